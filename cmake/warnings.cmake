@@ -1,0 +1,24 @@
+# Warnings apply to our own targets only: qv_set_warnings(<target>).
+function(qv_set_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+endfunction()
+
+# A library of the game: sources in the folder, headers reached from the root.
+function(qv_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${QV_SOURCE_ROOT})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  qv_set_warnings(${name})
+endfunction()
+
+# One GoogleTest binary per library, discovered by CTest when the tests run
+# (not at build time, which would run every binary during the build).
+function(qv_add_test_binary name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE qv_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  qv_set_warnings(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QV_TEST_BINARY=${name}")
+endfunction()

@@ -1,0 +1,19 @@
+// The C runtime's random numbers as the game rules were tuned against them:
+// range 0..32767 and one state per thread, seeded with 1 in every new thread.
+// glibc's rand() has another range and one shared state; game code calls these
+// instead and never rand(). A seed reproduces the same sequence everywhere.
+#pragma once
+
+namespace plat {
+
+constexpr int CRT_RAND_MAX = 32767;
+
+// state = state * 214013 + 2531011; result = (state >> 16) & 0x7FFF.
+void crt_srand(unsigned int seed);
+int crt_rand();
+
+}  // namespace plat
+
+using plat::crt_rand;
+using plat::crt_srand;
+using plat::CRT_RAND_MAX;

@@ -1,0 +1,3 @@
+#include "platform/debug_output.h"
+
+#include "platform/safeguards.h"

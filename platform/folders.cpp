@@ -1,0 +1,3 @@
+#include "platform/folders.h"
+
+#include "platform/safeguards.h"

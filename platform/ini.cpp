@@ -1,0 +1,3 @@
+#include "platform/ini.h"
+
+#include "platform/safeguards.h"

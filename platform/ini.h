@@ -1,0 +1,51 @@
+// INI profile functions with the semantics the game's settings, scenarios and
+// campaigns were written against.
+//
+// Sections and keys match case-insensitively; the first matching section and
+// the first matching key in it win. Blanks around names and values are
+// trimmed and one pair of surrounding quotes is removed from a value. Lines
+// starting with ";" are comments. A write creates the file, the section or the
+// key as needed and replaces a value in place, keeping every other line,
+// comment and the order. Files are read through plat::ResolvePath.
+//
+// Any thread may call these; each call reads or rewrites the whole file, so
+// concurrent writers of one file must serialise themselves.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+namespace plat {
+
+// Copies the value (or the default when the section or key is missing) to
+// out, cut to outSize - 1 characters and terminated. Returns the number of
+// characters copied. outSize 0 copies nothing and returns 0.
+DWORD ProfileGetString(const char* section, const char* key, const char* defaultValue, char* out,
+                       std::size_t outSize, const char* file);
+
+// The value as a leading signed decimal integer ("12abc" is 12, "abc" is 0);
+// the default when the key is missing.
+INT ProfileGetInt(const char* section, const char* key, INT defaultValue, const char* file);
+
+// Writes key=value in section. A null value deletes the key; a null key
+// deletes the whole section. false when the file could not be written.
+bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file);
+
+// Section names in file order (duplicates listed once, at the first place).
+std::vector<std::string> ProfileSectionNames(const char* file);
+
+// The lines of a section ("key=value" as written, trimmed; lines without "="
+// are included as they stand; comments and blank lines are not), in file
+// order. Empty when the section or file is missing.
+std::vector<std::string> ProfileSection(const char* section, const char* file);
+
+// Buffer forms of the two listings: NUL-separated entries ending in a double
+// NUL, cut to the buffer like the originals. Return the characters copied,
+// not counting the final NUL.
+DWORD ProfileGetSectionNames(char* out, std::size_t outSize, const char* file);
+DWORD ProfileGetSection(const char* section, char* out, std::size_t outSize, const char* file);
+
+}  // namespace plat

@@ -1,0 +1,3 @@
+#include "platform/registry.h"
+
+#include "platform/safeguards.h"

@@ -1,0 +1,3 @@
+#include "platform/sync.h"
+
+#include "platform/safeguards.h"

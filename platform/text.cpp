@@ -1,0 +1,3 @@
+#include "platform/text.h"
+
+#include "platform/safeguards.h"

@@ -1,0 +1,3 @@
+#include "platform/thread.h"
+
+#include "platform/safeguards.h"

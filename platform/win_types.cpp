@@ -1,0 +1,3 @@
+#include "platform/win_types.h"
+
+#include "platform/safeguards.h"
