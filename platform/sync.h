@@ -2,8 +2,12 @@
 //
 // Every wait here is a layer wait: when the waiting thread was started through
 // plat::ThreadHandle and its owner asked it to cancel, the wait returns
-// WaitResult::Cancelled promptly instead of blocking on. All classes are safe
-// to use from any thread; none may be copied.
+// WaitResult::Cancelled promptly instead of blocking on (a blocked wait is
+// woken). What is available at once is still granted to a cancelled thread (a
+// set event, a free or already-owned mutex), so it can take the locks it needs
+// to clean up; it just never blocks. All classes are safe to use from any
+// thread; none may be copied. Destroying an object while a thread waits on it
+// is undefined.
 #pragma once
 
 #include <memory>
@@ -85,8 +89,11 @@ class ScopedLock {
 // keeps it.
 std::shared_ptr<Event> OpenNamedEvent(const char* name, bool manualReset, bool initiallySet);
 
-// One running copy of the program per user: an exclusive lock on a file in
-// the user data folder. Released by the destructor or when the process ends.
+// One running copy of the program per user: an exclusive lock on the file
+// "<name>.lock" in the user data folder. The lock belongs to the object, so a
+// second object of the same name fails as well, in this process or another.
+// Released by the destructor or when the process ends. (Implemented in
+// single_instance.cpp.)
 class SingleInstanceLock {
  public:
   SingleInstanceLock() = default;
@@ -94,7 +101,8 @@ class SingleInstanceLock {
   SingleInstanceLock(const SingleInstanceLock&) = delete;
   SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
 
-  // false when another process holds the lock of this name.
+  // false when another holder has the lock of this name, or the name is not
+  // a plain file name, or the file cannot be made. true when already held.
   bool Acquire(const char* name);
   void Release();
 

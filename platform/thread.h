@@ -31,7 +31,8 @@ class ThreadHandle {
   ThreadHandle(const ThreadHandle&) = delete;
   ThreadHandle& operator=(const ThreadHandle&) = delete;
 
-  // Signaled when the thread has ended within timeoutMs.
+  // Signaled when the thread has ended within timeoutMs. A thread joining
+  // itself gets Timeout at once instead of a deadlock.
   WaitResult Join(DWORD timeoutMs);
   bool HasEnded() const;
   // The proc's result once it ended, STILL_ACTIVE before.
@@ -59,7 +60,7 @@ class ThreadHandle {
 bool CurrentThreadCancelRequested();
 
 // A sleep that ends early (returning Cancelled) when the calling thread is
-// asked to cancel.
+// asked to cancel; Timeout after the full time. 0 yields.
 WaitResult SleepFor(DWORD ms);
 
 DWORD CurrentThreadId();
