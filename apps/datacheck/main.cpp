@@ -1,8 +1,95 @@
 // datacheck: loads the install folder through the game's readers and reports
-// what was found and every loader error.
+// what was found and every loader error. Exit code 0 only when no check
+// reported an error.
 #include <cstdio>
+#include <map>
+#include <string>
+
+#include "apps/datacheck/datacheck.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/safeguards.h"
+#include "platform/text.h"
+
+namespace {
+
+struct FolderSummary {
+  int files = 0;
+  std::map<std::string, int> byExtension;  // lower case, "" for none
+};
+
+std::string ExtensionOf(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot == 0) return std::string();
+  std::string ext = name.substr(dot);
+  for (char& c : ext) c = plat::ToLowerAscii(c);
+  return ext;
+}
+
+// Counts files below folder by the top folder they are in. Hidden names
+// (version-control markers) are not game data. The depth bound stops a
+// symbolic-link loop.
+void CountFiles(const std::string& folder, const std::string& top, int depth,
+                std::map<std::string, FolderSummary>& summary) {
+  if (depth > 16) return;
+  for (const std::string& name : plat::ListFolder(folder, "*", plat::ListKind::Files)) {
+    if (name[0] == '.') continue;
+    FolderSummary& s = summary[top];
+    ++s.files;
+    ++s.byExtension[ExtensionOf(name)];
+  }
+  for (const std::string& name : plat::ListFolder(folder, "*", plat::ListKind::Folders)) {
+    if (name[0] == '.') continue;
+    CountFiles(folder + "/" + name, top.empty() ? name : top, depth + 1, summary);
+  }
+}
+
+void PrintFiles(const std::string& installFolder) {
+  std::map<std::string, FolderSummary> summary;
+  CountFiles(installFolder, std::string(), 0, summary);
+  std::printf("files in the install folder:\n");
+  if (summary.empty()) std::printf("  (none)\n");
+  for (const auto& [top, s] : summary) {
+    std::string kinds;
+    for (const auto& [ext, n] : s.byExtension) {
+      if (!kinds.empty()) kinds += ", ";
+      kinds += std::to_string(n) + " " + (ext.empty() ? std::string("without extension") : ext);
+    }
+    std::printf("  %-12s %4d  (%s)\n", top.empty() ? "." : top.c_str(), s.files, kinds.c_str());
+  }
+}
+
+}  // namespace
 
 int main() {
-  std::printf("datacheck: no readers yet\n");
-  return 0;
+  datacheck::CheckContext context;
+  context.installFolder = plat::InstallFolder();
+  context.userDataFolder = plat::UserDataFolder();
+
+  std::printf("install folder:   %s%s\n", context.installFolder.c_str(),
+              plat::DirectoryExists(context.installFolder) ? "" : "  (missing)");
+  std::printf("user data folder: %s%s\n", context.userDataFolder.c_str(),
+              plat::DirectoryExists(context.userDataFolder) ? "" : "  (not created yet)");
+  PrintFiles(context.installFolder);
+
+  int failedChecks = 0;
+  int errors = 0;
+  const std::vector<datacheck::Check> checks = datacheck::RegisteredChecks();
+  std::printf("checks:\n");
+  for (const datacheck::Check& check : checks) {
+    const datacheck::CheckResult result = check.run(context);
+    std::string counts;
+    for (const auto& count : result.counts) {
+      if (!counts.empty()) counts += ", ";
+      counts += std::to_string(count.number) + " " + count.what;
+    }
+    std::printf("  %-24s %s%s%s\n", check.name.c_str(), result.errors.empty() ? "ok" : "FAILED",
+                counts.empty() ? "" : ": ", counts.c_str());
+    for (const std::string& error : result.errors) std::printf("    error: %s\n", error.c_str());
+    errors += static_cast<int>(result.errors.size());
+    failedChecks += result.errors.empty() ? 0 : 1;
+  }
+  std::printf("summary: %d checks, %d failed, %d errors\n", static_cast<int>(checks.size()), failedChecks,
+              errors);
+  return errors == 0 ? 0 : 1;
 }

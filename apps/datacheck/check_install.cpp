@@ -1,0 +1,31 @@
+// The install folder itself: it must exist and hold the Data folder that the
+// game's definition files live in.
+#include <string>
+
+#include "apps/datacheck/datacheck.h"
+#include "platform/files.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+datacheck::CheckResult CheckInstallFolder(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  if (!plat::DirectoryExists(context.installFolder)) {
+    result.errors.push_back(context.installFolder + ": install folder not found");
+    return result;
+  }
+  const std::string data = context.installFolder + "/Data";
+  if (!plat::DirectoryExists(data)) {
+    result.errors.push_back(data + ": folder not found");
+    return result;
+  }
+  int files = 0;
+  for (const std::string& name : plat::ListFolder(data, "*.*"))
+    files += name[0] == '.' ? 0 : 1;  // not hidden markers
+  result.counts.push_back({"data files", files});
+  return result;
+}
+
+datacheck::DataCheckRegistrar s_register("install folder", &CheckInstallFolder);
+
+}  // namespace

@@ -1,0 +1,48 @@
+// The data check's list of checks.
+//
+// Each kind of game data has its own check_<kind>.cpp here: a function that
+// loads that data through the game's reader and reports what it loaded and
+// every error, registered with a static DataCheckRegistrar. main.cpp runs all
+// registered checks, so adding a reader never touches main.cpp.
+//
+// Registration happens during static initialisation, before main; the checks
+// then run one after another on the main thread, in name order.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace datacheck {
+
+struct CheckContext {
+  std::string installFolder;
+  std::string userDataFolder;
+};
+
+struct CheckResult {
+  struct Count {
+    std::string what;  // "technologies", "files"...
+    int number = 0;
+  };
+  std::vector<Count> counts;
+  std::vector<std::string> errors;  // one line each, naming the file
+};
+
+using CheckFunction = CheckResult (*)(const CheckContext& context);
+
+struct Check {
+  std::string name;
+  CheckFunction run = nullptr;
+};
+
+// Define one at namespace scope in each check_<kind>.cpp:
+//   static datacheck::DataCheckRegistrar s_register("tech tree", &CheckTechTree);
+class DataCheckRegistrar {
+ public:
+  DataCheckRegistrar(const char* name, CheckFunction run);
+};
+
+// Every registered check, sorted by name.
+std::vector<Check> RegisteredChecks();
+
+}  // namespace datacheck
