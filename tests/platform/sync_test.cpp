@@ -1,15 +1,19 @@
 #include "platform/sync.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/thread.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -216,6 +220,48 @@ TEST(NamedEvent, SameNameGivesTheSameEventWhileHeld) {
   fresh->Set();
   EXPECT_EQ(fresh->Wait(0), WaitResult::Signaled);
   EXPECT_EQ(fresh->Wait(0), WaitResult::Timeout);
+}
+
+// The lock file lives in the user data folder, which TempFolders points at
+// a fresh temporary folder.
+TEST(SingleInstanceLock, SecondHolderFailsInThisProcessAndAnother) {
+  qvtest::TempFolders folders;
+  auto acquiredInChild = [] {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      plat::SingleInstanceLock child;
+      ::_exit(child.Acquire("game") ? 1 : 0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  };
+
+  plat::SingleInstanceLock first;
+  ASSERT_TRUE(first.Acquire("game"));
+  EXPECT_TRUE(first.Acquire("game"));  // already held by this object
+  EXPECT_EQ(acquiredInChild(), 0);
+
+  plat::SingleInstanceLock second;
+  EXPECT_FALSE(second.Acquire("game"));
+  plat::SingleInstanceLock otherName;
+  EXPECT_TRUE(otherName.Acquire("editor"));
+
+  first.Release();
+  EXPECT_TRUE(second.Acquire("game"));
+  second.Release();
+  EXPECT_EQ(acquiredInChild(), 1);
+  EXPECT_TRUE(std::filesystem::exists(folders.User() + "/game.lock"));  // left for the next start
+}
+
+TEST(SingleInstanceLock, RefusesNamesThatAreNotPlainFileNames) {
+  qvtest::TempFolders folders;
+  for (const char* name : {"", ".", "..", "../game", "sub/game", "/tmp/game"}) {
+    plat::SingleInstanceLock lock;
+    EXPECT_FALSE(lock.Acquire(name)) << name;
+  }
+  plat::SingleInstanceLock lock;
+  EXPECT_FALSE(lock.Acquire(nullptr));
 }
 
 }  // namespace
