@@ -1,0 +1,82 @@
+// IniFile: one INI file (the preferences, the fleet formations...) with typed
+// getters and setters and a cache per type, so a setting read every frame
+// costs one file access. Reads and writes go through the platform's profile
+// functions (case-insensitive sections and keys, in-place writes).
+//
+// The cache key of a setting is the section name followed directly by the key
+// name, compared case-sensitively; each type has its own cache, so a value
+// written as an integer does not update a cached string of the same setting.
+// A cached value is never re-read: changes made to the file by other means
+// are not seen until Clear. A read failure returns (and caches) the default;
+// a failed write returns 0 and leaves the caches as they were.
+//
+// Also here: the three registry helpers over the platform's registry
+// stand-in. An IniFile takes no lock: use it from one thread at a time.
+#pragma once
+
+#include <list>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "platform/registry.h"
+#include "platform/win_types.h"
+
+class IniFile {
+ public:
+  using SectionKeys = std::multimap<std::string, std::string>;
+  using KeyRange = std::pair<SectionKeys::const_iterator, SectionKeys::const_iterator>;
+
+  // Longest value GetString returns; longer values are cut.
+  static constexpr unsigned MAX_VALUE_LENGTH = 999;
+
+  explicit IniFile(const std::string& path);
+  ~IniFile();
+  IniFile(const IniFile&) = delete;
+  IniFile& operator=(const IniFile&) = delete;
+
+  void Clear();
+  int FileExists();
+  // Reads the section list and every section's key names.
+  void LoadAll();
+  // The index-th section of the last LoadAll, or "".
+  const char* GetSectionName(unsigned index) const;
+  int GetKeyCount(const std::string& section) const;
+  // The key names of the section, in file order.
+  KeyRange GetSectionKeys(const std::string& section) const;
+  unsigned GetSectionCount() const { return static_cast<unsigned>(m_SectionNames.size()); }
+
+  int GetInt(const std::string& section, const std::string& key, int defaultValue);
+  std::string& GetString(std::string& out, const std::string& section, const std::string& key,
+                         const char* defaultValue);
+  float GetFloat(const std::string& section, const std::string& key, float defaultValue);
+  // 1 when the file was written.
+  int SetInt(const std::string& section, const std::string& key, int value);
+  int SetFloat(const std::string& section, const std::string& key, float value);
+  int SetString(const std::string& section, const std::string& key, const std::string& value);
+
+  const std::string& Path() const { return m_Path; }
+
+ private:
+  std::string m_Path;
+  std::map<std::string, int> m_IntCache;
+  std::map<std::string, float> m_FloatCache;
+  std::map<std::string, std::string> m_StringCache;
+  std::list<std::string> m_SectionNames;
+  SectionKeys m_SectionKeys;
+  std::map<std::string, int> m_KeyCounts;
+};
+
+// Registry roots as the game names them.
+using HKEY = plat::RegistryRoot;
+inline constexpr HKEY HKEY_CURRENT_USER = plat::RegistryRoot::CurrentUser;
+inline constexpr HKEY HKEY_LOCAL_MACHINE = plat::RegistryRoot::LocalMachine;
+
+// Reads a string value of root\subKey into out (at most outSize bytes,
+// terminated). 1 on success; on any failure out is "" and the result 0.
+int ReadRegistryString(char* out, DWORD outSize, HKEY root, const char* subKey, const char* valueName);
+// Reads a 32-bit value. 1 on success; on failure *out = defaultValue, 0.
+int ReadRegistryDword(DWORD* out, HKEY root, const char* subKey, const char* valueName, DWORD defaultValue);
+// Sets a 32-bit value of an existing key; a missing key is not created and
+// failures are not reported.
+void WriteRegistryDword(DWORD value, HKEY root, const char* subKey, const char* valueName);
