@@ -5,7 +5,8 @@
 // ResolvePath, which accepts "\" and "/" and matches each name
 // case-insensitively against what is on disk, so a data file written as
 // "data\techtree.XML" still finds "Data/TechTree.xml". Directory contents are
-// cached per folder and refreshed when the layer itself writes there.
+// cached per folder, dropped when the layer itself writes there and read
+// again when the folder's change time moves (a write by another program).
 // Listings come back sorted case-insensitively, because the order in which
 // files are registered decides which one wins.
 //
@@ -65,7 +66,8 @@ bool ReadWholeFile(std::string_view gamePath, std::string& out);
 bool ReplaceFile(std::string_view gamePath, const void* data, std::size_t size);
 
 // "*" and "?" wildcard match, case-insensitive; "*.*" matches every name,
-// with or without a dot, as it does on the original system.
+// with or without a dot, as it does on the original system (likewise "x.*"
+// matches "x").
 bool WildcardMatch(std::string_view pattern, std::string_view name);
 
 enum class ListKind { Files, Folders, Both };

@@ -69,7 +69,7 @@ std::string InstallFolderNearExecutable() {
     const std::size_t slash = folder.rfind('/');
     if (slash == std::string::npos) return std::string();
     folder.resize(slash);
-    const std::string candidate = folder + "/gamedata";
+    std::string candidate = folder + "/gamedata";
     if (IsFolder(candidate)) return candidate;
     if (folder.empty()) return std::string();
   }

@@ -20,7 +20,8 @@
 
 namespace plat {
 
-// Copies the value (or the default when the section or key is missing) to
+// Copies the value (or the default when the section or key is missing or
+// null; the default's trailing blanks are trimmed too) to
 // out, cut to outSize - 1 characters and terminated. Returns the number of
 // characters copied. outSize 0 copies nothing and returns 0.
 DWORD ProfileGetString(const char* section, const char* key, const char* defaultValue, char* out,
@@ -30,8 +31,13 @@ DWORD ProfileGetString(const char* section, const char* key, const char* default
 // the default when the key is missing.
 INT ProfileGetInt(const char* section, const char* key, INT defaultValue, const char* file);
 
-// Writes key=value in section. A null value deletes the key; a null key
-// deletes the whole section. false when the file could not be written.
+// Writes key=value in section. A null value deletes the key (every copy of it
+// in the section reads use); a null key deletes the section (every copy of
+// it, with its comments). A new key goes after the section's last line, a new
+// section at the end of the file. The file is rewritten through
+// plat::ReplaceFile, so a failed write leaves the old file whole. false when
+// the file could not be read or written, or when a name or the value holds a
+// line break (it would become other lines of the file) or the key holds "=".
 bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file);
 
 // Section names in file order (duplicates listed once, at the first place).

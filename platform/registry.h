@@ -1,8 +1,9 @@
 // The program's few registry values, kept in "registry.ini" in the user
 // configuration folder: one section per key path (root name, a backslash and
-// the subkey), one line per value. Strings are stored as written; 32-bit numbers as
-// "dword:" and eight hex digits, so a number and a string of one name stay
-// distinguishable as they were in the registry.
+// the subkey), one line per value; "@" names a key's unnamed value. Strings
+// are stored between double quotes, so blanks at their ends survive; 32-bit
+// numbers as "dword:" and eight hex digits, so a number and a string of one
+// name stay distinguishable as they were in the registry.
 //
 // Any thread may call these.
 #pragma once

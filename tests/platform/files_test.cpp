@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/test_support.h"
@@ -216,6 +217,26 @@ TEST_F(Files, ReplaceFileWritesNewAndReplacesOldKeepingPermissions) {
             (std::vector<std::string>{"config", "install", "new.ini", "user"}));
   ASSERT_TRUE(plat::ReplaceFile(Game("new.ini"), nullptr, 0));
   EXPECT_EQ(qvtest::ReadFileBytes(Native("new.ini")), "");
+}
+
+TEST_F(Files, ThreadsResolveAndReplaceInOneFolderAtOnce) {
+  Write("Shared/seed.txt");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([this, t] {
+      for (int i = 0; i < 8; ++i) {
+        const std::string name = "shared\\T" + std::to_string(t) + ".txt";
+        const std::string text = std::to_string(i);
+        plat::ReplaceFile(Game(name), text.data(), text.size());
+        plat::ResolvePath(Game("SHARED\\seed.TXT"));
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(plat::ListFolder(Game("shared"), "*.*"),
+            (std::vector<std::string>{"seed.txt", "T0.txt", "T1.txt", "T2.txt", "T3.txt"}));
+  for (int t = 0; t < 4; ++t)
+    EXPECT_EQ(qvtest::ReadFileBytes(Native("Shared/T" + std::to_string(t) + ".txt")), "7");
 }
 
 TEST_F(Files, FailedReplaceLeavesTheOldFileAndNoTemporary) {
