@@ -1,0 +1,279 @@
+#include "core/helpers.h"
+
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <utility>
+
+#include "platform/crt_rand.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/text.h"
+
+// Last: poisons the calls the game must not make.
+#include "platform/safeguards.h"
+
+KXLinkedList* KXLinkedList::AppendTo(KXLinkedList*& head) {
+  KXLinkedList* tail = nullptr;
+  for (KXLinkedList* node = head; node != nullptr; node = node->m_pNext) {
+    if (node == this) return this;
+    tail = node;
+  }
+  m_pNext = nullptr;
+  if (tail == nullptr)
+    head = this;
+  else
+    tail->m_pNext = this;
+  return tail;
+}
+
+void KXLinkedList::Unlink(KXLinkedList*& head) {
+  KXLinkedList** link = &head;
+  while (*link != nullptr) {
+    if (*link == this) {
+      *link = m_pNext;
+      m_pNext = nullptr;
+      return;
+    }
+    link = &(*link)->m_pNext;
+  }
+}
+
+int KXLinkedList::CountChain() const {
+  int count = 0;
+  for (const KXLinkedList* node = this; node != nullptr; node = node->m_pNext) ++count;
+  return count;
+}
+
+void KXLinkedList::DeleteChain() {
+  KXLinkedList* node = this;
+  while (node != nullptr) {
+    KXLinkedList* next = node->m_pNext;
+    delete node;
+    node = next;
+  }
+}
+
+namespace {
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+}  // namespace
+
+void UnescapeText(const char* src, char* dst, unsigned n) {
+  if (dst == nullptr) return;
+  if (src == nullptr) {
+    dst[0] = '\0';
+    return;
+  }
+  // Never read past the source's own terminator, whatever n the caller gave.
+  n = static_cast<unsigned>(strnlen(src, n));
+  if (n == 0) {
+    dst[0] = '\0';
+    return;
+  }
+  // o: last byte written; k: last byte written that ends real text, so
+  // blanks before a line break can be dropped by stepping back to it.
+  unsigned o = 0;
+  unsigned k = 0;
+  dst[0] = src[0];
+  for (unsigned i = 1; i < n; ++i) {
+    const char c = src[i];
+    if (c == '\\' && i + 1 < n) {
+      // A blank just before the escape is overwritten by it.
+      if (dst[o] != ' ') ++o;
+      const char e = src[i + 1];
+      if (e == 'n' || e == 'r') {
+        dst[o] = e == 'n' ? '\n' : '\r';
+        ++i;
+        while (i + 1 < n && IsBlankOrTab(src[i + 1])) ++i;
+      } else if (e == 't') {
+        dst[o] = '\t';
+        ++i;
+      } else {
+        dst[o] = '\\';
+      }
+    } else if (c == ' ') {
+      unsigned j = i;
+      while (j < n && IsBlankOrTab(src[j])) ++j;
+      ++o;
+      dst[o] = (j - i >= 3) ? '\t' : ' ';
+      i = j - 1;
+    } else if (c == '\n') {
+      if (IsBlankOrTab(src[i - 1])) o = k;
+      ++o;
+      dst[o] = '\n';
+      k = o;
+      while (i + 1 < n && IsBlankOrTab(src[i + 1])) ++i;
+    } else {
+      ++o;
+      dst[o] = c;
+      if (c != '\t') k = o;
+    }
+  }
+  ++o;
+  if (n >= o) dst[o] = '\0';
+}
+
+int FormatString(std::string& out, const char* fmt, ...) {
+  if (fmt == nullptr) return 0;
+  va_list args;
+  va_start(args, fmt);
+  std::string text = plat::FormatV(fmt, args);
+  va_end(args);
+  if (text.empty()) return 0;
+  out = std::move(text);
+  return static_cast<int>(out.size());
+}
+
+void AssignCString(std::string& out, const char* text) {
+  if (text == nullptr)
+    out.clear();
+  else
+    out = text;
+}
+
+std::string& RemoveBlanks(std::string& out, const std::string& text) {
+  std::string result;
+  result.reserve(text.size());
+  for (char c : text)
+    if (!IsBlankChar(static_cast<unsigned char>(c))) result.push_back(c);
+  out = std::move(result);
+  return out;
+}
+
+int ReplaceFirst(std::string& text, const std::string& what, const std::string& with) {
+  const std::size_t at = text.find(what);
+  if (at == std::string::npos) return 0;
+  text.replace(at, what.size(), with);
+  return 1;
+}
+
+int IsBlankChar(int c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '\0'; }
+
+int IsClosingPunctuation(unsigned c) {
+  switch (c) {
+    case '!':
+    case '"':
+    case '%':
+    case '\'':
+    case ')':
+    case ',':
+    case '.':
+    case ':':
+    case ';':
+    case '?':
+    case ']':
+    case '}':
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int IsValidFileNameChar(unsigned c) {
+  if (c <= 31) return 0;
+  switch (c) {
+    case '"':
+    case '%':
+    case ',':
+    case '.':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '\\':
+    case '|':
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+int IsValidFileName(const unsigned char* name) {
+  if (name == nullptr || name[0] == 0) return 0;
+  for (const unsigned char* p = name; *p != 0; ++p)
+    if (!IsValidFileNameChar(*p)) return 0;
+  return 1;
+}
+
+int IsPrintableChar(int c) {
+  if (c < 32 || c > 255) return 0;
+  if (c <= 126) return 1;  // the C locale's printable range
+  // Above ASCII the game's texts are code page 1252.
+  return plat::IsPrintableCp1252(static_cast<unsigned char>(c)) ? 1 : 0;
+}
+
+int HashNameNoCase(const char* text, unsigned len) {
+  if (text == nullptr) return 0;
+  int h = 0;
+  for (unsigned i = 0; i < len; ++i) {
+    const int c = static_cast<unsigned char>(plat::ToUpperAscii(text[i]));
+    // h stays below 2^25, so h * 32 + 255 fits an int.
+    h = (c + h * 32) % 0x1FFFFD9;
+  }
+  return h;
+}
+
+int AppendFileTo(FILE* out, const char* path) {
+  if (out == nullptr || path == nullptr) return 0;
+  const std::string native = plat::ResolvePath(path);
+  FILE* in = std::fopen(native.c_str(), "rb");
+  if (in == nullptr) return 0;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) std::fwrite(buffer, 1, n, out);
+  std::fclose(in);
+  return 1;
+}
+
+const char g_szBase64Alphabet[66] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+/=";
+
+int RandomIntInRange(int a, int b) {
+  if (a == b) return a;
+  const long long lo = a < b ? a : b;
+  const long long hi = a < b ? b : a;
+  return static_cast<int>(lo + crt_rand() % (hi - lo + 1));
+}
+
+float RandomRealInRange(float a, float b) {
+  long long lo = static_cast<long long>(a);
+  long long hi = static_cast<long long>(std::ceil(b));
+  if (hi < lo) std::swap(lo, hi);
+  if (hi == lo) hi = lo + 1;
+  const float r = static_cast<float>(lo + crt_rand() % (hi - lo + 1));
+  return r > b ? b : r;
+}
+
+int RoundHalfUp(double x) {
+  const int i = static_cast<int>(x);
+  return (x * 10.0 - i * 10.0 >= 5.0) ? i + 1 : i;
+}
+
+int IsWithinPercent(int a, int b, int percent) {
+  const long long d = static_cast<long long>(a) * percent / 100;
+  return (a - d <= b && b <= a + d) ? 1 : 0;
+}
+
+float PowF(float a, float b) { return static_cast<float>(std::pow(a, b)); }
+
+Position3 LatchPosition(LatchedPosition& position) {
+  position.savedX = position.x;
+  position.savedY = position.y;
+  position.savedZ = position.z;
+  return Position3{position.x, position.y, position.z};
+}
+
+void UnpackColor(DWORD argb, unsigned char& r, unsigned char& g, unsigned char& b, unsigned char& a) {
+  r = static_cast<unsigned char>(argb >> 16);
+  g = static_cast<unsigned char>(argb >> 8);
+  b = static_cast<unsigned char>(argb);
+  a = static_cast<unsigned char>(argb >> 24);
+}
+
+void UnpackColor(DWORD argb, unsigned char& a) { a = static_cast<unsigned char>(argb >> 24); }
+
+HotSpotMouseCallback g_pHotSpotMouseCallback = nullptr;
+void HotSpotSetMouseSet(HotSpotMouseCallback callback) { g_pHotSpotMouseCallback = callback; }
+
+int g_bSmallForeignFonts = 0;
+void SetSmallForeignFonts(int on) { g_bSmallForeignFonts = on; }
