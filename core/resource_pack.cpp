@@ -1,0 +1,172 @@
+#include "core/resource_pack.h"
+
+#include <minizip/unzip.h>
+
+#include <new>
+
+#include "platform/files.h"
+#include "platform/safeguards.h"
+
+const IID IID_ICorePackManager = {
+    0x11B7D177u, 0x66DD, 0x497E, {0xB4, 0xB1, 0x13, 0xB6, 0xB4, 0x9D, 0x1D, 0x1A}};
+
+namespace {
+
+// minizip's comparison mode that ignores letter case (1 is exact, 0 the
+// platform default, which is exact here).
+constexpr int kZipNamesIgnoreCase = 2;
+
+// No member of a screen or texture package comes near this; a directory
+// entry claiming more is damage, not data, and must not drive an allocation.
+constexpr ZPOS64_T kMaxMemberBytes = 256u * 1024u * 1024u;
+
+struct ZipMemberEntry {
+  unz_file_info64 info{};
+  unsigned char* bytes = nullptr;
+};
+
+class CCoreZipPack : public ICorePack, public CCoreRefCount {
+ public:
+  explicit CCoreZipPack(const char* path) : m_strPath(path) {}
+  ~CCoreZipPack() override {
+    if (m_hArchive != nullptr) unzClose(m_hArchive);
+    for (auto& [name, entry] : m_Directory) delete[] entry.bytes;
+    m_Directory.clear();
+  }
+
+  bool Open() {
+    if (m_hArchive == nullptr) m_hArchive = unzOpen64(plat::ResolvePath(m_strPath).c_str());
+    return m_hArchive != nullptr;
+  }
+
+  bool QueryInterface(REFIID iid, void** out) override {
+    if (out == nullptr) return false;
+    *out = nullptr;
+    // Only the base identifier: a pack is no pack manager.
+    if (!IsEqualInterfaceId(iid, IID_ICoreUnknown)) return false;
+    *out = static_cast<ICorePack*>(this);
+    AddRef();
+    return true;
+  }
+  CORE_REFCOUNT_FORWARDERS
+
+  DWORD GetFileSize(const char* member) override {
+    if (member == nullptr) return 0;
+    auto it = m_Directory.find(member);
+    if (it == m_Directory.end()) {
+      if (LoadFile(member) == nullptr) return 0;
+      it = m_Directory.find(member);
+      if (it == m_Directory.end()) return 0;
+    }
+    return static_cast<DWORD>(it->second.info.uncompressed_size);
+  }
+
+  const unsigned char* LoadFile(const char* member) override {
+    if (member == nullptr) return nullptr;
+    auto it = m_Directory.find(member);
+    if (it != m_Directory.end()) return it->second.bytes;
+    if (m_hArchive == nullptr) return nullptr;
+    if (unzLocateFile(m_hArchive, member, kZipNamesIgnoreCase) != UNZ_OK) return nullptr;
+
+    ZipMemberEntry entry;
+    if (unzGetCurrentFileInfo64(m_hArchive, &entry.info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+      return nullptr;
+    const ZPOS64_T size = entry.info.uncompressed_size;
+    if (size == 0 || size > kMaxMemberBytes) return nullptr;
+    if (unzOpenCurrentFile(m_hArchive) != UNZ_OK) return nullptr;
+
+    unsigned char* bytes = new (std::nothrow) unsigned char[size];
+    bool whole = false;
+    if (bytes != nullptr) {
+      const int got = unzReadCurrentFile(m_hArchive, bytes, static_cast<unsigned>(size));
+      // The member must end where its directory entry says: one more byte
+      // means the data is longer than declared.
+      unsigned char extra;
+      whole =
+          got >= 0 && static_cast<ZPOS64_T>(got) == size && unzReadCurrentFile(m_hArchive, &extra, 1) == 0;
+    }
+    // Closing after a complete read checks the CRC.
+    const int closed = unzCloseCurrentFile(m_hArchive);
+    if (!whole || closed != UNZ_OK) {
+      delete[] bytes;
+      return nullptr;
+    }
+    entry.bytes = bytes;
+    m_Directory.emplace(member, entry);
+    return bytes;
+  }
+
+ private:
+  std::string m_strPath;
+  unzFile m_hArchive = nullptr;
+  std::map<std::string, ZipMemberEntry> m_Directory;  // as asked for, byte for byte
+};
+
+class CCorePackManager : public ICorePackManager, public CCoreRefCount {
+ public:
+  ~CCorePackManager() override {
+    for (auto& [path, pack] : m_Packs) pack->Release();
+    m_Packs.clear();
+  }
+
+  bool QueryInterface(REFIID iid, void** out) override {
+    if (out == nullptr) return false;
+    *out = nullptr;
+    if (!IsEqualInterfaceId(iid, IID_ICoreUnknown) && !IsEqualInterfaceId(iid, IID_ICorePackManager))
+      return false;
+    *out = static_cast<ICorePackManager*>(this);
+    AddRef();
+    return true;
+  }
+  CORE_REFCOUNT_FORWARDERS
+
+  bool AddPack(const char* path) override {
+    if (path == nullptr) return false;
+    if (m_Packs.count(path) != 0) return false;
+    CCoreZipPack* pack = new CCoreZipPack(path);
+    if (!pack->Open()) {
+      delete pack;
+      return false;
+    }
+    pack->AddRef();
+    m_Packs.emplace(path, pack);
+    return true;
+  }
+
+  bool RemovePack(const char* path) override {
+    if (path == nullptr) return false;
+    auto it = m_Packs.find(path);
+    if (it == m_Packs.end()) return false;
+    ICorePack* pack = it->second;
+    m_Packs.erase(it);
+    pack->Release();
+    return true;
+  }
+
+  ICorePack* GetPack(const char* path, bool open) override {
+    if (path == nullptr) return nullptr;
+    auto it = m_Packs.find(path);
+    if (it != m_Packs.end()) {
+      it->second->AddRef();
+      return it->second;
+    }
+    if (open && AddPack(path)) return GetPack(path, false);
+    return nullptr;
+  }
+
+ private:
+  std::map<std::string, ICorePack*> m_Packs;  // path byte for byte -> one reference
+};
+
+}  // namespace
+
+bool CreatePackManager(ICorePackManager** out) {
+  if (out == nullptr) return false;
+  CCorePackManager* manager = new CCorePackManager;
+  manager->AddRef();
+  void* queried = nullptr;
+  const bool ok = manager->QueryInterface(IID_ICorePackManager, &queried);
+  *out = static_cast<ICorePackManager*>(queried);
+  manager->Release();
+  return ok;
+}
