@@ -34,7 +34,7 @@ std::size_t CCoreVariant::ElementWidth(DWORD type) {
     case kCoreVariantGuid:
       return sizeof(GUID);
     case kCoreVariantUnknown:
-      return sizeof(ICoreUnknown*);
+      return sizeof(void*);  // one interface pointer
     default:
       return 0;
   }

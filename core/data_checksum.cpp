@@ -20,7 +20,7 @@ constexpr DWORD kStartState[8] = {0x6A09E667u, 0xBB67AE85u, 0x3C6EF372u, 0xA54FF
 
 void CompressBlock(CryptoPP::word32* state, const unsigned char* block) {
   alignas(16) CryptoPP::word32 words[16];
-  for (int i = 0; i < 16; ++i) {
+  for (std::size_t i = 0; i < 16; ++i) {
     const unsigned char* b = block + i * 4;
     words[i] = (static_cast<CryptoPP::word32>(b[0]) << 24) | (static_cast<CryptoPP::word32>(b[1]) << 16) |
                (static_cast<CryptoPP::word32>(b[2]) << 8) | static_cast<CryptoPP::word32>(b[3]);

@@ -194,22 +194,22 @@ void ResourceFileIndex::AddFile(int key, const char* fullPath, int replace) {
 
 void ResourceFileIndex::ScanDirectory(const char* folder, const char* mask, int replace) {
   if (folder == nullptr || *folder == '\0' || mask == nullptr || *mask == '\0') return;
-  const std::string base(folder);
+  const std::string base = std::string(folder) + "\\";
 
   // Subfolders are the names without an extension; a file without one is
   // collected too and simply lists nothing.
   std::vector<std::string> subfolders;
-  for (const std::string& name : plat::ListFolder(base, "*.*", plat::ListKind::Both)) {
+  for (const std::string& name : plat::ListFolder(folder, "*.*", plat::ListKind::Both)) {
     PathParts parts;
     Split(name.c_str(), parts);
-    if (parts.ext[0] == '\0') subfolders.push_back(base + "\\" + name);
+    if (parts.ext[0] == '\0') subfolders.push_back(base + name);
   }
 
-  for (const std::string& name : plat::ListFolder(base, mask, plat::ListKind::Files)) {
+  for (const std::string& name : plat::ListFolder(folder, mask, plat::ListKind::Files)) {
     PathParts parts;
     Split(name.c_str(), parts);
     if (parts.ext[0] == '\0') continue;
-    const std::string fullPath = base + "\\" + name;
+    const std::string fullPath = base + name;
     const int key = m_bKeepDirectory ? HashPath(fullPath.c_str()) : HashPath(UpperAscii(name).c_str());
     AddFile(key, fullPath.c_str(), replace);
   }

@@ -18,7 +18,7 @@ constexpr int kZipNamesIgnoreCase = 2;
 
 // No member of a screen or texture package comes near this; a directory
 // entry claiming more is damage, not data, and must not drive an allocation.
-constexpr ZPOS64_T kMaxMemberBytes = 256u * 1024u * 1024u;
+constexpr ZPOS64_T kMaxMemberBytes = ZPOS64_T{256} * 1024 * 1024;
 
 struct ZipMemberEntry {
   unz_file_info64 info{};
