@@ -139,3 +139,46 @@ TEST_F(IniFileTest, RegistryHelpers) {
   EXPECT_EQ(ReadRegistryString(text, sizeof text, HKEY_CURRENT_USER, key, "Count"), 0);  // a number
   EXPECT_STREQ(text, "");
 }
+
+namespace {
+
+class Counted : public CCoreRefCount, public ICoreUnknown {
+ public:
+  explicit Counted(int* destroyed) : m_destroyed(destroyed) {}
+  ~Counted() override { ++*m_destroyed; }
+  bool QueryInterface(REFIID, void** out) override {
+    *out = nullptr;
+    return false;
+  }
+  CORE_REFCOUNT_FORWARDERS
+
+ private:
+  int* m_destroyed;
+};
+
+}  // namespace
+
+TEST(NamedObjectRegistry, ReleasesWhatItHolds) {
+  int destroyed = 0;
+  Counted* kept = new Counted(&destroyed);
+  kept->AddRef();  // the test's own reference
+  {
+    NamedObjectRegistry registry;
+    Counted* a = new Counted(&destroyed);
+    a->AddRef();
+    registry.Add("Music", a);
+    kept->AddRef();
+    registry.Add("Cursor", kept);
+    Counted* replacement = new Counted(&destroyed);
+    replacement->AddRef();
+    registry.Add("Music", replacement);  // releases a
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_EQ(registry.Find("Music"), replacement);
+    EXPECT_EQ(registry.Find("Nothing"), nullptr);
+    EXPECT_EQ(registry.Count(), 2u);
+  }
+  EXPECT_EQ(destroyed, 2);  // the replacement; kept still has the test's reference
+  EXPECT_EQ(kept->GetRefCount(), 1);
+  kept->Release();
+  EXPECT_EQ(destroyed, 3);
+}
