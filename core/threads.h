@@ -36,7 +36,9 @@ class Thread {
  public:
   using EntryProc = unsigned (*)(void* argument);
 
-  // Starts entry(argument) at once. The flags are not used.
+  // Starts entry(argument) at once, before a derived class's constructor has
+  // run: the entry function must not touch the derived part's members until
+  // it knows they are built. The flags are not used.
   Thread(EntryProc entry, void* argument, DWORD flags);
   // Lets go of the thread without stopping or joining it.
   ~Thread();

@@ -54,16 +54,18 @@ TEST(EventSem, ManualResetEvent) {
 // ---------------------------------------------------------------- Thread
 
 // A worker in the shape the game writes them: a Thread subclass whose entry
-// function polls the stop event between steps.
+// function polls the stop event between steps. The thread starts inside the
+// base constructor, so it touches no member of the subclass.
+std::atomic<int> g_workerSteps{0};
+
 class PollingWorker : public Thread {
  public:
   PollingWorker() : Thread(&Entry, this, 0) {}
   static unsigned Entry(void* self) {
     auto* worker = static_cast<PollingWorker*>(self);
-    while (!worker->isStopEventSignaled(10)) worker->m_steps++;
+    while (!worker->isStopEventSignaled(10)) g_workerSteps++;
     return 5;
   }
-  std::atomic<int> m_steps{0};
 };
 
 TEST(Thread, StopEndsAPollingWorker) {
