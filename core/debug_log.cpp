@@ -148,7 +148,8 @@ ScopedStopwatch::ScopedStopwatch(const char* name) : m_name(name) {
   m_start = plat::PerformanceCounter();
 }
 
-ScopedStopwatch::~ScopedStopwatch() { Report(); }
+// A subclass is gone by now, so this is always the base report.
+ScopedStopwatch::~ScopedStopwatch() { ScopedStopwatch::Report(); }
 
 void ScopedStopwatch::Report() {
   m_end = plat::PerformanceCounter();

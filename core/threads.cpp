@@ -12,6 +12,8 @@
 
 Thread::Thread(EntryProc entry, void* argument, DWORD /*flags*/)
     : m_stopEvent(std::make_unique<plat::Event>(false, false)) {
+  // Started here, not in the initialiser list: the stop event must exist
+  // before the thread can poll it.
   m_handle = plat::ThreadHandle::Start(entry, argument);
   if (m_handle)
     m_threadId = m_handle->Id();
