@@ -1,0 +1,358 @@
+#include "data/component_def.h"
+
+#include <strings.h>
+
+#include <algorithm>
+#include <cstring>
+#include <pugixml.hpp>
+
+#include "platform/format.h"
+#include "platform/safeguards.h"
+
+ComponentDefMap g_ComponentDefs;
+
+namespace {
+
+struct ClassElement {
+  const char* element;
+  LONG componentClass;
+};
+
+const ClassElement kClassElements[] = {
+    {"Module", COMPONENT_MODULE},
+    {"Weapon", COMPONENT_WEAPON},
+    {"Defense", COMPONENT_DEFENSE},
+    {"Drive", COMPONENT_DRIVE},
+    {"Sensor", COMPONENT_SENSOR},
+    {"LifeSupport", COMPONENT_LIFESUPPORT},
+    {"Hull", COMPONENT_HULL},
+    {"Ship", COMPONENT_SHIP},
+    {"ShipTemplate", COMPONENT_SHIPTEMPLATE},
+    {"Structure", COMPONENT_STRUCTURE},
+};
+
+LONG ClassOfElement(const char* name) {
+  for (const ClassElement& e : kClassElements)
+    if (std::strcmp(e.element, name) == 0) return e.componentClass;
+  return COMPONENT_MODULE;  // an unknown element reads as a module
+}
+
+// Weapon "Class" letters: G(0) B(1) M(2); defence letters: A(0) S(1) PD(2).
+// Any other text is kept as written and read later by its leading number.
+const char* TranslateClassLetter(LONG componentClass, const char* text) {
+  if (componentClass == COMPONENT_WEAPON) {
+    if (std::strcmp(text, "G") == 0) return "0";
+    if (std::strcmp(text, "B") == 0) return "1";
+    if (std::strcmp(text, "M") == 0) return "2";
+  } else if (componentClass == COMPONENT_DEFENSE) {
+    if (std::strcmp(text, "A") == 0) return "0";
+    if (std::strcmp(text, "S") == 0) return "1";
+    if (std::strcmp(text, "PD") == 0) return "2";
+  }
+  return text;
+}
+
+bool IsTextNode(const pugi::xml_node& node) {
+  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+void AddAttributes(CPropertyBucket& bucket, const pugi::xml_node& node) {
+  for (const pugi::xml_attribute& a : node.attributes()) bucket.AddValue(a.name(), a.value());
+}
+
+// Fills one definition from its element: the class from the element's name,
+// then every text-carrying element below it and the attributes.
+class ComponentParser : public pugi::xml_tree_walker {
+ public:
+  ComponentParser(CComponentDef& def, int mod) : m_Def(def), m_Mod(mod) {}
+
+  bool begin(pugi::xml_node& node) override {
+    m_lClass = ClassOfElement(node.name());
+    m_Def.AddInt("ComponentClass", m_lClass);
+    AddAttributes(m_Def, node);
+    return true;
+  }
+
+  bool for_each(pugi::xml_node& node) override {
+    if (node.type() != pugi::node_element) return true;
+    pugi::xml_node first = node.first_child();
+    if (!first) return true;  // no children: not even its attributes count
+    if (IsTextNode(first)) {
+      const char* value = first.value();
+      if (std::strcmp(node.name(), "Class") == 0) value = TranslateClassLetter(m_lClass, value);
+      m_Def.AddValue(node.name(), value);
+    }
+    AddAttributes(m_Def, node);
+    return true;
+  }
+
+  bool end(pugi::xml_node&) override {
+    m_Def.SetInt("Mod", m_Mod ? 1 : 0);
+    m_Def.CacheFields();
+    return true;
+  }
+
+ private:
+  CComponentDef& m_Def;
+  int m_Mod;
+  LONG m_lClass = COMPONENT_MODULE;
+};
+
+bool NameLess(const CComponentDef* a, const CComponentDef* b) {
+  // Byte order as unsigned characters; a prefix sorts first.
+  const char* x = a->GetName() ? a->GetName() : "";
+  const char* y = b->GetName() ? b->GetName() : "";
+  return std::strcmp(x, y) < 0;
+}
+
+void SortByName(std::vector<CComponentDef*>& defs) { std::sort(defs.begin(), defs.end(), NameLess); }
+
+ShipDesignPartCacheClearer g_pfnClearShipDesignPartCache = nullptr;
+
+enum class AltCostSource { Wonder, TradeGood };
+
+// The alternative price applies when the named galaxy-unique improvement is
+// built and stands on a planet of the buyer. Built wonders and trade goods
+// live on planet surfaces, which the galaxy does not hold yet; until it does
+// no such improvement exists, so no prerequisite holds for anybody.
+bool AltCostPrerequisiteHolds(AltCostSource, const std::string&, const classCivilization*) { return false; }
+
+}  // namespace
+
+CComponentDef::CComponentDef() = default;
+
+CComponentDef::CComponentDef(const CComponentDef& other) : CPropertyBucket(other) { CacheFields(); }
+
+CComponentDef& CComponentDef::operator=(const CComponentDef& other) {
+  if (this != &other) {
+    CopyFrom(other);
+    CacheFields();
+  }
+  return *this;
+}
+
+CComponentDef::~CComponentDef() = default;
+
+void CComponentDef::CacheFields() {
+  m_pName = GetValueText("Name");
+  m_lComponentClass = GetInt("ComponentClass", 0);
+  m_lSize = GetInt("Size", 0);
+  m_lSizeMod = GetInt("SizeMod", 0);
+  m_lCost = GetInt("Cost", 0);
+  m_lWeaponClass = COMPONENT_NO_CLASS;
+  m_lDefenseClass = COMPONENT_NO_CLASS;
+  if (m_lComponentClass == COMPONENT_WEAPON) {
+    m_lStrength = GetInt("Damage", 0);
+    m_lWeaponClass = GetInt("Class", COMPONENT_NO_CLASS);
+  } else if (m_lComponentClass == COMPONENT_DEFENSE) {
+    m_lStrength = GetInt("Absorption", 0);
+    m_lDefenseClass = GetInt("Class", COMPONENT_NO_CLASS);
+  } else {
+    m_lStrength = GetInt("Strength", 0);
+  }
+  m_lSpeed = GetInt("Speed", 0);
+  m_lHitPoints = GetInt("HP", 0);
+  m_lRange = GetInt("Range", 0);
+  m_lSensorRange = GetInt("SensorRange", 0);
+  if (HasValue("AltCost")) {
+    m_lAltCost = GetInt("AltCost", 0);
+    m_AltCostPrereq = GetString("AltCostPrereq", "");
+  } else {
+    m_lAltCost = m_lCost;  // the prerequisite text is left as it was
+  }
+  m_lApplyCivLogo = GetInt("ApplyCivLogo", 0);
+}
+
+float CComponentDef::GetCostPerSpeed() const {
+  return m_lSpeed ? static_cast<float>(m_lCost) / static_cast<float>(m_lSpeed) : 0.0f;
+}
+
+float CComponentDef::GetCostPerStrength() const {
+  return m_lStrength ? static_cast<float>(m_lCost) / static_cast<float>(m_lStrength) : 0.0f;
+}
+
+float CComponentDef::GetStrengthPerSize() const {
+  return m_lSize ? static_cast<float>(m_lStrength) / static_cast<float>(m_lSize) : 0.0f;
+}
+
+float CComponentDef::GetCostPerRange() const {
+  return m_lRange ? static_cast<float>(m_lCost) / static_cast<float>(m_lRange) : 0.0f;
+}
+
+const char* CComponentDef::GetModelName() const { return GetString("Model", ""); }
+
+const char* CComponentDef::GetThumbnailName() const {
+  const char* thumb = GetValueText("Thumbnail");
+  return thumb ? thumb : GetModelName();
+}
+
+LONG CComponentDef::GetSizeForHull(LONG hullSize) const {
+  if (!HasValue("SizeMod")) return 0;
+  // The product wraps in 32 bits as the original arithmetic did: an empty
+  // design's capacity is 2147483647, so a size modifier before the hull gives
+  // the same (odd) value on every build instead of undefined behaviour.
+  const LONG product = static_cast<LONG>(static_cast<DWORD>(hullSize) * static_cast<DWORD>(m_lSizeMod));
+  return product / 100;
+}
+
+LONG CComponentDef::GetCostFor(const classCivilization* civ) const {
+  if (!civ || m_lAltCost >= m_lCost || m_AltCostPrereq.empty()) return m_lCost;
+  const std::size_t colon = m_AltCostPrereq.find(':');
+  if (colon == std::string::npos) return m_lCost;
+  const std::string prefix = m_AltCostPrereq.substr(0, colon);
+  const std::string name = m_AltCostPrereq.substr(colon + 1);
+  AltCostSource source;
+  if (strcasecmp(prefix.c_str(), "GA") == 0) {
+    source = AltCostSource::Wonder;
+  } else if (strcasecmp(prefix.c_str(), "TG") == 0) {
+    source = AltCostSource::TradeGood;
+  } else {
+    return m_lCost;
+  }
+  return AltCostPrerequisiteHolds(source, name, civ) ? m_lAltCost : m_lCost;
+}
+
+void CComponentDef::GetFlavorText(DWORD index, std::string& out) const {
+  const char* text = GetValueText(plat::Format("FlavorText%u", index).c_str());
+  if (!text && index != 0) text = GetValueText("FlavorText0");
+  if (!text) text = GetString("Description", "");
+  out = text;
+}
+
+void CComponentDef::SetTextsFrom(const CPropertyBucket& other) {
+  const char* display = other.GetString("DisplayName", "");
+  if (*display) SetString("DisplayName", display);
+  const char* description = other.GetString("Description", "");
+  if (*description) SetString("Description", description);
+  CacheFields();
+}
+
+// ---- registry
+
+CComponentDef* FindComponentDefImpl(const char* name) {
+  if (!name) return nullptr;
+  auto it = g_ComponentDefs.find(name);
+  return it == g_ComponentDefs.end() ? nullptr : &it->second;
+}
+
+CComponentDef* FindComponentDef(const char* name) { return FindComponentDefImpl(name); }
+
+CComponentDef* FindComponentDefByModel(const char* model) {
+  if (!model) return nullptr;
+  for (auto& entry : g_ComponentDefs) {
+    const char* m = entry.second.GetValueText("Model");
+    if (m && strcasecmp(m, model) == 0) return &entry.second;
+  }
+  return nullptr;
+}
+
+CComponentDef* RegisterComponentDef(const CPropertyBucket& bucket) {
+  const char* name = bucket.GetString("Name", "Unknown");
+  CComponentDef& stored = g_ComponentDefs[name];
+  stored.CopyFrom(bucket);
+  stored.CacheFields();
+  return &stored;
+}
+
+void RemoveComponentDef(const CComponentDef* def) {
+  if (!def || !def->GetName()) return;
+  // Copy the key first: def may be the stored entry whose text we erase.
+  const std::string key = def->GetName();
+  g_ComponentDefs.erase(key);
+}
+
+void ClearComponentDefs() {
+  ClearShipDesignPartCache();
+  g_ComponentDefs.clear();
+}
+
+int CollectComponentDefsOfClass(LONG componentClass, std::vector<CComponentDef*>& out) {
+  for (auto& entry : g_ComponentDefs)
+    if (entry.second.GetInt("ComponentClass", -1) == componentClass) out.push_back(&entry.second);
+  SortByName(out);
+  return static_cast<int>(out.size());
+}
+
+int CollectSpaceTruckComponents(std::vector<CComponentDef*>& out) {
+  for (auto& entry : g_ComponentDefs) {
+    const char* ability = entry.second.GetValueText("Ability");
+    if (ability && std::strcmp(ability, "SpaceTruck") == 0) out.push_back(&entry.second);
+  }
+  return static_cast<int>(out.size());
+}
+
+int CollectAllComponentDefs(std::vector<CComponentDef*>& out, int sort) {
+  if (g_ComponentDefs.empty()) return 0;
+  out.reserve(out.size() + g_ComponentDefs.size());
+  for (auto& entry : g_ComponentDefs) out.push_back(&entry.second);
+  if (sort) SortByName(out);
+  return static_cast<int>(g_ComponentDefs.size());
+}
+
+std::string GetComponentModelFile(const CComponentDef* def, const char* stylePrefix) {
+  if (!def) return std::string();
+  const char* model = def->GetValueText("Model");
+  if (!model) return std::string();
+  const LONG cls = def->GetComponentClass();
+  const char* ext = (cls == COMPONENT_SHIP || cls == COMPONENT_SHIPTEMPLATE) ? ".shipcfg" : ".x";
+  return plat::Format("%s_%s%s", stylePrefix ? stylePrefix : "", model, ext);
+}
+
+// ---- readers
+
+void ReadComponentElements(const char* elementName, const pugi::xml_node& document, ComponentDefMap& registry,
+                           int mod, int textOnly) {
+  // Collect first, depth first in document order, then read.
+  std::vector<pugi::xml_node> elements;
+  struct Collector : pugi::xml_tree_walker {
+    const char* name;
+    std::vector<pugi::xml_node>* out;
+    bool for_each(pugi::xml_node& node) override {
+      if (node.type() == pugi::node_element && std::strcmp(node.name(), name) == 0) out->push_back(node);
+      return true;
+    }
+  } collector;
+  collector.name = elementName;
+  collector.out = &elements;
+  pugi::xml_node root = document;
+  if (root.type() == pugi::node_element && std::strcmp(root.name(), elementName) == 0)
+    elements.push_back(root);
+  root.traverse(collector);
+
+  for (pugi::xml_node& element : elements) {
+    CComponentDef def;
+    ComponentParser parser(def, mod);
+    element.traverse(parser);
+    const char* name = def.GetName();
+    if (!name) continue;  // nameless definitions are skipped without a word
+    if (textOnly) {
+      auto it = registry.find(name);
+      if (it != registry.end()) it->second.SetTextsFrom(def);
+      continue;
+    }
+    // A later element of the same name replaces the earlier one whole.
+    registry[name] = def;
+  }
+}
+
+int ReadComponentDefinitions(const pugi::xml_node& document, int mod) {
+  static const char* const kOrder[] = {"Weapon", "Defense", "Drive",  "Sensor",    "LifeSupport",
+                                       "Hull",   "Ship",    "Module", "Structure", "ShipTemplate"};
+  for (const char* element : kOrder) ReadComponentElements(element, document, g_ComponentDefs, mod, 0);
+  return 0;
+}
+
+int ReadComponentTexts(const pugi::xml_node& document) {
+  static const char* const kOrder[] = {"Weapon", "Defense", "Drive",        "Sensor", "LifeSupport",
+                                       "Hull",   "Ship",    "ShipTemplate", "Module", "Structure"};
+  for (const char* element : kOrder) ReadComponentElements(element, document, g_ComponentDefs, 0, 1);
+  return 0;
+}
+
+void SetShipDesignPartCacheClearer(ShipDesignPartCacheClearer clearer) {
+  g_pfnClearShipDesignPartCache = clearer;
+}
+
+void ClearShipDesignPartCache() {
+  if (g_pfnClearShipDesignPartCache) g_pfnClearShipDesignPartCache();
+}
