@@ -4,12 +4,13 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace mediatest {
 
-// Writes frames of a constant level on every channel (exact to check after
+// Writes (creating its folder) frames of a constant level on every channel (exact to check after
 // mixing), or of a 440 Hz tone when tone is set. format is a libsndfile
 // major|minor format. Returns false when the library cannot write it.
 inline bool WriteSound(const std::string& path, int format, int rate, int channels, int frames, float level,
@@ -19,6 +20,8 @@ inline bool WriteSound(const std::string& path, int format, int rate, int channe
   info.channels = channels;
   info.format = format;
   if (!sf_format_check(&info)) return false;
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
   if (file == nullptr) return false;
   std::vector<float> samples(static_cast<std::size_t>(frames) * channels);
