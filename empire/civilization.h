@@ -8,7 +8,15 @@
 // block below and its code in its own civilization_<topic>.cpp.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/win_types.h"
+
+class KXLinkedList;
+class MemBuffer;
+class ONNMessage;
+class classTradeGoodSlot;
 
 class classCivilization {
  public:
@@ -19,10 +27,67 @@ class classCivilization {
 
   // ---- Research and technologies (civilization_techs.cpp)
 
+  // True when the empire knows the technology: id 0 always; points that
+  // reached the research cost count as known (the entry becomes -1).
+  bool HasTech(LONG id);
+  // HasTech of the technology of that name; false for an unknown name.
+  bool HasTechNamed(const char* name);
+  // Whether the empire's ethics allow it to use the technology.
+  bool IsTechAllowed(LONG id);
+  bool IsTechAllowedNamed(const char* name);
+  // True when every prerequisite is known.
+  bool CanResearchTech(LONG id);
+  // Sizes the research table to at least n entries, all 0 (entry 0 known).
+  void ResetResearch(LONG n);
+  // Marks a technology known without any other effect.
+  void SetTechKnown(LONG id);
+  LONG GetNumTechs() const { return m_NumTechs; }
+  LONG GetTechPoints(LONG id) const;
+  // 0 good, 1 neutral, 2 evil, 3 undecided.
+  LONG GetEthicalType() const { return m_EthicalType; }
+  void SetEthicalType(LONG type) { m_EthicalType = type; }
+  // The count of technologies completed as research target (statistic 10).
+  SHORT GetTechsResearchedStat() const { return m_TechsResearchedStat; }
+  void SetTechsResearchedStat(SHORT count) { m_TechsResearchedStat = count; }
+
+  LONG m_NumTechs = 0;
+  // Research points per technology id; -1 (all bits set) means known.
+  std::vector<LONG> m_TechPoints;
+  LONG m_ResearchTarget = -1;
+  SHORT m_TechsResearchedStat = 0;
+  LONG m_EthicalType = 3;
+
   // ---- end of research block
 
   // ---- Saved empire-side records: news, leases, trade-good slots
   // ---- (civilization_records.cpp)
+
+  static constexpr int NUM_MESSAGE_SLOTS = 200;
+  static constexpr int NUM_TRADE_GOOD_SLOTS = 50;
+  // Writes the trade-good slots, the local player's messages in use and the
+  // two lease lists, in that order.
+  void SaveEmpireRecords(MemBuffer& buffer) const;
+  // Reads what SaveEmpireRecords wrote. 0 on success; nonzero (logged) when a
+  // count or a record does not fit.
+  int LoadEmpireRecords(MemBuffer& in, DWORD version);
+  ONNMessage* GetMessageSlot(int index) const;
+  classTradeGoodSlot* GetTradeGoodSlot(int index) const;
+  // The two lease lists (bought leases, running payments); owned here.
+  KXLinkedList* m_Leases = nullptr;
+  KXLinkedList* m_Agreements = nullptr;
+
+ private:
+  struct RecordsOwner {
+    explicit RecordsOwner(classCivilization* owner);
+    ~RecordsOwner();
+    RecordsOwner(const RecordsOwner&) = delete;
+    RecordsOwner& operator=(const RecordsOwner&) = delete;
+    classCivilization* civ;
+    ONNMessage* messages[NUM_MESSAGE_SLOTS];
+    classTradeGoodSlot* tradeGoods[NUM_TRADE_GOOD_SLOTS];
+  } m_Records{this};
+
+ public:
 
   // ---- end of saved-records block
 
@@ -35,6 +100,59 @@ class classCivilization {
   // ---- end of improvements block
 
   // ---- Race (civilization_race.cpp)
+
+  // Identity and race settings, as the race files name them.
+  LONG m_RaceID = 0;
+  LONG m_PlayerID = 0;
+  std::string m_Name;
+  std::string m_DisplayName;
+  std::string m_ShortEmpireName;
+  std::string m_RaceLeader;
+  std::string m_Homeworld;
+  std::string m_Homestar;
+  std::string m_Portrait;
+  std::string m_Logo;
+  std::string m_RobotImage;
+  std::string m_RobotMovie;
+  std::string m_DefaultTradePortrait;
+  std::string m_DefaultTradeMovie;
+  std::string m_FriendlyTradeMovie;
+  std::string m_UnfriendlyTradeMovie;
+  std::string m_RovereZavozuzMovie;
+  std::string m_RaceMusic;
+  std::string m_DialogueTag;
+  std::string m_Description;
+  std::string m_AbilitiesDescription;
+  std::string m_ResearchAdvantage;
+  // Internal name of the empire's ship style.
+  std::string m_ShipStyleName;
+  LONG m_CivType = 3;
+  LONG m_Alignment = 50;
+  LONG m_GeneratedDescription = 0;
+  LONG m_AIPersonality = 11;
+  LONG m_PoliticalParty = 0;
+  LONG m_ModuleStyle = 0;
+  LONG m_CPUUsage = 0;
+  LONG m_AIAbilities = 50;
+  LONG m_Aggression = 50;
+  LONG m_FinancialResources = 100;
+  LONG m_SuperAbility = -1;
+  DWORD m_RaceColor = 0;
+  DWORD m_ShadowColor = 0;
+  DWORD m_UndefendedStarColor = 0;
+  DWORD m_DefendedStarColor = 0;
+  DWORD m_SectorColor = 0;
+  DWORD m_BaseColor = 0;
+  DWORD m_TrimColor = 0;
+  DWORD m_EngineColor = 0;
+  DWORD m_InterfaceColor = 0;
+  LONG m_RaceAbility[36] = {};
+  LONG m_AbilityAdjust[36] = {};
+
+  LONG GetRaceAbility(int index) const;
+  LONG GetAbilityAdjustment(int index) const;
+  LONG GetCPUUsage() const { return m_CPUUsage; }
+  const char* GetResearchAdvantage() const { return m_ResearchAdvantage.c_str(); }
 
   // ---- end of race block
 };

@@ -10,7 +10,20 @@
 // block below and its code in its own galaxy_<topic>.cpp.
 #pragma once
 
+#include <map>
+#include <vector>
+
 #include "platform/win_types.h"
+
+class CPropertyBucket;
+class KXLinkedList;
+class StarType;
+class classCivilization;
+class classPlanetTypeEntry;
+class classPoliticalPartyType;
+class classRZIssueType;
+class classRandomEventType;
+class classTech;
 
 class classGalaxy {
  public:
@@ -21,6 +34,128 @@ class classGalaxy {
 
   // ---- Technologies, political parties, random event types, Rovere Zavozuz
   // ---- issues (galaxy_techs.cpp)
+
+  // Technology table: index = technology id. The galaxy owns the records.
+  // Returns the technology of that ID reset to its defaults, or a new one
+  // appended with the next id. Null for a null or empty ID.
+  classTech* GetOrCreateTech(const char* id);
+  // First technology whose ID equals name exactly; null for a null or empty
+  // name, none, or a disabled first match without includeDisabled.
+  classTech* FindTech(const char* name, bool includeDisabled = false) const;
+  LONG FindTechId(const char* name, bool includeDisabled = false) const;
+  classTech* GetTech(LONG index, bool includeDisabled = false) const;
+  LONG GetTechCount() const { return static_cast<LONG>(m_Techs.size()); }
+  void ClearTechs();
+  // Resolves every technology's prerequisite names in table order, then
+  // looks once for prerequisite cycles: each one found is logged, its closing
+  // prerequisite dropped and its technologies made unresearchable (a cycle
+  // could never be researched anyway), so recursive walks always end.
+  // Returns the number of cycles found.
+  int ResolveTechRequirements();
+  // Fills the special-technology cache from the names below.
+  void CacheSpecialTechIds();
+  enum SpecialTech {
+    SPECIAL_TECH_XENO_ETHICS,
+    SPECIAL_TECH_VICTORY,
+    SPECIAL_TECH_STAR_REP,
+    SPECIAL_TECH_STAR_DEM,
+    SPECIAL_TECH_STAR_FED,
+    SPECIAL_TECH_UNIVERSAL_TRANSLATOR,
+    SPECIAL_TECH_HEAVY_GRAVITY,
+    SPECIAL_TECH_AQUATIC,
+    SPECIAL_TECH_TOXIC,
+    SPECIAL_TECH_BARREN,
+    SPECIAL_TECH_RADIOACTIVE,
+    SPECIAL_TECH_PLAGUE_CURE,
+    SPECIAL_TECH_DISEASE_CURE,
+    SPECIAL_TECH_ALLIANCES,
+    SPECIAL_TECH_COUNT
+  };
+  static const char* const s_SpecialTechNames[SPECIAL_TECH_COUNT];
+  LONG GetSpecialTechId(int which) const;
+
+  // Index from a technology id to the data definitions that name it as their
+  // requirement; rebuilt by whoever loads those definitions.
+  void AddDefinitionRequiringTech(LONG techId, const CPropertyBucket* definition);
+  void ClearDefinitionsRequiringTech() { m_DefinitionsByTech.clear(); }
+  bool HasDefinitionsRequiringTech(const classTech* tech) const;
+
+  // The technology-rate setting of the galaxy setup (scenario TechRate).
+  LONG GetTechRate() const { return m_TechRate; }
+  void SetTechRate(LONG rate) { m_TechRate = rate; }
+  // Sectors across, squared.
+  LONG GetSectorCount() const { return m_SectorsAcross * m_SectorsAcross; }
+  void SetSectorsAcross(LONG sectors) { m_SectorsAcross = sectors; }
+
+  // Empire slots 0..35; 36 asks for the local player. The galaxy owns them.
+  classCivilization* GetCivilization(ULONG slot) const;
+  // Stores (and takes ownership of) an empire in a slot, deleting the one
+  // there. Out-of-range slots delete civ and change nothing.
+  void SetCivilization(ULONG slot, classCivilization* civ);
+
+  // Political parties: a list in creation order.
+  classPoliticalPartyType* GetOrCreatePoliticalParty(const char* internalName);
+  classPoliticalPartyType* PoliticalPartyFromBucket(const CPropertyBucket& bucket);
+  classPoliticalPartyType* FindPoliticalPartyByName(const char* name) const;
+  classPoliticalPartyType* FindPoliticalPartyById(LONG id) const;
+  classPoliticalPartyType* GetFirstPoliticalParty() const;
+  LONG GetPoliticalPartyCount() const { return m_NextPartyId; }
+  void ResolveOpposingParties();
+  // Appends a party read from a saved game (ownership passes).
+  void AppendPoliticalParty(classPoliticalPartyType* party);
+
+  // Random event types: a table of 1000.
+  static constexpr LONG MAX_RANDOM_EVENT_TYPES = 1000;
+  classRandomEventType* GetOrCreateRandomEventType(const char* internalName);
+  classRandomEventType* RandomEventTypeFromBucket(const CPropertyBucket& bucket);
+  classRandomEventType* FindEventDefByName(const char* name) const;
+  classRandomEventType* GetRandomEventType(LONG index) const;
+  LONG GetRandomEventTypeCount() const { return m_NumRandomEventTypes; }
+
+  // Rovere Zavozuz issues: a table of 500; an issue's index is its id.
+  static constexpr LONG MAX_RZ_ISSUES = 500;
+  classRZIssueType* GetOrCreateRZIssue(const char* internalName);
+  classRZIssueType* RZIssueFromBucket(const CPropertyBucket& bucket);
+  classRZIssueType* FindRZIssueByName(const char* name) const;
+  classRZIssueType* GetRZIssue(LONG index) const;
+  LONG GetRZIssueCount() const { return m_NumRZIssues; }
+
+  // Star types, in creation order; a star's star-type index points here.
+  StarType* AddStarType(const char* internalName);
+  StarType* StarTypeFromBucket(const CPropertyBucket& bucket);
+  StarType* GetStarTypeById(LONG id) const;
+  LONG GetStarTypeCount() const { return static_cast<LONG>(m_StarTypes.size()); }
+
+  // Planet-type entries exist only in saved games.
+  std::vector<classPlanetTypeEntry*>& PlanetTypeEntries() { return m_PlanetTypeEntries; }
+
+  // Deletes parties, event types, issues, star types and planet-type entries
+  // and zeroes their counters (technologies: ClearTechs).
+  void ClearTechDefinitions();
+
+ private:
+  std::vector<classTech*> m_Techs;
+  LONG m_SpecialTechIds[SPECIAL_TECH_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  std::multimap<LONG, const CPropertyBucket*> m_DefinitionsByTech;
+  LONG m_TechRate = 0;
+  LONG m_SectorsAcross = 0;
+  classCivilization* m_Civilizations[36] = {};
+  KXLinkedList* m_PoliticalParties = nullptr;
+  LONG m_NextPartyId = 0;
+  classRandomEventType* m_RandomEventTypes[MAX_RANDOM_EVENT_TYPES] = {};
+  LONG m_NumRandomEventTypes = 0;
+  classRZIssueType* m_RZIssues[MAX_RZ_ISSUES] = {};
+  LONG m_NumRZIssues = 0;
+  std::vector<StarType*> m_StarTypes;
+  std::vector<classPlanetTypeEntry*> m_PlanetTypeEntries;
+  // Frees the records above when the galaxy goes; declared last so that it
+  // runs before the containers themselves are destroyed.
+  struct TechDefsOwner {
+    classGalaxy* galaxy;
+    ~TechDefsOwner();
+  } m_TechDefsOwner{this};
+
+ public:
 
   // ---- end of technologies block
 

@@ -1,0 +1,42 @@
+// Shared pieces of the definition records' save and load routines.
+//
+// Saved records are outside input: every "size word, then that many bytes"
+// into a fixed field is checked against the field before anything is copied,
+// and a record whose size word does not fit fails its load with a log line.
+// Main thread only, like the save and load routines that use them.
+#pragma once
+
+#include "core/membuffer.h"
+#include "platform/win_types.h"
+
+// A reader attached to one saved record's bytes, detached when it goes.
+class RecordReader {
+ public:
+  RecordReader(const void* data, DWORD size) : m_buffer(nullptr) {
+    m_buffer.Attach(const_cast<void*>(data), size, 0);
+  }
+  ~RecordReader() { m_buffer.Detach(); }
+  RecordReader(const RecordReader&) = delete;
+  RecordReader& operator=(const RecordReader&) = delete;
+
+  MemBuffer& Buffer() { return m_buffer; }
+  bool Failed() const { return m_buffer.GetError() != 0; }
+  DWORD BytesRead() const { return m_buffer.GetBytesRead(); }
+
+ private:
+  MemBuffer m_buffer;
+};
+
+// Reads one size word and then that many bytes into each of count fields of
+// fieldSize bytes (the rest of each field is zeroed). A size word larger than
+// the field fails the read: logged with the record's name, nothing copied.
+// Text fields keep their last byte NUL.
+bool ReadSizedFieldGroup(MemBuffer& in, void* const* fields, int count, DWORD fieldSize, bool text,
+                         const char* record);
+
+// One size word and one fixed field, through the save stream's bounded read;
+// a failure is logged with the record's name.
+bool ReadSizedTextField(MemBuffer& in, char* field, DWORD fieldSize, const char* record);
+
+// Copies text into a fixed field, cut to size - 1 characters, zero-filled.
+void CopyToField(char* field, DWORD fieldSize, const char* text);

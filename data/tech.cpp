@@ -1,0 +1,363 @@
+#include "data/tech.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <pugixml.hpp>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+struct NoCaseLess {
+  bool operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+  }
+};
+
+std::map<std::string, int, NoCaseLess>& AbilityTags() {
+  static std::map<std::string, int, NoCaseLess> tags;
+  return tags;
+}
+
+std::string UnescapedCopy(const char* text) {
+  const unsigned n = static_cast<unsigned>(std::strlen(text));
+  std::vector<char> out(n + 2, '\0');
+  UnescapeText(text, out.data(), n);
+  return std::string(out.data());
+}
+
+// Walks one technology element with the reader's rules: an element below it
+// gives a value when its first child is a non-empty text, then its attributes
+// follow.
+void ApplyElementValues(classTech& tech, const pugi::xml_node& element, bool textsOnly) {
+  for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
+    tech.SetField(a.name(), a.value(), textsOnly);
+  }
+  // Depth-first over every descendant, in document order.
+  pugi::xml_node node = element.first_child();
+  while (node && node != element) {
+    if (node.type() == pugi::node_element) {
+      pugi::xml_node first = node.first_child();
+      if (first && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata) &&
+          first.value()[0] != '\0') {
+        tech.SetField(node.name(), first.value(), textsOnly);
+        for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+          tech.SetField(a.name(), a.value(), textsOnly);
+        }
+      }
+    }
+    if (node.first_child()) {
+      node = node.first_child();
+    } else {
+      while (node != element && !node.next_sibling()) node = node.parent();
+      if (node != element) node = node.next_sibling();
+    }
+  }
+}
+
+}  // namespace
+
+// ---- Ability tags ----
+
+void RegisterAbilityTag(int index, const char* name) {
+  if (!name || index < 0 || index >= TECH_NUM_ABILITIES) return;
+  AbilityTags()[name] = index;
+}
+
+int FindAbilityTag(const char* name) {
+  if (!name) return -1;
+  auto it = AbilityTags().find(name);
+  return it == AbilityTags().end() ? -1 : it->second;
+}
+
+namespace {
+const char* const kAbilityTagNames[TECH_NUM_ABILITIES] = {"EconomicsAbility",
+                                                          "WeaponsAbility",
+                                                          "DefenseAbility",
+                                                          "SpeedAbility",
+                                                          "MoraleAbility",
+                                                          "PopulationGrowthAbility",
+                                                          "SocialProductionAbility",
+                                                          "MilitaryProductionAbility",
+                                                          "ResearchAbility",
+                                                          "CultureAbility",
+                                                          "TradeAbility",
+                                                          "DiplomacyAbility",
+                                                          "HitpointsAbility",
+                                                          "RepairAbility",
+                                                          "SensorsAbility",
+                                                          "EspionageAbility",
+                                                          "SoldieringAbility",
+                                                          "InterestRatesAbility",
+                                                          "PlanetQualityAbility",
+                                                          "TradeRoutesAbility",
+                                                          "CrimeAbility",
+                                                          "CabinetAbility",
+                                                          "RangeAbility",
+                                                          "LuckAbility",
+                                                          "CourageAbility",
+                                                          "CreativityAbility",
+                                                          "GovernmentAbility",
+                                                          "LoyaltyAbility",
+                                                          "LogisticsAbility",
+                                                          "MiniaturizationAbility",
+                                                          nullptr,  // 30 has no tag
+                                                          "ColonizeHeavyGravityAbility",
+                                                          "ColonizeWaterWorldAbility",
+                                                          "ColonizeToxicAbility",
+                                                          "ColonizeBarrenAbility",
+                                                          "ColonizeRadioactiveAbility"};
+}  // namespace
+
+void RegisterDefaultAbilityTags() {
+  for (int i = 0; i < TECH_NUM_ABILITIES; ++i) RegisterAbilityTag(i, kAbilityTagNames[i]);
+}
+
+const char* GetAbilityTagName(int index) {
+  if (index < 0 || index >= TECH_NUM_ABILITIES) return nullptr;
+  return kAbilityTagNames[index];
+}
+
+// ---- classTech ----
+
+classTech::classTech() {
+  for (LONG& r : m_Requirements) r = -1;
+  for (LONG& a : m_Abilities) a = 0;
+}
+
+classTech::~classTech() = default;
+
+void classTech::Reset() {
+  m_DisplayName.clear();
+  m_Model.clear();
+  m_Description.clear();
+  m_Category.clear();
+  m_KindTag.clear();
+  m_Details.clear();
+  m_Group.clear();
+  m_AIValue = 3;
+  m_Alignment = TECH_ALIGN_NONE;
+  m_Cost = 0;
+  m_Disabled = 0;
+  m_Researchable = 1;
+  m_CanBeTraded = 1;
+  m_CanBeStolen = 1;
+  for (LONG& a : m_Abilities) a = 0;
+  for (int i = 0; i < TECH_MAX_REQUIREMENTS; ++i) {
+    m_Requirements[i] = -1;
+    m_RequirementNames[i].clear();
+  }
+  // A reset technology reads its prerequisites as names again.
+  m_Resolved = 0;
+}
+
+void classTech::SetField(const char* name, const char* text, bool textsOnly) {
+  if (!name || !text) return;
+  if (std::strcmp(name, "DisplayName") == 0) {
+    m_DisplayName = text;
+  } else if (std::strcmp(name, "Description") == 0) {
+    m_Description = UnescapedCopy(text);
+  } else if (std::strcmp(name, "Details") == 0) {
+    m_Details = UnescapedCopy(text);
+  } else if (std::strcmp(name, "Category") == 0) {
+    m_Category = text;
+  } else if (std::strcmp(name, "Group") == 0) {
+    m_Group = text;
+  } else if (textsOnly) {
+    return;
+  } else if (std::strcmp(name, "ID") == 0) {
+    m_ID = text;
+  } else if (std::strcmp(name, "AIValue") == 0) {
+    m_AIValue = static_cast<LONG>(std::atol(text));
+  } else if (std::strcmp(name, "Cost") == 0) {
+    m_Cost = static_cast<DWORD>(std::atol(text));
+  } else if (std::strcmp(name, "CanBeTraded") == 0) {
+    m_CanBeTraded = static_cast<DWORD>(std::atol(text));
+  } else if (std::strcmp(name, "CanBeStolen") == 0) {
+    m_CanBeStolen = static_cast<DWORD>(std::atol(text));
+  } else if (std::strcmp(name, "Model") == 0) {
+    m_Model = text;
+  } else if (std::strcmp(name, "Alignment") == 0) {
+    if (strcasecmp(text, "Good") == 0) {
+      m_Alignment = TECH_ALIGN_GOOD;
+    } else if (strcasecmp(text, "Evil") == 0) {
+      m_Alignment = TECH_ALIGN_EVIL;
+    } else if (strcasecmp(text, "Neutral") == 0) {
+      m_Alignment = TECH_ALIGN_NEUTRAL;
+    } else {
+      m_Alignment = TECH_ALIGN_NONE;
+    }
+  } else if (std::strcmp(name, "Requires") == 0) {
+    if (strcasecmp(text, "None") != 0) AddRequirement(text);
+  } else {
+    const int index = FindAbilityTag(name);
+    if (index >= 0) {
+      m_Abilities[index] = std::atoi(text);
+    } else {
+      DebugMessage("Could not find tech ability tag %s", name);
+    }
+  }
+}
+
+void classTech::AddRequirement(const char* name) {
+  for (int i = 0; i < TECH_MAX_REQUIREMENTS; ++i) {
+    if (m_Requirements[i] == -1 && m_RequirementNames[i].empty()) {
+      m_RequirementNames[i] = name ? name : "";
+      // A used slot is no longer -1 while it holds a name; the value is
+      // replaced by the id when resolved.
+      m_Requirements[i] = 0;
+      return;
+    }
+  }
+  // The refused requirement is a name here; its slot number is what the log
+  // can show as a number.
+  DebugError("Too many tech requirements for tech %s.  Unable add ID %d.", m_ID.c_str(),
+             TECH_MAX_REQUIREMENTS);
+  DebugError("Refused tech requirement %s", name ? name : "");
+}
+
+void classTech::ResolveRequirements(classGalaxy* galaxy) {
+  if (m_Resolved) return;
+  for (int i = 0; i < TECH_MAX_REQUIREMENTS; ++i) {
+    if (m_RequirementNames[i].empty()) continue;
+    const std::string& name = m_RequirementNames[i];
+    classTech* found = galaxy ? galaxy->FindTech(name.c_str(), true) : nullptr;
+    if (found) {
+      m_Requirements[i] = found->m_Id;
+    } else {
+      m_Requirements[i] = -1;
+      if (name == "ImpossibleTech") {
+        m_Researchable = 0;
+      } else {
+        DebugMessage("Cannot find tech requirement %s for tech %s", name.c_str(), m_ID.c_str());
+      }
+    }
+    m_RequirementNames[i].clear();
+  }
+  m_Resolved = 1;
+}
+
+int classTech::GetRequirementCount() const {
+  int n = 0;
+  while (n < TECH_MAX_REQUIREMENTS && m_Requirements[n] != -1) ++n;
+  return n;
+}
+
+bool classTech::RequiresTech(LONG id, bool recursive) const {
+  for (LONG r : m_Requirements) {
+    if (r == id) return true;
+  }
+  if (!recursive || !g_pGalaxy) return false;
+  // Follow the prerequisites with a visited set, so data with a cycle still
+  // ends (the loader logs such cycles).
+  const LONG count = g_pGalaxy->GetTechCount();
+  std::vector<char> visited(static_cast<size_t>(count > 0 ? count : 0), 0);
+  std::vector<const classTech*> pending;
+  if (m_Id >= 0 && m_Id < count) visited[static_cast<size_t>(m_Id)] = 1;
+  pending.push_back(this);
+  while (!pending.empty()) {
+    const classTech* tech = pending.back();
+    pending.pop_back();
+    for (LONG r : tech->m_Requirements) {
+      if (r < 0 || r >= count || visited[static_cast<size_t>(r)]) continue;
+      visited[static_cast<size_t>(r)] = 1;
+      const classTech* req = g_pGalaxy->GetTech(r, false);
+      if (!req) continue;
+      for (LONG rr : req->m_Requirements) {
+        if (rr == id) return true;
+      }
+      pending.push_back(req);
+    }
+  }
+  return false;
+}
+
+bool classTech::IsUnlockingDefinitions() const {
+  return g_pGalaxy && g_pGalaxy->HasDefinitionsRequiringTech(this);
+}
+
+void classTech::ListRequiredBy(std::string& out) const {
+  out.clear();
+  if (!g_pGalaxy) return;
+  const LONG count = g_pGalaxy->GetTechCount();
+  for (LONG i = 0; i < count; ++i) {
+    const classTech* tech = g_pGalaxy->GetTech(i, true);
+    if (!tech) continue;
+    bool needs = false;
+    for (LONG r : tech->m_Requirements) needs = needs || (r == m_Id);
+    if (!needs) continue;
+    if (!out.empty()) out += "\n";
+    out += "- ";
+    out += tech->m_DisplayName;
+  }
+}
+
+LONG classTech::GetResearchCost() const {
+  // Always the local player's empire: AI empires are priced with the local
+  // player's count of finished research targets. Kept as the game has always
+  // balanced it.
+  classCivilization* civ = g_pGalaxy ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
+  if (!civ) return -1;
+
+  const float v = static_cast<float>(civ->GetTechsResearchedStat()) + 25.0f;
+  float factor = 1.0f;
+  if (v > 50.0f) {
+    factor = static_cast<float>(0.02 * std::pow(static_cast<double>(v), static_cast<double>(1.02f)));
+  }
+
+  const long double s = static_cast<long double>(g_pGalaxy->GetSectorCount() + 10);
+  const long double c1f =
+      (std::pow(s, 0.2L) / std::pow(324.0L, 0.22L)) * 100.0L * static_cast<long double>(m_Cost) * 0.01L;
+  const DWORD c1 = static_cast<DWORD>(static_cast<LONGLONG>(c1f));
+
+  DWORD c2 = static_cast<DWORD>(static_cast<LONGLONG>(static_cast<long double>(c1) * factor));
+  const DWORD upper = 4u * m_Cost;
+  if (c2 > upper) c2 = upper;
+  const double half = static_cast<double>(m_Cost) * 0.5;
+  if (static_cast<double>(c2) < half) c2 = static_cast<DWORD>(half);
+
+  const DWORD c3 = static_cast<DWORD>(static_cast<LONGLONG>(static_cast<double>(c2) * 3.65));
+
+  const LONG rate = g_pGalaxy->GetTechRate();
+  const double divisor = std::pow(static_cast<double>(2 * rate + 1), 0.75) + 0.25;
+  return static_cast<LONG>(static_cast<double>(c3) / divisor);
+}
+
+// ---- Reader ----
+
+namespace {
+
+int ReadTechnologies(const pugi::xml_node& root, bool textsPass) {
+  if (!g_pGalaxy) return 0;
+  for (pugi::xml_node element = root.first_child(); element; element = element.next_sibling()) {
+    if (element.type() != pugi::node_element) continue;
+    if (element.attribute("NoParse")) continue;
+    pugi::xml_attribute idAttr = element.attribute("ID");
+    if (!idAttr) continue;
+    classTech* tech = nullptr;
+    if (textsPass) {
+      tech = g_pGalaxy->FindTech(idAttr.value(), true);
+      if (!tech) continue;
+    } else {
+      tech = g_pGalaxy->GetOrCreateTech(idAttr.value());
+      if (!tech) continue;
+      tech->m_KindTag = element.name();
+    }
+    ApplyElementValues(*tech, element, textsPass);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int LoadTechnologies(const pugi::xml_node& root) { return ReadTechnologies(root, false); }
+
+int LoadTechnologyTexts(const pugi::xml_node& root) { return ReadTechnologies(root, true); }

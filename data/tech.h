@@ -1,0 +1,133 @@
+// classTech: one technology of the research tree, its XML reader and its
+// saved record; the ability-tag registry the reader uses; and two small list
+// records (classUnknownTech, classTechIDList).
+//
+// The galaxy owns every classTech in its technology table (index = id) and
+// creates them through classGalaxy::GetOrCreateTech; nothing else frees them.
+// Reading, resolving and saving run on the main thread while no turn is in
+// progress; afterwards the records are read-only and the AI worker may read
+// them. Until ResolveRequirements has run, a technology's prerequisites are
+// names; afterwards they are ids. Asking for prerequisite ids before that is
+// undefined (the slots hold -1).
+#pragma once
+
+#include <string>
+
+#include "core/helpers.h"
+#include "platform/win_types.h"
+
+namespace pugi {
+class xml_node;
+}
+class MemBuffer;
+class classGalaxy;
+
+constexpr int TECH_MAX_REQUIREMENTS = 10;
+constexpr int TECH_NUM_ABILITIES = 36;
+
+// Alignment codes of a technology.
+enum : LONG { TECH_ALIGN_NEUTRAL = 0, TECH_ALIGN_EVIL = 1, TECH_ALIGN_GOOD = 2, TECH_ALIGN_NONE = 3 };
+
+// Ability tags: a process-wide map from tag name (case ignored) to an ability
+// index 0..35. A null name or an index above 35 is ignored.
+void RegisterAbilityTag(int index, const char* name);
+// The index of a tag, -1 when unknown.
+int FindAbilityTag(const char* name);
+// Registers the 36 tags of the game (30 has no name). Called by the galaxy at
+// start-up; calling it again changes nothing.
+void RegisterDefaultAbilityTags();
+// The registered name of an ability index, null when none.
+const char* GetAbilityTagName(int index);
+
+class classTech : public KXLinkedList {
+ public:
+  classTech();
+  ~classTech() override;
+
+  // Applies one named value from the data file. With textsOnly only the
+  // display texts change (the language pass).
+  void SetField(const char* name, const char* text, bool textsOnly);
+  // Back to the defaults; the ID stays.
+  void Reset();
+
+  // Puts a requirement name into the first empty slot; an eleventh is logged
+  // and dropped.
+  void AddRequirement(const char* name);
+  // Turns the requirement names into ids (see tech.cpp).
+  void ResolveRequirements(classGalaxy* galaxy);
+  // Number of slots before the first empty one.
+  int GetRequirementCount() const;
+  // True when a slot holds id; with recursive also through the prerequisites'
+  // own prerequisites. Terminates on cyclic data.
+  bool RequiresTech(LONG id, bool recursive) const;
+  // True when some definition names this technology as its requirement.
+  bool IsUnlockingDefinitions() const;
+  // "- DisplayName" lines of every technology that requires this one.
+  void ListRequiredBy(std::string& out) const;
+
+  // Research points this technology costs, priced for the local player's
+  // empire whoever asks: the count of technologies finished is the local
+  // player's even when an AI empire researches. -1 without a local empire.
+  LONG GetResearchCost() const;
+
+  void Save(MemBuffer& buffer) const;
+  // Reads one saved record of the given save version. consumed receives the
+  // bytes read. 0 on success, nonzero when the record is malformed.
+  int Load(const void* data, DWORD size, DWORD& consumed, DWORD version);
+
+  // Texts.
+  std::string m_ID;
+  std::string m_DisplayName;
+  std::string m_Model;
+  std::string m_Description;
+  std::string m_Category;
+  std::string m_KindTag;  // the XML element name: the technology's branch
+  std::string m_Details;
+  std::string m_Group;
+
+  LONG m_Id = -1;
+  LONG m_Requirements[TECH_MAX_REQUIREMENTS];
+  DWORD m_Cost = 0;
+  LONG m_AIValue = 3;
+  LONG m_Abilities[TECH_NUM_ABILITIES];
+  LONG m_Alignment = TECH_ALIGN_NONE;
+  DWORD m_Disabled = 0;
+  DWORD m_Researchable = 1;
+  DWORD m_CanBeTraded = 1;
+  DWORD m_CanBeStolen = 1;
+  DWORD m_Resolved = 0;
+
+  // Requirement names while m_Resolved is 0, one per used slot.
+  std::string m_RequirementNames[TECH_MAX_REQUIREMENTS];
+
+ private:
+  bool RequiresTechVisit(LONG id, unsigned* visited, unsigned generation) const;
+};
+
+// A name reference to a technology or definition not defined yet when a
+// starbase module named it; resolved later by the galaxy.
+class classUnknownTech : public KXLinkedList {
+ public:
+  classUnknownTech() = default;
+  ~classUnknownTech() override = default;
+
+  LONG m_Value = -1;
+  char m_Name[40] = {};
+  LONG m_OwnerId = 0;
+};
+
+// A technology id with a text, for lists built by the generator and screens.
+class classTechIDList : public KXLinkedList {
+ public:
+  classTechIDList() = default;
+  ~classTechIDList() override = default;
+
+  LONG m_TechId = 0;
+  std::string m_Text;
+};
+
+// The two passes over a "Technologies" document element: the first creates
+// or resets and fills technologies, the second applies only display texts to
+// technologies that exist. Both return 0.
+int LoadTechnologies(const pugi::xml_node& root);
+int LoadTechnologyTexts(const pugi::xml_node& root);

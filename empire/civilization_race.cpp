@@ -1,0 +1,11 @@
+// An empire's race values.
+#include "empire/civilization.h"
+#include "platform/safeguards.h"
+
+LONG classCivilization::GetRaceAbility(int index) const {
+  return index >= 0 && index < 36 ? m_RaceAbility[index] : 0;
+}
+
+LONG classCivilization::GetAbilityAdjustment(int index) const {
+  return index >= 0 && index < 36 ? m_AbilityAdjust[index] : 0;
+}

@@ -1,0 +1,120 @@
+// An empire's saved small records: trade-good slots, news messages, leases.
+#include "core/debug_log.h"
+#include "core/membuffer.h"
+#include "data/empire_records.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "platform/safeguards.h"
+
+classCivilization::RecordsOwner::RecordsOwner(classCivilization* owner) : civ(owner) {
+  for (ONNMessage*& m : messages) m = new ONNMessage();
+  for (classTradeGoodSlot*& t : tradeGoods) t = new classTradeGoodSlot();
+}
+
+classCivilization::RecordsOwner::~RecordsOwner() {
+  for (ONNMessage* m : messages) delete m;
+  for (classTradeGoodSlot* t : tradeGoods) delete t;
+  if (civ->m_Leases) civ->m_Leases->DeleteChain();
+  if (civ->m_Agreements) civ->m_Agreements->DeleteChain();
+  civ->m_Leases = nullptr;
+  civ->m_Agreements = nullptr;
+}
+
+ONNMessage* classCivilization::GetMessageSlot(int index) const {
+  return index >= 0 && index < NUM_MESSAGE_SLOTS ? m_Records.messages[index] : nullptr;
+}
+
+classTradeGoodSlot* classCivilization::GetTradeGoodSlot(int index) const {
+  return index >= 0 && index < NUM_TRADE_GOOD_SLOTS ? m_Records.tradeGoods[index] : nullptr;
+}
+
+namespace {
+
+void SaveLeaseList(MemBuffer& buffer, KXLinkedList* head) {
+  const DWORD count = head ? static_cast<DWORD>(head->CountChain()) : 0;
+  buffer.WriteValue(count);
+  for (KXLinkedList* node = head; node; node = node->GetNext()) {
+    static_cast<classLease*>(node)->Save(buffer);
+  }
+}
+
+// Hands the next record (u32 length, then the body) to load; false when the
+// record does not fit or fails to load.
+template <typename Loader>
+bool LoadNextRecord(MemBuffer& in, Loader load) {
+  DWORD length = 0;
+  if (!in.ReadValue(length)) return false;
+  const void* body = length ? in.ReadPointer(length) : nullptr;
+  if (length && !body) return false;
+  DWORD consumed = 0;
+  return load(body, length, consumed) == 0;
+}
+
+bool LoadLeaseList(MemBuffer& in, KXLinkedList*& head, DWORD version) {
+  DWORD count = 0;
+  if (!in.ReadValue(count)) return false;
+  // Each lease takes at least its length word and three numbers.
+  if (count > in.BytesLeft() / 16) {
+    DebugError("Lease count %u does not fit the saved empire record", count);
+    return false;
+  }
+  for (DWORD i = 0; i < count; ++i) {
+    auto* lease = new classLease();
+    if (!LoadNextRecord(in,
+                        [&](const void* d, DWORD s, DWORD& c) { return lease->Load(d, s, c, version); })) {
+      delete lease;
+      return false;
+    }
+    lease->AppendTo(head);
+  }
+  return true;
+}
+
+}  // namespace
+
+void classCivilization::SaveEmpireRecords(MemBuffer& buffer) const {
+  buffer.WriteValue(static_cast<DWORD>(NUM_TRADE_GOOD_SLOTS));
+  for (const classTradeGoodSlot* slot : m_Records.tradeGoods) slot->Save(buffer);
+  if (static_cast<ULONG>(m_PlayerID) == g_ulLocalPlayerID) {
+    DWORD inUse = 0;
+    for (const ONNMessage* m : m_Records.messages) inUse += m->m_Status == 1 ? 1 : 0;
+    buffer.WriteValue(inUse);
+    for (const ONNMessage* m : m_Records.messages) {
+      if (m->m_Status == 1) m->Save(buffer);
+    }
+  }
+  SaveLeaseList(buffer, m_Leases);
+  SaveLeaseList(buffer, m_Agreements);
+}
+
+int classCivilization::LoadEmpireRecords(MemBuffer& in, DWORD version) {
+  DWORD slots = 0;
+  in.ReadValue(slots);
+  if (slots > NUM_TRADE_GOOD_SLOTS) {
+    DebugError("Trade-good slot count %u above %d in a saved empire", slots, NUM_TRADE_GOOD_SLOTS);
+    return 1;
+  }
+  for (DWORD i = 0; i < slots; ++i) {
+    classTradeGoodSlot* slot = m_Records.tradeGoods[i];
+    if (!LoadNextRecord(in, [&](const void* d, DWORD s, DWORD& c) { return slot->Load(d, s, c, version); })) {
+      return 1;
+    }
+  }
+  if (static_cast<ULONG>(m_PlayerID) == g_ulLocalPlayerID) {
+    DWORD count = 0;
+    in.ReadValue(count);
+    if (count > NUM_MESSAGE_SLOTS) {
+      DebugError("Message count %u above %d in a saved empire", count, NUM_MESSAGE_SLOTS);
+      return 1;
+    }
+    for (DWORD i = 0; i < count; ++i) {
+      ONNMessage* m = m_Records.messages[i];
+      if (!LoadNextRecord(in, [&](const void* d, DWORD s, DWORD& c) { return m->Load(d, s, c, version); })) {
+        return 1;
+      }
+      m->m_Status = 1;
+    }
+  }
+  if (!LoadLeaseList(in, m_Leases, version) || !LoadLeaseList(in, m_Agreements, version)) return 1;
+  return in.GetError() ? 1 : 0;
+}

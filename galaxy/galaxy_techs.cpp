@@ -1,0 +1,351 @@
+// The galaxy's technology table and its small definition registries:
+// political parties, random event types, Rovere Zavozuz issues, star types
+// and planet-type entries.
+#include <cstring>
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/property_bucket.h"
+#include "data/political_party.h"
+#include "data/random_event_type.h"
+#include "data/rz_issue.h"
+#include "data/star_types.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "platform/safeguards.h"
+
+const char* const classGalaxy::s_SpecialTechNames[SPECIAL_TECH_COUNT] = {"Xeno Ethics",
+                                                                         "Technology Victory",
+                                                                         "StarRep",
+                                                                         "StarDem",
+                                                                         "StarFed",
+                                                                         "UniversalTranslator",
+                                                                         "HeavyGravityColonization",
+                                                                         "AquaticWorldColonization",
+                                                                         "ToxicAtmosphereReductor",
+                                                                         "BarrenWorldColonization",
+                                                                         "RadioactiveWorldColonization",
+                                                                         "Plague Cure",
+                                                                         "Disease Cure",
+                                                                         "Alliances"};
+
+classGalaxy::TechDefsOwner::~TechDefsOwner() {
+  galaxy->ClearTechs();
+  galaxy->ClearTechDefinitions();
+  for (classCivilization*& civ : galaxy->m_Civilizations) {
+    delete civ;
+    civ = nullptr;
+  }
+}
+
+// ---- Technologies ----
+
+classTech* classGalaxy::GetOrCreateTech(const char* id) {
+  if (!id || !*id) return nullptr;
+  if (classTech* tech = FindTech(id, false)) {
+    tech->Reset();
+    return tech;
+  }
+  classTech* tech = new classTech();
+  tech->m_ID = id;
+  tech->m_Id = static_cast<LONG>(m_Techs.size());
+  m_Techs.push_back(tech);
+  return tech;
+}
+
+classTech* classGalaxy::FindTech(const char* name, bool includeDisabled) const {
+  if (!name || !*name) return nullptr;
+  for (classTech* tech : m_Techs) {
+    if (tech && tech->m_ID == name) {
+      // The first match decides, even when it is disabled.
+      if (tech->m_Disabled && !includeDisabled) return nullptr;
+      return tech;
+    }
+  }
+  return nullptr;
+}
+
+LONG classGalaxy::FindTechId(const char* name, bool includeDisabled) const {
+  const classTech* tech = FindTech(name, includeDisabled);
+  return tech ? tech->m_Id : -1;
+}
+
+classTech* classGalaxy::GetTech(LONG index, bool includeDisabled) const {
+  if (index < 0 || index >= static_cast<LONG>(m_Techs.size())) return nullptr;
+  classTech* tech = m_Techs[static_cast<size_t>(index)];
+  if (!tech || (tech->m_Disabled && !includeDisabled)) return nullptr;
+  return tech;
+}
+
+void classGalaxy::ClearTechs() {
+  for (classTech* tech : m_Techs) delete tech;
+  m_Techs.clear();
+  m_DefinitionsByTech.clear();
+  for (LONG& id : m_SpecialTechIds) id = -1;
+}
+
+int classGalaxy::ResolveTechRequirements() {
+  for (classTech* tech : m_Techs) {
+    if (tech) tech->ResolveRequirements(this);
+  }
+
+  // Cycle search over the resolved ids: depth-first, colour 1 while a
+  // technology is on the current path, 2 when done. An edge back to a
+  // technology on the path closes a cycle.
+  const size_t n = m_Techs.size();
+  std::vector<char> colour(n, 0);
+  std::vector<LONG> path;
+  std::vector<int> nextSlot;
+  int cycles = 0;
+  for (size_t start = 0; start < n; ++start) {
+    if (colour[start] || !m_Techs[start]) continue;
+    path.assign(1, static_cast<LONG>(start));
+    nextSlot.assign(1, 0);
+    colour[start] = 1;
+    while (!path.empty()) {
+      classTech* tech = m_Techs[static_cast<size_t>(path.back())];
+      int& slot = nextSlot.back();
+      if (slot >= TECH_MAX_REQUIREMENTS) {
+        colour[static_cast<size_t>(path.back())] = 2;
+        path.pop_back();
+        nextSlot.pop_back();
+        continue;
+      }
+      const int s = slot++;
+      const LONG r = tech->m_Requirements[s];
+      if (r < 0 || r >= static_cast<LONG>(n) || !m_Techs[static_cast<size_t>(r)]) continue;
+      if (colour[static_cast<size_t>(r)] == 1) {
+        std::string chain;
+        bool on = false;
+        for (LONG p : path) {
+          if (p == r) on = true;
+          if (!on) continue;
+          m_Techs[static_cast<size_t>(p)]->m_Researchable = 0;
+          chain += m_Techs[static_cast<size_t>(p)]->m_ID;
+          chain += " -> ";
+        }
+        chain += m_Techs[static_cast<size_t>(r)]->m_ID;
+        DebugError("Tech requirements form a cycle: %s.  Dropping requirement %s of tech %s.", chain.c_str(),
+                   m_Techs[static_cast<size_t>(r)]->m_ID.c_str(), tech->m_ID.c_str());
+        tech->m_Requirements[s] = -1;
+        ++cycles;
+        continue;
+      }
+      if (colour[static_cast<size_t>(r)] == 2) continue;
+      colour[static_cast<size_t>(r)] = 1;
+      path.push_back(r);
+      nextSlot.push_back(0);
+    }
+  }
+  return cycles;
+}
+
+void classGalaxy::CacheSpecialTechIds() {
+  for (int i = 0; i < SPECIAL_TECH_COUNT; ++i) m_SpecialTechIds[i] = FindTechId(s_SpecialTechNames[i]);
+}
+
+LONG classGalaxy::GetSpecialTechId(int which) const {
+  if (which < 0 || which >= SPECIAL_TECH_COUNT) return -1;
+  return m_SpecialTechIds[which];
+}
+
+void classGalaxy::AddDefinitionRequiringTech(LONG techId, const CPropertyBucket* definition) {
+  m_DefinitionsByTech.emplace(techId, definition);
+}
+
+bool classGalaxy::HasDefinitionsRequiringTech(const classTech* tech) const {
+  return tech && m_DefinitionsByTech.count(tech->m_Id) != 0;
+}
+
+// ---- Empire slots ----
+
+classCivilization* classGalaxy::GetCivilization(ULONG slot) const {
+  if (slot == 36) slot = g_ulLocalPlayerID;
+  if (slot >= 36) return nullptr;
+  return m_Civilizations[slot];
+}
+
+void classGalaxy::SetCivilization(ULONG slot, classCivilization* civ) {
+  if (slot >= 36) {
+    delete civ;
+    return;
+  }
+  if (m_Civilizations[slot] != civ) delete m_Civilizations[slot];
+  m_Civilizations[slot] = civ;
+}
+
+// ---- Political parties ----
+
+classPoliticalPartyType* classGalaxy::FindPoliticalPartyByName(const char* name) const {
+  if (!name || !*name) return nullptr;
+  for (KXLinkedList* node = m_PoliticalParties; node; node = node->GetNext()) {
+    auto* party = static_cast<classPoliticalPartyType*>(node);
+    if (std::strcmp(party->m_InternalName, name) == 0 || std::strcmp(party->m_DisplayName, name) == 0) {
+      return party;
+    }
+  }
+  return nullptr;
+}
+
+classPoliticalPartyType* classGalaxy::FindPoliticalPartyById(LONG id) const {
+  for (KXLinkedList* node = m_PoliticalParties; node; node = node->GetNext()) {
+    auto* party = static_cast<classPoliticalPartyType*>(node);
+    if (party->m_ID == id) return party;
+  }
+  return nullptr;
+}
+
+classPoliticalPartyType* classGalaxy::GetFirstPoliticalParty() const {
+  return static_cast<classPoliticalPartyType*>(m_PoliticalParties);
+}
+
+classPoliticalPartyType* classGalaxy::GetOrCreatePoliticalParty(const char* internalName) {
+  if (!internalName || !*internalName) return nullptr;
+  if (classPoliticalPartyType* party = FindPoliticalPartyByName(internalName)) return party;
+  auto* party = new classPoliticalPartyType();
+  party->SetInternalName(internalName);
+  party->m_ID = m_NextPartyId++;
+  party->AppendTo(m_PoliticalParties);
+  return party;
+}
+
+void classGalaxy::AppendPoliticalParty(classPoliticalPartyType* party) {
+  if (!party) return;
+  party->AppendTo(m_PoliticalParties);
+  ++m_NextPartyId;
+}
+
+classPoliticalPartyType* classGalaxy::PoliticalPartyFromBucket(const CPropertyBucket& bucket) {
+  classPoliticalPartyType* party = GetOrCreatePoliticalParty(bucket.GetValueText("InternalName"));
+  if (party) party->LoadFromBucket(bucket);
+  return party;
+}
+
+void classGalaxy::ResolveOpposingParties() {
+  for (KXLinkedList* node = m_PoliticalParties; node; node = node->GetNext()) {
+    auto* party = static_cast<classPoliticalPartyType*>(node);
+    for (KXLinkedList* other = m_PoliticalParties; other; other = other->GetNext()) {
+      auto* candidate = static_cast<classPoliticalPartyType*>(other);
+      if (party->m_OpposingParty[0] && std::strcmp(candidate->m_InternalName, party->m_OpposingParty) == 0) {
+        party->m_OpposingID = candidate->m_ID;
+        break;
+      }
+    }
+  }
+}
+
+// ---- Random event types ----
+
+classRandomEventType* classGalaxy::FindEventDefByName(const char* name) const {
+  if (!name) return nullptr;
+  for (LONG i = 0; i < m_NumRandomEventTypes; ++i) {
+    classRandomEventType* type = m_RandomEventTypes[i];
+    if (type && type->m_InternalName == name) return type;
+  }
+  return nullptr;
+}
+
+classRandomEventType* classGalaxy::GetRandomEventType(LONG index) const {
+  if (index < 0 || index >= MAX_RANDOM_EVENT_TYPES) return nullptr;
+  return m_RandomEventTypes[index];
+}
+
+classRandomEventType* classGalaxy::GetOrCreateRandomEventType(const char* internalName) {
+  if (!internalName || !*internalName) return nullptr;
+  if (classRandomEventType* type = FindEventDefByName(internalName)) return type;
+  if (m_NumRandomEventTypes >= MAX_RANDOM_EVENT_TYPES) {
+    DebugError("Too many random event types: %s not added", internalName);
+    return nullptr;
+  }
+  auto* type = new classRandomEventType();
+  type->m_InternalName = internalName;
+  m_RandomEventTypes[m_NumRandomEventTypes++] = type;
+  return type;
+}
+
+classRandomEventType* classGalaxy::RandomEventTypeFromBucket(const CPropertyBucket& bucket) {
+  const char* name = bucket.GetValueText("InternalName");
+  if (!name) return nullptr;
+  classRandomEventType* type = GetOrCreateRandomEventType(name);
+  if (type) type->LoadFromBucket(bucket);
+  return type;
+}
+
+// ---- Rovere Zavozuz issues ----
+
+classRZIssueType* classGalaxy::FindRZIssueByName(const char* name) const {
+  if (!name) return nullptr;
+  for (LONG i = 0; i < m_NumRZIssues; ++i) {
+    classRZIssueType* issue = m_RZIssues[i];
+    if (issue && std::strcmp(issue->m_InternalName, name) == 0) return issue;
+  }
+  return nullptr;
+}
+
+classRZIssueType* classGalaxy::GetRZIssue(LONG index) const {
+  if (index < 0 || index >= MAX_RZ_ISSUES) return nullptr;
+  return m_RZIssues[index];
+}
+
+classRZIssueType* classGalaxy::GetOrCreateRZIssue(const char* internalName) {
+  if (!internalName || !*internalName) return nullptr;
+  if (classRZIssueType* issue = FindRZIssueByName(internalName)) return issue;
+  if (m_NumRZIssues >= MAX_RZ_ISSUES) {
+    DebugError("Too many Rovere Zavozuz issues: %s not added", internalName);
+    return nullptr;
+  }
+  auto* issue = new classRZIssueType();
+  issue->SetInternalName(internalName);
+  m_RZIssues[m_NumRZIssues++] = issue;
+  return issue;
+}
+
+classRZIssueType* classGalaxy::RZIssueFromBucket(const CPropertyBucket& bucket) {
+  classRZIssueType* issue = GetOrCreateRZIssue(bucket.GetValueText("InternalName"));
+  if (issue) issue->LoadFromBucket(bucket);
+  return issue;
+}
+
+// ---- Star types ----
+
+StarType* classGalaxy::AddStarType(const char* internalName) {
+  auto* type = new StarType();
+  type->SetInternalName(internalName);
+  m_StarTypes.push_back(type);
+  return type;
+}
+
+StarType* classGalaxy::StarTypeFromBucket(const CPropertyBucket& bucket) {
+  // Every star-type item adds a type: mod files add and never replace.
+  StarType* type = AddStarType(bucket.GetValueText("InternalName"));
+  type->LoadFromBucket(bucket);
+  return type;
+}
+
+StarType* classGalaxy::GetStarTypeById(LONG id) const {
+  if (id < 0 || id >= static_cast<LONG>(m_StarTypes.size())) return nullptr;
+  return m_StarTypes[static_cast<size_t>(id)];
+}
+
+// ---- Clearing ----
+
+void classGalaxy::ClearTechDefinitions() {
+  if (m_PoliticalParties) m_PoliticalParties->DeleteChain();
+  m_PoliticalParties = nullptr;
+  m_NextPartyId = 0;
+  for (LONG i = 0; i < MAX_RANDOM_EVENT_TYPES; ++i) {
+    delete m_RandomEventTypes[i];
+    m_RandomEventTypes[i] = nullptr;
+  }
+  m_NumRandomEventTypes = 0;
+  for (LONG i = 0; i < MAX_RZ_ISSUES; ++i) {
+    delete m_RZIssues[i];
+    m_RZIssues[i] = nullptr;
+  }
+  m_NumRZIssues = 0;
+  for (StarType* type : m_StarTypes) delete type;
+  m_StarTypes.clear();
+  for (classPlanetTypeEntry* entry : m_PlanetTypeEntries) delete entry;
+  m_PlanetTypeEntries.clear();
+}

@@ -1,0 +1,211 @@
+#include "data/empire_records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/membuffer.h"
+#include "empire/civilization.h"
+#include "tests/game/data/game_test_support.h"
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+Bytes BufferBytes(MemBuffer& buffer) {
+  void* data = nullptr;
+  DWORD size = 0;
+  buffer.GetData(data, size);
+  const auto* p = static_cast<const unsigned char*>(data);
+  return Bytes(p, p + size);
+}
+
+template <typename Record>
+Bytes SaveChunk(const Record& record) {
+  MemBuffer buffer(nullptr);
+  record.Save(buffer);
+  return BufferBytes(buffer);
+}
+
+DWORD Body(const Bytes& chunk) {
+  DWORD n = 0;
+  std::memcpy(&n, chunk.data(), 4);
+  return n;
+}
+
+class EmpireRecordsTest : public ::testing::Test {
+ protected:
+  qvtest::GalaxyScope scope;
+};
+
+TEST_F(EmpireRecordsTest, MessageSavesWhatItShouldAndLoadsItBack) {
+  ONNMessage message;
+  std::strcpy(message.m_Text1, "Colony founded");
+  std::strcpy(message.m_Text2, "Nova");
+  std::strcpy(message.m_Text3, "gfx\\news.png");
+  std::strcpy(message.m_Text4, "not saved");
+  message.m_Kind = 7;
+  message.m_CivIndex = 3;
+  message.m_Status = 1;
+  message.m_ValueA = 11;
+  message.m_ValueB = 12;
+  message.m_Float1 = 1.5f;
+  message.m_Float2 = 2.5f;
+  message.m_ValueC = 13;
+  message.m_Further[2] = 14;
+  message.m_ValueD = 15;
+  message.m_ValueE = 16;
+  const Bytes first = SaveChunk(message);
+  EXPECT_EQ(Body(first), 4u + 3 * (4 + 260) + 8 + 24 + 4);
+
+  ONNMessage loaded;
+  DWORD consumed = 0;
+  ASSERT_EQ(loaded.Load(first.data() + 4, Body(first), consumed, 52), 0);
+  EXPECT_EQ(consumed, Body(first));
+  EXPECT_EQ(SaveChunk(loaded), first);
+  EXPECT_STREQ(loaded.m_Text4, "");
+  EXPECT_EQ(loaded.m_Further[2], 14);
+  EXPECT_EQ(loaded.m_Status, 0);  // not saved
+  EXPECT_EQ(loaded.m_ValueE, -1);
+
+  ONNMessage queued;
+  queued.m_Further[0] = 99;
+  queued.m_ValueD = 98;
+  queued.CopyFrom(message);
+  EXPECT_STREQ(queued.m_Text1, "Colony founded");
+  EXPECT_STREQ(queued.m_Text4, "");
+  EXPECT_EQ(queued.m_Further[0], 99);
+  EXPECT_EQ(queued.m_Further[2], 0);
+  EXPECT_EQ(queued.m_ValueD, 98);
+  EXPECT_EQ(queued.m_ValueE, 16);
+  EXPECT_EQ(queued.m_Status, 1);
+
+  ONNMessage full;
+  full.Assign(message);
+  EXPECT_STREQ(full.m_Text4, "not saved");
+  EXPECT_EQ(full.m_ValueD, 15);
+  EXPECT_EQ(full.m_Further[2], 0);
+
+  // An oversized text size is refused without touching memory past the field.
+  Bytes bad = first;
+  const DWORD big = 4096;
+  std::memcpy(bad.data() + 4 + 4, &big, 4);
+  ONNMessage refused;
+  EXPECT_NE(refused.Load(bad.data() + 4, Body(bad), consumed, 52), 0);
+}
+
+TEST_F(EmpireRecordsTest, LeaseNameOnlyInNewerSaves) {
+  classLease lease;
+  lease.m_PerTurnPayment = 5;
+  lease.m_Price = 100;
+  lease.m_Turns = 20;
+  lease.m_Name = "Orbital dock";
+  const Bytes first = SaveChunk(lease);
+  classLease loaded;
+  DWORD consumed = 0;
+  ASSERT_EQ(loaded.Load(first.data() + 4, Body(first), consumed, 50), 0);
+  EXPECT_EQ(SaveChunk(loaded), first);
+
+  // A version-49 record is the three numbers alone.
+  const LONG old[] = {7, 70, 10};
+  classLease older;
+  older.m_Name = "stale";
+  ASSERT_EQ(older.Load(old, sizeof(old), consumed, 49), 0);
+  EXPECT_EQ(consumed, sizeof(old));
+  EXPECT_EQ(older.m_Price, 70);
+  EXPECT_EQ(older.m_Name, "");
+}
+
+TEST_F(EmpireRecordsTest, TradeGoodSlotVersionFourHasNoFifthValue) {
+  classTradeGoodSlot slot;
+  EXPECT_STREQ(slot.m_Name, "empty");
+  for (int i = 0; i < 6; ++i) slot.m_Values[i] = 10 + i;
+  const Bytes first = SaveChunk(slot);
+  LONG head[2];
+  std::memcpy(head, first.data() + 4, sizeof(head));
+  EXPECT_EQ(head[0], 11);  // the second value comes first
+  EXPECT_EQ(head[1], 10);
+  classTradeGoodSlot loaded;
+  DWORD consumed = 0;
+  ASSERT_EQ(loaded.Load(first.data() + 4, Body(first), consumed, 52), 0);
+  EXPECT_EQ(SaveChunk(loaded), first);
+
+  Bytes old(first.begin() + 4, first.end());
+  old.erase(old.begin() + 16, old.begin() + 20);  // drop the fifth value
+  classTradeGoodSlot older;
+  ASSERT_EQ(older.Load(old.data(), static_cast<DWORD>(old.size()), consumed, 4), 0);
+  EXPECT_EQ(consumed, old.size());
+  EXPECT_EQ(older.m_Values[4], 0);
+  EXPECT_EQ(older.m_Values[5], 15);
+}
+
+TEST_F(EmpireRecordsTest, EmpireSavesItsRecordsAndLoadsThemBack) {
+  g_ulLocalPlayerID = 1;
+  classCivilization civ;
+  civ.m_PlayerID = 1;
+  civ.GetTradeGoodSlot(3)->m_Values[0] = 10;
+  std::strcpy(civ.GetTradeGoodSlot(3)->m_Name, "Spice");
+  civ.GetMessageSlot(5)->m_Status = 1;
+  std::strcpy(civ.GetMessageSlot(5)->m_Text1, "Hello");
+  civ.GetMessageSlot(9)->m_Status = 1;
+  auto* lease = new classLease();
+  lease->m_Name = "Dock";
+  lease->AppendTo(civ.m_Leases);
+  auto* payment = new classLease();
+  payment->m_Turns = 3;
+  payment->AppendTo(civ.m_Agreements);
+  auto* payment2 = new classLease();
+  payment2->AppendTo(civ.m_Agreements);
+
+  MemBuffer out(nullptr);
+  civ.SaveEmpireRecords(out);
+  const Bytes first = BufferBytes(out);
+
+  classCivilization back;
+  back.m_PlayerID = 1;
+  MemBuffer in(nullptr);
+  in.Attach(const_cast<unsigned char*>(first.data()), static_cast<DWORD>(first.size()), 0);
+  ASSERT_EQ(back.LoadEmpireRecords(in, 52), 0);
+  EXPECT_EQ(in.GetPosition(), first.size());
+  in.Detach();
+  EXPECT_STREQ(back.GetTradeGoodSlot(3)->m_Name, "Spice");
+  EXPECT_STREQ(back.GetMessageSlot(0)->m_Text1, "Hello");
+  ASSERT_NE(back.m_Agreements, nullptr);
+  EXPECT_EQ(back.m_Agreements->CountChain(), 2);
+  MemBuffer again(nullptr);
+  back.SaveEmpireRecords(again);
+  EXPECT_EQ(BufferBytes(again), first);
+
+  // Another empire's record holds no messages.
+  classCivilization other;
+  other.m_PlayerID = 4;
+  MemBuffer otherOut(nullptr);
+  other.SaveEmpireRecords(otherOut);
+  EXPECT_EQ(BufferBytes(otherOut).size(), 4 + 50 * (4 + 24 + 4 + 260) + 4 + 4u);
+
+  // A message count above the 200 slots fails the load.
+  Bytes bad(first.begin(), first.begin() + 4 + 50 * (4 + 24 + 4 + 260));
+  const DWORD many = 201;
+  const auto* p = reinterpret_cast<const unsigned char*>(&many);
+  bad.insert(bad.end(), p, p + 4);
+  classCivilization refused;
+  refused.m_PlayerID = 1;
+  MemBuffer badIn(nullptr);
+  badIn.Attach(bad.data(), static_cast<DWORD>(bad.size()), 0);
+  EXPECT_NE(refused.LoadEmpireRecords(badIn, 52), 0);
+  badIn.Detach();
+}
+
+TEST_F(EmpireRecordsTest, ComparisonsAndHashIgnoreCase) {
+  EXPECT_TRUE(CharLessNoCase('a', 'B'));
+  EXPECT_FALSE(CharLessNoCase('b', 'B'));
+  EXPECT_TRUE(CharGreaterNoCase('z', 'A'));
+  EXPECT_EQ(HashTextNoCase("ab"), 2146u);
+  EXPECT_EQ(HashTextNoCase("AB"), 2146u);
+  EXPECT_EQ(HashTextNoCase(""), 0u);
+  EXPECT_EQ(HashTextNoCase(nullptr), 0u);
+}
+
+}  // namespace
