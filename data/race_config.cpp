@@ -1,0 +1,374 @@
+#include "data/race_config.h"
+
+#include <strings.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <pugixml.hpp>
+
+#include "core/debug_log.h"
+#include "core/helpers.h"
+#include "core/xml_writer.h"
+#include "data/tech.h"
+#include "data/xml_file.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/safeguards.h"
+
+RaceConfigList g_RaceConfigs;
+RaceConfigList g_MinorRaceConfigs;
+RaceConfigList g_GameRaceConfigs;
+
+namespace {
+
+const char* const kAbilityKeys[36] = {"ECONOMICS",
+                                      "WEAPONS",
+                                      "DEFENSE",
+                                      "SPEED",
+                                      "MORALE",
+                                      "POPULATIONGROWTH",
+                                      "SOCIALPRODUCTION",
+                                      "MILITARYPRODUCTION",
+                                      "RESEARCH",
+                                      "INFLUENCE",
+                                      "TRADE",
+                                      "DIPLOMACY",
+                                      "HITPOINTS",
+                                      "REPAIR",
+                                      "SENSORS",
+                                      "ESPIONAGE",
+                                      "SOLDIERING",
+                                      "INTERESTRATES",
+                                      "PLANETQUALITY",
+                                      "TRADEROUTES",
+                                      "CRIME",
+                                      "CABINET",
+                                      "RANGE",
+                                      "LUCK",
+                                      "COURAGE",
+                                      "CREATIVITY",
+                                      "GOVERNMENT",
+                                      "LOYALTY",
+                                      "LOGISTICS",
+                                      "MINIATURIZATION",
+                                      "HOMEPLANETQUALITY",
+                                      "COLONIZEHEAVYGRAVITY",
+                                      "COLONIZEWATERWORLD",
+                                      "COLONIZETOXIC",
+                                      "COLONIZEBARREN",
+                                      "COLONIZERADIOACTIVE"};
+
+bool IsMinor(const CPropertyBucket& record) { return record.GetInt("CivType", 0) == 3; }
+
+RaceConfig* At(RaceConfigList& list, int index) {
+  if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
+  return &list[static_cast<size_t>(index)];
+}
+
+RaceConfig* FindByName(RaceConfigList& list, const char* name) {
+  for (RaceConfig& r : list) {
+    if (std::strcmp(r.GetString("Name", "UnknownRace"), name) == 0) return &r;
+  }
+  return nullptr;
+}
+
+int Store(RaceConfigList& list, const RaceConfig& record, bool replaceByName, int index) {
+  if (index >= 0 && index < static_cast<int>(list.size())) {
+    list[static_cast<size_t>(index)] = record;
+    return 1;
+  }
+  if (replaceByName) {
+    const char* name = record.GetString("Name", "InvalidName");
+    for (RaceConfig& r : list) {
+      if (std::strcmp(r.GetString("Name", "UnknownRace"), name) == 0) {
+        r = record;
+        return 1;
+      }
+    }
+  }
+  list.push_back(record);
+  return 0;
+}
+
+void AddAttributes(const pugi::xml_node& node, CPropertyBucket& bucket) {
+  for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute()) {
+    bucket.AddValue(a.name(), a.value());
+  }
+}
+
+// The value of one element below a Race element.
+void AddElementValue(const char* name, const char* text, RaceConfig& out) {
+  if (std::strstr(name, "Color")) {
+    // At most the first 30 characters: "red,green,blue".
+    char buffer[31];
+    plat::CopyString(buffer, sizeof(buffer), text);
+    int rgb[3] = {0, 0, 0};
+    char* part = buffer;
+    for (int i = 0; i < 3 && part; ++i) {
+      rgb[i] = std::atoi(part);
+      part = std::strchr(part, ',');
+      if (part) ++part;
+    }
+    out.AddColor(name, rgb[0], rgb[1], rgb[2], 255);
+  } else {
+    // "ConfigVersion" is only a version check when a minimum is asked for;
+    // none of these readers asks, so it is kept as a value like the others.
+    out.AddValue(name, text);
+  }
+}
+
+}  // namespace
+
+DWORD GetRaceConfigVersion() { return 25; }
+
+const char* GetRaceAbilityKey(int index) { return index >= 0 && index < 36 ? kAbilityKeys[index] : nullptr; }
+
+RaceConfig* GetRaceConfig(int index) { return At(g_RaceConfigs, index); }
+RaceConfig* GetMinorRaceConfig(int index) { return At(g_MinorRaceConfigs, index); }
+RaceConfig* GetGameRaceConfig(int index) { return At(g_GameRaceConfigs, index); }
+int GetMinorRaceConfigCount() { return static_cast<int>(g_MinorRaceConfigs.size()); }
+
+RaceConfig* FindRaceConfig(const char* name) {
+  if (!name || !*name) return nullptr;
+  return FindByName(g_RaceConfigs, name);
+}
+
+RaceConfig* FindRaceConfigByDisplayName(const char* text) {
+  if (text) {
+    for (RaceConfig& r : g_RaceConfigs) {
+      const char* display = r.GetValueText("DisplayName");
+      if (display && std::strcmp(display, text) == 0) return &r;
+    }
+  }
+  return FindRaceConfig(text);
+}
+
+RaceConfig* FindMinorRaceConfig(const char* name) {
+  if (!name) return nullptr;
+  return FindByName(g_MinorRaceConfigs, name);
+}
+
+RaceConfig* FindGameRaceConfig(const char* name) {
+  if (!name || !*name) return nullptr;
+  return FindByName(g_GameRaceConfigs, name);
+}
+
+int StoreRaceConfig(const RaceConfig& record, bool replaceByName, int index) {
+  if (IsMinor(record)) return StoreMinorRaceConfig(record, replaceByName, index);
+  return Store(g_RaceConfigs, record, replaceByName, index);
+}
+
+int StoreMinorRaceConfig(const RaceConfig& record, bool replaceByName, int index) {
+  return Store(g_MinorRaceConfigs, record, replaceByName, index);
+}
+
+void ClearRaceConfigs() {
+  g_RaceConfigs.clear();
+  g_GameRaceConfigs.clear();
+}
+
+HRESULT CopyRaceConfigsForGame() {
+  g_GameRaceConfigs = g_RaceConfigs;
+  return g_GameRaceConfigs.empty() ? E_FAIL : 0;
+}
+
+void RestoreRaceConfigsFromGame(int index) {
+  if (index == -1) {
+    g_RaceConfigs = g_GameRaceConfigs;
+    return;
+  }
+  const size_t n =
+      g_RaceConfigs.size() < g_GameRaceConfigs.size() ? g_RaceConfigs.size() : g_GameRaceConfigs.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (static_cast<int>(i) != index) g_RaceConfigs[i] = g_GameRaceConfigs[i];
+  }
+}
+
+bool ReadRaceElement(const pugi::xml_node& element, RaceConfig& out) {
+  if (element.attribute("NoParse")) return false;
+  out.Clear();
+  AddAttributes(element, out);
+  // Every element below, in document order.
+  pugi::xml_node node = element.first_child();
+  while (node && node != element) {
+    if (node.type() == pugi::node_element) {
+      pugi::xml_node first = node.first_child();
+      if (first && (first.type() == pugi::node_pcdata || first.type() == pugi::node_cdata)) {
+        AddElementValue(node.name(), first.value(), out);
+        AddAttributes(node, out);
+      }
+    }
+    if (node.first_child()) {
+      node = node.first_child();
+    } else {
+      while (node != element && !node.next_sibling()) node = node.parent();
+      if (node != element) node = node.next_sibling();
+    }
+  }
+  return true;
+}
+
+void ReadRacesXml(const pugi::xml_node& document, int index) {
+  pugi::xml_node races = document.child("Races");
+  for (pugi::xml_node element = races.first_child(); element; element = element.next_sibling()) {
+    if (element.type() != pugi::node_element) continue;
+    RaceConfig record;
+    if (ReadRaceElement(element, record)) StoreRaceConfig(record, true, index);
+  }
+}
+
+void ReadRaceConfigs(const pugi::xml_node& document) { ReadRacesXml(document, -1); }
+
+void ReadRaceTextsXml(const pugi::xml_node& document) {
+  pugi::xml_node races = document.child("Races");
+  for (pugi::xml_node element = races.first_child(); element; element = element.next_sibling()) {
+    if (element.type() != pugi::node_element) continue;
+    RaceConfig texts;
+    if (!ReadRaceElement(element, texts)) continue;
+    const char* name = texts.GetString("Name", "InvalidName");
+    RaceConfig* stored = nullptr;
+    bool playable = false;
+    if (texts.HasValue("CivType")) {
+      playable = !IsMinor(texts);
+      stored = FindByName(playable ? g_RaceConfigs : g_MinorRaceConfigs, name);
+    } else {
+      stored = FindByName(g_RaceConfigs, name);
+      playable = stored != nullptr;
+      if (!stored) stored = FindByName(g_MinorRaceConfigs, name);
+    }
+    if (!stored) continue;
+    static const char* const kTextKeys[] = {"DisplayName",     "Description", "RaceLeader",
+                                            "ShortEmpireName", "Homeworld",   "Homestar"};
+    for (const char* key : kTextKeys) {
+      const char* value = texts.GetValueText(key);
+      if (value && *value) stored->SetString(key, value);
+    }
+    const char* display = texts.GetValueText("DisplayName");
+    const DWORD raceId = static_cast<DWORD>(stored->GetInt("RaceID", -1));
+    if (playable && raceId <= 11 && display && *display) stored->SetString("Name", display);
+  }
+}
+
+bool LoadRacesFile(const char* path, int index) {
+  pugi::xml_document doc;
+  if (!ParseDataFile(path, doc)) return false;
+  ReadRacesXml(doc, index);
+  return true;
+}
+
+bool LoadRacesInto(const char* path, RaceConfigList& list) {
+  pugi::xml_document doc;
+  if (!ParseDataFile(path, doc)) return false;
+  pugi::xml_node races = doc.child("Races");
+  for (pugi::xml_node element = races.first_child(); element; element = element.next_sibling()) {
+    if (element.type() != pugi::node_element) continue;
+    RaceConfig record;
+    if (ReadRaceElement(element, record)) list.push_back(record);
+  }
+  return true;
+}
+
+bool WriteRaceXml(const char* path, classCivilization* civ) {
+  if (!civ) return false;
+  XmlDocumentWriter writer("Races", "ISO-8859-1");
+  pugi::xml_node root = writer.GetRootElement();
+  if (!root) return false;
+  pugi::xml_node out;
+
+  pugi::xml_node checksum = root.append_child("DataChecksum");
+  checksum.append_attribute("NoParse") = "1";
+  XmlAddElement(out, checksum, "Ignore",
+                "FileID,DisplayName,Description,Homeworld,Homestar,RaceLeader,ShortEmpireName,Portrait,"
+                "DefaultTradePortrait,DefaultTradeMovie,FriendlyTradeMovie,UnfriendlyTradeMovie,"
+                "RovereZavozuzMovie,Logo,SmallLogo,RaceColor,ShadowColor,UndefendedStarColor,"
+                "DefendedStarColor,SectorColor,BaseColor,TrimColor,EngineColor,InterfaceColor,ShipStyle,"
+                "ModuleStyle");
+
+  pugi::xml_node race = root.append_child("Race");
+  race.append_attribute("Name") = civ->m_Name.empty() ? civ->m_DisplayName.c_str() : civ->m_Name.c_str();
+
+  XmlAddIntElement(out, race, "ConfigVersion", static_cast<LONG>(GetRaceConfigVersion()));
+  XmlAddIntElement(out, race, "RaceID", civ->m_RaceID);
+  XmlAddIntElement(out, race, "CivType", civ->m_CivType);
+  XmlAddElement(out, race, "DisplayName", civ->m_DisplayName.c_str());
+  XmlAddIntElement(out, race, "Alignment", civ->m_Alignment);
+  XmlAddElement(out, race, "ShortEmpireName",
+                civ->m_ShortEmpireName.empty() ? civ->m_DisplayName.c_str() : civ->m_ShortEmpireName.c_str());
+  XmlAddElement(out, race, "RaceLeader", civ->m_RaceLeader.c_str());
+  XmlAddElement(out, race, "Homeworld", civ->m_Homeworld.c_str());
+  XmlAddElement(out, race, "Homestar", civ->m_Homestar.c_str());
+  XmlAddIntElement(out, race, "GeneratedDescription", civ->m_GeneratedDescription);
+  XmlAddElement(out, race, "Description", civ->m_Description.c_str());
+  XmlAddIntElement(out, race, "AIPersonality", civ->m_AIPersonality);
+  XmlAddElement(out, race, "DialogueTag", civ->m_DialogueTag.c_str());
+  XmlAddElement(out, race, "Portrait", civ->m_Portrait.c_str());
+  XmlAddElement(out, race, "DefaultTradePortrait", civ->m_DefaultTradePortrait.c_str());
+  XmlAddElement(out, race, "DefaultTradeMovie", civ->m_DefaultTradeMovie.c_str());
+  XmlAddElement(out, race, "FriendlyTradeMovie", civ->m_FriendlyTradeMovie.c_str());
+  XmlAddElement(out, race, "UnfriendlyTradeMovie", civ->m_UnfriendlyTradeMovie.c_str());
+  XmlAddElement(out, race, "RovereZavozuzMovie", civ->m_RovereZavozuzMovie.c_str());
+  XmlAddElement(out, race, "RobotMovie", civ->m_RobotMovie.c_str());
+  XmlAddElement(out, race, "RobotImage", civ->m_RobotImage.c_str());
+  XmlAddElement(out, race, "RaceMusic", civ->m_RaceMusic.c_str());
+  XmlAddElement(out, race, "Logo", civ->m_Logo.c_str());
+  XmlAddIntElement(out, race, "PoliticalParty", civ->m_PoliticalParty);
+  XmlAddColorElement(out, race, "RaceColor", civ->m_RaceColor);
+  XmlAddColorElement(out, race, "ShadowColor", civ->m_ShadowColor);
+  XmlAddColorElement(out, race, "UndefendedStarColor", civ->m_UndefendedStarColor);
+  XmlAddColorElement(out, race, "DefendedStarColor", civ->m_DefendedStarColor);
+  XmlAddColorElement(out, race, "SectorColor", civ->m_SectorColor);
+  XmlAddColorElement(out, race, "BaseColor", civ->m_BaseColor);
+  XmlAddColorElement(out, race, "TrimColor", civ->m_TrimColor);
+  XmlAddColorElement(out, race, "EngineColor", civ->m_EngineColor);
+  XmlAddColorElement(out, race, "InterfaceColor", civ->m_InterfaceColor);
+  XmlAddElement(out, race, "ShipStyle", civ->m_ShipStyleName.c_str());
+  XmlAddIntElement(out, race, "ModuleStyle", civ->m_ModuleStyle);
+  if (g_pGalaxy) {
+    for (LONG id = 0; id < civ->m_NumTechs; ++id) {
+      if (civ->GetTechPoints(id) != -1) continue;
+      const classTech* tech = g_pGalaxy->GetTech(id, true);
+      if (tech) XmlAddElement(out, race, "Tech", tech->m_ID.c_str());
+    }
+  }
+  XmlAddIntElement(out, race, "AIAbilities", civ->m_AIAbilities);
+  XmlAddIntElement(out, race, "Aggression", civ->m_Aggression);
+  XmlAddIntElement(out, race, "FinancialResources", civ->m_FinancialResources);
+  XmlAddIntElement(out, race, "CPUUsage", civ->GetCPUUsage());
+  if (!civ->m_AbilitiesDescription.empty()) {
+    XmlAddElement(out, race, "AbilitiesDescription", civ->m_AbilitiesDescription.c_str());
+  }
+  XmlAddIntElement(out, race, "SuperAbility", civ->m_SuperAbility);
+  XmlAddElement(out, race, "ResearchAdvantage", civ->GetResearchAdvantage());
+  char key[32];
+  for (int i = 0; i < 36; ++i) {
+    plat::FormatTo(key, sizeof(key), "Ability%d", i);
+    if (i == 28) {
+      // Logistics: a race without it is written with the base of 4.
+      if (civ->GetRaceAbility(28) + civ->GetAbilityAdjustment(28) > 0) {
+        XmlAddIntElement(out, race, kAbilityKeys[28], civ->GetRaceAbility(28));
+        XmlAddIntElement(out, race, key, civ->GetAbilityAdjustment(28));
+      } else {
+        XmlAddIntElement(out, race, key, 0);
+        XmlAddIntElement(out, race, kAbilityKeys[28], 4);
+      }
+      continue;
+    }
+    XmlAddIntElement(out, race, kAbilityKeys[i], civ->GetRaceAbility(i));
+    XmlAddIntElement(out, race, key, civ->GetAbilityAdjustment(i));
+  }
+  return writer.Save(path) == 0;
+}
+
+bool MakeCustomRaceFilePath(std::string& out, const char* userFolder, const char* raceName,
+                            const char* extension) {
+  out.clear();
+  // The name comes from the player: it must not reach outside the folder.
+  if (!IsValidFileName(reinterpret_cast<const unsigned char*>(raceName))) {
+    DebugError("Refusing race file name '%s': not a valid file name", raceName ? raceName : "");
+    return false;
+  }
+  out = plat::Format("%s\\%s.%s", userFolder ? userFolder : "", raceName, extension ? extension : "");
+  return true;
+}

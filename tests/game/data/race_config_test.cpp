@@ -1,0 +1,222 @@
+#include "data/race_config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "tests/game/data/game_test_support.h"
+
+namespace {
+
+class RaceConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_RaceConfigs.clear();
+    g_MinorRaceConfigs.clear();
+    g_GameRaceConfigs.clear();
+  }
+  void TearDown() override { SetUp(); }
+  std::string Fixture() { return qvtest::FixturePath("data/races_basic.xml"); }
+  qvtest::GalaxyScope scope;
+};
+
+TEST_F(RaceConfigTest, ReaderFillsTheListsAndReplacesByName) {
+  ASSERT_TRUE(LoadRacesFile(Fixture().c_str(), -1));
+  ASSERT_EQ(g_RaceConfigs.size(), 2u);  // Tillan (replaced once) and Vey
+  ASSERT_EQ(GetMinorRaceConfigCount(), 1);
+  RaceConfig* tillan = FindRaceConfig("Tillan");
+  ASSERT_NE(tillan, nullptr);
+  EXPECT_STREQ(tillan->GetString("DisplayName", ""), "Second Tillan");
+  EXPECT_EQ(FindRaceConfig("Skipped"), nullptr);
+  EXPECT_EQ(FindMinorRaceConfig("Morro"), GetMinorRaceConfig(0));
+  EXPECT_EQ(FindRaceConfigByDisplayName("Vey"), GetRaceConfig(1));
+  EXPECT_EQ(FindRaceConfigByDisplayName("Tillan"), tillan);
+  EXPECT_EQ(GetRaceConfig(2), nullptr);
+  EXPECT_EQ(GetRaceConfig(-1), nullptr);
+
+  // The first Tillan, read alone: colours, repeated keys, nested attributes.
+  RaceConfigList list;
+  ASSERT_TRUE(LoadRacesInto(Fixture().c_str(), list));
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[0].GetColor("RaceColor", 0), 0xFF0C2200u);
+  std::vector<std::string> techs;
+  EXPECT_EQ(list[0].GetValues("Tech", techs), 2);
+  // Attributes count only on elements that carry a text.
+  EXPECT_EQ(list[0].HasValue("Author"), 0);
+  EXPECT_STREQ(list[0].GetString("Line", ""), "first");
+
+  // An index applies to every race of the file, whatever its name.
+  ASSERT_TRUE(LoadRacesFile(Fixture().c_str(), 1));
+  EXPECT_STREQ(GetRaceConfig(1)->GetString("Name", ""), "Vey");
+  EXPECT_EQ(GetMinorRaceConfigCount(), 1);  // Morro: outside the minor list, so by name
+}
+
+TEST_F(RaceConfigTest, EmptyNameFindsNothing) {
+  RaceConfig nameless;
+  nameless.AddValue("Name", "");
+  StoreRaceConfig(nameless, true, -1);
+  EXPECT_EQ(FindRaceConfig(""), nullptr);
+  EXPECT_EQ(FindRaceConfig(nullptr), nullptr);
+  EXPECT_EQ(FindGameRaceConfig(""), nullptr);
+}
+
+TEST_F(RaceConfigTest, GameCopyAndRestore) {
+  EXPECT_EQ(CopyRaceConfigsForGame(), E_FAIL);
+  ASSERT_TRUE(LoadRacesFile(Fixture().c_str(), -1));
+  EXPECT_EQ(CopyRaceConfigsForGame(), 0);
+  g_GameRaceConfigs[0].SetString("DisplayName", "Changed");
+  g_GameRaceConfigs[1].SetString("DisplayName", "Changed too");
+  RestoreRaceConfigsFromGame(0);
+  EXPECT_STREQ(GetRaceConfig(0)->GetString("DisplayName", ""), "Second Tillan");
+  EXPECT_STREQ(GetRaceConfig(1)->GetString("DisplayName", ""), "Changed too");
+  RestoreRaceConfigsFromGame(-1);
+  EXPECT_STREQ(GetRaceConfig(0)->GetString("DisplayName", ""), "Changed");
+  ClearRaceConfigs();
+  EXPECT_EQ(GetRaceConfig(0), nullptr);
+  EXPECT_EQ(GetMinorRaceConfigCount(), 1);
+}
+
+TEST_F(RaceConfigTest, TextPassReplacesOnlyNonEmptyTexts) {
+  ASSERT_TRUE(LoadRacesFile(Fixture().c_str(), -1));
+  GetRaceConfig(0)->SetString("Homeworld", "Till");
+  pugi::xml_document doc;
+  doc.load_string(
+      "<Races>"
+      "<Race Name='Tillan'><DisplayName>Reich von Till</DisplayName><Homeworld></Homeworld>"
+      "<Homestar>Tillstern</Homestar><Alignment>1</Alignment></Race>"
+      "<Race Name='Morro'><CivType>3</CivType><Homestar>Morrostern</Homestar></Race>"
+      "<Race Name='Vey'><DisplayName>Weh</DisplayName></Race>"
+      "<Race Name='Nobody'><DisplayName>Niemand</DisplayName></Race>"
+      "</Races>");
+  ReadRaceTextsXml(doc);
+  // RaceID 3: the display name also becomes the name.
+  RaceConfig* tillan = GetRaceConfig(0);
+  EXPECT_STREQ(tillan->GetString("Name", ""), "Reich von Till");
+  EXPECT_STREQ(tillan->GetString("DisplayName", ""), "Reich von Till");
+  EXPECT_STREQ(tillan->GetString("Homeworld", ""), "Till");
+  EXPECT_STREQ(tillan->GetString("Homestar", ""), "Tillstern");
+  EXPECT_EQ(tillan->HasValue("Alignment"), 0);
+  EXPECT_STREQ(GetMinorRaceConfig(0)->GetString("Homestar", ""), "Morrostern");
+  // RaceID 20 keeps its name.
+  EXPECT_STREQ(GetRaceConfig(1)->GetString("Name", ""), "Vey");
+  EXPECT_STREQ(GetRaceConfig(1)->GetString("DisplayName", ""), "Weh");
+  EXPECT_EQ(g_RaceConfigs.size(), 2u);
+}
+
+TEST_F(RaceConfigTest, WrittenRaceReadsBackWithEveryKeyEqual) {
+  RegisterDefaultAbilityTags();
+  classGalaxy& galaxy = scope.Galaxy();
+  galaxy.GetOrCreateTech("Root");
+  galaxy.GetOrCreateTech("Optics");
+  galaxy.GetOrCreateTech("Laser");
+
+  classCivilization civ;
+  civ.m_Name = "Tillan";
+  civ.m_DisplayName = "Tillan Reach";
+  civ.m_RaceID = 3;
+  civ.m_CivType = 4;
+  civ.m_Alignment = 70;
+  civ.m_RaceLeader = "Ana";
+  civ.m_Homeworld = "Till";
+  civ.m_Homestar = "Tillsun";
+  civ.m_Description = "Tall & kind <mostly>";
+  civ.m_AIPersonality = 8;
+  civ.m_DialogueTag = "Generic";
+  civ.m_Portrait = "Gfx\\Race\\RaceImage03";
+  civ.m_RobotMovie = "NewsRobot_Alien";
+  civ.m_Logo = "Gfx\\Race\\RaceLogo03";
+  civ.m_PoliticalParty = 2;
+  civ.m_RaceColor = 0xFF102030;
+  civ.m_EngineColor = 0x00FFFFFF;  // alpha 0 is written as 255
+  civ.m_ShipStyleName = "Tillan Style";
+  civ.m_ModuleStyle = 1;
+  civ.m_SuperAbility = 4;
+  civ.m_ResearchAdvantage = "Optics";
+  civ.m_RaceAbility[1] = 20;
+  civ.m_AbilityAdjust[1] = 5;
+  civ.m_RaceAbility[28] = 2;
+  civ.ResetResearch(galaxy.GetTechCount());
+  civ.SetTechKnown(2);
+
+  const std::string path = scope.Folders().User() + "/Tillan.customracexml";
+  ASSERT_TRUE(WriteRaceXml(path.c_str(), &civ));
+  RaceConfigList list;
+  ASSERT_TRUE(LoadRacesInto(path.c_str(), list));
+  ASSERT_EQ(list.size(), 1u);  // DataChecksum is skipped through NoParse
+  const RaceConfig& race = list[0];
+
+  const std::pair<const char*, const char*> texts[] = {
+      {"Name", "Tillan"},
+      {"ConfigVersion", "25"},
+      {"RaceID", "3"},
+      {"CivType", "4"},
+      {"DisplayName", "Tillan Reach"},
+      {"Alignment", "70"},
+      {"ShortEmpireName", "Tillan Reach"},
+      {"RaceLeader", "Ana"},
+      {"Homeworld", "Till"},
+      {"Homestar", "Tillsun"},
+      {"GeneratedDescription", "0"},
+      {"Description", "Tall & kind <mostly>"},
+      {"AIPersonality", "8"},
+      {"DialogueTag", "Generic"},
+      {"Portrait", "Gfx\\Race\\RaceImage03"},
+      {"RobotMovie", "NewsRobot_Alien"},
+      {"Logo", "Gfx\\Race\\RaceLogo03"},
+      {"PoliticalParty", "2"},
+      {"ShipStyle", "Tillan Style"},
+      {"ModuleStyle", "1"},
+      {"AIAbilities", "50"},
+      {"Aggression", "50"},
+      {"FinancialResources", "100"},
+      {"CPUUsage", "0"},
+      {"SuperAbility", "4"},
+      {"ResearchAdvantage", "Optics"},
+      {"WEAPONS", "20"},
+      {"Ability1", "5"},
+      {"LOGISTICS", "2"},
+      {"Ability28", "0"},
+      {"COLONIZERADIOACTIVE", "0"},
+      {"Ability35", "0"},
+  };
+  for (const auto& [key, value] : texts) {
+    EXPECT_STREQ(race.GetString(key, "(missing)"), value) << key;
+  }
+  EXPECT_EQ(race.GetColor("RaceColor", 0), 0xFF102030u);
+  EXPECT_EQ(race.GetColor("EngineColor", 0), 0xFFFFFFFFu);
+  EXPECT_EQ(race.HasValue("FriendlyTradeMovie"), 0);  // empty texts write nothing
+  EXPECT_EQ(race.HasValue("AbilitiesDescription"), 0);
+  std::vector<std::string> techs;
+  race.GetValues("Tech", techs);
+  EXPECT_EQ(techs, (std::vector<std::string>{"Root", "Laser"}));
+
+  // Every key the writer wrote reads back as the civ holds it: a second
+  // write of the same empire gives the same file.
+  const std::string path2 = scope.Folders().User() + "/again.customracexml";
+  ASSERT_TRUE(WriteRaceXml(path2.c_str(), &civ));
+  EXPECT_EQ(qvtest::ReadFileBytes(path), qvtest::ReadFileBytes(path2));
+
+  // Without logistics the writer puts the base of 4 after the adjustment.
+  civ.m_RaceAbility[28] = 0;
+  ASSERT_TRUE(WriteRaceXml(path.c_str(), &civ));
+  list.clear();
+  ASSERT_TRUE(LoadRacesInto(path.c_str(), list));
+  EXPECT_STREQ(list[0].GetString("LOGISTICS", ""), "4");
+}
+
+TEST_F(RaceConfigTest, CustomRaceFileNameMustBeASingleValidName) {
+  std::string path;
+  EXPECT_TRUE(MakeCustomRaceFilePath(path, "User", "Tillan Reach"));
+  EXPECT_EQ(path, "User\\Tillan Reach.customracexml");
+  for (const char* bad : {"", "..", "../evil", "a\\b", "a/b", "c:x", "dot.name"}) {
+    EXPECT_FALSE(MakeCustomRaceFilePath(path, "User", bad)) << bad;
+    EXPECT_TRUE(path.empty());
+  }
+  EXPECT_FALSE(MakeCustomRaceFilePath(path, "User", nullptr));
+}
+
+}  // namespace
