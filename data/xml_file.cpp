@@ -1,8 +1,7 @@
 #include "data/xml_file.h"
 
-#include <vector>
-
 #include <pugixml.hpp>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "platform/files.h"

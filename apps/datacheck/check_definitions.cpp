@@ -1,0 +1,230 @@
+// Data checks of the technology tree, races, ability options, political
+// parties, random events, Rovere Zavozuz issues and star types: each file is
+// parsed and handed to the game's own reader, as the galaxy's loader does,
+// and every line the readers log counts as an error.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "apps/datacheck/datacheck.h"
+#include "core/debug_log.h"
+#include "core/scrambled_file.h"
+#include "data/ability_options.h"
+#include "data/political_party.h"
+#include "data/race_config.h"
+#include "data/tech.h"
+#include "data/xml_file.h"
+#include "galaxy/galaxy.h"
+#include "platform/files.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// Sends the debug log to a scratch file in the system's temporary folder
+// while a check runs and hands back every line written.
+class LogCapture {
+ public:
+  explicit LogCapture(const datacheck::CheckContext& /*context*/) : m_old(GetDebugFile()) {
+    m_path = (std::filesystem::temp_directory_path() / ("qv2_datacheck_" + std::to_string(getpid()) + ".log"))
+                 .string();
+    plat::DeleteFile(m_path);
+    SetDebugFile(m_path.c_str());
+  }
+  ~LogCapture() {
+    SetDebugFile(m_old.c_str());
+    plat::DeleteFile(m_path);
+  }
+  void MoveLinesTo(std::vector<std::string>& errors, const std::string& file) {
+    std::string text;
+    plat::ReadWholeFile(m_path, text);
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start) errors.push_back(file + ": " + text.substr(start, end - start));
+      start = end + 1;
+    }
+    plat::DeleteFile(m_path);
+  }
+
+ private:
+  std::string m_old;
+  std::string m_path;
+};
+
+// A fresh galaxy for one check, installed as g_pGalaxy.
+class ScratchGalaxy {
+ public:
+  ScratchGalaxy() : m_old(g_pGalaxy) { g_pGalaxy = &m_galaxy; }
+  ~ScratchGalaxy() { g_pGalaxy = m_old; }
+  classGalaxy& Get() { return m_galaxy; }
+
+ private:
+  classGalaxy m_galaxy;
+  classGalaxy* m_old;
+};
+
+std::string DataFile(const datacheck::CheckContext& context, const char* name) {
+  return context.installFolder + "/Data/" + name;
+}
+
+bool Parse(const std::string& path, pugi::xml_document& doc, datacheck::CheckResult& result) {
+  if (!plat::FileExists(path)) {
+    result.errors.push_back(path + ": missing");
+    return false;
+  }
+  if (!ParseDataFile(path.c_str(), doc)) {
+    result.errors.push_back(path + ": cannot be read as XML");
+    return false;
+  }
+  return true;
+}
+
+datacheck::CheckResult CheckTechTree(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  LogCapture log(context);
+  ScratchGalaxy galaxy;
+  RegisterDefaultAbilityTags();
+  galaxy.Get().GetOrCreateTech("Root");
+  const std::string path = DataFile(context, "TechTree.xml");
+  pugi::xml_document doc;
+  if (Parse(path, doc, result)) {
+    LoadTechnologies(doc.child("Technologies"));
+    const int cycles = galaxy.Get().ResolveTechRequirements();
+    galaxy.Get().CacheSpecialTechIds();
+    int researchable = 0;
+    for (LONG i = 0; i < galaxy.Get().GetTechCount(); ++i)
+      researchable += galaxy.Get().GetTech(i)->m_Researchable ? 1 : 0;
+    result.counts.push_back({"technologies", static_cast<int>(galaxy.Get().GetTechCount())});
+    result.counts.push_back({"researchable", researchable});
+    if (cycles) result.counts.push_back({"requirement cycles", cycles});
+    for (int i = 0; i < classGalaxy::SPECIAL_TECH_COUNT; ++i) {
+      if (galaxy.Get().GetSpecialTechId(i) < 0) {
+        result.errors.push_back(path + ": no technology named \"" + classGalaxy::s_SpecialTechNames[i] +
+                                "\"");
+      }
+    }
+  }
+  log.MoveLinesTo(result.errors, path);
+  return result;
+}
+
+datacheck::CheckResult CheckRaces(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  LogCapture log(context);
+  ScratchGalaxy galaxy;
+  const std::string path = DataFile(context, "RaceConfig.xml");
+  pugi::xml_document doc;
+  ClearRaceConfigs();
+  g_MinorRaceConfigs.clear();
+  if (Parse(path, doc, result)) {
+    ReadRaceConfigs(doc);
+    if (CopyRaceConfigsForGame() != 0) result.errors.push_back(path + ": no playable race");
+    result.counts.push_back({"playable races", static_cast<int>(g_RaceConfigs.size())});
+    result.counts.push_back({"minor races", GetMinorRaceConfigCount()});
+  }
+  ClearRaceConfigs();
+  g_MinorRaceConfigs.clear();
+  log.MoveLinesTo(result.errors, path);
+  return result;
+}
+
+datacheck::CheckResult CheckAbilityBonuses(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  LogCapture log(context);
+  const std::string path = context.installFolder + "/Data/English/AbilityBonuses.xml";
+  std::vector<AbilityOption*> options;
+  std::string checksum;
+  if (!plat::FileExists(path)) {
+    result.errors.push_back(path + ": missing");
+  } else {
+    ReadAbilityBonuses(options, path.c_str(), checksum, false);
+  }
+  for (const AbilityOption* o : options) {
+    if (o->m_AbilityIndex < 0 || o->m_AbilityIndex > 35) {
+      result.errors.push_back(path + ": ability " + o->m_Name + " has no index 0..35");
+    }
+    if (o->GetLevelCount() != o->m_LevelCount) {
+      result.errors.push_back(path + ": ability " + o->m_Name + " declares " +
+                              std::to_string(o->m_LevelCount) + " levels and gives " +
+                              std::to_string(o->GetLevelCount()));
+    }
+    delete o;
+  }
+  result.counts.push_back({"abilities", static_cast<int>(options.size())});
+  log.MoveLinesTo(result.errors, path);
+  return result;
+}
+
+// A bucket-kind file: each child of the root element not marked NoParse is
+// flattened into a bucket and handed to the handler.
+template <typename Handler>
+int ReadBuckets(const pugi::xml_node& root, Handler handle) {
+  int items = 0;
+  for (pugi::xml_node item = root.first_child(); item; item = item.next_sibling()) {
+    if (item.type() != pugi::node_element || item.attribute("NoParse")) continue;
+    XmlBucketReader reader;
+    item.traverse(reader);
+    handle(reader.GetBucket());
+    ++items;
+  }
+  return items;
+}
+
+datacheck::CheckResult CheckBucketKinds(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  ScratchGalaxy scratch;
+  classGalaxy& galaxy = scratch.Get();
+  struct Kind {
+    const char* file;
+    const char* root;
+    const char* what;
+  };
+  const Kind kinds[] = {{"PoliticalParties.xml", "PoliticalParties", "political parties"},
+                        {"Events.xml", "Events", "random event types"},
+                        {"RZIssues.xml", "RZIssues", "Rovere Zavozuz issues"},
+                        {"StarTypes.xml", "StarTypes", "star types"}};
+  for (const Kind& kind : kinds) {
+    LogCapture log(context);
+    const std::string path = DataFile(context, kind.file);
+    pugi::xml_document doc;
+    if (Parse(path, doc, result)) {
+      const pugi::xml_node root = doc.child(kind.root);
+      if (!root) result.errors.push_back(path + ": no element " + kind.root);
+      const std::string file = kind.file;
+      int made = 0;
+      const int items = ReadBuckets(root, [&](const CPropertyBucket& bucket) {
+        bool ok = false;
+        if (file == "PoliticalParties.xml") ok = galaxy.PoliticalPartyFromBucket(bucket) != nullptr;
+        if (file == "Events.xml") ok = galaxy.RandomEventTypeFromBucket(bucket) != nullptr;
+        if (file == "RZIssues.xml") ok = galaxy.RZIssueFromBucket(bucket) != nullptr;
+        if (file == "StarTypes.xml") ok = galaxy.StarTypeFromBucket(bucket) != nullptr;
+        if (!ok) result.errors.push_back(path + ": an item without InternalName");
+        made += ok ? 1 : 0;
+      });
+      (void)items;
+      result.counts.push_back({kind.what, made});
+    }
+    log.MoveLinesTo(result.errors, path);
+  }
+  galaxy.ResolveOpposingParties();
+  for (classPoliticalPartyType* p = galaxy.GetFirstPoliticalParty(); p;
+       p = static_cast<classPoliticalPartyType*>(p->GetNext())) {
+    if (p->m_OpposingParty[0] && p->m_OpposingID < 0) {
+      result.errors.push_back(std::string("PoliticalParties.xml: party ") + p->m_InternalName +
+                              " opposes unknown party " + p->m_OpposingParty);
+    }
+  }
+  return result;
+}
+
+datacheck::DataCheckRegistrar s_techs("tech tree", &CheckTechTree);
+datacheck::DataCheckRegistrar s_races("races", &CheckRaces);
+datacheck::DataCheckRegistrar s_abilities("ability options", &CheckAbilityBonuses);
+datacheck::DataCheckRegistrar s_buckets("parties, events, issues, stars", &CheckBucketKinds);
+
+}  // namespace
