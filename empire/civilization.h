@@ -17,6 +17,7 @@ class KXLinkedList;
 class MemBuffer;
 class ONNMessage;
 class classTradeGoodSlot;
+class CShipStyle;
 
 class classCivilization {
  public:
@@ -92,6 +93,34 @@ class classCivilization {
   // ---- end of saved-records block
 
   // ---- Ships and designs (civilization_ships.cpp)
+
+  // The race name hash by which designs record their owner: the
+  // case-insensitive name hash of the display name, taken on the first call
+  // and kept until ClearNameHash (a new game), so renaming the empire keeps
+  // its designs. An empty name gives 0.
+  LONG GetNameHash() const;
+  void ClearNameHash() { m_bNameHashValid = false; }
+
+  // The empire's ship style (owned by the galaxy). The getters log a warning
+  // and answer null (-1) when it has none.
+  CShipStyle* GetShipStyle() const { return m_pShipStyle; }
+  void SetShipStyle(CShipStyle* style) { m_pShipStyle = style; }
+  const char* GetShipStylePrefix() const;
+  const char* GetShipStyleInternalName() const;
+  LONG GetShipStyleID() const;
+
+  // The AI's intelligence rating; top AI empires (above 95) build larger
+  // hulls.
+  DWORD GetAIIntelligenceRating() const { return m_ulAIIntelligenceRating; }
+  void SetAIIntelligenceRating(DWORD rating) { m_ulAIIntelligenceRating = rating; }
+
+ private:
+  mutable LONG m_lNameHash = 0;
+  mutable bool m_bNameHashValid = false;
+  CShipStyle* m_pShipStyle = nullptr;
+  DWORD m_ulAIIntelligenceRating = 0;
+
+ public:
 
   // ---- end of ships block
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -24,6 +25,8 @@ class classPoliticalPartyType;
 class classRZIssueType;
 class classRandomEventType;
 class classTech;
+class CShipStyle;
+class classShipTypes;
 
 class classGalaxy {
  public:
@@ -161,6 +164,70 @@ class classGalaxy {
 
   // ---- Ship components, designs, templates and styles (galaxy_ships.cpp)
 
+  // Ship designs: the ship types ships are built from and the ship templates
+  // the AI and the styles work from, two lists in insertion order owned by the
+  // galaxy, with one identifier counter for both.
+  classShipTypes* GetFirstShipType() const { return m_pShipTypes; }
+  classShipTypes* GetFirstShipTemplate() const { return m_pShipTemplates; }
+  // Registers a design (null: nothing). A design that carries the identifier
+  // of a registered one replaces it: the old one is renamed "<name>*<version>"
+  // ("<name>_t<version>" for templates) and the new one gets its version + 1.
+  void AddShipType(classShipTypes* design);
+  void AddShipTemplate(classShipTypes* design);
+  classShipTypes* GetOrCreateShipType(const char* name, bool registerIt, bool reset);
+  classShipTypes* GetOrCreateShipTemplate(const char* name, bool registerIt, bool reset);
+  // First design of that class name (case counts); obsolete ones only when
+  // asked.
+  classShipTypes* FindShipTypeByName(const char* name, bool includeObsolete) const;
+  // First template of that name that is neither hidden nor obsolete (any with
+  // includeHidden); with minVersion, the first whose version is at least it,
+  // else the last of that name. Null for a null or empty name.
+  classShipTypes* FindShipTemplateByName(const char* name, int includeHidden, LONG minVersion) const;
+  // Deletes both design lists and restarts the identifiers.
+  void ClearShipDesigns();
+
+  // Ship styles, owned by the galaxy, numbered by position. AddShipStyle
+  // takes ownership and replaces (deletes) a style of the same name.
+  void AddShipStyle(CShipStyle* style);
+  CShipStyle* FindShipStyle(const char* name) const;
+  CShipStyle* GetShipStyle(DWORD index) const;
+  DWORD GetShipStyleCount() const { return static_cast<DWORD>(m_ShipStyles.size()); }
+  // Links every style's AI template slots to the templates by name.
+  void ResolveShipStyleTemplates();
+  void ClearShipStyles();
+
+  // A "<prefix>_<model>.shipcfg" for the design exists in the player's ships
+  // (or ship templates) folder or in the data's ShipCfg folder.
+  bool HasShipConfiguration(const classShipTypes* design, const char* stylePrefix) const;
+  // First civilization of slots 0..35 whose race name hash is the value.
+  classCivilization* FindCivByRaceHash(LONG hash) const;
+
+  // The range each range-giving component adds, from the galaxy's size.
+  LONG GetRangeUnit() const { return m_lRangeUnit; }
+  void UpdateRangeUnit();
+
+  // Reads the component, ship-definition and ship-template files, builds the
+  // ship types and templates from them, then reads the ship styles and links
+  // their slots, in the data loader's order. modFolder null or "" reads no
+  // mod. A file that cannot be parsed adds its path and the parser's message
+  // to problems (when given) and contributes nothing.
+  void LoadShipDefinitions(const char* modFolder, std::vector<std::string>* problems);
+  // Components, designs, templates and styles go.
+  void ClearShipDefinitions();
+
+ private:
+  classShipTypes* m_pShipTypes = nullptr;
+  classShipTypes* m_pShipTemplates = nullptr;
+  LONG m_lNextDesignId = 0;
+  std::vector<CShipStyle*> m_ShipStyles;
+  LONG m_lRangeUnit = 0;
+  // Frees designs and styles when the galaxy goes.
+  struct ShipDefsOwner {
+    classGalaxy* galaxy;
+    ~ShipDefsOwner();
+  } m_ShipDefsOwner{this};
+
+ public:
   // ---- end of ships block
 
   // ---- Planet improvements, custom star systems (galaxy_improvements.cpp)
@@ -168,6 +235,15 @@ class classGalaxy {
   // ---- end of improvements block
 
   // ---- Turn state and settings read by the rules
+
+  // The turn number (also the creation turn of a new design).
+  LONG GetTurnNumber() const { return m_lTurnNumber; }
+  void SetTurnNumber(LONG turn) { m_lTurnNumber = turn; }
+
+ private:
+  LONG m_lTurnNumber = 0;
+
+ public:
 
   // ---- end of turn-state block
 };

@@ -1,0 +1,43 @@
+// What ship designs ask of the galaxy and the empires, in one place.
+//
+// Designs are data records, but their figures depend on game state: the
+// owner's civilization (found by race name hash), its abilities and
+// technologies, the galaxy's range unit and turn. These functions answer from
+// g_pGalaxy and its civilizations; with no galaxy they answer as an empty game
+// would (no civilizations, turn 0). Implemented in galaxy/galaxy_ships.cpp.
+// Same threads as the designs themselves.
+#pragma once
+
+#include "platform/win_types.h"
+
+class classCivilization;
+class classShipTypes;
+
+extern ULONG g_ulLocalPlayerID;
+
+namespace ShipRules {
+
+// Alignment codes of technologies that restrict a design.
+constexpr LONG kTechEvil = 1;
+constexpr LONG kTechGood = 2;
+
+LONG CurrentTurn();
+// The range every range-giving component adds (set with the galaxy size).
+LONG RangeUnit();
+// The local player's race name hash, -1 without a local civilization.
+LONG LocalPlayerNameHash();
+classCivilization* Civilization(ULONG slot);
+// First civilization of slots 0..35 whose race name hash is the value.
+classCivilization* CivilizationOfRaceHash(LONG hash);
+LONG SlotOfRaceHash(LONG hash);
+LONG NameHash(const classCivilization* civ);
+// Recomputes and reads the miniaturization ability (29).
+LONG MiniaturizationAbility(classCivilization* civ);
+DWORD AIIntelligence(const classCivilization* civ);
+// Identifier of the technology of that name, hidden ones included, or -1;
+// alignment receives its alignment code.
+LONG FindTechForDesign(const char* name, LONG& alignment);
+// A ship configuration for the civilization's style and the design's model.
+bool HasShipConfiguration(const classShipTypes* design, const classCivilization* civ);
+
+}  // namespace ShipRules

@@ -1,0 +1,421 @@
+#include <algorithm>
+#include <cstring>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "data/component_def.h"
+#include "data/ship_definition_file.h"
+#include "data/ship_style.h"
+#include "data/ship_types.h"
+#include "data/ship_types_services.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/format.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+classShipTypes* NextDesign(const classShipTypes* design) {
+  return static_cast<classShipTypes*>(design->GetNext());
+}
+
+void DeleteDesignList(classShipTypes*& head) {
+  if (head) head->DeleteChain();
+  head = nullptr;
+}
+
+void AppendDesign(classShipTypes*& head, classShipTypes* design) {
+  KXLinkedList* list = head;
+  design->AppendTo(list);
+  head = static_cast<classShipTypes*>(list);
+}
+
+}  // namespace
+
+classGalaxy::ShipDefsOwner::~ShipDefsOwner() {
+  galaxy->ClearShipStyles();
+  galaxy->ClearShipDesigns();
+}
+
+// ---- designs
+
+void classGalaxy::AddShipType(classShipTypes* design) {
+  if (!design) return;
+  if (design->GetIdentifier() == -1) {
+    design->SetIdentifier(m_lNextDesignId++);
+  } else {
+    classShipTypes* replaced = nullptr;
+    for (classShipTypes* d = m_pShipTypes; d; d = NextDesign(d))
+      if (d->GetIdentifier() == design->GetIdentifier()) {
+        replaced = d;
+        break;
+      }
+    design->SetIdentifier(m_lNextDesignId++);
+    if (replaced && replaced != design) {
+      replaced->SetName(plat::Format("%s*%d", replaced->GetName(), replaced->GetVersion()).c_str());
+      design->SetVersion(replaced->GetVersion() + 1);
+    }
+  }
+  AppendDesign(m_pShipTypes, design);
+}
+
+void classGalaxy::AddShipTemplate(classShipTypes* design) {
+  if (!design) return;
+  design->SetTemplate(1);
+  if (design->GetIdentifier() == -1) {
+    design->SetIdentifier(m_lNextDesignId++);
+  } else {
+    classShipTypes* replaced = nullptr;
+    for (classShipTypes* d = m_pShipTemplates; d; d = NextDesign(d))
+      if (d->GetIdentifier() == design->GetIdentifier()) {
+        replaced = d;
+        break;
+      }
+    if (!replaced) replaced = FindShipTemplateByName(design->GetName(), 0, 0);
+    design->SetIdentifier(m_lNextDesignId++);
+    if (replaced && replaced != design) {
+      replaced->SetName(plat::Format("%s_t%d", replaced->GetName(), replaced->GetVersion()).c_str());
+      design->SetVersion(replaced->GetVersion() + 1);
+    }
+  }
+  AppendDesign(m_pShipTemplates, design);
+}
+
+classShipTypes* classGalaxy::FindShipTypeByName(const char* name, bool includeObsolete) const {
+  if (!name || !*name) return nullptr;
+  for (classShipTypes* d = m_pShipTypes; d; d = NextDesign(d))
+    if ((includeObsolete || !d->IsObsolete()) && std::strcmp(d->GetName(), name) == 0) return d;
+  return nullptr;
+}
+
+classShipTypes* classGalaxy::FindShipTemplateByName(const char* name, int includeHidden,
+                                                    LONG minVersion) const {
+  if (!name || !*name) return nullptr;
+  classShipTypes* last = nullptr;
+  for (classShipTypes* d = m_pShipTemplates; d; d = NextDesign(d)) {
+    if (std::strcmp(d->GetName(), name) != 0) continue;
+    if (!includeHidden && (d->IsHidden() || d->IsObsolete())) continue;
+    if (minVersion <= 0 || d->GetVersion() >= minVersion) return d;
+    last = d;
+  }
+  return last;
+}
+
+namespace {
+
+classShipTypes* GetOrCreateDesign(classGalaxy& galaxy, classShipTypes* found, const char* name,
+                                  bool registerIt, bool reset, bool isTemplate) {
+  if (found && registerIt) {
+    DebugMessage(isTemplate ? "Found existing ship template type with class name: %s"
+                            : "Found existing ship type with class name: %s",
+                 name);
+    if (reset) {
+      const LONG id = found->GetIdentifier();
+      found->Reset();
+      found->SetName(name);
+      found->SetIdentifier(id);
+    }
+    return found;
+  }
+  classShipTypes* design = new classShipTypes();
+  design->SetName(name);
+  if (isTemplate) design->SetTemplate(1);
+  if (found) {
+    // Not registered: a stand-alone design that carries the current one's
+    // identifier, so registering it later replaces that design.
+    design->SetIdentifier(found->GetIdentifier());
+    return design;
+  }
+  if (registerIt) {
+    if (isTemplate)
+      galaxy.AddShipTemplate(design);
+    else
+      galaxy.AddShipType(design);
+  }
+  return design;
+}
+
+}  // namespace
+
+classShipTypes* classGalaxy::GetOrCreateShipType(const char* name, bool registerIt, bool reset) {
+  classShipTypes* found = FindShipTypeByName(name, false);
+  return GetOrCreateDesign(*this, found, name ? name : "", registerIt, reset, false);
+}
+
+classShipTypes* classGalaxy::GetOrCreateShipTemplate(const char* name, bool registerIt, bool reset) {
+  classShipTypes* found = FindShipTemplateByName(name, 0, 0);
+  return GetOrCreateDesign(*this, found, name ? name : "", registerIt, reset, true);
+}
+
+void classGalaxy::ClearShipDesigns() {
+  DeleteDesignList(m_pShipTypes);
+  DeleteDesignList(m_pShipTemplates);
+  m_lNextDesignId = 0;
+}
+
+// ---- styles
+
+void classGalaxy::AddShipStyle(CShipStyle* style) {
+  if (!style) return;
+  bool replaced = false;
+  for (CShipStyle*& s : m_ShipStyles) {
+    if (std::strcmp(s->GetName(), style->GetName()) == 0) {
+      // Civilizations pointing at the old style follow it to the new one.
+      for (ULONG slot = 0; slot < 36; ++slot) {
+        classCivilization* civ = GetCivilization(slot);
+        if (civ && civ->GetShipStyle() == s) civ->SetShipStyle(style);
+      }
+      delete s;
+      s = style;
+      replaced = true;
+      break;
+    }
+  }
+  if (!replaced) m_ShipStyles.push_back(style);
+  for (std::size_t i = 0; i < m_ShipStyles.size(); ++i) m_ShipStyles[i]->SetStyleNumber(static_cast<LONG>(i));
+}
+
+CShipStyle* classGalaxy::FindShipStyle(const char* name) const {
+  if (!name) return nullptr;
+  for (CShipStyle* s : m_ShipStyles)
+    if (std::strcmp(s->GetName(), name) == 0) return s;
+  return nullptr;
+}
+
+CShipStyle* classGalaxy::GetShipStyle(DWORD index) const {
+  return index < m_ShipStyles.size() ? m_ShipStyles[index] : nullptr;
+}
+
+void classGalaxy::ResolveShipStyleTemplates() {
+  for (CShipStyle* s : m_ShipStyles) s->ResolveTemplates();
+}
+
+void classGalaxy::ClearShipStyles() {
+  for (CShipStyle* s : m_ShipStyles) delete s;
+  m_ShipStyles.clear();
+}
+
+bool classGalaxy::HasShipConfiguration(const classShipTypes* design, const char* stylePrefix) const {
+  if (!design) return false;
+  const std::string file = plat::Format("%s_%s.shipcfg", stylePrefix ? stylePrefix : "", design->GetModel());
+  const std::string userFolder = design->IsTemplate() ? GetShipTemplatesDirectory() : GetShipsDirectory();
+  const std::string candidates[] = {
+      userFolder + "\\" + file,
+      GetShipsDirectory() + "\\" + file,
+      plat::InstallFolder() + "/Data/ShipCfg/" + file,
+  };
+  for (const std::string& path : candidates)
+    if (plat::FileExists(path)) return true;
+  return false;
+}
+
+classCivilization* classGalaxy::FindCivByRaceHash(LONG hash) const {
+  for (ULONG slot = 0; slot < 36; ++slot) {
+    classCivilization* civ = GetCivilization(slot);
+    if (civ && civ->GetNameHash() == hash) return civ;
+  }
+  return nullptr;
+}
+
+void classGalaxy::UpdateRangeUnit() {
+  switch (m_SectorsAcross) {
+    case 3:
+      m_lRangeUnit = 1;
+      break;
+    case 4:
+      m_lRangeUnit = 2;
+      break;
+    case 5:
+      m_lRangeUnit = 3;
+      break;
+    case 8:
+      m_lRangeUnit = 7;
+      break;
+    case 12:
+      m_lRangeUnit = 10;
+      break;
+    case 18:
+      m_lRangeUnit = 13;
+      break;
+    default:
+      break;  // other sizes keep the unit they had
+  }
+}
+
+// ---- loading
+
+namespace {
+
+using Reader = int (*)(const pugi::xml_node&, int);
+
+struct ShipFolders {
+  std::string data;     // "<install>/Data/"
+  std::string english;  // "<install>/Data/English/"
+  std::string mod;      // "" without a mod
+};
+
+// Parses a data file with its bytes kept as they are (the data is code page
+// 1252; no conversion). A file that cannot be read or parsed contributes
+// nothing; the reason goes to problems.
+bool ParseDataFile(const std::string& path, pugi::xml_document& doc, std::vector<std::string>* problems) {
+  std::string bytes;
+  if (!plat::ReadWholeFile(path, bytes)) {
+    if (problems) problems->push_back(path + ": cannot be read");
+    return false;
+  }
+  pugi::xml_parse_result result =
+      doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
+  if (!result) {
+    if (problems)
+      problems->push_back(plat::Format("%s: %s at byte %lld", path.c_str(), result.description(),
+                                       static_cast<long long>(result.offset)));
+    return false;
+  }
+  return true;
+}
+
+void ReadFile(const std::string& path, Reader reader, int mod, std::vector<std::string>* problems) {
+  pugi::xml_document doc;
+  if (ParseDataFile(path, doc, problems)) reader(doc, mod);
+}
+
+void ReadFolder(const std::string& folder, Reader reader, int mod, std::vector<std::string>* problems) {
+  for (const std::string& name : plat::ListFolder(folder, "*.xml"))
+    ReadFile(folder + "/" + name, reader, mod, problems);
+}
+
+// The main file of a kind: the mod's (its Data folder first, then its root),
+// else the English folder's, else the data folder's. mod receives 1 when the
+// file is the mod's.
+std::string MainFile(const ShipFolders& f, const char* name, int& mod) {
+  mod = 0;
+  if (!f.mod.empty()) {
+    for (const std::string& path : {f.mod + "/Data/" + name, f.mod + "/" + name})
+      if (plat::FileExists(path)) {
+        mod = 1;
+        return path;
+      }
+  }
+  if (plat::FileExists(f.english + name)) return f.english + name;
+  return f.data + name;
+}
+
+int ReadStyles(const pugi::xml_node& doc, int) { return ReadShipStylesXml(doc); }
+
+}  // namespace
+
+void classGalaxy::LoadShipDefinitions(const char* modFolder, std::vector<std::string>* problems) {
+  ShipFolders f;
+  f.data = plat::InstallFolder() + "/Data/";
+  f.english = f.data + "English/";
+  f.mod = modFolder ? modFolder : "";
+
+  int mod = 0;
+  std::string path = MainFile(f, "QV2Types.xml", mod);
+  ReadFile(path, ReadComponentDefinitions, mod, problems);
+  if (!f.mod.empty()) ReadFolder(f.mod + "/Data/ShipComponents", ReadComponentDefinitions, 1, problems);
+
+  path = MainFile(f, "QV2Ships.xml", mod);
+  ReadFile(path, ReadComponentDefinitions, mod, problems);
+  if (!f.mod.empty()) ReadFolder(f.mod + "/Data/ShipDefs", ReadShipDefinitions, 1, problems);
+  ReadFolder(GetShipsDirectory(), ReadShipDefinitions, 0, problems);
+  ReadFolder(f.data + "ShipTemplates", ReadShipTemplateDefinitions, 0, problems);
+  if (!f.mod.empty()) ReadFolder(f.mod + "/Data/ShipTemplates", ReadShipTemplateDefinitions, 0, problems);
+  ReadFolder(GetShipTemplatesDirectory(), ReadShipTemplateDefinitions, 0, problems);
+
+  // Predefined ships and templates become designs, in name order.
+  std::vector<CComponentDef*> defs;
+  CollectComponentDefsOfClass(COMPONENT_SHIP, defs);
+  for (CComponentDef* def : defs) {
+    if (!def->GetName()) continue;
+    classShipTypes* design = GetOrCreateShipType(def->GetName(), true, true);
+    design->LoadFromDefinition(*def);
+    design->SetSourceDefinition(def);
+  }
+  defs.clear();
+  CollectComponentDefsOfClass(COMPONENT_SHIPTEMPLATE, defs);
+  for (CComponentDef* def : defs) {
+    if (!def->GetName()) continue;
+    classShipTypes* design = GetOrCreateShipTemplate(def->GetName(), true, true);
+    design->LoadFromDefinition(*def);
+    design->SetSourceDefinition(def);
+    design->SetTemplate(1);
+  }
+
+  ReadFolder(f.english + "ShipStyles", ReadStyles, 0, problems);
+  if (!f.mod.empty()) ReadFolder(f.mod + "/Data/ShipStyles", ReadStyles, 0, problems);
+  ReadFolder(plat::UserDataFolder() + "/ShipStyles", ReadStyles, 0, problems);
+  ResolveShipStyleTemplates();
+}
+
+void classGalaxy::ClearShipDefinitions() {
+  ClearComponentDefs();
+  ClearShipDesigns();
+  DebugMessage("Killing ship styles:");
+  ClearShipStyles();
+}
+
+// ---- what designs ask of the game
+
+namespace ShipRules {
+
+constexpr int kMiniaturizationAbility = 29;
+
+LONG CurrentTurn() { return g_pGalaxy ? g_pGalaxy->GetTurnNumber() : 0; }
+
+LONG RangeUnit() { return g_pGalaxy ? g_pGalaxy->GetRangeUnit() : 0; }
+
+classCivilization* Civilization(ULONG slot) {
+  if (!g_pGalaxy || slot > 35) return nullptr;
+  return g_pGalaxy->GetCivilization(slot);
+}
+
+LONG LocalPlayerNameHash() {
+  classCivilization* civ = Civilization(g_ulLocalPlayerID);
+  return civ ? civ->GetNameHash() : -1;
+}
+
+classCivilization* CivilizationOfRaceHash(LONG hash) {
+  return g_pGalaxy ? g_pGalaxy->FindCivByRaceHash(hash) : nullptr;
+}
+
+LONG SlotOfRaceHash(LONG hash) {
+  for (ULONG slot = 0; slot < 36; ++slot) {
+    classCivilization* civ = Civilization(slot);
+    if (civ && civ->GetNameHash() == hash) return static_cast<LONG>(slot);
+  }
+  return -1;
+}
+
+LONG NameHash(const classCivilization* civ) { return civ ? civ->GetNameHash() : -1; }
+
+// The race's miniaturization and its adjustment; technology and event
+// bonuses join here when the empire sums its abilities itself.
+LONG MiniaturizationAbility(classCivilization* civ) {
+  return civ ? civ->GetRaceAbility(kMiniaturizationAbility) +
+                   civ->GetAbilityAdjustment(kMiniaturizationAbility)
+             : 0;
+}
+
+DWORD AIIntelligence(const classCivilization* civ) { return civ ? civ->GetAIIntelligenceRating() : 0; }
+
+LONG FindTechForDesign(const char* name, LONG& alignment) {
+  alignment = TECH_ALIGN_NONE;
+  const classTech* tech = g_pGalaxy ? g_pGalaxy->FindTech(name, true) : nullptr;
+  if (!tech || tech->m_Id == -1) return -1;
+  alignment = tech->m_Alignment;
+  return tech->m_Id;
+}
+
+bool HasShipConfiguration(const classShipTypes* design, const classCivilization* civ) {
+  if (!g_pGalaxy || !civ) return false;
+  const CShipStyle* style = civ->GetShipStyle();
+  return g_pGalaxy->HasShipConfiguration(design, style ? style->GetPrefix() : nullptr);
+}
+
+}  // namespace ShipRules

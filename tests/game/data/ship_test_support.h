@@ -1,0 +1,37 @@
+// Shared set-up of the ship data tests: a live galaxy, an empty component
+// registry and private install and user folders.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/property_bucket.h"
+#include "data/component_def.h"
+#include "galaxy/galaxy.h"
+#include "support/test_support.h"
+
+class ShipDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClearComponentDefs();
+    m_pOldGalaxy = g_pGalaxy;
+    g_pGalaxy = &m_Galaxy;
+  }
+  void TearDown() override {
+    m_Galaxy.ClearShipDefinitions();
+    g_pGalaxy = m_pOldGalaxy;
+    ClearComponentDefs();
+  }
+
+  // Registers a definition from "Key=Value" pairs.
+  CComponentDef* Def(std::initializer_list<std::pair<const char*, const char*>> values) {
+    CPropertyBucket bucket;
+    for (const auto& v : values) bucket.AddValue(v.first, v.second);
+    return RegisterComponentDef(bucket);
+  }
+
+  qvtest::TempFolders m_Folders;
+  classGalaxy m_Galaxy;
+  classGalaxy* m_pOldGalaxy = nullptr;
+};

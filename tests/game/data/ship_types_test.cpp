@@ -1,0 +1,302 @@
+#include "data/ship_types.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <pugixml.hpp>
+#include <string>
+
+#include "core/membuffer.h"
+#include "data/ship_definition_file.h"
+#include "empire/civilization.h"
+#include "platform/files.h"
+#include "ship_test_support.h"
+
+class ShipTypesTest : public ShipDataTest {
+ protected:
+  void SetUp() override {
+    ShipDataTest::SetUp();
+    hull = Def({{"Name", "Hull20"},
+                {"ComponentClass", "6"},
+                {"Size", "20"},
+                {"SizeMod", "10"},
+                {"HP", "30"},
+                {"Speed", "2"},
+                {"Range", "3"},
+                {"SensorRange", "1"},
+                {"Logistics", "4"},
+                {"Model", "SmallHull"},
+                {"Cost", "50"}});
+    gun = Def({{"Name", "Gun"},
+               {"ComponentClass", "1"},
+               {"Size", "3"},
+               {"Damage", "4"},
+               {"Class", "0"},
+               {"Cost", "20"},
+               {"Model", "Gun"}});
+    missile = Def({{"Name", "Missile"},
+                   {"ComponentClass", "1"},
+                   {"Size", "2"},
+                   {"Damage", "6"},
+                   {"Class", "2"},
+                   {"Cost", "30"}});
+    armor = Def({{"Name", "Armor"},
+                 {"ComponentClass", "2"},
+                 {"Size", "1"},
+                 {"Absorption", "5"},
+                 {"Class", "0"},
+                 {"Cost", "5"}});
+    colony = Def({{"Name", "ColonyModule"},
+                  {"ComponentClass", "0"},
+                  {"Size", "8"},
+                  {"Ability", "Colonize"},
+                  {"Cost", "40"}});
+    drive = Def({{"Name", "Drive"},
+                 {"ComponentClass", "3"},
+                 {"Size", "2"},
+                 {"Speed", "3"},
+                 {"SizeMod", "5"},
+                 {"Cost", "10"}});
+  }
+
+  CComponentDef *hull, *gun, *missile, *armor, *colony, *drive;
+};
+
+TEST_F(ShipTypesTest, StatisticsAccumulateFromComponents) {
+  classShipTypes design;
+  EXPECT_EQ(design.AddComponent(nullptr), 0);
+  ASSERT_EQ(design.AddComponent(hull), 1);
+  // The hull gives its capacity and its own size modifier applies to it.
+  EXPECT_EQ(design.GetStats().lCapacity, 20);
+  EXPECT_EQ(design.GetStats().lUsedSize, 2);
+  design.AddComponent(gun);
+  EXPECT_EQ(design.GetStats().lUsedSize, 5);
+  design.AddComponent(drive);  // size 2 plus 5 % of 20 (1)
+  EXPECT_EQ(design.GetStats().lUsedSize, 8);
+  EXPECT_EQ(design.GetUsedSizeWith(drive), 11);
+  design.AddComponent(missile);
+  design.AddComponent(armor);
+
+  const ShipStats& s = design.GetStats();
+  EXPECT_EQ(s.lHitPoints, 30);
+  EXPECT_EQ(s.lSpeed, 5);
+  EXPECT_EQ(s.lSensorRange, 1);
+  // The current record starts zeroed (the base's range 1 is not in it); the
+  // galaxy's range unit per range part comes on top in GetRange.
+  EXPECT_EQ(s.lRange, 3);
+  EXPECT_EQ(design.GetRangeComponents(), 2);
+  EXPECT_EQ(design.GetLogistics(), 4);
+  EXPECT_EQ(s.lCost, 50 + 20 + 10 + 30 + 5);
+  EXPECT_TRUE(design.IsArmed());
+  EXPECT_EQ(design.GetAttack(-1), 10.0f);
+  EXPECT_EQ(design.GetAttack(0), 4.0f);
+  EXPECT_EQ(design.GetAttack(1), 0.0f);
+  EXPECT_EQ(design.GetAttack(2), 6.0f);
+  EXPECT_EQ(design.GetDefense(-1), 5.0f);
+  // Armed: cost x 0.03 (single precision) + maintenance, truncated.
+  EXPECT_EQ(design.GetMaintenance(), static_cast<LONG>(115 * 0.03f));
+  EXPECT_EQ(design.GetStrongestWeapon(), missile);
+  EXPECT_EQ(design.GetStrongestDefense(), armor);
+  EXPECT_EQ(design.GetHullClass(), 1);
+
+  design.AddComponent(colony);
+  EXPECT_EQ(design.GetStats().lTransportCapacity, 7500);
+  EXPECT_TRUE(design.GetStats().dwAbilities & SHIPABILITY_COLONIZE);
+}
+
+TEST_F(ShipTypesTest, RemoveRebuildsFromTheRestAndIgnoresStrangers) {
+  classShipTypes design;
+  design.AddComponent(hull);
+  design.AddComponent(gun);
+  design.AddComponent(armor);
+  const ShipStats before = design.GetStats();
+  EXPECT_EQ(design.RemoveComponent(missile), 0);
+  EXPECT_TRUE(design.GetStats().SameAs(before));
+  EXPECT_EQ(design.RemoveComponent(gun), 1);
+  EXPECT_FALSE(design.IsArmed());
+  EXPECT_EQ(design.GetStats().lUsedSize, 3);
+  EXPECT_EQ(design.GetStats().lCost, 55);
+  design.AddComponent(gun);
+  design.Recalculate();
+  EXPECT_EQ(design.GetComponents().size(), 3u);
+  EXPECT_EQ(design.GetComponents()[2], gun);
+  EXPECT_EQ(design.GetStats().lCost, 75);
+}
+
+TEST_F(ShipTypesTest, HullClassFromModelNames) {
+  struct Case {
+    const char* model;
+    LONG hullClass;
+  } cases[] = {{"TinyCargo", 0}, {"HugeHull", 4},   {"GiganticCargo", 6}, {"GiganticHull", 5},
+               {"LargeHull", 3}, {"MediumHull", 2}, {"Plain", 7}};
+  for (const Case& c : cases) {
+    CComponentDef* h = Def({{"Name", c.model}, {"ComponentClass", "6"}, {"Model", c.model}});
+    classShipTypes design;
+    design.AddComponent(h);
+    EXPECT_EQ(design.GetHullClass(), c.hullClass) << c.model;
+  }
+}
+
+TEST_F(ShipTypesTest, UpgradeCost) {
+  classShipTypes cheap, dear, troop;
+  cheap.AddComponent(hull);  // cost 50
+  dear.AddComponent(hull);
+  dear.AddComponent(gun);
+  dear.AddComponent(missile);  // cost 100, attack 4 / 0 / 6
+  // Upgrade to dearer: d = 50, base = 10 + 50 = 60; attack 0 and 2 more than
+  // doubled: m = 1.2; r = 72; 72 x 0.6 = 43.
+  EXPECT_EQ(cheap.GetUpgradeCost(dear), 43);
+  // To a cheaper design: d = 25, base = 5 + 25 = 30, m = 1; 30 x 0.6 = 18.
+  EXPECT_EQ(dear.GetUpgradeCost(cheap), 18);
+  CComponentDef* troops = Def({{"Name", "TroopsModule"},
+                               {"ComponentClass", "0"},
+                               {"Ability", "Troops"},
+                               {"Ability", "ConstructStarbase"},
+                               {"Cost", "50"}});
+  troop.AddComponent(hull);
+  troop.AddComponent(troops);
+  // d = 50, base = 10 + 50 = 60; m = 1.1 + 1.0; r = trunc(60 x 2.1f) = 126; x 0.6 = 75.
+  EXPECT_EQ(cheap.GetUpgradeCost(troop), 75);
+}
+
+TEST_F(ShipTypesTest, CapacityForPlayers) {
+  classShipTypes design;
+  design.AddComponent(hull);
+  EXPECT_EQ(design.GetCapacityFor(3), 0);  // empty slot
+  classCivilization* local = new classCivilization();
+  classCivilization* ai = new classCivilization();
+  local->SetAIIntelligenceRating(200);
+  ai->SetAIIntelligenceRating(96);
+  m_Galaxy.SetCivilization(g_ulLocalPlayerID, local);
+  m_Galaxy.SetCivilization(5, ai);
+  EXPECT_EQ(design.GetCapacityFor(g_ulLocalPlayerID), 20);  // never the 1.3 factor
+  EXPECT_EQ(design.GetCapacityFor(5), 26);
+  EXPECT_TRUE(design.CanFitComponent(colony, 5));
+  EXPECT_FALSE(design.CanFitComponent(nullptr, 5));
+  ai->m_RaceAbility[29] = 50;  // miniaturization: (50 + 100) x 20 / 100 = 30, then x 1.3
+  EXPECT_EQ(design.GetCapacityFor(5), 39);
+}
+
+TEST_F(ShipTypesTest, OwnerIsTheRaceNameHash) {
+  classCivilization* civ = new classCivilization();
+  civ->m_DisplayName = "ab";
+  m_Galaxy.SetCivilization(7, civ);
+  EXPECT_EQ(civ->GetNameHash(), 65 * 32 + 66);  // case-insensitive hash of "AB"
+  civ->m_DisplayName = "renamed";
+  EXPECT_EQ(civ->GetNameHash(), 65 * 32 + 66);  // kept until a new game clears it
+  classShipTypes design;
+  EXPECT_EQ(design.GetOwnerPlayer(), -1);
+  design.SetOwner(civ->GetNameHash());
+  EXPECT_EQ(design.GetOwnerPlayer(), 7);
+  EXPECT_FALSE(design.IsUsableBy(civ));  // no ship configuration for it
+  civ->ClearNameHash();
+  EXPECT_NE(civ->GetNameHash(), 65 * 32 + 66);
+}
+
+TEST_F(ShipTypesTest, SaveLoadKeepsBothStatisticsBitForBit) {
+  classShipTypes design;
+  design.SetName("Frigate");
+  design.SetDisplayName("Frigate Mk I");
+  design.SetDescription("Fast\\nand cheap");
+  design.SetModel("Frigate01");
+  design.SetIdentifier(7);
+  design.AddComponent(hull);
+  design.AddComponent(gun);
+  design.AddComponent(armor);
+  MemBuffer out(nullptr);
+  design.Save(out);
+  void* bytes = nullptr;
+  DWORD written = 0;
+  out.GetData(bytes, written);
+  const std::string record(static_cast<char*>(bytes) + 4, written - 4);
+
+  classShipTypes loaded;
+  DWORD consumed = 0;
+  ASSERT_EQ(loaded.Load(record.data(), static_cast<DWORD>(record.size()), consumed, 52), 0);
+  EXPECT_EQ(consumed, record.size());
+  EXPECT_EQ(loaded.GetIdentifier(), -1);
+  EXPECT_STREQ(loaded.GetName(), "Frigate");
+  EXPECT_STREQ(loaded.GetDescription(), "Fast\nand cheap");
+  EXPECT_EQ(loaded.GetComponents().size(), 3u);
+  EXPECT_EQ(loaded.GetRangeComponents(), 2);
+  EXPECT_EQ(loaded.GetLogistics(), 4);
+  BYTE a[ShipStats::kSavedSize], b[ShipStats::kSavedSize];
+  design.GetStats().ToBytes(a);
+  loaded.GetStats().ToBytes(b);
+  EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
+  design.GetBaseStats().ToBytes(a);
+  loaded.GetBaseStats().ToBytes(b);
+  EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
+
+  // Damaged records: cut short, or a component count of four billion.
+  classShipTypes bad;
+  EXPECT_EQ(bad.Load(record.data(), static_cast<DWORD>(record.size() - 3), consumed, 52), -1);
+  std::string huge = record;
+  const std::size_t countAt = record.size() - 6 * 4 - (4 + 6) - (4 + 3) - (4 + 5) - 4;
+  huge[countAt] = huge[countAt + 1] = huge[countAt + 2] = huge[countAt + 3] = '\xff';
+  EXPECT_EQ(bad.Load(huge.data(), static_cast<DWORD>(huge.size()), consumed, 52), -1);
+}
+
+TEST_F(ShipTypesTest, DesignFileRoundTripGivesTheSameStatistics) {
+  classShipTypes design;
+  design.SetName("Raider");
+  design.SetDisplayName("Raider");
+  design.SetModel("RaiderModel");
+  design.AddComponent(hull);
+  design.AddComponent(gun);
+  design.AddComponent(missile);
+  ASSERT_EQ(design.SaveDesignXml(0), 0);
+
+  const std::string path = GetShipsDirectory() + "\\Raider.xml";
+  std::string text;
+  ASSERT_TRUE(plat::ReadWholeFile(path, text));
+  // Components first and in building order; no empty Description element.
+  EXPECT_LT(text.find("<Component>Hull20"), text.find("<Component>Gun"));
+  EXPECT_LT(text.find("<Component>Gun"), text.find("<Component>Missile"));
+  EXPECT_EQ(text.find("Description"), std::string::npos);
+
+  pugi::xml_document doc;
+  ASSERT_TRUE(doc.load_string(text.c_str()));
+  ReadShipDefinitions(doc, 0);
+  const CComponentDef* def = FindComponentDef("Raider");
+  ASSERT_NE(def, nullptr);
+  classShipTypes reread;
+  ASSERT_EQ(reread.LoadFromDefinition(*def), 0);
+  EXPECT_TRUE(reread.GetStats().SameAs(design.GetStats()));
+  EXPECT_STREQ(reread.GetDescription(), "**No Description**");
+}
+
+TEST_F(ShipTypesTest, DesignNameThatIsNoPlainFileNameIsRefused) {
+  for (const char* name : {"../evil", "sub\\dir", "a/b", "..", "", "c:x"}) {
+    classShipTypes design;
+    design.SetName(name);
+    EXPECT_NE(design.SaveDesignXml(0), 0) << name;
+  }
+  EXPECT_TRUE(plat::ListFolder(m_Folders.User(), "*.xml").empty());
+  EXPECT_FALSE(plat::PathExists(m_Folders.User() + "/evil.xml"));
+}
+
+TEST_F(ShipTypesTest, DefinitionBuildsTheDesignWithTechsAndAbilities) {
+  CPropertyBucket bucket;
+  bucket.AddValue("Name", "Scout");
+  bucket.AddValue("Component", "Hull20");
+  bucket.AddValue("Component", "NoSuchPart");
+  bucket.AddValue("Component", "Drive");
+  bucket.AddValue("Ability", "Survey");
+  bucket.AddValue("Ability", "Heal");
+  bucket.AddValue("Maintenance", "2");
+  bucket.AddValue("Tech_Requirement", "Unknown Tech");
+  bucket.AddValue("Tech_Requirement", "ImpossibleTech");
+  classShipTypes design;
+  EXPECT_EQ(design.LoadFromDefinition(bucket), 0);
+  EXPECT_STREQ(design.GetDisplayName(), "**Unnamed Ship**");
+  EXPECT_STREQ(design.GetModel(), "**No Model**");
+  EXPECT_EQ(design.GetComponents().size(), 2u);
+  EXPECT_EQ(design.GetStats().dwAbilities & (SHIPABILITY_SURVEY | SHIPABILITY_HEAL),
+            SHIPABILITY_SURVEY | SHIPABILITY_HEAL);
+  EXPECT_EQ(design.GetStats().bGoodOnly, 1);
+  EXPECT_EQ(design.GetMaintenance(), 2);
+  EXPECT_EQ(design.GetRequiredTechs(), (std::vector<LONG>{-1, -1}));
+  CPropertyBucket nameless;
+  EXPECT_EQ(design.LoadFromDefinition(nameless), 1);
+}

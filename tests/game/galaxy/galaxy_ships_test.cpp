@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "../data/ship_test_support.h"
+#include "data/component_def.h"
+#include "data/ship_style.h"
+#include "data/ship_types.h"
+#include "galaxy/galaxy.h"
+
+using GalaxyShipsTest = ShipDataTest;
+
+TEST_F(GalaxyShipsTest, RegisteringADesignWithAKnownIdentifierVersionsTheOldOne) {
+  classShipTypes* first = m_Galaxy.GetOrCreateShipType("Corvette", true, false);
+  EXPECT_EQ(first->GetIdentifier(), 0);
+  classShipTypes* other = m_Galaxy.GetOrCreateShipType("Other", true, false);
+  EXPECT_EQ(other->GetIdentifier(), 1);
+
+  // Not registered: shares the current design's identifier.
+  classShipTypes* next = m_Galaxy.GetOrCreateShipType("Corvette", false, false);
+  EXPECT_NE(next, first);
+  EXPECT_EQ(next->GetIdentifier(), 0);
+  m_Galaxy.AddShipType(next);
+  EXPECT_STREQ(first->GetName(), "Corvette*0");
+  EXPECT_EQ(next->GetVersion(), 1);
+  EXPECT_EQ(next->GetIdentifier(), 2);
+  EXPECT_EQ(m_Galaxy.FindShipTypeByName("Corvette", false), next);
+}
+
+TEST_F(GalaxyShipsTest, TemplateLookupSkipsHiddenAndObsoleteAndHonoursVersions) {
+  classShipTypes* a = m_Galaxy.GetOrCreateShipTemplate("Hauler", true, false);
+  a->SetHidden(1);
+  EXPECT_EQ(m_Galaxy.FindShipTemplateByName("Hauler", 0, 0), nullptr);
+  EXPECT_EQ(m_Galaxy.FindShipTemplateByName("Hauler", 1, 0), a);
+  classShipTypes* b = m_Galaxy.GetOrCreateShipTemplate("Hauler", true, false);
+  EXPECT_NE(a, b);
+  EXPECT_TRUE(b->IsTemplate());
+  b->SetVersion(2);
+  EXPECT_EQ(m_Galaxy.FindShipTemplateByName("Hauler", 0, 2), b);
+  EXPECT_EQ(m_Galaxy.FindShipTemplateByName("Hauler", 0, 5), b);  // none that new: the last
+  EXPECT_EQ(m_Galaxy.FindShipTemplateByName("", 1, 0), nullptr);
+  EXPECT_EQ(m_Galaxy.FindShipTemplateByName(nullptr, 1, 0), nullptr);
+}
+
+TEST_F(GalaxyShipsTest, StylesReplaceByNameAndAreNumberedByPosition) {
+  for (const char* name : {"A", "B", "A"}) {
+    CShipStyle* s = new CShipStyle();
+    s->SetName(name);
+    s->SetPrefix(name);
+    m_Galaxy.AddShipStyle(s);
+  }
+  EXPECT_EQ(m_Galaxy.GetShipStyleCount(), 2u);
+  EXPECT_EQ(m_Galaxy.FindShipStyle("a"), nullptr);
+  EXPECT_EQ(m_Galaxy.FindShipStyle("B")->GetStyleNumber(), 1);
+  EXPECT_EQ(m_Galaxy.GetShipStyle(2), nullptr);
+}
+
+TEST_F(GalaxyShipsTest, LoadsDataUserAndModFilesInOrder) {
+  m_Folders.WriteFile("install/Data/QV2Types.xml",
+                      "<QV2Types><Hull Name='H'><Size>10</Size></Hull>"
+                      "<Weapon Name='W'><Damage>2</Damage></Weapon></QV2Types>");
+  m_Folders.WriteFile("install/Data/QV2Ships.xml",
+                      "<QV2Ships><Ship Name='Scout'><DisplayName>Scout</DisplayName><Component>H</Component>"
+                      "</Ship><Ship Name='Gunboat'><Component>H</Component><Component>W</Component></Ship>"
+                      "</QV2Ships>");
+  m_Folders.WriteFile(
+      "install/Data/ShipTemplates/Base.xml",
+      "<QV2Ships><ShipTemplate Name='Hauler'><Component>H</Component></ShipTemplate></QV2Ships>");
+  m_Folders.WriteFile("install/Data/English/ShipStyles/Styles.xml",
+                      "<QV2ShipStyles><ShipStyle Name='S'><AITransport1>Hauler</AITransport1></ShipStyle>"
+                      "</QV2ShipStyles>");
+  // The player's own design replaces the predefined ship; a template in the
+  // ships folder is not read there.
+  m_Folders.WriteFile(
+      "user/ships/Scout.xml",
+      "<QV2Ships><Ship Name='Scout'><DisplayName>My Scout</DisplayName><UserDefined>1</UserDefined>"
+      "</Ship><ShipTemplate Name='Sneaky'><Model>x</Model></ShipTemplate></QV2Ships>");
+  m_Folders.WriteFile("mod/Data/ShipDefs/Extra.xml",
+                      "<QV2Ships><Ship Name='Gunboat'><Component>W</Component></Ship></QV2Ships>");
+  m_Folders.WriteFile("install/Data/ShipTemplates/Broken.xml", "<QV2Ships><ShipTemplate");
+
+  std::vector<std::string> problems;
+  const std::string mod = m_Folders.Root() + "/mod";
+  m_Galaxy.LoadShipDefinitions(mod.c_str(), &problems);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("Broken.xml"), std::string::npos);
+
+  classShipTypes* scout = m_Galaxy.FindShipTypeByName("Scout", false);
+  ASSERT_NE(scout, nullptr);
+  EXPECT_STREQ(scout->GetDisplayName(), "My Scout");
+  EXPECT_EQ(scout->IsUserDefined(), 1);
+  classShipTypes* gunboat = m_Galaxy.FindShipTypeByName("Gunboat", false);
+  ASSERT_NE(gunboat, nullptr);
+  EXPECT_EQ(gunboat->IsMod(), 1);
+  EXPECT_EQ(gunboat->GetComponents().size(), 1u);
+  EXPECT_EQ(FindComponentDef("Sneaky"), nullptr);
+  classShipTypes* hauler = m_Galaxy.FindShipTemplateByName("Hauler", 0, 0);
+  ASSERT_NE(hauler, nullptr);
+  EXPECT_EQ(hauler->GetSourceDefinition(), FindComponentDef("Hauler"));
+  const CShipStyle* style = m_Galaxy.FindShipStyle("S");
+  ASSERT_NE(style, nullptr);
+  EXPECT_EQ(style->GetAITemplate(AISHIP_TRANSPORT, 0), hauler);
+  EXPECT_EQ(style->GetAITemplate(AISHIP_SPORE, 0), hauler);
+}
