@@ -1,0 +1,112 @@
+// Ship parts, predefined ships, templates and ship styles: loads them through
+// the game's readers in the data loader's order and checks what refers to
+// what: every design's parts exist, every style slot names a template, and
+// every technology a part or a design requires is in the technology tree.
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "apps/datacheck/datacheck.h"
+#include "data/component_def.h"
+#include "data/ship_style.h"
+#include "data/ship_types.h"
+#include "data/tech.h"
+#include "galaxy/galaxy.h"
+#include "platform/files.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+int CountDesigns(const classShipTypes* design) {
+  int n = 0;
+  for (; design; design = static_cast<const classShipTypes*>(design->GetNext())) ++n;
+  return n;
+}
+
+// Technology names are checked against the tree the game itself loads.
+void LoadTechTree(const std::string& installFolder, std::vector<std::string>& errors) {
+  const std::string path = installFolder + "/Data/TechTree.xml";
+  std::string bytes;
+  pugi::xml_document doc;
+  if (!plat::ReadWholeFile(path, bytes) ||
+      !doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8)) {
+    errors.push_back(path + ": cannot be read, technology requirements not checked");
+    return;
+  }
+  LoadTechnologies(doc.document_element());
+  g_pGalaxy->ResolveTechRequirements();
+}
+
+void CheckDefinitions(std::vector<std::string>& errors) {
+  for (const auto& entry : g_ComponentDefs) {
+    const CComponentDef& def = entry.second;
+    const LONG cls = def.GetComponentClass();
+    const char* what = (cls == COMPONENT_SHIP || cls == COMPONENT_SHIPTEMPLATE) ? "design" : "part";
+    std::vector<std::string> values;
+    def.GetValues("Tech_Requirement", values);
+    for (const std::string& tech : values)
+      if (tech != "ImpossibleTech" && !g_pGalaxy->FindTech(tech.c_str(), true))
+        errors.push_back(std::string(what) + " '" + entry.first + "' requires unknown technology '" + tech +
+                         "'");
+    if (cls != COMPONENT_SHIP && cls != COMPONENT_SHIPTEMPLATE) continue;
+    def.GetValues("Component", values);
+    for (const std::string& part : values)
+      if (!FindComponentDef(part.c_str()))
+        errors.push_back("design '" + entry.first + "' names unknown component '" + part + "'");
+  }
+}
+
+void CheckCapacity(const classShipTypes* list, std::vector<std::string>& errors) {
+  for (const classShipTypes* d = list; d; d = static_cast<const classShipTypes*>(d->GetNext()))
+    if (d->GetStats().lUsedSize > d->GetStats().lCapacity)
+      errors.push_back("design '" + std::string(d->GetName()) + "' does not fit its hull (" +
+                       std::to_string(d->GetStats().lUsedSize) + " of " +
+                       std::to_string(d->GetStats().lCapacity) + ")");
+}
+
+void CheckStyles(std::vector<std::string>& errors) {
+  for (DWORD i = 0; i < g_pGalaxy->GetShipStyleCount(); ++i) {
+    const CShipStyle* style = g_pGalaxy->GetShipStyle(i);
+    for (DWORD slot = 0; slot < AISHIP_SLOT_COUNT; ++slot) {
+      const std::string name = style->GetAITemplateName(slot, 0);
+      if (name.empty())
+        errors.push_back("ship style '" + std::string(style->GetName()) + "': slot " +
+                         CShipStyle::SlotKey(slot) + " names no template");
+      else if (!g_pGalaxy->FindShipTemplateByName(name.c_str(), 0, 0))
+        errors.push_back("ship style '" + std::string(style->GetName()) + "': slot " +
+                         CShipStyle::SlotKey(slot) + " names unknown template '" + name + "'");
+    }
+  }
+}
+
+datacheck::CheckResult CheckShips(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  classGalaxy galaxy;
+  classGalaxy* previous = g_pGalaxy;
+  g_pGalaxy = &galaxy;
+
+  LoadTechTree(context.installFolder, result.errors);
+  galaxy.LoadShipDefinitions(nullptr, &result.errors);
+  CheckDefinitions(result.errors);
+  CheckCapacity(galaxy.GetFirstShipType(), result.errors);
+  CheckCapacity(galaxy.GetFirstShipTemplate(), result.errors);
+  CheckStyles(result.errors);
+
+  int parts = 0;
+  for (const auto& entry : g_ComponentDefs) {
+    const LONG cls = entry.second.GetComponentClass();
+    parts += (cls != COMPONENT_SHIP && cls != COMPONENT_SHIPTEMPLATE) ? 1 : 0;
+  }
+  result.counts.push_back({"parts", parts});
+  result.counts.push_back({"ship types", CountDesigns(galaxy.GetFirstShipType())});
+  result.counts.push_back({"templates", CountDesigns(galaxy.GetFirstShipTemplate())});
+  result.counts.push_back({"styles", static_cast<int>(galaxy.GetShipStyleCount())});
+
+  galaxy.ClearShipDefinitions();
+  g_pGalaxy = previous;
+  return result;
+}
+
+datacheck::DataCheckRegistrar s_register("ship parts and designs", &CheckShips);
+
+}  // namespace
