@@ -16,6 +16,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/sync.h"
+
 namespace plat::detail {
 
 struct CancelState {
@@ -70,13 +72,11 @@ class WaitRegistration {
 
 // Blocks on cv (whose mutex `lock` holds) until ready() is true, the calling
 // thread is cancelled, or timeoutMs passes (INFINITE: no limit). A condition
-// that is already true wins over a cancellation; the waiter only gets
-// Cancelled instead of blocking.
-enum class BlockOutcome { Ready, Timeout, Cancelled };
-
+// that is already true wins over a cancellation (Signaled); the waiter only
+// gets Cancelled instead of blocking.
 template <typename Ready>
-BlockOutcome BlockUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
-                        const WaitRegistration& reg, unsigned timeoutMs, Ready ready) {
+WaitResult BlockUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cv,
+                      const WaitRegistration& reg, unsigned timeoutMs, Ready ready) {
   auto done = [&] { return ready() || reg.Cancelled(); };
   if (timeoutMs == 0xFFFFFFFFu) {
     cv.wait(lock, done);
@@ -84,8 +84,8 @@ BlockOutcome BlockUntil(std::unique_lock<std::mutex>& lock, std::condition_varia
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     cv.wait_until(lock, deadline, done);
   }
-  if (ready()) return BlockOutcome::Ready;
-  return reg.Cancelled() ? BlockOutcome::Cancelled : BlockOutcome::Timeout;
+  if (ready()) return WaitResult::Signaled;
+  return reg.Cancelled() ? WaitResult::Cancelled : WaitResult::Timeout;
 }
 
 }  // namespace plat::detail

@@ -22,18 +22,6 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// Case-folded three-way comparison, the order LessNoCase refines.
-int CompareFolded(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const int ca = static_cast<unsigned char>(ToLowerAscii(a[i]));
-    const int cb = static_cast<unsigned char>(ToLowerAscii(b[i]));
-    if (ca != cb) return ca - cb;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 // Copies [begin, end) of src into out (limit bytes, terminator included).
 void CopyPart(char* out, std::size_t limit, const char* begin, const char* end) {
   if (out == nullptr) return;
@@ -108,7 +96,7 @@ bool FindInFolder(const std::string& folder, std::string_view name, std::string*
   // on the folded comparison lands on the first of them.
   auto pos = std::lower_bound(
       names.begin(), names.end(), name,
-      [](const std::string& entry, std::string_view key) { return CompareFolded(entry, key) < 0; });
+      [](const std::string& entry, std::string_view key) { return CompareNoCase(entry, key) < 0; });
   if (pos == names.end() || !EqualsNoCase(*pos, name)) return false;
   *found = *pos;
   return true;

@@ -11,22 +11,6 @@
 
 namespace plat {
 
-namespace {
-
-WaitResult ToWaitResult(detail::BlockOutcome outcome) {
-  switch (outcome) {
-    case detail::BlockOutcome::Ready:
-      return WaitResult::Signaled;
-    case detail::BlockOutcome::Timeout:
-      return WaitResult::Timeout;
-    case detail::BlockOutcome::Cancelled:
-      break;
-  }
-  return WaitResult::Cancelled;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Event
 
@@ -69,8 +53,7 @@ WaitResult Event::Wait(DWORD timeoutMs) {
   State& s = *m_state;
   detail::WaitRegistration reg(s.mu, s.cv);
   std::unique_lock<std::mutex> lock(s.mu);
-  const WaitResult result =
-      ToWaitResult(detail::BlockUntil(lock, s.cv, reg, timeoutMs, [&] { return s.set; }));
+  const WaitResult result = detail::BlockUntil(lock, s.cv, reg, timeoutMs, [&] { return s.set; });
   if (result == WaitResult::Signaled && !s.manual) s.set = false;
   return result;
 }
@@ -100,8 +83,7 @@ WaitResult RecursiveMutex::LockFor(DWORD timeoutMs) {
     ++s.depth;
     return WaitResult::Signaled;
   }
-  const WaitResult result =
-      ToWaitResult(detail::BlockUntil(lock, s.cv, reg, timeoutMs, [&] { return s.depth == 0; }));
+  const WaitResult result = detail::BlockUntil(lock, s.cv, reg, timeoutMs, [&] { return s.depth == 0; });
   if (result == WaitResult::Signaled) {
     s.owner = self;
     s.depth = 1;

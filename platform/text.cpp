@@ -78,17 +78,6 @@ std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t* cp) {
   return len;
 }
 
-int CompareFolded(std::string_view a, std::string_view b) {
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const int ca = static_cast<unsigned char>(ToLowerAscii(a[i]));
-    const int cb = static_cast<unsigned char>(ToLowerAscii(b[i]));
-    if (ca != cb) return ca - cb;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
-
 }  // namespace
 
 std::string Cp1252ToUtf8(std::string_view cp1252) {
@@ -127,8 +116,19 @@ bool IsPrintableCp1252(unsigned char c) {
 char ToLowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char ToUpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+int CompareNoCase(std::string_view a, std::string_view b) {
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const int ca = static_cast<unsigned char>(ToLowerAscii(a[i]));
+    const int cb = static_cast<unsigned char>(ToLowerAscii(b[i]));
+    if (ca != cb) return ca - cb;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
 int StrICmp(const char* a, const char* b) {
-  return CompareFolded(a ? std::string_view(a) : std::string_view(),
+  return CompareNoCase(a ? std::string_view(a) : std::string_view(),
                        b ? std::string_view(b) : std::string_view());
 }
 
@@ -145,11 +145,11 @@ int StrNICmp(const char* a, const char* b, std::size_t n) {
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && CompareFolded(a, b) == 0;
+  return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
 
 bool LessNoCase(std::string_view a, std::string_view b) {
-  const int folded = CompareFolded(a, b);
+  const int folded = CompareNoCase(a, b);
   if (folded != 0) return folded < 0;
   return a < b;  // std::string_view compares bytes as unsigned
 }

@@ -27,6 +27,8 @@ char ToUpperAscii(char c);
 int StrICmp(const char* a, const char* b);
 int StrNICmp(const char* a, const char* b, std::size_t n);
 bool EqualsNoCase(std::string_view a, std::string_view b);
+// Three-way compare with ASCII case folding: < 0, 0 or > 0.
+int CompareNoCase(std::string_view a, std::string_view b);
 // Strict weak order for sorting names case-insensitively; ties broken by
 // plain byte order so equal-but-for-case names keep one stable order.
 bool LessNoCase(std::string_view a, std::string_view b);

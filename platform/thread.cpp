@@ -103,15 +103,7 @@ WaitResult ThreadHandle::Join(DWORD timeoutMs) {
   if (t_cancel == &c.cancel) return c.cancel.Requested() ? WaitResult::Cancelled : WaitResult::Timeout;
   detail::WaitRegistration reg(c.mu, c.cv);
   std::unique_lock<std::mutex> lock(c.mu);
-  switch (detail::BlockUntil(lock, c.cv, reg, timeoutMs, [&] { return c.ended; })) {
-    case detail::BlockOutcome::Ready:
-      return WaitResult::Signaled;
-    case detail::BlockOutcome::Timeout:
-      return WaitResult::Timeout;
-    case detail::BlockOutcome::Cancelled:
-      break;
-  }
-  return WaitResult::Cancelled;
+  return detail::BlockUntil(lock, c.cv, reg, timeoutMs, [&] { return c.ended; });
 }
 
 bool ThreadHandle::HasEnded() const {
@@ -158,9 +150,9 @@ WaitResult SleepFor(DWORD ms) {
   }
   detail::WaitRegistration reg(state->sleepMutex, state->sleepCv);
   std::unique_lock<std::mutex> lock(state->sleepMutex);
-  const detail::BlockOutcome outcome =
-      detail::BlockUntil(lock, state->sleepCv, reg, ms, [] { return false; });
-  return outcome == detail::BlockOutcome::Cancelled ? WaitResult::Cancelled : WaitResult::Timeout;
+  // Nothing ever makes the condition true: the sleep ends by time-out or
+  // cancellation.
+  return detail::BlockUntil(lock, state->sleepCv, reg, ms, [] { return false; });
 }
 
 DWORD CurrentThreadId() { return static_cast<DWORD>(::gettid()); }
