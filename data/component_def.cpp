@@ -121,7 +121,10 @@ bool AltCostPrerequisiteHolds(AltCostSource, const std::string&, const classCivi
 
 CComponentDef::CComponentDef() = default;
 
-CComponentDef::CComponentDef(const CComponentDef& other) : CPropertyBucket(other) { CacheFields(); }
+// The cache must reflect the copied bucket; this class's own CacheFields is meant.
+CComponentDef::CComponentDef(const CComponentDef& other) : CPropertyBucket(other) {
+  CComponentDef::CacheFields();
+}
 
 CComponentDef& CComponentDef::operator=(const CComponentDef& other) {
   if (this != &other) {

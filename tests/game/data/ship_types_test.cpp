@@ -237,6 +237,51 @@ TEST_F(ShipTypesTest, SaveLoadKeepsBothStatisticsBitForBit) {
   EXPECT_EQ(bad.Load(huge.data(), static_cast<DWORD>(huge.size()), consumed, 52), -1);
 }
 
+TEST_F(ShipTypesTest, OlderRecordLayouts) {
+  classShipTypes design;
+  design.SetName("Old");
+  design.AddComponent(hull);
+  MemBuffer out(nullptr);
+  design.Save(out);
+  void* bytes = nullptr;
+  DWORD written = 0;
+  out.GetData(bytes, written);
+  const std::string record(static_cast<char*>(bytes) + 4, written - 4);
+  DWORD consumed = 0;
+
+  // Saves of versions 1 to 7 have no record version in front.
+  const std::string v5 = record.substr(4);
+  classShipTypes fromV5;
+  EXPECT_EQ(fromV5.Load(v5.data(), static_cast<DWORD>(v5.size()), consumed, 5), 1);
+  EXPECT_STREQ(fromV5.GetName(), "Old");
+  EXPECT_EQ(fromV5.GetComponents().size(), 1u);
+
+  // Version 0 names its technologies; an unknown name becomes 0.
+  MemBuffer old(nullptr);
+  MemBufferChunk chunk;
+  chunk.Begin(&old, MemBufferChunk::kWrite, 0);
+  chunk.WriteValue(static_cast<LONG>(3));  // record version
+  chunk.WriteValue(static_cast<LONG>(9));  // identifier
+  chunk.WriteValue(static_cast<LONG>(0));  // user defined
+  for (const char* text : {"Old", "Old Ship", "", "OldModel"}) chunk.WriteCString(text);
+  BYTE stats[ShipStats::kSavedSize] = {};
+  chunk.Write(stats, sizeof stats);
+  chunk.Write(stats, sizeof stats);
+  chunk.WriteValue(static_cast<DWORD>(1));
+  chunk.WriteString("No Such Tech");
+  for (int i = 0; i < 2; ++i) chunk.WriteValue(static_cast<LONG>(0));  // obsolete, owner
+  chunk.WriteValue(static_cast<DWORD>(0));                             // components
+  for (LONG v : {0, 0, 0, 5, 0, 0}) chunk.WriteValue(v);               // version .. creation turn
+  chunk.End();
+  old.GetData(bytes, written);
+  const std::string v0(static_cast<char*>(bytes) + 4, written - 4);
+  classShipTypes fromV0;
+  EXPECT_EQ(fromV0.Load(v0.data(), static_cast<DWORD>(v0.size()), consumed, 0), 1);
+  EXPECT_EQ(fromV0.GetRequiredTechs(), (std::vector<LONG>{0}));
+  EXPECT_EQ(fromV0.IsHidden(), 0);  // 5 is no hidden value
+  EXPECT_EQ(fromV0.GetIdentifier(), -1);
+}
+
 TEST_F(ShipTypesTest, DesignFileRoundTripGivesTheSameStatistics) {
   classShipTypes design;
   design.SetName("Raider");
