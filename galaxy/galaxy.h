@@ -129,6 +129,10 @@ class classGalaxy {
   StarType* GetStarTypeById(LONG id) const;
   LONG GetStarTypeCount() const { return static_cast<LONG>(m_StarTypes.size()); }
 
+  // Fills values[i] with the race record's value of ability key i (0 when
+  // missing); used to check a custom race's points.
+  void ReadRaceAbilityValues(const CPropertyBucket& race, int values[36]) const;
+
   // Planet-type entries exist only in saved games.
   std::vector<classPlanetTypeEntry*>& PlanetTypeEntries() { return m_PlanetTypeEntries; }
 

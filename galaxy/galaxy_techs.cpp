@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/property_bucket.h"
 #include "data/political_party.h"
+#include "data/race_config.h"
 #include "data/random_event_type.h"
 #include "data/rz_issue.h"
 #include "data/star_types.h"
@@ -326,6 +327,12 @@ StarType* classGalaxy::StarTypeFromBucket(const CPropertyBucket& bucket) {
 StarType* classGalaxy::GetStarTypeById(LONG id) const {
   if (id < 0 || id >= static_cast<LONG>(m_StarTypes.size())) return nullptr;
   return m_StarTypes[static_cast<size_t>(id)];
+}
+
+// ---- Race records ----
+
+void classGalaxy::ReadRaceAbilityValues(const CPropertyBucket& race, int values[36]) const {
+  for (int i = 0; i < 36; ++i) values[i] = race.GetInt(GetRaceAbilityKey(i), 0);
 }
 
 // ---- Clearing ----

@@ -126,6 +126,26 @@ datacheck::CheckResult CheckRaces(const datacheck::CheckContext& context) {
     if (CopyRaceConfigsForGame() != 0) result.errors.push_back(path + ": no playable race");
     result.counts.push_back({"playable races", static_cast<int>(g_RaceConfigs.size())});
     result.counts.push_back({"minor races", GetMinorRaceConfigCount()});
+    // Starting technologies must name technologies of the tree (the tree's
+    // own problems are the tech tree check's).
+    pugi::xml_document techs;
+    if (ParseDataFile(DataFile(context, "TechTree.xml").c_str(), techs)) {
+      RegisterDefaultAbilityTags();
+      galaxy.Get().GetOrCreateTech("Root");
+      LoadTechnologies(techs.child("Technologies"));
+      for (const RaceConfigList* list : {&g_RaceConfigs, &g_MinorRaceConfigs}) {
+        for (const RaceConfig& race : *list) {
+          std::vector<std::string> names;
+          race.GetValues("Tech", names);
+          for (const std::string& name : names) {
+            if (!galaxy.Get().FindTech(name.c_str(), true)) {
+              result.errors.push_back(path + ": race " + race.GetString("Name", "?") +
+                                      " starts with unknown tech " + name);
+            }
+          }
+        }
+      }
+    }
   }
   ClearRaceConfigs();
   g_MinorRaceConfigs.clear();

@@ -208,6 +208,18 @@ TEST_F(RaceConfigTest, WrittenRaceReadsBackWithEveryKeyEqual) {
   EXPECT_STREQ(list[0].GetString("LOGISTICS", ""), "4");
 }
 
+TEST_F(RaceConfigTest, GalaxyReadsAbilityValuesByRaceKey) {
+  RaceConfig race;
+  race.AddInt("WEAPONS", 20);
+  race.AddInt("COLONIZERADIOACTIVE", 1);
+  race.AddInt("Ability1", 99);  // an adjustment, not the race's value
+  int values[36];
+  scope.Galaxy().ReadRaceAbilityValues(race, values);
+  EXPECT_EQ(values[1], 20);
+  EXPECT_EQ(values[35], 1);
+  EXPECT_EQ(values[0], 0);
+}
+
 TEST_F(RaceConfigTest, CustomRaceFileNameMustBeASingleValidName) {
   std::string path;
   EXPECT_TRUE(MakeCustomRaceFilePath(path, "User", "Tillan Reach"));
