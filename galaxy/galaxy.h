@@ -218,6 +218,10 @@ class classGalaxy {
   void LoadShipDefinitions(const char* modFolder, std::vector<std::string>* problems);
   // Components, designs, templates and styles go.
   void ClearShipDefinitions();
+  // Refills the index from technology to the component definitions whose
+  // "Tech_Requirement" names it (names matched ignoring case; one entry per
+  // naming). Run after the definitions change (load, saved game).
+  void BuildTechComponentIndex();
 
  private:
   classShipTypes* m_pShipTypes = nullptr;

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <map>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -351,9 +353,35 @@ void classGalaxy::LoadShipDefinitions(const char* modFolder, std::vector<std::st
   if (!f.mod.empty()) ReadFolder(f.mod + "/Data/ShipStyles", ReadStyles, 0, problems);
   ReadFolder(plat::UserDataFolder() + "/ShipStyles", ReadStyles, 0, problems);
   ResolveShipStyleTemplates();
+  BuildTechComponentIndex();
+}
+
+void classGalaxy::BuildTechComponentIndex() {
+  // Technology names ignoring case; a later technology of a name wins.
+  std::map<std::string, const classTech*> byName;
+  for (LONG i = 0; i < GetTechCount(); ++i) {
+    const classTech* tech = GetTech(i, true);
+    if (!tech) continue;
+    std::string key = tech->m_ID;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    byName[key] = tech;
+  }
+  std::vector<CComponentDef*> defs;
+  CollectAllComponentDefs(defs, 0);
+  ClearDefinitionsRequiringTech();
+  std::vector<std::string> names;
+  for (const CComponentDef* def : defs) {
+    def->GetValues("Tech_Requirement", names);
+    for (std::string name : names) {
+      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      auto it = byName.find(name);
+      if (it != byName.end()) AddDefinitionRequiringTech(it->second->m_Id, def);
+    }
+  }
 }
 
 void classGalaxy::ClearShipDefinitions() {
+  ClearDefinitionsRequiringTech();  // its entries point at the definitions
   ClearComponentDefs();
   ClearShipDesigns();
   DebugMessage("Killing ship styles:");

@@ -7,6 +7,7 @@
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
+#include "data/tech.h"
 #include "galaxy/galaxy.h"
 
 using GalaxyShipsTest = ShipDataTest;
@@ -102,4 +103,16 @@ TEST_F(GalaxyShipsTest, LoadsDataUserAndModFilesInOrder) {
   ASSERT_NE(style, nullptr);
   EXPECT_EQ(style->GetAITemplate(AISHIP_TRANSPORT, 0), hauler);
   EXPECT_EQ(style->GetAITemplate(AISHIP_SPORE, 0), hauler);
+}
+
+TEST_F(GalaxyShipsTest, TechnologyIndexNamesComponentsIgnoringCase) {
+  classTech* hulls = m_Galaxy.GetOrCreateTech("Light Hulls");
+  classTech* lasers = m_Galaxy.GetOrCreateTech("Pulse Lasers");
+  Def({{"Name", "Frame"}, {"Tech_Requirement", "Light Hulls"}, {"Tech_Requirement", "light HULLS"}});
+  Def({{"Name", "Plain"}});
+  m_Galaxy.BuildTechComponentIndex();
+  m_Galaxy.BuildTechComponentIndex();  // a second build gives the same index
+  EXPECT_TRUE(m_Galaxy.HasDefinitionsRequiringTech(hulls));
+  EXPECT_FALSE(m_Galaxy.HasDefinitionsRequiringTech(lasers));
+  EXPECT_TRUE(hulls->IsUnlockingDefinitions());
 }
