@@ -8,11 +8,13 @@
 // block below and its code in its own civilization_<topic>.cpp.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/win_types.h"
 
+class IPlanetImprovement;
 class KXLinkedList;
 class MemBuffer;
 class ONNMessage;
@@ -125,6 +127,50 @@ class classCivilization {
   // ---- end of ships block
 
   // ---- Planet improvements (civilization_improvements.cpp)
+
+  // State code of the empire; 4 while it is in play.
+  LONG m_State = 0;
+  // Special ids of the unique improvements this empire has placed: super
+  // projects, galaxy achievements and trade goods. The planet surfaces insert
+  // an id when they place such an improvement and erase it when it no longer
+  // counts.
+  std::set<DWORD> m_SuperProjectIds;
+  std::set<DWORD> m_GalaxyAchievementIds;
+  std::set<DWORD> m_TradeGoodIds;
+
+  // The completed improvements on this empire's planets that the rules look
+  // up by name. The colony code registers an improvement when it completes
+  // on an owned planet and unregisters it when it is destroyed or the planet
+  // changes hands; the list holds a reference on each.
+  void AddOwnedImprovement(IPlanetImprovement* improvement);
+  void RemoveOwnedImprovement(IPlanetImprovement* improvement);
+  void ClearOwnedImprovements();
+  // The first completed improvement of that internal name, null when none.
+  IPlanetImprovement* FindOwnedImprovement(const char* internalName) const;
+  // The galaxy-unique improvement (wonder) of that name that this empire
+  // owns, null when none.
+  IPlanetImprovement* GetOwnedWonder(const char* internalName) const;
+
+  // True when the empire has a technology that makes the improvement
+  // obsolete; also true without a database, for an unknown name or a record
+  // past the end of the flags.
+  bool IsImprovementObsolete(const char* internalName) const;
+  // Sizes the flags for a database of count record indexes, all clear (done
+  // when the empire is set up; records past the flags count as obsolete).
+  void ResetImprovementObsolescence(LONG count);
+  // Marks the record of that database index obsolete for this empire.
+  void SetImprovementObsolete(LONG recordIndex, bool obsolete);
+
+ private:
+  std::vector<IPlanetImprovement*> m_OwnedImprovements;
+  std::vector<BYTE> m_ObsoleteImprovements;
+  // Drops the references of the owned-improvement list when the empire goes.
+  struct ImprovementsOwner {
+    classCivilization* civ;
+    ~ImprovementsOwner();
+  } m_ImprovementsOwner{this};
+
+ public:
 
   // ---- end of improvements block
 

@@ -11,12 +11,15 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/win_types.h"
 
+class CPlanetImpDatabase;
 class CPropertyBucket;
+class IPlanetImpDBRecord;
 class KXLinkedList;
 class StarType;
 class classCivilization;
@@ -239,6 +242,32 @@ class classGalaxy {
   // ---- end of ships block
 
   // ---- Planet improvements, custom star systems (galaxy_improvements.cpp)
+
+  // The planet-improvement database, borrowed; null before the data
+  // definitions are loaded. The galaxy keeps one reference.
+  CPlanetImpDatabase* GetPlanetImpDatabase() const { return m_pPlanetImpDatabase; }
+  // Takes a reference on database (may be null) and drops the old one.
+  void SetPlanetImpDatabase(CPlanetImpDatabase* database);
+  // When the record names S_TechRequirement, sets its TechRequirementID to
+  // that technology's id, -1 when there is none of that name.
+  void ResolveImprovementTechRequirement(IPlanetImpDBRecord* record);
+  // The special ids of the galaxy-unique improvements built so far.
+  bool HasGalaxyAchievement(DWORD specialId) const { return m_GalaxyAchievementIds.count(specialId) != 0; }
+  bool HasTradeGood(DWORD specialId) const { return m_TradeGoodIds.count(specialId) != 0; }
+  std::set<DWORD>& GalaxyAchievementIds() { return m_GalaxyAchievementIds; }
+  std::set<DWORD>& TradeGoodIds() { return m_TradeGoodIds; }
+
+ private:
+  CPlanetImpDatabase* m_pPlanetImpDatabase = nullptr;
+  std::set<DWORD> m_GalaxyAchievementIds;
+  std::set<DWORD> m_TradeGoodIds;
+  // Drops the database reference when the galaxy goes.
+  struct ImprovementsOwner {
+    classGalaxy* galaxy;
+    ~ImprovementsOwner();
+  } m_ImprovementsOwner{this};
+
+ public:
 
   // ---- end of improvements block
 

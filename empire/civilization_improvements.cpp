@@ -1,0 +1,72 @@
+#include <algorithm>
+#include <string>
+
+#include "data/planet_imp_database.h"
+#include "data/planet_improvement.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "platform/safeguards.h"
+
+classCivilization::ImprovementsOwner::~ImprovementsOwner() { civ->ClearOwnedImprovements(); }
+
+void classCivilization::AddOwnedImprovement(IPlanetImprovement* improvement) {
+  if (improvement == nullptr) return;
+  if (std::find(m_OwnedImprovements.begin(), m_OwnedImprovements.end(), improvement) !=
+      m_OwnedImprovements.end())
+    return;
+  improvement->AddRef();
+  m_OwnedImprovements.push_back(improvement);
+}
+
+void classCivilization::RemoveOwnedImprovement(IPlanetImprovement* improvement) {
+  const auto found = std::find(m_OwnedImprovements.begin(), m_OwnedImprovements.end(), improvement);
+  if (found == m_OwnedImprovements.end()) return;
+  m_OwnedImprovements.erase(found);
+  improvement->Release();
+}
+
+void classCivilization::ClearOwnedImprovements() {
+  std::vector<IPlanetImprovement*> owned;
+  owned.swap(m_OwnedImprovements);
+  for (IPlanetImprovement* improvement : owned) improvement->Release();
+}
+
+IPlanetImprovement* classCivilization::FindOwnedImprovement(const char* internalName) const {
+  if (internalName == nullptr) return nullptr;
+  std::string name;
+  for (IPlanetImprovement* improvement : m_OwnedImprovements)
+    if (improvement->IsCompleted() && improvement->GetInternalName(name) && name == internalName)
+      return improvement;
+  return nullptr;
+}
+
+IPlanetImprovement* classCivilization::GetOwnedWonder(const char* internalName) const {
+  if (internalName == nullptr) return nullptr;
+  std::string name;
+  for (IPlanetImprovement* improvement : m_OwnedImprovements)
+    if (improvement->GetType() == PLANETIMP_ACHIEVEMENT && improvement->IsCompleted() &&
+        improvement->GetInternalName(name) && name == internalName)
+      return improvement;
+  return nullptr;
+}
+
+bool classCivilization::IsImprovementObsolete(const char* internalName) const {
+  CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
+  if (database == nullptr || internalName == nullptr) return true;
+  IPlanetImpDBRecord* record = database->FindRecord(internalName);
+  if (record == nullptr) return true;
+  const LONG index = record->GetIndex();
+  if (index < 0 || static_cast<std::size_t>(index) >= m_ObsoleteImprovements.size()) return true;
+  return m_ObsoleteImprovements[static_cast<std::size_t>(index)] != 0;
+}
+
+void classCivilization::SetImprovementObsolete(LONG recordIndex, bool obsolete) {
+  if (recordIndex < 0) return;
+  const std::size_t index = static_cast<std::size_t>(recordIndex);
+  if (index >= m_ObsoleteImprovements.size()) m_ObsoleteImprovements.resize(index + 1, 0);
+  m_ObsoleteImprovements[index] = obsolete ? 1 : 0;
+}
+
+void classCivilization::ResetImprovementObsolescence(LONG count) {
+  m_ObsoleteImprovements.assign(count > 0 ? static_cast<std::size_t>(count) : 0, 0);
+}

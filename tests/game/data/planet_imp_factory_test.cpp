@@ -1,0 +1,144 @@
+// The default factory's CanBuild as a decision table over its tests, in
+// their order: empire, technologies known and allowed, uniqueness by kind,
+// obsolescence, the planet's surface and placement limit.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "data/planet_imp_database.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "tests/game/data/game_test_support.h"
+#include "tests/game/data/planet_imp_test_support.h"
+
+namespace {
+
+const char* const kRecords = R"(<PlanetImprovements>
+  <Improvement><S_InternalName>Plain</S_InternalName></Improvement>
+  <Improvement><S_InternalName>Farm</S_InternalName><S_TechRequirement>Farming</S_TechRequirement></Improvement>
+  <Improvement><S_InternalName>Lost</S_InternalName><S_TechRequirement>Nothing Such</S_TechRequirement></Improvement>
+  <Improvement><S_InternalName>Pit</S_InternalName><S_TechRequirement>Dark Arts</S_TechRequirement></Improvement>
+  <Improvement><S_InternalName>Yard</S_InternalName><S_Type>S</S_Type></Improvement>
+  <Improvement><S_InternalName>Eye</S_InternalName><S_Type>G</S_Type></Improvement>
+  <Improvement><S_InternalName>Spice</S_InternalName><S_Type>T</S_Type><SpecialID>7</SpecialID></Improvement>
+</PlanetImprovements>)";
+
+class CanBuildTest : public ::testing::Test {
+ protected:
+  CanBuildTest() {
+    classGalaxy& galaxy = m_scope.Galaxy();
+    galaxy.GetOrCreateTech("Basics");                 // id 0 counts as known everywhere
+    galaxy.GetOrCreateTech("Farming")->m_Cost = 100;  // unresearched until known
+    classTech* dark = galaxy.GetOrCreateTech("Dark Arts");
+    dark->m_Alignment = TECH_ALIGN_EVIL;
+    dark->m_Cost = 100;
+    m_db = qvtest::LoadDatabase(kRecords);
+    galaxy.SetPlanetImpDatabase(m_db.get());
+    m_civ = new classCivilization();
+    m_civ->ResetResearch(galaxy.GetTechCount());
+    m_civ->SetTechKnown(galaxy.FindTechId("Farming"));
+    m_civ->SetTechKnown(galaxy.FindTechId("Dark Arts"));
+    m_civ->SetEthicalType(1);
+    m_civ->m_State = 4;
+    m_civ->ResetImprovementObsolescence(static_cast<LONG>(m_db->GetNextIndex()));
+    galaxy.SetCivilization(0, m_civ);
+    m_surface = new qvtest::TestSurface();
+    m_surface->AddRef();
+  }
+  ~CanBuildTest() override {
+    m_civ->ClearOwnedImprovements();
+    m_scope.Galaxy().SetPlanetImpDatabase(nullptr);
+    m_surface->Release();
+  }
+
+  qvtest::GalaxyScope m_scope;
+  qvtest::DatabaseRef m_db;
+  classCivilization* m_civ = nullptr;
+  qvtest::TestSurface* m_surface = nullptr;
+};
+
+TEST_F(CanBuildTest, DecisionTable) {
+  IPlanetImprovement* builtYard = nullptr;
+  ASSERT_TRUE(m_db->FindRecord("Yard")->CreateImprovement(&builtYard));
+  builtYard->SetCompleted(true);
+  qvtest::TestPlanet planet(m_surface);
+  qvtest::TestPlanet bare(nullptr);
+
+  struct Row {
+    const char* why;
+    const char* record;
+    LONG civ;
+    std::function<void()> change;  // applied before the call
+    bool expected;
+    IPlanet* where;
+  };
+  classGalaxy& galaxy = m_scope.Galaxy();
+  classCivilization* civ = m_civ;
+  const DWORD eye = m_db->FindRecord("Eye")->GetInt("SpecialID");
+  const DWORD yard = m_db->FindRecord("Yard")->GetInt("SpecialID");
+  const Row rows[] = {
+      {"plain record", "Plain", 0, [] {}, true, &planet},
+      {"no empire slot", "Plain", -1, [] {}, false, &planet},
+      {"empty slot", "Plain", 5, [] {}, false, &planet},
+      {"technology known", "Farm", 0, [] {}, true, &planet},
+      {"technology not known", "Farm", 0, [civ, &galaxy] { civ->ResetResearch(galaxy.GetTechCount()); },
+       false, &planet},
+      {"unknown technology name", "Lost", 0, [] {}, false, &planet},
+      {"known but not allowed", "Pit", 0, [] {}, false, &planet},
+      {"allowed to an evil empire", "Pit", 0, [civ] { civ->SetEthicalType(2); }, true, &planet},
+      {"super project", "Yard", 0, [] {}, true, &planet},
+      {"super project already counted", "Yard", 0, [civ, yard] { civ->m_SuperProjectIds.insert(yard); },
+       false, &planet},
+      {"super project standing", "Yard", 0, [civ, builtYard] { civ->AddOwnedImprovement(builtYard); }, false,
+       &planet},
+      {"wonder", "Eye", 0, [] {}, true, &planet},
+      {"wonder, empire not in play", "Eye", 0, [civ] { civ->m_State = 3; }, false, &planet},
+      {"wonder built in the galaxy", "Eye", 0, [&galaxy, eye] { galaxy.GalaxyAchievementIds().insert(eye); },
+       false, &planet},
+      {"wonder placed by the empire", "Eye", 0, [civ, eye] { civ->m_GalaxyAchievementIds.insert(eye); },
+       false, &planet},
+      {"trade good", "Spice", 0, [] {}, true, &planet},
+      {"trade good built in the galaxy", "Spice", 0, [&galaxy] { galaxy.TradeGoodIds().insert(7); }, false,
+       &planet},
+      {"trade good placed by the empire", "Spice", 0, [civ] { civ->m_TradeGoodIds.insert(7); }, false,
+       &planet},
+      {"obsolete", "Plain", 0,
+       [civ, this] { civ->SetImprovementObsolete(m_db->FindRecord("Plain")->GetIndex(), true); }, false,
+       &planet},
+      {"obsolescence flags too short", "Plain", 0, [civ] { civ->ResetImprovementObsolescence(0); }, false,
+       &planet},
+      {"no planet", "Plain", 0, [] {}, false, nullptr},
+      {"no surface", "Plain", 0, [] {}, false, &bare},
+      {"placement limit reached", "Plain", 0, [this] { m_surface->SetLimitReached("Plain"); }, false,
+       &planet},
+  };
+  for (const Row& row : rows) {
+    // Every row starts from the empire and galaxy of the fixture.
+    civ->ResetResearch(galaxy.GetTechCount());
+    civ->SetTechKnown(galaxy.FindTechId("Farming"));
+    civ->SetTechKnown(galaxy.FindTechId("Dark Arts"));
+    civ->SetEthicalType(1);
+    civ->m_State = 4;
+    civ->m_SuperProjectIds.clear();
+    civ->m_GalaxyAchievementIds.clear();
+    civ->m_TradeGoodIds.clear();
+    civ->ClearOwnedImprovements();
+    civ->ResetImprovementObsolescence(static_cast<LONG>(m_db->GetNextIndex()));
+    galaxy.GalaxyAchievementIds().clear();
+    galaxy.TradeGoodIds().clear();
+    row.change();
+    EXPECT_EQ(m_db->FindRecord(row.record)->CanBuild(row.where, row.civ), row.expected) << row.why;
+  }
+  builtYard->Release();
+}
+
+TEST_F(CanBuildTest, TechnologyIdsAreResolvedAtLoad) {
+  EXPECT_EQ(m_db->FindRecord("Farm")->GetInt("TechRequirementID"), 1u);
+  EXPECT_EQ(m_db->FindRecord("Lost")->GetInt("TechRequirementID"), 0xFFFFFFFFu);
+  DWORD id = 0;
+  EXPECT_FALSE(m_db->FindRecord("Plain")->FindInt("TechRequirementID", id));
+  EXPECT_TRUE(m_civ->IsImprovementObsolete("NoSuchImprovement"));
+  EXPECT_FALSE(m_civ->IsImprovementObsolete("Plain"));
+}
+
+}  // namespace
