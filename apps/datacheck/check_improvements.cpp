@@ -1,0 +1,215 @@
+// Data checks of the planet improvements, the hand-made star systems and the
+// invasion tactics: each file goes through the game's own reader, every
+// technology an improvement or a tactic names must exist in the technology
+// tree, and every improvement the rules look up by name must be there.
+#include <unistd.h>
+
+#include <filesystem>
+#include <pugixml.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "apps/datacheck/datacheck.h"
+#include "core/debug_log.h"
+#include "core/scrambled_file.h"
+#include "data/custom_planets.h"
+#include "data/high_score.h"
+#include "data/planet_imp_database.h"
+#include "data/tech.h"
+#include "data/xml_file.h"
+#include "galaxy/galaxy.h"
+#include "platform/files.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// Improvements the game rules look up by their internal names.
+const char* const kNamedImprovements[] = {"InitialColony",         "CapitalCity",
+                                          "BasicStarport",         "CounterespionageCenter",
+                                          "SecretPoliceCenter",    "ReeducationCenter",
+                                          "SpinControlCenter",     "ArtificialSlaveCenter",
+                                          "OrbitalFleetManager",   "OrbitalFleetCommandCenter",
+                                          "HyperionShipyard",      "HyperionFleetManager",
+                                          "EyesOfTheUniverse",     "OrbitalTerraformer",
+                                          "NoMercyInvasionCenter", "MindControlCenter",
+                                          "GalacticPrivateer",     "HallOfEmpathy",
+                                          "PropagandaMachine",     "GravityAccelerators",
+                                          "OmegaDefenseSystem"};
+
+// Sends the debug log to a scratch file while a check runs; every line
+// logged by a reader becomes an error of the check.
+class LogCapture {
+ public:
+  LogCapture() : m_old(GetDebugFile()) {
+    m_path =
+        (std::filesystem::temp_directory_path() / ("qv2_datacheck_imp_" + std::to_string(getpid()) + ".log"))
+            .string();
+    plat::DeleteFile(m_path);
+    SetDebugFile(m_path.c_str());
+  }
+  ~LogCapture() {
+    SetDebugFile(m_old.c_str());
+    plat::DeleteFile(m_path);
+  }
+  void MoveLinesTo(std::vector<std::string>& errors, const std::string& file) {
+    std::string text;
+    plat::ReadWholeFile(m_path, text);
+    std::size_t start = 0;
+    while (start < text.size()) {
+      std::size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      if (end > start) errors.push_back(file + ": " + text.substr(start, end - start));
+      start = end + 1;
+    }
+    plat::DeleteFile(m_path);
+  }
+
+ private:
+  std::string m_old;
+  std::string m_path;
+};
+
+// A fresh galaxy holding the technology tree, installed as g_pGalaxy.
+class TechGalaxy {
+ public:
+  explicit TechGalaxy(const std::string& installFolder) : m_old(g_pGalaxy) {
+    g_pGalaxy = &m_galaxy;
+    RegisterDefaultAbilityTags();
+    m_galaxy.GetOrCreateTech("Root");
+    pugi::xml_document doc;
+    if (ParseDataFile((installFolder + "/Data/TechTree.xml").c_str(), doc)) {
+      LoadTechnologies(doc.child("Technologies"));
+      m_galaxy.ResolveTechRequirements();
+    }
+  }
+  ~TechGalaxy() {
+    m_galaxy.SetPlanetImpDatabase(nullptr);
+    g_pGalaxy = m_old;
+  }
+  classGalaxy& Get() { return m_galaxy; }
+
+ private:
+  classGalaxy m_galaxy;
+  classGalaxy* m_old;
+};
+
+bool Parse(const std::string& path, pugi::xml_document& doc, datacheck::CheckResult& result) {
+  if (!plat::FileExists(path)) {
+    result.errors.push_back(path + ": missing");
+    return false;
+  }
+  if (!ParseDataFile(path.c_str(), doc)) {
+    result.errors.push_back(path + ": cannot be read as XML");
+    return false;
+  }
+  return true;
+}
+
+datacheck::CheckResult CheckImprovements(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  const std::string path = context.installFolder + "/Data/PlanetImprovements.xml";
+  const std::string textPath = context.installFolder + "/Data/English/PlanetImprovements.xml";
+  LogCapture log;
+  TechGalaxy galaxy(context.installFolder);
+  CPlanetImpDatabase* db = new CPlanetImpDatabase();
+  db->AddRef();
+  galaxy.Get().SetPlanetImpDatabase(db);
+  pugi::xml_document doc, texts;
+  if (Parse(path, doc, result)) {
+    const int elements = db->LoadFromXml(doc, false);
+    if (elements != db->GetRecordCount())
+      result.errors.push_back(path + ": " + std::to_string(elements - db->GetRecordCount()) +
+                              " trade goods share a SpecialID and were dropped");
+    std::set<std::string> names;
+    for (LONG i = 0; i < db->GetRecordCount(); ++i) {
+      IPlanetImpDBRecord* record = db->GetRecordAt(i);
+      const std::string name = record->GetInternalName();
+      if (name.empty())
+        result.errors.push_back(path + ": improvement " + std::to_string(i) + " has no S_InternalName");
+      if (!names.insert(name).second) result.errors.push_back(path + ": " + name + " is defined twice");
+      const std::string tech = record->GetString("S_TechRequirement");
+      if (!tech.empty() && static_cast<LONG>(record->GetInt("TechRequirementID")) < 0)
+        result.errors.push_back(path + ": " + name + " needs the unknown technology \"" + tech + "\"");
+      const std::string target = record->GetString("S_UpgradeTarget");
+      if (!target.empty() && db->FindRecord(target.c_str()) == nullptr)
+        result.errors.push_back(path + ": " + name + " upgrades the unknown improvement \"" + target + "\"");
+    }
+    for (const char* name : kNamedImprovements)
+      if (db->FindRecord(name) == nullptr)
+        result.errors.push_back(path + ": no improvement named \"" + name + "\"");
+    if (Parse(textPath, texts, result)) {
+      pugi::xml_node list = texts.child("PlanetImprovements");
+      for (pugi::xml_node item = list.child("Improvement"); item; item = item.next_sibling("Improvement")) {
+        const char* name = item.child_value("S_InternalName");
+        if (db->FindRecord(name) == nullptr)
+          result.errors.push_back(textPath + ": texts for the unknown improvement \"" + std::string(name) +
+                                  "\"");
+      }
+      db->LoadTextOverrides(texts);
+    }
+    result.counts.push_back({"improvements", static_cast<int>(db->GetRecordCount())});
+    result.counts.push_back({"trade goods", static_cast<int>(db->GetTradeGoodIds().size())});
+  }
+  log.MoveLinesTo(result.errors, path);
+  db->Release();
+  return result;
+}
+
+datacheck::CheckResult CheckCustomSystems(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  const std::string path = context.installFolder + "/Data/CustomPlanets.xml";
+  const std::string textPath = context.installFolder + "/Data/English/CustomPlanets.xml";
+  LogCapture log;
+  ClearCustomStarSystems();
+  pugi::xml_document doc, texts;
+  if (Parse(path, doc, result)) {
+    LoadCustomStarSystems(doc);
+    if (Parse(textPath, texts, result)) LoadCustomStarSystemTexts(texts);
+    int planets = 0, fields = 0;
+    for (int i = 0; i < GetCustomStarSystemCount(); ++i) {
+      planets += GetCustomStarSystem(i)->GetPlanetCount();
+      fields += GetCustomStarSystem(i)->GetAsteroidFieldCount();
+    }
+    result.counts.push_back({"custom star systems", GetCustomStarSystemCount()});
+    result.counts.push_back({"custom planets", planets});
+    result.counts.push_back({"custom asteroid fields", fields});
+  }
+  ClearCustomStarSystems();
+  log.MoveLinesTo(result.errors, path);
+  return result;
+}
+
+datacheck::CheckResult CheckInvasionTactics(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  const std::string path = context.installFolder + "/Data/InvTactics.xml";
+  LogCapture log;
+  TechGalaxy galaxy(context.installFolder);
+  pugi::xml_document doc;
+  if (Parse(path, doc, result)) {
+    int count = 0;
+    for (pugi::xml_node item = doc.child("InvTactics").first_child(); item; item = item.next_sibling()) {
+      if (item.type() != pugi::node_element || item.attribute("NoParse")) continue;
+      XmlBucketReader reader;
+      item.traverse(reader);
+      classInvasionTacticType tactic;
+      tactic.m_InternalName = reader.GetBucket().GetString("InternalName", "");
+      tactic.FromBucket(reader.GetBucket());
+      ++count;
+      if (tactic.m_InternalName.empty()) result.errors.push_back(path + ": a tactic has no InternalName");
+      if (!tactic.m_TechRequirement.empty() && galaxy.Get().FindTechId(tactic.m_TechRequirement.c_str()) < 0)
+        result.errors.push_back(path + ": " + tactic.m_InternalName + " needs the unknown technology \"" +
+                                tactic.m_TechRequirement + "\"");
+    }
+    if (count == 0) result.errors.push_back(path + ": no invasion tactic (the first is the default)");
+    result.counts.push_back({"invasion tactics", count});
+  }
+  log.MoveLinesTo(result.errors, path);
+  return result;
+}
+
+datacheck::DataCheckRegistrar s_improvements("planet improvements", &CheckImprovements);
+datacheck::DataCheckRegistrar s_customSystems("custom star systems", &CheckCustomSystems);
+datacheck::DataCheckRegistrar s_invasionTactics("invasion tactics", &CheckInvasionTactics);
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include <cstring>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/membuffer.h"
+#include "core/property_bucket.h"
+#include "data/high_score.h"
+#include "data/planet_improvement.h"
+#include "empire/civilization.h"
+#include "galaxy/planet_surface.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// Saves up to version 9 kept the texts as fixed character arrays.
+constexpr DWORD kFirstVersionWithTexts = 10;
+
+// Reads count bytes into a text up to its first zero byte.
+bool ReadArrayText(MemBuffer& in, DWORD count, std::string& out) {
+  out.clear();
+  if (count == 0) return true;
+  const char* bytes = static_cast<const char*>(in.ReadPointer(count));
+  if (bytes == nullptr) return false;
+  out.assign(bytes, strnlen(bytes, count));
+  return true;
+}
+
+}  // namespace
+
+void classInvasionTacticType::FromBucket(const CPropertyBucket& bucket) {
+  m_Cost = bucket.GetInt("Cost", 0);
+  m_DisplayName = bucket.GetString("DisplayName", "");
+  SetDescription(bucket.GetString("Description", ""));
+  m_Image = bucket.GetString("Image", "");
+  m_TechRequirement = bucket.GetString("Tech_Requirement", "");
+  m_LuckFactor = bucket.GetInt("LuckFactor", 0);
+  m_PreRequirement = bucket.GetInt("PreRequirement", 0);
+  m_PreReqValue = bucket.GetInt("PreReqValue", 0);
+  m_BonusType = bucket.GetInt("BonusType", 0);
+  m_BonusValueMin = bucket.GetInt("BonusValueMin", 0);
+  m_BonusValueMax = bucket.GetInt("BonusValueMax", 0);
+  m_PlanetQualityPenaltyMin = bucket.GetInt("PlanetQualityPenaltyMin", 0);
+  m_PlanetQualityPenaltyMax = bucket.GetInt("PlanetQualityPenaltyMax", 0);
+  m_InfluencePenaltyMin = bucket.GetInt("InfluencePenaltyMin", 0);
+  m_InfluencePenaltyMax = bucket.GetInt("InfluencePenaltyMax", 0);
+  m_ImprovementPenaltyMin = bucket.GetInt("ImprovementPenaltyMin", 0);
+  m_ImprovementPenaltyMax = bucket.GetInt("ImprovementPenaltyMax", 0);
+}
+
+void classInvasionTacticType::SetDescription(const char* text) {
+  if (text == nullptr) text = "";
+  const unsigned length = static_cast<unsigned>(std::strlen(text));
+  std::vector<char> unescaped(length + 1, '\0');
+  UnescapeText(text, unescaped.data(), length);
+  m_Description = unescaped.data();
+}
+
+LONG classInvasionTacticType::GetCostFor(classCivilization* civ) const {
+  if (civ == nullptr) return m_Cost;
+  IPlanetImprovement* center = civ->GetOwnedWonder("NoMercyInvasionCenter");
+  if (center == nullptr) return m_Cost;
+  IPlanetSurface* surface = center->GetSurface();
+  // An enemy agent on the academy's tile suspends its effect.
+  if (surface != nullptr && !surface->HasAgent(center->GetTile().row, center->GetTile().column)) return 0;
+  return m_Cost;
+}
+
+void classInvasionTacticType::Save(MemBuffer& buffer) const {
+  MemBufferChunk chunk;
+  chunk.Begin(&buffer, MemBufferChunk::kWrite, 0);
+  for (const std::string* text :
+       {&m_InternalName, &m_DisplayName, &m_Description, &m_Image, &m_TechRequirement})
+    chunk.WriteString(*text);
+  for (LONG value :
+       {m_Reserved, m_Cost, m_LuckFactor, m_PreRequirement, m_PreReqValue, m_BonusType, m_BonusValueMin,
+        m_BonusValueMax, m_PlanetQualityPenaltyMin, m_PlanetQualityPenaltyMax, m_InfluencePenaltyMin,
+        m_InfluencePenaltyMax, m_ImprovementPenaltyMin, m_ImprovementPenaltyMax})
+    chunk.WriteValue(value);
+  chunk.End();
+}
+
+int classInvasionTacticType::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
+  MemBuffer in(nullptr);
+  in.Attach(const_cast<void*>(data), size, 0);
+  bool ok = true;
+  if (version >= kFirstVersionWithTexts) {
+    for (std::string* text : {&m_InternalName, &m_DisplayName, &m_Description, &m_Image, &m_TechRequirement})
+      in.ReadString(*text);
+  } else {
+    // Older saves: one size word per group of equally sized arrays.
+    DWORD a = 0, b = 0, c = 0;
+    ok = in.ReadValue(a) && a <= in.BytesLeft() / 2 && ReadArrayText(in, a, m_InternalName) &&
+         ReadArrayText(in, a, m_DisplayName) && in.ReadValue(b) && b <= in.BytesLeft() &&
+         ReadArrayText(in, b, m_Description) && in.ReadValue(c) && c <= in.BytesLeft() / 2 &&
+         ReadArrayText(in, c, m_Image) && ReadArrayText(in, c, m_TechRequirement);
+  }
+  for (LONG* value :
+       {&m_Reserved, &m_Cost, &m_LuckFactor, &m_PreRequirement, &m_PreReqValue, &m_BonusType,
+        &m_BonusValueMin, &m_BonusValueMax, &m_PlanetQualityPenaltyMin, &m_PlanetQualityPenaltyMax,
+        &m_InfluencePenaltyMin, &m_InfluencePenaltyMax, &m_ImprovementPenaltyMin, &m_ImprovementPenaltyMax})
+    if (ok) ok = in.ReadValue(*value) != 0;
+  consumed = in.GetBytesRead();
+  ok = ok && in.GetError() == 0;
+  in.Detach();
+  if (!ok) {
+    DebugError("Invasion tactic %s: saved record is damaged", m_InternalName.c_str());
+    return 1;
+  }
+  return 0;
+}
