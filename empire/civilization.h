@@ -160,6 +160,10 @@ class classCivilization {
   void ResetImprovementObsolescence(LONG count);
   // Marks the record of that database index obsolete for this empire.
   void SetImprovementObsolete(LONG recordIndex, bool obsolete);
+  // After the empire gains a technology: every improvement that the
+  // technology makes available and that upgrades another one makes that
+  // other one obsolete. The number of records marked.
+  int MarkImprovementsObsoletedBy(LONG techId);
 
  private:
   std::vector<IPlanetImprovement*> m_OwnedImprovements;

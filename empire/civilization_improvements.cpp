@@ -70,3 +70,19 @@ void classCivilization::SetImprovementObsolete(LONG recordIndex, bool obsolete) 
 void classCivilization::ResetImprovementObsolescence(LONG count) {
   m_ObsoleteImprovements.assign(count > 0 ? static_cast<std::size_t>(count) : 0, 0);
 }
+
+int classCivilization::MarkImprovementsObsoletedBy(LONG techId) {
+  CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
+  if (database == nullptr) return 0;
+  int marked = 0;
+  for (LONG i = 0; i < database->GetRecordCount(); ++i) {
+    IPlanetImpDBRecord* record = database->GetRecordAt(i);
+    DWORD tech = 0;
+    if (!record->FindInt("TechRequirementID", tech) || static_cast<LONG>(tech) != techId) continue;
+    IPlanetImpDBRecord* target = database->FindRecord(record->GetString("S_UpgradeTarget").c_str());
+    if (target == nullptr) continue;
+    SetImprovementObsolete(target->GetIndex(), true);
+    ++marked;
+  }
+  return marked;
+}

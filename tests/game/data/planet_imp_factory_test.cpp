@@ -20,6 +20,8 @@ const char* const kRecords = R"(<PlanetImprovements>
   <Improvement><S_InternalName>Pit</S_InternalName><S_TechRequirement>Dark Arts</S_TechRequirement></Improvement>
   <Improvement><S_InternalName>Yard</S_InternalName><S_Type>S</S_Type></Improvement>
   <Improvement><S_InternalName>Eye</S_InternalName><S_Type>G</S_Type></Improvement>
+  <Improvement><S_InternalName>BigFarm</S_InternalName><S_TechRequirement>Farming</S_TechRequirement>
+    <S_UpgradeTarget>Plain</S_UpgradeTarget></Improvement>
   <Improvement><S_InternalName>Spice</S_InternalName><S_Type>T</S_Type><SpecialID>7</SpecialID></Improvement>
 </PlanetImprovements>)";
 
@@ -139,6 +141,11 @@ TEST_F(CanBuildTest, TechnologyIdsAreResolvedAtLoad) {
   EXPECT_FALSE(m_db->FindRecord("Plain")->FindInt("TechRequirementID", id));
   EXPECT_TRUE(m_civ->IsImprovementObsolete("NoSuchImprovement"));
   EXPECT_FALSE(m_civ->IsImprovementObsolete("Plain"));
+  // Farming brings BigFarm, which upgrades Plain.
+  EXPECT_EQ(m_civ->MarkImprovementsObsoletedBy(m_scope.Galaxy().FindTechId("Dark Arts")), 0);
+  EXPECT_EQ(m_civ->MarkImprovementsObsoletedBy(m_scope.Galaxy().FindTechId("Farming")), 1);
+  EXPECT_TRUE(m_civ->IsImprovementObsolete("Plain"));
+  EXPECT_FALSE(m_civ->IsImprovementObsolete("Farm"));
 }
 
 }  // namespace
