@@ -17,6 +17,8 @@ namespace datacheck {
 struct CheckContext {
   std::string installFolder;
   std::string userDataFolder;
+  // The mod folder loaded over the install folder's data, empty for none.
+  std::string modFolder;
 };
 
 struct CheckResult {

@@ -1,0 +1,346 @@
+// Cross-references between data files: what one record names must exist in
+// another file. Works on the files as the data loader finds them (the install
+// folder's Data, then the mod folder's), so every message can name the file
+// and the record that holds the broken reference. The readers themselves are
+// exercised by the other checks; this one only follows names.
+//
+// Checked: a race's ship style and political party; a style slot's template;
+// a design's components; the technology a technology, part, design or
+// improvement requires; cycles among technology prerequisites and among
+// improvement upgrades. Records carry their own texts (no record names a
+// string-table entry), so there are no string-table references to follow.
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <pugixml.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "apps/datacheck/datacheck.h"
+#include "data/ship_style.h"
+#include "data/xml_file.h"
+#include "platform/files.h"
+#include "platform/safeguards.h"
+#include "platform/text.h"
+
+namespace {
+
+// One parsed data file, with the path the messages print (relative to the
+// folder it came from, so a copy of the data reports the same names).
+struct DataFile {
+  std::string path;  // full path
+  std::string shown;
+  pugi::xml_document doc;
+};
+
+struct Folders {
+  std::string data;  // "<install>/Data/"
+  std::string mod;   // "<mod>/" or empty
+};
+
+class Files {
+ public:
+  explicit Files(std::vector<std::string>& errors) : m_errors(errors) {}
+
+  // Parses one file; a missing optional file is silently skipped.
+  const DataFile* Load(const std::string& path, const std::string& shown, bool required) {
+    if (!plat::FileExists(path)) {
+      if (required) m_errors.push_back(shown + ": missing");
+      return nullptr;
+    }
+    m_files.push_back(std::make_unique<DataFile>());
+    DataFile& file = *m_files.back();
+    file.path = path;
+    file.shown = shown;
+    if (!ParseDataFile(path.c_str(), file.doc)) {
+      m_errors.push_back(shown + ": cannot be read as XML");
+      m_files.pop_back();
+      return nullptr;
+    }
+    return &file;
+  }
+
+  // Every *.xml of a folder, in the order the loader reads them.
+  std::vector<const DataFile*> LoadFolder(const std::string& folder, const std::string& shown) {
+    std::vector<const DataFile*> out;
+    for (const std::string& name : plat::ListFolder(folder, "*.xml"))
+      if (const DataFile* f = Load(folder + "/" + name, shown + "/" + name, false)) out.push_back(f);
+    return out;
+  }
+
+ private:
+  std::vector<std::string>& m_errors;
+  std::vector<std::unique_ptr<DataFile>> m_files;
+};
+
+// The main file of a kind: the mod's when it has one (its Data folder first,
+// then its root), else the English folder's, else the data folder's.
+const DataFile* LoadMain(Files& files, const Folders& f, const std::string& name, bool required) {
+  if (!f.mod.empty()) {
+    if (plat::FileExists(f.mod + "Data/" + name))
+      return files.Load(f.mod + "Data/" + name, "mod Data/" + name, true);
+    if (plat::FileExists(f.mod + name)) return files.Load(f.mod + name, "mod " + name, true);
+  }
+  if (plat::FileExists(f.data + "English/" + name))
+    return files.Load(f.data + "English/" + name, "Data/English/" + name, required);
+  return files.Load(f.data + name, "Data/" + name, required);
+}
+
+std::string Trim(const char* text) {
+  std::string s = text ? text : "";
+  const std::size_t first = s.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return std::string();
+  return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string ChildText(const pugi::xml_node& node, const char* name) {
+  return Trim(node.child(name).text().get());
+}
+
+// A record's name: the Name or ID attribute, else a Name/InternalName child.
+std::string RecordName(const pugi::xml_node& node) {
+  for (const char* attr : {"Name", "ID"})
+    if (const pugi::xml_attribute a = node.attribute(attr)) return a.value();
+  for (const char* child : {"Name", "InternalName", "S_InternalName"}) {
+    const std::string text = ChildText(node, child);
+    if (!text.empty()) return text;
+  }
+  return std::string();
+}
+
+template <typename Visit>
+void ForEachRecord(const DataFile* file, Visit visit) {
+  if (!file) return;
+  for (pugi::xml_node item = file->doc.document_element().first_child(); item; item = item.next_sibling()) {
+    if (item.type() != pugi::node_element || item.attribute("NoParse")) continue;
+    visit(item);
+  }
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+// Finds cycles in a name -> names graph; reports each cycle once, from the
+// record of the cycle that comes first in the map's order.
+void ReportCycles(const std::map<std::string, std::vector<std::string>>& edges,
+                  const std::map<std::string, std::string>& fileOf, const char* what, const char* relation,
+                  std::vector<std::string>& errors) {
+  std::map<std::string, int> state;  // 0 unvisited, 1 on the path, 2 done
+  std::vector<std::string> path;
+  // Recursion depth is bounded by the number of records.
+  std::function<void(const std::string&)> visit = [&](const std::string& node) {
+    state[node] = 1;
+    path.push_back(node);
+    const auto it = edges.find(node);
+    if (it != edges.end()) {
+      for (const std::string& next : it->second) {
+        if (!edges.count(next)) continue;  // unknown names are reported elsewhere
+        if (state[next] == 1) {
+          std::string cycle;
+          bool on = false;
+          for (const std::string& p : path) {
+            on = on || p == next;
+            if (on) cycle += p + " -> ";
+          }
+          cycle += next;
+          const auto file = fileOf.find(next);
+          errors.push_back((file != fileOf.end() ? file->second : std::string("?")) + ": " + what + " " +
+                           Quote(next) + " " + relation + " itself: " + cycle);
+        } else if (state[next] == 0) {
+          visit(next);
+        }
+      }
+    }
+    path.pop_back();
+    state[node] = 2;
+  };
+  for (const auto& entry : edges)
+    if (state[entry.first] == 0) visit(entry.first);
+}
+
+struct Names {
+  std::set<std::string> techs;
+  std::set<std::string> components;  // parts and designs (a design names parts)
+  std::set<std::string> templates;
+  std::set<std::string> styles;
+  int parties = 0;
+};
+
+datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  std::vector<std::string>& errors = result.errors;
+  Folders f;
+  f.data = context.installFolder + "/Data/";
+  if (!context.modFolder.empty()) f.mod = context.modFolder + "/";
+  Files files(errors);
+  Names names;
+  int references = 0;
+
+  // Technologies: the tree, then the mod's technology files.
+  std::vector<const DataFile*> techFiles;
+  techFiles.push_back(files.Load(f.data + "TechTree.xml", "Data/TechTree.xml", true));
+  if (!f.mod.empty())
+    for (const DataFile* file : files.LoadFolder(f.mod + "Data/Techs", "mod Data/Techs"))
+      techFiles.push_back(file);
+  names.techs.insert("Root");  // the loader creates it before the tree
+  std::map<std::string, std::vector<std::string>> techEdges;
+  std::map<std::string, std::string> techFile;
+  for (const DataFile* file : techFiles) {
+    ForEachRecord(file, [&](const pugi::xml_node& tech) {
+      const std::string id = RecordName(tech);
+      if (id.empty()) return;
+      names.techs.insert(id);
+      techFile[id] = file->shown;
+      techEdges[id].clear();  // a mod record replaces the technology
+    });
+  }
+  auto requireTech = [&](const DataFile* file, const char* what, const std::string& record,
+                         const std::string& tech) {
+    ++references;
+    // ImpossibleTech marks a record no empire can research or build.
+    if (tech.empty() || plat::CompareNoCase(tech, "None") == 0 || tech == "ImpossibleTech") return;
+    if (!names.techs.count(tech))
+      errors.push_back(file->shown + ": " + what + " " + Quote(record) + " requires unknown technology " +
+                       Quote(tech));
+  };
+  for (const DataFile* file : techFiles) {
+    ForEachRecord(file, [&](const pugi::xml_node& tech) {
+      const std::string id = RecordName(tech);
+      if (id.empty()) return;
+      for (pugi::xml_node r = tech.child("Requires"); r; r = r.next_sibling("Requires")) {
+        const std::string req = Trim(r.text().get());
+        requireTech(file, "technology", id, req);
+        if (names.techs.count(req)) techEdges[id].push_back(req);
+      }
+    });
+  }
+  ReportCycles(techEdges, techFile, "technology", "requires", errors);
+
+  // Ship parts, predefined ships and templates, in the loader's order.
+  std::vector<const DataFile*> partFiles;
+  std::vector<const DataFile*> designFiles;
+  partFiles.push_back(LoadMain(files, f, "QV2Types.xml", true));
+  if (!f.mod.empty())
+    for (const DataFile* file : files.LoadFolder(f.mod + "Data/ShipComponents", "mod Data/ShipComponents"))
+      partFiles.push_back(file);
+  designFiles.push_back(LoadMain(files, f, "QV2Ships.xml", true));
+  if (!f.mod.empty())
+    for (const DataFile* file : files.LoadFolder(f.mod + "Data/ShipDefs", "mod Data/ShipDefs"))
+      designFiles.push_back(file);
+  for (const DataFile* file : files.LoadFolder(f.data + "ShipTemplates", "Data/ShipTemplates"))
+    designFiles.push_back(file);
+  if (!f.mod.empty())
+    for (const DataFile* file : files.LoadFolder(f.mod + "Data/ShipTemplates", "mod Data/ShipTemplates"))
+      designFiles.push_back(file);
+  for (const std::vector<const DataFile*>* list : {&partFiles, &designFiles}) {
+    for (const DataFile* file : *list) {
+      ForEachRecord(file, [&](const pugi::xml_node& def) {
+        const std::string name = RecordName(def);
+        if (name.empty()) return;
+        names.components.insert(name);
+        if (std::string(def.name()) == "ShipTemplate") names.templates.insert(name);
+      });
+    }
+  }
+  for (const std::vector<const DataFile*>* list : {&partFiles, &designFiles}) {
+    for (const DataFile* file : *list) {
+      ForEachRecord(file, [&](const pugi::xml_node& def) {
+        const std::string name = RecordName(def);
+        const bool design = list == &designFiles;
+        const char* what = design ? "design" : "part";
+        for (pugi::xml_node t = def.child("Tech_Requirement"); t; t = t.next_sibling("Tech_Requirement"))
+          requireTech(file, what, name, Trim(t.text().get()));
+        if (!design) return;
+        for (pugi::xml_node c = def.child("Component"); c; c = c.next_sibling("Component")) {
+          ++references;
+          const std::string part = Trim(c.text().get());
+          if (!names.components.count(part))
+            errors.push_back(file->shown + ": design " + Quote(name) + " names unknown component " +
+                             Quote(part));
+        }
+      });
+    }
+  }
+
+  // Ship styles and their AI slots.
+  std::vector<const DataFile*> styleFiles =
+      files.LoadFolder(f.data + "English/ShipStyles", "Data/English/ShipStyles");
+  if (!f.mod.empty())
+    for (const DataFile* file : files.LoadFolder(f.mod + "Data/ShipStyles", "mod Data/ShipStyles"))
+      styleFiles.push_back(file);
+  for (const DataFile* file : styleFiles) {
+    ForEachRecord(file, [&](const pugi::xml_node& style) {
+      const std::string name = RecordName(style);
+      if (!name.empty()) names.styles.insert(name);
+      for (DWORD slot = 0; slot < AISHIP_SLOT_COUNT; ++slot) {
+        const std::string key = CShipStyle::SlotKey(slot);
+        const pugi::xml_node node = style.child(key.c_str());
+        if (!node) continue;  // a missing slot is the ship check's concern
+        ++references;
+        const std::string templ = Trim(node.text().get());
+        if (!names.templates.count(templ))
+          errors.push_back(file->shown + ": ship style " + Quote(name) + " slot " + key +
+                           " names unknown template " + Quote(templ));
+      }
+    });
+  }
+
+  // Political parties are numbered in file order.
+  ForEachRecord(LoadMain(files, f, "PoliticalParties.xml", true),
+                [&](const pugi::xml_node&) { ++names.parties; });
+
+  // Races: ship style, party and starting technologies.
+  const DataFile* races = LoadMain(files, f, "RaceConfig.xml", true);
+  ForEachRecord(races, [&](const pugi::xml_node& race) {
+    const std::string name = RecordName(race);
+    const std::string style = ChildText(race, "ShipStyle");
+    ++references;
+    if (!names.styles.count(style))
+      errors.push_back(races->shown + ": race " + Quote(name) + " uses unknown ship style " + Quote(style));
+    const pugi::xml_node party = race.child("PoliticalParty");
+    if (party) {
+      ++references;
+      char* end = nullptr;
+      const std::string text = Trim(party.text().get());
+      const long number = std::strtol(text.c_str(), &end, 10);
+      if (text.empty() || *end || number < 0 || number >= names.parties)
+        errors.push_back(races->shown + ": race " + Quote(name) + " names political party " + Quote(text) +
+                         ", not one of the " + std::to_string(names.parties) + " parties");
+    }
+    for (pugi::xml_node t = race.child("Tech"); t; t = t.next_sibling("Tech"))
+      requireTech(races, "race", name, Trim(t.text().get()));
+  });
+
+  // Planet improvements: technology requirement and upgrade chain.
+  const DataFile* imps = LoadMain(files, f, "PlanetImprovements.xml", false);
+  std::map<std::string, std::vector<std::string>> upgradeEdges;
+  std::map<std::string, std::string> impFile;
+  ForEachRecord(imps, [&](const pugi::xml_node& imp) {
+    const std::string name = RecordName(imp);
+    if (name.empty()) return;
+    impFile[name] = imps->shown;
+    upgradeEdges[name];
+  });
+  ForEachRecord(imps, [&](const pugi::xml_node& imp) {
+    const std::string name = RecordName(imp);
+    if (name.empty()) return;
+    requireTech(imps, "improvement", name, ChildText(imp, "S_TechRequirement"));
+    const std::string target = ChildText(imp, "S_UpgradeTarget");
+    if (target.empty()) return;
+    ++references;
+    if (!upgradeEdges.count(target))
+      errors.push_back(imps->shown + ": improvement " + Quote(name) + " upgrades unknown improvement " +
+                       Quote(target));
+    else
+      upgradeEdges[name].push_back(target);
+  });
+  ReportCycles(upgradeEdges, impFile, "improvement", "upgrades", errors);
+
+  result.counts.push_back({"references followed", references});
+  return result;
+}
+
+datacheck::DataCheckRegistrar s_register("cross-references", &CheckCrossReferences);
+
+}  // namespace
