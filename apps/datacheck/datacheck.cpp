@@ -15,8 +15,8 @@ std::vector<Check>& Checks() {
 }
 }  // namespace
 
-DataCheckRegistrar::DataCheckRegistrar(const char* name, CheckFunction run) {
-  Checks().push_back({name, run});
+DataCheckRegistrar::DataCheckRegistrar(const char* name, CheckFunction run, Scope scope) {
+  Checks().push_back({name, run, scope});
 }
 
 std::vector<Check> RegisteredChecks() {

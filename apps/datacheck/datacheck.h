@@ -28,20 +28,27 @@ struct CheckResult {
   };
   std::vector<Count> counts;
   std::vector<std::string> errors;  // one line each, naming the file
+  std::vector<std::string> notes;   // for the reader, not failures (a mod's overrides)
 };
 
 using CheckFunction = CheckResult (*)(const CheckContext& context);
 
+// Which passes run a check: the bundled data alone, and once more for each
+// mod folder found under the install folder's "Mods" with the context's
+// modFolder set.
+enum class Scope { Base, BaseAndMods, ModsOnly };
+
 struct Check {
   std::string name;
   CheckFunction run = nullptr;
+  Scope scope = Scope::Base;
 };
 
 // Define one at namespace scope in each check_<kind>.cpp:
 //   static datacheck::DataCheckRegistrar s_register("tech tree", &CheckTechTree);
 class DataCheckRegistrar {
  public:
-  DataCheckRegistrar(const char* name, CheckFunction run);
+  DataCheckRegistrar(const char* name, CheckFunction run, Scope scope = Scope::Base);
 };
 
 // Every registered check, sorted by name.

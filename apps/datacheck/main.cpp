@@ -74,22 +74,38 @@ int main() {
 
   int failedChecks = 0;
   int errors = 0;
+  int ran = 0;
   const std::vector<datacheck::Check> checks = datacheck::RegisteredChecks();
-  std::printf("checks:\n");
-  for (const datacheck::Check& check : checks) {
-    const datacheck::CheckResult result = check.run(context);
-    std::string counts;
-    for (const auto& count : result.counts) {
-      if (!counts.empty()) counts += ", ";
-      counts += std::to_string(count.number) + " " + count.what;
+  auto runPass = [&](bool modPass) {
+    for (const datacheck::Check& check : checks) {
+      const bool runs =
+          modPass ? check.scope != datacheck::Scope::Base : check.scope != datacheck::Scope::ModsOnly;
+      if (!runs) continue;
+      const datacheck::CheckResult result = check.run(context);
+      std::string counts;
+      for (const auto& count : result.counts) {
+        if (!counts.empty()) counts += ", ";
+        counts += std::to_string(count.number) + " " + count.what;
+      }
+      std::printf("  %-24s %s%s%s\n", check.name.c_str(), result.errors.empty() ? "ok" : "FAILED",
+                  counts.empty() ? "" : ": ", counts.c_str());
+      for (const std::string& note : result.notes) std::printf("    %s\n", note.c_str());
+      for (const std::string& error : result.errors) std::printf("    error: %s\n", error.c_str());
+      errors += static_cast<int>(result.errors.size());
+      failedChecks += result.errors.empty() ? 0 : 1;
+      ++ran;
     }
-    std::printf("  %-24s %s%s%s\n", check.name.c_str(), result.errors.empty() ? "ok" : "FAILED",
-                counts.empty() ? "" : ": ", counts.c_str());
-    for (const std::string& error : result.errors) std::printf("    error: %s\n", error.c_str());
-    errors += static_cast<int>(result.errors.size());
-    failedChecks += result.errors.empty() ? 0 : 1;
+  };
+  std::printf("checks:\n");
+  runPass(false);
+  // Each mod is checked over the bundled data, as the game would load it.
+  const std::string modsFolder = context.installFolder + "/Mods";
+  for (const std::string& name : plat::ListFolder(modsFolder, "*", plat::ListKind::Folders)) {
+    if (name[0] == '.') continue;
+    context.modFolder = modsFolder + "/" + name;
+    std::printf("checks with mod folder Mods/%s:\n", name.c_str());
+    runPass(true);
   }
-  std::printf("summary: %d checks, %d failed, %d errors\n", static_cast<int>(checks.size()), failedChecks,
-              errors);
+  std::printf("summary: %d checks, %d failed, %d errors\n", ran, failedChecks, errors);
   return errors == 0 ? 0 : 1;
 }
