@@ -76,14 +76,16 @@ class Files {
 };
 
 // The main file of a kind: the mod's when it has one (its Data folder first,
-// then its root), else the English folder's, else the data folder's.
-const DataFile* LoadMain(Files& files, const Folders& f, const std::string& name, bool required) {
+// then its root), else the data folder's. The ship files alone may come
+// from the English folder too, as the ship loader looks there first.
+const DataFile* LoadMain(Files& files, const Folders& f, const std::string& name, bool required,
+                         bool englishFirst = false) {
   if (!f.mod.empty()) {
     if (plat::FileExists(f.mod + "Data/" + name))
       return files.Load(f.mod + "Data/" + name, "mod Data/" + name, true);
     if (plat::FileExists(f.mod + name)) return files.Load(f.mod + name, "mod " + name, true);
   }
-  if (plat::FileExists(f.data + "English/" + name))
+  if (englishFirst && plat::FileExists(f.data + "English/" + name))
     return files.Load(f.data + "English/" + name, "Data/English/" + name, required);
   return files.Load(f.data + name, "Data/" + name, required);
 }
@@ -220,11 +222,11 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
   // Ship parts, predefined ships and templates, in the loader's order.
   std::vector<const DataFile*> partFiles;
   std::vector<const DataFile*> designFiles;
-  partFiles.push_back(LoadMain(files, f, "QV2Types.xml", true));
+  partFiles.push_back(LoadMain(files, f, "QV2Types.xml", true, true));
   if (!f.mod.empty())
     for (const DataFile* file : files.LoadFolder(f.mod + "Data/ShipComponents", "mod Data/ShipComponents"))
       partFiles.push_back(file);
-  designFiles.push_back(LoadMain(files, f, "QV2Ships.xml", true));
+  designFiles.push_back(LoadMain(files, f, "QV2Ships.xml", true, true));
   if (!f.mod.empty())
     for (const DataFile* file : files.LoadFolder(f.mod + "Data/ShipDefs", "mod Data/ShipDefs"))
       designFiles.push_back(file);

@@ -14,6 +14,7 @@
 #include "apps/datacheck/datacheck.h"
 #include "core/debug_log.h"
 #include "data/component_def.h"
+#include "data/mod_description.h"
 #include "data/ship_style.h"
 #include "data/tech.h"
 #include "data/xml_file.h"
@@ -56,21 +57,6 @@ class LogCapture {
   std::string m_old;
   std::string m_path;
 };
-
-// The mod's name and description from its ModDescription.xml: the first
-// child of "QV2Mods" that gives a description wins, as the game reads it.
-void ReadDescription(const std::string& modFolder, std::string& name, std::string& description) {
-  pugi::xml_document doc;
-  if (!ParseDataFile((modFolder + "/ModDescription.xml").c_str(), doc)) return;
-  const pugi::xml_node root =
-      doc.find_node([](const pugi::xml_node& n) { return std::string(n.name()) == "QV2Mods"; });
-  for (pugi::xml_node mod = root.first_child(); mod; mod = mod.next_sibling()) {
-    if (const pugi::xml_attribute a = mod.attribute("Name"); a && *a.value()) name = a.value();
-    for (pugi::xml_node d = mod.first_child(); d; d = d.next_sibling())
-      if (plat::CompareNoCase(d.name(), "Description") == 0) description = d.text().get();
-    if (!description.empty()) return;
-  }
-}
 
 // The Name (or ID) attribute of each record element of the *.xml files of a
 // folder, with the file each came from.
@@ -117,9 +103,9 @@ datacheck::CheckResult CheckModContents(const datacheck::CheckContext& context) 
   const std::string& mod = context.modFolder;
   const std::string data = context.installFolder + "/Data/";
 
-  std::string name = "(no name)";
+  std::string name;
   std::string description;
-  ReadDescription(mod, name, description);
+  ReadModDescription(description, mod.c_str(), &name);
   result.notes.push_back("mod '" + name + "': " + (description.empty() ? "(no description)" : description));
 
   classGalaxy galaxy;
