@@ -265,6 +265,14 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
     }
   }
 
+  // Every empire starts with one ship of each of these designs.
+  for (const char* start : {"ColonyShip", "SurveyShip", "SpaceMiner"}) {
+    ++references;
+    if (!names.components.count(start))
+      errors.push_back((designFiles[0] ? designFiles[0]->shown : std::string("QV2Ships.xml")) +
+                       ": no predefined ship " + Quote(start) + ", which every empire starts with");
+  }
+
   // Ship styles and their AI slots.
   std::vector<const DataFile*> styleFiles =
       files.LoadFolder(f.data + "English/ShipStyles", "Data/English/ShipStyles");
