@@ -5,8 +5,9 @@
 // exercised by the other checks; this one only follows names.
 //
 // Checked: a race's ship style and political party; a style slot's template;
-// a design's components; the technology a technology, part, design or
-// improvement requires; cycles among technology prerequisites and among
+// a design's components; the predefined ships every empire starts with; the
+// technology a technology, part, design, race, improvement or invasion
+// tactic requires; cycles among technology prerequisites and among
 // improvement upgrades. Records carry their own texts (no record names a
 // string-table entry), so there are no string-table references to follow.
 #include <cstdlib>
@@ -346,6 +347,13 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
       upgradeEdges[name].push_back(target);
   });
   ReportCycles(upgradeEdges, impFile, "improvement", "upgrades", errors);
+
+  // Invasion tactics name the technology that unlocks them.
+  const DataFile* tactics = LoadMain(files, f, "InvTactics.xml", false);
+  ForEachRecord(tactics, [&](const pugi::xml_node& tactic) {
+    for (pugi::xml_node t = tactic.child("Tech_Requirement"); t; t = t.next_sibling("Tech_Requirement"))
+      requireTech(tactics, "invasion tactic", RecordName(tactic), Trim(t.text().get()));
+  });
 
   result.counts.push_back({"references followed", references});
   return result;
