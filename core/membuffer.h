@@ -8,8 +8,9 @@
 // A MemBuffer being written grows in steps of 1024 bytes drawn from its
 // memory system (or the C heap when it has none). A MemBuffer being read is
 // attached to bytes owned elsewhere (a whole file, or a slice of an enclosing
-// record) and detached before it goes away. MemBufferChunk writes one
-// length-prefixed record and patches the length when it ends.
+// record) and detached before it goes away; MemBufferReader does both.
+// MemBufferChunk writes one length-prefixed record and patches the length
+// when it ends.
 //
 // Reads are bounded: every length read from a buffer is checked against the
 // bytes left before anything is allocated or copied. A read past the end
@@ -120,6 +121,26 @@ class MemBuffer {
   DWORD m_bytesRead = 0;
   WORD m_error = 0;
   DWORD m_flags = 0;
+};
+
+// Reads bytes owned elsewhere (a saved record, a slice of a file): attaches
+// a MemBuffer to them without taking ownership and detaches it when the
+// reader goes, on every return path. The bytes must outlive the reader.
+class MemBufferReader {
+ public:
+  MemBufferReader(const void* data, DWORD size) : m_buffer(nullptr) {
+    m_buffer.Attach(const_cast<void*>(data), size, 0);
+  }
+  ~MemBufferReader() { m_buffer.Detach(); }
+  MemBufferReader(const MemBufferReader&) = delete;
+  MemBufferReader& operator=(const MemBufferReader&) = delete;
+
+  MemBuffer& Buffer() { return m_buffer; }
+  bool Failed() const { return m_buffer.GetError() != 0; }
+  DWORD BytesRead() const { return m_buffer.GetBytesRead(); }
+
+ private:
+  MemBuffer m_buffer;
 };
 
 class MemBufferChunk {

@@ -16,21 +16,6 @@ constexpr DWORD kMinPairBytes = 8;
 // An entry is at least its key's length word and its bucket record length.
 constexpr DWORD kMinEntryBytes = 8;
 
-class AttachedReader {
- public:
-  AttachedReader(const void* data, DWORD size) : m_buffer(nullptr) {
-    m_buffer.Attach(const_cast<void*>(data), size, 0);
-  }
-  ~AttachedReader() { m_buffer.Detach(); }
-  AttachedReader(const AttachedReader&) = delete;
-  AttachedReader& operator=(const AttachedReader&) = delete;
-  MemBuffer& operator*() { return m_buffer; }
-  MemBuffer* operator->() { return &m_buffer; }
-
- private:
-  MemBuffer m_buffer;
-};
-
 }  // namespace
 
 void CComponentDef::SaveBucket(MemBuffer& buffer) const {
@@ -47,23 +32,24 @@ void CComponentDef::SaveBucket(MemBuffer& buffer) const {
 
 int CComponentDef::LoadBucket(const void* data, DWORD size, DWORD& consumed) {
   Clear();
-  AttachedReader in(data, size);
+  MemBufferReader reader(data, size);
+  MemBuffer& in = reader.Buffer();
   DWORD count = 0;
-  in->ReadValue(count);
-  if (in->GetError() || count > in->BytesLeft() / kMinPairBytes) {
-    consumed = in->GetBytesRead();
+  in.ReadValue(count);
+  if (in.GetError() || count > in.BytesLeft() / kMinPairBytes) {
+    consumed = in.GetBytesRead();
     CacheFields();
     return 0;
   }
   std::string name, value;
   for (DWORD i = 0; i < count; ++i) {
-    in->ReadString(name);
-    in->ReadString(value);
-    if (in->GetError()) break;
+    in.ReadString(name);
+    in.ReadString(value);
+    if (in.GetError()) break;
     AddValue(name.c_str(), value.c_str());
   }
-  consumed = in->GetBytesRead();
-  if (in->GetError()) {
+  consumed = in.GetBytesRead();
+  if (in.GetError()) {
     Clear();
     CacheFields();
     return 0;
@@ -85,32 +71,33 @@ DWORD SaveComponentDefs(MemBuffer& buffer) {
 
 int LoadComponentDefs(const void* data, DWORD size, DWORD& consumed) {
   ClearComponentDefs();
-  AttachedReader in(data, size);
+  MemBufferReader reader(data, size);
+  MemBuffer& in = reader.Buffer();
   auto fail = [&](const char* what) {
     DebugError("Component Defs: damaged section (%s); no definitions loaded.", what);
     ClearComponentDefs();
-    consumed = in->GetBytesRead();
+    consumed = in.GetBytesRead();
     return 0;
   };
   DWORD count = 0;
-  in->ReadValue(count);
-  if (in->GetError()) return fail("no entry count");
-  if (count > in->BytesLeft() / kMinEntryBytes) return fail("entry count larger than the section");
+  in.ReadValue(count);
+  if (in.GetError()) return fail("no entry count");
+  if (count > in.BytesLeft() / kMinEntryBytes) return fail("entry count larger than the section");
   std::string key;
   for (DWORD i = 0; i < count; ++i) {
     DWORD length = 0;
-    in->ReadString(key);
-    in->ReadValue(length);
-    if (in->GetError()) return fail("entry cut short");
+    in.ReadString(key);
+    in.ReadValue(length);
+    if (in.GetError()) return fail("entry cut short");
     if (length == 0) continue;  // an empty record stands for no definition
-    if (length > in->BytesLeft()) return fail("bucket record longer than the section");
-    const void* record = in->ReadPointer(length);
+    if (length > in.BytesLeft()) return fail("bucket record longer than the section");
+    const void* record = in.ReadPointer(length);
     CComponentDef def;
     DWORD used = 0;
     if (!record || !def.LoadBucket(record, length, used)) return fail("bucket record damaged");
     // The first definition of a key wins, as the registry always held one.
     g_ComponentDefs.emplace(key, def);
   }
-  consumed = in->GetBytesRead();
+  consumed = in.GetBytesRead();
   return 1;
 }

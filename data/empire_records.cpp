@@ -38,7 +38,7 @@ void ONNMessage::Save(MemBuffer& buffer) const {
 }
 
 int ONNMessage::Load(const void* data, DWORD size, DWORD& consumed, DWORD /*version*/) {
-  RecordReader reader(data, size);
+  MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   const char* what = "News message";
   in.ReadValue(m_Kind);
@@ -106,7 +106,7 @@ void classLease::Save(MemBuffer& buffer) const {
 }
 
 int classLease::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
-  RecordReader reader(data, size);
+  MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   in.ReadValue(m_PerTurnPayment);
   in.ReadValue(m_Price);
@@ -139,7 +139,7 @@ void classTradeGoodSlot::Save(MemBuffer& buffer) const {
 }
 
 int classTradeGoodSlot::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
-  RecordReader reader(data, size);
+  MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   in.ReadValue(m_Values[1]);
   in.ReadValue(m_Values[0]);

@@ -80,8 +80,8 @@ void classInvasionTacticType::Save(MemBuffer& buffer) const {
 }
 
 int classInvasionTacticType::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
-  MemBuffer in(nullptr);
-  in.Attach(const_cast<void*>(data), size, 0);
+  MemBufferReader reader(data, size);
+  MemBuffer& in = reader.Buffer();
   bool ok = true;
   if (version >= kFirstVersionWithTexts) {
     for (std::string* text : {&m_InternalName, &m_DisplayName, &m_Description, &m_Image, &m_TechRequirement})
@@ -101,7 +101,6 @@ int classInvasionTacticType::Load(const void* data, DWORD size, DWORD& consumed,
     if (ok) ok = in.ReadValue(*value) != 0;
   consumed = in.GetBytesRead();
   ok = ok && in.GetError() == 0;
-  in.Detach();
   if (!ok) {
     DebugError("Invasion tactic %s: saved record is damaged", m_InternalName.c_str());
     return 1;

@@ -123,21 +123,6 @@ void SetFromSaved(CCoreVariant& value, DWORD type, DWORD count, const void* data
   }
 }
 
-// A reader attached to one saved record's bytes, detached when it goes.
-class AttachedReader {
- public:
-  AttachedReader(const void* data, DWORD size) : m_buffer(nullptr) {
-    m_buffer.Attach(const_cast<void*>(data), size, 0);
-  }
-  ~AttachedReader() { m_buffer.Detach(); }
-  AttachedReader(const AttachedReader&) = delete;
-  AttachedReader& operator=(const AttachedReader&) = delete;
-  MemBuffer& Buffer() { return m_buffer; }
-
- private:
-  MemBuffer m_buffer;
-};
-
 bool ReadU32(MemBuffer& in, DWORD& value) {
   value = 0;
   return in.ReadValue(value) != 0;
@@ -156,7 +141,7 @@ DWORD CPlanetImpDBRecord::Save(MemBuffer& buffer) {
 }
 
 bool CPlanetImpDBRecord::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
-  AttachedReader reader(data, size);
+  MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   RemoveAllProperties();
   DWORD index = 0, count = 0;
@@ -221,7 +206,7 @@ DWORD CPlanetImpDatabase::Save(MemBuffer& buffer) {
 }
 
 bool CPlanetImpDatabase::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
-  AttachedReader reader(data, size);
+  MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   ClearRecords();
   DWORD magic = 0;

@@ -197,8 +197,8 @@ DWORD CPlanetImprovement::Save(MemBuffer& buffer) {
 }
 
 bool CPlanetImprovement::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
-  MemBuffer in(nullptr);
-  in.Attach(const_cast<void*>(data), size, 0);
+  MemBufferReader reader(data, size);
+  MemBuffer& in = reader.Buffer();
   in.ReadValue(m_Progress);
   if (version >= kFirstVersionWithCost) in.ReadValue(m_Cost);
   in.ReadValue(m_Completed);
@@ -221,7 +221,6 @@ bool CPlanetImprovement::Load(const void* data, DWORD size, DWORD& consumed, DWO
   if (m_Progress > m_Cost) m_Progress = m_Cost - 1;
   consumed = in.GetBytesRead();
   const bool ok = in.GetError() == 0;
-  in.Detach();
   if (!ok)
     DebugError("Planet improvement record of %lu bytes is cut short", static_cast<unsigned long>(size));
   return ok;

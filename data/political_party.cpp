@@ -105,7 +105,7 @@ void classPoliticalPartyType::Save(MemBuffer& buffer) const {
 }
 
 int classPoliticalPartyType::Load(const void* data, DWORD size, DWORD& consumed, DWORD /*version*/) {
-  RecordReader reader(data, size);
+  MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   const char* what = "Political party";
   void* names[] = {m_InternalName, m_DisplayName, m_OpposingParty};

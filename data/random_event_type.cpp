@@ -70,7 +70,7 @@ void classRandomEventType::Save(MemBuffer& buffer) const {
 }
 
 int classRandomEventType::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
-  RecordReader reader(data, size);
+  MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   bool ok = true;
   if (version >= 20) {
@@ -140,7 +140,7 @@ void classPlanetTypeEntry::Save(MemBuffer& buffer) const {
 }
 
 int classPlanetTypeEntry::Load(const void* data, DWORD size, DWORD& consumed, DWORD /*version*/) {
-  RecordReader reader(data, size);
+  MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   const char* what = "Planet type entry";
   void* name[] = {m_Name};

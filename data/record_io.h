@@ -9,24 +9,6 @@
 #include "core/membuffer.h"
 #include "platform/win_types.h"
 
-// A reader attached to one saved record's bytes, detached when it goes.
-class RecordReader {
- public:
-  RecordReader(const void* data, DWORD size) : m_buffer(nullptr) {
-    m_buffer.Attach(const_cast<void*>(data), size, 0);
-  }
-  ~RecordReader() { m_buffer.Detach(); }
-  RecordReader(const RecordReader&) = delete;
-  RecordReader& operator=(const RecordReader&) = delete;
-
-  MemBuffer& Buffer() { return m_buffer; }
-  bool Failed() const { return m_buffer.GetError() != 0; }
-  DWORD BytesRead() const { return m_buffer.GetBytesRead(); }
-
- private:
-  MemBuffer m_buffer;
-};
-
 // Reads one size word and then that many bytes into each of count fields of
 // fieldSize bytes (the rest of each field is zeroed). A size word larger than
 // the field fails the read: logged with the record's name, nothing copied.

@@ -83,7 +83,7 @@ void classRZIssueType::Save(MemBuffer& buffer) const {
 }
 
 int classRZIssueType::Load(const void* data, DWORD size, DWORD& consumed, DWORD /*version*/) {
-  RecordReader reader(data, size);
+  MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   const char* what = "Rovere Zavozuz issue";
   void* name[] = {m_InternalName};

@@ -25,11 +25,10 @@ void CShipStyle::Save(MemBuffer& buffer) const {
 }
 
 int CShipStyle::Load(const void* data, DWORD size, DWORD& consumed) {
-  MemBuffer in(nullptr);
-  in.Attach(const_cast<void*>(data), size, 0);
+  MemBufferReader reader(data, size);
+  MemBuffer& in = reader.Buffer();
   auto finish = [&](int result) {
     consumed = in.GetBytesRead();
-    in.Detach();
     return result;
   };
   in.ReadValue(m_lModuleStyle);

@@ -23,20 +23,6 @@ namespace {
 // Component names are written cut to this many bytes.
 constexpr DWORD kSavedComponentNameCut = 260;
 
-class AttachedReader {
- public:
-  AttachedReader(const void* data, DWORD size) : m_buffer(nullptr) {
-    m_buffer.Attach(const_cast<void*>(data), size, 0);
-  }
-  ~AttachedReader() { m_buffer.Detach(); }
-  AttachedReader(const AttachedReader&) = delete;
-  AttachedReader& operator=(const AttachedReader&) = delete;
-  MemBuffer& Get() { return m_buffer; }
-
- private:
-  MemBuffer m_buffer;
-};
-
 // A text of at most limit bytes; a longer stored length fails the read.
 bool ReadLimitedText(MemBuffer& in, std::string& out, DWORD limit) {
   DWORD length = 0;
@@ -100,8 +86,8 @@ void classShipTypes::Save(MemBuffer& buffer) const {
 }
 
 int classShipTypes::Load(const void* data, DWORD size, DWORD& consumed, DWORD saveVersion) {
-  AttachedReader reader(data, size);
-  MemBuffer& in = reader.Get();
+  MemBufferReader reader(data, size);
+  MemBuffer& in = reader.Buffer();
   std::string text;
   auto fail = [&](const char* what) {
     DebugError("Ship design record damaged (%s): %s", what, m_DisplayName.c_str());

@@ -61,7 +61,7 @@ void StarType::Save(MemBuffer& buffer) const {
 }
 
 int StarType::Load(const void* data, DWORD size, DWORD& consumed) {
-  RecordReader reader(data, size);
+  MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   const char* what = "Star type";
   // The name may fill all 50 bytes, so it is not forced to end in NUL.

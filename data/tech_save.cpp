@@ -30,7 +30,7 @@ void classTech::Save(MemBuffer& buffer) const {
 }
 
 int classTech::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
-  RecordReader reader(data, size);
+  MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   in.ReadString(m_ID);
   in.ReadString(m_DisplayName);

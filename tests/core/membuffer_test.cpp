@@ -102,6 +102,23 @@ TEST_F(MemBufferTest, ReadPastTheEndFailsAndEveryLaterReadFails) {
   EXPECT_EQ(bytes[5], 6);  // external bytes are never touched
 }
 
+TEST_F(MemBufferTest, ReaderReadsBorrowedBytesAndLeavesThemToTheOwner) {
+  std::vector<unsigned char> bytes = {7, 0, 0, 0, 1, 2};
+  {
+    MemBufferReader reader(bytes.data(), static_cast<DWORD>(bytes.size()));
+    EXPECT_TRUE(reader.Buffer().IsExternal());
+    DWORD value = 0;
+    EXPECT_TRUE(reader.Buffer().ReadValue(value));
+    EXPECT_EQ(value, 7u);
+    EXPECT_FALSE(reader.Failed());
+    EXPECT_EQ(reader.BytesRead(), 4u);
+    EXPECT_FALSE(reader.Buffer().ReadValue(value));  // 4 wanted, 2 left
+    EXPECT_TRUE(reader.Failed());
+  }
+  // Gone without freeing or changing the owner's bytes (ASan would see a free).
+  EXPECT_EQ(bytes, (std::vector<unsigned char>{7, 0, 0, 0, 1, 2}));
+}
+
 TEST_F(MemBufferTest, ReadCStringCutsToCapacity) {
   MemBuffer writer(&memory);
   writer.WriteString("twelve chars");

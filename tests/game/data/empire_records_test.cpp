@@ -165,11 +165,10 @@ TEST_F(EmpireRecordsTest, EmpireSavesItsRecordsAndLoadsThemBack) {
 
   classCivilization back;
   back.m_PlayerID = 1;
-  MemBuffer in(nullptr);
-  in.Attach(const_cast<unsigned char*>(first.data()), static_cast<DWORD>(first.size()), 0);
+  MemBufferReader reader(first.data(), static_cast<DWORD>(first.size()));
+  MemBuffer& in = reader.Buffer();
   ASSERT_EQ(back.LoadEmpireRecords(in, 52), 0);
   EXPECT_EQ(in.GetPosition(), first.size());
-  in.Detach();
   EXPECT_STREQ(back.GetTradeGoodSlot(3)->m_Name, "Spice");
   EXPECT_STREQ(back.GetMessageSlot(0)->m_Text1, "Hello");
   ASSERT_NE(back.m_Agreements, nullptr);
@@ -192,10 +191,8 @@ TEST_F(EmpireRecordsTest, EmpireSavesItsRecordsAndLoadsThemBack) {
   bad.insert(bad.end(), p, p + 4);
   classCivilization refused;
   refused.m_PlayerID = 1;
-  MemBuffer badIn(nullptr);
-  badIn.Attach(bad.data(), static_cast<DWORD>(bad.size()), 0);
-  EXPECT_NE(refused.LoadEmpireRecords(badIn, 52), 0);
-  badIn.Detach();
+  MemBufferReader badIn(bad.data(), static_cast<DWORD>(bad.size()));
+  EXPECT_NE(refused.LoadEmpireRecords(badIn.Buffer(), 52), 0);
 }
 
 TEST_F(EmpireRecordsTest, ComparisonsAndHashIgnoreCase) {
