@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ class CommandLine : public ::testing::Test {
   }
   CommandLineOption* First() const { return static_cast<CommandLineOption*>(m_head); }
 
-  LogCapture m_log;
+  qvtest::LogCapture m_log;
   KXLinkedList* m_head = nullptr;
 };
 

@@ -7,11 +7,11 @@
 #include <thread>
 #include <vector>
 
-#include "log_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
-using DebugLogTest = LogFixture;
+using DebugLogTest = qvtest::LogFixture;
 
 TEST_F(DebugLogTest, EntriesHaveTheirPrefixes) {
   const char* empty = "";

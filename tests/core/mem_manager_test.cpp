@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "log_fixture.h"
+#include "tests/support/log_capture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -19,7 +19,7 @@
 
 namespace {
 
-using MemManagerTest = LogFixture;
+using MemManagerTest = qvtest::LogFixture;
 
 unsigned char* Allocate(MemManager& mm, DWORD size) {
   void* p = nullptr;

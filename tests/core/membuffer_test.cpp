@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/mem_manager.h"
-#include "log_fixture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ Bytes Written(const MemBuffer& buffer) {
   return Bytes(p, p + length);
 }
 
-class MemBufferTest : public LogFixture {
+class MemBufferTest : public qvtest::LogFixture {
  protected:
   MemManager memory{"BufferTest"};
 };

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "log_capture.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -183,7 +183,7 @@ TEST(ParseBuffer, ExpressionsEvaluateLeftToRight) {
 }
 
 TEST(ParseBuffer, BrokenExpressionsGiveZeroWithoutCrashing) {
-  LogCapture log;
+  qvtest::LogCapture log;
   const char* cases[] = {"", "   ", "=", "7/0", "7%0", "5/(3-3)", "*/", "))((", "+"};
   for (const char* text : cases) EXPECT_EQ(Evaluate(text), 0) << text;
   EXPECT_TRUE(log.Contains("Division by zero in layout expression: 5/(3-3)\n"));

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "log_capture.h"
 #include "support/test_support.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ TEST(StringTable, LookupIgnoresCase) {
 }
 
 TEST(StringTable, MissingEntries) {
-  LogCapture log;
+  qvtest::LogCapture log;
   StringTable table;
   table.SetString("Menu", "Quit", "Exit");
   EXPECT_EQ(table.GetString("Menu", "Nope", 1, 1), nullptr);
@@ -80,7 +80,7 @@ TEST(StringTable, BracketLines) {
 }
 
 TEST(StringTable, MissingBracketStopsTheFileButKeepsWhatWasRead) {
-  LogCapture log;
+  qvtest::LogCapture log;
   StringTable table;
   EXPECT_EQ(ParseText(table, "[TABLEALIAS P]\r\n[A] one\r\n\r\n\n  [B two\n[C] three\n"), 1);
   // Line 5 (empty lines count), column 2 (from 0), and the file.
@@ -93,7 +93,7 @@ TEST(StringTable, MissingBracketStopsTheFileButKeepsWhatWasRead) {
 }
 
 TEST(StringTable, LaterFilesReplaceEarlierOnesInSortedNameOrder) {
-  LogCapture log;
+  qvtest::LogCapture log;
   StringTable table;
   table.LoadFiles((qvtest::FixturePath("strings") + "\\*.str").c_str());
   EXPECT_STREQ(table.GetString("menu", "quit", 1, 0), "Exit Game");
@@ -113,7 +113,7 @@ TEST(StringTable, LaterFilesReplaceEarlierOnesInSortedNameOrder) {
 }
 
 TEST(StringTable, LoadFilesWithoutMatches) {
-  LogCapture log;
+  qvtest::LogCapture log;
   qvtest::TempFolders folders;
   StringTable table;
   const std::string mask = folders.Root() + "/*.str";

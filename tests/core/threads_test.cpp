@@ -5,9 +5,9 @@
 #include <atomic>
 #include <thread>
 
-#include "log_fixture.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST(Thread, KillBecomesACancellationTheWaitsHonour) {
   EXPECT_EQ(thread.getExitCode(), 11u);
 }
 
-class StopTest : public LogFixture {};
+class StopTest : public qvtest::LogFixture {};
 
 TEST_F(StopTest, StopGivesUpOnADeafThreadAfterTheGrace) {
   auto never = std::make_unique<plat::Event>(true, false);
@@ -130,7 +130,7 @@ LONGLONG FakeClock::counter = 0;
 LONGLONG FakeClock::frequency = 3579545;
 DWORD FakeClock::ms = 0;
 
-class TickCounterTest : public LogFixture {
+class TickCounterTest : public qvtest::LogFixture {
  protected:
   TickCounterTest() {
     FakeClock::counter = 1000000;

@@ -4,7 +4,7 @@
 
 #include <pugixml.hpp>
 
-#include "tests/game/data/log_scope.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ class CustomPlanetsTest : public ::testing::Test {
     texts ? LoadCustomStarSystemTexts(doc) : LoadCustomStarSystems(doc);
   }
 
-  qvtest::LogScope m_log;
+  qvtest::LogCapture m_log;
 };
 
 TEST_F(CustomPlanetsTest, ReadsSystemsPlanetsAndAsteroidFields) {

@@ -6,8 +6,8 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "core/debug_log.h"
 #include "galaxy/galaxy.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 
 namespace qvtest {
@@ -16,27 +16,21 @@ class GalaxyScope {
  public:
   GalaxyScope() : m_galaxy(new classGalaxy()), m_oldGalaxy(g_pGalaxy), m_oldLocal(g_ulLocalPlayerID) {
     g_pGalaxy = m_galaxy.get();
-    m_oldLog = GetDebugFile();
-    m_log = m_folders.Root() + "/debug.err";
-    SetDebugFile(m_log.c_str());
   }
   ~GalaxyScope() {
     g_pGalaxy = m_oldGalaxy;
     g_ulLocalPlayerID = m_oldLocal;
-    SetDebugFile(m_oldLog.c_str());
   }
   classGalaxy& Galaxy() { return *m_galaxy; }
-  const TempFolders& Folders() const { return m_folders; }
+  const TempFolders& Folders() const { return m_log.Folders(); }
   // Everything logged since the scope began.
-  std::string Log() const { return ReadFileBytes(m_log); }
+  std::string Log() const { return m_log.Text(); }
 
  private:
-  TempFolders m_folders;
+  LogCapture m_log;  // first, so the log is redirected before the galaxy exists
   std::unique_ptr<classGalaxy> m_galaxy;
   classGalaxy* m_oldGalaxy;
   unsigned m_oldLocal;
-  std::string m_oldLog;
-  std::string m_log;
 };
 
 inline pugi::xml_node ParseXml(pugi::xml_document& doc, const char* text) {

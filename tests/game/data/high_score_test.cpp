@@ -40,7 +40,7 @@ class HighScoreTest : public ::testing::Test {
     m_table.Parse(copy.data(), static_cast<unsigned>(copy.size()));
   }
 
-  qvtest::LogScope m_log;  // missing entries are logged
+  qvtest::LogCapture m_log;  // missing entries are logged
   StringTable m_table;
   StringTable* m_old;
 };
@@ -172,7 +172,7 @@ TEST(InvasionTactic, BucketSaveLoadSaveAndTheOlderLayout) {
 }
 
 TEST(InvasionTactic, OwnersOfTheInvasionAcademyPayNothingUnlessSpiedOn) {
-  qvtest::LogScope log;
+  qvtest::LogCapture log;
   qvtest::DatabaseRef db = qvtest::LoadDatabase(R"(<PlanetImprovements>
       <Improvement><S_InternalName>NoMercyInvasionCenter</S_InternalName><S_Type>G</S_Type></Improvement>
     </PlanetImprovements>)");

@@ -6,7 +6,7 @@
 
 #include "core/string_table.h"
 #include "platform/files.h"
-#include "tests/game/data/log_scope.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class ModDescriptionTest : public ::testing::Test {
     return path.substr(0, path.rfind('/'));
   }
 
-  qvtest::LogScope m_log;
+  qvtest::LogCapture m_log;
   StringTable m_table;
   StringTable* m_old;
 };

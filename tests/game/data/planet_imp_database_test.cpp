@@ -133,7 +133,7 @@ TEST(PlanetImpDatabase, LimitsUpgradeTargetsAndIterator) {
 }
 
 TEST(PlanetImpDatabase, UpgradeChains) {
-  qvtest::LogScope log;
+  qvtest::LogCapture log;
   DatabaseRef db = LoadDatabase(R"(<PlanetImprovements>
       <Improvement><S_InternalName>Farm</S_InternalName></Improvement>
       <Improvement><S_InternalName>Farm2</S_InternalName><S_UpgradeTarget>FARM</S_UpgradeTarget></Improvement>
@@ -280,7 +280,7 @@ TEST(PlanetImpDatabaseSave, GoldenRecordAndTheOlderLayout) {
 }
 
 TEST(PlanetImpDatabaseSave, WrongMagicAndDamagedSavesLeaveItEmpty) {
-  qvtest::LogScope log;
+  qvtest::LogCapture log;
   DatabaseRef db = LoadDatabase(R"(<PlanetImprovements>
       <Improvement><S_InternalName>Farm</S_InternalName><S_Name>Farm</S_Name><Food>2</Food></Improvement>
       <Improvement><S_InternalName>Mine</S_InternalName><Industry>4</Industry></Improvement>

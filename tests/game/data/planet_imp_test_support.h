@@ -14,7 +14,7 @@
 #include "data/planet_improvement.h"
 #include "galaxy/planet.h"
 #include "galaxy/planet_surface.h"
-#include "tests/game/data/log_scope.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 
 namespace qvtest {
