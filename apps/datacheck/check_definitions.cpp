@@ -2,10 +2,8 @@
 // parties, random events, Rovere Zavozuz issues and star types: each file is
 // parsed and handed to the game's own reader, as the galaxy's loader does,
 // and every line the readers log counts as an error.
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -24,38 +22,6 @@
 
 namespace {
 
-// Sends the debug log to a scratch file in the system's temporary folder
-// while a check runs and hands back every line written.
-class LogCapture {
- public:
-  explicit LogCapture(const datacheck::CheckContext& /*context*/) : m_old(GetDebugFile()) {
-    m_path = (std::filesystem::temp_directory_path() / ("qv2_datacheck_" + std::to_string(getpid()) + ".log"))
-                 .string();
-    plat::DeleteFile(m_path);
-    SetDebugFile(m_path.c_str());
-  }
-  ~LogCapture() {
-    SetDebugFile(m_old.c_str());
-    plat::DeleteFile(m_path);
-  }
-  void MoveLinesTo(std::vector<std::string>& errors, const std::string& file) {
-    std::string text;
-    plat::ReadWholeFile(m_path, text);
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      if (end > start) errors.push_back(file + ": " + text.substr(start, end - start));
-      start = end + 1;
-    }
-    plat::DeleteFile(m_path);
-  }
-
- private:
-  std::string m_old;
-  std::string m_path;
-};
-
 // A fresh galaxy for one check, installed as g_pGalaxy.
 class ScratchGalaxy {
  public:
@@ -72,27 +38,15 @@ std::string DataFile(const datacheck::CheckContext& context, const char* name) {
   return context.installFolder + "/Data/" + name;
 }
 
-bool Parse(const std::string& path, pugi::xml_document& doc, datacheck::CheckResult& result) {
-  if (!plat::FileExists(path)) {
-    result.errors.push_back(path + ": missing");
-    return false;
-  }
-  if (!ParseDataFile(path.c_str(), doc)) {
-    result.errors.push_back(path + ": cannot be read as XML");
-    return false;
-  }
-  return true;
-}
-
 datacheck::CheckResult CheckTechTree(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  LogCapture log(context);
+  datacheck::LogCapture log;
   ScratchGalaxy galaxy;
   RegisterDefaultAbilityTags();
   galaxy.Get().GetOrCreateTech("Root");
   const std::string path = DataFile(context, "TechTree.xml");
   pugi::xml_document doc;
-  if (Parse(path, doc, result)) {
+  if (datacheck::ParseXml(path, doc, result)) {
     LoadTechnologies(doc.child("Technologies"));
     const int cycles = galaxy.Get().ResolveTechRequirements();
     galaxy.Get().CacheSpecialTechIds();
@@ -115,13 +69,13 @@ datacheck::CheckResult CheckTechTree(const datacheck::CheckContext& context) {
 
 datacheck::CheckResult CheckRaces(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  LogCapture log(context);
+  datacheck::LogCapture log;
   ScratchGalaxy galaxy;
   const std::string path = DataFile(context, "RaceConfig.xml");
   pugi::xml_document doc;
   ClearRaceConfigs();
   g_MinorRaceConfigs.clear();
-  if (Parse(path, doc, result)) {
+  if (datacheck::ParseXml(path, doc, result)) {
     ReadRaceConfigs(doc);
     if (CopyRaceConfigsForGame() != 0) result.errors.push_back(path + ": no playable race");
     result.counts.push_back({"playable races", static_cast<int>(g_RaceConfigs.size())});
@@ -155,7 +109,7 @@ datacheck::CheckResult CheckRaces(const datacheck::CheckContext& context) {
 
 datacheck::CheckResult CheckAbilityBonuses(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  LogCapture log(context);
+  datacheck::LogCapture log;
   const std::string path = context.installFolder + "/Data/English/AbilityBonuses.xml";
   std::vector<AbilityOption*> options;
   std::string checksum;
@@ -209,10 +163,10 @@ datacheck::CheckResult CheckBucketKinds(const datacheck::CheckContext& context) 
                         {"RZIssues.xml", "RZIssues", "Rovere Zavozuz issues"},
                         {"StarTypes.xml", "StarTypes", "star types"}};
   for (const Kind& kind : kinds) {
-    LogCapture log(context);
+    datacheck::LogCapture log;
     const std::string path = DataFile(context, kind.file);
     pugi::xml_document doc;
-    if (Parse(path, doc, result)) {
+    if (datacheck::ParseXml(path, doc, result)) {
       const pugi::xml_node root = doc.child(kind.root);
       if (!root) result.errors.push_back(path + ": no element " + kind.root);
       const std::string file = kind.file;

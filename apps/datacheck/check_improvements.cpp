@@ -2,9 +2,7 @@
 // invasion tactics: each file goes through the game's own reader, every
 // technology an improvement or a tactic names must exist in the technology
 // tree, and every improvement the rules look up by name must be there.
-#include <unistd.h>
 
-#include <filesystem>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
@@ -37,39 +35,6 @@ const char* const kNamedImprovements[] = {"InitialColony",         "CapitalCity"
                                           "PropagandaMachine",     "GravityAccelerators",
                                           "OmegaDefenseSystem"};
 
-// Sends the debug log to a scratch file while a check runs; every line
-// logged by a reader becomes an error of the check.
-class LogCapture {
- public:
-  LogCapture() : m_old(GetDebugFile()) {
-    m_path =
-        (std::filesystem::temp_directory_path() / ("qv2_datacheck_imp_" + std::to_string(getpid()) + ".log"))
-            .string();
-    plat::DeleteFile(m_path);
-    SetDebugFile(m_path.c_str());
-  }
-  ~LogCapture() {
-    SetDebugFile(m_old.c_str());
-    plat::DeleteFile(m_path);
-  }
-  void MoveLinesTo(std::vector<std::string>& errors, const std::string& file) {
-    std::string text;
-    plat::ReadWholeFile(m_path, text);
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      if (end > start) errors.push_back(file + ": " + text.substr(start, end - start));
-      start = end + 1;
-    }
-    plat::DeleteFile(m_path);
-  }
-
- private:
-  std::string m_old;
-  std::string m_path;
-};
-
 // A fresh galaxy holding the technology tree, installed as g_pGalaxy.
 class TechGalaxy {
  public:
@@ -94,29 +59,17 @@ class TechGalaxy {
   classGalaxy* m_old;
 };
 
-bool Parse(const std::string& path, pugi::xml_document& doc, datacheck::CheckResult& result) {
-  if (!plat::FileExists(path)) {
-    result.errors.push_back(path + ": missing");
-    return false;
-  }
-  if (!ParseDataFile(path.c_str(), doc)) {
-    result.errors.push_back(path + ": cannot be read as XML");
-    return false;
-  }
-  return true;
-}
-
 datacheck::CheckResult CheckImprovements(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   const std::string path = context.installFolder + "/Data/PlanetImprovements.xml";
   const std::string textPath = context.installFolder + "/Data/English/PlanetImprovements.xml";
-  LogCapture log;
+  datacheck::LogCapture log;
   TechGalaxy galaxy(context.installFolder);
   CPlanetImpDatabase* db = new CPlanetImpDatabase();
   db->AddRef();
   galaxy.Get().SetPlanetImpDatabase(db);
   pugi::xml_document doc, texts;
-  if (Parse(path, doc, result)) {
+  if (datacheck::ParseXml(path, doc, result)) {
     const int elements = db->LoadFromXml(doc, false);
     if (elements != db->GetRecordCount())
       result.errors.push_back(path + ": " + std::to_string(elements - db->GetRecordCount()) +
@@ -138,7 +91,7 @@ datacheck::CheckResult CheckImprovements(const datacheck::CheckContext& context)
     for (const char* name : kNamedImprovements)
       if (db->FindRecord(name) == nullptr)
         result.errors.push_back(path + ": no improvement named \"" + name + "\"");
-    if (Parse(textPath, texts, result)) {
+    if (datacheck::ParseXml(textPath, texts, result)) {
       pugi::xml_node list = texts.child("PlanetImprovements");
       for (pugi::xml_node item = list.child("Improvement"); item; item = item.next_sibling("Improvement")) {
         const char* name = item.child_value("S_InternalName");
@@ -160,12 +113,12 @@ datacheck::CheckResult CheckCustomSystems(const datacheck::CheckContext& context
   datacheck::CheckResult result;
   const std::string path = context.installFolder + "/Data/CustomPlanets.xml";
   const std::string textPath = context.installFolder + "/Data/English/CustomPlanets.xml";
-  LogCapture log;
+  datacheck::LogCapture log;
   ClearCustomStarSystems();
   pugi::xml_document doc, texts;
-  if (Parse(path, doc, result)) {
+  if (datacheck::ParseXml(path, doc, result)) {
     LoadCustomStarSystems(doc);
-    if (Parse(textPath, texts, result)) LoadCustomStarSystemTexts(texts);
+    if (datacheck::ParseXml(textPath, texts, result)) LoadCustomStarSystemTexts(texts);
     int planets = 0, fields = 0;
     for (int i = 0; i < GetCustomStarSystemCount(); ++i) {
       planets += GetCustomStarSystem(i)->GetPlanetCount();
@@ -183,10 +136,10 @@ datacheck::CheckResult CheckCustomSystems(const datacheck::CheckContext& context
 datacheck::CheckResult CheckInvasionTactics(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   const std::string path = context.installFolder + "/Data/InvTactics.xml";
-  LogCapture log;
+  datacheck::LogCapture log;
   TechGalaxy galaxy(context.installFolder);
   pugi::xml_document doc;
-  if (Parse(path, doc, result)) {
+  if (datacheck::ParseXml(path, doc, result)) {
     int count = 0;
     for (pugi::xml_node item = doc.child("InvTactics").first_child(); item; item = item.next_sibling()) {
       if (item.type() != pugi::node_element || item.attribute("NoParse")) continue;

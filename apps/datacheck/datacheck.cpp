@@ -1,7 +1,14 @@
 #include "apps/datacheck/datacheck.h"
 
-#include <algorithm>
+#include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <pugixml.hpp>
+
+#include "core/debug_log.h"
+#include "data/xml_file.h"
+#include "platform/files.h"
 #include "platform/safeguards.h"
 #include "platform/text.h"
 
@@ -25,6 +32,45 @@ std::vector<Check> RegisteredChecks() {
   std::sort(checks.begin(), checks.end(),
             [](const Check& a, const Check& b) { return plat::LessNoCase(a.name, b.name); });
   return checks;
+}
+
+LogCapture::LogCapture() : m_old(GetDebugFile()) {
+  static int s_count = 0;
+  const std::string name =
+      "qv2_datacheck_" + std::to_string(getpid()) + "_" + std::to_string(++s_count) + ".log";
+  m_path = (std::filesystem::temp_directory_path() / name).string();
+  plat::DeleteFile(m_path);
+  SetDebugFile(m_path.c_str());
+}
+
+LogCapture::~LogCapture() {
+  SetDebugFile(m_old.c_str());
+  plat::DeleteFile(m_path);
+}
+
+void LogCapture::MoveLinesTo(std::vector<std::string>& errors, const std::string& file) {
+  std::string text;
+  plat::ReadWholeFile(m_path, text);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) errors.push_back(file + ": " + text.substr(start, end - start));
+    start = end + 1;
+  }
+  plat::DeleteFile(m_path);
+}
+
+bool ParseXml(const std::string& path, pugi::xml_document& doc, CheckResult& result) {
+  if (!plat::FileExists(path)) {
+    result.errors.push_back(path + ": missing");
+    return false;
+  }
+  if (!ParseDataFile(path.c_str(), doc)) {
+    result.errors.push_back(path + ": cannot be read as XML");
+    return false;
+  }
+  return true;
 }
 
 }  // namespace datacheck

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace pugi {
+class xml_document;
+}
+
 namespace datacheck {
 
 struct CheckContext {
@@ -53,5 +57,28 @@ class DataCheckRegistrar {
 
 // Every registered check, sorted by name.
 std::vector<Check> RegisteredChecks();
+
+// Sends the debug log to a scratch file in the system's temporary folder
+// while a check runs, so every line a reader logs can become an error of the
+// check; the previous log file comes back when it goes. Each capture has a
+// file of its own.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  // Appends every line logged so far as "file: line" and starts afresh.
+  void MoveLinesTo(std::vector<std::string>& errors, const std::string& file);
+
+ private:
+  std::string m_old;
+  std::string m_path;
+};
+
+// Parses a data file as XML; a missing or unreadable file is an error of the
+// check, naming the file.
+bool ParseXml(const std::string& path, pugi::xml_document& doc, CheckResult& result);
 
 }  // namespace datacheck
