@@ -2,9 +2,6 @@
 // readers with the mod flag, in the data loader's order. Reports the mod's
 // name and description, how many records of each kind it brings and which of
 // them replace bundled records; every line a reader logs is an error.
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 #include <pugixml.hpp>
 #include <set>
@@ -24,39 +21,6 @@
 #include "platform/text.h"
 
 namespace {
-
-// Sends the debug log to a scratch file while the readers run and turns
-// every line written into an error.
-class LogCapture {
- public:
-  LogCapture() : m_old(GetDebugFile()) {
-    m_path =
-        (std::filesystem::temp_directory_path() / ("qv2_datacheck_mod_" + std::to_string(getpid()) + ".log"))
-            .string();
-    plat::DeleteFile(m_path);
-    SetDebugFile(m_path.c_str());
-  }
-  ~LogCapture() {
-    SetDebugFile(m_old.c_str());
-    plat::DeleteFile(m_path);
-  }
-  void MoveLinesTo(std::vector<std::string>& errors, const std::string& what) {
-    std::string text;
-    plat::ReadWholeFile(m_path, text);
-    std::size_t start = 0;
-    while (start < text.size()) {
-      std::size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      if (end > start) errors.push_back(what + ": " + text.substr(start, end - start));
-      start = end + 1;
-    }
-    plat::DeleteFile(m_path);
-  }
-
- private:
-  std::string m_old;
-  std::string m_path;
-};
 
 // The Name (or ID) attribute of each record element of the *.xml files of a
 // folder, with the file each came from.
@@ -111,7 +75,7 @@ datacheck::CheckResult CheckModContents(const datacheck::CheckContext& context) 
   classGalaxy galaxy;
   classGalaxy* previous = g_pGalaxy;
   g_pGalaxy = &galaxy;
-  auto log = std::make_unique<LogCapture>();
+  auto log = std::make_unique<datacheck::LogCapture>();
 
   // Technologies: the bundled tree, then the mod's technology files.
   RegisterDefaultAbilityTags();
@@ -145,7 +109,7 @@ datacheck::CheckResult CheckModContents(const datacheck::CheckContext& context) 
   log.reset();  // clearing logs what it frees; that is no error
   galaxy.ClearShipDefinitions();
   problems.clear();
-  log = std::make_unique<LogCapture>();
+  log = std::make_unique<datacheck::LogCapture>();
   galaxy.LoadShipDefinitions(mod.c_str(), &problems);
   log->MoveLinesTo(result.errors, mod);
   log.reset();
