@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
+#include "tests/platform/start_fn.h"
 
 namespace {
 
@@ -16,13 +17,7 @@ using plat::Event;
 using plat::ThreadHandle;
 using plat::WaitResult;
 
-unsigned RunFunction(void* p) { return (*static_cast<std::function<unsigned()>*>(p))(); }
-
-std::unique_ptr<ThreadHandle> StartFn(std::function<unsigned()>& fn) {
-  auto t = ThreadHandle::Start(RunFunction, &fn);
-  EXPECT_NE(t, nullptr);
-  return t;
-}
+using qvtest::StartFn;
 
 TEST(Clock, CounterIsSteadyAndTicksFollowSleep) {
   const LONGLONG frequency = plat::PerformanceFrequency();

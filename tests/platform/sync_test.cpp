@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/thread.h"
 #include "support/test_support.h"
+#include "tests/platform/start_fn.h"
 
 namespace {
 
@@ -22,14 +23,7 @@ using plat::RecursiveMutex;
 using plat::ThreadHandle;
 using plat::WaitResult;
 
-// Runs a lambda on a layer thread; the function must outlive the thread.
-unsigned RunFunction(void* p) { return (*static_cast<std::function<unsigned()>*>(p))(); }
-
-std::unique_ptr<ThreadHandle> StartFn(std::function<unsigned()>& fn) {
-  auto t = ThreadHandle::Start(RunFunction, &fn);
-  EXPECT_NE(t, nullptr);
-  return t;
-}
+using qvtest::StartFn;
 
 // Waits (bounded) until pred holds; the bound only guards against a hang.
 template <typename Pred>
