@@ -6,6 +6,7 @@
 #include "core/property_bucket.h"
 #include "data/high_score.h"
 #include "data/planet_improvement.h"
+#include "data/record_io.h"
 #include "empire/civilization.h"
 #include "galaxy/planet_surface.h"
 #include "platform/safeguards.h"
@@ -14,16 +15,6 @@ namespace {
 
 // Saves up to version 9 kept the texts as fixed character arrays.
 constexpr DWORD kFirstVersionWithTexts = 10;
-
-// Reads count bytes into a text up to its first zero byte.
-bool ReadArrayText(MemBuffer& in, DWORD count, std::string& out) {
-  out.clear();
-  if (count == 0) return true;
-  const char* bytes = static_cast<const char*>(in.ReadPointer(count));
-  if (bytes == nullptr) return false;
-  out.assign(bytes, strnlen(bytes, count));
-  return true;
-}
 
 }  // namespace
 
@@ -89,10 +80,10 @@ int classInvasionTacticType::Load(const void* data, DWORD size, DWORD& consumed,
   } else {
     // Older saves: one size word per group of equally sized arrays.
     DWORD a = 0, b = 0, c = 0;
-    ok = in.ReadValue(a) && a <= in.BytesLeft() / 2 && ReadArrayText(in, a, m_InternalName) &&
-         ReadArrayText(in, a, m_DisplayName) && in.ReadValue(b) && b <= in.BytesLeft() &&
-         ReadArrayText(in, b, m_Description) && in.ReadValue(c) && c <= in.BytesLeft() / 2 &&
-         ReadArrayText(in, c, m_Image) && ReadArrayText(in, c, m_TechRequirement);
+    ok = in.ReadValue(a) && a <= in.BytesLeft() / 2 && ReadFixedWidthText(in, a, m_InternalName) &&
+         ReadFixedWidthText(in, a, m_DisplayName) && in.ReadValue(b) && b <= in.BytesLeft() &&
+         ReadFixedWidthText(in, b, m_Description) && in.ReadValue(c) && c <= in.BytesLeft() / 2 &&
+         ReadFixedWidthText(in, c, m_Image) && ReadFixedWidthText(in, c, m_TechRequirement);
   }
   for (LONG* value :
        {&m_Reserved, &m_Cost, &m_LuckFactor, &m_PreRequirement, &m_PreReqValue, &m_BonusType,

@@ -19,17 +19,6 @@ std::string Unescaped(const char* text) {
   return std::string(out.data());
 }
 
-// n bytes of an old fixed-width text, kept up to their first NUL. The bytes
-// are taken in place, so a huge size only fails the read.
-bool ReadOldText(MemBuffer& in, DWORD n, std::string& out) {
-  out.clear();
-  if (n == 0) return true;
-  const char* p = static_cast<const char*>(in.ReadPointer(n));
-  if (!p) return false;
-  out.assign(p, strnlen(p, n));
-  return true;
-}
-
 }  // namespace
 
 void classRandomEventType::LoadFromBucket(const CPropertyBucket& bucket) {
@@ -84,10 +73,10 @@ int classRandomEventType::Load(const void* data, DWORD size, DWORD& consumed, DW
   } else {
     // Older saves kept the texts in fixed fields, one size word per group.
     DWORD n = 0;
-    ok = in.ReadValue(n) && ReadOldText(in, n, m_InternalName) && ReadOldText(in, n, m_Title) &&
-         in.ReadValue(n) && ReadOldText(in, n, m_Description) && in.ReadValue(n) &&
-         ReadOldText(in, n, m_GoodOption) && ReadOldText(in, n, m_NeutralOption) &&
-         ReadOldText(in, n, m_EvilOption) && in.ReadValue(n) && ReadOldText(in, n, m_Image);
+    ok = in.ReadValue(n) && ReadFixedWidthText(in, n, m_InternalName) && ReadFixedWidthText(in, n, m_Title) &&
+         in.ReadValue(n) && ReadFixedWidthText(in, n, m_Description) && in.ReadValue(n) &&
+         ReadFixedWidthText(in, n, m_GoodOption) && ReadFixedWidthText(in, n, m_NeutralOption) &&
+         ReadFixedWidthText(in, n, m_EvilOption) && in.ReadValue(n) && ReadFixedWidthText(in, n, m_Image);
   }
   if (ok) {
     in.ReadValue(m_GoodAttribute);

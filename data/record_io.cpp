@@ -38,6 +38,15 @@ bool ReadSizedTextField(MemBuffer& in, char* field, DWORD fieldSize, const char*
   return ReadSizedFieldGroup(in, reinterpret_cast<void* const*>(&field), 1, fieldSize, true, record);
 }
 
+bool ReadFixedWidthText(MemBuffer& in, DWORD count, std::string& out) {
+  out.clear();
+  if (count == 0) return true;
+  const char* bytes = static_cast<const char*>(in.ReadPointer(count));
+  if (bytes == nullptr) return false;
+  out.assign(bytes, strnlen(bytes, count));
+  return true;
+}
+
 void CopyToField(char* field, DWORD fieldSize, const char* text) {
   std::memset(field, 0, fieldSize);
   if (!text || fieldSize == 0) return;

@@ -6,6 +6,8 @@
 // Main thread only, like the save and load routines that use them.
 #pragma once
 
+#include <string>
+
 #include "core/membuffer.h"
 #include "platform/win_types.h"
 
@@ -19,6 +21,11 @@ bool ReadSizedFieldGroup(MemBuffer& in, void* const* fields, int count, DWORD fi
 // One size word and one fixed field, through the save stream's bounded read;
 // a failure is logged with the record's name.
 bool ReadSizedTextField(MemBuffer& in, char* field, DWORD fieldSize, const char* record);
+
+// count bytes of an old fixed-width text, kept up to their first NUL. The
+// bytes are taken in place, so a size larger than what is left only fails
+// the read.
+bool ReadFixedWidthText(MemBuffer& in, DWORD count, std::string& out);
 
 // Copies text into a fixed field, cut to size - 1 characters, zero-filled.
 void CopyToField(char* field, DWORD fieldSize, const char* text);

@@ -11,6 +11,7 @@
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
 #include "data/component_def.h"
+#include "data/record_io.h"
 #include "data/ship_definition_file.h"
 #include "data/ship_types.h"
 #include "data/ship_types_services.h"
@@ -29,13 +30,8 @@ bool ReadLimitedText(MemBuffer& in, std::string& out, DWORD limit) {
   out.clear();
   if (!in.ReadValue(length)) return false;
   if (length > limit || length > in.BytesLeft()) return false;
-  if (length == 0) return true;
-  const char* bytes = static_cast<const char*>(in.ReadPointer(length));
-  if (!bytes) return false;
   // Up to the first NUL, as the fixed buffers of the format held it.
-  std::string text(bytes, length);
-  out = text.c_str();
-  return true;
+  return ReadFixedWidthText(in, length, out);
 }
 
 void WriteStats(MemBufferChunk& chunk, const ShipStats& stats) {
