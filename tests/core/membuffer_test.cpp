@@ -8,18 +8,13 @@
 
 #include "core/mem_manager.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/written_bytes.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes Written(const MemBuffer& buffer) {
-  void* data = nullptr;
-  DWORD length = 0;
-  buffer.GetData(data, length);
-  const auto* p = static_cast<const unsigned char*>(data);
-  return Bytes(p, p + length);
-}
+Bytes Written(const MemBuffer& buffer) { return qvtest::WrittenBytes(buffer); }
 
 class MemBufferTest : public qvtest::LogFixture {
  protected:

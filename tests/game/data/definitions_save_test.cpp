@@ -13,6 +13,7 @@
 #include "data/rz_issue.h"
 #include "data/star_types.h"
 #include "tests/game/data/game_test_support.h"
+#include "tests/support/written_bytes.h"
 
 namespace {
 
@@ -23,11 +24,7 @@ template <typename Record>
 Bytes SaveChunk(const Record& record) {
   MemBuffer buffer(nullptr);
   record.Save(buffer);
-  void* data = nullptr;
-  DWORD size = 0;
-  buffer.GetData(data, size);
-  const auto* p = static_cast<const unsigned char*>(data);
-  return Bytes(p, p + size);
+  return qvtest::WrittenBytes(buffer);
 }
 
 DWORD Body(const Bytes& chunk) {

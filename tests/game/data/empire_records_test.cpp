@@ -9,18 +9,13 @@
 #include "core/membuffer.h"
 #include "empire/civilization.h"
 #include "tests/game/data/game_test_support.h"
+#include "tests/support/written_bytes.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-Bytes BufferBytes(MemBuffer& buffer) {
-  void* data = nullptr;
-  DWORD size = 0;
-  buffer.GetData(data, size);
-  const auto* p = static_cast<const unsigned char*>(data);
-  return Bytes(p, p + size);
-}
+Bytes BufferBytes(MemBuffer& buffer) { return qvtest::WrittenBytes(buffer); }
 
 template <typename Record>
 Bytes SaveChunk(const Record& record) {

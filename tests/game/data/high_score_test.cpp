@@ -9,6 +9,7 @@
 #include "core/string_table.h"
 #include "empire/civilization.h"
 #include "tests/game/data/planet_imp_test_support.h"
+#include "tests/support/written_bytes.h"
 
 namespace {
 
@@ -111,10 +112,7 @@ TEST_F(HighScoreTest, HostileTableFormatsCannotReadMissingArguments) {
 std::string Saved(const classInvasionTacticType& tactic) {
   MemBuffer buffer(nullptr);
   tactic.Save(buffer);
-  void* data = nullptr;
-  DWORD size = 0;
-  buffer.GetData(data, size);
-  return std::string(static_cast<const char*>(data), size);
+  return qvtest::WrittenText(buffer);
 }
 
 TEST(InvasionTactic, BucketSaveLoadSaveAndTheOlderLayout) {

@@ -8,6 +8,7 @@
 
 #include "core/membuffer.h"
 #include "tests/game/data/planet_imp_test_support.h"
+#include "tests/support/written_bytes.h"
 
 namespace {
 
@@ -213,10 +214,7 @@ TEST(PlanetImpDatabase, FactoriesAndCreatingImprovements) {
 std::string SaveBytes(IPlanetImpDatabase* db) {
   MemBuffer buffer(nullptr);
   db->Save(buffer);
-  void* data = nullptr;
-  DWORD size = 0;
-  buffer.GetData(data, size);
-  return std::string(static_cast<const char*>(data), size);
+  return qvtest::WrittenText(buffer);
 }
 
 constexpr DWORD kVersion = 52;

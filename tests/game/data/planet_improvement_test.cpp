@@ -6,6 +6,7 @@
 
 #include "core/membuffer.h"
 #include "tests/game/data/planet_imp_test_support.h"
+#include "tests/support/written_bytes.h"
 
 namespace {
 
@@ -157,10 +158,7 @@ TEST_F(PlanetImprovementTest, OrdersAndEnhancementsClearTheirTile) {
 std::string Saved(IPlanetImprovement* improvement) {
   MemBuffer buffer(nullptr);
   improvement->Save(buffer);
-  void* data = nullptr;
-  DWORD size = 0;
-  buffer.GetData(data, size);
-  return std::string(static_cast<const char*>(data), size);
+  return qvtest::WrittenText(buffer);
 }
 
 TEST_F(PlanetImprovementTest, SaveLoadSaveAndOlderLayouts) {

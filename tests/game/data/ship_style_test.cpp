@@ -9,6 +9,7 @@
 #include "data/ship_types.h"
 #include "platform/files.h"
 #include "ship_test_support.h"
+#include "tests/support/written_bytes.h"
 
 class ShipStyleTest : public ShipDataTest {
  protected:
@@ -27,12 +28,7 @@ class ShipStyleTest : public ShipDataTest {
     }
   }
 
-  static std::string Bytes(MemBuffer& buffer) {
-    void* data = nullptr;
-    DWORD length = 0;
-    buffer.GetData(data, length);
-    return std::string(static_cast<char*>(data), length);
-  }
+  static std::string Bytes(MemBuffer& buffer) { return qvtest::WrittenText(buffer); }
 };
 
 TEST_F(ShipStyleTest, SlotsAndKeys) {

@@ -10,6 +10,7 @@
 #include "data/xml_file.h"
 #include "empire/civilization.h"
 #include "tests/game/data/game_test_support.h"
+#include "tests/support/written_bytes.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ class TechTest : public ::testing::Test {
   std::vector<unsigned char> SaveBytes(const classTech& tech) {
     MemBuffer buffer(nullptr);
     tech.Save(buffer);
-    void* data = nullptr;
-    DWORD size = 0;
-    buffer.GetData(data, size);
-    const auto* p = static_cast<const unsigned char*>(data);
-    return std::vector<unsigned char>(p, p + size);
+    return qvtest::WrittenBytes(buffer);
   }
   qvtest::GalaxyScope scope;
 };
