@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "apps/datacheck/datacheck.h"
-#include "core/debug_log.h"
 #include "data/component_def.h"
 #include "data/mod_description.h"
 #include "data/ship_style.h"
