@@ -20,6 +20,30 @@ std::vector<Check>& Checks() {
   static std::vector<Check> s_checks;
   return s_checks;
 }
+
+// The captured logs live in a folder only this process can enter, made with
+// a unique name, so nobody else can plant a file or link where the log goes.
+// Removed with its contents when the program ends.
+class PrivateTempFolder {
+ public:
+  PrivateTempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qv2_datacheck_XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) m_path = pattern;
+  }
+  ~PrivateTempFolder() {
+    std::error_code ec;
+    if (!m_path.empty()) std::filesystem::remove_all(m_path, ec);
+  }
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+const std::string& CaptureFolder() {
+  static PrivateTempFolder s_folder;
+  return s_folder.Path();
+}
 }  // namespace
 
 DataCheckRegistrar::DataCheckRegistrar(const char* name, CheckFunction run, Scope scope) {
@@ -36,19 +60,24 @@ std::vector<Check> RegisteredChecks() {
 
 LogCapture::LogCapture() : m_old(GetDebugFile()) {
   static int s_count = 0;
-  const std::string name =
-      "qv2_datacheck_" + std::to_string(getpid()) + "_" + std::to_string(++s_count) + ".log";
-  m_path = (std::filesystem::temp_directory_path() / name).string();
-  plat::DeleteFile(m_path);
+  // Without a private folder the log stays where it was and MoveLinesTo
+  // reports the failure, rather than writing to a guessable shared path.
+  if (CaptureFolder().empty()) return;
+  m_path = CaptureFolder() + "/capture_" + std::to_string(++s_count) + ".log";
   SetDebugFile(m_path.c_str());
 }
 
 LogCapture::~LogCapture() {
+  if (m_path.empty()) return;
   SetDebugFile(m_old.c_str());
   plat::DeleteFile(m_path);
 }
 
 void LogCapture::MoveLinesTo(std::vector<std::string>& errors, const std::string& file) {
+  if (m_path.empty()) {
+    errors.push_back(file + ": the loader's log could not be captured (no private temporary folder)");
+    return;
+  }
   std::string text;
   plat::ReadWholeFile(m_path, text);
   std::size_t start = 0;
