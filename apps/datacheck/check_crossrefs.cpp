@@ -8,8 +8,10 @@
 // a design's components; the predefined ships every empire starts with; the
 // technology a technology, part, design, race, improvement or invasion
 // tactic requires; cycles among technology prerequisites and among
-// improvement upgrades. Records carry their own texts (no record names a
-// string-table entry), so there are no string-table references to follow.
+// improvement upgrades; the achievement or trade good a part's alternative
+// cost depends on; the seat of every senate law in the issue table. Texts the
+// rules look up in the string tables have a check of their own.
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -162,6 +164,18 @@ void ReportCycles(const std::map<std::string, std::vector<std::string>>& edges,
     if (state[entry.first] == 0) visit(entry.first);
 }
 
+// The law numbers (issue attributes) the senate's rules give an effect to,
+// and the attributes of declarations without force.
+const std::set<long> kSenateLaws = {1,  2,  3,  4,  5,  6,  7,  8,  11, 12, 13, 14, 16, 17,
+                                    18, 19, 20, 21, 22, 26, 27, 28, 31, 32, 33, 35, 36};
+const std::set<long> kSenateDeclarations = {9, 23, 24};
+
+struct AltCostRef {
+  const DataFile* file;
+  std::string record;
+  std::string prereq;
+};
+
 struct Names {
   std::set<std::string> techs;
   std::set<std::string> components;  // parts and designs (a design names parts)
@@ -246,6 +260,7 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
       });
     }
   }
+  std::vector<AltCostRef> altCosts;
   for (const std::vector<const DataFile*>* list : {&partFiles, &designFiles}) {
     for (const DataFile* file : *list) {
       ForEachRecord(file, [&](const pugi::xml_node& def) {
@@ -254,6 +269,7 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
         const char* what = design ? "design" : "part";
         for (pugi::xml_node t = def.child("Tech_Requirement"); t; t = t.next_sibling("Tech_Requirement"))
           requireTech(file, what, name, Trim(t.text().get()));
+        if (def.child("AltCost")) altCosts.push_back({file, name, ChildText(def, "AltCostPrereq")});
         if (!design) return;
         for (pugi::xml_node c = def.child("Component"); c; c = c.next_sibling("Component")) {
           ++references;
@@ -327,11 +343,17 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
   const DataFile* imps = LoadMain(files, f, "PlanetImprovements.xml", false);
   std::map<std::string, std::vector<std::string>> upgradeEdges;
   std::map<std::string, std::string> impFile;
+  std::map<std::string, std::string> impType;  // name -> kind letter
   ForEachRecord(imps, [&](const pugi::xml_node& imp) {
     const std::string name = RecordName(imp);
     if (name.empty()) return;
     impFile[name] = imps->shown;
     upgradeEdges[name];
+    // The kind is the first letter of S_Type, either case.
+    const std::string type = ChildText(imp, "S_Type");
+    impType[name] =
+        type.empty() ? std::string("N")
+                     : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(type[0]))));
   });
   ForEachRecord(imps, [&](const pugi::xml_node& imp) {
     const std::string name = RecordName(imp);
@@ -348,12 +370,74 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
   });
   ReportCycles(upgradeEdges, impFile, "improvement", "upgrades", errors);
 
+  // A part's alternative cost applies while its owner holds the galaxy's one
+  // achievement ("GA:") or trade good ("TG:") of that name; any other form
+  // silently never applies, which is always a slip in the data.
+  for (const AltCostRef& ref : altCosts) {
+    ++references;
+    const std::size_t colon = ref.prereq.find(':');
+    const std::string prefix = colon == std::string::npos ? std::string() : ref.prereq.substr(0, colon);
+    const std::string name = colon == std::string::npos ? std::string() : ref.prereq.substr(colon + 1);
+    const char* kind = plat::CompareNoCase(prefix, "GA") == 0   ? "G"
+                       : plat::CompareNoCase(prefix, "TG") == 0 ? "T"
+                                                                : nullptr;
+    const std::string where = ref.file->shown + ": part " + Quote(ref.record);
+    if (!kind) {
+      errors.push_back(where + " has an alternative cost whose prerequisite " + Quote(ref.prereq) +
+                       " is neither \"GA:<achievement>\" nor \"TG:<trade good>\", so it never applies");
+      continue;
+    }
+    const auto type = impType.find(name);
+    if (type == impType.end())
+      errors.push_back(where + " has an alternative cost for unknown improvement " + Quote(name));
+    else if (type->second != kind)
+      errors.push_back(where + " has an alternative cost for " + Quote(name) + ", which is not " +
+                       (kind[0] == 'G' ? "a galactic achievement (S_Type G)" : "a trade good (S_Type T)"));
+  }
+
   // Invasion tactics name the technology that unlocks them.
   const DataFile* tactics = LoadMain(files, f, "InvTactics.xml", false);
   ForEachRecord(tactics, [&](const pugi::xml_node& tactic) {
     for (pugi::xml_node t = tactic.child("Tech_Requirement"); t; t = t.next_sibling("Tech_Requirement"))
       requireTech(tactics, "invasion tactic", RecordName(tactic), Trim(t.text().get()));
   });
+
+  // Senate issues. The law an issue passes is kept under the issue's table
+  // position, and the rules read each law by its attribute number, so an issue
+  // that passes law N must sit at position N (else its law would be reported
+  // and expire under another issue's name). Declarations without force may
+  // sit anywhere.
+  const DataFile* issues = LoadMain(files, f, "RZIssues.xml", true);
+  std::map<long, std::string> seatHolder;  // position -> issue name
+  long position = 0;
+  ForEachRecord(issues, [&](const pugi::xml_node& issue) {
+    const std::string name = RecordName(issue);
+    const std::string text = ChildText(issue, "Attribute");
+    char* end = nullptr;
+    const long attribute = std::strtol(text.c_str(), &end, 10);
+    ++references;
+    if (text.empty() || *end) {
+      errors.push_back(issues->shown + ": issue " + Quote(name) + " has no numeric Attribute");
+    } else if (kSenateLaws.count(attribute)) {
+      if (attribute != position)
+        errors.push_back(issues->shown + ": issue " + Quote(name) + " passes law " +
+                         std::to_string(attribute) + " but sits at position " + std::to_string(position) +
+                         "; it must be issue number " + std::to_string(attribute));
+      else
+        seatHolder[position] = name;
+    } else if (!kSenateDeclarations.count(attribute)) {
+      errors.push_back(issues->shown + ": issue " + Quote(name) + " has attribute " +
+                       std::to_string(attribute) +
+                       ", which is neither a law the senate's rules know nor a declaration");
+    }
+    ++position;
+  });
+  if (issues) {
+    for (long law : kSenateLaws)
+      if (!seatHolder.count(law))
+        errors.push_back(issues->shown + ": no issue passes law " + std::to_string(law) + " at position " +
+                         std::to_string(law));
+  }
 
   result.counts.push_back({"references followed", references});
   return result;

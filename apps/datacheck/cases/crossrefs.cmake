@@ -12,5 +12,9 @@ list(APPEND QV_CROSSREF_CASES
   "improvement_upgrade_cycle|Data/PlanetImprovements.xml|<S_InternalName>BasicStarport</S_InternalName>|<S_InternalName>BasicStarport</S_InternalName><S_UpgradeTarget>AdvancedStarport</S_UpgradeTarget>|Data/PlanetImprovements.xml|upgrades itself|BasicStarport"
   "tactic_tech|Data/InvTactics.xml|<Tech_Requirement>Plasma Beams<|<Tech_Requirement>Lost Beams<|Data/InvTactics.xml|invasion tactic|'Lost Beams'"
   "starting_ship|Data/QV2Ships.xml|<Ship Name=\"SurveyShip\">|<Ship Name=\"Surveyor\">|Data/QV2Ships.xml|'SurveyShip'|starts with"
+  "altcost_unknown_good|Data/QV2Types.xml|<AltCostPrereq>TG:TG_SingingCrystal<|<AltCostPrereq>TG:TG_LostCrystal<|Data/QV2Types.xml|'XRayLaser'|'TG_LostCrystal'"
+  "altcost_wrong_kind|Data/QV2Types.xml|<AltCostPrereq>GA:GravityAccelerators<|<AltCostPrereq>TG:GravityAccelerators<|Data/QV2Types.xml|'GravityAccelerators'|not a trade good"
+  "altcost_prefix|Data/QV2Types.xml|<AltCostPrereq>GA:GravityAccelerators<|<AltCostPrereq>XX:GravityAccelerators<|Data/QV2Types.xml|'XX:GravityAccelerators'|never applies"
+  "senate_law_seat|Data/RZIssues.xml|<Attribute>3<|<Attribute>4<|Data/RZIssues.xml|'WarTax'|passes law 4|position 3"
   "mod_design_component|Mods/Sample/Data/ShipDefs/Prospector.xml|<Component>DeepCoreScoop<|<Component>LostScoop<|mod Data/ShipDefs/Prospector.xml|'Prospector'|'LostScoop'"
   "mod_tech_requirement|Mods/Sample/Data/Techs/ProspectorTechs.xml|<Requires>Orbital Mining<|<Requires>Lost Mining<|mod Data/Techs/ProspectorTechs.xml|'Deep Core Drilling'|'Lost Mining'")
