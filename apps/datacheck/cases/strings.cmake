@@ -1,0 +1,11 @@
+# Broken string tables: a text the game asks for is missing, carries other
+# conversions than the game passes, or its file cannot be read to the end;
+# and a mod text that breaks the same rules.
+# CMake does not split a list inside square brackets, so every case keeps its
+# brackets paired: the parse error hides its "]" behind a comment.
+list(APPEND QV_CROSSREF_CASES
+  "string_missing|Data/English/Common.str|[Fleet] Fleet|[Fleets] Fleet|Data/English|'Common'/'Fleet'|missing"
+  "string_wrong_conversion|Data/English/Menus.str|[GameLengthWeekPlural] %lu weeks|[GameLengthWeekPlural] %s weeks|Data/English/Menus.str|'HighScoresWnd'/'GameLengthWeekPlural'|%s"
+  "string_extra_conversion|Data/English/RZLaws.str|[NoTrade] The|[NoTrade] %d The|Data/English/RZLaws.str|'RZLaws'/'NoTrade'|shown as written"
+  "string_parse_error|Data/English/Treaties.str|[DeclareWar] Declaration|[DeclareWar // Declaration]|Data/English/Treaties.str|Missing closing bracket"
+  "mod_string_conversion|Mods/Sample/Data/Prospectors.str|[SpaceMiner] Prospector|[SpaceMiner] Prospector %s|Mods/Sample/Data/Prospectors.str|'GalaxySetup'/'SpaceMiner'|shown as written")

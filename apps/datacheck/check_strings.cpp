@@ -1,0 +1,351 @@
+// The string tables: the "*.str" files of the English data folder, loaded
+// through the game's StringTable, must hold every text the data and the game
+// rules look up by name, and a text the game formats printf-style must carry
+// exactly the conversions the game passes to it (a text shown as written must
+// hold no "%" at all). Each mod's own "Data/*.str" files are loaded over them
+// the way the game loads them, and what the mod replaces is reported.
+//
+// A mod's texts are outside input; the game formats them safely whatever they
+// hold (FormatTableText), but a wrong text still shows the player nonsense,
+// so the check fails it here.
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "apps/datacheck/datacheck.h"
+#include "core/safe_format.h"
+#include "core/string_table.h"
+#include "platform/files.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// One text the game asks for by name. A numbered row stands for the entries
+// entry + first .. entry + last ("Difficulty0".."Difficulty11").
+struct RequiredText {
+  const char* table;
+  const char* entry;
+  int first;  // -1: a single entry named exactly `entry`
+  int last;
+  const char* format;  // the literal format the game fills the text into; null: shown as written
+  const char* shownAs;
+};
+
+constexpr int kSingle = -1;
+
+// clang-format off
+const RequiredText kRequiredTexts[] = {
+  // table            entry                                  numbered        format            what shows it
+  {"Common",          "Fleet",                               kSingle, 0,     nullptr,          "default fleet name, before the fleet's number"},
+  {"Common",          "Anomaly",                             kSingle, 0,     nullptr,          "anomaly name, before its number"},
+  {"Common",          "Resource",                            kSingle, 0,     nullptr,          "space resource name, before its number"},
+  {"Common",          "AsteroidField",                       kSingle, 0,     nullptr,          "asteroid field name, after the star's name"},
+  {"Common",          "AsteroidFieldMiningBase",             kSingle, 0,     nullptr,          "mining base name, before its number"},
+  {"Common",          "RallyPoint",                          kSingle, 0,     nullptr,          "rally point name, before its number"},
+  {"Common",          "Difficulty",                          0, 11,          nullptr,          "difficulty level names"},
+  {"Common",          "Relations_",                          0, 10,          nullptr,          "relation level names, no contact to team"},
+  {"GalaxySetup",     "ColonyShip",                          kSingle, 0,     nullptr,          "starting colony ship, after the empire's name"},
+  {"GalaxySetup",     "Flagship",                            kSingle, 0,     nullptr,          "starting survey ship, after the empire's name"},
+  {"GalaxySetup",     "SpaceMiner",                          kSingle, 0,     nullptr,          "starting mining ship, after the empire's name"},
+  {"GalaxySetup",     "bc",                                  kSingle, 0,     nullptr,          "currency word after amounts of money"},
+  {"ShipTypes",       "Defender",                            kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "Frigate",                             kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "Transport",                           kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "Fighter",                             kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "Battleship",                          kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "ColonyShip",                          kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "Freighter",                           kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "Constructor",                         kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "Cruiser",                             kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "Escort",                              kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "Dreadnought",                         kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "HeavyFighter",                        kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "Scout",                               kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "SpaceMiner",                          kSingle, 0,     nullptr,          "AI design role name"},
+  {"ShipTypes",       "SporeShip",                           kSingle, 0,     nullptr,          "AI design role name"},
+  {"Abilities",       "Ability",                             0, 35,          nullptr,          "empire ability names, in ability order"},
+  {"Abilities",       "ShipAbilityColonize",                 kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityTrade",                    kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityTroops",                   kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityStealth",                  kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityDetStealth",               kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityConstructStarbase",        kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityDockShips",                kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityAttack",                   kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityDetonate",                 kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityBombard",                  kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityMissile",                  kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityVampire",                  kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityHeal",                     kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityWraith",                   kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityAntiWraith",               kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityStarbase",                 kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityFleet",                    kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilityMonster",                  kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilitySurvey",                   kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilitySpaceTruck",               kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "ShipAbilitySpore",                    kSingle, 0,     nullptr,          "ship ability line"},
+  {"Abilities",       "SuperDominatorShip",                  kSingle, 0,     nullptr,          "name of the dominator's summoned warships"},
+  {"MinorRaces",      "Morvanes",                            kSingle, 0,     nullptr,          "menace empire's name"},
+  {"MinorRaces",      "MorvanesLeader",                      kSingle, 0,     nullptr,          "menace empire's leader"},
+  {"MinorRaces",      "Pirates",                             kSingle, 0,     nullptr,          "pirate empire's name and race"},
+  {"OptionsModsWnd",  "DefaultModName",                      kSingle, 0,     nullptr,          "name of a mod that gives none"},
+  {"OptionsModsWnd",  "GenericDescription",                  kSingle, 0,     nullptr,          "description in a new mod description file"},
+  {"BrowseWnd",       "EmptyModsDir",                        kSingle, 0,     nullptr,          "mod browser, for a mod without description"},
+  {"HighScoresWnd",   "SectorRange3",                        kSingle, 0,     nullptr,          "high-score galaxy size, 3 sectors across"},
+  {"HighScoresWnd",   "SectorRange4",                        kSingle, 0,     nullptr,          "high-score galaxy size, 4 sectors across"},
+  {"HighScoresWnd",   "SectorRange5",                        kSingle, 0,     nullptr,          "high-score galaxy size, 5 sectors across"},
+  {"HighScoresWnd",   "SectorRange8",                        kSingle, 0,     nullptr,          "high-score galaxy size, 8 sectors across"},
+  {"HighScoresWnd",   "SectorRange12",                       kSingle, 0,     nullptr,          "high-score galaxy size, 12 sectors across"},
+  {"HighScoresWnd",   "SectorRange18",                       kSingle, 0,     nullptr,          "high-score galaxy size, 18 sectors across"},
+  {"HighScoresWnd",   "GameLengthYearSingular",              kSingle, 0,     "%lu",            "high-score game length: the years"},
+  {"HighScoresWnd",   "GameLengthYearPlural",                kSingle, 0,     "%lu",            "high-score game length: the years"},
+  {"HighScoresWnd",   "GameLengthMonthSingular",             kSingle, 0,     "%lu",            "high-score game length: the months"},
+  {"HighScoresWnd",   "GameLengthMonthPlural",               kSingle, 0,     "%lu",            "high-score game length: the months"},
+  {"HighScoresWnd",   "GameLengthWeekSingular",              kSingle, 0,     "%lu",            "high-score game length: the weeks"},
+  {"HighScoresWnd",   "GameLengthWeekPlural",                kSingle, 0,     "%lu",            "high-score game length: the weeks"},
+  {"ForeignStats",    "Saintly",                             kSingle, 0,     nullptr,          "alignment 76 and above"},
+  {"ForeignStats",    "Good",                                kSingle, 0,     nullptr,          "alignment 60 to 75"},
+  {"ForeignStats",    "Neutral",                             kSingle, 0,     nullptr,          "alignment 41 to 59"},
+  {"ForeignStats",    "Evil",                                kSingle, 0,     nullptr,          "alignment 25 to 40"},
+  {"ForeignStats",    "Demonic",                             kSingle, 0,     nullptr,          "alignment below 25"},
+  {"RZLaws",          "AntiAggression_CantAttack",           kSingle, 0,     nullptr,          "popup: attack refused under the anti-aggression law"},
+  {"RZLaws",          "AntiAggression_CantInvade",           kSingle, 0,     nullptr,          "popup: invasion refused under the anti-aggression law"},
+  {"RZLaws",          "AntiAggression_CantUseGermWarfare",   kSingle, 0,     nullptr,          "popup: germ warfare refused under the anti-aggression law"},
+  {"RZLaws",          "RestrictModules",                     kSingle, 0,     "%lu",            "popup: starbase at the module limit (the limit)"},
+  {"RZLaws",          "AnomalyOwnership",                    kSingle, 0,     nullptr,          "popup: survey of a foreign anomaly refused"},
+  {"RZLaws",          "NoTrade",                             kSingle, 0,     nullptr,          "popup: trade refused under sanctions"},
+  {"RZLaws",          "TradeFed",                            kSingle, 0,     nullptr,          "popup: attack on a freighter refused"},
+  {"RZLaws",          "NoAttackStarbases",                   kSingle, 0,     nullptr,          "popup: attack on a starbase refused"},
+  {"RZLaws",          "PrisonBreakout",                      kSingle, 0,     "%s",             "popup: prison breakout (the planet's name)"},
+  {"RZLaws",          "NeutralGround_Enforced",              kSingle, 0,     "%ld %ld %s",     "popup: neutral ground (own ships moved, theirs, their name)"},
+  {"Months",          "Month",                               0, 11,          nullptr,          "month names, first month of the year first"},
+  {"Units",           "His",                                 kSingle, 0,     nullptr,          "a foreign leader's pronoun"},
+  {"Treaties",        "BreakAlliance",                       kSingle, 0,     nullptr,          "treaty name"},
+  {"Treaties",        "DeclareWar",                          kSingle, 0,     nullptr,          "treaty name"},
+  {"Treaties",        "ShareEconomy",                        kSingle, 0,     nullptr,          "treaty name"},
+  {"Treaties",        "ShareResearch",                       kSingle, 0,     nullptr,          "treaty name"},
+  {"Treaties",        "BreakShareEconomy",                   kSingle, 0,     nullptr,          "treaty name"},
+  {"Treaties",        "BreakShareResearch",                  kSingle, 0,     nullptr,          "treaty name"},
+  {"Treaties",        "Generic",                             kSingle, 0,     nullptr,          "name of any other treaty"},
+};
+// clang-format on
+
+// One required entry with its own name.
+struct Wanted {
+  const RequiredText* row;
+  std::string entry;
+};
+
+std::vector<Wanted> WantedEntries() {
+  std::vector<Wanted> out;
+  for (const RequiredText& row : kRequiredTexts) {
+    if (row.first == kSingle) {
+      out.push_back({&row, row.entry});
+      continue;
+    }
+    for (int i = row.first; i <= row.last; ++i) out.push_back({&row, row.entry + std::to_string(i)});
+  }
+  return out;
+}
+
+std::string Name(const Wanted& w) { return std::string("'") + w.row->table + "'/'" + w.entry + "'"; }
+
+// The printf conversions of a text as written ("%lu", "%-5s"), and the
+// argument kind each takes: 'i' integer or character, 'f' floating point,
+// 's' text, '?' a conversion the game never formats (%n, %p, "*" widths,
+// positional arguments). "%%" takes no argument and is not listed.
+struct Conversions {
+  std::vector<std::string> specs;
+  std::string kinds;
+};
+
+Conversions ConversionsOf(const char* text) {
+  Conversions out;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p != '%') continue;
+    if (p[1] == '%') {
+      ++p;
+      continue;
+    }
+    const char* start = p++;
+    while (*p != '\0' && std::strchr("-+ #0'123456789.*$hlLqjzt", *p) != nullptr) ++p;
+    char kind = '?';
+    if (*p != '\0' && std::strchr("diouxXc", *p) != nullptr) kind = 'i';
+    if (*p != '\0' && std::strchr("fFeEgGaA", *p) != nullptr) kind = 'f';
+    if (*p == 's') kind = 's';
+    if (std::string(start, p).find_first_of("*$") != std::string::npos) kind = '?';
+    out.specs.emplace_back(start, *p != '\0' ? p + 1 : p);
+    out.kinds += kind;
+    if (*p == '\0') break;
+  }
+  return out;
+}
+
+std::string Joined(const std::vector<std::string>& specs) {
+  if (specs.empty()) return "none";
+  std::string out;
+  for (const std::string& s : specs) out += (out.empty() ? "" : " ") + s;
+  return out;
+}
+
+// Empty when the text suits the way the game uses it, else what is wrong.
+std::string ConversionProblem(const char* text, const RequiredText& row) {
+  if (row.format == nullptr) {
+    // Shown as written: even "%%" would show as two percent signs.
+    if (std::strchr(text, '%') != nullptr)
+      return "is shown as written but holds \"%\" (" + Joined(ConversionsOf(text).specs) + ")";
+    return std::string();
+  }
+  const Conversions have = ConversionsOf(text);
+  const Conversions want = ConversionsOf(row.format);
+  if (have.kinds != want.kinds || !IsTableFormatCompatible(text, row.format))
+    return "has the conversions " + Joined(have.specs) + " but the game passes " + Joined(want.specs);
+  return std::string();
+}
+
+// The "*.str" files of one folder: each loaded alone through the game's
+// reader (to know which file gives which text), and the table names they
+// declare (for the report only).
+struct StringFile {
+  std::string path;
+  std::unique_ptr<StringTable> texts;
+};
+
+std::vector<StringFile> LoadEachFile(const std::string& folder, std::set<std::string>& tables) {
+  std::vector<StringFile> out;
+  // Whatever these loads log, the combined load logs again; it is reported
+  // there once.
+  datacheck::LogCapture quiet;
+  for (const std::string& name : plat::ListFolder(folder, "*.str")) {
+    StringFile file{folder + "/" + name, std::make_unique<StringTable>()};
+    file.texts->LoadFiles(file.path.c_str());
+    std::string text;
+    plat::ReadWholeFile(file.path, text);
+    for (std::size_t at = text.find("[TABLEALIAS"); at != std::string::npos;
+         at = text.find("[TABLEALIAS", at + 1)) {
+      const std::size_t close = text.find_first_of("]\r\n", at);
+      if (close == std::string::npos || text[close] != ']') continue;
+      std::size_t from = at + std::strlen("[TABLEALIAS");
+      while (from < close && text[from] == ' ') ++from;
+      tables.insert(text.substr(from, close - from));
+    }
+    out.push_back(std::move(file));
+  }
+  return out;
+}
+
+// The last file of the list that defines the entry (the one whose text the
+// game shows), or null.
+const StringFile* DefiningFile(const std::vector<StringFile>& files, const Wanted& w) {
+  const StringFile* found = nullptr;
+  for (const StringFile& f : files)
+    if (f.texts->GetString(w.row->table, w.entry.c_str(), 1, 0) != nullptr) found = &f;
+  return found;
+}
+
+void LoadQuietly(StringTable& table, const std::string& mask) {
+  datacheck::LogCapture quiet;
+  table.LoadFiles(mask.c_str());
+}
+
+datacheck::CheckResult CheckBundledStrings(const std::string& english) {
+  datacheck::CheckResult result;
+  std::set<std::string> tables;
+  const std::vector<StringFile> files = LoadEachFile(english, tables);
+
+  StringTable all;
+  {
+    datacheck::LogCapture log;
+    all.LoadFiles((english + "/*.str").c_str());
+    log.MoveLinesTo(result.errors, english);
+  }
+
+  const std::vector<Wanted> wanted = WantedEntries();
+  for (const Wanted& w : wanted) {
+    const char* text = all.GetString(w.row->table, w.entry.c_str(), 1, 0);
+    if (text == nullptr) {
+      result.errors.push_back(english + ": " + Name(w) + " is missing (" + w.row->shownAs + ")");
+      continue;
+    }
+    const std::string problem = ConversionProblem(text, *w.row);
+    if (!problem.empty()) {
+      const StringFile* file = DefiningFile(files, w);
+      result.errors.push_back((file ? file->path : english) + ": " + Name(w) + " " + problem + " (" +
+                              w.row->shownAs + ")");
+    }
+  }
+  result.counts.push_back({"files", static_cast<int>(files.size())});
+  result.counts.push_back({"tables", static_cast<int>(tables.size())});
+  result.counts.push_back({"entries", static_cast<int>(all.Count())});
+  result.counts.push_back({"required", static_cast<int>(wanted.size())});
+  return result;
+}
+
+datacheck::CheckResult CheckModStrings(const std::string& english, const std::string& modFolder) {
+  datacheck::CheckResult result;
+  const std::string modData = modFolder + "/Data";
+  std::set<std::string> tables;
+  const std::vector<StringFile> files = LoadEachFile(modData, tables);
+  if (files.empty()) {
+    result.notes.push_back("no string tables of its own");
+    return result;
+  }
+  // The bundled tables' own faults are reported by the pass without mods.
+  StringTable bundled;
+  LoadQuietly(bundled, english + "/*.str");
+  StringTable all;
+  LoadQuietly(all, english + "/*.str");
+  {
+    datacheck::LogCapture log;
+    all.LoadFiles((modData + "/*.str").c_str());
+    log.MoveLinesTo(result.errors, modData);
+  }
+
+  const std::vector<Wanted> wanted = WantedEntries();
+  int replaced = 0;
+  int entries = 0;
+  for (const StringFile& file : files) {
+    // Entries the file shares with the bundled tables: the bundled count plus
+    // the file's own, less what the two hold together.
+    StringTable together;
+    LoadQuietly(together, english + "/*.str");
+    LoadQuietly(together, file.path);
+    const int own = static_cast<int>(file.texts->Count());
+    const int overrides = static_cast<int>(bundled.Count() + file.texts->Count() - together.Count());
+    replaced += overrides;
+    entries += own;
+    result.notes.push_back(file.path + ": " + std::to_string(own) + " entries, " + std::to_string(overrides) +
+                           " replace bundled texts");
+    for (const Wanted& w : wanted) {
+      const char* text = file.texts->GetString(w.row->table, w.entry.c_str(), 1, 0);
+      if (text != nullptr) result.notes.push_back("replaces " + Name(w) + ": \"" + text + "\"");
+    }
+  }
+  // Only the texts the mod gives: a bundled fault is not the mod's.
+  for (const Wanted& w : wanted) {
+    const StringFile* file = DefiningFile(files, w);
+    if (file == nullptr) continue;
+    const char* text = all.GetString(w.row->table, w.entry.c_str(), 1, 0);
+    const std::string problem = text ? ConversionProblem(text, *w.row) : std::string();
+    if (!problem.empty())
+      result.errors.push_back(file->path + ": " + Name(w) + " " + problem + " (" + w.row->shownAs + ")");
+  }
+  result.counts.push_back({"files", static_cast<int>(files.size())});
+  result.counts.push_back({"tables", static_cast<int>(tables.size())});
+  result.counts.push_back({"entries", entries});
+  result.counts.push_back({"overrides", replaced});
+  return result;
+}
+
+datacheck::CheckResult CheckStrings(const datacheck::CheckContext& context) {
+  const std::string english = context.installFolder + "/Data/English";
+  if (context.modFolder.empty()) return CheckBundledStrings(english);
+  return CheckModStrings(english, context.modFolder);
+}
+
+datacheck::DataCheckRegistrar s_register("string tables", &CheckStrings, datacheck::Scope::BaseAndMods);
+
+}  // namespace
