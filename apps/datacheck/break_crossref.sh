@@ -8,6 +8,10 @@
 set -eu
 datacheck=$1 gamedata=$2 work=$3 file=$4 from=$5 to=$6
 shift 6
+if [ "$#" -eq 0 ]; then
+  echo "break_crossref: no expected text given; the case would check nothing" >&2
+  exit 2
+fi
 
 rm -rf "$work"
 mkdir -p "$work/home"
