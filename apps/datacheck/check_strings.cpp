@@ -246,13 +246,22 @@ const StringFile* DefiningFile(const std::vector<StringFile>& files, const Wante
   return found;
 }
 
+// What a message prints for a path: relative to the install folder ("Data/...")
+// or to the mod folder ("mod Data/..."), as the other checks print their
+// files, so a copy of the data reports the same names.
+std::string Shown(const std::string& path, const std::string& folder, const char* label) {
+  if (path.compare(0, folder.size() + 1, folder + "/") == 0) return label + path.substr(folder.size() + 1);
+  return path;
+}
+
 void LoadQuietly(StringTable& table, const std::string& mask) {
   datacheck::LogCapture quiet;
   table.LoadFiles(mask.c_str());
 }
 
-datacheck::CheckResult CheckBundledStrings(const std::string& english) {
+datacheck::CheckResult CheckBundledStrings(const std::string& install, const std::string& english) {
   datacheck::CheckResult result;
+  auto shown = [&](const std::string& path) { return Shown(path, install, ""); };
   std::set<std::string> tables;
   const std::vector<StringFile> files = LoadEachFile(english, tables);
 
@@ -260,20 +269,20 @@ datacheck::CheckResult CheckBundledStrings(const std::string& english) {
   {
     datacheck::LogCapture log;
     all.LoadFiles((english + "/*.str").c_str());
-    log.MoveLinesTo(result.errors, english);
+    log.MoveLinesTo(result.errors, shown(english));
   }
 
   const std::vector<Wanted> wanted = WantedEntries();
   for (const Wanted& w : wanted) {
     const char* text = all.GetString(w.row->table, w.entry.c_str(), 1, 0);
     if (text == nullptr) {
-      result.errors.push_back(english + ": " + Name(w) + " is missing (" + w.row->shownAs + ")");
+      result.errors.push_back(shown(english) + ": " + Name(w) + " is missing (" + w.row->shownAs + ")");
       continue;
     }
     const std::string problem = ConversionProblem(text, *w.row);
     if (!problem.empty()) {
       const StringFile* file = DefiningFile(files, w);
-      result.errors.push_back((file ? file->path : english) + ": " + Name(w) + " " + problem + " (" +
+      result.errors.push_back(shown(file ? file->path : english) + ": " + Name(w) + " " + problem + " (" +
                               w.row->shownAs + ")");
     }
   }
@@ -286,6 +295,7 @@ datacheck::CheckResult CheckBundledStrings(const std::string& english) {
 
 datacheck::CheckResult CheckModStrings(const std::string& english, const std::string& modFolder) {
   datacheck::CheckResult result;
+  auto shown = [&](const std::string& path) { return Shown(path, modFolder, "mod "); };
   const std::string modData = modFolder + "/Data";
   std::set<std::string> tables;
   const std::vector<StringFile> files = LoadEachFile(modData, tables);
@@ -301,7 +311,7 @@ datacheck::CheckResult CheckModStrings(const std::string& english, const std::st
   {
     datacheck::LogCapture log;
     all.LoadFiles((modData + "/*.str").c_str());
-    log.MoveLinesTo(result.errors, modData);
+    log.MoveLinesTo(result.errors, shown(modData));
   }
 
   const std::vector<Wanted> wanted = WantedEntries();
@@ -317,8 +327,8 @@ datacheck::CheckResult CheckModStrings(const std::string& english, const std::st
     const int overrides = static_cast<int>(bundled.Count() + file.texts->Count() - together.Count());
     replaced += overrides;
     entries += own;
-    result.notes.push_back(file.path + ": " + std::to_string(own) + " entries, " + std::to_string(overrides) +
-                           " replace bundled texts");
+    result.notes.push_back(shown(file.path) + ": " + std::to_string(own) + " entries, " +
+                           std::to_string(overrides) + " replace bundled texts");
     for (const Wanted& w : wanted) {
       const char* text = file.texts->GetString(w.row->table, w.entry.c_str(), 1, 0);
       if (text != nullptr) result.notes.push_back("replaces " + Name(w) + ": \"" + text + "\"");
@@ -331,7 +341,8 @@ datacheck::CheckResult CheckModStrings(const std::string& english, const std::st
     const char* text = all.GetString(w.row->table, w.entry.c_str(), 1, 0);
     const std::string problem = text ? ConversionProblem(text, *w.row) : std::string();
     if (!problem.empty())
-      result.errors.push_back(file->path + ": " + Name(w) + " " + problem + " (" + w.row->shownAs + ")");
+      result.errors.push_back(shown(file->path) + ": " + Name(w) + " " + problem + " (" + w.row->shownAs +
+                              ")");
   }
   result.counts.push_back({"files", static_cast<int>(files.size())});
   result.counts.push_back({"tables", static_cast<int>(tables.size())});
@@ -342,7 +353,7 @@ datacheck::CheckResult CheckModStrings(const std::string& english, const std::st
 
 datacheck::CheckResult CheckStrings(const datacheck::CheckContext& context) {
   const std::string english = context.installFolder + "/Data/English";
-  if (context.modFolder.empty()) return CheckBundledStrings(english);
+  if (context.modFolder.empty()) return CheckBundledStrings(context.installFolder, english);
   return CheckModStrings(english, context.modFolder);
 }
 
