@@ -1,0 +1,334 @@
+// Records the game rules look up by a fixed name: a technology an event
+// grants or an AI rule asks about, an improvement whose presence changes a
+// formula, a design an event creates, the home system an empire falls back
+// on... A missing one makes no loader complain; the rule that needs it just
+// never fires, or gives up at run time. This check loads the data through
+// the game's own readers, the bundled set alone and then with each mod over
+// it (a mod may replace a record, and must keep these names), and asks each
+// reader for every name of the table below, with the lookup the rules use.
+#include <iterator>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "apps/datacheck/datacheck.h"
+#include "core/scrambled_file.h"
+#include "data/component_def.h"
+#include "data/custom_planets.h"
+#include "data/planet_imp_database.h"
+#include "data/tech.h"
+#include "data/xml_file.h"
+#include "galaxy/galaxy.h"
+#include "platform/files.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+enum class Kind { Technology, Improvement, Design, Component, ShipStyle, StarSystem, RZIssue };
+
+struct RuleName {
+  Kind kind;
+  const char* name;
+  const char* use;  // what in the game looks it up, for the error line
+};
+
+// clang-format off
+const RuleName kRuleNames[] = {
+  // Technologies: asked with HasTechNamed, granted by name or weighed by an
+  // AI rule that names them.
+  {Kind::Technology, "Xeno Ethics",                  "an undecided AI empire chooses its ethics once it knows it"},
+  {Kind::Technology, "Technology Victory",           "researching it wins the technology race"},
+  {Kind::Technology, "StarRep",                      "a government advances from empire to republic with it"},
+  {Kind::Technology, "StarDem",                      "a government advances from republic to democracy with it"},
+  {Kind::Technology, "StarFed",                      "a government advances from democracy to federation with it"},
+  {Kind::Technology, "UniversalTranslator",          "without it the AI declares war without a word; AI research weighs it"},
+  {Kind::Technology, "HeavyGravityColonization",     "lets an empire colonise heavy-gravity worlds"},
+  {Kind::Technology, "AquaticWorldColonization",     "lets an empire colonise aquatic worlds; a super ability grants it"},
+  {Kind::Technology, "ToxicAtmosphereReductor",      "lets an empire colonise toxic worlds; super abilities grant it"},
+  {Kind::Technology, "BarrenWorldColonization",      "lets an empire colonise barren worlds; a super ability grants it"},
+  {Kind::Technology, "RadioactiveWorldColonization", "lets an empire colonise radioactive worlds"},
+  {Kind::Technology, "Plague Cure",                  "the plague mega event makes it researchable"},
+  {Kind::Technology, "Disease Cure",                 "the disease mega event makes it researchable"},
+  {Kind::Technology, "Xeno Medicine",                "the plague and disease mega events make the cures require it"},
+  {Kind::Technology, "Alliances",                    "alliances between empires need it"},
+  {Kind::Technology, "Large Scale Building",         "a mega event gives it to the weakest empire; AI research catches up on it"},
+  {Kind::Technology, "Medium Scale Building",        "AI research catches up on it when the player has it"},
+  {Kind::Technology, "Soil Enhancement",             "first terraforming level; AI research weighs it"},
+  {Kind::Technology, "Habitat Improvement",          "second terraforming level; AI research weighs it"},
+  {Kind::Technology, "Terraforming",                 "third terraforming level"},
+  {Kind::Technology, "GermWarfare",                  "the spore super ability grants it"},
+  {Kind::Technology, "Counter Espionage",            "the spy super ability grants it"},
+  {Kind::Technology, "SporeWeapons",                 "AI research of a spore empire pushes it"},
+  {Kind::Technology, "Trade",                        "AI research and ship design ask for it"},
+  {Kind::Technology, "Planetary Invasion",           "AI research weighs it"},
+  {Kind::Technology, "Diplomatic Relations",         "AI research weighs it"},
+  {Kind::Technology, "Mass Driver Theory",           "the AI's first weapon preference asks whether it may be researched"},
+  {Kind::Technology, "Missile Weapon Theory",        "the AI's first weapon preference asks whether it may be researched"},
+  {Kind::Technology, "Galactic Understanding",       "the AI trusts a player who knows it less"},
+
+  // Planet improvements, by internal name.
+  {Kind::Improvement, "InitialColony",             "every new colony starts with it; a good empire's upkeep relief"},
+  {Kind::Improvement, "CapitalCity",               "replaces the colony hub of the capital planet"},
+  {Kind::Improvement, "BasicStarport",             "clearing a surface keeps it; the AI builds it first"},
+  {Kind::Improvement, "ManufacturingCapital",      "flags the empire's manufacturing capital"},
+  {Kind::Improvement, "TechnologyCapital",         "flags the empire's technology capital"},
+  {Kind::Improvement, "EconomicCapital",           "flags the empire's economic capital"},
+  {Kind::Improvement, "PoliticalCapital",          "flags the empire's political capital"},
+  {Kind::Improvement, "CounterespionageCenter",    "keeps foreign spies off its planet"},
+  {Kind::Improvement, "SecretPoliceCenter",        "raises its planet's approval"},
+  {Kind::Improvement, "ReeducationCenter",         "protects its planet from defection"},
+  {Kind::Improvement, "SpinControlCenter",         "multiplies the empire's military might"},
+  {Kind::Improvement, "ArtificialSlaveCenter",     "multiplies its colony's production"},
+  {Kind::Improvement, "OrbitalFleetManager",       "a colony's fleet manager; the AI builds it"},
+  {Kind::Improvement, "OrbitalFleetCommandCenter", "raises the logistic limit of its planet's orbit"},
+  {Kind::Improvement, "HyperionShipyard",          "one of the special improvements of surface placement"},
+  {Kind::Improvement, "HyperionFleetManager",      "raises the logistic limit of every orbit of its owner"},
+  {Kind::Improvement, "EyesOfTheUniverse",         "wonder: widens its owner's sensor range"},
+  {Kind::Improvement, "OrbitalTerraformer",        "wonder: terraforms every world of its owner"},
+  {Kind::Improvement, "NoMercyInvasionCenter",     "wonder: makes its owner's invasion tactics cheaper"},
+  {Kind::Improvement, "MindControlCenter",         "wonder: helps its owner's planets defect to it"},
+  {Kind::Improvement, "GalacticPrivateer",         "wonder: protects its owner's freighters"},
+  {Kind::Improvement, "HallOfEmpathy",             "wonder: sways who the AI calls for help"},
+  {Kind::Improvement, "PropagandaMachine",         "wonder: multiplies its owner's starbase culture"},
+  {Kind::Improvement, "GravityAccelerators",       "wonder: speeds up its owner's ships"},
+  {Kind::Improvement, "OmegaDefenseSystem",        "strengthens ships orbiting its planet"},
+  {Kind::Improvement, "TempleofNeutrality",        "wonder: tourism from neutral empires"},
+  {Kind::Improvement, "TempleOfRighteousness",     "wonder: tourism from good empires"},
+  {Kind::Improvement, "TempleOfEvil",              "wonder: tourism from evil empires"},
+
+  // Ship designs, by class name.
+  {Kind::Design, "ColonyShip",  "every empire starts with one"},
+  {Kind::Design, "SurveyShip",  "every empire starts with one"},
+  {Kind::Design, "SpaceMiner",  "every empire starts with one"},
+  {Kind::Design, "Ranger",      "the lucky ranger and precursor ranger events create it"},
+  {Kind::Design, "SolarWing",   "precursor, vengeance and dominator events create it"},
+  {Kind::Design, "SpaceShark",  "an anomaly may wake one for the monster empire"},
+  {Kind::Design, "Constructor", "the debug key for a starbase creates it"},
+
+  // Ship parts the AI ship designer adds by name.
+  {Kind::Component, "ColonyModule",      "the AI designer's colony ships; transport capacity"},
+  {Kind::Component, "TroopsModule",      "the AI designer's troop ships; transport capacity"},
+  {Kind::Component, "AdvTroopsModule",   "the AI designer's troop ships; transport capacity"},
+  {Kind::Component, "TradeModuleLeft",   "the AI designer's freighters"},
+  {Kind::Component, "ConstructorModule", "the AI designer's constructors"},
+  {Kind::Component, "SpaceTruckModule",  "the AI designer's space trucks"},
+  {Kind::Component, "SporeModule",       "the AI designer's spore ships"},
+
+  // Ship styles an empire without a race configuration takes by its slot,
+  // and the menace empire's.
+  {Kind::ShipStyle, "Rovevu Rarevoza Style",       "default style of an empire without a race"},
+  {Kind::ShipStyle, "Vorkash Empire Style",        "default style of an empire without a race"},
+  {Kind::ShipStyle, "Selvani Resistance Style",    "default style of an empire without a race"},
+  {Kind::ShipStyle, "Orvanti Empire Style",        "default style of an empire without a race"},
+  {Kind::ShipStyle, "Quelari Confederation Style", "default style of an empire without a race"},
+  {Kind::ShipStyle, "Zyth Collective Style",       "default style of an empire without a race"},
+  {Kind::ShipStyle, "Dominion of Brakk Style",     "default style of an empire without a race"},
+  {Kind::ShipStyle, "Vulnith Legion Style",        "default style of an empire without a race"},
+  {Kind::ShipStyle, "Meskari Empire Style",        "default style of an empire without a race"},
+  {Kind::ShipStyle, "Aurelid Refuge Style",        "default style of an empire without a race"},
+  {Kind::ShipStyle, "Morvanes Style",              "the menace empire's ships"},
+
+  // Hand-made star systems.
+  {Kind::StarSystem, "CustomDefault", "home system of an empire that has none of its own"},
+
+  // Rovere Zavozuz issues.
+  {Kind::RZIssue, "NeutralZones", "the senate puts it to the vote now and then"},
+};
+// clang-format on
+
+const char* KindWord(Kind kind) {
+  switch (kind) {
+    case Kind::Technology:
+      return "technology";
+    case Kind::Improvement:
+      return "improvement";
+    case Kind::Design:
+      return "ship design";
+    case Kind::Component:
+      return "ship part";
+    case Kind::ShipStyle:
+      return "ship style";
+    case Kind::StarSystem:
+      return "star system";
+    case Kind::RZIssue:
+      return "Rovere Zavozuz issue";
+  }
+  return "record";
+}
+
+// Where a kind's records are read from: its main file (a mod's own main
+// file, in the mod's Data folder or else its root, stands in for the bundled
+// one) and then, with a mod, every file of the mod's folder for that kind.
+// The error lines name the main file as the messages of the other checks
+// do, relative to the folder it lies in.
+struct Source {
+  std::string main;
+  std::string shown;
+  std::vector<std::string> extra;
+};
+
+Source SourceOf(const datacheck::CheckContext& context, const char* file, const char* modFolder) {
+  Source s;
+  const std::string& mod = context.modFolder;
+  if (!mod.empty()) {
+    for (const char* sub : {"/Data/", "/"}) {
+      if (s.main.empty() && plat::FileExists(mod + sub + file)) {
+        s.main = mod + sub + file;
+        s.shown = std::string("mod ") + (sub[1] ? "Data/" : "") + file;
+      }
+    }
+    if (modFolder)
+      for (const std::string& name : plat::ListFolder(mod + "/Data/" + modFolder, "*.xml"))
+        s.extra.push_back(mod + "/Data/" + modFolder + "/" + name);
+  }
+  if (s.main.empty()) {
+    s.main = context.installFolder + "/Data/" + file;
+    s.shown = std::string("Data/") + file;
+  }
+  return s;
+}
+
+// Parses every file of a source in reading order and hands each document to
+// read. A file that cannot be parsed is the other checks' concern.
+template <typename Read>
+void ReadSource(const Source& source, Read read) {
+  std::vector<std::string> files{source.main};
+  files.insert(files.end(), source.extra.begin(), source.extra.end());
+  for (const std::string& path : files) {
+    pugi::xml_document doc;
+    if (ParseDataFile(path.c_str(), doc)) read(doc);
+  }
+}
+
+// The game's global registries filled for one pass, emptied again after it
+// so the next check starts from nothing.
+class LoadedData {
+ public:
+  explicit LoadedData(const datacheck::CheckContext& context)
+      : m_previous(g_pGalaxy), m_log(std::make_unique<datacheck::LogCapture>()) {
+    g_pGalaxy = &m_galaxy;
+
+    RegisterDefaultAbilityTags();
+    m_galaxy.GetOrCreateTech("Root");
+    m_techs = SourceOf(context, "TechTree.xml", "Techs");
+    ReadSource(m_techs, [](const pugi::xml_document& doc) { LoadTechnologies(doc.document_element()); });
+    m_galaxy.ResolveTechRequirements();
+
+    std::vector<std::string> problems;
+    m_galaxy.LoadShipDefinitions(context.modFolder.empty() ? nullptr : context.modFolder.c_str(), &problems);
+    m_parts = SourceOf(context, "QV2Types.xml", "ShipComponents");
+    m_designs = SourceOf(context, "QV2Ships.xml", "ShipDefs");
+    m_styles = Source{context.installFolder + "/Data/English/ShipStyles", "Data/English/ShipStyles", {}};
+
+    m_db = new CPlanetImpDatabase();
+    m_db->AddRef();
+    m_galaxy.SetPlanetImpDatabase(m_db);
+    m_improvements = SourceOf(context, "PlanetImprovements.xml", "PlanetImprovements");
+    bool append = false;
+    ReadSource(m_improvements, [&](const pugi::xml_document& doc) {
+      m_db->LoadFromXml(doc, append);
+      append = true;
+    });
+
+    ClearCustomStarSystems();
+    m_systems = SourceOf(context, "CustomPlanets.xml", "CustomPlanets");
+    ReadSource(m_systems, [](const pugi::xml_document& doc) { LoadCustomStarSystems(doc); });
+
+    m_issues = SourceOf(context, "RZIssues.xml", "RZIssues");
+    ReadSource(m_issues, [&](const pugi::xml_document& doc) {
+      for (pugi::xml_node item = doc.document_element().first_child(); item; item = item.next_sibling()) {
+        if (item.type() != pugi::node_element || item.attribute("NoParse")) continue;
+        XmlBucketReader reader;
+        item.traverse(reader);
+        m_galaxy.RZIssueFromBucket(reader.GetBucket());
+      }
+    });
+  }
+
+  ~LoadedData() {
+    ClearCustomStarSystems();
+    m_galaxy.SetPlanetImpDatabase(nullptr);
+    m_db->Release();
+    m_galaxy.ClearShipDefinitions();
+    m_galaxy.ClearTechs();
+    // What the readers logged is reported by the checks of each kind.
+    std::vector<std::string> dropped;
+    m_log->MoveLinesTo(dropped, "");
+    m_log.reset();
+    g_pGalaxy = m_previous;
+  }
+
+  LoadedData(const LoadedData&) = delete;
+  LoadedData& operator=(const LoadedData&) = delete;
+
+  // Empty when the name is found the way the rules look it up; else why not.
+  std::string Missing(const RuleName& rule) const {
+    const char* name = rule.name;
+    switch (rule.kind) {
+      case Kind::Technology:
+        // HasTechNamed does not see a disabled technology.
+        if (m_galaxy.FindTech(name)) return std::string();
+        return m_galaxy.FindTech(name, true) ? "is disabled" : "is missing";
+      case Kind::Improvement:
+        return m_db->FindRecord(name) ? std::string() : "is missing";
+      case Kind::Design:
+        // An obsolete design is never returned by a lookup.
+        if (m_galaxy.FindShipTypeByName(name, false)) return std::string();
+        return m_galaxy.FindShipTypeByName(name, true) ? "is obsolete" : "is missing";
+      case Kind::Component:
+        return FindComponentDef(name) ? std::string() : "is missing";
+      case Kind::ShipStyle:
+        return m_galaxy.FindShipStyle(name) ? std::string() : "is missing";
+      case Kind::StarSystem:
+        return FindCustomStarSystem(name) ? std::string() : "is missing";
+      case Kind::RZIssue:
+        return m_galaxy.FindRZIssueByName(name) ? std::string() : "is missing";
+    }
+    return "is missing";
+  }
+
+  const Source& SourceFor(Kind kind) const {
+    switch (kind) {
+      case Kind::Technology:
+        return m_techs;
+      case Kind::Improvement:
+        return m_improvements;
+      case Kind::Design:
+        return m_designs;
+      case Kind::Component:
+        return m_parts;
+      case Kind::ShipStyle:
+        return m_styles;
+      case Kind::StarSystem:
+        return m_systems;
+      case Kind::RZIssue:
+        return m_issues;
+    }
+    return m_techs;
+  }
+
+ private:
+  classGalaxy m_galaxy;
+  classGalaxy* m_previous;
+  std::unique_ptr<datacheck::LogCapture> m_log;
+  CPlanetImpDatabase* m_db = nullptr;
+  Source m_techs, m_parts, m_designs, m_styles, m_improvements, m_systems, m_issues;
+};
+
+datacheck::CheckResult CheckRuleNames(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  LoadedData data(context);
+  for (const RuleName& rule : kRuleNames) {
+    const std::string why = data.Missing(rule);
+    if (why.empty()) continue;
+    result.errors.push_back(data.SourceFor(rule.kind).shown + ": " + KindWord(rule.kind) + " '" + rule.name +
+                            "' " + why + ", but the game looks it up by name (" + rule.use + ")");
+  }
+  result.counts.push_back({"names the rules look up", static_cast<int>(std::size(kRuleNames))});
+  return result;
+}
+
+datacheck::DataCheckRegistrar s_register("rule names", &CheckRuleNames, datacheck::Scope::BaseAndMods);
+
+}  // namespace
