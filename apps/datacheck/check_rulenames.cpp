@@ -5,7 +5,9 @@
 // never fires, or gives up at run time. This check loads the data through
 // the game's own readers, the bundled set alone and then with each mod over
 // it (a mod may replace a record, and must keep these names), and asks each
-// reader for every name of the table below, with the lookup the rules use.
+// reader for every name of the table below, with the lookup the rules use;
+// the names the AI compares on technologies (category, branch, model) must
+// each be carried by an enabled technology.
 #include <iterator>
 #include <memory>
 #include <pugixml.hpp>
@@ -25,7 +27,18 @@
 
 namespace {
 
-enum class Kind { Technology, Improvement, Design, Component, ShipStyle, StarSystem, RZIssue };
+enum class Kind {
+  Technology,
+  TechCategory,  // a technology's Category, compared exactly
+  TechBranch,    // the element name a technology is read from
+  TechModel,     // a technology's Model, compared exactly
+  Improvement,
+  Design,
+  Component,
+  ShipStyle,
+  StarSystem,
+  RZIssue
+};
 
 struct RuleName {
   Kind kind;
@@ -66,6 +79,50 @@ const RuleName kRuleNames[] = {
   {Kind::Technology, "Mass Driver Theory",           "the AI's first weapon preference asks whether it may be researched"},
   {Kind::Technology, "Missile Weapon Theory",        "the AI's first weapon preference asks whether it may be researched"},
   {Kind::Technology, "Galactic Understanding",       "the AI trusts a player who knows it less"},
+
+  // What the AI's research compares on a technology: its category, its
+  // branch (the element it is read from) and its model. Each must be carried
+  // by at least one enabled technology, or the rule that weighs it never
+  // fires. "Communiations" is the spelling the rules compare.
+  {Kind::TechCategory, "Propulsion",               "AI research weighs it"},
+  {Kind::TechCategory, "Hull",                     "AI research and the AI's late catch-up weigh it"},
+  {Kind::TechCategory, "Government",               "AI research weighs it"},
+  {Kind::TechCategory, "Invasion",                 "AI research weighs it"},
+  {Kind::TechCategory, "Trade",                    "AI research weighs it"},
+  {Kind::TechCategory, "Diplomacy",                "AI research weighs it"},
+  {Kind::TechCategory, "Military",                 "AI research weighs it; its news reads as military research"},
+  {Kind::TechCategory, "Defenses",                 "its news reads as defence research"},
+  {Kind::TechCategory, "MD",                       "AI research follows the mass driver preference"},
+  {Kind::TechCategory, "Missile",                  "AI research follows the missile preference"},
+  {Kind::TechCategory, "Beam",                     "AI research follows the beam preference"},
+  {Kind::TechCategory, "Armor",                    "AI research follows the armour preference"},
+  {Kind::TechCategory, "PD",                       "AI research follows the point-defence preference"},
+  {Kind::TechCategory, "Shields",                  "AI research follows the shield preference"},
+  {Kind::TechCategory, "Communiations",            "AI research weighs the translator by it"},
+  {Kind::TechCategory, "Space Mining",             "AI research weighs it"},
+  {Kind::TechCategory, "Colonization",             "AI research weighs it"},
+  {Kind::TechCategory, "Biological Warfare",       "a spore empire's research pushes it"},
+  {Kind::TechCategory, "Biology",                  "AI research weighs it"},
+  {Kind::TechCategory, "Aquatic Terraforming",     "AI research weighs it"},
+  {Kind::TechCategory, "Toxic Terraforming",       "AI research weighs it"},
+  {Kind::TechCategory, "Barren Terraforming",      "AI research weighs it"},
+  {Kind::TechCategory, "Radioactive Terraforming", "AI research weighs it"},
+  {Kind::TechCategory, "Gravity Terraforming",     "AI research weighs it"},
+  {Kind::TechCategory, "Terraforming",             "AI research weighs it"},
+  {Kind::TechCategory, "Range",                    "AI research weighs it in large galaxies"},
+  {Kind::TechCategory, "Logistics",                "AI research weighs it"},
+  {Kind::TechCategory, "Economics",                "AI research weighs it"},
+  {Kind::TechCategory, "Miniaturization",          "AI research weighs it"},
+  {Kind::TechCategory, "Cure",                     "AI research weighs it"},
+  {Kind::TechCategory, "Starbase",                 "AI research sets starbase weapons apart"},
+  {Kind::TechBranch,   "Weapons",                  "AI research weighs the branch"},
+  {Kind::TechBranch,   "Defenses",                 "AI research weighs the branch"},
+  {Kind::TechBranch,   "Biology",                  "AI research weighs the branch"},
+  {Kind::TechBranch,   "Culture",                  "AI research weighs the branch"},
+  {Kind::TechBranch,   "Entertainment",            "AI research weighs the branch"},
+  {Kind::TechBranch,   "Industry",                 "AI research weighs the branch"},
+  {Kind::TechModel,    "UniversalTranslator",      "AI research favours the technology of this model"},
+  {Kind::TechModel,    "Diplomatic Relations",     "AI research favours the technology of this model"},
 
   // Planet improvements, by internal name.
   {Kind::Improvement, "InitialColony",             "every new colony starts with it; a good empire's upkeep relief"},
@@ -141,6 +198,12 @@ const char* KindWord(Kind kind) {
   switch (kind) {
     case Kind::Technology:
       return "technology";
+    case Kind::TechCategory:
+      return "technology category";
+    case Kind::TechBranch:
+      return "technology branch";
+    case Kind::TechModel:
+      return "technology model";
     case Kind::Improvement:
       return "improvement";
     case Kind::Design:
@@ -270,6 +333,12 @@ class LoadedData {
         // HasTechNamed does not see a disabled technology.
         if (m_galaxy.FindTech(name)) return std::string();
         return m_galaxy.FindTech(name, true) ? "is disabled" : "is missing";
+      case Kind::TechCategory:
+        return AnyTechnology([&](const classTech& t) { return t.m_Category == name; });
+      case Kind::TechBranch:
+        return AnyTechnology([&](const classTech& t) { return t.m_KindTag == name; });
+      case Kind::TechModel:
+        return AnyTechnology([&](const classTech& t) { return t.m_Model == name; });
       case Kind::Improvement:
         return m_db->FindRecord(name) ? std::string() : "is missing";
       case Kind::Design:
@@ -288,9 +357,23 @@ class LoadedData {
     return "is missing";
   }
 
+  // Empty when an enabled technology matches. One an event must first make
+  // researchable (the cures) counts too: the rules weigh it from then on.
+  template <typename Match>
+  std::string AnyTechnology(Match match) const {
+    for (LONG i = 0; i < m_galaxy.GetTechCount(); ++i) {
+      const classTech* tech = m_galaxy.GetTech(i);
+      if (tech && match(*tech)) return std::string();
+    }
+    return "is on no technology";
+  }
+
   const Source& SourceFor(Kind kind) const {
     switch (kind) {
       case Kind::Technology:
+      case Kind::TechCategory:
+      case Kind::TechBranch:
+      case Kind::TechModel:
         return m_techs;
       case Kind::Improvement:
         return m_improvements;

@@ -7,4 +7,6 @@ list(APPEND QV_CROSSREF_CASES
   "rulename_component|Data/QV2Types.xml|<Module Name=\"AdvTroopsModule\">|<Module Name=\"HeavyTroopsModule\">|Data/QV2Types.xml|ship part 'AdvTroopsModule'|looks it up by name"
   "rulename_ship_style|Data/English/ShipStyles/Morvanes.xml|<ShipStyle Name=\"Morvanes Style\">|<ShipStyle Name=\"Swarm Style\">|Data/English/ShipStyles|ship style 'Morvanes Style'|looks it up by name"
   "rulename_star_system|Data/CustomPlanets.xml|<StarSystem Name=\"CustomDefault\">|<StarSystem Name=\"Fallback\">|Data/CustomPlanets.xml|star system 'CustomDefault'|looks it up by name"
-  "rulename_rz_issue|Data/RZIssues.xml|<InternalName>NeutralZones<|<InternalName>BufferZones<|Data/RZIssues.xml|Rovere Zavozuz issue 'NeutralZones'|looks it up by name")
+  "rulename_rz_issue|Data/RZIssues.xml|<InternalName>NeutralZones<|<InternalName>BufferZones<|Data/RZIssues.xml|Rovere Zavozuz issue 'NeutralZones'|looks it up by name"
+  "rulename_tech_category|Data/TechTree.xml|<Category>Communiations<|<Category>Communications<|Data/TechTree.xml|technology category 'Communiations'|is on no technology"
+  "rulename_tech_model|Data/TechTree.xml|<Model>UniversalTranslator<|<Model>Tech_Culture<|Data/TechTree.xml|technology model 'UniversalTranslator'")
