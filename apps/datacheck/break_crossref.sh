@@ -4,7 +4,8 @@
 # the record).
 #   break_crossref.sh DATACHECK GAMEDATA WORKDIR FILE FROM TO EXPECT...
 # FILE is relative to GAMEDATA; the first line holding FROM gets it replaced
-# by TO (plain text, no patterns).
+# by TO (plain text, no patterns). FROM "@copy" instead creates FILE as a copy
+# of the file TO.
 set -eu
 datacheck=$1 gamedata=$2 work=$3 file=$4 from=$5 to=$6
 shift 6
@@ -17,15 +18,19 @@ rm -rf "$work"
 mkdir -p "$work/home"
 cp -R "$gamedata" "$work/gamedata"
 target="$work/gamedata/$file"
-if ! grep -qF -- "$from" "$target"; then
-  echo "break_crossref: '$from' not found in $file; the case needs updating" >&2
-  exit 2
+if [ "$from" = "@copy" ]; then
+  cp "$work/gamedata/$to" "$target"
+else
+  if ! grep -qF -- "$from" "$target"; then
+    echo "break_crossref: '$from' not found in $file; the case needs updating" >&2
+    exit 2
+  fi
+  # awk with index() replaces plain text, so names need no escaping.
+  awk -v from="$from" -v to="$to" '
+    !done && (i = index($0, from)) { $0 = substr($0, 1, i - 1) to substr($0, i + length(from)); done = 1 }
+    { print }' "$target" > "$target.new"
+  mv "$target.new" "$target"
 fi
-# awk with index() replaces plain text, so names need no escaping.
-awk -v from="$from" -v to="$to" '
-  !done && (i = index($0, from)) { $0 = substr($0, 1, i - 1) to substr($0, i + length(from)); done = 1 }
-  { print }' "$target" > "$target.new"
-mv "$target.new" "$target"
 
 status=0
 QV2_INSTALL_DIR="$work/gamedata" QV2_USER_DIR="$work/home/data" QV2_CONFIG_DIR="$work/home/config" \

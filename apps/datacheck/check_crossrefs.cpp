@@ -38,11 +38,6 @@ struct DataFile {
   pugi::xml_document doc;
 };
 
-struct Folders {
-  std::string data;  // "<install>/Data/"
-  std::string mod;   // "<mod>/" or empty
-};
-
 class Files {
  public:
   explicit Files(std::vector<std::string>& errors) : m_errors(errors) {}
@@ -65,6 +60,10 @@ class Files {
     return &file;
   }
 
+  const DataFile* Load(const datacheck::DataFileRef& ref, bool required) {
+    return Load(ref.path, ref.shown, required);
+  }
+
   // Every *.xml of a folder, in the order the loader reads them.
   std::vector<const DataFile*> LoadFolder(const std::string& folder, const std::string& shown) {
     std::vector<const DataFile*> out;
@@ -73,25 +72,20 @@ class Files {
     return out;
   }
 
+  // A kind's main file, then the mod's files of the kind, in reading order.
+  // A missing main file leaves a null first entry.
+  std::vector<const DataFile*> LoadKind(const datacheck::CheckContext& context, const std::string& main,
+                                        const std::string& modFolder, bool required) {
+    std::vector<const DataFile*> out{Load(datacheck::MainDataFile(context, main), required)};
+    for (const datacheck::DataFileRef& ref : datacheck::ModKindFiles(context, modFolder))
+      if (const DataFile* f = Load(ref, false)) out.push_back(f);
+    return out;
+  }
+
  private:
   std::vector<std::string>& m_errors;
   std::vector<std::unique_ptr<DataFile>> m_files;
 };
-
-// The main file of a kind: the mod's when it has one (its Data folder first,
-// then its root), else the data folder's. The ship files alone may come
-// from the English folder too, as the ship loader looks there first.
-const DataFile* LoadMain(Files& files, const Folders& f, const std::string& name, bool required,
-                         bool englishFirst = false) {
-  if (!f.mod.empty()) {
-    if (plat::FileExists(f.mod + "Data/" + name))
-      return files.Load(f.mod + "Data/" + name, "mod Data/" + name, true);
-    if (plat::FileExists(f.mod + name)) return files.Load(f.mod + name, "mod " + name, true);
-  }
-  if (englishFirst && plat::FileExists(f.data + "English/" + name))
-    return files.Load(f.data + "English/" + name, "Data/English/" + name, required);
-  return files.Load(f.data + name, "Data/" + name, required);
-}
 
 std::string Trim(const char* text) {
   std::string s = text ? text : "";
@@ -187,19 +181,12 @@ struct Names {
 datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   std::vector<std::string>& errors = result.errors;
-  Folders f;
-  f.data = context.installFolder + "/Data/";
-  if (!context.modFolder.empty()) f.mod = context.modFolder + "/";
   Files files(errors);
   Names names;
   int references = 0;
 
   // Technologies: the tree, then the mod's technology files.
-  std::vector<const DataFile*> techFiles;
-  techFiles.push_back(files.Load(f.data + "TechTree.xml", "Data/TechTree.xml", true));
-  if (!f.mod.empty())
-    for (const DataFile* file : files.LoadFolder(f.mod + "Data/Techs", "mod Data/Techs"))
-      techFiles.push_back(file);
+  const std::vector<const DataFile*> techFiles = files.LoadKind(context, "TechTree.xml", "Techs", true);
   names.techs.insert("Root");  // the loader creates it before the tree
   std::map<std::string, std::vector<std::string>> techEdges;
   std::map<std::string, std::string> techFile;
@@ -235,21 +222,13 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
   ReportCycles(techEdges, techFile, "technology", "requires", errors);
 
   // Ship parts, predefined ships and templates, in the loader's order.
-  std::vector<const DataFile*> partFiles;
-  std::vector<const DataFile*> designFiles;
-  partFiles.push_back(LoadMain(files, f, "QV2Types.xml", true, true));
-  if (!f.mod.empty())
-    for (const DataFile* file : files.LoadFolder(f.mod + "Data/ShipComponents", "mod Data/ShipComponents"))
-      partFiles.push_back(file);
-  designFiles.push_back(LoadMain(files, f, "QV2Ships.xml", true, true));
-  if (!f.mod.empty())
-    for (const DataFile* file : files.LoadFolder(f.mod + "Data/ShipDefs", "mod Data/ShipDefs"))
-      designFiles.push_back(file);
-  for (const DataFile* file : files.LoadFolder(f.data + "ShipTemplates", "Data/ShipTemplates"))
+  std::vector<const DataFile*> partFiles = files.LoadKind(context, "QV2Types.xml", "ShipComponents", true);
+  std::vector<const DataFile*> designFiles = files.LoadKind(context, "QV2Ships.xml", "ShipDefs", true);
+  for (const DataFile* file :
+       files.LoadFolder(context.installFolder + "/Data/ShipTemplates", "Data/ShipTemplates"))
     designFiles.push_back(file);
-  if (!f.mod.empty())
-    for (const DataFile* file : files.LoadFolder(f.mod + "Data/ShipTemplates", "mod Data/ShipTemplates"))
-      designFiles.push_back(file);
+  for (const datacheck::DataFileRef& ref : datacheck::ModKindFiles(context, "ShipTemplates"))
+    if (const DataFile* file = files.Load(ref, false)) designFiles.push_back(file);
   for (const std::vector<const DataFile*>* list : {&partFiles, &designFiles}) {
     for (const DataFile* file : *list) {
       ForEachRecord(file, [&](const pugi::xml_node& def) {
@@ -292,10 +271,9 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
 
   // Ship styles and their AI slots.
   std::vector<const DataFile*> styleFiles =
-      files.LoadFolder(f.data + "English/ShipStyles", "Data/English/ShipStyles");
-  if (!f.mod.empty())
-    for (const DataFile* file : files.LoadFolder(f.mod + "Data/ShipStyles", "mod Data/ShipStyles"))
-      styleFiles.push_back(file);
+      files.LoadFolder(context.installFolder + "/Data/English/ShipStyles", "Data/English/ShipStyles");
+  for (const datacheck::DataFileRef& ref : datacheck::ModKindFiles(context, "ShipStyles"))
+    if (const DataFile* file = files.Load(ref, false)) styleFiles.push_back(file);
   for (const DataFile* file : styleFiles) {
     ForEachRecord(file, [&](const pugi::xml_node& style) {
       const std::string name = RecordName(style);
@@ -314,11 +292,11 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
   }
 
   // Political parties are numbered in file order.
-  ForEachRecord(LoadMain(files, f, "PoliticalParties.xml", true),
-                [&](const pugi::xml_node&) { ++names.parties; });
+  for (const DataFile* file : files.LoadKind(context, "PoliticalParties.xml", "PoliticalParties", true))
+    ForEachRecord(file, [&](const pugi::xml_node&) { ++names.parties; });
 
   // Races: ship style, party and starting technologies.
-  const DataFile* races = LoadMain(files, f, "RaceConfig.xml", true);
+  const DataFile* races = files.Load(datacheck::MainDataFile(context, "RaceConfig.xml"), true);
   ForEachRecord(races, [&](const pugi::xml_node& race) {
     const std::string name = RecordName(race);
     const std::string style = ChildText(race, "ShipStyle");
@@ -340,34 +318,39 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
   });
 
   // Planet improvements: technology requirement and upgrade chain.
-  const DataFile* imps = LoadMain(files, f, "PlanetImprovements.xml", false);
+  const std::vector<const DataFile*> impFiles =
+      files.LoadKind(context, "PlanetImprovements.xml", "PlanetImprovements", false);
   std::map<std::string, std::vector<std::string>> upgradeEdges;
   std::map<std::string, std::string> impFile;
   std::map<std::string, std::string> impType;  // name -> kind letter
-  ForEachRecord(imps, [&](const pugi::xml_node& imp) {
-    const std::string name = RecordName(imp);
-    if (name.empty()) return;
-    impFile[name] = imps->shown;
-    upgradeEdges[name];
-    // The kind is the first letter of S_Type, either case.
-    const std::string type = ChildText(imp, "S_Type");
-    impType[name] =
-        type.empty() ? std::string("N")
-                     : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(type[0]))));
-  });
-  ForEachRecord(imps, [&](const pugi::xml_node& imp) {
-    const std::string name = RecordName(imp);
-    if (name.empty()) return;
-    requireTech(imps, "improvement", name, ChildText(imp, "S_TechRequirement"));
-    const std::string target = ChildText(imp, "S_UpgradeTarget");
-    if (target.empty()) return;
-    ++references;
-    if (!upgradeEdges.count(target))
-      errors.push_back(imps->shown + ": improvement " + Quote(name) + " upgrades unknown improvement " +
-                       Quote(target));
-    else
-      upgradeEdges[name].push_back(target);
-  });
+  for (const DataFile* imps : impFiles) {
+    ForEachRecord(imps, [&](const pugi::xml_node& imp) {
+      const std::string name = RecordName(imp);
+      if (name.empty()) return;
+      impFile[name] = imps->shown;
+      upgradeEdges[name].clear();  // a mod record replaces the improvement
+      // The kind is the first letter of S_Type, either case.
+      const std::string type = ChildText(imp, "S_Type");
+      impType[name] =
+          type.empty() ? std::string("N")
+                       : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(type[0]))));
+    });
+  }
+  for (const DataFile* imps : impFiles) {
+    ForEachRecord(imps, [&](const pugi::xml_node& imp) {
+      const std::string name = RecordName(imp);
+      if (name.empty()) return;
+      requireTech(imps, "improvement", name, ChildText(imp, "S_TechRequirement"));
+      const std::string target = ChildText(imp, "S_UpgradeTarget");
+      if (target.empty()) return;
+      ++references;
+      if (!upgradeEdges.count(target))
+        errors.push_back(imps->shown + ": improvement " + Quote(name) + " upgrades unknown improvement " +
+                         Quote(target));
+      else
+        upgradeEdges[name].push_back(target);
+    });
+  }
   ReportCycles(upgradeEdges, impFile, "improvement", "upgrades", errors);
 
   // A part's alternative cost applies while its owner holds the galaxy's one
@@ -396,47 +379,52 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
   }
 
   // Invasion tactics name the technology that unlocks them.
-  const DataFile* tactics = LoadMain(files, f, "InvTactics.xml", false);
-  ForEachRecord(tactics, [&](const pugi::xml_node& tactic) {
-    for (pugi::xml_node t = tactic.child("Tech_Requirement"); t; t = t.next_sibling("Tech_Requirement"))
-      requireTech(tactics, "invasion tactic", RecordName(tactic), Trim(t.text().get()));
-  });
+  for (const DataFile* tactics : files.LoadKind(context, "InvTactics.xml", "Invasions", false)) {
+    ForEachRecord(tactics, [&](const pugi::xml_node& tactic) {
+      for (pugi::xml_node t = tactic.child("Tech_Requirement"); t; t = t.next_sibling("Tech_Requirement"))
+        requireTech(tactics, "invasion tactic", RecordName(tactic), Trim(t.text().get()));
+    });
+  }
 
   // Senate issues. The law an issue passes is kept under the issue's table
   // position, and the rules read each law by its attribute number, so an issue
   // that passes law N must sit at position N (else its law would be reported
   // and expire under another issue's name). Declarations without force may
-  // sit anywhere.
-  const DataFile* issues = LoadMain(files, f, "RZIssues.xml", true);
+  // sit anywhere. An issue keeps the position of the first record of its
+  // name: a mod's record of that name replaces it in place.
+  const std::vector<const DataFile*> issueFiles = files.LoadKind(context, "RZIssues.xml", "RZIssues", true);
+  std::map<std::string, long> positionOf;
   std::map<long, std::string> seatHolder;  // position -> issue name
-  long position = 0;
-  ForEachRecord(issues, [&](const pugi::xml_node& issue) {
-    const std::string name = RecordName(issue);
-    const std::string text = ChildText(issue, "Attribute");
-    char* end = nullptr;
-    const long attribute = std::strtol(text.c_str(), &end, 10);
-    ++references;
-    if (text.empty() || *end) {
-      errors.push_back(issues->shown + ": issue " + Quote(name) + " has no numeric Attribute");
-    } else if (kSenateLaws.count(attribute)) {
-      if (attribute != position)
-        errors.push_back(issues->shown + ": issue " + Quote(name) + " passes law " +
-                         std::to_string(attribute) + " but sits at position " + std::to_string(position) +
-                         "; it must be issue number " + std::to_string(attribute));
-      else
-        seatHolder[position] = name;
-    } else if (!kSenateDeclarations.count(attribute)) {
-      errors.push_back(issues->shown + ": issue " + Quote(name) + " has attribute " +
-                       std::to_string(attribute) +
-                       ", which is neither a law the senate's rules know nor a declaration");
-    }
-    ++position;
-  });
-  if (issues) {
+  for (const DataFile* issues : issueFiles) {
+    ForEachRecord(issues, [&](const pugi::xml_node& issue) {
+      const std::string name = RecordName(issue);
+      const long position = positionOf.emplace(name, static_cast<long>(positionOf.size())).first->second;
+      if (seatHolder.count(position) && seatHolder[position] == name) seatHolder.erase(position);
+      const std::string text = ChildText(issue, "Attribute");
+      char* end = nullptr;
+      const long attribute = std::strtol(text.c_str(), &end, 10);
+      ++references;
+      if (text.empty() || *end) {
+        errors.push_back(issues->shown + ": issue " + Quote(name) + " has no numeric Attribute");
+      } else if (kSenateLaws.count(attribute)) {
+        if (attribute != position)
+          errors.push_back(issues->shown + ": issue " + Quote(name) + " passes law " +
+                           std::to_string(attribute) + " but sits at position " + std::to_string(position) +
+                           "; it must be issue number " + std::to_string(attribute));
+        else
+          seatHolder[position] = name;
+      } else if (!kSenateDeclarations.count(attribute)) {
+        errors.push_back(issues->shown + ": issue " + Quote(name) + " has attribute " +
+                         std::to_string(attribute) +
+                         ", which is neither a law the senate's rules know nor a declaration");
+      }
+    });
+  }
+  if (issueFiles[0]) {
     for (long law : kSenateLaws)
       if (!seatHolder.count(law))
-        errors.push_back(issues->shown + ": no issue passes law " + std::to_string(law) + " at position " +
-                         std::to_string(law));
+        errors.push_back(issueFiles[0]->shown + ": no issue passes law " + std::to_string(law) +
+                         " at position " + std::to_string(law));
   }
 
   result.counts.push_back({"references followed", references});

@@ -35,7 +35,7 @@ class ScratchGalaxy {
 };
 
 std::string DataFile(const datacheck::CheckContext& context, const char* name) {
-  return context.installFolder + "/Data/" + name;
+  return datacheck::MainDataFile(context, name).path;
 }
 
 datacheck::CheckResult CheckTechTree(const datacheck::CheckContext& context) {

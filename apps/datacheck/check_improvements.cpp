@@ -1,7 +1,8 @@
 // Data checks of the planet improvements, the hand-made star systems and the
 // invasion tactics: each file goes through the game's own reader, every
 // technology an improvement or a tactic names must exist in the technology
-// tree, and every improvement the rules look up by name must be there.
+// tree. (The improvements the rules look up by name are the rule-names
+// check's.)
 
 #include <pugixml.hpp>
 #include <set>
@@ -22,28 +23,15 @@
 
 namespace {
 
-// Improvements the game rules look up by their internal names.
-const char* const kNamedImprovements[] = {"InitialColony",         "CapitalCity",
-                                          "BasicStarport",         "CounterespionageCenter",
-                                          "SecretPoliceCenter",    "ReeducationCenter",
-                                          "SpinControlCenter",     "ArtificialSlaveCenter",
-                                          "OrbitalFleetManager",   "OrbitalFleetCommandCenter",
-                                          "HyperionShipyard",      "HyperionFleetManager",
-                                          "EyesOfTheUniverse",     "OrbitalTerraformer",
-                                          "NoMercyInvasionCenter", "MindControlCenter",
-                                          "GalacticPrivateer",     "HallOfEmpathy",
-                                          "PropagandaMachine",     "GravityAccelerators",
-                                          "OmegaDefenseSystem"};
-
 // A fresh galaxy holding the technology tree, installed as g_pGalaxy.
 class TechGalaxy {
  public:
-  explicit TechGalaxy(const std::string& installFolder) : m_old(g_pGalaxy) {
+  explicit TechGalaxy(const datacheck::CheckContext& context) : m_old(g_pGalaxy) {
     g_pGalaxy = &m_galaxy;
     RegisterDefaultAbilityTags();
     m_galaxy.GetOrCreateTech("Root");
     pugi::xml_document doc;
-    if (ParseDataFile((installFolder + "/Data/TechTree.xml").c_str(), doc)) {
+    if (ParseDataFile(datacheck::MainDataFile(context, "TechTree.xml").path.c_str(), doc)) {
       LoadTechnologies(doc.child("Technologies"));
       m_galaxy.ResolveTechRequirements();
     }
@@ -61,14 +49,13 @@ class TechGalaxy {
 
 datacheck::CheckResult CheckImprovements(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  const std::string path = context.installFolder + "/Data/PlanetImprovements.xml";
-  const std::string textPath = context.installFolder + "/Data/English/PlanetImprovements.xml";
+  const std::string path = datacheck::MainDataFile(context, "PlanetImprovements.xml").path;
   datacheck::LogCapture log;
-  TechGalaxy galaxy(context.installFolder);
+  TechGalaxy galaxy(context);
   CPlanetImpDatabase* db = new CPlanetImpDatabase();
   db->AddRef();
   galaxy.Get().SetPlanetImpDatabase(db);
-  pugi::xml_document doc, texts;
+  pugi::xml_document doc;
   if (datacheck::ParseXml(path, doc, result)) {
     const int elements = db->LoadFromXml(doc, false);
     if (elements != db->GetRecordCount())
@@ -88,19 +75,6 @@ datacheck::CheckResult CheckImprovements(const datacheck::CheckContext& context)
       if (!target.empty() && db->FindRecord(target.c_str()) == nullptr)
         result.errors.push_back(path + ": " + name + " upgrades the unknown improvement \"" + target + "\"");
     }
-    for (const char* name : kNamedImprovements)
-      if (db->FindRecord(name) == nullptr)
-        result.errors.push_back(path + ": no improvement named \"" + name + "\"");
-    if (datacheck::ParseXml(textPath, texts, result)) {
-      pugi::xml_node list = texts.child("PlanetImprovements");
-      for (pugi::xml_node item = list.child("Improvement"); item; item = item.next_sibling("Improvement")) {
-        const char* name = item.child_value("S_InternalName");
-        if (db->FindRecord(name) == nullptr)
-          result.errors.push_back(textPath + ": texts for the unknown improvement \"" + std::string(name) +
-                                  "\"");
-      }
-      db->LoadTextOverrides(texts);
-    }
     result.counts.push_back({"improvements", static_cast<int>(db->GetRecordCount())});
     result.counts.push_back({"trade goods", static_cast<int>(db->GetTradeGoodIds().size())});
   }
@@ -111,14 +85,12 @@ datacheck::CheckResult CheckImprovements(const datacheck::CheckContext& context)
 
 datacheck::CheckResult CheckCustomSystems(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  const std::string path = context.installFolder + "/Data/CustomPlanets.xml";
-  const std::string textPath = context.installFolder + "/Data/English/CustomPlanets.xml";
+  const std::string path = datacheck::MainDataFile(context, "CustomPlanets.xml").path;
   datacheck::LogCapture log;
   ClearCustomStarSystems();
-  pugi::xml_document doc, texts;
+  pugi::xml_document doc;
   if (datacheck::ParseXml(path, doc, result)) {
     LoadCustomStarSystems(doc);
-    if (datacheck::ParseXml(textPath, texts, result)) LoadCustomStarSystemTexts(texts);
     int planets = 0, fields = 0;
     for (int i = 0; i < GetCustomStarSystemCount(); ++i) {
       planets += GetCustomStarSystem(i)->GetPlanetCount();
@@ -135,9 +107,9 @@ datacheck::CheckResult CheckCustomSystems(const datacheck::CheckContext& context
 
 datacheck::CheckResult CheckInvasionTactics(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  const std::string path = context.installFolder + "/Data/InvTactics.xml";
+  const std::string path = datacheck::MainDataFile(context, "InvTactics.xml").path;
   datacheck::LogCapture log;
-  TechGalaxy galaxy(context.installFolder);
+  TechGalaxy galaxy(context);
   pugi::xml_document doc;
   if (datacheck::ParseXml(path, doc, result)) {
     int count = 0;

@@ -64,7 +64,8 @@ void Report(const std::vector<ModRecord>& records, const std::set<std::string>& 
 datacheck::CheckResult CheckModContents(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   const std::string& mod = context.modFolder;
-  const std::string data = context.installFolder + "/Data/";
+  datacheck::CheckContext bundled = context;  // the install folder alone
+  bundled.modFolder.clear();
 
   std::string name;
   std::string description;
@@ -80,7 +81,8 @@ datacheck::CheckResult CheckModContents(const datacheck::CheckContext& context) 
   RegisterDefaultAbilityTags();
   galaxy.GetOrCreateTech("Root");
   pugi::xml_document tree;
-  if (ParseDataFile((data + "TechTree.xml").c_str(), tree)) LoadTechnologies(tree.document_element());
+  if (ParseDataFile(datacheck::MainDataFile(bundled, "TechTree.xml").path.c_str(), tree))
+    LoadTechnologies(tree.document_element());
   std::set<std::string> bundledTechs;
   for (LONG i = 0; i < galaxy.GetTechCount(); ++i)
     if (const classTech* t = galaxy.GetTech(i, true)) bundledTechs.insert(t->m_ID);

@@ -220,11 +220,9 @@ const char* KindWord(Kind kind) {
   return "record";
 }
 
-// Where a kind's records are read from: its main file (a mod's own main
-// file, in the mod's Data folder or else its root, stands in for the bundled
-// one) and then, with a mod, every file of the mod's folder for that kind.
-// The error lines name the main file as the messages of the other checks
-// do, relative to the folder it lies in.
+// Where a kind's records are read from: its main file as the loader picks
+// it, then, with a mod, every file of the mod's folder for that kind. The
+// error lines name the main file.
 struct Source {
   std::string main;
   std::string shown;
@@ -232,23 +230,11 @@ struct Source {
 };
 
 Source SourceOf(const datacheck::CheckContext& context, const char* file, const char* modFolder) {
-  Source s;
-  const std::string& mod = context.modFolder;
-  if (!mod.empty()) {
-    for (const char* sub : {"/Data/", "/"}) {
-      if (s.main.empty() && plat::FileExists(mod + sub + file)) {
-        s.main = mod + sub + file;
-        s.shown = std::string("mod ") + (sub[1] ? "Data/" : "") + file;
-      }
-    }
-    if (modFolder)
-      for (const std::string& name : plat::ListFolder(mod + "/Data/" + modFolder, "*.xml"))
-        s.extra.push_back(mod + "/Data/" + modFolder + "/" + name);
-  }
-  if (s.main.empty()) {
-    s.main = context.installFolder + "/Data/" + file;
-    s.shown = std::string("Data/") + file;
-  }
+  const datacheck::DataFileRef main = datacheck::MainDataFile(context, file);
+  Source s{main.path, main.shown, {}};
+  if (modFolder)
+    for (const datacheck::DataFileRef& ref : datacheck::ModKindFiles(context, modFolder))
+      s.extra.push_back(ref.path);
   return s;
 }
 

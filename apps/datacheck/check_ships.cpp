@@ -24,8 +24,8 @@ int CountDesigns(const classShipTypes* design) {
 }
 
 // Technology names are checked against the tree the game itself loads.
-void LoadTechTree(const std::string& installFolder, std::vector<std::string>& errors) {
-  const std::string path = installFolder + "/Data/TechTree.xml";
+void LoadTechTree(const datacheck::CheckContext& context, std::vector<std::string>& errors) {
+  const std::string path = datacheck::MainDataFile(context, "TechTree.xml").path;
   std::string bytes;
   pugi::xml_document doc;
   if (!plat::ReadWholeFile(path, bytes) ||
@@ -85,7 +85,7 @@ datacheck::CheckResult CheckShips(const datacheck::CheckContext& context) {
   classGalaxy* previous = g_pGalaxy;
   g_pGalaxy = &galaxy;
 
-  LoadTechTree(context.installFolder, result.errors);
+  LoadTechTree(context, result.errors);
   galaxy.LoadShipDefinitions(nullptr, &result.errors);
   CheckDefinitions(result.errors);
   CheckCapacity(galaxy.GetFirstShipType(), result.errors);

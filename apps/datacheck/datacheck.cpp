@@ -90,6 +90,29 @@ void LogCapture::MoveLinesTo(std::vector<std::string>& errors, const std::string
   plat::DeleteFile(m_path);
 }
 
+DataFileRef MainDataFile(const CheckContext& context, const std::string& name) {
+  const std::string data = context.installFolder + "/Data/";
+  DataFileRef found{data + name, "Data/" + name, false};
+  auto consider = [&](const std::string& folder, const std::string& shown, bool fromMod) {
+    if (plat::FileExists(folder + name)) found = {folder + name, shown + name, fromMod};
+  };
+  consider(data + "English/", "Data/English/", false);
+  if (!context.modFolder.empty()) {
+    consider(context.modFolder + "/", "mod ", true);
+    consider(context.modFolder + "/Data/", "mod Data/", true);
+  }
+  return found;
+}
+
+std::vector<DataFileRef> ModKindFiles(const CheckContext& context, const std::string& folder) {
+  std::vector<DataFileRef> out;
+  if (context.modFolder.empty()) return out;
+  const std::string dir = context.modFolder + "/Data/" + folder;
+  for (const std::string& name : plat::ListFolder(dir, "*.xml"))
+    out.push_back({dir + "/" + name, "mod Data/" + folder + "/" + name, true});
+  return out;
+}
+
 bool ParseXml(const std::string& path, pugi::xml_document& doc, CheckResult& result) {
   if (!plat::FileExists(path)) {
     result.errors.push_back(path + ": missing");

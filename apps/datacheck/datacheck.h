@@ -77,6 +77,26 @@ class LogCapture {
   std::string m_path;
 };
 
+// A data file as the loader finds it, with the name the messages print:
+// "Data/...", "Data/English/...", "mod ..." or "mod Data/...", relative to
+// its folder so a copy of the data reports the same names.
+struct DataFileRef {
+  std::string path;
+  std::string shown;
+  bool fromMod = false;
+};
+
+// A kind's main file ("TechTree.xml"...) as the loader picks it: the last
+// that exists of <install>/Data, <install>/Data/English, the mod folder and
+// the mod's Data folder (a later folder wins, so the English folder's file
+// replaces the data folder's). When none exists, the data folder's path, so
+// the caller reports it missing.
+DataFileRef MainDataFile(const CheckContext& context, const std::string& name);
+
+// The mod's own files of a kind that add to its main file: every *.xml of
+// <mod>/Data/<folder>, in reading order; none without a mod.
+std::vector<DataFileRef> ModKindFiles(const CheckContext& context, const std::string& folder);
+
 // Parses a data file as XML; a missing or unreadable file is an error of the
 // check, naming the file.
 bool ParseXml(const std::string& path, pugi::xml_document& doc, CheckResult& result);

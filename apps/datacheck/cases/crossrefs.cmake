@@ -16,5 +16,6 @@ list(APPEND QV_CROSSREF_CASES
   "altcost_wrong_kind|Data/QV2Types.xml|<AltCostPrereq>GA:GravityAccelerators<|<AltCostPrereq>TG:GravityAccelerators<|Data/QV2Types.xml|'GravityAccelerators'|not a trade good"
   "altcost_prefix|Data/QV2Types.xml|<AltCostPrereq>GA:GravityAccelerators<|<AltCostPrereq>XX:GravityAccelerators<|Data/QV2Types.xml|'XX:GravityAccelerators'|never applies"
   "senate_law_seat|Data/RZIssues.xml|<Attribute>3<|<Attribute>4<|Data/RZIssues.xml|'WarTax'|passes law 4|position 3"
+  "english_copy_hides_main|Data/English/RZIssues.xml|@copy|Data/RZIssues.xml|Data/English/RZIssues.xml|hides Data/RZIssues.xml"
   "mod_design_component|Mods/Sample/Data/ShipDefs/Prospector.xml|<Component>DeepCoreScoop<|<Component>LostScoop<|mod Data/ShipDefs/Prospector.xml|'Prospector'|'LostScoop'"
   "mod_tech_requirement|Mods/Sample/Data/Techs/ProspectorTechs.xml|<Requires>Orbital Mining<|<Requires>Lost Mining<|mod Data/Techs/ProspectorTechs.xml|'Deep Core Drilling'|'Lost Mining'")
