@@ -92,14 +92,14 @@ void LogCapture::MoveLinesTo(std::vector<std::string>& errors, const std::string
 
 DataFileRef MainDataFile(const CheckContext& context, const std::string& name) {
   const std::string data = context.installFolder + "/Data/";
-  DataFileRef found{data + name, "Data/" + name, false};
-  auto consider = [&](const std::string& folder, const std::string& shown, bool fromMod) {
-    if (plat::FileExists(folder + name)) found = {folder + name, shown + name, fromMod};
+  DataFileRef found{data + name, "Data/" + name};
+  auto consider = [&](const std::string& folder, const std::string& shown) {
+    if (plat::FileExists(folder + name)) found = {folder + name, shown + name};
   };
-  consider(data + "English/", "Data/English/", false);
+  consider(data + "English/", "Data/English/");
   if (!context.modFolder.empty()) {
-    consider(context.modFolder + "/", "mod ", true);
-    consider(context.modFolder + "/Data/", "mod Data/", true);
+    consider(context.modFolder + "/", "mod ");
+    consider(context.modFolder + "/Data/", "mod Data/");
   }
   return found;
 }
@@ -109,7 +109,7 @@ std::vector<DataFileRef> ModKindFiles(const CheckContext& context, const std::st
   if (context.modFolder.empty()) return out;
   const std::string dir = context.modFolder + "/Data/" + folder;
   for (const std::string& name : plat::ListFolder(dir, "*.xml"))
-    out.push_back({dir + "/" + name, "mod Data/" + folder + "/" + name, true});
+    out.push_back({dir + "/" + name, "mod Data/" + folder + "/" + name});
   return out;
 }
 

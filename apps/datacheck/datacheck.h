@@ -83,7 +83,6 @@ class LogCapture {
 struct DataFileRef {
   std::string path;
   std::string shown;
-  bool fromMod = false;
 };
 
 // A kind's main file ("TechTree.xml"...) as the loader picks it: the last
