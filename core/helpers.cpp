@@ -244,6 +244,11 @@ float RandomRealInRange(float a, float b) {
   return r > b ? b : r;
 }
 
+float RandomFloatInRange(float low, float high) {
+  const float step = static_cast<float>(crt_rand() % 10001);
+  return low + step * (high - low) * 0.0001f;
+}
+
 int RoundHalfUp(double x) {
   const int i = static_cast<int>(x);
   return (x * 10.0 - i * 10.0 >= 5.0) ? i + 1 : i;

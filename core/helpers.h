@@ -78,6 +78,9 @@ extern const char g_szBase64Alphabet[66];
 int RandomIntInRange(int a, int b);
 // lo = a truncated, hi = b rounded up; lo + rand() mod (hi - lo + 1), at most b.
 float RandomRealInRange(float a, float b);
+// low + (rand() mod 10001) * (high - low) * 0.0001, in single precision: a
+// value from low to high in steps of a ten-thousandth of the span. One draw.
+float RandomFloatInRange(float low, float high);
 // Rounds halves up: 2.5 is 3, 2.49 is 2.
 int RoundHalfUp(double x);
 // 1 when b lies within percent % of a (integer arithmetic).

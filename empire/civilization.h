@@ -91,7 +91,6 @@ class classCivilization {
   } m_Records{this};
 
  public:
-
   // ---- end of saved-records block
 
   // ---- Ships and designs (civilization_ships.cpp)
@@ -123,7 +122,6 @@ class classCivilization {
   DWORD m_ulAIIntelligenceRating = 0;
 
  public:
-
   // ---- end of ships block
 
   // ---- Planet improvements (civilization_improvements.cpp)
@@ -175,7 +173,6 @@ class classCivilization {
   } m_ImprovementsOwner{this};
 
  public:
-
   // ---- end of improvements block
 
   // ---- Race (civilization_race.cpp)
@@ -230,6 +227,9 @@ class classCivilization {
 
   LONG GetRaceAbility(int index) const;
   LONG GetAbilityAdjustment(int index) const;
+  // The current value of a race ability: the race's own value plus the
+  // adjustment; 0 outside 0..35.
+  LONG GetAbility(int index) const;
   LONG GetCPUUsage() const { return m_CPUUsage; }
   const char* GetResearchAdvantage() const { return m_ResearchAdvantage.c_str(); }
 

@@ -9,3 +9,7 @@ LONG classCivilization::GetRaceAbility(int index) const {
 LONG classCivilization::GetAbilityAdjustment(int index) const {
   return index >= 0 && index < 36 ? m_AbilityAdjust[index] : 0;
 }
+
+LONG classCivilization::GetAbility(int index) const {
+  return GetRaceAbility(index) + GetAbilityAdjustment(index);
+}

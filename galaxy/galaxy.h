@@ -15,8 +15,20 @@
 #include <string>
 #include <vector>
 
+#include "objects/object_types.h"
 #include "platform/win_types.h"
 
+class CAsteroidField;
+class CAsteroidFieldMiningBase;
+class QVObject;
+class classAnomaly;
+class classColony;
+class classPlanet;
+class classRallyPoint;
+class classResource;
+class classStar;
+class classStarShip;
+class CFleet;
 class CPlanetImpDatabase;
 class CPropertyBucket;
 class IPlanetImpDBRecord;
@@ -166,7 +178,6 @@ class classGalaxy {
   } m_TechDefsOwner{this};
 
  public:
-
   // ---- end of technologies block
 
   // ---- Ship components, designs, templates and styles (galaxy_ships.cpp)
@@ -268,7 +279,6 @@ class classGalaxy {
   } m_ImprovementsOwner{this};
 
  public:
-
   // ---- end of improvements block
 
   // ---- Turn state and settings read by the rules
@@ -281,8 +291,86 @@ class classGalaxy {
   LONG m_lTurnNumber = 0;
 
  public:
-
   // ---- end of turn-state block
+
+  // ---- Map objects: tables, lists and their accessors (galaxy_objects.cpp)
+
+  // Lookups by table index: null outside the table's capacity or for an
+  // empty entry.
+  classStar* GetStar(LONG index) const;
+  classPlanet* GetPlanet(LONG index) const;
+  classColony* GetColony(LONG index) const;
+  classAnomaly* GetAnomaly(LONG index) const;
+  // Below the resource count only.
+  classResource* GetResource(LONG index) const;
+  CAsteroidField* GetAsteroidField(LONG index) const;
+  CAsteroidFieldMiningBase* GetMiningBase(LONG index) const;
+  // The object of a map-object kind by identifier (kind 5: the destination
+  // cursor of the ship with that identifier); null for other kinds.
+  QVObject* GetObjectByKind(LONG kind, LONG id) const;
+  // Stores an object in its table (the galaxy takes ownership; the old
+  // entry is deleted); false for an index outside the table.
+  bool SetStar(LONG index, classStar* star);
+  bool SetPlanet(LONG index, classPlanet* planet);
+  bool SetColony(LONG index, classColony* colony);
+  bool SetAnomaly(LONG index, classAnomaly* anomaly);
+  bool SetResource(LONG index, classResource* resource);
+  bool SetAsteroidField(LONG index, CAsteroidField* field);
+  bool SetMiningBase(LONG index, CAsteroidFieldMiningBase* base);
+  LONG GetStarCount() const { return m_lStarCount; }
+  LONG GetPlanetCount() const { return m_lPlanetCount; }
+  LONG GetResourceCount() const { return m_lResourceCount; }
+  void SetObjectCounts(LONG stars, LONG planets, LONG anomalies, LONG resources, LONG fields, LONG bases);
+
+  // The ship list (ships and fleets) and the rally-point list, owned.
+  classStarShip* GetFirstShip() const { return m_pFirstShip; }
+  classRallyPoint* GetFirstRallyPoint() const { return m_pFirstRallyPoint; }
+  // Appends a ship to the ship list; the galaxy owns it from then on.
+  void AddShipToList(classStarShip* ship);
+  classStarShip* FindShipById(LONG id) const;
+  classRallyPoint* FindRallyPointById(LONG id) const;
+  // A new rally point of the slot, numbered, named, filed and on the map.
+  classRallyPoint* NewRallyPoint(LONG slot);
+  LONG GetRallyPointCount() const { return m_lRallyPointCount; }
+
+  // The unit that has the focus (null when none).
+  classStarShip* GetCurrentUnit() const { return m_pCurrentUnit; }
+  void SetCurrentUnit(classStarShip* unit) { m_pCurrentUnit = unit; }
+
+  // Forms a fleet of the slot's ships on a tile (fleet assembly; built with
+  // the fleets).
+  CFleet* FormFleetAt(LONG col, LONG row, LONG slot, LONG flag);
+
+  // Deletes every map object of the tables and lists (the rest of the
+  // clearing comes with the registries).
+  void KillGalaxyObjects();
+
+ private:
+  classStar* m_Stars[MAX_STARS] = {};
+  classPlanet* m_Planets[MAX_PLANETS] = {};
+  classColony* m_Colonies[MAX_PLANETS] = {};
+  classAnomaly* m_Anomalies[MAX_ANOMALIES] = {};
+  classResource* m_Resources[MAX_RESOURCES] = {};
+  CAsteroidField* m_AsteroidFields[MAX_ASTEROID_FIELDS] = {};
+  CAsteroidFieldMiningBase* m_MiningBases[MAX_MINING_BASES] = {};
+  LONG m_lStarCount = 0;
+  LONG m_lPlanetCount = 0;
+  LONG m_lAnomalyCount = 0;
+  LONG m_lResourceCount = 0;
+  LONG m_lAsteroidFieldCount = 0;
+  LONG m_lMiningBaseCount = 0;
+  classStarShip* m_pFirstShip = nullptr;
+  classRallyPoint* m_pFirstRallyPoint = nullptr;
+  LONG m_lRallyPointCount = 0;
+  LONG m_lNextRallyPointId = 0;
+  classStarShip* m_pCurrentUnit = nullptr;
+  struct ObjectsOwner {
+    classGalaxy* galaxy;
+    ~ObjectsOwner();
+  } m_ObjectsOwner{this};
+
+ public:
+  // ---- end of map-objects block
 };
 
 extern classGalaxy* g_pGalaxy;

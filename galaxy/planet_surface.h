@@ -18,6 +18,7 @@
 
 class classPlanet;
 class IPlanetImpDBRecord;
+class IPlanetImprovement;
 
 struct PlanetTile {
   LONG row = 0;
@@ -40,6 +41,9 @@ class IPlanetSurface : public ICoreUnknown {
   virtual bool IsPlacementLimitReached(IPlanetImpDBRecord* record) = 0;
   // An espionage agent sits on the tile.
   virtual bool HasAgent(LONG row, LONG column) = 0;
+  // The improvement on the tile, null for none or outside the grid; no
+  // reference is added.
+  virtual IPlanetImprovement* GetImprovementAt(const PlanetTile& tile) = 0;
   // Releases the tile's improvement and nulls the tile's pointer, touching
   // nothing else (queue and placement counts stay).
   virtual void ReleaseImprovementAt(const PlanetTile& tile) = 0;

@@ -86,6 +86,9 @@ class TestSurface : public IPlanetSurface, public CCoreRefCount {
     At(t).improvement = improvement;
     improvement->Place(this, t, completed);
   }
+  IPlanetImprovement* GetImprovementAt(const PlanetTile& t) override {
+    return Inside(t) ? At(t).improvement : nullptr;
+  }
   IPlanetImprovement* ImprovementAt(PlanetTile t) { return At(t).improvement; }
   LONG TerrainAt(PlanetTile t) { return At(t).terrain; }
   void SetAgent(PlanetTile t, bool on) { At(t).agent = on; }

@@ -1,0 +1,186 @@
+// The galaxy's map-object tables and lists, and their accessors.
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/helpers.h"
+#include "core/string_table.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/anomaly.h"
+#include "objects/asteroid_field.h"
+#include "objects/colony.h"
+#include "objects/fleet.h"
+#include "objects/not_yet_built.h"
+#include "objects/planet.h"
+#include "objects/rally_point.h"
+#include "objects/star.h"
+#include "objects/starship.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+template <typename T, size_t N>
+T* TableEntry(T* const (&table)[N], LONG index) {
+  return (index >= 0 && static_cast<size_t>(index) < N) ? table[index] : nullptr;
+}
+
+template <typename T, size_t N>
+bool StoreEntry(T* (&table)[N], LONG index, T* object) {
+  if (index < 0 || static_cast<size_t>(index) >= N) {
+    delete object;
+    return false;
+  }
+  if (table[index] != object) delete table[index];
+  table[index] = object;
+  return true;
+}
+
+template <typename T, size_t N>
+void DeleteTable(T* (&table)[N]) {
+  for (T*& entry : table) {
+    delete entry;
+    entry = nullptr;
+  }
+}
+
+}  // namespace
+
+classGalaxy::ObjectsOwner::~ObjectsOwner() { galaxy->KillGalaxyObjects(); }
+
+classStar* classGalaxy::GetStar(LONG index) const { return TableEntry(m_Stars, index); }
+classPlanet* classGalaxy::GetPlanet(LONG index) const { return TableEntry(m_Planets, index); }
+classColony* classGalaxy::GetColony(LONG index) const { return TableEntry(m_Colonies, index); }
+classAnomaly* classGalaxy::GetAnomaly(LONG index) const { return TableEntry(m_Anomalies, index); }
+
+classResource* classGalaxy::GetResource(LONG index) const {
+  return index < m_lResourceCount ? TableEntry(m_Resources, index) : nullptr;
+}
+
+CAsteroidField* classGalaxy::GetAsteroidField(LONG index) const {
+  return TableEntry(m_AsteroidFields, index);
+}
+CAsteroidFieldMiningBase* classGalaxy::GetMiningBase(LONG index) const {
+  return TableEntry(m_MiningBases, index);
+}
+
+bool classGalaxy::SetStar(LONG index, classStar* star) { return StoreEntry(m_Stars, index, star); }
+bool classGalaxy::SetPlanet(LONG index, classPlanet* planet) { return StoreEntry(m_Planets, index, planet); }
+bool classGalaxy::SetColony(LONG index, classColony* colony) { return StoreEntry(m_Colonies, index, colony); }
+bool classGalaxy::SetAnomaly(LONG index, classAnomaly* anomaly) {
+  return StoreEntry(m_Anomalies, index, anomaly);
+}
+bool classGalaxy::SetResource(LONG index, classResource* resource) {
+  return StoreEntry(m_Resources, index, resource);
+}
+bool classGalaxy::SetAsteroidField(LONG index, CAsteroidField* field) {
+  return StoreEntry(m_AsteroidFields, index, field);
+}
+bool classGalaxy::SetMiningBase(LONG index, CAsteroidFieldMiningBase* base) {
+  return StoreEntry(m_MiningBases, index, base);
+}
+
+void classGalaxy::SetObjectCounts(LONG stars, LONG planets, LONG anomalies, LONG resources, LONG fields,
+                                  LONG bases) {
+  m_lStarCount = stars;
+  m_lPlanetCount = planets;
+  m_lAnomalyCount = anomalies;
+  m_lResourceCount = resources;
+  m_lAsteroidFieldCount = fields;
+  m_lMiningBaseCount = bases;
+}
+
+QVObject* classGalaxy::GetObjectByKind(LONG kind, LONG id) const {
+  switch (kind) {
+    case OBJECT_KIND_SHIP:
+      return FindShipById(id);
+    case OBJECT_KIND_STAR:
+      return GetStar(id);
+    case OBJECT_KIND_PLANET:
+      return GetPlanet(id);
+    case OBJECT_KIND_ANOMALY:
+      return GetAnomaly(id);
+    case OBJECT_KIND_RESOURCE:
+      return GetResource(id);
+    case OBJECT_KIND_DESTINATION_CURSOR: {
+      classStarShip* ship = FindShipById(id);
+      return ship ? ship->m_pDestinationCursor.get() : nullptr;
+    }
+    case OBJECT_KIND_RALLY_POINT:
+      return FindRallyPointById(id);
+    case OBJECT_KIND_ASTEROID_FIELD:
+      return GetAsteroidField(id);
+    case OBJECT_KIND_MINING_BASE:
+      return GetMiningBase(id);
+    default:
+      return nullptr;
+  }
+}
+
+void classGalaxy::AddShipToList(classStarShip* ship) {
+  if (!ship) return;
+  KXLinkedList* head = m_pFirstShip;
+  ship->AppendTo(head);
+  m_pFirstShip = static_cast<classStarShip*>(head);
+}
+
+classStarShip* classGalaxy::FindShipById(LONG id) const {
+  for (KXLinkedList* node = m_pFirstShip; node; node = node->GetNext()) {
+    auto* ship = static_cast<classStarShip*>(node);
+    if (ship->GetIndex() == id) return ship;
+  }
+  return nullptr;
+}
+
+classRallyPoint* classGalaxy::FindRallyPointById(LONG id) const {
+  for (KXLinkedList* node = m_pFirstRallyPoint; node; node = node->GetNext()) {
+    auto* point = static_cast<classRallyPoint*>(node);
+    if (point->GetIndex() == id) return point;
+  }
+  return nullptr;
+}
+
+classRallyPoint* classGalaxy::NewRallyPoint(LONG slot) {
+  auto* point = new classRallyPoint();
+  point->SetKind(OBJECT_KIND_RALLY_POINT);
+  point->SetOwner(slot);
+  point->SetIndex(m_lNextRallyPointId);
+  point->SetSectorMapper(g_pSectorMapper);
+  std::string name;
+  FormatString(name, "RallyPoint%d", static_cast<int>(m_lNextRallyPointId));
+  point->SetInternalName(name.c_str());
+  const char* word = g_pStringTable ? g_pStringTable->GetString("Common", "RallyPoint") : "RallyPoint";
+  FormatString(name, "%s %d", word, static_cast<int>(m_lNextRallyPointId));
+  point->SetName(name.c_str());
+  point->RegisterWithSectorMapper();
+  KXLinkedList* head = m_pFirstRallyPoint;
+  point->AppendTo(head);
+  m_pFirstRallyPoint = static_cast<classRallyPoint*>(head);
+  ++m_lRallyPointCount;
+  ++m_lNextRallyPointId;
+  point->SetActive(true);
+  return point;
+}
+
+CFleet* classGalaxy::FormFleetAt(LONG, LONG, LONG, LONG) {
+  ReportNotYetBuilt("classGalaxy::FormFleetAt");
+  return nullptr;
+}
+
+void classGalaxy::KillGalaxyObjects() {
+  m_pCurrentUnit = nullptr;
+  if (m_pFirstShip) m_pFirstShip->DeleteChain();
+  m_pFirstShip = nullptr;
+  if (m_pFirstRallyPoint) m_pFirstRallyPoint->DeleteChain();
+  m_pFirstRallyPoint = nullptr;
+  m_lRallyPointCount = 0;
+  m_lNextRallyPointId = 0;
+  DeleteTable(m_Colonies);
+  DeleteTable(m_Planets);
+  DeleteTable(m_Stars);
+  DeleteTable(m_Anomalies);
+  DeleteTable(m_Resources);
+  DeleteTable(m_MiningBases);
+  DeleteTable(m_AsteroidFields);
+  SetObjectCounts(0, 0, 0, 0, 0, 0);
+  if (g_pSectorMapper) g_pSectorMapper->Clear();
+}

@@ -1,0 +1,265 @@
+// CSectorMapper: the spatial index of the galaxy map.
+//
+// It knows the tile grid's geometry, keeps every map object filed under the
+// sector it stands in (one ordered multimap per kind, objects under one key
+// in insertion order), one ship list per tile, the blocked tiles that
+// placement and path finding avoid, the queue of tiles whose ship stack must
+// be redrawn, the deferred-update flags of the zone-of-control map and the
+// range grid, the starbase list, and the local player's fog of war
+// (classVisibilityGrid). Queries over the index, path finding, zones of
+// control and the range grid are in sector_mapper_<topic>.cpp.
+//
+// Units: a tile is 100 world units square, a sector 15 x 15 tiles. A world
+// point's tile is (truncate(x) / 100, truncate(y) / 100) with an unsigned
+// division, so negative coordinates land far outside the grid. Every
+// per-tile grid is indexed [col][row]. A sector key is (row << 16) |
+// (col & 0xFFFF), NO_SECTOR_KEY for none.
+//
+// Ownership: one instance for the whole run, g_pSectorMapper, created by
+// the galaxy's size set-up. The maps never own their objects; every object
+// keeps a borrowed pointer to the mapper.
+//
+// Threads: the main thread registers and removes objects and runs the
+// deferred updates; the AI worker reads the index through the queries. Both
+// hold the game-state lock (core/game_state_lock.h) while they do.
+//
+// Undefined: registering an object whose mapper is another instance.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "objects/object_types.h"
+#include "platform/win_types.h"
+
+class CAsteroidField;
+class CAsteroidFieldMiningBase;
+class CFleet;
+class QVObject;
+class classAnomaly;
+class classGalaxy;
+class classPlanet;
+class classRallyPoint;
+class classResource;
+class classStar;
+class classStarShip;
+class classVisibilityGrid;
+
+class CSectorMapper {
+ public:
+  // The ten spatial maps, in their order.
+  enum SpatialMap {
+    MAP_SHIPS,
+    MAP_STARS,
+    MAP_PLANETS,
+    MAP_ANOMALIES,
+    MAP_STARBASES,
+    MAP_RESOURCES,
+    MAP_RALLY_POINTS,
+    MAP_ASTEROID_FIELDS,
+    MAP_MINING_BASES,
+    MAP_OTHER,
+    MAP_COUNT
+  };
+  using ObjectMap = std::multimap<LONG, QVObject*>;
+  using TileKey = std::pair<LONG, LONG>;  // (col, row)
+
+  CSectorMapper();
+  ~CSectorMapper();
+  CSectorMapper(const CSectorMapper&) = delete;
+  CSectorMapper& operator=(const CSectorMapper&) = delete;
+
+  // ---- Geometry (no side effects)
+  DWORD WorldXToTile(DWORD x) const { return x / m_dwTileWidth; }
+  DWORD WorldYToTile(DWORD y) const { return y / m_dwTileHeight; }
+  DWORD TileXToWorld(DWORD col) const { return col * m_dwTileWidth; }
+  DWORD TileYToWorld(DWORD row) const { return row * m_dwTileHeight; }
+  // The tile's corner.
+  WorldPoint TileToWorld(LONG col, LONG row) const;
+  DWORD WorldXToSector(DWORD x) const { return x / m_dwTileWidth / m_dwTilesPerSectorX; }
+  DWORD WorldYToSector(DWORD y) const { return y / m_dwTileHeight / m_dwTilesPerSectorY; }
+  DWORD TileXToSector(DWORD col) const { return col / m_dwTilesPerSectorX; }
+  DWORD TileYToSector(DWORD row) const { return row / m_dwTilesPerSectorY; }
+  DWORD WorldXToTileInSector(DWORD x) const { return (x / m_dwTileWidth) % m_dwTilesPerSectorX; }
+  DWORD WorldYToTileInSector(DWORD y) const { return (y / m_dwTileHeight) % m_dwTilesPerSectorY; }
+  DWORD SectorXToWorld(DWORD sx) const { return m_dwTilesPerSectorX * m_dwTileWidth * sx; }
+  DWORD SectorYToWorld(DWORD sy) const { return m_dwTilesPerSectorY * m_dwTileHeight * sy; }
+  bool IsValidTile(LONG col, LONG row) const;
+  bool IsPointOnMap(const WorldPoint& point) const;
+  // Moves a coordinate that lies off the map half a tile inside its edge.
+  void ClampToMap(WorldPoint& point) const;
+  // NO_SECTOR_KEY for a negative sector or one past the count (a sector equal
+  // to the count is still keyed, as the design does).
+  LONG GetSectorKey(LONG sx, LONG sy) const;
+  LONG GetSectorKeyAtPoint(const WorldPoint& point) const;
+  static void SplitSectorKey(LONG key, LONG& sx, LONG& sy);
+  // The tile of a world point (unsigned division of the truncated values).
+  LONG PointToTileX(const WorldPoint& point) const;
+  LONG PointToTileY(const WorldPoint& point) const;
+
+  DWORD GetTileWidth() const { return m_dwTileWidth; }
+  DWORD GetTileHeight() const { return m_dwTileHeight; }
+  DWORD GetTilesPerSectorX() const { return m_dwTilesPerSectorX; }
+  DWORD GetTilesPerSectorY() const { return m_dwTilesPerSectorY; }
+  DWORD GetSectorsAcross() const { return m_dwSectorsX; }
+  DWORD GetSectorsDown() const { return m_dwSectorsY; }
+  DWORD GetWorldWidth() const { return m_dwWorldWidth; }
+  DWORD GetWorldHeight() const { return m_dwWorldHeight; }
+  LONG GetColumns() const { return static_cast<LONG>(m_dwTilesPerSectorX * m_dwSectorsX); }
+  LONG GetRows() const { return static_cast<LONG>(m_dwTilesPerSectorY * m_dwSectorsY); }
+
+  // ---- Set-up and deferred updates
+  // Stores the geometry, derives sector and world sizes and resizes every
+  // per-tile store and the fog of war (coarse blocks of one sector).
+  void SetDimensions(DWORD tileW, DWORD tileH, DWORD perSectorX, DWORD perSectorY, DWORD sectorsX,
+                     DWORD sectorsY);
+  void SetHeuristicWeights(LONG w0, LONG w1, LONG w2, LONG w3, LONG w4);
+  void SetAStarParams(LONG p0, LONG p1, LONG p2, LONG p3, LONG p4, LONG p5);
+  // Between games: empties the index, the tile lists, the blocked tiles and
+  // the starbase list and resets the last click point; geometry, grids and
+  // flags stay until the next set-up.
+  void Clear();
+  // The view rectangle in world units.
+  void SetViewRect(LONG minX, LONG maxY, LONG maxX, LONG minY);
+  void GetViewRect(LONG& maxY, LONG& minY, LONG& minX, LONG& maxX) const;
+  void SetZOCDirty(bool dirty) { m_bZOCDirty = dirty; }
+  bool NeedsZOCUpdate() const { return m_bZOCDirty && !m_bUpdatesHeld; }
+  // Sets one slot's range flag, or all 36 for a slot above 35.
+  void SetCivUpdateFlag(bool value, LONG slot);
+  bool GetCivUpdateFlag(LONG slot) const;
+  bool NeedsRangeUpdate() const { return m_bAnyRangeFlag && !m_bUpdatesHeld; }
+  void SetUpdatesHeld(bool held) { m_bUpdatesHeld = held; }
+  bool AreUpdatesHeld() const { return m_bUpdatesHeld; }
+  // Every starbase ship on the map and not removed, in registration order.
+  const std::vector<classStarShip*>& GetStarbaseList() const { return m_Starbases; }
+  void GetStarbaseList(std::vector<classStarShip*>::const_iterator& begin,
+                       std::vector<classStarShip*>::const_iterator& end) const;
+
+  classVisibilityGrid& GetVisibilityGrid() { return *m_pVisibility; }
+  const classVisibilityGrid& GetVisibilityGrid() const { return *m_pVisibility; }
+
+  // ---- Registration, one pair per kind
+  void RegisterShip(classStarShip* ship);
+  void RemoveShip(classStarShip* ship);
+  void RegisterStar(classStar* star);
+  void RemoveStar(classStar* star);
+  void RegisterPlanet(classPlanet* planet);
+  void RemovePlanet(classPlanet* planet);
+  void RegisterAnomaly(classAnomaly* anomaly);
+  // Also takes the anomaly off the map.
+  void RemoveAnomaly(classAnomaly* anomaly);
+  void RegisterResource(classResource* resource);
+  void RemoveResource(classResource* resource);
+  void RegisterRallyPoint(classRallyPoint* point);
+  void RemoveRallyPoint(classRallyPoint* point);
+  // Filed only while the field has no mining base (the base takes its place);
+  // the key is recorded either way.
+  void RegisterAsteroidField(CAsteroidField* field);
+  void RemoveAsteroidField(CAsteroidField* field);
+  void RegisterMiningBase(CAsteroidFieldMiningBase* base);
+  void RemoveMiningBase(CAsteroidFieldMiningBase* base);
+  // Any other map object: filed by its tile, nowhere when off the map.
+  void RegisterObject(QVObject* object);
+
+  // The spatial map of a kind, for the queries.
+  const ObjectMap& GetSpatialMap(SpatialMap which) const { return m_Maps[which]; }
+
+  // ---- Blocked tiles
+  bool IsBlocked(LONG col, LONG row) const;
+  // Radius > 0: every valid tile of the square; radius <= 0: the tile alone,
+  // even off the grid.
+  void BlockTiles(LONG col, LONG row, LONG radius);
+  void BlockTilesAround(const QVObject* object, LONG radius);
+  void ClearBlocked() { m_Blocked.clear(); }
+  // Blocks round every object on the map that is not removed (ships, stars,
+  // planets, anomalies, resources, asteroid fields, mining bases) over the
+  // whole map (NO_SECTOR_KEY) or one sector.
+  void RebuildBlocked(LONG sectorKey, LONG radius);
+  // Blocks the tiles of the stars and planets on the map and not removed and
+  // of the anomalies on the map (before each path search).
+  void RebuildPathBlockers();
+  size_t GetBlockedCount() const { return m_Blocked.size(); }
+
+  // ---- Per-tile ship lists and the stack display
+  // Appends a ship that is not removed to the list of the tile it records.
+  void AddShipToTile(classStarShip* ship);
+  void RemoveShipFromTile(classStarShip* ship);
+  const std::vector<classStarShip*>* GetTileShips(LONG col, LONG row) const;
+  // Queues a tile once for the stack refresh.
+  void QueueTileRefresh(LONG col, LONG row);
+  void RefreshDirtyTiles();
+  // Shows the top ship of the tile's stack and hides the others.
+  void RefreshTileShips(LONG col, LONG row);
+  const std::deque<TileKey>& GetDirtyTiles() const { return m_DirtyTiles; }
+
+  // ---- Queries (sector_mapper_query.cpp; built with the movement rules)
+  LONG GetShipsOnTile(LONG col, LONG row, std::vector<classStarShip*>& ships, LONG owner,
+                      bool onMapOnly) const;
+  LONG GetShipsAtPoint(const WorldPoint& point, std::vector<classStarShip*>& ships, LONG owner,
+                       bool onMapOnly) const;
+  LONG GetFleetsAtPoint(const WorldPoint& point, std::vector<CFleet*>& fleets, LONG owner) const;
+  LONG GetFleetsOnTile(LONG col, LONG row, std::vector<CFleet*>& fleets, LONG owner) const;
+  CAsteroidField* GetAsteroidFieldAt(const WorldPoint& point) const;
+  CAsteroidFieldMiningBase* GetMiningBaseAt(const WorldPoint& point) const;
+  CAsteroidField* GetAsteroidFieldOnTile(LONG col, LONG row) const;
+  CAsteroidFieldMiningBase* GetMiningBaseOnTile(LONG col, LONG row) const;
+  classRallyPoint* GetRallyPointOnTile(LONG col, LONG row, LONG owner) const;
+  // The encounter tests of a moving ship at the point of its step: each
+  // calls the ship's handler for the first object of its kind there.
+  void CheckShipEncounter(classStarShip* ship, const WorldPoint& point);
+  void CheckStarEncounter(classStarShip* ship, const WorldPoint& point);
+  void CheckPlanetEncounter(classStarShip* ship, const WorldPoint& point);
+  void CheckAnomalyEncounter(classStarShip* ship, const WorldPoint& point);
+  void CheckResourceEncounter(classStarShip* ship, const WorldPoint& point);
+  void CheckRallyPointEncounter(classStarShip* ship, const WorldPoint& point);
+  void CheckAsteroidFieldEncounter(classStarShip* ship, const WorldPoint& point);
+  void CheckMiningBaseEncounter(classStarShip* ship, const WorldPoint& point);
+  // A random free tile of the sector (at most 1001 tries); false when none.
+  bool GetRandomFreeTile(LONG& col, LONG& row, LONG sectorKey) const;
+
+ private:
+  // Registration of one kind other than ships into its spatial map.
+  void RegisterInMap(SpatialMap which, QVObject* object, bool insert);
+  void RemoveFromMap(SpatialMap which, QVObject* object);
+  static void EraseEntry(ObjectMap& map, LONG key, QVObject* object);
+  // The key of the sector of a tile, with GetSectorKey's bounds.
+  LONG TileSectorKey(LONG col, LONG row) const;
+  std::vector<classStarShip*>* TileList(LONG col, LONG row);
+  void BlockObjectsOf(SpatialMap which, LONG sectorKey, LONG radius);
+
+  DWORD m_dwTileWidth = 1;
+  DWORD m_dwTileHeight = 1;
+  DWORD m_dwTilesPerSectorX = 1;
+  DWORD m_dwTilesPerSectorY = 1;
+  DWORD m_dwSectorsX = 0;
+  DWORD m_dwSectorsY = 0;
+  DWORD m_dwSectorWidth = 1;
+  DWORD m_dwSectorHeight = 1;
+  DWORD m_dwWorldWidth = 0;
+  DWORD m_dwWorldHeight = 0;
+  // Largest y, smallest y, smallest x, largest x of the visible area.
+  LONG m_ViewRect[4] = {};
+  // The first three are stored only; the fourth is -1 until set; the cost
+  // field's unvisited value is the fifth shifted right by the sixth.
+  LONG m_AStarParams[6] = {0, 0, 0, -1, 0, 0};
+  LONG m_HeuristicWeights[5] = {};
+  std::map<TileKey, LONG> m_Blocked;  // ordered by col, then row; value 1
+  WorldPoint m_LastClickPoint{-1.0f, -1.0f, 0.0f};
+  std::unique_ptr<classVisibilityGrid> m_pVisibility;
+  bool m_bZOCDirty = false;
+  bool m_bAnyRangeFlag = false;
+  bool m_RangeFlags[NUM_PLAYER_SLOTS] = {};
+  bool m_bUpdatesHeld = false;
+  std::vector<classStarShip*> m_Starbases;
+  ObjectMap m_Maps[MAP_COUNT];
+  // [col][row] as one vector: index col * rows + row.
+  std::vector<std::vector<classStarShip*>> m_TileShips;
+  std::deque<TileKey> m_DirtyTiles;
+};
+
+// The one sector mapper of the run (null until the first galaxy size is
+// set).
+extern CSectorMapper* g_pSectorMapper;

@@ -1,0 +1,215 @@
+// QVObject: the base of every object on the galaxy map (ships and fleets,
+// stars, planets, anomalies, space resources, destination cursors, rally
+// points, asteroid fields and mining bases).
+//
+// It holds what they share: names, the index in the galaxy table that owns
+// the object, the owning player slot, the kind code, the world position and
+// the tile derived from it, facing and rotation, the state flags (on the map,
+// selected, cycled, removed, hidden), per-player seen flags, the sensor range
+// and the link to the sector mapper. It converts positions to tiles and
+// sectors, measures tile distances by three metrics, posts every visible
+// change to the map view through the UI port, and saves and loads its part of
+// every derived object as one nested record, written first in each derived
+// record.
+//
+// Ownership: the galaxy's tables and lists own map objects (a ship owns its
+// destination cursor); the sector mapper is borrowed and outlives every
+// object. Threads: the main thread, and the AI worker during the AI phases
+// under the game-state lock (core/game_state_lock.h). Notifications go
+// through the installed UiPort, which may be called from either.
+//
+// Virtual operations keep the slot order of the design; the number in front
+// of each is its slot, which derived classes continue. Slot 5 is empty in
+// every class and has no member here.
+//
+// Undefined: calling the sector-converting operations (slot 11, the sector
+// getters, slots 16 and 17) on an object without a sector mapper.
+#pragma once
+
+#include <string>
+
+#include "core/helpers.h"
+#include "objects/object_types.h"
+#include "platform/win_types.h"
+
+class CSectorMapper;
+class MemBuffer;
+
+class QVObject : public KXLinkedList {
+ public:
+  QVObject();
+  // Posts MAP_MSG_DESTROYED so the map view drops the object's graphic.
+  ~QVObject() override;  // slot 0
+  QVObject(const QVObject&) = delete;
+  QVObject& operator=(const QVObject&) = delete;
+
+  virtual LONG GetOwner() const;     // slot 1
+  virtual void SetOwner(LONG slot);  // slot 2
+  // Stores the position; an object on the map posts MAP_MSG_POSITION, except
+  // the destination cursor of a player other than the local one.
+  virtual void SetPosition(const WorldPoint& position);    // slot 3
+  virtual void SetPositionXYZ(float x, float y, float z);  // slot 4
+  // Facing 0..7 copies that direction's rotation; other values keep it.
+  virtual void UpdateRotationFromFacing();  // slot 6
+  // Files the object in the sector mapper's index of its kind.
+  virtual void RegisterWithSectorMapper();  // slot 7
+  // World distance to the point's x and y, by metric (TileMetric).
+  virtual float DistanceToPoint(const WorldPoint& point, LONG metric) const;                 // slot 8
+  virtual LONG TileDistance(LONG col1, LONG row1, LONG col2, LONG row2, LONG metric) const;  // slot 9
+  virtual LONG TileDistanceTo(LONG col, LONG row, LONG metric) const;                        // slot 10
+  virtual LONG TileDistanceToPoint(const WorldPoint& point, LONG metric) const;              // slot 11
+  // -1 for no object, 0 for the object itself.
+  virtual LONG TileDistanceToObject(const QVObject* object, LONG metric) const;  // slot 12
+  // In tiles.
+  virtual LONG GetSensorRange();                        // slot 13
+  virtual void SetIndex(LONG index);                    // slot 14
+  virtual void SetSectorMapper(CSectorMapper* mapper);  // slot 15
+  // Hidden from the local player at the point's tile; stores and returns the
+  // hidden cache. The player argument is not used: every hidden test is for
+  // the local player.
+  virtual bool IsHiddenAt(const WorldPoint& point, LONG player);  // slot 16
+  // The same test at the object's own tile.
+  virtual bool UpdateHidden(LONG player);  // slot 17
+
+  // ---- Names
+  const std::string& GetName() const { return m_Name; }
+  const std::string& GetInternalName() const { return m_InternalName; }
+  const std::string& GetThumbnailPath() const { return m_ThumbnailPath; }
+  // Null empties the name.
+  void SetName(const char* name);
+  void SetInternalName(const char* name);
+  void SetThumbnailPath(const char* path);
+
+  // ---- Identity
+  LONG GetIndex() const { return m_lIndex; }
+  LONG GetKind() const { return m_lKind; }
+  void SetKind(LONG kind) { m_lKind = kind; }
+
+  // ---- Position, tiles and sectors
+  const WorldPoint& GetPosition() const { return m_Position; }
+  // The tile of the position: -1 for a negative coordinate.
+  LONG GetTileX() const;
+  LONG GetTileY() const;
+  LONG GetSectorX() const;
+  LONG GetSectorY() const;
+  LONG GetTileInSectorX() const;
+  LONG GetTileInSectorY() const;
+  // Moves to the centre of the tile (slot 4).
+  void SetTilePosition(LONG col, LONG row);
+  // Moves to the centre of the object's own tile unless already there.
+  void SnapToTileCenter();
+  // On the map; false (with a warning) without a sector mapper.
+  bool InBounds() const;
+  // Both tile distances at most range.
+  bool IsWithinTiles(LONG range, LONG col, LONG row) const;
+  // Direction code from the object's tile to the tile, DIRECTION_NONE for
+  // the same tile.
+  LONG GetDirectionToTile(LONG col, LONG row) const;
+  LONG GetDirectionTo(const WorldPoint& point) const;
+  LONG GetFacing() const { return m_lFacing; }
+  void SetFacing(LONG direction);
+  WorldPoint GetRotation() const { return m_Rotation; }
+  CSectorMapper* GetSectorMapper() const { return m_pSectorMapper; }
+
+  // The key the sector mapper files the object under (NO_SECTOR_KEY when
+  // not filed). Only the sector mapper and a ship's destruction set it.
+  LONG GetSectorKey() const { return m_lSectorKey; }
+  LONG GetPrevSectorKey() const { return m_lPrevSectorKey; }
+  // Stores the key, keeps the old one as the previous key and returns it.
+  LONG SetSectorKey(LONG key);
+
+  // ---- State flags
+  bool IsActive() const { return (m_dwFlags & OBJECT_FLAG_ACTIVE) != 0; }
+  bool IsSelected() const { return (m_dwFlags & OBJECT_FLAG_SELECTED) != 0; }
+  bool IsCycled() const { return (m_dwFlags & OBJECT_FLAG_CYCLED) != 0; }
+  DWORD GetFlags() const { return m_dwFlags; }
+  // On: posts show when the local player can see the object (a destination
+  // cursor: when the local player owns it), else hide. Off: deselects a
+  // selected object first, then posts hide (nothing for another player's
+  // cursor).
+  void SetActive(bool on);
+  void SetSelected(bool on);
+  void SetCycled(bool on);
+  bool IsRemoved() const { return m_lRemoved != 0; }
+  // A removed object counts as dead; it loses its selection and is hidden.
+  void SetRemoved(bool removed);
+  // The hidden cache of the last hidden test.
+  bool IsHidden() const { return m_lHiddenCache != 0; }
+  // Whether the 50-unit square round the position overlaps the map view;
+  // with onlyIfOnMap an object off the map answers false and keeps the cache.
+  bool IsInView(bool onlyIfOnMap);
+  // On the map, not hidden and in view; false without a sector mapper.
+  bool IsVisibleTo(LONG player);
+  // Posts MAP_MSG_CHANGED.
+  void NotifyChanged();
+  // Posts a map notification about this object.
+  void PostMapMessage(DWORD message);
+
+  // ---- Per-player state and sensors
+  bool IsSeenBy(LONG slot) const;
+  void SetSeenBy(LONG slot, bool seen);
+  void SetSensorRangeValue(LONG range) { m_lSensorRange = range; }
+  LONG GetRevealTileX() const { return m_lRevealTileX; }
+  LONG GetRevealTileY() const { return m_lRevealTileY; }
+  void SetRevealTile(LONG col, LONG row) {
+    m_lRevealTileX = col;
+    m_lRevealTileY = row;
+  }
+
+  // ---- Saved record
+  // Writes the nested record (display name, index, owner, kind, flags,
+  // position block, seen flags) and returns its length. Derived classes call
+  // it first inside their own record.
+  DWORD Save(MemBuffer* buffer) const;
+  // Reads the record body of size bytes at data (not owned) and reports the
+  // bytes read. Posts the show/hide and select/deselect notifications as the
+  // flags are applied. A short record reads as zeros. Returns 0 on success,
+  // 1 when the record was cut short (the fields read as zeros are kept). The
+  // internal name and thumbnail stay empty: the owner sets them.
+  LONG Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
+
+  // Set by the sector mapper's lookups (click cycling, tagged searches); not
+  // saved.
+  LONG m_lTag = 0;
+  LONG m_lClickCycled = 0;
+  // Turn starts since the removed flag was found set; the galaxy deletes a
+  // removed ship after five. Not saved.
+  LONG m_lRemovalCount = 0;
+
+ protected:
+  // The hidden rule of the base: the local player's own objects are never
+  // hidden; others are hidden where the visibility grid has not seen the tile.
+  bool ComputeHiddenAtTile(LONG col, LONG row) const;
+  bool IsDestinationCursorOfOtherPlayer() const;
+
+  std::string m_Name;
+  std::string m_InternalName;   // not saved
+  std::string m_ThumbnailPath;  // not saved
+  LONG m_lIndex = -1;
+  LONG m_lOwner = -1;
+  // Always 0 in objects this game creates: the position block is saved.
+  DWORD m_dwPositionOmitted = 0;
+  DWORD m_dwFlags = 0;
+  LONG m_lKind = OBJECT_KIND_UNSET;
+  WorldPoint m_Position;
+  float m_PositionReserved[3] = {};  // carried through save and load only
+  LONG m_lFacing = 0;
+  WorldPoint m_Rotation;
+  float m_RotationReserved[3] = {};  // carried through save and load only
+  LONG m_lSectorKey = NO_SECTOR_KEY;
+  LONG m_lPrevSectorKey = NO_SECTOR_KEY;
+  LONG m_SeenBy[NUM_PLAYER_SLOTS] = {};
+  LONG m_lSensorRange = 3;
+  LONG m_lRevealTileX = -1;
+  LONG m_lRevealTileY = -1;
+  CSectorMapper* m_pSectorMapper = nullptr;  // borrowed
+  LONG m_lVisibleCache = 0;
+  LONG m_lInViewCache = 0;
+  LONG m_lRemoved = 0;
+  LONG m_lHiddenCache = 1;
+};
+
+// The direction code between two tiles (rows grow downward).
+LONG DirectionBetweenTiles(LONG col1, LONG row1, LONG col2, LONG row2);
+// 1 when the two pairs differ in either member.
+int IntPairDiffers(const LONG a[2], const LONG b[2]);

@@ -1,0 +1,90 @@
+#include "objects/rally_point.h"
+
+#include "core/membuffer.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/fleet.h"
+#include "ports/ui_port.h"
+#include "platform/safeguards.h"
+
+namespace {
+constexpr LONG kLogisticsAbility = 28;
+}
+
+classRallyPoint::classRallyPoint() { SetThumbnailPath("Gfx\\Thumbnails\\RallyPoint.png"); }
+
+classRallyPoint::~classRallyPoint() {
+  if (m_pSectorMapper) m_pSectorMapper->RemoveRallyPoint(this);
+}
+
+void classRallyPoint::SetPosition(const WorldPoint& position) {
+  QVObject::SetPosition(position);
+  SnapToTileCenter();
+  RegisterWithSectorMapper();
+}
+
+void classRallyPoint::SetPositionXYZ(float x, float y, float z) { SetPosition(WorldPoint{x, y, z}); }
+
+void classRallyPoint::RegisterWithSectorMapper() {
+  if (m_pSectorMapper) m_pSectorMapper->RegisterRallyPoint(this);
+}
+
+void classRallyPoint::OnShipArrived(classStarShip* ship) {
+  if (!ship || ship->GetOwner() != m_lOwner || ship->m_lOnTradeRoute || ship->IsStarbase()) return;
+  classCivilization* owner = g_pGalaxy ? g_pGalaxy->GetCivilization(static_cast<ULONG>(m_lOwner)) : nullptr;
+  const bool logistics = owner && owner->GetAbility(kLogisticsAbility) > 0;
+  if (ship->IsFleet() || ship->IsInFleet()) {
+    if (m_lMode == MODE_GATHER) {
+      if (!logistics) return;
+      if (ship->IsFleet()) static_cast<CFleet*>(ship)->AddShipsOnTile(true, false);
+      if (ship->IsSelected()) UIRefreshContextPanel(false);
+    } else if (m_lMode == MODE_ATTACK) {
+      ship->SetAutoAttack(true);
+    }
+    return;
+  }
+  if (m_lMode == MODE_ATTACK) {
+    ship->SetAutoAttack(true);
+    return;
+  }
+  if (m_lMode != MODE_GATHER || !logistics || !m_pSectorMapper) return;
+  std::vector<CFleet*> fleets;
+  m_pSectorMapper->GetFleetsAtPoint(ship->GetPosition(), fleets, ship->GetOwner());
+  bool joined = false;
+  for (CFleet* fleet : fleets) {
+    if (fleet && !fleet->IsRemoved() && fleet->AddShip(ship, true, false)) {
+      joined = true;
+      break;
+    }
+  }
+  if (!joined && g_pGalaxy) {
+    g_pGalaxy->FormFleetAt(ship->GetTileX(), ship->GetTileY(), ship->GetOwner(), 0);
+  }
+  if (ship->IsSelected()) UIRefreshContextPanel(false);
+}
+
+DWORD classRallyPoint::Save(MemBuffer* buffer) const {
+  MemBufferChunk chunk;
+  chunk.Begin(buffer, MemBufferChunk::kWrite, 0);
+  QVObject::Save(chunk.GetBuffer());
+  chunk.WriteValue(m_lMode);
+  return chunk.End();
+}
+
+LONG classRallyPoint::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version) {
+  MemBufferReader reader(data, size);
+  MemBuffer& in = reader.Buffer();
+  DWORD baseSize = 0;
+  in.ReadValue(baseSize);
+  LONG result = 1;
+  if (!reader.Failed() && baseSize <= in.BytesLeft()) {
+    DWORD baseRead = 0;
+    const void* base = in.ReadPointer(baseSize);
+    result = QVObject::Load(base, baseSize, &baseRead, version);
+  }
+  RegisterWithSectorMapper();
+  in.ReadValue(m_lMode);
+  if (bytesRead) *bytesRead = reader.BytesRead();
+  return (result == 0 && !reader.Failed()) ? 0 : 1;
+}

@@ -1,0 +1,411 @@
+// classStarShip: one ship on the galaxy map (warship, scout, colony or troop
+// transport, freighter, constructor, mining truck or starbase), a QVObject
+// of kind OBJECT_KIND_SHIP built from a ship design. CFleet derives from it.
+//
+// The record and its rules are split by topic, one unit per topic:
+//   starship.cpp             record, lifecycle, change of owner, refit, turn
+//   starship_path.cpp        A* step cost and move steps
+//   starship_rules.cpp       derived values, roles, orders, orbit steps
+//   starship_move.cpp        destinations, moves per turn, walking steps
+//   starship_encounter.cpp   what a moving ship meets
+//   starship_orders.cpp      standing orders and automatic modes
+//   starship_trade.cpp       freighters on trade routes
+//   starship_orbit.cpp       orbit, colonising and mining-base work
+//   starship_battle_start.cpp battle start, report, battle log, experience
+//   starship_ai_search.cpp   searches the AI asks for (read only)
+//   starship_combat.cpp      attack and defence values, starbase assists,
+//                            the damage rolls of both battle kinds
+//   starship_battle.cpp      attack legality and the single-ship battle
+//   starship_destroy.cpp     defeat and destruction
+//   starship_starbase.cpp    starbase construction and upgrade
+//
+// Ownership: the galaxy's ship list owns ships; a ship owns its destination
+// cursor, its damage indicator, its starbase record and its move steps. All
+// other object references are borrowed and resolved by index or id on load.
+// Threads: the main thread, and the AI worker during the AI phases under the
+// game-state lock. Virtual operations continue QVObject's slot order; the
+// number after each is its slot.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "objects/qv_object.h"
+
+class CAsteroidField;
+class CAsteroidFieldMiningBase;
+class CFleet;
+class CShipStyle;
+class IShipDamageIndicator;
+class classAnomaly;
+class classColony;
+class classPlanet;
+class classRallyPoint;
+class classResource;
+class classShipTypes;
+class classStar;
+class classStarbase;
+
+// One queued step of a ship's path.
+struct ShipMoveStep {
+  DWORD flags = 0;  // bit 0 under way, bit 1 hold
+  LONG kind = 0;    // 0 move, 1 turn on the spot
+  float heading = 0.0f;
+  LONG direction = DIRECTION_NONE;
+  WorldPoint step;  // 100 world units along the direction
+  LONG cost = 1;    // in moves
+};
+
+// One record of a ship's battle log.
+struct BattleLogEntry {
+  LONG kind = 0;  // 3 an exchange of fire, 6 decided by strength
+  LONG values[3] = {};
+  BYTE flag = 0;
+  LONG more[3] = {};
+};
+
+class classStarShip : public QVObject {
+ public:
+  classStarShip();
+  explicit classStarShip(classShipTypes* design);
+  ~classStarShip() override;
+
+  // ---- QVObject slots the ship overrides
+  void SetOwner(LONG slot) override;
+  void SetPosition(const WorldPoint& position) override;
+  void SetPositionXYZ(float x, float y, float z) override;
+  void RegisterWithSectorMapper() override;
+  LONG GetSensorRange() override;
+  void SetSectorMapper(CSectorMapper* mapper) override;
+  bool IsHiddenAt(const WorldPoint& point, LONG player) override;
+  bool UpdateHidden(LONG player) override;
+
+  // ---- Slots 18 on, in the design's order
+  virtual bool IsRuinStar();                           // 18
+  virtual LONG GetCost();                              // 19
+  virtual std::string GetDesignName();                 // 20
+  virtual std::string GetDesignDisplayName();          // 21
+  virtual std::string GetDesignDescription();          // 22
+  virtual LONG GetUpkeep();                            // 23
+  virtual LONG RecalcUpkeep();                         // 24
+  virtual LONG GetMaxCapacity();                       // 25
+  virtual LONG GetBaseAttack(LONG type);               // 26
+  virtual LONG GetBaseDefense(LONG type);              // 27
+  virtual LONG GetAttack(LONG type);                   // 28
+  virtual LONG GetFullAttack(LONG type);               // 29
+  virtual LONG GetFullDefense(LONG type);              // 30
+  virtual LONG GetDefense(LONG type);                  // 31
+  virtual float GetAttackRatio();                      // 32
+  virtual float GetCombatValue();                      // 33
+  virtual LONG GetLogisticsCost();                     // 34
+  virtual LONG CalcMaxHitPoints();                     // 35
+  virtual LONG UpdateHitPoints();                      // 36
+  virtual LONG GetDamage();                            // 37
+  virtual std::string GetModelName();                  // 38
+  virtual std::string GetDesignModelName();            // 39
+  virtual void SetFleetID(LONG id);                    // 40
+  virtual bool BuildOrUpgradeStarbase();               // 41
+  virtual LONG GetRange();                             // 42
+  virtual void StartTurn();                            // 43
+  virtual float CalcBattleOdds(classStarShip* enemy);  // 44
+  // A ShipBattleResult.
+  virtual LONG Fight(classStarShip* attacker, classStarShip* defender);  // 45
+  virtual void Destroy(LONG cause);                                      // 46
+  // Encounter handlers; mode is an EncounterMode. In the probe modes they
+  // only set the stop flag when the tile is taken for the ship.
+  virtual void OnShipEncountered(classStarShip* other, LONG mode);                  // 47
+  virtual void OnStarEncountered(classStar* star, LONG mode);                       // 48
+  virtual void OnPlanetEncountered(classPlanet* planet, LONG mode);                 // 49
+  virtual void OnAnomalyEncountered(classAnomaly* anomaly, LONG mode);              // 50
+  virtual void OnResourceEncountered(classResource* resource, LONG mode);           // 51
+  virtual void OnRallyPointEncountered(classRallyPoint* point, LONG mode);          // 52
+  virtual void OnAsteroidFieldEncountered(CAsteroidField* field, LONG mode);        // 53
+  virtual void OnMiningBaseEncountered(CAsteroidFieldMiningBase* base, LONG mode);  // 54
+
+  // ---- Record, lifecycle, owner, refit, turn (starship.cpp)
+  void Reset();
+  classShipTypes* GetDesign() const { return m_pDesign; }
+  void SetToNewOwner(LONG slot, bool displace);
+  CFleet* GetFleet();
+  LONG GetFleetID() const { return m_lFleetId; }
+  bool IsFleet() const;
+  bool IsInFleet() const;
+  // True only with the Starbase ability and a starbase record.
+  bool IsStarbase() const;
+  bool HasAbilityFlags(DWORD flags) const { return (m_dwAbilities & flags) == flags; }
+  void BeginRefit(LONG turns);
+  void BeginRefitToDesign(classShipTypes* design);
+  void CompleteRefit();
+  void CancelRefit();
+  void RebuildOnDesign(classShipTypes* design);
+  void SetTradeRouteDuty(bool on);
+  static void StartTurnForCivShips(LONG slot);
+  static void StartTurnForAIShips();
+  // The ship's nested record; Load returns 0 on success.
+  DWORD Save(MemBuffer* buffer) const;
+  LONG Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
+
+  // ---- Path cost and move steps (starship_path.cpp)
+  LONG CalcAStarMoveCost(LONG fromCol, LONG fromRow, LONG toCol, LONG toRow, LONG angle, LONG flags);
+  LONG AStarPathToMoveGoals(LONG goalCol, LONG goalRow, LONG flags);
+  LONG AStarPathToTile(LONG goalCol, LONG goalRow);
+  bool MakeMoveStep(LONG direction, LONG cost);
+  bool MakeTurnStep(LONG direction);
+  void ClearMoveSteps();
+  bool IsStillMoving() const;
+  void CheckStepEncounters(const WorldPoint& point);
+  bool FindEmptyTile(LONG& col, LONG& row);
+  LONG FindFreeDirection();
+  bool PlaceOnEmptyTile();
+
+  // ---- Derived values, roles, orders (starship_rules.cpp)
+  LONG CalcSensorRange();
+  LONG CalcRange();
+  LONG CalcRefitTurns(classShipTypes* design);
+  void AssignRole();
+  LONG GetStrengthValue(LONG level) const;
+  void AddExperience(LONG points);
+  bool CanTrade() const;
+  bool CanColonizeShip() const;
+  bool CanConstructStarbase() const;
+  bool CanInvade() const;
+  bool IsSpaceTruck() const;
+  bool IsSporeShip() const;
+  bool IsAwaitingOrders();
+  bool HasOrders() const;
+  void ClearOrders(bool snap);
+  void ClearAutoModes();
+  void UpdateSensorReveal(LONG mode);
+  void SetHomeColony(classColony* colony);
+  classColony* GetHomeColony() const { return m_pHomeColony; }
+  classPlanet* GetHomePlanet() const;
+  classStarbase* GetStarbase() const { return m_pStarbase.get(); }
+  void StopMiningBaseWork();
+  LONG GetMiningTargetID() const;
+  void SetOrderCode(LONG code) { m_lAiOrder = code; }
+  // Ship and other exist, their owners differ and the first is at war with
+  // the second.
+  static bool AreAtWar(const classStarShip* ship, const classStarShip* other);
+  // The colonise step: founds a colony through the galaxy.
+  bool ColonizePlanet(classPlanet* planet);
+  // The enter-orbit step.
+  bool EnterOrbit(classPlanet* planet);
+  void UnloadCargo(classPlanet* planet);
+  void UseGermWarfare(classPlanet* planet);
+  void AttackMiningBase(CAsteroidFieldMiningBase* base);
+  void DestroyFreighter();
+  LONG ChooseStarbaseModule(classStarbase* starbase);
+
+  // ---- Movement (starship_move.cpp)
+  bool IsTileInRange(LONG col, LONG row, bool tell);
+  bool IsPointInRange(float x, float y, bool tell);
+  bool IsInOwnRange(bool tell);
+  bool IsDestinationInRange();
+  bool SetDestination(const WorldPoint& point, bool checkRange);
+  bool SetCursorToPoint(float x, float y);
+  LONG SetDestinationTile(LONG col, LONG row);
+  void GoToTile(LONG col, LONG row);
+  void GoToShip(classStarShip* ship);
+  void FleeFrom(LONG col, LONG row);
+  void ReturnToNearestColony();
+  LONG MoveToDestination(bool retry);
+  LONG PathTo(LONG col, LONG row);
+  float TurnsToReach(LONG col, LONG row);
+  float TurnsToReachPoint(const WorldPoint& point);
+  std::string GetDestinationText(bool withWord);
+  void KeyMove(DWORD keyBit, bool pressed);
+  LONG CalcTotalMoves();
+  LONG PrepareTurnMove();
+  void MoveShipThisTurn();
+  bool AnimateMove(float seconds);
+  bool TakeStep();
+  void MoveHidden();
+
+  // ---- Standing orders and automatic modes (starship_orders.cpp)
+  void SetSentry(bool on);
+  void SetGuard(bool on);
+  void SetAutoSurvey(bool on);
+  void SetAutoImprove(bool on);
+  void SetSectorSweep(bool on);
+  void SetAutoAttack(bool on);
+  void SetAutoRetreat(bool on);
+  // Continues the running automatic mode.
+  void ContinueAutoMode();
+  // Chooses the next goal of one kind (8: after exploring an anomaly).
+  LONG PickNextGoal(LONG kind);
+
+  // ---- Freighters (starship_trade.cpp)
+  bool TryTradeAtPlanet(classPlanet* planet);
+  bool EstablishTradeRoute(classPlanet* planet);
+  LONG PathForTradeRoute();
+  LONG AStarPathToTradeRoute(LONG goalCol, LONG goalRow);
+
+  // ---- Orbit, colonising and mining work (starship_orbit.cpp)
+  bool CanColonize(classPlanet* planet, bool tell);
+  bool ChangeOrbit(classPlanet* planet);
+  // direction: where the ship goes when it leaves (DIRECTION_NONE: the
+  // planet's default launch direction).
+  bool LeaveOrbit(LONG direction);
+  bool BuildMiningBase(CAsteroidField* field, LONG type);
+  bool UpgradeMiningBaseAt(CAsteroidFieldMiningBase* base);
+  void AssignMiningWork(CAsteroidField* field);
+  void AdvanceMiningWork();
+  void CompleteMiningWork();
+
+  // ---- Battle start, report, log (starship_battle_start.cpp)
+  LONG AttackWithShip(classStarShip* target, classPlanet* planet);
+  void ReportBattle(classStarShip* target, classPlanet* planet, bool show, LONG result, LONG damageToTarget,
+                    LONG damageToAttacker);
+  bool AttackPlanetDefender(classPlanet* planet);
+  void Detonate();
+  // -10, 0 or +10 from the morale ships of this ship's sector.
+  LONG TileMoraleModifier();
+  void LogFleetEntry(LONG a, LONG b, LONG c, BYTE d, LONG e, LONG f, LONG g);
+  void LogShipEntry(LONG a, LONG b, LONG c, LONG d, LONG e, LONG f);
+  const std::vector<BattleLogEntry>& GetBattleLog() const { return m_BattleLog; }
+
+  // ---- AI searches, read only (starship_ai_search.cpp)
+  classStarShip* FindNearestIdleTransport(LONG slot);
+  classStarShip* FindNearestIdleTransportInRange(LONG slot, LONG range);
+  classStarShip* FindNearestShipOfCiv(LONG slot);
+  classStarShip* FindEnemyShipInSector(LONG sectorKey);
+  classStarShip* FindEnemyShipTarget();
+  classStarShip* FindEnemyShipTargetGalaxyWide();
+
+  // ---- Combat values, assists, damage rolls (starship_combat.cpp)
+  void GetStarbaseAttackAssist(float out[3]);
+  void GetStarbaseDefenseAssist(float out[3]);
+  LONG GetStarbaseRepairAssist();
+  LONG GetStarbaseSpeedAssist();
+  LONG GetStarbaseSlowdown();
+  LONG GetStarbaseTradeAssist(LONG income);
+  void RecordStrongestShip();
+  // One weapon's shot at a defence triple, wearing the defences down; the
+  // same roll serves fleet and ship battles.
+  static LONG FireWeapon(LONG weaponClass, LONG strength, LONG bonus, float defences[3], LONG luck);
+  // A starbase's volley of its three attack values.
+  static LONG FireCombined(const float attacks[3], float defences[3], LONG luck);
+  // The weapon order against a defence triple: true when a is better than b.
+  static bool WeaponBetter(LONG classA, LONG strengthA, LONG classB, LONG strengthB, const float defences[3]);
+
+  // ---- Attack legality and battle (starship_battle.cpp)
+  bool CanAttackShip(classStarShip* target, bool showMessages);
+  void EngageShip(classStarShip* target);
+  void EngagePlanet(classPlanet* planet);
+  void EngageMiningBase(CAsteroidFieldMiningBase* base);
+  void InvadePlanet(classPlanet* planet);
+
+  // ---- Destruction (starship_destroy.cpp)
+  void PostBattleMessages(classStarShip* other, LONG result);
+
+  // ---- Starbases (starship_starbase.cpp)
+  LONG CountOwnerStarbases();
+  LONG CalcStarbaseFee();
+  bool CanAffordStarbase();
+  bool ConstructStarbase(LONG type, QVObject* onObject);
+  bool CanUpgradeStarbase(classStarbase* starbase);
+  bool UpgradeStarbase(classStarShip* starbase);
+  bool AddStarbaseModule(classStarShip* starbase, LONG moduleNumber);
+
+  // ---- The record (public to the rules, as the design has it)
+  classShipTypes* m_pDesign = nullptr;
+  LONG m_lSentry = 0;
+  LONG m_lGuard = 0;
+  LONG m_lAutoAttack = 0;
+  LONG m_lAutoSurvey = 0;
+  LONG m_lSurveyExhausted = 0;
+  LONG m_lAsteroidsExhausted = 0;
+  LONG m_lAutoRetreat = 0;
+  LONG m_lAutoImprove = 0;
+  LONG m_lSectorSweep = 0;
+  LONG m_lSweepSector = NO_SECTOR_KEY;
+  LONG m_lReserved1 = 0;
+  LONG m_lReserved2 = 0;
+  LONG m_lFleetId = -1;
+  LONG m_lDesignTypeId = -1;
+  LONG m_lHitPoints = 0;
+  LONG m_lBaseHitPoints = 0;
+  LONG m_lDamage = 0;
+  LONG m_lBattleStartDamage = 0;
+  LONG m_lBattleStartMaxHitPoints = 0;
+  LONG m_lMovesLeft = 0;
+  LONG m_lMovesPerTurn = 0;
+  LONG m_lUpkeep = 0;
+  LONG m_lCargoCount = 0;
+  classStarShip* m_pTargetShip = nullptr;
+  classPlanet* m_pTargetPlanet = nullptr;
+  QVObject* m_pTargetExtra = nullptr;
+  classAnomaly* m_pTargetAnomaly = nullptr;
+  CAsteroidField* m_pTargetAsteroidField = nullptr;
+  CAsteroidFieldMiningBase* m_pTargetMiningBase = nullptr;
+  classPlanet* m_pOrbitedPlanet = nullptr;
+  classColony* m_pHomeColony = nullptr;
+  LONG m_lOrbitSlot = -1;
+  LONG m_lPaysUpkeep = 0;
+  LONG m_lYearBuilt = 2226;
+  LONG m_lAiMission = -1;
+  LONG m_lAiRole = 0;
+  LONG m_lAiOrder = -1;
+  LONG m_lDestTileX = -1;
+  LONG m_lDestTileY = -1;
+  LONG m_lStarbaseKind = 0;
+  LONG m_TargetedBy[NUM_PLAYER_SLOTS] = {};
+  LONG m_lAiMissionTurns = 0;
+  LONG m_lAiCounter = 0;
+  LONG m_lLastFullAttack = 0;
+  LONG m_lLastFullDefense = 0;
+  LONG m_lExperience = 0;
+  LONG m_lLevel = 0;
+  std::vector<ShipMoveStep> m_MoveSteps;
+  float m_fTurnRate = 0.0f;
+  float m_fMoveSpeed = 0.0f;
+  LONG m_lAttackBonus = 0;
+  LONG m_lDefenseBonus = 0;
+  LONG m_lHitPointBonus = 0;
+  LONG m_lSpeedBonus = 0;
+  LONG m_lQuality = 0;
+  LONG m_GoalTile[2] = {-1, -1};
+  LONG m_lReRoute = 0;
+  LONG m_lBattleFlag = 0;
+  LONG m_lEncounterMode = ENCOUNTER_NONE;
+  LONG m_lMovedFlag = 0;
+  LONG m_lStepFlags = 0;
+  LONG m_lLastAttacker = -1;
+  LONG m_lDestroyCause = 0;
+  DWORD m_dwAbilities = 0;
+  LONG m_lTeleported = 0;
+  WorldPoint m_EncounterPoint;
+  LONG m_lSupplyRange = 1;
+  std::unique_ptr<classStarbase> m_pStarbase;
+  LONG m_lPathAttempts = 0;
+  classRallyPoint* m_pTargetRallyPoint = nullptr;
+  LONG m_lOnTradeRoute = 0;
+  LONG m_lTradeRouteIndex = -1;
+  LONG m_lFreighterLosses = 0;
+  std::unique_ptr<IShipDamageIndicator> m_pDamageIndicator;
+  LONG m_lFoughtThisTurn = 0;
+  LONG m_lAboutToAttack = 0;
+  std::string m_Text;
+  CShipStyle* m_pStyle = nullptr;
+  LONG m_lStyleSet = 0;
+  std::vector<BattleLogEntry> m_BattleLog;
+  LONG m_WindowSlots[5] = {-1, -1, -1, -1, -1};
+  LONG m_lRefitTurns = 0;
+  LONG m_lRefitDesignId = -1;
+  LONG m_lSavedDamage = 0;
+  LONG m_lMiningTurns = 0;
+  CAsteroidField* m_pMiningTarget = nullptr;
+  // The tile under which the sector mapper files the ship in its per-tile
+  // lists (-1, -1: none).
+  LONG m_lFiledTileX = -1;
+  LONG m_lFiledTileY = -1;
+  // Kept by the ship's rules: battle attack and defence per weapon class.
+  float m_BattleAttack[3] = {};
+  float m_BattleDefense[3] = {};
+  // The destination cursor, owned (a QVObject of kind 5).
+  std::unique_ptr<QVObject> m_pDestinationCursor;
+
+ private:
+  void ConstructCommon();
+};

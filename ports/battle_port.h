@@ -1,0 +1,75 @@
+// BattlePort: the battle display the game model hands its battles to: the
+// instant result, the fleet battle viewer, the simple ship battle, the
+// battle against a mining base, and invasions.
+//
+// One implementation is installed at a time; the headless default serves
+// until the battle screens install theirs. A battle's outcome is always
+// applied by the game model's ApplyBattleOutcome: the headless default calls
+// it at once, and the battle window calls the same function when its
+// playback ends, so an unattended game and a watched one end alike. The
+// default only records invasions and battles against mining bases (their
+// rules come with the invasion and battle processes).
+//
+// Threads: any thread may call the port; the default is thread-safe (its
+// record has its own mutex, and ApplyBattleOutcome runs under the
+// game-state lock). Ownership: InstallBattlePort borrows the port until it
+// is replaced (null restores the default).
+#pragma once
+
+#include <vector>
+
+#include "platform/win_types.h"
+
+class CAsteroidFieldMiningBase;
+class classPlanet;
+class classStarShip;
+
+// One battle between two ships (either may be a fleet), as the battle start
+// reports it.
+struct BattleReport {
+  classStarShip* attacker = nullptr;
+  classStarShip* defender = nullptr;
+  classPlanet* planet = nullptr;  // the planet fought over, or none
+  LONG result = 0;                // a ShipBattleResult
+  // Which side the display shows as destroyed.
+  bool attackerDestroyed = false;
+  bool defenderDestroyed = false;
+  LONG damageToDefender = 0;
+  LONG damageToAttacker = 0;
+};
+
+// A request the headless default records without acting on it.
+struct BattleRequestRecord {
+  enum Kind { kInvasion, kMiningBaseBattle } kind = kInvasion;
+  classStarShip* ship = nullptr;
+  classPlanet* planet = nullptr;
+  CAsteroidFieldMiningBase* miningBase = nullptr;
+  LONG tactic = -1;
+};
+
+class BattlePort {
+ public:
+  virtual ~BattlePort() = default;
+  // Whether a 3D battle can be shown now; false headless.
+  virtual bool IsViewReady();
+  // The three displays of a ship battle. Headless: ApplyBattleOutcome now.
+  virtual void InstantBattle(const BattleReport& report);
+  virtual void FleetBattle(const BattleReport& report);
+  virtual void SimpleShipBattle(const BattleReport& report);
+  // The battle of a ship against a mining base. Headless: recorded only.
+  virtual void SimpleShipBattleVsMiningBase(classStarShip* ship, CAsteroidFieldMiningBase* base);
+  // An invasion of a planet by a troop ship or fleet with a tactic (-1 none).
+  // Headless: recorded only.
+  virtual void Invasion(classStarShip* ship, classPlanet* planet, LONG tactic);
+};
+
+BattlePort& GetBattlePort();
+BattlePort* InstallBattlePort(BattlePort* port);
+// What the headless default recorded, oldest first (at most the last 256),
+// and the total count since start.
+std::vector<BattleRequestRecord> GetHeadlessBattleRequests(DWORD* total = nullptr);
+
+// Applies a reported battle's outcome to both ships: damages, destroyed
+// fleet members, the loser's destruction, the cleared attack marks. The one
+// function every battle display ends in.
+void ApplyBattleOutcome(const BattleReport& report);

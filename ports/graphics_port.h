@@ -1,0 +1,51 @@
+// GraphicsPort: what the game model asks of the map and ship graphics: a
+// damage indicator per ship, the terrain colour schemes of planet surfaces,
+// the graphics resource files, and the ship-model caches.
+//
+// One implementation is installed at a time; the headless default serves
+// until the graphics install theirs. Headless answers: a damage indicator
+// whose operations do nothing, no colour scheme (every scheme is unknown),
+// no resource file.
+//
+// Threads: any thread may call the port; the default keeps no state.
+// Ownership: InstallGraphicsPort borrows the port until it is replaced
+// (null restores the default); a damage indicator belongs to its ship.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/win_types.h"
+
+class IPlanetSurface;
+class classStarShip;
+
+// The effects drawn on a damaged ship; one per ship, owned by it.
+class IShipDamageIndicator {
+ public:
+  virtual ~IShipDamageIndicator() = default;
+  // Drops every effect (the ship was destroyed or repaired).
+  virtual void ClearEffects() {}
+  // Follows the ship's hit points after a change.
+  virtual void Refresh() {}
+};
+
+class GraphicsPort {
+ public:
+  virtual ~GraphicsPort() = default;
+  virtual std::unique_ptr<IShipDamageIndicator> CreateDamageIndicator(classStarShip* ship);
+  // Whether a terrain colour scheme of that name exists.
+  virtual bool HasTerrainColorScheme(const char* scheme);
+  // The scheme's query image for the tile's terrain (terrain 7 without a
+  // surface); empty when the scheme is unknown.
+  virtual std::string GetSchemeQueryImage(IPlanetSurface* surface, LONG row, LONG col, const char* scheme);
+  // The registered full path of a graphics resource, empty when none.
+  virtual std::string FindResourceFile(const char* resourcePath);
+  // Releases the cached ship model of that name ("%s_%s_%lu").
+  virtual void ReleaseShipModel(const char* modelName);
+  // Empties every ship-model cache (the galaxy is going).
+  virtual void ClearShipModelCaches();
+};
+
+GraphicsPort& GetGraphicsPort();
+GraphicsPort* InstallGraphicsPort(GraphicsPort* port);

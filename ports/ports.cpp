@@ -1,0 +1,216 @@
+// The installed ports and their headless defaults.
+#include <atomic>
+#include <deque>
+#include <mutex>
+
+#include "core/game_state_lock.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/qv_object.h"
+#include "objects/visibility_grid.h"
+#include "ports/audio_port.h"
+#include "ports/battle_port.h"
+#include "ports/graphics_port.h"
+#include "ports/ui_port.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr size_t kRecordLimit = 256;
+
+// A bounded record of what a headless port was asked, shared by threads.
+template <typename T>
+class HeadlessRecord {
+ public:
+  void Add(T item) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_items.size() == kRecordLimit) m_items.pop_front();
+    m_items.push_back(std::move(item));
+    ++m_total;
+  }
+  std::vector<T> Copy(DWORD* total) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (total) *total = m_total;
+    return std::vector<T>(m_items.begin(), m_items.end());
+  }
+
+ private:
+  std::mutex m_mutex;
+  std::deque<T> m_items;
+  DWORD m_total = 0;
+};
+
+HeadlessRecord<PromptRequest>& PromptLog() {
+  static HeadlessRecord<PromptRequest> log;
+  return log;
+}
+
+HeadlessRecord<BattleRequestRecord>& BattleLog() {
+  static HeadlessRecord<BattleRequestRecord> log;
+  return log;
+}
+
+// The installed ports: the default until something else is installed. The
+// defaults are function statics so they exist before any map object.
+template <typename Port>
+class PortSlot {
+ public:
+  Port& Get() {
+    Port* port = m_port.load(std::memory_order_acquire);
+    return port ? *port : Default();
+  }
+  Port* Install(Port* port) {
+    Port* old = m_port.exchange(port, std::memory_order_acq_rel);
+    return old ? old : &Default();
+  }
+
+ private:
+  static Port& Default() {
+    static Port port;
+    return port;
+  }
+  std::atomic<Port*> m_port{nullptr};
+};
+
+PortSlot<UiPort>& UiSlot() {
+  static PortSlot<UiPort> slot;
+  return slot;
+}
+PortSlot<BattlePort>& BattleSlot() {
+  static PortSlot<BattlePort> slot;
+  return slot;
+}
+PortSlot<GraphicsPort>& GraphicsSlot() {
+  static PortSlot<GraphicsPort> slot;
+  return slot;
+}
+PortSlot<AudioPort>& AudioSlot() {
+  static PortSlot<AudioPort> slot;
+  return slot;
+}
+
+bool IsLocalPlayer(LONG player) { return player >= 0 && static_cast<ULONG>(player) == g_ulLocalPlayerID; }
+
+}  // namespace
+
+// ---- UiPort: the headless default ----
+
+void UiPort::UpdateObjectOnMap(DWORD, QVObject*) {}
+void UiPort::RemoveObjectFromMap(QVObject*) {}
+void UiPort::DeselectObject(QVObject*) {}
+
+void UiPort::UpdateSensorReveal(LONG player, LONG range, LONG col, LONG row, LONG oldCol, LONG oldRow) {
+  if (!IsLocalPlayer(player) || !g_pSectorMapper) return;
+  GameStateGuard guard;
+  classVisibilityGrid& grid = g_pSectorMapper->GetVisibilityGrid();
+  if (oldCol != -1 || oldRow != -1) grid.RemoveSource(oldCol, oldRow);
+  grid.AddSource(col, row, static_cast<float>(range));
+}
+
+void UiPort::RemoveSensorReveal(QVObject* object) {
+  if (!object || !IsLocalPlayer(object->GetOwner()) || !g_pSectorMapper) return;
+  GameStateGuard guard;
+  g_pSectorMapper->GetVisibilityGrid().RemoveSource(object->GetRevealTileX(), object->GetRevealTileY());
+}
+
+void UiPort::SendMapMessage(DWORD, DWORD, const void*) {}
+void UiPort::SelectShip(classStarShip*, bool, bool) {}
+void UiPort::ClearShipSelection(classStarShip*) {}
+void UiPort::SelectStar(classStar*) {}
+void UiPort::SelectObject(QVObject*) {}
+void UiPort::ClearObjectSelection(QVObject*) {}
+void UiPort::CenterMapOn(float, float) {}
+void UiPort::RefreshContextPanel(bool) {}
+void UiPort::RefreshShipPanels(classStarShip*) {}
+void UiPort::RefreshPlanetWindows() {}
+void UiPort::RefreshResearchDisplay() {}
+void UiPort::UpdateShipInList(classStarShip*, LONG) {}
+void UiPort::UpdatePlanetInList(classPlanet*, LONG) {}
+void UiPort::RequestTreasuryUpdate() {}
+void UiPort::RequestGameScreenRefresh(bool) {}
+void UiPort::ShowEventScreen(const char*, const char*) {}
+void UiPort::ShowMessageAt(const char*, const char*, const char*, LONG, LONG) {}
+void UiPort::AddSocialNews(const char*, const char*, const char*, LONG) {}
+void UiPort::OpenPlanet(classPlanet*, bool, LONG) {}
+
+LONG UiPort::Prompt(PromptRequest request) {
+  const LONG answer = request.headlessAnswer;
+  auto onAnswer = std::move(request.onAnswer);
+  request.onAnswer = nullptr;  // the record keeps no callable that may hold borrowed state
+  PromptLog().Add(std::move(request));
+  if (answer != PROMPT_NOT_ANSWERED && onAnswer) onAnswer(answer);
+  return answer;
+}
+
+bool UiPort::IsPopupShowing() { return false; }
+
+UiPort& GetUiPort() { return UiSlot().Get(); }
+UiPort* InstallUiPort(UiPort* port) { return UiSlot().Install(port); }
+std::vector<PromptRequest> GetHeadlessPromptLog(DWORD* total) { return PromptLog().Copy(total); }
+
+// ---- BattlePort ----
+
+bool BattlePort::IsViewReady() { return false; }
+
+void BattlePort::InstantBattle(const BattleReport& report) {
+  GameStateGuard guard;
+  ApplyBattleOutcome(report);
+}
+
+void BattlePort::FleetBattle(const BattleReport& report) {
+  GameStateGuard guard;
+  ApplyBattleOutcome(report);
+}
+
+void BattlePort::SimpleShipBattle(const BattleReport& report) {
+  GameStateGuard guard;
+  ApplyBattleOutcome(report);
+}
+
+void BattlePort::SimpleShipBattleVsMiningBase(classStarShip* ship, CAsteroidFieldMiningBase* base) {
+  BattleRequestRecord record;
+  record.kind = BattleRequestRecord::kMiningBaseBattle;
+  record.ship = ship;
+  record.miningBase = base;
+  BattleLog().Add(record);
+}
+
+void BattlePort::Invasion(classStarShip* ship, classPlanet* planet, LONG tactic) {
+  BattleRequestRecord record;
+  record.kind = BattleRequestRecord::kInvasion;
+  record.ship = ship;
+  record.planet = planet;
+  record.tactic = tactic;
+  BattleLog().Add(record);
+}
+
+BattlePort& GetBattlePort() { return BattleSlot().Get(); }
+BattlePort* InstallBattlePort(BattlePort* port) { return BattleSlot().Install(port); }
+std::vector<BattleRequestRecord> GetHeadlessBattleRequests(DWORD* total) { return BattleLog().Copy(total); }
+
+// ---- GraphicsPort ----
+
+std::unique_ptr<IShipDamageIndicator> GraphicsPort::CreateDamageIndicator(classStarShip*) {
+  return std::make_unique<IShipDamageIndicator>();
+}
+bool GraphicsPort::HasTerrainColorScheme(const char*) { return false; }
+std::string GraphicsPort::GetSchemeQueryImage(IPlanetSurface*, LONG, LONG, const char*) {
+  return std::string();
+}
+std::string GraphicsPort::FindResourceFile(const char*) { return std::string(); }
+void GraphicsPort::ReleaseShipModel(const char*) {}
+void GraphicsPort::ClearShipModelCaches() {}
+
+GraphicsPort& GetGraphicsPort() { return GraphicsSlot().Get(); }
+GraphicsPort* InstallGraphicsPort(GraphicsPort* port) { return GraphicsSlot().Install(port); }
+
+// ---- AudioPort ----
+
+void AudioPort::Play(const char*) {}
+void AudioPort::FadeOutMusic() {}
+bool AudioPort::IsMusicPlaying() { return false; }
+bool AudioPort::IsEventMusicPlaying() { return false; }
+void AudioPort::SetSuspended(bool) {}
+
+AudioPort& GetAudioPort() { return AudioSlot().Get(); }
+AudioPort* InstallAudioPort(AudioPort* port) { return AudioSlot().Install(port); }

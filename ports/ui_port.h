@@ -1,0 +1,147 @@
+// UiPort: what the game model asks of the game screen, the galaxy map and
+// the popup queue: map notifications, selection and refreshes, messages,
+// and prompts that wait for the player's answer.
+//
+// One implementation is installed at a time. Until the screens install
+// theirs, the headless default serves: it drops every display-only call,
+// keeps the local player's fog of war in step through the sensor-reveal
+// calls (the only state these calls carry), and answers prompts as an
+// unattended game does. The default is installed before any map object is
+// built, because constructors already post notifications.
+//
+// Threads: any thread may call the port (the AI worker does). The default
+// is thread-safe: its sensor-reveal work takes the game-state lock and its
+// prompt record has its own mutex. A real implementation queues to the main
+// thread. The game model calls the UI* functions below, which forward to the
+// installed port, rather than the port itself.
+//
+// Ownership: InstallUiPort borrows the port; the installer keeps it alive
+// until it installs another one (or null, which restores the default).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+
+class QVObject;
+class classPlanet;
+class classStar;
+class classStarShip;
+
+// The answer of a prompt not (yet) answered; other answers are 0 (no), 1
+// (yes) or, for a choice, the index chosen.
+constexpr LONG PROMPT_NOT_ANSWERED = -1;
+
+struct PromptRequest {
+  // Popup kind when the prompt is one of the queue's numbered kinds, else 0.
+  LONG kind = 0;
+  // The string-table entry of the prompt's text ("Dialog", "StartWar").
+  std::string section;
+  std::string key;
+  // The text when the caller has already composed it.
+  std::string text;
+  // The objects and the empire slot the prompt is about (borrowed).
+  QVObject* subject = nullptr;
+  QVObject* other = nullptr;
+  LONG slot = -1;
+  // What an unattended game answers: the headless port gives this answer at
+  // once. PROMPT_NOT_ANSWERED for prompts that an unattended game leaves
+  // unanswered.
+  LONG headlessAnswer = PROMPT_NOT_ANSWERED;
+  // Run with the answer when there is one: at once by the headless port,
+  // later on the main thread by the screens. Not run when the prompt is
+  // dropped unanswered.
+  std::function<void(LONG answer)> onAnswer;
+};
+
+class UiPort {
+ public:
+  virtual ~UiPort() = default;
+
+  // ---- The galaxy map
+  // A MapMessage about the object.
+  virtual void UpdateObjectOnMap(DWORD message, QVObject* object);
+  virtual void RemoveObjectFromMap(QVObject* object);
+  // Clears the interface selection of a ship, star or planet.
+  virtual void DeselectObject(QVObject* object);
+  // For the local player: moves a sensor circle of the given range from
+  // (oldCol, oldRow) to (col, row) in the visibility grid (-1, -1: none to
+  // remove). Other players: nothing.
+  virtual void UpdateSensorReveal(LONG player, LONG range, LONG col, LONG row, LONG oldCol, LONG oldRow);
+  // For the local player's object: removes the circle round its reveal tile.
+  virtual void RemoveSensorReveal(QVObject* object);
+  virtual void SendMapMessage(DWORD message, DWORD wparam, const void* lparam);
+
+  // ---- Selection, focus and refreshes
+  virtual void SelectShip(classStarShip* ship, bool playSound, bool force);
+  virtual void ClearShipSelection(classStarShip* ship);
+  virtual void SelectStar(classStar* star);
+  virtual void SelectObject(QVObject* object);
+  virtual void ClearObjectSelection(QVObject* object);
+  virtual void CenterMapOn(float x, float y);
+  virtual void RefreshContextPanel(bool reselect);
+  virtual void RefreshShipPanels(classStarShip* ship);
+  virtual void RefreshPlanetWindows();
+  virtual void RefreshResearchDisplay();
+  virtual void UpdateShipInList(classStarShip* ship, LONG flag);
+  virtual void UpdatePlanetInList(classPlanet* planet, LONG flag);
+  virtual void RequestTreasuryUpdate();
+  virtual void RequestGameScreenRefresh(bool rankChanged);
+
+  // ---- Messages and screens
+  virtual void ShowEventScreen(const char* picture, const char* text);
+  virtual void ShowMessageAt(const char* picture, const char* text, const char* soundCue, LONG x, LONG y);
+  virtual void AddSocialNews(const char* image, const char* text, const char* header, LONG extra);
+  virtual void OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode);
+
+  // ---- Prompts
+  // Asks the player. The headless default records the request and answers
+  // request.headlessAnswer at once (running onAnswer with it when it is an
+  // answer). Returns the answer when it is known at once, else
+  // PROMPT_NOT_ANSWERED.
+  virtual LONG Prompt(PromptRequest request);
+  virtual bool IsPopupShowing();
+};
+
+// The installed port; never null.
+UiPort& GetUiPort();
+// Installs port (null: the headless default) and returns the one it
+// replaces.
+UiPort* InstallUiPort(UiPort* port);
+// The prompts the headless default has answered, oldest first (at most the
+// last 256), and the total count since start; for tests and diagnostics.
+std::vector<PromptRequest> GetHeadlessPromptLog(DWORD* total = nullptr);
+
+// The calls of the game model, under the names the rules use.
+inline void UIUpdateObjectOnMap(DWORD message, QVObject* object) {
+  GetUiPort().UpdateObjectOnMap(message, object);
+}
+inline void UIRemoveObjectFromMap(QVObject* object) { GetUiPort().RemoveObjectFromMap(object); }
+inline void UIDeselectObject(QVObject* object) { GetUiPort().DeselectObject(object); }
+inline void UIUpdateSensorReveal(LONG player, LONG range, LONG col, LONG row, LONG oldCol, LONG oldRow) {
+  GetUiPort().UpdateSensorReveal(player, range, col, row, oldCol, oldRow);
+}
+inline void UIRemoveSensorReveal(QVObject* object) { GetUiPort().RemoveSensorReveal(object); }
+inline void UISelectShip(classStarShip* ship, bool playSound, bool force) {
+  GetUiPort().SelectShip(ship, playSound, force);
+}
+inline void UIClearShipSelection(classStarShip* ship) { GetUiPort().ClearShipSelection(ship); }
+inline void UISelectStar(classStar* star) { GetUiPort().SelectStar(star); }
+inline void UIRefreshContextPanel(bool reselect) { GetUiPort().RefreshContextPanel(reselect); }
+inline void UIRefreshShipPanels(classStarShip* ship) { GetUiPort().RefreshShipPanels(ship); }
+inline void UIRefreshPlanetWindows() { GetUiPort().RefreshPlanetWindows(); }
+inline void UIRefreshResearchDisplay() { GetUiPort().RefreshResearchDisplay(); }
+inline void UIUpdateShipInList(classStarShip* ship, LONG flag) { GetUiPort().UpdateShipInList(ship, flag); }
+inline void UIUpdatePlanetInList(classPlanet* planet, LONG flag) {
+  GetUiPort().UpdatePlanetInList(planet, flag);
+}
+inline void UIRequestTreasuryUpdate() { GetUiPort().RequestTreasuryUpdate(); }
+inline void UIRequestGameScreenRefresh(bool rankChanged) {
+  GetUiPort().RequestGameScreenRefresh(rankChanged);
+}
+inline void UIShowEventScreen(const char* picture, const char* text) {
+  GetUiPort().ShowEventScreen(picture, text);
+}
+inline bool UIIsPopupShowing() { return GetUiPort().IsPopupShowing(); }
