@@ -234,4 +234,22 @@ class classCivilization {
   const char* GetResearchAdvantage() const { return m_ResearchAdvantage.c_str(); }
 
   // ---- end of race block
+
+  // ---- Relations (civilization_relations.cpp)
+
+  // Relation levels, each side keeping its own view: 0 no contact, 1 war,
+  // 2..8 peace from worst to best, 9 allied, 10 same team.
+  static constexpr DWORD RELATION_NONE = 0;
+  static constexpr DWORD RELATION_ALLIED = 9;
+  static constexpr DWORD RELATION_TEAM = 10;
+  // 5 towards its own slot, 0 for a slot above 35, else the stored level.
+  DWORD GetRelation(ULONG slot) const;
+  // Stores the level; a slot above 35 or a level above 10 stores nothing.
+  void SetRelation(ULONG slot, DWORD level);
+
+  DWORD m_Relation[36] = {};
+  // 1 once the empire is out of the game; it keeps its slot and history.
+  LONG m_Eliminated = 0;
+
+  // ---- end of relations block
 };

@@ -371,6 +371,25 @@ class classGalaxy {
 
  public:
   // ---- end of map-objects block
+
+  // ---- Special races (galaxy_empires.cpp)
+
+  // The empire slot registered for each special race id (the major races'
+  // ids 0..12, 23 the menace empire, 26 the pirates...), -1 for none.
+  static constexpr ULONG NUM_SPECIAL_RACE_SLOTS = 36;
+  LONG GetSpecialRaceSlot(ULONG raceId) const;
+  // Ids above 35 and slots outside -1..35 change nothing.
+  void SetSpecialRaceSlot(ULONG raceId, LONG slot);
+  // The empire registered for the race id, null when none.
+  classCivilization* GetCivOfRace(ULONG raceId) const;
+
+ private:
+  LONG m_SpecialRaceSlots[NUM_SPECIAL_RACE_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+ public:
+  // ---- end of special-races block
 };
 
 extern classGalaxy* g_pGalaxy;
