@@ -33,6 +33,17 @@ class GalaxyScope {
   unsigned m_oldLocal;
 };
 
+// Gives back the one reference a test holds on a reference-counted record
+// (scenarios, campaigns) when the holder goes.
+struct ReleaseRef {
+  template <typename T>
+  void operator()(T* object) const {
+    object->Release();
+  }
+};
+template <typename T>
+using RefHolder = std::unique_ptr<T, ReleaseRef>;
+
 inline pugi::xml_node ParseXml(pugi::xml_document& doc, const char* text) {
   doc.load_string(text);
   return doc.document_element();
