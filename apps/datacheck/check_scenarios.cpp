@@ -1,0 +1,122 @@
+// Scenarios and campaigns: loads every scenario file of the English data
+// folder's Scenarios and Campaigns folders and every campaign through the
+// game's readers, and checks what they name: starting and restricted
+// technologies are in the technology tree, events name races of the race
+// table, and every mission's scenario (and custom map, where it names one)
+// lies beside its campaign file. Every line a reader logs is an error.
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "apps/datacheck/datacheck.h"
+#include "data/campaign.h"
+#include "data/scenario.h"
+#include "data/tech.h"
+#include "data/xml_file.h"
+#include "galaxy/galaxy.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+struct Found {
+  std::string path;
+  std::string shown;
+};
+
+std::vector<Found> FilesIn(const datacheck::CheckContext& context, const char* folder, const char* pattern) {
+  std::vector<Found> out;
+  const std::string relative = std::string("Data/English/") + folder;
+  for (const std::string& name : plat::ListFolder(context.installFolder + "/" + relative, pattern))
+    out.push_back({context.installFolder + "/" + relative + "/" + name, relative + "/" + name});
+  return out;
+}
+
+void CheckTechList(const CScenario& scenario, const char* key, bool restricted, const std::string& shown,
+                   std::vector<std::string>& errors) {
+  const ULONG count = restricted ? scenario.GetRestrictedTechCount() : scenario.GetStartingTechCount();
+  for (ULONG i = 0; i < count; ++i) {
+    const char* tech = restricted ? scenario.GetRestrictedTech(i) : scenario.GetStartingTech(i);
+    if (!g_pGalaxy->FindTech(tech, true))
+      errors.push_back(shown + ": [TECHNOLOGY] " + key + " names unknown technology '" + tech + "'");
+  }
+}
+
+int CheckScenario(const Found& file, datacheck::CheckResult& result) {
+  datacheck::LogCapture log;
+  CScenario* scenario = new CScenario();
+  scenario->LoadFromFile(file.path.c_str());
+  log.MoveLinesTo(result.errors, file.shown);
+  CheckTechList(*scenario, "Starting", false, file.shown, result.errors);
+  CheckTechList(*scenario, "Restricted", true, file.shown, result.errors);
+  for (ULONG i = 0; i < scenario->GetEventCount(); ++i) {
+    const CQVEvent* event = scenario->GetEvent(i);
+    if (event->GetKind() != EVENT_TEAM_ELIMINATION && ScenarioRaceName(event->GetRace()) == nullptr)
+      result.errors.push_back(
+          file.shown + plat::Format(": [EVENT%u] race %d is no race of the race table", i, event->GetRace()));
+  }
+  const int events = static_cast<int>(scenario->GetEventCount());
+  scenario->Release();
+  return events;
+}
+
+int CheckCampaign(const Found& file, datacheck::CheckResult& result) {
+  datacheck::LogCapture log;
+  CCampaign* campaign = new CCampaign();
+  campaign->Load(file.path.c_str());
+  log.MoveLinesTo(result.errors, file.shown);
+  // Mission files lie beside the campaign file.
+  const std::string folder = file.path.substr(0, file.path.rfind('/') + 1);
+  const ULONG missions = campaign->GetMissionCount();
+  for (ULONG i = 0; i < missions; ++i) {
+    const std::string section = plat::Format("[Mission%u]", i);
+    const std::string scenario = campaign->GetMissionScenario(i);
+    if (!scenario.empty() && !plat::FileExists(folder + scenario + ".qv2scenario"))
+      result.errors.push_back(file.shown + ": " + section + " Scenario '" + scenario + "' has no file " +
+                              scenario + ".qv2scenario beside the campaign");
+    const std::string map = campaign->GetMissionMap(i);
+    if (!map.empty() && !plat::FileExists(folder + map + ".qv2map"))
+      result.errors.push_back(file.shown + ": " + section + " Map '" + map + "' has no file " + map +
+                              ".qv2map beside the campaign");
+  }
+  campaign->Release();
+  return static_cast<int>(missions);
+}
+
+datacheck::CheckResult CheckScenarios(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  classGalaxy galaxy;
+  classGalaxy* previous = g_pGalaxy;
+  g_pGalaxy = &galaxy;
+  // Technology names are checked against the tree the game itself loads.
+  galaxy.GetOrCreateTech("Root");
+  pugi::xml_document tree;
+  const datacheck::DataFileRef techTree = datacheck::MainDataFile(context, "TechTree.xml");
+  if (ParseDataFile(techTree.path.c_str(), tree))
+    LoadTechnologies(tree.document_element());
+  else
+    result.errors.push_back(techTree.shown + ": cannot be read, scenario technologies not checked");
+
+  int scenarios = 0, events = 0, campaigns = 0, missions = 0;
+  for (const char* folder : {"Scenarios", "Campaigns"})
+    for (const Found& file : FilesIn(context, folder, "*.qv2scenario")) {
+      events += CheckScenario(file, result);
+      ++scenarios;
+    }
+  for (const Found& file : FilesIn(context, "Campaigns", "*.qv2campaign")) {
+    missions += CheckCampaign(file, result);
+    ++campaigns;
+  }
+  result.counts.push_back({"scenarios", scenarios});
+  result.counts.push_back({"events", events});
+  result.counts.push_back({"campaigns", campaigns});
+  result.counts.push_back({"missions", missions});
+  galaxy.ClearTechs();
+  g_pGalaxy = previous;
+  return result;
+}
+
+datacheck::DataCheckRegistrar s_register("scenarios and campaigns", &CheckScenarios);
+
+}  // namespace
