@@ -7,3 +7,13 @@ elseif(QV_SANITIZE STREQUAL "thread")
 elseif(NOT QV_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QV_SANITIZE must be empty, 'address' or 'thread'")
 endif()
+
+# The fuzz build: every object gets libFuzzer's coverage hooks; fuzz/ links
+# the fuzzer's own main into one program per target. Only clang has them.
+option(QV_FUZZ "Build the libFuzzer programs of fuzz/ (clang) instead of the tests" OFF)
+if(QV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "QV_FUZZ needs clang (CXX=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()

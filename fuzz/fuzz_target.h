@@ -1,0 +1,99 @@
+// Fuzz targets: one small file per entry point that takes outside bytes
+// (saved records, data files, string tables, settings files, command lines,
+// layout expressions, text templates, packs).
+//
+// A target file under fuzz/targets/ holds
+//   QV_FUZZ_TARGET(name) { ... }            feeds `data`, `size` to one loader
+//   QV_FUZZ_SEED_FILES(name, "gamedata/Data/*.xml", ...);   optional
+//   QV_FUZZ_SEEDS(name, seeds) { seeds.push_back(...); }     optional
+// and nothing else is needed: the fuzz build ("./dev fuzz") makes one
+// libFuzzer program per file, and the normal test suite replays every file
+// under fuzz/regressions/<name>/ and every seed through it under the same
+// build flags as the other tests (ASan and UBSan in "./dev sanitize").
+//
+// Seeds are where coverage-guided fuzzing starts: the bundled data files
+// (globs relative to the repository root) and records our own Save writes.
+//
+// A target must leave no state behind that changes what the next input
+// does: it clears the registries it fills and frees what it made (libFuzzer
+// runs millions of inputs in one process and reports leaks). A target never
+// asserts on what a loader returns; crashes, sanitizer reports, leaks,
+// timeouts and memory blow-ups are the findings.
+//
+// Registration runs during static initialisation; Targets() may be called
+// from main on. One thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qvfuzz {
+
+using Bytes = std::vector<unsigned char>;
+using RunFn = void (*)(const std::uint8_t* data, std::size_t size);
+using SeedFn = void (*)(std::vector<Bytes>& seeds);
+
+struct Target {
+  std::string name;
+  RunFn run = nullptr;
+  std::vector<std::string> seedFiles;  // globs below the repository root
+  SeedFn seeds = nullptr;
+};
+
+// Every registered target, sorted by name.
+std::vector<const Target*> Targets();
+const Target* FindTarget(std::string_view name);
+
+// The seeds of a target: the files its globs match (in name order), then the
+// generated ones. Empty inputs are left out: every target sees one anyway.
+std::vector<Bytes> CollectSeeds(const Target& target);
+
+// Once per process before the first input: private temporary user and
+// configuration folders (removed at exit), the bundled install folder, and
+// the debug log sent to /dev/null so that millions of inputs neither fill a
+// disk nor spend their time in file writes.
+void SetupProcess();
+
+// The repository root, where seed globs and regression inputs are found.
+const char* SourceRoot();
+// A path in the process's private temporary folder, for loaders that read a
+// file by name (settings files, packs).
+std::string ScratchFile(std::string_view name);
+
+// Helpers for target bodies.
+// The bytes as text (embedded NULs kept).
+inline std::string AsText(const std::uint8_t* data, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}
+// A saved chunk as Save writes it (u32 length, then the body) turned into the
+// body alone, the way record loaders are called.
+Bytes ChunkBody(const Bytes& chunk);
+
+struct Registrar {
+  Registrar(const char* name, RunFn run);
+};
+struct SeedFilesRegistrar {
+  SeedFilesRegistrar(const char* name, std::initializer_list<const char*> globs);
+};
+struct SeedsRegistrar {
+  SeedsRegistrar(const char* name, SeedFn seeds);
+};
+
+}  // namespace qvfuzz
+
+#define QV_FUZZ_TARGET(name)                                                        \
+  static void QvFuzzRun_##name(const std::uint8_t* data, std::size_t size);         \
+  static const ::qvfuzz::Registrar QvFuzzRegistrar_##name(#name, QvFuzzRun_##name); \
+  static void QvFuzzRun_##name([[maybe_unused]] const std::uint8_t* data, [[maybe_unused]] std::size_t size)
+
+#define QV_FUZZ_SEED_FILES(name, ...) \
+  static const ::qvfuzz::SeedFilesRegistrar QvFuzzSeedFiles_##name(#name, {__VA_ARGS__})
+
+#define QV_FUZZ_SEEDS(name, seeds)                                                              \
+  static void QvFuzzSeeds_##name(std::vector<::qvfuzz::Bytes>& seeds);                          \
+  static const ::qvfuzz::SeedsRegistrar QvFuzzSeedsRegistrar_##name(#name, QvFuzzSeeds_##name); \
+  static void QvFuzzSeeds_##name(std::vector<::qvfuzz::Bytes>& seeds)

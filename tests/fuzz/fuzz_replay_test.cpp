@@ -1,0 +1,70 @@
+// Every fuzz target replays the inputs that once made a loader fail
+// (fuzz/regressions/<target>/), the empty input and its seeds, in the
+// normal test run, so a mended fault stays mended under ASan and UBSan and
+// no target rots between fuzzing sessions.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/fuzz_target.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path RegressionRoot() { return fs::path(qvfuzz::SourceRoot()) / "fuzz" / "regressions"; }
+
+std::vector<std::string> TargetNames() {
+  std::vector<std::string> names;
+  for (const qvfuzz::Target* t : qvfuzz::Targets()) names.push_back(t->name);
+  return names;
+}
+
+qvfuzz::Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return qvfuzz::Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class FuzzReplay : public ::testing::TestWithParam<std::string> {
+ protected:
+  static void SetUpTestSuite() { qvfuzz::SetupProcess(); }
+};
+
+TEST_P(FuzzReplay, RegressionsSeedsAndTheEmptyInput) {
+  const qvfuzz::Target* target = qvfuzz::FindTarget(GetParam());
+  ASSERT_NE(target, nullptr);
+  ASSERT_NE(target->run, nullptr) << "seeds registered under a name without a target body";
+  target->run(nullptr, 0);
+
+  std::vector<fs::path> inputs;
+  const fs::path folder = RegressionRoot() / target->name;
+  if (fs::is_directory(folder))
+    for (const fs::directory_entry& e : fs::directory_iterator(folder))
+      if (e.is_regular_file()) inputs.push_back(e.path());
+  std::sort(inputs.begin(), inputs.end());
+  for (const fs::path& input : inputs) {
+    SCOPED_TRACE(input.string());
+    const qvfuzz::Bytes bytes = ReadFile(input);
+    target->run(bytes.data(), bytes.size());
+  }
+  for (const qvfuzz::Bytes& seed : qvfuzz::CollectSeeds(*target)) target->run(seed.data(), seed.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(TargetNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+// A regression folder whose name matches no target would never be replayed.
+TEST(FuzzReplayFolders, EveryRegressionFolderNamesATarget) {
+  if (!fs::is_directory(RegressionRoot())) return;
+  for (const fs::directory_entry& e : fs::directory_iterator(RegressionRoot())) {
+    if (!e.is_directory()) continue;
+    EXPECT_NE(qvfuzz::FindTarget(e.path().filename().string()), nullptr) << e.path();
+  }
+}
+
+}  // namespace
