@@ -10,8 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <pugixml.hpp>
 
 #include "core/debug_log.h"
+#include "core/scrambled_file.h"
 #include "platform/safeguards.h"
 
 namespace qvfuzz {
@@ -106,9 +108,26 @@ std::string ScratchFile(std::string_view name) {
   return g_ScratchRoot + "/" + std::string(name);
 }
 
-Bytes ChunkBody(const Bytes& chunk) {
-  if (chunk.size() < 4) return Bytes();
-  return Bytes(chunk.begin() + 4, chunk.end());
+Bytes PrefixedInput(unsigned char first, std::string_view rest) {
+  Bytes input;
+  input.reserve(rest.size() + 1);
+  input.push_back(first);
+  input.insert(input.end(), rest.begin(), rest.end());
+  return input;
+}
+
+std::vector<CPropertyBucket> BundledItems(const char* gamedataPath) {
+  std::vector<CPropertyBucket> items;
+  pugi::xml_document doc;
+  const std::string path = std::string(SourceRoot()) + "/gamedata/" + gamedataPath;
+  if (!doc.load_file(path.c_str())) return items;
+  for (pugi::xml_node item : doc.document_element().children()) {
+    if (item.type() != pugi::node_element) continue;
+    XmlBucketReader reader;
+    item.traverse(reader);
+    items.push_back(reader.GetBucket());
+  }
+  return items;
 }
 
 }  // namespace qvfuzz

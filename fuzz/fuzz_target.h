@@ -31,6 +31,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/membuffer.h"
+#include "core/property_bucket.h"
+#include "platform/win_types.h"
+
 namespace qvfuzz {
 
 using Bytes = std::vector<unsigned char>;
@@ -69,9 +73,47 @@ std::string ScratchFile(std::string_view name);
 inline std::string AsText(const std::uint8_t* data, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
-// A saved chunk as Save writes it (u32 length, then the body) turned into the
-// body alone, the way record loaders are called.
-Bytes ChunkBody(const Bytes& chunk);
+// One leading byte (flags, a size, a version) and the rest of an input.
+Bytes PrefixedInput(unsigned char first, std::string_view rest);
+
+// Saved-record targets: byte 0 is the save version the record is read as,
+// the rest is the record's body (what its Load is handed).
+struct RecordInput {
+  DWORD version = 0;
+  const void* body = nullptr;
+  DWORD size = 0;
+};
+inline RecordInput SplitRecord(const std::uint8_t* data, std::size_t size) {
+  RecordInput in;
+  if (size == 0) return in;
+  in.version = data[0];
+  in.body = data + 1;
+  in.size = static_cast<DWORD>(size - 1);
+  return in;
+}
+// A seed for such a target: the version byte, then the body of the one
+// record save(MemBuffer&) writes.
+template <typename SaveFn>
+Bytes RecordSeed(DWORD version, SaveFn&& save) {
+  MemBuffer buffer(nullptr);
+  save(buffer);
+  void* bytes = nullptr;
+  DWORD written = 0;
+  buffer.GetData(bytes, written);
+  const auto* body = static_cast<const unsigned char*>(bytes);
+  const std::size_t length = body != nullptr && written > 4 ? written - 4 : 0;
+  Bytes seed(1 + length);
+  seed[0] = static_cast<unsigned char>(version);
+  for (std::size_t i = 0; i < length; ++i) seed[1 + i] = body[4 + i];
+  return seed;
+}
+// Every data item of a bundled data file (a path below gamedata/), each
+// element below the document element flattened into a bucket as the data
+// readers do; for seeding records that are filled from data items.
+std::vector<CPropertyBucket> BundledItems(const char* gamedataPath);
+
+// The save version our own Save writes.
+constexpr DWORD kCurrentSaveVersion = 52;
 
 struct Registrar {
   Registrar(const char* name, RunFn run);

@@ -56,9 +56,5 @@ QV_FUZZ_SEEDS(ini_file, seeds) {
   std::string text;
   plat::ReadWholeFile(path, text);
   text = "; settings\r\n" + text + "[Empty]\r\nnot a key\r\n";
-  for (unsigned char outSize : {24, 5, 11}) {
-    qvfuzz::Bytes seed(1, outSize);
-    seed.insert(seed.end(), text.begin(), text.end());
-    seeds.push_back(seed);
-  }
+  for (unsigned char outSize : {24, 5, 11}) seeds.push_back(qvfuzz::PrefixedInput(outSize, text));
 }
