@@ -147,7 +147,10 @@ DWORD CopyList(const std::vector<std::string>& entries, char* out, std::size_t o
   std::size_t len = 0;
   for (const std::string& entry : entries) {
     if (len + entry.size() + 2 > outSize) {
-      const std::size_t room = outSize - 2 - len;
+      // The entries so far may already reach outSize - 1 (the last one's
+      // terminator at outSize - 2): then nothing of this one fits. Compare
+      // before subtracting, or the room wraps around to a huge size.
+      const std::size_t room = len < outSize - 2 ? outSize - 2 - len : 0;
       std::memcpy(out + len, entry.data(), room);
       out[outSize - 2] = '\0';
       out[outSize - 1] = '\0';

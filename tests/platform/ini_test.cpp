@@ -139,6 +139,18 @@ TEST_F(Ini, BufferListsEndInDoubleNulAndCutLikeTheSystem) {
   char small[12];
   EXPECT_EQ(plat::ProfileGetSectionNames(small, sizeof small, Path().c_str()), 10u);
   EXPECT_EQ(std::string(small, 12), std::string("General\0Bl\0\0", 12));
+  // Sizes around the end of the first entry ("General" and its NUL fill 8
+  // bytes); at 9 the buffer is one byte short of another entry. Heap buffers
+  // of the exact size, so a write past the end is caught under ASan.
+  const struct {
+    std::size_t size;
+    const char* bytes;
+  } edges[] = {{8, "Genera\0\0"}, {9, "General\0\0"}, {10, "General\0\0\0"}, {2, "\0\0"}};
+  for (const auto& c : edges) {
+    std::vector<char> exact(c.size, '#');
+    EXPECT_EQ(plat::ProfileGetSectionNames(exact.data(), c.size, Path().c_str()), c.size - 2) << c.size;
+    EXPECT_EQ(std::string(exact.data(), c.size), std::string(c.bytes, c.size)) << c.size;
+  }
   EXPECT_EQ(plat::ProfileGetSection("Last", out, sizeof out, Path().c_str()), 4u);
   EXPECT_EQ(std::string(out, 5), std::string("k=v\0\0", 5));
 }
