@@ -107,9 +107,17 @@ int StringTable::Parse(char* text, unsigned size, const char* fileName) {
   unsigned line = 1;
   int result = 0;
 
+  // The end of a line's content is found once per line. The text after an
+  // "[entry]" is read as a line of its own but ends where the line's content
+  // ends, so it reuses the limit: scanning again for every "[entry]" of a
+  // long line would take time quadratic in the line's length.
+  bool newLine = true;
   for (;;) {
-    buf.FindContentEnd();
-    buf.TrimTrailingBlanks();
+    if (newLine) {
+      buf.FindContentEnd();
+      buf.TrimTrailingBlanks();
+    }
+    newLine = true;
     buf.SkipBlanks();
     const unsigned from = buf.Position(), to = buf.Limit();
 
@@ -131,7 +139,10 @@ int StringTable::Parse(char* text, unsigned size, const char* fileName) {
       }
       // Whatever follows the "]" on this line is read as a line of its own.
       buf.SetPosition(static_cast<unsigned>(close - text) + 1);
-      if (buf.Position() < to) continue;
+      if (buf.Position() < to) {
+        newLine = false;
+        continue;
+      }
     } else if (from < to) {
       const unsigned n = to - from;
       unescaped.assign(n + 2, '\0');
