@@ -282,7 +282,10 @@ namespace {
 // arithmetic runs in 64 bits so that no step overflows a signed int.
 int32_t Wrap(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v))); }
 
-int32_t Apply(char op, int32_t left, int32_t right, const char* text) {
+// A division by zero gives 0 and sets divisionByZero; the caller logs once
+// per expression, since a long damaged expression can divide by zero at
+// every step and logging the whole text each time costs quadratic time.
+int32_t Apply(char op, int32_t left, int32_t right, bool& divisionByZero) {
   switch (op) {
     case '+':
       return Wrap(int64_t{left} + right);
@@ -293,7 +296,7 @@ int32_t Apply(char op, int32_t left, int32_t right, const char* text) {
     case '/':
     case '%':  // "%" divides too: screen definitions rely on it.
       if (right == 0) {
-        DebugError("Division by zero in layout expression: %s", text);
+        divisionByZero = true;
         return 0;
       }
       return Wrap(int64_t{left} / right);
@@ -315,6 +318,7 @@ int ParseBuffer::EvaluateExpression() {
   from = from == std::string::npos ? 0 : from + 1;
 
   // Strictly left to right, no precedence: "1+2*3" is 9.
+  bool divisionByZero = false;
   std::vector<int32_t> operands;
   std::vector<char> operators;
   auto reduce = [&]() {
@@ -324,7 +328,7 @@ int ParseBuffer::EvaluateExpression() {
     operands.pop_back();
     const char op = operators.back();
     operators.pop_back();
-    operands.push_back(Apply(op, left, right, text.c_str()));
+    operands.push_back(Apply(op, left, right, divisionByZero));
   };
   auto canReduce = [&]() { return operands.size() >= 2 && !operators.empty() && operators.back() != '('; };
 
@@ -364,6 +368,7 @@ int ParseBuffer::EvaluateExpression() {
     previous = c;
   }
   if (operands.size() >= 2 && !operators.empty()) reduce();
+  if (divisionByZero) DebugError("Division by zero in layout expression: %s", text.c_str());
   if (operands.empty()) {
     DebugError("Layout expression without a value: \"%s\"", text.c_str());
     return 0;

@@ -190,6 +190,18 @@ TEST(ParseBuffer, BrokenExpressionsGiveZeroWithoutCrashing) {
   EXPECT_TRUE(log.Contains("Layout expression without a value: \"\"\n"));
 }
 
+// A damaged expression dividing by zero at every step logs once, not once
+// per step with the whole text (which took quadratic time and log space).
+TEST(ParseBuffer, DivisionByZeroLogsOncePerExpression) {
+  qvtest::LogCapture log;
+  std::string text = "1";
+  for (int i = 0; i < 2000; ++i) text += "/0";
+  EXPECT_EQ(Evaluate(text.c_str()), 0);
+  const std::string logged = log.Text();
+  EXPECT_EQ(logged.find("Division by zero"), logged.rfind("Division by zero"));
+  EXPECT_NE(logged.find("Division by zero"), std::string::npos);
+}
+
 TEST(ParseBuffer, ReplaceKeysThenEvaluate) {
   ParseBuffer buffer;
   buffer.CopyText("W/2", 0);
