@@ -12,14 +12,21 @@
 // Within a context, alternatives are not repeated until all have been used.
 // Context 0 is no context: no bindings and no memory of used alternatives.
 //
-// Values include names the player typed (ships, planets): a value is expanded
-// before it is inserted, but only MAX_EXPAND_DEPTH levels deep; deeper values
-// go in literally, so a ship called "%SHIPNAME%" cannot recurse for ever.
+// Values include names the player typed (ships, planets) and are expanded
+// before they are inserted. A variable that is already being expanded on the
+// current path goes in literally as its placeholder, so a ship called
+// "%SHIPNAME%" or two values naming each other cannot recurse for ever;
+// MAX_EXPAND_DEPTH only backstops very long chains (deeper values go in
+// unexpanded). One expansion takes at most MAX_EXPAND_BYTES from values in
+// all: values that refer to others several times would otherwise grow as
+// the references to the power of the depth. Past the limit the rest of the
+// text goes in literally and one line is logged.
 //
 // Threads: one expander belongs to one thread. The delimiters are the default
 // "%%^[]=" unless changed with SetDelimiter.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <set>
 #include <string>
@@ -40,7 +47,9 @@ class CCoreTextExpander {
     DELIM_COUNT = 6
   };
   // Levels of values inside values that are still expanded.
-  static constexpr int MAX_EXPAND_DEPTH = 4;
+  static constexpr int MAX_EXPAND_DEPTH = 32;
+  // Bytes one expansion may take from values, at every level together.
+  static constexpr std::size_t MAX_EXPAND_BYTES = 64 * 1024;
 
   CCoreTextExpander();
   virtual void SetDelimiter(int index, char c);
@@ -65,8 +74,19 @@ class CCoreTextExpander {
     std::map<std::string, std::set<DWORD>> used;
   };
 
-  bool ExpandAtDepth(std::string& text, DWORD context, int depth);
-  std::string ChooseValue(const std::string& name, DWORD context);
+  // What one call of Expand carries through its levels.
+  struct Expansion {
+    DWORD context = 0;
+    std::vector<const std::string*> path;  // variables being expanded, outermost first
+    std::size_t bytesTaken = 0;            // taken from values so far
+    bool overLimit = false;                // MAX_EXPAND_BYTES reached: the rest goes in literally
+  };
+
+  // Appends the expansion of in to out; false on a malformed placeholder,
+  // after appending the rest of in as it stands.
+  bool ExpandInto(const std::string& in, std::string& out, Expansion& expansion);
+  // The chosen alternative; null for a variable without alternatives.
+  const std::string* ChooseValue(const std::string& name, DWORD context);
 
   DWORD m_dwNextContext = 1;
   CCoreRandomSimple m_Random;

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+#include "tests/support/log_capture.h"
+
 namespace {
 
 std::string ExpandText(CCoreTextExpander& expander, std::string text, DWORD context = 0, bool ok = true) {
@@ -46,19 +48,57 @@ TEST(TextExpander, MalformedTextsFailKeepingEarlierReplacements) {
   EXPECT_EQ(ExpandText(expander, "x [zz] y", context, false), "x [zz] y");  // not bound
 }
 
-TEST(TextExpander, ValueNamingItselfStopsAtTheDepthLimit) {
+TEST(TextExpander, ChainsExpandFullyAndCyclesGoInLiterally) {
   CCoreTextExpander expander;
-  expander.AddValue("SHIPNAME", "%SHIPNAME%");
-  EXPECT_EQ(ExpandText(expander, "Ship %SHIPNAME% lost"), "Ship %SHIPNAME% lost");
+  // Six levels, each value naming the next.
+  for (int i = 1; i <= 6; ++i) {
+    const std::string next = i < 6 ? "%V" + std::to_string(i + 1) + "%" : "";
+    expander.AddValue("V" + std::to_string(i), std::to_string(i) + next);
+  }
+  EXPECT_EQ(ExpandText(expander, "<%V1%>"), "<123456>");
 
-  // Two values naming each other, and one that doubles at every level.
-  CCoreTextExpander loop;
-  loop.AddValue("A", "a%B%");
-  loop.AddValue("B", "b%A%");
-  loop.AddValue("D", "%D%%D%");
-  EXPECT_EQ(ExpandText(loop, "%A%"), "abab%A%");
-  const std::string doubled = ExpandText(loop, "%D%");
-  EXPECT_EQ(doubled.size(), 3u * (1u << CCoreTextExpander::MAX_EXPAND_DEPTH));
+  const struct {
+    const char* text;
+    const char* result;
+  } cycles[] = {
+      {"Ship %SHIPNAME% lost", "Ship %SHIPNAME% lost"},  // a value naming itself
+      {"%A%", "ab%A%"},                                  // two values naming each other
+      {"%B%", "ba%B%"},
+      {"%D%", "%D%%D%"},           // doubles at every level without the guard
+      {"%C%", "cab%A%%^C%"},       // the placeholder goes in as written
+      {"%A% %A%", "ab%A% ab%A%"},  // siblings are not on each other's path
+  };
+  expander.AddValue("SHIPNAME", "%SHIPNAME%");
+  expander.AddValue("A", "a%B%");
+  expander.AddValue("B", "b%A%");
+  expander.AddValue("D", "%D%%D%");
+  expander.AddValue("C", "c%A%%^C%");
+  for (const auto& c : cycles) EXPECT_EQ(ExpandText(expander, c.text), c.result) << c.text;
+}
+
+// Values that refer to others several times grow as the references to the
+// power of the depth; one expansion stops taking from values at the limit
+// and logs once.
+TEST(TextExpander, OutputIsBoundedWhereReferencesMultiply) {
+  qvtest::LogCapture log;
+  CCoreTextExpander expander;
+  for (int level = 0; level < 5; ++level) {
+    std::string value = "x";
+    for (int i = 0; i < 60; ++i) value += "%L" + std::to_string(level + 1) + "%";
+    expander.AddValue("L" + std::to_string(level), value);
+  }
+  expander.AddValue("L5", "leaf");
+  const std::string text = "start %L0% end";
+  const std::string result = ExpandText(expander, text);
+  EXPECT_LE(result.size(), text.size() + CCoreTextExpander::MAX_EXPAND_BYTES);
+  EXPECT_GT(result.size(), CCoreTextExpander::MAX_EXPAND_BYTES / 4);
+  EXPECT_EQ(result.substr(result.size() - 4), " end");
+  EXPECT_EQ(result.substr(0, 8), "start xx");
+  const std::string logged = log.Text();
+  EXPECT_NE(logged.find("Text expansion stopped"), std::string::npos);
+  EXPECT_EQ(logged.find("Text expansion stopped"), logged.rfind("Text expansion stopped"));
+  // Texts below the limit are not touched by it.
+  EXPECT_EQ(ExpandText(expander, "%L5%"), "leaf");
 }
 
 TEST(TextExpander, BindingsRepeatTheChosenValue) {
