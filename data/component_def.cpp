@@ -3,9 +3,11 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "core/debug_log.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
 
@@ -303,6 +305,29 @@ std::string GetComponentModelFile(const CComponentDef* def, const char* stylePre
 
 // ---- readers
 
+bool ComponentValuesInRange(const CPropertyBucket& bucket, std::string& why) {
+  // Every numeric value the design statistics and the rules read from a part
+  // or a predefined ship.
+  static const char* const kStatistics[] = {"Size",        "SizeMod",     "Cost",          "AltCost",
+                                            "HP",          "HitPoints",   "Speed",         "Range",
+                                            "SensorRange", "Damage",      "Absorption",    "Strength",
+                                            "MaxCapacity", "Maintenance", "DetonateRadius"};
+  std::vector<std::string> values;
+  for (const char* name : kStatistics) {
+    values.clear();
+    bucket.GetValues(name, values);
+    for (const std::string& text : values) {
+      // Read as GetInt reads it: leading blanks, a sign and digits.
+      const long long value = std::strtoll(text.c_str(), nullptr, 10);
+      if (value >= -kMaxComponentValue && value <= kMaxComponentValue) continue;
+      why = plat::Format("%s %s is outside -%d..%d", name, text.c_str(), static_cast<int>(kMaxComponentValue),
+                         static_cast<int>(kMaxComponentValue));
+      return false;
+    }
+  }
+  return true;
+}
+
 void ReadComponentElements(const char* elementName, const pugi::xml_node& document, ComponentDefMap& registry,
                            int mod, int textOnly) {
   // Collect first, depth first in document order, then read.
@@ -331,6 +356,11 @@ void ReadComponentElements(const char* elementName, const pugi::xml_node& docume
     if (textOnly) {
       auto it = registry.find(name);
       if (it != registry.end()) it->second.SetTextsFrom(def);
+      continue;
+    }
+    std::string why;
+    if (!ComponentValuesInRange(def, why)) {
+      DebugError("Component definition \"%s\": %s; the definition is skipped.", name, why.c_str());
       continue;
     }
     // A later element of the same name replaces the earlier one whole.

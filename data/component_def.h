@@ -46,6 +46,12 @@ enum EComponentClass : LONG {
 // Weapon and defence class of a part that has none.
 constexpr LONG COMPONENT_NO_CLASS = 3;
 
+// Largest magnitude of a definition's statistics (sizes, costs, speeds,
+// ranges, strengths, hit points, capacities, upkeep). Data files and saved
+// games are outside input; a definition with a value beyond it is refused by
+// the readers, so the sums over a design's parts stay meaningful.
+constexpr LONG kMaxComponentValue = 1000000;
+
 class CComponentDef : public CPropertyBucket {
  public:
   CComponentDef();
@@ -153,7 +159,12 @@ int CollectAllComponentDefs(std::vector<CComponentDef*>& out, int sort);
 // for parts; "" without a model.
 std::string GetComponentModelFile(const CComponentDef* def, const char* stylePrefix);
 
+// true when every statistic of the bucket lies within +-kMaxComponentValue;
+// otherwise false, with the first offending name and value in why.
+bool ComponentValuesInRange(const CPropertyBucket& bucket, std::string& why);
+
 // Readers over a parsed document (its document node or any element).
+// A definition whose statistics are out of range is skipped with a log line.
 // Every definition element kind; mod = 1 flags the records as the mod's.
 int ReadComponentDefinitions(const pugi::xml_node& document, int mod);
 // The language pass: only display names and descriptions of existing records.
@@ -166,7 +177,8 @@ void ReadComponentElements(const char* elementName, const pugi::xml_node& docume
 DWORD SaveComponentDefs(MemBuffer& buffer);
 // Replaces the registry by the section's content. consumed receives the bytes
 // read. 0 (registry left empty, a log line written) when the section is
-// damaged: a count or length that cannot fit in the bytes given.
+// damaged: a count or length that cannot fit in the bytes given, or a
+// statistic out of range.
 int LoadComponentDefs(const void* data, DWORD size, DWORD& consumed);
 
 // The ship-design screen caches entries that point into the registry; it

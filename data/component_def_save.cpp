@@ -95,6 +95,11 @@ int LoadComponentDefs(const void* data, DWORD size, DWORD& consumed) {
     CComponentDef def;
     DWORD used = 0;
     if (!record || !def.LoadBucket(record, length, used)) return fail("bucket record damaged");
+    std::string why;
+    if (!ComponentValuesInRange(def, why)) {
+      DebugError("Component Defs: \"%s\": %s.", key.c_str(), why.c_str());
+      return fail("a statistic out of range");
+    }
     // The first definition of a key wins, as the registry always held one.
     g_ComponentDefs.emplace(key, def);
   }

@@ -1,6 +1,9 @@
 #include "data/ship_types.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "core/debug_log.h"
@@ -45,11 +48,21 @@ const AbilityBit kAbilities[] = {
     {"EvilOnly", 0, 2},
 };
 
+// A design's statistics sum its parts. The readers bound each part's values
+// (kMaxComponentValue), but a design may hold any number of parts, so the
+// sums saturate at the 32-bit limits instead of overflowing.
+LONG SaturatedSum(std::int64_t sum) {
+  return static_cast<LONG>(
+      std::clamp<std::int64_t>(sum, std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::max()));
+}
+
+void AddTo(LONG& total, std::int64_t amount) { total = SaturatedSum(total + amount); }
+
 // Adds the value to range when it gives range (1 or more), counting the part.
 void AddRangePart(LONG range, ShipStats& stats, LONG& rangeComponents) {
   if (range >= 1) {
-    stats.lRange += range;
-    ++rangeComponents;
+    AddTo(stats.lRange, range);
+    AddTo(rangeComponents, 1);
   }
 }
 
@@ -295,15 +308,15 @@ LONG classShipTypes::GetCapacityFor(ULONG playerSlot) const {
 LONG classShipTypes::GetUsedSizeWith(const CComponentDef* component) const {
   LONG used = m_Stats.lUsedSize;
   if (!component) return used;
-  used += component->GetInt("Size", 0);
-  if (component->HasValue("SizeMod")) used += component->GetSizeForHull(m_Stats.lCapacity);
+  AddTo(used, component->GetInt("Size", 0));
+  if (component->HasValue("SizeMod")) AddTo(used, component->GetSizeForHull(m_Stats.lCapacity));
   return used;
 }
 
 bool classShipTypes::CanFitComponent(const CComponentDef* component, ULONG playerSlot) const {
   if (!component) return false;
-  const LONG need =
-      m_Stats.lUsedSize + component->GetInt("Size", 0) + component->GetSizeForHull(m_Stats.lCapacity);
+  const std::int64_t need = std::int64_t{m_Stats.lUsedSize} + component->GetInt("Size", 0) +
+                            component->GetSizeForHull(m_Stats.lCapacity);
   return GetCapacityFor(playerSlot) >= need;
 }
 
@@ -329,24 +342,24 @@ void classShipTypes::AddRequiredTechs(const CPropertyBucket& bucket) {
 int classShipTypes::AddComponent(CComponentDef* component) {
   if (!component) return 0;
   m_Components.push_back(component);
-  m_Stats.lCost += component->GetCostFor(OwnerCivilization());
+  AddTo(m_Stats.lCost, component->GetCostFor(OwnerCivilization()));
   const LONG size = component->GetInt("Size", 0);
-  m_Stats.lUsedSize += size;
+  AddTo(m_Stats.lUsedSize, size);
   switch (component->GetInt("ComponentClass", 0)) {
     case COMPONENT_HULL:
-      m_Stats.lUsedSize -= size;  // the hull takes no space, it gives it
+      AddTo(m_Stats.lUsedSize, -std::int64_t{size});  // the hull takes no space, it gives it
       m_Stats.lCapacity = size;
       m_Stats.lHitPoints = component->GetInt("HP", 0);
-      m_Stats.lSpeed += component->GetInt("Speed", 0);
+      AddTo(m_Stats.lSpeed, component->GetInt("Speed", 0));
       AddRangePart(component->GetInt("Range", 0), m_Stats, m_lRangeComponents);
-      m_Stats.lSensorRange += component->GetInt("SensorRange", 0);
+      AddTo(m_Stats.lSensorRange, component->GetInt("SensorRange", 0));
       m_lLogistics = component->GetInt("Logistics", 0);
       break;
     case COMPONENT_DRIVE:
-      m_Stats.lSpeed += component->GetInt("Speed", 0);
+      AddTo(m_Stats.lSpeed, component->GetInt("Speed", 0));
       break;
     case COMPONENT_SENSOR:
-      m_Stats.lSensorRange += component->GetSensorRange();
+      AddTo(m_Stats.lSensorRange, component->GetSensorRange());
       break;
     case COMPONENT_LIFESUPPORT:
       AddRangePart(component->GetRange(), m_Stats, m_lRangeComponents);
@@ -367,7 +380,7 @@ int classShipTypes::AddComponent(CComponentDef* component) {
       const char* name = component->GetString("Name", "");
       if (std::strcmp(name, "ColonyModule") == 0 || std::strcmp(name, "TroopsModule") == 0 ||
           std::strcmp(name, "AdvTroopsModule") == 0)
-        m_Stats.lTransportCapacity += component->GetInt("MaxCapacity", 7500);
+        AddTo(m_Stats.lTransportCapacity, component->GetInt("MaxCapacity", 7500));
       AddRangePart(component->GetInt("Range", 0), m_Stats, m_lRangeComponents);
       break;
     }
@@ -375,7 +388,7 @@ int classShipTypes::AddComponent(CComponentDef* component) {
       break;
   }
   // After the class step, so a hull's own size modifier applies to its own capacity.
-  m_Stats.lUsedSize += component->GetSizeForHull(m_Stats.lCapacity);
+  AddTo(m_Stats.lUsedSize, component->GetSizeForHull(m_Stats.lCapacity));
   ApplyShipAbilities(*component, m_Stats);
   AddRequiredTechs(*component);
   return 1;
@@ -429,7 +442,7 @@ void classShipTypes::RecalcCost() {
   if (!civ) return;
   LONG cost = 0;
   for (const CComponentDef* c : m_Components)
-    if (c) cost += c->GetCostFor(civ);
+    if (c) AddTo(cost, c->GetCostFor(civ));
   m_Stats.lCost = cost;
 }
 

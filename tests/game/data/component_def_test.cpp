@@ -98,6 +98,44 @@ TEST_F(ComponentDefTest, ModFileReplacesAndIsFlaggedTextPassOnlyTouchesTexts) {
   EXPECT_EQ(FindComponentDef("New"), nullptr);
 }
 
+// Data files and saved games are outside input: a statistic beyond
+// +-kMaxComponentValue refuses the definition (XML) or the section (saved).
+TEST_F(ComponentDefTest, ReadersRefuseStatisticsOutOfRange) {
+  const struct {
+    const char* element;
+    bool kept;
+  } cases[] = {
+      {"<Cost>1000000</Cost>", true},        {"<Speed>-1000000</Speed>", true},
+      {"<Cost>1000001</Cost>", false},       {"<Size>2147483647</Size>", false},
+      {"<Speed>-2147483648</Speed>", false}, {"<Range>99999999999</Range>", false},
+      {"<HP>5</HP><HP>3000000</HP>", false}, {"<MaxCapacity>12000000</MaxCapacity>", false},
+  };
+  for (const auto& c : cases) {
+    ClearComponentDefs();
+    const std::string text = std::string("<QV2Types><Drive Name='D'>") + c.element + "</Drive></QV2Types>";
+    pugi::xml_document doc = Parse(text.c_str());
+    ReadComponentDefinitions(doc, 0);
+    EXPECT_EQ(FindComponentDef("D") != nullptr, c.kept) << c.element;
+
+    // The same values in a saved section. Registering passes no reader, as
+    // a design the player makes in the game does not.
+    ClearComponentDefs();
+    CPropertyBucket bucket;
+    bucket.AddValue("Name", "D");
+    for (pugi::xml_node n : doc.child("QV2Types").child("Drive").children())
+      bucket.AddValue(n.name(), n.child_value());
+    RegisterComponentDef(bucket);
+    MemBuffer out(nullptr);
+    const DWORD length = SaveComponentDefs(out);
+    void* bytes = nullptr;
+    DWORD written = 0;
+    out.GetData(bytes, written);
+    DWORD consumed = 0;
+    EXPECT_EQ(LoadComponentDefs(static_cast<char*>(bytes) + 4, length, consumed), c.kept ? 1 : 0)
+        << c.element;
+  }
+}
+
 TEST_F(ComponentDefTest, SizeForHullRatiosAndModelFiles) {
   CComponentDef* plus = Def({{"Name", "A"}, {"SizeMod", "10"}});
   CComponentDef* minus = Def({{"Name", "B"}, {"SizeMod", "-5"}});

@@ -62,6 +62,32 @@ class ShipTypesTest : public ShipDataTest {
   CComponentDef *hull, *gun, *missile, *armor, *colony, *drive;
 };
 
+// Parts registered past the readers (their bound) still sum without
+// overflow: the statistics saturate at the 32-bit limits.
+TEST_F(ShipTypesTest, StatisticsSaturateInsteadOfOverflowing) {
+  CComponentDef* big = Def({{"Name", "Big"},
+                            {"ComponentClass", "3"},
+                            {"Size", "2147483647"},
+                            {"Speed", "2147483647"},
+                            {"Cost", "2147483647"}});
+  CComponentDef* slow = Def({{"Name", "Slow"},
+                             {"ComponentClass", "3"},
+                             {"Size", "-2147483648"},
+                             {"Speed", "-2147483648"},
+                             {"Cost", "-2147483648"}});
+  classShipTypes up;
+  up.AddComponent(big);
+  up.AddComponent(big);
+  EXPECT_EQ(up.GetStats().lCost, 2147483647);
+  EXPECT_EQ(up.GetStats().lUsedSize, 2147483647);
+  EXPECT_EQ(up.GetStats().lSpeed, 2147483647);
+  EXPECT_EQ(up.GetUsedSizeWith(big), 2147483647);
+  classShipTypes down;
+  for (int i = 0; i < 3; ++i) down.AddComponent(slow);
+  EXPECT_EQ(down.GetStats().lCost, -2147483647 - 1);
+  EXPECT_EQ(down.GetStats().lSpeed, -2147483647 - 1);
+}
+
 TEST_F(ShipTypesTest, StatisticsAccumulateFromComponents) {
   classShipTypes design;
   EXPECT_EQ(design.AddComponent(nullptr), 0);
