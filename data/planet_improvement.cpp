@@ -19,6 +19,11 @@ namespace {
 constexpr DWORD kFirstVersionWithCost = 7;
 constexpr DWORD kFirstVersionWithoutCache = 32;
 
+// Far above any building's cost, and small enough that cost and progress
+// arithmetic (remaining cost, progress one short of the cost) cannot
+// overflow. Progress may be negative: a free building is saved one short.
+constexpr LONG kMaxImprovementCost = 100000000;
+
 }  // namespace
 
 bool CPlanetImprovement::QueryInterface(REFIID iid, void** out) {
@@ -216,12 +221,19 @@ bool CPlanetImprovement::Load(const void* data, DWORD size, DWORD& consumed, DWO
   } else {
     m_BonusesCached = 0;
   }
+  consumed = in.GetBytesRead();
+  if (in.GetError() != 0) {
+    DebugError("Planet improvement record of %lu bytes is cut short", static_cast<unsigned long>(size));
+    return false;
+  }
+  if (m_Cost < 0 || m_Cost > kMaxImprovementCost || m_Progress < -kMaxImprovementCost ||
+      m_Progress > kMaxImprovementCost) {
+    DebugError("Planet improvement record: cost %d or progress %d is out of range (cost 0 to %d)",
+               static_cast<int>(m_Cost), static_cast<int>(m_Progress), static_cast<int>(kMaxImprovementCost));
+    return false;
+  }
   // Progress beyond the cost would finish the building without the surface
   // noticing; leave it one point short so the next turn completes it.
   if (m_Progress > m_Cost) m_Progress = m_Cost - 1;
-  consumed = in.GetBytesRead();
-  const bool ok = in.GetError() == 0;
-  if (!ok)
-    DebugError("Planet improvement record of %lu bytes is cut short", static_cast<unsigned long>(size));
-  return ok;
+  return true;
 }

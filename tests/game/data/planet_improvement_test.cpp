@@ -6,6 +6,7 @@
 
 #include "core/membuffer.h"
 #include "tests/game/data/planet_imp_test_support.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/written_bytes.h"
 
 namespace {
@@ -200,6 +201,36 @@ TEST_F(PlanetImprovementTest, SaveLoadSaveAndOlderLayouts) {
   // A record cut short is refused.
   EXPECT_FALSE(older->Load(v31, 8, consumed, 52));
   for (IPlanetImprovement* i : {factory, copy, old, older}) i->Release();
+}
+
+// Saved games are outside input: a cost or progress the arithmetic cannot
+// carry fails the record with a log line; a free building's progress one
+// short of its cost (-1) still loads and saves back unchanged.
+TEST_F(PlanetImprovementTest, LoadRefusesCostAndProgressOutOfRange) {
+  qvtest::LogCapture log;
+  const struct {
+    LONG progress, cost;
+    bool loads;
+  } cases[] = {
+      {0, static_cast<LONG>(0x80000000u), false},
+      {5, -1, false},
+      {0, 100000001, false},
+      {static_cast<LONG>(0x80000000u), 60, false},
+      {0x7FFFFFFF, 60, false},
+      {-1, 0, true},
+      {100000000, 100000000, true},
+  };
+  for (const auto& c : cases) {
+    const LONG record[] = {c.progress, c.cost, 0, 1, 2, 0};
+    IPlanetImprovement* loaded = Make("Factory");
+    DWORD consumed = 0;
+    EXPECT_EQ(loaded->Load(record, sizeof(record), consumed, 52), c.loads) << c.progress << " " << c.cost;
+    if (c.loads) {
+      EXPECT_EQ(Saved(loaded).substr(4), std::string(reinterpret_cast<const char*>(record), sizeof(record)));
+    }
+    loaded->Release();
+  }
+  EXPECT_TRUE(log.Contains("out of range"));
 }
 
 }  // namespace
