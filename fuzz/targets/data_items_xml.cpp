@@ -1,0 +1,38 @@
+// Data files whose items become records through a property bucket:
+// political parties, random events, Rovere Zavozuz issues, star types and
+// invasion tactics. The input is one file; every item below its document
+// element is flattened as the loaders do and made into each kind of record
+// in a fresh galaxy, then the parties' opponents are resolved.
+#include <pugixml.hpp>
+
+#include "core/scrambled_file.h"
+#include "data/high_score.h"
+#include "fuzz/fuzz_target.h"
+#include "galaxy/galaxy.h"
+#include "platform/safeguards.h"
+
+QV_FUZZ_TARGET(data_items_xml) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(data, size)) return;
+  classGalaxy galaxy;
+  classGalaxy* previous = g_pGalaxy;
+  g_pGalaxy = &galaxy;
+  for (pugi::xml_node item : doc.document_element().children()) {
+    if (item.type() != pugi::node_element) continue;
+    XmlBucketReader reader;
+    item.traverse(reader);
+    const CPropertyBucket& bucket = reader.GetBucket();
+    galaxy.PoliticalPartyFromBucket(bucket);
+    galaxy.RandomEventTypeFromBucket(bucket);
+    galaxy.RZIssueFromBucket(bucket);
+    galaxy.StarTypeFromBucket(bucket);
+    classInvasionTacticType tactic;
+    tactic.FromBucket(bucket);
+  }
+  galaxy.ResolveOpposingParties();
+  g_pGalaxy = previous;
+}
+
+QV_FUZZ_SEED_FILES(data_items_xml, "gamedata/Data/PoliticalParties.xml", "gamedata/Data/Events.xml",
+                   "gamedata/Data/RZIssues.xml", "gamedata/Data/StarTypes.xml",
+                   "gamedata/Data/InvTactics.xml");

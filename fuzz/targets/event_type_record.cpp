@@ -1,0 +1,21 @@
+// Saved random event types: byte 0 is the save version, the rest the record's body
+// (see fuzz/fuzz_target.h).
+#include "data/random_event_type.h"
+#include "fuzz/fuzz_target.h"
+#include "platform/safeguards.h"
+
+QV_FUZZ_TARGET(event_type_record) {
+  const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
+  classRandomEventType record;
+  DWORD consumed = 0;
+  record.Load(in.body, in.size, consumed, in.version);
+}
+
+// The bundled data items, saved as our own Save writes them.
+QV_FUZZ_SEEDS(event_type_record, seeds) {
+  for (const CPropertyBucket& item : qvfuzz::BundledItems("Data/Events.xml")) {
+    classRandomEventType record;
+    record.LoadFromBucket(item);
+    seeds.push_back(qvfuzz::RecordSeed(qvfuzz::kCurrentSaveVersion, [&](MemBuffer& b) { record.Save(b); }));
+  }
+}

@@ -1,0 +1,24 @@
+// Saved news messages: byte 0 is the save version, the rest the record's body
+// (see fuzz/fuzz_target.h).
+#include "data/empire_records.h"
+#include "fuzz/fuzz_target.h"
+#include "platform/format.h"
+#include "platform/safeguards.h"
+
+QV_FUZZ_TARGET(news_message_record) {
+  const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
+  ONNMessage record;
+  DWORD consumed = 0;
+  record.Load(in.body, in.size, consumed, in.version);
+}
+
+QV_FUZZ_SEEDS(news_message_record, seeds) {
+  ONNMessage message;
+  seeds.push_back(qvfuzz::RecordSeed(qvfuzz::kCurrentSaveVersion, [&](MemBuffer& b) { message.Save(b); }));
+  plat::CopyString(message.m_Text1, sizeof message.m_Text1, "Colony founded on Teris IV");
+  plat::CopyString(message.m_Text3, sizeof message.m_Text3, "news_colony.png");
+  message.m_Status = 1;
+  message.m_CivIndex = 3;
+  for (DWORD version : {qvfuzz::kCurrentSaveVersion, DWORD{20}, DWORD{8}})
+    seeds.push_back(qvfuzz::RecordSeed(version, [&](MemBuffer& b) { message.Save(b); }));
+}
