@@ -35,6 +35,8 @@
 #include "core/property_bucket.h"
 #include "platform/win_types.h"
 
+class classGalaxy;
+
 namespace qvfuzz {
 
 using Bytes = std::vector<unsigned char>;
@@ -73,6 +75,21 @@ std::string ScratchFile(std::string_view name);
 inline std::string AsText(const std::uint8_t* data, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
+// A fresh galaxy installed as g_pGalaxy for one input; the previous one comes
+// back when it goes.
+class ScratchGalaxy {
+ public:
+  ScratchGalaxy();
+  ~ScratchGalaxy();
+  ScratchGalaxy(const ScratchGalaxy&) = delete;
+  ScratchGalaxy& operator=(const ScratchGalaxy&) = delete;
+  classGalaxy& Get() { return *m_pGalaxy; }
+
+ private:
+  classGalaxy* m_pGalaxy;
+  classGalaxy* m_pPrevious;
+};
+
 // One leading byte (flags, a size, a version) and the rest of an input.
 Bytes PrefixedInput(unsigned char first, std::string_view rest);
 
@@ -114,6 +131,30 @@ std::vector<CPropertyBucket> BundledItems(const char* gamedataPath);
 
 // The save version our own Save writes.
 constexpr DWORD kCurrentSaveVersion = 52;
+
+// The body of a record target: the input loaded into a fresh record (with
+// the version byte when the record's Load takes a version).
+template <typename Record>
+void LoadRecord(const std::uint8_t* data, std::size_t size) {
+  const RecordInput in = SplitRecord(data, size);
+  Record record;
+  DWORD consumed = 0;
+  if constexpr (requires { record.Load(in.body, in.size, consumed, in.version); })
+    record.Load(in.body, in.size, consumed, in.version);
+  else
+    record.Load(in.body, in.size, consumed);
+}
+
+// Seeds of a record target: every bundled data item of the file made into a
+// record by fill(record, item), then saved as our own Save writes it.
+template <typename Record, typename Fill>
+void SeedFromItems(std::vector<Bytes>& seeds, const char* gamedataPath, Fill fill) {
+  for (const CPropertyBucket& item : BundledItems(gamedataPath)) {
+    Record record;
+    fill(record, item);
+    seeds.push_back(RecordSeed(kCurrentSaveVersion, [&](MemBuffer& b) { record.Save(b); }));
+  }
+}
 
 struct Registrar {
   Registrar(const char* name, RunFn run);

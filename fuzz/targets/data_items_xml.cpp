@@ -14,9 +14,8 @@
 QV_FUZZ_TARGET(data_items_xml) {
   pugi::xml_document doc;
   if (!doc.load_buffer(data, size)) return;
-  classGalaxy galaxy;
-  classGalaxy* previous = g_pGalaxy;
-  g_pGalaxy = &galaxy;
+  qvfuzz::ScratchGalaxy scratch;
+  classGalaxy& galaxy = scratch.Get();
   for (pugi::xml_node item : doc.document_element().children()) {
     if (item.type() != pugi::node_element) continue;
     XmlBucketReader reader;
@@ -30,7 +29,6 @@ QV_FUZZ_TARGET(data_items_xml) {
     tactic.FromBucket(bucket);
   }
   galaxy.ResolveOpposingParties();
-  g_pGalaxy = previous;
 }
 
 QV_FUZZ_SEED_FILES(data_items_xml, "gamedata/Data/PoliticalParties.xml", "gamedata/Data/Events.xml",

@@ -4,18 +4,11 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/safeguards.h"
 
-QV_FUZZ_TARGET(event_type_record) {
-  const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
-  classRandomEventType record;
-  DWORD consumed = 0;
-  record.Load(in.body, in.size, consumed, in.version);
-}
+QV_FUZZ_TARGET(event_type_record) { qvfuzz::LoadRecord<classRandomEventType>(data, size); }
 
 // The bundled data items, saved as our own Save writes them.
 QV_FUZZ_SEEDS(event_type_record, seeds) {
-  for (const CPropertyBucket& item : qvfuzz::BundledItems("Data/Events.xml")) {
-    classRandomEventType record;
-    record.LoadFromBucket(item);
-    seeds.push_back(qvfuzz::RecordSeed(qvfuzz::kCurrentSaveVersion, [&](MemBuffer& b) { record.Save(b); }));
-  }
+  qvfuzz::SeedFromItems<classRandomEventType>(
+      seeds, "Data/Events.xml",
+      [](classRandomEventType& record, const CPropertyBucket& item) { record.LoadFromBucket(item); });
 }

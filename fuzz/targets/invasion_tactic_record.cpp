@@ -4,18 +4,11 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/safeguards.h"
 
-QV_FUZZ_TARGET(invasion_tactic_record) {
-  const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
-  classInvasionTacticType record;
-  DWORD consumed = 0;
-  record.Load(in.body, in.size, consumed, in.version);
-}
+QV_FUZZ_TARGET(invasion_tactic_record) { qvfuzz::LoadRecord<classInvasionTacticType>(data, size); }
 
 // The bundled data items, saved as our own Save writes them.
 QV_FUZZ_SEEDS(invasion_tactic_record, seeds) {
-  for (const CPropertyBucket& item : qvfuzz::BundledItems("Data/InvTactics.xml")) {
-    classInvasionTacticType record;
-    record.FromBucket(item);
-    seeds.push_back(qvfuzz::RecordSeed(qvfuzz::kCurrentSaveVersion, [&](MemBuffer& b) { record.Save(b); }));
-  }
+  qvfuzz::SeedFromItems<classInvasionTacticType>(
+      seeds, "Data/InvTactics.xml",
+      [](classInvasionTacticType& record, const CPropertyBucket& item) { record.FromBucket(item); });
 }

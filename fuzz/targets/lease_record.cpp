@@ -5,12 +5,7 @@
 #include "platform/format.h"
 #include "platform/safeguards.h"
 
-QV_FUZZ_TARGET(lease_record) {
-  const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
-  classLease record;
-  DWORD consumed = 0;
-  record.Load(in.body, in.size, consumed, in.version);
-}
+QV_FUZZ_TARGET(lease_record) { qvfuzz::LoadRecord<classLease>(data, size); }
 
 QV_FUZZ_SEEDS(lease_record, seeds) {
   classLease lease;

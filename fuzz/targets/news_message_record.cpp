@@ -5,12 +5,7 @@
 #include "platform/format.h"
 #include "platform/safeguards.h"
 
-QV_FUZZ_TARGET(news_message_record) {
-  const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
-  ONNMessage record;
-  DWORD consumed = 0;
-  record.Load(in.body, in.size, consumed, in.version);
-}
+QV_FUZZ_TARGET(news_message_record) { qvfuzz::LoadRecord<ONNMessage>(data, size); }
 
 QV_FUZZ_SEEDS(news_message_record, seeds) {
   ONNMessage message;

@@ -5,12 +5,7 @@
 #include "platform/format.h"
 #include "platform/safeguards.h"
 
-QV_FUZZ_TARGET(planet_type_entry_record) {
-  const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
-  classPlanetTypeEntry record;
-  DWORD consumed = 0;
-  record.Load(in.body, in.size, consumed, in.version);
-}
+QV_FUZZ_TARGET(planet_type_entry_record) { qvfuzz::LoadRecord<classPlanetTypeEntry>(data, size); }
 
 QV_FUZZ_SEEDS(planet_type_entry_record, seeds) {
   classPlanetTypeEntry entry;

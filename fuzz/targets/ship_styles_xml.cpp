@@ -3,17 +3,13 @@
 
 #include "data/ship_style.h"
 #include "fuzz/fuzz_target.h"
-#include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(ship_styles_xml) {
   pugi::xml_document doc;
   if (!doc.load_buffer(data, size)) return;
-  classGalaxy galaxy;
-  classGalaxy* previous = g_pGalaxy;
-  g_pGalaxy = &galaxy;
+  qvfuzz::ScratchGalaxy galaxy;
   ReadShipStylesXml(doc);
-  g_pGalaxy = previous;
 }
 
 QV_FUZZ_SEED_FILES(ship_styles_xml, "gamedata/Data/English/ShipStyles/*.xml");

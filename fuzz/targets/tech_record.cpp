@@ -8,18 +8,12 @@
 #include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
-QV_FUZZ_TARGET(tech_record) {
-  const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
-  classTech tech;
-  DWORD consumed = 0;
-  tech.Load(in.body, in.size, consumed, in.version);
-}
+QV_FUZZ_TARGET(tech_record) { qvfuzz::LoadRecord<classTech>(data, size); }
 
 // The bundled technology tree, saved as our own Save writes it.
 QV_FUZZ_SEEDS(tech_record, seeds) {
-  classGalaxy galaxy;
-  classGalaxy* previous = g_pGalaxy;
-  g_pGalaxy = &galaxy;
+  qvfuzz::ScratchGalaxy scratch;
+  classGalaxy& galaxy = scratch.Get();
   RegisterDefaultAbilityTags();
   pugi::xml_document doc;
   if (doc.load_file((std::string(qvfuzz::SourceRoot()) + "/gamedata/Data/TechTree.xml").c_str())) {
@@ -30,5 +24,4 @@ QV_FUZZ_SEEDS(tech_record, seeds) {
     const classTech* tech = galaxy.GetTech(i);
     seeds.push_back(qvfuzz::RecordSeed(qvfuzz::kCurrentSaveVersion, [&](MemBuffer& b) { tech->Save(b); }));
   }
-  g_pGalaxy = previous;
 }

@@ -11,9 +11,8 @@
 QV_FUZZ_TARGET(tech_tree_xml) {
   pugi::xml_document doc;
   if (!doc.load_buffer(data, size)) return;
-  classGalaxy galaxy;
-  classGalaxy* previous = g_pGalaxy;
-  g_pGalaxy = &galaxy;
+  qvfuzz::ScratchGalaxy scratch;
+  classGalaxy& galaxy = scratch.Get();
   RegisterDefaultAbilityTags();
   galaxy.GetOrCreateTech("Root");
   LoadTechnologies(doc.child("Technologies"));
@@ -25,7 +24,6 @@ QV_FUZZ_TARGET(tech_tree_xml) {
     tech->RequiresTech(0, true);
     tech->GetResearchCost();
   }
-  g_pGalaxy = previous;
 }
 
 QV_FUZZ_SEED_FILES(tech_tree_xml, "gamedata/Data/TechTree.xml", "gamedata/Mods/*/Data/Techs/*.xml",

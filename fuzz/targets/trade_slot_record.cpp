@@ -5,12 +5,7 @@
 #include "platform/format.h"
 #include "platform/safeguards.h"
 
-QV_FUZZ_TARGET(trade_slot_record) {
-  const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
-  classTradeGoodSlot record;
-  DWORD consumed = 0;
-  record.Load(in.body, in.size, consumed, in.version);
-}
+QV_FUZZ_TARGET(trade_slot_record) { qvfuzz::LoadRecord<classTradeGoodSlot>(data, size); }
 
 QV_FUZZ_SEEDS(trade_slot_record, seeds) {
   classTradeGoodSlot slot;
