@@ -1,5 +1,6 @@
 #include "empire/civilization.h"
 
+#include "objects/spy_agent.h"
 #include "platform/safeguards.h"
 
 classCivilization::classCivilization() = default;

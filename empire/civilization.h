@@ -8,23 +8,33 @@
 // block below and its code in its own civilization_<topic>.cpp.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "data/empire_records.h"
 #include "platform/win_types.h"
 
+class CFleet;
+class CTradeRoute;
 class IPlanetImprovement;
+class classPlanet;
+class classSpyAgent;
+class classStarShip;
+class classStarbaseModule;
 class KXLinkedList;
 class MemBuffer;
-class ONNMessage;
 class classTradeGoodSlot;
 class CShipStyle;
+class QVObject;
+class classShipTypes;
 
 class classCivilization {
  public:
   classCivilization();
-  ~classCivilization();
+  // Virtual: the galaxy deletes the AI empire classes through this base.
+  virtual ~classCivilization();
   classCivilization(const classCivilization&) = delete;
   classCivilization& operator=(const classCivilization&) = delete;
 
@@ -240,16 +250,128 @@ class classCivilization {
   // Relation levels, each side keeping its own view: 0 no contact, 1 war,
   // 2..8 peace from worst to best, 9 allied, 10 same team.
   static constexpr DWORD RELATION_NONE = 0;
+  static constexpr DWORD RELATION_WAR = 1;
+  static constexpr DWORD RELATION_SELF = 5;
   static constexpr DWORD RELATION_ALLIED = 9;
   static constexpr DWORD RELATION_TEAM = 10;
   // 5 towards its own slot, 0 for a slot above 35, else the stored level.
   DWORD GetRelation(ULONG slot) const;
   // Stores the level; a slot above 35 or a level above 10 stores nothing.
   void SetRelation(ULONG slot, DWORD level);
+  // Both empires at war (relation 1 both ways); the declaring side records
+  // +turn and the other -turn as the war's start.
+  void DeclareWar(ULONG slot);
+  bool IsAtWarWith(ULONG slot) const { return GetRelation(slot) == RELATION_WAR; }
+  LONG m_WarDeclaredTurn[36] = {};
+  LONG m_PeaceTurn[36] = {};
 
   DWORD m_Relation[36] = {};
   // 1 once the empire is out of the game; it keeps its slot and history.
   LONG m_Eliminated = 0;
 
   // ---- end of relations block
+  // ---- The empire's standing: treasury, agents, records
+  // ---- (civilization_state.cpp)
+  //
+  // These hold the empire's values as fields; the rules that change them
+  // over a turn come with the empire rules.
+
+  LONG GetTreasury() const { return m_Treasury; }
+  void AddTreasury(LONG amount) { m_Treasury += amount; }
+
+  // The agent pool: a negative amount is ignored while none is available;
+  // a positive one with countMade also counts as made.
+  void AddAgents(LONG amount, bool countMade);
+  // Agents against a slot: a decrease below 0 stops at 0; other slots are
+  // ignored.
+  void AdjustAgentsAgainst(LONG slot, LONG amount);
+  LONG GetAgentCount(LONG slot) const;
+  // The empire owns the records it is given.
+  void AddOwnAgent(classSpyAgent* agent);
+  void AddForeignAgent(classSpyAgent* agent);
+  // Remove and free the first record of that tile and planet; false when
+  // there is none.
+  bool RemoveOwnAgent(LONG row, LONG column, LONG planetIndex);
+  bool RemoveForeignAgent(LONG row, LONG column, LONG planetIndex);
+  const std::vector<std::unique_ptr<classSpyAgent>>& GetOwnAgents() const { return m_Agents; }
+  const std::vector<std::unique_ptr<classSpyAgent>>& GetForeignAgents() const { return m_ForeignAgents; }
+
+  // The strongest ship the empire ever had (value and name), kept for the
+  // end-of-game summary.
+  void RecordStrongestShip(LONG value, const char* name);
+  LONG GetStrongestShipValue() const { return m_StrongestShipValue; }
+  const std::string& GetStrongestShipName() const { return m_StrongestShipName; }
+
+  // Whether the empire knows every technology a starbase module requires.
+  bool MeetsTechRequirements(const classStarbaseModule* module);
+  // Whether the empire may colonise the planet's habitability kind: kind 1
+  // always, kinds 2..6 with the matching colonisation ability adjustment,
+  // others never. With tell, a refusal is shown to the player.
+  bool CanColonize(classPlanet* planet, bool tell);
+  // The colonisation bonus factor of a habitability kind.
+  float GetHabitabilityBonus(LONG kind) const;
+
+  // News messages waiting for the empire (copies).
+  void AddMessage(const ONNMessage& message);
+  const std::vector<ONNMessage>& GetMessageQueue() const { return m_MessageQueue; }
+
+  // Trade routes. Until the trade rules exist no route is ever made, so no
+  // ship serves one.
+  bool CreateTradeRoute(classStarShip* ship, classPlanet* planet);
+  CTradeRoute* FindTradeRouteByShip(classStarShip* ship) const;
+  void CancelTradeRoutesFrom(classPlanet* planet);
+  void CancelTradeRoutesTo(classPlanet* planet);
+  // After a conquest, the chance to take a technology from the slot; the
+  // espionage rules come later, so it takes nothing.
+  void TryStealTechnology(LONG slot);
+
+  // ---- AI hooks: the plain empire declines each; the AI classes replace
+  // them. Run by the AI worker for empires other than the local player's.
+  virtual void PlanDiplomacyTurn() {}
+  virtual void PlanResearchTurn() {}
+  virtual void PlanMilitaryTurn() {}
+  virtual void PlanProductionTurn() {}
+  virtual void RetireFlaggedDesigns() {}
+  // Forgets every reference to objects whose removed flag is set.
+  virtual void DropRemovedReferences() {}
+  virtual void PlaceRallyPoints() {}
+  // Answers of the ship goal choice: none chosen.
+  virtual classPlanet* ChooseInvasionTarget(classStarShip* ship) { return nullptr; }
+  virtual QVObject* ChooseShipTarget(classStarShip* ship) { return nullptr; }
+  virtual classPlanet* ChooseColonyTarget(classStarShip* ship) { return nullptr; }
+  // A ship of this empire met an enemy planet it could not attack.
+  virtual void OnShipBlockedByPlanet(classStarShip* ship, classPlanet* planet) {}
+  // Warships of design roles made at a point; how many were made.
+  virtual LONG SpawnShipGroup(LONG count, float x, float y, bool refreshDesigns) { return 0; }
+  virtual void RefreshShipDesigns() {}
+  virtual classShipTypes* GetDesignForRole(LONG role) { return nullptr; }
+
+  LONG m_CivMet[36] = {};
+  LONG m_Treasury = 0;
+  LONG m_DebtTurns = 0;
+  LONG m_Retired = 0;
+  LONG m_Population = 0;
+  LONG m_ColonyCount = 0;
+  LONG m_RZMember = 0;
+  LONG m_TradeEmbargo[36] = {};
+  LONG m_NumTradeRoutes = 0;
+  LONG m_AgentsAvailable = 0;
+  LONG m_AgentsMade = 0;
+  LONG m_AgentProgress = 0;
+  LONG m_AgentsOnCiv[36] = {};
+  LONG m_EspionageLevel[36] = {};
+  LONG m_PlanetsLostTo[36] = {};
+  LONG m_Statistics[9] = {};
+  LONG m_Rank[9] = {};
+  classPlanet* m_CapitalPlanet = nullptr;  // borrowed
+
+ private:
+  std::vector<std::unique_ptr<classSpyAgent>> m_Agents;
+  std::vector<std::unique_ptr<classSpyAgent>> m_ForeignAgents;
+  std::vector<ONNMessage> m_MessageQueue;
+  LONG m_StrongestShipValue = 0;
+  std::string m_StrongestShipName;
+
+ public:
+  // ---- end of standing block
 };

@@ -9,18 +9,12 @@ classPlanet::classPlanet() { m_lKind = OBJECT_KIND_PLANET; }
 
 classPlanet::~classPlanet() = default;
 
-const char* classPlanet::GetName() {
-  ReportNotYetBuilt("classPlanet::GetName");
-  return nullptr;
-}
+// Field getters, the same whatever the rules do with the fields.
+const char* classPlanet::GetName() { return m_Name.c_str(); }
+LONG classPlanet::GetHabitabilityType() { return m_lHabitability; }
 
 LONG classPlanet::GetEffectivePlanetClass() {
   ReportNotYetBuilt("classPlanet::GetEffectivePlanetClass");
-  return 0;
-}
-
-LONG classPlanet::GetHabitabilityType() {
-  ReportNotYetBuilt("classPlanet::GetHabitabilityType");
   return 0;
 }
 

@@ -1,0 +1,109 @@
+// An empire's standing: treasury, agents, the strongest-ship
+// record, colonisation rights, messages, and the trade-route operations that
+// refuse until trade routes exist.
+#include <algorithm>
+
+#include "core/string_table.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/planet.h"
+#include "objects/spy_agent.h"
+#include "objects/starbase.h"
+#include "ports/ui_port.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+bool IsSlot(LONG slot) { return slot >= 0 && slot < 36; }
+
+// The colonisation ability adjustment that opens habitability kinds 2..6,
+// with the text of a refusal.
+struct ColonizeRule {
+  LONG ability;
+  const char* refusal;
+};
+const ColonizeRule kColonizeRules[] = {
+    {-1, "UnhabitablePlanet"},     {-1, nullptr},           {31, "NeedHeavyGravityModule"},
+    {32, "NeedWaterWorldModule"},  {33, "NeedToxicModule"}, {34, "NeedBarrenModule"},
+    {35, "NeedRadioactiveModule"},
+};
+
+bool RemoveAgentAt(std::vector<std::unique_ptr<classSpyAgent>>& agents, LONG row, LONG column,
+                   LONG planetIndex) {
+  for (auto it = agents.begin(); it != agents.end(); ++it) {
+    const classSpyAgent& agent = **it;
+    if (agent.GetRow() == row && agent.GetColumn() == column && agent.GetPlanetIndex() == planetIndex) {
+      agents.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void classCivilization::AddAgents(LONG amount, bool countMade) {
+  if (m_AgentsAvailable == 0 && amount < 0) return;
+  m_AgentsAvailable += amount;
+  if (countMade && amount > 0) m_AgentsMade += amount;
+}
+
+void classCivilization::AdjustAgentsAgainst(LONG slot, LONG amount) {
+  if (!IsSlot(slot)) return;
+  m_AgentsOnCiv[slot] = std::max<LONG>(0, m_AgentsOnCiv[slot] + amount);
+}
+
+LONG classCivilization::GetAgentCount(LONG slot) const { return IsSlot(slot) ? m_AgentsOnCiv[slot] : 0; }
+
+void classCivilization::AddOwnAgent(classSpyAgent* agent) {
+  if (agent) m_Agents.emplace_back(agent);
+}
+
+void classCivilization::AddForeignAgent(classSpyAgent* agent) {
+  if (agent) m_ForeignAgents.emplace_back(agent);
+}
+
+bool classCivilization::RemoveOwnAgent(LONG row, LONG column, LONG planetIndex) {
+  return RemoveAgentAt(m_Agents, row, column, planetIndex);
+}
+
+bool classCivilization::RemoveForeignAgent(LONG row, LONG column, LONG planetIndex) {
+  return RemoveAgentAt(m_ForeignAgents, row, column, planetIndex);
+}
+
+void classCivilization::RecordStrongestShip(LONG value, const char* name) {
+  if (value <= m_StrongestShipValue) return;
+  m_StrongestShipValue = value;
+  m_StrongestShipName = name ? name : "";
+}
+
+bool classCivilization::MeetsTechRequirements(const classStarbaseModule* module) {
+  if (!module) return false;
+  for (LONG tech : module->m_RequiredTechs) {
+    if (tech >= 0 && !HasTech(tech)) return false;
+  }
+  return true;
+}
+
+bool classCivilization::CanColonize(classPlanet* planet, bool tell) {
+  if (!planet) return false;
+  const LONG kind = planet->GetHabitabilityType();
+  const ColonizeRule* rule = (kind >= 0 && kind <= 6) ? &kColonizeRules[kind] : &kColonizeRules[0];
+  if (kind == 1) return true;
+  if (rule->ability >= 0 && GetAbilityAdjustment(rule->ability) > 0) return true;
+  if (tell && rule->refusal) {
+    const char* text = g_pStringTable ? g_pStringTable->GetString("Dialog", rule->refusal) : rule->refusal;
+    GetUiPort().ShowMessageAt(m_RobotImage.c_str(), text, nullptr, -1, -1);
+  }
+  return false;
+}
+
+float classCivilization::GetHabitabilityBonus(LONG) const { return 1.0f; }
+
+void classCivilization::AddMessage(const ONNMessage& message) { m_MessageQueue.push_back(message); }
+
+bool classCivilization::CreateTradeRoute(classStarShip*, classPlanet*) { return false; }
+CTradeRoute* classCivilization::FindTradeRouteByShip(classStarShip*) const { return nullptr; }
+void classCivilization::CancelTradeRoutesFrom(classPlanet*) {}
+void classCivilization::CancelTradeRoutesTo(classPlanet*) {}
+void classCivilization::TryStealTechnology(LONG) {}
