@@ -10,6 +10,7 @@
 // block below and its code in its own galaxy_<topic>.cpp.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -390,6 +391,152 @@ class classGalaxy {
 
  public:
   // ---- end of special-races block
+
+  // ---- The galaxy record: settings, turn state, event state and the
+  // ---- galaxy-wide tables of the rules (galaxy_root.cpp)
+  //
+  // Plain values, public to the rules as the design keeps them; the rules
+  // that change them come with their own topics. Saved with the "Galaxy"
+  // section unless a comment says otherwise.
+
+  static constexpr LONG NUM_EVENT_STATES = 1000;
+  static constexpr LONG NUM_RZ_LAWS = 110;
+  static constexpr LONG RZ_LAW_WORDS = 16;
+  static constexpr LONG NUM_FIRST_TIME_EVENTS = 50;
+  static constexpr LONG NUM_VICTORY_RULES = 5;
+  static constexpr LONG NUM_GAME_OPTIONS = 6;
+  static constexpr LONG NUM_SETUP_VALUES = 8;
+  static constexpr LONG NUM_MAJOR_SLOTS = 13;
+  enum GameOption : LONG {
+    OPTION_DISABLE_TECH_TRADING = 0,
+    OPTION_BLIND_EXPLORATION = 1,
+    OPTION_MEGA_EVENTS = 2,
+    OPTION_SUPER_ABILITIES = 3,
+    OPTION_ALLOW_SURRENDERS = 4,
+    OPTION_CONQUERED_SHIPS_SURVIVE = 5,
+  };
+
+  // Options 0..5; 0 (and no change) for any other index.
+  LONG GetGameOption(LONG index) const;
+  void SetGameOption(LONG index, LONG value);
+  // Modifiers 0..35; a larger index reports an assertion and answers 0.
+  LONG GetGalaxyModifier(LONG index) const;
+  void SetGalaxyModifier(LONG index, LONG value);
+  bool IsRangeDisabled() const { return m_bRangeDisabled; }
+  bool IsEspionageDisabled() const { return m_bEspionageDisabled; }
+  bool AreMinorRacesEnabled() const { return m_bMinorRacesEnabled; }
+  // Stores the interval and lowers a running countdown above it.
+  void SetAutosaveInterval(LONG turns);
+  LONG GetAutosaveInterval() const { return m_lAutosaveInterval; }
+  LONG GetTurnsUntilAutosave() const { return m_lTurnsUntilAutosave; }
+  // The first empty slot from start (a start above 36 counts as 13) up to
+  // 35, skipping 23 unless the start is 23; 36 when none.
+  ULONG FindFreeCivSlot(ULONG start) const;
+  // Living major empires (state code 4) in slots 0..35.
+  LONG GetCivCount() const;
+  // The remapped slot of 0..35 (the slot itself when not remapped); -1 above.
+  LONG RemapSlot(LONG slot) const;
+  // Remembered list filters (0..2; other values are ignored).
+  void SetBuildListFilter(LONG filter);
+  void SetDesignListFilter(LONG filter);
+  LONG GetBuildListFilter() const { return m_lBuildListFilter; }
+  LONG GetDesignListFilter() const { return m_lDesignListFilter; }
+
+  // Settings of the game being played.
+  LONG m_lGameSeed = 1;
+  LONG m_lPlanetVariantCount = 10;
+  LONG m_lAutosaveInterval = 12;
+  LONG m_lTurnsUntilAutosave = 12;
+  LONG m_lFirstAISlot = -1;
+  LONG m_lEndTurnRequested = 0;
+  LONG m_lRotateHeldUnits = 0;
+  LONG m_SetupValues[NUM_SETUP_VALUES] = {};
+  LONG m_lTotalPopulation = 0;
+  LONG m_lMaxStarValue = 0;
+  LONG m_lAnomalyTypeCount = 0;
+
+  // Galaxy-wide event state: entries 0..12 the lasting effects of random
+  // events, 13..29 the mega events that happened; the event Parts name the
+  // others.
+  LONG m_EventState[NUM_EVENT_STATES] = {};
+  LONG m_lWinnerSlot = -1;
+  LONG m_lCultureVictoryTurns = 0;
+  LONG m_lStuckGateFrames = 0;
+  LONG m_lCheater = 0;
+  LONG m_lInvalidRaceData = 0;
+
+  // Sectors and the calendar.
+  LONG m_SectorInfluence[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS][NUM_MAJOR_SLOTS] = {};
+  LONG m_BestEmpireInSector[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS] = {};
+  LONG m_SectorOwner[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS] = {};
+  LONG m_SectorKnowledge[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS] = {};
+  LONG m_lYear = 2226;
+  LONG m_lMonth = 1;
+  LONG m_lWeekOfMonth = 1;
+  LONG m_lMapRefresh = 0;
+  LONG m_lDifficulty = 1;
+  LONG m_lDifficultyLevel = 0;
+  LONG m_lBaseTradeRoutes = 1;
+  LONG m_lGameNumber = 0;
+  char m_szGameStartStamp[252] = {};
+  char m_szProgramVersion[260] = {};
+
+  // The senate's laws by issue number: active flag, values, expiry year.
+  LONG m_RZLaws[NUM_RZ_LAWS][RZ_LAW_WORDS] = {};
+  LONG m_FirstTimeEvents[NUM_FIRST_TIME_EVENTS] = {};
+  LONG m_VictoryRules[NUM_VICTORY_RULES] = {};
+  LONG m_lFirstTimeHints = 0;
+
+  // Turn engine (not saved unless said).
+  LONG m_lGameOver = 0;
+  LONG m_lCulturalDefeatWarned = 0;
+  LONG m_lStartOfTurnGuard = 0;
+  LONG m_lTurnPhase = 0;
+  LONG m_lAutosaveDue = 0;
+  LONG m_lWaitingTime = 0;
+  classStarShip* m_pSelectedShip = nullptr;
+  classPlanet* m_pSelectedPlanet = nullptr;
+  classStar* m_pSelectedStar = nullptr;
+  CAsteroidField* m_pSelectedAsteroidField = nullptr;
+  CAsteroidFieldMiningBase* m_pSelectedMiningBase = nullptr;
+  std::deque<classStarShip*> m_ActiveUnits;
+  std::deque<classStarShip*> m_SelectedUnits;
+  LONG m_PlanetAdjacency[MAX_PLANETS] = {};
+  LONG m_ScoreRank[NUM_PLAYER_SLOTS] = {};
+  LONG m_lAITechWinAnnounced = 0;
+  LONG m_lAutoTurn = 0;
+  LONG m_lAutoTurnArmed = 0;
+  LONG m_lAutoFocus = 1;
+  LONG m_lAutoSelectShip = 1;
+  LONG m_lAIMaxCPU = 0;
+  LONG m_lDataSetFormat = 3;
+
+  // Mods, scenario and rules.
+  char m_szLoadedDataFolder[260] = {};
+  LONG m_lModsActive = 0;
+  std::string m_ModName;
+  std::string m_ModDescription;
+  char m_szScenarioFile[260] = {};
+  char m_szCustomMapName[260] = {};
+  bool m_bRangeDisabled = false;
+  bool m_bMinorRacesEnabled = true;
+  bool m_bEspionageDisabled = false;
+  LONG m_lCustomMapMenace = 0;
+  LONG m_lCustomMapHomePlacement = 0;
+  std::set<LONG> m_PlanetsWithParkedFleets;
+
+ private:
+  LONG m_GameOptions[NUM_GAME_OPTIONS] = {};
+  LONG m_GalaxyModifiers[NUM_PLAYER_SLOTS] = {};
+  LONG m_SlotRemap[NUM_PLAYER_SLOTS];
+  LONG m_lBuildListFilter = 0;
+  LONG m_lDesignListFilter = 0;
+  struct RecordInit {
+    explicit RecordInit(classGalaxy* galaxy);
+  } m_RecordInit{this};
+
+ public:
+  // ---- end of galaxy-record block
 };
 
 extern classGalaxy* g_pGalaxy;
