@@ -541,5 +541,8 @@ class classGalaxy {
 
 extern classGalaxy* g_pGalaxy;
 
+// Set while a battle is shown; the turn driver moves no unit while it is set.
+extern bool g_bPreventMoveShip;
+
 // The local player's slot (0 to 35; 36 for none).
 extern ULONG g_ulLocalPlayerID;

@@ -7,6 +7,8 @@
 #include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
+bool g_bPreventMoveShip = false;
+
 namespace {
 constexpr LONG kMenaceSlot = 23;
 constexpr ULONG kFirstMinorSlot = 13;
