@@ -30,6 +30,7 @@ class classResource;
 class classStar;
 class classStarShip;
 class CFleet;
+class IPlanetImprovement;
 class CPlanetImpDatabase;
 class CPropertyBucket;
 class IPlanetImpDBRecord;
@@ -338,10 +339,6 @@ class classGalaxy {
   classStarShip* GetCurrentUnit() const { return m_pCurrentUnit; }
   void SetCurrentUnit(classStarShip* unit) { m_pCurrentUnit = unit; }
 
-  // Forms a fleet of the slot's ships on a tile (fleet assembly; built with
-  // the fleets).
-  CFleet* FormFleetAt(LONG col, LONG row, LONG slot, LONG flag);
-
   // Deletes every map object of the tables and lists (the rest of the
   // clearing comes with the registries).
   void KillGalaxyObjects();
@@ -391,6 +388,67 @@ class classGalaxy {
 
  public:
   // ---- end of special-races block
+  // ---- Operations of later galaxy topics that map objects call. Each
+  // ---- reports "not yet built" in its topic's unit until that topic lands.
+
+  // Planet ownership and order clean-up (galaxy_ownership.cpp)
+  bool ColonizePlanet(classPlanet* planet, LONG slot, LONG population);
+  // Founds a colony on the planet for the ship's owner.
+  bool ColonizePlanetWithShip(classPlanet* planet, classStarShip* ship);
+  void AbandonPlanet(LONG colonyIndex);
+  // Gives a ship whose home colony is gone another colony of its owner.
+  void ReassignHomeColony(classStarShip* ship);
+  void CancelBlockedPlanetOrders(classPlanet* planet);
+  void ClearDestinationsTo(QVObject* target);
+  void ClearOrdersToAnomaly(classAnomaly* anomaly);
+  void ClearOrdersToRallyPoint(classRallyPoint* point);
+  void ClearOrdersToPlanet(classPlanet* planet);
+  void RetargetShipsAtResource(classResource* resource);
+  void ReassignMiningBaseBonus(classPlanet* planet, LONG oldOwner);
+
+  // Lookups and small services (galaxy_lookups.cpp)
+  classStar* FindStarByName(const char* name) const;
+  classPlanet* FindPlanetByName(const char* name) const;
+  classStarShip* FindShipByName(const char* name) const;
+  CAsteroidField* FindAsteroidFieldByName(const char* name) const;
+  // The slot's supply distance at a tile.
+  float GetRangeDistance(LONG slot, LONG col, LONG row) const;
+  // The slot owning the tile's zone of control, -1 for none.
+  LONG GetZOCOwner(LONG col, LONG row) const;
+  void QueueMessagePopup(const char* image, const char* text, const char* second, LONG col, LONG row,
+                         LONG value);
+
+  // Ship creation and the ship-type registry (galaxy_ship_registry.cpp)
+  classStarShip* NewShip(const char* designName, LONG slot, LONG flag);
+  // A ship read from its saved record, listed in the ship list.
+  classStarShip* CreateShipForLoad(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
+  IPlanetImprovement* FindWonder(const char* name) const;
+
+  // The active-unit queue and the map selection (galaxy_units.cpp)
+  void QueueShipToMove(classStarShip* ship);
+  void RemoveQueuedUnit(classStarShip* ship);
+  void SetSelectedShip(classStarShip* ship);
+
+  // The turn phases (galaxy_turn.cpp)
+  // True when the turn phase is the slot's: 0 for the local player, 2 for
+  // the others.
+  bool IsCivsTurn(LONG slot) const;
+
+  // Fleet assembly on the map (galaxy_fleets.cpp)
+  CFleet* NewEmptyFleet(LONG slot, bool quiet);
+  CFleet* CreateFleetAt(LONG col, LONG row, LONG slot, bool quiet);
+  // Forms a fleet of the slot's ships on a tile.
+  CFleet* FormFleetAt(LONG col, LONG row, LONG slot, LONG flag);
+
+  // Empire ratings and statistics (galaxy_ratings.cpp)
+  void AddCivStat(LONG slot, LONG kind, LONG amount);
+
+  // Galaxy queries (galaxy_queries.cpp)
+  classPlanet* GetRandomUnownedPlanet(LONG minClass, LONG maxClass);
+
+  // Music (galaxy_music.cpp)
+  void PlayMusic(LONG force, LONG kind);
+  // ---- end of later-topics block
 
   // ---- The galaxy record: settings, turn state, event state and the
   // ---- galaxy-wide tables of the rules (galaxy_root.cpp)

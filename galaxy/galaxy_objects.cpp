@@ -161,11 +161,6 @@ classRallyPoint* classGalaxy::NewRallyPoint(LONG slot) {
   return point;
 }
 
-CFleet* classGalaxy::FormFleetAt(LONG, LONG, LONG, LONG) {
-  ReportNotYetBuilt("classGalaxy::FormFleetAt");
-  return nullptr;
-}
-
 void classGalaxy::KillGalaxyObjects() {
   m_pCurrentUnit = nullptr;
   if (m_pFirstShip) m_pFirstShip->DeleteChain();

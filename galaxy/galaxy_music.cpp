@@ -1,0 +1,7 @@
+// The rules of this galaxy topic come with a later package; until then
+// each operation reports that it is not yet built and answers none.
+#include "galaxy/galaxy.h"
+#include "objects/not_yet_built.h"
+#include "platform/safeguards.h"
+
+void classGalaxy::PlayMusic(LONG force, LONG kind) { ReportNotYetBuilt("classGalaxy::PlayMusic"); }

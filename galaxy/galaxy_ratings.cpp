@@ -1,0 +1,9 @@
+// The rules of this galaxy topic come with a later package; until then
+// each operation reports that it is not yet built and answers none.
+#include "galaxy/galaxy.h"
+#include "objects/not_yet_built.h"
+#include "platform/safeguards.h"
+
+void classGalaxy::AddCivStat(LONG slot, LONG kind, LONG amount) {
+  ReportNotYetBuilt("classGalaxy::AddCivStat");
+}

@@ -1,0 +1,13 @@
+// The rules of this galaxy topic come with a later package; until then
+// each operation reports that it is not yet built and answers none.
+#include "galaxy/galaxy.h"
+#include "objects/not_yet_built.h"
+#include "platform/safeguards.h"
+
+void classGalaxy::QueueShipToMove(classStarShip* ship) { ReportNotYetBuilt("classGalaxy::QueueShipToMove"); }
+
+void classGalaxy::RemoveQueuedUnit(classStarShip* ship) {
+  ReportNotYetBuilt("classGalaxy::RemoveQueuedUnit");
+}
+
+void classGalaxy::SetSelectedShip(classStarShip* ship) { ReportNotYetBuilt("classGalaxy::SetSelectedShip"); }
