@@ -90,8 +90,8 @@ void CAsteroidFieldMiningBase::UpdateBonusPlanet(LONG slot) {
   ReportNotYetBuilt("CAsteroidFieldMiningBase::UpdateBonusPlanet");
 }
 
-float CAsteroidFieldMiningBase::GetCulturePressure() {
-  ReportNotYetBuilt("CAsteroidFieldMiningBase::GetCulturePressure");
+float CAsteroidFieldMiningBase::GetInfluenceRatio() {
+  ReportNotYetBuilt("CAsteroidFieldMiningBase::GetInfluenceRatio");
   return 0;
 }
 

@@ -81,7 +81,9 @@ class CAsteroidFieldMiningBase : public QVObject {
   LONG GetPlanetBonus(classPlanet* planet, LONG kind, bool falloff);
   classPlanet* GetBonusPlanet() const;
   void UpdateBonusPlanet(LONG slot);
-  float GetCulturePressure();
+  // The owner's share of the influence on the base's tile against the
+  // strongest rival there.
+  float GetInfluenceRatio();
   bool WasWarnedOfDefection() const { return m_lWarnedOfDefection != 0; }
   void SetWarnedOfDefection(bool warned) { m_lWarnedOfDefection = warned ? 1 : 0; }
   void Demolish();
