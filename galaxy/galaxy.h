@@ -223,8 +223,8 @@ class classGalaxy {
   classCivilization* FindCivByRaceHash(LONG hash) const;
 
   // The range each range-giving component adds, from the galaxy's size.
+  // Set by ComputeRangeUnit from the galaxy's size.
   LONG GetRangeUnit() const { return m_lRangeUnit; }
-  void UpdateRangeUnit();
 
   // Reads the component, ship-definition and ship-template files, builds the
   // ship types and templates from them, then reads the ship styles and links
@@ -494,6 +494,23 @@ class classGalaxy {
   LONG GetCivCount() const;
   // The remapped slot of 0..35 (the slot itself when not remapped); -1 above.
   LONG RemapSlot(LONG slot) const;
+  // Sizes the galaxy: value is a size index 0..5 (3, 4, 5, 8, 12 or 18
+  // sectors across), or in count mode the number of sectors across. A value
+  // above 5 is refused in both modes (1, logged; nothing changes), so a
+  // count above 5 is refused too. Sets the range unit, the star and planet
+  // counts, and creates (once) and sizes the sector mapper. 0 when done.
+  LONG SetGalaxySize(DWORD value, bool countMode);
+  // The range each range-giving component adds: sectors across / 3 plus one
+  // for each of n > 3, 4, 5, 6, 8, 10, 12.
+  void ComputeRangeUnit();
+  // The star count from the star frequency and the size (13..320), and the
+  // planet count from it and the planet frequency.
+  void CalcMaxStars();
+  void CalcMaxPlanets();
+  LONG GetSectorsAcross() const { return m_SectorsAcross; }
+  LONG GetTilesAcross() const { return m_lTilesAcross; }
+  LONG GetWorldUnitsAcross() const { return m_lWorldUnitsAcross; }
+
   // Remembered list filters (0..2; other values are ignored).
   void SetBuildListFilter(LONG filter);
   void SetDesignListFilter(LONG filter);
@@ -511,6 +528,8 @@ class classGalaxy {
   LONG m_SetupValues[NUM_SETUP_VALUES] = {};
   LONG m_lTotalPopulation = 0;
   LONG m_lMaxStarValue = 0;
+  LONG m_lTilesAcross = 0;
+  LONG m_lWorldUnitsAcross = 0;
   LONG m_lAnomalyTypeCount = 0;
 
   // Galaxy-wide event state: entries 0..12 the lasting effects of random

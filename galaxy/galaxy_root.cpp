@@ -1,10 +1,12 @@
 // The galaxy record's small accessors: options, modifiers, slots, filters
 // and the autosave interval.
 #include <algorithm>
+#include <cmath>
 
 #include "core/debug_log.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
 #include "platform/safeguards.h"
 
 bool g_bPreventMoveShip = false;
@@ -73,4 +75,67 @@ void classGalaxy::SetBuildListFilter(LONG filter) {
 
 void classGalaxy::SetDesignListFilter(LONG filter) {
   if (filter >= 0 && filter <= 2) m_lDesignListFilter = filter;
+}
+
+// ---- Galaxy size ----
+
+namespace {
+// Sectors across of each galaxy size index.
+constexpr LONG kSizeTable[6] = {3, 4, 5, 8, 12, 18};
+constexpr LONG kMinStars = 13;
+constexpr LONG kMaxStarsGenerated = 320;
+enum SetupValue { SETUP_STAR_FREQUENCY = 3, SETUP_PLANET_FREQUENCY = 4 };
+}  // namespace
+
+void classGalaxy::ComputeRangeUnit() {
+  const LONG n = m_SectorsAcross;
+  LONG unit = n / 3;
+  for (LONG threshold : {3, 4, 5, 6, 8, 10, 12}) {
+    if (n > threshold) ++unit;
+  }
+  m_lRangeUnit = unit;
+}
+
+void classGalaxy::CalcMaxStars() {
+  const LONG f = m_SetupValues[SETUP_STAR_FREQUENCY];
+  // The factor of the frequency is kept in single precision: with 4 sectors
+  // and frequency 1 the product lands just under 16, which gives 15 stars.
+  const float a = static_cast<float>(std::pow(static_cast<double>(f + 1), 1.2));
+  const double b = std::pow(static_cast<double>(m_SectorsAcross) * m_SectorsAcross, 0.7);
+  m_lMaxStarValue = static_cast<LONG>(a * b);
+  m_lStarCount = std::clamp(m_lMaxStarValue, kMinStars, kMaxStarsGenerated);
+  DebugMessage("Star Frequency: %lu  Max Num Stars: %lu", static_cast<unsigned long>(f),
+               static_cast<unsigned long>(m_lStarCount));
+}
+
+void classGalaxy::CalcMaxPlanets() {
+  const LONG p = m_SetupValues[SETUP_PLANET_FREQUENCY];
+  const DWORD product = static_cast<DWORD>(m_lStarCount) * static_cast<DWORD>(p + 1);
+  LONG planets = static_cast<LONG>(product * 0.8);
+  if (planets > MAX_PLANETS) planets = MAX_PLANETS - 1;
+  m_lPlanetCount = planets;
+  DebugMessage("Planet Frequency: %lu  Max Num Planets: %lu", static_cast<unsigned long>(p),
+               static_cast<unsigned long>(planets));
+}
+
+LONG classGalaxy::SetGalaxySize(DWORD value, bool countMode) {
+  if (value > 5) {
+    DebugError("Invalid galaxy size passed to classGalaxy::SetGalaxySize");
+    return 1;
+  }
+  m_SectorsAcross = countMode ? static_cast<LONG>(value) : kSizeTable[value];
+  ComputeRangeUnit();
+  m_lTilesAcross = m_SectorsAcross * TILES_PER_SECTOR;
+  m_lWorldUnitsAcross = m_SectorsAcross * SECTOR_WORLD_SIZE;
+  CalcMaxStars();
+  CalcMaxPlanets();
+  if (!g_pSectorMapper) {
+    // One mapper for the whole run; later games reuse it.
+    g_pSectorMapper = new CSectorMapper();
+    g_pSectorMapper->SetHeuristicWeights(1, 1, 2, 2, 3);
+    g_pSectorMapper->SetAStarParams(0, 0, 0, 1, 0xFFFF, 0);
+  }
+  const DWORD n = static_cast<DWORD>(m_SectorsAcross);
+  g_pSectorMapper->SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR, n, n);
+  return 0;
 }

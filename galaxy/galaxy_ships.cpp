@@ -224,31 +224,6 @@ classCivilization* classGalaxy::FindCivByRaceHash(LONG hash) const {
   return nullptr;
 }
 
-void classGalaxy::UpdateRangeUnit() {
-  switch (m_SectorsAcross) {
-    case 3:
-      m_lRangeUnit = 1;
-      break;
-    case 4:
-      m_lRangeUnit = 2;
-      break;
-    case 5:
-      m_lRangeUnit = 3;
-      break;
-    case 8:
-      m_lRangeUnit = 7;
-      break;
-    case 12:
-      m_lRangeUnit = 10;
-      break;
-    case 18:
-      m_lRangeUnit = 13;
-      break;
-    default:
-      break;  // other sizes keep the unit they had
-  }
-}
-
 // ---- loading
 
 namespace {
