@@ -42,7 +42,7 @@ bool NumberAfterPrefix(std::string_view name, std::string_view prefix, ULONG& nu
 bool ProfileReader::FileExists() const { return plat::FileExists(m_Path); }
 
 LONG ProfileReader::GetInt(const char* section, const char* key, LONG defaultValue) const {
-  return plat::ProfileGetInt(section, key, defaultValue, m_Path.c_str());
+  return m_File.GetInt(section, key, defaultValue);
 }
 
 std::string ProfileReader::GetText(const char* section, const char* key, const char* defaultValue,
@@ -53,20 +53,12 @@ std::string ProfileReader::GetText(const char* section, const char* key, const c
   return std::string(buffer.data(), n);
 }
 
-bool ProfileReader::HasKey(const char* section, const char* key) const {
-  const std::string wanted = key != nullptr ? key : "";
-  for (const std::string& line : plat::ProfileSection(section, m_Path.c_str())) {
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    if (plat::EqualsNoCase(KeyName(line, eq), wanted)) return true;
-  }
-  return false;
-}
+bool ProfileReader::HasKey(const char* section, const char* key) const { return m_File.HasKey(section, key); }
 
 ULONG ProfileReader::NumberedSectionBound(const char* prefix) const {
   ULONG bound = 0;
   ULONG number = 0;
-  for (const std::string& name : plat::ProfileSectionNames(m_Path.c_str()))
+  for (const std::string& name : m_File.SectionNames())
     if (NumberAfterPrefix(name, prefix != nullptr ? prefix : "", number) && number + 1 > bound)
       bound = number + 1;
   return bound;
@@ -75,7 +67,7 @@ ULONG ProfileReader::NumberedSectionBound(const char* prefix) const {
 std::vector<ULONG> ProfileReader::NumberedKeys(const char* section, const char* prefix) const {
   std::set<ULONG> numbers;
   ULONG number = 0;
-  for (const std::string& line : plat::ProfileSection(section, m_Path.c_str())) {
+  for (const std::string& line : m_File.Section(section)) {
     const std::size_t eq = line.find('=');
     if (eq == std::string::npos) continue;
     if (NumberAfterPrefix(KeyName(line, eq), prefix != nullptr ? prefix : "", number)) numbers.insert(number);

@@ -4,19 +4,21 @@
 // Scenario and campaign files are outside input. Texts are cut to the fixed
 // buffers the files were written for; counts a file states ("Missions", the
 // [EVENT] count) are checked against the numbered sections it really holds,
-// so a wrong count never drives billions of reads. Every call reads the file
-// again, as the profile functions do. Any thread; one reader per thread.
+// so a wrong count never drives billions of reads. The file is read once,
+// when the reader is made, and answered as the profile functions answer.
+// Any thread; one reader per thread.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "platform/ini.h"
 #include "platform/win_types.h"
 
 class ProfileReader {
  public:
-  explicit ProfileReader(std::string path) : m_Path(std::move(path)) {}
+  explicit ProfileReader(std::string path) : m_Path(std::move(path)), m_File(m_Path.c_str()) {}
 
   const std::string& Path() const { return m_Path; }
   bool FileExists() const;
@@ -37,6 +39,7 @@ class ProfileReader {
 
  private:
   std::string m_Path;
+  plat::ProfileSnapshot m_File;
 };
 
 // Every "|" of the first length characters becomes a line break. Returns

@@ -1,6 +1,9 @@
 #include "platform/ini.h"
 
+#include <cstdint>
 #include <cstring>
+#include <memory>
+#include <set>
 #include <string_view>
 
 #include "platform/files.h"
@@ -167,12 +170,22 @@ DWORD CopyList(const std::vector<std::string>& entries, char* out, std::size_t o
 
 }  // namespace
 
-DWORD ProfileGetString(const char* section, const char* key, const char* defaultValue, char* out,
-                       std::size_t outSize, const char* file) {
-  if (out == nullptr || outSize == 0) return 0;
+// ---- Reads: every free function reads the file once through a snapshot.
+
+struct ProfileSnapshot::Document {
   IniDocument doc;
-  Load(file, doc);
-  const IniLine* line = FindKey(doc, section, key);
+};
+
+ProfileSnapshot::ProfileSnapshot(const char* file) : m_pDocument(std::make_unique<Document>()) {
+  Load(file, m_pDocument->doc);
+}
+
+ProfileSnapshot::~ProfileSnapshot() = default;
+
+DWORD ProfileSnapshot::GetString(const char* section, const char* key, const char* defaultValue, char* out,
+                                 std::size_t outSize) const {
+  if (out == nullptr || outSize == 0) return 0;
+  const IniLine* line = FindKey(m_pDocument->doc, section, key);
   std::string value;
   if (line != nullptr) {
     value = Unquote(line->value);
@@ -186,10 +199,8 @@ DWORD ProfileGetString(const char* section, const char* key, const char* default
   return static_cast<DWORD>(copied);
 }
 
-INT ProfileGetInt(const char* section, const char* key, INT defaultValue, const char* file) {
-  IniDocument doc;
-  Load(file, doc);
-  const IniLine* line = FindKey(doc, section, key);
+INT ProfileSnapshot::GetInt(const char* section, const char* key, INT defaultValue) const {
+  const IniLine* line = FindKey(m_pDocument->doc, section, key);
   if (line == nullptr) return defaultValue;
   const std::string_view value = Unquote(line->value);
   // An empty value reads as the default, as the system does.
@@ -205,6 +216,53 @@ INT ProfileGetInt(const char* section, const char* key, INT defaultValue, const 
   }
   if (negative) result = 0u - result;
   return static_cast<INT>(result);
+}
+
+bool ProfileSnapshot::HasKey(const char* section, const char* key) const {
+  return FindKey(m_pDocument->doc, section, key) != nullptr;
+}
+
+std::vector<std::string> ProfileSnapshot::SectionNames() const {
+  std::vector<std::string> names;
+  // Lower-cased names seen so far, so a file of many sections is not
+  // compared pair by pair.
+  std::set<std::string> seen;
+  for (const IniLine& line : m_pDocument->doc.lines) {
+    if (line.kind != IniLine::Section) continue;
+    std::string folded = line.name;
+    for (char& c : folded) c = ToLowerAscii(c);
+    if (seen.insert(std::move(folded)).second) names.push_back(line.name);
+  }
+  return names;
+}
+
+std::vector<std::string> ProfileSnapshot::Section(const char* section) const {
+  std::vector<std::string> entries;
+  if (section == nullptr) return entries;
+  const IniDocument& doc = m_pDocument->doc;
+  const std::size_t header = FindSection(doc, Trim(section));
+  if (header == kNone) return entries;
+  const std::size_t end = SectionEnd(doc, header);
+  for (std::size_t i = header + 1; i < end; ++i) {
+    const IniLine& line = doc.lines[i];
+    if (line.kind == IniLine::Key) {
+      entries.push_back(line.name + "=" + line.value);
+    } else {
+      const std::string_view text = Trim(line.raw);
+      if (!text.empty() && text.front() != ';') entries.emplace_back(text);
+    }
+  }
+  return entries;
+}
+
+DWORD ProfileGetString(const char* section, const char* key, const char* defaultValue, char* out,
+                       std::size_t outSize, const char* file) {
+  if (out == nullptr || outSize == 0) return 0;
+  return ProfileSnapshot(file).GetString(section, key, defaultValue, out, outSize);
+}
+
+INT ProfileGetInt(const char* section, const char* key, INT defaultValue, const char* file) {
+  return ProfileSnapshot(file).GetInt(section, key, defaultValue);
 }
 
 bool ProfileWriteString(const char* section, const char* key, const char* value, const char* file) {
@@ -279,36 +337,12 @@ bool ProfileWriteString(const char* section, const char* key, const char* value,
 }
 
 std::vector<std::string> ProfileSectionNames(const char* file) {
-  IniDocument doc;
-  Load(file, doc);
-  std::vector<std::string> names;
-  for (const IniLine& line : doc.lines) {
-    if (line.kind != IniLine::Section) continue;
-    bool seen = false;
-    for (const std::string& name : names) seen = seen || EqualsNoCase(name, line.name);
-    if (!seen) names.push_back(line.name);
-  }
-  return names;
+  return ProfileSnapshot(file).SectionNames();
 }
 
 std::vector<std::string> ProfileSection(const char* section, const char* file) {
-  std::vector<std::string> entries;
-  if (section == nullptr) return entries;
-  IniDocument doc;
-  Load(file, doc);
-  const std::size_t header = FindSection(doc, Trim(section));
-  if (header == kNone) return entries;
-  const std::size_t end = SectionEnd(doc, header);
-  for (std::size_t i = header + 1; i < end; ++i) {
-    const IniLine& line = doc.lines[i];
-    if (line.kind == IniLine::Key) {
-      entries.push_back(line.name + "=" + line.value);
-    } else {
-      const std::string_view text = Trim(line.raw);
-      if (!text.empty() && text.front() != ';') entries.emplace_back(text);
-    }
-  }
-  return entries;
+  if (section == nullptr) return {};
+  return ProfileSnapshot(file).Section(section);
 }
 
 DWORD ProfileGetSectionNames(char* out, std::size_t outSize, const char* file) {

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,5 +54,29 @@ std::vector<std::string> ProfileSection(const char* section, const char* file);
 // not counting the final NUL.
 DWORD ProfileGetSectionNames(char* out, std::size_t outSize, const char* file);
 DWORD ProfileGetSection(const char* section, char* out, std::size_t outSize, const char* file);
+
+// One file read once, for readers that ask it many values (scenarios,
+// campaigns): every answer is the one the functions above give for the file
+// as it was when the snapshot was made. The functions above are these
+// answers over a snapshot made for the one call.
+class ProfileSnapshot {
+ public:
+  explicit ProfileSnapshot(const char* file);
+  ~ProfileSnapshot();
+  ProfileSnapshot(const ProfileSnapshot&) = delete;
+  ProfileSnapshot& operator=(const ProfileSnapshot&) = delete;
+
+  DWORD GetString(const char* section, const char* key, const char* defaultValue, char* out,
+                  std::size_t outSize) const;
+  INT GetInt(const char* section, const char* key, INT defaultValue) const;
+  // Whether the section reads use holds the key (an empty value counts).
+  bool HasKey(const char* section, const char* key) const;
+  std::vector<std::string> SectionNames() const;
+  std::vector<std::string> Section(const char* section) const;
+
+ private:
+  struct Document;
+  std::unique_ptr<Document> m_pDocument;
+};
 
 }  // namespace plat
