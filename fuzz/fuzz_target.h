@@ -33,6 +33,7 @@
 
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
+#include "data/save_version.h"
 #include "platform/win_types.h"
 
 class classGalaxy;
@@ -130,7 +131,7 @@ Bytes RecordSeed(DWORD version, SaveFn&& save) {
 std::vector<CPropertyBucket> BundledItems(const char* gamedataPath);
 
 // The save version our own Save writes.
-constexpr DWORD kCurrentSaveVersion = 52;
+constexpr DWORD kCurrentSaveVersion = SAVE_VERSION;
 
 // The body of a record target: the input loaded into a fresh record (with
 // the version byte when the record's Load takes a version).

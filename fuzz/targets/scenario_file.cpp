@@ -1,0 +1,28 @@
+// Scenario files: the input is the file. It is read, its texts reloaded from
+// itself as from a language copy, its events asked against an empty galaxy,
+// and its state saved.
+#include <fstream>
+#include <string>
+
+#include "core/membuffer.h"
+#include "data/scenario.h"
+#include "fuzz/fuzz_target.h"
+#include "platform/safeguards.h"
+
+QV_FUZZ_TARGET(scenario_file) {
+  const std::string path = qvfuzz::ScratchFile("fuzz.qv2scenario");
+  std::ofstream(path, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  qvfuzz::ScratchGalaxy galaxy;
+  CScenario* scenario = new CScenario();
+  scenario->LoadFromFile(path.c_str());
+  scenario->ReloadTexts(path.c_str());
+  scenario->FindTriggeredEvent(galaxy.Get());
+  MemBuffer saved(nullptr);
+  scenario->SaveState(saved);
+  GetScenarioTitle(path.c_str());
+  scenario->Release();
+}
+
+QV_FUZZ_SEED_FILES(scenario_file, "gamedata/Data/English/Scenarios/*.qv2scenario",
+                   "gamedata/Data/English/Campaigns/*.qv2scenario");
