@@ -22,6 +22,18 @@ bool ReadSizedFieldGroup(MemBuffer& in, void* const* fields, int count, DWORD fi
 // a failure is logged with the record's name.
 bool ReadSizedTextField(MemBuffer& in, char* field, DWORD fieldSize, const char* record);
 
+// count bytes of which at most fieldSize go into the field: the rest of the
+// field is zeroed and the bytes past it are skipped, so a stored count larger
+// than the field never writes past it. A count past the end of the record
+// fails the read: logged with the record's name, the field zeroed.
+bool ReadCappedBytes(MemBuffer& in, DWORD count, void* field, DWORD fieldSize, const char* record);
+// One size word, then ReadCappedBytes with it.
+bool ReadCappedBlock(MemBuffer& in, void* field, DWORD fieldSize, const char* record);
+
+// A text (size word and characters) kept up to maxChars characters; the rest
+// is skipped. A size past the end of the record fails the read (logged).
+bool ReadCappedText(MemBuffer& in, std::string& out, DWORD maxChars, const char* record);
+
 // count bytes of an old fixed-width text, kept up to their first NUL. The
 // bytes are taken in place, so a size larger than what is left only fails
 // the read.

@@ -12,11 +12,14 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "data/tech.h"
 #include "objects/object_types.h"
+#include "objects/starbase.h"
 #include "platform/win_types.h"
 
 class CAsteroidField;
@@ -614,6 +617,47 @@ class classGalaxy {
 
  public:
   // ---- end of galaxy-record block
+
+  // ---- Definition registries: starbase modules (galaxy_registries.cpp)
+
+  // Starbase modules: a list in creation order, owned here. A module's
+  // identifier, which is also its number in every starbase record's built
+  // flags, is the module counter's value when it was created; the counter
+  // only grows until the modules are cleared.
+  using StarbaseModuleList = std::vector<std::unique_ptr<classStarbaseModule>>;
+  // The module of that name, or a new one made with it and appended. Null
+  // for a null or empty name.
+  classStarbaseModule* GetOrCreateStarbaseModule(const char* name);
+  // The data loader's handler of one item: the module of the item's
+  // "InternalName", which then reads the item. Null without a name.
+  classStarbaseModule* OnStarbaseModuleItem(const CPropertyBucket& bucket);
+  // First module of exactly that name; null for a null or empty name.
+  classStarbaseModule* FindStarbaseModuleByName(const char* name) const;
+  classStarbaseModule* FindStarbaseModuleById(LONG id) const;
+  LONG GetStarbaseModuleCount() const { return m_lNextStarbaseModuleId; }
+  const StarbaseModuleList& GetStarbaseModules() const { return m_StarbaseModules; }
+  // Name references that module items made before the technology or module
+  // they name was known (m_OwnerId: the module's identifier).
+  std::vector<std::unique_ptr<classUnknownTech>>& UnresolvedModuleTechs() { return m_UnresolvedTechs; }
+  std::vector<std::unique_ptr<classUnknownTech>>& UnresolvedModuleRequirements() {
+    return m_UnresolvedModules;
+  }
+  // Fills in what the lists above name, now that every item is read, and
+  // empties them: a technology name takes its module's first free slot, a
+  // module name becomes its module's required module. A name still unknown
+  // is logged and left empty. Returns how many were unknown.
+  int ResolveStarbaseModuleReferences();
+  // Deletes the modules and the unresolved references; the counter restarts.
+  void ClearStarbaseModules();
+
+ private:
+  StarbaseModuleList m_StarbaseModules;
+  LONG m_lNextStarbaseModuleId = 0;
+  std::vector<std::unique_ptr<classUnknownTech>> m_UnresolvedTechs;
+  std::vector<std::unique_ptr<classUnknownTech>> m_UnresolvedModules;
+
+ public:
+  // ---- end of registries block
 };
 
 extern classGalaxy* g_pGalaxy;

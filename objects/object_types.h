@@ -8,6 +8,9 @@
 // elsewhere.
 #pragma once
 
+#include <cmath>
+#include <limits>
+
 #include "platform/win_types.h"
 
 // A point of the galaxy map in world units. A tile is 100 units square and
@@ -146,3 +149,13 @@ constexpr LONG MAX_ANOMALIES = 300;
 constexpr LONG MAX_RESOURCES = 100;
 constexpr LONG MAX_ASTEROID_FIELDS = 100;
 constexpr LONG MAX_MINING_BASES = 100;
+
+// A real truncated toward zero to a 32-bit integer, as the game formulas
+// convert. NaN and infinity count as 0 and a value past the range stops at
+// its end, so a broken data value never turns into undefined behaviour.
+inline LONG TruncToLong(double value) {
+  if (!std::isfinite(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<LONG>::max())) return std::numeric_limits<LONG>::max();
+  if (value <= static_cast<double>(std::numeric_limits<LONG>::min())) return std::numeric_limits<LONG>::min();
+  return static_cast<LONG>(value);
+}

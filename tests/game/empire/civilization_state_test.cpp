@@ -83,7 +83,8 @@ TEST(CivilizationState, StarbaseModulesNeedEveryTechnology) {
   classCivilization civ;
   civ.ResetResearch(4);
   classStarbaseModule module;
-  module.m_RequiredTechs = {2, -1, 3};
+  module.AddRequiredTech(2);
+  module.AddRequiredTech(3);
   civ.SetTechKnown(2);
   EXPECT_FALSE(civ.MeetsTechRequirements(&module));
   civ.SetTechKnown(3);
