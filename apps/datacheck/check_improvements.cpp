@@ -15,43 +15,17 @@
 #include "data/custom_planets.h"
 #include "data/high_score.h"
 #include "data/planet_imp_database.h"
-#include "data/tech.h"
-#include "data/xml_file.h"
 #include "galaxy/galaxy.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
 
 namespace {
 
-// A fresh galaxy holding the technology tree, installed as g_pGalaxy.
-class TechGalaxy {
- public:
-  explicit TechGalaxy(const datacheck::CheckContext& context) : m_old(g_pGalaxy) {
-    g_pGalaxy = &m_galaxy;
-    RegisterDefaultAbilityTags();
-    m_galaxy.GetOrCreateTech("Root");
-    pugi::xml_document doc;
-    if (ParseDataFile(datacheck::MainDataFile(context, "TechTree.xml").path.c_str(), doc)) {
-      LoadTechnologies(doc.child("Technologies"));
-      m_galaxy.ResolveTechRequirements();
-    }
-  }
-  ~TechGalaxy() {
-    m_galaxy.SetPlanetImpDatabase(nullptr);
-    g_pGalaxy = m_old;
-  }
-  classGalaxy& Get() { return m_galaxy; }
-
- private:
-  classGalaxy m_galaxy;
-  classGalaxy* m_old;
-};
-
 datacheck::CheckResult CheckImprovements(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   const std::string path = datacheck::MainDataFile(context, "PlanetImprovements.xml").path;
   datacheck::LogCapture log;
-  TechGalaxy galaxy(context);
+  datacheck::TechTreeGalaxy galaxy(context);
   CPlanetImpDatabase* db = new CPlanetImpDatabase();
   db->AddRef();
   galaxy.Get().SetPlanetImpDatabase(db);
@@ -109,7 +83,7 @@ datacheck::CheckResult CheckInvasionTactics(const datacheck::CheckContext& conte
   datacheck::CheckResult result;
   const std::string path = datacheck::MainDataFile(context, "InvTactics.xml").path;
   datacheck::LogCapture log;
-  TechGalaxy galaxy(context);
+  datacheck::TechTreeGalaxy galaxy(context);
   pugi::xml_document doc;
   if (datacheck::ParseXml(path, doc, result)) {
     int count = 0;

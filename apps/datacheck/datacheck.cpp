@@ -7,7 +7,9 @@
 #include <pugixml.hpp>
 
 #include "core/debug_log.h"
+#include "data/tech.h"
 #include "data/xml_file.h"
+#include "galaxy/galaxy.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
 #include "platform/text.h"
@@ -123,6 +125,23 @@ bool ParseXml(const std::string& path, pugi::xml_document& doc, CheckResult& res
     return false;
   }
   return true;
+}
+
+TechTreeGalaxy::TechTreeGalaxy(const CheckContext& context)
+    : m_galaxy(std::make_unique<classGalaxy>()), m_old(g_pGalaxy) {
+  g_pGalaxy = m_galaxy.get();
+  RegisterDefaultAbilityTags();
+  m_galaxy->GetOrCreateTech("Root");
+  pugi::xml_document doc;
+  if (ParseDataFile(MainDataFile(context, "TechTree.xml").path.c_str(), doc)) {
+    LoadTechnologies(doc.child("Technologies"));
+    m_galaxy->ResolveTechRequirements();
+  }
+}
+
+TechTreeGalaxy::~TechTreeGalaxy() {
+  m_galaxy->SetPlanetImpDatabase(nullptr);
+  g_pGalaxy = m_old;
 }
 
 }  // namespace datacheck

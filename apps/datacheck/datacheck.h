@@ -9,12 +9,14 @@
 // then run one after another on the main thread, in name order.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace pugi {
 class xml_document;
 }
+class classGalaxy;
 
 namespace datacheck {
 
@@ -99,5 +101,21 @@ std::vector<DataFileRef> ModKindFiles(const CheckContext& context, const std::st
 // Parses a data file as XML; a missing or unreadable file is an error of the
 // check, naming the file.
 bool ParseXml(const std::string& path, pugi::xml_document& doc, CheckResult& result);
+
+// A fresh galaxy holding the technology tree (requirements resolved),
+// installed as g_pGalaxy for one check; the previous galaxy comes back when
+// it goes.
+class TechTreeGalaxy {
+ public:
+  explicit TechTreeGalaxy(const CheckContext& context);
+  ~TechTreeGalaxy();
+  TechTreeGalaxy(const TechTreeGalaxy&) = delete;
+  TechTreeGalaxy& operator=(const TechTreeGalaxy&) = delete;
+  classGalaxy& Get() { return *m_galaxy; }
+
+ private:
+  std::unique_ptr<classGalaxy> m_galaxy;
+  classGalaxy* m_old;
+};
 
 }  // namespace datacheck
