@@ -353,6 +353,9 @@ class classCivilization {
   LONG m_Population = 0;
   LONG m_ColonyCount = 0;
   LONG m_RZMember = 0;
+  // The empire's combat level: each level adds 10 % to the attack and the
+  // defence of its ships.
+  LONG m_CombatLevel = 0;
   LONG m_TradeEmbargo[36] = {};
   LONG m_NumTradeRoutes = 0;
   LONG m_AgentsAvailable = 0;

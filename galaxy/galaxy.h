@@ -399,13 +399,24 @@ class classGalaxy {
   // Founds a colony on the planet for the ship's owner.
   bool ColonizePlanetWithShip(classPlanet* planet, classStarShip* ship);
   void AbandonPlanet(LONG colonyIndex);
-  // Gives a ship whose home colony is gone another colony of its owner.
-  void ReassignHomeColony(classStarShip* ship);
   void CancelBlockedPlanetOrders(classPlanet* planet);
+
+  // The order clean-up passes over the ship list (galaxy_order_cleanup.cpp)
+
+  // Keeps the ship's home colony when it belongs to the ship's owner, else
+  // takes the owner's colony of the highest planet index, or none.
+  void ReassignHomeColony(classStarShip* ship);
+  // Clears the orders (snapping to the tile centre) of every ship whose
+  // attack target, anomaly or rally point it is.
   void ClearDestinationsTo(QVObject* target);
   void ClearOrdersToAnomaly(classAnomaly* anomaly);
   void ClearOrdersToRallyPoint(classRallyPoint* point);
+  // The ships headed for a planet that changed hands: orders cleared unless
+  // the ship's empire is at war with the new owner or the ship serves a
+  // trade route; a planet gone from the map clears every one.
   void ClearOrdersToPlanet(classPlanet* planet);
+  // The ships sent to a space resource that just became a starbase site:
+  // those of the resource's owner now go to the starbase, the others stop.
   void RetargetShipsAtResource(classResource* resource);
   void ReassignMiningBaseBonus(classPlanet* planet, LONG oldOwner);
 
@@ -563,6 +574,12 @@ class classGalaxy {
 
   // The senate's laws by issue number: active flag, values, expiry year.
   LONG m_RZLaws[NUM_RZ_LAWS][RZ_LAW_WORDS] = {};
+  // A law (by issue number) is in force while its first word is not 0; its
+  // last word is its value. Numbers outside the table name no law.
+  bool IsRZLawActive(LONG law) const { return law >= 0 && law < NUM_RZ_LAWS && m_RZLaws[law][0] != 0; }
+  LONG GetRZLawValue(LONG law) const {
+    return law >= 0 && law < NUM_RZ_LAWS ? m_RZLaws[law][RZ_LAW_WORDS - 1] : 0;
+  }
   LONG m_FirstTimeEvents[NUM_FIRST_TIME_EVENTS] = {};
   LONG m_VictoryRules[NUM_VICTORY_RULES] = {};
   LONG m_lFirstTimeHints = 0;

@@ -30,12 +30,12 @@ LONG CFleet::GetMaxCapacity() {
   return 0;
 }
 
-LONG CFleet::GetBaseAttack(LONG type) {
+float CFleet::GetBaseAttack(LONG type) {
   ReportNotYetBuilt("CFleet::GetBaseAttack");
   return 0;
 }
 
-LONG CFleet::GetBaseDefense(LONG type) {
+float CFleet::GetBaseDefense(LONG type) {
   ReportNotYetBuilt("CFleet::GetBaseDefense");
   return 0;
 }
@@ -45,12 +45,12 @@ LONG CFleet::GetAttack(LONG type) {
   return 0;
 }
 
-LONG CFleet::GetFullAttack(LONG type) {
+LONG CFleet::GetFullAttack() {
   ReportNotYetBuilt("CFleet::GetFullAttack");
   return 0;
 }
 
-LONG CFleet::GetFullDefense(LONG type) {
+LONG CFleet::GetFullDefense() {
   ReportNotYetBuilt("CFleet::GetFullDefense");
   return 0;
 }

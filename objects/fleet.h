@@ -24,11 +24,11 @@ class CFleet : public classStarShip {
   LONG GetSensorRange() override;
   LONG GetCost() override;
   LONG GetMaxCapacity() override;
-  LONG GetBaseAttack(LONG type) override;
-  LONG GetBaseDefense(LONG type) override;
+  float GetBaseAttack(LONG type) override;
+  float GetBaseDefense(LONG type) override;
   LONG GetAttack(LONG type) override;
-  LONG GetFullAttack(LONG type) override;
-  LONG GetFullDefense(LONG type) override;
+  LONG GetFullAttack() override;
+  LONG GetFullDefense() override;
   LONG GetDefense(LONG type) override;
   LONG GetLogisticsCost() override;
   std::string GetModelName() override;

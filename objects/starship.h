@@ -39,6 +39,7 @@ class CFleet;
 class CShipStyle;
 class IShipDamageIndicator;
 class classAnomaly;
+class classCivilization;
 class classColony;
 class classPlanet;
 class classRallyPoint;
@@ -77,37 +78,43 @@ class classStarShip : public QVObject {
   void SetPositionXYZ(float x, float y, float z) override;
   void RegisterWithSectorMapper() override;
   LONG GetSensorRange() override;
+  void SetIndex(LONG index) override;
   void SetSectorMapper(CSectorMapper* mapper) override;
   bool IsHiddenAt(const WorldPoint& point, LONG player) override;
   bool UpdateHidden(LONG player) override;
 
   // ---- Slots 18 on, in the design's order
-  virtual bool IsRuinStar();                           // 18
-  virtual LONG GetCost();                              // 19
-  virtual std::string GetDesignName();                 // 20
-  virtual std::string GetDesignDisplayName();          // 21
-  virtual std::string GetDesignDescription();          // 22
-  virtual LONG GetUpkeep();                            // 23
-  virtual LONG RecalcUpkeep();                         // 24
-  virtual LONG GetMaxCapacity();                       // 25
-  virtual LONG GetBaseAttack(LONG type);               // 26
-  virtual LONG GetBaseDefense(LONG type);              // 27
-  virtual LONG GetAttack(LONG type);                   // 28
-  virtual LONG GetFullAttack(LONG type);               // 29
-  virtual LONG GetFullDefense(LONG type);              // 30
-  virtual LONG GetDefense(LONG type);                  // 31
-  virtual float GetAttackRatio();                      // 32
-  virtual float GetCombatValue();                      // 33
-  virtual LONG GetLogisticsCost();                     // 34
-  virtual LONG CalcMaxHitPoints();                     // 35
-  virtual LONG UpdateHitPoints();                      // 36
-  virtual LONG GetDamage();                            // 37
-  virtual std::string GetModelName();                  // 38
-  virtual std::string GetDesignModelName();            // 39
-  virtual void SetFleetID(LONG id);                    // 40
-  virtual bool BuildOrUpgradeStarbase();               // 41
-  virtual LONG GetRange();                             // 42
-  virtual void StartTurn();                            // 43
+  virtual bool IsRuinStar();                   // 18
+  virtual LONG GetCost();                      // 19
+  virtual std::string GetDesignName();         // 20
+  virtual std::string GetDesignDisplayName();  // 21
+  virtual std::string GetDesignDescription();  // 22
+  virtual LONG GetUpkeep();                    // 23
+  virtual LONG RecalcUpkeep();                 // 24
+  virtual LONG GetMaxCapacity();               // 25
+  // The design's values, as reals; type -1 sums the three weapon types.
+  virtual float GetBaseAttack(LONG type);   // 26
+  virtual float GetBaseDefense(LONG type);  // 27
+  virtual LONG GetAttack(LONG type);        // 28
+  // All three weapon types with the assists of the starbases nearby; the
+  // total is kept for the AI's searches.
+  virtual LONG GetFullAttack();              // 29
+  virtual LONG GetFullDefense();             // 30
+  virtual LONG GetDefense(LONG type);        // 31
+  virtual float GetAttackRatio();            // 32
+  virtual float GetCombatValue();            // 33
+  virtual LONG GetLogisticsCost();           // 34
+  virtual LONG CalcMaxHitPoints();           // 35
+  virtual LONG UpdateHitPoints();            // 36
+  virtual LONG GetDamage();                  // 37
+  virtual std::string GetModelName();        // 38
+  virtual std::string GetDesignModelName();  // 39
+  virtual void SetFleetID(LONG id);          // 40
+  virtual bool BuildOrUpgradeStarbase();     // 41
+  virtual LONG GetRange();                   // 42
+  // The per-turn refresh at the start of the owner's turn.
+  virtual void StartTurn();  // 43
+  // This ship attacking enemy: positive favours this ship.
   virtual float CalcBattleOdds(classStarShip* enemy);  // 44
   // A ShipBattleResult.
   virtual LONG Fight(classStarShip* attacker, classStarShip* defender);  // 45
@@ -126,7 +133,19 @@ class classStarShip : public QVObject {
   // ---- Record, lifecycle, owner, refit, turn (starship.cpp)
   void Reset();
   classShipTypes* GetDesign() const { return m_pDesign; }
-  void SetToNewOwner(LONG slot, bool displace);
+  // The galaxy's ship type of that type id, obsolete ones included; null
+  // for none.
+  static classShipTypes* FindDesignByTypeId(LONG id);
+  // The owner's empire; null without one.
+  classCivilization* GetOwnerCiv() const;
+  // Hands the ship to another empire; a freighter serving a trade route is
+  // refused. With displace the ship also moves off a tile it shares.
+  void SetToNewOwner(LONG slot, bool displace = true);
+  // Moves the ship to a free neighbouring tile when it shares its tile; a
+  // starbase stays and moves the other ships instead.
+  void DisplaceFromTile();
+  // The ship's fleet (itself for a fleet); a fleet id naming no live fleet
+  // is logged and dropped.
   CFleet* GetFleet();
   LONG GetFleetID() const { return m_lFleetId; }
   bool IsFleet() const;
@@ -134,17 +153,30 @@ class classStarShip : public QVObject {
   // True only with the Starbase ability and a starbase record.
   bool IsStarbase() const;
   bool HasAbilityFlags(DWORD flags) const { return (m_dwAbilities & flags) == flags; }
-  void BeginRefit(LONG turns);
+  // The player's refit order: the design of that type id in turns turns.
+  void BeginRefit(LONG designId, LONG turns);
+  // The AI's refit order: as long as the distance home makes it.
   void BeginRefitToDesign(classShipTypes* design);
+  // One turn of a refit under way; completes it on the last.
+  void AdvanceRefit();
   void CompleteRefit();
   void CancelRefit();
   void RebuildOnDesign(classShipTypes* design);
+  void SetStyleFromOwner();
   void SetTradeRouteDuty(bool on);
+  // The turn's hit-point repair (part of StartTurn).
+  void RepairHitPoints();
   static void StartTurnForCivShips(LONG slot);
   static void StartTurnForAIShips();
-  // The ship's nested record; Load returns 0 on success.
+  // The ship's record (one chunk). Load reads a record body of size bytes:
+  // 0 on success, 1 (logged, naming the ship) when a count in it runs past
+  // its end; a record that ends after the damage fields is an older one and
+  // keeps the defaults of the fields it lacks.
   DWORD Save(MemBuffer* buffer) const;
   LONG Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
+  // Links a target ship that was saved before it was loaded; the galaxy's
+  // ship section calls it once every ship is in the list.
+  void ResolveSavedReferences();
 
   // ---- Path cost and move steps (starship_path.cpp)
   LONG CalcAStarMoveCost(LONG fromCol, LONG fromRow, LONG toCol, LONG toRow, LONG angle, LONG flags);
@@ -164,7 +196,7 @@ class classStarShip : public QVObject {
   LONG CalcRange();
   LONG CalcRefitTurns(classShipTypes* design);
   void AssignRole();
-  LONG GetStrengthValue(LONG level) const;
+  LONG GetStrengthValue(LONG level);
   void AddExperience(LONG points);
   bool CanTrade() const;
   bool CanColonizeShip() const;
@@ -176,7 +208,16 @@ class classStarShip : public QVObject {
   bool HasOrders() const;
   void ClearOrders(bool snap);
   void ClearAutoModes();
+  void ClearAutoModesAndRelease();
+  bool HasAutoMode() const;
+  QVObject* GetFirstTarget() const;
+  bool IsTargetInReach(LONG player);
+  bool IsMoveShown();
+  void ReturnCargoToColony();
   void UpdateSensorReveal(LONG mode);
+  // Names the ship and its destination cursor ("%s Destination"); a null or
+  // empty name changes nothing.
+  void SetName(const char* text);
   void SetHomeColony(classColony* colony);
   classColony* GetHomeColony() const { return m_pHomeColony; }
   classPlanet* GetHomePlanet() const;
@@ -232,6 +273,10 @@ class classStarShip : public QVObject {
   void SetAutoRetreat(bool on);
   // Continues the running automatic mode.
   void ContinueAutoMode();
+  // At the start of the turn: Sentry and Guard wake up when an enemy is
+  // near, and the searches of AutoSurvey and AutoImprove that found nothing
+  // try again.
+  void WakeStandingOrders();
   // Chooses the next goal of one kind (8: after exploring an anomaly).
   LONG PickNextGoal(LONG kind);
 
@@ -281,13 +326,18 @@ class classStarShip : public QVObject {
   LONG GetStarbaseSlowdown();
   LONG GetStarbaseTradeAssist(LONG income);
   void RecordStrongestShip();
-  // One weapon's shot at a defence triple, wearing the defences down; the
-  // same roll serves fleet and ship battles.
-  static LONG FireWeapon(LONG weaponClass, LONG strength, LONG bonus, float defences[3], LONG luck);
-  // A starbase's volley of its three attack values.
-  static LONG FireCombined(const float attacks[3], float defences[3], LONG luck);
-  // The weapon order against a defence triple: true when a is better than b.
-  static bool WeaponBetter(LONG classA, LONG strengthA, LONG classB, LONG strengthB, const float defences[3]);
+  // The damage rolls of both battle kinds, drawn from crt_rand in a fixed
+  // order. luck is the shooter's accuracy ability: the share of the shot's
+  // strength it always deals is luck / 100, held to 0..1. The target's
+  // defences (weapon classes 0..2) are worn down by what the shot rolls.
+  // One weapon of class 0..2; any other class deals 0 and changes nothing.
+  static LONG FireWeapon(LONG weaponClass, LONG strength, LONG bonus, LONG defences[3], LONG luck);
+  // A volley of three attack values at once (starbases, and the assist
+  // shot of a fleet).
+  static LONG FireCombined(const float attacks[3], LONG defences[3], LONG luck);
+  // The firing order against a defence triple: true when weapon a is at
+  // least as good as weapon b.
+  static bool WeaponBetter(LONG classA, LONG strengthA, LONG classB, LONG strengthB, const LONG defences[3]);
 
   // ---- Attack legality and battle (starship_battle.cpp)
   bool CanAttackShip(classStarShip* target, bool showMessages);
@@ -343,6 +393,7 @@ class classStarShip : public QVObject {
   classColony* m_pHomeColony = nullptr;
   LONG m_lOrbitSlot = -1;
   LONG m_lPaysUpkeep = 0;
+  LONG m_lReserved0 = 0;  // saved and restored, read by nothing
   LONG m_lYearBuilt = 2226;
   LONG m_lAiMission = -1;
   LONG m_lAiRole = 0;
@@ -396,6 +447,13 @@ class classStarShip : public QVObject {
   LONG m_lSavedDamage = 0;
   LONG m_lMiningTurns = 0;
   CAsteroidField* m_pMiningTarget = nullptr;
+  // A target ship named by a saved record before that ship was loaded
+  // (ResolveSavedReferences links it); -1 none.
+  LONG m_lSavedTargetShipId = -1;
+  // The design name and version of the saved record, written back while the
+  // design itself is missing.
+  std::string m_SavedDesignName;
+  LONG m_lSavedDesignVersion = 0;
   // The tile under which the sector mapper files the ship in its per-tile
   // lists (-1, -1: none).
   LONG m_lFiledTileX = -1;
@@ -408,4 +466,8 @@ class classStarShip : public QVObject {
 
  private:
   void ConstructCommon();
+  // The assist scan shared by every starbase assist sum
+  // (starship_combat.cpp).
+  template <typename Visit>
+  void ForEachStarbaseInRange(LONG type, bool ownersOnly, Visit visit);
 };

@@ -20,6 +20,8 @@ void classStarShip::SetAutoRetreat(bool on) { ReportNotYetBuilt("classStarShip::
 
 void classStarShip::ContinueAutoMode() { ReportNotYetBuilt("classStarShip::ContinueAutoMode"); }
 
+void classStarShip::WakeStandingOrders() { ReportNotYetBuilt("classStarShip::WakeStandingOrders"); }
+
 LONG classStarShip::PickNextGoal(LONG kind) {
   ReportNotYetBuilt("classStarShip::PickNextGoal");
   return 0;

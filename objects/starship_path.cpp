@@ -30,7 +30,7 @@ bool classStarShip::MakeTurnStep(LONG direction) {
   return false;
 }
 
-void classStarShip::ClearMoveSteps() { ReportNotYetBuilt("classStarShip::ClearMoveSteps"); }
+void classStarShip::ClearMoveSteps() { m_MoveSteps.clear(); }
 
 bool classStarShip::IsStillMoving() const {
   ReportNotYetBuilt("classStarShip::IsStillMoving");
@@ -48,7 +48,7 @@ bool classStarShip::FindEmptyTile(LONG& col, LONG& row) {
 
 LONG classStarShip::FindFreeDirection() {
   ReportNotYetBuilt("classStarShip::FindFreeDirection");
-  return 0;
+  return DIRECTION_NONE;
 }
 
 bool classStarShip::PlaceOnEmptyTile() {

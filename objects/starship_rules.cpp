@@ -1,169 +1,574 @@
-// Rules of this unit come with a later package; until then each
-// operation reports that it is not yet built and answers none.
+// classStarShip: the state rules that stand on their own: derived values
+// (maximum hit points, sensor and supply range, refit time, role, combat
+// values), the hidden test, orders and automatic modes, the rally-point and
+// asteroid-field encounters, orbit entry, colonising and cargo, germ
+// warfare, the mining-base attack and the AI's choice of a starbase module.
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/string_table.h"
+#include "data/planet_improvement.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/planet_surface.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/anomaly.h"
+#include "objects/asteroid_field.h"
+#include "objects/colony.h"
+#include "objects/fleet.h"
 #include "objects/not_yet_built.h"
+#include "objects/planet.h"
+#include "objects/rally_point.h"
+#include "objects/star.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
+#include "objects/visibility_grid.h"
+#include "platform/crt_rand.h"
+#include "ports/battle_port.h"
+#include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
-LONG classStarShip::GetSensorRange() { return QVObject::GetSensorRange(); }
+namespace {
 
-bool classStarShip::IsHiddenAt(const WorldPoint& point, LONG player) {
-  return QVObject::IsHiddenAt(point, player);
+constexpr LONG kMaxSensorRange = 15;
+// Every Part that names the supply range adds the galaxy's base range to a
+// ship's own; no rule of the game sets it above 0.
+constexpr LONG kBaseSupplyRange = 0;
+// Event-state entry that the HyperSensors event sets to 1.
+constexpr LONG kEventHyperSensors = 8;
+// Rovere Zavozuz law of the anti-aggression treaty.
+constexpr LONG kLawAntiAggression = 32;
+constexpr LONG kAbilityHitPoints = 12;
+constexpr LONG kAbilitySensors = 14;
+constexpr LONG kAbilityRange = 22;
+// Module numbers the AI looks at when it picks a starbase module.
+constexpr LONG kModuleNumbersSearched = 100;
+
+bool IsLocal(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
+
+// A completed improvement of that name on the planet's surface.
+IPlanetImprovement* FindCompletedImprovement(classPlanet* planet, const char* name) {
+  IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
+  if (surface == nullptr) return nullptr;
+  std::string internal;
+  for (LONG row = 0; row < 12; ++row)
+    for (LONG column = 0; column < 6; ++column) {
+      IPlanetImprovement* improvement = surface->GetImprovementAt(PlanetTile{row, column});
+      if (improvement != nullptr && improvement->IsCompleted() && improvement->GetInternalName(internal) &&
+          internal == name)
+        return improvement;
+    }
+  return nullptr;
 }
 
-bool classStarShip::UpdateHidden(LONG player) { return QVObject::UpdateHidden(player); }
+// The square root of a real that a broken value could make negative.
+double SafeRoot(double value) { return value > 0.0 ? std::sqrt(value) : 0.0; }
 
-LONG classStarShip::GetUpkeep() {
-  ReportNotYetBuilt("classStarShip::GetUpkeep");
-  return 0;
-}
+}  // namespace
 
-LONG classStarShip::GetLogisticsCost() {
-  ReportNotYetBuilt("classStarShip::GetLogisticsCost");
-  return 0;
-}
+// ---- Derived values ----
 
-LONG classStarShip::CalcMaxHitPoints() {
-  ReportNotYetBuilt("classStarShip::CalcMaxHitPoints");
-  return 0;
-}
-
-LONG classStarShip::UpdateHitPoints() {
-  ReportNotYetBuilt("classStarShip::UpdateHitPoints");
-  return 0;
-}
-
-void classStarShip::SetFleetID(LONG id) { ReportNotYetBuilt("classStarShip::SetFleetID"); }
-
-LONG classStarShip::GetRange() {
-  ReportNotYetBuilt("classStarShip::GetRange");
-  return 0;
-}
-
-float classStarShip::CalcBattleOdds(classStarShip* enemy) {
-  ReportNotYetBuilt("classStarShip::CalcBattleOdds");
-  return 0;
-}
-
-void classStarShip::OnRallyPointEncountered(classRallyPoint* point, LONG mode) {
-  ReportNotYetBuilt("classStarShip::OnRallyPointEncountered");
-}
-
-void classStarShip::OnAsteroidFieldEncountered(CAsteroidField* field, LONG mode) {
-  ReportNotYetBuilt("classStarShip::OnAsteroidFieldEncountered");
+LONG classStarShip::GetSensorRange() {
+  CalcSensorRange();
+  return QVObject::GetSensorRange();
 }
 
 LONG classStarShip::CalcSensorRange() {
-  ReportNotYetBuilt("classStarShip::CalcSensorRange");
-  return 0;
+  classCivilization* civ = GetOwnerCiv();
+  LONG range = m_pDesign != nullptr ? m_pDesign->GetStats().lSensorRange : 1;
+  if (civ != nullptr) range += civ->GetAbility(kAbilitySensors);
+  if (IPlanetImprovement* eyes = civ != nullptr ? civ->GetOwnedWonder("EyesOfTheUniverse") : nullptr)
+    range = TruncToLong(static_cast<double>(range) * (eyes->GetFloat("F_AbilityFactor") + 1.0));
+  if (g_pGalaxy != nullptr && g_pGalaxy->m_EventState[kEventHyperSensors] == 1) range *= 3;
+  if (IsStarbase()) range += m_pStarbase->GetAbilityValue(SB_SENSORS);
+  if (range > kMaxSensorRange) range = kMaxSensorRange;
+  SetSensorRangeValue(range);
+  return range;
 }
 
+LONG classStarShip::GetUpkeep() { return m_lUpkeep; }
+
+LONG classStarShip::GetLogisticsCost() { return m_pDesign != nullptr ? m_pDesign->GetLogistics() : 0; }
+
+LONG classStarShip::CalcMaxHitPoints() {
+  if (m_lRefitTurns > 0) {
+    if (m_lHitPoints > 1) m_lHitPoints = 1;
+    return 1;
+  }
+  // Unsigned, as the formula has always run: a negative bonus wraps.
+  const DWORD base = static_cast<DWORD>(m_lHitPointBonus + m_lBaseHitPoints);
+  LONG max = static_cast<LONG>(base * static_cast<DWORD>(m_lLevel + 20) * 5u / 100u);
+  if (classCivilization* civ = GetOwnerCiv()) max += max * civ->GetAbility(kAbilityHitPoints) / 100;
+  if (m_pOrbitedPlanet != nullptr && m_pOrbitedPlanet->GetOwner() == m_lOwner)
+    if (IPlanetImprovement* omega = FindCompletedImprovement(m_pOrbitedPlanet, "OmegaDefenseSystem"))
+      max = TruncToLong(static_cast<double>(max) * (omega->GetFloat("F_AbilityFactor") + 1.0));
+  if (max < 1) max = 1;
+  if (m_lHitPoints > max) m_lHitPoints = max;
+  if (m_lHitPoints < 1) m_lDamage = max;
+  return max;
+}
+
+LONG classStarShip::UpdateHitPoints() {
+  m_lHitPoints = CalcMaxHitPoints() - m_lDamage;
+  return m_lHitPoints;
+}
+
+void classStarShip::SetFleetID(LONG id) { m_lFleetId = id; }
+
 LONG classStarShip::CalcRange() {
-  ReportNotYetBuilt("classStarShip::CalcRange");
-  return 0;
+  LONG range = m_pDesign != nullptr ? m_pDesign->GetRange() : 0;
+  if (classCivilization* civ = GetOwnerCiv()) range += civ->GetAbility(kAbilityRange) / 5;
+  m_lSupplyRange = kBaseSupplyRange + (range > 0 ? range : 0);
+  return m_lSupplyRange;
+}
+
+LONG classStarShip::GetRange() {
+  CalcRange();
+  return m_lSupplyRange;
 }
 
 LONG classStarShip::CalcRefitTurns(classShipTypes* design) {
-  ReportNotYetBuilt("classStarShip::CalcRefitTurns");
-  return 0;
+  if (design == m_pDesign) return 0;
+  const double distance =
+      g_pGalaxy != nullptr ? g_pGalaxy->GetRangeDistance(m_lOwner, GetTileX(), GetTileY()) : 0.0;
+  DWORD across = m_pSectorMapper != nullptr ? m_pSectorMapper->GetSectorsAcross() : 1;
+  if (across == 0) across = 1;
+  const DWORD q =
+      static_cast<DWORD>(TruncToLong(distance)) * 100u / (across * static_cast<DWORD>(TILES_PER_SECTOR));
+  const LONG turns = TruncToLong(std::pow(static_cast<double>(q), 0.4));
+  return turns > 0 ? turns : 1;
 }
 
-void classStarShip::AssignRole() { ReportNotYetBuilt("classStarShip::AssignRole"); }
+void classStarShip::AssignRole() {
+  if (m_lAiRole != 0 && m_lAiRole != -1) return;
+  if (m_dwAbilities & SHIP_ABILITY_TROOPS)
+    m_lAiRole = 3;
+  else if (m_dwAbilities & SHIP_ABILITY_COLONIZE)
+    m_lAiRole = 7;
+  else if (m_dwAbilities & SHIP_ABILITY_TRADE)
+    m_lAiRole = 8;
+  else if (m_dwAbilities & SHIP_ABILITY_CONSTRUCT_STARBASE)
+    m_lAiRole = 10;
+  else if (m_dwAbilities & SHIP_ABILITY_SPACE_TRUCK)
+    m_lAiRole = 18;
+  else {
+    const LONG attack = GetAttack(-1);
+    const LONG defense = GetDefense(-1);
+    m_lAiRole = attack == 0 && defense == 0 ? 17 : attack < defense ? 1 : 2;
+  }
+}
 
-LONG classStarShip::GetStrengthValue(LONG level) const {
-  ReportNotYetBuilt("classStarShip::GetStrengthValue");
-  return 0;
+float classStarShip::GetCombatValue() {
+  const LONG attack = GetAttack(-1);
+  if (attack == 0) return 0.0f;
+  const double sum = static_cast<double>(GetDefense(-1)) + 2.0 * attack + m_lHitPoints / 2;
+  return static_cast<float>(SafeRoot(sum));
+}
+
+float classStarShip::GetAttackRatio() {
+  if (m_lHitPoints == 0) return 0.0f;
+  const LONG below = GetDefense(-1) + m_lHitPoints;
+  if (below == 0) return 0.0f;
+  return static_cast<float>(GetAttack(-1)) / static_cast<float>(below);
+}
+
+float classStarShip::CalcBattleOdds(classStarShip* enemy) {
+  if (enemy == nullptr) return 0.0f;
+  auto strength = [](classStarShip* ship) {
+    const LONG hitPoints = ship->UpdateHitPoints();
+    const double root = SafeRoot(static_cast<double>(ship->GetDefense(-1)) + hitPoints + 1.0);
+    return TruncToLong(root * ship->GetAttack(-1));
+  };
+  return static_cast<float>(strength(this) - strength(enemy));
+}
+
+LONG classStarShip::GetStrengthValue(LONG level) {
+  const double total = static_cast<double>(GetDefense(-1)) + GetAttack(-1);
+  const double exponent = std::pow(static_cast<double>(level > 1 ? level : 1), 0.2);
+  return TruncToLong(std::pow(total, exponent));
 }
 
 void classStarShip::AddExperience(LONG points) { ReportNotYetBuilt("classStarShip::AddExperience"); }
 
-bool classStarShip::CanTrade() const {
-  ReportNotYetBuilt("classStarShip::CanTrade");
-  return false;
+// ---- Hidden test ----
+
+bool classStarShip::IsHiddenAt(const WorldPoint& point, LONG player) {
+  if (IsLocal(m_lOwner)) {
+    m_lHiddenCache = 0;
+    return false;
+  }
+  const LONG col = TruncToLong(static_cast<double>(point.x) * 0.01);
+  const LONG row = TruncToLong(static_cast<double>(point.y) * 0.01);
+  if (IsStarbase() && m_pStarbase->m_pResource != nullptr) {
+    // A starbase on a resource hides as the resource does.
+    QVObject::IsHiddenAt(point, player);
+    m_pStarbase->m_pResource->IsHiddenAt(point, m_lOwner);
+    return m_lHiddenCache != 0;
+  }
+  m_lHiddenCache =
+      m_pSectorMapper == nullptr || !m_pSectorMapper->GetVisibilityGrid().IsCovered(col, row) ? 1 : 0;
+  return m_lHiddenCache != 0;
 }
 
-bool classStarShip::CanColonizeShip() const {
-  ReportNotYetBuilt("classStarShip::CanColonizeShip");
-  return false;
+bool classStarShip::UpdateHidden(LONG player) {
+  if (IsLocal(m_lOwner)) {
+    m_lHiddenCache = 0;
+    return false;
+  }
+  if (IsStarbase() && m_pStarbase->m_pResource != nullptr) {
+    QVObject::UpdateHidden(player);
+    m_pStarbase->m_pResource->UpdateHidden(m_lOwner);
+    return m_lHiddenCache != 0;
+  }
+  m_lHiddenCache =
+      m_pSectorMapper == nullptr || !m_pSectorMapper->GetVisibilityGrid().IsCovered(GetTileX(), GetTileY())
+          ? 1
+          : 0;
+  return m_lHiddenCache != 0;
 }
 
+// ---- Queries ----
+
+bool classStarShip::CanTrade() const { return (m_dwAbilities & SHIP_ABILITY_TRADE) != 0; }
+bool classStarShip::CanColonizeShip() const { return (m_dwAbilities & SHIP_ABILITY_COLONIZE) != 0; }
 bool classStarShip::CanConstructStarbase() const {
-  ReportNotYetBuilt("classStarShip::CanConstructStarbase");
-  return false;
+  return (m_dwAbilities & SHIP_ABILITY_CONSTRUCT_STARBASE) != 0;
 }
-
 bool classStarShip::CanInvade() const {
-  ReportNotYetBuilt("classStarShip::CanInvade");
-  return false;
+  return (m_dwAbilities & (SHIP_ABILITY_TROOPS | SHIP_ABILITY_SPORE)) != 0;
 }
-
-bool classStarShip::IsSpaceTruck() const {
-  ReportNotYetBuilt("classStarShip::IsSpaceTruck");
-  return false;
-}
-
-bool classStarShip::IsSporeShip() const {
-  ReportNotYetBuilt("classStarShip::IsSporeShip");
-  return false;
-}
+bool classStarShip::IsSpaceTruck() const { return (m_dwAbilities & SHIP_ABILITY_SPACE_TRUCK) != 0; }
+bool classStarShip::IsSporeShip() const { return (m_dwAbilities & SHIP_ABILITY_SPORE) != 0; }
 
 bool classStarShip::IsAwaitingOrders() {
   ReportNotYetBuilt("classStarShip::IsAwaitingOrders");
   return false;
 }
 
-bool classStarShip::HasOrders() const {
-  ReportNotYetBuilt("classStarShip::HasOrders");
-  return false;
-}
-
-void classStarShip::ClearOrders(bool snap) { ReportNotYetBuilt("classStarShip::ClearOrders"); }
-
-void classStarShip::ClearAutoModes() { ReportNotYetBuilt("classStarShip::ClearAutoModes"); }
-
-void classStarShip::UpdateSensorReveal(LONG mode) { ReportNotYetBuilt("classStarShip::UpdateSensorReveal"); }
-
-void classStarShip::SetHomeColony(classColony* colony) { ReportNotYetBuilt("classStarShip::SetHomeColony"); }
-
-classPlanet* classStarShip::GetHomePlanet() const {
-  ReportNotYetBuilt("classStarShip::GetHomePlanet");
+QVObject* classStarShip::GetFirstTarget() const {
+  const QVObject* targets[] = {m_pTargetShip,    m_pTargetPlanet,        m_pTargetRallyPoint, m_pTargetExtra,
+                               m_pTargetAnomaly, m_pTargetAsteroidField, m_pTargetMiningBase};
+  for (const QVObject* target : targets)
+    if (target != nullptr) return const_cast<QVObject*>(target);
   return nullptr;
 }
 
-void classStarShip::StopMiningBaseWork() { ReportNotYetBuilt("classStarShip::StopMiningBaseWork"); }
+bool classStarShip::HasOrders() const {
+  return (m_pDestinationCursor && m_pDestinationCursor->InBounds()) || GetFirstTarget() != nullptr;
+}
 
-LONG classStarShip::GetMiningTargetID() const {
-  ReportNotYetBuilt("classStarShip::GetMiningTargetID");
-  return 0;
+bool classStarShip::HasAutoMode() const {
+  return m_lAutoAttack != 0 || m_lAutoSurvey != 0 || m_lAutoRetreat != 0 || m_lSectorSweep != 0 ||
+         m_lAutoImprove != 0;
+}
+
+bool classStarShip::IsTargetInReach(LONG player) {
+  QVObject* target = nullptr;
+  auto owned = [&](const QVObject* object) {
+    return object != nullptr &&
+           (player == -1 ? object->GetOwner() != m_lOwner : object->GetOwner() == player);
+  };
+  if (owned(m_pTargetShip))
+    target = m_pTargetShip;
+  else if (owned(m_pTargetPlanet))
+    target = m_pTargetPlanet;
+  if (target == nullptr) return false;
+  return m_lMovesLeft >= TileDistanceToPoint(target->GetPosition(), TILE_METRIC_MAX);
+}
+
+bool classStarShip::IsMoveShown() {
+  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
+  if (m_lOwner == local && UIIsPopupShowing()) return true;
+  return IsVisibleTo(local) && m_lMovesLeft > 0;
 }
 
 bool classStarShip::AreAtWar(const classStarShip* ship, const classStarShip* other) {
-  ReportNotYetBuilt("classStarShip::AreAtWar");
-  return false;
+  if (ship == nullptr || other == nullptr || ship->GetOwner() == other->GetOwner()) return false;
+  const classCivilization* civ = ship->GetOwnerCiv();
+  return civ != nullptr && civ->GetRelation(other->GetOwner()) == classCivilization::RELATION_WAR;
+}
+
+classPlanet* classStarShip::GetHomePlanet() const {
+  if (m_pHomeColony == nullptr || g_pGalaxy == nullptr) return nullptr;
+  return g_pGalaxy->GetPlanet(m_pHomeColony->m_lPlanetIndex);
+}
+
+LONG classStarShip::GetMiningTargetID() const {
+  return m_pMiningTarget != nullptr ? m_pMiningTarget->GetIndex() : -1;
+}
+
+// ---- Setters ----
+
+void classStarShip::SetName(const char* text) {
+  if (text == nullptr || *text == '\0') return;
+  QVObject::SetName(text);
+  std::string cursor = std::string(text) + " Destination";
+  if (cursor.size() > 79) cursor.resize(79);
+  m_pDestinationCursor->SetName(cursor.c_str());
+}
+
+void classStarShip::SetHomeColony(classColony* colony) { m_pHomeColony = colony; }
+
+void classStarShip::StopMiningBaseWork() {
+  m_lMiningTurns = 0;
+  m_pMiningTarget = nullptr;
+  PostMapMessage(MAP_MSG_REBUILD);
+}
+
+// ---- Orders and automatic modes ----
+
+void classStarShip::ClearOrders(bool snap) {
+  if (snap) SnapToTileCenter();
+  if (m_pTargetAnomaly != nullptr && m_pTargetAnomaly->m_lExplorerShipId == m_lIndex)
+    m_pTargetAnomaly->m_lExplorerShipId = -1;
+  if (m_pTargetShip != nullptr && m_lOwner >= 0 && m_lOwner < NUM_PLAYER_SLOTS &&
+      m_pTargetShip->m_TargetedBy[m_lOwner] > 0)
+    --m_pTargetShip->m_TargetedBy[m_lOwner];
+  if (m_pTargetAsteroidField != nullptr && m_lOwner >= 0 && m_lOwner < NUM_PLAYER_SLOTS)
+    m_pTargetAsteroidField->m_Targeted[m_lOwner] = 0;
+
+  m_pTargetShip = nullptr;
+  m_pTargetPlanet = nullptr;
+  m_pTargetAnomaly = nullptr;
+  m_pTargetRallyPoint = nullptr;
+  m_pTargetAsteroidField = nullptr;
+  m_pTargetMiningBase = nullptr;
+  m_pTargetExtra = nullptr;
+  m_lDestTileX = -1;
+  m_lDestTileY = -1;
+  m_lStarbaseKind = 0;
+  m_lSentry = 0;
+  m_lGuard = 0;
+  m_GoalTile[0] = -1;
+  m_GoalTile[1] = -1;
+  m_lBattleFlag = 0;
+
+  m_pDestinationCursor->SetActive(false);
+  m_pDestinationCursor->SetPositionXYZ(-1.0f, -1.0f, 0.0f);
+  ClearMoveSteps();
+  if (IsLocal(m_lOwner)) PostMapMessage(MAP_MSG_CHANGED);
+  UIRefreshShipPanels(this);
+}
+
+void classStarShip::ClearAutoModes() {
+  m_lAutoAttack = 0;
+  m_lAutoSurvey = 0;
+  m_lAutoRetreat = 0;
+  m_lSectorSweep = 0;
+  m_lAutoImprove = 0;
+  m_lSweepSector = NO_SECTOR_KEY;
+  m_lSurveyExhausted = 0;
+  m_lAsteroidsExhausted = 0;
+}
+
+void classStarShip::ClearAutoModesAndRelease() {
+  // The sector mapper keeps no bookkeeping of automatic modes to drop.
+  ClearAutoModes();
+}
+
+void classStarShip::UpdateSensorReveal(LONG mode) {
+  if (mode == 0) {
+    UIUpdateSensorReveal(m_lOwner, GetSensorRange(), GetTileX(), GetTileY(), m_lRevealTileX, m_lRevealTileY);
+    SetRevealTile(GetTileX(), GetTileY());
+  } else if (m_lRevealTileX != -1 || m_lRevealTileY != -1) {
+    UIRemoveSensorReveal(this);
+    SetRevealTile(-1, -1);
+  }
+  const bool visible = IsVisibleTo(static_cast<LONG>(g_ulLocalPlayerID));
+  if (IsSelected() && (!visible || !IsActive())) UIClearShipSelection(this);
+  if (m_pSectorMapper != nullptr) m_pSectorMapper->QueueTileRefresh(GetTileX(), GetTileY());
+}
+
+// ---- Encounters that stand on their own ----
+
+void classStarShip::OnRallyPointEncountered(classRallyPoint* point, LONG mode) {
+  if (point == nullptr || m_lOnTradeRoute != 0) return;
+  switch (mode) {
+    case ENCOUNTER_AFTER_ANIMATED_STEP:
+      point->OnShipArrived(this);
+      break;
+    case ENCOUNTER_INSTANT_STEP: {
+      const bool atCursor = point->GetTileX() == m_pDestinationCursor->GetTileX() &&
+                            point->GetTileY() == m_pDestinationCursor->GetTileY();
+      // A ship passing through keeps going; otherwise the point takes it in.
+      if (!atCursor && m_lReRoute != 0) break;
+      SetPosition(point->GetPosition());
+      RegisterWithSectorMapper();
+      point->OnShipArrived(this);
+      break;
+    }
+    case ENCOUNTER_HIDDEN_MOVE:
+      if (point->TileDistanceToPoint(m_EncounterPoint, TILE_METRIC_MAX) == 0) m_lStepFlags |= 1;
+      break;
+    default:
+      break;  // a rally point never blocks a tile
+  }
+}
+
+void classStarShip::OnAsteroidFieldEncountered(CAsteroidField* field, LONG mode) {
+  if (field == nullptr || m_lOnTradeRoute != 0) return;
+  switch (mode) {
+    case ENCOUNTER_AFTER_ANIMATED_STEP:
+      field->OnShipArrived(this);
+      break;
+    case ENCOUNTER_INSTANT_STEP:
+      if (field->GetTileX() == m_pDestinationCursor->GetTileX() &&
+          field->GetTileY() == m_pDestinationCursor->GetTileY())
+        field->OnShipArrived(this);
+      break;
+    case ENCOUNTER_HIDDEN_MOVE:
+      if (field->TileDistanceToPoint(m_EncounterPoint, TILE_METRIC_MAX) == 0) m_lStepFlags |= 1;
+      break;
+    case ENCOUNTER_ANIMATED_OR_SEARCH:
+    case ENCOUNTER_PROBE:
+      // The field's tile is taken for a single ship's placement.
+      m_lStepFlags |= 1;
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Orbit, colonising and cargo ----
+
+bool classStarShip::EnterOrbit(classPlanet* planet) {
+  if (planet == nullptr) return false;
+  m_pOrbitedPlanet = planet;
+  if (IsLocal(m_lOwner) && IsActive()) UIRemoveSensorReveal(this);
+  SetRevealTile(GetTileX(), GetTileY());
+  SetPosition(planet->GetPosition());
+  SetActive(false);
+  RegisterWithSectorMapper();
+  return true;
 }
 
 bool classStarShip::ColonizePlanet(classPlanet* planet) {
-  ReportNotYetBuilt("classStarShip::ColonizePlanet");
-  return false;
+  if (planet == nullptr || g_pGalaxy == nullptr) return false;
+  SetActive(false);
+  bool founded = false;
+  if (IsLocal(m_lOwner)) {
+    if (classStar* star = planet->GetStar()) UISelectStar(star);
+    founded = g_pGalaxy->ColonizePlanetWithShip(planet, this);
+    GetUiPort().OpenPlanet(planet, false, 0);
+  } else {
+    if (g_pGalaxy->m_pSelectedShip == this) UIClearShipSelection(this);
+    founded = g_pGalaxy->ColonizePlanetWithShip(m_pTargetPlanet != nullptr ? m_pTargetPlanet : planet, this);
+  }
+  if (classCivilization* civ = GetOwnerCiv())
+    if (civ->m_CapitalPlanet == nullptr) civ->m_CapitalPlanet = planet;
+  return founded;
 }
 
-bool classStarShip::EnterOrbit(classPlanet* planet) {
-  ReportNotYetBuilt("classStarShip::EnterOrbit");
-  return false;
+void classStarShip::UnloadCargo(classPlanet* planet) {
+  if (!(m_dwAbilities & (SHIP_ABILITY_COLONIZE | SHIP_ABILITY_TROOPS))) return;
+  classPlanet* target = m_pOrbitedPlanet != nullptr ? m_pOrbitedPlanet : planet;
+  if (target == nullptr) return;
+  target->AddPopulation(m_lCargoCount);
+  m_lCargoCount = 0;
 }
 
-void classStarShip::UnloadCargo(classPlanet* planet) { ReportNotYetBuilt("classStarShip::UnloadCargo"); }
+void classStarShip::ReturnCargoToColony() {
+  const LONG cargo = m_lCargoCount;
+  m_lCargoCount = 0;
+  if (m_pHomeColony != nullptr && m_pHomeColony->GetOwner() == m_lOwner)
+    m_pHomeColony->SetPopulation(m_pHomeColony->GetPopulation() + cargo);
+}
 
 void classStarShip::UseGermWarfare(classPlanet* planet) {
-  ReportNotYetBuilt("classStarShip::UseGermWarfare");
+  classCivilization* civ = GetOwnerCiv();
+  if (planet == nullptr || civ == nullptr) return;
+  const LONG victim = planet->GetOwner();
+  if (civ->GetRelation(victim) != classCivilization::RELATION_WAR) civ->DeclareWar(victim);
+  const bool lawInForce = g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawAntiAggression);
+  const bool warBeganNow = victim >= 0 && victim < NUM_PLAYER_SLOTS && g_pGalaxy != nullptr &&
+                           std::abs(civ->m_WarDeclaredTurn[victim]) == g_pGalaxy->GetTurnNumber();
+  if (lawInForce && warBeganNow) {
+    if (IsLocal(m_lOwner)) {
+      const char* text = g_pStringTable != nullptr
+                             ? g_pStringTable->GetString("RZLaws", "AntiAggression_CantUseGermWarfare")
+                             : "AntiAggression_CantUseGermWarfare";
+      GetUiPort().ShowMessageAt("gfx\\RovereZavozuz_small.png", text, nullptr, TruncToLong(m_Position.x),
+                                TruncToLong(m_Position.y));
+    }
+    return;
+  }
+  planet->Conquer(m_lOwner);
+  planet->SetHabitabilityType(4);
+  m_lCargoCount = 0;
+  // The spore carrier is spent: a fleet gives up one spore ship.
+  if (IsFleet()) {
+    if (classStarShip* carrier = static_cast<CFleet*>(this)->RemoveFirstWithAbility(SHIP_ABILITY_SPORE))
+      carrier->Destroy(0);
+  } else {
+    Destroy(0);
+  }
 }
 
 void classStarShip::AttackMiningBase(CAsteroidFieldMiningBase* base) {
-  ReportNotYetBuilt("classStarShip::AttackMiningBase");
+  if (base == nullptr || GetAttack(-1) == 0) return;
+  if (m_lMovesLeft > 0) --m_lMovesLeft;
+  if (IsSelected()) UIRefreshContextPanel(false);
+  base->m_lUnderAttack = 1;
+  if (GetBattlePort().IsViewReady() && IsVisibleTo(static_cast<LONG>(g_ulLocalPlayerID)))
+    GetBattlePort().SimpleShipBattleVsMiningBase(this, base);
+  ClearOrders(true);
+  m_lStepFlags |= 1;
 }
 
-void classStarShip::DestroyFreighter() { ReportNotYetBuilt("classStarShip::DestroyFreighter"); }
+void classStarShip::DestroyFreighter() {
+  if (IsRemoved()) return;
+  // A third loss ends the freighter for good.
+  m_lFreighterLosses = 3;
+  Destroy(0);
+  m_lTradeRouteIndex = -1;
+}
+
+// ---- The AI's choice of a starbase module ----
 
 LONG classStarShip::ChooseStarbaseModule(classStarbase* starbase) {
-  ReportNotYetBuilt("classStarShip::ChooseStarbaseModule");
-  return 0;
+  if (g_pGalaxy == nullptr || starbase == nullptr) return -1;
+  classCivilization* civ = GetOwnerCiv();
+  LONG kind = starbase->m_lType;
+  if (kind == -1) kind = m_lStarbaseKind;
+  LONG best = 0;
+  LONG chosen = -1;
+  for (LONG number = 0; number < kModuleNumbersSearched; ++number) {
+    const classStarbaseModule* module = g_pGalaxy->FindStarbaseModuleById(number);
+    if (module == nullptr || !module->CanEmpireBuild(civ) || !starbase->HasRequiredModule(module) ||
+        starbase->HasModule(number))
+      continue;
+    const LONG ability = module->m_lAbility;
+    LONG weight = 0;
+    switch (kind) {
+      case STARBASE_TYPE_MILITARY:
+        weight = ability == SB_ATTACK_ASSIST                     ? 200
+                 : ability == SB_DEFENSE_ASSIST                  ? 50
+                 : ability == SB_SPEED_ASSIST                    ? 30
+                 : ability == SB_ATTACK || ability == SB_DEFENSE ? 20
+                                                                 : 0;
+        break;
+      case STARBASE_TYPE_ECONOMIC:
+        // The sector tests that add production and trade modules belong to
+        // the empire's AI and answer no until it plans.
+        weight = ability == SB_ATTACK ? 40 : ability == SB_DEFENSE ? 15 : 0;
+        break;
+      case STARBASE_TYPE_CULTURE:
+        weight = ability == SB_CULTURE ? 200 : ability == SB_ATTACK ? 50 : 0;
+        break;
+      case STARBASE_TYPE_RESOURCE:
+        weight = ability == SB_ATTACK || ability == SB_DEFENSE ? 50 : ability == SB_MINING ? 250 : 0;
+        break;
+      default:
+        break;
+    }
+    const LONG draw = static_cast<LONG>(crt_rand() % (weight + 1));
+    if (draw > best) {
+      best = draw;
+      chosen = number;
+    }
+  }
+  return chosen;
 }

@@ -1,0 +1,326 @@
+// The ship record: construction, fleet lookup, change of owner, refit, the
+// derived values and the saved record.
+#include "objects/starship.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "core/membuffer.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/planet.h"
+#include "objects/starbase.h"
+#include "tests/game/test_ships.h"
+#include "tests/support/written_bytes.h"
+
+namespace {
+
+using qvtest::ShipWorld;
+
+// The record's body: what Load is handed (Save writes one chunk).
+std::string SavedBody(const classStarShip& ship) {
+  MemBuffer buffer(nullptr);
+  ship.Save(&buffer);
+  return qvtest::WrittenText(buffer).substr(4);
+}
+
+classStarShip* LoadShip(ShipWorld& world, const std::string& body, LONG* result = nullptr) {
+  auto* ship = new classStarShip();
+  ship->SetSectorMapper(&world.World().Mapper());
+  world.Galaxy().AddShipToList(ship);
+  DWORD used = 0;
+  const LONG r = ship->Load(body.data(), static_cast<DWORD>(body.size()), &used, 52);
+  if (result != nullptr) *result = r;
+  return ship;
+}
+
+TEST(ShipRecord, ConstructedFromADesign) {
+  ShipWorld world;
+  world.World().AddEmpire(1);
+  classStarShip* ship = world.Ship(world.warship, 4, 5, 1, "Lance");
+  EXPECT_EQ(ship->m_lDesignTypeId, world.warship->GetIdentifier());
+  EXPECT_EQ(ship->m_lBaseHitPoints, 30);
+  EXPECT_EQ(ship->m_lHitPoints, 30);
+  EXPECT_EQ(ship->m_lMovesLeft, 2);
+  EXPECT_TRUE(ship->HasAbilityFlags(SHIP_ABILITY_ARMED));
+  EXPECT_EQ(ship->GetUpkeep(), world.warship->GetMaintenance());
+  EXPECT_EQ(ship->m_pDestinationCursor->GetName(), "Lance Destination");
+  EXPECT_EQ(ship->m_pDestinationCursor->GetIndex(), ship->GetIndex());
+  EXPECT_EQ(ship->m_pDestinationCursor->GetOwner(), 1);
+  ship->SetName("");  // an empty name changes neither name
+  EXPECT_EQ(ship->GetName(), "Lance");
+
+  // Ships serving a trade route and starbases pay no upkeep.
+  EXPECT_EQ(ship->GetUpkeep(), 2);  // 3 % of the cost of 75, armed
+  ship->SetTradeRouteDuty(true);
+  EXPECT_EQ(ship->GetUpkeep(), 0);
+  classStarShip* base = world.Ship(world.station, 8, 5, 1);
+  ASSERT_TRUE(base->IsStarbase());
+  EXPECT_EQ(base->RecalcUpkeep(), 0);
+}
+
+TEST(ShipRecord, AFleetIdNamingNoFleetIsDropped) {
+  ShipWorld world;
+  classStarShip* ship = world.Ship(world.scout, 4, 4, 1, "Stray");
+  ship->m_lFleetId = 7;
+  EXPECT_EQ(ship->GetFleet(), nullptr);
+  EXPECT_EQ(ship->GetFleetID(), -1);
+  EXPECT_NE(world.World().Log().find("Ship (Stray) is in a fleet, but fleet with ID=7 not found."),
+            std::string::npos);
+}
+
+TEST(ShipRecord, ChangeOfOwner) {
+  ShipWorld world;
+  world.World().AddEmpire(1);
+  world.World().AddEmpire(2);
+  classStarShip* freighter = world.Ship(world.freighter, 4, 4, 1);
+  freighter->SetTradeRouteDuty(true);
+  freighter->SetToNewOwner(2);
+  EXPECT_EQ(freighter->GetOwner(), 1);  // a route freighter keeps its owner
+
+  classStarShip* base = world.Starbase(STARBASE_TYPE_MILITARY, 9, 9, 1);
+  base->m_lAutoAttack = 1;
+  base->m_lSweepSector = 3;
+  base->m_lSentry = 1;
+  world.World().Ui().Clear();
+  base->SetToNewOwner(2);
+  EXPECT_EQ(base->GetOwner(), 2);
+  EXPECT_EQ(base->m_pDestinationCursor->GetOwner(), 2);
+  EXPECT_EQ(base->GetStarbase()->m_lOwner, 2);
+  EXPECT_EQ(base->m_lAutoAttack, 0);
+  EXPECT_EQ(base->m_lSweepSector, NO_SECTOR_KEY);
+  EXPECT_EQ(base->m_lSentry, 0);
+  const std::vector<DWORD> messages = world.World().Ui().MessagesFor(base);
+  EXPECT_NE(std::find(messages.begin(), messages.end(), MAP_MSG_REBUILD), messages.end());
+  const std::string log = world.World().Log();
+  EXPECT_LT(log.find("SetToNewOwner: Update graphic message"), log.find("Update graphic message sent"));
+}
+
+TEST(ShipRecord, RefitKeepsOneHitPointUntilItCompletes) {
+  ShipWorld world;
+  world.World().AddEmpire(1);
+  classStarShip* ship = world.Ship(world.scout, 4, 4, 1, "Scout 3");
+  ship->m_lDamage = 10;
+  ship->UpdateHitPoints();
+  ship->BeginRefit(world.warship->GetIdentifier(), 2);
+  EXPECT_EQ(ship->m_lHitPoints, 1);
+  EXPECT_EQ(ship->m_lMovesLeft, 0);
+  EXPECT_EQ(ship->m_lSavedDamage, 10);
+  ship->StartTurn();
+  EXPECT_EQ(ship->m_lRefitTurns, 1);
+  EXPECT_EQ(ship->CalcMaxHitPoints(), 1);
+  EXPECT_EQ(ship->m_lHitPoints, 1);
+  ship->StartTurn();
+  EXPECT_EQ(ship->m_lRefitTurns, 0);
+  EXPECT_EQ(ship->GetDesign(), world.warship);
+  EXPECT_EQ(ship->GetName(), "Warship 3");
+  EXPECT_EQ(ship->m_lHitPoints, ship->CalcMaxHitPoints());
+  EXPECT_EQ(ship->m_lDamage, 0);
+  EXPECT_TRUE(ship->HasAbilityFlags(SHIP_ABILITY_ARMED));
+
+  // A player's refit that is called off gives the old damage back.
+  ship->m_lDamage = 7;
+  ship->BeginRefit(world.scout->GetIdentifier(), 3);
+  EXPECT_EQ(ship->m_lDamage, 0);
+  ship->CancelRefit();
+  EXPECT_EQ(ship->m_lDamage, 7);
+  EXPECT_EQ(ship->m_lRefitDesignId, -1);
+  EXPECT_EQ(ship->GetDesign(), world.warship);
+}
+
+TEST(ShipDerivedValues, Table) {
+  ShipWorld world;
+  classCivilization* civ = world.World().AddEmpire(1);
+  classStarShip* ship = world.Ship(world.warship, 4, 4, 1);
+
+  // Maximum hit points: (bonus + base) x (level + 20) x 5 / 100, raised by
+  // the owner's hit-point ability; 1 while refitting.
+  EXPECT_EQ(ship->CalcMaxHitPoints(), 30);
+  ship->m_lLevel = 2;
+  EXPECT_EQ(ship->CalcMaxHitPoints(), 33);
+  civ->m_RaceAbility[12] = 10;
+  EXPECT_EQ(ship->CalcMaxHitPoints(), 36);
+  ship->m_lRefitTurns = 2;
+  ship->m_lHitPoints = 20;
+  EXPECT_EQ(ship->CalcMaxHitPoints(), 1);
+  EXPECT_EQ(ship->m_lHitPoints, 1);
+  ship->m_lRefitTurns = 0;
+
+  // Sensor range: design 1 + ability, tripled by the HyperSensors event,
+  // never above 15.
+  civ->m_RaceAbility[14] = 3;
+  EXPECT_EQ(ship->CalcSensorRange(), 4);
+  world.Galaxy().m_EventState[8] = 1;
+  EXPECT_EQ(ship->CalcSensorRange(), 12);
+  civ->m_RaceAbility[14] = 5;
+  EXPECT_EQ(ship->CalcSensorRange(), 15);
+  EXPECT_EQ(ship->GetSensorRange(), 15);
+
+  // Refit turns: none for its own design, at least one for another.
+  EXPECT_EQ(ship->CalcRefitTurns(world.warship), 0);
+  EXPECT_GE(ship->CalcRefitTurns(world.scout), 1);
+
+  // A role once given is kept; an unassigned armed ship is offensive.
+  EXPECT_EQ(ship->m_lAiRole, 0);
+  ship->AssignRole();
+  EXPECT_EQ(ship->m_lAiRole, 2);
+  ship->m_lAiRole = 3;
+  ship->AssignRole();
+  EXPECT_EQ(ship->m_lAiRole, 3);
+
+  // Combat value: sqrt(defence + 2 x attack + hit points / 2).
+  ship->m_lLevel = 0;
+  civ->m_RaceAbility[12] = 0;
+  ship->m_lHitPoints = 30;
+  EXPECT_FLOAT_EQ(ship->GetCombatValue(), std::sqrt(5.0f + 20.0f + 15.0f));
+}
+
+class ShipSavedRecord : public ::testing::Test {
+ protected:
+  ShipSavedRecord() {
+    world.World().AddEmpire(1);
+    world.World().AddEmpire(2);
+    world.World().AddPlanet(6, 6, 1);
+    target = world.Ship(world.scout, 8, 8, 2, "Quarry");
+    ship = world.Ship(world.warship, 5, 5, 1, "Lance");
+    ship->m_pTargetShip = target;
+    ship->m_pTargetPlanet = world.Galaxy().GetPlanet(0);
+    ship->m_TargetedBy[2] = 3;
+    ship->m_lExperience = 12;
+    ship->m_lDamage = 4;
+    ship->m_lQuality = 20;
+    ship->m_lAutoAttack = 1;
+    ship->m_lYearBuilt = 2231;
+    ship->m_lRefitTurns = 2;
+    ship->m_lRefitDesignId = world.scout->GetIdentifier();
+    ship->m_lSavedDamage = 6;
+    ship->m_lAutoImprove = 1;
+    world.Galaxy().m_lYear = 2240;
+  }
+
+  ShipWorld world;
+  classStarShip* target;
+  classStarShip* ship;
+};
+
+TEST_F(ShipSavedRecord, SaveLoadSaveIsIdentical) {
+  const std::string body = SavedBody(*ship);
+  LONG result = -1;
+  classStarShip* back = LoadShip(world, body, &result);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(back->GetName(), "Lance");
+  EXPECT_EQ(back->GetDesign(), world.warship);
+  EXPECT_EQ(back->m_pTargetShip, target);
+  EXPECT_EQ(back->m_pTargetPlanet, world.Galaxy().GetPlanet(0));
+  EXPECT_EQ(back->m_TargetedBy[2], 3);
+  EXPECT_EQ(back->m_lDamage, 4);
+  EXPECT_EQ(back->m_lYearBuilt, 2231);
+  EXPECT_EQ(back->m_lRefitDesignId, world.scout->GetIdentifier());
+  EXPECT_EQ(back->m_lSavedDamage, 6);
+  EXPECT_TRUE(back->HasAbilityFlags(SHIP_ABILITY_ARMED));
+  EXPECT_EQ(SavedBody(*back), body);
+
+  // A starbase carries its record inside its own.
+  classStarShip* base = world.Starbase(STARBASE_TYPE_CULTURE, 12, 12, 1, 2);
+  const std::string baseBody = SavedBody(*base);
+  classStarShip* baseBack = LoadShip(world, baseBody, &result);
+  ASSERT_EQ(result, 0);
+  ASSERT_TRUE(baseBack->IsStarbase());
+  EXPECT_EQ(baseBack->GetStarbase()->m_lType, STARBASE_TYPE_CULTURE);
+  EXPECT_EQ(baseBack->GetStarbase()->m_lOwner, 1);
+  EXPECT_EQ(SavedBody(*baseBack), baseBody);
+}
+
+TEST_F(ShipSavedRecord, ARecordEndingAfterTheDamageFieldsTakesTheDefaults) {
+  const std::string body = SavedBody(*ship);
+  // The tail: year, refit turns, refit id with its design's name and
+  // version, saved damage, four target words, AutoImprove, style number and
+  // style name.
+  const size_t tail = 4 * 3 + (4 + std::strlen("Scout")) + 4 + 4 * 6 + 4 + (4 + std::strlen("Dummy"));
+  LONG result = -1;
+  classStarShip* back = LoadShip(world, body.substr(0, body.size() - tail), &result);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(back->m_lDamage, 4);
+  EXPECT_EQ(back->m_lQuality, 20);
+  EXPECT_EQ(back->m_lYearBuilt, 2240);
+  EXPECT_EQ(back->m_lRefitTurns, 0);
+  EXPECT_EQ(back->m_lRefitDesignId, -1);
+  EXPECT_EQ(back->m_lSavedDamage, 0);
+  EXPECT_EQ(back->m_lMiningTurns, 0);
+  EXPECT_EQ(back->m_pMiningTarget, nullptr);
+  EXPECT_EQ(back->m_lAutoImprove, 0);
+  EXPECT_EQ(back->m_pStyle, nullptr);
+}
+
+TEST_F(ShipSavedRecord, AnUnknownDesignLoadsWithoutOne) {
+  const std::string body = SavedBody(*ship);
+  world.warship->SetName("Renamed");
+  LONG result = -1;
+  classStarShip* back = LoadShip(world, body, &result);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(back->GetDesign(), nullptr);
+  EXPECT_EQ(back->m_lDesignTypeId, -1);
+  EXPECT_EQ(back->m_lMovesLeft, 0);
+  EXPECT_EQ(back->m_lMovesPerTurn, 0);
+  EXPECT_NE(world.World().Log().find("Can't find ship type Warship in definitions"), std::string::npos);
+  // Saved again, it still names the design it had.
+  world.warship->SetName("Warship");
+  classStarShip* again = LoadShip(world, SavedBody(*back), &result);
+  EXPECT_EQ(again->GetDesign(), world.warship);
+}
+
+TEST_F(ShipSavedRecord, TargetedByCountsNeverWritePastTheField) {
+  const std::string body = SavedBody(*ship);
+  // The targeted-by block follows the QVObject record, seven words, six
+  // targets and four more words.
+  DWORD objectSize = 0;
+  std::memcpy(&objectSize, body.data(), 4);
+  const size_t countAt = 4 + objectSize + 4 * (7 + 6 + 4);
+  DWORD count = 0;
+  std::memcpy(&count, body.data() + countAt, 4);
+  ASSERT_EQ(count, 144u);
+
+  // A larger block than the field: the field takes its 144 bytes and the
+  // rest is skipped.
+  std::string wider = body;
+  const DWORD wide = 148;
+  std::memcpy(&wider[countAt], &wide, 4);
+  wider.insert(countAt + 4 + 144, 4, '\x7f');
+  LONG result = -1;
+  classStarShip* back = LoadShip(world, wider, &result);
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(back->m_TargetedBy[2], 3);
+  EXPECT_EQ(SavedBody(*back), body);
+
+  // A block that runs past the record fails the load and names the ship.
+  std::string inflated = body;
+  const DWORD huge = 0x7FFFFFF0u;
+  std::memcpy(&inflated[countAt], &huge, 4);
+  LoadShip(world, inflated, &result);
+  EXPECT_EQ(result, 1);
+  EXPECT_NE(world.World().Log().find("Ship Lance"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShipRecord, TheStrongestShipTopsItsTileStack) {
+  ShipWorld world;
+  world.World().AddEmpire(0);
+  classStarShip* scout = world.Ship(world.scout, 4, 4, 0);
+  classStarShip* warship = world.Ship(world.warship, 4, 4, 0);
+  for (classStarShip* ship : {scout, warship}) ship->UpdateHidden(0);
+  world.World().Ui().Clear();
+  world.World().Mapper().RefreshTileShips(4, 4);
+  EXPECT_EQ(world.World().Ui().MessagesFor(warship), (std::vector<DWORD>{MAP_MSG_SHOW, MAP_MSG_CHANGED}));
+  EXPECT_EQ(world.World().Ui().MessagesFor(scout), (std::vector<DWORD>{MAP_MSG_HIDE}));
+}
+
+}  // namespace
