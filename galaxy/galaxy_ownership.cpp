@@ -16,32 +16,8 @@ bool classGalaxy::ColonizePlanetWithShip(classPlanet* planet, classStarShip* shi
 
 void classGalaxy::AbandonPlanet(LONG colonyIndex) { ReportNotYetBuilt("classGalaxy::AbandonPlanet"); }
 
-void classGalaxy::ReassignHomeColony(classStarShip* ship) {
-  ReportNotYetBuilt("classGalaxy::ReassignHomeColony");
-}
-
 void classGalaxy::CancelBlockedPlanetOrders(classPlanet* planet) {
   ReportNotYetBuilt("classGalaxy::CancelBlockedPlanetOrders");
-}
-
-void classGalaxy::ClearDestinationsTo(QVObject* target) {
-  ReportNotYetBuilt("classGalaxy::ClearDestinationsTo");
-}
-
-void classGalaxy::ClearOrdersToAnomaly(classAnomaly* anomaly) {
-  ReportNotYetBuilt("classGalaxy::ClearOrdersToAnomaly");
-}
-
-void classGalaxy::ClearOrdersToRallyPoint(classRallyPoint* point) {
-  ReportNotYetBuilt("classGalaxy::ClearOrdersToRallyPoint");
-}
-
-void classGalaxy::ClearOrdersToPlanet(classPlanet* planet) {
-  ReportNotYetBuilt("classGalaxy::ClearOrdersToPlanet");
-}
-
-void classGalaxy::RetargetShipsAtResource(classResource* resource) {
-  ReportNotYetBuilt("classGalaxy::RetargetShipsAtResource");
 }
 
 void classGalaxy::ReassignMiningBaseBonus(classPlanet* planet, LONG oldOwner) {

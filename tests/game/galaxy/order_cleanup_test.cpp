@@ -1,0 +1,111 @@
+// The galaxy's order clean-up passes and the home-colony reassignment.
+#include <gtest/gtest.h>
+
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/anomaly.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/rally_point.h"
+#include "objects/starship.h"
+#include "tests/game/test_ships.h"
+
+namespace {
+
+using qvtest::ShipWorld;
+
+classColony* ColonyAt(classGalaxy& galaxy, LONG index, LONG owner) {
+  auto* colony = new classColony();
+  colony->m_lOwner = owner;
+  colony->m_lPlanetIndex = index;
+  galaxy.SetColony(index, colony);
+  return galaxy.GetColony(index);
+}
+
+TEST(OrderCleanup, HomeColonyGoesToTheOwnersHighestColony) {
+  ShipWorld world;
+  classGalaxy& galaxy = world.Galaxy();
+  classColony* low = ColonyAt(galaxy, 3, 1);
+  classColony* high = ColonyAt(galaxy, 700, 1);
+  classColony* foreign = ColonyAt(galaxy, 900, 2);
+  classStarShip* ship = world.Ship(world.scout, 4, 4, 1);
+
+  galaxy.ReassignHomeColony(ship);
+  EXPECT_EQ(ship->GetHomeColony(), high);
+  ship->SetHomeColony(low);
+  galaxy.ReassignHomeColony(ship);
+  EXPECT_EQ(ship->GetHomeColony(), low);  // its own owner's: kept
+  ship->SetOwner(2);
+  galaxy.ReassignHomeColony(ship);
+  EXPECT_EQ(ship->GetHomeColony(), foreign);
+  ship->SetOwner(5);
+  galaxy.ReassignHomeColony(ship);
+  EXPECT_EQ(ship->GetHomeColony(), nullptr);
+}
+
+TEST(OrderCleanup, ShipsHeadedForAPlanetThatChangedHands) {
+  ShipWorld world;
+  classGalaxy& galaxy = world.Galaxy();
+  classCivilization* newOwner = world.World().AddEmpire(2);
+  classPlanet* planet = world.World().AddPlanet(10, 10, 2);
+  classStarShip* enemy = world.Ship(world.warship, 4, 4, 1);
+  classStarShip* neutral = world.Ship(world.warship, 5, 4, 3);
+  classStarShip* freighter = world.Ship(world.freighter, 6, 4, 3);
+  freighter->SetTradeRouteDuty(true);
+  newOwner->SetRelation(1, classCivilization::RELATION_WAR);
+  for (classStarShip* ship : {enemy, neutral, freighter}) ship->m_pTargetPlanet = planet;
+
+  galaxy.ClearOrdersToPlanet(planet);
+  EXPECT_EQ(enemy->m_pTargetPlanet, planet);  // at war: keeps going
+  EXPECT_EQ(neutral->m_pTargetPlanet, nullptr);
+  EXPECT_EQ(freighter->m_pTargetPlanet, planet);  // a route freighter keeps its route
+
+  planet->SetRemoved(true);
+  galaxy.ClearOrdersToPlanet(planet);
+  EXPECT_EQ(enemy->m_pTargetPlanet, nullptr);
+  EXPECT_EQ(freighter->m_pTargetPlanet, nullptr);
+}
+
+TEST(OrderCleanup, TargetsThatAreGone) {
+  ShipWorld world;
+  classGalaxy& galaxy = world.Galaxy();
+  classStarShip* prey = world.Ship(world.scout, 20, 20, 2);
+  classStarShip* hunter = world.Ship(world.warship, 4, 4, 1);
+  classStarShip* other = world.Ship(world.warship, 5, 4, 1);
+  classRallyPoint* point = world.World().AddRallyPoint(8, 8, 1);
+  classAnomaly anomaly;
+  hunter->m_pTargetShip = prey;
+  other->m_pTargetRallyPoint = point;
+  other->m_pTargetAnomaly = &anomaly;
+
+  galaxy.ClearDestinationsTo(prey);
+  EXPECT_EQ(hunter->m_pTargetShip, nullptr);
+  EXPECT_EQ(other->m_pTargetRallyPoint, point);
+  galaxy.ClearOrdersToAnomaly(&anomaly);
+  EXPECT_EQ(other->m_pTargetAnomaly, nullptr);
+  EXPECT_EQ(other->m_pTargetRallyPoint, nullptr);  // clearing orders clears every target
+  other->m_pTargetRallyPoint = point;
+  galaxy.ClearOrdersToRallyPoint(point);
+  EXPECT_EQ(other->m_pTargetRallyPoint, nullptr);
+}
+
+TEST(OrderCleanup, ShipsSentToAResourceFollowItsStarbase) {
+  ShipWorld world;
+  classGalaxy& galaxy = world.Galaxy();
+  classStarShip* base = world.Starbase(STARBASE_TYPE_RESOURCE, 12, 12, 1);
+  classResource resource;
+  resource.QVObject::SetOwner(1);
+  resource.m_lStarbaseId = base->GetIndex();
+  classStarShip* own = world.Ship(world.warship, 4, 4, 1);
+  classStarShip* foreign = world.Ship(world.warship, 5, 4, 2);
+  own->m_pTargetExtra = &resource;
+  foreign->m_pTargetExtra = &resource;
+
+  galaxy.RetargetShipsAtResource(&resource);
+  EXPECT_EQ(own->m_pTargetExtra, nullptr);
+  EXPECT_EQ(own->m_pTargetShip, base);
+  EXPECT_EQ(foreign->m_pTargetExtra, nullptr);
+  EXPECT_EQ(foreign->m_pTargetShip, nullptr);
+}
+
+}  // namespace
