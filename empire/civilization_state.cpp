@@ -9,8 +9,8 @@
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "objects/starbase.h"
-#include "ports/ui_port.h"
 #include "platform/safeguards.h"
+#include "ports/ui_port.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void classCivilization::RecordStrongestShip(LONG value, const char* name) {
 bool classCivilization::MeetsTechRequirements(const classStarbaseModule* module) {
   if (!module) return false;
   for (LONG tech : module->m_RequiredTechs) {
-    if (tech >= 0 && !HasTech(tech)) return false;
+    if (tech > 0 && !HasTech(tech)) return false;  // 0: an empty slot
   }
   return true;
 }

@@ -18,8 +18,8 @@
 #include "objects/anomaly.h"
 #include "objects/object_types.h"
 #include "platform/debug_output.h"
-#include "platform/text.h"
 #include "platform/safeguards.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -57,13 +57,6 @@ LONG VectorValue(const float (&v)[3], LONG weaponClass) {
   if (weaponClass >= 0 && weaponClass < 3) return TruncToLong(v[weaponClass]);
   if (weaponClass == -1) return TruncToLong(static_cast<double>(v[0] + v[1] + v[2]));
   return 0;
-}
-
-// Every required technology of the module is known to the empire.
-bool KnowsRequiredTechs(classCivilization* civ, const classStarbaseModule& module) {
-  for (LONG tech : module.m_RequiredTechs)
-    if (tech != 0 && !civ->HasTech(tech)) return false;
-  return true;
 }
 
 }  // namespace
@@ -236,7 +229,7 @@ LONG classStarbase::CountAvailableModules(bool needRequired) const {
     if (module == nullptr) continue;
     if (module->m_lStarbaseType != STARBASE_TYPE_ANY && module->m_lStarbaseType != m_lType) continue;
     if (needRequired && !HasRequiredModule(module)) continue;
-    if (!KnowsRequiredTechs(civ, *module) || module->m_lAbility == SB_REPAIR_SB) continue;
+    if (!civ->MeetsTechRequirements(module) || module->m_lAbility == SB_REPAIR_SB) continue;
     ++count;
   }
   return count;
