@@ -18,8 +18,8 @@
 #include "objects/anomaly.h"
 #include "objects/object_types.h"
 #include "platform/debug_output.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace {
 

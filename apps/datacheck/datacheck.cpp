@@ -11,8 +11,8 @@
 #include "data/xml_file.h"
 #include "galaxy/galaxy.h"
 #include "platform/files.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace datacheck {
 
