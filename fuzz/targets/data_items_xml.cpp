@@ -1,8 +1,9 @@
 // Data files whose items become records through a property bucket:
-// political parties, random events, Rovere Zavozuz issues, star types and
-// invasion tactics. The input is one file; every item below its document
-// element is flattened as the loaders do and made into each kind of record
-// in a fresh galaxy, then the parties' opponents are resolved.
+// political parties, random events, Rovere Zavozuz issues, star types,
+// invasion tactics and starbase modules. The input is one file; every item
+// below its document element is flattened as the loaders do and made into
+// each kind of record in a fresh galaxy, then the parties' opponents and the
+// modules' requirements are resolved.
 #include <pugixml.hpp>
 
 #include "core/scrambled_file.h"
@@ -25,12 +26,14 @@ QV_FUZZ_TARGET(data_items_xml) {
     galaxy.RandomEventTypeFromBucket(bucket);
     galaxy.RZIssueFromBucket(bucket);
     galaxy.StarTypeFromBucket(bucket);
+    galaxy.OnStarbaseModuleItem(bucket);
     classInvasionTacticType tactic;
     tactic.FromBucket(bucket);
   }
   galaxy.ResolveOpposingParties();
+  galaxy.ResolveStarbaseModuleReferences();
 }
 
 QV_FUZZ_SEED_FILES(data_items_xml, "gamedata/Data/PoliticalParties.xml", "gamedata/Data/Events.xml",
                    "gamedata/Data/RZIssues.xml", "gamedata/Data/StarTypes.xml",
-                   "gamedata/Data/InvTactics.xml");
+                   "gamedata/Data/InvTactics.xml", "gamedata/Data/StarbaseModules.xml");

@@ -1,6 +1,8 @@
 // Attack and defence values, starbase assists and the damage rolls.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "empire/civilization.h"
@@ -96,6 +98,27 @@ TEST(ShipCombatValues, AStarbaseBitWithoutRecordIsNoStarbase) {
   ship->m_pStarbase->m_Attack[2] = 3.5f;
   EXPECT_TRUE(ship->IsStarbase());
   EXPECT_EQ(ship->GetAttack(-1), 17);  // 10 + trunc(7.0)
+}
+
+TEST(ShipCombatValues, BrokenRealsCountAsZero) {
+  const double inf = std::numeric_limits<double>::infinity();
+  EXPECT_EQ(TruncToLong(std::nan("")), 0);
+  EXPECT_EQ(TruncToLong(inf), 0);
+  EXPECT_EQ(TruncToLong(-inf), 0);
+  EXPECT_EQ(TruncToLong(-2.7), -2);
+  EXPECT_EQ(TruncToLong(1e20), std::numeric_limits<LONG>::max());
+
+  // A starbase whose record carries a broken vector still has a value.
+  ShipWorld world;
+  world.World().AddEmpire(1);
+  classStarShip* base = world.Starbase(STARBASE_TYPE_MILITARY, 4, 4, 1);
+  base->m_pStarbase->m_Attack[0] = static_cast<float>(std::nan(""));
+  base->m_pStarbase->m_AttackAssist[1] = static_cast<float>(inf);
+  EXPECT_EQ(base->m_pStarbase->GetStarbaseAttack(-1), 0);
+  EXPECT_EQ(base->GetAttack(-1), 0);
+  classStarShip* ship = world.Ship(world.warship, 5, 4, 1);
+  EXPECT_EQ(ship->GetAttack(-1), 10);
+  EXPECT_EQ(ship->GetFullAttack(), 0);  // the whole real is broken, not just its assist
 }
 
 class StarbaseAssists : public ::testing::Test {
