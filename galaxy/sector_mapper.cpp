@@ -3,6 +3,7 @@
 #include "galaxy/sector_mapper.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "galaxy/galaxy.h"
 #include "objects/anomaly.h"
@@ -35,8 +36,10 @@ bool CSectorMapper::IsValidTile(LONG col, LONG row) const {
 }
 
 bool CSectorMapper::IsPointOnMap(const WorldPoint& point) const {
-  const LONG x = static_cast<LONG>(point.x);
-  const LONG y = static_cast<LONG>(point.y);
+  // A saved position is outside input: a NaN or infinite one is on no map.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
+  const LONG x = TruncToLong(point.x);
+  const LONG y = TruncToLong(point.y);
   return x >= 0 && y >= 0 && static_cast<DWORD>(x) < m_dwWorldWidth &&
          static_cast<DWORD>(y) < m_dwWorldHeight;
 }
@@ -44,9 +47,9 @@ bool CSectorMapper::IsPointOnMap(const WorldPoint& point) const {
 void CSectorMapper::ClampToMap(WorldPoint& point) const {
   const float halfW = static_cast<float>(m_dwTileWidth / 2);
   const float halfH = static_cast<float>(m_dwTileHeight / 2);
-  if (point.x < 0.0f) point.x = halfW;
+  if (!(point.x >= 0.0f)) point.x = halfW;  // NaN too
   if (point.x >= static_cast<float>(m_dwWorldWidth)) point.x = static_cast<float>(m_dwWorldWidth) - halfW;
-  if (point.y < 0.0f) point.y = halfH;
+  if (!(point.y >= 0.0f)) point.y = halfH;
   if (point.y >= static_cast<float>(m_dwWorldHeight)) point.y = static_cast<float>(m_dwWorldHeight) - halfH;
 }
 
@@ -60,8 +63,8 @@ LONG CSectorMapper::GetSectorKey(LONG sx, LONG sy) const {
 }
 
 LONG CSectorMapper::GetSectorKeyAtPoint(const WorldPoint& point) const {
-  const LONG x = static_cast<LONG>(point.x);
-  const LONG y = static_cast<LONG>(point.y);
+  const LONG x = TruncToLong(point.x);
+  const LONG y = TruncToLong(point.y);
   if (x < 0 || y < 0) return NO_SECTOR_KEY;
   return GetSectorKey(static_cast<LONG>(WorldXToSector(static_cast<DWORD>(x))),
                       static_cast<LONG>(WorldYToSector(static_cast<DWORD>(y))));
@@ -74,11 +77,11 @@ void CSectorMapper::SplitSectorKey(LONG key, LONG& sx, LONG& sy) {
 
 LONG CSectorMapper::PointToTileX(const WorldPoint& point) const {
   // The unsigned division sends a negative coordinate far off the grid.
-  return static_cast<LONG>(static_cast<DWORD>(static_cast<LONG>(point.x)) / m_dwTileWidth);
+  return static_cast<LONG>(static_cast<DWORD>(TruncToLong(point.x)) / m_dwTileWidth);
 }
 
 LONG CSectorMapper::PointToTileY(const WorldPoint& point) const {
-  return static_cast<LONG>(static_cast<DWORD>(static_cast<LONG>(point.y)) / m_dwTileHeight);
+  return static_cast<LONG>(static_cast<DWORD>(TruncToLong(point.y)) / m_dwTileHeight);
 }
 
 LONG CSectorMapper::TileSectorKey(LONG col, LONG row) const {

@@ -115,8 +115,8 @@ bool QVObject::ComputeHiddenAtTile(LONG col, LONG row) const {
 }
 
 bool QVObject::IsHiddenAt(const WorldPoint& point, LONG /*player*/) {
-  const LONG col = static_cast<LONG>(point.x * 0.01f);
-  const LONG row = static_cast<LONG>(point.y * 0.01f);
+  const LONG col = TruncToLong(point.x * 0.01f);
+  const LONG row = TruncToLong(point.y * 0.01f);
   m_lHiddenCache = ComputeHiddenAtTile(col, row) ? 1 : 0;
   return m_lHiddenCache != 0;
 }
@@ -132,7 +132,7 @@ void QVObject::SetThumbnailPath(const char* path) { AssignCString(m_ThumbnailPat
 
 namespace {
 // Truncation toward zero, then -1 for anything negative.
-LONG TruncatedCoordinate(float value) { return static_cast<LONG>(value); }
+LONG TruncatedCoordinate(float value) { return TruncToLong(value); }
 }  // namespace
 
 LONG QVObject::GetTileX() const {
@@ -205,8 +205,8 @@ LONG QVObject::GetDirectionTo(const WorldPoint& point) const {
     row = m_pSectorMapper->PointToTileY(point);
   } else {
     DebugMessage("WARNING: QVObject:GetDirectionTo - Sector Mapper is NULL");
-    col = static_cast<LONG>(point.x * 0.01f);
-    row = static_cast<LONG>(point.y * 0.01f);
+    col = TruncToLong(point.x * 0.01f);
+    row = TruncToLong(point.y * 0.01f);
   }
   return GetDirectionToTile(col, row);
 }

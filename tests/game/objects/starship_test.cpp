@@ -275,6 +275,17 @@ TEST_F(ShipSavedRecord, AnUnknownDesignLoadsWithoutOne) {
   EXPECT_EQ(again->GetDesign(), world.warship);
 }
 
+TEST_F(ShipSavedRecord, APositionOffTheMapIsPutBackOnIt) {
+  for (float x : {std::nanf(""), -250.0f, 1e30f}) {
+    ship->SetPositionXYZ(x, 320.0f, 0.0f);
+    LONG result = -1;
+    classStarShip* back = LoadShip(world, SavedBody(*ship), &result);
+    ASSERT_EQ(result, 0);
+    EXPECT_TRUE(world.World().Mapper().IsPointOnMap(back->GetPosition())) << x;
+    EXPECT_FLOAT_EQ(back->GetPosition().y, 320.0f);
+  }
+}
+
 TEST_F(ShipSavedRecord, TargetedByCountsNeverWritePastTheField) {
   const std::string body = SavedBody(*ship);
   // The targeted-by block follows the QVObject record, seven words, six
