@@ -484,16 +484,19 @@ LONG classShipTypes::GetUpgradeCost(const classShipTypes& newDesign) const {
   LONG d = nxt.lCost - cur.lCost;
   if (d < 0) d = 25;
   const LONG base = static_cast<LONG>(static_cast<double>(nxt.lCost) * 0.1 + static_cast<double>(d));
-  float m = 1.0f;
+  // The multiplier is a double; only the increments are single-precision
+  // constants. Summed in single precision it lands just under its value
+  // (2.2 becomes 2.1999998) and the truncation below loses a whole point.
+  double m = 1.0;
   auto gained = [&](DWORD bit) { return (nxt.dwAbilities & bit) && !(cur.dwAbilities & bit); };
-  if (gained(SHIPABILITY_CONSTRUCTSTARBASE)) m = static_cast<float>(1.1);
+  if (gained(SHIPABILITY_CONSTRUCTSTARBASE)) m = 1.1;
   if (gained(SHIPABILITY_TROOPS)) m += 1.0f;
   if (gained(SHIPABILITY_TRADE)) m += 0.1f;
   for (int i = 0; i < 3; ++i) {
     if (cur.fAttack[i] * 2.0f < nxt.fAttack[i]) m += 0.1f;
     if (cur.fDefense[i] * 2.0f < nxt.fDefense[i]) m += 0.1f;
   }
-  const LONG r = static_cast<LONG>(static_cast<float>(base) * m);
+  const LONG r = static_cast<LONG>(static_cast<double>(base) * m);
   return static_cast<LONG>(static_cast<double>(static_cast<DWORD>(r)) * 0.6);
 }
 

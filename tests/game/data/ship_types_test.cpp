@@ -164,25 +164,65 @@ TEST_F(ShipTypesTest, HullClassFromModelNames) {
 }
 
 TEST_F(ShipTypesTest, UpgradeCost) {
-  classShipTypes cheap, dear, troop;
-  cheap.AddComponent(hull);  // cost 50
-  dear.AddComponent(hull);
-  dear.AddComponent(gun);
-  dear.AddComponent(missile);  // cost 100, attack 4 / 0 / 6
-  // Upgrade to dearer: d = 50, base = 10 + 50 = 60; attack 0 and 2 more than
-  // doubled: m = 1.2; r = 72; 72 x 0.6 = 43.
-  EXPECT_EQ(cheap.GetUpgradeCost(dear), 43);
-  // To a cheaper design: d = 25, base = 5 + 25 = 30, m = 1; 30 x 0.6 = 18.
-  EXPECT_EQ(dear.GetUpgradeCost(cheap), 18);
-  CComponentDef* troops = Def({{"Name", "TroopsModule"},
-                               {"ComponentClass", "0"},
-                               {"Ability", "Troops"},
-                               {"Ability", "ConstructStarbase"},
-                               {"Cost", "50"}});
-  troop.AddComponent(hull);
-  troop.AddComponent(troops);
-  // d = 50, base = 10 + 50 = 60; m = 1.1 + 1.0; r = trunc(60 x 2.1f) = 126; x 0.6 = 75.
-  EXPECT_EQ(cheap.GetUpgradeCost(troop), 75);
+  // A design side: its price, the abilities it has and its attack and
+  // defence per class, each made of one part.
+  struct Side {
+    LONG cost;
+    std::vector<const char*> abilities;
+    int attack[3];
+    int defense[3];
+  };
+  struct Case {
+    const char* name;
+    Side from, to;
+    LONG expected;
+  } cases[] = {
+      // d = 50, base = 10 + 50 = 60; attack 0 and 2 more than doubled:
+      // m = 1.2; r = 72; 72 x 0.6 = 43.
+      {"dearer, two attack classes doubled", {50, {}, {}, {}}, {100, {}, {4, 0, 6}, {}}, 43},
+      // d = 25, base = 5 + 25 = 30, m = 1; 30 x 0.6 = 18.
+      {"cheaper design", {100, {}, {4, 0, 6}, {}}, {50, {}, {}, {}}, 18},
+      // d = 50, base = 60; m = 1.1 + 1.0; r = 126; x 0.6 = 75.
+      {"starbase and troops gained", {50, {}, {}, {}}, {100, {"Troops", "ConstructStarbase"}, {}, {}}, 75},
+      // base 2; m = 1 + 1 + five 0.1 = 2.5; r = 5; x 0.6 = 3. Summed in
+      // single precision m is 2.4999998, r 4 and the cost 2.
+      {"troops and five increments", {0, {}, {}, {}}, {2, {"Troops", "Trade"}, {1, 1, 1}, {1, 0, 0}}, 3},
+      // The bundled ore hauler refitted as an assault lander: d = 179,
+      // base = 31.4 + 179 = 210; m = 2.2; r = 462; x 0.6 = 277 (276 with m
+      // summed in single precision).
+      {"ore hauler to assault lander", {135, {}, {}, {3, 0, 0}}, {314, {"Troops"}, {}, {14, 7, 0}}, 277},
+  };
+  int part = 0;
+  auto build = [&](classShipTypes& design, const Side& side) {
+    auto add = [&](std::initializer_list<std::pair<const char*, const char*>> values,
+                   const std::vector<const char*>& abilities = {}) {
+      CPropertyBucket bucket;
+      const std::string name = "Part" + std::to_string(part++);
+      bucket.AddValue("Name", name.c_str());
+      for (const auto& v : values) bucket.AddValue(v.first, v.second);
+      for (const char* ability : abilities) bucket.AddValue("Ability", ability);
+      design.AddComponent(RegisterComponentDef(bucket));
+    };
+    add({{"ComponentClass", "0"}, {"Cost", std::to_string(side.cost).c_str()}}, side.abilities);
+    for (int c = 0; c < 3; ++c) {
+      const std::string cls = std::to_string(c);
+      if (side.attack[c])
+        add({{"ComponentClass", "1"},
+             {"Class", cls.c_str()},
+             {"Damage", std::to_string(side.attack[c]).c_str()}});
+      if (side.defense[c])
+        add({{"ComponentClass", "2"},
+             {"Class", cls.c_str()},
+             {"Absorption", std::to_string(side.defense[c]).c_str()}});
+    }
+  };
+  for (const Case& c : cases) {
+    classShipTypes from, to;
+    build(from, c.from);
+    build(to, c.to);
+    ASSERT_EQ(to.GetStats().lCost, c.to.cost) << c.name;
+    EXPECT_EQ(from.GetUpgradeCost(to), c.expected) << c.name;
+  }
 }
 
 TEST_F(ShipTypesTest, CapacityForPlayers) {
