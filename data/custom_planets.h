@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "core/property_bucket.h"
+#include "data/game_types.h"
 #include "platform/win_types.h"
 
 namespace pugi {
 class xml_node;
 }
 
-constexpr int CUSTOM_SYSTEM_MAX_PLANETS = 5;
+constexpr int CUSTOM_SYSTEM_MAX_PLANETS = MAX_PLANETS_PER_STAR;
 
 // Planet type codes.
 enum : LONG {

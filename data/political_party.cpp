@@ -27,7 +27,7 @@ void ReadAbilityValueList(const char* text, LONG* values) {
   while (colon) {
     const unsigned long ability = std::strtoul(item, nullptr, 10);
     const int value = std::atoi(colon + 1);
-    if (ability < PARTY_NUM_ABILITIES) values[ability] = value;
+    if (ability < NUM_ABILITIES) values[ability] = value;
     const char* separator = std::strpbrk(colon + 1, " ,\t");
     if (!separator) break;
     item = separator + 1;
@@ -54,19 +54,19 @@ DWORD classPoliticalPartyType::GetColor() const {
 }
 
 void classPoliticalPartyType::SetBonus(int ability, LONG value) {
-  if (ability >= 0 && ability < PARTY_NUM_ABILITIES) m_Bonuses[ability] = value;
+  if (ability >= 0 && ability < NUM_ABILITIES) m_Bonuses[ability] = value;
 }
 
 void classPoliticalPartyType::SetPenalty(int ability, LONG value) {
-  if (ability >= 0 && ability < PARTY_NUM_ABILITIES) m_Penalties[ability] = value;
+  if (ability >= 0 && ability < NUM_ABILITIES) m_Penalties[ability] = value;
 }
 
 LONG classPoliticalPartyType::GetBonus(int ability) const {
-  return ability >= 0 && ability < PARTY_NUM_ABILITIES ? m_Bonuses[ability] : 0;
+  return ability >= 0 && ability < NUM_ABILITIES ? m_Bonuses[ability] : 0;
 }
 
 LONG classPoliticalPartyType::GetPenalty(int ability) const {
-  return ability >= 0 && ability < PARTY_NUM_ABILITIES ? m_Penalties[ability] : 0;
+  return ability >= 0 && ability < NUM_ABILITIES ? m_Penalties[ability] : 0;
 }
 
 void classPoliticalPartyType::SetDescription(const char* text) {

@@ -9,12 +9,11 @@
 #pragma once
 
 #include "core/helpers.h"
+#include "data/game_types.h"
 #include "platform/win_types.h"
 
 class CPropertyBucket;
 class MemBuffer;
-
-constexpr int PARTY_NUM_ABILITIES = 36;
 
 class classPoliticalPartyType : public KXLinkedList {
  public:
@@ -44,8 +43,8 @@ class classPoliticalPartyType : public KXLinkedList {
   char m_Description[999];
   char m_OpposingParty[50];
   char m_Model[260];
-  LONG m_Bonuses[PARTY_NUM_ABILITIES];
-  LONG m_Penalties[PARTY_NUM_ABILITIES];
+  LONG m_Bonuses[NUM_ABILITIES];
+  LONG m_Penalties[NUM_ABILITIES];
   LONG m_ID = -1;
   LONG m_OpposingID = -1;
   LONG m_ColorRed = 0;
@@ -53,6 +52,6 @@ class classPoliticalPartyType : public KXLinkedList {
   LONG m_ColorBlue = 0;
 };
 
-// Reads an "ability:value, ability:value" list into values (36 entries);
-// pairs for an ability of 36 or more are ignored. A null text changes nothing.
+// Reads an "ability:value, ability:value" list into values (NUM_ABILITIES
+// entries); pairs for an ability outside are ignored. A null text changes nothing.
 void ReadAbilityValueList(const char* text, LONG* values);

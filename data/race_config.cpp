@@ -23,44 +23,44 @@ RaceConfigList g_GameRaceConfigs;
 
 namespace {
 
-const char* const kAbilityKeys[36] = {"ECONOMICS",
-                                      "WEAPONS",
-                                      "DEFENSE",
-                                      "SPEED",
-                                      "MORALE",
-                                      "POPULATIONGROWTH",
-                                      "SOCIALPRODUCTION",
-                                      "MILITARYPRODUCTION",
-                                      "RESEARCH",
-                                      "INFLUENCE",
-                                      "TRADE",
-                                      "DIPLOMACY",
-                                      "HITPOINTS",
-                                      "REPAIR",
-                                      "SENSORS",
-                                      "ESPIONAGE",
-                                      "SOLDIERING",
-                                      "INTERESTRATES",
-                                      "PLANETQUALITY",
-                                      "TRADEROUTES",
-                                      "CRIME",
-                                      "CABINET",
-                                      "RANGE",
-                                      "LUCK",
-                                      "COURAGE",
-                                      "CREATIVITY",
-                                      "GOVERNMENT",
-                                      "LOYALTY",
-                                      "LOGISTICS",
-                                      "MINIATURIZATION",
-                                      "HOMEPLANETQUALITY",
-                                      "COLONIZEHEAVYGRAVITY",
-                                      "COLONIZEWATERWORLD",
-                                      "COLONIZETOXIC",
-                                      "COLONIZEBARREN",
-                                      "COLONIZERADIOACTIVE"};
+const char* const kAbilityKeys[NUM_ABILITIES] = {"ECONOMICS",
+                                                 "WEAPONS",
+                                                 "DEFENSE",
+                                                 "SPEED",
+                                                 "MORALE",
+                                                 "POPULATIONGROWTH",
+                                                 "SOCIALPRODUCTION",
+                                                 "MILITARYPRODUCTION",
+                                                 "RESEARCH",
+                                                 "INFLUENCE",
+                                                 "TRADE",
+                                                 "DIPLOMACY",
+                                                 "HITPOINTS",
+                                                 "REPAIR",
+                                                 "SENSORS",
+                                                 "ESPIONAGE",
+                                                 "SOLDIERING",
+                                                 "INTERESTRATES",
+                                                 "PLANETQUALITY",
+                                                 "TRADEROUTES",
+                                                 "CRIME",
+                                                 "CABINET",
+                                                 "RANGE",
+                                                 "LUCK",
+                                                 "COURAGE",
+                                                 "CREATIVITY",
+                                                 "GOVERNMENT",
+                                                 "LOYALTY",
+                                                 "LOGISTICS",
+                                                 "MINIATURIZATION",
+                                                 "HOMEPLANETQUALITY",
+                                                 "COLONIZEHEAVYGRAVITY",
+                                                 "COLONIZEWATERWORLD",
+                                                 "COLONIZETOXIC",
+                                                 "COLONIZEBARREN",
+                                                 "COLONIZERADIOACTIVE"};
 
-bool IsMinor(const CPropertyBucket& record) { return record.GetInt("CivType", 0) == 3; }
+bool IsMinor(const CPropertyBucket& record) { return record.GetInt("CivType", 0) == CIV_TYPE_MINOR; }
 
 RaceConfig* At(RaceConfigList& list, int index) {
   if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
@@ -123,7 +123,9 @@ void AddElementValue(const char* name, const char* text, RaceConfig& out) {
 
 DWORD GetRaceConfigVersion() { return 25; }
 
-const char* GetRaceAbilityKey(int index) { return index >= 0 && index < 36 ? kAbilityKeys[index] : nullptr; }
+const char* GetRaceAbilityKey(int index) {
+  return index >= 0 && index < NUM_ABILITIES ? kAbilityKeys[index] : nullptr;
+}
 
 RaceConfig* GetRaceConfig(int index) { return At(g_RaceConfigs, index); }
 RaceConfig* GetMinorRaceConfig(int index) { return At(g_MinorRaceConfigs, index); }
@@ -247,7 +249,8 @@ void ReadRaceTextsXml(const pugi::xml_node& document) {
     }
     const char* display = texts.GetValueText("DisplayName");
     const DWORD raceId = static_cast<DWORD>(stored->GetInt("RaceID", -1));
-    if (playable && raceId <= 11 && display && *display) stored->SetString("Name", display);
+    if (playable && raceId < static_cast<DWORD>(RACE_ID_CUSTOM) && display && *display)
+      stored->SetString("Name", display);
   }
 }
 
@@ -342,16 +345,16 @@ bool WriteRaceXml(const char* path, classCivilization* civ) {
   XmlAddIntElement(out, race, "SuperAbility", civ->m_SuperAbility);
   XmlAddElement(out, race, "ResearchAdvantage", civ->GetResearchAdvantage());
   char key[32];
-  for (int i = 0; i < 36; ++i) {
+  for (int i = 0; i < NUM_ABILITIES; ++i) {
     plat::FormatTo(key, sizeof(key), "Ability%d", i);
-    if (i == 28) {
+    if (i == ABILITY_LOGISTICS) {
       // Logistics: a race without it is written with the base of 4.
-      if (civ->GetRaceAbility(28) + civ->GetAbilityAdjustment(28) > 0) {
-        XmlAddIntElement(out, race, kAbilityKeys[28], civ->GetRaceAbility(28));
-        XmlAddIntElement(out, race, key, civ->GetAbilityAdjustment(28));
+      if (civ->GetRaceAbility(i) + civ->GetAbilityAdjustment(i) > 0) {
+        XmlAddIntElement(out, race, kAbilityKeys[i], civ->GetRaceAbility(i));
+        XmlAddIntElement(out, race, key, civ->GetAbilityAdjustment(i));
       } else {
         XmlAddIntElement(out, race, key, 0);
-        XmlAddIntElement(out, race, kAbilityKeys[28], 4);
+        XmlAddIntElement(out, race, kAbilityKeys[i], 4);
       }
       continue;
     }

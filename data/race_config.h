@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/property_bucket.h"
+#include "data/game_types.h"
 #include "platform/win_types.h"
 
 namespace pugi {
@@ -32,7 +33,7 @@ extern RaceConfigList g_GameRaceConfigs;   // the current game's copy of the pla
 // The version written as "ConfigVersion" of race files.
 DWORD GetRaceConfigVersion();
 
-// The race-file key of ability index 0..35, null outside.
+// The race-file key of an ability index, null outside.
 const char* GetRaceAbilityKey(int index);
 
 RaceConfig* GetRaceConfig(int index);

@@ -328,8 +328,8 @@ void classShipTypes::AddRequiredTechs(const CPropertyBucket& bucket) {
     const LONG id = ShipRules::FindTechForDesign(name.c_str(), alignment);
     if (id != -1) {
       if (!RequiresTech(id)) m_RequiredTechs.push_back(id);
-      if (alignment == ShipRules::kTechGood) m_Stats.bGoodOnly = 1;
-      if (alignment == ShipRules::kTechEvil) m_Stats.bEvilOnly = 1;
+      if (alignment == TECH_ALIGN_GOOD) m_Stats.bGoodOnly = 1;
+      if (alignment == TECH_ALIGN_EVIL) m_Stats.bEvilOnly = 1;
       continue;
     }
     if (name != "ImpossibleTech")

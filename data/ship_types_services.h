@@ -8,18 +8,13 @@
 // Same threads as the designs themselves.
 #pragma once
 
+#include "data/game_types.h"
 #include "platform/win_types.h"
 
 class classCivilization;
 class classShipTypes;
 
-extern ULONG g_ulLocalPlayerID;
-
 namespace ShipRules {
-
-// Alignment codes of technologies that restrict a design.
-constexpr LONG kTechEvil = 1;
-constexpr LONG kTechGood = 2;
 
 LONG CurrentTurn();
 // The range every range-giving component adds (set with the galaxy size).
@@ -27,7 +22,7 @@ LONG RangeUnit();
 // The local player's race name hash, -1 without a local civilization.
 LONG LocalPlayerNameHash();
 classCivilization* Civilization(ULONG slot);
-// First civilization of slots 0..35 whose race name hash is the value.
+// First civilization of the slots whose race name hash is the value.
 classCivilization* CivilizationOfRaceHash(LONG hash);
 LONG SlotOfRaceHash(LONG hash);
 LONG NameHash(const classCivilization* civ);

@@ -68,7 +68,7 @@ void ApplyElementValues(classTech& tech, const pugi::xml_node& element, bool tex
 // ---- Ability tags ----
 
 void RegisterAbilityTag(int index, const char* name) {
-  if (!name || index < 0 || index >= TECH_NUM_ABILITIES) return;
+  if (!name || index < 0 || index >= NUM_ABILITIES) return;
   AbilityTags()[name] = index;
 }
 
@@ -79,50 +79,50 @@ int FindAbilityTag(const char* name) {
 }
 
 namespace {
-const char* const kAbilityTagNames[TECH_NUM_ABILITIES] = {"EconomicsAbility",
-                                                          "WeaponsAbility",
-                                                          "DefenseAbility",
-                                                          "SpeedAbility",
-                                                          "MoraleAbility",
-                                                          "PopulationGrowthAbility",
-                                                          "SocialProductionAbility",
-                                                          "MilitaryProductionAbility",
-                                                          "ResearchAbility",
-                                                          "CultureAbility",
-                                                          "TradeAbility",
-                                                          "DiplomacyAbility",
-                                                          "HitpointsAbility",
-                                                          "RepairAbility",
-                                                          "SensorsAbility",
-                                                          "EspionageAbility",
-                                                          "SoldieringAbility",
-                                                          "InterestRatesAbility",
-                                                          "PlanetQualityAbility",
-                                                          "TradeRoutesAbility",
-                                                          "CrimeAbility",
-                                                          "CabinetAbility",
-                                                          "RangeAbility",
-                                                          "LuckAbility",
-                                                          "CourageAbility",
-                                                          "CreativityAbility",
-                                                          "GovernmentAbility",
-                                                          "LoyaltyAbility",
-                                                          "LogisticsAbility",
-                                                          "MiniaturizationAbility",
-                                                          nullptr,  // 30 has no tag
-                                                          "ColonizeHeavyGravityAbility",
-                                                          "ColonizeWaterWorldAbility",
-                                                          "ColonizeToxicAbility",
-                                                          "ColonizeBarrenAbility",
-                                                          "ColonizeRadioactiveAbility"};
+const char* const kAbilityTagNames[NUM_ABILITIES] = {"EconomicsAbility",
+                                                     "WeaponsAbility",
+                                                     "DefenseAbility",
+                                                     "SpeedAbility",
+                                                     "MoraleAbility",
+                                                     "PopulationGrowthAbility",
+                                                     "SocialProductionAbility",
+                                                     "MilitaryProductionAbility",
+                                                     "ResearchAbility",
+                                                     "CultureAbility",
+                                                     "TradeAbility",
+                                                     "DiplomacyAbility",
+                                                     "HitpointsAbility",
+                                                     "RepairAbility",
+                                                     "SensorsAbility",
+                                                     "EspionageAbility",
+                                                     "SoldieringAbility",
+                                                     "InterestRatesAbility",
+                                                     "PlanetQualityAbility",
+                                                     "TradeRoutesAbility",
+                                                     "CrimeAbility",
+                                                     "CabinetAbility",
+                                                     "RangeAbility",
+                                                     "LuckAbility",
+                                                     "CourageAbility",
+                                                     "CreativityAbility",
+                                                     "GovernmentAbility",
+                                                     "LoyaltyAbility",
+                                                     "LogisticsAbility",
+                                                     "MiniaturizationAbility",
+                                                     nullptr,  // ABILITY_HOME_PLANET_QUALITY has no tag
+                                                     "ColonizeHeavyGravityAbility",
+                                                     "ColonizeWaterWorldAbility",
+                                                     "ColonizeToxicAbility",
+                                                     "ColonizeBarrenAbility",
+                                                     "ColonizeRadioactiveAbility"};
 }  // namespace
 
 void RegisterDefaultAbilityTags() {
-  for (int i = 0; i < TECH_NUM_ABILITIES; ++i) RegisterAbilityTag(i, kAbilityTagNames[i]);
+  for (int i = 0; i < NUM_ABILITIES; ++i) RegisterAbilityTag(i, kAbilityTagNames[i]);
 }
 
 const char* GetAbilityTagName(int index) {
-  if (index < 0 || index >= TECH_NUM_ABILITIES) return nullptr;
+  if (index < 0 || index >= NUM_ABILITIES) return nullptr;
   return kAbilityTagNames[index];
 }
 

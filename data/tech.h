@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/helpers.h"
+#include "data/game_types.h"
 #include "platform/win_types.h"
 
 namespace pugi {
@@ -23,17 +24,13 @@ class MemBuffer;
 class classGalaxy;
 
 constexpr int TECH_MAX_REQUIREMENTS = 10;
-constexpr int TECH_NUM_ABILITIES = 36;
-
-// Alignment codes of a technology.
-enum : LONG { TECH_ALIGN_NEUTRAL = 0, TECH_ALIGN_EVIL = 1, TECH_ALIGN_GOOD = 2, TECH_ALIGN_NONE = 3 };
 
 // Ability tags: a process-wide map from tag name (case ignored) to an ability
-// index 0..35. A null name or an index above 35 is ignored.
+// index below NUM_ABILITIES. A null name or an index outside is ignored.
 void RegisterAbilityTag(int index, const char* name);
 // The index of a tag, -1 when unknown.
 int FindAbilityTag(const char* name);
-// Registers the 36 tags of the game (30 has no name). Called by the galaxy at
+// Registers the tags of the game (30 has no name). Called by the galaxy at
 // start-up; calling it again changes nothing.
 void RegisterDefaultAbilityTags();
 // The registered name of an ability index, null when none.
@@ -89,7 +86,7 @@ class classTech : public KXLinkedList {
   LONG m_Requirements[TECH_MAX_REQUIREMENTS];
   DWORD m_Cost = 0;
   LONG m_AIValue = 3;
-  LONG m_Abilities[TECH_NUM_ABILITIES];
+  LONG m_Abilities[NUM_ABILITIES];
   LONG m_Alignment = TECH_ALIGN_NONE;
   DWORD m_Disabled = 0;
   DWORD m_Researchable = 1;

@@ -1,6 +1,6 @@
 // classCivilization: one empire's whole state and its per-turn rules.
 //
-// The galaxy owns one per occupied player slot (0 to 35) and hands them out
+// The galaxy owns one per occupied player slot and hands them out
 // through classGalaxy::GetCivilization. Main thread, and the empire's own AI
 // worker during the AI phases.
 //
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/empire_records.h"
+#include "data/game_types.h"
 #include "platform/win_types.h"
 
 class CFleet;
@@ -56,7 +57,7 @@ class classCivilization {
   void SetTechKnown(LONG id);
   LONG GetNumTechs() const { return m_NumTechs; }
   LONG GetTechPoints(LONG id) const;
-  // 0 good, 1 neutral, 2 evil, 3 undecided.
+  // One of the ETHICS_ codes.
   LONG GetEthicalType() const { return m_EthicalType; }
   void SetEthicalType(LONG type) { m_EthicalType = type; }
   // The count of technologies completed as research target (statistic 10).
@@ -68,7 +69,7 @@ class classCivilization {
   std::vector<LONG> m_TechPoints;
   LONG m_ResearchTarget = -1;
   SHORT m_TechsResearchedStat = 0;
-  LONG m_EthicalType = 3;
+  LONG m_EthicalType = ETHICS_UNDECIDED;
 
   // ---- end of research block
 
@@ -136,7 +137,8 @@ class classCivilization {
 
   // ---- Planet improvements (civilization_improvements.cpp)
 
-  // State code of the empire; 4 while it is in play.
+  // State code of the empire, one of the CIV_STATE_ codes (CIV_STATE_MAJOR
+  // for a major empire in play); 0 before it is set up.
   LONG m_State = 0;
   // Special ids of the unique improvements this empire has placed: super
   // projects, galaxy achievements and trade goods. The planet surfaces insert
@@ -212,8 +214,8 @@ class classCivilization {
   std::string m_ResearchAdvantage;
   // Internal name of the empire's ship style.
   std::string m_ShipStyleName;
-  LONG m_CivType = 3;
-  LONG m_Alignment = 50;
+  LONG m_CivType = CIV_TYPE_MINOR;
+  LONG m_Alignment = ALIGNMENT_START;
   LONG m_GeneratedDescription = 0;
   LONG m_AIPersonality = 11;
   LONG m_PoliticalParty = 0;
@@ -232,8 +234,8 @@ class classCivilization {
   DWORD m_TrimColor = 0;
   DWORD m_EngineColor = 0;
   DWORD m_InterfaceColor = 0;
-  LONG m_RaceAbility[36] = {};
-  LONG m_AbilityAdjust[36] = {};
+  LONG m_RaceAbility[NUM_ABILITIES] = {};
+  LONG m_AbilityAdjust[NUM_ABILITIES] = {};
 
   LONG GetRaceAbility(int index) const;
   LONG GetAbilityAdjustment(int index) const;

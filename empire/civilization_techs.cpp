@@ -28,11 +28,11 @@ bool classCivilization::IsTechAllowed(LONG id) {
   if (!tech) return false;
   switch (tech->m_Alignment) {
     case TECH_ALIGN_GOOD:
-      return m_EthicalType == 0;
+      return m_EthicalType == ETHICS_GOOD;
     case TECH_ALIGN_NEUTRAL:
-      return m_EthicalType == 1;
+      return m_EthicalType == ETHICS_NEUTRAL;
     case TECH_ALIGN_EVIL:
-      return m_EthicalType == 2;
+      return m_EthicalType == ETHICS_EVIL;
     default:
       // A general technology; an impossible one only once it is known.
       return tech->m_Researchable != 0 || HasTech(id);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "data/game_types.h"
 #include "data/tech.h"
 #include "objects/object_types.h"
 #include "objects/starbase.h"
@@ -110,7 +111,8 @@ class classGalaxy {
   LONG GetSectorCount() const { return m_SectorsAcross * m_SectorsAcross; }
   void SetSectorsAcross(LONG sectors) { m_SectorsAcross = sectors; }
 
-  // Empire slots 0..35; 36 asks for the local player. The galaxy owns them.
+  // The empire of a slot, CIV_SLOT_VIEWED resolved by ResolveCivSlot; null
+  // for an empty slot or one out of range. The galaxy owns the empires.
   classCivilization* GetCivilization(ULONG slot) const;
   // Stores (and takes ownership of) an empire in a slot, deleting the one
   // there. Out-of-range slots delete civ and change nothing.
@@ -151,7 +153,7 @@ class classGalaxy {
 
   // Fills values[i] with the race record's value of ability key i (0 when
   // missing); used to check a custom race's points.
-  void ReadRaceAbilityValues(const CPropertyBucket& race, int values[36]) const;
+  void ReadRaceAbilityValues(const CPropertyBucket& race, int values[NUM_ABILITIES]) const;
 
   // Planet-type entries exist only in saved games.
   std::vector<classPlanetTypeEntry*>& PlanetTypeEntries() { return m_PlanetTypeEntries; }
@@ -166,7 +168,7 @@ class classGalaxy {
   std::multimap<LONG, const CPropertyBucket*> m_DefinitionsByTech;
   LONG m_TechRate = 0;
   LONG m_SectorsAcross = 0;
-  classCivilization* m_Civilizations[36] = {};
+  classCivilization* m_Civilizations[NUM_CIV_SLOTS] = {};
   KXLinkedList* m_PoliticalParties = nullptr;
   LONG m_NextPartyId = 0;
   classRandomEventType* m_RandomEventTypes[MAX_RANDOM_EVENT_TYPES] = {};
@@ -222,7 +224,7 @@ class classGalaxy {
   // A "<prefix>_<model>.shipcfg" for the design exists in the player's ships
   // (or ship templates) folder or in the data's ShipCfg folder.
   bool HasShipConfiguration(const classShipTypes* design, const char* stylePrefix) const;
-  // First civilization of slots 0..35 whose race name hash is the value.
+  // First civilization of the slots whose race name hash is the value.
   classCivilization* FindCivByRaceHash(LONG hash) const;
 
   // The range each range-giving component adds, from the galaxy's size.
@@ -681,6 +683,3 @@ extern classGalaxy* g_pGalaxy;
 
 // Set while a battle is shown; the turn driver moves no unit while it is set.
 extern bool g_bPreventMoveShip;
-
-// The local player's slot (0 to 35; 36 for none).
-extern ULONG g_ulLocalPlayerID;

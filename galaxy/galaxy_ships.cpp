@@ -168,7 +168,7 @@ void classGalaxy::AddShipStyle(CShipStyle* style) {
   for (CShipStyle*& s : m_ShipStyles) {
     if (std::strcmp(s->GetName(), style->GetName()) == 0) {
       // Civilizations pointing at the old style follow it to the new one.
-      for (ULONG slot = 0; slot < 36; ++slot) {
+      for (ULONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
         classCivilization* civ = GetCivilization(slot);
         if (civ && civ->GetShipStyle() == s) civ->SetShipStyle(style);
       }
@@ -217,7 +217,7 @@ bool classGalaxy::HasShipConfiguration(const classShipTypes* design, const char*
 }
 
 classCivilization* classGalaxy::FindCivByRaceHash(LONG hash) const {
-  for (ULONG slot = 0; slot < 36; ++slot) {
+  for (ULONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = GetCivilization(slot);
     if (civ && civ->GetNameHash() == hash) return civ;
   }
@@ -367,14 +367,12 @@ void classGalaxy::ClearShipDefinitions() {
 
 namespace ShipRules {
 
-constexpr int kMiniaturizationAbility = 29;
-
 LONG CurrentTurn() { return g_pGalaxy ? g_pGalaxy->GetTurnNumber() : 0; }
 
 LONG RangeUnit() { return g_pGalaxy ? g_pGalaxy->GetRangeUnit() : 0; }
 
 classCivilization* Civilization(ULONG slot) {
-  if (!g_pGalaxy || slot > 35) return nullptr;
+  if (!g_pGalaxy || !IsCivSlot(slot)) return nullptr;
   return g_pGalaxy->GetCivilization(slot);
 }
 
@@ -388,7 +386,7 @@ classCivilization* CivilizationOfRaceHash(LONG hash) {
 }
 
 LONG SlotOfRaceHash(LONG hash) {
-  for (ULONG slot = 0; slot < 36; ++slot) {
+  for (ULONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = Civilization(slot);
     if (civ && civ->GetNameHash() == hash) return static_cast<LONG>(slot);
   }
@@ -400,8 +398,8 @@ LONG NameHash(const classCivilization* civ) { return civ ? civ->GetNameHash() : 
 // The race's miniaturization and its adjustment; technology and event
 // bonuses join here when the empire sums its abilities itself.
 LONG MiniaturizationAbility(classCivilization* civ) {
-  return civ ? civ->GetRaceAbility(kMiniaturizationAbility) +
-                   civ->GetAbilityAdjustment(kMiniaturizationAbility)
+  return civ ? civ->GetRaceAbility(ABILITY_MINIATURIZATION) +
+                   civ->GetAbilityAdjustment(ABILITY_MINIATURIZATION)
              : 0;
 }
 

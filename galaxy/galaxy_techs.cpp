@@ -162,13 +162,12 @@ bool classGalaxy::HasDefinitionsRequiringTech(const classTech* tech) const {
 // ---- Empire slots ----
 
 classCivilization* classGalaxy::GetCivilization(ULONG slot) const {
-  if (slot == 36) slot = g_ulLocalPlayerID;
-  if (slot >= 36) return nullptr;
-  return m_Civilizations[slot];
+  slot = ResolveCivSlot(slot);
+  return IsCivSlot(slot) ? m_Civilizations[slot] : nullptr;
 }
 
 void classGalaxy::SetCivilization(ULONG slot, classCivilization* civ) {
-  if (slot >= 36) {
+  if (!IsCivSlot(slot)) {
     delete civ;
     return;
   }
@@ -331,8 +330,8 @@ StarType* classGalaxy::GetStarTypeById(LONG id) const {
 
 // ---- Race records ----
 
-void classGalaxy::ReadRaceAbilityValues(const CPropertyBucket& race, int values[36]) const {
-  for (int i = 0; i < 36; ++i) values[i] = race.GetInt(GetRaceAbilityKey(i), 0);
+void classGalaxy::ReadRaceAbilityValues(const CPropertyBucket& race, int values[NUM_ABILITIES]) const {
+  for (int i = 0; i < NUM_ABILITIES; ++i) values[i] = race.GetInt(GetRaceAbilityKey(i), 0);
 }
 
 // ---- Clearing ----

@@ -1,5 +1,6 @@
-// IPlanetSurface: the tile surface of one planet (12 rows by 6 columns) as
-// the improvements and the improvement database see it.
+// IPlanetSurface: the tile surface of one planet (SURFACE_ROWS by
+// SURFACE_COLUMNS tiles) as the improvements and the improvement database
+// see it.
 //
 // Only the operations the improvement code calls are declared so far; the
 // surface object itself (CPlanetSurface) comes with the planet. A tile is
@@ -14,16 +15,12 @@
 #pragma once
 
 #include "core/core_unknown.h"
+#include "data/game_types.h"
 #include "platform/win_types.h"
 
 class classPlanet;
 class IPlanetImpDBRecord;
 class IPlanetImprovement;
-
-struct PlanetTile {
-  LONG row = 0;
-  LONG column = 0;
-};
 
 class IPlanetSurface : public ICoreUnknown {
  public:

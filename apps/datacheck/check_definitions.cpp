@@ -119,8 +119,8 @@ datacheck::CheckResult CheckAbilityBonuses(const datacheck::CheckContext& contex
     ReadAbilityBonuses(options, path.c_str(), checksum, false);
   }
   for (const AbilityOption* o : options) {
-    if (o->m_AbilityIndex < 0 || o->m_AbilityIndex > 35) {
-      result.errors.push_back(path + ": ability " + o->m_Name + " has no index 0..35");
+    if (o->m_AbilityIndex < 0 || o->m_AbilityIndex >= NUM_ABILITIES) {
+      result.errors.push_back(path + ": ability " + o->m_Name + " has no ability index");
     }
     if (o->GetLevelCount() != o->m_LevelCount) {
       result.errors.push_back(path + ": ability " + o->m_Name + " declares " +

@@ -17,6 +17,7 @@
 #include "apps/datacheck/datacheck.h"
 #include "core/safe_format.h"
 #include "core/string_table.h"
+#include "data/game_types.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
 
@@ -65,7 +66,7 @@ const RequiredText kRequiredTexts[] = {
   {"ShipTypes",       "Scout",                               kSingle, 0,     nullptr,          "AI design role name"},
   {"ShipTypes",       "SpaceMiner",                          kSingle, 0,     nullptr,          "AI design role name"},
   {"ShipTypes",       "SporeShip",                           kSingle, 0,     nullptr,          "AI design role name"},
-  {"Abilities",       "Ability",                             0, 35,          nullptr,          "empire ability names, in ability order"},
+  {"Abilities",       "Ability",                             0, NUM_ABILITIES - 1, nullptr,          "empire ability names, in ability order"},
   {"Abilities",       "ShipAbilityColonize",                 kSingle, 0,     nullptr,          "ship ability line"},
   {"Abilities",       "ShipAbilityTrade",                    kSingle, 0,     nullptr,          "ship ability line"},
   {"Abilities",       "ShipAbilityTroops",                   kSingle, 0,     nullptr,          "ship ability line"},

@@ -74,8 +74,8 @@ TEST_F(DefinitionsTest, PartyReadsItsBucket) {
   EXPECT_STREQ(greens->m_Description, "Grow\nthings");
   EXPECT_EQ(greens->GetBonus(3), 10);
   EXPECT_EQ(greens->GetBonus(8), -5);
-  EXPECT_EQ(greens->GetBonus(36), 0);
-  for (int i = 0; i < 36; ++i) EXPECT_EQ(greens->GetPenalty(i), 0);
+  EXPECT_EQ(greens->GetBonus(NUM_ABILITIES), 0);
+  for (int i = 0; i < NUM_ABILITIES; ++i) EXPECT_EQ(greens->GetPenalty(i), 0);
   EXPECT_EQ(greens->GetColor(), 0xFF2C0001u);
 
   CPropertyBucket miners;
@@ -86,7 +86,7 @@ TEST_F(DefinitionsTest, PartyReadsItsBucket) {
   classPoliticalPartyType* m = galaxy.PoliticalPartyFromBucket(miners);
   EXPECT_EQ(m->m_ID, 40);
   EXPECT_EQ(galaxy.GetPoliticalPartyCount(), 2);
-  for (int i = 0; i < 36; ++i) EXPECT_EQ(m->GetBonus(i), 0);
+  for (int i = 0; i < NUM_ABILITIES; ++i) EXPECT_EQ(m->GetBonus(i), 0);
 
   galaxy.ResolveOpposingParties();
   EXPECT_EQ(greens->m_OpposingID, 40);

@@ -41,11 +41,11 @@ inline DatabaseRef LoadDatabase(const char* xml) {
   return db;
 }
 
-// A 12 by 6 surface; each tile holds one reference on its improvement.
+// A surface of the real size; each tile holds one reference on its improvement.
 class TestSurface : public IPlanetSurface, public CCoreRefCount {
  public:
-  static constexpr int kRows = 12;
-  static constexpr int kColumns = 6;
+  static constexpr int kRows = SURFACE_ROWS;
+  static constexpr int kColumns = SURFACE_COLUMNS;
 
   ~TestSurface() override {
     for (auto& row : m_tiles)

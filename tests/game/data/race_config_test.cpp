@@ -138,7 +138,7 @@ TEST_F(RaceConfigTest, WrittenRaceReadsBackWithEveryKeyEqual) {
   civ.m_ResearchAdvantage = "Optics";
   civ.m_RaceAbility[1] = 20;
   civ.m_AbilityAdjust[1] = 5;
-  civ.m_RaceAbility[28] = 2;
+  civ.m_RaceAbility[ABILITY_LOGISTICS] = 2;
   civ.ResetResearch(galaxy.GetTechCount());
   civ.SetTechKnown(2);
 
@@ -201,7 +201,7 @@ TEST_F(RaceConfigTest, WrittenRaceReadsBackWithEveryKeyEqual) {
   EXPECT_EQ(qvtest::ReadFileBytes(path), qvtest::ReadFileBytes(path2));
 
   // Without logistics the writer puts the base of 4 after the adjustment.
-  civ.m_RaceAbility[28] = 0;
+  civ.m_RaceAbility[ABILITY_LOGISTICS] = 0;
   ASSERT_TRUE(WriteRaceXml(path.c_str(), &civ));
   list.clear();
   ASSERT_TRUE(LoadRacesInto(path.c_str(), list));
@@ -213,10 +213,10 @@ TEST_F(RaceConfigTest, GalaxyReadsAbilityValuesByRaceKey) {
   race.AddInt("WEAPONS", 20);
   race.AddInt("COLONIZERADIOACTIVE", 1);
   race.AddInt("Ability1", 99);  // an adjustment, not the race's value
-  int values[36];
+  int values[NUM_ABILITIES];
   scope.Galaxy().ReadRaceAbilityValues(race, values);
   EXPECT_EQ(values[1], 20);
-  EXPECT_EQ(values[35], 1);
+  EXPECT_EQ(values[ABILITY_COLONIZE_RADIOACTIVE], 1);
   EXPECT_EQ(values[0], 0);
 }
 

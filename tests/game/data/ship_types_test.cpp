@@ -239,7 +239,7 @@ TEST_F(ShipTypesTest, CapacityForPlayers) {
   EXPECT_EQ(design.GetCapacityFor(5), 26);
   EXPECT_TRUE(design.CanFitComponent(colony, 5));
   EXPECT_FALSE(design.CanFitComponent(nullptr, 5));
-  ai->m_RaceAbility[29] = 50;  // miniaturization: (50 + 100) x 20 / 100 = 30, then x 1.3
+  ai->m_RaceAbility[ABILITY_MINIATURIZATION] = 50;  // miniaturization: (50 + 100) x 20 / 100 = 30, then x 1.3
   EXPECT_EQ(design.GetCapacityFor(5), 39);
 }
 

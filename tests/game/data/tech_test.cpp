@@ -264,7 +264,7 @@ TEST_F(TechTest, OlderRecordsLoadWithTheirDefaults) {
   out.Write(reqs, sizeof(reqs));
   out.WriteValue(static_cast<DWORD>(150));
   out.WriteValue(static_cast<LONG>(4));
-  LONG abilities[36] = {};
+  LONG abilities[NUM_ABILITIES] = {};
   abilities[2] = 9;
   out.Write(abilities, sizeof(abilities));
   out.WriteValue(static_cast<DWORD>(0));  // disabled

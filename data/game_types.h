@@ -1,0 +1,142 @@
+// Ids and limits of the game model: empire slots and the slot rule, ability
+// indexes, empire state codes, alignments and ethics, race ids, planet and
+// surface sizes.
+//
+// One number, one name: code that needs one of these includes this header
+// instead of writing the number. It is cheap on purpose (constants, one
+// small struct and the slot globals, nothing else), so every file of the game
+// model and every screen can include it; a number that needs a class does
+// not belong here.
+//
+// Threads: the slot globals are set on the main thread while no turn runs
+// (new game, load, AI test start) and read anywhere afterwards.
+#pragma once
+
+#include "platform/win_types.h"
+
+// ---- Empire slots
+
+// Player slots 0..35; slots 0..12 are the major empires, minor races and the
+// neutral powers take the others.
+constexpr ULONG NUM_CIV_SLOTS = 36;
+constexpr ULONG NUM_MAJOR_CIV_SLOTS = 13;
+
+// Slot 36 passed to a galaxy or empire operation stands for the viewed slot
+// in an AI-only test game that has no local player; everywhere else it names
+// no empire. ResolveCivSlot applies the rule.
+constexpr ULONG CIV_SLOT_VIEWED = NUM_CIV_SLOTS;
+// The value of g_ulLocalPlayerID when nobody plays at this machine (an
+// AI-only test game).
+constexpr ULONG CIV_SLOT_NONE = NUM_CIV_SLOTS;
+
+// The local player's slot, CIV_SLOT_NONE for none.
+extern ULONG g_ulLocalPlayerID;
+// The slot an AI-only test game shows; meaningful only below NUM_CIV_SLOTS.
+extern ULONG g_ulViewedPlayerID;
+// An AI-only test game runs: every empire is played by the AI.
+extern bool g_bAITestMode;
+
+inline bool IsCivSlot(ULONG slot) { return slot < NUM_CIV_SLOTS; }
+
+// The slot a caller's slot argument names: slots 0..35 themselves;
+// CIV_SLOT_VIEWED the viewed slot when an AI-only test game runs without a
+// local player and that slot is valid; anything else NUM_CIV_SLOTS (none).
+inline ULONG ResolveCivSlot(ULONG slot) {
+  if (slot < NUM_CIV_SLOTS) return slot;
+  if (slot == CIV_SLOT_VIEWED && g_bAITestMode && g_ulLocalPlayerID == CIV_SLOT_NONE &&
+      g_ulViewedPlayerID < NUM_CIV_SLOTS)
+    return g_ulViewedPlayerID;
+  return NUM_CIV_SLOTS;
+}
+
+// ---- Empire state codes (classCivilization::m_State)
+
+enum : LONG {
+  CIV_STATE_REBELS = 1,  // rebels and moralists
+  CIV_STATE_LEAGUE = 2,
+  CIV_STATE_EVENT = 3,  // made by an event, and the menace empire
+  CIV_STATE_MAJOR = 4,  // a major empire in play
+  CIV_STATE_MINOR = 5,  // pirates, minor races and peacekeepers
+};
+
+// ---- Race records
+
+// "CivType" of a minor race.
+constexpr LONG CIV_TYPE_MINOR = 3;
+// Race ids below this one are the stock races; this one is the player's
+// custom race.
+constexpr LONG RACE_ID_CUSTOM = 12;
+
+// ---- Abilities
+
+// Every ability table (race values, technology bonuses, party bonuses and
+// penalties, empire adjustments) has one entry per ability.
+constexpr int NUM_ABILITIES = 36;
+
+enum : int {
+  ABILITY_ECONOMICS = 0,
+  ABILITY_WEAPONS = 1,
+  ABILITY_DEFENSE = 2,
+  ABILITY_SPEED = 3,
+  ABILITY_MORALE = 4,
+  ABILITY_POPULATION_GROWTH = 5,
+  ABILITY_SOCIAL_PRODUCTION = 6,
+  ABILITY_MILITARY_PRODUCTION = 7,
+  ABILITY_RESEARCH = 8,
+  ABILITY_CULTURE = 9,
+  ABILITY_TRADE = 10,
+  ABILITY_DIPLOMACY = 11,
+  ABILITY_HITPOINTS = 12,
+  ABILITY_REPAIR = 13,
+  ABILITY_SENSORS = 14,
+  ABILITY_ESPIONAGE = 15,
+  ABILITY_SOLDIERING = 16,
+  ABILITY_INTEREST_RATES = 17,
+  ABILITY_PLANET_QUALITY = 18,
+  ABILITY_TRADE_ROUTES = 19,
+  ABILITY_CRIME = 20,
+  ABILITY_CABINET = 21,
+  ABILITY_RANGE = 22,
+  ABILITY_LUCK = 23,
+  ABILITY_COURAGE = 24,
+  ABILITY_CREATIVITY = 25,
+  ABILITY_GOVERNMENT = 26,
+  ABILITY_LOYALTY = 27,
+  ABILITY_LOGISTICS = 28,
+  ABILITY_MINIATURIZATION = 29,
+  ABILITY_HOME_PLANET_QUALITY = 30,
+  ABILITY_COLONIZE_HEAVY_GRAVITY = 31,
+  ABILITY_COLONIZE_WATER_WORLD = 32,
+  ABILITY_COLONIZE_TOXIC = 33,
+  ABILITY_COLONIZE_BARREN = 34,
+  ABILITY_COLONIZE_RADIOACTIVE = 35,
+};
+
+// ---- Alignments
+
+// Alignment codes of a technology (its "Alignment"); designs and
+// improvements inherit the restriction of their technologies.
+enum : LONG { TECH_ALIGN_NEUTRAL = 0, TECH_ALIGN_EVIL = 1, TECH_ALIGN_GOOD = 2, TECH_ALIGN_NONE = 3 };
+
+// An empire's ethical type.
+enum : LONG { ETHICS_GOOD = 0, ETHICS_NEUTRAL = 1, ETHICS_EVIL = 2, ETHICS_UNDECIDED = 3 };
+
+// An empire's alignment value runs from 0 to 100; a new empire starts in the
+// middle.
+constexpr LONG ALIGNMENT_MAX = 100;
+constexpr LONG ALIGNMENT_START = 50;
+
+// ---- Stars, planets and surfaces
+
+// A star holds at most five planets (custom star systems too).
+constexpr int MAX_PLANETS_PER_STAR = 5;
+
+// A planet surface is a grid of 12 rows by 6 columns of tiles.
+constexpr LONG SURFACE_ROWS = 12;
+constexpr LONG SURFACE_COLUMNS = 6;
+
+// A tile of a planet surface, by row and column.
+struct PlanetTile {
+  LONG row = 0;
+  LONG column = 0;
+};

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "data/game_types.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+
+namespace {
+
+// Puts the slot globals back whatever a case left in them.
+class SlotGlobals {
+ public:
+  SlotGlobals() : m_local(g_ulLocalPlayerID), m_viewed(g_ulViewedPlayerID), m_aiTest(g_bAITestMode) {}
+  ~SlotGlobals() {
+    g_ulLocalPlayerID = m_local;
+    g_ulViewedPlayerID = m_viewed;
+    g_bAITestMode = m_aiTest;
+  }
+
+ private:
+  ULONG m_local, m_viewed;
+  bool m_aiTest;
+};
+
+}  // namespace
+
+TEST(GalaxySlots, SlotThirtySixIsTheViewedEmpireOnlyInAnAITestGameWithoutLocalPlayer) {
+  SlotGlobals restore;
+  classGalaxy galaxy;
+  classCivilization* local = new classCivilization();
+  classCivilization* viewed = new classCivilization();
+  galaxy.SetCivilization(3, local);
+  galaxy.SetCivilization(7, viewed);
+  struct Case {
+    const char* name;
+    ULONG localSlot, viewedSlot;
+    bool aiTest;
+    ULONG asked;
+    classCivilization* expected;
+  } cases[] = {
+      {"a plain slot", 3, CIV_SLOT_NONE, false, 7, viewed},
+      {"an empty slot", 3, CIV_SLOT_NONE, false, 8, nullptr},
+      {"36 in a game with a local player", 3, 7, false, CIV_SLOT_VIEWED, nullptr},
+      {"36 in an AI test game with a local player", 3, 7, true, CIV_SLOT_VIEWED, nullptr},
+      {"36 in an AI test game without local player", CIV_SLOT_NONE, 7, true, CIV_SLOT_VIEWED, viewed},
+      {"36 when nothing is viewed", CIV_SLOT_NONE, CIV_SLOT_NONE, true, CIV_SLOT_VIEWED, nullptr},
+      {"36 without the test mode", CIV_SLOT_NONE, 7, false, CIV_SLOT_VIEWED, nullptr},
+      {"above 36", CIV_SLOT_NONE, 7, true, 37, nullptr},
+  };
+  for (const Case& c : cases) {
+    g_ulLocalPlayerID = c.localSlot;
+    g_ulViewedPlayerID = c.viewedSlot;
+    g_bAITestMode = c.aiTest;
+    EXPECT_EQ(galaxy.GetCivilization(c.asked), c.expected) << c.name;
+  }
+}
