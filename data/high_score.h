@@ -66,7 +66,8 @@ class classInvasionTacticType {
   // Stores the unescaped text.
   void SetDescription(const char* text);
   // The cost, or 0 for an empire that owns a working "NoMercyInvasionCenter"
-  // (no espionage agent on its tile).
+  // (no espionage agent on its tile). Asks the empire about its wonders:
+  // empire/civilization_improvements.cpp.
   LONG GetCostFor(classCivilization* civ) const;
 
   void Save(MemBuffer& buffer) const;

@@ -5,10 +5,7 @@
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
 #include "data/high_score.h"
-#include "data/planet_improvement.h"
 #include "data/record_io.h"
-#include "empire/civilization.h"
-#include "galaxy/planet_surface.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -44,16 +41,6 @@ void classInvasionTacticType::SetDescription(const char* text) {
   std::vector<char> unescaped(length + 1, '\0');
   UnescapeText(text, unescaped.data(), length);
   m_Description = unescaped.data();
-}
-
-LONG classInvasionTacticType::GetCostFor(classCivilization* civ) const {
-  if (civ == nullptr) return m_Cost;
-  IPlanetImprovement* center = civ->GetOwnedWonder("NoMercyInvasionCenter");
-  if (center == nullptr) return m_Cost;
-  IPlanetSurface* surface = center->GetSurface();
-  // An enemy agent on the academy's tile suspends its effect.
-  if (surface != nullptr && !surface->HasAgent(center->GetTile().row, center->GetTile().column)) return 0;
-  return m_Cost;
 }
 
 void classInvasionTacticType::Save(MemBuffer& buffer) const {

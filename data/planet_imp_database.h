@@ -271,7 +271,8 @@ class CDefaultPlanetImpFactory : public IPlanetImpFactory, public CCoreRefCount 
   CORE_REFCOUNT_FORWARDERS
 
   // The empire's technologies, its unique improvements, obsolescence and the
-  // planet's placement limit (planet_imp_factory.cpp).
+  // planet's placement limit; empire rules, so the body lives with the empire
+  // (empire/civilization_improvements.cpp).
   bool CanBuild(IPlanetImpDBRecord* record, IPlanet* planet, LONG civIndex) override;
   bool CreateImprovement(IPlanetImpDBRecord* record, IPlanetImprovement** out) override;
 };

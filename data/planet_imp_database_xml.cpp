@@ -7,8 +7,8 @@
 
 #include "core/debug_log.h"
 #include "data/planet_imp_database.h"
+#include "data/tech_services.h"
 #include "data/xml_file.h"
-#include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -78,7 +78,7 @@ int CPlanetImpDatabase::LoadFromXml(const pugi::xml_node& node, bool append) {
     record->AddRef();
     record->SetIndex(static_cast<LONG>(m_NextIndex++));
     ConvertElement(element, record);
-    if (g_pGalaxy != nullptr) g_pGalaxy->ResolveImprovementTechRequirement(record);
+    TechRules::ResolveImprovementTechRequirement(record);
     AddRecord(record, true);
     record->Release();  // a refused record goes here
   }

@@ -153,41 +153,6 @@ void CPlanetImprovement::Place(IPlanetSurface* surface, const PlanetTile& tile, 
   m_Completed = completed ? 1 : 0;
 }
 
-void CPlanetImprovement::ClearFromTile(IPlanetSurface* surface) {
-  AddRef();
-  surface->ReleaseImprovementAt(m_Tile);
-  Release();
-}
-
-bool CPlanetImprovement::AddProduction(IPlanetSurface* surface, LONG amount, bool finish) {
-  if (m_Completed == 1) return false;
-  const LONG kind = GetType();
-  if (kind == PLANETIMP_ORDER)
-    m_Progress = m_Cost;
-  else
-    m_Progress += amount;
-  if (!finish || m_Progress < m_Cost) return false;
-  if (surface == nullptr) surface = m_pSurface;
-  if (HasProperty("EnhanceLevel")) {
-    // A terrain enhancement unlocks its tile and is then gone; it never
-    // stands as a completed improvement.
-    if (surface != nullptr) {
-      if (surface->GetTileLockAt(m_Tile) <= GetInt("EnhanceLevel")) {
-        surface->SetTileLockAt(m_Tile, 0);
-        surface->SetTerrain(m_Tile.row, m_Tile.column, 0);
-      }
-      ClearFromTile(surface);
-    }
-    return true;
-  }
-  if (kind == PLANETIMP_ORDER) {
-    if (surface != nullptr) ClearFromTile(surface);
-    return true;
-  }
-  m_Completed = 1;
-  return true;
-}
-
 DWORD CPlanetImprovement::Save(MemBuffer& buffer) {
   MemBufferChunk chunk;
   chunk.Begin(&buffer, MemBufferChunk::kWrite, 0);

@@ -20,11 +20,12 @@
 
 #include "core/core_unknown.h"
 #include "core/property_holder.h"
-#include "galaxy/planet_surface.h"
+#include "data/game_types.h"
 #include "platform/win_types.h"
 
 class MemBuffer;
 class IPlanetImpDBRecord;
+class IPlanetSurface;
 
 // Bonus numbers of GetBonus, in the order of their property names.
 constexpr int PLANETIMP_NUM_BONUSES = 10;
@@ -77,6 +78,7 @@ class IPlanetImprovement : public ICoreUnknown {
   virtual void SetSurface(IPlanetSurface* surface) = 0;
   // Adds production; true when the improvement was finished (or, for a
   // terrain enhancement or an order, carried out and cleared from its tile).
+  // CPlanetImprovement's works on the surface: galaxy/planet_improvement_tile.cpp.
   virtual bool AddProduction(IPlanetSurface* surface, LONG amount, bool finish) = 0;
   virtual void Init(IPlanetImpDBRecord* record) = 0;
 

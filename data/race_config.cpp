@@ -8,11 +8,7 @@
 
 #include "core/debug_log.h"
 #include "core/helpers.h"
-#include "core/xml_writer.h"
-#include "data/tech.h"
 #include "data/xml_file.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
@@ -271,97 +267,6 @@ bool LoadRacesInto(const char* path, RaceConfigList& list) {
     if (ReadRaceElement(element, record)) list.push_back(record);
   }
   return true;
-}
-
-bool WriteRaceXml(const char* path, classCivilization* civ) {
-  if (!civ) return false;
-  XmlDocumentWriter writer("Races", "ISO-8859-1");
-  pugi::xml_node root = writer.GetRootElement();
-  if (!root) return false;
-  pugi::xml_node out;
-
-  pugi::xml_node checksum = root.append_child("DataChecksum");
-  checksum.append_attribute("NoParse") = "1";
-  XmlAddElement(out, checksum, "Ignore",
-                "FileID,DisplayName,Description,Homeworld,Homestar,RaceLeader,ShortEmpireName,Portrait,"
-                "DefaultTradePortrait,DefaultTradeMovie,FriendlyTradeMovie,UnfriendlyTradeMovie,"
-                "RovereZavozuzMovie,Logo,SmallLogo,RaceColor,ShadowColor,UndefendedStarColor,"
-                "DefendedStarColor,SectorColor,BaseColor,TrimColor,EngineColor,InterfaceColor,ShipStyle,"
-                "ModuleStyle");
-
-  pugi::xml_node race = root.append_child("Race");
-  race.append_attribute("Name") = civ->m_Name.empty() ? civ->m_DisplayName.c_str() : civ->m_Name.c_str();
-
-  XmlAddIntElement(out, race, "ConfigVersion", static_cast<LONG>(GetRaceConfigVersion()));
-  XmlAddIntElement(out, race, "RaceID", civ->m_RaceID);
-  XmlAddIntElement(out, race, "CivType", civ->m_CivType);
-  XmlAddElement(out, race, "DisplayName", civ->m_DisplayName.c_str());
-  XmlAddIntElement(out, race, "Alignment", civ->m_Alignment);
-  XmlAddElement(out, race, "ShortEmpireName",
-                civ->m_ShortEmpireName.empty() ? civ->m_DisplayName.c_str() : civ->m_ShortEmpireName.c_str());
-  XmlAddElement(out, race, "RaceLeader", civ->m_RaceLeader.c_str());
-  XmlAddElement(out, race, "Homeworld", civ->m_Homeworld.c_str());
-  XmlAddElement(out, race, "Homestar", civ->m_Homestar.c_str());
-  XmlAddIntElement(out, race, "GeneratedDescription", civ->m_GeneratedDescription);
-  XmlAddElement(out, race, "Description", civ->m_Description.c_str());
-  XmlAddIntElement(out, race, "AIPersonality", civ->m_AIPersonality);
-  XmlAddElement(out, race, "DialogueTag", civ->m_DialogueTag.c_str());
-  XmlAddElement(out, race, "Portrait", civ->m_Portrait.c_str());
-  XmlAddElement(out, race, "DefaultTradePortrait", civ->m_DefaultTradePortrait.c_str());
-  XmlAddElement(out, race, "DefaultTradeMovie", civ->m_DefaultTradeMovie.c_str());
-  XmlAddElement(out, race, "FriendlyTradeMovie", civ->m_FriendlyTradeMovie.c_str());
-  XmlAddElement(out, race, "UnfriendlyTradeMovie", civ->m_UnfriendlyTradeMovie.c_str());
-  XmlAddElement(out, race, "RovereZavozuzMovie", civ->m_RovereZavozuzMovie.c_str());
-  XmlAddElement(out, race, "RobotMovie", civ->m_RobotMovie.c_str());
-  XmlAddElement(out, race, "RobotImage", civ->m_RobotImage.c_str());
-  XmlAddElement(out, race, "RaceMusic", civ->m_RaceMusic.c_str());
-  XmlAddElement(out, race, "Logo", civ->m_Logo.c_str());
-  XmlAddIntElement(out, race, "PoliticalParty", civ->m_PoliticalParty);
-  XmlAddColorElement(out, race, "RaceColor", civ->m_RaceColor);
-  XmlAddColorElement(out, race, "ShadowColor", civ->m_ShadowColor);
-  XmlAddColorElement(out, race, "UndefendedStarColor", civ->m_UndefendedStarColor);
-  XmlAddColorElement(out, race, "DefendedStarColor", civ->m_DefendedStarColor);
-  XmlAddColorElement(out, race, "SectorColor", civ->m_SectorColor);
-  XmlAddColorElement(out, race, "BaseColor", civ->m_BaseColor);
-  XmlAddColorElement(out, race, "TrimColor", civ->m_TrimColor);
-  XmlAddColorElement(out, race, "EngineColor", civ->m_EngineColor);
-  XmlAddColorElement(out, race, "InterfaceColor", civ->m_InterfaceColor);
-  XmlAddElement(out, race, "ShipStyle", civ->m_ShipStyleName.c_str());
-  XmlAddIntElement(out, race, "ModuleStyle", civ->m_ModuleStyle);
-  if (g_pGalaxy) {
-    for (LONG id = 0; id < civ->m_NumTechs; ++id) {
-      if (civ->GetTechPoints(id) != -1) continue;
-      const classTech* tech = g_pGalaxy->GetTech(id, true);
-      if (tech) XmlAddElement(out, race, "Tech", tech->m_ID.c_str());
-    }
-  }
-  XmlAddIntElement(out, race, "AIAbilities", civ->m_AIAbilities);
-  XmlAddIntElement(out, race, "Aggression", civ->m_Aggression);
-  XmlAddIntElement(out, race, "FinancialResources", civ->m_FinancialResources);
-  XmlAddIntElement(out, race, "CPUUsage", civ->GetCPUUsage());
-  if (!civ->m_AbilitiesDescription.empty()) {
-    XmlAddElement(out, race, "AbilitiesDescription", civ->m_AbilitiesDescription.c_str());
-  }
-  XmlAddIntElement(out, race, "SuperAbility", civ->m_SuperAbility);
-  XmlAddElement(out, race, "ResearchAdvantage", civ->GetResearchAdvantage());
-  char key[32];
-  for (int i = 0; i < NUM_ABILITIES; ++i) {
-    plat::FormatTo(key, sizeof(key), "Ability%d", i);
-    if (i == ABILITY_LOGISTICS) {
-      // Logistics: a race without it is written with the base of 4.
-      if (civ->GetRaceAbility(i) + civ->GetAbilityAdjustment(i) > 0) {
-        XmlAddIntElement(out, race, kAbilityKeys[i], civ->GetRaceAbility(i));
-        XmlAddIntElement(out, race, key, civ->GetAbilityAdjustment(i));
-      } else {
-        XmlAddIntElement(out, race, key, 0);
-        XmlAddIntElement(out, race, kAbilityKeys[i], 4);
-      }
-      continue;
-    }
-    XmlAddIntElement(out, race, kAbilityKeys[i], civ->GetRaceAbility(i));
-    XmlAddIntElement(out, race, key, civ->GetAbilityAdjustment(i));
-  }
-  return writer.Save(path) == 0;
 }
 
 bool MakeCustomRaceFilePath(std::string& out, const char* userFolder, const char* raceName,

@@ -1,6 +1,7 @@
 // Race configurations: the data record of each playable race and minor race
 // ("RaceConfig.xml", its language text file and custom race files), the
-// three global lists that hold them, their lookups, and the race file writer.
+// three global lists that hold them and their lookups. (The race file written
+// from an empire's settings is the empire's: WriteRaceXml, civilization.h.)
 //
 // A RaceConfig is a property bucket: every text element and attribute of a
 // "Race" element is a value; colours are stored as ARGB numbers. The lists
@@ -20,7 +21,6 @@ namespace pugi {
 class xml_node;
 class xml_document;
 }  // namespace pugi
-class classCivilization;
 
 class RaceConfig : public CPropertyBucket {};
 
@@ -70,9 +70,6 @@ void ReadRaceTextsXml(const pugi::xml_node& document);
 bool LoadRacesFile(const char* path, int index);
 // Parses a race file and appends its valid races to list.
 bool LoadRacesInto(const char* path, RaceConfigList& list);
-
-// Writes one race file from an empire's settings. true when it was written.
-bool WriteRaceXml(const char* path, classCivilization* civ);
 
 // Custom race files are user files named after the race: "folder\name.ext".
 // The race name must be a valid single file name (no separators, dots or

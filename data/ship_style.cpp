@@ -6,7 +6,7 @@
 #include "core/debug_log.h"
 #include "core/property_bucket.h"
 #include "data/ship_types.h"
-#include "galaxy/galaxy.h"
+#include "data/ship_types_services.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
 
@@ -34,11 +34,6 @@ const RoleKey kRoles[] = {
     {AISHIP_SURVEY, 1, "AISurvey%u"},
     {AISHIP_SPORE, 1, "AISpore%u"},
 };
-
-classShipTypes* FindVisibleTemplate(const char* name) {
-  if (!g_pGalaxy || !name || !*name) return nullptr;
-  return g_pGalaxy->FindShipTemplateByName(name, 0, 0);
-}
 
 void LogMissingTemplate(const char* style, const char* name) {
   DebugMessage("WARNING: Ship Style '%s': Could not find template: '%s'\n", style, name);
@@ -88,7 +83,7 @@ void CShipStyle::SetAITemplateByName(DWORD role, DWORD index, const char* name) 
   const DWORD slot = role + index;
   if (slot >= AISHIP_SLOT_COUNT) return;
   m_TemplateNames[slot] = name ? name : "";
-  m_pTemplates[slot] = FindVisibleTemplate(name);
+  m_pTemplates[slot] = ShipRules::FindShipTemplate(name);
 }
 
 void CShipStyle::SetAITemplate(DWORD role, DWORD index, classShipTypes* design) {
@@ -113,7 +108,7 @@ void CShipStyle::GetAIShipTemplateConfig(std::string& out, DWORD role, DWORD ind
 
 void CShipStyle::ResolveTemplates() {
   for (DWORD slot = 0; slot < AISHIP_SLOT_COUNT; ++slot) {
-    m_pTemplates[slot] = FindVisibleTemplate(m_TemplateNames[slot].c_str());
+    m_pTemplates[slot] = ShipRules::FindShipTemplate(m_TemplateNames[slot].c_str());
     // Styles written before spore ships existed carry the transport instead;
     // the slot's name stays empty so the style writes back unchanged.
     if (slot == AISHIP_SPORE && !m_pTemplates[slot] && m_pTemplates[AISHIP_TRANSPORT])
@@ -130,7 +125,7 @@ void CShipStyle::FromBucket(const CPropertyBucket& bucket) {
   m_lDefaultModuleStyle = bucket.GetInt("ModuleStyle", 0);
   for (DWORD slot = 0; slot < AISHIP_SLOT_COUNT; ++slot) {
     m_TemplateNames[slot] = bucket.GetString(SlotKey(slot).c_str(), "");
-    m_pTemplates[slot] = FindVisibleTemplate(m_TemplateNames[slot].c_str());
+    m_pTemplates[slot] = ShipRules::FindShipTemplate(m_TemplateNames[slot].c_str());
   }
 }
 
@@ -185,10 +180,7 @@ int ReadShipStylesXml(const pugi::xml_node& document) {
     element.traverse(parser);
     CShipStyle* style = new CShipStyle();
     style->FromBucket(parser.Bucket());
-    if (g_pGalaxy)
-      g_pGalaxy->AddShipStyle(style);
-    else
-      delete style;
+    ShipRules::AddShipStyle(style);
   }
   return 0;
 }

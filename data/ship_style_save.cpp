@@ -8,7 +8,7 @@
 #include "core/xml_writer.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
-#include "galaxy/galaxy.h"
+#include "data/ship_types_services.h"
 #include "platform/safeguards.h"
 
 void CShipStyle::Save(MemBuffer& buffer) const {
@@ -46,7 +46,7 @@ int CShipStyle::Load(const void* data, DWORD size, DWORD& consumed) {
   for (DWORD slot = 0; slot < count; ++slot) {
     in.ReadString(name);
     if (slot >= AISHIP_SLOT_COUNT) continue;  // names past the last slot are read over
-    classShipTypes* design = g_pGalaxy ? g_pGalaxy->FindShipTemplateByName(name.c_str(), 0, 0) : nullptr;
+    classShipTypes* design = ShipRules::FindShipTemplate(name.c_str());
     m_pTemplates[slot] = design;
     m_TemplateNames[slot] = design ? design->GetName() : "";
   }

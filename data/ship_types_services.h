@@ -1,8 +1,10 @@
-// What ship designs ask of the galaxy and the empires, in one place.
+// What ship designs and ship styles ask of the galaxy and the empires, in
+// one place.
 //
 // Designs are data records, but their figures depend on game state: the
 // owner's civilization (found by race name hash), its abilities and
-// technologies, the galaxy's range unit and turn. These functions answer from
+// technologies, the galaxy's range unit and turn; styles name the galaxy's
+// templates and are kept by the galaxy. These functions answer from
 // g_pGalaxy and its civilizations; with no galaxy they answer as an empty game
 // would (no civilizations, turn 0). Implemented in galaxy/galaxy_ships.cpp.
 // Same threads as the designs themselves.
@@ -11,6 +13,7 @@
 #include "data/game_types.h"
 #include "platform/win_types.h"
 
+class CShipStyle;
 class classCivilization;
 class classShipTypes;
 
@@ -34,5 +37,11 @@ DWORD AIIntelligence(const classCivilization* civ);
 LONG FindTechForDesign(const char* name, LONG& alignment);
 // A ship configuration for the civilization's style and the design's model.
 bool HasShipConfiguration(const classShipTypes* design, const classCivilization* civ);
+// The visible template of that name (classGalaxy::FindShipTemplateByName
+// without hidden or obsolete ones); null for a null or empty name.
+classShipTypes* FindShipTemplate(const char* name);
+// Hands a style to the galaxy (classGalaxy::AddShipStyle); without a galaxy
+// the style is deleted.
+void AddShipStyle(CShipStyle* style);
 
 }  // namespace ShipRules

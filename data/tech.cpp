@@ -2,7 +2,6 @@
 
 #include <strings.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -10,8 +9,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
+#include "data/tech_services.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -224,27 +222,6 @@ void classTech::AddRequirement(const char* name) {
   DebugError("Refused tech requirement %s", name ? name : "");
 }
 
-void classTech::ResolveRequirements(classGalaxy* galaxy) {
-  if (m_Resolved) return;
-  for (int i = 0; i < TECH_MAX_REQUIREMENTS; ++i) {
-    if (m_RequirementNames[i].empty()) continue;
-    const std::string& name = m_RequirementNames[i];
-    classTech* found = galaxy ? galaxy->FindTech(name.c_str(), true) : nullptr;
-    if (found) {
-      m_Requirements[i] = found->m_Id;
-    } else {
-      m_Requirements[i] = -1;
-      if (name == "ImpossibleTech") {
-        m_Researchable = 0;
-      } else {
-        DebugMessage("Cannot find tech requirement %s for tech %s", name.c_str(), m_ID.c_str());
-      }
-    }
-    m_RequirementNames[i].clear();
-  }
-  m_Resolved = 1;
-}
-
 int classTech::GetRequirementCount() const {
   int n = 0;
   while (n < TECH_MAX_REQUIREMENTS && m_Requirements[n] != -1) ++n;
@@ -255,10 +232,10 @@ bool classTech::RequiresTech(LONG id, bool recursive) const {
   for (LONG r : m_Requirements) {
     if (r == id) return true;
   }
-  if (!recursive || !g_pGalaxy) return false;
+  if (!recursive) return false;
   // Follow the prerequisites with a visited set, so data with a cycle still
   // ends (the loader logs such cycles).
-  const LONG count = g_pGalaxy->GetTechCount();
+  const LONG count = TechRules::TechCount();
   std::vector<char> visited(static_cast<size_t>(count > 0 ? count : 0), 0);
   std::vector<const classTech*> pending;
   if (m_Id >= 0 && m_Id < count) visited[static_cast<size_t>(m_Id)] = 1;
@@ -269,7 +246,7 @@ bool classTech::RequiresTech(LONG id, bool recursive) const {
     for (LONG r : tech->m_Requirements) {
       if (r < 0 || r >= count || visited[static_cast<size_t>(r)]) continue;
       visited[static_cast<size_t>(r)] = 1;
-      const classTech* req = g_pGalaxy->GetTech(r, false);
+      const classTech* req = TechRules::GetTech(r, false);
       if (!req) continue;
       for (LONG rr : req->m_Requirements) {
         if (rr == id) return true;
@@ -280,16 +257,13 @@ bool classTech::RequiresTech(LONG id, bool recursive) const {
   return false;
 }
 
-bool classTech::IsUnlockingDefinitions() const {
-  return g_pGalaxy && g_pGalaxy->HasDefinitionsRequiringTech(this);
-}
+bool classTech::IsUnlockingDefinitions() const { return TechRules::HasDefinitionsRequiringTech(this); }
 
 void classTech::ListRequiredBy(std::string& out) const {
   out.clear();
-  if (!g_pGalaxy) return;
-  const LONG count = g_pGalaxy->GetTechCount();
+  const LONG count = TechRules::TechCount();
   for (LONG i = 0; i < count; ++i) {
-    const classTech* tech = g_pGalaxy->GetTech(i, true);
+    const classTech* tech = TechRules::GetTech(i, true);
     if (!tech) continue;
     bool needs = false;
     for (LONG r : tech->m_Requirements) needs = needs || (r == m_Id);
@@ -300,43 +274,11 @@ void classTech::ListRequiredBy(std::string& out) const {
   }
 }
 
-LONG classTech::GetResearchCost() const {
-  // Always the local player's empire: AI empires are priced with the local
-  // player's count of finished research targets. Kept as the game has always
-  // balanced it.
-  classCivilization* civ = g_pGalaxy ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
-  if (!civ) return -1;
-
-  const float v = static_cast<float>(civ->GetTechsResearchedStat()) + 25.0f;
-  float factor = 1.0f;
-  if (v > 50.0f) {
-    factor = static_cast<float>(0.02 * std::pow(static_cast<double>(v), static_cast<double>(1.02f)));
-  }
-
-  const long double s = static_cast<long double>(g_pGalaxy->GetSectorCount() + 10);
-  const long double c1f =
-      (std::pow(s, 0.2L) / std::pow(324.0L, 0.22L)) * 100.0L * static_cast<long double>(m_Cost) * 0.01L;
-  const DWORD c1 = static_cast<DWORD>(static_cast<LONGLONG>(c1f));
-
-  DWORD c2 = static_cast<DWORD>(static_cast<LONGLONG>(static_cast<long double>(c1) * factor));
-  const DWORD upper = 4u * m_Cost;
-  if (c2 > upper) c2 = upper;
-  const double half = static_cast<double>(m_Cost) * 0.5;
-  if (static_cast<double>(c2) < half) c2 = static_cast<DWORD>(half);
-
-  const DWORD c3 = static_cast<DWORD>(static_cast<LONGLONG>(static_cast<double>(c2) * 3.65));
-
-  const LONG rate = g_pGalaxy->GetTechRate();
-  const double divisor = std::pow(static_cast<double>(2 * rate + 1), 0.75) + 0.25;
-  return static_cast<LONG>(static_cast<double>(c3) / divisor);
-}
-
 // ---- Reader ----
 
 namespace {
 
 int ReadTechnologies(const pugi::xml_node& root, bool textsPass) {
-  if (!g_pGalaxy) return 0;
   for (pugi::xml_node element = root.first_child(); element; element = element.next_sibling()) {
     if (element.type() != pugi::node_element) continue;
     if (element.attribute("NoParse")) continue;
@@ -344,10 +286,10 @@ int ReadTechnologies(const pugi::xml_node& root, bool textsPass) {
     if (!idAttr) continue;
     classTech* tech = nullptr;
     if (textsPass) {
-      tech = g_pGalaxy->FindTech(idAttr.value(), true);
+      tech = TechRules::FindTech(idAttr.value(), true);
       if (!tech) continue;
     } else {
-      tech = g_pGalaxy->GetOrCreateTech(idAttr.value());
+      tech = TechRules::GetOrCreateTech(idAttr.value());
       if (!tech) continue;
       tech->m_KindTag = element.name();
     }

@@ -50,7 +50,8 @@ class classTech : public KXLinkedList {
   // Puts a requirement name into the first empty slot; an eleventh is logged
   // and dropped.
   void AddRequirement(const char* name);
-  // Turns the requirement names into ids (see tech.cpp).
+  // Turns the requirement names into ids (galaxy/galaxy_techs.cpp: it works
+  // on the galaxy's table).
   void ResolveRequirements(classGalaxy* galaxy);
   // Number of slots before the first empty one.
   int GetRequirementCount() const;
@@ -65,6 +66,7 @@ class classTech : public KXLinkedList {
   // Research points this technology costs, priced for the local player's
   // empire whoever asks: the count of technologies finished is the local
   // player's even when an AI empire researches. -1 without a local empire.
+  // Reads the empire and the galaxy setup: galaxy/galaxy_techs.cpp.
   LONG GetResearchCost() const;
 
   void Save(MemBuffer& buffer) const;

@@ -380,3 +380,7 @@ class classCivilization {
  public:
   // ---- end of standing block
 };
+
+// Writes one race file from an empire's settings (civilization_race.cpp).
+// true when it was written.
+bool WriteRaceXml(const char* path, classCivilization* civ);

@@ -1,10 +1,16 @@
+// An empire's planet improvements: the completed ones it owns, which have
+// become obsolete for it, and the rules that ask the empire about
+// improvements (whether it may build one, what an invasion tactic costs it).
 #include <algorithm>
 #include <string>
 
+#include "data/high_score.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/planet.h"
+#include "galaxy/planet_surface.h"
 #include "platform/safeguards.h"
 
 classCivilization::ImprovementsOwner::~ImprovementsOwner() { civ->ClearOwnedImprovements(); }
@@ -85,4 +91,58 @@ int classCivilization::MarkImprovementsObsoletedBy(LONG techId) {
     ++marked;
   }
   return marked;
+}
+
+// ---- Rules that ask the empire about improvements ----
+
+bool CDefaultPlanetImpFactory::CanBuild(IPlanetImpDBRecord* record, IPlanet* planet, LONG civIndex) {
+  if (record == nullptr || g_pGalaxy == nullptr || civIndex == -1) return false;
+  classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(civIndex));
+  if (civ == nullptr) return false;
+
+  // Technologies: researched, and allowed by the empire's ethics.
+  const LONG tech = static_cast<LONG>(record->GetInt("TechRequirementID"));
+  const std::string techName = record->GetString("S_TechRequirement");
+  if (tech != 0 && !civ->HasTech(tech)) return false;
+  if (!techName.empty() && !civ->HasTechNamed(techName.c_str())) return false;
+  if (tech != 0 && !civ->IsTechAllowed(tech)) return false;
+  if (!techName.empty() && !civ->IsTechAllowedNamed(techName.c_str())) return false;
+
+  // Unique improvements: one per empire, or one in the galaxy.
+  const DWORD id = record->GetInt("SpecialID");
+  switch (record->GetType()) {
+    case PLANETIMP_SUPER_PROJECT:
+      if (civ->FindOwnedImprovement(record->GetString("S_InternalName").c_str()) != nullptr) return false;
+      if (civ->m_SuperProjectIds.count(id) != 0) return false;
+      break;
+    case PLANETIMP_ACHIEVEMENT:
+      if (civ->m_State != CIV_STATE_MAJOR || g_pGalaxy->HasGalaxyAchievement(id) ||
+          civ->m_GalaxyAchievementIds.count(id) != 0)
+        return false;
+      break;
+    case PLANETIMP_TRADE_GOOD:
+      if (civ->m_State != CIV_STATE_MAJOR || g_pGalaxy->HasTradeGood(id) ||
+          civ->m_TradeGoodIds.count(id) != 0)
+        return false;
+      break;
+    default:
+      break;
+  }
+
+  std::string name;
+  if (record->FindString("S_InternalName", name) && civ->IsImprovementObsolete(name.c_str())) return false;
+
+  if (planet == nullptr) return false;
+  IPlanetSurface* surface = planet->GetSurface();
+  return surface != nullptr && !surface->IsPlacementLimitReached(record);
+}
+
+LONG classInvasionTacticType::GetCostFor(classCivilization* civ) const {
+  if (civ == nullptr) return m_Cost;
+  IPlanetImprovement* center = civ->GetOwnedWonder("NoMercyInvasionCenter");
+  if (center == nullptr) return m_Cost;
+  IPlanetSurface* surface = center->GetSurface();
+  // An enemy agent on the academy's tile suspends its effect.
+  if (surface != nullptr && !surface->HasAgent(center->GetTile().row, center->GetTile().column)) return 0;
+  return m_Cost;
 }

@@ -419,4 +419,15 @@ bool HasShipConfiguration(const classShipTypes* design, const classCivilization*
   return g_pGalaxy->HasShipConfiguration(design, style ? style->GetPrefix() : nullptr);
 }
 
+classShipTypes* FindShipTemplate(const char* name) {
+  return g_pGalaxy ? g_pGalaxy->FindShipTemplateByName(name, 0, 0) : nullptr;
+}
+
+void AddShipStyle(CShipStyle* style) {
+  if (g_pGalaxy)
+    g_pGalaxy->AddShipStyle(style);
+  else
+    delete style;
+}
+
 }  // namespace ShipRules

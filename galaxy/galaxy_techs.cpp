@@ -1,6 +1,9 @@
 // The galaxy's technology table and its small definition registries:
 // political parties, random event types, Rovere Zavozuz issues, star types
-// and planet-type entries.
+// and planet-type entries; the technology rules that read the table, the
+// empires and the galaxy setup (requirement resolution, research cost), and
+// what the technology definitions ask of the table (tech_services.h).
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -12,6 +15,7 @@
 #include "data/rz_issue.h"
 #include "data/star_types.h"
 #include "data/tech.h"
+#include "data/tech_services.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
@@ -141,6 +145,86 @@ int classGalaxy::ResolveTechRequirements() {
   }
   return cycles;
 }
+
+// ---- Technology rules that read the table, the empires and the setup ----
+
+void classTech::ResolveRequirements(classGalaxy* galaxy) {
+  if (m_Resolved) return;
+  for (int i = 0; i < TECH_MAX_REQUIREMENTS; ++i) {
+    if (m_RequirementNames[i].empty()) continue;
+    const std::string& name = m_RequirementNames[i];
+    classTech* found = galaxy ? galaxy->FindTech(name.c_str(), true) : nullptr;
+    if (found) {
+      m_Requirements[i] = found->m_Id;
+    } else {
+      m_Requirements[i] = -1;
+      if (name == "ImpossibleTech") {
+        m_Researchable = 0;
+      } else {
+        DebugMessage("Cannot find tech requirement %s for tech %s", name.c_str(), m_ID.c_str());
+      }
+    }
+    m_RequirementNames[i].clear();
+  }
+  m_Resolved = 1;
+}
+
+LONG classTech::GetResearchCost() const {
+  // Always the local player's empire: AI empires are priced with the local
+  // player's count of finished research targets. Kept as the game has always
+  // balanced it.
+  classCivilization* civ = g_pGalaxy ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
+  if (!civ) return -1;
+
+  const float v = static_cast<float>(civ->GetTechsResearchedStat()) + 25.0f;
+  float factor = 1.0f;
+  if (v > 50.0f) {
+    factor = static_cast<float>(0.02 * std::pow(static_cast<double>(v), static_cast<double>(1.02f)));
+  }
+
+  const long double s = static_cast<long double>(g_pGalaxy->GetSectorCount() + 10);
+  const long double c1f =
+      (std::pow(s, 0.2L) / std::pow(324.0L, 0.22L)) * 100.0L * static_cast<long double>(m_Cost) * 0.01L;
+  const DWORD c1 = static_cast<DWORD>(static_cast<LONGLONG>(c1f));
+
+  DWORD c2 = static_cast<DWORD>(static_cast<LONGLONG>(static_cast<long double>(c1) * factor));
+  const DWORD upper = 4u * m_Cost;
+  if (c2 > upper) c2 = upper;
+  const double half = static_cast<double>(m_Cost) * 0.5;
+  if (static_cast<double>(c2) < half) c2 = static_cast<DWORD>(half);
+
+  const DWORD c3 = static_cast<DWORD>(static_cast<LONGLONG>(static_cast<double>(c2) * 3.65));
+
+  const LONG rate = g_pGalaxy->GetTechRate();
+  const double divisor = std::pow(static_cast<double>(2 * rate + 1), 0.75) + 0.25;
+  return static_cast<LONG>(static_cast<double>(c3) / divisor);
+}
+
+// ---- What the technology definitions ask of the table ----
+
+namespace TechRules {
+
+LONG TechCount() { return g_pGalaxy ? g_pGalaxy->GetTechCount() : 0; }
+
+classTech* GetTech(LONG id, bool includeDisabled) {
+  return g_pGalaxy ? g_pGalaxy->GetTech(id, includeDisabled) : nullptr;
+}
+
+classTech* FindTech(const char* name, bool includeDisabled) {
+  return g_pGalaxy ? g_pGalaxy->FindTech(name, includeDisabled) : nullptr;
+}
+
+classTech* GetOrCreateTech(const char* id) { return g_pGalaxy ? g_pGalaxy->GetOrCreateTech(id) : nullptr; }
+
+bool HasDefinitionsRequiringTech(const classTech* tech) {
+  return g_pGalaxy && g_pGalaxy->HasDefinitionsRequiringTech(tech);
+}
+
+void ResolveImprovementTechRequirement(IPlanetImpDBRecord* record) {
+  if (g_pGalaxy) g_pGalaxy->ResolveImprovementTechRequirement(record);
+}
+
+}  // namespace TechRules
 
 void classGalaxy::CacheSpecialTechIds() {
   for (int i = 0; i < SPECIAL_TECH_COUNT; ++i) m_SpecialTechIds[i] = FindTechId(s_SpecialTechNames[i]);
