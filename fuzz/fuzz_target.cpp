@@ -14,7 +14,6 @@
 
 #include "core/debug_log.h"
 #include "core/scrambled_file.h"
-#include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 namespace qvfuzz {
@@ -107,15 +106,6 @@ void SetupProcess() {
 std::string ScratchFile(std::string_view name) {
   SetupProcess();
   return g_ScratchRoot + "/" + std::string(name);
-}
-
-ScratchGalaxy::ScratchGalaxy() : m_pGalaxy(new classGalaxy()), m_pPrevious(g_pGalaxy) {
-  g_pGalaxy = m_pGalaxy;
-}
-
-ScratchGalaxy::~ScratchGalaxy() {
-  g_pGalaxy = m_pPrevious;
-  delete m_pGalaxy;
 }
 
 Bytes PrefixedInput(unsigned char first, std::string_view rest) {

@@ -15,8 +15,10 @@
 // (globs relative to the repository root) and records our own Save writes.
 //
 // A target must leave no state behind that changes what the next input
-// does: it clears the registries it fills and frees what it made (libFuzzer
-// runs millions of inputs in one process and reports leaks). A target never
+// does: what it reads goes into a galaxy of its own, installed for the input
+// with GalaxyScope (galaxy/galaxy.h), which holds every registry, and it
+// frees what it made (libFuzzer runs millions of inputs in one process and
+// reports leaks). A target never
 // asserts on what a loader returns; crashes, sanitizer reports, leaks,
 // timeouts and memory blow-ups are the findings.
 //
@@ -35,8 +37,6 @@
 #include "core/property_bucket.h"
 #include "data/save_version.h"
 #include "platform/win_types.h"
-
-class classGalaxy;
 
 namespace qvfuzz {
 
@@ -76,21 +76,6 @@ std::string ScratchFile(std::string_view name);
 inline std::string AsText(const std::uint8_t* data, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);
 }
-// A fresh galaxy installed as g_pGalaxy for one input; the previous one comes
-// back when it goes.
-class ScratchGalaxy {
- public:
-  ScratchGalaxy();
-  ~ScratchGalaxy();
-  ScratchGalaxy(const ScratchGalaxy&) = delete;
-  ScratchGalaxy& operator=(const ScratchGalaxy&) = delete;
-  classGalaxy& Get() { return *m_pGalaxy; }
-
- private:
-  classGalaxy* m_pGalaxy;
-  classGalaxy* m_pPrevious;
-};
-
 // One leading byte (flags, a size, a version) and the rest of an input.
 Bytes PrefixedInput(unsigned char first, std::string_view rest);
 

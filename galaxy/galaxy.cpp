@@ -10,3 +10,23 @@ bool g_bAITestMode = false;
 classGalaxy::classGalaxy() = default;
 
 classGalaxy::~classGalaxy() = default;
+
+GalaxyScope::GalaxyScope() : GalaxyScope(*new classGalaxy()) { m_pOwned.reset(m_pGalaxy); }
+
+GalaxyScope::GalaxyScope(classGalaxy& galaxy)
+    : m_pGalaxy(&galaxy),
+      m_pPrevious(g_pGalaxy),
+      m_ulPreviousLocal(g_ulLocalPlayerID),
+      m_ulPreviousViewed(g_ulViewedPlayerID),
+      m_bPreviousAITestMode(g_bAITestMode) {
+  g_pGalaxy = m_pGalaxy;
+}
+
+GalaxyScope::~GalaxyScope() {
+  // The previous galaxy is back before an owned one is destroyed (after this
+  // body): a galaxy's destruction never reaches for g_pGalaxy.
+  g_pGalaxy = m_pPrevious;
+  g_ulLocalPlayerID = m_ulPreviousLocal;
+  g_ulViewedPlayerID = m_ulPreviousViewed;
+  g_bAITestMode = m_bPreviousAITestMode;
+}

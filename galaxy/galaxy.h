@@ -683,3 +683,27 @@ extern classGalaxy* g_pGalaxy;
 
 // Set while a battle is shown; the turn driver moves no unit while it is set.
 extern bool g_bPreventMoveShip;
+
+// Installs a galaxy as g_pGalaxy for one scope and puts the previous galaxy
+// and the slot globals (game_types.h) back on every way out of it, early
+// returns and exceptions included. Made without an argument it owns a fresh
+// galaxy of its own; given one it borrows it, and that galaxy must outlive
+// the scope. Scopes nest. Main thread, while no worker runs.
+class GalaxyScope {
+ public:
+  GalaxyScope();
+  explicit GalaxyScope(classGalaxy& galaxy);
+  ~GalaxyScope();
+  GalaxyScope(const GalaxyScope&) = delete;
+  GalaxyScope& operator=(const GalaxyScope&) = delete;
+
+  classGalaxy& Galaxy() const { return *m_pGalaxy; }
+
+ private:
+  std::unique_ptr<classGalaxy> m_pOwned;
+  classGalaxy* m_pGalaxy;
+  classGalaxy* m_pPrevious;
+  ULONG m_ulPreviousLocal;
+  ULONG m_ulPreviousViewed;
+  bool m_bPreviousAITestMode;
+};

@@ -22,18 +22,6 @@
 
 namespace {
 
-// A fresh galaxy for one check, installed as g_pGalaxy.
-class ScratchGalaxy {
- public:
-  ScratchGalaxy() : m_old(g_pGalaxy) { g_pGalaxy = &m_galaxy; }
-  ~ScratchGalaxy() { g_pGalaxy = m_old; }
-  classGalaxy& Get() { return m_galaxy; }
-
- private:
-  classGalaxy m_galaxy;
-  classGalaxy* m_old;
-};
-
 std::string DataFile(const datacheck::CheckContext& context, const char* name) {
   return datacheck::MainDataFile(context, name).path;
 }
@@ -41,23 +29,23 @@ std::string DataFile(const datacheck::CheckContext& context, const char* name) {
 datacheck::CheckResult CheckTechTree(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   datacheck::LogCapture log;
-  ScratchGalaxy galaxy;
+  GalaxyScope galaxy;
   RegisterDefaultAbilityTags();
-  galaxy.Get().GetOrCreateTech("Root");
+  galaxy.Galaxy().GetOrCreateTech("Root");
   const std::string path = DataFile(context, "TechTree.xml");
   pugi::xml_document doc;
   if (datacheck::ParseXml(path, doc, result)) {
     LoadTechnologies(doc.child("Technologies"));
-    const int cycles = galaxy.Get().ResolveTechRequirements();
-    galaxy.Get().CacheSpecialTechIds();
+    const int cycles = galaxy.Galaxy().ResolveTechRequirements();
+    galaxy.Galaxy().CacheSpecialTechIds();
     int researchable = 0;
-    for (LONG i = 0; i < galaxy.Get().GetTechCount(); ++i)
-      researchable += galaxy.Get().GetTech(i)->m_Researchable ? 1 : 0;
-    result.counts.push_back({"technologies", static_cast<int>(galaxy.Get().GetTechCount())});
+    for (LONG i = 0; i < galaxy.Galaxy().GetTechCount(); ++i)
+      researchable += galaxy.Galaxy().GetTech(i)->m_Researchable ? 1 : 0;
+    result.counts.push_back({"technologies", static_cast<int>(galaxy.Galaxy().GetTechCount())});
     result.counts.push_back({"researchable", researchable});
     if (cycles) result.counts.push_back({"requirement cycles", cycles});
     for (int i = 0; i < classGalaxy::SPECIAL_TECH_COUNT; ++i) {
-      if (galaxy.Get().GetSpecialTechId(i) < 0) {
+      if (galaxy.Galaxy().GetSpecialTechId(i) < 0) {
         result.errors.push_back(path + ": no technology named \"" + classGalaxy::s_SpecialTechNames[i] +
                                 "\"");
       }
@@ -70,7 +58,7 @@ datacheck::CheckResult CheckTechTree(const datacheck::CheckContext& context) {
 datacheck::CheckResult CheckRaces(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   datacheck::LogCapture log;
-  ScratchGalaxy galaxy;
+  GalaxyScope galaxy;
   const std::string path = DataFile(context, "RaceConfig.xml");
   pugi::xml_document doc;
   ClearRaceConfigs();
@@ -85,14 +73,14 @@ datacheck::CheckResult CheckRaces(const datacheck::CheckContext& context) {
     pugi::xml_document techs;
     if (ParseDataFile(DataFile(context, "TechTree.xml").c_str(), techs)) {
       RegisterDefaultAbilityTags();
-      galaxy.Get().GetOrCreateTech("Root");
+      galaxy.Galaxy().GetOrCreateTech("Root");
       LoadTechnologies(techs.child("Technologies"));
       for (const RaceConfigList* list : {&g_RaceConfigs, &g_MinorRaceConfigs}) {
         for (const RaceConfig& race : *list) {
           std::vector<std::string> names;
           race.GetValues("Tech", names);
           for (const std::string& name : names) {
-            if (!galaxy.Get().FindTech(name.c_str(), true)) {
+            if (!galaxy.Galaxy().FindTech(name.c_str(), true)) {
               result.errors.push_back(path + ": race " + race.GetString("Name", "?") +
                                       " starts with unknown tech " + name);
             }
@@ -151,8 +139,8 @@ int ReadBuckets(const pugi::xml_node& root, Handler handle) {
 
 datacheck::CheckResult CheckBucketKinds(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  ScratchGalaxy scratch;
-  classGalaxy& galaxy = scratch.Get();
+  GalaxyScope scope;
+  classGalaxy& galaxy = scope.Galaxy();
   struct Kind {
     const char* file;
     const char* root;

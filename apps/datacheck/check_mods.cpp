@@ -72,9 +72,8 @@ datacheck::CheckResult CheckModContents(const datacheck::CheckContext& context) 
   ReadModDescription(description, mod.c_str(), &name);
   result.notes.push_back("mod '" + name + "': " + (description.empty() ? "(no description)" : description));
 
-  classGalaxy galaxy;
-  classGalaxy* previous = g_pGalaxy;
-  g_pGalaxy = &galaxy;
+  GalaxyScope scope;
+  classGalaxy& galaxy = scope.Galaxy();
   auto log = std::make_unique<datacheck::LogCapture>();
 
   // Technologies: the bundled tree, then the mod's technology files.
@@ -128,7 +127,6 @@ datacheck::CheckResult CheckModContents(const datacheck::CheckContext& context) 
       result);
   galaxy.ClearShipDefinitions();
   galaxy.ClearTechs();
-  g_pGalaxy = previous;
   return result;
 }
 

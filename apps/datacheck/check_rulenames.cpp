@@ -255,9 +255,7 @@ void ReadSource(const Source& source, Read read) {
 class LoadedData {
  public:
   explicit LoadedData(const datacheck::CheckContext& context)
-      : m_previous(g_pGalaxy), m_log(std::make_unique<datacheck::LogCapture>()) {
-    g_pGalaxy = &m_galaxy;
-
+      : m_log(std::make_unique<datacheck::LogCapture>()) {
     RegisterDefaultAbilityTags();
     m_galaxy.GetOrCreateTech("Root");
     m_techs = SourceOf(context, "TechTree.xml", "Techs");
@@ -305,7 +303,6 @@ class LoadedData {
     std::vector<std::string> dropped;
     m_log->MoveLinesTo(dropped, "");
     m_log.reset();
-    g_pGalaxy = m_previous;
   }
 
   LoadedData(const LoadedData&) = delete;
@@ -379,7 +376,7 @@ class LoadedData {
 
  private:
   classGalaxy m_galaxy;
-  classGalaxy* m_previous;
+  GalaxyScope m_scope{m_galaxy};
   std::unique_ptr<datacheck::LogCapture> m_log;
   CPlanetImpDatabase* m_db = nullptr;
   Source m_techs, m_parts, m_designs, m_styles, m_improvements, m_systems, m_issues;

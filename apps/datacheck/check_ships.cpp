@@ -81,9 +81,8 @@ void CheckStyles(std::vector<std::string>& errors) {
 
 datacheck::CheckResult CheckShips(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  classGalaxy galaxy;
-  classGalaxy* previous = g_pGalaxy;
-  g_pGalaxy = &galaxy;
+  GalaxyScope scope;
+  classGalaxy& galaxy = scope.Galaxy();
 
   LoadTechTree(context, result.errors);
   galaxy.LoadShipDefinitions(nullptr, &result.errors);
@@ -103,7 +102,6 @@ datacheck::CheckResult CheckShips(const datacheck::CheckContext& context) {
   result.counts.push_back({"styles", static_cast<int>(galaxy.GetShipStyleCount())});
 
   galaxy.ClearShipDefinitions();
-  g_pGalaxy = previous;
   return result;
 }
 

@@ -127,21 +127,17 @@ bool ParseXml(const std::string& path, pugi::xml_document& doc, CheckResult& res
   return true;
 }
 
-TechTreeGalaxy::TechTreeGalaxy(const CheckContext& context)
-    : m_galaxy(std::make_unique<classGalaxy>()), m_old(g_pGalaxy) {
-  g_pGalaxy = m_galaxy.get();
-  RegisterDefaultAbilityTags();
-  m_galaxy->GetOrCreateTech("Root");
+TechTreeGalaxy::TechTreeGalaxy(const CheckContext& context) : m_scope(std::make_unique<GalaxyScope>()) {
+  Get().GetOrCreateTech("Root");
   pugi::xml_document doc;
   if (ParseDataFile(MainDataFile(context, "TechTree.xml").path.c_str(), doc)) {
     LoadTechnologies(doc.child("Technologies"));
-    m_galaxy->ResolveTechRequirements();
+    Get().ResolveTechRequirements();
   }
 }
 
-TechTreeGalaxy::~TechTreeGalaxy() {
-  m_galaxy->SetPlanetImpDatabase(nullptr);
-  g_pGalaxy = m_old;
-}
+TechTreeGalaxy::~TechTreeGalaxy() = default;
+
+classGalaxy& TechTreeGalaxy::Get() { return m_scope->Galaxy(); }
 
 }  // namespace datacheck

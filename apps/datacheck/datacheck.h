@@ -16,6 +16,7 @@
 namespace pugi {
 class xml_document;
 }
+class GalaxyScope;
 class classGalaxy;
 
 namespace datacheck {
@@ -103,19 +104,18 @@ std::vector<DataFileRef> ModKindFiles(const CheckContext& context, const std::st
 bool ParseXml(const std::string& path, pugi::xml_document& doc, CheckResult& result);
 
 // A fresh galaxy holding the technology tree (requirements resolved),
-// installed as g_pGalaxy for one check; the previous galaxy comes back when
-// it goes.
+// installed as g_pGalaxy for one check (GalaxyScope); the previous galaxy
+// comes back when it goes.
 class TechTreeGalaxy {
  public:
   explicit TechTreeGalaxy(const CheckContext& context);
   ~TechTreeGalaxy();
   TechTreeGalaxy(const TechTreeGalaxy&) = delete;
   TechTreeGalaxy& operator=(const TechTreeGalaxy&) = delete;
-  classGalaxy& Get() { return *m_galaxy; }
+  classGalaxy& Get();
 
  private:
-  std::unique_ptr<classGalaxy> m_galaxy;
-  classGalaxy* m_old;
+  std::unique_ptr<GalaxyScope> m_scope;
 };
 
 }  // namespace datacheck

@@ -15,8 +15,8 @@
 QV_FUZZ_TARGET(data_items_xml) {
   pugi::xml_document doc;
   if (!doc.load_buffer(data, size)) return;
-  qvfuzz::ScratchGalaxy scratch;
-  classGalaxy& galaxy = scratch.Get();
+  GalaxyScope scope;
+  classGalaxy& galaxy = scope.Galaxy();
   for (pugi::xml_node item : doc.document_element().children()) {
     if (item.type() != pugi::node_element) continue;
     XmlBucketReader reader;

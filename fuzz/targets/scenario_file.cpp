@@ -7,17 +7,18 @@
 #include "core/membuffer.h"
 #include "data/scenario.h"
 #include "fuzz/fuzz_target.h"
+#include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(scenario_file) {
   const std::string path = qvfuzz::ScratchFile("fuzz.qv2scenario");
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  qvfuzz::ScratchGalaxy galaxy;
+  GalaxyScope scope;
   CScenario* scenario = new CScenario();
   scenario->LoadFromFile(path.c_str());
   scenario->ReloadTexts(path.c_str());
-  scenario->FindTriggeredEvent(galaxy.Get());
+  scenario->FindTriggeredEvent(scope.Galaxy());
   MemBuffer saved(nullptr);
   scenario->SaveState(saved);
   GetScenarioTitle(path.c_str());

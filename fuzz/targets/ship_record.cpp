@@ -21,7 +21,7 @@ void SetUpMapper(CSectorMapper& mapper) {
 
 QV_FUZZ_TARGET(ship_record) {
   const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
-  qvfuzz::ScratchGalaxy scratch;
+  GalaxyScope scratch;
   CSectorMapper mapper;
   SetUpMapper(mapper);
   // The ship goes before the mapper it is filed in.
@@ -35,7 +35,7 @@ QV_FUZZ_TARGET(ship_record) {
 // A plain ship with orders and a starbase with a record, saved as our own
 // Save writes them.
 QV_FUZZ_SEEDS(ship_record, seeds) {
-  qvfuzz::ScratchGalaxy scratch;
+  GalaxyScope scratch;
   CSectorMapper mapper;
   SetUpMapper(mapper);
   classStarShip ship;

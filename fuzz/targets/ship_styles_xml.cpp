@@ -3,12 +3,13 @@
 
 #include "data/ship_style.h"
 #include "fuzz/fuzz_target.h"
+#include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(ship_styles_xml) {
   pugi::xml_document doc;
   if (!doc.load_buffer(data, size)) return;
-  qvfuzz::ScratchGalaxy galaxy;
+  GalaxyScope scope;
   ReadShipStylesXml(doc);
 }
 

@@ -14,9 +14,9 @@ QV_FUZZ_TARGET(starbase_module_record) {
 
 // The bundled modules, saved as our own Save writes them.
 QV_FUZZ_SEEDS(starbase_module_record, seeds) {
-  qvfuzz::ScratchGalaxy scratch;
+  GalaxyScope scratch;
   for (const CPropertyBucket& item : qvfuzz::BundledItems("Data/StarbaseModules.xml")) {
-    classStarbaseModule* module = scratch.Get().OnStarbaseModuleItem(item);
+    classStarbaseModule* module = scratch.Galaxy().OnStarbaseModuleItem(item);
     if (module == nullptr) continue;
     seeds.push_back(qvfuzz::RecordSeed(qvfuzz::kCurrentSaveVersion, [&](MemBuffer& b) { module->Save(&b); }));
   }

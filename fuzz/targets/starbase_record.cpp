@@ -20,9 +20,9 @@ void RegisterBundledModules(classGalaxy& galaxy) {
 
 QV_FUZZ_TARGET(starbase_record) {
   const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
-  qvfuzz::ScratchGalaxy scratch;
-  RegisterBundledModules(scratch.Get());
-  classStarbase starbase(static_cast<DWORD>(scratch.Get().GetStarbaseModuleCount()));
+  GalaxyScope scratch;
+  RegisterBundledModules(scratch.Galaxy());
+  classStarbase starbase(static_cast<DWORD>(scratch.Galaxy().GetStarbaseModuleCount()));
   DWORD consumed = 0;
   starbase.Load(in.body, in.size, &consumed, in.version);
 }
@@ -30,8 +30,8 @@ QV_FUZZ_TARGET(starbase_record) {
 // A starbase of each type with some of the bundled modules built, saved as
 // our own Save writes it, and the same without its vectors.
 QV_FUZZ_SEEDS(starbase_record, seeds) {
-  qvfuzz::ScratchGalaxy scratch;
-  classGalaxy& galaxy = scratch.Get();
+  GalaxyScope scratch;
+  classGalaxy& galaxy = scratch.Galaxy();
   RegisterBundledModules(galaxy);
   for (LONG type = STARBASE_TYPE_MILITARY; type <= STARBASE_TYPE_RESOURCE; ++type) {
     classStarbase starbase(static_cast<DWORD>(galaxy.GetStarbaseModuleCount()));

@@ -12,9 +12,8 @@ QV_FUZZ_TARGET(tech_record) { qvfuzz::LoadRecord<classTech>(data, size); }
 
 // The bundled technology tree, saved as our own Save writes it.
 QV_FUZZ_SEEDS(tech_record, seeds) {
-  qvfuzz::ScratchGalaxy scratch;
-  classGalaxy& galaxy = scratch.Get();
-  RegisterDefaultAbilityTags();
+  GalaxyScope scope;
+  classGalaxy& galaxy = scope.Galaxy();
   pugi::xml_document doc;
   if (doc.load_file((std::string(qvfuzz::SourceRoot()) + "/gamedata/Data/TechTree.xml").c_str())) {
     LoadTechnologies(doc.child("Technologies"));

@@ -11,9 +11,8 @@
 QV_FUZZ_TARGET(tech_tree_xml) {
   pugi::xml_document doc;
   if (!doc.load_buffer(data, size)) return;
-  qvfuzz::ScratchGalaxy scratch;
-  classGalaxy& galaxy = scratch.Get();
-  RegisterDefaultAbilityTags();
+  GalaxyScope scope;
+  classGalaxy& galaxy = scope.Galaxy();
   galaxy.GetOrCreateTech("Root");
   LoadTechnologies(doc.child("Technologies"));
   LoadTechnologyTexts(doc.child("Technologies"));

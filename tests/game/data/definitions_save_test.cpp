@@ -53,7 +53,7 @@ void PutU32(Bytes& b, DWORD v) {
 
 class DefinitionsTest : public ::testing::Test {
  protected:
-  qvtest::GalaxyScope scope;
+  qvtest::GameScope scope;
 };
 
 TEST_F(DefinitionsTest, PartyReadsItsBucket) {

@@ -32,7 +32,7 @@ DWORD Body(const Bytes& chunk) {
 
 class EmpireRecordsTest : public ::testing::Test {
  protected:
-  qvtest::GalaxyScope scope;
+  qvtest::GameScope scope;
 };
 
 TEST_F(EmpireRecordsTest, MessageSavesWhatItShouldAndLoadsItBack) {

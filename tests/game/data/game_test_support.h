@@ -2,7 +2,6 @@
 // a debug log redirected into the test's temporary folder.
 #pragma once
 
-#include <memory>
 #include <pugixml.hpp>
 #include <string>
 
@@ -12,25 +11,16 @@
 
 namespace qvtest {
 
-class GalaxyScope {
+class GameScope {
  public:
-  GalaxyScope() : m_galaxy(new classGalaxy()), m_oldGalaxy(g_pGalaxy), m_oldLocal(g_ulLocalPlayerID) {
-    g_pGalaxy = m_galaxy.get();
-  }
-  ~GalaxyScope() {
-    g_pGalaxy = m_oldGalaxy;
-    g_ulLocalPlayerID = m_oldLocal;
-  }
-  classGalaxy& Galaxy() { return *m_galaxy; }
+  classGalaxy& Galaxy() { return m_scope.Galaxy(); }
   const TempFolders& Folders() const { return m_log.Folders(); }
   // Everything logged since the scope began.
   std::string Log() const { return m_log.Text(); }
 
  private:
   LogCapture m_log;  // first, so the log is redirected before the galaxy exists
-  std::unique_ptr<classGalaxy> m_galaxy;
-  classGalaxy* m_oldGalaxy;
-  unsigned m_oldLocal;
+  ::GalaxyScope m_scope;
 };
 
 // Gives back the one reference a test holds on a reference-counted record

@@ -53,7 +53,7 @@ class CanBuildTest : public ::testing::Test {
     m_surface->Release();
   }
 
-  qvtest::GalaxyScope m_scope;
+  qvtest::GameScope m_scope;
   qvtest::DatabaseRef m_db;
   classCivilization* m_civ = nullptr;
   qvtest::TestSurface* m_surface = nullptr;

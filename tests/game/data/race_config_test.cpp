@@ -21,7 +21,7 @@ class RaceConfigTest : public ::testing::Test {
   }
   void TearDown() override { SetUp(); }
   std::string Fixture() { return qvtest::FixturePath("data/races_basic.xml"); }
-  qvtest::GalaxyScope scope;
+  qvtest::GameScope scope;
 };
 
 TEST_F(RaceConfigTest, ReaderFillsTheListsAndReplacesByName) {

@@ -41,7 +41,7 @@ class ScenarioEventTest : public ::testing::Test {
     return *civ;
   }
 
-  qvtest::GalaxyScope m_scope;
+  qvtest::GameScope m_scope;
 };
 
 TEST_F(ScenarioEventTest, DescribesEachKind) {

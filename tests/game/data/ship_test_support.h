@@ -13,14 +13,9 @@
 
 class ShipDataTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearComponentDefs();
-    m_pOldGalaxy = g_pGalaxy;
-    g_pGalaxy = &m_Galaxy;
-  }
+  void SetUp() override { ClearComponentDefs(); }
   void TearDown() override {
     m_Galaxy.ClearShipDefinitions();
-    g_pGalaxy = m_pOldGalaxy;
     ClearComponentDefs();
   }
 
@@ -33,5 +28,5 @@ class ShipDataTest : public ::testing::Test {
 
   qvtest::TempFolders m_Folders;
   classGalaxy m_Galaxy;
-  classGalaxy* m_pOldGalaxy = nullptr;
+  GalaxyScope m_Scope{m_Galaxy};
 };

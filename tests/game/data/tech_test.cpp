@@ -31,7 +31,7 @@ class TechTest : public ::testing::Test {
     tech.Save(buffer);
     return qvtest::WrittenBytes(buffer);
   }
-  qvtest::GalaxyScope scope;
+  qvtest::GameScope scope;
 };
 
 TEST_F(TechTest, ReaderResolvesRequirementsAndLogsWhatItDrops) {

@@ -1,31 +1,38 @@
+#include "galaxy/galaxy.h"
+
 #include <gtest/gtest.h>
 
 #include "data/game_types.h"
 #include "empire/civilization.h"
-#include "galaxy/galaxy.h"
 
-namespace {
-
-// Puts the slot globals back whatever a case left in them.
-class SlotGlobals {
- public:
-  SlotGlobals() : m_local(g_ulLocalPlayerID), m_viewed(g_ulViewedPlayerID), m_aiTest(g_bAITestMode) {}
-  ~SlotGlobals() {
-    g_ulLocalPlayerID = m_local;
-    g_ulViewedPlayerID = m_viewed;
-    g_bAITestMode = m_aiTest;
+TEST(GalaxyScope, PutsThePreviousGalaxyAndSlotsBackOnEveryWayOut) {
+  classGalaxy outer;
+  GalaxyScope outerScope(outer);
+  g_ulLocalPlayerID = 4;
+  {
+    GalaxyScope owned;
+    EXPECT_EQ(g_pGalaxy, &owned.Galaxy());
+    EXPECT_NE(g_pGalaxy, &outer);
+    g_ulLocalPlayerID = 9;
+    g_bAITestMode = true;
   }
-
- private:
-  ULONG m_local, m_viewed;
-  bool m_aiTest;
-};
-
-}  // namespace
+  EXPECT_EQ(g_pGalaxy, &outer);
+  EXPECT_EQ(g_ulLocalPlayerID, 4u);
+  EXPECT_FALSE(g_bAITestMode);
+  classGalaxy inner;
+  try {
+    GalaxyScope scope(inner);
+    g_ulViewedPlayerID = 2;
+    throw 1;
+  } catch (int) {
+  }
+  EXPECT_EQ(g_pGalaxy, &outer);
+  EXPECT_EQ(g_ulViewedPlayerID, CIV_SLOT_NONE);
+}
 
 TEST(GalaxySlots, SlotThirtySixIsTheViewedEmpireOnlyInAnAITestGameWithoutLocalPlayer) {
-  SlotGlobals restore;
-  classGalaxy galaxy;
+  GalaxyScope scope;  // puts the slot globals back
+  classGalaxy& galaxy = scope.Galaxy();
   classCivilization* local = new classCivilization();
   classCivilization* viewed = new classCivilization();
   galaxy.SetCivilization(3, local);
