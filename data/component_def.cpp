@@ -8,10 +8,9 @@
 #include <pugixml.hpp>
 
 #include "core/debug_log.h"
+#include "data/game_definitions.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
-
-ComponentDefMap g_ComponentDefs;
 
 namespace {
 
@@ -234,17 +233,24 @@ void CComponentDef::SetTextsFrom(const CPropertyBucket& other) {
 
 // ---- registry
 
+ComponentDefMap* GetComponentDefs() {
+  CGameDefinitions* defs = GetGameDefinitions();
+  return defs ? &defs->m_ComponentDefs : nullptr;
+}
+
 CComponentDef* FindComponentDefImpl(const char* name) {
-  if (!name) return nullptr;
-  auto it = g_ComponentDefs.find(name);
-  return it == g_ComponentDefs.end() ? nullptr : &it->second;
+  ComponentDefMap* registry = GetComponentDefs();
+  if (!registry || !name) return nullptr;
+  auto it = registry->find(name);
+  return it == registry->end() ? nullptr : &it->second;
 }
 
 CComponentDef* FindComponentDef(const char* name) { return FindComponentDefImpl(name); }
 
 CComponentDef* FindComponentDefByModel(const char* model) {
-  if (!model) return nullptr;
-  for (auto& entry : g_ComponentDefs) {
+  ComponentDefMap* registry = GetComponentDefs();
+  if (!registry || !model) return nullptr;
+  for (auto& entry : *registry) {
     const char* m = entry.second.GetValueText("Model");
     if (m && strcasecmp(m, model) == 0) return &entry.second;
   }
@@ -253,33 +259,44 @@ CComponentDef* FindComponentDefByModel(const char* model) {
 
 CComponentDef* RegisterComponentDef(const CPropertyBucket& bucket) {
   const char* name = bucket.GetString("Name", "Unknown");
-  CComponentDef& stored = g_ComponentDefs[name];
+  ComponentDefMap* registry = GetComponentDefs();
+  if (!registry) {
+    DebugError("No galaxy: component definition %s not registered", name);
+    return nullptr;
+  }
+  CComponentDef& stored = (*registry)[name];
   stored.CopyFrom(bucket);
   stored.CacheFields();
   return &stored;
 }
 
 void RemoveComponentDef(const CComponentDef* def) {
-  if (!def || !def->GetName()) return;
+  ComponentDefMap* registry = GetComponentDefs();
+  if (!registry || !def || !def->GetName()) return;
   // Copy the key first: def may be the stored entry whose text we erase.
   const std::string key = def->GetName();
-  g_ComponentDefs.erase(key);
+  registry->erase(key);
 }
 
 void ClearComponentDefs() {
   ClearShipDesignPartCache();
-  g_ComponentDefs.clear();
+  if (ComponentDefMap* registry = GetComponentDefs()) registry->clear();
 }
 
 int CollectComponentDefsOfClass(LONG componentClass, std::vector<CComponentDef*>& out) {
-  for (auto& entry : g_ComponentDefs)
-    if (entry.second.GetInt("ComponentClass", -1) == componentClass) out.push_back(&entry.second);
+  ComponentDefMap* registry = GetComponentDefs();
+  if (registry) {
+    for (auto& entry : *registry)
+      if (entry.second.GetInt("ComponentClass", -1) == componentClass) out.push_back(&entry.second);
+  }
   SortByName(out);
   return static_cast<int>(out.size());
 }
 
 int CollectSpaceTruckComponents(std::vector<CComponentDef*>& out) {
-  for (auto& entry : g_ComponentDefs) {
+  ComponentDefMap* registry = GetComponentDefs();
+  if (!registry) return static_cast<int>(out.size());
+  for (auto& entry : *registry) {
     const char* ability = entry.second.GetValueText("Ability");
     if (ability && std::strcmp(ability, "SpaceTruck") == 0) out.push_back(&entry.second);
   }
@@ -287,11 +304,12 @@ int CollectSpaceTruckComponents(std::vector<CComponentDef*>& out) {
 }
 
 int CollectAllComponentDefs(std::vector<CComponentDef*>& out, int sort) {
-  if (g_ComponentDefs.empty()) return 0;
-  out.reserve(out.size() + g_ComponentDefs.size());
-  for (auto& entry : g_ComponentDefs) out.push_back(&entry.second);
+  ComponentDefMap* registry = GetComponentDefs();
+  if (!registry || registry->empty()) return 0;
+  out.reserve(out.size() + registry->size());
+  for (auto& entry : *registry) out.push_back(&entry.second);
   if (sort) SortByName(out);
-  return static_cast<int>(g_ComponentDefs.size());
+  return static_cast<int>(registry->size());
 }
 
 std::string GetComponentModelFile(const CComponentDef* def, const char* stylePrefix) {
@@ -371,14 +389,18 @@ void ReadComponentElements(const char* elementName, const pugi::xml_node& docume
 int ReadComponentDefinitions(const pugi::xml_node& document, int mod) {
   static const char* const kOrder[] = {"Weapon", "Defense", "Drive",  "Sensor",    "LifeSupport",
                                        "Hull",   "Ship",    "Module", "Structure", "ShipTemplate"};
-  for (const char* element : kOrder) ReadComponentElements(element, document, g_ComponentDefs, mod, 0);
+  ComponentDefMap* registry = GetComponentDefs();
+  if (!registry) return 0;
+  for (const char* element : kOrder) ReadComponentElements(element, document, *registry, mod, 0);
   return 0;
 }
 
 int ReadComponentTexts(const pugi::xml_node& document) {
   static const char* const kOrder[] = {"Weapon", "Defense", "Drive",        "Sensor", "LifeSupport",
                                        "Hull",   "Ship",    "ShipTemplate", "Module", "Structure"};
-  for (const char* element : kOrder) ReadComponentElements(element, document, g_ComponentDefs, 0, 1);
+  ComponentDefMap* registry = GetComponentDefs();
+  if (!registry) return 0;
+  for (const char* element : kOrder) ReadComponentElements(element, document, *registry, 0, 1);
   return 0;
 }
 

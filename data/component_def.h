@@ -1,12 +1,13 @@
 // CComponentDef: the definition record of one ship part, predefined ship or
-// ship template, and g_ComponentDefs, the one registry of them by name.
+// ship template, and the registry of them by name that the game definitions
+// hold (game_definitions.h).
 //
 // A definition is a property bucket holding every element and attribute of
 // the XML element it was read from, plus a cache of the values read most
 // often. The cache always reflects the bucket: copying or assigning a
 // definition recomputes it.
 //
-// Ownership: g_ComponentDefs owns every registered definition. Ship designs
+// Ownership: the registry owns every registered definition. Ship designs
 // and the design screens keep raw pointers into it; those stay valid until the
 // entry is removed or the registry is cleared or replaced by a saved game's
 // section (ClearComponentDefs, LoadComponentDefs).
@@ -132,7 +133,10 @@ class CComponentDef : public CPropertyBucket {
 // that every walk over it (FindComponentDefByModel, the saved section) is the
 // same on every run.
 using ComponentDefMap = std::map<std::string, CComponentDef>;
-extern ComponentDefMap g_ComponentDefs;
+// The registry of the installed galaxy's definitions; null without a galaxy,
+// when the lookups below find nothing and RegisterComponentDef stores nothing
+// (logged) and answers null.
+ComponentDefMap* GetComponentDefs();
 
 CComponentDef* FindComponentDef(const char* name);
 CComponentDef* FindComponentDefImpl(const char* name);

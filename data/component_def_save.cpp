@@ -61,16 +61,20 @@ int CComponentDef::LoadBucket(const void* data, DWORD size, DWORD& consumed) {
 DWORD SaveComponentDefs(MemBuffer& buffer) {
   MemBufferChunk chunk;
   chunk.Begin(&buffer, MemBufferChunk::kWrite, 0);
-  chunk.WriteValue(static_cast<DWORD>(g_ComponentDefs.size()));
-  for (const auto& entry : g_ComponentDefs) {
-    chunk.WriteString(entry.first);
-    entry.second.SaveBucket(buffer);
+  const ComponentDefMap* registry = GetComponentDefs();
+  chunk.WriteValue(static_cast<DWORD>(registry ? registry->size() : 0));
+  if (registry) {
+    for (const auto& entry : *registry) {
+      chunk.WriteString(entry.first);
+      entry.second.SaveBucket(buffer);
+    }
   }
   return chunk.End();
 }
 
 int LoadComponentDefs(const void* data, DWORD size, DWORD& consumed) {
   ClearComponentDefs();
+  ComponentDefMap* registry = GetComponentDefs();
   MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   auto fail = [&](const char* what) {
@@ -79,6 +83,7 @@ int LoadComponentDefs(const void* data, DWORD size, DWORD& consumed) {
     consumed = in.GetBytesRead();
     return 0;
   };
+  if (!registry) return fail("no galaxy to hold them");
   DWORD count = 0;
   in.ReadValue(count);
   if (in.GetError()) return fail("no entry count");
@@ -101,7 +106,7 @@ int LoadComponentDefs(const void* data, DWORD size, DWORD& consumed) {
       return fail("a statistic out of range");
     }
     // The first definition of a key wins, as the registry always held one.
-    g_ComponentDefs.emplace(key, def);
+    registry->emplace(key, def);
   }
   consumed = in.GetBytesRead();
   return 1;

@@ -7,18 +7,10 @@
 #include <pugixml.hpp>
 
 #include "core/debug_log.h"
+#include "data/game_definitions.h"
 #include "platform/safeguards.h"
 
 namespace {
-
-struct NoCaseLess {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
-  }
-};
-
-std::map<std::string, CCustomStarSystem*, NoCaseLess> s_Systems;
-std::vector<CCustomStarSystem*> s_SystemList;
 
 std::string Text(const CPropertyBucket& bucket, const char* name) { return bucket.GetString(name, ""); }
 
@@ -86,11 +78,16 @@ bool ReadSystem(CCustomStarSystem& work, const pugi::xml_node& element) {
   return true;
 }
 
-void Register(const CCustomStarSystem& read) {
-  CCustomStarSystem*& stored = s_Systems[read.m_Name];
-  if (stored == nullptr) stored = new CCustomStarSystem();
+CustomStarSystemTable* Table() {
+  CGameDefinitions* defs = GetGameDefinitions();
+  return defs ? &defs->m_CustomStarSystems : nullptr;
+}
+
+void Register(CustomStarSystemTable& table, const CCustomStarSystem& read) {
+  std::unique_ptr<CCustomStarSystem>& stored = table.byName[read.m_Name];
+  if (stored == nullptr) stored = std::make_unique<CCustomStarSystem>();
   stored->CopyFrom(read);
-  s_SystemList.push_back(stored);
+  table.list.push_back(stored.get());
 }
 
 }  // namespace
@@ -235,11 +232,13 @@ void CCustomStarSystem::CopyFrom(const CCustomStarSystem& other) {
 // ---- the table ----
 
 int LoadCustomStarSystems(const pugi::xml_node& node) {
+  CustomStarSystemTable* table = Table();
+  if (table == nullptr) return 0;
   CCustomStarSystem work;
   for (pugi::xml_node element = node.child("CUSTOMPLANETS").first_child(); element;
        element = element.next_sibling()) {
     if (element.type() != pugi::node_element || !ReadSystem(work, element)) continue;
-    Register(work);
+    Register(*table, work);
     work.Reset();
   }
   return 0;
@@ -258,29 +257,34 @@ int LoadCustomStarSystemTexts(const pugi::xml_node& node) {
 }
 
 CCustomStarSystem* FindCustomStarSystem(const char* name) {
-  if (name == nullptr) return nullptr;
-  const auto found = s_Systems.find(name);
-  return found != s_Systems.end() ? found->second : nullptr;
+  CustomStarSystemTable* table = Table();
+  if (table == nullptr || name == nullptr) return nullptr;
+  const auto found = table->byName.find(name);
+  return found != table->byName.end() ? found->second.get() : nullptr;
 }
 
 CCustomStarSystem* GetCustomStarSystem(int index) {
   if (index < 0 || index >= GetCustomStarSystemCount()) return nullptr;
-  return s_SystemList[static_cast<std::size_t>(index)];
+  return Table()->list[static_cast<std::size_t>(index)];
 }
 
-int GetCustomStarSystemCount() { return static_cast<int>(s_SystemList.size()); }
+int GetCustomStarSystemCount() {
+  const CustomStarSystemTable* table = Table();
+  return table != nullptr ? static_cast<int>(table->list.size()) : 0;
+}
 
 CCustomStarSystem* FindCustomStarSystemOfPlanet(const char* name) {
-  if (name == nullptr || name[0] == '\0') return nullptr;
-  for (const auto& entry : s_Systems)
+  CustomStarSystemTable* table = Table();
+  if (table == nullptr || name == nullptr || name[0] == '\0') return nullptr;
+  for (const auto& entry : table->byName)
     for (int i = 0; i < entry.second->GetPlanetCount(); ++i)
-      if (strcasecmp(entry.second->GetPlanet(i)->m_Name.c_str(), name) == 0) return entry.second;
+      if (strcasecmp(entry.second->GetPlanet(i)->m_Name.c_str(), name) == 0) return entry.second.get();
   return nullptr;
 }
 
 void ClearCustomStarSystems() {
-  for (auto& entry : s_Systems) delete entry.second;
-  s_Systems.clear();
-  s_SystemList.clear();
-  s_SystemList.shrink_to_fit();
+  if (CustomStarSystemTable* table = Table()) {
+    table->list.clear();
+    table->byName.clear();
+  }
 }

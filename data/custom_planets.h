@@ -1,6 +1,8 @@
 // Custom star systems: hand-made systems with their own planets and asteroid
-// fields, read from "CustomPlanets.xml" and mod files into one process-wide
-// table that the galaxy generator and the custom-map reader look up by name.
+// fields, read from "CustomPlanets.xml" and mod files into the table of the
+// game definitions (game_definitions.h) that the galaxy generator and the
+// custom-map reader look up by name; without a galaxy nothing is stored or
+// found.
 //
 // Each record is a property bucket (the raw values read from XML) whose
 // Apply copies the values into typed fields. The table owns its systems, a

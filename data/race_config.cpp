@@ -8,14 +8,11 @@
 
 #include "core/debug_log.h"
 #include "core/helpers.h"
+#include "data/game_definitions.h"
 #include "data/xml_file.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
-
-RaceConfigList g_RaceConfigs;
-RaceConfigList g_MinorRaceConfigs;
-RaceConfigList g_GameRaceConfigs;
 
 namespace {
 
@@ -123,19 +120,36 @@ const char* GetRaceAbilityKey(int index) {
   return index >= 0 && index < NUM_ABILITIES ? kAbilityKeys[index] : nullptr;
 }
 
-RaceConfig* GetRaceConfig(int index) { return At(g_RaceConfigs, index); }
-RaceConfig* GetMinorRaceConfig(int index) { return At(g_MinorRaceConfigs, index); }
-RaceConfig* GetGameRaceConfig(int index) { return At(g_GameRaceConfigs, index); }
-int GetMinorRaceConfigCount() { return static_cast<int>(g_MinorRaceConfigs.size()); }
+RaceConfig* GetRaceConfig(int index) {
+  CGameDefinitions* defs = GetGameDefinitions();
+  return defs ? At(defs->m_RaceConfigs, index) : nullptr;
+}
+
+RaceConfig* GetMinorRaceConfig(int index) {
+  CGameDefinitions* defs = GetGameDefinitions();
+  return defs ? At(defs->m_MinorRaceConfigs, index) : nullptr;
+}
+
+RaceConfig* GetGameRaceConfig(int index) {
+  CGameDefinitions* defs = GetGameDefinitions();
+  return defs ? At(defs->m_GameRaceConfigs, index) : nullptr;
+}
+
+int GetMinorRaceConfigCount() {
+  const CGameDefinitions* defs = GetGameDefinitions();
+  return defs ? static_cast<int>(defs->m_MinorRaceConfigs.size()) : 0;
+}
 
 RaceConfig* FindRaceConfig(const char* name) {
-  if (!name || !*name) return nullptr;
-  return FindByName(g_RaceConfigs, name);
+  CGameDefinitions* defs = GetGameDefinitions();
+  if (!defs || !name || !*name) return nullptr;
+  return FindByName(defs->m_RaceConfigs, name);
 }
 
 RaceConfig* FindRaceConfigByDisplayName(const char* text) {
-  if (text) {
-    for (RaceConfig& r : g_RaceConfigs) {
+  CGameDefinitions* defs = GetGameDefinitions();
+  if (defs && text) {
+    for (RaceConfig& r : defs->m_RaceConfigs) {
       const char* display = r.GetValueText("DisplayName");
       if (display && std::strcmp(display, text) == 0) return &r;
     }
@@ -144,43 +158,54 @@ RaceConfig* FindRaceConfigByDisplayName(const char* text) {
 }
 
 RaceConfig* FindMinorRaceConfig(const char* name) {
-  if (!name) return nullptr;
-  return FindByName(g_MinorRaceConfigs, name);
+  CGameDefinitions* defs = GetGameDefinitions();
+  if (!defs || !name) return nullptr;
+  return FindByName(defs->m_MinorRaceConfigs, name);
 }
 
 RaceConfig* FindGameRaceConfig(const char* name) {
-  if (!name || !*name) return nullptr;
-  return FindByName(g_GameRaceConfigs, name);
+  CGameDefinitions* defs = GetGameDefinitions();
+  if (!defs || !name || !*name) return nullptr;
+  return FindByName(defs->m_GameRaceConfigs, name);
 }
 
 int StoreRaceConfig(const RaceConfig& record, bool replaceByName, int index) {
   if (IsMinor(record)) return StoreMinorRaceConfig(record, replaceByName, index);
-  return Store(g_RaceConfigs, record, replaceByName, index);
+  CGameDefinitions* defs = GetGameDefinitions();
+  return defs ? Store(defs->m_RaceConfigs, record, replaceByName, index) : 0;
 }
 
 int StoreMinorRaceConfig(const RaceConfig& record, bool replaceByName, int index) {
-  return Store(g_MinorRaceConfigs, record, replaceByName, index);
+  CGameDefinitions* defs = GetGameDefinitions();
+  return defs ? Store(defs->m_MinorRaceConfigs, record, replaceByName, index) : 0;
 }
 
 void ClearRaceConfigs() {
-  g_RaceConfigs.clear();
-  g_GameRaceConfigs.clear();
+  if (CGameDefinitions* defs = GetGameDefinitions()) {
+    defs->m_RaceConfigs.clear();
+    defs->m_GameRaceConfigs.clear();
+  }
 }
 
 HRESULT CopyRaceConfigsForGame() {
-  g_GameRaceConfigs = g_RaceConfigs;
-  return g_GameRaceConfigs.empty() ? E_FAIL : 0;
+  CGameDefinitions* defs = GetGameDefinitions();
+  if (!defs) return E_FAIL;
+  defs->m_GameRaceConfigs = defs->m_RaceConfigs;
+  return defs->m_GameRaceConfigs.empty() ? E_FAIL : 0;
 }
 
 void RestoreRaceConfigsFromGame(int index) {
+  CGameDefinitions* defs = GetGameDefinitions();
+  if (!defs) return;
+  RaceConfigList& races = defs->m_RaceConfigs;
+  const RaceConfigList& game = defs->m_GameRaceConfigs;
   if (index == -1) {
-    g_RaceConfigs = g_GameRaceConfigs;
+    races = game;
     return;
   }
-  const size_t n =
-      g_RaceConfigs.size() < g_GameRaceConfigs.size() ? g_RaceConfigs.size() : g_GameRaceConfigs.size();
+  const size_t n = races.size() < game.size() ? races.size() : game.size();
   for (size_t i = 0; i < n; ++i) {
-    if (static_cast<int>(i) != index) g_RaceConfigs[i] = g_GameRaceConfigs[i];
+    if (static_cast<int>(i) != index) races[i] = game[i];
   }
 }
 
@@ -220,6 +245,8 @@ void ReadRacesXml(const pugi::xml_node& document, int index) {
 void ReadRaceConfigs(const pugi::xml_node& document) { ReadRacesXml(document, -1); }
 
 void ReadRaceTextsXml(const pugi::xml_node& document) {
+  CGameDefinitions* defs = GetGameDefinitions();
+  if (!defs) return;
   pugi::xml_node races = document.child("Races");
   for (pugi::xml_node element = races.first_child(); element; element = element.next_sibling()) {
     if (element.type() != pugi::node_element) continue;
@@ -230,11 +257,11 @@ void ReadRaceTextsXml(const pugi::xml_node& document) {
     bool playable = false;
     if (texts.HasValue("CivType")) {
       playable = !IsMinor(texts);
-      stored = FindByName(playable ? g_RaceConfigs : g_MinorRaceConfigs, name);
+      stored = FindByName(playable ? defs->m_RaceConfigs : defs->m_MinorRaceConfigs, name);
     } else {
-      stored = FindByName(g_RaceConfigs, name);
+      stored = FindByName(defs->m_RaceConfigs, name);
       playable = stored != nullptr;
-      if (!stored) stored = FindByName(g_MinorRaceConfigs, name);
+      if (!stored) stored = FindByName(defs->m_MinorRaceConfigs, name);
     }
     if (!stored) continue;
     static const char* const kTextKeys[] = {"DisplayName",     "Description", "RaceLeader",

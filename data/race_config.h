@@ -1,7 +1,9 @@
 // Race configurations: the data record of each playable race and minor race
 // ("RaceConfig.xml", its language text file and custom race files), the
-// three global lists that hold them and their lookups. (The race file written
-// from an empire's settings is the empire's: WriteRaceXml, civilization.h.)
+// three lists of the game definitions that hold them (game_definitions.h)
+// and their lookups; without a galaxy they find and store nothing. (The race
+// file written from an empire's settings is the empire's: WriteRaceXml,
+// civilization.h.)
 //
 // A RaceConfig is a property bucket: every text element and attribute of a
 // "Race" element is a value; colours are stored as ARGB numbers. The lists
@@ -25,10 +27,6 @@ class xml_document;
 class RaceConfig : public CPropertyBucket {};
 
 using RaceConfigList = std::vector<RaceConfig>;
-
-extern RaceConfigList g_RaceConfigs;       // playable races (every CivType but 3)
-extern RaceConfigList g_MinorRaceConfigs;  // minor races (CivType 3)
-extern RaceConfigList g_GameRaceConfigs;   // the current game's copy of the playable races
 
 // The version written as "ConfigVersion" of race files.
 DWORD GetRaceConfigVersion();

@@ -9,12 +9,14 @@
 #include "platform/safeguards.h"
 
 int ReadShipDefinitions(const pugi::xml_node& document, int mod) {
-  ReadComponentElements("Ship", document, g_ComponentDefs, mod, 0);
+  if (ComponentDefMap* registry = GetComponentDefs())
+    ReadComponentElements("Ship", document, *registry, mod, 0);
   return 0;
 }
 
 int ReadShipTemplateDefinitions(const pugi::xml_node& document, int mod) {
-  ReadComponentElements("ShipTemplate", document, g_ComponentDefs, mod, 0);
+  if (ComponentDefMap* registry = GetComponentDefs())
+    ReadComponentElements("ShipTemplate", document, *registry, mod, 0);
   return 0;
 }
 

@@ -1,7 +1,7 @@
 // Ship definition and ship template files: XML with the root "QV2Ships" and
 // one "Ship" or "ShipTemplate" element per design, named by its "Name"
 // attribute. The readers turn each element into a component definition of
-// class 7 or 8 in g_ComponentDefs; the writer produces the same format from
+// class 7 or 8 in the component registry; the writer produces the same format from
 // a bucket (the player's design files). Main thread only.
 #pragma once
 

@@ -5,7 +5,7 @@
 //
 // Ownership: the galaxy owns its two design lists (ship types, ship
 // templates) and deletes the designs. A design owns its texts and vectors; it
-// points into g_ComponentDefs without owning those definitions, and into the
+// points into the component registry without owning those definitions, and into the
 // source definition it was built from.
 //
 // Threads: built on the main thread; the AI worker builds and reads its own

@@ -4,26 +4,15 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <pugixml.hpp>
 #include <vector>
 
 #include "core/debug_log.h"
+#include "data/game_definitions.h"
 #include "data/tech_services.h"
 #include "platform/safeguards.h"
 
 namespace {
-
-struct NoCaseLess {
-  bool operator()(const std::string& a, const std::string& b) const {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
-  }
-};
-
-std::map<std::string, int, NoCaseLess>& AbilityTags() {
-  static std::map<std::string, int, NoCaseLess> tags;
-  return tags;
-}
 
 std::string UnescapedCopy(const char* text) {
   const unsigned n = static_cast<unsigned>(std::strlen(text));
@@ -66,14 +55,16 @@ void ApplyElementValues(classTech& tech, const pugi::xml_node& element, bool tex
 // ---- Ability tags ----
 
 void RegisterAbilityTag(int index, const char* name) {
-  if (!name || index < 0 || index >= NUM_ABILITIES) return;
-  AbilityTags()[name] = index;
+  CGameDefinitions* defs = GetGameDefinitions();
+  if (!defs || !name || index < 0 || index >= NUM_ABILITIES) return;
+  defs->m_AbilityTags[name] = index;
 }
 
 int FindAbilityTag(const char* name) {
-  if (!name) return -1;
-  auto it = AbilityTags().find(name);
-  return it == AbilityTags().end() ? -1 : it->second;
+  const CGameDefinitions* defs = GetGameDefinitions();
+  if (!defs || !name) return -1;
+  auto it = defs->m_AbilityTags.find(name);
+  return it == defs->m_AbilityTags.end() ? -1 : it->second;
 }
 
 namespace {

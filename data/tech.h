@@ -25,15 +25,16 @@ class classGalaxy;
 
 constexpr int TECH_MAX_REQUIREMENTS = 10;
 
-// Ability tags: a process-wide map from tag name (case ignored) to an ability
-// index below NUM_ABILITIES. A null name or an index outside is ignored.
+// Ability tags: the game definitions' map (game_definitions.h) from tag name
+// (case ignored) to an ability index below NUM_ABILITIES. A null name or an
+// index outside is ignored; without a galaxy nothing is registered or found.
 void RegisterAbilityTag(int index, const char* name);
 // The index of a tag, -1 when unknown.
 int FindAbilityTag(const char* name);
-// Registers the tags of the game (30 has no name). Called by the galaxy at
-// start-up; calling it again changes nothing.
+// Registers the tags of the game (ABILITY_HOME_PLANET_QUALITY has no name).
+// New game definitions hold them already; calling it again changes nothing.
 void RegisterDefaultAbilityTags();
-// The registered name of an ability index, null when none.
+// The game's own tag name of an ability index, null when none.
 const char* GetAbilityTagName(int index);
 
 class classTech : public KXLinkedList {

@@ -1,5 +1,6 @@
 #include "galaxy/galaxy.h"
 
+#include "data/game_definitions.h"
 #include "platform/safeguards.h"
 
 classGalaxy* g_pGalaxy = nullptr;
@@ -7,9 +8,11 @@ ULONG g_ulLocalPlayerID = 0;
 ULONG g_ulViewedPlayerID = CIV_SLOT_NONE;
 bool g_bAITestMode = false;
 
-classGalaxy::classGalaxy() = default;
+classGalaxy::classGalaxy() : m_pDefinitions(std::make_unique<CGameDefinitions>()) {}
 
 classGalaxy::~classGalaxy() = default;
+
+CGameDefinitions* GetGameDefinitions() { return g_pGalaxy ? &g_pGalaxy->Definitions() : nullptr; }
 
 GalaxyScope::GalaxyScope() : GalaxyScope(*new classGalaxy()) { m_pOwned.reset(m_pGalaxy); }
 

@@ -35,6 +35,7 @@ class classStar;
 class classStarShip;
 class CFleet;
 class IPlanetImprovement;
+class CGameDefinitions;
 class CPlanetImpDatabase;
 class CPropertyBucket;
 class IPlanetImpDBRecord;
@@ -55,6 +56,18 @@ class classGalaxy {
   ~classGalaxy();
   classGalaxy(const classGalaxy&) = delete;
   classGalaxy& operator=(const classGalaxy&) = delete;
+
+  // ---- Data definitions read by name (game_definitions.h)
+
+  // Component definitions, race lists, ability tags and custom star systems,
+  // owned here so that a new galaxy starts from the same known tables.
+  CGameDefinitions& Definitions() const { return *m_pDefinitions; }
+
+ private:
+  std::unique_ptr<CGameDefinitions> m_pDefinitions;
+
+ public:
+  // ---- end of definitions block
 
   // ---- Technologies, political parties, random event types, Rovere Zavozuz
   // ---- issues (galaxy_techs.cpp)

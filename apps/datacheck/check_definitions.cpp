@@ -12,6 +12,7 @@
 #include "core/debug_log.h"
 #include "core/scrambled_file.h"
 #include "data/ability_options.h"
+#include "data/game_definitions.h"
 #include "data/political_party.h"
 #include "data/race_config.h"
 #include "data/tech.h"
@@ -30,7 +31,6 @@ datacheck::CheckResult CheckTechTree(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   datacheck::LogCapture log;
   GalaxyScope galaxy;
-  RegisterDefaultAbilityTags();
   galaxy.Galaxy().GetOrCreateTech("Root");
   const std::string path = DataFile(context, "TechTree.xml");
   pugi::xml_document doc;
@@ -59,23 +59,21 @@ datacheck::CheckResult CheckRaces(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   datacheck::LogCapture log;
   GalaxyScope galaxy;
+  const CGameDefinitions& defs = galaxy.Galaxy().Definitions();
   const std::string path = DataFile(context, "RaceConfig.xml");
   pugi::xml_document doc;
-  ClearRaceConfigs();
-  g_MinorRaceConfigs.clear();
   if (datacheck::ParseXml(path, doc, result)) {
     ReadRaceConfigs(doc);
     if (CopyRaceConfigsForGame() != 0) result.errors.push_back(path + ": no playable race");
-    result.counts.push_back({"playable races", static_cast<int>(g_RaceConfigs.size())});
+    result.counts.push_back({"playable races", static_cast<int>(defs.m_RaceConfigs.size())});
     result.counts.push_back({"minor races", GetMinorRaceConfigCount()});
     // Starting technologies must name technologies of the tree (the tree's
     // own problems are the tech tree check's).
     pugi::xml_document techs;
     if (ParseDataFile(DataFile(context, "TechTree.xml").c_str(), techs)) {
-      RegisterDefaultAbilityTags();
       galaxy.Galaxy().GetOrCreateTech("Root");
       LoadTechnologies(techs.child("Technologies"));
-      for (const RaceConfigList* list : {&g_RaceConfigs, &g_MinorRaceConfigs}) {
+      for (const RaceConfigList* list : {&defs.m_RaceConfigs, &defs.m_MinorRaceConfigs}) {
         for (const RaceConfig& race : *list) {
           std::vector<std::string> names;
           race.GetValues("Tech", names);
@@ -89,8 +87,6 @@ datacheck::CheckResult CheckRaces(const datacheck::CheckContext& context) {
       }
     }
   }
-  ClearRaceConfigs();
-  g_MinorRaceConfigs.clear();
   log.MoveLinesTo(result.errors, path);
   return result;
 }

@@ -61,7 +61,7 @@ datacheck::CheckResult CheckCustomSystems(const datacheck::CheckContext& context
   datacheck::CheckResult result;
   const std::string path = datacheck::MainDataFile(context, "CustomPlanets.xml").path;
   datacheck::LogCapture log;
-  ClearCustomStarSystems();
+  GalaxyScope scope;
   pugi::xml_document doc;
   if (datacheck::ParseXml(path, doc, result)) {
     LoadCustomStarSystems(doc);
@@ -74,7 +74,6 @@ datacheck::CheckResult CheckCustomSystems(const datacheck::CheckContext& context
     result.counts.push_back({"custom planets", planets});
     result.counts.push_back({"custom asteroid fields", fields});
   }
-  ClearCustomStarSystems();
   log.MoveLinesTo(result.errors, path);
   return result;
 }

@@ -10,14 +10,15 @@
 
 #include "apps/datacheck/datacheck.h"
 #include "data/component_def.h"
+#include "data/game_definitions.h"
 #include "data/mod_description.h"
 #include "data/ship_style.h"
 #include "data/tech.h"
 #include "data/xml_file.h"
 #include "galaxy/galaxy.h"
 #include "platform/files.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace {
 
@@ -77,7 +78,6 @@ datacheck::CheckResult CheckModContents(const datacheck::CheckContext& context) 
   auto log = std::make_unique<datacheck::LogCapture>();
 
   // Technologies: the bundled tree, then the mod's technology files.
-  RegisterDefaultAbilityTags();
   galaxy.GetOrCreateTech("Root");
   pugi::xml_document tree;
   if (ParseDataFile(datacheck::MainDataFile(bundled, "TechTree.xml").path.c_str(), tree))
@@ -102,7 +102,7 @@ datacheck::CheckResult CheckModContents(const datacheck::CheckContext& context) 
   std::vector<std::string> problems;
   galaxy.LoadShipDefinitions(nullptr, &problems);
   std::set<std::string> bundledDefs;
-  for (const auto& entry : g_ComponentDefs) bundledDefs.insert(entry.first);
+  for (const auto& entry : galaxy.Definitions().m_ComponentDefs) bundledDefs.insert(entry.first);
   std::set<std::string> bundledStyles;
   for (DWORD i = 0; i < galaxy.GetShipStyleCount(); ++i)
     bundledStyles.insert(galaxy.GetShipStyle(i)->GetName());

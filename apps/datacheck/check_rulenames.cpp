@@ -256,7 +256,6 @@ class LoadedData {
  public:
   explicit LoadedData(const datacheck::CheckContext& context)
       : m_log(std::make_unique<datacheck::LogCapture>()) {
-    RegisterDefaultAbilityTags();
     m_galaxy.GetOrCreateTech("Root");
     m_techs = SourceOf(context, "TechTree.xml", "Techs");
     ReadSource(m_techs, [](const pugi::xml_document& doc) { LoadTechnologies(doc.document_element()); });
@@ -278,7 +277,6 @@ class LoadedData {
       append = true;
     });
 
-    ClearCustomStarSystems();
     m_systems = SourceOf(context, "CustomPlanets.xml", "CustomPlanets");
     ReadSource(m_systems, [](const pugi::xml_document& doc) { LoadCustomStarSystems(doc); });
 
@@ -294,7 +292,6 @@ class LoadedData {
   }
 
   ~LoadedData() {
-    ClearCustomStarSystems();
     m_galaxy.SetPlanetImpDatabase(nullptr);
     m_db->Release();
     m_galaxy.ClearShipDefinitions();

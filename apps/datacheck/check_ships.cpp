@@ -8,6 +8,7 @@
 
 #include "apps/datacheck/datacheck.h"
 #include "data/component_def.h"
+#include "data/game_definitions.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
@@ -38,7 +39,7 @@ void LoadTechTree(const datacheck::CheckContext& context, std::vector<std::strin
 }
 
 void CheckDefinitions(std::vector<std::string>& errors) {
-  for (const auto& entry : g_ComponentDefs) {
+  for (const auto& entry : g_pGalaxy->Definitions().m_ComponentDefs) {
     const CComponentDef& def = entry.second;
     const LONG cls = def.GetComponentClass();
     const char* what = (cls == COMPONENT_SHIP || cls == COMPONENT_SHIPTEMPLATE) ? "design" : "part";
@@ -92,7 +93,7 @@ datacheck::CheckResult CheckShips(const datacheck::CheckContext& context) {
   CheckStyles(result.errors);
 
   int parts = 0;
-  for (const auto& entry : g_ComponentDefs) {
+  for (const auto& entry : g_pGalaxy->Definitions().m_ComponentDefs) {
     const LONG cls = entry.second.GetComponentClass();
     parts += (cls != COMPONENT_SHIP && cls != COMPONENT_SHIPTEMPLATE) ? 1 : 0;
   }

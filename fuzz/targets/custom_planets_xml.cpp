@@ -4,17 +4,17 @@
 
 #include "data/custom_planets.h"
 #include "fuzz/fuzz_target.h"
+#include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(custom_planets_xml) {
   pugi::xml_document doc;
   if (!doc.load_buffer(data, size)) return;
-  ClearCustomStarSystems();
+  GalaxyScope scope;  // holds the table
   LoadCustomStarSystems(doc);
   LoadCustomStarSystemTexts(doc);
   for (int i = 0; i < GetCustomStarSystemCount(); ++i) GetCustomStarSystem(i);
   FindCustomStarSystemOfPlanet("Teris");
-  ClearCustomStarSystems();
 }
 
 QV_FUZZ_SEED_FILES(custom_planets_xml, "gamedata/Data/CustomPlanets.xml");

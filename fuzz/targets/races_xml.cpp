@@ -4,18 +4,16 @@
 
 #include "data/race_config.h"
 #include "fuzz/fuzz_target.h"
+#include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(races_xml) {
   pugi::xml_document doc;
   if (!doc.load_buffer(data, size)) return;
-  ClearRaceConfigs();
-  g_MinorRaceConfigs.clear();
+  GalaxyScope scope;  // holds the race lists
   ReadRaceConfigs(doc);
   ReadRaceTextsXml(doc);
   CopyRaceConfigsForGame();
-  ClearRaceConfigs();
-  g_MinorRaceConfigs.clear();
 }
 
 QV_FUZZ_SEED_FILES(races_xml, "gamedata/Data/RaceConfig.xml", "tests/fixtures/data/races_*.xml");

@@ -9,31 +9,35 @@
 #include "data/ship_definition_file.h"
 #include "data/ship_types.h"
 #include "fuzz/fuzz_target.h"
+#include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 namespace {
 
-// Another target may have cleared the registry; read the parts again then.
-void RegisterBundledParts() {
-  if (FindComponentDef("__bundled_parts__") != nullptr) return;
-  ClearComponentDefs();
-  for (const char* file : {"QV2Types.xml", "QV2Ships.xml"}) {
-    pugi::xml_document doc;
-    if (doc.load_file((std::string(qvfuzz::SourceRoot()) + "/gamedata/Data/" + file).c_str())) {
-      ReadComponentDefinitions(doc, 0);
-      ReadShipDefinitions(doc, 0);
-      ReadShipTemplateDefinitions(doc, 0);
+// A galaxy of this target's own holding the bundled parts, read once and
+// kept for the run; each input installs it, and nothing an input does
+// changes it.
+classGalaxy& PartsGalaxy() {
+  static classGalaxy* const galaxy = [] {
+    auto* parts = new classGalaxy();
+    GalaxyScope scope(*parts);
+    for (const char* file : {"QV2Types.xml", "QV2Ships.xml"}) {
+      pugi::xml_document doc;
+      if (doc.load_file((std::string(qvfuzz::SourceRoot()) + "/gamedata/Data/" + file).c_str())) {
+        ReadComponentDefinitions(doc, 0);
+        ReadShipDefinitions(doc, 0);
+        ReadShipTemplateDefinitions(doc, 0);
+      }
     }
-  }
-  CPropertyBucket marker;
-  marker.AddValue("Name", "__bundled_parts__");
-  RegisterComponentDef(marker);
+    return parts;
+  }();
+  return *galaxy;
 }
 
 }  // namespace
 
 QV_FUZZ_TARGET(ship_design_record) {
-  RegisterBundledParts();
+  GalaxyScope scope(PartsGalaxy());
   const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
   classShipTypes design;
   DWORD consumed = 0;
@@ -43,7 +47,7 @@ QV_FUZZ_TARGET(ship_design_record) {
 // The bundled predefined ships and templates, saved as our own Save writes
 // them.
 QV_FUZZ_SEEDS(ship_design_record, seeds) {
-  RegisterBundledParts();
+  GalaxyScope scope(PartsGalaxy());
   std::vector<CComponentDef*> ships;
   CollectComponentDefsOfClass(COMPONENT_SHIP, ships);
   CollectComponentDefsOfClass(COMPONENT_SHIPTEMPLATE, ships);

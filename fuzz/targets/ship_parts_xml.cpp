@@ -7,21 +7,21 @@
 #include <vector>
 
 #include "data/component_def.h"
+#include "data/game_definitions.h"
 #include "data/ship_types.h"
 #include "fuzz/fuzz_target.h"
+#include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 namespace {
 
 const ComponentDefMap& BundledParts() {
   static const ComponentDefMap parts = [] {
-    ClearComponentDefs();
+    GalaxyScope scope;
     pugi::xml_document doc;
     if (doc.load_file((std::string(qvfuzz::SourceRoot()) + "/gamedata/Data/QV2Types.xml").c_str()))
       ReadComponentDefinitions(doc, 0);
-    ComponentDefMap copy = g_ComponentDefs;
-    ClearComponentDefs();
-    return copy;
+    return scope.Galaxy().Definitions().m_ComponentDefs;
   }();
   return parts;
 }
@@ -32,7 +32,8 @@ QV_FUZZ_TARGET(ship_parts_xml) {
   const ComponentDefMap& bundled = BundledParts();
   pugi::xml_document doc;
   if (!doc.load_buffer(data, size)) return;
-  g_ComponentDefs = bundled;
+  GalaxyScope scope;
+  scope.Galaxy().Definitions().m_ComponentDefs = bundled;
   ReadComponentDefinitions(doc, 1);
   ReadComponentTexts(doc);
   std::vector<CComponentDef*> ships;
@@ -46,7 +47,6 @@ QV_FUZZ_TARGET(ship_parts_xml) {
     design.GetRange();
     previous.GetUpgradeCost(design);
   }
-  ClearComponentDefs();
 }
 
 QV_FUZZ_SEED_FILES(ship_parts_xml, "gamedata/Data/QV2Types.xml", "gamedata/Data/QV2Ships.xml",

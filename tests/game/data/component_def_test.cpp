@@ -9,7 +9,9 @@
 
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
+#include "data/game_definitions.h"
 #include "empire/civilization.h"
+#include "galaxy/galaxy.h"
 
 namespace {
 
@@ -35,8 +37,8 @@ pugi::xml_document Parse(const char* text) {
 
 class ComponentDefTest : public ::testing::Test {
  protected:
-  void SetUp() override { ClearComponentDefs(); }
-  void TearDown() override { ClearComponentDefs(); }
+  // The galaxy's registry, which the readers fill.
+  ComponentDefMap& Registry() { return m_Scope.Galaxy().Definitions().m_ComponentDefs; }
 
   // Registers a definition from name/value pairs.
   CComponentDef* Def(std::initializer_list<std::pair<const char*, const char*>> values) {
@@ -44,12 +46,14 @@ class ComponentDefTest : public ::testing::Test {
     for (const auto& v : values) bucket.AddValue(v.first, v.second);
     return RegisterComponentDef(bucket);
   }
+
+  GalaxyScope m_Scope;
 };
 
 TEST_F(ComponentDefTest, ReaderTranslatesClassesAndLaterElementsReplaceWhole) {
   pugi::xml_document doc = Parse(kParts);
   ReadComponentDefinitions(doc, 0);
-  EXPECT_EQ(g_ComponentDefs.size(), 6u);  // the nameless module is skipped
+  EXPECT_EQ(Registry().size(), 6u);  // the nameless module is skipped
 
   const CComponentDef* laser = FindComponentDef("Laser");
   ASSERT_NE(laser, nullptr);
@@ -231,7 +235,7 @@ TEST_F(ComponentDefTest, DamagedSectionIsRefusedWithoutHugeAllocation) {
   for (DWORD cut : {2u, 6u, 12u, length - 1}) {
     Def({{"Name", "Stale"}});
     EXPECT_EQ(LoadComponentDefs(section.data(), cut, consumed), 0) << cut;
-    EXPECT_TRUE(g_ComponentDefs.empty());
+    EXPECT_TRUE(Registry().empty());
   }
   // An entry count or a text length of four billion is refused before any
   // allocation.
@@ -241,5 +245,5 @@ TEST_F(ComponentDefTest, DamagedSectionIsRefusedWithoutHugeAllocation) {
   std::string hugeText = section;
   hugeText[4] = hugeText[5] = hugeText[6] = hugeText[7] = '\xff';  // the first key's length
   EXPECT_EQ(LoadComponentDefs(hugeText.data(), length, consumed), 0);
-  EXPECT_TRUE(g_ComponentDefs.empty());
+  EXPECT_TRUE(Registry().empty());
 }

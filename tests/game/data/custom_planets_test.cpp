@@ -4,15 +4,13 @@
 
 #include <pugixml.hpp>
 
+#include "galaxy/galaxy.h"
 #include "tests/support/log_capture.h"
 
 namespace {
 
 class CustomPlanetsTest : public ::testing::Test {
  protected:
-  CustomPlanetsTest() { ClearCustomStarSystems(); }
-  ~CustomPlanetsTest() override { ClearCustomStarSystems(); }
-
   static void Load(const char* xml, bool texts = false) {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(xml));
@@ -20,6 +18,7 @@ class CustomPlanetsTest : public ::testing::Test {
   }
 
   qvtest::LogCapture m_log;
+  GalaxyScope m_scope;  // holds the table
 };
 
 TEST_F(CustomPlanetsTest, ReadsSystemsPlanetsAndAsteroidFields) {

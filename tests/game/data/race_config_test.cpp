@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/game_definitions.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "tests/game/data/game_test_support.h"
@@ -14,19 +15,14 @@ namespace {
 
 class RaceConfigTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_RaceConfigs.clear();
-    g_MinorRaceConfigs.clear();
-    g_GameRaceConfigs.clear();
-  }
-  void TearDown() override { SetUp(); }
   std::string Fixture() { return qvtest::FixturePath("data/races_basic.xml"); }
+  CGameDefinitions& Defs() { return scope.Galaxy().Definitions(); }
   qvtest::GameScope scope;
 };
 
 TEST_F(RaceConfigTest, ReaderFillsTheListsAndReplacesByName) {
   ASSERT_TRUE(LoadRacesFile(Fixture().c_str(), -1));
-  ASSERT_EQ(g_RaceConfigs.size(), 2u);  // Tillan (replaced once) and Vey
+  ASSERT_EQ(Defs().m_RaceConfigs.size(), 2u);  // Tillan (replaced once) and Vey
   ASSERT_EQ(GetMinorRaceConfigCount(), 1);
   RaceConfig* tillan = FindRaceConfig("Tillan");
   ASSERT_NE(tillan, nullptr);
@@ -68,8 +64,8 @@ TEST_F(RaceConfigTest, GameCopyAndRestore) {
   EXPECT_EQ(CopyRaceConfigsForGame(), E_FAIL);
   ASSERT_TRUE(LoadRacesFile(Fixture().c_str(), -1));
   EXPECT_EQ(CopyRaceConfigsForGame(), 0);
-  g_GameRaceConfigs[0].SetString("DisplayName", "Changed");
-  g_GameRaceConfigs[1].SetString("DisplayName", "Changed too");
+  Defs().m_GameRaceConfigs[0].SetString("DisplayName", "Changed");
+  Defs().m_GameRaceConfigs[1].SetString("DisplayName", "Changed too");
   RestoreRaceConfigsFromGame(0);
   EXPECT_STREQ(GetRaceConfig(0)->GetString("DisplayName", ""), "Second Tillan");
   EXPECT_STREQ(GetRaceConfig(1)->GetString("DisplayName", ""), "Changed too");
@@ -104,11 +100,10 @@ TEST_F(RaceConfigTest, TextPassReplacesOnlyNonEmptyTexts) {
   // RaceID 20 keeps its name.
   EXPECT_STREQ(GetRaceConfig(1)->GetString("Name", ""), "Vey");
   EXPECT_STREQ(GetRaceConfig(1)->GetString("DisplayName", ""), "Weh");
-  EXPECT_EQ(g_RaceConfigs.size(), 2u);
+  EXPECT_EQ(Defs().m_RaceConfigs.size(), 2u);
 }
 
 TEST_F(RaceConfigTest, WrittenRaceReadsBackWithEveryKeyEqual) {
-  RegisterDefaultAbilityTags();
   classGalaxy& galaxy = scope.Galaxy();
   galaxy.GetOrCreateTech("Root");
   galaxy.GetOrCreateTech("Optics");

@@ -16,10 +16,7 @@ namespace {
 
 class TechTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RegisterDefaultAbilityTags();
-    galaxy().GetOrCreateTech("Root");
-  }
+  void SetUp() override { galaxy().GetOrCreateTech("Root"); }
   classGalaxy& galaxy() { return scope.Galaxy(); }
   void LoadFixture(const char* name) {
     pugi::xml_document doc;

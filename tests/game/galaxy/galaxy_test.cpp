@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+#include <vector>
+
+#include "core/property_bucket.h"
+#include "data/component_def.h"
+#include "data/custom_planets.h"
 #include "data/game_types.h"
+#include "data/race_config.h"
+#include "data/tech.h"
 #include "empire/civilization.h"
+#include "tests/support/log_capture.h"
 
 TEST(GalaxyScope, PutsThePreviousGalaxyAndSlotsBackOnEveryWayOut) {
   classGalaxy outer;
@@ -59,4 +68,43 @@ TEST(GalaxySlots, SlotThirtySixIsTheViewedEmpireOnlyInAnAITestGameWithoutLocalPl
     g_bAITestMode = c.aiTest;
     EXPECT_EQ(galaxy.GetCivilization(c.asked), c.expected) << c.name;
   }
+}
+
+TEST(GalaxyDefinitions, EachGalaxyHoldsItsOwnAndWithoutOneNothingIsKept) {
+  // Fills every kind of definition the galaxy holds.
+  auto fill = [] {
+    CPropertyBucket part;
+    part.AddValue("Name", "Laser");
+    RegisterComponentDef(part);
+    RaceConfig race;
+    race.AddValue("Name", "Tillan");
+    StoreRaceConfig(race, true, -1);
+    RegisterAbilityTag(ABILITY_SPEED, "Haste");
+    pugi::xml_document doc;
+    doc.load_string("<CUSTOMPLANETS><StarSystem Name='Veyra'/></CUSTOMPLANETS>");
+    LoadCustomStarSystems(doc);
+  };
+  // What each kind finds of it; the default tags are always there.
+  auto found = [] {
+    return std::vector<bool>{FindComponentDef("Laser") != nullptr, FindRaceConfig("Tillan") != nullptr,
+                             FindAbilityTag("Haste") == ABILITY_SPEED,
+                             FindCustomStarSystem("Veyra") != nullptr};
+  };
+  const std::vector<bool> all(4, true), none(4, false);
+
+  GalaxyScope first;
+  fill();
+  EXPECT_EQ(found(), all);
+  {
+    GalaxyScope second;
+    EXPECT_EQ(found(), none);
+    EXPECT_EQ(FindAbilityTag("WeaponsAbility"), ABILITY_WEAPONS);
+  }
+  EXPECT_EQ(found(), all);
+
+  g_pGalaxy = nullptr;     // until the first scope puts the previous galaxy back
+  qvtest::LogCapture log;  // the refused registration is logged
+  fill();
+  EXPECT_EQ(found(), none);
+  EXPECT_EQ(FindAbilityTag("WeaponsAbility"), -1);
 }
