@@ -10,11 +10,20 @@
 // Ownership: an object starts at count 0; its factory adds the first
 // reference and hands it to the receiver, who gives it back with Release.
 // The Release that brings the count from 1 to 0 deletes the object within
-// that call. Plain getters return pointers without a reference.
-// Threads: the count is a plain integer; an object belongs to one thread
-// (for scene objects the one that renders). Header only, so the scene
-// library can use it without linking the core library.
+// that call. Plain getters return pointers without a reference. Code that
+// keeps a reference holds it in a CCoreRef, which adds one when copied and
+// gives it back when destroyed, instead of pairing the calls by hand.
+// Threads: the count is atomic, so any thread may add or give back a
+// reference it holds (the AI worker takes references to shared records while
+// the main thread runs). Only the count is: the object's other state follows
+// its own class's thread rule, and whoever gives back the last reference must
+// be the only user left. Header only, so the scene library can use it
+// without linking the core library.
 #pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <utility>
 
 #include "platform/win_types.h"
 
@@ -38,22 +47,28 @@ class CCoreRefCount {
   CCoreRefCount(const CCoreRefCount&) = delete;
   CCoreRefCount& operator=(const CCoreRefCount&) = delete;
 
-  virtual LONG AddRef() { return ++m_refCount; }
+  virtual LONG AddRef() { return m_refCount.fetch_add(1, std::memory_order_relaxed) + 1; }
   // Destroys the object when the count was 1; a count already at 0 (never
   // referenced) goes to -1 and the object stays.
   virtual LONG Release() {
-    if (m_refCount == 1) {
-      m_refCount = 0;
-      delete this;
-      return 0;
-    }
-    return --m_refCount;
+    // Only the call that takes the count from 1 to 0 sees 0, so exactly one
+    // thread deletes; acquire-release makes every earlier write of the other
+    // holders visible to the destructor.
+    const LONG count = m_refCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (count == 0) Destroy(this);
+    return count;
   }
 
-  LONG GetRefCount() const { return m_refCount; }
+  LONG GetRefCount() const { return m_refCount.load(std::memory_order_relaxed); }
 
  private:
-  LONG m_refCount = 0;
+  // Out of line on purpose: inlined into a class whose count part sits at an
+  // offset, GCC's guess at the dynamic type makes it warn that the delete
+  // frees a pointer into the middle of a block, which it never does (the
+  // destructor is virtual).
+  __attribute__((noinline)) static void Destroy(CCoreRefCount* object) { delete object; }
+
+  std::atomic<LONG> m_refCount{0};
 };
 
 // In a class deriving from CCoreRefCount and ICoreUnknown-based interfaces:
@@ -61,6 +76,70 @@ class CCoreRefCount {
 #define CORE_REFCOUNT_FORWARDERS                             \
   LONG AddRef() override { return CCoreRefCount::AddRef(); } \
   LONG Release() override { return CCoreRefCount::Release(); }
+
+// One counted reference on an object of an ICoreUnknown interface (or any
+// class with AddRef and Release): copying adds a reference, destruction and
+// reassignment give it back, moving hands it over. Null holds nothing.
+//
+// CCoreRef<T>(p) adds a reference of its own to p, the way a table that keeps
+// a borrowed pointer does. An object just made with new starts at count 0, so
+// this also gives it its first reference. Adopt takes over a reference the
+// caller already owns (what a factory or QueryInterface handed out) without
+// adding one. Same thread rule as the count: one holder is used by one thread
+// at a time.
+template <class T>
+class CCoreRef {
+ public:
+  CCoreRef() = default;
+  CCoreRef(std::nullptr_t) {}  // NOLINT(google-explicit-constructor): null converts freely
+  explicit CCoreRef(T* object) : m_p(object) {
+    if (m_p != nullptr) m_p->AddRef();
+  }
+  CCoreRef(const CCoreRef& other) : CCoreRef(other.m_p) {}
+  CCoreRef(CCoreRef&& other) noexcept : m_p(std::exchange(other.m_p, nullptr)) {}
+  ~CCoreRef() { Reset(); }
+  CCoreRef& operator=(CCoreRef other) noexcept {
+    std::swap(m_p, other.m_p);
+    return *this;
+  }
+
+  // A holder of the reference the caller owns; none is added.
+  static CCoreRef Adopt(T* object) {
+    CCoreRef ref;
+    ref.m_p = object;
+    return ref;
+  }
+  // Gives up the reference without giving it back: the caller owns it now.
+  T* Detach() { return std::exchange(m_p, nullptr); }
+  // Gives the reference back; the holder is null afterwards.
+  void Reset() {
+    if (T* old = std::exchange(m_p, nullptr)) old->Release();
+  }
+  // For a call that hands out a reference through a T** argument: gives the
+  // current one back and lets the call fill the holder.
+  T** Receive() {
+    Reset();
+    return &m_p;
+  }
+
+  T* Get() const { return m_p; }
+  T* operator->() const { return m_p; }
+  T& operator*() const { return *m_p; }
+  explicit operator bool() const { return m_p != nullptr; }
+  friend bool operator==(const CCoreRef& a, const T* b) { return a.m_p == b; }
+
+ private:
+  T* m_p = nullptr;
+};
+
+// The interface iid of object as a holder: null when the object is null or
+// does not offer it. T must be the interface that iid names.
+template <class T>
+CCoreRef<T> CoreQueryInterface(ICoreUnknown* object, REFIID iid) {
+  void* out = nullptr;
+  if (object == nullptr || !object->QueryInterface(iid, &out) || out == nullptr) return nullptr;
+  return CCoreRef<T>::Adopt(static_cast<T*>(out));
+}
 
 // Equal when all four 32-bit words of the ids are equal.
 inline bool IsEqualInterfaceId(REFIID a, REFIID b) {

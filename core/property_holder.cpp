@@ -11,19 +11,16 @@ std::string NameOf(const char* name) { return name != nullptr ? std::string(name
 }  // namespace
 
 CCorePropertyHolder::~CCorePropertyHolder() {
+  // The own values go before the parent reference, in that order.
   m_Properties.clear();
-  if (m_pParent != nullptr) {
-    ICorePropertyHolder* parent = m_pParent;
-    m_pParent = nullptr;
-    parent->Release();
-  }
+  m_pParent.Reset();
 }
 
 ICorePropertyHolder* CCorePropertyHolder::FindInParents(const char* name) {
   // Any holder seen before ends the walk, so a chain that loops (back to the
   // first parent or further up) cannot run forever. Chains are short.
   std::vector<ICorePropertyHolder*> seen;
-  for (ICorePropertyHolder* p = m_pParent; p != nullptr; p = p->GetParent()) {
+  for (ICorePropertyHolder* p = m_pParent.Get(); p != nullptr; p = p->GetParent()) {
     for (ICorePropertyHolder* s : seen)
       if (s == p) return nullptr;
     if (p->HasOwnProperty(name)) return p;
@@ -77,14 +74,12 @@ void CCorePropertyHolder::RemoveProperty(const char* name) { m_Properties.erase(
 
 void CCorePropertyHolder::RemoveAllProperties() { m_Properties.clear(); }
 
-ICorePropertyHolder* CCorePropertyHolder::GetParent() { return m_pParent; }
+ICorePropertyHolder* CCorePropertyHolder::GetParent() { return m_pParent.Get(); }
 
 void CCorePropertyHolder::SetParent(ICorePropertyHolder* parent) {
-  // Reference the new parent before releasing the old one: they may be the same.
-  if (parent != nullptr) parent->AddRef();
-  ICorePropertyHolder* old = m_pParent;
-  m_pParent = parent;
-  if (old != nullptr) old->Release();
+  // The holder references the new parent before it releases the old one:
+  // they may be the same.
+  m_pParent = CCoreRef<ICorePropertyHolder>(parent);
 }
 
 void CCorePropertyHolder::ForEachProperty(CorePropertyCallback callback, void* user) {

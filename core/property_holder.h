@@ -77,6 +77,6 @@ class CCorePropertyHolder : public ICorePropertyHolder {
   // The first holder up the parent chain that owns the name, or null.
   ICorePropertyHolder* FindInParents(const char* name);
 
-  ICorePropertyHolder* m_pParent = nullptr;
+  CCoreRef<ICorePropertyHolder> m_pParent;
   std::map<std::string, CCoreVariant> m_Properties;
 };

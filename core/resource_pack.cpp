@@ -104,11 +104,6 @@ class CCoreZipPack : public ICorePack, public CCoreRefCount {
 
 class CCorePackManager : public ICorePackManager, public CCoreRefCount {
  public:
-  ~CCorePackManager() override {
-    for (auto& [path, pack] : m_Packs) pack->Release();
-    m_Packs.clear();
-  }
-
   bool QueryInterface(REFIID iid, void** out) override {
     if (out == nullptr) return false;
     *out = nullptr;
@@ -123,13 +118,9 @@ class CCorePackManager : public ICorePackManager, public CCoreRefCount {
   bool AddPack(const char* path) override {
     if (path == nullptr) return false;
     if (m_Packs.count(path) != 0) return false;
-    CCoreZipPack* pack = new CCoreZipPack(path);
-    if (!pack->Open()) {
-      delete pack;
-      return false;
-    }
-    pack->AddRef();
-    m_Packs.emplace(path, pack);
+    CCoreRef<CCoreZipPack> pack(new CCoreZipPack(path));
+    if (!pack->Open()) return false;
+    m_Packs.emplace(path, CCoreRef<ICorePack>(pack.Get()));
     return true;
   }
 
@@ -137,36 +128,27 @@ class CCorePackManager : public ICorePackManager, public CCoreRefCount {
     if (path == nullptr) return false;
     auto it = m_Packs.find(path);
     if (it == m_Packs.end()) return false;
-    ICorePack* pack = it->second;
     m_Packs.erase(it);
-    pack->Release();
     return true;
   }
 
   ICorePack* GetPack(const char* path, bool open) override {
     if (path == nullptr) return nullptr;
     auto it = m_Packs.find(path);
-    if (it != m_Packs.end()) {
-      it->second->AddRef();
-      return it->second;
-    }
+    if (it != m_Packs.end()) return CCoreRef<ICorePack>(it->second).Detach();  // the caller's reference
     if (open && AddPack(path)) return GetPack(path, false);
     return nullptr;
   }
 
  private:
-  std::map<std::string, ICorePack*> m_Packs;  // path byte for byte -> one reference
+  std::map<std::string, CCoreRef<ICorePack>> m_Packs;  // path byte for byte
 };
 
 }  // namespace
 
 bool CreatePackManager(ICorePackManager** out) {
   if (out == nullptr) return false;
-  CCorePackManager* manager = new CCorePackManager;
-  manager->AddRef();
-  void* queried = nullptr;
-  const bool ok = manager->QueryInterface(IID_ICorePackManager, &queried);
-  *out = static_cast<ICorePackManager*>(queried);
-  manager->Release();
-  return ok;
+  CCoreRef<CCorePackManager> manager(new CCorePackManager);
+  *out = CoreQueryInterface<ICorePackManager>(manager.Get(), IID_ICorePackManager).Detach();
+  return *out != nullptr;
 }

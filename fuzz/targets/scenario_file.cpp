@@ -15,14 +15,14 @@ QV_FUZZ_TARGET(scenario_file) {
   std::ofstream(path, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   GalaxyScope scope;
-  CScenario* scenario = new CScenario();
+  // A new scenario holds its creator's reference already.
+  const CCoreRef<CScenario> scenario = CCoreRef<CScenario>::Adopt(new CScenario());
   scenario->LoadFromFile(path.c_str());
   scenario->ReloadTexts(path.c_str());
   scenario->FindTriggeredEvent(scope.Galaxy());
   MemBuffer saved(nullptr);
   scenario->SaveState(saved);
   GetScenarioTitle(path.c_str());
-  scenario->Release();
 }
 
 QV_FUZZ_SEED_FILES(scenario_file, "gamedata/Data/English/Scenarios/*.qv2scenario",

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <utility>
+
 namespace {
 
 constexpr IID IID_IFoo{0x11111111, 0x2222, 0x3333, {1, 2, 3, 4, 5, 6, 7, 8}};
@@ -81,6 +84,59 @@ TEST(CoreUnknown, ReleaseOfAnUnreferencedObjectDoesNotDestroyIt) {
   EXPECT_EQ(object->AddRef(), 0);
   EXPECT_EQ(object->AddRef(), 1);
   EXPECT_EQ(object->Release(), 0);
+  EXPECT_TRUE(destroyed);
+}
+
+TEST(CoreRef, HoldsOneReferenceThroughCopiesMovesAndResets) {
+  bool destroyed = false;
+  FooBar* object = new FooBar(&destroyed);
+  {
+    CCoreRef<IFoo> first(object);  // a new object: this is its first reference
+    EXPECT_EQ(object->GetRefCount(), 1);
+    CCoreRef<IFoo> copy = first;
+    EXPECT_EQ(object->GetRefCount(), 2);
+    CCoreRef<IFoo> moved = std::move(copy);
+    EXPECT_EQ(object->GetRefCount(), 2);
+    EXPECT_FALSE(copy);
+    moved = first;  // assigning the object it holds keeps the count
+    EXPECT_EQ(object->GetRefCount(), 2);
+    moved.Reset();
+    EXPECT_EQ(object->GetRefCount(), 1);
+    // A reference handed out by a query is adopted, not counted twice.
+    CCoreRef<IBar> bar = CoreQueryInterface<IBar>(first.Get(), IID_IBar);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->Bar(), 2);
+    EXPECT_EQ(object->GetRefCount(), 2);
+    EXPECT_FALSE(CoreQueryInterface<IBar>(first.Get(), IID_ISceneNode));
+    EXPECT_FALSE(CoreQueryInterface<IBar>(nullptr, IID_IBar));
+    EXPECT_EQ(object->GetRefCount(), 2);
+    // Detach hands the reference to the caller, who gives it back.
+    IBar* raw = bar.Detach();
+    EXPECT_EQ(raw->Release(), 1);
+    EXPECT_FALSE(destroyed);
+  }
+  EXPECT_TRUE(destroyed);
+}
+
+// Two threads add and give back references to one object at once, as the AI
+// worker and the main thread do with shared records; every count change must
+// survive (ThreadSanitizer runs this too).
+TEST(CoreRef, CountsStayExactAcrossThreads) {
+  bool destroyed = false;
+  CCoreRef<IFoo> shared(new FooBar(&destroyed));
+  constexpr int kRounds = 20000;
+  auto churn = [&] {
+    for (int i = 0; i < kRounds; ++i) {
+      CCoreRef<IFoo> copy = shared;
+      copy->AddRef();
+      copy->Release();
+    }
+  };
+  std::thread other(churn);
+  churn();
+  other.join();
+  EXPECT_EQ(static_cast<FooBar*>(shared.Get())->GetRefCount(), 1);
+  shared.Reset();
   EXPECT_TRUE(destroyed);
 }
 
