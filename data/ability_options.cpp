@@ -59,12 +59,12 @@ void AbilityOption::CopyLevelTexts(const AbilityOption& other) {
   }
 }
 
-void ReadAbilityBonusElements(const pugi::xml_node& root, std::vector<AbilityOption*>& list) {
+void ReadAbilityBonusElements(const pugi::xml_node& root, AbilityOptionList& list) {
   for (pugi::xml_node element = root.first_child(); element; element = element.next_sibling()) {
     if (element.type() != pugi::node_element) continue;
     if (element.attribute("NoParse") || !element.attribute("Name")) continue;
-    auto* option = new AbilityOption();
-    list.push_back(option);
+    list.push_back(std::make_unique<AbilityOption>());
+    AbilityOption* option = list.back().get();
     option->m_Name = element.attribute("Name").value();
     AbilityLevel pending;
     pugi::xml_node node = element.first_child();
@@ -85,8 +85,7 @@ void ReadAbilityBonusElements(const pugi::xml_node& root, std::vector<AbilityOpt
   }
 }
 
-int ReadAbilityBonuses(std::vector<AbilityOption*>& list, const char* path, std::string& checksumText,
-                       bool hash) {
+int ReadAbilityBonuses(AbilityOptionList& list, const char* path, std::string& checksumText, bool hash) {
   pugi::xml_document doc;
   if (!ParseDataFile(path, doc)) return 0;
   if (hash) {

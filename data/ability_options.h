@@ -2,10 +2,11 @@
 // a custom race, read from "AbilityBonuses.xml".
 //
 // ReadAbilityBonuses appends one new AbilityOption per accepted element to
-// the caller's list; the caller owns and deletes them. Main thread only.
+// the caller's list, which owns them. Main thread only.
 // Callers index levels below both the declared count and the levels read.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,9 +40,10 @@ class AbilityOption {
   std::vector<AbilityLevel> m_Levels;
 };
 
+using AbilityOptionList = std::vector<std::unique_ptr<AbilityOption>>;
+
 // Walks the children of an "AbilityBonuses" element, appending the records.
-void ReadAbilityBonusElements(const pugi::xml_node& root, std::vector<AbilityOption*>& list);
+void ReadAbilityBonusElements(const pugi::xml_node& root, AbilityOptionList& list);
 // Parses the file (a game path) and reads it; with hash set, adds the file's
 // checksum text to checksumText. Returns 0.
-int ReadAbilityBonuses(std::vector<AbilityOption*>& list, const char* path, std::string& checksumText,
-                       bool hash);
+int ReadAbilityBonuses(AbilityOptionList& list, const char* path, std::string& checksumText, bool hash);

@@ -161,8 +161,6 @@ void CCustomAsteroidField::TakeDisplayName(const CCustomAsteroidField& other) {
 CCustomStarSystem::~CCustomStarSystem() { DeleteChildren(); }
 
 void CCustomStarSystem::DeleteChildren() {
-  for (CCustomPlanet* planet : m_Planets) delete planet;
-  for (CCustomAsteroidField* field : m_AsteroidFields) delete field;
   m_Planets.clear();
   m_AsteroidFields.clear();
 }
@@ -192,12 +190,13 @@ void CCustomStarSystem::TakeDisplayNames(const CCustomStarSystem& other) {
 }
 
 CCustomPlanet* CCustomStarSystem::GetPlanet(int index) const {
-  return index >= 0 && index < GetPlanetCount() ? m_Planets[static_cast<std::size_t>(index)] : nullptr;
+  return index >= 0 && index < GetPlanetCount() ? m_Planets[static_cast<std::size_t>(index)].get() : nullptr;
 }
 
 CCustomAsteroidField* CCustomStarSystem::GetAsteroidField(int index) const {
-  return index >= 0 && index < GetAsteroidFieldCount() ? m_AsteroidFields[static_cast<std::size_t>(index)]
-                                                       : nullptr;
+  return index >= 0 && index < GetAsteroidFieldCount()
+             ? m_AsteroidFields[static_cast<std::size_t>(index)].get()
+             : nullptr;
 }
 
 bool CCustomStarSystem::AddPlanetCopy(const CCustomPlanet& planet) {
@@ -206,18 +205,18 @@ bool CCustomStarSystem::AddPlanetCopy(const CCustomPlanet& planet) {
                CUSTOM_SYSTEM_MAX_PLANETS, planet.m_Name.c_str());
     return false;
   }
-  CCustomPlanet* copy = new CCustomPlanet();
+  auto copy = std::make_unique<CCustomPlanet>();
   copy->CPropertyBucket::CopyFrom(planet);
   copy->Apply();
-  m_Planets.push_back(copy);
+  m_Planets.push_back(std::move(copy));
   return true;
 }
 
 void CCustomStarSystem::AddAsteroidFieldCopy(const CCustomAsteroidField& field) {
-  CCustomAsteroidField* copy = new CCustomAsteroidField();
+  auto copy = std::make_unique<CCustomAsteroidField>();
   copy->CPropertyBucket::CopyFrom(field);
   copy->Apply();
-  m_AsteroidFields.push_back(copy);
+  m_AsteroidFields.push_back(std::move(copy));
 }
 
 void CCustomStarSystem::CopyFrom(const CCustomStarSystem& other) {
@@ -225,8 +224,9 @@ void CCustomStarSystem::CopyFrom(const CCustomStarSystem& other) {
   DeleteChildren();
   CPropertyBucket::CopyFrom(other);
   Apply();
-  for (const CCustomPlanet* planet : other.m_Planets) AddPlanetCopy(*planet);
-  for (const CCustomAsteroidField* field : other.m_AsteroidFields) AddAsteroidFieldCopy(*field);
+  for (const std::unique_ptr<CCustomPlanet>& planet : other.m_Planets) AddPlanetCopy(*planet);
+  for (const std::unique_ptr<CCustomAsteroidField>& field : other.m_AsteroidFields)
+    AddAsteroidFieldCopy(*field);
 }
 
 // ---- the table ----

@@ -15,6 +15,7 @@
 // definitions load; afterwards it is only read.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,8 +99,8 @@ class CCustomStarSystem : public CPropertyBucket {
  private:
   void DeleteChildren();
 
-  std::vector<CCustomPlanet*> m_Planets;
-  std::vector<CCustomAsteroidField*> m_AsteroidFields;
+  std::vector<std::unique_ptr<CCustomPlanet>> m_Planets;
+  std::vector<std::unique_ptr<CCustomAsteroidField>> m_AsteroidFields;
 };
 
 // Reads the "CUSTOMPLANETS" child of node into the table. Returns 0.

@@ -164,15 +164,10 @@ bool CPlanetImpDatabase::GuidLess::operator()(const GUID& a, const GUID& b) cons
 }
 
 CPlanetImpDatabase::CPlanetImpDatabase() {
-  IPlanetImpFactory* factory = new CDefaultPlanetImpFactory();
-  factory->AddRef();
-  m_Factories[CLSID_CDefaultPlanetImpFactory] = factory;
+  m_Factories[CLSID_CDefaultPlanetImpFactory] = CCoreRef<IPlanetImpFactory>(new CDefaultPlanetImpFactory());
 }
 
-CPlanetImpDatabase::~CPlanetImpDatabase() {
-  ClearRecords();
-  for (auto& entry : m_Factories) entry.second->Release();
-}
+CPlanetImpDatabase::~CPlanetImpDatabase() = default;
 
 bool CPlanetImpDatabase::QueryInterface(REFIID iid, void** out) {
   if (out == nullptr) return false;
@@ -183,9 +178,6 @@ bool CPlanetImpDatabase::QueryInterface(REFIID iid, void** out) {
 }
 
 void CPlanetImpDatabase::ClearRecords() {
-  for (IPlanetImpDBRecord* record : m_Records) record->Release();
-  for (auto& entry : m_ByIndex) entry.second->Release();
-  for (auto& entry : m_ByName) entry.second->Release();
   m_Records.clear();
   m_ByIndex.clear();
   m_ByName.clear();
@@ -196,32 +188,31 @@ void CPlanetImpDatabase::ClearRecords() {
 
 bool CPlanetImpDatabase::CreateIterator(IPlanetImpDBIterator** out) {
   if (out == nullptr) return false;
-  CPlanetImpDBIterator* iterator = new CPlanetImpDBIterator();
+  CCoreRef<CPlanetImpDBIterator> iterator(new CPlanetImpDBIterator());
   iterator->Init(this);
-  iterator->AddRef();
-  *out = iterator;
+  *out = iterator.Detach();  // the caller's reference
   return true;
 }
 
 IPlanetImpFactory* CPlanetImpDatabase::FindFactory(REFGUID guid) {
   const auto found = m_Factories.find(guid);
-  return found != m_Factories.end() ? found->second : nullptr;
+  return found != m_Factories.end() ? found->second.Get() : nullptr;
 }
 
 IPlanetImpDBRecord* CPlanetImpDatabase::GetRecordByIndex(LONG index) {
   const auto found = m_ByIndex.find(index);
-  return found != m_ByIndex.end() ? found->second : nullptr;
+  return found != m_ByIndex.end() ? found->second.Get() : nullptr;
 }
 
 IPlanetImpDBRecord* CPlanetImpDatabase::GetRecordAt(LONG position) const {
   if (position < 0 || position >= static_cast<LONG>(m_Records.size())) return nullptr;
-  return m_Records[static_cast<std::size_t>(position)];
+  return m_Records[static_cast<std::size_t>(position)].Get();
 }
 
 IPlanetImpDBRecord* CPlanetImpDatabase::FindRecord(const char* name) {
   if (name == nullptr) return nullptr;
   const auto found = m_ByName.find(name);
-  return found != m_ByName.end() ? found->second : nullptr;
+  return found != m_ByName.end() ? found->second.Get() : nullptr;
 }
 
 std::string CPlanetImpDatabase::GetUpgradeTarget(const char* name) {
@@ -243,28 +234,20 @@ bool CPlanetImpDatabase::AddRecord(IPlanetImpDBRecord* record, bool assignSpecia
     // taken number is dropped.
     if (!m_TradeGoodIds.insert(record->GetInt("SpecialID")).second) return false;
   } else if (assignSpecialId) {
-    ICorePropertyHolder* holder = nullptr;
-    if (record->QueryInterface(IID_ICorePropertyHolder, reinterpret_cast<void**>(&holder))) {
+    if (CCoreRef<ICorePropertyHolder> holder =
+            CoreQueryInterface<ICorePropertyHolder>(record, IID_ICorePropertyHolder)) {
       CCoreVariant id;
       id.SetUInt(static_cast<DWORD>(record->GetIndex()));
       holder->SetProperty("SpecialID", id);
-      holder->Release();
     }
   }
-  record->AddRef();
-  m_Records.push_back(record);
-
-  record->AddRef();
-  IPlanetImpDBRecord*& byIndex = m_ByIndex[record->GetIndex()];
-  if (byIndex != nullptr) byIndex->Release();
-  byIndex = record;
+  const CCoreRef<IPlanetImpDBRecord> held(record);
+  m_Records.push_back(held);
+  m_ByIndex[record->GetIndex()] = held;
 
   std::string name;
   if (record->FindString("S_InternalName", name)) {
-    record->AddRef();
-    IPlanetImpDBRecord*& byName = m_ByName[name];
-    if (byName != nullptr) byName->Release();  // the earlier one stays in the list
-    byName = record;
+    m_ByName[name] = held;  // an earlier one of the name stays in the list
     std::string target;
     if (record->FindString("S_UpgradeTarget", target)) m_UpgradeTargets[name] = target;
     DWORD limit = 0;
@@ -344,9 +327,8 @@ bool CDefaultPlanetImpFactory::QueryInterface(REFIID iid, void** out) {
 
 bool CDefaultPlanetImpFactory::CreateImprovement(IPlanetImpDBRecord* record, IPlanetImprovement** out) {
   if (record == nullptr || out == nullptr) return false;
-  CPlanetImprovement* improvement = new CPlanetImprovement();
+  CCoreRef<CPlanetImprovement> improvement(new CPlanetImprovement());
   improvement->Init(record);
-  improvement->AddRef();
-  *out = improvement;
+  *out = improvement.Detach();  // the caller's reference
   return true;
 }

@@ -11,7 +11,8 @@
 //
 // Ownership: every object here is reference counted (core_unknown.h) and
 // starts at 0; its creator takes the first reference. The database holds a
-// reference on each record in its list and maps and on each factory.
+// reference (CCoreRef) on each record in its list and maps and on each
+// factory.
 // Pointers returned by lookups are borrowed. Records point back to the
 // database without a reference; improvements rely on the database outliving
 // them (the galaxy keeps it for the whole game).
@@ -240,12 +241,12 @@ class CPlanetImpDatabase : public IPlanetImpDatabase, public CCoreRefCount {
   // Releases the records and empties the lists, maps and trade-good ids.
   void ClearRecords();
 
-  std::vector<IPlanetImpDBRecord*> m_Records;
-  std::map<LONG, IPlanetImpDBRecord*> m_ByIndex;
-  std::map<std::string, IPlanetImpDBRecord*> m_ByName;
+  std::vector<CCoreRef<IPlanetImpDBRecord>> m_Records;
+  std::map<LONG, CCoreRef<IPlanetImpDBRecord>> m_ByIndex;
+  std::map<std::string, CCoreRef<IPlanetImpDBRecord>> m_ByName;
   std::map<std::string, std::string> m_UpgradeTargets;
   std::map<std::string, LONG> m_PlacementLimits;
-  std::map<GUID, IPlanetImpFactory*, GuidLess> m_Factories;
+  std::map<GUID, CCoreRef<IPlanetImpFactory>, GuidLess> m_Factories;
   DWORD m_NextIndex = 100;
   std::set<DWORD> m_TradeGoodIds;
 };

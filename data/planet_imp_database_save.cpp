@@ -201,7 +201,7 @@ DWORD CPlanetImpDatabase::Save(MemBuffer& buffer) {
   chunk.WriteValue(PLANETIMP_DB_MAGIC);
   chunk.WriteValue(m_NextIndex);
   chunk.WriteValue(static_cast<DWORD>(m_Records.size()));
-  for (IPlanetImpDBRecord* record : m_Records) record->Save(buffer);
+  for (const CCoreRef<IPlanetImpDBRecord>& record : m_Records) record->Save(buffer);
   return chunk.End();
 }
 
@@ -226,12 +226,10 @@ bool CPlanetImpDatabase::Load(const void* data, DWORD size, DWORD& consumed, DWO
       break;
     }
     const void* bytes = length != 0 ? in.ReadPointer(length) : nullptr;
-    CPlanetImpDBRecord* record = new CPlanetImpDBRecord(this);
-    record->AddRef();
+    CCoreRef<CPlanetImpDBRecord> record(new CPlanetImpDBRecord(this));
     DWORD used = 0;
     ok = record->Load(bytes != nullptr ? bytes : "", length, used, version);
-    if (ok) AddRecord(record, false);  // the record keeps its saved SpecialID
-    record->Release();
+    if (ok) AddRecord(record.Get(), false);  // the record keeps its saved SpecialID
   }
   consumed = in.GetBytesRead();
   if (!ok || in.GetError() != 0) {

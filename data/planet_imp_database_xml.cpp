@@ -74,13 +74,12 @@ int CPlanetImpDatabase::LoadFromXml(const pugi::xml_node& node, bool append) {
     m_NextIndex = 0;
   }
   for (const pugi::xml_node& element : elements) {
-    CPlanetImpDBRecord* record = new CPlanetImpDBRecord(this);
-    record->AddRef();
+    // A refused record goes with its holder.
+    CCoreRef<CPlanetImpDBRecord> record(new CPlanetImpDBRecord(this));
     record->SetIndex(static_cast<LONG>(m_NextIndex++));
-    ConvertElement(element, record);
-    TechRules::ResolveImprovementTechRequirement(record);
-    AddRecord(record, true);
-    record->Release();  // a refused record goes here
+    ConvertElement(element, record.Get());
+    TechRules::ResolveImprovementTechRequirement(record.Get());
+    AddRecord(record.Get(), true);
   }
   ReportUpgradeCycles();
   return static_cast<int>(elements.size());
@@ -96,13 +95,11 @@ int CPlanetImpDatabase::LoadTextOverrides(const pugi::xml_node& node) {
   const std::vector<pugi::xml_node> elements = CollectImprovements(node);
   LONG position = 0;
   for (const pugi::xml_node& element : elements) {
-    CPlanetImpDBRecord* texts = new CPlanetImpDBRecord(this);
-    texts->AddRef();
+    CCoreRef<CPlanetImpDBRecord> texts(new CPlanetImpDBRecord(this));
     texts->SetIndex(position++);
-    ConvertElement(element, texts);
+    ConvertElement(element, texts.Get());
     IPlanetImpDBRecord* record = FindRecord(texts->GetString("S_InternalName").c_str());
-    if (record != nullptr) record->CopyTextsFrom(texts);
-    texts->Release();
+    if (record != nullptr) record->CopyTextsFrom(texts.Get());
   }
   return static_cast<int>(elements.size());
 }

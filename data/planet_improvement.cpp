@@ -43,11 +43,10 @@ bool CPlanetImprovement::QueryInterface(REFIID iid, void** out) {
 void CPlanetImprovement::Init(IPlanetImpDBRecord* record) {
   m_pRecord = record;
   if (record == nullptr) return;
-  ICorePropertyHolder* holder = nullptr;
-  if (record->QueryInterface(IID_ICorePropertyHolder, reinterpret_cast<void**>(&holder))) {
-    SetParent(holder);  // the parent link keeps its own reference
-    holder->Release();
-  }
+  // The parent link keeps its own reference.
+  if (CCoreRef<ICorePropertyHolder> holder =
+          CoreQueryInterface<ICorePropertyHolder>(record, IID_ICorePropertyHolder))
+    SetParent(holder.Get());
   m_Cost = static_cast<LONG>(record->GetInt("Cost"));
 }
 

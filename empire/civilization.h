@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "core/core_unknown.h"
+#include "core/owned_list.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
 #include "platform/win_types.h"
@@ -20,12 +22,11 @@
 class CFleet;
 class CTradeRoute;
 class IPlanetImprovement;
+class MemBuffer;
 class classPlanet;
 class classSpyAgent;
 class classStarShip;
 class classStarbaseModule;
-class KXLinkedList;
-class MemBuffer;
 class classTradeGoodSlot;
 class CShipStyle;
 class QVObject;
@@ -86,20 +87,13 @@ class classCivilization {
   int LoadEmpireRecords(MemBuffer& in, DWORD version);
   ONNMessage* GetMessageSlot(int index) const;
   classTradeGoodSlot* GetTradeGoodSlot(int index) const;
-  // The two lease lists (bought leases, running payments); owned here.
-  KXLinkedList* m_Leases = nullptr;
-  KXLinkedList* m_Agreements = nullptr;
+  // The two lease lists (bought leases, running payments).
+  KXOwnedList<classLease> m_Leases;
+  KXOwnedList<classLease> m_Agreements;
 
  private:
-  struct RecordsOwner {
-    explicit RecordsOwner(classCivilization* owner);
-    ~RecordsOwner();
-    RecordsOwner(const RecordsOwner&) = delete;
-    RecordsOwner& operator=(const RecordsOwner&) = delete;
-    classCivilization* civ;
-    ONNMessage* messages[NUM_MESSAGE_SLOTS];
-    classTradeGoodSlot* tradeGoods[NUM_TRADE_GOOD_SLOTS];
-  } m_Records{this};
+  std::unique_ptr<ONNMessage[]> m_Messages;            // NUM_MESSAGE_SLOTS records
+  std::unique_ptr<classTradeGoodSlot[]> m_TradeGoods;  // NUM_TRADE_GOOD_SLOTS records
 
  public:
   // ---- end of saved-records block
@@ -151,7 +145,7 @@ class classCivilization {
   // The completed improvements on this empire's planets that the rules look
   // up by name. The colony code registers an improvement when it completes
   // on an owned planet and unregisters it when it is destroyed or the planet
-  // changes hands; the list holds a reference on each.
+  // changes hands; the list holds a reference (CCoreRef) on each.
   void AddOwnedImprovement(IPlanetImprovement* improvement);
   void RemoveOwnedImprovement(IPlanetImprovement* improvement);
   void ClearOwnedImprovements();
@@ -176,13 +170,8 @@ class classCivilization {
   int MarkImprovementsObsoletedBy(LONG techId);
 
  private:
-  std::vector<IPlanetImprovement*> m_OwnedImprovements;
+  std::vector<CCoreRef<IPlanetImprovement>> m_OwnedImprovements;
   std::vector<BYTE> m_ObsoleteImprovements;
-  // Drops the references of the owned-improvement list when the empire goes.
-  struct ImprovementsOwner {
-    classCivilization* civ;
-    ~ImprovementsOwner();
-  } m_ImprovementsOwner{this};
 
  public:
   // ---- end of improvements block

@@ -13,46 +13,43 @@
 #include "galaxy/planet_surface.h"
 #include "platform/safeguards.h"
 
-classCivilization::ImprovementsOwner::~ImprovementsOwner() { civ->ClearOwnedImprovements(); }
-
 void classCivilization::AddOwnedImprovement(IPlanetImprovement* improvement) {
   if (improvement == nullptr) return;
-  if (std::find(m_OwnedImprovements.begin(), m_OwnedImprovements.end(), improvement) !=
-      m_OwnedImprovements.end())
-    return;
-  improvement->AddRef();
-  m_OwnedImprovements.push_back(improvement);
+  for (const CCoreRef<IPlanetImprovement>& owned : m_OwnedImprovements)
+    if (owned.Get() == improvement) return;
+  m_OwnedImprovements.emplace_back(improvement);
 }
 
 void classCivilization::RemoveOwnedImprovement(IPlanetImprovement* improvement) {
-  const auto found = std::find(m_OwnedImprovements.begin(), m_OwnedImprovements.end(), improvement);
-  if (found == m_OwnedImprovements.end()) return;
-  m_OwnedImprovements.erase(found);
-  improvement->Release();
+  const auto found = std::find_if(
+      m_OwnedImprovements.begin(), m_OwnedImprovements.end(),
+      [improvement](const CCoreRef<IPlanetImprovement>& owned) { return owned.Get() == improvement; });
+  if (found != m_OwnedImprovements.end()) m_OwnedImprovements.erase(found);
 }
 
 void classCivilization::ClearOwnedImprovements() {
-  std::vector<IPlanetImprovement*> owned;
+  // Emptied before the references go: a release may run code that looks at
+  // the list.
+  std::vector<CCoreRef<IPlanetImprovement>> owned;
   owned.swap(m_OwnedImprovements);
-  for (IPlanetImprovement* improvement : owned) improvement->Release();
 }
 
 IPlanetImprovement* classCivilization::FindOwnedImprovement(const char* internalName) const {
   if (internalName == nullptr) return nullptr;
   std::string name;
-  for (IPlanetImprovement* improvement : m_OwnedImprovements)
+  for (const CCoreRef<IPlanetImprovement>& improvement : m_OwnedImprovements)
     if (improvement->IsCompleted() && improvement->GetInternalName(name) && name == internalName)
-      return improvement;
+      return improvement.Get();
   return nullptr;
 }
 
 IPlanetImprovement* classCivilization::GetOwnedWonder(const char* internalName) const {
   if (internalName == nullptr) return nullptr;
   std::string name;
-  for (IPlanetImprovement* improvement : m_OwnedImprovements)
+  for (const CCoreRef<IPlanetImprovement>& improvement : m_OwnedImprovements)
     if (improvement->GetType() == PLANETIMP_ACHIEVEMENT && improvement->IsCompleted() &&
         improvement->GetInternalName(name) && name == internalName)
-      return improvement;
+      return improvement.Get();
   return nullptr;
 }
 

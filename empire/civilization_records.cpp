@@ -6,36 +6,19 @@
 #include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
-classCivilization::RecordsOwner::RecordsOwner(classCivilization* owner) : civ(owner) {
-  for (ONNMessage*& m : messages) m = new ONNMessage();
-  for (classTradeGoodSlot*& t : tradeGoods) t = new classTradeGoodSlot();
-}
-
-classCivilization::RecordsOwner::~RecordsOwner() {
-  for (ONNMessage* m : messages) delete m;
-  for (classTradeGoodSlot* t : tradeGoods) delete t;
-  if (civ->m_Leases) civ->m_Leases->DeleteChain();
-  if (civ->m_Agreements) civ->m_Agreements->DeleteChain();
-  civ->m_Leases = nullptr;
-  civ->m_Agreements = nullptr;
-}
-
 ONNMessage* classCivilization::GetMessageSlot(int index) const {
-  return index >= 0 && index < NUM_MESSAGE_SLOTS ? m_Records.messages[index] : nullptr;
+  return index >= 0 && index < NUM_MESSAGE_SLOTS ? &m_Messages[index] : nullptr;
 }
 
 classTradeGoodSlot* classCivilization::GetTradeGoodSlot(int index) const {
-  return index >= 0 && index < NUM_TRADE_GOOD_SLOTS ? m_Records.tradeGoods[index] : nullptr;
+  return index >= 0 && index < NUM_TRADE_GOOD_SLOTS ? &m_TradeGoods[index] : nullptr;
 }
 
 namespace {
 
-void SaveLeaseList(MemBuffer& buffer, KXLinkedList* head) {
-  const DWORD count = head ? static_cast<DWORD>(head->CountChain()) : 0;
-  buffer.WriteValue(count);
-  for (KXLinkedList* node = head; node; node = node->GetNext()) {
-    static_cast<classLease*>(node)->Save(buffer);
-  }
+void SaveLeaseList(MemBuffer& buffer, const KXOwnedList<classLease>& list) {
+  buffer.WriteValue(static_cast<DWORD>(list.Count()));
+  for (const classLease* lease = list.First(); lease; lease = list.Next(lease)) lease->Save(buffer);
 }
 
 // Hands the next record (u32 length, then the body) to load; false when the
@@ -50,7 +33,7 @@ bool LoadNextRecord(MemBuffer& in, Loader load) {
   return load(body, length, consumed) == 0;
 }
 
-bool LoadLeaseList(MemBuffer& in, KXLinkedList*& head, DWORD version) {
+bool LoadLeaseList(MemBuffer& in, KXOwnedList<classLease>& list, DWORD version) {
   DWORD count = 0;
   if (!in.ReadValue(count)) return false;
   // Each lease takes at least its length word and three numbers.
@@ -59,13 +42,10 @@ bool LoadLeaseList(MemBuffer& in, KXLinkedList*& head, DWORD version) {
     return false;
   }
   for (DWORD i = 0; i < count; ++i) {
-    auto* lease = new classLease();
-    if (!LoadNextRecord(in,
-                        [&](const void* d, DWORD s, DWORD& c) { return lease->Load(d, s, c, version); })) {
-      delete lease;
+    auto lease = std::make_unique<classLease>();
+    if (!LoadNextRecord(in, [&](const void* d, DWORD s, DWORD& c) { return lease->Load(d, s, c, version); }))
       return false;
-    }
-    lease->AppendTo(head);
+    list.Append(lease.release());
   }
   return true;
 }
@@ -74,13 +54,13 @@ bool LoadLeaseList(MemBuffer& in, KXLinkedList*& head, DWORD version) {
 
 void classCivilization::SaveEmpireRecords(MemBuffer& buffer) const {
   buffer.WriteValue(static_cast<DWORD>(NUM_TRADE_GOOD_SLOTS));
-  for (const classTradeGoodSlot* slot : m_Records.tradeGoods) slot->Save(buffer);
+  for (int i = 0; i < NUM_TRADE_GOOD_SLOTS; ++i) m_TradeGoods[i].Save(buffer);
   if (static_cast<ULONG>(m_PlayerID) == g_ulLocalPlayerID) {
     DWORD inUse = 0;
-    for (const ONNMessage* m : m_Records.messages) inUse += m->m_Status == 1 ? 1 : 0;
+    for (int i = 0; i < NUM_MESSAGE_SLOTS; ++i) inUse += m_Messages[i].m_Status == 1 ? 1 : 0;
     buffer.WriteValue(inUse);
-    for (const ONNMessage* m : m_Records.messages) {
-      if (m->m_Status == 1) m->Save(buffer);
+    for (int i = 0; i < NUM_MESSAGE_SLOTS; ++i) {
+      if (m_Messages[i].m_Status == 1) m_Messages[i].Save(buffer);
     }
   }
   SaveLeaseList(buffer, m_Leases);
@@ -95,7 +75,7 @@ int classCivilization::LoadEmpireRecords(MemBuffer& in, DWORD version) {
     return 1;
   }
   for (DWORD i = 0; i < slots; ++i) {
-    classTradeGoodSlot* slot = m_Records.tradeGoods[i];
+    classTradeGoodSlot* slot = &m_TradeGoods[i];
     if (!LoadNextRecord(in, [&](const void* d, DWORD s, DWORD& c) { return slot->Load(d, s, c, version); })) {
       return 1;
     }
@@ -108,7 +88,7 @@ int classCivilization::LoadEmpireRecords(MemBuffer& in, DWORD version) {
       return 1;
     }
     for (DWORD i = 0; i < count; ++i) {
-      ONNMessage* m = m_Records.messages[i];
+      ONNMessage* m = &m_Messages[i];
       if (!LoadNextRecord(in, [&](const void* d, DWORD s, DWORD& c) { return m->Load(d, s, c, version); })) {
         return 1;
       }

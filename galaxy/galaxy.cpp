@@ -1,6 +1,15 @@
 #include "galaxy/galaxy.h"
 
 #include "data/game_definitions.h"
+#include "data/planet_imp_database.h"
+#include "data/political_party.h"
+#include "data/random_event_type.h"
+#include "data/rz_issue.h"
+#include "data/ship_style.h"
+#include "data/ship_types.h"
+#include "data/star_types.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
 #include "platform/safeguards.h"
 
 classGalaxy* g_pGalaxy = nullptr;
@@ -10,7 +19,13 @@ bool g_bAITestMode = false;
 
 classGalaxy::classGalaxy() : m_pDefinitions(std::make_unique<CGameDefinitions>()) {}
 
-classGalaxy::~classGalaxy() = default;
+classGalaxy::~classGalaxy() {
+  // The empires hold completed improvements, whose definition records live
+  // in the improvement database: they go first, while the database and the
+  // definitions they point into still stand. The other tables go with their
+  // members afterwards.
+  for (std::unique_ptr<classCivilization>& civ : m_Civilizations) civ.reset();
+}
 
 CGameDefinitions* GetGameDefinitions() { return g_pGalaxy ? &g_pGalaxy->Definitions() : nullptr; }
 

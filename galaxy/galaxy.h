@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "core/core_unknown.h"
+#include "core/owned_list.h"
 #include "data/game_types.h"
 #include "data/tech.h"
 #include "objects/object_types.h"
@@ -39,7 +41,6 @@ class CGameDefinitions;
 class CPlanetImpDatabase;
 class CPropertyBucket;
 class IPlanetImpDBRecord;
-class KXLinkedList;
 class StarType;
 class classCivilization;
 class classPlanetTypeEntry;
@@ -168,34 +169,28 @@ class classGalaxy {
   // missing); used to check a custom race's points.
   void ReadRaceAbilityValues(const CPropertyBucket& race, int values[NUM_ABILITIES]) const;
 
-  // Planet-type entries exist only in saved games.
-  std::vector<classPlanetTypeEntry*>& PlanetTypeEntries() { return m_PlanetTypeEntries; }
+  // Planet-type entries exist only in saved games; the galaxy owns them.
+  std::vector<std::unique_ptr<classPlanetTypeEntry>>& PlanetTypeEntries() { return m_PlanetTypeEntries; }
 
   // Deletes parties, event types, issues, star types and planet-type entries
   // and zeroes their counters (technologies: ClearTechs).
   void ClearTechDefinitions();
 
  private:
-  std::vector<classTech*> m_Techs;
+  std::vector<std::unique_ptr<classTech>> m_Techs;
   LONG m_SpecialTechIds[SPECIAL_TECH_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   std::multimap<LONG, const CPropertyBucket*> m_DefinitionsByTech;
   LONG m_TechRate = 0;
   LONG m_SectorsAcross = 0;
-  classCivilization* m_Civilizations[NUM_CIV_SLOTS] = {};
-  KXLinkedList* m_PoliticalParties = nullptr;
+  std::unique_ptr<classCivilization> m_Civilizations[NUM_CIV_SLOTS];
+  KXOwnedList<classPoliticalPartyType> m_PoliticalParties;
   LONG m_NextPartyId = 0;
-  classRandomEventType* m_RandomEventTypes[MAX_RANDOM_EVENT_TYPES] = {};
+  std::unique_ptr<classRandomEventType> m_RandomEventTypes[MAX_RANDOM_EVENT_TYPES];
   LONG m_NumRandomEventTypes = 0;
-  classRZIssueType* m_RZIssues[MAX_RZ_ISSUES] = {};
+  std::unique_ptr<classRZIssueType> m_RZIssues[MAX_RZ_ISSUES];
   LONG m_NumRZIssues = 0;
-  std::vector<StarType*> m_StarTypes;
-  std::vector<classPlanetTypeEntry*> m_PlanetTypeEntries;
-  // Frees the records above when the galaxy goes; declared last so that it
-  // runs before the containers themselves are destroyed.
-  struct TechDefsOwner {
-    classGalaxy* galaxy;
-    ~TechDefsOwner();
-  } m_TechDefsOwner{this};
+  std::vector<std::unique_ptr<StarType>> m_StarTypes;
+  std::vector<std::unique_ptr<classPlanetTypeEntry>> m_PlanetTypeEntries;
 
  public:
   // ---- end of technologies block
@@ -205,8 +200,8 @@ class classGalaxy {
   // Ship designs: the ship types ships are built from and the ship templates
   // the AI and the styles work from, two lists in insertion order owned by the
   // galaxy, with one identifier counter for both.
-  classShipTypes* GetFirstShipType() const { return m_pShipTypes; }
-  classShipTypes* GetFirstShipTemplate() const { return m_pShipTemplates; }
+  classShipTypes* GetFirstShipType() const;
+  classShipTypes* GetFirstShipTemplate() const;
   // Registers a design (null: nothing). A design that carries the identifier
   // of a registered one replaces it: the old one is renamed "<name>*<version>"
   // ("<name>_t<version>" for templates) and the new one gets its version + 1.
@@ -258,16 +253,11 @@ class classGalaxy {
   void BuildTechComponentIndex();
 
  private:
-  classShipTypes* m_pShipTypes = nullptr;
-  classShipTypes* m_pShipTemplates = nullptr;
+  KXOwnedList<classShipTypes> m_ShipTypes;
+  KXOwnedList<classShipTypes> m_ShipTemplates;
   LONG m_lNextDesignId = 0;
-  std::vector<CShipStyle*> m_ShipStyles;
+  std::vector<std::unique_ptr<CShipStyle>> m_ShipStyles;
   LONG m_lRangeUnit = 0;
-  // Frees designs and styles when the galaxy goes.
-  struct ShipDefsOwner {
-    classGalaxy* galaxy;
-    ~ShipDefsOwner();
-  } m_ShipDefsOwner{this};
 
  public:
   // ---- end of ships block
@@ -276,7 +266,7 @@ class classGalaxy {
 
   // The planet-improvement database, borrowed; null before the data
   // definitions are loaded. The galaxy keeps one reference.
-  CPlanetImpDatabase* GetPlanetImpDatabase() const { return m_pPlanetImpDatabase; }
+  CPlanetImpDatabase* GetPlanetImpDatabase() const { return m_pPlanetImpDatabase.Get(); }
   // Takes a reference on database (may be null) and drops the old one.
   void SetPlanetImpDatabase(CPlanetImpDatabase* database);
   // When the record names S_TechRequirement, sets its TechRequirementID to
@@ -289,14 +279,9 @@ class classGalaxy {
   std::set<DWORD>& TradeGoodIds() { return m_TradeGoodIds; }
 
  private:
-  CPlanetImpDatabase* m_pPlanetImpDatabase = nullptr;
+  CCoreRef<CPlanetImpDatabase> m_pPlanetImpDatabase;
   std::set<DWORD> m_GalaxyAchievementIds;
   std::set<DWORD> m_TradeGoodIds;
-  // Drops the database reference when the galaxy goes.
-  struct ImprovementsOwner {
-    classGalaxy* galaxy;
-    ~ImprovementsOwner();
-  } m_ImprovementsOwner{this};
 
  public:
   // ---- end of improvements block

@@ -22,27 +22,13 @@
 
 namespace {
 
-classShipTypes* NextDesign(const classShipTypes* design) {
-  return static_cast<classShipTypes*>(design->GetNext());
-}
-
-void DeleteDesignList(classShipTypes*& head) {
-  if (head) head->DeleteChain();
-  head = nullptr;
-}
-
-void AppendDesign(classShipTypes*& head, classShipTypes* design) {
-  KXLinkedList* list = head;
-  design->AppendTo(list);
-  head = static_cast<classShipTypes*>(list);
-}
+classShipTypes* NextDesign(const classShipTypes* design) { return KXOwnedList<classShipTypes>::Next(design); }
 
 }  // namespace
 
-classGalaxy::ShipDefsOwner::~ShipDefsOwner() {
-  galaxy->ClearShipStyles();
-  galaxy->ClearShipDesigns();
-}
+classShipTypes* classGalaxy::GetFirstShipType() const { return m_ShipTypes.First(); }
+
+classShipTypes* classGalaxy::GetFirstShipTemplate() const { return m_ShipTemplates.First(); }
 
 // ---- designs
 
@@ -52,7 +38,7 @@ void classGalaxy::AddShipType(classShipTypes* design) {
     design->SetIdentifier(m_lNextDesignId++);
   } else {
     classShipTypes* replaced = nullptr;
-    for (classShipTypes* d = m_pShipTypes; d; d = NextDesign(d))
+    for (classShipTypes* d = m_ShipTypes.First(); d; d = NextDesign(d))
       if (d->GetIdentifier() == design->GetIdentifier()) {
         replaced = d;
         break;
@@ -63,7 +49,7 @@ void classGalaxy::AddShipType(classShipTypes* design) {
       design->SetVersion(replaced->GetVersion() + 1);
     }
   }
-  AppendDesign(m_pShipTypes, design);
+  m_ShipTypes.Append(design);
 }
 
 void classGalaxy::AddShipTemplate(classShipTypes* design) {
@@ -73,7 +59,7 @@ void classGalaxy::AddShipTemplate(classShipTypes* design) {
     design->SetIdentifier(m_lNextDesignId++);
   } else {
     classShipTypes* replaced = nullptr;
-    for (classShipTypes* d = m_pShipTemplates; d; d = NextDesign(d))
+    for (classShipTypes* d = m_ShipTemplates.First(); d; d = NextDesign(d))
       if (d->GetIdentifier() == design->GetIdentifier()) {
         replaced = d;
         break;
@@ -85,12 +71,12 @@ void classGalaxy::AddShipTemplate(classShipTypes* design) {
       design->SetVersion(replaced->GetVersion() + 1);
     }
   }
-  AppendDesign(m_pShipTemplates, design);
+  m_ShipTemplates.Append(design);
 }
 
 classShipTypes* classGalaxy::FindShipTypeByName(const char* name, bool includeObsolete) const {
   if (!name || !*name) return nullptr;
-  for (classShipTypes* d = m_pShipTypes; d; d = NextDesign(d))
+  for (classShipTypes* d = m_ShipTypes.First(); d; d = NextDesign(d))
     if ((includeObsolete || !d->IsObsolete()) && std::strcmp(d->GetName(), name) == 0) return d;
   return nullptr;
 }
@@ -99,7 +85,7 @@ classShipTypes* classGalaxy::FindShipTemplateByName(const char* name, int includ
                                                     LONG minVersion) const {
   if (!name || !*name) return nullptr;
   classShipTypes* last = nullptr;
-  for (classShipTypes* d = m_pShipTemplates; d; d = NextDesign(d)) {
+  for (classShipTypes* d = m_ShipTemplates.First(); d; d = NextDesign(d)) {
     if (std::strcmp(d->GetName(), name) != 0) continue;
     if (!includeHidden && (d->IsHidden() || d->IsObsolete())) continue;
     if (minVersion <= 0 || d->GetVersion() >= minVersion) return d;
@@ -155,8 +141,8 @@ classShipTypes* classGalaxy::GetOrCreateShipTemplate(const char* name, bool regi
 }
 
 void classGalaxy::ClearShipDesigns() {
-  DeleteDesignList(m_pShipTypes);
-  DeleteDesignList(m_pShipTemplates);
+  m_ShipTypes.Clear();
+  m_ShipTemplates.Clear();
   m_lNextDesignId = 0;
 }
 
@@ -165,42 +151,38 @@ void classGalaxy::ClearShipDesigns() {
 void classGalaxy::AddShipStyle(CShipStyle* style) {
   if (!style) return;
   bool replaced = false;
-  for (CShipStyle*& s : m_ShipStyles) {
+  for (std::unique_ptr<CShipStyle>& s : m_ShipStyles) {
     if (std::strcmp(s->GetName(), style->GetName()) == 0) {
       // Civilizations pointing at the old style follow it to the new one.
       for (ULONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
         classCivilization* civ = GetCivilization(slot);
-        if (civ && civ->GetShipStyle() == s) civ->SetShipStyle(style);
+        if (civ && civ->GetShipStyle() == s.get()) civ->SetShipStyle(style);
       }
-      delete s;
-      s = style;
+      if (s.get() != style) s.reset(style);
       replaced = true;
       break;
     }
   }
-  if (!replaced) m_ShipStyles.push_back(style);
+  if (!replaced) m_ShipStyles.emplace_back(style);
   for (std::size_t i = 0; i < m_ShipStyles.size(); ++i) m_ShipStyles[i]->SetStyleNumber(static_cast<LONG>(i));
 }
 
 CShipStyle* classGalaxy::FindShipStyle(const char* name) const {
   if (!name) return nullptr;
-  for (CShipStyle* s : m_ShipStyles)
-    if (std::strcmp(s->GetName(), name) == 0) return s;
+  for (const std::unique_ptr<CShipStyle>& s : m_ShipStyles)
+    if (std::strcmp(s->GetName(), name) == 0) return s.get();
   return nullptr;
 }
 
 CShipStyle* classGalaxy::GetShipStyle(DWORD index) const {
-  return index < m_ShipStyles.size() ? m_ShipStyles[index] : nullptr;
+  return index < m_ShipStyles.size() ? m_ShipStyles[index].get() : nullptr;
 }
 
 void classGalaxy::ResolveShipStyleTemplates() {
-  for (CShipStyle* s : m_ShipStyles) s->ResolveTemplates();
+  for (const std::unique_ptr<CShipStyle>& s : m_ShipStyles) s->ResolveTemplates();
 }
 
-void classGalaxy::ClearShipStyles() {
-  for (CShipStyle* s : m_ShipStyles) delete s;
-  m_ShipStyles.clear();
-}
+void classGalaxy::ClearShipStyles() { m_ShipStyles.clear(); }
 
 bool classGalaxy::HasShipConfiguration(const classShipTypes* design, const char* stylePrefix) const {
   if (!design) return false;

@@ -35,15 +35,6 @@ const char* const classGalaxy::s_SpecialTechNames[SPECIAL_TECH_COUNT] = {"Xeno E
                                                                          "Disease Cure",
                                                                          "Alliances"};
 
-classGalaxy::TechDefsOwner::~TechDefsOwner() {
-  galaxy->ClearTechs();
-  galaxy->ClearTechDefinitions();
-  for (classCivilization*& civ : galaxy->m_Civilizations) {
-    delete civ;
-    civ = nullptr;
-  }
-}
-
 // ---- Technologies ----
 
 classTech* classGalaxy::GetOrCreateTech(const char* id) {
@@ -52,20 +43,20 @@ classTech* classGalaxy::GetOrCreateTech(const char* id) {
     tech->Reset();
     return tech;
   }
-  classTech* tech = new classTech();
+  auto tech = std::make_unique<classTech>();
   tech->m_ID = id;
   tech->m_Id = static_cast<LONG>(m_Techs.size());
-  m_Techs.push_back(tech);
-  return tech;
+  m_Techs.push_back(std::move(tech));
+  return m_Techs.back().get();
 }
 
 classTech* classGalaxy::FindTech(const char* name, bool includeDisabled) const {
   if (!name || !*name) return nullptr;
-  for (classTech* tech : m_Techs) {
+  for (const std::unique_ptr<classTech>& tech : m_Techs) {
     if (tech && tech->m_ID == name) {
       // The first match decides, even when it is disabled.
       if (tech->m_Disabled && !includeDisabled) return nullptr;
-      return tech;
+      return tech.get();
     }
   }
   return nullptr;
@@ -78,20 +69,19 @@ LONG classGalaxy::FindTechId(const char* name, bool includeDisabled) const {
 
 classTech* classGalaxy::GetTech(LONG index, bool includeDisabled) const {
   if (index < 0 || index >= static_cast<LONG>(m_Techs.size())) return nullptr;
-  classTech* tech = m_Techs[static_cast<size_t>(index)];
+  classTech* tech = m_Techs[static_cast<size_t>(index)].get();
   if (!tech || (tech->m_Disabled && !includeDisabled)) return nullptr;
   return tech;
 }
 
 void classGalaxy::ClearTechs() {
-  for (classTech* tech : m_Techs) delete tech;
   m_Techs.clear();
   m_DefinitionsByTech.clear();
   for (LONG& id : m_SpecialTechIds) id = -1;
 }
 
 int classGalaxy::ResolveTechRequirements() {
-  for (classTech* tech : m_Techs) {
+  for (const std::unique_ptr<classTech>& tech : m_Techs) {
     if (tech) tech->ResolveRequirements(this);
   }
 
@@ -109,7 +99,7 @@ int classGalaxy::ResolveTechRequirements() {
     nextSlot.assign(1, 0);
     colour[start] = 1;
     while (!path.empty()) {
-      classTech* tech = m_Techs[static_cast<size_t>(path.back())];
+      classTech* tech = m_Techs[static_cast<size_t>(path.back())].get();
       int& slot = nextSlot.back();
       if (slot >= TECH_MAX_REQUIREMENTS) {
         colour[static_cast<size_t>(path.back())] = 2;
@@ -247,7 +237,7 @@ bool classGalaxy::HasDefinitionsRequiringTech(const classTech* tech) const {
 
 classCivilization* classGalaxy::GetCivilization(ULONG slot) const {
   slot = ResolveCivSlot(slot);
-  return IsCivSlot(slot) ? m_Civilizations[slot] : nullptr;
+  return IsCivSlot(slot) ? m_Civilizations[slot].get() : nullptr;
 }
 
 void classGalaxy::SetCivilization(ULONG slot, classCivilization* civ) {
@@ -255,16 +245,15 @@ void classGalaxy::SetCivilization(ULONG slot, classCivilization* civ) {
     delete civ;
     return;
   }
-  if (m_Civilizations[slot] != civ) delete m_Civilizations[slot];
-  m_Civilizations[slot] = civ;
+  if (m_Civilizations[slot].get() != civ) m_Civilizations[slot].reset(civ);
 }
 
 // ---- Political parties ----
 
 classPoliticalPartyType* classGalaxy::FindPoliticalPartyByName(const char* name) const {
   if (!name || !*name) return nullptr;
-  for (KXLinkedList* node = m_PoliticalParties; node; node = node->GetNext()) {
-    auto* party = static_cast<classPoliticalPartyType*>(node);
+  for (classPoliticalPartyType* party = m_PoliticalParties.First(); party;
+       party = m_PoliticalParties.Next(party)) {
     if (std::strcmp(party->m_InternalName, name) == 0 || std::strcmp(party->m_DisplayName, name) == 0) {
       return party;
     }
@@ -273,16 +262,14 @@ classPoliticalPartyType* classGalaxy::FindPoliticalPartyByName(const char* name)
 }
 
 classPoliticalPartyType* classGalaxy::FindPoliticalPartyById(LONG id) const {
-  for (KXLinkedList* node = m_PoliticalParties; node; node = node->GetNext()) {
-    auto* party = static_cast<classPoliticalPartyType*>(node);
+  for (classPoliticalPartyType* party = m_PoliticalParties.First(); party;
+       party = m_PoliticalParties.Next(party)) {
     if (party->m_ID == id) return party;
   }
   return nullptr;
 }
 
-classPoliticalPartyType* classGalaxy::GetFirstPoliticalParty() const {
-  return static_cast<classPoliticalPartyType*>(m_PoliticalParties);
-}
+classPoliticalPartyType* classGalaxy::GetFirstPoliticalParty() const { return m_PoliticalParties.First(); }
 
 classPoliticalPartyType* classGalaxy::GetOrCreatePoliticalParty(const char* internalName) {
   if (!internalName || !*internalName) return nullptr;
@@ -290,13 +277,13 @@ classPoliticalPartyType* classGalaxy::GetOrCreatePoliticalParty(const char* inte
   auto* party = new classPoliticalPartyType();
   party->SetInternalName(internalName);
   party->m_ID = m_NextPartyId++;
-  party->AppendTo(m_PoliticalParties);
+  m_PoliticalParties.Append(party);
   return party;
 }
 
 void classGalaxy::AppendPoliticalParty(classPoliticalPartyType* party) {
   if (!party) return;
-  party->AppendTo(m_PoliticalParties);
+  m_PoliticalParties.Append(party);
   ++m_NextPartyId;
 }
 
@@ -307,10 +294,10 @@ classPoliticalPartyType* classGalaxy::PoliticalPartyFromBucket(const CPropertyBu
 }
 
 void classGalaxy::ResolveOpposingParties() {
-  for (KXLinkedList* node = m_PoliticalParties; node; node = node->GetNext()) {
-    auto* party = static_cast<classPoliticalPartyType*>(node);
-    for (KXLinkedList* other = m_PoliticalParties; other; other = other->GetNext()) {
-      auto* candidate = static_cast<classPoliticalPartyType*>(other);
+  for (classPoliticalPartyType* party = m_PoliticalParties.First(); party;
+       party = m_PoliticalParties.Next(party)) {
+    for (classPoliticalPartyType* candidate = m_PoliticalParties.First(); candidate;
+         candidate = m_PoliticalParties.Next(candidate)) {
       if (party->m_OpposingParty[0] && std::strcmp(candidate->m_InternalName, party->m_OpposingParty) == 0) {
         party->m_OpposingID = candidate->m_ID;
         break;
@@ -324,7 +311,7 @@ void classGalaxy::ResolveOpposingParties() {
 classRandomEventType* classGalaxy::FindEventDefByName(const char* name) const {
   if (!name) return nullptr;
   for (LONG i = 0; i < m_NumRandomEventTypes; ++i) {
-    classRandomEventType* type = m_RandomEventTypes[i];
+    classRandomEventType* type = m_RandomEventTypes[i].get();
     if (type && type->m_InternalName == name) return type;
   }
   return nullptr;
@@ -332,7 +319,7 @@ classRandomEventType* classGalaxy::FindEventDefByName(const char* name) const {
 
 classRandomEventType* classGalaxy::GetRandomEventType(LONG index) const {
   if (index < 0 || index >= MAX_RANDOM_EVENT_TYPES) return nullptr;
-  return m_RandomEventTypes[index];
+  return m_RandomEventTypes[index].get();
 }
 
 classRandomEventType* classGalaxy::GetOrCreateRandomEventType(const char* internalName) {
@@ -342,10 +329,10 @@ classRandomEventType* classGalaxy::GetOrCreateRandomEventType(const char* intern
     DebugError("Too many random event types: %s not added", internalName);
     return nullptr;
   }
-  auto* type = new classRandomEventType();
+  std::unique_ptr<classRandomEventType>& type = m_RandomEventTypes[m_NumRandomEventTypes++];
+  type = std::make_unique<classRandomEventType>();
   type->m_InternalName = internalName;
-  m_RandomEventTypes[m_NumRandomEventTypes++] = type;
-  return type;
+  return type.get();
 }
 
 classRandomEventType* classGalaxy::RandomEventTypeFromBucket(const CPropertyBucket& bucket) {
@@ -361,7 +348,7 @@ classRandomEventType* classGalaxy::RandomEventTypeFromBucket(const CPropertyBuck
 classRZIssueType* classGalaxy::FindRZIssueByName(const char* name) const {
   if (!name) return nullptr;
   for (LONG i = 0; i < m_NumRZIssues; ++i) {
-    classRZIssueType* issue = m_RZIssues[i];
+    classRZIssueType* issue = m_RZIssues[i].get();
     if (issue && std::strcmp(issue->m_InternalName, name) == 0) return issue;
   }
   return nullptr;
@@ -369,7 +356,7 @@ classRZIssueType* classGalaxy::FindRZIssueByName(const char* name) const {
 
 classRZIssueType* classGalaxy::GetRZIssue(LONG index) const {
   if (index < 0 || index >= MAX_RZ_ISSUES) return nullptr;
-  return m_RZIssues[index];
+  return m_RZIssues[index].get();
 }
 
 classRZIssueType* classGalaxy::GetOrCreateRZIssue(const char* internalName) {
@@ -379,10 +366,10 @@ classRZIssueType* classGalaxy::GetOrCreateRZIssue(const char* internalName) {
     DebugError("Too many Rovere Zavozuz issues: %s not added", internalName);
     return nullptr;
   }
-  auto* issue = new classRZIssueType();
+  std::unique_ptr<classRZIssueType>& issue = m_RZIssues[m_NumRZIssues++];
+  issue = std::make_unique<classRZIssueType>();
   issue->SetInternalName(internalName);
-  m_RZIssues[m_NumRZIssues++] = issue;
-  return issue;
+  return issue.get();
 }
 
 classRZIssueType* classGalaxy::RZIssueFromBucket(const CPropertyBucket& bucket) {
@@ -394,9 +381,9 @@ classRZIssueType* classGalaxy::RZIssueFromBucket(const CPropertyBucket& bucket) 
 // ---- Star types ----
 
 StarType* classGalaxy::AddStarType(const char* internalName) {
-  auto* type = new StarType();
+  m_StarTypes.push_back(std::make_unique<StarType>());
+  StarType* type = m_StarTypes.back().get();
   type->SetInternalName(internalName);
-  m_StarTypes.push_back(type);
   return type;
 }
 
@@ -409,7 +396,7 @@ StarType* classGalaxy::StarTypeFromBucket(const CPropertyBucket& bucket) {
 
 StarType* classGalaxy::GetStarTypeById(LONG id) const {
   if (id < 0 || id >= static_cast<LONG>(m_StarTypes.size())) return nullptr;
-  return m_StarTypes[static_cast<size_t>(id)];
+  return m_StarTypes[static_cast<size_t>(id)].get();
 }
 
 // ---- Race records ----
@@ -421,21 +408,12 @@ void classGalaxy::ReadRaceAbilityValues(const CPropertyBucket& race, int values[
 // ---- Clearing ----
 
 void classGalaxy::ClearTechDefinitions() {
-  if (m_PoliticalParties) m_PoliticalParties->DeleteChain();
-  m_PoliticalParties = nullptr;
+  m_PoliticalParties.Clear();
   m_NextPartyId = 0;
-  for (LONG i = 0; i < MAX_RANDOM_EVENT_TYPES; ++i) {
-    delete m_RandomEventTypes[i];
-    m_RandomEventTypes[i] = nullptr;
-  }
+  for (std::unique_ptr<classRandomEventType>& type : m_RandomEventTypes) type.reset();
   m_NumRandomEventTypes = 0;
-  for (LONG i = 0; i < MAX_RZ_ISSUES; ++i) {
-    delete m_RZIssues[i];
-    m_RZIssues[i] = nullptr;
-  }
+  for (std::unique_ptr<classRZIssueType>& issue : m_RZIssues) issue.reset();
   m_NumRZIssues = 0;
-  for (StarType* type : m_StarTypes) delete type;
   m_StarTypes.clear();
-  for (classPlanetTypeEntry* entry : m_PlanetTypeEntries) delete entry;
   m_PlanetTypeEntries.clear();
 }

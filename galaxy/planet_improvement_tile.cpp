@@ -8,10 +8,8 @@
 
 void CPlanetImprovement::ClearFromTile(IPlanetSurface* surface) {
   // The tile may hold the last reference: keep one of our own meanwhile.
-  IPlanetImprovement* self = this;
-  self->AddRef();
+  const CCoreRef<IPlanetImprovement> keep(this);
   surface->ReleaseImprovementAt(m_Tile);
-  self->Release();
 }
 
 bool CPlanetImprovement::AddProduction(IPlanetSurface* surface, LONG amount, bool finish) {

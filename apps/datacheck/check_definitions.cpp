@@ -95,14 +95,14 @@ datacheck::CheckResult CheckAbilityBonuses(const datacheck::CheckContext& contex
   datacheck::CheckResult result;
   datacheck::LogCapture log;
   const std::string path = context.installFolder + "/Data/English/AbilityBonuses.xml";
-  std::vector<AbilityOption*> options;
+  AbilityOptionList options;
   std::string checksum;
   if (!plat::FileExists(path)) {
     result.errors.push_back(path + ": missing");
   } else {
     ReadAbilityBonuses(options, path.c_str(), checksum, false);
   }
-  for (const AbilityOption* o : options) {
+  for (const std::unique_ptr<AbilityOption>& o : options) {
     if (o->m_AbilityIndex < 0 || o->m_AbilityIndex >= NUM_ABILITIES) {
       result.errors.push_back(path + ": ability " + o->m_Name + " has no ability index");
     }
@@ -111,7 +111,6 @@ datacheck::CheckResult CheckAbilityBonuses(const datacheck::CheckContext& contex
                               std::to_string(o->m_LevelCount) + " levels and gives " +
                               std::to_string(o->GetLevelCount()));
     }
-    delete o;
   }
   result.counts.push_back({"abilities", static_cast<int>(options.size())});
   log.MoveLinesTo(result.errors, path);

@@ -26,9 +26,8 @@ datacheck::CheckResult CheckImprovements(const datacheck::CheckContext& context)
   const std::string path = datacheck::MainDataFile(context, "PlanetImprovements.xml").path;
   datacheck::LogCapture log;
   datacheck::TechTreeGalaxy galaxy(context);
-  CPlanetImpDatabase* db = new CPlanetImpDatabase();
-  db->AddRef();
-  galaxy.Get().SetPlanetImpDatabase(db);
+  CCoreRef<CPlanetImpDatabase> db(new CPlanetImpDatabase());
+  galaxy.Get().SetPlanetImpDatabase(db.Get());
   pugi::xml_document doc;
   if (datacheck::ParseXml(path, doc, result)) {
     const int elements = db->LoadFromXml(doc, false);
@@ -53,7 +52,6 @@ datacheck::CheckResult CheckImprovements(const datacheck::CheckContext& context)
     result.counts.push_back({"trade goods", static_cast<int>(db->GetTradeGoodIds().size())});
   }
   log.MoveLinesTo(result.errors, path);
-  db->Release();
   return result;
 }
 

@@ -267,9 +267,8 @@ class LoadedData {
     m_designs = SourceOf(context, "QV2Ships.xml", "ShipDefs");
     m_styles = Source{context.installFolder + "/Data/English/ShipStyles", "Data/English/ShipStyles", {}};
 
-    m_db = new CPlanetImpDatabase();
-    m_db->AddRef();
-    m_galaxy.SetPlanetImpDatabase(m_db);
+    m_db = CCoreRef<CPlanetImpDatabase>(new CPlanetImpDatabase());
+    m_galaxy.SetPlanetImpDatabase(m_db.Get());
     m_improvements = SourceOf(context, "PlanetImprovements.xml", "PlanetImprovements");
     bool append = false;
     ReadSource(m_improvements, [&](const pugi::xml_document& doc) {
@@ -293,7 +292,7 @@ class LoadedData {
 
   ~LoadedData() {
     m_galaxy.SetPlanetImpDatabase(nullptr);
-    m_db->Release();
+    m_db.Reset();
     m_galaxy.ClearShipDefinitions();
     m_galaxy.ClearTechs();
     // What the readers logged is reported by the checks of each kind.
@@ -375,7 +374,7 @@ class LoadedData {
   classGalaxy m_galaxy;
   GalaxyScope m_scope{m_galaxy};
   std::unique_ptr<datacheck::LogCapture> m_log;
-  CPlanetImpDatabase* m_db = nullptr;
+  CCoreRef<CPlanetImpDatabase> m_db;
   Source m_techs, m_parts, m_designs, m_styles, m_improvements, m_systems, m_issues;
 };
 

@@ -1,7 +1,6 @@
 // Ability options of a custom race ("AbilityBonuses.xml"): the input is one
 // file.
 #include <pugixml.hpp>
-#include <vector>
 
 #include "data/ability_options.h"
 #include "fuzz/fuzz_target.h"
@@ -10,12 +9,10 @@
 QV_FUZZ_TARGET(ability_options_xml) {
   pugi::xml_document doc;
   if (!doc.load_buffer(data, size)) return;
-  std::vector<AbilityOption*> options;
+  AbilityOptionList options;
   ReadAbilityBonusElements(doc.child("AbilityBonuses"), options);
-  for (const AbilityOption* option : options) {
+  for (const std::unique_ptr<AbilityOption>& option : options)
     for (int i = -1; i <= option->GetLevelCount(); ++i) option->GetLevelCost(i);
-    delete option;
-  }
 }
 
 QV_FUZZ_SEED_FILES(ability_options_xml, "gamedata/Data/English/AbilityBonuses.xml");

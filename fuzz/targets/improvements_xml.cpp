@@ -10,12 +10,10 @@
 QV_FUZZ_TARGET(improvements_xml) {
   pugi::xml_document doc;
   if (!doc.load_buffer(data, size)) return;
-  CPlanetImpDatabase* db = new CPlanetImpDatabase();
-  db->AddRef();
+  const CCoreRef<CPlanetImpDatabase> db(new CPlanetImpDatabase());
   db->LoadFromXml(doc, false);
   db->LoadFromXml(doc, true);
   db->LoadTextOverrides(doc);
-  db->Release();
 }
 
 QV_FUZZ_SEED_FILES(improvements_xml, "gamedata/Data/PlanetImprovements.xml");

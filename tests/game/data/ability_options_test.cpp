@@ -12,10 +12,7 @@
 namespace {
 
 struct OptionList {
-  std::vector<AbilityOption*> items;
-  ~OptionList() {
-    for (AbilityOption* o : items) delete o;
-  }
+  AbilityOptionList items;
 };
 
 void Read(const char* xml, OptionList& out) {

@@ -147,12 +147,12 @@ TEST_F(EmpireRecordsTest, EmpireSavesItsRecordsAndLoadsThemBack) {
   civ.GetMessageSlot(9)->m_Status = 1;
   auto* lease = new classLease();
   lease->m_Name = "Dock";
-  lease->AppendTo(civ.m_Leases);
+  civ.m_Leases.Append(lease);
   auto* payment = new classLease();
   payment->m_Turns = 3;
-  payment->AppendTo(civ.m_Agreements);
+  civ.m_Agreements.Append(payment);
   auto* payment2 = new classLease();
-  payment2->AppendTo(civ.m_Agreements);
+  civ.m_Agreements.Append(payment2);
 
   MemBuffer out(nullptr);
   civ.SaveEmpireRecords(out);
@@ -166,8 +166,7 @@ TEST_F(EmpireRecordsTest, EmpireSavesItsRecordsAndLoadsThemBack) {
   EXPECT_EQ(in.GetPosition(), first.size());
   EXPECT_STREQ(back.GetTradeGoodSlot(3)->m_Name, "Spice");
   EXPECT_STREQ(back.GetMessageSlot(0)->m_Text1, "Hello");
-  ASSERT_NE(back.m_Agreements, nullptr);
-  EXPECT_EQ(back.m_Agreements->CountChain(), 2);
+  EXPECT_EQ(back.m_Agreements.Count(), 2);
   MemBuffer again(nullptr);
   back.SaveEmpireRecords(again);
   EXPECT_EQ(BufferBytes(again), first);

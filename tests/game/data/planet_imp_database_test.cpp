@@ -227,14 +227,14 @@ TEST(PlanetImpDatabaseSave, SaveLoadSaveGivesTheSameBytes) {
       <Improvement><S_InternalName>Farm</S_InternalName><Food>3</Food></Improvement>
       <Improvement><S_InternalName>Spice</S_InternalName><S_Type>T</S_Type><SpecialID>9</SpecialID></Improvement>
     </PlanetImprovements>)");
-  const std::string first = SaveBytes(db.get());
+  const std::string first = SaveBytes(db.Get());
   ASSERT_GT(first.size(), 16u);
 
   DatabaseRef loaded = qvtest::NewDatabase();
   DWORD consumed = 0;
   ASSERT_TRUE(loaded->Load(first.data() + 4, static_cast<DWORD>(first.size() - 4), consumed, kVersion));
   EXPECT_EQ(consumed, first.size() - 4);
-  EXPECT_EQ(SaveBytes(loaded.get()), first);
+  EXPECT_EQ(SaveBytes(loaded.Get()), first);
   EXPECT_EQ(loaded->GetRecordCount(), 3);
   EXPECT_EQ(loaded->FindRecord("Farm")->GetInt("Food"), 3u);
   EXPECT_EQ(loaded->FindRecord("Spice")->GetInt("SpecialID"), 9u);
@@ -249,7 +249,7 @@ TEST(PlanetImpDatabaseSave, GoldenRecordAndTheOlderLayout) {
                                 1, 0, 0, 0, 'A', 1,   0,   0, 0, 8, 0, 0,  0, 7, 0, 0,   0,  //
                                 3, 0, 0, 0, 'S', '_', 'T', 2, 0, 0, 0, 15, 0, 0, 0, 'h', 'i'};
   DatabaseRef db = qvtest::NewDatabase();
-  CPlanetImpDBRecord* record = new CPlanetImpDBRecord(db.get());
+  CPlanetImpDBRecord* record = new CPlanetImpDBRecord(db.Get());
   record->AddRef();
   DWORD consumed = 0;
   ASSERT_TRUE(record->Load(body, sizeof(body), consumed, kVersion));
@@ -283,7 +283,7 @@ TEST(PlanetImpDatabaseSave, WrongMagicAndDamagedSavesLeaveItEmpty) {
       <Improvement><S_InternalName>Farm</S_InternalName><S_Name>Farm</S_Name><Food>2</Food></Improvement>
       <Improvement><S_InternalName>Mine</S_InternalName><Industry>4</Industry></Improvement>
     </PlanetImprovements>)");
-  std::string bytes = SaveBytes(db.get()).substr(4);
+  std::string bytes = SaveBytes(db.Get()).substr(4);
   DatabaseRef target = qvtest::NewDatabase();
   DWORD consumed = 0;
 

@@ -35,7 +35,7 @@ class CanBuildTest : public ::testing::Test {
     dark->m_Alignment = TECH_ALIGN_EVIL;
     dark->m_Cost = 100;
     m_db = qvtest::LoadDatabase(kRecords);
-    galaxy.SetPlanetImpDatabase(m_db.get());
+    galaxy.SetPlanetImpDatabase(m_db.Get());
     m_civ = new classCivilization();
     m_civ->ResetResearch(galaxy.GetTechCount());
     m_civ->SetTechKnown(galaxy.FindTechId("Farming"));

@@ -19,18 +19,9 @@
 
 namespace qvtest {
 
-struct ReleaseDeleter {
-  void operator()(ICoreUnknown* object) const {
-    if (object != nullptr) object->Release();
-  }
-};
-using DatabaseRef = std::unique_ptr<CPlanetImpDatabase, ReleaseDeleter>;
+using DatabaseRef = CCoreRef<CPlanetImpDatabase>;
 
-inline DatabaseRef NewDatabase() {
-  CPlanetImpDatabase* db = new CPlanetImpDatabase();
-  db->AddRef();
-  return DatabaseRef(db);
-}
+inline DatabaseRef NewDatabase() { return DatabaseRef(new CPlanetImpDatabase()); }
 
 // A database loaded from the text of a "PlanetImprovements" element.
 inline DatabaseRef LoadDatabase(const char* xml) {

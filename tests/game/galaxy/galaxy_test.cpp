@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "data/component_def.h"
 #include "data/custom_planets.h"
 #include "data/game_types.h"
+#include "data/planet_imp_database.h"
+#include "data/planet_improvement.h"
 #include "data/race_config.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
@@ -107,4 +110,34 @@ TEST(GalaxyDefinitions, EachGalaxyHoldsItsOwnAndWithoutOneNothingIsKept) {
   fill();
   EXPECT_EQ(found(), none);
   EXPECT_EQ(FindAbilityTag("WeaponsAbility"), -1);
+}
+
+// The empires hold completed improvements, which rely on the improvement
+// database outliving them; the galaxy holds the database's last reference.
+TEST(GalaxyOwnership, EmpiresAndTheirImprovementsGoBeforeTheImprovementDatabase) {
+  struct Alive {
+    bool database = true;
+    bool databaseWhenImprovementWent = false;
+  } alive;
+  class TrackedDatabase : public CPlanetImpDatabase {
+   public:
+    explicit TrackedDatabase(Alive* alive) : m_alive(alive) {}
+    ~TrackedDatabase() override { m_alive->database = false; }
+    Alive* m_alive;
+  };
+  class TrackedImprovement : public CPlanetImprovement {
+   public:
+    explicit TrackedImprovement(Alive* alive) : m_alive(alive) {}
+    ~TrackedImprovement() override { m_alive->databaseWhenImprovementWent = m_alive->database; }
+    Alive* m_alive;
+  };
+
+  auto galaxy = std::make_unique<classGalaxy>();
+  galaxy->SetPlanetImpDatabase(new TrackedDatabase(&alive));
+  auto* civ = new classCivilization();
+  galaxy->SetCivilization(2, civ);
+  civ->AddOwnedImprovement(CCoreRef<TrackedImprovement>(new TrackedImprovement(&alive)).Get());
+  galaxy.reset();
+  EXPECT_FALSE(alive.database);
+  EXPECT_TRUE(alive.databaseWhenImprovementWent);
 }
