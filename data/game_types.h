@@ -18,8 +18,10 @@
 
 // Player slots 0..35; slots 0..12 are the major empires, minor races and the
 // neutral powers take the others.
-constexpr ULONG NUM_CIV_SLOTS = 36;
-constexpr ULONG NUM_MAJOR_CIV_SLOTS = 13;
+// Every per-player table (of an empire, a map object, the sector mapper) has
+// NUM_CIV_SLOTS entries.
+constexpr LONG NUM_CIV_SLOTS = 36;
+constexpr LONG NUM_MAJOR_CIV_SLOTS = 13;
 
 // Slot 36 passed to a galaxy or empire operation stands for the viewed slot
 // in an AI-only test game that has no local player; everywhere else it names
@@ -36,17 +38,17 @@ extern ULONG g_ulViewedPlayerID;
 // An AI-only test game runs: every empire is played by the AI.
 extern bool g_bAITestMode;
 
-inline bool IsCivSlot(ULONG slot) { return slot < NUM_CIV_SLOTS; }
+inline bool IsCivSlot(ULONG slot) { return slot < static_cast<ULONG>(NUM_CIV_SLOTS); }
 
 // The slot a caller's slot argument names: slots 0..35 themselves;
 // CIV_SLOT_VIEWED the viewed slot when an AI-only test game runs without a
-// local player and that slot is valid; anything else NUM_CIV_SLOTS (none).
+// local player and that slot is valid; anything else CIV_SLOT_NONE.
 inline ULONG ResolveCivSlot(ULONG slot) {
-  if (slot < NUM_CIV_SLOTS) return slot;
+  if (IsCivSlot(slot)) return slot;
   if (slot == CIV_SLOT_VIEWED && g_bAITestMode && g_ulLocalPlayerID == CIV_SLOT_NONE &&
-      g_ulViewedPlayerID < NUM_CIV_SLOTS)
+      IsCivSlot(g_ulViewedPlayerID))
     return g_ulViewedPlayerID;
-  return NUM_CIV_SLOTS;
+  return CIV_SLOT_NONE;
 }
 
 // ---- Empire state codes (classCivilization::m_State)

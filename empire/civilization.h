@@ -253,8 +253,8 @@ class classCivilization {
   // +turn and the other -turn as the war's start.
   void DeclareWar(ULONG slot);
   bool IsAtWarWith(ULONG slot) const { return GetRelation(slot) == RELATION_WAR; }
-  LONG m_WarDeclaredTurn[36] = {};
-  LONG m_PeaceTurn[36] = {};
+  LONG m_WarDeclaredTurn[NUM_CIV_SLOTS] = {};
+  LONG m_PeaceTurn[NUM_CIV_SLOTS] = {};
 
   DWORD m_Relation[36] = {};
   // 1 once the empire is out of the game; it keeps its slot and history.
@@ -337,7 +337,7 @@ class classCivilization {
   virtual void RefreshShipDesigns() {}
   virtual classShipTypes* GetDesignForRole(LONG role) { return nullptr; }
 
-  LONG m_CivMet[36] = {};
+  LONG m_CivMet[NUM_CIV_SLOTS] = {};
   LONG m_Treasury = 0;
   LONG m_DebtTurns = 0;
   LONG m_Retired = 0;
@@ -347,14 +347,14 @@ class classCivilization {
   // The empire's combat level: each level adds 10 % to the attack and the
   // defence of its ships.
   LONG m_CombatLevel = 0;
-  LONG m_TradeEmbargo[36] = {};
+  LONG m_TradeEmbargo[NUM_CIV_SLOTS] = {};
   LONG m_NumTradeRoutes = 0;
   LONG m_AgentsAvailable = 0;
   LONG m_AgentsMade = 0;
   LONG m_AgentProgress = 0;
-  LONG m_AgentsOnCiv[36] = {};
-  LONG m_EspionageLevel[36] = {};
-  LONG m_PlanetsLostTo[36] = {};
+  LONG m_AgentsOnCiv[NUM_CIV_SLOTS] = {};
+  LONG m_EspionageLevel[NUM_CIV_SLOTS] = {};
+  LONG m_PlanetsLostTo[NUM_CIV_SLOTS] = {};
   LONG m_Statistics[9] = {};
   LONG m_Rank[9] = {};
   classPlanet* m_CapitalPlanet = nullptr;  // borrowed

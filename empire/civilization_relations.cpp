@@ -14,12 +14,12 @@ void classCivilization::SetRelation(ULONG slot, DWORD level) {
 }
 
 void classCivilization::DeclareWar(ULONG slot) {
-  if (slot >= 36 || static_cast<LONG>(slot) == m_PlayerID) return;
+  if (!IsCivSlot(slot) || static_cast<LONG>(slot) == m_PlayerID) return;
   const LONG turn = g_pGalaxy ? g_pGalaxy->GetTurnNumber() : 0;
   m_Relation[slot] = RELATION_WAR;
   m_WarDeclaredTurn[slot] = turn;
   classCivilization* other = g_pGalaxy ? g_pGalaxy->GetCivilization(slot) : nullptr;
-  if (other && m_PlayerID >= 0 && m_PlayerID < 36) {
+  if (other && m_PlayerID >= 0 && m_PlayerID < NUM_CIV_SLOTS) {
     other->m_Relation[m_PlayerID] = RELATION_WAR;
     other->m_WarDeclaredTurn[m_PlayerID] = -turn;
   }

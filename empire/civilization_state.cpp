@@ -14,7 +14,7 @@
 
 namespace {
 
-bool IsSlot(LONG slot) { return slot >= 0 && slot < 36; }
+bool IsSlot(LONG slot) { return slot >= 0 && slot < NUM_CIV_SLOTS; }
 
 // The colonisation ability adjustment that opens habitability kinds 2..6,
 // with the text of a refusal.
@@ -23,9 +23,13 @@ struct ColonizeRule {
   const char* refusal;
 };
 const ColonizeRule kColonizeRules[] = {
-    {-1, "UnhabitablePlanet"},     {-1, nullptr},           {31, "NeedHeavyGravityModule"},
-    {32, "NeedWaterWorldModule"},  {33, "NeedToxicModule"}, {34, "NeedBarrenModule"},
-    {35, "NeedRadioactiveModule"},
+    {-1, "UnhabitablePlanet"},
+    {-1, nullptr},
+    {ABILITY_COLONIZE_HEAVY_GRAVITY, "NeedHeavyGravityModule"},
+    {ABILITY_COLONIZE_WATER_WORLD, "NeedWaterWorldModule"},
+    {ABILITY_COLONIZE_TOXIC, "NeedToxicModule"},
+    {ABILITY_COLONIZE_BARREN, "NeedBarrenModule"},
+    {ABILITY_COLONIZE_RADIOACTIVE, "NeedRadioactiveModule"},
 };
 
 bool RemoveAgentAt(std::vector<std::unique_ptr<classSpyAgent>>& agents, LONG row, LONG column,

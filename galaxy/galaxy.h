@@ -478,7 +478,6 @@ class classGalaxy {
   static constexpr LONG NUM_VICTORY_RULES = 5;
   static constexpr LONG NUM_GAME_OPTIONS = 6;
   static constexpr LONG NUM_SETUP_VALUES = 8;
-  static constexpr LONG NUM_MAJOR_SLOTS = 13;
   enum GameOption : LONG {
     OPTION_DISABLE_TECH_TRADING = 0,
     OPTION_BLIND_EXPLORATION = 1,
@@ -491,7 +490,7 @@ class classGalaxy {
   // Options 0..5; 0 (and no change) for any other index.
   LONG GetGameOption(LONG index) const;
   void SetGameOption(LONG index, LONG value);
-  // Modifiers 0..35; a larger index reports an assertion and answers 0.
+  // One modifier per slot; another index reports an assertion and answers 0.
   LONG GetGalaxyModifier(LONG index) const;
   void SetGalaxyModifier(LONG index, LONG value);
   bool IsRangeDisabled() const { return m_bRangeDisabled; }
@@ -501,12 +500,14 @@ class classGalaxy {
   void SetAutosaveInterval(LONG turns);
   LONG GetAutosaveInterval() const { return m_lAutosaveInterval; }
   LONG GetTurnsUntilAutosave() const { return m_lTurnsUntilAutosave; }
-  // The first empty slot from start (a start above 36 counts as 13) up to
-  // 35, skipping 23 unless the start is 23; 36 when none.
+  // The first empty slot from start (a start above CIV_SLOT_VIEWED counts as
+  // the first minor slot) up to the last, skipping 23 unless the start is
+  // 23; CIV_SLOT_NONE when none.
   ULONG FindFreeCivSlot(ULONG start) const;
-  // Living major empires (state code 4) in slots 0..35.
+  // Living major empires (CIV_STATE_MAJOR) in every slot.
   LONG GetCivCount() const;
-  // The remapped slot of 0..35 (the slot itself when not remapped); -1 above.
+  // The remapped slot of a slot (the slot itself when not remapped); -1
+  // outside the slots.
   LONG RemapSlot(LONG slot) const;
   // Sizes the galaxy: value is a size index 0..5 (3, 4, 5, 8, 12 or 18
   // sectors across), or in count mode the number of sectors across. A value
@@ -557,7 +558,7 @@ class classGalaxy {
   LONG m_lInvalidRaceData = 0;
 
   // Sectors and the calendar.
-  LONG m_SectorInfluence[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS][NUM_MAJOR_SLOTS] = {};
+  LONG m_SectorInfluence[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS][NUM_MAJOR_CIV_SLOTS] = {};
   LONG m_BestEmpireInSector[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS] = {};
   LONG m_SectorOwner[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS] = {};
   LONG m_SectorKnowledge[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS] = {};
@@ -599,7 +600,7 @@ class classGalaxy {
   std::deque<classStarShip*> m_ActiveUnits;
   std::deque<classStarShip*> m_SelectedUnits;
   LONG m_PlanetAdjacency[MAX_PLANETS] = {};
-  LONG m_ScoreRank[NUM_PLAYER_SLOTS] = {};
+  LONG m_ScoreRank[NUM_CIV_SLOTS] = {};
   LONG m_lAITechWinAnnounced = 0;
   LONG m_lAutoTurn = 0;
   LONG m_lAutoTurnArmed = 0;
@@ -624,8 +625,8 @@ class classGalaxy {
 
  private:
   LONG m_GameOptions[NUM_GAME_OPTIONS] = {};
-  LONG m_GalaxyModifiers[NUM_PLAYER_SLOTS] = {};
-  LONG m_SlotRemap[NUM_PLAYER_SLOTS];
+  LONG m_GalaxyModifiers[NUM_CIV_SLOTS] = {};
+  LONG m_SlotRemap[NUM_CIV_SLOTS];
   LONG m_lBuildListFilter = 0;
   LONG m_lDesignListFilter = 0;
   struct RecordInit {

@@ -13,7 +13,7 @@ bool g_bPreventMoveShip = false;
 
 namespace {
 constexpr LONG kMenaceSlot = 23;
-constexpr ULONG kFirstMinorSlot = 13;
+constexpr ULONG kFirstMinorSlot = NUM_MAJOR_CIV_SLOTS;
 }  // namespace
 
 classGalaxy::RecordInit::RecordInit(classGalaxy* galaxy) {
@@ -30,7 +30,7 @@ void classGalaxy::SetGameOption(LONG index, LONG value) {
 }
 
 LONG classGalaxy::GetGalaxyModifier(LONG index) const {
-  if (index < 0 || index >= NUM_PLAYER_SLOTS) {
+  if (index < 0 || index >= NUM_CIV_SLOTS) {
     _AssertMsg("galaxy", __LINE__);
     return 0;
   }
@@ -38,7 +38,7 @@ LONG classGalaxy::GetGalaxyModifier(LONG index) const {
 }
 
 void classGalaxy::SetGalaxyModifier(LONG index, LONG value) {
-  if (index >= 0 && index < NUM_PLAYER_SLOTS) m_GalaxyModifiers[index] = value;
+  if (index >= 0 && index < NUM_CIV_SLOTS) m_GalaxyModifiers[index] = value;
 }
 
 void classGalaxy::SetAutosaveInterval(LONG turns) {
@@ -47,25 +47,25 @@ void classGalaxy::SetAutosaveInterval(LONG turns) {
 }
 
 ULONG classGalaxy::FindFreeCivSlot(ULONG start) const {
-  if (start > 36) start = kFirstMinorSlot;
-  for (ULONG slot = start; slot < 36; ++slot) {
+  if (start > CIV_SLOT_VIEWED) start = kFirstMinorSlot;
+  for (ULONG slot = start; IsCivSlot(slot); ++slot) {
     if (slot == static_cast<ULONG>(kMenaceSlot) && start != static_cast<ULONG>(kMenaceSlot)) continue;
     if (!GetCivilization(slot)) return slot;
   }
-  return 36;
+  return CIV_SLOT_NONE;
 }
 
 LONG classGalaxy::GetCivCount() const {
   LONG count = 0;
-  for (ULONG slot = 0; slot < 36; ++slot) {
+  for (ULONG slot = 0; IsCivSlot(slot); ++slot) {
     const classCivilization* civ = GetCivilization(slot);
-    if (civ && civ->m_State == 4 && !civ->m_Eliminated) ++count;
+    if (civ && civ->m_State == CIV_STATE_MAJOR && !civ->m_Eliminated) ++count;
   }
   return count;
 }
 
 LONG classGalaxy::RemapSlot(LONG slot) const {
-  if (slot < 0 || slot >= NUM_PLAYER_SLOTS) return -1;
+  if (slot < 0 || slot >= NUM_CIV_SLOTS) return -1;
   return m_SlotRemap[slot] == -1 ? slot : m_SlotRemap[slot];
 }
 

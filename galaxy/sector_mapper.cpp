@@ -145,16 +145,16 @@ void CSectorMapper::GetViewRect(LONG& maxY, LONG& minY, LONG& minX, LONG& maxX) 
 }
 
 void CSectorMapper::SetCivUpdateFlag(bool value, LONG slot) {
-  if (slot < 0 || slot >= NUM_PLAYER_SLOTS) {
-    std::fill(m_RangeFlags, m_RangeFlags + NUM_PLAYER_SLOTS, value);
+  if (slot < 0 || slot >= NUM_CIV_SLOTS) {
+    std::fill(m_RangeFlags, m_RangeFlags + NUM_CIV_SLOTS, value);
   } else {
     m_RangeFlags[slot] = value;
   }
-  m_bAnyRangeFlag = std::any_of(m_RangeFlags, m_RangeFlags + NUM_PLAYER_SLOTS, [](bool f) { return f; });
+  m_bAnyRangeFlag = std::any_of(m_RangeFlags, m_RangeFlags + NUM_CIV_SLOTS, [](bool f) { return f; });
 }
 
 bool CSectorMapper::GetCivUpdateFlag(LONG slot) const {
-  return slot >= 0 && slot < NUM_PLAYER_SLOTS && m_RangeFlags[slot];
+  return slot >= 0 && slot < NUM_CIV_SLOTS && m_RangeFlags[slot];
 }
 
 void CSectorMapper::GetStarbaseList(std::vector<classStarShip*>::const_iterator& begin,

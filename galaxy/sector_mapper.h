@@ -251,7 +251,7 @@ class CSectorMapper {
   std::unique_ptr<classVisibilityGrid> m_pVisibility;
   bool m_bZOCDirty = false;
   bool m_bAnyRangeFlag = false;
-  bool m_RangeFlags[NUM_PLAYER_SLOTS] = {};
+  bool m_RangeFlags[NUM_CIV_SLOTS] = {};
   bool m_bUpdatesHeld = false;
   std::vector<classStarShip*> m_Starbases;
   ObjectMap m_Maps[MAP_COUNT];

@@ -58,7 +58,7 @@ class CAsteroidField : public QVObject {
   LONG m_lSize = 0;
   LONG m_lRandomSeed = 0;
   LONG m_lBuildProgress = 0;
-  LONG m_Targeted[NUM_PLAYER_SLOTS] = {};
+  LONG m_Targeted[NUM_CIV_SLOTS] = {};
   LONG m_lPendingChange = 0;
   LONG m_lRebuild = 0;
 };

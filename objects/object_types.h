@@ -11,6 +11,7 @@
 #include <cmath>
 #include <limits>
 
+#include "data/game_types.h"
 #include "platform/win_types.h"
 
 // A point of the galaxy map in world units. A tile is 100 units square and
@@ -135,10 +136,6 @@ constexpr DWORD SHIP_ABILITY_FLEET = 0x20000;
 constexpr DWORD SHIP_ABILITY_MONSTER = 0x40000;
 constexpr DWORD SHIP_ABILITY_SPACE_TRUCK = 0x1000000;
 constexpr DWORD SHIP_ABILITY_SPORE = 0x2000000;
-
-// Player slots 0..35; every per-player array of a map object has this many
-// entries.
-constexpr LONG NUM_PLAYER_SLOTS = 36;
 
 // Fixed capacities of the galaxy's object tables; an index at or above one
 // names no object.

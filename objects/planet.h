@@ -110,8 +110,8 @@ class classPlanet : public QVObject, public IPlanet {
   LONG m_lDefectionWarned = 0;
   LONG m_lDefended = 0;
   classStarShip* m_OrbitSlots[MAX_ORBIT_SLOTS] = {};  // borrowed
-  LONG m_ColonizeGoal[NUM_PLAYER_SLOTS] = {};
-  LONG m_AttackCount[NUM_PLAYER_SLOTS] = {};
+  LONG m_ColonizeGoal[NUM_CIV_SLOTS] = {};
+  LONG m_AttackCount[NUM_CIV_SLOTS] = {};
   LONG m_lHasColony = 0;
   LONG m_lSurfaceSeed = 0;
 

@@ -297,12 +297,10 @@ void QVObject::NotifyChanged() { PostMapMessage(MAP_MSG_CHANGED); }
 
 void QVObject::PostMapMessage(DWORD message) { UIUpdateObjectOnMap(message, this); }
 
-bool QVObject::IsSeenBy(LONG slot) const {
-  return slot >= 0 && slot < NUM_PLAYER_SLOTS && m_SeenBy[slot] != 0;
-}
+bool QVObject::IsSeenBy(LONG slot) const { return slot >= 0 && slot < NUM_CIV_SLOTS && m_SeenBy[slot] != 0; }
 
 void QVObject::SetSeenBy(LONG slot, bool seen) {
-  if (slot >= 0 && slot < NUM_PLAYER_SLOTS) m_SeenBy[slot] = seen ? 1 : 0;
+  if (slot >= 0 && slot < NUM_CIV_SLOTS) m_SeenBy[slot] = seen ? 1 : 0;
 }
 
 DWORD QVObject::Save(MemBuffer* buffer) const {

@@ -198,7 +198,7 @@ class QVObject : public KXLinkedList {
   float m_RotationReserved[3] = {};  // carried through save and load only
   LONG m_lSectorKey = NO_SECTOR_KEY;
   LONG m_lPrevSectorKey = NO_SECTOR_KEY;
-  LONG m_SeenBy[NUM_PLAYER_SLOTS] = {};
+  LONG m_SeenBy[NUM_CIV_SLOTS] = {};
   LONG m_lSensorRange = 3;
   LONG m_lRevealTileX = -1;
   LONG m_lRevealTileY = -1;

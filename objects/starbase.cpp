@@ -48,7 +48,7 @@ std::string Capped(const char* text, size_t maxChars) {
 }
 
 classCivilization* CivOfSlot(LONG slot) {
-  if (g_pGalaxy == nullptr || slot < 0 || slot >= NUM_PLAYER_SLOTS) return nullptr;
+  if (g_pGalaxy == nullptr || slot < 0 || slot >= NUM_CIV_SLOTS) return nullptr;
   return g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
 }
 
@@ -278,7 +278,7 @@ bool classStarbase::AddModule(const classStarbaseModule* module) {
   AddModuleValues(*module);
   if (module->m_lAbility == SB_CULTURE && g_pSectorMapper != nullptr) g_pSectorMapper->SetZOCDirty(true);
   if (module->m_lAbility == SB_RANGE && g_pSectorMapper != nullptr)
-    g_pSectorMapper->SetCivUpdateFlag(true, NUM_PLAYER_SLOTS);
+    g_pSectorMapper->SetCivUpdateFlag(true, NUM_CIV_SLOTS);
   UpdateModelName();
   return true;
 }

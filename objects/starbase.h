@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/game_types.h"
 #include "platform/win_types.h"
 
 class CPropertyBucket;
@@ -132,7 +133,7 @@ class classStarbaseModule {
   float m_Defense[3] = {};  // "DefArmor", "DefShields", "DefPointDefense"
   LONG m_RequiredTechs[kMaxRequiredTechs] = {};
   LONG m_lRequiredModule = 0;
-  LONG m_PerEmpire[36] = {};
+  LONG m_PerEmpire[NUM_CIV_SLOTS] = {};
   // "StarbaseAbilityValue" plus every attack, defence and "SensorRange"
   // value of the item.
   LONG m_lAbilityValue = 0;

@@ -165,7 +165,7 @@ void classStarShip::SetSectorMapper(CSectorMapper* mapper) {
 // ---- Small tests and design getters ----
 
 classCivilization* classStarShip::GetOwnerCiv() const {
-  if (g_pGalaxy == nullptr || m_lOwner < 0 || m_lOwner >= NUM_PLAYER_SLOTS) return nullptr;
+  if (g_pGalaxy == nullptr || m_lOwner < 0 || m_lOwner >= NUM_CIV_SLOTS) return nullptr;
   return g_pGalaxy->GetCivilization(static_cast<ULONG>(m_lOwner));
 }
 

@@ -401,7 +401,7 @@ class classStarShip : public QVObject {
   LONG m_lDestTileX = -1;
   LONG m_lDestTileY = -1;
   LONG m_lStarbaseKind = 0;
-  LONG m_TargetedBy[NUM_PLAYER_SLOTS] = {};
+  LONG m_TargetedBy[NUM_CIV_SLOTS] = {};
   LONG m_lAiMissionTurns = 0;
   LONG m_lAiCounter = 0;
   LONG m_lLastFullAttack = 0;

@@ -324,10 +324,10 @@ void classStarShip::ClearOrders(bool snap) {
   if (snap) SnapToTileCenter();
   if (m_pTargetAnomaly != nullptr && m_pTargetAnomaly->m_lExplorerShipId == m_lIndex)
     m_pTargetAnomaly->m_lExplorerShipId = -1;
-  if (m_pTargetShip != nullptr && m_lOwner >= 0 && m_lOwner < NUM_PLAYER_SLOTS &&
+  if (m_pTargetShip != nullptr && m_lOwner >= 0 && m_lOwner < NUM_CIV_SLOTS &&
       m_pTargetShip->m_TargetedBy[m_lOwner] > 0)
     --m_pTargetShip->m_TargetedBy[m_lOwner];
-  if (m_pTargetAsteroidField != nullptr && m_lOwner >= 0 && m_lOwner < NUM_PLAYER_SLOTS)
+  if (m_pTargetAsteroidField != nullptr && m_lOwner >= 0 && m_lOwner < NUM_CIV_SLOTS)
     m_pTargetAsteroidField->m_Targeted[m_lOwner] = 0;
 
   m_pTargetShip = nullptr;
@@ -483,7 +483,7 @@ void classStarShip::UseGermWarfare(classPlanet* planet) {
   const LONG victim = planet->GetOwner();
   if (civ->GetRelation(victim) != classCivilization::RELATION_WAR) civ->DeclareWar(victim);
   const bool lawInForce = g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawAntiAggression);
-  const bool warBeganNow = victim >= 0 && victim < NUM_PLAYER_SLOTS && g_pGalaxy != nullptr &&
+  const bool warBeganNow = victim >= 0 && victim < NUM_CIV_SLOTS && g_pGalaxy != nullptr &&
                            std::abs(civ->m_WarDeclaredTurn[victim]) == g_pGalaxy->GetTurnNumber();
   if (lawInForce && warBeganNow) {
     if (IsLocal(m_lOwner)) {

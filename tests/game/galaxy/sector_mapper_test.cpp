@@ -151,7 +151,7 @@ TEST(SectorMapperFlags, RangeFlagsOfOneSlotOrAll) {
   SmallGalaxy world;
   CSectorMapper& m = world.Mapper();
   m.SetCivUpdateFlag(true, 36);
-  for (LONG slot = 0; slot < NUM_PLAYER_SLOTS; ++slot) EXPECT_TRUE(m.GetCivUpdateFlag(slot));
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) EXPECT_TRUE(m.GetCivUpdateFlag(slot));
   m.SetCivUpdateFlag(false, 36);
   m.SetCivUpdateFlag(true, 5);
   m.SetCivUpdateFlag(true, 7);
