@@ -12,30 +12,25 @@ namespace qvtest {
 SmallGalaxy::SmallGalaxy(unsigned seed)
     : m_mapper(std::make_unique<CSectorMapper>()),
       m_oldMapper(g_pSectorMapper),
-      m_oldGalaxy(g_pGalaxy),
-      m_oldLocal(g_ulLocalPlayerID) {
+      m_scope(std::make_unique<GalaxyScope>()) {
   crt_srand(seed);
   m_mapper->SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR, kSectors,
                           kSectors);
   g_pSectorMapper = m_mapper.get();
-  m_galaxy = std::make_unique<classGalaxy>();
-  g_pGalaxy = m_galaxy.get();
   g_ulLocalPlayerID = 0;
 }
 
 SmallGalaxy::~SmallGalaxy() {
   // Objects go while the mapper they are filed in still exists.
-  m_galaxy.reset();
-  g_pGalaxy = m_oldGalaxy;
+  m_scope.reset();
   g_pSectorMapper = m_oldMapper;
-  g_ulLocalPlayerID = m_oldLocal;
 }
 
 classCivilization* SmallGalaxy::AddEmpire(LONG slot) {
   auto* civ = new classCivilization();
   civ->m_PlayerID = slot;
-  m_galaxy->SetCivilization(static_cast<ULONG>(slot), civ);
-  return m_galaxy->GetCivilization(static_cast<ULONG>(slot));
+  Galaxy().SetCivilization(static_cast<ULONG>(slot), civ);
+  return Galaxy().GetCivilization(static_cast<ULONG>(slot));
 }
 
 classStar* SmallGalaxy::AddStar(LONG col, LONG row) {
@@ -44,8 +39,8 @@ classStar* SmallGalaxy::AddStar(LONG col, LONG row) {
   star->SetSectorMapper(m_mapper.get());
   star->SetTilePosition(col, row);
   star->RegisterWithSectorMapper();
-  m_galaxy->SetStar(m_nextStar++, star);
-  m_galaxy->SetObjectCounts(m_nextStar, m_nextPlanet, 0, 0, 0, 0);
+  Galaxy().SetStar(m_nextStar++, star);
+  Galaxy().SetObjectCounts(m_nextStar, m_nextPlanet, 0, 0, 0, 0);
   return star;
 }
 
@@ -56,8 +51,8 @@ classPlanet* SmallGalaxy::AddPlanet(LONG col, LONG row, LONG owner) {
   planet->SetSectorMapper(m_mapper.get());
   planet->SetTilePosition(col, row);
   planet->RegisterWithSectorMapper();
-  m_galaxy->SetPlanet(m_nextPlanet++, planet);
-  m_galaxy->SetObjectCounts(m_nextStar, m_nextPlanet, 0, 0, 0, 0);
+  Galaxy().SetPlanet(m_nextPlanet++, planet);
+  Galaxy().SetObjectCounts(m_nextStar, m_nextPlanet, 0, 0, 0, 0);
   return planet;
 }
 
@@ -67,13 +62,13 @@ classStarShip* SmallGalaxy::AddShip(LONG col, LONG row, LONG owner) {
   ship->QVObject::SetOwner(owner);
   ship->SetSectorMapper(m_mapper.get());
   ship->SetTilePosition(col, row);
-  m_galaxy->AddShipToList(ship);
+  Galaxy().AddShipToList(ship);
   m_mapper->RegisterShip(ship);
   return ship;
 }
 
 classRallyPoint* SmallGalaxy::AddRallyPoint(LONG col, LONG row, LONG owner) {
-  classRallyPoint* point = m_galaxy->NewRallyPoint(owner);
+  classRallyPoint* point = Galaxy().NewRallyPoint(owner);
   point->SetTilePosition(col, row);
   return point;
 }

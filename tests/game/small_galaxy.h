@@ -91,7 +91,7 @@ class SmallGalaxy {
   SmallGalaxy(const SmallGalaxy&) = delete;
   SmallGalaxy& operator=(const SmallGalaxy&) = delete;
 
-  classGalaxy& Galaxy() { return *m_galaxy; }
+  classGalaxy& Galaxy() { return m_scope->Galaxy(); }
   CSectorMapper& Mapper() { return *m_mapper; }
   RecordingUiPort& Ui() { return m_ui; }
   std::string Log() const { return m_log.Text(); }
@@ -114,9 +114,7 @@ class SmallGalaxy {
   UiPortScope m_uiScope{&m_ui};
   std::unique_ptr<CSectorMapper> m_mapper;
   CSectorMapper* m_oldMapper;
-  std::unique_ptr<classGalaxy> m_galaxy;
-  classGalaxy* m_oldGalaxy;
-  ULONG m_oldLocal;
+  std::unique_ptr<GalaxyScope> m_scope;  // a fresh galaxy installed as g_pGalaxy
   LONG m_nextStar = 0;
   LONG m_nextPlanet = 0;
   LONG m_nextShip = 0;
