@@ -10,6 +10,13 @@
 #include "data/star_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "objects/anomaly.h"
+#include "objects/asteroid_field.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/rally_point.h"
+#include "objects/star.h"
+#include "objects/starship.h"
 #include "platform/safeguards.h"
 
 classGalaxy* g_pGalaxy = nullptr;
@@ -20,10 +27,12 @@ bool g_bAITestMode = false;
 classGalaxy::classGalaxy() : m_pDefinitions(std::make_unique<CGameDefinitions>()) {}
 
 classGalaxy::~classGalaxy() {
-  // The empires hold completed improvements, whose definition records live
-  // in the improvement database: they go first, while the database and the
+  // The map objects (in KillGalaxyObjects' order) and then the empires hold
+  // placed and completed improvements, whose definition records live in the
+  // improvement database: they go first, while the database and the
   // definitions they point into still stand. The other tables go with their
   // members afterwards.
+  KillGalaxyObjects();
   for (std::unique_ptr<classCivilization>& civ : m_Civilizations) civ.reset();
 }
 

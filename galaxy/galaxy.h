@@ -328,8 +328,8 @@ class classGalaxy {
   void SetObjectCounts(LONG stars, LONG planets, LONG anomalies, LONG resources, LONG fields, LONG bases);
 
   // The ship list (ships and fleets) and the rally-point list, owned.
-  classStarShip* GetFirstShip() const { return m_pFirstShip; }
-  classRallyPoint* GetFirstRallyPoint() const { return m_pFirstRallyPoint; }
+  classStarShip* GetFirstShip() const;
+  classRallyPoint* GetFirstRallyPoint() const;
   // Appends a ship to the ship list; the galaxy owns it from then on.
   void AddShipToList(classStarShip* ship);
   classStarShip* FindShipById(LONG id) const;
@@ -347,28 +347,24 @@ class classGalaxy {
   void KillGalaxyObjects();
 
  private:
-  classStar* m_Stars[MAX_STARS] = {};
-  classPlanet* m_Planets[MAX_PLANETS] = {};
-  classColony* m_Colonies[MAX_PLANETS] = {};
-  classAnomaly* m_Anomalies[MAX_ANOMALIES] = {};
-  classResource* m_Resources[MAX_RESOURCES] = {};
-  CAsteroidField* m_AsteroidFields[MAX_ASTEROID_FIELDS] = {};
-  CAsteroidFieldMiningBase* m_MiningBases[MAX_MINING_BASES] = {};
+  std::unique_ptr<classStar> m_Stars[MAX_STARS];
+  std::unique_ptr<classPlanet> m_Planets[MAX_PLANETS];
+  std::unique_ptr<classColony> m_Colonies[MAX_PLANETS];
+  std::unique_ptr<classAnomaly> m_Anomalies[MAX_ANOMALIES];
+  std::unique_ptr<classResource> m_Resources[MAX_RESOURCES];
+  std::unique_ptr<CAsteroidField> m_AsteroidFields[MAX_ASTEROID_FIELDS];
+  std::unique_ptr<CAsteroidFieldMiningBase> m_MiningBases[MAX_MINING_BASES];
   LONG m_lStarCount = 0;
   LONG m_lPlanetCount = 0;
   LONG m_lAnomalyCount = 0;
   LONG m_lResourceCount = 0;
   LONG m_lAsteroidFieldCount = 0;
   LONG m_lMiningBaseCount = 0;
-  classStarShip* m_pFirstShip = nullptr;
-  classRallyPoint* m_pFirstRallyPoint = nullptr;
+  KXOwnedList<classStarShip> m_Ships;
+  KXOwnedList<classRallyPoint> m_RallyPoints;
   LONG m_lRallyPointCount = 0;
   LONG m_lNextRallyPointId = 0;
   classStarShip* m_pCurrentUnit = nullptr;
-  struct ObjectsOwner {
-    classGalaxy* galaxy;
-    ~ObjectsOwner();
-  } m_ObjectsOwner{this};
 
  public:
   // ---- end of map-objects block

@@ -20,32 +20,29 @@
 namespace {
 
 template <typename T, size_t N>
-T* TableEntry(T* const (&table)[N], LONG index) {
-  return (index >= 0 && static_cast<size_t>(index) < N) ? table[index] : nullptr;
+T* TableEntry(const std::unique_ptr<T> (&table)[N], LONG index) {
+  return (index >= 0 && static_cast<size_t>(index) < N) ? table[index].get() : nullptr;
 }
 
 template <typename T, size_t N>
-bool StoreEntry(T* (&table)[N], LONG index, T* object) {
+bool StoreEntry(std::unique_ptr<T> (&table)[N], LONG index, T* object) {
   if (index < 0 || static_cast<size_t>(index) >= N) {
-    delete object;
+    delete object;  // taken over, with nowhere to keep it
     return false;
   }
-  if (table[index] != object) delete table[index];
-  table[index] = object;
+  if (table[index].get() != object) table[index].reset(object);
   return true;
 }
 
 template <typename T, size_t N>
-void DeleteTable(T* (&table)[N]) {
-  for (T*& entry : table) {
-    delete entry;
-    entry = nullptr;
-  }
+void DeleteTable(std::unique_ptr<T> (&table)[N]) {
+  for (std::unique_ptr<T>& entry : table) entry.reset();
 }
 
 }  // namespace
 
-classGalaxy::ObjectsOwner::~ObjectsOwner() { galaxy->KillGalaxyObjects(); }
+classStarShip* classGalaxy::GetFirstShip() const { return m_Ships.First(); }
+classRallyPoint* classGalaxy::GetFirstRallyPoint() const { return m_RallyPoints.First(); }
 
 classStar* classGalaxy::GetStar(LONG index) const { return TableEntry(m_Stars, index); }
 classPlanet* classGalaxy::GetPlanet(LONG index) const { return TableEntry(m_Planets, index); }
@@ -116,26 +113,17 @@ QVObject* classGalaxy::GetObjectByKind(LONG kind, LONG id) const {
   }
 }
 
-void classGalaxy::AddShipToList(classStarShip* ship) {
-  if (!ship) return;
-  KXLinkedList* head = m_pFirstShip;
-  ship->AppendTo(head);
-  m_pFirstShip = static_cast<classStarShip*>(head);
-}
+void classGalaxy::AddShipToList(classStarShip* ship) { m_Ships.Append(ship); }
 
 classStarShip* classGalaxy::FindShipById(LONG id) const {
-  for (KXLinkedList* node = m_pFirstShip; node; node = node->GetNext()) {
-    auto* ship = static_cast<classStarShip*>(node);
+  for (classStarShip* ship = m_Ships.First(); ship; ship = m_Ships.Next(ship))
     if (ship->GetIndex() == id) return ship;
-  }
   return nullptr;
 }
 
 classRallyPoint* classGalaxy::FindRallyPointById(LONG id) const {
-  for (KXLinkedList* node = m_pFirstRallyPoint; node; node = node->GetNext()) {
-    auto* point = static_cast<classRallyPoint*>(node);
+  for (classRallyPoint* point = m_RallyPoints.First(); point; point = m_RallyPoints.Next(point))
     if (point->GetIndex() == id) return point;
-  }
   return nullptr;
 }
 
@@ -152,9 +140,7 @@ classRallyPoint* classGalaxy::NewRallyPoint(LONG slot) {
   FormatString(name, "%s %d", word, static_cast<int>(m_lNextRallyPointId));
   point->SetName(name.c_str());
   point->RegisterWithSectorMapper();
-  KXLinkedList* head = m_pFirstRallyPoint;
-  point->AppendTo(head);
-  m_pFirstRallyPoint = static_cast<classRallyPoint*>(head);
+  m_RallyPoints.Append(point);
   ++m_lRallyPointCount;
   ++m_lNextRallyPointId;
   point->SetActive(true);
@@ -163,10 +149,8 @@ classRallyPoint* classGalaxy::NewRallyPoint(LONG slot) {
 
 void classGalaxy::KillGalaxyObjects() {
   m_pCurrentUnit = nullptr;
-  if (m_pFirstShip) m_pFirstShip->DeleteChain();
-  m_pFirstShip = nullptr;
-  if (m_pFirstRallyPoint) m_pFirstRallyPoint->DeleteChain();
-  m_pFirstRallyPoint = nullptr;
+  m_Ships.Clear();
+  m_RallyPoints.Clear();
   m_lRallyPointCount = 0;
   m_lNextRallyPointId = 0;
   DeleteTable(m_Colonies);
