@@ -4,7 +4,6 @@
 
 #include "core/debug_log.h"
 #include "data/profile_reader.h"
-#include "empire/phrase_topics.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
 
@@ -252,15 +251,6 @@ void CScenario::AddEvent(std::unique_ptr<CQVEvent> event) {
   if (event->GetKind() == EVENT_TEAM_ELIMINATION)
     static_cast<CTeamEliminationEvent&>(*event).SetScenario(this);
   m_Events.push_back(std::move(event));
-}
-
-CQVEvent* CScenario::FindTriggeredEvent(const classGalaxy& galaxy) {
-  for (const std::unique_ptr<CQVEvent>& event : m_Events) {
-    if (!event->Evaluate(galaxy)) continue;
-    ClearScenarioTopics();
-    return event.get();
-  }
-  return nullptr;
 }
 
 std::string GetScenarioTitle(const char* path) {

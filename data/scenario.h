@@ -102,6 +102,7 @@ class CScenario : public CCoreRefCount {
   CQVEvent* GetEvent(ULONG index) const;
   // The first event whose condition holds now; before it is returned the
   // scenario's own diplomacy topics are emptied. Null when none holds.
+  // Asks the game state: galaxy/scenario_rules.cpp.
   CQVEvent* FindTriggeredEvent(const classGalaxy& galaxy);
 
   // Appends the whole state as one length-prefixed record; returns the

@@ -4,9 +4,6 @@
 #include "core/membuffer.h"
 #include "data/profile_reader.h"
 #include "data/scenario.h"
-#include "empire/civilization.h"
-#include "galaxy/galaxy.h"
-#include "objects/not_yet_built.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
 
@@ -26,8 +23,8 @@ const char* const kOutcomeNames[] = {"Defeat", "Victory"};
 const char* const kRelationNames[] = {"Unknown", "At War", "Hostile",  "Unfriendly", "Cool",
                                       "Neutral", "Warm",   "Friendly", "Close",      "Ally"};
 const char* const kComparisonNames[] = {"Lower", "Higher"};
-constexpr LONG kNumRelationNames = 10;
-constexpr LONG kNumComparisonNames = 2;
+static_assert(sizeof(kRelationNames) / sizeof(kRelationNames[0]) == SCENARIO_RELATION_LEVELS);
+static_assert(sizeof(kComparisonNames) / sizeof(kComparisonNames[0]) == SCENARIO_COMPARISONS);
 // A planet name of a scenario file fills at most this buffer.
 constexpr std::size_t kPlanetNameCapacity = 260;
 
@@ -123,28 +120,10 @@ const char* CQVEvent::RaceName() const {
 
 const char* CQVEvent::OutcomeName() const { return NameOr(kOutcomeNames, m_Outcome); }
 
-LONG CQVEvent::RaceSlot(const classGalaxy& galaxy) const {
-  if (!HasValidRace()) return -1;
-  return galaxy.GetSpecialRaceSlot(static_cast<ULONG>(m_Race));
-}
-
-void CQVEvent::NoteNotBuilt(const char* operation) const {
-  static bool s_noted[NUM_EVENT_KINDS] = {};
-  // Asked every turn: once per kind is enough to show it in the log.
-  if (m_Kind < 0 || m_Kind >= NUM_EVENT_KINDS || s_noted[m_Kind]) return;
-  s_noted[m_Kind] = true;
-  ReportNotYetBuilt(operation);
-}
-
 // ---- Kind 0: planet owner
 
 void CPlanetOwnerEvent::Describe(std::string& out) const {
   out = plat::Format("If %s owns %s then %s", RaceName(), m_PlanetName.c_str(), OutcomeName());
-}
-
-bool CPlanetOwnerEvent::Evaluate(const classGalaxy&) {
-  NoteNotBuilt("CPlanetOwnerEvent::Evaluate");
-  return false;
 }
 
 std::vector<CQVEvent::Field> CPlanetOwnerEvent::Fields() {
@@ -157,12 +136,6 @@ void CPlayerEliminationEvent::Describe(std::string& out) const {
   out = plat::Format("If %s is eliminated then %s", RaceName(), OutcomeName());
 }
 
-bool CPlayerEliminationEvent::Evaluate(const classGalaxy& galaxy) {
-  if (!HasValidRace() || !HasValidOutcome()) return false;
-  const classCivilization* civ = galaxy.GetCivOfRace(static_cast<ULONG>(m_Race));
-  return civ != nullptr && civ->m_Eliminated != 0;
-}
-
 std::vector<CQVEvent::Field> CPlayerEliminationEvent::Fields() {
   return {{"race", &m_Race, nullptr}, {"outcome", &m_Outcome, nullptr}};
 }
@@ -173,20 +146,6 @@ void CDiplomaticRelationEvent::Describe(std::string& out) const {
   out = plat::Format("If relations with %s are %s than %s then %s.", RaceName(),
                      NameOr(kComparisonNames, m_Comparison), NameOr(kRelationNames, m_RelationLevel),
                      OutcomeName());
-}
-
-bool CDiplomaticRelationEvent::Evaluate(const classGalaxy& galaxy) {
-  if (!HasValidOutcome() || m_RelationLevel < 0 || m_RelationLevel >= kNumRelationNames || m_Comparison < 0 ||
-      m_Comparison >= kNumComparisonNames)
-    return false;
-  // An AI-only game has no local player and so no view to compare.
-  if (g_ulLocalPlayerID >= 36) return false;
-  const classCivilization* local = galaxy.GetCivilization(g_ulLocalPlayerID);
-  const LONG slot = RaceSlot(galaxy);
-  if (local == nullptr || slot < 0) return false;
-  const LONG relation = static_cast<LONG>(local->GetRelation(static_cast<ULONG>(slot)));
-  if (relation == 0) return false;  // not met yet
-  return m_Comparison == 0 ? relation < m_RelationLevel : relation > m_RelationLevel;
 }
 
 std::vector<CQVEvent::Field> CDiplomaticRelationEvent::Fields() {
@@ -205,11 +164,6 @@ void CAgentEvent::Describe(std::string& out) const {
                      static_cast<long long>(m_AgentCount) + 1, m_PlanetName.c_str(), OutcomeName());
 }
 
-bool CAgentEvent::Evaluate(const classGalaxy&) {
-  NoteNotBuilt("CAgentEvent::Evaluate");
-  return false;
-}
-
 std::vector<CQVEvent::Field> CAgentEvent::Fields() {
   return {{"race", &m_Race, nullptr},
           {"outcome", &m_Outcome, nullptr},
@@ -223,11 +177,6 @@ void CShipEvent::Describe(std::string& out) const {
   out = plat::Format("If %s have ship at [%d][%d] then %s", RaceName(), m_SectorX, m_SectorY, OutcomeName());
 }
 
-bool CShipEvent::Evaluate(const classGalaxy&) {
-  NoteNotBuilt("CShipEvent::Evaluate");
-  return false;
-}
-
 std::vector<CQVEvent::Field> CShipEvent::Fields() {
   return {{"race", &m_Race, nullptr},
           {"outcome", &m_Outcome, nullptr},
@@ -239,42 +188,6 @@ std::vector<CQVEvent::Field> CShipEvent::Fields() {
 
 void CTeamEliminationEvent::Describe(std::string& out) const {
   out = plat::Format("If Team %d is eliminated then %s.", m_Race, OutcomeName());
-}
-
-void CTeamEliminationEvent::BuildTeamList(const classGalaxy& galaxy) {
-  m_Slots.clear();
-  m_bListBuilt = true;
-  if (m_pScenario == nullptr) return;
-  const CScenario& scenario = *m_pScenario;
-  auto slotOf = [&](LONG race) {
-    const LONG id = race == scenario.GetMorvanesRaceIndex() ? MORVANES_RACE : race;
-    return galaxy.GetSpecialRaceSlot(static_cast<ULONG>(id));
-  };
-  for (LONG i = 0; i < NUM_SCENARIO_RACES; ++i) {
-    if (!scenario.IsRaceActive(i) || scenario.GetTeamNumber(i) != m_Race) continue;
-    for (LONG j = 0; j < NUM_SCENARIO_RACES; ++j) {
-      if (j == i || !scenario.IsRaceActive(j) || scenario.GetStartingRelation(i, j) != 10) continue;
-      m_Slots.push_back(slotOf(i));
-      m_Slots.push_back(slotOf(j));
-    }
-  }
-}
-
-DWORD CTeamEliminationEvent::CountEliminated(const classGalaxy& galaxy) const {
-  DWORD count = 0;
-  for (LONG slot : m_Slots) {
-    // A race without an empire (slot -1) is never counted as eliminated.
-    const classCivilization* civ =
-        slot >= 0 && slot < 36 ? galaxy.GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-    if (civ != nullptr && civ->m_Eliminated != 0) ++count;
-  }
-  return count;
-}
-
-bool CTeamEliminationEvent::Evaluate(const classGalaxy& galaxy) {
-  if (!HasValidOutcome()) return false;
-  if (!m_bListBuilt) BuildTeamList(galaxy);
-  return !m_Slots.empty() && CountEliminated(galaxy) == m_Slots.size();
 }
 
 std::vector<CQVEvent::Field> CTeamEliminationEvent::Fields() {

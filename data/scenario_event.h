@@ -37,6 +37,11 @@ extern const char* const g_szScenarioRaceNames[NUM_SCENARIO_RACES];
 // any other value.
 const char* ScenarioRaceName(LONG race);
 
+// A diplomatic-relation event compares with one of ten relation levels
+// (0 unknown ... 9 ally), lower (0) or higher (1).
+constexpr LONG SCENARIO_RELATION_LEVELS = 10;
+constexpr LONG SCENARIO_COMPARISONS = 2;
+
 enum ScenarioEventKind : LONG {
   EVENT_PLANET_OWNER = 0,
   EVENT_PLAYER_ELIMINATION = 1,
@@ -59,7 +64,8 @@ class CQVEvent {
 
   // The generated condition text.
   virtual void Describe(std::string& out) const = 0;
-  // True when the condition holds now.
+  // True when the condition holds now. The conditions read the galaxy and
+  // the empires, so their bodies live with them (galaxy/scenario_rules.cpp).
   virtual bool Evaluate(const classGalaxy& galaxy) = 0;
   LONG GetOutcome() const { return m_Outcome; }
 

@@ -45,7 +45,8 @@ void CheckTechList(const CScenario& scenario, const char* key, bool restricted, 
 
 int CheckScenario(const Found& file, datacheck::CheckResult& result) {
   datacheck::LogCapture log;
-  CScenario* scenario = new CScenario();
+  // A new scenario holds its creator's reference already.
+  const CCoreRef<CScenario> scenario = CCoreRef<CScenario>::Adopt(new CScenario());
   scenario->LoadFromFile(file.path.c_str());
   log.MoveLinesTo(result.errors, file.shown);
   CheckTechList(*scenario, "Starting", false, file.shown, result.errors);
@@ -56,14 +57,12 @@ int CheckScenario(const Found& file, datacheck::CheckResult& result) {
       result.errors.push_back(
           file.shown + plat::Format(": [EVENT%u] race %d is no race of the race table", i, event->GetRace()));
   }
-  const int events = static_cast<int>(scenario->GetEventCount());
-  scenario->Release();
-  return events;
+  return static_cast<int>(scenario->GetEventCount());
 }
 
 int CheckCampaign(const Found& file, datacheck::CheckResult& result) {
   datacheck::LogCapture log;
-  CCampaign* campaign = new CCampaign();
+  const CCoreRef<CCampaign> campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
   campaign->Load(file.path.c_str());
   log.MoveLinesTo(result.errors, file.shown);
   // Mission files lie beside the campaign file.
@@ -80,15 +79,13 @@ int CheckCampaign(const Found& file, datacheck::CheckResult& result) {
       result.errors.push_back(file.shown + ": " + section + " Map '" + map + "' has no file " + map +
                               ".qv2map beside the campaign");
   }
-  campaign->Release();
   return static_cast<int>(missions);
 }
 
 datacheck::CheckResult CheckScenarios(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  classGalaxy galaxy;
-  classGalaxy* previous = g_pGalaxy;
-  g_pGalaxy = &galaxy;
+  GalaxyScope scope;
+  classGalaxy& galaxy = scope.Galaxy();
   // Technology names are checked against the tree the game itself loads.
   galaxy.GetOrCreateTech("Root");
   pugi::xml_document tree;
@@ -112,8 +109,6 @@ datacheck::CheckResult CheckScenarios(const datacheck::CheckContext& context) {
   result.counts.push_back({"events", events});
   result.counts.push_back({"campaigns", campaigns});
   result.counts.push_back({"missions", missions});
-  galaxy.ClearTechs();
-  g_pGalaxy = previous;
   return result;
 }
 

@@ -1,0 +1,105 @@
+// The scenario conditions as the game state answers them: whether an event
+// holds in the galaxy now, and a scenario's first event that does. The
+// events and scenarios are data records (data/scenario_event.h,
+// data/scenario.h); what they ask of the galaxy and the empires lives here,
+// beside that state.
+#include "data/scenario.h"
+#include "data/scenario_event.h"
+#include "empire/civilization.h"
+#include "empire/phrase_topics.h"
+#include "galaxy/galaxy.h"
+#include "objects/not_yet_built.h"
+#include "platform/safeguards.h"
+
+LONG CQVEvent::RaceSlot(const classGalaxy& galaxy) const {
+  if (!HasValidRace()) return -1;
+  return galaxy.GetSpecialRaceSlot(static_cast<ULONG>(m_Race));
+}
+
+void CQVEvent::NoteNotBuilt(const char* operation) const {
+  static bool s_noted[NUM_EVENT_KINDS] = {};
+  // Asked every turn: once per kind is enough to show it in the log.
+  if (m_Kind < 0 || m_Kind >= NUM_EVENT_KINDS || s_noted[m_Kind]) return;
+  s_noted[m_Kind] = true;
+  ReportNotYetBuilt(operation);
+}
+
+bool CPlanetOwnerEvent::Evaluate(const classGalaxy&) {
+  NoteNotBuilt("CPlanetOwnerEvent::Evaluate");
+  return false;
+}
+
+bool CPlayerEliminationEvent::Evaluate(const classGalaxy& galaxy) {
+  if (!HasValidRace() || !HasValidOutcome()) return false;
+  const classCivilization* civ = galaxy.GetCivOfRace(static_cast<ULONG>(m_Race));
+  return civ != nullptr && civ->m_Eliminated != 0;
+}
+
+bool CDiplomaticRelationEvent::Evaluate(const classGalaxy& galaxy) {
+  if (!HasValidOutcome() || m_RelationLevel < 0 || m_RelationLevel >= SCENARIO_RELATION_LEVELS ||
+      m_Comparison < 0 || m_Comparison >= SCENARIO_COMPARISONS)
+    return false;
+  // An AI-only game has no local player and so no view to compare.
+  if (!IsCivSlot(g_ulLocalPlayerID)) return false;
+  const classCivilization* local = galaxy.GetCivilization(g_ulLocalPlayerID);
+  const LONG slot = RaceSlot(galaxy);
+  if (local == nullptr || slot < 0) return false;
+  const LONG relation = static_cast<LONG>(local->GetRelation(static_cast<ULONG>(slot)));
+  if (relation == 0) return false;  // not met yet
+  return m_Comparison == 0 ? relation < m_RelationLevel : relation > m_RelationLevel;
+}
+
+bool CAgentEvent::Evaluate(const classGalaxy&) {
+  NoteNotBuilt("CAgentEvent::Evaluate");
+  return false;
+}
+
+bool CShipEvent::Evaluate(const classGalaxy&) {
+  NoteNotBuilt("CShipEvent::Evaluate");
+  return false;
+}
+
+void CTeamEliminationEvent::BuildTeamList(const classGalaxy& galaxy) {
+  m_Slots.clear();
+  m_bListBuilt = true;
+  if (m_pScenario == nullptr) return;
+  const CScenario& scenario = *m_pScenario;
+  auto slotOf = [&](LONG race) {
+    const LONG id = race == scenario.GetMorvanesRaceIndex() ? MORVANES_RACE : race;
+    return galaxy.GetSpecialRaceSlot(static_cast<ULONG>(id));
+  };
+  for (LONG i = 0; i < NUM_SCENARIO_RACES; ++i) {
+    if (!scenario.IsRaceActive(i) || scenario.GetTeamNumber(i) != m_Race) continue;
+    for (LONG j = 0; j < NUM_SCENARIO_RACES; ++j) {
+      if (j == i || !scenario.IsRaceActive(j) || scenario.GetStartingRelation(i, j) != 10) continue;
+      m_Slots.push_back(slotOf(i));
+      m_Slots.push_back(slotOf(j));
+    }
+  }
+}
+
+DWORD CTeamEliminationEvent::CountEliminated(const classGalaxy& galaxy) const {
+  DWORD count = 0;
+  for (LONG slot : m_Slots) {
+    // A race without an empire (slot -1) is never counted as eliminated.
+    const classCivilization* civ =
+        slot >= 0 && slot < NUM_CIV_SLOTS ? galaxy.GetCivilization(static_cast<ULONG>(slot)) : nullptr;
+    if (civ != nullptr && civ->m_Eliminated != 0) ++count;
+  }
+  return count;
+}
+
+bool CTeamEliminationEvent::Evaluate(const classGalaxy& galaxy) {
+  if (!HasValidOutcome()) return false;
+  if (!m_bListBuilt) BuildTeamList(galaxy);
+  return !m_Slots.empty() && CountEliminated(galaxy) == m_Slots.size();
+}
+
+CQVEvent* CScenario::FindTriggeredEvent(const classGalaxy& galaxy) {
+  for (const std::unique_ptr<CQVEvent>& event : m_Events) {
+    if (!event->Evaluate(galaxy)) continue;
+    ClearScenarioTopics();
+    return event.get();
+  }
+  return nullptr;
+}
