@@ -229,7 +229,7 @@ class classCivilization {
   LONG GetRaceAbility(int index) const;
   LONG GetAbilityAdjustment(int index) const;
   // The current value of a race ability: the race's own value plus the
-  // adjustment; 0 outside 0..35.
+  // adjustment; 0 outside the ability indexes.
   LONG GetAbility(int index) const;
   LONG GetCPUUsage() const { return m_CPUUsage; }
   const char* GetResearchAdvantage() const { return m_ResearchAdvantage.c_str(); }
@@ -245,9 +245,11 @@ class classCivilization {
   static constexpr DWORD RELATION_SELF = 5;
   static constexpr DWORD RELATION_ALLIED = 9;
   static constexpr DWORD RELATION_TEAM = 10;
-  // 5 towards its own slot, 0 for a slot above 35, else the stored level.
+  // 5 towards its own slot, 0 for a slot outside the slots, else the stored
+  // level.
   DWORD GetRelation(ULONG slot) const;
-  // Stores the level; a slot above 35 or a level above 10 stores nothing.
+  // Stores the level; a slot outside the slots or a level above 10 stores
+  // nothing.
   void SetRelation(ULONG slot, DWORD level);
   // Both empires at war (relation 1 both ways); the declaring side records
   // +turn and the other -turn as the war's start.
@@ -256,7 +258,7 @@ class classCivilization {
   LONG m_WarDeclaredTurn[NUM_CIV_SLOTS] = {};
   LONG m_PeaceTurn[NUM_CIV_SLOTS] = {};
 
-  DWORD m_Relation[36] = {};
+  DWORD m_Relation[NUM_CIV_SLOTS] = {};
   // 1 once the empire is out of the game; it keeps its slot and history.
   LONG m_Eliminated = 0;
 

@@ -375,7 +375,8 @@ class classGalaxy {
   // ids 0..12, 23 the menace empire, 26 the pirates...), -1 for none.
   static constexpr ULONG NUM_SPECIAL_RACE_SLOTS = 36;
   LONG GetSpecialRaceSlot(ULONG raceId) const;
-  // Ids above 35 and slots outside -1..35 change nothing.
+  // Ids at or above NUM_SPECIAL_RACE_SLOTS and slots outside -1 and the
+  // empire slots change nothing.
   void SetSpecialRaceSlot(ULONG raceId, LONG slot);
   // The empire registered for the race id, null when none.
   classCivilization* GetCivOfRace(ULONG raceId) const;

@@ -6,13 +6,12 @@ LONG classGalaxy::GetSpecialRaceSlot(ULONG raceId) const {
 }
 
 void classGalaxy::SetSpecialRaceSlot(ULONG raceId, LONG slot) {
-  if (raceId >= NUM_SPECIAL_RACE_SLOTS || slot < -1 || slot >= 36) return;
+  if (raceId >= NUM_SPECIAL_RACE_SLOTS || slot < -1 || slot >= NUM_CIV_SLOTS) return;
   m_SpecialRaceSlots[raceId] = slot;
 }
 
 classCivilization* classGalaxy::GetCivOfRace(ULONG raceId) const {
   const LONG slot = GetSpecialRaceSlot(raceId);
-  // GetCivilization(36) means the local player: a missing registration must
-  // not turn into that.
+  // A missing registration (-1) must not turn into CIV_SLOT_VIEWED's empire.
   return slot >= 0 ? GetCivilization(static_cast<ULONG>(slot)) : nullptr;
 }
