@@ -147,6 +147,14 @@ constexpr LONG MAX_RESOURCES = 100;
 constexpr LONG MAX_ASTEROID_FIELDS = 100;
 constexpr LONG MAX_MINING_BASES = 100;
 
+// A wide integer held to the 32-bit range, for sums of values that come
+// from data files and saved records.
+inline LONG ClampToLong(long long value) {
+  if (value > std::numeric_limits<LONG>::max()) return std::numeric_limits<LONG>::max();
+  if (value < std::numeric_limits<LONG>::min()) return std::numeric_limits<LONG>::min();
+  return static_cast<LONG>(value);
+}
+
 // A real truncated toward zero to a 32-bit integer, as the game formulas
 // convert. NaN and infinity count as 0 and a value past the range stops at
 // its end, so a broken data value never turns into undefined behaviour.

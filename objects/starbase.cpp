@@ -34,12 +34,7 @@ const char* const kDefenseKeys[3] = {"DefArmor", "DefShields", "DefPointDefense"
 
 // Adds without overflow: ability values are sums of data values, which are
 // outside input.
-LONG SaturatingAdd(LONG a, LONG b) {
-  const long long sum = static_cast<long long>(a) + b;
-  if (sum > std::numeric_limits<LONG>::max()) return std::numeric_limits<LONG>::max();
-  if (sum < std::numeric_limits<LONG>::min()) return std::numeric_limits<LONG>::min();
-  return static_cast<LONG>(sum);
-}
+LONG SaturatingAdd(LONG a, LONG b) { return ClampToLong(static_cast<long long>(a) + b); }
 
 std::string Capped(const char* text, size_t maxChars) {
   std::string out = text != nullptr ? text : "";

@@ -96,13 +96,7 @@ void classStarShip::Reset() {
   m_lMovesPerTurn = 0;
   m_lSupplyRange = 1;
   m_lUpkeep = 0;
-  m_pTargetShip = nullptr;
-  m_pTargetPlanet = nullptr;
-  m_pTargetExtra = nullptr;
-  m_pTargetAnomaly = nullptr;
-  m_pTargetAsteroidField = nullptr;
-  m_pTargetMiningBase = nullptr;
-  m_pTargetRallyPoint = nullptr;
+  DropTargets();
   m_lAiMission = -1;
   m_lAiRole = 0;
   m_pHomeColony = nullptr;
@@ -128,6 +122,16 @@ void classStarShip::Reset() {
   m_lLastAttacker = -1;
   m_lSweepSector = NO_SECTOR_KEY;
   m_pDestinationCursor->SetIndex(m_lIndex);
+}
+
+void classStarShip::DropTargets() {
+  m_pTargetShip = nullptr;
+  m_pTargetPlanet = nullptr;
+  m_pTargetExtra = nullptr;
+  m_pTargetAnomaly = nullptr;
+  m_pTargetAsteroidField = nullptr;
+  m_pTargetMiningBase = nullptr;
+  m_pTargetRallyPoint = nullptr;
 }
 
 classStarShip::~classStarShip() {
@@ -329,28 +333,21 @@ void classStarShip::DisplaceFromTile() {
 void classStarShip::BeginRefit(LONG designId, LONG turns) {
   StopMiningBaseWork();
   if (FindDesignByTypeId(designId) == nullptr) return;
-  m_lRefitTurns = turns;
-  m_lRefitDesignId = designId;
-  m_lMovesPerTurn = 0;
-  m_lMovesLeft = 0;
-  m_lHitPoints = 1;
+  // The player's refit holds the damage aside and gives it back if called
+  // off.
   m_lSavedDamage = m_lDamage;
   m_lDamage = 0;
-  ClearMoveSteps();
-  if (IsInFleet()) {
-    if (CFleet* fleet = GetFleet()) {
-      fleet->ClearMoveSteps();
-      fleet->RecalcStats();
-    }
-  }
-  NotifyChanged();
-  if (IsSelected()) UIRefreshShipPanels(this);
+  StartRefit(designId, turns);
 }
 
 void classStarShip::BeginRefitToDesign(classShipTypes* design) {
   if (design == nullptr || design->IsObsolete() || IsFleet()) return;
-  m_lRefitTurns = CalcRefitTurns(design);
-  m_lRefitDesignId = design->GetIdentifier();
+  StartRefit(design->GetIdentifier(), CalcRefitTurns(design));
+}
+
+void classStarShip::StartRefit(LONG designId, LONG turns) {
+  m_lRefitTurns = turns;
+  m_lRefitDesignId = designId;
   m_lMovesPerTurn = 0;
   m_lMovesLeft = 0;
   m_lHitPoints = 1;

@@ -466,6 +466,10 @@ class classStarShip : public QVObject {
 
  private:
   void ConstructCommon();
+  // Every target pointer to null, without releasing any claim.
+  void DropTargets();
+  // What both refit orders do once the design and the turns are known.
+  void StartRefit(LONG designId, LONG turns);
   // The assist scan shared by every starbase assist sum
   // (starship_combat.cpp).
   template <typename Visit>

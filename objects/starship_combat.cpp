@@ -3,8 +3,6 @@
 // the strongest-ship record, and the damage rolls that both battle kinds
 // fire with.
 #include <cmath>
-#include <cstdint>
-#include <limits>
 
 #include "core/debug_log.h"
 #include "data/ship_types.h"
@@ -25,12 +23,6 @@ constexpr int kAbilityWeapons = 1;
 constexpr int kAbilityDefense = 2;
 // The home colony's bonus category that strengthens its ships' defence.
 constexpr LONG kColonyDefenseBonus = 5;
-
-LONG ClampToLong(long long value) {
-  if (value > std::numeric_limits<LONG>::max()) return std::numeric_limits<LONG>::max();
-  if (value < std::numeric_limits<LONG>::min()) return std::numeric_limits<LONG>::min();
-  return static_cast<LONG>(value);
-}
 
 // A percentage sum below -100 counts as -99: exactly -100 still zeroes the
 // value, one point less leaves 1 % of it.

@@ -330,13 +330,7 @@ void classStarShip::ClearOrders(bool snap) {
   if (m_pTargetAsteroidField != nullptr && m_lOwner >= 0 && m_lOwner < NUM_CIV_SLOTS)
     m_pTargetAsteroidField->m_Targeted[m_lOwner] = 0;
 
-  m_pTargetShip = nullptr;
-  m_pTargetPlanet = nullptr;
-  m_pTargetAnomaly = nullptr;
-  m_pTargetRallyPoint = nullptr;
-  m_pTargetAsteroidField = nullptr;
-  m_pTargetMiningBase = nullptr;
-  m_pTargetExtra = nullptr;
+  DropTargets();
   m_lDestTileX = -1;
   m_lDestTileY = -1;
   m_lStarbaseKind = 0;
