@@ -50,7 +50,8 @@ classStarShip::classStarShip() {
   std::string name;
   FormatString(name, "DestinationCursor %d", static_cast<int>(m_lIndex));
   m_pDestinationCursor->SetInternalName(name.c_str());
-  RecalcUpkeep();
+  // The ship's own rule: a class built on it has not been constructed yet.
+  classStarShip::RecalcUpkeep();
 }
 
 classStarShip::classStarShip(classShipTypes* design) {
@@ -68,7 +69,7 @@ classStarShip::classStarShip(classShipTypes* design) {
   // A starbase is born with a record of one module slot; its construction
   // gives it the real one.
   if (m_dwAbilities & SHIP_ABILITY_STARBASE) m_pStarbase = std::make_unique<classStarbase>(1);
-  RecalcUpkeep();
+  classStarShip::RecalcUpkeep();
   SetActive(false);
   ClearOrders(false);
 }
