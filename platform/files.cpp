@@ -252,6 +252,13 @@ bool FileExists(std::string_view gamePath) {
   return ::stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool FileSize(std::string_view gamePath, std::uint64_t* size) {
+  struct stat st {};
+  if (::stat(ResolvePath(gamePath).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (size != nullptr) *size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
 bool DirectoryExists(std::string_view gamePath) {
   struct stat st {};
   return ::stat(ResolvePath(gamePath).c_str(), &st) == 0 && S_ISDIR(st.st_mode);

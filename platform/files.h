@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,10 @@ std::string ResolvePath(std::string_view gamePath);
 bool FileExists(std::string_view gamePath);       // a regular file
 bool DirectoryExists(std::string_view gamePath);  // a folder
 bool PathExists(std::string_view gamePath);       // either
+
+// The size in bytes of a regular file. false (size untouched) when the path
+// is not one.
+bool FileSize(std::string_view gamePath, std::uint64_t* size);
 
 // Creates the folder and any missing parents. true when it exists afterwards.
 bool CreateFolder(std::string_view gamePath);

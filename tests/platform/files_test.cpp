@@ -153,7 +153,7 @@ TEST_F(Files, SeesFilesWrittenByTheLayerAndByOthers) {
 }
 
 TEST_F(Files, ExistsTestsTellFilesFromFolders) {
-  Write("Data/File.dat");
+  Write("Data/File.dat", "12345");
   struct Case {
     std::string path;
     bool file, folder, any;
@@ -168,6 +168,9 @@ TEST_F(Files, ExistsTestsTellFilesFromFolders) {
     EXPECT_EQ(plat::FileExists(c.path), c.file) << c.path;
     EXPECT_EQ(plat::DirectoryExists(c.path), c.folder) << c.path;
     EXPECT_EQ(plat::PathExists(c.path), c.any) << c.path;
+    std::uint64_t size = 99;
+    EXPECT_EQ(plat::FileSize(c.path, &size), c.file) << c.path;
+    EXPECT_EQ(size, c.file ? 5u : 99u) << c.path;
   }
 }
 
