@@ -103,6 +103,7 @@ class classPlanet : public QVObject, public IPlanet {
   LONG m_lCounterEspionage = 0;
   std::string m_InitialName;
   LONG m_BonusCounters[11] = {};
+  LONG m_lUsableTiles = 0;  // tiles that may still receive an improvement
   LONG m_lPendingChange = 0;
   LONG m_lUnrest[2] = {};
   LONG m_lChanged = 0;

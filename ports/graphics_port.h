@@ -14,6 +14,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/win_types.h"
 
@@ -30,12 +32,23 @@ class IShipDamageIndicator {
   virtual void Refresh() {}
 };
 
+// What a planet surface takes from a terrain colour scheme: the planet's
+// colour and the scheme's (name, text) pairs.
+struct TerrainColorScheme {
+  BYTE red = 0;
+  BYTE green = 0;
+  BYTE blue = 0;
+  std::vector<std::pair<std::string, std::string>> texts;
+};
+
 class GraphicsPort {
  public:
   virtual ~GraphicsPort() = default;
   virtual std::unique_ptr<IShipDamageIndicator> CreateDamageIndicator(classStarShip* ship);
   // Whether a terrain colour scheme of that name exists.
   virtual bool HasTerrainColorScheme(const char* scheme);
+  // The scheme of that name; false (out untouched) when it is unknown.
+  virtual bool GetTerrainColorScheme(const char* scheme, TerrainColorScheme* out);
   // The scheme's query image for the tile's terrain (terrain 7 without a
   // surface); empty when the scheme is unknown.
   virtual std::string GetSchemeQueryImage(IPlanetSurface* surface, LONG row, LONG col, const char* scheme);

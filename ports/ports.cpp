@@ -194,6 +194,7 @@ std::unique_ptr<IShipDamageIndicator> GraphicsPort::CreateDamageIndicator(classS
   return std::make_unique<IShipDamageIndicator>();
 }
 bool GraphicsPort::HasTerrainColorScheme(const char*) { return false; }
+bool GraphicsPort::GetTerrainColorScheme(const char*, TerrainColorScheme*) { return false; }
 std::string GraphicsPort::GetSchemeQueryImage(IPlanetSurface*, LONG, LONG, const char*) {
   return std::string();
 }

@@ -135,8 +135,8 @@ TEST_F(PlanetImprovementTest, OrdersAndEnhancementsClearTheirTile) {
 
   // Lock 2 is within the enhancement's level: the tile is unlocked.
   IPlanetImprovement* terraform = Make("Terraform2");
+  m_surface->SetTerrain(1, 1, 3);  // locked ground: set the terrain, then the level
   m_surface->SetTileLockAt({1, 1}, 2);
-  m_surface->SetTerrain(1, 1, 3);
   m_surface->Place(terraform, {1, 1}, false);
   terraform->Release();  // the tile holds the last reference
   EXPECT_TRUE(terraform->AddProduction(m_surface, 20, true));
@@ -146,8 +146,8 @@ TEST_F(PlanetImprovementTest, OrdersAndEnhancementsClearTheirTile) {
 
   // Lock 3 is beyond it: the order goes, the tile stays locked.
   IPlanetImprovement* tooWeak = Make("Terraform2");
-  m_surface->SetTileLockAt({2, 1}, 3);
   m_surface->SetTerrain(2, 1, 5);
+  m_surface->SetTileLockAt({2, 1}, 3);
   m_surface->Place(tooWeak, {2, 1}, false);
   EXPECT_TRUE(tooWeak->AddProduction(m_surface, 20, true));
   EXPECT_EQ(m_surface->ImprovementAt({2, 1}), nullptr);

@@ -1,0 +1,264 @@
+// CPlanetSurface: the tile surface of one planet, the object behind
+// IPlanetSurface (galaxy/planet_surface.h).
+//
+// A surface holds its random seed, the 12 x 6 tile grid, the height field
+// the tiles were classified from, the name of the planet description it was
+// generated from, the build queue and the per-name placement counts.
+// Generation repeats exactly from the seed for terrain and lock levels (the
+// description pick of a random planet and the dealing of tile bonuses draw
+// from elsewhere), so a loaded game regenerates each surface from its seed
+// and then reads the saved tiles over it.
+//
+// Units, by what they do:
+//   planet_surface.cpp          object, tile getters and setters, counters
+//   planet_surface_generate.cpp generation from a height field
+//   planet_surface_save.cpp     the surface record
+//   planet_surface_images.cpp   tile pictures and description values
+//   planet_surface_place.cpp    placement rules and tile searches
+//   planet_surface_queue.cpp    the build queue
+//   planet_surface_agents.cpp   espionage agents on tiles
+// The height-map index is in height_map_index.h, the planet descriptions in
+// planet_description.h.
+//
+// Ownership: reference counted (count 0 after construction; the planet
+// holds one reference). The surface owns its height field and holds one
+// reference on each improvement on a tile, one per queue entry and one on
+// the current entry. The planet is borrowed and outlives its surface.
+// Threads: made and generated under the planet's lock, on whichever thread
+// asks first; generation takes the height-field lock (height_field.h) around
+// the shared seed counter and the height-map cache. Afterwards one thread at
+// a time (the main thread, or the AI worker during the AI phases).
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/core_unknown.h"
+#include "galaxy/planet_surface.h"
+#include "platform/win_types.h"
+
+class CHeightField;
+class classPlanet;
+
+// Every planet's surface has SURFACE_ROWS by SURFACE_COLUMNS tiles (the
+// types header), with this many height-field samples per tile side.
+constexpr LONG SURFACE_GENERATE_PARAM = 32;
+
+// Terrain codes of a tile.
+enum : LONG {
+  TERRAIN_PRAIRIE = 0,  // every usable tile
+  TERRAIN_TUNDRA = 1,   // lock level 1
+  TERRAIN_SWAMP = 2,
+  TERRAIN_FOOTHILLS = 3,  // lock level 2
+  TERRAIN_JUNGLE = 4,
+  TERRAIN_FOOTHILLS_HIGH = 5,  // lock level 3
+  TERRAIN_JUNGLE_DEEP = 6,
+  TERRAIN_WATER = 7,  // never usable from here on
+  TERRAIN_MOUNTAIN = 8,
+  TERRAIN_WASTELAND = 9,
+  TERRAIN_DESERT = 10,
+  TERRAIN_NONE = 11,  // a cleared tile, and the answer outside the grid
+};
+
+// Tile bonus kinds 0 (none) to 10.
+constexpr LONG NUM_TILE_BONUS_KINDS = 11;
+// Strength of each bonus kind, as generation deals it.
+extern const float g_TileBonusStrengths[NUM_TILE_BONUS_KINDS];
+// The improvement property each bonus kind multiplies ("" for kind 0).
+extern const char* const g_TileBonusProperties[NUM_TILE_BONUS_KINDS];
+
+struct SurfaceTile {
+  IPlanetImprovement* improvement = nullptr;  // one reference held
+  LONG bonusKind = 0;
+  float bonusStrength = 0.0f;
+  LONG lockLevel = 0;
+  LONG terrain = 0;
+  BYTE agent = 0;
+  LONG agentOwner = 0;
+};
+
+class CPlanetSurface : public CCoreRefCount, public IPlanetSurface {
+ public:
+  // Draws a fresh seed (count 0, no tiles).
+  CPlanetSurface();
+  ~CPlanetSurface() override;
+
+  // ---- ICoreUnknown: answers only IID_ICoreUnknown.
+  bool QueryInterface(REFIID iid, void** out) override;
+  CORE_REFCOUNT_FORWARDERS
+
+  // ---- Object operations of the design outside the interface
+  // Releases every tile's improvement; full also clears bonus, lock (-1),
+  // terrain (11) and agent. Walks the stored tiles.
+  void ClearAllTiles(bool full);
+  void ReleaseImprovement(LONG row, LONG column);
+  void ReleaseImprovementAt(const PlanetTile& tile) override;
+  // The planet's class and habitability kind; 0 without a planet.
+  LONG GetPlanetClass();
+  LONG GetHabitability();
+  // The seed every repeatable choice of this surface starts from; the
+  // planet saves it and puts it back before regenerating a loaded surface.
+  DWORD GetSeed() const { return m_dwSeed; }
+  void SetSeed(DWORD seed) { m_dwSeed = seed; }
+  const std::string& GetDescriptionName() const { return m_DescriptionName; }
+  // Placement counts by improvement name, ascending.
+  const std::map<std::string, LONG>& GetPlacementCounts() const { return m_PlacementCounts; }
+  // Averages each covered height-field cell of the tile with its four
+  // neighbours (wrapping at the field's edges), the centre counting weight
+  // times; nothing on a read-only field.
+  void SmoothTileArea(LONG row, LONG column, float scaleX, float scaleY, float weight);
+  // The tile of the improvement on the first tile holding both an agent and
+  // an improvement, {-1, -1} for none.
+  PlanetTile FindAgentImprovementTile();
+
+  // ---- IPlanetSurface (slot order)
+  DWORD Save(MemBuffer& stream) override;
+  bool Load(const void* data, DWORD size, DWORD& consumed, DWORD version, classPlanet* planet) override;
+  SurfaceSize GetSize() override { return SurfaceSize{m_lRows, m_lColumns}; }
+  classPlanet* GetPlanet() override { return m_pPlanet; }
+  CHeightField* GetHeightField() override { return m_pHeightField.get(); }
+  bool IsGenerated() override { return m_bGenerated; }
+  LONG GetGenerateParam() override { return m_lGenerateParam; }
+  LONG GetTileLock(LONG row, LONG column) override;
+  LONG GetTileLockAt(const PlanetTile& tile) override { return GetTileLock(tile.row, tile.column); }
+  void SetTileLockAt(const PlanetTile& tile, LONG level) override;
+  LONG CountPrairieTiles() override;
+  LONG CountFreeTiles() override;
+  LONG CountFreeLockedTiles() override;
+  LONG CountFreeUsableTiles() override;
+  LONG CountImprovements() override;
+  bool CanBuildAt(IPlanetImpDBRecord* record, const PlanetTile& tile) override;
+  bool CanReplaceAt(IPlanetImpDBRecord* record, const PlanetTile& tile) override;
+  void UpdateCapitalImprovement(bool isCapital) override;
+  PlanetTile FindBestTile(IPlanetImpDBRecord* record) override;
+  IPlanetImprovement* GetImprovement(LONG row, LONG column) override;
+  IPlanetImprovement* GetImprovementAt(const PlanetTile& tile) override {
+    return GetImprovement(tile.row, tile.column);
+  }
+  PlanetTile FindWeakestImprovementTile(const char* property) override;
+  PlanetTile FindAgentTargetOfKind(const char* property, LONG kind) override;
+  PlanetTile FindAgentTarget(const char* property, LONG kind) override;
+  PlanetTile FindAgentHeldTile(const char* property, LONG kind) override;
+  void DestroyImprovement(LONG row, LONG column) override { DestroyImprovementAt(PlanetTile{row, column}); }
+  void DestroyImprovementAt(const PlanetTile& tile) override;
+  LONG GetTerrain(LONG row, LONG column) override;
+  LONG GetTerrainAt(const PlanetTile& tile) override { return GetTerrain(tile.row, tile.column); }
+  void SetTerrain(LONG row, LONG column, LONG code) override;
+  LONG GetBonusKind(LONG row, LONG column) override;
+  LONG GetBonusKindAt(const PlanetTile& tile) override { return GetBonusKind(tile.row, tile.column); }
+  float GetBonusStrength(LONG row, LONG column) override;
+  float GetBonusStrengthAt(const PlanetTile& tile) override {
+    return GetBonusStrength(tile.row, tile.column);
+  }
+  std::string GetBonusImage(LONG row, LONG column) override;
+  std::string GetBonusImageAt(const PlanetTile& tile) override {
+    return GetBonusImage(tile.row, tile.column);
+  }
+  LONG SumBonusStrength(LONG kind) override;
+  void ClearBonus(LONG row, LONG column) override;
+  void ClearBonusAt(const PlanetTile& tile) override { ClearBonus(tile.row, tile.column); }
+  void CollectLimitedNames(std::set<std::string>& out) override;
+  bool IsPlacementLimitReached(IPlanetImpDBRecord* record) override;
+  void CollectCompletedImprovements(std::vector<IPlanetImprovement*>& out,
+                                    bool includeIndestructible) override;
+  std::string GetBuildOverlay(LONG row, LONG column) override;
+  std::string GetBuildOverlayAt(const PlanetTile& tile) override {
+    return GetBuildOverlay(tile.row, tile.column);
+  }
+  std::string GetAgentOverlay(LONG row, LONG column) override;
+  std::string GetAgentOverlayAt(const PlanetTile& tile) override {
+    return GetAgentOverlay(tile.row, tile.column);
+  }
+  IPlanetImprovement* GetCurrentQueueEntry() override;
+  LONG GetQueueSize() override { return static_cast<LONG>(m_Queue.size()); }
+  IPlanetImprovement* FindImprovementByName(const char* name, bool completed) override;
+  IPlanetImprovement* FindImprovement(const std::string& name, bool completed) override;
+  bool PlaceImprovement(LONG row, LONG column, IPlanetImprovement* improvement, bool completed) override {
+    return PlaceImprovementAt(PlanetTile{row, column}, improvement, completed);
+  }
+  bool PlaceImprovementAt(const PlanetTile& tile, IPlanetImprovement* improvement, bool completed) override;
+  IPlanetImprovement* FindQueueEntry(LONG row, LONG column) override {
+    return FindQueueEntryAt(PlanetTile{row, column});
+  }
+  IPlanetImprovement* FindQueueEntryAt(const PlanetTile& tile) override;
+  void QueueImprovement(LONG row, LONG column, IPlanetImprovement* improvement) override {
+    QueueImprovementAt(PlanetTile{row, column}, improvement);
+  }
+  void QueueImprovementAt(const PlanetTile& tile, IPlanetImprovement* improvement) override;
+  void QueueImprovementFirst(LONG row, LONG column, IPlanetImprovement* improvement) override {
+    QueueImprovementFirstAt(PlanetTile{row, column}, improvement);
+  }
+  void QueueImprovementFirstAt(const PlanetTile& tile, IPlanetImprovement* improvement) override;
+  void RemoveQueueEntry(IPlanetImprovement* entry) override;
+  void MoveQueueEntry(IPlanetImprovement* entry, LONG steps) override;
+  void MoveQueueEntryToFront(IPlanetImprovement* entry) override { MoveQueueEntry(entry, GetQueueSize()); }
+  void CopyQueue(std::vector<IPlanetImprovement*>& out) override;
+  void CancelQueuedOfRecord(IPlanetImprovement* improvement) override;
+  void ClearQueue() override;
+  void QueueUpgrades(IPlanetImpDBRecord* record) override;
+  void QueueEnhancement(IPlanetImpDBRecord* record) override;
+  LONG ApplyEnhancementLevel(LONG level) override;
+  LONG SumCompletedFood() override { return SumCompleted("Food"); }
+  LONG SumCompletedMaintenance() override { return SumCompleted("Maintenance"); }
+  bool AddProductionToCurrent(LONG amount) override;
+  void Clear() override;
+  void ApplyOwnerEffects() override;
+  std::string GetColorSchemeName() override;
+  std::string GetHeightMapName() override { return m_HeightMapName; }
+  bool GetColorSchemeColor(BYTE* red, BYTE* green, BYTE* blue) override;
+  bool PickSchemeText(std::string& name, std::string& text) override;
+  void GetUsableElevationRange(float* low, float* high) override;
+  void Generate(classPlanet* planet, const SurfaceSize& size, LONG parameter) override;
+  bool PlaceAgent(LONG row, LONG column, LONG player) override;
+  bool RecallAgent(LONG row, LONG column, LONG player, LONG target) override;
+  bool HasAgent(LONG row, LONG column) override;
+  LONG GetAgentOwner(LONG row, LONG column) override;
+  bool ExpelAgent(LONG row, LONG column) override;
+  void SetAgentHighlight(bool on) override { m_bAgentHighlight = on; }
+
+ protected:
+  // A fresh seed from the shared counter, taken under the height-field
+  // lock (the counter is shared with every thread making surfaces).
+  static DWORD MakeGuardedSeed();
+
+  bool IsInside(LONG row, LONG column) const {
+    return row >= 0 && row < m_lRows && column >= 0 && column < m_lColumns;
+  }
+  // The tile; only for a row and column inside the grid.
+  SurfaceTile& TileAt(LONG row, LONG column) {
+    return m_Tiles[static_cast<size_t>(row * m_lColumns + column)];
+  }
+  // Releases the old tiles' improvements and makes rows x columns zeroed
+  // tiles (negative sizes count as 0).
+  void RebuildGrid(LONG rows, LONG columns);
+  static void ClearTile(SurfaceTile& tile, bool full);
+  LONG SumCompleted(const char* property);
+  // Releases every queue entry and the current entry.
+  void ReleaseQueue();
+  // Makes the height field from the planet's RAW height map, else from the
+  // index, else by midpoint displacement, and names it.
+  void GenerateHeightField();
+
+  DWORD m_dwSeed = 0;
+  bool m_bGenerated = false;
+  bool m_bAgentHighlight = false;
+  LONG m_lRows = 0;
+  LONG m_lColumns = 0;
+  std::vector<SurfaceTile> m_Tiles;  // row after row
+  std::map<std::string, LONG> m_PlacementCounts;
+  IPlanetImprovement* m_pCurrentEntry = nullptr;  // one reference held
+  std::deque<IPlanetImprovement*> m_Queue;        // one reference per entry
+  classPlanet* m_pPlanet = nullptr;               // borrowed
+  std::string m_DescriptionName;
+  std::unique_ptr<CHeightField> m_pHeightField;
+  LONG m_lGenerateParam = 0;
+  std::string m_HeightMapName;
+};
+
+// The terrain picture of a tile for the planet screen: the colour scheme's
+// picture when the graphics know one and the file exists, else the terrain
+// code's own picture (its registered path, else the built path).
+std::string GetTerrainQueryImage(IPlanetSurface* surface, LONG row, LONG column);

@@ -1,0 +1,381 @@
+// Surface generation: a height field from a RAW height map or midpoint
+// displacement, cut into the tile grid; each tile scored by how much of it
+// lies outside the usable elevation band of the planet's description; the
+// best tiles made usable, the next ones locked, the rest water, mountain,
+// desert or wasteland; then the planet's tile bonuses dealt.
+//
+// Terrain and lock levels follow the surface seed alone. The description
+// pick of a random planet and the bonus draws use a generator seeded afresh
+// for each generation, and the bonus shuffle uses the rule generator, so
+// those two differ from one generation to the next.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/random.h"
+#include "objects/height_field.h"
+#include "objects/height_map_index.h"
+#include "objects/planet.h"
+#include "objects/planet_description.h"
+#include "objects/planet_surface.h"
+#include "platform/crt_rand.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// The size of a random height field, and how its roughness follows the
+// planet class.
+constexpr LONG kRandomFieldWidth = 512;
+constexpr LONG kRandomFieldHeight = 256;
+constexpr double kRoughnessBase = 0.55;
+constexpr double kRoughnessPerClass = 0.01;
+
+// A usable tile's area is smoothed harder than a desert's.
+constexpr float kUsableSmoothing = 5.0f;
+constexpr float kDesertSmoothing = 4.0f;
+
+// Below this class a planet gets extra enhancement potential.
+constexpr LONG kSmallPlanetClass = 5;
+constexpr float kSmallPlanetPotential = 0.2f;
+// Locked tiles of each level: (this - class, at least 1) x potential.
+constexpr LONG kLockedTileBase = 12;
+
+// The description a habitability kind 2..6 asks for by name, and the error
+// logged when the class has none.
+struct HabitabilityDescription {
+  const char* name;
+  const char* missing;
+};
+constexpr HabitabilityDescription kHabitabilityDescriptions[] = {
+    {"HeavyGravity", "No planet description found for heavy gravity world"},
+    {"Aquatic", "No planet description found for aquatic world"},
+    {"Toxic", "No planet description found for toxic world"},
+    {"Barren", "No planet description found for barren world"},
+    {"Radioactive", "No planet description found for Radioactive world"},
+};
+constexpr LONG kFirstNamedHabitability = 2;
+
+// The height-field cells a tile covers, both ends included (neighbouring
+// tiles share their border cells).
+struct CellRange {
+  LONG x0, x1, y0, y1;
+};
+
+LONG TruncateCell(float value) {
+  if (!(value > 0.0f)) return 0;  // also NaN
+  return value >= 1e9f ? 1000000000 : static_cast<LONG>(value);
+}
+
+CellRange CoveredCells(LONG row, LONG column, LONG parameter, float scaleX, float scaleY) {
+  const float p = static_cast<float>(parameter);
+  return CellRange{TruncateCell(p * static_cast<float>(row) * scaleX),
+                   TruncateCell(p * static_cast<float>(row + 1) * scaleX),
+                   TruncateCell(p * static_cast<float>(column) * scaleY),
+                   TruncateCell(p * static_cast<float>(column + 1) * scaleY)};
+}
+
+// What a tile's cells say about it, in the order generation needs.
+struct TileScore {
+  LONG row = 0;
+  LONG column = 0;
+  LONG above = 0;
+  LONG below = 0;
+  LONG cells = 0;
+  float minimum = 1.0f;
+  float maximum = 0.0f;
+  float average = 0.0f;
+};
+
+// A count of tiles from a float, held to 0..limit (NaN gives 0).
+LONG TileCount(double value, LONG limit) {
+  if (!(value > 0.0)) return 0;
+  return value >= static_cast<double>(limit) ? limit : static_cast<LONG>(value);
+}
+
+// Shuffles the way the rules were tuned: each element from the second on
+// swaps with one at or before it, drawn from the rule generator.
+void ShuffleWithRuleGenerator(std::vector<LONG>& items) {
+  for (size_t i = 1; i < items.size(); ++i) {
+    const size_t j = static_cast<size_t>(crt_rand()) % (i + 1);
+    std::swap(items[i], items[j]);
+  }
+}
+
+// Chooses the planet's description; false when none applies (the
+// generator's defaults are used then).
+bool ChooseDescription(classPlanet* planet, LONG planetClass, LONG habitability, CCoreRandomSimple& random,
+                       PlanetDescription* out) {
+  if (planet != nullptr && !planet->m_TerrainPalette.empty() &&
+      FindPlanetDescription(planet->m_TerrainPalette, out))
+    return true;
+  const std::vector<PlanetDescription> list = GetPlanetDescriptionsForClass(planetClass);
+  if (list.empty()) return false;
+  const LONG named = habitability - kFirstNamedHabitability;
+  if (named >= 0 && named < static_cast<LONG>(std::size(kHabitabilityDescriptions))) {
+    for (const PlanetDescription& description : list) {
+      if (description.name == kHabitabilityDescriptions[named].name) {
+        *out = description;
+        return true;
+      }
+    }
+    DebugError("%s", kHabitabilityDescriptions[named].missing);
+    return false;
+  }
+  const LONG index = random.IntInRange(0, static_cast<LONG>(list.size()) - 1);
+  if (list[index].reserved != 1) {
+    *out = list[index];
+    return true;
+  }
+  // A reserved description is kept for custom planets and habitability
+  // kinds: one walk for the first that is not, else the first of all.
+  *out = list.front();
+  for (const PlanetDescription& description : list) {
+    if (description.reserved != 1) {
+      *out = description;
+      break;
+    }
+  }
+  return true;
+}
+
+// The size of a RAW file from its name; a tag that gives no cells, or more
+// than the file holds, falls back to the default size (logged).
+void HeightMapSize(const std::string& name, const std::string& path, LONG* width, LONG* height) {
+  LONG w = HEIGHT_MAP_DEFAULT_WIDTH;
+  LONG h = HEIGHT_MAP_DEFAULT_HEIGHT;
+  ReadHeightMapSizeTags(name, &w, &h);
+  std::uint64_t bytes = 0;
+  const bool sized = plat::FileSize(path, &bytes);
+  if (w > 0 && h > 0 && (!sized || static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) <= bytes)) {
+    *width = w;
+    *height = h;
+    return;
+  }
+  DebugError(
+      "generateHeightField: RAW height map %s: size tags give %d x %d for %llu bytes; assuming %d x %d",
+      path.c_str(), w, h, static_cast<unsigned long long>(bytes), HEIGHT_MAP_DEFAULT_WIDTH,
+      HEIGHT_MAP_DEFAULT_HEIGHT);
+  *width = HEIGHT_MAP_DEFAULT_WIDTH;
+  *height = HEIGHT_MAP_DEFAULT_HEIGHT;
+}
+
+}  // namespace
+
+void CPlanetSurface::GenerateHeightField() {
+  const LONG planetClass = std::max<LONG>(GetPlanetClass(), 0);
+  // Only the file pick follows the seed here; the random field takes the
+  // seed itself.
+  CCoreRandomSimple filePick;
+  filePick.m_dwSeed = m_dwSeed;
+
+  std::string name;
+  if (m_pPlanet != nullptr && !m_pPlanet->m_HeightMap.empty()) {
+    name = m_pPlanet->m_HeightMap;
+  } else {
+    const std::vector<std::string> names = GetHeightMapNames(planetClass, GetHabitability());
+    if (!names.empty()) {
+      // The preference is a percentage: held to 0..100, so the pick never
+      // runs past the list.
+      const LONG variety = std::clamp<LONG>(g_lPlanetSurfaceVariety.load(), 0, 100);
+      const LONG eligible =
+          static_cast<LONG>(static_cast<double>(variety) * 0.01 * static_cast<double>(names.size()));
+      name = names[eligible >= 2 ? filePick.IntInRange(0, eligible - 1) : 0];
+    }
+  }
+
+  if (!name.empty()) {
+    LONG width = HEIGHT_MAP_DEFAULT_WIDTH;
+    LONG height = HEIGHT_MAP_DEFAULT_HEIGHT;
+    std::string path = FindHeightMapFile(name);
+    if (!path.empty()) {
+      HeightMapSize(name, path, &width, &height);
+    } else {
+      path = GetHeightMapFolder() + name;
+      DebugError(
+          "generateHeightField: Failed to find RAW height map file: %s (Height field will be randomly "
+          "generated)",
+          path.c_str());
+    }
+    auto field = std::make_unique<CPregeneratedFileHF>();
+    if (field->LoadFromFile(HeightMapSource{path, static_cast<DWORD>(width), static_cast<DWORD>(height)})) {
+      m_pHeightField = std::move(field);
+      m_HeightMapName = path;
+      return;
+    }
+  }
+
+  auto field = std::make_unique<CMidpointDisplacementHF>();
+  const MidpointParams params{kRandomFieldWidth, kRandomFieldHeight,
+                              static_cast<float>(planetClass * kRoughnessPerClass + kRoughnessBase),
+                              m_dwSeed};
+  field->Generate(params, true, true);
+  m_pHeightField = std::move(field);
+  m_HeightMapName = plat::Format("RandomHtMap_%d", static_cast<int>(m_dwSeed));
+}
+
+void CPlanetSurface::SmoothTileArea(LONG row, LONG column, float scaleX, float scaleY, float weight) {
+  CHeightField* field = m_pHeightField.get();
+  if (field == nullptr || !field->IsWritable()) return;
+  const long long width = field->GetWidth();
+  const long long height = field->GetHeight();
+  if (width == 0 || height == 0) return;
+  const CellRange cells = CoveredCells(row, column, m_lGenerateParam, scaleX, scaleY);
+  auto at = [field](long long x, long long y) {
+    return field->GetValue(static_cast<DWORD>(x), static_cast<DWORD>(y));
+  };
+  for (long long x = cells.x0; x <= cells.x1; ++x) {
+    for (long long y = cells.y0; y <= cells.y1; ++y) {
+      // The neighbours wrap around the field and are read as they stand,
+      // so cells smoothed earlier in this pass feed the later ones.
+      const float sum = at((x - 1 + width) % width, y) + at((x + 1) % width, y) +
+                        at(x, (y - 1 + height) % height) + at(x, (y + 1) % height) + weight * at(x, y);
+      field->SetValue(static_cast<DWORD>(x), static_cast<DWORD>(y), sum / (weight + 4.0f));
+    }
+  }
+}
+
+void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG parameter) {
+  m_lGenerateParam = parameter;
+  RebuildGrid(size.rows, size.columns);
+  m_pPlanet = planet;
+  ClearAllTiles(true);
+  const LONG planetClass = std::max<LONG>(GetPlanetClass(), 0);
+
+  // The description: the planet's terrain palette, else the class's
+  // description for the habitability kind, else a random one of the class.
+  float low = PlanetDescription::kDefaultUsableLow;
+  float high = PlanetDescription::kDefaultUsableHigh;
+  float potential = 0.0f;
+  m_DescriptionName.clear();
+  CCoreRandomSimple random;
+  random.m_dwSeed = MakeGuardedSeed();
+  PlanetDescription description;
+  if (ChooseDescription(planet, planetClass, GetHabitability(), random, &description)) {
+    low = description.usableLow;
+    high = description.usableHigh;
+    potential = description.enhancementPotential;
+    m_DescriptionName = description.name;
+  }
+
+  m_pHeightField.reset();
+  GenerateHeightField();
+  float scaleX = 1.0f;
+  float scaleY = 1.0f;
+  m_pHeightField->GetCellScale(&scaleX, &scaleY, static_cast<DWORD>(m_lRows * parameter),
+                               static_cast<DWORD>(m_lColumns * parameter));
+
+  // Score every tile: the share of its cells outside the usable band, plus
+  // a penalty that grows toward the poles (the first and last columns).
+  // Equal scores keep the order rows outer, columns inner.
+  const LONG half = m_lColumns / 2;
+  std::multimap<LONG, TileScore> scores;
+  for (LONG row = 0; row < m_lRows; ++row) {
+    for (LONG column = 0; column < m_lColumns; ++column) {
+      const CellRange cells = CoveredCells(row, column, parameter, scaleX, scaleY);
+      TileScore score;
+      score.row = row;
+      score.column = column;
+      float sum = 0.0f;
+      for (LONG x = cells.x0; x <= cells.x1; ++x) {
+        for (LONG y = cells.y0; y <= cells.y1; ++y) {
+          const float v = m_pHeightField->GetValue(static_cast<DWORD>(x), static_cast<DWORD>(y));
+          ++score.cells;
+          score.below += v < low ? 1 : 0;
+          score.above += v > high ? 1 : 0;
+          sum += v;
+          score.minimum = std::min(score.minimum, v);
+          score.maximum = std::max(score.maximum, v);
+        }
+      }
+      LONG value = half > 0 ? 40 * std::abs(column - half) / half : 0;
+      if (score.cells > 0) {
+        score.average = sum / static_cast<float>(score.cells);
+        value += 100 * (score.above + score.below) / score.cells;
+      }
+      scores.emplace(value, score);
+    }
+  }
+
+  // How many tiles of each role: the class's usable tiles, and locked tiles
+  // of each level by the enhancement potential.
+  const LONG tileCount = m_lRows * m_lColumns;
+  if (planetClass < kSmallPlanetClass) potential += kSmallPlanetPotential;
+  LONG usable = std::min(planetClass, tileCount);
+  LONG locked[3] = {0, 0, 0};
+  if (planetClass != 0) {
+    const double perLevel = static_cast<double>(std::max<LONG>(kLockedTileBase - planetClass, 1)) *
+                            static_cast<double>(potential);
+    for (LONG& count : locked) count = std::max<LONG>(TileCount(perLevel, tileCount), 1);
+  }
+
+  const LONG bandLow = m_lColumns / 3;
+  const LONG bandHigh = 2 * m_lColumns / 3;
+  std::vector<PlanetTile> usableTiles;
+  LONG madeUsable = 0;
+  for (const auto& entry : scores) {
+    const TileScore& score = entry.second;
+    SurfaceTile& tile = TileAt(score.row, score.column);
+    const bool middle = score.column >= bandLow && score.column <= bandHigh;
+    if (usable > 0) {
+      --usable;
+      tile.lockLevel = 0;
+      tile.terrain = TERRAIN_PRAIRIE;
+      usableTiles.push_back(PlanetTile{score.row, score.column});
+      SmoothTileArea(score.row, score.column, scaleX, scaleY, kUsableSmoothing);
+      ++madeUsable;
+    } else if (locked[0] > 0) {
+      --locked[0];
+      tile.lockLevel = 1;
+      tile.terrain = middle ? TERRAIN_SWAMP : TERRAIN_TUNDRA;
+    } else if (locked[1] > 0) {
+      --locked[1];
+      tile.lockLevel = 2;
+      tile.terrain = middle ? TERRAIN_JUNGLE : TERRAIN_FOOTHILLS;
+    } else if (locked[2] > 0) {
+      --locked[2];
+      tile.lockLevel = 3;
+      tile.terrain = middle ? TERRAIN_JUNGLE_DEEP : TERRAIN_FOOTHILLS_HIGH;
+    } else if (score.above > score.cells / 2) {
+      tile.terrain = TERRAIN_MOUNTAIN;
+    } else if (score.below > score.cells / 2) {
+      tile.terrain = TERRAIN_WATER;
+    } else if (score.column >= bandLow - 1 && score.column <= bandHigh) {
+      tile.terrain = TERRAIN_DESERT;
+      SmoothTileArea(score.row, score.column, scaleX, scaleY, kDesertSmoothing);
+    } else {
+      tile.terrain = TERRAIN_WASTELAND;
+    }
+  }
+
+  // Bonuses: every kind as often as the planet asks, shuffled, dealt from
+  // the back onto random usable tiles until either runs out. Kind 0
+  // reserves a usable tile without a bonus. A count beyond the grid could
+  // never be dealt, so it is held to the grid's size.
+  if (m_pPlanet != nullptr) {
+    std::vector<LONG> kinds;
+    for (LONG kind = 0; kind < NUM_TILE_BONUS_KINDS; ++kind)
+      kinds.insert(kinds.end(),
+                   static_cast<size_t>(std::clamp<LONG>(m_pPlanet->m_BonusCounters[kind], 0, tileCount)),
+                   kind);
+    ShuffleWithRuleGenerator(kinds);
+    while (!kinds.empty() && !usableTiles.empty()) {
+      const LONG kind = kinds.back();
+      kinds.pop_back();
+      const size_t index = random.UniformBelow(static_cast<DWORD>(usableTiles.size()));
+      SurfaceTile& tile = TileAt(usableTiles[index].row, usableTiles[index].column);
+      tile.bonusKind = kind;
+      tile.bonusStrength = g_TileBonusStrengths[kind];
+      usableTiles.erase(usableTiles.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    m_pPlanet->m_lUsableTiles = madeUsable;
+  }
+  m_bGenerated = true;
+}
