@@ -1,0 +1,96 @@
+// Data checks of what planet surfaces are generated from: the planet
+// descriptions, read through the game's reader, must serve every planet
+// class 1..36 with at least one description and with each description a
+// habitability kind asks for by name; and every RAW height map must hold
+// exactly as many bytes as the size its name gives.
+#include <cstdint>
+#include <pugixml.hpp>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "apps/datacheck/datacheck.h"
+#include "objects/height_map_index.h"
+#include "objects/planet_description.h"
+#include "platform/files.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// The descriptions generation asks for by name, for habitability kinds 2..6.
+const char* const kNamedDescriptions[] = {"HeavyGravity", "Aquatic", "Toxic", "Barren", "Radioactive"};
+
+datacheck::CheckResult CheckPlanetDescriptions(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  const std::string folder = "Data/PlanetDescriptions";
+  ClearPlanetDescriptions();
+  int files = 0;
+  for (const std::string& name : plat::ListFolder(context.installFolder + "/" + folder, "*.xml")) {
+    const std::string shown = folder + "/" + name;
+    datacheck::LogCapture log;
+    pugi::xml_document doc;
+    if (datacheck::ParseXml(context.installFolder + "/" + shown, doc, result)) {
+      if (!doc.child("PlanetDescriptions"))
+        result.errors.push_back(shown + ": no PlanetDescriptions element");
+      LoadPlanetDescriptions(doc);
+      ++files;
+    }
+    // The reader logs a description whose class range is empty.
+    log.MoveLinesTo(result.errors, shown);
+  }
+  for (LONG planetClass = 1; planetClass <= MAX_DESCRIBED_PLANET_CLASS; ++planetClass) {
+    std::set<std::string> names;
+    for (const PlanetDescription& description : GetPlanetDescriptionsForClass(planetClass))
+      names.insert(description.name);
+    const std::string which = folder + ": planet class " + std::to_string(planetClass);
+    if (names.empty()) {
+      result.errors.push_back(which + " has no description");
+      continue;
+    }
+    for (const char* named : kNamedDescriptions)
+      if (names.count(named) == 0) result.errors.push_back(which + " has no \"" + named + "\" description");
+  }
+  result.counts.push_back({"planet description files", files});
+  result.counts.push_back({"planet descriptions", static_cast<int>(GetPlanetDescriptionCount())});
+  ClearPlanetDescriptions();
+  return result;
+}
+
+datacheck::CheckResult CheckHeightMaps(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  const std::string folder = "Data/HeightMaps";
+  const std::string path = context.installFolder + "/" + folder;
+  datacheck::LogCapture log;
+  BuildHeightMapIndex(path.c_str(), true);
+  int maps = 0;
+  for (const std::string& name : plat::ListFolder(path, "*.raw")) {
+    ++maps;
+    LONG width = HEIGHT_MAP_DEFAULT_WIDTH;
+    LONG height = HEIGHT_MAP_DEFAULT_HEIGHT;
+    ReadHeightMapSizeTags(name, &width, &height);
+    std::uint64_t bytes = 0;
+    plat::FileSize(path + "/" + name, &bytes);
+    const std::int64_t cells = static_cast<std::int64_t>(width) * height;
+    if (width <= 0 || height <= 0 || static_cast<std::uint64_t>(cells) != bytes)
+      result.errors.push_back(folder + "/" + name + ": " + std::to_string(bytes) +
+                              " bytes, but the name gives " + std::to_string(width) + " x " +
+                              std::to_string(height));
+  }
+  std::set<std::string> indexed;
+  for (LONG planetClass = 0; planetClass < HEIGHT_MAP_CLASSES; ++planetClass)
+    for (LONG kind = 0; kind < HEIGHT_MAP_KINDS; ++kind)
+      for (const std::string& name : GetHeightMapNames(planetClass, kind)) indexed.insert(name);
+  if (static_cast<int>(indexed.size()) != maps)
+    result.notes.push_back(folder + ": " + std::to_string(maps - static_cast<int>(indexed.size())) +
+                           " height maps match no class pattern (only a custom planet can name them)");
+  result.counts.push_back({"height maps", maps});
+  result.counts.push_back({"indexed height maps", static_cast<int>(indexed.size())});
+  BuildHeightMapIndex(nullptr, true);
+  log.MoveLinesTo(result.errors, folder);
+  return result;
+}
+
+datacheck::DataCheckRegistrar s_descriptions("planet descriptions", &CheckPlanetDescriptions);
+datacheck::DataCheckRegistrar s_heightMaps("height maps", &CheckHeightMaps);
+
+}  // namespace
