@@ -54,6 +54,14 @@ size_t GetHeightMapCacheSize() {
   return HeightMapCache().size();
 }
 
+size_t GetHeightMapCacheBytes() {
+  std::lock_guard<std::mutex> lock(HeightFieldSharedLock());
+  size_t bytes = 0;
+  for (const auto& entry : HeightMapCache())
+    bytes += static_cast<size_t>(entry.second.width) * entry.second.height * sizeof(float);
+  return bytes;
+}
+
 LONG GetPregeneratedFieldCount() {
   std::lock_guard<std::mutex> lock(HeightFieldSharedLock());
   return g_PregeneratedFieldCount;

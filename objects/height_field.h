@@ -152,6 +152,8 @@ class CPregeneratedFileHF : public CHeightField {
 std::mutex& HeightFieldSharedLock();
 // Entries in the height-map cache and living pregenerated fields (tests).
 size_t GetHeightMapCacheSize();
+// Bytes of cells the height-map cache holds (benchmarks).
+size_t GetHeightMapCacheBytes();
 LONG GetPregeneratedFieldCount();
 // Files read from disk by LoadFromFile since start (tests).
 DWORD GetHeightMapFileReads();

@@ -132,8 +132,10 @@ TEST_F(RawHeightMap, FieldsOnOnePathShareOneReadUntilTheLastGoes) {
     EXPECT_EQ(a.GetGrid(), b.GetGrid());
     EXPECT_EQ(GetHeightMapFileReads() - readsBefore, 1u);
     EXPECT_EQ(GetHeightMapCacheSize(), 1u);
+    EXPECT_EQ(GetHeightMapCacheBytes(), 4 * sizeof(float));
   }
   EXPECT_EQ(GetHeightMapCacheSize(), 0u);
+  EXPECT_EQ(GetHeightMapCacheBytes(), 0u);
   CPregeneratedFileHF c;
   ASSERT_TRUE(c.LoadFromFile(HeightMapSource{path, 2, 2}));
   EXPECT_EQ(GetHeightMapFileReads() - readsBefore, 2u);
