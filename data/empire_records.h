@@ -58,6 +58,8 @@ class classLease : public KXLinkedList {
   LONG m_PerTurnPayment = 0;
   LONG m_Price = 0;
   LONG m_Turns = 0;
+  // The other empire's slot of a running payment; not saved.
+  LONG m_Partner = -1;
   std::string m_Name;
 };
 

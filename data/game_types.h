@@ -51,20 +51,20 @@ inline ULONG ResolveCivSlot(ULONG slot) {
   return CIV_SLOT_NONE;
 }
 
-// ---- Empire state codes (classCivilization::m_State)
+// ---- Empire kinds (classCivilization::m_CivType, the race's "CivType")
 
 enum : LONG {
-  CIV_STATE_REBELS = 1,  // rebels and moralists
-  CIV_STATE_LEAGUE = 2,
-  CIV_STATE_EVENT = 3,  // made by an event, and the menace empire
-  CIV_STATE_MAJOR = 4,  // a major empire in play
-  CIV_STATE_MINOR = 5,  // pirates, minor races and peacekeepers
+  CIV_TYPE_REBELS = 1,  // rebels and moralists
+  CIV_TYPE_LEAGUE = 2,
+  // A minor race, an empire made by an event, the menace empire; a race
+  // that names no kind is one.
+  CIV_TYPE_MINOR = 3,
+  CIV_TYPE_MAJOR = 4,    // a major empire in play
+  CIV_TYPE_SPECIAL = 5,  // pirates and peacekeepers: never destroyed, outside the shares
 };
 
 // ---- Race records
 
-// "CivType" of a minor race.
-constexpr LONG CIV_TYPE_MINOR = 3;
 // Race ids below this one are the stock races; this one is the player's
 // custom race.
 constexpr LONG RACE_ID_CUSTOM = 12;

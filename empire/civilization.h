@@ -1,13 +1,27 @@
 // classCivilization: one empire's whole state and its per-turn rules.
 //
 // The galaxy owns one per occupied player slot and hands them out
-// through classGalaxy::GetCivilization. Main thread, and the empire's own AI
-// worker during the AI phases.
+// through classGalaxy::GetCivilization; the race and custom-race screens
+// build temporary ones of their own and delete them themselves. Main
+// thread, and the empire's own AI worker during the AI phases.
+//
+// Ownership: the empire owns its message records and queue, its 50
+// trade-good slot records, its 12 trade route records, its election record,
+// its lease and payment lists, its espionage agents, its research table and
+// its obsolete-improvement flags. It holds one reference on each treaty of
+// its list (both parties hold one). Planets, colonies, ships, designs and
+// the ship style are borrowed from the galaxy; role designs still waiting
+// for publication are the empire's until the galaxy's design list takes
+// them.
 //
 // The class grows topic by topic; each topic keeps its members in its own
-// block below and its code in its own civilization_<topic>.cpp.
+// block below and its code in its own civilization_<topic>.cpp. Rules of a
+// later package that the turn already calls sit in civilization_state.cpp
+// (fields as they were stored, nothing recomputed) and in
+// civilization_ai_slots.cpp (the AI operations, which decline).
 #pragma once
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,28 +31,192 @@
 #include "core/owned_list.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
+#include "objects/object_types.h"
 #include "platform/win_types.h"
 
 class CFleet;
+class CShipStyle;
 class CTradeRoute;
 class IPlanetImprovement;
+class ITreaty;
 class MemBuffer;
+class QVObject;
+class classColony;
+class classElection;
 class classPlanet;
+class classShipTypes;
 class classSpyAgent;
 class classStarShip;
 class classStarbaseModule;
 class classTradeGoodSlot;
-class CShipStyle;
-class QVObject;
-class classShipTypes;
 
 class classCivilization {
  public:
-  classCivilization();
-  // Virtual: the galaxy deletes the AI empire classes through this base.
-  virtual ~classCivilization();
+  // ---- Lifecycle and identity (civilization_lifecycle.cpp)
+
+  // An empty empire. raceKind is the race slot number the galaxy creates
+  // it for: below 13 it starts as the custom race with its pictures, from
+  // 13 on as one of the five minor picture sets, drawn from the rule
+  // generator. The race definition applied afterwards overwrites both. The
+  // research table takes the installed galaxy's technology count (0 without
+  // a galaxy).
+  explicit classCivilization(DWORD raceKind = 0);
+  // Frees everything owned; pending role designs are deleted, treaties are
+  // told to end and given back. The AI classes share this destructor.
+  virtual ~classCivilization();  // slot 0
   classCivilization(const classCivilization&) = delete;
-  classCivilization& operator=(const classCivilization&) = delete;
+  // Copies another empire's state onto this one, the way the custom race
+  // screen keeps its edited race. The internal race name, dialogue tag,
+  // the two descriptive texts, capital, contacts, agents and their
+  // counters, super ability, unlock sets, treaties, leases, payments,
+  // message queue, obsolete-improvement flags and name hash stay as they
+  // were. The alignment is clamped to 100. Assigning to itself does nothing.
+  classCivilization& operator=(const classCivilization& other);
+
+  // Resets every per-game table for a new game: run by the galaxy right
+  // after construction, by the events that make an empire during a game
+  // and by the race screens on their temporary empires.
+  void InitNewGame();
+
+  // The texts below take null as the empty text.
+  void SetDescription(const char* text);
+  void SetAbilitiesDescription(const char* text);
+  void SetDialogueTag(const std::string& tag);
+  void SetResearchAdvantage(const char* text);
+  // Personality codes 0..11; anything larger is ignored.
+  void SetAIPersonality(DWORD code);
+  // The robot picture (movie) path; with aligned the variant of the
+  // empire's alignment band (39 and below evil, 40..60 neutral, 61 and up
+  // good). The variant is worked out once and kept for the life of the
+  // empire, so a later change of alignment does not change it; a picture
+  // variant the graphics do not know falls back to the plain ".png".
+  const char* GetRobotImage(bool aligned);
+  const char* GetRobotMovie(bool aligned);
+  // "Units"/"His", whatever the leader's gender.
+  const char* GetLeaderPronoun() const;
+  // The style's AI ship template text of type + index into out; without a
+  // style out is left as it was and the miss is logged.
+  void GetAIShipTemplateModel(std::string& out, DWORD type, DWORD index) const;
+  // Values above 100 become 100.
+  void SetAlignment(DWORD alignment);
+  // 25 or more turns in debt.
+  bool IsDeepInDebt() const { return m_DebtTurns >= DEEP_DEBT_TURNS; }
+  // Whether the technology's ID is exactly the race's research advantage;
+  // false for a technology the galaxy does not have.
+  bool IsResearchAdvantageTech(LONG techIndex) const;
+
+  static constexpr LONG DEEP_DEBT_TURNS = 25;
+  static constexpr int NUM_AI_PERSONALITIES = 12;
+  static constexpr int NUM_NAME_CHARS = 31;   // names of 32 bytes
+  static constexpr int NUM_PATH_CHARS = 259;  // paths of 260 bytes
+
+  // Identity: race, names, pictures, movies, colours.
+  LONG m_RaceID = RACE_ID_CUSTOM;
+  LONG m_PlayerID = 0;
+  std::string m_Name;  // the internal race name, the race definitions' key
+  std::string m_DisplayName;
+  std::string m_ShortEmpireName;
+  std::string m_RaceLeader;
+  std::string m_Homeworld;
+  std::string m_Homestar;
+  std::string m_Portrait;
+  std::string m_Logo;
+  std::string m_RobotImage;
+  std::string m_RobotMovie;
+  std::string m_DefaultTradePortrait;
+  std::string m_DefaultTradeMovie;
+  std::string m_FriendlyTradeMovie;
+  std::string m_UnfriendlyTradeMovie;
+  std::string m_RovereZavozuzMovie;
+  std::string m_RobotImageAligned;  // cache of GetRobotImage(true)
+  std::string m_RobotMovieAligned;  // cache of GetRobotMovie(true)
+  std::string m_RaceMusic;
+  LONG m_AIPersonality = 11;
+  LONG m_LeaderGender = 1;
+  std::string m_DialogueTag;
+  LONG m_DialogueTagID = 12;
+  std::string m_Description;
+  LONG m_GeneratedDescription = 0;
+  std::string m_AbilitiesDescription;
+  std::string m_ResearchAdvantage;
+  // One of the CIV_TYPE_ codes; the race definition's "CivType".
+  LONG m_CivType = CIV_TYPE_MINOR;
+  // Internal name of the empire's ship style.
+  std::string m_ShipStyleName;
+  DWORD m_RaceColor = 0xffc7b299;
+  DWORD m_ShadowColor = 0xff808080;
+  DWORD m_UndefendedStarColor = 0xff808080;
+  DWORD m_DefendedStarColor = 0xffffffff;
+  DWORD m_SectorColor = 0xffc7b299;
+  LONG m_ModuleStyle = 0;
+  DWORD m_BaseColor = 0xffffffff;
+  DWORD m_TrimColor = 0xff000000;
+  DWORD m_EngineColor = 0xff00ffff;
+  DWORD m_InterfaceColor = 0xff00ccff;
+  // Saved and loaded; nothing else reads it.
+  LONG m_Reserved = 0;
+  // 1 once the player has retired from the game.
+  LONG m_Retired = 0;
+  // 1 while the unlocks of granted technologies wait for the next turn.
+  LONG m_NewTechAcquired = 0;
+  // 1 once the empire is out of the game; it keeps its slot and history.
+  LONG m_Eliminated = 0;
+  // The empire it surrendered to, null before (borrowed).
+  classCivilization* m_SurrenderedTo = nullptr;
+  // Tables kept for the saved game's layout: the first is saved, the
+  // second is not; both start all -1 and no rule reads them.
+  static constexpr int NUM_RESERVED_SAVED_WORDS = 5000;
+  static constexpr int NUM_RESERVED_WORDS = 6000;
+  LONG m_ReservedSaved[NUM_RESERVED_SAVED_WORDS];
+  LONG m_ReservedWords[NUM_RESERVED_WORDS];
+
+ private:
+  // Deletes the role designs still waiting for publication (the galaxy's
+  // design list does not hold them yet) and clears the role slots.
+  void DeletePendingRoleDesigns();
+  // Tells every treaty still in force to end, then drops them all.
+  void EndAllTreaties();
+  // The end-of-game summary's record holders back to none.
+  void ResetRecordHolders();
+
+ public:
+  // ---- end of lifecycle block
+
+  // ---- Treaties (civilization_treaties.cpp)
+
+  // Adds a reference and appends the treaty; 0 for null, else 1.
+  LONG AddTreaty(ITreaty* treaty);
+  // A copy of the list, each entry holding its own reference.
+  void GetTreaties(std::vector<CCoreRef<ITreaty>>& out) const;
+  // The per-turn upkeep: a treaty in force whose first party is this empire
+  // recomputes its share; one no longer in force leaves the list and is
+  // given back, and the walk goes on with the one that took its place.
+  void UpdateTreaties();
+  size_t GetTreatyCount() const { return m_Treaties.size(); }
+
+ private:
+  std::vector<CCoreRef<ITreaty>> m_Treaties;
+
+ public:
+  // ---- end of treaties block
+
+  // ---- The empire's own steps of the start of a turn (civilization_turn.cpp)
+
+  // Over the bought leases (running payments): sums every record's payment
+  // and counts each running term down by one, then drops the records whose
+  // term ran out. The sum, taken before anything is dropped, becomes
+  // m_LeasePayments (m_AgreementTotal). A payment whose other party is
+  // eliminated goes too, whatever its term; it still counts this turn.
+  void UpdateLeases();
+  void UpdatePayments();
+  // The local player's ships that serve no trade route renew their
+  // automatic orders.
+  void RenewAutomaticOrders();
+  // The debt counter: +1 while the treasury is below 0; else 1..10 count
+  // down by one and anything larger drops to 10.
+  void UpdateDebtTurns();
+
+  // ---- end of turn block
 
   // ---- Research and technologies (civilization_techs.cpp)
 
@@ -69,8 +247,15 @@ class classCivilization {
   // Research points per technology id; -1 (all bits set) means known.
   std::vector<LONG> m_TechPoints;
   LONG m_ResearchTarget = -1;
+  LONG m_ResearchTurns = 0;
+  // Points left over from the last completed target.
+  LONG m_ResearchCarry = 0;
+  // The colonies' research of the turn.
+  LONG m_ColonyResearch = 0;
   SHORT m_TechsResearchedStat = 0;
   LONG m_EthicalType = ETHICS_UNDECIDED;
+  // The branch the AI's last research choice took.
+  std::string m_LastResearchBranch;
 
   // ---- end of research block
 
@@ -98,6 +283,22 @@ class classCivilization {
  public:
   // ---- end of saved-records block
 
+  // ---- News messages (civilization_messages.cpp)
+
+  // News the empire receives: NUM_MESSAGE_SLOTS slots that a message holds
+  // for a few turns, and a queue of copies in the order posted that the
+  // event list shows. The queue is never emptied during a game: the event
+  // list remembers how far it has shown it, by index.
+  void AddMessage(const ONNMessage& message);
+  const std::vector<ONNMessage>& GetMessageQueue() const { return m_MessageQueue; }
+  LONG m_NumMessages = 0;
+
+ private:
+  std::vector<ONNMessage> m_MessageQueue;
+
+ public:
+  // ---- end of messages block
+
   // ---- Ships and designs (civilization_ships.cpp)
 
   // The race name hash by which designs record their owner: the
@@ -117,23 +318,20 @@ class classCivilization {
 
   // The AI's intelligence rating; top AI empires (above 95) build larger
   // hulls.
-  DWORD GetAIIntelligenceRating() const { return m_ulAIIntelligenceRating; }
-  void SetAIIntelligenceRating(DWORD rating) { m_ulAIIntelligenceRating = rating; }
+  DWORD GetAIIntelligenceRating() const { return static_cast<DWORD>(m_IntelligenceRating); }
+  void SetAIIntelligenceRating(DWORD rating) { m_IntelligenceRating = static_cast<LONG>(rating); }
+  LONG m_IntelligenceRating = 0;
 
  private:
   mutable LONG m_lNameHash = 0;
   mutable bool m_bNameHashValid = false;
   CShipStyle* m_pShipStyle = nullptr;
-  DWORD m_ulAIIntelligenceRating = 0;
 
  public:
   // ---- end of ships block
 
   // ---- Planet improvements (civilization_improvements.cpp)
 
-  // State code of the empire, one of the CIV_STATE_ codes (CIV_STATE_MAJOR
-  // for a major empire in play); 0 before it is set up.
-  LONG m_State = 0;
   // Special ids of the unique improvements this empire has placed: super
   // projects, galaxy achievements and trade goods. The planet surfaces insert
   // an id when they place such an improvement and erase it when it no longer
@@ -141,6 +339,15 @@ class classCivilization {
   std::set<DWORD> m_SuperProjectIds;
   std::set<DWORD> m_GalaxyAchievementIds;
   std::set<DWORD> m_TradeGoodIds;
+
+  // The empire-unique improvements by internal name: planet number and
+  // tile.
+  struct NamedRecord {
+    LONG planet = -1;
+    LONG column = 0;
+    LONG row = 0;
+  };
+  std::multimap<std::string, NamedRecord> m_NamedRecords;
 
   // The completed improvements on this empire's planets that the rules look
   // up by name. The colony code registers an improvement when it completes
@@ -168,6 +375,7 @@ class classCivilization {
   // technology makes available and that upgrades another one makes that
   // other one obsolete. The number of records marked.
   int MarkImprovementsObsoletedBy(LONG techId);
+  LONG GetNumObsoleteImprovements() const { return static_cast<LONG>(m_ObsoleteImprovements.size()); }
 
  private:
   std::vector<CCoreRef<IPlanetImprovement>> m_OwnedImprovements;
@@ -176,65 +384,37 @@ class classCivilization {
  public:
   // ---- end of improvements block
 
-  // ---- Race (civilization_race.cpp)
+  // ---- Race settings (civilization_race.cpp)
 
-  // Identity and race settings, as the race files name them.
-  LONG m_RaceID = 0;
-  LONG m_PlayerID = 0;
-  std::string m_Name;
-  std::string m_DisplayName;
-  std::string m_ShortEmpireName;
-  std::string m_RaceLeader;
-  std::string m_Homeworld;
-  std::string m_Homestar;
-  std::string m_Portrait;
-  std::string m_Logo;
-  std::string m_RobotImage;
-  std::string m_RobotMovie;
-  std::string m_DefaultTradePortrait;
-  std::string m_DefaultTradeMovie;
-  std::string m_FriendlyTradeMovie;
-  std::string m_UnfriendlyTradeMovie;
-  std::string m_RovereZavozuzMovie;
-  std::string m_RaceMusic;
-  std::string m_DialogueTag;
-  std::string m_Description;
-  std::string m_AbilitiesDescription;
-  std::string m_ResearchAdvantage;
-  // Internal name of the empire's ship style.
-  std::string m_ShipStyleName;
-  LONG m_CivType = CIV_TYPE_MINOR;
   LONG m_Alignment = ALIGNMENT_START;
-  LONG m_GeneratedDescription = 0;
-  LONG m_AIPersonality = 11;
   LONG m_PoliticalParty = 0;
-  LONG m_ModuleStyle = 0;
   LONG m_CPUUsage = 0;
   LONG m_AIAbilities = 50;
   LONG m_Aggression = 50;
   LONG m_FinancialResources = 100;
-  LONG m_SuperAbility = -1;
-  DWORD m_RaceColor = 0;
-  DWORD m_ShadowColor = 0;
-  DWORD m_UndefendedStarColor = 0;
-  DWORD m_DefendedStarColor = 0;
-  DWORD m_SectorColor = 0;
-  DWORD m_BaseColor = 0;
-  DWORD m_TrimColor = 0;
-  DWORD m_EngineColor = 0;
-  DWORD m_InterfaceColor = 0;
-  LONG m_RaceAbility[NUM_ABILITIES] = {};
-  LONG m_AbilityAdjust[NUM_ABILITIES] = {};
 
-  LONG GetRaceAbility(int index) const;
-  LONG GetAbilityAdjustment(int index) const;
-  // The current value of a race ability: the race's own value plus the
-  // adjustment; 0 outside the ability indexes.
-  LONG GetAbility(int index) const;
   LONG GetCPUUsage() const { return m_CPUUsage; }
   const char* GetResearchAdvantage() const { return m_ResearchAdvantage.c_str(); }
 
   // ---- end of race block
+
+  // ---- Abilities (civilization_abilities.cpp)
+
+  // The race's bonus, every lasting adjustment, and the cached total of
+  // each ability. The setters do not recompute: whoever changes a table
+  // calls RecalcAbility or RecalcAllAbilities afterwards.
+  LONG GetRaceAbility(int index) const;
+  LONG GetAbilityAdjustment(int index) const;
+  // The cached total plus the galaxy's modifier of the ability; while the
+  // Disease rages an empire without its cure reads 0 for every ability but
+  // TradeRoutes. Never recomputes. 0 outside the ability indexes.
+  LONG GetAbility(int index) const;
+  LONG m_RaceAbility[NUM_ABILITIES] = {};
+  LONG m_AbilityAdjust[NUM_ABILITIES] = {};
+  LONG m_Ability[NUM_ABILITIES] = {};
+  LONG m_SuperAbility = -1;
+
+  // ---- end of abilities block
 
   // ---- Relations (civilization_relations.cpp)
 
@@ -255,14 +435,23 @@ class classCivilization {
   // +turn and the other -turn as the war's start.
   void DeclareWar(ULONG slot);
   bool IsAtWarWith(ULONG slot) const { return GetRelation(slot) == RELATION_WAR; }
-  LONG m_WarDeclaredTurn[NUM_CIV_SLOTS] = {};
-  LONG m_PeaceTurn[NUM_CIV_SLOTS] = {};
 
   DWORD m_Relation[NUM_CIV_SLOTS] = {};
-  // 1 once the empire is out of the game; it keeps its slot and history.
-  LONG m_Eliminated = 0;
+  // The turn the Dominator war fleet was last launched, -1 never.
+  LONG m_DominatorFleetTurn = -1;
+  LONG m_WarDeclaredTurn[NUM_CIV_SLOTS] = {};
+  // A per-slot table only the saved game keeps.
+  LONG m_SavedSlotTurns[NUM_CIV_SLOTS] = {};
+  LONG m_PeaceTurn[NUM_CIV_SLOTS] = {};
+  LONG m_LastDiplomacyTurn[NUM_CIV_SLOTS] = {};
+  // 0, or the kind of a scheduled declaration of war on the slot.
+  DWORD m_PendingWar[NUM_CIV_SLOTS] = {};
+  // 1 when this empire has met that slot (itself included).
+  LONG m_CivMet[NUM_CIV_SLOTS] = {};
+  LONG m_CivsDestroyed = 0;
 
   // ---- end of relations block
+
   // ---- The empire's standing: treasury, agents, records
   // ---- (civilization_state.cpp)
   //
@@ -275,10 +464,11 @@ class classCivilization {
   // The agent pool: a negative amount is ignored while none is available;
   // a positive one with countMade also counts as made.
   void AddAgents(LONG amount, bool countMade);
-  // Agents against a slot: a decrease below 0 stops at 0; other slots are
-  // ignored.
-  void AdjustAgentsAgainst(LONG slot, LONG amount);
-  LONG GetAgentCount(LONG slot) const;
+  // Agents against a slot (slots outside are ignored): a positive amount is
+  // added; a negative one is added while the counter covers it, else the
+  // counter becomes 0; 0 sets the counter to 0.
+  void AddAgentsOnCiv(ULONG slot, LONG amount);
+  LONG GetAgentsOnCiv(LONG slot) const;
   // The empire owns the records it is given.
   void AddOwnAgent(classSpyAgent* agent);
   void AddForeignAgent(classSpyAgent* agent);
@@ -304,10 +494,6 @@ class classCivilization {
   // The colonisation bonus factor of a habitability kind.
   float GetHabitabilityBonus(LONG kind) const;
 
-  // News messages waiting for the empire (copies).
-  void AddMessage(const ONNMessage& message);
-  const std::vector<ONNMessage>& GetMessageQueue() const { return m_MessageQueue; }
-
   // Trade routes. Until the trade rules exist no route is ever made, so no
   // ship serves one.
   bool CreateTradeRoute(classStarShip* ship, classPlanet* planet);
@@ -318,58 +504,279 @@ class classCivilization {
   // espionage rules come later, so it takes nothing.
   void TryStealTechnology(LONG slot);
 
-  // ---- AI hooks: the plain empire declines each; the AI classes replace
-  // them. Run by the AI worker for empires other than the local player's.
-  virtual void PlanDiplomacyTurn() {}
-  virtual void PlanResearchTurn() {}
-  virtual void PlanMilitaryTurn() {}
-  virtual void PlanProductionTurn() {}
-  virtual void RetireFlaggedDesigns() {}
-  // Forgets every reference to objects whose removed flag is set.
-  virtual void DropRemovedReferences() {}
-  virtual void PlaceRallyPoints() {}
-  // Answers of the ship goal choice: none chosen.
-  virtual classPlanet* ChooseInvasionTarget(classStarShip* ship) { return nullptr; }
-  virtual QVObject* ChooseShipTarget(classStarShip* ship) { return nullptr; }
-  virtual classPlanet* ChooseColonyTarget(classStarShip* ship) { return nullptr; }
-  // A ship of this empire met an enemy planet it could not attack.
-  virtual void OnShipBlockedByPlanet(classStarShip* ship, classPlanet* planet) {}
-  // Warships of design roles made at a point; how many were made.
-  virtual LONG SpawnShipGroup(LONG count, float x, float y, bool refreshDesigns) { return 0; }
-  virtual void RefreshShipDesigns() {}
-  virtual classShipTypes* GetDesignForRole(LONG role) { return nullptr; }
+  // Steps of the start of a turn whose rules come with later packages. Each
+  // leaves the empire as it is: the fields they would refresh keep what was
+  // stored.
+  LONG CalcTotalPopulation();
+  LONG CalcInfluencePerTurn();
+  LONG CalcIncome(LONG flags);
+  LONG CalcExpenses();
+  void CheckFirstContacts();
+  LONG CalcMilitaryMight();
+  LONG CalcEnemyMight();
+  void ApplyEnhancements();
+  void ApplyTechUnlocks(classColony* colony);
+  void CalcTerritoryShare();
+  LONG CalcTotalProduction();
+  void CountShips();
+  void ProcessTurnMoney();
+  void ApplyCreativeAbility();
+  LONG AddResearchPoints(LONG points);
+  LONG GetTreatyShareBonus(LONG kind);
+  void TryStealTech();
+  void UpdateTurnScores();
+  void HoldElection();
 
-  LONG m_CivMet[NUM_CIV_SLOTS] = {};
+  // Treasury and the turn's money.
   LONG m_Treasury = 0;
   LONG m_DebtTurns = 0;
-  LONG m_Retired = 0;
+  LONG m_SpendingShare[3] = {33, 33, 34};
+  LONG m_TaxRate = 33;
+  LONG m_SpendingRate = 67;
+  // The 40-byte economy block: ten words saved together. The rules read
+  // two of them: each combat level adds 10 % to the attack and the defence
+  // of the empire's ships, each economy level 10 % to its colonies' taxes.
+  LONG m_CombatLevel = 0;
+  LONG m_EconomyLevel = 0;
+  LONG m_EconomyBlockRest[8] = {};
+  LONG m_LeasePayments = 0;
+  LONG m_AgreementTotal = 0;
+  LONG m_ColonyIncome = 0;
+  LONG m_Expenses = 0;
+  LONG m_GrossIncome = 0;
+  LONG m_OtherIncome = 0;
+  LONG m_ChargesNegated = 0;
+  LONG m_Government = 0;
+  LONG m_EspionageSpending = 0;  // percent
+  LONG m_DestabilizationPercent[NUM_CIV_SLOTS] = {};
+  LONG m_TradeEmbargo[NUM_CIV_SLOTS] = {};
+  LONG m_EspionagePoints[NUM_CIV_SLOTS] = {};
+  LONG m_DestabilizationPoints[NUM_CIV_SLOTS] = {};
+  DWORD m_IntelTotal[NUM_CIV_SLOTS] = {};
+  LONG m_InfluenceTotal = 0;
+  LONG m_InfluencePerTurn = 0;
+  LONG m_DestabilizationTotal = 0;
+  LONG m_EspionageBudget = 0;
+
+  // Population, colonies, ships.
   LONG m_Population = 0;
   LONG m_ColonyCount = 0;
-  LONG m_RZMember = 0;
-  // The empire's combat level: each level adds 10 % to the attack and the
-  // defence of its ships.
-  LONG m_CombatLevel = 0;
-  LONG m_TradeEmbargo[NUM_CIV_SLOTS] = {};
+  LONG m_TotalProduction = 0;
+  LONG m_TerritoryShare = 0;
+  LONG m_NumShips = 0;
+  LONG m_NumAttackers = 0;
+  LONG m_NumDefenders = 0;
+  LONG m_NumSpecialized = 0;
+  LONG m_NumStarbases = 0;
+  LONG m_NumStarbasesOfType[4] = {};
+  LONG m_NumModulesBuilt = 0;
+  LONG m_NumModulesPossible = 0;
+  LONG m_NumUndefendedColonies = 0;
+  LONG m_NumTransports = 0;
+  LONG m_NumTradeShips = 0;
+  LONG m_NumInvasionShips = 0;
+  LONG m_NumMission13Ships = 0;
+  // The summed might of the empires at war with it.
+  LONG m_EnemyMight = 0;
+
+  // Statistics words and the colonies' spending totals of the turn.
+  LONG m_MilitaryMight = 0;
+  LONG m_EconomicOutput = 0;
+  LONG m_DesignYear = 0;
+  LONG m_BonusUpkeep = 0;
+  LONG m_MilitaryExpenses = 0;
+  LONG m_SocialExpenses = 0;
+  LONG m_ResearchExpenses = 0;
+  LONG m_FurtherTotals[3] = {};
+
+  // The score words: society, a spare word, economy, military, a spare
+  // word, technology.
+  LONG m_Scores[6] = {};
+  // The nine ranking statistics and the empire's rank in each.
+  static constexpr int NUM_STATISTICS = 9;
+  LONG m_Statistics[NUM_STATISTICS] = {};
+  LONG m_Rank[NUM_STATISTICS] = {};
+  LONG m_ColonyRank[MAX_PLANETS] = {};
+
+  // The end-of-game summary's record holders (planet numbers -1 for none).
+  LONG m_MostPopulousPlanet = -1;
+  LONG m_HappiestPlanet = -1;
+  LONG m_TopInfluencePlanet = -1;
+  LONG m_MostProductivePlanet = -1;
+  WORD m_AvgApproval = 0;
+  SHORT m_TechsStolenStat = 0;
+  WORD m_LongestResearchTurns = 0;
+  std::string m_LongestResearchName;
+  LONG m_EnemyShipsDestroyed = 0;
+  LONG m_OwnShipsLost = 0;
+  LONG m_SoldiersKilled = 0;
+  SHORT m_AvgNetIncome = 0;
+  LONG m_BestNetIncome = 0;
+  SHORT m_BestNetIncomeYear = 0;
+  std::string m_BestNetIncomeMonth;
+  LONG m_LeaseCommitted = 0;
+  SHORT m_AvgTaxRate = 0;
+
+  // Per-turn history: NUM_HISTORY_SERIES series of NUM_HISTORY_TURNS
+  // entries, entry t for turn t. Series 11 is reset and copied, never
+  // written.
+  static constexpr int NUM_HISTORY_SERIES = 12;
+  static constexpr int NUM_HISTORY_TURNS = 10000;
+  // The start of a series; null for another index.
+  LONG* GetHistory(int series);
+  const LONG* GetHistory(int series) const;
+
+  // Trade, senate, politics.
+  static constexpr int NUM_TRADE_ROUTE_SLOTS = 12;
+  CTradeRoute* GetTradeRoute(int slot) const;
+  classElection* GetElection() const { return m_Election.get(); }
+  LONG m_TradeIncome = 0;
   LONG m_NumTradeRoutes = 0;
+  // 1 while a member of the Rovere Zavozuz.
+  LONG m_RZMember = 1;
+  LONG m_MilitaryRankClass = 0;
+  LONG m_NextElectionTurn = -1;
+  classPlanet* m_CapitalPlanet = nullptr;  // borrowed
+
+  // Agents.
   LONG m_AgentsAvailable = 0;
   LONG m_AgentsMade = 0;
   LONG m_AgentProgress = 0;
   LONG m_AgentsOnCiv[NUM_CIV_SLOTS] = {};
   LONG m_EspionageLevel[NUM_CIV_SLOTS] = {};
-  LONG m_PlanetsLostTo[NUM_CIV_SLOTS] = {};
-  LONG m_Statistics[9] = {};
-  LONG m_Rank[9] = {};
-  classPlanet* m_CapitalPlanet = nullptr;  // borrowed
 
  private:
+  std::vector<LONG> m_History;                   // NUM_HISTORY_SERIES x NUM_HISTORY_TURNS
+  std::unique_ptr<CTradeRoute[]> m_TradeRoutes;  // NUM_TRADE_ROUTE_SLOTS records
+  std::unique_ptr<classElection> m_Election;
   std::vector<std::unique_ptr<classSpyAgent>> m_Agents;
   std::vector<std::unique_ptr<classSpyAgent>> m_ForeignAgents;
-  std::vector<ONNMessage> m_MessageQueue;
   LONG m_StrongestShipValue = 0;
   std::string m_StrongestShipName;
 
  public:
   // ---- end of standing block
+
+  // ---- AI operations (civilization_ai_slots.cpp)
+  //
+  // The empire's virtual operations in the order of their slots (the slot
+  // after each). The plain empire carries the base behaviour; the AI
+  // classes replace some of them and add four of their own. The AI worker
+  // runs the planning slots 12..15 for every living empire but the local
+  // player's; the turn runs slot 45 for the others. Until the AI packages
+  // land, each base operation declines: it changes nothing and answers none.
+
+  virtual classShipTypes* DesignShipForRole(DWORD role, LONG currentDesignId);               // 1
+  virtual void RefreshShipDesigns();                                                         // 2
+  virtual LONG FormatDesignName(std::string& out, const char* roleText, DWORD role);         // 3
+  virtual LONG FormatDesignVersionName(std::string& out, const char* roleText, DWORD role);  // 4
+  // Warships of design roles made at a point; how many were made.
+  virtual LONG SpawnWarships(DWORD count, float x, float y, float z, LONG designFirst);            // 5
+  virtual void PublishNewDesigns();                                                                // 6
+  virtual void ProcessColonyProduction();                                                          // 7
+  virtual void HandleTributeDemands();                                                             // 8
+  virtual void DoNothing();                                                                        // 9
+  virtual void ChooseColonyProject(classColony* colony);                                           // 10
+  virtual void SetEconomyRates();                                                                  // 11
+  virtual void PlanMilitaryTurn();                                                                 // 12
+  virtual void PlanProductionTurn();                                                               // 13
+  virtual void PlanResearchTurn();                                                                 // 14
+  virtual void PlanDiplomacyTurn();                                                                // 15
+  virtual const char* FindBestDesignForRole(DWORD role);                                           // 16
+  virtual void AssignShipMissions();                                                               // 17
+  virtual void RunShipMissions();                                                                  // 18
+  virtual void ScanHumanThreats();                                                                 // 19
+  virtual void ChooseResearch();                                                                   // 20
+  virtual LONG GetAttitude(classCivilization* other);                                              // 21
+  virtual void EvaluateDiplomacy();                                                                // 22
+  virtual LONG GetAttitudeFactor23(classCivilization* other);                                      // 23
+  virtual LONG GetAttitudeFactor24(classCivilization* other);                                      // 24
+  virtual LONG GetAttitudeFactor25(classCivilization* other);                                      // 25
+  virtual void ConsiderPeace(classCivilization* other);                                            // 26
+  virtual void HelpAllies(classCivilization* aggressor);                                           // 27
+  virtual DWORD AssessHumanThreat();                                                               // 28
+  virtual LONG GetAttitudeFactor29(classCivilization* other);                                      // 29
+  virtual LONG GetAttitudeFactor30(classCivilization* other);                                      // 30
+  virtual LONG GetAttitudeFactor31(classCivilization* other);                                      // 31
+  virtual LONG GetAttitudeFactor32(classCivilization* other);                                      // 32
+  virtual LONG GetAttitudeFactor33(classCivilization* other);                                      // 33
+  virtual LONG GetAttitudeFactor34(classCivilization* other);                                      // 34
+  virtual LONG GetAttitudeFactor35(classCivilization* other);                                      // 35
+  virtual LONG GetAttitudeFactor36(classCivilization* other);                                      // 36
+  virtual LONG GetAttitudeFactor37(classCivilization* other);                                      // 37
+  virtual void PlanWeaponPreferences();                                                            // 38
+  virtual LONG GetAttitudeFactor39(classCivilization* other);                                      // 39
+  virtual LONG GetAttitudeFactor40(classCivilization* other);                                      // 40
+  virtual LONG GetAttitudeFactor41(classCivilization* other);                                      // 41
+  virtual LONG GetAttitudeFactor42(classCivilization* other);                                      // 42
+  virtual LONG GetAttitudeFactor43(classCivilization* other);                                      // 43
+  virtual LONG GetAttitudeFactor44(classCivilization* other);                                      // 44
+  virtual void PlaceRallyPoints();                                                                 // 45
+  virtual classCivilization* ChooseWarTarget();                                                    // 46
+  virtual void ChooseInvasionTargets();                                                            // 47
+  virtual LONG IsSafeTarget(classPlanet* planet);                                                  // 48
+  virtual LONG IsPlanetKnown(classPlanet* planet);                                                 // 49
+  virtual LONG AreEnemyWarshipsNear(LONG sectorKey);                                               // 50
+  virtual void PlaceSpyAgents();                                                                   // 51
+  virtual void EmptyMethod(LONG value);                                                            // 52
+  virtual LONG ChooseColonyTarget(classStarShip* ship);                                            // 53
+  virtual LONG ChooseStarbaseSite(classStarShip* ship);                                            // 54
+  virtual LONG RunSpaceMinerMission(classStarShip* ship);                                          // 55
+  virtual LONG RunAttackMission(classStarShip* ship);                                              // 56
+  virtual LONG RunEscortMission(classStarShip* ship);                                              // 57
+  virtual LONG ChooseShipTargetInSector(classStarShip* ship);                                      // 58
+  virtual LONG ChooseScoutTarget(classStarShip* ship);                                             // 59
+  virtual LONG ChooseInvasionTarget(classStarShip* ship);                                          // 60
+  virtual void RefitOldShips();                                                                    // 61
+  virtual LONG QueryStub62(LONG value);                                                            // 62
+  virtual LONG QueryStub63(LONG value);                                                            // 63
+  virtual LONG RunAttackMissionDeep(classStarShip* ship);                                          // 64
+  virtual LONG QueryStub65(LONG value);                                                            // 65
+  virtual classPlanet* FindNearestPlanetOfCiv(classCivilization* other, DWORD flags, LONG limit);  // 66
+
+  // Hooks of the map objects' rules that the AI answers; the plain empire
+  // declines each.
+  virtual void RetireFlaggedDesigns() {}
+  // Forgets every reference to objects whose removed flag is set.
+  virtual void DropRemovedReferences() {}
+  virtual QVObject* ChooseShipTarget(classStarShip* ship) { return nullptr; }
+  // A ship of this empire met an enemy planet it could not attack.
+  virtual void OnShipBlockedByPlanet(classStarShip* ship, classPlanet* planet) {}
+
+  // The current design of a role slot 0..19, null above.
+  classShipTypes* GetRoleDesign(LONG role) const;
+
+  // The AI's tables.
+  static constexpr int NUM_ROLE_SLOTS = 20;
+  static constexpr int NUM_AI_TRAITS = 7;
+  static constexpr int NUM_TARGET_SECTORS = 18;
+  // 1 while a new role design waits for publication.
+  LONG m_RoleDesignsMade = 0;
+  LONG m_RoleDesignVersion[NUM_ROLE_SLOTS] = {};
+  classShipTypes* m_RoleDesign[NUM_ROLE_SLOTS] = {};  // pending ones are owned
+  LONG m_RoleDesignPending[NUM_ROLE_SLOTS] = {};
+  LONG m_AITraits[NUM_AI_TRAITS] = {};
+  DWORD m_HumanThreat = 0;
+  LONG m_CensusColonisable = 1;
+  classColony* m_ShipyardColony = nullptr;  // borrowed
+  LONG m_TradeGoodwill[NUM_CIV_SLOTS] = {};
+  // The per-slot counter the trade screen raises.
+  LONG m_TradeDeals[NUM_CIV_SLOTS] = {};
+  LONG m_LastApproachYear[NUM_CIV_SLOTS] = {};
+  DWORD m_ThreatAnnoyance[NUM_CIV_SLOTS] = {};
+  float m_HelpGratitude[NUM_CIV_SLOTS] = {};
+  float m_Grievance[NUM_CIV_SLOTS] = {};
+  DWORD m_PlanetsLostTo[NUM_CIV_SLOTS] = {};
+  LONG m_TargetSectors[NUM_TARGET_SECTORS] = {};
+  LONG m_WarTarget = -1;
+  LONG m_InvasionOpportunity = 0;
+  // Beam, missile, mass driver; -1 until drawn. Three counters no rule
+  // reads follow them in the saved game.
+  DWORD m_WeaponBasePreference[3] = {};
+  DWORD m_WeaponBaseCounters[3] = {};
+  DWORD m_WeaponClassPriority[3] = {};
+  DWORD m_DefenseClassPriority[3] = {};
+  LONG m_OutGunned = 0;
 };
 
 // Writes one race file from an empire's settings (civilization_race.cpp).

@@ -52,12 +52,20 @@ void classCivilization::AddAgents(LONG amount, bool countMade) {
   if (countMade && amount > 0) m_AgentsMade += amount;
 }
 
-void classCivilization::AdjustAgentsAgainst(LONG slot, LONG amount) {
-  if (!IsSlot(slot)) return;
-  m_AgentsOnCiv[slot] = std::max<LONG>(0, m_AgentsOnCiv[slot] + amount);
+void classCivilization::AddAgentsOnCiv(ULONG slot, LONG amount) {
+  if (!IsCivSlot(slot)) return;
+  LONG& count = m_AgentsOnCiv[slot];
+  if (amount > 0) {
+    count += amount;
+  } else if (amount < 0 && count >= -amount) {
+    count += amount;
+  } else {
+    // Nothing left to take (or 0 asked): the counter empties.
+    count = 0;
+  }
 }
 
-LONG classCivilization::GetAgentCount(LONG slot) const { return IsSlot(slot) ? m_AgentsOnCiv[slot] : 0; }
+LONG classCivilization::GetAgentsOnCiv(LONG slot) const { return IsSlot(slot) ? m_AgentsOnCiv[slot] : 0; }
 
 void classCivilization::AddOwnAgent(classSpyAgent* agent) {
   if (agent) m_Agents.emplace_back(agent);
@@ -111,3 +119,25 @@ CTradeRoute* classCivilization::FindTradeRouteByShip(classStarShip*) const { ret
 void classCivilization::CancelTradeRoutesFrom(classPlanet*) {}
 void classCivilization::CancelTradeRoutesTo(classPlanet*) {}
 void classCivilization::TryStealTechnology(LONG) {}
+
+// ---- Steps of the start of a turn whose rules come with later packages
+
+LONG classCivilization::CalcTotalPopulation() { return m_Population; }
+LONG classCivilization::CalcInfluencePerTurn() { return m_InfluencePerTurn; }
+LONG classCivilization::CalcIncome(LONG) { return m_GrossIncome; }
+LONG classCivilization::CalcExpenses() { return m_Expenses; }
+void classCivilization::CheckFirstContacts() {}
+LONG classCivilization::CalcMilitaryMight() { return m_MilitaryMight; }
+LONG classCivilization::CalcEnemyMight() { return m_EnemyMight; }
+void classCivilization::ApplyEnhancements() {}
+void classCivilization::ApplyTechUnlocks(classColony*) {}
+void classCivilization::CalcTerritoryShare() {}
+LONG classCivilization::CalcTotalProduction() { return m_TotalProduction; }
+void classCivilization::CountShips() {}
+void classCivilization::ProcessTurnMoney() {}
+void classCivilization::ApplyCreativeAbility() {}
+LONG classCivilization::AddResearchPoints(LONG) { return 0; }
+LONG classCivilization::GetTreatyShareBonus(LONG) { return 0; }
+void classCivilization::TryStealTech() {}
+void classCivilization::UpdateTurnScores() {}
+void classCivilization::HoldElection() {}

@@ -501,7 +501,7 @@ class classGalaxy {
   // the first minor slot) up to the last, skipping 23 unless the start is
   // 23; CIV_SLOT_NONE when none.
   ULONG FindFreeCivSlot(ULONG start) const;
-  // Living major empires (CIV_STATE_MAJOR) in every slot.
+  // Living major empires (CIV_TYPE_MAJOR) in every slot.
   LONG GetCivCount() const;
   // The remapped slot of a slot (the slot itself when not remapped); -1
   // outside the slots.

@@ -59,7 +59,7 @@ LONG classGalaxy::GetCivCount() const {
   LONG count = 0;
   for (ULONG slot = 0; IsCivSlot(slot); ++slot) {
     const classCivilization* civ = GetCivilization(slot);
-    if (civ && civ->m_State == CIV_STATE_MAJOR && !civ->m_Eliminated) ++count;
+    if (civ && civ->m_CivType == CIV_TYPE_MAJOR && !civ->m_Eliminated) ++count;
   }
   return count;
 }

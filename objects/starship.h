@@ -164,6 +164,7 @@ class classStarShip : public QVObject {
   void RebuildOnDesign(classShipTypes* design);
   void SetStyleFromOwner();
   void SetTradeRouteDuty(bool on);
+  bool IsOnTradeRoute() const { return m_lOnTradeRoute != 0; }
   // The turn's hit-point repair (part of StartTurn).
   void RepairHitPoints();
   static void StartTurnForCivShips(LONG slot);

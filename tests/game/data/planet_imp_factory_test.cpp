@@ -41,7 +41,7 @@ class CanBuildTest : public ::testing::Test {
     m_civ->SetTechKnown(galaxy.FindTechId("Farming"));
     m_civ->SetTechKnown(galaxy.FindTechId("Dark Arts"));
     m_civ->SetEthicalType(1);
-    m_civ->m_State = 4;
+    m_civ->m_CivType = 4;
     m_civ->ResetImprovementObsolescence(static_cast<LONG>(m_db->GetNextIndex()));
     galaxy.SetCivilization(0, m_civ);
     m_surface = new qvtest::TestSurface();
@@ -94,7 +94,7 @@ TEST_F(CanBuildTest, DecisionTable) {
       {"super project standing", "Yard", 0, [civ, builtYard] { civ->AddOwnedImprovement(builtYard); }, false,
        &planet},
       {"wonder", "Eye", 0, [] {}, true, &planet},
-      {"wonder, empire not in play", "Eye", 0, [civ] { civ->m_State = 3; }, false, &planet},
+      {"wonder, empire not in play", "Eye", 0, [civ] { civ->m_CivType = 3; }, false, &planet},
       {"wonder built in the galaxy", "Eye", 0, [&galaxy, eye] { galaxy.GalaxyAchievementIds().insert(eye); },
        false, &planet},
       {"wonder placed by the empire", "Eye", 0, [civ, eye] { civ->m_GalaxyAchievementIds.insert(eye); },
@@ -120,7 +120,7 @@ TEST_F(CanBuildTest, DecisionTable) {
     civ->SetTechKnown(galaxy.FindTechId("Farming"));
     civ->SetTechKnown(galaxy.FindTechId("Dark Arts"));
     civ->SetEthicalType(1);
-    civ->m_State = 4;
+    civ->m_CivType = 4;
     civ->m_SuperProjectIds.clear();
     civ->m_GalaxyAchievementIds.clear();
     civ->m_TradeGoodIds.clear();

@@ -36,11 +36,27 @@ TEST(CivilizationState, AgentCountersStopAtZero) {
   civ.AddAgents(-1, false);
   EXPECT_EQ(civ.m_AgentsAvailable, 2);
   EXPECT_EQ(civ.m_AgentsMade, 2);
-  civ.AdjustAgentsAgainst(3, 2);
-  civ.AdjustAgentsAgainst(3, -5);
-  civ.AdjustAgentsAgainst(40, 1);
-  EXPECT_EQ(civ.GetAgentCount(3), 0);
-  EXPECT_EQ(civ.GetAgentCount(40), 0);
+}
+
+TEST(CivilizationState, AgentsOnAnEmpireNeverGoBelowZero) {
+  const struct {
+    LONG start, amount, expected;
+  } cases[] = {
+      {2, 3, 5},   // added
+      {3, -2, 1},  // covered: taken
+      {3, -3, 0},  // exactly covered
+      {2, -5, 0},  // not covered: empties
+      {4, 0, 0},   // 0 empties
+  };
+  for (const auto& c : cases) {
+    classCivilization civ;
+    civ.m_AgentsOnCiv[3] = c.start;
+    civ.AddAgentsOnCiv(3, c.amount);
+    EXPECT_EQ(civ.GetAgentsOnCiv(3), c.expected) << c.start << " " << c.amount;
+  }
+  classCivilization civ;
+  civ.AddAgentsOnCiv(CIV_SLOT_NONE, 1);
+  EXPECT_EQ(civ.GetAgentsOnCiv(CIV_SLOT_NONE), 0);
 }
 
 TEST(CivilizationState, AgentRecordsAreRemovedByTileAndPlanet) {

@@ -73,6 +73,7 @@ TEST(ShipCombatValues, TroopsInOrbitAndTheTroopLaw) {
   // The troop law adds its value to the base attack of members' troop ships.
   classStarShip* pods = world.Ship(world.trooper, 5, 5, 1);
   EnactLaw(world.Galaxy(), kLawTroopBonus, 4);
+  civ->m_RZMember = 0;                // a new empire starts as a member
   EXPECT_EQ(pods->GetAttack(-1), 0);  // not a member
   civ->m_RZMember = 1;
   EXPECT_EQ(pods->GetAttack(-1), 4);  // unarmed: the base itself

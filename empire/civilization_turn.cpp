@@ -1,0 +1,66 @@
+// The empire's own steps of the start of a turn: leases and running
+// payments, the automatic orders of the local player's ships and the debt
+// counter. The galaxy runs them in its turn order (EndTurnForCivs).
+#include "data/empire_records.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/starship.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// Sums the per-turn payments of every record and counts each running term
+// down, then drops the records whose term ran out, and those drop() names.
+// The sum is taken before anything is dropped.
+template <typename Drop>
+LONG AgeLeaseList(KXOwnedList<classLease>& list, Drop drop) {
+  LONG total = 0;
+  for (classLease* lease = list.First(); lease != nullptr; lease = list.Next(lease)) {
+    total += lease->m_PerTurnPayment;
+    if (lease->m_Turns > 0) --lease->m_Turns;
+  }
+  for (classLease* lease = list.First(); lease != nullptr;) {
+    classLease* next = list.Next(lease);
+    if (lease->m_Turns == 0 || drop(*lease)) {
+      list.Remove(lease);
+      delete lease;
+    }
+    lease = next;
+  }
+  return total;
+}
+
+}  // namespace
+
+void classCivilization::UpdateLeases() {
+  m_LeasePayments = AgeLeaseList(m_Leases, [](const classLease&) { return false; });
+}
+
+void classCivilization::UpdatePayments() {
+  m_AgreementTotal = AgeLeaseList(m_Agreements, [](const classLease& payment) {
+    const classCivilization* other =
+        g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(payment.m_Partner)) : nullptr;
+    return other != nullptr && other->m_Eliminated != 0;
+  });
+}
+
+void classCivilization::RenewAutomaticOrders() {
+  if (g_pGalaxy == nullptr) return;
+  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;) {
+    // The next one first: renewing an order may not unlink the ship, but it
+    // may reach further down the list.
+    auto* next = static_cast<classStarShip*>(ship->GetNext());
+    if (ship->GetOwner() == m_PlayerID && !ship->IsOnTradeRoute()) ship->ContinueAutoMode();
+    ship = next;
+  }
+}
+
+void classCivilization::UpdateDebtTurns() {
+  if (m_Treasury < 0) {
+    ++m_DebtTurns;
+  } else if (m_DebtTurns > 10) {
+    m_DebtTurns = 10;
+  } else if (m_DebtTurns > 0) {
+    --m_DebtTurns;
+  }
+}
