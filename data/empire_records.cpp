@@ -11,29 +11,29 @@
 // ---- ONNMessage ----
 
 ONNMessage::ONNMessage() {
-  std::memset(m_Text1, 0, sizeof(m_Text1));
-  std::memset(m_Text2, 0, sizeof(m_Text2));
-  std::memset(m_Text3, 0, sizeof(m_Text3));
-  std::memset(m_Text4, 0, sizeof(m_Text4));
+  std::memset(m_Headline, 0, sizeof(m_Headline));
+  std::memset(m_Picture, 0, sizeof(m_Picture));
+  std::memset(m_ThirdText, 0, sizeof(m_ThirdText));
+  std::memset(m_FourthText, 0, sizeof(m_FourthText));
 }
 
 void ONNMessage::Save(MemBuffer& buffer) const {
   MemBufferChunk chunk;
   chunk.Begin(&buffer, MemBufferChunk::kWrite, 0);
   chunk.WriteValue(m_Kind);
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Text1)));
-  chunk.Write(m_Text1, sizeof(m_Text1));
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Text2)));
-  chunk.Write(m_Text2, sizeof(m_Text2));
-  chunk.WriteValue(m_ValueA);
-  chunk.WriteValue(m_ValueB);
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Text3)));
-  chunk.Write(m_Text3, sizeof(m_Text3));
-  chunk.WriteValue(m_Float1);
-  chunk.WriteValue(m_Float2);
-  chunk.WriteValue(m_ValueC);
-  chunk.Write(m_Further, sizeof(m_Further));
-  chunk.WriteValue(m_CivIndex);
+  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Headline)));
+  chunk.Write(m_Headline, sizeof(m_Headline));
+  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Picture)));
+  chunk.Write(m_Picture, sizeof(m_Picture));
+  chunk.WriteValue(m_Planet);
+  chunk.WriteValue(m_Age);
+  chunk.WriteValue(static_cast<DWORD>(sizeof(m_ThirdText)));
+  chunk.Write(m_ThirdText, sizeof(m_ThirdText));
+  chunk.WriteValue(m_PosX);
+  chunk.WriteValue(m_PosY);
+  chunk.WriteValue(m_PosWord);
+  chunk.Write(m_SenderWords, sizeof(m_SenderWords));
+  chunk.WriteValue(m_Object);
   chunk.End();
 }
 
@@ -42,19 +42,19 @@ int ONNMessage::Load(const void* data, DWORD size, DWORD& consumed, DWORD /*vers
   MemBuffer& in = reader.Buffer();
   const char* what = "News message";
   in.ReadValue(m_Kind);
-  bool ok = ReadSizedTextField(in, m_Text1, sizeof(m_Text1), what) &&
-            ReadSizedTextField(in, m_Text2, sizeof(m_Text2), what);
+  bool ok = ReadSizedTextField(in, m_Headline, sizeof(m_Headline), what) &&
+            ReadSizedTextField(in, m_Picture, sizeof(m_Picture), what);
   if (ok) {
-    in.ReadValue(m_ValueA);
-    in.ReadValue(m_ValueB);
-    ok = ReadSizedTextField(in, m_Text3, sizeof(m_Text3), what);
+    in.ReadValue(m_Planet);
+    in.ReadValue(m_Age);
+    ok = ReadSizedTextField(in, m_ThirdText, sizeof(m_ThirdText), what);
   }
   if (ok) {
-    in.ReadValue(m_Float1);
-    in.ReadValue(m_Float2);
-    in.ReadValue(m_ValueC);
-    in.Read(m_Further, sizeof(m_Further));
-    in.ReadValue(m_CivIndex);
+    in.ReadValue(m_PosX);
+    in.ReadValue(m_PosY);
+    in.ReadValue(m_PosWord);
+    in.Read(m_SenderWords, sizeof(m_SenderWords));
+    in.ReadValue(m_Object);
     ok = !reader.Failed();
   }
   consumed = in.GetPosition();
@@ -63,34 +63,34 @@ int ONNMessage::Load(const void* data, DWORD size, DWORD& consumed, DWORD /*vers
 
 void ONNMessage::CopyFrom(const ONNMessage& other) {
   m_Kind = other.m_Kind;
-  m_Float1 = other.m_Float1;
-  m_Float2 = other.m_Float2;
-  m_ValueC = other.m_ValueC;
-  m_ValueA = other.m_ValueA;
-  m_CivIndex = other.m_CivIndex;
-  m_ValueE = other.m_ValueE;
-  m_ValueB = other.m_ValueB;
-  m_Status = other.m_Status;
-  CopyToField(m_Text2, sizeof(m_Text2), other.m_Text2);
-  CopyToField(m_Text3, sizeof(m_Text3), other.m_Text3);
-  CopyToField(m_Text1, sizeof(m_Text1), other.m_Text1);
+  m_PosX = other.m_PosX;
+  m_PosY = other.m_PosY;
+  m_PosWord = other.m_PosWord;
+  m_Planet = other.m_Planet;
+  m_Object = other.m_Object;
+  m_Turn = other.m_Turn;
+  m_Age = other.m_Age;
+  m_InUse = other.m_InUse;
+  CopyToField(m_Picture, sizeof(m_Picture), other.m_Picture);
+  CopyToField(m_ThirdText, sizeof(m_ThirdText), other.m_ThirdText);
+  CopyToField(m_Headline, sizeof(m_Headline), other.m_Headline);
 }
 
 void ONNMessage::Assign(const ONNMessage& other) {
-  std::memcpy(m_Text1, other.m_Text1, sizeof(m_Text1));
-  std::memcpy(m_Text2, other.m_Text2, sizeof(m_Text2));
-  std::memcpy(m_Text3, other.m_Text3, sizeof(m_Text3));
-  std::memcpy(m_Text4, other.m_Text4, sizeof(m_Text4));
+  std::memcpy(m_Headline, other.m_Headline, sizeof(m_Headline));
+  std::memcpy(m_Picture, other.m_Picture, sizeof(m_Picture));
+  std::memcpy(m_ThirdText, other.m_ThirdText, sizeof(m_ThirdText));
+  std::memcpy(m_FourthText, other.m_FourthText, sizeof(m_FourthText));
   m_Kind = other.m_Kind;
-  m_CivIndex = other.m_CivIndex;
-  m_Status = other.m_Status;
-  m_ValueA = other.m_ValueA;
-  m_ValueB = other.m_ValueB;
-  m_Float1 = other.m_Float1;
-  m_Float2 = other.m_Float2;
-  m_ValueC = other.m_ValueC;
-  m_ValueD = other.m_ValueD;
-  m_ValueE = other.m_ValueE;
+  m_Object = other.m_Object;
+  m_InUse = other.m_InUse;
+  m_Planet = other.m_Planet;
+  m_Age = other.m_Age;
+  m_PosX = other.m_PosX;
+  m_PosY = other.m_PosY;
+  m_PosWord = other.m_PosWord;
+  m_SenderWord = other.m_SenderWord;
+  m_Turn = other.m_Turn;
 }
 
 // ---- classLease ----

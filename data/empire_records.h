@@ -14,6 +14,16 @@
 
 class MemBuffer;
 
+// Kinds of news messages the rules name; the other senders pick their own
+// numbers. Kinds 1, 2 and 21 are never queued.
+enum NewsKind : LONG {
+  NEWS_IMPROVEMENT_COMPLETED = 1,
+  NEWS_SHIP_COMPLETED = 2,
+  NEWS_AGENT_AVAILABLE = 21,
+  NEWS_AGENT_NULLIFIED = 23,  // kept its full time even about a foreign colony
+  NEWS_DEFAULT = 40,          // a fresh record's kind
+};
+
 class ONNMessage {
  public:
   ONNMessage();
@@ -22,28 +32,29 @@ class ONNMessage {
   // 0 on success; nonzero (logged) when a saved size does not fit its text or
   // the record ends early.
   int Load(const void* data, DWORD size, DWORD& consumed, DWORD version);
-  // The partial copy made when a message is queued: texts 1 to 3 and the
-  // values the queue needs; text 4, the three further values and value D
-  // stay as they are.
+  // The record copy (a message stored or queued): the kind, the map point,
+  // planet, object, turn, age, in-use flag and the first three texts; the
+  // fourth text and the sender's four words stay as they are.
   void CopyFrom(const ONNMessage& other);
-  // The full copy, except the three further values.
+  // The full copy, except the sender's three words.
   void Assign(const ONNMessage& other);
 
-  char m_Text1[260];
-  char m_Text2[260];
-  char m_Text3[260];
-  char m_Text4[260];
-  LONG m_Kind = 40;
-  LONG m_CivIndex = -1;
-  LONG m_Status = 0;  // 1 while the slot holds a message
-  LONG m_ValueA = -1;
-  LONG m_ValueB = 0;
-  float m_Float1 = -1.0f;
-  float m_Float2 = -1.0f;
-  LONG m_ValueC = 0;
-  LONG m_Further[3] = {0, 0, 0};
-  LONG m_ValueD = 0;
-  LONG m_ValueE = -1;
+  static constexpr DWORD TEXT_SIZE = 260;
+  char m_Headline[TEXT_SIZE];    // the text shown
+  char m_Picture[TEXT_SIZE];     // picture or icon name
+  char m_ThirdText[TEXT_SIZE];   // further text of some senders
+  char m_FourthText[TEXT_SIZE];  // the improvement message's caller text; not copied, not saved
+  LONG m_Kind = NEWS_DEFAULT;    // what the news is about (NewsKind or a sender's own)
+  LONG m_Object = -1;            // ship number, improvement or slot, by sender
+  LONG m_InUse = 0;              // 1 while a slot holds the message
+  LONG m_Planet = -1;            // the planet it concerns, -1 none
+  LONG m_Age = 0;                // turns in its slot, 0..3
+  float m_PosX = -1.0f;          // the map point Go-To centres on; -1 none
+  float m_PosY = -1.0f;
+  LONG m_PosWord = 0;  // third word of the map point
+  LONG m_SenderWords[3] = {0, 0, 0};
+  LONG m_SenderWord = 0;
+  LONG m_Turn = -1;  // the turn it was queued on
 };
 
 class classLease : public KXLinkedList {

@@ -57,10 +57,10 @@ void classCivilization::SaveEmpireRecords(MemBuffer& buffer) const {
   for (int i = 0; i < NUM_TRADE_GOOD_SLOTS; ++i) m_TradeGoods[i].Save(buffer);
   if (static_cast<ULONG>(m_PlayerID) == g_ulLocalPlayerID) {
     DWORD inUse = 0;
-    for (int i = 0; i < NUM_MESSAGE_SLOTS; ++i) inUse += m_Messages[i].m_Status == 1 ? 1 : 0;
+    for (int i = 0; i < NUM_MESSAGE_SLOTS; ++i) inUse += m_Messages[i].m_InUse == 1 ? 1 : 0;
     buffer.WriteValue(inUse);
     for (int i = 0; i < NUM_MESSAGE_SLOTS; ++i) {
-      if (m_Messages[i].m_Status == 1) m_Messages[i].Save(buffer);
+      if (m_Messages[i].m_InUse == 1) m_Messages[i].Save(buffer);
     }
   }
   SaveLeaseList(buffer, m_Leases);
@@ -92,7 +92,7 @@ int classCivilization::LoadEmpireRecords(MemBuffer& in, DWORD version) {
       if (!LoadNextRecord(in, [&](const void* d, DWORD s, DWORD& c) { return m->Load(d, s, c, version); })) {
         return 1;
       }
-      m->m_Status = 1;
+      m->m_InUse = 1;
     }
   }
   if (!LoadLeaseList(in, m_Leases, version) || !LoadLeaseList(in, m_Agreements, version)) return 1;

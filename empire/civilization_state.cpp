@@ -1,6 +1,7 @@
-// An empire's standing: treasury, agents, the strongest-ship
-// record, colonisation rights, messages, and the trade-route operations that
-// refuse until trade routes exist.
+// An empire's standing: treasury, agents, the strongest-ship record,
+// colonisation rights, the trade-route operations that refuse until trade
+// routes exist, and the turn steps of later packages, which leave the
+// empire as it is.
 #include <algorithm>
 
 #include "core/string_table.h"
@@ -111,8 +112,6 @@ bool classCivilization::CanColonize(classPlanet* planet, bool tell) {
 }
 
 float classCivilization::GetHabitabilityBonus(LONG) const { return 1.0f; }
-
-void classCivilization::AddMessage(const ONNMessage& message) { m_MessageQueue.push_back(message); }
 
 bool classCivilization::CreateTradeRoute(classStarShip*, classPlanet*) { return false; }
 CTradeRoute* classCivilization::FindTradeRouteByShip(classStarShip*) const { return nullptr; }

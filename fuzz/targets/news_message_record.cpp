@@ -10,10 +10,10 @@ QV_FUZZ_TARGET(news_message_record) { qvfuzz::LoadRecord<ONNMessage>(data, size)
 QV_FUZZ_SEEDS(news_message_record, seeds) {
   ONNMessage message;
   seeds.push_back(qvfuzz::RecordSeed(qvfuzz::kCurrentSaveVersion, [&](MemBuffer& b) { message.Save(b); }));
-  plat::CopyString(message.m_Text1, sizeof message.m_Text1, "Colony founded on Teris IV");
-  plat::CopyString(message.m_Text3, sizeof message.m_Text3, "news_colony.png");
-  message.m_Status = 1;
-  message.m_CivIndex = 3;
+  plat::CopyString(message.m_Headline, sizeof message.m_Headline, "Colony founded on Teris IV");
+  plat::CopyString(message.m_ThirdText, sizeof message.m_ThirdText, "news_colony.png");
+  message.m_InUse = 1;
+  message.m_Object = 3;
   for (DWORD version : {qvfuzz::kCurrentSaveVersion, DWORD{20}, DWORD{8}})
     seeds.push_back(qvfuzz::RecordSeed(version, [&](MemBuffer& b) { message.Save(b); }));
 }

@@ -37,21 +37,21 @@ class EmpireRecordsTest : public ::testing::Test {
 
 TEST_F(EmpireRecordsTest, MessageSavesWhatItShouldAndLoadsItBack) {
   ONNMessage message;
-  std::strcpy(message.m_Text1, "Colony founded");
-  std::strcpy(message.m_Text2, "Nova");
-  std::strcpy(message.m_Text3, "gfx\\news.png");
-  std::strcpy(message.m_Text4, "not saved");
+  std::strcpy(message.m_Headline, "Colony founded");
+  std::strcpy(message.m_Picture, "Nova");
+  std::strcpy(message.m_ThirdText, "gfx\\news.png");
+  std::strcpy(message.m_FourthText, "not saved");
   message.m_Kind = 7;
-  message.m_CivIndex = 3;
-  message.m_Status = 1;
-  message.m_ValueA = 11;
-  message.m_ValueB = 12;
-  message.m_Float1 = 1.5f;
-  message.m_Float2 = 2.5f;
-  message.m_ValueC = 13;
-  message.m_Further[2] = 14;
-  message.m_ValueD = 15;
-  message.m_ValueE = 16;
+  message.m_Object = 3;
+  message.m_InUse = 1;
+  message.m_Planet = 11;
+  message.m_Age = 12;
+  message.m_PosX = 1.5f;
+  message.m_PosY = 2.5f;
+  message.m_PosWord = 13;
+  message.m_SenderWords[2] = 14;
+  message.m_SenderWord = 15;
+  message.m_Turn = 16;
   const Bytes first = SaveChunk(message);
   EXPECT_EQ(Body(first), 4u + 3 * (4 + 260) + 8 + 24 + 4);
 
@@ -60,28 +60,28 @@ TEST_F(EmpireRecordsTest, MessageSavesWhatItShouldAndLoadsItBack) {
   ASSERT_EQ(loaded.Load(first.data() + 4, Body(first), consumed, 52), 0);
   EXPECT_EQ(consumed, Body(first));
   EXPECT_EQ(SaveChunk(loaded), first);
-  EXPECT_STREQ(loaded.m_Text4, "");
-  EXPECT_EQ(loaded.m_Further[2], 14);
-  EXPECT_EQ(loaded.m_Status, 0);  // not saved
-  EXPECT_EQ(loaded.m_ValueE, -1);
+  EXPECT_STREQ(loaded.m_FourthText, "");
+  EXPECT_EQ(loaded.m_SenderWords[2], 14);
+  EXPECT_EQ(loaded.m_InUse, 0);  // not saved
+  EXPECT_EQ(loaded.m_Turn, -1);
 
   ONNMessage queued;
-  queued.m_Further[0] = 99;
-  queued.m_ValueD = 98;
+  queued.m_SenderWords[0] = 99;
+  queued.m_SenderWord = 98;
   queued.CopyFrom(message);
-  EXPECT_STREQ(queued.m_Text1, "Colony founded");
-  EXPECT_STREQ(queued.m_Text4, "");
-  EXPECT_EQ(queued.m_Further[0], 99);
-  EXPECT_EQ(queued.m_Further[2], 0);
-  EXPECT_EQ(queued.m_ValueD, 98);
-  EXPECT_EQ(queued.m_ValueE, 16);
-  EXPECT_EQ(queued.m_Status, 1);
+  EXPECT_STREQ(queued.m_Headline, "Colony founded");
+  EXPECT_STREQ(queued.m_FourthText, "");
+  EXPECT_EQ(queued.m_SenderWords[0], 99);
+  EXPECT_EQ(queued.m_SenderWords[2], 0);
+  EXPECT_EQ(queued.m_SenderWord, 98);
+  EXPECT_EQ(queued.m_Turn, 16);
+  EXPECT_EQ(queued.m_InUse, 1);
 
   ONNMessage full;
   full.Assign(message);
-  EXPECT_STREQ(full.m_Text4, "not saved");
-  EXPECT_EQ(full.m_ValueD, 15);
-  EXPECT_EQ(full.m_Further[2], 0);
+  EXPECT_STREQ(full.m_FourthText, "not saved");
+  EXPECT_EQ(full.m_SenderWord, 15);
+  EXPECT_EQ(full.m_SenderWords[2], 0);
 
   // An oversized text size is refused without touching memory past the field.
   Bytes bad = first;
@@ -142,9 +142,9 @@ TEST_F(EmpireRecordsTest, EmpireSavesItsRecordsAndLoadsThemBack) {
   civ.m_PlayerID = 1;
   civ.GetTradeGoodSlot(3)->m_Values[0] = 10;
   std::strcpy(civ.GetTradeGoodSlot(3)->m_Name, "Spice");
-  civ.GetMessageSlot(5)->m_Status = 1;
-  std::strcpy(civ.GetMessageSlot(5)->m_Text1, "Hello");
-  civ.GetMessageSlot(9)->m_Status = 1;
+  civ.GetMessageSlot(5)->m_InUse = 1;
+  std::strcpy(civ.GetMessageSlot(5)->m_Headline, "Hello");
+  civ.GetMessageSlot(9)->m_InUse = 1;
   auto* lease = new classLease();
   lease->m_Name = "Dock";
   civ.m_Leases.Append(lease);
@@ -165,7 +165,7 @@ TEST_F(EmpireRecordsTest, EmpireSavesItsRecordsAndLoadsThemBack) {
   ASSERT_EQ(back.LoadEmpireRecords(in, 52), 0);
   EXPECT_EQ(in.GetPosition(), first.size());
   EXPECT_STREQ(back.GetTradeGoodSlot(3)->m_Name, "Spice");
-  EXPECT_STREQ(back.GetMessageSlot(0)->m_Text1, "Hello");
+  EXPECT_STREQ(back.GetMessageSlot(0)->m_Headline, "Hello");
   EXPECT_EQ(back.m_Agreements.Count(), 2);
   MemBuffer again(nullptr);
   back.SaveEmpireRecords(again);

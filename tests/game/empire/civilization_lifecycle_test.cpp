@@ -331,9 +331,9 @@ const FieldCase kCopied[] = {
      [](classCivilization& c, int v) {
        ONNMessage m;
        m.m_Kind = 4;
-       for (int i = 0; i < v % 4; ++i) c.AddMessage(m);
+       for (int i = 0; i < v % 4; ++i) c.PostMessage(m, false);
      },
-     [](classCivilization& c) { return (long long)c.GetMessageQueue().size(); }},
+     [](classCivilization& c) { return (long long)c.GetQueuedMessageCount(); }},
     {"obsolete improvements", false, [](classCivilization& c, int v) { c.ResetImprovementObsolescence(v); },
      [](classCivilization& c) { return (long long)c.GetNumObsoleteImprovements(); }},
     {"name hash", false,
