@@ -50,6 +50,7 @@ class classRandomEventType;
 class classTech;
 class CShipStyle;
 class classShipTypes;
+class CivTurnSteps;
 
 class classGalaxy {
  public:
@@ -459,6 +460,18 @@ class classGalaxy {
 
   // Music (galaxy_music.cpp)
   void PlayMusic(LONG force, LONG kind);
+
+  // The start of a turn for every empire (galaxy_civ_turn.cpp)
+  // Runs the empires' turn rules at the start of the player's turn, every
+  // living empire in slot order: on the first turn of a game a short
+  // initialisation pass, on every other turn both passes. The overload takes
+  // the object that carries the steps out (a test's records them).
+  void EndTurnForCivs();
+  void EndTurnForCivs(CivTurnSteps& steps);
+  // Ranks the slot's colonies among themselves by colony value into the
+  // empire's colony ranks (1 the best; equal values share a rank); nothing
+  // for an eliminated empire.
+  void RankCivColonies(LONG slot);
   // ---- end of later-topics block
 
   // ---- The galaxy record: settings, turn state, event state and the
@@ -586,6 +599,9 @@ class classGalaxy {
   LONG m_lGameOver = 0;
   LONG m_lCulturalDefeatWarned = 0;
   LONG m_lStartOfTurnGuard = 0;
+  // Raised when the galaxy is cleared for a game, cleared by the first
+  // request to end a turn.
+  LONG m_lFirstTurn = 1;
   LONG m_lTurnPhase = 0;
   LONG m_lAutosaveDue = 0;
   LONG m_lWaitingTime = 0;

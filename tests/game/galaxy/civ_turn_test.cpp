@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "data/empire_records.h"
+#include "empire/civilization.h"
+#include "galaxy/civ_turn_steps.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "tests/game/small_galaxy.h"
+
+namespace {
+
+using qvtest::SmallGalaxy;
+using Step = CivTurnStep;
+using Call = std::pair<LONG, Step>;
+
+// Records which step ran for which slot, and runs nothing.
+class RecordingSteps : public CivTurnSteps {
+ public:
+  void Run(CivTurnStep step, classCivilization& civ) override { calls.emplace_back(civ.m_PlayerID, step); }
+  std::vector<Call> calls;
+};
+
+// The second pass in the order of the rules, with the condition of each
+// step that has one.
+enum class When { ALWAYS, NOT_LOCAL, LOCAL, ELECTION_DUE };
+const std::pair<Step, When> kSecondPass[] = {
+    {Step::PLACE_RALLY_POINTS, When::NOT_LOCAL},  {Step::CALC_TERRITORY_SHARE, When::ALWAYS},
+    {Step::CALC_TOTAL_POPULATION, When::ALWAYS},  {Step::CALC_TOTAL_PRODUCTION, When::ALWAYS},
+    {Step::ADD_INFLUENCE, When::ALWAYS},          {Step::COUNT_SHIPS, When::ALWAYS},
+    {Step::CALC_MILITARY_MIGHT, When::ALWAYS},    {Step::CALC_ENEMY_MIGHT, When::ALWAYS},
+    {Step::UPDATE_LEASES, When::ALWAYS},          {Step::RANK_COLONIES, When::ALWAYS},
+    {Step::PROCESS_TURN_MONEY, When::ALWAYS},     {Step::UPDATE_PAYMENTS, When::ALWAYS},
+    {Step::APPLY_CREATIVE_ABILITY, When::ALWAYS}, {Step::ADD_SHARED_RESEARCH, When::ALWAYS},
+    {Step::TRY_STEAL_TECH, When::ALWAYS},         {Step::CHECK_FIRST_CONTACTS, When::ALWAYS},
+    {Step::UPDATE_TURN_SCORES, When::ALWAYS},     {Step::HOLD_ELECTION, When::ELECTION_DUE},
+    {Step::RENEW_AUTOMATIC_ORDERS, When::LOCAL},  {Step::UPDATE_DEBT_TURNS, When::ALWAYS},
+    {Step::UPDATE_TREATIES, When::ALWAYS},
+};
+
+struct Empire {
+  LONG slot;
+  bool newTech;
+  bool electionDue;
+};
+
+std::vector<Call> ExpectedTurn(const std::vector<Empire>& living, ULONG localSlot) {
+  std::vector<Call> out;
+  for (const Empire& e : living) {
+    out.emplace_back(e.slot, Step::AGE_MESSAGES);
+    if (e.newTech) out.emplace_back(e.slot, Step::APPLY_TECH_UNLOCKS);
+    out.emplace_back(e.slot, Step::COLONY_TURNS);
+  }
+  for (const Empire& e : living) {
+    const bool local = static_cast<ULONG>(e.slot) == localSlot;
+    for (const auto& [step, when] : kSecondPass) {
+      if ((when == When::NOT_LOCAL && local) || (when == When::LOCAL && !local) ||
+          (when == When::ELECTION_DUE && !e.electionDue))
+        continue;
+      out.emplace_back(e.slot, step);
+    }
+  }
+  return out;
+}
+
+// Empires 0 (the local player's), 2, 5 (eliminated) and 7; the turn is 30.
+class CivTurnOrder : public ::testing::Test {
+ protected:
+  CivTurnOrder() {
+    world.Galaxy().SetTurnNumber(30);
+    world.Galaxy().m_lFirstTurn = 0;
+    for (LONG slot : {0, 2, 5, 7}) world.AddEmpire(slot);
+    Civ(0)->m_NewTechAcquired = 1;
+    Civ(2)->m_NextElectionTurn = 30;  // due this turn
+    Civ(5)->m_Eliminated = 1;
+    Civ(7)->m_NextElectionTurn = 31;  // next turn
+  }
+  classCivilization* Civ(LONG slot) { return world.Galaxy().GetCivilization(static_cast<ULONG>(slot)); }
+
+  SmallGalaxy world;
+  RecordingSteps steps;
+};
+
+TEST_F(CivTurnOrder, ATurnRunsBothPassesInTheRulesOrder) {
+  world.Galaxy().EndTurnForCivs(steps);
+  EXPECT_EQ(steps.calls, ExpectedTurn({{0, true, false}, {2, false, true}, {7, false, false}}, 0));
+  EXPECT_EQ(world.Galaxy().m_lMapRefresh, 1);
+}
+
+TEST_F(CivTurnOrder, WithoutALocalPlayerEveryEmpirePlacesItsRallyPoints) {
+  g_ulLocalPlayerID = CIV_SLOT_NONE;
+  world.Galaxy().EndTurnForCivs(steps);
+  EXPECT_EQ(steps.calls,
+            ExpectedTurn({{0, true, false}, {2, false, true}, {7, false, false}}, CIV_SLOT_NONE));
+}
+
+TEST_F(CivTurnOrder, TheFirstTurnRunsOnlyTheInitialisationPass) {
+  world.Galaxy().m_lFirstTurn = 1;
+  Civ(2)->m_InfluenceTotal = 12;  // already has influence: none added
+  world.Galaxy().EndTurnForCivs(steps);
+  std::vector<Call> expected;
+  for (LONG slot : {0, 2, 7}) {
+    expected.emplace_back(slot, Step::CALC_TOTAL_POPULATION);
+    if (slot != 2) expected.emplace_back(slot, Step::ADD_INFLUENCE);
+    for (Step step : {Step::CALC_INCOME, Step::CALC_EXPENSES, Step::CHECK_FIRST_CONTACTS,
+                      Step::CALC_MILITARY_MIGHT, Step::CALC_ENEMY_MIGHT, Step::UPDATE_TREATIES})
+      expected.emplace_back(slot, step);
+  }
+  EXPECT_EQ(steps.calls, expected);
+}
+
+TEST_F(CivTurnOrder, TheRulesRunOnTheEmpiresThemselves) {
+  classCivilization* civ = Civ(2);
+  civ->m_DebtTurns = 15;
+  auto* lease = new classLease();
+  lease->m_PerTurnPayment = 6;
+  lease->m_Turns = 2;
+  civ->m_Leases.Append(lease);
+  ONNMessage news;
+  news.m_Kind = 4;
+  civ->AddMessage(news);
+  civ->m_InfluencePerTurn = 3;
+
+  world.Galaxy().EndTurnForCivs();
+  EXPECT_EQ(civ->m_DebtTurns, 10);
+  EXPECT_EQ(civ->m_LeasePayments, 6);
+  EXPECT_EQ(lease->m_Turns, 1);
+  EXPECT_EQ(civ->GetMessageSlot(0)->m_Age, 1);
+  EXPECT_EQ(civ->m_InfluenceTotal, 3);
+  EXPECT_EQ(Civ(5)->m_InfluenceTotal, 0);  // eliminated: skipped
+}
+
+TEST(CivColonyRanks, EqualValuesShareARankAmongTheEmpiresOwnColonies) {
+  SmallGalaxy world;
+  classCivilization* civ = world.AddEmpire(3);
+  const struct {
+    LONG owner, value, rank;
+  } colonies[] = {{3, 5, 3}, {3, 9, 1}, {4, 50, 0}, {3, 9, 1}, {3, 1, 4}};
+  for (LONG i = 0; i < static_cast<LONG>(std::size(colonies)); ++i) {
+    auto* colony = new classColony();
+    colony->m_lOwner = colonies[i].owner;
+    colony->m_lRankValue = colonies[i].value;
+    world.Galaxy().SetColony(i, colony);
+  }
+  world.Galaxy().RankCivColonies(3);
+  for (LONG i = 0; i < static_cast<LONG>(std::size(colonies)); ++i)
+    EXPECT_EQ(civ->m_ColonyRank[i], colonies[i].rank) << i;
+
+  civ->m_Eliminated = 1;
+  world.Galaxy().GetColony(4)->m_lRankValue = 100;
+  world.Galaxy().RankCivColonies(3);
+  EXPECT_EQ(civ->m_ColonyRank[4], 4);  // unchanged
+}
+
+}  // namespace
