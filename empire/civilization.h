@@ -420,20 +420,46 @@ class classCivilization {
 
   // ---- Abilities (civilization_abilities.cpp)
 
-  // The race's bonus, every lasting adjustment, and the cached total of
-  // each ability. The setters do not recompute: whoever changes a table
-  // calls RecalcAbility or RecalcAllAbilities afterwards.
+  // Every ability's total is the race's bonus + the lasting adjustment +
+  // the empire's active trade goods + the senate's bonus + its starbases'
+  // module bonuses, cached by RecalcAbility. The setters do not recompute:
+  // whoever changes a table calls RecalcAbility or RecalcAllAbilities
+  // afterwards. Indexes outside the abilities change nothing and read 0.
   LONG GetRaceAbility(int index) const;
+  void SetRaceAbility(int index, LONG value);
   LONG GetAbilityAdjustment(int index) const;
+  void SetAbilityAdjustment(int index, LONG value);
+  // Returns the index.
+  int AddAbilityAdjustment(int index, LONG amount);
+  void ClearAbilities();
   // The cached total plus the galaxy's modifier of the ability; while the
   // Disease rages an empire without its cure reads 0 for every ability but
-  // TradeRoutes. Never recomputes. 0 outside the ability indexes.
-  LONG GetAbility(int index) const;
+  // TradeRoutes. Never recomputes.
+  LONG GetAbility(int index);
+  // Sums the total anew, caches and returns it.
+  LONG RecalcAbility(int index);
+  // RecalcAbility of every ability, with one walk of the ship list.
+  void RecalcAllAbilities();
+  // -1 in a game whose setup switched the super abilities off.
+  LONG GetSuperAbility() const;
+  void SetSuperAbility(LONG index) { m_SuperAbility = index; }
+  // How well the empire settles a habitability kind: 2 for kind 1; for
+  // kinds 2..6 by the fresh total of the matching colonisation ability (0
+  // gives 0, 1 gives 1, anything else 2); 0 for other kinds.
+  LONG GetColonizationLevel(LONG kind);
+  // 0.0, 0.5 or 1.0 by the colonisation level.
+  float GetHabitabilityBonus(LONG kind);
+
   LONG m_RaceAbility[NUM_ABILITIES] = {};
   LONG m_AbilityAdjust[NUM_ABILITIES] = {};
   LONG m_Ability[NUM_ABILITIES] = {};
   LONG m_SuperAbility = -1;
 
+ private:
+  // The total without the starbases.
+  LONG SumTradeGoodsAndSenate(int index) const;
+
+ public:
   // ---- end of abilities block
 
   // ---- Relations (civilization_relations.cpp)
@@ -511,8 +537,6 @@ class classCivilization {
   // always, kinds 2..6 with the matching colonisation ability adjustment,
   // others never. With tell, a refusal is shown to the player.
   bool CanColonize(classPlanet* planet, bool tell);
-  // The colonisation bonus factor of a habitability kind.
-  float GetHabitabilityBonus(LONG kind) const;
 
   // Trade routes. Until the trade rules exist no route is ever made, so no
   // ship serves one.

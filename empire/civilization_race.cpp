@@ -9,18 +9,6 @@
 #include "platform/format.h"
 #include "platform/safeguards.h"
 
-LONG classCivilization::GetRaceAbility(int index) const {
-  return index >= 0 && index < NUM_ABILITIES ? m_RaceAbility[index] : 0;
-}
-
-LONG classCivilization::GetAbilityAdjustment(int index) const {
-  return index >= 0 && index < NUM_ABILITIES ? m_AbilityAdjust[index] : 0;
-}
-
-LONG classCivilization::GetAbility(int index) const {
-  return GetRaceAbility(index) + GetAbilityAdjustment(index);
-}
-
 bool WriteRaceXml(const char* path, classCivilization* civ) {
   if (!civ) return false;
   XmlDocumentWriter writer("Races", "ISO-8859-1");

@@ -111,8 +111,6 @@ bool classCivilization::CanColonize(classPlanet* planet, bool tell) {
   return false;
 }
 
-float classCivilization::GetHabitabilityBonus(LONG) const { return 1.0f; }
-
 bool classCivilization::CreateTradeRoute(classStarShip*, classPlanet*) { return false; }
 CTradeRoute* classCivilization::FindTradeRouteByShip(classStarShip*) const { return nullptr; }
 void classCivilization::CancelTradeRoutesFrom(classPlanet*) {}

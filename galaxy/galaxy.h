@@ -561,6 +561,13 @@ class classGalaxy {
   // events, 13..29 the mega events that happened; the event Parts name the
   // others.
   LONG m_EventState[NUM_EVENT_STATES] = {};
+  // Entries of the event state that the empires read.
+  enum EventStateEntry : LONG {
+    EVENT_DISEASE = 20,  // 1 once it broke out: abilities fail without the cure
+  };
+  bool IsEventInForce(LONG entry) const {
+    return entry >= 0 && entry < NUM_EVENT_STATES && m_EventState[entry] != 0;
+  }
   LONG m_lWinnerSlot = -1;
   LONG m_lCultureVictoryTurns = 0;
   LONG m_lStuckGateFrames = 0;

@@ -178,6 +178,13 @@ class classStarbase {
   // The stored "StarbaseRange" value plus STARBASE_BASE_RANGE.
   float GetRange() const;
   float GetCultureStrength() const;
+  // What the starbase adds to an ability of its owner's empire (0 outside
+  // the empire abilities), counted while it has modules built. No module
+  // definition gives one yet, so the table holds 0 until one does.
+  LONG GetAbilityBonus(LONG ability) const {
+    return ability >= 0 && ability < NUM_ABILITIES ? m_AbilityBonus[ability] : 0;
+  }
+  bool HasAbilityBonus() const { return m_dwBuiltCount != 0; }
   LONG GetMiningYield() const;
   LONG GetResourceBonus(LONG category) const;
 
@@ -207,6 +214,7 @@ class classStarbase {
   LONG m_lOwner = -1;
   LONG m_lExtra = 0;
   std::vector<std::pair<LONG, LONG>> m_Pairs;
+  LONG m_AbilityBonus[NUM_ABILITIES] = {};
 
  private:
   // Adds what one built module gives: its vectors where its ability puts

@@ -144,7 +144,8 @@ TEST(ShipDerivedValues, Table) {
   EXPECT_EQ(ship->CalcMaxHitPoints(), 30);
   ship->m_lLevel = 2;
   EXPECT_EQ(ship->CalcMaxHitPoints(), 33);
-  civ->m_RaceAbility[12] = 10;
+  civ->SetRaceAbility(ABILITY_HITPOINTS, 10);
+  civ->RecalcAbility(ABILITY_HITPOINTS);
   EXPECT_EQ(ship->CalcMaxHitPoints(), 36);
   ship->m_lRefitTurns = 2;
   ship->m_lHitPoints = 20;
@@ -154,11 +155,13 @@ TEST(ShipDerivedValues, Table) {
 
   // Sensor range: design 1 + ability, tripled by the HyperSensors event,
   // never above 15.
-  civ->m_RaceAbility[14] = 3;
+  civ->SetRaceAbility(ABILITY_SENSORS, 3);
+  civ->RecalcAbility(ABILITY_SENSORS);
   EXPECT_EQ(ship->CalcSensorRange(), 4);
   world.Galaxy().m_EventState[8] = 1;
   EXPECT_EQ(ship->CalcSensorRange(), 12);
-  civ->m_RaceAbility[14] = 5;
+  civ->SetRaceAbility(ABILITY_SENSORS, 5);
+  civ->RecalcAbility(ABILITY_SENSORS);
   EXPECT_EQ(ship->CalcSensorRange(), 15);
   EXPECT_EQ(ship->GetSensorRange(), 15);
 
@@ -176,7 +179,8 @@ TEST(ShipDerivedValues, Table) {
 
   // Combat value: sqrt(defence + 2 x attack + hit points / 2).
   ship->m_lLevel = 0;
-  civ->m_RaceAbility[12] = 0;
+  civ->SetRaceAbility(ABILITY_HITPOINTS, 0);
+  civ->RecalcAbility(ABILITY_HITPOINTS);
   ship->m_lHitPoints = 30;
   EXPECT_FLOAT_EQ(ship->GetCombatValue(), std::sqrt(5.0f + 20.0f + 15.0f));
 }
