@@ -124,7 +124,6 @@ class classGalaxy {
   void SetTechRate(LONG rate) { m_TechRate = rate; }
   // Sectors across, squared.
   LONG GetSectorCount() const { return m_SectorsAcross * m_SectorsAcross; }
-  void SetSectorsAcross(LONG sectors) { m_SectorsAcross = sectors; }
 
   // The empire of a slot, CIV_SLOT_VIEWED resolved by ResolveCivSlot; null
   // for an empty slot or one out of range. The galaxy owns the empires.
@@ -343,8 +342,8 @@ class classGalaxy {
   classStarShip* GetCurrentUnit() const { return m_pCurrentUnit; }
   void SetCurrentUnit(classStarShip* unit) { m_pCurrentUnit = unit; }
 
-  // Deletes every map object of the tables and lists (the rest of the
-  // clearing comes with the registries).
+  // Deletes every map object of the tables and lists, then the empires (the
+  // rest of the clearing comes with the registries).
   void KillGalaxyObjects();
 
  private:

@@ -9,21 +9,23 @@
 
 namespace qvtest {
 
-SmallGalaxy::SmallGalaxy(unsigned seed)
-    : m_mapper(std::make_unique<CSectorMapper>()),
-      m_oldMapper(g_pSectorMapper),
-      m_scope(std::make_unique<GalaxyScope>()) {
+SectorMapperScope::SectorMapperScope()
+    : m_mapper(std::make_unique<CSectorMapper>()), m_previous(g_pSectorMapper) {
+  g_pSectorMapper = &Mapper();
+}
+
+SectorMapperScope::~SectorMapperScope() { g_pSectorMapper = m_previous; }
+
+SmallGalaxy::SmallGalaxy(unsigned seed) : m_scope(std::make_unique<GalaxyScope>()) {
   crt_srand(seed);
-  m_mapper->SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR, kSectors,
-                          kSectors);
-  g_pSectorMapper = m_mapper.get();
+  Mapper().SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR, kSectors,
+                         kSectors);
   g_ulLocalPlayerID = 0;
 }
 
 SmallGalaxy::~SmallGalaxy() {
   // Objects go while the mapper they are filed in still exists.
   m_scope.reset();
-  g_pSectorMapper = m_oldMapper;
 }
 
 classCivilization* SmallGalaxy::AddEmpire(LONG slot) {
@@ -36,7 +38,7 @@ classCivilization* SmallGalaxy::AddEmpire(LONG slot) {
 classStar* SmallGalaxy::AddStar(LONG col, LONG row) {
   auto* star = new classStar();
   star->SetIndex(m_nextStar);
-  star->SetSectorMapper(m_mapper.get());
+  star->SetSectorMapper(&Mapper());
   star->SetTilePosition(col, row);
   star->RegisterWithSectorMapper();
   Galaxy().SetStar(m_nextStar++, star);
@@ -48,7 +50,7 @@ classPlanet* SmallGalaxy::AddPlanet(LONG col, LONG row, LONG owner) {
   auto* planet = new classPlanet();
   planet->SetIndex(m_nextPlanet);
   planet->QVObject::SetOwner(owner);
-  planet->SetSectorMapper(m_mapper.get());
+  planet->SetSectorMapper(&Mapper());
   planet->SetTilePosition(col, row);
   planet->RegisterWithSectorMapper();
   Galaxy().SetPlanet(m_nextPlanet++, planet);
@@ -60,10 +62,10 @@ classStarShip* SmallGalaxy::AddShip(LONG col, LONG row, LONG owner) {
   auto* ship = new classStarShip();
   ship->SetIndex(m_nextShip++);
   ship->QVObject::SetOwner(owner);
-  ship->SetSectorMapper(m_mapper.get());
+  ship->SetSectorMapper(&Mapper());
   ship->SetTilePosition(col, row);
   Galaxy().AddShipToList(ship);
-  m_mapper->RegisterShip(ship);
+  Mapper().RegisterShip(ship);
   return ship;
 }
 

@@ -82,6 +82,22 @@ class UiPortScope {
   UiPort* m_previous;
 };
 
+// Installs a sector mapper of its own as g_pSectorMapper for a scope (so
+// that SetGalaxySize sizes it instead of making the process-wide one) and
+// restores the previous one.
+class SectorMapperScope {
+ public:
+  SectorMapperScope();
+  ~SectorMapperScope();
+  SectorMapperScope(const SectorMapperScope&) = delete;
+  SectorMapperScope& operator=(const SectorMapperScope&) = delete;
+  CSectorMapper& Mapper() { return *m_mapper; }
+
+ private:
+  std::unique_ptr<CSectorMapper> m_mapper;
+  CSectorMapper* m_previous;
+};
+
 class SmallGalaxy {
  public:
   static constexpr LONG kSectors = 3;
@@ -92,7 +108,7 @@ class SmallGalaxy {
   SmallGalaxy& operator=(const SmallGalaxy&) = delete;
 
   classGalaxy& Galaxy() { return m_scope->Galaxy(); }
-  CSectorMapper& Mapper() { return *m_mapper; }
+  CSectorMapper& Mapper() { return m_mapperScope.Mapper(); }
   RecordingUiPort& Ui() { return m_ui; }
   std::string Log() const { return m_log.Text(); }
 
@@ -112,8 +128,7 @@ class SmallGalaxy {
   LogCapture m_log;  // first: the log is redirected before anything logs
   RecordingUiPort m_ui;
   UiPortScope m_uiScope{&m_ui};
-  std::unique_ptr<CSectorMapper> m_mapper;
-  CSectorMapper* m_oldMapper;
+  SectorMapperScope m_mapperScope;
   std::unique_ptr<GalaxyScope> m_scope;  // a fresh galaxy installed as g_pGalaxy
   LONG m_nextStar = 0;
   LONG m_nextPlanet = 0;

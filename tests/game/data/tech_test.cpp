@@ -10,6 +10,7 @@
 #include "data/xml_file.h"
 #include "empire/civilization.h"
 #include "tests/game/data/game_test_support.h"
+#include "tests/game/small_galaxy.h"
 #include "tests/support/written_bytes.h"
 
 namespace {
@@ -173,6 +174,17 @@ TEST_F(TechTest, RequiresTechFollowsCyclesWithoutTheLoaderBreakingThem) {
   EXPECT_FALSE(a->RequiresTech(0, true));
 }
 
+// Sizes the galaxy to that many sectors across the way the setup does: by
+// size index for the sizes of the size table, else as a count (0 to 5).
+void SizeGalaxy(classGalaxy& galaxy, LONG across) {
+  const LONG sizeTable[] = {3, 4, 5, 8, 12, 18};
+  DWORD index = 0;
+  while (index < 6 && sizeTable[index] != across) ++index;
+  const bool countMode = index == 6;
+  ASSERT_EQ(galaxy.SetGalaxySize(countMode ? static_cast<DWORD>(across) : index, countMode), 0);
+  ASSERT_EQ(galaxy.GetSectorsAcross(), across);
+}
+
 struct CostCase {
   LONG sectorsAcross;
   SHORT researched;
@@ -200,8 +212,9 @@ TEST_F(TechTest, ResearchCostFollowsTheFormula) {
   auto* local = new classCivilization();
   galaxy().SetCivilization(0, local);
   classTech* tech = galaxy().GetOrCreateTech("Priced");
+  qvtest::SectorMapperScope mapper;
   for (const CostCase& c : cases) {
-    galaxy().SetSectorsAcross(c.sectorsAcross);
+    SizeGalaxy(galaxy(), c.sectorsAcross);
     galaxy().SetTechRate(c.rate);
     local->SetTechsResearchedStat(c.researched);
     tech->m_Cost = c.cost;
@@ -213,7 +226,8 @@ TEST_F(TechTest, ResearchCostFollowsTheFormula) {
 TEST_F(TechTest, ResearchCostUsesTheLocalPlayersCountForEveryone) {
   classTech* tech = galaxy().GetOrCreateTech("Priced");
   tech->m_Cost = 1000;
-  galaxy().SetSectorsAcross(3);
+  qvtest::SectorMapperScope mapper;
+  SizeGalaxy(galaxy(), 3);
   g_ulLocalPlayerID = 2;
   EXPECT_EQ(tech->GetResearchCost(), -1);  // no local empire yet
 
