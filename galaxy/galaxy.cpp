@@ -27,13 +27,11 @@ bool g_bAITestMode = false;
 classGalaxy::classGalaxy() : m_pDefinitions(std::make_unique<CGameDefinitions>()) {}
 
 classGalaxy::~classGalaxy() {
-  // The map objects (in KillGalaxyObjects' order) and then the empires hold
-  // placed and completed improvements, whose definition records live in the
-  // improvement database: they go first, while the database and the
-  // definitions they point into still stand. The other tables go with their
-  // members afterwards.
+  // The map objects and the empires hold placed and completed improvements,
+  // whose definition records live in the improvement database: they go
+  // first, while the database and the definitions they point into still
+  // stand. The other tables go with their members afterwards.
   KillGalaxyObjects();
-  for (std::unique_ptr<classCivilization>& civ : m_Civilizations) civ.reset();
 }
 
 CGameDefinitions* GetGameDefinitions() { return g_pGalaxy ? &g_pGalaxy->Definitions() : nullptr; }

@@ -4,6 +4,7 @@
 #include "core/debug_log.h"
 #include "core/helpers.h"
 #include "core/string_table.h"
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
@@ -162,4 +163,6 @@ void classGalaxy::KillGalaxyObjects() {
   DeleteTable(m_AsteroidFields);
   SetObjectCounts(0, 0, 0, 0, 0, 0);
   if (g_pSectorMapper) g_pSectorMapper->Clear();
+  // The empires last: the map objects' records name their owners' slots.
+  for (std::unique_ptr<classCivilization>& civ : m_Civilizations) civ.reset();
 }
