@@ -9,8 +9,8 @@
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
-#include "galaxy/planet.h"
-#include "galaxy/planet_surface.h"
+#include "objects/planet.h"
+#include "objects/planet_surface.h"
 #include "platform/safeguards.h"
 
 void classCivilization::AddOwnedImprovement(IPlanetImprovement* improvement) {

@@ -3,7 +3,7 @@
 // tiles, so it lives with the surface rather than with the definitions.
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "galaxy/planet_surface.h"
+#include "objects/planet_surface.h"
 #include "platform/safeguards.h"
 
 void CPlanetImprovement::ClearFromTile(IPlanetSurface* surface) {

@@ -12,7 +12,6 @@
 
 #include <string>
 
-#include "galaxy/planet.h"
 #include "objects/qv_object.h"
 #include "platform/sync.h"
 
@@ -20,6 +19,24 @@ class CFleet;
 class classColony;
 class classStar;
 class classStarShip;
+class IPlanetSurface;
+
+// IPlanet: the small interface through which surfaces, colonies,
+// improvements and screens reach a planet; classPlanet implements it.
+class IPlanet {
+ public:
+  // The planet's display name.
+  virtual const char* GetName() = 0;
+  // The class after bonuses, never below 0.
+  virtual LONG GetEffectivePlanetClass() = 0;
+  virtual LONG GetHabitabilityType() = 0;
+  // The surface, created and generated on demand for a planet on the map;
+  // null when there is none. No reference is added.
+  virtual IPlanetSurface* GetSurface() = 0;
+
+ protected:
+  ~IPlanet() = default;
+};
 
 class classPlanet : public QVObject, public IPlanet {
  public:

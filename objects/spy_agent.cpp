@@ -4,9 +4,9 @@
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
-#include "galaxy/planet_surface.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
+#include "objects/planet_surface.h"
 #include "platform/safeguards.h"
 
 classSpyAgent::classSpyAgent(classCivilization* owner, classCivilization* target, classPlanet* planet,

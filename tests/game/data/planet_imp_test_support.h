@@ -12,8 +12,7 @@
 
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
-#include "galaxy/planet.h"
-#include "galaxy/planet_surface.h"
+#include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
