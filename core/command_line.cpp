@@ -8,8 +8,8 @@
 #include "core/debug_log.h"
 #include "core/parse_buffer.h"
 #include "platform/format.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace {
 

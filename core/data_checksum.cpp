@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "platform/safeguards.h"
 #include "platform/win_types.h"
+#include "platform/safeguards.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "core/debug_log.h"
 #include "platform/files.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace {
 

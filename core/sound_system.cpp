@@ -5,8 +5,8 @@
 #include "core/debug_log.h"
 #include "media/quick_sound.h"
 #include "platform/format.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 SoundSystem* g_pSoundSystem = nullptr;
 

@@ -7,8 +7,8 @@
 
 #include "core/debug_log.h"
 #include "platform/format.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace {
 

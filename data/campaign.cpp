@@ -5,8 +5,8 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/format.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "platform/files.h"
 #include "platform/ini.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace {
 

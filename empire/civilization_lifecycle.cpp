@@ -21,8 +21,8 @@
 #include "objects/spy_agent.h"
 #include "platform/crt_rand.h"
 #include "platform/format.h"
-#include "platform/safeguards.h"
 #include "ports/graphics_port.h"
+#include "platform/safeguards.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "objects/starbase.h"
-#include "platform/safeguards.h"
 #include "ports/ui_port.h"
+#include "platform/safeguards.h"
 
 namespace {
 

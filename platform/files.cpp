@@ -13,8 +13,8 @@
 #include <mutex>
 
 #include "platform/format.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace plat {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "platform/safeguards.h"
 #include "platform/thread.h"
+#include "platform/safeguards.h"
 
 namespace plat {
 

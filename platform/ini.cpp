@@ -8,8 +8,8 @@
 
 #include "platform/files.h"
 #include "platform/format.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace plat {
 

@@ -9,8 +9,8 @@
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/ini.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace plat {
 

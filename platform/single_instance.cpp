@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/folders.h"
-#include "platform/safeguards.h"
 #include "platform/sync.h"
+#include "platform/safeguards.h"
 
 // Kept apart from the other primitives: only the program's start-up needs
 // it, and it is the one piece that depends on the user folders.

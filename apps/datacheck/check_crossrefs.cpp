@@ -25,8 +25,8 @@
 #include "data/ship_style.h"
 #include "data/xml_file.h"
 #include "platform/files.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace {
 

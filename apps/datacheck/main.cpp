@@ -8,8 +8,8 @@
 #include "apps/datacheck/datacheck.h"
 #include "platform/files.h"
 #include "platform/folders.h"
-#include "platform/safeguards.h"
 #include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace {
 
