@@ -17,10 +17,6 @@ namespace {
 constexpr std::string_view kTableAlias = "TABLEALIAS";
 constexpr std::string_view kTableEnd = "TABLEEND";
 
-unsigned char FoldCase(unsigned char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
-}
-
 // Lines passed over in [from, to): CR LF, a lone CR and a lone LF each end
 // one line.
 unsigned CountLineBreaks(const char* text, unsigned from, unsigned to) {
@@ -33,16 +29,6 @@ unsigned CountLineBreaks(const char* text, unsigned from, unsigned to) {
 }
 
 }  // namespace
-
-bool StringTable::NoCaseLess::operator()(const std::string& a, const std::string& b) const {
-  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char x = FoldCase(static_cast<unsigned char>(a[i]));
-    const unsigned char y = FoldCase(static_cast<unsigned char>(b[i]));
-    if (x != y) return x < y;
-  }
-  return a.size() < b.size();
-}
 
 StringTable::StringTable() = default;
 

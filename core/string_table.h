@@ -20,6 +20,7 @@
 #include <string>
 
 #include "core/parse_buffer.h"
+#include "platform/text.h"
 
 class StringTable {
  public:
@@ -50,11 +51,7 @@ class StringTable {
 
  private:
   // ASCII case folding, as the C runtime's _stricmp in the "C" locale.
-  struct NoCaseLess {
-    bool operator()(const std::string& a, const std::string& b) const;
-  };
-
-  std::map<std::string, std::string, NoCaseLess> m_Texts;
+  std::map<std::string, std::string, plat::KeyLessNoCase> m_Texts;
   ParseBuffer m_ParseBuffer;
 };
 

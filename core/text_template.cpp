@@ -1,8 +1,7 @@
 #include "core/text_template.h"
 
-#include <cctype>
-
 #include "core/debug_log.h"
+#include "platform/text.h"
 #include "platform/safeguards.h"
 
 CCoreTextExpander::CCoreTextExpander() : m_Delimiters{'%', '%', '^', '[', ']', '='} {
@@ -170,7 +169,7 @@ bool CCoreTextExpander::ExpandInto(const std::string& in, std::string& out, Expa
         bool upper = true;
         for (char& c : value) {
           if (upper) {
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            c = plat::ToUpperAscii(c);
             upper = false;
           } else {
             upper = c == ' ';

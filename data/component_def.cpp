@@ -1,7 +1,5 @@
 #include "data/component_def.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +8,7 @@
 #include "core/debug_log.h"
 #include "data/game_definitions.h"
 #include "platform/format.h"
+#include "platform/text.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -206,9 +205,9 @@ LONG CComponentDef::GetCostFor(const classCivilization* civ) const {
   const std::string prefix = m_AltCostPrereq.substr(0, colon);
   const std::string name = m_AltCostPrereq.substr(colon + 1);
   AltCostSource source;
-  if (strcasecmp(prefix.c_str(), "GA") == 0) {
+  if (plat::StrICmp(prefix.c_str(), "GA") == 0) {
     source = AltCostSource::Wonder;
-  } else if (strcasecmp(prefix.c_str(), "TG") == 0) {
+  } else if (plat::StrICmp(prefix.c_str(), "TG") == 0) {
     source = AltCostSource::TradeGood;
   } else {
     return m_lCost;
@@ -252,7 +251,7 @@ CComponentDef* FindComponentDefByModel(const char* model) {
   if (!registry || !model) return nullptr;
   for (auto& entry : *registry) {
     const char* m = entry.second.GetValueText("Model");
-    if (m && strcasecmp(m, model) == 0) return &entry.second;
+    if (m && plat::StrICmp(m, model) == 0) return &entry.second;
   }
   return nullptr;
 }

@@ -1,13 +1,12 @@
 #include "data/custom_planets.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <map>
 #include <pugixml.hpp>
 
 #include "core/debug_log.h"
 #include "data/game_definitions.h"
+#include "platform/text.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -278,7 +277,7 @@ CCustomStarSystem* FindCustomStarSystemOfPlanet(const char* name) {
   if (table == nullptr || name == nullptr || name[0] == '\0') return nullptr;
   for (const auto& entry : table->byName)
     for (int i = 0; i < entry.second->GetPlanetCount(); ++i)
-      if (strcasecmp(entry.second->GetPlanet(i)->m_Name.c_str(), name) == 0) return entry.second.get();
+      if (plat::StrICmp(entry.second->GetPlanet(i)->m_Name.c_str(), name) == 0) return entry.second.get();
   return nullptr;
 }
 

@@ -1,11 +1,11 @@
 #include "data/empire_records.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "data/record_io.h"
+#include "platform/text.h"
 #include "platform/safeguards.h"
 
 // ---- ONNMessage ----
@@ -155,11 +155,13 @@ int classTradeGoodSlot::Load(const void* data, DWORD size, DWORD& consumed, DWOR
 // ---- Comparisons and hash ----
 
 bool CharLessNoCase(char a, char b) {
-  return std::toupper(static_cast<unsigned char>(a)) < std::toupper(static_cast<unsigned char>(b));
+  return static_cast<unsigned char>(plat::ToUpperAscii(a)) <
+         static_cast<unsigned char>(plat::ToUpperAscii(b));
 }
 
 bool CharGreaterNoCase(char a, char b) {
-  return std::toupper(static_cast<unsigned char>(a)) > std::toupper(static_cast<unsigned char>(b));
+  return static_cast<unsigned char>(plat::ToUpperAscii(a)) >
+         static_cast<unsigned char>(plat::ToUpperAscii(b));
 }
 
 DWORD HashTextNoCase(const char* text) {

@@ -1,10 +1,9 @@
 #include "data/endgame_hash.h"
 
-#include <strings.h>
-
 #include <cstring>
 
 #include "core/data_checksum.h"
+#include "platform/text.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -48,7 +47,7 @@ bool CEndGameXMLHashWalker::for_each(pugi::xml_node& node) {
       m_Collected += node.name();
       m_Collected += '=';
       m_Collected += first.value();
-    } else if (strcasecmp(node.name(), "FileCheckSum") == 0) {
+    } else if (plat::StrICmp(node.name(), "FileCheckSum") == 0) {
       m_FileCheckSum = first.value();
     }
   }

@@ -25,19 +25,13 @@
 #include "data/race_config.h"
 #include "platform/text.h"
 
-// Orders names ignoring ASCII case, so names differing only in case are one
-// key.
-struct NameNoCaseLess {
-  bool operator()(const std::string& a, const std::string& b) const { return plat::CompareNoCase(a, b) < 0; }
-};
-
 // Ability tag name to ability index (tech.h).
-using AbilityTagMap = std::map<std::string, int, NameNoCaseLess>;
+using AbilityTagMap = std::map<std::string, int, plat::KeyLessNoCase>;
 
 // The custom star systems (custom_planets.h): one per name, case ignored,
 // and the registration list, in which a system read twice stands twice.
 struct CustomStarSystemTable {
-  std::map<std::string, std::unique_ptr<CCustomStarSystem>, NameNoCaseLess> byName;
+  std::map<std::string, std::unique_ptr<CCustomStarSystem>, plat::KeyLessNoCase> byName;
   std::vector<CCustomStarSystem*> list;  // borrowed from byName
 };
 

@@ -1,7 +1,5 @@
 #include "data/mod_description.h"
 
-#include <strings.h>
-
 #include <cstring>
 #include <pugixml.hpp>
 #include <vector>
@@ -9,6 +7,7 @@
 #include "core/string_table.h"
 #include "core/xml_writer.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -38,7 +37,7 @@ class CModDescriptionParser : public pugi::xml_tree_walker {
     if (node.type() != pugi::node_element) return true;
     const pugi::xml_node first = node.first_child();
     if (!first || (first.type() != pugi::node_pcdata && first.type() != pugi::node_cdata)) return true;
-    if (strcasecmp(node.name(), "Description") == 0) m_description = first.value();
+    if (plat::StrICmp(node.name(), "Description") == 0) m_description = first.value();
     TakeName(node);
     return true;
   }
@@ -48,7 +47,7 @@ class CModDescriptionParser : public pugi::xml_tree_walker {
   void TakeName(const pugi::xml_node& node) {
     if (m_name == nullptr) return;
     for (const pugi::xml_attribute& attribute : node.attributes())
-      if (strcasecmp(attribute.name(), "Name") == 0 && attribute.value()[0] != '\0')
+      if (plat::StrICmp(attribute.name(), "Name") == 0 && attribute.value()[0] != '\0')
         *m_name = attribute.value();
   }
 

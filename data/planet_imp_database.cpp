@@ -1,11 +1,11 @@
 #include "data/planet_imp_database.h"
 
-#include <cctype>
 #include <cstring>
 #include <set>
 
 #include "core/debug_log.h"
 #include "data/planet_improvement.h"
+#include "platform/text.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -16,14 +16,6 @@ template <typename T>
 bool Answer(T* object, ICoreUnknown* unknown, void** out) {
   *out = object;
   unknown->AddRef();
-  return true;
-}
-
-bool EqualsNoCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-      return false;
   return true;
 }
 
@@ -44,7 +36,7 @@ bool CPlanetImpDBRecord::QueryInterface(REFIID iid, void** out) {
 LONG CPlanetImpDBRecord::GetType() {
   const std::string type = GetString("S_Type");
   if (type.empty()) return PLANETIMP_ORDINARY;
-  switch (std::toupper(static_cast<unsigned char>(type[0]))) {
+  switch (plat::ToUpperAscii(type[0])) {
     case 'S':
       return PLANETIMP_SUPER_PROJECT;
     case 'G':
@@ -135,7 +127,7 @@ bool CPlanetImpDBRecord::IsUpgradeOf(IPlanetImpDBRecord* other) {
   // (reported at load); stop there instead of walking on for ever.
   LONG steps = m_pDatabase != nullptr ? m_pDatabase->GetRecordCount() + 1 : 1;
   while (!target.empty()) {
-    if (EqualsNoCase(target, name)) return true;
+    if (plat::EqualsNoCase(target, name)) return true;
     if (m_pDatabase == nullptr || --steps < 0) return false;
     IPlanetImpDBRecord* next = m_pDatabase->FindRecord(target.c_str());
     if (next == nullptr) return false;

@@ -1,7 +1,5 @@
 #include "data/tech.h"
 
-#include <strings.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
@@ -10,6 +8,7 @@
 #include "core/debug_log.h"
 #include "data/game_definitions.h"
 #include "data/tech_services.h"
+#include "platform/text.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -175,17 +174,17 @@ void classTech::SetField(const char* name, const char* text, bool textsOnly) {
   } else if (std::strcmp(name, "Model") == 0) {
     m_Model = text;
   } else if (std::strcmp(name, "Alignment") == 0) {
-    if (strcasecmp(text, "Good") == 0) {
+    if (plat::StrICmp(text, "Good") == 0) {
       m_Alignment = TECH_ALIGN_GOOD;
-    } else if (strcasecmp(text, "Evil") == 0) {
+    } else if (plat::StrICmp(text, "Evil") == 0) {
       m_Alignment = TECH_ALIGN_EVIL;
-    } else if (strcasecmp(text, "Neutral") == 0) {
+    } else if (plat::StrICmp(text, "Neutral") == 0) {
       m_Alignment = TECH_ALIGN_NEUTRAL;
     } else {
       m_Alignment = TECH_ALIGN_NONE;
     }
   } else if (std::strcmp(name, "Requires") == 0) {
-    if (strcasecmp(text, "None") != 0) AddRequirement(text);
+    if (plat::StrICmp(text, "None") != 0) AddRequirement(text);
   } else {
     const int index = FindAbilityTag(name);
     if (index >= 0) {

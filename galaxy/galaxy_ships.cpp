@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <pugixml.hpp>
@@ -18,6 +17,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/format.h"
+#include "platform/text.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -320,7 +320,7 @@ void classGalaxy::BuildTechComponentIndex() {
     const classTech* tech = GetTech(i, true);
     if (!tech) continue;
     std::string key = tech->m_ID;
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : key) c = plat::ToLowerAscii(c);
     byName[key] = tech;
   }
   std::vector<CComponentDef*> defs;
@@ -330,7 +330,7 @@ void classGalaxy::BuildTechComponentIndex() {
   for (const CComponentDef* def : defs) {
     def->GetValues("Tech_Requirement", names);
     for (std::string name : names) {
-      for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      for (char& c : name) c = plat::ToLowerAscii(c);
       auto it = byName.find(name);
       if (it != byName.end()) AddDefinitionRequiringTech(it->second->m_Id, def);
     }

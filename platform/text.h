@@ -32,5 +32,11 @@ int CompareNoCase(std::string_view a, std::string_view b);
 // Strict weak order for sorting names case-insensitively; ties broken by
 // plain byte order so equal-but-for-case names keep one stable order.
 bool LessNoCase(std::string_view a, std::string_view b);
+// Key order for maps and sets whose keys ignore case: names equal but for
+// case are one key (unlike LessNoCase, which keeps them apart).
+struct KeyLessNoCase {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return CompareNoCase(a, b) < 0; }
+};
 
 }  // namespace plat

@@ -11,7 +11,6 @@
 // improvement upgrades; the achievement or trade good a part's alternative
 // cost depends on; the seat of every senate law in the issue table. Texts the
 // rules look up in the string tables have a check of their own.
-#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -331,9 +330,7 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
       upgradeEdges[name].clear();  // a mod record replaces the improvement
       // The kind is the first letter of S_Type, either case.
       const std::string type = ChildText(imp, "S_Type");
-      impType[name] =
-          type.empty() ? std::string("N")
-                       : std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(type[0]))));
+      impType[name] = type.empty() ? std::string("N") : std::string(1, plat::ToUpperAscii(type[0]));
     });
   }
   for (const DataFile* imps : impFiles) {

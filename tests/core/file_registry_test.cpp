@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "platform/files.h"
+#include "platform/text.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // The key formula applied to an already normalised text.
 int KeyOf(const std::string& normalised) {
   int h = 0;
-  for (char c : normalised) h = (std::toupper(static_cast<unsigned char>(c)) + h * 32) % 0x1FFFFD9;
+  for (char c : normalised) h = (static_cast<unsigned char>(plat::ToUpperAscii(c)) + h * 32) % 0x1FFFFD9;
   return h;
 }
 
