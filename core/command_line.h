@@ -11,7 +11,7 @@
 // at start-up.
 #pragma once
 
-#include "core/helpers.h"
+#include "core/linked_list.h"
 #include "platform/win_types.h"
 
 // Option kinds (the low 4 bits of kind).

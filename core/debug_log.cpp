@@ -3,7 +3,6 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "core/helpers.h"
 #include "core/threads.h"
 #include "platform/clock.h"
 #include "platform/debug_output.h"

@@ -10,9 +10,7 @@
 // are not seen until Clear. A read failure returns (and caches) the default;
 // a failed write returns 0 and leaves the caches as they were.
 //
-// Also here: the three registry helpers over the platform's registry
-// stand-in, and the shell's named-object registry. An IniFile takes no lock: use it from one thread at a
-// time.
+// An IniFile takes no lock: use it from one thread at a time.
 #pragma once
 
 #include <list>
@@ -20,8 +18,6 @@
 #include <string>
 #include <utility>
 
-#include "core/core_unknown.h"
-#include "platform/registry.h"
 #include "platform/win_types.h"
 
 class IniFile {
@@ -67,39 +63,4 @@ class IniFile {
   std::list<std::string> m_SectionNames;
   SectionKeys m_SectionKeys;
   std::map<std::string, int> m_KeyCounts;
-};
-
-// Registry roots as the game names them.
-using HKEY = plat::RegistryRoot;
-inline constexpr HKEY HKEY_CURRENT_USER = plat::RegistryRoot::CurrentUser;
-inline constexpr HKEY HKEY_LOCAL_MACHINE = plat::RegistryRoot::LocalMachine;
-
-// Reads a string value of root\subKey into out (at most outSize bytes,
-// terminated). 1 on success; on any failure out is "" and the result 0.
-int ReadRegistryString(char* out, DWORD outSize, HKEY root, const char* subKey, const char* valueName);
-// Reads a 32-bit value. 1 on success; on failure *out = defaultValue, 0.
-int ReadRegistryDword(DWORD* out, HKEY root, const char* subKey, const char* valueName, DWORD defaultValue);
-// Sets a 32-bit value of an existing key; a missing key is not created and
-// failures are not reported.
-void WriteRegistryDword(DWORD value, HKEY root, const char* subKey, const char* valueName);
-
-// Named reference-counted objects the shell keeps for the run of the game
-// loop. The registry holds one reference per object and releases them all
-// when it is destroyed. Main thread only.
-class NamedObjectRegistry {
- public:
-  NamedObjectRegistry() = default;
-  ~NamedObjectRegistry();
-  NamedObjectRegistry(const NamedObjectRegistry&) = delete;
-  NamedObjectRegistry& operator=(const NamedObjectRegistry&) = delete;
-
-  // Takes over one reference of object (the caller's); an object already
-  // kept under the name is released. A null object only removes the name.
-  void Add(const std::string& name, ICoreUnknown* object);
-  // The object kept under the name, without a new reference; null if none.
-  ICoreUnknown* Find(const std::string& name) const;
-  std::size_t Count() const { return m_Objects.size(); }
-
- private:
-  std::map<std::string, ICoreUnknown*> m_Objects;
 };

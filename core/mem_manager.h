@@ -22,7 +22,7 @@
 
 #include <cstddef>
 
-#include "core/helpers.h"
+#include "core/linked_list.h"
 #include "platform/win_types.h"
 
 // Result of Allocate, Resize and Duplicate.

@@ -10,7 +10,7 @@
 
 #include <utility>
 
-#include "core/helpers.h"
+#include "core/linked_list.h"
 
 template <class T>
 class KXOwnedList {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
-#include "core/helpers.h"
+#include "core/text_helpers.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/debug_log.h"
-#include "core/helpers.h"
 #include "core/membuffer.h"
+#include "core/text_helpers.h"
 #include "data/campaign.h"
 #include "data/profile_reader.h"
 #include "data/save_version.h"

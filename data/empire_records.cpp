@@ -4,6 +4,7 @@
 
 #include "core/debug_log.h"
 #include "core/membuffer.h"
+#include "core/name_hash.h"
 #include "data/record_io.h"
 #include "platform/text.h"
 #include "platform/safeguards.h"

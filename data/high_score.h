@@ -15,7 +15,7 @@
 
 #include <string>
 
-#include "core/helpers.h"
+#include "core/linked_list.h"
 #include "platform/win_types.h"
 
 class CPropertyBucket;

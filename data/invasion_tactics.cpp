@@ -4,6 +4,7 @@
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
+#include "core/text_helpers.h"
 #include "data/high_score.h"
 #include "data/record_io.h"
 #include "platform/safeguards.h"

@@ -7,6 +7,7 @@
 
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
+#include "core/text_helpers.h"
 #include "data/record_io.h"
 #include "platform/safeguards.h"
 

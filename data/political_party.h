@@ -8,7 +8,7 @@
 // worker).
 #pragma once
 
-#include "core/helpers.h"
+#include "core/linked_list.h"
 #include "data/game_types.h"
 #include "platform/win_types.h"
 

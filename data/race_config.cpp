@@ -7,8 +7,10 @@
 #include <pugixml.hpp>
 
 #include "core/debug_log.h"
-#include "core/helpers.h"
+#include "core/text_helpers.h"
+#include "core/xml_writer.h"
 #include "data/game_definitions.h"
+#include "data/tech.h"
 #include "data/xml_file.h"
 #include "platform/files.h"
 #include "platform/format.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/debug_log.h"
-#include "core/helpers.h"
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
+#include "core/text_helpers.h"
 #include "data/record_io.h"
 #include "platform/safeguards.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/helpers.h"
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
+#include "core/text_helpers.h"
 #include "data/record_io.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"

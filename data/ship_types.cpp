@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
-#include "core/helpers.h"
+#include "core/text_helpers.h"
 #include "data/component_def.h"
 #include "data/ship_types_services.h"
 #include "platform/format.h"

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/debug_log.h"
-#include "core/helpers.h"
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
+#include "core/text_helpers.h"
 #include "data/component_def.h"
 #include "data/record_io.h"
 #include "data/ship_definition_file.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/text_helpers.h"
 #include "data/game_definitions.h"
 #include "data/tech_services.h"
 #include "platform/text.h"

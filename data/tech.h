@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "core/helpers.h"
+#include "core/linked_list.h"
 #include "data/game_types.h"
 #include "platform/win_types.h"
 

@@ -1,5 +1,5 @@
 #include "core/debug_log.h"
-#include "core/helpers.h"
+#include "core/name_hash.h"
 #include "data/ship_style.h"
 #include "empire/civilization.h"
 #include "platform/safeguards.h"

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "core/debug_log.h"
-#include "core/helpers.h"
 #include "core/string_table.h"
+#include "core/text_helpers.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"

@@ -28,7 +28,7 @@
 
 #include <string>
 
-#include "core/helpers.h"
+#include "core/linked_list.h"
 #include "objects/object_types.h"
 #include "platform/win_types.h"
 

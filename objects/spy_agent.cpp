@@ -1,6 +1,6 @@
 #include "objects/spy_agent.h"
 
-#include "core/helpers.h"
+#include "core/text_helpers.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"

@@ -8,7 +8,7 @@
 
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
-#include "core/helpers.h"
+#include "core/text_helpers.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "core/helpers.h"
+#include "core/random_range.h"
 #include "platform/crt_rand.h"
 
 namespace {

@@ -1,10 +1,18 @@
-#include "core/helpers.h"
-
+// The small single-concern headers of core/: list node, text helpers, name
+// hash, random ranges, arithmetic, window geometry and the two UI switches.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "core/font_options.h"
+#include "core/hot_spot.h"
+#include "core/linked_list.h"
+#include "core/math_helpers.h"
+#include "core/name_hash.h"
+#include "core/random_range.h"
+#include "core/text_helpers.h"
+#include "core/window_geometry.h"
 #include "platform/crt_rand.h"
 
 namespace {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/named_object_registry.h"
+#include "core/registry_helpers.h"
 #include "platform/ini.h"
 #include "support/test_support.h"
 

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <thread>
 
+#include "core/tick_counter.h"
+#include "core/tooltip_timing.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
 #include "tests/support/log_capture.h"

@@ -1,58 +1,15 @@
-#include "core/helpers.h"
+#include "core/text_helpers.h"
 
-#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <utility>
 
-#include "platform/crt_rand.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/text.h"
 
 // Last: poisons the calls the game must not make.
 #include "platform/safeguards.h"
-
-KXLinkedList* KXLinkedList::AppendTo(KXLinkedList*& head) {
-  KXLinkedList* tail = nullptr;
-  for (KXLinkedList* node = head; node != nullptr; node = node->m_pNext) {
-    if (node == this) return this;
-    tail = node;
-  }
-  m_pNext = nullptr;
-  if (tail == nullptr)
-    head = this;
-  else
-    tail->m_pNext = this;
-  return tail;
-}
-
-void KXLinkedList::Unlink(KXLinkedList*& head) {
-  KXLinkedList** link = &head;
-  while (*link != nullptr) {
-    if (*link == this) {
-      *link = m_pNext;
-      m_pNext = nullptr;
-      return;
-    }
-    link = &(*link)->m_pNext;
-  }
-}
-
-int KXLinkedList::CountChain() const {
-  int count = 0;
-  for (const KXLinkedList* node = this; node != nullptr; node = node->m_pNext) ++count;
-  return count;
-}
-
-void KXLinkedList::DeleteChain() {
-  KXLinkedList* node = this;
-  while (node != nullptr) {
-    KXLinkedList* next = node->m_pNext;
-    delete node;
-    node = next;
-  }
-}
 
 namespace {
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
@@ -203,17 +160,6 @@ int IsPrintableChar(int c) {
   return plat::IsPrintableCp1252(static_cast<unsigned char>(c)) ? 1 : 0;
 }
 
-int HashNameNoCase(const char* text, unsigned len) {
-  if (text == nullptr) return 0;
-  int h = 0;
-  for (unsigned i = 0; i < len; ++i) {
-    const int c = static_cast<unsigned char>(plat::ToUpperAscii(text[i]));
-    // h stays below 2^25, so h * 32 + 255 fits an int.
-    h = (c + h * 32) % 0x1FFFFD9;
-  }
-  return h;
-}
-
 int AppendFileTo(FILE* out, const char* path) {
   if (out == nullptr || path == nullptr) return 0;
   const std::string native = plat::ResolvePath(path);
@@ -227,58 +173,3 @@ int AppendFileTo(FILE* out, const char* path) {
 }
 
 const char g_szBase64Alphabet[66] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz+/=";
-
-int RandomIntInRange(int a, int b) {
-  if (a == b) return a;
-  const long long lo = a < b ? a : b;
-  const long long hi = a < b ? b : a;
-  return static_cast<int>(lo + crt_rand() % (hi - lo + 1));
-}
-
-float RandomRealInRange(float a, float b) {
-  long long lo = static_cast<long long>(a);
-  long long hi = static_cast<long long>(std::ceil(b));
-  if (hi < lo) std::swap(lo, hi);
-  if (hi == lo) hi = lo + 1;
-  const float r = static_cast<float>(lo + crt_rand() % (hi - lo + 1));
-  return r > b ? b : r;
-}
-
-float RandomFloatInRange(float low, float high) {
-  const float step = static_cast<float>(crt_rand() % 10001);
-  return low + step * (high - low) * 0.0001f;
-}
-
-int RoundHalfUp(double x) {
-  const int i = static_cast<int>(x);
-  return (x * 10.0 - i * 10.0 >= 5.0) ? i + 1 : i;
-}
-
-int IsWithinPercent(int a, int b, int percent) {
-  const long long d = static_cast<long long>(a) * percent / 100;
-  return (a - d <= b && b <= a + d) ? 1 : 0;
-}
-
-float PowF(float a, float b) { return static_cast<float>(std::pow(a, b)); }
-
-Position3 LatchPosition(LatchedPosition& position) {
-  position.savedX = position.x;
-  position.savedY = position.y;
-  position.savedZ = position.z;
-  return Position3{position.x, position.y, position.z};
-}
-
-void UnpackColor(DWORD argb, unsigned char& r, unsigned char& g, unsigned char& b, unsigned char& a) {
-  r = static_cast<unsigned char>(argb >> 16);
-  g = static_cast<unsigned char>(argb >> 8);
-  b = static_cast<unsigned char>(argb);
-  a = static_cast<unsigned char>(argb >> 24);
-}
-
-void UnpackColor(DWORD argb, unsigned char& a) { a = static_cast<unsigned char>(argb >> 24); }
-
-HotSpotMouseCallback g_pHotSpotMouseCallback = nullptr;
-void HotSpotSetMouseSet(HotSpotMouseCallback callback) { g_pHotSpotMouseCallback = callback; }
-
-int g_bSmallForeignFonts = 0;
-void SetSmallForeignFonts(int on) { g_bSmallForeignFonts = on; }
