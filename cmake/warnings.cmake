@@ -1,6 +1,12 @@
 # Warnings apply to our own targets only: qv_set_warnings(<target>).
+# CI builds turn them into errors (QV_WERROR, set by ./dev from the
+# environment), so a warning never lands; local builds keep going.
+option(QV_WERROR "Treat warnings in our own code as errors" OFF)
 function(qv_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  if(QV_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # A library of the game: sources in the folder, headers reached from the root.
