@@ -1,5 +1,6 @@
 #include "core/random.h"
 
+#include <atomic>
 #include <cmath>
 #include <ctime>
 
@@ -7,12 +8,9 @@
 
 namespace {
 
-// Shared by every generator in the process; see the header.
-DWORD s_dwSeedCounter = 0;
-DWORD s_dwBitReservoir = 0;
-int s_iBitsLeft = 0;
-double s_dGaussSpare = 0.0;
-bool s_bHaveGaussSpare = false;
+// Shared by every generator in the process, so two seeds made within one
+// clock tick still differ; atomic because any thread may make a seed.
+std::atomic<DWORD> s_dwSeedCounter{0};
 
 // Mixes the four bytes of x, least significant first.
 DWORD HashBytes(DWORD x) {
@@ -36,9 +34,8 @@ CCoreRandomSimple g_CoreRandom = MakeSharedGenerator();
 DWORD CCoreRandomBase::MakeSeed() {
   const DWORD t = static_cast<DWORD>(std::time(nullptr));
   const DWORD c = static_cast<DWORD>(std::clock());
-  const DWORD seed = (s_dwSeedCounter + HashBytes(t)) ^ HashBytes(c);
-  ++s_dwSeedCounter;
-  return seed;
+  const DWORD counter = s_dwSeedCounter.fetch_add(1, std::memory_order_relaxed);
+  return (counter + HashBytes(t)) ^ HashBytes(c);
 }
 
 DWORD CCoreRandomBase::UniformBelow(DWORD n) {
@@ -62,13 +59,13 @@ LONG CCoreRandomBase::IntInRange(LONG lo, LONG hi) {
 }
 
 bool CCoreRandomBase::RandomBit() {
-  if (s_iBitsLeft == 0) {
-    s_dwBitReservoir = NextUInt32();
-    s_iBitsLeft = 32;
+  if (m_iBitsLeft == 0) {
+    m_dwBitReservoir = NextUInt32();
+    m_iBitsLeft = 32;
   }
-  const bool bit = (s_dwBitReservoir & 1) != 0;
-  s_dwBitReservoir >>= 1;
-  --s_iBitsLeft;
+  const bool bit = (m_dwBitReservoir & 1) != 0;
+  m_dwBitReservoir >>= 1;
+  --m_iBitsLeft;
   return bit;
 }
 
@@ -88,9 +85,9 @@ double CCoreRandomBase::RealInRange(double a, double b) {
 }
 
 double CCoreRandomBase::Gaussian(double mean, double deviation) {
-  if (s_bHaveGaussSpare) {
-    s_bHaveGaussSpare = false;
-    return mean + s_dGaussSpare * deviation;
+  if (m_bHaveGaussSpare) {
+    m_bHaveGaussSpare = false;
+    return mean + m_dGaussSpare * deviation;
   }
   double u, v, s;
   do {
@@ -99,8 +96,8 @@ double CCoreRandomBase::Gaussian(double mean, double deviation) {
     s = u * u + v * v;
   } while (s < 1e-14 || s >= 1.0);
   const double f = std::sqrt(-2.0 * std::log(s) / s);
-  s_dGaussSpare = u * f;
-  s_bHaveGaussSpare = true;
+  m_dGaussSpare = u * f;
+  m_bHaveGaussSpare = true;
   return mean + v * f * deviation;
 }
 

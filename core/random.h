@@ -1,19 +1,21 @@
 // Seedable random generators for streams that must repeat or stay apart.
 //
-// CCoreRandomSimple is a linear congruential generator whose whole state is
+// CCoreRandomSimple is a linear congruential generator whose raw state is
 // its public seed: a planet surface stores that seed and regenerates
-// identically from it. CCoreRandomMT is a Mersenne Twister for the fractal
+// identically from it in a fresh generator. CCoreRandomMT is a Mersenne Twister for the fractal
 // height fields. Both share the distribution helpers of CCoreRandomBase.
 //
 // Game rules do not draw from here (they use crt_rand); display code should
 // use its own generator so it never disturbs a rule stream.
 //
-// Threads: no locking. The seed counter of MakeSeed, the bit reservoir of
-// RandomBit and the spare value of Gaussian are shared by every generator in
-// the process, so RandomBit and Gaussian on one generator may consume what
-// another produced, and two threads must not call them at the same time.
-// A generator is used by one thread at a time. Drawing from a generator that
-// was never seeded gives an unspecified (but safe) sequence.
+// Each generator keeps its own bit reservoir (RandomBit) and spare value
+// (Gaussian), so its sequence depends only on its seed and its own draws,
+// never on what other generators drew in between.
+//
+// Threads: a generator is used by one thread at a time; different
+// generators may be used on different threads at once. MakeSeed may be
+// called from any thread. Drawing from a generator that was never seeded
+// gives an unspecified (but safe) sequence.
 #pragma once
 
 #include "platform/win_types.h"
@@ -45,6 +47,14 @@ class CCoreRandomBase {
   CCoreRandomBase& operator=(const CCoreRandomBase&) = default;
   // Never deleted through the base.
   ~CCoreRandomBase() = default;
+
+ private:
+  // RandomBit hands out the bits of one raw draw, lowest first.
+  DWORD m_dwBitReservoir = 0;
+  int m_iBitsLeft = 0;
+  // The polar method makes two values; Gaussian returns the second next time.
+  double m_dGaussSpare = 0.0;
+  bool m_bHaveGaussSpare = false;
 };
 
 class CCoreRandomSimple : public CCoreRandomBase {

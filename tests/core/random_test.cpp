@@ -111,23 +111,62 @@ TEST(CoreRandomBase, UnitRealNeverTouchesItsBounds) {
   }
 }
 
-TEST(CoreRandomBase, RandomBitUsesTheSharedReservoirLowBitFirst) {
-  // The reservoir is shared by the whole process: run it dry first, which is
-  // the moment the drainer is asked for its first word plus that word's 32 bits.
-  ScriptedRandom drain({0u});
-  while (drain.m_draws == 0) drain.RandomBit();
-  for (int i = 1; i < 32; ++i) drain.RandomBit();
-  ASSERT_EQ(drain.m_draws, 1);
-
-  ScriptedRandom r({0x80000005u});
+TEST(CoreRandomBase, RandomBitHandsOutOneDrawLowBitFirst) {
+  ScriptedRandom r({0x80000005u, 0x2u});
   std::vector<bool> bits;
   for (int i = 0; i < 32; ++i) bits.push_back(r.RandomBit());
   EXPECT_EQ(r.m_draws, 1);
   for (int i = 0; i < 32; ++i) EXPECT_EQ(bits[i], i == 0 || i == 2 || i == 31) << i;
-  // Another generator takes over where this one left: the next call refills.
-  ScriptedRandom other({1u});
-  EXPECT_TRUE(other.RandomBit());
-  EXPECT_EQ(other.m_draws, 1);
+  // The 33rd bit comes from the next draw.
+  EXPECT_FALSE(r.RandomBit());
+  EXPECT_TRUE(r.RandomBit());
+  EXPECT_EQ(r.m_draws, 2);
+}
+
+// A generator used alone draws what it always drew: these values were
+// printed by the generators as they were when the bit reservoir and the
+// Gaussian spare were still shared by the whole process (each run alone, from
+// an empty reservoir and no spare).
+TEST(CoreRandomBase, BitsAndGaussiansOfOneGeneratorKeepTheirValues) {
+  CCoreRandomSimple r;
+  r.m_dwSeed = 424242;
+  DWORD bits = 0;
+  for (int i = 0; i < 32; ++i) bits |= (r.RandomBit() ? 1u : 0u) << i;
+  EXPECT_EQ(bits, 0xa9c96a5bu);
+  for (double expected : {7.6331178322261488, 4.988512554611118, 4.7573351673952695, 5.6105318844867575})
+    EXPECT_DOUBLE_EQ(r.Gaussian(5.0, 2.0), expected);
+  CCoreRandomMT m;
+  m.Seed(99);
+  for (double expected : {0.13670110276711214, -1.457999610850039, 0.89009642488969309})
+    EXPECT_DOUBLE_EQ(m.Gaussian(0.0, 1.0), expected);
+}
+
+// A planet surface must regenerate identically from its seed whatever other
+// generators (another surface, a height field) drew meanwhile.
+TEST(CoreRandomBase, OtherGeneratorsDoNotDisturbBitsOrGaussians) {
+  auto draws = [](bool othersDraw) {
+    CCoreRandomSimple surface;
+    surface.m_dwSeed = 424242;
+    CCoreRandomSimple other;
+    other.m_dwSeed = 7;
+    CCoreRandomMT heights;
+    heights.Seed(99);
+    std::vector<double> out;
+    for (int i = 0; i < 100; ++i) {
+      out.push_back(surface.RandomBit() ? 1.0 : 0.0);
+      if (othersDraw) {
+        other.RandomBit();
+        heights.Gaussian(0.0, 1.0);
+      }
+      out.push_back(surface.Gaussian(5.0, 2.0));
+      if (othersDraw) {
+        other.Gaussian(0.0, 1.0);
+        for (int k = 0; k < 3; ++k) heights.RandomBit();
+      }
+    }
+    return out;
+  };
+  EXPECT_EQ(draws(false), draws(true));
 }
 
 TEST(CoreRandomBase, GaussianStaysNearItsMean) {
