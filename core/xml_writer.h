@@ -40,7 +40,8 @@ class XmlDocumentWriter {
  public:
   // Null arguments count as empty; no encoding means "ISO-8859-1". An empty
   // root name makes no document, and Save then fails.
-  XmlDocumentWriter(const char* rootName, const char* encoding = nullptr, const char* xmlns = nullptr);
+  explicit XmlDocumentWriter(const char* rootName, const char* encoding = nullptr,
+                             const char* xmlns = nullptr);
   ~XmlDocumentWriter();
   XmlDocumentWriter(const XmlDocumentWriter&) = delete;
   XmlDocumentWriter& operator=(const XmlDocumentWriter&) = delete;

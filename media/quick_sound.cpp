@@ -141,7 +141,8 @@ const char* QuickLastError() {
   Mixer* mixer = Running();
   text = mixer ? mixer->LastError() : g_startError;
   if (text.empty() && mixer == nullptr) text = "Sound output is not started";
-  return text.c_str();
+  // Valid until this thread calls again; the analyser cannot see that rule.
+  return text.c_str();  // NOLINT(clang-analyzer-cplusplus.InnerPointer)
 }
 
 std::uint64_t QuickFramesMixed() {

@@ -40,6 +40,9 @@ struct ThreadHandle::Control {
 
 namespace {
 
+// By value: the thread holds its own reference to the control block for its
+// whole run, whatever becomes of the handle.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 void RunThread(std::shared_ptr<ThreadHandle::Control> control) {
   t_cancel = &control->cancel;
   {

@@ -102,7 +102,7 @@ std::string RecordName(const pugi::xml_node& node) {
   for (const char* attr : {"Name", "ID"})
     if (const pugi::xml_attribute a = node.attribute(attr)) return a.value();
   for (const char* child : {"Name", "InternalName", "S_InternalName"}) {
-    const std::string text = ChildText(node, child);
+    std::string text = ChildText(node, child);
     if (!text.empty()) return text;
   }
   return std::string();
