@@ -7,31 +7,9 @@
 
 bool ReadSizedFieldGroup(MemBuffer& in, void* const* fields, int count, DWORD fieldSize, bool text,
                          const char* record) {
-  if (count <= 0) return true;
-  if (count == 1) {
-    if (in.ReadSizedField(fields[0], fieldSize, text)) return true;
-    DebugError("%s: saved field size does not fit its field of %u bytes", record, fieldSize);
-    return false;
-  }
-  // The first field goes through the bounded read, which checks the size
-  // word against the field; the others of the group share that size.
-  const DWORD before = in.GetPosition();
-  if (!in.ReadSizedField(fields[0], fieldSize, text)) {
-    DebugError("%s: saved field size does not fit its field of %u bytes", record, fieldSize);
-    return false;
-  }
-  const DWORD size = in.GetPosition() - before - 4;
-  for (int i = 1; i < count; ++i) {
-    auto* field = static_cast<unsigned char*>(fields[i]);
-    std::memset(field, 0, fieldSize);
-    if (size && !in.Read(field, size)) {
-      std::memset(field, 0, fieldSize);
-      DebugError("%s: record ends inside a field", record);
-      return false;
-    }
-    if (text) field[fieldSize - 1] = 0;
-  }
-  return true;
+  if (saved_detail::ReadSizedGroup(in, fields, count, fieldSize, text)) return true;
+  DebugError("%s: saved field of %u bytes does not fit or the record ends inside it", record, fieldSize);
+  return false;
 }
 
 bool ReadSizedTextField(MemBuffer& in, char* field, DWORD fieldSize, const char* record) {
@@ -77,15 +55,6 @@ bool ReadCappedText(MemBuffer& in, std::string& out, DWORD maxChars, const char*
   const char* bytes = count != 0 ? static_cast<const char*>(in.ReadPointer(count)) : "";
   const DWORD keep = count < maxChars ? count : maxChars;
   out.assign(bytes, strnlen(bytes, keep));
-  return true;
-}
-
-bool ReadFixedWidthText(MemBuffer& in, DWORD count, std::string& out) {
-  out.clear();
-  if (count == 0) return true;
-  const char* bytes = static_cast<const char*>(in.ReadPointer(count));
-  if (bytes == nullptr) return false;
-  out.assign(bytes, strnlen(bytes, count));
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/membuffer.h"
+#include "core/saved_record.h"  // ReadFixedWidthText
 #include "platform/win_types.h"
 
 // Reads one size word and then that many bytes into each of count fields of
@@ -33,11 +34,6 @@ bool ReadCappedBlock(MemBuffer& in, void* field, DWORD fieldSize, const char* re
 // A text (size word and characters) kept up to maxChars characters; the rest
 // is skipped. A size past the end of the record fails the read (logged).
 bool ReadCappedText(MemBuffer& in, std::string& out, DWORD maxChars, const char* record);
-
-// count bytes of an old fixed-width text, kept up to their first NUL. The
-// bytes are taken in place, so a size larger than what is left only fails
-// the read.
-bool ReadFixedWidthText(MemBuffer& in, DWORD count, std::string& out);
 
 // Copies text into a fixed field, cut to size - 1 characters, zero-filled.
 void CopyToField(char* field, DWORD fieldSize, const char* text);
