@@ -5,9 +5,64 @@
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "core/name_hash.h"
+#include "core/saved_record.h"
 #include "data/record_io.h"
 #include "platform/text.h"
 #include "platform/safeguards.h"
+
+namespace {
+
+const SavedRecord<ONNMessage>& ONNMessageLayout() {
+  using R = ONNMessage;
+  using S = SavedRecord<R>;
+  static const S layout{"News message",
+                        {
+                            S::Value<&R::m_Kind>(),
+                            S::SizedTexts<&R::m_Headline>(),
+                            S::SizedTexts<&R::m_Picture>(),
+                            S::Value<&R::m_Planet>(),
+                            S::Value<&R::m_Age>(),
+                            S::SizedTexts<&R::m_ThirdText>(),
+                            S::Value<&R::m_PosX>(),
+                            S::Value<&R::m_PosY>(),
+                            S::Value<&R::m_PosWord>(),
+                            S::Value<&R::m_SenderWords>(),
+                            S::Value<&R::m_Object>(),
+                        }};
+  return layout;
+}
+
+const SavedRecord<classLease>& LeaseLayout() {
+  using R = classLease;
+  using S = SavedRecord<R>;
+  static const S layout{"Lease",
+                        {
+                            S::Value<&R::m_PerTurnPayment>(),
+                            S::Value<&R::m_Price>(),
+                            S::Value<&R::m_Turns>(),
+                            S::Text<&R::m_Name>().Since(50).Otherwise(),
+                        }};
+  return layout;
+}
+
+const SavedRecord<classTradeGoodSlot>& TradeGoodSlotLayout() {
+  using R = classTradeGoodSlot;
+  using S = SavedRecord<R>;
+  static const S layout{"Trade-good slot",
+                        {
+                            // The second value is stored first.
+                            S::Element<&R::m_Values, 1>(),
+                            S::Element<&R::m_Values, 0>(),
+                            S::Element<&R::m_Values, 2>(),
+                            S::Element<&R::m_Values, 3>(),
+                            S::Element<&R::m_Values, 4>().Since(5),
+                            S::Element<&R::m_Values, 5>(),
+                            S::SizedTexts<&R::m_Name>(),
+                        }};
+  return layout;
+}
+
+}  // namespace
 
 // ---- ONNMessage ----
 
@@ -18,48 +73,10 @@ ONNMessage::ONNMessage() {
   std::memset(m_FourthText, 0, sizeof(m_FourthText));
 }
 
-void ONNMessage::Save(MemBuffer& buffer) const {
-  MemBufferChunk chunk;
-  chunk.Begin(&buffer, MemBufferChunk::kWrite, 0);
-  chunk.WriteValue(m_Kind);
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Headline)));
-  chunk.Write(m_Headline, sizeof(m_Headline));
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Picture)));
-  chunk.Write(m_Picture, sizeof(m_Picture));
-  chunk.WriteValue(m_Planet);
-  chunk.WriteValue(m_Age);
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_ThirdText)));
-  chunk.Write(m_ThirdText, sizeof(m_ThirdText));
-  chunk.WriteValue(m_PosX);
-  chunk.WriteValue(m_PosY);
-  chunk.WriteValue(m_PosWord);
-  chunk.Write(m_SenderWords, sizeof(m_SenderWords));
-  chunk.WriteValue(m_Object);
-  chunk.End();
-}
+void ONNMessage::Save(MemBuffer& buffer) const { ONNMessageLayout().Save(*this, buffer); }
 
-int ONNMessage::Load(const void* data, DWORD size, DWORD& consumed, DWORD /*version*/) {
-  MemBufferReader reader(data, size);
-  MemBuffer& in = reader.Buffer();
-  const char* what = "News message";
-  in.ReadValue(m_Kind);
-  bool ok = ReadSizedTextField(in, m_Headline, sizeof(m_Headline), what) &&
-            ReadSizedTextField(in, m_Picture, sizeof(m_Picture), what);
-  if (ok) {
-    in.ReadValue(m_Planet);
-    in.ReadValue(m_Age);
-    ok = ReadSizedTextField(in, m_ThirdText, sizeof(m_ThirdText), what);
-  }
-  if (ok) {
-    in.ReadValue(m_PosX);
-    in.ReadValue(m_PosY);
-    in.ReadValue(m_PosWord);
-    in.Read(m_SenderWords, sizeof(m_SenderWords));
-    in.ReadValue(m_Object);
-    ok = !reader.Failed();
-  }
-  consumed = in.GetPosition();
-  return ok ? 0 : 1;
+int ONNMessage::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
+  return ONNMessageLayout().Load(*this, data, size, consumed, version) ? 0 : 1;
 }
 
 void ONNMessage::CopyFrom(const ONNMessage& other) {
@@ -96,61 +113,20 @@ void ONNMessage::Assign(const ONNMessage& other) {
 
 // ---- classLease ----
 
-void classLease::Save(MemBuffer& buffer) const {
-  MemBufferChunk chunk;
-  chunk.Begin(&buffer, MemBufferChunk::kWrite, 0);
-  chunk.WriteValue(m_PerTurnPayment);
-  chunk.WriteValue(m_Price);
-  chunk.WriteValue(m_Turns);
-  chunk.WriteString(m_Name);
-  chunk.End();
-}
+void classLease::Save(MemBuffer& buffer) const { LeaseLayout().Save(*this, buffer); }
 
 int classLease::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
-  MemBufferReader reader(data, size);
-  MemBuffer& in = reader.Buffer();
-  in.ReadValue(m_PerTurnPayment);
-  in.ReadValue(m_Price);
-  in.ReadValue(m_Turns);
-  if (version > 49) {
-    in.ReadString(m_Name);
-  } else {
-    m_Name.clear();
-  }
-  const bool ok = !reader.Failed();
-  if (!ok) DebugError("Lease: saved record ends early");
-  consumed = in.GetPosition();
-  return ok ? 0 : 1;
+  return LeaseLayout().Load(*this, data, size, consumed, version) ? 0 : 1;
 }
 
 // ---- classTradeGoodSlot ----
 
 classTradeGoodSlot::classTradeGoodSlot() { CopyToField(m_Name, sizeof(m_Name), "empty"); }
 
-void classTradeGoodSlot::Save(MemBuffer& buffer) const {
-  MemBufferChunk chunk;
-  chunk.Begin(&buffer, MemBufferChunk::kWrite, 0);
-  // The second value is stored first.
-  chunk.WriteValue(m_Values[1]);
-  chunk.WriteValue(m_Values[0]);
-  chunk.Write(&m_Values[2], 4 * sizeof(LONG));
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Name)));
-  chunk.Write(m_Name, sizeof(m_Name));
-  chunk.End();
-}
+void classTradeGoodSlot::Save(MemBuffer& buffer) const { TradeGoodSlotLayout().Save(*this, buffer); }
 
 int classTradeGoodSlot::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
-  MemBufferReader reader(data, size);
-  MemBuffer& in = reader.Buffer();
-  in.ReadValue(m_Values[1]);
-  in.ReadValue(m_Values[0]);
-  in.ReadValue(m_Values[2]);
-  in.ReadValue(m_Values[3]);
-  if (version > 4) in.ReadValue(m_Values[4]);
-  in.ReadValue(m_Values[5]);
-  const bool ok = !reader.Failed() && ReadSizedTextField(in, m_Name, sizeof(m_Name), "Trade-good slot");
-  consumed = in.GetPosition();
-  return ok ? 0 : 1;
+  return TradeGoodSlotLayout().Load(*this, data, size, consumed, version) ? 0 : 1;
 }
 
 // ---- Comparisons and hash ----

@@ -7,9 +7,34 @@
 
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
+#include "core/saved_record.h"
 #include "core/text_helpers.h"
 #include "data/record_io.h"
 #include "platform/safeguards.h"
+
+namespace {
+
+const SavedRecord<classPoliticalPartyType>& PoliticalPartyTypeLayout() {
+  using R = classPoliticalPartyType;
+  using S = SavedRecord<R>;
+  static const S layout{"Political party",
+                        {
+                            S::SizedTexts<&R::m_InternalName, &R::m_DisplayName, &R::m_OpposingParty>(),
+                            S::SizedTexts<&R::m_Description>(),
+                            S::SizedTexts<&R::m_Model>(),
+                            S::SizedFields<&R::m_Bonuses, &R::m_Penalties>(),
+                            // An empty group's size word precedes the plain numbers.
+                            S::Constant<DWORD{0}>(),
+                            S::Value<&R::m_ID>(),
+                            S::Value<&R::m_OpposingID>(),
+                            S::Value<&R::m_ColorRed>(),
+                            S::Value<&R::m_ColorGreen>(),
+                            S::Value<&R::m_ColorBlue>(),
+                        }};
+  return layout;
+}
+
+}  // namespace
 
 classPoliticalPartyType::classPoliticalPartyType() {
   std::memset(m_InternalName, 0, sizeof(m_InternalName));
@@ -83,51 +108,9 @@ void classPoliticalPartyType::SetInternalName(const char* name) {
 }
 
 void classPoliticalPartyType::Save(MemBuffer& buffer) const {
-  MemBufferChunk chunk;
-  chunk.Begin(&buffer, MemBufferChunk::kWrite, 0);
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_InternalName)));
-  chunk.Write(m_InternalName, sizeof(m_InternalName));
-  chunk.Write(m_DisplayName, sizeof(m_DisplayName));
-  chunk.Write(m_OpposingParty, sizeof(m_OpposingParty));
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Description)));
-  chunk.Write(m_Description, sizeof(m_Description));
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Model)));
-  chunk.Write(m_Model, sizeof(m_Model));
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Bonuses)));
-  chunk.Write(m_Bonuses, sizeof(m_Bonuses));
-  chunk.Write(m_Penalties, sizeof(m_Penalties));
-  chunk.WriteValue(static_cast<DWORD>(0));
-  chunk.WriteValue(m_ID);
-  chunk.WriteValue(m_OpposingID);
-  chunk.WriteValue(m_ColorRed);
-  chunk.WriteValue(m_ColorGreen);
-  chunk.WriteValue(m_ColorBlue);
-  chunk.End();
+  PoliticalPartyTypeLayout().Save(*this, buffer);
 }
 
-int classPoliticalPartyType::Load(const void* data, DWORD size, DWORD& consumed, DWORD /*version*/) {
-  MemBufferReader reader(data, size);
-  MemBuffer& in = reader.Buffer();
-  const char* what = "Political party";
-  void* names[] = {m_InternalName, m_DisplayName, m_OpposingParty};
-  void* description[] = {m_Description};
-  void* model[] = {m_Model};
-  void* abilities[] = {m_Bonuses, m_Penalties};
-  bool ok = ReadSizedFieldGroup(in, names, 3, sizeof(m_InternalName), true, what) &&
-            ReadSizedFieldGroup(in, description, 1, sizeof(m_Description), true, what) &&
-            ReadSizedFieldGroup(in, model, 1, sizeof(m_Model), true, what) &&
-            ReadSizedFieldGroup(in, abilities, 2, sizeof(m_Bonuses), false, what);
-  if (ok) {
-    // An empty group's size word precedes the plain numbers.
-    DWORD none = 0;
-    in.ReadValue(none);
-    in.ReadValue(m_ID);
-    in.ReadValue(m_OpposingID);
-    in.ReadValue(m_ColorRed);
-    in.ReadValue(m_ColorGreen);
-    in.ReadValue(m_ColorBlue);
-    ok = !reader.Failed();
-  }
-  consumed = in.GetPosition();
-  return ok ? 0 : 1;
+int classPoliticalPartyType::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
+  return PoliticalPartyTypeLayout().Load(*this, data, size, consumed, version) ? 0 : 1;
 }

@@ -6,11 +6,71 @@
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
+#include "core/saved_record.h"
 #include "core/text_helpers.h"
 #include "data/record_io.h"
 #include "platform/safeguards.h"
 
 namespace {
+
+// Saves from this version on keep the texts as plain strings.
+constexpr DWORD kFirstVersionWithTexts = 20;
+
+const SavedRecord<classRandomEventType>& RandomEventTypeLayout() {
+  using R = classRandomEventType;
+  using S = SavedRecord<R>;
+  static const S layout{
+      "Random event type",
+      {
+          S::Text<&R::m_InternalName>().Since(kFirstVersionWithTexts),
+          S::Text<&R::m_Title>().Since(kFirstVersionWithTexts),
+          S::Text<&R::m_Description>().Since(kFirstVersionWithTexts),
+          S::Text<&R::m_GoodOption>().Since(kFirstVersionWithTexts),
+          S::Text<&R::m_NeutralOption>().Since(kFirstVersionWithTexts),
+          S::Text<&R::m_EvilOption>().Since(kFirstVersionWithTexts),
+          S::Text<&R::m_Image>().Since(kFirstVersionWithTexts),
+          // Older saves kept the texts in fixed fields, one size word per group.
+          S::FixedWidthTexts<&R::m_InternalName, &R::m_Title>().Until(kFirstVersionWithTexts),
+          S::FixedWidthTexts<&R::m_Description>().Until(kFirstVersionWithTexts),
+          S::FixedWidthTexts<&R::m_GoodOption, &R::m_NeutralOption, &R::m_EvilOption>().Until(
+              kFirstVersionWithTexts),
+          S::FixedWidthTexts<&R::m_Image>().Until(kFirstVersionWithTexts),
+          S::Value<&R::m_GoodAttribute>(),
+          S::Value<&R::m_NeutralAttribute>(),
+          S::Value<&R::m_EvilAttribute>(),
+          // A value older saves kept here and nothing reads.
+          S::Constant<LONG{0}>().Until(kFirstVersionWithTexts),
+          S::Value<&R::m_GoodValue>(),
+          S::Value<&R::m_NeutralValue>(),
+          S::Value<&R::m_EvilValue>(),
+          S::Value<&R::m_GoodPopChange>(),
+          S::Value<&R::m_NeutralPopChange>(),
+          S::Value<&R::m_EvilPopChange>(),
+          S::Value<&R::m_EventType>(),
+          S::Value<&R::m_MoralityWeight>(),
+          S::SkippedBlock().Until(kFirstVersionWithTexts),
+          S::SkippedBlock().Until(kFirstVersionWithTexts),
+          S::SkippedBlock().Until(kFirstVersionWithTexts),
+          S::SkippedBlock().Until(kFirstVersionWithTexts),
+      }};
+  return layout;
+}
+
+const SavedRecord<classPlanetTypeEntry>& PlanetTypeEntryLayout() {
+  using R = classPlanetTypeEntry;
+  using S = SavedRecord<R>;
+  static const S layout{"Planet type entry",
+                        {
+                            S::SizedTexts<&R::m_Name>(),
+                            S::SizedTextRows<&R::m_Texts>(),
+                            // The stored order of the numbers is first, third, second, fourth.
+                            S::Element<&R::m_Values, 0>(),
+                            S::Element<&R::m_Values, 2>(),
+                            S::Element<&R::m_Values, 1>(),
+                            S::Element<&R::m_Values, 3>(),
+                        }};
+  return layout;
+}
 
 std::string Unescaped(const char* text) {
   const unsigned n = static_cast<unsigned>(std::strlen(text));
@@ -41,70 +101,10 @@ void classRandomEventType::LoadFromBucket(const CPropertyBucket& bucket) {
   m_EvilPopChange = bucket.GetInt("EvilPopChange", 0);
 }
 
-void classRandomEventType::Save(MemBuffer& buffer) const {
-  MemBufferChunk chunk;
-  chunk.Begin(&buffer, MemBufferChunk::kWrite, 0);
-  chunk.WriteString(m_InternalName);
-  chunk.WriteString(m_Title);
-  chunk.WriteString(m_Description);
-  chunk.WriteString(m_GoodOption);
-  chunk.WriteString(m_NeutralOption);
-  chunk.WriteString(m_EvilOption);
-  chunk.WriteString(m_Image);
-  const LONG values[] = {m_GoodAttribute, m_NeutralAttribute, m_EvilAttribute, m_GoodValue,
-                         m_NeutralValue,  m_EvilValue,        m_GoodPopChange, m_NeutralPopChange,
-                         m_EvilPopChange, m_EventType,        m_MoralityWeight};
-  chunk.Write(values, sizeof(values));
-  chunk.End();
-}
+void classRandomEventType::Save(MemBuffer& buffer) const { RandomEventTypeLayout().Save(*this, buffer); }
 
 int classRandomEventType::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
-  MemBufferReader reader(data, size);
-  MemBuffer& in = reader.Buffer();
-  bool ok = true;
-  if (version >= 20) {
-    in.ReadString(m_InternalName);
-    in.ReadString(m_Title);
-    in.ReadString(m_Description);
-    in.ReadString(m_GoodOption);
-    in.ReadString(m_NeutralOption);
-    in.ReadString(m_EvilOption);
-    in.ReadString(m_Image);
-  } else {
-    // Older saves kept the texts in fixed fields, one size word per group.
-    DWORD n = 0;
-    ok = in.ReadValue(n) && ReadFixedWidthText(in, n, m_InternalName) && ReadFixedWidthText(in, n, m_Title) &&
-         in.ReadValue(n) && ReadFixedWidthText(in, n, m_Description) && in.ReadValue(n) &&
-         ReadFixedWidthText(in, n, m_GoodOption) && ReadFixedWidthText(in, n, m_NeutralOption) &&
-         ReadFixedWidthText(in, n, m_EvilOption) && in.ReadValue(n) && ReadFixedWidthText(in, n, m_Image);
-  }
-  if (ok) {
-    in.ReadValue(m_GoodAttribute);
-    in.ReadValue(m_NeutralAttribute);
-    in.ReadValue(m_EvilAttribute);
-    if (version < 20) {
-      LONG unused = 0;
-      in.ReadValue(unused);
-    }
-    in.ReadValue(m_GoodValue);
-    in.ReadValue(m_NeutralValue);
-    in.ReadValue(m_EvilValue);
-    in.ReadValue(m_GoodPopChange);
-    in.ReadValue(m_NeutralPopChange);
-    in.ReadValue(m_EvilPopChange);
-    in.ReadValue(m_EventType);
-    in.ReadValue(m_MoralityWeight);
-    if (version < 20) {
-      for (int i = 0; i < 4 && ok; ++i) {
-        DWORD n = 0;
-        ok = in.ReadValue(n) && (n == 0 || in.ReadPointer(n) != nullptr);
-      }
-    }
-  }
-  ok = ok && !reader.Failed();
-  if (!ok) DebugError("Random event type: saved record is malformed");
-  consumed = in.GetPosition();
-  return ok ? 0 : 1;
+  return RandomEventTypeLayout().Load(*this, data, size, consumed, version) ? 0 : 1;
 }
 
 classPlanetTypeEntry::classPlanetTypeEntry() {
@@ -113,36 +113,8 @@ classPlanetTypeEntry::classPlanetTypeEntry() {
   CopyToField(m_Texts[1], sizeof(m_Texts[1]), "Planet");
 }
 
-void classPlanetTypeEntry::Save(MemBuffer& buffer) const {
-  MemBufferChunk chunk;
-  chunk.Begin(&buffer, MemBufferChunk::kWrite, 0);
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Name)));
-  chunk.Write(m_Name, sizeof(m_Name));
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Texts[0])));
-  chunk.Write(m_Texts, sizeof(m_Texts));
-  // The stored order of the numbers is first, third, second, fourth.
-  chunk.WriteValue(m_Values[0]);
-  chunk.WriteValue(m_Values[2]);
-  chunk.WriteValue(m_Values[1]);
-  chunk.WriteValue(m_Values[3]);
-  chunk.End();
-}
+void classPlanetTypeEntry::Save(MemBuffer& buffer) const { PlanetTypeEntryLayout().Save(*this, buffer); }
 
-int classPlanetTypeEntry::Load(const void* data, DWORD size, DWORD& consumed, DWORD /*version*/) {
-  MemBufferReader reader(data, size);
-  MemBuffer& in = reader.Buffer();
-  const char* what = "Planet type entry";
-  void* name[] = {m_Name};
-  void* texts[] = {m_Texts[0], m_Texts[1], m_Texts[2], m_Texts[3]};
-  bool ok = ReadSizedFieldGroup(in, name, 1, sizeof(m_Name), true, what) &&
-            ReadSizedFieldGroup(in, texts, 4, sizeof(m_Texts[0]), true, what);
-  if (ok) {
-    in.ReadValue(m_Values[0]);
-    in.ReadValue(m_Values[2]);
-    in.ReadValue(m_Values[1]);
-    in.ReadValue(m_Values[3]);
-    ok = !reader.Failed();
-  }
-  consumed = in.GetPosition();
-  return ok ? 0 : 1;
+int classPlanetTypeEntry::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
+  return PlanetTypeEntryLayout().Load(*this, data, size, consumed, version) ? 0 : 1;
 }

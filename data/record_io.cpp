@@ -5,17 +5,6 @@
 #include "core/debug_log.h"
 #include "platform/safeguards.h"
 
-bool ReadSizedFieldGroup(MemBuffer& in, void* const* fields, int count, DWORD fieldSize, bool text,
-                         const char* record) {
-  if (saved_detail::ReadSizedGroup(in, fields, count, fieldSize, text)) return true;
-  DebugError("%s: saved field of %u bytes does not fit or the record ends inside it", record, fieldSize);
-  return false;
-}
-
-bool ReadSizedTextField(MemBuffer& in, char* field, DWORD fieldSize, const char* record) {
-  return ReadSizedFieldGroup(in, reinterpret_cast<void* const*>(&field), 1, fieldSize, true, record);
-}
-
 bool ReadCappedBytes(MemBuffer& in, DWORD count, void* field, DWORD fieldSize, const char* record) {
   std::memset(field, 0, fieldSize);
   // Compared with what is left, so a huge count cannot wrap a position sum.

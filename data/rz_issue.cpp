@@ -5,10 +5,37 @@
 
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
+#include "core/saved_record.h"
 #include "core/text_helpers.h"
 #include "data/record_io.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
+
+namespace {
+
+const SavedRecord<classRZIssueType>& Layout() {
+  using R = classRZIssueType;
+  using S = SavedRecord<R>;
+  static const S layout{"Rovere Zavozuz issue",
+                        {
+                            S::SizedTexts<&R::m_InternalName>(),
+                            S::SizedTexts<&R::m_Question>(),
+                            S::SizedTexts<&R::m_SubQuestion>(),
+                            S::SizedTextRows<&R::m_Options>(),
+                            S::Value<&R::m_Attribute>(),
+                            S::Value<&R::m_AppliesTo>(),
+                            S::Value<&R::m_OptionVal>(),
+                            S::Value<&R::m_Value>(),
+                            S::Value<&R::m_HowAIWouldVote>(),
+                            S::Value<&R::m_Prereq>(),
+                            S::Value<&R::m_Probability>(),
+                            S::Value<&R::m_YearsInEffect>(),
+                            S::SizedFields<&R::m_QuestionStr>(),
+                        }};
+  return layout;
+}
+
+}  // namespace
 
 classRZIssueType::classRZIssueType() {
   std::memset(m_InternalName, 0, sizeof(m_InternalName));
@@ -58,54 +85,8 @@ void classRZIssueType::LoadFromBucket(const CPropertyBucket& bucket) {
   }
 }
 
-void classRZIssueType::Save(MemBuffer& buffer) const {
-  MemBufferChunk chunk;
-  chunk.Begin(&buffer, MemBufferChunk::kWrite, 0);
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_InternalName)));
-  chunk.Write(m_InternalName, sizeof(m_InternalName));
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Question)));
-  chunk.Write(m_Question, sizeof(m_Question));
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_SubQuestion)));
-  chunk.Write(m_SubQuestion, sizeof(m_SubQuestion));
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Options[0])));
-  chunk.Write(m_Options, sizeof(m_Options));
-  chunk.WriteValue(m_Attribute);
-  chunk.WriteValue(m_AppliesTo);
-  chunk.Write(m_OptionVal, sizeof(m_OptionVal));
-  chunk.Write(m_Value, sizeof(m_Value));
-  chunk.WriteValue(m_HowAIWouldVote);
-  chunk.WriteValue(m_Prereq);
-  chunk.WriteValue(m_Probability);
-  chunk.WriteValue(m_YearsInEffect);
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_QuestionStr)));
-  chunk.Write(m_QuestionStr, sizeof(m_QuestionStr));
-  chunk.End();
-}
+void classRZIssueType::Save(MemBuffer& buffer) const { Layout().Save(*this, buffer); }
 
-int classRZIssueType::Load(const void* data, DWORD size, DWORD& consumed, DWORD /*version*/) {
-  MemBufferReader reader(data, size);
-  MemBuffer& in = reader.Buffer();
-  const char* what = "Rovere Zavozuz issue";
-  void* name[] = {m_InternalName};
-  void* question[] = {m_Question};
-  void* sub[] = {m_SubQuestion};
-  void* options[] = {m_Options[0], m_Options[1], m_Options[2], m_Options[3], m_Options[4], m_Options[5]};
-  bool ok = ReadSizedFieldGroup(in, name, 1, sizeof(m_InternalName), true, what) &&
-            ReadSizedFieldGroup(in, question, 1, sizeof(m_Question), true, what) &&
-            ReadSizedFieldGroup(in, sub, 1, sizeof(m_SubQuestion), true, what) &&
-            ReadSizedFieldGroup(in, options, 6, sizeof(m_Options[0]), true, what);
-  if (ok) {
-    in.ReadValue(m_Attribute);
-    in.ReadValue(m_AppliesTo);
-    in.Read(m_OptionVal, sizeof(m_OptionVal));
-    in.Read(m_Value, sizeof(m_Value));
-    in.ReadValue(m_HowAIWouldVote);
-    in.ReadValue(m_Prereq);
-    in.ReadValue(m_Probability);
-    in.ReadValue(m_YearsInEffect);
-    void* strs[] = {m_QuestionStr};
-    ok = ReadSizedFieldGroup(in, strs, 1, sizeof(m_QuestionStr), false, what) && !reader.Failed();
-  }
-  consumed = in.GetPosition();
-  return ok ? 0 : 1;
+int classRZIssueType::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
+  return Layout().Load(*this, data, size, consumed, version) ? 0 : 1;
 }

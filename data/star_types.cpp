@@ -5,10 +5,26 @@
 
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
+#include "core/saved_record.h"
 #include "data/record_io.h"
 #include "platform/safeguards.h"
 
 namespace {
+
+const SavedRecord<StarType>& StarTypeLayout() {
+  using R = StarType;
+  using S = SavedRecord<R>;
+  static const S layout{"Star type",
+                        {
+                            // The name may fill all 50 bytes, so it is not forced to end in NUL.
+                            S::SizedFields<&R::m_InternalName>(),
+                            S::SizedTexts<&R::m_Texture, &R::m_Halo, &R::m_KindName>(),
+                            S::Value<&R::m_Type>(),
+                            S::Value<&R::m_Values3>(),
+                            S::Value<&R::m_Values2>(),
+                        }};
+  return layout;
+}
 
 // "r,g,b,a"; components the text does not give keep their value.
 void ParseColor(const char* text, float* rgba) {
@@ -45,38 +61,13 @@ void StarType::LoadFromBucket(const CPropertyBucket& bucket) {
   ParseColor(bucket.GetString("F_LightColor", "1.0,1.0,1.0,1.0"), m_LightColor);
 }
 
-void StarType::Save(MemBuffer& buffer) const {
-  MemBufferChunk chunk;
-  chunk.Begin(&buffer, MemBufferChunk::kWrite, 0);
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_InternalName)));
-  chunk.Write(m_InternalName, sizeof(m_InternalName));
-  chunk.WriteValue(static_cast<DWORD>(sizeof(m_Texture)));
-  chunk.Write(m_Texture, sizeof(m_Texture));
-  chunk.Write(m_Halo, sizeof(m_Halo));
-  chunk.Write(m_KindName, sizeof(m_KindName));
-  chunk.WriteValue(m_Type);
-  chunk.Write(m_Values3, sizeof(m_Values3));
-  chunk.Write(m_Values2, sizeof(m_Values2));
-  chunk.End();
-}
+void StarType::Save(MemBuffer& buffer) const { StarTypeLayout().Save(*this, buffer); }
 
 int StarType::Load(const void* data, DWORD size, DWORD& consumed) {
-  MemBufferReader reader(data, size);
-  MemBuffer& in = reader.Buffer();
-  const char* what = "Star type";
-  // The name may fill all 50 bytes, so it is not forced to end in NUL.
-  void* name[] = {m_InternalName};
-  void* texts[] = {m_Texture, m_Halo, m_KindName};
-  bool ok = ReadSizedFieldGroup(in, name, 1, sizeof(m_InternalName), false, what) &&
-            ReadSizedFieldGroup(in, texts, 3, sizeof(m_Texture), true, what);
-  if (ok) {
-    in.ReadValue(m_Type);
-    in.Read(m_Values3, sizeof(m_Values3));
-    in.Read(m_Values2, sizeof(m_Values2));
-    ok = !reader.Failed();
-  }
+  const bool ok = StarTypeLayout().Load(*this, data, size, consumed, kSavedNewest);
+  // The colours are not saved: a loaded type shows white until its data
+  // file is read again.
   for (float& c : m_StarColor) c = 1.0f;
   for (float& c : m_LightColor) c = 1.0f;
-  consumed = in.GetPosition();
   return ok ? 0 : 1;
 }

@@ -1,74 +1,49 @@
 // classTech's saved record.
 #include "core/debug_log.h"
 #include "core/membuffer.h"
-#include "data/record_io.h"
+#include "core/saved_record.h"
 #include "data/tech.h"
 #include "platform/safeguards.h"
 
-void classTech::Save(MemBuffer& buffer) const {
-  MemBufferChunk chunk;
-  chunk.Begin(&buffer, MemBufferChunk::kWrite, 0);
-  chunk.WriteString(m_ID);
-  chunk.WriteString(m_DisplayName);
-  chunk.WriteString(m_Model);
-  chunk.WriteString(m_Description);
-  chunk.WriteString(m_Category);
-  chunk.WriteString(m_KindTag);
-  chunk.WriteString(m_Details);
-  chunk.WriteString(m_Group);
-  chunk.WriteValue(m_Id);
-  chunk.Write(m_Requirements, sizeof(m_Requirements));
-  chunk.WriteValue(m_Cost);
-  chunk.WriteValue(m_AIValue);
-  chunk.Write(m_Abilities, sizeof(m_Abilities));
-  chunk.WriteValue(m_Alignment);
-  chunk.WriteValue(m_Disabled);
-  chunk.WriteValue(m_Researchable);
-  chunk.WriteValue(m_CanBeTraded);
-  chunk.WriteValue(m_CanBeStolen);
-  chunk.End();
+namespace {
+
+const SavedRecord<classTech>& TechLayout() {
+  using R = classTech;
+  using S = SavedRecord<R>;
+  static const S layout{"Technology",
+                        {
+                            S::Text<&R::m_ID>(),
+                            S::Text<&R::m_DisplayName>(),
+                            S::Text<&R::m_Model>(),
+                            S::Text<&R::m_Description>(),
+                            S::Text<&R::m_Category>(),
+                            S::Text<&R::m_KindTag>(),
+                            S::Text<&R::m_Details>(),
+                            S::Text<&R::m_Group>().Since(45).Otherwise(),
+                            S::Value<&R::m_Id>(),
+                            S::Value<&R::m_Requirements>(),
+                            S::Value<&R::m_Cost>(),
+                            S::Value<&R::m_AIValue>(),
+                            S::Value<&R::m_Abilities>(),
+                            S::Value<&R::m_Alignment>().Since(11).Otherwise(TECH_ALIGN_NONE),
+                            S::Value<&R::m_Disabled>(),
+                            // Older records end before these flags; a missing one counts as set.
+                            S::Value<&R::m_Researchable>().MayEnd(1),
+                            S::Value<&R::m_CanBeTraded>().MayEnd(1),
+                            S::Value<&R::m_CanBeStolen>().MayEnd(1),
+                        }};
+  return layout;
 }
 
+}  // namespace
+
+void classTech::Save(MemBuffer& buffer) const { TechLayout().Save(*this, buffer); }
+
 int classTech::Load(const void* data, DWORD size, DWORD& consumed, DWORD version) {
-  MemBufferReader reader(data, size);
-  MemBuffer& in = reader.Buffer();
-  in.ReadString(m_ID);
-  in.ReadString(m_DisplayName);
-  in.ReadString(m_Model);
-  in.ReadString(m_Description);
-  in.ReadString(m_Category);
-  in.ReadString(m_KindTag);
-  in.ReadString(m_Details);
-  if (version >= 45) {
-    in.ReadString(m_Group);
-  } else {
-    m_Group.clear();
-  }
-  in.ReadValue(m_Id);
-  in.Read(m_Requirements, sizeof(m_Requirements));
-  in.ReadValue(m_Cost);
-  in.ReadValue(m_AIValue);
-  in.Read(m_Abilities, sizeof(m_Abilities));
-  if (version >= 11) {
-    in.ReadValue(m_Alignment);
-  } else {
-    m_Alignment = TECH_ALIGN_NONE;
-  }
-  in.ReadValue(m_Disabled);
-  const bool ok = !reader.Failed();
-  // Older records end before these flags; a missing one counts as set.
-  DWORD* tail[] = {&m_Researchable, &m_CanBeTraded, &m_CanBeStolen};
-  for (DWORD* value : tail) {
-    if (ok && in.BytesLeft() >= sizeof(DWORD)) {
-      in.ReadValue(*value);
-    } else {
-      *value = 1;
-    }
-  }
+  const bool ok = TechLayout().Load(*this, data, size, consumed, version);
   // Saved requirement slots hold ids.
   for (std::string& name : m_RequirementNames) name.clear();
   m_Resolved = 1;
-  consumed = in.GetPosition();
   if (!ok) DebugError("Tech %s: saved record ends early", m_ID.c_str());
   return ok ? 0 : 1;
 }
