@@ -104,11 +104,10 @@ struct MemberOf<P> {
   using Type = M;
 };
 
+// Texts and lists become empty; numbers (each element of an array) take value.
 template <class M>
 void SetTo(M& member, LONG value) {
-  if constexpr (std::is_same_v<M, std::string>) {
-    member.clear();
-  } else if constexpr (std::is_array_v<M>) {
+  if constexpr (std::is_array_v<M>) {
     for (auto& element : member) SetTo(element, value);
   } else if constexpr (requires { member.clear(); }) {
     member.clear();
