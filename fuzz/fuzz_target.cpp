@@ -88,10 +88,19 @@ std::vector<Bytes> CollectSeeds(const Target& target) {
 
 void SetupProcess() {
   if (!g_ScratchRoot.empty()) return;
-  char pattern[] = "/tmp/qvfuzz-XXXXXX";
-  const char* root = mkdtemp(pattern);
-  if (root == nullptr) std::abort();
-  g_ScratchRoot = root;
+  // A repeatable fuzz run names its folder: the paths a loader sees are part
+  // of what it does (their case folding and hashes take branches), so a
+  // random folder name would change what one seed tries from run to run.
+  if (const char* chosen = std::getenv("QV_FUZZ_SCRATCH"); chosen != nullptr && chosen[0] != '\0') {
+    g_ScratchRoot = chosen;
+    RemoveScratch();
+    std::filesystem::create_directories(g_ScratchRoot);
+  } else {
+    char pattern[] = "/tmp/qvfuzz-XXXXXX";
+    const char* root = mkdtemp(pattern);
+    if (root == nullptr) std::abort();
+    g_ScratchRoot = root;
+  }
   std::atexit(RemoveScratch);
   const std::string user = g_ScratchRoot + "/user";
   const std::string config = g_ScratchRoot + "/config";

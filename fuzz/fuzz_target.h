@@ -60,7 +60,8 @@ const Target* FindTarget(std::string_view name);
 std::vector<Bytes> CollectSeeds(const Target& target);
 
 // Once per process before the first input: private temporary user and
-// configuration folders (removed at exit), the bundled install folder, and
+// configuration folders (removed at exit; below QV_FUZZ_SCRATCH when set,
+// which must then be this process's own), the bundled install folder, and
 // the debug log sent to /dev/null so that millions of inputs neither fill a
 // disk nor spend their time in file writes.
 void SetupProcess();
