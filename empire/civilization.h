@@ -382,6 +382,12 @@ class classCivilization {
   // owns, null when none.
   IPlanetImprovement* GetOwnedWonder(const char* internalName) const;
 
+  // Gives every colony of the empire the terraforming level of its best
+  // terraforming technology (3 "Terraforming", 2 "Habitat Improvement", 1
+  // "Soil Enhancement", else 0) and adds the tiles gained to the planet's
+  // usable tiles.
+  void ApplyOrbitalTerraformer();
+
   // True when the empire has a technology that makes the improvement
   // obsolete; also true without a database, for an unknown name or a record
   // past the end of the flags.

@@ -53,6 +53,25 @@ IPlanetImprovement* classCivilization::GetOwnedWonder(const char* internalName) 
   return nullptr;
 }
 
+void classCivilization::ApplyOrbitalTerraformer() {
+  if (g_pGalaxy == nullptr) return;
+  LONG level = 0;
+  if (HasTechNamed("Terraforming"))
+    level = 3;
+  else if (HasTechNamed("Habitat Improvement"))
+    level = 2;
+  else if (HasTechNamed("Soil Enhancement"))
+    level = 1;
+  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    if (planet == nullptr || planet->GetOwner() != m_PlayerID || planet->GetColony() == nullptr) continue;
+    IPlanetSurface* surface = planet->GetSurface();
+    if (surface == nullptr) continue;
+    const LONG before = surface->CountPrairieTiles();
+    planet->m_lUsableTiles += surface->ApplyEnhancementLevel(level) - before;
+  }
+}
+
 bool classCivilization::IsImprovementObsolete(const char* internalName) const {
   CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
   if (database == nullptr || internalName == nullptr) return true;
