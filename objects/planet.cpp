@@ -1,111 +1,421 @@
-// Rules of this unit come with a later package; until then each
-// operation reports that it is not yet built and answers none.
+// The planet: its values and names, the colony questions it forwards,
+// influence and logistics, its agents, and the lifecycle of its surface.
 #include "objects/planet.h"
 
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "data/planet_improvement.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/colony.h"
 #include "objects/not_yet_built.h"
+#include "objects/planet_surface.h"
+#include "objects/star.h"
+#include "ports/ui_port.h"
 #include "platform/safeguards.h"
+
+namespace {
+
+// Indexes into the planet's bonus values (numbered from 1).
+constexpr LONG kQualityBonus = 3;
+constexpr LONG kInfluenceBonus = 6;
+// Colony bonus categories the planet reads.
+constexpr LONG kColonyInfluenceBonus = 3;
+constexpr LONG kColonyClassBonus = 12;
+// Race abilities the planet reads.
+constexpr int kAbilityInfluence = 9;
+constexpr int kAbilityPlanetQuality = 18;
+constexpr int kAbilityLogistics = 28;
+// Event-state entries that scale influence.
+constexpr LONG kEventInfluenceHalved = 2;
+constexpr LONG kEventInfluenceDoubled = 3;
+constexpr LONG kEventFavouredEmpire = 11;
+constexpr LONG kMaxHabitability = 6;
+
+// Keeps at most width - 1 characters, as the record's fixed fields do.
+void CopyCapped(std::string& field, const char* text, size_t width) {
+  field = text != nullptr ? text : "";
+  if (field.size() >= width) field.resize(width - 1);
+}
+
+}  // namespace
+
+std::atomic<DWORD> g_ulLargestSurfaceRecord{0};
 
 classPlanet::classPlanet() { m_lKind = OBJECT_KIND_PLANET; }
 
-classPlanet::~classPlanet() = default;
+classPlanet::~classPlanet() {
+  // Removed first: the surface then goes without the lock, as nothing else
+  // can reach a planet being destroyed.
+  m_lRemoved = 1;
+  DestroySurface();
+}
 
-// Field getters, the same whatever the rules do with the fields.
+// ---- IPlanet
+
 const char* classPlanet::GetName() { return m_Name.c_str(); }
 LONG classPlanet::GetHabitabilityType() { return m_lHabitability; }
 
 LONG classPlanet::GetEffectivePlanetClass() {
-  ReportNotYetBuilt("classPlanet::GetEffectivePlanetClass");
-  return 0;
+  long long bonus = 0;
+  long long percent = 0;
+  if (classColony* colony = GetColony()) {
+    bonus = colony->GetBonus(kColonyClassBonus);
+    classCivilization* civ = OwnerEmpire();
+    percent = static_cast<long long>(GetPlanetBonus(kQualityBonus)) +
+              (civ != nullptr ? civ->GetAbility(kAbilityPlanetQuality) : 0);
+    if (percent < -99) percent = -99;
+  }
+  const long long result = bonus + static_cast<long long>(m_lPlanetClass) * (percent + 100) / 100;
+  return result < 0 ? 0 : ClampToLong(result);
 }
 
 IPlanetSurface* classPlanet::GetSurface() {
-  ReportNotYetBuilt("classPlanet::GetSurface");
-  return nullptr;
+  if (IsActive()) {
+    if (!m_bSurfaceReady.load(std::memory_order_acquire)) CreateSurface();
+    // Once ready, the surface stays until the planet's owner destroys it.
+    if (m_bSurfaceReady.load(std::memory_order_acquire)) return m_pSurface;
+  }
+  plat::ScopedLock lock(m_SurfaceLock);
+  return m_pSurface;
 }
 
-classColony* classPlanet::GetColony() const {
-  ReportNotYetBuilt("classPlanet::GetColony");
-  return nullptr;
-}
+// ---- Colony questions
 
-classStar* classPlanet::GetStar() const {
-  ReportNotYetBuilt("classPlanet::GetStar");
-  return nullptr;
+classColony* classPlanet::GetColony() const { return g_pGalaxy ? g_pGalaxy->GetColony(m_lIndex) : nullptr; }
+
+classCivilization* classPlanet::OwnerEmpire() const {
+  if (g_pGalaxy == nullptr || m_lOwner < 0 || m_lOwner >= NUM_CIV_SLOTS) return nullptr;
+  return g_pGalaxy->GetCivilization(static_cast<ULONG>(m_lOwner));
 }
 
 LONG classPlanet::GetPopulation() const {
-  ReportNotYetBuilt("classPlanet::GetPopulation");
-  return 0;
+  const classColony* colony = GetColony();
+  return colony ? colony->GetPopulation() : 0;
+}
+
+LONG classPlanet::GetMorale() const {
+  const classColony* colony = GetColony();
+  return colony ? colony->m_lMorale : 0;
+}
+
+LONG classPlanet::GetApproval() const {
+  classColony* colony = GetColony();
+  return colony ? colony->CalcApproval() : 0;
+}
+
+LONG classPlanet::GetIncome() const {
+  const classColony* colony = GetColony();
+  return colony ? colony->m_lIncome : 0;
+}
+
+LONG classPlanet::GetExpenses() const {
+  const classColony* colony = GetColony();
+  return colony ? colony->m_lExpenses : 0;
+}
+
+bool classPlanet::HasStarport() const {
+  const classColony* colony = GetColony();
+  return colony != nullptr && colony->m_lStarport != 0;
+}
+
+LONG classPlanet::GetColonyBonus(LONG category) const {
+  const classColony* colony = GetColony();
+  return colony ? colony->GetBonus(category) : 0;
+}
+
+LONG classPlanet::GetColonyRankValue() const {
+  const classColony* colony = GetColony();
+  return colony ? colony->m_lRankValue : 0;
 }
 
 LONG classPlanet::GetMaxPopulation() const {
-  ReportNotYetBuilt("classPlanet::GetMaxPopulation");
-  return 0;
+  classColony* colony = GetColony();
+  return colony ? colony->GetMaxPopulation() : 0;
 }
 
-void classPlanet::SetPlanetClass(LONG planetClass) { ReportNotYetBuilt("classPlanet::SetPlanetClass"); }
+void classPlanet::DockColonyShip() {
+  if (classColony* colony = GetColony()) colony->DockAttachedShip();
+}
 
-void classPlanet::SetHabitabilityType(LONG type) { ReportNotYetBuilt("classPlanet::SetHabitabilityType"); }
+LONG classPlanet::SetupInitialColony(bool skip) {
+  classColony* colony = GetColony();
+  if (colony == nullptr) return 0;
+  if (!skip) colony->SetupInitialColony();
+  return 1;
+}
 
-void classPlanet::SetCapital(bool capital, LONG owner) { ReportNotYetBuilt("classPlanet::SetCapital"); }
+// ---- Identity and looks
+
+classStar* classPlanet::GetStar() const { return g_pGalaxy ? g_pGalaxy->GetStar(m_lStarIndex) : nullptr; }
+
+void classPlanet::SetNames(const char* name) {
+  m_InitialName = name != nullptr ? name : "";
+  QVObject::SetName(name);
+}
+
+void classPlanet::SetName(const char* name) {
+  if (m_InitialName.empty() && name != nullptr) m_InitialName = name;
+  QVObject::SetName(name);
+}
+
+void classPlanet::SetTerrainFile(const char* file) { CopyCapped(m_HeightMap, file, PATH_TEXT_SIZE); }
+
+void classPlanet::SetTerrainPalette(const char* palette) {
+  CopyCapped(m_TerrainPalette, palette, PATH_TEXT_SIZE);
+}
+
+bool classPlanet::SetMoon(bool on, LONG variant) {
+  if (on && m_lRings != 0) return false;
+  m_lMoon = on ? 1 : 0;
+  if (variant >= 0) m_lMoonVariant = variant;
+  if (!on) m_MoonLook.clear();
+  return true;
+}
+
+bool classPlanet::SetRings(bool on, LONG variant) {
+  if (on && m_lMoon != 0) return false;
+  m_lRings = on ? 1 : 0;
+  if (variant >= 0) m_lRingsVariant = variant;
+  if (!on) m_RingLook.clear();
+  return true;
+}
+
+void classPlanet::SetPlanetClass(LONG planetClass) {
+  m_lPlanetClass = planetClass;
+  SetHabitabilityType(m_lHabitability);
+}
+
+void classPlanet::SetHabitabilityType(LONG kind) {
+  if (kind < 0 || kind > kMaxHabitability) kind = 1;
+  if (m_lPlanetClass == 0)
+    kind = 0;
+  else if (kind == 0)
+    kind = 1;
+  m_lHabitability = kind;
+}
+
+LONG classPlanet::GetPlanetBonus(LONG number) const {
+  return number >= 1 && number <= NUM_PLANET_BONUSES ? m_PlanetBonuses[number - 1] : 0;
+}
+
+void classPlanet::SetPlanetBonus(LONG number, LONG value) {
+  if (number >= 1 && number <= NUM_PLANET_BONUSES) m_PlanetBonuses[number - 1] = value;
+}
+
+// ---- Capital
+
+void classPlanet::SetCapital(bool capital, bool updateSurface) {
+  const bool changed = (m_lCapital != 0) != capital;
+  m_lCapital = capital ? 1 : 0;
+  m_lCapitalOwner = capital ? m_lOwner : -1;
+  if (updateSurface && changed) {
+    if (IPlanetSurface* surface = GetSurface()) surface->UpdateCapitalImprovement(capital);
+  }
+  NotifyChanged();
+}
+
+bool classPlanet::HasCapitalCity() {
+  IPlanetSurface* surface = GetSurface();
+  if (surface == nullptr) return false;
+  std::vector<IPlanetImprovement*> completed;
+  surface->CollectCompletedImprovements(completed, true);
+  std::string name;
+  for (IPlanetImprovement* improvement : completed)
+    if (improvement->GetInternalName(name) && name == "CapitalCity") return true;
+  return false;
+}
+
+// ---- Influence and logistics
 
 float classPlanet::CalcInfluence() {
-  ReportNotYetBuilt("classPlanet::CalcInfluence");
-  return 0;
+  // The base is read as unsigned, as the saved value always was.
+  const float base = static_cast<float>(static_cast<DWORD>(m_lBaseInfluence));
+  if (m_lOwner < 0) return base;
+  float value = base;
+  if (classCivilization* civ = OwnerEmpire()) {
+    const LONG ability = civ->GetAbility(kAbilityInfluence);
+    const float a = static_cast<float>(ability < 0 ? 0 : ability);
+    float b = 0.0f;
+    bool boost = false;
+    if (classColony* colony = GetColony()) {
+      const LONG people = colony->GetPopulation() / 1000 + 1;
+      value += std::pow(static_cast<float>(people), 0.7f);
+      b = static_cast<float>(colony->GetBonus(kColonyInfluenceBonus)) +
+          static_cast<float>(GetPlanetBonus(kInfluenceBonus));
+      boost = colony->HasInfluenceBoost();
+    }
+    value = (a + b + 100.0f) * 0.01f * value;
+    if (boost) value *= 1.5f;
+    if (g_pGalaxy != nullptr) {
+      const LONG* events = g_pGalaxy->m_EventState;
+      if (events[kEventInfluenceDoubled] == 1) value *= 2.0f;
+      if (events[kEventInfluenceHalved] == 1) value *= 0.5f;
+      if (events[kEventFavouredEmpire] != -1 && events[kEventFavouredEmpire] != m_lOwner) value *= 2.0f;
+    }
+    value += std::pow(static_cast<float>(static_cast<DWORD>(civ->m_InfluenceTotal)), 0.3f);
+  }
+  // A broken intermediate (a root of a negative population, a corrupt
+  // bonus) counts as the base, so the range below always holds.
+  if (!std::isfinite(value)) value = base;
+  if (value <= 0.0f) return PLANET_MIN_INFLUENCE;
+  if (value > PLANET_MAX_INFLUENCE) {
+    DebugMessage("Warning: Excessive Influence on planet.");
+    return PLANET_MAX_INFLUENCE;
+  }
+  return value;
 }
 
+// Both read the zone-of-control map's influence channels, which come with
+// the zone-of-control rules.
 float classPlanet::GetInfluenceRatio() {
   ReportNotYetBuilt("classPlanet::GetInfluenceRatio");
-  return 0;
+  return 0.0f;
 }
 
 LONG classPlanet::GetStrongestRivalAt() {
   ReportNotYetBuilt("classPlanet::GetStrongestRivalAt");
-  return 0;
+  return -1;
 }
 
-LONG classPlanet::GetLogisticLimit() const {
-  ReportNotYetBuilt("classPlanet::GetLogisticLimit");
-  return 0;
+LONG classPlanet::GetLogisticLimit() {
+  classCivilization* civ = OwnerEmpire();
+  if (civ == nullptr) return 1;
+  const float m = static_cast<float>(civ->GetAbility(kAbilityLogistics));
+  if (IPlanetImprovement* manager = civ->GetOwnedWonder("HyperionFleetManager"))
+    return TruncToLong(manager->GetFloat("F_LogisticLimit") * m + 1.0f);
+  IPlanetSurface* surface = GetSurface();
+  if (surface == nullptr) return 1;
+  for (const char* name : {"OrbitalFleetCommandCenter", "OrbitalFleetManager"}) {
+    if (IPlanetImprovement* center = surface->FindImprovementByName(name, true))
+      return TruncToLong(center->GetFloat("F_LogisticLimit") * m);
+  }
+  return 1;
+}
+
+// ---- Surface questions
+
+LONG classPlanet::GetSurfaceQueueLength() {
+  IPlanetSurface* surface = GetSurface();
+  return surface ? surface->GetQueueSize() : 0;
+}
+
+LONG classPlanet::GetSurfaceTileCount() {
+  IPlanetSurface* surface = GetSurface();
+  return surface ? surface->CountPrairieTiles() : 0;
+}
+
+LONG classPlanet::CountImprovements() {
+  IPlanetSurface* surface = GetColony() ? GetSurface() : nullptr;
+  if (surface == nullptr) return 0;
+  std::vector<IPlanetImprovement*> completed;
+  surface->CollectCompletedImprovements(completed, true);
+  return static_cast<LONG>(completed.size());
 }
 
 LONG classPlanet::CountUsableTiles() {
-  ReportNotYetBuilt("classPlanet::CountUsableTiles");
-  return 0;
+  IPlanetSurface* surface = GetSurface();
+  LONG count = 0;
+  const SurfaceSize size = surface ? surface->GetSize() : SurfaceSize{};
+  for (LONG row = 0; row < size.rows; ++row) {
+    for (LONG column = 0; column < size.columns; ++column) {
+      if (surface->GetTileLock(row, column) != 0) continue;
+      IPlanetImprovement* improvement = surface->GetImprovement(row, column);
+      count += improvement == nullptr || !improvement->IsCompleted() ? 1 : 0;
+    }
+  }
+  m_lUsableTiles = count;
+  return count;
 }
 
 LONG classPlanet::CountFreeTiles() {
-  ReportNotYetBuilt("classPlanet::CountFreeTiles");
+  IPlanetSurface* surface = GetSurface();
+  return surface ? surface->CountFreeUsableTiles() : 0;
+}
+
+PlanetTile classPlanet::FindAgentHeldTile(const char* property) {
+  IPlanetSurface* surface = GetSurface();
+  if (surface == nullptr) return PlanetTile{-1, -1};
+  if (property != nullptr && std::string(property) == "None") return m_pSurface->FindAgentImprovementTile();
+  return surface->FindAgentHeldTile(property, 0);
+}
+
+void classPlanet::ExpelAgentAt(const PlanetTile& tile) {
+  if (IPlanetSurface* surface = GetSurface()) surface->ExpelAgent(tile.row, tile.column);
+}
+
+// ---- Agents
+
+LONG classPlanet::GetAgentsOf(LONG slot) const {
+  return slot >= 0 && slot < NUM_CIV_SLOTS ? m_AgentsPerEmpire[slot] : 0;
+}
+
+void classPlanet::SetAgentsOf(LONG slot, LONG count) {
+  if (slot >= 0 && slot < NUM_CIV_SLOTS) m_AgentsPerEmpire[slot] = count;
+}
+
+LONG classPlanet::RemoveAgent() {
+  if (m_lAgentCount > 0) --m_lAgentCount;
+  return m_lAgentCount;
+}
+
+LONG classPlanet::UpdateSensorReveal(bool refreshOnly) {
+  if (m_lOwner < 0) return -1;
+  if (static_cast<ULONG>(m_lOwner) != g_ulLocalPlayerID) {
+    if (refreshOnly) UIUpdatePlanetInList(this, 0);
+    return 0;
+  }
+  if (refreshOnly) {
+    if (m_pSectorMapper != nullptr) m_pSectorMapper->QueueTileRefresh(GetTileX(), GetTileY());
+  } else {
+    UIUpdateSensorReveal(m_lOwner, GetSensorRange(), GetTileX(), GetTileY(), m_lRevealTileX, m_lRevealTileY);
+    SetRevealTile(GetTileX(), GetTileY());
+    NotifyChanged();
+    PostMapMessage(UpdateHidden(m_lOwner) ? MAP_MSG_HIDE : MAP_MSG_SHOW);
+  }
+  UIUpdatePlanetInList(this, 0);
   return 0;
 }
 
-void classPlanet::UpdateSensorReveal(LONG mode) { ReportNotYetBuilt("classPlanet::UpdateSensorReveal"); }
+// ---- The surface's lifecycle
 
-LONG classPlanet::DistanceToTile(LONG col, LONG row) const {
-  ReportNotYetBuilt("classPlanet::DistanceToTile");
-  return 0;
+void classPlanet::CreateSurface() {
+  if (m_bSurfaceReady.load(std::memory_order_acquire)) return;
+  ++m_lSurfaceUsers;
+  plat::ScopedLock lock(m_SurfaceLock);
+  if (lock.Locked()) MakeSurfaceLocked();
 }
 
-void classPlanet::SetupInitialColony() { ReportNotYetBuilt("classPlanet::SetupInitialColony"); }
-
-bool classPlanet::CreateSurface() {
-  ReportNotYetBuilt("classPlanet::CreateSurface");
-  return false;
+void classPlanet::MakeSurfaceLocked() {
+  if (m_pSurface == nullptr) {
+    m_pSurface = new CPlanetSurface();
+    m_pSurface->AddRef();
+  }
+  // A second caller that waited on the lock finds the surface generated.
+  if (!m_pSurface->IsGenerated())
+    m_pSurface->Generate(this, SurfaceSize{SURFACE_ROWS, SURFACE_COLUMNS}, SURFACE_GENERATE_PARAM);
+  m_bSurfaceReady.store(m_pSurface->IsGenerated(), std::memory_order_release);
 }
 
-bool classPlanet::IsSurfaceGenerated() const {
-  ReportNotYetBuilt("classPlanet::IsSurfaceGenerated");
-  return false;
-}
+bool classPlanet::IsSurfaceGenerated() const { return m_bSurfaceReady.load(std::memory_order_acquire); }
 
-void classPlanet::DestroySurface() { ReportNotYetBuilt("classPlanet::DestroySurface"); }
-
-DWORD classPlanet::Save(MemBuffer* buffer) const {
-  ReportNotYetBuilt("classPlanet::Save");
-  return 0;
-}
-
-LONG classPlanet::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version) {
-  ReportNotYetBuilt("classPlanet::Load");
-  return 0;
+void classPlanet::DestroySurface() {
+  auto destroy = [this] {
+    CPlanetSurface* surface = m_pSurface;
+    m_pSurface = nullptr;
+    m_bSurfaceReady.store(false, std::memory_order_release);
+    if (surface == nullptr) return;
+    surface->Clear();
+    surface->Release();
+  };
+  if (IsRemoved()) {
+    destroy();
+    return;
+  }
+  plat::ScopedLock lock(m_SurfaceLock);
+  destroy();
 }

@@ -1,28 +1,49 @@
-// classPlanet: a planet on the galaxy map, the owner of its colony link, its
-// tile surface and its orbit slots for ships.
+// classPlanet: one planet of a star system, a map object (kind 2) with its
+// identity (names, star), its looks (class, habitability kind, size, moon or
+// rings, textures), its political state (owner, capital, defection warning,
+// agents), its orbit slots for ships, and its tile surface, which it creates
+// lazily under its own lock. The planet's economy is its colony's (the
+// colony record of the same index); the planet forwards the common
+// questions to it.
 //
-// Units: planet.cpp (record, values, influence, surface lifecycle, save) and
+// IPlanet is the small interface through which surfaces, colonies,
+// improvements and screens reach a planet; classPlanet implements it.
+//
+// Units: planet.cpp (values, colony questions, influence, names, agents,
+// the surface's lifecycle), planet_save.cpp (the record) and
 // planet_orbit.cpp (orbit slots, defence and changes of owner).
+//
+// Saved record (planet_save.cpp): everything below except the orbit slots,
+// the orbital defence and fleet, the surface users and the lock; the surface
+// rides in the record as its seed, a generated flag and its own record.
+// After a load the planet is filed in (or, off the map or removed, taken
+// out of) the sector mapper; a missing usable tile count is recounted.
+//
 // Ownership: the galaxy's planet table owns planets; the planet holds one
-// reference on its surface; the colony record is the galaxy's (same index).
-// Threads: the main thread and the AI worker under the game-state lock; the
+// reference on its surface; the colony record is the galaxy's (same index);
+// orbiting ships are borrowed from the ship list.
+// Threads: the main thread and the AI worker under the game-state lock. The
 // surface is created, generated and destroyed under the planet's own lock,
-// taken after the game-state lock.
+// taken after the game-state lock; IPlanet::GetSurface and CreateSurface may
+// be called from the background surface thread as well.
 #pragma once
 
+#include <atomic>
 #include <string>
 
+#include "data/game_types.h"
 #include "objects/qv_object.h"
 #include "platform/sync.h"
 
 class CFleet;
+class CPlanetSurface;
+class classCivilization;
+class IPlanetImprovement;
+class IPlanetSurface;
 class classColony;
 class classStar;
 class classStarShip;
-class IPlanetSurface;
 
-// IPlanet: the small interface through which surfaces, colonies,
-// improvements and screens reach a planet; classPlanet implements it.
 class IPlanet {
  public:
   // The planet's display name.
@@ -38,9 +59,19 @@ class IPlanet {
   ~IPlanet() = default;
 };
 
+// Influence never leaves this range for a planet with an owner.
+constexpr float PLANET_MIN_INFLUENCE = 1.0f;
+constexpr float PLANET_MAX_INFLUENCE = 500.0f;
+
 class classPlanet : public QVObject, public IPlanet {
  public:
   static constexpr LONG MAX_ORBIT_SLOTS = 10;
+  // Planet bonus values are numbered 1 to 10.
+  static constexpr LONG NUM_PLANET_BONUSES = 10;
+  static constexpr LONG NUM_TILE_BONUS_COUNTS = 11;
+  // Fixed-width texts of the record hold one character less than this.
+  static constexpr size_t PATH_TEXT_SIZE = 260;
+  static constexpr size_t LOOK_TEXT_SIZE = 100;
 
   classPlanet();
   ~classPlanet() override;
@@ -49,36 +80,124 @@ class classPlanet : public QVObject, public IPlanet {
 
   // ---- IPlanet
   const char* GetName() override;
+  // The colony's class bonus plus the class raised by the planet-quality
+  // percentage (with the owner's ability 18, at least -99 %); never below 0.
   LONG GetEffectivePlanetClass() override;
   LONG GetHabitabilityType() override;
   IPlanetSurface* GetSurface() override;
 
-  // ---- Values and colony (planet.cpp)
+  // ---- Colony questions: 0 (or null) without a colony (planet.cpp)
   classColony* GetColony() const;
-  classStar* GetStar() const;
   LONG GetPopulation() const;
+  LONG GetMorale() const;
+  LONG GetApproval() const;
+  LONG GetIncome() const;
+  LONG GetExpenses() const;
+  bool HasStarport() const;
+  LONG GetColonyBonus(LONG category) const;
+  LONG GetColonyRankValue() const;
   LONG GetMaxPopulation() const;
+  void DockColonyShip();
+  // Unless skip, the colony places its initial improvements; 0 without one.
+  LONG SetupInitialColony(bool skip);
+
+  // ---- Identity and looks
+  classStar* GetStar() const;
+  // Both names.
+  void SetNames(const char* name);
+  // The display name, and the initial name while it is empty.
+  void SetName(const char* name);
+  const char* GetNameText() const { return m_InitialName.c_str(); }
+  // Copy at most 259 characters; null clears.
+  void SetTerrainFile(const char* file);
+  void SetTerrainPalette(const char* palette);
+  // A planet has a moon or rings, never both: setting one while the other
+  // is set is refused (false); clearing always succeeds and clears the
+  // look. A negative variant keeps the variant.
+  bool SetMoon(bool on, LONG variant);
+  bool SetRings(bool on, LONG variant);
   LONG GetPlanetClass() const { return m_lPlanetClass; }
+  // Class 0 makes the planet uninhabitable (kind 0); another class turns
+  // kind 0 into 1.
   void SetPlanetClass(LONG planetClass);
-  void SetHabitabilityType(LONG type);
-  bool IsCapital() const { return m_lCapital != 0; }
-  void SetCapital(bool capital, LONG owner);
+  // Kinds outside 0..6 are stored as 1; then the class rule above.
+  void SetHabitabilityType(LONG kind);
+  void SetBaseInfluence(LONG value) { m_lBaseInfluence = value; }
+  // Planet bonus value 1..10 (0 outside).
+  LONG GetPlanetBonus(LONG number) const;
+  void SetPlanetBonus(LONG number, LONG value);
+
+  // ---- Capital
+  // The flag is set and was set while the current owner held the planet.
+  bool IsCapital() const { return m_lCapital != 0 && m_lCapitalOwner == m_lOwner; }
+  // Sets (recording the owner) or clears the flag; with updateSurface and a
+  // change, swaps the surface's colony and capital improvements. Always
+  // posts the object-changed notification.
+  void SetCapital(bool capital, bool updateSurface);
+  bool HasCapitalCity();
+
+  // ---- Influence and logistics
+  // The planet's influence: exactly the base influence without an owner,
+  // else within PLANET_MIN_INFLUENCE..PLANET_MAX_INFLUENCE (a broken
+  // intermediate value counts as the base influence).
   float CalcInfluence();
   // This planet's share of the influence on its tile, and the strongest
   // rival there.
   float GetInfluenceRatio();
   LONG GetStrongestRivalAt();
-  LONG GetLogisticLimit() const;
+  // Ships the planet's orbit can hold for its owner (1 without improvements
+  // that raise it).
+  LONG GetLogisticLimit();
+
+  // ---- Surface questions (0 without a surface)
+  LONG GetSurfaceQueueLength();
+  LONG GetSurfaceTileCount();
+  // Completed improvements, indestructible ones included; 0 without a
+  // colony or surface.
+  LONG CountImprovements();
+  // Recounts and stores the tiles of lock level 0 that are empty or under
+  // construction.
   LONG CountUsableTiles();
+  // Tiles of lock level 0 without an improvement.
   LONG CountFreeTiles();
+  // The best tile holding an agent against an improvement property; for
+  // "None", the first tile with an agent and an improvement.
+  PlanetTile FindAgentHeldTile(const char* property);
+  void ExpelAgentAt(const PlanetTile& tile);
+
+  // ---- Agents and warnings
   void SetDefectionWarned(bool warned) { m_lDefectionWarned = warned ? 1 : 0; }
-  void UpdateSensorReveal(LONG mode);
-  LONG DistanceToTile(LONG col, LONG row) const;
-  void SetupInitialColony();
-  bool CreateSurface();
+  // Agents of a player slot on the planet; 0 (ignored) outside 0..35.
+  LONG GetAgentsOf(LONG slot) const;
+  void SetAgentsOf(LONG slot, LONG count);
+  bool HasAgents() const { return m_lAgentCount > 0; }
+  void AddAgent() { ++m_lAgentCount; }
+  // The new count; never below 0.
+  LONG RemoveAgent();
+  // Refuses agents while the colony keeps counter-espionage.
+  bool RefusesAgents() const { return m_lCounterEspionage != 0; }
+
+  // Moves the local player's reveal circle to the planet's tile, or only
+  // refreshes; -1 (nothing done) without an owner.
+  LONG UpdateSensorReveal(bool refreshOnly);
+
+  // ---- The surface's lifecycle
+  // Makes and generates the surface once (12 x 6, parameter 32) under the
+  // planet's lock; callers racing here generate it once.
+  void CreateSurface();
   bool IsSurfaceGenerated() const;
+  // Clears the surface and lets it go (without the lock while the planet
+  // is being destroyed).
   void DestroySurface();
-  DWORD Save(MemBuffer* buffer) const;
+  // The surface object, null when none (no reference added).
+  CPlanetSurface* GetSurfaceObject() const { return m_pSurface; }
+
+  // ---- The record (planet_save.cpp)
+  // Not const: a planet on the map that never made its surface makes one
+  // (ungenerated) to save its seed.
+  DWORD Save(MemBuffer* buffer);
+  // 0 on success; 1 (logged) when the record is cut short or a part of it
+  // does not fit.
   LONG Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
 
   // ---- Orbit, defence and changes of owner (planet_orbit.cpp)
@@ -99,41 +218,77 @@ class classPlanet : public QVObject, public IPlanet {
   LONG SubtractPopulation(LONG amount);
   LONG AddPopulation(LONG amount);
 
-  // ---- The record (public to the rules, as the design has it)
+  // ---- The record's fields (public to the rules, as the design has it)
+  std::string m_InitialName;
   LONG m_lStarIndex = -1;
-  LONG m_lPlanetClass = 0;
-  LONG m_lEffectivePlanetClass = 0;
+  LONG m_lDefended = 0;
+  LONG m_lPlanetClass = 0;    // 0 uninhabitable; unsigned in comparisons
+  LONG m_lBaseInfluence = 0;  // read as unsigned
+  // 0 none, 1 habitable by all, 2 heavy gravity, 3 aquatic, 4 toxic,
+  // 5 barren, 6 radioactive.
   LONG m_lHabitability = 0;
-  LONG m_lGraphicVariant = 0;
-  float m_fSize = 0.0f;
+  LONG m_lGraphicVariant = 0;    // the planet type's look
+  float m_fSize = 0.0f;          // relative to the star
+  float m_RingGeometry[3] = {};  // inner radius, outer radius, orbit distance
   LONG m_lMoon = 0;
   LONG m_lRings = 0;
-  std::string m_Texture;
-  std::string m_HeightMap;
+  LONG m_lMoonVariant = 0;
+  LONG m_lRingsVariant = 0;
+  std::string m_HeightMap;  // terrain height file, "" for none
   std::string m_TerrainPalette;
-  LONG m_lBaseInfluence = 0;
-  LONG m_lQuality = 0;
-  LONG m_lOccupied = 0;
+  std::string m_MoonLook;
+  std::string m_RingLook;
+  std::string m_Texture;
+  std::string m_MoonTexture;
+  std::string m_RingTexture;
+  // Percentage bonuses 1..10 (index 0 is bonus 1): ground defence, economy,
+  // planet quality, growth, production, influence, (events only), morale,
+  // research, starship production.
+  LONG m_PlanetBonuses[NUM_PLANET_BONUSES] = {};
+  LONG m_lColonizationEvent = 0;
   LONG m_lCapital = 0;
   LONG m_lCapitalOwner = -1;
-  LONG m_CapitalFlags[4] = {};  // economic, manufacturing, technology, political
+  LONG m_lCustom = 0;
+  LONG m_lUsableTiles = 0;
+  LONG m_lDefectionWarned = 0;
+  LONG m_AgentsPerEmpire[NUM_CIV_SLOTS] = {};
+  LONG m_lAgentCount = 0;
+  // Per slot: 1 once a ship of that empire took the planet as the target of
+  // its automatic mode.
+  LONG m_ColonizeGoal[NUM_CIV_SLOTS] = {};
+  // Per slot: the AI's count of ships sent to the planet this turn.
+  LONG m_AttackCount[NUM_CIV_SLOTS] = {};
+  // Tiles of each bonus kind 0..10 that surface generation deals.
+  LONG m_BonusCounters[NUM_TILE_BONUS_COUNTS] = {};
+  LONG m_lOrbitParameter = 0;
+
+  // ---- Not saved here: orbit, and the values the colony rules keep.
+  classStarShip* m_OrbitSlots[MAX_ORBIT_SLOTS] = {};  // borrowed
+  DWORD m_ulOrbitalDefense = 0;
+  CFleet* m_pOrbitalFleet = nullptr;  // borrowed
+  LONG m_CapitalFlags[4] = {};        // economic, manufacturing, technology, political
+  // Set while the colony keeps counter-espionage: the planet takes no agents.
   LONG m_lCounterEspionage = 0;
-  std::string m_InitialName;
-  LONG m_BonusCounters[11] = {};
-  LONG m_lUsableTiles = 0;  // tiles that may still receive an improvement
   LONG m_lPendingChange = 0;
   LONG m_lUnrest[2] = {};
   LONG m_lChanged = 0;
+  LONG m_lOccupied = 0;
   LONG m_lDefected = 0;
-  LONG m_lDefectionWarned = 0;
-  LONG m_lDefended = 0;
-  classStarShip* m_OrbitSlots[MAX_ORBIT_SLOTS] = {};  // borrowed
-  LONG m_ColonizeGoal[NUM_CIV_SLOTS] = {};
-  LONG m_AttackCount[NUM_CIV_SLOTS] = {};
-  LONG m_lHasColony = 0;
-  LONG m_lSurfaceSeed = 0;
 
  private:
-  IPlanetSurface* m_pSurface = nullptr;  // one reference held
-  plat::CriticalSection m_SurfaceLock;
+  // The owner's empire, null without one.
+  classCivilization* OwnerEmpire() const;
+  // The one call that makes the surface; the caller holds the lock.
+  void MakeSurfaceLocked();
+  // Reads the surface part of a record (planet_save.cpp).
+  bool LoadSurfacePart(MemBuffer& in, DWORD version);
+
+  CPlanetSurface* m_pSurface = nullptr;  // one reference held
+  // Set once the surface is generated; read without the lock.
+  std::atomic<bool> m_bSurfaceReady{false};
+  std::atomic<LONG> m_lSurfaceUsers{0};
+  mutable plat::CriticalSection m_SurfaceLock;
 };
+
+// The largest surface record a planet has saved, for the save buffer's size.
+extern std::atomic<DWORD> g_ulLargestSurfaceRecord;

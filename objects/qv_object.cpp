@@ -370,3 +370,15 @@ LONG QVObject::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD /*vers
   }
   return 0;
 }
+
+LONG QVObject::LoadNestedRecord(MemBuffer& in, DWORD version) {
+  DWORD size = 0;
+  if (!in.ReadValue(size) || size > in.BytesLeft()) {
+    DebugError("QVObject::LoadNestedRecord: the map-object record of \"%s\" runs past its enclosing record",
+               m_Name.c_str());
+    return 1;
+  }
+  const void* body = size != 0 ? in.ReadPointer(size) : nullptr;
+  DWORD used = 0;
+  return Load(body, size, &used, version);
+}

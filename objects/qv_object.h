@@ -167,6 +167,10 @@ class QVObject : public KXLinkedList {
   // 1 when the record was cut short (the fields read as zeros are kept). The
   // internal name and thumbnail stay empty: the owner sets them.
   LONG Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
+  // Reads the nested record (its size word and body) from a derived record
+  // and loads it: 0 on success, 1 when it is cut short or its size runs past
+  // what is left of in (then nothing of the body is read).
+  LONG LoadNestedRecord(MemBuffer& in, DWORD version);
 
   // Set by the sector mapper's lookups (click cycling, tagged searches); not
   // saved.

@@ -75,14 +75,7 @@ DWORD classRallyPoint::Save(MemBuffer* buffer) const {
 LONG classRallyPoint::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version) {
   MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
-  DWORD baseSize = 0;
-  in.ReadValue(baseSize);
-  LONG result = 1;
-  if (!reader.Failed() && baseSize <= in.BytesLeft()) {
-    DWORD baseRead = 0;
-    const void* base = in.ReadPointer(baseSize);
-    result = QVObject::Load(base, baseSize, &baseRead, version);
-  }
+  const LONG result = LoadNestedRecord(in, version);
   RegisterWithSectorMapper();
   in.ReadValue(m_lMode);
   if (bytesRead) *bytesRead = reader.BytesRead();
