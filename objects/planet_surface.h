@@ -55,6 +55,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +68,7 @@ class CHeightField;
 class IPlanetImpDBRecord;
 class IPlanetImprovement;
 class MemBuffer;
+class classCivilization;
 class classPlanet;
 
 struct SurfaceSize {
@@ -309,6 +311,13 @@ class CPlanetSurface : public CCoreRefCount, public IPlanetSurface {
   // The tile of the improvement on the first tile holding both an agent and
   // an improvement, {-1, -1} for none.
   PlanetTile FindAgentImprovementTile();
+  // Placement counts: an improvement with a placement limit counts for its
+  // own name and for every limited record its upgrade chain passes through;
+  // uncounting gives back exactly that (never below 0) and takes its
+  // special id from the owner's set.
+  void CountPlacement(IPlanetImprovement* improvement);
+  void UncountPlacement(IPlanetImprovement* improvement);
+  bool HasQueueEntryAt(const PlanetTile& tile);
 
   // ---- IPlanetSurface (slot order)
   DWORD Save(MemBuffer& stream) override;
@@ -438,6 +447,37 @@ class CPlanetSurface : public CCoreRefCount, public IPlanetSurface {
   // index, else by midpoint displacement, and names it.
   void GenerateHeightField();
 
+  // ---- Placement (planet_surface_place.cpp)
+  // The planet owner's empire, null without one.
+  classCivilization* GetOwnerEmpire() const;
+  bool CanBuildAtStep(IPlanetImpDBRecord* record, const PlanetTile& tile, LONG step);
+  // Whether a name of the upgrade chain from start has reached limit; the
+  // walk stops (logged, answering no) where the chain loops.
+  bool IsChainAtLimit(const std::string& start, LONG limit, const char* owner);
+  void ChangePlacementCount(IPlanetImprovement* improvement, LONG change);
+  void UpdateOwnerSpecialIds(IPlanetImprovement* improvement, bool placed);
+  // The owner's cheap-industry ability, applied to an improvement's cost.
+  void ApplyCheapIndustry(IPlanetImprovement* improvement);
+  // The score of a standing improvement's property for the tile searches;
+  // none when another improvement is queued there or the value is 0.
+  std::optional<long long> ImprovementScore(const PlanetTile& tile, IPlanetImprovement* standing,
+                                            const char* property);
+  PlanetTile FindAgentTile(const char* property, LONG kind, bool held);
+
+  // ---- The queue (planet_surface_queue.cpp)
+  void ReleaseCurrentEntry();
+  // The front becomes the current entry when it is not already.
+  void RefreshCurrentEntry();
+  // A cancelled entry leaves its tile (an upgrade's finished improvement
+  // stays) and gives back its count.
+  void DropCancelledEntry(IPlanetImprovement* entry);
+  // The standing improvement's name lies on the entry's upgrade chain.
+  bool IsUpgradeOfStanding(IPlanetImprovement* entry, IPlanetImprovement* standing);
+
+  // ---- Agents (planet_surface_agents.cpp)
+  // The colony takes the tile improvement's share back (restore) or loses it.
+  void ChangeColonyShare(LONG row, LONG column, bool restore);
+  void CountAgentOf(LONG player, LONG change);
 
   DWORD m_dwSeed = 0;
   bool m_bGenerated = false;

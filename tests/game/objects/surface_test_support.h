@@ -87,6 +87,8 @@ class SurfaceProbe : public CPlanetSurface {
     m_pHeightField = std::move(field);
     m_lGenerateParam = parameter;
   }
+  // The planet the surface belongs to (its owner decides the owner rules).
+  void SetPlanet(classPlanet* planet) { m_pPlanet = planet; }
   // The grid without generation: rows x columns of usable prairie.
   void MakeGrid(LONG rows, LONG columns) {
     RebuildGrid(rows, columns);
