@@ -6,6 +6,7 @@
 
 #include "core/debug_log.h"
 #include "core/mem_manager.h"
+#include "core/text_helpers.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -249,21 +250,6 @@ void ParseBuffer::RemoveAllBlanks() {
 }
 
 // ---- Substitution and evaluation -------------------------------------------
-
-namespace {
-
-// Replaces every occurrence of key, left to right. The scan resumes after the
-// inserted value, so a value that contains its own key cannot loop forever.
-void ReplaceAll(std::string& text, const std::string& key, const std::string& value) {
-  if (key.empty()) return;
-  std::string::size_type at = 0;
-  while ((at = text.find(key, at)) != std::string::npos) {
-    text.replace(at, key.size(), value);
-    at += value.size();
-  }
-}
-
-}  // namespace
 
 void ParseBuffer::ReplaceKeys(std::map<std::string, std::string> values,
                               const std::vector<std::string>* order) {

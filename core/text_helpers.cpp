@@ -104,6 +104,16 @@ int ReplaceFirst(std::string& text, const std::string& what, const std::string& 
   return 1;
 }
 
+int ReplaceAll(std::string& text, const std::string& what, const std::string& with) {
+  if (what.empty()) return 0;
+  int count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+    text.replace(at, what.size(), with);
+    ++count;
+  }
+  return count;
+}
+
 int IsBlankChar(int c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == '\0'; }
 
 int IsClosingPunctuation(unsigned c) {

@@ -23,6 +23,11 @@ void AssignCString(std::string& out, const char* text);
 std::string& RemoveBlanks(std::string& out, const std::string& text);
 // Replaces the first occurrence of what (case-sensitive). 1 when replaced.
 int ReplaceFirst(std::string& text, const std::string& what, const std::string& with);
+// Replaces every occurrence of what (case-sensitive), left to right. The
+// scan resumes after each inserted text, so a replacement that contains
+// what cannot loop forever. The number replaced; an empty what replaces
+// nothing.
+int ReplaceAll(std::string& text, const std::string& what, const std::string& with);
 
 // Tab, line feed, carriage return, blank and NUL.
 int IsBlankChar(int c);

@@ -244,7 +244,19 @@ class classCivilization {
   SHORT GetTechsResearchedStat() const { return m_TechsResearchedStat; }
   void SetTechsResearchedStat(SHORT count) { m_TechsResearchedStat = count; }
 
+  // Adds research points to the current research target: 0 while there is
+  // none, and the target is dropped once it is known. Points that reach the
+  // cost make the technology known (HasTech). Returns 1 when the points were
+  // taken.
+  LONG AddResearchPoints(LONG points);
+  // Whether the empire may build ships of the design: every technology the
+  // design needs is known and allowed, and it fits the hull (or the AI
+  // designer made it and no player did).
+  bool CanBuildShipDesign(const classShipTypes* design);
+
   LONG m_NumTechs = 0;
+  // The research bonuses of the colonies, summed over the game.
+  LONG m_ResearchBonusTotal = 0;
   // Research points per technology id; -1 (all bits set) means known.
   std::vector<LONG> m_TechPoints;
   LONG m_ResearchTarget = -1;
@@ -381,6 +393,11 @@ class classCivilization {
   // The galaxy-unique improvement (wonder) of that name that this empire
   // owns, null when none.
   IPlanetImprovement* GetOwnedWonder(const char* internalName) const;
+  // A unique improvement of the empire was built (or came with a planet): a
+  // super project (kind 1) or a wonder (kind 2) adds its ability amount to
+  // the empire's adjustment of its ability; all three unique kinds join the
+  // owned list. Other kinds change nothing.
+  void OnUniqueImprovementActivated(IPlanetImprovement* improvement);
 
   // Gives every colony of the empire the terraforming level of its best
   // terraforming technology (3 "Terraforming", 2 "Habitat Improvement", 1
@@ -511,6 +528,21 @@ class classCivilization {
   // over a turn come with the empire rules.
 
   LONG GetTreasury() const { return m_Treasury; }
+
+  // Set once an AI colony's surface has tiles (its colonies then take
+  // unlock notices).
+  LONG m_ColonySurfacesReady = 0;
+  // Until elections exist the leader's own party rules.
+  bool IsLeadersPartyInPower() const { return true; }
+
+  // A planet of this empire changed hands (this empire may be the old or the
+  // new owner): a capital it lost is forgotten.
+  void OnPlanetOwnerChanged(classPlanet* planet, LONG oldOwner);
+
+  // Tests one colony (by planet index; every colony of the empire for -1)
+  // against the record planets of the end-of-game summary.
+  void FindRecordPlanets(LONG planetIndex);
+
   void AddTreasury(LONG amount) { m_Treasury += amount; }
 
   // The agent pool: a negative amount is ignored while none is available;
@@ -571,7 +603,6 @@ class classCivilization {
   void CountShips();
   void ProcessTurnMoney();
   void ApplyCreativeAbility();
-  LONG AddResearchPoints(LONG points);
   LONG GetTreatyShareBonus(LONG kind);
   void TryStealTech();
   void UpdateTurnScores();

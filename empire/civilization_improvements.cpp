@@ -2,6 +2,8 @@
 // become obsolete for it, and the rules that ask the empire about
 // improvements (whether it may build one, what an invasion tactic costs it).
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <string>
 
 #include "data/high_score.h"
@@ -161,4 +163,19 @@ LONG classInvasionTacticType::GetCostFor(classCivilization* civ) const {
   // An enemy agent on the academy's tile suspends its effect.
   if (surface != nullptr && !surface->HasAgent(center->GetTile().row, center->GetTile().column)) return 0;
   return m_Cost;
+}
+
+void classCivilization::OnUniqueImprovementActivated(IPlanetImprovement* improvement) {
+  if (improvement == nullptr) return;
+  const LONG kind = improvement->GetType();
+  if (kind != PLANETIMP_SUPER_PROJECT && kind != PLANETIMP_ACHIEVEMENT && kind != PLANETIMP_TRADE_GOOD)
+    return;
+  if (kind != PLANETIMP_TRADE_GOOD) {
+    const LONG ability = improvement->GetAbilityType();
+    if (ability >= 0 && ability < NUM_ABILITIES) {
+      AddAbilityAdjustment(ability, improvement->GetAbilityAmount());
+      RecalcAbility(ability);
+    }
+  }
+  AddOwnedImprovement(improvement);
 }

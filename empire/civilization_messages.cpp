@@ -32,9 +32,11 @@ const char* TableText(const char* table, const char* entry) {
 }
 
 // The name of what the planet's colony builds next; empty while it builds
-// nothing. Colonies take on social projects with the colony rules; until
-// then none builds anything.
-std::string NextProjectName(classPlanet*) { return std::string(); }
+// nothing.
+std::string NextProjectName(classPlanet* planet) {
+  const classColony* colony = planet != nullptr ? planet->GetColony() : nullptr;
+  return colony != nullptr ? colony->GetSocialProjectName() : std::string();
+}
 
 }  // namespace
 

@@ -3,13 +3,17 @@
 // routes exist, and the turn steps of later packages, which leave the
 // empire as it is.
 #include <algorithm>
+#include <utility>
 
 #include "core/string_table.h"
+#include "data/planet_improvement.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "objects/starbase.h"
+#include "objects/starship.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
@@ -133,8 +137,42 @@ LONG classCivilization::CalcTotalProduction() { return m_TotalProduction; }
 void classCivilization::CountShips() {}
 void classCivilization::ProcessTurnMoney() {}
 void classCivilization::ApplyCreativeAbility() {}
-LONG classCivilization::AddResearchPoints(LONG) { return 0; }
 LONG classCivilization::GetTreatyShareBonus(LONG) { return 0; }
 void classCivilization::TryStealTech() {}
 void classCivilization::UpdateTurnScores() {}
 void classCivilization::HoldElection() {}
+
+void classCivilization::OnPlanetOwnerChanged(classPlanet* planet, LONG) {
+  if (planet != nullptr && m_CapitalPlanet == planet && planet->GetOwner() != m_PlayerID)
+    m_CapitalPlanet = nullptr;
+}
+
+void classCivilization::FindRecordPlanets(LONG planetIndex) {
+  if (g_pGalaxy == nullptr) return;
+  const auto colonyOf = [](LONG index) {
+    return index >= 0 && index < MAX_PLANETS ? g_pGalaxy->GetColony(index) : nullptr;
+  };
+  const auto test = [&](LONG index, const classColony& colony) {
+    // The holders' values are compared unsigned, as the records always were.
+    const classColony* populous = colonyOf(m_MostPopulousPlanet);
+    if (m_MostPopulousPlanet == -1 || m_MostPopulousPlanet >= MAX_PLANETS ||
+        (populous != nullptr &&
+         static_cast<DWORD>(populous->GetPopulation()) <= static_cast<DWORD>(colony.GetPopulation())))
+      m_MostPopulousPlanet = index;
+    const classColony* happiest = colonyOf(m_HappiestPlanet);
+    if (m_HappiestPlanet == -1 || (happiest != nullptr && static_cast<DWORD>(happiest->m_lMorale) <=
+                                                              static_cast<DWORD>(colony.m_lLastApproval)))
+      m_HappiestPlanet = index;
+    const classColony* productive = colonyOf(m_MostProductivePlanet);
+    if (m_MostProductivePlanet == -1 ||
+        (productive != nullptr && colony.m_lProduction > productive->m_lProduction))
+      m_MostProductivePlanet = index;
+  };
+  if (planetIndex != -1) {
+    if (const classColony* colony = colonyOf(planetIndex)) test(planetIndex, *colony);
+    return;
+  }
+  for (LONG i = 0; i < MAX_PLANETS; ++i)
+    if (const classColony* colony = colonyOf(i); colony != nullptr && colony->GetOwner() == m_PlayerID)
+      test(i, *colony);
+}

@@ -1,4 +1,7 @@
 // An empire's research table and the technology tests every rule uses.
+#include <limits>
+
+#include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -71,4 +74,28 @@ void classCivilization::SetTechKnown(LONG id) {
 LONG classCivilization::GetTechPoints(LONG id) const {
   if (id < 0 || id >= m_NumTechs) return 0;
   return m_TechPoints[static_cast<size_t>(id)];
+}
+
+LONG classCivilization::AddResearchPoints(LONG points) {
+  if (m_ResearchTarget == -1) return 0;
+  if (m_ResearchTarget < 0 || m_ResearchTarget >= m_NumTechs || HasTech(m_ResearchTarget)) {
+    m_ResearchTarget = -1;
+    return 0;
+  }
+  LONG& entry = m_TechPoints[static_cast<size_t>(m_ResearchTarget)];
+  // Held below the "known" mark (-1): only reaching the cost makes it known.
+  const long long sum = static_cast<long long>(entry) + points;
+  entry = sum > std::numeric_limits<LONG>::max() ? std::numeric_limits<LONG>::max()
+          : sum < 0                              ? 0
+                                                 : static_cast<LONG>(sum);
+  return 1;
+}
+
+bool classCivilization::CanBuildShipDesign(const classShipTypes* design) {
+  if (design == nullptr) return false;
+  for (LONG id : design->GetRequiredTechs())
+    if (id < 0 || id >= m_NumTechs || !HasTech(id) || !IsTechAllowed(id)) return false;
+  if (design->GetStats().lUsedSize <= design->GetCapacityFor(static_cast<ULONG>(m_PlayerID))) return true;
+  // An oversized design of the AI designer still counts, unless a player made it.
+  return design->IsAIDesigned() != 0 && design->IsUserDefined() == 0;
 }

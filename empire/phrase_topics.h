@@ -11,6 +11,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/win_types.h"
+
+// One phrase of a topic: its texts, "#"-separated alternatives.
+class CPhrase {
+ public:
+  std::string m_Text;
+  // One of the alternatives, drawn from the rule generator; empty for an
+  // empty phrase.
+  std::string GetRandomText() const;
+};
+
 class CTopic {
  public:
   std::string m_Name;
@@ -24,3 +35,13 @@ TopicList& StandardTopics();
 // event ends the game.
 void ClearScenarioTopics();
 void ClearStandardTopics();
+
+// The phrase of a topic for a speaker and a listener race (-1: any) in a
+// mood (or a morality); null when none. The race-by-race phrase tables come
+// with the diplomacy texts: until then no topic holds a phrase and every
+// lookup answers null.
+const CPhrase* GetTopicPhrase(const char* topic, LONG speaker, LONG listener, LONG mood);
+const CPhrase* FindPhrase(const char* topic, LONG speaker, LONG listener, LONG morality);
+// The database's index of a dialogue tag name; -1 when the database holds
+// no such tag (and, until the tag tables load, for every name).
+LONG FindDialogueTagIndex(const std::string& tag);

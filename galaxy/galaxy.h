@@ -325,6 +325,7 @@ class classGalaxy {
   LONG GetStarCount() const { return m_lStarCount; }
   LONG GetPlanetCount() const { return m_lPlanetCount; }
   LONG GetResourceCount() const { return m_lResourceCount; }
+  LONG GetAsteroidFieldCount() const { return m_lAsteroidFieldCount; }
   void SetObjectCounts(LONG stars, LONG planets, LONG anomalies, LONG resources, LONG fields, LONG bases);
 
   // The ship list (ships and fleets) and the rally-point list, owned.
@@ -364,6 +365,8 @@ class classGalaxy {
   KXOwnedList<classRallyPoint> m_RallyPoints;
   LONG m_lRallyPointCount = 0;
   LONG m_lNextRallyPointId = 0;
+  // The index the next new ship takes.
+  LONG m_lNextShipIndex = 0;
   classStarShip* m_pCurrentUnit = nullptr;
 
  public:
@@ -430,7 +433,14 @@ class classGalaxy {
                          LONG value);
 
   // Ship creation and the ship-type registry (galaxy_ship_registry.cpp)
-  classStarShip* NewShip(const char* designName, LONG slot, LONG flag);
+  // A new ship of the design for the slot's empire, in the ship list: named
+  // "<design> <index>", full hit points, its home the colony of the planet
+  // (when given and colonised) or the owner's last colony. A null design
+  // makes a ship without one.
+  classStarShip* NewShipOfType(classShipTypes* design, LONG slot, classPlanet* planet);
+  // The same with the first design of that name that is not obsolete; an
+  // unknown name makes a ship without design (logged for the local player).
+  classStarShip* NewShip(const char* designName, LONG slot, classPlanet* planet);
   // A ship read from its saved record, listed in the ship list.
   classStarShip* CreateShipForLoad(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
   IPlanetImprovement* FindWonder(const char* name) const;
@@ -560,9 +570,17 @@ class classGalaxy {
   // events, 13..29 the mega events that happened; the event Parts name the
   // others.
   LONG m_EventState[NUM_EVENT_STATES] = {};
-  // Entries of the event state that the empires read.
+  // Entries of the event state that the empires and the colonies read.
   enum EventStateEntry : LONG {
-    EVENT_DISEASE = 20,  // 1 once it broke out: abilities fail without the cure
+    EVENT_RECESSION = 0,         // 0/1: taxes x 0.75
+    EVENT_BOOM = 1,              // 0/1: taxes doubled
+    EVENT_OMNICRON = 7,          // 1: research counted twice
+    EVENT_POPULATION_BOOM = 12,  // 1: population growth doubled
+    EVENT_PLAGUE = 14,           // 0/1: populations shrink without the cure
+    EVENT_DISEASE = 20,          // 1 once it broke out: abilities fail without the cure
+    EVENT_CORRUPTION = 23,       // 0/1: taxes shrink
+    EVENT_SUPER_TOURISM = 25,    // 0/1: the tax term of approval grows
+    EVENT_SOMBER = 28,           // 0/1: the Morale ability counts two thirds
   };
   bool IsEventInForce(LONG entry) const {
     return entry >= 0 && entry < NUM_EVENT_STATES && m_EventState[entry] != 0;
@@ -578,7 +596,11 @@ class classGalaxy {
   LONG m_BestEmpireInSector[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS] = {};
   LONG m_SectorOwner[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS] = {};
   LONG m_SectorKnowledge[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS] = {};
-  LONG m_lYear = 2226;
+  // The calendar: a turn is a week, 48 turns make a year, the first year is
+  // FIRST_YEAR.
+  static constexpr LONG FIRST_YEAR = 2226;
+  static constexpr LONG TURNS_PER_YEAR = 48;
+  LONG m_lYear = FIRST_YEAR;
   LONG m_lMonth = 1;
   LONG m_lWeekOfMonth = 1;
   LONG m_lMapRefresh = 0;
@@ -591,6 +613,15 @@ class classGalaxy {
 
   // The senate's laws by issue number: active flag, values, expiry year.
   LONG m_RZLaws[NUM_RZ_LAWS][RZ_LAW_WORDS] = {};
+  // Issue numbers of the laws the map objects read.
+  enum RZLaw : LONG {
+    RZ_LAW_TROOP_BONUS = 5,        // value: added to troop ships' attack
+    RZ_LAW_TRIPLE_TAXES = 13,      // value: the planet whose taxes triple
+    RZ_LAW_ALLIED_STARBASES = 17,  // allies' starbases assist
+    RZ_LAW_PRISON = 20,            // value: the prison planet
+    RZ_LAW_HEADQUARTERS = 21,      // value: the headquarters planet
+    RZ_LAW_APPROVAL = 26,          // value: added to every colony's approval
+  };
   // A law (by issue number) is in force while its first word is not 0; its
   // last word is its value. Numbers outside the table name no law.
   bool IsRZLawActive(LONG law) const { return law >= 0 && law < NUM_RZ_LAWS && m_RZLaws[law][0] != 0; }
@@ -598,6 +629,11 @@ class classGalaxy {
     return law >= 0 && law < NUM_RZ_LAWS ? m_RZLaws[law][RZ_LAW_WORDS - 1] : 0;
   }
   LONG m_FirstTimeEvents[NUM_FIRST_TIME_EVENTS] = {};
+  // The first-time events the map objects show once per game.
+  enum FirstTimeEvent : LONG {
+    FIRST_TIME_COLONY = 0,
+    FIRST_TIME_BATTLESHIP = 1,
+  };
   LONG m_VictoryRules[NUM_VICTORY_RULES] = {};
   LONG m_lFirstTimeHints = 0;
 

@@ -1,10 +1,10 @@
-// The rules of this galaxy topic come with a later package; until then
-// each operation reports that it is not yet built and answers none.
+// classGalaxy: the turn phases. Only the test of whose turn it is exists so
+// far; the phase machine and the frame driver come with the turn engine.
 #include "galaxy/galaxy.h"
-#include "objects/not_yet_built.h"
 #include "platform/safeguards.h"
 
 bool classGalaxy::IsCivsTurn(LONG slot) const {
-  ReportNotYetBuilt("classGalaxy::IsCivsTurn");
-  return false;
+  // Phase 0 is the local player's turn, phase 2 the AI empires' moves.
+  const bool local = slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID;
+  return m_lTurnPhase == (local ? 0 : 2);
 }

@@ -1,8 +1,14 @@
-// Rules of this unit come with a later package; until then each
-// operation reports that it is not yet built and answers none.
+// Asteroid fields and mining bases. Built so far: what a mining base gives
+// a planet (the colonies read it every turn). The rest comes with the
+// asteroid-field package; until then each operation reports that it is not
+// yet built and answers none.
 #include "objects/asteroid_field.h"
 
+#include <algorithm>
+
+#include "galaxy/galaxy.h"
 #include "objects/not_yet_built.h"
+#include "objects/planet.h"
 #include "platform/safeguards.h"
 
 CAsteroidField::CAsteroidField() { m_lKind = OBJECT_KIND_ASTEROID_FIELD; }
@@ -63,8 +69,7 @@ LONG CAsteroidField::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD 
 void CAsteroidFieldMiningBase::SetOwner(LONG slot) { QVObject::SetOwner(slot); }
 
 CAsteroidField* CAsteroidFieldMiningBase::GetAsteroidField() const {
-  ReportNotYetBuilt("CAsteroidFieldMiningBase::GetAsteroidField");
-  return nullptr;
+  return g_pGalaxy != nullptr ? g_pGalaxy->GetAsteroidField(m_lFieldIndex) : nullptr;
 }
 
 bool CAsteroidFieldMiningBase::CanUpgrade() {
@@ -77,13 +82,20 @@ void CAsteroidFieldMiningBase::CompleteUpgrade() {
 }
 
 LONG CAsteroidFieldMiningBase::GetPlanetBonus(classPlanet* planet, LONG kind, bool falloff) {
-  ReportNotYetBuilt("CAsteroidFieldMiningBase::GetPlanetBonus");
-  return 0;
+  if (IsRemoved() || planet == nullptr || kind != m_lType || GetAsteroidField() == nullptr ||
+      GetBonusPlanet() != planet)
+    return 0;
+  if (!falloff) return m_lBonusTotal;
+  // Farther planets get less, down to a third; never nothing.
+  LONG distance = TileDistanceToObject(planet, TILE_METRIC_MAX) - 1;
+  if (distance < 0) distance = 0;
+  const double factor = std::max(0.33, 1.0 - 0.1 * distance);
+  const LONG bonus = TruncToLong(m_lBonusTotal * factor);
+  return bonus < 1 ? 1 : bonus;
 }
 
 classPlanet* CAsteroidFieldMiningBase::GetBonusPlanet() const {
-  ReportNotYetBuilt("CAsteroidFieldMiningBase::GetBonusPlanet");
-  return nullptr;
+  return g_pGalaxy != nullptr ? g_pGalaxy->GetPlanet(m_lBonusPlanet) : nullptr;
 }
 
 void CAsteroidFieldMiningBase::UpdateBonusPlanet(LONG slot) {

@@ -94,6 +94,8 @@ class CAsteroidFieldMiningBase : public QVObject {
   LONG m_lType = 0;
   LONG m_lFieldIndex = -1;
   LONG m_lBonusPlanet = -1;
+  // The bonus values of the modules built so far, summed.
+  LONG m_lBonusTotal = 0;
   LONG m_lCaptured = 0;
   LONG m_lUnderAttack = 0;
   LONG m_lUpgradeProgress = 0;

@@ -20,12 +20,6 @@
 
 namespace {
 
-// Indexes into the planet's bonus values (numbered from 1).
-constexpr LONG kQualityBonus = 3;
-constexpr LONG kInfluenceBonus = 6;
-// Colony bonus categories the planet reads.
-constexpr LONG kColonyInfluenceBonus = 3;
-constexpr LONG kColonyClassBonus = 12;
 // Race abilities the planet reads.
 constexpr int kAbilityInfluence = 9;
 constexpr int kAbilityPlanetQuality = 18;
@@ -64,9 +58,9 @@ LONG classPlanet::GetEffectivePlanetClass() {
   long long bonus = 0;
   long long percent = 0;
   if (classColony* colony = GetColony()) {
-    bonus = colony->GetBonus(kColonyClassBonus);
+    bonus = colony->GetBonus(COLONY_BONUS_ENHANCE_COUNT);
     classCivilization* civ = OwnerEmpire();
-    percent = static_cast<long long>(GetPlanetBonus(kQualityBonus)) +
+    percent = static_cast<long long>(GetPlanetBonus(PLANET_BONUS_QUALITY)) +
               (civ != nullptr ? civ->GetAbility(kAbilityPlanetQuality) : 0);
     if (percent < -99) percent = -99;
   }
@@ -245,8 +239,8 @@ float classPlanet::CalcInfluence() {
     if (classColony* colony = GetColony()) {
       const LONG people = colony->GetPopulation() / 1000 + 1;
       value += std::pow(static_cast<float>(people), 0.7f);
-      b = static_cast<float>(colony->GetBonus(kColonyInfluenceBonus)) +
-          static_cast<float>(GetPlanetBonus(kInfluenceBonus));
+      b = static_cast<float>(colony->GetBonus(COLONY_BONUS_PRESTIGE)) +
+          static_cast<float>(GetPlanetBonus(PLANET_BONUS_INFLUENCE));
       boost = colony->HasInfluenceBoost();
     }
     value = (a + b + 100.0f) * 0.01f * value;
@@ -399,6 +393,14 @@ void classPlanet::MakeSurfaceLocked() {
   if (!m_pSurface->IsGenerated())
     m_pSurface->Generate(this, SurfaceSize{SURFACE_ROWS, SURFACE_COLUMNS}, SURFACE_GENERATE_PARAM);
   m_bSurfaceReady.store(m_pSurface->IsGenerated(), std::memory_order_release);
+}
+
+void classPlanet::AttachSurface(CPlanetSurface* surface) {
+  if (surface != nullptr) surface->AddRef();
+  DestroySurface();
+  plat::ScopedLock lock(m_SurfaceLock);
+  m_pSurface = surface;
+  m_bSurfaceReady.store(surface != nullptr, std::memory_order_release);
 }
 
 bool classPlanet::IsSurfaceGenerated() const { return m_bSurfaceReady.load(std::memory_order_acquire); }

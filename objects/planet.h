@@ -59,6 +59,21 @@ class IPlanet {
   ~IPlanet() = default;
 };
 
+// A planet's own percentage bonuses, numbered 1..10; each adds to the
+// colony's bonus of the same kind.
+enum PlanetBonus : LONG {
+  PLANET_BONUS_GROUND_DEFENSE = 1,
+  PLANET_BONUS_ECONOMIC = 2,
+  PLANET_BONUS_QUALITY = 3,  // percent added to the class
+  PLANET_BONUS_GROWTH = 4,
+  PLANET_BONUS_PRODUCTION = 5,
+  PLANET_BONUS_INFLUENCE = 6,
+  PLANET_BONUS_EVENTS = 7,  // raised by random events only
+  PLANET_BONUS_MORALE = 8,
+  PLANET_BONUS_RESEARCH = 9,
+  PLANET_BONUS_STARSHIP = 10,
+};
+
 // Influence never leaves this range for a planet with an owner.
 constexpr float PLANET_MIN_INFLUENCE = 1.0f;
 constexpr float PLANET_MAX_INFLUENCE = 500.0f;
@@ -123,7 +138,7 @@ class classPlanet : public QVObject, public IPlanet {
   // Kinds outside 0..6 are stored as 1; then the class rule above.
   void SetHabitabilityType(LONG kind);
   void SetBaseInfluence(LONG value) { m_lBaseInfluence = value; }
-  // Planet bonus value 1..10 (0 outside).
+  // Planet bonus value 1..10 (PlanetBonus; 0 outside).
   LONG GetPlanetBonus(LONG number) const;
   void SetPlanetBonus(LONG number, LONG value);
 
@@ -180,11 +195,17 @@ class classPlanet : public QVObject, public IPlanet {
   // Moves the local player's reveal circle to the planet's tile, or only
   // refreshes; -1 (nothing done) without an owner.
   LONG UpdateSensorReveal(bool refreshOnly);
+  // Where a finished ship leaves to when nothing gives it a direction: the
+  // first direction of the table.
+  LONG GetDefaultLaunchDirection() const { return 0; }
 
   // ---- The surface's lifecycle
   // Makes and generates the surface once (12 x 6, parameter 32) under the
   // planet's lock; callers racing here generate it once.
   void CreateSurface();
+  // Hands the planet a surface made elsewhere, in place of its own; the
+  // planet takes a reference and counts it as generated.
+  void AttachSurface(CPlanetSurface* surface);
   bool IsSurfaceGenerated() const;
   // Clears the surface and lets it go (without the lock while the planet
   // is being destroyed).
@@ -201,6 +222,10 @@ class classPlanet : public QVObject, public IPlanet {
   LONG Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
 
   // ---- Orbit, defence and changes of owner (planet_orbit.cpp)
+  // Puts a ship into orbit: into the given slot 0..9 when it is empty
+  // (loading and building; nothing else happens), else into the first
+  // empty slot with the ship entering orbit. False when refused (no slot,
+  // or the ship already orbits a planet).
   bool AddOrbitingShip(classStarShip* ship, LONG slot);
   bool RemoveOrbitingShip(classStarShip* ship);
   void ClearOrbitSlot(LONG slot);
@@ -213,10 +238,17 @@ class classPlanet : public QVObject, public IPlanet {
   void DestroyByRuinStar();
   void Conquer(LONG slot);
   void ChangeOwner(LONG slot, LONG reason, bool keepOrbitingShips);
-  void AdjustUsableTiles(LONG change);
+  // Adds (change > 0) or removes usable tiles; never removes a
+  // "BasicStarport" or an indestructible improvement. The tiles that could
+  // not be removed.
+  LONG AdjustUsableTiles(LONG change);
   void DestroyImprovements(LONG count);
-  LONG SubtractPopulation(LONG amount);
-  LONG AddPopulation(LONG amount);
+  // Takes people from the colony: at most what it has and, unless cap is -1,
+  // at most cap. The number taken.
+  LONG SubtractPopulation(LONG amount, LONG cap = -1);
+  // The colony's population becomes amount (replace) or grows by it; the
+  // new population.
+  LONG AddPopulation(LONG amount, bool replace = false);
 
   // ---- The record's fields (public to the rules, as the design has it)
   std::string m_InitialName;

@@ -32,6 +32,9 @@ class classSpyAgent {
   // The tile; the improvement name becomes the name of the improvement on
   // that tile of the planet's surface, or "No Improvement".
   void SetTile(classPlanet* planet, LONG row, LONG column);
+  // The name of the improvement the agent sits on ("No Improvement" when
+  // the tile holds none).
+  void SetRecordName(const std::string& name) { m_ImprovementName = name; }
 
   classCivilization* GetOwner() const { return m_pOwner; }
   classCivilization* GetTarget() const { return m_pTarget; }

@@ -11,18 +11,15 @@
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/starbase.h"
+#include "objects/starbase_assist.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
 namespace {
 
-constexpr LONG kLawTroopBonus = 5;
-constexpr LONG kLawAlliedStarbases = 17;
 constexpr int kAbilityWeapons = 1;
 constexpr int kAbilityDefense = 2;
-// The home colony's bonus category that strengthens its ships' defence.
-constexpr LONG kColonyDefenseBonus = 5;
 
 // A percentage sum below -100 counts as -99: exactly -100 still zeroes the
 // value, one point less leaves 1 % of it.
@@ -74,9 +71,9 @@ LONG classStarShip::GetAttack(LONG type) {
   long long base = TruncToLong(m_pDesign->GetAttack(type));
   if (IsStarbase()) base += m_pStarbase->GetStarbaseAttack(type);
   classCivilization* civ = GetOwnerCiv();
-  if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawTroopBonus) &&
+  if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(classGalaxy::RZ_LAW_TROOP_BONUS) &&
       (m_dwAbilities & SHIP_ABILITY_TROOPS) && civ != nullptr && civ->m_RZMember != 0)
-    base += g_pGalaxy->GetRZLawValue(kLawTroopBonus);
+    base += g_pGalaxy->GetRZLawValue(classGalaxy::RZ_LAW_TROOP_BONUS);
 
   if ((m_dwAbilities & SHIP_ABILITY_ARMED) && base > 0) {
     const long long pct = EffectivePercent(10LL * (civ != nullptr ? civ->m_CombatLevel : 0) + m_lQuality +
@@ -102,7 +99,7 @@ LONG classStarShip::GetDefense(LONG type) {
   classCivilization* civ = GetOwnerCiv();
   const long long pct =
       EffectivePercent((civ != nullptr ? civ->GetAbility(kAbilityDefense) + 10LL * civ->m_CombatLevel : 0) +
-                       (m_pHomeColony != nullptr ? m_pHomeColony->GetBonus(kColonyDefenseBonus) : 0) + 1);
+                       (m_pHomeColony != nullptr ? m_pHomeColony->GetBonus(COLONY_BONUS_STARSHIP) : 0) + 1);
   return ClampToLong((pct + 100) * (base + m_lDefenseBonus) / 100);
 }
 
@@ -122,27 +119,9 @@ LONG classStarShip::GetFullDefense() {
 
 // ---- Starbase assists ----
 
-// Calls visit(starbaseShip) for every starbase of the type within its range
-// of this ship (its stored "StarbaseRange" plus STARBASE_BASE_RANGE tiles,
-// straight-line), in the sector mapper's order. With ownersOnly, only
-// starbases of this ship's owner count, and of its allies while the law of
-// allied starbases is in force; without it, the caller tests the owner.
 template <typename Visit>
 void classStarShip::ForEachStarbaseInRange(LONG type, bool ownersOnly, Visit visit) {
-  classCivilization* civ = GetOwnerCiv();
-  if (civ == nullptr || m_pSectorMapper == nullptr) return;
-  const bool alliesCount = g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawAlliedStarbases);
-  for (classStarShip* base : m_pSectorMapper->GetStarbaseList()) {
-    classStarbase* record = base->GetStarbase();
-    if (record == nullptr || base->IsRemoved() || record->m_lType != type) continue;
-    const DWORD distance = static_cast<DWORD>(base->TileDistanceToObject(this, TILE_METRIC_EUCLID));
-    const DWORD range = static_cast<DWORD>(record->m_Abilities[SB_RANGE] + STARBASE_BASE_RANGE);
-    if (distance > range) continue;
-    if (ownersOnly && base->GetOwner() != m_lOwner &&
-        !(alliesCount && civ->GetRelation(base->GetOwner()) >= classCivilization::RELATION_ALLIED))
-      continue;
-    visit(*base, *record);
-  }
+  ForEachAssistingStarbase(*this, m_lOwner, type, ownersOnly, visit);
 }
 
 void classStarShip::GetStarbaseAttackAssist(float out[3]) {

@@ -132,6 +132,8 @@ void UiPort::ShowEventScreen(const char*, const char*) {}
 void UiPort::ShowMessageAt(const char*, const char*, const char*, LONG, LONG) {}
 void UiPort::AddSocialNews(const char*, const char*, const char*, LONG) {}
 void UiPort::OpenPlanet(classPlanet*, bool, LONG) {}
+void UiPort::ShowImprovementBuilt(classPlanet*, IPlanetImprovement*) {}
+void UiPort::RefreshPlanetTile(classPlanet*, LONG, LONG) {}
 
 LONG UiPort::Prompt(PromptRequest request) {
   const LONG answer = request.headlessAnswer;

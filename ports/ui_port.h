@@ -25,6 +25,7 @@
 
 #include "platform/win_types.h"
 
+class IPlanetImprovement;
 class QVObject;
 class classPlanet;
 class classStar;
@@ -95,6 +96,10 @@ class UiPort {
   virtual void ShowMessageAt(const char* picture, const char* text, const char* soundCue, LONG x, LONG y);
   virtual void AddSocialNews(const char* image, const char* text, const char* header, LONG extra);
   virtual void OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode);
+  // The bubble over a planet whose improvement was just built.
+  virtual void ShowImprovementBuilt(classPlanet* planet, IPlanetImprovement* improvement);
+  // The planet view redraws one tile of the planet it shows.
+  virtual void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column);
 
   // ---- Prompts
   // Asks the player. The headless default records the request and answers
@@ -145,3 +150,9 @@ inline void UIShowEventScreen(const char* picture, const char* text) {
   GetUiPort().ShowEventScreen(picture, text);
 }
 inline bool UIIsPopupShowing() { return GetUiPort().IsPopupShowing(); }
+inline void UIShowImprovementBuilt(classPlanet* planet, IPlanetImprovement* improvement) {
+  GetUiPort().ShowImprovementBuilt(planet, improvement);
+}
+inline void UIRefreshPlanetTile(classPlanet* planet, LONG row, LONG column) {
+  GetUiPort().RefreshPlanetTile(planet, row, column);
+}

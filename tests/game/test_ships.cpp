@@ -13,13 +13,13 @@
 
 namespace qvtest {
 
-namespace {
-
-CComponentDef* Part(std::initializer_list<std::pair<const char*, const char*>> values) {
+CComponentDef* TestPart(std::initializer_list<std::pair<const char*, const char*>> values) {
   CPropertyBucket bucket;
   for (const auto& v : values) bucket.AddValue(v.first, v.second);
   return RegisterComponentDef(bucket);
 }
+
+namespace {
 
 classShipTypes* Design(classGalaxy& galaxy, const char* name, std::initializer_list<CComponentDef*> parts) {
   auto* design = new classShipTypes();
@@ -35,41 +35,41 @@ classShipTypes* Design(classGalaxy& galaxy, const char* name, std::initializer_l
 
 ShipWorld::ShipWorld(unsigned seed) : m_world(seed) {
   ClearComponentDefs();
-  CComponentDef* hull = Part({{"Name", "TestHull"},
-                              {"ComponentClass", "6"},
-                              {"Size", "40"},
-                              {"HP", "30"},
-                              {"Speed", "2"},
-                              {"Range", "3"},
-                              {"SensorRange", "1"},
-                              {"Logistics", "2"},
-                              {"Cost", "50"}});
-  CComponentDef* driver = Part({{"Name", "TestDriver"},
-                                {"ComponentClass", "1"},
-                                {"Size", "2"},
-                                {"Damage", "4"},
-                                {"Class", "0"},
-                                {"Cost", "10"}});
-  CComponentDef* missile = Part({{"Name", "TestMissile"},
-                                 {"ComponentClass", "1"},
-                                 {"Size", "2"},
-                                 {"Damage", "6"},
-                                 {"Class", "2"},
-                                 {"Cost", "10"}});
-  CComponentDef* armor = Part({{"Name", "TestArmor"},
-                               {"ComponentClass", "2"},
-                               {"Size", "2"},
-                               {"Absorption", "5"},
-                               {"Class", "0"},
-                               {"Cost", "5"}});
-  CComponentDef* troops = Part({{"Name", "TestTroops"},
-                                {"ComponentClass", "0"},
-                                {"Size", "4"},
-                                {"Ability", "Troops"},
-                                {"Cost", "10"}});
-  CComponentDef* cargo = Part(
+  CComponentDef* hull = TestPart({{"Name", "TestHull"},
+                                  {"ComponentClass", "6"},
+                                  {"Size", "40"},
+                                  {"HP", "30"},
+                                  {"Speed", "2"},
+                                  {"Range", "3"},
+                                  {"SensorRange", "1"},
+                                  {"Logistics", "2"},
+                                  {"Cost", "50"}});
+  CComponentDef* driver = TestPart({{"Name", "TestDriver"},
+                                    {"ComponentClass", "1"},
+                                    {"Size", "2"},
+                                    {"Damage", "4"},
+                                    {"Class", "0"},
+                                    {"Cost", "10"}});
+  CComponentDef* missile = TestPart({{"Name", "TestMissile"},
+                                     {"ComponentClass", "1"},
+                                     {"Size", "2"},
+                                     {"Damage", "6"},
+                                     {"Class", "2"},
+                                     {"Cost", "10"}});
+  CComponentDef* armor = TestPart({{"Name", "TestArmor"},
+                                   {"ComponentClass", "2"},
+                                   {"Size", "2"},
+                                   {"Absorption", "5"},
+                                   {"Class", "0"},
+                                   {"Cost", "5"}});
+  CComponentDef* troops = TestPart({{"Name", "TestTroops"},
+                                    {"ComponentClass", "0"},
+                                    {"Size", "4"},
+                                    {"Ability", "Troops"},
+                                    {"Cost", "10"}});
+  CComponentDef* cargo = TestPart(
       {{"Name", "TestCargo"}, {"ComponentClass", "0"}, {"Size", "4"}, {"Ability", "Trade"}, {"Cost", "10"}});
-  CComponentDef* core = Part(
+  CComponentDef* core = TestPart(
       {{"Name", "TestCore"}, {"ComponentClass", "0"}, {"Size", "4"}, {"Ability", "Starbase"}, {"Cost", "0"}});
   classGalaxy& galaxy = m_world.Galaxy();
   warship = Design(galaxy, "Warship", {hull, driver, missile, armor});

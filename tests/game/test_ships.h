@@ -12,14 +12,20 @@
 // The parts stay registered until the fixture goes. One thread.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "tests/game/small_galaxy.h"
 
+class CComponentDef;
 class classShipTypes;
 class classStarShip;
 
 namespace qvtest {
+
+// A ship part made from its values and registered under its "Name".
+CComponentDef* TestPart(std::initializer_list<std::pair<const char*, const char*>> values);
 
 class ShipWorld {
  public:
