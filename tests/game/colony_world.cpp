@@ -101,6 +101,7 @@ classColony* ColonyWorld::AddColony(LONG col, LONG row, LONG owner, LONG populat
 SurfaceProbe* ColonyWorld::AttachSurface(classColony* colony) {
   SurfaceRef surface = NewSurface();
   surface->MakeGrid(SURFACE_ROWS, SURFACE_COLUMNS);
+  surface->SetPlanet(colony->GetPlanet());
   colony->GetPlanet()->AttachSurface(surface.get());
   m_surfaces.push_back(std::move(surface));
   return m_surfaces.back().get();

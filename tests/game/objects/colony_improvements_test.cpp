@@ -95,6 +95,87 @@ TEST(ColonyImprovements, AnAgentOnTheTileHoldsTheYieldsBack) {
   EXPECT_EQ(agent->GetImprovementName(), "No Improvement");
 }
 
+// What agents change: the tile, the planet's count, both empires' records
+// and the colony's sums.
+struct AgentState {
+  Sums sums;
+  LONG tileOwner;
+  LONG planetAgents;
+  size_t spyRecords;
+  size_t ownerRecords;
+  LONG spyAvailable;
+  bool operator==(const AgentState&) const = default;
+};
+
+AgentState StateOf(Lab& t) {
+  return {SumsOf(*t.colony),
+          t.surface->GetAgentOwner(2, 3),
+          t.colony->GetPlanet()->m_lAgentCount,
+          t.world.ai->GetOwnAgents().size(),
+          t.world.local->GetForeignAgents().size(),
+          t.world.ai->m_AgentsAvailable};
+}
+
+// The lab built and counted in the colony, an AI spy (slot 1) ready.
+struct SpiedLab : Lab {
+  SpiedLab() {
+    colony->ApplyImprovementEffects(lab);
+    start = SumsOf(*colony);
+    world.ai->m_AgentsAvailable = 2;
+  }
+};
+
+TEST(ColonyAgents, RefusedOrdersChangeNothing) {
+  struct Case {
+    const char* what;
+    LONG terrain;   // of the lab's tile
+    LONG placedBy;  // an agent already there, or -1
+    bool recall;    // else a placement
+    LONG by;
+  };
+  const Case cases[] = {
+      {"water", TERRAIN_WATER, -1, false, 1},
+      {"desert", TERRAIN_DESERT, -1, false, 1},
+      {"a cleared tile", TERRAIN_NONE, -1, false, 1},
+      {"a second agent of the same empire", TERRAIN_PRAIRIE, 1, false, 1},
+      {"a second agent of another empire", TERRAIN_PRAIRIE, 1, false, 2},
+      {"a recall by the planet's owner", TERRAIN_PRAIRIE, 1, true, 0},
+      {"a recall by a third empire", TERRAIN_PRAIRIE, 1, true, 2},
+  };
+  for (const Case& c : cases) {
+    SpiedLab t;
+    t.world.World().AddEmpire(2);
+    t.surface->SetTerrain(2, 3, c.terrain);
+    if (c.placedBy != -1) {
+      ASSERT_TRUE(t.surface->PlaceAgent(2, 3, c.placedBy)) << c.what;
+    }
+    const AgentState before = StateOf(t);
+    const bool done = c.recall ? t.surface->RecallAgent(2, 3, c.by, -1) : t.surface->PlaceAgent(2, 3, c.by);
+    EXPECT_FALSE(done) << c.what;
+    EXPECT_TRUE(StateOf(t) == before) << c.what;
+  }
+}
+
+// Placing an agent takes the tile's share out of the colony, ResistBonus
+// included, and recalling it puts back exactly that.
+TEST(ColonyAgents, PlaceThenRecallLeavesEverythingAsBefore) {
+  SpiedLab t;
+  const AgentState before = StateOf(t);
+  ASSERT_TRUE(t.surface->PlaceAgent(2, 3, 1));
+  Sums held = t.start;
+  held[COLONY_BONUS_RESEARCH_POINTS] -= 4 + 2;
+  held[COLONY_BONUS_RESEARCH] -= 10;
+  held[COLONY_BONUS_RESIST] -= 5;
+  held[COLONY_BONUS_MORALE] += 3;
+  EXPECT_EQ(SumsOf(*t.colony), held);
+  ASSERT_EQ(t.world.local->GetForeignAgents().size(), 1u);
+  EXPECT_EQ(t.world.local->GetForeignAgents()[0]->GetImprovementName(), "Laboratory");
+  ASSERT_TRUE(t.surface->RecallAgent(2, 3, 1, -1));
+  EXPECT_TRUE(StateOf(t) == before);
+  EXPECT_EQ(SumsOf(*t.colony), t.start);
+  EXPECT_FALSE(t.surface->HasAgent(2, 3));
+}
+
 TEST(ColonyImprovements, NamedImprovementsSetFlags) {
   struct Case {
     const char* name;
@@ -142,16 +223,6 @@ TEST(ColonyImprovements, CountByKind) {
   EXPECT_EQ(colony->CountImprovementsByKind(0), 2);
 }
 
-// A plain grid whose placement puts an improvement straight on its tile,
-// for the initial colony's tile choice.
-class PlacingSurface : public qvtest::SurfaceProbe {
- public:
-  bool PlaceImprovementAt(const PlanetTile& tile, IPlanetImprovement* improvement, bool completed) override {
-    PutOnTile(improvement, tile, completed);
-    return true;
-  }
-};
-
 // The improvements on the surface by tile, and the tiles' multipliers.
 struct Placed {
   std::string name;
@@ -159,7 +230,7 @@ struct Placed {
   float multiplier;
 };
 
-std::vector<Placed> PlacedOn(PlacingSurface& surface) {
+std::vector<Placed> PlacedOn(qvtest::SurfaceProbe& surface) {
   std::vector<Placed> out;
   for (LONG row = 0; row < SURFACE_ROWS; ++row)
     for (LONG column = 0; column < SURFACE_COLUMNS; ++column)
@@ -190,9 +261,7 @@ TEST(ColonyImprovements, InitialColony) {
     if (!c.firstColony) world.AddColony(9, 9, 0, 1000);
     // A class of 72 keeps every tile of the grid usable.
     classColony* colony = world.AddColony(5, 5, 0, 1000, SURFACE_ROWS * SURFACE_COLUMNS);
-    auto* surface = new PlacingSurface();
-    surface->MakeGrid(SURFACE_ROWS, SURFACE_COLUMNS);
-    colony->GetPlanet()->AttachSurface(surface);
+    qvtest::SurfaceProbe* surface = world.AttachSurface(colony);
     for (LONG row = 0; row < SURFACE_ROWS; ++row)
       for (LONG column = 0; column < SURFACE_COLUMNS; ++column)
         if (c.bonuses == kEveryTileABonus || (row == 0 && column < 2))
@@ -223,9 +292,7 @@ TEST(ColonyImprovements, InitialColony) {
 TEST(ColonyImprovements, ALoadedColonyKeepsItsSurface) {
   ColonyWorld world;
   classColony* colony = world.AddColony(5, 5, 0, 1000, SURFACE_ROWS * SURFACE_COLUMNS);
-  auto* surface = new PlacingSurface();
-  surface->MakeGrid(SURFACE_ROWS, SURFACE_COLUMNS);
-  colony->GetPlanet()->AttachSurface(surface);
+  qvtest::SurfaceProbe* surface = world.AttachSurface(colony);
   colony->m_lLoaded = 1;
   colony->SetupInitialColony();
   EXPECT_TRUE(PlacedOn(*surface).empty());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -190,6 +191,42 @@ TEST(ColonyProduction, BuyingTheSocialProjectNeedsOne) {
   EXPECT_EQ(colony->CompleteSocialProject(), 0);  // no surface: the planet is off the map
   world.AttachSurface(colony);
   EXPECT_EQ(colony->CompleteSocialProject(), 0);  // an empty queue
+}
+
+// Social production goes into the surface's current queue entry; the
+// finished improvement counts in the colony, and a galaxy-unique one leaves
+// every other colony's queue.
+TEST(ColonyProduction, SocialProductionFinishesTheQueuedImprovement) {
+  ColonyWorld world;
+  classColony* colony = world.AddColony(5, 5, 0, 1000);
+  qvtest::SurfaceProbe* surface = world.AttachSurface(colony);
+  classColony* rival = world.AddColony(9, 9, 1, 1000);
+  qvtest::SurfaceProbe* rivalSurface = world.AttachSurface(rival);
+  for (auto [where, name, tile] :
+       {std::tuple{surface, "Farm", PlanetTile{0, 0}}, std::tuple{surface, "Beacon", PlanetTile{0, 1}},
+        std::tuple{rivalSurface, "Beacon", PlanetTile{0, 0}}}) {
+    IPlanetImprovement* improvement = world.Make(name);
+    where->QueueImprovementAt(tile, improvement);
+    improvement->Release();
+  }
+  ASSERT_EQ(colony->GetSocialProjectName(), "Farm");
+
+  EXPECT_EQ(colony->ApplySocialProduction(20), 0);  // 20 of 30
+  EXPECT_EQ(colony->GetBonus(COLONY_BONUS_FOOD), 0);
+  EXPECT_EQ(colony->ApplySocialProduction(10), 1);
+  IPlanetImprovement* farm = surface->GetImprovementAt({0, 0});
+  ASSERT_NE(farm, nullptr);
+  EXPECT_TRUE(farm->IsCompleted());
+  EXPECT_EQ(colony->GetBonus(COLONY_BONUS_FOOD), 4);
+  EXPECT_EQ(colony->GetBonus(COLONY_BONUS_GROWTH), 5);
+
+  IPlanetImprovement* beacon = surface->GetCurrentQueueEntry();
+  ASSERT_NE(beacon, nullptr);
+  EXPECT_EQ(colony->CompleteSocialProject(), 1);
+  EXPECT_EQ(surface->GetImprovementAt({0, 1}), beacon);
+  EXPECT_TRUE(beacon->IsCompleted());
+  EXPECT_EQ(rivalSurface->GetCurrentQueueEntry(), nullptr);
+  EXPECT_EQ(colony->CompleteSocialProject(), 0);  // nothing left to buy
 }
 
 TEST(ColonyProduction, TurnsToBuildAnImprovement) {

@@ -21,7 +21,6 @@
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
-#include "objects/spy_agent.h"
 #include "tests/game/colony_world.h"
 
 namespace {
@@ -201,11 +200,8 @@ TEST(ColonySavedRecord, BonusSumsSurviveASaveAndLoad) {
     surface->PutOnTile(built[i], {0, i + 1}, true);
     colony->ApplyImprovementEffects(built[i]);
   }
-  // An agent of slot 1 sits on the farm, as placing it leaves the colony.
-  surface->SetAgent({0, 2}, 1);
-  world.local->AddForeignAgent(new classSpyAgent(world.ai, world.local, colony->GetPlanet(), "Farm", 0, 2));
-  colony->RemoveImprovementBonuses(built[1], surface->GetBonusStrengthAt({0, 2}),
-                                   surface->GetBonusKindAt({0, 2}));
+  // An agent of slot 1 sits on the farm.
+  ASSERT_TRUE(surface->PlaceAgent(0, 2, 1));
   ASSERT_EQ(colony->GetBonus(COLONY_BONUS_RESIST), 5);
 
   classColony loaded;

@@ -1,6 +1,6 @@
-// Espionage agents on surface tiles. Until colonies are built, a planet
-// with a colony is given an empty colony record; the tiles used hold no
-// improvement, so the colony's totals are not touched here.
+// Espionage agents on surface tiles. A planet with a colony is given an
+// empty colony record; the tiles used hold no improvement, so the colony's
+// totals are not touched here (the colony tests cover them).
 #include <gtest/gtest.h>
 
 #include "empire/civilization.h"
