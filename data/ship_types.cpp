@@ -502,5 +502,5 @@ LONG classShipTypes::GetUpgradeCost(const classShipTypes& newDesign) const {
 
 bool classShipTypes::IsUsableBy(const classCivilization* civ) const {
   if (!civ || ShipRules::NameHash(civ) != m_lOwner) return false;
-  return ShipRules::HasShipConfiguration(this, civ);
+  return ShipRules::ShipConfigExists(this, civ);
 }

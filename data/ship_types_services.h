@@ -36,7 +36,7 @@ DWORD AIIntelligence(const classCivilization* civ);
 // alignment receives its alignment code.
 LONG FindTechForDesign(const char* name, LONG& alignment);
 // A ship configuration for the civilization's style and the design's model.
-bool HasShipConfiguration(const classShipTypes* design, const classCivilization* civ);
+bool ShipConfigExists(const classShipTypes* design, const classCivilization* civ);
 // The visible template of that name (classGalaxy::FindShipTemplateByName
 // without hidden or obsolete ones); null for a null or empty name.
 classShipTypes* FindShipTemplate(const char* name);

@@ -209,13 +209,7 @@ class classGalaxy {
   void AddShipTemplate(classShipTypes* design);
   classShipTypes* GetOrCreateShipType(const char* name, bool registerIt, bool reset);
   classShipTypes* GetOrCreateShipTemplate(const char* name, bool registerIt, bool reset);
-  // First design of that class name (case counts); obsolete ones only when
-  // asked.
-  classShipTypes* FindShipTypeByName(const char* name, bool includeObsolete) const;
-  // First template of that name that is neither hidden nor obsolete (any with
-  // includeHidden); with minVersion, the first whose version is at least it,
-  // else the last of that name. Null for a null or empty name.
-  classShipTypes* FindShipTemplateByName(const char* name, int includeHidden, LONG minVersion) const;
+  // (FindShipTypeByName and the other design lookups: the lookups block.)
   // Deletes both design lists and restarts the identifiers.
   void ClearShipDesigns();
 
@@ -229,9 +223,6 @@ class classGalaxy {
   void ResolveShipStyleTemplates();
   void ClearShipStyles();
 
-  // A "<prefix>_<model>.shipcfg" for the design exists in the player's ships
-  // (or ship templates) folder or in the data's ShipCfg folder.
-  bool HasShipConfiguration(const classShipTypes* design, const char* stylePrefix) const;
   // First civilization of the slots whose race name hash is the value.
   classCivilization* FindCivByRaceHash(LONG hash) const;
 
@@ -420,18 +411,6 @@ class classGalaxy {
   void RetargetShipsAtResource(classResource* resource);
   void ReassignMiningBaseBonus(classPlanet* planet, LONG oldOwner);
 
-  // Lookups and small services (galaxy_lookups.cpp)
-  classStar* FindStarByName(const char* name) const;
-  classPlanet* FindPlanetByName(const char* name) const;
-  classStarShip* FindShipByName(const char* name) const;
-  CAsteroidField* FindAsteroidFieldByName(const char* name) const;
-  // The slot's supply distance at a tile.
-  float GetRangeDistance(LONG slot, LONG col, LONG row) const;
-  // The slot owning the tile's zone of control, -1 for none.
-  LONG GetZOCOwner(LONG col, LONG row) const;
-  void QueueMessagePopup(const char* image, const char* text, const char* second, LONG col, LONG row,
-                         LONG value);
-
   // Ship creation and the ship-type registry (galaxy_ship_registry.cpp)
   // A new ship of the design for the slot's empire, in the ship list: named
   // "<design> <index>", full hit points, its home the colony of the planet
@@ -482,6 +461,142 @@ class classGalaxy {
   // for an eliminated empire.
   void RankCivColonies(LONG slot);
   // ---- end of later-topics block
+
+  // ---- Lookups, calendar and small services (galaxy_lookups.cpp,
+  // ---- galaxy_calendar.cpp)
+  //
+  // Read-only searches over the tables and lists; the AI worker calls them
+  // while it plans (no lock: the turn phases keep it apart from the main
+  // thread's changes). A slot argument goes through ResolveCivSlot first, so
+  // CIV_SLOT_VIEWED means the viewed empire of an AI-only test game and any
+  // other slot outside 0..35 names no empire.
+
+  // The first of the star (planet) count whose name equals name exactly;
+  // null for a null name or none.
+  classStar* FindStarByName(const char* name) const;
+  classPlanet* FindPlanetByName(const char* name) const;
+  // The planet's index below the planet count; MAX_PLANETS when absent.
+  LONG GetPlanetIndex(const classPlanet* planet) const;
+  // The next (previous) planet after (before) start, going round the planet
+  // count, that the slot owns, that is on the map and, with needStarport,
+  // has a starport. Null when the slot has no living empire or no planet
+  // qualifies.
+  classPlanet* FindNextPlanetOfCiv(LONG start, ULONG slot, bool needStarport) const;
+  classPlanet* FindPrevPlanetOfCiv(LONG start, ULONG slot, bool needStarport) const;
+  // Ships and fleets not removed that are built to the design (with
+  // includeRefits also those being refitted to it), of owner unless owner is
+  // -1; an owner that names no slot counts nothing.
+  LONG CountShipsOfType(const classShipTypes* design, LONG owner, bool includeRefits) const;
+  // The first ship whose mining target is the field; null at or above the
+  // asteroid-field count.
+  classStarShip* GetShipAtAsteroidField(LONG fieldIndex) const;
+  bool HasShipAtAsteroidField(LONG fieldIndex) const { return GetShipAtAsteroidField(fieldIndex) != nullptr; }
+  // Names compared without regard to case.
+  CAsteroidField* FindAsteroidFieldByName(const char* name) const;
+  classStarShip* FindShipByName(const char* name) const;
+  // The last ship of owner (-1: any) before ship in the ship list, else the
+  // ship directly before it; null when ship is the first or not listed.
+  classStarShip* GetPreviousShip(const classStarShip* ship, LONG owner) const;
+  // The searches of the find-by-name prompt: among the objects on the map,
+  // not removed and not hidden from the local player, the first whose name
+  // equals name without regard to case; with partial, else the one sharing
+  // the longest beginning with it (the first of equal length). With centre
+  // the map is centred on the answer (and a star or planet selected).
+  classStar* FindStarForSearch(const char* name, bool partial, bool centre) const;
+  classPlanet* FindPlanetForSearch(const char* name, bool partial, bool centre) const;
+  classStarShip* FindShipForSearch(const char* name, bool partial, bool centre) const;
+  // The mining base of that identifier among the entries below the
+  // asteroid-field count (a base sits at its field's index).
+  CAsteroidFieldMiningBase* FindMiningBaseById(LONG id) const;
+
+  // Designs by identifier or class name, in list order; names compare
+  // exactly. Without minVersion (0) the first of the name that is not
+  // obsolete (any with includeObsolete) and, for templates, not hidden (any
+  // with includeHidden). With minVersion every entry of the name counts: the
+  // first whose version reaches it, else the last of the name. Null for a
+  // null or empty name.
+  classShipTypes* FindShipTypeById(LONG id, bool includeObsolete) const;
+  classShipTypes* FindShipTemplateById(LONG id) const;
+  classShipTypes* FindShipTypeByName(const char* name, bool includeObsolete, LONG minVersion = 0) const;
+  classShipTypes* FindShipTemplateByName(const char* name, int includeHidden, LONG minVersion) const;
+  // The folder of the design's configuration files: a mod's data set, the
+  // player's design folders for user designs, else the install's.
+  std::string GetShipConfigDir(const classShipTypes* design) const;
+  // Whether a "<prefix>_<model>.shipcfg" for the design exists where its
+  // kind keeps them.
+  bool ShipConfigExists(const classShipTypes* design, const char* stylePrefix) const;
+
+  // The calendar: a turn is a week, four make a month, 48 a year, and the
+  // first year is FIRST_YEAR.
+  static constexpr LONG FIRST_YEAR = 2226;
+  static constexpr LONG WEEKS_PER_MONTH = 4;
+  static constexpr LONG TURNS_PER_YEAR = 48;
+  // The month's name ("Months"/"Month0".."Month11") for 1..12, the current
+  // month's for 0; null for any other value. Lives as long as the string
+  // table entry.
+  const char* GetMonthName(LONG month) const;
+  // " 1 <month> 2226": day, month name and year of the turn.
+  std::string FormatDate(DWORD turn) const;
+  LONG GetDayOfMonth() const { return m_lWeekOfMonth * 7 - 6; }
+  LONG GetNextElectionTurn() const { return static_cast<LONG>(GetTurnNumber()) + 25; }
+
+  // A message box centred on (x, y) (-1: none), the second text being its
+  // sound cue. The last value is not used.
+  void QueueMessagePopup(const char* picture, const char* text, const char* second, LONG x, LONG y,
+                         LONG unused);
+  // A picture message, only when text is given.
+  void QueueMessageIfText(const char* picture, const char* text, const char* second, LONG x, LONG y,
+                          LONG value);
+  // "Evil_Click<n>", "Neutral_Click<n>" or "Good_Click<n>" by the local
+  // empire's alignment (39 and below, 40..60, 61 and up); neutral without a
+  // local empire.
+  void PlayClickSound(DWORD n) const;
+  // A blocked tile counts only while an object stands on it.
+  bool IsTileBlocked(LONG col, LONG row) const;
+  // The slot owning the tile's zone of control, -1 for none.
+  LONG GetZOCOwner(LONG col, LONG row) const;
+  // The first free tile on the rings of radius 1, 2, ... up to the map's
+  // width around the tile (with zocTest, outside every zone of control);
+  // false when none.
+  bool FindFreeTileNear(LONG col, LONG row, bool zocTest, LONG& outCol, LONG& outRow) const;
+  // The smallest tile distance by metric from (x, y) to a planet the slot
+  // owns; the largest DWORD when there is none.
+  DWORD GetDistanceToNearestPlanetOfCiv(ULONG slot, LONG x, LONG y, LONG metric) const;
+  // The tile's distance from the slot's supply range: 0 when the scenario
+  // disables range, for the pirates and peacekeepers (CIV_TYPE_SPECIAL) and
+  // for the menace race; RANGE_UNREACHED for a slot the range grid does not
+  // keep.
+  static constexpr float RANGE_UNREACHED = 999999.0f;
+  float GetRangeDistance(ULONG slot, LONG col, LONG row) const;
+  // How many resource entries the automatic ship modes search.
+  LONG GetResourceSearchCount() const;
+  // Sends the map a change notification for every planet of the slot (of
+  // every slot for -1).
+  void NotifyPlanetsOfCiv(LONG slot) const;
+  // Every design recomputes its component total for its owner.
+  void RecalcShipTypeTotals();
+
+  // Direction codes: 0 north (y grows), clockwise to 7 north-west, 8 none;
+  // the direction from (x2, y2) to (x1, y1).
+  static LONG DirectionCode(LONG x1, LONG y1, LONG x2, LONG y2);
+  // The index 0..7 of the direction unit vector nearest to the direction
+  // from origin to point (0 when they coincide).
+  static LONG NearestDirection(const WorldPoint& point, const WorldPoint& origin);
+  // The tile step and height of a direction 0..7; zeros for any other.
+  static WorldPoint GetDirectionOffset(LONG direction);
+
+  static DWORD GetSaveVersion();
+  static DWORD GetShipDesignVersion();
+  static DWORD GetCustomRaceVersion();
+  // a before b without regard to case (upper-cased byte by byte, a prefix
+  // first): the order of the galaxy's name-keyed maps. Names that differ
+  // only in case are one key.
+  static bool LessNoCase(const std::string& a, const std::string& b);
+  struct NameLessNoCase {
+    bool operator()(const std::string& a, const std::string& b) const { return LessNoCase(a, b); }
+  };
+
+  // ---- end of lookups block
 
   // ---- The galaxy record: settings, turn state, event state and the
   // ---- galaxy-wide tables of the rules (galaxy_root.cpp)
@@ -596,10 +711,7 @@ class classGalaxy {
   LONG m_BestEmpireInSector[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS] = {};
   LONG m_SectorOwner[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS] = {};
   LONG m_SectorKnowledge[MAX_SECTORS_ACROSS][MAX_SECTORS_ACROSS] = {};
-  // The calendar: a turn is a week, 48 turns make a year, the first year is
-  // FIRST_YEAR.
-  static constexpr LONG FIRST_YEAR = 2226;
-  static constexpr LONG TURNS_PER_YEAR = 48;
+  // The calendar (FIRST_YEAR and the turn lengths above).
   LONG m_lYear = FIRST_YEAR;
   LONG m_lMonth = 1;
   LONG m_lWeekOfMonth = 1;

@@ -74,26 +74,6 @@ void classGalaxy::AddShipTemplate(classShipTypes* design) {
   m_ShipTemplates.Append(design);
 }
 
-classShipTypes* classGalaxy::FindShipTypeByName(const char* name, bool includeObsolete) const {
-  if (!name || !*name) return nullptr;
-  for (classShipTypes* d = m_ShipTypes.First(); d; d = NextDesign(d))
-    if ((includeObsolete || !d->IsObsolete()) && std::strcmp(d->GetName(), name) == 0) return d;
-  return nullptr;
-}
-
-classShipTypes* classGalaxy::FindShipTemplateByName(const char* name, int includeHidden,
-                                                    LONG minVersion) const {
-  if (!name || !*name) return nullptr;
-  classShipTypes* last = nullptr;
-  for (classShipTypes* d = m_ShipTemplates.First(); d; d = NextDesign(d)) {
-    if (std::strcmp(d->GetName(), name) != 0) continue;
-    if (!includeHidden && (d->IsHidden() || d->IsObsolete())) continue;
-    if (minVersion <= 0 || d->GetVersion() >= minVersion) return d;
-    last = d;
-  }
-  return last;
-}
-
 namespace {
 
 classShipTypes* GetOrCreateDesign(classGalaxy& galaxy, classShipTypes* found, const char* name,
@@ -183,20 +163,6 @@ void classGalaxy::ResolveShipStyleTemplates() {
 }
 
 void classGalaxy::ClearShipStyles() { m_ShipStyles.clear(); }
-
-bool classGalaxy::HasShipConfiguration(const classShipTypes* design, const char* stylePrefix) const {
-  if (!design) return false;
-  const std::string file = plat::Format("%s_%s.shipcfg", stylePrefix ? stylePrefix : "", design->GetModel());
-  const std::string userFolder = design->IsTemplate() ? GetShipTemplatesDirectory() : GetShipsDirectory();
-  const std::string candidates[] = {
-      userFolder + "\\" + file,
-      GetShipsDirectory() + "\\" + file,
-      plat::InstallFolder() + "/Data/ShipCfg/" + file,
-  };
-  for (const std::string& path : candidates)
-    if (plat::FileExists(path)) return true;
-  return false;
-}
 
 classCivilization* classGalaxy::FindCivByRaceHash(LONG hash) const {
   for (ULONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
@@ -395,10 +361,10 @@ LONG FindTechForDesign(const char* name, LONG& alignment) {
   return tech->m_Id;
 }
 
-bool HasShipConfiguration(const classShipTypes* design, const classCivilization* civ) {
+bool ShipConfigExists(const classShipTypes* design, const classCivilization* civ) {
   if (!g_pGalaxy || !civ) return false;
   const CShipStyle* style = civ->GetShipStyle();
-  return g_pGalaxy->HasShipConfiguration(design, style ? style->GetPrefix() : nullptr);
+  return g_pGalaxy->ShipConfigExists(design, style ? style->GetPrefix() : nullptr);
 }
 
 classShipTypes* FindShipTemplate(const char* name) {

@@ -219,6 +219,31 @@ class CSectorMapper {
   void CheckMiningBaseEncounter(classStarShip* ship, const WorldPoint& point);
   // A random free tile of the sector (at most 1001 tries); false when none.
   bool GetRandomFreeTile(LONG& col, LONG& row, LONG sectorKey) const;
+  // The n-th ship on the map at the tile, else the first star, planet,
+  // anomaly, space resource, rally point, asteroid field or mining base
+  // there; tag sets the tag flag of each object counted.
+  QVObject* GetObjectOnTile(LONG col, LONG row, LONG& n, bool tag) const;
+  // The ships filed under the sector key, unfiltered.
+  std::pair<ObjectMap::const_iterator, ObjectMap::const_iterator> GetShipsInSector(LONG sectorKey) const;
+  // The first valid tile that is not blocked on the square ring of the
+  // radius round (col, row), columns outer and rows inner; (-1, -1) when
+  // none. The ZOC form also wants the tile's zone-of-control owner to be -1
+  // (player -1) or not the player.
+  void FindFreeTileInRing(LONG col, LONG row, LONG radius, LONG& outCol, LONG& outRow) const;
+  static constexpr LONG NO_ZOC_TEST = -2;  // player of the plain ring search
+  void FindFreeTileInRingByZOC(LONG col, LONG row, LONG radius, LONG player, LONG& outCol,
+                               LONG& outRow) const;
+
+  // ---- Zones of control and the range grid
+  // The slot owning the tile's zone of control; -1 (nobody's) until the
+  // zone-of-control map is built.
+  LONG GetZOCOwner(LONG col, LONG row) const;
+  // The range grid keeps one channel per slot below RANGE_CHANNELS.
+  static constexpr LONG RANGE_CHANNELS = 14;
+  // The tile's distance in tiles to the channel's nearest supply source;
+  // 999999.0 (out of reach) outside the grid, for another channel, and until
+  // the range grid is built.
+  float GetRange(LONG col, LONG row, LONG channel) const;
 
  private:
   // Registration of one kind other than ships into its spatial map.

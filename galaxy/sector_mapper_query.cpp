@@ -1,5 +1,6 @@
-// CSectorMapper: queries over the index. They come with the movement rules;
-// until then each reports that it is not yet built and answers none.
+// CSectorMapper: queries over the index. Most come with the movement rules;
+// until then each of those reports that it is not yet built and answers
+// none.
 #include "galaxy/sector_mapper.h"
 #include "objects/not_yet_built.h"
 #include "platform/safeguards.h"
@@ -79,4 +80,44 @@ void CSectorMapper::CheckMiningBaseEncounter(classStarShip*, const WorldPoint&) 
 bool CSectorMapper::GetRandomFreeTile(LONG&, LONG&, LONG) const {
   ReportNotYetBuilt("CSectorMapper::GetRandomFreeTile");
   return false;
+}
+
+QVObject* CSectorMapper::GetObjectOnTile(LONG, LONG, LONG& n, bool) const {
+  ReportNotYetBuilt("CSectorMapper::GetObjectOnTile");
+  n = 0;
+  return nullptr;
+}
+
+std::pair<CSectorMapper::ObjectMap::const_iterator, CSectorMapper::ObjectMap::const_iterator>
+CSectorMapper::GetShipsInSector(LONG sectorKey) const {
+  return m_Maps[MAP_SHIPS].equal_range(sectorKey);
+}
+
+void CSectorMapper::FindFreeTileInRingByZOC(LONG col, LONG row, LONG radius, LONG player, LONG& outCol,
+                                            LONG& outRow) const {
+  const LONG reach = radius < 0 ? -radius : radius;
+  for (LONG dc = -radius; dc <= radius; ++dc) {
+    for (LONG dr = -radius; dr <= radius; ++dr) {
+      if (dc == 0 && dr == 0) continue;
+      const LONG adc = dc < 0 ? -dc : dc;
+      const LONG adr = dr < 0 ? -dr : dr;
+      if ((adc > adr ? adc : adr) < reach) continue;
+      const LONG c = col + dc;
+      const LONG r = row + dr;
+      if (!IsValidTile(c, r) || IsBlocked(c, r)) continue;
+      if (player != NO_ZOC_TEST) {
+        const LONG owner = GetZOCOwner(c, r);
+        if (player == -1 ? owner != -1 : owner == player) continue;
+      }
+      outCol = c;
+      outRow = r;
+      return;
+    }
+  }
+  outCol = -1;
+  outRow = -1;
+}
+
+void CSectorMapper::FindFreeTileInRing(LONG col, LONG row, LONG radius, LONG& outCol, LONG& outRow) const {
+  FindFreeTileInRingByZOC(col, row, radius, NO_ZOC_TEST, outCol, outRow);
 }

@@ -130,6 +130,7 @@ void UiPort::RequestTreasuryUpdate() {}
 void UiPort::RequestGameScreenRefresh(bool) {}
 void UiPort::ShowEventScreen(const char*, const char*) {}
 void UiPort::ShowMessageAt(const char*, const char*, const char*, LONG, LONG) {}
+void UiPort::QueuePictureMessage(const char*, const char*, const char*, LONG, LONG, LONG) {}
 void UiPort::AddSocialNews(const char*, const char*, const char*, LONG) {}
 void UiPort::OpenPlanet(classPlanet*, bool, LONG) {}
 void UiPort::ShowImprovementBuilt(classPlanet*, IPlanetImprovement*) {}

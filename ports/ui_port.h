@@ -94,6 +94,10 @@ class UiPort {
   // ---- Messages and screens
   virtual void ShowEventScreen(const char* picture, const char* text);
   virtual void ShowMessageAt(const char* picture, const char* text, const char* soundCue, LONG x, LONG y);
+  // The picture message form (picture path, text, sound cue, map position,
+  // a value the screens carry along).
+  virtual void QueuePictureMessage(const char* picture, const char* text, const char* soundCue, LONG x,
+                                   LONG y, LONG value);
   virtual void AddSocialNews(const char* image, const char* text, const char* header, LONG extra);
   virtual void OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode);
   // The bubble over a planet whose improvement was just built.
