@@ -671,8 +671,21 @@ class classCivilization {
   LONG m_FurtherTotals[3] = {};
 
   // The score words: society, a spare word, economy, military, a spare
-  // word, technology.
+  // word, technology. The score sums the four that are used.
+  enum ScoreWord { SCORE_SOCIETY = 0, SCORE_ECONOMY = 2, SCORE_MILITARY = 3, SCORE_TECHNOLOGY = 5 };
   LONG m_Scores[6] = {};
+  // Percent shares of the galaxy's military and economic totals, as stored
+  // until the statistics rules compute them.
+  DWORD GetMilitaryShare() const;
+  DWORD GetEconomicShare() const;
+  DWORD m_MilitaryShare = 0;
+  DWORD m_EconomicShare = 0;
+  // Ratings 0..5 the galaxy writes: the economy and military ratings as the
+  // local player sees this empire, and the military standing as the empire
+  // sees itself among those it knows (what its AI plans by).
+  LONG m_EconomicRating = 0;
+  LONG m_MilitaryRating = 0;
+  LONG m_MilitaryStanding = 0;
   // The nine ranking statistics and the empire's rank in each.
   static constexpr int NUM_STATISTICS = 9;
   LONG m_Statistics[NUM_STATISTICS] = {};

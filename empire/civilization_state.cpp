@@ -176,3 +176,8 @@ void classCivilization::FindRecordPlanets(LONG planetIndex) {
     if (const classColony* colony = colonyOf(i); colony != nullptr && colony->GetOwner() == m_PlayerID)
       test(i, *colony);
 }
+
+// The shares as stored; the statistics rules compute them from the galaxy's
+// totals once they exist.
+DWORD classCivilization::GetMilitaryShare() const { return m_MilitaryShare; }
+DWORD classCivilization::GetEconomicShare() const { return m_EconomicShare; }

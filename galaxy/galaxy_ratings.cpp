@@ -1,9 +1,330 @@
-// The rules of this galaxy topic come with a later package; until then
-// each operation reports that it is not yet built and answers none.
+// How the galaxy compares its empires: the leading empire, the relative
+// economy and military ratings, the economic rank, the score and its ranks,
+// and the end-of-game counters.
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "data/game_types.h"
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
-#include "objects/not_yet_built.h"
+#include "objects/starship.h"
 #include "platform/safeguards.h"
 
-void classGalaxy::AddCivStat(LONG slot, LONG kind, LONG amount) {
-  ReportNotYetBuilt("classGalaxy::AddCivStat");
+namespace {
+
+constexpr LONG kMenaceRace = 23;
+constexpr LONG kScoreCap = 1000000;
+// GetScore's game-over code for a rank: a factor of 1.
+constexpr LONG kRankingCode = 23;
+
+bool IsLiving(const classCivilization* civ) { return civ != nullptr && !civ->m_Eliminated; }
+
+LONG ShareSum(const classCivilization& civ) {
+  return static_cast<LONG>(civ.GetMilitaryShare() + civ.GetEconomicShare());
+}
+
+// The slot whose view the relative ratings take: the local player's, or the
+// viewed empire's in an AI-only test game; CIV_SLOT_NONE without either.
+ULONG LocalViewSlot() {
+  return IsCivSlot(g_ulLocalPlayerID) ? g_ulLocalPlayerID : ResolveCivSlot(CIV_SLOT_VIEWED);
+}
+
+using StrengthOf = LONG (*)(const classCivilization&);
+LONG EconomicStrength(const classCivilization& civ) { return civ.m_EconomicOutput; }
+LONG MilitaryStrength(const classCivilization& civ) { return civ.m_MilitaryMight; }
+
+// The ratings of the empires of the first count slots as the viewer sees
+// them; 0 for every slot without a rating.
+void RateFromView(const classGalaxy& galaxy, ULONG viewer, LONG count, StrengthOf strength,
+                  LONG ratings[NUM_CIV_SLOTS]) {
+  std::fill(ratings, ratings + NUM_CIV_SLOTS, 0);
+  count = std::clamp<LONG>(count, 0, NUM_CIV_SLOTS);
+  const classCivilization* self = galaxy.GetCivilization(viewer);
+  if (self == nullptr) return;
+  LONG highest = strength(*self);
+  LONG lowest = highest;
+  long long sum = 0;
+  LONG known = 0;
+  bool isKnown[NUM_CIV_SLOTS] = {};
+  for (LONG slot = 0; slot < count; ++slot) {
+    const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
+    if (!IsLiving(civ)) continue;
+    if (static_cast<ULONG>(slot) != viewer && self->GetRelation(static_cast<ULONG>(slot)) == 0) continue;
+    const LONG value = strength(*civ);
+    isKnown[slot] = true;
+    sum += value;
+    ++known;
+    highest = std::max(highest, value);
+    lowest = std::min(lowest, value);
+  }
+  const long long average = known > 0 ? sum / known : 0;
+  const long long margin = average / 3;
+  for (LONG slot = 0; slot < count; ++slot) {
+    const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
+    if (civ == nullptr || !isKnown[slot]) continue;
+    const LONG value = strength(*civ);
+    if (value == highest)
+      ratings[slot] = 5;
+    else if (value == lowest)
+      ratings[slot] = 1;
+    else if (value < average - margin)
+      ratings[slot] = 2;
+    else if (value > average + margin)
+      ratings[slot] = 4;
+    else
+      ratings[slot] = 3;
+  }
+}
+
+void StoreRatings(classGalaxy& galaxy, LONG count, const LONG ratings[NUM_CIV_SLOTS],
+                  LONG classCivilization::*field) {
+  count = std::clamp<LONG>(count, 0, NUM_CIV_SLOTS);
+  for (LONG slot = 0; slot < count; ++slot)
+    if (classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot)))
+      civ->*field = ratings[slot];
+}
+
+double ScoreFactor(LONG gameOverCode) {
+  switch (gameOverCode) {
+    case 0:
+      return 0.5;
+    case 1:
+      return 3.5;
+    case 2:
+      return 1.45;
+    case 4:
+      return 1.7;
+    case 6:
+    case 22:
+      return 2.0;
+    case 12:
+    case 14:
+      return 2.5;
+    case 16:
+      return 1.5;
+    case 18:
+    case 20:
+    case kRankingCode:
+      return 1.0;
+    default:
+      return 0.25;
+  }
+}
+
+}  // namespace
+
+LONG classGalaxy::GetLeadingCiv() const {
+  LONG best = 0;
+  LONG bestSum = 0;
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+    const classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    if (!IsLiving(civ)) continue;
+    const LONG sum = ShareSum(*civ);
+    if (sum > bestSum) {
+      best = slot;
+      bestSum = sum;
+    }
+  }
+  return best;
+}
+
+LONG classGalaxy::GetLeadingCivExcept(ULONG slot) const {
+  slot = ResolveCivSlot(slot);
+  if (!IsCivSlot(slot)) return -1;
+  LONG best = -1;
+  LONG bestSum = 0;
+  for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
+    if (static_cast<ULONG>(other) == slot) continue;
+    const classCivilization* civ = GetCivilization(static_cast<ULONG>(other));
+    if (!IsLiving(civ)) continue;
+    const LONG sum = ShareSum(*civ);
+    if (best == -1 || sum > bestSum) {
+      best = other;
+      bestSum = sum;
+    }
+  }
+  return best;
+}
+
+void classGalaxy::RateEmpiresEconomy(LONG count) {
+  LONG ratings[NUM_CIV_SLOTS];
+  RateFromView(*this, LocalViewSlot(), count, EconomicStrength, ratings);
+  StoreRatings(*this, count, ratings, &classCivilization::m_EconomicRating);
+}
+
+void classGalaxy::RateEmpiresMilitary(LONG count) {
+  LONG ratings[NUM_CIV_SLOTS];
+  RateFromView(*this, LocalViewSlot(), count, MilitaryStrength, ratings);
+  StoreRatings(*this, count, ratings, &classCivilization::m_MilitaryRating);
+}
+
+void classGalaxy::RateMilitaryStandings() {
+  LONG ratings[NUM_CIV_SLOTS];
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
+    classCivilization* civ = GetCivilization(slot);
+    if (civ == nullptr) continue;
+    RateFromView(*this, slot, NUM_CIV_SLOTS, MilitaryStrength, ratings);
+    civ->m_MilitaryStanding = ratings[slot];
+  }
+}
+
+LONG classGalaxy::GetEconomicRank(ULONG slot, LONG* living) const {
+  slot = ResolveCivSlot(slot);
+  LONG values[NUM_CIV_SLOTS] = {};
+  LONG alive = 0;
+  for (LONG s = 0; s < NUM_CIV_SLOTS; ++s) {
+    const classCivilization* civ = GetCivilization(static_cast<ULONG>(s));
+    if (!IsLiving(civ)) continue;
+    values[s] = civ->m_EconomicOutput;
+    ++alive;
+  }
+  if (living != nullptr) *living = alive;
+  if (!IsCivSlot(slot)) return NUM_CIV_SLOTS;
+  const LONG own = values[slot];
+  std::sort(values, values + NUM_CIV_SLOTS, std::greater<LONG>());
+  for (LONG i = 0; i < NUM_CIV_SLOTS; ++i)
+    if (values[i] == own) return i + 1;
+  return NUM_CIV_SLOTS;
+}
+
+void classGalaxy::ComputeScoreRanks() {
+  LONG scores[NUM_MAJOR_CIV_SLOTS] = {};
+  bool alive[NUM_MAJOR_CIV_SLOTS] = {};
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+    m_ScoreRank[slot] = 0;
+    alive[slot] = IsLiving(GetCivilization(static_cast<ULONG>(slot)));
+    if (alive[slot]) scores[slot] = GetScore(static_cast<ULONG>(slot), kRankingCode);
+  }
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+    if (!alive[slot]) continue;
+    LONG rank = 1;
+    for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other)
+      if (other != slot && alive[other] && scores[other] > scores[slot]) ++rank;
+    m_ScoreRank[slot] = rank;
+  }
+}
+
+LONG classGalaxy::GetScoreRank(ULONG slot) const {
+  slot = ResolveCivSlot(slot);
+  return IsCivSlot(slot) ? m_ScoreRank[slot] : NUM_CIV_SLOTS;
+}
+
+LONG classGalaxy::GetScore(ULONG slot, LONG gameOverCode) const {
+  const classCivilization* civ = GetCivilization(slot);
+  if (civ == nullptr) return 0;
+  const long long sum = static_cast<long long>(civ->m_Scores[classCivilization::SCORE_SOCIETY]) +
+                        civ->m_Scores[classCivilization::SCORE_ECONOMY] +
+                        civ->m_Scores[classCivilization::SCORE_MILITARY] +
+                        civ->m_Scores[classCivilization::SCORE_TECHNOLOGY];
+  long long score = sum / (static_cast<long long>(static_cast<DWORD>(GetTurnNumber())) + 1) * 100;
+  if (score > kScoreCap) score = kScoreCap;
+  if (ResolveCivSlot(slot) != g_ulLocalPlayerID) return static_cast<LONG>(score);
+  return static_cast<LONG>(static_cast<double>(score) * ScoreFactor(gameOverCode));
+}
+
+LONG classGalaxy::GetAverageAIIntelligence() const {
+  long long sum = 0;
+  LONG count = 0;
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
+    const classCivilization* civ = GetCivilization(slot);
+    if (civ == nullptr || slot == g_ulLocalPlayerID) continue;
+    sum += civ->GetAIIntelligenceRating();
+    ++count;
+  }
+  if (count > 0) return static_cast<LONG>(sum / count);
+  const classCivilization* menace = GetCivOfRace(kMenaceRace);
+  return menace != nullptr ? static_cast<LONG>(menace->GetAIIntelligenceRating()) : 0;
+}
+
+LONG classGalaxy::FindTopEmpireForStat(ULONG slot, LONG statistic) const {
+  slot = ResolveCivSlot(slot);
+  if (!IsCivSlot(slot) || statistic < 0 || statistic >= classCivilization::NUM_STATISTICS) return -1;
+  LONG best = -1;
+  LONG bestValue = 0;
+  for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
+    if (static_cast<ULONG>(other) == slot) continue;
+    const classCivilization* civ = GetCivilization(static_cast<ULONG>(other));
+    if (!IsLiving(civ) || civ->GetRelation(slot) == 0) continue;
+    if (best == -1 || civ->m_Statistics[statistic] >= bestValue) {
+      best = other;
+      bestValue = civ->m_Statistics[statistic];
+    }
+  }
+  return best;
+}
+
+LONG classGalaxy::GetLocalIntelLevel(ULONG slot) const {
+  slot = ResolveCivSlot(slot);
+  const classCivilization* local = GetCivilization(g_ulLocalPlayerID);
+  if (local == nullptr || !IsCivSlot(slot) || slot == g_ulLocalPlayerID) return 0;
+  return local->m_EspionageLevel[slot];
+}
+
+bool classGalaxy::HasLocalMetAnyone() const {
+  const classCivilization* local = GetCivilization(g_ulLocalPlayerID);
+  if (local == nullptr) return false;
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
+    if (slot == g_ulLocalPlayerID || !IsLiving(GetCivilization(slot))) continue;
+    if (local->GetRelation(slot) != 0) return true;
+  }
+  return false;
+}
+
+LONG classGalaxy::GetTotalTradeIncome() const {
+  LONG total = 0;
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot)
+    if (const classCivilization* civ = GetCivilization(slot)) total += civ->m_TradeIncome;
+  return total;
+}
+
+void classGalaxy::AddCivStat(ULONG slot, LONG kind, LONG amount) {
+  classCivilization* civ = GetCivilization(slot);
+  if (civ == nullptr) return;
+  switch (kind) {
+    case 10:
+      civ->m_TechsResearchedStat = static_cast<SHORT>(civ->m_TechsResearchedStat + amount);
+      break;
+    case 11:
+      civ->m_TechsStolenStat = static_cast<SHORT>(civ->m_TechsStolenStat + amount);
+      break;
+    case 20:
+      civ->m_EnemyShipsDestroyed += amount;
+      break;
+    case 21:
+      civ->m_OwnShipsLost += amount;
+      break;
+    case 23:
+      civ->m_SoldiersKilled += amount;
+      break;
+    default:
+      break;
+  }
+}
+
+classCivilization* classGalaxy::FindCivOfRace(LONG raceId) const {
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
+    classCivilization* civ = GetCivilization(slot);
+    if (civ != nullptr && civ->m_RaceID == raceId) return civ;
+  }
+  return nullptr;
+}
+
+void classGalaxy::GetRefitTimeRange(ULONG owner, const classShipTypes* design, classShipTypes* target,
+                                    LONG* longest, LONG* shortest) const {
+  LONG high = -1;
+  LONG low = -1;
+  owner = ResolveCivSlot(owner);
+  if (IsCivSlot(owner) && design != nullptr) {
+    for (classStarShip* ship = GetFirstShip(); ship != nullptr;
+         ship = KXOwnedList<classStarShip>::Next(ship)) {
+      if (ship->IsRemoved() || ship->GetOwner() != static_cast<LONG>(owner) || ship->GetDesign() != design)
+        continue;
+      const LONG turns = ship->CalcRefitTurns(target);
+      if (high == -1 || turns > high) high = turns;
+      if (low == -1 || turns < low) low = turns;
+    }
+  }
+  if (longest != nullptr) *longest = high;
+  if (shortest != nullptr) *shortest = low;
 }
