@@ -134,12 +134,12 @@ bool CDefaultPlanetImpFactory::CanBuild(IPlanetImpDBRecord* record, IPlanet* pla
       if (civ->m_SuperProjectIds.count(id) != 0) return false;
       break;
     case PLANETIMP_ACHIEVEMENT:
-      if (civ->m_CivType != CIV_TYPE_MAJOR || g_pGalaxy->HasGalaxyAchievement(id) ||
+      if (civ->m_CivType != CIV_TYPE_MAJOR || g_pGalaxy->IsWonderBuilt(static_cast<LONG>(id)) ||
           civ->m_GalaxyAchievementIds.count(id) != 0)
         return false;
       break;
     case PLANETIMP_TRADE_GOOD:
-      if (civ->m_CivType != CIV_TYPE_MAJOR || g_pGalaxy->HasTradeGood(id) ||
+      if (civ->m_CivType != CIV_TYPE_MAJOR || g_pGalaxy->IsTradeGoodBuilt(static_cast<LONG>(id)) ||
           civ->m_TradeGoodIds.count(id) != 0)
         return false;
       break;

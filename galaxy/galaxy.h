@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -118,6 +119,11 @@ class classGalaxy {
   void AddDefinitionRequiringTech(LONG techId, const CPropertyBucket* definition);
   void ClearDefinitionsRequiringTech() { m_DefinitionsByTech.clear(); }
   bool HasDefinitionsRequiringTech(const classTech* tech) const;
+  // The component definitions the technology unlocks, in the index's order;
+  // an empty range for none (or a null technology).
+  using TechComponentIndex = std::multimap<LONG, const CPropertyBucket*>;
+  std::pair<TechComponentIndex::const_iterator, TechComponentIndex::const_iterator> GetComponentsForTech(
+      const classTech* tech) const;
 
   // The technology-rate setting of the galaxy setup (scenario TechRate).
   LONG GetTechRate() const { return m_TechRate; }
@@ -179,7 +185,7 @@ class classGalaxy {
  private:
   std::vector<std::unique_ptr<classTech>> m_Techs;
   LONG m_SpecialTechIds[SPECIAL_TECH_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-  std::multimap<LONG, const CPropertyBucket*> m_DefinitionsByTech;
+  TechComponentIndex m_DefinitionsByTech;
   LONG m_TechRate = 0;
   LONG m_SectorsAcross = 0;
   std::unique_ptr<classCivilization> m_Civilizations[NUM_CIV_SLOTS];
@@ -263,16 +269,9 @@ class classGalaxy {
   // When the record names S_TechRequirement, sets its TechRequirementID to
   // that technology's id, -1 when there is none of that name.
   void ResolveImprovementTechRequirement(IPlanetImpDBRecord* record);
-  // The special ids of the galaxy-unique improvements built so far.
-  bool HasGalaxyAchievement(DWORD specialId) const { return m_GalaxyAchievementIds.count(specialId) != 0; }
-  bool HasTradeGood(DWORD specialId) const { return m_TradeGoodIds.count(specialId) != 0; }
-  std::set<DWORD>& GalaxyAchievementIds() { return m_GalaxyAchievementIds; }
-  std::set<DWORD>& TradeGoodIds() { return m_TradeGoodIds; }
 
  private:
   CCoreRef<CPlanetImpDatabase> m_pPlanetImpDatabase;
-  std::set<DWORD> m_GalaxyAchievementIds;
-  std::set<DWORD> m_TradeGoodIds;
 
  public:
   // ---- end of improvements block
@@ -656,6 +655,78 @@ class classGalaxy {
 
   // ---- end of ratings block
 
+  // ---- Wonders and trade goods (galaxy_wonders.cpp)
+  //
+  // The galaxy-unique improvements built so far: the special identifiers of
+  // the wonders (improvement type 2) and trade goods (type 3), and where
+  // each stands by internal name. Entries are only added while a game runs
+  // and go when the galaxy is cleared; the "Galaxy" section saves them.
+
+  // Where a built improvement stands: its planet's index (MAX_PLANETS when
+  // the planet is not in the table) and its surface cell.
+  struct ImprovementLocation {
+    LONG planetIndex = MAX_PLANETS;
+    LONG column = 0;
+    LONG row = 0;
+  };
+  // Keyed by internal name; names that differ only in case are one key.
+  using LocationMap = std::map<std::string, ImprovementLocation, NameLessNoCase>;
+
+  bool IsWonderBuilt(LONG specialId) const { return m_WonderIds.count(specialId) != 0; }
+  bool IsTradeGoodBuilt(LONG specialId) const { return m_TradeGoodIds.count(specialId) != 0; }
+  // A completed improvement of its own kind enters its identifier and its
+  // location; anything else (null, another type) changes nothing.
+  void RegisterWonder(IPlanetImprovement* improvement);
+  void RegisterTradeGood(IPlanetImprovement* improvement);
+  // Records where the improvement stands unless the map already holds its
+  // name: the first location of a name stays.
+  void RecordImprovementLocation(IPlanetImprovement* improvement, LocationMap& map);
+  // The completed improvement standing at the location recorded for the
+  // name, when its internal name equals the name exactly; null otherwise
+  // (also for a name found only by its case-blind key).
+  IPlanetImprovement* FindPlacedImprovement(const char* name, const LocationMap& map) const;
+  const std::set<LONG>& GetWonderIds() const { return m_WonderIds; }
+  const std::set<LONG>& GetTradeGoodIds() const { return m_TradeGoodIds; }
+  LocationMap& WonderLocations() { return m_WonderLocations; }
+  LocationMap& TradeGoodLocations() { return m_TradeGoodLocations; }
+  // Empties the four containers.
+  void ClearWondersAndTradeGoods();
+
+ private:
+  std::set<LONG> m_WonderIds;
+  std::set<LONG> m_TradeGoodIds;
+  LocationMap m_WonderLocations;
+  LocationMap m_TradeGoodLocations;
+
+ public:
+  // ---- end of wonders block
+
+  // ---- Small galaxy lists (galaxy_lists.cpp)
+
+  // The planets waiting for the background thread to prepare their
+  // surfaces. The loader queues them (main thread); the surface thread pops
+  // them, so the queue has its own lock. Pop answers the last one queued,
+  // null when none; Free empties the queue and its storage.
+  classPlanet* PopQueuedPlanetSurface();
+  void FreePlanetSurfaceQueue();
+  size_t GetQueuedPlanetSurfaceCount() const;
+  // The planets where a fleet is parked, by planet index. Disbanding
+  // releases each planet's parked fleet and empties the set.
+  std::set<LONG>& PlanetsWithParkedFleets() { return m_PlanetsWithParkedFleets; }
+  void DisbandParkedFleets();
+  // Destroys the first style of exactly that name, the later ones moving up
+  // a place (and renumbered); an empire using it is left without a style.
+  // Nothing happens when no style has the name.
+  void RemoveShipStyle(const char* name);
+
+ private:
+  std::vector<classPlanet*> m_PlanetSurfaceQueue;  // borrowed from the planet table
+  mutable std::mutex m_PlanetSurfaceQueueLock;
+  std::set<LONG> m_PlanetsWithParkedFleets;
+
+ public:
+  // ---- end of lists block
+
   // ---- The galaxy record: settings, turn state, event state and the
   // ---- galaxy-wide tables of the rules (galaxy_root.cpp)
   //
@@ -846,7 +917,6 @@ class classGalaxy {
   bool m_bEspionageDisabled = false;
   LONG m_lCustomMapMenace = 0;
   LONG m_lCustomMapHomePlacement = 0;
-  std::set<LONG> m_PlanetsWithParkedFleets;
 
  private:
   LONG m_GameOptions[NUM_GAME_OPTIONS] = {};

@@ -233,6 +233,12 @@ bool classGalaxy::HasDefinitionsRequiringTech(const classTech* tech) const {
   return tech && m_DefinitionsByTech.count(tech->m_Id) != 0;
 }
 
+std::pair<classGalaxy::TechComponentIndex::const_iterator, classGalaxy::TechComponentIndex::const_iterator>
+classGalaxy::GetComponentsForTech(const classTech* tech) const {
+  if (tech == nullptr) return {m_DefinitionsByTech.end(), m_DefinitionsByTech.end()};
+  return m_DefinitionsByTech.equal_range(tech->m_Id);
+}
+
 // ---- Empire slots ----
 
 classCivilization* classGalaxy::GetCivilization(ULONG slot) const {

@@ -355,10 +355,11 @@ void classColony::OnImprovementBuilt(IPlanetImprovement* built, IPlanetImproveme
   }
   if (kind != PLANETIMP_SUPER_PROJECT && kind != PLANETIMP_ACHIEVEMENT && kind != PLANETIMP_TRADE_GOOD)
     return;
-  if (g_pGalaxy != nullptr && kind == PLANETIMP_ACHIEVEMENT)
-    g_pGalaxy->GalaxyAchievementIds().insert(static_cast<DWORD>(built->GetSpecialID()));
-  if (g_pGalaxy != nullptr && kind == PLANETIMP_TRADE_GOOD)
-    g_pGalaxy->TradeGoodIds().insert(static_cast<DWORD>(built->GetSpecialID()));
+  if (g_pGalaxy != nullptr) {
+    // Each registers only an improvement of its own kind.
+    g_pGalaxy->RegisterWonder(built);
+    g_pGalaxy->RegisterTradeGood(built);
+  }
   if (civ != nullptr) civ->OnUniqueImprovementActivated(built);
   UIShowImprovementBuilt(m_pPlanet, built);
   // One per empire (super projects) or one in the galaxy: the other

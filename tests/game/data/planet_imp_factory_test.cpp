@@ -77,6 +77,14 @@ TEST_F(CanBuildTest, DecisionTable) {
   classGalaxy& galaxy = m_scope.Galaxy();
   classCivilization* civ = m_civ;
   const DWORD eye = m_db->FindRecord("Eye")->GetInt("SpecialID");
+  // The galaxy learns of a unique improvement when one is completed.
+  auto buildInGalaxy = [this, &galaxy](const char* name) {
+    IPlanetImprovement* built = nullptr;
+    ASSERT_TRUE(m_db->FindRecord(name)->CreateImprovement(&built));
+    galaxy.RegisterWonder(built);
+    galaxy.RegisterTradeGood(built);
+    built->Release();
+  };
   const DWORD yard = m_db->FindRecord("Yard")->GetInt("SpecialID");
   const Row rows[] = {
       {"plain record", "Plain", 0, [] {}, true, &planet},
@@ -95,12 +103,11 @@ TEST_F(CanBuildTest, DecisionTable) {
        &planet},
       {"wonder", "Eye", 0, [] {}, true, &planet},
       {"wonder, empire not in play", "Eye", 0, [civ] { civ->m_CivType = 3; }, false, &planet},
-      {"wonder built in the galaxy", "Eye", 0, [&galaxy, eye] { galaxy.GalaxyAchievementIds().insert(eye); },
-       false, &planet},
+      {"wonder built in the galaxy", "Eye", 0, [&buildInGalaxy] { buildInGalaxy("Eye"); }, false, &planet},
       {"wonder placed by the empire", "Eye", 0, [civ, eye] { civ->m_GalaxyAchievementIds.insert(eye); },
        false, &planet},
       {"trade good", "Spice", 0, [] {}, true, &planet},
-      {"trade good built in the galaxy", "Spice", 0, [&galaxy] { galaxy.TradeGoodIds().insert(7); }, false,
+      {"trade good built in the galaxy", "Spice", 0, [&buildInGalaxy] { buildInGalaxy("Spice"); }, false,
        &planet},
       {"trade good placed by the empire", "Spice", 0, [civ] { civ->m_TradeGoodIds.insert(7); }, false,
        &planet},
@@ -126,8 +133,7 @@ TEST_F(CanBuildTest, DecisionTable) {
     civ->m_TradeGoodIds.clear();
     civ->ClearOwnedImprovements();
     civ->ResetImprovementObsolescence(static_cast<LONG>(m_db->GetNextIndex()));
-    galaxy.GalaxyAchievementIds().clear();
-    galaxy.TradeGoodIds().clear();
+    galaxy.ClearWondersAndTradeGoods();
     row.change();
     EXPECT_EQ(m_db->FindRecord(row.record)->CanBuild(row.where, row.civ), row.expected) << row.why;
   }

@@ -1,0 +1,54 @@
+// Small lists of the galaxy: the planets waiting for their surfaces, the
+// planets with a parked fleet, and the removal of a ship style.
+#include <cstring>
+
+#include "data/ship_style.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/fleet.h"
+#include "objects/planet.h"
+#include "platform/safeguards.h"
+
+classPlanet* classGalaxy::PopQueuedPlanetSurface() {
+  std::lock_guard<std::mutex> lock(m_PlanetSurfaceQueueLock);
+  if (m_PlanetSurfaceQueue.empty()) return nullptr;
+  classPlanet* planet = m_PlanetSurfaceQueue.back();
+  m_PlanetSurfaceQueue.pop_back();
+  return planet;
+}
+
+void classGalaxy::FreePlanetSurfaceQueue() {
+  std::lock_guard<std::mutex> lock(m_PlanetSurfaceQueueLock);
+  std::vector<classPlanet*>().swap(m_PlanetSurfaceQueue);
+}
+
+size_t classGalaxy::GetQueuedPlanetSurfaceCount() const {
+  std::lock_guard<std::mutex> lock(m_PlanetSurfaceQueueLock);
+  return m_PlanetSurfaceQueue.size();
+}
+
+void classGalaxy::DisbandParkedFleets() {
+  for (LONG index : m_PlanetsWithParkedFleets) {
+    classPlanet* planet = GetPlanet(index);
+    if (planet == nullptr || planet->m_pOrbitalFleet == nullptr) continue;
+    CFleet* fleet = planet->m_pOrbitalFleet;
+    planet->m_pOrbitalFleet = nullptr;
+    fleet->Disband();
+  }
+  m_PlanetsWithParkedFleets.clear();
+}
+
+void classGalaxy::RemoveShipStyle(const char* name) {
+  if (name == nullptr) return;
+  for (auto it = m_ShipStyles.begin(); it != m_ShipStyles.end(); ++it) {
+    if (std::strcmp((*it)->GetName(), name) != 0) continue;
+    // Empires borrow their style; none may keep pointing at a deleted one.
+    for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
+      classCivilization* civ = GetCivilization(slot);
+      if (civ != nullptr && civ->GetShipStyle() == it->get()) civ->SetShipStyle(nullptr);
+    }
+    m_ShipStyles.erase(it);
+    for (size_t i = 0; i < m_ShipStyles.size(); ++i) m_ShipStyles[i]->SetStyleNumber(static_cast<LONG>(i));
+    return;
+  }
+}
