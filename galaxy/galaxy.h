@@ -439,9 +439,6 @@ class classGalaxy {
   // Forms a fleet of the slot's ships on a tile.
   CFleet* FormFleetAt(LONG col, LONG row, LONG slot, LONG flag);
 
-  // Galaxy queries (galaxy_queries.cpp)
-  classPlanet* GetRandomUnownedPlanet(LONG minClass, LONG maxClass);
-
   // Music (galaxy_music.cpp)
   void PlayMusic(LONG force, LONG kind);
 
@@ -726,6 +723,19 @@ class classGalaxy {
 
  public:
   // ---- end of lists block
+
+  // ---- Galaxy queries (galaxy_queries.cpp)
+
+  // A random planet (one crt_rand draw) among the existing, unowned planets
+  // whose effective class lies in lo..hi; null when there is none.
+  classPlanet* GetRandomUnownedPlanet(DWORD lo, DWORD hi);
+  // Fills out (emptied first) with the technologies whose "Group" equals
+  // the name exactly, in table order; hidden ones only with includeHidden.
+  void GetTechsInGroup(const char* group, std::vector<classTech*>& out, bool includeHidden) const;
+  // The owner's ships filed under the sector key that can carry troops.
+  LONG CountTroopShipsInSector(ULONG owner, LONG sectorKey) const;
+
+  // ---- end of queries block
 
   // ---- The galaxy record: settings, turn state, event state and the
   // ---- galaxy-wide tables of the rules (galaxy_root.cpp)
