@@ -1,6 +1,7 @@
 #include "galaxy/galaxy.h"
 
 #include "data/game_definitions.h"
+#include "data/high_score.h"
 #include "data/planet_imp_database.h"
 #include "data/political_party.h"
 #include "data/random_event_type.h"

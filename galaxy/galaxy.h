@@ -28,6 +28,12 @@
 
 class CAsteroidField;
 class CAsteroidFieldMiningBase;
+class CAsteroidFieldMiningBaseModule;
+class CCampaign;
+class CScenario;
+class classAnomalyType;
+class classInvasionTacticType;
+class classResourceType;
 class QVObject;
 class classAnomaly;
 class classColony;
@@ -72,8 +78,7 @@ class classGalaxy {
  public:
   // ---- end of definitions block
 
-  // ---- Technologies, political parties, random event types, Rovere Zavozuz
-  // ---- issues (galaxy_techs.cpp)
+  // ---- Technologies, star types and planet-type entries (galaxy_techs.cpp)
 
   // Technology table: index = technology id. The galaxy owns the records.
   // Returns the technology of that ID reset to its defaults, or a new one
@@ -138,33 +143,6 @@ class classGalaxy {
   // there. Out-of-range slots delete civ and change nothing.
   void SetCivilization(ULONG slot, classCivilization* civ);
 
-  // Political parties: a list in creation order.
-  classPoliticalPartyType* GetOrCreatePoliticalParty(const char* internalName);
-  classPoliticalPartyType* PoliticalPartyFromBucket(const CPropertyBucket& bucket);
-  classPoliticalPartyType* FindPoliticalPartyByName(const char* name) const;
-  classPoliticalPartyType* FindPoliticalPartyById(LONG id) const;
-  classPoliticalPartyType* GetFirstPoliticalParty() const;
-  LONG GetPoliticalPartyCount() const { return m_NextPartyId; }
-  void ResolveOpposingParties();
-  // Appends a party read from a saved game (ownership passes).
-  void AppendPoliticalParty(classPoliticalPartyType* party);
-
-  // Random event types: a table of 1000.
-  static constexpr LONG MAX_RANDOM_EVENT_TYPES = 1000;
-  classRandomEventType* GetOrCreateRandomEventType(const char* internalName);
-  classRandomEventType* RandomEventTypeFromBucket(const CPropertyBucket& bucket);
-  classRandomEventType* FindEventDefByName(const char* name) const;
-  classRandomEventType* GetRandomEventType(LONG index) const;
-  LONG GetRandomEventTypeCount() const { return m_NumRandomEventTypes; }
-
-  // Rovere Zavozuz issues: a table of 500; an issue's index is its id.
-  static constexpr LONG MAX_RZ_ISSUES = 500;
-  classRZIssueType* GetOrCreateRZIssue(const char* internalName);
-  classRZIssueType* RZIssueFromBucket(const CPropertyBucket& bucket);
-  classRZIssueType* FindRZIssueByName(const char* name) const;
-  classRZIssueType* GetRZIssue(LONG index) const;
-  LONG GetRZIssueCount() const { return m_NumRZIssues; }
-
   // Star types, in creation order; a star's star-type index points here.
   StarType* AddStarType(const char* internalName);
   StarType* StarTypeFromBucket(const CPropertyBucket& bucket);
@@ -178,8 +156,8 @@ class classGalaxy {
   // Planet-type entries exist only in saved games; the galaxy owns them.
   std::vector<std::unique_ptr<classPlanetTypeEntry>>& PlanetTypeEntries() { return m_PlanetTypeEntries; }
 
-  // Deletes parties, event types, issues, star types and planet-type entries
-  // and zeroes their counters (technologies: ClearTechs).
+  // Deletes the star types and planet-type entries (technologies:
+  // ClearTechs; the registries: ClearRegistries).
   void ClearTechDefinitions();
 
  private:
@@ -189,12 +167,6 @@ class classGalaxy {
   LONG m_TechRate = 0;
   LONG m_SectorsAcross = 0;
   std::unique_ptr<classCivilization> m_Civilizations[NUM_CIV_SLOTS];
-  KXOwnedList<classPoliticalPartyType> m_PoliticalParties;
-  LONG m_NextPartyId = 0;
-  std::unique_ptr<classRandomEventType> m_RandomEventTypes[MAX_RANDOM_EVENT_TYPES];
-  LONG m_NumRandomEventTypes = 0;
-  std::unique_ptr<classRZIssueType> m_RZIssues[MAX_RZ_ISSUES];
-  LONG m_NumRZIssues = 0;
   std::vector<std::unique_ptr<StarType>> m_StarTypes;
   std::vector<std::unique_ptr<classPlanetTypeEntry>> m_PlanetTypeEntries;
 
@@ -818,7 +790,6 @@ class classGalaxy {
   LONG m_lMaxStarValue = 0;
   LONG m_lTilesAcross = 0;
   LONG m_lWorldUnitsAcross = 0;
-  LONG m_lAnomalyTypeCount = 0;
 
   // Galaxy-wide event state: entries 0..12 the lasting effects of random
   // events, 13..29 the mega events that happened; the event Parts name the
@@ -941,20 +912,45 @@ class classGalaxy {
  public:
   // ---- end of galaxy-record block
 
-  // ---- Definition registries: starbase modules (galaxy_registries.cpp)
+  // ---- Definition registries (galaxy_registries.cpp)
+  //
+  // The data definitions the data loader reads item by item. Fixed tables
+  // (anomaly types, event definitions, Rovere Zavozuz issues, invasion
+  // tactics) keep their entries below a counter that is also the next
+  // entry's index; a registration past a table's capacity is refused and
+  // logged with the item's name. Lists (parties, starbase modules,
+  // mining-base modules, resource types) keep creation order. Names compare
+  // exactly; a name is kept to its field's length, and an item read again
+  // under its name refills the definition it made instead of adding one.
+  // Registration runs on the main thread while data loads; the lookups are
+  // also used by the AI worker, when nothing registers.
 
-  // Starbase modules: a list in creation order, owned here. A module's
-  // identifier, which is also its number in every starbase record's built
-  // flags, is the module counter's value when it was created; the counter
-  // only grows until the modules are cleared.
+  static constexpr LONG MAX_ANOMALY_TYPES = 300;
+  static constexpr LONG MAX_RANDOM_EVENT_TYPES = 1000;
+  static constexpr LONG MAX_RZ_ISSUES = 500;
+  static constexpr LONG MAX_INVASION_TACTICS = 100;
+
+  // Political parties, found by internal or display name; a new party takes
+  // the counter's value as its identifier and the counter grows (also when
+  // the item then gives its own "ID").
+  classPoliticalPartyType* GetOrCreatePoliticalParty(const char* name);
+  classPoliticalPartyType* OnPoliticalPartyItem(const CPropertyBucket& item);
+  classPoliticalPartyType* FindPoliticalPartyByName(const char* name) const;
+  classPoliticalPartyType* FindPoliticalPartyById(LONG id) const;
+  classPoliticalPartyType* GetFirstPoliticalParty() const;
+  LONG GetPoliticalPartyCount() const { return m_NextPartyId; }
+  // Every party whose opposing party's name finds a party takes that
+  // party's identifier as its opposing identifier; the others keep theirs.
+  void LinkOpposingParties();
+  // Appends a party read from a saved game (ownership passes).
+  void AppendPoliticalParty(classPoliticalPartyType* party);
+
+  // Starbase modules: a module's identifier, which is also its number in
+  // every starbase record's built flags, is the module counter's value when
+  // it was created; the counter only grows until the modules are cleared.
   using StarbaseModuleList = std::vector<std::unique_ptr<classStarbaseModule>>;
-  // The module of that name, or a new one made with it and appended. Null
-  // for a null or empty name.
   classStarbaseModule* GetOrCreateStarbaseModule(const char* name);
-  // The data loader's handler of one item: the module of the item's
-  // "InternalName", which then reads the item. Null without a name.
-  classStarbaseModule* OnStarbaseModuleItem(const CPropertyBucket& bucket);
-  // First module of exactly that name; null for a null or empty name.
+  classStarbaseModule* OnStarbaseModuleItem(const CPropertyBucket& item);
   classStarbaseModule* FindStarbaseModuleByName(const char* name) const;
   classStarbaseModule* FindStarbaseModuleById(LONG id) const;
   LONG GetStarbaseModuleCount() const { return m_lNextStarbaseModuleId; }
@@ -973,11 +969,84 @@ class classGalaxy {
   // Deletes the modules and the unresolved references; the counter restarts.
   void ClearStarbaseModules();
 
+  // Mining-base modules: the module of the internal name (else a new one,
+  // appended and counted) takes all ten values.
+  CAsteroidFieldMiningBaseModule* RegisterMiningBaseModule(const char* internalName, const char* displayName,
+                                                           const char* nextModule, LONG turns,
+                                                           LONG bonusValue, LONG cost,
+                                                           const char* techRequirement,
+                                                           const char* description, const char* model,
+                                                           const char* thumbnail);
+  CAsteroidFieldMiningBaseModule* OnMiningBaseModuleItem(const CPropertyBucket& item);
+  CAsteroidFieldMiningBaseModule* FindMiningBaseModule(const char* internalName) const;
+  LONG GetMiningBaseModuleCount() const { return static_cast<LONG>(m_MiningBaseModules.size()); }
+
+  // Resource types, numbered by their item's "ID".
+  classResourceType* GetOrCreateResourceType(const char* name);
+  classResourceType* OnResourceTypeItem(const CPropertyBucket& item);
+  classResourceType* FindResourceTypeByName(const char* name) const;
+  classResourceType* FindResourceTypeById(LONG id) const;
+  LONG GetResourceTypeCount() const { return static_cast<LONG>(m_ResourceTypes.size()); }
+
+  // Anomaly types, numbered by their table index.
+  classAnomalyType* GetOrCreateAnomalyType(const char* name);
+  classAnomalyType* OnAnomalyTypeItem(const CPropertyBucket& item);
+  classAnomalyType* FindAnomalyTypeByName(const char* name) const;
+  classAnomalyType* FindAnomalyTypeById(LONG id) const;
+  classAnomalyType* GetAnomalyType(LONG index) const;
+  LONG GetAnomalyTypeCount() const { return m_lAnomalyTypeCount; }
+
+  // Random event definitions, each of an event kind.
+  classRandomEventType* GetOrCreateRandomEventType(const char* name);
+  // Items without "InternalName" make nothing.
+  classRandomEventType* RandomEventTypeFromBucket(const CPropertyBucket& item);
+  classRandomEventType* FindEventDefByName(const char* name) const;
+  classRandomEventType* GetRandomEventType(LONG index) const;
+  LONG GetRandomEventTypeCount() const { return m_NumRandomEventTypes; }
+  // A uniformly drawn definition among those of the kind; null when there
+  // is none (one crt_rand draw when there are some).
+  classRandomEventType* GetRandomEventDef(LONG kind) const;
+
+  // Rovere Zavozuz issues; an issue's index is its identifier and the
+  // senate law of that number belongs to it.
+  classRZIssueType* GetOrCreateRZIssue(const char* name);
+  classRZIssueType* OnRZIssueItem(const CPropertyBucket& item);
+  classRZIssueType* FindRZIssueByName(const char* name) const;
+  // The entry at the index (may be empty); null outside the table.
+  classRZIssueType* GetRZIssue(LONG index) const;
+  LONG GetRZIssueCount() const { return m_NumRZIssues; }
+  // A random issue, the "NeutralZones" issue in about one call in twenty
+  // while law 33 is not in force; null with no issues. Draws a random entry
+  // (when there are issues), then always a chance of 20.
+  classRZIssueType* PickRandomRZIssue() const;
+
+  // Invasion tactics.
+  classInvasionTacticType* GetOrCreateInvasionTactic(const char* name);
+  classInvasionTacticType* OnInvasionTacticItem(const CPropertyBucket& item);
+  classInvasionTacticType* FindInvasionTacticByName(const char* name) const;
+  classInvasionTacticType* GetInvasionTactic(LONG index) const;
+  LONG GetInvasionTacticCount() const { return m_lInvasionTacticCount; }
+
+  // Deletes every definition of the registries and zeroes their counters.
+  void ClearRegistries();
+
  private:
+  KXOwnedList<classPoliticalPartyType> m_PoliticalParties;
+  LONG m_NextPartyId = 0;
   StarbaseModuleList m_StarbaseModules;
   LONG m_lNextStarbaseModuleId = 0;
   std::vector<std::unique_ptr<classUnknownTech>> m_UnresolvedTechs;
   std::vector<std::unique_ptr<classUnknownTech>> m_UnresolvedModules;
+  std::vector<std::unique_ptr<CAsteroidFieldMiningBaseModule>> m_MiningBaseModules;
+  std::vector<std::unique_ptr<classResourceType>> m_ResourceTypes;
+  std::unique_ptr<classAnomalyType> m_AnomalyTypes[MAX_ANOMALY_TYPES];
+  LONG m_lAnomalyTypeCount = 0;
+  std::unique_ptr<classRandomEventType> m_RandomEventTypes[MAX_RANDOM_EVENT_TYPES];
+  LONG m_NumRandomEventTypes = 0;
+  std::unique_ptr<classRZIssueType> m_RZIssues[MAX_RZ_ISSUES];
+  LONG m_NumRZIssues = 0;
+  std::unique_ptr<classInvasionTacticType> m_InvasionTactics[MAX_INVASION_TACTICS];
+  LONG m_lInvasionTacticCount = 0;
 
  public:
   // ---- end of registries block

@@ -1,8 +1,7 @@
-// The galaxy's technology table and its small definition registries:
-// political parties, random event types, Rovere Zavozuz issues, star types
-// and planet-type entries; the technology rules that read the table, the
-// empires and the galaxy setup (requirement resolution, research cost), and
-// what the technology definitions ask of the table (tech_services.h).
+// The galaxy's technology table, its star types and planet-type entries;
+// the technology rules that read the table, the empires and the galaxy
+// setup (requirement resolution, research cost), and what the technology
+// definitions ask of the table (tech_services.h).
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -254,136 +253,6 @@ void classGalaxy::SetCivilization(ULONG slot, classCivilization* civ) {
   if (m_Civilizations[slot].get() != civ) m_Civilizations[slot].reset(civ);
 }
 
-// ---- Political parties ----
-
-classPoliticalPartyType* classGalaxy::FindPoliticalPartyByName(const char* name) const {
-  if (!name || !*name) return nullptr;
-  for (classPoliticalPartyType* party = m_PoliticalParties.First(); party;
-       party = m_PoliticalParties.Next(party)) {
-    if (std::strcmp(party->m_InternalName, name) == 0 || std::strcmp(party->m_DisplayName, name) == 0) {
-      return party;
-    }
-  }
-  return nullptr;
-}
-
-classPoliticalPartyType* classGalaxy::FindPoliticalPartyById(LONG id) const {
-  for (classPoliticalPartyType* party = m_PoliticalParties.First(); party;
-       party = m_PoliticalParties.Next(party)) {
-    if (party->m_ID == id) return party;
-  }
-  return nullptr;
-}
-
-classPoliticalPartyType* classGalaxy::GetFirstPoliticalParty() const { return m_PoliticalParties.First(); }
-
-classPoliticalPartyType* classGalaxy::GetOrCreatePoliticalParty(const char* internalName) {
-  if (!internalName || !*internalName) return nullptr;
-  if (classPoliticalPartyType* party = FindPoliticalPartyByName(internalName)) return party;
-  auto* party = new classPoliticalPartyType();
-  party->SetInternalName(internalName);
-  party->m_ID = m_NextPartyId++;
-  m_PoliticalParties.Append(party);
-  return party;
-}
-
-void classGalaxy::AppendPoliticalParty(classPoliticalPartyType* party) {
-  if (!party) return;
-  m_PoliticalParties.Append(party);
-  ++m_NextPartyId;
-}
-
-classPoliticalPartyType* classGalaxy::PoliticalPartyFromBucket(const CPropertyBucket& bucket) {
-  classPoliticalPartyType* party = GetOrCreatePoliticalParty(bucket.GetValueText("InternalName"));
-  if (party) party->LoadFromBucket(bucket);
-  return party;
-}
-
-void classGalaxy::ResolveOpposingParties() {
-  for (classPoliticalPartyType* party = m_PoliticalParties.First(); party;
-       party = m_PoliticalParties.Next(party)) {
-    for (classPoliticalPartyType* candidate = m_PoliticalParties.First(); candidate;
-         candidate = m_PoliticalParties.Next(candidate)) {
-      if (party->m_OpposingParty[0] && std::strcmp(candidate->m_InternalName, party->m_OpposingParty) == 0) {
-        party->m_OpposingID = candidate->m_ID;
-        break;
-      }
-    }
-  }
-}
-
-// ---- Random event types ----
-
-classRandomEventType* classGalaxy::FindEventDefByName(const char* name) const {
-  if (!name) return nullptr;
-  for (LONG i = 0; i < m_NumRandomEventTypes; ++i) {
-    classRandomEventType* type = m_RandomEventTypes[i].get();
-    if (type && type->m_InternalName == name) return type;
-  }
-  return nullptr;
-}
-
-classRandomEventType* classGalaxy::GetRandomEventType(LONG index) const {
-  if (index < 0 || index >= MAX_RANDOM_EVENT_TYPES) return nullptr;
-  return m_RandomEventTypes[index].get();
-}
-
-classRandomEventType* classGalaxy::GetOrCreateRandomEventType(const char* internalName) {
-  if (!internalName || !*internalName) return nullptr;
-  if (classRandomEventType* type = FindEventDefByName(internalName)) return type;
-  if (m_NumRandomEventTypes >= MAX_RANDOM_EVENT_TYPES) {
-    DebugError("Too many random event types: %s not added", internalName);
-    return nullptr;
-  }
-  std::unique_ptr<classRandomEventType>& type = m_RandomEventTypes[m_NumRandomEventTypes++];
-  type = std::make_unique<classRandomEventType>();
-  type->m_InternalName = internalName;
-  return type.get();
-}
-
-classRandomEventType* classGalaxy::RandomEventTypeFromBucket(const CPropertyBucket& bucket) {
-  const char* name = bucket.GetValueText("InternalName");
-  if (!name) return nullptr;
-  classRandomEventType* type = GetOrCreateRandomEventType(name);
-  if (type) type->LoadFromBucket(bucket);
-  return type;
-}
-
-// ---- Rovere Zavozuz issues ----
-
-classRZIssueType* classGalaxy::FindRZIssueByName(const char* name) const {
-  if (!name) return nullptr;
-  for (LONG i = 0; i < m_NumRZIssues; ++i) {
-    classRZIssueType* issue = m_RZIssues[i].get();
-    if (issue && std::strcmp(issue->m_InternalName, name) == 0) return issue;
-  }
-  return nullptr;
-}
-
-classRZIssueType* classGalaxy::GetRZIssue(LONG index) const {
-  if (index < 0 || index >= MAX_RZ_ISSUES) return nullptr;
-  return m_RZIssues[index].get();
-}
-
-classRZIssueType* classGalaxy::GetOrCreateRZIssue(const char* internalName) {
-  if (!internalName || !*internalName) return nullptr;
-  if (classRZIssueType* issue = FindRZIssueByName(internalName)) return issue;
-  if (m_NumRZIssues >= MAX_RZ_ISSUES) {
-    DebugError("Too many Rovere Zavozuz issues: %s not added", internalName);
-    return nullptr;
-  }
-  std::unique_ptr<classRZIssueType>& issue = m_RZIssues[m_NumRZIssues++];
-  issue = std::make_unique<classRZIssueType>();
-  issue->SetInternalName(internalName);
-  return issue.get();
-}
-
-classRZIssueType* classGalaxy::RZIssueFromBucket(const CPropertyBucket& bucket) {
-  classRZIssueType* issue = GetOrCreateRZIssue(bucket.GetValueText("InternalName"));
-  if (issue) issue->LoadFromBucket(bucket);
-  return issue;
-}
-
 // ---- Star types ----
 
 StarType* classGalaxy::AddStarType(const char* internalName) {
@@ -414,12 +283,6 @@ void classGalaxy::ReadRaceAbilityValues(const CPropertyBucket& race, int values[
 // ---- Clearing ----
 
 void classGalaxy::ClearTechDefinitions() {
-  m_PoliticalParties.Clear();
-  m_NextPartyId = 0;
-  for (std::unique_ptr<classRandomEventType>& type : m_RandomEventTypes) type.reset();
-  m_NumRandomEventTypes = 0;
-  for (std::unique_ptr<classRZIssueType>& issue : m_RZIssues) issue.reset();
-  m_NumRZIssues = 0;
   m_StarTypes.clear();
   m_PlanetTypeEntries.clear();
 }

@@ -1,7 +1,11 @@
-// Rules of this unit come with a later package; until then each
-// operation reports that it is not yet built and answers none.
+// Anomalies, space resources and their type records. The type records and
+// their readers serve the galaxy's registries; the other rules of this unit
+// come with a later package, and until then each reports that it is not yet
+// built and answers none.
 #include "objects/anomaly.h"
 
+#include "core/property_bucket.h"
+#include "core/text_helpers.h"
 #include "objects/not_yet_built.h"
 #include "platform/safeguards.h"
 
@@ -13,15 +17,42 @@ classResource::classResource() { m_lKind = OBJECT_KIND_RESOURCE; }
 
 classResource::~classResource() = default;
 
-void classAnomalyType::Reset() { ReportNotYetBuilt("classAnomalyType::Reset"); }
+namespace {
+
+// The text cut to its field's length.
+std::string Cut(const char* text, size_t length) {
+  std::string out = text != nullptr ? text : "";
+  if (out.size() > length) out.resize(length);
+  return out;
+}
+
+}  // namespace
+
+void classAnomalyType::Reset() {
+  const std::string name = m_InternalName;
+  const LONG number = m_lNumber;
+  *this = classAnomalyType();
+  m_InternalName = name;
+  m_lNumber = number;
+}
 
 bool classAnomalyType::LoadFromXml(const CPropertyBucket& bucket) {
-  ReportNotYetBuilt("classAnomalyType::LoadFromXml");
-  return false;
+  m_Title = Cut(bucket.GetString("Title", ""), TITLE_LENGTH);
+  SetDescription(bucket.GetString("Description", ""));
+  m_Image = Cut(bucket.GetString("Image", ""), IMAGE_LENGTH);
+  m_Model = Cut(bucket.GetString("Model", ""), MODEL_LENGTH);
+  m_lQuantity = bucket.GetInt("Quantity", m_lQuantity);
+  m_lCommonness = bucket.GetInt("Commoness", m_lCommonness);
+  m_lClass = bucket.GetInt("Class", m_lClass);
+  m_lType = bucket.GetInt("Type", m_lType);
+  m_fPower = bucket.GetFloat("Power", m_fPower);
+  return true;
 }
 
 void classAnomalyType::SetDescription(const char* text) {
-  ReportNotYetBuilt("classAnomalyType::SetDescription");
+  char out[DESCRIPTION_LENGTH + 1];
+  UnescapeText(text, out, static_cast<unsigned>(DESCRIPTION_LENGTH));
+  m_Description = out;
 }
 
 DWORD classAnomalyType::Save(MemBuffer* buffer) const {
@@ -60,8 +91,13 @@ LONG classAnomaly::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD ve
 }
 
 bool classResourceType::LoadFromXml(const CPropertyBucket& bucket) {
-  ReportNotYetBuilt("classResourceType::LoadFromXml");
-  return false;
+  m_lType = bucket.GetInt("Type", m_lType);
+  AssignCString(m_Description, bucket.GetString("Description", ""));
+  AssignCString(m_Model, bucket.GetString("Model", ""));
+  AssignCString(m_Title, bucket.GetString("Title", ""));
+  AssignCString(m_Image, bucket.GetString("Image", ""));
+  m_lValue = bucket.GetInt("Value", m_lValue);
+  return true;
 }
 
 DWORD classResourceType::Save(MemBuffer* buffer) const {

@@ -1,11 +1,13 @@
-// Asteroid fields and mining bases. Built so far: what a mining base gives
-// a planet (the colonies read it every turn). The rest comes with the
-// asteroid-field package; until then each operation reports that it is not
-// yet built and answers none.
+// Asteroid fields, mining bases and the mining-base module record. Built
+// so far: what a mining base gives a planet (the colonies read it every
+// turn) and the module record, which serves the galaxy's registry. The rest
+// comes with the asteroid-field package; until then each operation reports
+// that it is not yet built and answers none.
 #include "objects/asteroid_field.h"
 
 #include <algorithm>
 
+#include "core/text_helpers.h"
 #include "galaxy/galaxy.h"
 #include "objects/not_yet_built.h"
 #include "objects/planet.h"
@@ -19,8 +21,20 @@ CAsteroidFieldMiningBase::CAsteroidFieldMiningBase() { m_lKind = OBJECT_KIND_MIN
 
 CAsteroidFieldMiningBase::~CAsteroidFieldMiningBase() = default;
 
-void CAsteroidFieldMiningBaseModule::SetFields(const char* internalName, const LONG values[10]) {
-  ReportNotYetBuilt("CAsteroidFieldMiningBaseModule::SetFields");
+void CAsteroidFieldMiningBaseModule::SetFields(const char* internalName, const char* displayName,
+                                               const char* nextModule, LONG turns, LONG bonusValue, LONG cost,
+                                               const char* techRequirement, const char* description,
+                                               const char* model, const char* thumbnail) {
+  AssignCString(m_InternalName, internalName);
+  AssignCString(m_DisplayName, displayName);
+  AssignCString(m_NextModule, nextModule);
+  m_lTurnsToComplete = turns;
+  m_lBonusValue = bonusValue;
+  m_lCost = cost;
+  AssignCString(m_TechRequirement, techRequirement);
+  AssignCString(m_Description, description);
+  AssignCString(m_Model, model);
+  AssignCString(m_Thumbnail, thumbnail);
 }
 
 DWORD CAsteroidFieldMiningBaseModule::Save(MemBuffer* buffer) const {

@@ -16,14 +16,27 @@ class classPlanet;
 class classStar;
 class classStarShip;
 
+// A mining-base module: one step of a mining base's upgrade chain. The
+// galaxy's registry makes and fills them.
 class CAsteroidFieldMiningBaseModule {
  public:
-  void SetFields(const char* internalName, const LONG values[10]);
+  // Stores all ten values (a module read again is filled again).
+  void SetFields(const char* internalName, const char* displayName, const char* nextModule, LONG turns,
+                 LONG bonusValue, LONG cost, const char* techRequirement, const char* description,
+                 const char* model, const char* thumbnail);
   DWORD Save(MemBuffer* buffer) const;
   LONG Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
 
   std::string m_InternalName;
-  LONG m_Values[10] = {};
+  std::string m_DisplayName;
+  std::string m_NextModule;  // the module this one upgrades to; empty at the end
+  std::string m_TechRequirement;
+  std::string m_Description;
+  std::string m_Model;
+  std::string m_Thumbnail;
+  LONG m_lTurnsToComplete = 0;
+  LONG m_lBonusValue = 0;
+  LONG m_lCost = 0;
 };
 
 class CAsteroidField : public QVObject {

@@ -156,9 +156,9 @@ datacheck::CheckResult CheckBucketKinds(const datacheck::CheckContext& context) 
       int made = 0;
       const int items = ReadBuckets(root, [&](const CPropertyBucket& bucket) {
         bool ok = false;
-        if (file == "PoliticalParties.xml") ok = galaxy.PoliticalPartyFromBucket(bucket) != nullptr;
+        if (file == "PoliticalParties.xml") ok = galaxy.OnPoliticalPartyItem(bucket) != nullptr;
         if (file == "Events.xml") ok = galaxy.RandomEventTypeFromBucket(bucket) != nullptr;
-        if (file == "RZIssues.xml") ok = galaxy.RZIssueFromBucket(bucket) != nullptr;
+        if (file == "RZIssues.xml") ok = galaxy.OnRZIssueItem(bucket) != nullptr;
         if (file == "StarTypes.xml") ok = galaxy.StarTypeFromBucket(bucket) != nullptr;
         if (!ok) result.errors.push_back(path + ": an item without InternalName");
         made += ok ? 1 : 0;
@@ -168,7 +168,7 @@ datacheck::CheckResult CheckBucketKinds(const datacheck::CheckContext& context) 
     }
     log.MoveLinesTo(result.errors, path);
   }
-  galaxy.ResolveOpposingParties();
+  galaxy.LinkOpposingParties();
   for (classPoliticalPartyType* p = galaxy.GetFirstPoliticalParty(); p;
        p = static_cast<classPoliticalPartyType*>(p->GetNext())) {
     if (p->m_OpposingParty[0] && p->m_OpposingID < 0) {

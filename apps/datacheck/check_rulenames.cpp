@@ -285,7 +285,7 @@ class LoadedData {
         if (item.type() != pugi::node_element || item.attribute("NoParse")) continue;
         XmlBucketReader reader;
         item.traverse(reader);
-        m_galaxy.RZIssueFromBucket(reader.GetBucket());
+        m_galaxy.OnRZIssueItem(reader.GetBucket());
       }
     });
   }

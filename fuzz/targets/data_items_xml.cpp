@@ -1,6 +1,7 @@
 // Data files whose items become records through a property bucket:
 // political parties, random events, Rovere Zavozuz issues, star types,
-// invasion tactics and starbase modules. The input is one file; every item
+// invasion tactics, starbase modules, anomaly types, resource types and
+// mining-base modules. The input is one file; every item
 // below its document element is flattened as the loaders do and made into
 // each kind of record in a fresh galaxy, then the parties' opponents and the
 // modules' requirements are resolved.
@@ -22,15 +23,17 @@ QV_FUZZ_TARGET(data_items_xml) {
     XmlBucketReader reader;
     item.traverse(reader);
     const CPropertyBucket& bucket = reader.GetBucket();
-    galaxy.PoliticalPartyFromBucket(bucket);
+    galaxy.OnPoliticalPartyItem(bucket);
     galaxy.RandomEventTypeFromBucket(bucket);
-    galaxy.RZIssueFromBucket(bucket);
+    galaxy.OnRZIssueItem(bucket);
     galaxy.StarTypeFromBucket(bucket);
     galaxy.OnStarbaseModuleItem(bucket);
-    classInvasionTacticType tactic;
-    tactic.FromBucket(bucket);
+    galaxy.OnInvasionTacticItem(bucket);
+    galaxy.OnAnomalyTypeItem(bucket);
+    galaxy.OnResourceTypeItem(bucket);
+    galaxy.OnMiningBaseModuleItem(bucket);
   }
-  galaxy.ResolveOpposingParties();
+  galaxy.LinkOpposingParties();
   galaxy.ResolveStarbaseModuleReferences();
 }
 

@@ -67,7 +67,7 @@ TEST_F(DefinitionsTest, PartyReadsItsBucket) {
   bucket.AddValue("Penalty", "40:7");
   bucket.AddInt("ColorRed", 300);
   bucket.AddInt("ColorBlue", 1);
-  classPoliticalPartyType* greens = galaxy.PoliticalPartyFromBucket(bucket);
+  classPoliticalPartyType* greens = galaxy.OnPoliticalPartyItem(bucket);
   ASSERT_NE(greens, nullptr);
   EXPECT_EQ(greens->m_ID, 0);  // no "ID": the galaxy's number
   EXPECT_EQ(std::string(greens->m_DisplayName), std::string(49, 'D'));
@@ -83,18 +83,18 @@ TEST_F(DefinitionsTest, PartyReadsItsBucket) {
   miners.AddValue("OpposingParty", "Greens");
   miners.AddValue("Bonus", "no colon here");
   miners.AddInt("ID", 40);
-  classPoliticalPartyType* m = galaxy.PoliticalPartyFromBucket(miners);
+  classPoliticalPartyType* m = galaxy.OnPoliticalPartyItem(miners);
   EXPECT_EQ(m->m_ID, 40);
   EXPECT_EQ(galaxy.GetPoliticalPartyCount(), 2);
   for (int i = 0; i < NUM_ABILITIES; ++i) EXPECT_EQ(m->GetBonus(i), 0);
 
-  galaxy.ResolveOpposingParties();
+  galaxy.LinkOpposingParties();
   EXPECT_EQ(greens->m_OpposingID, 40);
   EXPECT_EQ(m->m_OpposingID, 0);
   // Found by display name too; an item without InternalName makes nothing.
   EXPECT_EQ(galaxy.FindPoliticalPartyByName(greens->m_DisplayName), greens);
   CPropertyBucket nameless;
-  EXPECT_EQ(galaxy.PoliticalPartyFromBucket(nameless), nullptr);
+  EXPECT_EQ(galaxy.OnPoliticalPartyItem(nameless), nullptr);
 
   ExpectRoundTrip(*greens, [](classPoliticalPartyType& r, const void* d, DWORD s, DWORD& c) {
     return r.Load(d, s, c, 52);
@@ -207,7 +207,7 @@ TEST_F(DefinitionsTest, RZIssueReadsItsBucketAndSavesItsLayout) {
   bucket.AddInt("OptionVal02", 5);
   bucket.AddInt("Value04", 9);
   bucket.AddInt("QuestionStr03", 3);
-  classRZIssueType* issue = galaxy.RZIssueFromBucket(bucket);
+  classRZIssueType* issue = galaxy.OnRZIssueItem(bucket);
   ASSERT_NE(issue, nullptr);
   EXPECT_EQ(std::strlen(issue->m_Question), 4999u);
   EXPECT_STREQ(issue->m_Options[1], "Low");
