@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -115,4 +116,12 @@ TEST_F(GalaxyShipsTest, TechnologyIndexNamesComponentsIgnoringCase) {
   EXPECT_TRUE(m_Galaxy.HasDefinitionsRequiringTech(hulls));
   EXPECT_FALSE(m_Galaxy.HasDefinitionsRequiringTech(lasers));
   EXPECT_TRUE(hulls->IsUnlockingDefinitions());
+  // One entry per naming: the two spellings give the frame twice; the
+  // component without requirements has none.
+  const auto frames = m_Galaxy.GetComponentsForTech(hulls);
+  ASSERT_EQ(std::distance(frames.first, frames.second), 2);
+  EXPECT_EQ(frames.first->second, FindComponentDef("Frame"));
+  EXPECT_EQ(std::next(frames.first)->second, FindComponentDef("Frame"));
+  const auto none = m_Galaxy.GetComponentsForTech(lasers);
+  EXPECT_EQ(none.first, none.second);
 }
