@@ -9,6 +9,12 @@
 #include "platform/ini.h"
 #include "platform/safeguards.h"
 
+IniFile* g_pPreferences = nullptr;
+
+int GetPreferenceInt(const char* section, const char* key, int defaultValue) {
+  return g_pPreferences != nullptr ? g_pPreferences->GetInt(section, key, defaultValue) : defaultValue;
+}
+
 IniFile::IniFile(const std::string& path) : m_Path(path) {}
 
 IniFile::~IniFile() { Clear(); }

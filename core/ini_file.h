@@ -64,3 +64,11 @@ class IniFile {
   SectionKeys m_SectionKeys;
   std::map<std::string, int> m_KeyCounts;
 };
+
+// The player's preferences (the shell's "Prefs.ini"), opened by the shell
+// at start-up; null until then, and every reader then takes its default.
+// Main thread.
+extern IniFile* g_pPreferences;
+// An integer preference, or defaultValue without a preferences file.
+int GetPreferenceInt(const char* section, const char* key, int defaultValue);
+

@@ -1,11 +1,15 @@
 #include "galaxy/galaxy.h"
 
+#include "core/debug_log.h"
+#include "core/ini_file.h"
+#include "data/campaign.h"
 #include "data/game_definitions.h"
 #include "data/high_score.h"
 #include "data/planet_imp_database.h"
 #include "data/political_party.h"
 #include "data/random_event_type.h"
 #include "data/rz_issue.h"
+#include "data/scenario.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/star_types.h"
@@ -25,14 +29,26 @@ ULONG g_ulLocalPlayerID = 0;
 ULONG g_ulViewedPlayerID = CIV_SLOT_NONE;
 bool g_bAITestMode = false;
 
-classGalaxy::classGalaxy() : m_pDefinitions(std::make_unique<CGameDefinitions>()) {}
+classGalaxy::classGalaxy() : m_pDefinitions(std::make_unique<CGameDefinitions>()) {
+  // The tables, lists, counters, the special race slots, the score ranks
+  // and the cached technology identifiers (-1 until the technologies load)
+  // start empty from their initialisers; what follows reads the preferences
+  // and sets what a first game expects.
+  m_lAutoTurn = GetPreferenceInt("GameOptions", "AutoTurn", 0);
+  m_lAutoFocus = GetPreferenceInt("GameOptions", "AutoFocus", 1);
+  m_lAutoSelectShip = 1;
+  m_lAIMaxCPU = 0;
+  m_lInvalidRaceData = 0;
+  ClearGalaxy();
+}
 
 classGalaxy::~classGalaxy() {
-  // The map objects and the empires hold placed and completed improvements,
-  // whose definition records live in the improvement database: they go
-  // first, while the database and the definitions they point into still
-  // stand. The other tables go with their members afterwards.
+  DebugMessage("Killing Galaxy");
+  // The workers stop and the map objects and empires go while the
+  // definitions they point into (improvement records, designs, styles)
+  // still stand; those go with their members below, in reverse order.
   KillGalaxyObjects();
+  DebugMessage("Killing Galaxy: Completed");
 }
 
 CGameDefinitions* GetGameDefinitions() { return g_pGalaxy ? &g_pGalaxy->Definitions() : nullptr; }
@@ -49,9 +65,11 @@ GalaxyScope::GalaxyScope(classGalaxy& galaxy)
 }
 
 GalaxyScope::~GalaxyScope() {
-  // The previous galaxy is back before an owned one is destroyed (after this
-  // body): a galaxy's destruction never reaches for g_pGalaxy.
+  // The previous galaxy is back before an owned one is destroyed: a
+  // galaxy's destruction never reaches for g_pGalaxy. Its clearing leaves
+  // nobody the local player, so the slot globals come back after it.
   g_pGalaxy = m_pPrevious;
+  m_pOwned.reset();
   g_ulLocalPlayerID = m_ulPreviousLocal;
   g_ulViewedPlayerID = m_ulPreviousViewed;
   g_bAITestMode = m_bPreviousAITestMode;

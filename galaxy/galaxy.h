@@ -10,6 +10,7 @@
 // block below and its code in its own galaxy_<topic>.cpp.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <map>
 #include <memory>
@@ -131,8 +132,8 @@ class classGalaxy {
       const classTech* tech) const;
 
   // The technology-rate setting of the galaxy setup (scenario TechRate).
-  LONG GetTechRate() const { return m_TechRate; }
-  void SetTechRate(LONG rate) { m_TechRate = rate; }
+  LONG GetTechRate() const { return m_SetupValues[SETUP_TECH_RATE]; }
+  void SetTechRate(LONG rate) { m_SetupValues[SETUP_TECH_RATE] = rate; }
   // Sectors across, squared.
   LONG GetSectorCount() const { return m_SectorsAcross * m_SectorsAcross; }
 
@@ -164,7 +165,6 @@ class classGalaxy {
   std::vector<std::unique_ptr<classTech>> m_Techs;
   LONG m_SpecialTechIds[SPECIAL_TECH_COUNT] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   TechComponentIndex m_DefinitionsByTech;
-  LONG m_TechRate = 0;
   LONG m_SectorsAcross = 0;
   std::unique_ptr<classCivilization> m_Civilizations[NUM_CIV_SLOTS];
   std::vector<std::unique_ptr<StarType>> m_StarTypes;
@@ -304,10 +304,6 @@ class classGalaxy {
   // The unit that has the focus (null when none).
   classStarShip* GetCurrentUnit() const { return m_pCurrentUnit; }
   void SetCurrentUnit(classStarShip* unit) { m_pCurrentUnit = unit; }
-
-  // Deletes every map object of the tables and lists, then the empires (the
-  // rest of the clearing comes with the registries).
-  void KillGalaxyObjects();
 
  private:
   std::unique_ptr<classStar> m_Stars[MAX_STARS];
@@ -723,6 +719,17 @@ class classGalaxy {
   static constexpr LONG NUM_VICTORY_RULES = 5;
   static constexpr LONG NUM_GAME_OPTIONS = 6;
   static constexpr LONG NUM_SETUP_VALUES = 8;
+  // The setup values copied from the new-game setup, by index.
+  enum SetupValue : LONG {
+    SETUP_STAR_DENSITY = 0,
+    SETUP_PLANET_CLASSES = 1,
+    SETUP_ANOMALY_FREQUENCY = 2,
+    SETUP_STAR_FREQUENCY = 3,
+    SETUP_PLANET_FREQUENCY = 4,
+    SETUP_ASTEROID_FREQUENCY = 5,
+    SETUP_FURTHER_VALUE = 6,
+    SETUP_TECH_RATE = 7,
+  };
   enum GameOption : LONG {
     OPTION_DISABLE_TECH_TRADING = 0,
     OPTION_BLIND_EXPLORATION = 1,
@@ -911,6 +918,55 @@ class classGalaxy {
 
  public:
   // ---- end of galaxy-record block
+
+  // ---- Construction's and clearing's share of the record, and clearing
+  // ---- (galaxy.cpp, galaxy_clear.cpp)
+
+  // Stops the worker threads and deletes every map object and empire the
+  // galaxy owns, then runs ClearGalaxy; the definition registries and the
+  // turn event log stay. Afterwards nobody is the local player. Main thread;
+  // the planet-surface thread must be stopped first (its owner's job: the
+  // galaxy only reports it when it still runs).
+  void KillGalaxyObjects();
+  // Resets the settings, counters and galaxy-wide tables (objects stay)
+  // and reads the game options from the preferences.
+  void ClearGalaxy();
+  // Set by the planet-surface thread's owner while the thread runs.
+  void SetSurfaceThreadRunning(bool running) { m_bSurfaceThreadRunning = running; }
+  // Asks the AI and defection workers to stop and waits for them; the turn
+  // engine's workers are not started by anything yet (galaxy_turn.cpp).
+  void StopAIThreads();
+
+  // The running scenario and campaign, null outside them.
+  CScenario* GetScenario() const { return m_pScenario.Get(); }
+  CCampaign* GetCampaign() const { return m_pCampaign.Get(); }
+  // Each takes a reference of its own (null releases the one held).
+  void SetScenario(CScenario* scenario);
+  void SetCampaign(CCampaign* campaign);
+
+  // Counters and flags no rule reads yet, kept for the saved record.
+  LONG m_lAIDone = 1;
+  LONG m_lDefectionDone = 1;
+  LONG m_lEmpiresCreated = 0;
+  LONG m_lNextShipId = 0;
+  LONG m_lNextStarNumber = 0;
+  LONG m_lNextFleetId = 0;
+  LONG m_lObjectCounter = 31;  // the last object counter; 31 after clearing
+  // Reserved words of the "Galaxy" section, in their places there: the one
+  // saved with the settings, the one before the thread handles, the one
+  // after the done flags and the flag after the custom map name.
+  LONG m_lReservedSettings = 0;
+  LONG m_lReservedBeforeThreads = 0;
+  LONG m_lReservedAfterDoneFlags = 1;
+  LONG m_lReservedAfterMapName = 0;
+
+ private:
+  CCoreRef<CScenario> m_pScenario;
+  CCoreRef<CCampaign> m_pCampaign;
+  std::atomic<bool> m_bSurfaceThreadRunning{false};
+
+ public:
+  // ---- end of clearing block
 
   // ---- Definition registries (galaxy_registries.cpp)
   //

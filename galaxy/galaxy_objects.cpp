@@ -147,22 +147,3 @@ classRallyPoint* classGalaxy::NewRallyPoint(LONG slot) {
   point->SetActive(true);
   return point;
 }
-
-void classGalaxy::KillGalaxyObjects() {
-  m_pCurrentUnit = nullptr;
-  m_Ships.Clear();
-  m_RallyPoints.Clear();
-  m_lRallyPointCount = 0;
-  m_lNextRallyPointId = 0;
-  DeleteTable(m_Colonies);
-  DeleteTable(m_Planets);
-  DeleteTable(m_Stars);
-  DeleteTable(m_Anomalies);
-  DeleteTable(m_Resources);
-  DeleteTable(m_MiningBases);
-  DeleteTable(m_AsteroidFields);
-  SetObjectCounts(0, 0, 0, 0, 0, 0);
-  if (g_pSectorMapper) g_pSectorMapper->Clear();
-  // The empires last: the map objects' records name their owners' slots.
-  for (std::unique_ptr<classCivilization>& civ : m_Civilizations) civ.reset();
-}

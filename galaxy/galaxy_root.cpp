@@ -84,7 +84,6 @@ namespace {
 constexpr LONG kSizeTable[6] = {3, 4, 5, 8, 12, 18};
 constexpr LONG kMinStars = 13;
 constexpr LONG kMaxStarsGenerated = 320;
-enum SetupValue { SETUP_STAR_FREQUENCY = 3, SETUP_PLANET_FREQUENCY = 4 };
 }  // namespace
 
 void classGalaxy::ComputeRangeUnit() {

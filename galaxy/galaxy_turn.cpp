@@ -8,3 +8,8 @@ bool classGalaxy::IsCivsTurn(LONG slot) const {
   const bool local = slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID;
   return m_lTurnPhase == (local ? 0 : 2);
 }
+
+void classGalaxy::StopAIThreads() {
+  // The AI and defection workers come with the turn engine; until then
+  // none is ever started and there is nothing to stop.
+}

@@ -29,8 +29,8 @@ std::string DataFile(const datacheck::CheckContext& context, const char* name) {
 
 datacheck::CheckResult CheckTechTree(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  datacheck::LogCapture log;
   GalaxyScope galaxy;
+  datacheck::LogCapture log;
   galaxy.Galaxy().GetOrCreateTech("Root");
   const std::string path = DataFile(context, "TechTree.xml");
   pugi::xml_document doc;
@@ -57,8 +57,8 @@ datacheck::CheckResult CheckTechTree(const datacheck::CheckContext& context) {
 
 datacheck::CheckResult CheckRaces(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  datacheck::LogCapture log;
   GalaxyScope galaxy;
+  datacheck::LogCapture log;
   const CGameDefinitions& defs = galaxy.Galaxy().Definitions();
   const std::string path = DataFile(context, "RaceConfig.xml");
   pugi::xml_document doc;

@@ -24,8 +24,8 @@ namespace {
 datacheck::CheckResult CheckImprovements(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   const std::string path = datacheck::MainDataFile(context, "PlanetImprovements.xml").path;
-  datacheck::LogCapture log;
   datacheck::TechTreeGalaxy galaxy(context);
+  datacheck::LogCapture log;
   CCoreRef<CPlanetImpDatabase> db(new CPlanetImpDatabase());
   galaxy.Get().SetPlanetImpDatabase(db.Get());
   pugi::xml_document doc;
@@ -58,8 +58,8 @@ datacheck::CheckResult CheckImprovements(const datacheck::CheckContext& context)
 datacheck::CheckResult CheckCustomSystems(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   const std::string path = datacheck::MainDataFile(context, "CustomPlanets.xml").path;
-  datacheck::LogCapture log;
   GalaxyScope scope;
+  datacheck::LogCapture log;
   pugi::xml_document doc;
   if (datacheck::ParseXml(path, doc, result)) {
     LoadCustomStarSystems(doc);
@@ -79,8 +79,8 @@ datacheck::CheckResult CheckCustomSystems(const datacheck::CheckContext& context
 datacheck::CheckResult CheckInvasionTactics(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   const std::string path = datacheck::MainDataFile(context, "InvTactics.xml").path;
-  datacheck::LogCapture log;
   datacheck::TechTreeGalaxy galaxy(context);
+  datacheck::LogCapture log;
   pugi::xml_document doc;
   if (datacheck::ParseXml(path, doc, result)) {
     int count = 0;

@@ -57,8 +57,8 @@ std::string FileOf(const std::vector<Origin>& origins, const std::string& module
 
 datacheck::CheckResult CheckStarbaseModules(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  datacheck::LogCapture log;
   datacheck::TechTreeGalaxy scratch(context);
+  datacheck::LogCapture log;
   classGalaxy& galaxy = scratch.Get();
 
   std::vector<Origin> origins;

@@ -64,7 +64,8 @@ std::vector<Check> RegisteredChecks();
 // Sends the debug log to a scratch file in the system's temporary folder
 // while a check runs, so every line a reader logs can become an error of the
 // check; the previous log file comes back when it goes. Each capture has a
-// file of its own.
+// file of its own. Make a check's galaxy before its capture: a galaxy logs
+// the steps of its construction and its clearing, which are no errors.
 class LogCapture {
  public:
   LogCapture();

@@ -228,6 +228,7 @@ TEST_F(TechTest, ResearchCostUsesTheLocalPlayersCountForEveryone) {
   tech->m_Cost = 1000;
   qvtest::SectorMapperScope mapper;
   SizeGalaxy(galaxy(), 3);
+  galaxy().SetTechRate(0);  // a cleared galaxy starts at rate 2
   g_ulLocalPlayerID = 2;
   EXPECT_EQ(tech->GetResearchCost(), -1);  // no local empire yet
 

@@ -132,6 +132,7 @@ TEST(CivilizationAbilities, TheSetupCanSwitchSuperAbilitiesOff) {
   g_pGameSession = &session;
   EXPECT_EQ(civ->GetSuperAbility(), 6);  // no game in progress
   session.SetInGame(true);
+  world.Galaxy().SetGameOption(classGalaxy::OPTION_SUPER_ABILITIES, 0);  // a cleared galaxy has it on
   EXPECT_EQ(civ->GetSuperAbility(), -1);
   world.Galaxy().SetGameOption(classGalaxy::OPTION_SUPER_ABILITIES, 1);
   EXPECT_EQ(civ->GetSuperAbility(), 6);

@@ -1,0 +1,156 @@
+// Construction, KillGalaxyObjects and ClearGalaxy: what a galaxy holds
+// before its first game and after it is emptied for the next one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ini_file.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "tests/game/small_galaxy.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+// Installs a preferences file for a scope.
+class PreferencesScope {
+ public:
+  explicit PreferencesScope(const std::string& text)
+      : m_file(m_folders.WriteFile("Prefs.ini", text)), m_previous(g_pPreferences) {
+    g_pPreferences = &m_file;
+  }
+  ~PreferencesScope() { g_pPreferences = m_previous; }
+  PreferencesScope(const PreferencesScope&) = delete;
+  PreferencesScope& operator=(const PreferencesScope&) = delete;
+
+ private:
+  qvtest::TempFolders m_folders;
+  IniFile m_file;
+  IniFile* m_previous;
+};
+
+// Each line appears in the log after the one before it.
+void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {
+  std::string::size_type from = 0;
+  for (const std::string& line : lines) {
+    const std::string::size_type at = log.find("Debug Message:  " + line + "\n", from);
+    ASSERT_NE(at, std::string::npos) << "missing after the line before: " << line;
+    from = at + line.size();
+  }
+}
+
+const std::vector<std::string> kClearLines = {
+    "Clear galaxy settings.",         "Clear influence.",    "Clear up laws.", "Clear first time events.",
+    "Clear wonders and trade goods.", "Clear sector mapper."};
+
+TEST(GalaxyClear, ConstructionLeavesTheCachedTechnologiesAbsentAndClears) {
+  qvtest::LogCapture log;
+  GalaxyScope scope;
+  const classGalaxy& g = scope.Galaxy();
+  for (int i = 0; i < classGalaxy::SPECIAL_TECH_COUNT; ++i)
+    EXPECT_EQ(g.GetSpecialTechId(i), -1) << classGalaxy::s_SpecialTechNames[i];
+  EXPECT_EQ(g.m_lPlanetVariantCount, 10);
+  EXPECT_EQ(g.GetTechRate(), 2);
+  EXPECT_EQ(g.GetAutosaveInterval(), 12);
+  EXPECT_EQ(g.m_lDataSetFormat, 3);
+  EXPECT_EQ(g.m_lAutoFocus, 1);
+  ExpectInOrder(log.Text(), kClearLines);
+}
+
+TEST(GalaxyClear, ClearingResetsTheEventStateAndReadsTheGalaxySetup) {
+  // Option 1's key is "DisableBlindExploration"; a key named after the
+  // option is not read.
+  PreferencesScope prefs(
+      "[GalaxySetup]\nDisableTechTrading=1\nDisableBlindExploration=1\nBlindExploration=0\n"
+      "MegaEvents=0\nSuperAbilities=0\n[GameOptions]\nAutoTurn=1\nAutoFocus=0\n");
+  qvtest::LogCapture log;
+  GalaxyScope scope;
+  classGalaxy& g = scope.Galaxy();
+  EXPECT_EQ(g.m_lAutoTurn, 1);
+  EXPECT_EQ(g.m_lAutoFocus, 0);
+
+  for (LONG& value : g.m_EventState) value = 7;
+  g.m_RZLaws[33][0] = 1;
+  g.m_FirstTimeEvents[4] = 1;
+  g.SetGalaxyModifier(3, 9);
+  g.SetTechRate(5);
+  g.m_lTurnsUntilAutosave = 1;
+  g.ClearGalaxy();
+
+  for (LONG i = 0; i < classGalaxy::NUM_EVENT_STATES; ++i)
+    EXPECT_EQ(g.m_EventState[i], (i == 5 || i == 10 || i == 11) ? -1 : 0) << "event state " << i;
+  EXPECT_FALSE(g.IsRZLawActive(33));
+  EXPECT_EQ(g.m_FirstTimeEvents[4], 0);
+  EXPECT_EQ(g.GetGalaxyModifier(3), 0);
+  EXPECT_EQ(g.GetTechRate(), 2);
+  EXPECT_EQ(g.GetTurnsUntilAutosave(), g.GetAutosaveInterval());
+  const LONG expected[classGalaxy::NUM_GAME_OPTIONS] = {1, 1, 0, 0, 1, 1};
+  for (LONG i = 0; i < classGalaxy::NUM_GAME_OPTIONS; ++i) EXPECT_EQ(g.GetGameOption(i), expected[i]) << i;
+}
+
+TEST(GalaxyClear, TheCheaterFlagFollowsTheInvalidRaceFlag) {
+  GalaxyScope scope;
+  classGalaxy& g = scope.Galaxy();
+  for (const LONG invalid : {0, 1}) {
+    g.m_lInvalidRaceData = invalid;
+    g.m_lCheater = 1 - invalid;
+    g.ClearGalaxy();
+    EXPECT_EQ(g.m_lCheater, invalid);
+  }
+}
+
+TEST(GalaxyClear, KillingEmptiesTheSlotsTablesAndListsInTheLoggedOrder) {
+  qvtest::SmallGalaxy world;
+  classGalaxy& g = world.Galaxy();
+  world.AddEmpire(0);
+  world.AddEmpire(23)->m_RaceID = 23;
+  g.SetSpecialRaceSlot(23, 23);
+  g.m_ScoreRank[0] = 1;
+  world.AddStar(1, 1);
+  classPlanet* planet = world.AddPlanet(2, 2, 0);
+  classStarShip* ship = world.AddShip(4, 4, 0);
+  g.SetCurrentUnit(ship);
+  g_ulLocalPlayerID = 0;
+  world.Ui().Clear();
+
+  g.KillGalaxyObjects();
+
+  EXPECT_EQ(g.GetCivilization(0), nullptr);
+  EXPECT_EQ(g.GetCivilization(23), nullptr);
+  EXPECT_EQ(g.GetSpecialRaceSlot(23), -1);
+  EXPECT_EQ(g.m_ScoreRank[0], 0);
+  EXPECT_EQ(g.GetStar(0), nullptr);
+  EXPECT_EQ(g.GetPlanet(0), nullptr);
+  EXPECT_EQ(g.GetFirstShip(), nullptr);
+  EXPECT_EQ(g.GetCurrentUnit(), nullptr);
+  EXPECT_EQ(g.GetPlanetCount(), 0);
+  EXPECT_EQ(g_ulLocalPlayerID, CIV_SLOT_NONE);
+  // Each object was taken off the map (hidden) before it was deleted.
+  for (const QVObject* object : {static_cast<const QVObject*>(ship), static_cast<const QVObject*>(planet)}) {
+    const std::vector<DWORD> messages = world.Ui().MessagesFor(object);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.front(), 1029u);
+  }
+
+  std::vector<std::string> lines = {"Killing threads.",
+                                    "Kiling civs.",
+                                    "Killing ships.",
+                                    "Killing rallypoints.",
+                                    "Killing misc objects.",
+                                    "Killing stars.",
+                                    "Killing anomalies.",
+                                    "Killing asteroid fields.",
+                                    "Killing asteroid field mining bases.",
+                                    "Killing space resources.",
+                                    "Killing colonies and planets.",
+                                    "killing scenario.",
+                                    "Clearing Turn Event Log"};
+  lines.insert(lines.end(), kClearLines.begin(), kClearLines.end());
+  ExpectInOrder(world.Log(), lines);
+}
+
+}  // namespace
