@@ -190,6 +190,14 @@ class classGalaxy {
   // (FindShipTypeByName and the other design lookups: the lookups block.)
   // Deletes both design lists and restarts the identifiers.
   void ClearShipDesigns();
+  // Removes a design (a template) from its list and deletes it, with what
+  // was cached for it: its owner's ship configuration (the first of the
+  // player's, the ranked data's, the data's and the mod's that is cached),
+  // its thumbnail texture and, for a design, its component definition.
+  // While a game runs, the ships refitting to the design abandon the refit.
+  // A null design does nothing.
+  void DeleteShipDesign(classShipTypes* design);
+  void DeleteShipTemplate(classShipTypes* design);
 
   // Ship styles, owned by the galaxy, numbered by position. AddShipStyle
   // takes ownership and replaces (deletes) a style of the same name.
@@ -379,17 +387,33 @@ class classGalaxy {
   void ReassignMiningBaseBonus(classPlanet* planet, LONG oldOwner);
 
   // Ship creation and the ship-type registry (galaxy_ship_registry.cpp)
-  // A new ship of the design for the slot's empire, in the ship list: named
-  // "<design> <index>", full hit points, its home the colony of the planet
-  // (when given and colonised) or the owner's last colony. A null design
-  // makes a ship without one.
+  // A new ship of the design for the slot's empire (CIV_SLOT_VIEWED
+  // resolved; the resolved slot becomes the owner), in the ship list: named
+  // "<design> <index>", full hit points and moves, the empire's ship style
+  // (a foreign AI or player design keeps its designer's), its home the
+  // colony of the planet (when given and colonised) or the owner's last
+  // colony, a move bonus from the planet's finished "HyperionShipyard". A
+  // null design makes a ship without one.
   classStarShip* NewShipOfType(classShipTypes* design, LONG slot, classPlanet* planet);
-  // The same with the first design of that name that is not obsolete; an
-  // unknown name makes a ship without design (logged for the local player).
+  // The same with the first design of that name that is not obsolete; else
+  // for the local player (logged) any design of the name, for another
+  // empire its own design slot of that name; else a ship without design.
   classStarShip* NewShip(const char* designName, LONG slot, classPlanet* planet);
-  // A ship read from its saved record, listed in the ship list.
+  // A ship read from its saved record, listed in the ship list; null, with
+  // nothing listed, when the record fails to load.
   classStarShip* CreateShipForLoad(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
+  // The completed improvement that stands where the wonder (trade good) of
+  // that exact name was recorded; null otherwise.
   IPlanetImprovement* FindWonder(const char* name) const;
+  IPlanetImprovement* FindWonderByName(const std::string& name) const;
+  IPlanetImprovement* FindTradeGood(const std::string& name) const;
+  // The race identifier of an empire name: the fixed table's for a listed
+  // name; 12 (the custom race) for an unlisted one of type 4; else the next
+  // free identifier from 31 on, -1 (logged) once past the last slot: the
+  // caller then makes no empire.
+  LONG GetRaceIdForName(const char* name, LONG type);
+  // Enters the planet into the set of planets with a parked fleet (once).
+  void AddPlanetWithFleet(const classPlanet* planet);
 
   // The active-unit queue and the map selection (galaxy_units.cpp)
   void QueueShipToMove(classStarShip* ship);
@@ -951,7 +975,9 @@ class classGalaxy {
   LONG m_lNextShipId = 0;
   LONG m_lNextStarNumber = 0;
   LONG m_lNextFleetId = 0;
-  LONG m_lObjectCounter = 31;  // the last object counter; 31 after clearing
+  // The race identifier GetRaceIdForName gives the next unlisted empire
+  // name; 31 after clearing.
+  LONG m_lNextRaceId = 31;
   // Reserved words of the "Galaxy" section, in their places there: the one
   // saved with the settings, the one before the thread handles, the one
   // after the done flags and the flag after the custom map name.

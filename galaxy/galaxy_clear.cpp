@@ -141,7 +141,7 @@ void classGalaxy::ClearGalaxy() {
   m_lNextShipId = 0;
   m_lNextStarNumber = 0;
   m_lNextFleetId = 0;
-  m_lObjectCounter = 31;
+  m_lNextRaceId = 31;
   m_lTurnPhase = 0;
   m_lCheater = m_lInvalidRaceData;
   m_lAnomalyCount = 0;

@@ -13,16 +13,24 @@
 #include "data/ship_types_services.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "flow/game_session.h"
 #include "galaxy/galaxy.h"
+#include "objects/starship.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/text.h"
+#include "ports/graphics_port.h"
 #include "platform/safeguards.h"
 
 namespace {
 
 classShipTypes* NextDesign(const classShipTypes* design) { return KXOwnedList<classShipTypes>::Next(design); }
+
+// A version as the renamed design's suffix prints it: a 32-bit unsigned.
+unsigned long VersionText(const classShipTypes* design) {
+  return static_cast<unsigned long>(static_cast<DWORD>(design->GetVersion()));
+}
 
 }  // namespace
 
@@ -45,7 +53,7 @@ void classGalaxy::AddShipType(classShipTypes* design) {
       }
     design->SetIdentifier(m_lNextDesignId++);
     if (replaced && replaced != design) {
-      replaced->SetName(plat::Format("%s*%d", replaced->GetName(), replaced->GetVersion()).c_str());
+      replaced->SetName(plat::Format("%s*%lu", replaced->GetName(), VersionText(replaced)).c_str());
       design->SetVersion(replaced->GetVersion() + 1);
     }
   }
@@ -67,7 +75,7 @@ void classGalaxy::AddShipTemplate(classShipTypes* design) {
     if (!replaced) replaced = FindShipTemplateByName(design->GetName(), 0, 0);
     design->SetIdentifier(m_lNextDesignId++);
     if (replaced && replaced != design) {
-      replaced->SetName(plat::Format("%s_t%d", replaced->GetName(), replaced->GetVersion()).c_str());
+      replaced->SetName(plat::Format("%s_t%lu", replaced->GetName(), VersionText(replaced)).c_str());
       design->SetVersion(replaced->GetVersion() + 1);
     }
   }
@@ -124,6 +132,67 @@ void classGalaxy::ClearShipDesigns() {
   m_ShipTypes.Clear();
   m_ShipTemplates.Clear();
   m_lNextDesignId = 0;
+}
+
+namespace {
+
+// Drops what the graphics cached for a design of the owner's: the first of
+// its ship configurations that is cached (user folder, ranked data, data,
+// mod; the later names are not looked at) and, always, its thumbnail.
+void UncacheDesignGraphics(const classGalaxy& galaxy, const classShipTypes& design, bool isTemplate) {
+  const classCivilization* maker = galaxy.FindCivByRaceHash(design.GetOwner());
+  const classCivilization* owner = maker != nullptr ? galaxy.FindCivOfRace(maker->m_RaceID) : nullptr;
+  if (owner == nullptr) return;
+  const char* prefix = owner->GetShipStylePrefix();
+  if (prefix == nullptr) prefix = "";
+  const char* model = design.GetModel();
+  const std::string userFolder = isTemplate ? GetShipTemplatesDirectory() : GetShipsDirectory();
+  const std::string modFolder = galaxy.m_szLoadedDataFolder;
+  auto inData = [&](const char* folder) {
+    return isTemplate ? plat::Format("%s/shiptemplates/\\%s_%s.shipcfg", folder, prefix, model)
+                      : plat::Format("%s/ShipCfg/\\%s_%s.shipcfg", folder, prefix, model);
+  };
+  const std::string names[] = {
+      plat::Format("%s\\\\%s_%s.shipcfg", userFolder.c_str(), prefix, model),
+      plat::Format("%s/\\%s_%s.shipcfg", "./OmnirankData/", prefix, model),
+      inData("./Data/"),
+      inData(modFolder.c_str()),
+  };
+  GraphicsPort& graphics = GetGraphicsPort();
+  for (const std::string& name : names)
+    if (graphics.IsShipConfigCached(name.c_str())) {
+      graphics.UncacheShipConfig(name.c_str());
+      break;
+    }
+  std::string thumbnail;
+  design.GetThumbnailPath(prefix, owner->m_RaceID, thumbnail);
+  graphics.RemoveNamedTexture(thumbnail.c_str());
+}
+
+}  // namespace
+
+void classGalaxy::DeleteShipDesign(classShipTypes* design) {
+  if (design == nullptr) return;
+  UncacheDesignGraphics(*this, *design, false);
+  m_ShipTypes.Remove(design);
+  const bool registered = FindComponentDef(design->GetName()) != nullptr;
+  const std::string name = design->GetName();
+  if (g_pGameSession != nullptr && g_pGameSession->IsInGame()) {
+    for (classStarShip* ship = GetFirstShip(); ship != nullptr;
+         ship = static_cast<classStarShip*>(ship->GetNext()))
+      if (ship->m_lRefitTurns > 0 && ship->m_lRefitDesignId == design->GetIdentifier()) ship->CancelRefit();
+  }
+  delete design;
+  // The design may point at its definition until it is gone; the
+  // definition goes after it, so nothing is left unowned or dangling.
+  if (registered) RemoveComponentDef(FindComponentDef(name.c_str()));
+}
+
+void classGalaxy::DeleteShipTemplate(classShipTypes* design) {
+  if (design == nullptr) return;
+  UncacheDesignGraphics(*this, *design, true);
+  m_ShipTemplates.Remove(design);
+  delete design;
 }
 
 // ---- styles

@@ -5,9 +5,11 @@
 // One implementation is installed at a time; the headless default serves
 // until the graphics install theirs. Headless answers: a damage indicator
 // whose operations do nothing, no colour scheme (every scheme is unknown),
-// no resource file.
+// no resource file, no cached ship configuration. A design that goes drops
+// its cached configuration and its thumbnail texture through the port.
 //
 // Threads: any thread may call the port; the default keeps no state.
+//
 // Ownership: InstallGraphicsPort borrows the port until it is replaced
 // (null restores the default); a damage indicator belongs to its ship.
 #pragma once
@@ -58,6 +60,12 @@ class GraphicsPort {
   virtual void ReleaseShipModel(const char* modelName);
   // Empties every ship-model cache (the galaxy is going).
   virtual void ClearShipModelCaches();
+  // Whether the ship configuration of that file name is cached (loaded).
+  virtual bool IsShipConfigCached(const char* configName);
+  // Forgets the cached ship configuration of that file name.
+  virtual void UncacheShipConfig(const char* configName);
+  // Releases every texture registered under that name (a thumbnail).
+  virtual void RemoveNamedTexture(const char* textureName);
 };
 
 GraphicsPort& GetGraphicsPort();

@@ -204,6 +204,9 @@ std::string GraphicsPort::GetSchemeQueryImage(IPlanetSurface*, LONG, LONG, const
 std::string GraphicsPort::FindResourceFile(const char*) { return std::string(); }
 void GraphicsPort::ReleaseShipModel(const char*) {}
 void GraphicsPort::ClearShipModelCaches() {}
+bool GraphicsPort::IsShipConfigCached(const char*) { return false; }
+void GraphicsPort::UncacheShipConfig(const char*) {}
+void GraphicsPort::RemoveNamedTexture(const char*) {}
 
 GraphicsPort& GetGraphicsPort() { return GraphicsSlot().Get(); }
 GraphicsPort* InstallGraphicsPort(GraphicsPort* port) { return GraphicsSlot().Install(port); }
