@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "galaxy/galaxy.h"
+#include "galaxy/range_grid.h"
+#include "galaxy/zoc_map.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/fleet.h"
@@ -20,7 +22,10 @@
 
 CSectorMapper* g_pSectorMapper = nullptr;
 
-CSectorMapper::CSectorMapper() : m_pVisibility(std::make_unique<classVisibilityGrid>()) {}
+CSectorMapper::CSectorMapper()
+    : m_pVisibility(std::make_unique<classVisibilityGrid>()),
+      m_pZOCMap(std::make_unique<CZOCMap>()),
+      m_pRangeGrid(std::make_unique<CRangeGrid>()) {}
 
 CSectorMapper::~CSectorMapper() { Clear(); }
 
@@ -109,6 +114,8 @@ void CSectorMapper::SetDimensions(DWORD tileW, DWORD tileH, DWORD perSectorX, DW
   m_TileShips.assign(static_cast<size_t>(GetColumns()) * static_cast<size_t>(GetRows()), {});
   m_DirtyTiles.clear();
   m_pVisibility->Resize(GetColumns(), GetRows(), static_cast<LONG>(m_dwTilesPerSectorX));
+  m_pZOCMap->Resize(GetColumns(), GetRows());
+  m_pRangeGrid->Resize(GetColumns(), GetRows());
 }
 
 void CSectorMapper::SetHeuristicWeights(LONG w0, LONG w1, LONG w2, LONG w3, LONG w4) {
@@ -151,6 +158,19 @@ void CSectorMapper::SetCivUpdateFlag(bool value, LONG slot) {
     m_RangeFlags[slot] = value;
   }
   m_bAnyRangeFlag = std::any_of(m_RangeFlags, m_RangeFlags + NUM_CIV_SLOTS, [](bool f) { return f; });
+}
+
+void CSectorMapper::UpdateRangeGrid(LONG slot) {
+  if (slot == -1) {
+    m_pRangeGrid->UpdateFlagged(*m_pZOCMap, m_RangeFlags);
+    m_bAnyRangeFlag = false;
+    return;
+  }
+  if (slot < 0 || slot >= NUM_CIV_SLOTS || !m_RangeFlags[slot]) return;
+  m_pRangeGrid->UpdateChannel(*m_pZOCMap, slot);
+  m_RangeFlags[slot] = false;
+  m_bAnyRangeFlag =
+      std::any_of(m_RangeFlags, m_RangeFlags + CRangeGrid::NUM_CHANNELS, [](bool f) { return f; });
 }
 
 bool CSectorMapper::GetCivUpdateFlag(LONG slot) const {

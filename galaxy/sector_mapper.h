@@ -6,8 +6,9 @@
 // placement and path finding avoid, the queue of tiles whose ship stack must
 // be redrawn, the deferred-update flags of the zone-of-control map and the
 // range grid, the starbase list, and the local player's fog of war
-// (classVisibilityGrid). Queries over the index, path finding, zones of
-// control and the range grid are in sector_mapper_<topic>.cpp.
+// (classVisibilityGrid). Queries over the index and path finding are in
+// sector_mapper_<topic>.cpp; the range grid (CRangeGrid, range_grid.h) and
+// the zone-of-control map (CZOCMap, zoc_map.h) are members.
 //
 // Units: a tile is 100 world units square, a sector 15 x 15 tiles. A world
 // point's tile is (truncate(x) / 100, truncate(y) / 100) with an unsigned
@@ -20,8 +21,11 @@
 // keeps a borrowed pointer to the mapper.
 //
 // Threads: the main thread registers and removes objects and runs the
-// deferred updates; the AI worker reads the index through the queries. Both
-// hold the game-state lock (core/game_state_lock.h) while they do.
+// deferred updates; the AI worker reads the index through the queries and
+// searches paths. Both hold the game-state lock (core/game_state_lock.h)
+// while they do. A* searches keep their state in the searching thread's own
+// workspace (galaxy/astar.h), never in the mapper. The random picks draw
+// from the calling thread's crt_rand stream.
 //
 // Undefined: registering an object whose mapper is another instance.
 #pragma once
@@ -32,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "galaxy/astar.h"
 #include "objects/object_types.h"
 #include "platform/win_types.h"
 
@@ -47,6 +52,8 @@ class classResource;
 class classStar;
 class classStarShip;
 class classVisibilityGrid;
+class CRangeGrid;
+class CZOCMap;
 
 class CSectorMapper {
  public:
@@ -140,6 +147,46 @@ class CSectorMapper {
 
   classVisibilityGrid& GetVisibilityGrid() { return *m_pVisibility; }
   const classVisibilityGrid& GetVisibilityGrid() const { return *m_pVisibility; }
+  CRangeGrid& GetRangeGrid() { return *m_pRangeGrid; }
+  const CRangeGrid& GetRangeGrid() const { return *m_pRangeGrid; }
+  CZOCMap& GetZOCMap() { return *m_pZOCMap; }
+  const CZOCMap& GetZOCMap() const { return *m_pZOCMap; }
+  // Recomputes the range channels: with -1 every flagged one (slots 0..13)
+  // and the any-range flag is cleared; with a flagged slot only that one.
+  void UpdateRangeGrid(LONG slot);
+
+  // ---- A* path finding (sector_mapper_path.cpp, galaxy/astar.h)
+  // The search from start to target with the caller's step cost, on the
+  // calling thread's workspace; the field is clean again when it returns
+  // (a caller that walks the field back uses a CAStarSearch scope instead).
+  // 0 when it succeeded, 1 when it failed; best (may be null) receives the
+  // expanded node from which the tile nearest the target was reached.
+  LONG CalcAStarPath(void* context, LONG startCol, LONG startRow, AStarStepCostFn stepCost, LONG targetCol,
+                     LONG targetRow, LONG flags, AStarNode* best, DWORD limit, LONG maxNodes);
+  // The octile estimate with the five weights; 0 with ASTAR_FLAG_UNIFORM_COST.
+  DWORD EstimateCost(LONG dCol, LONG dRow, LONG dZ, LONG flags) const;
+  // The default step cost: 0 into the search's target, 31 off the grid or
+  // into a blocked tile, else 2 straight or 3 diagonal plus 1 for each axis
+  // that moves against the start-to-target direction.
+  DWORD GetStepCost(LONG fromCol, LONG fromRow, LONG toCol, LONG toRow, LONG angle) const;
+  static DWORD DefaultStepCostCallback(void* context, CSectorMapper* mapper, LONG fromCol, LONG fromRow,
+                                       LONG toCol, LONG toRow, LONG angle, LONG flags);
+  // The whole path from target back to start (both included, at most 601
+  // tiles) over the stars, planets and anomalies as obstacles; E_FAIL for
+  // start = target, no path, or a walk back of more than 600 steps.
+  HRESULT BuildPath(LONG startCol, LONG startRow, LONG targetCol, LONG targetRow, std::vector<TileKey>& path);
+  // The calling thread's cost field at a tile; unvisited outside the grid.
+  DWORD GetPathCost(LONG col, LONG row) const;
+  // Restores every cell the calling thread's last search touched.
+  void ResetCostField(LONG col, LONG row);
+  // Every cell of the calling thread's field unvisited.
+  void ClearCostField();
+  bool AreAStarValuesSet() const { return m_AStarParams[3] != -1; }
+  // The value of a cell no search has reached.
+  DWORD GetUnvisitedCost() const;
+  // Start and target of the calling thread's search under way (or last).
+  void GetSearchStart(LONG& col, LONG& row) const;
+  void GetSearchTarget(LONG& col, LONG& row) const;
 
   // ---- Registration, one pair per kind
   void RegisterShip(classStarShip* ship);
@@ -235,14 +282,14 @@ class CSectorMapper {
                                LONG& outRow) const;
 
   // ---- Zones of control and the range grid
-  // The slot owning the tile's zone of control; -1 (nobody's) until the
-  // zone-of-control map is built.
+  // The slot owning the tile's zone of control (GetZOCMap); -1 for nobody's
+  // and outside the map.
   LONG GetZOCOwner(LONG col, LONG row) const;
   // The range grid keeps one channel per slot below RANGE_CHANNELS.
   static constexpr LONG RANGE_CHANNELS = 14;
-  // The tile's distance in tiles to the channel's nearest supply source;
-  // 999999.0 (out of reach) outside the grid, for another channel, and until
-  // the range grid is built.
+  // The tile's distance in tiles to the channel's nearest supply source
+  // (GetRangeGrid); 999999.0 (out of reach) outside the grid, for a channel
+  // above 13, and until the channel is first updated.
   float GetRange(LONG col, LONG row, LONG channel) const;
 
  private:
@@ -270,10 +317,13 @@ class CSectorMapper {
   // The first three are stored only; the fourth is -1 until set; the cost
   // field's unvisited value is the fifth shifted right by the sixth.
   LONG m_AStarParams[6] = {0, 0, 0, -1, 0, 0};
-  LONG m_HeuristicWeights[5] = {};
+  // The pool's defaults until the galaxy's set-up (1, 1, 2, 2, 3).
+  LONG m_HeuristicWeights[5] = {1, 3, 2, 2, 3};
   std::map<TileKey, LONG> m_Blocked;  // ordered by col, then row; value 1
   WorldPoint m_LastClickPoint{-1.0f, -1.0f, 0.0f};
   std::unique_ptr<classVisibilityGrid> m_pVisibility;
+  std::unique_ptr<CZOCMap> m_pZOCMap;
+  std::unique_ptr<CRangeGrid> m_pRangeGrid;
   bool m_bZOCDirty = false;
   bool m_bAnyRangeFlag = false;
   bool m_RangeFlags[NUM_CIV_SLOTS] = {};

@@ -18,6 +18,9 @@ SectorMapperScope::~SectorMapperScope() { g_pSectorMapper = m_previous; }
 
 SmallGalaxy::SmallGalaxy(unsigned seed) : m_scope(std::make_unique<GalaxyScope>()) {
   crt_srand(seed);
+  // As the galaxy's size set-up does.
+  Mapper().SetHeuristicWeights(1, 1, 2, 2, 3);
+  Mapper().SetAStarParams(0, 0, 0, 1, 0xFFFF, 0);
   Mapper().SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR, kSectors,
                          kSectors);
   g_ulLocalPlayerID = 0;

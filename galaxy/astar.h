@@ -1,0 +1,185 @@
+// A* path finding over the sector mapper's tile grid: the search nodes, the
+// step-cost shape, the search flags, and the per-thread workspace every
+// search runs in.
+//
+// The search itself is CSectorMapper::CalcAStarPath (sector_mapper_path.cpp).
+// The caller supplies the step cost; the mapper supplies the estimate and
+// the grid. Every reached tile keeps, in the workspace's cost field, the
+// cost with which it was first reached; a walk back from the goal along
+// falling costs gives the path.
+//
+// Threads: each thread that searches has its own workspace (cost field,
+// open list, recorded start and target), so the main thread and the AI
+// worker never share search state. The map itself is only read; whoever
+// changes the map holds the game-state lock, and so does a worker while it
+// searches.
+//
+// Clean field: between searches every cell of a workspace is unvisited. A
+// search that is not inside a CAStarSearch scope restores its cells before
+// CalcAStarPath returns; a scoped search restores them when the scope ends,
+// so that the caller can walk the field back in between. Success or
+// failure makes no difference.
+#pragma once
+
+#include <vector>
+
+#include "platform/win_types.h"
+
+class CSectorMapper;
+
+// One search node: where, the cell's value when the node was made (kept,
+// never decides anything), the sort key f = g + estimate, the cost g from
+// the start, and the steps from the start.
+struct AStarNode {
+  LONG col = 0;
+  LONG row = 0;
+  DWORD cellValue = 0;
+  DWORD f = 0;
+  DWORD g = 0;
+  LONG depth = 0;
+};
+
+// The cost of stepping from one tile to its neighbour at angle 45 x k (k the
+// neighbour's index in the direction table); ASTAR_IMPASSABLE refuses it.
+// context is handed through from CalcAStarPath unchanged.
+using AStarStepCostFn = DWORD (*)(void* context, CSectorMapper* mapper, LONG fromCol, LONG fromRow,
+                                  LONG toCol, LONG toRow, LONG angle, LONG flags);
+
+constexpr DWORD ASTAR_IMPASSABLE = 31;
+// At most this many nodes are open or being expanded at once.
+constexpr LONG ASTAR_NODE_LIMIT = 1300;
+// After the target was found impassable the search expands at most this
+// many nodes more (the countdown starts here and fails on reaching 0).
+constexpr LONG ASTAR_BLOCKED_TARGET_COUNTDOWN = 8;
+
+// Search flags.
+constexpr LONG ASTAR_FLAG_PASS_ON = 0x1;              // only handed to the step cost
+constexpr LONG ASTAR_FLAG_STOP_NEXT_TO_TARGET = 0x2;  // succeed when the target is a free neighbour
+constexpr LONG ASTAR_FLAG_PRICING = 0x8;              // always added to the step-cost flags
+constexpr LONG ASTAR_FLAG_FROM_START = 0x10;          // added while the start is expanded
+constexpr LONG ASTAR_FLAG_ANIMATED_PROBE = 0x20;      // the ship prices as an animated step
+constexpr LONG ASTAR_FLAG_UNIFORM_COST = 0x40;        // estimate 0: expand by g alone
+constexpr LONG ASTAR_FLAG_QUIET = 0x80;               // no "No path" message
+constexpr LONG ASTAR_FLAG_STOP_AT_LIMIT = 0x400;      // succeed when a popped g exceeds the limit
+// What the ship planner, the map lines and the trade routes pass: 0x89.
+constexpr LONG ASTAR_FLAGS_PLANNER = ASTAR_FLAG_QUIET | ASTAR_FLAG_PRICING | ASTAR_FLAG_PASS_ON;
+
+// The neighbour table of the search, the walk back and the ship's step
+// cost: index k steps (column, row) and costs 3 diagonally, 2 straight.
+extern const LONG g_AStarStepCol[8];
+extern const LONG g_AStarStepRow[8];
+extern const DWORD g_AStarBaseCost[8];
+
+// One thread's search state. Obtained through ThisThread(); searches claim
+// it through CAStarSearch.
+class AStarWorkspace {
+ public:
+  // Counts of the last search, for measurements.
+  struct Stats {
+    DWORD expanded = 0;       // nodes whose neighbours were priced
+    DWORD stepCostCalls = 0;  // calls of the step cost
+  };
+
+  static AStarWorkspace& ThisThread();
+
+  // Every cell unvisited (the state between searches).
+  bool IsClean() const;
+  // A cell of the field; the unvisited value outside it.
+  DWORD GetCell(LONG col, LONG row) const;
+  DWORD GetUnvisited() const { return m_dwUnvisited; }
+  const Stats& GetStats() const { return m_Stats; }
+  bool IsClaimed() const { return m_bClaimed; }
+  // The neighbour index a walk back takes from the tile: the smallest value
+  // below unvisited, ties to the lower index; -1 when there is none.
+  LONG NextWalkBackStep(LONG col, LONG row) const;
+
+  // The start and the target of the search under way (or the last one);
+  // the step costs read them.
+  LONG m_StartCol = -1;
+  LONG m_StartRow = -1;
+  LONG m_TargetCol = -1;
+  LONG m_TargetRow = -1;
+
+ private:
+  friend class CAStarSearch;
+  friend class CSectorMapper;
+
+  // An open node with its insertion number: among equal f the newest
+  // comes first, as in a list sorted by f where each node goes before the
+  // first one of equal or greater f.
+  struct OpenNode {
+    AStarNode node;
+    DWORD sequence;
+  };
+
+  // Sizes the field for the grid (all unvisited) when it differs.
+  void Prepare(LONG cols, LONG rows, DWORD unvisited);
+  DWORD& Cell(LONG col, LONG row) { return m_Field[static_cast<size_t>(col) * m_lRows + row]; }
+  void Visit(LONG col, LONG row, DWORD value);
+  void PushOpen(const AStarNode& node);
+  bool PopOpen(AStarNode& node);
+  // Every touched cell back to unvisited and the open list emptied.
+  void Restore();
+
+  std::vector<DWORD> m_Field;  // [col][row] as col * rows + row
+  LONG m_lCols = 0;
+  LONG m_lRows = 0;
+  DWORD m_dwUnvisited = 0;
+  std::vector<DWORD> m_Touched;  // cells written by the search, each once
+  std::vector<OpenNode> m_Open;  // binary heap, best on top
+  DWORD m_dwSequence = 0;
+  bool m_bClaimed = false;
+  Stats m_Stats;
+};
+
+// One search and its walk back, on the calling thread's workspace. The
+// field stays as the search left it until the scope ends. Scopes do not
+// nest on one thread: a second scope claims nothing and its searches fail
+// (logged).
+class CAStarSearch {
+ public:
+  explicit CAStarSearch(CSectorMapper& mapper);
+  ~CAStarSearch();
+  CAStarSearch(const CAStarSearch&) = delete;
+  CAStarSearch& operator=(const CAStarSearch&) = delete;
+
+  // The search of CSectorMapper::CalcAStarPath: 0 when it succeeded
+  // (target reached, or ended early by flag 0x2 or 0x400), 1 when it failed.
+  // best receives the fallback goal (may be null). A second run in one
+  // scope restores the field first.
+  LONG Run(void* context, LONG startCol, LONG startRow, AStarStepCostFn stepCost, LONG targetCol,
+           LONG targetRow, LONG flags, AStarNode* best, DWORD limit, LONG maxNodes);
+  bool IsClaimed() const { return m_pWorkspace != nullptr; }
+
+ private:
+  CSectorMapper& m_Mapper;
+  AStarWorkspace* m_pWorkspace = nullptr;
+  bool m_bRan = false;
+};
+
+// The results of a walk back besides the step count.
+constexpr LONG ASTAR_WALK_STUCK = -1;     // a tile with no reached neighbour
+constexpr LONG ASTAR_WALK_TOO_LONG = -2;  // more than maxSteps steps
+
+// Walks the calling thread's cost field from (col, row) back to the
+// recorded start of its last search: each step goes to the neighbour with
+// the smallest value below unvisited (ties to the lower index). onStep
+// (steps, fromCol, fromRow, toCol, toRow) sees each step once it is known
+// to be within maxSteps. Returns the number of steps, ASTAR_WALK_STUCK or
+// ASTAR_WALK_TOO_LONG. Only meaningful inside the scope of the search.
+template <typename OnStep>
+LONG AStarWalkBack(LONG col, LONG row, LONG maxSteps, OnStep&& onStep) {
+  const AStarWorkspace& field = AStarWorkspace::ThisThread();
+  LONG steps = 0;
+  while (col != field.m_StartCol || row != field.m_StartRow) {
+    const LONG k = field.NextWalkBackStep(col, row);
+    if (k < 0) return ASTAR_WALK_STUCK;
+    if (++steps > maxSteps) return ASTAR_WALK_TOO_LONG;
+    const LONG nextCol = col + g_AStarStepCol[k];
+    const LONG nextRow = row + g_AStarStepRow[k];
+    onStep(steps, col, row, nextCol, nextRow);
+    col = nextCol;
+    row = nextRow;
+  }
+  return steps;
+}

@@ -1,0 +1,330 @@
+// CSectorMapper: A* path finding over the tile grid, on the searching
+// thread's own workspace, and the paths of the map lines (BuildPath).
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/debug_log.h"
+#include "galaxy/astar.h"
+#include "galaxy/sector_mapper.h"
+#include "platform/safeguards.h"
+
+const LONG g_AStarStepCol[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
+const LONG g_AStarStepRow[8] = {-1, -1, -1, 0, 1, 1, 1, 0};
+const DWORD g_AStarBaseCost[8] = {3, 2, 3, 2, 3, 2, 3, 2};
+
+namespace {
+
+// The longest walk back BuildPath accepts: 601 tiles with both ends.
+constexpr LONG kBuildPathMaxSteps = 600;
+
+// The heap's order: a comes out after b when its f is larger, or equal and
+// a is older. Every sequence number is unique, so the order is total and
+// the heap pops exactly what the sorted list of the design would.
+template <typename Open>
+bool ComesOutAfter(const Open& a, const Open& b) {
+  return a.node.f > b.node.f || (a.node.f == b.node.f && a.sequence < b.sequence);
+}
+
+LONG Sign(LONG v) { return (v > 0) - (v < 0); }
+
+}  // namespace
+
+// ---- The workspace ----
+
+AStarWorkspace& AStarWorkspace::ThisThread() {
+  // One per thread: the AI worker and the main thread never share a field.
+  thread_local AStarWorkspace workspace;
+  return workspace;
+}
+
+bool AStarWorkspace::IsClean() const {
+  return m_Touched.empty() &&
+         std::all_of(m_Field.begin(), m_Field.end(), [this](DWORD v) { return v == m_dwUnvisited; });
+}
+
+DWORD AStarWorkspace::GetCell(LONG col, LONG row) const {
+  if (col < 0 || row < 0 || col >= m_lCols || row >= m_lRows) return m_dwUnvisited;
+  return m_Field[static_cast<size_t>(col) * m_lRows + row];
+}
+
+LONG AStarWorkspace::NextWalkBackStep(LONG col, LONG row) const {
+  DWORD best = m_dwUnvisited;
+  LONG chosen = -1;
+  for (LONG k = 0; k < 8; ++k) {
+    const LONG c = col + g_AStarStepCol[k];
+    const LONG r = row + g_AStarStepRow[k];
+    if (c < 0 || r < 0 || c >= m_lCols || r >= m_lRows) continue;
+    const DWORD value = m_Field[static_cast<size_t>(c) * m_lRows + r];
+    if (value < best) {
+      best = value;
+      chosen = k;
+    }
+  }
+  return chosen;
+}
+
+void AStarWorkspace::Prepare(LONG cols, LONG rows, DWORD unvisited) {
+  if (m_Open.capacity() < static_cast<size_t>(ASTAR_NODE_LIMIT)) m_Open.reserve(ASTAR_NODE_LIMIT);
+  if (cols == m_lCols && rows == m_lRows && unvisited == m_dwUnvisited) return;
+  m_lCols = cols > 0 ? cols : 0;
+  m_lRows = rows > 0 ? rows : 0;
+  m_dwUnvisited = unvisited;
+  m_Field.assign(static_cast<size_t>(m_lCols) * static_cast<size_t>(m_lRows), unvisited);
+  m_Touched.clear();
+}
+
+void AStarWorkspace::Visit(LONG col, LONG row, DWORD value) {
+  DWORD& cell = Cell(col, row);
+  // Only unvisited cells are written, so each cell is listed once.
+  if (cell == m_dwUnvisited) m_Touched.push_back(static_cast<DWORD>(&cell - m_Field.data()));
+  cell = value;
+}
+
+void AStarWorkspace::PushOpen(const AStarNode& node) {
+  m_Open.push_back(OpenNode{node, m_dwSequence++});
+  std::push_heap(m_Open.begin(), m_Open.end(), ComesOutAfter<OpenNode>);
+}
+
+bool AStarWorkspace::PopOpen(AStarNode& node) {
+  if (m_Open.empty()) return false;
+  std::pop_heap(m_Open.begin(), m_Open.end(), ComesOutAfter<OpenNode>);
+  node = m_Open.back().node;
+  m_Open.pop_back();
+  return true;
+}
+
+void AStarWorkspace::Restore() {
+  for (DWORD index : m_Touched) m_Field[index] = m_dwUnvisited;
+  m_Touched.clear();
+  m_Open.clear();
+}
+
+// ---- One scoped search ----
+
+CAStarSearch::CAStarSearch(CSectorMapper& mapper) : m_Mapper(mapper) {
+  AStarWorkspace& workspace = AStarWorkspace::ThisThread();
+  if (workspace.m_bClaimed) {
+    // A step cost that searched again would overwrite the field the outer
+    // search is still filling.
+    DebugError("CSectorMapper: an A* search was started inside another one on the same thread");
+    return;
+  }
+  workspace.m_bClaimed = true;
+  m_pWorkspace = &workspace;
+}
+
+CAStarSearch::~CAStarSearch() {
+  if (m_pWorkspace == nullptr) return;
+  m_pWorkspace->Restore();
+  m_pWorkspace->m_bClaimed = false;
+}
+
+LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCostFn stepCost, LONG targetCol,
+                       LONG targetRow, LONG flags, AStarNode* best, DWORD limit, LONG maxNodes) {
+  if (m_pWorkspace == nullptr || stepCost == nullptr) return 1;
+  if (!m_Mapper.AreAStarValuesSet()) {
+    DebugError("CSectorMapper::CalcAStarPath - Values for AStar are not yet set.");
+    return 1;
+  }
+  if (!m_Mapper.IsValidTile(startCol, startRow) || !m_Mapper.IsValidTile(targetCol, targetRow)) return 1;
+
+  AStarWorkspace& ws = *m_pWorkspace;
+  if (m_bRan) ws.Restore();
+  m_bRan = true;
+  ws.Prepare(m_Mapper.GetColumns(), m_Mapper.GetRows(), m_Mapper.GetUnvisitedCost());
+  ws.m_Stats = AStarWorkspace::Stats{};
+  ws.m_dwSequence = 0;
+  const DWORD unvisited = ws.m_dwUnvisited;
+
+  ws.m_StartCol = startCol;
+  ws.m_StartRow = startRow;
+  ws.m_TargetCol = targetCol;
+  ws.m_TargetRow = targetRow;
+
+  AStarNode start;
+  start.col = startCol;
+  start.row = startRow;
+  start.cellValue = 0;
+  ws.Visit(startCol, startRow, 0);
+  ws.PushOpen(start);
+
+  AStarNode bestNode = start;
+  bestNode.f = m_Mapper.EstimateCost(targetCol - startCol, targetRow - startRow, 0, flags);
+  DWORD bestH = bestNode.f;
+  LONG countdown = -1;  // running once the target proved impassable
+  LONG result = 1;
+
+  AStarNode node;
+  for (;;) {
+    if (!ws.PopOpen(node)) {
+      if (!(flags & ASTAR_FLAG_QUIET))
+        DebugMessage("No path from %ld,%ld to %ld,%ld", static_cast<long>(startCol),
+                     static_cast<long>(startRow), static_cast<long>(targetCol), static_cast<long>(targetRow));
+      break;
+    }
+    if (node.col == targetCol && node.row == targetRow) {
+      result = 0;
+      break;
+    }
+    if ((flags & ASTAR_FLAG_STOP_AT_LIMIT) && node.g > limit) {
+      result = 0;
+      break;
+    }
+    if (--maxNodes <= 0) break;
+    if (countdown > 0 && --countdown == 0) break;
+
+    ++ws.m_Stats.expanded;
+    const bool fromStart = node.col == startCol && node.row == startRow;
+    const LONG costFlags = flags | ASTAR_FLAG_PRICING | (fromStart ? ASTAR_FLAG_FROM_START : 0);
+    bool done = false;
+    for (LONG k = 0; k < 8 && !done; ++k) {
+      const LONG col = node.col + g_AStarStepCol[k];
+      const LONG row = node.row + g_AStarStepRow[k];
+      if (!m_Mapper.IsValidTile(col, row) || ws.Cell(col, row) != unvisited) continue;
+      const bool isTarget = col == targetCol && row == targetRow;
+      if ((flags & ASTAR_FLAG_STOP_NEXT_TO_TARGET) && isTarget) {
+        bestNode = node;
+        result = 0;
+        done = true;
+        break;
+      }
+      ++ws.m_Stats.stepCostCalls;
+      const DWORD cost = stepCost(context, &m_Mapper, node.col, node.row, col, row, 45 * k, costFlags);
+      if (cost == ASTAR_IMPASSABLE) {
+        ws.Visit(col, row, unvisited - 1);
+        if (isTarget) countdown = ASTAR_BLOCKED_TARGET_COUNTDOWN;
+        continue;
+      }
+      const DWORD g = node.g + cost;
+      const DWORD h = m_Mapper.EstimateCost(targetCol - col, targetRow - row, 0, flags);
+      // The node being expanded is still in use besides the open ones.
+      if (static_cast<LONG>(ws.m_Open.size()) + 1 >= ASTAR_NODE_LIMIT) {
+        DebugMessage("AStar no path found.");
+        done = true;
+        break;
+      }
+      AStarNode next;
+      next.col = col;
+      next.row = row;
+      next.cellValue = ws.Cell(col, row);
+      next.f = std::min<DWORD>(g + h, unvisited);
+      next.g = g;
+      next.depth = node.depth + 1;
+      ws.PushOpen(next);
+      ws.Visit(col, row, g);
+      if (h < bestH) {
+        bestNode = node;
+        bestH = h;
+      }
+    }
+    if (done) break;
+  }
+  if (best != nullptr) *best = bestNode;
+  return result;
+}
+
+// ---- The mapper's side ----
+
+DWORD CSectorMapper::GetUnvisitedCost() const {
+  const LONG shift = m_AStarParams[5];
+  const DWORD value = static_cast<DWORD>(m_AStarParams[4]);
+  // A shift outside the word would be undefined; such a setting leaves the
+  // value unshifted.
+  return shift > 0 && shift < 32 ? value >> shift : value;
+}
+
+LONG CSectorMapper::CalcAStarPath(void* context, LONG startCol, LONG startRow, AStarStepCostFn stepCost,
+                                  LONG targetCol, LONG targetRow, LONG flags, AStarNode* best, DWORD limit,
+                                  LONG maxNodes) {
+  CAStarSearch search(*this);
+  return search.Run(context, startCol, startRow, stepCost, targetCol, targetRow, flags, best, limit,
+                    maxNodes);
+}
+
+DWORD CSectorMapper::EstimateCost(LONG dCol, LONG dRow, LONG dZ, LONG flags) const {
+  if (flags & ASTAR_FLAG_UNIFORM_COST) return 0;
+  const LONG a = std::labs(dCol);
+  const LONG b = std::labs(dRow);
+  const LONG z = dZ < 0 ? -dZ * m_HeuristicWeights[0] : dZ * m_HeuristicWeights[1];
+  const LONG estimate = a > b ? (a - b) * m_HeuristicWeights[3] + b * m_HeuristicWeights[4] + z
+                              : (b - a) * m_HeuristicWeights[2] + a * m_HeuristicWeights[4] + z;
+  return static_cast<DWORD>(estimate);
+}
+
+DWORD CSectorMapper::GetStepCost(LONG fromCol, LONG fromRow, LONG toCol, LONG toRow, LONG angle) const {
+  const AStarWorkspace& ws = AStarWorkspace::ThisThread();
+  if (toCol == ws.m_TargetCol && toRow == ws.m_TargetRow) return 0;
+  const LONG k = angle / 45;
+  if (k < 0 || k > 7 || !IsValidTile(toCol, toRow) || IsBlocked(toCol, toRow)) return ASTAR_IMPASSABLE;
+  DWORD cost = g_AStarBaseCost[k];
+  if (fromCol != toCol && Sign(fromCol - toCol) != Sign(ws.m_StartCol - ws.m_TargetCol)) ++cost;
+  if (fromRow != toRow && Sign(fromRow - toRow) != Sign(ws.m_StartRow - ws.m_TargetRow)) ++cost;
+  return cost;
+}
+
+DWORD CSectorMapper::DefaultStepCostCallback(void*, CSectorMapper* mapper, LONG fromCol, LONG fromRow,
+                                             LONG toCol, LONG toRow, LONG angle, LONG) {
+  return mapper != nullptr ? mapper->GetStepCost(fromCol, fromRow, toCol, toRow, angle) : ASTAR_IMPASSABLE;
+}
+
+HRESULT CSectorMapper::BuildPath(LONG startCol, LONG startRow, LONG targetCol, LONG targetRow,
+                                 std::vector<TileKey>& path) {
+  path.clear();
+  if (startCol == targetCol && startRow == targetRow) return E_FAIL;
+  RebuildPathBlockers();
+  CAStarSearch search(*this);
+  AStarNode best;
+  if (search.Run(this, startCol, startRow, DefaultStepCostCallback, targetCol, targetRow, ASTAR_FLAGS_PLANNER,
+                 &best, 0, GetColumns() * GetRows()) != 0)
+    return E_FAIL;
+  path.emplace_back(targetCol, targetRow);
+  const LONG steps =
+      AStarWalkBack(targetCol, targetRow, kBuildPathMaxSteps,
+                    [&](LONG, LONG, LONG, LONG col, LONG row) { path.emplace_back(col, row); });
+  if (steps == ASTAR_WALK_TOO_LONG) {
+    const double dc = static_cast<double>(startCol - targetCol);
+    const double dr = static_cast<double>(startRow - targetRow);
+    DebugMessage("A* Path too long to calculate (%lf).  Aborting", std::sqrt(dc * dc + dr * dr));
+  }
+  if (steps < 0) {
+    // A walk that cannot reach the start is a failed path, never a
+    // repeated step off into the grid.
+    path.clear();
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+DWORD CSectorMapper::GetPathCost(LONG col, LONG row) const {
+  const AStarWorkspace& ws = AStarWorkspace::ThisThread();
+  if (!IsValidTile(col, row)) return GetUnvisitedCost();
+  return ws.GetCell(col, row);
+}
+
+void CSectorMapper::ResetCostField(LONG, LONG) {
+  AStarWorkspace& ws = AStarWorkspace::ThisThread();
+  // Restores from the list of touched cells: a flood from the start could
+  // miss cells when its nodes ran out.
+  ws.Restore();
+}
+
+void CSectorMapper::ClearCostField() {
+  AStarWorkspace& ws = AStarWorkspace::ThisThread();
+  ws.Prepare(GetColumns(), GetRows(), GetUnvisitedCost());
+  std::fill(ws.m_Field.begin(), ws.m_Field.end(), ws.m_dwUnvisited);
+  ws.m_Touched.clear();
+  ws.m_Open.clear();
+}
+
+void CSectorMapper::GetSearchStart(LONG& col, LONG& row) const {
+  const AStarWorkspace& ws = AStarWorkspace::ThisThread();
+  col = ws.m_StartCol;
+  row = ws.m_StartRow;
+}
+
+void CSectorMapper::GetSearchTarget(LONG& col, LONG& row) const {
+  const AStarWorkspace& ws = AStarWorkspace::ThisThread();
+  col = ws.m_TargetCol;
+  row = ws.m_TargetRow;
+}

@@ -1,0 +1,117 @@
+// CZOCMap: the tile record, source painting and tile owners.
+#include "galaxy/zoc_map.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/safeguards.h"
+
+CZOCMap::CZOCMap() { Resize(1, 1); }
+
+void CZOCMap::Resize(LONG cols, LONG rows) {
+  m_lCols = cols > 0 ? cols : 0;
+  m_lRows = rows > 0 ? rows : 0;
+  m_Tiles.assign(static_cast<size_t>(m_lCols) * static_cast<size_t>(m_lRows), Tile{});
+  for (auto& list : m_Sources) list.clear();
+}
+
+void CZOCMap::Clear() {
+  std::fill(m_Tiles.begin(), m_Tiles.end(), Tile{});
+  for (auto& list : m_Sources) list.clear();
+}
+
+CZOCMap::Tile* CZOCMap::TileAt(LONG col, LONG row) {
+  if (col < 0 || row < 0 || col >= m_lCols || row >= m_lRows) return nullptr;
+  return &m_Tiles[static_cast<size_t>(col) * m_lRows + row];
+}
+
+const CZOCMap::Tile* CZOCMap::TileAt(LONG col, LONG row) const {
+  return const_cast<CZOCMap*>(this)->TileAt(col, row);
+}
+
+void CZOCMap::UpdateOwner(Tile& tile) {
+  float largest = 0.0f;
+  LONG lead = -1;
+  // Strictly greater takes the lead, so ties go to the lower channel.
+  for (LONG channel = 0; channel < NUM_CHANNELS; ++channel) {
+    if (tile.influence[channel] > largest) {
+      largest = tile.influence[channel];
+      lead = channel;
+    }
+  }
+  tile.owner = largest < MIN_OWNER_INFLUENCE ? -1 : lead;
+}
+
+void CZOCMap::PaintInfluence(LONG col, LONG row, LONG channel, float strength, float radius,
+                             bool updateOwner) {
+  if (channel < 0 || channel >= NUM_CHANNELS || !std::isfinite(radius) || radius <= 0.0f) return;
+  const LONG reach = static_cast<LONG>(std::ceil(radius));
+  const float r2 = radius * radius;
+  for (LONG dc = -reach; dc <= reach; ++dc) {
+    for (LONG dr = -reach; dr <= reach; ++dr) {
+      Tile* tile = TileAt(col + dc, row + dr);
+      const LONG d2 = dc * dc + dr * dr;
+      if (tile == nullptr || static_cast<float>(d2) > r2) continue;
+      const float t = 2.0f * (r2 - static_cast<float>(d2)) / r2;
+      float& value = tile->influence[channel];
+      value += strength * t * t;
+      if (value < 0.0f) value = 0.0f;
+      if (updateOwner) UpdateOwner(*tile);
+    }
+  }
+}
+
+void CZOCMap::RemoveSource(LONG channel, LONG col, LONG row) {
+  auto& list = m_Sources[channel];
+  list.erase(
+      std::remove_if(list.begin(), list.end(), [&](const TileXY& t) { return t.col == col && t.row == row; }),
+      list.end());
+}
+
+bool CZOCMap::SetInfluenceSource(LONG col, LONG row, LONG channel, float strength, float radius) {
+  Tile* tile = TileAt(col, row);
+  if (tile == nullptr || channel < 0 || channel >= NUM_CHANNELS) return false;
+  const TileXY at{static_cast<SHORT>(col), static_cast<SHORT>(row)};
+  const LONG oldChannel = tile->sourceChannel;
+  if (oldChannel == -1 || oldChannel == channel) {
+    PaintInfluence(col, row, channel, strength - tile->sourceStrength, radius, true);
+    auto& list = m_Sources[channel];
+    if (strength <= 0.0f) {
+      RemoveSource(channel, col, row);
+    } else if (std::none_of(list.begin(), list.end(),
+                            [&](const TileXY& t) { return t.col == at.col && t.row == at.row; })) {
+      list.push_back(at);
+    }
+  } else {
+    PaintInfluence(col, row, oldChannel, -tile->sourceStrength, tile->sourceRadius, false);
+    PaintInfluence(col, row, channel, strength, radius, true);
+    RemoveSource(oldChannel, col, row);
+    m_Sources[channel].push_back(at);
+  }
+  tile->sourceStrength = strength;
+  tile->sourceRadius = radius;
+  tile->sourceChannel = channel;
+  return true;
+}
+
+LONG CZOCMap::GetOwner(LONG col, LONG row) const {
+  const Tile* tile = TileAt(col, row);
+  return tile != nullptr ? tile->owner : -1;
+}
+
+float CZOCMap::GetInfluence(LONG col, LONG row, LONG channel) const {
+  const Tile* tile = TileAt(col, row);
+  if (tile == nullptr || channel < 0 || channel >= NUM_CHANNELS) return 0.0f;
+  return tile->influence[channel];
+}
+
+float CZOCMap::GetSourceRadius(LONG col, LONG row) const {
+  const Tile* tile = TileAt(col, row);
+  return tile != nullptr ? tile->sourceRadius : 0.0f;
+}
+
+const std::vector<CZOCMap::TileXY>& CZOCMap::GetSourceTiles(LONG channel) const {
+  static const std::vector<TileXY> none;
+  if (channel < 0 || channel >= NUM_CHANNELS) return none;
+  return m_Sources[channel];
+}
