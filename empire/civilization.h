@@ -631,6 +631,10 @@ class classCivilization {
   LONG m_EspionageSpending = 0;  // percent
   LONG m_DestabilizationPercent[NUM_CIV_SLOTS] = {};
   LONG m_TradeEmbargo[NUM_CIV_SLOTS] = {};
+  // The empire's blockade setting (read with the galaxy's blockade rule).
+  LONG m_Blockade = 0;
+  // Percent added to the speed of the empire's ships.
+  LONG m_SpeedPercent = 0;
   LONG m_EspionagePoints[NUM_CIV_SLOTS] = {};
   LONG m_DestabilizationPoints[NUM_CIV_SLOTS] = {};
   DWORD m_IntelTotal[NUM_CIV_SLOTS] = {};

@@ -927,6 +927,16 @@ class classGalaxy {
   bool m_bRangeDisabled = false;
   bool m_bMinorRacesEnabled = true;
   bool m_bEspionageDisabled = false;
+  // The blockade rule: ships at war may not path through an enemy's route
+  // freighters (while the empire's own blockade setting is on too).
+  LONG m_lBlockadeRule = 0;
+  // Movement rules of the game being played: starbases never move (not
+  // even ruin stars); constructors get at least a minimum speed; no ship
+  // has more than five moves.
+  LONG m_lImmobileStarbases = 0;
+  LONG m_lConstructorMinSpeedRule = 0;
+  LONG m_lConstructorMinSpeed = 0;
+  LONG m_lFiveMoveCap = 0;
   LONG m_lCustomMapMenace = 0;
   LONG m_lCustomMapHomePlacement = 0;
 

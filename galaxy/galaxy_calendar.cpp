@@ -94,11 +94,14 @@ bool classGalaxy::FindFreeTileNear(LONG col, LONG row, bool zocTest, LONG& outCo
   if (g_pSectorMapper == nullptr) return false;
   const LONG width = g_pSectorMapper->GetColumns();
   for (LONG radius = 1; radius <= width; ++radius) {
-    if (zocTest)
-      g_pSectorMapper->FindFreeTileInRingByZOC(col, row, radius, -1, outCol, outRow);
-    else
-      g_pSectorMapper->FindFreeTileInRing(col, row, radius, outCol, outRow);
-    if (outCol != -1) return true;
+    const CSectorMapper::TileKey tile = zocTest
+                                            ? g_pSectorMapper->FindFreeTileInRingByZOC(col, row, radius, -1)
+                                            : g_pSectorMapper->FindFreeTileInRing(col, row, radius);
+    if (tile.first != -1) {
+      outCol = tile.first;
+      outRow = tile.second;
+      return true;
+    }
   }
   return false;
 }

@@ -31,6 +31,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -242,44 +243,125 @@ class CSectorMapper {
   void RefreshTileShips(LONG col, LONG row);
   const std::deque<TileKey>& GetDirtyTiles() const { return m_DirtyTiles; }
 
-  // ---- Queries (sector_mapper_query.cpp; built with the movement rules)
+  // ---- Queries (sector_mapper_query.cpp)
+  // Every query narrows its search to one sector's range of a spatial map
+  // (nine sectors for the "near" searches) or to one tile's ship list, then
+  // tests each candidate. "At the tile" is the candidate's max-metric tile
+  // distance 0 to the point (or tile); "on the map" is its state flag;
+  // "alive" (ships) is UpdateHitPoints above 0.
+  using ObjectRange = std::pair<ObjectMap::const_iterator, ObjectMap::const_iterator>;
+  using ShipFilter = std::function<bool(classStarShip*)>;
+  struct TileRect {
+    LONG col0, row0, col1, row1;
+  };
+
+  // Per-kind lookups at a point: the nth (1 = first) object of the kind on
+  // the map and at the point's tile, in filing order; with tag every
+  // counted object gets its tag flag. Fewer than nth: null, and nth
+  // receives the number counted.
+  classStarShip* GetShipAtPoint(const WorldPoint& point, LONG& nth, bool tag) const;
+  classStarShip* GetStarbaseAtPoint(const WorldPoint& point, LONG& nth, bool tag) const;
+  classStar* GetStarAtPoint(const WorldPoint& point, LONG& nth, bool tag) const;
+  classPlanet* GetPlanetAtPoint(const WorldPoint& point, LONG& nth, bool tag) const;
+  classAnomaly* GetAnomalyAtPoint(const WorldPoint& point, LONG& nth, bool tag) const;
+  classResource* GetResourceAtPoint(const WorldPoint& point, LONG& nth, bool tag) const;
+  classRallyPoint* GetRallyPointAtPoint(const WorldPoint& point, LONG& nth, bool tag) const;
+  CAsteroidField* GetAsteroidFieldAtPoint(const WorldPoint& point, LONG& nth, bool tag) const;
+  CAsteroidFieldMiningBase* GetMiningBaseAtPoint(const WorldPoint& point, LONG& nth, bool tag) const;
+  // The nth ship at the tile, else the first star, planet, anomaly,
+  // resource, rally point, asteroid field, mining base there; n receives
+  // the sum of what the ship, star, planet and anomaly lookups counted.
+  QVObject* GetObjectAtPoint(const WorldPoint& point, LONG& n, bool tag) const;
+  QVObject* GetObjectOnTile(LONG col, LONG row, LONG& n, bool tag) const;
+  // What the cursor shows on a tile: star, planet, anomaly, resource, mining
+  // base, asteroid field, ship, else the local player's rally point.
+  QVObject* GetTopObjectAtPoint(const WorldPoint& point) const;
+  CAsteroidField* GetAsteroidFieldOnTile(LONG col, LONG row) const;
+  CAsteroidFieldMiningBase* GetMiningBaseOnTile(LONG col, LONG row) const;
+  CAsteroidField* GetAsteroidFieldAt(const WorldPoint& point) const;
+  CAsteroidFieldMiningBase* GetMiningBaseAt(const WorldPoint& point) const;
+  // owner -1: the local player.
+  classRallyPoint* GetRallyPointOnTile(LONG col, LONG row, LONG owner) const;
+  classRallyPoint* GetRallyPointAt(const WorldPoint& point, LONG owner) const;
+  ObjectRange GetShipsInSector(LONG sectorKey) const;
+  ObjectRange GetStarbasesInSector(LONG sectorKey) const;
+  ObjectRange GetStarsInSector(LONG sectorKey) const;
+  ObjectRange GetPlanetsInSector(LONG sectorKey) const;
+
+  // Collections. owner -1 takes every owner. Each appends and returns the
+  // number appended, except GetShipsOnTile/AtPoint, which fill the list.
+  LONG GetObjectsAtPoint(const WorldPoint& point, std::vector<QVObject*>& objects, LONG owner,
+                         bool onMapOnly) const;
   LONG GetShipsOnTile(LONG col, LONG row, std::vector<classStarShip*>& ships, LONG owner,
                       bool onMapOnly) const;
   LONG GetShipsAtPoint(const WorldPoint& point, std::vector<classStarShip*>& ships, LONG owner,
                        bool onMapOnly) const;
   LONG GetFleetsAtPoint(const WorldPoint& point, std::vector<CFleet*>& fleets, LONG owner) const;
   LONG GetFleetsOnTile(LONG col, LONG row, std::vector<CFleet*>& fleets, LONG owner) const;
-  CAsteroidField* GetAsteroidFieldAt(const WorldPoint& point) const;
-  CAsteroidFieldMiningBase* GetMiningBaseAt(const WorldPoint& point) const;
-  CAsteroidField* GetAsteroidFieldOnTile(LONG col, LONG row) const;
-  CAsteroidFieldMiningBase* GetMiningBaseOnTile(LONG col, LONG row) const;
-  classRallyPoint* GetRallyPointOnTile(LONG col, LONG row, LONG owner) const;
+  // The other live ships on the map within maxDistance tiles of the object,
+  // in its sector and the eight around it; filter may be empty.
+  LONG GetShipsNear(const QVObject* object, LONG maxDistance, const ShipFilter& filter,
+                    std::vector<classStarShip*>& ships) const;
+  // The first other live ship on the map of a slot below 36 within the
+  // ship's sensor range, its own sector searched first; null when none.
+  classStarShip* FindShipInSensorRange(classStarShip* ship, const ShipFilter& filter) const;
+
   // The encounter tests of a moving ship at the point of its step: each
-  // calls the ship's handler for the first object of its kind there.
+  // calls the ship's handler, in the ship's encounter mode, for the first
+  // object of its kind on the map at the point's tile (ships: the target
+  // CheckShipEncounter picks). Nothing for a ship that is not alive.
   void CheckShipEncounter(classStarShip* ship, const WorldPoint& point);
   void CheckStarEncounter(classStarShip* ship, const WorldPoint& point);
   void CheckPlanetEncounter(classStarShip* ship, const WorldPoint& point);
   void CheckAnomalyEncounter(classStarShip* ship, const WorldPoint& point);
   void CheckResourceEncounter(classStarShip* ship, const WorldPoint& point);
+  // Only the ship's own target rally point of its own owner.
   void CheckRallyPointEncounter(classStarShip* ship, const WorldPoint& point);
   void CheckAsteroidFieldEncounter(classStarShip* ship, const WorldPoint& point);
   void CheckMiningBaseEncounter(classStarShip* ship, const WorldPoint& point);
-  // A random free tile of the sector (at most 1001 tries); false when none.
+  // The order of foreign ships a moving ship considers: combat value (its
+  // integer part), then hit points, both ascending.
+  static bool CompareEncounterTargets(classStarShip* a, classStarShip* b);
+  // A ship of another owner than the object's on its tile; with tag each
+  // such ship gets its tag flag.
+  bool HasOtherOwnerShipOnTile(const QVObject* object, bool tag) const;
+  // The first neighbouring direction (0..7) free of foreign ships and
+  // stars, anomalies and resources; DIRECTION_NONE when all are taken.
+  LONG FindFreeDirection(const classStarShip* ship) const;
+  // Fills the ship's target fields from what stands at the point's tile; a
+  // field with nothing found keeps its value.
+  void FindShipTargetsAtPoint(const WorldPoint& point, classStarShip* ship) const;
+
+  // The interface's clicks and views.
+  // Repeated clicks on one tile hand out its objects in turn.
+  QVObject* SelectNextObjectAtPoint(const WorldPoint& point);
+  void ResetClickCycle(LONG sectorKey);
+  // Shows and hides what the local player now sees in the sectors.
+  void RefreshVisibilityInSectors(LONG sx0, LONG sy0, LONG sx1, LONG sy1);
+  // Clears the tag flag (the next-unit visited flag) of the ships in the
+  // object's sector, of every ship for null.
+  void ClearShipTags(const QVObject* object);
+  void ClearShipVisitedFlags(const QVObject* object);
+
+  // Free tiles: not in the blocked-tile map. Draws come from the calling
+  // thread's crt_rand, in the order the rules fix.
+  // A random free tile of the sector (the whole grid for NO_SECTOR_KEY), at
+  // most 1001 draws; false with the area's first tile when none.
   bool GetRandomFreeTile(LONG& col, LONG& row, LONG sectorKey) const;
-  // The n-th ship on the map at the tile, else the first star, planet,
-  // anomaly, space resource, rally point, asteroid field or mining base
-  // there; tag sets the tag flag of each object counted.
-  QVObject* GetObjectOnTile(LONG col, LONG row, LONG& n, bool tag) const;
-  // The ships filed under the sector key, unfiltered.
-  std::pair<ObjectMap::const_iterator, ObjectMap::const_iterator> GetShipsInSector(LONG sectorKey) const;
-  // The first valid tile that is not blocked on the square ring of the
-  // radius round (col, row), columns outer and rows inner; (-1, -1) when
-  // none. The ZOC form also wants the tile's zone-of-control owner to be -1
-  // (player -1) or not the player.
-  void FindFreeTileInRing(LONG col, LONG row, LONG radius, LONG& outCol, LONG& outRow) const;
-  static constexpr LONG NO_ZOC_TEST = -2;  // player of the plain ring search
-  void FindFreeTileInRingByZOC(LONG col, LONG row, LONG radius, LONG player, LONG& outCol,
-                               LONG& outRow) const;
+  // The first valid free tile on the square ring of the radius, (-1, -1)
+  // when none (always for radius 0).
+  TileKey FindFreeTileInRing(LONG col, LONG row, LONG radius) const;
+  // The same, on tiles whose zone owner is nobody (player -1) or another
+  // player than the given one; NO_ZOC_TEST skips the zone test.
+  static constexpr LONG NO_ZOC_TEST = -2;
+  TileKey FindFreeTileInRingByZOC(LONG col, LONG row, LONG radius, LONG player) const;
+  // A uniformly drawn free tile of the rectangle (the grid's part of it);
+  // false when none.
+  bool PickRandomFreeTileInRect(LONG& col, LONG& row, LONG col0, LONG row0, LONG col1, LONG row1) const;
+  // The same over the rectangle's tiles whose Manhattan distance to the
+  // centre lies between minDistance and maxDistance.
+  bool PickRandomFreeTileInBand(TileKey& tile, TileKey centre, LONG maxDistance, const TileRect& rect,
+                                LONG minDistance) const;
 
   // ---- Zones of control and the range grid
   // The slot owning the tile's zone of control (GetZOCMap); -1 for nobody's

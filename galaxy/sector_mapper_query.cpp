@@ -1,123 +1,724 @@
-// CSectorMapper: queries over the index. Most come with the movement rules;
-// until then each of those reports that it is not yet built and answers
-// none.
+// CSectorMapper: the questions game logic and the interface ask about the
+// map: what stands on a tile, which ships are near, which tile is free,
+// what a moving ship runs into and what the player clicked.
+#include <algorithm>
+#include <cstdlib>
+
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
-#include "objects/not_yet_built.h"
+#include "galaxy/zoc_map.h"
+#include "objects/anomaly.h"
+#include "objects/asteroid_field.h"
+#include "objects/fleet.h"
+#include "objects/planet.h"
+#include "objects/qv_object.h"
+#include "objects/rally_point.h"
+#include "objects/star.h"
+#include "objects/starship.h"
+#include "platform/crt_rand.h"
+#include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
-LONG CSectorMapper::GetShipsOnTile(LONG, LONG, std::vector<classStarShip*>& ships, LONG, bool) const {
-  ReportNotYetBuilt("CSectorMapper::GetShipsOnTile");
+namespace {
+
+// Draws before GetRandomFreeTile gives up.
+constexpr LONG kFreeTileDraws = 1001;
+
+bool AtPoint(const QVObject* object, const WorldPoint& point) {
+  return object->TileDistanceToPoint(point, TILE_METRIC_MAX) == 0;
+}
+
+// The corner of a tile, the point the tile queries look up with.
+WorldPoint TilePoint(LONG col, LONG row) {
+  return WorldPoint{static_cast<float>(col * TILE_WORLD_SIZE), static_cast<float>(row * TILE_WORLD_SIZE),
+                    0.0f};
+}
+
+bool IsAlive(classStarShip* ship) { return ship->UpdateHitPoints() > 0; }
+
+bool HasOwner(const QVObject* object, LONG owner) { return owner == -1 || object->GetOwner() == owner; }
+
+}  // namespace
+
+// ---- Per-kind lookups at a point ----
+
+namespace {
+
+// Walks one spatial map in the point's sector and counts the objects on the
+// map at the point's tile; the nth counted is the answer.
+template <typename T>
+T* NthAtPoint(const CSectorMapper& mapper, CSectorMapper::SpatialMap which, const WorldPoint& point,
+              LONG& nth, bool tag) {
+  auto range = mapper.GetSpatialMap(which).equal_range(mapper.GetSectorKeyAtPoint(point));
+  LONG counted = 0;
+  for (auto it = range.first; it != range.second; ++it) {
+    QVObject* object = it->second;
+    if (object == nullptr || !object->IsActive() || !AtPoint(object, point)) continue;
+    ++counted;
+    if (tag) object->m_lTag = 1;
+    if (counted == nth) return static_cast<T*>(object);
+  }
+  nth = counted;
+  return nullptr;
+}
+
+// The first object of a kind at the tile that passes a test.
+template <typename T, typename Test>
+T* FirstAt(const CSectorMapper& mapper, CSectorMapper::SpatialMap which, const WorldPoint& point, Test test) {
+  auto range = mapper.GetSpatialMap(which).equal_range(mapper.GetSectorKeyAtPoint(point));
+  for (auto it = range.first; it != range.second; ++it) {
+    QVObject* object = it->second;
+    if (object != nullptr && AtPoint(object, point) && test(static_cast<T*>(object)))
+      return static_cast<T*>(object);
+  }
+  return nullptr;
+}
+
+bool OnMap(const QVObject* object) { return object->IsActive(); }
+bool OnMapAndKept(const QVObject* object) { return object->IsActive() && !object->IsRemoved(); }
+bool Kept(const QVObject* object) { return !object->IsRemoved(); }
+
+}  // namespace
+
+classStarShip* CSectorMapper::GetShipAtPoint(const WorldPoint& point, LONG& nth, bool tag) const {
+  return NthAtPoint<classStarShip>(*this, MAP_SHIPS, point, nth, tag);
+}
+classStarShip* CSectorMapper::GetStarbaseAtPoint(const WorldPoint& point, LONG& nth, bool tag) const {
+  return NthAtPoint<classStarShip>(*this, MAP_STARBASES, point, nth, tag);
+}
+classStar* CSectorMapper::GetStarAtPoint(const WorldPoint& point, LONG& nth, bool tag) const {
+  return NthAtPoint<classStar>(*this, MAP_STARS, point, nth, tag);
+}
+classPlanet* CSectorMapper::GetPlanetAtPoint(const WorldPoint& point, LONG& nth, bool tag) const {
+  return NthAtPoint<classPlanet>(*this, MAP_PLANETS, point, nth, tag);
+}
+classAnomaly* CSectorMapper::GetAnomalyAtPoint(const WorldPoint& point, LONG& nth, bool tag) const {
+  return NthAtPoint<classAnomaly>(*this, MAP_ANOMALIES, point, nth, tag);
+}
+classResource* CSectorMapper::GetResourceAtPoint(const WorldPoint& point, LONG& nth, bool tag) const {
+  return NthAtPoint<classResource>(*this, MAP_RESOURCES, point, nth, tag);
+}
+classRallyPoint* CSectorMapper::GetRallyPointAtPoint(const WorldPoint& point, LONG& nth, bool tag) const {
+  return NthAtPoint<classRallyPoint>(*this, MAP_RALLY_POINTS, point, nth, tag);
+}
+CAsteroidField* CSectorMapper::GetAsteroidFieldAtPoint(const WorldPoint& point, LONG& nth, bool tag) const {
+  return NthAtPoint<CAsteroidField>(*this, MAP_ASTEROID_FIELDS, point, nth, tag);
+}
+CAsteroidFieldMiningBase* CSectorMapper::GetMiningBaseAtPoint(const WorldPoint& point, LONG& nth,
+                                                              bool tag) const {
+  return NthAtPoint<CAsteroidFieldMiningBase>(*this, MAP_MINING_BASES, point, nth, tag);
+}
+
+// ---- Object lookups ----
+
+QVObject* CSectorMapper::GetObjectAtPoint(const WorldPoint& point, LONG& n, bool tag) const {
+  LONG ships = n;
+  LONG stars = 1;
+  LONG planets = 1;
+  LONG anomalies = 1;
+  QVObject* found = GetShipAtPoint(point, ships, tag);
+  QVObject* star = GetStarAtPoint(point, stars, tag);
+  QVObject* planet = GetPlanetAtPoint(point, planets, tag);
+  QVObject* anomaly = GetAnomalyAtPoint(point, anomalies, tag);
+  n = ships + stars + planets + anomalies;
+  for (QVObject* next : {star, planet, anomaly})
+    if (found == nullptr) found = next;
+  if (found != nullptr) return found;
+  LONG one = 1;
+  if ((found = GetResourceAtPoint(point, one, tag)) != nullptr) return found;
+  one = 1;
+  if ((found = GetRallyPointAtPoint(point, one, tag)) != nullptr) return found;
+  one = 1;
+  if ((found = GetAsteroidFieldAtPoint(point, one, tag)) != nullptr) return found;
+  one = 1;
+  return GetMiningBaseAtPoint(point, one, tag);
+}
+
+QVObject* CSectorMapper::GetObjectOnTile(LONG col, LONG row, LONG& n, bool tag) const {
+  return GetObjectAtPoint(TilePoint(col, row), n, tag);
+}
+
+QVObject* CSectorMapper::GetTopObjectAtPoint(const WorldPoint& point) const {
+  if (QVObject* o = FirstAt<classStar>(*this, MAP_STARS, point, OnMapAndKept)) return o;
+  if (QVObject* o = FirstAt<classPlanet>(*this, MAP_PLANETS, point, OnMapAndKept)) return o;
+  if (QVObject* o = FirstAt<classAnomaly>(*this, MAP_ANOMALIES, point, OnMap)) return o;
+  if (QVObject* o = FirstAt<classResource>(*this, MAP_RESOURCES, point, OnMap)) return o;
+  if (QVObject* o = FirstAt<CAsteroidFieldMiningBase>(*this, MAP_MINING_BASES, point, OnMap)) return o;
+  if (QVObject* o = FirstAt<CAsteroidField>(*this, MAP_ASTEROID_FIELDS, point, OnMap)) return o;
+  if (QVObject* o = FirstAt<classStarShip>(*this, MAP_SHIPS, point, OnMapAndKept)) return o;
+  return GetRallyPointAt(point, -1);
+}
+
+CAsteroidField* CSectorMapper::GetAsteroidFieldOnTile(LONG col, LONG row) const {
+  return GetAsteroidFieldAt(TilePoint(col, row));
+}
+
+CAsteroidFieldMiningBase* CSectorMapper::GetMiningBaseOnTile(LONG col, LONG row) const {
+  return GetMiningBaseAt(TilePoint(col, row));
+}
+
+CAsteroidField* CSectorMapper::GetAsteroidFieldAt(const WorldPoint& point) const {
+  return FirstAt<CAsteroidField>(*this, MAP_ASTEROID_FIELDS, point, Kept);
+}
+
+CAsteroidFieldMiningBase* CSectorMapper::GetMiningBaseAt(const WorldPoint& point) const {
+  return FirstAt<CAsteroidFieldMiningBase>(*this, MAP_MINING_BASES, point, Kept);
+}
+
+classRallyPoint* CSectorMapper::GetRallyPointOnTile(LONG col, LONG row, LONG owner) const {
+  return GetRallyPointAt(TilePoint(col, row), owner);
+}
+
+classRallyPoint* CSectorMapper::GetRallyPointAt(const WorldPoint& point, LONG owner) const {
+  const LONG who = owner == -1 ? static_cast<LONG>(g_ulLocalPlayerID) : owner;
+  return FirstAt<classRallyPoint>(*this, MAP_RALLY_POINTS, point, [who](const classRallyPoint* p) {
+    return !p->IsRemoved() && p->GetOwner() == who;
+  });
+}
+
+CSectorMapper::ObjectRange CSectorMapper::GetShipsInSector(LONG sectorKey) const {
+  return m_Maps[MAP_SHIPS].equal_range(sectorKey);
+}
+CSectorMapper::ObjectRange CSectorMapper::GetStarbasesInSector(LONG sectorKey) const {
+  return m_Maps[MAP_STARBASES].equal_range(sectorKey);
+}
+CSectorMapper::ObjectRange CSectorMapper::GetStarsInSector(LONG sectorKey) const {
+  return m_Maps[MAP_STARS].equal_range(sectorKey);
+}
+CSectorMapper::ObjectRange CSectorMapper::GetPlanetsInSector(LONG sectorKey) const {
+  return m_Maps[MAP_PLANETS].equal_range(sectorKey);
+}
+
+// ---- Collections ----
+
+LONG CSectorMapper::GetObjectsAtPoint(const WorldPoint& point, std::vector<QVObject*>& objects, LONG owner,
+                                      bool onMapOnly) const {
+  const size_t before = objects.size();
+  const LONG key = GetSectorKeyAtPoint(point);
+  auto each = [&](SpatialMap which, auto test) {
+    auto range = m_Maps[which].equal_range(key);
+    for (auto it = range.first; it != range.second; ++it)
+      if (it->second != nullptr && AtPoint(it->second, point) && test(it->second))
+        objects.push_back(it->second);
+  };
+  auto listed = [&](const QVObject* o) {
+    return !o->IsRemoved() && (!onMapOnly || o->IsActive()) && HasOwner(o, owner);
+  };
+  each(MAP_SHIPS, listed);
+  if (auto* planet = FirstAt<classPlanet>(*this, MAP_PLANETS, point, OnMapAndKept))
+    if (HasOwner(planet, owner)) objects.push_back(planet);
+  each(MAP_STARS, listed);
+  each(MAP_ANOMALIES, OnMap);
+  each(MAP_RESOURCES, [](const QVObject* o) {
+    return o->IsActive() && static_cast<const classResource*>(o)->m_lStarbaseId == -1;
+  });
+  each(MAP_MINING_BASES, OnMap);
+  each(MAP_ASTEROID_FIELDS, OnMap);
+  return static_cast<LONG>(objects.size() - before);
+}
+
+LONG CSectorMapper::GetShipsOnTile(LONG col, LONG row, std::vector<classStarShip*>& ships, LONG owner,
+                                   bool onMapOnly) const {
   ships.clear();
-  return 0;
+  const std::vector<classStarShip*>* list = GetTileShips(col, row);
+  if (list == nullptr) return 0;
+  for (classStarShip* ship : *list)
+    if (ship != nullptr && !ship->IsRemoved() && (!onMapOnly || ship->IsActive()) && HasOwner(ship, owner))
+      ships.push_back(ship);
+  return static_cast<LONG>(ships.size());
 }
 
-LONG CSectorMapper::GetShipsAtPoint(const WorldPoint&, std::vector<classStarShip*>& ships, LONG, bool) const {
-  ReportNotYetBuilt("CSectorMapper::GetShipsAtPoint");
-  ships.clear();
-  return 0;
+LONG CSectorMapper::GetShipsAtPoint(const WorldPoint& point, std::vector<classStarShip*>& ships, LONG owner,
+                                    bool onMapOnly) const {
+  return GetShipsOnTile(PointToTileX(point), PointToTileY(point), ships, owner, onMapOnly);
 }
 
-LONG CSectorMapper::GetFleetsAtPoint(const WorldPoint&, std::vector<CFleet*>&, LONG) const {
-  ReportNotYetBuilt("CSectorMapper::GetFleetsAtPoint");
-  return 0;
+LONG CSectorMapper::GetFleetsAtPoint(const WorldPoint& point, std::vector<CFleet*>& fleets,
+                                     LONG owner) const {
+  LONG added = 0;
+  auto range = m_Maps[MAP_SHIPS].equal_range(GetSectorKeyAtPoint(point));
+  for (auto it = range.first; it != range.second; ++it) {
+    auto* ship = static_cast<classStarShip*>(it->second);
+    if (ship == nullptr || ship->IsRemoved() || !ship->HasAbilityFlags(SHIP_ABILITY_FLEET) ||
+        !AtPoint(ship, point) || !HasOwner(ship, owner))
+      continue;
+    fleets.push_back(static_cast<CFleet*>(ship));
+    ++added;
+  }
+  return added;
 }
 
-LONG CSectorMapper::GetFleetsOnTile(LONG, LONG, std::vector<CFleet*>&, LONG) const {
-  ReportNotYetBuilt("CSectorMapper::GetFleetsOnTile");
-  return 0;
+LONG CSectorMapper::GetFleetsOnTile(LONG col, LONG row, std::vector<CFleet*>& fleets, LONG owner) const {
+  return GetFleetsAtPoint(TilePoint(col, row), fleets, owner);
 }
 
-CAsteroidField* CSectorMapper::GetAsteroidFieldAt(const WorldPoint&) const {
-  ReportNotYetBuilt("CSectorMapper::GetAsteroidFieldAt");
-  return nullptr;
+namespace {
+
+// The sector keys of a sector and the eight around it: own sector first,
+// then column offset -1..1 outer and row offset inner.
+template <typename Visit>
+void ForNineSectors(const CSectorMapper& mapper, LONG sx, LONG sy, Visit visit) {
+  if (visit(mapper.GetSectorKey(sx, sy))) return;
+  for (LONG dx = -1; dx <= 1; ++dx)
+    for (LONG dy = -1; dy <= 1; ++dy) {
+      if (dx == 0 && dy == 0) continue;
+      const LONG key = mapper.GetSectorKey(sx + dx, sy + dy);
+      if (key != NO_SECTOR_KEY && visit(key)) return;
+    }
 }
 
-CAsteroidFieldMiningBase* CSectorMapper::GetMiningBaseAt(const WorldPoint&) const {
-  ReportNotYetBuilt("CSectorMapper::GetMiningBaseAt");
-  return nullptr;
+}  // namespace
+
+LONG CSectorMapper::GetShipsNear(const QVObject* object, LONG maxDistance, const ShipFilter& filter,
+                                 std::vector<classStarShip*>& ships) const {
+  if (object == nullptr) return 0;
+  LONG added = 0;
+  ForNineSectors(*this, object->GetSectorX(), object->GetSectorY(), [&](LONG key) {
+    auto range = m_Maps[MAP_SHIPS].equal_range(key);
+    for (auto it = range.first; it != range.second; ++it) {
+      auto* ship = static_cast<classStarShip*>(it->second);
+      if (ship == nullptr || ship == object || !ship->IsActive() || !IsAlive(ship) ||
+          ship->TileDistanceToObject(object, TILE_METRIC_MAX) > maxDistance || (filter && !filter(ship)))
+        continue;
+      ships.push_back(ship);
+      ++added;
+    }
+    return false;
+  });
+  return added;
 }
 
-CAsteroidField* CSectorMapper::GetAsteroidFieldOnTile(LONG, LONG) const {
-  ReportNotYetBuilt("CSectorMapper::GetAsteroidFieldOnTile");
-  return nullptr;
+classStarShip* CSectorMapper::FindShipInSensorRange(classStarShip* ship, const ShipFilter& filter) const {
+  if (ship == nullptr) return nullptr;
+  const LONG range = ship->GetSensorRange();
+  const LONG col = ship->GetTileX();
+  const LONG row = ship->GetTileY();
+  classStarShip* found = nullptr;
+  ForNineSectors(*this, ship->GetSectorX(), ship->GetSectorY(), [&](LONG key) {
+    auto candidates = m_Maps[MAP_SHIPS].equal_range(key);
+    for (auto it = candidates.first; it != candidates.second; ++it) {
+      auto* other = static_cast<classStarShip*>(it->second);
+      if (other == nullptr || other == ship || !other->IsActive() || !IsAlive(other) ||
+          other->GetOwner() < 0 || other->GetOwner() >= NUM_CIV_SLOTS || (filter && !filter(other)))
+        continue;
+      if (std::max(std::labs(other->GetTileX() - col), std::labs(other->GetTileY() - row)) <= range) {
+        found = other;
+        return true;
+      }
+    }
+    return false;
+  });
+  return found;
 }
 
-CAsteroidFieldMiningBase* CSectorMapper::GetMiningBaseOnTile(LONG, LONG) const {
-  ReportNotYetBuilt("CSectorMapper::GetMiningBaseOnTile");
-  return nullptr;
+// ---- What a moving ship runs into ----
+
+namespace {
+
+template <typename T, typename Handler>
+void EncounterFirst(const CSectorMapper& mapper, CSectorMapper::SpatialMap which, classStarShip* ship,
+                    const WorldPoint& point, Handler handler) {
+  if (ship == nullptr || !IsAlive(ship)) return;
+  if (T* object = FirstAt<T>(mapper, which, point, OnMap)) (ship->*handler)(object, ship->m_lEncounterMode);
 }
 
-classRallyPoint* CSectorMapper::GetRallyPointOnTile(LONG, LONG, LONG) const {
-  ReportNotYetBuilt("CSectorMapper::GetRallyPointOnTile");
-  return nullptr;
+}  // namespace
+
+void CSectorMapper::CheckStarEncounter(classStarShip* ship, const WorldPoint& point) {
+  EncounterFirst<classStar>(*this, MAP_STARS, ship, point, &classStarShip::OnStarEncountered);
+}
+void CSectorMapper::CheckPlanetEncounter(classStarShip* ship, const WorldPoint& point) {
+  EncounterFirst<classPlanet>(*this, MAP_PLANETS, ship, point, &classStarShip::OnPlanetEncountered);
+}
+void CSectorMapper::CheckAnomalyEncounter(classStarShip* ship, const WorldPoint& point) {
+  EncounterFirst<classAnomaly>(*this, MAP_ANOMALIES, ship, point, &classStarShip::OnAnomalyEncountered);
+}
+void CSectorMapper::CheckResourceEncounter(classStarShip* ship, const WorldPoint& point) {
+  EncounterFirst<classResource>(*this, MAP_RESOURCES, ship, point, &classStarShip::OnResourceEncountered);
+}
+void CSectorMapper::CheckAsteroidFieldEncounter(classStarShip* ship, const WorldPoint& point) {
+  EncounterFirst<CAsteroidField>(*this, MAP_ASTEROID_FIELDS, ship, point,
+                                 &classStarShip::OnAsteroidFieldEncountered);
+}
+void CSectorMapper::CheckMiningBaseEncounter(classStarShip* ship, const WorldPoint& point) {
+  EncounterFirst<CAsteroidFieldMiningBase>(*this, MAP_MINING_BASES, ship, point,
+                                           &classStarShip::OnMiningBaseEncountered);
 }
 
-void CSectorMapper::CheckShipEncounter(classStarShip*, const WorldPoint&) {
-  ReportNotYetBuilt("CSectorMapper::CheckShipEncounter");
-}
-void CSectorMapper::CheckStarEncounter(classStarShip*, const WorldPoint&) {
-  ReportNotYetBuilt("CSectorMapper::CheckStarEncounter");
-}
-void CSectorMapper::CheckPlanetEncounter(classStarShip*, const WorldPoint&) {
-  ReportNotYetBuilt("CSectorMapper::CheckPlanetEncounter");
-}
-void CSectorMapper::CheckAnomalyEncounter(classStarShip*, const WorldPoint&) {
-  ReportNotYetBuilt("CSectorMapper::CheckAnomalyEncounter");
-}
-void CSectorMapper::CheckResourceEncounter(classStarShip*, const WorldPoint&) {
-  ReportNotYetBuilt("CSectorMapper::CheckResourceEncounter");
-}
-void CSectorMapper::CheckRallyPointEncounter(classStarShip*, const WorldPoint&) {
-  ReportNotYetBuilt("CSectorMapper::CheckRallyPointEncounter");
-}
-void CSectorMapper::CheckAsteroidFieldEncounter(classStarShip*, const WorldPoint&) {
-  ReportNotYetBuilt("CSectorMapper::CheckAsteroidFieldEncounter");
-}
-void CSectorMapper::CheckMiningBaseEncounter(classStarShip*, const WorldPoint&) {
-  ReportNotYetBuilt("CSectorMapper::CheckMiningBaseEncounter");
+void CSectorMapper::CheckRallyPointEncounter(classStarShip* ship, const WorldPoint& point) {
+  if (ship == nullptr || !IsAlive(ship)) return;
+  classRallyPoint* own = ship->m_pTargetRallyPoint;
+  auto* point_ = FirstAt<classRallyPoint>(*this, MAP_RALLY_POINTS, point, [&](const classRallyPoint* p) {
+    return p->IsActive() && p == own && p->GetOwner() == ship->GetOwner();
+  });
+  if (point_ != nullptr) ship->OnRallyPointEncountered(point_, ship->m_lEncounterMode);
 }
 
-bool CSectorMapper::GetRandomFreeTile(LONG&, LONG&, LONG) const {
-  ReportNotYetBuilt("CSectorMapper::GetRandomFreeTile");
+bool CSectorMapper::CompareEncounterTargets(classStarShip* a, classStarShip* b) {
+  const LONG va = TruncToLong(a->GetCombatValue());
+  const LONG vb = TruncToLong(b->GetCombatValue());
+  if (va != vb) return va < vb;
+  return a->m_lHitPoints < b->m_lHitPoints;
+}
+
+void CSectorMapper::CheckShipEncounter(classStarShip* ship, const WorldPoint& point) {
+  if (ship == nullptr || !IsAlive(ship)) return;
+  std::vector<classStarShip*> candidates;
+  auto range = m_Maps[MAP_SHIPS].equal_range(GetSectorKeyAtPoint(point));
+  for (auto it = range.first; it != range.second; ++it) {
+    auto* other = static_cast<classStarShip*>(it->second);
+    if (other != nullptr && other != ship && other->IsActive() && !other->IsRemoved() &&
+        AtPoint(other, point))
+      candidates.push_back(other);
+  }
+  if (candidates.empty()) return;
+  const LONG mode = ship->m_lEncounterMode;
+  if (mode == ENCOUNTER_PROBE) {
+    for (classStarShip* other : candidates) {
+      ship->OnShipEncountered(other, mode);
+      if (ship->m_lStepFlags & 1) return;
+    }
+    return;
+  }
+
+  const bool armed = ship->GetAttack(-1) > 0;
+  std::vector<classStarShip*> own;
+  std::vector<classStarShip*> foreign;
+  for (classStarShip* other : candidates) {
+    if (other->GetOwner() == ship->GetOwner())
+      own.push_back(other);
+    else if (armed || other->m_lOnTradeRoute == 0)
+      foreign.push_back(other);
+  }
+  classStarShip* target = nullptr;
+  if (foreign.empty()) {
+    if (ship->CanConstructStarbase()) {
+      auto it = std::find_if(own.begin(), own.end(), [](classStarShip* s) { return s->IsStarbase(); });
+      if (it != own.end()) target = *it;
+    }
+    if (target == nullptr && !own.empty()) target = own.front();
+  } else {
+    std::stable_sort(foreign.begin(), foreign.end(), CompareEncounterTargets);
+    const classCivilization* civ = ship->GetOwnerCiv();
+    classStarShip* armedPick = nullptr;
+    float armedValue = 0.0f;
+    classStarShip* weakPick = nullptr;
+    classStarShip* neutralPick = nullptr;
+    for (classStarShip* other : foreign) {
+      const bool atWar = civ != nullptr && civ->GetRelation(static_cast<ULONG>(other->GetOwner())) ==
+                                               classCivilization::RELATION_WAR;
+      const float value = other->GetCombatValue();
+      if (atWar) {
+        if (other->GetAttack(-1) > 0 && value > armedValue) {
+          armedPick = other;
+          armedValue = value;
+        } else if (weakPick == nullptr || (other->CanInvade() && !weakPick->CanInvade()) ||
+                   (other->IsSporeShip() && !weakPick->IsSporeShip())) {
+          weakPick = other;
+        }
+      } else if (neutralPick == nullptr && other->m_lOnTradeRoute == 0 && value > 0.0f) {
+        neutralPick = other;
+      }
+    }
+    target = armedPick ? armedPick : weakPick ? weakPick : neutralPick ? neutralPick : foreign.front();
+  }
+  if (target != nullptr) ship->OnShipEncountered(target, mode);
+}
+
+bool CSectorMapper::HasOtherOwnerShipOnTile(const QVObject* object, bool tag) const {
+  if (object == nullptr) return false;
+  bool found = false;
+  auto range = m_Maps[MAP_SHIPS].equal_range(object->GetSectorKey());
+  for (auto it = range.first; it != range.second; ++it) {
+    QVObject* ship = it->second;
+    if (ship == nullptr || ship->IsRemoved() || !ship->IsActive() || ship->GetOwner() == object->GetOwner() ||
+        !AtPoint(ship, object->GetPosition()))
+      continue;
+    found = true;
+    if (!tag) break;
+    ship->m_lTag = 1;
+  }
+  return found;
+}
+
+LONG CSectorMapper::FindFreeDirection(const classStarShip* ship) const {
+  if (ship == nullptr) return DIRECTION_NONE;
+  for (LONG direction = 0; direction < DIRECTION_COUNT; ++direction) {
+    WorldPoint candidate = ship->GetPosition();
+    candidate.x += g_DirectionSteps[direction].x * static_cast<float>(TILE_WORLD_SIZE);
+    candidate.y += g_DirectionSteps[direction].y * static_cast<float>(TILE_WORLD_SIZE);
+    // A ship is never pushed off the map, and what blocks the candidate is
+    // looked up in the candidate's own sector (a neighbour across a sector
+    // border would otherwise land on a star it cannot see).
+    if (!IsPointOnMap(candidate)) continue;
+    const LONG key = GetSectorKeyAtPoint(candidate);
+    auto taken = [&](SpatialMap which, bool foreignOnly) {
+      auto range = m_Maps[which].equal_range(key);
+      return std::any_of(range.first, range.second, [&](const auto& entry) {
+        const QVObject* o = entry.second;
+        return o != nullptr && o->IsActive() && (!foreignOnly || o->GetOwner() != ship->GetOwner()) &&
+               AtPoint(o, candidate);
+      });
+    };
+    if (taken(MAP_SHIPS, true) || taken(MAP_STARS, true) || taken(MAP_ANOMALIES, false) ||
+        taken(MAP_RESOURCES, false))
+      continue;
+    return direction;
+  }
+  return DIRECTION_NONE;
+}
+
+void CSectorMapper::FindShipTargetsAtPoint(const WorldPoint& point, classStarShip* ship) const {
+  if (ship == nullptr) return;
+  const LONG owner = ship->GetOwner();
+  if (auto* rally = FirstAt<classRallyPoint>(*this, MAP_RALLY_POINTS, point, [&](const classRallyPoint* p) {
+        return p->IsActive() && p->GetOwner() == owner;
+      }))
+    ship->m_pTargetRallyPoint = rally;
+
+  std::vector<classStarShip*> ships;
+  auto range = m_Maps[MAP_SHIPS].equal_range(GetSectorKeyAtPoint(point));
+  for (auto it = range.first; it != range.second; ++it) {
+    auto* other = static_cast<classStarShip*>(it->second);
+    if (other != nullptr && !other->IsRemoved() && other->IsActive() && AtPoint(other, point))
+      ships.push_back(other);
+  }
+  classStarShip* target = nullptr;
+  if (ship->CanConstructStarbase()) {
+    auto it = std::find_if(ships.begin(), ships.end(),
+                           [&](classStarShip* s) { return s->IsStarbase() && s->GetOwner() == owner; });
+    if (it != ships.end()) target = *it;
+  } else if (ship->GetAttack(-1) > 0) {
+    auto it = std::find_if(ships.begin(), ships.end(),
+                           [&](classStarShip* s) { return classStarShip::AreAtWar(ship, s); });
+    if (it != ships.end()) target = *it;
+  }
+  if (target == nullptr && ship->m_pTargetShip == nullptr && !ships.empty()) target = ships.front();
+  if (target != nullptr) ship->m_pTargetShip = target;
+
+  if (auto* planet = FirstAt<classPlanet>(*this, MAP_PLANETS, point, OnMapAndKept))
+    ship->m_pTargetPlanet = planet;
+  if (ship->HasAbilityFlags(SHIP_ABILITY_SURVEY))
+    if (auto* anomaly = FirstAt<classAnomaly>(*this, MAP_ANOMALIES, point, OnMap))
+      ship->m_pTargetAnomaly = anomaly;
+  if (ship->CanConstructStarbase())
+    if (auto* resource = FirstAt<classResource>(*this, MAP_RESOURCES, point, OnMap))
+      if (resource->GetOwner() == -1) ship->m_pTargetExtra = resource;
+  if (auto* base = FirstAt<CAsteroidFieldMiningBase>(*this, MAP_MINING_BASES, point, OnMap))
+    ship->m_pTargetMiningBase = base;
+  if (auto* field = FirstAt<CAsteroidField>(*this, MAP_ASTEROID_FIELDS, point, OnMap)) {
+    const bool slotValid = owner >= 0 && owner < NUM_CIV_SLOTS;
+    if (slotValid && ship->m_pTargetAsteroidField != nullptr)
+      ship->m_pTargetAsteroidField->m_Targeted[owner] = 0;
+    ship->m_pTargetAsteroidField = field;
+    if (slotValid) field->m_Targeted[owner] = 1;
+  }
+}
+
+// ---- Clicks, views and tags ----
+
+void CSectorMapper::ResetClickCycle(LONG sectorKey) {
+  for (SpatialMap which : {MAP_SHIPS, MAP_STARS, MAP_PLANETS, MAP_ANOMALIES, MAP_RESOURCES, MAP_MINING_BASES,
+                           MAP_ASTEROID_FIELDS}) {
+    auto range = m_Maps[which].equal_range(sectorKey);
+    for (auto it = range.first; it != range.second; ++it) {
+      QVObject* o = it->second;
+      // Removed ships and stars keep their flag; the other kinds are
+      // cleared whatever their state.
+      if (o == nullptr || ((which == MAP_SHIPS || which == MAP_STARS) && o->IsRemoved())) continue;
+      o->m_lClickCycled = 0;
+    }
+  }
+}
+
+QVObject* CSectorMapper::SelectNextObjectAtPoint(const WorldPoint& point) {
+  const LONG key = GetSectorKeyAtPoint(point);
+  if (PointToTileX(point) != PointToTileX(m_LastClickPoint) ||
+      PointToTileY(point) != PointToTileY(m_LastClickPoint))
+    ResetClickCycle(key);
+  m_LastClickPoint = point;
+
+  QVObject* firstFlagged = nullptr;
+  QVObject* fallback = nullptr;
+  auto take = [](QVObject* o) {
+    o->m_lClickCycled = 1;
+    return o;
+  };
+  auto range = m_Maps[MAP_SHIPS].equal_range(key);
+  for (auto it = range.first; it != range.second; ++it) {
+    auto* ship = static_cast<classStarShip*>(it->second);
+    if (ship == nullptr || ship->IsRemoved() || !ship->IsActive() || !AtPoint(ship, point)) continue;
+    if (ship->m_lClickCycled != 0) {
+      if (firstFlagged == nullptr) firstFlagged = ship;
+      continue;
+    }
+    if (ship->m_lOnTradeRoute == 0) return take(ship);
+    if (fallback == nullptr) fallback = ship;
+  }
+  QVObject* kinds[] = {
+      FirstAt<classStar>(*this, MAP_STARS, point, OnMapAndKept),
+      FirstAt<classPlanet>(*this, MAP_PLANETS, point, OnMapAndKept),
+      FirstAt<classAnomaly>(*this, MAP_ANOMALIES, point, OnMap),
+      FirstAt<classResource>(*this, MAP_RESOURCES, point, OnMap),
+      FirstAt<CAsteroidFieldMiningBase>(*this, MAP_MINING_BASES, point, OnMap),
+      FirstAt<CAsteroidField>(*this, MAP_ASTEROID_FIELDS, point, OnMap),
+  };
+  for (QVObject* o : kinds) {
+    if (o == nullptr) continue;
+    if (o->m_lClickCycled == 0) return take(o);
+    if (firstFlagged == nullptr) firstFlagged = o;
+    break;
+  }
+  // Everything was handed out: the cycle starts again from the first.
+  ResetClickCycle(key);
+  if (firstFlagged != nullptr) return take(firstFlagged);
+  return fallback != nullptr ? take(fallback) : nullptr;
+}
+
+void CSectorMapper::RefreshVisibilityInSectors(LONG sx0, LONG sy0, LONG sx1, LONG sy1) {
+  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
+  for (LONG sx = sx0; sx <= sx1; ++sx)
+    for (LONG sy = sy0; sy <= sy1; ++sy) {
+      const LONG key = GetSectorKey(sx, sy);
+      if (key == NO_SECTOR_KEY) continue;
+      auto ships = m_Maps[MAP_SHIPS].equal_range(key);
+      for (auto it = ships.first; it != ships.second; ++it) {
+        QVObject* ship = it->second;
+        if (ship == nullptr) continue;
+        const bool wasHidden = ship->IsHidden();
+        const bool hidden = ship->UpdateHidden(local);
+        if (wasHidden && ship->IsActive()) {
+          if (!hidden) ship->PostMapMessage(MAP_MSG_SHOW);
+        } else if (hidden || !ship->IsActive()) {
+          ship->PostMapMessage(MAP_MSG_HIDE);
+        }
+      }
+      for (SpatialMap which :
+           {MAP_STARBASES, MAP_STARS, MAP_PLANETS, MAP_RESOURCES, MAP_ANOMALIES, MAP_ASTEROID_FIELDS}) {
+        auto range = m_Maps[which].equal_range(key);
+        for (auto it = range.first; it != range.second; ++it) {
+          QVObject* o = it->second;
+          if (o != nullptr && o->IsHidden() && !o->UpdateHidden(local)) o->PostMapMessage(MAP_MSG_SHOW);
+        }
+      }
+      auto bases = m_Maps[MAP_MINING_BASES].equal_range(key);
+      for (auto it = bases.first; it != bases.second; ++it)
+        if (it->second != nullptr) UIRemoveObjectFromMap(it->second);
+    }
+}
+
+namespace {
+
+template <typename Clear>
+void ForShipsOf(const CSectorMapper& mapper, const QVObject* object, Clear clear) {
+  const auto& ships = mapper.GetSpatialMap(CSectorMapper::MAP_SHIPS);
+  if (object == nullptr) {
+    for (const auto& entry : ships)
+      if (entry.second != nullptr) clear(entry.second);
+    return;
+  }
+  auto range = ships.equal_range(object->GetSectorKey());
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second != nullptr) clear(it->second);
+}
+
+}  // namespace
+
+void CSectorMapper::ClearShipTags(const QVObject* object) {
+  ForShipsOf(*this, object, [](QVObject* ship) { ship->m_lTag = 0; });
+}
+
+void CSectorMapper::ClearShipVisitedFlags(const QVObject* object) {
+  ForShipsOf(*this, object, [](QVObject* ship) { ship->SetCycled(false); });
+}
+
+// ---- Free tiles ----
+
+bool CSectorMapper::GetRandomFreeTile(LONG& col, LONG& row, LONG sectorKey) const {
+  LONG col0 = 0;
+  LONG row0 = 0;
+  LONG width = GetColumns();
+  LONG height = GetRows();
+  if (sectorKey != NO_SECTOR_KEY) {
+    LONG sx = 0;
+    LONG sy = 0;
+    SplitSectorKey(sectorKey, sx, sy);
+    col0 = sx * static_cast<LONG>(m_dwTilesPerSectorX);
+    row0 = sy * static_cast<LONG>(m_dwTilesPerSectorY);
+    width = static_cast<LONG>(m_dwTilesPerSectorX);
+    height = static_cast<LONG>(m_dwTilesPerSectorY);
+  }
+  col = col0;
+  row = row0;
+  // A sector off the grid has no tile to offer.
+  if (width <= 0 || height <= 0 || !IsValidTile(col0, row0)) return false;
+  for (LONG draw = 0; draw < kFreeTileDraws; ++draw) {
+    const LONG c = col0 + crt_rand() % width;
+    const LONG r = row0 + crt_rand() % height;
+    if (m_Blocked.count(TileKey(c, r)) == 0) {
+      col = c;
+      row = r;
+      return true;
+    }
+  }
   return false;
 }
 
-QVObject* CSectorMapper::GetObjectOnTile(LONG, LONG, LONG& n, bool) const {
-  ReportNotYetBuilt("CSectorMapper::GetObjectOnTile");
-  n = 0;
-  return nullptr;
+CSectorMapper::TileKey CSectorMapper::FindFreeTileInRing(LONG col, LONG row, LONG radius) const {
+  return FindFreeTileInRingByZOC(col, row, radius, NO_ZOC_TEST);
 }
 
-std::pair<CSectorMapper::ObjectMap::const_iterator, CSectorMapper::ObjectMap::const_iterator>
-CSectorMapper::GetShipsInSector(LONG sectorKey) const {
-  return m_Maps[MAP_SHIPS].equal_range(sectorKey);
-}
-
-void CSectorMapper::FindFreeTileInRingByZOC(LONG col, LONG row, LONG radius, LONG player, LONG& outCol,
-                                            LONG& outRow) const {
-  const LONG reach = radius < 0 ? -radius : radius;
-  for (LONG dc = -radius; dc <= radius; ++dc) {
+CSectorMapper::TileKey CSectorMapper::FindFreeTileInRingByZOC(LONG col, LONG row, LONG radius,
+                                                              LONG player) const {
+  const LONG reach = std::labs(radius);
+  for (LONG dc = -radius; dc <= radius; ++dc)
     for (LONG dr = -radius; dr <= radius; ++dr) {
-      if (dc == 0 && dr == 0) continue;
-      const LONG adc = dc < 0 ? -dc : dc;
-      const LONG adr = dr < 0 ? -dr : dr;
-      if ((adc > adr ? adc : adr) < reach) continue;
+      if ((dc == 0 && dr == 0) || std::max(std::labs(dc), std::labs(dr)) < reach) continue;
       const LONG c = col + dc;
       const LONG r = row + dr;
       if (!IsValidTile(c, r) || IsBlocked(c, r)) continue;
       if (player != NO_ZOC_TEST) {
-        const LONG owner = GetZOCOwner(c, r);
-        if (player == -1 ? owner != -1 : owner == player) continue;
+        const LONG zone = m_pZOCMap->GetOwner(c, r);
+        if (player == -1 ? zone != -1 : zone == player) continue;
       }
-      outCol = c;
-      outRow = r;
-      return;
+      return TileKey(c, r);
     }
-  }
-  outCol = -1;
-  outRow = -1;
+  return TileKey(-1, -1);
 }
 
-void CSectorMapper::FindFreeTileInRing(LONG col, LONG row, LONG radius, LONG& outCol, LONG& outRow) const {
-  FindFreeTileInRingByZOC(col, row, radius, NO_ZOC_TEST, outCol, outRow);
+namespace {
+
+bool DrawFrom(const std::vector<CSectorMapper::TileKey>& candidates, CSectorMapper::TileKey& tile) {
+  if (candidates.empty()) return false;
+  tile = candidates[static_cast<size_t>(crt_rand()) % candidates.size()];
+  return true;
+}
+
+}  // namespace
+
+bool CSectorMapper::PickRandomFreeTileInRect(LONG& col, LONG& row, LONG col0, LONG row0, LONG col1,
+                                             LONG row1) const {
+  std::vector<TileKey> candidates;
+  for (LONG c = std::max<LONG>(col0, 0); c <= std::min(col1, GetColumns() - 1); ++c)
+    for (LONG r = std::max<LONG>(std::min(row0, row1), 0); r <= std::min(std::max(row0, row1), GetRows() - 1);
+         ++r)
+      if (!IsBlocked(c, r)) candidates.emplace_back(c, r);
+  TileKey tile;
+  if (!DrawFrom(candidates, tile)) return false;
+  col = tile.first;
+  row = tile.second;
+  return true;
+}
+
+bool CSectorMapper::PickRandomFreeTileInBand(TileKey& tile, TileKey centre, LONG maxDistance,
+                                             const TileRect& rect, LONG minDistance) const {
+  std::vector<TileKey> candidates;
+  for (LONG c = std::max<LONG>(rect.col0, 0); c <= std::min(rect.col1, GetColumns() - 1); ++c)
+    for (LONG r = std::max<LONG>(std::min(rect.row0, rect.row1), 0);
+         r <= std::min(std::max(rect.row0, rect.row1), GetRows() - 1); ++r) {
+      const LONG d = std::labs(c - centre.first) + std::labs(r - centre.second);
+      if (d >= minDistance && d <= maxDistance && !IsBlocked(c, r)) candidates.emplace_back(c, r);
+    }
+  return DrawFrom(candidates, tile);
 }

@@ -309,7 +309,7 @@ void classStarShip::DisplaceFromTile() {
     return;
   }
   ClearOrders(false);
-  const LONG direction = FindFreeDirection();
+  const LONG direction = mapper->FindFreeDirection(this);
   if (direction < 0 || direction >= DIRECTION_COUNT) return;
   WorldPoint to = m_Position;
   to.x += g_DirectionSteps[direction].x * static_cast<float>(TILE_WORLD_SIZE);

@@ -180,16 +180,45 @@ class classStarShip : public QVObject {
   void ResolveSavedReferences();
 
   // ---- Path cost and move steps (starship_path.cpp)
+  // The step cost of the ship's A* searches: 2 straight, 3 diagonal, 31 for
+  // a tile the encounter tests refuse, + 2 x moves - 1 on a passable mining
+  // base or (single ships) asteroid field, + 1 per axis that runs against
+  // the search's direction; the goal tiles at base cost. It only probes:
+  // no game state changes while a tile is priced.
   LONG CalcAStarMoveCost(LONG fromCol, LONG fromRow, LONG toCol, LONG toRow, LONG angle, LONG flags);
+  // The step-cost shape the search calls; ship is the classStarShip.
+  static DWORD AStarCostCallback(void* ship, CSectorMapper* mapper, LONG fromCol, LONG fromRow, LONG toCol,
+                                 LONG toRow, LONG angle, LONG flags);
+  // Inside the scope of the ship's search (CAStarSearch): walks the cost
+  // field back from the goal and puts the steps, in travel order, at the
+  // front of the queue (behind a step under way); with flag 0x2 the step
+  // into the goal is left out. More than 300 steps, or a walk that cannot
+  // reach the start, is a failed path: the queue is emptied, -1. Else the
+  // number of steps walked.
   LONG AStarPathToMoveGoals(LONG goalCol, LONG goalRow, LONG flags);
+  // The same walk without building: steps from start to goal, or -1.
   LONG AStarPathToTile(LONG goalCol, LONG goalRow);
+  // Appends a move step (kind 0); false for a direction above 7 or when no
+  // memory is left.
   bool MakeMoveStep(LONG direction, LONG cost);
+  // Puts a turn step (kind 1) at the front, behind a step under way.
   bool MakeTurnStep(LONG direction);
-  void ClearMoveSteps();
+  void PopMoveStep();
+  // all false keeps a first step that is under way.
+  void ClearMoveSteps(bool all = true);
   bool IsStillMoving() const;
-  void CheckStepEncounters(const WorldPoint& point);
-  bool FindEmptyTile(LONG& col, LONG& row);
-  LONG FindFreeDirection();
+  // The encounter tests of one step at the point, in the ship's encounter
+  // mode: true when the move must stop there (false also when the ship
+  // died there).
+  bool CheckStepEncounters(const WorldPoint& point);
+  // A free tile on the rings 1 to radius + 1 around the ship (radius below
+  // 1: the moves left); its offset in tiles. False when none.
+  bool FindEmptyTile(LONG& colOffset, LONG& rowOffset, LONG radius);
+  // The first free neighbouring direction from start on (start + 1 mod 8,
+  // ...), never off the map; DIRECTION_NONE when all eight are taken.
+  LONG FindFreeDirection(LONG start);
+  // Moves the ship onto the nearest free tile (rings 1 and 2); false when
+  // there is none.
   bool PlaceOnEmptyTile();
 
   // ---- Derived values, roles, orders (starship_rules.cpp)
@@ -240,29 +269,57 @@ class classStarShip : public QVObject {
   LONG ChooseStarbaseModule(classStarbase* starbase);
 
   // ---- Movement (starship_move.cpp)
+  // Within the owner's supply range: the owner's range distance at the tile
+  // at most the ship's range + 10. With tell the local player hears why not
+  // ("OutOfRange", or "WeAreOutOfRange" when the ship itself is out).
   bool IsTileInRange(LONG col, LONG row, bool tell);
   bool IsPointInRange(float x, float y, bool tell);
   bool IsInOwnRange(bool tell);
   bool IsDestinationInRange();
+  // Puts the destination cursor on the point's tile; false for the ship's
+  // own tile or (with checkRange) a tile out of range. Steps stay.
   bool SetDestination(const WorldPoint& point, bool checkRange);
   bool SetCursorToPoint(float x, float y);
+  // Frees the steps and sets the cursor on the target ship, else the target
+  // planet, else the tile: 0 when set, 1 (orders cleared) when refused.
   LONG SetDestinationTile(LONG col, LONG row);
   void GoToTile(LONG col, LONG row);
   void GoToShip(classStarShip* ship);
   void FleeFrom(LONG col, LONG row);
   void ReturnToNearestColony();
+  // Builds the steps toward the cursor: 0 when steps were built, 1 when the
+  // ship has no orders or no path.
   LONG MoveToDestination(bool retry);
+  // Searches a path from the ship's tile and builds its steps: 0 with
+  // steps, 1 (orders cleared) without a path.
   LONG PathTo(LONG col, LONG row);
+  // Turns the path takes at the ship's moves (0 for starbases and ships
+  // that cannot move, -1 without a path). Reads only; the AI worker asks.
   float TurnsToReach(LONG col, LONG row);
   float TurnsToReachPoint(const WorldPoint& point);
   std::string GetDestinationText(bool withWord);
   void KeyMove(DWORD keyBit, bool pressed);
+  // Moves per turn, stored in m_lMovesPerTurn.
   LONG CalcTotalMoves();
+  // Before the turn's walk: 1 when the ship has nothing to walk, 0 when it
+  // has steps.
   LONG PrepareTurnMove();
-  void MoveShipThisTurn();
+  // The turn's walk of a unit the driver does not show: instant steps, or
+  // the hidden walk for another player's ship the local player cannot see.
+  // True when the driver must show the ship (animate the rest).
+  bool MoveShipThisTurn();
+  // One frame of the shown walk with the elapsed seconds: true while the
+  // ship keeps moving.
   bool AnimateMove(float seconds);
-  bool TakeStep();
-  void MoveHidden();
+  // The encounter tests of the next step's point in the given mode: true
+  // when the ship may not step there (the steps are then freed and the ship
+  // searches again or its orders clear).
+  bool TakeStep(LONG context);
+  // One step at once: false when the step was refused.
+  bool StepInstant();
+  // The walk of a ship the local player cannot see; the tests run at the
+  // point where it ends. True when it ended on a tile the local player sees.
+  bool MoveHidden();
 
   // ---- Standing orders and automatic modes (starship_orders.cpp)
   void SetSentry(bool on);
