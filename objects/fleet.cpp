@@ -107,7 +107,10 @@ void CFleet::OnRallyPointEncountered(classRallyPoint* point, LONG mode) {
 }
 
 void CFleet::OnAsteroidFieldEncountered(CAsteroidField* field, LONG mode) {
-  ReportNotYetBuilt("CFleet::OnAsteroidFieldEncountered");
+  // A fleet passes asteroid fields: they neither block it nor cost it
+  // extra in a path search.
+  if (EncounterOnlyProbes(mode)) return;
+  classStarShip::OnAsteroidFieldEncountered(field, mode);
 }
 
 bool CFleet::AddShip(classStarShip* ship, bool recompute, bool force) {

@@ -335,7 +335,16 @@ class classStarShip : public QVObject {
   // near, and the searches of AutoSurvey and AutoImprove that found nothing
   // try again.
   void WakeStandingOrders();
-  // Chooses the next goal of one kind (8: after exploring an anomaly).
+  // Sentry wakes for any foreign ship in sight that is not a starbase,
+  // Guard only for one whose owner is at war with the ship's. True when the
+  // ship woke.
+  bool WakeSentry();
+  bool WakeGuard();
+  // The goal dispatcher of the automatic modes and the AI's ship missions,
+  // by goal kind (1 invasion, 2 colony, 3 AI target, 5 anomaly, 6 foreign
+  // colony, 7 starbase site, 8 AutoSurvey, 9 AutoRetreat, 10 SectorSweep,
+  // 14 AI planet, 15 AutoImprove). 0 when kind 2 found nothing or lost its
+  // planet, or kind 6 ordered a move; else 1.
   LONG PickNextGoal(LONG kind);
 
   // ---- Freighters (starship_trade.cpp)
@@ -478,6 +487,9 @@ class classStarShip : public QVObject {
   LONG m_lReRoute = 0;
   LONG m_lBattleFlag = 0;
   LONG m_lEncounterMode = ENCOUNTER_NONE;
+  // Set while a path search prices a tile: the encounter handlers then only
+  // decide whether the tile stops the ship and change nothing. Not saved.
+  bool m_bPricing = false;
   LONG m_lMovedFlag = 0;
   LONG m_lStepFlags = 0;
   LONG m_lLastAttacker = -1;
@@ -528,6 +540,13 @@ class classStarShip : public QVObject {
   void DropTargets();
   // What both refit orders do once the design and the turns are known.
   void StartRefit(LONG designId, LONG turns);
+  // Pieces of the goal dispatcher (starship_orders.cpp).
+  void ContinueAutoAttack();
+  // Frees the steps and heads for the object's tile unless already there.
+  void GoToObject(const QVObject* object);
+  LONG PickColonyGoal();
+  LONG PickStarbaseSite();
+  LONG PickMiningGoal();
   // The assist scan shared by every starbase assist sum
   // (starship_combat.cpp).
   template <typename Visit>

@@ -1,8 +1,9 @@
 // classStarShip: what a ship does about the objects it meets on a tile,
 // by encounter mode: a path search or turn preparation only asks whether
-// the tile stops the ship (ENCOUNTER_PROBE, and pricing stays free of side
-// effects); a real step stops, attacks, explores, colonises, trades or
-// enters orbit.
+// the tile stops the ship (ENCOUNTER_PROBE); a real step stops, attacks,
+// explores, colonises, trades or enters orbit. While a path search prices a
+// tile (m_bPricing, in either probe mode) a handler decides only whether
+// the tile stops the ship and changes nothing.
 #include "core/debug_log.h"
 #include "core/safe_format.h"
 #include "empire/civilization.h"
@@ -70,7 +71,7 @@ void classStarShip::OnStarEncountered(classStar* star, LONG) {
   if (star == nullptr) return;
   // A star is never entered, whoever asks.
   Block(*this);
-  if (AtDestination(*this, star)) ClearOrders(false);
+  if (AtDestination(*this, star) && !m_bPricing) ClearOrders(false);
 }
 
 // ---- Ships ----
@@ -82,7 +83,7 @@ void classStarShip::OnShipEncountered(classStarShip* other, LONG mode) {
   const bool atDest = AtDestination(*this, other);
   // Read, not recomputed: probing a tile changes no other ship.
   if (other->m_lHitPoints < 0 || other->IsRemoved()) {
-    if (Targeted(*this, other)) ClearOrders(false);
+    if (Targeted(*this, other) && !m_bPricing) ClearOrders(false);
     return;
   }
   if (UpdateHitPoints() <= 0) return;
@@ -95,6 +96,7 @@ void classStarShip::OnShipEncountered(classStarShip* other, LONG mode) {
         const LONG limit = g_pGalaxy != nullptr ? g_pGalaxy->GetRZLawValue(kLawRestrictModules) : 0;
         if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawRestrictModules) &&
             static_cast<LONG>(other->GetStarbase()->m_dwBuiltCount) >= limit) {
+          if (m_bPricing) return;
           std::string text;
           FormatTableText(text, shiptext::Text("RZLaws", "RestrictModules"), "%lu",
                           static_cast<unsigned long>(limit));
@@ -103,6 +105,7 @@ void classStarShip::OnShipEncountered(classStarShip* other, LONG mode) {
           return;
         }
         Block(*this);
+        if (m_bPricing) return;
         ClearOrders(false);
         if (IsLocal(m_lOwner)) {
           shiptext::Ask(*this, "Dialog", "UpgradeStarbase", other, [this, other] { UpgradeStarbase(other); });
@@ -113,6 +116,7 @@ void classStarShip::OnShipEncountered(classStarShip* other, LONG mode) {
       }
       if (!WithinOneTile(*this, other)) return;
       Block(*this);
+      if (m_bPricing) return;
       if (HasAbilityFlags(SHIP_ABILITY_DETONATE)) {
         ClearOrders(false);
         Detonate();
@@ -209,7 +213,7 @@ void classStarShip::OnPlanetEncountered(classPlanet* planet, LONG mode) {
   // 2. Starbases stop; a RuinStar lays a foreign planet waste.
   if (IsStarbase()) {
     Block(*this);
-    if (!WithinOneTile(*this, planet)) return;
+    if (m_bPricing || !WithinOneTile(*this, planet)) return;
     if (IsRuinStar() && planetOwner >= 0 && planetOwner != m_lOwner) {
       if (IsLocal(m_lOwner) && !atWar) {
         shiptext::Ask(*this, "Dialog", "StartWarRuinStar", planet, nullptr);
@@ -225,6 +229,7 @@ void classStarShip::OnPlanetEncountered(classPlanet* planet, LONG mode) {
   // 3. Route freighters trade at their route's planets.
   if (m_lOnTradeRoute != 0) {
     Block(*this);
+    if (m_bPricing) return;
     classCivilization* civ = GetOwnerCiv();
     if (civ == nullptr || civ->FindTradeRouteByShip(this) == nullptr) {
       ClearOrders(false);
@@ -237,6 +242,7 @@ void classStarShip::OnPlanetEncountered(classPlanet* planet, LONG mode) {
   // 4. Every other ship, within one tile.
   if (!WithinOneTile(*this, planet)) return;
   Block(*this);
+  if (m_bPricing) return;
   if (planet->GetPlanetClass() == kNoPlanetBody) {
     if (m_pTargetRallyPoint != nullptr && m_pTargetRallyPoint->GetTileX() == planet->GetTileX() &&
         m_pTargetRallyPoint->GetTileY() == planet->GetTileY())
@@ -322,6 +328,7 @@ void classStarShip::OnAnomalyEncountered(classAnomaly* anomaly, LONG mode) {
   if (!HasAbilityFlags(SHIP_ABILITY_SURVEY)) {
     if (mode == ENCOUNTER_AFTER_ANIMATED_STEP) return;
     Block(*this);
+    if (m_bPricing) return;
     if (mode == ENCOUNTER_ANIMATED_OR_SEARCH && atDest) {
       shiptext::Show(*this, shiptext::RobotPicture(*this).c_str(), "Dialog", "AnomalyBlocked",
                      anomaly->GetPosition().x, anomaly->GetPosition().y);
@@ -338,7 +345,7 @@ void classStarShip::OnAnomalyEncountered(classAnomaly* anomaly, LONG mode) {
     case ENCOUNTER_PROBE:
       if (foreignZone) {
         Block(*this);
-        if (mode == ENCOUNTER_ANIMATED_OR_SEARCH) refuseForeign();
+        if (mode == ENCOUNTER_ANIMATED_OR_SEARCH && !m_bPricing) refuseForeign();
         return;
       }
       // Explored by stepping on it, never by passing.
@@ -378,7 +385,7 @@ void classStarShip::OnResourceEncountered(classResource* resource, LONG mode) {
     // Only constructors may enter a resource's tile.
     if (mode == ENCOUNTER_AFTER_ANIMATED_STEP) return;
     Block(*this);
-    if (atDest && mode != ENCOUNTER_PROBE) ClearOrders(false);
+    if (atDest && mode != ENCOUNTER_PROBE && !m_bPricing) ClearOrders(false);
     return;
   }
   auto claim = [&] {
@@ -416,11 +423,12 @@ void classStarShip::OnMiningBaseEncountered(CAsteroidFieldMiningBase* base, LONG
       if (baseOwner == m_lOwner) return;
       if (!armed) {
         Block(*this);
-        ClearOrders(false);
+        if (!m_bPricing) ClearOrders(false);
         return;
       }
       if (!WithinOneTile(*this, base)) return;
       Block(*this);
+      if (m_bPricing) return;
       const DWORD relation = RelationOf(*this, baseOwner);
       if (relation >= classCivilization::RELATION_ALLIED) {
         ClearOrders(false);

@@ -82,6 +82,13 @@ LONG classStarShip::CalcAStarMoveCost(LONG fromCol, LONG fromRow, LONG toCol, LO
   if ((toCol == goalCol && toRow == goalRow) || (toCol == m_GoalTile[0] && toRow == m_GoalTile[1]))
     return cost;
 
+  // The handlers only answer while the tile is priced (see m_bPricing).
+  struct PricingScope {
+    bool& flag;
+    bool saved;
+    explicit PricingScope(bool& f) : flag(f), saved(f) { flag = true; }
+    ~PricingScope() { flag = saved; }
+  } pricing(m_bPricing);
   auto stopped = [this] { return (m_lStepFlags & 1) != 0; };
   mapper->CheckPlanetEncounter(this, probe);
   if (!stopped()) mapper->CheckShipEncounter(this, probe);

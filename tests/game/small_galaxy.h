@@ -41,6 +41,9 @@ class RecordingUiPort : public UiPort {
     UiPort::UpdateSensorReveal(player, range, col, row, oldCol, oldRow);
   }
   void RefreshContextPanel(bool) override { ++contextRefreshes; }
+  void ShowMessageAt(const char*, const char* text, const char*, LONG, LONG) override {
+    messages.push_back(text != nullptr ? text : "");
+  }
   LONG Prompt(PromptRequest request) override {
     prompts.push_back(request.key);
     if (answer != PROMPT_NOT_ANSWERED && request.onAnswer) request.onAnswer(answer);
@@ -59,6 +62,7 @@ class RecordingUiPort : public UiPort {
     deselected.clear();
     sensorReveals.clear();
     prompts.clear();
+    messages.clear();
     contextRefreshes = 0;
   }
 
@@ -66,6 +70,8 @@ class RecordingUiPort : public UiPort {
   std::vector<QVObject*> deselected;
   std::vector<std::vector<LONG>> sensorReveals;
   std::vector<std::string> prompts;
+  // The texts of the message popups shown at a map position.
+  std::vector<std::string> messages;
   int contextRefreshes = 0;
   LONG answer = PROMPT_NOT_ANSWERED;
 };

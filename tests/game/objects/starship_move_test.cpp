@@ -1,0 +1,450 @@
+// Ship movement: the step cost of a ship's path search, the walk back into
+// move steps, moves per turn, supply range, and the three walks of a turn
+// (animated, instant, hidden) on a hand-built map.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "empire/civilization.h"
+#include "galaxy/astar.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/range_grid.h"
+#include "galaxy/sector_mapper.h"
+#include "galaxy/zoc_map.h"
+#include "objects/asteroid_field.h"
+#include "objects/fleet.h"
+#include "objects/planet.h"
+#include "objects/starbase.h"
+#include "objects/starship.h"
+#include "objects/visibility_grid.h"
+#include "tests/game/test_ships.h"
+
+namespace {
+
+using qvtest::ShipWorld;
+
+template <typename T>
+T* Place(qvtest::SmallGalaxy& world, T* object, LONG col, LONG row, LONG owner) {
+  object->QVObject::SetOwner(owner);
+  object->SetSectorMapper(&world.Mapper());
+  object->SetTilePosition(col, row);
+  object->SetActive(true);
+  object->RegisterWithSectorMapper();
+  return object;
+}
+
+CAsteroidField* AddField(ShipWorld& w, LONG index, LONG col, LONG row) {
+  auto* field = new CAsteroidField();
+  field->SetIndex(index);
+  w.Galaxy().SetAsteroidField(index, field);
+  return Place(w.World(), field, col, row, -1);
+}
+
+CAsteroidFieldMiningBase* AddMiningBase(ShipWorld& w, LONG index, LONG col, LONG row, LONG owner) {
+  auto* base = new CAsteroidFieldMiningBase();
+  base->SetIndex(index);
+  w.Galaxy().SetMiningBase(index, base);
+  return Place(w.World(), base, col, row, owner);
+}
+
+// Records start and target of a search on the calling thread without
+// expanding anything, so that step costs can be asked one by one.
+struct SearchFrame {
+  SearchFrame(CSectorMapper& mapper, classStarShip* ship, LONG c0, LONG r0, LONG c1, LONG r1)
+      : search(mapper) {
+    search.Run(ship, c0, r0, classStarShip::AStarCostCallback, c1, r1, ASTAR_FLAGS_PLANNER, nullptr, 0, 1);
+  }
+  CAStarSearch search;
+};
+
+// ---- The step cost ----
+
+TEST(ShipStepCost, Table) {
+  ShipWorld w;
+  qvtest::SmallGalaxy& g = w.World();
+  g.AddEmpire(0);
+  g.AddEmpire(2)->SetRelation(0, classCivilization::RELATION_WAR);
+  g.AddEmpire(3);
+  classStarShip* ship = w.Ship(w.warship, 10, 10, 0);
+  ship->m_lMovesPerTurn = 3;  // a slow tile costs 2 x 3 - 1 more
+  AddMiningBase(w, 0, 14, 10, 2);
+  AddMiningBase(w, 1, 15, 12, 3);
+  AddField(w, 2, 16, 10);
+  g.AddStar(18, 11);
+  classPlanet* planet = g.AddPlanet(17, 10, -1);
+  g.AddPlanet(20, 10, 3);  // on the search's target
+
+  auto fleet = std::make_unique<CFleet>();
+  fleet->QVObject::SetOwner(0);
+  fleet->SetSectorMapper(&g.Mapper());
+  fleet->SetTilePosition(10, 10);
+  fleet->m_lBaseHitPoints = 30;
+  fleet->m_lHitPoints = 30;
+  fleet->m_lMovesPerTurn = 3;
+
+  // A fleet meets planets through its own handler, which the fleet rules
+  // give; those rows are not asked of it here.
+  constexpr LONG kFleetHandles = -1;
+  struct Case {
+    const char* what;
+    LONG fc, fr, tc, tr, angle;
+    LONG ship, fleet;
+  };
+  // Start (10, 10) and target (20, 10) share a row.
+  const Case cases[] = {
+      {"straight toward the target", 10, 10, 11, 10, 135, 2, 2},
+      {"straight away from it", 10, 10, 9, 10, 315, 3, 3},
+      {"up, where the rows need no change", 10, 10, 10, 9, 45, 3, 3},
+      {"diagonal toward it", 10, 10, 11, 11, 180, 4, 4},
+      {"enemy mining base", 13, 10, 14, 10, 135, 2 + 5, 2 + 5},
+      {"neutral mining base", 14, 12, 15, 12, 135, 31, 31},
+      {"asteroid field", 15, 10, 16, 10, 135, 2 + 5, 2},
+      {"unowned planet", 16, 10, 17, 10, 135, 31, kFleetHandles},
+      {"star", 17, 11, 18, 11, 135, 31, 31},
+      {"the target's tile, planet and all", 19, 11, 20, 10, 0, 3, 3},
+      {"off the map", 0, 0, -1, 0, 315, 31, 31},
+  };
+  SearchFrame frame(g.Mapper(), ship, 10, 10, 20, 10);
+  for (const Case& c : cases) {
+    EXPECT_EQ(ship->CalcAStarMoveCost(c.fc, c.fr, c.tc, c.tr, c.angle, ASTAR_FLAGS_PLANNER), c.ship)
+        << c.what;
+    if (c.fleet != kFleetHandles) {
+      EXPECT_EQ(fleet->CalcAStarMoveCost(c.fc, c.fr, c.tc, c.tr, c.angle, ASTAR_FLAGS_PLANNER), c.fleet)
+          << c.what;
+    }
+  }
+  // The ship's own path goal is priced like the search's target.
+  ship->m_GoalTile[0] = 17;
+  ship->m_GoalTile[1] = 10;
+  EXPECT_EQ(ship->CalcAStarMoveCost(16, 10, 17, 10, 135, ASTAR_FLAGS_PLANNER), 2);
+  EXPECT_EQ(planet->GetIndex(), 0);
+}
+
+TEST(ShipStepCost, PricingAPlanetTileChangesNoShip) {
+  ShipWorld w;
+  qvtest::SmallGalaxy& g = w.World();
+  g.Galaxy().m_bRangeDisabled = true;
+  g.AddEmpire(0);
+  classPlanet* planet = g.AddPlanet(12, 10, 0);
+  planet->m_lPlanetClass = 5;
+  classStarShip* mover = w.Ship(w.warship, 11, 10, 0, "Mover");
+  classStarShip* parked = w.Ship(w.scout, 12, 10, 0, "Parked");  // on the planet's tile, not in orbit
+  mover->GoToTile(20, 10);
+  const WorldPoint cursor = mover->m_pDestinationCursor->GetPosition();
+  g.Ui().Clear();
+  {
+    SearchFrame frame(g.Mapper(), mover, 11, 10, 20, 10);
+    for (classStarShip* who : {mover, parked})
+      EXPECT_EQ(who->CalcAStarMoveCost(11, 10, 12, 10, 135, ASTAR_FLAGS_PLANNER), 31);
+    // Priced as an animated step next to the planet: the tile is refused,
+    // and the ship does not go into orbit as a real step would.
+    EXPECT_EQ(mover->CalcAStarMoveCost(11, 10, 12, 10, 135, ASTAR_FLAGS_PLANNER | ASTAR_FLAG_ANIMATED_PROBE),
+              31);
+  }
+  for (classStarShip* who : {mover, parked}) {
+    EXPECT_EQ(who->m_pOrbitedPlanet, nullptr);
+    EXPECT_FALSE(who->m_bPricing);
+  }
+  for (classStarShip* slot : planet->m_OrbitSlots) EXPECT_EQ(slot, nullptr);
+  EXPECT_TRUE(mover->m_pDestinationCursor->IsActive());
+  EXPECT_EQ(mover->m_pDestinationCursor->GetPosition().x, cursor.x);
+  EXPECT_TRUE(g.Ui().prompts.empty());
+  EXPECT_TRUE(g.Ui().messages.empty());
+}
+
+// ---- The walk back ----
+
+// A ship alone on a mapper of one row of cols tiles.
+struct RowWorld {
+  explicit RowWorld(LONG cols) {
+    mapper.SetHeuristicWeights(1, 1, 2, 2, 3);
+    mapper.SetAStarParams(0, 0, 0, 1, 0xFFFF, 0);
+    mapper.SetDimensions(100, 100, static_cast<DWORD>(cols), 1, 1, 1);
+    ship.SetSectorMapper(&mapper);
+    ship.SetTilePosition(0, 0);
+  }
+  CSectorMapper mapper;
+  classStarShip ship;
+};
+
+TEST(ShipWalkBack, LengthsFlagsAndFailures) {
+  struct Case {
+    const char* what;
+    LONG goal;        // column of the goal
+    LONG flags;       // of the walk
+    bool underWay;    // a step under way already queued
+    bool otherGoal;   // the search ran to another tile
+    LONG result;      // steps walked, -1 refused
+    size_t queued;    // steps in the queue after
+    const char* log;  // a line the walk logs
+  };
+  const Case cases[] = {
+      {"300 steps are built", 300, ASTAR_FLAGS_PLANNER, false, false, 300, 300, nullptr},
+      {"301 are refused", 301, ASTAR_FLAGS_PLANNER, false, false, -1, 0,
+       "A* Path too long to calculate (301.000000).  Aborting"},
+      {"301 refused also empties a step under way", 301, ASTAR_FLAGS_PLANNER, true, false, -1, 0, nullptr},
+      {"flag 2 stops next to the goal", 10, ASTAR_FLAGS_PLANNER | ASTAR_FLAG_STOP_NEXT_TO_TARGET, false,
+       false, 10, 9, nullptr},
+      {"new steps go behind one under way", 10, ASTAR_FLAGS_PLANNER, true, false, 10, 11, nullptr},
+      {"a goal the search never reached", 10, ASTAR_FLAGS_PLANNER, true, true, -1, 0, "no way back"},
+  };
+  for (const Case& c : cases) {
+    RowWorld world(310);
+    qvtest::LogCapture log;
+    if (c.underWay) {
+      world.ship.MakeMoveStep(6, 1);
+      world.ship.m_MoveSteps.front().flags |= 1;
+    }
+    LONG result = 0;
+    {
+      CAStarSearch search(world.mapper);
+      const LONG target = c.otherGoal ? 5 : c.goal;
+      ASSERT_EQ(search.Run(&world.mapper, 0, 0, CSectorMapper::DefaultStepCostCallback, target, 0,
+                           ASTAR_FLAGS_PLANNER, nullptr, 0, 10000),
+                0)
+          << c.what;
+      result = world.ship.AStarPathToMoveGoals(c.goal, 0, c.flags);
+      EXPECT_EQ(world.ship.AStarPathToTile(c.goal, 0), c.result == -1 ? -1 : c.goal) << c.what;
+    }
+    EXPECT_EQ(result, c.result) << c.what;
+    ASSERT_EQ(world.ship.m_MoveSteps.size(), c.queued) << c.what;
+    if (c.log != nullptr) {
+      EXPECT_TRUE(log.Contains(c.log)) << c.what << "\n" << log.Text();
+    }
+    for (const ShipMoveStep& step : world.ship.m_MoveSteps) {
+      EXPECT_EQ(step.direction, 6) << c.what;  // every step heads right
+      EXPECT_EQ(step.cost, 1);
+    }
+    EXPECT_TRUE(AStarWorkspace::ThisThread().IsClean()) << c.what;
+  }
+}
+
+TEST(ShipMoveSteps, ClearingKeepsOnlyAStepUnderWay) {
+  RowWorld world(20);
+  classStarShip& ship = world.ship;
+  for (LONG d : {6, 6, 6}) ship.MakeMoveStep(d, 1);
+  ship.m_MoveSteps.front().flags |= 1;
+  EXPECT_TRUE(ship.IsStillMoving());
+  EXPECT_TRUE(ship.MakeTurnStep(2));
+  EXPECT_EQ(ship.m_MoveSteps[1].kind, 1);  // behind the step under way
+  EXPECT_FALSE(ship.MakeMoveStep(8, 1));
+  ship.ClearMoveSteps(false);
+  ASSERT_EQ(ship.m_MoveSteps.size(), 1u);
+  EXPECT_TRUE(ship.IsStillMoving());
+  ship.ClearMoveSteps(true);
+  EXPECT_TRUE(ship.m_MoveSteps.empty());
+}
+
+// ---- Moves per turn ----
+
+TEST(ShipMovesPerTurn, Table) {
+  struct Case {
+    const char* what;
+    std::function<classStarShip*(ShipWorld&)> make;
+    LONG moves;
+    const char* log;
+  };
+  auto warship = [](ShipWorld& w) { return w.Ship(w.warship, 10, 10, 0); };
+  const Case cases[] = {
+      {"the design's speed", warship, 2, nullptr},
+      {"with the ship's bonus",
+       [&](ShipWorld& w) {
+         classStarShip* s = warship(w);
+         s->m_lSpeedBonus = 1;
+         return s;
+       },
+       3, nullptr},
+      {"no owner", [](ShipWorld& w) { return w.Ship(w.warship, 10, 10, -1); }, 0,
+       "Ship does not have an owner, setting moves to 0"},
+      {"no design", [](ShipWorld& w) { return w.Ship(nullptr, 10, 10, 0); }, 0,
+       "does not have a valid ship class in CalcTotalMoves"},
+      {"refitting",
+       [&](ShipWorld& w) {
+         classStarShip* s = warship(w);
+         s->m_lRefitTurns = 2;
+         return s;
+       },
+       0, nullptr},
+      {"on an asteroid field, bonus and all",
+       [&](ShipWorld& w) {
+         AddField(w, 0, 10, 10);
+         classStarShip* s = warship(w);
+         s->m_lSpeedBonus = 4;
+         return s;
+       },
+       1, nullptr},
+      {"on a mining base",
+       [&](ShipWorld& w) {
+         AddMiningBase(w, 0, 10, 10, 0);
+         return warship(w);
+       },
+       1, nullptr},
+      {"serving a trade route",
+       [&](ShipWorld& w) {
+         classStarShip* s = warship(w);
+         s->m_lSpeedBonus = 4;
+         s->m_lOnTradeRoute = 1;
+         return s;
+       },
+       1, nullptr},
+      {"under the ultra drive",
+       [&](ShipWorld& w) {
+         w.Galaxy().m_EventState[6] = 1;
+         return warship(w);
+       },
+       3, nullptr},
+      {"the five-move cap",
+       [&](ShipWorld& w) {
+         w.Galaxy().m_lFiveMoveCap = 1;
+         classStarShip* s = warship(w);
+         s->m_lSpeedBonus = 10;
+         return s;
+       },
+       5, nullptr},
+      {"a starbase", [](ShipWorld& w) { return w.Starbase(STARBASE_TYPE_MILITARY, 10, 10, 0); }, 0, nullptr},
+      {"a Ruin Star",
+       [](ShipWorld& w) {
+         classStarShip* s = w.Starbase(STARBASE_TYPE_MILITARY, 10, 10, 0);
+         s->m_pStarbase->m_Abilities[SB_RUIN_STAR] = 100;
+         return s;
+       },
+       1, nullptr},
+      {"a Ruin Star under the immobile-starbase rule",
+       [](ShipWorld& w) {
+         w.Galaxy().m_lImmobileStarbases = 1;
+         classStarShip* s = w.Starbase(STARBASE_TYPE_MILITARY, 10, 10, 0);
+         s->m_pStarbase->m_Abilities[SB_RUIN_STAR] = 100;
+         return s;
+       },
+       0, nullptr},
+  };
+  for (const Case& c : cases) {
+    ShipWorld w;
+    w.World().AddEmpire(0);
+    classStarShip* ship = c.make(w);
+    EXPECT_EQ(ship->CalcTotalMoves(), c.moves) << c.what;
+    EXPECT_EQ(ship->m_lMovesPerTurn, c.moves) << c.what;
+    if (c.log != nullptr) {
+      EXPECT_NE(w.World().Log().find(c.log), std::string::npos) << c.what;
+    }
+  }
+}
+
+// ---- Supply range ----
+
+TEST(ShipSupplyRange, RefusalsSayWhoIsOutOfRange) {
+  ShipWorld w;
+  qvtest::SmallGalaxy& g = w.World();
+  g.AddEmpire(0);
+  CSectorMapper& mapper = g.Mapper();
+  mapper.GetZOCMap().SetInfluenceSource(10, 10, 0, 5.0f, 3.0f);
+  mapper.SetCivUpdateFlag(true, 0);
+  mapper.UpdateRangeGrid(-1);
+  classStarShip* ship = w.Ship(w.warship, 12, 10, 0);  // range 3: tiles up to 13 from the planet
+  const float limit = static_cast<float>(ship->GetRange() + 10);
+  ASSERT_EQ(limit, 13.0f);
+
+  EXPECT_TRUE(ship->IsTileInRange(23, 10, true));
+  auto point = [](LONG col, LONG row) {
+    return WorldPoint{col * 100.0f + 50.0f, row * 100.0f + 50.0f, 0.0f};
+  };
+  EXPECT_TRUE(ship->SetDestination(point(23, 10), true));
+  EXPECT_FALSE(ship->SetDestination(point(24, 10), true));
+  EXPECT_FALSE(ship->SetDestination(point(12, 10), true));  // its own tile
+  ship->SetTilePosition(30, 10);
+  EXPECT_FALSE(ship->SetDestination(point(31, 10), true));
+  EXPECT_EQ(g.Ui().messages, (std::vector<std::string>{"OutOfRange", "WeAreOutOfRange"}));
+
+  // Another player's ship is refused without a word.
+  g.AddEmpire(1);
+  classStarShip* other = w.Ship(w.warship, 30, 10, 1);
+  g.Ui().Clear();
+  EXPECT_FALSE(other->SetDestination(point(31, 10), true));
+  EXPECT_TRUE(g.Ui().messages.empty());
+}
+
+// ---- The three walks of a turn ----
+
+struct Walked {
+  LONG col = -1;
+  LONG row = -1;
+  LONG movesLeft = -1;
+  bool hasOrders = true;
+  bool operator==(const Walked& o) const {
+    return col == o.col && row == o.row && movesLeft == o.movesLeft && hasOrders == o.hasOrders;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Walked& w) {
+  return out << "(" << w.col << "," << w.row << ") moves left " << w.movesLeft
+             << (w.hasOrders ? " with orders" : "");
+}
+
+enum class Walk { Animated, Instant, Hidden };
+
+// The same map each time: a ship of player 1 at (5, 20) ordered to (25, 20)
+// round a star at (15, 20), with 40 moves; optionally a planet of player 2
+// on the destination. The local player is 0 and sees nothing of it.
+Walked WalkOnce(Walk walk, bool planetOnGoal) {
+  ShipWorld w;
+  qvtest::SmallGalaxy& g = w.World();
+  g.Galaxy().m_bRangeDisabled = true;
+  g.AddEmpire(0);
+  g.AddEmpire(1);
+  g.AddEmpire(2);
+  g.AddStar(15, 20);
+  g.AddStar(15, 19);
+  g.AddStar(15, 21);
+  if (planetOnGoal) g.AddPlanet(25, 20, 2)->m_lPlanetClass = 5;
+  classStarShip* ship = w.Ship(w.scout, 5, 20, 1);
+  ship->m_lMovesPerTurn = 40;
+  ship->m_lMovesLeft = 40;
+  ship->GoToTile(25, 20);
+  EXPECT_EQ(ship->MoveToDestination(false), 0);
+  EXPECT_GE(ship->m_MoveSteps.size(), 20u);
+
+  switch (walk) {
+    case Walk::Animated:
+      for (int frame = 0; frame < 10000 && !ship->m_MoveSteps.empty(); ++frame)
+        ship->AnimateMove(1.0f / 30.0f);
+      break;
+    case Walk::Instant:
+      // Seen everywhere but out of view: moved at once, never shown.
+      g.Mapper().GetVisibilityGrid().SetAllVisible(true);
+      EXPECT_FALSE(ship->MoveShipThisTurn());
+      break;
+    case Walk::Hidden:
+      EXPECT_FALSE(ship->MoveShipThisTurn());
+      break;
+  }
+  EXPECT_TRUE(ship->m_MoveSteps.empty());
+  EXPECT_EQ(ship->GetPosition().x, ship->GetTileX() * 100.0f + 50.0f);
+  std::vector<classStarShip*> onTile;
+  g.Mapper().GetShipsOnTile(ship->GetTileX(), ship->GetTileY(), onTile, -1, true);
+  EXPECT_EQ(onTile, std::vector<classStarShip*>{ship}) << "filed on its tile";
+  EXPECT_EQ(g.Log().find("not yet built"), std::string::npos) << g.Log();
+  return Walked{ship->GetTileX(), ship->GetTileY(), ship->m_lMovesLeft, ship->HasOrders()};
+}
+
+TEST(ShipWalks, AnimatedInstantAndHiddenEndAlike) {
+  const Walked animated = WalkOnce(Walk::Animated, false);
+  EXPECT_EQ(animated.col, 25);
+  EXPECT_EQ(animated.row, 20);
+  EXPECT_FALSE(animated.hasOrders);
+  EXPECT_LE(animated.movesLeft, 40 - 20);
+  EXPECT_EQ(WalkOnce(Walk::Instant, false), animated);
+  EXPECT_EQ(WalkOnce(Walk::Hidden, false), animated);
+}
+
+TEST(ShipWalks, APlanetStopsTheShipBeforeItsTile) {
+  const Walked animated = WalkOnce(Walk::Animated, true);
+  EXPECT_EQ(std::max(std::abs(animated.col - 25), std::abs(animated.row - 20)), 1) << animated;
+  EXPECT_FALSE(animated.hasOrders);
+  EXPECT_EQ(WalkOnce(Walk::Instant, true), animated);
+  EXPECT_EQ(WalkOnce(Walk::Hidden, true), animated);
+}
+
+}  // namespace
