@@ -840,6 +840,17 @@ class classCivilization {
   virtual QVObject* ChooseShipTarget(classStarShip* ship) { return nullptr; }
   // A ship of this empire met an enemy planet it could not attack.
   virtual void OnShipBlockedByPlanet(classStarShip* ship, classPlanet* planet) {}
+  // A planet for a ship of goal kind 14 (none: the ship heads home).
+  virtual classPlanet* ChoosePlanetGoal(classStarShip* ship) { return nullptr; }
+  // Whether a foreign colony is worth a visit by the ship, and whether the
+  // planet is worth attacking.
+  virtual bool AcceptsVisitGoal(classStarShip* ship, classPlanet* planet) { return false; }
+  virtual bool AcceptsPlanetToAttack(classStarShip* ship, classPlanet* planet) { return false; }
+  // The galaxy-wide target search: whether the AI wants the candidate, lists
+  // its sector as of interest, and lets a search run between two sectors.
+  virtual bool AcceptsShipTarget(classStarShip* ship, classStarShip* candidate) { return false; }
+  virtual bool IsSectorOfInterest(LONG sectorKey) { return false; }
+  virtual bool PassesSectorTests(LONG fromSectorKey, LONG toSectorKey) { return false; }
 
   // The current design of a role slot 0..19, null above.
   classShipTypes* GetRoleDesign(LONG role) const;
@@ -856,6 +867,11 @@ class classCivilization {
   LONG m_AITraits[NUM_AI_TRAITS] = {};
   DWORD m_HumanThreat = 0;
   LONG m_CensusColonisable = 1;
+  // What the AI tells its constructors: the weights of the military,
+  // economic and culture starbase kinds, and whether to upgrade its
+  // starbases before building new ones.
+  LONG m_AIStarbaseWeights[3] = {};
+  LONG m_AIStarbaseUpgrade = 0;
   classColony* m_ShipyardColony = nullptr;  // borrowed
   LONG m_TradeGoodwill[NUM_CIV_SLOTS] = {};
   // The per-slot counter the trade screen raises.

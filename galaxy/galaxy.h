@@ -445,6 +445,7 @@ class classGalaxy {
   // empire's colony ranks (1 the best; equal values share a rank); nothing
   // for an eliminated empire.
   void RankCivColonies(LONG slot);
+
   // ---- end of later-topics block
 
   // ---- Lookups, calendar and small services (galaxy_lookups.cpp,
@@ -1071,6 +1072,9 @@ class classGalaxy {
                                                            const char* thumbnail);
   CAsteroidFieldMiningBaseModule* OnMiningBaseModuleItem(const CPropertyBucket& item);
   CAsteroidFieldMiningBaseModule* FindMiningBaseModule(const char* internalName) const;
+  // The first module of a base type (1 research, 2 morale, 3 population,
+  // 4 industrial); null for another type or when the data set lacks it.
+  CAsteroidFieldMiningBaseModule* GetBaseMiningBaseModule(LONG type) const;
   LONG GetMiningBaseModuleCount() const { return static_cast<LONG>(m_MiningBaseModules.size()); }
 
   // Resource types, numbered by their item's "ID".

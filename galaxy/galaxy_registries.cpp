@@ -227,6 +227,14 @@ CAsteroidFieldMiningBaseModule* classGalaxy::OnMiningBaseModuleItem(const CPrope
                                   item.GetString("Model", ""), item.GetString("Thumbnail", ""));
 }
 
+CAsteroidFieldMiningBaseModule* classGalaxy::GetBaseMiningBaseModule(LONG type) const {
+  // The first module of each base type goes by a fixed name.
+  static constexpr const char* kBaseModules[] = {"ResearchMiningBase00", "MoraleMiningBase00",
+                                                 "PopulationMiningBase00", "IndustrialMiningBase00"};
+  if (type < 1 || type > 4) return nullptr;
+  return FindMiningBaseModule(kBaseModules[type - 1]);
+}
+
 // ---- Resource types
 
 classResourceType* classGalaxy::FindResourceTypeByName(const char* name) const {

@@ -91,6 +91,11 @@ bool CAsteroidFieldMiningBase::CanUpgrade() {
   return false;
 }
 
+LONG CAsteroidFieldMiningBase::GetUpgradeTurnsLeft() const {
+  ReportNotYetBuilt("CAsteroidFieldMiningBase::GetUpgradeTurnsLeft");
+  return 0;
+}
+
 void CAsteroidFieldMiningBase::CompleteUpgrade() {
   ReportNotYetBuilt("CAsteroidFieldMiningBase::CompleteUpgrade");
 }

@@ -88,6 +88,8 @@ class CAsteroidFieldMiningBase : public QVObject {
   CAsteroidField* GetAsteroidField() const;
   void SetAsteroidField(LONG fieldIndex) { m_lFieldIndex = fieldIndex; }
   bool CanUpgrade();
+  // Turns of work the next module still needs; 0 without one.
+  LONG GetUpgradeTurnsLeft() const;
   void CompleteUpgrade();
   // The base's bonus of a kind (1 research, 2 morale, 3 population growth,
   // 4 industry) for a planet, with the distance falloff when asked.
@@ -115,4 +117,6 @@ class CAsteroidFieldMiningBase : public QVObject {
   LONG m_lWarnedOfDefection = 0;
   LONG m_lPendingChange = 0;
   std::string m_ModuleName;
+  // Per empire: one of its space trucks is assigned to upgrade the base.
+  LONG m_Assigned[NUM_CIV_SLOTS] = {};
 };

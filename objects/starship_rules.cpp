@@ -243,11 +243,6 @@ bool classStarShip::CanInvade() const {
 bool classStarShip::IsSpaceTruck() const { return (m_dwAbilities & SHIP_ABILITY_SPACE_TRUCK) != 0; }
 bool classStarShip::IsSporeShip() const { return (m_dwAbilities & SHIP_ABILITY_SPORE) != 0; }
 
-bool classStarShip::IsAwaitingOrders() {
-  ReportNotYetBuilt("classStarShip::IsAwaitingOrders");
-  return false;
-}
-
 QVObject* classStarShip::GetFirstTarget() const {
   const QVObject* targets[] = {m_pTargetShip,    m_pTargetPlanet,        m_pTargetRallyPoint, m_pTargetExtra,
                                m_pTargetAnomaly, m_pTargetAsteroidField, m_pTargetMiningBase};

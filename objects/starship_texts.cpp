@@ -32,11 +32,16 @@ std::string RobotPicture(const classStarShip& ship) {
 
 void Ask(const classStarShip& ship, const char* section, const char* key, QVObject* other,
          std::function<void()> onYes) {
+  AskText(ship, section, key, Text(section, key), other, std::move(onYes));
+}
+
+void AskText(const classStarShip& ship, const char* section, const char* key, const std::string& text,
+             QVObject* other, std::function<void()> onYes) {
   if (!IsLocal(ship.GetOwner())) return;
   PromptRequest request;
   request.section = section;
   request.key = key;
-  request.text = Text(section, key);
+  request.text = text;
   request.subject = const_cast<classStarShip*>(&ship);
   request.other = other;
   request.slot = ship.GetOwner();

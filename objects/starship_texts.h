@@ -32,5 +32,8 @@ std::string RobotPicture(const classStarShip& ship);
 // unattended game leaves it unanswered. onYes runs when the answer is yes.
 void Ask(const classStarShip& ship, const char* section, const char* key, QVObject* other,
          std::function<void()> onYes);
+// The same with the entry's text already formatted.
+void AskText(const classStarShip& ship, const char* section, const char* key, const std::string& text,
+             QVObject* other, std::function<void()> onYes);
 
 }  // namespace shiptext
