@@ -377,13 +377,35 @@ class classStarShip : public QVObject {
   void LogShipEntry(LONG a, LONG b, LONG c, LONG d, LONG e, LONG f);
   const std::vector<BattleLogEntry>& GetBattleLog() const { return m_BattleLog; }
 
-  // ---- AI searches, read only (starship_ai_search.cpp)
-  classStarShip* FindNearestIdleTransport(LONG slot);
-  classStarShip* FindNearestIdleTransportInRange(LONG slot, LONG range);
-  classStarShip* FindNearestShipOfCiv(LONG slot);
-  classStarShip* FindEnemyShipInSector(LONG sectorKey);
-  classStarShip* FindEnemyShipTarget();
-  classStarShip* FindEnemyShipTargetGalaxyWide();
+  // ---- AI searches (starship_ai_search.cpp): the AI worker asks them
+  // under the game-state lock; they only read, except that
+  // RevealSectorObjects sets known flags. Null (none) when nothing fits.
+  // The nearest unarmed troop or spore ship of the owner, not in orbit, in
+  // this ship's sector (a fleet member at twice its distance); only when
+  // enable is set. The second form searches every ship within supply range.
+  classStarShip* FindNearestIdleTransport(bool enable);
+  classStarShip* FindNearestIdleTransportInRange(bool enable);
+  // The nearest enemy starbase (at war) in its own supply range whose combat
+  // value is below 1.5 times this ship's.
+  classStarShip* FindWeakerEnemyStarbase();
+  // The nearest live ship of that empire in its own supply range, closer
+  // than maxDistance tiles.
+  classStarShip* FindNearestShipOfCiv(LONG civ, LONG maxDistance);
+  // The nearest undefended planet of an empire at war, attacked fewer than
+  // three times by the owner, in range, that the AI accepts (or a roll on
+  // the owner's aggression lets through).
+  classPlanet* FindPlanetToAttack();
+  // Every ship and planet of this ship's sector becomes known to its owner.
+  void RevealSectorObjects();
+  // Enemy ship targets, lowest score first. Flags: 0x1 strength test, 0x8
+  // random jitter, 0x10 prefer transports and constructors, 0x1000
+  // starbases only; the galaxy-wide search also 0x100 (the AI's sector
+  // tests), 0x10000 (within 48 tiles), 0x100000 (sectors of interest).
+  classStarShip* FindEnemyShipInSector(DWORD flags);
+  // Any empire with a relation below 6; the whole ship list when the
+  // sector has none and the owner's aggression is at least 80.
+  classStarShip* FindEnemyShipTarget(DWORD flags);
+  classStarShip* FindEnemyShipTargetGalaxyWide(DWORD flags);
 
   // ---- Combat values, assists, damage rolls (starship_combat.cpp)
   void GetStarbaseAttackAssist(float out[3]);

@@ -1,35 +1,395 @@
-// Rules of this unit come with a later package; until then each
-// operation reports that it is not yet built and answers none.
-#include "objects/not_yet_built.h"
+// classStarShip: the searches the AI empires ask of a ship: idle transports
+// to escort, enemy ships and starbases worth attacking, planets to attack,
+// the nearest ship of an empire, and the sector's objects recorded as
+// known.
+//
+// They run on the AI worker under the game-state lock and only read game
+// state (RevealSectorObjects sets the known flags, nothing else). A planet's
+// orbit defence is summed from its orbit slots here: asking the planet for
+// its defender would build a temporary ship, or a guard fleet, on the
+// worker.
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/fleet.h"
+#include "objects/planet.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
+#include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
-classStarShip* classStarShip::FindNearestIdleTransport(LONG slot) {
-  ReportNotYetBuilt("classStarShip::FindNearestIdleTransport");
-  return nullptr;
+namespace {
+
+// Relation levels below this count as unfriendly for FindEnemyShipTarget.
+constexpr DWORD kFriendlyRelation = 6;
+// Aggression above which the AI attacks starbases and planets more freely.
+constexpr LONG kBoldAggression = 40;
+constexpr LONG kStarbaseWaryAggression = 50;
+constexpr LONG kRecklessAggression = 80;
+// The galaxy-wide search's reach with flag 0x10000, in tiles.
+constexpr LONG kNearbyTiles = 48;
+// Attacks on one planet an empire keeps up before it looks elsewhere.
+constexpr LONG kMaxPlanetAttacks = 3;
+
+// Search flags.
+constexpr DWORD kFlagStrength = 0x1;
+constexpr DWORD kFlagJitter = 0x8;
+constexpr DWORD kFlagPreferInvaders = 0x10;
+constexpr DWORD kFlagSectorTests = 0x100;
+constexpr DWORD kFlagStarbasesOnly = 0x1000;
+constexpr DWORD kFlagNearby = 0x10000;
+constexpr DWORD kFlagInterest = 0x100000;
+
+bool ValidSlot(LONG slot) { return slot >= 0 && slot < NUM_CIV_SLOTS; }
+
+bool IsLiveShip(classStarShip* ship) {
+  return ship != nullptr && !ship->IsRemoved() && ship->UpdateHitPoints() > 0;
 }
 
-classStarShip* classStarShip::FindNearestIdleTransportInRange(LONG slot, LONG range) {
-  ReportNotYetBuilt("classStarShip::FindNearestIdleTransportInRange");
-  return nullptr;
+bool InOrbit(const classStarShip* ship) { return ship->m_pOrbitedPlanet != nullptr; }
+
+DWORD Relation(const classCivilization* civ, LONG slot) {
+  if (civ == nullptr || !ValidSlot(slot)) return classCivilization::RELATION_NONE;
+  return civ->GetRelation(static_cast<ULONG>(slot));
 }
 
-classStarShip* classStarShip::FindNearestShipOfCiv(LONG slot) {
-  ReportNotYetBuilt("classStarShip::FindNearestShipOfCiv");
-  return nullptr;
+bool AtWar(const classCivilization* civ, LONG slot) {
+  return Relation(civ, slot) == classCivilization::RELATION_WAR;
 }
 
-classStarShip* classStarShip::FindEnemyShipInSector(LONG sectorKey) {
-  ReportNotYetBuilt("classStarShip::FindEnemyShipInSector");
-  return nullptr;
+template <typename Visit>
+void ForEachShip(Visit visit) {
+  if (g_pGalaxy == nullptr) return;
+  for (KXLinkedList* node = g_pGalaxy->GetFirstShip(); node != nullptr; node = node->GetNext())
+    visit(static_cast<classStarShip*>(node));
 }
 
-classStarShip* classStarShip::FindEnemyShipTarget() {
-  ReportNotYetBuilt("classStarShip::FindEnemyShipTarget");
-  return nullptr;
+template <typename Visit>
+void ForEachShipInSector(const classStarShip& ship, Visit visit) {
+  const CSectorMapper* mapper = ship.GetSectorMapper();
+  if (mapper == nullptr) return;
+  auto range = mapper->GetShipsInSector(ship.GetSectorKey());
+  for (auto it = range.first; it != range.second; ++it) visit(static_cast<classStarShip*>(it->second));
 }
 
-classStarShip* classStarShip::FindEnemyShipTargetGalaxyWide() {
-  ReportNotYetBuilt("classStarShip::FindEnemyShipTargetGalaxyWide");
-  return nullptr;
+LONG TotalAttack(classStarShip* ship) { return ship->GetAttack(-1); }
+LONG TotalDefense(classStarShip* ship) { return ship->GetDefense(-1); }
+
+LONG StarbaseDefenseValue(const classStarShip* ship) {
+  return ship->GetStarbase() != nullptr ? ship->GetStarbase()->GetDefenseValue() : 0;
+}
+
+// The defence a ship orbiting a planet gets from the planet's orbit: the
+// strongest orbiting ship alone while the planet's logistic limit is below
+// 2 (defence + attack + hit points), else the ships that fit the limit
+// combined, as factor x their hit points + their attack and defence. The
+// same ships the planet would put into its combined defender; with a signed
+// budget, so a strongest ship over the limit defends alone.
+double OrbitDefense(classPlanet* planet, double factor) {
+  if (planet == nullptr) return 0.0;
+  std::vector<classStarShip*> ships;
+  for (classStarShip* s : planet->m_OrbitSlots)
+    if (s != nullptr && s->m_lHitPoints > 0 && s->GetDesign() != nullptr) ships.push_back(s);
+  if (ships.empty()) return 0.0;
+  std::stable_sort(ships.begin(), ships.end(), [](classStarShip* a, classStarShip* b) {
+    return a->GetCombatValue() > b->GetCombatValue();
+  });
+  classStarShip* strongest = ships.front();
+  const LONG limit = planet->GetLogisticLimit();
+  if (limit < 2)
+    return static_cast<double>(TotalDefense(strongest)) + TotalAttack(strongest) + strongest->m_lHitPoints;
+  double hitPoints = 0.0;
+  double strength = 0.0;
+  auto add = [&](classStarShip* s) {
+    hitPoints += s->m_lBaseHitPoints;
+    strength += static_cast<double>(TotalAttack(s)) + TotalDefense(s);
+  };
+  add(strongest);
+  LONG budget = limit - strongest->GetLogisticsCost();
+  for (size_t i = 1; i < ships.size() && budget > 0; ++i) {
+    const LONG cost = ships[i]->GetLogisticsCost();
+    if (cost > budget) continue;
+    add(ships[i]);
+    budget -= cost;
+  }
+  return factor * hitPoints + strength;
+}
+
+// The searcher's side of the sector searches: its own values, or its
+// fleet's plus a share per member.
+struct SearcherStrength {
+  double strength = 0.0;
+  bool troopFleet = false;
+};
+
+SearcherStrength StrengthOf(classStarShip& ship, double perMember) {
+  SearcherStrength out;
+  CFleet* fleet = ship.IsInFleet() ? ship.GetFleet() : nullptr;
+  if (fleet != nullptr && fleet != &ship) {
+    out.strength = static_cast<double>(TotalDefense(fleet)) + TotalAttack(fleet) + fleet->m_lHitPoints +
+                   perMember * fleet->GetMemberCount();
+    out.troopFleet = fleet->HasAbilityFlags(SHIP_ABILITY_TROOPS);
+  } else {
+    out.strength = static_cast<double>(TotalDefense(&ship)) + TotalAttack(&ship) + ship.CalcMaxHitPoints();
+  }
+  return out;
+}
+
+// The two sector searches differ in whom they consider and how they weigh
+// strength and orbit.
+struct SectorRules {
+  bool unfriendly;         // relation below 6 instead of war
+  double orbitFactor;      // score factor of starbases and ships in orbit
+  bool dropStrongShips12;  // FindEnemyShipTarget's strength test
+};
+
+classStarShip* SearchEnemyShips(classStarShip& ship, DWORD flags, const SectorRules& rules,
+                                const std::vector<classStarShip*>& candidates) {
+  const classCivilization* civ = ship.GetOwnerCiv();
+  if (civ == nullptr) return nullptr;
+  const LONG owner = ship.GetOwner();
+  const LONG aggression = civ->m_Aggression;
+  const SearcherStrength searcher = StrengthOf(ship, 3.0);
+  classStarShip* best = nullptr;
+  double bestScore = std::numeric_limits<double>::max();
+  for (classStarShip* other : candidates) {
+    if (!IsLiveShip(other) || other == &ship || other->GetOwner() == owner) continue;
+    if (other->IsInFleet() && !other->IsFleet()) continue;
+    if (rules.unfriendly ? Relation(civ, other->GetOwner()) >= kFriendlyRelation
+                         : !AtWar(civ, other->GetOwner()))
+      continue;
+    if ((flags & kFlagStarbasesOnly) && !other->IsStarbase()) continue;
+    if (!other->IsActive() && !InOrbit(other)) continue;
+    if (!ship.IsTileInRange(other->GetTileX(), other->GetTileY(), true)) continue;
+    if (!ship.CanAttackShip(other, true)) continue;
+    const LONG d = ship.TileDistanceToObject(other, TILE_METRIC_MAX);
+    if (flags & kFlagStrength) {
+      if (!(other->m_lMovesPerTurn <= ship.m_lMovesPerTurn + 1 || InOrbit(other) || d < 11)) continue;
+      if (other->m_lOnTradeRoute != 0 && other->m_lMovesPerTurn >= ship.m_lMovesPerTurn) continue;
+      double t = static_cast<double>(
+          TruncToLong(TotalDefense(other) + TotalAttack(other) + 1.25 * other->m_lHitPoints));
+      if (searcher.troopFleet) t *= 5.0;
+      if (InOrbit(other)) t = std::max(t, OrbitDefense(other->m_pOrbitedPlanet, 0.8));
+      if (rules.dropStrongShips12) {
+        if (!other->IsStarbase() && 1.2 * searcher.strength < t) continue;
+        if (other->IsStarbase() && aggression > kBoldAggression &&
+            t > 2.5 * (static_cast<double>(TotalDefense(&ship)) + TotalAttack(&ship)))
+          continue;
+      } else {
+        if (t > 2.0 * searcher.strength && !other->IsStarbase()) continue;
+        if (other->IsStarbase() && aggression > kStarbaseWaryAggression &&
+            2 * TotalAttack(&ship) < StarbaseDefenseValue(other))
+          continue;
+      }
+    }
+    double score = d;
+    if ((flags & kFlagJitter) && !(other->IsStarbase() && InOrbit(other))) score += crt_rand() % 6;
+    if ((flags & kFlagPreferInvaders) && aggression > kBoldAggression && ValidSlot(owner)) {
+      if (other->HasAbilityFlags(SHIP_ABILITY_TROOPS) && other->m_TargetedBy[owner] < 5)
+        score *= 0.25;
+      else if (!other->IsStarbase() && other->CanConstructStarbase() && other->m_TargetedBy[owner] < 2)
+        score *= 0.6;
+    }
+    if (other->IsStarbase() || InOrbit(other)) score *= rules.orbitFactor;
+    if (score < bestScore) {
+      best = other;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+std::vector<classStarShip*> SectorShips(const classStarShip& ship) {
+  std::vector<classStarShip*> ships;
+  ForEachShipInSector(ship, [&](classStarShip* s) { ships.push_back(s); });
+  return ships;
+}
+
+std::vector<classStarShip*> AllShips() {
+  std::vector<classStarShip*> ships;
+  ForEachShip([&](classStarShip* s) { ships.push_back(s); });
+  return ships;
+}
+
+// The nearest own unarmed troop or spore ship not in orbit among the
+// candidates; a fleet member counts at twice its distance.
+classStarShip* NearestIdleTransport(classStarShip& ship, const std::vector<classStarShip*>& candidates,
+                                    bool inRangeOnly) {
+  classStarShip* best = nullptr;
+  LONG bestDistance = std::numeric_limits<LONG>::max();
+  for (classStarShip* other : candidates) {
+    if (!IsLiveShip(other) || other == &ship || other->GetOwner() != ship.GetOwner()) continue;
+    if (!other->CanInvade() || InOrbit(other) || TotalAttack(other) > 0) continue;
+    if (inRangeOnly && !ship.IsPointInRange(other->GetPosition().x, other->GetPosition().y, true)) continue;
+    LONG d = ship.TileDistanceToObject(other, TILE_METRIC_MAX);
+    if (other->IsInFleet()) d *= 2;
+    if (d < bestDistance) {
+      best = other;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+classStarShip* classStarShip::FindNearestIdleTransport(bool enable) {
+  if (!enable) return nullptr;
+  return NearestIdleTransport(*this, SectorShips(*this), false);
+}
+
+classStarShip* classStarShip::FindNearestIdleTransportInRange(bool enable) {
+  if (!enable) return nullptr;
+  return NearestIdleTransport(*this, AllShips(), true);
+}
+
+classStarShip* classStarShip::FindWeakerEnemyStarbase() {
+  const classCivilization* civ = GetOwnerCiv();
+  const float limit = 1.5f * GetCombatValue();
+  classStarShip* best = nullptr;
+  LONG bestDistance = std::numeric_limits<LONG>::max();
+  ForEachShip([&](classStarShip* other) {
+    if (!IsLiveShip(other) || !other->IsStarbase() || !AtWar(civ, other->GetOwner())) return;
+    if (!other->IsInOwnRange(false) || other->GetCombatValue() >= limit) return;
+    const LONG d = TileDistanceToObject(other, TILE_METRIC_MAX);
+    if (d < bestDistance) {
+      best = other;
+      bestDistance = d;
+    }
+  });
+  return best;
+}
+
+classStarShip* classStarShip::FindNearestShipOfCiv(LONG civ, LONG maxDistance) {
+  classStarShip* best = nullptr;
+  LONG bestDistance = maxDistance;
+  ForEachShip([&](classStarShip* other) {
+    if (other == this || !IsLiveShip(other) || other->GetOwner() != civ || !other->IsInOwnRange(false))
+      return;
+    const LONG d = TileDistanceToObject(other, TILE_METRIC_MAX);
+    if (d < bestDistance) {
+      best = other;
+      bestDistance = d;
+    }
+  });
+  return best;
+}
+
+classPlanet* classStarShip::FindPlanetToAttack() {
+  classCivilization* civ = GetOwnerCiv();
+  if (civ == nullptr || g_pGalaxy == nullptr || !ValidSlot(m_lOwner)) return nullptr;
+  classPlanet* best = nullptr;
+  float bestDistance = 0.0f;
+  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    if (planet == nullptr || !planet->IsActive() || planet->IsDefended()) continue;
+    if (planet->GetOwner() == m_lOwner || !AtWar(civ, planet->GetOwner())) continue;
+    if (planet->m_AttackCount[m_lOwner] >= kMaxPlanetAttacks) continue;
+    if (!IsPointInRange(planet->GetPosition().x, planet->GetPosition().y, true)) continue;
+    if (!civ->AcceptsPlanetToAttack(this, planet) && crt_rand() % (civ->m_Aggression + 300) <= 300) continue;
+    const float d = DistanceToPoint(planet->GetPosition(), TILE_METRIC_EUCLID);
+    if (best == nullptr || d < bestDistance) {
+      best = planet;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+void classStarShip::RevealSectorObjects() {
+  if (m_pSectorMapper == nullptr || !ValidSlot(m_lOwner)) return;
+  const LONG key = GetSectorKey();
+  for (auto range : {m_pSectorMapper->GetShipsInSector(key), m_pSectorMapper->GetPlanetsInSector(key)})
+    for (auto it = range.first; it != range.second; ++it)
+      if (it->second != nullptr) it->second->SetSeenBy(m_lOwner, true);
+}
+
+classStarShip* classStarShip::FindEnemyShipInSector(DWORD flags) {
+  return SearchEnemyShips(*this, flags, SectorRules{false, 0.33, false}, SectorShips(*this));
+}
+
+classStarShip* classStarShip::FindEnemyShipTarget(DWORD flags) {
+  const SectorRules rules{true, 0.25, true};
+  classStarShip* found = SearchEnemyShips(*this, flags, rules, SectorShips(*this));
+  const classCivilization* civ = GetOwnerCiv();
+  if (found == nullptr && civ != nullptr && civ->m_Aggression >= kRecklessAggression)
+    found = SearchEnemyShips(*this, flags, rules, AllShips());
+  return found;
+}
+
+classStarShip* classStarShip::FindEnemyShipTargetGalaxyWide(DWORD flags) {
+  classCivilization* civ = GetOwnerCiv();
+  if (civ == nullptr || !ValidSlot(m_lOwner)) return nullptr;
+  const LONG aggression = civ->m_Aggression;
+  const bool searcherIsFleet = IsFleet() || IsInFleet();
+  CFleet* fleet = IsInFleet() ? GetFleet() : nullptr;
+  double s = static_cast<double>(m_lLastFullAttack) + TotalDefense(this) + CalcMaxHitPoints();
+  bool troopFleet = false;
+  if (fleet != nullptr && fleet != this) {
+    s = static_cast<double>(fleet->m_lLastFullAttack) + fleet->m_lLastFullDefense + fleet->m_lHitPoints +
+        5.0 * fleet->GetMemberCount();
+    troopFleet = fleet->HasAbilityFlags(SHIP_ABILITY_TROOPS);
+  }
+  classStarShip* best = nullptr;
+  double bestScore = std::numeric_limits<double>::max();
+  ForEachShip([&](classStarShip* other) {
+    if (!IsLiveShip(other) || other->GetOwner() == m_lOwner) return;
+    if (other->IsInFleet() && !other->IsFleet()) return;
+    if ((flags & kFlagStarbasesOnly) && !other->IsStarbase()) return;
+    const LONG d = TileDistanceToObject(other, TILE_METRIC_MAX);
+    if ((flags & kFlagNearby) && d > kNearbyTiles) return;
+    const bool interesting = civ->IsSectorOfInterest(other->GetSectorKey());
+    if ((flags & kFlagInterest) && !interesting) return;
+    if ((flags & kFlagSectorTests) && !civ->PassesSectorTests(GetSectorKey(), other->GetSectorKey())) return;
+    if (!AtWar(civ, other->GetOwner()) || !CanAttackShip(other, true)) return;
+    if (aggression <= kRecklessAggression && !civ->AcceptsShipTarget(this, other) && !other->IsStarbase())
+      return;
+    const bool faster = other->m_lMovesPerTurn > m_lMovesPerTurn;
+    if (flags & kFlagStrength) {
+      if (other->m_lMovesPerTurn > m_lMovesPerTurn + 2 && !InOrbit(other) && d > 10) return;
+      if (faster && other->CanTrade() && !InOrbit(other) && d != 0) return;
+      if (other->m_lOnTradeRoute != 0 && other->m_lMovesPerTurn >= m_lMovesPerTurn) return;
+      double t = static_cast<double>(other->m_lLastFullAttack) + other->m_lLastFullDefense +
+                 other->CalcMaxHitPoints();
+      if (other->IsFleet())
+        t = static_cast<double>(other->m_lLastFullDefense) + other->m_lLastFullAttack + other->m_lHitPoints;
+      else if (t > 1000.0)
+        t = 0.0;
+      if (InOrbit(other)) {
+        double orbit = OrbitDefense(other->m_pOrbitedPlanet, 0.75);
+        if (orbit > 1000.0) orbit = 1.0;
+        t = std::max(t, orbit);
+      }
+      if (troopFleet) t *= 3.0;
+      if (other->IsStarbase() && aggression > kBoldAggression &&
+          2 * m_lLastFullAttack < StarbaseDefenseValue(other))
+        return;
+      if (!InOrbit(other) && interesting && searcherIsFleet) t /= 2.0;
+      if (!other->IsStarbase() && t > 1.75 * s) return;
+    }
+    if (!other->IsActive() && !InOrbit(other)) return;
+    if (!IsTileInRange(other->GetTileX(), other->GetTileY(), true)) return;
+    // The design leaves open whose known flag is read; the searcher's
+    // owner's is the one that means something here.
+    double score = d;
+    if (!other->IsSeenBy(m_lOwner)) score *= 1.5;
+    if ((flags & kFlagJitter) && !other->IsStarbase() && !other->CanInvade()) score += crt_rand() % 6;
+    if ((flags & kFlagPreferInvaders) && aggression > kBoldAggression) {
+      if (other->HasAbilityFlags(SHIP_ABILITY_TROOPS) && other->m_TargetedBy[m_lOwner] < 5)
+        score *= 0.8;
+      else if (!other->IsStarbase() && other->CanConstructStarbase() && other->m_TargetedBy[m_lOwner] < 2)
+        score *= 0.9;
+    }
+    if (other->IsStarbase()) score *= 0.7;
+    if (faster && !InOrbit(other)) score *= 2.0;
+    if (score < bestScore) {
+      best = other;
+      bestScore = score;
+    }
+  });
+  return best;
 }
