@@ -112,6 +112,11 @@ void CSectorMapper::SetDimensions(DWORD tileW, DWORD tileH, DWORD perSectorX, DW
   m_dwWorldWidth = m_dwSectorWidth * m_dwSectorsX;
   m_dwWorldHeight = m_dwSectorHeight * m_dwSectorsY;
   m_TileShips.assign(static_cast<size_t>(GetColumns()) * static_cast<size_t>(GetRows()), {});
+  m_BlockedGrid.assign(static_cast<size_t>(GetColumns()) * static_cast<size_t>(GetRows()), 0);
+  for (const auto& entry : m_Blocked)
+    if (IsValidTile(entry.first.first, entry.first.second))
+      m_BlockedGrid[static_cast<size_t>(entry.first.first) * static_cast<size_t>(GetRows()) +
+                    static_cast<size_t>(entry.first.second)] = 1;
   m_DirtyTiles.clear();
   m_pVisibility->Resize(GetColumns(), GetRows(), static_cast<LONG>(m_dwTilesPerSectorX));
   m_pZOCMap->Resize(GetColumns(), GetRows());
@@ -132,7 +137,7 @@ void CSectorMapper::Clear() {
   m_LastClickPoint = WorldPoint{-1.0f, -1.0f, 0.0f};
   m_Starbases.clear();
   for (ObjectMap& map : m_Maps) map.clear();
-  m_Blocked.clear();
+  ClearBlocked();
   for (auto& list : m_TileShips) list.clear();
   m_DirtyTiles.clear();
 }
@@ -185,15 +190,7 @@ void CSectorMapper::GetStarbaseList(std::vector<classStarShip*>::const_iterator&
 
 // ---- Registration ----
 
-void CSectorMapper::EraseEntry(ObjectMap& map, LONG key, QVObject* object) {
-  auto range = map.equal_range(key);
-  for (auto it = range.first; it != range.second; ++it) {
-    if (it->second == object) {
-      map.erase(it);
-      return;
-    }
-  }
-}
+void CSectorMapper::EraseEntry(ObjectMap& map, LONG key, QVObject* object) { map.EraseOne(key, object); }
 
 void CSectorMapper::RegisterInMap(SpatialMap which, QVObject* object, bool insert) {
   if (!object) return;
@@ -309,18 +306,30 @@ void CSectorMapper::RemoveShip(classStarShip* ship) {
 // ---- Blocked tiles ----
 
 bool CSectorMapper::IsBlocked(LONG col, LONG row) const {
-  return IsValidTile(col, row) && m_Blocked.count(TileKey(col, row)) != 0;
+  return IsValidTile(col, row) && m_BlockedGrid[static_cast<size_t>(col) * static_cast<size_t>(GetRows()) +
+                                                static_cast<size_t>(row)] != 0;
+}
+
+void CSectorMapper::MarkBlocked(LONG col, LONG row) {
+  m_Blocked[TileKey(col, row)] = 1;
+  if (IsValidTile(col, row))
+    m_BlockedGrid[static_cast<size_t>(col) * static_cast<size_t>(GetRows()) + static_cast<size_t>(row)] = 1;
+}
+
+void CSectorMapper::ClearBlocked() {
+  m_Blocked.clear();
+  std::fill(m_BlockedGrid.begin(), m_BlockedGrid.end(), BYTE{0});
 }
 
 void CSectorMapper::BlockTiles(LONG col, LONG row, LONG radius) {
   if (radius <= 0) {
     // The tile alone, unchecked, as the placement code expects.
-    m_Blocked[TileKey(col, row)] = 1;
+    MarkBlocked(col, row);
     return;
   }
   for (LONG c = col - radius; c <= col + radius; ++c) {
     for (LONG r = row - radius; r <= row + radius; ++r) {
-      if (IsValidTile(c, r)) m_Blocked[TileKey(c, r)] = 1;
+      if (IsValidTile(c, r)) MarkBlocked(c, r);
     }
   }
 }
@@ -343,7 +352,7 @@ void CSectorMapper::BlockObjectsOf(SpatialMap which, LONG sectorKey, LONG radius
 }
 
 void CSectorMapper::RebuildBlocked(LONG sectorKey, LONG radius) {
-  m_Blocked.clear();
+  ClearBlocked();
   for (SpatialMap which : {MAP_SHIPS, MAP_STARS, MAP_PLANETS, MAP_ANOMALIES, MAP_RESOURCES,
                            MAP_ASTEROID_FIELDS, MAP_MINING_BASES}) {
     BlockObjectsOf(which, sectorKey, radius);
@@ -351,7 +360,7 @@ void CSectorMapper::RebuildBlocked(LONG sectorKey, LONG radius) {
 }
 
 void CSectorMapper::RebuildPathBlockers() {
-  m_Blocked.clear();
+  ClearBlocked();
   for (SpatialMap which : {MAP_STARS, MAP_PLANETS}) BlockObjectsOf(which, NO_SECTOR_KEY, 0);
   for (const auto& entry : m_Maps[MAP_ANOMALIES]) {
     if (entry.second && entry.second->IsActive()) BlockTilesAround(entry.second, 0);

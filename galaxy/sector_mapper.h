@@ -1,7 +1,7 @@
 // CSectorMapper: the spatial index of the galaxy map.
 //
 // It knows the tile grid's geometry, keeps every map object filed under the
-// sector it stands in (one ordered multimap per kind, objects under one key
+// sector it stands in (one map per kind from sector key to objects, under one key
 // in insertion order), one ship list per tile, the blocked tiles that
 // placement and path finding avoid, the queue of tiles whose ship stack must
 // be redrawn, the deferred-update flags of the zone-of-control map and the
@@ -32,12 +32,14 @@
 
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "galaxy/astar.h"
+#include "galaxy/sector_object_map.h"
 #include "objects/object_types.h"
 #include "platform/win_types.h"
 
@@ -72,7 +74,8 @@ class CSectorMapper {
     MAP_OTHER,
     MAP_COUNT
   };
-  using ObjectMap = std::multimap<LONG, QVObject*>;
+  // Per kind: objects by sector key, in filing order under each key.
+  using ObjectMap = SectorObjectMap;
   using TileKey = std::pair<LONG, LONG>;  // (col, row)
 
   CSectorMapper();
@@ -221,7 +224,7 @@ class CSectorMapper {
   // even off the grid.
   void BlockTiles(LONG col, LONG row, LONG radius);
   void BlockTilesAround(const QVObject* object, LONG radius);
-  void ClearBlocked() { m_Blocked.clear(); }
+  void ClearBlocked();
   // Blocks round every object on the map that is not removed (ships, stars,
   // planets, anomalies, resources, asteroid fields, mining bases) over the
   // whole map (NO_SECTOR_KEY) or one sector.
@@ -319,6 +322,26 @@ class CSectorMapper {
   void CheckRallyPointEncounter(classStarShip* ship, const WorldPoint& point);
   void CheckAsteroidFieldEncounter(classStarShip* ship, const WorldPoint& point);
   void CheckMiningBaseEncounter(classStarShip* ship, const WorldPoint& point);
+  // The kinds of the encounter tests, for CheckEncounters.
+  enum MeetKind {
+    MEET_PLANET,
+    MEET_SHIP,
+    MEET_STAR,
+    MEET_ANOMALY,
+    MEET_RESOURCE,
+    MEET_RALLY_POINT,
+    MEET_ASTEROID_FIELD,
+    MEET_MINING_BASE
+  };
+  // Several encounter tests at one point, in the order given, each after the
+  // first only while the ship's stop flag is clear. The ship's life is asked
+  // once and the point's sector found once: the step cost of a path search
+  // runs five tests on every tile it prices.
+  void CheckEncounters(classStarShip* ship, const WorldPoint& point, std::initializer_list<MeetKind> kinds);
+  // The same for a ship the caller knows to be alive, with the point's
+  // sector key already known (the step cost's form).
+  void CheckEncountersOfLiveShip(classStarShip* ship, const WorldPoint& point, LONG sectorKey,
+                                 std::initializer_list<MeetKind> kinds);
   // The order of foreign ships a moving ship considers: combat value (its
   // integer part), then hit points, both ascending.
   static bool CompareEncounterTargets(classStarShip* a, classStarShip* b);
@@ -383,6 +406,10 @@ class CSectorMapper {
   LONG TileSectorKey(LONG col, LONG row) const;
   std::vector<classStarShip*>* TileList(LONG col, LONG row);
   void BlockObjectsOf(SpatialMap which, LONG sectorKey, LONG radius);
+  void MarkBlocked(LONG col, LONG row);
+  // One encounter test at a point filed under key; the ship is alive.
+  void MeetAt(MeetKind kind, classStarShip* ship, const WorldPoint& point, LONG key);
+  void MeetShipAt(classStarShip* ship, const WorldPoint& point, LONG key);
 
   DWORD m_dwTileWidth = 1;
   DWORD m_dwTileHeight = 1;
@@ -402,6 +429,10 @@ class CSectorMapper {
   // The pool's defaults until the galaxy's set-up (1, 1, 2, 2, 3).
   LONG m_HeuristicWeights[5] = {1, 3, 2, 2, 3};
   std::map<TileKey, LONG> m_Blocked;  // ordered by col, then row; value 1
+  // The blocked tiles of the grid again, [col][row] as col * rows + row, so
+  // that the default step cost asks in constant time; rebuilt from
+  // m_Blocked when the grid is resized.
+  std::vector<BYTE> m_BlockedGrid;
   WorldPoint m_LastClickPoint{-1.0f, -1.0f, 0.0f};
   std::unique_ptr<classVisibilityGrid> m_pVisibility;
   std::unique_ptr<CZOCMap> m_pZOCMap;

@@ -2,6 +2,7 @@
 // map: what stands on a tile, which ships are near, which tile is free,
 // what a moving ship runs into and what the player clicked.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "empire/civilization.h"
@@ -26,6 +27,12 @@ namespace {
 constexpr LONG kFreeTileDraws = 1001;
 
 bool AtPoint(const QVObject* object, const WorldPoint& point) {
+  // Two points on one tile lie less than a tile apart on both axes. The
+  // cheap test first: path searches ask this for every object filed in the
+  // sector of every tile they price.
+  const WorldPoint& at = object->GetPosition();
+  const float size = static_cast<float>(TILE_WORLD_SIZE);
+  if (!(std::fabs(at.x - point.x) < size && std::fabs(at.y - point.y) < size)) return false;
   return object->TileDistanceToPoint(point, TILE_METRIC_MAX) == 0;
 }
 
@@ -316,43 +323,103 @@ classStarShip* CSectorMapper::FindShipInSensorRange(classStarShip* ship, const S
 
 namespace {
 
+// Calls the handler for the first object of the kind on the map at the
+// point's tile, among those filed under key.
 template <typename T, typename Handler>
-void EncounterFirst(const CSectorMapper& mapper, CSectorMapper::SpatialMap which, classStarShip* ship,
-                    const WorldPoint& point, Handler handler) {
-  if (ship == nullptr || !IsAlive(ship)) return;
-  if (T* object = FirstAt<T>(mapper, which, point, OnMap)) (ship->*handler)(object, ship->m_lEncounterMode);
+void MeetFirst(const CSectorMapper& mapper, CSectorMapper::SpatialMap which, classStarShip* ship,
+               const WorldPoint& point, LONG key, Handler handler) {
+  auto range = mapper.GetSpatialMap(which).equal_range(key);
+  for (auto it = range.first; it != range.second; ++it) {
+    QVObject* object = it->second;
+    if (object == nullptr || !object->IsActive() || !AtPoint(object, point)) continue;
+    (ship->*handler)(static_cast<T*>(object), ship->m_lEncounterMode);
+    return;
+  }
 }
 
 }  // namespace
 
-void CSectorMapper::CheckStarEncounter(classStarShip* ship, const WorldPoint& point) {
-  EncounterFirst<classStar>(*this, MAP_STARS, ship, point, &classStarShip::OnStarEncountered);
-}
-void CSectorMapper::CheckPlanetEncounter(classStarShip* ship, const WorldPoint& point) {
-  EncounterFirst<classPlanet>(*this, MAP_PLANETS, ship, point, &classStarShip::OnPlanetEncountered);
-}
-void CSectorMapper::CheckAnomalyEncounter(classStarShip* ship, const WorldPoint& point) {
-  EncounterFirst<classAnomaly>(*this, MAP_ANOMALIES, ship, point, &classStarShip::OnAnomalyEncountered);
-}
-void CSectorMapper::CheckResourceEncounter(classStarShip* ship, const WorldPoint& point) {
-  EncounterFirst<classResource>(*this, MAP_RESOURCES, ship, point, &classStarShip::OnResourceEncountered);
-}
-void CSectorMapper::CheckAsteroidFieldEncounter(classStarShip* ship, const WorldPoint& point) {
-  EncounterFirst<CAsteroidField>(*this, MAP_ASTEROID_FIELDS, ship, point,
-                                 &classStarShip::OnAsteroidFieldEncountered);
-}
-void CSectorMapper::CheckMiningBaseEncounter(classStarShip* ship, const WorldPoint& point) {
-  EncounterFirst<CAsteroidFieldMiningBase>(*this, MAP_MINING_BASES, ship, point,
-                                           &classStarShip::OnMiningBaseEncountered);
+void CSectorMapper::MeetAt(MeetKind kind, classStarShip* ship, const WorldPoint& point, LONG key) {
+  switch (kind) {
+    case MEET_PLANET:
+      MeetFirst<classPlanet>(*this, MAP_PLANETS, ship, point, key, &classStarShip::OnPlanetEncountered);
+      return;
+    case MEET_SHIP:
+      MeetShipAt(ship, point, key);
+      return;
+    case MEET_STAR:
+      MeetFirst<classStar>(*this, MAP_STARS, ship, point, key, &classStarShip::OnStarEncountered);
+      return;
+    case MEET_ANOMALY:
+      MeetFirst<classAnomaly>(*this, MAP_ANOMALIES, ship, point, key, &classStarShip::OnAnomalyEncountered);
+      return;
+    case MEET_RESOURCE:
+      MeetFirst<classResource>(*this, MAP_RESOURCES, ship, point, key, &classStarShip::OnResourceEncountered);
+      return;
+    case MEET_RALLY_POINT: {
+      classRallyPoint* own = ship->m_pTargetRallyPoint;
+      auto range = m_Maps[MAP_RALLY_POINTS].equal_range(key);
+      for (auto it = range.first; it != range.second; ++it) {
+        auto* rally = static_cast<classRallyPoint*>(it->second);
+        // Only the ship's own target of its own owner counts.
+        if (rally == nullptr || rally != own || !rally->IsActive() || rally->GetOwner() != ship->GetOwner() ||
+            !AtPoint(rally, point))
+          continue;
+        ship->OnRallyPointEncountered(rally, ship->m_lEncounterMode);
+        return;
+      }
+      return;
+    }
+    case MEET_ASTEROID_FIELD:
+      MeetFirst<CAsteroidField>(*this, MAP_ASTEROID_FIELDS, ship, point, key,
+                                &classStarShip::OnAsteroidFieldEncountered);
+      return;
+    case MEET_MINING_BASE:
+      MeetFirst<CAsteroidFieldMiningBase>(*this, MAP_MINING_BASES, ship, point, key,
+                                          &classStarShip::OnMiningBaseEncountered);
+      return;
+  }
 }
 
-void CSectorMapper::CheckRallyPointEncounter(classStarShip* ship, const WorldPoint& point) {
+void CSectorMapper::CheckEncounters(classStarShip* ship, const WorldPoint& point,
+                                    std::initializer_list<MeetKind> kinds) {
   if (ship == nullptr || !IsAlive(ship)) return;
-  classRallyPoint* own = ship->m_pTargetRallyPoint;
-  auto* point_ = FirstAt<classRallyPoint>(*this, MAP_RALLY_POINTS, point, [&](const classRallyPoint* p) {
-    return p->IsActive() && p == own && p->GetOwner() == ship->GetOwner();
-  });
-  if (point_ != nullptr) ship->OnRallyPointEncountered(point_, ship->m_lEncounterMode);
+  CheckEncountersOfLiveShip(ship, point, GetSectorKeyAtPoint(point), kinds);
+}
+
+void CSectorMapper::CheckEncountersOfLiveShip(classStarShip* ship, const WorldPoint& point, LONG key,
+                                              std::initializer_list<MeetKind> kinds) {
+  bool first = true;
+  for (MeetKind kind : kinds) {
+    if (!first && (ship->m_lStepFlags & 1)) return;
+    first = false;
+    MeetAt(kind, ship, point, key);
+  }
+}
+
+void CSectorMapper::CheckStarEncounter(classStarShip* ship, const WorldPoint& point) {
+  CheckEncounters(ship, point, {MEET_STAR});
+}
+void CSectorMapper::CheckPlanetEncounter(classStarShip* ship, const WorldPoint& point) {
+  CheckEncounters(ship, point, {MEET_PLANET});
+}
+void CSectorMapper::CheckAnomalyEncounter(classStarShip* ship, const WorldPoint& point) {
+  CheckEncounters(ship, point, {MEET_ANOMALY});
+}
+void CSectorMapper::CheckResourceEncounter(classStarShip* ship, const WorldPoint& point) {
+  CheckEncounters(ship, point, {MEET_RESOURCE});
+}
+void CSectorMapper::CheckAsteroidFieldEncounter(classStarShip* ship, const WorldPoint& point) {
+  CheckEncounters(ship, point, {MEET_ASTEROID_FIELD});
+}
+void CSectorMapper::CheckMiningBaseEncounter(classStarShip* ship, const WorldPoint& point) {
+  CheckEncounters(ship, point, {MEET_MINING_BASE});
+}
+void CSectorMapper::CheckRallyPointEncounter(classStarShip* ship, const WorldPoint& point) {
+  CheckEncounters(ship, point, {MEET_RALLY_POINT});
+}
+void CSectorMapper::CheckShipEncounter(classStarShip* ship, const WorldPoint& point) {
+  CheckEncounters(ship, point, {MEET_SHIP});
 }
 
 bool CSectorMapper::CompareEncounterTargets(classStarShip* a, classStarShip* b) {
@@ -362,25 +429,30 @@ bool CSectorMapper::CompareEncounterTargets(classStarShip* a, classStarShip* b) 
   return a->m_lHitPoints < b->m_lHitPoints;
 }
 
-void CSectorMapper::CheckShipEncounter(classStarShip* ship, const WorldPoint& point) {
-  if (ship == nullptr || !IsAlive(ship)) return;
-  std::vector<classStarShip*> candidates;
-  auto range = m_Maps[MAP_SHIPS].equal_range(GetSectorKeyAtPoint(point));
-  for (auto it = range.first; it != range.second; ++it) {
-    auto* other = static_cast<classStarShip*>(it->second);
-    if (other != nullptr && other != ship && other->IsActive() && !other->IsRemoved() &&
-        AtPoint(other, point))
-      candidates.push_back(other);
-  }
-  if (candidates.empty()) return;
+void CSectorMapper::MeetShipAt(classStarShip* ship, const WorldPoint& point, LONG key) {
+  auto range = m_Maps[MAP_SHIPS].equal_range(key);
+  auto isCandidate = [&](const classStarShip* other) {
+    return other != nullptr && other != ship && other->IsActive() && !other->IsRemoved() &&
+           AtPoint(other, point);
+  };
   const LONG mode = ship->m_lEncounterMode;
   if (mode == ENCOUNTER_PROBE) {
-    for (classStarShip* other : candidates) {
+    // A path search asks every ship in turn until one stops the mover; the
+    // hottest case, so it walks the sector's range without a list.
+    for (auto it = range.first; it != range.second; ++it) {
+      auto* other = static_cast<classStarShip*>(it->second);
+      if (!isCandidate(other)) continue;
       ship->OnShipEncountered(other, mode);
       if (ship->m_lStepFlags & 1) return;
     }
     return;
   }
+  std::vector<classStarShip*> candidates;
+  for (auto it = range.first; it != range.second; ++it) {
+    auto* other = static_cast<classStarShip*>(it->second);
+    if (isCandidate(other)) candidates.push_back(other);
+  }
+  if (candidates.empty()) return;
 
   const bool armed = ship->GetAttack(-1) > 0;
   std::vector<classStarShip*> own;
@@ -656,7 +728,7 @@ bool CSectorMapper::GetRandomFreeTile(LONG& col, LONG& row, LONG sectorKey) cons
   for (LONG draw = 0; draw < kFreeTileDraws; ++draw) {
     const LONG c = col0 + crt_rand() % width;
     const LONG r = row0 + crt_rand() % height;
-    if (m_Blocked.count(TileKey(c, r)) == 0) {
+    if (!IsBlocked(c, r)) {
       col = c;
       row = r;
       return true;

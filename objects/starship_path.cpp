@@ -20,6 +20,15 @@ constexpr LONG kMaxPathSteps = 300;
 
 LONG Sign(LONG v) { return (v > 0) - (v < 0); }
 
+// Each axis on which the step runs against the search's start-to-goal
+// direction (or moves where the two agree) costs one more.
+LONG DirectionPenalty(LONG cost, LONG fromCol, LONG fromRow, LONG toCol, LONG toRow, LONG startCol,
+                      LONG startRow, LONG goalCol, LONG goalRow) {
+  if (fromCol != toCol && Sign(startCol - goalCol) != Sign(fromCol - toCol)) ++cost;
+  if (fromRow != toRow && Sign(startRow - goalRow) != Sign(fromRow - toRow)) ++cost;
+  return cost;
+}
+
 WorldPoint TileCentre(LONG col, LONG row) {
   return WorldPoint{static_cast<float>(col * TILE_WORLD_SIZE + TILE_WORLD_SIZE / 2),
                     static_cast<float>(row * TILE_WORLD_SIZE + TILE_WORLD_SIZE / 2), 0.0f};
@@ -90,15 +99,18 @@ LONG classStarShip::CalcAStarMoveCost(LONG fromCol, LONG fromRow, LONG toCol, LO
     ~PricingScope() { flag = saved; }
   } pricing(m_bPricing);
   auto stopped = [this] { return (m_lStepFlags & 1) != 0; };
-  mapper->CheckPlanetEncounter(this, probe);
-  if (!stopped()) mapper->CheckShipEncounter(this, probe);
-  if (!stopped()) mapper->CheckStarEncounter(this, probe);
-  if (!stopped()) mapper->CheckAnomalyEncounter(this, probe);
-  if (!stopped()) mapper->CheckResourceEncounter(this, probe);
+  // The tests do nothing for a dead ship; its life is asked once here.
+  if (UpdateHitPoints() <= 0)
+    return DirectionPenalty(cost, fromCol, fromRow, toCol, toRow, startCol, startRow, goalCol, goalRow);
+  const LONG key = mapper->GetSectorKeyAtPoint(probe);
+  mapper->CheckEncountersOfLiveShip(
+      this, probe, key,
+      {CSectorMapper::MEET_PLANET, CSectorMapper::MEET_SHIP, CSectorMapper::MEET_STAR,
+       CSectorMapper::MEET_ANOMALY, CSectorMapper::MEET_RESOURCE});
   if (stopped()) return ASTAR_IMPASSABLE;
 
   const LONG slowTile = 2 * m_lMovesPerTurn - 1;
-  mapper->CheckMiningBaseEncounter(this, probe);
+  mapper->CheckEncountersOfLiveShip(this, probe, key, {CSectorMapper::MEET_MINING_BASE});
   if (stopped()) {
     // An enemy base (or the one the ship is sent to) can be entered, dearly.
     CAsteroidFieldMiningBase* base = mapper->GetMiningBaseAt(probe);
@@ -112,15 +124,13 @@ LONG classStarShip::CalcAStarMoveCost(LONG fromCol, LONG fromRow, LONG toCol, LO
     if (stopped()) return ASTAR_IMPASSABLE;
     cost += slowTile;
   } else {
-    mapper->CheckAsteroidFieldEncounter(this, probe);
+    mapper->CheckEncountersOfLiveShip(this, probe, key, {CSectorMapper::MEET_ASTEROID_FIELD});
     if (stopped()) {
       m_lStepFlags &= ~1;
       cost += slowTile;
     }
   }
-  if (fromCol != toCol && Sign(startCol - goalCol) != Sign(fromCol - toCol)) ++cost;
-  if (fromRow != toRow && Sign(startRow - goalRow) != Sign(fromRow - toRow)) ++cost;
-  return cost;
+  return DirectionPenalty(cost, fromCol, fromRow, toCol, toRow, startCol, startRow, goalCol, goalRow);
 }
 
 // ---- The walk back ----
@@ -259,10 +269,10 @@ namespace {
 
 // Runs the placement tests of a candidate tile in order while the ship's
 // stop flag stays clear; true when the tile is free.
-template <typename... Checks>
-bool TileIsFree(classStarShip* ship, CSectorMapper* mapper, const WorldPoint& point, Checks... checks) {
+bool TileIsFree(classStarShip* ship, CSectorMapper* mapper, const WorldPoint& point,
+                std::initializer_list<CSectorMapper::MeetKind> kinds) {
   ship->m_lStepFlags &= ~1;
-  ((((ship->m_lStepFlags & 1) == 0) ? (mapper->*checks)(ship, point) : void()), ...);
+  mapper->CheckEncounters(ship, point, kinds);
   return (ship->m_lStepFlags & 1) == 0;
 }
 
@@ -279,10 +289,10 @@ bool classStarShip::FindEmptyTile(LONG& colOffset, LONG& rowOffset, LONG radius)
   auto free = [&](LONG dc, LONG dr) {
     const WorldPoint candidate = Offset(m_Position, dc, dr);
     if (!mapper->IsPointOnMap(candidate)) return false;
-    if (!TileIsFree(this, mapper, candidate, &CSectorMapper::CheckPlanetEncounter,
-                    &CSectorMapper::CheckShipEncounter, &CSectorMapper::CheckStarEncounter,
-                    &CSectorMapper::CheckAnomalyEncounter, &CSectorMapper::CheckResourceEncounter,
-                    &CSectorMapper::CheckMiningBaseEncounter, &CSectorMapper::CheckAsteroidFieldEncounter))
+    if (!TileIsFree(this, mapper, candidate,
+                    {CSectorMapper::MEET_PLANET, CSectorMapper::MEET_SHIP, CSectorMapper::MEET_STAR,
+                     CSectorMapper::MEET_ANOMALY, CSectorMapper::MEET_RESOURCE,
+                     CSectorMapper::MEET_MINING_BASE, CSectorMapper::MEET_ASTEROID_FIELD}))
       return false;
     colOffset = dc;
     rowOffset = dr;
@@ -311,10 +321,10 @@ LONG classStarShip::FindFreeDirection(LONG start) {
                                         static_cast<LONG>(g_DirectionSteps[d].y));
     // A tile off the map is never free: the ship would leave the map.
     if (!mapper->IsPointOnMap(candidate)) continue;
-    if (TileIsFree(this, mapper, candidate, &CSectorMapper::CheckPlanetEncounter,
-                   &CSectorMapper::CheckShipEncounter, &CSectorMapper::CheckStarEncounter,
-                   &CSectorMapper::CheckAnomalyEncounter, &CSectorMapper::CheckMiningBaseEncounter,
-                   &CSectorMapper::CheckAsteroidFieldEncounter, &CSectorMapper::CheckResourceEncounter))
+    if (TileIsFree(this, mapper, candidate,
+                   {CSectorMapper::MEET_PLANET, CSectorMapper::MEET_SHIP, CSectorMapper::MEET_STAR,
+                    CSectorMapper::MEET_ANOMALY, CSectorMapper::MEET_MINING_BASE,
+                    CSectorMapper::MEET_ASTEROID_FIELD, CSectorMapper::MEET_RESOURCE}))
       return d;
   }
   return DIRECTION_NONE;
