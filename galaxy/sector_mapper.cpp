@@ -118,6 +118,7 @@ void CSectorMapper::SetDimensions(DWORD tileW, DWORD tileH, DWORD perSectorX, DW
       m_BlockedGrid[static_cast<size_t>(entry.first.first) * static_cast<size_t>(GetRows()) +
                     static_cast<size_t>(entry.first.second)] = 1;
   m_DirtyTiles.clear();
+  m_TileQueued.assign(static_cast<size_t>(GetColumns()) * static_cast<size_t>(GetRows()), 0);
   m_pVisibility->Resize(GetColumns(), GetRows(), static_cast<LONG>(m_dwTilesPerSectorX));
   m_pZOCMap->Resize(GetColumns(), GetRows());
   m_pRangeGrid->Resize(GetColumns(), GetRows());
@@ -140,6 +141,7 @@ void CSectorMapper::Clear() {
   ClearBlocked();
   for (auto& list : m_TileShips) list.clear();
   m_DirtyTiles.clear();
+  std::fill(m_TileQueued.begin(), m_TileQueued.end(), BYTE{0});
 }
 
 void CSectorMapper::SetViewRect(LONG minX, LONG maxY, LONG maxX, LONG minY) {
@@ -393,13 +395,23 @@ void CSectorMapper::RemoveShipFromTile(classStarShip* ship) {
 
 void CSectorMapper::QueueTileRefresh(LONG col, LONG row) {
   const TileKey tile(col, row);
-  if (std::find(m_DirtyTiles.begin(), m_DirtyTiles.end(), tile) == m_DirtyTiles.end())
-    m_DirtyTiles.push_back(tile);
+  if (IsValidTile(col, row)) {
+    // Every step of every ship queues two tiles: a flag per tile keeps the
+    // test of "already queued" constant however long the queue grows.
+    BYTE& queued =
+        m_TileQueued[static_cast<size_t>(col) * static_cast<size_t>(GetRows()) + static_cast<size_t>(row)];
+    if (queued != 0) return;
+    queued = 1;
+  } else if (std::find(m_DirtyTiles.begin(), m_DirtyTiles.end(), tile) != m_DirtyTiles.end()) {
+    return;
+  }
+  m_DirtyTiles.push_back(tile);
 }
 
 void CSectorMapper::RefreshDirtyTiles() {
   for (const TileKey& tile : m_DirtyTiles) RefreshTileShips(tile.first, tile.second);
   m_DirtyTiles.clear();
+  std::fill(m_TileQueued.begin(), m_TileQueued.end(), BYTE{0});
 }
 
 void CSectorMapper::RefreshTileShips(LONG col, LONG row) {

@@ -446,6 +446,8 @@ class CSectorMapper {
   // [col][row] as one vector: index col * rows + row.
   std::vector<std::vector<classStarShip*>> m_TileShips;
   std::deque<TileKey> m_DirtyTiles;
+  // Per tile of the grid: queued in m_DirtyTiles.
+  std::vector<BYTE> m_TileQueued;
 };
 
 // The one sector mapper of the run (null until the first galaxy size is
