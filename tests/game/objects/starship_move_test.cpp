@@ -448,3 +448,39 @@ TEST(ShipWalks, APlanetStopsTheShipBeforeItsTile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ShipTurnPreparation, APursuerStopsWhenItsTargetDies) {
+  ShipWorld w;
+  qvtest::SmallGalaxy& g = w.World();
+  g.Galaxy().m_bRangeDisabled = true;
+  g.AddEmpire(1);
+  g.AddEmpire(2);
+  classStarShip* hunter = w.Ship(w.warship, 10, 10, 1, "Hunter");
+  classStarShip* prey = w.Ship(w.scout, 20, 12, 2, "Prey");
+  hunter->GoToShip(prey);
+  EXPECT_EQ(hunter->m_pTargetShip, prey);
+  EXPECT_EQ(hunter->PrepareTurnMove(), 0);
+  EXPECT_FALSE(hunter->m_MoveSteps.empty());
+
+  // The prey moved on: the cursor follows it and a new path is built.
+  prey->SetTilePosition(22, 12);
+  g.Mapper().RegisterShip(prey);
+  hunter->ClearMoveSteps();
+  EXPECT_EQ(hunter->PrepareTurnMove(), 0);
+  EXPECT_EQ(hunter->m_pDestinationCursor->GetTileX(), 22);
+
+  prey->m_lHitPoints = 0;
+  hunter->ClearMoveSteps();
+  EXPECT_EQ(hunter->PrepareTurnMove(), 1);
+  EXPECT_FALSE(hunter->HasOrders());
+
+  // Ordered onto its own tile, a ship stops instead.
+  hunter->GoToTile(20, 20);
+  EXPECT_TRUE(hunter->HasOrders());
+  hunter->GoToTile(10, 10);
+  EXPECT_FALSE(hunter->HasOrders());
+}
+
+}  // namespace
