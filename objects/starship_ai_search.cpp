@@ -17,6 +17,7 @@
 #include "galaxy/sector_mapper.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
+#include "objects/ship_list.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
@@ -44,8 +45,6 @@ constexpr DWORD kFlagStarbasesOnly = 0x1000;
 constexpr DWORD kFlagNearby = 0x10000;
 constexpr DWORD kFlagInterest = 0x100000;
 
-bool ValidSlot(LONG slot) { return slot >= 0 && slot < NUM_CIV_SLOTS; }
-
 bool IsLiveShip(classStarShip* ship) {
   return ship != nullptr && !ship->IsRemoved() && ship->UpdateHitPoints() > 0;
 }
@@ -53,19 +52,12 @@ bool IsLiveShip(classStarShip* ship) {
 bool InOrbit(const classStarShip* ship) { return ship->m_pOrbitedPlanet != nullptr; }
 
 DWORD Relation(const classCivilization* civ, LONG slot) {
-  if (civ == nullptr || !ValidSlot(slot)) return classCivilization::RELATION_NONE;
+  if (civ == nullptr || !IsCivSlotOf(slot)) return classCivilization::RELATION_NONE;
   return civ->GetRelation(static_cast<ULONG>(slot));
 }
 
 bool AtWar(const classCivilization* civ, LONG slot) {
   return Relation(civ, slot) == classCivilization::RELATION_WAR;
-}
-
-template <typename Visit>
-void ForEachShip(Visit visit) {
-  if (g_pGalaxy == nullptr) return;
-  for (KXLinkedList* node = g_pGalaxy->GetFirstShip(); node != nullptr; node = node->GetNext())
-    visit(static_cast<classStarShip*>(node));
 }
 
 template <typename Visit>
@@ -188,7 +180,7 @@ classStarShip* SearchEnemyShips(classStarShip& ship, DWORD flags, const SectorRu
     }
     double score = d;
     if ((flags & kFlagJitter) && !(other->IsStarbase() && InOrbit(other))) score += crt_rand() % 6;
-    if ((flags & kFlagPreferInvaders) && aggression > kBoldAggression && ValidSlot(owner)) {
+    if ((flags & kFlagPreferInvaders) && aggression > kBoldAggression && IsCivSlotOf(owner)) {
       if (other->HasAbilityFlags(SHIP_ABILITY_TROOPS) && other->m_TargetedBy[owner] < 5)
         score *= 0.25;
       else if (!other->IsStarbase() && other->CanConstructStarbase() && other->m_TargetedBy[owner] < 2)
@@ -211,7 +203,7 @@ std::vector<classStarShip*> SectorShips(const classStarShip& ship) {
 
 std::vector<classStarShip*> AllShips() {
   std::vector<classStarShip*> ships;
-  ForEachShip([&](classStarShip* s) { ships.push_back(s); });
+  ForEachShipInGalaxy([&](classStarShip* s) { ships.push_back(s); });
   return ships;
 }
 
@@ -252,7 +244,7 @@ classStarShip* classStarShip::FindWeakerEnemyStarbase() {
   const float limit = 1.5f * GetCombatValue();
   classStarShip* best = nullptr;
   LONG bestDistance = std::numeric_limits<LONG>::max();
-  ForEachShip([&](classStarShip* other) {
+  ForEachShipInGalaxy([&](classStarShip* other) {
     if (!IsLiveShip(other) || !other->IsStarbase() || !AtWar(civ, other->GetOwner())) return;
     if (!other->IsInOwnRange(false) || other->GetCombatValue() >= limit) return;
     const LONG d = TileDistanceToObject(other, TILE_METRIC_MAX);
@@ -267,7 +259,7 @@ classStarShip* classStarShip::FindWeakerEnemyStarbase() {
 classStarShip* classStarShip::FindNearestShipOfCiv(LONG civ, LONG maxDistance) {
   classStarShip* best = nullptr;
   LONG bestDistance = maxDistance;
-  ForEachShip([&](classStarShip* other) {
+  ForEachShipInGalaxy([&](classStarShip* other) {
     if (other == this || !IsLiveShip(other) || other->GetOwner() != civ || !other->IsInOwnRange(false))
       return;
     const LONG d = TileDistanceToObject(other, TILE_METRIC_MAX);
@@ -281,7 +273,7 @@ classStarShip* classStarShip::FindNearestShipOfCiv(LONG civ, LONG maxDistance) {
 
 classPlanet* classStarShip::FindPlanetToAttack() {
   classCivilization* civ = GetOwnerCiv();
-  if (civ == nullptr || g_pGalaxy == nullptr || !ValidSlot(m_lOwner)) return nullptr;
+  if (civ == nullptr || g_pGalaxy == nullptr || !IsCivSlotOf(m_lOwner)) return nullptr;
   classPlanet* best = nullptr;
   float bestDistance = 0.0f;
   for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
@@ -301,7 +293,7 @@ classPlanet* classStarShip::FindPlanetToAttack() {
 }
 
 void classStarShip::RevealSectorObjects() {
-  if (m_pSectorMapper == nullptr || !ValidSlot(m_lOwner)) return;
+  if (m_pSectorMapper == nullptr || !IsCivSlotOf(m_lOwner)) return;
   const LONG key = GetSectorKey();
   for (auto range : {m_pSectorMapper->GetShipsInSector(key), m_pSectorMapper->GetPlanetsInSector(key)})
     for (auto it = range.first; it != range.second; ++it)
@@ -323,7 +315,7 @@ classStarShip* classStarShip::FindEnemyShipTarget(DWORD flags) {
 
 classStarShip* classStarShip::FindEnemyShipTargetGalaxyWide(DWORD flags) {
   classCivilization* civ = GetOwnerCiv();
-  if (civ == nullptr || !ValidSlot(m_lOwner)) return nullptr;
+  if (civ == nullptr || !IsCivSlotOf(m_lOwner)) return nullptr;
   const LONG aggression = civ->m_Aggression;
   const bool searcherIsFleet = IsFleet() || IsInFleet();
   CFleet* fleet = IsInFleet() ? GetFleet() : nullptr;
@@ -336,7 +328,7 @@ classStarShip* classStarShip::FindEnemyShipTargetGalaxyWide(DWORD flags) {
   }
   classStarShip* best = nullptr;
   double bestScore = std::numeric_limits<double>::max();
-  ForEachShip([&](classStarShip* other) {
+  ForEachShipInGalaxy([&](classStarShip* other) {
     if (!IsLiveShip(other) || other->GetOwner() == m_lOwner) return;
     if (other->IsInFleet() && !other->IsFleet()) return;
     if ((flags & kFlagStarbasesOnly) && !other->IsStarbase()) return;

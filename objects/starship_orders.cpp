@@ -15,6 +15,7 @@
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
+#include "objects/ship_list.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "objects/starship_texts.h"
@@ -43,8 +44,6 @@ constexpr LONG kStarbaseKindResource = 4;
 constexpr LONG kRetreatPercent = 50;
 // The mining-base type whose first module values an asteroid field.
 constexpr LONG kIndustrialMiningBase = 4;
-
-bool ValidSlot(LONG slot) { return slot >= 0 && slot < NUM_CIV_SLOTS; }
 
 bool IsLive(const QVObject* object) {
   return object != nullptr && object->IsActive() && !object->IsRemoved();
@@ -79,18 +78,10 @@ LONG SeenTilesInSector(const classStarShip& ship, LONG sx, LONG sy) {
   return grid.GetBlockSeenCount(sx, sy);
 }
 
-// Every ship of the galaxy's ship list, in list order.
-template <typename Visit>
-void ForEachShip(Visit visit) {
-  if (g_pGalaxy == nullptr) return;
-  for (KXLinkedList* node = g_pGalaxy->GetFirstShip(); node != nullptr; node = node->GetNext())
-    if (visit(static_cast<classStarShip*>(node))) return;
-}
-
 // Whether a ship works on the field (mines it or builds its base).
 bool HasShipAtField(const CAsteroidField* field) {
   bool found = false;
-  ForEachShip([&](classStarShip* ship) { return found = ship->m_pMiningTarget == field; });
+  ForEachShipInGalaxy([&](classStarShip* ship) { return found = ship->m_pMiningTarget == field; });
   return found;
 }
 
@@ -140,7 +131,7 @@ classAnomaly* FindSurveyTarget(classStarShip& ship) {
 
 // The nearest (world distance) planet on the map that the owner holds.
 classPlanet* FindNearestOwnPlanet(classStarShip& ship) {
-  if (g_pGalaxy == nullptr || !ValidSlot(ship.GetOwner())) return nullptr;
+  if (g_pGalaxy == nullptr || !IsCivSlotOf(ship.GetOwner())) return nullptr;
   classPlanet* best = nullptr;
   float bestDistance = 0.0f;
   for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
@@ -208,7 +199,7 @@ CAsteroidFieldMiningBase* FindMiningBaseGoal(classStarShip& ship) {
     CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(i);
     if (!IsLive(base) || base->GetOwner() != owner || !base->CanUpgrade()) continue;
     if (!ship.IsPointInRange(base->GetPosition().x, base->GetPosition().y, false)) continue;
-    if (ValidSlot(owner) && base->m_Assigned[owner] != 0) continue;
+    if (IsCivSlotOf(owner) && base->m_Assigned[owner] != 0) continue;
     const CAsteroidField* field = base->GetAsteroidField();
     if (field != nullptr && HasShipAtField(field)) continue;
     const LONG d = ship.TileDistanceToObject(base, TILE_METRIC_MAX);
@@ -253,7 +244,8 @@ classStarShip* FindAutoAttackTarget(classStarShip& ship) {
       auto* other = static_cast<classStarShip*>(it->second);
       if (other == nullptr || other == &ship || other->IsRemoved() || other->UpdateHitPoints() <= 0) continue;
       if (!OwnerHasSeen(ship, other->GetTileX(), other->GetTileY())) continue;
-      if (!ValidSlot(other->GetOwner()) || !civ->IsAtWarWith(static_cast<ULONG>(other->GetOwner()))) continue;
+      if (!IsCivSlotOf(other->GetOwner()) || !civ->IsAtWarWith(static_cast<ULONG>(other->GetOwner())))
+        continue;
       if (!ship.CanAttackShip(other, false)) continue;
       if (!TileWithinRangeLimit(ship, other->GetTileX(), other->GetTileY())) continue;
       return other;
@@ -305,7 +297,7 @@ bool FindStarbaseSite(classStarShip& ship, LONG& col, LONG& row, LONG& kind) {
   const LONG owner = ship.GetOwner();
   if ((crt_rand() & 7) != 0 && civ->m_AIStarbaseUpgrade != 0) {
     classStarShip* chosen = nullptr;
-    ForEachShip([&](classStarShip* other) {
+    ForEachShipInGalaxy([&](classStarShip* other) {
       if (other->GetOwner() != owner || other->IsRemoved() || !other->IsStarbase()) return false;
       if (ship.ChooseStarbaseModule(other->GetStarbase()) < 0) return false;
       chosen = other;
@@ -413,7 +405,7 @@ bool classStarShip::WakeGuard() {
   if (civ == nullptr) return false;
   const LONG owner = m_lOwner;
   classStarShip* seen = m_pSectorMapper->FindShipInSensorRange(this, [owner, civ](classStarShip* other) {
-    return other->GetOwner() != owner && !other->IsStarbase() && ValidSlot(other->GetOwner()) &&
+    return other->GetOwner() != owner && !other->IsStarbase() && IsCivSlotOf(other->GetOwner()) &&
            civ->IsAtWarWith(static_cast<ULONG>(other->GetOwner()));
   });
   if (seen == nullptr) return false;
@@ -447,72 +439,58 @@ void StartMoving(classStarShip& ship) {
   if (ship.HasOrders() && ship.m_MoveSteps.empty()) ship.MoveToDestination(false);
 }
 
+// AutoSurvey, AutoAttack, SectorSweep and AutoImproveAsteroidFields exclude
+// each other and the standing orders: switching one on turns the others,
+// Sentry and Guard off, lets it pick a goal and sets the ship off.
+void ExclusiveModeOn(classStarShip& ship, LONG classStarShip::*mode) {
+  for (LONG classStarShip::*other :
+       {&classStarShip::m_lAutoSurvey, &classStarShip::m_lAutoAttack, &classStarShip::m_lSectorSweep,
+        &classStarShip::m_lAutoImprove, &classStarShip::m_lGuard, &classStarShip::m_lSentry})
+    ship.*other = 0;
+  ship.*mode = 1;
+  ship.ContinueAutoMode();
+  StartMoving(ship);
+  ship.PostMapMessage(MAP_MSG_CHANGED);
+}
+
 }  // namespace
 
 void classStarShip::SetAutoSurvey(bool on) {
   m_lSurveyExhausted = 0;
-  if (!HasAbilityFlags(SHIP_ABILITY_SURVEY)) on = false;
-  m_lAutoSurvey = on ? 1 : 0;
-  if (!on) return;
-  m_lAutoAttack = 0;
-  m_lSectorSweep = 0;
-  m_lGuard = 0;
-  m_lSentry = 0;
-  m_lAutoImprove = 0;
-  ContinueAutoMode();
-  PostMapMessage(MAP_MSG_CHANGED);
-  StartMoving(*this);
+  if (on && HasAbilityFlags(SHIP_ABILITY_SURVEY))
+    ExclusiveModeOn(*this, &classStarShip::m_lAutoSurvey);
+  else
+    m_lAutoSurvey = 0;
 }
 
 void classStarShip::SetAutoImprove(bool on) {
   m_lAsteroidsExhausted = 0;
-  if (!IsSpaceTruck()) on = false;
-  m_lAutoImprove = on ? 1 : 0;
-  if (on) {
-    m_lAutoAttack = 0;
-    m_lSectorSweep = 0;
-    m_lGuard = 0;
-    m_lSentry = 0;
-    m_lAutoSurvey = 0;
-    ContinueAutoMode();
-    StartMoving(*this);
+  if (on && IsSpaceTruck()) {
+    ExclusiveModeOn(*this, &classStarShip::m_lAutoImprove);
+    return;
   }
+  m_lAutoImprove = 0;
   PostMapMessage(MAP_MSG_CHANGED);
 }
 
 void classStarShip::SetSectorSweep(bool on) {
-  m_lSectorSweep = on ? 1 : 0;
   if (!on) {
+    m_lSectorSweep = 0;
     ClearOrders(false);
     return;
   }
   m_lSweepSector =
       m_pSectorMapper != nullptr ? m_pSectorMapper->GetSectorKeyAtPoint(m_Position) : NO_SECTOR_KEY;
-  m_lSentry = 0;
-  m_lGuard = 0;
-  m_lAutoAttack = 0;
-  m_lAutoSurvey = 0;
-  m_lAutoImprove = 0;
-  ContinueAutoMode();
-  StartMoving(*this);
-  PostMapMessage(MAP_MSG_CHANGED);
+  ExclusiveModeOn(*this, &classStarShip::m_lSectorSweep);
 }
 
 void classStarShip::SetAutoAttack(bool on) {
-  if (GetAttack(-1) <= 0) on = false;
-  m_lAutoAttack = on ? 1 : 0;
-  if (!on) {
+  if (!on || GetAttack(-1) <= 0) {
+    m_lAutoAttack = 0;
     ClearOrders(false);
     return;
   }
-  m_lAutoSurvey = 0;
-  m_lSectorSweep = 0;
-  m_lGuard = 0;
-  m_lSentry = 0;
-  m_lAutoImprove = 0;
-  ContinueAutoMode();
-  StartMoving(*this);
-  PostMapMessage(MAP_MSG_CHANGED);
+  ExclusiveModeOn(*this, &classStarShip::m_lAutoAttack);
 }
 
 void classStarShip::SetAutoRetreat(bool on) {
@@ -681,7 +659,7 @@ LONG classStarShip::PickColonyGoal() {
       if (!IsLive(planet) || planet->GetPlanetClass() <= 1 || planet->GetColony() != nullptr) continue;
       if (planet->GetOwner() != -1 && planet->GetOwner() != m_lOwner) continue;
       if (!IsPointInRange(planet->GetPosition().x, planet->GetPosition().y, false)) continue;
-      if (ValidSlot(m_lOwner) && planet->m_ColonizeGoal[m_lOwner] != 0) continue;
+      if (IsCivSlotOf(m_lOwner) && planet->m_ColonizeGoal[m_lOwner] != 0) continue;
       if (!CanColonize(planet, false)) continue;
       const float d = DistanceToPoint(planet->GetPosition(), TILE_METRIC_EUCLID);
       if (best == nullptr || d < bestDistance) {
@@ -695,7 +673,7 @@ LONG classStarShip::PickColonyGoal() {
     }
     m_pTargetPlanet = best;
     m_pTargetShip = nullptr;
-    if (ValidSlot(m_lOwner)) best->m_ColonizeGoal[m_lOwner] = 1;
+    if (IsCivSlotOf(m_lOwner)) best->m_ColonizeGoal[m_lOwner] = 1;
   } else if (m_pTargetPlanet->GetColony() != nullptr ||
              (m_pTargetPlanet->GetOwner() != -1 && m_pTargetPlanet->GetOwner() != m_lOwner)) {
     // Another empire got there first.
@@ -742,7 +720,7 @@ LONG classStarShip::PickMiningGoal() {
       return 1;
     }
     m_pTargetAsteroidField = field;
-    if (ValidSlot(owner)) field->m_Targeted[owner] = 1;
+    if (IsCivSlotOf(owner)) field->m_Targeted[owner] = 1;
     GoToObject(field);
     return 1;
   }
@@ -753,7 +731,7 @@ LONG classStarShip::PickMiningGoal() {
         return 1;
       }
       m_pTargetMiningBase = base;
-      if (ValidSlot(owner)) base->m_Assigned[owner] = 1;
+      if (IsCivSlotOf(owner)) base->m_Assigned[owner] = 1;
       GoToObject(base);
       return 1;
     }

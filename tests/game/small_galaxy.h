@@ -129,6 +129,17 @@ class SmallGalaxy {
   classStarShip* AddShip(LONG col, LONG row, LONG owner);
   // A rally point of the owner at a tile centre.
   classRallyPoint* AddRallyPoint(LONG col, LONG row, LONG owner);
+  // Any map object of the owner at a tile centre, on the map and filed with
+  // the mapper; whoever stores it (a galaxy table, the test) owns it.
+  template <typename T>
+  T* Place(T* object, LONG col, LONG row, LONG owner = -1) {
+    object->QVObject::SetOwner(owner);
+    object->SetSectorMapper(&Mapper());
+    object->SetTilePosition(col, row);
+    object->SetActive(true);
+    object->RegisterWithSectorMapper();
+    return object;
+  }
 
  private:
   LogCapture m_log;  // first: the log is redirected before anything logs

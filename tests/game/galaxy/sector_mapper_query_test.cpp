@@ -24,16 +24,6 @@ using qvtest::SmallGalaxy;
 
 WorldPoint At(LONG col, LONG row) { return WorldPoint{col * 100.0f + 50.0f, row * 100.0f + 50.0f, 0.0f}; }
 
-template <typename T>
-T* Place(SmallGalaxy& world, T* object, LONG col, LONG row, LONG owner = -1) {
-  object->QVObject::SetOwner(owner);
-  object->SetSectorMapper(&world.Mapper());
-  object->SetTilePosition(col, row);
-  object->SetActive(true);
-  object->RegisterWithSectorMapper();
-  return object;
-}
-
 TEST(SectorMapperQueries, NthLookupsAndWhatATileShows) {
   SmallGalaxy g;
   CSectorMapper& m = g.Mapper();
@@ -50,7 +40,7 @@ TEST(SectorMapperQueries, NthLookupsAndWhatATileShows) {
   EXPECT_EQ(second->m_lTag, 0);
 
   CAsteroidField field;
-  Place(g, &field, 8, 8);
+  g.Place(&field, 8, 8);
   LONG n = 1;
   EXPECT_EQ(m.GetObjectAtPoint(At(8, 8), n, false), &field);
   classRallyPoint* rally = g.AddRallyPoint(9, 9, 0);
@@ -120,7 +110,7 @@ TEST(SectorMapperQueries, NoFreeDirectionAmongAnomalies) {
     EXPECT_EQ(g.Mapper().FindFreeDirection(ship), d) << "the next direction in turn is free";
     EXPECT_EQ(ship->FindFreeDirection(d), d);
     anomalies.push_back(std::make_unique<classAnomaly>());
-    Place(g, anomalies.back().get(), col, row);
+    g.Place(anomalies.back().get(), col, row);
   }
   EXPECT_EQ(g.Mapper().FindFreeDirection(ship), DIRECTION_NONE);
   EXPECT_EQ(ship->FindFreeDirection(5), DIRECTION_NONE);

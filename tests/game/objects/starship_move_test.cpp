@@ -26,28 +26,18 @@ namespace {
 
 using qvtest::ShipWorld;
 
-template <typename T>
-T* Place(qvtest::SmallGalaxy& world, T* object, LONG col, LONG row, LONG owner) {
-  object->QVObject::SetOwner(owner);
-  object->SetSectorMapper(&world.Mapper());
-  object->SetTilePosition(col, row);
-  object->SetActive(true);
-  object->RegisterWithSectorMapper();
-  return object;
-}
-
 CAsteroidField* AddField(ShipWorld& w, LONG index, LONG col, LONG row) {
   auto* field = new CAsteroidField();
   field->SetIndex(index);
   w.Galaxy().SetAsteroidField(index, field);
-  return Place(w.World(), field, col, row, -1);
+  return w.World().Place(field, col, row, -1);
 }
 
 CAsteroidFieldMiningBase* AddMiningBase(ShipWorld& w, LONG index, LONG col, LONG row, LONG owner) {
   auto* base = new CAsteroidFieldMiningBase();
   base->SetIndex(index);
   w.Galaxy().SetMiningBase(index, base);
-  return Place(w.World(), base, col, row, owner);
+  return w.World().Place(base, col, row, owner);
 }
 
 // Records start and target of a search on the calling thread without

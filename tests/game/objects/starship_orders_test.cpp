@@ -19,21 +19,11 @@ namespace {
 
 using qvtest::ShipWorld;
 
-template <typename T>
-T* Place(qvtest::SmallGalaxy& world, T* object, LONG col, LONG row, LONG owner) {
-  object->QVObject::SetOwner(owner);
-  object->SetSectorMapper(&world.Mapper());
-  object->SetTilePosition(col, row);
-  object->SetActive(true);
-  object->RegisterWithSectorMapper();
-  return object;
-}
-
 classAnomaly* AddAnomaly(ShipWorld& w, LONG index, LONG col, LONG row) {
   auto* anomaly = new classAnomaly();
   anomaly->SetIndex(index);
   w.Galaxy().SetAnomaly(index, anomaly);
-  return Place(w.World(), anomaly, col, row, -1);
+  return w.World().Place(anomaly, col, row, -1);
 }
 
 bool CursorOn(const classStarShip* ship, LONG col, LONG row) {
@@ -202,7 +192,7 @@ TEST(StarbaseSite, NoSiteClearsTheConstructorsOrders) {
       resource->SetIndex(0);
       g.Galaxy().SetResource(0, resource);
       g.Galaxy().SetObjectCounts(0, 0, 0, 1, 0, 0);
-      Place(g, resource, 30, 12, -1);
+      g.Place(resource, 30, 12, -1);
     }
     classStarShip* ship = w.Ship(w.scout, 10, 10, 1);
     ship->m_dwAbilities |= SHIP_ABILITY_CONSTRUCT_STARBASE;
