@@ -80,15 +80,7 @@ LONG SeenTilesInSector(const classStarShip& ship, LONG sx, LONG sy) {
 
 // Whether a ship works on the field (mines it or builds its base).
 bool HasShipAtField(const CAsteroidField* field) {
-  bool found = false;
-  ForEachShipInGalaxy([&](classStarShip* ship) { return found = ship->m_pMiningTarget == field; });
-  return found;
-}
-
-// The galaxy's tile-free test: nothing stands on the tile.
-bool IsTileFree(const CSectorMapper& mapper, LONG col, LONG row) {
-  LONG n = 1;
-  return mapper.GetObjectOnTile(col, row, n, false) == nullptr;
+  return g_pGalaxy->HasShipAtAsteroidField(field->GetIndex());
 }
 
 }  // namespace
@@ -341,7 +333,7 @@ bool FindStarbaseSite(classStarShip& ship, LONG& col, LONG& row, LONG& kind) {
   for (LONG draw = 0; draw < kSiteDraws; ++draw) {
     const LONG c = crt_rand() % width;
     const LONG r = crt_rand() % width;
-    if (!IsTileFree(*mapper, c, r)) continue;
+    if (g_pGalaxy->IsTileBlocked(c, r)) continue;
     const float distance = g_pGalaxy->GetRangeDistance(owner, c, r);
     if (distance >= (kind == kStarbaseKindEconomic ? 2.0f : 1.0f)) continue;
     if (kind == kStarbaseKindEconomic) {
