@@ -404,6 +404,12 @@ class classCivilization {
   // "Soil Enhancement", else 0) and adds the tiles gained to the planet's
   // usable tiles.
   void ApplyOrbitalTerraformer();
+  // The level of the empire's best terraforming technology (3, 2, 1 or 0).
+  LONG GetTerraformingLevel();
+  // The same for one colony of the empire (a colony whose planet changed
+  // hands). The flag says whether it came by conquest; both forms apply
+  // the level alike.
+  void ApplyTerraformingLevel(classColony* colony, bool byConquest);
 
   // True when the empire has a technology that makes the improvement
   // obsolete; also true without a database, for an unknown name or a record
@@ -576,12 +582,45 @@ class classCivilization {
   // others never. With tell, a refusal is shown to the player.
   bool CanColonize(classPlanet* planet, bool tell);
 
-  // Trade routes. Until the trade rules exist no route is ever made, so no
-  // ship serves one.
+  // Trade routes. Until the trade rules exist no route is ever made and
+  // cancelling finds nothing to cancel; the lookups read the route slots.
   bool CreateTradeRoute(classStarShip* ship, classPlanet* planet);
-  CTradeRoute* FindTradeRouteByShip(classStarShip* ship) const;
+  // The route among the first GetMaxTradeRoutes slots that the freighter
+  // serves; null when none.
+  CTradeRoute* FindTradeRouteByShip(const classStarShip* ship) const;
   void CancelTradeRoutesFrom(classPlanet* planet);
   void CancelTradeRoutesTo(classPlanet* planet);
+  // The routes the empire may run: none outside the Rovere Zavozuz, else
+  // the galaxy's base number plus the TradeRoutes ability (when positive),
+  // at most NUM_TRADE_ROUTE_SLOTS.
+  LONG GetMaxTradeRoutes() const;
+  // The active routes among the allowed slots (stored in m_NumTradeRoutes).
+  LONG CountTradeRoutes();
+  // Whether the senate lets the empire trade (a no-trade ruling clears it).
+  bool HasTradePermission() const { return m_TradeAllowed != 0; }
+  LONG m_TradeAllowed = 1;
+
+  // ---- Planets and capital (civilization_planets.cpp)
+  // The planet of a colony of the empire drawn uniformly (one crt_rand draw
+  // over its colonies in table order); null without colonies.
+  classPlanet* GetRandomPlanet() const;
+  // The capital: the cached one while the empire still owns it, else its
+  // colony named like its home world, else its first colony (which then
+  // takes the capital flag, moved as moveCapitalCity says, and gives its
+  // name to the home world); null without colonies.
+  classPlanet* GetCapitalPlanet(bool moveCapitalCity);
+  // Moves the capital flag to the planet (null: none).
+  void SetCapitalPlanet(classPlanet* planet, bool moveCapitalCity);
+  // The empire's live starbases filed in the sector.
+  LONG CountStarbasesInSector(LONG sectorKey) const;
+  // m_ColonyCount becomes the number of colonies the empire holds.
+  void RecountColonies();
+  // Set when planets came by surrender or defection: the empire weighs its
+  // colonies anew at its next turn.
+  LONG m_ReevaluateColonies = 0;
+  // Whether the empire is out of the game. Until the empire's destruction
+  // rules exist this only answers the eliminated flag and destroys nothing.
+  bool CheckEliminated();
   // After a conquest, the chance to take a technology from the slot; the
   // espionage rules come later, so it takes nothing.
   void TryStealTechnology(LONG slot);

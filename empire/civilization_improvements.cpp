@@ -11,6 +11,7 @@
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "platform/safeguards.h"
@@ -55,22 +56,27 @@ IPlanetImprovement* classCivilization::GetOwnedWonder(const char* internalName) 
   return nullptr;
 }
 
+LONG classCivilization::GetTerraformingLevel() {
+  if (HasTechNamed("Terraforming")) return 3;
+  if (HasTechNamed("Habitat Improvement")) return 2;
+  if (HasTechNamed("Soil Enhancement")) return 1;
+  return 0;
+}
+
+void classCivilization::ApplyTerraformingLevel(classColony* colony, bool) {
+  classPlanet* planet = colony != nullptr ? colony->GetPlanet() : nullptr;
+  if (planet == nullptr || planet->GetOwner() != m_PlayerID) return;
+  IPlanetSurface* surface = planet->GetSurface();
+  if (surface == nullptr) return;
+  const LONG before = surface->CountPrairieTiles();
+  planet->m_lUsableTiles += surface->ApplyEnhancementLevel(GetTerraformingLevel()) - before;
+}
+
 void classCivilization::ApplyOrbitalTerraformer() {
   if (g_pGalaxy == nullptr) return;
-  LONG level = 0;
-  if (HasTechNamed("Terraforming"))
-    level = 3;
-  else if (HasTechNamed("Habitat Improvement"))
-    level = 2;
-  else if (HasTechNamed("Soil Enhancement"))
-    level = 1;
   for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
     classPlanet* planet = g_pGalaxy->GetPlanet(i);
-    if (planet == nullptr || planet->GetOwner() != m_PlayerID || planet->GetColony() == nullptr) continue;
-    IPlanetSurface* surface = planet->GetSurface();
-    if (surface == nullptr) continue;
-    const LONG before = surface->CountPrairieTiles();
-    planet->m_lUsableTiles += surface->ApplyEnhancementLevel(level) - before;
+    if (planet != nullptr) ApplyTerraformingLevel(planet->GetColony(), false);
   }
 }
 

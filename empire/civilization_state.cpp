@@ -8,6 +8,7 @@
 #include "core/string_table.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
+#include "empire/trade_route.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -116,7 +117,45 @@ bool classCivilization::CanColonize(classPlanet* planet, bool tell) {
 }
 
 bool classCivilization::CreateTradeRoute(classStarShip*, classPlanet*) { return false; }
-CTradeRoute* classCivilization::FindTradeRouteByShip(classStarShip*) const { return nullptr; }
+namespace {
+
+// The senate law that caps the trade routes of empires of low alignment.
+constexpr LONG kLawTradeRouteCap = 14;
+constexpr LONG kLawTradeRouteCapAlignment = 40;
+
+}  // namespace
+
+CTradeRoute* classCivilization::FindTradeRouteByShip(const classStarShip* ship) const {
+  if (ship == nullptr) return nullptr;
+  const LONG allowed = GetMaxTradeRoutes();
+  for (LONG slot = 0; slot < allowed; ++slot) {
+    CTradeRoute* route = GetTradeRoute(slot);
+    if (route != nullptr && route->m_pFreighter == ship) return route;
+  }
+  return nullptr;
+}
+
+LONG classCivilization::GetMaxTradeRoutes() const {
+  if (m_RZMember == 0 || g_pGalaxy == nullptr) return 0;
+  // The galaxy-wide modifier and the empire's own ability; the Disease
+  // never takes this one.
+  const LONG extra = g_pGalaxy->GetGalaxyModifier(ABILITY_TRADE_ROUTES) + m_Ability[ABILITY_TRADE_ROUTES];
+  LONG routes = g_pGalaxy->m_lBaseTradeRoutes + (extra > 0 ? extra : 0);
+  if (routes > NUM_TRADE_ROUTE_SLOTS) routes = NUM_TRADE_ROUTE_SLOTS;
+  if (g_pGalaxy->IsRZLawActive(kLawTradeRouteCap) && m_Alignment <= kLawTradeRouteCapAlignment)
+    routes = std::min(routes, g_pGalaxy->GetRZLawValue(kLawTradeRouteCap));
+  return routes;
+}
+
+LONG classCivilization::CountTradeRoutes() {
+  LONG count = 0;
+  const LONG allowed = GetMaxTradeRoutes();
+  for (LONG slot = 0; slot < allowed; ++slot) {
+    const CTradeRoute* route = GetTradeRoute(slot);
+    if (route != nullptr && route->IsActive()) ++count;
+  }
+  return m_NumTradeRoutes = count;
+}
 void classCivilization::CancelTradeRoutesFrom(classPlanet*) {}
 void classCivilization::CancelTradeRoutesTo(classPlanet*) {}
 void classCivilization::TryStealTechnology(LONG) {}

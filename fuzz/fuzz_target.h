@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
 #include "data/save_version.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/object_types.h"
 #include "platform/win_types.h"
 
 namespace qvfuzz {
@@ -130,6 +133,20 @@ void LoadRecord(const std::uint8_t* data, std::size_t size) {
     record.Load(in.body, in.size, consumed, in.version);
   else
     record.Load(in.body, in.size, consumed);
+}
+
+// The body of a map object's record target: the input loaded into a fresh
+// object of the kind filed with a sector mapper of its own (3 x 3 sectors),
+// which goes with it.
+template <typename Object>
+void LoadFiledObject(const RecordInput& in) {
+  CSectorMapper mapper;
+  mapper.SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR, 3, 3);
+  auto object = std::make_unique<Object>();
+  object->SetSectorMapper(&mapper);
+  DWORD consumed = 0;
+  object->Load(in.body, in.size, &consumed, in.version);
+  object.reset();
 }
 
 // Seeds of a record target: every bundled data item of the file made into a

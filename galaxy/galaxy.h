@@ -361,11 +361,22 @@ class classGalaxy {
   // ---- reports "not yet built" in its topic's unit until that topic lands.
 
   // Planet ownership and order clean-up (galaxy_ownership.cpp)
-  bool ColonizePlanet(classPlanet* planet, LONG slot, LONG population);
-  // Founds a colony on the planet for the ship's owner.
-  bool ColonizePlanetWithShip(classPlanet* planet, classStarShip* ship);
-  void AbandonPlanet(LONG colonyIndex);
+  // Gives the planet to the slot with a colony record (a record left from
+  // an earlier owner is reused) that gains the population; the record.
+  classColony* ColonizePlanet(classPlanet* planet, LONG slot, LONG population);
+  // Founds a colony on the planet for the ship's owner with the ship's
+  // colonists; the ship is used up. The colony record.
+  classColony* ColonizePlanetWithShip(classPlanet* planet, classStarShip* ship);
+  // The planet of that index loses its owner and its colony record.
+  void AbandonPlanet(LONG planetIndex);
   void CancelBlockedPlanetOrders(classPlanet* planet);
+  // The colony record at the planet's index (made when there is none, a
+  // record left from an earlier owner reused) for the slot, grown by the
+  // population and marked as founded now; null when it cannot be made.
+  classColony* FoundColony(LONG planetIndex, LONG slot, LONG population);
+  // After the planet left oldOwner: a ship of oldOwner working at a field
+  // whose nearest planet of oldOwner was this planet stops its work.
+  void StopMiningWorkAround(classPlanet* planet, LONG oldOwner);
 
   // The order clean-up passes over the ship list (galaxy_order_cleanup.cpp)
 
@@ -446,6 +457,37 @@ class classGalaxy {
   // for an eliminated empire.
   void RankCivColonies(LONG slot);
 
+  // Anomalies, resources, asteroid fields and mining bases
+  // (galaxy_small_objects.cpp).
+  // A new mining base: on the map, named "<Mining Outpost> <n>", not yet
+  // in the table (null, logged, when it cannot be made).
+  CAsteroidFieldMiningBase* NewMiningBase();
+  // Stores a base at its field's index and counts it. A removed base that
+  // still waits there for the turn start's purge goes (its ships stop
+  // heading for it).
+  bool AddMiningBase(LONG index, CAsteroidFieldMiningBase* base);
+  // How many names the string tables hold for an anomaly name group
+  // ("Anomalies" entries "Anomaly<group><variant>", variants 0.. up to the
+  // first missing one).
+  LONG CountAnomalyNameVariants(LONG group) const;
+  // The empire whose beasts anomalies wake: the menace empire's slot (-1
+  // none). A game without it has no monsters.
+  LONG GetMonsterSlot() const;
+  bool AreMonstersEnabled() const { return GetMonsterSlot() != -1; }
+  static constexpr const char* MONSTER_DESIGN = "SpaceShark";
+  // Explored space: one cell per 6 x 6 tiles. Nothing of the rules marks
+  // cells yet (the fog-of-war package does); until then no space counts as
+  // explored.
+  static constexpr LONG EXPLORATION_CELL_TILES = 6;
+  void MarkExplored(LONG col, LONG row);
+  bool HasExploredCell() const { return !m_ExploredCells.empty(); }
+  bool IsTileExplored(LONG col, LONG row) const;
+  void ClearExploration();
+
+ private:
+  std::set<std::pair<LONG, LONG>> m_ExploredCells;
+
+ public:
   // ---- end of later-topics block
 
   // ---- Lookups, calendar and small services (galaxy_lookups.cpp,
@@ -887,6 +929,9 @@ class classGalaxy {
   enum FirstTimeEvent : LONG {
     FIRST_TIME_COLONY = 0,
     FIRST_TIME_BATTLESHIP = 1,
+    FIRST_TIME_INVASION = 2,
+    FIRST_TIME_ANOMALY = 3,
+    FIRST_TIME_STARBASE = 4,
   };
   LONG m_VictoryRules[NUM_VICTORY_RULES] = {};
   LONG m_lFirstTimeHints = 0;
@@ -986,6 +1031,10 @@ class classGalaxy {
   LONG m_lNextShipId = 0;
   LONG m_lNextStarNumber = 0;
   LONG m_lNextFleetId = 0;
+  // The number the next fleet's default name carries ("Fleet<n>").
+  LONG m_lNextFleetNumber = 0;
+  // Set when a starbase is built, upgraded or destroyed.
+  LONG m_lStarbasesChanged = 0;
   // The race identifier GetRaceIdForName gives the next unlisted empire
   // name; 31 after clearing.
   LONG m_lNextRaceId = 31;

@@ -107,6 +107,7 @@ void classGalaxy::KillGalaxyObjects() {
 
 void classGalaxy::ClearGalaxy() {
   DebugMessage("Clear galaxy settings.");
+  ClearExploration();
   m_bMinorRacesEnabled = true;
   m_bRangeDisabled = false;
   m_bEspionageDisabled = false;
@@ -141,6 +142,8 @@ void classGalaxy::ClearGalaxy() {
   m_lNextShipId = 0;
   m_lNextStarNumber = 0;
   m_lNextFleetId = 0;
+  m_lNextFleetNumber = 0;
+  m_lStarbasesChanged = 0;
   m_lNextRaceId = 31;
   m_lTurnPhase = 0;
   m_lCheater = m_lInvalidRaceData;

@@ -232,7 +232,10 @@ CAsteroidFieldMiningBaseModule* classGalaxy::GetBaseMiningBaseModule(LONG type) 
   static constexpr const char* kBaseModules[] = {"ResearchMiningBase00", "MoraleMiningBase00",
                                                  "PopulationMiningBase00", "IndustrialMiningBase00"};
   if (type < 1 || type > 4) return nullptr;
-  return FindMiningBaseModule(kBaseModules[type - 1]);
+  CAsteroidFieldMiningBaseModule* module = FindMiningBaseModule(kBaseModules[type - 1]);
+  if (module == nullptr)
+    DebugError("Cannot find base asteroid field mining base module: %s", kBaseModules[type - 1]);
+  return module;
 }
 
 // ---- Resource types

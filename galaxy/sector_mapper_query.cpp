@@ -582,9 +582,9 @@ void CSectorMapper::FindShipTargetsAtPoint(const WorldPoint& point, classStarShi
   if (auto* field = FirstAt<CAsteroidField>(*this, MAP_ASTEROID_FIELDS, point, OnMap)) {
     const bool slotValid = owner >= 0 && owner < NUM_CIV_SLOTS;
     if (slotValid && ship->m_pTargetAsteroidField != nullptr)
-      ship->m_pTargetAsteroidField->m_Targeted[owner] = 0;
+      ship->m_pTargetAsteroidField->m_Assigned[owner] = 0;
     ship->m_pTargetAsteroidField = field;
-    if (slotValid) field->m_Targeted[owner] = 1;
+    if (slotValid) field->m_Assigned[owner] = 1;
   }
 }
 

@@ -72,9 +72,9 @@ std::string CFleet::GetModelName() {
 
 void CFleet::SetFleetID(LONG id) { ReportNotYetBuilt("CFleet::SetFleetID"); }
 
-bool CFleet::BuildOrUpgradeStarbase() {
+classStarShip* CFleet::BuildOrUpgradeStarbase(classResource* resource) {
   ReportNotYetBuilt("CFleet::BuildOrUpgradeStarbase");
-  return false;
+  return nullptr;
 }
 
 LONG CFleet::GetRange() {

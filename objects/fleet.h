@@ -33,7 +33,7 @@ class CFleet : public classStarShip {
   LONG GetLogisticsCost() override;
   std::string GetModelName() override;
   void SetFleetID(LONG id) override;
-  bool BuildOrUpgradeStarbase() override;
+  classStarShip* BuildOrUpgradeStarbase(classResource* resource) override;
   LONG GetRange() override;
   void StartTurn() override;
   float CalcBattleOdds(classStarShip* enemy) override;

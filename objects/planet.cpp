@@ -2,6 +2,7 @@
 // influence and logistics, its agents, and the lifecycle of its surface.
 #include "objects/planet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -11,8 +12,8 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/zoc_map.h"
 #include "objects/colony.h"
-#include "objects/not_yet_built.h"
 #include "objects/planet_surface.h"
 #include "objects/star.h"
 #include "ports/ui_port.h"
@@ -179,11 +180,6 @@ bool classPlanet::SetRings(bool on, LONG variant) {
   return true;
 }
 
-void classPlanet::SetPlanetClass(LONG planetClass) {
-  m_lPlanetClass = planetClass;
-  SetHabitabilityType(m_lHabitability);
-}
-
 void classPlanet::SetHabitabilityType(LONG kind) {
   if (kind < 0 || kind > kMaxHabitability) kind = 1;
   if (m_lPlanetClass == 0)
@@ -264,16 +260,51 @@ float classPlanet::CalcInfluence() {
   return value;
 }
 
-// Both read the zone-of-control map's influence channels, which come with
-// the zone-of-control rules.
+float TileInfluenceRatio(LONG col, LONG row, LONG owner, float ownBonus) {
+  if (g_pSectorMapper == nullptr || owner < 0 || g_pGalaxy == nullptr ||
+      g_pGalaxy->GetCivilization(static_cast<ULONG>(owner)) == nullptr)
+    return 0.0f;
+  const CZOCMap& zones = g_pSectorMapper->GetZOCMap();
+  float own = zones.GetInfluence(col, row, owner);
+  const LONG holder = zones.GetOwner(col, row);
+  if (holder == owner) {
+    float rival = 0.0f;
+    for (LONG channel = 0; channel < CZOCMap::NUM_CHANNELS; ++channel)
+      if (channel != owner) rival = std::max(rival, zones.GetInfluence(col, row, channel));
+    return own <= 0.0f ? 0.000001f : rival / own;
+  }
+  own += ownBonus;
+  const float held = zones.GetInfluence(col, row, holder);
+  if (held < own) own = held;
+  return own <= 0.0f ? 99999.9f : held / own;
+}
+
 float classPlanet::GetInfluenceRatio() {
-  ReportNotYetBuilt("classPlanet::GetInfluenceRatio");
-  return 0.0f;
+  classCivilization* civ = OwnerEmpire();
+  if (civ == nullptr) return 0.0f;
+  // Away from its owner's zone a planet holds on by its defection
+  // resistance and its empire's loyalty.
+  const classColony* colony = GetColony();
+  const float resist =
+      colony != nullptr ? static_cast<float>(colony->GetBonus(COLONY_BONUS_RESIST) / 100) : 0.0f;
+  const float bonus = (resist + static_cast<float>(civ->GetAbility(ABILITY_LOYALTY)) * 0.01f) * 4.0f;
+  return TileInfluenceRatio(GetTileX(), GetTileY(), m_lOwner, bonus);
 }
 
 LONG classPlanet::GetStrongestRivalAt() {
-  ReportNotYetBuilt("classPlanet::GetStrongestRivalAt");
-  return -1;
+  if (g_pSectorMapper == nullptr) return -1;
+  const CZOCMap& zones = g_pSectorMapper->GetZOCMap();
+  LONG rival = -1;
+  float strongest = 0.0f;
+  for (LONG channel = 0; channel < CZOCMap::NUM_CHANNELS; ++channel) {
+    if (channel == m_lOwner) continue;
+    const float influence = zones.GetInfluence(GetTileX(), GetTileY(), channel);
+    if (influence > strongest) {
+      strongest = influence;
+      rival = channel;
+    }
+  }
+  return rival;
 }
 
 LONG classPlanet::GetLogisticLimit() {

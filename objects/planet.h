@@ -29,7 +29,9 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "data/game_types.h"
 #include "objects/qv_object.h"
@@ -74,9 +76,32 @@ enum PlanetBonus : LONG {
   PLANET_BONUS_STARSHIP = 10,
 };
 
+// The share of the influence an owner holds on a tile of the zone-of-
+// control map: while the owner holds the tile, the strongest rival's
+// influence over its own (0.000001 with none of its own); else the
+// holder's over its own raised by ownBonus and capped by the holder's
+// (99999.9 with none). 0 without an owner empire.
+float TileInfluenceRatio(LONG col, LONG row, LONG owner, float ownBonus);
+
 // Influence never leaves this range for a planet with an owner.
 constexpr float PLANET_MIN_INFLUENCE = 1.0f;
 constexpr float PLANET_MAX_INFLUENCE = 500.0f;
+
+// Why a planet changed hands; the colony's history records it.
+enum OwnerChangeReason : LONG {
+  OWNER_CHANGE_NONE = -1,  // cheats, events, AI and galaxy rules
+  OWNER_CHANGE_CONQUEST = 2,
+  OWNER_CHANGE_TRADE = 3,
+  OWNER_CHANGE_SURRENDER = 4,
+  OWNER_CHANGE_DEFECTION = 7,
+};
+
+// The answer of classPlanet::GetOrbitalDefender: the defender (null when
+// none) and, when a combined temporary ship was made, that ship, owned here.
+struct OrbitalDefender {
+  classStarShip* ship = nullptr;
+  std::unique_ptr<classStarShip> temporary;
+};
 
 class classPlanet : public QVObject, public IPlanet {
  public:
@@ -132,9 +157,6 @@ class classPlanet : public QVObject, public IPlanet {
   bool SetMoon(bool on, LONG variant);
   bool SetRings(bool on, LONG variant);
   LONG GetPlanetClass() const { return m_lPlanetClass; }
-  // Class 0 makes the planet uninhabitable (kind 0); another class turns
-  // kind 0 into 1.
-  void SetPlanetClass(LONG planetClass);
   // Kinds outside 0..6 are stored as 1; then the class rule above.
   void SetHabitabilityType(LONG kind);
   void SetBaseInfluence(LONG value) { m_lBaseInfluence = value; }
@@ -224,31 +246,72 @@ class classPlanet : public QVObject, public IPlanet {
   // ---- Orbit, defence and changes of owner (planet_orbit.cpp)
   // Puts a ship into orbit: into the given slot 0..9 when it is empty
   // (loading and building; nothing else happens), else into the first
-  // empty slot with the ship entering orbit. False when refused (no slot,
-  // or the ship already orbits a planet).
+  // empty slot with the ship entering orbit. False when refused (no slot:
+  // the ship's orders are cleared; or the ship already orbits a planet).
   bool AddOrbitingShip(classStarShip* ship, LONG slot);
-  bool RemoveOrbitingShip(classStarShip* ship);
+  // Takes a ship out of orbit toward direction (DIRECTION_NONE: the orbit
+  // parameter). A ship in refit stays and hands its passengers to the
+  // colony; a ship that finds no way out stays in its slot. Then the
+  // colony's waiting ship docks and the defence is recomputed.
+  bool RemoveOrbitingShip(classStarShip* ship, LONG direction = DIRECTION_NONE);
   void ClearOrbitSlot(LONG slot);
   LONG CountFreeOrbitSlots() const;
   bool AreOrbitSlotsFull() const;
-  LONG CalcOrbitalDefense();
-  LONG CalcGuardDefense();
-  bool IsDefended() const { return m_lDefended != 0; }
-  classStarShip* GetOrbitalDefender();
-  void DestroyByRuinStar();
-  void Conquer(LONG slot);
-  void ChangeOwner(LONG slot, LONG reason, bool keepOrbitingShips);
+  // The first ship in slot order with hit points above 0.
+  classStarShip* FindOrbitingShip() const;
+  // The summed combat values of the ships with hit points above 0 (stored);
+  // a ship below 0 leaves its slot, one at exactly 0 stays uncounted.
+  DWORD CalcOrbitalDefense();
+  // The same over the live ships on guard orders (AI order 4 or 11),
+  // stored apart.
+  DWORD CalcGuardDefense();
+  // The defended flag with an orbital defence or a live ship in orbit.
+  bool IsDefended() const;
+  // Recomputes the defence and the defended flag and shows the change.
+  void UpdateDefended();
+  // Who defends the planet against an attack: nobody, the strongest ship
+  // (a logistic limit below 2, or a strongest ship whose logistics cost
+  // alone exceeds the limit), else the strongest and every further ship
+  // the limit still holds, as one combined temporary ship (temporary; the
+  // result owns it) or as the planet's guard fleet "Fleet<n>" off the map.
+  OrbitalDefender GetOrbitalDefender(bool temporary);
+  // Destroys the guard fleet, if any, and forgets it.
+  void ReleaseOrbitalFleet();
+  // A Ruin Star of the attacker strips the planet: no owner, no colony,
+  // class 1, off the sector mapper, and the two empires at war.
+  void DestroyByRuinStar(LONG attacker);
+  // An invasion (or spores) gives the planet to slot, with the orbiting
+  // ships, the conquest popups and screens.
+  void Conquer(LONG slot, bool bySpores);
+  // Any other change of owner (an OwnerChangeReason, -1 records none).
+  // Without keepOrbitingShips the old owner's ships leave orbit; with
+  // recount both empires count their colonies again.
+  void ChangeOwner(LONG slot, bool keepOrbitingShips, bool recount, LONG reason);
+  // Class 0 makes the planet uninhabitable (kind 0); another class turns
+  // kind 0 into 1. A generated surface gains or loses as many usable tiles
+  // as the class changes; tiles that cannot go raise the class to their
+  // number.
+  void SetPlanetClass(LONG planetClass);
   // Adds (change > 0) or removes usable tiles; never removes a
   // "BasicStarport" or an indestructible improvement. The tiles that could
   // not be removed.
   LONG AdjustUsableTiles(LONG change);
-  void DestroyImprovements(LONG count);
+  // Destroys percent (at most 100) of the completed destructible
+  // improvements, drawn at random (one when that rounds to 0 above 50
+  // percent); their tiles are appended to tiles when given. The number
+  // destroyed.
+  LONG DestroyImprovements(LONG percent, std::vector<PlanetTile>* tiles);
   // Takes people from the colony: at most what it has and, unless cap is -1,
   // at most cap. The number taken.
   LONG SubtractPopulation(LONG amount, LONG cap = -1);
+  // Takes a share (0..1) of the colony's people, at most cap unless -1. The
+  // number taken.
+  LONG SubtractPopulationShare(float fraction, LONG cap);
   // The colony's population becomes amount (replace) or grows by it; the
   // new population.
   LONG AddPopulation(LONG amount, bool replace = false);
+  // percent of the people that disapprove (integer arithmetic).
+  LONG GetPopulationAtRisk(LONG percent) const;
 
   // ---- The record's fields (public to the rules, as the design has it)
   std::string m_InitialName;
@@ -297,6 +360,7 @@ class classPlanet : public QVObject, public IPlanet {
   // ---- Not saved here: orbit, and the values the colony rules keep.
   classStarShip* m_OrbitSlots[MAX_ORBIT_SLOTS] = {};  // borrowed
   DWORD m_ulOrbitalDefense = 0;
+  DWORD m_ulGuardDefense = 0;
   CFleet* m_pOrbitalFleet = nullptr;  // borrowed
   LONG m_CapitalFlags[4] = {};        // economic, manufacturing, technology, political
   // Set while the colony keeps counter-espionage: the planet takes no agents.
@@ -314,6 +378,16 @@ class classPlanet : public QVObject, public IPlanet {
   void MakeSurfaceLocked();
   // Reads the surface part of a record (planet_save.cpp).
   bool LoadSurfacePart(MemBuffer& in, DWORD version);
+  // What a change of owner does beyond the owner itself.
+  struct OwnerChange {
+    LONG reason = OWNER_CHANGE_NONE;
+    bool conquest = false;
+    bool bySpores = false;
+    bool keepOrbitingShips = false;
+    bool recount = false;
+  };
+  // Conquer and ChangeOwner: one sequence with their differences.
+  void TransferTo(LONG slot, const OwnerChange& change);
 
   CPlanetSurface* m_pSurface = nullptr;  // one reference held
   // Set once the surface is generated; read without the lock.

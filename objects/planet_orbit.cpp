@@ -1,19 +1,72 @@
-// classPlanet: orbit slots, defence and changes of owner. Built so far:
-// the orbit slots a colony's shipyard fills, the population operations and
-// the usable-tile adjustment of a new colony. The rest comes with the
-// planets' orbit package; until then each reports that it is not yet built.
+// classPlanet: orbit slots, orbital defence and the defender, changes of
+// owner (conquest, Ruin Star, the other reasons), class and usable tiles,
+// destroyed improvements and the population operations.
+#include <algorithm>
 #include <deque>
 #include <string>
+#include <vector>
 
+#include "core/debug_log.h"
+#include "core/safe_format.h"
+#include "core/text_helpers.h"
 #include "data/planet_improvement.h"
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
-#include "objects/not_yet_built.h"
+#include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "objects/starship.h"
+#include "objects/starship_texts.h"
+#include "platform/crt_rand.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kNoPlanetClass = 1;  // what a Ruin Star leaves of a world
+constexpr LONG kToxicHabitability = 4;
+// AI order codes of ships that guard the planet they orbit.
+constexpr LONG kGuardOrders[] = {4, 11};
+
+bool IsSlot(LONG slot) { return slot >= 0 && slot < NUM_CIV_SLOTS; }
+bool IsLocalSlot(LONG slot) { return IsSlot(slot) && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
+
+classCivilization* EmpireOf(LONG slot) {
+  return g_pGalaxy != nullptr && IsSlot(slot) ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
+                                              : nullptr;
+}
+
+const char* EmpireName(const classCivilization* civ) {
+  return civ != nullptr ? civ->m_DisplayName.c_str() : "";
+}
+
+// The ship's combat value as the sums keep it.
+DWORD CombatValueOf(classStarShip& ship) { return static_cast<DWORD>(TruncToLong(ship.GetCombatValue())); }
+
+// Every empire of the galaxy, in slot order.
+template <typename Fn>
+void ForEachEmpire(Fn fn) {
+  if (g_pGalaxy == nullptr) return;
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
+    if (classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))) fn(*civ);
+}
+
+// The zone-of-control map and the update flags of the empires concerned
+// are out of date.
+void MarkZonesDirty(const classPlanet& planet, std::initializer_list<LONG> owners) {
+  if (g_pGalaxy != nullptr) g_pGalaxy->m_lMapRefresh = 1;
+  CSectorMapper* mapper = planet.GetSectorMapper();
+  if (mapper == nullptr) return;
+  mapper->SetZOCDirty(true);
+  for (const LONG owner : owners)
+    if (IsSlot(owner)) mapper->SetCivUpdateFlag(true, owner);
+}
+
+}  // namespace
+
+// ---- Orbit slots
 
 bool classPlanet::AddOrbitingShip(classStarShip* ship, LONG slot) {
   if (ship == nullptr) return false;
@@ -40,9 +93,40 @@ bool classPlanet::AddOrbitingShip(classStarShip* ship, LONG slot) {
   return false;
 }
 
-bool classPlanet::RemoveOrbitingShip(classStarShip* ship) {
-  ReportNotYetBuilt("classPlanet::RemoveOrbitingShip");
-  return false;
+bool classPlanet::RemoveOrbitingShip(classStarShip* ship, LONG direction) {
+  if (ship == nullptr) return false;
+  LONG slot = -1;
+  for (LONG i = 0; i < MAX_ORBIT_SLOTS; ++i)
+    if (m_OrbitSlots[i] == ship) slot = i;
+  if (ship->m_pOrbitedPlanet != nullptr && ship->m_lRefitTurns > 0) {
+    // A ship in refit stays; its passengers go home to the colony.
+    if (IsLocalSlot(ship->GetOwner())) {
+      std::string text;
+      if (ship->m_lRefitTurns == 1)
+        FormatTableText(text, shiptext::Text("Dialog", "UpgradeShipInOrbitNextWeek"), "%s",
+                        ship->GetName().c_str());
+      else
+        FormatTableText(text, shiptext::Text("Dialog", "UpgradeShipInOrbitWeeks"), "%s %ld",
+                        ship->GetName().c_str(), static_cast<long>(ship->m_lRefitTurns));
+      shiptext::ShowText(*ship, shiptext::RobotPicture(*ship).c_str(), text, m_Position.x, m_Position.y);
+    }
+    if (classColony* colony = GetColony()) colony->AddPopulation(ship->m_lCargoCount);
+    ship->m_lCargoCount = 0;
+  } else {
+    if (slot != -1) m_OrbitSlots[slot] = nullptr;
+    ship->LeaveOrbit(direction != DIRECTION_NONE ? direction : m_lOrbitParameter);
+    // A ship that found no way out is back in its slot.
+    if (ship->m_pOrbitedPlanet != nullptr && slot != -1) {
+      m_OrbitSlots[slot] = ship;
+      ship->m_lOrbitSlot = slot;
+    }
+  }
+  if (IsLocalSlot(m_lOwner)) UIRefreshPlanetWindows();
+  if (classColony* colony = GetColony()) colony->DockAttachedShip();
+  CalcOrbitalDefense();
+  PostMapMessage(MAP_MSG_CHANGED);
+  PostMapMessage(MAP_MSG_ORBIT_SLOTS);
+  return true;
 }
 
 void classPlanet::ClearOrbitSlot(LONG slot) {
@@ -58,32 +142,329 @@ LONG classPlanet::CountFreeOrbitSlots() const {
 
 bool classPlanet::AreOrbitSlotsFull() const { return CountFreeOrbitSlots() == 0; }
 
-LONG classPlanet::CalcOrbitalDefense() {
-  ReportNotYetBuilt("classPlanet::CalcOrbitalDefense");
-  return 0;
-}
-
-LONG classPlanet::CalcGuardDefense() {
-  ReportNotYetBuilt("classPlanet::CalcGuardDefense");
-  return 0;
-}
-
-classStarShip* classPlanet::GetOrbitalDefender() {
-  ReportNotYetBuilt("classPlanet::GetOrbitalDefender");
+classStarShip* classPlanet::FindOrbitingShip() const {
+  for (classStarShip* ship : m_OrbitSlots)
+    if (ship != nullptr && ship->m_lHitPoints > 0) return ship;
   return nullptr;
 }
 
-void classPlanet::DestroyByRuinStar() { ReportNotYetBuilt("classPlanet::DestroyByRuinStar"); }
+// ---- Defence
 
-void classPlanet::Conquer(LONG slot) { ReportNotYetBuilt("classPlanet::Conquer"); }
+DWORD classPlanet::CalcOrbitalDefense() {
+  DWORD defense = 0;
+  for (classStarShip*& ship : m_OrbitSlots) {
+    if (ship == nullptr) continue;
+    // A destroyed ship (below 0) leaves its slot; one at exactly 0 stays
+    // without counting.
+    if (ship->m_lHitPoints < 0) {
+      ship = nullptr;
+      continue;
+    }
+    if (ship->m_lHitPoints > 0) defense += CombatValueOf(*ship);
+  }
+  m_ulOrbitalDefense = defense;
+  return defense;
+}
 
-void classPlanet::ChangeOwner(LONG slot, LONG reason, bool keepOrbitingShips) {
-  ReportNotYetBuilt("classPlanet::ChangeOwner");
+DWORD classPlanet::CalcGuardDefense() {
+  DWORD defense = 0;
+  for (classStarShip* ship : m_OrbitSlots) {
+    if (ship == nullptr || ship->m_lHitPoints <= 0) continue;
+    if (std::find(std::begin(kGuardOrders), std::end(kGuardOrders), ship->m_lAiOrder) !=
+        std::end(kGuardOrders))
+      defense += CombatValueOf(*ship);
+  }
+  m_ulGuardDefense = defense;
+  return defense;
+}
+
+bool classPlanet::IsDefended() const {
+  return m_lDefended != 0 && (m_ulOrbitalDefense != 0 || FindOrbitingShip() != nullptr);
+}
+
+void classPlanet::UpdateDefended() {
+  CalcOrbitalDefense();
+  m_lDefended = m_ulOrbitalDefense != 0 || FindOrbitingShip() != nullptr ? 1 : 0;
+  PostMapMessage(MAP_MSG_CHANGED);
+}
+
+namespace {
+
+// What a combined defender sums of each ship it stands for.
+void AddToCombinedDefender(classStarShip& combined, classStarShip& ship) {
+  combined.m_lHitPoints += ship.m_lHitPoints;
+  combined.m_lBaseHitPoints += ship.m_lBaseHitPoints;
+  // The strength total lives in the damage field, where the battle-odds
+  // estimate reads it.
+  combined.m_lDamage += ship.GetAttack(-1) + ship.GetDefense(-1);
+  for (int type = 0; type < 3; ++type) {
+    combined.m_BattleAttack[type] += ship.m_BattleAttack[type];
+    combined.m_BattleDefense[type] += ship.m_BattleDefense[type];
+  }
+}
+
+}  // namespace
+
+OrbitalDefender classPlanet::GetOrbitalDefender(bool temporary) {
+  OrbitalDefender result;
+  const LONG limit = GetLogisticLimit();
+  std::vector<classStarShip*> ships;
+  for (classStarShip* ship : m_OrbitSlots)
+    if (ship != nullptr && ship->m_lHitPoints > 0 && ship->GetDesign() != nullptr) ships.push_back(ship);
+  if (ships.empty()) return result;
+  std::stable_sort(ships.begin(), ships.end(), [](classStarShip* a, classStarShip* b) {
+    return a->GetCombatValue() > b->GetCombatValue();
+  });
+  classStarShip* strongest = ships.front();
+  result.ship = strongest;
+  // The budget is signed: a strongest ship whose logistics cost alone
+  // exceeds the limit defends alone.
+  const LONG strongestCost = strongest->GetLogisticsCost();
+  if (limit < 2 || strongestCost > limit) return result;
+
+  if (temporary) {
+    result.temporary = std::make_unique<classStarShip>();
+    classStarShip& combined = *result.temporary;
+    combined.m_lHitPoints = 0;
+    combined.m_lBaseHitPoints = 0;
+    combined.m_lDamage = 0;
+    AddToCombinedDefender(combined, *strongest);
+    LONG budget = limit - strongestCost;
+    for (size_t i = 1; i < ships.size() && budget > 0; ++i) {
+      const LONG cost = ships[i]->GetLogisticsCost();
+      if (cost > budget) continue;
+      AddToCombinedDefender(combined, *ships[i]);
+      budget -= cost;
+    }
+    result.ship = result.temporary.get();
+    return result;
+  }
+
+  if (g_pGalaxy == nullptr) return result;
+  const LONG number = g_pGalaxy->m_lNextFleetNumber++;
+  const LONG id = g_pGalaxy->m_lNextFleetId++;
+  if (m_pOrbitalFleet != nullptr) {
+    m_pOrbitalFleet->Disband();
+    m_pOrbitalFleet = nullptr;
+  }
+  auto fleet = std::make_unique<CFleet>(id);
+  g_pGalaxy->PlanetsWithParkedFleets().insert(m_lIndex);
+  std::string name;
+  FormatString(name, "Fleet%lu", static_cast<unsigned long>(number));
+  fleet->SetName(name.c_str());
+  fleet->SetActive(false);
+  fleet->SetOwner(strongest->GetOwner());
+  fleet->SetPosition(strongest->GetPosition());
+  CFleet* guard = fleet.release();
+  g_pGalaxy->AddShipToList(guard);
+  m_pOrbitalFleet = guard;
+
+  LONG budget = limit;
+  if (guard->AddShip(strongest, true, false)) budget -= strongestCost;
+  for (size_t i = 1; i < ships.size() && budget > 0; ++i) {
+    const LONG cost = ships[i]->GetLogisticsCost();
+    if (cost <= budget && guard->AddShip(ships[i], true, true)) budget -= cost;
+  }
+  if (guard->GetMemberCount() == 0) guard->AddShip(strongest, true, true);
+  result.ship = guard;
+  return result;
+}
+
+void classPlanet::ReleaseOrbitalFleet() {
+  if (m_pOrbitalFleet == nullptr) return;
+  m_pOrbitalFleet->Destroy(0);
+  m_pOrbitalFleet = nullptr;
+}
+
+// ---- Changes of owner
+
+void classPlanet::DestroyByRuinStar(LONG attacker) {
+  const LONG former = m_lOwner;
+  classCivilization* formerCiv = EmpireOf(former);
+  SetRemoved(true);
+  SetOwner(-1);
+  MarkZonesDirty(*this, {former});
+  for (classStarShip*& ship : m_OrbitSlots) {
+    if (ship == nullptr) continue;
+    ship->m_lOrbitSlot = -1;
+    if (m_pSectorMapper != nullptr) m_pSectorMapper->RemoveShip(ship);
+    ship = nullptr;
+  }
+  classColony* colony = GetColony();
+  ForEachEmpire([&](classCivilization& civ) {
+    if (&civ == formerCiv)
+      civ.CancelTradeRoutesFrom(this);
+    else
+      civ.CancelTradeRoutesTo(this);
+  });
+  if (g_pGalaxy != nullptr)
+    for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+         ship = static_cast<classStarShip*>(ship->GetNext())) {
+      if (ship->m_pTargetPlanet == this) {
+        ship->m_pTargetPlanet = nullptr;
+        ship->ClearOrders(true);
+      }
+      if (colony != nullptr && ship->GetHomeColony() == colony) {
+        ship->SetHomeColony(nullptr);
+        g_pGalaxy->ReassignHomeColony(ship);
+      }
+    }
+  if (colony != nullptr) colony->SetPopulation(0);
+  if (g_pGalaxy != nullptr) g_pGalaxy->AbandonPlanet(m_lIndex);
+  SetPlanetClass(kNoPlanetClass);
+  classCivilization* attackerCiv = EmpireOf(attacker);
+  if (formerCiv != nullptr && IsSlot(attacker)) formerCiv->DeclareWar(static_cast<ULONG>(attacker));
+  if (attackerCiv != nullptr && IsSlot(former)) attackerCiv->DeclareWar(static_cast<ULONG>(former));
+  if (m_pSectorMapper != nullptr) m_pSectorMapper->RemovePlanet(this);
+  if (formerCiv != nullptr) formerCiv->CheckEliminated();
+}
+
+void classPlanet::Conquer(LONG slot, bool bySpores) {
+  OwnerChange change;
+  change.reason = OWNER_CHANGE_CONQUEST;
+  change.bySpores = bySpores;
+  change.conquest = true;
+  change.keepOrbitingShips = true;
+  TransferTo(slot, change);
+}
+
+void classPlanet::ChangeOwner(LONG slot, bool keepOrbitingShips, bool recount, LONG reason) {
+  OwnerChange change;
+  change.reason = reason;
+  change.keepOrbitingShips = keepOrbitingShips;
+  change.recount = recount;
+  TransferTo(slot, change);
+}
+
+void classPlanet::TransferTo(LONG slot, const OwnerChange& change) {
+  const LONG old = m_lOwner;
+  classCivilization* oldCiv = EmpireOf(old);
+  classCivilization* newCiv = EmpireOf(slot);
+  const bool wasCapital = IsCapital();
+  if (!change.conquest) {
+    if (change.reason == OWNER_CHANGE_DEFECTION && oldCiv != nullptr && IsSlot(slot))
+      ++oldCiv->m_PlanetsLostTo[slot];
+    m_lDefectionWarned = 0;
+  }
+  MarkZonesDirty(*this, {old, slot});
+  SetOwner(slot);
+  if (change.conquest && newCiv != nullptr) newCiv->TryStealTechnology(old);
+
+  if (classColony* colony = GetColony()) {
+    colony->SetOwner(slot);
+    if (g_pGalaxy != nullptr && change.reason != OWNER_CHANGE_NONE)
+      colony->RecordOwnerChange(g_pGalaxy->GetTurnNumber(), change.reason, old);
+    // A project the old owner paid for is not the new owner's.
+    colony->m_lPurchased = 0;
+    if (!change.conquest) colony->m_lBankedMilitary = 0;
+    colony->SetRallyDestination(nullptr);
+    if (oldCiv != nullptr && oldCiv->m_ColonyCount > 0) --oldCiv->m_ColonyCount;
+    if (newCiv != nullptr) ++newCiv->m_ColonyCount;
+    if (IsLocalSlot(old) || IsLocalSlot(slot)) UIUpdatePlanetInList(this, 0);
+    if (colony->m_pAttachedShip != nullptr) colony->m_pAttachedShip->SetOwner(slot);
+    if (newCiv != nullptr) {
+      if (newCiv->GetEthicalType() == ETHICS_NEUTRAL) newCiv->ApplyTerraformingLevel(colony, change.conquest);
+      if (!change.conquest &&
+          (change.reason == OWNER_CHANGE_SURRENDER || change.reason == OWNER_CHANGE_DEFECTION))
+        newCiv->m_ReevaluateColonies = 1;
+      else
+        newCiv->ApplyTechUnlocks(colony);
+    }
+    if (change.bySpores) colony->SetPopulation(0);
+  }
+
+  for (classStarShip* ship : m_OrbitSlots) {
+    if (ship == nullptr || ship->m_lHitPoints <= 0) continue;
+    if (change.keepOrbitingShips) {
+      ship->SetOwner(slot);
+      ship->ClearOrders(true);
+    } else {
+      RemoveOrbitingShip(ship);
+      ship->ClearOrders(true);
+      if (g_pGalaxy != nullptr) g_pGalaxy->ReassignHomeColony(ship);
+    }
+  }
+
+  if (change.conquest && IsLocalSlot(old)) {
+    const char* key = !change.bySpores                        ? "HumanPlanetConquered"
+                      : m_lHabitability == kToxicHabitability ? "HumanPlanetConqueredSpore"
+                                                              : "HumanPlanetConqueredSporeToxic";
+    std::string text;
+    FormatTableText(text, shiptext::Text("Dialog", key), "%s %s", EmpireName(newCiv), GetName());
+    GetUiPort().ShowMessageAt("Gfx\\Conquered.png", text.c_str(), nullptr, TruncToLong(m_Position.x),
+                              TruncToLong(m_Position.y));
+  }
+
+  ForEachEmpire([&](classCivilization& civ) {
+    civ.CancelTradeRoutesFrom(this);
+    civ.CancelTradeRoutesTo(this);
+  });
+  if (change.conquest) {
+    if (IsLocalSlot(slot)) UpdateSensorReveal(false);
+  } else {
+    UpdateSensorReveal(false);
+  }
+  if (IsLocalSlot(old)) UIUpdatePlanetInList(this, 0);
+  if (change.recount) {
+    if (oldCiv != nullptr) oldCiv->RecountColonies();
+    if (newCiv != nullptr) newCiv->RecountColonies();
+  }
+  const bool eliminated = oldCiv != nullptr && oldCiv->CheckEliminated();
+  if (g_pGalaxy != nullptr) g_pGalaxy->ClearOrdersToPlanet(this);
+  m_lDefectionWarned = 0;
+  PostMapMessage(MAP_MSG_CHANGED);
+
+  const bool inCampaign = g_pGalaxy != nullptr && g_pGalaxy->GetCampaign() != nullptr;
+  if (change.conquest && !change.bySpores && !inCampaign && IsLocalSlot(slot)) {
+    LONG& invaded = g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_INVASION];
+    if (invaded == 0) {
+      UIShowEventScreen((crt_rand() & 1) != 0 ? "mini_invasion" : "mini_fleet",
+                        shiptext::Text("EventScreen", "FirstInvasion"));
+      invaded = 1;
+    }
+  }
+  if (eliminated && !inCampaign) {
+    std::string text;
+    FormatTableText(text, shiptext::Text("EventScreen", "Event_PlayerDies"), "%s %s %s %s",
+                    EmpireName(oldCiv), EmpireName(newCiv), GetName(), EmpireName(oldCiv));
+    UIShowEventScreen("mini_meanwhile_dogfight", text.c_str());
+    if (newCiv != nullptr) ++newCiv->m_CivsDestroyed;
+  }
+  if (eliminated && change.reason == OWNER_CHANGE_DEFECTION && !change.conquest) {
+    std::string text;
+    if (IsLocalSlot(slot))
+      FormatTableText(text, shiptext::Text("SocialNews", "Defection_Victory"), "%s %s", EmpireName(oldCiv),
+                      GetName());
+    else
+      FormatTableText(text, shiptext::Text("SocialNews", "Defection_Victory_AI"), "%s %s %s",
+                      EmpireName(oldCiv), EmpireName(newCiv), EmpireName(newCiv));
+    GetUiPort().AddSocialNews("", text.c_str(), shiptext::Text("SocialNews", "Defection_Victory_Header"), 0);
+  }
+
+  if (wasCapital && oldCiv != nullptr) oldCiv->GetCapitalPlanet(true);
+  if (IPlanetSurface* surface = GetSurface())
+    AdjustUsableTiles(GetEffectivePlanetClass() - surface->CountPrairieTiles());
+  if (g_pGalaxy != nullptr) {
+    g_pGalaxy->ReassignMiningBaseBonus(this, old);
+    g_pGalaxy->StopMiningWorkAround(this, old);
+  }
+}
+
+// ---- Class and usable tiles
+
+void classPlanet::SetPlanetClass(LONG planetClass) {
+  const LONG old = m_lPlanetClass;
+  m_lPlanetClass = planetClass;
+  SetHabitabilityType(m_lHabitability);
+  if (!IsSurfaceGenerated()) return;
+  const LONG kept = AdjustUsableTiles(planetClass - old);
+  if (kept > planetClass) m_lPlanetClass = kept;
 }
 
 LONG classPlanet::AdjustUsableTiles(LONG change) {
+  if (change == 0) return 0;
   IPlanetSurface* surface = GetSurface();
-  if (surface == nullptr || change == 0) return 0;
+  if (surface == nullptr) return 0;
   const SurfaceSize size = surface->GetSize();
   if (change > 0) {
     // Waste and mountains open first, the last found of them first.
@@ -91,8 +472,8 @@ LONG classPlanet::AdjustUsableTiles(LONG change) {
     for (LONG row = 0; row < size.rows; ++row)
       for (LONG column = 0; column < size.columns; ++column) {
         const PlanetTile tile{row, column};
-        if (surface->GetTerrainAt(tile) == 0 || surface->GetImprovementAt(tile) != nullptr) continue;
         const LONG terrain = surface->GetTerrainAt(tile);
+        if (terrain == 0 || surface->GetImprovementAt(tile) != nullptr) continue;
         if (terrain == 10 || terrain == 8)
           tiles.push_front(tile);
         else
@@ -106,7 +487,7 @@ LONG classPlanet::AdjustUsableTiles(LONG change) {
     }
     return 0;
   }
-  LONG left = -change;
+  LONG left = ClampToLong(-static_cast<long long>(change));
   LONG kept = 0;
   const auto close = [&](LONG row, LONG column) {
     if (surface->HasAgent(row, column))
@@ -135,7 +516,31 @@ LONG classPlanet::AdjustUsableTiles(LONG change) {
   return kept;
 }
 
-void classPlanet::DestroyImprovements(LONG count) { ReportNotYetBuilt("classPlanet::DestroyImprovements"); }
+LONG classPlanet::DestroyImprovements(LONG percent, std::vector<PlanetTile>* tiles) {
+  classColony* colony = GetColony();
+  IPlanetSurface* surface = colony != nullptr ? GetSurface() : nullptr;
+  if (surface == nullptr) return 0;
+  if (percent > 100) percent = 100;
+  std::vector<IPlanetImprovement*> improvements;
+  surface->CollectCompletedImprovements(improvements, false);
+  for (size_t i = improvements.size(); i > 1; --i)
+    std::swap(improvements[i - 1], improvements[static_cast<size_t>(crt_rand()) % i]);
+  LONG count = static_cast<LONG>(improvements.size());
+  LONG n = static_cast<LONG>(static_cast<long long>(percent) * count / 100);
+  if (n <= 0) n = percent > 50 ? 1 : 0;
+  n = std::min(n, count);
+  for (LONG i = 0; i < n; ++i) {
+    IPlanetImprovement* improvement = improvements.back();
+    improvements.pop_back();
+    colony->RemoveImprovementEffects(improvement);
+    const PlanetTile tile = improvement->GetTile();
+    if (tiles != nullptr) tiles->push_back(tile);
+    surface->DestroyImprovementAt(tile);
+  }
+  return n;
+}
+
+// ---- Population
 
 LONG classPlanet::SubtractPopulation(LONG amount, LONG cap) {
   classColony* colony = GetColony();
@@ -145,6 +550,18 @@ LONG classPlanet::SubtractPopulation(LONG amount, LONG cap) {
   if (taken < 0) taken = 0;
   colony->SetPopulation(colony->GetPopulation() - taken);
   UIRefreshPlanetWindows();
+  return taken;
+}
+
+LONG classPlanet::SubtractPopulationShare(float fraction, LONG cap) {
+  classColony* colony = GetColony();
+  if (colony == nullptr || !(fraction > 0.0f)) return 0;
+  if (fraction > 1.0f) fraction = 1.0f;
+  LONG taken = TruncToLong(static_cast<double>(fraction) * colony->GetPopulation());
+  if (cap != -1 && taken > cap) taken = cap;
+  colony->SetPopulation(colony->GetPopulation() - taken);
+  UIRefreshPlanetWindows();
+  if (g_pGalaxy != nullptr) g_pGalaxy->m_lMapRefresh = 1;
   return taken;
 }
 
@@ -158,4 +575,10 @@ LONG classPlanet::AddPopulation(LONG amount, bool replace) {
   UIRefreshPlanetWindows();
   if (g_pGalaxy != nullptr) g_pGalaxy->m_lMapRefresh = 1;
   return colony->GetPopulation();
+}
+
+LONG classPlanet::GetPopulationAtRisk(LONG percent) const {
+  const long long population = GetPopulation();
+  const long long exposed = (100 - static_cast<long long>(GetMorale())) * population / 100;
+  return ClampToLong(percent * exposed / 100);
 }

@@ -338,8 +338,7 @@ LONG classStarbase::GetResourceBonus(LONG category) const {
   if (m_pResource == nullptr) return 0;
   const LONG mining = GetAbilityValue(SB_MINING);
   if (mining == -5) return 0;
-  const classResourceType* type = m_pResource->GetResourceType();
-  const LONG kind = type != nullptr ? type->m_lType : 0;
+  const LONG kind = m_pResource->GetResourceType();
   bool served = false;
   switch (kind) {
     case 1:

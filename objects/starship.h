@@ -47,6 +47,7 @@ class classResource;
 class classShipTypes;
 class classStar;
 class classStarbase;
+class classStarbaseModule;
 
 // One queued step of a ship's path.
 struct ShipMoveStep {
@@ -110,8 +111,11 @@ class classStarShip : public QVObject {
   virtual std::string GetModelName();        // 38
   virtual std::string GetDesignModelName();  // 39
   virtual void SetFleetID(LONG id);          // 40
-  virtual bool BuildOrUpgradeStarbase();     // 41
-  virtual LONG GetRange();                   // 42
+  // At the constructor's destination tile (or on the resource given):
+  // upgrades its empire's starbase there or builds one; the starbase, or
+  // null when nothing was built.
+  virtual classStarShip* BuildOrUpgradeStarbase(classResource* resource);  // 41
+  virtual LONG GetRange();                                                 // 42
   // The per-turn refresh at the start of the owner's turn.
   virtual void StartTurn();  // 43
   // This ship attacking enemy: positive favours this ship.
@@ -348,21 +352,51 @@ class classStarShip : public QVObject {
   LONG PickNextGoal(LONG kind);
 
   // ---- Freighters (starship_trade.cpp)
+  // A freighter at a foreign planet: opens a route when both empires may
+  // trade and are not at war (the local player hears why not); otherwise
+  // the orders are cleared. True when a route was opened.
   bool TryTradeAtPlanet(classPlanet* planet);
+  // The owner opens a route for this freighter to the planet. True when it
+  // did; at the route limit the local player is told.
   bool EstablishTradeRoute(classPlanet* planet);
+  // The turn's preparation of a freighter serving a route: 0 with steps to
+  // walk, 1 without (a freighter whose route is gone is destroyed).
+  LONG PrepareRouteMove();
+  // The route's path between its two planets, walked from where the
+  // freighter stands toward its target planet: 0 with steps, 1 without.
   LONG PathForTradeRoute();
-  LONG AStarPathToTradeRoute(LONG goalCol, LONG goalRow);
+  // Inside the route's search: the tiles from the second planet back to the
+  // first (at most 300 steps), turned toward the freighter's target, become
+  // its steps from its own tile on. 0 with steps, 1 without (a walk that
+  // cannot reach the first planet is a failed path).
+  LONG AStarPathToTradeRoute(LONG fromCol, LONG fromRow, LONG toCol, LONG toRow);
 
   // ---- Orbit, colonising and mining work (starship_orbit.cpp)
+  // Whether the ship may found a colony on the planet: a colony ship whose
+  // empire may settle the planet's kind. With tell the local player hears
+  // why not.
   bool CanColonize(classPlanet* planet, bool tell);
-  bool ChangeOrbit(classPlanet* planet);
-  // direction: where the ship goes when it leaves (DIRECTION_NONE: the
-  // planet's default launch direction).
+  // Into the planet's orbit, or (null) out of the orbit the ship is in
+  // toward direction; then the planet's defence is recomputed. True when
+  // the ship ended where it was sent.
+  bool ChangeOrbit(classPlanet* planet, LONG direction = DIRECTION_NONE);
+  // The orbit step of leaving, toward direction (DIRECTION_NONE or another
+  // value outside 0..7: the planet's default launch direction), taking
+  // troops or colonists aboard. False when the ship had to stay in orbit.
+  // The planet's orbit slot is the planet's (RemoveOrbitingShip).
   bool LeaveOrbit(LONG direction);
+  // A space truck is given the work of building (type) or improving the
+  // mining base on the field; a fleet hands it to one of its trucks. False
+  // when refused.
   bool BuildMiningBase(CAsteroidField* field, LONG type);
   bool UpgradeMiningBaseAt(CAsteroidFieldMiningBase* base);
+  // Starts the work on the field (null stops it); work of 0 turns
+  // completes at once.
   void AssignMiningWork(CAsteroidField* field);
+  // One turn of the work (from StartTurn); the last completes it.
   void AdvanceMiningWork();
+  // The owner pays and the base is built or gains its next module; without
+  // the money the work stops (the local player hears why).
   void CompleteMiningWork();
 
   // ---- Battle start, report, log (starship_battle_start.cpp)
@@ -439,13 +473,27 @@ class classStarShip : public QVObject {
   void PostBattleMessages(classStarShip* other, LONG result);
 
   // ---- Starbases (starship_starbase.cpp)
+  // The owner's live starbases.
   LONG CountOwnerStarbases();
-  LONG CalcStarbaseFee();
-  bool CanAffordStarbase();
-  bool ConstructStarbase(LONG type, QVObject* onObject);
-  bool CanUpgradeStarbase(classStarbase* starbase);
-  bool UpgradeStarbase(classStarShip* starbase);
-  bool AddStarbaseModule(classStarShip* starbase, LONG moduleNumber);
+  // The fee of one more starbase: free below half the sectors across and
+  // on a resource, else 150 for each beyond, less the Logistics percentage.
+  LONG CalcStarbaseFee(const classResource* resource);
+  bool CanAffordStarbase(const classResource* resource);
+  // Turns this constructor into a starbase of the type (3 resource, on the
+  // resource given or the one it stands on; 4 or more builds a culture
+  // starbase). False, with the orders cleared, when refused.
+  bool ConstructStarbase(LONG type, classResource* resource);
+  // Whether a module can still be added to that starbase (the local
+  // player hears when none can).
+  bool CanUpgradeStarbase(classStarShip* starbase);
+  // Consumes this constructor for a module of that starbase: the local
+  // player chooses (popup kind 9, answered as the AI chooses when nobody
+  // plays), others take the AI's choice. 1 when a module was added or
+  // chosen.
+  LONG UpgradeStarbase(classStarShip* starbase);
+  // On the starbase: adds the module, charges the owner, consumes the
+  // constructor. False when the record refused the module.
+  bool AddStarbaseModule(const classStarbaseModule* module, classStarShip* constructor);
 
   // ---- The record (public to the rules, as the design has it)
   classShipTypes* m_pDesign = nullptr;
@@ -539,6 +587,8 @@ class classStarShip : public QVObject {
   LONG m_lSavedDamage = 0;
   LONG m_lMiningTurns = 0;
   CAsteroidField* m_pMiningTarget = nullptr;
+  // Set on a beast an anomaly woke. Not saved.
+  LONG m_lPlacedByAnomaly = 0;
   // A target ship named by a saved record before that ship was loaded
   // (ResolveSavedReferences links it); -1 none.
   LONG m_lSavedTargetShipId = -1;

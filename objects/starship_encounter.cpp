@@ -109,7 +109,7 @@ void classStarShip::OnShipEncountered(classStarShip* other, LONG mode) {
         ClearOrders(false);
         if (IsLocal(m_lOwner)) {
           shiptext::Ask(*this, "Dialog", "UpgradeStarbase", other, [this, other] { UpgradeStarbase(other); });
-        } else if (CanUpgradeStarbase(other->GetStarbase())) {
+        } else if (CanUpgradeStarbase(other)) {
           UpgradeStarbase(other);
         }
         return;
@@ -219,7 +219,7 @@ void classStarShip::OnPlanetEncountered(classPlanet* planet, LONG mode) {
         shiptext::Ask(*this, "Dialog", "StartWarRuinStar", planet, nullptr);
         ClearOrders(false);
       } else {
-        planet->DestroyByRuinStar();
+        planet->DestroyByRuinStar(m_lOwner);
       }
       return;
     }

@@ -383,7 +383,7 @@ LONG classStarShip::PrepareTurnMove() {
   // The player's own steps stand.
   if (local && m_lReRoute == 0 && !HasAutoMode() && m_lOnTradeRoute == 0) return 0;
   if (IsRemoved()) return 1;
-  if (m_lOnTradeRoute != 0) return PathForTradeRoute();
+  if (m_lOnTradeRoute != 0) return PrepareRouteMove();
 
   QVObject& cursor = *m_pDestinationCursor;
   auto cursorPath = [&] { return PathTo(cursor.GetTileX(), cursor.GetTileY()); };
@@ -607,7 +607,7 @@ bool classStarShip::AnimateMove(float seconds) {
   m_lTeleported = 0;
   if (arrived && IsActive() && m_lOnTradeRoute == 0) {
     if (!IsLocal(m_lOwner) && CanConstructStarbase())
-      BuildOrUpgradeStarbase();
+      BuildOrUpgradeStarbase(nullptr);
     else if (m_lSectorSweep != 0)
       PickNextGoal(10);
     else if (m_lAutoSurvey != 0 || m_lAutoImprove != 0)
@@ -649,7 +649,7 @@ bool classStarShip::MoveShipThisTurn() {
   }
   if (OnCursorTile(*this)) {
     if (!IsLocal(m_lOwner) && CanConstructStarbase())
-      BuildOrUpgradeStarbase();
+      BuildOrUpgradeStarbase(nullptr);
     else if (m_lSectorSweep != 0)
       PickNextGoal(10);
     else
@@ -715,7 +715,7 @@ bool classStarShip::MoveHidden() {
   if (stoppedShort && !m_MoveSteps.empty()) TakeStep(ENCOUNTER_INSTANT_STEP);
   if (reachedVisible) UpdateHidden(static_cast<LONG>(g_ulLocalPlayerID));
   if (OnCursorTile(*this)) {
-    if (!IsLocal(m_lOwner) && CanConstructStarbase()) BuildOrUpgradeStarbase();
+    if (!IsLocal(m_lOwner) && CanConstructStarbase()) BuildOrUpgradeStarbase(nullptr);
     ClearOrders(false);
   }
   return reachedVisible;

@@ -683,7 +683,7 @@ LONG classStarShip::PickColonyGoal() {
 LONG classStarShip::PickStarbaseSite() {
   if (HasOrders() || IsStarbase()) return 1;
   if (m_lDestTileX == GetTileX() && m_lDestTileY == GetTileY()) {
-    BuildOrUpgradeStarbase();
+    BuildOrUpgradeStarbase(nullptr);
     return 1;
   }
   LONG col = 0;
@@ -712,7 +712,7 @@ LONG classStarShip::PickMiningGoal() {
       return 1;
     }
     m_pTargetAsteroidField = field;
-    if (IsCivSlotOf(owner)) field->m_Targeted[owner] = 1;
+    if (IsCivSlotOf(owner)) field->m_Assigned[owner] = 1;
     GoToObject(field);
     return 1;
   }

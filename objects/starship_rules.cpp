@@ -323,7 +323,7 @@ void classStarShip::ClearOrders(bool snap) {
       m_pTargetShip->m_TargetedBy[m_lOwner] > 0)
     --m_pTargetShip->m_TargetedBy[m_lOwner];
   if (m_pTargetAsteroidField != nullptr && m_lOwner >= 0 && m_lOwner < NUM_CIV_SLOTS)
-    m_pTargetAsteroidField->m_Targeted[m_lOwner] = 0;
+    m_pTargetAsteroidField->m_Assigned[m_lOwner] = 0;
 
   DropTargets();
   m_lDestTileX = -1;
@@ -484,7 +484,7 @@ void classStarShip::UseGermWarfare(classPlanet* planet) {
     }
     return;
   }
-  planet->Conquer(m_lOwner);
+  planet->Conquer(m_lOwner, true);
   planet->SetHabitabilityType(4);
   m_lCargoCount = 0;
   // The spore carrier is spent: a fleet gives up one spore ship.

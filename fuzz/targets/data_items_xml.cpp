@@ -39,4 +39,6 @@ QV_FUZZ_TARGET(data_items_xml) {
 
 QV_FUZZ_SEED_FILES(data_items_xml, "gamedata/Data/PoliticalParties.xml", "gamedata/Data/Events.xml",
                    "gamedata/Data/RZIssues.xml", "gamedata/Data/StarTypes.xml",
-                   "gamedata/Data/InvTactics.xml", "gamedata/Data/StarbaseModules.xml");
+                   "gamedata/Data/InvTactics.xml", "gamedata/Data/StarbaseModules.xml",
+                   "gamedata/Data/Anomalies.xml", "gamedata/Data/ResourceTypes.xml",
+                   "gamedata/Data/AsteroidFieldMiningBaseModules.xml");

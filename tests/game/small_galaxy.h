@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "galaxy/galaxy.h"
@@ -44,6 +45,12 @@ class RecordingUiPort : public UiPort {
   void ShowMessageAt(const char*, const char* text, const char*, LONG, LONG) override {
     messages.push_back(text != nullptr ? text : "");
   }
+  void ShowEventScreen(const char* picture, const char* text) override {
+    eventScreens.push_back({picture != nullptr ? picture : "", text != nullptr ? text : ""});
+  }
+  void AddSocialNews(const char*, const char* text, const char*, LONG) override {
+    socialNews.push_back(text != nullptr ? text : "");
+  }
   LONG Prompt(PromptRequest request) override {
     prompts.push_back(request.key);
     if (answer != PROMPT_NOT_ANSWERED && request.onAnswer) request.onAnswer(answer);
@@ -63,6 +70,8 @@ class RecordingUiPort : public UiPort {
     sensorReveals.clear();
     prompts.clear();
     messages.clear();
+    eventScreens.clear();
+    socialNews.clear();
     contextRefreshes = 0;
   }
 
@@ -72,6 +81,9 @@ class RecordingUiPort : public UiPort {
   std::vector<std::string> prompts;
   // The texts of the message popups shown at a map position.
   std::vector<std::string> messages;
+  // The event screens shown: picture and text.
+  std::vector<std::pair<std::string, std::string>> eventScreens;
+  std::vector<std::string> socialNews;
   int contextRefreshes = 0;
   LONG answer = PROMPT_NOT_ANSWERED;
 };

@@ -1,6 +1,7 @@
 #include "tests/game/test_ships.h"
 
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 #include "core/property_bucket.h"
@@ -84,6 +85,13 @@ ShipWorld::~ShipWorld() {
   Galaxy().KillGalaxyObjects();
   Galaxy().ClearShipDesigns();
   ClearComponentDefs();
+}
+
+classShipTypes* ShipWorld::AbilityDesign(const char* name, const char* ability) {
+  const std::string part = std::string(name) + "Part";
+  CComponentDef* gear = TestPart(
+      {{"Name", part.c_str()}, {"ComponentClass", "0"}, {"Size", "4"}, {"Ability", ability}, {"Cost", "5"}});
+  return Design(Galaxy(), name, {FindComponentDef("TestHull"), gear});
 }
 
 classStarShip* ShipWorld::Ship(classShipTypes* design, LONG col, LONG row, LONG owner, const char* name) {

@@ -37,6 +37,9 @@ class ShipWorld {
   SmallGalaxy& World() { return m_world; }
   classGalaxy& Galaxy() { return m_world.Galaxy(); }
 
+  // A design of the test hull and one part giving the ability ("Survey",
+  // "SpaceTruck"...), registered under the name.
+  classShipTypes* AbilityDesign(const char* name, const char* ability);
   // A ship of the design (null: none) for the owner, named, on the map at a
   // tile centre, in the ship list with the next identifier and filed with
   // the sector mapper.

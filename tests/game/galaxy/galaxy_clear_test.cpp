@@ -10,28 +10,14 @@
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
+#include "tests/game/preferences_scope.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-// Installs a preferences file for a scope.
-class PreferencesScope {
- public:
-  explicit PreferencesScope(const std::string& text)
-      : m_file(m_folders.WriteFile("Prefs.ini", text)), m_previous(g_pPreferences) {
-    g_pPreferences = &m_file;
-  }
-  ~PreferencesScope() { g_pPreferences = m_previous; }
-  PreferencesScope(const PreferencesScope&) = delete;
-  PreferencesScope& operator=(const PreferencesScope&) = delete;
-
- private:
-  qvtest::TempFolders m_folders;
-  IniFile m_file;
-  IniFile* m_previous;
-};
+using qvtest::PreferencesScope;
 
 // Each line appears in the log after the one before it.
 void ExpectInOrder(const std::string& log, const std::vector<std::string>& lines) {

@@ -81,7 +81,7 @@ TEST(SectorMapperRegistration, AFieldWithAMiningBaseIsNotInTheFieldMap) {
   CAsteroidField field;
   field.SetSectorMapper(&m);
   field.SetTilePosition(16, 16);
-  field.SetMiningBaseID(0);
+  field.m_lMiningBaseId = 0;
   m.RegisterAsteroidField(&field);
   const LONG key = m.GetSectorKey(1, 1);
   EXPECT_EQ(field.GetSectorKey(), key);  // recorded all the same

@@ -42,7 +42,7 @@ classPlanet* Orbit(SmallGalaxy& world, classStar* star, LONG position, LONG plan
 
 CAsteroidField* Field(SmallGalaxy& world, LONG tableIndex, LONG starIndex) {
   auto* field = new CAsteroidField();
-  field->SetStar(starIndex);
+  field->SetStarIndex(starIndex);
   world.Galaxy().SetAsteroidField(tableIndex, field);
   return field;
 }

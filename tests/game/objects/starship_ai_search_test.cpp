@@ -54,9 +54,11 @@ TEST(AiShipSearches, PlanetsToAttack) {
     civ->SetRelation(2, classCivilization::RELATION_WAR);
     g.AddEmpire(2);
     g.AddEmpire(3);
-    g.AddPlanet(11, 10, 1);                   // its own
-    g.AddPlanet(11, 11, 3);                   // not at war
-    g.AddPlanet(12, 10, 2)->m_lDefended = 1;  // defended
+    g.AddPlanet(11, 10, 1);  // its own
+    g.AddPlanet(11, 11, 3);  // not at war
+    classPlanet* defended = g.AddPlanet(12, 10, 2);
+    defended->m_lDefended = 1;
+    defended->m_ulOrbitalDefense = 10;
     g.AddPlanet(10, 12, 2)->m_AttackCount[1] = 3;
     classPlanet* target = g.AddPlanet(14, 10, 2);
     g.AddPlanet(20, 10, 2);

@@ -1,0 +1,274 @@
+// Orbit slots, orbital defence and the defender, changes of owner, usable
+// tiles and destroyed improvements of a planet.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/component_def.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/fleet.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "tests/game/colony_world.h"
+
+namespace {
+
+using qvtest::ColonyWorld;
+
+constexpr LONG kLocal = 0;
+constexpr LONG kAI = 1;
+
+// An armed ship of the owner with the given hit points, standing by.
+classStarShip* Warship(ColonyWorld& w, LONG owner, LONG hitPoints, LONG col = 30, LONG row = 30) {
+  classStarShip* ship = w.Ship(w.warship, col, row, owner);
+  ship->m_lHitPoints = hitPoints;
+  return ship;
+}
+
+// An armed design whose hull alone costs 5 logistics points.
+classShipTypes* HeavyDesign(ColonyWorld& w) {
+  CComponentDef* hull = qvtest::TestPart({{"Name", "HeavyHull"},
+                                          {"ComponentClass", "6"},
+                                          {"Size", "40"},
+                                          {"HP", "80"},
+                                          {"Speed", "1"},
+                                          {"Logistics", "5"},
+                                          {"Cost", "90"}});
+  auto* design = new classShipTypes();
+  design->SetName("Heavy");
+  design->AddComponent(hull);
+  design->AddComponent(FindComponentDef("TestDriver"));
+  w.Galaxy().AddShipType(design);
+  return design;
+}
+
+// The planet's owner reaches a logistic limit of limit: an orbital fleet
+// manager on its surface times the Logistics ability.
+void GiveLogisticLimit(ColonyWorld& w, classColony* colony, LONG limit) {
+  static const char* const kManager = R"(<PlanetImprovements>
+    <Improvement><S_InternalName>OrbitalFleetManager</S_InternalName><Cost>10</Cost>
+      <F_LogisticLimit>1.0</F_LogisticLimit></Improvement></PlanetImprovements>)";
+  static qvtest::DatabaseRef database = qvtest::LoadDatabase(kManager);
+  IPlanetImprovement* manager = nullptr;
+  ASSERT_TRUE(database->FindRecord("OrbitalFleetManager")->CreateImprovement(&manager));
+  w.AttachSurface(colony)->PutOnTile(manager, PlanetTile{0, 0}, true);
+  manager->Release();
+  colony->GetOwnerCiv()->m_Ability[ABILITY_LOGISTICS] = limit;
+}
+
+TEST(PlanetOrbit, TenSlotsThenRefusalWithTheOrdersCleared) {
+  ColonyWorld w;
+  classPlanet* planet = w.AddColony(10, 10, kAI, 5000)->GetPlanet();
+  for (int i = 0; i < classPlanet::MAX_ORBIT_SLOTS; ++i)
+    EXPECT_TRUE(planet->AddOrbitingShip(Warship(w, kAI, 10), -1)) << i;
+  EXPECT_TRUE(planet->AreOrbitSlotsFull());
+
+  classStarShip* eleventh = Warship(w, kAI, 10);
+  eleventh->m_pTargetPlanet = planet;
+  EXPECT_FALSE(planet->AddOrbitingShip(eleventh, -1));
+  EXPECT_EQ(eleventh->m_pTargetPlanet, nullptr);
+  EXPECT_EQ(eleventh->m_pOrbitedPlanet, nullptr);
+
+  // A ship in orbit elsewhere is refused and keeps its orders.
+  classPlanet* other = w.AddColony(20, 20, kAI, 5000)->GetPlanet();
+  classStarShip* orbiting = planet->m_OrbitSlots[3];
+  orbiting->m_pTargetPlanet = other;
+  EXPECT_FALSE(other->AddOrbitingShip(orbiting, -1));
+  EXPECT_EQ(orbiting->m_pTargetPlanet, other);
+  EXPECT_EQ(other->CountFreeOrbitSlots(), classPlanet::MAX_ORBIT_SLOTS);
+}
+
+TEST(PlanetOrbit, DefenceSkipsShipsAtZeroAndDropsDestroyedOnes) {
+  ColonyWorld w;
+  classPlanet* planet = w.AddColony(10, 10, kAI, 5000)->GetPlanet();
+  classStarShip* live = Warship(w, kAI, 12);
+  classStarShip* spent = Warship(w, kAI, 0);
+  classStarShip* destroyed = Warship(w, kAI, -1);
+  planet->AddOrbitingShip(live, 0);
+  planet->AddOrbitingShip(spent, 1);
+  planet->AddOrbitingShip(destroyed, 2);
+
+  EXPECT_EQ(planet->CalcOrbitalDefense(), static_cast<DWORD>(live->GetCombatValue()));
+  EXPECT_EQ(planet->m_OrbitSlots[1], spent);
+  EXPECT_EQ(planet->m_OrbitSlots[2], nullptr);
+  EXPECT_EQ(planet->FindOrbitingShip(), live);
+
+  // Guard defence counts only ships on guard orders.
+  EXPECT_EQ(planet->CalcGuardDefense(), 0u);
+  live->SetOrderCode(11);
+  EXPECT_EQ(planet->CalcGuardDefense(), static_cast<DWORD>(live->GetCombatValue()));
+}
+
+TEST(PlanetOrbit, TheDefenderFollowsTheLogisticLimit) {
+  struct Case {
+    const char* what;
+    LONG limit;
+    bool heavyStrongest;  // the strongest ship costs 5, the others 2
+    bool temporary;
+    bool expectFleet;
+    bool expectCombined;
+  };
+  const Case cases[] = {
+      {"limit 1: the strongest ship", 1, false, false, false, false},
+      {"limit 6: a guard fleet", 6, false, false, true, false},
+      {"limit 6: a combined ship", 6, false, true, false, true},
+      {"the strongest alone exceeds the limit", 4, true, false, false, false},
+      {"... also for a combined defender", 4, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ColonyWorld w;
+    classColony* colony = w.AddColony(10, 10, kAI, 5000);
+    classPlanet* planet = colony->GetPlanet();
+    GiveLogisticLimit(w, colony, c.limit);
+    ASSERT_EQ(planet->GetLogisticLimit(), c.limit);
+    classStarShip* weak = Warship(w, kAI, 5);
+    classStarShip* strong = Warship(w, kAI, 40);
+    if (c.heavyStrongest) strong->RebuildOnDesign(HeavyDesign(w));
+    strong->m_lHitPoints = 200;
+    classStarShip* middle = Warship(w, kAI, 20);
+    for (classStarShip* ship : {weak, strong, middle}) planet->AddOrbitingShip(ship, -1);
+
+    OrbitalDefender defender = planet->GetOrbitalDefender(c.temporary);
+    ASSERT_NE(defender.ship, nullptr);
+    EXPECT_EQ(defender.temporary != nullptr, c.expectCombined);
+    if (c.expectCombined) {
+      // The strongest and the two others fit the limit of 6.
+      EXPECT_EQ(defender.ship->m_lHitPoints, 225);
+      continue;
+    }
+    if (!c.expectFleet) {
+      EXPECT_EQ(defender.ship, strong);
+      continue;
+    }
+    EXPECT_TRUE(defender.ship->IsFleet());
+    EXPECT_EQ(defender.ship->GetName(), "Fleet0");
+    EXPECT_FALSE(defender.ship->IsActive());
+    EXPECT_EQ(defender.ship->GetOwner(), kAI);
+    EXPECT_EQ(planet->m_pOrbitalFleet, defender.ship);
+    EXPECT_EQ(w.Galaxy().PlanetsWithParkedFleets().count(planet->GetIndex()), 1u);
+    bool listed = false;
+    for (classStarShip* ship = w.Galaxy().GetFirstShip(); ship != nullptr;
+         ship = static_cast<classStarShip*>(ship->GetNext()))
+      listed = listed || ship == defender.ship;
+    EXPECT_TRUE(listed);
+  }
+}
+
+// The old owner's colony on its last planet, an orbiting ship of it, and
+// the conqueror's empire.
+struct Conquest {
+  ColonyWorld w;
+  classColony* colony = w.AddColony(10, 10, kAI, 5000);
+  classPlanet* planet = colony->GetPlanet();
+  classStarShip* orbiting = Warship(w, kAI, 10);
+  Conquest() { planet->AddOrbitingShip(orbiting, -1); }
+};
+
+TEST(PlanetOwner, ConquestTakesTheOrbitAndCountsTheEliminatedEmpire) {
+  for (const bool eliminated : {false, true}) {
+    SCOPED_TRACE(eliminated ? "the old owner is out" : "the old owner lives on");
+    Conquest c;
+    // The elimination check of the empire rules answers the empire's flag.
+    c.w.ai->m_Eliminated = eliminated ? 1 : 0;
+    c.w.World().Ui().Clear();
+    c.planet->Conquer(kLocal, false);
+
+    EXPECT_EQ(c.planet->GetOwner(), kLocal);
+    EXPECT_EQ(c.colony->GetOwner(), kLocal);
+    EXPECT_EQ(c.colony->m_lAcquisitionKind, OWNER_CHANGE_CONQUEST);
+    EXPECT_EQ(c.orbiting->GetOwner(), kLocal);
+    EXPECT_EQ(c.w.local->m_CivsDestroyed, eliminated ? 1 : 0);
+    const auto& screens = c.w.World().Ui().eventScreens;
+    bool playerDies = false;
+    for (const auto& screen : screens) playerDies = playerDies || screen.first == "mini_meanwhile_dogfight";
+    EXPECT_EQ(playerDies, eliminated);
+    // The local player's first conquest shows its screen once.
+    EXPECT_EQ(c.w.Galaxy().m_FirstTimeEvents[classGalaxy::FIRST_TIME_INVASION], 1);
+  }
+}
+
+TEST(PlanetOwner, ChangesOfOwnerByReason) {
+  {
+    SCOPED_TRACE("a defection counts for the old owner and releases its ships");
+    Conquest c;
+    c.planet->ChangeOwner(kLocal, false, true, OWNER_CHANGE_DEFECTION);
+    EXPECT_EQ(c.w.ai->m_PlanetsLostTo[kLocal], 1u);
+    EXPECT_EQ(c.w.local->m_ReevaluateColonies, 1);
+    EXPECT_EQ(c.orbiting->GetOwner(), kAI);
+    EXPECT_EQ(c.orbiting->m_pOrbitedPlanet, nullptr);
+    EXPECT_EQ(c.planet->CountFreeOrbitSlots(), classPlanet::MAX_ORBIT_SLOTS);
+    EXPECT_EQ(c.w.ai->m_ColonyCount, 0);
+    EXPECT_EQ(c.w.local->m_ColonyCount, 1);
+    EXPECT_TRUE(c.w.World().Ui().eventScreens.empty());
+  }
+  {
+    SCOPED_TRACE("a deal keeps the orbiting ships with the planet");
+    Conquest c;
+    c.planet->ChangeOwner(kLocal, true, false, OWNER_CHANGE_TRADE);
+    EXPECT_EQ(c.w.ai->m_PlanetsLostTo[kLocal], 0u);
+    EXPECT_EQ(c.orbiting->GetOwner(), kLocal);
+    EXPECT_EQ(c.colony->m_lAcquisitionKind, OWNER_CHANGE_TRADE);
+  }
+}
+
+TEST(PlanetSurfaceOwner, RemovingTilesKeepsTheStarportAndIndestructibleBuildings) {
+  ColonyWorld w;
+  classColony* colony = w.AddColony(10, 10, kAI, 5000);
+  qvtest::SurfaceProbe* surface = w.AttachSurface(colony);
+  const PlanetTile starport{0, 0};
+  const PlanetTile beacon{0, 1};
+  const PlanetTile farm{0, 2};
+  for (auto [tile, name] :
+       {std::pair{starport, "BasicStarport"}, std::pair{beacon, "Beacon"}, std::pair{farm, "Farm"}}) {
+    IPlanetImprovement* improvement = w.Make(name);
+    surface->PutOnTile(improvement, tile, true);
+    improvement->Release();
+  }
+  classPlanet* planet = colony->GetPlanet();
+  planet->CountUsableTiles();
+
+  EXPECT_EQ(planet->AdjustUsableTiles(-1000), 2);
+  EXPECT_NE(surface->GetImprovementAt(starport), nullptr);
+  EXPECT_NE(surface->GetImprovementAt(beacon), nullptr);
+  EXPECT_EQ(surface->GetImprovementAt(farm), nullptr);
+  EXPECT_EQ(planet->AdjustUsableTiles(0), 0);
+}
+
+TEST(PlanetSurfaceOwner, DestroyingAShareOfTheImprovements) {
+  // Of a single improvement, 60 percent rounds to none but still takes one;
+  // 40 percent takes none.
+  for (const auto& [percent, destroyed] : {std::pair{60, 1}, std::pair{40, 0}, std::pair{250, 1}}) {
+    SCOPED_TRACE(percent);
+    ColonyWorld w;
+    classColony* colony = w.AddColony(10, 10, kAI, 5000);
+    qvtest::SurfaceProbe* surface = w.AttachSurface(colony);
+    IPlanetImprovement* farm = w.Make("Farm");
+    surface->PutOnTile(farm, PlanetTile{2, 3}, true);
+    farm->Release();
+    std::vector<PlanetTile> tiles;
+    EXPECT_EQ(colony->GetPlanet()->DestroyImprovements(percent, &tiles), destroyed);
+    EXPECT_EQ(static_cast<int>(tiles.size()), destroyed);
+    EXPECT_EQ(surface->GetImprovementAt(PlanetTile{2, 3}) == nullptr, destroyed == 1);
+  }
+}
+
+TEST(PlanetPopulation, SharesCapsAndTheShareAtRisk) {
+  ColonyWorld w;
+  classColony* colony = w.AddColony(10, 10, kAI, 1000);
+  classPlanet* planet = colony->GetPlanet();
+  EXPECT_EQ(planet->SubtractPopulationShare(0.0f, -1), 0);
+  EXPECT_EQ(planet->SubtractPopulationShare(0.25f, 100), 100);
+  EXPECT_EQ(planet->SubtractPopulationShare(2.0f, -1), 900);
+  EXPECT_EQ(colony->GetPopulation(), 0);
+  planet->AddPopulation(1000, true);
+  colony->m_lMorale = 60;
+  // Half of the 40 percent that disapprove: 200 of 1000.
+  EXPECT_EQ(planet->GetPopulationAtRisk(50), 200);
+}
+
+}  // namespace
