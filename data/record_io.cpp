@@ -54,3 +54,13 @@ void CopyToField(char* field, DWORD fieldSize, const char* text) {
   const size_t keep = n < fieldSize - 1 ? n : fieldSize - 1;
   std::memcpy(field, text, keep);
 }
+
+bool ReadNestedRecord(MemBuffer& in, const void*& body, DWORD& size) {
+  body = nullptr;
+  size = 0;
+  if (!in.ReadValue(size)) return false;
+  // Compared with what is left, never added to the position.
+  if (size > in.BytesLeft()) return false;
+  body = size != 0 ? in.ReadPointer(size) : nullptr;
+  return true;
+}

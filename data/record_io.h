@@ -22,5 +22,10 @@ bool ReadCappedBlock(MemBuffer& in, void* field, DWORD fieldSize, const char* re
 // is skipped. A size past the end of the record fails the read (logged).
 bool ReadCappedText(MemBuffer& in, std::string& out, DWORD maxChars, const char* record);
 
+// A nested record: its size word, then a pointer to its body (null for an
+// empty one) and the reader moved past it. False, with nothing read past
+// the size word, when the body runs past the end of the record.
+bool ReadNestedRecord(MemBuffer& in, const void*& body, DWORD& size);
+
 // Copies text into a fixed field, cut to size - 1 characters, zero-filled.
 void CopyToField(char* field, DWORD fieldSize, const char* text);

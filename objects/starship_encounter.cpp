@@ -12,6 +12,7 @@
 #include "galaxy/zoc_map.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
+#include "objects/encounter_rules.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
 #include "objects/star.h"
@@ -22,20 +23,19 @@
 
 namespace {
 
-// Senate laws the handlers read, by issue number.
-constexpr LONG kLawAnomalyOwnership = 2;
-constexpr LONG kLawRestrictModules = 16;
-constexpr const char* kSenatePicture = "gfx\\RovereZavozuz_small.png";
 // Planet class of a planet without a body (an orbit marker).
 constexpr LONG kNoPlanetBody = 0;
 
+using encounter::kLawAnomalyOwnership;
+using encounter::kLawRestrictModules;
+using encounter::kSenatePicture;
 using shiptext::IsLocal;
 
 }  // namespace
 
-// ---- Shared tests of the handlers ----
+// ---- Shared tests of the handlers (encounter_rules.h) ----
 
-namespace {
+namespace encounter {
 
 DWORD RelationOf(const classStarShip& ship, LONG other) {
   const classCivilization* civ = ship.GetOwnerCiv();
@@ -55,15 +55,33 @@ bool WithinOneTile(const classStarShip& ship, const QVObject* object) {
 
 void Block(classStarShip& ship) { ship.m_lStepFlags |= 1; }
 
-// A hand-steered ship of the local player treats what it bumps into as its
-// target.
 bool Targeted(const classStarShip& ship, const classStarShip* other) {
   if (other == ship.m_pTargetShip) return true;
   return IsLocal(ship.GetOwner()) && ship.m_lReRoute == 0 && !ship.HasAutoMode() &&
          ship.m_pOrbitedPlanet == nullptr;
 }
 
-}  // namespace
+void AttackOrAskForWar(classStarShip& ship, classStarShip* other, bool atWar) {
+  ship.ClearOrders(false);
+  if (ship.m_pOrbitedPlanet != nullptr && ship.m_pOrbitedPlanet->GetOwner() != ship.GetOwner()) return;
+  if (!ship.CanAttackShip(other, true)) return;
+  if (IsLocal(ship.GetOwner()) && !atWar) {
+    shiptext::Ask(ship, "Dialog", "StartWar", other, [&ship, other] {
+      if (classCivilization* civ = ship.GetOwnerCiv()) civ->DeclareWar(static_cast<ULONG>(other->GetOwner()));
+      ship.EngageShip(other);
+    });
+  } else if (atWar) {
+    ship.EngageShip(other);
+  }
+}
+
+}  // namespace encounter
+
+using encounter::AtDestination;
+using encounter::Block;
+using encounter::RelationOf;
+using encounter::Targeted;
+using encounter::WithinOneTile;
 
 // ---- Stars ----
 
@@ -134,18 +152,7 @@ void classStarShip::OnShipEncountered(classStarShip* other, LONG mode) {
       }
       const bool armed = GetAttack(-1) > 0;
       if (armed && (Targeted(*this, other) || atDest || (atWar && m_lAutoAttack != 0))) {
-        ClearOrders(false);
-        if (m_pOrbitedPlanet != nullptr && m_pOrbitedPlanet->GetOwner() != m_lOwner) return;
-        if (!CanAttackShip(other, true)) return;
-        if (IsLocal(m_lOwner) && !atWar) {
-          shiptext::Ask(*this, "Dialog", "StartWar", other, [this, other] {
-            if (classCivilization* civ = GetOwnerCiv())
-              civ->DeclareWar(static_cast<ULONG>(other->GetOwner()));
-            EngageShip(other);
-          });
-        } else if (atWar) {
-          EngageShip(other);
-        }
+        encounter::AttackOrAskForWar(*this, other, atWar);
         return;
       }
       if (atDest) ClearOrders(false);

@@ -66,16 +66,6 @@ classShipTypes* FindSavedDesign(const std::string& name, LONG version) {
   return last;
 }
 
-// A nested record: its size word and body, bounded by what is left.
-bool ReadNested(MemBuffer& in, const void*& body, DWORD& size) {
-  body = nullptr;
-  size = 0;
-  if (!in.ReadValue(size)) return false;
-  if (size > in.BytesLeft()) return false;
-  body = size != 0 ? in.ReadPointer(size) : nullptr;
-  return true;
-}
-
 }  // namespace
 
 DWORD classStarShip::Save(MemBuffer* buffer) const {
@@ -162,7 +152,7 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
 
   const void* body = nullptr;
   DWORD bodySize = 0;
-  if (!ReadNested(in, body, bodySize)) fail("its map-object record runs past the end of the record");
+  if (!ReadNestedRecord(in, body, bodySize)) fail("its map-object record runs past the end of the record");
   if (ok && bodySize != 0) {
     DWORD used = 0;
     QVObject::Load(body, bodySize, &used, version);
@@ -191,7 +181,7 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
   if (ok) {
     in.ReadValue(m_fTurnRate);
     in.ReadValue(m_fMoveSpeed);
-    if (!ReadNested(in, body, bodySize)) fail("its destination cursor runs past the end of the record");
+    if (!ReadNestedRecord(in, body, bodySize)) fail("its destination cursor runs past the end of the record");
   }
   if (ok && bodySize != 0) {
     DWORD used = 0;
@@ -217,7 +207,7 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
   }
   if (ok) {
     in.ReadValue(m_lFleetId);
-    if (!ReadNested(in, body, bodySize)) fail("its starbase record runs past the end of the record");
+    if (!ReadNestedRecord(in, body, bodySize)) fail("its starbase record runs past the end of the record");
   }
   if (ok && bodySize != 0) {
     const DWORD slots = g_pGalaxy != nullptr ? static_cast<DWORD>(g_pGalaxy->GetStarbaseModuleCount()) : 0;
