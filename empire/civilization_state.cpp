@@ -11,6 +11,7 @@
 #include "empire/trade_route.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
+#include "objects/not_yet_built.h"
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "objects/starbase.h"
@@ -156,6 +157,14 @@ LONG classCivilization::CountTradeRoutes() {
   }
   return m_NumTradeRoutes = count;
 }
+
+// Only reached through a route that FindTradeRouteByShip found.
+LONG CTradeRoute::Start() {
+  ReportNotYetBuilt("CTradeRoute::Start");
+  return 0;
+}
+
+void CTradeRoute::Clear() { ReportNotYetBuilt("CTradeRoute::Clear"); }
 void classCivilization::CancelTradeRoutesFrom(classPlanet*) {}
 void classCivilization::CancelTradeRoutesTo(classPlanet*) {}
 void classCivilization::TryStealTechnology(LONG) {}

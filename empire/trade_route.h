@@ -17,6 +17,12 @@ class CTradeRoute {
   bool IsActive() const {
     return m_pSource != nullptr && m_pDestination != nullptr && m_pFreighter != nullptr;
   }
+  // Puts the freighter back on the source planet, repaired, and sends it
+  // toward the destination; 1, or 0 (the route cleared) when a part is
+  // missing.
+  LONG Start();
+  // Breaks the route: the freighter leaves its duty, the slot is free.
+  void Clear();
 
   classPlanet* m_pSource = nullptr;
   classPlanet* m_pDestination = nullptr;

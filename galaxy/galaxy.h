@@ -303,6 +303,10 @@ class classGalaxy {
   classRallyPoint* GetFirstRallyPoint() const;
   // Appends a ship to the ship list; the galaxy owns it from then on.
   void AddShipToList(classStarShip* ship);
+  // Takes a ship that a failed load left behind out of the list and the
+  // sector mapper and deletes it. Only for a ship nothing else refers to
+  // yet; a ship of a running game is destroyed (marked removed) instead.
+  void DiscardShip(classStarShip* ship);
   classStarShip* FindShipById(LONG id) const;
   classRallyPoint* FindRallyPointById(LONG id) const;
   // A new rally point of the slot, numbered, named, filed and on the map.
@@ -946,6 +950,10 @@ class classGalaxy {
   LONG m_lTurnPhase = 0;
   LONG m_lAutosaveDue = 0;
   LONG m_lWaitingTime = 0;
+  // The turn driver's camera-on-attack flag; the shown flag of the
+  // first-freighter-lost event screen.
+  LONG m_lCameraOnAttack = 0;
+  LONG m_lFirstFreighterLostShown = 0;
   classStarShip* m_pSelectedShip = nullptr;
   classPlanet* m_pSelectedPlanet = nullptr;
   classStar* m_pSelectedStar = nullptr;

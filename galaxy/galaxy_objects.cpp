@@ -116,6 +116,15 @@ QVObject* classGalaxy::GetObjectByKind(LONG kind, LONG id) const {
 
 void classGalaxy::AddShipToList(classStarShip* ship) { m_Ships.Append(ship); }
 
+void classGalaxy::DiscardShip(classStarShip* ship) {
+  if (ship == nullptr) return;
+  m_Ships.Remove(ship);
+  if (ship->GetSectorMapper() != nullptr) ship->GetSectorMapper()->RemoveShip(ship);
+  if (m_pCurrentUnit == ship) m_pCurrentUnit = nullptr;
+  if (m_pSelectedShip == ship) m_pSelectedShip = nullptr;
+  delete ship;
+}
+
 classStarShip* classGalaxy::FindShipById(LONG id) const {
   for (classStarShip* ship = m_Ships.First(); ship; ship = m_Ships.Next(ship))
     if (ship->GetIndex() == id) return ship;

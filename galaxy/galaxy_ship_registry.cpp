@@ -158,7 +158,12 @@ classStarShip* classGalaxy::NewShip(const char* designName, LONG slot, classPlan
 
 classStarShip* classGalaxy::CreateShipForLoad(const void* data, DWORD size, DWORD* bytesRead, DWORD version) {
   classStarShip* ship = NewShipOfType(nullptr, -1, nullptr);
-  if (ship->Load(data, size, bytesRead, version) != 0) {
+  const bool loaded = ship->Load(data, size, bytesRead, version) == 0;
+  // A record that calls itself a fleet is no plain ship: every rule that
+  // meets the fleet bit takes the object for a CFleet.
+  const bool fleet = loaded && (ship->m_dwAbilities & SHIP_ABILITY_FLEET) != 0;
+  if (fleet) DebugError("Ship %s: a fleet's record where a ship's was expected", ship->GetName().c_str());
+  if (!loaded || fleet) {
     // A damaged record leaves no half-read ship behind.
     m_Ships.Remove(ship);
     if (g_pSectorMapper != nullptr) g_pSectorMapper->RemoveShip(ship);

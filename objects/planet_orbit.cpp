@@ -247,7 +247,8 @@ OrbitalDefender classPlanet::GetOrbitalDefender(bool temporary) {
     m_pOrbitalFleet->Disband();
     m_pOrbitalFleet = nullptr;
   }
-  auto fleet = std::make_unique<CFleet>(id);
+  auto fleet = std::make_unique<CFleet>(true);  // a planet guard
+  fleet->SetFleetID(id);
   g_pGalaxy->PlanetsWithParkedFleets().insert(m_lIndex);
   std::string name;
   FormatString(name, "Fleet%lu", static_cast<unsigned long>(number));

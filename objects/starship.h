@@ -34,6 +34,7 @@
 #include "objects/qv_object.h"
 
 class CAsteroidField;
+class CComponentDef;
 class CAsteroidFieldMiningBase;
 class CFleet;
 class CShipStyle;
@@ -400,13 +401,26 @@ class classStarShip : public QVObject {
   void CompleteMiningWork();
 
   // ---- Battle start, report, log (starship_battle_start.cpp)
+  // One battle of this ship against the target (a fleet's battle when
+  // either is a fleet), over the planet or none; the outcome goes to
+  // ReportBattle. An unarmed ship only spends its move. Returns 0.
   LONG AttackWithShip(classStarShip* target, classPlanet* planet);
+  // Hands a battle's outcome to the battle port. result is the Fight's:
+  // a FleetBattleResult when either side is a fleet (translated here: no
+  // decision destroys nobody), else a ShipBattleResult, whose "no battle"
+  // is ignored.
   void ReportBattle(classStarShip* target, classPlanet* planet, bool show, LONG result, LONG damageToTarget,
                     LONG damageToAttacker);
+  // Attacks the planet's orbital defender; true when the attacker has no
+  // hit points left.
   bool AttackPlanetDefender(classPlanet* planet);
+  // Every ship of an empire at war within the blast radius fights this
+  // ship; the ones left without hit points and this ship are destroyed.
   void Detonate();
   // -10, 0 or +10 from the morale ships of this ship's sector.
   LONG TileMoraleModifier();
+  // The two record builders of the battle log: kind 3 (a fleet battle's
+  // shot summary) and kind 6 (decided by strength).
   void LogFleetEntry(LONG a, LONG b, LONG c, BYTE d, LONG e, LONG f, LONG g);
   void LogShipEntry(LONG a, LONG b, LONG c, LONG d, LONG e, LONG f);
   const std::vector<BattleLogEntry>& GetBattleLog() const { return m_BattleLog; }
@@ -461,15 +475,32 @@ class classStarShip : public QVObject {
   // The firing order against a defence triple: true when weapon a is at
   // least as good as weapon b.
   static bool WeaponBetter(LONG classA, LONG strengthA, LONG classB, LONG strengthB, const LONG defences[3]);
+  // The design's weapons (components of class 1) in firing order against
+  // the defences: best first, equals in the design's order. Empty without
+  // a design.
+  void GetWeaponOrder(const LONG defences[3], std::vector<const CComponentDef*>& out) const;
 
   // ---- Attack legality and battle (starship_battle.cpp)
+  // Whether this ship may attack the target: the senate's laws for its
+  // members (no freighters, no starbases), a freighter protected by its
+  // owner's privateer wonder, and allies refuse. With showMessages the
+  // local player hears why.
   bool CanAttackShip(classStarShip* target, bool showMessages);
+  // The reactions of a ship that meets an enemy ship, a defended enemy
+  // planet or a foreign mining base on its way.
   void EngageShip(classStarShip* target);
   void EngagePlanet(classPlanet* planet);
   void EngageMiningBase(CAsteroidFieldMiningBase* base);
+  // A troop ship at an undefended foreign planet: the player is asked, an
+  // AI invading the local player opens the invasion window, and an AI
+  // invading another AI hands the invasion to the battle port.
   void InvadePlanet(classPlanet* planet);
+  // The war of declaration this turn under the senate's anti-aggression
+  // law: no attack on that empire until the next turn.
+  bool IsAntiAggressionInForce(LONG otherOwner) const;
 
   // ---- Destruction (starship_destroy.cpp)
+  // One message to each owner about the battle's outcome.
   void PostBattleMessages(classStarShip* other, LONG result);
 
   // ---- Starbases (starship_starbase.cpp)
@@ -603,6 +634,14 @@ class classStarShip : public QVObject {
   // Kept by the ship's rules: battle attack and defence per weapon class.
   float m_BattleAttack[3] = {};
   float m_BattleDefense[3] = {};
+  // The fleet battle's two counters (not saved): the first gives a
+  // detonating ship its battle attack, the second is lowered for defenders
+  // under bad morale. Fleets sum their members'.
+  LONG m_lCounterA = 0;
+  LONG m_lCounterB = 0;
+  // The turn the ship was destroyed (low 16 bits), for the clean-up of
+  // removed ships.
+  LONG m_lTurnDestroyed = 0;
   // The destination cursor, owned (a QVObject of kind 5).
   std::unique_ptr<QVObject> m_pDestinationCursor;
 

@@ -276,7 +276,9 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
   if (m_pDesign == nullptr) {
     m_lDesignTypeId = -1;
     m_lMovesLeft = 0;
-    DebugMessage("Can't find ship type %s in definitions", m_SavedDesignName.c_str());
+    // A fleet has no design of its own.
+    if (!(m_dwAbilities & SHIP_ABILITY_FLEET))
+      DebugMessage("Can't find ship type %s in definitions", m_SavedDesignName.c_str());
   } else {
     m_lDesignTypeId = m_pDesign->GetIdentifier();
   }

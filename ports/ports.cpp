@@ -128,6 +128,7 @@ void UiPort::UpdateShipInList(classStarShip*, LONG) {}
 void UiPort::UpdatePlanetInList(classPlanet*, LONG) {}
 void UiPort::RequestTreasuryUpdate() {}
 void UiPort::RequestGameScreenRefresh(bool) {}
+void UiPort::RefreshTradeRoute(LONG, LONG) {}
 void UiPort::ShowEventScreen(const char*, const char*) {}
 void UiPort::ShowMessageAt(const char*, const char*, const char*, LONG, LONG) {}
 void UiPort::QueuePictureMessage(const char*, const char*, const char*, LONG, LONG, LONG) {}

@@ -90,6 +90,8 @@ class UiPort {
   virtual void UpdatePlanetInList(classPlanet* planet, LONG flag);
   virtual void RequestTreasuryUpdate();
   virtual void RequestGameScreenRefresh(bool rankChanged);
+  // The trade-route list redraws one route of an empire.
+  virtual void RefreshTradeRoute(LONG slot, LONG route);
 
   // ---- Messages and screens
   virtual void ShowEventScreen(const char* picture, const char* text);
@@ -150,6 +152,7 @@ inline void UIRequestTreasuryUpdate() { GetUiPort().RequestTreasuryUpdate(); }
 inline void UIRequestGameScreenRefresh(bool rankChanged) {
   GetUiPort().RequestGameScreenRefresh(rankChanged);
 }
+inline void UIRefreshTradeRoute(LONG slot, LONG route) { GetUiPort().RefreshTradeRoute(slot, route); }
 inline void UIShowEventScreen(const char* picture, const char* text) {
   GetUiPort().ShowEventScreen(picture, text);
 }

@@ -7,8 +7,10 @@
 #include "core/property_bucket.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "objects/fleet.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
 
@@ -116,6 +118,37 @@ classStarShip* ShipWorld::Starbase(LONG type, LONG col, LONG row, LONG owner, LO
   base->m_pStarbase->SetOwner(owner);
   m_world.Mapper().RegisterShip(base);
   return base;
+}
+
+CFleet* ShipWorld::Fleet(LONG col, LONG row, LONG owner, LONG fleetId,
+                         std::initializer_list<classStarShip*> members) {
+  auto* fleet = new CFleet();
+  fleet->SetIndex(m_nextShip++);
+  fleet->SetOwner(owner);
+  fleet->SetName("Fleet");
+  fleet->SetSectorMapper(&m_world.Mapper());
+  fleet->SetTilePosition(col, row);
+  fleet->SetFleetID(fleetId);
+  Galaxy().AddShipToList(fleet);
+  fleet->SetActive(true);
+  m_world.Mapper().RegisterShip(fleet);
+  for (classStarShip* member : members) fleet->AddShip(member, false, true);
+  fleet->RecalcStats();
+  return fleet;
+}
+
+classCivilization* ShipWorld::Empire(LONG slot, LONG logistics, LONG luck) {
+  classCivilization* civ = m_world.AddEmpire(slot);
+  civ->SetRaceAbility(ABILITY_LOGISTICS, logistics);
+  civ->SetRaceAbility(ABILITY_LUCK, luck);
+  civ->RecalcAllAbilities();
+  return civ;
+}
+
+void SetHull(classStarShip* ship, LONG base, LONG hitPoints) {
+  ship->m_lBaseHitPoints = base;
+  ship->m_lDamage = ship->CalcMaxHitPoints() - hitPoints;
+  ship->UpdateHitPoints();
 }
 
 }  // namespace qvtest

@@ -15,10 +15,14 @@
 #include <initializer_list>
 #include <memory>
 #include <utility>
+#include <vector>
 
+#include "ports/battle_port.h"
 #include "tests/game/small_galaxy.h"
 
 class CComponentDef;
+class CFleet;
+class classCivilization;
 class classShipTypes;
 class classStarShip;
 
@@ -47,6 +51,13 @@ class ShipWorld {
   // A ship of the Station design with a starbase record of the type, whose
   // "StarbaseRange" value is range, filed as a starbase.
   classStarShip* Starbase(LONG type, LONG col, LONG row, LONG owner, LONG range = 0);
+  // A fleet of the owner at a tile centre with that fleet id, on the map, in
+  // the ship list, holding the members (added by force, so the logistics
+  // limit does not apply), its aggregates computed.
+  CFleet* Fleet(LONG col, LONG row, LONG owner, LONG fleetId, std::initializer_list<classStarShip*> members);
+  // An empire in the slot whose fleets may carry that much logistics and
+  // whose shots deal at least luck percent of their strength.
+  classCivilization* Empire(LONG slot, LONG logistics = 100, LONG luck = 0);
 
   classShipTypes* warship = nullptr;
   classShipTypes* scout = nullptr;
@@ -57,6 +68,50 @@ class ShipWorld {
  private:
   SmallGalaxy m_world;
   LONG m_nextShip = 100;
+};
+
+// Gives the ship a hull of base hit points with hitPoints of them left.
+void SetHull(classStarShip* ship, LONG base, LONG hitPoints);
+
+// Records every battle the game model reports and applies it as the
+// headless port does; the invasions and mining-base battles it is handed
+// are recorded only.
+class RecordingBattlePort : public BattlePort {
+ public:
+  enum Display { kInstant, kFleet, kSimple };
+  struct Call {
+    Display display;
+    BattleReport report;
+  };
+  bool IsViewReady() override { return viewReady; }
+  void InstantBattle(const BattleReport& report) override { Record(kInstant, report); }
+  void FleetBattle(const BattleReport& report) override { Record(kFleet, report); }
+  void SimpleShipBattle(const BattleReport& report) override { Record(kSimple, report); }
+  void Invasion(classStarShip* ship, classPlanet* planet, LONG tactic) override {
+    invasions.push_back({ship, planet});
+  }
+
+  bool viewReady = false;
+  std::vector<Call> calls;
+  std::vector<std::pair<classStarShip*, classPlanet*>> invasions;
+
+ private:
+  void Record(Display display, const BattleReport& report) {
+    calls.push_back({display, report});
+    ApplyBattleOutcome(report);
+  }
+};
+
+// Installs a battle port for a scope and restores the previous one.
+class BattlePortScope {
+ public:
+  explicit BattlePortScope(BattlePort* port) : m_previous(InstallBattlePort(port)) {}
+  ~BattlePortScope() { InstallBattlePort(m_previous); }
+  BattlePortScope(const BattlePortScope&) = delete;
+  BattlePortScope& operator=(const BattlePortScope&) = delete;
+
+ private:
+  BattlePort* m_previous;
 };
 
 }  // namespace qvtest
