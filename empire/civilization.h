@@ -348,6 +348,16 @@ class classCivilization {
   const char* GetShipStyleInternalName() const;
   LONG GetShipStyleID() const;
 
+  // Whether the empire may use the design: it belongs to the empire's race
+  // and ship style, and a good-only (evil-only) design needs good (evil)
+  // ethics. False without a design.
+  bool CanUseShipDesign(const classShipTypes* design) const;
+  // The courage bonus of one side of a battle, from the enemy's attack,
+  // defence and hit points and its own: 0 without the courage ability or an
+  // enemy attack, at most a quarter of the enemy's attack.
+  LONG CalcCourageBonus(LONG enemyAttack, LONG enemyDefense, LONG enemyHitPoints, LONG ownAttack,
+                        LONG ownDefense, LONG ownHitPoints);
+
   // The AI's intelligence rating; top AI empires (above 95) build larger
   // hulls.
   DWORD GetAIIntelligenceRating() const { return static_cast<DWORD>(m_IntelligenceRating); }

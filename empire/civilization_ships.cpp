@@ -1,6 +1,9 @@
+#include <algorithm>
+
 #include "core/debug_log.h"
 #include "core/name_hash.h"
 #include "data/ship_style.h"
+#include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "platform/safeguards.h"
 
@@ -34,4 +37,25 @@ LONG classCivilization::GetShipStyleID() const {
     return -1;
   }
   return m_pShipStyle->GetStyleNumber();
+}
+
+bool classCivilization::CanUseShipDesign(const classShipTypes* design) const {
+  if (design == nullptr || !design->IsUsableBy(this)) return false;
+  if (design->GetStats().bGoodOnly != 0 && m_EthicalType != ETHICS_GOOD) return false;
+  if (design->GetStats().bEvilOnly != 0 && m_EthicalType != ETHICS_EVIL) return false;
+  return true;
+}
+
+LONG classCivilization::CalcCourageBonus(LONG enemyAttack, LONG enemyDefense, LONG enemyHitPoints,
+                                         LONG ownAttack, LONG ownDefense, LONG ownHitPoints) {
+  // GetAbility already holds the galaxy's modifier of the ability.
+  const long long courage = GetAbility(ABILITY_COURAGE);
+  if (courage <= 0 || enemyAttack <= 0) return 0;
+  const long long pierced = ownDefense < enemyAttack ? static_cast<long long>(enemyAttack) - ownDefense : 1;
+  const long long piercing = enemyDefense < ownAttack ? static_cast<long long>(ownAttack) - enemyDefense : 1;
+  const long long value =
+      static_cast<long long>(ownAttack) * std::max<long long>(ownHitPoints / pierced, 1) -
+      static_cast<long long>(enemyAttack) * std::max<long long>(enemyHitPoints / piercing, 1);
+  if (value <= 0) return 0;
+  return ClampToLong(std::min<long long>(courage * value / 100, enemyAttack / 4));
 }

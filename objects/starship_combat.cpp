@@ -2,9 +2,12 @@
 // with the assists of nearby starbases), the family of starbase assist sums,
 // the strongest-ship record, and the damage rolls that both battle kinds
 // fire with.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/debug_log.h"
+#include "data/component_def.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -260,4 +263,18 @@ bool classStarShip::WeaponBetter(LONG classA, LONG strengthA, LONG classB, LONG 
     return k < 0 || k > 2 ? 0 : strength - expected(k);
   };
   return score(classA, strengthA) >= score(classB, strengthB);
+}
+
+void classStarShip::GetWeaponOrder(const LONG defences[3], std::vector<const CComponentDef*>& out) const {
+  out.clear();
+  if (m_pDesign == nullptr) return;
+  for (const CComponentDef* part : m_pDesign->GetComponents())
+    if (part != nullptr && part->GetComponentClass() == 1) out.push_back(part);
+  std::stable_sort(out.begin(), out.end(), [defences](const CComponentDef* a, const CComponentDef* b) {
+    // Strictly better first: "at least as good" both ways keeps the order.
+    return WeaponBetter(a->GetWeaponClass(), a->GetStrength(), b->GetWeaponClass(), b->GetStrength(),
+                        defences) &&
+           !WeaponBetter(b->GetWeaponClass(), b->GetStrength(), a->GetWeaponClass(), a->GetStrength(),
+                         defences);
+  });
 }

@@ -18,7 +18,6 @@
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
-#include "objects/not_yet_built.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "objects/rally_point.h"
@@ -190,8 +189,6 @@ LONG classStarShip::GetStrengthValue(LONG level) {
   const double exponent = std::pow(static_cast<double>(level > 1 ? level : 1), 0.2);
   return TruncToLong(std::pow(total, exponent));
 }
-
-void classStarShip::AddExperience(LONG points) { ReportNotYetBuilt("classStarShip::AddExperience"); }
 
 // ---- Hidden test ----
 
