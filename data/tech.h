@@ -21,6 +21,7 @@ namespace pugi {
 class xml_node;
 }
 class MemBuffer;
+class classCivilization;
 class classGalaxy;
 
 constexpr int TECH_MAX_REQUIREMENTS = 10;
@@ -64,11 +65,15 @@ class classTech : public KXLinkedList {
   // "- DisplayName" lines of every technology that requires this one.
   void ListRequiredBy(std::string& out) const;
 
-  // Research points this technology costs, priced for the local player's
-  // empire whoever asks: the count of technologies finished is the local
-  // player's even when an AI empire researches. -1 without a local empire.
-  // Reads the empire and the galaxy setup: galaxy/galaxy_techs.cpp.
-  LONG GetResearchCost() const;
+  // Research points this technology costs, priced by a count of finished
+  // research targets: the local player's empire's whoever asks (an AI
+  // empire too), and only without a local empire (an AI-only game) the
+  // asking empire's own. -1 when neither exists; the empire rules always
+  // pass themselves, so they never see -1. Reads the empire and the galaxy
+  // setup: galaxy/galaxy_techs.cpp.
+  LONG GetResearchCost(const classCivilization* asking) const;
+  // The price as the local player's empire pays it; -1 without one.
+  LONG GetResearchCost() const { return GetResearchCost(nullptr); }
 
   void Save(MemBuffer& buffer) const;
   // Reads one saved record of the given save version. consumed receives the

@@ -15,7 +15,7 @@ bool classCivilization::HasTech(LONG id) {
   LONG& points = m_TechPoints[static_cast<size_t>(id)];
   // -1 is "known"; compared unsigned it is above every cost, and points that
   // reached the cost count as known before the technology is granted.
-  if (static_cast<DWORD>(points) < static_cast<DWORD>(tech->GetResearchCost())) return false;
+  if (static_cast<DWORD>(points) < static_cast<DWORD>(tech->GetResearchCost(this))) return false;
   points = -1;
   return true;
 }

@@ -158,12 +158,15 @@ void classTech::ResolveRequirements(classGalaxy* galaxy) {
   m_Resolved = 1;
 }
 
-LONG classTech::GetResearchCost() const {
-  // Always the local player's empire: AI empires are priced with the local
-  // player's count of finished research targets. Kept as the game has always
-  // balanced it.
-  classCivilization* civ = g_pGalaxy ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
-  if (!civ) return -1;
+LONG classTech::GetResearchCost(const classCivilization* asking) const {
+  // The local player's empire prices every technology whoever asks: AI
+  // empires pay by the local player's count of finished research targets.
+  // Kept as the game has always balanced it. Only a game without a local
+  // empire (an AI-only game) prices by the asking empire's own count, so an
+  // existing technology always has a price.
+  const classCivilization* local = g_pGalaxy ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
+  const classCivilization* civ = local != nullptr ? local : asking;
+  if (!civ || !g_pGalaxy) return -1;
 
   const float v = static_cast<float>(civ->GetTechsResearchedStat()) + 25.0f;
   float factor = 1.0f;

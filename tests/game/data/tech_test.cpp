@@ -249,6 +249,33 @@ TEST_F(TechTest, ResearchCostUsesTheLocalPlayersCountForEveryone) {
   EXPECT_EQ(ai->GetTechPoints(tech->m_Id), -1);
 }
 
+TEST_F(TechTest, WithoutALocalEmpireEachEmpirePaysByItsOwnCount) {
+  classTech* tech = galaxy().GetOrCreateTech("Priced");
+  tech->m_Cost = 1000;
+  qvtest::SectorMapperScope mapper;
+  SizeGalaxy(galaxy(), 3);
+  galaxy().SetTechRate(0);
+  g_ulLocalPlayerID = CIV_SLOT_NONE;  // an AI-only game
+  auto* novice = new classCivilization();
+  auto* expert = new classCivilization();
+  galaxy().SetCivilization(1, novice);
+  galaxy().SetCivilization(4, expert);
+  expert->SetTechsResearchedStat(50);
+  EXPECT_EQ(tech->GetResearchCost(), -1);  // priced for nobody
+  EXPECT_EQ(tech->GetResearchCost(novice), 1474);
+  EXPECT_EQ(tech->GetResearchCost(expert), 2408);
+  // A local empire prices for everyone again, whoever asks.
+  g_ulLocalPlayerID = 1;
+  EXPECT_EQ(tech->GetResearchCost(expert), 1474);
+  // The research test prices with the asking empire when nobody plays here.
+  g_ulLocalPlayerID = CIV_SLOT_NONE;
+  expert->ResetResearch(galaxy().GetTechCount());
+  expert->m_TechPoints[static_cast<size_t>(tech->m_Id)] = 2407;
+  EXPECT_FALSE(expert->HasTech(tech->m_Id));
+  expert->m_TechPoints[static_cast<size_t>(tech->m_Id)] = 2408;
+  EXPECT_TRUE(expert->HasTech(tech->m_Id));
+}
+
 TEST_F(TechTest, SaveLoadSaveIsByteEqual) {
   LoadFixture("techtree_basic.xml");
   galaxy().ResolveTechRequirements();

@@ -84,7 +84,8 @@ TEST(CivilizationAbilities, OneWalkGivesTheTotalsOfSingleRecalculations) {
 
 TEST(CivilizationAbilities, TheDiseaseTakesEveryAbilityButTradeRoutesWithoutTheCure) {
   SmallGalaxy world;
-  for (const char* id : {"Root", "Disease Cure"}) world.Galaxy().GetOrCreateTech(id);
+  // Priced: a technology of no cost would count as known at once.
+  for (const char* id : {"Root", "Disease Cure"}) world.Galaxy().GetOrCreateTech(id)->m_Cost = 100;
   world.Galaxy().CacheSpecialTechIds();
   classCivilization* civ = world.AddEmpire(1);
   for (int i : {ABILITY_ECONOMICS, ABILITY_TRADE_ROUTES}) {

@@ -95,7 +95,8 @@ TEST(CivilizationState, ColonisationByHabitabilityKind) {
 
 TEST(CivilizationState, StarbaseModulesNeedEveryTechnology) {
   SmallGalaxy world;
-  for (const char* id : {"Root", "Hull", "Optics", "Forge"}) world.Galaxy().GetOrCreateTech(id);
+  // Priced: a technology of no cost would count as known at once.
+  for (const char* id : {"Root", "Hull", "Optics", "Forge"}) world.Galaxy().GetOrCreateTech(id)->m_Cost = 100;
   classCivilization civ;
   civ.ResetResearch(4);
   classStarbaseModule module;
