@@ -19,6 +19,7 @@ class MemBuffer;
 enum NewsKind : LONG {
   NEWS_IMPROVEMENT_COMPLETED = 1,
   NEWS_SHIP_COMPLETED = 2,
+  NEWS_TECH_RESEARCHED = 7,
   NEWS_AGENT_AVAILABLE = 21,
   NEWS_AGENT_NULLIFIED = 23,  // kept its full time even about a foreign colony
   NEWS_DEFAULT = 40,          // a fresh record's kind

@@ -35,6 +35,7 @@
 #include "objects/object_types.h"
 #include "platform/win_types.h"
 
+class CComponentDef;
 class CFleet;
 class CShipStyle;
 class CTradeRoute;
@@ -49,6 +50,7 @@ class classShipTypes;
 class classSpyAgent;
 class classStarShip;
 class classStarbaseModule;
+class classTech;
 class classTradeGoodSlot;
 
 class classCivilization {
@@ -219,24 +221,114 @@ class classCivilization {
 
   // ---- end of turn block
 
-  // ---- Research and technologies (civilization_techs.cpp)
+  // ---- Research and technologies (civilization_techs.cpp: the table and
+  // ---- the tests; civilization_research.cpp: points, grants and the other
+  // ---- ways a technology changes hands)
+  //
+  // Threads: the main thread runs the grants in its turn; the AI worker
+  // calls the tests while it plans, under the game-state lock. HasTech may
+  // write (it promotes reached points to known), and takes that lock for the
+  // write, so both sides may ask.
 
-  // True when the empire knows the technology: id 0 always; points that
-  // reached the research cost count as known (the entry becomes -1).
+  // True when the empire knows the technology: id 0 always; false past the
+  // table or for a missing or disabled record; points that reached the
+  // research cost count as known (the entry becomes -1 for good).
   bool HasTech(LONG id);
   // HasTech of the technology of that name; false for an unknown name.
   bool HasTechNamed(const char* name);
-  // Whether the empire's ethics allow it to use the technology.
+  // HasTech; when it is false the technology becomes the research target.
+  bool RequireTech(LONG id);
+  // Whether the empire's ethics allow it to use the technology: a general
+  // one when it is possible (an impossible one once known), an aligned one
+  // only for the matching ethical type (none while undecided).
   bool IsTechAllowed(LONG id);
+  bool CanUseTech(LONG id) { return IsTechAllowed(id); }
   bool IsTechAllowedNamed(const char* name);
-  // True when every prerequisite is known.
+  // True for 0; true when every prerequisite is known; false past the table
+  // or for a missing record.
   bool CanResearchTech(LONG id);
-  // Sizes the research table to at least n entries, all 0 (entry 0 known).
+  // Every technology slot of the starbase module is known and allowed; true
+  // for none.
+  bool MeetsTechRequirements(const classStarbaseModule* module);
+  // 0..100: 0 for -1, past the table or a missing record, 100 when known,
+  // else points x 100 / cost (a cost below 2 counts as 1).
+  LONG GetResearchPercent(LONG id);
+  // Sizes the table to at least n entries and sets n of them to 0 (entry 0
+  // known); m_NumTechs = n.
   void ResetResearch(LONG n);
+  // A table smaller than the galaxy's technology count is reset to it;
+  // otherwise its entries go back to 0 (entry 0 too).
+  void ResetResearchForGalaxy();
+  // A table smaller than the galaxy's technology count (a game saved before
+  // the data gained technologies) grows to it; the points held so far stay
+  // and the new entries start at 0. The grants call it before they write.
+  void GrowResearchTable();
   // Marks a technology known without any other effect.
   void SetTechKnown(LONG id);
   LONG GetNumTechs() const { return m_NumTechs; }
   LONG GetTechPoints(LONG id) const;
+  // The price of a technology for this empire (the local player's count of
+  // finished targets prices it while a local player exists).
+  LONG GetResearchCost(const classTech& tech) const;
+
+  // Adds points (and the carry of the last completed target) to the
+  // research target. 0 while there is none, or when the target turned out
+  // known or past the table (the target is then dropped). Reaching the cost
+  // grants the technology, keeps what is left over as the next carry and
+  // answers 1. Points for a target whose record is missing go to the carry.
+  LONG AddResearchPoints(LONG points);
+  // Grants a technology (nothing for a missing record): with prerequisites
+  // first those not yet known, last to first; its abilities, the research
+  // statistics when it was the target, the unlocks (at once, or in the
+  // next turn with deferUnlocks), the local player's windows (notify: the
+  // researched window), an AI empire's ethics, and the news of kind 7.
+  void GiveTech(LONG id, bool notify, bool withPrerequisites, bool deferUnlocks);
+  // GiveTech of the named technology; nothing for an unknown name.
+  void GiveTechNamed(const char* name, bool notify, bool withPrerequisites, bool deferUnlocks);
+  // Adds the technology's 36 ability values to the adjustments; a positive
+  // colonisation ability redraws the planets of its class.
+  void ApplyTechAbilities(const classTech& tech);
+  // The local player's next target after finishing one: the first
+  // technology in table order, not known, researchable, enabled and allowed,
+  // that directly requires the finished one; none leaves no target.
+  void ChooseNextResearch(LONG finished);
+  // Turns to finish a technology at this turn's research rate, a part turn
+  // counting whole; -1 for a missing record or no research.
+  LONG GetTurnsToResearch(LONG id);
+  // This empire's research spending (with the treaties' share) in percent
+  // of every empire's; 0 when nobody researches.
+  LONG GetResearchShare();
+  // The first technology in table order that this empire knows and other
+  // does not; null for none.
+  classTech* FindTechToOffer(classCivilization* other);
+  // The summed costs of the known technologies (from id 1) / 100.
+  LONG GetTechScore();
+  // The tech score relative to the living empires of the shares.
+  LONG GetRelativeTechScore();
+  // Every technology the part names is known and allowed (an empty list
+  // passes; a name of no technology fails).
+  bool CanUseComponent(const CComponentDef* component);
+  // Every technology of the design is known and allowed, and it fits the
+  // hull; an oversized one only when the AI designer made it and no player.
+  bool CanBuildShipDesign(const classShipTypes* design);
+  // Once a turn: a draw of another living major empire on which this one
+  // has agents may steal one of its technologies.
+  void TryStealTech();
+  // One theft attempt on the slot's empire: 1 when an attempt was made
+  // (whether or not the drawn technology could be taken), else 0.
+  LONG StealTech(LONG slot);
+  // Gives every other living major empire each tradeable technology this
+  // one knows and it does not (at most count each, 0 for no limit). The
+  // number given.
+  LONG ShareTechsWithMajors(LONG count);
+  // Takes every technology other knows that this empire may use, its
+  // unlocks deferred to the next turn (an empire made by an event).
+  void GiveAllTechsOf(classCivilization* other);
+  // Once a turn: the Creativity ability may grant free research points
+  // (a share of the target's cost, at most CREATIVE_POINTS_CAP).
+  void ApplyCreativeAbility();
+  static constexpr LONG CREATIVE_POINTS_CAP = 300;
+
   // One of the ETHICS_ codes.
   LONG GetEthicalType() const { return m_EthicalType; }
   void SetEthicalType(LONG type) { m_EthicalType = type; }
@@ -244,22 +336,13 @@ class classCivilization {
   SHORT GetTechsResearchedStat() const { return m_TechsResearchedStat; }
   void SetTechsResearchedStat(SHORT count) { m_TechsResearchedStat = count; }
 
-  // Adds research points to the current research target: 0 while there is
-  // none, and the target is dropped once it is known. Points that reach the
-  // cost make the technology known (HasTech). Returns 1 when the points were
-  // taken.
-  LONG AddResearchPoints(LONG points);
-  // Whether the empire may build ships of the design: every technology the
-  // design needs is known and allowed, and it fits the hull (or the AI
-  // designer made it and no player did).
-  bool CanBuildShipDesign(const classShipTypes* design);
-
   LONG m_NumTechs = 0;
   // The research bonuses of the colonies, summed over the game.
   LONG m_ResearchBonusTotal = 0;
   // Research points per technology id; -1 (all bits set) means known.
   std::vector<LONG> m_TechPoints;
   LONG m_ResearchTarget = -1;
+  // Contributions made to the current target.
   LONG m_ResearchTurns = 0;
   // Points left over from the last completed target.
   LONG m_ResearchCarry = 0;
@@ -270,6 +353,14 @@ class classCivilization {
   // The branch the AI's last research choice took.
   std::string m_LastResearchBranch;
 
+ private:
+  // Writes "known" into an entry the table holds; an id outside it is logged
+  // and ignored. what names the rule for the log.
+  void MarkTechKnown(LONG id, const char* what);
+  // GiveTech with the depth of the prerequisite walk.
+  void GiveTechAt(LONG id, bool notify, bool withPrerequisites, bool deferUnlocks, int depth);
+
+ public:
   // ---- end of research block
 
   // ---- Saved empire-side records: news, leases, trade-good slots
@@ -430,6 +521,10 @@ class classCivilization {
   void ResetImprovementObsolescence(LONG count);
   // Marks the record of that database index obsolete for this empire.
   void SetImprovementObsolete(LONG recordIndex, bool obsolete);
+  // What a granted technology unlocks at once (GiveTech without deferral):
+  // the improvements it upgrades become obsolete for the empire; the
+  // colonies' upgrades and enhancements come with the unlock rules.
+  void ApplyTechUnlocksForTech(const classTech* tech);
   // After the empire gains a technology: every improvement that the
   // technology makes available and that upgrades another one makes that
   // other one obsolete. The number of records marked.
@@ -585,8 +680,6 @@ class classCivilization {
   LONG GetStrongestShipValue() const { return m_StrongestShipValue; }
   const std::string& GetStrongestShipName() const { return m_StrongestShipName; }
 
-  // Whether the empire knows every technology a starbase module requires.
-  bool MeetsTechRequirements(const classStarbaseModule* module);
   // Whether the empire may colonise the planet's habitability kind: kind 1
   // always, kinds 2..6 with the matching colonisation ability adjustment,
   // others never. With tell, a refusal is shown to the player.
@@ -631,9 +724,11 @@ class classCivilization {
   // Whether the empire is out of the game. Until the empire's destruction
   // rules exist this only answers the eliminated flag and destroys nothing.
   bool CheckEliminated();
-  // After a conquest, the chance to take a technology from the slot; the
-  // espionage rules come later, so it takes nothing.
-  void TryStealTechnology(LONG slot);
+
+  // Commits the empire to an ethical type, paying for it when asked. The
+  // price, the bonuses and the alignment it sets come with the ethics rules;
+  // until then only the type is taken.
+  LONG SetEthics(LONG type, bool pay);
 
   // Steps of the start of a turn whose rules come with later packages. Each
   // leaves the empire as it is: the fields they would refresh keep what was
@@ -651,9 +746,9 @@ class classCivilization {
   LONG CalcTotalProduction();
   void CountShips();
   void ProcessTurnMoney();
-  void ApplyCreativeAbility();
+  // The share treaties' amount of a kind (TREATY_SHARE_ECONOMY, _RESEARCH)
+  // this empire receives; none until treaties share.
   LONG GetTreatyShareBonus(LONG kind);
-  void TryStealTech();
   void UpdateTurnScores();
   void HoldElection();
 

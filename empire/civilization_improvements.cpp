@@ -9,6 +9,7 @@
 #include "data/high_score.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
+#include "data/tech.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
@@ -115,6 +116,10 @@ int classCivilization::MarkImprovementsObsoletedBy(LONG techId) {
     ++marked;
   }
   return marked;
+}
+
+void classCivilization::ApplyTechUnlocksForTech(const classTech* tech) {
+  if (tech != nullptr) MarkImprovementsObsoletedBy(tech->m_Id);
 }
 
 // ---- Rules that ask the empire about improvements ----

@@ -96,14 +96,6 @@ void classCivilization::RecordStrongestShip(LONG value, const char* name) {
   m_StrongestShipName = name ? name : "";
 }
 
-bool classCivilization::MeetsTechRequirements(const classStarbaseModule* module) {
-  if (!module) return false;
-  for (LONG tech : module->m_RequiredTechs) {
-    if (tech > 0 && !HasTech(tech)) return false;  // 0: an empty slot
-  }
-  return true;
-}
-
 bool classCivilization::CanColonize(classPlanet* planet, bool tell) {
   if (!planet) return false;
   const LONG kind = planet->GetHabitabilityType();
@@ -167,7 +159,11 @@ LONG CTradeRoute::Start() {
 void CTradeRoute::Clear() { ReportNotYetBuilt("CTradeRoute::Clear"); }
 void classCivilization::CancelTradeRoutesFrom(classPlanet*) {}
 void classCivilization::CancelTradeRoutesTo(classPlanet*) {}
-void classCivilization::TryStealTechnology(LONG) {}
+
+LONG classCivilization::SetEthics(LONG type, bool) {
+  m_EthicalType = type;
+  return 1;
+}
 
 // ---- Steps of the start of a turn whose rules come with later packages
 
@@ -184,9 +180,7 @@ void classCivilization::CalcTerritoryShare() {}
 LONG classCivilization::CalcTotalProduction() { return m_TotalProduction; }
 void classCivilization::CountShips() {}
 void classCivilization::ProcessTurnMoney() {}
-void classCivilization::ApplyCreativeAbility() {}
 LONG classCivilization::GetTreatyShareBonus(LONG) { return 0; }
-void classCivilization::TryStealTech() {}
 void classCivilization::UpdateTurnScores() {}
 void classCivilization::HoldElection() {}
 

@@ -1,22 +1,49 @@
-// An empire's research table and the technology tests every rule uses.
-#include <limits>
+// An empire's research table and the technology tests every rule uses:
+// known, allowed, researchable, usable parts and designs, the research
+// figures the screens and the AI read.
+#include <string>
+#include <vector>
 
+#include "core/debug_log.h"
+#include "core/game_state_lock.h"
+#include "data/component_def.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/treaty.h"
 #include "galaxy/galaxy.h"
+#include "objects/starbase.h"
 #include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kKnown = -1;
+
+classTech* TechRecord(LONG id, bool includeDisabled) {
+  return g_pGalaxy != nullptr ? g_pGalaxy->GetTech(id, includeDisabled) : nullptr;
+}
+
+LONG GalaxyTechCount() { return g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0; }
+
+}  // namespace
+
+LONG classCivilization::GetResearchCost(const classTech& tech) const { return tech.GetResearchCost(this); }
 
 bool classCivilization::HasTech(LONG id) {
   if (id < 0 || id >= m_NumTechs) return false;
   if (id == 0) return true;
-  const classTech* tech = g_pGalaxy ? g_pGalaxy->GetTech(id, false) : nullptr;
+  const classTech* tech = TechRecord(id, false);
   if (!tech) return false;
   LONG& points = m_TechPoints[static_cast<size_t>(id)];
   // -1 is "known"; compared unsigned it is above every cost, and points that
   // reached the cost count as known before the technology is granted.
-  if (static_cast<DWORD>(points) < static_cast<DWORD>(tech->GetResearchCost(this))) return false;
-  points = -1;
+  if (static_cast<DWORD>(points) < static_cast<DWORD>(GetResearchCost(*tech))) return false;
+  if (points != kKnown) {
+    // The AI worker asks too; the promotion is the one write of a test, made
+    // under the game-state lock (re-entrant, so a holder pays nothing more).
+    GameStateGuard guard;
+    points = kKnown;
+  }
   return true;
 }
 
@@ -25,9 +52,15 @@ bool classCivilization::HasTechNamed(const char* name) {
   return id >= 0 && HasTech(id);
 }
 
+bool classCivilization::RequireTech(LONG id) {
+  if (HasTech(id)) return true;
+  m_ResearchTarget = id;
+  return false;
+}
+
 bool classCivilization::IsTechAllowed(LONG id) {
   if (id == 0) return true;
-  const classTech* tech = g_pGalaxy ? g_pGalaxy->GetTech(id, false) : nullptr;
+  const classTech* tech = TechRecord(id, false);
   if (!tech) return false;
   switch (tech->m_Alignment) {
     case TECH_ALIGN_GOOD:
@@ -50,7 +83,7 @@ bool classCivilization::IsTechAllowedNamed(const char* name) {
 bool classCivilization::CanResearchTech(LONG id) {
   if (id == 0) return true;
   if (id < 0 || id >= m_NumTechs) return false;
-  const classTech* tech = g_pGalaxy ? g_pGalaxy->GetTech(id, true) : nullptr;
+  const classTech* tech = TechRecord(id, true);
   if (!tech) return false;
   for (LONG r : tech->m_Requirements) {
     if (r == -1) break;
@@ -59,16 +92,62 @@ bool classCivilization::CanResearchTech(LONG id) {
   return true;
 }
 
+bool classCivilization::MeetsTechRequirements(const classStarbaseModule* module) {
+  if (!module) return true;
+  for (LONG tech : module->m_RequiredTechs) {
+    if (tech <= 0) continue;  // an unused slot
+    if (!HasTech(tech) || !IsTechAllowed(tech)) return false;
+  }
+  return true;
+}
+
+LONG classCivilization::GetResearchPercent(LONG id) {
+  if (id < 0 || id >= m_NumTechs) return 0;
+  const classTech* tech = TechRecord(id, true);
+  if (!tech) return 0;
+  if (HasTech(id)) return 100;
+  LONG cost = GetResearchCost(*tech);
+  if (cost < 2) cost = 1;
+  return static_cast<LONG>(static_cast<LONGLONG>(m_TechPoints[static_cast<size_t>(id)]) * 100 / cost);
+}
+
 void classCivilization::ResetResearch(LONG n) {
   if (n < 0) n = 0;
   if (static_cast<LONG>(m_TechPoints.size()) < n) m_TechPoints.resize(static_cast<size_t>(n));
   for (LONG i = 0; i < n; ++i) m_TechPoints[static_cast<size_t>(i)] = 0;
-  if (n > 0) m_TechPoints[0] = -1;
+  if (n > 0) m_TechPoints[0] = kKnown;
   m_NumTechs = n;
 }
 
+void classCivilization::ResetResearchForGalaxy() {
+  const LONG count = GalaxyTechCount();
+  if (m_NumTechs < count) {
+    ResetResearch(count);
+    return;
+  }
+  for (LONG i = 0; i < m_NumTechs; ++i) m_TechPoints[static_cast<size_t>(i)] = 0;
+}
+
+void classCivilization::GrowResearchTable() {
+  const LONG count = GalaxyTechCount();
+  if (m_NumTechs >= count) return;
+  if (static_cast<LONG>(m_TechPoints.size()) < count) m_TechPoints.resize(static_cast<size_t>(count));
+  for (LONG i = m_NumTechs; i < count; ++i) m_TechPoints[static_cast<size_t>(i)] = 0;
+  if (m_NumTechs == 0) m_TechPoints[0] = kKnown;
+  m_NumTechs = count;
+}
+
 void classCivilization::SetTechKnown(LONG id) {
-  if (id >= 0 && id < m_NumTechs) m_TechPoints[static_cast<size_t>(id)] = -1;
+  if (id >= 0 && id < m_NumTechs) m_TechPoints[static_cast<size_t>(id)] = kKnown;
+}
+
+void classCivilization::MarkTechKnown(LONG id, const char* what) {
+  if (id < 0 || id >= m_NumTechs) {
+    DebugError("%s: technology %d is outside the research table of %d entries (empire %d); ignored", what,
+               static_cast<int>(id), static_cast<int>(m_NumTechs), static_cast<int>(m_PlayerID));
+    return;
+  }
+  m_TechPoints[static_cast<size_t>(id)] = kKnown;
 }
 
 LONG classCivilization::GetTechPoints(LONG id) const {
@@ -76,19 +155,72 @@ LONG classCivilization::GetTechPoints(LONG id) const {
   return m_TechPoints[static_cast<size_t>(id)];
 }
 
-LONG classCivilization::AddResearchPoints(LONG points) {
-  if (m_ResearchTarget == -1) return 0;
-  if (m_ResearchTarget < 0 || m_ResearchTarget >= m_NumTechs || HasTech(m_ResearchTarget)) {
-    m_ResearchTarget = -1;
-    return 0;
+LONG classCivilization::GetTurnsToResearch(LONG id) {
+  const classTech* tech = TechRecord(id, true);
+  if (!tech) return -1;
+  const LONGLONG rate = static_cast<LONGLONG>(m_ResearchExpenses) + m_ColonyResearch +
+                        GetTreatyShareBonus(TREATY_SHARE_RESEARCH);
+  if (rate == 0) return -1;
+  const LONGLONG left = static_cast<LONGLONG>(GetResearchCost(*tech)) - GetTechPoints(id);
+  // Rounded up: a part turn is a whole turn of research.
+  LONGLONG turns = left / rate;
+  if (turns * rate < left) ++turns;
+  return static_cast<LONG>(turns);
+}
+
+LONG classCivilization::GetResearchShare() {
+  if (g_pGalaxy == nullptr) return 0;
+  LONGLONG all = 0;
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
+    if (civ != nullptr) all += civ->m_ResearchExpenses + civ->GetTreatyShareBonus(TREATY_SHARE_RESEARCH);
   }
-  LONG& entry = m_TechPoints[static_cast<size_t>(m_ResearchTarget)];
-  // Held below the "known" mark (-1): only reaching the cost makes it known.
-  const long long sum = static_cast<long long>(entry) + points;
-  entry = sum > std::numeric_limits<LONG>::max() ? std::numeric_limits<LONG>::max()
-          : sum < 0                              ? 0
-                                                 : static_cast<LONG>(sum);
-  return 1;
+  if (all == 0) return 0;
+  const LONGLONG own = m_ResearchExpenses + GetTreatyShareBonus(TREATY_SHARE_RESEARCH);
+  return static_cast<LONG>(own * 100 / all);
+}
+
+classTech* classCivilization::FindTechToOffer(classCivilization* other) {
+  if (other == nullptr) return nullptr;
+  const LONG count = GalaxyTechCount();
+  for (LONG id = 0; id < count; ++id) {
+    if (HasTech(id) && !other->HasTech(id)) return TechRecord(id, false);
+  }
+  return nullptr;
+}
+
+LONG classCivilization::GetTechScore() {
+  LONGLONG sum = 0;
+  for (LONG id = 1; id < m_NumTechs; ++id) {
+    if (m_TechPoints[static_cast<size_t>(id)] != kKnown) continue;
+    if (const classTech* tech = TechRecord(id, true)) sum += GetResearchCost(*tech);
+  }
+  return ClampToLong(sum / 100);
+}
+
+LONG classCivilization::GetRelativeTechScore() {
+  if (g_pGalaxy == nullptr) return 0;
+  LONGLONG n = 0;
+  LONGLONG total = 0;
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
+    if (civ == nullptr || civ->m_Eliminated != 0 || civ->m_CivType == CIV_TYPE_SPECIAL) continue;
+    ++n;
+    total += civ->GetTechScore();
+  }
+  // In this order of integer operations: the share first, then times n.
+  return ClampToLong(n * (static_cast<LONGLONG>(GetTechScore()) * 100 / (total + 1)));
+}
+
+bool classCivilization::CanUseComponent(const CComponentDef* component) {
+  if (component == nullptr) return false;
+  std::vector<std::string> names;
+  component->GetValues("Tech_Requirement", names);
+  for (const std::string& name : names) {
+    const LONG id = g_pGalaxy != nullptr ? g_pGalaxy->FindTechId(name.c_str()) : -1;
+    if (id < 0 || id >= m_NumTechs || !HasTech(id) || !IsTechAllowed(id)) return false;
+  }
+  return true;
 }
 
 bool classCivilization::CanBuildShipDesign(const classShipTypes* design) {

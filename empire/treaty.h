@@ -16,6 +16,11 @@
 class MemBuffer;
 class classCivilization;
 
+// The kinds of sharing treaty, as GetTreatyShareBonus asks for them: a share
+// of the economy (the giver's income) or of the research.
+constexpr LONG TREATY_SHARE_ECONOMY = 3;
+constexpr LONG TREATY_SHARE_RESEARCH = 4;
+
 class ITreaty {
  public:
   virtual DWORD GetKind() = 0;

@@ -937,6 +937,14 @@ class classGalaxy {
     FIRST_TIME_ANOMALY = 3,
     FIRST_TIME_STARBASE = 4,
   };
+  // The victory rules of the setup, 1 while on.
+  enum VictoryRule : LONG {
+    VICTORY_CULTURAL = 0,
+    VICTORY_TECH = 1,
+    VICTORY_ALLIED = 2,
+    VICTORY_AI_TECH = 3,  // an AI empire may win the technology race
+    VICTORY_CONQUEST = 4,
+  };
   LONG m_VictoryRules[NUM_VICTORY_RULES] = {};
   LONG m_lFirstTimeHints = 0;
 

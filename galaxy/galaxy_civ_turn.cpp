@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "empire/civilization.h"
+#include "empire/treaty.h"
 #include "galaxy/civ_turn_steps.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
 #include "platform/safeguards.h"
 
 namespace {
-
-constexpr LONG kResearchSharingTreaty = 4;
 
 // Every colony of the galaxy that the empire owns, in table order, with its
 // planet number (the colony's place in the table).
@@ -89,7 +88,7 @@ void CivTurnSteps::Run(CivTurnStep step, classCivilization& civ) {
       civ.ApplyCreativeAbility();
       break;
     case CivTurnStep::ADD_SHARED_RESEARCH:
-      civ.AddResearchPoints(civ.GetTreatyShareBonus(kResearchSharingTreaty));
+      civ.AddResearchPoints(civ.GetTreatyShareBonus(TREATY_SHARE_RESEARCH));
       break;
     case CivTurnStep::TRY_STEAL_TECH:
       civ.TryStealTech();

@@ -349,7 +349,7 @@ void classPlanet::TransferTo(LONG slot, const OwnerChange& change) {
   }
   MarkZonesDirty(*this, {old, slot});
   SetOwner(slot);
-  if (change.conquest && newCiv != nullptr) newCiv->TryStealTechnology(old);
+  if (change.conquest && newCiv != nullptr) newCiv->StealTech(old);
 
   if (classColony* colony = GetColony()) {
     colony->SetOwner(slot);

@@ -136,6 +136,11 @@ void UiPort::AddSocialNews(const char*, const char*, const char*, LONG) {}
 void UiPort::OpenPlanet(classPlanet*, bool, LONG) {}
 void UiPort::ShowImprovementBuilt(classPlanet*, IPlanetImprovement*) {}
 void UiPort::RefreshPlanetTile(classPlanet*, LONG, LONG) {}
+void UiPort::ShowTechResearched(classTech*) {}
+void UiPort::ShowEthicsChoice() {}
+void UiPort::OfferGovernmentChange(LONG) {}
+void UiPort::WarnAITechVictory(classCivilization*, classTech*) {}
+void UiPort::RefreshPlanetClass(LONG) {}
 
 LONG UiPort::Prompt(PromptRequest request) {
   const LONG answer = request.headlessAnswer;

@@ -27,9 +27,11 @@
 
 class IPlanetImprovement;
 class QVObject;
+class classCivilization;
 class classPlanet;
 class classStar;
 class classStarShip;
+class classTech;
 
 // The answer of a prompt not (yet) answered; other answers are 0 (no), 1
 // (yes) or, for a choice, the index chosen.
@@ -107,6 +109,19 @@ class UiPort {
   // The planet view redraws one tile of the planet it shows.
   virtual void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column);
 
+  // ---- Research (the local player's windows)
+  // The technology-researched window.
+  virtual void ShowTechResearched(classTech* tech);
+  // The choice of ethics, once the ethics technology is known.
+  virtual void ShowEthicsChoice();
+  // The offer to change to government 1..3 ("Dialog"/"Government%lu").
+  virtual void OfferGovernmentChange(LONG government);
+  // "Dialog"/"AITechVictoryWarning": the empire is one step from the
+  // technology race's goal.
+  virtual void WarnAITechVictory(classCivilization* civ, classTech* goal);
+  // The map (and the planet window) redraw the planets of a class 2..6.
+  virtual void RefreshPlanetClass(LONG planetClass);
+
   // ---- Prompts
   // Asks the player. The headless default records the request and answers
   // request.headlessAnswer at once (running onAnswer with it when it is an
@@ -163,3 +178,10 @@ inline void UIShowImprovementBuilt(classPlanet* planet, IPlanetImprovement* impr
 inline void UIRefreshPlanetTile(classPlanet* planet, LONG row, LONG column) {
   GetUiPort().RefreshPlanetTile(planet, row, column);
 }
+inline void UIShowTechResearched(classTech* tech) { GetUiPort().ShowTechResearched(tech); }
+inline void UIShowEthicsChoice() { GetUiPort().ShowEthicsChoice(); }
+inline void UIOfferGovernmentChange(LONG government) { GetUiPort().OfferGovernmentChange(government); }
+inline void UIWarnAITechVictory(classCivilization* civ, classTech* goal) {
+  GetUiPort().WarnAITechVictory(civ, goal);
+}
+inline void UIRefreshPlanetClass(LONG planetClass) { GetUiPort().RefreshPlanetClass(planetClass); }
