@@ -654,8 +654,6 @@ class classCivilization {
   // against the record planets of the end-of-game summary.
   void FindRecordPlanets(LONG planetIndex);
 
-  void AddTreasury(LONG amount) { m_Treasury += amount; }
-
   // The agent pool: a negative amount is ignored while none is available;
   // a positive one with countMade also counts as made.
   void AddAgents(LONG amount, bool countMade);
@@ -898,6 +896,48 @@ class classCivilization {
 
  public:
   // ---- end of standing block
+
+  // ---- Leases (civilization_leases.cpp)
+  //
+  // A purchase paid in one of four plans: all at once (plan 0) or a smaller
+  // price now and a payment every turn for a number of turns (plans 1..3,
+  // cheaper now, dearer over time). The empire owns its leases; the turn
+  // counts them down (UpdateLeases) and their payments are an expense.
+
+  static constexpr LONG NUM_LEASE_PLANS = 4;
+  // Fills price, payment and turns of a plan 0..3 for an amount of BC; a
+  // plan outside leaves the lease as it was. The InterestRates ability
+  // (held to -99..100) shortens or lengthens the terms.
+  void CalcLeasePlan(DWORD amount, LONG plan, classLease& lease);
+  // Makes a lease of plan 1..4 (the plan index + 1) for the amount, named
+  // after the bought item when given, and registers it. The price.
+  LONG AddLease(LONG plan, DWORD amount, const char* name);
+  // Charges the lease's price (whatever the treasury holds: a lease may
+  // bring debt), counts its payments for the statistics and takes it over.
+  // The price; -1 for none.
+  LONG RegisterLease(classLease* lease);
+  // Pays the rest of a lease of this empire at once (payment x turns left)
+  // and hands the lease back to the caller, who frees it. When the treasury
+  // cannot pay, the player is told and nothing changes (null), as for a
+  // lease that is not this empire's.
+  std::unique_ptr<classLease> PayOffLease(classLease* lease);
+  const KXOwnedList<classLease>& GetLeases() const { return m_Leases; }
+  // m_LeasePayments = the payments of every lease.
+  void RecalcLeasePayments();
+
+  // ---- end of leases block
+
+  // ---- Treasury (civilization_treasury.cpp)
+  //
+  // Every figure is whole BC. Sums are made in 64 bits and held to the
+  // 32-bit range where they are stored, so no long game wraps a treasury
+  // from rich to bankrupt.
+
+  // The one door for money: purchases, sales, events, deals. The new
+  // treasury, held to the 32-bit range.
+  LONG AddTreasury(LONGLONG amount);
+
+  // ---- end of treasury block
 
   // ---- AI operations (civilization_ai_slots.cpp)
   //

@@ -141,6 +141,7 @@ void UiPort::ShowEthicsChoice() {}
 void UiPort::OfferGovernmentChange(LONG) {}
 void UiPort::WarnAITechVictory(classCivilization*, classTech*) {}
 void UiPort::RefreshPlanetClass(LONG) {}
+void UiPort::ShowLeasePayoffTooHigh() {}
 
 LONG UiPort::Prompt(PromptRequest request) {
   const LONG answer = request.headlessAnswer;

@@ -109,7 +109,7 @@ class UiPort {
   // The planet view redraws one tile of the planet it shows.
   virtual void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column);
 
-  // ---- Research (the local player's windows)
+  // ---- Research and leases (the local player's windows)
   // The technology-researched window.
   virtual void ShowTechResearched(classTech* tech);
   // The choice of ethics, once the ethics technology is known.
@@ -121,6 +121,8 @@ class UiPort {
   virtual void WarnAITechVictory(classCivilization* civ, classTech* goal);
   // The map (and the planet window) redraw the planets of a class 2..6.
   virtual void RefreshPlanetClass(LONG planetClass);
+  // "DomesticLeaseAndMaintWnd"/"LeasePayoffTooHigh".
+  virtual void ShowLeasePayoffTooHigh();
 
   // ---- Prompts
   // Asks the player. The headless default records the request and answers
@@ -185,3 +187,4 @@ inline void UIWarnAITechVictory(classCivilization* civ, classTech* goal) {
   GetUiPort().WarnAITechVictory(civ, goal);
 }
 inline void UIRefreshPlanetClass(LONG planetClass) { GetUiPort().RefreshPlanetClass(planetClass); }
+inline void UILeasePayoffTooHigh() { GetUiPort().ShowLeasePayoffTooHigh(); }

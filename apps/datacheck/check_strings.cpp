@@ -190,6 +190,7 @@ const RequiredText kRequiredTexts[] = {
   {"Dialog",          "AITechVictoryWarning",                kSingle, 0,     "%s %s",          "message: an AI empire near the technology goal (empire, goal)"},
   {"Dialog",          "Government",                          1, 3,           nullptr,          "prompt: change to government 1..3"},
   {"EspionageText",   "StolenTech",                          kSingle, 0,     "%s %s",          "popup: a technology stolen (technology, victim)"},
+  {"DomesticLeaseAndMaintWnd", "LeasePayoffTooHigh",         kSingle, 0,     nullptr,          "message: a lease the treasury cannot pay off"},
   {"Treaties",        "BreakAlliance",                       kSingle, 0,     nullptr,          "treaty name"},
   {"Treaties",        "DeclareWar",                          kSingle, 0,     nullptr,          "treaty name"},
   {"Treaties",        "ShareEconomy",                        kSingle, 0,     nullptr,          "treaty name"},
