@@ -732,7 +732,6 @@ class classCivilization {
   // leaves the empire as it is: the fields they would refresh keep what was
   // stored.
   LONG CalcTotalPopulation();
-  LONG CalcInfluencePerTurn();
   LONG CalcIncome(LONG flags);
   LONG CalcExpenses();
   void CheckFirstContacts();
@@ -938,6 +937,17 @@ class classCivilization {
   LONG AddTreasury(LONGLONG amount);
 
   // ---- end of treasury block
+
+  // ---- Influence (civilization_influence.cpp)
+
+  // The turn's influence of the empire's planets on the map, raised by its
+  // Culture ability, ten times (eleven with an openness of 100); stored in
+  // m_InfluencePerTurn.
+  LONG CalcInfluencePerTurn();
+  // 0..125: how open the other living major empires are toward this one.
+  LONG CalcOpenness() const;
+
+  // ---- end of influence block
 
   // ---- AI operations (civilization_ai_slots.cpp)
   //

@@ -168,7 +168,6 @@ LONG classCivilization::SetEthics(LONG type, bool) {
 // ---- Steps of the start of a turn whose rules come with later packages
 
 LONG classCivilization::CalcTotalPopulation() { return m_Population; }
-LONG classCivilization::CalcInfluencePerTurn() { return m_InfluencePerTurn; }
 LONG classCivilization::CalcIncome(LONG) { return m_GrossIncome; }
 LONG classCivilization::CalcExpenses() { return m_Expenses; }
 void classCivilization::CheckFirstContacts() {}

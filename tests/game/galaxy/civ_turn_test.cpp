@@ -122,14 +122,16 @@ TEST_F(CivTurnOrder, TheRulesRunOnTheEmpiresThemselves) {
   ONNMessage news;
   news.m_Kind = 4;
   civ->AddMessage(news);
-  civ->m_InfluencePerTurn = 3;
+  civ->m_InfluencePerTurn = 3;  // last turn's: the turn computes its own
+  civ->m_InfluenceTotal = 5;
 
   world.Galaxy().EndTurnForCivs();
   EXPECT_EQ(civ->m_DebtTurns, 10);
   EXPECT_EQ(civ->m_LeasePayments, 6);
   EXPECT_EQ(lease->m_Turns, 1);
   EXPECT_EQ(civ->GetMessageSlot(0)->m_Age, 1);
-  EXPECT_EQ(civ->m_InfluenceTotal, 3);
+  EXPECT_EQ(civ->m_InfluencePerTurn, 0);  // no planets
+  EXPECT_EQ(civ->m_InfluenceTotal, 5);
   EXPECT_EQ(Civ(5)->m_InfluenceTotal, 0);  // eliminated: skipped
 }
 
