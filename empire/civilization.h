@@ -650,10 +650,6 @@ class classCivilization {
   // new owner): a capital it lost is forgotten.
   void OnPlanetOwnerChanged(classPlanet* planet, LONG oldOwner);
 
-  // Tests one colony (by planet index; every colony of the empire for -1)
-  // against the record planets of the end-of-game summary.
-  void FindRecordPlanets(LONG planetIndex);
-
   // The agent pool: a negative amount is ignored while none is available;
   // a positive one with countMade also counts as made.
   void AddAgents(LONG amount, bool countMade);
@@ -731,23 +727,17 @@ class classCivilization {
   // Steps of the start of a turn whose rules come with later packages. Each
   // leaves the empire as it is: the fields they would refresh keep what was
   // stored.
-  LONG CalcTotalPopulation();
-  LONG CalcIncome(LONG flags);
-  LONG CalcExpenses();
   void CheckFirstContacts();
-  LONG CalcMilitaryMight();
   LONG CalcEnemyMight();
   void ApplyEnhancements();
   void ApplyTechUnlocks(classColony* colony);
-  void CalcTerritoryShare();
-  LONG CalcTotalProduction();
-  void CountShips();
-  void ProcessTurnMoney();
+  void HoldElection();
   // The share treaties' amount of a kind (TREATY_SHARE_ECONOMY, _RESEARCH)
   // this empire receives; none until treaties share.
   LONG GetTreatyShareBonus(LONG kind);
-  void UpdateTurnScores();
-  void HoldElection();
+  // The approval rating 0..100: the colonies' approval weighted by their
+  // population.
+  LONG GetApprovalRating() const;
 
   // Treasury and the turn's money.
   LONG m_Treasury = 0;
@@ -819,12 +809,6 @@ class classCivilization {
   // word, technology. The score sums the four that are used.
   enum ScoreWord { SCORE_SOCIETY = 0, SCORE_ECONOMY = 2, SCORE_MILITARY = 3, SCORE_TECHNOLOGY = 5 };
   LONG m_Scores[6] = {};
-  // Percent shares of the galaxy's military and economic totals, as stored
-  // until the statistics rules compute them.
-  DWORD GetMilitaryShare() const;
-  DWORD GetEconomicShare() const;
-  DWORD m_MilitaryShare = 0;
-  DWORD m_EconomicShare = 0;
   // Ratings 0..5 the galaxy writes: the economy and military ratings as the
   // local player sees this empire, and the military standing as the empire
   // sees itself among those it knows (what its AI plans by).
@@ -926,16 +910,96 @@ class classCivilization {
 
   // ---- end of leases block
 
-  // ---- Treasury (civilization_treasury.cpp)
+  // ---- Treasury, income and expenses (civilization_treasury.cpp)
   //
-  // Every figure is whole BC. Sums are made in 64 bits and held to the
-  // 32-bit range where they are stored, so no long game wraps a treasury
-  // from rich to bankrupt.
+  // Every figure is whole BC. Each Calc* computes its term and refreshes its
+  // cached field, so screens and the AI call the operation for a fresh
+  // value. Sums are made in 64 bits and held to the 32-bit range where they
+  // are stored, so no long game wraps a treasury from rich to bankrupt.
 
   // The one door for money: purchases, sales, events, deals. The new
   // treasury, held to the 32-bit range.
   LONG AddTreasury(LONGLONG amount);
+  // The colonies' taxes ("TaxIncome"), stored in m_ColonyIncome.
+  LONG CalcColonyIncome();
+  // The upkeep of every live ship that pays it ("ShipMaintenance").
+  LONG CalcShipMaintenance();
+  // 5 BC for every live starbase ("StarbaseMaint").
+  LONG CalcStarbaseMaintenance();
+  // The colonies' improvement and population upkeep ("ColonyMaintenance");
+  // a good empire's five most populous colonies keep their initial colony
+  // for free.
+  LONG CalcColonyMaintenance();
+  // "Tourism": the galaxy's population times the territory and the
+  // temples' terms.
+  LONG CalcTempleIncome();
+  // One temple's share of tourism at the territory percent.
+  LONG CalcTempleTerm(const char* name, LONG territory);
+  // An evil empire's protection money: 1 BC per foreign freighter on a
+  // trade route in its zone of control.
+  LONG CalcProtectionMoneyIncome();
+  // "TributeIncome": positive running payments, the senate's income and
+  // protection money; stored in m_OtherIncome.
+  LONG CalcOtherIncome();
+  // The senate's income of a member.
+  LONG CalcLawIncome();
+  // The trade routes' income, stored in m_TradeIncome; none until trade
+  // routes run.
+  LONG CalcTradeIncome();
+  static constexpr LONG INCOME_WITHOUT_SHARE = 1;
+  // Gross income: taxes, trade, tribute and tourism; with
+  // INCOME_WITHOUT_SHARE that sum, unstored; else with the economy-sharing
+  // treaties' share, stored in m_GrossIncome.
+  LONG CalcIncome(LONG flags);
+  // Economy share + colony income + trade income, stored in m_EconomicOutput.
+  LONG CalcEconomicOutput();
+  // Every colony refreshed and the expense total, stored in m_Expenses.
+  LONG CalcExpenses();
+  // The charges term: negative running payments and the senate's charges;
+  // -C is stored in m_ChargesNegated.
+  LONG CalcCharges();
+  LONG GetNetIncome() const { return ClampToLong(static_cast<LONGLONG>(m_GrossIncome) - m_Expenses); }
+  // The senate's charges and receipts. CalcPlanetTax(toward) is this
+  // empire's tax for its planets in another's zone of control (-1: every
+  // one's; a slot: that member's only).
+  LONG CalcWarTax();
+  LONG CalcPlanetTax(LONG toward);
+  LONG CalcStarbaseTaxPaid();
+  LONG CalcStarbaseTaxReceived();
+  LONG CalcPlanetTaxReceived();
+  // Destabilization spending against a slot, or against every slot for -1
+  // (stored in m_DestabilizationTotal); none while the income is negative.
+  LONG CalcDestabilization(LONG slot);
+  LONG GetDestabilizationPercent(LONG slot) const;
+  // Held to 0..25; slots outside 0..35 are ignored.
+  void SetDestabilizationPercent(LONG slot, LONG percent);
+  // Turns until the espionage money makes the next agent: -1 without a
+  // budget, 0 once it is paid for.
+  LONG GetTurnsToNextAgent();
+  LONG GetAgentProgressPercent() const;
+  // Entry i of the two lists of placed agents; null out of range.
+  classSpyAgent* GetAgentListEntry(LONG index) const;
+  classSpyAgent* GetPlacedAgent(LONG index) const;
+  // The turn's money: income, expenses, espionage money, the treasury, the
+  // debt floor of easy games, the first-debt events, the income statistics.
+  void ProcessTurnMoney();
+  // The espionage budget of the turn, stored in m_EspionageBudget; none
+  // until espionage spends.
+  LONG GetEspionageBudget();
+  // The price of the next agent.
+  DWORD GetAgentCost() const;
+  static constexpr LONG MAX_DESTABILIZATION_PERCENT = 25;
+  // The debt floor of a game against easy opponents.
+  static constexpr LONG EASY_DEBT_FLOOR = -2000;
+  // The first-debt event shows at this treasury.
+  static constexpr LONG FIRST_DEBT_TREASURY = -500;
 
+ private:
+  // The turn of espionage money: points toward every slot, destabilization
+  // points, and an agent once the money reaches its cost.
+  void RunEspionageMoney();
+
+ public:
   // ---- end of treasury block
 
   // ---- Influence (civilization_influence.cpp)
@@ -948,6 +1012,72 @@ class classCivilization {
   LONG CalcOpenness() const;
 
   // ---- end of influence block
+
+  // ---- Statistics, rankings and history (civilization_statistics.cpp)
+
+  // Military might from the empire's present ships, stored.
+  LONG CalcMilitaryMight();
+  LONG CalcTotalPopulation();
+  LONG CalcTotalProduction();
+  // Percent of the map's tiles in the empire's zone of control, stored.
+  void CalcTerritoryShare();
+  // Recounts the ship counts.
+  void CountShips();
+  LONG GetNumTotalShips() const { return m_NumShips; }
+  LONG GetNumAttackers() const { return m_NumAttackers; }
+  LONG GetNumDefenders() const { return m_NumDefenders; }
+  LONG GetNumSpecialized() const { return m_NumSpecialized; }
+  LONG GetNumTransports() const { return m_NumTransports; }
+  LONG GetNumTradeShips() const { return m_NumTradeShips; }
+  LONG GetNumUndefendedColonies() const { return m_NumUndefendedColonies; }
+  // Starbases of one type 0..3, or of every type for -1.
+  LONG GetNumStarbases(LONG type) const;
+  // Shares of the galaxy's totals in percent, over the living empires
+  // outside the special powers, scaled by the number of living major ones.
+  DWORD GetMilitaryShare() const;
+  DWORD GetInfluenceShare() const;
+  DWORD GetEconomicShare() const;
+  DWORD GetApprovalShare() const;
+  DWORD GetTreasuryShare() const;
+  DWORD GetAbilityShare();
+  DWORD GetRelationShare() const;
+  // The relations of the other living major empires toward this one.
+  DWORD GetRelationSum() const;
+  DWORD GetRelativeApprovalShare() const;
+  DWORD GetRelativeProductionShare() const;
+  DWORD GetRelativeTreasuryShare() const;
+  // Recomputes the nine ranking statistics; answers statistic 0.
+  LONG UpdateStatistics();
+  // Recomputes the nine ranks among the living major empires (1 the best;
+  // equal values share the worse rank).
+  void CalcRankings();
+  // Rank 0..8; 36 for any other index.
+  LONG GetRank(LONG statistic) const;
+  // Statistic 0..8; 0 for any other index.
+  LONG GetStatistic(LONG statistic) const;
+  // The galaxy's score rank x 100 / (1 + the other living major empires).
+  LONG GetScoreRankPercent() const;
+  // Stores turn t's entries of series 0..10. A turn past the history's
+  // NUM_HISTORY_TURNS entries is not recorded (logged once per empire).
+  void RecordHistory(LONG turn);
+  // Entry t of a series 0..11, t held to the recorded turns; 0 for another
+  // series.
+  LONG GetHistoryAt(int series, LONG turn) const;
+  // The turn's statistics step: average approval, most influential planet
+  // and the four scores.
+  void UpdateTurnScores();
+  // Tests one colony (by planet index; every colony of the empire for -1)
+  // against the record planets of the end-of-game summary.
+  void FindRecordPlanets(LONG planetIndex);
+
+ private:
+  // One share of the galaxy's totals: value x 100 / (sum + 1) x (majors + 1).
+  template <typename Value>
+  DWORD ShareOf(LONGLONG own, Value value) const;
+  bool m_HistoryFullLogged = false;
+
+ public:
+  // ---- end of statistics block
 
   // ---- AI operations (civilization_ai_slots.cpp)
   //

@@ -8,6 +8,7 @@
 #include "core/string_table.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
+#include "empire/empire_walks.h"
 #include "empire/trade_route.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
@@ -167,58 +168,25 @@ LONG classCivilization::SetEthics(LONG type, bool) {
 
 // ---- Steps of the start of a turn whose rules come with later packages
 
-LONG classCivilization::CalcTotalPopulation() { return m_Population; }
-LONG classCivilization::CalcIncome(LONG) { return m_GrossIncome; }
-LONG classCivilization::CalcExpenses() { return m_Expenses; }
 void classCivilization::CheckFirstContacts() {}
-LONG classCivilization::CalcMilitaryMight() { return m_MilitaryMight; }
 LONG classCivilization::CalcEnemyMight() { return m_EnemyMight; }
 void classCivilization::ApplyEnhancements() {}
 void classCivilization::ApplyTechUnlocks(classColony*) {}
-void classCivilization::CalcTerritoryShare() {}
-LONG classCivilization::CalcTotalProduction() { return m_TotalProduction; }
-void classCivilization::CountShips() {}
-void classCivilization::ProcessTurnMoney() {}
 LONG classCivilization::GetTreatyShareBonus(LONG) { return 0; }
-void classCivilization::UpdateTurnScores() {}
 void classCivilization::HoldElection() {}
+
+LONG classCivilization::GetApprovalRating() const {
+  // Each colony's approval weighs by its population (in tens of millions).
+  LONGLONG weight = 0;
+  LONGLONG total = 0;
+  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, const classColony& colony) {
+    weight += colony.GetPopulation() / 10;
+    total += static_cast<LONGLONG>(colony.m_lMorale) * colony.GetPopulation() / 10;
+  });
+  return weight == 0 ? 0 : static_cast<LONG>(std::min<LONGLONG>(total / weight, 100));
+}
 
 void classCivilization::OnPlanetOwnerChanged(classPlanet* planet, LONG) {
   if (planet != nullptr && m_CapitalPlanet == planet && planet->GetOwner() != m_PlayerID)
     m_CapitalPlanet = nullptr;
 }
-
-void classCivilization::FindRecordPlanets(LONG planetIndex) {
-  if (g_pGalaxy == nullptr) return;
-  const auto colonyOf = [](LONG index) {
-    return index >= 0 && index < MAX_PLANETS ? g_pGalaxy->GetColony(index) : nullptr;
-  };
-  const auto test = [&](LONG index, const classColony& colony) {
-    // The holders' values are compared unsigned, as the records always were.
-    const classColony* populous = colonyOf(m_MostPopulousPlanet);
-    if (m_MostPopulousPlanet == -1 || m_MostPopulousPlanet >= MAX_PLANETS ||
-        (populous != nullptr &&
-         static_cast<DWORD>(populous->GetPopulation()) <= static_cast<DWORD>(colony.GetPopulation())))
-      m_MostPopulousPlanet = index;
-    const classColony* happiest = colonyOf(m_HappiestPlanet);
-    if (m_HappiestPlanet == -1 || (happiest != nullptr && static_cast<DWORD>(happiest->m_lMorale) <=
-                                                              static_cast<DWORD>(colony.m_lLastApproval)))
-      m_HappiestPlanet = index;
-    const classColony* productive = colonyOf(m_MostProductivePlanet);
-    if (m_MostProductivePlanet == -1 ||
-        (productive != nullptr && colony.m_lProduction > productive->m_lProduction))
-      m_MostProductivePlanet = index;
-  };
-  if (planetIndex != -1) {
-    if (const classColony* colony = colonyOf(planetIndex)) test(planetIndex, *colony);
-    return;
-  }
-  for (LONG i = 0; i < MAX_PLANETS; ++i)
-    if (const classColony* colony = colonyOf(i); colony != nullptr && colony->GetOwner() == m_PlayerID)
-      test(i, *colony);
-}
-
-// The shares as stored; the statistics rules compute them from the galaxy's
-// totals once they exist.
-DWORD classCivilization::GetMilitaryShare() const { return m_MilitaryShare; }
-DWORD classCivilization::GetEconomicShare() const { return m_EconomicShare; }

@@ -1,11 +1,482 @@
-// The treasury: the one door for money.
+// The treasury: the income terms, the expense and charge terms, the
+// senate's laws on money, and the turn's money step.
 //
 // Every sum is made in 64 bits and held to the 32-bit range where it is
 // stored: a long game must not wrap a treasury from rich to bankrupt.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/string_table.h"
+#include "data/empire_records.h"
+#include "data/planet_improvement.h"
 #include "empire/civilization.h"
+#include "empire/empire_walks.h"
+#include "empire/treaty.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/planet_surface.h"
+#include "objects/spy_agent.h"
+#include "objects/starship.h"
+#include "platform/debug_output.h"
 #include "platform/safeguards.h"
 
+namespace {
+
+using empire_walks::ForEachLiveShip;
+using empire_walks::ForEachOwnColony;
+
+// The senate's laws on money.
+constexpr LONG kLawWarTax = 3;           // value per empire at war with
+constexpr LONG kLawPlanetTax = 4;        // value per planet in another's zone
+constexpr LONG kLawMemberIncome = 6;     // 20 BC for each flagged member
+constexpr LONG kLawStarbaseTax = 28;     // value per starbase in another's zone
+constexpr LONG kLawReparations = 31;     // the flagged empire pays the others
+constexpr LONG kLawTourismDoubled = 36;  // tourism twice
+constexpr LONG kMemberIncome = 20;
+// Law 31: the payer gives value percent of its income; each receiver gets
+// value / 1100 of it.
+constexpr ULONGLONG kReparationsPaid = 100;
+constexpr LONGLONG kReparationsReceived = 1100;
+constexpr LONG kStarbaseUpkeep = 5;
+// A good empire's most populous colonies keep their initial colony free.
+constexpr size_t kFreeInitialColonies = 5;
+// Below this average intelligence of the AI empires, debts stop at the floor.
+constexpr LONG kEasyIntelligence = 50;
+// Tourism multipliers of the mega events.
+constexpr LONGLONG kTourismFactor = 5;
+constexpr LONGLONG kSuperTourismFactor = 10;
+
+LONG Clamp(LONGLONG value) { return ClampToLong(value); }
+
+SHORT ClampToShort(LONGLONG value) { return static_cast<SHORT>(std::clamp<LONGLONG>(value, -32768, 32767)); }
+
+classCivilization* CivAt(LONG slot) {
+  return g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
+}
+
+bool IsLiving(const classCivilization* civ) { return civ != nullptr && civ->m_Eliminated == 0; }
+
+const char* TableText(const char* table, const char* entry) {
+  return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : entry;
+}
+
+// The zone-of-control owner of an object's tile.
+LONG ZOCOwnerAt(const QVObject& object) {
+  return g_pGalaxy->GetZOCOwner(object.GetTileX(), object.GetTileY());
+}
+
+// The slot owning the planet a placed improvement stands on, -1 for none.
+LONG ImprovementOwner(IPlanetImprovement* improvement) {
+  IPlanetSurface* surface = improvement->GetSurface();
+  classPlanet* planet = surface != nullptr ? surface->GetPlanet() : nullptr;
+  return planet != nullptr ? planet->GetOwner() : -1;
+}
+
+// A placed improvement works unless an enemy agent holds its tile.
+bool IsDisabled(IPlanetImprovement* improvement) {
+  IPlanetSurface* surface = improvement->GetSurface();
+  const PlanetTile tile = improvement->GetTile();
+  return surface == nullptr || surface->HasAgent(tile.row, tile.column);
+}
+
+// The "Maintenance" of the colony's initial colony, 0 without one.
+LONGLONG InitialColonyUpkeep(const classColony& colony) {
+  IPlanetSurface* surface = colony.GetPlanetSurface();
+  IPlanetImprovement* initial =
+      surface != nullptr ? surface->FindImprovementByName("InitialColony", true) : nullptr;
+  return initial != nullptr ? initial->GetInt("Maintenance") : 0;
+}
+
+// What a good empire saves: the initial colony upkeep of its most populous
+// colonies (the first in table order among equals).
+LONGLONG GoodEmpireRelief(LONG owner) {
+  std::vector<const classColony*> colonies;
+  ForEachOwnColony(owner, [&colonies](LONG, const classColony& colony) { colonies.push_back(&colony); });
+  std::stable_sort(colonies.begin(), colonies.end(), [](const classColony* a, const classColony* b) {
+    return a->GetPopulation() > b->GetPopulation();
+  });
+  LONGLONG relief = 0;
+  for (size_t i = 0; i < colonies.size() && i < kFreeInitialColonies; ++i)
+    relief += InitialColonyUpkeep(*colonies[i]);
+  return relief;
+}
+
+// The running payments of one sign.
+LONGLONG SumAgreements(const KXOwnedList<classLease>& agreements, bool positive) {
+  LONGLONG sum = 0;
+  for (const classLease* entry = agreements.First(); entry != nullptr; entry = agreements.Next(entry))
+    if (positive ? entry->m_PerTurnPayment > 0 : entry->m_PerTurnPayment < 0) sum += entry->m_PerTurnPayment;
+  return sum;
+}
+
+}  // namespace
+
 LONG classCivilization::AddTreasury(LONGLONG amount) {
-  m_Treasury = ClampToLong(static_cast<LONGLONG>(m_Treasury) + amount);
+  m_Treasury = Clamp(static_cast<LONGLONG>(m_Treasury) + amount);
   return m_Treasury;
+}
+
+// ---- Income
+
+LONG classCivilization::CalcColonyIncome() {
+  LONGLONG sum = 0;
+  ForEachOwnColony(m_PlayerID, [&sum](LONG, classColony& colony) { sum += colony.CalcTaxRevenue(); });
+  return m_ColonyIncome = Clamp(sum);
+}
+
+LONG classCivilization::CalcTradeIncome() {
+  // Trade routes run with the trade rules; until then they earn nothing.
+  return m_TradeIncome = 0;
+}
+
+LONG classCivilization::CalcTempleTerm(const char* name, LONG territory) {
+  if (g_pGalaxy == nullptr || name == nullptr) return 0;
+  IPlanetImprovement* temple = g_pGalaxy->FindPlacedImprovement(name, g_pGalaxy->WonderLocations());
+  if (temple == nullptr || IsDisabled(temple)) return 0;
+  const float ownerBonus = temple->GetFloat("F_OwnerBonus");
+  const float penalty = temple->GetFloat("F_NonOwnerPenalty");
+  const LONG minAlignment = temple->GetInt("MinAlignment");
+  LONG maxAlignment = temple->GetInt("MaxAlignment");
+  if (maxAlignment == 0) maxAlignment = 100;
+  const auto inBand = [&](LONG alignment) { return alignment >= minAlignment && alignment <= maxAlignment; };
+
+  if (ImprovementOwner(temple) != m_PlayerID)
+    return inBand(m_Alignment) ? -TruncToLong(static_cast<double>(penalty * static_cast<float>(territory)))
+                               : 0;
+  // The owner draws tourists from every empire of its band, truncated at
+  // each addition.
+  LONG term = 0;
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+    const classCivilization* other = CivAt(slot);
+    if (other == this || !IsLiving(other) || !inBand(other->m_Alignment)) continue;
+    term = TruncToLong(static_cast<double>(term) +
+                       static_cast<double>(ownerBonus * static_cast<float>(other->m_TerritoryShare)));
+  }
+  return term;
+}
+
+LONG classCivilization::CalcTempleIncome() {
+  if (g_pGalaxy == nullptr) return 0;
+  if (g_pGalaxy->m_lTotalPopulation < 1000) g_pGalaxy->CalcTotalPopulation();
+  const LONGLONG people = g_pGalaxy->m_lTotalPopulation / 1000;
+  const LONGLONG share = static_cast<LONGLONG>(m_TerritoryShare) +
+                         CalcTempleTerm("TempleofNeutrality", m_TerritoryShare) +
+                         CalcTempleTerm("TempleOfRighteousness", m_TerritoryShare) +
+                         CalcTempleTerm("TempleOfEvil", m_TerritoryShare);
+  LONGLONG tourism = std::max<LONGLONG>(share, 0) * people / 100;
+  if (g_pGalaxy->IsEventInForce(classGalaxy::EVENT_SUPER_TOURISM))
+    tourism *= kSuperTourismFactor;
+  else if (g_pGalaxy->IsEventInForce(classGalaxy::EVENT_TOURISM))
+    tourism *= kTourismFactor;
+  if (g_pGalaxy->IsRZLawActive(kLawTourismDoubled)) tourism *= 2;
+  return Clamp(tourism);
+}
+
+LONG classCivilization::CalcProtectionMoneyIncome() {
+  if (m_EthicalType != ETHICS_EVIL || g_pGalaxy == nullptr) return 0;
+  LONG freighters = 0;
+  ForEachLiveShip([&](const classStarShip& ship) {
+    if (ship.IsOnTradeRoute() && ship.GetOwner() != m_PlayerID && ZOCOwnerAt(ship) == m_PlayerID)
+      ++freighters;
+  });
+  if (freighters > 0)
+    plat::DebugOutput("EVIL ALIGNMENT BONUS APPLIED -- protection money in CalcProtectionMoneyIncome\n");
+  return freighters;
+}
+
+LONG classCivilization::CalcLawIncome() {
+  if (m_RZMember == 0 || g_pGalaxy == nullptr) return 0;
+  const classGalaxy& galaxy = *g_pGalaxy;
+  LONGLONG income = 0;
+  if (galaxy.IsRZLawActive(kLawMemberIncome) && galaxy.GetRZLawFlag(kLawMemberIncome, m_PlayerID) == 1 &&
+      galaxy.GetRZLawExpiryYear(kLawMemberIncome) >= galaxy.m_lYear)
+    income += kMemberIncome;
+  if (galaxy.IsRZLawActive(kLawReparations) && galaxy.GetRZLawFlag(kLawReparations, m_PlayerID) == 0) {
+    // The last flagged major empire pays.
+    const classCivilization* payer = nullptr;
+    for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
+      if (galaxy.GetRZLawFlag(kLawReparations, slot) == 1) payer = CivAt(slot);
+    if (IsLiving(payer))
+      income += static_cast<LONGLONG>(galaxy.GetRZLawValue(kLawReparations)) * payer->m_GrossIncome /
+                kReparationsReceived;
+  }
+  income += CalcStarbaseTaxReceived();
+  income += CalcPlanetTaxReceived();
+  return Clamp(income);
+}
+
+LONG classCivilization::CalcOtherIncome() {
+  const LONGLONG sum = SumAgreements(m_Agreements, true) + CalcLawIncome() + CalcProtectionMoneyIncome();
+  return m_OtherIncome = Clamp(sum);
+}
+
+LONG classCivilization::CalcIncome(LONG flags) {
+  CalcColonyIncome();
+  CalcTradeIncome();
+  const LONGLONG tribute = CalcOtherIncome();
+  const LONGLONG tourism = CalcTempleIncome();
+  LONGLONG income = tribute + tourism + m_TradeIncome + m_ColonyIncome;
+  if (flags == INCOME_WITHOUT_SHARE) return Clamp(income);
+  income += GetTreatyShareBonus(TREATY_SHARE_ECONOMY);
+  return m_GrossIncome = Clamp(income);
+}
+
+LONG classCivilization::CalcEconomicOutput() {
+  const LONGLONG output = static_cast<LONGLONG>(GetTreatyShareBonus(TREATY_SHARE_ECONOMY)) +
+                          CalcColonyIncome() + CalcTradeIncome();
+  return m_EconomicOutput = Clamp(output);
+}
+
+// ---- Expenses and charges
+
+LONG classCivilization::CalcShipMaintenance() {
+  LONGLONG sum = 0;
+  ForEachLiveShip([&](classStarShip& ship) {
+    // Freighters serving a trade route pay no upkeep.
+    if (ship.GetOwner() == m_PlayerID && ship.m_lPaysUpkeep != 0 && !ship.IsOnTradeRoute())
+      sum += ship.GetUpkeep();
+  });
+  return Clamp(sum);
+}
+
+LONG classCivilization::CalcStarbaseMaintenance() {
+  LONGLONG sum = 0;
+  ForEachLiveShip([&](const classStarShip& ship) {
+    if (ship.GetOwner() == m_PlayerID && ship.IsStarbase()) sum += kStarbaseUpkeep;
+  });
+  return Clamp(sum);
+}
+
+LONG classCivilization::CalcColonyMaintenance() {
+  LONGLONG sum = 0;
+  ForEachOwnColony(m_PlayerID, [&sum](LONG, classColony& colony) {
+    sum += static_cast<LONGLONG>(colony.CalcImprovementMaintenance()) + colony.CalcPropagandaCost();
+  });
+  if (m_EthicalType == ETHICS_GOOD) {
+    sum -= GoodEmpireRelief(m_PlayerID);
+    plat::DebugOutput("GOOD ETHICAL BONUS -- Populous Planets Free Initial Colony Maintenance\n");
+  }
+  return Clamp(sum);
+}
+
+LONG classCivilization::CalcExpenses() {
+  LONGLONG colonies = 0;
+  LONGLONG military = 0;
+  LONGLONG social = 0;
+  LONGLONG research = 0;
+  LONGLONG bonusUpkeep = 0;
+  LONGLONG colonyResearch = 0;
+  ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
+    colonies += colony.CalcExpenses();
+    military += colony.m_lMilitarySpending;
+    social += colony.m_lSocialProduction;
+    research += colony.m_lResearchPoints;
+    const LONGLONG researchBonus = colony.CalcResearchBonus(false);
+    bonusUpkeep += (researchBonus + colony.CalcSocialProductionBonus(false) +
+                    colony.CalcMilitaryProductionBonus(false)) /
+                   2;
+    colonyResearch += researchBonus;
+  });
+  m_MilitaryExpenses = Clamp(military);
+  m_SocialExpenses = Clamp(social);
+  m_ResearchExpenses = Clamp(research);
+  m_BonusUpkeep = Clamp(bonusUpkeep);
+  m_ColonyResearch = Clamp(colonyResearch);
+  if (m_EthicalType == ETHICS_GOOD) colonies -= GoodEmpireRelief(m_PlayerID);
+
+  const LONGLONG charges = CalcCharges();
+  const LONGLONG expenses = colonies + CalcShipMaintenance() + CalcStarbaseMaintenance() + m_LeasePayments +
+                            (charges < 0 ? -charges : charges) + GetEspionageBudget() +
+                            CalcDestabilization(-1) + m_BonusUpkeep;
+  return m_Expenses = Clamp(expenses);
+}
+
+LONG classCivilization::CalcCharges() {
+  LONGLONG charges = SumAgreements(m_Agreements, false);
+  if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawReparations) &&
+      g_pGalaxy->GetRZLawFlag(kLawReparations, m_PlayerID) == 1) {
+    // Unsigned, as the law has always charged (an income is never below 0),
+    // and in 64 bits, so a large income cannot wrap the product.
+    const ULONGLONG value = static_cast<DWORD>(g_pGalaxy->GetRZLawValue(kLawReparations));
+    const ULONGLONG income = static_cast<DWORD>(CalcIncome(0));
+    charges += static_cast<LONGLONG>(value * income / kReparationsPaid);
+  }
+  charges += CalcStarbaseTaxPaid();
+  charges += CalcWarTax();
+  charges += CalcPlanetTax(-1);
+  m_ChargesNegated = Clamp(-charges);
+  return Clamp(charges);
+}
+
+LONG classCivilization::CalcStarbaseTaxPaid() {
+  if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawStarbaseTax)) return 0;
+  LONGLONG count = 0;
+  ForEachLiveShip([&](const classStarShip& ship) {
+    if (ship.GetOwner() != m_PlayerID || !ship.IsStarbase()) return;
+    const LONG zone = ZOCOwnerAt(ship);
+    if (zone != -1 && zone != m_PlayerID) ++count;
+  });
+  return Clamp(count * g_pGalaxy->GetRZLawValue(kLawStarbaseTax));
+}
+
+LONG classCivilization::CalcStarbaseTaxReceived() {
+  if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawStarbaseTax) || m_NumStarbases < 1) return 0;
+  LONGLONG count = 0;
+  ForEachLiveShip([&](const classStarShip& ship) {
+    if (ship.GetOwner() != m_PlayerID && ship.IsStarbase() && ZOCOwnerAt(ship) == m_PlayerID) ++count;
+  });
+  return Clamp(count * g_pGalaxy->GetRZLawValue(kLawStarbaseTax));
+}
+
+LONG classCivilization::CalcWarTax() {
+  if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawWarTax) || m_RZMember == 0) return 0;
+  LONGLONG wars = 0;
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+    const classCivilization* other = CivAt(slot);
+    if (other != this && IsLiving(other) && GetRelation(static_cast<ULONG>(slot)) == RELATION_WAR) ++wars;
+  }
+  return Clamp(wars * g_pGalaxy->GetRZLawValue(kLawWarTax));
+}
+
+LONG classCivilization::CalcPlanetTax(LONG toward) {
+  if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawPlanetTax)) return 0;
+  const classCivilization* member = toward == -1 ? this : CivAt(toward);
+  if (!IsLiving(member) || member->m_RZMember == 0) return 0;
+  LONGLONG count = 0;
+  const LONG planets = g_pGalaxy->GetPlanetCount();
+  for (LONG i = 0; i < planets && i < MAX_PLANETS; ++i) {
+    const classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    if (planet == nullptr || planet->GetOwner() != m_PlayerID) continue;
+    const LONG zone = ZOCOwnerAt(*planet);
+    if (zone == -1 || zone == planet->GetOwner()) continue;
+    if (toward != -1 && zone != toward) continue;
+    ++count;
+  }
+  return Clamp(count * g_pGalaxy->GetRZLawValue(kLawPlanetTax));
+}
+
+LONG classCivilization::CalcPlanetTaxReceived() {
+  LONGLONG sum = 0;
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+    classCivilization* other = CivAt(slot);
+    if (other != this && IsLiving(other)) sum += other->CalcPlanetTax(m_PlayerID);
+  }
+  return Clamp(sum);
+}
+
+LONG classCivilization::CalcDestabilization(LONG slot) {
+  if (m_GrossIncome < 0) {
+    if (slot == -1) m_DestabilizationTotal = 0;
+    return 0;
+  }
+  const auto against = [this](LONG target) -> LONGLONG {
+    if (target == m_PlayerID || !IsLiving(CivAt(target))) return 0;
+    return static_cast<LONGLONG>(m_DestabilizationPercent[target]) * m_GrossIncome / 100;
+  };
+  if (slot != -1) return slot >= 0 && slot < NUM_CIV_SLOTS ? Clamp(against(slot)) : 0;
+  LONGLONG total = 0;
+  for (LONG target = 0; target < NUM_CIV_SLOTS; ++target) total += against(target);
+  return m_DestabilizationTotal = Clamp(total);
+}
+
+LONG classCivilization::GetDestabilizationPercent(LONG slot) const {
+  return slot >= 0 && slot < NUM_CIV_SLOTS ? m_DestabilizationPercent[slot] : 0;
+}
+
+void classCivilization::SetDestabilizationPercent(LONG slot, LONG percent) {
+  if (slot < 0 || slot >= NUM_CIV_SLOTS) return;
+  m_DestabilizationPercent[slot] = std::clamp<LONG>(percent, 0, MAX_DESTABILIZATION_PERCENT);
+}
+
+// ---- Agents and the espionage money
+
+LONG classCivilization::GetEspionageBudget() {
+  // Espionage spends with the espionage rules; until then it costs nothing.
+  return m_EspionageBudget = 0;
+}
+
+DWORD classCivilization::GetAgentCost() const {
+  const LONG made = std::max<LONG>(m_AgentsMade, 0);
+  const double base = made <= 4 ? 100.0 : made <= 8 ? 600.0 : made <= 16 ? 900.0 : 1800.0;
+  return static_cast<DWORD>(TruncToLong(std::pow(static_cast<double>(made), 1.5) * 10.0 + base));
+}
+
+LONG classCivilization::GetTurnsToNextAgent() {
+  const LONGLONG budget = GetEspionageBudget();
+  if (budget == 0) return -1;
+  const LONGLONG cost = GetAgentCost();
+  if (m_AgentProgress > cost) return 0;
+  const LONGLONG left = cost - m_AgentProgress;
+  return Clamp((left + budget - 1) / budget);
+}
+
+LONG classCivilization::GetAgentProgressPercent() const {
+  const double base = m_EspionageBudget <= 100 ? 100.0 : m_EspionageBudget <= 300 ? 300.0 : 1200.0;
+  return TruncToLong(static_cast<double>(m_AgentProgress) / (base + 10.0 * m_AgentsMade) * 100.0);
+}
+
+classSpyAgent* classCivilization::GetAgentListEntry(LONG index) const {
+  return index >= 0 && static_cast<size_t>(index) < m_Agents.size()
+             ? m_Agents[static_cast<size_t>(index)].get()
+             : nullptr;
+}
+
+classSpyAgent* classCivilization::GetPlacedAgent(LONG index) const {
+  return index >= 0 && static_cast<size_t>(index) < m_ForeignAgents.size()
+             ? m_ForeignAgents[static_cast<size_t>(index)].get()
+             : nullptr;
+}
+
+void classCivilization::RunEspionageMoney() {
+  const LONGLONG budget = GetEspionageBudget();
+  const LONGLONG ability = GetAbility(ABILITY_ESPIONAGE);
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    m_EspionagePoints[slot] = Clamp(m_EspionagePoints[slot] + budget + budget * ability / 100);
+    m_DestabilizationPoints[slot] =
+        Clamp(static_cast<LONGLONG>(m_DestabilizationPoints[slot]) + CalcDestabilization(slot));
+  }
+  // Making agents from the budget comes with the espionage rules; no budget
+  // makes none.
+}
+
+// ---- The turn's money
+
+void classCivilization::ProcessTurnMoney() {
+  if (g_pGalaxy == nullptr) return;
+  const LONGLONG net = static_cast<LONGLONG>(CalcIncome(0)) - CalcExpenses();
+  RunEspionageMoney();
+  AddTreasury(net);
+  if (g_pGalaxy->GetAverageAIIntelligence() < kEasyIntelligence && m_Treasury < EASY_DEBT_FLOOR)
+    m_Treasury = EASY_DEBT_FLOOR;
+
+  if (m_PlayerID >= 0 && static_cast<ULONG>(m_PlayerID) == g_ulLocalPlayerID) {
+    LONG& firstDebt = g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_DEBT];
+    if (firstDebt == 0 && m_Treasury <= FIRST_DEBT_TREASURY) {
+      g_pGalaxy->QueueMessagePopup(GetRobotImage(false), TableText("EventScreen", "FirstDebt"), nullptr, -1,
+                                   -1, 0);
+      firstDebt = 1;
+    }
+    LONG& angryDebt = g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_ANGRY_DEBT];
+    if (angryDebt == 0 && m_DebtTurns >= DEEP_DEBT_TURNS) {
+      g_pGalaxy->QueueMessagePopup(GetRobotImage(false), TableText("EventScreen", "FirstAngryDebt"), nullptr,
+                                   -1, -1, 0);
+      angryDebt = 1;
+    }
+  }
+
+  // Running averages, kept in 16 bits for the summary.
+  const bool firstTurn = g_pGalaxy->GetTurnNumber() == 1;
+  if (firstTurn) m_AvgNetIncome = ClampToShort(net);
+  m_AvgNetIncome = ClampToShort((static_cast<LONGLONG>(m_AvgNetIncome) + net) / 2);
+  if (net > m_BestNetIncome) {
+    m_BestNetIncome = Clamp(net);
+    m_BestNetIncomeYear = ClampToShort(g_pGalaxy->m_lYear);
+    const char* month = g_pGalaxy->GetMonthName(0);
+    m_BestNetIncomeMonth = month != nullptr ? month : "";
+  }
+  if (firstTurn) m_AvgTaxRate = ClampToShort(m_TaxRate);
+  m_AvgTaxRate = ClampToShort((static_cast<LONGLONG>(m_AvgTaxRate) + m_TaxRate) / 2);
 }

@@ -456,6 +456,8 @@ class classGalaxy {
   // the object that carries the steps out (a test's records them).
   void EndTurnForCivs();
   void EndTurnForCivs(CivTurnSteps& steps);
+  // m_lTotalPopulation = the population of every colony of the table.
+  LONG CalcTotalPopulation();
   // Ranks the slot's colonies among themselves by colony value into the
   // empire's colony ranks (1 the best; equal values share a rank); nothing
   // for an eliminated empire.
@@ -882,7 +884,8 @@ class classGalaxy {
     EVENT_PLAGUE = 14,           // 0/1: populations shrink without the cure
     EVENT_DISEASE = 20,          // 1 once it broke out: abilities fail without the cure
     EVENT_CORRUPTION = 23,       // 0/1: taxes shrink
-    EVENT_SUPER_TOURISM = 25,    // 0/1: the tax term of approval grows
+    EVENT_TOURISM = 24,          // 1: tourism x 5
+    EVENT_SUPER_TOURISM = 25,    // 0/1: the tax term of approval grows; tourism x 10
     EVENT_SOMBER = 28,           // 0/1: the Morale ability counts two thirds
   };
   bool IsEventInForce(LONG entry) const {
@@ -928,14 +931,29 @@ class classGalaxy {
   LONG GetRZLawValue(LONG law) const {
     return law >= 0 && law < NUM_RZ_LAWS ? m_RZLaws[law][RZ_LAW_WORDS - 1] : 0;
   }
+  // A law's other words: 1..13 flag the major empires of slots 0..12 (what
+  // the flag means is the law's), word 14 is its expiry year.
+  static constexpr LONG RZ_LAW_FLAG_WORD = 1;
+  static constexpr LONG RZ_LAW_EXPIRY_WORD = 14;
+  // The law's flag of a major slot; 0 for another slot or law.
+  LONG GetRZLawFlag(LONG law, LONG slot) const {
+    return law >= 0 && law < NUM_RZ_LAWS && slot >= 0 && slot < NUM_MAJOR_CIV_SLOTS
+               ? m_RZLaws[law][RZ_LAW_FLAG_WORD + slot]
+               : 0;
+  }
+  LONG GetRZLawExpiryYear(LONG law) const {
+    return law >= 0 && law < NUM_RZ_LAWS ? m_RZLaws[law][RZ_LAW_EXPIRY_WORD] : 0;
+  }
   LONG m_FirstTimeEvents[NUM_FIRST_TIME_EVENTS] = {};
-  // The first-time events the map objects show once per game.
+  // The first-time events shown once per game.
   enum FirstTimeEvent : LONG {
     FIRST_TIME_COLONY = 0,
     FIRST_TIME_BATTLESHIP = 1,
     FIRST_TIME_INVASION = 2,
     FIRST_TIME_ANOMALY = 3,
     FIRST_TIME_STARBASE = 4,
+    FIRST_TIME_DEBT = 5,        // the treasury's first debt
+    FIRST_TIME_ANGRY_DEBT = 6,  // 25 turns of debt
   };
   // The victory rules of the setup, 1 while on.
   enum VictoryRule : LONG {

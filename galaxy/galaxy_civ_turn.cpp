@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "empire/civilization.h"
+#include "empire/empire_walks.h"
 #include "empire/treaty.h"
 #include "galaxy/civ_turn_steps.h"
 #include "galaxy/galaxy.h"
@@ -13,15 +14,7 @@
 
 namespace {
 
-// Every colony of the galaxy that the empire owns, in table order, with its
-// planet number (the colony's place in the table).
-template <typename Fn>
-void ForEachColonyOf(const classCivilization& civ, Fn fn) {
-  for (LONG i = 0; i < MAX_PLANETS; ++i) {
-    classColony* colony = g_pGalaxy->GetColony(i);
-    if (colony != nullptr && colony->GetOwner() == civ.m_PlayerID) fn(i, *colony);
-  }
-}
+using empire_walks::ForEachOwnColony;
 
 bool IsLocalPlayer(const classCivilization& civ) {
   return static_cast<ULONG>(civ.m_PlayerID) == g_ulLocalPlayerID;
@@ -42,11 +35,11 @@ void CivTurnSteps::Run(CivTurnStep step, classCivilization& civ) {
       break;
     case CivTurnStep::APPLY_TECH_UNLOCKS:
       civ.ApplyEnhancements();
-      ForEachColonyOf(civ, [&civ](LONG, classColony& colony) { civ.ApplyTechUnlocks(&colony); });
+      ForEachOwnColony(civ.m_PlayerID, [&civ](LONG, classColony& colony) { civ.ApplyTechUnlocks(&colony); });
       break;
     case CivTurnStep::COLONY_TURNS:
       civ.m_ColonyResearch = 0;
-      ForEachColonyOf(civ, [](LONG, classColony& colony) { colony.UpdateTurn(); });
+      ForEachOwnColony(civ.m_PlayerID, [](LONG, classColony& colony) { colony.UpdateTurn(); });
       break;
     case CivTurnStep::PLACE_RALLY_POINTS:
       civ.PlaceRallyPoints();
@@ -191,13 +184,21 @@ void classGalaxy::RankCivColonies(LONG slot) {
   classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
   if (civ == nullptr || civ->m_Eliminated != 0) return;
   std::vector<LONG> values;
-  ForEachColonyOf(*civ, [&values](LONG, classColony& colony) { values.push_back(colony.m_lRankValue); });
+  ForEachOwnColony(civ->m_PlayerID,
+                   [&values](LONG, classColony& colony) { values.push_back(colony.m_lRankValue); });
   std::sort(values.begin(), values.end(), std::greater<LONG>());
   // A colony's rank is 1 + the number of the empire's colonies of a higher
   // value, so equal values share a rank.
-  ForEachColonyOf(*civ, [&](LONG planet, classColony& colony) {
+  ForEachOwnColony(civ->m_PlayerID, [&](LONG planet, classColony& colony) {
     const auto higher =
         std::lower_bound(values.begin(), values.end(), colony.m_lRankValue, std::greater<LONG>());
     civ->m_ColonyRank[planet] = 1 + static_cast<LONG>(higher - values.begin());
   });
+}
+
+LONG classGalaxy::CalcTotalPopulation() {
+  LONGLONG total = 0;
+  for (LONG i = 0; i < MAX_PLANETS; ++i)
+    if (const classColony* colony = GetColony(i)) total += colony->GetPopulation();
+  return m_lTotalPopulation = ClampToLong(total);
 }

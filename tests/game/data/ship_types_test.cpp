@@ -226,6 +226,7 @@ TEST_F(ShipTypesTest, UpgradeCost) {
 }
 
 TEST_F(ShipTypesTest, CapacityForPlayers) {
+  g_ulLocalPlayerID = 0;  // a new galaxy leaves nobody the local player
   classShipTypes design;
   design.AddComponent(hull);
   EXPECT_EQ(design.GetCapacityFor(3), 0);  // empty slot

@@ -115,6 +115,7 @@ TEST_F(CivTurnOrder, TheFirstTurnRunsOnlyTheInitialisationPass) {
 TEST_F(CivTurnOrder, TheRulesRunOnTheEmpiresThemselves) {
   classCivilization* civ = Civ(2);
   civ->m_DebtTurns = 15;
+  civ->m_Treasury = 100;  // pays the lease and stays out of debt
   auto* lease = new classLease();
   lease->m_PerTurnPayment = 6;
   lease->m_Turns = 2;

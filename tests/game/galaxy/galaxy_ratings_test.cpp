@@ -134,10 +134,10 @@ TEST(GalaxyRatings, LeadersAndTopEmpires) {
   classCivilization* a = Major(world, 2);
   classCivilization* b = Major(world, 4);
   EXPECT_EQ(g.GetLeadingCivExcept(2), 4);  // a sum of 0 still counts
-  a->m_MilitaryShare = 30;
-  b->m_EconomicShare = 30;
-  EXPECT_EQ(g.GetLeadingCiv(), 2);  // the lower slot on ties
-  b->m_MilitaryShare = 1;
+  a->m_MilitaryMight = 30;                 // a military share of 288
+  b->m_EconomicOutput = 30;                // an economic share of 288
+  EXPECT_EQ(g.GetLeadingCiv(), 2);         // the lower slot on ties
+  b->m_MilitaryMight = 10;                 // 72 more
   EXPECT_EQ(g.GetLeadingCiv(), 4);
   EXPECT_EQ(g.GetLeadingCivExcept(4), 2);
 

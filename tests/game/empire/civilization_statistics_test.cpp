@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "empire/civilization.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/planet.h"
+#include "objects/starbase.h"
+#include "objects/starship.h"
+#include "tests/game/small_galaxy.h"
+#include "tests/game/test_ships.h"
+
+namespace {
+
+using qvtest::ShipWorld;
+using qvtest::SmallGalaxy;
+
+// What a warship counts for below an intelligence of 65.
+LONG PlainValue(classStarShip* ship) {
+  return ship->CalcMaxHitPoints() / 4 + ship->GetDefense(-1) + ship->GetAttack(-1);
+}
+
+TEST(CivilizationStatistics, FifteenWarshipsWorthFourHundredHaveAMightOfFiveHundred) {
+  ShipWorld ships;
+  classCivilization* civ = ships.World().AddEmpire(1);
+  ships.World().AddEmpire(2);
+  std::vector<classStarShip*> fleet;
+  for (LONG i = 0; i < 15; ++i) fleet.push_back(ships.Ship(ships.warship, 2 * i, 4, 1));
+  // Four more hit points are one more point of value: make the fleet worth
+  // exactly 400.
+  LONG sum = 0;
+  for (classStarShip* ship : fleet) sum += PlainValue(ship);
+  ASSERT_LE(sum, 400);
+  for (size_t i = 0; sum < 400; i = (i + 1) % fleet.size(), ++sum) fleet[i]->m_lHitPointBonus += 4;
+  sum = 0;
+  for (classStarShip* ship : fleet) sum += PlainValue(ship);
+  ASSERT_EQ(sum, 400);
+
+  // trunc(2.5 x 400 / 16^0.25) = 500.
+  EXPECT_EQ(civ->CalcMilitaryMight(), 500);
+  EXPECT_EQ(civ->m_MilitaryMight, 500);
+
+  // Unarmed, foreign, destroyed and off-map ships add nothing; a ship the
+  // local player cannot see still counts for its own empire.
+  ships.Ship(ships.scout, 40, 10, 1);
+  ships.Ship(ships.warship, 40, 12, 2);
+  ships.Ship(ships.warship, 40, 14, 1)->SetRemoved(true);
+  ships.Ship(ships.warship, 40, 16, 1)->SetActive(false);
+  fleet[3]->UpdateHidden(1);
+  ASSERT_TRUE(fleet[3]->IsHidden());
+  EXPECT_EQ(civ->CalcMilitaryMight(), 500);
+
+  // A missile carrier counts defence / 10 + attack / 8 and is no warship.
+  classStarShip* carrier = ships.Ship(ships.warship, 40, 18, 1);
+  carrier->m_dwAbilities |= SHIP_ABILITY_MISSILE;
+  const LONG carried = carrier->GetDefense(-1) / 10 + carrier->GetAttack(-1) / 8;
+  EXPECT_EQ(civ->CalcMilitaryMight(), static_cast<LONG>(2.5 * (400 + carried) / 2.0));
+}
+
+TEST(CivilizationStatistics, ShipsAreCountedInOneClassEach) {
+  ShipWorld ships;
+  classCivilization* civ = ships.World().AddEmpire(1);
+  ships.Ship(ships.warship, 2, 2, 1);    // attack 10 over defence 5: an attacker
+  ships.Ship(ships.scout, 4, 2, 1);      // nothing to attack with: a defender
+  ships.Ship(ships.freighter, 6, 2, 1);  // trade
+  ships.Ship(ships.trooper, 8, 2, 1);    // troops
+  classStarShip* surveyor = ships.Ship(ships.scout, 10, 2, 1);
+  surveyor->m_dwAbilities |= SHIP_ABILITY_SURVEY;  // specialised
+  ships.Starbase(STARBASE_TYPE_ECONOMIC, 12, 2, 1);
+  ships.Starbase(STARBASE_TYPE_ECONOMIC, 14, 2, 1);
+  ships.Ship(ships.warship, 16, 2, 2);  // foreign
+  civ->CountShips();
+  EXPECT_EQ(civ->GetNumTotalShips(), 5);  // starbases are not ships
+  EXPECT_EQ(civ->GetNumAttackers(), 1);
+  EXPECT_EQ(civ->GetNumDefenders(), 1);
+  EXPECT_EQ(civ->GetNumTradeShips(), 1);
+  EXPECT_EQ(civ->GetNumTransports(), 1);
+  EXPECT_EQ(civ->GetNumSpecialized(), 1);
+  EXPECT_EQ(civ->GetNumStarbases(-1), 2);
+  EXPECT_EQ(civ->GetNumStarbases(STARBASE_TYPE_ECONOMIC), 2);
+  EXPECT_EQ(civ->GetNumStarbases(STARBASE_TYPE_MILITARY), 0);
+  EXPECT_EQ(civ->GetNumStarbases(7), 0);
+}
+
+struct ShareCase {
+  LONG own, other;
+  DWORD ownShare, otherShare;
+};
+
+TEST(CivilizationStatistics, SharesOfTheGalaxysTotals) {
+  // x x 100 / (sum + 1) x (majors + 1), the division first; two majors.
+  const ShareCase military[] = {
+      {9, 91, 0, 270},    // below 10 no share of its own, but the 9 counts for the other
+      {10, 90, 27, 267},  // 10 x 100 / 101 = 9, x 3
+  };
+  for (const ShareCase& c : military) {
+    SmallGalaxy world;
+    classCivilization* a = world.AddEmpire(1);
+    classCivilization* b = world.AddEmpire(2);
+    a->m_CivType = b->m_CivType = CIV_TYPE_MAJOR;
+    a->m_MilitaryMight = c.own;
+    b->m_MilitaryMight = c.other;
+    EXPECT_EQ(a->GetMilitaryShare(), c.ownShare) << c.own;
+    EXPECT_EQ(b->GetMilitaryShare(), c.otherShare) << c.own;
+  }
+  const ShareCase treasury[] = {
+      {-500, 1000, 0, 297},  // a debt is no share and adds nothing to the total
+      {1000, 1000, 147, 147},
+  };
+  for (const ShareCase& c : treasury) {
+    SmallGalaxy world;
+    classCivilization* a = world.AddEmpire(1);
+    classCivilization* b = world.AddEmpire(2);
+    a->m_CivType = b->m_CivType = CIV_TYPE_MAJOR;
+    world.AddEmpire(3)->m_CivType = CIV_TYPE_SPECIAL;  // outside the shares
+    world.Galaxy().GetCivilization(3)->m_Treasury = 5000;
+    a->m_Treasury = c.own;
+    b->m_Treasury = c.other;
+    EXPECT_EQ(a->GetTreasuryShare(), c.ownShare) << c.own;
+    EXPECT_EQ(b->GetTreasuryShare(), c.otherShare) << c.own;
+  }
+  // Economic outputs past what 32 bits can multiply by 100 still share.
+  SmallGalaxy world;
+  classCivilization* rich = world.AddEmpire(1);
+  classCivilization* poor = world.AddEmpire(2);
+  rich->m_CivType = poor->m_CivType = CIV_TYPE_MAJOR;
+  rich->m_EconomicOutput = 2000000000;
+  poor->m_EconomicOutput = 0;
+  EXPECT_EQ(rich->GetEconomicShare(), 297u);
+}
+
+TEST(CivilizationStatistics, EqualStatisticsShareTheWorseRank) {
+  SmallGalaxy world;
+  classCivilization* a = world.AddEmpire(1);
+  classCivilization* b = world.AddEmpire(2);
+  world.AddEmpire(20)->m_Statistics[4] = 999;  // not a major empire
+  a->m_Statistics[4] = b->m_Statistics[4] = 700;
+  a->m_Statistics[0] = 50;
+  b->m_Statistics[0] = -1;  // compared unsigned: above everything
+  a->CalcRankings();
+  b->CalcRankings();
+  EXPECT_EQ(a->GetRank(4), 2);
+  EXPECT_EQ(b->GetRank(4), 2);
+  EXPECT_EQ(a->GetRank(0), 2);
+  EXPECT_EQ(b->GetRank(0), 1);
+  EXPECT_EQ(a->GetRank(9), NUM_CIV_SLOTS);
+  EXPECT_EQ(a->GetStatistic(9), 0);
+  EXPECT_EQ(a->GetStatistic(4), 700);
+}
+
+TEST(CivilizationStatistics, TheHistoryHoldsTenThousandTurns) {
+  SmallGalaxy world;
+  classCivilization* civ = world.AddEmpire(1);
+  civ->m_Population = 1234;
+  civ->m_MilitaryMight = 77;
+  civ->RecordHistory(9999);
+  EXPECT_EQ(civ->GetHistory(2)[9999], 1234);
+  EXPECT_EQ(civ->GetHistory(1)[9999], 77);
+  civ->RecordHistory(10000);
+  civ->RecordHistory(12000);
+  EXPECT_EQ(civ->GetHistoryAt(2, 10500), 1234);  // readers stop at the last turn held
+  const std::string log = world.Log();
+  const std::string line = "past the 10000 turns";
+  ASSERT_NE(log.find(line), std::string::npos);
+  EXPECT_EQ(log.find(line), log.rfind(line));  // once per empire
+
+  // A broken negative might repeats the turn before (nothing before turn 2).
+  civ->RecordHistory(40);
+  civ->m_MilitaryMight = -5;
+  civ->RecordHistory(41);
+  EXPECT_EQ(civ->GetHistory(1)[41], 77);
+  civ->RecordHistory(1);
+  EXPECT_EQ(civ->GetHistory(1)[1], 0);
+  EXPECT_EQ(civ->GetHistory(11), nullptr);
+}
+
+TEST(CivilizationStatistics, TheSocietyScoreWaitsForAThousandMillionPeople) {
+  SmallGalaxy world;
+  world.Galaxy().SetGalaxySize(0, false);  // 3 sectors across
+  classCivilization* civ = world.AddEmpire(0);
+  classCivilization* ai = world.AddEmpire(1);
+  ai->SetAIIntelligenceRating(100);
+  world.Galaxy().SetTurnNumber(20);
+  civ->GetHistory(2)[19] = 999;  // millions
+  civ->UpdateTurnScores();
+  EXPECT_EQ(civ->m_Scores[0], 0);
+  civ->GetHistory(2)[19] = 4000;
+  civ->UpdateTurnScores();
+  // trunc(sqrt(trunc(4 x 100^1.1 x 3) / 21)) = trunc(sqrt(1901 / 21)) = 9.
+  EXPECT_EQ(civ->m_Scores[0], 9);
+}
+
+}  // namespace
