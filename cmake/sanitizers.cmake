@@ -17,3 +17,11 @@ if(QV_FUZZ)
   endif()
   add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# A sanitizer report needs file and line of every frame, not the variables:
+# line tables alone keep those builds (and the compiler cache holding them) a
+# fraction of the size, which is what fills a CI machine's disk. -g1 comes
+# after the build type's -g on the command line, so it wins.
+if(NOT QV_SANITIZE STREQUAL "" OR QV_FUZZ)
+  add_compile_options(-g1)
+endif()
