@@ -11,6 +11,7 @@
 #include "empire/empire_walks.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/zoc_map.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -131,10 +132,10 @@ void classCivilization::CalcTerritoryShare() {
   if (g_pSectorMapper == nullptr) return;
   const LONGLONG tiles = static_cast<LONGLONG>(g_pSectorMapper->GetColumns()) * g_pSectorMapper->GetRows();
   if (tiles <= 0) return;
-  LONGLONG owned = 0;
-  for (LONG row = 0; row < g_pSectorMapper->GetRows(); ++row)
-    for (LONG col = 0; col < g_pSectorMapper->GetColumns(); ++col)
-      if (g_pGalaxy->GetZOCOwner(col, row) == m_PlayerID) ++owned;
+  // The zone-of-control map counts the owner's tiles in one pass over its
+  // storage: the count of a walk asking the owner of every tile, without
+  // the lookups.
+  const LONGLONG owned = g_pSectorMapper->GetZOCMap().CountOwnedTiles(m_PlayerID);
   m_TerritoryShare = static_cast<LONG>(owned * 100 / tiles);
 }
 

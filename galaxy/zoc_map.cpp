@@ -99,6 +99,12 @@ LONG CZOCMap::GetOwner(LONG col, LONG row) const {
   return tile != nullptr ? tile->owner : -1;
 }
 
+LONG CZOCMap::CountOwnedTiles(LONG channel) const {
+  if (channel < 0 || channel >= NUM_CHANNELS) return 0;
+  return static_cast<LONG>(std::count_if(m_Tiles.begin(), m_Tiles.end(),
+                                         [channel](const Tile& tile) { return tile.owner == channel; }));
+}
+
 float CZOCMap::GetInfluence(LONG col, LONG row, LONG channel) const {
   const Tile* tile = TileAt(col, row);
   if (tile == nullptr || channel < 0 || channel >= NUM_CHANNELS) return 0.0f;

@@ -55,6 +55,10 @@ class CZOCMap {
   void PaintInfluence(LONG col, LONG row, LONG channel, float strength, float radius, bool updateOwner);
 
   LONG GetOwner(LONG col, LONG row) const;
+  // The number of tiles the channel owns (GetOwner of every tile), counted
+  // in one pass over the tiles as they are stored; 0 for a channel outside
+  // 0..14.
+  LONG CountOwnedTiles(LONG channel) const;
   float GetInfluence(LONG col, LONG row, LONG channel) const;
   float GetSourceRadius(LONG col, LONG row) const;
   // The tiles holding a source of the channel, in the order they were set;

@@ -5,6 +5,7 @@
 
 #include "empire/civilization.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/zoc_map.h"
 #include "objects/planet.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -56,6 +57,36 @@ TEST(CivilizationStatistics, FifteenWarshipsWorthFourHundredHaveAMightOfFiveHund
   carrier->m_dwAbilities |= SHIP_ABILITY_MISSILE;
   const LONG carried = carrier->GetDefense(-1) / 10 + carrier->GetAttack(-1) / 8;
   EXPECT_EQ(civ->CalcMilitaryMight(), static_cast<LONG>(2.5 * (400 + carried) / 2.0));
+}
+
+TEST(CivilizationStatistics, TheTerritoryShareIsTheShareOfTilesInTheEmpiresZone) {
+  SmallGalaxy world;
+  classCivilization* civ = world.AddEmpire(1);
+  classCivilization* rival = world.AddEmpire(2);
+  classCivilization* outside = world.AddEmpire(20);  // no zone channel
+  CZOCMap& zones = world.Mapper().GetZOCMap();
+  zones.SetInfluenceSource(10, 10, 1, 4.0f, 8.0f);
+  zones.SetInfluenceSource(16, 10, 2, 4.0f, 8.0f);  // the overlap goes to the stronger side
+  zones.SetInfluenceSource(40, 40, 1, 2.0f, 3.0f);  // cut by the map's edge
+  zones.SetInfluenceSource(30, 30, 2, 1.0f, 0.5f);  // a single tile
+  // The same share as asking the galaxy for the owner of every tile.
+  const auto walk = [&world](LONG slot) {
+    LONG owned = 0;
+    for (LONG row = 0; row < 45; ++row)
+      for (LONG col = 0; col < 45; ++col) owned += world.Galaxy().GetZOCOwner(col, row) == slot ? 1 : 0;
+    return owned * 100 / (45 * 45);
+  };
+  for (classCivilization* empire : {civ, rival, outside}) {
+    empire->CalcTerritoryShare();
+    EXPECT_EQ(empire->m_TerritoryShare, walk(empire->m_PlayerID)) << empire->m_PlayerID;
+  }
+  EXPECT_GT(civ->m_TerritoryShare, 5);
+  EXPECT_GT(rival->m_TerritoryShare, 5);
+  EXPECT_EQ(outside->m_TerritoryShare, 0);
+  // A source taken away gives its tiles back.
+  zones.SetInfluenceSource(10, 10, 1, 0.0f, 8.0f);
+  civ->CalcTerritoryShare();
+  EXPECT_EQ(civ->m_TerritoryShare, walk(1));
 }
 
 TEST(CivilizationStatistics, ShipsAreCountedInOneClassEach) {

@@ -1,0 +1,243 @@
+// The empires' own steps of a turn (research, leases, treasury, influence,
+// statistics and history) for 13 empires on a galaxy of the largest size
+// late in a game: 5,000 colonies, 2,600 ships, zones of control painted
+// round every tenth colony, 300 turns of history. Each step is timed alone
+// for all 13 empires and printed per step ("us" per turn for the 13).
+// CalcTerritoryShare is also timed against the plain walk that asks the
+// galaxy for the owner of every tile, and the ratio is printed.
+//
+// The galaxy is generated here rather than loaded from a saved turn-300
+// game, which no program writes yet; it holds the same counts of what these
+// steps walk (colonies, ships, tiles, technologies, history). The planets
+// have no surfaces, so the improvements' upkeep is left out.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "data/empire_records.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "galaxy/zoc_map.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "platform/crt_rand.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kSectors = MAX_SECTORS_ACROSS;
+constexpr LONG kTiles = kSectors * TILES_PER_SECTOR;
+constexpr LONG kEmpires = NUM_MAJOR_CIV_SLOTS;
+constexpr LONG kColonies = MAX_PLANETS;
+constexpr LONG kShipsPerEmpire = 200;
+constexpr LONG kTechs = 300;
+constexpr LONG kTurn = 300;
+
+// A fixed sequence of values, the same on every run.
+class Values {
+ public:
+  LONG Next(LONG below) {
+    m_state = m_state * 1103515245u + 12345u;
+    return static_cast<LONG>((m_state >> 8) % static_cast<DWORD>(below));
+  }
+
+ private:
+  DWORD m_state = 2226;
+};
+
+class LateGalaxy {
+ public:
+  LateGalaxy() {
+    m_mapper.SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR, kSectors,
+                           kSectors);
+    m_oldMapper = g_pSectorMapper;
+    g_pSectorMapper = &m_mapper;
+    g_ulLocalPlayerID = 0;
+    classGalaxy& galaxy = m_scope.Galaxy();
+    galaxy.SetTurnNumber(kTurn);
+    galaxy.m_lFirstTurn = 0;
+    Values values;
+    for (LONG i = 0; i < kTechs; ++i) {
+      classTech* tech = galaxy.GetOrCreateTech(("Tech" + std::to_string(i)).c_str());
+      tech->m_Cost = static_cast<DWORD>(100 + 10 * i);
+      if (i > 0) tech->m_Requirements[0] = values.Next(i);
+      tech->m_Resolved = 1;
+    }
+    for (LONG slot = 0; slot < kEmpires; ++slot) {
+      auto* civ = new classCivilization();
+      civ->m_PlayerID = slot;
+      civ->m_CivType = CIV_TYPE_MAJOR;
+      civ->SetAIIntelligenceRating(static_cast<DWORD>(40 + 5 * slot));
+      civ->m_Treasury = 5000;
+      galaxy.SetCivilization(static_cast<ULONG>(slot), civ);
+      civ->ResetResearchForGalaxy();
+      for (LONG id = 1; id < kTechs / 2; ++id) civ->SetTechKnown(id);
+      civ->m_ResearchTarget = kTechs / 2 + slot;
+      civ->SetTechsResearchedStat(kTechs / 2);
+      for (int series = 0; series < classCivilization::NUM_HISTORY_SERIES - 1; ++series)
+        for (LONG t = 0; t < kTurn; ++t) civ->GetHistory(series)[t] = 1000 + values.Next(100000);
+      for (LONG l = 0; l < 5; ++l) civ->AddLease(2, static_cast<DWORD>(100 + values.Next(900)), nullptr);
+    }
+    for (LONG i = 0; i < kColonies; ++i) {
+      auto* planet = new classPlanet();
+      planet->SetIndex(i);
+      planet->QVObject::SetOwner(i % kEmpires);
+      planet->SetSectorMapper(&m_mapper);
+      const LONG col = values.Next(kTiles);
+      const LONG row = values.Next(kTiles);
+      planet->SetTilePosition(col, row);
+      planet->m_lPlanetClass = 3 + values.Next(12);
+      planet->m_lHabitability = 1;
+      planet->SetBaseInfluence(5 + values.Next(20));
+      galaxy.SetPlanet(i, planet);
+      // Off the map: the colonies' upkeep would generate every planet's
+      // surface (surface_bench measures that), so the influence walk finds
+      // the planets and skips them.
+      planet->SetActive(false);
+      auto* colony = new classColony();
+      galaxy.SetColony(i, colony);
+      colony->SetPlanetIndex(i);
+      colony->m_lOwner = i % kEmpires;
+      colony->m_lPlanetId = i;
+      colony->m_lPopulation = 500 + values.Next(20000);
+      colony->m_lMorale = 20 + values.Next(80);
+      if (classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(i % kEmpires)))
+        ++civ->m_ColonyCount;
+      if (i % 10 == 0)
+        m_mapper.GetZOCMap().SetInfluenceSource(col, row, i % kEmpires, 3.0f + values.Next(4), 6.0f);
+    }
+    galaxy.SetObjectCounts(0, kColonies, 0, 0, 0, 0);
+    for (LONG slot = 0; slot < kEmpires; ++slot) {
+      for (LONG s = 0; s < kShipsPerEmpire; ++s) {
+        auto* ship = new classStarShip();
+        ship->QVObject::SetOwner(slot);
+        ship->SetTilePosition(values.Next(kTiles), values.Next(kTiles));
+        ship->m_dwAbilities = s % 4 == 0 ? SHIP_ABILITY_TRADE : SHIP_ABILITY_ARMED;
+        ship->m_lBaseHitPoints = 30 + values.Next(200);
+        ship->m_lPaysUpkeep = 1;
+        ship->m_lUpkeep = 1 + values.Next(5);
+        galaxy.AddShipToList(ship);
+      }
+    }
+  }
+  ~LateGalaxy() {
+    m_scope.Galaxy().KillGalaxyObjects();
+    g_pSectorMapper = m_oldMapper;
+  }
+
+  classGalaxy& Galaxy() { return m_scope.Galaxy(); }
+  void ForEachEmpire(const std::function<void(classCivilization&)>& fn) {
+    for (LONG slot = 0; slot < kEmpires; ++slot) fn(*Galaxy().GetCivilization(static_cast<ULONG>(slot)));
+  }
+
+ private:
+  CSectorMapper m_mapper;
+  CSectorMapper* m_oldMapper = nullptr;
+  GalaxyScope m_scope;
+};
+
+LateGalaxy& World() {
+  static LateGalaxy world;
+  return world;
+}
+
+struct Step {
+  const char* name;
+  std::function<void(classCivilization&)> run;
+};
+
+const std::vector<Step>& Steps() {
+  static const std::vector<Step> steps = {
+      {"CalcTerritoryShare", [](classCivilization& c) { c.CalcTerritoryShare(); }},
+      {"CalcTotalPopulation", [](classCivilization& c) { c.CalcTotalPopulation(); }},
+      {"CalcTotalProduction", [](classCivilization& c) { c.CalcTotalProduction(); }},
+      {"CalcInfluencePerTurn", [](classCivilization& c) { c.m_InfluenceTotal += c.CalcInfluencePerTurn(); }},
+      {"CountShips", [](classCivilization& c) { c.CountShips(); }},
+      {"CalcMilitaryMight", [](classCivilization& c) { c.CalcMilitaryMight(); }},
+      {"RecalcLeasePayments", [](classCivilization& c) { c.RecalcLeasePayments(); }},
+      {"ProcessTurnMoney", [](classCivilization& c) { c.ProcessTurnMoney(); }},
+      {"ApplyCreativeAbility", [](classCivilization& c) { c.ApplyCreativeAbility(); }},
+      {"AddResearchPoints", [](classCivilization& c) { c.AddResearchPoints(1); }},
+      {"UpdateTurnScores", [](classCivilization& c) { c.UpdateTurnScores(); }},
+      {"UpdateStatistics", [](classCivilization& c) { c.UpdateStatistics(); }},
+      {"CalcRankings", [](classCivilization& c) { c.CalcRankings(); }},
+      {"RecordHistory", [](classCivilization& c) { c.RecordHistory(kTurn); }},
+  };
+  return steps;
+}
+
+void EmpireStep(benchmark::State& state) {
+  const Step& step = Steps()[static_cast<size_t>(state.range(0))];
+  LateGalaxy& world = World();
+  state.SetLabel(step.name);
+  for (auto _ : state) world.ForEachEmpire(step.run);
+}
+BENCHMARK(EmpireStep)->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
+
+// The reference for CalcTerritoryShare: the galaxy asked for the owner of
+// every tile, row by row, for every empire.
+constexpr const char* kTerritoryWalk = "territory by a walk over every tile";
+
+void TerritoryWalk(benchmark::State& state) {
+  LateGalaxy& world = World();
+  state.SetLabel(kTerritoryWalk);
+  LONGLONG owned = 0;
+  for (auto _ : state) {
+    world.ForEachEmpire([&owned](classCivilization& civ) {
+      for (LONG row = 0; row < kTiles; ++row)
+        for (LONG col = 0; col < kTiles; ++col)
+          if (g_pGalaxy->GetZOCOwner(col, row) == civ.m_PlayerID) ++owned;
+    });
+    benchmark::DoNotOptimize(owned);
+  }
+}
+BENCHMARK(TerritoryWalk)->Unit(benchmark::kMicrosecond);
+
+class StepReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.iterations > 0) m_Times.emplace_back(run.report_label, run.GetAdjustedRealTime());
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::vector<std::pair<std::string, double>> m_Times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  SetDebugFile("/dev/null");
+  crt_srand(1);
+  benchmark::Initialize(&argc, argv);
+  StepReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  double total = 0.0;
+  double territory = 0.0;
+  double walk = 0.0;
+  for (const auto& [name, time] : reporter.m_Times) {
+    if (name == kTerritoryWalk) {
+      walk = time;
+      continue;
+    }
+    if (name == "CalcTerritoryShare") territory = time;
+    std::printf("phase-0 step %-22s %10.1f us for 13 empires\n", name.c_str(), time);
+    total += time;
+  }
+  std::printf("phase-0 steps of the empires' economy, research and statistics: %.1f us a turn\n", total);
+  if (territory > 0.0 && walk > 0.0)
+    std::printf(
+        "territory shares of 13 empires, %dx%d tiles: %.1f us, the walk over every tile %.1f us, "
+        "ratio %.1f\n",
+        static_cast<int>(kTiles), static_cast<int>(kTiles), territory, walk, walk / territory);
+  benchmark::Shutdown();
+  return 0;
+}
