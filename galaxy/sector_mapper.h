@@ -57,6 +57,7 @@ class classStarShip;
 class classVisibilityGrid;
 class CRangeGrid;
 class CZOCMap;
+class MemBuffer;
 
 class CSectorMapper {
  public:
@@ -158,6 +159,36 @@ class CSectorMapper {
   // Recomputes the range channels: with -1 every flagged one (slots 0..13)
   // and the any-range flag is cleared; with a flagged slot only that one.
   void UpdateRangeGrid(LONG slot);
+
+  // ---- Zones of control and the saved grids (sector_mapper_zoc.cpp)
+  // Rebuilds the zone-of-control map: every planet, then every starbase, of
+  // a major empire still in the game is a source of its owner; then border
+  // bits and outlines. Clears the dirty flag and tells the galaxy map
+  // (MAP_MSG_ZOC_UPDATED). Logs "Updating ZOC.".
+  void UpdateZOC(classGalaxy* galaxy);
+  // The planets' sources: influence s > 0 gives radius max(minRadius,
+  // s^0.75).
+  void AddPlanetInfluence(classGalaxy* galaxy, float minRadius);
+  // The "ZOC Map" and "FOW Map" section bodies, each one length-prefixed
+  // record; the Save calls return the body length (SaveFOWMap 0 when it
+  // writes nothing).
+  DWORD SaveZOCMap(MemBuffer* buffer) const;
+  DWORD SaveFOWMap(MemBuffer* buffer) const;
+  // Read a body written by the Save calls (size bytes at data, without the
+  // length word); bytesRead (may be null) receives the bytes taken. 0 when
+  // loaded, 1 when the grid does not exist; SECTION_REFUSED (logged, the
+  // grid unchanged) for a body that does not fit this map: other sizes,
+  // counts past the end, tiles outside the grid, a tile listed twice, a
+  // radius that is not finite, negative or above what the rules make.
+  static constexpr LONG SECTION_REFUSED = 2;
+  // The galaxy-map message that the zones were rebuilt (the map as
+  // parameter).
+  static constexpr DWORD MAP_MSG_ZOC_UPDATED = 1054;
+  // The largest radius the rules give a zone source and a sensor circle.
+  static constexpr float MAX_ZOC_RADIUS = 128.0f;
+  static constexpr float MAX_SENSOR_RADIUS = 45.0f;
+  LONG LoadZOCMap(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
+  LONG LoadFOWMap(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
 
   // ---- A* path finding (sector_mapper_path.cpp, galaxy/astar.h)
   // The search from start to target with the caller's step cost, on the

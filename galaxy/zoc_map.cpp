@@ -121,3 +121,24 @@ const std::vector<CZOCMap::TileXY>& CZOCMap::GetSourceTiles(LONG channel) const 
   if (channel < 0 || channel >= NUM_CHANNELS) return none;
   return m_Sources[channel];
 }
+
+LONG CZOCMap::GetBorderBits(LONG col, LONG row) const {
+  const Tile* tile = TileAt(col, row);
+  return tile != nullptr ? tile->borderBits : 0;
+}
+
+LONG CZOCMap::GetSourceChannel(LONG col, LONG row) const {
+  const Tile* tile = TileAt(col, row);
+  return tile != nullptr ? tile->sourceChannel : -1;
+}
+
+float CZOCMap::GetSourceStrength(LONG col, LONG row) const {
+  const Tile* tile = TileAt(col, row);
+  return tile != nullptr ? tile->sourceStrength : 0.0f;
+}
+
+const std::vector<Polyline>& CZOCMap::GetOutlines(LONG channel) const {
+  static const std::vector<Polyline> none;
+  if (channel < 0 || channel >= NUM_CHANNELS) return none;
+  return m_Outlines[channel];
+}

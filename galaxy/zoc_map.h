@@ -7,10 +7,17 @@
 // range grid (CRangeGrid). The sector mapper owns the one map and resizes it
 // with the grid.
 //
-// This unit holds the map's record, the painting of sources and the owner
-// of each tile. The whole rebuild from the planets and starbases, the border
-// outlines and the saved section come with the zone-of-control rules; until
-// then the sources are set one by one through SetInfluenceSource.
+// zoc_map.cpp holds the record, the painting of sources and the owner of
+// each tile; zoc_map_borders.cpp the border bits and the outlines traced
+// from them. The sector mapper rebuilds the whole map from the planets and
+// starbases (CSectorMapper::UpdateZOC) and saves and loads its source lists
+// (the "ZOC Map" section, sector_mapper_zoc.cpp).
+//
+// Border bits of a tile: 1 when (col, row + 1) has another owner, 2 for
+// (col + 1, row), 4 for (col, row - 1), 8 for (col - 1, row); a neighbour
+// outside the grid counts as owner -1. Outlines are polylines of world
+// points per channel; border bits and outlines change only in
+// UpdateBorderBits and TraceAllOutlines (Clear leaves the outlines).
 //
 // Threads: written on the main thread (or under the game-state lock); read
 // by both threads under it. Queries outside the grid answer none (owner -1,
@@ -19,6 +26,7 @@
 
 #include <vector>
 
+#include "core/polyline.h"
 #include "platform/win_types.h"
 
 class CZOCMap {
@@ -26,6 +34,11 @@ class CZOCMap {
   static constexpr LONG NUM_CHANNELS = 15;
   // Below this much influence a tile belongs to nobody.
   static constexpr float MIN_OWNER_INFLUENCE = 0.03f;
+  // Outline points farther apart than this (squared world units: three
+  // tiles) start a new polyline.
+  static constexpr float OUTLINE_BREAK_D2 = 90000.0f;
+  // The outlines are simplified to this many world units.
+  static constexpr float OUTLINE_TOLERANCE = 5.0f;
 
   struct TileXY {
     SHORT col;
@@ -54,27 +67,59 @@ class CZOCMap {
   // tile within radius; sums never drop below 0.
   void PaintInfluence(LONG col, LONG row, LONG channel, float strength, float radius, bool updateOwner);
 
+  // The owner of a tile from its sums: the channel with the largest value,
+  // ties to the lower channel; -1 below MIN_OWNER_INFLUENCE.
+  static void UpdateOwner(Tile& tile);
+
   LONG GetOwner(LONG col, LONG row) const;
   // The number of tiles the channel owns (GetOwner of every tile), counted
   // in one pass over the tiles as they are stored; 0 for a channel outside
   // 0..14.
   LONG CountOwnedTiles(LONG channel) const;
+  // 0 outside the grid.
+  LONG GetBorderBits(LONG col, LONG row) const;
+  // The source on a tile: its channel (-1 none), strength and radius; a
+  // tile outside the grid answers none.
+  LONG GetSourceChannel(LONG col, LONG row) const;
+  float GetSourceStrength(LONG col, LONG row) const;
   float GetInfluence(LONG col, LONG row, LONG channel) const;
   float GetSourceRadius(LONG col, LONG row) const;
   // The tiles holding a source of the channel, in the order they were set;
   // empty for a channel outside 0..14.
   const std::vector<TileXY>& GetSourceTiles(LONG channel) const;
+  // The channel's outlines; empty for a channel outside 0..14.
+  const std::vector<Polyline>& GetOutlines(LONG channel) const;
   LONG GetCols() const { return m_lCols; }
   LONG GetRows() const { return m_lRows; }
 
+  // ---- Borders and outlines (zoc_map_borders.cpp)
+  // Every tile's four bits from its owner and its neighbours' owners.
+  void UpdateBorderBits();
+  // Appends the outline points of the tile's border bits, in world units.
+  void AddBorderPoints(LONG col, LONG row, Polyline& points) const;
+  // Chains the points greedily by nearest neighbour into polylines: from
+  // the last point taken, the nearest remaining one (the earliest collected
+  // on equal distance) is next; a gap above OUTLINE_BREAK_D2 ends a
+  // polyline. Each polyline is simplified; a last polyline of one point is
+  // dropped. outlines is emptied first.
+  static void AssembleOutlines(const Polyline& points, std::vector<Polyline>& outlines);
+  // The channel's outlines from the border points of its tiles, collected
+  // column by column.
+  void TraceOutlines(LONG channel);
+  void TraceAllOutlines();
+  // Appends the tiles of the rectangle (bounds included, row by row) that
+  // the owner holds.
+  void GetOwnedTilesInRect(std::vector<TileXY>& tiles, LONG owner, LONG col0, LONG row0, LONG col1,
+                           LONG row1) const;
+
  private:
-  static void UpdateOwner(Tile& tile);
   Tile* TileAt(LONG col, LONG row);
   const Tile* TileAt(LONG col, LONG row) const;
   void RemoveSource(LONG channel, LONG col, LONG row);
 
   std::vector<Tile> m_Tiles;  // [col][row] as col * rows + row
   std::vector<TileXY> m_Sources[NUM_CHANNELS];
+  std::vector<Polyline> m_Outlines[NUM_CHANNELS];
   LONG m_lCols = 1;
   LONG m_lRows = 1;
 };
