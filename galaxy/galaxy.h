@@ -373,6 +373,10 @@ class classGalaxy {
   classColony* ColonizePlanetWithShip(classPlanet* planet, classStarShip* ship);
   // The planet of that index loses its owner and its colony record.
   void AbandonPlanet(LONG planetIndex);
+  // Gives the empire every planet not yet occupied whose owner value is
+  // mapOwner (what a custom map or the set-up wrote), with 1000 people; a
+  // kind it cannot settle becomes habitable. True when it gave any.
+  bool ColonizeMapPlanets(classCivilization* civ, LONG mapOwner);
   void CancelBlockedPlanetOrders(classPlanet* planet);
   // The colony record at the planet's index (made when there is none, a
   // record left from an earlier owner reused) for the slot, grown by the
@@ -439,6 +443,12 @@ class classGalaxy {
   // True when the turn phase is the slot's: 0 for the local player, 2 for
   // the others.
   bool IsCivsTurn(LONG slot) const;
+
+  // Planet defections (galaxy_defections.cpp)
+  // Once a turn after the AI round, on the AI worker: the holdings of major
+  // empires under foreign cultural pressure are warned, and warned ones may
+  // change sides. Takes the game-state lock; callable inline.
+  void ProcessDefections();
 
   // Fleet assembly on the map (galaxy_fleets.cpp)
   CFleet* NewEmptyFleet(LONG slot, bool quiet);

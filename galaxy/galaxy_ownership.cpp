@@ -3,10 +3,14 @@
 // the zone-of-control refresh, the ships that depended on the planet and
 // the mining bases whose bonus it received.
 //
-// Colonising by ship is built as far as the orbit work calls it: the random
-// quality bonus of AI colonies, the first-colony screen and the story event
-// come with the ownership package.
+// Colonising by ship adds what only a colony ship brings: the random
+// quality bonus of some AI colonies, the local player's first-colony
+// screen, the removal of the ship and a neutral empire's terraforming.
+#include <string>
+
+#include "core/text_helpers.h"
 #include "empire/civilization.h"
+#include "empire/phrase_topics.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
@@ -14,6 +18,7 @@
 #include "objects/planet.h"
 #include "objects/star.h"
 #include "objects/starship.h"
+#include "platform/crt_rand.h"
 #include "platform/debug_output.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
@@ -40,6 +45,28 @@ void MarkColonisedSlot(classPlanet& planet) {
   if (star == nullptr) return;
   for (LONG slot = 0; slot < classStar::MAX_ORBITS; ++slot)
     if (star->m_PlanetIndices[slot] == planet.GetIndex()) star->m_SlotFlags[slot] = planet.GetIndex();
+}
+
+// Empires whose alignment is below this (the evil band) may find a better
+// world than they hoped for.
+constexpr LONG kQualityBonusAlignment = 40;
+
+// The local player's empire, by the slot-36 rule in a game without one.
+const classCivilization* LocalEmpire(const classGalaxy& galaxy) {
+  return galaxy.GetCivilization(ResolveCivSlot(g_ulLocalPlayerID));
+}
+
+// The first-colony text: a phrase of the empire's race and morality with
+// its names filled in.
+std::string FirstColonyText(const classCivilization& civ, classPlanet& planet) {
+  const CPhrase* phrase = FindPhrase("First_Time_Colonize", -1, civ.m_RaceID, civ.m_Alignment);
+  if (phrase == nullptr || phrase->m_Text.empty()) return "Phrase not Found: First_Time_Colonize";
+  std::string text = phrase->GetRandomText();
+  ReplaceAll(text, "[YourEmpireName]", civ.m_DisplayName);
+  ReplaceAll(text, "[YourShortCivName]", civ.m_ShortEmpireName);
+  ReplaceAll(text, "[YourLeaderName]", civ.m_RaceLeader);
+  ReplaceAll(text, "[PlanetName]", planet.GetName());
+  return text;
 }
 
 }  // namespace
@@ -97,9 +124,21 @@ classColony* classGalaxy::ColonizePlanetWithShip(classPlanet* planet, classStarS
   }
   classCivilization* civ = colony->GetOwnerCiv();
   if (civ != nullptr) ++civ->m_ColonyCount;
+  const bool local = civ != nullptr && civ == LocalEmpire(*this);
+  if (civ != nullptr && !local && civ->m_Alignment < kQualityBonusAlignment && crt_rand() % 7 == 3)
+    planet->SetPlanetBonus(PLANET_BONUS_QUALITY,
+                           planet->GetPlanetBonus(PLANET_BONUS_QUALITY) + crt_rand() % 33);
   planet->SetupInitialColony(false);
   NotifyPlanetsOfCiv(owner);
+  // The screen greets the first colony after the home planet, once a game.
+  LONG& shown = m_FirstTimeEvents[FIRST_TIME_COLONY];
+  if (local && GetCampaign() == nullptr && shown == 0 && civ->m_ColonyCount != 1) {
+    UIShowEventScreen("mini_colony", FirstColonyText(*civ, *planet).c_str());
+    shown = 1;
+  }
   MarkZonesDirty(*this, *planet, planet->GetOwner());
+  // The story log has no generator yet; the colonisation's story event
+  // joins it when one exists.
   ship->m_lCargoCount = 0;
   ship->Destroy(0);
   if (civ != nullptr && civ->GetEthicalType() == ETHICS_NEUTRAL) {
@@ -107,6 +146,27 @@ classColony* classGalaxy::ColonizePlanetWithShip(classPlanet* planet, classStarS
     plat::DebugOutput("NEUTRAL ETHICAL ALIGNMENT BONUS - All Upgradeable Tiles Available Immediately\n");
   }
   return colony;
+}
+
+bool classGalaxy::ColonizeMapPlanets(classCivilization* civ, LONG mapOwner) {
+  if (civ == nullptr) return false;
+  constexpr LONG kMapPopulation = 1000;
+  const LONG slot = civ->m_PlayerID;
+  bool gave = false;
+  for (LONG i = 0; i < GetPlanetCount(); ++i) {
+    classPlanet* planet = GetPlanet(i);
+    if (planet == nullptr || planet->m_lOccupied != 0 || planet->GetOwner() != mapOwner) continue;
+    if (!civ->CanColonize(planet, false)) planet->SetHabitabilityType(1);
+    classColony* colony = ColonizePlanet(planet, slot, kMapPopulation);
+    gave = true;
+    if (colony != nullptr && civ != LocalEmpire(*this)) colony->m_lSurfaceNotice = 0;
+    if (planet->m_lCapital != 0) {
+      civ->m_CapitalPlanet = planet;
+      civ->m_Homeworld = std::string(planet->GetName()).substr(0, classCivilization::NUM_NAME_CHARS);
+      planet->m_lCapitalOwner = slot;
+    }
+  }
+  return gave;
 }
 
 void classGalaxy::AbandonPlanet(LONG planetIndex) {

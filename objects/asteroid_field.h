@@ -225,9 +225,14 @@ class CAsteroidFieldMiningBase : public QVObject {
   LONG m_lCaptured = 0;
   // Read and set by the map view; only the second is saved.
   LONG m_DisplayValues[2] = {-1, -1};
-  // Set by planet defection while a change waits for the next turn's start.
+  // Set by planet defection while a change waits for the next turn's start:
+  // MINING_BASE_PENDING_ bits.
   LONG m_lPendingChange = 0;
 };
+
+// The notifications a mining base's pending change asks for.
+constexpr LONG MINING_BASE_PENDING_REBUILD = 1;
+constexpr LONG MINING_BASE_PENDING_GRAPHICS = 2;
 
 // Tells the local player (only when slot is the local player's) that work
 // at where waits for the module's technology.

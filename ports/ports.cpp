@@ -134,6 +134,8 @@ void UiPort::ShowMessageAt(const char*, const char*, const char*, LONG, LONG) {}
 void UiPort::QueuePictureMessage(const char*, const char*, const char*, LONG, LONG, LONG) {}
 void UiPort::AddSocialNews(const char*, const char*, const char*, LONG) {}
 void UiPort::OpenPlanet(classPlanet*, bool, LONG) {}
+void UiPort::NotifyPlanetDefection(classPlanet*, LONG) {}
+void UiPort::NotifyMiningBaseDefection(CAsteroidFieldMiningBase*, LONG) {}
 void UiPort::ShowImprovementBuilt(classPlanet*, IPlanetImprovement*) {}
 void UiPort::RefreshPlanetTile(classPlanet*, LONG, LONG) {}
 void UiPort::ShowTechResearched(classTech*) {}

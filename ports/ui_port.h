@@ -25,6 +25,7 @@
 
 #include "platform/win_types.h"
 
+class CAsteroidFieldMiningBase;
 class IPlanetImprovement;
 class QVObject;
 class classCivilization;
@@ -104,6 +105,10 @@ class UiPort {
                                    LONG y, LONG value);
   virtual void AddSocialNews(const char* image, const char* text, const char* header, LONG extra);
   virtual void OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode);
+  // The local player (slot) gained a planet or a mining base by defection:
+  // the screens queue the news and open the planet in the planet view.
+  virtual void NotifyPlanetDefection(classPlanet* planet, LONG slot);
+  virtual void NotifyMiningBaseDefection(CAsteroidFieldMiningBase* base, LONG slot);
   // The bubble over a planet whose improvement was just built.
   virtual void ShowImprovementBuilt(classPlanet* planet, IPlanetImprovement* improvement);
   // The planet view redraws one tile of the planet it shows.
@@ -170,6 +175,12 @@ inline void UIRequestGameScreenRefresh(bool rankChanged) {
   GetUiPort().RequestGameScreenRefresh(rankChanged);
 }
 inline void UIRefreshTradeRoute(LONG slot, LONG route) { GetUiPort().RefreshTradeRoute(slot, route); }
+inline void UINotifyPlanetDefection(classPlanet* planet, LONG slot) {
+  GetUiPort().NotifyPlanetDefection(planet, slot);
+}
+inline void UINotifyMiningBaseDefection(CAsteroidFieldMiningBase* base, LONG slot) {
+  GetUiPort().NotifyMiningBaseDefection(base, slot);
+}
 inline void UIShowEventScreen(const char* picture, const char* text) {
   GetUiPort().ShowEventScreen(picture, text);
 }
