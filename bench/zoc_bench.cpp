@@ -174,7 +174,8 @@ int main() {
   size_t polylines = 0;
   for (LONG ch = 0; ch < CZOCMap::NUM_CHANNELS; ++ch) polylines += zoc.GetOutlines(ch).size();
   std::printf(
-      "  rebuild %.2f ms (painting %.2f, border bits %.2f, outlines %.2f; %zu polylines), median of %d\n",
+      "  rebuild %.2f ms (painting and the rest %.2f, border bits %.2f, outlines %.2f; %zu polylines), "
+      "median of %d\n",
       total, total - bits - outlines, bits, outlines, polylines, kRounds);
   std::printf("  brute force %.2f ms, ratio %.1fx\n", bruteMillis, total > 0.0 ? bruteMillis / total : 0.0);
 

@@ -101,7 +101,8 @@ class CZOCMap {
   // the last point taken, the nearest remaining one (the earliest collected
   // on equal distance) is next; a gap above OUTLINE_BREAK_D2 ends a
   // polyline. Each polyline is simplified; a last polyline of one point is
-  // dropped. outlines is emptied first.
+  // dropped. outlines is emptied first. The search files the points by
+  // tile, so a step visits the nearby points rather than all of them.
   static void AssembleOutlines(const Polyline& points, std::vector<Polyline>& outlines);
   // The channel's outlines from the border points of its tiles, collected
   // column by column.

@@ -1,6 +1,8 @@
 // CZOCMap: border bits between tiles of different owners and the outline
 // polylines traced through them.
+#include <algorithm>
 #include <cstddef>
+#include <utility>
 
 #include "galaxy/zoc_map.h"
 #include "platform/safeguards.h"
@@ -55,6 +57,109 @@ void FinishPolyline(Polyline& line, std::vector<Polyline>& outlines) {
   line.clear();
 }
 
+// The points not yet chained, filed by cell of one tile. TakeNearest finds
+// exactly the point a scan of every remaining point in collection order
+// would (the nearest; on equal distance the earliest collected) by
+// searching rings of cells outward, and stops once no farther ring can hold
+// anything as near. Where the points left are fewer than a ring's cells, it
+// scans them all instead, so no step costs more than a scan. The cell
+// index lives in buffers of the calling thread, reused from call to call:
+// a fresh allocation of the map's size for every channel would cost more
+// than the search.
+class PointCells {
+ public:
+  explicit PointCells(const Polyline& points) : m_points(points), m_left(points.size()) {
+    float maxX = points[0].x, maxY = points[0].y;
+    m_minX = points[0].x;
+    m_minY = points[0].y;
+    for (const PolyPoint& p : points) {
+      m_minX = std::min(m_minX, p.x);
+      m_minY = std::min(m_minY, p.y);
+      maxX = std::max(maxX, p.x);
+      maxY = std::max(maxY, p.y);
+    }
+    m_cols = CellX(maxX) + 1;
+    m_rows = CellY(maxY) + 1;
+    Scratch& s = Buffers();
+    s.taken.assign(points.size(), 0);
+    // A counting sort by cell keeps each cell's points in collection order.
+    s.start.assign(static_cast<size_t>(m_cols) * static_cast<size_t>(m_rows) + 1, 0);
+    for (const PolyPoint& p : points) ++s.start[CellOf(p) + 1];
+    for (size_t c = 1; c < s.start.size(); ++c) s.start[c] += s.start[c - 1];
+    s.order.resize(points.size());
+    s.fill.assign(s.start.begin(), s.start.end() - 1);
+    for (size_t i = 0; i < points.size(); ++i) s.order[s.fill[CellOf(points[i])]++] = static_cast<DWORD>(i);
+  }
+
+  bool Empty() const { return m_left == 0; }
+
+  // The index of the nearest remaining point, now taken.
+  size_t TakeNearest(const PolyPoint& from) {
+    Scratch& s = Buffers();
+    Best best;
+    const LONG cx = CellX(from.x);
+    const LONG cy = CellY(from.y);
+    for (LONG r = 0;; ++r) {
+      if (static_cast<size_t>(8 * r) > m_left) {
+        for (size_t i = 0; i < m_points.size(); ++i) Consider(s, best, from, i);
+        break;
+      }
+      for (LONG x = cx - r; x <= cx + r; ++x) {
+        // Only the ring's own cells: its first and last columns whole, the
+        // top and bottom cells of the columns between.
+        const bool edgeColumn = x == cx - r || x == cx + r;
+        for (LONG y = cy - r; y <= cy + r; y += edgeColumn ? 1 : 2 * r) VisitCell(s, best, from, x, y);
+      }
+      // Every point beyond this ring lies more than r tiles away; a margin
+      // of one world unit keeps rounding from deciding.
+      const float clear = static_cast<float>(r) * kTileSize - 1.0f;
+      if (best.index != kNone && clear > 0.0f && best.d2 < clear * clear) break;
+    }
+    s.taken[best.index] = 1;
+    --m_left;
+    return best.index;
+  }
+
+ private:
+  static constexpr size_t kNone = static_cast<size_t>(-1);
+  struct Best {
+    size_t index = kNone;
+    float d2 = 0.0f;
+  };
+  struct Scratch {
+    std::vector<BYTE> taken;
+    std::vector<DWORD> start;  // per cell, where its points begin in order
+    std::vector<DWORD> fill;
+    std::vector<DWORD> order;  // point indices by cell
+  };
+  static Scratch& Buffers() {
+    thread_local Scratch scratch;
+    return scratch;
+  }
+
+  LONG CellX(float x) const { return static_cast<LONG>((x - m_minX) / kTileSize); }
+  LONG CellY(float y) const { return static_cast<LONG>((y - m_minY) / kTileSize); }
+  size_t CellOf(const PolyPoint& p) const {
+    return static_cast<size_t>(CellX(p.x)) * static_cast<size_t>(m_rows) + static_cast<size_t>(CellY(p.y));
+  }
+
+  void Consider(const Scratch& s, Best& best, const PolyPoint& from, size_t i) const {
+    if (s.taken[i] != 0) return;
+    const float d2 = Distance2(from, m_points[i]);
+    if (best.index == kNone || d2 < best.d2 || (d2 == best.d2 && i < best.index)) best = {i, d2};
+  }
+  void VisitCell(const Scratch& s, Best& best, const PolyPoint& from, LONG x, LONG y) const {
+    if (x < 0 || y < 0 || x >= m_cols || y >= m_rows) return;
+    const size_t cell = static_cast<size_t>(x) * static_cast<size_t>(m_rows) + static_cast<size_t>(y);
+    for (DWORD k = s.start[cell]; k < s.start[cell + 1]; ++k) Consider(s, best, from, s.order[k]);
+  }
+
+  const Polyline& m_points;
+  size_t m_left;
+  float m_minX = 0.0f, m_minY = 0.0f;
+  LONG m_cols = 1, m_rows = 1;
+};
+
 }  // namespace
 
 void CZOCMap::UpdateBorderBits() {
@@ -84,24 +189,11 @@ void CZOCMap::AddBorderPoints(LONG col, LONG row, Polyline& points) const {
 void CZOCMap::AssembleOutlines(const Polyline& points, std::vector<Polyline>& outlines) {
   outlines.clear();
   if (points.empty()) return;
-  // The remaining points keep their collection order, so the linear scan
-  // below gives equal distances to the earliest collected point; erasing
-  // keeps that order. O(n^2) in all, without sorting after every point.
-  Polyline remaining(points);
+  PointCells remaining(points);
   Polyline line;
   PolyPoint reference = points.front();
-  while (!remaining.empty()) {
-    size_t nearest = 0;
-    float best = Distance2(reference, remaining[0]);
-    for (size_t i = 1; i < remaining.size(); ++i) {
-      const float d2 = Distance2(reference, remaining[i]);
-      if (d2 < best) {
-        best = d2;
-        nearest = i;
-      }
-    }
-    const PolyPoint p = remaining[nearest];
-    remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(nearest));
+  while (!remaining.Empty()) {
+    const PolyPoint p = points[remaining.TakeNearest(reference)];
     if (!line.empty() && Distance2(line.back(), p) > OUTLINE_BREAK_D2) FinishPolyline(line, outlines);
     line.push_back(p);
     reference = p;
@@ -121,7 +213,19 @@ void CZOCMap::TraceOutlines(LONG channel) {
 }
 
 void CZOCMap::TraceAllOutlines() {
-  for (LONG channel = 0; channel < NUM_CHANNELS; ++channel) TraceOutlines(channel);
+  // One walk over the tiles collects every channel's points in the order
+  // TraceOutlines collects each one's.
+  Polyline points[NUM_CHANNELS];
+  for (LONG col = 0; col < m_lCols; ++col) {
+    for (LONG row = 0; row < m_lRows; ++row) {
+      const LONG owner = m_Tiles[static_cast<size_t>(col) * m_lRows + row].owner;
+      if (owner >= 0 && owner < NUM_CHANNELS) AddBorderPoints(col, row, points[owner]);
+    }
+  }
+  for (LONG channel = 0; channel < NUM_CHANNELS; ++channel) {
+    m_Outlines[channel].clear();
+    if (!points[channel].empty()) AssembleOutlines(points[channel], m_Outlines[channel]);
+  }
 }
 
 void CZOCMap::GetOwnedTilesInRect(std::vector<TileXY>& tiles, LONG owner, LONG col0, LONG row0, LONG col1,

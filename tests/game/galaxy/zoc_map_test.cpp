@@ -19,6 +19,7 @@
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "objects/visibility_grid.h"
+#include "platform/crt_rand.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
 
@@ -158,6 +159,52 @@ TEST(ZOCMap, OutlinesChainTheNearestPointAndBreakAtGaps) {
     std::vector<Polyline> out{{{1, 1}}};  // emptied first
     CZOCMap::AssembleOutlines(c.points, out);
     EXPECT_EQ(out, c.outlines) << c.what;
+  }
+}
+
+// The chaining rule stated plainly: from the last point, the nearest of all
+// remaining points, the earliest collected on equal distance.
+std::vector<Polyline> ChainByScan(Polyline remaining) {
+  const auto d2 = [](const PolyPoint& a, const PolyPoint& b) {
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+  };
+  std::vector<Polyline> out;
+  Polyline line;
+  PolyPoint from = remaining.front();
+  const auto finish = [&] {
+    SimplifyClosedPolyline(line, CZOCMap::OUTLINE_TOLERANCE);
+    out.push_back(line);
+    line.clear();
+  };
+  while (!remaining.empty()) {
+    size_t best = 0;
+    for (size_t i = 1; i < remaining.size(); ++i)
+      if (d2(from, remaining[i]) < d2(from, remaining[best])) best = i;
+    const PolyPoint p = remaining[best];
+    remaining.erase(remaining.begin() + static_cast<long>(best));
+    if (!line.empty() && d2(line.back(), p) > CZOCMap::OUTLINE_BREAK_D2) finish();
+    line.push_back(p);
+    from = p;
+  }
+  if (line.size() >= 2) finish();
+  return out;
+}
+
+TEST(ZOCMap, OutlinesChainAsAScanOfEveryRemainingPointWould) {
+  // Points on a coarse lattice, so many lie at equal distances, in clusters
+  // far apart, so the search also crosses empty space.
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    crt_srand(seed);
+    Polyline points;
+    const int n = 50 + crt_rand() % 400;
+    for (int i = 0; i < n; ++i) {
+      const float cluster = static_cast<float>(crt_rand() % 4) * 6000.0f;
+      points.push_back({cluster + static_cast<float>(crt_rand() % 40) * 50.0f,
+                        static_cast<float>(crt_rand() % 40) * 50.0f + (crt_rand() % 3 == 0 ? 0.01f : 0.0f)});
+    }
+    std::vector<Polyline> out;
+    CZOCMap::AssembleOutlines(points, out);
+    EXPECT_EQ(out, ChainByScan(points)) << "seed " << seed;
   }
 }
 
