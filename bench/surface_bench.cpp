@@ -33,10 +33,8 @@ const char kRawMap[] = "p9_h1_w256_h128.raw";
 
 void LoadBundledData() {
   const std::string data = plat::InstallFolder() + "/Data";
-  for (const std::string& name : plat::ListFolder(data + "/PlanetDescriptions", "*.xml")) {
-    pugi::xml_document doc;
-    if (ParseDataFile((data + "/PlanetDescriptions/" + name).c_str(), doc)) LoadPlanetDescriptions(doc);
-  }
+  pugi::xml_document doc;
+  if (ParseDataFile((data + "/PlanetDescriptions.xml").c_str(), doc)) LoadPlanetDescriptions(doc);
   BuildHeightMapIndex((data + "/HeightMaps").c_str(), true);
 }
 

@@ -7,10 +7,6 @@
 #include "platform/format.h"
 #include "platform/safeguards.h"
 
-namespace {
-
-// The C runtime's atoi as the data was written against: leading blanks, a
-// sign and digits; out-of-range values saturate instead of wrapping.
 int CrtAtoi(const char* text) {
   if (!text) return 0;
   long long v = std::strtoll(text, nullptr, 10);
@@ -18,6 +14,8 @@ int CrtAtoi(const char* text) {
   if (v < INT_MIN) return INT_MIN;
   return static_cast<int>(v);
 }
+
+namespace {
 
 std::string IntText(int value) { return plat::Format("%d", value); }
 

@@ -17,6 +17,11 @@
 
 #include "platform/win_types.h"
 
+// The C runtime's atoi as the data was written against: leading blanks, a
+// sign and digits (0 when none); out-of-range values saturate instead of
+// wrapping. Null gives 0.
+int CrtAtoi(const char* text);
+
 class CPropertyBucket {
  public:
   using PropertyMap = std::multimap<std::string, std::string>;

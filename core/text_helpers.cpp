@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/format.h"
@@ -14,6 +15,14 @@
 namespace {
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
+
+std::string UnescapedText(const char* text) {
+  if (text == nullptr) return std::string();
+  const unsigned n = static_cast<unsigned>(std::strlen(text));
+  std::vector<char> out(n + 2, '\0');
+  UnescapeText(text, out.data(), n);
+  return std::string(out.data());
+}
 
 void UnescapeText(const char* src, char* dst, unsigned n) {
   if (dst == nullptr) return;

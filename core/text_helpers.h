@@ -13,6 +13,8 @@
 // are dropped), a run of 3 or more blanks becomes a tab, trailing blanks of a
 // line go. A null src makes dst empty.
 void UnescapeText(const char* src, char* dst, unsigned n);
+// The same over the whole text, as a string.
+std::string UnescapedText(const char* text);
 
 // printf into a string. Returns the length; a null format or an empty result
 // returns 0 and leaves out as it was.

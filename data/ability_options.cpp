@@ -5,6 +5,8 @@
 #include <pugixml.hpp>
 
 #include "core/data_checksum.h"
+#include "core/debug_log.h"
+#include "data/game_definitions.h"
 #include "data/xml_file.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
@@ -98,4 +100,58 @@ int ReadAbilityBonuses(AbilityOptionList& list, const char* path, std::string& c
   }
   ReadAbilityBonusElements(doc.child("AbilityBonuses"), list);
   return 0;
+}
+
+namespace {
+
+// Moves each record of list into the slot of its ability index; one
+// without a slot is left out and logged.
+void StoreInSlots(AbilityOptionList& list, std::unique_ptr<AbilityOption> (&slots)[NUM_ABILITIES]) {
+  for (std::unique_ptr<AbilityOption>& option : list) {
+    const LONG index = option->m_AbilityIndex;
+    if (index >= 0 && index < NUM_ABILITIES)
+      slots[index] = std::move(option);
+    else
+      DebugError("Ability option %s has AbilityIndex %d, no ability of 0..%d; left out",
+                 option->m_Name.c_str(), static_cast<int>(index), NUM_ABILITIES - 1);
+  }
+}
+
+}  // namespace
+
+void LoadAbilityBonuses(const std::string& overlayFolder, const std::string& baseFolder, bool overlay,
+                        const std::string& modFolder, std::string& checksumText, bool hash) {
+  CGameDefinitions* defs = GetGameDefinitions();
+  if (defs == nullptr) return;
+  for (std::unique_ptr<AbilityOption>& slot : defs->m_AbilityBonuses) slot.reset();
+
+  std::string unused;
+  AbilityOptionList base;
+  const std::string basePath = baseFolder + "AbilityBonuses.xml";
+  if (plat::FileExists(basePath)) ReadAbilityBonuses(base, basePath.c_str(), checksumText, hash);
+  StoreInSlots(base, defs->m_AbilityBonuses);
+
+  const std::string overlayPath = overlayFolder + "AbilityBonuses.xml";
+  if (overlay && plat::FileExists(overlayPath)) {
+    AbilityOptionList texts;
+    ReadAbilityBonuses(texts, overlayPath.c_str(), unused, false);
+    for (const std::unique_ptr<AbilityOption>& option : texts) {
+      const LONG index = option->m_AbilityIndex;
+      if (index >= 0 && index < NUM_ABILITIES && defs->m_AbilityBonuses[index])
+        defs->m_AbilityBonuses[index]->CopyLevelTexts(*option);
+    }
+  }
+
+  const std::string modPath = modFolder + "/Data/AbilityBonuses.xml";
+  if (!modFolder.empty() && plat::FileExists(modPath)) {
+    AbilityOptionList mod;
+    ReadAbilityBonuses(mod, modPath.c_str(), unused, false);
+    StoreInSlots(mod, defs->m_AbilityBonuses);
+  }
+}
+
+const AbilityOption* GetAbilityBonusOption(int ability) {
+  const CGameDefinitions* defs = GetGameDefinitions();
+  if (defs == nullptr || ability < 0 || ability >= NUM_ABILITIES) return nullptr;
+  return defs->m_AbilityBonuses[ability].get();
 }

@@ -2,7 +2,9 @@
 // a custom race, read from "AbilityBonuses.xml".
 //
 // ReadAbilityBonuses appends one new AbilityOption per accepted element to
-// the caller's list, which owns them. Main thread only.
+// the caller's list, which owns them. LoadAbilityBonuses fills the game
+// definitions' table (game_definitions.h), one option record per ability,
+// which the race set-up and its checks read. Main thread only.
 // Callers index levels below both the declared count and the levels read.
 #pragma once
 
@@ -47,3 +49,16 @@ void ReadAbilityBonusElements(const pugi::xml_node& root, AbilityOptionList& lis
 // Parses the file (a game path) and reads it; with hash set, adds the file's
 // checksum text to checksumText. Returns 0.
 int ReadAbilityBonuses(AbilityOptionList& list, const char* path, std::string& checksumText, bool hash);
+
+// Rebuilds the game definitions' ability table (nothing without a galaxy):
+// every record of baseFolder's "AbilityBonuses.xml" takes the slot of its
+// AbilityIndex (a later one the same slot; one outside 0..35 has none);
+// with overlay, the records of overlayFolder's file give their level texts
+// to the records in their slots; then the records of modFolder's
+// "/Data/AbilityBonuses.xml" (when modFolder is given and the file is there)
+// replace theirs. With hash the base file's checksum text is added to
+// checksumText.
+void LoadAbilityBonuses(const std::string& overlayFolder, const std::string& baseFolder, bool overlay,
+                        const std::string& modFolder, std::string& checksumText, bool hash);
+// The options of an ability; null outside 0..35 or without options.
+const AbilityOption* GetAbilityBonusOption(int ability);

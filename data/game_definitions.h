@@ -1,6 +1,6 @@
 // CGameDefinitions: the registries the data readers fill and the rules look
-// up by name: component definitions, the three race lists, the ability tags
-// and the custom star systems.
+// up by name: component definitions, the three race lists, the ability tags,
+// the race ability options and the custom star systems.
 //
 // Ownership: the galaxy owns one (classGalaxy::Definitions), so clearing or
 // replacing the galaxy starts every game, test and replay from the same
@@ -20,8 +20,10 @@
 #include <string>
 #include <vector>
 
+#include "data/ability_options.h"
 #include "data/component_def.h"
 #include "data/custom_planets.h"
+#include "data/game_types.h"
 #include "data/race_config.h"
 #include "platform/text.h"
 
@@ -47,6 +49,9 @@ class CGameDefinitions {
   RaceConfigList m_MinorRaceConfigs;  // minor races
   RaceConfigList m_GameRaceConfigs;   // the current game's copy of the playable races
   AbilityTagMap m_AbilityTags;
+  // The options of each race ability (ability_options.h), one slot per
+  // ability index; an ability without options has none.
+  std::unique_ptr<AbilityOption> m_AbilityBonuses[NUM_ABILITIES];
   CustomStarSystemTable m_CustomStarSystems;
 };
 

@@ -79,7 +79,9 @@ int CPlanetImpDatabase::LoadFromXml(const pugi::xml_node& node, bool append) {
     record->SetIndex(static_cast<LONG>(m_NextIndex++));
     ConvertElement(element, record.Get());
     TechRules::ResolveImprovementTechRequirement(record.Get());
-    AddRecord(record.Get(), true);
+    if (!AddRecord(record.Get(), true))
+      DebugError("Improvement %s: trade good SpecialID %u is taken; the improvement is left out",
+                 record->GetString("S_InternalName").c_str(), static_cast<unsigned>(record->GetInt("SpecialID")));
   }
   ReportUpgradeCycles();
   return static_cast<int>(elements.size());

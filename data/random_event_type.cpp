@@ -72,22 +72,15 @@ const SavedRecord<classPlanetTypeEntry>& PlanetTypeEntryLayout() {
   return layout;
 }
 
-std::string Unescaped(const char* text) {
-  const unsigned n = static_cast<unsigned>(std::strlen(text));
-  std::vector<char> out(n + 2, '\0');
-  UnescapeText(text, out.data(), n);
-  return std::string(out.data());
-}
-
 }  // namespace
 
 void classRandomEventType::LoadFromBucket(const CPropertyBucket& bucket) {
   m_Title = bucket.GetString("Title", "");
-  m_Description = Unescaped(bucket.GetString("Description", ""));
+  m_Description = UnescapedText(bucket.GetString("Description", ""));
   m_Image = bucket.GetString("Image", "");
-  m_GoodOption = Unescaped(bucket.GetString("GoodOption", ""));
-  m_NeutralOption = Unescaped(bucket.GetString("NeutralOption", ""));
-  m_EvilOption = Unescaped(bucket.GetString("EvilOption", ""));
+  m_GoodOption = UnescapedText(bucket.GetString("GoodOption", ""));
+  m_NeutralOption = UnescapedText(bucket.GetString("NeutralOption", ""));
+  m_EvilOption = UnescapedText(bucket.GetString("EvilOption", ""));
   m_GoodAttribute = bucket.GetInt("GoodAttribute", 0);
   m_NeutralAttribute = bucket.GetInt("NeutralAttribute", 0);
   m_EvilAttribute = bucket.GetInt("EvilAttribute", 0);

@@ -5,6 +5,7 @@
 #include "core/property_bucket.h"
 #include "core/xml_writer.h"
 #include "data/component_def.h"
+#include "flow/game_session.h"
 #include "platform/folders.h"
 #include "platform/safeguards.h"
 
@@ -36,6 +37,10 @@ HRESULT WriteShipTemplateXml(const char* path, const char* designName, const CPr
   return writer.Save(path) == S_OK ? S_OK : E_FAIL;
 }
 
-std::string GetShipsDirectory() { return plat::UserDataFolder() + "\\ships"; }
+std::string GetShipsDirectory() {
+  // A ranked game keeps its designs apart, so nothing designed against the
+  // normal data set enters it.
+  return plat::UserDataFolder() + (IsOmnirankGame() ? "\\Omnirank\\ships" : "\\ships");
+}
 
 std::string GetShipTemplatesDirectory() { return plat::UserDataFolder() + "\\shiptemplates"; }

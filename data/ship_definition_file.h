@@ -25,7 +25,7 @@ int ReadShipTemplateDefinitions(const pugi::xml_node& document, int mod);
 HRESULT WriteShipTemplateXml(const char* path, const char* designName, const CPropertyBucket& bucket,
                              int asTemplate);
 
-// The player's design folders: "<user data>\ships" and
-// "<user data>\shiptemplates".
+// The player's design folders: "<user data>\ships" ("<user data>\Omnirank\ships"
+// while an online-ranked game is played) and "<user data>\shiptemplates".
 std::string GetShipsDirectory();
 std::string GetShipTemplatesDirectory();

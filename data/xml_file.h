@@ -8,6 +8,7 @@ namespace pugi {
 class xml_document;
 }
 
-// Parses the file at a game path into doc. false (logged) when it cannot be
+// Parses the file at a game path into doc with the data parse options (the
+// bytes kept as they are: the data's texts are code page 1252). false (logged) when it cannot be
 // read or is not well-formed XML.
 bool ParseDataFile(const char* path, pugi::xml_document& doc);

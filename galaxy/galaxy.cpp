@@ -1,5 +1,7 @@
 #include "galaxy/galaxy.h"
 
+#include <atomic>
+
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "data/campaign.h"
@@ -15,6 +17,8 @@
 #include "data/star_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "flow/game_session.h"
+#include "galaxy/story_log.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
@@ -29,6 +33,19 @@ ULONG g_ulLocalPlayerID = 0;
 ULONG g_ulViewedPlayerID = CIV_SLOT_NONE;
 bool g_bAITestMode = false;
 
+namespace {
+
+// A change of the game mode loads the definitions of the data set the mode
+// plays with into the galaxy in use.
+void SwitchDataSet(GameDataSet dataSet) {
+  if (g_pGalaxy != nullptr) g_pGalaxy->LoadMods(dataSet == GameDataSet::OnlineRanked);
+}
+
+// Galaxies alive: the switch stays installed while there is one.
+std::atomic<int> g_LivingGalaxies{0};
+
+}  // namespace
+
 classGalaxy::classGalaxy() : m_pDefinitions(std::make_unique<CGameDefinitions>()) {
   // The tables, lists, counters, the special race slots, the score ranks
   // and the cached technology identifiers (-1 until the technologies load)
@@ -40,6 +57,7 @@ classGalaxy::classGalaxy() : m_pDefinitions(std::make_unique<CGameDefinitions>()
   m_lAIMaxCPU = 0;
   m_lInvalidRaceData = 0;
   ClearGalaxy();
+  if (g_LivingGalaxies++ == 0) CGameSession::SetDataSetSwitch(&SwitchDataSet);
 }
 
 classGalaxy::~classGalaxy() {
@@ -48,7 +66,9 @@ classGalaxy::~classGalaxy() {
   // definitions they point into (improvement records, designs, styles)
   // still stand; those go with their members below, in reverse order.
   KillGalaxyObjects();
+  ClearDataDefinitions();
   DebugMessage("Killing Galaxy: Completed");
+  if (--g_LivingGalaxies == 0) CGameSession::SetDataSetSwitch(nullptr);
 }
 
 CGameDefinitions* GetGameDefinitions() { return g_pGalaxy ? &g_pGalaxy->Definitions() : nullptr; }

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "core/core_unknown.h"
+#include "core/file_registry.h"
 #include "core/owned_list.h"
 #include "data/game_types.h"
 #include "data/tech.h"
@@ -59,6 +61,8 @@ class classTech;
 class CShipStyle;
 class classShipTypes;
 class CivTurnSteps;
+class CHighScoreType;
+class CStoryGenerator;
 
 class classGalaxy {
  public:
@@ -216,12 +220,6 @@ class classGalaxy {
   // Set by ComputeRangeUnit from the galaxy's size.
   LONG GetRangeUnit() const { return m_lRangeUnit; }
 
-  // Reads the component, ship-definition and ship-template files, builds the
-  // ship types and templates from them, then reads the ship styles and links
-  // their slots, in the data loader's order. modFolder null or "" reads no
-  // mod. A file that cannot be parsed adds its path and the parser's message
-  // to problems (when given) and contributes nothing.
-  void LoadShipDefinitions(const char* modFolder, std::vector<std::string>* problems);
   // Components, designs, templates and styles go.
   void ClearShipDefinitions();
   // Refills the index from technology to the component definitions whose
@@ -1239,9 +1237,141 @@ class classGalaxy {
 
  public:
   // ---- end of registries block
+
+  // ---- Data-definition loading and mods (galaxy_load_mods.cpp,
+  // ---- galaxy_load_kinds.cpp, galaxy_story_events.cpp)
+  //
+  // LoadMods fills every definition registry from the XML files of a data
+  // set, in a fixed order of kinds: the normal set ("Data" with its English
+  // and language folders, and the active mod when mods are enabled) or the
+  // online-ranked set ("OmnirankData", never a mod, proven untouched by a
+  // combined checksum). It asks the preferences whether mods are enabled
+  // and where the mod is. A kind's main file is the last found of the data
+  // folder, the English folder, the mod folder and the mod's "Data" folder;
+  // the mod's kind folders then add files. A missing main file is logged
+  // ("Missing data file") and the load goes on; a file that cannot be parsed
+  // is logged with the parser's message. Main thread, between games.
+
+  enum DataLoadState : LONG {
+    DATA_LOADED_NORMAL = 0,
+    DATA_LOADED_ONLINE = 1,
+    DATA_FROM_SAVED_GAME = 2,
+    DATA_NOT_LOADED = 3,
+  };
+  // Loads the normal (online false) or online-ranked data set. Nothing
+  // happens when that set is loaded already and no reload is forced. 0.
+  LONG LoadMods(bool online);
+  // Deletes every definition the load fills (the first-load-only kinds
+  // stay), logging "Clear data definitions." first.
+  void ClearDataDefinitions();
+  LONG GetDataLoadState() const { return m_lDataSetFormat; }
+  // The saved-game reader marks definitions that came from a saved game.
+  void SetDataLoadState(LONG state) { m_lDataSetFormat = state; }
+  bool IsModActive() const { return m_lModsActive != 0; }
+  const char* GetModFolder() const { return m_szLoadedDataFolder; }
+  const std::string& GetModName() const { return m_ModName; }
+  const std::string& GetModDescription() const { return m_ModDescription; }
+  // The checksum texts of the files read with checksum, in load order.
+  const std::string& GetDataChecksumText() const { return m_DataChecksumText; }
+  // The online data set failed its checksum (the cheater flag follows).
+  bool HasInvalidData() const { return m_lInvalidRaceData != 0; }
+  bool IsCheater() const { return m_lCheater != 0; }
+  // Distinct custom planet pictures ("C0*.png") found.
+  LONG GetCustomPlanetImageCount() const { return m_lCustomPlanetImageCount; }
+
+  // Every data file the last load read, in reading order: its kind (the
+  // main file's name, or the folder kind: "ShipDesigns", "ShipTemplates",
+  // "ShipStyles", "StarNames"), its path and whether the mod gave it.
+  struct DataFileRead {
+    std::string kind;
+    std::string path;
+    bool fromMod = false;
+    bool translation = false;  // a language file: texts of definitions read before
+  };
+  const std::vector<DataFileRead>& GetDataFilesRead() const { return m_DataFilesRead; }
+  // Called as the load moves on: before each file it reads (path given) and
+  // before the work of a kind that reads no file of its own, such as looking
+  // up a main file or linking what the files named (path the kind's main
+  // file, or empty). Lines logged after a call belong to what it named, so a
+  // checking tool can tell which file a logged problem comes from. Empty:
+  // nobody listens.
+  using DataLoadListener = std::function<void(const DataFileRead& step)>;
+  void SetDataLoadListener(DataLoadListener listener) { m_DataLoadListener = std::move(listener); }
+  // The main file the last load's registry holds for a kind ("TechTree"...);
+  // empty when none. fromMod (when given) tells whether the mod gave it.
+  std::string FindMainDataFile(const char* kind, bool* fromMod = nullptr);
+
+  // What the load gathers for owners that read it later: the fleet
+  // formation files (mod ones under type 1), the terrain colour scheme
+  // files and the folders of the terrain side textures (both read on the
+  // first load only), and the index of the ships' configuration files.
+  FileRegistry& FleetFormationFiles() { return m_FleetFormationFiles; }
+  const std::vector<std::string>& TerrainColorSchemeFiles() const { return m_TerrainColorSchemeFiles; }
+  const std::vector<std::string>& TerrainTextureFolders() const { return m_TerrainTextureFolders; }
+  const ResourceFileIndex& ShipConfigIndex() const { return m_ShipConfigIndex; }
+
+  // Reads a story-event file into the story generator, replacing its
+  // events. False (nothing read) without a generator, which a game never
+  // has; the slot exists for a story log.
+  bool ReadStoryEvents(const char* path);
+  CStoryGenerator* GetStoryGenerator() const { return m_pStoryGenerator.get(); }
+  void SetStoryGenerator(std::unique_ptr<CStoryGenerator> generator);
+
+  // High-score records read by ReadHighScoreFiles wait here until the
+  // high-score screen takes them.
+  void OnHighScoreItem(const CPropertyBucket& item);
+  std::vector<std::unique_ptr<CHighScoreType>> TakeHighScoreRecords();
+
+  // The star-name table (1000 names) the star systems are named from.
+  static constexpr LONG MAX_STAR_NAMES = 1000;
+  // Reads a star-name file: one name per line, a "//" comment cut off and
+  // blanks trimmed, empty lines skipped, at most MAX_STAR_NAMES names from
+  // entry 0; entries after the last name keep theirs. 0 when read, 1 when
+  // the file is missing or unreadable (the table stays as it was).
+  LONG ReadStarNames(const char* path);
+  // "" outside the table or for an entry never filled.
+  const char* GetStarName(LONG index) const;
+
+ private:
+  std::string m_DataChecksumText;
+  LONG m_lCustomPlanetImageCount = 0;
+  FileRegistry m_MainDataFiles;
+  FileRegistry m_FleetFormationFiles;
+  std::vector<std::string> m_TerrainColorSchemeFiles;
+  std::vector<std::string> m_TerrainTextureFolders;
+  ResourceFileIndex m_ShipConfigIndex;
+  std::vector<DataFileRead> m_DataFilesRead;
+  DataLoadListener m_DataLoadListener;
+  // Ship configuration files of no player design already listed in the log.
+  std::set<std::string> m_ReportedStrayShipConfigs;
+  std::unique_ptr<CStoryGenerator> m_pStoryGenerator;
+  std::vector<std::unique_ptr<CHighScoreType>> m_HighScoreRecords;
+  std::vector<std::string> m_StarNames;
+
+  friend class DataSetLoad;
+
+ public:
+  // ---- end of data-loading block
 };
 
 extern classGalaxy* g_pGalaxy;
+
+// The definitions were replaced by a saved game: the next LoadMods loads
+// even the set already loaded. Cleared by the galaxy-creation thread and at
+// the end of every load.
+extern bool g_bForceDataReload;
+// A load switched from the normal data set to the online-ranked one while
+// mods were enabled: the game start reloads the flavour texts and
+// conversations with force, then clears it.
+extern bool g_bOnlineOverMods;
+
+// Reads every high-score file the mask matches (files whose root is
+// "Omnirank", one record per item) into g_pGalaxy's waiting records.
+void ReadHighScoreFiles(const char* mask);
+
+// The combined checksum the online-ranked data set must give; tests set
+// their own (null restores the build's).
+void SetExpectedOnlineDataChecksumForTests(const char* checksum);
 
 // Set while a battle is shown; the turn driver moves no unit while it is set.
 extern bool g_bPreventMoveShip;

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -16,8 +15,6 @@
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "objects/starship.h"
-#include "platform/files.h"
-#include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/text.h"
 #include "ports/graphics_port.h"
@@ -242,111 +239,6 @@ classCivilization* classGalaxy::FindCivByRaceHash(LONG hash) const {
 }
 
 // ---- loading
-
-namespace {
-
-using Reader = int (*)(const pugi::xml_node&, int);
-
-struct ShipFolders {
-  std::string data;     // "<install>/Data/"
-  std::string english;  // "<install>/Data/English/"
-  std::string mod;      // "" without a mod
-};
-
-// Parses a data file with its bytes kept as they are (the data is code page
-// 1252; no conversion). A file that cannot be read or parsed contributes
-// nothing; the reason goes to problems.
-bool ParseDataFile(const std::string& path, pugi::xml_document& doc, std::vector<std::string>* problems) {
-  std::string bytes;
-  if (!plat::ReadWholeFile(path, bytes)) {
-    if (problems) problems->push_back(path + ": cannot be read");
-    return false;
-  }
-  pugi::xml_parse_result result =
-      doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8);
-  if (!result) {
-    if (problems)
-      problems->push_back(plat::Format("%s: %s at byte %lld", path.c_str(), result.description(),
-                                       static_cast<long long>(result.offset)));
-    return false;
-  }
-  return true;
-}
-
-void ReadFile(const std::string& path, Reader reader, int mod, std::vector<std::string>* problems) {
-  pugi::xml_document doc;
-  if (ParseDataFile(path, doc, problems)) reader(doc, mod);
-}
-
-void ReadFolder(const std::string& folder, Reader reader, int mod, std::vector<std::string>* problems) {
-  for (const std::string& name : plat::ListFolder(folder, "*.xml"))
-    ReadFile(folder + "/" + name, reader, mod, problems);
-}
-
-// The main file of a kind: the mod's (its Data folder first, then its root),
-// else the English folder's, else the data folder's. mod receives 1 when the
-// file is the mod's.
-std::string MainFile(const ShipFolders& f, const char* name, int& mod) {
-  mod = 0;
-  if (!f.mod.empty()) {
-    for (const std::string& path : {f.mod + "/Data/" + name, f.mod + "/" + name})
-      if (plat::FileExists(path)) {
-        mod = 1;
-        return path;
-      }
-  }
-  if (plat::FileExists(f.english + name)) return f.english + name;
-  return f.data + name;
-}
-
-int ReadStyles(const pugi::xml_node& doc, int) { return ReadShipStylesXml(doc); }
-
-}  // namespace
-
-void classGalaxy::LoadShipDefinitions(const char* modFolder, std::vector<std::string>* problems) {
-  ShipFolders f;
-  f.data = plat::InstallFolder() + "/Data/";
-  f.english = f.data + "English/";
-  f.mod = modFolder ? modFolder : "";
-
-  int mod = 0;
-  std::string path = MainFile(f, "QV2Types.xml", mod);
-  ReadFile(path, ReadComponentDefinitions, mod, problems);
-  if (!f.mod.empty()) ReadFolder(f.mod + "/Data/ShipComponents", ReadComponentDefinitions, 1, problems);
-
-  path = MainFile(f, "QV2Ships.xml", mod);
-  ReadFile(path, ReadComponentDefinitions, mod, problems);
-  if (!f.mod.empty()) ReadFolder(f.mod + "/Data/ShipDefs", ReadShipDefinitions, 1, problems);
-  ReadFolder(GetShipsDirectory(), ReadShipDefinitions, 0, problems);
-  ReadFolder(f.data + "ShipTemplates", ReadShipTemplateDefinitions, 0, problems);
-  if (!f.mod.empty()) ReadFolder(f.mod + "/Data/ShipTemplates", ReadShipTemplateDefinitions, 0, problems);
-  ReadFolder(GetShipTemplatesDirectory(), ReadShipTemplateDefinitions, 0, problems);
-
-  // Predefined ships and templates become designs, in name order.
-  std::vector<CComponentDef*> defs;
-  CollectComponentDefsOfClass(COMPONENT_SHIP, defs);
-  for (CComponentDef* def : defs) {
-    if (!def->GetName()) continue;
-    classShipTypes* design = GetOrCreateShipType(def->GetName(), true, true);
-    design->LoadFromDefinition(*def);
-    design->SetSourceDefinition(def);
-  }
-  defs.clear();
-  CollectComponentDefsOfClass(COMPONENT_SHIPTEMPLATE, defs);
-  for (CComponentDef* def : defs) {
-    if (!def->GetName()) continue;
-    classShipTypes* design = GetOrCreateShipTemplate(def->GetName(), true, true);
-    design->LoadFromDefinition(*def);
-    design->SetSourceDefinition(def);
-    design->SetTemplate(1);
-  }
-
-  ReadFolder(f.english + "ShipStyles", ReadStyles, 0, problems);
-  if (!f.mod.empty()) ReadFolder(f.mod + "/Data/ShipStyles", ReadStyles, 0, problems);
-  ReadFolder(plat::UserDataFolder() + "/ShipStyles", ReadStyles, 0, problems);
-  ResolveShipStyleTemplates();
-  BuildTechComponentIndex();
-}
 
 void classGalaxy::BuildTechComponentIndex() {
   // Technology names ignoring case; a later technology of a name wins.

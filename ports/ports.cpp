@@ -155,6 +155,9 @@ LONG UiPort::Prompt(PromptRequest request) {
 }
 
 bool UiPort::IsPopupShowing() { return false; }
+void UiPort::ShowCheaterMessage() {}
+int UiPort::ReadHints(const pugi::xml_node&) { return 0; }
+int UiPort::ReadTutorials(const pugi::xml_node&) { return 0; }
 
 UiPort& GetUiPort() { return UiSlot().Get(); }
 UiPort* InstallUiPort(UiPort* port) { return UiSlot().Install(port); }

@@ -25,6 +25,9 @@
 
 #include "platform/win_types.h"
 
+namespace pugi {
+class xml_node;
+}
 class CAsteroidFieldMiningBase;
 class IPlanetImprovement;
 class QVObject;
@@ -113,6 +116,16 @@ class UiPort {
   virtual void ShowImprovementBuilt(classPlanet* planet, IPlanetImprovement* improvement);
   // The planet view redraws one tile of the planet it shows.
   virtual void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column);
+  // The message box that tells the player the game's data failed its check,
+  // put at the front of the popup queue.
+  virtual void ShowCheaterMessage();
+
+  // ---- Texts the shell screens keep
+  // The hint and tutorial readers of the loading dialog and the tutorial
+  // screen take one parsed file each ("Hints" and "Tutorials" below the
+  // document). The headless default keeps nothing. 0.
+  virtual int ReadHints(const pugi::xml_node& document);
+  virtual int ReadTutorials(const pugi::xml_node& document);
 
   // ---- Research and leases (the local player's windows)
   // The technology-researched window.

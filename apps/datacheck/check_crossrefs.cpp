@@ -1,8 +1,7 @@
 // Cross-references between data files: what one record names must exist in
-// another file. Works on the files as the data loader finds them (the install
-// folder's Data, then the mod folder's), so every message can name the file
-// and the record that holds the broken reference. The readers themselves are
-// exercised by the other checks; this one only follows names.
+// another file. Follows the names in the files the data loader read, in its
+// order, so every message can name the file and the record that holds the
+// broken reference, and looks each name up in what the loader registered.
 //
 // Checked: a race's ship style and political party; a style slot's template;
 // a design's components; the predefined ships every empire starts with; the
@@ -21,8 +20,10 @@
 #include <vector>
 
 #include "apps/datacheck/datacheck.h"
+#include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/xml_file.h"
+#include "galaxy/galaxy.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/safeguards.h"
@@ -59,25 +60,12 @@ class Files {
     return &file;
   }
 
-  const DataFile* Load(const datacheck::DataFileRef& ref, bool required) {
-    return Load(ref.path, ref.shown, required);
-  }
-
-  // Every *.xml of a folder, in the order the loader reads them.
-  std::vector<const DataFile*> LoadFolder(const std::string& folder, const std::string& shown) {
+  // The files the loader read for a kind, in its reading order (the
+  // language overlay aside: it holds texts, not records).
+  std::vector<const DataFile*> LoadKind(const datacheck::CheckContext& context, const char* kind) {
     std::vector<const DataFile*> out;
-    for (const std::string& name : plat::ListFolder(folder, "*.xml"))
-      if (const DataFile* f = Load(folder + "/" + name, shown + "/" + name, false)) out.push_back(f);
-    return out;
-  }
-
-  // A kind's main file, then the mod's files of the kind, in reading order.
-  // A missing main file leaves a null first entry.
-  std::vector<const DataFile*> LoadKind(const datacheck::CheckContext& context, const std::string& main,
-                                        const std::string& modFolder, bool required) {
-    std::vector<const DataFile*> out{Load(datacheck::MainDataFile(context, main), required)};
-    for (const datacheck::DataFileRef& ref : datacheck::ModKindFiles(context, modFolder))
-      if (const DataFile* f = Load(ref, false)) out.push_back(f);
+    for (const datacheck::DataFileRef& ref : datacheck::FilesOfKind(context, kind))
+      if (const DataFile* f = Load(ref.path, ref.shown, false)) out.push_back(f);
     return out;
   }
 
@@ -169,31 +157,32 @@ struct AltCostRef {
   std::string prereq;
 };
 
+// What the loader registered, by the lookups the rules use.
 struct Names {
-  std::set<std::string> techs;
-  std::set<std::string> components;  // parts and designs (a design names parts)
-  std::set<std::string> templates;
-  std::set<std::string> styles;
-  int parties = 0;
+  const classGalaxy& galaxy;
+  bool Tech(const std::string& name) const { return galaxy.FindTech(name.c_str(), true) != nullptr; }
+  static bool Component(const std::string& name) { return FindComponentDef(name.c_str()) != nullptr; }
+  bool Template(const std::string& name) const {
+    return galaxy.FindShipTemplateByName(name.c_str(), 1, 0) != nullptr;
+  }
+  bool Style(const std::string& name) const { return galaxy.FindShipStyle(name.c_str()) != nullptr; }
 };
 
 datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   std::vector<std::string>& errors = result.errors;
   Files files(errors);
-  Names names;
+  const Names names{*context.galaxy};
   int references = 0;
 
   // Technologies: the tree, then the mod's technology files.
-  const std::vector<const DataFile*> techFiles = files.LoadKind(context, "TechTree.xml", "Techs", true);
-  names.techs.insert("Root");  // the loader creates it before the tree
+  const std::vector<const DataFile*> techFiles = files.LoadKind(context, "TechTree");
   std::map<std::string, std::vector<std::string>> techEdges;
   std::map<std::string, std::string> techFile;
   for (const DataFile* file : techFiles) {
     ForEachRecord(file, [&](const pugi::xml_node& tech) {
       const std::string id = RecordName(tech);
       if (id.empty()) return;
-      names.techs.insert(id);
       techFile[id] = file->shown;
       techEdges[id].clear();  // a mod record replaces the technology
     });
@@ -203,7 +192,7 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
     ++references;
     // ImpossibleTech marks a record no empire can research or build.
     if (tech.empty() || plat::CompareNoCase(tech, "None") == 0 || tech == "ImpossibleTech") return;
-    if (!names.techs.count(tech))
+    if (!names.Tech(tech))
       errors.push_back(file->shown + ": " + what + " " + Quote(record) + " requires unknown technology " +
                        Quote(tech));
   };
@@ -214,30 +203,16 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
       for (pugi::xml_node r = tech.child("Requires"); r; r = r.next_sibling("Requires")) {
         const std::string req = Trim(r.text().get());
         requireTech(file, "technology", id, req);
-        if (names.techs.count(req)) techEdges[id].push_back(req);
+        if (names.Tech(req)) techEdges[id].push_back(req);
       }
     });
   }
   ReportCycles(techEdges, techFile, "technology", "requires", errors);
 
   // Ship parts, predefined ships and templates, in the loader's order.
-  std::vector<const DataFile*> partFiles = files.LoadKind(context, "QV2Types.xml", "ShipComponents", true);
-  std::vector<const DataFile*> designFiles = files.LoadKind(context, "QV2Ships.xml", "ShipDefs", true);
-  for (const DataFile* file :
-       files.LoadFolder(context.installFolder + "/Data/ShipTemplates", "Data/ShipTemplates"))
-    designFiles.push_back(file);
-  for (const datacheck::DataFileRef& ref : datacheck::ModKindFiles(context, "ShipTemplates"))
-    if (const DataFile* file = files.Load(ref, false)) designFiles.push_back(file);
-  for (const std::vector<const DataFile*>* list : {&partFiles, &designFiles}) {
-    for (const DataFile* file : *list) {
-      ForEachRecord(file, [&](const pugi::xml_node& def) {
-        const std::string name = RecordName(def);
-        if (name.empty()) return;
-        names.components.insert(name);
-        if (std::string(def.name()) == "ShipTemplate") names.templates.insert(name);
-      });
-    }
-  }
+  std::vector<const DataFile*> partFiles = files.LoadKind(context, "QV2Types");
+  std::vector<const DataFile*> designFiles = files.LoadKind(context, "QV2Ships");
+  for (const DataFile* file : files.LoadKind(context, "ShipTemplates")) designFiles.push_back(file);
   std::vector<AltCostRef> altCosts;
   for (const std::vector<const DataFile*>* list : {&partFiles, &designFiles}) {
     for (const DataFile* file : *list) {
@@ -252,7 +227,7 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
         for (pugi::xml_node c = def.child("Component"); c; c = c.next_sibling("Component")) {
           ++references;
           const std::string part = Trim(c.text().get());
-          if (!names.components.count(part))
+          if (!Names::Component(part))
             errors.push_back(file->shown + ": design " + Quote(name) + " names unknown component " +
                              Quote(part));
         }
@@ -263,44 +238,40 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
   // Every empire starts with one ship of each of these designs.
   for (const char* start : {"ColonyShip", "SurveyShip", "SpaceMiner"}) {
     ++references;
-    if (!names.components.count(start))
-      errors.push_back((designFiles[0] ? designFiles[0]->shown : std::string("QV2Ships.xml")) +
-                       ": no predefined ship " + Quote(start) + ", which every empire starts with");
+    if (!Names::Component(start))
+      errors.push_back(datacheck::MainFileOf(context, "QV2Ships").shown + ": no predefined ship " +
+                       Quote(start) + ", which every empire starts with");
   }
 
   // Ship styles and their AI slots.
-  std::vector<const DataFile*> styleFiles =
-      files.LoadFolder(context.installFolder + "/Data/English/ShipStyles", "Data/English/ShipStyles");
-  for (const datacheck::DataFileRef& ref : datacheck::ModKindFiles(context, "ShipStyles"))
-    if (const DataFile* file = files.Load(ref, false)) styleFiles.push_back(file);
+  const std::vector<const DataFile*> styleFiles = files.LoadKind(context, "ShipStyles");
   for (const DataFile* file : styleFiles) {
     ForEachRecord(file, [&](const pugi::xml_node& style) {
       const std::string name = RecordName(style);
-      if (!name.empty()) names.styles.insert(name);
       for (DWORD slot = 0; slot < AISHIP_SLOT_COUNT; ++slot) {
         const std::string key = CShipStyle::SlotKey(slot);
         const pugi::xml_node node = style.child(key.c_str());
         if (!node) continue;  // a missing slot is the ship check's concern
         ++references;
         const std::string templ = Trim(node.text().get());
-        if (!names.templates.count(templ))
+        if (!names.Template(templ))
           errors.push_back(file->shown + ": ship style " + Quote(name) + " slot " + key +
                            " names unknown template " + Quote(templ));
       }
     });
   }
 
-  // Political parties are numbered in file order.
-  for (const DataFile* file : files.LoadKind(context, "PoliticalParties.xml", "PoliticalParties", true))
-    ForEachRecord(file, [&](const pugi::xml_node&) { ++names.parties; });
+  // Political parties are numbered in the order they were read.
+  const LONG parties = context.galaxy->GetPoliticalPartyCount();
 
   // Races: ship style, party and starting technologies.
-  const DataFile* races = files.Load(datacheck::MainDataFile(context, "RaceConfig.xml"), true);
+  const std::vector<const DataFile*> raceFiles = files.LoadKind(context, "RaceConfig");
+  const DataFile* races = raceFiles.empty() ? nullptr : raceFiles.front();
   ForEachRecord(races, [&](const pugi::xml_node& race) {
     const std::string name = RecordName(race);
     const std::string style = ChildText(race, "ShipStyle");
     ++references;
-    if (!names.styles.count(style))
+    if (!names.Style(style))
       errors.push_back(races->shown + ": race " + Quote(name) + " uses unknown ship style " + Quote(style));
     const pugi::xml_node party = race.child("PoliticalParty");
     if (party) {
@@ -308,17 +279,16 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
       char* end = nullptr;
       const std::string text = Trim(party.text().get());
       const long number = std::strtol(text.c_str(), &end, 10);
-      if (text.empty() || *end || number < 0 || number >= names.parties)
+      if (text.empty() || *end || number < 0 || number >= parties)
         errors.push_back(races->shown + ": race " + Quote(name) + " names political party " + Quote(text) +
-                         ", not one of the " + std::to_string(names.parties) + " parties");
+                         ", not one of the " + std::to_string(parties) + " parties");
     }
     for (pugi::xml_node t = race.child("Tech"); t; t = t.next_sibling("Tech"))
       requireTech(races, "race", name, Trim(t.text().get()));
   });
 
   // Planet improvements: technology requirement and upgrade chain.
-  const std::vector<const DataFile*> impFiles =
-      files.LoadKind(context, "PlanetImprovements.xml", "PlanetImprovements", false);
+  const std::vector<const DataFile*> impFiles = files.LoadKind(context, "PlanetImprovements");
   std::map<std::string, std::vector<std::string>> upgradeEdges;
   std::map<std::string, std::string> impFile;
   std::map<std::string, std::string> impType;  // name -> kind letter
@@ -376,7 +346,7 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
   }
 
   // Invasion tactics name the technology that unlocks them.
-  for (const DataFile* tactics : files.LoadKind(context, "InvTactics.xml", "Invasions", false)) {
+  for (const DataFile* tactics : files.LoadKind(context, "InvTactics")) {
     ForEachRecord(tactics, [&](const pugi::xml_node& tactic) {
       for (pugi::xml_node t = tactic.child("Tech_Requirement"); t; t = t.next_sibling("Tech_Requirement"))
         requireTech(tactics, "invasion tactic", RecordName(tactic), Trim(t.text().get()));
@@ -389,7 +359,7 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
   // and expire under another issue's name). Declarations without force may
   // sit anywhere. An issue keeps the position of the first record of its
   // name: a mod's record of that name replaces it in place.
-  const std::vector<const DataFile*> issueFiles = files.LoadKind(context, "RZIssues.xml", "RZIssues", true);
+  const std::vector<const DataFile*> issueFiles = files.LoadKind(context, "RZIssues");
   std::map<std::string, long> positionOf;
   std::map<long, std::string> seatHolder;  // position -> issue name
   for (const DataFile* issues : issueFiles) {
@@ -417,10 +387,10 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
       }
     });
   }
-  if (issueFiles[0]) {
+  if (!issueFiles.empty()) {
     for (long law : kSenateLaws)
       if (!seatHolder.count(law))
-        errors.push_back(issueFiles[0]->shown + ": no issue passes law " + std::to_string(law) +
+        errors.push_back(issueFiles.front()->shown + ": no issue passes law " + std::to_string(law) +
                          " at position " + std::to_string(law));
   }
 

@@ -2,27 +2,22 @@
 // grants or an AI rule asks about, an improvement whose presence changes a
 // formula, a design an event creates, the home system an empire falls back
 // on... A missing one makes no loader complain; the rule that needs it just
-// never fires, or gives up at run time. This check loads the data through
-// the game's own readers, the bundled set alone and then with each mod over
-// it (a mod may replace a record, and must keep these names), and asks each
-// reader for every name of the table below, with the lookup the rules use;
+// never fires, or gives up at run time. This check asks what the loader
+// made of the bundled set alone and then with each mod over it (a mod may
+// replace a record, and must keep these names) for every name of the table
+// below, with the lookup the rules use;
 // the names the AI compares on technologies (category, branch, model) must
 // each be carried by an enabled technology.
 #include <iterator>
-#include <memory>
-#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
 #include "apps/datacheck/datacheck.h"
-#include "core/scrambled_file.h"
 #include "data/component_def.h"
 #include "data/custom_planets.h"
 #include "data/planet_imp_database.h"
 #include "data/tech.h"
-#include "data/xml_file.h"
 #include "galaxy/galaxy.h"
-#include "platform/files.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -220,89 +215,11 @@ const char* KindWord(Kind kind) {
   return "record";
 }
 
-// Where a kind's records are read from: its main file as the loader picks
-// it, then, with a mod, every file of the mod's folder for that kind. The
-// error lines name the main file.
-struct Source {
-  std::string main;
-  std::string shown;
-  std::vector<std::string> extra;
-};
-
-Source SourceOf(const datacheck::CheckContext& context, const char* file, const char* modFolder) {
-  const datacheck::DataFileRef main = datacheck::MainDataFile(context, file);
-  Source s{main.path, main.shown, {}};
-  if (modFolder)
-    for (const datacheck::DataFileRef& ref : datacheck::ModKindFiles(context, modFolder))
-      s.extra.push_back(ref.path);
-  return s;
-}
-
-// Parses every file of a source in reading order and hands each document to
-// read. A file that cannot be parsed is the other checks' concern.
-template <typename Read>
-void ReadSource(const Source& source, Read read) {
-  std::vector<std::string> files{source.main};
-  files.insert(files.end(), source.extra.begin(), source.extra.end());
-  for (const std::string& path : files) {
-    pugi::xml_document doc;
-    if (ParseDataFile(path.c_str(), doc)) read(doc);
-  }
-}
-
-// The game's global registries filled for one pass, emptied again after it
-// so the next check starts from nothing.
+// What the loader made of the pass's data, asked the way the rules ask.
 class LoadedData {
  public:
   explicit LoadedData(const datacheck::CheckContext& context)
-      : m_log(std::make_unique<datacheck::LogCapture>()) {
-    m_galaxy.GetOrCreateTech("Root");
-    m_techs = SourceOf(context, "TechTree.xml", "Techs");
-    ReadSource(m_techs, [](const pugi::xml_document& doc) { LoadTechnologies(doc.document_element()); });
-    m_galaxy.ResolveTechRequirements();
-
-    std::vector<std::string> problems;
-    m_galaxy.LoadShipDefinitions(context.modFolder.empty() ? nullptr : context.modFolder.c_str(), &problems);
-    m_parts = SourceOf(context, "QV2Types.xml", "ShipComponents");
-    m_designs = SourceOf(context, "QV2Ships.xml", "ShipDefs");
-    m_styles = Source{context.installFolder + "/Data/English/ShipStyles", "Data/English/ShipStyles", {}};
-
-    m_db = CCoreRef<CPlanetImpDatabase>(new CPlanetImpDatabase());
-    m_galaxy.SetPlanetImpDatabase(m_db.Get());
-    m_improvements = SourceOf(context, "PlanetImprovements.xml", "PlanetImprovements");
-    bool append = false;
-    ReadSource(m_improvements, [&](const pugi::xml_document& doc) {
-      m_db->LoadFromXml(doc, append);
-      append = true;
-    });
-
-    m_systems = SourceOf(context, "CustomPlanets.xml", "CustomPlanets");
-    ReadSource(m_systems, [](const pugi::xml_document& doc) { LoadCustomStarSystems(doc); });
-
-    m_issues = SourceOf(context, "RZIssues.xml", "RZIssues");
-    ReadSource(m_issues, [&](const pugi::xml_document& doc) {
-      for (pugi::xml_node item = doc.document_element().first_child(); item; item = item.next_sibling()) {
-        if (item.type() != pugi::node_element || item.attribute("NoParse")) continue;
-        XmlBucketReader reader;
-        item.traverse(reader);
-        m_galaxy.OnRZIssueItem(reader.GetBucket());
-      }
-    });
-  }
-
-  ~LoadedData() {
-    m_galaxy.SetPlanetImpDatabase(nullptr);
-    m_db.Reset();
-    m_galaxy.ClearShipDefinitions();
-    m_galaxy.ClearTechs();
-    // What the readers logged is reported by the checks of each kind.
-    std::vector<std::string> dropped;
-    m_log->MoveLinesTo(dropped, "");
-    m_log.reset();
-  }
-
-  LoadedData(const LoadedData&) = delete;
-  LoadedData& operator=(const LoadedData&) = delete;
+      : m_context(context), m_galaxy(*context.galaxy) {}
 
   // Empty when the name is found the way the rules look it up; else why not.
   std::string Missing(const RuleName& rule) const {
@@ -318,8 +235,10 @@ class LoadedData {
         return AnyTechnology([&](const classTech& t) { return t.m_KindTag == name; });
       case Kind::TechModel:
         return AnyTechnology([&](const classTech& t) { return t.m_Model == name; });
-      case Kind::Improvement:
-        return m_db->FindRecord(name) ? std::string() : "is missing";
+      case Kind::Improvement: {
+        CPlanetImpDatabase* db = m_galaxy.GetPlanetImpDatabase();
+        return db != nullptr && db->FindRecord(name) ? std::string() : "is missing";
+      }
       case Kind::Design:
         // An obsolete design is never returned by a lookup.
         if (m_galaxy.FindShipTypeByName(name, false)) return std::string();
@@ -347,35 +266,34 @@ class LoadedData {
     return "is on no technology";
   }
 
-  const Source& SourceFor(Kind kind) const {
+  // The file the error names: the kind's main file as the loader found it
+  // (the ship styles: their folder).
+  std::string FileFor(Kind kind) const {
     switch (kind) {
       case Kind::Technology:
       case Kind::TechCategory:
       case Kind::TechBranch:
       case Kind::TechModel:
-        return m_techs;
+        return datacheck::MainFileOf(m_context, "TechTree").shown;
       case Kind::Improvement:
-        return m_improvements;
+        return datacheck::MainFileOf(m_context, "PlanetImprovements").shown;
       case Kind::Design:
-        return m_designs;
+        return datacheck::MainFileOf(m_context, "QV2Ships").shown;
       case Kind::Component:
-        return m_parts;
+        return datacheck::MainFileOf(m_context, "QV2Types").shown;
       case Kind::ShipStyle:
-        return m_styles;
+        return "Data/English/ShipStyles";
       case Kind::StarSystem:
-        return m_systems;
+        return datacheck::MainFileOf(m_context, "CustomPlanets").shown;
       case Kind::RZIssue:
-        return m_issues;
+        return datacheck::MainFileOf(m_context, "RZIssues").shown;
     }
-    return m_techs;
+    return std::string();
   }
 
  private:
-  classGalaxy m_galaxy;
-  GalaxyScope m_scope{m_galaxy};
-  std::unique_ptr<datacheck::LogCapture> m_log;
-  CCoreRef<CPlanetImpDatabase> m_db;
-  Source m_techs, m_parts, m_designs, m_styles, m_improvements, m_systems, m_issues;
+  const datacheck::CheckContext& m_context;
+  const classGalaxy& m_galaxy;
 };
 
 datacheck::CheckResult CheckRuleNames(const datacheck::CheckContext& context) {
@@ -384,8 +302,8 @@ datacheck::CheckResult CheckRuleNames(const datacheck::CheckContext& context) {
   for (const RuleName& rule : kRuleNames) {
     const std::string why = data.Missing(rule);
     if (why.empty()) continue;
-    result.errors.push_back(data.SourceFor(rule.kind).shown + ": " + KindWord(rule.kind) + " '" + rule.name +
-                            "' " + why + ", but the game looks it up by name (" + rule.use + ")");
+    result.errors.push_back(data.FileFor(rule.kind) + ": " + KindWord(rule.kind) + " '" + rule.name + "' " +
+                            why + ", but the game looks it up by name (" + rule.use + ")");
   }
   result.counts.push_back({"names the rules look up", static_cast<int>(std::size(kRuleNames))});
   return result;

@@ -84,17 +84,8 @@ int CheckCampaign(const Found& file, datacheck::CheckResult& result) {
 
 datacheck::CheckResult CheckScenarios(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  GalaxyScope scope;
-  classGalaxy& galaxy = scope.Galaxy();
-  // Technology names are checked against the tree the game itself loads.
-  galaxy.GetOrCreateTech("Root");
-  pugi::xml_document tree;
-  const datacheck::DataFileRef techTree = datacheck::MainDataFile(context, "TechTree.xml");
-  if (ParseDataFile(techTree.path.c_str(), tree))
-    LoadTechnologies(tree.document_element());
-  else
-    result.errors.push_back(techTree.shown + ": cannot be read, scenario technologies not checked");
-
+  // Technology names are checked against the tree the loader read (the
+  // pass's galaxy is g_pGalaxy while the checks run).
   int scenarios = 0, events = 0, campaigns = 0, missions = 0;
   for (const char* folder : {"Scenarios", "Campaigns"})
     for (const Found& file : FilesIn(context, folder, "*.qv2scenario")) {

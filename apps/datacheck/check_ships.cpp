@@ -1,8 +1,7 @@
-// Ship parts, predefined ships, templates and ship styles: loads them through
-// the game's readers in the data loader's order and checks what refers to
-// what: every design's parts exist, every style slot names a template, and
-// every technology a part or a design requires is in the technology tree.
-#include <pugixml.hpp>
+// Ship parts, predefined ships, templates and ship styles, as the loader
+// read them: every design's parts exist and fit its hull, every style slot
+// names a template, and every technology a part or a design requires is in
+// the technology tree.
 #include <string>
 #include <vector>
 
@@ -13,7 +12,6 @@
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "galaxy/galaxy.h"
-#include "platform/files.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -22,20 +20,6 @@ int CountDesigns(const classShipTypes* design) {
   int n = 0;
   for (; design; design = static_cast<const classShipTypes*>(design->GetNext())) ++n;
   return n;
-}
-
-// Technology names are checked against the tree the game itself loads.
-void LoadTechTree(const datacheck::CheckContext& context, std::vector<std::string>& errors) {
-  const std::string path = datacheck::MainDataFile(context, "TechTree.xml").path;
-  std::string bytes;
-  pugi::xml_document doc;
-  if (!plat::ReadWholeFile(path, bytes) ||
-      !doc.load_buffer(bytes.data(), bytes.size(), pugi::parse_default, pugi::encoding_utf8)) {
-    errors.push_back(path + ": cannot be read, technology requirements not checked");
-    return;
-  }
-  LoadTechnologies(doc.document_element());
-  g_pGalaxy->ResolveTechRequirements();
 }
 
 void CheckDefinitions(std::vector<std::string>& errors) {
@@ -82,11 +66,7 @@ void CheckStyles(std::vector<std::string>& errors) {
 
 datacheck::CheckResult CheckShips(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  GalaxyScope scope;
-  classGalaxy& galaxy = scope.Galaxy();
-
-  LoadTechTree(context, result.errors);
-  galaxy.LoadShipDefinitions(nullptr, &result.errors);
+  const classGalaxy& galaxy = *context.galaxy;
   CheckDefinitions(result.errors);
   CheckCapacity(galaxy.GetFirstShipType(), result.errors);
   CheckCapacity(galaxy.GetFirstShipTemplate(), result.errors);
@@ -101,8 +81,6 @@ datacheck::CheckResult CheckShips(const datacheck::CheckContext& context) {
   result.counts.push_back({"ship types", CountDesigns(galaxy.GetFirstShipType())});
   result.counts.push_back({"templates", CountDesigns(galaxy.GetFirstShipTemplate())});
   result.counts.push_back({"styles", static_cast<int>(galaxy.GetShipStyleCount())});
-
-  galaxy.ClearShipDefinitions();
   return result;
 }
 

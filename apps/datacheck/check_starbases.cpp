@@ -1,9 +1,9 @@
-// Starbase modules: every item goes through the galaxy's module handler and
-// the module's own reader, as the data loader does, then the names it made
-// are resolved. Reported: an ability keyword the game does not know, a
+// Starbase modules as the loader read them, with the names each item of its
+// files requires. Reported: an ability keyword the game does not know, a
 // required module or technology that does not exist, a requirement on the
 // first module (number 0 means "none", so it would never be asked for), a
-// type that fits no starbase, and a starbase type without modules of its own.
+// chain of required modules that comes back on itself, a type that fits no
+// starbase, and a starbase type without modules of its own.
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -18,34 +18,32 @@ namespace {
 
 const char* const kTypeNames[4] = {"military", "economic", "culture", "resource"};
 
-// Where an item came from, for the messages, and the module it requires.
+// Where an item came from, for the messages, and the names it requires.
 struct Origin {
   std::string module;
   std::string file;
   std::string required;
+  std::vector<std::string> techs;
 };
 
-void ReadModuleFile(classGalaxy& galaxy, const datacheck::DataFileRef& ref, std::vector<Origin>& origins,
-                    datacheck::CheckResult& result) {
-  pugi::xml_document doc;
-  if (!datacheck::ParseXml(ref.path, doc, result)) return;
-  const pugi::xml_node root = doc.child("StarbaseModules");
-  if (!root) {
-    result.errors.push_back(ref.shown + ": no element StarbaseModules");
-    return;
-  }
-  for (pugi::xml_node item = root.first_child(); item; item = item.next_sibling()) {
-    if (item.type() != pugi::node_element || item.attribute("NoParse")) continue;
-    XmlBucketReader reader;
-    item.traverse(reader);
-    const classStarbaseModule* module = galaxy.OnStarbaseModuleItem(reader.GetBucket());
-    if (module == nullptr) {
-      result.errors.push_back(ref.shown + ": a starbase module without InternalName");
-      continue;
+// The module items of the files the loader read, in its order.
+std::vector<Origin> ReadOrigins(const datacheck::CheckContext& context, datacheck::CheckResult& result) {
+  std::vector<Origin> origins;
+  for (const datacheck::DataFileRef& file : datacheck::FilesOfKind(context, "StarbaseModules")) {
+    pugi::xml_document doc;
+    if (!datacheck::ParseXml(file.path, doc, result)) continue;
+    for (pugi::xml_node item = doc.child("StarbaseModules").first_child(); item; item = item.next_sibling()) {
+      if (item.type() != pugi::node_element || item.attribute("NoParse")) continue;
+      XmlBucketReader reader;
+      item.traverse(reader);
+      const CPropertyBucket& bucket = reader.GetBucket();
+      Origin origin{
+          bucket.GetString("InternalName", ""), file.shown, bucket.GetString("Module_Requirement", ""), {}};
+      bucket.GetValues("Tech_Requirement", origin.techs);
+      origins.push_back(origin);
     }
-    const char* required = reader.GetBucket().GetValueText("Module_Requirement");
-    origins.push_back({module->m_InternalName, ref.shown, required != nullptr ? required : ""});
   }
+  return origins;
 }
 
 std::string FileOf(const std::vector<Origin>& origins, const std::string& module) {
@@ -57,36 +55,25 @@ std::string FileOf(const std::vector<Origin>& origins, const std::string& module
 
 datacheck::CheckResult CheckStarbaseModules(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  datacheck::TechTreeGalaxy scratch(context);
-  datacheck::LogCapture log;
-  classGalaxy& galaxy = scratch.Get();
+  const classGalaxy& galaxy = *context.galaxy;
+  const std::vector<Origin> origins = ReadOrigins(context, result);
 
-  std::vector<Origin> origins;
-  const datacheck::DataFileRef main = datacheck::MainDataFile(context, "StarbaseModules.xml");
-  ReadModuleFile(galaxy, main, origins, result);
-  for (const datacheck::DataFileRef& ref : datacheck::ModKindFiles(context, "StarbaseModules"))
-    ReadModuleFile(galaxy, ref, origins, result);
-
-  // Names that never resolve, reported before the lists are emptied.
-  for (const auto& ref : galaxy.UnresolvedModuleTechs()) {
-    const classStarbaseModule* module = galaxy.FindStarbaseModuleById(ref->m_OwnerId);
-    if (module != nullptr && galaxy.FindTechId(ref->m_Name, true) < 0)
-      result.errors.push_back(FileOf(origins, module->m_InternalName) + ": starbase module '" +
-                              module->m_InternalName + "' requires unknown technology '" + ref->m_Name + "'");
+  for (const Origin& o : origins) {
+    const std::string where = o.file + ": starbase module '" + o.module + "'";
+    for (const std::string& tech : o.techs)
+      if (galaxy.FindTechId(tech.c_str(), true) < 0)
+        result.errors.push_back(where + " requires unknown technology '" + tech + "'");
+    if (o.required.empty()) continue;
+    const classStarbaseModule* required = galaxy.FindStarbaseModuleByName(o.required.c_str());
+    if (required == nullptr)
+      result.errors.push_back(where + " requires unknown module '" + o.required + "'");
+    else if (required->m_lModuleNumber == 0)
+      result.errors.push_back(where + " requires '" + o.required +
+                              "', the first module, which counts as no requirement; move it down the list");
   }
-  for (const auto& ref : galaxy.UnresolvedModuleRequirements()) {
-    const classStarbaseModule* module = galaxy.FindStarbaseModuleById(ref->m_OwnerId);
-    if (module != nullptr && galaxy.FindStarbaseModuleByName(ref->m_Name) == nullptr)
-      result.errors.push_back(FileOf(origins, module->m_InternalName) + ": starbase module '" +
-                              module->m_InternalName + "' requires unknown module '" + ref->m_Name + "'");
-  }
-  log.MoveLinesTo(result.errors, main.shown);
-  galaxy.ResolveStarbaseModuleReferences();
-  // The resolver's own lines about unknown names are the errors above.
-  std::vector<std::string> resolverLines;
-  log.MoveLinesTo(resolverLines, main.shown);
 
   int ownModules[4] = {};
+  const LONG count = galaxy.GetStarbaseModuleCount();
   for (const auto& module : galaxy.GetStarbaseModules()) {
     const std::string where =
         FileOf(origins, module->m_InternalName) + ": starbase module '" + module->m_InternalName + "'";
@@ -96,19 +83,23 @@ datacheck::CheckResult CheckStarbaseModules(const datacheck::CheckContext& conte
     if (type >= STARBASE_TYPE_MILITARY && type <= STARBASE_TYPE_RESOURCE) ++ownModules[type];
     if (type != STARBASE_TYPE_ANY && (type < STARBASE_TYPE_MILITARY || type > STARBASE_TYPE_RESOURCE))
       result.errors.push_back(where + " has a Type that fits no starbase");
+    // The chain of required modules must end: at most one step per module.
+    const classStarbaseModule* step = module.get();
+    LONG steps = 0;
+    while (step != nullptr && step->GetRequiredModule() > 0 && steps <= count) {
+      step = galaxy.FindStarbaseModuleById(step->GetRequiredModule());
+      ++steps;
+    }
+    if (steps > count)
+      result.errors.push_back(where + ": its chain of required modules comes back on itself (stopped after " +
+                              std::to_string(count) + " steps)");
   }
-  for (const Origin& o : origins) {
-    const classStarbaseModule* required = galaxy.FindStarbaseModuleByName(o.required.c_str());
-    if (required != nullptr && required->m_lModuleNumber == 0)
-      result.errors.push_back(o.file + ": starbase module '" + o.module + "' requires '" + o.required +
-                              "', the first module, which counts as no requirement; move it down the list");
-  }
+  const std::string main = datacheck::MainFileOf(context, "StarbaseModules").shown;
   for (int type = 0; type < 4; ++type)
     if (ownModules[type] == 0)
-      result.errors.push_back(main.shown + ": no starbase module of the " + kTypeNames[type] + " type");
+      result.errors.push_back(main + ": no starbase module of the " + kTypeNames[type] + " type");
 
-  result.counts.push_back({"starbase modules", static_cast<int>(galaxy.GetStarbaseModuleCount())});
-  galaxy.ClearStarbaseModules();
+  result.counts.push_back({"starbase modules", static_cast<int>(count)});
   return result;
 }
 

@@ -1,10 +1,9 @@
 // Data checks of what planet surfaces are generated from: the planet
-// descriptions, read through the game's reader, must serve every planet
+// descriptions, as the loader read them, must serve every planet
 // class 1..36 with at least one description and with each description a
 // habitability kind asks for by name; and every RAW height map must hold
 // exactly as many bytes as the size its name gives.
 #include <cstdint>
-#include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,27 +21,12 @@ const char* const kNamedDescriptions[] = {"HeavyGravity", "Aquatic", "Toxic", "B
 
 datacheck::CheckResult CheckPlanetDescriptions(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
-  const std::string folder = "Data/PlanetDescriptions";
-  ClearPlanetDescriptions();
-  int files = 0;
-  for (const std::string& name : plat::ListFolder(context.installFolder + "/" + folder, "*.xml")) {
-    const std::string shown = folder + "/" + name;
-    datacheck::LogCapture log;
-    pugi::xml_document doc;
-    if (datacheck::ParseXml(context.installFolder + "/" + shown, doc, result)) {
-      if (!doc.child("PlanetDescriptions"))
-        result.errors.push_back(shown + ": no PlanetDescriptions element");
-      LoadPlanetDescriptions(doc);
-      ++files;
-    }
-    // The reader logs a description whose class range is empty.
-    log.MoveLinesTo(result.errors, shown);
-  }
+  const std::string file = datacheck::MainFileOf(context, "PlanetDescriptions").shown;
   for (LONG planetClass = 1; planetClass <= MAX_DESCRIBED_PLANET_CLASS; ++planetClass) {
     std::set<std::string> names;
     for (const PlanetDescription& description : GetPlanetDescriptionsForClass(planetClass))
       names.insert(description.name);
-    const std::string which = folder + ": planet class " + std::to_string(planetClass);
+    const std::string which = file + ": planet class " + std::to_string(planetClass);
     if (names.empty()) {
       result.errors.push_back(which + " has no description");
       continue;
@@ -50,9 +34,9 @@ datacheck::CheckResult CheckPlanetDescriptions(const datacheck::CheckContext& co
     for (const char* named : kNamedDescriptions)
       if (names.count(named) == 0) result.errors.push_back(which + " has no \"" + named + "\" description");
   }
-  result.counts.push_back({"planet description files", files});
+  result.counts.push_back({"planet description files",
+                           static_cast<int>(datacheck::FilesOfKind(context, "PlanetDescriptions").size())});
   result.counts.push_back({"planet descriptions", static_cast<int>(GetPlanetDescriptionCount())});
-  ClearPlanetDescriptions();
   return result;
 }
 
@@ -60,8 +44,6 @@ datacheck::CheckResult CheckHeightMaps(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   const std::string folder = "Data/HeightMaps";
   const std::string path = context.installFolder + "/" + folder;
-  datacheck::LogCapture log;
-  BuildHeightMapIndex(path.c_str(), true);
   int maps = 0;
   for (const std::string& name : plat::ListFolder(path, "*.raw")) {
     ++maps;
@@ -85,8 +67,6 @@ datacheck::CheckResult CheckHeightMaps(const datacheck::CheckContext& context) {
                            " height maps match no class pattern (only a custom planet can name them)");
   result.counts.push_back({"height maps", maps});
   result.counts.push_back({"indexed height maps", static_cast<int>(indexed.size())});
-  BuildHeightMapIndex(nullptr, true);
-  log.MoveLinesTo(result.errors, folder);
   return result;
 }
 

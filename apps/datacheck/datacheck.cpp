@@ -7,7 +7,7 @@
 #include <pugixml.hpp>
 
 #include "core/debug_log.h"
-#include "data/tech.h"
+#include "core/ini_file.h"
 #include "data/xml_file.h"
 #include "galaxy/galaxy.h"
 #include "platform/files.h"
@@ -75,10 +75,11 @@ LogCapture::~LogCapture() {
   plat::DeleteFile(m_path);
 }
 
-void LogCapture::MoveLinesTo(std::vector<std::string>& errors, const std::string& file) {
+std::vector<std::string> LogCapture::TakeLines() {
+  std::vector<std::string> lines;
   if (m_path.empty()) {
-    errors.push_back(file + ": the loader's log could not be captured (no private temporary folder)");
-    return;
+    lines.push_back("the loader's log could not be captured (no private temporary folder)");
+    return lines;
   }
   std::string text;
   plat::ReadWholeFile(m_path, text);
@@ -86,33 +87,96 @@ void LogCapture::MoveLinesTo(std::vector<std::string>& errors, const std::string
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    if (end > start) errors.push_back(file + ": " + text.substr(start, end - start));
+    if (end > start) lines.push_back(text.substr(start, end - start));
     start = end + 1;
   }
   plat::DeleteFile(m_path);
+  return lines;
 }
 
-DataFileRef MainDataFile(const CheckContext& context, const std::string& name) {
-  const std::string data = context.installFolder + "/Data/";
-  DataFileRef found{data + name, "Data/" + name};
-  auto consider = [&](const std::string& folder, const std::string& shown) {
-    if (plat::FileExists(folder + name)) found = {folder + name, shown + name};
-  };
-  consider(data + "English/", "Data/English/");
-  if (!context.modFolder.empty()) {
-    consider(context.modFolder + "/", "mod ");
-    consider(context.modFolder + "/Data/", "mod Data/");
+void LogCapture::MoveLinesTo(std::vector<std::string>& errors, const std::string& file) {
+  for (const std::string& line : TakeLines()) errors.push_back(file + ": " + line);
+}
+
+namespace {
+
+// What the loader logs on every load: progress, not problems.
+bool IsProgressLine(const std::string& line) {
+  static const char* const kProgress[] = {
+      "Clear data definitions.", "Killing ship styles:", "Reading Star Names", "Reading Star Names... Done"};
+  for (const char* progress : kProgress)
+    if (line == std::string("Debug Message:  ") + progress) return true;
+  return false;
+}
+
+}  // namespace
+
+LoadedDataSet::LoadedDataSet(const CheckContext& context, const std::string& modFolder)
+    : m_previousPreferences(g_pPreferences) {
+  // The pass's choice of mod goes through the preferences, as the player's
+  // does, in a file of this process's own private folder.
+  static int s_count = 0;
+  if (CaptureFolder().empty()) {
+    m_errors.push_back("data loader: no private temporary folder for the preferences; mods stay off");
+    g_pPreferences = nullptr;
+  } else {
+    const std::string prefs = CaptureFolder() + "/Prefs_" + std::to_string(++s_count) + ".ini";
+    m_preferences = std::make_unique<IniFile>(prefs);
+    m_preferences->SetInt("GameOptions", "EnableMods", modFolder.empty() ? 0 : 1);
+    m_preferences->SetString("GameOptions", "ModsDir", modFolder);
+    g_pPreferences = m_preferences.get();
   }
-  return found;
+
+  m_galaxy = std::make_unique<classGalaxy>();
+  LogCapture log;
+  std::string current = "data loader";
+  auto take = [&]() {
+    for (const std::string& line : log.TakeLines())
+      if (!IsProgressLine(line)) m_errors.push_back(current + ": " + line);
+  };
+  CheckContext naming = context;
+  naming.modFolder = modFolder;
+  m_galaxy->SetDataLoadListener([&](const classGalaxy::DataFileRead& step) {
+    take();
+    current = step.path.empty() ? "data loader (" + step.kind + ")" : ShownName(naming, step.path);
+  });
+  m_galaxy->LoadMods(false);
+  take();
+  m_galaxy->SetDataLoadListener(nullptr);
 }
 
-std::vector<DataFileRef> ModKindFiles(const CheckContext& context, const std::string& folder) {
-  std::vector<DataFileRef> out;
-  if (context.modFolder.empty()) return out;
-  const std::string dir = context.modFolder + "/Data/" + folder;
-  for (const std::string& name : plat::ListFolder(dir, "*.xml"))
-    out.push_back({dir + "/" + name, "mod Data/" + folder + "/" + name});
-  return out;
+LoadedDataSet::~LoadedDataSet() {
+  m_galaxy.reset();
+  g_pPreferences = m_previousPreferences;
+  if (m_preferences) plat::DeleteFile(m_preferences->Path());
+}
+
+std::string ShownName(const CheckContext& context, const std::string& path) {
+  auto under = [&](const std::string& folder) {
+    return !folder.empty() && path.size() > folder.size() + 1 &&
+           path.compare(0, folder.size(), folder) == 0 &&
+           (path[folder.size()] == '/' || path[folder.size()] == '\\');
+  };
+  if (under(context.modFolder)) return "mod " + path.substr(context.modFolder.size() + 1);
+  if (under(context.installFolder)) return path.substr(context.installFolder.size() + 1);
+  if (under(context.userDataFolder)) return "user " + path.substr(context.userDataFolder.size() + 1);
+  return path;
+}
+
+std::vector<DataFileRef> FilesOfKind(const CheckContext& context, const char* kind) {
+  std::vector<DataFileRef> files;
+  if (context.galaxy == nullptr) return files;
+  for (const classGalaxy::DataFileRead& read : context.galaxy->GetDataFilesRead())
+    if (read.kind == kind && !read.translation)
+      files.push_back({read.path, ShownName(context, read.path), read.fromMod});
+  return files;
+}
+
+DataFileRef MainFileOf(const CheckContext& context, const char* kind) {
+  bool fromMod = false;
+  std::string path = context.galaxy != nullptr ? context.galaxy->FindMainDataFile(kind, &fromMod) : "";
+  if (path.empty()) path = context.installFolder + "/Data/" + kind + ".xml";
+  return {path, ShownName(context, path), fromMod};
 }
 
 bool ParseXml(const std::string& path, pugi::xml_document& doc, CheckResult& result) {
@@ -127,17 +191,18 @@ bool ParseXml(const std::string& path, pugi::xml_document& doc, CheckResult& res
   return true;
 }
 
-TechTreeGalaxy::TechTreeGalaxy(const CheckContext& context) : m_scope(std::make_unique<GalaxyScope>()) {
-  Get().GetOrCreateTech("Root");
-  pugi::xml_document doc;
-  if (ParseDataFile(MainDataFile(context, "TechTree.xml").path.c_str(), doc)) {
-    LoadTechnologies(doc.child("Technologies"));
-    Get().ResolveTechRequirements();
-  }
+namespace {
+
+CheckResult ReportLoaderErrors(const CheckContext& context) {
+  CheckResult result;
+  result.errors = context.loaderErrors;
+  if (context.galaxy != nullptr)
+    result.counts.push_back({"files read", static_cast<int>(context.galaxy->GetDataFilesRead().size())});
+  return result;
 }
 
-TechTreeGalaxy::~TechTreeGalaxy() = default;
+DataCheckRegistrar s_loader("data loader", &ReportLoaderErrors, Scope::BaseAndMods);
 
-classGalaxy& TechTreeGalaxy::Get() { return m_scope->Galaxy(); }
+}  // namespace
 
 }  // namespace datacheck

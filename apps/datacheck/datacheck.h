@@ -1,9 +1,13 @@
 // The data check's list of checks.
 //
-// Each kind of game data has its own check_<kind>.cpp here: a function that
-// loads that data through the game's reader and reports what it loaded and
-// every error, registered with a static DataCheckRegistrar. main.cpp runs all
-// registered checks, so adding a reader never touches main.cpp.
+// The game's own loader (classGalaxy::LoadMods) reads the install folder
+// into a scratch galaxy, once with mods off and once for each folder under
+// "Mods" with that mod switched on, exactly as the game would; every line it
+// logs is an error. Each kind of game data then has its own check_<kind>.cpp
+// here: a function that reads what the loader made (the galaxy's registries,
+// and the files it read, for naming them) and reports counts and errors,
+// registered with a static DataCheckRegistrar. main.cpp runs all registered
+// checks for each pass, so adding a reader never touches main.cpp.
 //
 // Registration happens during static initialisation, before main; the checks
 // then run one after another on the main thread, in name order.
@@ -17,6 +21,7 @@ namespace pugi {
 class xml_document;
 }
 class GalaxyScope;
+class IniFile;
 class classGalaxy;
 
 namespace datacheck {
@@ -26,6 +31,13 @@ struct CheckContext {
   std::string userDataFolder;
   // The mod folder loaded over the install folder's data, empty for none.
   std::string modFolder;
+  // What the loader made of this pass's data, installed as g_pGalaxy while
+  // the checks run; and of the bundled data alone (the same galaxy in the
+  // pass without a mod). Checks only read them.
+  classGalaxy* galaxy = nullptr;
+  const classGalaxy* bundled = nullptr;
+  // Every line the loader logged, each named after the file it was reading.
+  std::vector<std::string> loaderErrors;
 };
 
 struct CheckResult {
@@ -73,6 +85,9 @@ class LogCapture {
   LogCapture(const LogCapture&) = delete;
   LogCapture& operator=(const LogCapture&) = delete;
 
+  // Every line logged so far ("Debug Error:  ..." as written), and starts
+  // afresh. Without a capture file, one line saying so.
+  std::vector<std::string> TakeLines();
   // Appends every line logged so far as "file: line" and starts afresh.
   void MoveLinesTo(std::vector<std::string>& errors, const std::string& file);
 
@@ -81,42 +96,45 @@ class LogCapture {
   std::string m_path;
 };
 
-// A data file as the loader finds it, with the name the messages print:
-// "Data/...", "Data/English/...", "mod ..." or "mod Data/...", relative to
-// its folder so a copy of the data reports the same names.
+// The data of one pass: a private preferences file that switches the mod on
+// (modFolder given) or off, a scratch galaxy and the loader's run into it,
+// with what the loader logged. The previous preferences come back when it
+// goes.
+class LoadedDataSet {
+ public:
+  LoadedDataSet(const CheckContext& context, const std::string& modFolder);
+  ~LoadedDataSet();
+  LoadedDataSet(const LoadedDataSet&) = delete;
+  LoadedDataSet& operator=(const LoadedDataSet&) = delete;
+
+  classGalaxy& Galaxy() { return *m_galaxy; }
+  const std::vector<std::string>& LoaderErrors() const { return m_errors; }
+
+ private:
+  std::unique_ptr<IniFile> m_preferences;
+  IniFile* m_previousPreferences;
+  std::unique_ptr<classGalaxy> m_galaxy;
+  std::vector<std::string> m_errors;
+};
+
+// A data file as the loader read it, with the name the messages print:
+// "Data/...", "mod Data/..." or "user ...", relative to its folder so a
+// copy of the data reports the same names.
 struct DataFileRef {
   std::string path;
   std::string shown;
+  bool fromMod = false;
 };
-
-// A kind's main file ("TechTree.xml"...) as the loader picks it: the last
-// that exists of <install>/Data, <install>/Data/English, the mod folder and
-// the mod's Data folder (a later folder wins, so the English folder's file
-// replaces the data folder's). When none exists, the data folder's path, so
-// the caller reports it missing.
-DataFileRef MainDataFile(const CheckContext& context, const std::string& name);
-
-// The mod's own files of a kind that add to its main file: every *.xml of
-// <mod>/Data/<folder>, in reading order; none without a mod.
-std::vector<DataFileRef> ModKindFiles(const CheckContext& context, const std::string& folder);
+std::string ShownName(const CheckContext& context, const std::string& path);
+// The files of definitions the loader read for a kind ("TechTree",
+// "ShipStyles"...), in reading order; language files aside.
+std::vector<DataFileRef> FilesOfKind(const CheckContext& context, const char* kind);
+// A kind's main file as the loader's registry found it; for a kind no folder
+// holds, the data folder's path (the loader has logged it missing).
+DataFileRef MainFileOf(const CheckContext& context, const char* kind);
 
 // Parses a data file as XML; a missing or unreadable file is an error of the
 // check, naming the file.
 bool ParseXml(const std::string& path, pugi::xml_document& doc, CheckResult& result);
-
-// A fresh galaxy holding the technology tree (requirements resolved),
-// installed as g_pGalaxy for one check (GalaxyScope); the previous galaxy
-// comes back when it goes.
-class TechTreeGalaxy {
- public:
-  explicit TechTreeGalaxy(const CheckContext& context);
-  ~TechTreeGalaxy();
-  TechTreeGalaxy(const TechTreeGalaxy&) = delete;
-  TechTreeGalaxy& operator=(const TechTreeGalaxy&) = delete;
-  classGalaxy& Get();
-
- private:
-  std::unique_ptr<GalaxyScope> m_scope;
-};
 
 }  // namespace datacheck

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "apps/datacheck/datacheck.h"
+#include "galaxy/galaxy.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/text.h"
@@ -96,16 +97,30 @@ int main() {
       ++ran;
     }
   };
+  // The bundled data alone, then each mod over it, as the game would load
+  // them; the bundled set's galaxy stays for the mod passes to compare with.
+  datacheck::LoadedDataSet bundled(context, std::string());
+  context.galaxy = &bundled.Galaxy();
+  context.bundled = context.galaxy;
+  context.loaderErrors = bundled.LoaderErrors();
   std::printf("checks:\n");
-  runPass(false);
-  // Each mod is checked over the bundled data, as the game would load it.
+  {
+    GalaxyScope scope(bundled.Galaxy());
+    runPass(false);
+  }
   const std::string modsFolder = context.installFolder + "/Mods";
   for (const std::string& name : plat::ListFolder(modsFolder, "*", plat::ListKind::Folders)) {
     if (name[0] == '.') continue;
-    context.modFolder = modsFolder + "/" + name;
+    const std::string modFolder = modsFolder + "/" + name;
+    datacheck::LoadedDataSet modded(context, modFolder);
+    context.modFolder = modFolder;
+    context.galaxy = &modded.Galaxy();
+    context.loaderErrors = modded.LoaderErrors();
     std::printf("checks with mod folder Mods/%s:\n", name.c_str());
+    GalaxyScope scope(modded.Galaxy());
     runPass(true);
   }
+  context.galaxy = nullptr;
   std::printf("summary: %d checks, %d failed, %d errors\n", ran, failedChecks, errors);
   return errors == 0 ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-// Planet description files ("Data/PlanetDescriptions/*.xml"): the input is
+// Planet description files ("Data/PlanetDescriptions.xml" and a mod's): the input is
 // one file, read into emptied tables, then looked up as generation does.
 #include <pugixml.hpp>
 
@@ -17,4 +17,4 @@ QV_FUZZ_TARGET(planet_descriptions_xml) {
   ClearPlanetDescriptions();
 }
 
-QV_FUZZ_SEED_FILES(planet_descriptions_xml, "gamedata/Data/PlanetDescriptions/*.xml");
+QV_FUZZ_SEED_FILES(planet_descriptions_xml, "gamedata/Data/PlanetDescriptions.xml");

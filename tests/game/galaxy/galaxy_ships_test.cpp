@@ -58,54 +58,6 @@ TEST_F(GalaxyShipsTest, StylesReplaceByNameAndAreNumberedByPosition) {
   EXPECT_EQ(m_Galaxy.GetShipStyle(2), nullptr);
 }
 
-TEST_F(GalaxyShipsTest, LoadsDataUserAndModFilesInOrder) {
-  m_Folders.WriteFile("install/Data/QV2Types.xml",
-                      "<QV2Types><Hull Name='H'><Size>10</Size></Hull>"
-                      "<Weapon Name='W'><Damage>2</Damage></Weapon></QV2Types>");
-  m_Folders.WriteFile("install/Data/QV2Ships.xml",
-                      "<QV2Ships><Ship Name='Scout'><DisplayName>Scout</DisplayName><Component>H</Component>"
-                      "</Ship><Ship Name='Gunboat'><Component>H</Component><Component>W</Component></Ship>"
-                      "</QV2Ships>");
-  m_Folders.WriteFile(
-      "install/Data/ShipTemplates/Base.xml",
-      "<QV2Ships><ShipTemplate Name='Hauler'><Component>H</Component></ShipTemplate></QV2Ships>");
-  m_Folders.WriteFile("install/Data/English/ShipStyles/Styles.xml",
-                      "<QV2ShipStyles><ShipStyle Name='S'><AITransport1>Hauler</AITransport1></ShipStyle>"
-                      "</QV2ShipStyles>");
-  // The player's own design replaces the predefined ship; a template in the
-  // ships folder is not read there.
-  m_Folders.WriteFile(
-      "user/ships/Scout.xml",
-      "<QV2Ships><Ship Name='Scout'><DisplayName>My Scout</DisplayName><UserDefined>1</UserDefined>"
-      "</Ship><ShipTemplate Name='Sneaky'><Model>x</Model></ShipTemplate></QV2Ships>");
-  m_Folders.WriteFile("mod/Data/ShipDefs/Extra.xml",
-                      "<QV2Ships><Ship Name='Gunboat'><Component>W</Component></Ship></QV2Ships>");
-  m_Folders.WriteFile("install/Data/ShipTemplates/Broken.xml", "<QV2Ships><ShipTemplate");
-
-  std::vector<std::string> problems;
-  const std::string mod = m_Folders.Root() + "/mod";
-  m_Galaxy.LoadShipDefinitions(mod.c_str(), &problems);
-  ASSERT_EQ(problems.size(), 1u);
-  EXPECT_NE(problems[0].find("Broken.xml"), std::string::npos);
-
-  classShipTypes* scout = m_Galaxy.FindShipTypeByName("Scout", false);
-  ASSERT_NE(scout, nullptr);
-  EXPECT_STREQ(scout->GetDisplayName(), "My Scout");
-  EXPECT_EQ(scout->IsUserDefined(), 1);
-  classShipTypes* gunboat = m_Galaxy.FindShipTypeByName("Gunboat", false);
-  ASSERT_NE(gunboat, nullptr);
-  EXPECT_EQ(gunboat->IsMod(), 1);
-  EXPECT_EQ(gunboat->GetComponents().size(), 1u);
-  EXPECT_EQ(FindComponentDef("Sneaky"), nullptr);
-  classShipTypes* hauler = m_Galaxy.FindShipTemplateByName("Hauler", 0, 0);
-  ASSERT_NE(hauler, nullptr);
-  EXPECT_EQ(hauler->GetSourceDefinition(), FindComponentDef("Hauler"));
-  const CShipStyle* style = m_Galaxy.FindShipStyle("S");
-  ASSERT_NE(style, nullptr);
-  EXPECT_EQ(style->GetAITemplate(AISHIP_TRANSPORT, 0), hauler);
-  EXPECT_EQ(style->GetAITemplate(AISHIP_SPORE, 0), hauler);
-}
-
 TEST_F(GalaxyShipsTest, TechnologyIndexNamesComponentsIgnoringCase) {
   classTech* hulls = m_Galaxy.GetOrCreateTech("Light Hulls");
   classTech* lasers = m_Galaxy.GetOrCreateTech("Pulse Lasers");
