@@ -92,6 +92,9 @@ class CScenario : public CCoreRefCount {
   const std::string& GetIntroScenePath() const { return m_Saved.introScenePath; }
   const std::string& GetVictoryScenePath() const { return m_Saved.victoryScenePath; }
   const std::string& GetConversation() const { return m_Saved.conversation; }
+  // A copy of the [INFO] "Conversation" file name (empty for none), for the
+  // scenario rules that load its topics.
+  std::string GetConversationFile() const { return m_Saved.conversation; }
   const std::string& GetSecondConversation() const { return m_SecondConversation; }
   const std::string& GetDescription() const { return m_Saved.description; }
   const std::string& GetVictoryText() const { return m_Saved.victoryText; }

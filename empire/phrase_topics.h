@@ -2,9 +2,10 @@
 // every topic search consults first, and the standard topics read with the
 // data definitions.
 //
-// So far the lists hold topics by name and can be emptied; the topic files'
-// reader, the race-by-race phrase tables and the lookups join them when the
-// diplomacy texts are built. The lists live for the whole run. Main thread.
+// So far the lists hold topics by name: the topic files' reader enters each
+// topic's name; the race-by-race phrase tables and the lookups join them
+// when the diplomacy texts are built. The lists live for the whole run.
+// Main thread.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,10 @@
 #include <vector>
 
 #include "platform/win_types.h"
+
+namespace pugi {
+class xml_node;
+}
 
 // One phrase of a topic: its texts, "#"-separated alternatives.
 class CPhrase {
@@ -31,6 +36,12 @@ using TopicList = std::vector<std::unique_ptr<CTopic>>;
 
 TopicList& ScenarioTopics();
 TopicList& StandardTopics();
+// Reads one topic file into a list: every "Topic" element below the first
+// "Topics" element is a topic named by its "Name" attribute; a topic of a
+// name the list holds (case ignored) replaces it, another is appended. The
+// phrases are not kept yet. The number of topics read.
+int LoadTopics(TopicList& list, const pugi::xml_node& document);
+
 // A scenario's own topics go when a galaxy is created and when a scenario
 // event ends the game.
 void ClearScenarioTopics();

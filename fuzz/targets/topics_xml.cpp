@@ -1,0 +1,17 @@
+// Topic files of the phrase database (flavour texts, conversations, a
+// scenario's topics): the input is one file, read into a list of its own.
+#include <pugixml.hpp>
+
+#include "empire/phrase_topics.h"
+#include "fuzz/fuzz_target.h"
+#include "platform/safeguards.h"
+
+QV_FUZZ_TARGET(topics_xml) {
+  pugi::xml_document doc;
+  if (!doc.load_buffer(data, size)) return;
+  TopicList topics;
+  LoadTopics(topics, doc);
+}
+
+QV_FUZZ_SEED_FILES(topics_xml, "gamedata/Data/English/FlavorText.xml",
+                   "gamedata/Data/English/QV2_Conversations.xml");

@@ -1,0 +1,92 @@
+#include <pugixml.hpp>
+#include <string>
+
+#include "core/file_registry.h"
+#include "data/data_folders.h"
+#include "data/xml_file.h"
+#include "empire/phrase_topics.h"
+#include "flow/game_session.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/text_loaders.h"
+#include "platform/files.h"
+#include "ports/ui_port.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+struct LoadedFlags {
+  bool flavorTexts = false;
+  bool preGameFlavorTexts = false;
+  bool conversations = false;
+  bool hints = false;
+  bool tutorials = false;
+};
+
+LoadedFlags& Loaded() {
+  static LoadedFlags s_loaded;
+  return s_loaded;
+}
+
+std::string LanguageFolder() { return GetDataSetFolders(false).language; }
+
+// The mod's copy of a flavour file when mods are on outside a ranked game
+// and the mod has it, else the language folder's.
+std::string FlavorFile(const char* name) {
+  if (AreModsEnabled() && !IsOmnirankGame()) {
+    const std::string mod = GetModsDirectory() + "/Data/" + name;
+    if (plat::FileExists(mod)) return mod;
+  }
+  return LanguageFolder() + name;
+}
+
+void ReadTopics(const std::string& path) {
+  pugi::xml_document doc;
+  if (plat::FileExists(path) && ParseDataFile(path.c_str(), doc)) LoadTopics(StandardTopics(), doc);
+}
+
+void LoadTopicFile(bool& loaded, bool force, const std::string& path) {
+  if (loaded && !force) return;
+  ReadTopics(path);
+  loaded = true;
+}
+
+}  // namespace
+
+void LoadFlavorTexts(bool force) { LoadTopicFile(Loaded().flavorTexts, force, FlavorFile("FlavorText.xml")); }
+
+void LoadPreGameFlavorTexts(bool force) {
+  LoadTopicFile(Loaded().preGameFlavorTexts, force, FlavorFile("PreGameFlavorText.xml"));
+}
+
+void LoadConversations(bool force) {
+  std::string path = LanguageFolder() + "QV2_Conversations.xml";
+  if (g_pGalaxy != nullptr && g_pGalaxy->IsModActive()) {
+    const std::string mod = std::string(g_pGalaxy->GetModFolder()) + "/Data/QV2_Conversations.xml";
+    if (plat::FileExists(mod)) path = mod;
+  }
+  LoadTopicFile(Loaded().conversations, force, path);
+}
+
+void LoadHints() {
+  if (Loaded().hints) return;
+  // The install's file, then the working directory's: here the working
+  // directory's data folder is the install's, and its hints count once.
+  const std::string path = LanguageFolder() + "QV2_Hints.xml";
+  pugi::xml_document doc;
+  if (plat::FileExists(path) && ParseDataFile(path.c_str(), doc)) GetUiPort().ReadHints(doc);
+  Loaded().hints = true;
+}
+
+void LoadTutorials() {
+  if (Loaded().tutorials) return;
+  FileRegistry files;
+  files.RegisterFiles((LanguageFolder() + "Tutorials/*.xml").c_str(), 1, kFileTypeAny);
+  const FileRegistry::Range range = files.GetRange(kFileTypeAny);
+  for (auto it = range.first; it != range.second; ++it) {
+    pugi::xml_document doc;
+    if (ParseDataFile(it->second.second.c_str(), doc)) GetUiPort().ReadTutorials(doc);
+  }
+  Loaded().tutorials = true;
+}
+
+void ResetTextLoaderFlags() { Loaded() = LoadedFlags(); }
