@@ -336,6 +336,10 @@ class classCivilization {
   SHORT GetTechsResearchedStat() const { return m_TechsResearchedStat; }
   void SetTechsResearchedStat(SHORT count) { m_TechsResearchedStat = count; }
 
+  // The sound cue this empire's diplomacy messages play; null empties it.
+  void SetSoundCue(const char* cue) { m_SoundCue = cue != nullptr ? cue : ""; }
+  const std::string& GetSoundCue() const { return m_SoundCue; }
+
   LONG m_NumTechs = 0;
   // The research bonuses of the colonies, summed over the game.
   LONG m_ResearchBonusTotal = 0;
@@ -1215,6 +1219,7 @@ class classCivilization {
   DWORD m_WeaponClassPriority[3] = {};
   DWORD m_DefenseClassPriority[3] = {};
   LONG m_OutGunned = 0;
+  std::string m_SoundCue;
 };
 
 // Writes one race file from an empire's settings (civilization_race.cpp).

@@ -455,7 +455,13 @@ class classGalaxy {
   CFleet* FormFleetAt(LONG col, LONG row, LONG slot, LONG flag);
 
   // Music (galaxy_music.cpp)
-  void PlayMusic(LONG force, LONG kind);
+  // Chooses the track for the situation and plays it through the audio
+  // port: the main theme outside a game, the campaign mission's track, or
+  // one by the local empire's war situation, alignment and the year. A new
+  // choice is made only when forced (force, nothing playing, or the war
+  // music starting or ending) or at a new year; nothing while the sound
+  // system is suspended. Draws from the rule generator.
+  void PlayMusic(bool force, bool newYear);
 
   // The start of a turn for every empire (galaxy_civ_turn.cpp)
   // Runs the empires' turn rules at the start of the player's turn, every
@@ -1394,6 +1400,9 @@ extern bool g_bForceDataReload;
 // mods were enabled: the game start reloads the flavour texts and
 // conversations with force, then clears it.
 extern bool g_bOnlineOverMods;
+
+// Back to no war music, as at program start (tests).
+void ResetWarMusicState();
 
 // Reads every high-score file the mask matches (files whose root is
 // "Omnirank", one record per item) into g_pGalaxy's waiting records.

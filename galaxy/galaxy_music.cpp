@@ -1,7 +1,160 @@
-// The rules of this galaxy topic come with a later package; until then
-// each operation reports that it is not yet built and answers none.
+// The music that follows the game: the main theme outside a game, a track
+// of the campaign mission in a campaign, else one chosen by the local
+// empire's war situation, its alignment and the year. Every choice draws
+// from the rule generator, each draw only where the tables ask for it.
+#include <cstring>
+#include <string>
+
+#include "data/scenario.h"
+#include "empire/civilization.h"
+#include "flow/game_session.h"
 #include "galaxy/galaxy.h"
-#include "objects/not_yet_built.h"
+#include "platform/crt_rand.h"
+#include "ports/audio_port.h"
 #include "platform/safeguards.h"
 
-void classGalaxy::PlayMusic(LONG force, LONG kind) { ReportNotYetBuilt("classGalaxy::PlayMusic"); }
+namespace {
+
+// The war-music state: kept for the whole run, never saved, not reset by a
+// new game; only PlayMusic moves it.
+constexpr LONG kNoWarMusic = 50;
+constexpr LONG kWarMusic = 1;
+LONG g_WarMusicState = kNoWarMusic;
+
+// The enemies' might that starts war music above it and ends it below it.
+constexpr DWORD kWarMight = 30;
+
+LONG Draw(LONG n) { return crt_rand() % n; }
+
+// A campaign mission's tracks: one for the first year, and five for the
+// others by a draw (all null: nothing new after the first year).
+struct MissionTracks {
+  const char* title;
+  const char* firstYear;
+  const char* otherYears[5];
+};
+const MissionTracks kMissions[] = {
+    {"A Matter of Genocide", "War06", {}},
+    {"Spies", "War05", {}},
+    {"Bribery and Backstabbing", "War04", {}},
+    {"Dark Apocalypse", "War03", {}},
+    {"An Unexpected Visitor",
+     "Alliance01",
+     {"Alliance00", "DeepSpace", "Losing02", "Space02", "Exploration"}},
+    {"Welloth", "Alliance03", {"Alliance00", "DeepSpace", "Losing02", "Space02", "Exploration"}},
+    {"Siege", "Space03", {"Alliance00", "war00", "Losing02", "war02", "Exploration"}},
+    {"Apocalypse", "Space03", {"Campaign01", "war00", "Losing02", "war02", "Losing01"}},
+    {"Exploitation", "war02", {"Campaign01", "war00", "war01", "war02", "campaign00"}},
+    {"Escape", "losing02", {"Campaign01", "war00", "war01", "war02", "campaign00"}},
+    {"Deception", "vorkash03", {"vorkash02", "vorkash01", "vorkash00", "losing01", "alliance03"}},
+};
+// A mission missing from the table draws from these in every year.
+const char* const kOtherMission[5] = {"DeepSpace", "war02", "Exploration", "war00", "war01"};
+
+const char* const kWinningFirst[4] = {"war03", "war04", "war05", "war06"};
+const char* const kWinningSecond[12] = {"war00",      "war01",      "exploration", "losing02",
+                                        "campaign00", "deepspace",  "war03",       "deepspace",
+                                        "war02",      "campaign01", "war04",       "war05"};
+const char* const kLosing[6] = {"losing00", "losing01", "vorkash00", "losing02", "losing03", "war01"};
+const char* const kGoodAnyYear[12] = {"Exploration", "DeepSpace", "alliance03", "alliance02",
+                                      "space02",     "space03",   "space04",    "space05",
+                                      "space06",     "space07",   "space08",    "space00"};
+
+const char* CampaignTrack(const char* title, bool firstYear) {
+  for (const MissionTracks& mission : kMissions) {
+    if (std::strcmp(mission.title, title) != 0) continue;
+    if (firstYear) return mission.firstYear;
+    return mission.otherYears[0] != nullptr ? mission.otherYears[Draw(5)] : nullptr;
+  }
+  return kOtherMission[Draw(5)];
+}
+
+// Peace, a good empire (alignment above 40): a track for each of the first
+// seven years, then any of twelve.
+const char* GoodTrack(LONG year) {
+  switch (year - classGalaxy::FIRST_YEAR) {
+    case 0:
+      return Draw(3) == 2 ? "Space05" : "Space08";
+    case 1:
+      return Draw(3) == 0 ? "Losing03" : "Space07";
+    case 2:
+      return Draw(3) == 0 ? "war04" : "Space06";
+    case 3:
+      return Draw(3) == 0 ? "Alliance01" : "Space05";
+    case 4:
+      return Draw(3) == 0 ? "war05" : "Space02";
+    case 5:
+      return "Space03";
+    case 6:
+      return "Space04";
+    default:
+      return kGoodAnyYear[Draw(12)];
+  }
+}
+
+const char* OtherTrack(LONG year) {
+  if (year == classGalaxy::FIRST_YEAR) return Draw(2) == 0 ? "war05" : "Space08";
+  switch (Draw(10)) {
+    case 1:
+      return Draw(3) == 0 ? "war05" : "Space08";
+    case 2:
+    case 3:
+      return Draw(3) == 0 ? "vorkash01" : "war03";
+    case 4:
+    case 5:
+      return "vorkash02";
+    case 6:
+      return "vorkash00";
+    case 7:
+    case 8:
+      return "vorkash03";
+    default:  // 0 and 9
+      return "space02";
+  }
+}
+
+}  // namespace
+
+void ResetWarMusicState() { g_WarMusicState = kNoWarMusic; }
+
+void classGalaxy::PlayMusic(bool force, bool newYear) {
+  AudioPort& audio = GetAudioPort();
+  if (audio.IsSuspended()) return;
+  bool forced = force || (!audio.IsMusicPlaying() && !audio.IsEventMusicPlaying());
+  if (!IsGameInProgress()) {
+    // Back from a game, the title screen's theme takes over the game's music.
+    if (!forced) audio.Play("UM_MainTheme");
+    return;
+  }
+  const classCivilization* civ = GetCivilization(g_ulLocalPlayerID);
+  if (civ == nullptr) return;
+
+  const char* track = nullptr;
+  if (GetCampaign() != nullptr) {
+    if (!newYear && !forced) return;
+    const CScenario* scenario = GetScenario();
+    track = CampaignTrack(scenario != nullptr ? scenario->GetTitle().c_str() : "", m_lYear == FIRST_YEAR);
+  } else {
+    const DWORD enemies = static_cast<DWORD>(civ->m_EnemyMight);
+    const DWORD own = static_cast<DWORD>(civ->m_MilitaryMight);
+    if (g_WarMusicState == kNoWarMusic && enemies > kWarMight) {
+      g_WarMusicState = kWarMusic;
+      forced = true;
+    } else if (g_WarMusicState == kWarMusic && enemies < kWarMight) {
+      g_WarMusicState = kNoWarMusic;
+      forced = true;
+    }
+    if (!newYear && !forced) return;
+    if (g_WarMusicState == kWarMusic) {
+      if (3 * own > enemies) {
+        const bool earlyYears = m_lYear >= FIRST_YEAR && m_lYear <= FIRST_YEAR + 2;
+        track = earlyYears || Draw(5) != 1 ? kWinningFirst[Draw(4)] : kWinningSecond[Draw(12)];
+      } else {
+        track = kLosing[Draw(6)];
+      }
+    } else {
+      track = civ->m_Alignment > 40 ? GoodTrack(m_lYear) : OtherTrack(m_lYear);
+    }
+  }
+  if (track != nullptr) audio.Play(track);
+}

@@ -19,6 +19,8 @@ class AudioPort {
   virtual bool IsMusicPlaying();
   virtual bool IsEventMusicPlaying();
   virtual void SetSuspended(bool suspended);
+  // The sound system is suspended (the game plays nothing then).
+  virtual bool IsSuspended();
 };
 
 AudioPort& GetAudioPort();

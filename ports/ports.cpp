@@ -230,6 +230,7 @@ void AudioPort::FadeOutMusic() {}
 bool AudioPort::IsMusicPlaying() { return false; }
 bool AudioPort::IsEventMusicPlaying() { return false; }
 void AudioPort::SetSuspended(bool) {}
+bool AudioPort::IsSuspended() { return false; }
 
 AudioPort& GetAudioPort() { return AudioSlot().Get(); }
 AudioPort* InstallAudioPort(AudioPort* port) { return AudioSlot().Install(port); }
