@@ -148,7 +148,9 @@ class classGalaxy {
   // there. Out-of-range slots delete civ and change nothing.
   void SetCivilization(ULONG slot, classCivilization* civ);
 
-  // Star types, in creation order; a star's star-type index points here.
+  // Star types, in creation order. A star's type value is a type's id
+  // ("Type"): GetStarTypeById gives the first type with that id, null when
+  // none has it.
   StarType* AddStarType(const char* internalName);
   StarType* StarTypeFromBucket(const CPropertyBucket& bucket);
   StarType* GetStarTypeById(LONG id) const;
@@ -849,10 +851,10 @@ class classGalaxy {
   // outside the slots.
   LONG RemapSlot(LONG slot) const;
   // Sizes the galaxy: value is a size index 0..5 (3, 4, 5, 8, 12 or 18
-  // sectors across), or in count mode the number of sectors across. A value
-  // above 5 is refused in both modes (1, logged; nothing changes), so a
-  // count above 5 is refused too. Sets the range unit, the star and planet
-  // counts, and creates (once) and sizes the sector mapper. 0 when done.
+  // sectors across), or in count mode the number of sectors across, one of
+  // those six. Anything else is refused (1, logged; nothing changes). Sets
+  // the range unit, the star and planet counts, and creates (once) and
+  // sizes the sector mapper. 0 when done.
   LONG SetGalaxySize(DWORD value, bool countMode);
   // The range each range-giving component adds: sectors across / 3 plus one
   // for each of n > 3, 4, 5, 6, 8, 10, 12.

@@ -300,7 +300,15 @@ classAnomalyType* classGalaxy::GetOrCreateAnomalyType(const char* name) {
 
 classAnomalyType* classGalaxy::OnAnomalyTypeItem(const CPropertyBucket& item) {
   classAnomalyType* type = GetOrCreateAnomalyType(item.GetValueText("InternalName"));
-  if (type != nullptr) type->LoadFromXml(item);
+  if (type == nullptr) return nullptr;
+  type->LoadFromXml(item);
+  // Generation draws a type one time in its rarity: a rarity below 1
+  // would divide by zero there.
+  if (type->m_lCommonness < 1) {
+    DebugError("Anomaly type %s: rarity %ld counts as 1", type->m_InternalName.c_str(),
+               static_cast<long>(type->m_lCommonness));
+    type->m_lCommonness = 1;
+  }
   return type;
 }
 

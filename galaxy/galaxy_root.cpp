@@ -2,6 +2,7 @@
 // and the autosave interval.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/debug_log.h"
 #include "empire/civilization.h"
@@ -118,7 +119,12 @@ void classGalaxy::CalcMaxPlanets() {
 }
 
 LONG classGalaxy::SetGalaxySize(DWORD value, bool countMode) {
-  if (value > 5) {
+  // A count of sectors (a custom map's) must be one of the table's sizes:
+  // the per-size tables and the 18 x 18 sector tables know no others.
+  const bool valid = countMode ? std::find(std::begin(kSizeTable), std::end(kSizeTable),
+                                           static_cast<LONG>(value)) != std::end(kSizeTable)
+                               : value < std::size(kSizeTable);
+  if (!valid) {
     DebugError("Invalid galaxy size passed to classGalaxy::SetGalaxySize");
     return 1;
   }

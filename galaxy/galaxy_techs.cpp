@@ -273,8 +273,9 @@ StarType* classGalaxy::StarTypeFromBucket(const CPropertyBucket& bucket) {
 }
 
 StarType* classGalaxy::GetStarTypeById(LONG id) const {
-  if (id < 0 || id >= static_cast<LONG>(m_StarTypes.size())) return nullptr;
-  return m_StarTypes[static_cast<size_t>(id)].get();
+  for (const std::unique_ptr<StarType>& type : m_StarTypes)
+    if (type->m_Type == id) return type.get();
+  return nullptr;
 }
 
 // ---- Race records ----

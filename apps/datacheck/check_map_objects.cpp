@@ -1,14 +1,14 @@
 // The definitions of what lies on the map, as the loader read them: anomaly
-// types (each can be drawn: commonness at least 1; an outcome 0 to 12; not
-// every type one that can be barred, outcomes 5, 8 and 12, or an explorer
-// of the player, before anything is explored, in a game without monsters,
-// would never get an outcome; a name group with names in the string
-// tables), space resource types (numbered 1 to n without gaps, since the
-// galaxy scatters resources by number; a category 1 to 5), the mining-base
-// modules (the four base modules of the four kinds
-// of mining base exist, every "NextModule" and technology they name exists,
-// and every upgrade chain ends), and the star names (at least enough
-// distinct names for the largest galaxy).
+// types (an outcome 0 to 12; not every type one that can be barred,
+// outcomes 5, 8 and 12, or an explorer of the player, before anything is
+// explored, in a game without monsters, would never get an outcome; a name
+// group with names in the string tables; a rarity below 1 is the loader's
+// own log line), space resource types (numbered 1 to n without gaps, since
+// the galaxy scatters resources by number; a category 1 to 5), the
+// mining-base modules (the four base modules of the four kinds of mining
+// base exist, every "NextModule" and technology they name exists, and
+// every upgrade chain ends), and the star names (at least enough distinct
+// names for the largest galaxy).
 #include <set>
 #include <string>
 
@@ -50,9 +50,6 @@ void CheckAnomalyTypes(const datacheck::CheckContext& context, datacheck::CheckR
     const classAnomalyType* type = galaxy.GetAnomalyType(i);
     if (type == nullptr) continue;
     const std::string where = file + ": anomaly type '" + type->m_InternalName + "'";
-    if (type->m_lCommonness < 1)
-      result.errors.push_back(where + " has Commoness " + std::to_string(type->m_lCommonness) +
-                              "; at least 1, or it is never drawn");
     if (type->m_lType < 0 || type->m_lType > ANOMALY_LAST_OUTCOME)
       result.errors.push_back(where + " has the outcome " + std::to_string(type->m_lType) + ", not 0 to 12");
     anyAlwaysAllowed = anyAlwaysAllowed || !MayBeBarred(type->m_lType);

@@ -1,7 +1,7 @@
 # Broken definitions of what lies on the map, broken star types, and a data
 # file the loader cannot parse.
 list(APPEND QV_CROSSREF_CASES
-  "anomaly_never_drawn|Data/Anomalies.xml|<Commoness>3</Commoness>|<Commoness>0</Commoness>|Data/Anomalies.xml|'CustomsBeacon'|Commoness 0"
+  "anomaly_never_drawn|Data/Anomalies.xml|<Commoness>3</Commoness>|<Commoness>0</Commoness>|Data/Anomalies.xml|CustomsBeacon: rarity 0 counts as 1"
   "resource_id_gap|Data/ResourceTypes.xml|<ID>3</ID>|<ID>7</ID>|Data/ResourceTypes.xml|no resource type has ID 3"
   "mining_next_unknown|Data/AsteroidFieldMiningBaseModules.xml|<NextModule>ResearchMiningBase01<|<NextModule>ResearchMiningBase09<|Data/AsteroidFieldMiningBaseModules.xml|'ResearchMiningBase00'|unknown module 'ResearchMiningBase09'"
   "mining_chain_loop|Data/AsteroidFieldMiningBaseModules.xml|<NextModule></NextModule>|<NextModule>ResearchMiningBase00</NextModule>|Data/AsteroidFieldMiningBaseModules.xml|'ResearchMiningBase00'|comes back on itself"

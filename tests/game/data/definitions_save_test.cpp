@@ -246,7 +246,8 @@ TEST_F(DefinitionsTest, StarTypeReadsItsBucketAndForgetsColoursWhenLoaded) {
   StarType* red = galaxy.StarTypeFromBucket(bucket);
   StarType* again = galaxy.StarTypeFromBucket(bucket);  // always a new type
   EXPECT_NE(again, red);
-  EXPECT_EQ(galaxy.GetStarTypeById(1), again);
+  EXPECT_EQ(galaxy.GetStarTypeById(2), red);  // the first with that id
+  EXPECT_EQ(galaxy.GetStarTypeById(1), nullptr);
   EXPECT_EQ(galaxy.GetStarTypeCount(), 2);
   EXPECT_EQ(red->GetInternalName(), "RedDwarf");
   EXPECT_EQ(red->m_Type, 2);

@@ -174,14 +174,15 @@ TEST_F(TechTest, RequiresTechFollowsCyclesWithoutTheLoaderBreakingThem) {
   EXPECT_FALSE(a->RequiresTech(0, true));
 }
 
-// Sizes the galaxy to that many sectors across the way the setup does: by
-// size index for the sizes of the size table, else as a count (0 to 5).
+// Sizes the galaxy to that many sectors across the way the setup does, by
+// size index; 0 is a galaxy that was never sized.
 void SizeGalaxy(classGalaxy& galaxy, LONG across) {
   const LONG sizeTable[] = {3, 4, 5, 8, 12, 18};
   DWORD index = 0;
   while (index < 6 && sizeTable[index] != across) ++index;
-  const bool countMode = index == 6;
-  ASSERT_EQ(galaxy.SetGalaxySize(countMode ? static_cast<DWORD>(across) : index, countMode), 0);
+  if (index < 6) {
+    ASSERT_EQ(galaxy.SetGalaxySize(index, false), 0);
+  }
   ASSERT_EQ(galaxy.GetSectorsAcross(), across);
 }
 
@@ -199,10 +200,10 @@ TEST_F(TechTest, ResearchCostFollowsTheFormula) {
   // factor) clamped to [cost / 2, 4 * cost]; c3 = trunc(c2 * 3.65);
   // result = trunc(c3 / ((2 * rate + 1)^0.75 + 0.25)).
   const CostCase cases[] = {
+      {0, 0, 0, 1000, 1460},      // not sized yet: c1 444 is raised to half the cost, 500
       {3, 0, 0, 1000, 1474},      // c1 505, c3 1843, / 1.25
       {3, 50, 0, 1000, 2408},     // factor 1.63528: c2 825, c3 3011
       {3, 50, 1, 1000, 1190},     // divisor 3^0.75 + 0.25 = 2.5295
-      {0, 0, 0, 1000, 1460},      // c1 444 is raised to half the cost, 500
       {18, 0, 0, 1000, 2616},     // c1 896
       {3, 1000, 0, 1000, 11680},  // factor 23.5 capped at 4 * cost
       {8, 10, 2, 250, 167},       // c1 165, c3 602, divisor 3.5937

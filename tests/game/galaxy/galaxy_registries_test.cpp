@@ -53,6 +53,20 @@ TEST(GalaxyRegistries, ARefillReadsIntoTheFirstDefinition) {
   EXPECT_EQ(g.OnAnomalyTypeItem(Item({{"Title", "no name"}})), nullptr);
 }
 
+TEST(GalaxyRegistries, AnAnomalyRarityBelowOneIsReadAsOne) {
+  SmallGalaxy world;
+  classGalaxy& g = world.Galaxy();
+  const struct {
+    const char* rarity;
+    LONG kept;
+  } cases[] = {{"0", 1}, {"-3", 1}, {"1", 1}, {"6", 6}};
+  for (const auto& c : cases)
+    EXPECT_EQ(g.OnAnomalyTypeItem(Item({{"InternalName", "Rift"}, {"Commoness", c.rarity}}))->m_lCommonness,
+              c.kept)
+        << c.rarity;
+  EXPECT_NE(world.Log().find("Anomaly type Rift: rarity -3 counts as 1"), std::string::npos);
+}
+
 TEST(GalaxyRegistries, APartysOwnIdWinsAndTheCounterStillGrows) {
   SmallGalaxy world;
   classGalaxy& g = world.Galaxy();

@@ -27,13 +27,18 @@ TEST(GalaxySize, SizeIndexesGiveSectorsRangeUnitsAndAMapperOfThatSize) {
   }
 }
 
-TEST(GalaxySize, ValuesAboveFiveAreRefusedInBothModes) {
+TEST(GalaxySize, IndexesAboveFiveAndCountsOutsideTheTableAreRefused) {
   SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
-  ASSERT_EQ(g.SetGalaxySize(4, true), 0);  // four sectors across
-  EXPECT_EQ(g.GetSectorsAcross(), 4);
+  // A custom map gives its count of sectors: exactly the six sizes pass.
+  for (DWORD count : {3u, 4u, 5u, 8u, 12u, 18u}) {
+    ASSERT_EQ(g.SetGalaxySize(count, true), 0) << count;
+    EXPECT_EQ(g.GetSectorsAcross(), static_cast<LONG>(count));
+    EXPECT_EQ(world.Mapper().GetColumns(), static_cast<LONG>(count) * 15);
+  }
+  ASSERT_EQ(g.SetGalaxySize(4, true), 0);
+  for (DWORD count : {0u, 2u, 6u, 19u, 0xFFFFFFFFu}) EXPECT_EQ(g.SetGalaxySize(count, true), 1) << count;
   EXPECT_EQ(g.SetGalaxySize(6, false), 1);
-  EXPECT_EQ(g.SetGalaxySize(8, true), 1);  // a count of 8 too, as the rule has it
   EXPECT_EQ(g.SetGalaxySize(static_cast<DWORD>(-1), false), 1);
   EXPECT_EQ(g.GetSectorsAcross(), 4);
   EXPECT_NE(world.Log().find("Invalid galaxy size passed to classGalaxy::SetGalaxySize"), std::string::npos);
