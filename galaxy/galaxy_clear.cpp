@@ -93,6 +93,12 @@ void classGalaxy::KillGalaxyObjects() {
     m_Planets[i].reset();
   }
 
+  m_AvailableStars.clear();
+  m_FreePlanets.clear();
+  m_DistributedPlanets.clear();
+  m_ReservedSystemBonuses.clear();
+  std::fill(std::begin(m_ReservedHomeStars), std::end(m_ReservedHomeStars), nullptr);
+
   DebugMessage("killing scenario.");
   m_pScenario.Reset();
   m_pCampaign.Reset();

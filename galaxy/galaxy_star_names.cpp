@@ -35,9 +35,9 @@ LONG classGalaxy::ReadStarNames(const char* path) {
     start = end + 1;
     const size_t comment = line.find("//");
     if (comment != std::string::npos) line.resize(comment);
-    const size_t first = line.find_first_not_of(' ');
+    const size_t first = line.find_first_not_of(" \t");
     if (first == std::string::npos) continue;
-    line = line.substr(first, line.find_last_not_of(' ') - first + 1);
+    line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
     if (line.size() > kStarNameChars) line.resize(kStarNameChars);
     m_StarNames[next++] = line;
   }

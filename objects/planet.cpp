@@ -164,6 +164,12 @@ void classPlanet::SetTerrainPalette(const char* palette) {
   CopyCapped(m_TerrainPalette, palette, PATH_TEXT_SIZE);
 }
 
+void classPlanet::SetTexture(const char* texture) { CopyCapped(m_Texture, texture, LOOK_TEXT_SIZE); }
+
+void classPlanet::SetMoonTexture(const char* texture) { CopyCapped(m_MoonTexture, texture, PATH_TEXT_SIZE); }
+
+void classPlanet::SetRingTexture(const char* texture) { CopyCapped(m_RingTexture, texture, PATH_TEXT_SIZE); }
+
 bool classPlanet::SetMoon(bool on, LONG variant) {
   if (on && m_lRings != 0) return false;
   m_lMoon = on ? 1 : 0;

@@ -151,6 +151,11 @@ class classPlanet : public QVObject, public IPlanet {
   // Copy at most 259 characters; null clears.
   void SetTerrainFile(const char* file);
   void SetTerrainPalette(const char* palette);
+  // The looks a hand-made system names: the surface texture (at most 99
+  // characters), the moon's and the rings' textures (at most 259).
+  void SetTexture(const char* texture);
+  void SetMoonTexture(const char* texture);
+  void SetRingTexture(const char* texture);
   // A planet has a moon or rings, never both: setting one while the other
   // is set is refused (false); clearing always succeeds and clears the
   // look. A negative variant keeps the variant.

@@ -19,12 +19,12 @@
 
 #include "core/debug_log.h"
 #include "core/random.h"
+#include "core/random_range.h"
 #include "objects/height_field.h"
 #include "objects/height_map_index.h"
 #include "objects/planet.h"
 #include "objects/planet_description.h"
 #include "objects/planet_surface.h"
-#include "platform/crt_rand.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
@@ -98,15 +98,6 @@ struct TileScore {
 LONG TileCount(double value, LONG limit) {
   if (!(value > 0.0)) return 0;
   return value >= static_cast<double>(limit) ? limit : static_cast<LONG>(value);
-}
-
-// Shuffles the way the rules were tuned: each element from the second on
-// swaps with one at or before it, drawn from the rule generator.
-void ShuffleWithRuleGenerator(std::vector<LONG>& items) {
-  for (size_t i = 1; i < items.size(); ++i) {
-    const size_t j = static_cast<size_t>(crt_rand()) % (i + 1);
-    std::swap(items[i], items[j]);
-  }
 }
 
 // Chooses the planet's description; false when none applies (the
@@ -365,7 +356,7 @@ void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG
       kinds.insert(kinds.end(),
                    static_cast<size_t>(std::clamp<LONG>(m_pPlanet->m_BonusCounters[kind], 0, tileCount)),
                    kind);
-    ShuffleWithRuleGenerator(kinds);
+    RandomShuffle(kinds);
     while (!kinds.empty() && !usableTiles.empty()) {
       const LONG kind = kinds.back();
       kinds.pop_back();

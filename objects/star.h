@@ -20,6 +20,7 @@
 #include "data/game_types.h"
 #include "objects/qv_object.h"
 
+class CCustomStarSystem;
 class classPlanet;
 
 class classStar : public QVObject {
@@ -77,6 +78,10 @@ class classStar : public QVObject {
   DWORD Save(MemBuffer* buffer) const;
   // 0 on success, 1 (logged) when the record is cut short.
   LONG Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
+  // The orbit scale: multiplies the sizes of the star's planets (35..50
+  // from generation). Saved as the record's second size value.
+  float GetOrbitScale() const { return m_fSecondSize; }
+  void SetOrbitScale(float scale) { m_fSecondSize = scale; }
 
   std::string m_InitialName;
   // Per orbit position: -1 unset, any other value marks a colonised one.
@@ -89,6 +94,10 @@ class classStar : public QVObject {
   float m_fSize = 0.0f;        // 0.02..0.08 after a load
   float m_fSecondSize = 0.0f;  // at most 60 after a load
   float m_Appearance[4] = {};
+  // The hand-made system the star's planets were made from; null for a
+  // random one. Borrowed from the game definitions, which outlive every
+  // game; not saved.
+  const CCustomStarSystem* m_pSystemTemplate = nullptr;
 
  private:
   // Names the planets and asteroid fields after the star.

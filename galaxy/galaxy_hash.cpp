@@ -1,0 +1,100 @@
+// The galaxy's state hash over the counts and every map object (see
+// galaxy_hash.h).
+#include "galaxy/galaxy_hash.h"
+
+#include "galaxy/galaxy.h"
+#include "objects/anomaly.h"
+#include "objects/asteroid_field.h"
+#include "objects/planet.h"
+#include "objects/star.h"
+#include "platform/safeguards.h"
+
+void CStateHash::AddBytes(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) {
+    m_hash ^= bytes[i];
+    m_hash *= 1099511628211ull;
+  }
+}
+
+void CStateHash::Add(const std::string& text) {
+  Add(static_cast<LONG>(text.size()));
+  AddBytes(text.data(), text.size());
+}
+
+namespace {
+
+// What every map object shares: where it is, whose, whether it is on the
+// map, and its name. An empty table entry adds a marker of its own.
+void AddObject(CStateHash& hash, const QVObject* object) {
+  if (object == nullptr) {
+    hash.Add(static_cast<LONG>(-1));
+    return;
+  }
+  hash.Add(object->GetKind());
+  hash.Add(object->GetIndex());
+  hash.Add(object->GetOwner());
+  hash.Add(static_cast<LONG>(object->IsActive()));
+  hash.Add(object->GetPosition().x);
+  hash.Add(object->GetPosition().y);
+  hash.Add(object->GetName());
+}
+
+}  // namespace
+
+ULONGLONG classGalaxy::ComputeStateHash() const {
+  CStateHash hash;
+  for (LONG value : {m_SectorsAcross, m_lStarCount, m_lPlanetCount, m_lAnomalyCount, m_lResourceCount,
+                     m_lAsteroidFieldCount, m_lMiningBaseCount})
+    hash.Add(value);
+
+  for (LONG i = 0; i < m_lStarCount; ++i) {
+    const classStar* star = GetStar(i);
+    AddObject(hash, star);
+    if (star == nullptr) continue;
+    hash.Add(star->GetStarType());
+    hash.Add(star->m_fSize);
+    hash.Add(star->GetOrbitScale());
+    hash.Add(star->m_lPlanetCount);
+    for (LONG planet : star->m_PlanetIndices) hash.Add(planet);
+  }
+  for (LONG i = 0; i < m_lPlanetCount; ++i) {
+    const classPlanet* planet = GetPlanet(i);
+    AddObject(hash, planet);
+    if (planet == nullptr) continue;
+    for (LONG value : {planet->m_lStarIndex, planet->GetPlanetClass(), planet->m_lHabitability,
+                       planet->m_lGraphicVariant, planet->m_lBaseInfluence, planet->m_lMoon,
+                       planet->m_lMoonVariant, planet->m_lRings, planet->m_lRingsVariant, planet->m_lCustom})
+      hash.Add(value);
+    hash.Add(planet->m_fSize);
+    for (float value : planet->m_RingGeometry) hash.Add(value);
+    for (LONG value : planet->m_BonusCounters) hash.Add(value);
+  }
+  for (LONG i = 0; i < m_lAnomalyCount; ++i) {
+    const classAnomaly* anomaly = GetAnomaly(i);
+    AddObject(hash, anomaly);
+    if (anomaly != nullptr) hash.Add(anomaly->m_lType);
+  }
+  for (LONG i = 0; i < m_lResourceCount; ++i) {
+    const classResource* resource = GetResource(i);
+    AddObject(hash, resource);
+    if (resource != nullptr) hash.Add(resource->m_lResourceType);
+  }
+  for (LONG i = 0; i < m_lAsteroidFieldCount; ++i) {
+    const CAsteroidField* field = GetAsteroidField(i);
+    AddObject(hash, field);
+    if (field != nullptr) {
+      hash.Add(field->GetStarIndex());
+      hash.Add(field->GetSize());
+    }
+  }
+  // A mining base sits at its field's index, not below its count.
+  for (LONG i = 0; i < MAX_MINING_BASES; ++i)
+    if (const CAsteroidFieldMiningBase* base = GetMiningBase(i); base != nullptr) AddObject(hash, base);
+
+  // The home systems reserved for the empires and the order in which the
+  // fallback home planets wait.
+  for (const classStar* home : m_ReservedHomeStars) hash.Add(home != nullptr ? home->GetIndex() : -1);
+  for (const classPlanet* planet : m_FreePlanets) hash.Add(planet->GetIndex());
+  return hash.Value();
+}
