@@ -411,6 +411,9 @@ void DataSetLoad::ReadBucketKinds() {
     Note("StarTypes", path, true);
     ReadDefinitionBuckets(path, "StarTypes", &StarTypeItem, m_Galaxy, false, nullptr);
   }
+  // Stars take a drawn position in the list as their type id: a gap in the
+  // ids is logged here, so the data check reports it with the file.
+  m_Galaxy.CheckStarTypeIds();
 
   ReadBucketKind({"StarbaseModules", &ModuleItem, &ModuleTexts, "StarbaseModules", true});
   Step("StarbaseModules", m_Galaxy.FindMainDataFile("StarbaseModules"));

@@ -3,7 +3,6 @@
 // loader read them: what the rules look up must be there, and what one
 // record names must exist.
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "data/game_definitions.h"
 #include "data/political_party.h"
 #include "data/race_config.h"
-#include "data/star_types.h"
 #include "data/tech.h"
 #include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
@@ -90,18 +88,6 @@ datacheck::CheckResult CheckBucketKinds(const datacheck::CheckContext& context) 
     if (p->m_OpposingParty[0] && p->m_OpposingID < 0)
       result.errors.push_back(parties + ": party " + p->m_InternalName + " opposes unknown party " +
                               p->m_OpposingParty);
-
-  // A star's type is found by the "Type" number: the types must number
-  // themselves 0 to count - 1, each once.
-  const std::string stars = "Data/StarTypes.xml";
-  std::set<LONG> numbers;
-  for (LONG i = 0; i < galaxy.GetStarTypeCount(); ++i) {
-    const StarType* type = galaxy.GetStarTypeById(i);
-    if (type->m_Type < 0 || type->m_Type >= galaxy.GetStarTypeCount() || !numbers.insert(type->m_Type).second)
-      result.errors.push_back(stars + ": star type " + type->GetInternalName() + " has Type " +
-                              std::to_string(type->m_Type) + "; the types must number themselves 0 to " +
-                              std::to_string(galaxy.GetStarTypeCount() - 1) + ", each once");
-  }
   return result;
 }
 

@@ -7,5 +7,5 @@ list(APPEND QV_CROSSREF_CASES
   "mining_chain_loop|Data/AsteroidFieldMiningBaseModules.xml|<NextModule></NextModule>|<NextModule>ResearchMiningBase00</NextModule>|Data/AsteroidFieldMiningBaseModules.xml|'ResearchMiningBase00'|comes back on itself"
   "mining_base_missing|Data/AsteroidFieldMiningBaseModules.xml|<InternalName>MoraleMiningBase00<|<InternalName>MoraleMiningBaseA<|Data/AsteroidFieldMiningBaseModules.xml|'MoraleMiningBase00'|starts with"
   "mining_tech|Data/AsteroidFieldMiningBaseModules.xml|<TechRequirement>Habitat Improvement<|<TechRequirement>Lost Habitats<|Data/AsteroidFieldMiningBaseModules.xml|'MoraleMiningBase01'|unknown technology 'Lost Habitats'"
-  "star_type_number|Data/StarTypes.xml|<Type>1</Type>|<Type>0</Type>|Data/StarTypes.xml|RedDwarf|Type 0"
+  "star_type_number|Data/StarTypes.xml|<Type>1</Type>|<Type>0</Type>|Data/StarTypes.xml|no star type has the id 1"
   "loader_parse_error|Data/RZIssues.xml|<RZIssues>|<RZIssues><Broken|Data/RZIssues.xml|Could not parse data file")
