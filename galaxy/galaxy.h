@@ -453,11 +453,27 @@ class classGalaxy {
   // change sides. Takes the game-state lock; callable inline.
   void ProcessDefections();
 
-  // Fleet assembly on the map (galaxy_fleets.cpp)
-  CFleet* NewEmptyFleet(LONG slot, bool quiet);
-  CFleet* CreateFleetAt(LONG col, LONG row, LONG slot, bool quiet);
-  // Forms a fleet of the slot's ships on a tile.
-  CFleet* FormFleetAt(LONG col, LONG row, LONG slot, LONG flag);
+  // Fleet assembly on the map (galaxy_fleets.cpp). Each answers null when
+  // it cannot act: no empire in the slot, an empire without logistics, no
+  // ship to take in. A fleet that took in no ship is destroyed at once.
+  //
+  // The slot's fleet of that number at the point, or a new one (number -1:
+  // the next fleet identifier) named "Fleet<n>" and "<short empire name>
+  // <Fleet> <n>", appended to the ship list; either way owned by the slot,
+  // placed at the point and filed with the sector mapper. CIV_SLOT_VIEWED
+  // resolves to the viewed slot first (none: no fleet).
+  CFleet* CreateFleetAt(const WorldPoint& point, LONG slot, LONG fleetNumber);
+  // The owner's on-map ships of a tile gathered, under the logistics limit,
+  // into the owner's fleet of that number there or a new fleet at the tile's
+  // centre. A fleet that can move in its owner's turn is queued to move.
+  CFleet* FormFleetOnTile(LONG col, LONG row, LONG owner, LONG fleetNumber);
+  // The listed ships gathered into the first live fleet of the list, else a
+  // new fleet of the owner at the tile's centre; fleets of the list merge.
+  CFleet* FormFleetFromShips(LONG col, LONG row, const std::vector<classStarShip*>& ships, LONG owner);
+  // The on-map ship of the tile with the greatest combat value that is no
+  // starbase and not the excluded owner's; of equal values the earlier in
+  // the tile's list. Null when there is none.
+  classStarShip* FindStrongestForeignShip(LONG col, LONG row, LONG excludedOwner) const;
 
   // Music (galaxy_music.cpp)
   // Chooses the track for the situation and plays it through the audio

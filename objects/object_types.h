@@ -82,6 +82,12 @@ constexpr LONG SECTOR_WORLD_SIZE = TILE_WORLD_SIZE * TILES_PER_SECTOR;
 constexpr LONG MAX_SECTORS_ACROSS = 18;  // the largest galaxy
 constexpr LONG NO_SECTOR_KEY = -1;
 
+// The centre of a tile, where objects placed on the tile stand.
+inline WorldPoint TileCentre(LONG col, LONG row) {
+  return WorldPoint{static_cast<float>(col * TILE_WORLD_SIZE + TILE_WORLD_SIZE / 2),
+                    static_cast<float>(row * TILE_WORLD_SIZE + TILE_WORLD_SIZE / 2), 0.0f};
+}
+
 // Who asks an encounter handler, and so whether it may act or only probe.
 // One code for ships and fleets alike.
 enum EncounterMode : LONG {

@@ -171,8 +171,8 @@ LONG QVObject::GetTileInSectorY() const {
 }
 
 void QVObject::SetTilePosition(LONG col, LONG row) {
-  SetPositionXYZ(static_cast<float>(col * TILE_WORLD_SIZE + TILE_WORLD_SIZE / 2),
-                 static_cast<float>(row * TILE_WORLD_SIZE + TILE_WORLD_SIZE / 2), 0.0f);
+  const WorldPoint centre = TileCentre(col, row);
+  SetPositionXYZ(centre.x, centre.y, centre.z);
 }
 
 void QVObject::SnapToTileCenter() {

@@ -59,7 +59,7 @@ void classRallyPoint::OnShipArrived(classStarShip* ship) {
     }
   }
   if (!joined && g_pGalaxy) {
-    g_pGalaxy->FormFleetAt(ship->GetTileX(), ship->GetTileY(), ship->GetOwner(), 0);
+    g_pGalaxy->FormFleetOnTile(ship->GetTileX(), ship->GetTileY(), ship->GetOwner(), -1);
   }
   if (ship->IsSelected()) UIRefreshContextPanel(false);
 }

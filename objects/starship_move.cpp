@@ -49,11 +49,6 @@ constexpr float kTwoPi = 6.28318530718f;
 constexpr float kPi = 3.14159265359f;
 constexpr float kHeadingEpsilon = 0.0001f;
 
-WorldPoint TileCentre(LONG col, LONG row) {
-  return WorldPoint{static_cast<float>(col * TILE_WORLD_SIZE + TILE_WORLD_SIZE / 2),
-                    static_cast<float>(row * TILE_WORLD_SIZE + TILE_WORLD_SIZE / 2), 0.0f};
-}
-
 LONG PointTile(float v) { return TruncToLong(static_cast<double>(v)) / TILE_WORLD_SIZE; }
 
 WorldPoint Plus(const WorldPoint& a, const WorldPoint& b) { return WorldPoint{a.x + b.x, a.y + b.y, 0.0f}; }

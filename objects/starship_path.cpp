@@ -29,11 +29,6 @@ LONG DirectionPenalty(LONG cost, LONG fromCol, LONG fromRow, LONG toCol, LONG to
   return cost;
 }
 
-WorldPoint TileCentre(LONG col, LONG row) {
-  return WorldPoint{static_cast<float>(col * TILE_WORLD_SIZE + TILE_WORLD_SIZE / 2),
-                    static_cast<float>(row * TILE_WORLD_SIZE + TILE_WORLD_SIZE / 2), 0.0f};
-}
-
 WorldPoint Offset(const WorldPoint& from, LONG cols, LONG rows) {
   return WorldPoint{from.x + static_cast<float>(cols * TILE_WORLD_SIZE),
                     from.y + static_cast<float>(rows * TILE_WORLD_SIZE), 0.0f};
