@@ -5,7 +5,9 @@
 //
 // Colonising by ship adds what only a colony ship brings: the random
 // quality bonus of some AI colonies, the local player's first-colony
-// screen, the removal of the ship and a neutral empire's terraforming.
+// screen, the story event of the founding, the removal of the ship and a
+// neutral empire's terraforming.
+#include <memory>
 #include <string>
 
 #include "core/text_helpers.h"
@@ -13,6 +15,7 @@
 #include "empire/phrase_topics.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -67,6 +70,31 @@ std::string FirstColonyText(const classCivilization& civ, classPlanet& planet) {
   ReplaceAll(text, "[YourLeaderName]", civ.m_RaceLeader);
   ReplaceAll(text, "[PlanetName]", planet.GetName());
   return text;
+}
+
+// The story code of a colony founded by a colony ship.
+constexpr LONG kStoryPlanetColonized = 86;
+
+// The founding for the story log, at the planet's tile: the ship's owner and
+// the tile's zone-of-control owner; the colonists aboard and the planet's
+// class; the ship's name, the planet's, its star's and the planet's first
+// name. A planet without a star leaves the star's text empty, so the first
+// name keeps its place.
+std::unique_ptr<CStoryEvent> ColonisationStory(const classGalaxy& galaxy, classPlanet& planet,
+                                               const classStarShip& ship) {
+  const LONG col = planet.GetTileX();
+  const LONG row = planet.GetTileY();
+  auto event = std::make_unique<CStoryEvent>(kStoryPlanetColonized, galaxy.GetTurnNumber(), col, row);
+  event->SetPlayer(ship.GetOwner(), -1);
+  event->SetPlayer(galaxy.GetZOCOwner(col, row), -1);
+  event->SetLong(ship.m_lCargoCount, -1);
+  event->SetLong(planet.GetPlanetClass(), -1);
+  event->SetString(ship.GetName(), -1);
+  event->SetString(planet.GetName(), -1);
+  const classStar* star = planet.GetStar();
+  event->SetString(star != nullptr ? star->GetName() : std::string(), -1);
+  event->SetString(planet.GetNameText(), -1);
+  return event;
 }
 
 }  // namespace
@@ -137,8 +165,7 @@ classColony* classGalaxy::ColonizePlanetWithShip(classPlanet* planet, classStarS
     shown = 1;
   }
   MarkZonesDirty(*this, *planet, planet->GetOwner());
-  // The story log has no generator yet; the colonisation's story event
-  // joins it when one exists.
+  if (CStoryGenerator* story = GetStoryGenerator()) story->AddEvent(ColonisationStory(*this, *planet, *ship));
   ship->m_lCargoCount = 0;
   ship->Destroy(0);
   if (civ != nullptr && civ->GetEthicalType() == ETHICS_NEUTRAL) {

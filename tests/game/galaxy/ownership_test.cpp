@@ -2,13 +2,17 @@
 // and what the galaxy keeps in step with them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
+#include "objects/star.h"
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
 
@@ -87,6 +91,54 @@ TEST(ColonisingByShip, OnlyAnAIEmpireBelowAlignmentFortyFindsABetterWorld) {
       improved += bonus > 0 ? 1 : 0;
     }
     EXPECT_EQ(improved > 0, c.bonuses) << improved;
+  }
+}
+
+TEST(ColonisingByShip, TheFoundingIsToldToTheStoryLog) {
+  SettlerWorld w;
+  classGalaxy& g = w.Galaxy();
+  g.SetTurnNumber(12);
+  // Nothing is recorded, and nothing breaks, without a generator.
+  ASSERT_NE(w.Settle(5, 5, kAI, 80), nullptr);
+  g.SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  struct Case {
+    const char* what;
+    bool star;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"a planet of a star", true, {"Settler", "Harbour", "Vela", "Tarsis"}},
+      {"a planet without a star keeps the first name's place", false, {"Settler", "Harbour", "", "Tarsis"}},
+  };
+  LONG col = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g.GetStoryGenerator()->ClearEvents();
+    classPlanet* planet = w.World().AddPlanet(col, 10, -1);
+    planet->m_lPlanetClass = 8;
+    planet->m_lHabitability = 1;
+    planet->SetNames("Tarsis");
+    planet->SetName("Harbour");
+    if (c.star) {
+      classStar* star = w.World().AddStar(col, 11);
+      star->QVObject::SetName("Vela");
+      planet->m_lStarIndex = star->GetIndex();
+    }
+    classStarShip* ship = w.Ship(w.settler, col, 10, kAI, "Settler");
+    ship->m_lCargoCount = 80;
+    ASSERT_NE(g.ColonizePlanetWithShip(planet, ship), nullptr);
+
+    const auto& events = g.GetStoryGenerator()->Events();
+    ASSERT_EQ(events.size(), 1u);
+    const CStoryEvent& e = *events[0];
+    EXPECT_EQ(e.m_StoryId, 86);
+    EXPECT_EQ(e.m_Turn, 12);
+    EXPECT_EQ(e.m_X, col);
+    EXPECT_EQ(e.m_Y, 10);
+    EXPECT_EQ(e.m_Players, (std::vector<LONG>{kAI, g.GetZOCOwner(col, 10)}));
+    EXPECT_EQ(e.m_Longs, (std::vector<LONG>{80, 8}));
+    EXPECT_EQ(e.m_Strings, c.texts);
+    col += 5;
   }
 }
 
