@@ -185,16 +185,26 @@ void ApplyBattleOutcome(const BattleReport& report) {
       fleet->ForEachMember([](classStarShip* member) {
         if (member->m_pDamageIndicator) member->m_pDamageIndicator->Refresh();
       });
-      fleet->RemoveDestroyedMembers();
+      // The fleet's hit points are its members' sum again once the fallen
+      // are gone (RecalcStats): the damage is counted once.
+      const bool lostMembers = fleet->RemoveDestroyedMembers() > 0;
+      if (lostMembers && !fleet->IsRemoved()) {
+        fleet->PostMapMessage(MAP_MSG_REBUILD);
+        fleet->PostMapMessage(MAP_MSG_POSITION);
+      }
     } else if (side->m_pDamageIndicator) {
       side->m_pDamageIndicator->Refresh();
     }
   }
+  // A shown battle may have destroyed its losers already (their explosion
+  // ends them); Destroy is harmless the second time, so every display ends
+  // the same way.
   if (report.attackerDestroyed && report.attacker != nullptr) report.attacker->Destroy(1);
   if (report.defenderDestroyed && report.defender != nullptr) report.defender->Destroy(1);
   g_bPreventMoveShip = false;
   for (classStarShip* side : sides)
     if (side != nullptr) side->m_lAboutToAttack = 0;
+  UIRefreshContextPanel(false);
 }
 
 bool classStarShip::AttackPlanetDefender(classPlanet* planet) {

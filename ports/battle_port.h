@@ -69,7 +69,12 @@ BattlePort* InstallBattlePort(BattlePort* port);
 // and the total count since start.
 std::vector<BattleRequestRecord> GetHeadlessBattleRequests(DWORD* total = nullptr);
 
-// Applies a reported battle's outcome to both ships: damages, destroyed
-// fleet members, the loser's destruction, the cleared attack marks. The one
-// function every battle display ends in.
+// Applies a reported battle's outcome to both ships: the damage displays
+// follow the hit points, destroyed fleet members leave their fleets (a
+// fleet that lost some is redrawn), the losers are destroyed, the attack
+// marks are cleared and ship movement is allowed again. The one function
+// every battle display ends in: the instant battle at once, a shown battle
+// when its playback ends (after its explosions may already have destroyed
+// the losers; the result is the same). Game-model code, under the
+// game-state lock.
 void ApplyBattleOutcome(const BattleReport& report);

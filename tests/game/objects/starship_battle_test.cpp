@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -385,6 +386,67 @@ TEST(BattleReports, DetonatingNextToANeutralHarmsOnlyTheEnemy) {
   EXPECT_TRUE(enemy->IsRemoved());
   EXPECT_FALSE(neutral->IsRemoved());
   EXPECT_EQ(neutral->m_lDamage, 0);
+}
+
+// What a battle can change, over every ship and empire.
+std::string BattleState(classGalaxy& galaxy, std::initializer_list<classCivilization*> empires) {
+  std::string out;
+  for (auto* ship = galaxy.GetFirstShip(); ship != nullptr;
+       ship = static_cast<classStarShip*>(ship->GetNext()))
+    out += std::to_string(ship->GetIndex()) + ":" + std::to_string(ship->IsRemoved()) + "," +
+           std::to_string(ship->m_lHitPoints) + "," + std::to_string(ship->m_lDamage) + "," +
+           std::to_string(ship->GetFleetID()) + "," + std::to_string(ship->m_lAboutToAttack) + "," +
+           std::to_string(ship->IsActive()) + ";";
+  for (const classCivilization* civ : empires)
+    out += std::to_string(civ->m_OwnShipsLost) + "," + std::to_string(civ->m_SoldiersKilled) + "," +
+           std::to_string(civ->m_EnemyShipsDestroyed) + ";";
+  return out + std::to_string(g_bPreventMoveShip);
+}
+
+// A shown battle: the report waits for the playback, whose explosions end
+// the losers before the end process applies the outcome.
+class ShownBattlePort : public BattlePort {
+ public:
+  void InstantBattle(const BattleReport& report) override { reports.push_back(report); }
+  std::vector<BattleReport> reports;
+};
+
+TEST(BattleReports, TheHeadlessPortAndAShownBattleEndAlike) {
+  std::string states[2];
+  for (int run = 0; run < 2; ++run) {
+    ShipWorld w;
+    classCivilization* red = w.Empire(1, 100, 100);
+    classCivilization* blue = w.Empire(2, 100, 100);
+    AtWar(red, 2);
+    ShownBattlePort shown;
+    std::unique_ptr<qvtest::BattlePortScope> scope;
+    if (run == 1) scope = std::make_unique<qvtest::BattlePortScope>(&shown);
+
+    // The fleet loses a member and, left with one, disbands.
+    classStarShip* frail = Gunboat(w, 8, 1, 30, 5);
+    classStarShip* sturdy = Gunboat(w, 8, 1, 100, 100);
+    CFleet* fleet = w.Fleet(8, 5, 1, 4, {frail, sturdy});
+    fleet->m_lMovesLeft = 2;
+    fleet->m_lAboutToAttack = 1;
+    classStarShip* guard = Gunboat(w, 9, 2, 30, 30);
+    g_bPreventMoveShip = true;
+    fleet->AttackWithShip(guard, nullptr);
+
+    if (run == 1) {
+      ASSERT_EQ(shown.reports.size(), 1u);
+      const BattleReport& report = shown.reports[0];
+      if (report.attackerDestroyed) report.attacker->Destroy(1);
+      if (report.defenderDestroyed) report.defender->Destroy(1);
+      ApplyBattleOutcome(report);
+    }
+    EXPECT_TRUE(guard->IsRemoved());
+    EXPECT_TRUE(frail->IsRemoved());
+    EXPECT_FALSE(sturdy->IsRemoved());
+    EXPECT_EQ(fleet->m_lAboutToAttack, 0);
+    EXPECT_FALSE(g_bPreventMoveShip);
+    states[run] = BattleState(w.Galaxy(), {red, blue});
+  }
+  EXPECT_EQ(states[0], states[1]);
 }
 
 TEST(BattleReports, AnAIInvasionOfAnotherAIIsHandedToThePort) {
