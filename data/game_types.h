@@ -68,6 +68,9 @@ enum : LONG {
 // Race ids below this one are the stock races; this one is the player's
 // custom race.
 constexpr LONG RACE_ID_CUSTOM = 12;
+// The menace race: its empire owns the beasts, its colonies stay small and
+// its invasions land few troops.
+constexpr LONG RACE_ID_MENACE = 23;
 
 // ---- Abilities
 

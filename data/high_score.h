@@ -62,7 +62,12 @@ class classInvasionTacticType {
   classInvasionTacticType() = default;
 
   // Texts default empty, numbers 0; the internal name is the galaxy's.
+  // The values are then held to their ranges (HoldValuesToRanges).
   void FromBucket(const CPropertyBucket& bucket);
+  // The bonus values to 0 and above, the penalties to 0..100, each value
+  // that was outside with a log line. Data files and saves are outside
+  // input; the invasion rules divide by these values.
+  void HoldValuesToRanges();
   // Stores the unescaped text.
   void SetDescription(const char* text);
   // The cost, or 0 for an empire that owns a working "NoMercyInvasionCenter"
@@ -71,8 +76,9 @@ class classInvasionTacticType {
   LONG GetCostFor(classCivilization* civ) const;
 
   void Save(MemBuffer& buffer) const;
-  // 0 on success; nonzero (logged) when the record ends early or a length
-  // does not fit. consumed receives the bytes read.
+  // 0 on success (the values then held to their ranges); nonzero (logged)
+  // when the record ends early or a length does not fit. consumed receives
+  // the bytes read.
   int Load(const void* data, DWORD size, DWORD& consumed, DWORD version);
 
   LONG m_Cost = 0;

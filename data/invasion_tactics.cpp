@@ -14,7 +14,32 @@ namespace {
 // Saves up to version 9 kept the texts as fixed character arrays.
 constexpr DWORD kFirstVersionWithTexts = 10;
 
+// Holds one value to lower..upper, with a log line when it was outside.
+void HoldToRange(const std::string& tactic, const char* name, LONG& value, LONG lower, LONG upper) {
+  const LONG held = value < lower ? lower : value > upper ? upper : value;
+  if (held == value) return;
+  DebugMessage("Invasion tactic %s: %s %d is outside %d..%d; %d is used", tactic.c_str(), name, value, lower,
+               upper, held);
+  value = held;
+}
+
 }  // namespace
+
+void classInvasionTacticType::HoldValuesToRanges() {
+  constexpr LONG kNoLimit = 0x7FFFFFFF;
+  // The rolled bonus is a percentage that only adds (or, for the defence,
+  // only takes away); the penalties are percentages of the planet's class,
+  // improvements and influence. A maximum of -1 would divide by zero when
+  // the quality penalty is rolled.
+  HoldToRange(m_InternalName, "BonusValueMin", m_BonusValueMin, 0, kNoLimit);
+  HoldToRange(m_InternalName, "BonusValueMax", m_BonusValueMax, 0, kNoLimit);
+  HoldToRange(m_InternalName, "PlanetQualityPenaltyMin", m_PlanetQualityPenaltyMin, 0, 100);
+  HoldToRange(m_InternalName, "PlanetQualityPenaltyMax", m_PlanetQualityPenaltyMax, 0, 100);
+  HoldToRange(m_InternalName, "InfluencePenaltyMin", m_InfluencePenaltyMin, 0, 100);
+  HoldToRange(m_InternalName, "InfluencePenaltyMax", m_InfluencePenaltyMax, 0, 100);
+  HoldToRange(m_InternalName, "ImprovementPenaltyMin", m_ImprovementPenaltyMin, 0, 100);
+  HoldToRange(m_InternalName, "ImprovementPenaltyMax", m_ImprovementPenaltyMax, 0, 100);
+}
 
 void classInvasionTacticType::FromBucket(const CPropertyBucket& bucket) {
   m_Cost = bucket.GetInt("Cost", 0);
@@ -34,6 +59,7 @@ void classInvasionTacticType::FromBucket(const CPropertyBucket& bucket) {
   m_InfluencePenaltyMax = bucket.GetInt("InfluencePenaltyMax", 0);
   m_ImprovementPenaltyMin = bucket.GetInt("ImprovementPenaltyMin", 0);
   m_ImprovementPenaltyMax = bucket.GetInt("ImprovementPenaltyMax", 0);
+  HoldValuesToRanges();
 }
 
 void classInvasionTacticType::SetDescription(const char* text) {
@@ -84,5 +110,6 @@ int classInvasionTacticType::Load(const void* data, DWORD size, DWORD& consumed,
     DebugError("Invasion tactic %s: saved record is damaged", m_InternalName.c_str());
     return 1;
   }
+  HoldValuesToRanges();
   return 0;
 }

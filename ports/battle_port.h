@@ -6,9 +6,12 @@
 // until the battle screens install theirs. A battle's outcome is always
 // applied by the game model's ApplyBattleOutcome: the headless default calls
 // it at once, and the battle window calls the same function when its
-// playback ends, so an unattended game and a watched one end alike. The
-// default only records invasions and battles against mining bases (their
-// rules come with the invasion and battle processes).
+// playback ends, so an unattended game and a watched one end alike. An
+// invasion is resolved by the game model's InvasionResolver
+// (objects/invasion.h): the headless default resolves it at once, as two
+// computer empires' invasions always are, and the invasion window drives
+// the same resolver. The default only records battles against mining bases
+// (their rules come with the battle processes).
 //
 // Threads: any thread may call the port; the default is thread-safe (its
 // record has its own mutex, and ApplyBattleOutcome runs under the
@@ -38,13 +41,15 @@ struct BattleReport {
   LONG damageToAttacker = 0;
 };
 
-// A request the headless default records without acting on it.
+// A request the headless default was handed: the invasions it resolved and
+// the battles against mining bases it only records.
 struct BattleRequestRecord {
   enum Kind { kInvasion, kMiningBaseBattle } kind = kInvasion;
   classStarShip* ship = nullptr;
   classPlanet* planet = nullptr;
   CAsteroidFieldMiningBase* miningBase = nullptr;
   LONG tactic = -1;
+  LONG result = 0;  // an invasion's InvasionResult; 0 when it could not start
 };
 
 class BattlePort {
@@ -58,14 +63,15 @@ class BattlePort {
   virtual void SimpleShipBattle(const BattleReport& report);
   // The battle of a ship against a mining base. Headless: recorded only.
   virtual void SimpleShipBattleVsMiningBase(classStarShip* ship, CAsteroidFieldMiningBase* base);
-  // An invasion of a planet by a troop ship or fleet with a tactic (-1 none).
-  // Headless: recorded only.
+  // An invasion of a planet by a troop ship or fleet with a tactic (the
+  // galaxy's tactic index, -1 none). Headless: resolved at once (under the
+  // game-state lock) and recorded with its result.
   virtual void Invasion(classStarShip* ship, classPlanet* planet, LONG tactic);
 };
 
 BattlePort& GetBattlePort();
 BattlePort* InstallBattlePort(BattlePort* port);
-// What the headless default recorded, oldest first (at most the last 256),
+// What the headless default was handed, oldest first (at most the last 256),
 // and the total count since start.
 std::vector<BattleRequestRecord> GetHeadlessBattleRequests(DWORD* total = nullptr);
 

@@ -6,6 +6,7 @@
 #include "core/game_state_lock.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "objects/invasion.h"
 #include "objects/qv_object.h"
 #include "objects/visibility_grid.h"
 #include "ports/audio_port.h"
@@ -196,6 +197,13 @@ void BattlePort::Invasion(classStarShip* ship, classPlanet* planet, LONG tactic)
   record.ship = ship;
   record.planet = planet;
   record.tactic = tactic;
+  if (ship != nullptr && planet != nullptr) {
+    GameStateGuard guard;
+    const classInvasionTacticType* chosen =
+        g_pGalaxy != nullptr && tactic >= 0 ? g_pGalaxy->GetInvasionTactic(tactic) : nullptr;
+    InvasionResolver resolver(planet, ship, chosen);
+    record.result = resolver.ResolveAtOnce();
+  }
   BattleLog().Add(record);
 }
 

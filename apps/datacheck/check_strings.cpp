@@ -199,6 +199,8 @@ const RequiredText kRequiredTexts[] = {
   {"Months",          "Month",                               0, 11,          nullptr,          "month names, first month of the year first"},
   {"Units",           "His",                                 kSingle, 0,     nullptr,          "a foreign leader's pronoun"},
   {"Dialog",          "ShipComplete",                        kSingle, 0,     "%s %s",          "news: a ship is built (its name, the planet)"},
+  {"ONNWnd",          "InvasionWin",                         kSingle, 0,     "%s %s %s",       "news: a planet taken by invasion (invader, defender, planet)"},
+  {"ONNWnd",          "InvasionLose",                        kSingle, 0,     "%s %s %s",       "news: a planet held against invasion (invader, defender, planet)"},
   {"Dialog",          "CompletedOn",                         kSingle, 0,     nullptr,          "news: between an improvement's name and its planet's"},
   {"SocialProjects",  "NowBuilding",                         kSingle, 0,     nullptr,          "news: before the colony's next project"},
   {"SocialProjects",  "NowIdle",                             kSingle, 0,     nullptr,          "news: a colony with no next project"},

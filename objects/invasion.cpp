@@ -1,0 +1,331 @@
+// InvasionResolver: setting up both sides of a ground invasion, the
+// exchanges of fire and the outcome applied to the planet, the invader, the
+// empires and their news.
+#include "objects/invasion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/safe_format.h"
+#include "data/empire_records.h"
+#include "data/high_score.h"
+#include "data/record_io.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/fleet.h"
+#include "objects/object_types.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "objects/starship_texts.h"
+#include "platform/crt_rand.h"
+#include "ports/ui_port.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// The statistic both empires count their fallen troops in.
+constexpr LONG kStatTroopsLost = 23;
+// The menace race lands at most this many troops (more become rand() % 20).
+constexpr LONG kMenaceTroopLimit = 20;
+// A planet whose defenders all fell keeps this many people when it holds.
+constexpr LONG kSurvivorsOfAHeldPlanet = 10;
+// Kinds of the invasion news: taken (the local player took it, or not) and
+// held (the local player held it, or not).
+constexpr LONG kNewsTakenByLocal = 37;
+constexpr LONG kNewsTaken = 8;
+constexpr LONG kNewsHeldByLocal = 38;
+constexpr LONG kNewsHeld = 36;
+
+classCivilization* EmpireOfSlot(LONG slot) {
+  if (g_pGalaxy == nullptr || slot < 0 || !IsCivSlot(static_cast<ULONG>(slot))) return nullptr;
+  return g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
+}
+
+// What the empire has put into research: the price of every technology it
+// knows and the points stored toward the others (technology 0, known by
+// everyone, is not counted).
+long long ResearchStrength(classCivilization& civ) {
+  long long total = 0;
+  const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0;
+  for (LONG id = 1; id < count; ++id) {
+    const classTech* tech = g_pGalaxy->GetTech(id, true);
+    if (tech != nullptr && civ.HasTech(id))
+      total += tech->GetResearchCost(&civ);
+    else
+      total += civ.GetTechPoints(id);
+  }
+  return total;
+}
+
+// The soldiering of an empire: its race ability, 15 more for a neutral
+// empire fighting one that is not.
+LONG Soldiering(classCivilization& civ, const classCivilization& other) {
+  LONG value = civ.GetAbility(ABILITY_SOLDIERING);
+  if (civ.GetEthicalType() == ETHICS_NEUTRAL && other.GetEthicalType() != ETHICS_NEUTRAL) value += 15;
+  return value;
+}
+
+// The number of exchanges it takes one value to bring a side to 0 or below
+// (at least one: the first exchange always happens); "never" for a value
+// of 0.
+long long RoundsToFall(long long side, long long value) {
+  if (value <= 0) return std::numeric_limits<long long>::max();
+  if (side <= 0) return 1;
+  return std::max<long long>(1, (side + 10 * value - 1) / (10 * value));
+}
+
+}  // namespace
+
+InvasionResolver::InvasionResolver(classPlanet* planet, classStarShip* invader,
+                                   const classInvasionTacticType* tactic)
+    : m_pPlanet(planet), m_pInvader(invader), m_pTactic(tactic) {
+  const bool localPlanet = planet != nullptr && shiptext::IsLocal(planet->GetOwner());
+  const bool localInvader = invader != nullptr && shiptext::IsLocal(invader->GetOwner());
+  m_bResolveAtOnce = !localPlanet && !localInvader;
+}
+
+float InvasionResolver::ResearchRatio(long long own, long long other) {
+  if (own <= 0 || other <= 0 || own <= other) return 1.0f;
+  return static_cast<float>(static_cast<double>(own) / static_cast<double>(other));
+}
+
+InvasionExchange InvasionResolver::Exchange(LONG troops, LONG defenders, LONG attack, LONG defence) {
+  // A negative value would heal the other side; the fight treats it as no
+  // strength at all. Wide sums: 10 x a value from race data fits no LONG.
+  const long long a = std::max<LONG>(attack, 0);
+  const long long d = std::max<LONG>(defence, 0);
+  long long t = troops;
+  long long p = defenders;
+  InvasionExchange out;
+  if (a == 0 && d == 0 && t > 0 && p > 0) {
+    // Neither side can hurt the other: the exchanges would never end.
+    out.result = INVASION_STALEMATE;
+    return out;
+  }
+  // The exchanges repeat while both sides stay above 0; counted at once
+  // rather than one by one, since small values against large armies take
+  // millions of exchanges.
+  const long long rounds = std::min(RoundsToFall(t, d), RoundsToFall(p, a));
+  t -= 10 * d * rounds;
+  p -= 10 * a * rounds;
+  if (t < p) {
+    out.defendersLeft = ClampToLong(p - t);
+    out.result = INVASION_DEFENCE_HELD;
+  } else if (p < t) {
+    out.troopsLeft = ClampToLong(t - p);
+    out.result = INVASION_PLANET_TAKEN;
+  } else {
+    out.result = INVASION_STALEMATE;
+  }
+  return out;
+}
+
+LONG InvasionResolver::BonusType() const { return m_pTactic != nullptr ? m_pTactic->m_BonusType : 0; }
+
+LONG InvasionResolver::AttackValue() {
+  const LONG r = crt_rand() % 15 + 5;
+  const LONG s = Soldiering(*m_Attacker.civ, *m_Defender.civ);
+  double value = std::pow(static_cast<double>(m_Attacker.researchRatio), 0.2) * (s / 10 + r) * 1.1;
+  const LONG type = BonusType();
+  if (type == INVASION_BONUS_ATTACK || type == INVASION_BONUS_ATTACK_TOO) value *= 1.0 + m_ulBonus * 0.01;
+  // Weak soldiers (negative soldiering) cannot strike back into the
+  // defenders' favour: the value stops at 0, as the defence value does.
+  return std::max<LONG>(TruncToLong(value), 0);
+}
+
+LONG InvasionResolver::DefenceValue() {
+  const LONG r = crt_rand() % 3 + 1;
+  const long long s = Soldiering(*m_Defender.civ, *m_Attacker.civ);
+  const long long percent = static_cast<long long>(m_pPlanet->GetColonyBonus(COLONY_BONUS_DEFENSE)) +
+                            m_pPlanet->GetPlanetBonus(PLANET_BONUS_GROUND_DEFENSE) + 100;
+  const long long base = percent * (s / 10) / 100;
+  double value = r + static_cast<double>(base) + std::pow(static_cast<double>(m_Defender.researchRatio), 0.2);
+  const LONG type = BonusType();
+  if (type == INVASION_BONUS_DEFENCE || type == INVASION_BONUS_DEFENCE_TOO) value -= value * m_ulBonus * 0.01;
+  if (value < 0.0) value = 0.0;
+  return TruncToLong(value);
+}
+
+bool InvasionResolver::Initialize() {
+  if (m_bInitialized) return true;
+  if (m_pPlanet == nullptr || m_pInvader == nullptr || g_pGalaxy == nullptr) return false;
+  m_Attacker.slot = m_pInvader->GetOwner();
+  m_Defender.slot = m_pPlanet->GetOwner();
+  m_Attacker.civ = EmpireOfSlot(m_Attacker.slot);
+  m_Defender.civ = EmpireOfSlot(m_Defender.slot);
+  if (m_Attacker.civ == nullptr || m_Defender.civ == nullptr || m_Attacker.slot == m_Defender.slot)
+    return false;
+  m_bInitialized = true;
+
+  const long long attackerResearch = ResearchStrength(*m_Attacker.civ);
+  const long long defenderResearch = ResearchStrength(*m_Defender.civ);
+  m_Attacker.researchTotal = ClampToLong(attackerResearch);
+  m_Defender.researchTotal = ClampToLong(defenderResearch);
+  m_Attacker.researchRatio = ResearchRatio(attackerResearch, defenderResearch);
+  m_Defender.researchRatio = ResearchRatio(defenderResearch, attackerResearch);
+  m_Defender.defenceBonus = static_cast<float>(m_pPlanet->GetColonyBonus(COLONY_BONUS_DEFENSE));
+
+  m_Defender.troopsAtStart = m_Defender.troopsLeft = m_pPlanet->GetPopulation();
+  if (m_Defender.troopsAtStart == 0) m_bResolveAtOnce = true;
+
+  LONG troops =
+      m_pInvader->IsFleet() ? static_cast<CFleet*>(m_pInvader)->CountTroops() : m_pInvader->m_lCargoCount;
+  if (m_Attacker.civ->m_RaceID == RACE_ID_MENACE && troops > kMenaceTroopLimit)
+    troops = crt_rand() % kMenaceTroopLimit;
+  m_Attacker.troopsAtStart = m_Attacker.troopsLeft = troops;
+
+  m_Attacker.value = AttackValue();
+  m_Defender.value = DefenceValue();
+
+  // Without a tactic the attacker fights without one: choosing one is the
+  // empire's own rule and joins here once the empires choose.
+
+  if (m_pTactic != nullptr && m_pTactic->m_BonusValueMax > 0 &&
+      m_pTactic->m_BonusValueMax > m_pTactic->m_BonusValueMin) {
+    const long long span = static_cast<long long>(m_pTactic->m_BonusValueMax) - m_pTactic->m_BonusValueMin;
+    m_ulBonus = static_cast<DWORD>(m_pTactic->m_BonusValueMin + crt_rand() % span);
+  }
+  const LONG type = BonusType();
+  if (m_ulBonus > 0 && type >= INVASION_BONUS_ATTACK && type <= INVASION_BONUS_DEFENCE_TOO) {
+    // The values above were drawn before the bonus was known; an invasion
+    // resolved without its window would otherwise never feel the bonus it
+    // paid for.
+    RecomputeValues();
+  }
+
+  if (type == INVASION_BONUS_CONVERT) {
+    // Never more than the planet has: a bonus above 100 % would leave
+    // negative defenders.
+    const LONG won =
+        std::min(m_pPlanet->GetPopulationAtRisk(static_cast<LONG>(m_ulBonus)), m_Defender.troopsAtStart);
+    m_Defender.troopsAtStart -= won;
+    m_Defender.troopsLeft -= won;
+    m_Attacker.troopsAtStart = ClampToLong(static_cast<long long>(m_Attacker.troopsAtStart) + won);
+    m_Attacker.troopsLeft = m_Attacker.troopsAtStart;
+    m_Attacker.troopsConverted = won;
+  } else {
+    m_Attacker.troopsConverted = 0;
+  }
+  return true;
+}
+
+void InvasionResolver::RecomputeValues() {
+  if (!m_bInitialized) return;
+  m_Attacker.value = AttackValue();
+  m_Defender.value = DefenceValue();
+}
+
+LONG InvasionResolver::ResolveAtOnce() {
+  if (!Initialize()) return INVASION_UNRESOLVED;
+  return Resolve();
+}
+
+LONG InvasionResolver::Resolve() {
+  if (!m_bInitialized || IsResolved()) return m_lResult;
+  const InvasionExchange fight =
+      Exchange(m_Attacker.troopsLeft, m_Defender.troopsLeft, m_Attacker.value, m_Defender.value);
+  m_lResult = fight.result;
+  m_Attacker.troopsLeft = std::min(fight.troopsLeft, m_Attacker.troopsAtStart);
+  m_Defender.troopsLeft = std::min(fight.defendersLeft, m_Defender.troopsAtStart);
+
+  if (m_pTactic != nullptr) {
+    m_Attacker.civ->AddTreasury(-static_cast<LONGLONG>(m_pTactic->GetCostFor(m_Attacker.civ)));
+    if (shiptext::IsLocal(m_Attacker.slot)) UIRequestTreasuryUpdate();
+  }
+  // The galaxy keeps no story generator, so no story event is written.
+
+  const bool taken = m_lResult == INVASION_PLANET_TAKEN;
+  if (taken && m_pTactic != nullptr) ApplyPenalties();
+
+  g_pGalaxy->AddCivStat(static_cast<ULONG>(m_Attacker.slot), kStatTroopsLost,
+                        m_Attacker.troopsAtStart - m_Attacker.troopsLeft);
+  g_pGalaxy->AddCivStat(static_cast<ULONG>(m_Defender.slot), kStatTroopsLost,
+                        m_Defender.troopsAtStart - m_Defender.troopsLeft);
+
+  const LONG landed = UseInvader();
+  classColony* colony = m_pPlanet->GetColony();
+  if (!taken) {
+    m_pPlanet->SubtractPopulation(m_Defender.troopsAtStart - m_Defender.troopsLeft);
+    if (m_pPlanet->GetPopulation() <= 0) m_pPlanet->AddPopulation(kSurvivorsOfAHeldPlanet, true);
+    if (colony != nullptr) {
+      colony->m_lInvasionTurn = g_pGalaxy->GetTurnNumber();
+      colony->m_lInvader = m_Attacker.slot;
+    }
+  } else {
+    const LONG oldOwner = m_pPlanet->GetOwner();
+    m_pPlanet->Conquer(m_Attacker.slot, false);
+    m_pPlanet->AddPopulation(std::max<LONG>(landed, 1), true);
+    if (colony != nullptr) {
+      colony->m_lInvasionTurn = -1;
+      colony->m_lInvader = -1;
+      classStarShip* attached = colony->m_pAttachedShip;
+      if (attached != nullptr && (shiptext::IsLocal(m_Attacker.slot) || shiptext::IsLocal(oldOwner)))
+        UIUpdateShipInList(attached, 0);
+    }
+    m_pPlanet->NotifyChanged();
+  }
+  SendNews();
+  return m_lResult;
+}
+
+void InvasionResolver::ApplyPenalties() {
+  const classInvasionTacticType& tactic = *m_pTactic;
+  // Tactic values are held to their ranges when tactics are loaded; the
+  // bounds here only keep a hand-made tactic from dividing by zero.
+  const LONG qualityMax = std::max<LONG>(tactic.m_PlanetQualityPenaltyMax, 0);
+  m_lQualityLost = crt_rand() % (qualityMax + 1);
+  const long long planetClass = m_pPlanet->GetPlanetClass();
+  m_pPlanet->SetPlanetClass(std::max<LONG>(ClampToLong(planetClass - planetClass * m_lQualityLost / 100), 1));
+
+  if (tactic.m_ImprovementPenaltyMax > 0) {
+    const LONG percent = crt_rand() % tactic.m_ImprovementPenaltyMax;
+    m_lImprovementsDestroyed = m_pPlanet->DestroyImprovements(percent, &m_DestroyedTiles);
+  }
+  if (tactic.m_InfluencePenaltyMax > 0) {
+    const long long percent = std::min(crt_rand() % tactic.m_InfluencePenaltyMax, 99);
+    // The base influence is kept as unsigned, as the saved value always was.
+    const long long influence = static_cast<DWORD>(m_pPlanet->m_lBaseInfluence);
+    m_lInfluenceLost = ClampToLong(percent * influence / 100);
+    m_pPlanet->SetBaseInfluence(ClampToLong(std::max<long long>(influence - m_lInfluenceLost, 0)));
+  }
+}
+
+LONG InvasionResolver::UseInvader() {
+  if (!m_pInvader->IsFleet()) {
+    // The troops are down there: the transport is used up. Its loss was
+    // counted with the troops, so the removal counts nothing more.
+    m_pInvader->Destroy(0);
+    return m_Attacker.troopsLeft;
+  }
+  auto* fleet = static_cast<CFleet*>(m_pInvader);
+  const LONG spent = m_Attacker.troopsAtStart - m_Attacker.troopsConverted - m_Attacker.troopsLeft;
+  const LONG landed = fleet->UseTroops(std::max<LONG>(spent, 0));
+  // The inhabitants won over land with the fleet's own survivors; the
+  // landing never holds more than the fight left.
+  const long long total = static_cast<long long>(std::max<LONG>(landed, 0)) + m_Attacker.troopsConverted;
+  return ClampToLong(std::min<long long>(total, m_Attacker.troopsLeft));
+}
+
+void InvasionResolver::SendNews() {
+  const bool taken = m_lResult == INVASION_PLANET_TAKEN;
+  std::string headline;
+  FormatTableText(headline, shiptext::Text("ONNWnd", taken ? "InvasionWin" : "InvasionLose"), "%s %s %s",
+                  m_Attacker.civ->m_DisplayName.c_str(), m_Defender.civ->m_DisplayName.c_str(),
+                  m_pPlanet->GetName());
+  ONNMessage news;
+  CopyToField(news.m_Headline, ONNMessage::TEXT_SIZE, headline.c_str());
+  CopyToField(news.m_Picture, ONNMessage::TEXT_SIZE, m_pPlanet->GetThumbnailPath().c_str());
+  news.m_Object = m_pPlanet->GetIndex();
+  news.m_Planet = m_pPlanet->GetIndex();
+  if (taken)
+    news.m_Kind = shiptext::IsLocal(m_Attacker.slot) ? kNewsTakenByLocal : kNewsTaken;
+  else
+    news.m_Kind = shiptext::IsLocal(m_Defender.slot) ? kNewsHeldByLocal : kNewsHeld;
+  m_Attacker.civ->AddMessage(news);
+  m_Defender.civ->AddMessage(news);
+  UIRefreshContextPanel(false);
+}
