@@ -21,8 +21,10 @@ enum NewsKind : LONG {
   NEWS_SHIP_COMPLETED = 2,
   NEWS_TECH_RESEARCHED = 7,
   NEWS_AGENT_AVAILABLE = 21,
-  NEWS_AGENT_NULLIFIED = 23,  // kept its full time even about a foreign colony
-  NEWS_DEFAULT = 40,          // a fresh record's kind
+  NEWS_AGENT_NULLIFIED = 23,          // kept its full time even about a foreign colony
+  NEWS_TRADE_ROUTE_ESTABLISHED = 25,  // the local player's route opened
+  NEWS_TRADE_ROUTE_BROKEN = 26,       // a route from the local player's planet ended
+  NEWS_DEFAULT = 40,                  // a fresh record's kind
 };
 
 class ONNMessage {

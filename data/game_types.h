@@ -71,6 +71,12 @@ constexpr LONG RACE_ID_CUSTOM = 12;
 // The menace race: its empire owns the beasts, its colonies stay small and
 // its invasions land few troops.
 constexpr LONG RACE_ID_MENACE = 23;
+// The pirates. Id 30 is a third special power that no race record of ours
+// takes; the war rules treat it like the menace race and the pirates (no
+// war news, no allies drawn in, no super-ability reaction), so a race that
+// ever takes it behaves as a power outside diplomacy.
+constexpr LONG RACE_ID_PIRATES = 26;
+constexpr LONG RACE_ID_OUTSIDE_DIPLOMACY = 30;
 
 // ---- Abilities
 

@@ -196,6 +196,20 @@ class classCivilization {
   // given back, and the walk goes on with the one that took its place.
   void UpdateTreaties();
   size_t GetTreatyCount() const { return m_Treaties.size(); }
+  bool IsTreatyAvailableWith(LONG kind, classCivilization* other);
+  // The first treaty in force of that kind whose second party or (unless
+  // secondPartyOnly) first party is the slot's empire; null for none.
+  ITreaty* FindActiveTreaty(LONG kind, LONG slot, bool secondPartyOnly) const;
+  // Treaties of the kind (in force only, when asked) with this empire as
+  // the first (second) party and, when given, other as the other party.
+  LONG CountTreatiesAsFirstParty(LONG kind, const classCivilization* other, bool activeOnly) const;
+  LONG CountTreatiesAsSecondParty(LONG kind, const classCivilization* other, bool activeOnly) const;
+  LONG CountTreatiesAsFirstPartyBySlot(LONG kind, LONG slot, bool activeOnly) const;
+  LONG CountTreatiesAsSecondPartyBySlot(LONG kind, LONG slot, bool activeOnly) const;
+  // The amount this empire receives each turn from the sharing treaties in
+  // force of a kind (TREATY_SHARE_ECONOMY, _RESEARCH) in which it is the
+  // second party.
+  LONG GetTreatyShareBonus(LONG kind);
 
  private:
   std::vector<CCoreRef<ITreaty>> m_Treaties;
@@ -604,20 +618,78 @@ class classCivilization {
 
   // Relation levels, each side keeping its own view: 0 no contact, 1 war,
   // 2..8 peace from worst to best, 9 allied, 10 same team.
+  //
+  // Threads: the player's screens call these on the main thread, the AI's
+  // diplomacy on the AI worker. Every operation that changes a table holds
+  // the game-state lock for its whole run (the worker already holds it for
+  // the empire it plans), so a declaration and its drawn-in allies are one
+  // step for the other thread; what they show or play goes through the
+  // ports, whose real implementations queue to the main thread.
   static constexpr DWORD RELATION_NONE = 0;
   static constexpr DWORD RELATION_WAR = 1;
+  static constexpr DWORD RELATION_WORST_PEACE = 2;
+  static constexpr DWORD RELATION_PEACE_MADE = 4;
   static constexpr DWORD RELATION_SELF = 5;
+  static constexpr DWORD RELATION_ALLIANCE_BROKEN = 7;
+  static constexpr DWORD RELATION_BEST_PEACE = 8;
   static constexpr DWORD RELATION_ALLIED = 9;
   static constexpr DWORD RELATION_TEAM = 10;
   // 5 towards its own slot, 0 for a slot outside the slots, else the stored
   // level.
   DWORD GetRelation(ULONG slot) const;
   // Stores the level; a slot outside the slots or a level above 10 stores
-  // nothing.
+  // nothing. When the local player is one side of a game in progress the
+  // galaxy chooses its music anew (stored or not).
   void SetRelation(ULONG slot, DWORD level);
-  // Both empires at war (relation 1 both ways); the declaring side records
-  // +turn and the other -turn as the war's start.
+  DWORD GetRelationWithCiv(const classCivilization* other) const;
+  // One step up (capped at 8) or down (inside 2..8 only). Toward the local
+  // player the player's own view follows first; between two computer
+  // empires only this side's view moves.
+  void ImproveRelation(ULONG slot);
+  void WorsenRelation(ULONG slot);
+  // An allied pair (this side at 9) falls to 7 on both sides.
+  void BreakAlliance(ULONG slot);
+  // Ends a war (either side at 1) at level 4 on both sides, stamps the
+  // peace turn and lets the ships of both sides drop their orders against
+  // the other.
+  void MakePeace(ULONG slot);
+  // War on both sides with everything it drags along: grievances, the war
+  // news, the neutral ground, cancelled routes, allies drawn in (each ally
+  // declares war itself, so a war spreads through alliance chains), the two
+  // war-triggered super abilities, the offence of a broken share treaty and
+  // the aggressor's treaties with the victim ended. A pair already at war on
+  // both sides changes nothing, which ends the recursion: its depth is at
+  // most the number of slot pairs.
   void DeclareWar(ULONG slot);
+  // The Organizer's call to arms: empires of this one's ethics that like it
+  // declare war on the attacker (the local player is asked instead).
+  void SummonOrganizerAllies(ULONG attacker);
+  // The Dominator's free war fleet, at most once a turn: 2..100 ships of
+  // the "SolarWing" design by this empire's strength at its capital. The
+  // number of ships made.
+  LONG LaunchDominatorFleet();
+  // Moves this empire's units (armed ones only when asked) off the tiles of
+  // the zone owner's zone of control to the nearest tile outside it; the
+  // number moved.
+  LONG EnforceNeutralGround(ULONG zoneOwner, bool armedOnly);
+  // Own ships and fleets (trade freighters excepted) whose first or second
+  // target belongs to the slot drop their orders; -1: every one does.
+  void CancelShipOrdersAgainst(LONG slot);
+  // Ends this empire's active treaties in which other is the second party
+  // or, unless secondPartyOnly, the first.
+  void CancelTreatiesWith(classCivilization* other, bool secondPartyOnly);
+  // The strongest major empire at war with this one (slot), -1 for none.
+  LONG GetStrongestEnemy() const;
+  // The strongest other living major empire; null for none.
+  classCivilization* GetStrongestRival() const;
+  // (own Diplomacy + 100) / (other's Diplomacy + 100), both +25 when this
+  // empire is good.
+  float GetStrengthRatio(classCivilization* other);
+  void StampDiplomacyTurn(ULONG slot);
+  // Slots outside the slots store nothing.
+  void SetGrievance(ULONG slot, float value);
+  // The player leaves the game; the galaxy decides whether it ends.
+  void Retire();
   bool IsAtWarWith(ULONG slot) const { return GetRelation(slot) == RELATION_WAR; }
 
   DWORD m_Relation[NUM_CIV_SLOTS] = {};
@@ -683,20 +755,74 @@ class classCivilization {
   // others never. With tell, a refusal is shown to the player.
   bool CanColonize(classPlanet* planet, bool tell);
 
-  // Trade routes. Until the trade rules exist no route is ever made and
-  // cancelling finds nothing to cancel; the lookups read the route slots.
-  bool CreateTradeRoute(classStarShip* ship, classPlanet* planet);
+  // ---- Trade routes (trade_route.cpp)
+  //
+  // Routes need membership of the Rovere Zavozuz on both sides, peace and
+  // no embargo. Every cancel refreshes the route's map line and recounts
+  // m_NumTradeRoutes. The changing operations hold the game-state lock.
+
+  // The first free slot below the maximum opened for the freighter and the
+  // planet; null when trade is not allowed or no slot is free.
+  CTradeRoute* EstablishTradeRoute(classStarShip* freighter, classPlanet* planet);
+  // The freighter of a route reached a planet: at either end it turns
+  // round toward the other and goes on at once (the ship's answer), at any
+  // other planet it keeps its orders. 0 without a route.
+  LONG OnFreighterArrived(classStarShip* freighter, classPlanet* planet);
   // The route among the first GetMaxTradeRoutes slots that the freighter
   // serves; null when none.
   CTradeRoute* FindTradeRouteByShip(const classStarShip* ship) const;
+  // The first slot below the maximum without a source; -1 when none.
+  LONG FindFreeTradeRouteSlot() const;
+  // The slot's empire exists and lives, both are members, no war, no
+  // embargo either way.
+  bool CanTradeWith(LONG slot) const;
+  // An active route of either empire to the other's planets.
+  bool HasTradeRouteWith(LONG slot) const;
+  // The routes the empire may run: none outside the Rovere Zavozuz, else
+  // the galaxy's base number plus a positive TradeRoutes extra, at most
+  // NUM_TRADE_ROUTE_SLOTS; law 14 caps an empire of alignment 40 or less.
+  LONG GetMaxTradeRoutes() const;
+  // The active routes among the allowed slots (stored in m_NumTradeRoutes);
+  // 0 outside the Rovere Zavozuz.
+  LONG CountTradeRoutes();
+  LONG GetNumTradeRoutes() const { return m_NumTradeRoutes; }
+  // Cancel the routes whose source (destination) is the planet, or whose
+  // destination belongs to the slot.
   void CancelTradeRoutesFrom(classPlanet* planet);
   void CancelTradeRoutesTo(classPlanet* planet);
-  // The routes the empire may run: none outside the Rovere Zavozuz, else
-  // the galaxy's base number plus the TradeRoutes ability (when positive),
-  // at most NUM_TRADE_ROUTE_SLOTS.
-  LONG GetMaxTradeRoutes() const;
-  // The active routes among the allowed slots (stored in m_NumTradeRoutes).
-  LONG CountTradeRoutes();
+  void CancelTradeRoutesToCiv(LONG slot);
+  bool GetTradeEmbargo(LONG slot) const;
+  // Sets or lifts the embargo toward a slot; setting it cancels the routes
+  // both ways. Nothing toward itself or a missing empire.
+  void SetTradeEmbargo(LONG slot, bool embargo);
+  // The empire leaves the Rovere Zavozuz: its routes and the routes to its
+  // planets end; the local player's leaving clears every senate law.
+  void LeaveRovereZavozuz();
+  // An active route to a planet of an empire not at war with this one runs
+  // through the sector (15 x 15 tiles).
+  bool IsTradeRouteInSector(LONG sectorCol, LONG sectorRow) const;
+  // One route's income this turn for its owner (stored as its last income).
+  LONG RouteIncome(CTradeRoute* route);
+  // Own active routes only, with the law 7 cut, without the laws' and the
+  // Corruption's multipliers; stored in m_OwnTradeIncome.
+  LONG CalcOwnTradeIncome();
+  // Own routes with an income to the slot's planets; stored.
+  LONG CalcTradeIncomeTo(LONG slot);
+  // CalcTradeIncomeTo plus the slot's routes with an income to this
+  // empire's planets (valued for their owner); stored.
+  LONG CalcTradeIncomeWith(LONG slot);
+  // Every other living empire's routes with an income to this empire's
+  // planets; stored.
+  LONG CalcTradeIncomeFromOthers();
+  // CalcTradeIncome in percent of every empire's.
+  LONG GetTradeIncomeShare();
+  LONG m_OwnTradeIncome = 0;
+  LONG m_TradeIncomeTo = 0;
+  LONG m_TradeIncomeWith = 0;
+  LONG m_TradeIncomeFromOthers = 0;
+
+  // ---- end of trade routes block
+
   // Whether the senate lets the empire trade (a no-trade ruling clears it).
   bool HasTradePermission() const { return m_TradeAllowed != 0; }
   LONG m_TradeAllowed = 1;
@@ -736,9 +862,6 @@ class classCivilization {
   void ApplyEnhancements();
   void ApplyTechUnlocks(classColony* colony);
   void HoldElection();
-  // The share treaties' amount of a kind (TREATY_SHARE_ECONOMY, _RESEARCH)
-  // this empire receives; none until treaties share.
-  LONG GetTreatyShareBonus(LONG kind);
   // The approval rating 0..100: the colonies' approval weighted by their
   // population.
   LONG GetApprovalRating() const;
@@ -947,8 +1070,9 @@ class classCivilization {
   LONG CalcOtherIncome();
   // The senate's income of a member.
   LONG CalcLawIncome();
-  // The trade routes' income, stored in m_TradeIncome; none until trade
-  // routes run.
+  // The trade routes' income (trade_route.cpp): the own routes' and the
+  // other empires' routes to this empire's planets, cut by law 7, doubled
+  // by law 35 and tripled by the Corruption; stored in m_TradeIncome.
   LONG CalcTradeIncome();
   static constexpr LONG INCOME_WITHOUT_SHARE = 1;
   // Gross income: taxes, trade, tribute and tourism; with

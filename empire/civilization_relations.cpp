@@ -1,26 +1,529 @@
+// Relations between empires: the levels each side keeps, their single
+// steps, peace, broken alliances and the declaration of war with what it
+// drags along; the rankings of rivals the AI and the trade screen read.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/core_unknown.h"
+#include "core/game_state_lock.h"
+#include "core/safe_format.h"
+#include "core/string_table.h"
+#include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "empire/empire_walks.h"
+#include "empire/treaty.h"
+#include "flow/game_session.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/fleet.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "ports/ui_port.h"
 #include "platform/safeguards.h"
+
+namespace {
+
+using empire_walks::CivAt;
+
+using empire_walks::ForEachLiveShip;
+
+// The senate law that moves warships out of the zone of an empire their
+// owner goes to war with.
+constexpr LONG kLawNeutralGround = 33;
+// The super abilities a declaration of war sets off.
+constexpr LONG kSuperDominator = 1;
+constexpr LONG kSuperOrganizer = 2;
+// Grievance a victim adds against a repeat aggressor, and a quick repeat;
+// what every major empire adds against one who breaks a sharing treaty.
+constexpr float kGrievanceRepeatWar = 0.25f;
+constexpr float kGrievanceQuickRepeat = 0.5f;
+constexpr LONG kQuickRepeatTurns = 24;
+constexpr float kGrievanceBrokenTreaty = 1.5f;
+// Only empires rated above this hold grudges for repeated wars.
+constexpr LONG kGrudgeIntelligence = 40;
+// The Dominator's fleet: its design, its size bounds, where it lands.
+constexpr const char* kDominatorDesign = "SolarWing";
+constexpr LONG kDominatorMinShips = 2;
+constexpr LONG kDominatorMaxShips = 100;
+constexpr LONG kDominatorShipRole = 2;
+constexpr LONG kDominatorMission = 3;
+constexpr float kTileCentre = 50.0f;
+constexpr float kTileSize = 100.0f;
+constexpr const char* kNeutralGroundIcon = "gfx\\TestFreeShip.png";
+
+classCivilization* LivingCivAt(LONG slot) {
+  classCivilization* civ = CivAt(slot);
+  return civ != nullptr && civ->m_Eliminated == 0 ? civ : nullptr;
+}
+
+LONG CurrentTurn() { return g_pGalaxy != nullptr ? g_pGalaxy->GetTurnNumber() : 0; }
+
+bool IsLocalSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
+
+bool HasLocalPlayer() { return IsCivSlot(g_ulLocalPlayerID); }
+
+// The powers outside diplomacy: their wars make no news and draw in nobody.
+bool IsOutsideDiplomacy(const classCivilization& civ) {
+  return civ.m_RaceID == RACE_ID_PIRATES || civ.m_RaceID == RACE_ID_MENACE ||
+         civ.m_RaceID == RACE_ID_OUTSIDE_DIPLOMACY;
+}
+
+const char* TableText(const char* table, const char* entry) {
+  return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : entry;
+}
+
+void PlayMusic(LONG force) {
+  if (g_pGalaxy != nullptr) g_pGalaxy->PlayMusic(force, 0);
+}
+
+// The news of a war or a peace as the local player sees it: "We...",
+// "They..." or "Other..." + what; nothing without a local player.
+void QueueNewsFromLocalView(const char* what, LONG actor, LONG other) {
+  if (!HasLocalPlayer()) return;
+  std::string key = IsLocalSlot(actor) ? "We" : IsLocalSlot(other) ? "They" : "Other";
+  key += what;
+  UIQueueRelationNews(key.c_str(), actor, other);
+}
+
+// The ethical type, an undecided empire's taken from its alignment.
+LONG EffectiveEthics(const classCivilization& civ) {
+  if (civ.m_EthicalType != ETHICS_UNDECIDED) return civ.m_EthicalType;
+  if (civ.m_Alignment > 60) return ETHICS_GOOD;
+  if (civ.m_Alignment >= 40) return ETHICS_NEUTRAL;
+  return ETHICS_EVIL;
+}
+
+// Military and economic strength as the rival rankings weigh it.
+LONG RivalScore(const classCivilization& civ) {
+  return static_cast<LONG>(2 * civ.GetMilitaryShare() + civ.GetEconomicShare());
+}
+
+// Asks the local player (a prompt the player answers later); a yes makes
+// the local player declare war on the aggressor. The answer looks both
+// empires up again, since it may come turns later.
+void AskLocalToJoinWar(const char* key, LONG aggressor) {
+  PromptRequest request;
+  request.section = "Dialog";
+  request.key = key;
+  request.slot = aggressor;
+  request.headlessAnswer = PROMPT_NOT_ANSWERED;
+  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
+  request.onAnswer = [local, aggressor](LONG answer) {
+    if (answer != 1) return;
+    if (classCivilization* civ = LivingCivAt(local)) civ->DeclareWar(static_cast<ULONG>(aggressor));
+  };
+  GetUiPort().Prompt(std::move(request));
+}
+
+// The nearest tile (rings 1, 2, ... across the map) whose zone of control
+// is not the slot's; false when the whole map is.
+bool FindTileOutsideZone(LONG col, LONG row, LONG zoneOwner, LONG& outCol, LONG& outRow) {
+  if (g_pGalaxy == nullptr || g_pSectorMapper == nullptr) return false;
+  const LONG cols = g_pSectorMapper->GetColumns();
+  const LONG rows = g_pSectorMapper->GetRows();
+  const LONG rings = std::max(cols, rows);
+  for (LONG d = 1; d <= rings; ++d) {
+    for (LONG dr = -d; dr <= d; ++dr) {
+      for (LONG dc = -d; dc <= d; ++dc) {
+        if (std::abs(dc) != d && std::abs(dr) != d) continue;  // the ring only
+        const LONG c = col + dc;
+        const LONG r = row + dr;
+        if (c < 0 || r < 0 || c >= cols || r >= rows) continue;
+        if (g_pGalaxy->GetZOCOwner(c, r) == zoneOwner) continue;
+        outCol = c;
+        outRow = r;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---- Levels
 
 DWORD classCivilization::GetRelation(ULONG slot) const {
   if (!IsCivSlot(slot)) return RELATION_NONE;
-  if (static_cast<LONG>(slot) == m_PlayerID) return 5;
+  if (static_cast<LONG>(slot) == m_PlayerID) return RELATION_SELF;
   return m_Relation[slot];
 }
 
-void classCivilization::SetRelation(ULONG slot, DWORD level) {
-  if (!IsCivSlot(slot) || level > RELATION_TEAM) return;
-  m_Relation[slot] = level;
+DWORD classCivilization::GetRelationWithCiv(const classCivilization* other) const {
+  if (other == nullptr) return RELATION_NONE;
+  if (other == this) return RELATION_SELF;
+  return GetRelation(static_cast<ULONG>(other->m_PlayerID));
 }
 
-void classCivilization::DeclareWar(ULONG slot) {
+void classCivilization::SetRelation(ULONG slot, DWORD level) {
+  GameStateGuard guard;
+  if (IsCivSlot(slot) && level <= RELATION_TEAM) m_Relation[slot] = level;
+  // A galaxy has no story recorder, so the relation story events are never
+  // recorded.
+  if ((IsLocalSlot(m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot))) && IsGameInProgress()) PlayMusic(0);
+}
+
+void classCivilization::ImproveRelation(ULONG slot) {
+  GameStateGuard guard;
+  DWORD level = GetRelation(slot);
+  if (level < RELATION_BEST_PEACE) ++level;
+  // The human's view follows the computer's; between two computer empires
+  // only the caller's view moves.
+  if (IsLocalSlot(static_cast<LONG>(slot)))
+    if (classCivilization* local = CivAt(static_cast<LONG>(slot)))
+      local->SetRelation(static_cast<ULONG>(m_PlayerID), level);
+  SetRelation(slot, level);
+}
+
+void classCivilization::WorsenRelation(ULONG slot) {
+  GameStateGuard guard;
+  DWORD level = GetRelation(slot);
+  if (level >= RELATION_WORST_PEACE && level <= RELATION_BEST_PEACE) --level;
+  if (IsLocalSlot(static_cast<LONG>(slot)))
+    if (classCivilization* local = CivAt(static_cast<LONG>(slot)))
+      local->SetRelation(static_cast<ULONG>(m_PlayerID), level);
+  SetRelation(slot, level);
+}
+
+void classCivilization::BreakAlliance(ULONG slot) {
+  GameStateGuard guard;
   if (!IsCivSlot(slot) || static_cast<LONG>(slot) == m_PlayerID) return;
-  const LONG turn = g_pGalaxy ? g_pGalaxy->GetTurnNumber() : 0;
-  m_Relation[slot] = RELATION_WAR;
-  m_WarDeclaredTurn[slot] = turn;
-  classCivilization* other = g_pGalaxy ? g_pGalaxy->GetCivilization(slot) : nullptr;
-  if (other && m_PlayerID >= 0 && m_PlayerID < NUM_CIV_SLOTS) {
-    other->m_Relation[m_PlayerID] = RELATION_WAR;
-    other->m_WarDeclaredTurn[m_PlayerID] = -turn;
+  classCivilization* other = LivingCivAt(static_cast<LONG>(slot));
+  if (other == nullptr || m_Relation[slot] != RELATION_ALLIED) return;
+  SetRelation(slot, RELATION_ALLIANCE_BROKEN);
+  other->SetRelation(static_cast<ULONG>(m_PlayerID), RELATION_ALLIANCE_BROKEN);
+}
+
+void classCivilization::MakePeace(ULONG slot) {
+  GameStateGuard guard;
+  if (!IsCivSlot(slot) || static_cast<LONG>(slot) == m_PlayerID) return;
+  classCivilization* other = LivingCivAt(static_cast<LONG>(slot));
+  if (other == nullptr) return;
+  const DWORD ours = GetRelation(slot);
+  const DWORD theirs = other->GetRelation(static_cast<ULONG>(m_PlayerID));
+  if (ours > RELATION_WAR && theirs > RELATION_WAR) return;
+  if (ours == RELATION_WAR && theirs == RELATION_WAR) QueueNewsFromLocalView("MakePeace", m_PlayerID, slot);
+  // This side's view is written without a story event; the other side's
+  // goes through SetRelation.
+  m_Relation[slot] = RELATION_PEACE_MADE;
+  m_PeaceTurn[slot] = CurrentTurn();
+  other = CivAt(static_cast<LONG>(slot));
+  if (other == nullptr) return;
+  other->SetRelation(static_cast<ULONG>(m_PlayerID), RELATION_PEACE_MADE);
+  if (IsLocalSlot(m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot))) PlayMusic(1);
+  CancelShipOrdersAgainst(static_cast<LONG>(slot));
+  other->CancelShipOrdersAgainst(m_PlayerID);
+}
+
+// ---- War
+
+void classCivilization::DeclareWar(ULONG slot) {
+  // The whole declaration, with every ally it draws in, is one step for the
+  // other thread: the lock is re-entrant, so the allies' own declarations
+  // run inside this one.
+  GameStateGuard guard;
+  if (!IsCivSlot(slot) || static_cast<LONG>(slot) == m_PlayerID || !IsCivSlot(m_PlayerID)) return;
+  classCivilization* victim = LivingCivAt(static_cast<LONG>(slot));
+  if (victim == nullptr) return;
+  const ULONG self = static_cast<ULONG>(m_PlayerID);
+  const bool wasAtWar = GetRelation(slot) == RELATION_WAR;
+  const bool victimWasAtWar = victim->GetRelation(self) == RELATION_WAR;
+  if (wasAtWar && victimWasAtWar) return;  // ends the spread through alliances
+
+  const LONG turn = CurrentTurn();
+  m_LastDiplomacyTurn[slot] = turn;
+  victim->m_LastDiplomacyTurn[self] = turn;
+  const bool localInvolved = IsLocalSlot(m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot));
+
+  if (!wasAtWar) {
+    // The victim remembers a repeat aggressor, and more so a quick repeat.
+    // The record is the turn of this aggressor's last declaration, negated.
+    const LONG record = victim->m_WarDeclaredTurn[self];
+    const bool holdsGrudges = victim->m_IntelligenceRating > kGrudgeIntelligence;
+    if (record < 0 && holdsGrudges) victim->m_Grievance[self] += kGrievanceRepeatWar;
+    if (std::abs(static_cast<LONGLONG>(turn) - record) < kQuickRepeatTurns && holdsGrudges)
+      victim->m_Grievance[self] += kGrievanceQuickRepeat;
+    m_WarDeclaredTurn[slot] = turn;
+    victim->m_WarDeclaredTurn[self] = -turn;
+    if (localInvolved) PlayMusic(1);
   }
+  const bool quiet = IsOutsideDiplomacy(*this) || IsOutsideDiplomacy(*victim);
+  if (!quiet && !wasAtWar && !victimWasAtWar) QueueNewsFromLocalView("DeclareWar", m_PlayerID, slot);
+
+  if (g_pGalaxy != nullptr && g_pGalaxy->IsRZLawActive(kLawNeutralGround)) {
+    const LONG ours = EnforceNeutralGround(slot, true);
+    const LONG theirs = victim->EnforceNeutralGround(self, true);
+    if ((ours > 0 || theirs > 0) && localInvolved) {
+      const bool localIsAggressor = IsLocalSlot(m_PlayerID);
+      const classCivilization& other = localIsAggressor ? *victim : *this;
+      std::string text;
+      FormatTableText(text, TableText("RZLaws", "NeutralGround_Enforced"), "%ld %ld %s",
+                      static_cast<long>(localIsAggressor ? ours : theirs),
+                      static_cast<long>(localIsAggressor ? theirs : ours), other.m_ShortEmpireName.c_str());
+      if (g_pGalaxy != nullptr)
+        g_pGalaxy->QueueMessagePopup(kNeutralGroundIcon, text.c_str(), nullptr, -1, -1, 0);
+    }
+  }
+
+  SetRelation(slot, RELATION_WAR);
+  victim->SetRelation(self, RELATION_WAR);
+  CancelTradeRoutesToCiv(static_cast<LONG>(slot));
+  victim->CancelTradeRoutesToCiv(m_PlayerID);
+
+  if (!IsOutsideDiplomacy(*this)) {
+    // Allies of the victim join in slot order; each declares war itself,
+    // so the war spreads through chains of alliances.
+    for (LONG e = 0; e < NUM_CIV_SLOTS; ++e) {
+      if (e == m_PlayerID) continue;
+      classCivilization* ally = LivingCivAt(e);
+      if (ally == nullptr) continue;
+      const bool allied = ally->GetRelation(slot) >= RELATION_ALLIED ||
+                          victim->GetRelation(static_cast<ULONG>(e)) >= RELATION_ALLIED;
+      const DWORD towardAggressor = ally->GetRelation(self);
+      if (!allied || towardAggressor == RELATION_WAR || towardAggressor >= RELATION_ALLIED) continue;
+      if (IsLocalSlot(e)) {
+        AskLocalToJoinWar("HumanHonorAlliance", m_PlayerID);
+        continue;
+      }
+      if (IsLocalSlot(m_PlayerID)) UIQueueRelationNews("AllianceTriggeredWar", e, m_PlayerID);
+      if (IsLocalSlot(static_cast<LONG>(slot))) UIQueueRelationNews("AllianceAidPlayer", e, m_PlayerID);
+      ally->DeclareWar(self);
+    }
+    if (GetSuperAbility() == kSuperDominator) LaunchDominatorFleet();
+    if (victim->GetSuperAbility() == kSuperOrganizer)
+      victim->SummonOrganizerAllies(self);
+    else if (victim->GetSuperAbility() == kSuperDominator)
+      victim->LaunchDominatorFleet();
+  }
+
+  // Breaking a sharing treaty in which this empire gives offends every
+  // major empire.
+  std::vector<CCoreRef<ITreaty>> held;
+  victim->GetTreaties(held);
+  bool brokeSharing = false;
+  for (const CCoreRef<ITreaty>& treaty : held) {
+    const DWORD kind = treaty->GetKind();
+    if ((kind == TREATY_SHARE_RESEARCH || kind == TREATY_SHARE_ECONOMY) && treaty->IsActive() &&
+        treaty->GetFirstParty() == this)
+      brokeSharing = true;
+  }
+  if (brokeSharing) {
+    for (LONG s = 0; s < NUM_MAJOR_CIV_SLOTS; ++s)
+      if (classCivilization* civ = LivingCivAt(s); civ != nullptr && civ != this)
+        civ->m_Grievance[self] += kGrievanceBrokenTreaty;
+    if (IsLocalSlot(m_PlayerID) && g_pGalaxy != nullptr)
+      g_pGalaxy->QueueMessagePopup(GetRobotImage(false), TableText("Diplomacy", "Offended_Civ"), nullptr, -1,
+                                   -1, 0);
+  }
+  CancelTreatiesWith(victim, false);
+}
+
+void classCivilization::SummonOrganizerAllies(ULONG attacker) {
+  GameStateGuard guard;
+  if (!IsCivSlot(attacker) || !IsCivSlot(m_PlayerID)) return;
+  const ULONG self = static_cast<ULONG>(m_PlayerID);
+  const LONG rallying = EffectiveEthics(*this);
+  for (LONG i = 0; i < NUM_CIV_SLOTS; ++i) {
+    if (i == static_cast<LONG>(attacker) || i == m_PlayerID) continue;
+    classCivilization* civ = LivingCivAt(i);
+    if (civ == nullptr || civ->GetRelation(self) < RELATION_PEACE_MADE ||
+        civ->GetRelation(attacker) == RELATION_WAR || EffectiveEthics(*civ) != rallying)
+      continue;
+    if (IsLocalSlot(i)) {
+      AskLocalToJoinWar("HumanHelpSuperOrganizer", static_cast<LONG>(attacker));
+      continue;
+    }
+    if (IsLocalSlot(static_cast<LONG>(attacker)))
+      UIQueueRelationNews("SuperOrganizerTriggeredWar", i, static_cast<LONG>(attacker));
+    if (IsLocalSlot(m_PlayerID))
+      UIQueueRelationNews("HelpForTheSuperOrganizer", i, static_cast<LONG>(attacker));
+    civ->DeclareWar(attacker);
+  }
+}
+
+LONG classCivilization::LaunchDominatorFleet() {
+  GameStateGuard guard;
+  if (g_pGalaxy == nullptr) return 0;
+  const LONG turn = CurrentTurn();
+  if (m_DominatorFleetTurn != -1 && m_DominatorFleetTurn == turn) return 0;
+
+  LONGLONG strength = 0;
+  ForEachLiveShip([&](classStarShip& ship) {
+    if (ship.GetOwner() != m_PlayerID || ship.IsFleet() || !ship.IsActive() || ship.IsStarbase() ||
+        !ship.HasAbilityFlags(SHIP_ABILITY_ARMED))
+      return;
+    strength += ship.CalcMaxHitPoints() / 4 + static_cast<LONGLONG>(ship.GetDefense(-1)) + ship.GetAttack(-1);
+  });
+
+  classPlanet* planet = GetCapitalPlanet(false);
+  if (planet == nullptr) planet = GetRandomPlanet();
+  if (planet == nullptr) return 0;
+  classShipTypes* design = g_pGalaxy->FindShipTypeByName(kDominatorDesign, false);
+  if (design == nullptr) return 0;
+  const float x = static_cast<float>(planet->GetTileX()) * kTileSize + kTileCentre;
+  const float y = static_cast<float>(planet->GetTileY()) * kTileSize + kTileCentre;
+
+  // A design without attack, defence or hull would divide by zero: it
+  // counts as worth one point.
+  const LONGLONG worth =
+      std::max<LONGLONG>(static_cast<LONGLONG>(design->GetDefense(-1) + design->GetAttack(-1)) +
+                             design->GetStats().lHitPoints / 4,
+                         1);
+  const LONG count =
+      static_cast<LONG>(std::clamp<LONGLONG>(strength / 5 / worth, kDominatorMinShips, kDominatorMaxShips));
+
+  std::vector<classStarShip*> made;
+  for (LONG i = 0; i < count; ++i) {
+    classStarShip* ship = g_pGalaxy->NewShipOfType(design, m_PlayerID, planet);
+    if (ship == nullptr || ship->GetDesign() == nullptr) {
+      // A failed launch is not stamped: the next war may try again.
+      if (ship != nullptr) ship->Destroy(0);
+      return static_cast<LONG>(made.size());
+    }
+    ship->SetActive(true);
+    ship->SetName(TableText("Abilities", "SuperDominatorShip"));
+    ship->SetPosition(WorldPoint{x, y, 0.0f});
+    ship->RegisterWithSectorMapper();
+    ship->PostMapMessage(MAP_MSG_SHOW);
+    ship->m_lAiRole = kDominatorShipRole;
+    ship->m_lAiMission = kDominatorMission;
+    if (IsLocalSlot(m_PlayerID)) UIUpdateShipInList(ship, 1);
+    made.push_back(ship);
+  }
+
+  const LONG logistics = GetAbility(ABILITY_LOGISTICS);
+  if (made.size() > 1 && logistics > 0) {
+    const LONGLONG size = std::max<LONG>(made.front()->GetLogisticsCost(), 0);
+    const LONGLONG fleets = (static_cast<LONGLONG>(made.size()) * size + logistics - 1) / logistics;
+    size_t next = 0;
+    for (LONGLONG f = 0; f < fleets && next < made.size(); ++f) {
+      CFleet* fleet = g_pGalaxy->CreateFleetAt(WorldPoint{x, y, 0.0f}, m_PlayerID, -1);
+      if (fleet == nullptr) break;
+      while (next < made.size() && fleet->AddShip(made[next], false, false)) ++next;
+      fleet->RecalcStats();
+      if (fleet->IsAwaitingOrders() && g_pGalaxy->IsCivsTurn(m_PlayerID)) g_pGalaxy->QueueShipToMove(fleet);
+    }
+  }
+  m_DominatorFleetTurn = turn;
+  return static_cast<LONG>(made.size());
+}
+
+LONG classCivilization::EnforceNeutralGround(ULONG zoneOwner, bool armedOnly) {
+  GameStateGuard guard;
+  if (g_pGalaxy == nullptr || !IsCivSlot(zoneOwner)) return 0;
+  const LONG zone = static_cast<LONG>(zoneOwner);
+  // Moving a unit re-files it with the mapper; the walk goes over a list of
+  // the units first, so the ship list stays as it was while it is read.
+  std::vector<classStarShip*> inZone;
+  ForEachLiveShip([&](classStarShip& ship) {
+    if (ship.GetOwner() != m_PlayerID || ship.IsOnTradeRoute() || (!ship.IsFleet() && ship.IsInFleet()))
+      return;
+    if (g_pGalaxy->GetZOCOwner(ship.GetTileX(), ship.GetTileY()) != zone) return;
+    if (armedOnly &&
+        (ship.m_dwAbilities & (SHIP_ABILITY_ARMED | SHIP_ABILITY_TROOPS | SHIP_ABILITY_SPORE)) == 0)
+      return;
+    inZone.push_back(&ship);
+  });
+  LONG moved = 0;
+  for (classStarShip* ship : inZone) {
+    LONG col = 0;
+    LONG row = 0;
+    if (!FindTileOutsideZone(ship->GetTileX(), ship->GetTileY(), zone, col, row)) continue;
+    ship->SetPosition(WorldPoint{static_cast<float>(col) * kTileSize + kTileCentre,
+                                 static_cast<float>(row) * kTileSize + kTileCentre, ship->GetPosition().z});
+    ship->RegisterWithSectorMapper();
+    ship->PostMapMessage(MAP_MSG_REBUILD);
+    ++moved;
+  }
+  return moved;
+}
+
+void classCivilization::CancelShipOrdersAgainst(LONG slot) {
+  GameStateGuard guard;
+  const auto ownedBySlot = [slot](const QVObject* target) {
+    return target != nullptr && target->GetOwner() == slot;
+  };
+  ForEachLiveShip([&](classStarShip& ship) {
+    if (ship.GetOwner() != m_PlayerID || ship.IsOnTradeRoute()) return;
+    if (slot == -1 || ownedBySlot(ship.GetFirstTarget()) || ownedBySlot(ship.m_pTargetExtra))
+      ship.ClearOrders(true);
+  });
+}
+
+void classCivilization::CancelTreatiesWith(classCivilization* other, bool secondPartyOnly) {
+  GameStateGuard guard;
+  if (other == nullptr) return;
+  // A copy: ending a treaty may reach back into the lists.
+  std::vector<CCoreRef<ITreaty>> held = m_Treaties;
+  for (const CCoreRef<ITreaty>& treaty : held) {
+    if (!treaty->IsActive()) continue;
+    if (treaty->GetSecondParty() == other || (!secondPartyOnly && treaty->GetFirstParty() == other))
+      treaty->Execute(false);
+  }
+}
+
+// ---- Rankings
+
+LONG classCivilization::GetStrongestEnemy() const {
+  LONG best = 0;
+  LONG found = -1;
+  for (LONG s = 0; s < NUM_MAJOR_CIV_SLOTS; ++s) {
+    const classCivilization* civ = LivingCivAt(s);
+    if (civ == nullptr || civ == this || civ->GetRelation(static_cast<ULONG>(m_PlayerID)) != RELATION_WAR)
+      continue;
+    const LONG score = RivalScore(*civ);
+    if (score > best) {
+      best = score;
+      found = s;
+    }
+  }
+  return found;
+}
+
+classCivilization* classCivilization::GetStrongestRival() const {
+  LONG best = 0;
+  classCivilization* found = nullptr;
+  for (LONG s = 0; s < NUM_MAJOR_CIV_SLOTS; ++s) {
+    classCivilization* civ = LivingCivAt(s);
+    if (civ == nullptr || civ == this) continue;
+    LONG score = RivalScore(*civ);
+    // A human conqueror counts half, so the AI does not gang up on it alone.
+    if (IsLocalSlot(s) && civ->m_CivsDestroyed > 2) score /= 2;
+    if (score > best) {
+      best = score;
+      found = civ;
+    }
+  }
+  return found;
+}
+
+float classCivilization::GetStrengthRatio(classCivilization* other) {
+  if (other == nullptr) return 1.0f;
+  LONG own = GetAbility(ABILITY_DIPLOMACY);
+  LONG theirs = other->GetAbility(ABILITY_DIPLOMACY);
+  if (m_EthicalType == ETHICS_GOOD) {
+    own += 25;
+    theirs += 25;
+  }
+  // A Diplomacy of -100 or less would divide by zero or flip the sign.
+  const float below = std::max<float>(static_cast<float>(theirs) + 100.0f, 1.0f);
+  return (static_cast<float>(own) + 100.0f) / below;
+}
+
+// ---- Memories
+
+void classCivilization::StampDiplomacyTurn(ULONG slot) {
+  if (IsCivSlot(slot)) m_LastDiplomacyTurn[slot] = CurrentTurn();
+}
+
+void classCivilization::SetGrievance(ULONG slot, float value) {
+  if (IsCivSlot(slot)) m_Grievance[slot] = value;
+}
+
+void classCivilization::Retire() {
+  // The galaxy's end-of-game check runs at the next turn's victory tests.
+  m_Retired = 1;
 }

@@ -9,10 +9,8 @@
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
 #include "empire/empire_walks.h"
-#include "empire/trade_route.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
-#include "objects/not_yet_built.h"
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "objects/starbase.h"
@@ -110,57 +108,6 @@ bool classCivilization::CanColonize(classPlanet* planet, bool tell) {
   return false;
 }
 
-bool classCivilization::CreateTradeRoute(classStarShip*, classPlanet*) { return false; }
-namespace {
-
-// The senate law that caps the trade routes of empires of low alignment.
-constexpr LONG kLawTradeRouteCap = 14;
-constexpr LONG kLawTradeRouteCapAlignment = 40;
-
-}  // namespace
-
-CTradeRoute* classCivilization::FindTradeRouteByShip(const classStarShip* ship) const {
-  if (ship == nullptr) return nullptr;
-  const LONG allowed = GetMaxTradeRoutes();
-  for (LONG slot = 0; slot < allowed; ++slot) {
-    CTradeRoute* route = GetTradeRoute(slot);
-    if (route != nullptr && route->m_pFreighter == ship) return route;
-  }
-  return nullptr;
-}
-
-LONG classCivilization::GetMaxTradeRoutes() const {
-  if (m_RZMember == 0 || g_pGalaxy == nullptr) return 0;
-  // The galaxy-wide modifier and the empire's own ability; the Disease
-  // never takes this one.
-  const LONG extra = g_pGalaxy->GetGalaxyModifier(ABILITY_TRADE_ROUTES) + m_Ability[ABILITY_TRADE_ROUTES];
-  LONG routes = g_pGalaxy->m_lBaseTradeRoutes + (extra > 0 ? extra : 0);
-  if (routes > NUM_TRADE_ROUTE_SLOTS) routes = NUM_TRADE_ROUTE_SLOTS;
-  if (g_pGalaxy->IsRZLawActive(kLawTradeRouteCap) && m_Alignment <= kLawTradeRouteCapAlignment)
-    routes = std::min(routes, g_pGalaxy->GetRZLawValue(kLawTradeRouteCap));
-  return routes;
-}
-
-LONG classCivilization::CountTradeRoutes() {
-  LONG count = 0;
-  const LONG allowed = GetMaxTradeRoutes();
-  for (LONG slot = 0; slot < allowed; ++slot) {
-    const CTradeRoute* route = GetTradeRoute(slot);
-    if (route != nullptr && route->IsActive()) ++count;
-  }
-  return m_NumTradeRoutes = count;
-}
-
-// Only reached through a route that FindTradeRouteByShip found.
-LONG CTradeRoute::Start() {
-  ReportNotYetBuilt("CTradeRoute::Start");
-  return 0;
-}
-
-void CTradeRoute::Clear() { ReportNotYetBuilt("CTradeRoute::Clear"); }
-void classCivilization::CancelTradeRoutesFrom(classPlanet*) {}
-void classCivilization::CancelTradeRoutesTo(classPlanet*) {}
-
 LONG classCivilization::SetEthics(LONG type, bool) {
   m_EthicalType = type;
   return 1;
@@ -172,7 +119,6 @@ void classCivilization::CheckFirstContacts() {}
 LONG classCivilization::CalcEnemyMight() { return m_EnemyMight; }
 void classCivilization::ApplyEnhancements() {}
 void classCivilization::ApplyTechUnlocks(classColony*) {}
-LONG classCivilization::GetTreatyShareBonus(LONG) { return 0; }
 void classCivilization::HoldElection() {}
 
 LONG classCivilization::GetApprovalRating() const {

@@ -127,11 +127,6 @@ LONG classCivilization::CalcColonyIncome() {
   return m_ColonyIncome = Clamp(sum);
 }
 
-LONG classCivilization::CalcTradeIncome() {
-  // Trade routes run with the trade rules; until then they earn nothing.
-  return m_TradeIncome = 0;
-}
-
 LONG classCivilization::CalcTempleTerm(const char* name, LONG territory) {
   if (g_pGalaxy == nullptr || name == nullptr) return 0;
   IPlanetImprovement* temple = g_pGalaxy->FindPlacedImprovement(name, g_pGalaxy->WonderLocations());

@@ -1,7 +1,9 @@
 // An empire's treaty list: the references it holds and their per-turn
 // upkeep.
 #include "empire/civilization.h"
+#include "empire/empire_walks.h"
 #include "empire/treaty.h"
+#include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 LONG classCivilization::AddTreaty(ITreaty* treaty) {
@@ -24,4 +26,70 @@ void classCivilization::UpdateTreaties() {
     // this place and is looked at next.
     m_Treaties.erase(m_Treaties.begin() + static_cast<std::ptrdiff_t>(i));
   }
+}
+
+bool classCivilization::IsTreatyAvailableWith(LONG kind, classCivilization* other) {
+  return IsTreatyAvailable(kind, this, other);
+}
+
+ITreaty* classCivilization::FindActiveTreaty(LONG kind, LONG slot, bool secondPartyOnly) const {
+  const auto holdsSlot = [slot](const classCivilization* party) {
+    return party != nullptr && party->m_PlayerID == slot;
+  };
+  for (const CCoreRef<ITreaty>& treaty : m_Treaties) {
+    if (treaty->GetKind() != static_cast<DWORD>(kind) || !treaty->IsActive()) continue;
+    if (holdsSlot(treaty->GetSecondParty()) || (!secondPartyOnly && holdsSlot(treaty->GetFirstParty())))
+      return treaty.Get();
+  }
+  return nullptr;
+}
+
+namespace {
+
+using empire_walks::CivAt;
+
+// Treaties of a kind in the list with self as one party (asFirst: the
+// first) and, when other is given, other as the other party.
+LONG CountTreaties(const std::vector<CCoreRef<ITreaty>>& treaties, const classCivilization* self, LONG kind,
+                   const classCivilization* other, bool activeOnly, bool asFirst) {
+  LONG count = 0;
+  for (const CCoreRef<ITreaty>& treaty : treaties) {
+    if (treaty->GetKind() != static_cast<DWORD>(kind) || (activeOnly && !treaty->IsActive())) continue;
+    const classCivilization* mine = asFirst ? treaty->GetFirstParty() : treaty->GetSecondParty();
+    const classCivilization* theirs = asFirst ? treaty->GetSecondParty() : treaty->GetFirstParty();
+    if (mine == self && (other == nullptr || theirs == other)) ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
+LONG classCivilization::CountTreatiesAsFirstParty(LONG kind, const classCivilization* other,
+                                                  bool activeOnly) const {
+  return CountTreaties(m_Treaties, this, kind, other, activeOnly, true);
+}
+
+LONG classCivilization::CountTreatiesAsSecondParty(LONG kind, const classCivilization* other,
+                                                   bool activeOnly) const {
+  return CountTreaties(m_Treaties, this, kind, other, activeOnly, false);
+}
+
+// A slot without an empire is party to no treaty.
+LONG classCivilization::CountTreatiesAsFirstPartyBySlot(LONG kind, LONG slot, bool activeOnly) const {
+  const classCivilization* other = CivAt(slot);
+  return other != nullptr ? CountTreatiesAsFirstParty(kind, other, activeOnly) : 0;
+}
+
+LONG classCivilization::CountTreatiesAsSecondPartyBySlot(LONG kind, LONG slot, bool activeOnly) const {
+  const classCivilization* other = CivAt(slot);
+  return other != nullptr ? CountTreatiesAsSecondParty(kind, other, activeOnly) : 0;
+}
+
+LONG classCivilization::GetTreatyShareBonus(LONG kind) {
+  LONGLONG sum = 0;
+  for (const CCoreRef<ITreaty>& treaty : m_Treaties)
+    if (treaty->GetKind() == static_cast<DWORD>(kind) && treaty->IsActive() &&
+        treaty->GetSecondParty() == this)
+      sum += GetTreatyShareAmount(treaty.Get());
+  return ClampToLong(sum);
 }

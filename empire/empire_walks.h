@@ -1,6 +1,6 @@
 // The walks the empire rules share: an empire's colonies, the live ships of
 // the galaxy's list, the living major empires and the empires the shares
-// of the galaxy's totals run over. Header only; each calls fn for what it
+// of the galaxy's totals run over; and the lookup of a slot's empire. Header only; each calls fn for what it
 // finds, in table (slot, list) order, and nothing without a galaxy.
 //
 // Threads: whoever calls the rule that walks (the main thread in its turn,
@@ -13,6 +13,14 @@
 #include "objects/starship.h"
 
 namespace empire_walks {
+
+// The empire of a player slot; null for an empty slot, a slot outside
+// 0..35 or without a galaxy.
+inline classCivilization* CivAt(LONG slot) {
+  return g_pGalaxy != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS
+             ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
+             : nullptr;
+}
 
 // fn(planet index, colony) for every colony of the table the slot owns.
 template <typename Fn>

@@ -1115,6 +1115,7 @@ class classGalaxy {
     FIRST_TIME_STARBASE = 4,
     FIRST_TIME_DEBT = 5,        // the treasury's first debt
     FIRST_TIME_ANGRY_DEBT = 6,  // 25 turns of debt
+    FIRST_TIME_TRADE_ROUTE = 7,
   };
   // The victory rules of the setup, 1 while on.
   enum VictoryRule : LONG {

@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/safe_format.h"
 #include "empire/civilization.h"
+#include "empire/trade_route.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
@@ -238,12 +239,21 @@ void classStarShip::OnPlanetEncountered(classPlanet* planet, LONG mode) {
     Block(*this);
     if (m_bPricing) return;
     classCivilization* civ = GetOwnerCiv();
-    if (civ == nullptr || civ->FindTradeRouteByShip(this) == nullptr) {
+    const CTradeRoute* route = civ != nullptr ? civ->FindTradeRouteByShip(this) : nullptr;
+    if (route == nullptr) {
       ClearOrders(false);
       DebugMessage("Trade ship without a route");
       return;
     }
-    if (WithinOneTile(*this, planet)) TryTradeAtPlanet(planet);
+    if (!WithinOneTile(*this, planet) || (planet != route->m_pSource && planet != route->m_pDestination))
+      return;
+    // A destination that became the freighter's own ends the routes to it.
+    if (planet == route->m_pDestination && planetOwner == m_lOwner) {
+      ClearOrders(false);
+      civ->CancelTradeRoutesTo(planet);
+      return;
+    }
+    civ->OnFreighterArrived(this, planet);
     return;
   }
   // 4. Every other ship, within one tile.

@@ -78,9 +78,8 @@ bool classStarShip::EstablishTradeRoute(classPlanet* planet) {
   classCivilization* civ = GetOwnerCiv();
   if (planet == nullptr || civ == nullptr) return false;
   const WorldPoint& at = planet->GetPosition();
-  if (civ->CreateTradeRoute(this, planet)) {
-    const CTradeRoute* route = civ->FindTradeRouteByShip(this);
-    const long value = route != nullptr ? route->m_lLastIncome : 0;
+  if (const CTradeRoute* route = civ->EstablishTradeRoute(this, planet)) {
+    const long value = route->m_lLastIncome;
     classPlanet* home = GetHomePlanet();
     std::string text;
     if (IsLocal(m_lOwner)) {
@@ -123,9 +122,12 @@ LONG classStarShip::PrepareRouteMove() {
     }
     m_pTargetPlanet = route->m_pCurrentTarget;
     SetCursorToPoint(m_pTargetPlanet->GetPosition().x, m_pTargetPlanet->GetPosition().y);
-    // Restarting the freighter from the route's first planet is the
-    // route's own rule; until the empire's routes run, the freighter waits.
-    if (PathForTradeRoute() != 0) return 1;
+    if (PathForTradeRoute() != 0) {
+      // No way from here: the route sends the freighter out again from its
+      // first planet.
+      if (route->Start() == 0 || PathForTradeRoute() != 0) return 1;
+      m_lMovesLeft = 1;
+    }
   }
   if (IsLocal(m_lOwner) && !m_MoveSteps.empty()) m_lReRoute = 1;
   return m_MoveSteps.empty() ? 1 : 0;

@@ -145,6 +145,8 @@ void UiPort::OfferGovernmentChange(LONG) {}
 void UiPort::WarnAITechVictory(classCivilization*, classTech*) {}
 void UiPort::RefreshPlanetClass(LONG) {}
 void UiPort::ShowLeasePayoffTooHigh() {}
+void UiPort::QueueRelationNews(const char*, LONG, LONG) {}
+void UiPort::OpenSenateWarVote(LONG, LONG) {}
 
 LONG UiPort::Prompt(PromptRequest request) {
   const LONG answer = request.headlessAnswer;

@@ -142,6 +142,15 @@ class UiPort {
   // "DomesticLeaseAndMaintWnd"/"LeasePayoffTooHigh".
   virtual void ShowLeasePayoffTooHigh();
 
+  // ---- Relations between empires (the news of war and peace)
+  // Queues the relation news or message of that key ("WeDeclareWar",
+  // "OtherMakePeace", "AllianceTriggeredWar", ...) about the two empires:
+  // first the one that acts (declares, makes peace), then the other.
+  virtual void QueueRelationNews(const char* key, LONG first, LONG second);
+  // The senate's vote on a declaration of war of the first empire against
+  // the second (the election screen's popup).
+  virtual void OpenSenateWarVote(LONG declaring, LONG target);
+
   // ---- Prompts
   // Asks the player. The headless default records the request and answers
   // request.headlessAnswer at once (running onAnswer with it when it is an
@@ -188,6 +197,9 @@ inline void UIRequestGameScreenRefresh(bool rankChanged) {
   GetUiPort().RequestGameScreenRefresh(rankChanged);
 }
 inline void UIRefreshTradeRoute(LONG slot, LONG route) { GetUiPort().RefreshTradeRoute(slot, route); }
+inline void UIQueueRelationNews(const char* key, LONG first, LONG second) {
+  GetUiPort().QueueRelationNews(key, first, second);
+}
 inline void UINotifyPlanetDefection(classPlanet* planet, LONG slot) {
   GetUiPort().NotifyPlanetDefection(planet, slot);
 }

@@ -1,0 +1,324 @@
+// Relations between empires: the single steps, peace, and a declaration of
+// war spreading through alliances, with what it does to grievances,
+// treaties and routes, as the local player sees it or without one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/game_state_lock.h"
+#include "empire/civilization.h"
+#include "empire/trade_route.h"
+#include "empire/treaty.h"
+#include "galaxy/galaxy.h"
+#include "objects/starship.h"
+#include "tests/game/colony_world.h"
+#include "tests/game/small_galaxy.h"
+
+namespace {
+
+using qvtest::SmallGalaxy;
+
+constexpr DWORD kWar = classCivilization::RELATION_WAR;
+constexpr DWORD kAllied = classCivilization::RELATION_ALLIED;
+
+// Records the relation news in order and answers no prompt.
+class NewsUi : public qvtest::RecordingUiPort {
+ public:
+  struct News {
+    std::string key;
+    LONG first, second;
+    bool operator==(const News& o) const { return key == o.key && first == o.first && second == o.second; }
+  };
+  void QueueRelationNews(const char* key, LONG first, LONG second) override {
+    news.push_back({key, first, second});
+  }
+  std::vector<News> news;
+};
+
+std::ostream& operator<<(std::ostream& out, const NewsUi::News& n) {
+  return out << n.key << "(" << n.first << "," << n.second << ")";
+}
+
+// The local player's slot for a scope.
+class LocalPlayerScope {
+ public:
+  explicit LocalPlayerScope(ULONG slot) : m_previous(g_ulLocalPlayerID) { g_ulLocalPlayerID = slot; }
+  ~LocalPlayerScope() { g_ulLocalPlayerID = m_previous; }
+
+ private:
+  ULONG m_previous;
+};
+
+void Meet(classCivilization* a, classCivilization* b, DWORD level) {
+  a->m_Relation[b->m_PlayerID] = level;
+  b->m_Relation[a->m_PlayerID] = level;
+}
+
+// Five empires: 0 declares on 1; 2 is allied with 1, 3 with 0, 4 with 2.
+// Slot 5 is a bystander, the local player unless a case says otherwise.
+struct AllianceChain {
+  static constexpr LONG kAggressor = 0, kVictim = 1, kVictimsAlly = 2, kAggressorsAlly = 3, kAllysAlly = 4,
+                        kBystander = 5;
+  explicit AllianceChain(SmallGalaxy& world) {
+    for (LONG slot = 0; slot <= kBystander; ++slot) {
+      civ[slot] = world.AddEmpire(slot);
+      civ[slot]->SetAIIntelligenceRating(50);
+    }
+    for (LONG a = 0; a <= kBystander; ++a)
+      for (LONG b = a + 1; b <= kBystander; ++b) Meet(civ[a], civ[b], 5);
+    Meet(civ[kVictim], civ[kVictimsAlly], kAllied);
+    Meet(civ[kAggressor], civ[kAggressorsAlly], kAllied);
+    Meet(civ[kVictimsAlly], civ[kAllysAlly], kAllied);
+  }
+  classCivilization* civ[6] = {};
+};
+
+TEST(CivilizationRelations, AWarSpreadsThroughAlliancesInSlotOrderAndEnds) {
+  SmallGalaxy world;
+  NewsUi ui;
+  qvtest::UiPortScope uiScope(&ui);
+  LocalPlayerScope local(AllianceChain::kBystander);
+  world.Galaxy().SetTurnNumber(100);
+  AllianceChain f(world);
+  using F = AllianceChain;
+  // The victim shares its research with the aggressor: the aggressor's
+  // declaration ends it, and it offends nobody (the aggressor only takes).
+  CCoreRef<ITreaty> sharing = CreateShareResearchTreaty(f.civ[F::kVictim], f.civ[F::kAggressor], 10);
+  sharing->Execute(true);
+  f.civ[F::kVictim]->AddTreaty(sharing.Get());
+  f.civ[F::kAggressor]->AddTreaty(sharing.Get());
+
+  f.civ[F::kAggressor]->DeclareWar(F::kVictim);
+
+  // Each declaration, in the order the recursion made it.
+  const std::vector<NewsUi::News> expected = {{"OtherDeclareWar", F::kAggressor, F::kVictim},
+                                              {"OtherDeclareWar", F::kVictimsAlly, F::kAggressor},
+                                              {"OtherDeclareWar", F::kAggressorsAlly, F::kVictimsAlly},
+                                              {"OtherDeclareWar", F::kVictim, F::kAggressorsAlly},
+                                              {"OtherDeclareWar", F::kAllysAlly, F::kAggressorsAlly},
+                                              {"OtherDeclareWar", F::kAggressor, F::kAllysAlly}};
+  EXPECT_EQ(ui.news, expected);
+  // Two camps at war with each other on both sides, the bystander at peace.
+  const bool camp[6] = {true, false, false, true, false};
+  for (LONG a = 0; a < F::kBystander; ++a)
+    for (LONG b = 0; b < F::kBystander; ++b) {
+      if (a == b) continue;
+      const DWORD level = f.civ[a]->GetRelation(b);
+      EXPECT_EQ(level == kWar, camp[a] != camp[b]) << a << " toward " << b;
+    }
+  for (LONG a = 0; a < F::kBystander; ++a) EXPECT_EQ(f.civ[F::kBystander]->GetRelation(a), 5u);
+  EXPECT_EQ(f.civ[F::kAggressor]->m_WarDeclaredTurn[F::kVictim], 100);
+  EXPECT_EQ(f.civ[F::kVictim]->m_WarDeclaredTurn[F::kAggressor], -100);
+  EXPECT_EQ(f.civ[F::kVictim]->m_LastDiplomacyTurn[F::kAggressor], 100);
+  EXPECT_FALSE(sharing->IsActive());
+  for (LONG a = 0; a <= F::kBystander; ++a) EXPECT_EQ(f.civ[a]->m_Grievance[F::kAggressor], 0.0f) << a;
+
+  // A second declaration on a pair at war both ways changes nothing.
+  ui.news.clear();
+  f.civ[F::kAggressor]->DeclareWar(F::kVictim);
+  EXPECT_TRUE(ui.news.empty());
+}
+
+TEST(CivilizationRelations, AHumanAllyIsAskedAndNobodyHearsWithoutALocalPlayer) {
+  using F = AllianceChain;
+  const struct {
+    ULONG local;
+    std::vector<std::string> prompts;
+    bool allyAtWar;
+    size_t news;
+  } cases[] = {
+      {F::kVictimsAlly, {"HumanHonorAlliance"}, false, 1},  // asked, not drawn in
+      {CIV_SLOT_NONE, {}, true, 0},                         // every ally joins, nobody is told
+  };
+  for (const auto& c : cases) {
+    SmallGalaxy world;
+    NewsUi ui;
+    qvtest::UiPortScope uiScope(&ui);
+    LocalPlayerScope local(c.local);
+    AllianceChain f(world);
+    f.civ[F::kAggressor]->DeclareWar(F::kVictim);
+    EXPECT_EQ(ui.prompts, c.prompts) << c.local;
+    EXPECT_EQ(f.civ[F::kVictimsAlly]->GetRelation(F::kAggressor) == kWar, c.allyAtWar) << c.local;
+    EXPECT_EQ(ui.news.size(), c.news) << c.local;
+    EXPECT_EQ(f.civ[F::kAggressor]->GetRelation(F::kVictim), kWar);
+  }
+}
+
+TEST(CivilizationRelations, AnAggressorThatBreaksASharingOffendsEveryMajorEmpire) {
+  SmallGalaxy world;
+  NewsUi ui;
+  qvtest::UiPortScope uiScope(&ui);
+  LocalPlayerScope local(0);
+  classCivilization* giver = world.AddEmpire(0);
+  classCivilization* taker = world.AddEmpire(1);
+  classCivilization* other = world.AddEmpire(2);
+  classCivilization* minor = world.AddEmpire(20);
+  Meet(giver, taker, 6);
+  CCoreRef<ITreaty> sharing = CreateShareEconomyTreaty(giver, taker, 10);
+  sharing->Execute(true);
+  giver->AddTreaty(sharing.Get());
+  taker->AddTreaty(sharing.Get());
+
+  giver->DeclareWar(1);
+  EXPECT_FLOAT_EQ(taker->m_Grievance[0], 1.5f);
+  EXPECT_FLOAT_EQ(other->m_Grievance[0], 1.5f);
+  EXPECT_FLOAT_EQ(minor->m_Grievance[0], 0.0f);  // only the major empires
+  EXPECT_FLOAT_EQ(giver->m_Grievance[0], 0.0f);
+  EXPECT_FALSE(sharing->IsActive());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0], "Offended_Civ");
+  ASSERT_EQ(ui.news.size(), 1u);
+  EXPECT_EQ(ui.news[0], (NewsUi::News{"WeDeclareWar", 0, 1}));
+}
+
+TEST(CivilizationRelations, RepeatedWarsGrowTheVictimsGrievance) {
+  // The victim's record of the aggressor and the turn decide the steps:
+  // 0.25 for a repeat, 0.5 more while the record and the turn lie within
+  // 24 of each other (a record of 0 is no earlier war).
+  const struct {
+    LONG record, turn, rating;
+    float grown;
+  } cases[] = {
+      {0, 100, 50, 0.0f}, {0, 10, 50, 0.5f}, {-90, 100, 50, 0.25f}, {-10, 12, 50, 0.75f}, {-10, 12, 40, 0.0f},
+  };
+  for (const auto& c : cases) {
+    SmallGalaxy world;
+    LocalPlayerScope local(CIV_SLOT_NONE);
+    classCivilization* aggressor = world.AddEmpire(0);
+    classCivilization* victim = world.AddEmpire(1);
+    Meet(aggressor, victim, 5);
+    victim->SetAIIntelligenceRating(static_cast<DWORD>(c.rating));
+    victim->m_WarDeclaredTurn[0] = c.record;
+    world.Galaxy().SetTurnNumber(c.turn);
+    aggressor->DeclareWar(1);
+    EXPECT_FLOAT_EQ(victim->m_Grievance[0], c.grown) << c.record << " at " << c.turn;
+  }
+}
+
+TEST(CivilizationRelations, SingleStepsStayInTheirBandsAndOnlyTheHumanViewFollows) {
+  const struct {
+    DWORD level, improved, worsened;
+  } cases[] = {{0, 1, 0}, {1, 2, 1}, {2, 3, 1}, {8, 8, 7}, {9, 9, 9}, {10, 10, 10}};
+  for (const auto& c : cases) {
+    SmallGalaxy world;
+    LocalPlayerScope local(0);
+    classCivilization* human = world.AddEmpire(0);
+    classCivilization* ai = world.AddEmpire(1);
+    classCivilization* other = world.AddEmpire(2);
+    Meet(ai, human, c.level);
+    Meet(ai, other, c.level);
+    ai->ImproveRelation(0);
+    EXPECT_EQ(ai->GetRelation(0), c.improved) << c.level;
+    EXPECT_EQ(human->GetRelation(1), c.improved) << c.level;  // the human's view follows
+    ai->ImproveRelation(2);
+    EXPECT_EQ(other->GetRelation(1), c.level) << c.level;  // another AI's does not
+    Meet(ai, human, c.level);
+    ai->WorsenRelation(0);
+    EXPECT_EQ(ai->GetRelation(0), c.worsened) << c.level;
+    EXPECT_EQ(human->GetRelation(1), c.worsened) << c.level;
+  }
+}
+
+TEST(CivilizationRelations, PeaceEndsOneSidedAndTwoSidedWars) {
+  const struct {
+    DWORD ours, theirs;
+    bool peace, news;
+  } cases[] = {
+      {kWar, kWar, true, true}, {kWar, 5, true, false}, {5, kWar, true, false}, {5, 6, false, false}};
+  for (const auto& c : cases) {
+    SmallGalaxy world;
+    NewsUi ui;
+    qvtest::UiPortScope uiScope(&ui);
+    LocalPlayerScope local(1);
+    classCivilization* a = world.AddEmpire(0);
+    classCivilization* b = world.AddEmpire(1);
+    a->m_Relation[1] = c.ours;
+    b->m_Relation[0] = c.theirs;
+    world.Galaxy().SetTurnNumber(40);
+    a->MakePeace(1);
+    EXPECT_EQ(a->GetRelation(1), c.peace ? 4u : c.ours);
+    EXPECT_EQ(b->GetRelation(0), c.peace ? 4u : c.theirs);
+    EXPECT_EQ(a->m_PeaceTurn[1], c.peace ? 40 : 0);
+    EXPECT_EQ(ui.news.size(), c.news ? 1u : 0u);
+    if (c.news) {
+      EXPECT_EQ(ui.news[0], (NewsUi::News{"TheyMakePeace", 0, 1}));
+    }
+  }
+}
+
+TEST(CivilizationRelations, AllianceBreaksToSevenAndEqualDiplomacyIsEven) {
+  SmallGalaxy world;
+  classCivilization* a = world.AddEmpire(0);
+  classCivilization* b = world.AddEmpire(1);
+  Meet(a, b, kAllied);
+  a->BreakAlliance(1);
+  EXPECT_EQ(a->GetRelation(1), 7u);
+  EXPECT_EQ(b->GetRelation(0), 7u);
+  a->BreakAlliance(1);  // no longer allied: nothing
+  EXPECT_EQ(a->GetRelation(1), 7u);
+  EXPECT_FLOAT_EQ(a->GetStrengthRatio(b), 1.0f);
+  a->SetEthicalType(ETHICS_GOOD);
+  EXPECT_FLOAT_EQ(a->GetStrengthRatio(b), 1.0f);
+}
+
+TEST(CivilizationRelations, TheAIWorkerAndAPlayerCommandOnOnePairTakeTurns) {
+  // The worker plans under the game-state lock as the AI thread does; the
+  // player's commands take it themselves. Each side's change is whole, so
+  // the pair always agrees on war or peace.
+  SmallGalaxy world;
+  LocalPlayerScope local(CIV_SLOT_NONE);
+  classCivilization* a = world.AddEmpire(0);
+  classCivilization* b = world.AddEmpire(1);
+  classCivilization* ally = world.AddEmpire(2);
+  Meet(a, b, 5);
+  Meet(b, ally, kAllied);
+  Meet(a, ally, 5);
+  constexpr int kRounds = 200;
+  std::thread worker([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      GameStateGuard guard;
+      a->DeclareWar(1);
+      ally->MakePeace(0);
+    }
+  });
+  for (int i = 0; i < kRounds; ++i) {
+    b->MakePeace(0);
+    b->SetTradeEmbargo(0, i % 2 == 0);
+    GameStateGuard guard;  // the screens read under the frame's lock
+    EXPECT_EQ(a->GetRelation(1) == kWar, b->GetRelation(0) == kWar);
+  }
+  worker.join();
+  EXPECT_EQ(a->GetRelation(1) == kWar, b->GetRelation(0) == kWar);
+}
+
+TEST(CivilizationRelations, TheDominatorLaunchesItsFleetAtMostOnceATurn) {
+  qvtest::ColonyWorld w;
+  LocalPlayerScope local(CIV_SLOT_NONE);
+  w.AbilityDesign("SolarWing", "Attack");
+  w.AddColony(5, 5, 1, 1000);
+  classCivilization* victim = w.World().AddEmpire(2);
+  w.ai->SetSuperAbility(1);
+  Meet(w.ai, victim, 5);
+  const auto launched = [&] {
+    int count = 0;
+    for (classStarShip* s = w.Galaxy().GetFirstShip(); s != nullptr;
+         s = static_cast<classStarShip*>(s->GetNext()))
+      if (s->GetOwner() == 1 && !s->IsRemoved()) ++count;
+    return count;
+  };
+  w.Galaxy().SetTurnNumber(30);
+  w.ai->DeclareWar(2);
+  EXPECT_EQ(launched(), 2);  // no warships of its own: the smallest fleet
+  EXPECT_EQ(w.ai->m_DominatorFleetTurn, 30);
+  w.ai->MakePeace(2);
+  w.ai->DeclareWar(2);
+  EXPECT_EQ(launched(), 2);
+  w.Galaxy().SetTurnNumber(31);
+  EXPECT_EQ(w.ai->LaunchDominatorFleet(), 2);
+  EXPECT_EQ(launched(), 4);
+}
+
+}  // namespace

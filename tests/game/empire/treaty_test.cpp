@@ -1,0 +1,197 @@
+// Treaties: what each kind does, which an empire may propose, the upkeep,
+// and the saved section with its damaged forms.
+#include "empire/treaty.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/membuffer.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "tests/game/small_galaxy.h"
+
+namespace {
+
+using qvtest::SmallGalaxy;
+
+// The references held on a treaty (one is taken and given back to ask).
+LONG References(ITreaty* treaty) {
+  const LONG count = treaty->AddRef() - 1;
+  treaty->Release();
+  return count;
+}
+
+// A treaty executed and handed to both parties, the maker's reference
+// given back.
+ITreaty* Sign(CCoreRef<ITreaty> treaty) {
+  treaty->Execute(true);
+  if (classCivilization* first = treaty->GetFirstParty()) first->AddTreaty(treaty.Get());
+  if (classCivilization* second = treaty->GetSecondParty()) second->AddTreaty(treaty.Get());
+  return treaty.Get();
+}
+
+void SetResearch(classCivilization* civ, LONG spending, LONG colonies) {
+  civ->m_ResearchExpenses = spending;
+  civ->m_ColonyResearch = colonies;
+}
+
+TEST(Treaty, ASharingPaysOnlyItsSecondPartyUntilABreakEndsIt) {
+  SmallGalaxy world;
+  classCivilization* a = world.AddEmpire(0);
+  classCivilization* b = world.AddEmpire(1);
+  SetResearch(a, 200, 103);
+  ITreaty* sharing = Sign(CreateShareResearchTreaty(a, b, 10));
+  EXPECT_EQ(b->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 30);  // 10 % of 303, truncated
+  EXPECT_EQ(a->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 0);
+  EXPECT_EQ(b->GetTreatyShareBonus(TREATY_SHARE_ECONOMY), 0);
+  EXPECT_EQ(References(sharing), 2);
+  // Only the giver's upkeep recomputes the amount.
+  SetResearch(a, 500, 0);
+  b->UpdateTreaties();
+  EXPECT_EQ(b->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 30);
+  a->UpdateTreaties();
+  EXPECT_EQ(b->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 50);
+
+  // A break of the other kind finds nothing; both break treaties leave the
+  // lists at the next upkeep, the ended sharing with them.
+  Sign(CreateBreakShareEconomyTreaty(a, b));
+  EXPECT_TRUE(sharing->IsActive());
+  Sign(CreateBreakShareResearchTreaty(a, b));
+  EXPECT_FALSE(sharing->IsActive());
+  EXPECT_EQ(a->GetTreatyCount(), 3u);
+  a->UpdateTreaties();
+  b->UpdateTreaties();
+  EXPECT_EQ(a->GetTreatyCount(), 0u);
+  EXPECT_EQ(b->GetTreatyCount(), 0u);
+}
+
+TEST(Treaty, AvailabilityFollowsTheKindTheRelationAndTheSharingsInForce) {
+  SmallGalaxy world;  // slot 0 is the local player
+  classCivilization* human = world.AddEmpire(0);
+  classCivilization* ai = world.AddEmpire(1);
+  classCivilization* third = world.AddEmpire(2);
+  const struct {
+    LONG kind;
+    classCivilization *from, *to;
+    DWORD relation;
+    bool available;
+  } cases[] = {
+      {TREATY_BREAK_ALLIANCE, human, ai, 9, true},
+      {TREATY_BREAK_ALLIANCE, human, ai, 8, false},
+      {TREATY_BREAK_ALLIANCE, ai, human, 9, false},
+      {TREATY_DECLARE_WAR, human, ai, 2, true},
+      {TREATY_DECLARE_WAR, human, ai, 9, false},
+      {TREATY_DECLARE_WAR, human, ai, 1, false},
+      {TREATY_SHARE_ECONOMY, ai, human, 5, true},
+      {TREATY_SHARE_ECONOMY, ai, human, 1, false},
+      {TREATY_BREAK_SHARE_ECONOMY, human, ai, 5, false},
+      {0, human, ai, 5, false},
+      {7, human, ai, 5, false},
+      {-1, human, ai, 5, false},
+      {TREATY_SHARE_ECONOMY, ai, ai, 5, false},
+      {TREATY_SHARE_ECONOMY, ai, nullptr, 5, false},
+  };
+  for (const auto& c : cases) {
+    c.from->m_Relation[c.to != nullptr ? c.to->m_PlayerID : 0] = c.relation;
+    EXPECT_EQ(IsTreatyAvailable(c.kind, c.from, c.to), c.available) << c.kind << " " << c.relation;
+  }
+  // A second economy sharing waits while the first is in force, whoever
+  // receives it.
+  ai->m_Relation[2] = 5;
+  Sign(CreateShareEconomyTreaty(ai, human, 10));
+  EXPECT_FALSE(ai->IsTreatyAvailableWith(TREATY_SHARE_ECONOMY, third));
+  EXPECT_TRUE(ai->IsTreatyAvailableWith(TREATY_SHARE_RESEARCH, third));
+  EXPECT_STREQ(GetTreatyName(9), "Generic");
+  EXPECT_STREQ(GetTreatyName(TREATY_DECLARE_WAR), "DeclareWar");
+}
+
+// Two empires with a research sharing each way and an executed one-shot
+// treaty; the saved section's bytes.
+std::vector<unsigned char> SavedSection() {
+  SmallGalaxy world;
+  classCivilization* a = world.AddEmpire(0);
+  classCivilization* b = world.AddEmpire(3);
+  a->m_Relation[3] = 9;
+  Sign(CreateShareResearchTreaty(a, b, 10));
+  Sign(CreateShareResearchTreaty(b, a, 25));
+  Sign(CreateBreakAllianceTreaty(a, b));  // executed: no longer in force
+  MemBuffer out(nullptr);
+  SaveTreatiesSection(out);
+  void* data = nullptr;
+  DWORD size = 0;
+  out.GetData(data, size);
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  return std::vector<unsigned char>(bytes, bytes + size);
+}
+
+LONG LoadSection(std::vector<unsigned char> bytes) {
+  MemBufferReader reader(bytes.data(), static_cast<DWORD>(bytes.size()));
+  return LoadTreatiesSection(reader.Buffer(), 52);
+}
+
+TEST(TreatySave, SharingsComeBackHeldByBothWithTheirPercentAndAFreshAmount) {
+  const std::vector<unsigned char> bytes = SavedSection();
+  // The count, then kind, length 13, active, the two slots, the percent.
+  ASSERT_EQ(bytes.size(), 4u + 2 * (4 + 4 + 13));
+  SmallGalaxy world;
+  classCivilization* a = world.AddEmpire(0);
+  classCivilization* b = world.AddEmpire(3);
+  SetResearch(a, 1000, 0);
+  SetResearch(b, 400, 0);
+  ASSERT_EQ(LoadSection(bytes), 0);
+  ASSERT_EQ(a->GetTreatyCount(), 2u);
+  ASSERT_EQ(b->GetTreatyCount(), 2u);
+  EXPECT_EQ(b->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 100);  // 10 % of a's 1000
+  EXPECT_EQ(a->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 100);  // 25 % of b's 400
+  std::vector<CCoreRef<ITreaty>> held;
+  a->GetTreaties(held);
+  for (const CCoreRef<ITreaty>& treaty : held) {
+    EXPECT_TRUE(treaty->IsActive());
+    EXPECT_EQ(References(treaty.Get()), 3);  // both lists and this copy
+  }
+  EXPECT_EQ(GetTreatySharePercent(held[0].Get()), 10);
+  EXPECT_EQ(GetTreatySharePercent(held[1].Get()), 25);
+  EXPECT_EQ(held[1]->GetFirstParty(), b);
+}
+
+TEST(TreatySave, ADamagedSectionLoadsNoTreatyAtAll) {
+  const std::vector<unsigned char> good = SavedSection();
+  const auto patched = [&](size_t at, DWORD value) {
+    std::vector<unsigned char> bytes = good;
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+    return bytes;
+  };
+  const size_t second = 4 + 4 + 4 + 13;  // the second record's kind
+  const struct {
+    const char* what;
+    std::vector<unsigned char> bytes;
+  } cases[] = {
+      {"inflated count", patched(0, 1000)},
+      {"unknown kind", patched(second, 7)},
+      {"body past the end", patched(second + 4, 14)},
+      {"cut short", std::vector<unsigned char>(good.begin(), good.end() - 5)},
+  };
+  for (const auto& c : cases) {
+    SmallGalaxy world;
+    classCivilization* a = world.AddEmpire(0);
+    classCivilization* b = world.AddEmpire(3);
+    EXPECT_NE(LoadSection(c.bytes), 0) << c.what;
+    EXPECT_EQ(a->GetTreatyCount(), 0u) << c.what;
+    EXPECT_EQ(b->GetTreatyCount(), 0u) << c.what;
+    EXPECT_NE(world.Log().find("Treaties section refused"), std::string::npos) << c.what;
+  }
+  // A slot past the empire table names nobody.
+  std::vector<unsigned char> odd = patched(4 + 4 + 4 + 1 + 4, 99);  // first record's second party
+  SmallGalaxy world;
+  classCivilization* a = world.AddEmpire(0);
+  world.AddEmpire(3);
+  ASSERT_EQ(LoadSection(odd), 0);
+  std::vector<CCoreRef<ITreaty>> held;
+  a->GetTreaties(held);
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0]->GetSecondParty(), nullptr);
+}
+
+}  // namespace
