@@ -27,6 +27,7 @@
 namespace {
 
 using empire_walks::CivAt;
+using empire_walks::IsLocalSlot;
 
 using empire_walks::ForEachLiveShip;
 
@@ -50,8 +51,8 @@ constexpr LONG kDominatorMinShips = 2;
 constexpr LONG kDominatorMaxShips = 100;
 constexpr LONG kDominatorShipRole = 2;
 constexpr LONG kDominatorMission = 3;
-constexpr float kTileCentre = 50.0f;
-constexpr float kTileSize = 100.0f;
+constexpr float kTileSize = static_cast<float>(TILE_WORLD_SIZE);
+constexpr float kTileCentre = kTileSize / 2.0f;
 constexpr const char* kNeutralGroundIcon = "gfx\\TestFreeShip.png";
 
 classCivilization* LivingCivAt(LONG slot) {
@@ -60,8 +61,6 @@ classCivilization* LivingCivAt(LONG slot) {
 }
 
 LONG CurrentTurn() { return g_pGalaxy != nullptr ? g_pGalaxy->GetTurnNumber() : 0; }
-
-bool IsLocalSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
 
 bool HasLocalPlayer() { return IsCivSlot(g_ulLocalPlayerID); }
 

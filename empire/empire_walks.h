@@ -63,4 +63,8 @@ void ForEachShareEmpire(Fn fn) {
   }
 }
 
+// True when the slot is the empire played at this machine: the one whose
+// news, music and prompts are shown.
+inline bool IsLocalSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
+
 }  // namespace empire_walks

@@ -24,6 +24,7 @@
 namespace {
 
 using empire_walks::CivAt;
+using empire_walks::IsLocalSlot;
 
 // Senate laws of trade: the cut of trade income in percent, the route cap
 // of empires of low alignment, the doubled trade income.
@@ -37,10 +38,7 @@ constexpr LONG kSuperTrader = 6;
 constexpr LONG kLastPlausibleYear = 3000;
 // Above this treasury a route's income grows only with the 0.85th power.
 constexpr LONG kRichTreasury = 10000;
-constexpr LONG kTilesPerSector = 15;
 constexpr const char* kFirstRoutePicture = "mini_TradeRoute";
-
-bool IsLocalSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
 
 const char* TableText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : entry;
@@ -471,9 +469,9 @@ void classCivilization::LeaveRovereZavozuz() {
 }
 
 bool classCivilization::IsTradeRouteInSector(LONG sx, LONG sy) const {
-  const LONG D = kTilesPerSector * sx;
-  const LONG C = kTilesPerSector * sy;
-  const LONG last = kTilesPerSector - 1;
+  const LONG D = TILES_PER_SECTOR * sx;
+  const LONG C = TILES_PER_SECTOR * sy;
+  const LONG last = TILES_PER_SECTOR - 1;
   const auto within = [](LONG v, LONG lo, LONG hi) { return v >= lo && v <= hi; };
   const LONG allowed = GetMaxTradeRoutes();
   for (LONG slot = 0; slot < allowed; ++slot) {
@@ -483,8 +481,8 @@ bool classCivilization::IsTradeRouteInSector(LONG sx, LONG sy) const {
     const LONG y1 = route->m_pSource->GetTileY();
     const LONG x2 = route->m_pDestination->GetTileX();
     const LONG y2 = route->m_pDestination->GetTileY();
-    if (!within(sx, std::min(x1, x2) / kTilesPerSector, std::max(x1, x2) / kTilesPerSector) ||
-        !within(sy, std::min(y1, y2) / kTilesPerSector, std::max(y1, y2) / kTilesPerSector))
+    if (!within(sx, std::min(x1, x2) / TILES_PER_SECTOR, std::max(x1, x2) / TILES_PER_SECTOR) ||
+        !within(sy, std::min(y1, y2) / TILES_PER_SECTOR, std::max(y1, y2) / TILES_PER_SECTOR))
       continue;
     if (x1 == x2) {
       if (within(x1, D, D + last) && std::min(y1, y2) <= C && std::max(y1, y2) >= C + last) return true;
