@@ -129,6 +129,10 @@ class classShipTypes : public KXLinkedList {
   void SetUserDefined(LONG flag) { m_lUserDefined = flag; }
   LONG IsObsolete() const { return m_lObsolete; }
   void SetObsolete(LONG flag) { m_lObsolete = flag; }
+  // Set when the player deletes the design; the turn-start purge removes it
+  // once no ship, refit or colony project uses it. Not saved.
+  LONG IsDeleted() const { return m_lDeleted; }
+  void SetDeleted(LONG flag) { m_lDeleted = flag; }
   LONG IsHidden() const { return m_lHidden; }
   void SetHidden(LONG flag) { m_lHidden = flag; }
   LONG IsMod() const { return m_lMod; }
@@ -200,6 +204,7 @@ class classShipTypes : public KXLinkedList {
   std::vector<LONG> m_RequiredTechs;
   LONG m_lUserDefined = 0;
   LONG m_lObsolete = 0;
+  LONG m_lDeleted = 0;
   LONG m_lHidden = 0;
   LONG m_lOwner = -1;
   LONG m_lLogistics = 0;

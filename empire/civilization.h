@@ -164,6 +164,9 @@ class classCivilization {
   LONG m_NewTechAcquired = 0;
   // 1 once the empire is out of the game; it keeps its slot and history.
   LONG m_Eliminated = 0;
+  // Written by the culture victory check: some living major empire is at
+  // war with this one.
+  LONG m_AtWarFlag = 0;
   // The empire it surrendered to, null before (borrowed).
   classCivilization* m_SurrenderedTo = nullptr;
   // Tables kept for the saved game's layout: the first is saved, the
@@ -857,6 +860,16 @@ class classCivilization {
   // Steps of the start of a turn whose rules come with later packages. Each
   // leaves the empire as it is: the fields they would refresh keep what was
   // stored.
+  // At the end of the player's turn: the espionage progress toward one
+  // slot.
+  void AccumulateEspionage(LONG slot);
+  // Declares the wars scheduled in m_PendingWar (the diplomacy rules).
+  void ExecuteScheduledWars();
+  // The empire's weight in a sector for the sector owners (0 everywhere
+  // until an influence rule gives one; the owners then stay -1).
+  LONG GetSectorValue(LONG column, LONG row) const;
+  // Refreshes the statistics of the end-of-game summary.
+  void UpdateEndGameStatistics();
   void CheckFirstContacts();
   LONG CalcEnemyMight();
   void ApplyEnhancements();
@@ -1287,6 +1300,10 @@ class classCivilization {
   // Hooks of the map objects' rules that the AI answers; the plain empire
   // declines each.
   virtual void RetireFlaggedDesigns() {}
+  // At the end of the AI moves: whether to offer surrender.
+  virtual void ReviewSurrender() {}
+  // At the start of the AI moves: ships sharing a tile join into fleets.
+  virtual void FormFleetsOnSharedTiles() {}
   // Forgets every reference to objects whose removed flag is set.
   virtual void DropRemovedReferences() {}
   virtual QVObject* ChooseShipTarget(classStarShip* ship) { return nullptr; }

@@ -115,6 +115,10 @@ LONG classCivilization::SetEthics(LONG type, bool) {
 
 // ---- Steps of the start of a turn whose rules come with later packages
 
+void classCivilization::ExecuteScheduledWars() {}
+void classCivilization::AccumulateEspionage(LONG) {}
+LONG classCivilization::GetSectorValue(LONG, LONG) const { return 0; }
+void classCivilization::UpdateEndGameStatistics() {}
 void classCivilization::CheckFirstContacts() {}
 LONG classCivilization::CalcEnemyMight() { return m_EnemyMight; }
 void classCivilization::ApplyEnhancements() {}

@@ -19,6 +19,7 @@
 #include "empire/civilization.h"
 #include "flow/game_session.h"
 #include "galaxy/story_log.h"
+#include "galaxy/turn_event_log.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
@@ -47,6 +48,7 @@ std::atomic<int> g_LivingGalaxies{0};
 }  // namespace
 
 classGalaxy::classGalaxy() : m_pDefinitions(std::make_unique<CGameDefinitions>()) {
+  m_pAIWorker = std::make_unique<CAIWorker>(*this);
   // The tables, lists, counters, the special race slots, the score ranks
   // and the cached technology identifiers (-1 until the technologies load)
   // start empty from their initialisers; what follows reads the preferences

@@ -25,6 +25,7 @@
 #include "core/owned_list.h"
 #include "data/game_types.h"
 #include "data/tech.h"
+#include "galaxy/ai_worker.h"
 #include "objects/object_types.h"
 #include "objects/starbase.h"
 #include "platform/win_types.h"
@@ -63,8 +64,10 @@ class classTech;
 class CShipStyle;
 class classShipTypes;
 class CivTurnSteps;
+class CAIWorker;
 class CHighScoreType;
 class CStoryGenerator;
+class CTurnEventLog;
 
 class classGalaxy {
  public:
@@ -270,6 +273,153 @@ class classGalaxy {
  public:
   // ---- end of turn-state block
 
+  // ---- The turn engine: phases, the frame driver and the AI round
+  // ---- (galaxy_turn.cpp, galaxy_phases.cpp, galaxy_ai_worker.cpp)
+  //
+  // A turn is four phases: 0 the player's turn, 1 its end, 2 the AI
+  // empires' moves, 3 the end of the AI turn. SetTurnPhase attaches the
+  // phase's process (galaxy/turn_processes.h) to g_pProcessManager; the
+  // process waits for a game in progress and for the AI round, then runs
+  // the phase's work below. UpdateTurn, once per frame, moves the phases on.
+  // Main thread, under the game-state lock, except where a member says the
+  // worker calls it.
+
+  LONG GetTurnPhase() const { return m_lTurnPhase; }
+  // Stores the phase (phase 0 also disarms the auto-turn) and attaches its
+  // process; any other value is only stored. Returns 0 when a process was
+  // attached, 1 otherwise.
+  LONG SetTurnPhase(LONG phase);
+  // Ends the player's turn; nonzero when refused (a popup shows) or
+  // pending (autopilot units still move).
+  LONG RequestNextTurn();
+  // One step of the per-frame driver; 1 when a unit moved or stayed busy.
+  LONG UpdateTurn(LONG elapsedMs);
+  // Closes the AI movement phase and sets phase 3.
+  void EndAITurn();
+  // The frame's deferred sector-mapper updates (zone of control, ranges);
+  // none while the mapper holds its updates during the AI moves.
+  void RunDeferredMapUpdates();
+
+  // The work of each phase, run once by the phase's process.
+  void RunBeginPlayerTurn();
+  void RunEndPlayerTurn();
+  void RunBeginAIPlayerTurn();
+  void RunEndAIPlayerTurn();
+  // The random events of the turn (phase 3); none until the events rules.
+  void RunRandomEvents();
+  // Pending map notifications of asteroid fields and mining bases, and of
+  // planets.
+  void FlushMapUpdates();
+  void FlushPlanetUpdates();
+
+  // The AI round (galaxy/ai_worker.h). The mode is chosen before the
+  // workers start; StartAIThreads starts them unless they run.
+  CAIWorker& AIWorker() { return *m_pAIWorker; }
+  void SetAIWorkerMode(AIWorkerMode mode);
+  void StartAIThreads();
+  // True when every requested AI round has finished (any thread).
+  bool AreAIWorkersDone() const;
+  // Starts the next round, seeded from (game seed, turn, worker role).
+  void RearmAIWorkers();
+  // Called on the thread that ran a round, just before the round counts as
+  // finished: in an AI-only game in phase 0 the round asks for the next
+  // turn itself.
+  void OnAIRoundFinished();
+  // Seeds the main thread's crt_rand stream from (game seed, turn, main
+  // role): at the start of a game and of every turn, so a loaded game goes
+  // on with the same draws.
+  void SeedTurnRandom() const;
+
+  // The slot whose turn is shown (-1 none) and the slot whose units move
+  // in phase 2.
+  LONG m_lCurrentCiv = -1;
+  LONG m_lMovingSlot = 0;
+
+ private:
+  std::unique_ptr<CAIWorker> m_pAIWorker;
+
+ public:
+  // ---- end of turn-engine block
+
+  // ---- Victory, the end of a game, the purge and the calendar step
+  // ---- (galaxy_victory.cpp, galaxy_purge.cpp, galaxy_calendar.cpp)
+
+  // Game-over codes (saved with the game); 11 + 2k and 12 + 2k are the
+  // scenario conditions of kind k decided against and for the player.
+  enum GameOverCode : LONG {
+    GAME_OVER_NONE = 0,
+    GAME_OVER_CONQUEST = 1,
+    GAME_OVER_TECHNOLOGY = 2,
+    GAME_OVER_ELIMINATED = 3,
+    GAME_OVER_ALLIANCE = 4,
+    GAME_OVER_CULTURE_LOST = 5,
+    GAME_OVER_CULTURE = 6,
+    GAME_OVER_AI_TECHNOLOGY = 7,
+    GAME_OVER_RETIRED = 9,
+    GAME_OVER_SCENARIO_RETIRED = 13,
+  };
+  static bool IsVictoryCode(LONG code);
+  bool IsGameOver() const { return m_lGameOver != 0; }
+  bool IsCampaignMissionWon() const;
+  // Tests the victory and defeat rules in order; 1 with the code set when
+  // the game is over, else 0 with the code 0.
+  LONG CheckVictory();
+  // True, with code 7, when another major empire holds the victory
+  // technology.
+  bool CheckAITechVictory();
+  // Ends the game with the code (0: when CheckVictory finds it over).
+  // Does nothing in an AI-only test game, which runs until it is stopped.
+  void EndGame(LONG code);
+  // The movie of a game-over code outside scenarios; null for none.
+  static const char* GetGameOverMovie(LONG code);
+  void ShowCulturalDefeatWarning(LONG slot);
+  // The victory displays' figures: the text ("%lu%%", "0%" or the
+  // localized "OFF") and the percentage.
+  LONG GetConquestProgress(std::string& out) const;
+  LONG GetCultureProgress(std::string& out);
+  LONG CheckStatusOfAllianceVictory(std::string& out) const;
+  LONG GetTechProgress(std::string& out) const;
+  // At the start of the AI phase: battle leftovers of the other empires
+  // are destroyed, ships orbiting their own target let go of it.
+  void CleanUpDeadShips();
+
+  // At every start of the player's turn: deletes the removed rally points,
+  // miscellaneous objects, anomalies and mining bases, takes removed ships
+  // out of the ship list and deletes them at the fifth turn start that
+  // finds them, and deletes the designs nothing uses any more.
+  void PurgeRemovedObjects();
+  // The removed ships waiting to be deleted, owned.
+  const std::vector<std::unique_ptr<classStarShip>>& GetRemovedShips() const { return m_RemovedShips; }
+  // The autosave of the player's turn (the saved-games package starts it).
+  void StartAutosave();
+
+  // The calendar step of the player's turn: colony ship launches, the
+  // empires' abilities and pending wars, one week on (none on the first
+  // turn of a game), the senate's notices and the music.
+  void AdvanceTurnCalendar();
+  // The end of the player's turn: every empire's history and espionage.
+  void RecordTurnHistory();
+  // The local empire is a senate member that has met another empire.
+  bool LocalMayHearTheSenate() const;
+  // Cleared by the calendar step; the zone-of-control map sets it.
+  LONG m_lZOCRefresh = 0;
+
+  // The turn event log (galaxy/turn_event_log.h); null while a game runs.
+  CTurnEventLog* GetTurnEventLog() const { return m_pTurnEventLog.get(); }
+  void SetTurnEventLog(std::unique_ptr<CTurnEventLog> log);
+
+ private:
+  // Drops a ship from the focus, the selection and the unit queues.
+  void ForgetUnit(classStarShip* ship);
+  // Deletes the deleted or AI-made designs nothing uses (uses: by design
+  // identifier) after releasing their graphics.
+  void PurgeUnusedDesigns(const std::vector<LONG>& uses);
+  std::vector<std::unique_ptr<classStarShip>> m_RemovedShips;
+  std::unique_ptr<CTurnEventLog> m_pTurnEventLog;
+
+ public:
+  // ---- end of victory block
+
   // ---- Map objects: tables, lists and their accessors (galaxy_objects.cpp)
 
   // Lookups by table index: null outside the table's capacity or for an
@@ -316,9 +466,9 @@ class classGalaxy {
   classRallyPoint* NewRallyPoint(LONG slot);
   LONG GetRallyPointCount() const { return m_lRallyPointCount; }
 
-  // The unit that has the focus (null when none).
+  // The unit that has the focus (null when none); SetCurrentUnit is the
+  // unit queue's.
   classStarShip* GetCurrentUnit() const { return m_pCurrentUnit; }
-  void SetCurrentUnit(classStarShip* unit) { m_pCurrentUnit = unit; }
 
  private:
   std::unique_ptr<classStar> m_Stars[MAX_STARS];
@@ -437,11 +587,64 @@ class classGalaxy {
   // Enters the planet into the set of planets with a parked fleet (once).
   void AddPlanetWithFleet(const classPlanet* planet);
 
-  // The active-unit queue and the map selection (galaxy_units.cpp)
-  void QueueShipToMove(classStarShip* ship);
+  // The active-unit queue, the focus and the map selection
+  // (galaxy_units.cpp). The queues hold borrowed ships of the ship list for
+  // one phase; main thread only.
+  //
+  // A unit that awaits orders: its entry when it is queued already; else a
+  // unit on autopilot goes to the back and any other to the front. Null
+  // (nothing queued) for a unit that does not await orders.
+  classStarShip* QueueShipToMove(classStarShip* ship);
+  // Removes the unit's first entry from the active-unit queue.
   void RemoveQueuedUnit(classStarShip* ship);
+  // Removes every queued unit that belongs to a fleet.
+  void DequeueFleetMembers();
+  // Refills the active-unit queue for the phase (0: the local player's
+  // units, autopilot ones last; 2: every other empire's); both in the order
+  // owner, sector column, sector row.
+  void RebuildUnitQueue();
+  // Keeps only the autopilot units; 1 when some remain.
+  LONG KeepAutopilotUnits();
+  bool AllUnitsFinished() const;
+  // The unit that should get the focus next, or none.
+  classStarShip* ChooseNextUnit();
+  // The queued unit nearest to unit, in its sector first; with cycle the
+  // units already offered this round are passed over.
+  classStarShip* NearestOtherUnit(classStarShip* unit, bool cycle);
+  // The next-unit buttons: the nearest queued unit that awaits orders (not
+  // on autopilot, or on autopilot), the selected ship's sector first, each
+  // offered once a round; reference is the search point without a
+  // selected ship and receives the selected ship's position with one.
+  classStarShip* FindNextIdleUnit(WorldPoint& reference);
+  classStarShip* FindNextAutopilotUnit(WorldPoint& reference);
+  // Gives the focus to a unit (null: none); a unit that can neither act nor
+  // stands by is refused and the focus stays empty.
+  void SetCurrentUnit(classStarShip* unit);
   void SetSelectedShip(classStarShip* ship);
+  void SetSelectedPlanet(classPlanet* planet);
+  void SetSelectedStar(classStar* star);
+  void SetSelectedAsteroidField(CAsteroidField* field);
+  void SetSelectedMiningBase(CAsteroidFieldMiningBase* base);
+  classStarShip* GetSelectedShip() const { return m_pSelectedShip; }
+  // Clears the selected flag of every ship but the selected one.
+  void DeselectOtherFleets();
+  // Has orders, serves a trade route or runs an automatic mode.
+  static bool IsOnAutopilot(const classStarShip* unit);
+  const std::deque<classStarShip*>& GetActiveUnits() const { return m_ActiveUnits; }
 
+ private:
+  // Sentry, guard or one of the two standby latches.
+  static bool IsInStandingMode(const classStarShip* unit);
+  // The ship's orders step; true when it has no order left.
+  static bool RunOrdersStep(classStarShip* unit);
+  void ClearAllCycleFlags();
+  classStarShip* FindNextUnit(WorldPoint& reference, bool autopilot);
+  // The driver's halves (galaxy_turn.cpp).
+  bool ViewAttackOf(classStarShip* unit);
+  LONG MoveAIUnits(LONG elapsedMs);
+  LONG MovePlayerUnit(classStarShip* unit, LONG elapsedMs);
+
+ public:
   // The turn phases (galaxy_turn.cpp)
   // True when the turn phase is the slot's: 0 for the local player, 2 for
   // the others.
@@ -493,6 +696,32 @@ class classGalaxy {
   void EndTurnForCivs(CivTurnSteps& steps);
   // m_lTotalPopulation = the population of every colony of the table.
   LONG CalcTotalPopulation();
+  // Sectors (i column, j row below the sectors across): the influence of
+  // each major empire and the best one, the owner (-1: nobody above the
+  // threshold), and what the local player knows of each.
+  enum SectorKnowledge : LONG { SECTOR_UNSEEN = 0, SECTOR_SEEN = 1, SECTOR_NEAR_SEEN = 3 };
+  void ComputeSectorInfluence(LONG i, LONG j);
+  LONG GetSectorOwner(LONG i, LONG j) const;
+  // Marks the sector seen when the local player's visibility grid has seen
+  // one of its tiles; true when it is seen.
+  bool NoteSectorSeen(LONG i, LONG j);
+  // Unseen sectors next to a seen one become "near seen".
+  void NoteSectorsNearSeen();
+  // The colonies' galaxy-wide ranks (1 the best), the major empires'
+  // statistics and ranks, the colony values.
+  void RankColonies();
+  void UpdateCivStatistics();
+  void RecalcColonyValues();
+  // An AI-only game autosaves only when its run allows it.
+  bool m_bAITestAllowsSaving = false;
+
+ private:
+  // The galaxy's own work before the empires' turn: the cheater check, the
+  // returning empire, the autosave countdown, the laws' expiry, the sector
+  // owners and knowledge.
+  void BeginTurnForGalaxy();
+
+ public:
   // Ranks the slot's colonies among themselves by colony value into the
   // empire's colony ranks (1 the best; equal values share a rank); nothing
   // for an eliminated empire.
@@ -636,8 +865,12 @@ class classGalaxy {
   // null (logged) when no design qualifies or the slot has no empire.
   classStarShip* GrantRandomShip(LONG slot);
 
-  // The state hash of the galaxy: the counts and every map object (see
-  // galaxy_hash.h).
+  // The state hash of the galaxy (see galaxy_hash.h): the counts and every
+  // map object; the calendar, the phase, the event state, the laws; every
+  // empire's treasury, research and relations; every planet's population;
+  // every ship's id, owner, design, tile and hit points. Equal games give
+  // equal hashes on every machine and in both worker modes; a package that
+  // adds game state adds its fields here.
   ULONGLONG ComputeStateHash() const;
 
  private:
@@ -1116,6 +1349,7 @@ class classGalaxy {
     FIRST_TIME_DEBT = 5,        // the treasury's first debt
     FIRST_TIME_ANGRY_DEBT = 6,  // 25 turns of debt
     FIRST_TIME_TRADE_ROUTE = 7,
+    FIRST_TIME_CLOSE_TO_CULTURE_WIN = 8,
   };
   // The victory rules of the setup, 1 while on.
   enum VictoryRule : LONG {

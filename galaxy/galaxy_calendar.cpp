@@ -13,6 +13,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "objects/colony.h"
 #include "objects/planet.h"
 #include "platform/text.h"
 #include "ports/audio_port.h"
@@ -42,6 +43,56 @@ std::string classGalaxy::FormatDate(DWORD turn) const {
   FormatString(out, "%2lu %s %lu", static_cast<unsigned long>(day), name ? name : "",
                static_cast<unsigned long>(year));
   return out;
+}
+
+void classGalaxy::AdvanceTurnCalendar() {
+  ComputeScoreRanks();
+  m_lZOCRefresh = 0;
+  if (m_lFirstTurn == 0) {
+    for (LONG i = 0; i < MAX_PLANETS; ++i) {
+      classColony* colony = GetColony(i);
+      if (colony != nullptr &&
+          (colony->m_lMilitaryProgress >= colony->m_lProjectCost || colony->m_lPurchased != 0))
+        colony->LaunchCompletedShip();
+    }
+  }
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
+    classCivilization* civ = GetCivilization(slot);
+    if (civ == nullptr || civ->m_Eliminated != 0) continue;
+    civ->RecalcAllAbilities();
+    civ->ExecuteScheduledWars();
+  }
+  if (m_lFirstTurn != 0) {
+    // The first player turn of a game keeps its date.
+    m_lFirstTurn = 0;
+  } else {
+    ++m_lWeekOfMonth;
+    SetTurnNumber(GetTurnNumber() + 1);
+    if (m_lWeekOfMonth > WEEKS_PER_MONTH) {
+      ++m_lMonth;
+      m_lWeekOfMonth = 1;
+    } else if (m_lWeekOfMonth == WEEKS_PER_MONTH && m_lMonth == 12 && LocalMayHearTheSenate() &&
+               GetCampaign() == nullptr) {
+      const char* text = g_pStringTable ? g_pStringTable->GetString("RovereZavozuzWin", "AssemblesNextWeek")
+                                        : StringTable::NOT_FOUND_TEXT;
+      GetUiPort().ShowMessageAt("Gfx\\RovereZavozuz_small.png", text, nullptr, -1, -1);
+    }
+    if (m_lMonth <= 12) {
+      PlayMusic(0, 0);
+    } else {
+      ++m_lYear;
+      m_lMonth = 1;
+      PlayMusic(0, 1);
+      if (LocalMayHearTheSenate() && GetCampaign() == nullptr) GetUiPort().ShowRovereZavozuzWindow();
+    }
+  }
+  GetUiPort().RefreshGraphs();
+  GetUiPort().ProcessTurnMessages();
+}
+
+bool classGalaxy::LocalMayHearTheSenate() const {
+  const classCivilization* local = GetCivilization(g_ulLocalPlayerID);
+  return local != nullptr && local->m_RZMember != 0 && HasLocalMetAnyone();
 }
 
 // ---- Messages and sounds

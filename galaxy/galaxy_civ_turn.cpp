@@ -4,12 +4,17 @@
 #include <functional>
 #include <vector>
 
+#include "core/ini_file.h"
 #include "empire/civilization.h"
 #include "empire/empire_walks.h"
 #include "empire/treaty.h"
 #include "galaxy/civ_turn_steps.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/visibility_grid.h"
+#include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -123,6 +128,8 @@ void classGalaxy::EndTurnForCivs(CivTurnSteps& steps) {
     }
   };
 
+  BeginTurnForGalaxy();
+
   if (m_lFirstTurn != 0) {
     forEachLiving([&steps](classCivilization& civ) {
       steps.Run(CivTurnStep::CALC_TOTAL_POPULATION, civ);
@@ -144,10 +151,11 @@ void classGalaxy::EndTurnForCivs(CivTurnSteps& steps) {
     steps.Run(CivTurnStep::COLONY_TURNS, civ);
   });
 
-  // The galaxy's own passes between the two (the galaxy's population total,
-  // the galaxy-wide colony ranks, the empires' statistics, the colony
-  // values) come with the galaxy's turn rules.
   m_lMapRefresh = 1;
+  CalcTotalPopulation();
+  RankColonies();
+  UpdateCivStatistics();
+  RecalcColonyValues();
 
   const LONG turn = GetTurnNumber();
   forEachLiving([&steps, turn](classCivilization& civ) {
@@ -201,4 +209,159 @@ LONG classGalaxy::CalcTotalPopulation() {
   for (LONG i = 0; i < MAX_PLANETS; ++i)
     if (const classColony* colony = GetColony(i)) total += colony->GetPopulation();
   return m_lTotalPopulation = ClampToLong(total);
+}
+
+// ---- The galaxy's own share of the start of a turn
+
+namespace {
+
+// Race ability 18 ("PlanetQualityAbility") above this is out of reach of
+// every race the setup offers.
+constexpr int kPlanetQualityAbility = 18;
+constexpr LONG kPlanetQualityLimit = 40;
+constexpr LONG kEventReturningEmpire = 10;
+// The law whose expiry year still counts as in force.
+constexpr LONG kLawExpiringAfterItsYear = 6;
+// Influence below this does not count toward owning a sector.
+constexpr LONG kSectorOwnerThreshold = 30;
+
+}  // namespace
+
+void classGalaxy::BeginTurnForGalaxy() {
+  if (const classCivilization* local = GetCivilization(g_ulLocalPlayerID))
+    if (local->GetRaceAbility(kPlanetQualityAbility) > kPlanetQualityLimit) m_lCheater = 1;
+
+  if (m_lFirstTurn == 0) {
+    const LONG returning = m_EventState[kEventReturningEmpire];
+    classCivilization* comeback = returning >= 0 ? GetCivilization(static_cast<ULONG>(returning)) : nullptr;
+    if (comeback != nullptr && comeback->m_Eliminated == 0 &&
+        crt_rand() % (comeback->m_IntelligenceRating + 100) > 20) {
+      comeback->AddAbilityAdjustment(crt_rand() % NUM_ABILITIES, 1);
+      comeback->RecalcAllAbilities();
+    }
+
+    if (--m_lTurnsUntilAutosave < 1) {
+      // An AI-only game saves only when its run asks for it.
+      const bool wanted =
+          GetPreferenceInt("GameOptions", "AutoSave", 1) != 0 && (!g_bAITestMode || m_bAITestAllowsSaving);
+      m_lAutosaveDue = wanted ? 1 : 0;
+      m_lTurnsUntilAutosave = m_lAutosaveInterval;
+    }
+
+    for (LONG law = 0; law < NUM_RZ_LAWS; ++law) {
+      LONG* words = m_RZLaws[law];
+      if (words[0] == 0) continue;
+      const LONG expiry = words[RZ_LAW_EXPIRY_WORD];
+      const bool expired = law == kLawExpiringAfterItsYear ? expiry < m_lYear : expiry == m_lYear;
+      if (!expired) continue;
+      words[0] = 0;
+      words[RZ_LAW_EXPIRY_WORD] = 0;
+      words[RZ_LAW_WORDS - 1] = 0;
+    }
+  }
+
+  const LONG across = std::min<LONG>(m_SectorsAcross, MAX_SECTORS_ACROSS);
+  for (LONG i = 0; i < across; ++i)
+    for (LONG j = 0; j < across; ++j) {
+      m_SectorOwner[i][j] = GetSectorOwner(i, j);
+      NoteSectorSeen(i, j);
+    }
+  NoteSectorsNearSeen();
+}
+
+void classGalaxy::ComputeSectorInfluence(LONG i, LONG j) {
+  const LONG across = std::min<LONG>(m_SectorsAcross, MAX_SECTORS_ACROSS);
+  if (i < 0 || j < 0 || i >= across || j >= across) return;
+  LONG best = -1;
+  LONG bestValue = 0;
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    if (civ == nullptr || (civ->m_CivType != CIV_TYPE_LEAGUE && civ->m_CivType != CIV_TYPE_MAJOR)) continue;
+    LONG value = 0;
+    if (civ->m_Eliminated == 0) {
+      value = 8 * civ->GetSectorValue(i, j);
+      for (LONG di = -1; di <= 1; ++di)
+        for (LONG dj = -1; dj <= 1; ++dj) {
+          const LONG ni = i + di;
+          const LONG nj = j + dj;
+          if ((di != 0 || dj != 0) && ni >= 0 && nj >= 0 && ni < across && nj < across)
+            value += civ->GetSectorValue(ni, nj);
+        }
+    }
+    m_SectorInfluence[i][j][slot] = value;
+    if (value > bestValue) {
+      bestValue = value;
+      best = slot;
+    }
+  }
+  if (best >= 0) m_BestEmpireInSector[i][j] = best;
+}
+
+LONG classGalaxy::GetSectorOwner(LONG i, LONG j) const {
+  if (i < 0 || j < 0 || i >= MAX_SECTORS_ACROSS || j >= MAX_SECTORS_ACROSS) return -1;
+  LONG owner = -1;
+  LONG best = 0;
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+    const LONG value =
+        m_SectorInfluence[i][j][slot] < kSectorOwnerThreshold ? 0 : m_SectorInfluence[i][j][slot];
+    if (value > best) {
+      best = value;
+      owner = slot;
+    }
+  }
+  return owner;
+}
+
+bool classGalaxy::NoteSectorSeen(LONG i, LONG j) {
+  if (g_pSectorMapper == nullptr || i < 0 || j < 0 || i >= MAX_SECTORS_ACROSS || j >= MAX_SECTORS_ACROSS)
+    return false;
+  const classVisibilityGrid& grid = g_pSectorMapper->GetVisibilityGrid();
+  for (LONG col = i * TILES_PER_SECTOR; col < (i + 1) * TILES_PER_SECTOR; ++col)
+    for (LONG row = j * TILES_PER_SECTOR; row < (j + 1) * TILES_PER_SECTOR; ++row)
+      if (grid.IsSeen(col, row)) {
+        m_SectorKnowledge[i][j] = SECTOR_SEEN;
+        return true;
+      }
+  return false;
+}
+
+void classGalaxy::NoteSectorsNearSeen() {
+  const LONG across = std::min<LONG>(m_SectorsAcross, MAX_SECTORS_ACROSS);
+  const auto seen = [&](LONG i, LONG j) {
+    return i >= 0 && j >= 0 && i < across && j < across && m_SectorKnowledge[i][j] == SECTOR_SEEN;
+  };
+  for (LONG i = 0; i < across; ++i)
+    for (LONG j = 0; j < across; ++j)
+      if (m_SectorKnowledge[i][j] == SECTOR_UNSEEN &&
+          (seen(i - 1, j) || seen(i + 1, j) || seen(i, j - 1) || seen(i, j + 1)))
+        m_SectorKnowledge[i][j] = SECTOR_NEAR_SEEN;
+}
+
+void classGalaxy::UpdateCivStatistics() {
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
+    if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)); civ && civ->m_Eliminated == 0)
+      civ->UpdateStatistics();
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
+    if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)); civ && civ->m_Eliminated == 0)
+      civ->CalcRankings();
+}
+
+void classGalaxy::RankColonies() {
+  std::fill(std::begin(m_PlanetAdjacency), std::end(m_PlanetAdjacency), 0);
+  std::vector<LONG> values;
+  for (LONG i = 0; i < MAX_PLANETS; ++i)
+    if (const classColony* colony = GetColony(i)) values.push_back(colony->m_lRankValue);
+  std::sort(values.begin(), values.end(), std::greater<LONG>());
+  for (LONG i = 0; i < MAX_PLANETS; ++i) {
+    const classColony* colony = GetColony(i);
+    if (colony == nullptr) continue;
+    const auto higher =
+        std::lower_bound(values.begin(), values.end(), colony->m_lRankValue, std::greater<LONG>());
+    m_PlanetAdjacency[i] = 1 + static_cast<LONG>(higher - values.begin());
+  }
+}
+
+void classGalaxy::RecalcColonyValues() {
+  for (LONG i = 0; i < MAX_PLANETS; ++i)
+    if (classColony* colony = GetColony(i)) colony->CalcColonyValue();
 }

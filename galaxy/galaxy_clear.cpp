@@ -68,6 +68,9 @@ void classGalaxy::KillGalaxyObjects() {
   m_pSelectedShip = nullptr;
   DisbandParkedFleets();
   KillList(m_Ships);
+  // The removed ships still waiting for their deletion go too.
+  for (std::unique_ptr<classStarShip>& ship : m_RemovedShips) ship->SetActive(false);
+  m_RemovedShips.clear();
 
   DebugMessage("Killing rallypoints.");
   KillList(m_RallyPoints);

@@ -1,12 +1,14 @@
-// The galaxy's state hash over the counts and every map object (see
-// galaxy_hash.h).
+// The galaxy's state hash over the counts, every map object, the turn's
+// state, the empires and the ships (see galaxy_hash.h).
 #include "galaxy/galaxy_hash.h"
 
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
 #include "objects/star.h"
+#include "objects/starship.h"
 #include "platform/safeguards.h"
 
 void CStateHash::AddBytes(const void* data, std::size_t size) {
@@ -48,6 +50,25 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
                      m_lAsteroidFieldCount, m_lMiningBaseCount})
     hash.Add(value);
 
+  // The calendar, the phase, the event state and the laws.
+  for (LONG value : {m_lYear, m_lMonth, m_lWeekOfMonth, GetTurnNumber(), m_lTurnPhase}) hash.Add(value);
+  for (LONG value : m_EventState) hash.Add(value);
+  for (const auto& law : m_RZLaws)
+    for (LONG value : law) hash.Add(value);
+
+  // Every empire's treasury, research and relations.
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
+    const classCivilization* civ = GetCivilization(slot);
+    hash.Add(static_cast<LONG>(civ != nullptr));
+    if (civ == nullptr) continue;
+    hash.Add(civ->m_Eliminated);
+    hash.Add(civ->GetTreasury());
+    for (LONG points : civ->m_TechPoints) hash.Add(points);
+    hash.Add(civ->m_ResearchTarget);
+    for (ULONG other = 0; other < static_cast<ULONG>(NUM_CIV_SLOTS); ++other)
+      hash.Add(static_cast<LONG>(civ->GetRelation(other)));
+  }
+
   for (LONG i = 0; i < m_lStarCount; ++i) {
     const classStar* star = GetStar(i);
     AddObject(hash, star);
@@ -66,6 +87,7 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
                        planet->m_lGraphicVariant, planet->m_lBaseInfluence, planet->m_lMoon,
                        planet->m_lMoonVariant, planet->m_lRings, planet->m_lRingsVariant, planet->m_lCustom})
       hash.Add(value);
+    hash.Add(planet->GetPopulation());
     hash.Add(planet->m_fSize);
     for (float value : planet->m_RingGeometry) hash.Add(value);
     for (LONG value : planet->m_BonusCounters) hash.Add(value);
@@ -96,5 +118,12 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
   // fallback home planets wait.
   for (const classStar* home : m_ReservedHomeStars) hash.Add(home != nullptr ? home->GetIndex() : -1);
   for (const classPlanet* planet : m_FreePlanets) hash.Add(planet->GetIndex());
+
+  // Every ship: its id, owner, design, tile and hit points.
+  for (const classStarShip* ship = GetFirstShip(); ship != nullptr;
+       ship = static_cast<const classStarShip*>(ship->GetNext()))
+    for (LONG value : {ship->GetIndex(), ship->GetOwner(), ship->m_lDesignTypeId, ship->GetTileX(), ship->GetTileY(),
+                       ship->m_lHitPoints})
+      hash.Add(value);
   return hash.Value();
 }

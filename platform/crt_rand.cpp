@@ -11,6 +11,9 @@ thread_local unsigned int t_randState = 1;
 
 void crt_srand(unsigned int seed) { t_randState = seed; }
 
+unsigned int crt_get_state() { return t_randState; }
+void crt_set_state(unsigned int state) { t_randState = state; }
+
 int crt_rand() {
   // Unsigned arithmetic wraps modulo 2^32, exactly as the 32-bit runtime did.
   t_randState = t_randState * 214013u + 2531011u;

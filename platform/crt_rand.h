@@ -11,9 +11,15 @@ constexpr int CRT_RAND_MAX = 32767;
 // state = state * 214013 + 2531011; result = (state >> 16) & 0x7FFF.
 void crt_srand(unsigned int seed);
 int crt_rand();
+// The calling thread's state, to put a stream back after code that seeded
+// its own (the AI round run inline on the main thread).
+unsigned int crt_get_state();
+void crt_set_state(unsigned int state);
 
 }  // namespace plat
 
+using plat::crt_get_state;
 using plat::crt_rand;
-using plat::crt_srand;
 using plat::CRT_RAND_MAX;
+using plat::crt_set_state;
+using plat::crt_srand;

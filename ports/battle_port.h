@@ -57,6 +57,9 @@ class BattlePort {
   virtual ~BattlePort() = default;
   // Whether a 3D battle can be shown now; false headless.
   virtual bool IsViewReady();
+  // Whether the fleet battle window is on screen; false headless, where a
+  // battle never holds the turn driver.
+  virtual bool IsBattleWindowShown();
   // The three displays of a ship battle. Headless: ApplyBattleOutcome now.
   virtual void InstantBattle(const BattleReport& report);
   virtual void FleetBattle(const BattleReport& report);

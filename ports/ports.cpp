@@ -130,6 +130,18 @@ void UiPort::UpdatePlanetInList(classPlanet*, LONG) {}
 void UiPort::RequestTreasuryUpdate() {}
 void UiPort::RequestGameScreenRefresh(bool) {}
 void UiPort::RefreshTradeRoute(LONG, LONG) {}
+void UiPort::SetTurnButtonHidden(bool) {}
+void UiPort::SetFocusedUnit(classStarShip*) {}
+void UiPort::SelectNextUnit() {}
+void UiPort::PurgeDeadPopupRequests() {}
+void UiPort::ForgetObject(QVObject*) {}
+void UiPort::ForgetDesign(classShipTypes*) {}
+void UiPort::ShowRovereZavozuzWindow() {}
+void UiPort::RefreshGraphs() {}
+void UiPort::ProcessTurnMessages() {}
+void UiPort::ClearPopupQueue() {}
+void UiPort::SaveEndOfGame(bool) {}
+void UiPort::ShowEndOfGame(LONG, const char*, bool) {}
 void UiPort::ShowEventScreen(const char*, const char*) {}
 void UiPort::ShowMessageAt(const char*, const char*, const char*, LONG, LONG) {}
 void UiPort::QueuePictureMessage(const char*, const char*, const char*, LONG, LONG, LONG) {}
@@ -169,6 +181,7 @@ std::vector<PromptRequest> GetHeadlessPromptLog(DWORD* total) { return PromptLog
 // ---- BattlePort ----
 
 bool BattlePort::IsViewReady() { return false; }
+bool BattlePort::IsBattleWindowShown() { return false; }
 
 void BattlePort::InstantBattle(const BattleReport& report) {
   GameStateGuard guard;

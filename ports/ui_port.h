@@ -35,6 +35,7 @@ class classCivilization;
 class classPlanet;
 class classStar;
 class classStarShip;
+class classShipTypes;
 class classTech;
 
 // The answer of a prompt not (yet) answered; other answers are 0 (no), 1
@@ -98,6 +99,31 @@ class UiPort {
   virtual void RequestGameScreenRefresh(bool rankChanged);
   // The trade-route list redraws one route of an empire.
   virtual void RefreshTradeRoute(LONG slot, LONG route);
+  // The end-turn button and the unit that has the focus (null: none).
+  virtual void SetTurnButtonHidden(bool hidden);
+  virtual void SetFocusedUnit(classStarShip* unit);
+  // Selects the local player's next unit (the next-unit button).
+  virtual void SelectNextUnit();
+  // Drops the queued popups whose objects were destroyed.
+  virtual void PurgeDeadPopupRequests();
+  // An object about to be deleted: the detail windows, the screen's focus
+  // and the planet's ship list let it go.
+  virtual void ForgetObject(QVObject* object);
+  // A design about to be deleted: the ship design screen forgets it.
+  virtual void ForgetDesign(classShipTypes* design);
+  // The senate's window at the new year, the graph panels and the turn's
+  // messages.
+  virtual void ShowRovereZavozuzWindow();
+  virtual void RefreshGraphs();
+  virtual void ProcessTurnMessages();
+  // ---- The end of a game
+  virtual void ClearPopupQueue();
+  // The end-of-game save (into the campaign's folder in a campaign).
+  virtual void SaveEndOfGame(bool campaign);
+  // The movie of the outcome (null: none) and the screens that follow:
+  // the summary, the online report prompt of a ranked game, the campaign
+  // screens, the end-game record and the title screen.
+  virtual void ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked);
 
   // ---- Messages and screens
   virtual void ShowEventScreen(const char* picture, const char* text);

@@ -1,0 +1,178 @@
+#include "galaxy/ai_game.h"
+
+#include <chrono>
+#include <string>
+
+#include "core/game_state_lock.h"
+#include "core/text_helpers.h"
+#include "empire/civilization.h"
+#include "flow/game_session.h"
+#include "flow/process_manager.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/planet.h"
+#include "objects/star.h"
+#include "objects/starship.h"
+#include "platform/crt_rand.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kSizes[] = {3, 4, 5, 8, 12, 18};
+constexpr LONG kPlanetsPerStar = 2;
+
+LONG SizeIndex(LONG sectors) {
+  for (LONG i = 0; i < static_cast<LONG>(sizeof(kSizes) / sizeof(kSizes[0])); ++i)
+    if (kSizes[i] == sectors) return i;
+  return -1;
+}
+
+// A tile in sector (sx, sy), kept off the sector's edge.
+LONG TileIn(LONG sector) { return sector * TILES_PER_SECTOR + 2 + crt_rand() % (TILES_PER_SECTOR - 4); }
+
+void DestroyManager(CProcessManager* manager) {
+  if (manager == nullptr) return;
+  manager->DetachAll();
+  CProcessManager::Destroy(manager);
+}
+
+}  // namespace
+
+bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed) {
+  const LONG sizeIndex = SizeIndex(sectors);
+  if (sizeIndex < 0 || empires < 1 || empires > NUM_MAJOR_CIV_SLOTS) return false;
+  galaxy.KillGalaxyObjects();
+  if (galaxy.SetGalaxySize(static_cast<DWORD>(sizeIndex), false) != 0) return false;
+  galaxy.m_lGameSeed = seed;
+  crt_srand(static_cast<unsigned int>(seed));
+
+  LONG stars = 0;
+  LONG planets = 0;
+  for (LONG sy = 0; sy < sectors; ++sy) {
+    for (LONG sx = 0; sx < sectors; ++sx) {
+      auto* star = new classStar();
+      star->SetIndex(stars);
+      star->SetSectorMapper(g_pSectorMapper);
+      const LONG col = TileIn(sx);
+      const LONG row = TileIn(sy);
+      star->SetTilePosition(col, row);
+      star->RegisterWithSectorMapper();
+      galaxy.SetStar(stars, star);
+      for (LONG p = 0; p < kPlanetsPerStar; ++p) {
+        auto* planet = new classPlanet();
+        planet->SetIndex(planets);
+        planet->m_lStarIndex = stars;
+        planet->SetSectorMapper(g_pSectorMapper);
+        planet->SetTilePosition(col + 1 + p, row);
+        planet->RegisterWithSectorMapper();
+        planet->m_lPlanetClass = 1 + crt_rand() % 8;
+        std::string name;
+        FormatString(name, "World %ld-%ld", static_cast<long>(stars), static_cast<long>(p));
+        planet->SetName(name.c_str());
+        galaxy.SetPlanet(planets++, planet);
+      }
+      ++stars;
+    }
+  }
+  galaxy.SetObjectCounts(stars, planets, 0, 0, 0, 0);
+
+  // Home planets spread over the map: empire e takes the first planet of
+  // the star e * stars / empires.
+  for (LONG e = 0; e < empires; ++e) {
+    auto* civ = new classCivilization(static_cast<ULONG>(e));
+    civ->m_PlayerID = e;
+    civ->m_CivType = CIV_TYPE_MAJOR;
+    FormatString(civ->m_Name, "Empire%ld", static_cast<long>(e));
+    galaxy.SetCivilization(static_cast<ULONG>(e), civ);
+    classPlanet* home = galaxy.GetPlanet(e * stars / empires * kPlanetsPerStar);
+    home->QVObject::SetOwner(e);
+  }
+
+  g_ulLocalPlayerID = CIV_SLOT_NONE;
+  g_ulViewedPlayerID = 0;
+  g_bAITestMode = true;
+  galaxy.SeedTurnRandom();
+  return true;
+}
+
+CAIGameRunner::CAIGameRunner(classGalaxy& galaxy, AIWorkerMode mode)
+    : m_galaxy(galaxy),
+      m_pOwnManager(nullptr, &DestroyManager),
+      m_pPreviousManager(g_pProcessManager),
+      m_pPreviousSession(g_pGameSession) {
+  if (g_pProcessManager == nullptr) {
+    m_pOwnManager.reset(new CProcessManager());
+    g_pProcessManager = m_pOwnManager.get();
+  }
+  if (g_pGameSession == nullptr) {
+    m_pOwnSession = std::make_unique<CGameSession>();
+    g_pGameSession = m_pOwnSession.get();
+  }
+  g_pGameSession->ClearLoading();
+  g_pGameSession->SetInGame(true);
+  m_galaxy.SetAIWorkerMode(mode);
+  m_galaxy.StartAIThreads();
+  GameStateGuard guard;
+  m_galaxy.SetTurnPhase(0);
+}
+
+CAIGameRunner::~CAIGameRunner() {
+  m_galaxy.StopAIThreads();
+  if (m_pOwnManager) {
+    g_pProcessManager = m_pPreviousManager;
+    m_pOwnManager.reset();
+  } else if (g_pProcessManager != nullptr) {
+    g_pProcessManager->DetachAll();
+  }
+  if (m_pOwnSession) {
+    g_pGameSession = m_pPreviousSession;
+    m_pOwnSession.reset();
+  } else if (g_pGameSession != nullptr) {
+    g_pGameSession->SetInGame(false);
+  }
+}
+
+void CAIGameRunner::RunFrame() {
+  const LONG phase = m_galaxy.GetTurnPhase();
+  const LONG turn = m_galaxy.GetTurnNumber();
+  const auto start = std::chrono::steady_clock::now();
+  {
+    GameStateGuard guard;
+    g_pProcessManager->UpdateProcesses(kFrameMs);
+    m_galaxy.UpdateTurn(kFrameMs);
+    m_galaxy.RunDeferredMapUpdates();
+  }
+  // While the worker plans, the main thread sleeps on the round instead of
+  // spinning frames that could do nothing.
+  if (!m_galaxy.AreAIWorkersDone()) m_galaxy.AIWorker().WaitForRoundFor(kFrameMs);
+  const auto end = std::chrono::steady_clock::now();
+  if (phase >= 0 && phase < 4)
+    m_current.phaseMs[phase] += std::chrono::duration<double, std::milli>(end - start).count();
+  ++m_lFrames;
+
+  if (m_galaxy.GetTurnNumber() == turn) return;
+  GameStateGuard guard;
+  m_current.turn = m_galaxy.GetTurnNumber();
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
+    const classCivilization* civ = m_galaxy.GetCivilization(slot);
+    if (civ != nullptr && civ->m_Eliminated == 0) ++m_current.empiresAlive;
+  }
+  for (LONG i = 0; i < m_galaxy.GetPlanetCount(); ++i)
+    if (const classPlanet* planet = m_galaxy.GetPlanet(i); planet != nullptr && planet->GetOwner() >= 0)
+      ++m_current.planetsOwned;
+  for (const classStarShip* ship = m_galaxy.GetFirstShip(); ship != nullptr;
+       ship = static_cast<const classStarShip*>(ship->GetNext()))
+    ++m_current.ships;
+  m_current.stateHash = m_galaxy.ComputeStateHash();
+  m_records.push_back(m_current);
+  m_current = AiTurnRecord{};
+}
+
+bool CAIGameRunner::RunTurns(LONG turns, LONG maxFrames) {
+  const size_t target = m_records.size() + static_cast<size_t>(turns);
+  for (LONG frame = 0; frame < maxFrames; ++frame) {
+    if (m_records.size() >= target) return true;
+    RunFrame();
+  }
+  return m_records.size() >= target;
+}

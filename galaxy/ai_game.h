@@ -1,0 +1,78 @@
+// AI-only games: the galaxy they start from and the frame loop that plays
+// them, for the headless program apps/aigame, the turn tests and the
+// benchmarks.
+//
+// MakeAiGameGalaxy is the one place that builds the starting galaxy. Until
+// the generated galaxy and the empires of a new game exist, it lays out a
+// plain map of its own (one star per sector with its planets, one home
+// planet per empire); once they do, it goes through the new-game setup
+// instead, and every caller follows.
+//
+// CAIGameRunner plays such a game on a fixed 20 ms step: the process
+// manager's pass, the turn driver and the deferred sector-mapper updates,
+// all under the game-state lock. It records one line per finished turn
+// (phase times, empires alive, planets, ships, the state hash).
+//
+// Threads: main thread; the runner starts and stops the AI worker in the
+// mode it is given.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "galaxy/ai_worker.h"
+#include "platform/win_types.h"
+
+class classGalaxy;
+class CGameSession;
+class CProcessManager;
+
+// Empties the galaxy and lays out an AI-only game on a square map of
+// sectors x sectors (3, 4, 5, 8, 12 or 18) with empires major empires in
+// slots 0.. (1..13), drawn from seed. Nobody plays at this machine
+// (g_ulLocalPlayerID is CIV_SLOT_NONE, AI test mode on). Returns false,
+// changing nothing, for a size or an empire count out of range.
+bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed);
+
+// What one finished turn looked like.
+struct AiTurnRecord {
+  LONG turn = 0;
+  // Wall-clock milliseconds spent in each phase's frames.
+  double phaseMs[4] = {};
+  LONG empiresAlive = 0;
+  LONG planetsOwned = 0;
+  LONG ships = 0;
+  unsigned long long stateHash = 0;
+};
+
+class CAIGameRunner {
+ public:
+  static constexpr LONG kFrameMs = 20;
+
+  // Installs a process manager and an in-game session when none exist (put
+  // back on destruction), starts the AI worker in the mode and enters the
+  // first player turn.
+  CAIGameRunner(classGalaxy& galaxy, AIWorkerMode mode);
+  // Stops and joins the worker before anything it could touch goes.
+  ~CAIGameRunner();
+  CAIGameRunner(const CAIGameRunner&) = delete;
+  CAIGameRunner& operator=(const CAIGameRunner&) = delete;
+
+  // One 20 ms step.
+  void RunFrame();
+  // Steps until turns more turns have finished or maxFrames frames have
+  // run; false when the frame limit stopped it.
+  bool RunTurns(LONG turns, LONG maxFrames);
+  const std::vector<AiTurnRecord>& Records() const { return m_records; }
+  LONG FramesRun() const { return m_lFrames; }
+
+ private:
+  classGalaxy& m_galaxy;
+  std::unique_ptr<CProcessManager, void (*)(CProcessManager*)> m_pOwnManager;
+  std::unique_ptr<CGameSession> m_pOwnSession;
+  CProcessManager* m_pPreviousManager;
+  CGameSession* m_pPreviousSession;
+  std::vector<AiTurnRecord> m_records;
+  AiTurnRecord m_current;
+  LONG m_lFrames = 0;
+};

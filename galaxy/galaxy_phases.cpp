@@ -1,0 +1,135 @@
+// classGalaxy: the one-time work of each turn phase, run by the phase's
+// process once the AI round has finished, and the per-turn history.
+#include "core/debug_log.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "galaxy/turn_event_log.h"
+#include "objects/asteroid_field.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "ports/ui_port.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+bool IsLocalSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
+
+// Agents reach their best espionage level at 4.
+constexpr LONG kTopEspionageLevel = 4;
+
+}  // namespace
+
+void classGalaxy::RunBeginPlayerTurn() {
+  // The turn's rule draws come from one stream per turn, so a loaded game
+  // goes on with the draws an unbroken one makes.
+  SeedTurnRandom();
+  EndTurnForCivs();
+  FlushMapUpdates();
+  GetUiPort().PurgeDeadPopupRequests();
+  if (m_lStartOfTurnGuard == 0) {
+    m_lStartOfTurnGuard = 1;
+    PurgeRemovedObjects();
+    m_lStartOfTurnGuard = 0;
+  }
+  // With nobody at this machine every ship starts its turn with the AI's.
+  if (IsCivSlot(g_ulLocalPlayerID)) classStarShip::StartTurnForCivShips(static_cast<LONG>(g_ulLocalPlayerID));
+  RebuildUnitQueue();
+  if (m_pSelectedShip == nullptr) {
+    GetUiPort().SelectNextUnit();
+  } else if (IsOnAutopilot(m_pSelectedShip)) {
+    classStarShip* next = NearestOtherUnit(m_pSelectedShip, true);
+    if (next != nullptr && next != m_pSelectedShip)
+      UISelectShip(next, false, false);
+    else
+      UIClearShipSelection(m_pSelectedShip);
+  }
+  AdvanceTurnCalendar();
+  GetUiPort().SetTurnButtonHidden(false);
+  UIRequestGameScreenRefresh(true);
+  UIRefreshPlanetWindows();
+  // The autosave runs here, after the wait for the AI round and before the
+  // next round is started, so no worker changes what it writes.
+  if (m_lAutosaveDue != 0) StartAutosave();
+}
+
+void classGalaxy::RunEndPlayerTurn() {
+  DisbandParkedFleets();
+  RecordTurnHistory();
+  EndGame(0);
+}
+
+void classGalaxy::RunBeginAIPlayerTurn() {
+  // No zone-of-control rebuild while the AI units move; EndAITurn releases
+  // the hold.
+  if (g_pSectorMapper != nullptr) g_pSectorMapper->SetUpdatesHeld(true);
+  m_lCurrentCiv = -1;
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    if (IsLocalSlot(slot)) continue;
+    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    if (civ == nullptr || civ->m_Eliminated != 0) continue;
+    if (m_lCurrentCiv == -1) m_lCurrentCiv = slot;
+    civ->AssignShipMissions();
+  }
+  m_lMovingSlot = m_lCurrentCiv == -1 ? 0 : m_lCurrentCiv;
+  CleanUpDeadShips();
+  classStarShip::StartTurnForAIShips();
+  RebuildUnitQueue();
+}
+
+void classGalaxy::RunEndAIPlayerTurn() {
+  RunRandomEvents();
+  DebugMessage("Random Event: End");
+  m_lWaitingTime = 0;
+  DisbandParkedFleets();
+  if (m_pTurnEventLog) m_pTurnEventLog->Clear(true);
+}
+
+void classGalaxy::RecordTurnHistory() {
+  GetUiPort().SetTurnButtonHidden(true);
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    if (civ == nullptr || civ->m_Eliminated != 0) continue;
+    civ->RecordHistory(GetTurnNumber());
+    for (LONG other = 0; other < NUM_CIV_SLOTS; ++other)
+      if (civ->GetAgentsOnCiv(other) > 0 && civ->m_EspionageLevel[other] < kTopEspionageLevel)
+        civ->AccumulateEspionage(other);
+  }
+}
+
+void classGalaxy::FlushMapUpdates() {
+  for (LONG i = 0; i < MAX_ASTEROID_FIELDS; ++i) {
+    CAsteroidField* field = GetAsteroidField(i);
+    if (field == nullptr) continue;
+    if (field->m_lPendingChange != 0) UIUpdateObjectOnMap(MAP_MSG_CHANGED, field);
+    field->m_lPendingChange = 0;
+  }
+  for (LONG i = 0; i < MAX_MINING_BASES; ++i) {
+    CAsteroidFieldMiningBase* base = GetMiningBase(i);
+    if (base == nullptr || base->m_lPendingChange == 0) continue;
+    UIUpdateObjectOnMap(MAP_MSG_REBUILD, base);
+    base->m_lPendingChange = 0;
+  }
+}
+
+void classGalaxy::FlushPlanetUpdates() {
+  for (LONG i = 0; i < m_lPlanetCount; ++i) {
+    classPlanet* planet = GetPlanet(i);
+    if (planet == nullptr || planet->m_lPendingChange == 0) continue;
+    UIUpdateObjectOnMap(MAP_MSG_CHANGED, planet);
+    planet->m_lPendingChange = 0;
+  }
+}
+
+void classGalaxy::RunDeferredMapUpdates() {
+  CSectorMapper* mapper = g_pSectorMapper;
+  if (mapper == nullptr) return;
+  // The zone-of-control map and the range grid rebuild with their own
+  // package; until then the maps answer as before their first update, and
+  // the flags only have to be consumed.
+  if (mapper->NeedsZOCUpdate()) {
+    mapper->SetZOCDirty(false);
+    UIRefreshContextPanel(false);
+  }
+  if (mapper->NeedsRangeUpdate()) mapper->SetCivUpdateFlag(false, NUM_CIV_SLOTS);
+}

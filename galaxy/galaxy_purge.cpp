@@ -1,0 +1,171 @@
+// classGalaxy::PurgeRemovedObjects: destroyed objects are only flagged
+// removed; they are deleted here, at the start of the player's turn, when no
+// battle animation, window or process works on them any more.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/text_helpers.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "flow/process_manager.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/turn_event_log.h"
+#include "objects/anomaly.h"
+#include "objects/asteroid_field.h"
+#include "objects/colony.h"
+#include "objects/rally_point.h"
+#include "objects/starship.h"
+#include "ports/graphics_port.h"
+#include "ports/ui_port.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// Removed ships wait this many turn starts, counting the one that found
+// them, so the processes that still show them end first.
+constexpr LONG kRemovedShipTurns = 5;
+// A freighter knocked out this often or less comes back to its route.
+constexpr LONG kFreighterReturns = 3;
+
+bool IsAlive(const classStarShip* ship) {
+  return !ship->IsRemoved() || (ship->IsOnTradeRoute() && ship->m_lDestroyCause <= kFreighterReturns);
+}
+
+}  // namespace
+
+void classGalaxy::PurgeRemovedObjects() {
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    if (static_cast<ULONG>(slot) == g_ulLocalPlayerID) continue;
+    if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot))) civ->DropRemovedReferences();
+  }
+
+  // How often each design is in use: built, refitted to, or built by a
+  // colony's military project.
+  std::vector<LONG> uses(static_cast<size_t>(std::max<LONG>(m_lNextDesignId, 0)), 0);
+  const auto use = [&uses](LONG id) {
+    if (id >= 0 && static_cast<size_t>(id) < uses.size()) ++uses[static_cast<size_t>(id)];
+  };
+  std::vector<classStarShip*> found;
+  for (classStarShip* ship = GetFirstShip(); ship != nullptr;
+       ship = static_cast<classStarShip*>(ship->GetNext())) {
+    if (IsAlive(ship)) {
+      use(ship->m_lDesignTypeId);
+      if (ship->m_lRefitTurns > 0) use(ship->m_lRefitDesignId);
+      continue;
+    }
+    if (m_pCurrentUnit == ship) m_pCurrentUnit = nullptr;
+    found.push_back(ship);
+  }
+  for (LONG i = 0; i < MAX_PLANETS; ++i) {
+    const classColony* colony = GetColony(i);
+    if (colony == nullptr || colony->GetMilitaryProject()[0] == '\0') continue;
+    if (const classShipTypes* design = FindShipTypeByName(colony->GetMilitaryProject(), true))
+      use(design->GetIdentifier());
+  }
+
+  // Ships waiting since earlier turn starts: deleted at the fifth.
+  for (auto it = m_RemovedShips.begin(); it != m_RemovedShips.end();) {
+    classStarShip* ship = it->get();
+    if (++ship->m_lRemovalCount < kRemovedShipTurns) {
+      ++it;
+      continue;
+    }
+    ForgetUnit(ship);
+    if (g_pProcessManager != nullptr) g_pProcessManager->KillProcessesReferringTo(ship);
+    GetUiPort().ForgetObject(ship);
+    ship->SetActive(false);
+    it = m_RemovedShips.erase(it);
+  }
+  // Ships found now leave the ship list; whoever pursued them stops.
+  for (classStarShip* ship : found) {
+    ++ship->m_lRemovalCount;
+    m_Ships.Remove(ship);
+    m_RemovedShips.emplace_back(ship);
+    for (classStarShip* other = GetFirstShip(); other != nullptr;
+         other = static_cast<classStarShip*>(other->GetNext()))
+      if (other->m_pTargetShip == ship) other->ClearOrders(true);
+    // The queues hold ships of the list only.
+    ForgetUnit(ship);
+  }
+
+  for (classRallyPoint* point = GetFirstRallyPoint(); point != nullptr;) {
+    classRallyPoint* next = KXOwnedList<classRallyPoint>::Next(point);
+    if (point->IsRemoved()) {
+      for (classStarShip* ship = GetFirstShip(); ship != nullptr;
+           ship = static_cast<classStarShip*>(ship->GetNext()))
+        if (ship->m_pTargetRallyPoint == point) ship->ClearOrders(true);
+      for (LONG i = 0; i < m_lPlanetCount; ++i)
+        if (classColony* colony = GetColony(i);
+            colony != nullptr && colony->m_lRallyPointId == point->GetIndex())
+          colony->SetRallyPointById(-1);
+      GetUiPort().ForgetObject(point);
+      m_RallyPoints.Remove(point);
+      --m_lRallyPointCount;
+      delete point;
+    }
+    point = next;
+  }
+
+  for (std::unique_ptr<classAnomaly>& anomaly : m_Anomalies)
+    if (anomaly && anomaly->IsRemoved()) {
+      GetUiPort().ForgetObject(anomaly.get());
+      anomaly.reset();
+    }
+  for (std::unique_ptr<CAsteroidFieldMiningBase>& base : m_MiningBases)
+    if (base && base->IsRemoved()) {
+      if (g_pProcessManager != nullptr) g_pProcessManager->KillProcessesReferringTo(base.get());
+      GetUiPort().ForgetObject(base.get());
+      base.reset();
+    }
+
+  PurgeUnusedDesigns(uses);
+}
+
+void classGalaxy::ForgetUnit(classStarShip* ship) {
+  if (m_pCurrentUnit == ship) m_pCurrentUnit = nullptr;
+  if (m_pSelectedShip == ship) m_pSelectedShip = nullptr;
+  std::replace(m_ActiveUnits.begin(), m_ActiveUnits.end(), ship, static_cast<classStarShip*>(nullptr));
+  m_SelectedUnits.erase(std::remove(m_SelectedUnits.begin(), m_SelectedUnits.end(), ship),
+                        m_SelectedUnits.end());
+}
+
+void classGalaxy::PurgeUnusedDesigns(const std::vector<LONG>& uses) {
+  for (classShipTypes* design = GetFirstShipType(); design != nullptr;) {
+    classShipTypes* next = KXOwnedList<classShipTypes>::Next(design);
+    const LONG id = design->GetIdentifier();
+    const bool unused =
+        id < 0 || static_cast<size_t>(id) >= uses.size() || uses[static_cast<size_t>(id)] == 0;
+    if (!unused || (design->IsDeleted() == 0 && design->IsObsolete() == 0)) {
+      design = next;
+      continue;
+    }
+    const classCivilization* owner = FindCivByRaceHash(design->GetOwner());
+    if (owner == nullptr) {
+      design = next;
+      continue;
+    }
+    if (const char* prefix = owner->GetShipStylePrefix()) {
+      std::string model;
+      FormatString(model, "%s_%s_%lu", prefix, design->GetModel(), static_cast<unsigned long>(id));
+      GetGraphicsPort().ReleaseShipModel(model.c_str());
+      std::string thumbnail;
+      design->GetThumbnailPath(prefix, owner->m_RaceID, thumbnail);
+      GetGraphicsPort().RemoveNamedTexture(thumbnail.c_str());
+    }
+    // An obsolete design the player made stays registered.
+    if (design->IsDeleted() != 0 || design->IsAIDesigned() != 0) {
+      GetUiPort().ForgetDesign(design);
+      m_ShipTypes.Remove(design);
+      delete design;
+    }
+    design = next;
+  }
+}
+
+void classGalaxy::StartAutosave() {
+  // The saved-games package attaches the autosave; until then the due flag
+  // stays set and the turn goes on.
+}
+
+void classGalaxy::SetTurnEventLog(std::unique_ptr<CTurnEventLog> log) { m_pTurnEventLog = std::move(log); }

@@ -1,0 +1,302 @@
+// The turn engine: the phase cycle, the AI round and its worker modes, the
+// battle gate and whole AI-only games.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/game_state_lock.h"
+#include "empire/civilization.h"
+#include "flow/game_session.h"
+#include "flow/process_manager.h"
+#include "galaxy/ai_game.h"
+#include "galaxy/ai_worker.h"
+#include "galaxy/galaxy.h"
+#include "platform/crt_rand.h"
+#include "platform/thread.h"
+#include "tests/game/small_galaxy.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+
+using qvtest::SectorMapperScope;
+using qvtest::SmallGalaxy;
+
+// An AI-only game on a map of its own, with the runner's process manager
+// and session.
+struct AiGame {
+  AiGame(LONG sectors, LONG empires, LONG seed, AIWorkerMode mode) {
+    EXPECT_TRUE(MakeAiGameGalaxy(scope.Galaxy(), sectors, empires, seed));
+    runner = std::make_unique<CAIGameRunner>(scope.Galaxy(), mode);
+  }
+  ~AiGame() {
+    runner.reset();
+    scope.Galaxy().KillGalaxyObjects();
+  }
+  qvtest::LogCapture log;
+  SectorMapperScope mapper;
+  GalaxyScope scope;
+  std::unique_ptr<CAIGameRunner> runner;
+};
+
+std::vector<unsigned long long> Hashes(LONG sectors, LONG turns, AIWorkerMode mode) {
+  AiGame game(sectors, 6, 11, mode);
+  EXPECT_TRUE(game.runner->RunTurns(turns, turns * 100));
+  std::vector<unsigned long long> out;
+  for (const AiTurnRecord& r : game.runner->Records()) out.push_back(r.stateHash);
+  return out;
+}
+
+TEST(TurnEngine, EveryTurnRunsThePhasesZeroOneTwoThreeZero) {
+  AiGame game(3, 2, 1, AIWorkerMode::Synchronous);
+  classGalaxy& g = game.scope.Galaxy();
+  // The phase after each half of a frame: one phase change at most per
+  // half, so none is missed.
+  std::vector<LONG> phases{g.GetTurnPhase()};
+  const auto note = [&] {
+    if (phases.back() != g.GetTurnPhase()) phases.push_back(g.GetTurnPhase());
+  };
+  for (int frame = 0; frame < 200 && g.GetTurnNumber() < 4; ++frame) {
+    GameStateGuard guard;
+    g_pProcessManager->UpdateProcesses(CAIGameRunner::kFrameMs);
+    note();
+    g.UpdateTurn(CAIGameRunner::kFrameMs);
+    note();
+  }
+  const std::vector<LONG> expected{0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3, 0};
+  EXPECT_EQ(phases, expected);
+  EXPECT_EQ(g.GetTurnNumber(), 4);
+}
+
+TEST(TurnEngine, TheDateOfATurnCountsFortyEightTurnsAYear) {
+  SmallGalaxy world;
+  const struct {
+    DWORD turn;
+    const char* year;
+  } cases[] = {{0, " 2226"}, {47, " 2226"}, {48, " 2227"}, {95, " 2227"}, {480, " 2236"}};
+  for (const auto& c : cases) {
+    const std::string date = world.Galaxy().FormatDate(c.turn);
+    EXPECT_EQ(date.substr(date.size() - 5), c.year) << c.turn;
+  }
+  // Week 4 of month 12 moves on to the first week of the next year.
+  classGalaxy& g = world.Galaxy();
+  g.m_lFirstTurn = 0;
+  g.m_lMonth = 12;
+  g.m_lWeekOfMonth = 4;
+  g.AdvanceTurnCalendar();
+  EXPECT_EQ(g.m_lYear, classGalaxy::FIRST_YEAR + 1);
+  EXPECT_EQ(g.m_lMonth, 1);
+  EXPECT_EQ(g.m_lWeekOfMonth, 1);
+}
+
+TEST(TurnEngine, TheFirstCalendarStepOfAGameKeepsTheDate) {
+  SmallGalaxy world;
+  classGalaxy& g = world.Galaxy();
+  ASSERT_NE(g.m_lFirstTurn, 0);
+  g.AdvanceTurnCalendar();
+  EXPECT_EQ(g.GetTurnNumber(), 0);
+  EXPECT_EQ(g.m_lWeekOfMonth, 1);
+  EXPECT_EQ(g.m_lFirstTurn, 0);
+  g.AdvanceTurnCalendar();
+  EXPECT_EQ(g.GetTurnNumber(), 1);
+  EXPECT_EQ(g.m_lWeekOfMonth, 2);
+}
+
+// Long games: both worker modes and two runs of one mode give the same
+// state hash after every turn.
+// ThreadSanitizer makes every step many times slower: shorter games there.
+#if defined(__SANITIZE_THREAD__)
+constexpr LONG kLongGameTurns = 40;
+#else
+constexpr LONG kLongGameTurns = 300;
+#endif
+
+TEST(TurnEngine, AiOnlyGamesGiveTheSameHashesInBothModesAndEveryRun) {
+  for (LONG sectors : {5, 18}) {
+    const auto sync = Hashes(sectors, kLongGameTurns, AIWorkerMode::Synchronous);
+    ASSERT_EQ(sync.size(), static_cast<size_t>(kLongGameTurns)) << sectors;
+    EXPECT_NE(sync.front(), sync.back());
+    EXPECT_EQ(Hashes(sectors, kLongGameTurns, AIWorkerMode::Synchronous), sync) << sectors;
+    EXPECT_EQ(Hashes(sectors, kLongGameTurns, AIWorkerMode::Threaded), sync) << sectors;
+  }
+}
+
+// Records each planning hook with the slot that ran it.
+class PlanningCiv : public classCivilization {
+ public:
+  PlanningCiv(std::vector<std::string>* calls, std::mutex* lock) : m_calls(calls), m_lock(lock) {}
+  void PlanDiplomacyTurn() override { Note("diplomacy"); }
+  void PlanResearchTurn() override { Note("research"); }
+  void PlanMilitaryTurn() override { Note("military"); }
+  void PlanProductionTurn() override { Note("production"); }
+
+ private:
+  void Note(const char* what) {
+    std::lock_guard<std::mutex> hold(*m_lock);
+    m_calls->push_back(std::to_string(m_PlayerID) + " " + what);
+  }
+  std::vector<std::string>* m_calls;
+  std::mutex* m_lock;
+};
+
+TEST(TurnEngine, TheRoundPlansEveryLivingSlotButTheLocalPlayersInSlotOrder) {
+  const struct {
+    ULONG local;
+    std::vector<LONG> planned;
+  } cases[] = {{CIV_SLOT_NONE, {0, 2, 30}}, {2, {0, 30}}, {0, {2, 30}}};
+  for (const auto& c : cases) {
+    SmallGalaxy world;
+    classGalaxy& g = world.Galaxy();
+    std::vector<std::string> calls;
+    std::mutex lock;
+    for (LONG slot : {30, 0, 2, 5}) {
+      auto* civ = new PlanningCiv(&calls, &lock);
+      civ->m_PlayerID = slot;
+      g.SetCivilization(static_cast<ULONG>(slot), civ);
+    }
+    g.GetCivilization(5)->m_Eliminated = 1;
+    g_ulLocalPlayerID = c.local;
+    g.StartAIThreads();
+    g.RearmAIWorkers();
+    EXPECT_TRUE(g.AreAIWorkersDone());
+    std::vector<std::string> expected;
+    for (LONG slot : c.planned)
+      for (const char* what : {"diplomacy", "research", "military", "production"})
+        expected.push_back(std::to_string(slot) + " " + what);
+    EXPECT_EQ(calls, expected) << c.local;
+    g.StopAIThreads();
+  }
+}
+
+// Sleeps in its first empire until its thread is asked to stop.
+class BlockingBody : public CAIRoundBody {
+ public:
+  void PlanEmpire(classCivilization& civ) override {
+    planned.push_back(civ.m_PlayerID);
+    started = true;
+    for (int i = 0; i < 500 && !plat::CurrentThreadCancelRequested(); ++i) plat::SleepFor(10);
+  }
+  void RunDefections(classGalaxy&) override { defections = true; }
+  std::vector<LONG> planned;
+  std::atomic<bool> started{false};
+  bool defections = false;
+};
+
+TEST(TurnEngine, StoppingMidRoundEndsTheWorkerBetweenEmpires) {
+  SmallGalaxy world;
+  classGalaxy& g = world.Galaxy();
+  for (LONG slot = 0; slot < 4; ++slot) world.AddEmpire(slot);
+  g_ulLocalPlayerID = CIV_SLOT_NONE;
+  BlockingBody body;
+  g.AIWorker().SetBody(&body);
+  g.SetAIWorkerMode(AIWorkerMode::Threaded);
+  g.StartAIThreads();
+  g.RearmAIWorkers();
+  while (!body.started) std::this_thread::yield();
+  EXPECT_FALSE(g.AreAIWorkersDone());
+  g.StopAIThreads();
+  EXPECT_EQ(body.planned, std::vector<LONG>{0});
+  EXPECT_FALSE(body.defections);
+  EXPECT_TRUE(g.AreAIWorkersDone());
+  EXPECT_FALSE(g.AIWorker().IsRunning());
+}
+
+TEST(TurnEngine, TheThreadedRoundWaitsForTheGameStateLockBetweenEmpires) {
+  SmallGalaxy world;
+  classGalaxy& g = world.Galaxy();
+  std::vector<std::string> calls;
+  std::mutex lock;
+  for (LONG slot = 0; slot < 3; ++slot) {
+    auto* civ = new PlanningCiv(&calls, &lock);
+    civ->m_PlayerID = slot;
+    g.SetCivilization(static_cast<ULONG>(slot), civ);
+  }
+  g_ulLocalPlayerID = CIV_SLOT_NONE;
+  g.SetAIWorkerMode(AIWorkerMode::Threaded);
+  g.StartAIThreads();
+  {
+    GameStateGuard frame;
+    g.RearmAIWorkers();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The main thread's frame holds the lock: nothing is planned yet.
+    EXPECT_FALSE(g.AreAIWorkersDone());
+    std::lock_guard<std::mutex> hold(lock);
+    EXPECT_TRUE(calls.empty());
+  }
+  g.AIWorker().WaitForRound();
+  EXPECT_EQ(calls.size(), 12u);
+  g.StopAIThreads();
+}
+
+TEST(TurnEngineDeathTest, ReArmingABusyRoundIsAProgrammingError) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // A body that re-arms from inside the round: the round it is part of has
+  // not finished.
+  struct Rearming : CAIRoundBody {
+    void PlanEmpire(classCivilization&) override { g_pGalaxy->RearmAIWorkers(); }
+  };
+  EXPECT_DEATH(
+      {
+        SmallGalaxy world;
+        world.AddEmpire(1);
+        Rearming body;
+        world.Galaxy().AIWorker().SetBody(&body);
+        world.Galaxy().StartAIThreads();
+        world.Galaxy().RearmAIWorkers();
+      },
+      "");
+}
+
+TEST(TurnEngine, TheSynchronousRoundLeavesTheMainStreamWhereItWas) {
+  SmallGalaxy world;
+  world.AddEmpire(1);
+  struct Drawing : CAIRoundBody {
+    void PlanEmpire(classCivilization&) override { first = crt_rand(); }
+    int first = -1;
+  } body;
+  classGalaxy& g = world.Galaxy();
+  g.AIWorker().SetBody(&body);
+  g.StartAIThreads();
+  crt_srand(99);
+  const int expectedNext = [] {
+    crt_srand(99);
+    return crt_rand();
+  }();
+  crt_srand(99);
+  g.RearmAIWorkers();
+  EXPECT_EQ(crt_rand(), expectedNext);
+  // The round drew from the stream of (seed, turn, worker role).
+  crt_srand(TurnStreamSeed(g.m_lGameSeed, g.GetTurnNumber(), RANDOM_ROLE_AI_WORKER));
+  EXPECT_EQ(body.first, crt_rand());
+  g.StopAIThreads();
+}
+
+TEST(TurnEngine, AStuckBattleGateOpensAfterTenThousandFrames) {
+  SmallGalaxy world;
+  classGalaxy& g = world.Galaxy();
+  g.m_lTurnPhase = 1;
+  g_bPreventMoveShip = true;
+  for (int frame = 1; frame < 10000; ++frame) g.UpdateTurn(20);
+  EXPECT_TRUE(g_bPreventMoveShip);
+  EXPECT_EQ(g.GetTurnPhase(), 1);
+  EXPECT_EQ(world.Log().find("PreventMoveShip getting stuck!"), std::string::npos);
+  g.UpdateTurn(20);
+  EXPECT_FALSE(g_bPreventMoveShip);
+  EXPECT_NE(world.Log().find("PreventMoveShip getting stuck!"), std::string::npos);
+}
+
+TEST(TurnEngine, RequestingTheNextTurnWithNoUnitsEndsThePlayersTurn) {
+  SmallGalaxy world;
+  classGalaxy& g = world.Galaxy();
+  g.m_lTurnPhase = 0;
+  EXPECT_EQ(g.RequestNextTurn(), 0);
+  EXPECT_EQ(g.GetTurnPhase(), 1);
+  EXPECT_EQ(g.m_lEndTurnRequested, 0);
+  EXPECT_EQ(g.m_lFirstTurn, 0);
+}
+
+}  // namespace

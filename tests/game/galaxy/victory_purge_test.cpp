@@ -1,0 +1,208 @@
+// The victory checks, the end of a game and the turn-start purge.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "data/ship_types.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "platform/crt_rand.h"
+#include "tests/game/small_galaxy.h"
+#include "tests/game/test_ships.h"
+
+namespace {
+
+using qvtest::ShipWorld;
+using qvtest::SmallGalaxy;
+
+// The local empire in slot 0 and a rival major empire in slot 1, each with
+// a planet, and the victory technology known to nobody.
+struct VictoryWorld {
+  VictoryWorld() {
+    classGalaxy& g = world.Galaxy();
+    g.GetOrCreateTech("Basics");
+    g.GetOrCreateTech(classGalaxy::s_SpecialTechNames[classGalaxy::SPECIAL_TECH_VICTORY]);
+    g.CacheSpecialTechIds();
+    for (LONG slot : {0, 1}) {
+      classCivilization* civ = world.AddEmpire(slot);
+      civ->m_CivType = CIV_TYPE_MAJOR;
+      civ->m_Name = slot == 0 ? "Local" : "Rival";
+      civ->ResetResearch(g.GetTechCount());
+      world.AddPlanet(5 + slot * 10, 5, slot);
+    }
+    local = g.GetCivilization(0);
+    rival = g.GetCivilization(1);
+    g_ulLocalPlayerID = 0;
+    g_bAITestMode = false;
+  }
+  classGalaxy& G() { return world.Galaxy(); }
+  LONG VictoryTech() { return G().GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY); }
+
+  SmallGalaxy world;
+  classCivilization* local = nullptr;
+  classCivilization* rival = nullptr;
+};
+
+TEST(Victory, EachRuleGivesItsGameOverCode) {
+  using Setup = std::function<void(VictoryWorld&)>;
+  const struct {
+    const char* name;
+    Setup setup;
+    LONG code;
+    LONG winner;
+  } cases[] = {
+      {"the game goes on", [](VictoryWorld&) {}, 0, -1},
+      {"local empire eliminated", [](VictoryWorld& w) { w.local->m_Eliminated = 1; }, 3, -1},
+      {"local empire retired", [](VictoryWorld& w) { w.local->m_Retired = 1; }, 9, -1},
+      {"every other major empire gone", [](VictoryWorld& w) { w.rival->m_Eliminated = 1; }, 1, -1},
+      {"technology victory",
+       [](VictoryWorld& w) {
+         w.G().m_VictoryRules[classGalaxy::VICTORY_TECH] = 1;
+         w.local->m_TechPoints[static_cast<size_t>(w.VictoryTech())] = -1;
+       },
+       2, -1},
+      {"a rival reached the victory technology",
+       [](VictoryWorld& w) {
+         w.G().m_VictoryRules[classGalaxy::VICTORY_TECH] = 1;
+         w.rival->m_TechPoints[static_cast<size_t>(w.VictoryTech())] = -1;
+       },
+       7, 1},
+      {"alliance",
+       [](VictoryWorld& w) {
+         w.G().m_VictoryRules[classGalaxy::VICTORY_ALLIED] = 1;
+         w.rival->m_Relation[0] = 9;
+       },
+       4, 0},
+      {"alliance rule off", [](VictoryWorld& w) { w.rival->m_Relation[0] = 9; }, 0, -1},
+      {"culture, the eleventh turn at peace",
+       [](VictoryWorld& w) {
+         w.G().m_VictoryRules[classGalaxy::VICTORY_CULTURAL] = 1;
+         w.G().m_lYear = classGalaxy::FIRST_YEAR + 1;
+         w.G().m_FirstTimeEvents[classGalaxy::FIRST_TIME_CLOSE_TO_CULTURE_WIN] = 1;
+         w.G().m_lCultureVictoryTurns = 10;
+         w.local->m_TerritoryShare = 80;
+       },
+       6, 0},
+      {"culture at war",
+       [](VictoryWorld& w) {
+         w.G().m_VictoryRules[classGalaxy::VICTORY_CULTURAL] = 1;
+         w.G().m_lYear = classGalaxy::FIRST_YEAR + 1;
+         w.G().m_FirstTimeEvents[classGalaxy::FIRST_TIME_CLOSE_TO_CULTURE_WIN] = 1;
+         w.G().m_lCultureVictoryTurns = 10;
+         w.local->m_TerritoryShare = 80;
+         w.local->m_Relation[1] = 1;
+       },
+       0, -1},
+  };
+  for (const auto& c : cases) {
+    VictoryWorld w;
+    c.setup(w);
+    EXPECT_EQ(w.G().CheckVictory(), c.code != 0 ? 1 : 0) << c.name;
+    EXPECT_EQ(w.G().m_lGameOver, c.code) << c.name;
+    EXPECT_EQ(w.G().m_lWinnerSlot, c.winner) << c.name;
+  }
+}
+
+TEST(Victory, ARivalWinsByCultureOnlyOnceItHasMetThePlayer) {
+  for (DWORD relation : {0u, 5u}) {
+    VictoryWorld w;
+    w.G().m_VictoryRules[classGalaxy::VICTORY_CULTURAL] = 1;
+    w.G().m_lYear = classGalaxy::FIRST_YEAR + 1;
+    w.G().m_lCulturalDefeatWarned = 1;
+    w.rival->m_TerritoryShare = 80;
+    w.rival->m_Relation[0] = relation;
+    // One roll in ten decides; a hundred checks make a loss certain once
+    // the rival has met the player.
+    LONG over = 0;
+    for (int i = 0; i < 100 && over == 0; ++i) over = w.G().CheckVictory();
+    EXPECT_EQ(w.G().m_lGameOver, relation == 0 ? 0 : classGalaxy::GAME_OVER_CULTURE_LOST) << relation;
+  }
+}
+
+TEST(Victory, WinningBeforeTurnThirteenMarksACheater) {
+  for (LONG turn : {12, 13}) {
+    VictoryWorld w;
+    w.G().SetTurnNumber(turn);
+    w.G().EndGame(classGalaxy::GAME_OVER_CONQUEST);
+    EXPECT_EQ(w.G().m_lCheater, turn == 12 ? 1 : 0) << turn;
+    EXPECT_EQ(w.G().m_lGameOver, classGalaxy::GAME_OVER_CONQUEST);
+  }
+}
+
+TEST(Victory, AnAiOnlyGameNeverEnds) {
+  VictoryWorld w;
+  g_bAITestMode = true;
+  w.local->m_Retired = 1;
+  w.G().EndGame(0);
+  EXPECT_EQ(w.G().m_lGameOver, 0);
+}
+
+TEST(Victory, ConquestProgressCountsTheMajorSlotsOnly) {
+  VictoryWorld w;
+  w.world.AddStar(1, 1);
+  w.world.AddEmpire(13);
+  w.world.AddPlanet(20, 20, 13);
+  w.world.AddPlanet(22, 20, 0);
+  std::string text;
+  // Three of the four planets of majors: slot 13 is a minor empire.
+  EXPECT_EQ(w.G().GetConquestProgress(text), 66);
+  EXPECT_EQ(text, "66%");
+}
+
+// A removed ship leaves the ship list at the next turn start and is deleted
+// at the fourth turn start after that.
+TEST(Purge, RemovedShipsWaitFiveTurnStarts) {
+  ShipWorld ships;
+  classGalaxy& g = ships.Galaxy();
+  classStarShip* doomed = ships.Ship(ships.scout, 3, 3, 1, "Doomed");
+  classStarShip* hunter = ships.Ship(ships.warship, 6, 6, 2, "Hunter");
+  hunter->m_pTargetShip = doomed;
+  doomed->SetRemoved(true);
+  g.PurgeRemovedObjects();
+  EXPECT_EQ(g.FindShipById(doomed->GetIndex()), nullptr);
+  ASSERT_EQ(g.GetRemovedShips().size(), 1u);
+  EXPECT_EQ(hunter->m_pTargetShip, nullptr);
+  for (int start = 2; start <= 4; ++start) {
+    g.PurgeRemovedObjects();
+    EXPECT_EQ(g.GetRemovedShips().size(), 1u) << start;
+  }
+  g.PurgeRemovedObjects();
+  EXPECT_TRUE(g.GetRemovedShips().empty());
+}
+
+TEST(Purge, DesignsOutOfUseGoUnlessAProjectOrARefitNeedsThem) {
+  ShipWorld ships;
+  classGalaxy& g = ships.Galaxy();
+  classCivilization* civ = ships.World().AddEmpire(1);
+  civ->m_DisplayName = "Designers";
+  for (classShipTypes* design : {ships.warship, ships.scout, ships.trooper, ships.freighter}) {
+    design->SetOwner(civ->GetNameHash());
+    design->SetAIDesigned(1);
+    design->SetObsolete(1);
+  }
+  // The warship is only the target of a refit, the trooper only a colony's
+  // project; the scout and the freighter are used by nothing.
+  classStarShip* refitting = ships.Ship(ships.station, 2, 2, 1);
+  refitting->m_lRefitTurns = 3;
+  refitting->m_lRefitDesignId = ships.warship->GetIdentifier();
+  auto* colony = new classColony();
+  g.SetColony(0, colony);
+  std::snprintf(colony->m_szMilitaryProject, sizeof(colony->m_szMilitaryProject), "%s",
+                ships.trooper->GetName());
+  ships.scout->SetAIDesigned(0);  // an obsolete design the player made stays
+
+  const std::string freighter = ships.freighter->GetName();
+  g.PurgeRemovedObjects();
+  EXPECT_NE(g.FindShipTypeByName(ships.warship->GetName(), true), nullptr);
+  EXPECT_NE(g.FindShipTypeByName(ships.trooper->GetName(), true), nullptr);
+  EXPECT_NE(g.FindShipTypeByName(ships.scout->GetName(), true), nullptr);
+  EXPECT_EQ(g.FindShipTypeByName(freighter.c_str(), true), nullptr);
+}
+
+}  // namespace
