@@ -1,0 +1,160 @@
+// aigame: plays an AI-only game headless and prints one line per turn
+// (turn, phase times, empires alive, planets owned, ships, state hash) and
+// a final table.
+//
+//   aigame [--sectors N] [--empires N] [--seed N] [--turns N]
+//          [--mode sync|threaded] [--compare-modes] [--quiet]
+//
+// --compare-modes plays the same game in both worker modes and fails when
+// any turn's state hash differs. Exit status: 0 when the game ran (and the
+// hashes agreed), 1 when it did not, 2 for bad arguments.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "galaxy/ai_game.h"
+#include "galaxy/galaxy.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+struct Options {
+  LONG sectors = 5;
+  LONG empires = 6;
+  LONG seed = 1;
+  LONG turns = 30;
+  AIWorkerMode mode = AIWorkerMode::Synchronous;
+  bool compareModes = false;
+  bool quiet = false;
+};
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: aigame [--sectors 3|4|5|8|12|18] [--empires 1..13] [--seed N] [--turns N]\n"
+               "              [--mode sync|threaded] [--compare-modes] [--quiet]\n");
+}
+
+bool ParseNumber(const char* text, LONG low, LONG high, LONG& out) {
+  if (text == nullptr || *text == '\0') return false;
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (*end != '\0' || value < low || value > high) return false;
+  out = static_cast<LONG>(value);
+  return true;
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (arg == "--compare-modes") {
+      options.compareModes = true;
+    } else if (arg == "--quiet") {
+      options.quiet = true;
+    } else if (arg == "--mode" && value != nullptr) {
+      if (std::strcmp(value, "sync") == 0)
+        options.mode = AIWorkerMode::Synchronous;
+      else if (std::strcmp(value, "threaded") == 0)
+        options.mode = AIWorkerMode::Threaded;
+      else
+        return false;
+      ++i;
+    } else if (arg == "--sectors" && ParseNumber(value, 3, 18, options.sectors)) {
+      ++i;
+    } else if (arg == "--empires" && ParseNumber(value, 1, NUM_MAJOR_CIV_SLOTS, options.empires)) {
+      ++i;
+    } else if (arg == "--seed" && ParseNumber(value, 0, 0x7FFFFFFF, options.seed)) {
+      ++i;
+    } else if (arg == "--turns" && ParseNumber(value, 1, 100000, options.turns)) {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+const char* ModeName(AIWorkerMode mode) { return mode == AIWorkerMode::Threaded ? "threaded" : "sync"; }
+
+// Plays one game; false when it could not be set up or stalled.
+bool PlayGame(const Options& options, AIWorkerMode mode, std::vector<AiTurnRecord>& records) {
+  GalaxyScope scope;
+  if (!MakeAiGameGalaxy(scope.Galaxy(), options.sectors, options.empires, options.seed)) {
+    std::fprintf(stderr, "aigame: no galaxy of %ld sectors with %ld empires\n",
+                 static_cast<long>(options.sectors), static_cast<long>(options.empires));
+    return false;
+  }
+  CAIGameRunner runner(scope.Galaxy(), mode);
+  if (!options.quiet)
+    std::printf("%-6s %9s %9s %9s %9s %6s %8s %6s  %s\n", "turn", "p0 ms", "p1 ms", "p2 ms", "p3 ms", "alive",
+                "planets", "ships", "state hash");
+  // A turn takes a handful of frames; far more means the turn is stuck.
+  constexpr LONG kFramesPerTurnLimit = 10000;
+  for (LONG t = 0; t < options.turns; ++t) {
+    if (!runner.RunTurns(1, kFramesPerTurnLimit)) {
+      std::fprintf(stderr, "aigame (%s): turn %ld did not finish within %ld frames\n", ModeName(mode),
+                   static_cast<long>(t + 1), static_cast<long>(kFramesPerTurnLimit));
+      return false;
+    }
+    const AiTurnRecord& r = runner.Records().back();
+    if (!options.quiet)
+      std::printf("%-6ld %9.3f %9.3f %9.3f %9.3f %6ld %8ld %6ld  %016llx\n", static_cast<long>(r.turn),
+                  r.phaseMs[0], r.phaseMs[1], r.phaseMs[2], r.phaseMs[3], static_cast<long>(r.empiresAlive),
+                  static_cast<long>(r.planetsOwned), static_cast<long>(r.ships), r.stateHash);
+  }
+  records = runner.Records();
+  return true;
+}
+
+void PrintSummary(const Options& options, AIWorkerMode mode, const std::vector<AiTurnRecord>& records) {
+  double total[4] = {};
+  double worst[4] = {};
+  for (const AiTurnRecord& r : records)
+    for (int p = 0; p < 4; ++p) {
+      total[p] += r.phaseMs[p];
+      if (r.phaseMs[p] > worst[p]) worst[p] = r.phaseMs[p];
+    }
+  const double turns = records.empty() ? 1.0 : static_cast<double>(records.size());
+  std::printf("\n%ld turns, %ld sectors, %ld empires, seed %ld, %s workers\n",
+              static_cast<long>(records.size()), static_cast<long>(options.sectors),
+              static_cast<long>(options.empires), static_cast<long>(options.seed), ModeName(mode));
+  std::printf("%-8s %12s %12s %12s\n", "phase", "mean ms", "worst ms", "total ms");
+  for (int p = 0; p < 4; ++p)
+    std::printf("%-8d %12.3f %12.3f %12.3f\n", p, total[p] / turns, worst[p], total[p]);
+  if (!records.empty()) std::printf("final state hash %016llx\n", records.back().stateHash);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    Usage();
+    return 2;
+  }
+  std::vector<AiTurnRecord> records;
+  if (!PlayGame(options, options.mode, records)) return 1;
+  PrintSummary(options, options.mode, records);
+  if (!options.compareModes) return 0;
+
+  const AIWorkerMode other =
+      options.mode == AIWorkerMode::Threaded ? AIWorkerMode::Synchronous : AIWorkerMode::Threaded;
+  Options quiet = options;
+  quiet.quiet = true;
+  std::vector<AiTurnRecord> otherRecords;
+  if (!PlayGame(quiet, other, otherRecords)) return 1;
+  for (size_t i = 0; i < records.size() && i < otherRecords.size(); ++i) {
+    if (records[i].stateHash != otherRecords[i].stateHash) {
+      std::fprintf(stderr, "aigame: turn %ld differs between the worker modes (%016llx %s, %016llx %s)\n",
+                   static_cast<long>(records[i].turn), records[i].stateHash, ModeName(options.mode),
+                   otherRecords[i].stateHash, ModeName(other));
+      return 1;
+    }
+  }
+  if (records.size() != otherRecords.size()) return 1;
+  std::printf("the %s run gave the same %zu state hashes\n", ModeName(other), otherRecords.size());
+  return 0;
+}
