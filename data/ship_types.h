@@ -121,6 +121,7 @@ class classShipTypes : public KXLinkedList {
   void SetAIDesigned(LONG flag) { m_lAIDesigned = flag; }
   LONG IsAIDesigned() const { return m_lAIDesigned; }
   LONG GetCreationTurn() const { return m_lCreationTurn; }
+  void SetCreationTurn(LONG turn) { m_lCreationTurn = turn; }
   LONG GetIdentifier() const { return m_lIdentifier; }
   void SetIdentifier(LONG id) { m_lIdentifier = id; }
   LONG GetVersion() const { return m_lVersion; }

@@ -395,6 +395,13 @@ class classCivilization {
   // Reads what SaveEmpireRecords wrote. 0 on success; nonzero (logged) when a
   // count or a record does not fit.
   int LoadEmpireRecords(MemBuffer& in, DWORD version);
+  // The empire's record of the "Civs" section (civilization_save.cpp): the
+  // slot and the AI personality first (the loader makes the empire from
+  // them), then the empire's saved fields and SaveEmpireRecords. Returns the
+  // body length. Load reads a body into this new empire: 0, or 1 (logged)
+  // when the record is damaged.
+  DWORD SaveCivRecord(MemBuffer& buffer) const;
+  int LoadCivRecord(const void* data, DWORD size, DWORD& consumed, DWORD version);
   ONNMessage* GetMessageSlot(int index) const;
   classTradeGoodSlot* GetTradeGoodSlot(int index) const;
   // The two lease lists (bought leases, running payments).

@@ -31,6 +31,7 @@
 #include "platform/win_types.h"
 
 class CAsteroidField;
+class MemBuffer;
 class CAsteroidFieldMiningBase;
 class CAsteroidFieldMiningBaseModule;
 class CCampaign;
@@ -1139,6 +1140,8 @@ class classGalaxy {
   // surfaces. The loader queues them (main thread); the surface thread pops
   // them, so the queue has its own lock. Pop answers the last one queued,
   // null when none; Free empties the queue and its storage.
+  // Appends a planet (null: nothing); the map readers and the loader call it.
+  void QueuePlanetSurface(classPlanet* planet);
   classPlanet* PopQueuedPlanetSurface();
   void FreePlanetSurfaceQueue();
   size_t GetQueuedPlanetSurfaceCount() const;
@@ -1771,6 +1774,82 @@ class classGalaxy {
 
  public:
   // ---- end of data-loading block
+
+  // ---- Saved games (galaxy_save_file.cpp: the file and loading;
+  // ---- galaxy_save_sections.cpp: the "Galaxy" section and the object
+  // ---- sections; galaxy_data_defs_section.cpp: the "Data Defs" section)
+  //
+  // A saved game is one file: u32 version, u32 game-over code, sections of a
+  // 20-byte zero-padded tag and their content, the end tag and the u32
+  // checksum of every byte before it. Saving builds the whole file in memory
+  // and writes it through plat::ReplaceFile, so a failed write keeps the old
+  // save. Loading first scans the whole file (every tag, length and count
+  // bounded, the end tag required) and only then empties the galaxy and
+  // fills it; a failure at any point logs the section and record and leaves
+  // an emptied galaxy, never half a game. Main thread, while no worker plans.
+
+  // 1 when the file was written, 0 (logged, the old file untouched) else.
+  int SaveGame(const char* path);
+  // 1 when the game was read and restored; 0 when the file could not be
+  // read (the galaxy untouched) or was refused (the galaxy emptied).
+  int LoadGame(const char* path);
+  // The whole file into out (emptied first). False when the buffer could not
+  // grow.
+  bool BuildSaveFile(MemBuffer& out);
+  // LoadGame on bytes in memory.
+  int LoadGameFromMemory(const void* data, DWORD size);
+  // The checksum the last BuildSaveFile wrote at the end of the file.
+  DWORD GetLastSaveChecksum() const { return m_dwLastSaveChecksum; }
+
+  // The "Galaxy" section: one record. Load returns 0, or 1 (logged) when the
+  // record is cut short where no older layout ends or holds a value out of
+  // range; the galaxy is then to be emptied by the caller.
+  DWORD SaveGalaxySection(MemBuffer& out);
+  LONG LoadGalaxySection(const void* data, DWORD size, DWORD& consumed, DWORD version);
+
+  // The "Data Defs" block: one record holding every definition registry.
+  // checksum receives the save stream's checksum of the block's body. Load
+  // replaces the registries; 0, or 1 (logged) for a damaged block.
+  DWORD SaveDataDefinitions(MemBuffer& out, DWORD& checksum);
+  LONG LoadDataDefinitions(const void* data, DWORD size, DWORD& consumed, DWORD version);
+
+  LONG GetCheaterFlag() const { return m_lCheater; }
+  LONG GetGameOverCode() const { return m_lGameOver; }
+  DWORD GetDataDefsChecksum() const { return m_dwDataDefsChecksum; }
+
+  // A loaded file held a value the game keeps only cut or padded: logged
+  // where it was read, and the cheater flag is raised once the load ends.
+  void MarkLoadIrregular() { m_bLoadIrregular = true; }
+
+  // Waits until the AI round that may be planning is finished, so a save
+  // never catches an empire half-planned.
+  void WaitForAIRoundFinished();
+
+  // The data path the game was started with (saved with the "Galaxy"
+  // section).
+  std::string m_DataPath;
+
+ private:
+  // The objects sections, each reading one section's content from the
+  // scanned extent (0 on success, 1 logged).
+  void SaveObjectSections(MemBuffer& out);
+  LONG LoadSaveSection(int section, MemBuffer& in, DWORD version, std::vector<LONG>& capitals);
+  LONG LoadObjectSection(int section, MemBuffer& in, DWORD version, std::vector<LONG>& capitals);
+  void RestoreAfterLoad(DWORD version, const std::vector<LONG>& capitals);
+  // Deletes every data definition the "Data Defs" block replaces.
+  void ClearDefinitionsForLoad();
+  bool LoadDefsSection(int section, MemBuffer& in, DWORD version);
+  bool LoadDefsTable(int section, MemBuffer& in, DWORD version);
+  bool LoadDefsList(int section, MemBuffer& in, DWORD version);
+
+  DWORD m_dwDataDefsChecksum = 0;
+  bool m_bLoadIrregular = false;
+  DWORD m_dwLastSaveChecksum = 0;
+  // The largest save of this run: the next save's buffer starts that large.
+  DWORD m_dwSaveBufferSize = 2097152;
+
+ public:
+  // ---- end of saved-games block
 };
 
 extern classGalaxy* g_pGalaxy;
@@ -1794,6 +1873,23 @@ void ReadHighScoreFiles(const char* mask);
 // The combined checksum the online-ranked data set must give; tests set
 // their own (null restores the build's).
 void SetExpectedOnlineDataChecksumForTests(const char* checksum);
+
+// What saving and loading ask of the background planet-surface thread. Its
+// owner (the shell) installs one; without one there is no such thread.
+// Main thread.
+class ISurfaceThreadControl {
+ public:
+  virtual ~ISurfaceThreadControl() = default;
+  // Returns once the thread stands at a point between two surfaces.
+  virtual void PauseAtSafePoint() = 0;
+  virtual void Resume() = 0;
+  virtual void Stop() = 0;
+  virtual void Start() = 0;
+};
+// Installs the control (null: none); the caller keeps it alive while it is
+// installed.
+void SetSurfaceThreadControl(ISurfaceThreadControl* control);
+ISurfaceThreadControl* GetSurfaceThreadControl();
 
 // Set while a battle is shown; the turn driver moves no unit while it is set.
 extern bool g_bPreventMoveShip;

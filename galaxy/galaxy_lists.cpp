@@ -9,6 +9,12 @@
 #include "objects/planet.h"
 #include "platform/safeguards.h"
 
+void classGalaxy::QueuePlanetSurface(classPlanet* planet) {
+  if (planet == nullptr) return;
+  std::lock_guard<std::mutex> lock(m_PlanetSurfaceQueueLock);
+  m_PlanetSurfaceQueue.push_back(planet);
+}
+
 classPlanet* classGalaxy::PopQueuedPlanetSurface() {
   std::lock_guard<std::mutex> lock(m_PlanetSurfaceQueueLock);
   if (m_PlanetSurfaceQueue.empty()) return nullptr;

@@ -1,0 +1,87 @@
+// Whole saved games: the input is the file's bytes, loaded into a galaxy and
+// a sector mapper of the target's own. Seeds are games the project writes: an
+// empty galaxy and a small one with empires, stars, planets, a colony, ships
+// and a rally point.
+#include <memory>
+
+#include "core/membuffer.h"
+#include "empire/civilization.h"
+#include "fuzz/fuzz_target.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/rally_point.h"
+#include "objects/star.h"
+#include "objects/starship.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// The galaxy's loader files objects with g_pSectorMapper: one of the input's
+// own, put back afterwards.
+class ScratchMapper {
+ public:
+  ScratchMapper() : m_previous(g_pSectorMapper) { g_pSectorMapper = &m_mapper; }
+  ~ScratchMapper() { g_pSectorMapper = m_previous; }
+  ScratchMapper(const ScratchMapper&) = delete;
+  ScratchMapper& operator=(const ScratchMapper&) = delete;
+  CSectorMapper& Mapper() { return m_mapper; }
+
+ private:
+  CSectorMapper m_mapper;
+  CSectorMapper* m_previous;
+};
+
+qvfuzz::Bytes SaveOf(classGalaxy& galaxy) {
+  MemBuffer out(nullptr);
+  galaxy.BuildSaveFile(out);
+  void* data = nullptr;
+  DWORD size = 0;
+  out.GetData(data, size);
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  return qvfuzz::Bytes(bytes, bytes + size);
+}
+
+}  // namespace
+
+QV_FUZZ_TARGET(saved_game) {
+  ScratchMapper mapper;
+  GalaxyScope scratch;
+  scratch.Galaxy().LoadGameFromMemory(data, static_cast<DWORD>(size));
+  scratch.Galaxy().KillGalaxyObjects();
+}
+
+QV_FUZZ_SEEDS(saved_game, seeds) {
+  ScratchMapper mapper;
+  GalaxyScope scratch;
+  classGalaxy& g = scratch.Galaxy();
+  g.SetGalaxySize(3, true);
+  seeds.push_back(SaveOf(g));
+
+  auto* civ = new classCivilization();
+  civ->m_PlayerID = 0;
+  civ->m_Name = "Seed";
+  g.SetCivilization(0, civ);
+  auto* star = new classStar();
+  star->SetIndex(0);
+  star->SetSectorMapper(&mapper.Mapper());
+  star->SetTilePosition(4, 4);
+  g.SetStar(0, star);
+  auto* planet = new classPlanet();
+  planet->SetIndex(0);
+  planet->QVObject::SetOwner(0);
+  planet->SetSectorMapper(&mapper.Mapper());
+  planet->SetTilePosition(5, 4);
+  g.SetPlanet(0, planet);
+  g.SetObjectCounts(1, 1, 0, 0, 0, 0);
+  auto* colony = new classColony();
+  colony->SetPlanetIndex(0);
+  colony->m_lPopulation = 300;
+  g.SetColony(0, colony);
+  classStarShip* ship = g.NewShipOfType(nullptr, 0, nullptr);
+  ship->SetTilePosition(6, 6);
+  g.NewRallyPoint(0);
+  seeds.push_back(SaveOf(g));
+  g.KillGalaxyObjects();
+}

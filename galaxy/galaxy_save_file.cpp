@@ -1,0 +1,557 @@
+// The saved-game file: its envelope, the save, and the two-pass load.
+//
+// File: u32 version, u32 game-over code, sections (a 20-byte tag, then the
+// content), the end tag "ENDGALAXYDATA", and the u32 save-stream checksum of
+// every byte before it. A section's content is records (u32 length, body),
+// counted lists of them, or a few fixed fields (save_file_io.h names them).
+//
+// Loading never trusts the file. The first pass walks every tag, length and
+// count over the bytes in memory and requires the end tag; only a file that
+// passes it empties the galaxy. The second pass hands each section to its
+// reader over that section's own bytes; any failure logs the section and
+// empties the galaxy again, so a refused file never leaves half a game. The
+// checksum proves nothing (anyone can recompute it): a mismatch only raises
+// the cheater flag, as the game has always done.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/core_unknown.h"
+#include "core/debug_log.h"
+#include "core/membuffer.h"
+#include "data/campaign.h"
+#include "data/save_version.h"
+#include "data/scenario.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "flow/game_session.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/save_file_io.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "platform/files.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr DWORD kBufferGrowStep = 1048576;
+constexpr DWORD kFixedTextSize = 260;
+constexpr DWORD kHeaderBytes = 8;
+constexpr LONG kRevivedPopulation = 10;
+
+ISurfaceThreadControl* g_pSurfaceThreadControl = nullptr;
+
+// The content of one section as the scan found it.
+struct ScannedSection {
+  int kind = SAVE_UNKNOWN;
+  DWORD start = 0;  // offset of the content (after the tag)
+  DWORD size = 0;
+};
+
+struct SaveScan {
+  DWORD version = 0;
+  DWORD gameOver = 0;
+  std::vector<ScannedSection> sections;
+  bool checksumMatches = false;
+};
+
+// u32 n, then n records; false when a count or length runs past the bytes
+// left. extraWords: words between the count and the records.
+bool SkipCountedRecords(MemBuffer& in, DWORD extraWords) {
+  DWORD n = 0;
+  if (!in.ReadValue(n)) return false;
+  for (DWORD i = 0; i < extraWords; ++i) {
+    DWORD ignored = 0;
+    if (!in.ReadValue(ignored)) return false;
+  }
+  if (n > in.BytesLeft() / sizeof(DWORD)) return false;
+  for (DWORD i = 0; i < n; ++i) {
+    const void* body = nullptr;
+    DWORD size = 0;
+    if (!ReadSaveRecord(in, body, size)) return false;
+  }
+  return true;
+}
+
+bool SkipBytes(MemBuffer& in, DWORD n) {
+  if (n > in.BytesLeft()) return false;
+  if (n != 0) in.ReadPointer(n);
+  return true;
+}
+
+bool SkipSizedBytes(MemBuffer& in) {
+  DWORD n = 0;
+  return in.ReadValue(n) && SkipBytes(in, n);
+}
+
+bool SkipRecord(MemBuffer& in) {
+  const void* body = nullptr;
+  DWORD size = 0;
+  return ReadSaveRecord(in, body, size);
+}
+
+// Passes over one section's content. sectors: the galaxy's size once the
+// "Galaxy" record was passed (the older "Influence" block depends on it).
+bool SkipSectionContent(int kind, MemBuffer& in, DWORD version, DWORD& sectors) {
+  switch (kind) {
+    case SAVE_CAMPAIGN_DATA:
+    case SAVE_SCENARIO_DATA:
+    case SAVE_GAME:
+    case SAVE_FOW_MAP:
+    case SAVE_ZOC_MAP:
+    case SAVE_TURN_EVENT_LOG:
+      return SkipRecord(in);
+    case SAVE_GALAXY: {
+      const void* body = nullptr;
+      DWORD size = 0;
+      if (!ReadSaveRecord(in, body, size)) return false;
+      // Row 5 holds the sectors across.
+      if (size >= 5 * sizeof(DWORD)) std::memcpy(&sectors, static_cast<const unsigned char*>(body) + 16, 4);
+      return true;
+    }
+    case SAVE_CUSTOM_MAP:
+      return SkipSizedBytes(in);
+    case SAVE_DATA_DEFS: {
+      if (version >= SAVE_DATA_DEFS_FOLDER_SINCE) {
+        DWORD modsActive = 0;
+        if (!SkipSizedBytes(in) || !in.ReadValue(modsActive)) return false;
+      }
+      DWORD checksum = 0;
+      return in.ReadValue(checksum) && SkipRecord(in);
+    }
+    case SAVE_PLANETS:
+    case SAVE_STARS:
+    case SAVE_RESOURCES:
+    case SAVE_CIVS:
+    case SAVE_COLONIES:
+    case SAVE_RALLY_POINTS:
+    case SAVE_SHIPS:
+    case SAVE_FLEETS:
+      return SkipCountedRecords(in, 0);
+    case SAVE_ANOMALIES:
+      return SkipCountedRecords(in, version >= SAVE_ANOMALY_COUNT_SINCE ? 1 : 0);
+    case SAVE_ASTEROID_FIELDS:
+    case SAVE_MINING_BASES:
+      return SkipCountedRecords(in, version >= SAVE_FIELD_COUNTS_SINCE ? 1 : 0);
+    case SAVE_TREATIES: {
+      DWORD n = 0;
+      if (!in.ReadValue(n) || n > in.BytesLeft() / (2 * sizeof(DWORD))) return false;
+      for (DWORD i = 0; i < n; ++i) {
+        DWORD treatyKind = 0;
+        if (!in.ReadValue(treatyKind) || !SkipRecord(in)) return false;
+      }
+      return true;
+    }
+    case SAVE_LEGACY_CAMPAIGN: {
+      DWORD ignored[2] = {};
+      return SkipSizedBytes(in) && in.Read(ignored, sizeof ignored);
+    }
+    case SAVE_LEGACY_SCENARIO:
+      return SkipSizedBytes(in);
+    case SAVE_LEGACY_INFLUENCE:
+      if (version >= SAVE_INFLUENCE_BLOCK_BEFORE) return true;
+      if (sectors > static_cast<DWORD>(MAX_SECTORS_ACROSS)) return false;
+      return SkipBytes(in, sectors * sectors * sizeof(DWORD));
+    case SAVE_LEGACY_TECH_ORDER: {
+      DWORD count = 0;
+      DWORD entrySize = 0;
+      if (!in.ReadValue(count) || !in.ReadValue(entrySize)) return false;
+      // A 64-bit product: two large words must not wrap round to a small size.
+      const unsigned long long total = static_cast<unsigned long long>(count) * entrySize;
+      if (total > in.BytesLeft()) return false;
+      return SkipBytes(in, static_cast<DWORD>(total));
+    }
+    default:
+      // An unknown tag is passed over by itself; what follows is read as the next tag.
+      return true;
+  }
+}
+
+// The first pass: false (logged) unless the whole file walks to its end tag
+// within its bytes.
+bool ScanSaveFile(const unsigned char* data, DWORD size, SaveScan& scan) {
+  if (size < kHeaderBytes) {
+    DebugError("Saved game: the file is too short for its header (%u bytes)", size);
+    return false;
+  }
+  MemBufferReader reader(data, size);
+  MemBuffer& in = reader.Buffer();
+  in.ReadValue(scan.version);
+  in.ReadValue(scan.gameOver);
+  DWORD sectors = 0;
+  std::vector<bool> seen(SAVE_SECTION_COUNT, false);
+  for (;;) {
+    if (in.BytesLeft() < SAVE_TAG_SIZE) {
+      DebugError("Saved game: the file ends at byte %u before \"ENDGALAXYDATA\"", in.GetPosition());
+      return false;
+    }
+    const auto* tag = static_cast<const unsigned char*>(in.ReadPointer(SAVE_TAG_SIZE));
+    const int kind = FindSaveSection(tag);
+    if (kind == SAVE_END) {
+      const DWORD checked = in.GetPosition();
+      DWORD stored = 0;
+      if (!in.ReadValue(stored)) {
+        DebugError("Saved game: the checksum after \"ENDGALAXYDATA\" is missing");
+        return false;
+      }
+      scan.checksumMatches = MemBuffer::ChecksumBytes(data, checked) == stored;
+      return true;
+    }
+    if (kind == SAVE_UNKNOWN) {
+      DebugMessage("Saved game: unknown section \"%s\" at byte %u skipped", SaveTagName(tag).c_str(),
+                   in.GetPosition() - SAVE_TAG_SIZE);
+      continue;
+    }
+    // A second copy of a section would fill tables already filled.
+    if (seen[kind]) {
+      DebugError("Saved game: section \"%s\" appears twice", SaveSectionTag(kind));
+      return false;
+    }
+    seen[kind] = true;
+    ScannedSection section;
+    section.kind = kind;
+    section.start = in.GetPosition();
+    if (!SkipSectionContent(kind, in, scan.version, sectors) || in.GetError() != 0) {
+      DebugError("Saved game: section \"%s\" at byte %u runs past the end of the file", SaveSectionTag(kind),
+                 section.start - SAVE_TAG_SIZE);
+      return false;
+    }
+    section.size = in.GetPosition() - section.start;
+    scan.sections.push_back(section);
+  }
+}
+
+// One record handed to a loader: false (logged with the section) when the
+// loader refuses it.
+// u32 n and n bytes of text into a fixed field, at most the field minus one
+// kept and terminated, the rest skipped. expected: the length the format
+// always writes (0: any); another length is logged and marks the file.
+bool ReadFixedText(MemBuffer& in, char* field, DWORD fieldSize, DWORD expected, const char* section) {
+  DWORD stored = 0;
+  void* data = nullptr;
+  DWORD position = 0;
+  in.GetData(data, position);
+  if (in.BytesLeft() >= sizeof stored)
+    std::memcpy(&stored, static_cast<const unsigned char*>(data) + position, 4);
+  bool cut = false;
+  if (!ReadTextIntoField(in, field, fieldSize, fieldSize, cut)) {
+    DebugError("Loading %s: a text of %u bytes runs past the section", section, stored);
+    return false;
+  }
+  if (cut || (expected != 0 && stored != expected)) {
+    DebugError("Loading %s: a text field of %u bytes where %u are kept", section, stored, fieldSize - 1);
+    if (g_pGalaxy != nullptr) g_pGalaxy->MarkLoadIrregular();
+  }
+  return true;
+}
+
+template <typename Fn>
+bool LoadOneRecord(MemBuffer& in, const char* section, Fn&& load) {
+  const void* body = nullptr;
+  DWORD size = 0;
+  if (!ReadSaveRecord(in, body, size)) {
+    DebugError("Loading %s: the record runs past the section", section);
+    return false;
+  }
+  if (!load(body, size)) {
+    DebugError("Loading %s: the record is damaged", section);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void SetSurfaceThreadControl(ISurfaceThreadControl* control) { g_pSurfaceThreadControl = control; }
+ISurfaceThreadControl* GetSurfaceThreadControl() { return g_pSurfaceThreadControl; }
+
+void classGalaxy::WaitForAIRoundFinished() {
+  // The AI round counter comes with the turn engine's worker; until it
+  // exists no AI round ever runs beside the main thread, so there is
+  // nothing to wait for.
+}
+
+bool classGalaxy::BuildSaveFile(MemBuffer& out) {
+  out.Clear();
+  DebugMessage("Num Sectors Across: %lu", static_cast<unsigned long>(m_SectorsAcross));
+  out.WriteValue(SAVE_VERSION);
+  out.WriteValue(m_lGameOver);
+
+  if (m_pCampaign) {
+    WriteSaveTag(out, SaveSectionTag(SAVE_CAMPAIGN_DATA));
+    DWORD checksum = 0;
+    m_pCampaign->WriteProgress(out, checksum, true);
+  }
+  if (m_pScenario) {
+    WriteSaveTag(out, SaveSectionTag(SAVE_SCENARIO_DATA));
+    m_pScenario->SaveState(out);
+  }
+  WriteSaveTag(out, SaveSectionTag(SAVE_CUSTOM_MAP));
+  out.WriteValue(kFixedTextSize);
+  out.Write(m_szCustomMapName, kFixedTextSize);
+
+  WriteSaveTag(out, SaveSectionTag(SAVE_DATA_DEFS));
+  out.WriteValue(static_cast<DWORD>(sizeof m_szLoadedDataFolder));
+  out.Write(m_szLoadedDataFolder, sizeof m_szLoadedDataFolder);
+  out.WriteValue(m_lModsActive);
+  // The checksum goes in front of the block it covers: a placeholder now,
+  // patched once the block is written.
+  const DWORD checksumAt = out.GetPosition();
+  out.WriteValue(DWORD{0});
+  SaveDataDefinitions(out, m_dwDataDefsChecksum);
+  {
+    const DWORD end = out.GetPosition();
+    out.SetPosition(checksumAt);
+    out.WriteValue(m_dwDataDefsChecksum);
+    out.SetPosition(end);
+  }
+
+  WriteSaveTag(out, SaveSectionTag(SAVE_GAME));
+  if (g_pGameSession != nullptr) {
+    g_pGameSession->Save(&out);
+  } else {
+    out.WriteValue(DWORD{0});
+  }
+  WriteSaveTag(out, SaveSectionTag(SAVE_GALAXY));
+  SaveGalaxySection(out);
+  SaveObjectSections(out);
+
+  WriteSaveTag(out, SaveSectionTag(SAVE_END));
+  void* data = nullptr;
+  DWORD length = 0;
+  out.GetData(data, length);
+  m_dwLastSaveChecksum = MemBuffer::ChecksumBytes(static_cast<const unsigned char*>(data), length);
+  out.WriteValue(m_dwLastSaveChecksum);
+  return out.GetError() == 0;
+}
+
+int classGalaxy::SaveGame(const char* path) {
+  if (path == nullptr || *path == '\0') return 0;
+  // Never catch an empire half-planned, nor a surface half-made.
+  WaitForAIRoundFinished();
+  ISurfaceThreadControl* surfaces = g_pSurfaceThreadControl;
+  if (surfaces != nullptr) surfaces->PauseAtSafePoint();
+
+  DebugMessage("Saving game %s", path);
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
+    classCivilization* civ = m_Civilizations[slot].get();
+    if (civ != nullptr && civ->m_Eliminated == 0 && slot != g_ulLocalPlayerID) civ->RetireFlaggedDesigns();
+  }
+
+  MemBuffer buffer(m_dwSaveBufferSize, kBufferGrowStep, nullptr);
+  int result = 0;
+  if (buffer.GetError() != 0 || !BuildSaveFile(buffer)) {
+    DebugError("Aborting save game due to lack of memory.");
+  } else {
+    void* data = nullptr;
+    DWORD length = 0;
+    buffer.GetData(data, length);
+    m_dwSaveBufferSize = std::max(m_dwSaveBufferSize, length);
+    // Written whole beside the old save and renamed over it: a failure
+    // anywhere leaves the old save as it was.
+    if (plat::ReplaceFile(path, data, length)) {
+      DebugMessage("Save game finished.");
+      result = 1;
+    } else {
+      DebugError("Error writing save data to file.");
+    }
+  }
+  if (surfaces != nullptr) surfaces->Resume();
+  return result;
+}
+
+int classGalaxy::LoadGame(const char* path) {
+  std::vector<unsigned char> bytes;
+  if (path == nullptr || !plat::ReadWholeFile(path, bytes)) {
+    DebugError("Loading %s: the file cannot be read", path != nullptr ? path : "(none)");
+    return 0;
+  }
+  if (bytes.size() > 0xFFFFFFF0u) {
+    DebugError("Loading %s: the file is too large", path);
+    return 0;
+  }
+  DebugMessage("Loading saved game %s", path);
+  return LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
+int classGalaxy::LoadGameFromMemory(const void* data, DWORD size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  SaveScan scan;
+  if (bytes == nullptr || !ScanSaveFile(bytes, size, scan)) return 0;
+
+  // The file walks whole: from here on the old game goes.
+  const ULONG previousLocal = g_ulLocalPlayerID;
+  ISurfaceThreadControl* surfaces = g_pSurfaceThreadControl;
+  if (surfaces != nullptr) surfaces->Stop();
+  SetSurfaceThreadRunning(false);
+  KillGalaxyObjects();
+  m_bLoadIrregular = false;
+  m_lGameOver = 0;  // a loaded game always continues
+
+  std::vector<LONG> capitals;
+  bool ok = true;
+  for (const ScannedSection& section : scan.sections) {
+    DebugMessage("Loading %s", SaveSectionTag(section.kind));
+    MemBufferReader reader(bytes + section.start, section.size);
+    if (LoadSaveSection(section.kind, reader.Buffer(), scan.version, capitals) != 0) {
+      DebugError("Saved game: section \"%s\" is damaged; the saved game is refused",
+                 SaveSectionTag(section.kind));
+      ok = false;
+      break;
+    }
+  }
+  if (!ok) {
+    KillGalaxyObjects();
+    g_ulLocalPlayerID = previousLocal;
+    if (surfaces != nullptr) surfaces->Start();
+    return 0;
+  }
+
+  if (!scan.checksumMatches) {
+    DebugMessage("Saved game: the checksum does not match");
+    m_lCheater = 1;
+  }
+  if (m_bLoadIrregular) m_lCheater = 1;
+  RestoreAfterLoad(scan.version, capitals);
+  if (surfaces != nullptr) surfaces->Start();
+  return 1;
+}
+
+LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std::vector<LONG>& capitals) {
+  const char* tag = SaveSectionTag(section);
+  switch (section) {
+    case SAVE_CAMPAIGN_DATA: {
+      CCoreRef<CCampaign> campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
+      SetCampaign(campaign.Get());
+      return LoadOneRecord(in, tag,
+                           [&](const void* body, DWORD size) {
+                             DWORD used = 0;
+                             return campaign->ReadProgress(body, size, used, version) == 1;
+                           })
+                 ? 0
+                 : 1;
+    }
+    case SAVE_SCENARIO_DATA: {
+      CCoreRef<CScenario> scenario = CCoreRef<CScenario>::Adopt(new CScenario());
+      SetScenario(scenario.Get());
+      return LoadOneRecord(in, tag,
+                           [&](const void* body, DWORD size) {
+                             DWORD used = 0;
+                             return scenario->LoadState(body, size, used, version) == 1;
+                           })
+                 ? 0
+                 : 1;
+    }
+    case SAVE_CUSTOM_MAP:
+      return ReadFixedText(in, m_szCustomMapName, sizeof m_szCustomMapName, kFixedTextSize, tag) ? 0 : 1;
+    case SAVE_DATA_DEFS: {
+      if (version >= SAVE_DATA_DEFS_FOLDER_SINCE) {
+        if (!ReadFixedText(in, m_szLoadedDataFolder, sizeof m_szLoadedDataFolder, kFixedTextSize, tag))
+          return 1;
+        in.ReadValue(m_lModsActive);
+      }
+      // Stored, never compared: it only told an older program the data's identity.
+      in.ReadValue(m_dwDataDefsChecksum);
+      if (!LoadOneRecord(in, tag, [&](const void* body, DWORD size) {
+            DWORD used = 0;
+            return LoadDataDefinitions(body, size, used, version) == 0;
+          }))
+        return 1;
+      BuildTechComponentIndex();
+      return 0;
+    }
+    case SAVE_GAME: {
+      const void* body = nullptr;
+      DWORD size = 0;
+      if (!ReadSaveRecord(in, body, size)) return 1;
+      if (size == 0 || g_pGameSession == nullptr) return 0;
+      DWORD used = 0;
+      return g_pGameSession->Load(body, size, used, version) == 0 ? 0 : 1;
+    }
+    case SAVE_GALAXY: {
+      if (!LoadOneRecord(in, tag, [&](const void* body, DWORD size) {
+            DWORD used = 0;
+            return LoadGalaxySection(body, size, used, version) == 0;
+          }))
+        return 1;
+      DebugMessage("Sectors across: %lu x %lu", static_cast<unsigned long>(m_SectorsAcross),
+                   static_cast<unsigned long>(m_SectorsAcross));
+      if (g_pSectorMapper == nullptr) {
+        g_pSectorMapper = new CSectorMapper();
+        g_pSectorMapper->SetHeuristicWeights(1, 1, 2, 2, 3);
+      }
+      g_pSectorMapper->SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR,
+                                     static_cast<DWORD>(m_SectorsAcross),
+                                     static_cast<DWORD>(m_SectorsAcross));
+      return 0;
+    }
+    case SAVE_TURN_EVENT_LOG: {
+      // The galaxy keeps no turn event log across a load: the record is
+      // passed over whatever it holds.
+      const void* body = nullptr;
+      DWORD size = 0;
+      return ReadSaveRecord(in, body, size) ? 0 : 1;
+    }
+    case SAVE_LEGACY_CAMPAIGN: {
+      if (!ReadFixedText(in, m_szScenarioFile, sizeof m_szScenarioFile, 0, tag)) return 1;
+      DWORD ignored[2] = {};
+      in.Read(ignored, sizeof ignored);
+      return in.GetError() != 0 ? 1 : 0;
+    }
+    case SAVE_LEGACY_SCENARIO: {
+      // An older game named a rules file to apply. A name from a file is
+      // not opened: it is logged and passed over.
+      char name[kFixedTextSize] = {};
+      if (!ReadFixedText(in, name, sizeof name, 0, tag)) return 1;
+      DebugMessage("Saved game: the rules file \"%s\" of an older game is not applied", name);
+      return 0;
+    }
+    case SAVE_LEGACY_INFLUENCE:
+    case SAVE_LEGACY_TECH_ORDER:
+      // Read and dropped: the scan has bounded them.
+      return 0;
+    default:
+      return LoadObjectSection(section, in, version, capitals);
+  }
+}
+
+void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capitals) {
+  if (version < SAVE_DESIGN_TURNS_SINCE)
+    for (classShipTypes* design = GetFirstShipType(); design != nullptr;
+         design = KXOwnedList<classShipTypes>::Next(design))
+      design->SetCreationTurn(m_lTurnNumber);
+
+  // The selection comes back with the units.
+  for (classStarShip* ship = GetFirstShip(); ship != nullptr; ship = KXOwnedList<classStarShip>::Next(ship))
+    if (ship->GetFleetID() != -1 && ship->IsSelected()) SetSelectedShip(ship);
+
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
+    classCivilization* civ = m_Civilizations[slot].get();
+    if (civ == nullptr) continue;
+    civ->RecalcAllAbilities();
+    civ->CalcIncome(0);
+    civ->CalcExpenses();
+  }
+
+  for (LONG i = 0; i < m_lPlanetCount; ++i) {
+    classPlanet* planet = m_Planets[i].get();
+    classColony* colony = m_Colonies[i].get();
+    if (planet == nullptr || colony == nullptr) continue;
+    colony->ResolveSavedReferences();
+    if (colony->m_lPopulation == 0) colony->m_lPopulation = kRevivedPopulation;
+  }
+  for (LONG index : capitals) {
+    classPlanet* planet = GetPlanet(index);
+    classCivilization* civ =
+        planet != nullptr ? GetCivilization(static_cast<ULONG>(planet->GetOwner())) : nullptr;
+    if (civ != nullptr) civ->m_CapitalPlanet = planet;
+  }
+  RecalcShipTypeTotals();
+
+  if (g_pSectorMapper != nullptr) g_pSectorMapper->SetCivUpdateFlag(true, static_cast<LONG>(CIV_SLOT_VIEWED));
+  // In an AI-only test game nobody plays: the game goes on as it ran.
+  if (g_ulLocalPlayerID == CIV_SLOT_VIEWED && !g_bAITestMode) g_ulLocalPlayerID = g_ulViewedPlayerID;
+}

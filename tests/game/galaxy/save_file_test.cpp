@@ -1,0 +1,387 @@
+// The saved-game file: round trips that compare bytes, a refused file that
+// leaves an emptied galaxy, the older layouts the reader still takes, and a
+// write that fails without touching the old save.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/membuffer.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/save_file_io.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/rally_point.h"
+#include "objects/star.h"
+#include "objects/starship.h"
+#include "platform/files.h"
+#include "tests/game/small_galaxy.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using Bytes = std::string;
+
+Bytes SaveBytes(classGalaxy& galaxy) {
+  MemBuffer out(nullptr);
+  EXPECT_TRUE(galaxy.BuildSaveFile(out));
+  void* data = nullptr;
+  DWORD size = 0;
+  out.GetData(data, size);
+  return Bytes(static_cast<const char*>(data), size);
+}
+
+int Load(classGalaxy& galaxy, const Bytes& bytes) {
+  return galaxy.LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
+// The offset of a section's content (after its tag); npos when absent.
+size_t SectionContent(const Bytes& file, const char* tag) {
+  std::string padded(SAVE_TAG_SIZE, '\0');
+  std::memcpy(padded.data(), tag, std::strlen(tag));
+  const size_t at = file.find(padded);
+  return at == Bytes::npos ? at : at + SAVE_TAG_SIZE;
+}
+
+void PutWord(Bytes& file, size_t at, DWORD value) { std::memcpy(file.data() + at, &value, 4); }
+DWORD GetWord(const Bytes& file, size_t at) {
+  DWORD v = 0;
+  std::memcpy(&v, file.data() + at, 4);
+  return v;
+}
+
+// Recomputes the checksum after a test changed bytes, so that only the change
+// itself decides.
+void Reseal(Bytes& file) {
+  const DWORD sum = MemBuffer::ChecksumBytes(reinterpret_cast<const unsigned char*>(file.data()),
+                                             static_cast<DWORD>(file.size() - 4));
+  PutWord(file, file.size() - 4, sum);
+}
+
+size_t FirstDifference(const Bytes& a, const Bytes& b) {
+  size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  return i;
+}
+
+bool IsEmptied(classGalaxy& galaxy) {
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot)
+    if (galaxy.GetCivilization(slot) != nullptr) return false;
+  return galaxy.GetFirstShip() == nullptr && galaxy.GetStar(0) == nullptr && galaxy.GetPlanet(0) == nullptr &&
+         galaxy.GetStarCount() == 0 && galaxy.GetPlanetCount() == 0;
+}
+
+class SaveFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    classGalaxy& g = world.Galaxy();
+    ASSERT_EQ(g.SetGalaxySize(3, true), 0);
+    classCivilization* civ = world.AddEmpire(0);
+    civ->m_Name = "Tessarine";
+    civ->m_RaceID = 4;
+    civ->m_Treasury = 1234;
+    world.AddEmpire(5)->m_AIPersonality = 3;
+    world.AddStar(4, 4);
+    world.AddStar(20, 30);
+    classPlanet* planet = world.AddPlanet(5, 4, 0);
+    world.AddPlanet(21, 30, -1);
+    auto* colony = new classColony();
+    colony->SetPlanetIndex(planet->GetIndex());
+    colony->m_lPopulation = 500;
+    g.SetColony(planet->GetIndex(), colony);
+    world.AddShip(6, 6, 0);
+    world.AddShip(7, 7, 5);
+    world.AddRallyPoint(8, 8, 0);
+    g.SetTurnNumber(17);
+    g.m_lYear = 2227;
+    g.m_EventState[3] = 9;
+    g.m_DataPath = "Data";
+    g.m_ModName = "Quiet Stars";
+  }
+
+  qvtest::SmallGalaxy world;
+};
+
+TEST_F(SaveFileTest, SaveLoadSaveIsAFixpoint) {
+  classGalaxy& g = world.Galaxy();
+  const Bytes first = SaveBytes(g);
+  ASSERT_EQ(Load(g, first), 1);
+  const Bytes second = SaveBytes(g);
+  ASSERT_EQ(Load(g, second), 1);
+  const Bytes third = SaveBytes(g);
+  EXPECT_TRUE(second == third) << "the files differ from byte " << FirstDifference(second, third);
+
+  // State, not only success.
+  EXPECT_EQ(g.GetTurnNumber(), 17);
+  EXPECT_EQ(g.m_lYear, 2227);
+  EXPECT_EQ(g.m_EventState[3], 9);
+  EXPECT_EQ(g.m_ModName, "Quiet Stars");
+  EXPECT_EQ(g.GetSectorsAcross(), 3);
+  ASSERT_NE(g.GetCivilization(0), nullptr);
+  EXPECT_EQ(g.GetCivilization(0)->m_Name, "Tessarine");
+  EXPECT_EQ(g.GetCivilization(0)->m_Treasury, 1234);
+  EXPECT_EQ(g.GetCivOfRace(4), g.GetCivilization(0));
+  ASSERT_NE(g.GetCivilization(5), nullptr);
+  EXPECT_EQ(g.GetCivilization(5)->m_AIPersonality, 3);
+  EXPECT_EQ(g.GetStarCount(), 2);
+  ASSERT_NE(g.GetPlanet(1), nullptr);
+  ASSERT_NE(g.GetColony(0), nullptr);
+  EXPECT_EQ(g.GetColony(0)->GetPopulation(), 500);
+  int ships = 0;
+  for (classStarShip* s = g.GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s)) ++ships;
+  EXPECT_EQ(ships, 2);
+  EXPECT_NE(g.GetFirstRallyPoint(), nullptr);
+  EXPECT_EQ(g.GetCheaterFlag(), 0) << world.Log();
+}
+
+TEST_F(SaveFileTest, TheLayoutOfTheEnvelope) {
+  classGalaxy& g = world.Galaxy();
+  g.m_lGameOver = 3;
+  const Bytes file = SaveBytes(g);
+  EXPECT_EQ(GetWord(file, 0), 52u);
+  EXPECT_EQ(GetWord(file, 4), 3u);
+  // No campaign or scenario: the custom map comes first.
+  EXPECT_EQ(SectionContent(file, "Custom Map"), 8u + SAVE_TAG_SIZE);
+  const size_t end = SectionContent(file, "ENDGALAXYDATA");
+  ASSERT_EQ(end, file.size() - 4);
+  EXPECT_EQ(GetWord(file, end), MemBuffer::ChecksumBytes(reinterpret_cast<const unsigned char*>(file.data()),
+                                                         static_cast<DWORD>(end)));
+  // The game-over code loads as 0: a loaded game always continues.
+  ASSERT_EQ(Load(g, file), 1);
+  EXPECT_EQ(g.GetGameOverCode(), 0);
+}
+
+TEST_F(SaveFileTest, EveryTruncationIsRefusedAndEmptiesTheGalaxy) {
+  classGalaxy& g = world.Galaxy();
+  const Bytes file = SaveBytes(g);
+  // Every cut near the ends of the sections and a stride through the rest.
+  std::vector<size_t> cuts;
+  for (size_t cut = 0; cut < file.size(); cut += 61) cuts.push_back(cut);
+  for (size_t cut = file.size() - 40; cut < file.size(); ++cut) cuts.push_back(cut);
+  for (size_t cut : cuts) {
+    ASSERT_EQ(Load(g, file), 1);
+    EXPECT_EQ(Load(g, file.substr(0, cut)), 0) << "cut at " << cut;
+    // A cut the scan catches leaves the old game; any other empties it.
+    if (g.GetStarCount() == 0) {
+      EXPECT_TRUE(IsEmptied(g)) << "cut at " << cut;
+    }
+  }
+}
+
+TEST_F(SaveFileTest, InflatedCountsAndBadGalaxyValuesAreRefused) {
+  classGalaxy& g = world.Galaxy();
+  const Bytes file = SaveBytes(g);
+  const size_t galaxy = SectionContent(file, "Galaxy") + 4;  // after the record length
+  // The scan refuses a file whose counts and lengths run past its bytes
+  // before anything changes; a value found wrong while filling empties the
+  // galaxy.
+  enum Outcome { kUntouched, kEmptied };
+  struct Case {
+    const char* name;
+    size_t at;
+    DWORD value;
+    Outcome outcome;
+  };
+  const size_t planets = SectionContent(file, "Planets");
+  const size_t ships = SectionContent(file, "Ships");
+  const size_t civs = SectionContent(file, "Civs");
+  const Case cases[] = {
+      {"planet count past the bytes", planets, 0xFFFFFFFFu, kUntouched},
+      {"planet count past the records", planets, 3, kUntouched},
+      {"ship count just past the bytes", ships, static_cast<DWORD>((file.size() - ships) / 4 + 1),
+       kUntouched},
+      {"record length past the file", planets + 4, 0x7FFFFFFFu, kUntouched},
+      {"empire count past the slots", civs, 37, kUntouched},
+      {"planets past the galaxy's planet count", galaxy + 32, 1, kEmptied},
+      {"local slot 37", galaxy + 0, 37, kEmptied},
+      {"sectors across 7", galaxy + 16, 7, kEmptied},
+      {"star count 1001", galaxy + 28, 1001, kEmptied},
+      {"planet count 5001", galaxy + 32, 5001, kEmptied},
+      {"turn phase 4", galaxy + 56, 4, kEmptied},
+      {"resource count 101", galaxy + 60, 101, kEmptied},
+  };
+  for (const Case& c : cases) {
+    Bytes bad = file;
+    PutWord(bad, c.at, c.value);
+    Reseal(bad);
+    ASSERT_EQ(Load(g, file), 1);
+    EXPECT_EQ(Load(g, bad), 0) << c.name;
+    if (c.outcome == kEmptied) {
+      EXPECT_TRUE(IsEmptied(g)) << c.name;
+    } else {
+      EXPECT_EQ(g.GetStarCount(), 2) << c.name;
+      EXPECT_NE(g.GetCivilization(0), nullptr) << c.name;
+    }
+  }
+}
+
+TEST_F(SaveFileTest, AnEmpireRecordNamingATakenSlotOrNoPersonalityIsRefused) {
+  classGalaxy& g = world.Galaxy();
+  const Bytes file = SaveBytes(g);
+  const size_t first = SectionContent(file, "Civs") + 4;  // the first record's length
+  const size_t second = first + 4 + GetWord(file, first);
+  for (const auto& [at, value] :
+       {std::pair<size_t, DWORD>{second + 4, 0}, {second + 8, 12}, {second + 4, 36}}) {
+    Bytes bad = file;
+    PutWord(bad, at, value);
+    Reseal(bad);
+    EXPECT_EQ(Load(g, bad), 0);
+    EXPECT_TRUE(IsEmptied(g));
+  }
+}
+
+TEST_F(SaveFileTest, UnknownTagsAreSkippedAndAMissingEndTagIsRefused) {
+  classGalaxy& g = world.Galaxy();
+  Bytes file = SaveBytes(g);
+  const size_t game = SectionContent(file, "Game") - SAVE_TAG_SIZE;
+  Bytes withUnknown = file;
+  withUnknown.insert(game, std::string("Mystery\0\0\0\0\0\0\0\0\0\0\0\0\0", SAVE_TAG_SIZE));
+  Reseal(withUnknown);
+  EXPECT_EQ(Load(g, withUnknown), 1);
+  EXPECT_EQ(g.GetCheaterFlag(), 0);
+
+  // A tag compares up to its zero byte: the bytes after it never matter.
+  Bytes trailing = file;
+  trailing[game + std::strlen("Game") + 2] = 'x';
+  Reseal(trailing);
+  EXPECT_EQ(Load(g, trailing), 1);
+
+  Bytes noEnd = file.substr(0, SectionContent(file, "ENDGALAXYDATA") - SAVE_TAG_SIZE);
+  EXPECT_EQ(Load(g, noEnd), 0);
+  EXPECT_EQ(g.GetStarCount(), 2);  // the scan refuses before anything changes
+}
+
+TEST_F(SaveFileTest, AChecksumMismatchOnlyRaisesTheCheaterFlag) {
+  classGalaxy& g = world.Galaxy();
+  Bytes file = SaveBytes(g);
+  PutWord(file, file.size() - 4, GetWord(file, file.size() - 4) + 1);
+  ASSERT_EQ(Load(g, file), 1);
+  EXPECT_EQ(g.GetCheaterFlag(), 1);
+  EXPECT_EQ(g.GetStarCount(), 2);
+}
+
+TEST_F(SaveFileTest, ACustomMapNameOfAnotherLengthIsCutAndFlagsTheFile) {
+  classGalaxy& g = world.Galaxy();
+  const Bytes file = SaveBytes(g);
+  const size_t at = SectionContent(file, "Custom Map");
+  // 300 bytes of name in place of the field's 260.
+  Bytes longer = file;
+  PutWord(longer, at, 300);
+  longer.insert(at + 4 + 260, std::string(40, 'Q'));
+  std::memset(longer.data() + at + 4, 'N', 260);
+  Reseal(longer);
+  ASSERT_EQ(Load(g, longer), 1);
+  EXPECT_EQ(std::strlen(g.m_szCustomMapName), sizeof g.m_szCustomMapName - 1);
+  EXPECT_EQ(g.GetCheaterFlag(), 1);
+}
+
+// Older "Galaxy" records: a record ending after row 46, and options blocks
+// of other sizes.
+TEST_F(SaveFileTest, OlderGalaxyRecordsLoadWithTheirDefaults) {
+  classGalaxy& g = world.Galaxy();
+  g.m_lDifficulty = 57;
+  for (LONG i = 0; i < classGalaxy::NUM_GAME_OPTIONS; ++i) g.SetGameOption(i, 7);
+  g.SetTechRate(4);
+  const Bytes file = SaveBytes(g);
+  const size_t record = SectionContent(file, "Galaxy");
+  const DWORD length = GetWord(file, record);
+  const Bytes body = file.substr(record + 4, length);
+  // Row 46 (the data path "Data") ends where row 47 (the technology rate) starts.
+  const size_t row47 = body.find(std::string("\x04\0\0\0Data", 8)) + 8;
+  ASSERT_EQ(GetWord(body, row47), 4u);
+
+  auto withBody = [&](const Bytes& newBody) {
+    Bytes f = file.substr(0, record);
+    Bytes len(4, '\0');
+    PutWord(len, 0, static_cast<DWORD>(newBody.size()));
+    f += len + newBody + file.substr(record + 4 + length);
+    Reseal(f);
+    return f;
+  };
+
+  ASSERT_EQ(Load(g, withBody(body.substr(0, row47))), 1);
+  EXPECT_EQ(g.GetTechRate(), 2);
+  EXPECT_EQ(g.m_lDifficultyLevel, 5);
+  EXPECT_EQ(g.GetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING), 0);
+  EXPECT_EQ(g.GetGameOption(classGalaxy::OPTION_MEGA_EVENTS), 1);
+  EXPECT_EQ(g.GetGameOption(classGalaxy::OPTION_CONQUERED_SHIPS_SURVIVE), 0);
+  EXPECT_EQ(g.m_lModsActive, 0);
+
+  // The options block sits after row 51; its size word is 24 as written.
+  const size_t options = body.find(std::string("\x18\0\0\0\x07\0\0\0\x07\0\0\0", 12), row47);
+  ASSERT_NE(options, Bytes::npos);
+  struct OptionsCase {
+    DWORD bytes;
+    LONG option3, option5;
+  };
+  for (const OptionsCase c : {OptionsCase{16, 8, 0}, OptionsCase{24, 8, 8}, OptionsCase{28, 8, 8}}) {
+    Bytes b = body.substr(0, options);
+    Bytes block(4 + c.bytes, '\0');
+    PutWord(block, 0, c.bytes);
+    for (DWORD i = 0; i < c.bytes / 4; ++i) PutWord(block, 4 + 4 * i, 8);
+    b += block + body.substr(options + 4 + 24);
+    ASSERT_EQ(Load(g, withBody(b)), 1) << c.bytes;
+    EXPECT_EQ(g.GetGameOption(3), c.option3) << c.bytes;
+    EXPECT_EQ(g.GetGameOption(5), c.option5) << c.bytes;
+  }
+}
+
+TEST_F(SaveFileTest, AFailedWriteReturns0AndKeepsTheOldSave) {
+  qvtest::TempFolders folders;
+  const std::string path = folders.User() + "/game.sav";
+  classGalaxy& g = world.Galaxy();
+  ASSERT_EQ(g.SaveGame(path.c_str()), 1);
+  const std::string old = qvtest::ReadFileBytes(path);
+  ASSERT_FALSE(old.empty());
+
+  // A file-size limit below the next save: the temporary file cannot be
+  // written whole (also for a privileged user, whom folder rights never stop).
+  g.m_EventState[0] = 1;
+  struct rlimit previous {};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  struct rlimit small = previous;
+  small.rlim_cur = old.size() / 2;
+  void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int result = g.SaveGame(path.c_str());
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, handler);
+
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(qvtest::ReadFileBytes(path), old);
+  ASSERT_EQ(g.LoadGame(path.c_str()), 1);
+  EXPECT_EQ(g.m_EventState[0], 0);
+}
+
+class RecordingSurfaceThread : public ISurfaceThreadControl {
+ public:
+  void PauseAtSafePoint() override { calls += "pause "; }
+  void Resume() override { calls += "resume "; }
+  void Stop() override { calls += "stop "; }
+  void Start() override { calls += "start "; }
+  std::string calls;
+};
+
+TEST_F(SaveFileTest, TheSurfaceThreadPausesForASaveAndRestartsAfterALoadEvenARefusedOne) {
+  RecordingSurfaceThread thread;
+  SetSurfaceThreadControl(&thread);
+  classGalaxy& g = world.Galaxy();
+  qvtest::TempFolders folders;
+  const std::string path = folders.User() + "/game.sav";
+  g.SaveGame(path.c_str());
+  const Bytes file = SaveBytes(g);
+  Load(g, file);
+  Bytes bad = file;
+  PutWord(bad, SectionContent(file, "Galaxy") + 4 + 16, 7);  // sectors across
+  Reseal(bad);
+  Load(g, bad);
+  Load(g, file.substr(0, 100));  // refused by the scan: the thread runs on untouched
+  SetSurfaceThreadControl(nullptr);
+  EXPECT_EQ(thread.calls, "pause resume stop start stop start ");
+}
+
+}  // namespace
