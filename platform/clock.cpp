@@ -29,6 +29,20 @@ DWORD TickCountMs() {
   return static_cast<DWORD>(static_cast<ULONGLONG>(MonotonicNanos() / 1000000));
 }
 
+LocalTime NowLocal() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  tm local{};
+  ::localtime_r(&ts.tv_sec, &local);
+  return LocalTime{local.tm_year + 1900,
+                   local.tm_mon + 1,
+                   local.tm_mday,
+                   local.tm_hour,
+                   local.tm_min,
+                   local.tm_sec,
+                   static_cast<int>(ts.tv_nsec / 1000000)};
+}
+
 void SleepMs(DWORD ms) {
   if (ms == 0) {
     ::sched_yield();
