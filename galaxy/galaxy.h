@@ -1850,6 +1850,28 @@ class classGalaxy {
 
  public:
   // ---- end of saved-games block
+
+  // ---- The end-game record and custom maps (galaxy_end_game_record.cpp,
+  // ---- galaxy_custom_map_file.cpp)
+
+  // Appends the record of the game as it ends to text and writes it to the
+  // user data folder ("Omnirank" for a ranked game, else "SandboxGames"),
+  // named by the game start stamp. A stamp that is not the game's own digits
+  // is replaced by a fresh one first. A file that cannot be written is
+  // logged; text still receives the record.
+  void WriteEndGameRecord(std::string& text);
+  // The twelve built-in high-score records, into the install folder's
+  // "Umbrath/Data/DefaultHighScores" (overwritten when there).
+  void WriteDefaultHighScores();
+  // The empire the end-game record speaks of: the local player's; in an
+  // AI-only test game the viewed one; null for none.
+  classCivilization* GetEndGameEmpire() const;
+  // Saves the galaxy in play as "<user data>/CustomMaps/<title>.QV2Map", the
+  // title's forbidden characters made "_". 0 when written; 0x80004005 for an
+  // empty title or a file that cannot be written.
+  HRESULT SaveCustomMap(const char* title, const char* description);
+
+  // ---- end of end-game block
 };
 
 extern classGalaxy* g_pGalaxy;
@@ -1873,6 +1895,13 @@ void ReadHighScoreFiles(const char* mask);
 // The combined checksum the online-ranked data set must give; tests set
 // their own (null restores the build's).
 void SetExpectedOnlineDataChecksumForTests(const char* checksum);
+
+// A game start stamp of the local time: "%04d%02d%02d%02d%02d%02d%02d" of
+// year, month, day, hour, minute, second and millisecond.
+std::string MakeGameStartStamp();
+// The file name a custom map's title gives (without folder or extension):
+// control characters and < > : " / \ % ? | . , become "_".
+std::string CustomMapFileName(const std::string& title);
 
 // What saving and loading ask of the background planet-surface thread. Its
 // owner (the shell) installs one; without one there is no such thread.
