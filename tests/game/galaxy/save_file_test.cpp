@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/membuffer.h"
+#include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
@@ -382,6 +383,29 @@ TEST_F(SaveFileTest, TheSurfaceThreadPausesForASaveAndRestartsAfterALoadEvenARef
   Load(g, file.substr(0, 100));  // refused by the scan: the thread runs on untouched
   SetSurfaceThreadControl(nullptr);
   EXPECT_EQ(thread.calls, "pause resume stop start stop start ");
+}
+
+// Older files: designs of a file before version 49 take the current turn as
+// their creation turn; from 49 on they keep the saved one.
+TEST_F(SaveFileTest, DesignCreationTurnsOfVersions48And49) {
+  classGalaxy& g = world.Galaxy();
+  classShipTypes* design = g.GetOrCreateShipType("Pathfinder", true, false);
+  ASSERT_NE(design, nullptr);
+  design->SetCreationTurn(3);
+  const Bytes file = SaveBytes(g);
+  struct Case {
+    DWORD version;
+    LONG turn;
+  };
+  for (const Case c : {Case{48, 17}, Case{49, 3}}) {
+    Bytes old = file;
+    PutWord(old, 0, c.version);
+    Reseal(old);
+    ASSERT_EQ(Load(g, old), 1) << c.version;
+    const classShipTypes* loaded = g.FindShipTypeByName("Pathfinder", true);
+    ASSERT_NE(loaded, nullptr) << c.version;
+    EXPECT_EQ(loaded->GetCreationTurn(), c.turn) << c.version;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,193 @@
+// Saving and loading a whole game of the largest galaxy (18 x 18 sectors),
+// beside a plain copy of the same bytes: the saved file's bytes copied into
+// a new buffer and written to a file the same way (plat::ReplaceFile). The
+// ratio of each to the plain copy is printed ("x_copy"), with the file size
+// ("bytes") and the time per save or load.
+//
+// Two hand-built games: one with what a new game of that size holds (13
+// empires, 1,000 stars, 2,000 planets with 13 colonies, a few ships each),
+// and one with a late game's numbers (3,000 planets, 1,500 colonies, 2,000
+// ships, 300 rally points). Generated galaxies and played turns take their
+// place once generation and the turn engine exist. Target: a turn-300 game
+// saves and loads in at most 250 ms each.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/membuffer.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/rally_point.h"
+#include "objects/star.h"
+#include "objects/starship.h"
+#include "platform/files.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kSectors = MAX_SECTORS_ACROSS;
+constexpr LONG kTiles = kSectors * TILES_PER_SECTOR;
+constexpr LONG kEmpires = 13;
+
+class Values {
+ public:
+  LONG Next(LONG below) {
+    m_state = m_state * 1103515245u + 12345u;
+    return static_cast<LONG>((m_state >> 8) % static_cast<DWORD>(below));
+  }
+
+ private:
+  DWORD m_state = 2226;
+};
+
+struct Shape {
+  LONG stars, planets, colonies, ships, rallyPoints;
+};
+
+class SavedGame {
+ public:
+  explicit SavedGame(const Shape& shape) {
+    m_previousMapper = g_pSectorMapper;
+    g_pSectorMapper = &m_mapper;
+    classGalaxy& g = m_scope.Galaxy();
+    g.SetGalaxySize(5, false);
+    g_ulLocalPlayerID = 0;
+    Values values;
+    for (LONG slot = 0; slot < kEmpires; ++slot) {
+      auto* civ = new classCivilization();
+      civ->m_PlayerID = slot;
+      civ->m_RaceID = slot;
+      civ->m_CivType = CIV_TYPE_MAJOR;
+      civ->m_TechPoints.assign(200, 0);
+      g.SetCivilization(static_cast<ULONG>(slot), civ);
+    }
+    for (LONG i = 0; i < shape.stars; ++i) {
+      auto* star = new classStar();
+      star->SetIndex(i);
+      star->SetSectorMapper(&m_mapper);
+      star->SetTilePosition(values.Next(kTiles), values.Next(kTiles));
+      g.SetStar(i, star);
+    }
+    for (LONG i = 0; i < shape.planets; ++i) {
+      auto* planet = new classPlanet();
+      planet->SetIndex(i);
+      planet->SetSectorMapper(&m_mapper);
+      planet->SetTilePosition(values.Next(kTiles), values.Next(kTiles));
+      // Off the map, as the bench measures the file and not surface making.
+      planet->SetActive(false);
+      planet->m_lPlanetClass = 3 + values.Next(12);
+      g.SetPlanet(i, planet);
+      if (i < shape.colonies) {
+        planet->QVObject::SetOwner(i % kEmpires);
+        auto* colony = new classColony();
+        colony->SetPlanetIndex(i);
+        colony->m_lOwner = i % kEmpires;
+        colony->m_lPopulation = 500 + values.Next(20000);
+        g.SetColony(i, colony);
+      }
+    }
+    g.SetObjectCounts(shape.stars, shape.planets, 0, 0, 0, 0);
+    for (LONG i = 0; i < shape.ships; ++i) {
+      classStarShip* ship = g.NewShipOfType(nullptr, i % kEmpires, nullptr);
+      ship->SetTilePosition(values.Next(kTiles), values.Next(kTiles));
+    }
+    for (LONG i = 0; i < shape.rallyPoints; ++i) g.NewRallyPoint(i % kEmpires);
+    // A folder of the bench's own: never the player's saves.
+    m_path =
+        (std::filesystem::temp_directory_path() / ("qv_save_bench_" + std::to_string(::getpid()) + ".sav"))
+            .string();
+  }
+  ~SavedGame() {
+    m_scope.Galaxy().KillGalaxyObjects();
+    g_pSectorMapper = m_previousMapper;
+    plat::DeleteFile(m_path);
+  }
+
+  classGalaxy& Galaxy() { return m_scope.Galaxy(); }
+  const std::string& Path() const { return m_path; }
+  std::string Bytes() {
+    MemBuffer out(8u << 20, 1u << 20, nullptr);
+    Galaxy().BuildSaveFile(out);
+    void* data = nullptr;
+    DWORD size = 0;
+    out.GetData(data, size);
+    return std::string(static_cast<const char*>(data), size);
+  }
+
+ private:
+  CSectorMapper m_mapper;
+  CSectorMapper* m_previousMapper;
+  GalaxyScope m_scope;
+  std::string m_path;
+};
+
+const Shape kStart{1000, 2000, 13, 39, 0};
+const Shape kLate{1000, 3000, 1500, 2000, 300};
+
+// The plain copy: the same bytes into a fresh buffer and onto the disk.
+double PlainCopySeconds(const std::string& bytes, const std::string& path) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<char> copy(bytes.size());
+  std::memcpy(copy.data(), bytes.data(), bytes.size());
+  plat::ReplaceFile(path, copy.data(), copy.size());
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void Report(benchmark::State& state, double seconds, double copySeconds, size_t bytes) {
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["bytes"] = static_cast<double>(bytes);
+  state.counters["x_copy"] = copySeconds > 0 ? (seconds / iterations) / (copySeconds / iterations) : 0;
+}
+
+void BM_Save(benchmark::State& state, const Shape& shape) {
+  SavedGame game(shape);
+  const std::string bytes = game.Bytes();
+  double seconds = 0;
+  double copySeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    game.Galaxy().SaveGame(game.Path().c_str());
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    copySeconds += PlainCopySeconds(bytes, game.Path() + ".copy");
+    state.ResumeTiming();
+  }
+  Report(state, seconds, copySeconds, bytes.size());
+  plat::DeleteFile(game.Path() + ".copy");
+}
+
+void BM_Load(benchmark::State& state, const Shape& shape) {
+  SavedGame game(shape);
+  const std::string bytes = game.Bytes();
+  game.Galaxy().SaveGame(game.Path().c_str());
+  double seconds = 0;
+  double copySeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (game.Galaxy().LoadGame(game.Path().c_str()) != 1) state.SkipWithError("the saved game did not load");
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    copySeconds += PlainCopySeconds(bytes, game.Path() + ".copy");
+    state.ResumeTiming();
+  }
+  Report(state, seconds, copySeconds, bytes.size());
+  plat::DeleteFile(game.Path() + ".copy");
+}
+
+BENCHMARK_CAPTURE(BM_Save, start_of_game, kStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Load, start_of_game, kStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Save, late_game_numbers, kLate)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Load, late_game_numbers, kLate)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
