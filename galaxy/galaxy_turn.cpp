@@ -141,15 +141,21 @@ LONG classGalaxy::UpdateTurn(LONG elapsedMs) {
 
   if (!g_bAITestMode && unit != nullptr) ViewAttackOf(unit);
 
-  if (unit == nullptr || !IsBusy(unit)) {
-    if (aiPhase) {
-      if (m_ActiveUnits.empty()) EndAITurn();
-    } else if (m_lEndTurnRequested != 0) {
-      RequestNextTurn();
+  if (aiPhase) {
+    if (m_ActiveUnits.empty() && (unit == nullptr || !IsBusy(unit))) {
+      EndAITurn();
+      return 0;
     }
+    // The walk makes each queued unit current itself: the AI's units are on
+    // autopilot, which the focus never picks before an end of turn, so
+    // waiting for a current unit here would hold phase 2 for ever.
+    return MoveAIUnits(elapsedMs);
+  }
+  if (unit == nullptr || !IsBusy(unit)) {
+    if (m_lEndTurnRequested != 0) RequestNextTurn();
     return 0;
   }
-  return aiPhase ? MoveAIUnits(elapsedMs) : MovePlayerUnit(unit, elapsedMs);
+  return MovePlayerUnit(unit, elapsedMs);
 }
 
 bool classGalaxy::ViewAttackOf(classStarShip* unit) {
@@ -200,10 +206,14 @@ LONG classGalaxy::MoveAIUnits(LONG elapsedMs) {
       else if (!visible && unit->IsSelected())
         unit->SetSelected(false);
     }
-    if (visible)
+    if (visible) {
       unit->AnimateMove(Seconds(elapsedMs));
-    else
-      unit->MoveHidden();
+    } else if (!unit->MoveShipThisTurn() && unit->m_lMovesLeft > 0 && !unit->m_MoveSteps.empty()) {
+      // The walk stopped short with moves and steps left (a blocked step):
+      // the steps go, so the orders step below lays a new path instead of
+      // the walk failing on the same step every frame.
+      unit->ClearMoveSteps(true);
+    }
     if (unit->m_MoveSteps.empty() && RunOrdersStep(unit)) {
       unit->m_lMovesLeft = 0;
       unit->ClearOrders(false);
@@ -238,7 +248,7 @@ LONG classGalaxy::MovePlayerUnit(classStarShip* unit, LONG elapsedMs) {
   if (unit->IsSelected() || !unit->IsHidden())
     unit->AnimateMove(Seconds(elapsedMs));
   else
-    unit->MoveHidden();
+    unit->MoveShipThisTurn();
 
   if (unit->m_MoveSteps.empty() && RunOrdersStep(unit)) {
     unit->ClearOrders(false);
@@ -298,7 +308,6 @@ void classGalaxy::OnAIRoundFinished() {
 void classGalaxy::SeedTurnRandom() const {
   crt_srand(TurnStreamSeed(m_lGameSeed, GetTurnNumber(), RANDOM_ROLE_MAIN));
 }
-
 
 void classGalaxy::RunRandomEvents() {
   // The random events come with their own package; until then a turn

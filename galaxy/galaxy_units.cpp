@@ -55,10 +55,10 @@ bool classGalaxy::IsInStandingMode(const classStarShip* unit) {
 }
 
 bool classGalaxy::RunOrdersStep(classStarShip* unit) {
-  // The orders step carries on the ship's automatic mode; the ship is done
-  // when no order is left for it.
-  if (unit->HasAutoMode()) unit->ContinueAutoMode();
-  return !unit->HasOrders();
+  // The ship's turn preparation: it lays the path toward its orders, runs
+  // its automatic mode or AI mission, and answers whether anything is left
+  // to walk. A local ship steered by hand keeps the steps it was given.
+  return unit->PrepareTurnMove() == 1;
 }
 
 bool classGalaxy::IsOnAutopilot(const classStarShip* unit) {

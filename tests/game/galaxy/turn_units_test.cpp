@@ -1,0 +1,121 @@
+// The turn driver with units that move: the end of the player's turn while
+// autopilot units still walk, the AI walk one empire at a time, and the
+// next-unit buttons.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/starship.h"
+#include "tests/game/test_ships.h"
+
+namespace {
+
+using qvtest::ShipWorld;
+
+// A ship of the owner with moves left, ordered to a tile.
+classStarShip* OrderedShip(ShipWorld& w, LONG col, LONG row, LONG owner, LONG toCol, LONG toRow) {
+  classStarShip* ship = w.Ship(w.scout, col, row, owner);
+  ship->m_lMovesLeft = 3;
+  ship->GoToTile(toCol, toRow);
+  EXPECT_EQ(ship->MoveToDestination(false), 0);
+  return ship;
+}
+
+TEST(TurnUnits, TheEndOfTheTurnWaitsForTheAutopilotUnitsToMove) {
+  ShipWorld w;
+  classGalaxy& g = w.Galaxy();
+  g.m_bRangeDisabled = true;
+  w.World().AddEmpire(0);
+  classStarShip* pilot = OrderedShip(w, 5, 20, 0, 30, 20);
+  classStarShip* idle = w.Ship(w.scout, 5, 30, 0, "Idle");
+  idle->m_lMovesLeft = 3;
+  g.m_lTurnPhase = 0;
+  g.RebuildUnitQueue();
+  ASSERT_EQ(g.GetActiveUnits().size(), 2u);
+
+  EXPECT_NE(g.RequestNextTurn(), 0);
+  EXPECT_EQ(g.GetTurnPhase(), 0);
+  EXPECT_EQ(g.m_lEndTurnRequested, 1);
+  // Only the autopilot unit is left to move; the idle one does not hold
+  // the turn.
+  ASSERT_EQ(g.GetActiveUnits().size(), 1u);
+
+  g.UpdateTurn(20);
+  EXPECT_EQ(g.GetTurnPhase(), 0) << "the walk takes several frames";
+  for (int frame = 0; frame < 2000 && g.GetTurnPhase() == 0; ++frame) g.UpdateTurn(20);
+  EXPECT_EQ(g.GetTurnPhase(), 1);
+  EXPECT_EQ(g.m_lEndTurnRequested, 0);
+  // The pilot walked its three moves and goes on next turn.
+  EXPECT_EQ(pilot->m_lMovesLeft, 0);
+  EXPECT_EQ(pilot->GetTileX(), 8);
+  EXPECT_TRUE(pilot->HasOrders());
+  EXPECT_EQ(idle->GetTileX(), 5);
+}
+
+TEST(TurnUnits, TheAIWalkMovesOneEmpireAtATime) {
+  ShipWorld w;
+  classGalaxy& g = w.Galaxy();
+  g.m_bRangeDisabled = true;
+  for (LONG slot : {0, 1, 2}) w.World().AddEmpire(slot);
+  // Made first, but its empire moves second.
+  classStarShip* late = OrderedShip(w, 5, 40, 2, 30, 40);
+  classStarShip* first = OrderedShip(w, 5, 10, 1, 30, 10);
+  classStarShip* second = OrderedShip(w, 5, 20, 1, 30, 20);
+  classStarShip* local = OrderedShip(w, 5, 30, 0, 30, 30);
+
+  g.m_lTurnPhase = 2;
+  g.RunBeginAIPlayerTurn();
+  ASSERT_EQ(g.m_lMovingSlot, 1);
+  // A unit of the local player that found its way into the AI queue.
+  local->m_lMovesLeft = 3;
+  g.QueueShipToMove(local);
+
+  g.UpdateTurn(20);
+  EXPECT_GT(first->GetTileX(), 5);
+  EXPECT_GT(second->GetTileX(), 5);
+  EXPECT_EQ(late->GetTileX(), 5) << "slot 2 waits for slot 1's units";
+
+  for (int frame = 0; frame < 200 && g.GetTurnPhase() == 2; ++frame) g.UpdateTurn(20);
+  EXPECT_EQ(g.GetTurnPhase(), 3);
+  EXPECT_GT(late->GetTileX(), 5);
+  EXPECT_EQ(local->GetTileX(), 5);
+  EXPECT_EQ(local->m_lMovesLeft, 0);
+  EXPECT_TRUE(g.GetActiveUnits().empty());
+}
+
+TEST(TurnUnits, TheNextUnitButtonsCycleNearestFirstSectorBySector) {
+  ShipWorld w;
+  classGalaxy& g = w.Galaxy();
+  g.m_bRangeDisabled = true;
+  w.World().AddEmpire(0);
+  const auto idleShip = [&](LONG col, LONG row, const char* name) {
+    classStarShip* ship = w.Ship(w.scout, col, row, 0, name);
+    ship->m_lMovesLeft = 2;
+    return ship;
+  };
+  classStarShip* near = idleShip(6, 6, "Near");
+  classStarShip* far = idleShip(12, 12, "Far");
+  classStarShip* away = idleShip(20, 20, "Away");  // the next sector
+  classStarShip* pilot = OrderedShip(w, 7, 7, 0, 40, 7);
+  g.m_lTurnPhase = 0;
+  g.RebuildUnitQueue();
+
+  // The interface selects each answer, so the next search starts from it:
+  // nearest first in the selected ship's sector, then elsewhere; once all
+  // were shown the cycle starts again from the first.
+  WorldPoint reference{550.0f, 550.0f, 0.0f};
+  const std::vector<classStarShip*> expected{near, far, away, near};
+  std::vector<classStarShip*> shown;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    shown.push_back(g.FindNextIdleUnit(reference));
+    g.SetSelectedShip(shown.back());
+  }
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(reference.x, away->GetPosition().x) << "the last search started from the selected ship";
+  EXPECT_EQ(g.FindNextAutopilotUnit(reference), pilot);
+}
+
+}  // namespace
