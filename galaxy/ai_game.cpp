@@ -151,7 +151,12 @@ void CAIGameRunner::RunFrame() {
   ++m_lFrames;
 
   if (m_galaxy.GetTurnNumber() == turn) return;
+  // The record is of a settled state: a round armed in this frame is over
+  // (inline it already is) and the maps have taken in what it changed, as
+  // the next frame would do first. So both worker modes record alike.
+  m_galaxy.AIWorker().WaitForRound();
   GameStateGuard guard;
+  m_galaxy.RunDeferredMapUpdates();
   m_current.turn = m_galaxy.GetTurnNumber();
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     const classCivilization* civ = m_galaxy.GetCivilization(slot);

@@ -25,6 +25,7 @@
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "platform/crt_rand.h"
+#include "platform/thread.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
@@ -197,8 +198,10 @@ void classGalaxy::ProcessDefections() {
   DefectionPass pass{*this, g_pSectorMapper, static_cast<LONG>(g_ulLocalPlayerID), {}};
   if (classCivilization* local = GetCivilization(g_ulLocalPlayerID))
     if (const char* picture = local->GetRobotImage(false)) pass.picture = picture;
-  for (LONG i = 0; i < GetPlanetCount(); ++i)
+  // A worker being stopped leaves between holdings; each holding is dealt
+  // with whole.
+  for (LONG i = 0; i < GetPlanetCount() && !plat::CurrentThreadCancelRequested(); ++i)
     if (classPlanet* planet = GetPlanet(i)) pass.Planet(*planet);
-  for (LONG i = 0; i < GetAsteroidFieldCount(); ++i)
+  for (LONG i = 0; i < GetAsteroidFieldCount() && !plat::CurrentThreadCancelRequested(); ++i)
     if (CAsteroidFieldMiningBase* base = GetMiningBase(i)) pass.MiningBase(*base);
 }

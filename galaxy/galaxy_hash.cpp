@@ -4,6 +4,8 @@
 
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "galaxy/zoc_map.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
@@ -65,6 +67,9 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
     hash.Add(civ->GetTreasury());
     for (LONG points : civ->m_TechPoints) hash.Add(points);
     hash.Add(civ->m_ResearchTarget);
+    for (LONG value :
+         {civ->m_DebtTurns, civ->m_InfluenceTotal, civ->m_InfluencePerTurn, civ->m_TerritoryShare})
+      hash.Add(value);
     for (ULONG other = 0; other < static_cast<ULONG>(NUM_CIV_SLOTS); ++other)
       hash.Add(static_cast<LONG>(civ->GetRelation(other)));
   }
@@ -91,6 +96,7 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
     hash.Add(planet->m_fSize);
     for (float value : planet->m_RingGeometry) hash.Add(value);
     for (LONG value : planet->m_BonusCounters) hash.Add(value);
+    hash.Add(planet->m_lDefectionWarned);
   }
   for (LONG i = 0; i < m_lAnomalyCount; ++i) {
     const classAnomaly* anomaly = GetAnomaly(i);
@@ -112,18 +118,29 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
   }
   // A mining base sits at its field's index, not below its count.
   for (LONG i = 0; i < MAX_MINING_BASES; ++i)
-    if (const CAsteroidFieldMiningBase* base = GetMiningBase(i); base != nullptr) AddObject(hash, base);
+    if (const CAsteroidFieldMiningBase* base = GetMiningBase(i); base != nullptr) {
+      AddObject(hash, base);
+      hash.Add(static_cast<LONG>(base->WasWarnedOfDefection()));
+    }
 
   // The home systems reserved for the empires and the order in which the
   // fallback home planets wait.
   for (const classStar* home : m_ReservedHomeStars) hash.Add(home != nullptr ? home->GetIndex() : -1);
   for (const classPlanet* planet : m_FreePlanets) hash.Add(planet->GetIndex());
 
+  // Who holds each tile's zone of control: the defections and the movement
+  // costs read it.
+  if (g_pSectorMapper != nullptr) {
+    const CZOCMap& zones = g_pSectorMapper->GetZOCMap();
+    for (LONG row = 0; row < zones.GetRows(); ++row)
+      for (LONG col = 0; col < zones.GetCols(); ++col) hash.Add(zones.GetOwner(col, row));
+  }
+
   // Every ship: its id, owner, design, tile and hit points.
   for (const classStarShip* ship = GetFirstShip(); ship != nullptr;
        ship = static_cast<const classStarShip*>(ship->GetNext()))
-    for (LONG value : {ship->GetIndex(), ship->GetOwner(), ship->m_lDesignTypeId, ship->GetTileX(), ship->GetTileY(),
-                       ship->m_lHitPoints})
+    for (LONG value : {ship->GetIndex(), ship->GetOwner(), ship->m_lDesignTypeId, ship->GetTileX(),
+                       ship->GetTileY(), ship->m_lHitPoints})
       hash.Add(value);
   return hash.Value();
 }

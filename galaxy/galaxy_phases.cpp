@@ -25,7 +25,9 @@ void classGalaxy::RunBeginPlayerTurn() {
   // goes on with the draws an unbroken one makes.
   SeedTurnRandom();
   EndTurnForCivs();
+  // The map notices that the last round's defections left pending.
   FlushMapUpdates();
+  FlushPlanetUpdates();
   GetUiPort().PurgeDeadPopupRequests();
   if (m_lStartOfTurnGuard == 0) {
     m_lStartOfTurnGuard = 1;
@@ -54,6 +56,9 @@ void classGalaxy::RunBeginPlayerTurn() {
 }
 
 void classGalaxy::RunEndPlayerTurn() {
+  // The first work after the round: the zones take in its defections now,
+  // not on whichever frame a threaded round happened to end before.
+  RunDeferredMapUpdates();
   DisbandParkedFleets();
   RecordTurnHistory();
   EndGame(0);
@@ -124,12 +129,13 @@ void classGalaxy::FlushPlanetUpdates() {
 void classGalaxy::RunDeferredMapUpdates() {
   CSectorMapper* mapper = g_pSectorMapper;
   if (mapper == nullptr) return;
-  // The zone-of-control map and the range grid rebuild with their own
-  // package; until then the maps answer as before their first update, and
-  // the flags only have to be consumed.
+  // The AI round reads the zones and ranges (defections, movement costs):
+  // the maps change only between rounds, so a round sees one map whether
+  // it runs inline or beside the frames, and both worker modes play alike.
+  if (!AreAIWorkersDone()) return;
   if (mapper->NeedsZOCUpdate()) {
-    mapper->SetZOCDirty(false);
+    mapper->UpdateZOC(this);
     UIRefreshContextPanel(false);
   }
-  if (mapper->NeedsRangeUpdate()) mapper->SetCivUpdateFlag(false, NUM_CIV_SLOTS);
+  if (mapper->NeedsRangeUpdate()) mapper->UpdateRangeGrid(-1);
 }

@@ -551,7 +551,12 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   }
   RecalcShipTypeTotals();
 
-  if (g_pSectorMapper != nullptr) g_pSectorMapper->SetCivUpdateFlag(true, static_cast<LONG>(CIV_SLOT_VIEWED));
+  // The zones come from the loaded planets and starbases, not from the
+  // file; the ranges follow on the first frame.
+  if (g_pSectorMapper != nullptr) {
+    g_pSectorMapper->UpdateZOC(this);
+    g_pSectorMapper->SetCivUpdateFlag(true, static_cast<LONG>(CIV_SLOT_VIEWED));
+  }
   // In an AI-only test game nobody plays: the game goes on as it ran.
   if (g_ulLocalPlayerID == CIV_SLOT_VIEWED && !g_bAITestMode) g_ulLocalPlayerID = g_ulViewedPlayerID;
 }

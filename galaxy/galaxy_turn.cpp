@@ -289,6 +289,9 @@ void classGalaxy::StopAIThreads() { m_pAIWorker->Stop(); }
 bool classGalaxy::AreAIWorkersDone() const { return m_pAIWorker->IsRoundFinished(); }
 
 void classGalaxy::RearmAIWorkers() {
+  // The round starts on up-to-date zones and ranges: a synchronous round
+  // runs before the frame's own deferred updates would.
+  RunDeferredMapUpdates();
   m_pAIWorker->Rearm(TurnStreamSeed(m_lGameSeed, GetTurnNumber(), RANDOM_ROLE_AI_WORKER));
 }
 

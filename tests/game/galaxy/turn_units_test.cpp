@@ -1,14 +1,22 @@
 // The turn driver with units that move: the end of the player's turn while
-// autopilot units still walk, the AI walk one empire at a time, and the
-// next-unit buttons.
+// autopilot units still walk, the AI walk one empire at a time, the
+// next-unit buttons, and the maps the AI round reads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "empire/civilization.h"
+#include "galaxy/ai_worker.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "galaxy/zoc_map.h"
+#include "objects/object_types.h"
+#include "objects/planet.h"
 #include "objects/starship.h"
+#include "platform/thread.h"
 #include "tests/game/test_ships.h"
 
 namespace {
@@ -116,6 +124,75 @@ TEST(TurnUnits, TheNextUnitButtonsCycleNearestFirstSectorBySector) {
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(reference.x, away->GetPosition().x) << "the last search started from the selected ship";
   EXPECT_EQ(g.FindNextAutopilotUnit(reference), pilot);
+}
+
+// The round's own maps: a rebuild never falls inside a round, and what the
+// round changed is in the zones when the player's turn ends.
+TEST(TurnUnits, TheZonesChangeOnlyBetweenRoundsAndTakeInTheRoundsDefections) {
+  for (AIWorkerMode mode : {AIWorkerMode::Synchronous, AIWorkerMode::Threaded}) {
+    qvtest::SmallGalaxy world;
+    classGalaxy& g = world.Galaxy();
+    CSectorMapper& mapper = world.Mapper();
+    for (LONG slot : {1, 2}) world.AddEmpire(slot)->m_CivType = CIV_TYPE_MAJOR;
+    classPlanet* planet = world.AddPlanet(10, 10, 1);
+    planet->SetActive(true);
+    planet->SetBaseInfluence(15);
+    mapper.UpdateZOC(&g);
+    ASSERT_EQ(mapper.GetZOCMap().GetOwner(10, 10), 1);
+
+    // Changes the planet's owner as a defection does, once let through.
+    struct Defecting : CAIRoundBody {
+      void PlanEmpire(classCivilization&) override {}
+      void RunDefections(classGalaxy&) override {
+        while (!open && !plat::CurrentThreadCancelRequested()) plat::SleepFor(1);
+        planet->QVObject::SetOwner(2);
+        g_pSectorMapper->SetZOCDirty(true);
+      }
+      std::atomic<bool> open{false};
+      classPlanet* planet = nullptr;
+    } body;
+    body.planet = planet;
+    body.open = mode == AIWorkerMode::Synchronous;
+    g.AIWorker().SetBody(&body);
+    g.SetAIWorkerMode(mode);
+    g.StartAIThreads();
+    g.m_lTurnPhase = 0;
+    g.RearmAIWorkers();
+    if (mode == AIWorkerMode::Threaded) {
+      // A frame while the round runs leaves a flagged map alone.
+      mapper.SetZOCDirty(true);
+      g.RunDeferredMapUpdates();
+      EXPECT_TRUE(mapper.NeedsZOCUpdate());
+      body.open = true;
+      g.AIWorker().WaitForRound();
+    }
+    ASSERT_TRUE(g.AreAIWorkersDone());
+    g.m_lTurnPhase = 1;
+    g.RunEndPlayerTurn();
+    EXPECT_FALSE(mapper.NeedsZOCUpdate());
+    EXPECT_EQ(mapper.GetZOCMap().GetOwner(10, 10), 2) << static_cast<int>(mode);
+
+    // The frame's update waits while the mapper holds its updates.
+    mapper.SetUpdatesHeld(true);
+    mapper.SetZOCDirty(true);
+    g.RunDeferredMapUpdates();
+    mapper.SetUpdatesHeld(false);
+    EXPECT_TRUE(mapper.NeedsZOCUpdate());
+    g.StopAIThreads();
+  }
+}
+
+TEST(TurnUnits, TheTurnStartSendsTheMapNoticesTheDefectionsLeftPending) {
+  qvtest::SmallGalaxy world;
+  classGalaxy& g = world.Galaxy();
+  world.AddEmpire(0);
+  classPlanet* planet = world.AddPlanet(10, 10, 0);
+  planet->m_lPendingChange = 1;
+  world.Ui().Clear();
+  g.RunBeginPlayerTurn();
+  EXPECT_EQ(planet->m_lPendingChange, 0);
+  const std::vector<DWORD> notices = world.Ui().MessagesFor(planet);
+  EXPECT_NE(std::find(notices.begin(), notices.end(), static_cast<DWORD>(MAP_MSG_CHANGED)), notices.end());
 }
 
 }  // namespace
