@@ -86,6 +86,17 @@ class classTradeGoodSlot {
   int Load(const void* data, DWORD size, DWORD& consumed, DWORD version);
 
   LONG m_Values[6] = {0, -1, -1, 0, 0, 0};
+  // The entries of m_Values; the factor is a float stored in its word.
+  enum : int {
+    TRADE_GOOD_KIND = 0,
+    TRADE_GOOD_OWNER = 1,
+    TRADE_GOOD_ABILITY = 2,
+    TRADE_GOOD_AMOUNT = 3,
+    TRADE_GOOD_FACTOR = 4,
+    TRADE_GOOD_SPARE = 5,
+  };
+  // The kind of a slot whose good counts for its owner.
+  static constexpr LONG TRADE_GOOD_ACTIVE = 10;
   char m_Name[260];
 };
 

@@ -45,6 +45,9 @@ class MemBuffer;
 class QVObject;
 class classColony;
 class classElection;
+class classInvasionTacticType;
+class IPlanetImpDBRecord;
+class classRallyPoint;
 class classPlanet;
 class classShipTypes;
 class classSpyAgent;
@@ -348,6 +351,9 @@ class classCivilization {
 
   // One of the ETHICS_ codes.
   LONG GetEthicalType() const { return m_EthicalType; }
+  // With resolve, an undecided empire answers the type its alignment leans
+  // to (61 and up good, 40..60 neutral, below 40 evil).
+  LONG GetEthicalType(bool resolve) const;
   void SetEthicalType(LONG type) { m_EthicalType = type; }
   // The count of technologies completed as research target (statistic 10).
   SHORT GetTechsResearchedStat() const { return m_TechsResearchedStat; }
@@ -522,17 +528,17 @@ class classCivilization {
   // The galaxy-unique improvement (wonder) of that name that this empire
   // owns, null when none.
   IPlanetImprovement* GetOwnedWonder(const char* internalName) const;
-  // A unique improvement of the empire was built (or came with a planet): a
-  // super project (kind 1) or a wonder (kind 2) adds its ability amount to
-  // the empire's adjustment of its ability; all three unique kinds join the
-  // owned list. Other kinds change nothing.
+  // A unique improvement of the empire was built (or came with a planet):
+  // the local player's screens rebuild what its "S_DataUpdateRequired"
+  // names, then RegisterEmpireImprovement, ApplyWonder or ApplyTradeGood by
+  // its kind, and it joins the owned list. Other kinds change nothing.
   void OnUniqueImprovementActivated(IPlanetImprovement* improvement);
 
   // Gives every colony of the empire the terraforming level of its best
   // terraforming technology (3 "Terraforming", 2 "Habitat Improvement", 1
   // "Soil Enhancement", else 0) and adds the tiles gained to the planet's
   // usable tiles.
-  void ApplyOrbitalTerraformer();
+  void ApplyTerraformingLevelToAll();
   // The level of the empire's best terraforming technology (3, 2, 1 or 0).
   LONG GetTerraformingLevel();
   // The same for one colony of the empire (a colony whose planet changed
@@ -549,10 +555,46 @@ class classCivilization {
   void ResetImprovementObsolescence(LONG count);
   // Marks the record of that database index obsolete for this empire.
   void SetImprovementObsolete(LONG recordIndex, bool obsolete);
+  // Marks the named record obsolete (or not) when its position lies within
+  // the flags; nothing otherwise.
+  void SetImprovementObsolete(const char* internalName, bool obsolete);
   // What a granted technology unlocks at once (GiveTech without deferral):
-  // the improvements it upgrades become obsolete for the empire; the
-  // colonies' upgrades and enhancements come with the unlock rules.
+  // improvements that it enhances are enhanced on every colony (a neutral
+  // empire gets its terraforming level instead), and those it upgrades
+  // become obsolete and are replaced on every colony.
   void ApplyTechUnlocksForTech(const classTech* tech);
+  // Every colony's surface replaces the record's upgrade target by it, or
+  // enhances its improvements by it (and the planet is redrawn).
+  void UpgradeImprovementsOnColonies(IPlanetImpDBRecord* record);
+  void EnhanceImprovementsOnColonies(IPlanetImpDBRecord* record);
+  // The turn step after technologies were granted with deferral: every
+  // known enhancement on every colony.
+  void ApplyEnhancements();
+  // The upgrades the empire's technologies unlock, on one colony of the
+  // empire (one that changed hands) or on all (null); an AI empire still
+  // undecided that knows "Xeno Ethics" commits by its alignment, paying.
+  // Clears m_NewTechAcquired.
+  void ApplyTechUnlocks(classColony* colony);
+  // The three unique kinds once active for this empire: an empire-unique
+  // improvement adds its ability amount and joins m_NamedRecords; a wonder
+  // adds its amount (the "OrbitalTerraformer" terraforms every colony); a
+  // trade good fills the trade-good slot of its special id.
+  void RegisterEmpireImprovement(IPlanetImprovement* improvement);
+  void ApplyWonder(IPlanetImprovement* improvement);
+  void ApplyTradeGood(IPlanetImprovement* improvement);
+  // A planet changed hands; run for the old and for the new owner. The
+  // loser's unique improvements there stop counting at once (a trade good's
+  // slot passes to the new owner and stops counting); the winner's active
+  // ones activate for it. pendingValue: see the note in the .cpp.
+  void TransferUniqueImprovements(classPlanet* planet, LONG pendingValue);
+  // The empire-unique improvement of that name this empire owns, found
+  // through m_NamedRecords; null when none.
+  IPlanetImprovement* FindEmpireImprovement(const char* name) const;
+  // The galaxy's wonder (trade good) of that name when this empire owns
+  // it; null otherwise.
+  IPlanetImprovement* FindOwnedWonderByName(const char* name) const;
+  IPlanetImprovement* FindOwnedTradeGood(const char* name) const;
+  IPlanetImprovement* GetOwnedTradeGood(const char* name) const;
   // After the empire gains a technology: every improvement that the
   // technology makes available and that upgrades another one makes that
   // other one obsolete. The number of records marked.
@@ -729,8 +771,8 @@ class classCivilization {
   // Set once an AI colony's surface has tiles (its colonies then take
   // unlock notices).
   LONG m_ColonySurfacesReady = 0;
-  // Until elections exist the leader's own party rules.
-  bool IsLeadersPartyInPower() const { return true; }
+  // The empire's own party rules its senate (always, without a senate).
+  bool IsLeadersPartyInPower() const;
 
   // A planet of this empire changed hands (this empire may be the old or the
   // new owner): a capital it lost is forgotten.
@@ -855,21 +897,161 @@ class classCivilization {
   // Set when planets came by surrender or defection: the empire weighs its
   // colonies anew at its next turn.
   LONG m_ReevaluateColonies = 0;
-  // Whether the empire is out of the game. Until the empire's destruction
-  // rules exist this only answers the eliminated flag and destroys nothing.
+  // Whether the empire is out of the game: true once eliminated; while its
+  // population (as last counted) is above 0 false; else it is destroyed
+  // now and true.
   bool CheckEliminated();
+  // The planet of the colony of that rank; when no colony has it the
+  // colonies are ranked anew and the most populous planet answers (the
+  // first on a tie); null without colonies.
+  classPlanet* GetPlanetByRank(LONG rank);
+  // The planet window's overlay of a habitability kind: path and name, with
+  // the local player's colour and bonus for it; kinds above 6 leave both.
+  void GetHabitabilityOverlay(LONG kind, std::string& path, std::string& name);
+  bool OwnsPlanetInSector(LONG sectorX, LONG sectorY) const;
+  // A star of that sector belongs to another empire.
+  bool HasForeignStarInSector(LONG sectorX, LONG sectorY) const;
+  // Picks a free planet away from the other major empires, makes it a home
+  // world of at least the class and colonises it; null when the galaxy has
+  // no free planet.
+  classPlanet* FindStartingPlanet(LONG planetClass);
 
-  // Commits the empire to an ethical type, paying for it when asked. The
-  // price, the bonuses and the alignment it sets come with the ethics rules;
-  // until then only the type is taken.
+  // ---- Ship orders, rally points and invasion tactics
+  // ---- (civilization_orders.cpp)
+
+  // Colonies with a starport building the old design build the new one.
+  void ReplaceDesignAtStarports(classShipTypes* oldDesign, classShipTypes* newDesign, LONG role);
+  void ReplaceDesignAtStarportsByName(const char* oldName, const char* newName, LONG role);
+  void RedirectRallyDestinations(QVObject* oldDestination, QVObject* newDestination);
+  // Colonies building the type rally to the destination, and the ships of
+  // the type are sent there (those in reach); false for an unknown type.
+  bool SendShipsOfTypeTo(const char* typeName, QVObject* destination);
+  // Colonies rallying to the object build the type; false for an unknown
+  // type.
+  bool BuildAtRallyColonies(QVObject* rally, const char* typeName);
+  // The ships following the old point follow the new one (none: they stop);
+  // those out of its reach are counted in one message.
+  void MoveRallyPointShips(classRallyPoint* oldPoint, classRallyPoint* newPoint);
+  LONG CountShipsOfType(LONG typeId, bool includeRemoved) const;
+  // A ship of the empire drawn from a walk of the ship list; null without
+  // one.
+  classStarShip* GetRandomShip() const;
+  LONG CountRallyPoints() const;
+  // The tactic of an invasion nobody chose one for: the default (entry 0)
+  // for a weak defence, a poor treasury or a table of the default alone,
+  // else one drawn among those scoring at least the average.
+  classInvasionTacticType* ChooseInvasionTactic(LONG attackers, LONG defenders, LONG attackerValue,
+                                                LONG defenderValue, classPlanet* planet);
+  // One tactic's score (-9999 when the treasury cannot keep 50 after it).
+  LONG ScoreInvasionTactic(const classInvasionTacticType& tactic, LONG defenders, LONG attackerValue,
+                           LONG defenderValue, classPlanet* planet);
+
+  // ---- Alignment and ethics (civilization_ethics.cpp)
+
+  // The alignment band's text into out.
+  const char* GetAlignmentName(std::string& out) const;
+  // The alignment moved and held to 0..100.
+  void AdjustAlignment(LONG amount);
+  // The price of committing to a type by the alignment; 0 for other types.
+  LONG GetEthicsCost(LONG type) const;
+  // Commits to a type with its bonuses (each call grants them again). With
+  // pay the price is charged; what the treasury cannot pay becomes a lease
+  // of 10 a turn. Returns 1.
   LONG SetEthics(LONG type, bool pay);
+  void GetEthicsPicture(std::string& out, bool large) const;
+  void GetEthicsText(std::string& out) const;
+
+  // ---- Government, parties and elections (civilization_elections.cpp)
+
+  // Leaving government 0 schedules an election for the next turn; entering
+  // it stops them.
+  void SetGovernment(LONG type);
+  LONG CountUnhappyColonies() const;
+  // The party whose bonuses suit the AI best (weighted draws); 0 when none
+  // scores.
+  LONG ChooseAIParty() const;
+  // Fills the senate with the empire's own party (chosen first when it
+  // names no party: the local player's preference, an AI's choice).
+  void SetupElection();
+  LONG GetRulingParty() const;
+  // The own party's opposing party; 0 when missing.
+  LONG GetOpposingParty() const;
+  // "Political Party String Not Found" when the party is missing (the
+  // senate is then set up again).
+  const char* GetPartyName();
+  const char* GetRulingPartyName();
+  LONG GetOwnPartySeats() const;
+  LONG GetSenateBonus(int ability) const;
+  void SetSenateSeats(const LONG* seats, LONG count);
+  // The senate's support for a proposal (classElection); 100 without one.
+  LONG PollPartySupport(std::vector<LONG>& result, LONG kind, LONG slot) const;
+  // The AI's election: seats drawn by approval, a new ruling party, the
+  // next election 25 turns on.
+  void HoldElection();
+
+  // ---- Contact and surrender (civilization_contact.cpp)
+
+  // The local player asks for the diplomacy screen with the slot's empire:
+  // it opens, or a message says why not (eliminated, no translator, too
+  // soon after the last exchange).
+  void RequestDiplomacy(LONG slot);
+  // Both empires meet (relation 5 where there was none); the local player
+  // is greeted and told.
+  void MakeFirstContact(LONG slot, LONG x, LONG y);
+  // Once a turn: meets the owners of the ships and planets it finds. With a
+  // local player, those the local player sees; without one, those within
+  // the sensor range of this empire's ships and planets.
+  void CheckFirstContacts();
+  // Hands every planet to the winner and leaves the game.
+  void SurrenderTo(LONG slot);
+  // The empire has met a minor race (not a special power) or is one.
+  bool HasMetMinorRace() const;
+
+  // ---- Defeat (civilization_defeat.cpp)
+
+  // Leaves the game (never an empire of the special powers): routes,
+  // agents, ships, mining bases and treaties wound up.
+  void DestroyCivilization();
+  // Hands the ships to the slot's empire; orders aimed at them are cleared.
+  void GiveShipsTo(const std::vector<classStarShip*>& ships, LONG slot);
+  // Disbands the empire's fleets and sorts its ships into warships and the
+  // others.
+  void SortShipsForSurvival(std::vector<classStarShip*>& warships, std::vector<classStarShip*>& others);
+  // The living empires toward which this one's relation is at least the
+  // minimum, in slot order.
+  void FindFriendlyEmpires(std::vector<classCivilization*>& out, LONG minimumRelation) const;
+  // Expels every agent of the owner from this empire's planets.
+  void RemoveForeignAgentsOf(LONG owner);
+  // Drops every placed agent of this empire, counting each off its target.
+  void WithdrawAllAgents();
+
+ private:
+  // The surviving-ships rule of DestroyCivilization.
+  void HandOutSurvivingShips();
+
+ public:
+  // ---- Espionage (civilization_espionage.cpp)
+
+  LONG GetEspionageSpending() const { return m_EspionageSpending; }
+  // Held to 25 (35 with the spy super ability).
+  void SetEspionageSpending(DWORD percent);
+  // Level 0..4 toward the majors and the menace; 0 toward other slots.
+  LONG GetEspionageLevel(LONG slot) const;
+  void SetEspionageLevel(LONG slot, LONG level);
+  // One turn of intelligence on the slot by the agents placed there.
+  void AccumulateEspionage(LONG slot);
+  // Once a turn: AccumulateEspionage on every slot with agents below level 4.
+  void UpdateIntelligence();
+  void AnnounceEspionageLevel(LONG slot);
+  // The AI places an available agent on a tile of a foreign colony.
+  void PlaceAgentOnPlanet(classColony* colony, LONG row, LONG column);
+  // Spends an available agent to remove a foreign agent from a tile of an
+  // own planet (spent even when the tile holds none): true when one went.
+  bool NullifyAgentAt(LONG row, LONG column, LONG planetIndex);
 
   // Steps of the start of a turn whose rules come with later packages. Each
   // leaves the empire as it is: the fields they would refresh keep what was
   // stored.
-  // At the end of the player's turn: the espionage progress toward one
-  // slot.
-  void AccumulateEspionage(LONG slot);
   // Declares the wars scheduled in m_PendingWar (the diplomacy rules).
   void ExecuteScheduledWars();
   // The empire's weight in a sector for the sector owners (0 everywhere
@@ -877,11 +1059,7 @@ class classCivilization {
   LONG GetSectorValue(LONG column, LONG row) const;
   // Refreshes the statistics of the end-of-game summary.
   void UpdateEndGameStatistics();
-  void CheckFirstContacts();
   LONG CalcEnemyMight();
-  void ApplyEnhancements();
-  void ApplyTechUnlocks(classColony* colony);
-  void HoldElection();
   // The approval rating 0..100: the colonies' approval weighted by their
   // population.
   LONG GetApprovalRating() const;
@@ -1146,6 +1324,9 @@ class classCivilization {
   // The turn of espionage money: points toward every slot, destabilization
   // points, and an agent once the money reaches its cost.
   void RunEspionageMoney();
+  // Puts the turn's budget toward the next agent and makes it once paid for
+  // (the surplus returns to the treasury).
+  void MakeAgentsFromBudget(LONGLONG budget);
 
  public:
   // ---- end of treasury block

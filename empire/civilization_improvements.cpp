@@ -2,6 +2,7 @@
 // become obsolete for it, and the rules that ask the empire about
 // improvements (whether it may build one, what an invasion tactic costs it).
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -11,10 +12,15 @@
 #include "data/planet_improvement.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/empire_texts.h"
+#include "empire/empire_walks.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
+#include "platform/format.h"
+#include "platform/text.h"
+#include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
 void classCivilization::AddOwnedImprovement(IPlanetImprovement* improvement) {
@@ -73,12 +79,9 @@ void classCivilization::ApplyTerraformingLevel(classColony* colony, bool) {
   planet->m_lUsableTiles += surface->ApplyEnhancementLevel(GetTerraformingLevel()) - before;
 }
 
-void classCivilization::ApplyOrbitalTerraformer() {
-  if (g_pGalaxy == nullptr) return;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
-    if (planet != nullptr) ApplyTerraformingLevel(planet->GetColony(), false);
-  }
+void classCivilization::ApplyTerraformingLevelToAll() {
+  empire_walks::ForEachOwnColony(
+      m_PlayerID, [this](LONG, classColony& colony) { ApplyTerraformingLevel(&colony, false); });
 }
 
 bool classCivilization::IsImprovementObsolete(const char* internalName) const {
@@ -118,8 +121,277 @@ int classCivilization::MarkImprovementsObsoletedBy(LONG techId) {
   return marked;
 }
 
+void classCivilization::SetImprovementObsolete(const char* internalName, bool obsolete) {
+  CPlanetImpDatabase* database = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
+  IPlanetImpDBRecord* record =
+      database != nullptr && internalName != nullptr ? database->FindRecord(internalName) : nullptr;
+  if (record == nullptr) return;
+  const LONG index = record->GetIndex();
+  // Only within the table: the table is sized to the database at a new game.
+  if (index >= 0 && static_cast<std::size_t>(index) < m_ObsoleteImprovements.size())
+    m_ObsoleteImprovements[static_cast<std::size_t>(index)] = obsolete ? 1 : 0;
+}
+
+namespace {
+
+CPlanetImpDatabase* Database() { return g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr; }
+
+LONG EnhanceLevelOf(IPlanetImpDBRecord& record) {
+  DWORD level = 0;
+  return record.FindInt("EnhanceLevel", level) ? static_cast<LONG>(level) : 0;
+}
+
+std::string UpgradeTargetOf(IPlanetImpDBRecord& record) {
+  std::string target;
+  record.FindString("S_UpgradeTarget", target);
+  return target;
+}
+
+// The record's technology id, 0 when it names none.
+LONG TechIdOf(IPlanetImpDBRecord& record) {
+  DWORD tech = 0;
+  return record.FindInt("TechRequirementID", tech) ? static_cast<LONG>(tech) : 0;
+}
+
+IPlanetSurface* SurfaceOf(classColony& colony) {
+  return colony.GetPlanet() != nullptr ? colony.GetPlanet()->GetSurface() : nullptr;
+}
+
+// The improvement's ability index, or -1 when it names none of the
+// abilities.
+LONG AbilityOf(IPlanetImprovement& improvement) {
+  const LONG ability = improvement.GetAbilityType();
+  return ability >= 0 && ability < NUM_ABILITIES ? ability : -1;
+}
+
+std::string InternalNameOf(IPlanetImprovement& improvement) {
+  std::string name;
+  improvement.GetInternalName(name);
+  return name;
+}
+
+// The owner slot of the planet the improvement stands on; -1 for none.
+LONG OwnerOf(IPlanetImprovement& improvement) {
+  IPlanetSurface* surface = improvement.GetSurface();
+  classPlanet* planet = surface != nullptr ? surface->GetPlanet() : nullptr;
+  return planet != nullptr ? planet->GetOwner() : -1;
+}
+
+}  // namespace
+
+void classCivilization::UpgradeImprovementsOnColonies(IPlanetImpDBRecord* record) {
+  if (record == nullptr) return;
+  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
+    if (IPlanetSurface* surface = SurfaceOf(colony)) surface->QueueUpgrades(record);
+  });
+}
+
+void classCivilization::EnhanceImprovementsOnColonies(IPlanetImpDBRecord* record) {
+  if (record == nullptr) return;
+  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
+    IPlanetSurface* surface = SurfaceOf(colony);
+    if (surface == nullptr) return;
+    surface->QueueEnhancement(record);
+    UIUpdateObjectOnMap(MAP_MSG_CHANGED, colony.GetPlanet());
+  });
+}
+
 void classCivilization::ApplyTechUnlocksForTech(const classTech* tech) {
-  if (tech != nullptr) MarkImprovementsObsoletedBy(tech->m_Id);
+  CPlanetImpDatabase* database = Database();
+  if (tech == nullptr || database == nullptr) return;
+  for (LONG i = 0; i < database->GetRecordCount(); ++i) {
+    IPlanetImpDBRecord* record = database->GetRecordAt(i);
+    if (record == nullptr) continue;
+    const std::string techName = record->GetString("S_TechRequirement");
+    if (TechIdOf(*record) != tech->m_Id && !plat::EqualsNoCase(techName.c_str(), tech->m_ID.c_str()))
+      continue;
+    if (EnhanceLevelOf(*record) > 0) {
+      // A neutral empire's enhancements open its terrain instead.
+      if (m_EthicalType == ETHICS_NEUTRAL)
+        ApplyTerraformingLevelToAll();
+      else
+        EnhanceImprovementsOnColonies(record);
+    }
+    const std::string target = UpgradeTargetOf(*record);
+    if (!target.empty()) {
+      SetImprovementObsolete(target.c_str(), true);
+      UpgradeImprovementsOnColonies(record);
+    }
+  }
+}
+
+void classCivilization::ApplyEnhancements() {
+  CPlanetImpDatabase* database = Database();
+  if (database == nullptr) return;
+  std::vector<IPlanetImpDBRecord*> enhancing;
+  for (LONG i = 0; i < database->GetRecordCount(); ++i) {
+    IPlanetImpDBRecord* record = database->GetRecordAt(i);
+    if (record != nullptr && EnhanceLevelOf(*record) > 0 && HasTech(TechIdOf(*record)))
+      enhancing.push_back(record);
+  }
+  if (enhancing.empty()) return;
+  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
+    IPlanetSurface* surface = SurfaceOf(colony);
+    if (surface == nullptr) return;
+    for (IPlanetImpDBRecord* record : enhancing) surface->QueueEnhancement(record);
+    UIUpdateObjectOnMap(MAP_MSG_CHANGED, colony.GetPlanet());
+  });
+}
+
+void classCivilization::ApplyTechUnlocks(classColony* colony) {
+  CPlanetImpDatabase* database = Database();
+  if (database != nullptr) {
+    std::vector<IPlanetImpDBRecord*> upgrades;
+    for (LONG i = 0; i < database->GetRecordCount(); ++i) {
+      IPlanetImpDBRecord* record = database->GetRecordAt(i);
+      if (record == nullptr || UpgradeTargetOf(*record).empty()) continue;
+      const LONG techId = TechIdOf(*record);
+      bool unlocked = false;
+      if (techId != 0) {
+        unlocked = HasTech(techId);
+      } else {
+        const std::string techName = record->GetString("S_TechRequirement");
+        std::string name;
+        const bool obsolete =
+            record->FindString("S_InternalName", name) && IsImprovementObsolete(name.c_str());
+        unlocked = !techName.empty() && HasTechNamed(techName.c_str()) && !obsolete;
+      }
+      if (unlocked) upgrades.push_back(record);
+    }
+    auto apply = [&](classColony& target) {
+      IPlanetSurface* surface = SurfaceOf(target);
+      if (surface == nullptr) return;
+      for (IPlanetImpDBRecord* record : upgrades) {
+        if (EnhanceLevelOf(*record) > 0) surface->QueueEnhancement(record);
+        surface->QueueUpgrades(record);
+      }
+    };
+    if (colony != nullptr) {
+      if (colony->GetOwner() == m_PlayerID) apply(*colony);
+    } else {
+      empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& own) { apply(own); });
+    }
+  }
+  // An AI empire that learned the ethics technology while undecided
+  // commits by its alignment; the local player is asked by the ethics
+  // window instead.
+  if (m_EthicalType == ETHICS_UNDECIDED && !empire_texts::IsLocalPlayer(m_PlayerID) &&
+      HasTechNamed("Xeno Ethics"))
+    SetEthics(GetEthicalType(true), true);
+  m_NewTechAcquired = 0;
+}
+
+void classCivilization::RegisterEmpireImprovement(IPlanetImprovement* improvement) {
+  if (improvement == nullptr) return;
+  const LONG ability = AbilityOf(*improvement);
+  if (ability >= 0) AddAbilityAdjustment(ability, improvement->GetAbilityAmount());
+  IPlanetSurface* surface = improvement->GetSurface();
+  classPlanet* planet = surface != nullptr ? surface->GetPlanet() : nullptr;
+  NamedRecord entry;
+  entry.planet = planet != nullptr ? planet->GetIndex() : -1;
+  entry.column = improvement->GetTile().column;
+  entry.row = improvement->GetTile().row;
+  m_NamedRecords.emplace(InternalNameOf(*improvement), entry);
+  RecalcAllAbilities();
+}
+
+void classCivilization::ApplyWonder(IPlanetImprovement* improvement) {
+  if (improvement == nullptr) return;
+  const LONG ability = AbilityOf(*improvement);
+  if (ability >= 0) AddAbilityAdjustment(ability, improvement->GetAbilityAmount());
+  if (InternalNameOf(*improvement) == "OrbitalTerraformer") ApplyTerraformingLevelToAll();
+  RecalcAllAbilities();
+}
+
+void classCivilization::ApplyTradeGood(IPlanetImprovement* improvement) {
+  if (improvement == nullptr) return;
+  classTradeGoodSlot* slot = GetTradeGoodSlot(static_cast<int>(improvement->GetSpecialID()));
+  if (slot == nullptr) return;
+  slot->m_Values[classTradeGoodSlot::TRADE_GOOD_KIND] = classTradeGoodSlot::TRADE_GOOD_ACTIVE;
+  slot->m_Values[classTradeGoodSlot::TRADE_GOOD_OWNER] = m_PlayerID;
+  slot->m_Values[classTradeGoodSlot::TRADE_GOOD_ABILITY] = improvement->GetAbilityType();
+  slot->m_Values[classTradeGoodSlot::TRADE_GOOD_AMOUNT] = improvement->GetAbilityAmount();
+  const float factor = improvement->GetFloat("F_AbilityFactor");
+  std::memcpy(&slot->m_Values[classTradeGoodSlot::TRADE_GOOD_FACTOR], &factor, sizeof factor);
+  slot->m_Values[classTradeGoodSlot::TRADE_GOOD_SPARE] = 0;
+  const std::string name = improvement->GetNameText();
+  plat::CopyString(slot->m_Name, sizeof slot->m_Name, name.c_str());
+  RecalcAllAbilities();
+}
+
+void classCivilization::TransferUniqueImprovements(classPlanet* planet, LONG pendingValue) {
+  IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
+  if (surface == nullptr) return;
+  (void)pendingValue;  // the surface keeps no pending tile changes of its own
+  for (LONG row = 0; row < SURFACE_ROWS; ++row) {
+    for (LONG column = 0; column < SURFACE_COLUMNS; ++column) {
+      IPlanetImprovement* improvement = surface->GetImprovement(row, column);
+      if (improvement == nullptr) continue;
+      const LONG kind = improvement->GetType();
+      if (kind != PLANETIMP_SUPER_PROJECT && kind != PLANETIMP_ACHIEVEMENT && kind != PLANETIMP_TRADE_GOOD)
+        continue;
+      if (planet->GetOwner() != m_PlayerID) {
+        if (kind == PLANETIMP_SUPER_PROJECT) {
+          const std::string name = InternalNameOf(*improvement);
+          for (auto it = m_NamedRecords.lower_bound(name); it != m_NamedRecords.end() && it->first == name;
+               ++it)
+            if (it->second.planet == planet->GetIndex() && it->second.column == column &&
+                it->second.row == row) {
+              m_NamedRecords.erase(it);
+              break;
+            }
+        }
+        if (improvement->IsCompleted()) {
+          if (kind == PLANETIMP_TRADE_GOOD) {
+            // The good stops counting for the loser at once; the winner
+            // fills its own slot when the good activates for it.
+            if (classTradeGoodSlot* slot = GetTradeGoodSlot(static_cast<int>(improvement->GetSpecialID()))) {
+              slot->m_Values[classTradeGoodSlot::TRADE_GOOD_OWNER] = planet->GetOwner();
+              slot->m_Values[classTradeGoodSlot::TRADE_GOOD_KIND] = -1;
+            }
+          } else if (const LONG ability = AbilityOf(*improvement); ability >= 0) {
+            AddAbilityAdjustment(ability, -improvement->GetAbilityAmount());
+          }
+        }
+        RemoveOwnedImprovement(improvement);
+        RecalcAllAbilities();
+      } else if (improvement->IsCompleted()) {
+        OnUniqueImprovementActivated(improvement);
+      }
+    }
+  }
+}
+
+IPlanetImprovement* classCivilization::FindEmpireImprovement(const char* name) const {
+  if (g_pGalaxy == nullptr || name == nullptr) return nullptr;
+  const auto range = m_NamedRecords.equal_range(name);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second.planet < 0 || it->second.planet >= MAX_PLANETS) continue;
+    classPlanet* planet = g_pGalaxy->GetPlanet(it->second.planet);
+    IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
+    IPlanetImprovement* improvement =
+        surface != nullptr ? surface->GetImprovement(it->second.row, it->second.column) : nullptr;
+    if (improvement != nullptr && InternalNameOf(*improvement) == name &&
+        improvement->GetType() == PLANETIMP_SUPER_PROJECT && OwnerOf(*improvement) == m_PlayerID)
+      return improvement;
+  }
+  return nullptr;
+}
+
+IPlanetImprovement* classCivilization::FindOwnedWonderByName(const char* name) const {
+  if (g_pGalaxy == nullptr || name == nullptr) return nullptr;
+  IPlanetImprovement* wonder = g_pGalaxy->FindWonderByName(name);
+  return wonder != nullptr && OwnerOf(*wonder) == m_PlayerID ? wonder : nullptr;
+}
+
+IPlanetImprovement* classCivilization::GetOwnedTradeGood(const char* name) const {
+  return FindOwnedTradeGood(name);
+}
+
+IPlanetImprovement* classCivilization::FindOwnedTradeGood(const char* name) const {
+  if (g_pGalaxy == nullptr || name == nullptr) return nullptr;
+  IPlanetImprovement* good = g_pGalaxy->FindTradeGood(name);
+  return good != nullptr && OwnerOf(*good) == m_PlayerID ? good : nullptr;
 }
 
 // ---- Rules that ask the empire about improvements ----
@@ -178,15 +450,32 @@ LONG classInvasionTacticType::GetCostFor(classCivilization* civ) const {
 
 void classCivilization::OnUniqueImprovementActivated(IPlanetImprovement* improvement) {
   if (improvement == nullptr) return;
-  const LONG kind = improvement->GetType();
-  if (kind != PLANETIMP_SUPER_PROJECT && kind != PLANETIMP_ACHIEVEMENT && kind != PLANETIMP_TRADE_GOOD)
-    return;
-  if (kind != PLANETIMP_TRADE_GOOD) {
-    const LONG ability = improvement->GetAbilityType();
-    if (ability >= 0 && ability < NUM_ABILITIES) {
-      AddAbilityAdjustment(ability, improvement->GetAbilityAmount());
-      RecalcAbility(ability);
+  if (empire_texts::IsLocalPlayer(m_PlayerID)) {
+    // What the local player's screens must rebuild now that it stands.
+    std::string updates;
+    improvement->GetString(updates, "S_DataUpdateRequired");
+    size_t start = 0;
+    while (start < updates.size()) {
+      const size_t end = updates.find_first_of(";, |", start);
+      const std::string name =
+          updates.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (name == "MiniMap") GetUiPort().RefreshMiniMap();
+      if (end == std::string::npos) break;
+      start = end + 1;
     }
+  }
+  switch (improvement->GetType()) {
+    case PLANETIMP_SUPER_PROJECT:
+      RegisterEmpireImprovement(improvement);
+      break;
+    case PLANETIMP_ACHIEVEMENT:
+      ApplyWonder(improvement);
+      break;
+    case PLANETIMP_TRADE_GOOD:
+      ApplyTradeGood(improvement);
+      break;
+    default:
+      return;
   }
   AddOwnedImprovement(improvement);
 }

@@ -444,9 +444,3 @@ CTradeRoute* classCivilization::GetTradeRoute(int slot) const {
 classShipTypes* classCivilization::GetRoleDesign(LONG role) const {
   return role >= 0 && role < NUM_ROLE_SLOTS ? m_RoleDesign[role] : nullptr;
 }
-
-bool classCivilization::CheckEliminated() {
-  // The destruction of an empire (its routes, agents, bases and ships wound
-  // up) comes with the empire's defeat rules; until then the flag answers.
-  return m_Eliminated != 0;
-}

@@ -1,10 +1,20 @@
 // The empire's planets: a random one, the capital, its starbases in a
 // sector and the count of its colonies.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/safe_format.h"
 #include "empire/civilization.h"
+#include "empire/empire_texts.h"
+#include "empire/empire_walks.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
+#include "objects/star.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
 #include "platform/text.h"
@@ -86,4 +96,196 @@ void classCivilization::RecountColonies() {
   LONG count = 0;
   ForEachOwnColony(m_PlayerID, [&](classPlanet&) { return ++count > 0; });
   m_ColonyCount = count;
+}
+
+// ---- Ranks, overlays, sectors and the starting planet
+
+namespace {
+
+// The habitability overlays of kinds 2..6: picture path and the planet
+// window's name of the kind.
+struct HabitabilityOverlay {
+  const char* path;
+  const char* name;
+};
+const HabitabilityOverlay kOverlays[] = {
+    {".\\Gfx\\Overlays\\Gravity", "HeavyGravity"},
+    {".\\Gfx\\Overlays\\Aquatic", "Aquatic"},
+    {".\\Gfx\\Overlays\\Toxic", "Toxic"},
+    {".\\Gfx\\Overlays\\Barren", "Barren"},
+    {".\\Gfx\\Overlays\\RadioActive", "Radioactive"},
+};
+constexpr LONG kFirstOverlayKind = 2;
+constexpr LONG kLastOverlayKind = 6;
+
+// FindStartingPlanet: the tries of the random draw, the value the galaxy
+// colonises with, the star type of a home system, and the exponent of the
+// major empires' spacing.
+constexpr int kStartTries = 1001;
+constexpr LONG kStartColonyValue = 1000;
+constexpr LONG kHomeStarType = 2;
+constexpr double kSpacingExponent = 0.4;
+
+// Sector distance between two world points: max(|dx|, |dy|) in tiles, then
+// sectors, each by integer division.
+LONG SectorDistance(const WorldPoint& a, const WorldPoint& b) {
+  const LONG dx = std::labs(static_cast<LONG>(a.x) - static_cast<LONG>(b.x));
+  const LONG dy = std::labs(static_cast<LONG>(a.y) - static_cast<LONG>(b.y));
+  return std::max(dx, dy) / TILE_WORLD_SIZE / TILES_PER_SECTOR;
+}
+
+bool StarHasColony(const classStar* star) {
+  if (star == nullptr) return false;
+  for (LONG i = 0; i < MAX_PLANETS_PER_STAR; ++i) {
+    const classPlanet* planet = star->GetPlanet(i);
+    if (planet != nullptr && planet->GetColony() != nullptr) return true;
+  }
+  return false;
+}
+
+bool StarHasMajorPlanet(const classStar* star) {
+  if (star == nullptr) return false;
+  for (LONG i = 0; i < MAX_PLANETS_PER_STAR; ++i) {
+    const classPlanet* planet = star->GetPlanet(i);
+    if (planet != nullptr && planet->GetOwner() >= 0 && planet->GetOwner() < NUM_MAJOR_CIV_SLOTS) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+classPlanet* classCivilization::GetPlanetByRank(LONG rank) {
+  classPlanet* ranked = nullptr;
+  ForEachOwnColony(m_PlayerID, [&](classPlanet& planet) {
+    const LONG index = planet.GetIndex();
+    if (index >= 0 && index < MAX_PLANETS && m_ColonyRank[index] == rank) {
+      ranked = &planet;
+      return false;
+    }
+    return true;
+  });
+  if (ranked != nullptr) return ranked;
+  // No colony holds the rank: the ranks are stale. Rank anew and answer the
+  // most populous planet, not the rank asked for.
+  if (g_pGalaxy != nullptr) g_pGalaxy->RankCivColonies(m_PlayerID);
+  classPlanet* best = nullptr;
+  ForEachOwnColony(m_PlayerID, [&](classPlanet& planet) {
+    if (best == nullptr || planet.GetPopulation() > best->GetPopulation()) best = &planet;
+    return true;
+  });
+  return best;
+}
+
+void classCivilization::GetHabitabilityOverlay(LONG kind, std::string& path, std::string& name) {
+  if (kind == 0 || kind == 1) {
+    path.clear();
+    name.clear();
+  } else if (kind >= kFirstOverlayKind && kind <= kLastOverlayKind) {
+    const HabitabilityOverlay& overlay = kOverlays[kind - kFirstOverlayKind];
+    path = overlay.path;
+    name = empire_texts::Text("PlanetWnd", overlay.name);
+  }
+  classCivilization* local = empire_texts::LocalCiv();
+  if (local == nullptr || path.empty()) return;
+  const LONG bonus = static_cast<LONG>(local->GetHabitabilityBonus(kind) * 100.0f);
+  std::string bonusText;
+  FormatTableText(bonusText, empire_texts::Text("PlanetWnd", "ColonizationAbilityBonus"), "%ld",
+                  static_cast<long>(bonus));
+  switch (local->GetColonizationLevel(kind)) {
+    case 0:
+      path += "_Red.png";
+      name += " " + bonusText;
+      break;
+    case 1:
+      path += "_Yellow.png";
+      name += " " + bonusText;
+      break;
+    case 2:
+      path += "_Green.png";
+      break;
+    default:
+      path.clear();
+      break;
+  }
+}
+
+bool classCivilization::OwnsPlanetInSector(LONG sectorX, LONG sectorY) const {
+  if (g_pSectorMapper == nullptr) return false;
+  const auto range = g_pSectorMapper->GetPlanetsInSector(g_pSectorMapper->GetSectorKey(sectorX, sectorY));
+  for (auto it = range.first; it != range.second; ++it)
+    if (it->second != nullptr && it->second->GetOwner() == m_PlayerID) return true;
+  return false;
+}
+
+bool classCivilization::HasForeignStarInSector(LONG sectorX, LONG sectorY) const {
+  if (g_pSectorMapper == nullptr) return false;
+  const auto range = g_pSectorMapper->GetStarsInSector(g_pSectorMapper->GetSectorKey(sectorX, sectorY));
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second == nullptr) continue;
+    const LONG owner = it->second->GetOwner();
+    if (owner >= 0 && owner < NUM_CIV_SLOTS && owner != m_PlayerID) return true;
+  }
+  return false;
+}
+
+classPlanet* classCivilization::FindStartingPlanet(LONG planetClass) {
+  if (g_pGalaxy == nullptr) return nullptr;
+  LONG spacing = 0;
+  if (m_CivType == CIV_TYPE_MAJOR)
+    spacing =
+        static_cast<LONG>(std::pow(static_cast<double>(g_pGalaxy->GetSectorsAcross()), kSpacingExponent));
+
+  std::vector<classPlanet*> open;    // A: no colony at its star
+  std::vector<classPlanet*> shared;  // B: a colonised star
+  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    if (planet == nullptr || planet->GetOwner() != -1 || planet->IsRemoved() || !planet->IsActive()) continue;
+    classStar* star = planet->GetStar();
+    if (!StarHasColony(star)) {
+      open.push_back(planet);
+    } else if (m_PlayerID < NUM_MAJOR_CIV_SLOTS || !StarHasMajorPlanet(star)) {
+      shared.push_back(planet);
+    }
+  }
+
+  // A candidate no living major empire stands too close to. A rival
+  // without colonies has no planet to measure from and refuses nothing.
+  auto accepted = [&](const classPlanet& candidate, LONG minimum) {
+    bool ok = true;
+    empire_walks::ForEachLivingMajor([&](classCivilization& rival) {
+      if (!ok || &rival == this) return;
+      const classPlanet* theirs = rival.GetRandomPlanet();
+      if (theirs != nullptr && SectorDistance(candidate.GetPosition(), theirs->GetPosition()) < minimum)
+        ok = false;
+    });
+    return ok;
+  };
+
+  classPlanet* chosen = nullptr;
+  // The draws need a planet of A to draw from; without one only the last
+  // fallback (B) is left.
+  if (!open.empty()) {
+    for (int tries = 0; tries < kStartTries && chosen == nullptr; ++tries) {
+      classPlanet* candidate = open[static_cast<size_t>(crt_rand()) % open.size()];
+      if (accepted(*candidate, spacing)) chosen = candidate;
+    }
+    if (chosen == nullptr && m_CivType == CIV_TYPE_MAJOR) {
+      for (classPlanet* candidate : open)
+        if (accepted(*candidate, 1)) {
+          chosen = candidate;
+          break;
+        }
+    }
+    if (chosen == nullptr) chosen = open[static_cast<size_t>(crt_rand()) % open.size()];
+  } else if (!shared.empty()) {
+    chosen = shared[static_cast<size_t>(crt_rand()) % shared.size()];
+  }
+  if (chosen == nullptr) return nullptr;
+
+  chosen->SetHabitabilityType(1);
+  if (chosen->GetPlanetClass() < planetClass) chosen->SetPlanetClass(planetClass);
+  if (chosen->GetStar() != nullptr) chosen->GetStar()->SetStarType(kHomeStarType);
+  g_pGalaxy->ColonizePlanet(chosen, m_PlayerID, kStartColonyValue);
+  chosen->QVObject::SetOwner(m_PlayerID);
+  return chosen;
 }

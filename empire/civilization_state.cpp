@@ -54,7 +54,8 @@ bool RemoveAgentAt(std::vector<std::unique_ptr<classSpyAgent>>& agents, LONG row
 
 void classCivilization::AddAgents(LONG amount, bool countMade) {
   if (m_AgentsAvailable == 0 && amount < 0) return;
-  m_AgentsAvailable += amount;
+  // Never below 0: spending more agents than are available spends them all.
+  m_AgentsAvailable = std::max<LONG>(m_AgentsAvailable + amount, 0);
   if (countMade && amount > 0) m_AgentsMade += amount;
 }
 
@@ -71,7 +72,10 @@ void classCivilization::AddAgentsOnCiv(ULONG slot, LONG amount) {
   }
 }
 
-LONG classCivilization::GetAgentsOnCiv(LONG slot) const { return IsSlot(slot) ? m_AgentsOnCiv[slot] : 0; }
+LONG classCivilization::GetAgentsOnCiv(LONG slot) const {
+  if (slot == NUM_CIV_SLOTS) return static_cast<LONG>(m_Agents.size());
+  return IsSlot(slot) ? m_AgentsOnCiv[slot] : 0;
+}
 
 void classCivilization::AddOwnAgent(classSpyAgent* agent) {
   if (agent) m_Agents.emplace_back(agent);
@@ -103,27 +107,17 @@ bool classCivilization::CanColonize(classPlanet* planet, bool tell) {
   if (rule->ability >= 0 && GetAbilityAdjustment(rule->ability) > 0) return true;
   if (tell && rule->refusal) {
     const char* text = g_pStringTable ? g_pStringTable->GetString("Dialog", rule->refusal) : rule->refusal;
-    GetUiPort().ShowMessageAt(m_RobotImage.c_str(), text, nullptr, -1, -1);
+    GetUiPort().ShowMessageAt(GetRobotImage(true), text, nullptr, -1, -1);
   }
   return false;
-}
-
-LONG classCivilization::SetEthics(LONG type, bool) {
-  m_EthicalType = type;
-  return 1;
 }
 
 // ---- Steps of the start of a turn whose rules come with later packages
 
 void classCivilization::ExecuteScheduledWars() {}
-void classCivilization::AccumulateEspionage(LONG) {}
 LONG classCivilization::GetSectorValue(LONG, LONG) const { return 0; }
 void classCivilization::UpdateEndGameStatistics() {}
-void classCivilization::CheckFirstContacts() {}
 LONG classCivilization::CalcEnemyMight() { return m_EnemyMight; }
-void classCivilization::ApplyEnhancements() {}
-void classCivilization::ApplyTechUnlocks(classColony*) {}
-void classCivilization::HoldElection() {}
 
 LONG classCivilization::GetApprovalRating() const {
   // Each colony's approval weighs by its population (in tens of millions).

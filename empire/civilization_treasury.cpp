@@ -388,11 +388,6 @@ void classCivilization::SetDestabilizationPercent(LONG slot, LONG percent) {
 
 // ---- Agents and the espionage money
 
-LONG classCivilization::GetEspionageBudget() {
-  // Espionage spends with the espionage rules; until then it costs nothing.
-  return m_EspionageBudget = 0;
-}
-
 DWORD classCivilization::GetAgentCost() const {
   const LONG made = std::max<LONG>(m_AgentsMade, 0);
   const double base = made <= 4 ? 100.0 : made <= 8 ? 600.0 : made <= 16 ? 900.0 : 1800.0;
@@ -433,8 +428,7 @@ void classCivilization::RunEspionageMoney() {
     m_DestabilizationPoints[slot] =
         Clamp(static_cast<LONGLONG>(m_DestabilizationPoints[slot]) + CalcDestabilization(slot));
   }
-  // Making agents from the budget comes with the espionage rules; no budget
-  // makes none.
+  MakeAgentsFromBudget(budget);
 }
 
 // ---- The turn's money

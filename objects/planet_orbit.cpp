@@ -317,7 +317,10 @@ void classPlanet::DestroyByRuinStar(LONG attacker) {
   if (formerCiv != nullptr && IsSlot(attacker)) formerCiv->DeclareWar(static_cast<ULONG>(attacker));
   if (attackerCiv != nullptr && IsSlot(former)) attackerCiv->DeclareWar(static_cast<ULONG>(former));
   if (m_pSectorMapper != nullptr) m_pSectorMapper->RemovePlanet(this);
-  if (formerCiv != nullptr) formerCiv->CheckEliminated();
+  if (formerCiv != nullptr) {
+    formerCiv->CalcTotalPopulation();
+    formerCiv->CheckEliminated();
+  }
 }
 
 void classPlanet::Conquer(LONG slot, bool bySpores) {
@@ -349,6 +352,10 @@ void classPlanet::TransferTo(LONG slot, const OwnerChange& change) {
   }
   MarkZonesDirty(*this, {old, slot});
   SetOwner(slot);
+  // The unique improvements change sides at once: the loser stops counting
+  // them, the winner gains those that stand.
+  if (oldCiv != nullptr) oldCiv->TransferUniqueImprovements(this, 0);
+  if (newCiv != nullptr) newCiv->TransferUniqueImprovements(this, 0);
   if (change.conquest && newCiv != nullptr) newCiv->StealTech(old);
 
   if (classColony* colony = GetColony()) {
@@ -410,6 +417,9 @@ void classPlanet::TransferTo(LONG slot, const OwnerChange& change) {
     if (oldCiv != nullptr) oldCiv->RecountColonies();
     if (newCiv != nullptr) newCiv->RecountColonies();
   }
+  // The loser's population as it stands now: its last populated planet
+  // gone, it leaves the game.
+  if (oldCiv != nullptr) oldCiv->CalcTotalPopulation();
   const bool eliminated = oldCiv != nullptr && oldCiv->CheckEliminated();
   if (g_pGalaxy != nullptr) g_pGalaxy->ClearOrdersToPlanet(this);
   m_lDefectionWarned = 0;

@@ -452,7 +452,7 @@ void CPlanetSurface::UpdateCapitalImprovement(bool isCapital) {
 void CPlanetSurface::ApplyOwnerEffects() {
   classCivilization* owner = GetOwnerEmpire();
   if (owner == nullptr) return;
-  if (owner->GetOwnedWonder("OrbitalTerraformer") != nullptr) owner->ApplyOrbitalTerraformer();
+  if (owner->GetOwnedWonder("OrbitalTerraformer") != nullptr) owner->ApplyTerraformingLevelToAll();
   if (owner->GetSuperAbility() != kSuperAbilityCheapIndustry) return;
   for (IPlanetImprovement* entry : m_Queue) {
     IPlanetImprovement* standing = GetImprovementAt(entry->GetTile());

@@ -125,6 +125,10 @@ void UiPort::RefreshContextPanel(bool) {}
 void UiPort::RefreshShipPanels(classStarShip*) {}
 void UiPort::RefreshPlanetWindows() {}
 void UiPort::RefreshResearchDisplay() {}
+void UiPort::RefreshMiniMap() {}
+void UiPort::OpenDiplomacy(LONG, LONG) {}
+void UiPort::ShowDiplomaticMessage(const char*, const char*, const char*, LONG, LONG, LONG) {}
+void UiPort::ShowEventMessage(const char*, const char*, const char*) {}
 void UiPort::UpdateShipInList(classStarShip*, LONG) {}
 void UiPort::UpdatePlanetInList(classPlanet*, LONG) {}
 void UiPort::RequestTreasuryUpdate() {}

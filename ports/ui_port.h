@@ -132,6 +132,16 @@ class UiPort {
   // a value the screens carry along).
   virtual void QueuePictureMessage(const char* picture, const char* text, const char* soundCue, LONG x,
                                    LONG y, LONG value);
+  // ---- Diplomacy
+  // The negotiation screen with the empire of the slot (mode 1: the
+  // player's own request).
+  virtual void OpenDiplomacy(LONG slot, LONG mode);
+  // A message box with the speaking empire's portrait and text; the map
+  // centres on x, y unless they are -1. Nothing for a null text.
+  virtual void ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue, LONG slot,
+                                     LONG x, LONG y);
+  // An event message: text, picture, sound cue (null for none).
+  virtual void ShowEventMessage(const char* text, const char* picture, const char* soundCue);
   virtual void AddSocialNews(const char* image, const char* text, const char* header, LONG extra);
   virtual void OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode);
   // The local player (slot) gained a planet or a mining base by defection:
@@ -165,6 +175,8 @@ class UiPort {
   virtual void WarnAITechVictory(classCivilization* civ, classTech* goal);
   // The map (and the planet window) redraw the planets of a class 2..6.
   virtual void RefreshPlanetClass(LONG planetClass);
+  // The mini-map redraws (a unique improvement changed what it shows).
+  virtual void RefreshMiniMap();
   // "DomesticLeaseAndMaintWnd"/"LeasePayoffTooHigh".
   virtual void ShowLeasePayoffTooHigh();
 

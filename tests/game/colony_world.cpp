@@ -40,6 +40,9 @@ const char* const kImprovements = R"(<PlanetImprovements>
   <Improvement><S_InternalName>ManufacturingCapitalAnnex</S_InternalName><Cost>60</Cost></Improvement>
   <Improvement><S_InternalName>Beacon</S_InternalName><S_Type>G</S_Type><Cost>500</Cost></Improvement>
   <Improvement><S_InternalName>Survey</S_InternalName><S_Type>D</S_Type><Cost>30</Cost></Improvement>
+  <Improvement><S_InternalName>Spices</S_InternalName><S_Name>Fire Spices</S_Name><S_Type>T</S_Type>
+    <SpecialID>3</SpecialID><AbilityType>8</AbilityType><AbilityAmount>5</AbilityAmount><Cost>80</Cost>
+  </Improvement>
 </PlanetImprovements>)";
 
 }  // namespace

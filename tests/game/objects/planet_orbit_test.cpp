@@ -159,22 +159,23 @@ TEST(PlanetOrbit, TheDefenderFollowsTheLogisticLimit) {
   }
 }
 
-// The old owner's colony on its last planet, an orbiting ship of it, and
-// the conqueror's empire.
+// The old owner's colony, an orbiting ship of it, and the conqueror's
+// empire; unless lastPlanet, the old owner keeps a second populated colony.
 struct Conquest {
+  explicit Conquest(bool lastPlanet = false) {
+    planet->AddOrbitingShip(orbiting, -1);
+    if (!lastPlanet) w.AddColony(20, 20, kAI, 1000);
+  }
   ColonyWorld w;
   classColony* colony = w.AddColony(10, 10, kAI, 5000);
   classPlanet* planet = colony->GetPlanet();
   classStarShip* orbiting = Warship(w, kAI, 10);
-  Conquest() { planet->AddOrbitingShip(orbiting, -1); }
 };
 
 TEST(PlanetOwner, ConquestTakesTheOrbitAndCountsTheEliminatedEmpire) {
   for (const bool eliminated : {false, true}) {
-    SCOPED_TRACE(eliminated ? "the old owner is out" : "the old owner lives on");
-    Conquest c;
-    // The elimination check of the empire rules answers the empire's flag.
-    c.w.ai->m_Eliminated = eliminated ? 1 : 0;
+    SCOPED_TRACE(eliminated ? "its last populated planet: the old owner is out" : "the old owner lives on");
+    Conquest c(eliminated);
     c.w.World().Ui().Clear();
     c.planet->Conquer(kLocal, false);
 
@@ -202,8 +203,9 @@ TEST(PlanetOwner, ChangesOfOwnerByReason) {
     EXPECT_EQ(c.orbiting->GetOwner(), kAI);
     EXPECT_EQ(c.orbiting->m_pOrbitedPlanet, nullptr);
     EXPECT_EQ(c.planet->CountFreeOrbitSlots(), classPlanet::MAX_ORBIT_SLOTS);
-    EXPECT_EQ(c.w.ai->m_ColonyCount, 0);
+    EXPECT_EQ(c.w.ai->m_ColonyCount, 1);
     EXPECT_EQ(c.w.local->m_ColonyCount, 1);
+    EXPECT_EQ(c.w.ai->m_Eliminated, 0);
     EXPECT_TRUE(c.w.World().Ui().eventScreens.empty());
   }
   {

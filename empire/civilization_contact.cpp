@@ -1,0 +1,234 @@
+// Contact between empires: asking for the diplomacy screen, first contact
+// with its greeting and news, and surrender.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/safe_format.h"
+#include "core/text_helpers.h"
+#include "data/empire_records.h"
+#include "empire/civilization.h"
+#include "empire/empire_texts.h"
+#include "empire/phrase_topics.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "platform/format.h"
+#include "ports/ui_port.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+using empire_texts::CivAt;
+using empire_texts::IsLocalPlayer;
+using empire_texts::Text;
+
+constexpr LONG kWarWait = 16;
+constexpr LONG kPeaceWait = 8;
+constexpr LONG kDiplomatSuperAbility = 0;
+// Races first contact greets in silence: the menace, the pirates and the
+// third special power.
+constexpr LONG kSilentRaces[] = {23, 26, 30};
+constexpr LONG kNewsFirstContact = 29;
+constexpr LONG kNewsSurrendered = 20;
+
+bool IsSilentRace(const classCivilization& civ) {
+  return std::find(std::begin(kSilentRaces), std::end(kSilentRaces), civ.m_RaceID) != std::end(kSilentRaces);
+}
+
+LONG TranslatorTech() {
+  return g_pGalaxy != nullptr ? g_pGalaxy->GetSpecialTechId(classGalaxy::SPECIAL_TECH_UNIVERSAL_TRANSLATOR)
+                              : -1;
+}
+
+// The tiles an empire's ships and planets see, for a game nobody plays at
+// this machine: built once per call of CheckFirstContacts.
+class SensorCoverage {
+ public:
+  explicit SensorCoverage(LONG owner) {
+    if (g_pSectorMapper == nullptr) return;
+    m_width = static_cast<LONG>(g_pSectorMapper->GetSectorsAcross()) * TILES_PER_SECTOR;
+    m_height = static_cast<LONG>(g_pSectorMapper->GetSectorsDown()) * TILES_PER_SECTOR;
+    if (m_width <= 0 || m_height <= 0) return;
+    m_seen.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height), 0);
+    for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+         ship = static_cast<classStarShip*>(ship->GetNext()))
+      if (ship->GetOwner() == owner && !ship->IsRemoved() && ship->IsActive()) Cover(*ship);
+    for (LONG i = 0; i < std::min<LONG>(g_pGalaxy->GetPlanetCount(), MAX_PLANETS); ++i) {
+      classPlanet* planet = g_pGalaxy->GetPlanet(i);
+      if (planet != nullptr && planet->GetOwner() == owner && !planet->IsRemoved()) Cover(*planet);
+    }
+  }
+  bool Sees(const QVObject& object) const {
+    const LONG col = object.GetTileX();
+    const LONG row = object.GetTileY();
+    return col >= 0 && row >= 0 && col < m_width && row < m_height &&
+           m_seen[static_cast<size_t>(row) * static_cast<size_t>(m_width) + static_cast<size_t>(col)] != 0;
+  }
+
+ private:
+  void Cover(QVObject& object) {
+    const LONG range = std::clamp<LONG>(object.GetSensorRange(), 0, std::max(m_width, m_height));
+    const LONG col = object.GetTileX();
+    const LONG row = object.GetTileY();
+    for (LONG r = std::max<LONG>(row - range, 0); r <= std::min(row + range, m_height - 1); ++r)
+      for (LONG c = std::max<LONG>(col - range, 0); c <= std::min(col + range, m_width - 1); ++c)
+        m_seen[static_cast<size_t>(r) * static_cast<size_t>(m_width) + static_cast<size_t>(c)] = 1;
+  }
+  LONG m_width = 0;
+  LONG m_height = 0;
+  std::vector<unsigned char> m_seen;
+};
+
+}  // namespace
+
+void classCivilization::RequestDiplomacy(LONG slot) {
+  classCivilization* other = CivAt(slot);
+  if (slot == m_PlayerID || other == nullptr) return;
+  const char* key = nullptr;
+  const char* table = "Diplomacy";
+  if (other->m_Eliminated != 0) {
+    key = "DeadCivsCannotSpeak";
+  } else {
+    const LONG translator = TranslatorTech();
+    if (translator < 0) return;
+    if (!HasTech(translator)) {
+      key = "CannotSpeak";
+    } else {
+      const bool war = IsAtWarWith(static_cast<ULONG>(slot));
+      const bool diplomat = GetSuperAbility() == kDiplomatSuperAbility;
+      LONG wait = war ? kWarWait : kPeaceWait;
+      if (diplomat) wait /= 2;
+      const LONG turn = g_pGalaxy->GetTurnNumber();
+      if (static_cast<LONGLONG>(turn) - m_LastDiplomacyTurn[slot] >= wait ||
+          GetRelation(static_cast<ULONG>(slot)) > 8) {
+        GetUiPort().OpenDiplomacy(slot, 1);
+        return;
+      }
+      table = "TradeWnd";
+      key = war ? (diplomat ? "Trade_WarDiplomat" : "Trade_War")
+                : (diplomat ? "Trade_TooOftenDiplomat" : "Trade_TooOften");
+    }
+  }
+  GetUiPort().ShowDiplomaticMessage(other->m_Portrait.c_str(), Text(table, key), nullptr, slot, -1, -1);
+}
+
+void classCivilization::MakeFirstContact(LONG slot, LONG x, LONG y) {
+  classCivilization* other = CivAt(slot);
+  if (slot == m_PlayerID || other == nullptr) return;
+  m_CivMet[slot] = 1;
+  other->m_CivMet[m_PlayerID] = 1;
+  if (GetRelation(static_cast<ULONG>(slot)) == RELATION_NONE)
+    SetRelation(static_cast<ULONG>(slot), RELATION_SELF);
+  if (other->GetRelation(static_cast<ULONG>(m_PlayerID)) == RELATION_NONE)
+    other->SetRelation(static_cast<ULONG>(m_PlayerID), RELATION_SELF);
+  const bool meLocal = IsLocalPlayer(m_PlayerID);
+  if (!meLocal && !IsLocalPlayer(slot)) return;
+
+  const LONG translator = TranslatorTech();
+  if (!IsSilentRace(*this) && !IsSilentRace(*other) && translator >= 0) {
+    std::string text;
+    if (HasTech(translator)) {
+      const CPhrase* phrase =
+          FindPhrase("MISC_FIRST_CONTACT", other->m_DialogueTagID, m_DialogueTagID, other->m_Alignment);
+      if (phrase != nullptr) {
+        text = phrase->GetRandomText();
+        ReplaceAll(text, "[SPEAKING_RACE_NAME]", other->m_DisplayName);
+        ReplaceAll(text, "[LISTENING_RACE_LEADER]", m_RaceLeader);
+        ReplaceAll(text, "[YourLeaderName]", m_RaceLeader);
+        ReplaceAll(text, "[YourEmpireName]", m_DisplayName);
+      } else {
+        FormatTableText(text, Text("Diplomacy", "WelcomeMessage"), "%s", other->m_DisplayName.c_str());
+      }
+    } else {
+      text = Text("Diplomacy", "WelcomeGarbled");
+    }
+    GetUiPort().ShowDiplomaticMessage(other->m_Portrait.c_str(), text.c_str(), nullptr, slot, x, y);
+  }
+
+  classCivilization* local = meLocal ? this : other;
+  const classCivilization* met = meLocal ? other : this;
+  ONNMessage news;
+  news.m_Kind = kNewsFirstContact;
+  std::string headline;
+  FormatTableText(headline, Text("Dialog", "FirstContact"), "%s %s", met->m_RaceLeader.c_str(),
+                  met->m_DisplayName.c_str());
+  plat::CopyString(news.m_Headline, sizeof news.m_Headline, headline.c_str());
+  local->PostMessage(news, true);
+}
+
+void classCivilization::CheckFirstContacts() {
+  if (g_pGalaxy == nullptr) return;
+  const LONG local = g_ulLocalPlayerID < CIV_SLOT_NONE ? static_cast<LONG>(g_ulLocalPlayerID) : -1;
+  // Without a local player nobody's view decides: another empire's object
+  // counts once this empire's sensors reach it.
+  std::unique_ptr<SensorCoverage> coverage;
+  if (local < 0) coverage = std::make_unique<SensorCoverage>(m_PlayerID);
+  auto counts = [&](QVObject& object) {
+    const LONG owner = object.GetOwner();
+    if (object.IsRemoved() || owner == m_PlayerID || owner < 0 || owner >= NUM_CIV_SLOTS || owner == local ||
+        m_CivMet[owner] != 0)
+      return false;
+    return coverage ? coverage->Sees(object) : object.IsVisibleTo(local);
+  };
+  auto meet = [&](QVObject& object) {
+    DebugMessage("First contact: %s at position %f,%f rotation %f", object.GetName().c_str(),
+                 static_cast<double>(object.GetPosition().x), static_cast<double>(object.GetPosition().y),
+                 static_cast<double>(object.GetRotation().x));
+    MakeFirstContact(object.GetOwner(), TruncToLong(object.GetPosition().x),
+                     TruncToLong(object.GetPosition().y));
+  };
+  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+       ship = static_cast<classStarShip*>(ship->GetNext()))
+    if (counts(*ship)) meet(*ship);
+  for (LONG i = 0; i < std::min<LONG>(g_pGalaxy->GetPlanetCount(), MAX_PLANETS); ++i) {
+    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    if (planet != nullptr && planet->IsActive() && planet->GetOwner() != -1 && counts(*planet)) meet(*planet);
+  }
+}
+
+void classCivilization::SurrenderTo(LONG slot) {
+  classCivilization* winner = CivAt(slot);
+  if (winner == nullptr || winner == this) return;
+  m_SurrenderedTo = winner;
+  winner->CalcTerritoryShare();
+  DebugMessage("%s is surrendering to the %s", m_DisplayName.c_str(), winner->m_DisplayName.c_str());
+  // Out of the game before the planets move, so that handing over the last
+  // one does not run the destruction a second time (once below).
+  m_Eliminated = 1;
+  for (LONG i = 0; i < std::min<LONG>(g_pGalaxy->GetPlanetCount(), MAX_PLANETS); ++i) {
+    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    if (planet != nullptr && planet->GetOwner() == m_PlayerID)
+      planet->ChangeOwner(slot, false, true, OWNER_CHANGE_SURRENDER);
+  }
+  winner->m_ReevaluateColonies = 1;
+  DestroyCivilization();
+  const char* key = IsLocalPlayer(m_PlayerID) ? "WeSurrender"
+                    : IsLocalPlayer(slot)     ? "TheySurrender"
+                                              : "OtherSurrender";
+  GetUiPort().QueueRelationNews(key, m_PlayerID, slot);
+  if (classCivilization* local = empire_texts::LocalCiv()) {
+    ONNMessage news;
+    news.m_Kind = kNewsSurrendered;
+    std::string text;
+    FormatTableText(text, Text("Dialog", "SurrenderedEvent"), "%s %s", m_DisplayName.c_str(),
+                    winner->m_DisplayName.c_str());
+    plat::CopyString(news.m_Headline, sizeof news.m_Headline, text.c_str());
+    local->PostMessage(news, true);
+  }
+}
+
+bool classCivilization::HasMetMinorRace() const {
+  auto isMinor = [](LONG slot) {
+    if (slot < NUM_MAJOR_CIV_SLOTS || slot >= NUM_CIV_SLOTS || g_pGalaxy == nullptr) return false;
+    for (const LONG race : {23L, 26L, 29L, 30L})
+      if (g_pGalaxy->GetSpecialRaceSlot(static_cast<ULONG>(race)) == slot) return false;
+    return true;
+  };
+  if (isMinor(m_PlayerID)) return true;
+  for (LONG slot = NUM_MAJOR_CIV_SLOTS; slot < NUM_CIV_SLOTS; ++slot)
+    if (isMinor(slot) && GetRelation(static_cast<ULONG>(slot)) > 0) return true;
+  return false;
+}

@@ -1,0 +1,221 @@
+// Government, parties and elections: the government type, the empire's
+// own party and its senate (the election record), the AI's elections, and
+// the approval rating the statistics average.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/ini_file.h"
+#include "core/safe_format.h"
+#include "data/political_party.h"
+#include "empire/civilization.h"
+#include "empire/election.h"
+#include "empire/empire_texts.h"
+#include "empire/empire_walks.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "platform/crt_rand.h"
+#include "ports/ui_port.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kElectionInterval = 25;
+constexpr LONG kUnhappyMorale = 30;
+constexpr const char* kPartyNotFound = "Political Party String Not Found";
+
+const classPoliticalPartyType* Party(LONG id) {
+  return g_pGalaxy != nullptr && id >= 0 ? g_pGalaxy->FindPoliticalPartyById(id) : nullptr;
+}
+
+LONG PartyCount() { return g_pGalaxy != nullptr ? g_pGalaxy->GetPoliticalPartyCount() : 0; }
+
+// ChooseAIParty's weight of each ability: the AI cares most for its
+// economy, speed and trade routes.
+LONG PartyWeight(int ability) {
+  switch (ability) {
+    case ABILITY_ECONOMICS:
+      return 21;
+    case ABILITY_SPEED:
+    case ABILITY_TRADE_ROUTES:
+      return 101;
+    case ABILITY_WEAPONS:
+    case ABILITY_DEFENSE:
+    case ABILITY_MORALE:
+    case ABILITY_RESEARCH:
+    case ABILITY_CULTURE:
+    case ABILITY_TRADE:
+    case ABILITY_DIPLOMACY:
+    case ABILITY_HITPOINTS:
+    case ABILITY_SOLDIERING:
+      return 11;
+    default:
+      return 1;
+  }
+}
+
+}  // namespace
+
+void classCivilization::SetGovernment(LONG type) {
+  if (type == m_Government) return;
+  if (m_Government == 0 && g_pGalaxy != nullptr) m_NextElectionTurn = g_pGalaxy->GetTurnNumber() + 1;
+  if (type == 0) m_NextElectionTurn = -1;
+  m_Government = type;
+}
+
+LONG classCivilization::CountUnhappyColonies() const {
+  LONG count = 0;
+  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, const classColony& colony) {
+    if (colony.m_lMorale < kUnhappyMorale) ++count;
+  });
+  return count;
+}
+
+LONG classCivilization::ChooseAIParty() const {
+  LONG best = 0;
+  LONGLONG bestScore = 0;
+  for (LONG id = 0; id < PartyCount(); ++id) {
+    const classPoliticalPartyType* party = Party(id);
+    if (party == nullptr) continue;
+    LONGLONG score = 0;
+    for (int i = 0; i < NUM_ABILITIES; ++i) {
+      LONGLONG v = static_cast<LONGLONG>(party->GetBonus(i)) * PartyWeight(i);
+      if (v > 0) v = static_cast<LONGLONG>(crt_rand()) % (v + 1);
+      score += v;
+    }
+    if (score > bestScore) {
+      bestScore = score;
+      best = party->m_ID;
+    }
+  }
+  return best;
+}
+
+void classCivilization::SetupElection() {
+  if (!m_Election) return;
+  if (Party(m_PoliticalParty) == nullptr) {
+    m_PoliticalParty = empire_texts::IsLocalPlayer(m_PlayerID)
+                           ? GetPreferenceInt("Setup", "PoliticalParty", 0)
+                           : ChooseAIParty();
+    if (m_PoliticalParty < 0 || m_PoliticalParty >= PartyCount()) m_PoliticalParty = 0;
+  }
+  m_Election->SetPartyCount(static_cast<DWORD>(std::max<LONG>(PartyCount(), 0)));
+  m_Election->SetOwnParty(m_PoliticalParty);
+  m_Election->SetRulingParty(m_PoliticalParty);
+  m_Election->SetSeats(m_PoliticalParty, 100);
+  m_Election->RecalcSenateBonus();
+  m_Election->m_lCivilization = m_PlayerID;
+}
+
+LONG classCivilization::GetRulingParty() const {
+  return m_Election ? m_Election->GetRulingParty() : m_PoliticalParty;
+}
+
+LONG classCivilization::GetOpposingParty() const {
+  const classPoliticalPartyType* party = Party(m_PoliticalParty);
+  return party != nullptr && party->m_OpposingID >= 0 ? party->m_OpposingID : 0;
+}
+
+const char* classCivilization::GetPartyName() {
+  if (const classPoliticalPartyType* party = Party(m_PoliticalParty)) return party->m_DisplayName;
+  SetupElection();
+  return kPartyNotFound;
+}
+
+const char* classCivilization::GetRulingPartyName() {
+  if (!m_Election) return kPartyNotFound;
+  if (const classPoliticalPartyType* party = Party(m_Election->GetRulingParty())) return party->m_DisplayName;
+  SetupElection();
+  return kPartyNotFound;
+}
+
+LONG classCivilization::GetOwnPartySeats() const {
+  return m_Election ? m_Election->GetSeats(m_PoliticalParty) : 0;
+}
+
+LONG classCivilization::GetSenateBonus(int ability) const {
+  return m_Election ? m_Election->GetSenateBonus(ability) : 0;
+}
+
+void classCivilization::SetSenateSeats(const LONG* seats, LONG count) {
+  if (!m_Election || seats == nullptr) return;
+  for (LONG i = 0; i < count; ++i) m_Election->SetSeats(i, seats[i]);
+}
+
+LONG classCivilization::PollPartySupport(std::vector<LONG>& result, LONG kind, LONG slot) const {
+  if (!m_Election) {
+    result.clear();
+    return 100;
+  }
+  return m_Election->PollPartySupport(result, kind, slot);
+}
+
+bool classCivilization::IsLeadersPartyInPower() const {
+  return !m_Election || m_Election->GetRulingParty() == m_PoliticalParty;
+}
+
+void classCivilization::HoldElection() {
+  if (!m_Election || Party(m_PoliticalParty) == nullptr) return;
+  if (m_Election->GetRulingParty() == -1) SetupElection();
+  const LONG own = m_PoliticalParty;
+  const LONG opposing = GetOpposingParty();
+  const classPoliticalPartyType* ruling = Party(m_Election->GetRulingParty());
+  if (ruling == nullptr || Party(opposing) == nullptr) return;
+
+  DebugMessage("Election");
+  DebugMessage("%s senate and their party in control is %d", m_DisplayName.c_str(),
+               static_cast<int>(m_Election->GetRulingParty()));
+  DebugMessage("%s running for re-election...", ruling->m_DisplayName);
+  const LONG previous = m_Election->GetRulingParty();
+
+  const LONG approval = GetApprovalRating();
+  const LONG count = static_cast<LONG>(m_Election->GetPartyCount());
+  std::vector<LONG> votes(static_cast<size_t>(count), 0);
+  auto vote = [&](LONG party) -> LONG& { return votes[static_cast<size_t>(party)]; };
+  const LONG ownVotes = m_Election->GetPartyVote(own, 100, approval);
+  const LONG opposingVotes = m_Election->GetPartyVote(opposing, 100 - ownVotes, approval);
+  if (own < count) vote(own) = ownVotes;
+  if (opposing < count) vote(opposing) = opposingVotes;
+  LONG left = 100 - ownVotes - opposingVotes;
+  for (LONG i = 0; i < count; ++i) {
+    if (i == own || i == opposing) continue;
+    if (Party(i) == nullptr) {
+      vote(i) = -1;
+      continue;
+    }
+    vote(i) = m_Election->GetPartyVote(i, left, approval);
+    left -= vote(i);
+  }
+  // The rest of the seats go to parties drawn at random. A left below 0
+  // (the own and the opposing party's draws overlap) spreads nothing.
+  while (left > 0 && count > 0) {
+    const LONG party = static_cast<LONG>(crt_rand() % static_cast<unsigned>(count));
+    if (Party(party) == nullptr) continue;
+    const LONG seats = static_cast<LONG>(crt_rand() % static_cast<unsigned>(left)) + 1;
+    vote(party) += seats;
+    left -= seats;
+  }
+  for (LONG i = 0; i < count; ++i) m_Election->SetSeats(i, votes[static_cast<size_t>(i)]);
+  m_Election->DetermineRulingParty();
+  m_Election->RecalcSenateBonus();
+
+  const LONG turn = g_pGalaxy != nullptr ? g_pGalaxy->GetTurnNumber() : 0;
+  classCivilization* local = empire_texts::LocalCiv();
+  if (turn >= 2 && local != nullptr &&
+      (local == this || local->GetRelation(static_cast<ULONG>(m_PlayerID)) > 0) && crt_rand() % 10 == 3) {
+    const bool rulesNow = m_Election->GetRulingParty() == own;
+    const bool ruledBefore = previous == own;
+    const char* key = rulesNow && !ruledBefore   ? "AlienElectionWon"
+                      : ruledBefore && !rulesNow ? "AlienElectionLost"
+                      : !ruledBefore             ? "AlienElectionLack"
+                                                 : nullptr;
+    if (key != nullptr) {
+      std::string text;
+      FormatTableText(text, empire_texts::Text("Dialog", key), "%s %s %s", m_RaceLeader.c_str(),
+                      Party(own)->m_DisplayName, m_DisplayName.c_str());
+      GetUiPort().ShowMessageAt(local->GetRobotImage(true), text.c_str(), nullptr, -1, -1);
+    }
+  }
+  m_NextElectionTurn = turn + kElectionInterval;
+}
