@@ -6,11 +6,10 @@
 
 #include "core/debug_log.h"
 #include "core/safe_format.h"
-#include "core/text_helpers.h"
 #include "data/empire_records.h"
 #include "empire/civilization.h"
 #include "empire/empire_texts.h"
-#include "empire/phrase_topics.h"
+#include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
@@ -112,7 +111,8 @@ void classCivilization::RequestDiplomacy(LONG slot) {
                 : (diplomat ? "Trade_TooOftenDiplomat" : "Trade_TooOften");
     }
   }
-  GetUiPort().ShowDiplomaticMessage(other->m_Portrait.c_str(), Text(table, key), nullptr, slot, -1, -1);
+  GetUiPort().ShowDiplomaticMessage(other->m_Portrait.c_str(), Text(table, key), other->GetSoundCue().c_str(),
+                                    slot, -1, -1);
 }
 
 void classCivilization::MakeFirstContact(LONG slot, LONG x, LONG y) {
@@ -135,17 +135,18 @@ void classCivilization::MakeFirstContact(LONG slot, LONG x, LONG y) {
           FindPhrase("MISC_FIRST_CONTACT", other->m_DialogueTagID, m_DialogueTagID, other->m_Alignment);
       if (phrase != nullptr) {
         text = phrase->GetRandomText();
-        ReplaceAll(text, "[SPEAKING_RACE_NAME]", other->m_DisplayName);
-        ReplaceAll(text, "[LISTENING_RACE_LEADER]", m_RaceLeader);
-        ReplaceAll(text, "[YourLeaderName]", m_RaceLeader);
-        ReplaceAll(text, "[YourEmpireName]", m_DisplayName);
+        ReplaceAll(text, "[SPEAKING_RACE_NAME]", other->m_DisplayName.c_str());
+        ReplaceAll(text, "[LISTENING_RACE_LEADER]", m_RaceLeader.c_str());
+        ReplaceAll(text, "[YourLeaderName]", m_RaceLeader.c_str());
+        ReplaceAll(text, "[YourEmpireName]", m_DisplayName.c_str());
       } else {
         FormatTableText(text, Text("Diplomacy", "WelcomeMessage"), "%s", other->m_DisplayName.c_str());
       }
     } else {
       text = Text("Diplomacy", "WelcomeGarbled");
     }
-    GetUiPort().ShowDiplomaticMessage(other->m_Portrait.c_str(), text.c_str(), nullptr, slot, x, y);
+    GetUiPort().ShowDiplomaticMessage(other->m_Portrait.c_str(), text.c_str(), other->GetSoundCue().c_str(),
+                                      slot, x, y);
   }
 
   classCivilization* local = meLocal ? this : other;

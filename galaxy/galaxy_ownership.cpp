@@ -12,7 +12,7 @@
 
 #include "core/text_helpers.h"
 #include "empire/civilization.h"
-#include "empire/phrase_topics.h"
+#include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/story_log.h"
@@ -63,7 +63,7 @@ const classCivilization* LocalEmpire(const classGalaxy& galaxy) {
 // its names filled in.
 std::string FirstColonyText(const classCivilization& civ, classPlanet& planet) {
   const CPhrase* phrase = FindPhrase("First_Time_Colonize", -1, civ.m_RaceID, civ.m_Alignment);
-  if (phrase == nullptr || phrase->m_Text.empty()) return "Phrase not Found: First_Time_Colonize";
+  if (phrase == nullptr || !phrase->HasText()) return "Phrase not Found: First_Time_Colonize";
   std::string text = phrase->GetRandomText();
   ReplaceAll(text, "[YourEmpireName]", civ.m_DisplayName);
   ReplaceAll(text, "[YourShortCivName]", civ.m_ShortEmpireName);

@@ -16,7 +16,7 @@
 #include "core/membuffer.h"
 #include "core/text_helpers.h"
 #include "empire/civilization.h"
-#include "empire/phrase_topics.h"
+#include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
@@ -295,7 +295,7 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
         if (civ->m_RaceID < 0 || civ->m_RaceID >= static_cast<LONG>(NUM_SPECIAL_RACE_SLOTS))
           return Refuse(tag, i, "names a race outside the table", civ->m_RaceID);
         civ->SetAIPersonality(head[1]);
-        civ->m_DialogueTagID = FindDialogueTagIndex(civ->m_DialogueTag);
+        civ->m_DialogueTagID = GetDialogueTagIndex(civ->m_DialogueTag);
         const LONG race = civ->m_RaceID;
         m_Civilizations[head[0]] = std::move(civ);
         SetSpecialRaceSlot(static_cast<ULONG>(race), static_cast<LONG>(head[0]));

@@ -4,7 +4,7 @@
 #include "core/file_registry.h"
 #include "data/data_folders.h"
 #include "data/xml_file.h"
-#include "empire/phrase_topics.h"
+#include "empire/phrase_database.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/text_loaders.h"

@@ -6,7 +6,7 @@
 #include "data/scenario.h"
 #include "data/scenario_event.h"
 #include "empire/civilization.h"
-#include "empire/phrase_topics.h"
+#include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
 #include "objects/not_yet_built.h"
 #include "platform/safeguards.h"

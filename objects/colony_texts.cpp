@@ -7,7 +7,7 @@
 #include "core/text_helpers.h"
 #include "data/political_party.h"
 #include "empire/civilization.h"
-#include "empire/phrase_topics.h"
+#include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
 #include "objects/colony_rules.h"
@@ -50,7 +50,7 @@ void classColony::BuildWordOnStreet() {
   if (civ == nullptr) return;
 
   const LONG mood = morale <= 40 ? 2 : morale < 75 ? 1 : 0;
-  const LONG tag = FindDialogueTagIndex(civ->m_DialogueTag);
+  const LONG tag = GetDialogueTagIndex(civ->m_DialogueTag);
   const CPhrase* phrase = nullptr;
   LONG alienSlot = -1;
   const auto alien = [&]() {

@@ -3,25 +3,59 @@
 // and readable, each holding at least one topic or hint.
 #include <pugixml.hpp>
 #include <string>
+#include <vector>
 
 #include "apps/datacheck/datacheck.h"
-#include "empire/phrase_topics.h"
+#include "empire/diplomacy_topics.h"
+#include "empire/phrase_database.h"
 #include "platform/safeguards.h"
 
 namespace {
+
+// Every topic the rules speak has a generic phrase in each morality bucket
+// (every race falls back to it), and no phrase of it holds a tag the rule
+// leaves in the text.
+void CheckRuleTopics(const TopicList& topics, datacheck::CheckResult& result) {
+  const LONG generic = GetGenericDialogueIndex();
+  for (const RuleTopic& rule : diplomacy_topics::kRuleTopics) {
+    const CTopic* topic = FindTopicIn(topics, rule.name);
+    if (topic == nullptr) {
+      result.errors.push_back(std::string("topic ") + rule.name + ": missing");
+      continue;
+    }
+    for (LONG bucket = 0; bucket < CTopic::NUM_BUCKETS; ++bucket) {
+      const CPhrase* phrase = topic->GetPhrase(generic, generic, bucket);
+      if (phrase == nullptr || !phrase->HasText())
+        result.errors.push_back(std::string("topic ") + rule.name + ": no generic phrase of morality " +
+                                std::to_string(bucket));
+    }
+    for (const auto& cell : topic->GetCells())
+      for (const CPhrase& phrase : cell.second)
+        for (const std::string& tag : phrase.GetTags()) {
+          bool replaced = false;
+          for (const char* allowed : rule.tags) replaced = replaced || (allowed != nullptr && tag == allowed);
+          if (!replaced)
+            result.errors.push_back(std::string("topic ") + rule.name + ": tag " + tag +
+                                    " is never filled in");
+        }
+  }
+}
 
 datacheck::CheckResult CheckTextFiles(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   const std::string english = context.installFolder + "/Data/English/";
   int topics = 0;
-  for (const char* name : {"FlavorText.xml", "QV2_Conversations.xml"}) {
+  TopicList all;
+  for (const char* name : {"FlavorText.xml", "PreGameFlavorText.xml", "QV2_Conversations.xml"}) {
     pugi::xml_document doc;
     if (!datacheck::ParseXml(english + name, doc, result)) continue;
     TopicList list;
     const int read = LoadTopics(list, doc);
     if (read == 0) result.errors.push_back(std::string("Data/English/") + name + ": no Topic below Topics");
     topics += read;
+    LoadTopics(all, doc);
   }
+  CheckRuleTopics(all, result);
   int hints = 0;
   pugi::xml_document doc;
   if (datacheck::ParseXml(english + "QV2_Hints.xml", doc, result)) {

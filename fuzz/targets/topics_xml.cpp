@@ -2,7 +2,7 @@
 // scenario's topics): the input is one file, read into a list of its own.
 #include <pugixml.hpp>
 
-#include "empire/phrase_topics.h"
+#include "empire/phrase_database.h"
 #include "fuzz/fuzz_target.h"
 #include "platform/safeguards.h"
 

@@ -7,7 +7,7 @@
 
 #include "data/scenario.h"
 #include "empire/civilization.h"
-#include "empire/phrase_topics.h"
+#include "empire/phrase_database.h"
 #include "tests/game/data/game_test_support.h"
 
 namespace {

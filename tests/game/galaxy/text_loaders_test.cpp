@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "empire/phrase_topics.h"
+#include "empire/phrase_database.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "ports/ui_port.h"
