@@ -22,7 +22,8 @@ using qvtest::ShipWorld;
 using qvtest::SmallGalaxy;
 
 // The local empire in slot 0 and a rival major empire in slot 1, each with
-// a planet, and the victory technology known to nobody.
+// a populated colony (an empire without population is eliminated), and the
+// victory technology known to nobody.
 struct VictoryWorld {
   VictoryWorld() {
     classGalaxy& g = world.Galaxy();
@@ -34,7 +35,14 @@ struct VictoryWorld {
       civ->m_CivType = CIV_TYPE_MAJOR;
       civ->m_Name = slot == 0 ? "Local" : "Rival";
       civ->ResetResearch(g.GetTechCount());
-      world.AddPlanet(5 + slot * 10, 5, slot);
+      const LONG planet = world.AddPlanet(5 + slot * 10, 5, slot)->GetIndex();
+      auto* colony = new classColony();
+      g.SetColony(planet, colony);
+      colony->SetPlanetIndex(planet);
+      colony->m_lOwner = slot;
+      colony->m_lPlanetId = planet;
+      colony->m_lPopulation = 100;
+      civ->CalcTotalPopulation();  // the count a turn start leaves behind
     }
     local = g.GetCivilization(0);
     rival = g.GetCivilization(1);
