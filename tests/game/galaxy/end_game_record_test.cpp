@@ -56,7 +56,7 @@ class EndGameRecordTest : public ::testing::Test {
   void SetUp() override {
     classGalaxy& g = world.Galaxy();
     g.SetGalaxySize(3, true);
-    for (const char* id : {"Optics", "Hulls", "Drives"}) g.GetOrCreateTech(id)->m_Cost = 100;
+    LayDefinitions();
     civ = world.AddEmpire(0);
     civ->m_RaceID = 4;
     civ->m_DisplayName = "Quelari Confederation";
@@ -64,6 +64,15 @@ class EndGameRecordTest : public ::testing::Test {
     civ->m_TechPoints[1] = -1;  // Hulls known
     g.m_lYear = classGalaxy::FIRST_YEAR;
     CopyStamp("2233010112000001");
+  }
+  // A change of the game mode reloads the data set's definitions into the
+  // galaxy: a test lays its technologies and mod again after it.
+  void LayDefinitions() {
+    classGalaxy& g = world.Galaxy();
+    g.ClearTechs();
+    for (const char* id : {"Optics", "Hulls", "Drives"}) g.GetOrCreateTech(id)->m_Cost = 100;
+    g.m_lModsActive = 1;
+    g.m_ModName = "Quiet Stars";
   }
   void CopyStamp(const char* stamp) {
     std::string s(stamp);
@@ -109,10 +118,9 @@ TEST_F(EndGameRecordTest, TheElementsOfRankedUnrankedAndAIOnlyGames) {
        {"Score"},
        {"Race", "TechTree", "AbilitiesBonus", "Alignment"}},
   };
-  world.Galaxy().m_lModsActive = 1;
-  world.Galaxy().m_ModName = "Quiet Stars";
   for (const Case& c : cases) {
     SessionScope session(c.mode);
+    LayDefinitions();
     g_ulLocalPlayerID = c.local;
     g_ulViewedPlayerID = c.viewed;
     g_bAITestMode = c.aiTest;
@@ -135,6 +143,7 @@ TEST_F(EndGameRecordTest, TheElementsOfRankedUnrankedAndAIOnlyGames) {
 
 TEST_F(EndGameRecordTest, TheValuesOfTheEmpireRows) {
   SessionScope session(GAME_MODE_NORMAL);
+  LayDefinitions();
   std::string text;
   world.Galaxy().WriteEndGameRecord(text);
   EXPECT_EQ(Value(text, "Years"), "0");
