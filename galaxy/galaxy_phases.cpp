@@ -15,9 +15,6 @@ namespace {
 
 bool IsLocalSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
 
-// Agents reach their best espionage level at 4.
-constexpr LONG kTopEspionageLevel = 4;
-
 }  // namespace
 
 void classGalaxy::RunBeginPlayerTurn() {
@@ -96,9 +93,7 @@ void classGalaxy::RecordTurnHistory() {
     classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr || civ->m_Eliminated != 0) continue;
     civ->RecordHistory(GetTurnNumber());
-    for (LONG other = 0; other < NUM_CIV_SLOTS; ++other)
-      if (civ->GetAgentsOnCiv(other) > 0 && civ->m_EspionageLevel[other] < kTopEspionageLevel)
-        civ->AccumulateEspionage(other);
+    civ->UpdateIntelligence();
   }
 }
 
