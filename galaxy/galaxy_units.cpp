@@ -136,7 +136,7 @@ void classGalaxy::RebuildUnitQueue() {
 
 LONG classGalaxy::KeepAutopilotUnits() {
   m_ActiveUnits.erase(std::remove_if(m_ActiveUnits.begin(), m_ActiveUnits.end(),
-                                     [this](classStarShip* unit) { return !IsOnAutopilot(unit); }),
+                                     [](classStarShip* unit) { return !IsOnAutopilot(unit); }),
                       m_ActiveUnits.end());
   if (m_pCurrentUnit != nullptr && !IsOnAutopilot(m_pCurrentUnit)) m_pCurrentUnit = nullptr;
   if (m_pSelectedShip != nullptr && IsLocalSlot(m_pSelectedShip->GetOwner()) &&
