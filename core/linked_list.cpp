@@ -17,6 +17,17 @@ KXLinkedList* KXLinkedList::AppendTo(KXLinkedList*& head) {
   return tail;
 }
 
+KXLinkedList* KXLinkedList::AppendAtTail(KXLinkedList*& head, KXLinkedList*& tail) {
+  if (this == tail || m_pNext != nullptr) return this;
+  KXLinkedList* previous = tail;
+  if (previous == nullptr)
+    head = this;
+  else
+    previous->m_pNext = this;
+  tail = this;
+  return previous;
+}
+
 void KXLinkedList::Unlink(KXLinkedList*& head) {
   KXLinkedList** link = &head;
   while (*link != nullptr) {

@@ -19,6 +19,10 @@ class KXLinkedList {
   // (null when the node became the head); when the node is already in the
   // list nothing changes and the node itself is returned.
   KXLinkedList* AppendTo(KXLinkedList*& head);
+  // The same in constant time for a list that keeps its tail (null when
+  // empty); tail becomes this node. A node of the list has a successor or
+  // is the tail, so a second append changes nothing and returns the node.
+  KXLinkedList* AppendAtTail(KXLinkedList*& head, KXLinkedList*& tail);
   // Removes this node when it is in head's list; else nothing.
   void Unlink(KXLinkedList*& head);
   // Nodes from this one to the end.

@@ -26,19 +26,26 @@ class KXOwnedList {
   bool Empty() const { return m_pHead == nullptr; }
 
   // Appends the node at the tail and takes it over; null does nothing, and a
-  // node already in the list stays where it is.
+  // node already in the list stays where it is. Constant time: a load
+  // appends every ship of a late game one after another.
   void Append(T* node) {
-    if (node != nullptr) node->AppendTo(m_pHead);
+    if (node != nullptr) node->AppendAtTail(m_pHead, m_pTail);
   }
   // Unlinks the node without deleting it: it is the caller's again.
   void Remove(T* node) {
-    if (node != nullptr) node->Unlink(m_pHead);
+    if (node == nullptr) return;
+    node->Unlink(m_pHead);
+    if (node != m_pTail) return;
+    m_pTail = m_pHead;
+    while (m_pTail != nullptr && m_pTail->GetNext() != nullptr) m_pTail = m_pTail->GetNext();
   }
   // Deletes every node.
   void Clear() {
+    m_pTail = nullptr;
     if (KXLinkedList* head = std::exchange(m_pHead, nullptr)) head->DeleteChain();
   }
 
  private:
   KXLinkedList* m_pHead = nullptr;
+  KXLinkedList* m_pTail = nullptr;
 };

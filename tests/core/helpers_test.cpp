@@ -4,12 +4,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/font_options.h"
 #include "core/hot_spot.h"
 #include "core/linked_list.h"
 #include "core/math_helpers.h"
 #include "core/name_hash.h"
+#include "core/owned_list.h"
 #include "core/random_range.h"
 #include "core/text_helpers.h"
 #include "core/window_geometry.h"
@@ -52,6 +54,47 @@ TEST(KXLinkedList, AppendsAtTailAndIgnoresASecondAppend) {
   b->AppendTo(head);
   head->DeleteChain();
   EXPECT_EQ(deleted, 3);
+}
+
+// The owned list keeps its tail: removing the tail, or everything, must
+// leave the next append where a walk to the end would have put it.
+TEST(KXOwnedList, KeepsItsTailAcrossRemovalsAndClear) {
+  int deleted = 0;
+  auto order = [](const KXOwnedList<CountedNode>& list) {
+    std::vector<const CountedNode*> nodes;
+    for (const CountedNode* n = list.First(); n != nullptr; n = KXOwnedList<CountedNode>::Next(n))
+      nodes.push_back(n);
+    return nodes;
+  };
+  {
+    KXOwnedList<CountedNode> list;
+    auto* a = new CountedNode(&deleted);
+    auto* b = new CountedNode(&deleted);
+    auto* c = new CountedNode(&deleted);
+    auto* d = new CountedNode(&deleted);
+    list.Append(a);
+    list.Append(b);
+    list.Append(c);
+    list.Append(b);  // already there: unchanged
+    list.Append(c);
+    EXPECT_EQ(order(list), (std::vector<const CountedNode*>{a, b, c}));
+    list.Remove(c);  // the tail
+    list.Append(d);
+    EXPECT_EQ(order(list), (std::vector<const CountedNode*>{a, b, d}));
+    list.Remove(a);
+    list.Remove(b);
+    list.Remove(d);  // empty now
+    EXPECT_TRUE(list.Empty());
+    list.Append(c);
+    list.Append(a);
+    EXPECT_EQ(order(list), (std::vector<const CountedNode*>{c, a}));
+    list.Clear();
+    EXPECT_EQ(deleted, 2);
+    list.Append(b);
+    list.Append(d);
+    EXPECT_EQ(order(list), (std::vector<const CountedNode*>{b, d}));
+  }
+  EXPECT_EQ(deleted, 4);
 }
 
 TEST(UnescapeText, Cases) {
