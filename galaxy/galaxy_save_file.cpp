@@ -26,6 +26,7 @@
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "flow/game_session.h"
+#include "galaxy/ai_worker.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
@@ -269,9 +270,10 @@ void SetSurfaceThreadControl(ISurfaceThreadControl* control) { g_pSurfaceThreadC
 ISurfaceThreadControl* GetSurfaceThreadControl() { return g_pSurfaceThreadControl; }
 
 void classGalaxy::WaitForAIRoundFinished() {
-  // The AI round counter comes with the turn engine's worker; until it
-  // exists no AI round ever runs beside the main thread, so there is
-  // nothing to wait for.
+  // The worker takes the game-state lock for each empire it plans, so the
+  // caller must not hold that lock while a threaded round runs. In
+  // synchronous mode a round is always over between frames.
+  if (!m_pAIWorker->IsRoundFinished()) m_pAIWorker->WaitForRound();
 }
 
 bool classGalaxy::BuildSaveFile(MemBuffer& out) {
@@ -551,12 +553,16 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   }
   RecalcShipTypeTotals();
 
-  // The zones come from the loaded planets and starbases, not from the
-  // file; the ranges follow on the first frame.
+  // The saved zones only bridge until here: they are rebuilt from the
+  // loaded planets and starbases; the ranges follow on the first frame.
+  RebuildUnitQueue();
   if (g_pSectorMapper != nullptr) {
     g_pSectorMapper->UpdateZOC(this);
     g_pSectorMapper->SetCivUpdateFlag(true, static_cast<LONG>(CIV_SLOT_VIEWED));
   }
   // In an AI-only test game nobody plays: the game goes on as it ran.
   if (g_ulLocalPlayerID == CIV_SLOT_VIEWED && !g_bAITestMode) g_ulLocalPlayerID = g_ulViewedPlayerID;
+  // Last: the workers see a finished game. They start in the mode set
+  // before the load, with no round due.
+  StartAIThreads();
 }

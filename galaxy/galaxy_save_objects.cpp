@@ -49,12 +49,16 @@ bool IsSavedFleet(const classStarShip& ship) { return !ship.IsRemoved() && ship.
 }  // namespace
 
 void classGalaxy::SaveObjectSections(MemBuffer& out) {
-  // The sector maps' records come with their owners; an empty record keeps
-  // the section's place.
+  // The sector maps write their own records; without a mapper an empty
+  // record keeps the section's place.
   WriteSaveTag(out, SaveSectionTag(SAVE_FOW_MAP));
-  WriteEmptyRecord(out);
+  SaveRecordOrEmpty(out, [&] {
+    if (g_pSectorMapper != nullptr) g_pSectorMapper->SaveFOWMap(&out);
+  });
   WriteSaveTag(out, SaveSectionTag(SAVE_ZOC_MAP));
-  WriteEmptyRecord(out);
+  SaveRecordOrEmpty(out, [&] {
+    if (g_pSectorMapper != nullptr) g_pSectorMapper->SaveZOCMap(&out);
+  });
 
   // Stars and planets: one record per entry below the count, an empty entry
   // as an empty record, so the reader's entries line up with the table.
@@ -160,10 +164,17 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
   DWORD n = 0;
   switch (section) {
     case SAVE_FOW_MAP:
-    case SAVE_ZOC_MAP:
-      // Rebuilt after the load: the zones of control by UpdateZOC, the fog of
-      // war as the empires' objects look round again.
-      return ReadSaveRecord(in, body, size) ? 0 : 1;
+    case SAVE_ZOC_MAP: {
+      if (!ReadSaveRecord(in, body, size)) return 1;
+      // An empty record is a map written without a mapper: nothing to fill.
+      // The zones only bridge until the rebuild after the load.
+      if (size == 0 || g_pSectorMapper == nullptr) return 0;
+      DWORD used = 0;
+      const LONG result = section == SAVE_FOW_MAP ? g_pSectorMapper->LoadFOWMap(body, size, &used, version)
+                                                  : g_pSectorMapper->LoadZOCMap(body, size, &used, version);
+      if (result == CSectorMapper::SECTION_REFUSED) return Refuse(tag, 0, "does not fit the map", 0);
+      return 0;
+    }
 
     case SAVE_PLANETS: {
       if (!ReadSectionCount(in, tag, static_cast<DWORD>(m_lPlanetCount), n)) return 1;

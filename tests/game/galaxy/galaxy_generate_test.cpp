@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/membuffer.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/star_types.h"
@@ -151,6 +152,30 @@ TEST_F(GeneratedMap, EverySizeAndSettingGivesAMapThatKeepsTheRules) {
         EXPECT_EQ(home->m_lPlanetCount, 5) << what;
       }
     }
+  }
+}
+
+// Save, load, save, load, save on a generated galaxy of every size: the
+// load keeps the state and the second and third files are the same bytes.
+TEST_F(GeneratedMap, EverySizeSavesAndLoadsToAFixpoint) {
+  const auto save = [&] {
+    MemBuffer out(1 << 20, 1 << 20, nullptr);
+    EXPECT_TRUE(g().BuildSaveFile(out));
+    void* data = nullptr;
+    DWORD size = 0;
+    out.GetData(data, size);
+    return std::string(static_cast<const char*>(data), size);
+  };
+  const auto load = [&](const std::string& bytes) {
+    return g().LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
+  };
+  for (DWORD size = 0; size < 6; ++size) {
+    const ULONGLONG hash = Generate(21 + size, size);
+    ASSERT_EQ(load(save()), 1) << kSizes[size];
+    EXPECT_EQ(g().ComputeStateHash(), hash) << kSizes[size];
+    const std::string second = save();
+    ASSERT_EQ(load(second), 1) << kSizes[size];
+    EXPECT_TRUE(save() == second) << kSizes[size];
   }
 }
 

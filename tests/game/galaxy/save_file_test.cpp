@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <string>
@@ -14,11 +15,14 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/anomaly.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
 #include "objects/star.h"
 #include "objects/starship.h"
+#include "objects/visibility_grid.h"
 #include "platform/files.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
@@ -405,6 +409,71 @@ TEST_F(SaveFileTest, DesignCreationTurnsOfVersions48And49) {
     const classShipTypes* loaded = g.FindShipTypeByName("Pathfinder", true);
     ASSERT_NE(loaded, nullptr) << c.version;
     EXPECT_EQ(loaded->GetCreationTurn(), c.turn) << c.version;
+  }
+}
+
+// A file of today rewritten into an older layout: before 39 no asteroid
+// field and mining base counts, before 30 no data folder, before 28 no
+// anomaly count, up to 33 no length word in front of a fog-of-war block.
+Bytes Downgrade(const Bytes& file, DWORD version) {
+  struct Cut {
+    size_t at, bytes;
+    Bytes with;
+  };
+  std::vector<Cut> cuts;
+  if (version < 39)
+    for (const char* tag : {"AsteroidFields", "AFMiningBases"})
+      cuts.push_back({SectionContent(file, tag) + 4, 4, ""});
+  if (version < 30) cuts.push_back({SectionContent(file, "Data Defs"), 4 + 260 + 4, ""});
+  if (version < 28) cuts.push_back({SectionContent(file, "Anomalies") + 4, 4, ""});
+  if (version <= 33) {
+    const size_t record = SectionContent(file, "FOW Map");
+    const Bytes body = file.substr(record + 4, GetWord(file, record));
+    size_t at = 16 + 4 + 12 * GetWord(body, 16);
+    Bytes old = body.substr(0, at);
+    while (at < body.size()) {
+      const DWORD length = GetWord(body, at);
+      old += length == 0 ? Bytes(4, '\0') : body.substr(at + 4, length);
+      at += 4 + length;
+    }
+    Bytes record33(4, '\0');
+    PutWord(record33, 0, static_cast<DWORD>(old.size()));
+    cuts.push_back({record, 4 + body.size(), record33 + old});
+  }
+  std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) { return a.at > b.at; });
+  Bytes out = file;
+  for (const Cut& c : cuts) out.replace(c.at, c.bytes, c.with);
+  PutWord(out, 0, version);
+  Reseal(out);
+  return out;
+}
+
+// Older files as a table: the anomaly table's length of a file before 28
+// follows the highest index; a fog-of-war block of 33 or older has no
+// length word. Both keep the seen tile.
+TEST_F(SaveFileTest, OlderLayoutsOfVersions27And33) {
+  classGalaxy& g = world.Galaxy();
+  auto* anomaly = new classAnomaly();
+  anomaly->SetIndex(2);
+  anomaly->SetSectorMapper(g_pSectorMapper);
+  anomaly->SetTilePosition(10, 10);
+  ASSERT_TRUE(g.SetAnomaly(2, anomaly));
+  g.SetObjectCounts(g.GetStarCount(), g.GetPlanetCount(), 5, g.GetResourceCount(), 0, 0);
+  classVisibilityGrid& fog = g_pSectorMapper->GetVisibilityGrid();
+  fog.SetCell(20, 5, 1, true);
+  fog.SetBlockBit(1, 0, true);
+  fog.SetBlockSeenCount(1, 0, 1);
+  const Bytes file = SaveBytes(g);
+  struct Case {
+    DWORD version;
+    LONG anomalies;
+  };
+  for (const Case c : {Case{27, 3}, Case{33, 5}, Case{52, 5}}) {
+    ASSERT_EQ(Load(g, Downgrade(file, c.version)), 1) << c.version << world.Log();
+    EXPECT_NE(g.GetAnomaly(2), nullptr) << c.version;
+    EXPECT_EQ(g.GetAnomalyCount(), c.anomalies) << c.version;
+    EXPECT_TRUE(g_pSectorMapper->GetVisibilityGrid().GetCell(20, 5).seen) << c.version;
+    EXPECT_FALSE(g_pSectorMapper->GetVisibilityGrid().GetCell(21, 5).seen) << c.version;
   }
 }
 
