@@ -10,6 +10,7 @@
 #include "flow/process_manager.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/turn_processes.h"
 #include "objects/planet.h"
 #include "objects/star.h"
 #include "objects/starship.h"
@@ -130,6 +131,21 @@ CAIGameRunner::~CAIGameRunner() {
   } else if (g_pGameSession != nullptr) {
     g_pGameSession->SetInGame(false);
   }
+}
+
+bool CAIGameRunner::ContinueFrom(const char* path) {
+  GameStateGuard guard;
+  g_pProcessManager->DetachAll();
+  // Nobody plays at this machine: the loaded local slot stays as it was saved.
+  g_bAITestMode = true;
+  if (m_galaxy.LoadGame(path) == 0) return false;
+  // An unbroken game arms the next round once the turn's begin work is
+  // done; a save between turns was taken just before that.
+  if (m_galaxy.GetTurnPhase() == 0)
+    g_pProcessManager->Attach(SmartPtr<CProcess>(new CResetAIThreadsProcess()));
+  else
+    m_galaxy.SetTurnPhase(m_galaxy.GetTurnPhase());
+  return true;
 }
 
 void CAIGameRunner::RunFrame() {

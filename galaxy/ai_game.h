@@ -58,6 +58,13 @@ class CAIGameRunner {
   CAIGameRunner(const CAIGameRunner&) = delete;
   CAIGameRunner& operator=(const CAIGameRunner&) = delete;
 
+  // Replaces the game with the saved game at path (saved by this program
+  // between two turns, so in the player phase with the turn's begin work
+  // done) and goes on from there: the begin-turn work pending from the
+  // constructor is dropped and the AI round that would have come next is
+  // armed. The worker restarts in the runner's mode. False (logged) when
+  // the file is refused; the galaxy is then empty.
+  bool ContinueFrom(const char* path);
   // One 20 ms step.
   void RunFrame();
   // Steps until turns more turns have finished or maxFrames frames have

@@ -4,9 +4,13 @@
 //
 //   aigame [--sectors N] [--empires N] [--seed N] [--turns N]
 //          [--mode sync|threaded] [--compare-modes] [--quiet]
+//          [--save-every N] [--save-dir DIR] [--load FILE]
 //
 // --compare-modes plays the same game in both worker modes and fails when
-// any turn's state hash differs. Exit status: 0 when the game ran (and the
+// any turn's state hash differs. --save-every N saves the game after every
+// N-th turn as DIR/aigame-turnT.sav and prints the save's checksum beside
+// that turn's hash; --load FILE goes on from such a save for --turns more
+// turns, so its hashes can be compared with the unbroken run's. Exit status: 0 when the game ran (and the
 // hashes agreed), 1 when it did not, 2 for bad arguments.
 #include <cinttypes>
 #include <cstdio>
@@ -29,12 +33,16 @@ struct Options {
   AIWorkerMode mode = AIWorkerMode::Synchronous;
   bool compareModes = false;
   bool quiet = false;
+  LONG saveEvery = 0;
+  std::string saveDir = ".";
+  std::string load;
 };
 
 void Usage() {
   std::fprintf(stderr,
                "usage: aigame [--sectors 3|4|5|8|12|18] [--empires 1..13] [--seed N] [--turns N]\n"
-               "              [--mode sync|threaded] [--compare-modes] [--quiet]\n");
+               "              [--mode sync|threaded] [--compare-modes] [--quiet]\n"
+               "              [--save-every N] [--save-dir DIR] [--load FILE]\n");
 }
 
 bool ParseNumber(const char* text, LONG low, LONG high, LONG& out) {
@@ -70,6 +78,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       ++i;
     } else if (arg == "--turns" && ParseNumber(value, 1, 100000, options.turns)) {
       ++i;
+    } else if (arg == "--save-every" && ParseNumber(value, 1, 100000, options.saveEvery)) {
+      ++i;
+    } else if ((arg == "--save-dir" || arg == "--load") && value != nullptr && *value != '\0') {
+      (arg == "--load" ? options.load : options.saveDir) = value;
+      ++i;
     } else {
       return false;
     }
@@ -82,15 +95,20 @@ const char* ModeName(AIWorkerMode mode) { return mode == AIWorkerMode::Threaded 
 // Plays one game; false when it could not be set up or stalled.
 bool PlayGame(const Options& options, AIWorkerMode mode, std::vector<AiTurnRecord>& records) {
   GalaxyScope scope;
-  if (!MakeAiGameGalaxy(scope.Galaxy(), options.sectors, options.empires, options.seed)) {
+  classGalaxy& galaxy = scope.Galaxy();
+  if (!MakeAiGameGalaxy(galaxy, options.sectors, options.empires, options.seed)) {
     std::fprintf(stderr, "aigame: no galaxy of %ld sectors with %ld empires\n",
                  static_cast<long>(options.sectors), static_cast<long>(options.empires));
     return false;
   }
-  CAIGameRunner runner(scope.Galaxy(), mode);
+  CAIGameRunner runner(galaxy, mode);
+  if (!options.load.empty() && !runner.ContinueFrom(options.load.c_str())) {
+    std::fprintf(stderr, "aigame: the saved game %s was refused\n", options.load.c_str());
+    return false;
+  }
   if (!options.quiet)
-    std::printf("%-6s %9s %9s %9s %9s %6s %8s %6s  %s\n", "turn", "p0 ms", "p1 ms", "p2 ms", "p3 ms", "alive",
-                "planets", "ships", "state hash");
+    std::printf("%-6s %9s %9s %9s %9s %6s %8s %6s  %-16s  %s\n", "turn", "p0 ms", "p1 ms", "p2 ms", "p3 ms",
+                "alive", "planets", "ships", "state hash", "save checksum");
   // A turn takes a handful of frames; far more means the turn is stuck.
   constexpr LONG kFramesPerTurnLimit = 10000;
   for (LONG t = 0; t < options.turns; ++t) {
@@ -100,10 +118,23 @@ bool PlayGame(const Options& options, AIWorkerMode mode, std::vector<AiTurnRecor
       return false;
     }
     const AiTurnRecord& r = runner.Records().back();
+    // Between two turns the round is over in either mode (SaveGame waits
+    // for it), and no frame runs while the file is written.
+    std::string saved;
+    if (options.saveEvery > 0 && r.turn % options.saveEvery == 0) {
+      const std::string path = options.saveDir + "/aigame-turn" + std::to_string(r.turn) + ".sav";
+      if (galaxy.SaveGame(path.c_str()) == 0) {
+        std::fprintf(stderr, "aigame: the game could not be saved to %s\n", path.c_str());
+        return false;
+      }
+      char text[16];
+      std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(galaxy.GetLastSaveChecksum()));
+      saved = text;
+    }
     if (!options.quiet)
-      std::printf("%-6ld %9.3f %9.3f %9.3f %9.3f %6ld %8ld %6ld  %016llx\n", static_cast<long>(r.turn),
+      std::printf("%-6ld %9.3f %9.3f %9.3f %9.3f %6ld %8ld %6ld  %016llx  %s\n", static_cast<long>(r.turn),
                   r.phaseMs[0], r.phaseMs[1], r.phaseMs[2], r.phaseMs[3], static_cast<long>(r.empiresAlive),
-                  static_cast<long>(r.planetsOwned), static_cast<long>(r.ships), r.stateHash);
+                  static_cast<long>(r.planetsOwned), static_cast<long>(r.ships), r.stateHash, saved.c_str());
   }
   records = runner.Records();
   return true;

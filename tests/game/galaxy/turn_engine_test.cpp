@@ -20,6 +20,7 @@
 #include "platform/thread.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -111,8 +112,10 @@ TEST(TurnEngine, TheFirstCalendarStepOfAGameKeepsTheDate) {
 // ThreadSanitizer makes every step many times slower: shorter games there.
 #if defined(__SANITIZE_THREAD__)
 constexpr LONG kLongGameTurns = 40;
+constexpr LONG kContinueTurns = 20;
 #else
 constexpr LONG kLongGameTurns = 300;
+constexpr LONG kContinueTurns = 100;
 #endif
 
 TEST(TurnEngine, AiOnlyGamesGiveTheSameHashesInBothModesAndEveryRun) {
@@ -122,6 +125,40 @@ TEST(TurnEngine, AiOnlyGamesGiveTheSameHashesInBothModesAndEveryRun) {
     EXPECT_NE(sync.front(), sync.back());
     EXPECT_EQ(Hashes(sectors, kLongGameTurns, AIWorkerMode::Synchronous), sync) << sectors;
     EXPECT_EQ(Hashes(sectors, kLongGameTurns, AIWorkerMode::Threaded), sync) << sectors;
+  }
+}
+
+// A game saved between two turns, loaded into another galaxy and played
+// on gives the unbroken run's hashes, in both worker modes.
+TEST(TurnEngine, AGameSavedLoadedAndContinuedGivesTheUnbrokenRunsHashes) {
+  constexpr LONG kSaveAt = kContinueTurns / 2;
+  qvtest::TempFolders folders;
+  const std::string path = folders.Root() + "/continue.sav";
+  for (AIWorkerMode mode : {AIWorkerMode::Synchronous, AIWorkerMode::Threaded}) {
+    const auto unbroken = Hashes(5, kContinueTurns, mode);
+    ASSERT_EQ(unbroken.size(), static_cast<size_t>(kContinueTurns));
+    {
+      AiGame first(5, 6, 11, mode);
+      ASSERT_TRUE(first.runner->RunTurns(kSaveAt, kSaveAt * 100));
+      ASSERT_EQ(first.scope.Galaxy().SaveGame(path.c_str()), 1);
+    }
+    // Into another map, which the load replaces. The game goes on from a
+    // second-generation save, which a third must repeat byte for byte.
+    AiGame second(8, 3, 12, mode);
+    const std::string again = folders.Root() + "/again.sav";
+    const std::string third = folders.Root() + "/third.sav";
+    ASSERT_TRUE(second.runner->ContinueFrom(path.c_str()));
+    ASSERT_EQ(second.scope.Galaxy().SaveGame(again.c_str()), 1);
+    ASSERT_TRUE(second.runner->ContinueFrom(again.c_str()));
+    ASSERT_EQ(second.scope.Galaxy().SaveGame(third.c_str()), 1);
+    const std::string againBytes = qvtest::ReadFileBytes(again);
+    ASSERT_FALSE(againBytes.empty());
+    EXPECT_TRUE(againBytes == qvtest::ReadFileBytes(third));
+    ASSERT_TRUE(second.runner->RunTurns(kContinueTurns - kSaveAt, kContinueTurns * 100));
+    std::vector<unsigned long long> continued;
+    for (const AiTurnRecord& r : second.runner->Records()) continued.push_back(r.stateHash);
+    EXPECT_EQ(continued, std::vector<unsigned long long>(unbroken.begin() + kSaveAt, unbroken.end()))
+        << (mode == AIWorkerMode::Threaded ? "threaded" : "sync");
   }
 }
 
