@@ -57,6 +57,9 @@ bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed
       const LONG col = TileIn(sx);
       const LONG row = TileIn(sy);
       star->SetTilePosition(col, row);
+      // The smallest size the generation gives a star: a loaded star's size
+      // is kept in that range, so a size of 0 would not survive a save.
+      star->m_fSize = 0.02f;
       star->RegisterWithSectorMapper();
       galaxy.SetStar(stars, star);
       for (LONG p = 0; p < kPlanetsPerStar; ++p) {

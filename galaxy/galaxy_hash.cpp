@@ -123,10 +123,9 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
       hash.Add(static_cast<LONG>(base->WasWarnedOfDefection()));
     }
 
-  // The home systems reserved for the empires and the order in which the
-  // fallback home planets wait.
-  for (const classStar* home : m_ReservedHomeStars) hash.Add(home != nullptr ? home->GetIndex() : -1);
-  for (const classPlanet* planet : m_FreePlanets) hash.Add(planet->GetIndex());
+  // The reserved home stars and the free-planet queue are left out: they
+  // are the creation's scratch, read only while the empires are placed, and
+  // a saved game neither holds them nor needs them.
 
   // Who holds each tile's zone of control: the defections and the movement
   // costs read it.

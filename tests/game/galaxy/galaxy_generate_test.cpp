@@ -21,6 +21,7 @@
 #include "data/star_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_hash.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -70,13 +71,23 @@ class GeneratedMap : public ::testing::Test {
     g().m_SetupValues[classGalaxy::SETUP_ASTEROID_FREQUENCY] = asteroids;
   }
 
-  // The map half of creation from one seed on the calling thread.
+  // The map half of creation from one seed on the calling thread: the
+  // state hash with the creation's queues the empires are placed from
+  // (which the state hash leaves out).
   ULONGLONG Generate(unsigned seed, DWORD size, LONG players = 8) {
     Reset(4, 1, 2, 2);
     crt_srand(seed);
     EXPECT_EQ(g().CreateRandomMap(size), 0);
     g().GenerateAsteroidFields(players);
-    return g().ComputeStateHash();
+    const ULONGLONG state = g().ComputeStateHash();
+    CStateHash hash;
+    hash.AddBytes(&state, sizeof(state));
+    for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+      const classStar* home = g().GetReservedHomeStar(slot);
+      hash.Add(home != nullptr ? home->GetIndex() : -1);
+    }
+    for (const classPlanet* planet : g().FreePlanets()) hash.Add(planet->GetIndex());
+    return hash.Value();
   }
 
   SmallGalaxy world;
@@ -170,7 +181,8 @@ TEST_F(GeneratedMap, EverySizeSavesAndLoadsToAFixpoint) {
     return g().LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
   };
   for (DWORD size = 0; size < 6; ++size) {
-    const ULONGLONG hash = Generate(21 + size, size);
+    Generate(21 + size, size);
+    const ULONGLONG hash = g().ComputeStateHash();
     ASSERT_EQ(load(save()), 1) << kSizes[size];
     EXPECT_EQ(g().ComputeStateHash(), hash) << kSizes[size];
     const std::string second = save();

@@ -459,6 +459,10 @@ TEST_F(SaveFileTest, OlderLayoutsOfVersions27And33) {
   anomaly->SetTilePosition(10, 10);
   ASSERT_TRUE(g.SetAnomaly(2, anomaly));
   g.SetObjectCounts(g.GetStarCount(), g.GetPlanetCount(), 5, g.GetResourceCount(), 0, 0);
+  // The planets stay off the map: the record of a planet on the map gained a
+  // byte in 33, which the rewrite below does not take out again.
+  for (LONG i = 0; i < g.GetPlanetCount(); ++i)
+    if (classPlanet* planet = g.GetPlanet(i); planet != nullptr) planet->SetActive(false);
   classVisibilityGrid& fog = g_pSectorMapper->GetVisibilityGrid();
   fog.SetCell(20, 5, 1, true);
   fog.SetBlockBit(1, 0, true);
