@@ -489,8 +489,6 @@ class classGalaxy {
   KXOwnedList<classRallyPoint> m_RallyPoints;
   LONG m_lRallyPointCount = 0;
   LONG m_lNextRallyPointId = 0;
-  // The index the next new ship takes.
-  LONG m_lNextShipIndex = 0;
   classStarShip* m_pCurrentUnit = nullptr;
 
  public:
@@ -1457,10 +1455,12 @@ class classGalaxy {
   void SetScenario(CScenario* scenario);
   void SetCampaign(CCampaign* campaign);
 
-  // Counters and flags no rule reads yet, kept for the saved record.
+  // Counters and flags of the saved "Galaxy" record.
   LONG m_lAIDone = 1;
   LONG m_lDefectionDone = 1;
   LONG m_lEmpiresCreated = 0;
+  // The index the next new ship or fleet takes (saved in the "Galaxy"
+  // record); a load keeps it above every loaded ship's index.
   LONG m_lNextShipId = 0;
   LONG m_lNextStarNumber = 0;
   LONG m_lNextFleetId = 0;

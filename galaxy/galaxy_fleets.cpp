@@ -57,7 +57,7 @@ CFleet* classGalaxy::CreateFleetAt(const WorldPoint& point, LONG slot, LONG flee
   if (fleet == nullptr) {
     fleet = new CFleet(false);
     fleet->SetSectorMapper(g_pSectorMapper);
-    fleet->SetIndex(m_lNextShipIndex++);
+    fleet->SetIndex(m_lNextShipId++);
     AddShipToList(fleet);
     fleet->m_dwAbilities = SHIP_ABILITY_FLEET;
     fleet->SetFleetID(fleetNumber);

@@ -14,6 +14,7 @@
 // the cheater flag, as the game has always done.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -552,6 +553,18 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
     if (civ != nullptr) civ->m_CapitalPlanet = planet;
   }
   RecalcShipTypeTotals();
+
+  // A new ship must never take a loaded ship's index: a file whose next
+  // index lies at or below one is raised past it.
+  LONG highest = -1;
+  for (const classStarShip* ship = GetFirstShip(); ship != nullptr;
+       ship = KXOwnedList<classStarShip>::Next(ship))
+    highest = std::max(highest, ship->GetIndex());
+  if (highest >= m_lNextShipId && highest < std::numeric_limits<LONG>::max()) {
+    DebugMessage("Saved game: the next ship index %ld is raised past ship %ld",
+                 static_cast<long>(m_lNextShipId), static_cast<long>(highest));
+    m_lNextShipId = highest + 1;
+  }
 
   // The saved zones only bridge until here: they are rebuilt from the
   // loaded planets and starbases; the ranges follow on the first frame.

@@ -346,11 +346,15 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
     }
     case SAVE_SHIPS: {
       if (!ReadSectionCount(in, tag, 0xFFFFFFFFu, n)) return 1;
+      // A loaded ship takes its index from its record: the "Galaxy" record's
+      // next index stands (a failed load empties the galaxy anyway).
+      const LONG nextId = m_lNextShipId;
       for (DWORD i = 0; i < n; ++i) {
         if (!ReadSectionRecord(in, tag, i, body, size)) return 1;
         DWORD used = 0;
         if (CreateShipForLoad(body, size, &used, version) == nullptr) return Refuse(tag, i, "is damaged", 0);
       }
+      m_lNextShipId = nextId;
       // Targets saved before the ship they name are linked once every ship is in.
       for (classStarShip* s = m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
         s->ResolveSavedReferences();
@@ -358,6 +362,7 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
     }
     case SAVE_FLEETS: {
       if (!ReadSectionCount(in, tag, 0xFFFFFFFFu, n)) return 1;
+      const LONG nextId = m_lNextShipId;  // the members' records carry their indexes
       for (DWORD i = 0; i < n; ++i) {
         if (!ReadSectionRecord(in, tag, i, body, size)) return 1;
         if (size == 0) continue;
@@ -370,6 +375,7 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
         fleet->SetInternalName(name.c_str());
         AddShipToList(fleet.release());
       }
+      m_lNextShipId = nextId;
       return 0;
     }
     case SAVE_TREATIES: {

@@ -100,7 +100,7 @@ classStarShip* classGalaxy::NewShipOfType(classShipTypes* design, LONG slot, cla
 
   auto* ship = design != nullptr ? new classStarShip(design) : new classStarShip();
   ship->SetOwner(owner);
-  const LONG index = m_lNextShipIndex++;
+  const LONG index = m_lNextShipId++;
   ship->SetIndex(index);
   ship->SetSectorMapper(g_pSectorMapper);
   std::string text;

@@ -18,6 +18,7 @@
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/colony.h"
+#include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
 #include "objects/star.h"
@@ -141,6 +142,30 @@ TEST_F(SaveFileTest, SaveLoadSaveIsAFixpoint) {
   EXPECT_EQ(ships, 2);
   EXPECT_NE(g.GetFirstRallyPoint(), nullptr);
   EXPECT_EQ(g.GetCheaterFlag(), 0) << world.Log();
+}
+
+// Ships and fleets are numbered from the saved next index. Ships 8 and 9
+// are what is left of ten built: a new ship after the load takes the saved
+// index, and one raised past the ships when a file's index lies below them.
+TEST_F(SaveFileTest, ANewShipAfterALoadNeverTakesALoadedShipsIndex) {
+  classGalaxy& g = world.Galaxy();
+  LONG index = 8;
+  for (classStarShip* s = g.GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
+    s->SetIndex(index++);
+  const struct { LONG saved, next; } cases[] = {{40, 40}, {10, 10}, {3, 10}};
+  for (const auto& c : cases) {
+    g.m_lNextShipId = c.saved;
+    const Bytes file = SaveBytes(g);
+    ASSERT_EQ(Load(g, file), 1) << c.saved;
+    EXPECT_EQ(g.m_lNextShipId, c.next) << c.saved;
+    classStarShip* ship = g.NewShipOfType(nullptr, 0, nullptr);
+    EXPECT_EQ(ship->GetIndex(), c.next) << c.saved;
+    g.GetCivilization(0)->m_Ability[ABILITY_LOGISTICS] = 1;  // may form fleets
+    CFleet* fleet = g.CreateFleetAt(ship->GetPosition(), 0, -1);
+    ASSERT_NE(fleet, nullptr) << c.saved;
+    EXPECT_EQ(fleet->GetIndex(), c.next + 1) << c.saved;
+    ASSERT_EQ(Load(g, file), 1);  // back to ships 8 and 9 alone
+  }
 }
 
 TEST_F(SaveFileTest, TheLayoutOfTheEnvelope) {
