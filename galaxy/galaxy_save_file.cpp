@@ -26,6 +26,7 @@
 #include "data/scenario.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "empire/trade_route.h"
 #include "flow/game_session.h"
 #include "galaxy/ai_worker.h"
 #include "galaxy/galaxy.h"
@@ -530,6 +531,13 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   // The selection comes back with the units.
   for (classStarShip* ship = GetFirstShip(); ship != nullptr; ship = KXOwnedList<classStarShip>::Next(ship))
     if (ship->GetFleetID() != -1 && ship->IsSelected()) SetSelectedShip(ship);
+
+  // A route links its freighter by id now that every ship is in; one whose
+  // freighter is gone is cleared. Before the income, which counts routes.
+  for (const auto& civ : m_Civilizations)
+    for (int slot = 0; civ != nullptr && slot < classCivilization::NUM_TRADE_ROUTE_SLOTS; ++slot)
+      if (CTradeRoute* route = civ->GetTradeRoute(slot); route != nullptr && route->m_pSource != nullptr)
+        route->ResolveAfterLoad();
 
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     classCivilization* civ = m_Civilizations[slot].get();

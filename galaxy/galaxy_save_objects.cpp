@@ -17,6 +17,7 @@
 #include "core/text_helpers.h"
 #include "empire/civilization.h"
 #include "empire/phrase_database.h"
+#include "empire/treaty.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
@@ -150,11 +151,11 @@ void classGalaxy::SaveObjectSections(MemBuffer& out) {
   for (classStarShip* s = m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
     if (IsSavedFleet(*s)) SaveRecordOrEmpty(out, [&] { s->Save(&out); });
 
-  // The galaxy keeps no turn event log and no treaty exists yet.
+  // The galaxy keeps no turn event log across turns.
   WriteSaveTag(out, SaveSectionTag(SAVE_TURN_EVENT_LOG));
   WriteEmptyRecord(out);
   WriteSaveTag(out, SaveSectionTag(SAVE_TREATIES));
-  out.WriteValue(DWORD{0});
+  SaveTreatiesSection(out);
 }
 
 LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, std::vector<LONG>& capitals) {
@@ -378,16 +379,10 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
       m_lNextShipId = nextId;
       return 0;
     }
-    case SAVE_TREATIES: {
-      // No treaty can exist before the treaties package: each record is
-      // passed over.
-      if (!ReadSectionCount(in, tag, 0xFFFFFFFFu, n)) return 1;
-      for (DWORD i = 0; i < n; ++i) {
-        DWORD kind = 0;
-        if (!in.ReadValue(kind) || !ReadSectionRecord(in, tag, i, body, size)) return 1;
-      }
-      return 0;
-    }
+    case SAVE_TREATIES:
+      // Every record is parsed before an empire takes one; the parties are
+      // looked up among the empires the "Civs" section made.
+      return LoadTreatiesSection(in, version);
     default:
       return 0;
   }

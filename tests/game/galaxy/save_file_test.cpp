@@ -13,6 +13,7 @@
 #include "core/membuffer.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "empire/treaty.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
@@ -165,6 +166,40 @@ TEST_F(SaveFileTest, ANewShipAfterALoadNeverTakesALoadedShipsIndex) {
     ASSERT_NE(fleet, nullptr) << c.saved;
     EXPECT_EQ(fleet->GetIndex(), c.next + 1) << c.saved;
     ASSERT_EQ(Load(g, file), 1);  // back to ships 8 and 9 alone
+  }
+}
+
+// A treaty in force comes back as one treaty both parties hold, with its
+// kind, parties and percent, and survives a second round; one no longer
+// in force is not written.
+TEST_F(SaveFileTest, ATreatyInForceComesBackHeldByBothParties) {
+  classGalaxy& g = world.Galaxy();
+  {
+    CCoreRef<ITreaty> sharing = CreateShareEconomyTreaty(g.GetCivilization(0), g.GetCivilization(5), 15);
+    sharing->Execute(true);
+    g.GetCivilization(0)->AddTreaty(sharing.Get());
+    g.GetCivilization(5)->AddTreaty(sharing.Get());
+    CCoreRef<ITreaty> pending = CreateDeclareWarTreaty(g.GetCivilization(5), g.GetCivilization(0));
+    g.GetCivilization(5)->AddTreaty(pending.Get());
+  }
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(Load(g, SaveBytes(g)), 1) << round;
+    classCivilization* giver = g.GetCivilization(0);
+    classCivilization* taker = g.GetCivilization(5);
+    ASSERT_NE(giver, nullptr);
+    ASSERT_NE(taker, nullptr);
+    std::vector<CCoreRef<ITreaty>> given;
+    std::vector<CCoreRef<ITreaty>> taken;
+    giver->GetTreaties(given);
+    taker->GetTreaties(taken);
+    ASSERT_EQ(given.size(), 1u) << round;
+    ASSERT_EQ(taken.size(), 1u) << round;
+    EXPECT_EQ(given[0].Get(), taken[0].Get()) << round;
+    EXPECT_EQ(given[0]->GetKind(), static_cast<DWORD>(TREATY_SHARE_ECONOMY)) << round;
+    EXPECT_TRUE(given[0]->IsActive()) << round;
+    EXPECT_EQ(given[0]->GetFirstParty(), giver) << round;
+    EXPECT_EQ(given[0]->GetSecondParty(), taker) << round;
+    EXPECT_EQ(GetTreatySharePercent(given[0].Get()), 15) << round;
   }
 }
 
