@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_map.h"
 #include "core/debug_log.h"
 #include "data/empire_records.h"
 #include "data/tech.h"
@@ -34,38 +35,20 @@
 
 namespace {
 
-constexpr LONG kSectors = MAX_SECTORS_ACROSS;
-constexpr LONG kTiles = kSectors * TILES_PER_SECTOR;
+constexpr LONG kTiles = qvbench::LargestMapGalaxy::kTiles;
 constexpr LONG kEmpires = NUM_MAJOR_CIV_SLOTS;
 constexpr LONG kColonies = MAX_PLANETS;
 constexpr LONG kShipsPerEmpire = 200;
 constexpr LONG kTechs = 300;
 constexpr LONG kTurn = 300;
 
-// A fixed sequence of values, the same on every run.
-class Values {
- public:
-  LONG Next(LONG below) {
-    m_state = m_state * 1103515245u + 12345u;
-    return static_cast<LONG>((m_state >> 8) % static_cast<DWORD>(below));
-  }
-
- private:
-  DWORD m_state = 2226;
-};
-
-class LateGalaxy {
+class LateGalaxy : public qvbench::LargestMapGalaxy {
  public:
   LateGalaxy() {
-    m_mapper.SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR, kSectors,
-                           kSectors);
-    m_oldMapper = g_pSectorMapper;
-    g_pSectorMapper = &m_mapper;
-    g_ulLocalPlayerID = 0;
-    classGalaxy& galaxy = m_scope.Galaxy();
+    classGalaxy& galaxy = Galaxy();
     galaxy.SetTurnNumber(kTurn);
     galaxy.m_lFirstTurn = 0;
-    Values values;
+    qvbench::BenchValues values;
     for (LONG i = 0; i < kTechs; ++i) {
       classTech* tech = galaxy.GetOrCreateTech(("Tech" + std::to_string(i)).c_str());
       tech->m_Cost = static_cast<DWORD>(100 + 10 * i);
@@ -88,32 +71,14 @@ class LateGalaxy {
       for (LONG l = 0; l < 5; ++l) civ->AddLease(2, static_cast<DWORD>(100 + values.Next(900)), nullptr);
     }
     for (LONG i = 0; i < kColonies; ++i) {
-      auto* planet = new classPlanet();
-      planet->SetIndex(i);
-      planet->QVObject::SetOwner(i % kEmpires);
-      planet->SetSectorMapper(&m_mapper);
-      const LONG col = values.Next(kTiles);
-      const LONG row = values.Next(kTiles);
-      planet->SetTilePosition(col, row);
-      planet->m_lPlanetClass = 3 + values.Next(12);
-      planet->m_lHabitability = 1;
+      // Off the map, so the influence walk finds the planets and skips them.
+      classColony* colony = AddColony(i, i % kEmpires, values);
+      classPlanet* planet = galaxy.GetPlanet(i);
       planet->SetBaseInfluence(5 + values.Next(20));
-      galaxy.SetPlanet(i, planet);
-      // Off the map: the colonies' upkeep would generate every planet's
-      // surface (surface_bench measures that), so the influence walk finds
-      // the planets and skips them.
-      planet->SetActive(false);
-      auto* colony = new classColony();
-      galaxy.SetColony(i, colony);
-      colony->SetPlanetIndex(i);
-      colony->m_lOwner = i % kEmpires;
-      colony->m_lPlanetId = i;
-      colony->m_lPopulation = 500 + values.Next(20000);
       colony->m_lMorale = 20 + values.Next(80);
-      if (classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(i % kEmpires)))
-        ++civ->m_ColonyCount;
       if (i % 10 == 0)
-        m_mapper.GetZOCMap().SetInfluenceSource(col, row, i % kEmpires, 3.0f + values.Next(4), 6.0f);
+        Mapper().GetZOCMap().SetInfluenceSource(planet->GetTileX(), planet->GetTileY(), i % kEmpires,
+                                                3.0f + values.Next(4), 6.0f);
     }
     galaxy.SetObjectCounts(0, kColonies, 0, 0, 0, 0);
     for (LONG slot = 0; slot < kEmpires; ++slot) {
@@ -129,20 +94,10 @@ class LateGalaxy {
       }
     }
   }
-  ~LateGalaxy() {
-    m_scope.Galaxy().KillGalaxyObjects();
-    g_pSectorMapper = m_oldMapper;
-  }
 
-  classGalaxy& Galaxy() { return m_scope.Galaxy(); }
   void ForEachEmpire(const std::function<void(classCivilization&)>& fn) {
     for (LONG slot = 0; slot < kEmpires; ++slot) fn(*Galaxy().GetCivilization(static_cast<ULONG>(slot)));
   }
-
- private:
-  CSectorMapper m_mapper;
-  CSectorMapper* m_oldMapper = nullptr;
-  GalaxyScope m_scope;
 };
 
 LateGalaxy& World() {
