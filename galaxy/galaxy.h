@@ -23,6 +23,7 @@
 #include "core/core_unknown.h"
 #include "core/file_registry.h"
 #include "core/owned_list.h"
+#include "data/custom_map_players.h"
 #include "data/game_types.h"
 #include "data/tech.h"
 #include "galaxy/ai_worker.h"
@@ -71,6 +72,10 @@ class CStoryGenerator;
 class CTurnEventLog;
 
 class classGalaxy {
+  // The custom-map readers build a galaxy from a file with the generation's
+  // own steps (galaxy_custom_map.cpp).
+  friend struct CustomMapLoader;
+
  public:
   classGalaxy();
   ~classGalaxy();
@@ -1416,6 +1421,7 @@ class classGalaxy {
   LONG m_lFiveMoveCap = 0;
   LONG m_lCustomMapMenace = 0;
   LONG m_lCustomMapHomePlacement = 0;
+  CustomMapPlayers m_CustomMapPlayers;
 
  private:
   LONG m_GameOptions[NUM_GAME_OPTIONS] = {};

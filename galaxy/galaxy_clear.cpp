@@ -107,6 +107,7 @@ void classGalaxy::KillGalaxyObjects() {
   m_pCampaign.Reset();
   m_lCustomMapMenace = 0;
   m_lCustomMapHomePlacement = 0;
+  m_CustomMapPlayers.Clear();
 
   // The turn event log records nothing in a game; there is none to empty.
   DebugMessage("Clearing Turn Event Log");
