@@ -2,8 +2,9 @@
 // folder's Scenarios and Campaigns folders and every campaign through the
 // game's readers, and checks what they name: starting and restricted
 // technologies are in the technology tree, events name races of the race
-// table, and every mission's scenario (and custom map, where it names one)
-// lies beside its campaign file. Every line a reader logs is an error.
+// table, every mission's scenario lies beside its campaign file, and every
+// mission's map (beside the campaign, else in Data/CustomMaps) reads with
+// the map readers. Every line a reader logs is an error.
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -60,7 +61,17 @@ int CheckScenario(const Found& file, datacheck::CheckResult& result) {
   return static_cast<int>(scenario->GetEventCount());
 }
 
-int CheckCampaign(const Found& file, datacheck::CheckResult& result) {
+// A mission's map lies beside its campaign, else among the install's
+// custom maps; "" when neither holds it.
+std::string FindMissionMap(const datacheck::CheckContext& context, const std::string& folder,
+                           const std::string& map) {
+  for (const std::string& candidate :
+       {folder + map + ".qv2map", context.installFolder + "/Data/CustomMaps/" + map + ".qv2map"})
+    if (plat::FileExists(candidate)) return candidate;
+  return "";
+}
+
+int CheckCampaign(const datacheck::CheckContext& context, const Found& file, datacheck::CheckResult& result) {
   datacheck::LogCapture log;
   const CCoreRef<CCampaign> campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
   campaign->Load(file.path.c_str());
@@ -75,9 +86,14 @@ int CheckCampaign(const Found& file, datacheck::CheckResult& result) {
       result.errors.push_back(file.shown + ": " + section + " Scenario '" + scenario + "' has no file " +
                               scenario + ".qv2scenario beside the campaign");
     const std::string map = campaign->GetMissionMap(i);
-    if (!map.empty() && !plat::FileExists(folder + map + ".qv2map"))
+    if (map.empty()) continue;
+    const std::string mapPath = FindMissionMap(context, folder, map);
+    if (mapPath.empty())
       result.errors.push_back(file.shown + ": " + section + " Map '" + map + "' has no file " + map +
-                              ".qv2map beside the campaign");
+                              ".qv2map beside the campaign or in Data/CustomMaps");
+    else
+      datacheck::CheckCustomMapFile(mapPath, file.shown + " " + section + " Map '" + map + "'",
+                                    result.errors);
   }
   return static_cast<int>(missions);
 }
@@ -93,7 +109,7 @@ datacheck::CheckResult CheckScenarios(const datacheck::CheckContext& context) {
       ++scenarios;
     }
   for (const Found& file : FilesIn(context, "Campaigns", "*.qv2campaign")) {
-    missions += CheckCampaign(file, result);
+    missions += CheckCampaign(context, file, result);
     ++campaigns;
   }
   result.counts.push_back({"scenarios", scenarios});

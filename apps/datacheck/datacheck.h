@@ -133,6 +133,11 @@ std::vector<DataFileRef> FilesOfKind(const CheckContext& context, const char* ki
 // holds, the data folder's path (the loader has logged it missing).
 DataFileRef MainFileOf(const CheckContext& context, const char* kind);
 
+// Reads a custom map with the map readers (check_custom_maps.cpp): its
+// cross-references, its counts and the galaxy it makes (in g_pGalaxy, the
+// pass's galaxy, emptied again); each error is "shown: ...".
+void CheckCustomMapFile(const std::string& path, const std::string& shown, std::vector<std::string>& errors);
+
 // Parses a data file as XML; a missing or unreadable file is an error of the
 // check, naming the file.
 bool ParseXml(const std::string& path, pugi::xml_document& doc, CheckResult& result);

@@ -7,5 +7,5 @@ list(APPEND QV_CROSSREF_CASES
   "scenario_event_count|Data/English/Scenarios/shatteredAccord.qv2scenario|count=6|count=9|Data/English/Scenarios/shatteredAccord.qv2scenario|[EVENT] count 9"
   "mission_tech|Data/English/Campaigns/rimStand.qv2scenario|Starting1=Deflector Shields|Starting1=Lost Shields|Data/English/Campaigns/rimStand.qv2scenario|'Lost Shields'"
   "mission_scenario|Data/English/Campaigns/emberRim.qv2campaign|Scenario=rimConvoy|Scenario=rimLost|Data/English/Campaigns/emberRim.qv2campaign|[Mission1] Scenario|'rimLost'"
-  "mission_map|Data/English/Campaigns/emberRim.qv2campaign|Map=rimStand|Map=rimGone|Data/English/Campaigns/emberRim.qv2campaign|[Mission2] Map|'rimGone'"
+  "mission_map|Data/English/Campaigns/emberRim.qv2campaign|Map=lastLight|Map=rimGone|Data/English/Campaigns/emberRim.qv2campaign|[Mission2] Map|'rimGone'"
   "mission_branch|Data/English/Campaigns/emberRim.qv2campaign|Win=3|Win=9|Data/English/Campaigns/emberRim.qv2campaign|[Mission1] Win 9")
