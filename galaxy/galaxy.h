@@ -502,8 +502,9 @@ class classGalaxy {
   // ---- Special races (galaxy_empires.cpp)
 
   // The empire slot registered for each special race id (the major races'
-  // ids 0..12, 23 the menace empire, 26 the pirates...), -1 for none.
-  static constexpr ULONG NUM_SPECIAL_RACE_SLOTS = 36;
+  // ids 0..12, 23 the menace empire, 26 the pirates... up to 36), -1 for
+  // none.
+  static constexpr ULONG NUM_SPECIAL_RACE_SLOTS = 37;
   LONG GetSpecialRaceSlot(ULONG raceId) const;
   // Ids at or above NUM_SPECIAL_RACE_SLOTS and slots outside -1 and the
   // empire slots change nothing.
@@ -512,9 +513,9 @@ class classGalaxy {
   classCivilization* GetCivOfRace(ULONG raceId) const;
 
  private:
-  LONG m_SpecialRaceSlots[NUM_SPECIAL_RACE_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+  LONG m_SpecialRaceSlots[NUM_SPECIAL_RACE_SLOTS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
  public:
   // ---- end of special-races block

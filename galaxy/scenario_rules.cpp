@@ -9,6 +9,8 @@
 #include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
 #include "objects/not_yet_built.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
 #include "platform/safeguards.h"
 
 LONG CQVEvent::RaceSlot(const classGalaxy& galaxy) const {
@@ -24,9 +26,18 @@ void CQVEvent::NoteNotBuilt(const char* operation) const {
   ReportNotYetBuilt(operation);
 }
 
-bool CPlanetOwnerEvent::Evaluate(const classGalaxy&) {
-  NoteNotBuilt("CPlanetOwnerEvent::Evaluate");
-  return false;
+bool CPlanetOwnerEvent::Evaluate(const classGalaxy& galaxy) {
+  if (!HasValidOutcome()) return false;
+  const classPlanet* planet = galaxy.FindPlanetByName(m_PlanetName.c_str());
+  const LONG slot = RaceSlot(galaxy);
+  if (planet == nullptr || slot < 0) return false;
+  const LONG owner = planet->GetOwner();
+  if (owner == slot) return true;
+  // An ally's planet counts as the race's own.
+  const classCivilization* holder =
+      owner >= 0 && owner < NUM_CIV_SLOTS ? galaxy.GetCivilization(static_cast<ULONG>(owner)) : nullptr;
+  return holder != nullptr &&
+         holder->GetRelation(static_cast<ULONG>(slot)) >= classCivilization::RELATION_ALLIED;
 }
 
 bool CPlayerEliminationEvent::Evaluate(const classGalaxy& galaxy) {
@@ -49,13 +60,24 @@ bool CDiplomaticRelationEvent::Evaluate(const classGalaxy& galaxy) {
   return m_Comparison == 0 ? relation < m_RelationLevel : relation > m_RelationLevel;
 }
 
-bool CAgentEvent::Evaluate(const classGalaxy&) {
-  NoteNotBuilt("CAgentEvent::Evaluate");
-  return false;
+bool CAgentEvent::Evaluate(const classGalaxy& galaxy) {
+  if (!HasValidOutcome()) return false;
+  const classPlanet* planet = galaxy.FindPlanetByName(m_PlanetName.c_str());
+  const LONG slot = RaceSlot(galaxy);
+  return planet != nullptr && slot >= 0 && planet->GetAgentsOf(slot) >= m_AgentCount;
 }
 
-bool CShipEvent::Evaluate(const classGalaxy&) {
-  NoteNotBuilt("CShipEvent::Evaluate");
+bool CShipEvent::Evaluate(const classGalaxy& galaxy) {
+  if (!HasValidOutcome()) return false;
+  const LONG slot = RaceSlot(galaxy);
+  if (slot < 0) return false;
+  for (const classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+       ship = KXOwnedList<classStarShip>::Next(ship)) {
+    // A ship destroyed this turn waits in the list for the purge; it holds
+    // no sector any more.
+    if (ship->IsRemoved() || ship->GetOwner() != slot) continue;
+    if (ship->GetSectorX() == m_SectorX && ship->GetSectorY() == m_SectorY) return true;
+  }
   return false;
 }
 

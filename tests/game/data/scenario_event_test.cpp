@@ -8,6 +8,10 @@
 #include "data/scenario.h"
 #include "empire/civilization.h"
 #include "empire/phrase_database.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
 #include "tests/game/data/game_test_support.h"
 
 namespace {
@@ -41,6 +45,7 @@ class ScenarioEventTest : public ::testing::Test {
     return *civ;
   }
 
+  CSectorMapper m_mapper;  // outlives the galaxy whose ships it files
   qvtest::GameScope m_scope;
 };
 
@@ -140,6 +145,70 @@ TEST_F(ScenarioEventTest, TheFirstEventThatHoldsEndsTheGameAndClearsScenarioTopi
   EXPECT_EQ(none->FindTriggeredEvent(m_scope.Galaxy()), nullptr);
   EXPECT_EQ(ScenarioTopics().size(), 1u);
   ClearScenarioTopics();
+}
+
+}  // namespace
+
+namespace {
+
+// Planet-owner, agent and ship events over hand-placed map objects: race 2
+// plays slot 3, its ally race 4 slot 5, a stranger race 6 slot 7.
+TEST_F(ScenarioEventTest, MapObjectEventsReadPlanetsAgentsAndShips) {
+  classCivilization& own = AddEmpire(3, 2);
+  classCivilization& ally = AddEmpire(5, 4);
+  AddEmpire(7, 6);
+  ally.SetRelation(3, classCivilization::RELATION_ALLIED);
+  own.SetRelation(5, classCivilization::RELATION_ALLIED);
+  classGalaxy& galaxy = m_scope.Galaxy();
+  auto planet = [&](LONG index, const char* name, LONG owner) {
+    auto* p = new classPlanet();
+    p->SetIndex(index);
+    p->SetNames(name);
+    p->QVObject::SetOwner(owner);
+    galaxy.SetPlanet(index, p);
+    return p;
+  };
+  planet(0, "Own", 3);
+  planet(1, "Allied", 5);
+  classPlanet* foreign = planet(2, "Foreign", 7);
+  planet(3, "Empty", -1);
+  galaxy.SetObjectCounts(0, 4, 0, 0, 0, 0);
+  foreign->SetAgentsOf(3, 2);
+  m_mapper.SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR, 3, 3);
+  auto* ship = new classStarShip();
+  ship->SetSectorMapper(&m_mapper);
+  ship->QVObject::SetOwner(3);
+  ship->SetTilePosition(2 * TILES_PER_SECTOR + 4, TILES_PER_SECTOR + 1);  // sector [2][1]
+  galaxy.AddShipToList(ship);
+
+  const struct {
+    std::string keys;
+    bool holds;
+  } cases[] = {
+      {"type=0\nrace=2\nstar=Own", true},
+      {"type=0\nrace=2\nstar=Allied", true},  // an ally's planet
+      {"type=0\nrace=2\nstar=Foreign", false},
+      {"type=0\nrace=2\nstar=Empty", false},
+      {"type=0\nrace=2\nstar=Nowhere", false},
+      {"type=0\nrace=4\nstar=Own", true},  // the ally, the other way round
+      {"type=3\nrace=2\nagents=2\nplanet=Foreign", true},
+      {"type=3\nrace=2\nagents=3\nplanet=Foreign", false},
+      {"type=3\nrace=4\nagents=1\nplanet=Foreign", false},
+      {"type=3\nrace=2\nagents=0\nplanet=Nowhere", false},
+      {"type=4\nrace=2\nsectorX=2\nsectorY=1", true},
+      {"type=4\nrace=2\nsectorX=1\nsectorY=2", false},
+      {"type=4\nrace=4\nsectorX=2\nsectorY=1", false},
+      {"type=4\nrace=9\nsectorX=2\nsectorY=1", false},  // a race without an empire
+  };
+  for (const auto& c : cases) {
+    ScenarioRef s = Load(1, "[EVENT0]\n" + c.keys + "\noutcome=1\n");
+    ASSERT_EQ(s->GetEventCount(), 1u) << c.keys;
+    EXPECT_EQ(s->GetEvent(0)->Evaluate(galaxy), c.holds) << c.keys;
+  }
+  // A ship destroyed this turn stands nowhere.
+  ship->SetRemoved(true);
+  ScenarioRef s = Load(1, "[EVENT0]\ntype=4\nrace=2\nsectorX=2\nsectorY=1\n");
+  EXPECT_FALSE(s->GetEvent(0)->Evaluate(galaxy));
 }
 
 }  // namespace
