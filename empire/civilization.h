@@ -57,6 +57,10 @@ class classTech;
 class classTradeGoodSlot;
 
 class classCivilization {
+  // The saved record (civilization_save.cpp) reads and writes the private
+  // tables too.
+  friend class CivSaveRecord;
+
  public:
   // ---- Lifecycle and identity (civilization_lifecycle.cpp)
 
@@ -408,6 +412,11 @@ class classCivilization {
   // when the record is damaged.
   DWORD SaveCivRecord(MemBuffer& buffer) const;
   int LoadCivRecord(const void* data, DWORD size, DWORD& consumed, DWORD version);
+  // After a saved game's ships are loaded: every loaded route links its
+  // freighter by id (a freighter that is gone clears the route), a freighter
+  // of another owner is logged and given to this empire, and the routes are
+  // counted again.
+  void ResolveTradeRoutesAfterLoad();
   ONNMessage* GetMessageSlot(int index) const;
   classTradeGoodSlot* GetTradeGoodSlot(int index) const;
   // The two lease lists (bought leases, running payments).

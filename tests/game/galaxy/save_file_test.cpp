@@ -88,7 +88,7 @@ class SaveFileTest : public ::testing::Test {
     classGalaxy& g = world.Galaxy();
     ASSERT_EQ(g.SetGalaxySize(3, true), 0);
     classCivilization* civ = world.AddEmpire(0);
-    civ->m_Name = "Tessarine";
+    civ->m_DisplayName = "Tessarine";
     civ->m_RaceID = 4;
     civ->m_Treasury = 1234;
     world.AddEmpire(5)->m_AIPersonality = 3;
@@ -129,7 +129,7 @@ TEST_F(SaveFileTest, SaveLoadSaveIsAFixpoint) {
   EXPECT_EQ(g.m_ModName, "Quiet Stars");
   EXPECT_EQ(g.GetSectorsAcross(), 3);
   ASSERT_NE(g.GetCivilization(0), nullptr);
-  EXPECT_EQ(g.GetCivilization(0)->m_Name, "Tessarine");
+  EXPECT_EQ(g.GetCivilization(0)->m_DisplayName, "Tessarine");
   EXPECT_EQ(g.GetCivilization(0)->m_Treasury, 1234);
   EXPECT_EQ(g.GetCivOfRace(4), g.GetCivilization(0));
   ASSERT_NE(g.GetCivilization(5), nullptr);
@@ -223,9 +223,11 @@ TEST_F(SaveFileTest, TheLayoutOfTheEnvelope) {
 TEST_F(SaveFileTest, EveryTruncationIsRefusedAndEmptiesTheGalaxy) {
   classGalaxy& g = world.Galaxy();
   const Bytes file = SaveBytes(g);
-  // Every cut near the ends of the sections and a stride through the rest.
+  // Every cut near the ends of the sections and a stride through the rest
+  // (about 600 cuts: an empire's record alone is some 70 KB).
   std::vector<size_t> cuts;
-  for (size_t cut = 0; cut < file.size(); cut += 61) cuts.push_back(cut);
+  const size_t stride = std::max<size_t>(61, file.size() / 600);
+  for (size_t cut = 0; cut < file.size(); cut += stride) cuts.push_back(cut);
   for (size_t cut = file.size() - 40; cut < file.size(); ++cut) cuts.push_back(cut);
   for (size_t cut : cuts) {
     ASSERT_EQ(Load(g, file), 1);
