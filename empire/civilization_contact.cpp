@@ -12,6 +12,7 @@
 #include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/format.h"
@@ -199,11 +200,19 @@ void classCivilization::SurrenderTo(LONG slot) {
   // Out of the game before the planets move, so that handing over the last
   // one does not run the destruction a second time (once below).
   m_Eliminated = 1;
+  LONG handedOver = 0;
   for (LONG i = 0; i < std::min<LONG>(g_pGalaxy->GetPlanetCount(), MAX_PLANETS); ++i) {
     classPlanet* planet = g_pGalaxy->GetPlanet(i);
-    if (planet != nullptr && planet->GetOwner() == m_PlayerID)
+    if (planet != nullptr && planet->GetOwner() == m_PlayerID) {
       planet->ChangeOwner(slot, false, true, OWNER_CHANGE_SURRENDER);
+      ++handedOver;
+    }
   }
+  if (CStoryGenerator* story = g_pGalaxy->GetStoryGenerator())
+    story->Record(STORY_RACE_SURRENDERED, g_pGalaxy->GetTurnNumber(), {m_PlayerID, slot},
+                  {static_cast<LONG>(GetRelation(static_cast<ULONG>(slot))),
+                   static_cast<LONG>(winner->GetRelation(static_cast<ULONG>(m_PlayerID))), handedOver,
+                   winner->m_ColonyCount, winner->m_Alignment});
   winner->m_ReevaluateColonies = 1;
   DestroyCivilization();
   const char* key = IsLocalPlayer(m_PlayerID) ? "WeSurrender"

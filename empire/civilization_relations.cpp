@@ -18,6 +18,7 @@
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -61,6 +62,21 @@ classCivilization* LivingCivAt(LONG slot) {
 }
 
 LONG CurrentTurn() { return g_pGalaxy != nullptr ? g_pGalaxy->GetTurnNumber() : 0; }
+
+// The galaxy's story recorder; null when none is attached (the usual case).
+CStoryGenerator* StoryRecorder() { return g_pGalaxy != nullptr ? g_pGalaxy->GetStoryGenerator() : nullptr; }
+
+// The story of a changed relation: an alliance formed or broken when either
+// level is the alliance's, else raised or lowered; 0 when nothing changed.
+// Two allied levels count as formed, as the story log has always read them.
+LONG RelationStoryCode(DWORD oldLevel, DWORD newLevel) {
+  constexpr DWORD kAllied = classCivilization::RELATION_ALLIED;
+  if (oldLevel == kAllied || newLevel == kAllied)
+    return oldLevel <= newLevel ? STORY_ALLIANCE_FORMED : STORY_ALLIANCE_BROKEN;
+  if (oldLevel < newLevel) return STORY_RELATION_RAISED;
+  if (oldLevel > newLevel) return STORY_RELATION_LOWERED;
+  return 0;
+}
 
 bool HasLocalPlayer() { return IsCivSlot(g_ulLocalPlayerID); }
 
@@ -159,9 +175,15 @@ DWORD classCivilization::GetRelationWithCiv(const classCivilization* other) cons
 
 void classCivilization::SetRelation(ULONG slot, DWORD level) {
   GameStateGuard guard;
-  if (IsCivSlot(slot) && level <= RELATION_TEAM) m_Relation[slot] = level;
-  // A galaxy has no story recorder, so the relation story events are never
-  // recorded.
+  if (IsCivSlot(slot) && level <= RELATION_TEAM) {
+    const DWORD old = m_Relation[slot];
+    m_Relation[slot] = level;
+    const LONG code = RelationStoryCode(old, level);
+    if (CStoryGenerator* story = StoryRecorder();
+        story != nullptr && code != 0 && static_cast<LONG>(slot) != m_PlayerID)
+      story->Record(code, CurrentTurn(), {m_PlayerID, static_cast<LONG>(slot)},
+                    {static_cast<LONG>(level), static_cast<LONG>(old)});
+  }
   if ((IsLocalSlot(m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot))) && IsGameInProgress()) PlayMusic(0);
 }
 
@@ -235,6 +257,11 @@ void classCivilization::DeclareWar(ULONG slot) {
   const LONG turn = CurrentTurn();
   m_LastDiplomacyTurn[slot] = turn;
   victim->m_LastDiplomacyTurn[self] = turn;
+  if (CStoryGenerator* story = StoryRecorder(); story != nullptr && m_RaceID != RACE_ID_PIRATES)
+    story->Record(STORY_WAR_STARTED, turn, {m_PlayerID, static_cast<LONG>(slot)},
+                  {static_cast<LONG>(GetRelation(slot)), m_MilitaryMight, GetNumAttackers(), m_ColonyCount,
+                   static_cast<LONG>(victim->GetRelation(self)), victim->m_MilitaryMight,
+                   victim->GetNumAttackers(), victim->m_ColonyCount});
   const bool localInvolved = IsLocalSlot(m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot));
 
   if (!wasAtWar) {
@@ -290,6 +317,8 @@ void classCivilization::DeclareWar(ULONG slot) {
       if (IsLocalSlot(m_PlayerID)) UIQueueRelationNews("AllianceTriggeredWar", e, m_PlayerID);
       if (IsLocalSlot(static_cast<LONG>(slot))) UIQueueRelationNews("AllianceAidPlayer", e, m_PlayerID);
       ally->DeclareWar(self);
+      if (CStoryGenerator* story = StoryRecorder())
+        story->RecordAlliedWarAccepted(turn, e, static_cast<LONG>(slot), m_PlayerID);
     }
     if (GetSuperAbility() == kSuperDominator) LaunchDominatorFleet();
     if (victim->GetSuperAbility() == kSuperOrganizer)

@@ -72,9 +72,6 @@ std::string FirstColonyText(const classCivilization& civ, classPlanet& planet) {
   return text;
 }
 
-// The story code of a colony founded by a colony ship.
-constexpr LONG kStoryPlanetColonized = 86;
-
 // The founding for the story log, at the planet's tile: the ship's owner and
 // the tile's zone-of-control owner; the colonists aboard and the planet's
 // class; the ship's name, the planet's, its star's and the planet's first
@@ -84,7 +81,7 @@ std::unique_ptr<CStoryEvent> ColonisationStory(const classGalaxy& galaxy, classP
                                                const classStarShip& ship) {
   const LONG col = planet.GetTileX();
   const LONG row = planet.GetTileY();
-  auto event = std::make_unique<CStoryEvent>(kStoryPlanetColonized, galaxy.GetTurnNumber(), col, row);
+  auto event = std::make_unique<CStoryEvent>(STORY_PLANET_COLONIZED, galaxy.GetTurnNumber(), col, row);
   event->SetPlayer(ship.GetOwner(), -1);
   event->SetPlayer(galaxy.GetZOCOwner(col, row), -1);
   event->SetLong(ship.m_lCargoCount, -1);

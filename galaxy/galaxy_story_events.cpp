@@ -38,6 +38,14 @@ void CStoryGenerator::AddEvent(std::unique_ptr<CStoryEvent> event) {
   if (event) m_Events.push_back(std::move(event));
 }
 
+void CStoryGenerator::Record(LONG code, LONG turn, std::initializer_list<LONG> players,
+                             std::initializer_list<LONG> values) {
+  auto event = std::make_unique<CStoryEvent>(code, turn, -1, -1);
+  for (LONG player : players) event->SetPlayer(player, -1);
+  for (LONG value : values) event->SetLong(value, -1);
+  AddEvent(std::move(event));
+}
+
 std::unique_ptr<CStoryEvent> StoryEventFromBucket(const CPropertyBucket& item) {
   auto event = std::make_unique<CStoryEvent>(item.GetInt("StoryID", -1), item.GetInt("Turn", -1), -1, -1);
   const LONG y = item.GetInt("YPos", -1);

@@ -9,6 +9,7 @@
 // Main thread.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,19 @@
 #include "platform/win_types.h"
 
 class CPropertyBucket;
+
+// The story codes the game records, as the story log's catalogue numbers
+// them.
+enum StoryCode : LONG {
+  STORY_RELATION_RAISED = 21,
+  STORY_RELATION_LOWERED = 22,
+  STORY_ALLIANCE_FORMED = 23,
+  STORY_ALLIANCE_BROKEN = 24,
+  STORY_ALLIED_WAR_ACCEPTED = 31,
+  STORY_WAR_STARTED = 47,
+  STORY_RACE_SURRENDERED = 54,
+  STORY_PLANET_COLONIZED = 86,
+};
 
 class CStoryEvent {
  public:
@@ -44,6 +58,12 @@ class CStoryGenerator {
  public:
   // Takes ownership; a null event is ignored.
   void AddEvent(std::unique_ptr<CStoryEvent> event);
+  // An event without a position: its players, then its numbers, in order.
+  void Record(LONG code, LONG turn, std::initializer_list<LONG> players, std::initializer_list<LONG> values);
+  // An ally joined a war: the ally, the empire it defends, the aggressor.
+  void RecordAlliedWarAccepted(LONG turn, LONG ally, LONG defended, LONG aggressor) {
+    Record(STORY_ALLIED_WAR_ACCEPTED, turn, {ally, defended, aggressor}, {});
+  }
   // Deletes every event.
   void ClearEvents() { m_Events.clear(); }
   const std::vector<std::unique_ptr<CStoryEvent>>& Events() const { return m_Events; }

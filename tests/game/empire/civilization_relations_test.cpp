@@ -3,6 +3,8 @@
 // treaties and routes, as the local player sees it or without one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -13,6 +15,8 @@
 #include "empire/trade_route.h"
 #include "empire/treaty.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/story_log.h"
+#include "objects/planet.h"
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
@@ -262,6 +266,103 @@ TEST(CivilizationRelations, AllianceBreaksToSevenAndEqualDiplomacyIsEven) {
   EXPECT_FLOAT_EQ(a->GetStrengthRatio(b), 1.0f);
   a->SetEthicalType(ETHICS_GOOD);
   EXPECT_FLOAT_EQ(a->GetStrengthRatio(b), 1.0f);
+}
+
+// The story events of one code, in the order they were recorded.
+std::vector<const CStoryEvent*> StoryEvents(const classGalaxy& galaxy, LONG code) {
+  std::vector<const CStoryEvent*> out;
+  for (const auto& event : galaxy.GetStoryGenerator()->Events())
+    if (event->m_StoryId == code) out.push_back(event.get());
+  return out;
+}
+
+TEST(CivilizationRelations, ChangedRelationsAreToldToAStoryRecorder) {
+  const struct {
+    DWORD from, to;
+    LONG code;  // 0: nothing recorded
+  } cases[] = {{5, 6, STORY_RELATION_RAISED},
+               {6, 5, STORY_RELATION_LOWERED},
+               {8, 9, STORY_ALLIANCE_FORMED},
+               {9, 7, STORY_ALLIANCE_BROKEN},
+               {9, 10, STORY_ALLIANCE_FORMED},
+               {10, 9, STORY_ALLIANCE_BROKEN},
+               {9, 9, STORY_ALLIANCE_FORMED},
+               {5, 5, 0},
+               {5, 11, 0}};
+  SmallGalaxy world;
+  world.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  world.Galaxy().SetTurnNumber(12);
+  classCivilization* a = world.AddEmpire(0);
+  world.AddEmpire(1);
+  for (const auto& c : cases) {
+    world.Galaxy().GetStoryGenerator()->ClearEvents();
+    a->m_Relation[1] = c.from;
+    a->SetRelation(1, c.to);
+    const auto& events = world.Galaxy().GetStoryGenerator()->Events();
+    ASSERT_EQ(events.size(), c.code != 0 ? 1u : 0u) << c.from << " to " << c.to;
+    if (c.code == 0) continue;
+    EXPECT_EQ(events[0]->m_StoryId, c.code) << c.from << " to " << c.to;
+    EXPECT_EQ(events[0]->m_Turn, 12);
+    EXPECT_EQ(events[0]->m_Players, (std::vector<LONG>{0, 1}));
+    EXPECT_EQ(events[0]->m_Longs, (std::vector<LONG>{static_cast<LONG>(c.to), static_cast<LONG>(c.from)}));
+  }
+  // An empire's view of itself is never a story.
+  world.Galaxy().GetStoryGenerator()->ClearEvents();
+  a->SetRelation(0, 6);
+  EXPECT_TRUE(world.Galaxy().GetStoryGenerator()->Events().empty());
+}
+
+TEST(CivilizationRelations, AWarAndEveryAllyItDrawsInAreToldToAStoryRecorder) {
+  SmallGalaxy world;
+  world.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  LocalPlayerScope local(AllianceChain::kBystander);
+  AllianceChain f(world);
+  using F = AllianceChain;
+  f.civ[F::kAggressor]->m_MilitaryMight = 70;
+  f.civ[F::kVictim]->m_MilitaryMight = 30;
+  f.civ[F::kVictim]->m_ColonyCount = 4;
+
+  f.civ[F::kAggressor]->DeclareWar(F::kVictim);
+
+  const auto wars = StoryEvents(world.Galaxy(), STORY_WAR_STARTED);
+  ASSERT_EQ(wars.size(), 6u);  // the declarations of the spread
+  EXPECT_EQ(wars[0]->m_Players, (std::vector<LONG>{F::kAggressor, F::kVictim}));
+  EXPECT_EQ(wars[0]->m_Longs, (std::vector<LONG>{5, 70, 0, 0, 5, 30, 0, 4}));
+  // Every drawn-in ally: (ally, the empire it stands by, the aggressor),
+  // one for each declaration after the first.
+  const auto joined = StoryEvents(world.Galaxy(), STORY_ALLIED_WAR_ACCEPTED);
+  ASSERT_EQ(joined.size(), wars.size() - 1);
+  std::vector<std::pair<LONG, LONG>> declared, allies;
+  for (size_t i = 1; i < wars.size(); ++i)
+    declared.emplace_back(wars[i]->m_Players[0], wars[i]->m_Players[1]);
+  for (const CStoryEvent* event : joined) {
+    ASSERT_EQ(event->m_Players.size(), 3u);
+    allies.emplace_back(event->m_Players[0], event->m_Players[2]);
+  }
+  std::sort(declared.begin(), declared.end());
+  std::sort(allies.begin(), allies.end());
+  EXPECT_EQ(allies, declared);
+}
+
+TEST(CivilizationRelations, ASurrenderHandsOverEveryPlanetAndIsToldToAStoryRecorder) {
+  SmallGalaxy world;
+  world.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  classCivilization* loser = world.AddEmpire(1);
+  classCivilization* winner = world.AddEmpire(2);
+  Meet(loser, winner, 3);
+  winner->m_Alignment = 70;
+  classPlanet* planets[] = {world.AddPlanet(5, 5, 1), world.AddPlanet(9, 5, 1), world.AddPlanet(20, 20, 2)};
+
+  loser->SurrenderTo(2);
+
+  for (classPlanet* planet : planets) EXPECT_EQ(planet->GetOwner(), 2);
+  EXPECT_NE(loser->m_Eliminated, 0);
+  EXPECT_EQ(loser->m_SurrenderedTo, winner);
+  const auto surrenders = StoryEvents(world.Galaxy(), STORY_RACE_SURRENDERED);
+  ASSERT_EQ(surrenders.size(), 1u);
+  EXPECT_EQ(surrenders[0]->m_Players, (std::vector<LONG>{1, 2}));
+  EXPECT_EQ(surrenders[0]->m_Longs[2], 2);   // planets handed over
+  EXPECT_EQ(surrenders[0]->m_Longs[4], 70);  // the winner's alignment
 }
 
 TEST(CivilizationRelations, TheAIWorkerAndAPlayerCommandOnOnePairTakeTurns) {
