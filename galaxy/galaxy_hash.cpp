@@ -2,13 +2,20 @@
 // state, the empires and the ships (see galaxy_hash.h).
 #include "galaxy/galaxy_hash.h"
 
+#include <vector>
+
+#include "core/core_unknown.h"
 #include "empire/civilization.h"
+#include "empire/election.h"
+#include "empire/trade_route.h"
+#include "empire/treaty.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
+#include "objects/spy_agent.h"
 #include "objects/star.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
@@ -44,6 +51,44 @@ void AddObject(CStateHash& hash, const QVObject* object) {
   hash.Add(object->GetName());
 }
 
+LONG SlotOf(const classCivilization* civ) { return civ != nullptr ? civ->m_PlayerID : -1; }
+LONG IndexOf(const classPlanet* planet) { return planet != nullptr ? planet->GetIndex() : -1; }
+
+// What the empire rules keep beyond the treasury: grievances, the treaties
+// in force (each in both parties' lists), the route slots, agents and
+// espionage levels, the senate, ethics.
+void AddEmpireRules(CStateHash& hash, const classCivilization& civ) {
+  for (float grievance : civ.m_Grievance) hash.Add(grievance);
+  std::vector<CCoreRef<ITreaty>> treaties;
+  civ.GetTreaties(treaties);
+  for (const CCoreRef<ITreaty>& treaty : treaties) {
+    if (!treaty->IsActive()) continue;
+    for (LONG value : {static_cast<LONG>(treaty->GetKind()), SlotOf(treaty->GetFirstParty()),
+                       SlotOf(treaty->GetSecondParty()), GetTreatySharePercent(treaty.Get())})
+      hash.Add(value);
+  }
+  for (int slot = 0; slot < classCivilization::NUM_TRADE_ROUTE_SLOTS; ++slot) {
+    const CTradeRoute* route = civ.GetTradeRoute(slot);
+    hash.Add(IndexOf(route->m_pSource));
+    hash.Add(IndexOf(route->m_pDestination));
+    hash.Add(route->m_pFreighter != nullptr ? route->m_lFreighterId : -1);
+  }
+  hash.Add(civ.m_AgentsAvailable);
+  for (const auto& agent : civ.GetOwnAgents())
+    for (LONG value : {agent->GetOwnerIndex(), agent->GetTargetIndex(), agent->GetPlanetIndex(),
+                       agent->GetRow(), agent->GetColumn()})
+      hash.Add(value);
+  for (LONG level : civ.m_EspionageLevel) hash.Add(level);
+  for (LONG value :
+       {civ.m_Government, civ.m_PoliticalParty, civ.m_NextElectionTurn, civ.m_EthicalType, civ.m_Alignment})
+    hash.Add(value);
+  if (const classElection* election = civ.GetElection()) {
+    hash.Add(election->GetRulingParty());
+    hash.Add(election->GetOwnParty());
+    for (LONG seats : election->m_Seats) hash.Add(seats);
+  }
+}
+
 }  // namespace
 
 ULONGLONG classGalaxy::ComputeStateHash() const {
@@ -58,7 +103,7 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
   for (const auto& law : m_RZLaws)
     for (LONG value : law) hash.Add(value);
 
-  // Every empire's treasury, research and relations.
+  // Every empire's treasury, research, relations and what its rules keep.
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     const classCivilization* civ = GetCivilization(slot);
     hash.Add(static_cast<LONG>(civ != nullptr));
@@ -72,6 +117,7 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
       hash.Add(value);
     for (ULONG other = 0; other < static_cast<ULONG>(NUM_CIV_SLOTS); ++other)
       hash.Add(static_cast<LONG>(civ->GetRelation(other)));
+    AddEmpireRules(hash, *civ);
   }
 
   for (LONG i = 0; i < m_lStarCount; ++i) {

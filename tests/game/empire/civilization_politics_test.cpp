@@ -129,7 +129,8 @@ TEST(CivilizationEspionage, ThreeAgentsRaiseTheLevelOverTheTurns) {
   } steps[] = {{1, 0}, {2, 1}, {5, 2}, {15, 3}, {50, 4}};
   int done = 0;
   for (const auto& step : steps) {
-    for (; done < step.turns; ++done) civ->UpdateIntelligence();
+    // The end of the player's turn gathers the intelligence of every empire.
+    for (; done < step.turns; ++done) world.Galaxy().RecordTurnHistory();
     EXPECT_EQ(civ->GetEspionageLevel(4), step.level) << step.turns;
   }
   // Slots without levels read 0 whatever is stored.
