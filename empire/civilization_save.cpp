@@ -745,6 +745,7 @@ int classCivilization::LoadCivRecord(const void* data, DWORD size, DWORD& consum
 void classCivilization::ResolveTradeRoutesAfterLoad() {
   for (int slot = 0; slot < NUM_TRADE_ROUTE_SLOTS; ++slot) {
     CTradeRoute& route = m_TradeRoutes[slot];
+    if (route.m_pSource == nullptr) continue;  // an empty slot
     route.ResolveAfterLoad();
     classStarShip* freighter = route.m_pFreighter;
     if (freighter != nullptr && freighter->GetOwner() != m_PlayerID) {

@@ -26,7 +26,6 @@
 #include "data/scenario.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
-#include "empire/trade_route.h"
 #include "flow/game_session.h"
 #include "galaxy/ai_worker.h"
 #include "galaxy/galaxy.h"
@@ -535,9 +534,7 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   // A route links its freighter by id now that every ship is in; one whose
   // freighter is gone is cleared. Before the income, which counts routes.
   for (const auto& civ : m_Civilizations)
-    for (int slot = 0; civ != nullptr && slot < classCivilization::NUM_TRADE_ROUTE_SLOTS; ++slot)
-      if (CTradeRoute* route = civ->GetTradeRoute(slot); route != nullptr && route->m_pSource != nullptr)
-        route->ResolveAfterLoad();
+    if (civ != nullptr) civ->ResolveTradeRoutesAfterLoad();
 
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     classCivilization* civ = m_Civilizations[slot].get();

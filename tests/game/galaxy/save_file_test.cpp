@@ -525,6 +525,9 @@ TEST_F(SaveFileTest, OlderLayoutsOfVersions27And33) {
   // byte in 33, which the rewrite below does not take out again.
   for (LONG i = 0; i < g.GetPlanetCount(); ++i)
     if (classPlanet* planet = g.GetPlanet(i); planet != nullptr) planet->SetActive(false);
+  // No empires: their records follow the file's version, and the rewrite
+  // below does not take the newer fields out of them.
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) g.SetCivilization(slot, nullptr);
   classVisibilityGrid& fog = g_pSectorMapper->GetVisibilityGrid();
   fog.SetCell(20, 5, 1, true);
   fog.SetBlockBit(1, 0, true);
