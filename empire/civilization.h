@@ -18,7 +18,8 @@
 // block below and its code in its own civilization_<topic>.cpp. Rules of a
 // later package that the turn already calls sit in civilization_state.cpp
 // (fields as they were stored, nothing recomputed) and in
-// civilization_ai_slots.cpp (the AI operations, which decline).
+// civilization_ai_slots.cpp (the AI operations not built yet, which
+// decline); the AI's own rules live in ai/.
 #pragma once
 
 #include <deque>
@@ -1068,6 +1069,8 @@ class classCivilization {
   LONG GetSectorValue(LONG column, LONG row) const;
   // Refreshes the statistics of the end-of-game summary.
   void UpdateEndGameStatistics();
+  // The summed might of the living empires (not the special powers) at war
+  // with this one, stored in m_EnemyMight (ai/ai_threat.cpp).
   LONG CalcEnemyMight();
   // The approval rating 0..100: the colonies' approval weighted by their
   // population.
@@ -1423,8 +1426,10 @@ class classCivilization {
   // after each). The plain empire carries the base behaviour; the AI
   // classes replace some of them and add four of their own. The AI worker
   // runs the planning slots 12..15 for every living empire but the local
-  // player's; the turn runs slot 45 for the others. Until the AI packages
-  // land, each base operation declines: it changes nothing and answers none.
+  // player's; the turn runs slot 45 for the others. The phases (12..15), the
+  // weapon planning (38), the attitude and its factors (21, 23..44 but 26,
+  // 27 and 38) and slot 66 are built in ai/; each other base operation
+  // declines until its AI package lands: it changes nothing, answers none.
 
   virtual classShipTypes* DesignShipForRole(DWORD role, LONG currentDesignId);               // 1
   virtual void RefreshShipDesigns();                                                         // 2
@@ -1454,7 +1459,9 @@ class classCivilization {
   virtual LONG GetAttitudeFactor25(classCivilization* other);                                      // 25
   virtual void ConsiderPeace(classCivilization* other);                                            // 26
   virtual void HelpAllies(classCivilization* aggressor);                                           // 27
-  virtual DWORD AssessHumanThreat();                                                               // 28
+  // The local player's threat near this empire (a signed attitude term);
+  // stores the threat level in m_HumanThreat.
+  virtual LONG AssessHumanThreat();                                                                // 28
   virtual LONG GetAttitudeFactor29(classCivilization* other);                                      // 29
   virtual LONG GetAttitudeFactor30(classCivilization* other);                                      // 30
   virtual LONG GetAttitudeFactor31(classCivilization* other);                                      // 31
@@ -1497,10 +1504,6 @@ class classCivilization {
   // Hooks of the map objects' rules that the AI answers; the plain empire
   // declines each.
   virtual void RetireFlaggedDesigns() {}
-  // At the end of the AI moves: whether to offer surrender.
-  virtual void ReviewSurrender() {}
-  // At the start of the AI moves: ships sharing a tile join into fleets.
-  virtual void FormFleetsOnSharedTiles() {}
   // Forgets every reference to objects whose removed flag is set.
   virtual void DropRemovedReferences() {}
   virtual QVObject* ChooseShipTarget(classStarShip* ship) { return nullptr; }
@@ -1521,6 +1524,67 @@ class classCivilization {
   // The current design of a role slot 0..19, null above.
   classShipTypes* GetRoleDesign(LONG role) const;
 
+  // ---- The AI's own steps (ai/): the turn phases' helpers on the worker,
+  // ---- the main-thread steps of the AI moves, weapons and attitude
+  //
+  // Worker steps run inside the planning phases under the game-state lock
+  // the round holds; main-thread steps run while no round is armed (they
+  // check it in debug builds). None takes a lock of its own.
+
+  // Rebuilds m_ShipMap from the ship list: own armed or troop-carrying
+  // ships and fleets not in orbit, not starbases, not inside a fleet.
+  void BuildShipMap();
+  // Main thread: drops the map entries whose ship is gone or destroyed.
+  void ClearDeadShipsFromShipMap();
+  // Main thread, start of the AI moves: own ships that share a tile of the
+  // ship map join into one fleet (mission 1 when it can invade, else 3).
+  void FormNewFleets();
+  // Main thread, start of the AI moves: surplus ships are destroyed (from
+  // the year 2228 on).
+  void DisbandSurplusShips();
+  // Main thread, end of the AI moves: a beaten empire may surrender (the
+  // speech rules bring the rule; nothing until then).
+  void ConsiderSurrender();
+  // The reference colony by military production (stored as its planet
+  // number); null without colonies.
+  classColony* ChooseShipyardColony();
+  // The stored reference colony while this empire still owns its planet;
+  // null otherwise.
+  classColony* GetShipyardColony() const;
+  // One government stage on when the approval and the technologies allow.
+  void AdvanceGovernment();
+  // Ship upkeep anew, and the troop-ship and escort counts.
+  void CountSpecialShips();
+  // 100 with the galaxy's "AIMaxCPU" option, else m_CPUUsage.
+  LONG GetEffectiveCPUUsage() const;
+  void SetCPUUsage(LONG value) { m_CPUUsage = value; }
+  // The first role design of that name; null for none.
+  classShipTypes* FindRoleDesignByName(const char* name) const;
+  // Schedules a war on the empire unless one is pending: kind 1 when the
+  // force comparison is below the alignment affinity, else 2.
+  void ScheduleWar(classCivilization* other);
+  // Sectors of the galaxy whose owner is this empire.
+  LONG CountOwnedSectors() const;
+
+  // The colonisation census of the production phase (working state, not
+  // saved); its colonisable count is m_CensusColonisable, which the ships'
+  // colony search also clears.
+  struct AICensus {
+    LONG notYet = 0;       // planets in range that cannot be settled yet
+    LONG weight[7] = {};   // per habitability kind 2..6
+    LONG colonyShips = 0;  // own ships able to colonise
+    LONG freighters = 0;   // own trade ships
+    LONG idleConstructors = 0;
+    LONG spaceTrucks = 0;
+    LONG scouts = 0;         // own ships of AI role 17
+    LONG freeResources = 0;  // unowned space resources in range
+  };
+  AICensus m_AICensus;
+  // Tile (column, row) -> own ship or fleet, by ship index: ship indexes are
+  // never reused within a game, so an entry can always be checked against
+  // the galaxy instead of trusting a pointer kept across a phase.
+  std::multimap<std::pair<LONG, LONG>, LONG> m_ShipMap;
+
   // The AI's tables.
   static constexpr int NUM_ROLE_SLOTS = 20;
   static constexpr int NUM_AI_TRAITS = 7;
@@ -1538,7 +1602,9 @@ class classCivilization {
   // starbases before building new ones.
   LONG m_AIStarbaseWeights[3] = {};
   LONG m_AIStarbaseUpgrade = 0;
-  classColony* m_ShipyardColony = nullptr;  // borrowed
+  // The planet number of the AI's reference colony, -1 none; checked for
+  // owner on each use (GetShipyardColony).
+  LONG m_ShipyardColony = -1;
   LONG m_TradeGoodwill[NUM_CIV_SLOTS] = {};
   // The per-slot counter the trade screen raises.
   LONG m_TradeDeals[NUM_CIV_SLOTS] = {};

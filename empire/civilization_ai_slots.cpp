@@ -1,10 +1,8 @@
-// The base behaviour of the empire's virtual operations. The AI packages
-// bring the rules; until then every operation declines: it changes nothing
-// and answers none (no design, no target, 0), which is what a plain empire
-// without an AI answers. DoNothing, EmptyMethod and the three query stubs are
-// the base behaviour itself.
-#include <algorithm>
-
+// The base behaviour of the empire's virtual operations that later AI
+// packages bring; until then each declines: it changes nothing and answers
+// none (no design, no target, 0). DoNothing, EmptyMethod and the three query
+// stubs are the base behaviour itself. The turn phases, the weapon planning
+// and the attitude live in ai/.
 #include "empire/civilization.h"
 #include "platform/safeguards.h"
 
@@ -19,38 +17,14 @@ void classCivilization::HandleTributeDemands() {}
 void classCivilization::DoNothing() {}
 void classCivilization::ChooseColonyProject(classColony*) {}
 void classCivilization::SetEconomyRates() {}
-void classCivilization::PlanMilitaryTurn() {}
-void classCivilization::PlanProductionTurn() {}
-void classCivilization::PlanResearchTurn() {}
-void classCivilization::PlanDiplomacyTurn() {}
 const char* classCivilization::FindBestDesignForRole(DWORD) { return nullptr; }
 void classCivilization::AssignShipMissions() {}
 void classCivilization::RunShipMissions() {}
 void classCivilization::ScanHumanThreats() {}
 void classCivilization::ChooseResearch() {}
 void classCivilization::EvaluateDiplomacy() {}
-LONG classCivilization::GetAttitudeFactor23(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor24(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor25(classCivilization*) { return 0; }
 void classCivilization::ConsiderPeace(classCivilization*) {}
 void classCivilization::HelpAllies(classCivilization*) {}
-DWORD classCivilization::AssessHumanThreat() { return 0; }
-LONG classCivilization::GetAttitudeFactor29(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor30(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor31(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor32(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor33(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor34(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor35(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor36(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor37(classCivilization*) { return 0; }
-void classCivilization::PlanWeaponPreferences() {}
-LONG classCivilization::GetAttitudeFactor39(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor40(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor41(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor42(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor43(classCivilization*) { return 0; }
-LONG classCivilization::GetAttitudeFactor44(classCivilization*) { return 0; }
 void classCivilization::PlaceRallyPoints() {}
 classCivilization* classCivilization::ChooseWarTarget() { return nullptr; }
 void classCivilization::ChooseInvasionTargets() {}
@@ -72,15 +46,3 @@ LONG classCivilization::QueryStub62(LONG) { return 0; }
 LONG classCivilization::QueryStub63(LONG) { return 0; }
 LONG classCivilization::RunAttackMissionDeep(classStarShip*) { return 0; }
 LONG classCivilization::QueryStub65(LONG) { return 0; }
-classPlanet* classCivilization::FindNearestPlanetOfCiv(classCivilization*, DWORD, LONG) { return nullptr; }
-
-LONG classCivilization::GetAttitude(classCivilization* other) {
-  // Each factor is a slot of its own so that a personality can replace one.
-  const LONG sum = GetAttitudeFactor23(other) + GetAttitudeFactor24(other) + GetAttitudeFactor25(other) +
-                   GetAttitudeFactor29(other) + GetAttitudeFactor30(other) + GetAttitudeFactor31(other) +
-                   GetAttitudeFactor32(other) + GetAttitudeFactor33(other) + GetAttitudeFactor34(other) +
-                   GetAttitudeFactor35(other) + GetAttitudeFactor36(other) + GetAttitudeFactor37(other) +
-                   GetAttitudeFactor39(other) + GetAttitudeFactor40(other) + GetAttitudeFactor41(other) +
-                   GetAttitudeFactor42(other) + GetAttitudeFactor43(other) + GetAttitudeFactor44(other);
-  return std::clamp<LONG>(5 + sum, 1, 8);
-}

@@ -97,7 +97,9 @@ void classCivilization::EndAllTreaties() {
 void classCivilization::InitNewGame() {
   m_AgentsAvailable = 0;
   m_AgentsMade = 0;
-  m_ShipyardColony = nullptr;
+  m_ShipyardColony = -1;
+  m_ShipMap.clear();
+  m_AICensus = AICensus{};
   m_CapitalPlanet = nullptr;
   m_DominatorFleetTurn = -1;
 

@@ -117,7 +117,6 @@ bool classCivilization::CanColonize(classPlanet* planet, bool tell) {
 void classCivilization::ExecuteScheduledWars() {}
 LONG classCivilization::GetSectorValue(LONG, LONG) const { return 0; }
 void classCivilization::UpdateEndGameStatistics() {}
-LONG classCivilization::CalcEnemyMight() { return m_EnemyMight; }
 
 LONG classCivilization::GetApprovalRating() const {
   // Each colony's approval weighs by its population (in tens of millions).

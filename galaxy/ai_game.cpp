@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 
+#include "ai/ai_civilization.h"
 #include "core/game_state_lock.h"
 #include "core/text_helpers.h"
 #include "empire/civilization.h"
@@ -83,7 +84,9 @@ bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed
   // Home planets spread over the map: empire e takes the first planet of
   // the star e * stars / empires.
   for (LONG e = 0; e < empires; ++e) {
-    auto* civ = new classCivilization(static_cast<ULONG>(e));
+    classCivilization* civ =
+        NewCivilizationForPersonality(AI_PERSONALITY_GENERAL, static_cast<ULONG>(e)).release();
+    civ->SetAIPersonality(AI_PERSONALITY_GENERAL);
     civ->m_PlayerID = e;
     civ->m_CivType = CIV_TYPE_MAJOR;
     FormatString(civ->m_Name, "Empire%ld", static_cast<long>(e));

@@ -224,12 +224,9 @@ void classGalaxy::AbandonPlanet(LONG planetIndex) {
     }
     if (ship->m_pOrbitedPlanet == planet) planet->RemoveOrbitingShip(ship);
   }
-  if (empire != nullptr) {
-    if (empire->m_ColonyCount > 0) --empire->m_ColonyCount;
-    // The empire's borrowed pointer to its shipyard colony must not outlive
-    // the record.
-    if (empire->m_ShipyardColony == colony) empire->m_ShipyardColony = nullptr;
-  }
+  // (The empire's shipyard colony is a planet number checked for owner on
+  // each use, so nothing refers to the record past this point.)
+  if (empire != nullptr && empire->m_ColonyCount > 0) --empire->m_ColonyCount;
   SetColony(planetIndex, nullptr);
   UIUpdatePlanetInList(planet, 0);
   ReassignMiningBaseBonus(planet, oldOwner);

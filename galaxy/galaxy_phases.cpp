@@ -28,6 +28,12 @@ void classGalaxy::RunBeginPlayerTurn() {
   GetUiPort().PurgeDeadPopupRequests();
   if (m_lStartOfTurnGuard == 0) {
     m_lStartOfTurnGuard = 1;
+    // The AI ship maps forget the ships destroyed since they were built,
+    // before the purge can delete any of them.
+    for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
+      if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+          civ != nullptr && !IsLocalSlot(slot))
+        civ->ClearDeadShipsFromShipMap();
     PurgeRemovedObjects();
     m_lStartOfTurnGuard = 0;
   }
@@ -71,7 +77,7 @@ void classGalaxy::RunBeginAIPlayerTurn() {
     classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr || civ->m_Eliminated != 0) continue;
     if (m_lCurrentCiv == -1) m_lCurrentCiv = slot;
-    civ->AssignShipMissions();
+    civ->DisbandSurplusShips();
   }
   m_lMovingSlot = m_lCurrentCiv == -1 ? 0 : m_lCurrentCiv;
   CleanUpDeadShips();

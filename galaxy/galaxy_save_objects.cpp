@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_civilization.h"
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "core/text_helpers.h"
@@ -301,7 +302,10 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
           return Refuse(tag, i, "names a slot outside the table or taken", static_cast<LONG>(head[0]));
         if (head[1] >= static_cast<DWORD>(classCivilization::NUM_AI_PERSONALITIES))
           return Refuse(tag, i, "names no AI personality", static_cast<LONG>(head[1]));
-        auto civ = std::make_unique<classCivilization>(0);
+        // The stored personality chooses the class, so a loaded empire plans
+        // as the one that was saved.
+        std::unique_ptr<classCivilization> civ = NewCivilizationForPersonality(static_cast<LONG>(head[1]), 0);
+        if (!civ) return Refuse(tag, i, "could not be made", static_cast<LONG>(head[1]));
         DWORD used = 0;
         if (civ->LoadCivRecord(body, size, used, version) != 0) return Refuse(tag, i, "is damaged", 0);
         if (civ->m_RaceID < 0 || civ->m_RaceID >= static_cast<LONG>(NUM_SPECIAL_RACE_SLOTS))

@@ -79,16 +79,6 @@ void SetShipThumbnail(classStarShip& ship, const classCivilization& civ) {
   ship.SetThumbnailPath(path.c_str());
 }
 
-// The empire's own design of that class name among its design slots.
-classShipTypes* FindRoleDesign(const classCivilization& civ, const char* name) {
-  if (name == nullptr || name[0] == '\0') return nullptr;
-  for (LONG role = 0; role < classCivilization::NUM_ROLE_SLOTS; ++role) {
-    classShipTypes* design = civ.GetRoleDesign(role);
-    if (design != nullptr && std::strcmp(design->GetName(), name) == 0) return design;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 classStarShip* classGalaxy::NewShipOfType(classShipTypes* design, LONG slot, classPlanet* planet) {
@@ -150,7 +140,7 @@ classStarShip* classGalaxy::NewShip(const char* designName, LONG slot, classPlan
       DebugMessage("WARNING: NewShip created a ship without a ship class");
       design = FindShipTypeByName(designName, true);
     } else if (const classCivilization* civ = CivOfSlot(*this, slot); civ != nullptr) {
-      design = FindRoleDesign(*civ, designName);
+      design = civ->FindRoleDesignByName(designName);
     }
   }
   return NewShipOfType(design, slot, planet);

@@ -85,10 +85,11 @@ void classGalaxy::EndAITurn() {
     if (IsLocalSlot(slot)) continue;
     classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr || civ->m_Eliminated != 0) continue;
-    civ->RetireFlaggedDesigns();
+    civ->PublishNewDesigns();
+    // Every slot is offered, an empty one as null.
     for (LONG other = 0; other < NUM_CIV_SLOTS; ++other)
-      if (classCivilization* ally = GetCivilization(static_cast<ULONG>(other))) civ->HelpAllies(ally);
-    civ->ReviewSurrender();
+      civ->HelpAllies(GetCivilization(static_cast<ULONG>(other)));
+    civ->ConsiderSurrender();
   }
   SetTurnPhase(3);
 }

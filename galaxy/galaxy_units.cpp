@@ -106,7 +106,7 @@ void classGalaxy::RebuildUnitQueue() {
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
       if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
           civ != nullptr && !IsLocalSlot(slot))
-        civ->FormFleetsOnSharedTiles();
+        civ->FormNewFleets();
     for (classStarShip* unit = GetFirstShip(); unit != nullptr;
          unit = static_cast<classStarShip*>(unit->GetNext())) {
       if (IsLocalSlot(unit->GetOwner())) continue;

@@ -358,6 +358,9 @@ class classPlanet : public QVObject, public IPlanet {
   LONG m_ColonizeGoal[NUM_CIV_SLOTS] = {};
   // Per slot: the AI's count of ships sent to the planet this turn.
   LONG m_AttackCount[NUM_CIV_SLOTS] = {};
+  // Per slot: that empire's colony ships heading for the planet, counted
+  // by its AI's colonisation census (working state, not saved).
+  LONG m_AIColonyShipsHeading[NUM_CIV_SLOTS] = {};
   // Tiles of each bonus kind 0..10 that surface generation deals.
   LONG m_BonusCounters[NUM_TILE_BONUS_COUNTS] = {};
   LONG m_lOrbitParameter = 0;

@@ -88,6 +88,9 @@ class classStar : public QVObject {
   LONG m_SlotFlags[MAX_ORBITS] = {-1, -1, -1, -1, -1};
   // Planet-table index of the planet at each orbit position, -1 for none.
   LONG m_PlanetIndices[MAX_ORBITS] = {-1, -1, -1, -1, -1};
+  // Per slot: that empire's ships at the star, counted by its AI's
+  // colonisation census (working state, not saved).
+  LONG m_AIShipsAtStar[NUM_CIV_SLOTS] = {};
   LONG m_lStarType = 0;
   // Positions filled; a new planet takes this position, then it rises.
   LONG m_lPlanetCount = 0;

@@ -1,0 +1,90 @@
+// The computer empires: classAICivilization_General and its five
+// personalities. Each is a classCivilization that replaces some of the
+// empire's virtual operations; none adds data, so every AI empire has the
+// empire's own layout, the saved record stays one shape and the factory
+// (NewCivilizationForPersonality below) only chooses the class by the
+// personality code: 11 General, 7 Vorkash, 3 MorVane, 5 MinorRace, 8 Diplomat,
+// 10 Crazy; any other code makes a plain classCivilization (the pirates and
+// the monster race, code 6), which plans with the base behaviour and has no
+// AI-only operations.
+//
+// Threads: the planning phases and what they call run on the AI worker under
+// the game-state lock the round holds for the empire; the AI-only
+// operations below are asked from those phases. Nothing here takes a lock.
+// The operations a later package brings keep the base behaviour until then
+// (they decline: change nothing, answer none).
+#pragma once
+
+#include <memory>
+
+#include "empire/civilization.h"
+
+class classColony;
+class CFleet;
+
+class classAICivilization_General : public classCivilization {
+ public:
+  explicit classAICivilization_General(DWORD raceKind = 0) : classCivilization(raceKind) {}
+
+  // The AI-only operations (slots 67..70), which every personality has.
+  // The next build of a colony (colony production rules).
+  virtual void ChooseColonyProduction(classColony* colony);  // 67
+  // Occupied orbit slots of the colony's planet whose ship can colonise.
+  virtual LONG CountColonyShipsInOrbit(classColony* colony);  // 68
+  // Whether the guards in the colony's orbit suffice for its defence.
+  virtual bool IsColonyDefenceAdequate(classColony* colony);  // 69
+  // Whether a fleet is strong enough for the target planet.
+  virtual bool IsFleetStrongEnough(CFleet* fleet, classPlanet* target);  // 70
+};
+
+class classAICivilization_Vorkash : public classAICivilization_General {
+ public:
+  explicit classAICivilization_Vorkash(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
+  // The production phase with a nearer resource range, a smaller weight for
+  // large near planets and refits every 20 turns.
+  void PlanProductionTurn() override;
+  // The base version, but the worker's stream is stirred by three dropped
+  // draws instead of one.
+  void PlanWeaponPreferences() override;
+};
+
+class classAICivilization_MorVane : public classAICivilization_General {
+ public:
+  explicit classAICivilization_MorVane(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
+};
+
+class classAICivilization_MinorRace : public classAICivilization_General {
+ public:
+  explicit classAICivilization_MinorRace(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
+};
+
+class classAICivilization_Diplomat : public classAICivilization_General {
+ public:
+  explicit classAICivilization_Diplomat(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
+  // Force comparison without the 10 % margin on the other's might, and
+  // trade ties weighed higher.
+  LONG GetAttitudeFactor23(classCivilization* other) override;
+  LONG GetAttitudeFactor25(classCivilization* other) override;
+};
+
+class classAICivilization_Crazy : public classAICivilization_General {
+ public:
+  explicit classAICivilization_Crazy(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
+};
+
+// The AI personality codes that make a class of their own.
+enum AIPersonalityCode : LONG {
+  AI_PERSONALITY_MORVANE = 3,
+  AI_PERSONALITY_MINOR_RACE = 5,
+  AI_PERSONALITY_PLAIN = 6,  // pirates and the monster race
+  AI_PERSONALITY_VORKASH = 7,
+  AI_PERSONALITY_DIPLOMAT = 8,
+  AI_PERSONALITY_CRAZY = 10,
+  AI_PERSONALITY_GENERAL = 11,
+};
+
+// A new empire of the class of the personality code, constructed for the
+// requested index (the race picture sets depend on it); the caller stores
+// the code. A loaded empire is made from its stored code, so it keeps its
+// class. Null when it cannot be made.
+std::unique_ptr<classCivilization> NewCivilizationForPersonality(LONG personality, ULONG requestedIndex);

@@ -1,0 +1,271 @@
+// The AI's small ship and colony steps: the ship map and the fleets formed
+// from it, surplus ships, the special ship counts, the shipyard colony, the
+// government advance, the nearest planet of another empire, and the AI-only
+// operations of classAICivilization_General.
+//
+// Threads: BuildShipMap, CountSpecialShips, ChooseShipyardColony,
+// AdvanceGovernment and the queries run on the AI worker inside a planning
+// phase; ClearDeadShipsFromShipMap, FormNewFleets, DisbandSurplusShips and
+// ConsiderSurrender run on the main thread while no AI round is armed.
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "ai/ai_civilization.h"
+#include "core/debug_log.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "empire/empire_walks.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/fleet.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "platform/crt_rand.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// AI roles and missions the steps read or give.
+constexpr LONG kRoleDefender = 1;
+constexpr LONG kRoleColonyShip = 7;
+constexpr LONG kRoleFreighter = 8;
+constexpr LONG kRoleScout = 17;
+constexpr LONG kMissionInvade = 1;
+constexpr LONG kMissionAttack = 3;
+constexpr LONG kMissionEscort = 13;
+
+constexpr LONG kLastYearWithoutDisbanding = 2227;
+constexpr LONG kPoorTreasury = 100;
+constexpr LONG kShipyardTolerancePercent = 80;
+constexpr LONG kShipyardToleranceWide = 500;
+constexpr LONG kGovernmentApproval = 30;
+
+// The main-thread steps read and change what the worker plans with: a round
+// still running is a fault of the caller.
+void AssertNoAIRound() {
+  if (g_pGalaxy != nullptr && !g_pGalaxy->AreAIWorkersDone()) {
+    _AssertMsg(__FILE__, __LINE__);
+    assert(!"an AI main-thread step ran while an AI round was armed");
+  }
+}
+
+bool IsInOrbit(const classStarShip& ship) { return ship.m_pOrbitedPlanet != nullptr; }
+
+// This empire's ships and fleets of the list by ship index, so the map's
+// entries resolve without a walk each.
+std::unordered_map<LONG, classStarShip*> OwnShipsByIndex(LONG owner) {
+  std::unordered_map<LONG, classStarShip*> out;
+  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+       ship = static_cast<classStarShip*>(ship->GetNext()))
+    if (ship->GetOwner() == owner) out.emplace(ship->GetIndex(), ship);
+  return out;
+}
+
+}  // namespace
+
+void classCivilization::BuildShipMap() {
+  m_ShipMap.clear();
+  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+       ship = static_cast<classStarShip*>(ship->GetNext())) {
+    if (ship->IsStarbase() || ship->IsRemoved() || ship->GetOwner() != m_PlayerID || IsInOrbit(*ship))
+      continue;
+    if (ship->GetAttack(-1) <= 0 && !ship->CanInvade()) continue;
+    if (!ship->IsFleet() && ship->IsInFleet()) continue;
+    m_ShipMap.emplace(std::make_pair(ship->GetTileX(), ship->GetTileY()), ship->GetIndex());
+  }
+}
+
+void classCivilization::ClearDeadShipsFromShipMap() {
+  AssertNoAIRound();
+  if (m_ShipMap.empty()) return;
+  const std::unordered_map<LONG, classStarShip*> ships = OwnShipsByIndex(m_PlayerID);
+  for (auto entry = m_ShipMap.begin(); entry != m_ShipMap.end();) {
+    const auto found = ships.find(entry->second);
+    if (found == ships.end() || found->second->IsRemoved())
+      entry = m_ShipMap.erase(entry);
+    else
+      ++entry;
+  }
+}
+
+void classCivilization::FormNewFleets() {
+  AssertNoAIRound();
+  if (m_ShipMap.empty()) return;
+  // A ship gone since the map was built (destroyed, deleted, given away)
+  // simply no longer resolves: nothing of it is touched.
+  const std::unordered_map<LONG, classStarShip*> ships = OwnShipsByIndex(m_PlayerID);
+  std::vector<classStarShip*> run;
+  for (auto entry = m_ShipMap.begin(); entry != m_ShipMap.end();) {
+    const std::pair<LONG, LONG> tile = entry->first;
+    run.clear();
+    for (; entry != m_ShipMap.end() && entry->first == tile; ++entry) {
+      const auto found = ships.find(entry->second);
+      if (found != ships.end() && !found->second->IsRemoved()) run.push_back(found->second);
+    }
+    if (run.size() < 2) continue;
+    CFleet* fleet = g_pGalaxy->FormFleetFromShips(tile.first, tile.second, run, m_PlayerID);
+    if (fleet == nullptr || fleet->IsRemoved()) {
+      for (classStarShip* ship : run) ship->SetFleetID(-1);
+      continue;
+    }
+    fleet->m_lAiMission = fleet->CanInvade() ? kMissionInvade : kMissionAttack;
+  }
+}
+
+void classCivilization::DisbandSurplusShips() {
+  AssertNoAIRound();
+  const LONG year = g_pGalaxy->m_lYear;
+  if (year <= kLastYearWithoutDisbanding) return;
+  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+       ship = static_cast<classStarShip*>(ship->GetNext())) {
+    if (ship->IsRemoved() || ship->GetOwner() != m_PlayerID) continue;
+    bool disband = false;
+    switch (ship->m_lAiRole) {
+      case kRoleDefender:
+        disband = ship->GetAttack(-1) <= 0 && crt_rand() % 5 == 1;
+        break;
+      case kRoleColonyShip:
+        if (m_CensusColonisable == 0 && ship->m_pTargetPlanet == nullptr)
+          disband = crt_rand() % 20 == 2 || (IsInOrbit(*ship) && crt_rand() % 6 == 2);
+        break;
+      case kRoleFreighter:
+        disband = GetMaxTradeRoutes() < GetNumTradeRoutes();
+        break;
+      case kRoleScout:
+        disband = IsInOrbit(*ship);
+        break;
+      default: {
+        const LONG age = std::labs(year - ship->m_lYearBuilt);
+        disband = age > 2 && IsInOrbit(*ship) && crt_rand() % 23 == 1;
+        if (!disband)
+          disband = m_Treasury < kPoorTreasury && m_GrossIncome < m_Expenses && age >= 2 &&
+                    crt_rand() % 10 == 1 && !ship->IsStarbase();
+        break;
+      }
+    }
+    // Destroying marks the ship removed; it stays in the list, so the walk
+    // goes on safely.
+    if (disband) ship->Destroy(0);
+  }
+}
+
+void classCivilization::ConsiderSurrender() { AssertNoAIRound(); }
+
+void classCivilization::CountSpecialShips() {
+  CalcShipMaintenance();
+  m_NumInvasionShips = 0;
+  m_NumMission13Ships = 0;
+  empire_walks::ForEachLiveShip([this](classStarShip& ship) {
+    if (ship.GetOwner() != m_PlayerID || ship.IsFleet()) return;
+    if (ship.CanInvade()) ++m_NumInvasionShips;
+    if (ship.m_lAiMission == kMissionEscort) ++m_NumMission13Ships;
+  });
+}
+
+classColony* classCivilization::ChooseShipyardColony() {
+  LONG count = 0;
+  LONG last = -1;
+  LONGLONG total = 0;
+  empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG planet, classColony& colony) {
+    ++count;
+    last = planet;
+    total += colony.m_lMilitaryProduction;
+  });
+  m_ShipyardColony = last;
+  if (last < 0) return nullptr;
+  const LONGLONG average = total / count + 1;
+  // The colony whose production is nearest the average: first within 80 %
+  // of its own production, else within 500, else the last colony.
+  const auto findWithin = [&](bool wide) {
+    LONG found = -1;
+    empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG planet, classColony& colony) {
+      if (found >= 0) return;
+      const LONGLONG p = colony.m_lMilitaryProduction;
+      const LONGLONG margin = wide ? kShipyardToleranceWide : p * kShipyardTolerancePercent / 100;
+      if (p - margin <= average && average <= p + margin) found = planet;
+    });
+    return found;
+  };
+  LONG chosen = findWithin(false);
+  if (chosen < 0) chosen = findWithin(true);
+  if (chosen >= 0) m_ShipyardColony = chosen;
+  return g_pGalaxy->GetColony(m_ShipyardColony);
+}
+
+classColony* classCivilization::GetShipyardColony() const {
+  if (g_pGalaxy == nullptr || m_ShipyardColony < 0) return nullptr;
+  classColony* colony = g_pGalaxy->GetColony(m_ShipyardColony);
+  return colony != nullptr && colony->GetOwner() == m_PlayerID ? colony : nullptr;
+}
+
+void classCivilization::AdvanceGovernment() {
+  if (GetApprovalRating() < kGovernmentApproval) return;
+  const struct {
+    LONG from;
+    int tech;
+  } stages[] = {{0, classGalaxy::SPECIAL_TECH_STAR_REP},
+                {1, classGalaxy::SPECIAL_TECH_STAR_DEM},
+                {2, classGalaxy::SPECIAL_TECH_STAR_FED}};
+  for (const auto& stage : stages) {
+    if (m_Government != stage.from) continue;
+    const LONG tech = g_pGalaxy->GetSpecialTechId(stage.tech);
+    // Leaving government 0 also schedules the first election for the next
+    // turn (SetGovernment).
+    if (tech >= 0 && HasTech(tech)) SetGovernment(stage.from + 1);
+    return;
+  }
+}
+
+LONG classCivilization::GetEffectiveCPUUsage() const {
+  return g_pGalaxy != nullptr && g_pGalaxy->m_lAIMaxCPU != 0 ? 100 : m_CPUUsage;
+}
+
+classShipTypes* classCivilization::FindRoleDesignByName(const char* name) const {
+  if (name == nullptr || name[0] == '\0') return nullptr;
+  for (LONG role = 0; role < NUM_ROLE_SLOTS; ++role) {
+    classShipTypes* design = GetRoleDesign(role);
+    if (design != nullptr && std::strcmp(design->GetName(), name) == 0) return design;
+  }
+  return nullptr;
+}
+
+classPlanet* classCivilization::FindNearestPlanetOfCiv(classCivilization* other, DWORD flags, LONG limit) {
+  if (other == nullptr) return nullptr;
+  const LONG otherSlot = other->m_PlayerID;
+  classPlanet* best = nullptr;
+  DWORD bestDistance = 0;
+  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    if (planet == nullptr || planet->GetOwner() != otherSlot) continue;
+    DWORD d = g_pGalaxy->GetDistanceToNearestPlanetOfCiv(static_cast<ULONG>(m_PlayerID), planet->GetTileX(),
+                                                         planet->GetTileY(), 0);
+    const LONG rank = other->m_ColonyRank[i];
+    if ((flags & 0x10) != 0 && rank > other->m_ColonyCount / 3) continue;
+    if (static_cast<LONGLONG>(d) > limit) continue;
+    // The other's three best colonies count at half their distance.
+    if ((flags & 0x01) != 0 && rank < 4) d /= 2;
+    if (best == nullptr || d < bestDistance) {
+      best = planet;
+      bestDistance = d;
+    }
+  }
+  return best;
+}
+
+void classAICivilization_General::ChooseColonyProduction(classColony*) {}
+
+LONG classAICivilization_General::CountColonyShipsInOrbit(classColony* colony) {
+  classPlanet* planet = colony != nullptr ? colony->GetPlanet() : nullptr;
+  if (planet == nullptr) return 0;
+  LONG count = 0;
+  for (classStarShip* ship : planet->m_OrbitSlots)
+    if (ship != nullptr && ship->HasAbilityFlags(SHIP_ABILITY_COLONIZE)) ++count;
+  return count;
+}
+
+bool classAICivilization_General::IsColonyDefenceAdequate(classColony*) { return false; }
+
+bool classAICivilization_General::IsFleetStrongEnough(CFleet*, classPlanet*) { return false; }
