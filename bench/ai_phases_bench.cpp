@@ -1,0 +1,145 @@
+// The AI's planning phases, one empire at a time: the time of each of the
+// four phases (diplomacy, research, military, production) per empire, mean
+// and worst over the empires, on the smallest (3 x 3) and the largest
+// (18 x 18) galaxy after 1, 100 and 300 turns of an AI-only game with
+// synchronous workers, by personality class; and GetAttitude per pair of
+// empires. Every table line carries the game's state hash at that turn, so
+// a speed-up that changes what the AI does shows.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "empire/civilization.h"
+#include "galaxy/ai_game.h"
+#include "galaxy/galaxy.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kEmpires = 13;
+constexpr LONG kSeed = 2226;
+constexpr LONG kFramesPerTurn = 10000;
+
+struct Game {
+  explicit Game(LONG sectors) {
+    MakeAiGameGalaxy(scope.Galaxy(), sectors, kEmpires, kSeed);
+    runner = std::make_unique<CAIGameRunner>(scope.Galaxy(), AIWorkerMode::Synchronous);
+  }
+  void PlayTo(LONG turn) {
+    const LONG played = static_cast<LONG>(runner->Records().size());
+    if (turn > played) runner->RunTurns(turn - played, (turn - played) * kFramesPerTurn);
+  }
+  GalaxyScope scope;
+  std::unique_ptr<CAIGameRunner> runner;
+};
+
+// The class the factory made for the empire's personality code.
+const char* PersonalityName(const classCivilization& civ) {
+  switch (civ.m_AIPersonality) {
+    case 3:
+      return "MorVane";
+    case 5:
+      return "MinorRace";
+    case 7:
+      return "Vorkash";
+    case 8:
+      return "Diplomat";
+    case 10:
+      return "Crazy";
+    case 11:
+      return "General";
+    default:
+      return "plain";
+  }
+}
+
+double Ms(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+template <typename Fn>
+double TimeMs(Fn fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  return Ms(std::chrono::steady_clock::now() - start);
+}
+
+// Each phase once for every planned empire (the round is over between turns
+// in synchronous mode, so nothing else runs meanwhile).
+void PrintPhaseLine(classGalaxy& g, LONG sectors, LONG turn) {
+  const char* names[4] = {"diplomacy", "research", "military", "production"};
+  double sum[4] = {};
+  double worst[4] = {};
+  int empires = 0;
+  const char* personality = "";
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    classCivilization* civ = g.GetCivilization(static_cast<ULONG>(slot));
+    if (civ == nullptr || civ->m_Eliminated != 0) continue;
+    personality = PersonalityName(*civ);
+    const double t[4] = {
+        TimeMs([civ] { civ->PlanDiplomacyTurn(); }), TimeMs([civ] { civ->PlanResearchTurn(); }),
+        TimeMs([civ] { civ->PlanMilitaryTurn(); }), TimeMs([civ] { civ->PlanProductionTurn(); })};
+    for (int k = 0; k < 4; ++k) {
+      sum[k] += t[k];
+      worst[k] = std::max(worst[k], t[k]);
+    }
+    ++empires;
+  }
+  for (int k = 0; k < 4; ++k)
+    std::printf("%-8ld %6ld %-11s %-10s %12.4f %12.4f\n", static_cast<long>(sectors), static_cast<long>(turn),
+                names[k], personality, empires > 0 ? sum[k] / empires : 0.0, worst[k]);
+}
+
+void PrintPhaseTable() {
+  std::printf("\nAI phase time per empire (ms), %ld empires, seed %ld, synchronous\n",
+              static_cast<long>(kEmpires), static_cast<long>(kSeed));
+  std::printf("%-8s %6s %-11s %-10s %12s %12s\n", "sectors", "turn", "phase", "class", "mean", "worst");
+  for (LONG sectors : {3, 18}) {
+    Game game(sectors);
+    for (LONG turn : {1, 100, 300}) {
+      game.PlayTo(turn);
+      std::printf("state hash at turn %ld: %016llx\n", static_cast<long>(turn),
+                  static_cast<unsigned long long>(game.scope.Galaxy().ComputeStateHash()));
+      PrintPhaseLine(game.scope.Galaxy(), sectors, turn);
+    }
+  }
+}
+
+// GetAttitude of every empire toward every other, per pair.
+void BM_GetAttitude(benchmark::State& state) {
+  Game game(static_cast<LONG>(state.range(0)));
+  game.PlayTo(static_cast<LONG>(state.range(1)));
+  classGalaxy& g = game.scope.Galaxy();
+  std::vector<classCivilization*> civs;
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
+    if (classCivilization* civ = g.GetCivilization(static_cast<ULONG>(slot))) civs.push_back(civ);
+  LONG pairs = 0;
+  for (auto _ : state) {
+    for (classCivilization* a : civs)
+      for (classCivilization* b : civs)
+        if (a != b) {
+          benchmark::DoNotOptimize(a->GetAttitude(b));
+          ++pairs;
+        }
+  }
+  state.SetItemsProcessed(pairs);
+  state.counters["state_hash_low"] = static_cast<double>(g.ComputeStateHash() & 0xFFFFFFu);
+}
+BENCHMARK(BM_GetAttitude)
+    ->ArgsProduct({{3, 18}, {100}})
+    ->ArgNames({"sectors", "turn"})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintPhaseTable();
+  return 0;
+}
