@@ -248,7 +248,7 @@ void CTradeRoute::Save(MemBuffer& out) const {
   chunk.End();
 }
 
-LONG CTradeRoute::Load(const void* data, DWORD size, DWORD) {
+LONG CTradeRoute::Load(const void* data, DWORD size, DWORD version) {
   Init();
   MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
@@ -259,12 +259,13 @@ LONG CTradeRoute::Load(const void* data, DWORD size, DWORD) {
   in.ReadValue(ids);
   in.ReadValue(freighterId);
   in.ReadValue(shipBytes);
-  // The freighter itself is a ship of the galaxy's ship section; its copy
-  // here is passed over and the route links the ship by its id.
+  // The ship section leaves freighters out: the route's own copy is the
+  // only one, rebuilt below once the route's planets are known.
   if (reader.Failed() || shipBytes > in.BytesLeft()) {
     DebugError("Trade route record refused: cut short before the freighter's record");
     return 1;
   }
+  const char* shipRecord = static_cast<const char*>(data) + in.GetPosition();
   in.SetPosition(in.GetPosition() + shipBytes);
   in.ReadValue(income);
   if (reader.Failed()) {
@@ -286,10 +287,29 @@ LONG CTradeRoute::Load(const void* data, DWORD size, DWORD) {
   m_pSource = planets[0];
   m_pDestination = planets[1];
   m_pCurrentTarget = planets[2];
-  m_lFreighterId = m_pSource != nullptr ? freighterId : -1;
   m_lLastIncome = income;
   m_lEstablishedYear = year;
+  if (m_pSource != nullptr && freighterId != -1 && shipBytes != 0) {
+    if (!RebuildFreighter(shipRecord, shipBytes, version)) Init();
+  }
   return 0;
+}
+
+bool CTradeRoute::RebuildFreighter(const void* record, DWORD size, DWORD version) {
+  if (g_pGalaxy == nullptr) return false;
+  // The ship's record carries its own id: the galaxy's next id stands.
+  const LONG nextId = g_pGalaxy->m_lNextShipId;
+  DWORD used = 0;
+  classStarShip* ship = g_pGalaxy->CreateShipForLoad(record, size, &used, version);
+  g_pGalaxy->m_lNextShipId = nextId;
+  if (ship == nullptr) {
+    DebugError("Trade route %s - %s: the freighter's record is damaged; the route is cleared",
+               m_pSource->GetName(), m_pDestination != nullptr ? m_pDestination->GetName() : "?");
+    return false;
+  }
+  // Linked by ResolveAfterLoad, as every ship is, once the ships are in.
+  m_lFreighterId = ship->GetIndex();
+  return true;
 }
 
 void CTradeRoute::ResolveAfterLoad() {

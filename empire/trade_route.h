@@ -57,9 +57,12 @@ class CTradeRoute {
   // last income and the established year, in one length-prefixed chunk.
   void Save(MemBuffer& out) const;
   // Reads what Save wrote (size bytes of the chunk's body). The planets are
-  // looked up at once; the freighter is linked by ResolveAfterLoad, once the
-  // galaxy's ships are loaded. 0 on success, 1 (logged, the route left
-  // cleared) when a planet id names no planet or the record is cut short.
+  // looked up at once; the freighter is rebuilt from its record into the
+  // galaxy's ship list (no other section holds it) and linked by
+  // ResolveAfterLoad, once the galaxy's ships are loaded. 0 on success, 1
+  // (logged, the route left cleared) when the record is cut short; a planet
+  // id that names no planet or a freighter record that cannot be rebuilt
+  // leaves the route cleared (logged) and returns 0.
   // A record without the year (an older one) takes the current year.
   LONG Load(const void* data, DWORD size, DWORD version);
   // After the ships of a saved game are loaded: a freighter id that names
@@ -81,4 +84,9 @@ class CTradeRoute {
   LONG m_lEstablishedMonth = 0;
   LONG m_lEstablishedDay = 0;
   LONG m_lEstablishedTurn = 0;
+
+ private:
+  // Makes the freighter of a loaded route from its saved record and keeps
+  // its id; false (logged) when the record cannot be rebuilt.
+  bool RebuildFreighter(const void* record, DWORD size, DWORD version);
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -284,7 +285,7 @@ TEST(TradeRoutes, AKnockedOutFreighterComesBackThreeTimesAndTheFourthEndsItsRout
   EXPECT_EQ(route->m_lEstablishedYear, classGalaxy::FIRST_YEAR);
 }
 
-TEST(TradeRoutes, ARouteRecordComesBackAndAFreighterThatIsGoneClearsIt) {
+TEST(TradeRoutes, ARouteRecordRebuildsItsFreighterAndADamagedOneClearsIt) {
   ShipWorld w;
   classCivilization* owner = w.World().AddEmpire(0);
   w.World().AddEmpire(1);
@@ -302,6 +303,11 @@ TEST(TradeRoutes, ARouteRecordComesBackAndAFreighterThatIsGoneClearsIt) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   // Past the chunk's length word.
   const std::vector<unsigned char> body(bytes + 4, bytes + size);
+  // As in a loaded game, the route's record holds the only copy of its
+  // freighter.
+  const LONG id = freighter->GetIndex();
+  const WorldPoint at = freighter->GetPosition();
+  freighter->SetIndex(9999);
 
   CTradeRoute loaded;
   ASSERT_EQ(loaded.Load(body.data(), static_cast<DWORD>(body.size()), 52), 0);
@@ -310,22 +316,34 @@ TEST(TradeRoutes, ARouteRecordComesBackAndAFreighterThatIsGoneClearsIt) {
   EXPECT_EQ(loaded.m_lLastIncome, 17);
   EXPECT_EQ(loaded.m_lEstablishedYear, 2231);
   loaded.ResolveAfterLoad();
-  EXPECT_EQ(loaded.m_pFreighter, freighter);
   EXPECT_TRUE(loaded.IsActive());
+  classStarShip* rebuilt = loaded.m_pFreighter;
+  ASSERT_NE(rebuilt, nullptr);
+  EXPECT_NE(rebuilt, freighter);
+  EXPECT_EQ(rebuilt, w.Galaxy().FindShipById(id));
+  EXPECT_EQ(rebuilt->GetOwner(), 0);
+  EXPECT_TRUE(rebuilt->IsOnTradeRoute());
+  EXPECT_EQ(rebuilt->GetPosition().x, at.x);
+  EXPECT_EQ(rebuilt->GetPosition().y, at.y);
 
-  // A record cut inside the freighter's copy is refused; a freighter id no
-  // ship answers to leaves the route cleared.
+  // A record cut inside the freighter's copy is refused; a freighter record
+  // whose counts run past its end leaves the route cleared and no ship.
   CTradeRoute cut;
   EXPECT_NE(cut.Load(body.data(), 24, 52), 0);
   EXPECT_FALSE(cut.IsActive());
-  const LONG id = freighter->GetIndex();
-  freighter->SetIndex(9999);
-  CTradeRoute orphan;
-  ASSERT_EQ(orphan.Load(body.data(), static_cast<DWORD>(body.size()), 52), 0);
-  orphan.ResolveAfterLoad();
-  EXPECT_FALSE(orphan.IsActive());
-  EXPECT_EQ(orphan.m_pSource, nullptr);
-  freighter->SetIndex(id);
+  std::vector<unsigned char> damaged = body;
+  const size_t ship = 20;  // three planet ids, the freighter id, its length
+  DWORD objectSize = 0;
+  std::memcpy(&objectSize, &damaged[ship], 4);
+  const DWORD huge = 0x7FFFFFF0u;
+  std::memcpy(&damaged[ship + 4 + objectSize + 4 * 17], &huge, 4);
+  rebuilt->SetIndex(9998);
+  CTradeRoute broken;
+  ASSERT_EQ(broken.Load(damaged.data(), static_cast<DWORD>(damaged.size()), 52), 0);
+  broken.ResolveAfterLoad();
+  EXPECT_FALSE(broken.IsActive());
+  EXPECT_EQ(broken.m_pSource, nullptr);
+  EXPECT_EQ(w.Galaxy().FindShipById(id), nullptr);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "core/membuffer.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "empire/trade_route.h"
 #include "empire/treaty.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
@@ -28,6 +29,7 @@
 #include "platform/files.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
+#include "tests/support/written_bytes.h"
 
 namespace {
 
@@ -201,6 +203,78 @@ TEST_F(SaveFileTest, ATreatyInForceComesBackHeldByBothParties) {
     EXPECT_EQ(given[0]->GetSecondParty(), taker) << round;
     EXPECT_EQ(GetTreatySharePercent(given[0].Get()), 15) << round;
   }
+}
+
+// Freighters are saved only inside their routes' records: a load rebuilds
+// them there, and a freighter record that cannot be rebuilt clears only its
+// own route.
+TEST_F(SaveFileTest, TradeRoutesKeepTheirFreightersAndADamagedOneClearsOnlyItsRoute) {
+  classGalaxy& g = world.Galaxy();
+  g.m_lBaseTradeRoutes = 3;
+  classCivilization* civ = g.GetCivilization(0);
+  civ->m_RZMember = 1;
+  classPlanet* source = g.GetPlanet(0);
+  classPlanet* destinations[] = {g.GetPlanet(1), world.AddPlanet(30, 12, 5)};
+  LONG ids[2] = {};
+  WorldPoint at[2] = {};
+  Bytes records[2];
+  for (int slot = 0; slot < 2; ++slot) {
+    classStarShip* freighter = world.AddShip(10 + 5 * slot, 4, 0);
+    CTradeRoute* route = civ->GetTradeRoute(slot);
+    route->m_pSource = source;
+    route->m_pDestination = destinations[slot];
+    route->m_pFreighter = freighter;
+    route->m_lFreighterId = freighter->GetIndex();
+    route->m_pCurrentTarget = destinations[slot];
+    freighter->SetTradeRouteDuty(true);
+    freighter->m_lTradeRouteIndex = slot;
+    freighter->m_pTargetPlanet = destinations[slot];
+    ids[slot] = freighter->GetIndex();
+    at[slot] = freighter->GetPosition();
+  }
+
+  // Twice over: the hand-made world is not yet what a load makes of it (the
+  // route count, names), a loaded game must continue as the same game.
+  for (int pass = 0; pass < 2; ++pass) {
+    const ULONGLONG hash = g.ComputeStateHash();
+    ASSERT_EQ(Load(g, SaveBytes(g)), 1) << pass;
+    if (pass == 1) {
+      EXPECT_EQ(g.ComputeStateHash(), hash);
+    }
+    civ = g.GetCivilization(0);
+    ASSERT_NE(civ, nullptr);
+    EXPECT_EQ(civ->m_NumTradeRoutes, 2) << pass;
+    for (int slot = 0; slot < 2; ++slot) {
+      const CTradeRoute* route = civ->GetTradeRoute(slot);
+      EXPECT_TRUE(route->IsActive()) << slot;
+      classStarShip* freighter = route->m_pFreighter;
+      ASSERT_NE(freighter, nullptr) << slot;
+      EXPECT_EQ(freighter, g.FindShipById(ids[slot])) << slot;
+      EXPECT_EQ(freighter->GetOwner(), 0) << slot;
+      EXPECT_EQ(freighter->GetPosition().x, at[slot].x) << slot;
+      EXPECT_EQ(freighter->GetPosition().y, at[slot].y) << slot;
+      MemBuffer record(nullptr);
+      freighter->Save(&record);
+      records[slot] = qvtest::WrittenText(record).substr(4);
+    }
+  }
+  const Bytes file = SaveBytes(g);
+
+  // The second freighter's counts run past its record's end.
+  Bytes damaged = file;
+  const size_t second = damaged.find(records[1]);
+  ASSERT_NE(second, Bytes::npos);
+  const DWORD objectSize = GetWord(damaged, second);
+  PutWord(damaged, second + 4 + objectSize + 4 * 17, 0x7FFFFFF0u);
+  Reseal(damaged);
+  ASSERT_EQ(Load(g, damaged), 1);
+  civ = g.GetCivilization(0);
+  ASSERT_NE(civ, nullptr);
+  EXPECT_TRUE(civ->GetTradeRoute(0)->IsActive());
+  EXPECT_EQ(civ->GetTradeRoute(0)->m_pFreighter, g.FindShipById(ids[0]));
+  EXPECT_FALSE(civ->GetTradeRoute(1)->IsActive());
+  EXPECT_EQ(g.FindShipById(ids[1]), nullptr);
+  EXPECT_EQ(civ->m_NumTradeRoutes, 1);
 }
 
 TEST_F(SaveFileTest, TheLayoutOfTheEnvelope) {
