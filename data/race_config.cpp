@@ -171,6 +171,30 @@ RaceConfig* FindGameRaceConfig(const char* name) {
   return FindByName(defs->m_GameRaceConfigs, name);
 }
 
+const char* FindRaceNameOfEmpire(LONG raceId, const char* displayName) {
+  CGameDefinitions* defs = GetGameDefinitions();
+  if (!defs) return nullptr;
+  const RaceConfigList* lists[] = {&defs->m_GameRaceConfigs, &defs->m_RaceConfigs, &defs->m_MinorRaceConfigs};
+  for (const RaceConfigList* list : lists)
+    for (const RaceConfig& r : *list) {
+      const char* display = r.GetValueText("DisplayName");
+      if (r.GetInt("RaceID", -1) == raceId && display != nullptr && displayName != nullptr &&
+          std::strcmp(display, displayName) == 0)
+        return r.GetValueText("Name");
+    }
+  // A renamed empire: its race id alone, where it names one race. Minor
+  // races share a few ids, so they never match this way.
+  const char* only = nullptr;
+  for (int i = 0; i < 2; ++i)
+    for (const RaceConfig& r : *lists[i]) {
+      const char* name = r.GetValueText("Name");
+      if (r.GetInt("RaceID", -1) != raceId || name == nullptr || *name == '\0') continue;
+      if (only != nullptr && std::strcmp(only, name) != 0) return nullptr;
+      only = name;
+    }
+  return only;
+}
+
 int StoreRaceConfig(const RaceConfig& record, bool replaceByName, int index) {
   if (IsMinor(record)) return StoreMinorRaceConfig(record, replaceByName, index);
   CGameDefinitions* defs = GetGameDefinitions();

@@ -43,6 +43,12 @@ RaceConfig* FindRaceConfigByDisplayName(const char* text);
 RaceConfig* FindMinorRaceConfig(const char* name);
 RaceConfig* FindGameRaceConfig(const char* name);
 
+// The race-definition key ("Name") of an empire a saved game keeps only by
+// race id and display name: the race of both (game races, then playable,
+// then minor), else the one playable race of the id. Null when none or
+// several fit (a custom race gone from the lists, a renamed minor race).
+const char* FindRaceNameOfEmpire(LONG raceId, const char* displayName);
+
 // Stores a copy: a minor race goes to the minor list; an index inside the
 // list replaces that record; else with replaceByName the record of the same
 // "Name" is replaced; else it is appended. 1 when it replaced one.

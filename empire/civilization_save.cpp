@@ -9,15 +9,17 @@
 // same game only below turn 1000.
 //
 // Not in the record, and rebuilt after a load: m_CivMet (from the relations,
-// at the end of the load), the dialogue tag's index (the "Civs" section),
+// at the end of the load), the internal race name (from the race lists, at
+// the end of the load), the dialogue tag's index (the "Civs" section),
 // abilities, income and expenses (the galaxy's post-load steps), the
 // capital, the name hash and the picture caches. The treaties have a
-// section of their own; a trade route's freighter is linked by id once the
-// ships are loaded (ResolveTradeRoutesAfterLoad). Not kept at all, as the
-// format has no place for them: the internal race name, the generated
-// description flag, the retired and new-technology flags, the research bonus
-// total and turns, the diplomacy turns other than slot 0's, the Dominator's
-// fleet turn and the statistics tables (recomputed every turn).
+// section of their own; a trade route's freighter is rebuilt from the
+// route's record and linked by id once the ships are loaded
+// (ResolveTradeRoutesAfterLoad). Not kept at all, as the format has no place
+// for them: the generated description flag, the retired and new-technology
+// flags, the research bonus total and turns, the diplomacy turns other than
+// slot 0's, the Dominator's fleet turn and the statistics tables
+// (recomputed every turn).
 //
 // Loads are bounded: every count and length is held to the bytes left
 // before anything is made; a record that fails is logged with the field and
@@ -34,6 +36,7 @@
 #include "core/saved_record.h"
 #include "data/empire_records.h"
 #include "data/political_party.h"
+#include "data/race_config.h"
 #include "data/ship_style.h"
 #include "empire/civilization.h"
 #include "empire/election.h"
@@ -739,6 +742,11 @@ int classCivilization::LoadCivRecord(const void* data, DWORD size, DWORD& consum
   // Who this empire has met follows from the relations.
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
     m_CivMet[slot] = slot == m_PlayerID || m_Relation[slot] != RELATION_NONE ? 1 : 0;
+  // The race-definition key is not stored: the race lists give it back from
+  // the race id and name. A race they no longer hold (a custom race) keeps
+  // its display name, the name its race file is written under.
+  const char* race = FindRaceNameOfEmpire(m_RaceID, m_DisplayName.c_str());
+  m_Name = race != nullptr ? race : m_DisplayName;
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "core/membuffer.h"
 #include "data/empire_records.h"
 #include "data/political_party.h"
+#include "data/race_config.h"
 #include "data/ship_style.h"
 #include "empire/civilization.h"
 #include "empire/election.h"
@@ -338,6 +339,42 @@ struct FormatWriter {
   MemBuffer out{nullptr};
   std::vector<std::pair<std::string, size_t>> marks;
 };
+
+// The race-definition key is not in the record: a load finds it in the race
+// lists by race id and display name, else by race id alone where that names
+// one race, else keeps the display name (the race file's own fallback).
+TEST(CivilizationSave, TheInternalRaceNameComesBackFromTheRaceLists) {
+  qvtest::ShipWorld w;
+  const auto store = [](const char* name, const char* display, int id) {
+    RaceConfig race;
+    race.AddValue("Name", name);
+    race.AddValue("DisplayName", display);
+    race.SetInt("RaceID", id);
+    StoreRaceConfig(race, true, -1);
+  };
+  store("Tillan", "Tillan Reach", 3);
+  store("Vey", "Vey Union", 7);
+  store("Wen", "Wen Host", 7);
+  const struct {
+    const char* display;
+    LONG raceId;
+    const char* expected;
+  } cases[] = {
+      {"Tillan Reach", 3, "Tillan"},  // id and display name
+      {"Free Tillan", 3, "Tillan"},   // renamed: the only race of id 3
+      {"Wen Host", 7, "Wen"},         // the display name picks among races of one id
+      {"Seven Suns", 7, "Seven Suns"}, {"Own Kind", 12, "Own Kind"},  // a custom race the lists do not hold
+  };
+  for (const auto& c : cases) {
+    classCivilization* civ = w.World().AddEmpire(1);
+    civ->m_Name = c.expected;
+    civ->m_DisplayName = c.display;
+    civ->m_RaceID = c.raceId;
+    classCivilization back(0);
+    ASSERT_EQ(LoadBody(back, SaveBody(*civ)), 0) << c.display;
+    EXPECT_EQ(back.m_Name, civ->m_Name) << c.display;
+  }
+}
 
 TEST(CivilizationSave, RecordsOfOlderVersionsLoadWithTheirDefaults) {
   qvtest::SmallGalaxy world;
