@@ -333,3 +333,25 @@ bool MakeCustomRaceFilePath(std::string& out, const char* userFolder, const char
   out = plat::Format("%s\\%s.%s", userFolder ? userFolder : "", raceName, extension ? extension : "");
   return true;
 }
+
+void ReadNumberedAbilities(const CPropertyBucket& race, std::vector<LONG>& values) {
+  if (values.size() < static_cast<size_t>(NUM_ABILITIES)) values.resize(NUM_ABILITIES);
+  for (int i = 0; i < NUM_ABILITIES; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof(key), "Ability%d", i);
+    values[static_cast<size_t>(i)] = race.GetInt(key, 0);
+  }
+}
+
+void ReadNamedAbilities(const CPropertyBucket& race, std::vector<LONG>& values) {
+  if (values.size() < static_cast<size_t>(NUM_ABILITIES)) values.resize(NUM_ABILITIES);
+  for (int i = 0; i < NUM_ABILITIES; ++i) {
+    // The race files write the upper-case key ("ECONOMICS"); a record that
+    // uses the ability's registered name ("EconomicsAbility") wins.
+    const char* name = GetAbilityTagName(i);
+    const char* fileKey = GetRaceAbilityKey(i);
+    LONG value = fileKey != nullptr ? race.GetInt(fileKey, 0) : 0;
+    if (name != nullptr && race.HasValue(name) != 0) value = race.GetInt(name, 0);
+    values[static_cast<size_t>(i)] = value;
+  }
+}

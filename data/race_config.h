@@ -75,6 +75,14 @@ bool LoadRacesFile(const char* path, int index);
 // Parses a race file and appends its valid races to list.
 bool LoadRacesInto(const char* path, RaceConfigList& list);
 
+// The race's ability adjustments "Ability0".."Ability35" (default 0) and its
+// own ability values, each into values (grown to NUM_ABILITIES when
+// shorter). The own values are read under the race files' upper-case keys
+// ("ECONOMICS"); a record that names one by its registered ability name
+// ("EconomicsAbility") gives that value instead.
+void ReadNumberedAbilities(const CPropertyBucket& race, std::vector<LONG>& values);
+void ReadNamedAbilities(const CPropertyBucket& race, std::vector<LONG>& values);
+
 // Custom race files are user files named after the race: "folder\name.ext".
 // The race name must be a valid single file name (no separators, dots or
 // other reserved characters), else false and out is left empty.

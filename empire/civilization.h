@@ -1420,6 +1420,19 @@ class classCivilization {
  public:
   // ---- end of statistics block
 
+  // ---- New-game set-up (civilization_setup.cpp)
+
+  // Prestige: a counter that never goes below 0; with countTotal a gain
+  // also counts into the running total.
+  void AddPrestige(LONG amount, bool countTotal);
+  LONG m_Prestige = 0;
+  LONG m_PrestigeTotal = 0;
+  // The attitude towards each slot (the scenario's hostile starts set 100).
+  void SetAttitudeValue(ULONG slot, float value);
+  float m_Attitude[NUM_CIV_SLOTS] = {};
+
+  // ---- end of new-game block
+
   // ---- AI operations (civilization_ai_slots.cpp)
   //
   // The empire's virtual operations in the order of their slots (the slot

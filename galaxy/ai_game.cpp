@@ -2,14 +2,18 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "ai/ai_civilization.h"
 #include "core/game_state_lock.h"
 #include "core/text_helpers.h"
+#include "data/race_config.h"
 #include "empire/civilization.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_creation.h"
+#include "galaxy/game_setup.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/turn_processes.h"
 #include "objects/planet.h"
@@ -38,11 +42,53 @@ void DestroyManager(CProcessManager* manager) {
   CProcessManager::Destroy(manager);
 }
 
+// The names of the first count playable races of the loaded data set; false
+// when it has fewer.
+bool PlayableRaces(LONG count, std::vector<std::string>& names) {
+  for (int i = 0; static_cast<LONG>(names.size()) < count; ++i) {
+    const RaceConfig* race = GetRaceConfig(i);
+    if (race == nullptr) return false;
+    const LONG raceId = race->GetInt("RaceID", -1);
+    if (race->GetInt("CivType", 0) == CIV_TYPE_MAJOR && raceId >= 0 && raceId < NUM_MAJOR_CIV_SLOTS)
+      names.emplace_back(race->GetString("Name", ""));
+  }
+  return true;
+}
+
+// An AI-only new game of the loaded data set: the first empires races,
+// nobody playing here, no minor races.
+bool MakeNewAiGame(classGalaxy& galaxy, LONG sizeIndex, const std::vector<std::string>& races, LONG seed) {
+  GameSetupRecord setup;
+  for (int i = 0; i < GameSetupRecord::NUM_RACES; ++i) {
+    setup.RaceEnabled[i] = i < static_cast<int>(races.size()) ? 1 : 0;
+    if (i < static_cast<int>(races.size())) setup.RaceName[i] = races[static_cast<size_t>(i)];
+  }
+  setup.GalaxySize = sizeIndex;
+  setup.Seed = seed;
+  setup.KeepSeed = true;
+  setup.Observer = true;
+  if (!RunNewGame(galaxy, setup)) return false;
+  // The runner starts the workers in the mode it is given.
+  galaxy.StopAIThreads();
+  return true;
+}
+
 }  // namespace
 
 bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed) {
   const LONG sizeIndex = SizeIndex(sectors);
   if (sizeIndex < 0 || empires < 1 || empires > NUM_MAJOR_CIV_SLOTS) return false;
+  // With a data set loaded, the game a player would start: the generated
+  // galaxy, its empires and their ships.
+  std::vector<std::string> races;
+  if (PlayableRaces(empires, races)) {
+    if (!MakeNewAiGame(galaxy, sizeIndex, races, seed)) return false;
+    g_ulLocalPlayerID = CIV_SLOT_NONE;
+    g_ulViewedPlayerID = 0;
+    g_bAITestMode = true;
+    galaxy.SeedTurnRandom();
+    return true;
+  }
   galaxy.KillGalaxyObjects();
   if (galaxy.SetGalaxySize(static_cast<DWORD>(sizeIndex), false) != 0) return false;
   galaxy.m_lGameSeed = seed;

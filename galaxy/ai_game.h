@@ -2,11 +2,11 @@
 // them, for the headless program apps/aigame, the turn tests and the
 // benchmarks.
 //
-// MakeAiGameGalaxy is the one place that builds the starting galaxy. Until
-// the generated galaxy and the empires of a new game exist, it lays out a
-// plain map of its own (one star per sector with its planets, one home
-// planet per empire); once they do, it goes through the new-game setup
-// instead, and every caller follows.
+// MakeAiGameGalaxy is the one place that builds the starting galaxy. With a
+// data set loaded it goes through the new-game setup (a generated galaxy,
+// its empires and their starting ships, nobody playing here); without one
+// (the turn engine's own tests) it lays out a plain map of its own (one
+// star per sector with its planets, one home planet per empire).
 //
 // CAIGameRunner plays such a game on a fixed 20 ms step: the process
 // manager's pass, the turn driver and the deferred sector-mapper updates,

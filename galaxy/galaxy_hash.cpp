@@ -108,6 +108,11 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
     const classCivilization* civ = GetCivilization(slot);
     hash.Add(static_cast<LONG>(civ != nullptr));
     if (civ == nullptr) continue;
+    // Who the empire is and where it started (galaxy creation).
+    hash.Add(civ->m_PlayerID);
+    hash.Add(civ->m_RaceID);
+    hash.Add(civ->m_AIPersonality);
+    hash.Add(civ->m_CapitalPlanet != nullptr ? civ->m_CapitalPlanet->GetIndex() : -1);
     hash.Add(civ->m_Eliminated);
     hash.Add(civ->GetTreasury());
     for (LONG points : civ->m_TechPoints) hash.Add(points);

@@ -31,6 +31,7 @@
 #include "platform/crt_rand.h"
 #include "platform/folders.h"
 #include "tests/game/colony_world.h"
+#include "tests/game/generation_types.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
 
@@ -45,17 +46,7 @@ constexpr LONG kSizes[6] = {3, 4, 5, 8, 12, 18};
 // 0..6, three anomaly types and five resource types.
 class GeneratedMap : public ::testing::Test {
  protected:
-  GeneratedMap() {
-    for (LONG id = 0; id < 7; ++id) g().AddStarType(("Star" + std::to_string(id)).c_str())->m_Type = id;
-    for (LONG rarity : {1, 4, 20})
-      g().GetOrCreateAnomalyType(("Oddity" + std::to_string(rarity)).c_str())->m_lCommonness = rarity;
-    for (LONG id = 1; id <= 5; ++id)
-      g().GetOrCreateResourceType(("Ore" + std::to_string(id)).c_str())->m_lNumber = id;
-    std::string names;
-    for (LONG i = 0; i < 400; ++i) names += "Sun " + std::to_string(i) + "\n";
-    m_folders.WriteFile("stars.txt", names);
-    g().ReadStarNames((m_folders.Root() + "/stars.txt").c_str());
-  }
+  GeneratedMap() { qvtest::AddGenerationTypes(g(), m_folders); }
 
   classGalaxy& g() { return world.Galaxy(); }
 

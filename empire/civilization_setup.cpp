@@ -1,0 +1,14 @@
+// The empire's share of a new game: prestige and attitudes.
+#include <algorithm>
+
+#include "empire/civilization.h"
+#include "platform/safeguards.h"
+
+void classCivilization::AddPrestige(LONG amount, bool countTotal) {
+  m_Prestige = std::max<LONG>(0, m_Prestige + amount);
+  if (countTotal && amount > 0) m_PrestigeTotal += amount;
+}
+
+void classCivilization::SetAttitudeValue(ULONG slot, float value) {
+  if (IsCivSlot(slot)) m_Attitude[slot] = value;
+}

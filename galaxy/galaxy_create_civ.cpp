@@ -1,0 +1,294 @@
+// classGalaxy::CreateCivilization and ApplyRaceConfiguration: one empire in
+// its slot, dressed from its race configuration or from the defaults of the
+// requested index.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/property_bucket.h"
+#include "core/text_helpers.h"
+#include "data/race_config.h"
+#include "data/ship_style.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "empire/civilization_factory.h"
+#include "empire/phrase_database.h"
+#include "galaxy/galaxy.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kMenaceSlot = 23;
+constexpr LONG kMinorRacePersonality = 5;
+// Names are kept to the empire record's 32-byte fields.
+constexpr size_t kNameChars = classCivilization::NUM_NAME_CHARS;
+
+// The ship style of each requested index when no race configuration names
+// one.
+constexpr const char* kDefaultStyles[NUM_CIV_SLOTS] = {
+    "Rovevu Rarevoza Style",       "Vorkash Empire Style",        "Selvani Resistance Style",
+    "Orvanti Empire Style",        "Quelari Confederation Style", "Zyth Collective Style",
+    "Dominion of Brakk Style",     "Vulnith Legion Style",        "Meskari Empire Style",
+    "Aurelid Refuge Style",        "Rovevu Rarevoza Style",       "Rovevu Rarevoza Style",
+    "Vorkash Empire Style",        "Selvani Resistance Style",    "Orvanti Empire Style",
+    "Quelari Confederation Style", "Zyth Collective Style",       "Dominion of Brakk Style",
+    "Vulnith Legion Style",        "Meskari Empire Style",        "Aurelid Refuge Style",
+    "Rovevu Rarevoza Style",       "Vulnith Legion Style",        "Morvanes Style",
+    "Rovevu Rarevoza Style",       "Vorkash Empire Style",        "Selvani Resistance Style",
+    "Orvanti Empire Style",        "Quelari Confederation Style", "Zyth Collective Style",
+    "Dominion of Brakk Style",     "Vulnith Legion Style",        "Meskari Empire Style",
+    "Aurelid Refuge Style",        "Rovevu Rarevoza Style",       "Zyth Collective Style"};
+
+// The race colour of each index, also its interface and sector colour.
+constexpr DWORD kDefaultRaceColors[NUM_CIV_SLOTS] = {
+    0xff0000ff, 0xffff0000, 0xff00ffff, 0xffffff00, 0xff00ff00, 0xff9900cc, 0xffffa8c6, 0xffed5813,
+    0xffc49362, 0xff62b5c4, 0xffe5b13c, 0xff605813, 0xffedde13, 0xff8958db, 0xff25bcdb, 0xff25bc13,
+    0xffed5813, 0xff00ff13, 0xff16ff3c, 0xffffc07e, 0xff808080, 0xff405640, 0xff202020, 0xffc0c0c0,
+    0xff8f7a85, 0xff645864, 0xffed5813, 0xffed5813, 0xffed5813, 0xffed5813, 0xffed5813, 0xffed5813,
+    0xffed5813, 0xffed5813, 0xffed5813, 0xffed5813};
+
+// Each channel of an ARGB colour mapped to lo + c * (hi - lo) / 255.
+DWORD MapChannels(DWORD color, DWORD lo, DWORD hi) {
+  DWORD out = 0xff000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const DWORD c = (color >> shift) & 0xffu;
+    out |= (lo + c * (hi - lo) / 0xffu) << shift;
+  }
+  return out;
+}
+
+// The further colours of an index are shades of its race colour: defended
+// stars light, undefended ones darker, the shadow near black, the trim a
+// deep shade; the hull base and the engine glow are the same for everyone.
+struct DefaultColors {
+  DWORD race, defended, undefended, shadow, base, trim, engine;
+};
+DefaultColors DefaultColorsOf(ULONG index) {
+  const DWORD race = kDefaultRaceColors[index];
+  return {race,
+          MapChannels(race, 0x80, 0xff),
+          MapChannels(race, 0x40, 0xc0),
+          MapChannels(race, 0x00, 0x29),
+          0xfff1fbdc,
+          MapChannels(race, 0x00, 0x80),
+          0xff00ffff};
+}
+
+std::string Clip(const char* text, size_t chars) {
+  std::string out = text != nullptr ? text : "";
+  if (out.size() > chars) out.resize(chars);
+  return out;
+}
+
+// Starbase modules in the second style for the odd indexes but 1 and 13.
+LONG DefaultModuleStyle(ULONG index) { return (index % 2 == 1 && index != 1 && index != 13) ? 1 : 0; }
+
+}  // namespace
+
+classCivilization* classGalaxy::CreateCivilization(const char* raceName, ULONG requestedIndex,
+                                                   LONG personality, const char* description) {
+  ULONG slot = CIV_SLOT_NONE;
+  if (requestedIndex < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS)) {
+    for (ULONG s = 0; IsCivSlot(s); ++s)
+      if (s != static_cast<ULONG>(kMenaceSlot) && GetCivilization(s) == nullptr) {
+        slot = s;
+        break;
+      }
+  } else {
+    slot = FindFreeCivSlot(requestedIndex);
+    if (slot == CIV_SLOT_NONE) slot = FindFreeCivSlot(static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS));
+  }
+  if (slot == CIV_SLOT_NONE) {
+    DebugError("DANGER: Ran out of slots.");
+    return nullptr;
+  }
+
+  // The defaults below are by the requested index; one above the slots
+  // takes the last index's.
+  const ULONG index = std::min<ULONG>(requestedIndex, NUM_CIV_SLOTS - 1);
+  std::unique_ptr<classCivilization> made = MakeCivilizationFor(personality, index);
+  if (!made) return nullptr;
+  classCivilization* civ = made.get();
+  SetCivilization(slot, made.release());
+  civ->InitNewGame();
+  civ->SetAIPersonality(static_cast<DWORD>(personality));
+  civ->m_PlayerID = static_cast<LONG>(slot);
+  civ->SetDescription(description);
+  civ->ResetResearch(GetTechCount());
+
+  const CPropertyBucket* race =
+      personality == kMinorRacePersonality ? FindMinorRaceConfig(raceName) : FindRaceConfig(raceName);
+  if (!ApplyRaceConfiguration(civ, race, true)) {
+    if (raceName != nullptr) civ->m_DisplayName = Clip(raceName, kNameChars);
+    const DefaultColors colors = DefaultColorsOf(index);
+    civ->m_RaceColor = colors.race;
+    civ->SetShipStyle(FindShipStyle(kDefaultStyles[index]));
+    civ->m_ShadowColor = colors.shadow;
+    civ->m_UndefendedStarColor = colors.undefended;
+    civ->m_DefendedStarColor = colors.defended;
+    civ->m_SectorColor = colors.race;
+    civ->m_ModuleStyle = DefaultModuleStyle(index);
+    civ->m_BaseColor = colors.base;
+    civ->m_TrimColor = colors.trim;
+    civ->m_EngineColor = colors.engine;
+    civ->m_InterfaceColor = colors.race;
+  }
+  ++m_lEmpiresCreated;
+  return civ;
+}
+
+bool classGalaxy::ApplyRaceConfiguration(classCivilization* civ, const CPropertyBucket* race, bool newGame) {
+  if (civ == nullptr || race == nullptr) return false;
+  char portrait[64];
+  char logo[64];
+  std::snprintf(portrait, sizeof(portrait), "Gfx\\Race\\RaceImage%02ld", static_cast<long>(civ->m_RaceID));
+  std::snprintf(logo, sizeof(logo), "Gfx\\Race\\RaceLogo%02ld", static_cast<long>(civ->m_RaceID));
+
+  civ->m_DisplayName = Clip(race->GetString("DisplayName", civ->m_DisplayName.c_str()), kNameChars);
+  civ->m_Name = race->GetString("Name", civ->m_DisplayName.c_str());
+  civ->m_CivType = race->GetInt("CivType", CIV_TYPE_MINOR);
+  if (race->HasValue("RaceID") != 0) {
+    civ->m_RaceID = race->GetInt("RaceID", RACE_ID_CUSTOM);
+  } else {
+    civ->m_RaceID = GetRaceIdForName(civ->m_Name.c_str(), civ->m_CivType);
+  }
+  civ->m_RaceLeader = Clip(race->GetString("RaceLeader", civ->m_RaceLeader.c_str()), kNameChars);
+  const LONG gender = race->GetInt("LeaderGender", 0);
+  if (gender >= 0 && gender <= 2) civ->m_LeaderGender = gender;
+  civ->m_ShortEmpireName = Clip(race->GetString("ShortEmpireName", civ->m_DisplayName.c_str()), kNameChars);
+  civ->m_GeneratedDescription = race->GetInt("GeneratedDescription", 0);
+  civ->SetDescription(race->GetString("Description", ""));
+  const LONG personality = race->GetInt("AIPersonality", 11);
+  if (personality >= 0 && personality < classCivilization::NUM_AI_PERSONALITIES)
+    civ->SetAIPersonality(static_cast<DWORD>(personality));
+  civ->SetDialogueTag(race->GetString("DialogueTag", "Generic"));
+  civ->m_DialogueTagID = GetDialogueTagIndex(civ->m_DialogueTag);
+  civ->SetSuperAbility(race->GetInt("SuperAbility", -1));
+  civ->m_AIAbilities = race->GetInt("AIAbilities", 50);
+  civ->m_Aggression = race->GetInt("Aggression", 50);
+  civ->m_FinancialResources = race->GetInt("FinancialResources", 100);
+  civ->m_CPUUsage = race->GetInt("CPUUsage", 0);
+  civ->SetResearchAdvantage(race->GetString("ResearchAdvantage", ""));
+  civ->SetAbilitiesDescription(race->GetString("AbilitiesDescription", ""));
+  civ->m_Portrait = Clip(race->GetString("Portrait", portrait), classCivilization::NUM_PATH_CHARS);
+  civ->m_DefaultTradePortrait = Clip(race->GetString("DefaultTradePortrait", civ->m_Portrait.c_str()),
+                                     classCivilization::NUM_PATH_CHARS);
+  civ->m_DefaultTradeMovie =
+      Clip(race->GetString("DefaultTradeMovie", ""), classCivilization::NUM_PATH_CHARS);
+  civ->m_FriendlyTradeMovie =
+      Clip(race->GetString("FriendlyTradeMovie", ""), classCivilization::NUM_PATH_CHARS);
+  civ->m_UnfriendlyTradeMovie =
+      Clip(race->GetString("UnfriendlyTradeMovie", ""), classCivilization::NUM_PATH_CHARS);
+  civ->m_RovereZavozuzMovie =
+      Clip(race->GetString("RovereZavozuzMovie", ""), classCivilization::NUM_PATH_CHARS);
+  civ->m_RobotMovie =
+      Clip(race->GetString("RobotMovie", "NewsRobot_Alien"), classCivilization::NUM_PATH_CHARS);
+  civ->m_RobotImage =
+      Clip(race->GetString("RobotImage", "gfx\\Message_Alien"), classCivilization::NUM_PATH_CHARS);
+  civ->m_RaceMusic = race->GetString("RaceMusic", "Race00");
+  civ->m_Logo = Clip(race->GetString("Logo", logo), classCivilization::NUM_PATH_CHARS);
+  civ->m_Homeworld = Clip(race->GetString("Homeworld", civ->m_Homeworld.c_str()), kNameChars);
+  civ->m_Homestar = Clip(race->GetString("Homestar", civ->m_Homestar.c_str()), kNameChars);
+  civ->SetAlignment(static_cast<DWORD>(std::max(0, race->GetInt("Alignment", 50))));
+
+  const char* styleName = race->GetString("ShipStyle", "");
+  CShipStyle* style = FindShipStyle(styleName);
+  if (style == nullptr) {
+    DebugMessage(
+        "WARNING: Could not find specified ship style '%s' for civilization: %s.  Trying default style name: "
+        "'%s "
+        "Style'",
+        styleName, civ->m_DisplayName.c_str(), civ->m_DisplayName.c_str());
+    style = FindShipStyle((civ->m_DisplayName + " Style").c_str());
+    if (style == nullptr) {
+      DebugMessage("WARNING: Could not find civilization ship style. Using first style we can find.");
+      style = GetShipStyle(0);
+      if (style == nullptr) DebugMessage("WARNING: No suitable ship style was not found.");
+    }
+  }
+  civ->SetShipStyle(style);
+
+  civ->m_ModuleStyle = race->GetInt("ModuleStyle", 0);
+  civ->m_BaseColor = race->GetColor("BaseColor", 0);
+  civ->m_InterfaceColor = race->GetColor("InterfaceColor", 0);
+  civ->m_TrimColor = race->GetColor("TrimColor", 0);
+  civ->m_EngineColor = race->GetColor("EngineColor", 0);
+  civ->m_RaceColor = race->GetColor("RaceColor", 0);
+  civ->m_ShadowColor = race->GetColor("ShadowColor", 0);
+  civ->m_UndefendedStarColor = race->GetColor("UndefendedStarColor", 0);
+  civ->m_DefendedStarColor = race->GetColor("DefendedStarColor", 0);
+  civ->m_SectorColor = race->GetColor("SectorColor", 0);
+
+  std::vector<std::string> techs;
+  race->GetValues("Tech", techs);
+  for (const std::string& name : techs) {
+    const LONG id = FindTechId(name.c_str());
+    if (id < 0) continue;
+    if (newGame) {
+      civ->GiveTech(id, false, false, false);
+    } else {
+      civ->SetTechKnown(id);
+    }
+  }
+
+  std::vector<LONG> numbered;
+  std::vector<LONG> named;
+  ReadNumberedAbilities(*race, numbered);
+  ReadNamedAbilities(*race, named);
+  for (int i = 0; i < NUM_ABILITIES; ++i) {
+    civ->AddAbilityAdjustment(i, numbered[static_cast<size_t>(i)]);
+    civ->SetRaceAbility(i, named[static_cast<size_t>(i)]);
+  }
+  civ->m_PoliticalParty = race->GetInt("PoliticalParty", civ->m_PoliticalParty);
+
+  if (newGame && GetGameOption(OPTION_SUPER_ABILITIES) != 0) GrantSuperAbility(civ);
+  return true;
+}
+
+void classGalaxy::GrantSuperAbility(classCivilization* civ) {
+  // A technology the special cache names, when the data has it and it is
+  // not hidden.
+  const auto grantSpecial = [&](int which) {
+    const LONG id = GetSpecialTechId(which);
+    const classTech* tech = id >= 0 ? GetTech(id) : nullptr;
+    if (tech != nullptr && tech->m_Disabled == 0) civ->GiveTech(id, false, false, false);
+  };
+  const auto grantNamed = [&](const char* name) {
+    const LONG id = FindTechId(name);
+    if (id >= 0) civ->GiveTech(id, false, false, false);
+  };
+  switch (civ->m_SuperAbility) {
+    case 5:
+      grantSpecial(SPECIAL_TECH_BARREN);
+      break;
+    case 6:
+      // The trader starts with every technology that improves trade.
+      for (LONG id = 0; id < GetTechCount(); ++id) {
+        const classTech* tech = GetTech(id);
+        if (tech == nullptr || tech->m_Disabled != 0) continue;
+        if (tech->m_Abilities[ABILITY_TRADE] <= 0 && tech->m_Abilities[ABILITY_TRADE_ROUTES] <= 0) continue;
+        if (civ->IsTechAllowed(id)) civ->GiveTech(id, false, false, false);
+      }
+      break;
+    case 8:
+      civ->SetAbilityAdjustment(ABILITY_RANGE, 20);
+      break;
+    case 9:
+      grantSpecial(SPECIAL_TECH_TOXIC);
+      grantSpecial(SPECIAL_TECH_AQUATIC);
+      break;
+    case 10:
+      grantNamed("GermWarfare");
+      grantSpecial(SPECIAL_TECH_TOXIC);
+      break;
+    case 11:
+      civ->AddPrestige(1, true);
+      grantNamed("Counter Espionage");
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,338 @@
+// The empire half of a new galaxy: the major empires with their home
+// systems, the menace empire, the pirates and the minor races.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/random_range.h"
+#include "core/string_table.h"
+#include "core/text_helpers.h"
+#include "data/custom_planets.h"
+#include "data/race_config.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/game_setup.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/planet.h"
+#include "objects/star.h"
+#include "platform/crt_rand.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kMenaceRace = 23;
+constexpr LONG kPiratesRace = 26;
+constexpr LONG kMenacePersonality = 3;
+constexpr LONG kPiratesPersonality = 6;
+constexpr LONG kMinorPersonality = 5;
+constexpr LONG kHomeStarType = 2;
+constexpr LONG kHomeClass = 10;
+constexpr LONG kTopClass = 36;
+constexpr LONG kMinorHomeClass = 15;
+constexpr LONG kHomeAsteroidFields = 3;
+constexpr size_t kRaceNameChars = 36;
+constexpr size_t kFieldNameChars = 31;
+
+const char* TableText(const char* section, const char* key) {
+  return g_pStringTable != nullptr ? g_pStringTable->GetString(section, key) : key;
+}
+
+bool StarHasColony(const classStar* star) {
+  for (LONG i = 0; i < classStar::MAX_ORBITS; ++i) {
+    const classPlanet* planet = star->GetPlanet(i);
+    if (planet != nullptr && planet->GetColony() != nullptr) return true;
+  }
+  return false;
+}
+
+// The star's first orbit position goes to the planet; the planet that held
+// it takes the planet's old position.
+void MoveToFirstOrbit(classStar* star, const classPlanet* planet) {
+  for (LONG slot = 1; slot < classStar::MAX_ORBITS; ++slot)
+    if (star->m_PlanetIndices[slot] == planet->GetIndex()) {
+      std::swap(star->m_PlanetIndices[0], star->m_PlanetIndices[slot]);
+      std::swap(star->m_SlotFlags[0], star->m_SlotFlags[slot]);
+      return;
+    }
+}
+
+// The home names of an empire that settled a fallback planet: without a
+// home-system name the star takes the home-planet name; else the star takes
+// the home-system name and the planet its own.
+void NameFallbackHome(classStar* star, classPlanet* planet, const classCivilization& civ) {
+  if (civ.m_Homestar.empty()) {
+    if (!civ.m_Homeworld.empty()) star->SetName(civ.m_Homeworld.c_str());
+    return;
+  }
+  star->SetName(civ.m_Homestar.c_str());
+  if (!civ.m_Homeworld.empty() && civ.m_Homeworld != civ.m_Homestar) planet->SetName(civ.m_Homeworld.c_str());
+}
+
+}  // namespace
+
+void classGalaxy::DressMenaceCiv(classCivilization* civ) {
+  civ->SetShipStyle(FindShipStyle("Morvanes Style"));
+  civ->m_InterfaceColor = 0xff9900cc;
+  civ->m_RaceColor = 0xffc80000;
+  civ->m_ShadowColor = 0xff000000;
+  civ->m_EngineColor = 0xfffff600;
+}
+
+void classGalaxy::CreateMajorEmpires(const GameSetupRecord& setup) {
+  for (LONG row = 0; row < GameSetupRecord::NUM_RACES; ++row) {
+    if (setup.RaceEnabled[row] == 0) continue;
+    std::string name = setup.RaceName[row];
+    if (name.size() > kRaceNameChars) name.resize(kRaceNameChars);
+    const RaceConfig* race = FindRaceConfig(name.c_str());
+    if (race == nullptr) {
+      DebugMessage("No race configuration named %s for slot %ld", name.c_str(), static_cast<long>(row));
+      continue;
+    }
+    const LONG personality = race->GetInt("AIPersonality", 11);
+    classCivilization* civ = CreateCivilization(name.c_str(), static_cast<ULONG>(row), personality, nullptr);
+    if (civ == nullptr) continue;
+    const bool local = !setup.Observer && row == setup.PlayerRace;
+    if (local) g_ulLocalPlayerID = static_cast<ULONG>(civ->m_PlayerID);
+    SetSpecialRaceSlot(static_cast<ULONG>(civ->m_RaceID), civ->m_PlayerID);
+    civ->m_CivType = CIV_TYPE_MAJOR;
+    SetupAIIntelligence(&setup, row, civ);
+    if (local) {
+      civ->m_Treasury = 5000;
+      civ->m_PoliticalParty = setup.PoliticalParty;
+    }
+    civ->SetupElection();
+    civ->RecalcAllAbilities();
+  }
+}
+
+void classGalaxy::GiveHomeSystems() {
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+    classStar* star = GetReservedHomeStar(slot);
+    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    if (civ == nullptr) {
+      // An unused home system becomes an ordinary one.
+      RollStarSystem(star);
+      continue;
+    }
+    classPlanet* home = nullptr;
+    if (star != nullptr) {
+      const CCustomStarSystem* system = FindCustomStarSystem(civ->m_Homestar.c_str());
+      if (system == nullptr) system = FindCustomStarSystemOfPlanet(civ->m_Homeworld.c_str());
+      if (system == nullptr)
+        if (const RaceConfig* race = FindRaceConfig(civ->m_Name.c_str()))
+          system = GetCustomStarSystem(race->GetInt("RaceID", RACE_ID_CUSTOM));
+      if (system == nullptr) system = FindCustomStarSystem("CustomDefault");
+      ApplyStarSystemTemplate(star, system);
+      home = star->FindPlanetByName(civ->m_Homeworld.c_str());
+      if (home == nullptr) home = star->GetBestPlanet();
+    }
+    if (home == nullptr) {
+      TakeFallbackHomePlanet(civ, false);
+      continue;
+    }
+    home->SetHabitabilityType(1);
+    if (home->GetPlanetClass() < kHomeClass) {
+      home->SetPlanetClass(kHomeClass);
+      if (home->GetSurfaceObject() != nullptr) home->DestroySurface();
+    }
+    star->SetStarType(kHomeStarType);
+    const bool major = civ->m_CivType == CIV_TYPE_MAJOR;
+    ColonizePlanet(home, civ->m_PlayerID, major ? 8000 : 4000);
+    civ->SetCapitalPlanet(home, false);
+    if (major) {
+      if (!civ->m_Homestar.empty() && star->GetName() != civ->m_Homestar)
+        star->SetName(civ->m_Homestar.c_str());
+      if (!civ->m_Homeworld.empty() && home->GetName() != civ->m_Homeworld)
+        home->SetName(civ->m_Homeworld.c_str());
+    }
+    home->SetBaseInfluence(25);
+    home->SetCapital(true, false);
+    TopUpHomeAsteroidFields(star);
+  }
+}
+
+void classGalaxy::TopUpHomeAsteroidFields(classStar* star) {
+  const LONG fields = star->CountAsteroidFields();
+  if (fields >= kHomeAsteroidFields) return;
+  g_pSectorMapper->RebuildBlocked(NO_SECTOR_KEY, 0);
+  std::string name;
+  FormatString(name, "%s %s", star->GetName().c_str(), TableText("Common", "AsteroidField"));
+  if (name.size() > kFieldNameChars) name.resize(kFieldNameChars);
+  CreateAsteroidFieldGroup(star, m_lAsteroidFieldCount, name.c_str(), kHomeAsteroidFields - fields, fields);
+}
+
+classPlanet* classGalaxy::TakeFallbackHomePlanet(classCivilization* civ, bool menace) {
+  // A queued planet that another empire settled meanwhile is passed over.
+  while (!m_FreePlanets.empty() && m_FreePlanets.front()->GetOwner() != -1) m_FreePlanets.pop_front();
+  if (m_FreePlanets.empty()) {
+    DebugMessage("Ran out of available planets.");
+    // The empire's own search colonises the planet; it still becomes the
+    // capital, as a queued one would.
+    classPlanet* found = civ->FindStartingPlanet(kHomeClass);
+    if (found != nullptr) {
+      civ->SetCapitalPlanet(found, false);
+      found->SetBaseInfluence(20);
+      found->SetCapital(true, false);
+    }
+    return found;
+  }
+  classPlanet* home = m_FreePlanets.front();
+  m_FreePlanets.pop_front();
+  classStar* star = home->GetStar();
+  home->SetHabitabilityType(1);
+  const LONG limit = civ->GetRaceAbility(ABILITY_HOME_PLANET_QUALITY) + 10;
+  if (home->GetPlanetClass() < kHomeClass) {
+    home->SetPlanetClass(kHomeClass);
+  } else if (home->GetPlanetClass() > limit) {
+    // The menace empire's home world is raised to the top instead.
+    home->SetPlanetClass(menace ? kTopClass : std::min(limit, kTopClass));
+  }
+  if (star != nullptr) star->SetStarType(kHomeStarType);
+  const bool major = civ->m_CivType == CIV_TYPE_MAJOR;
+  ColonizePlanet(home, civ->m_PlayerID, major ? 1000 : 100);
+  civ->SetCapitalPlanet(home, false);
+  if (menace) home->SetupInitialColony(false);
+  home->SetBaseInfluence(20);
+  home->SetCapital(true, false);
+  if (star != nullptr) {
+    if (!menace) TopUpHomeAsteroidFields(star);
+    MoveToFirstOrbit(star, home);
+    NameFallbackHome(star, home, *civ);
+  }
+  return home;
+}
+
+bool classGalaxy::CreateMenaceCiv() {
+  const char* name = TableText("MinorRaces", "Morvanes");
+  classCivilization* civ =
+      CreateCivilization(name, static_cast<ULONG>(kMenaceRace), kMenacePersonality, nullptr);
+  if (civ == nullptr) return false;
+  civ->m_RaceLeader = TableText("MinorRaces", "MorvanesLeader");
+  FormatString(civ->m_Logo, "Gfx\\Race\\RaceLogo%ld.png", static_cast<long>(kMenaceRace));
+  civ->m_RaceID = kMenaceRace;
+  SetSpecialRaceSlot(static_cast<ULONG>(kMenaceRace), civ->m_PlayerID);
+  civ->m_CivType = CIV_TYPE_MINOR;
+  civ->m_ShortEmpireName = civ->m_DisplayName;
+  civ->m_IntelligenceRating = GetAverageAIIntelligence() + crt_rand() % 20;
+  civ->m_Treasury = 20000;
+  DressMenaceCiv(civ);
+
+  const classPlanet* home = TakeFallbackHomePlanet(civ, true);
+  const LONG victory = GetSpecialTechId(SPECIAL_TECH_VICTORY);
+  for (LONG id = 0; id < GetTechCount(); ++id) {
+    const classTech* tech = GetTech(id);
+    if (tech != nullptr && tech->m_Disabled == 0 && id != victory) civ->GiveTech(id, false, false, false);
+  }
+  for (LONG& trait : civ->m_AITraits) trait = crt_rand() % 10;
+  civ->SetupElection();
+  civ->SetAbilityAdjustment(ABILITY_SOLDIERING, 800);
+  civ->SetAbilityAdjustment(ABILITY_ECONOMICS, 100);
+  civ->SetAbilityAdjustment(ABILITY_RANGE, 100);
+  civ->SetAbilityAdjustment(ABILITY_LOGISTICS, 0);
+  civ->RecalcAllAbilities();
+  civ->RecountColonies();
+  civ->PlanMilitaryTurn();
+  return home != nullptr;
+}
+
+void classGalaxy::CreatePirates() {
+  const char* name = TableText("MinorRaces", "Pirates");
+  classCivilization* civ =
+      CreateCivilization(name, static_cast<ULONG>(kPiratesRace), kPiratesPersonality, name);
+  if (civ == nullptr) return;
+  civ->m_Name = name;
+  civ->m_ShortEmpireName = civ->m_DisplayName;
+  civ->m_CivType = CIV_TYPE_SPECIAL;
+  civ->m_RaceID = kPiratesRace;
+  SetSpecialRaceSlot(static_cast<ULONG>(kPiratesRace), civ->m_PlayerID);
+  for (ULONG slot = 0; IsCivSlot(slot); ++slot) civ->DeclareWar(slot);
+}
+
+LONG classGalaxy::QueueStarsForMinorRaces(LONG wanted) {
+  m_AvailableStars.clear();
+  m_OtherAvailableStars.clear();
+  for (LONG i = 0; i < m_lStarCount; ++i) {
+    classStar* star = GetStar(i);
+    if (star == nullptr || star->m_lPlanetCount == 0 || StarHasColony(star)) continue;
+    (star->CountHabitablePlanets() > 0 ? m_AvailableStars : m_OtherAvailableStars).push_back(star);
+  }
+  if (static_cast<LONG>(m_AvailableStars.size()) < wanted)
+    m_AvailableStars.insert(m_AvailableStars.end(), m_OtherAvailableStars.begin(),
+                            m_OtherAvailableStars.end());
+  if (static_cast<LONG>(m_AvailableStars.size()) < wanted) {
+    LONG planets = 0;
+    for (const classStar* star : m_AvailableStars) planets += star->m_lPlanetCount;
+    wanted = std::min(wanted, planets);
+  }
+  return wanted;
+}
+
+void classGalaxy::CreateMinorRaces(const GameSetupRecord& setup) {
+  LONG count = setup.NumMinorRaces;
+  if (count > GameSetupRecord::MAX_CHOSEN_MINOR_RACES) {
+    switch (m_SectorsAcross) {
+      case 5:
+        count = 1;
+        break;
+      case 8:
+        count = crt_rand() % 3;
+        break;
+      case 12:
+        count = crt_rand() % 5;
+        break;
+      case 18:
+        count = crt_rand() % 8;
+        break;
+      default:
+        count = 0;
+        break;
+    }
+  }
+  if (!AreMinorRacesEnabled() || count <= 0) return;
+
+  std::vector<LONG> candidates(static_cast<size_t>(GetMinorRaceConfigCount()));
+  for (size_t c = 0; c < candidates.size(); ++c) candidates[c] = static_cast<LONG>(c);
+  count = QueueStarsForMinorRaces(count);
+  if (count >= static_cast<LONG>(candidates.size())) {
+    count = static_cast<LONG>(candidates.size());
+  } else {
+    RandomShuffle(candidates);
+  }
+  DebugMessage("Creating %lu minor races", static_cast<unsigned long>(count));
+
+  for (LONG i = 0; i < count; ++i) {
+    const LONG c = candidates[static_cast<size_t>(i)];
+    const RaceConfig* race = GetMinorRaceConfig(c);
+    // The configuration is found again by its name; its display name is
+    // what the empire shows.
+    const char* name = race != nullptr ? race->GetString("Name", "") : "";
+    classCivilization* civ =
+        CreateCivilization(name, static_cast<ULONG>(c + NUM_MAJOR_CIV_SLOTS), kMinorPersonality, nullptr);
+    if (civ == nullptr) continue;
+    SetSpecialRaceSlot(static_cast<ULONG>(civ->m_RaceID), civ->m_PlayerID);
+    // The pirates declared their war before the minor races existed; a
+    // minor race made after them is at war with them from both sides too.
+    if (classCivilization* pirates = GetCivOfRace(kPiratesRace))
+      pirates->DeclareWar(static_cast<ULONG>(civ->m_PlayerID));
+    civ->m_IntelligenceRating = GetAverageAIIntelligence() + crt_rand() % 20;
+    classPlanet* home = civ->FindStartingPlanet(kMinorHomeClass);
+    if (home == nullptr) {
+      // Nothing below has a planet to work on.
+      DebugMessage("WARNING: Minor Race %s failed to receive a home planet", civ->m_DisplayName.c_str());
+      continue;
+    }
+    civ->SetCapitalPlanet(home, false);
+    if (classStar* star = home->GetStar()) star->SetName(civ->m_DisplayName.c_str());
+    home->SetBaseInfluence(30);
+    civ->m_Treasury = 1000;
+    civ->SetupElection();
+    civ->SetAbilityAdjustment(ABILITY_ECONOMICS, 50);
+    civ->SetAbilityAdjustment(ABILITY_DIPLOMACY, 50);
+    civ->RecalcAllAbilities();
+    civ->PlanMilitaryTurn();
+  }
+  m_OtherAvailableStars.clear();
+}

@@ -1,0 +1,176 @@
+#include "galaxy/galaxy_creation.h"
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/string_table.h"
+#include "data/tech.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/game_setup.h"
+#include "galaxy/sector_mapper.h"
+#include "platform/crt_rand.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/sync.h"
+#include "platform/thread.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// The run's galaxy, installed as g_pGalaxy between CreateGameObjects and
+// DestroyGameObjects.
+std::unique_ptr<GalaxyScope> g_pGameGalaxyScope;
+std::string g_CurrencyText = "bc";
+
+constexpr const char* kSuperAbilityNames[] = {"SuperDiplomat", "SuperDominator",   "SuperOrganizer",
+                                              "SuperWarrior",  "SuperBreeder",     "SuperIsolationist",
+                                              "SuperTrader",   "SuperManipulator", "SuperHive",
+                                              "SuperAdapter",  "SuperAnnihilator", "SuperSpy"};
+
+// The user-data folders the game writes into, made when missing.
+constexpr const char* kUserDataFolders[] = {
+    "ships", "Omnirank/ships", "shiptemplates", "ShipStyles", "Omnirank/ShipStyles", "SandboxGames",
+    "Gfx",   "Gfx/Logos",      "Gfx/Portraits", "Gfx/Movies"};
+
+}  // namespace
+
+// A named event lives only while someone holds it: these hold the two for
+// the run, so a signal given before the other side opens it is not lost.
+plat::Event& BeginCreateCivEvent() {
+  static const std::shared_ptr<plat::Event> event =
+      plat::OpenNamedEvent(BEGIN_CREATE_CIV_EVENT, false, false);
+  return *event;
+}
+
+plat::Event& GalaxyCreatedEvent() {
+  static const std::shared_ptr<plat::Event> event = plat::OpenNamedEvent(GALAXY_CREATED_EVENT, true, false);
+  return *event;
+}
+
+// ---- The creation thread
+
+CGalaxyCreation::CGalaxyCreation() = default;
+
+CGalaxyCreation::~CGalaxyCreation() {
+  // A creation that has finished keeps its galaxy; one still running is
+  // cancelled.
+  if (IsRunning()) {
+    Cancel();
+  } else {
+    Join();
+  }
+}
+
+bool CGalaxyCreation::Start(classGalaxy& galaxy, GameSetupRecord& setup) {
+  if (IsRunning()) return false;
+  // The last creation's thread has ended; its handle goes before a new one.
+  m_pThread.reset();
+  m_pGalaxy = &galaxy;
+  m_pSetup = &setup;
+  m_bSucceeded = false;
+  GalaxyCreatedEvent().Reset();
+  m_pThread = plat::ThreadHandle::Start(&CGalaxyCreation::ThreadMain, this);
+  if (!m_pThread) {
+    DebugError("Could not start the galaxy-creation thread");
+    return false;
+  }
+  return true;
+}
+
+unsigned CGalaxyCreation::ThreadMain(void* argument) {
+  auto* self = static_cast<CGalaxyCreation*>(argument);
+  GameSetupRecord& setup = *self->m_pSetup;
+  if (!setup.KeepSeed)
+    setup.Seed =
+        static_cast<LONG>(std::chrono::system_clock::now().time_since_epoch() / std::chrono::seconds(1));
+  // Every draw of the new galaxy comes from this thread's own stream, so one
+  // seed gives one galaxy whatever the other threads draw meanwhile.
+  crt_srand(static_cast<unsigned int>(setup.Seed));
+  self->m_bSucceeded = self->m_pGalaxy->NewGame(setup);
+  GalaxyCreatedEvent().Set();
+  return self->m_bSucceeded ? 0 : 1;
+}
+
+void CGalaxyCreation::SignalBegin() { BeginCreateCivEvent().Set(); }
+
+void CGalaxyCreation::Cancel() {
+  if (!m_pThread) return;
+  m_pThread->RequestCancel();
+  m_pThread->Join(INFINITE);
+  m_pThread.reset();
+  // A cancel that came after the wait let the creation finish: whatever it
+  // made goes, here on the owner's thread, where the workers it started can
+  // be joined.
+  m_pGalaxy->KillGalaxyObjects();
+  // A begin signal the cancelled creation never took must not start the
+  // next one early.
+  BeginCreateCivEvent().Reset();
+}
+
+bool CGalaxyCreation::Join() {
+  if (!m_pThread) return false;
+  m_pThread->Join(INFINITE);
+  m_pThread.reset();
+  // A creation that failed before its wait leaves the signal unused; it
+  // must not start the next one early.
+  BeginCreateCivEvent().Reset();
+  return m_bSucceeded;
+}
+
+bool CGalaxyCreation::IsRunning() const { return m_pThread && !m_pThread->HasEnded(); }
+
+bool RunNewGame(classGalaxy& galaxy, GameSetupRecord& setup) {
+  CGalaxyCreation creation;
+  if (!creation.Start(galaxy, setup)) return false;
+  CGalaxyCreation::SignalBegin();
+  return creation.Join();
+}
+
+void StartPlanetSurfaceThread() {}
+void StopPlanetSurfaceThread() {}
+
+// ---- The objects of the run
+
+bool CreateGameObjects(LONG screenWidth, LONG screenHeight) {
+  if (g_pGameGalaxyScope) return false;
+  if (g_pStringTable != nullptr) g_CurrencyText = g_pStringTable->GetString("GalaxySetup", "bc");
+  g_pGameGalaxyScope = std::make_unique<GalaxyScope>();
+  // The ability names the race files use as keys (a new galaxy's
+  // definitions hold them already; registering again changes nothing).
+  RegisterDefaultAbilityTags();
+  const std::string root = plat::UserDataFolder();
+  for (const char* folder : kUserDataFolders) {
+    const std::string path = root + "/" + folder;
+    if (!plat::DirectoryExists(path) && !plat::CreateFolder(path))
+      DebugMessage("Could not create the folder %s", path.c_str());
+  }
+  for (LONG d = 0; d < DIRECTION_COUNT; ++d) {
+    g_DirectionScreenPoints[d].x = static_cast<float>(screenWidth / 2) + 100.0f * g_DirectionSteps[d].x;
+    g_DirectionScreenPoints[d].y = static_cast<float>(screenHeight / 2) - 100.0f * g_DirectionSteps[d].y;
+    g_DirectionScreenPoints[d].z = 0.0f;
+  }
+  return true;
+}
+
+void DestroyGameObjects() {
+  // Nothing may still work on the galaxy while it goes.
+  StopPlanetSurfaceThread();
+  if (g_pGameGalaxyScope) g_pGameGalaxyScope->Galaxy().StopAIThreads();
+  g_pGameGalaxyScope.reset();
+  delete g_pSectorMapper;
+  g_pSectorMapper = nullptr;
+}
+
+LONG FindSuperAbilityIndex(const char* name) {
+  if (name == nullptr) return -1;
+  for (LONG i = 0; i < static_cast<LONG>(sizeof(kSuperAbilityNames) / sizeof(kSuperAbilityNames[0])); ++i)
+    if (std::strcmp(kSuperAbilityNames[i], name) == 0) return i;
+  return -1;
+}
+
+const char* GetProgramVersionText() { return "QV2Umbrath 0.29"; }
+
+const char* GetCurrencyText() { return g_CurrencyText.c_str(); }

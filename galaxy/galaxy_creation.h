@@ -1,0 +1,104 @@
+// The objects that live for the whole run (CreateGameObjects and
+// DestroyGameObjects) and the galaxy-creation thread of a new game.
+//
+// CGalaxyCreation runs classGalaxy::NewGame on a thread of its own: the map
+// half at once, then a wait on the begin event ("QVBeginCreateCiv") that the
+// last setup screen sets once race and opponents are chosen, then the
+// empire half; "QVGalaxyCreated" is set when it ends. The wait also ends
+// when the owner cancels (the player leaves the setup screens): the thread
+// then clears the galaxy and ends, and Cancel joins it, so no thread is left
+// behind and nothing half-made remains.
+//
+// Threads: one CGalaxyCreation per owner, driven from one thread (the main
+// thread); the creation thread alone touches the galaxy while it runs.
+#pragma once
+
+#include <memory>
+
+#include "objects/object_types.h"
+#include "platform/win_types.h"
+
+class classGalaxy;
+struct GameSetupRecord;
+
+namespace plat {
+class Event;
+class ThreadHandle;
+}  // namespace plat
+
+// The names of the two events the creation thread and the setup meet at.
+constexpr const char* BEGIN_CREATE_CIV_EVENT = "QVBeginCreateCiv";
+constexpr const char* GALAXY_CREATED_EVENT = "QVGalaxyCreated";
+// The two events, held for the run (auto-reset and manual-reset).
+plat::Event& BeginCreateCivEvent();
+plat::Event& GalaxyCreatedEvent();
+
+class CGalaxyCreation {
+ public:
+  CGalaxyCreation();
+  // Cancels and joins a creation still running (a finished one keeps its
+  // galaxy).
+  ~CGalaxyCreation();
+  CGalaxyCreation(const CGalaxyCreation&) = delete;
+  CGalaxyCreation& operator=(const CGalaxyCreation&) = delete;
+
+  // Starts the thread for the galaxy and the setup (both outlive it). The
+  // thread stores the clock in the setup's Seed unless KeepSeed is set,
+  // seeds its crt_rand stream from the seed and runs NewGame. False when a
+  // creation still runs or no thread could be made.
+  bool Start(classGalaxy& galaxy, GameSetupRecord& setup);
+  // The setup is complete: the empire half may begin.
+  static void SignalBegin();
+  // Asks the thread to stop (at the begin wait, or at the end of the map
+  // half), waits for it and forgets a begin signal that no creation took.
+  // The galaxy is left cleared (also when the creation had finished).
+  void Cancel();
+  // Waits for the thread's end; the result of NewGame (false when nothing
+  // ran).
+  bool Join();
+  bool IsRunning() const;
+
+ private:
+  static unsigned ThreadMain(void* argument);
+
+  classGalaxy* m_pGalaxy = nullptr;
+  GameSetupRecord* m_pSetup = nullptr;
+  std::unique_ptr<plat::ThreadHandle> m_pThread;
+  // Written by the thread before it ends, read after the join.
+  bool m_bSucceeded = false;
+};
+
+// A whole new game on the creation thread, waited for: the developer key
+// and the headless runner. The result of NewGame.
+bool RunNewGame(classGalaxy& galaxy, GameSetupRecord& setup);
+
+// The background planet-surface thread belongs to the screens that show
+// the surfaces; until it exists these do nothing and surfaces are made when
+// they are first asked for.
+void StartPlanetSurfaceThread();
+void StopPlanetSurfaceThread();
+
+// The screen point of each move direction (the screen centre moved 100
+// pixels along it), for the screen size the game objects were made with.
+extern WorldPoint g_DirectionScreenPoints[DIRECTION_COUNT];
+// The screen size used when no display tells another.
+constexpr LONG DEFAULT_SCREEN_WIDTH = 1024;
+constexpr LONG DEFAULT_SCREEN_HEIGHT = 768;
+
+// Once at start-up, after the string tables: the galaxy (installed as
+// g_pGalaxy), the ability names, the user-data folders and the direction
+// screen points for a screen of that size. false when the galaxy exists
+// already.
+bool CreateGameObjects(LONG screenWidth = DEFAULT_SCREEN_WIDTH, LONG screenHeight = DEFAULT_SCREEN_HEIGHT);
+// Once at shutdown: stops the planet-surface thread and the AI workers,
+// then frees the galaxy (and with it the sector mapper's contents).
+void DestroyGameObjects();
+
+// The index of a super ability by its name ("SuperDiplomat" 0 ..
+// "SuperSpy" 11); -1 for another name.
+LONG FindSuperAbilityIndex(const char* name);
+// The program's build version, written into every new game.
+const char* GetProgramVersionText();
+// The currency text of the setup screens ("GalaxySetup", "bc"), copied at
+// start-up.
+const char* GetCurrencyText();

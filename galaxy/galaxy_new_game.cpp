@@ -1,0 +1,224 @@
+// classGalaxy::NewGame and CreateGalaxy: a setup record made into a whole
+// new game, step by step, on the galaxy-creation thread.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/text_helpers.h"
+#include "data/campaign.h"
+#include "data/record_io.h"
+#include "data/scenario.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_creation.h"
+#include "galaxy/game_setup.h"
+#include "galaxy/sector_mapper.h"
+#include "galaxy/turn_event_log.h"
+#include "objects/planet.h"
+#include "objects/visibility_grid.h"
+#include "platform/crt_rand.h"
+#include "platform/sync.h"
+#include "platform/thread.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// The game id: one draw, so never above 32767.
+constexpr LONG kGameIdModulus = 999999999;
+// The first-time events a player who has not seen the hints is spared.
+constexpr LONG kFirstHintEvent = 25;
+
+// The owner asked the creation thread to stop (always false on a thread
+// the platform layer did not start).
+bool Cancelled() { return plat::CurrentThreadCancelRequested(); }
+
+}  // namespace
+
+bool classGalaxy::NewGame(GameSetupRecord& setup) {
+  m_lGameSeed = setup.Seed;
+  // The game screens are reset by the setup screens' new-game process, and
+  // no story generator exists in this game.
+  m_lGameNumber = crt_rand() % kGameIdModulus;
+
+  // One 260-byte field, written bounded: the stamp is 16 or 17 characters.
+  CopyToField(m_szGameStartStamp, sizeof m_szGameStartStamp, MakeGameStartStamp().c_str());
+  CopyToField(m_szProgramVersion, sizeof m_szProgramVersion, GetProgramVersionText());
+
+  DebugMessage("Creating Galaxy");
+  if (!CreateGalaxy(&setup)) return false;
+  StartAIThreads();
+  SetTurnPhase(0);
+  return true;
+}
+
+bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
+  StopPlanetSurfaceThread();
+  if (setup == nullptr) {
+    DebugError("Fatal Error!!!  Unable to create galaxy!");
+    return false;
+  }
+  KillGalaxyObjects();
+  m_lCustomMapMenace = 0;
+  m_lYear = FIRST_YEAR;
+  SetTurnNumber(0);
+  m_lMonth = 1;
+  m_lWeekOfMonth = 1;
+
+  m_SetupValues[SETUP_STAR_DENSITY] = setup->StarDensity;
+  m_SetupValues[SETUP_PLANET_CLASSES] = setup->HabitablePlanets;
+  m_lDifficulty = setup->Difficulty;
+  m_lDifficultyLevel = setup->DifficultyIndex;
+  m_SetupValues[SETUP_ANOMALY_FREQUENCY] = setup->NumAnomalies;
+  m_SetupValues[SETUP_STAR_FREQUENCY] = setup->NumStars;
+  m_SetupValues[SETUP_PLANET_FREQUENCY] = setup->NumPlanets;
+  m_SetupValues[SETUP_FURTHER_VALUE] = setup->NumResources;
+  m_SetupValues[SETUP_TECH_RATE] = setup->TechnologyRate;
+  m_SetupValues[SETUP_ASTEROID_FREQUENCY] = setup->NumAsteroids;
+  CopyToField(m_szCustomMapName, sizeof m_szCustomMapName, setup->CustomMap.c_str());
+
+  // A campaign is bound only when the setup names one: an empty campaign
+  // would make every game a campaign game.
+  if (setup->pCampaign) {
+    SetCampaign(setup->pCampaign.Get());
+  } else if (!setup->CampaignFile.empty()) {
+    CCoreRef<CCampaign> campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
+    if (!campaign->Load(setup->CampaignFile.c_str()))
+      DebugMessage("Could not read the campaign %s", setup->CampaignFile.c_str());
+    SetCampaign(campaign.Get());
+  }
+  if (m_lModsActive != 0) {
+    if (!m_ModName.empty()) DebugMessage("Using mod %s", m_ModName.c_str());
+    if (!m_ModDescription.empty()) DebugMessage("Mod description: %s", m_ModDescription.c_str());
+  }
+
+  if (setup->GalaxySize >= GameSetupRecord::FIRST_CUSTOM_MAP_SIZE) {
+    // Custom maps are read by their own package; until it exists no game
+    // starts half made from one.
+    DebugError("Custom maps cannot be read yet: %s", setup->CustomMap.c_str());
+    KillGalaxyObjects();
+    return false;
+  }
+  if (CreateRandomMap(static_cast<DWORD>(setup->GalaxySize)) != 0) {
+    KillGalaxyObjects();
+    return false;
+  }
+  CopyToField(m_szCustomMapName, sizeof m_szCustomMapName, setup->CustomMap.c_str());
+  g_pSectorMapper->RebuildBlocked(NO_SECTOR_KEY, 0);
+  StartPlanetSurfaceThread();
+
+  // The wait for the player's choice of race and opponents. On the creation
+  // thread it also ends when the owner cancels: a player who leaves the
+  // setup screens leaves no thread and no half-made galaxy behind.
+  if (Cancelled() || BeginCreateCivEvent().Wait(INFINITE) != plat::WaitResult::Signaled) {
+    DebugMessage("Galaxy creation cancelled");
+    StopPlanetSurfaceThread();
+    g_pSectorMapper->ClearBlocked();
+    KillGalaxyObjects();
+    return false;
+  }
+
+  DebugMessage("Creating Random Map... Asteroid Fields");
+  LONG players = 0;
+  for (LONG slot = 0; slot < GameSetupRecord::NUM_RACES; ++slot)
+    if (setup->RaceEnabled[slot] != 0) ++players;
+  GenerateAsteroidFields(players);
+
+  DebugMessage("Setting Game Options");
+  for (LONG option = 0; option < NUM_GAME_OPTIONS; ++option) SetGameOption(option, setup->Options[option]);
+  m_bMinorRacesEnabled = setup->NumMinorRaces != 0;
+
+  DebugMessage("Creating Civs");
+  // In an AI-only game nobody plays here: no slot is treated as the local
+  // player's while the empires are made.
+  g_ulLocalPlayerID = setup->Observer ? CIV_SLOT_NONE : static_cast<ULONG>(setup->PlayerRace);
+  CreateMajorEmpires(*setup);
+  GiveHomeSystems();
+  DealReservedSystemBonuses();
+  if (setup->Observer) g_ulLocalPlayerID = CIV_SLOT_NONE;
+
+  const CScenario* scenario = setup->pScenario.Get();
+  if (m_lCustomMapMenace != 0 || (scenario != nullptr && scenario->IsRaceActive(13) != 0)) CreateMenaceCiv();
+
+  if (setup->AbilityPointsLeft < 0) {
+    DebugError("Too many bonus racial abilities. Cheater flag being set.");
+    m_lCheater = 1;
+  }
+  if (m_lInvalidRaceData != 0) m_lCheater = 1;
+  DebugMessage("Creating Civs... Done");
+
+  return FinishCreation(*setup);
+}
+
+bool classGalaxy::FinishCreation(GameSetupRecord& setup) {
+  classCivilization* local = nullptr;
+  if (!setup.Observer) {
+    local = GetCivilization(g_ulLocalPlayerID);
+    if (local == nullptr) {
+      // Nothing below can be set up for a player who has no empire.
+      DebugError("Could not get the local player in CreateGalaxy");
+      KillGalaxyObjects();
+      return false;
+    }
+    for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+      classCivilization* other = GetCivilization(static_cast<ULONG>(slot));
+      if (other == nullptr || other == local) continue;
+      const DWORD relation = static_cast<DWORD>(setup.RaceRelations[slot]);
+      local->SetRelation(static_cast<ULONG>(slot), relation);
+      other->SetRelation(g_ulLocalPlayerID, relation);
+    }
+  }
+
+  g_pSectorMapper->UpdateZOC(this);
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) g_pSectorMapper->SetCivUpdateFlag(false, slot);
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+    classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
+    if (civ == nullptr || civ == local) continue;
+    civ->RecountColonies();
+    civ->PlanMilitaryTurn();
+  }
+
+  m_lTurnPhase = 0;
+  for (LONG rule = 0; rule < NUM_VICTORY_RULES; ++rule) m_VictoryRules[rule] = setup.VictoryRules[rule];
+  m_lFirstTimeHints = setup.FirstTimeHintsSeen;
+  if (m_lFirstTimeHints == 0)
+    for (LONG event = kFirstHintEvent; event < NUM_FIRST_TIME_EVENTS; ++event) m_FirstTimeEvents[event] = 1;
+
+  m_TechTransfers.Append(new classTechIDList());
+
+  // Scenario rules only for a game that names a scenario: an empty one
+  // would set every galaxy modifier and victory rule from its blank values.
+  if (setup.pScenario || !setup.Scenario.empty()) {
+    ApplyScenario(setup.Scenario.c_str(), setup.pScenario.Get());
+    if (GetScenario() == nullptr && setup.pScenario) SetScenario(setup.pScenario.Get());
+    if (GetScenario() != nullptr && GetScenario()->GetBaseName() == "Spies")
+      if (classCivilization* spies = GetCivOfRace(0)) spies->AddPrestige(3, true);
+  }
+
+  CreatePirates();
+  CreateMinorRaces(setup);
+
+  g_pSectorMapper->ClearBlocked();
+  const classVisibilityGrid& sight = g_pSectorMapper->GetVisibilityGrid();
+  for (LONG i = 0; i < m_lPlanetCount; ++i) {
+    classPlanet* planet = GetPlanet(i);
+    if (planet == nullptr || !planet->IsActive()) continue;
+    const bool colony = planet->GetColony() != nullptr;
+    if (!colony && !sight.IsSeen(planet->GetTileX(), planet->GetTileY())) continue;
+    planet->CreateSurface();
+    if (colony) planet->SetupInitialColony(false);
+  }
+
+  DebugMessage("Creating ships...");
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
+    if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)))
+      CreateStartingShips(civ, civ->GetCapitalPlanet(false));
+
+  m_lDifficulty = GetAverageAIIntelligence();
+  m_lDifficultyLevel = setup.DifficultyIndex;
+  SetTurnEventLog(nullptr);
+  g_pSectorMapper->UpdateZOC(this);
+  DebugMessage("Galaxy Create... Done");
+  return true;
+}

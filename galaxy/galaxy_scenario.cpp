@@ -1,0 +1,201 @@
+// The scenario rules of a new (or loaded) game and the race customisation
+// check.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/property_bucket.h"
+#include "data/ability_options.h"
+#include "data/profile_reader.h"
+#include "data/race_config.h"
+#include "data/scenario.h"
+#include "data/scenario_event.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/game_setup.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kMenaceRace = 23;
+constexpr ULONG kScenarioMenaceRace = 13;
+constexpr LONG kHostileStart = -1;
+constexpr float kHostileAttitude = 100.0f;
+constexpr LONG kDefaultCustomizationPoints = 10;
+constexpr LONG kCustomTechPointLimit = 200;
+
+// Both empires start towards each other as the scenario says; a hostile
+// start is a war with the attitude at its worst.
+void StartRelation(classCivilization& a, classCivilization& b, LONG relation) {
+  if (relation == kHostileStart) {
+    a.SetAttitudeValue(static_cast<ULONG>(b.m_PlayerID), kHostileAttitude);
+    b.SetAttitudeValue(static_cast<ULONG>(a.m_PlayerID), kHostileAttitude);
+    relation = static_cast<LONG>(classCivilization::RELATION_WAR);
+  }
+  a.SetRelation(static_cast<ULONG>(b.m_PlayerID), static_cast<DWORD>(relation));
+  b.SetRelation(static_cast<ULONG>(a.m_PlayerID), static_cast<DWORD>(relation));
+}
+
+}  // namespace
+
+LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
+  if (scenario != nullptr) {
+    SetScenario(scenario);
+  } else {
+    CCoreRef<CScenario> loaded = CCoreRef<CScenario>::Adopt(new CScenario());
+    if (path != nullptr && !loaded->LoadFromFile(path))
+      DebugMessage("The scenario %s held values that were refused", path);
+    SetScenario(loaded.Get());
+  }
+  CScenario& rules = *GetScenario();
+  for (ULONG i = 0; i < rules.GetEventCount(); ++i)
+    if (auto* team = dynamic_cast<CTeamEliminationEvent*>(rules.GetEvent(i))) {
+      team->SetScenario(&rules);
+      team->BuildTeamList(*this);
+    }
+
+  m_bRangeDisabled = rules.IsRangeDisabled();
+  m_bMinorRacesEnabled = !rules.IsMinorDisabled();
+  m_bEspionageDisabled = rules.IsEspionageDisabled();
+
+  for (ULONG i = 0; i < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++i)
+    for (ULONG j = 0; j < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++j) {
+      if (i == j) continue;
+      classCivilization* a = GetCivOfRace(i);
+      classCivilization* b = GetCivOfRace(j);
+      if (a != nullptr && b != nullptr) StartRelation(*a, *b, rules.GetStartingRelation(i, j));
+    }
+  if (classCivilization* menace = GetCivOfRace(kMenaceRace)) {
+    for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
+      classCivilization* civ = GetCivilization(slot);
+      if (civ == nullptr || civ->m_RaceID < 0 || civ->m_RaceID >= NUM_MAJOR_CIV_SLOTS) continue;
+      StartRelation(*menace, *civ,
+                    rules.GetStartingRelation(kScenarioMenaceRace, static_cast<ULONG>(civ->m_RaceID)));
+    }
+  }
+
+  const auto universe = [&](ULONG k) { return rules.GetUniverseSetting(k); };
+  SetGalaxyModifier(CScenario::UNIVERSE_VELOCITY, universe(CScenario::UNIVERSE_VELOCITY) - 50);
+  SetGalaxyModifier(CScenario::UNIVERSE_POPULATION_GROWTH,
+                    universe(CScenario::UNIVERSE_POPULATION_GROWTH) - 50);
+  SetGalaxyModifier(CScenario::UNIVERSE_MORALE, universe(CScenario::UNIVERSE_MORALE) - 50);
+  SetGalaxyModifier(CScenario::UNIVERSE_SHIP_COST, 50 - universe(CScenario::UNIVERSE_SHIP_COST));
+  SetGalaxyModifier(CScenario::UNIVERSE_STARBASE_LIMIT, universe(CScenario::UNIVERSE_STARBASE_LIMIT) - 50);
+  SetGalaxyModifier(CScenario::UNIVERSE_INFLUENCE, universe(CScenario::UNIVERSE_INFLUENCE) - 50);
+  SetTechRate(universe(CScenario::UNIVERSE_TECH_RATE) / 20);
+  for (ULONG rule = 0; rule < CScenario::NUM_VICTORY_RULES; ++rule)
+    m_VictoryRules[rule] = rules.GetVictoryRule(rule);
+
+  classCivilization* menace = GetCivOfRace(kMenaceRace);
+  const LONG funds =
+      path != nullptr && *path != '\0' ? ProfileReader(path).GetInt("RULES", "StartingFunds", -1) : -1;
+  if (funds != -1) {
+    for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot)
+      if (classCivilization* civ = GetCivilization(slot)) civ->m_Treasury = funds;
+    if (menace != nullptr) menace->m_Treasury = std::max(menace->m_Treasury, funds);
+  }
+  for (ULONG i = 0; i < rules.GetStartingTechCount(); ++i) {
+    const char* name = rules.GetStartingTech(i);
+    for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot)
+      if (classCivilization* civ = GetCivilization(slot)) civ->GiveTechNamed(name, false, false, false);
+    if (menace != nullptr) menace->GiveTechNamed(name, false, false, false);
+  }
+  for (ULONG i = 0; i < rules.GetRestrictedTechCount(); ++i)
+    if (classTech* tech = FindTech(rules.GetRestrictedTech(i))) tech->m_Disabled = 1;
+  if (menace != nullptr) DressMenaceCiv(menace);
+  return 1;
+}
+
+// ---- The race customisation check
+
+namespace {
+
+// The option of an ability index, null when the table has none.
+const AbilityOption* OptionOf(const AbilityOptionList& options, int ability) {
+  for (const auto& option : options)
+    if (option && option->m_AbilityIndex == ability) return option.get();
+  return nullptr;
+}
+
+// Whether the level is one the ability offers, and its cost. Level 0 is
+// always allowed and free.
+bool AllowedLevel(const AbilityOptionList& options, int ability, LONG level, LONG& cost) {
+  cost = 0;
+  if (level == 0) return true;
+  const AbilityOption* option = OptionOf(options, ability);
+  if (option == nullptr) return false;
+  const int levels = std::min<int>(option->GetLevelCount(), option->m_LevelCount);
+  for (int i = 0; i < levels; ++i)
+    if (option->GetLevelBonus(i) == level) {
+      cost = option->GetLevelCost(i);
+      return true;
+    }
+  return false;
+}
+
+std::vector<LONG> NumberedLevels(const CPropertyBucket& race) {
+  std::vector<LONG> levels;
+  ReadNumberedAbilities(race, levels);
+  return levels;
+}
+
+}  // namespace
+
+LONG CheckRaceCustomizationPoints(const CPropertyBucket& race, const AbilityOptionList& options,
+                                  const GameSetupRecord& setup) {
+  const int raceId = race.GetInt("RaceID", RACE_ID_CUSTOM);
+  const CPropertyBucket* base = GetGameRaceConfig(raceId);
+  if (base == nullptr) base = GetRaceConfig(raceId);
+  if (base == &race) return 0;
+  if (setup.AbilityPointsLeft < 0 || base == nullptr) return 1;
+
+  const std::vector<LONG> levels = NumberedLevels(race);
+  const std::vector<LONG> baseLevels = NumberedLevels(*base);
+  LONG total = 0;
+  for (int j = 0; j < NUM_ABILITIES; ++j) {
+    const LONG level = levels[static_cast<size_t>(j)];
+    if (level < 0) return 1;
+    LONG cost = 0;
+    if (level == baseLevels[static_cast<size_t>(j)]) {
+      if (AllowedLevel(options, j, level, cost)) total += cost;
+      continue;
+    }
+    const LONG asked = j == ABILITY_SPEED ? level / 10 : level;
+    if (!AllowedLevel(options, j, asked, cost)) return 1;
+    total += cost;
+  }
+  if (total > base->GetInt("CustomizationPoints", kDefaultCustomizationPoints)) return 1;
+
+  if (g_pGalaxy != nullptr) {
+    int values[NUM_ABILITIES] = {};
+    int baseValues[NUM_ABILITIES] = {};
+    g_pGalaxy->ReadRaceAbilityValues(race, values);
+    g_pGalaxy->ReadRaceAbilityValues(*base, baseValues);
+    for (int j = 0; j < NUM_ABILITIES; ++j)
+      if (values[j] < 0 || values[j] != baseValues[j]) return 1;
+  }
+
+  std::vector<std::string> techs;
+  race.GetValues("Tech", techs);
+  if (techs.empty()) return 0;
+  if (raceId != RACE_ID_CUSTOM) {
+    std::vector<std::string> baseTechs;
+    base->GetValues("Tech", baseTechs);
+    std::sort(techs.begin(), techs.end());
+    std::sort(baseTechs.begin(), baseTechs.end());
+    return techs == baseTechs ? 0 : 1;
+  }
+  LONG cost = 0;
+  for (const std::string& name : techs)
+    if (const classTech* tech = g_pGalaxy != nullptr ? g_pGalaxy->FindTech(name.c_str()) : nullptr)
+      cost += static_cast<LONG>(tech->m_Cost);
+  return cost > kCustomTechPointLimit ? 1 : 0;
+}
+
+LONG CheckRaceCustomizationPointsByName(const char* name, const AbilityOptionList& options,
+                                        const GameSetupRecord& setup) {
+  const RaceConfig* race = FindRaceConfig(name);
+  return race != nullptr ? CheckRaceCustomizationPoints(*race, options, setup) : 1;
+}

@@ -1,0 +1,361 @@
+// A new game from a setup record: the whole creation on every size, one
+// galaxy per seed, the wait for the setup that the owner can cancel, the
+// AI-only game without a local player, and the pieces the empire half is
+// made of (empire slots, AI set-up, scenario rules, the customisation
+// check).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "data/ability_options.h"
+#include "data/race_config.h"
+#include "data/ship_types.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_creation.h"
+#include "galaxy/game_setup.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "platform/crt_rand.h"
+#include "tests/game/generation_types.h"
+#include "tests/game/small_galaxy.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using qvtest::SmallGalaxy;
+
+constexpr LONG kMenaceRace = 23;
+constexpr LONG kPiratesRace = 26;
+constexpr int kMinorRaces = 8;
+
+std::string RaceName(int i) { return "Race" + std::to_string(i); }
+
+// A galaxy with what creation draws from: star, anomaly and resource types,
+// star names, the three starting designs, thirteen playable races and eight
+// minor races.
+class NewGame : public ::testing::Test {
+ protected:
+  NewGame() { AddDefinitions(); }
+
+  // The definitions of the galaxy installed now.
+  void AddDefinitions() {
+    qvtest::AddGenerationTypes(g(), m_folders);
+    for (const char* design : {"ColonyShip", "SurveyShip", "SpaceMiner"})
+      g().GetOrCreateShipType(design, true, false)->SetModel(design);
+    for (int i = 0; i < NUM_MAJOR_CIV_SLOTS; ++i) {
+      RaceConfig race;
+      race.AddValue("Name", RaceName(i).c_str());
+      race.AddValue("DisplayName", ("Empire " + std::to_string(i)).c_str());
+      race.AddInt("CivType", CIV_TYPE_MAJOR);
+      race.AddInt("RaceID", i);
+      race.AddValue("Homeworld", ("Home " + std::to_string(i)).c_str());
+      race.AddValue("Homestar", ("Hearth " + std::to_string(i)).c_str());
+      StoreRaceConfig(race, true, -1);
+    }
+    for (int i = 0; i < kMinorRaces; ++i) {
+      RaceConfig race;
+      race.AddValue("Name", ("Minor" + std::to_string(i)).c_str());
+      race.AddInt("CivType", CIV_TYPE_MINOR);
+      race.AddInt("AIPersonality", 5);
+      StoreMinorRaceConfig(race, true, -1);
+    }
+  }
+
+  classGalaxy& g() { return g_pGalaxy != nullptr ? *g_pGalaxy : world.Galaxy(); }
+
+  // Every slot enabled with its race; the player in slot 0.
+  static void Fill(GameSetupRecord& setup, LONG size, LONG seed) {
+    for (int i = 0; i < NUM_MAJOR_CIV_SLOTS; ++i) setup.RaceName[i] = RaceName(i);
+    setup.GalaxySize = size;
+    setup.Seed = seed;
+    setup.KeepSeed = true;
+    setup.NumStars = 4;
+    setup.NumAnomalies = 2;
+    setup.NumAsteroids = 2;
+  }
+
+  LONG ShipsOf(LONG slot) {
+    LONG n = 0;
+    for (const classStarShip* s = g().GetFirstShip(); s != nullptr;
+         s = static_cast<const classStarShip*>(s->GetNext()))
+      if (s->GetOwner() == slot) ++n;
+    return n;
+  }
+
+  SmallGalaxy world;
+  qvtest::TempFolders m_folders;
+};
+
+TEST_F(NewGame, EverySizeMakesTheMajorsWithHomesAndShipsThePiratesAndTheMinorsItsSizeAllows) {
+  // NumMinorRaces 9: the size chooses (none on 3 or 4 sectors, one on 5,
+  // then a draw below 3, 5 and 8).
+  const struct {
+    LONG size;
+    LONG minLo, minHi;
+  } sizes[] = {{0, 0, 0}, {1, 0, 0}, {2, 1, 1}, {3, 0, 2}, {4, 0, 4}, {5, 0, 7}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE("size " + std::to_string(c.size));
+    GameSetupRecord setup;
+    Fill(setup, c.size, 40 + c.size);
+    setup.NumMinorRaces = 9;
+    ASSERT_TRUE(RunNewGame(g(), setup));
+    g().StopAIThreads();
+
+    for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+      classCivilization* civ = g().GetCivilization(static_cast<ULONG>(slot));
+      ASSERT_NE(civ, nullptr) << slot;
+      EXPECT_EQ(civ->m_CivType, CIV_TYPE_MAJOR);
+      const classPlanet* capital = civ->GetCapitalPlanet(false);
+      ASSERT_NE(capital, nullptr) << slot;
+      EXPECT_GE(capital->GetPlanetClass(), 10) << slot;
+      EXPECT_EQ(capital->GetOwner(), slot);
+      EXPECT_EQ(ShipsOf(slot), 3) << slot;
+    }
+    const classCivilization* pirates = g().GetCivOfRace(kPiratesRace);
+    ASSERT_NE(pirates, nullptr);
+    LONG minors = 0;
+    for (ULONG slot = 0; IsCivSlot(slot); ++slot) {
+      classCivilization* civ = g().GetCivilization(slot);
+      if (civ == nullptr || civ == pirates) continue;
+      EXPECT_TRUE(pirates->IsAtWarWith(slot)) << slot;
+      EXPECT_TRUE(civ->IsAtWarWith(static_cast<ULONG>(pirates->m_PlayerID))) << slot;
+      if (slot >= static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS)) ++minors;
+    }
+    EXPECT_EQ(g().GetCivOfRace(kMenaceRace), nullptr);
+    EXPECT_GE(minors, c.minLo);
+    EXPECT_LE(minors, c.minHi);
+    EXPECT_EQ(g_ulLocalPlayerID, 0u);
+    EXPECT_EQ(g().GetCivilization(0)->GetTreasury(), 5000);
+  }
+}
+
+TEST_F(NewGame, OneSeedGivesOneGalaxyWithItsEmpires) {
+  // Each game in a galaxy of its own: the AI empires' private designs stay
+  // in a galaxy's design list from one game to the next.
+  const auto play = [&](LONG seed) {
+    SmallGalaxy fresh;
+    AddDefinitions();
+    GameSetupRecord setup;
+    Fill(setup, 2, seed);
+    setup.NumMinorRaces = 3;
+    EXPECT_TRUE(RunNewGame(g(), setup));
+    g().StopAIThreads();
+    return g().ComputeStateHash();
+  };
+  const unsigned long long first = play(7);
+  EXPECT_EQ(play(7), first);
+  EXPECT_NE(play(8), first);
+}
+
+TEST_F(NewGame, LeavingTheSetupCancelsTheWaitAndLeavesAClearedGalaxy) {
+  GameSetupRecord setup;
+  Fill(setup, 1, 3);
+  CGalaxyCreation creation;
+  ASSERT_TRUE(creation.Start(g(), setup));
+  // The map half may or may not be done when the player leaves: either
+  // way the thread ends without the begin signal.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  creation.Cancel();
+  EXPECT_FALSE(creation.IsRunning());
+  EXPECT_EQ(g().GetStarCount(), 0);
+  EXPECT_EQ(g().GetPlanetCount(), 0);
+  for (ULONG slot = 0; IsCivSlot(slot); ++slot) EXPECT_EQ(g().GetCivilization(slot), nullptr);
+  // The next creation starts afresh and waits for its own signal.
+  ASSERT_TRUE(creation.Start(g(), setup));
+  CGalaxyCreation::SignalBegin();
+  EXPECT_TRUE(creation.Join());
+  g().StopAIThreads();
+  EXPECT_NE(g().GetCivilization(0), nullptr);
+}
+
+TEST_F(NewGame, AnAIOnlyGameHasNoLocalPlayerAndEveryEmpireTheAIGives) {
+  GameSetupRecord setup;
+  Fill(setup, 1, 5);
+  setup.Observer = true;
+  ASSERT_TRUE(RunNewGame(g(), setup));
+  g().StopAIThreads();
+  EXPECT_EQ(g_ulLocalPlayerID, CIV_SLOT_NONE);
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+    const classCivilization* civ = g().GetCivilization(static_cast<ULONG>(slot));
+    ASSERT_NE(civ, nullptr);
+    // Every empire is an AI's, slot 0 too: it gets the AI's treasury.
+    EXPECT_GE(civ->GetTreasury(), 5000);
+  }
+  EXPECT_FALSE(world.Log().find("Could not get the local player") != std::string::npos);
+}
+
+TEST_F(NewGame, APlayerWithoutAnEmpireFailsTheCreationAndLeavesNothingBehind) {
+  GameSetupRecord setup;
+  Fill(setup, 0, 5);
+  // The player's row makes no empire, and being the last row no other
+  // empire moves into its slot.
+  setup.PlayerRace = 12;
+  setup.RaceName[12] = "NoSuchRace";
+  EXPECT_FALSE(RunNewGame(g(), setup));
+  EXPECT_NE(world.Log().find("Could not get the local player in CreateGalaxy"), std::string::npos);
+  EXPECT_EQ(g().GetStarCount(), 0);
+  for (ULONG slot = 0; IsCivSlot(slot); ++slot) EXPECT_EQ(g().GetCivilization(slot), nullptr);
+}
+
+TEST_F(NewGame, ACustomMapIsRefusedUntilItCanBeRead) {
+  GameSetupRecord setup;
+  Fill(setup, GameSetupRecord::FIRST_CUSTOM_MAP_SIZE, 5);
+  EXPECT_FALSE(RunNewGame(g(), setup));
+  EXPECT_EQ(g().GetStarCount(), 0);
+}
+
+TEST_F(NewGame, AnAIEmpireBuildsFromPrivateCopiesTheLocalPlayerFromTheSharedDesigns) {
+  GameSetupRecord setup;
+  Fill(setup, 0, 9);
+  ASSERT_TRUE(RunNewGame(g(), setup));
+  g().StopAIThreads();
+  // No style: an AI empire's model is empty, so each of its ships comes
+  // from a private, obsolete copy; the player's from the shared designs.
+  for (const classStarShip* s = g().GetFirstShip(); s != nullptr;
+       s = static_cast<const classStarShip*>(s->GetNext())) {
+    const classShipTypes* design = g().FindShipTypeById(s->m_lDesignTypeId, true);
+    ASSERT_NE(design, nullptr);
+    if (s->GetOwner() == 0) {
+      EXPECT_EQ(design->IsObsolete(), 0) << design->GetName();
+    } else if (s->GetOwner() < NUM_MAJOR_CIV_SLOTS) {
+      EXPECT_EQ(design->IsObsolete(), 1) << design->GetName();
+      EXPECT_STREQ(design->GetModel(), "");
+    }
+  }
+  EXPECT_EQ(g().FindShipTypeByName("ColonyShip", false)->IsObsolete(), 0);
+}
+
+// ---- The pieces
+
+TEST_F(NewGame, CreateCivilizationTakesTheSlotTheRuleGives) {
+  const struct {
+    LONG filledUpTo;  // slots 0..filledUpTo - 1 taken
+    ULONG requested;
+    LONG slot;
+  } cases[] = {{23, 5, 24}, {13, 23, 23}, {13, 40, 13}, {0, 3, 0}};
+  for (const auto& c : cases) {
+    g().KillGalaxyObjects();
+    for (LONG s = 0; s < c.filledUpTo; ++s) world.AddEmpire(s);
+    classCivilization* civ = g().CreateCivilization("Nobody", c.requested, 10, nullptr);
+    ASSERT_NE(civ, nullptr);
+    EXPECT_EQ(civ->m_PlayerID, c.slot) << c.requested;
+    EXPECT_EQ(g().GetCivilization(static_cast<ULONG>(c.slot)), civ);
+    EXPECT_EQ(civ->m_AIPersonality, 10);
+  }
+  // Every slot taken.
+  g().KillGalaxyObjects();
+  for (LONG s = 0; s < NUM_CIV_SLOTS; ++s) world.AddEmpire(s);
+  EXPECT_EQ(g().CreateCivilization("Nobody", 3, 11, nullptr), nullptr);
+  EXPECT_NE(world.Log().find("DANGER: Ran out of slots."), std::string::npos);
+}
+
+TEST_F(NewGame, ARaceConfigurationDressesTheEmpire) {
+  RaceConfig race;
+  race.AddValue("Name", "Zealot");
+  race.AddValue("DisplayName", "Zealot Host");
+  race.AddInt("CivType", CIV_TYPE_MAJOR);
+  race.AddInt("Alignment", 120);
+  race.AddInt("LeaderGender", 3);
+  race.AddInt("Ability2", 7);
+  race.AddInt("WEAPONS", 4);
+  StoreRaceConfig(race, true, -1);
+  classCivilization* civ = g().CreateCivilization("Zealot", 0, 11, nullptr);
+  ASSERT_NE(civ, nullptr);
+  EXPECT_EQ(civ->m_DisplayName, "Zealot Host");
+  EXPECT_EQ(civ->m_Alignment, 100);
+  EXPECT_EQ(civ->m_LeaderGender, 1);  // 3 is not a gender: unchanged
+  EXPECT_EQ(civ->GetAbilityAdjustment(ABILITY_DEFENSE), 7);
+  EXPECT_EQ(civ->GetRaceAbility(ABILITY_WEAPONS), 4);
+  // Without a configuration the index's defaults apply.
+  classCivilization* plain = g().CreateCivilization("Stranger", 4, 11, nullptr);
+  EXPECT_EQ(plain->m_DisplayName, "Stranger");
+  EXPECT_EQ(plain->m_RaceColor, 0xff00ff00u);
+  EXPECT_EQ(plain->m_InterfaceColor, 0xff00ff00u);
+}
+
+TEST_F(NewGame, SetupAIIntelligenceFollowsTheLevelsTable) {
+  GameSetupRecord setup;
+  const auto make = [&](LONG slot, LONG race, LONG level, LONG economics) {
+    classCivilization* civ = world.AddEmpire(slot);
+    civ->m_RaceID = race;
+    civ->m_AbilityAdjust[ABILITY_ECONOMICS] = economics;
+    setup.RaceIntelligence[slot] = level;
+    SetupAIIntelligence(&setup, slot, civ);
+    return civ;
+  };
+  g_ulLocalPlayerID = 12;
+  const classCivilization* mid = make(1, 2, 6, 0);
+  EXPECT_EQ(mid->m_IntelligenceRating, 80);
+  EXPECT_EQ(mid->GetTreasury(), 5000);
+  EXPECT_EQ(mid->GetAbilityAdjustment(ABILITY_RANGE), 0);
+  EXPECT_EQ(mid->GetAbilityAdjustment(ABILITY_ECONOMICS), 20);  // R/4 whatever the style
+
+  const classCivilization* top = make(2, 2, 11, 0);
+  EXPECT_EQ(top->m_IntelligenceRating, 150);
+  EXPECT_EQ(top->GetTreasury(), 8750);
+  EXPECT_EQ(top->GetAbilityAdjustment(ABILITY_ECONOMICS), 37 + 70);
+  EXPECT_EQ(top->GetAbilityAdjustment(ABILITY_RANGE), 20);
+  EXPECT_EQ(top->GetAbilityAdjustment(ABILITY_LOGISTICS), 3);
+
+  // Economics already at 30: no race or style bonus.
+  const classCivilization* rich = make(3, 0, 6, 30);
+  EXPECT_EQ(rich->GetAbilityAdjustment(ABILITY_ECONOMICS), 30);
+  EXPECT_EQ(rich->GetAbilityAdjustment(ABILITY_DIPLOMACY), 0);
+  EXPECT_EQ(rich->GetAbilityAdjustment(ABILITY_MORALE), 0);
+
+  // The local player: rating and personality, nothing else.
+  const classCivilization* local = make(12, 2, 11, 0);
+  EXPECT_EQ(local->m_IntelligenceRating, 150);
+  EXPECT_EQ(local->m_Alignment, 50);
+  EXPECT_EQ(local->GetTreasury(), 0);
+  EXPECT_EQ(local->GetAbilityAdjustment(ABILITY_ECONOMICS), 0);
+}
+
+TEST_F(NewGame, ScenarioUniverseValuesBecomeGalaxyModifiers) {
+  world.AddEmpire(0)->m_RaceID = 0;
+  g().SetSpecialRaceSlot(0, 0);
+  world.AddEmpire(1)->m_RaceID = 1;
+  g().SetSpecialRaceSlot(1, 1);
+  const std::string path = m_folders.WriteFile(
+      "rules.qv2scenario", "[UNIVERSE]\nShipCost=60\nTechRate=50\nVelocity=50\n[RULES]\nStartingFunds=777\n");
+  EXPECT_EQ(g().ApplyScenario(path.c_str(), nullptr), 1);
+  EXPECT_EQ(g().GetGalaxyModifier(7), -10);
+  EXPECT_EQ(g().GetTechRate(), 2);
+  EXPECT_EQ(g().GetGalaxyModifier(3), 0);
+  EXPECT_EQ(g().GetCivilization(0)->GetTreasury(), 777);
+  EXPECT_EQ(g().GetCivilization(1)->GetTreasury(), 777);
+}
+
+TEST_F(NewGame, ACustomRaceMaySpendTwoHundredPointsOnTechnologies) {
+  g().GetOrCreateTech("Optics")->m_Cost = 120;
+  g().GetOrCreateTech("Alloys")->m_Cost = 80;
+  g().GetOrCreateTech("Lasers")->m_Cost = 81;
+  const RaceConfig* base = GetRaceConfig(RACE_ID_CUSTOM);
+  ASSERT_NE(base, nullptr);
+  const AbilityOptionList options;
+  EXPECT_EQ(CheckRaceCustomizationPoints(*base, options), 0);  // the base race itself
+  const struct {
+    const char* second;
+    LONG result;
+  } cases[] = {{"Alloys", 0}, {"Lasers", 1}};
+  for (const auto& c : cases) {
+    RaceConfig custom;
+    custom.CopyFrom(*base);
+    custom.AddValue("Tech", "Optics");
+    custom.AddValue("Tech", c.second);
+    EXPECT_EQ(CheckRaceCustomizationPoints(custom, options), c.result) << c.second;
+  }
+  EXPECT_EQ(CheckRaceCustomizationPointsByName("NoSuchRace", options), 1);
+  GameSetupRecord cheater;
+  cheater.AbilityPointsLeft = -1;
+  RaceConfig custom;
+  custom.CopyFrom(*base);
+  EXPECT_EQ(CheckRaceCustomizationPoints(custom, options, cheater), 1);
+}
+
+}  // namespace
