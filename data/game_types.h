@@ -77,6 +77,15 @@ constexpr LONG RACE_ID_MENACE = 23;
 // ever takes it behaves as a power outside diplomacy.
 constexpr LONG RACE_ID_PIRATES = 26;
 constexpr LONG RACE_ID_OUTSIDE_DIPLOMACY = 30;
+// The special races of the empires that random events found: rebels, the
+// league of independent worlds, moralists, the religious empire, and the
+// five ids of new minor empires (the peacekeepers take id 30).
+constexpr LONG RACE_ID_REBELS = 21;
+constexpr LONG RACE_ID_LEAGUE = 22;
+constexpr LONG RACE_ID_MORALISTS = 27;
+constexpr LONG RACE_ID_RELIGIOUS = 28;
+constexpr LONG RACE_ID_NEW_EMPIRE_FIRST = 31;
+constexpr LONG RACE_ID_NEW_EMPIRE_LAST = 35;
 
 // ---- Abilities
 

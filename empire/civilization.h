@@ -1536,6 +1536,10 @@ class classCivilization {
 
   // The current design of a role slot 0..19, null above.
   classShipTypes* GetRoleDesign(LONG role) const;
+  // The best tile of the colony's surface for an improvement of the kind
+  // (the spies' and the events' placement); (-1, -1) for none. Declines
+  // until the AI packages bring the rule.
+  PlanetTile FindImprovementTile(classColony* colony, LONG kind, LONG flag);
 
   // ---- The AI's own steps (ai/): the turn phases' helpers on the worker,
   // ---- the main-thread steps of the AI moves, weapons and attitude

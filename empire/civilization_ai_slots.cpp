@@ -8,6 +8,7 @@
 
 classShipTypes* classCivilization::DesignShipForRole(DWORD, LONG) { return nullptr; }
 void classCivilization::RefreshShipDesigns() {}
+PlanetTile classCivilization::FindImprovementTile(classColony*, LONG, LONG) { return PlanetTile{-1, -1}; }
 LONG classCivilization::FormatDesignName(std::string&, const char*, DWORD) { return 0; }
 LONG classCivilization::FormatDesignVersionName(std::string&, const char*, DWORD) { return 0; }
 LONG classCivilization::SpawnWarships(DWORD, float, float, float, LONG) { return 0; }

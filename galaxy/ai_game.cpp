@@ -26,6 +26,8 @@ namespace {
 
 constexpr LONG kSizes[] = {3, 4, 5, 8, 12, 18};
 constexpr LONG kPlanetsPerStar = 2;
+// The people of each empire's home colony on the plain map.
+constexpr LONG kHomePopulation = 1000;
 
 LONG SizeIndex(LONG sectors) {
   for (LONG i = 0; i < static_cast<LONG>(sizeof(kSizes) / sizeof(kSizes[0])); ++i)
@@ -84,7 +86,7 @@ bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed
   if (PlayableRaces(empires, races)) {
     if (!MakeNewAiGame(galaxy, sizeIndex, races, seed)) return false;
     g_ulLocalPlayerID = CIV_SLOT_NONE;
-    g_ulViewedPlayerID = 0;
+    g_ulViewedPlayerID = CIV_SLOT_NONE;
     g_bAITestMode = true;
     galaxy.SeedTurnRandom();
     return true;
@@ -138,11 +140,15 @@ bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed
     FormatString(civ->m_Name, "Empire%ld", static_cast<long>(e));
     galaxy.SetCivilization(static_cast<ULONG>(e), civ);
     classPlanet* home = galaxy.GetPlanet(e * stars / empires * kPlanetsPerStar);
-    home->QVObject::SetOwner(e);
+    // A colony of its own, so that the rules which ask for an empire's
+    // colonies (its random planet, the random events) find one.
+    galaxy.ColonizePlanet(home, e, kHomePopulation);
   }
 
+  // Nobody plays and nobody is viewed: the observer's game, in which the
+  // rules that ask for "the player" find none. A caller may view a slot.
   g_ulLocalPlayerID = CIV_SLOT_NONE;
-  g_ulViewedPlayerID = 0;
+  g_ulViewedPlayerID = CIV_SLOT_NONE;
   g_bAITestMode = true;
   galaxy.SeedTurnRandom();
   return true;

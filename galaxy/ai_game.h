@@ -29,8 +29,9 @@ class CProcessManager;
 
 // Empties the galaxy and lays out an AI-only game on a square map of
 // sectors x sectors (3, 4, 5, 8, 12 or 18) with empires major empires in
-// slots 0.. (1..13), drawn from seed. Nobody plays at this machine
-// (g_ulLocalPlayerID is CIV_SLOT_NONE, AI test mode on). Returns false,
+// slots 0.. (1..13), drawn from seed. Nobody plays at this machine and
+// nobody is viewed (g_ulLocalPlayerID and g_ulViewedPlayerID are
+// CIV_SLOT_NONE, AI test mode on). Returns false,
 // changing nothing, for a size or an empire count out of range.
 bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed);
 

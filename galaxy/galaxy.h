@@ -312,12 +312,89 @@ class classGalaxy {
   void RunEndPlayerTurn();
   void RunBeginAIPlayerTurn();
   void RunEndAIPlayerTurn();
-  // The random events of the turn (phase 3); none until the events rules.
+  // The random events of the turn (phase 3), below.
   void RunRandomEvents();
   // Pending map notifications of asteroid fields and mining bases, and of
   // planets.
   void FlushMapUpdates();
   void FlushPlanetUpdates();
+
+  // ---- Random events, mega events and the yearly status report
+  // ---- (galaxy_random_events.cpp, galaxy_event_actions.cpp,
+  // ---- galaxy_event_empires.cpp, galaxy_mega_events.cpp,
+  // ---- galaxy_yearly_report.cpp)
+  //
+  // Main thread: the events run in the end of the AI turn after both
+  // workers are done, the report at the start of the player's turn; nothing
+  // here locks. "The player" is the local player's empire, or in an AI-only
+  // test game the viewed one (slot 36 resolved); a game with neither has no
+  // events. Draws come from the main thread's crt_rand stream in the order
+  // the rules give. Each action answers 1 when it did something and 0,
+  // having changed nothing and shown nothing, when an empire, planet, star
+  // or design it needs is missing.
+
+  // Turns on which the dispatcher got past its gates (a diagnostic for the
+  // AI-only runner; not saved, not part of the state hash).
+  LONG m_lRandomEventTurns = 0;
+  // A new anomaly spawn in 1 of oneIn + 1 calls (every call for 0): up to
+  // (sectors across + 2) / 2 - 1 anomalies at free tiles of the map, in
+  // the empty entries of the table, each of a type drawn among those that
+  // exist (none without types).
+  void SpawnRandomAnomalies(LONG oneIn);
+  // The developer key's anomaly on a tile, in the first empty entry below
+  // the anomaly count (none when the table is full).
+  void CreateAnomalyAt(LONG col, LONG row);
+  // A minor race (special races 13..20) on speaking terms with the slot's
+  // empire, drawn among them; null when none is.
+  classCivilization* FindFriendlyMinorRace(LONG slot);
+  LONG RunPhilosophyShift();
+  LONG RunCometStrike();
+  LONG RunPrisonBreakout();
+  LONG RunComeback();
+  LONG RunPhoenixWorld();
+  LONG RunMiracleWorlds();
+  LONG RunReligiousWar();
+  LONG RunShipFinds();
+  LONG RunRebellion();
+  LONG RunAlienAssassination();
+  LONG RunVengeance();
+  LONG RunAlienInsult();
+  LONG RunPlayerInsult();
+  LONG RunMoralUprising();
+  LONG RunPirateRaid();
+  // The league of independent worlds forms, takes one unhappy colony a
+  // turn, or turns from rebels into a league.
+  LONG RunNonAlignedWorlds();
+  // A new minor empire in the first free race id of 31..35; null once they
+  // are all used, when the texts run out or the empire gets no home.
+  classCivilization* CreateNewMinorEmpire();
+  // Two random major empires other than the player's may gain abilities.
+  LONG DriftRaceAbilities();
+  // The first mega event that may happen; force != 0 (the developer keys)
+  // skips every year and chance gate. 1 when one took place.
+  LONG RunMegaEvents(LONG force);
+  // Turn above 0 and a multiple of 12, with a player: the screens then
+  // show the report when the player's preference asks for it.
+  bool IsYearlyStatusReportDue() const;
+  // Composes the player's yearly status report and queues its dialog.
+  void ShowYearlyStatusReport();
+
+ private:
+  void RunEspionageEvent(LONG player);
+  void RunNativeCultureEvent();
+  bool RunEconomySwitches();
+  void RunPopulationBoomSwitch(classCivilization* player);
+  bool MakeCureResearchable(const char* cure);
+  LONG RunMenaceEvent(LONG player);
+  bool RunPirateWar();
+  bool RunOrganizedCrime();
+  // The number of peacekeeper ships made; -1 when the empire could not be
+  // made or was taken out again.
+  LONG RunPeacekeepers();
+  void ShowYearlyOverview(classCivilization& e, std::string& title, std::string& message);
+
+ public:
+  // ---- end of events block
 
   // The AI round (galaxy/ai_worker.h). The mode is chosen before the
   // workers start; StartAIThreads starts them unless they run.
@@ -1279,16 +1356,32 @@ class classGalaxy {
   LONG m_EventState[NUM_EVENT_STATES] = {};
   // Entries of the event state that the empires and the colonies read.
   enum EventStateEntry : LONG {
-    EVENT_RECESSION = 0,         // 0/1: taxes x 0.75
-    EVENT_BOOM = 1,              // 0/1: taxes doubled
-    EVENT_OMNICRON = 7,          // 1: research counted twice
-    EVENT_POPULATION_BOOM = 12,  // 1: population growth doubled
-    EVENT_PLAGUE = 14,           // 0/1: populations shrink without the cure
-    EVENT_DISEASE = 20,          // 1 once it broke out: abilities fail without the cure
-    EVENT_CORRUPTION = 23,       // 0/1: taxes shrink
-    EVENT_TOURISM = 24,          // 1: tourism x 5
-    EVENT_SUPER_TOURISM = 25,    // 0/1: the tax term of approval grows; tourism x 10
-    EVENT_SOMBER = 28,           // 0/1: the Morale ability counts two thirds
+    EVENT_RECESSION = 0,          // 0/1: taxes x 0.75
+    EVENT_BOOM = 1,               // 0/1: taxes doubled
+    EVENT_XENOPHOBIA = 2,         // 0/1: planet influence halved
+    EVENT_XENOPHILIA = 3,         // 0/1: planet influence doubled
+    EVENT_ULTRADRIVE = 6,         // 1: ships move half again as far
+    EVENT_OMNICRON = 7,           // 1: research counted twice
+    EVENT_HYPERSENSORS = 8,       // 1: sensor ranges x 3
+    EVENT_RETURNING_EMPIRE = 10,  // slot, -1 none: its abilities grow
+    EVENT_NATIVE_CULTURE = 11,    // slot, -1 none: other planets' influence doubled
+    EVENT_POPULATION_BOOM = 12,   // 1: population growth doubled
+    EVENT_ALLIED_WAR = 13,        // the mega events: 1 once each happened
+    EVENT_PLAGUE = 14,            // 0/1: populations shrink without the cure
+    EVENT_CULTURE_SHOCK = 15,
+    EVENT_ULTIMATE_DOOM = 16,  // the doomed empire's slot, 0 none
+    EVENT_PIRATE_WAR = 17,
+    EVENT_MORVANES = 18,
+    EVENT_MENACE = 19,
+    EVENT_DISEASE = 20,  // 1 once it broke out: abilities fail without the cure
+    EVENT_UNLIMITED_RANGE = 22,
+    EVENT_CORRUPTION = 23,     // 0/1: taxes shrink
+    EVENT_TOURISM = 24,        // 1: tourism x 5
+    EVENT_SUPER_TOURISM = 25,  // 0/1: the tax term of approval grows; tourism x 10
+    EVENT_ORGANIZED_CRIME = 26,
+    EVENT_PEACEKEEPERS = 27,
+    EVENT_SOMBER = 28,         // 0/1: the Morale ability counts two thirds
+    EVENT_SUBSPACE_TEAR = 29,  // 1: no ship moves more than 5 tiles a turn
   };
   bool IsEventInForce(LONG entry) const {
     return entry >= 0 && entry < NUM_EVENT_STATES && m_EventState[entry] != 0;
@@ -1416,12 +1509,11 @@ class classGalaxy {
   // freighters (while the empire's own blockade setting is on too).
   LONG m_lBlockadeRule = 0;
   // Movement rules of the game being played: starbases never move (not
-  // even ruin stars); constructors get at least a minimum speed; no ship
-  // has more than five moves.
+  // even ruin stars); constructors get at least a minimum speed. (No ship
+  // has more than five moves while the Subspace Tear's event entry is set.)
   LONG m_lImmobileStarbases = 0;
   LONG m_lConstructorMinSpeedRule = 0;
   LONG m_lConstructorMinSpeed = 0;
-  LONG m_lFiveMoveCap = 0;
   LONG m_lCustomMapMenace = 0;
   LONG m_lCustomMapHomePlacement = 0;
   CustomMapPlayers m_CustomMapPlayers;
@@ -1972,6 +2064,11 @@ extern bool g_bOnlineOverMods;
 
 // Back to no war music, as at program start (tests).
 void ResetWarMusicState();
+// The program-wide memory of the random events and the yearly report back
+// to program start: the next new minor empire takes the first names again,
+// and the report's introductions show again (tests).
+void ResetNewMinorEmpireCounterForTests();
+void ResetYearlyStatusReportForTests();
 
 // Reads every high-score file the mask matches (files whose root is
 // "Omnirank", one record per item) into g_pGalaxy's waiting records.

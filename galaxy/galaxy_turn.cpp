@@ -312,8 +312,3 @@ void classGalaxy::OnAIRoundFinished() {
 void classGalaxy::SeedTurnRandom() const {
   crt_srand(TurnStreamSeed(m_lGameSeed, GetTurnNumber(), RANDOM_ROLE_MAIN));
 }
-
-void classGalaxy::RunRandomEvents() {
-  // The random events come with their own package; until then a turn
-  // brings none.
-}

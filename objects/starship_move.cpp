@@ -304,7 +304,8 @@ LONG classStarShip::CalcTotalMoves() {
         zone >= 0 && zone != m_lOwner ? g_pGalaxy->GetCivilization(static_cast<ULONG>(zone)) : nullptr;
     if (zoneCiv != nullptr && zoneCiv->m_SuperAbility == kSuperAbilitySlowZones)
       moves = std::min(moves, kSlowZoneMoves);
-    if (g_pGalaxy->m_lFiveMoveCap != 0) moves = std::min(moves, kMoveCap);
+    // The Subspace Tear caps every ship for the rest of the game.
+    if (g_pGalaxy->IsEventInForce(classGalaxy::EVENT_SUBSPACE_TEAR)) moves = std::min(moves, kMoveCap);
   }
   return m_lMovesPerTurn = moves;
 }

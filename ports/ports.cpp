@@ -129,6 +129,8 @@ void UiPort::RefreshMiniMap() {}
 void UiPort::OpenDiplomacy(LONG, LONG) {}
 void UiPort::ShowDiplomaticMessage(const char*, const char*, const char*, LONG, LONG, LONG) {}
 void UiPort::ShowEventMessage(const char*, const char*, const char*) {}
+void UiPort::ShowRandomEventPopup(classRandomEventType*, classPlanet*) {}
+void UiPort::ShowYearlyStatusDialog(LONG, const char*, const char*, const char*) {}
 void UiPort::UpdateShipInList(classStarShip*, LONG) {}
 void UiPort::UpdatePlanetInList(classPlanet*, LONG) {}
 void UiPort::RequestTreasuryUpdate() {}

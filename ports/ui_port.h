@@ -33,6 +33,7 @@ class IPlanetImprovement;
 class QVObject;
 class classCivilization;
 class classPlanet;
+class classRandomEventType;
 class classStar;
 class classStarShip;
 class classShipTypes;
@@ -142,6 +143,12 @@ class UiPort {
                                      LONG x, LONG y);
   // An event message: text, picture, sound cue (null for none).
   virtual void ShowEventMessage(const char* text, const char* picture, const char* soundCue);
+  // The popup of a random event definition for the player to answer, about
+  // the player's capital (null: none).
+  virtual void ShowRandomEventPopup(classRandomEventType* event, classPlanet* capital);
+  // The yearly status dialog: style 0..8, title, message, robot picture.
+  virtual void ShowYearlyStatusDialog(LONG style, const char* title, const char* message,
+                                      const char* picture);
   virtual void AddSocialNews(const char* image, const char* text, const char* header, LONG extra);
   virtual void OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode);
   // The local player (slot) gained a planet or a mining base by defection:

@@ -2,9 +2,14 @@
 // (turn, phase times, empires alive, planets owned, ships, state hash) and
 // a final table.
 //
-//   aigame [--sectors N] [--empires N] [--seed N] [--turns N]
+//   aigame [--sectors N] [--empires N] [--seed N] [--turns N] [--view SLOT]
 //          [--mode sync|threaded] [--compare-modes] [--quiet]
 //          [--save-every N] [--save-dir DIR] [--load FILE]
+//
+// --view SLOT views that empire's slot, as the AI test mode does: the rules
+// that ask for "the player" (the random events among them) take its empire,
+// while the AI still plans it. Without it nobody is viewed and no random
+// event happens. The summary counts the turns on which the events rolled.
 //
 // --compare-modes plays the same game in both worker modes and fails when
 // any turn's state hash differs. --save-every N saves the game after every
@@ -30,6 +35,7 @@ struct Options {
   LONG empires = 6;
   LONG seed = 1;
   LONG turns = 30;
+  LONG view = -1;
   AIWorkerMode mode = AIWorkerMode::Synchronous;
   bool compareModes = false;
   bool quiet = false;
@@ -41,6 +47,7 @@ struct Options {
 void Usage() {
   std::fprintf(stderr,
                "usage: aigame [--sectors 3|4|5|8|12|18] [--empires 1..13] [--seed N] [--turns N]\n"
+               "              [--view 0..12]\n"
                "              [--mode sync|threaded] [--compare-modes] [--quiet]\n"
                "              [--save-every N] [--save-dir DIR] [--load FILE]\n");
 }
@@ -83,6 +90,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     } else if ((arg == "--save-dir" || arg == "--load") && value != nullptr && *value != '\0') {
       (arg == "--load" ? options.load : options.saveDir) = value;
       ++i;
+    } else if (arg == "--view" && ParseNumber(value, 0, NUM_MAJOR_CIV_SLOTS - 1, options.view)) {
+      ++i;
     } else {
       return false;
     }
@@ -92,8 +101,10 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 
 const char* ModeName(AIWorkerMode mode) { return mode == AIWorkerMode::Threaded ? "threaded" : "sync"; }
 
-// Plays one game; false when it could not be set up or stalled.
-bool PlayGame(const Options& options, AIWorkerMode mode, std::vector<AiTurnRecord>& records) {
+// Plays one game; false when it could not be set up or stalled. eventTurns
+// receives the turns on which the random events rolled.
+bool PlayGame(const Options& options, AIWorkerMode mode, std::vector<AiTurnRecord>& records,
+              LONG& eventTurns) {
   GalaxyScope scope;
   classGalaxy& galaxy = scope.Galaxy();
   if (!MakeAiGameGalaxy(galaxy, options.sectors, options.empires, options.seed)) {
@@ -101,6 +112,7 @@ bool PlayGame(const Options& options, AIWorkerMode mode, std::vector<AiTurnRecor
                  static_cast<long>(options.sectors), static_cast<long>(options.empires));
     return false;
   }
+  if (options.view >= 0) g_ulViewedPlayerID = static_cast<ULONG>(options.view);
   CAIGameRunner runner(galaxy, mode);
   if (!options.load.empty() && !runner.ContinueFrom(options.load.c_str())) {
     std::fprintf(stderr, "aigame: the saved game %s was refused\n", options.load.c_str());
@@ -137,10 +149,12 @@ bool PlayGame(const Options& options, AIWorkerMode mode, std::vector<AiTurnRecor
                   static_cast<long>(r.planetsOwned), static_cast<long>(r.ships), r.stateHash, saved.c_str());
   }
   records = runner.Records();
+  eventTurns = galaxy.m_lRandomEventTurns;
   return true;
 }
 
-void PrintSummary(const Options& options, AIWorkerMode mode, const std::vector<AiTurnRecord>& records) {
+void PrintSummary(const Options& options, AIWorkerMode mode, const std::vector<AiTurnRecord>& records,
+                  LONG eventTurns) {
   double total[4] = {};
   double worst[4] = {};
   for (const AiTurnRecord& r : records)
@@ -156,6 +170,7 @@ void PrintSummary(const Options& options, AIWorkerMode mode, const std::vector<A
   for (int p = 0; p < 4; ++p)
     std::printf("%-8d %12.3f %12.3f %12.3f\n", p, total[p] / turns, worst[p], total[p]);
   if (!records.empty()) std::printf("final state hash %016llx\n", records.back().stateHash);
+  std::printf("random-event turns: %ld\n", static_cast<long>(eventTurns));
 }
 
 }  // namespace
@@ -167,8 +182,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::vector<AiTurnRecord> records;
-  if (!PlayGame(options, options.mode, records)) return 1;
-  PrintSummary(options, options.mode, records);
+  LONG eventTurns = 0;
+  if (!PlayGame(options, options.mode, records, eventTurns)) return 1;
+  PrintSummary(options, options.mode, records, eventTurns);
   if (!options.compareModes) return 0;
 
   const AIWorkerMode other =
@@ -176,7 +192,8 @@ int main(int argc, char** argv) {
   Options quiet = options;
   quiet.quiet = true;
   std::vector<AiTurnRecord> otherRecords;
-  if (!PlayGame(quiet, other, otherRecords)) return 1;
+  LONG otherEventTurns = 0;
+  if (!PlayGame(quiet, other, otherRecords, otherEventTurns)) return 1;
   for (size_t i = 0; i < records.size() && i < otherRecords.size(); ++i) {
     if (records[i].stateHash != otherRecords[i].stateHash) {
       std::fprintf(stderr, "aigame: turn %ld differs between the worker modes (%016llx %s, %016llx %s)\n",

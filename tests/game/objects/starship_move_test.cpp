@@ -286,9 +286,9 @@ TEST(ShipMovesPerTurn, Table) {
          return warship(w);
        },
        3, nullptr},
-      {"the five-move cap",
+      {"the Subspace Tear's five-move cap",
        [&](ShipWorld& w) {
-         w.Galaxy().m_lFiveMoveCap = 1;
+         w.Galaxy().m_EventState[classGalaxy::EVENT_SUBSPACE_TEAR] = 1;
          classStarShip* s = warship(w);
          s->m_lSpeedBonus = 10;
          return s;
