@@ -1,10 +1,8 @@
 #include "empire/civilization_factory.h"
 
-#include <new>
-
-#include "empire/civilization.h"
+#include "ai/ai_civilization.h"
 #include "platform/safeguards.h"
 
-std::unique_ptr<classCivilization> MakeCivilizationFor(LONG /*personality*/, ULONG requestedIndex) {
-  return std::unique_ptr<classCivilization>(new (std::nothrow) classCivilization(requestedIndex));
+std::unique_ptr<classCivilization> MakeCivilizationFor(LONG personality, ULONG requestedIndex) {
+  return NewCivilizationForPersonality(personality, requestedIndex);
 }

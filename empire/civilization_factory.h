@@ -1,10 +1,6 @@
-// The one place that makes an empire object for an AI personality code.
-//
-// The six AI personality classes (the general AI for code 11 and its five
-// variants for codes 3, 5, 7, 8 and 10) come with the AI package; until
-// then every code makes a plain classCivilization, which stores its code
-// (the caller sets it) and whose AI operations decline. The AI package
-// replaces only this function.
+// The one place a new game makes an empire object for an AI personality
+// code: the AI package's class choice (NewCivilizationForPersonality), so a
+// new game, a loaded game and the plain test map all make the same classes.
 #pragma once
 
 #include <memory>
@@ -13,6 +9,8 @@
 
 class classCivilization;
 
-// A new empire for the personality, constructed for the requested index
-// (the race picture sets depend on it); null when it cannot be made.
+// A new empire of the class of the personality (codes 3, 5, 7, 8, 10, 11
+// the AI personality classes, any other a plain classCivilization),
+// constructed for the requested index (the race picture sets depend on it);
+// null when it cannot be made.
 std::unique_ptr<classCivilization> MakeCivilizationFor(LONG personality, ULONG requestedIndex);

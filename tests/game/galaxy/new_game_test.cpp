@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "ai/ai_civilization.h"
 #include "data/ability_options.h"
 #include "data/race_config.h"
 #include "data/ship_types.h"
@@ -246,7 +247,14 @@ TEST_F(NewGame, CreateCivilizationTakesTheSlotTheRuleGives) {
     EXPECT_EQ(civ->m_PlayerID, c.slot) << c.requested;
     EXPECT_EQ(g().GetCivilization(static_cast<ULONG>(c.slot)), civ);
     EXPECT_EQ(civ->m_AIPersonality, 10);
+    // The personality chooses the AI class.
+    EXPECT_NE(dynamic_cast<classAICivilization_Crazy*>(civ), nullptr);
   }
+  // The pirates' code makes the plain empire.
+  g().KillGalaxyObjects();
+  classCivilization* pirates = g().CreateCivilization("Nobody", 26, 6, nullptr);
+  ASSERT_NE(pirates, nullptr);
+  EXPECT_EQ(dynamic_cast<classAICivilization_General*>(pirates), nullptr);
   // Every slot taken.
   g().KillGalaxyObjects();
   for (LONG s = 0; s < NUM_CIV_SLOTS; ++s) world.AddEmpire(s);
