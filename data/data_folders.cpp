@@ -13,12 +13,6 @@ namespace {
 
 constexpr const char* kEnglish = "English";
 
-// A language must name one folder inside the data folders.
-bool IsPlainFolderName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of("/\\:") == std::string::npos;
-}
-
 std::string DataFolder(bool online) { return plat::InstallFolder() + (online ? "/OmnirankData/" : "/Data/"); }
 
 }  // namespace
@@ -29,7 +23,8 @@ std::string GetLanguageName() {
   if (!ReadRegistryString(value, sizeof(value), HKEY_LOCAL_MACHINE, kProgramRegistryKey, "Language"))
     return kEnglish;
   const std::string language = value;
-  if (!IsPlainFolderName(language)) {
+  // A language must name one folder inside the data folders.
+  if (!IsPlainEntryName(language)) {
     DebugMessage("Language \"%s\" is not a folder name; using English", language.c_str());
     return kEnglish;
   }
@@ -46,6 +41,20 @@ DataSetFolders GetDataSetFolders(bool online) {
   folders.english = folders.data + kEnglish + "/";
   folders.overlay = folders.language != folders.english;
   return folders;
+}
+
+std::string GetLanguageCopyOf(const std::string& path) {
+  const std::string language = GetLanguageName();
+  if (language == kEnglish) return std::string();
+  const std::string english = std::string("Data/") + kEnglish + "/";
+  const std::size_t at = path.find(english);
+  if (at == std::string::npos) return std::string();
+  return path.substr(0, at) + "Data/" + language + "/" + path.substr(at + english.size());
+}
+
+bool IsPlainEntryName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("/\\:") == std::string::npos;
 }
 
 bool AreModsEnabled() { return GetPreferenceInt("GameOptions", "EnableMods", 0) != 0; }

@@ -34,6 +34,16 @@ struct DataSetFolders {
 // The folders of the normal data set, or of the online-ranked one.
 DataSetFolders GetDataSetFolders(bool online);
 
+// The configured language's copy of a file that lies in an English data
+// folder: the path with its first "Data/English/" turned into the
+// language's folder ("Data/<language>/"). Empty when the language is
+// English or the path lies in no English data folder (nothing to read).
+std::string GetLanguageCopyOf(const std::string& path);
+
+// A name that opens one file or folder inside the folder it is joined to:
+// not empty, no separator or drive colon, not "." or "..".
+bool IsPlainEntryName(const std::string& name);
+
 // Mods are switched on in the game options ("GameOptions"/"EnableMods").
 bool AreModsEnabled();
 // The active mod's folder: "GameOptions"/"ModsDir", or the install folder +

@@ -2017,8 +2017,11 @@ class classGalaxy {
   void CreateStartingShips(classCivilization* civ, classPlanet* home);
   // The menace empire in slot 23 with its home planet; true when it got one.
   bool CreateMenaceCiv();
-  // Binds the scenario (loaded from path when none is given) and applies
-  // its rules to the empires that exist. 1.
+  // Binds the scenario (loaded from path when none is given), takes its
+  // texts from the configured language's copy of the file, replaces the
+  // scenario topics by those of its conversation file (the language
+  // folder's file of that name; a name that is not a plain file name is
+  // refused, logged) and applies its rules to the empires that exist. 1.
   LONG ApplyScenario(const char* path, CScenario* scenario);
 
  private:

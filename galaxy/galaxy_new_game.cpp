@@ -7,10 +7,12 @@
 #include "core/debug_log.h"
 #include "core/text_helpers.h"
 #include "data/campaign.h"
+#include "data/data_folders.h"
 #include "data/record_io.h"
 #include "data/scenario.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
 #include "galaxy/game_setup.h"
@@ -87,6 +89,12 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
     if (!campaign->Load(setup->CampaignFile.c_str()))
       DebugMessage("Could not read the campaign %s", setup->CampaignFile.c_str());
     SetCampaign(campaign.Get());
+  }
+  // The campaign's texts in the configured language, from the language
+  // folder's copy of its file.
+  if (CCampaign* campaign = GetCampaign()) {
+    const std::string translated = GetLanguageCopyOf(campaign->GetFilePath());
+    if (!translated.empty()) campaign->ReloadTexts(translated.c_str());
   }
   if (m_lModsActive != 0) {
     if (!m_ModName.empty()) DebugMessage("Using mod %s", m_ModName.c_str());
@@ -187,6 +195,8 @@ bool classGalaxy::FinishCreation(GameSetupRecord& setup) {
 
   m_TechTransfers.Append(new classTechIDList());
 
+  // A new galaxy starts without the topics of an earlier game's scenario.
+  ClearScenarioTopics();
   // Scenario rules only for a game that names a scenario: an empty one
   // would set every galaxy modifier and victory rule from its blank values.
   if (setup.pScenario || !setup.Scenario.empty()) {

@@ -7,12 +7,15 @@
 #include "core/debug_log.h"
 #include "core/property_bucket.h"
 #include "data/ability_options.h"
+#include "data/data_folders.h"
 #include "data/profile_reader.h"
 #include "data/race_config.h"
 #include "data/scenario.h"
 #include "data/scenario_event.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/phrase_database.h"
+#include "galaxy/data_files.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/game_setup.h"
 #include "platform/safeguards.h"
@@ -38,6 +41,24 @@ void StartRelation(classCivilization& a, classCivilization& b, LONG relation) {
   b.SetRelation(static_cast<ULONG>(a.m_PlayerID), static_cast<DWORD>(relation));
 }
 
+// The flavour-topic reader of a scenario's conversation file: its topics
+// are the scenario's own, searched before the standard ones.
+int ReadScenarioTopics(const pugi::xml_node& document) { return LoadTopics(ScenarioTopics(), document); }
+
+// The scenario's own conversation topics, from the language folder's file
+// of the name it gives. The name comes from the scenario file, so it must
+// name a file of that folder and nothing outside it.
+void LoadScenarioConversation(const CScenario& rules) {
+  const std::string name = rules.GetConversationFile();
+  if (name.empty()) return;
+  if (!IsPlainEntryName(name)) {
+    DebugMessage("The scenario's conversation file \"%s\" is not a file name of the language folder",
+                 name.c_str());
+    return;
+  }
+  ReadTranslationFile(GetDataSetFolders(false).language + name, &ReadScenarioTopics);
+}
+
 }  // namespace
 
 LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
@@ -50,11 +71,19 @@ LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
     SetScenario(loaded.Get());
   }
   CScenario& rules = *GetScenario();
+  // The texts in the configured language, from the language folder's copy
+  // of the file (a scenario handed over without a path: its own file).
+  const std::string file = path != nullptr && *path != '\0' ? path : rules.GetFilePath();
+  const std::string translated = GetLanguageCopyOf(file);
+  if (!translated.empty()) rules.ReloadTexts(translated.c_str());
   for (ULONG i = 0; i < rules.GetEventCount(); ++i)
     if (auto* team = dynamic_cast<CTeamEliminationEvent*>(rules.GetEvent(i))) {
       team->SetScenario(&rules);
       team->BuildTeamList(*this);
     }
+
+  ClearScenarioTopics();
+  LoadScenarioConversation(rules);
 
   m_bRangeDisabled = rules.IsRangeDisabled();
   m_bMinorRacesEnabled = !rules.IsMinorDisabled();

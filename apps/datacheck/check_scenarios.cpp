@@ -4,16 +4,19 @@
 // technologies are in the technology tree, events name races of the race
 // table, every mission's scenario lies beside its campaign file, and every
 // mission's map (beside the campaign, else in Data/CustomMaps) reads with
-// the map readers. Every line a reader logs is an error.
+// the map readers, and a scenario's conversation file is a topic file of
+// the English folder. Every line a reader logs is an error.
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
 
 #include "apps/datacheck/datacheck.h"
 #include "data/campaign.h"
+#include "data/data_folders.h"
 #include "data/scenario.h"
 #include "data/tech.h"
 #include "data/xml_file.h"
+#include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -44,7 +47,30 @@ void CheckTechList(const CScenario& scenario, const char* key, bool restricted, 
   }
 }
 
-int CheckScenario(const Found& file, datacheck::CheckResult& result) {
+// The game reads a scenario's conversation topics from the language
+// folder's file of that name.
+void CheckConversation(const datacheck::CheckContext& context, const CScenario& scenario, const Found& file,
+                       datacheck::CheckResult& result) {
+  const std::string name = scenario.GetConversationFile();
+  if (name.empty()) return;
+  if (!IsPlainEntryName(name)) {
+    result.errors.push_back(file.shown + ": [INFO] Conversation '" + name +
+                            "' is no file name of Data/English");
+    return;
+  }
+  const std::string path = context.installFolder + "/Data/English/" + name;
+  if (!plat::FileExists(path)) {
+    result.errors.push_back(file.shown + ": [INFO] Conversation '" + name + "' has no file in Data/English");
+    return;
+  }
+  pugi::xml_document doc;
+  if (!datacheck::ParseXml(path, doc, result)) return;
+  TopicList topics;
+  if (LoadTopics(topics, doc) == 0)
+    result.errors.push_back(file.shown + ": [INFO] Conversation '" + name + "' holds no Topic below Topics");
+}
+
+int CheckScenario(const datacheck::CheckContext& context, const Found& file, datacheck::CheckResult& result) {
   datacheck::LogCapture log;
   // A new scenario holds its creator's reference already.
   const CCoreRef<CScenario> scenario = CCoreRef<CScenario>::Adopt(new CScenario());
@@ -52,6 +78,7 @@ int CheckScenario(const Found& file, datacheck::CheckResult& result) {
   log.MoveLinesTo(result.errors, file.shown);
   CheckTechList(*scenario, "Starting", false, file.shown, result.errors);
   CheckTechList(*scenario, "Restricted", true, file.shown, result.errors);
+  CheckConversation(context, *scenario, file, result);
   for (ULONG i = 0; i < scenario->GetEventCount(); ++i) {
     const CQVEvent* event = scenario->GetEvent(i);
     if (event->GetKind() != EVENT_TEAM_ELIMINATION && ScenarioRaceName(event->GetRace()) == nullptr)
@@ -105,7 +132,7 @@ datacheck::CheckResult CheckScenarios(const datacheck::CheckContext& context) {
   int scenarios = 0, events = 0, campaigns = 0, missions = 0;
   for (const char* folder : {"Scenarios", "Campaigns"})
     for (const Found& file : FilesIn(context, folder, "*.qv2scenario")) {
-      events += CheckScenario(file, result);
+      events += CheckScenario(context, file, result);
       ++scenarios;
     }
   for (const Found& file : FilesIn(context, "Campaigns", "*.qv2campaign")) {

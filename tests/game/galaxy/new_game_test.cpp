@@ -6,22 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ai/ai_civilization.h"
 #include "data/ability_options.h"
+#include "data/campaign.h"
 #include "data/race_config.h"
+#include "data/scenario.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
 #include "galaxy/game_setup.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
+#include "tests/game/data_set_folders.h"
 #include "tests/game/generation_types.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
@@ -337,6 +342,76 @@ TEST_F(NewGame, ScenarioUniverseValuesBecomeGalaxyModifiers) {
   EXPECT_EQ(g().GetGalaxyModifier(3), 0);
   EXPECT_EQ(g().GetCivilization(0)->GetTreasury(), 777);
   EXPECT_EQ(g().GetCivilization(1)->GetTreasury(), 777);
+}
+
+// ---- Texts in the configured language
+
+std::string OneTopic(const char* name) {
+  return std::string("<Topics><Topic Name=\"") + name +
+         "\"><Phrase><Text>Hi</Text></Phrase></Topic></Topics>";
+}
+
+TEST_F(NewGame, ACampaignGameTakesItsTextsAndTheScenarioTopicsFromTheLanguageFolder) {
+  qvtest::DataSetFolders data;
+  data.SetLanguage("Fremish");
+  const std::string campaign =
+      data.Install("Data/English/Campaigns/run.qv2campaign", "[INFO]\nTitle=The Run\nPrologue=It began\n");
+  data.Install("Data/Fremish/Campaigns/run.qv2campaign", "[INFO]\nTitle=Le Run\n");
+  const std::string scenario = data.Install("Data/English/Campaigns/leg.qv2scenario",
+                                            "[INFO]\nTitle=First Leg\nConversation=legTalk.xml\n");
+  data.Install("Data/Fremish/Campaigns/leg.qv2scenario", "[INFO]\nTitle=Premier Leg\n");
+  data.Install("Data/English/legTalk.xml", OneTopic("EnglishTalk"));
+  data.Install("Data/Fremish/legTalk.xml", OneTopic("FremishTalk"));
+  // An earlier game's scenario topic.
+  ScenarioTopics().push_back(std::make_unique<CTopic>());
+  ScenarioTopics().back()->m_Name = "OldTalk";
+
+  GameSetupRecord setup;
+  Fill(setup, 0, 5);
+  setup.CampaignFile = campaign;
+  setup.Scenario = scenario;
+  ASSERT_TRUE(RunNewGame(g(), setup));
+  g().StopAIThreads();
+
+  ASSERT_NE(g().GetCampaign(), nullptr);
+  EXPECT_EQ(g().GetCampaign()->GetName(), "Le Run");
+  EXPECT_EQ(g().GetCampaign()->GetPrologue(), "It began");  // not in the copy: kept
+  ASSERT_NE(g().GetScenario(), nullptr);
+  EXPECT_EQ(g().GetScenario()->GetTitle(), "Premier Leg");
+  ASSERT_EQ(ScenarioTopics().size(), 1u);
+  EXPECT_EQ(ScenarioTopics()[0]->m_Name, "FremishTalk");
+  ClearScenarioTopics();
+}
+
+TEST_F(NewGame, AScenarioConversationIsOnlyAFileOfTheLanguageFolder) {
+  qvtest::DataSetFolders data;
+  data.Install("Data/English/talk.xml", OneTopic("Talk"));
+  data.Install("Data/talk.xml", OneTopic("OutsideTalk"));
+  const struct {
+    const char* conversation;
+    const char* topic;  // the one scenario topic afterwards; null for none
+    bool refused;
+  } cases[] = {{"talk.xml", "Talk", false},
+               {"", nullptr, false},
+               {"missing.xml", nullptr, false},
+               {"../talk.xml", nullptr, true},
+               {"English/../talk.xml", nullptr, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.conversation);
+    ScenarioTopics().push_back(std::make_unique<CTopic>());  // cleared by every scenario
+    const std::string path = data.Install("Data/English/Scenarios/s.qv2scenario",
+                                          std::string("[INFO]\nConversation=") + c.conversation + "\n");
+    const int refusalsBefore = data.LogCount("is not a file name of the language folder");
+    EXPECT_EQ(g().ApplyScenario(path.c_str(), nullptr), 1);
+    EXPECT_EQ(data.LogCount("is not a file name of the language folder") - refusalsBefore, c.refused ? 1 : 0);
+    if (c.topic == nullptr) {
+      EXPECT_TRUE(ScenarioTopics().empty());
+    } else {
+      ASSERT_EQ(ScenarioTopics().size(), 1u);
+      EXPECT_EQ(ScenarioTopics()[0]->m_Name, c.topic);
+    }
+  }
+  ClearScenarioTopics();
 }
 
 TEST_F(NewGame, ACustomRaceMaySpendTwoHundredPointsOnTechnologies) {
