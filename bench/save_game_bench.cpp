@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_map.h"
 #include "core/membuffer.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -38,17 +39,6 @@ constexpr LONG kSectors = MAX_SECTORS_ACROSS;
 constexpr LONG kTiles = kSectors * TILES_PER_SECTOR;
 constexpr LONG kEmpires = 13;
 
-class Values {
- public:
-  LONG Next(LONG below) {
-    m_state = m_state * 1103515245u + 12345u;
-    return static_cast<LONG>((m_state >> 8) % static_cast<DWORD>(below));
-  }
-
- private:
-  DWORD m_state = 2226;
-};
-
 struct Shape {
   LONG stars, planets, colonies, ships, rallyPoints;
 };
@@ -61,7 +51,7 @@ class SavedGame {
     classGalaxy& g = m_scope.Galaxy();
     g.SetGalaxySize(5, false);
     g_ulLocalPlayerID = 0;
-    Values values;
+    qvbench::BenchValues values;
     for (LONG slot = 0; slot < kEmpires; ++slot) {
       auto* civ = new classCivilization();
       civ->m_PlayerID = slot;
