@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/ai_bench_game.h"
 #include "empire/civilization.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/galaxy.h"
@@ -19,21 +20,9 @@
 
 namespace {
 
-constexpr LONG kEmpires = 13;
-constexpr LONG kSeed = 2226;
-constexpr LONG kFramesPerTurn = 10000;
-
-struct Game {
-  explicit Game(LONG sectors) {
-    MakeAiGameGalaxy(scope.Galaxy(), sectors, kEmpires, kSeed);
-    runner = std::make_unique<CAIGameRunner>(scope.Galaxy(), AIWorkerMode::Synchronous);
-  }
-  void PlayTo(LONG turn) {
-    const LONG played = static_cast<LONG>(runner->Records().size());
-    if (turn > played) runner->RunTurns(turn - played, (turn - played) * kFramesPerTurn);
-  }
-  GalaxyScope scope;
-  std::unique_ptr<CAIGameRunner> runner;
+// Every game here plans synchronously: nothing runs beside the timed phase.
+struct Game : qvbench::AiBenchGame {
+  explicit Game(LONG sectors) : AiBenchGame(sectors, AIWorkerMode::Synchronous) {}
 };
 
 // The class the factory made for the empire's personality code.
@@ -94,18 +83,16 @@ void PrintPhaseLine(classGalaxy& g, LONG sectors, LONG turn) {
 }
 
 void PrintPhaseTable() {
-  std::printf("\nAI phase time per empire (ms), %ld empires, seed %ld, synchronous\n",
-              static_cast<long>(kEmpires), static_cast<long>(kSeed));
-  std::printf("%-8s %6s %-11s %-10s %12s %12s\n", "sectors", "turn", "phase", "class", "mean", "worst");
-  for (LONG sectors : {3, 18}) {
-    Game game(sectors);
-    for (LONG turn : {1, 100, 300}) {
-      game.PlayTo(turn);
-      std::printf("state hash at turn %ld: %016llx\n", static_cast<long>(turn),
-                  static_cast<unsigned long long>(game.scope.Galaxy().ComputeStateHash()));
-      PrintPhaseLine(game.scope.Galaxy(), sectors, turn);
-    }
-  }
+  char heads[128];
+  std::snprintf(heads, sizeof heads, "%-8s %6s %-11s %-10s %12s %12s", "sectors", "turn", "phase", "class",
+                "mean", "worst");
+  qvbench::PrintAiGameTable("AI phase time per empire (ms), synchronous", heads, {AIWorkerMode::Synchronous},
+                            [](qvbench::AiBenchGame& game, LONG sectors, AIWorkerMode, LONG turn) {
+                              std::printf(
+                                  "state hash at turn %ld: %016llx\n", static_cast<long>(turn),
+                                  static_cast<unsigned long long>(game.scope.Galaxy().ComputeStateHash()));
+                              PrintPhaseLine(game.scope.Galaxy(), sectors, turn);
+                            });
 }
 
 // GetAttitude of every empire toward every other, per pair.
@@ -135,11 +122,4 @@ BENCHMARK(BM_GetAttitude)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintPhaseTable();
-  return 0;
-}
+int main(int argc, char** argv) { return qvbench::RunBenchmarksThenTable(argc, argv, PrintPhaseTable); }

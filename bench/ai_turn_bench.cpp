@@ -7,35 +7,24 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <memory>
 
+#include "bench/ai_bench_game.h"
 #include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 namespace {
 
-constexpr LONG kEmpires = 13;
-constexpr LONG kSeed = 2226;
-constexpr LONG kFramesPerTurn = 10000;
-
-struct Game {
-  Game(LONG sectors, AIWorkerMode mode) {
-    MakeAiGameGalaxy(scope.Galaxy(), sectors, kEmpires, kSeed);
-    runner = std::make_unique<CAIGameRunner>(scope.Galaxy(), mode);
-  }
-  GalaxyScope scope;
-  std::unique_ptr<CAIGameRunner> runner;
-};
+using qvbench::AiBenchGame;
+using qvbench::kAiBenchFramesPerTurn;
 
 // One whole turn per iteration, after `warm` turns played untimed.
 void BM_AiTurn(benchmark::State& state) {
   const LONG sectors = static_cast<LONG>(state.range(0));
   const LONG warm = static_cast<LONG>(state.range(1));
   const auto mode = state.range(2) != 0 ? AIWorkerMode::Threaded : AIWorkerMode::Synchronous;
-  Game game(sectors, mode);
-  game.runner->RunTurns(warm, warm * kFramesPerTurn);
-  for (auto _ : state) game.runner->RunTurns(1, kFramesPerTurn);
+  AiBenchGame game(sectors, mode);
+  game.PlayTo(warm);
+  for (auto _ : state) game.runner->RunTurns(1, kAiBenchFramesPerTurn);
   state.SetLabel(mode == AIWorkerMode::Threaded ? "threaded" : "sync");
 }
 BENCHMARK(BM_AiTurn)
@@ -44,34 +33,23 @@ BENCHMARK(BM_AiTurn)
     ->Unit(benchmark::kMillisecond);
 
 void PrintPhaseTable() {
-  std::printf("\nTime per phase (ms), %ld empires, seed %ld\n", static_cast<long>(kEmpires),
-              static_cast<long>(kSeed));
-  std::printf("%-8s %-9s %6s %10s %10s %10s %10s %10s\n", "sectors", "workers", "turn", "phase 0", "phase 1",
-              "phase 2", "phase 3", "whole");
-  for (LONG sectors : {3, 18})
-    for (AIWorkerMode mode : {AIWorkerMode::Synchronous, AIWorkerMode::Threaded}) {
-      Game game(sectors, mode);
-      game.runner->RunTurns(300, 300 * kFramesPerTurn);
-      const auto& records = game.runner->Records();
-      for (size_t turn : {1u, 100u, 300u}) {
-        if (records.size() < turn) continue;
-        const AiTurnRecord& r = records[turn - 1];
+  char heads[128];
+  std::snprintf(heads, sizeof heads, "%-8s %-9s %6s %10s %10s %10s %10s %10s", "sectors", "workers", "turn",
+                "phase 0", "phase 1", "phase 2", "phase 3", "whole");
+  qvbench::PrintAiGameTable(
+      "Time per phase (ms)", heads, {AIWorkerMode::Synchronous, AIWorkerMode::Threaded},
+      [](AiBenchGame& game, LONG sectors, AIWorkerMode mode, LONG turn) {
+        const auto& records = game.runner->Records();
+        if (records.size() < static_cast<size_t>(turn)) return;
+        const AiTurnRecord& r = records[static_cast<size_t>(turn) - 1];
         const double whole = r.phaseMs[0] + r.phaseMs[1] + r.phaseMs[2] + r.phaseMs[3];
-        std::printf("%-8ld %-9s %6zu %10.3f %10.3f %10.3f %10.3f %10.3f%s\n", static_cast<long>(sectors),
-                    mode == AIWorkerMode::Threaded ? "threaded" : "sync", turn, r.phaseMs[0], r.phaseMs[1],
-                    r.phaseMs[2], r.phaseMs[3], whole,
+        std::printf("%-8ld %-9s %6ld %10.3f %10.3f %10.3f %10.3f %10.3f%s\n", static_cast<long>(sectors),
+                    mode == AIWorkerMode::Threaded ? "threaded" : "sync", static_cast<long>(turn),
+                    r.phaseMs[0], r.phaseMs[1], r.phaseMs[2], r.phaseMs[3], whole,
                     turn == 300 && whole > 1000.0 ? "  (misses the 1 s target)" : "");
-      }
-    }
+      });
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintPhaseTable();
-  return 0;
-}
+int main(int argc, char** argv) { return qvbench::RunBenchmarksThenTable(argc, argv, PrintPhaseTable); }
