@@ -163,9 +163,4 @@ void classGalaxy::PurgeUnusedDesigns(const std::vector<LONG>& uses) {
   }
 }
 
-void classGalaxy::StartAutosave() {
-  // The saved-games package attaches the autosave; until then the due flag
-  // stays set and the turn goes on.
-}
-
 void classGalaxy::SetTurnEventLog(std::unique_ptr<CTurnEventLog> log) { m_pTurnEventLog = std::move(log); }

@@ -201,6 +201,7 @@ const RequiredText kRequiredTexts[] = {
   {"EventScreen",     "FirstCloseToCWin",                    kSingle, 0,     nullptr,          "message: the player's culture is close to winning"},
   {"SocialNews",      "CulturalDefeat_Warning",              kSingle, 0,     "%s %s %s",       "event screen: a rival's culture leads (its name twice, yours)"},
   {"SaveGame",        "AutoSave",                            kSingle, 0,     nullptr,          "save name of the autosave"},
+  {"SaveGame",        "PreviousAutoSave",                    kSingle, 0,     nullptr,          "save name of the autosave before the last"},
   {"SaveGame",        "End_Game_Save",                       kSingle, 0,     nullptr,          "log line of the end-of-game save"},
   {"OptionsMenu",     "OFF",                                 kSingle, 0,     nullptr,          "victory display of a rule that is off"},
   {"RovereZavozuzWin", "AssemblesNextWeek",                  kSingle, 0,     nullptr,          "message: the senate meets next week"},

@@ -15,6 +15,7 @@
 #include "empire/civilization.h"
 #include "empire/trade_route.h"
 #include "empire/treaty.h"
+#include "galaxy/autosave.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
@@ -27,6 +28,7 @@
 #include "objects/starship.h"
 #include "objects/visibility_grid.h"
 #include "platform/files.h"
+#include "tests/game/preferences_scope.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
 #include "tests/support/written_bytes.h"
@@ -471,6 +473,22 @@ TEST_F(SaveFileTest, OlderGalaxyRecordsLoadWithTheirDefaults) {
   }
 }
 
+// Runs fn with files limited to `bytes`: a save larger than that cannot be
+// written whole (also for a privileged user, whom folder rights never stop).
+template <typename Fn>
+auto WithFileSizeLimit(size_t bytes, Fn fn) {
+  struct rlimit previous {};
+  getrlimit(RLIMIT_FSIZE, &previous);
+  struct rlimit small = previous;
+  small.rlim_cur = bytes;
+  void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  setrlimit(RLIMIT_FSIZE, &small);
+  const auto result = fn();
+  setrlimit(RLIMIT_FSIZE, &previous);
+  std::signal(SIGXFSZ, handler);
+  return result;
+}
+
 TEST_F(SaveFileTest, AFailedWriteReturns0AndKeepsTheOldSave) {
   qvtest::TempFolders folders;
   const std::string path = folders.User() + "/game.sav";
@@ -479,23 +497,51 @@ TEST_F(SaveFileTest, AFailedWriteReturns0AndKeepsTheOldSave) {
   const std::string old = qvtest::ReadFileBytes(path);
   ASSERT_FALSE(old.empty());
 
-  // A file-size limit below the next save: the temporary file cannot be
-  // written whole (also for a privileged user, whom folder rights never stop).
   g.m_EventState[0] = 1;
-  struct rlimit previous {};
-  getrlimit(RLIMIT_FSIZE, &previous);
-  struct rlimit small = previous;
-  small.rlim_cur = old.size() / 2;
-  void (*handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &small);
-  const int result = g.SaveGame(path.c_str());
-  setrlimit(RLIMIT_FSIZE, &previous);
-  std::signal(SIGXFSZ, handler);
+  const int result = WithFileSizeLimit(old.size() / 2, [&] { return g.SaveGame(path.c_str()); });
 
   EXPECT_EQ(result, 0);
   EXPECT_EQ(qvtest::ReadFileBytes(path), old);
   ASSERT_EQ(g.LoadGame(path.c_str()), 1);
   EXPECT_EQ(g.m_EventState[0], 0);
+}
+
+// The autosave of the player's turn: the one before the last stays under
+// its own name, a save that fails loses neither, and the preference off
+// writes nothing. Without a string table the names are the entries' own.
+TEST_F(SaveFileTest, AnAutosaveKeepsTheOneBeforeAndNeverLosesAGoodOne) {
+  classGalaxy& g = world.Galaxy();
+  {
+    qvtest::PreferencesScope off("[GameOptions]\nAutoSave=0\n");
+    qvtest::TempFolders folders;
+    g.m_lAutosaveDue = 1;
+    g.StartAutosave();
+    EXPECT_EQ(g.m_lAutosaveDue, 0);
+    EXPECT_TRUE(plat::ListFolder(folders.User(), "*", plat::ListKind::Both).empty());
+  }
+
+  qvtest::TempFolders folders;
+  const std::string autosave = folders.User() + "/AutoSave.sav";
+  const std::string previous = folders.User() + "/PreviousAutoSave.sav";
+  g.m_lAutosaveDue = 1;
+  g.StartAutosave();
+  EXPECT_EQ(g.m_lAutosaveDue, 0);
+  const std::string first = qvtest::ReadFileBytes(autosave);
+  ASSERT_FALSE(first.empty());
+  EXPECT_FALSE(plat::FileExists(previous));
+
+  g.SetTurnNumber(18);
+  ASSERT_EQ(AutoSaveGame(g), 1);
+  const std::string second = qvtest::ReadFileBytes(autosave);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(qvtest::ReadFileBytes(previous), first);
+
+  g.SetTurnNumber(19);
+  EXPECT_EQ(WithFileSizeLimit(second.size() / 2, [&] { return AutoSaveGame(g); }), 0);
+  EXPECT_EQ(qvtest::ReadFileBytes(autosave), second);
+  EXPECT_EQ(qvtest::ReadFileBytes(previous), first);
+  ASSERT_EQ(g.LoadGame(autosave.c_str()), 1);
+  EXPECT_EQ(g.GetTurnNumber(), 18);
 }
 
 class RecordingSurfaceThread : public ISurfaceThreadControl {
