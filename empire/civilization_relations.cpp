@@ -3,7 +3,9 @@
 // drags along; the rankings of rivals the AI and the trade screen read.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,7 @@
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "empire/empire_walks.h"
+#include "empire/relation_stamps.h"
 #include "empire/treaty.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
@@ -554,4 +557,21 @@ void classCivilization::SetGrievance(ULONG slot, float value) {
 void classCivilization::Retire() {
   // The galaxy's end-of-game check runs at the next turn's victory tests.
   m_Retired = 1;
+}
+
+void RestoreRelationStampsAfterLoad(classCivilization& civ) {
+  // The records come from a file: the most negative value has no turn of
+  // its own.
+  const auto warTurn = [&civ](LONG slot) {
+    const LONG stamp = civ.m_WarDeclaredTurn[slot];
+    return stamp == std::numeric_limits<LONG>::min() ? std::numeric_limits<LONG>::max() : std::abs(stamp);
+  };
+  for (LONG slot = 1; slot < NUM_CIV_SLOTS; ++slot) civ.m_LastDiplomacyTurn[slot] = warTurn(slot);
+  // Only a launch this turn blocks another, and a war of this turn set it off.
+  const LONG turn = CurrentTurn();
+  civ.m_DominatorFleetTurn = -1;
+  if (civ.GetSuperAbility() != kSuperDominator) return;
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
+    if (civ.GetRelation(static_cast<ULONG>(slot)) == classCivilization::RELATION_WAR && warTurn(slot) == turn)
+      civ.m_DominatorFleetTurn = turn;
 }

@@ -40,6 +40,7 @@
 #include "data/ship_style.h"
 #include "empire/civilization.h"
 #include "empire/election.h"
+#include "empire/relation_stamps.h"
 #include "empire/trade_route.h"
 #include "galaxy/galaxy.h"
 #include "objects/object_types.h"
@@ -739,6 +740,7 @@ DWORD classCivilization::SaveCivRecord(MemBuffer& buffer) const {
 
 int classCivilization::LoadCivRecord(const void* data, DWORD size, DWORD& consumed, DWORD version) {
   if (!CivSaveRecord::Layout().Load(*this, data, size, consumed, version)) return 1;
+  RestoreRelationStampsAfterLoad(*this);
   // Who this empire has met follows from the relations.
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
     m_CivMet[slot] = slot == m_PlayerID || m_Relation[slot] != RELATION_NONE ? 1 : 0;

@@ -79,6 +79,7 @@ void AddEmpireRules(CStateHash& hash, const classCivilization& civ) {
                        agent->GetRow(), agent->GetColumn()})
       hash.Add(value);
   for (LONG level : civ.m_EspionageLevel) hash.Add(level);
+  for (LONG turn : civ.m_LastDiplomacyTurn) hash.Add(turn);
   for (LONG value :
        {civ.m_Government, civ.m_PoliticalParty, civ.m_NextElectionTurn, civ.m_EthicalType, civ.m_Alignment})
     hash.Add(value);
@@ -123,6 +124,9 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
     for (ULONG other = 0; other < static_cast<ULONG>(NUM_CIV_SLOTS); ++other)
       hash.Add(static_cast<LONG>(civ->GetRelation(other)));
     AddEmpireRules(hash, *civ);
+    // What the Dominator's stamp decides: whether its fleet may still sail
+    // this turn.
+    hash.Add(static_cast<LONG>(civ->m_DominatorFleetTurn == GetTurnNumber()));
   }
 
   for (LONG i = 0; i < m_lStarCount; ++i) {

@@ -35,6 +35,8 @@
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/files.h"
+#include "ports/interface_color.h"
+#include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -420,6 +422,8 @@ int classGalaxy::LoadGameFromMemory(const void* data, DWORD size) {
   if (m_bLoadIrregular) m_lCheater = 1;
   RestoreAfterLoad(scan.version, capitals);
   if (surfaces != nullptr) surfaces->Start();
+  // Only a ranked game tells the player; elsewhere the flag is all.
+  if (m_lCheater != 0 && IsOmnirankGame()) GetUiPort().ShowCheaterMessage();
   return 1;
 }
 
@@ -522,6 +526,12 @@ LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std
 }
 
 void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capitals) {
+  // The sectors' influence is no part of the file: worked out again from the
+  // loaded empires.
+  const LONG across = std::min<LONG>(m_SectorsAcross, MAX_SECTORS_ACROSS);
+  for (LONG i = 0; i < across; ++i)
+    for (LONG j = 0; j < across; ++j) ComputeSectorInfluence(i, j);
+
   if (version < SAVE_DESIGN_TURNS_SINCE)
     for (classShipTypes* design = GetFirstShipType(); design != nullptr;
          design = KXOwnedList<classShipTypes>::Next(design))
@@ -548,6 +558,8 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
     classPlanet* planet = m_Planets[i].get();
     classColony* colony = m_Colonies[i].get();
     if (planet == nullptr || colony == nullptr) continue;
+    // The ships in orbit came back with the ships; their sum is not saved.
+    if (planet->IsActive()) planet->UpdateDefended();
     colony->ResolveSavedReferences();
     if (colony->m_lPopulation == 0) colony->m_lPopulation = kRevivedPopulation;
   }
@@ -576,10 +588,16 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   RebuildUnitQueue();
   if (g_pSectorMapper != nullptr) {
     g_pSectorMapper->UpdateZOC(this);
+    // The major empires' share of the map, from the rebuilt zones: the
+    // saved ones only bridge, and need not give the same tiles.
+    for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot)
+      if (classCivilization* civ = m_Civilizations[slot].get()) civ->CalcTerritoryShare();
     g_pSectorMapper->SetCivUpdateFlag(true, static_cast<LONG>(CIV_SLOT_VIEWED));
   }
   // In an AI-only test game nobody plays: the game goes on as it ran.
   if (g_ulLocalPlayerID == CIV_SLOT_VIEWED && !g_bAITestMode) g_ulLocalPlayerID = g_ulViewedPlayerID;
+  if (const classCivilization* local = GetCivilization(g_ulLocalPlayerID))
+    g_ulInterfaceColor = local->m_InterfaceColor;
   // Last: the workers see a finished game. They start in the mode set
   // before the load, with no round due.
   StartAIThreads();

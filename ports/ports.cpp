@@ -12,6 +12,7 @@
 #include "ports/audio_port.h"
 #include "ports/battle_port.h"
 #include "ports/graphics_port.h"
+#include "ports/interface_color.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
@@ -93,6 +94,8 @@ PortSlot<AudioPort>& AudioSlot() {
 bool IsLocalPlayer(LONG player) { return player >= 0 && static_cast<ULONG>(player) == g_ulLocalPlayerID; }
 
 }  // namespace
+
+DWORD g_ulInterfaceColor = DEFAULT_INTERFACE_COLOR;
 
 // ---- UiPort: the headless default ----
 

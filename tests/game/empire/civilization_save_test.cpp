@@ -168,6 +168,7 @@ TEST(CivilizationSave, AFullyPopulatedEmpireSavesLoadsAndSavesTheSameBytes) {
   EXPECT_EQ(back.m_EspionageLevel[0], 3);
   EXPECT_EQ(back.m_LastDiplomacyTurn[0], 44);
   EXPECT_EQ(back.m_LastDiplomacyTurn[1], 0);
+  EXPECT_EQ(back.m_LastDiplomacyTurn[5], 12);  // not saved: the turn of the war with slot 5
   EXPECT_EQ(back.m_InfluenceTotal, 321);
   EXPECT_EQ(back.m_Grievance[5], 1.5f);
   EXPECT_EQ(back.m_SuperProjectIds, (std::set<DWORD>{4, 9}));

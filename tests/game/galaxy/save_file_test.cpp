@@ -15,6 +15,7 @@
 #include "empire/civilization.h"
 #include "empire/trade_route.h"
 #include "empire/treaty.h"
+#include "flow/game_session.h"
 #include "galaxy/autosave.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
@@ -28,6 +29,9 @@
 #include "objects/starship.h"
 #include "objects/visibility_grid.h"
 #include "platform/files.h"
+#include "ports/interface_color.h"
+#include "ports/ui_port.h"
+#include "tests/game/colony_world.h"
 #include "tests/game/preferences_scope.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
@@ -405,6 +409,92 @@ TEST_F(SaveFileTest, AChecksumMismatchOnlyRaisesTheCheaterFlag) {
   ASSERT_EQ(Load(g, file), 1);
   EXPECT_EQ(g.GetCheaterFlag(), 1);
   EXPECT_EQ(g.GetStarCount(), 2);
+}
+
+// Counts the "Cheater" messages it is asked to show.
+class CheaterMessages : public qvtest::RecordingUiPort {
+ public:
+  void ShowCheaterMessage() override { ++shown; }
+  int shown = 0;
+};
+
+// A broken checksum shows the "Cheater" message in a ranked game only, and
+// an intact one none.
+TEST_F(SaveFileTest, ABrokenChecksumShowsTheCheaterMessageInARankedGameOnly) {
+  struct Case {
+    UINT mode;
+    DWORD checksumChange;
+    int messages;
+  };
+  classGalaxy& g = world.Galaxy();
+  CheaterMessages port;
+  qvtest::UiPortScope scope(&port);
+  for (const Case c :
+       {Case{GAME_MODE_ONLINE_RANKED, 1, 1}, Case{GAME_MODE_NORMAL, 1, 0}, Case{GAME_MODE_NORMAL, 0, 0}}) {
+    CGameSession session;
+    session.SetGameMode(c.mode);
+    CGameSession* previous = g_pGameSession;
+    g_pGameSession = &session;
+    Bytes file = SaveBytes(g);
+    PutWord(file, file.size() - 4, GetWord(file, file.size() - 4) + c.checksumChange);
+    port.shown = 0;
+    const int loaded = Load(g, file);
+    g.m_lCheater = 0;
+    g_pGameSession = previous;
+    ASSERT_EQ(loaded, 1);
+    EXPECT_EQ(port.shown, c.messages) << c.mode << " " << c.checksumChange;
+  }
+}
+
+// What the file does not hold comes back from what it does: the empires'
+// share of the map (from the saved zones), the stamps of a declaration of
+// war, the interface colour of the local empire. The loaded game hashes as
+// the saved one.
+TEST_F(SaveFileTest, ALoadWorksOutWhatTheFileDoesNotHold) {
+  classGalaxy& g = world.Galaxy();
+  // Once through a file first: the hand-built objects take the values a
+  // load gives them.
+  ASSERT_EQ(Load(g, SaveBytes(g)), 1);
+  classCivilization* local = g.GetCivilization(0);
+  local->m_InterfaceColor = 0xff123456;
+  local->m_CivType = CIV_TYPE_MAJOR;
+  local->DeclareWar(5);
+  g.GetPlanet(0)->m_lBaseInfluence = 40;  // a zone some hundred tiles wide
+  g_pSectorMapper->UpdateZOC(&g);
+  local->CalcTerritoryShare();
+  const LONG share = local->m_TerritoryShare;
+  ASSERT_GT(share, 0);
+  const ULONGLONG hash = g.ComputeStateHash();
+
+  g_ulInterfaceColor = DEFAULT_INTERFACE_COLOR;
+  ASSERT_EQ(Load(g, SaveBytes(g)), 1);
+  local = g.GetCivilization(0);
+  EXPECT_EQ(local->m_TerritoryShare, share);
+  EXPECT_EQ(local->m_LastDiplomacyTurn[5], 17);
+  EXPECT_EQ(g.GetCivilization(5)->m_LastDiplomacyTurn[0], 17);
+  EXPECT_EQ(g_ulInterfaceColor, 0xff123456u);
+  EXPECT_EQ(g.ComputeStateHash(), hash);
+  g_ulInterfaceColor = DEFAULT_INTERFACE_COLOR;
+}
+
+// The ships in orbit come back with the ships; the defence they give their
+// planet is no part of the file and is worked out again.
+TEST(SaveFileOrbit, APlanetsOrbitalDefenceComesBack) {
+  qvtest::ColonyWorld w;
+  classGalaxy& g = w.Galaxy();
+  ASSERT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+  const LONG index = w.AddColony(10, 10, 0, 5000)->GetPlanet()->GetIndex();
+  classPlanet* planet = g.GetPlanet(index);
+  planet->SetActive(true);
+  ASSERT_TRUE(planet->AddOrbitingShip(w.Ship(w.warship, 10, 10, 0), -1));
+  planet->UpdateDefended();
+  const DWORD defence = planet->m_ulOrbitalDefense;
+  ASSERT_GT(defence, 0u);
+
+  ASSERT_EQ(Load(g, SaveBytes(g)), 1) << w.World().Log();
+  ASSERT_NE(g.GetPlanet(index), nullptr);
+  EXPECT_EQ(g.GetPlanet(index)->m_ulOrbitalDefense, defence);
+  EXPECT_TRUE(g.GetPlanet(index)->IsDefended());
 }
 
 TEST_F(SaveFileTest, ACustomMapNameOfAnotherLengthIsCutAndFlagsTheFile) {
