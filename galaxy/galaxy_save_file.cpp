@@ -13,13 +13,16 @@
 // checksum proves nothing (anyone can recompute it): a mismatch only raises
 // the cheater flag, as the game has always done.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
+#include "core/ini_file.h"
 #include "core/membuffer.h"
 #include "data/campaign.h"
 #include "data/save_version.h"
@@ -29,6 +32,7 @@
 #include "flow/game_session.h"
 #include "galaxy/ai_worker.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/game_setup.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/colony.h"
@@ -265,6 +269,55 @@ bool LoadOneRecord(MemBuffer& in, const char* section, Fn&& load) {
     return false;
   }
   return true;
+}
+
+// The intelligence level (0..11) an empire's rating stands for: the level
+// of the nearest rating of the table, which creation may have moved by up
+// to 10 either way; 3 when no level lies that near.
+LONG IntelligenceLevelOf(LONG rating) {
+  constexpr LONG kMostMoved = 10;
+  constexpr LONG kNoLevel = 3;
+  LONG level = kNoLevel;
+  LONGLONG nearest = kMostMoved + 1;
+  for (LONG i = 0; i < NUM_INTELLIGENCE_LEVELS; ++i) {
+    // The rating comes from the file: any value, kept from overflowing.
+    const LONGLONG distance = std::llabs(static_cast<LONGLONG>(rating) - g_IntelligenceRatings[i]);
+    if (distance < nearest) {
+      nearest = distance;
+      level = i;
+    }
+  }
+  return level;
+}
+
+// The setup screens show the loaded game's settings: the galaxy settings of
+// the player's preferences, and the game's own size, empires, seed and
+// difficulty.
+void RefreshSetupAfterLoad(const classGalaxy& galaxy, const classCivilization& local,
+                           GameSetupRecord& setup) {
+  setup.HabitablePlanets = GetPreferenceInt("GalaxySetup", "HabitablePlanets", 4);
+  setup.StarDensity = GetPreferenceInt("GalaxySetup", "StarDensity", 0);
+  setup.NumAnomalies = GetPreferenceInt("GalaxySetup", "NumAnomalies", 0);
+  setup.NumAsteroids = GetPreferenceInt("GalaxySetup", "NumAsteroids", 0);
+  setup.TechnologyRate = GetPreferenceInt("GalaxySetup", "TechnologyRate", 2);
+  setup.NumResources = GetPreferenceInt("GalaxySetup", "NumResources", 3);
+  setup.NumStars = GetPreferenceInt("GalaxySetup", "NumStars", 3);
+  setup.NumPlanets = GetPreferenceInt("GalaxySetup", "NumPlanets", 4);
+  static const LONG kSizes[] = {3, 4, 5, 8, 12, 18};
+  setup.GalaxySize = 1;
+  for (LONG i = 0; i < static_cast<LONG>(std::size(kSizes)); ++i)
+    if (kSizes[i] == galaxy.GetSectorsAcross()) setup.GalaxySize = i;
+  setup.PlayerRace = local.m_PlayerID;
+  setup.PoliticalParty = local.m_PoliticalParty;
+  for (LONG row = 0; row < GameSetupRecord::NUM_RACES; ++row) {
+    const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(row));
+    setup.RaceEnabled[row] = civ != nullptr ? 1 : 0;
+    if (civ == nullptr) continue;
+    setup.RaceName[row] = civ->m_Name;
+    setup.RaceIntelligence[row] = IntelligenceLevelOf(civ->m_IntelligenceRating);
+  }
+  setup.Seed = galaxy.m_lGameSeed;
+  setup.DifficultyIndex = galaxy.m_lDifficultyLevel;
 }
 
 }  // namespace
@@ -596,8 +649,10 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   }
   // In an AI-only test game nobody plays: the game goes on as it ran.
   if (g_ulLocalPlayerID == CIV_SLOT_VIEWED && !g_bAITestMode) g_ulLocalPlayerID = g_ulViewedPlayerID;
-  if (const classCivilization* local = GetCivilization(g_ulLocalPlayerID))
+  if (const classCivilization* local = GetCivilization(g_ulLocalPlayerID)) {
+    RefreshSetupAfterLoad(*this, *local, g_GameSetup);
     g_ulInterfaceColor = local->m_InterfaceColor;
+  }
   // Last: the workers see a finished game. They start in the mode set
   // before the load, with no round due.
   StartAIThreads();

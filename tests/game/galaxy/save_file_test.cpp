@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "flow/game_session.h"
 #include "galaxy/autosave.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/game_setup.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
@@ -475,6 +477,41 @@ TEST_F(SaveFileTest, ALoadWorksOutWhatTheFileDoesNotHold) {
   EXPECT_EQ(g_ulInterfaceColor, 0xff123456u);
   EXPECT_EQ(g.ComputeStateHash(), hash);
   g_ulInterfaceColor = DEFAULT_INTERFACE_COLOR;
+}
+
+// After a load the setup screens show the loaded game: its size, empires
+// with the levels their ratings stand for, seed and difficulty, beside the
+// galaxy settings of the preferences.
+TEST_F(SaveFileTest, TheSetupScreensShowTheLoadedGame) {
+  qvtest::PreferencesScope prefs("[GalaxySetup]\nNumStars=1\n");
+  classGalaxy& g = world.Galaxy();
+  g.GetCivilization(0)->m_PoliticalParty = 2;
+  g.m_lGameSeed = 4242;
+  g.m_lDifficultyLevel = 6;
+  // Rating, level: the table's 15, 20, ..., 85, 95, ... moved by at most 10.
+  struct Case {
+    LONG rating, level;
+  };
+  for (const Case c : {Case{15, 0}, Case{25, 1}, Case{88, 7}, Case{5, 0}, Case{4, 3}, Case{200, 3},
+                       Case{std::numeric_limits<LONG>::min(), 3}}) {
+    g.GetCivilization(5)->m_IntelligenceRating = c.rating;
+    g_GameSetup.RaceEnabled[5] = 0;
+    g_GameSetup.RaceEnabled[1] = 1;
+    ASSERT_EQ(Load(g, SaveBytes(g)), 1);
+    EXPECT_EQ(g_GameSetup.RaceIntelligence[5], c.level) << c.rating;
+  }
+  EXPECT_EQ(g_GameSetup.GalaxySize, 0);  // 3 sectors across
+  EXPECT_EQ(g_GameSetup.PlayerRace, 0);
+  EXPECT_EQ(g_GameSetup.PoliticalParty, 2);
+  EXPECT_EQ(g_GameSetup.RaceEnabled[5], 1);
+  EXPECT_EQ(g_GameSetup.RaceEnabled[1], 0);
+  EXPECT_FALSE(g_GameSetup.RaceName[0].empty());
+  EXPECT_EQ(g_GameSetup.RaceName[0], g.GetCivilization(0)->m_Name);
+  EXPECT_EQ(g_GameSetup.Seed, 4242);
+  EXPECT_EQ(g_GameSetup.DifficultyIndex, 6);
+  EXPECT_EQ(g_GameSetup.NumStars, 1);
+  EXPECT_EQ(g_GameSetup.NumPlanets, 4);
+  EXPECT_EQ(g_GameSetup.HabitablePlanets, 4);
 }
 
 // The ships in orbit come back with the ships; the defence they give their
