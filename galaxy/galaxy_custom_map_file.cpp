@@ -34,6 +34,11 @@ const char* const kRaceElements[] = {"Terran",  "Vorkash", "Selvani", "Orvanti",
                                      "Zyth",    "Brakk",   "Vulnith", "Meskari", "Aurelid",
                                      "Tesskar", "Ovrel",   "Custom",  "Morvanes"};
 
+// The owner index a map names an empire by: the menace (race and slot 23)
+// is map owner 13, the index its "Race" entry gives it, so the readers find
+// its planets and ships again.
+LONG MapOwnerIndex(LONG value) { return value == kMenaceRaceId ? kMenaceOwnerIndex : value; }
+
 bool IsCounted(const classCivilization* civ) {
   return civ != nullptr && (civ->m_CivType == CIV_TYPE_MAJOR || civ->m_RaceID == kMenaceRaceId);
 }
@@ -165,10 +170,14 @@ HRESULT classGalaxy::SaveCustomMap(const char* title, const char* description) {
     Int(node, "CustomName", 1);
     Int(node, "X", star->GetTileX());
     Int(node, "Y", star->GetTileY());
-    Real(node, "Size", star->m_Appearance[0]);
-    Real(node, "RotationSpeed", star->m_Appearance[1]);
-    Real(node, "Pattern", star->m_Appearance[2]);
-    Real(node, "Density", star->m_Appearance[3]);
+    Int(node, "Type", star->GetStarType());
+    // What the map readers give a star back: "Size" its orbit scale,
+    // "RotationSpeed" its size, "Pattern" and "Density" its first two
+    // appearance values (the other two are drawn anew when a star is made).
+    Real(node, "Size", star->GetOrbitScale());
+    Real(node, "RotationSpeed", star->m_fSize);
+    Real(node, "Pattern", star->m_Appearance[0]);
+    Real(node, "Density", star->m_Appearance[1]);
   }
   for (classPlanet* planet : planets) {
     pugi::xml_node node = Child(root, "Planet");
@@ -181,8 +190,7 @@ HRESULT classGalaxy::SaveCustomMap(const char* title, const char* description) {
     Int(node, "Y", planet->GetTileY());
     const LONG owner = planet->GetOwner();
     if (owner >= 0 && owner < NUM_CIV_SLOTS && IsCounted(m_Civilizations[owner].get())) {
-      const LONG raceId = m_Civilizations[owner]->m_RaceID;
-      Int(node, "Owner", raceId == kMenaceRaceId ? kMenaceOwnerIndex : raceId);
+      Int(node, "Owner", MapOwnerIndex(m_Civilizations[owner]->m_RaceID));
     }
     Int(node, "Quality", planet->m_lPlanetClass);
     Int(node, "Type", planet->m_lHabitability);
@@ -221,7 +229,9 @@ HRESULT classGalaxy::SaveCustomMap(const char* title, const char* description) {
     Int(node, "X", at.col);
     Int(node, "Y", at.row);
     Text(node, "Type", at.ship->GetDesignName());
-    Int(node, "Owner", at.ship->GetOwner());
+    // The owning slot; the menace's slot as its map owner index, the value
+    // the readers match its ships against.
+    Int(node, "Owner", MapOwnerIndex(at.ship->GetOwner()));
     if (at.ship->m_pOrbitedPlanet != nullptr) Text(node, "Planet", at.ship->m_pOrbitedPlanet->GetName());
   }
 

@@ -11,15 +11,19 @@
 #include <vector>
 
 #include "core/scrambled_file.h"
+#include "core/text_helpers.h"
 #include "data/star_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
+#include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/star.h"
 #include "objects/starship.h"
+#include "platform/crt_rand.h"
+#include "platform/folders.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/test_support.h"
 
@@ -364,6 +368,137 @@ TEST_F(CustomMap, ATerrainFileMustBeAPlainFileName) {
   EXPECT_EQ(g().GetPlanet(0)->m_lCustom, 1);
   EXPECT_EQ(g().GetPlanet(1)->m_HeightMap, "");
   EXPECT_EQ(g().GetPlanet(1)->m_lCustom, 0);
+}
+
+// What a map holds of a galaxy, one line per object, in a stable order: the
+// stars, planets, resources and asteroid fields on the map, and the ships a
+// map keeps (not fleets or starbases), at the tile of their fleet when in one.
+std::vector<std::string> MapContents(classGalaxy& g) {
+  std::vector<std::string> out;
+  std::string line;
+  for (LONG i = 0; i < g.GetStarCount(); ++i)
+    if (const classStar* s = g.GetStar(i); s != nullptr && s->IsActive()) {
+      FormatString(line, "star %s (%ld,%ld) type %ld size %.4f orbit %.4f look %.4f %.4f",
+                   s->GetName().c_str(), static_cast<long>(s->GetTileX()), static_cast<long>(s->GetTileY()),
+                   static_cast<long>(s->GetStarType()), s->m_fSize, s->GetOrbitScale(), s->m_Appearance[0],
+                   s->m_Appearance[1]);
+      out.push_back(line);
+    }
+  for (LONG i = 0; i < g.GetPlanetCount(); ++i)
+    if (classPlanet* p = g.GetPlanet(i); p != nullptr && p->IsActive()) {
+      const classStar* star = p->GetStar();
+      FormatString(
+          line,
+          "planet %s of %s (%ld,%ld) class %ld kind %ld size %.4f influence %ld owner %ld capital %d "
+          "%s %.4f",
+          p->GetName(), star != nullptr ? star->GetName().c_str() : "-", static_cast<long>(p->GetTileX()),
+          static_cast<long>(p->GetTileY()), static_cast<long>(p->GetPlanetClass()),
+          static_cast<long>(p->m_lHabitability), p->m_fSize, static_cast<long>(p->m_lBaseInfluence),
+          static_cast<long>(p->GetOwner()), p->IsCapital() ? 1 : 0,
+          p->m_lRings != 0  ? "ring"
+          : p->m_lMoon != 0 ? "moon"
+                            : "-",
+          p->m_lRings != 0 ? p->m_RingGeometry[2] : 0.0f);
+      out.push_back(line);
+    }
+  for (LONG i = 0; i < g.GetResourceCount(); ++i)
+    if (const classResource* r = g.GetResource(i); r != nullptr && r->IsActive()) {
+      FormatString(line, "resource (%ld,%ld) type %ld", static_cast<long>(r->GetTileX()),
+                   static_cast<long>(r->GetTileY()), static_cast<long>(r->m_lResourceType));
+      out.push_back(line);
+    }
+  for (LONG i = 0; i < g.GetAsteroidFieldCount(); ++i)
+    if (const CAsteroidField* f = g.GetAsteroidField(i); f != nullptr && f->IsActive()) {
+      const classStar* star = f->GetStar();
+      FormatString(line, "field %s of %s (%ld,%ld) size %ld seed %ld", f->GetName().c_str(),
+                   star != nullptr ? star->GetName().c_str() : "-", static_cast<long>(f->GetTileX()),
+                   static_cast<long>(f->GetTileY()), static_cast<long>(f->GetSize()),
+                   static_cast<long>(f->GetRandomSeed()));
+      out.push_back(line);
+    }
+  std::vector<std::string> ships;
+  for (classStarShip* s = g.GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s)) {
+    if (s->IsFleet() || s->IsStarbase()) continue;
+    const QVObject* at = s->GetFleet() != nullptr ? static_cast<const QVObject*>(s->GetFleet()) : s;
+    if (s->m_pOrbitedPlanet != nullptr) at = s->m_pOrbitedPlanet;
+    FormatString(line, "ship %s %s of %ld at (%ld,%ld) orbiting %s", s->GetName().c_str(),
+                 s->GetDesignName().c_str(), static_cast<long>(s->GetOwner()),
+                 static_cast<long>(at->GetTileX()), static_cast<long>(at->GetTileY()),
+                 s->m_pOrbitedPlanet != nullptr ? s->m_pOrbitedPlanet->GetName() : "-");
+    ships.push_back(line);
+  }
+  std::sort(ships.begin(), ships.end());
+  out.insert(out.end(), ships.begin(), ships.end());
+  return out;
+}
+
+// A generated galaxy with an empire and the menace, their colonies, a home
+// world, ships on the map, in a fleet and in orbit, written with the map
+// writer and read back with the readers: the same objects.
+TEST_F(CustomMap, AGeneratedGalaxyWrittenAsAMapReadsBackTheSame) {
+  std::string names;
+  for (LONG i = 0; i < 100; ++i) names += "Sun " + std::to_string(i) + "\n";
+  g().ReadStarNames(Write(names, "stars.txt").c_str());
+  g().KillGalaxyObjects();
+  g().m_SetupValues[classGalaxy::SETUP_STAR_FREQUENCY] = 4;
+  g().m_SetupValues[classGalaxy::SETUP_PLANET_FREQUENCY] = 4;
+  g().m_SetupValues[classGalaxy::SETUP_PLANET_CLASSES] = 4;
+  g().m_SetupValues[classGalaxy::SETUP_ASTEROID_FREQUENCY] = 2;
+  crt_srand(34);
+  ASSERT_EQ(g().CreateRandomMap(1), 0);
+  g().GenerateAsteroidFields(2);
+  ASSERT_GT(g().GetAsteroidFieldCount(), 0);
+  ASSERT_GT(g().GetResourceCount(), 0);
+  // Classes, kinds and influence of their own (this galaxy has no planet
+  // types to draw them from); an influence of 0 would be drawn anew.
+  for (LONG i = 0; i < g().GetPlanetCount(); ++i) {
+    classPlanet* planet = g().GetPlanet(i);
+    planet->SetPlanetClass(1 + i % 25);
+    planet->SetHabitabilityType(1 + i % 4);
+    planet->SetBaseInfluence(1 + i % 7);
+  }
+
+  const LONG kEmpire = 1;
+  const auto addEmpires = [&] {
+    classCivilization* empire = ships.Empire(kEmpire);
+    empire->m_CivType = CIV_TYPE_MAJOR;
+    empire->m_RaceID = kEmpire;
+    ships.Empire(RACE_ID_MENACE)->m_RaceID = RACE_ID_MENACE;
+  };
+  addEmpires();
+  classPlanet* home = g().GetPlanet(0);
+  classPlanet* colony = g().GetPlanet(1);
+  classPlanet* menace = nullptr;
+  for (LONG i = 2; i < g().GetPlanetCount(); ++i)
+    if (g().GetPlanet(i)->IsActive()) menace = g().GetPlanet(i);
+  ASSERT_NE(menace, nullptr);
+  ASSERT_NE(g().ColonizePlanet(home, kEmpire, 4000), nullptr);
+  ASSERT_NE(g().ColonizePlanet(colony, kEmpire, 100), nullptr);
+  ASSERT_NE(g().ColonizePlanet(menace, RACE_ID_MENACE, 1000), nullptr);
+  home->SetCapital(true, false);
+  home->SetRings(true, 2);
+  home->m_RingGeometry[2] = 12.5f;
+  colony->SetMoon(true, 3);
+  const LONG tiles = g().GetTilesAcross();
+  ships.Ship(ships.scout, 2, 3, kEmpire, "Pathfinder");
+  classStarShip* inFleet = ships.Ship(ships.warship, 7, 7, kEmpire, "Lancer");
+  ships.Fleet(tiles - 2, tiles - 3, kEmpire, 1, {inFleet});
+  classStarShip* docked = ships.Ship(ships.trooper, 1, 1, kEmpire, "Bulk");
+  ASSERT_TRUE(colony->AddOrbitingShip(docked, -1));
+  ships.Ship(ships.warship, 4, 9, RACE_ID_MENACE, "Dread");
+  const std::vector<std::string> before = MapContents(g());
+
+  ASSERT_EQ(g().SaveCustomMap("Round Trip", "written and read"), 0);
+  const std::string path = plat::UserDataFolder() + "/CustomMaps/Round Trip.QV2Map";
+  ASSERT_TRUE(LoadAll(path));
+  addEmpires();
+  ASSERT_TRUE(LoadCustomMapShips(g(), kEmpire, kEmpire, path.c_str()));
+  ASSERT_TRUE(LoadCustomMapShips(g(), RACE_ID_MENACE, RACE_ID_MENACE, path.c_str()));
+  const std::vector<std::string> after = MapContents(g());
+  for (size_t i = 0; i < std::min(before.size(), after.size()); ++i) EXPECT_EQ(after[i], before[i]);
+  EXPECT_EQ(after.size(), before.size());
+  EXPECT_EQ(g().m_lCustomMapMenace, 1);
+  EXPECT_EQ(CountCustomMapPlayers(path.c_str()), 2);
 }
 
 }  // namespace
