@@ -1992,7 +1992,7 @@ class classGalaxy {
   // wait for the begin event, then the empires, the scenario rules, the
   // surfaces of the colonies and the starting ships. False (logged, the
   // galaxy cleared) for a missing setup, a size that cannot be made, a
-  // custom map (not readable yet), a cancelled wait, or no local player
+  // custom map that gives no galaxy, a cancelled wait, or no local player
   // outside an AI-only game.
   bool CreateGalaxy(GameSetupRecord* setup);
   // The creation-time stamp: local time as "YYYYMMDDhhmmss" and the

@@ -9,10 +9,12 @@
 #include "core/random_range.h"
 #include "core/string_table.h"
 #include "core/text_helpers.h"
+#include "data/custom_map.h"
 #include "data/custom_planets.h"
 #include "data/race_config.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "galaxy/custom_map_game.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/sector_mapper.h"
@@ -179,8 +181,16 @@ classPlanet* classGalaxy::TakeFallbackHomePlanet(classCivilization* civ, bool me
     }
     return found;
   }
-  classPlanet* home = m_FreePlanets.front();
-  m_FreePlanets.pop_front();
+  // On a custom map a start position the map marks comes first.
+  auto pick = m_FreePlanets.begin();
+  if (IsCustomMapGame(*this)) {
+    const auto start = std::find_if(m_FreePlanets.begin(), m_FreePlanets.end(), [](const classPlanet* p) {
+      return p->m_lCapital != 0 && p->GetOwner() == -1;
+    });
+    if (start != m_FreePlanets.end()) pick = start;
+  }
+  classPlanet* home = *pick;
+  m_FreePlanets.erase(pick);
   classStar* star = home->GetStar();
   home->SetHabitabilityType(1);
   const LONG limit = civ->GetRaceAbility(ABILITY_HOME_PLANET_QUALITY) + 10;
@@ -198,7 +208,7 @@ classPlanet* classGalaxy::TakeFallbackHomePlanet(classCivilization* civ, bool me
   home->SetBaseInfluence(20);
   home->SetCapital(true, false);
   if (star != nullptr) {
-    if (!menace) TopUpHomeAsteroidFields(star);
+    if (!menace && !IsCustomMapGame(*this)) TopUpHomeAsteroidFields(star);
     MoveToFirstOrbit(star, home);
     NameFallbackHome(star, home, *civ);
   }
@@ -220,12 +230,16 @@ bool classGalaxy::CreateMenaceCiv() {
   civ->m_Treasury = 20000;
   DressMenaceCiv(civ);
 
-  const classPlanet* home = TakeFallbackHomePlanet(civ, true);
+  // On a custom map the menace plays the map's planets of its owner index.
+  const bool customMap = IsCustomMapGame(*this);
+  const bool mapPlanets = customMap && ColonizeMapPlanets(civ, kMenaceRace);
+  const classPlanet* home = mapPlanets ? civ->GetCapitalPlanet(false) : TakeFallbackHomePlanet(civ, true);
   const LONG victory = GetSpecialTechId(SPECIAL_TECH_VICTORY);
   for (LONG id = 0; id < GetTechCount(); ++id) {
     const classTech* tech = GetTech(id);
     if (tech != nullptr && tech->m_Disabled == 0 && id != victory) civ->GiveTech(id, false, false, false);
   }
+  if (customMap) LoadCustomMapShips(*this, civ->m_PlayerID, kMenaceRace, m_szCustomMapName);
   for (LONG& trait : civ->m_AITraits) trait = crt_rand() % 10;
   civ->SetupElection();
   civ->SetAbilityAdjustment(ABILITY_SOLDIERING, 800);
@@ -235,7 +249,7 @@ bool classGalaxy::CreateMenaceCiv() {
   civ->RecalcAllAbilities();
   civ->RecountColonies();
   civ->PlanMilitaryTurn();
-  return home != nullptr;
+  return mapPlanets || home != nullptr;
 }
 
 void classGalaxy::CreatePirates() {

@@ -17,6 +17,7 @@
 #include "core/text_helpers.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "galaxy/custom_map_game.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
@@ -144,6 +145,7 @@ CAsteroidField* classGalaxy::NewAsteroidField() {
 void classGalaxy::GenerateAnomalies() {
   CSectorMapper& mapper = *g_pSectorMapper;
   mapper.RebuildBlocked(NO_SECTOR_KEY, 0);
+  BlockCustomMapShipTiles(*this);
   const LONG count = CalcAnomalyCount();
   m_lAnomalyCount = count;
   DebugMessage("Num Anomalies: %lu", static_cast<unsigned long>(count));

@@ -13,6 +13,7 @@
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "empire/phrase_database.h"
+#include "galaxy/custom_map_game.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
 #include "galaxy/game_setup.h"
@@ -78,7 +79,10 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
   m_SetupValues[SETUP_FURTHER_VALUE] = setup->NumResources;
   m_SetupValues[SETUP_TECH_RATE] = setup->TechnologyRate;
   m_SetupValues[SETUP_ASTEROID_FREQUENCY] = setup->NumAsteroids;
-  CopyToField(m_szCustomMapName, sizeof m_szCustomMapName, setup->CustomMap.c_str());
+  // The map's path marks a custom-map game: a path the setup still holds
+  // from an earlier choice must not make a random map one.
+  const bool customMap = setup->GalaxySize >= GameSetupRecord::FIRST_CUSTOM_MAP_SIZE;
+  CopyToField(m_szCustomMapName, sizeof m_szCustomMapName, customMap ? setup->CustomMap.c_str() : "");
 
   // A campaign is bound only when the setup names one: an empty campaign
   // would make every game a campaign game.
@@ -101,18 +105,20 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
     if (!m_ModDescription.empty()) DebugMessage("Mod description: %s", m_ModDescription.c_str());
   }
 
-  if (setup->GalaxySize >= GameSetupRecord::FIRST_CUSTOM_MAP_SIZE) {
-    // Custom maps are read by their own package; until it exists no game
-    // starts half made from one.
-    DebugError("Custom maps cannot be read yet: %s", setup->CustomMap.c_str());
+  // A map that cannot give a whole galaxy leaves none: nothing half made.
+  // The galaxy keeps the map's path for the later steps; one that does not
+  // fit would name another file there.
+  if (customMap && setup->CustomMap.size() >= sizeof m_szCustomMapName) {
+    DebugError("Custom map path too long: %s", setup->CustomMap.c_str());
     KillGalaxyObjects();
     return false;
   }
-  if (CreateRandomMap(static_cast<DWORD>(setup->GalaxySize)) != 0) {
+  if (customMap ? !CreateCustomMapGalaxy(*this)
+                : CreateRandomMap(static_cast<DWORD>(setup->GalaxySize)) != 0) {
     KillGalaxyObjects();
     return false;
   }
-  CopyToField(m_szCustomMapName, sizeof m_szCustomMapName, setup->CustomMap.c_str());
+  CopyToField(m_szCustomMapName, sizeof m_szCustomMapName, customMap ? setup->CustomMap.c_str() : "");
   g_pSectorMapper->RebuildBlocked(NO_SECTOR_KEY, 0);
   StartPlanetSurfaceThread();
 
@@ -127,11 +133,16 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
     return false;
   }
 
-  DebugMessage("Creating Random Map... Asteroid Fields");
-  LONG players = 0;
-  for (LONG slot = 0; slot < GameSetupRecord::NUM_RACES; ++slot)
-    if (setup->RaceEnabled[slot] != 0) ++players;
-  GenerateAsteroidFields(players);
+  CustomMapClaims claims;
+  if (customMap) {
+    RememberCustomMapOwners(*this, claims);
+  } else {
+    DebugMessage("Creating Random Map... Asteroid Fields");
+    LONG players = 0;
+    for (LONG slot = 0; slot < GameSetupRecord::NUM_RACES; ++slot)
+      if (setup->RaceEnabled[slot] != 0) ++players;
+    GenerateAsteroidFields(players);
+  }
 
   DebugMessage("Setting Game Options");
   for (LONG option = 0; option < NUM_GAME_OPTIONS; ++option) SetGameOption(option, setup->Options[option]);
@@ -142,12 +153,20 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
   // player's while the empires are made.
   g_ulLocalPlayerID = setup->Observer ? CIV_SLOT_NONE : static_cast<ULONG>(setup->PlayerRace);
   CreateMajorEmpires(*setup);
-  GiveHomeSystems();
+  if (customMap) {
+    ClaimCustomMapOwners(*this, claims);
+    for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
+      if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)))
+        if (!GiveCustomMapHome(*this, civ, claims)) TakeFallbackHomePlanet(civ, false);
+  } else {
+    GiveHomeSystems();
+  }
   DealReservedSystemBonuses();
   if (setup->Observer) g_ulLocalPlayerID = CIV_SLOT_NONE;
 
   const CScenario* scenario = setup->pScenario.Get();
   if (m_lCustomMapMenace != 0 || (scenario != nullptr && scenario->IsRaceActive(13) != 0)) CreateMenaceCiv();
+  if (customMap) ClearUntakenCustomMapStarts(*this);
 
   if (setup->AbilityPointsLeft < 0) {
     DebugError("Too many bonus racial abilities. Cheater flag being set.");
@@ -156,7 +175,14 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
   if (m_lInvalidRaceData != 0) m_lCheater = 1;
   DebugMessage("Creating Civs... Done");
 
-  return FinishCreation(*setup);
+  if (!FinishCreation(*setup)) return false;
+  if (customMap) {
+    // The map's ships, where the starting ships of a random map come:
+    // after the empires' colonies are set up.
+    CreateCustomMapShips(*this, claims);
+    g_pSectorMapper->UpdateZOC(this);
+  }
+  return true;
 }
 
 bool classGalaxy::FinishCreation(GameSetupRecord& setup) {
@@ -221,9 +247,11 @@ bool classGalaxy::FinishCreation(GameSetupRecord& setup) {
   }
 
   DebugMessage("Creating ships...");
-  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-    if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)))
-      CreateStartingShips(civ, civ->GetCapitalPlanet(false));
+  // A custom map's ships are given by CreateGalaxy, which knows the owners.
+  if (!IsCustomMapGame(*this))
+    for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
+      if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)))
+        CreateStartingShips(civ, civ->GetCapitalPlanet(false));
 
   m_lDifficulty = GetAverageAIIntelligence();
   m_lDifficultyLevel = setup.DifficultyIndex;

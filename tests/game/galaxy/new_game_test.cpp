@@ -208,7 +208,7 @@ TEST_F(NewGame, APlayerWithoutAnEmpireFailsTheCreationAndLeavesNothingBehind) {
   for (ULONG slot = 0; IsCivSlot(slot); ++slot) EXPECT_EQ(g().GetCivilization(slot), nullptr);
 }
 
-TEST_F(NewGame, ACustomMapIsRefusedUntilItCanBeRead) {
+TEST_F(NewGame, ACustomMapSizeWithoutAMapFailsAndLeavesNoGalaxy) {
   GameSetupRecord setup;
   Fill(setup, GameSetupRecord::FIRST_CUSTOM_MAP_SIZE, 5);
   EXPECT_FALSE(RunNewGame(g(), setup));
