@@ -16,6 +16,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "empire/civilization.h"
 
@@ -33,8 +34,27 @@ class classAICivilization_General : public classCivilization {
   virtual LONG CountColonyShipsInOrbit(classColony* colony);  // 68
   // Whether the guards in the colony's orbit suffice for its defence.
   virtual bool IsColonyDefenceAdequate(classColony* colony);  // 69
-  // Whether a fleet is strong enough for the target planet.
-  virtual bool IsFleetStrongEnough(CFleet* fleet, classPlanet* target);  // 70
+  // 1 when the total attack of this empire's ships that target the ship
+  // exceeds 3 x its defence and attack together.
+  virtual LONG IsFleetStrongEnough(classStarShip* target);  // 70
+
+  // The AI version of the mission assignment and of the mission walk,
+  // shared by every personality (ai/military.cpp).
+  void AssignShipMissions() override;
+  void RunShipMissions() override;
+
+  // The questions of the ships' goal dispatcher, answered by the mission
+  // handlers (ai/missions.cpp): goal kind 3 runs the attack mission (the
+  // target ship, else the target rally point); a ship that met an enemy
+  // planet it could not attack sends the sector's troop ships there; goal
+  // kind 14 takes the scout's planet; a planet is worth attacking when it
+  // is a safe target (slot 48); the sectors of interest are the invasion
+  // target sectors.
+  QVObject* ChooseShipTarget(classStarShip* ship) override;
+  void OnShipBlockedByPlanet(classStarShip* ship, classPlanet* planet) override;
+  classPlanet* ChoosePlanetGoal(classStarShip* ship) override;
+  bool AcceptsPlanetToAttack(classStarShip* ship, classPlanet* planet) override;
+  bool IsSectorOfInterest(LONG sectorKey) override;
 };
 
 class classAICivilization_Vorkash : public classAICivilization_General {
@@ -46,16 +66,25 @@ class classAICivilization_Vorkash : public classAICivilization_General {
   // The base version, but the worker's stream is stirred by three dropped
   // draws instead of one.
   void PlanWeaponPreferences() override;
+  // Keeps an own target planet until it is settled; weighs large worlds
+  // higher in the first search.
+  LONG ChooseColonyTarget(classStarShip* ship) override;
+  LONG ChooseStarbaseSite(classStarShip* ship) override;
+  // Refits in orbit too, only inside its own zone, only to stronger
+  // designs, at a price the CPU usage lowers.
+  void RefitOldShips() override;
 };
 
 class classAICivilization_MorVane : public classAICivilization_General {
  public:
   explicit classAICivilization_MorVane(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
+  LONG ChooseStarbaseSite(classStarShip* ship) override;
 };
 
 class classAICivilization_MinorRace : public classAICivilization_General {
  public:
   explicit classAICivilization_MinorRace(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
+  LONG ChooseStarbaseSite(classStarShip* ship) override;
 };
 
 class classAICivilization_Diplomat : public classAICivilization_General {
@@ -65,11 +94,13 @@ class classAICivilization_Diplomat : public classAICivilization_General {
   // trade ties weighed higher.
   LONG GetAttitudeFactor23(classCivilization* other) override;
   LONG GetAttitudeFactor25(classCivilization* other) override;
+  LONG ChooseStarbaseSite(classStarShip* ship) override;
 };
 
 class classAICivilization_Crazy : public classAICivilization_General {
  public:
   explicit classAICivilization_Crazy(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
+  LONG ChooseStarbaseSite(classStarShip* ship) override;
 };
 
 // The AI personality codes that make a class of their own.
@@ -88,3 +119,7 @@ enum AIPersonalityCode : LONG {
 // the code. A loaded empire is made from its stored code, so it keeps its
 // class. Null when it cannot be made.
 std::unique_ptr<classCivilization> NewCivilizationForPersonality(LONG personality, ULONG requestedIndex);
+
+// The name a refitted warship takes: the new design's name, the letter X,
+// a blank and the number, cut to the 39 characters of a design name.
+std::string RefitShipName(const char* designName, LONG number);

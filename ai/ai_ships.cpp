@@ -267,5 +267,3 @@ LONG classAICivilization_General::CountColonyShipsInOrbit(classColony* colony) {
 }
 
 bool classAICivilization_General::IsColonyDefenceAdequate(classColony*) { return false; }
-
-bool classAICivilization_General::IsFleetStrongEnough(CFleet*, classPlanet*) { return false; }

@@ -19,31 +19,12 @@ void classCivilization::DoNothing() {}
 void classCivilization::ChooseColonyProject(classColony*) {}
 void classCivilization::SetEconomyRates() {}
 const char* classCivilization::FindBestDesignForRole(DWORD) { return nullptr; }
-void classCivilization::AssignShipMissions() {}
-void classCivilization::RunShipMissions() {}
 void classCivilization::ScanHumanThreats() {}
 void classCivilization::ChooseResearch() {}
 void classCivilization::EvaluateDiplomacy() {}
 void classCivilization::ConsiderPeace(classCivilization*) {}
 void classCivilization::HelpAllies(classCivilization*) {}
-void classCivilization::PlaceRallyPoints() {}
-classCivilization* classCivilization::ChooseWarTarget() { return nullptr; }
-void classCivilization::ChooseInvasionTargets() {}
-LONG classCivilization::IsSafeTarget(classPlanet*) { return 0; }
-LONG classCivilization::IsPlanetKnown(classPlanet*) { return 0; }
-LONG classCivilization::AreEnemyWarshipsNear(LONG) { return 0; }
-void classCivilization::PlaceSpyAgents() {}
 void classCivilization::EmptyMethod(LONG) {}
-LONG classCivilization::ChooseColonyTarget(classStarShip*) { return 0; }
-LONG classCivilization::ChooseStarbaseSite(classStarShip*) { return 0; }
-LONG classCivilization::RunSpaceMinerMission(classStarShip*) { return 0; }
-LONG classCivilization::RunAttackMission(classStarShip*) { return 0; }
-LONG classCivilization::RunEscortMission(classStarShip*) { return 0; }
-LONG classCivilization::ChooseShipTargetInSector(classStarShip*) { return 0; }
-LONG classCivilization::ChooseScoutTarget(classStarShip*) { return 0; }
-LONG classCivilization::ChooseInvasionTarget(classStarShip*) { return 0; }
-void classCivilization::RefitOldShips() {}
 LONG classCivilization::QueryStub62(LONG) { return 0; }
 LONG classCivilization::QueryStub63(LONG) { return 0; }
-LONG classCivilization::RunAttackMissionDeep(classStarShip*) { return 0; }
 LONG classCivilization::QueryStub65(LONG) { return 0; }

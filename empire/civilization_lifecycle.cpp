@@ -67,6 +67,9 @@ classCivilization::classCivilization(DWORD raceKind)
   }
   FillTable(m_ReservedSaved, -1);
   FillTable(m_ReservedWords, -1);
+  // An empty target list (first entry -1), not eighteen entries of sector
+  // (0, 0), for an empire that never went through InitNewGame.
+  FillTable(m_TargetSectors, -1);
   m_NumTechs = g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0;
   m_TechPoints.assign(static_cast<size_t>(m_NumTechs), 0);
 }

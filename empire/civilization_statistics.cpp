@@ -9,6 +9,7 @@
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
 #include "empire/empire_walks.h"
+#include "empire/power_rating.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
@@ -212,6 +213,11 @@ DWORD classCivilization::GetInfluenceShare() const {
 DWORD classCivilization::GetEconomicShare() const {
   return ShareOf(m_EconomicOutput,
                  [](const classCivilization& civ) { return std::max<LONGLONG>(civ.m_EconomicOutput, 0); });
+}
+
+LONG GetCivPowerRating(const classCivilization& civ) {
+  return static_cast<LONG>(static_cast<double>(civ.GetMilitaryShare()) +
+                           1.5 * static_cast<double>(civ.GetEconomicShare()));
 }
 
 DWORD classCivilization::GetApprovalShare() const {

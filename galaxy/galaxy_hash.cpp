@@ -73,6 +73,9 @@ void AddEmpireRules(CStateHash& hash, const classCivilization& civ) {
     hash.Add(IndexOf(route->m_pDestination));
     hash.Add(route->m_pFreighter != nullptr ? route->m_lFreighterId : -1);
   }
+  // The AI's war and invasion targets.
+  hash.Add(civ.m_WarTarget);
+  for (LONG key : civ.m_TargetSectors) hash.Add(key);
   hash.Add(civ.m_AgentsAvailable);
   for (const auto& agent : civ.GetOwnAgents())
     for (LONG value : {agent->GetOwnerIndex(), agent->GetTargetIndex(), agent->GetPlanetIndex(),
@@ -190,11 +193,12 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
       for (LONG col = 0; col < zones.GetCols(); ++col) hash.Add(zones.GetOwner(col, row));
   }
 
-  // Every ship: its id, owner, design, tile and hit points.
+  // Every ship: its id, owner, design, tile, hit points and the AI's role
+  // and mission for it.
   for (const classStarShip* ship = GetFirstShip(); ship != nullptr;
        ship = static_cast<const classStarShip*>(ship->GetNext()))
     for (LONG value : {ship->GetIndex(), ship->GetOwner(), ship->m_lDesignTypeId, ship->GetTileX(),
-                       ship->GetTileY(), ship->m_lHitPoints})
+                       ship->GetTileY(), ship->m_lHitPoints, ship->m_lAiRole, ship->m_lAiMission})
       hash.Add(value);
   return hash.Value();
 }

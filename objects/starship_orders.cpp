@@ -18,6 +18,7 @@
 #include "objects/ship_list.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
+#include "objects/starship_goal_searches.h"
 #include "objects/starship_texts.h"
 #include "objects/visibility_grid.h"
 #include "platform/crt_rand.h"
@@ -138,6 +139,8 @@ classPlanet* FindNearestOwnPlanet(classStarShip& ship) {
   return best;
 }
 
+}  // namespace
+
 // The field a space truck builds its next mining base on: live, filed at its
 // own tile, in supply range, not claimed by another empire, in the owner's
 // zone or nobody's, with an own planet nearest to it and no ship attached.
@@ -205,6 +208,8 @@ CAsteroidFieldMiningBase* FindMiningBaseGoal(classStarShip& ship) {
   }
   return best;
 }
+
+namespace {
 
 // The AutoAttack target: sectors nearest first (by squared sector
 // distance, stable), the ships of each in the mapper's order; the first
