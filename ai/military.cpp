@@ -166,6 +166,36 @@ void ClearInvasionCounts(LONG slot) {
     if (classPlanet* planet = g_pGalaxy->GetPlanet(i)) planet->m_AttackCount[slot] = 0;
 }
 
+// Mission 6: a freighter without orders looks for a partner; one heading
+// for a planet whose owner is gone or left the senate looks anew.
+void RunTradeMission(classStarShip* ship) {
+  if (!ship->HasOrders()) {
+    ship->PickNextGoal(kMissionTrade);
+    return;
+  }
+  const classPlanet* target = ship->m_pTargetPlanet;
+  if (target == nullptr) return;
+  const LONG owner = target->GetOwner();
+  const classCivilization* ownerCiv =
+      IsCivSlotOf(owner) ? g_pGalaxy->GetCivilization(static_cast<ULONG>(owner)) : nullptr;
+  if (ownerCiv == nullptr || ownerCiv->m_RZMember == 0) {
+    ship->ClearOrders(false);
+    ship->PickNextGoal(kMissionTrade);
+  }
+}
+
+// Steps 1 and 2 of both mission walks (the opportunity from last turn's
+// counts, then the counts afresh), then the step on every own ship kept.
+template <typename Keep, typename Step>
+void WalkMissions(classCivilization& civ, Keep keep, Step step) {
+  UpdateInvasionOpportunity(civ);
+  ClearInvasionCounts(civ.m_PlayerID);
+  const LONG slot = civ.m_PlayerID;
+  ForEachShipInGalaxy([&](classStarShip* ship) {
+    if (ship->GetOwner() == slot && keep(ship)) step(civ, ship);
+  });
+}
+
 void SendToInvade(classStarShip* ship, classPlanet* planet, LONG slot) {
   aiship::MoveShipTo(ship, planet);
   ++planet->m_AttackCount[slot];
@@ -193,13 +223,9 @@ void UpdateInvasionOpportunity(classCivilization& civ) {
 }
 
 void classAICivilization_General::RunShipMissions() {
-  UpdateInvasionOpportunity(*this);
-  ClearInvasionCounts(m_PlayerID);
-  const LONG slot = m_PlayerID;
-  ForEachShipInGalaxy([&](classStarShip* ship) {
-    if (ship->GetOwner() != slot || ship->IsRemoved() || ship->m_lHitPoints < 1) return;
-    RunAIShipMission(*this, ship);
-  });
+  WalkMissions(
+      *this, [](classStarShip* ship) { return !ship->IsRemoved() && ship->m_lHitPoints >= 1; },
+      RunAIShipMission);
 }
 
 void RunAIShipMission(classCivilization& civ, classStarShip* ship) {
@@ -233,22 +259,9 @@ void RunAIShipMission(classCivilization& civ, classStarShip* ship) {
     case kMissionExplore:
       ship->PickNextGoal(kMissionExplore);
       return;
-    case kMissionTrade: {
-      if (!ship->HasOrders()) {
-        ship->PickNextGoal(kMissionTrade);
-        return;
-      }
-      classPlanet* target = ship->m_pTargetPlanet;
-      if (target == nullptr) return;
-      const LONG owner = target->GetOwner();
-      classCivilization* ownerCiv =
-          IsCivSlotOf(owner) ? g_pGalaxy->GetCivilization(static_cast<ULONG>(owner)) : nullptr;
-      if (ownerCiv == nullptr || ownerCiv->m_RZMember == 0) {
-        ship->ClearOrders(false);
-        ship->PickNextGoal(kMissionTrade);
-      }
+    case kMissionTrade:
+      RunTradeMission(ship);
       return;
-    }
     case kMissionStarbase:
       if (!ship->IsStarbase() && civ.ChooseStarbaseSite(ship) == 1)
         aiship::MoveShipToTile(ship, ship->m_lDestTileX, ship->m_lDestTileY);
@@ -289,13 +302,9 @@ void RunAIShipMission(classCivilization& civ, classStarShip* ship) {
 }
 
 void classCivilization::RunShipMissions() {
-  UpdateInvasionOpportunity(*this);
-  ClearInvasionCounts(m_PlayerID);
-  const LONG slot = m_PlayerID;
-  ForEachShipInGalaxy([&](classStarShip* ship) {
-    if (ship->GetOwner() != slot || ship->m_lHitPoints <= 0 || ship->IsOnTradeRoute()) return;
-    RunBaseShipMission(*this, ship);
-  });
+  WalkMissions(
+      *this, [](classStarShip* ship) { return ship->m_lHitPoints > 0 && !ship->IsOnTradeRoute(); },
+      RunBaseShipMission);
 }
 
 void RunBaseShipMission(classCivilization& civ, classStarShip* ship) {
@@ -337,18 +346,7 @@ void RunBaseShipMission(classCivilization& civ, classStarShip* ship) {
       ship->PickNextGoal(ship->m_lAiMission);
       return;
     case kMissionTrade:
-      if (civ.CountTradeRoutes() > civ.GetMaxTradeRoutes()) return;
-      if (!ship->HasOrders()) {
-        ship->PickNextGoal(kMissionTrade);
-      } else if (classPlanet* target = ship->m_pTargetPlanet) {
-        const LONG owner = target->GetOwner();
-        classCivilization* ownerCiv =
-            IsCivSlotOf(owner) ? g_pGalaxy->GetCivilization(static_cast<ULONG>(owner)) : nullptr;
-        if (ownerCiv == nullptr || ownerCiv->m_RZMember == 0) {
-          ship->ClearOrders(false);
-          ship->PickNextGoal(kMissionTrade);
-        }
-      }
+      if (civ.CountTradeRoutes() <= civ.GetMaxTradeRoutes()) RunTradeMission(ship);
       return;
     case kMissionGarrison:
       GarrisonPlanets(civ, ship);
