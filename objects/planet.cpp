@@ -440,6 +440,10 @@ void classPlanet::AttachSurface(CPlanetSurface* surface) {
   m_bSurfaceReady.store(surface != nullptr, std::memory_order_release);
 }
 
+classPlanet::SurfaceAccess::SurfaceAccess(classPlanet& planet) : m_lock(planet.m_SurfaceLock) {
+  if (m_lock.Locked()) m_surface = planet.GetSurface();
+}
+
 bool classPlanet::IsSurfaceGenerated() const { return m_bSurfaceReady.load(std::memory_order_acquire); }
 
 void classPlanet::DestroySurface() {

@@ -25,7 +25,9 @@
 // Threads: the main thread and the AI worker under the game-state lock. The
 // surface is created, generated and destroyed under the planet's own lock,
 // taken after the game-state lock; IPlanet::GetSurface and CreateSurface may
-// be called from the background surface thread as well.
+// be called from the background surface thread as well. Code outside the
+// planet that uses another empire's surface holds that lock through
+// classPlanet::SurfaceAccess.
 #pragma once
 
 #include <atomic>
@@ -239,6 +241,31 @@ class classPlanet : public QVObject, public IPlanet {
   void DestroySurface();
   // The surface object, null when none (no reference added).
   CPlanetSurface* GetSurfaceObject() const { return m_pSurface; }
+
+  // Holds the planet's surface lock while code outside the planet reads or
+  // changes the surface of a planet it does not own (the AI's spy steps and
+  // colony projects, on the worker), so the planet screen and the
+  // background surface thread never see a half-made change:
+  //   classPlanet::SurfaceAccess access(*planet);
+  //   if (IPlanetSurface* surface = access.Get()) ...
+  // Lock order: the game-state lock first, then this one; never wait for
+  // the game-state lock while holding it. The lock is re-entrant, so the
+  // planet's own surface calls inside the scope are fine. Keep the scope to
+  // the one planet's surface work: the surface thread waits on it.
+  class SurfaceAccess {
+   public:
+    // Makes and generates the surface on first use, as GetSurface does.
+    explicit SurfaceAccess(classPlanet& planet);
+    SurfaceAccess(const SurfaceAccess&) = delete;
+    SurfaceAccess& operator=(const SurfaceAccess&) = delete;
+    // Null when the planet has no surface, or when the calling thread was
+    // asked to stop while it waited (then the lock is not held).
+    IPlanetSurface* Get() const { return m_surface; }
+
+   private:
+    plat::ScopedLock m_lock;
+    IPlanetSurface* m_surface = nullptr;
+  };
 
   // ---- The record (planet_save.cpp)
   // Not const: a planet on the map that never made its surface makes one
