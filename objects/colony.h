@@ -255,6 +255,8 @@ class classColony {
   LONG CalcTurnsToBuildShip(const classShipTypes* design, LONG spent);
   LONG CalcTurnsToFinishProject();
   LONG CalcTurnsToBuildImprovement(IPlanetImprovement* improvement, LONG spent);
+  // The same for an improvement of the record not yet made.
+  LONG CalcTurnsToBuildRecord(IPlanetImpDBRecord* record, LONG spent);
   // At a turn start, once the project is paid for: makes the ship and
   // launches it into orbit or into space. The ship while it waits for an
   // orbit slot, else null.
@@ -327,8 +329,13 @@ class classColony {
   LONG m_lBankedMilitary = 0;  // made while nothing was built, kept for the next project
   LONG m_lSocialOverflow = 0;  // social production without a project, handed to military
   LONG m_lReserved2 = 0;
-  LONG m_lReserved3 = 0;
-  LONG m_ReservedBlock[4] = {};
+  // The computer owner's plan for the colony's improvements: the focus (0
+  // not chosen yet, 1 industry, 2 economy, 3 research, 4 capital, 5 small
+  // world) and four weights (general, industry, economy, research), which
+  // the quota choosers read as quotas in percent. They stay with the colony
+  // when it changes hands.
+  LONG m_AIFocus = 0;
+  LONG m_AIWeight[4] = {};
   // The last ship type ordered here: none, this colony's own military
   // project, or a copy of a design name read from a save. A copy, not a
   // reference to the design: a design can be deleted while the colony
@@ -365,6 +372,9 @@ class classColony {
  private:
   // The launch into space of a finished ship (LaunchCompletedShip).
   void LaunchIntoSpace(classStarShip& ship, const classShipTypes& design);
+  // Turns to build what costs fullCost (industry: its "Industry") with spent
+  // already put in; -1 without social production.
+  LONG CalcTurnsToBuild(LONG fullCost, LONG industry, LONG spent);
   // What a completed improvement does to the colony, the empire and the
   // galaxy; replaced is the improvement that stood on its tile before.
   void OnImprovementBuilt(IPlanetImprovement* built, IPlanetImprovement* replaced);

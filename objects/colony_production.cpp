@@ -171,13 +171,23 @@ LONG classColony::CalcTurnsToFinishProject() {
 
 LONG classColony::CalcTurnsToBuildImprovement(IPlanetImprovement* improvement, LONG spent) {
   if (improvement == nullptr) return -1;
+  return CalcTurnsToBuild(improvement->GetInt("Cost"), improvement->GetInt("Industry"), spent);
+}
+
+LONG classColony::CalcTurnsToBuildRecord(IPlanetImpDBRecord* record, LONG spent) {
+  if (record == nullptr) return -1;
+  return CalcTurnsToBuild(static_cast<LONG>(record->GetInt("Cost")),
+                          static_cast<LONG>(record->GetInt("Industry")), spent);
+}
+
+LONG classColony::CalcTurnsToBuild(LONG fullCost, LONG industry, LONG spent) {
   const long long banked = static_cast<long long>(m_lSocialOverflow) + m_lSocialProduction;
   const long long perTurn = banked + CalcSocialProductionBonus(false);
   if (perTurn <= 0) return -1;
-  long long cost = improvement->GetInt("Cost");
+  long long cost = fullCost;
   const classCivilization* civ = GetOwnerCiv();
   // The industrial super ability builds industry for a quarter of the cost.
-  if (civ != nullptr && civ->GetSuperAbility() == 8 && improvement->GetInt("Industry") > 0) cost = cost / 4;
+  if (civ != nullptr && civ->GetSuperAbility() == 8 && industry > 0) cost = cost / 4;
   long long left = cost - spent;
   if (left < 0) left = 0;
   return colony_rules::SumClamped({(left + perTurn - 1) / perTurn});

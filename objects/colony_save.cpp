@@ -8,7 +8,7 @@
 // waiting ship, the word on the street.
 //
 // Lengths read from a record are outside input: the last ordered type and
-// the reserved block keep at most their own field and skip the rest, and a
+// the AI weights keep at most their own field and skip the rest, and a
 // length past the end of the record fails the load.
 #include <cstring>
 
@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr DWORD kReservedBlockSize = sizeof(classColony::m_ReservedBlock);
+constexpr DWORD kAIWeightsSize = sizeof(classColony::m_AIWeight);
 
 // u32 0 for none, else u32 40 and the 40 bytes of the name (zero-padded).
 void SaveLastOrdered(const classColony& colony, MemBuffer& out) {
@@ -56,19 +56,19 @@ bool LoadLastOrdered(classColony& colony, MemBuffer& in, DWORD) {
   return true;
 }
 
-void SaveReservedBlock(const classColony& colony, MemBuffer& out) {
-  out.WriteValue(kReservedBlockSize);
-  out.Write(colony.m_ReservedBlock, kReservedBlockSize);
+void SaveAIWeights(const classColony& colony, MemBuffer& out) {
+  out.WriteValue(kAIWeightsSize);
+  out.Write(colony.m_AIWeight, kAIWeightsSize);
 }
 
-bool LoadReservedBlock(classColony& colony, MemBuffer& in, DWORD) {
-  std::memset(colony.m_ReservedBlock, 0, kReservedBlockSize);
+bool LoadAIWeights(classColony& colony, MemBuffer& in, DWORD) {
+  std::memset(colony.m_AIWeight, 0, kAIWeightsSize);
   if (in.BytesLeft() < sizeof(DWORD)) {
-    // Older records end before the block.
-    colony.m_lReserved3 = 0;
+    // Older records end before the weights: the focus is chosen again.
+    colony.m_AIFocus = 0;
     return true;
   }
-  return ReadCappedBlock(in, colony.m_ReservedBlock, kReservedBlockSize, "Colony");
+  return ReadCappedBlock(in, colony.m_AIWeight, kAIWeightsSize, "Colony");
 }
 
 const SavedRecord<classColony>& ColonyLayout() {
@@ -110,13 +110,13 @@ const SavedRecord<classColony>& ColonyLayout() {
                             S::Value<&R::m_lPurchased>(),
                             S::SizedTexts<&R::m_szPurchasedProject>(),
                             S::Value<&R::m_lRallyPointId>(),
-                            S::Value<&R::m_lReserved3>(),
+                            S::Value<&R::m_AIFocus>(),
                             S::Value<&R::m_lUnlockNoticeA>(),
                             S::Value<&R::m_lSurfaceNotice>(),
                             S::Value<&R::m_lFocus>(),
                             S::Value<&R::m_lSpare5>().Since(23).Otherwise(0),
                             S::Element<&R::m_Bonuses, COLONY_BONUS_ENHANCE_COUNT>().MayEnd(0),
-                            S::Custom(SaveReservedBlock, LoadReservedBlock),
+                            S::Custom(SaveAIWeights, LoadAIWeights),
                         }};
   return layout;
 }

@@ -48,7 +48,7 @@ QV_FUZZ_SEEDS(colony_record, seeds) {
   colony.m_lLastOrderedKind = classColony::LAST_ORDERED_NAME;
   colony.m_LastOrderedType = "Scout";
   colony.m_Bonuses[COLONY_BONUS_ENHANCE_COUNT] = 2;
-  colony.m_ReservedBlock[1] = 7;
+  colony.m_AIWeight[1] = 7;
   for (DWORD version : {qvfuzz::kCurrentSaveVersion, DWORD{22}, DWORD{8}})
     seeds.push_back(qvfuzz::RecordSeed(version, [&](MemBuffer& b) { colony.Save(&b); }));
 }

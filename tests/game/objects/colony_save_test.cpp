@@ -68,8 +68,8 @@ classColony* Saved(ColonyWorld& world) {
   colony->m_lFocus = COLONY_FOCUS_RESEARCH;
   colony->m_lSpare5 = 77;
   colony->m_Bonuses[COLONY_BONUS_ENHANCE_COUNT] = 3;
-  colony->m_lReserved3 = 9;
-  for (LONG i = 0; i < 4; ++i) colony->m_ReservedBlock[i] = 10 + i;
+  colony->m_AIFocus = 9;
+  for (LONG i = 0; i < 4; ++i) colony->m_AIWeight[i] = 10 + i;
   colony->SetRallyDestination(world.World().AddRallyPoint(8, 8, 0));
   return colony;
 }
@@ -122,8 +122,8 @@ TEST(ColonySavedRecord, OlderLayouts) {
     classColony loaded;
     ASSERT_EQ(LoadInto(loaded, body.substr(0, kSpare5At), 22), 0);
     EXPECT_EQ(loaded.GetBonus(COLONY_BONUS_ENHANCE_COUNT), 0);
-    EXPECT_EQ(loaded.m_lReserved3, 0);
-    EXPECT_EQ(loaded.m_ReservedBlock[0], 0);
+    EXPECT_EQ(loaded.m_AIFocus, 0);
+    EXPECT_EQ(loaded.m_AIWeight[0], 0);
   }
 }
 
@@ -158,7 +158,7 @@ TEST(ColonySavedRecord, StoredLengthsNeverWritePastTheirFields) {
   EXPECT_STREQ(named.GetLastOrderedType(), "Scout");
   classColony blocked;
   ASSERT_EQ(LoadInto(blocked, longBlock, kNewest), 0);
-  EXPECT_EQ(blocked.m_ReservedBlock[3], 0x01010101);
+  EXPECT_EQ(blocked.m_AIWeight[3], 0x01010101);
   EXPECT_NE(world.World().Log().find("Colony record of planet 0 is damaged"), std::string::npos);
 }
 
