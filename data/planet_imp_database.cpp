@@ -8,6 +8,10 @@
 #include "platform/text.h"
 #include "platform/safeguards.h"
 
+const char* const g_PlanetImpRuleIntNames[NUM_PLANETIMP_RULE_INTS] = {
+    "Food",         "Industry",         "Research",      "EconomicBonus", "MoraleBonus",
+    "EnhanceLevel", "ManufactureBonus", "ResearchBonus", "PrestigeBonus", "FoodProductionBonus"};
+
 namespace {
 
 // QueryInterface as every non-scene object answers it: null first, then the
@@ -171,6 +175,7 @@ bool CPlanetImpDatabase::QueryInterface(REFIID iid, void** out) {
 
 void CPlanetImpDatabase::ClearRecords() {
   m_Records.clear();
+  m_RuleRows.clear();
   m_ByIndex.clear();
   m_ByName.clear();
   m_UpgradeTargets.clear();
@@ -199,6 +204,11 @@ IPlanetImpDBRecord* CPlanetImpDatabase::GetRecordByIndex(LONG index) {
 IPlanetImpDBRecord* CPlanetImpDatabase::GetRecordAt(LONG position) const {
   if (position < 0 || position >= static_cast<LONG>(m_Records.size())) return nullptr;
   return m_Records[static_cast<std::size_t>(position)].Get();
+}
+
+const PlanetImpRuleRow* CPlanetImpDatabase::GetRuleRow(LONG position) const {
+  if (position < 0 || position >= static_cast<LONG>(m_RuleRows.size())) return nullptr;
+  return &m_RuleRows[static_cast<std::size_t>(position)];
 }
 
 IPlanetImpDBRecord* CPlanetImpDatabase::FindRecord(const char* name) {
@@ -235,6 +245,11 @@ bool CPlanetImpDatabase::AddRecord(IPlanetImpDBRecord* record, bool assignSpecia
   }
   const CCoreRef<IPlanetImpDBRecord> held(record);
   m_Records.push_back(held);
+  PlanetImpRuleRow row;
+  for (int id = 0; id < NUM_PLANETIMP_RULE_INTS; ++id)
+    row.values[id] = record->GetInt(g_PlanetImpRuleIntNames[id]);
+  row.type = record->GetType();
+  m_RuleRows.push_back(row);
   m_ByIndex[record->GetIndex()] = held;
 
   std::string name;

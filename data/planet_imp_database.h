@@ -72,6 +72,33 @@ enum : LONG {
   PLANETIMP_ORDER = 4,          // "D": done as soon as production arrives, then cleared
 };
 
+// The integer properties that the computer empires' colony rules read for
+// every record in every colony, each resolved to an id once, as the record is
+// taken into its database, so those loops index a row instead of looking a
+// name up (CPlanetImpDatabase::GetRuleRow).
+enum PlanetImpRuleInt : int {
+  PLANETIMP_INT_FOOD = 0,
+  PLANETIMP_INT_INDUSTRY,
+  PLANETIMP_INT_RESEARCH,
+  PLANETIMP_INT_ECONOMIC_BONUS,
+  PLANETIMP_INT_MORALE_BONUS,
+  PLANETIMP_INT_ENHANCE_LEVEL,
+  PLANETIMP_INT_MANUFACTURE_BONUS,
+  PLANETIMP_INT_RESEARCH_BONUS,
+  PLANETIMP_INT_PRESTIGE_BONUS,
+  PLANETIMP_INT_FOOD_PRODUCTION_BONUS,
+  NUM_PLANETIMP_RULE_INTS,
+};
+// The property name of each id, in the order above.
+extern const char* const g_PlanetImpRuleIntNames[NUM_PLANETIMP_RULE_INTS];
+
+// A record's rule integers (GetInt of each name, 0 when absent) and its kind,
+// as the record held them when the database took it in.
+struct PlanetImpRuleRow {
+  DWORD values[NUM_PLANETIMP_RULE_INTS] = {};
+  LONG type = PLANETIMP_ORDINARY;
+};
+
 // First word of a saved database.
 constexpr DWORD PLANETIMP_DB_MAGIC = 0xDB000001;
 
@@ -232,6 +259,9 @@ class CPlanetImpDatabase : public IPlanetImpDatabase, public CCoreRefCount {
   const std::set<DWORD>& GetTradeGoodIds() const { return m_TradeGoodIds; }
   // The record at a position of the list (saving order), null outside.
   IPlanetImpDBRecord* GetRecordAt(LONG position) const;
+  // The rule integers of the record at that position (the iterator's
+  // order), null outside. Read-only between loads, like the records.
+  const PlanetImpRuleRow* GetRuleRow(LONG position) const;
 
  private:
   struct GuidLess {
@@ -242,6 +272,7 @@ class CPlanetImpDatabase : public IPlanetImpDatabase, public CCoreRefCount {
   void ClearRecords();
 
   std::vector<CCoreRef<IPlanetImpDBRecord>> m_Records;
+  std::vector<PlanetImpRuleRow> m_RuleRows;  // one per entry of m_Records
   std::map<LONG, CCoreRef<IPlanetImpDBRecord>> m_ByIndex;
   std::map<std::string, CCoreRef<IPlanetImpDBRecord>> m_ByName;
   std::map<std::string, std::string> m_UpgradeTargets;
