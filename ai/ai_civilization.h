@@ -26,6 +26,8 @@ class CFleet;
 class classAICivilization_General : public classCivilization {
  public:
   explicit classAICivilization_General(DWORD raceKind = 0) : classCivilization(raceKind) {}
+  // The colony projects by this personality's chooser (ai/colony_projects.cpp).
+  void ChooseColonyProject(classColony* colony) override;
 
   // The AI-only operations (slots 67..70), which every personality has.
   // The next build of a colony (colony production rules).
@@ -60,6 +62,7 @@ class classAICivilization_General : public classCivilization {
 class classAICivilization_Vorkash : public classAICivilization_General {
  public:
   explicit classAICivilization_Vorkash(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
+  void ChooseColonyProject(classColony* colony) override;  // its own chooser
   // The production phase with a nearer resource range, a smaller weight for
   // large near planets and refits every 20 turns.
   void PlanProductionTurn() override;
@@ -78,18 +81,21 @@ class classAICivilization_Vorkash : public classAICivilization_General {
 class classAICivilization_MorVane : public classAICivilization_General {
  public:
   explicit classAICivilization_MorVane(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
+  void ChooseColonyProject(classColony* colony) override;  // its own chooser
   LONG ChooseStarbaseSite(classStarShip* ship) override;
 };
 
 class classAICivilization_MinorRace : public classAICivilization_General {
  public:
   explicit classAICivilization_MinorRace(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
+  void ChooseColonyProject(classColony* colony) override;  // its own chooser
   LONG ChooseStarbaseSite(classStarShip* ship) override;
 };
 
 class classAICivilization_Diplomat : public classAICivilization_General {
  public:
   explicit classAICivilization_Diplomat(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
+  void ChooseColonyProject(classColony* colony) override;  // its own chooser
   // Force comparison without the 10 % margin on the other's might, and
   // trade ties weighed higher.
   LONG GetAttitudeFactor23(classCivilization* other) override;
@@ -100,6 +106,7 @@ class classAICivilization_Diplomat : public classAICivilization_General {
 class classAICivilization_Crazy : public classAICivilization_General {
  public:
   explicit classAICivilization_Crazy(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
+  void ChooseColonyProject(classColony* colony) override;  // its own chooser
   LONG ChooseStarbaseSite(classStarShip* ship) override;
 };
 

@@ -16,7 +16,6 @@ void classCivilization::PublishNewDesigns() {}
 void classCivilization::ProcessColonyProduction() {}
 void classCivilization::HandleTributeDemands() {}
 void classCivilization::DoNothing() {}
-void classCivilization::ChooseColonyProject(classColony*) {}
 void classCivilization::SetEconomyRates() {}
 const char* classCivilization::FindBestDesignForRole(DWORD) { return nullptr; }
 void classCivilization::ScanHumanThreats() {}

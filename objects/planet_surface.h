@@ -261,7 +261,21 @@ enum : LONG {
   TERRAIN_NONE = 11,  // a cleared tile, and the answer outside the grid
 };
 
-// Tile bonus kinds 0 (none) to 10.
+// Tile bonus kinds 0 (none) to 10, by the property they multiply and
+// their strength (g_TileBonusStrengths).
+enum : LONG {
+  TILE_BONUS_NONE = 0,
+  TILE_BONUS_RESEARCH_LOW = 1,
+  TILE_BONUS_FOOD_LOW = 2,
+  TILE_BONUS_INDUSTRY_LOW = 3,
+  TILE_BONUS_MORALE = 4,
+  TILE_BONUS_PRESTIGE = 5,
+  TILE_BONUS_RESEARCH_MID = 6,
+  TILE_BONUS_FOOD_HIGH = 7,
+  TILE_BONUS_INDUSTRY_MID = 8,
+  TILE_BONUS_RESEARCH_HIGH = 9,
+  TILE_BONUS_INDUSTRY_HIGH = 10,
+};
 constexpr LONG NUM_TILE_BONUS_KINDS = 11;
 // Strength of each bonus kind, as generation deals it.
 extern const float g_TileBonusStrengths[NUM_TILE_BONUS_KINDS];
