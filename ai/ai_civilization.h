@@ -29,6 +29,10 @@ class classAICivilization_General : public classCivilization {
   // The colony projects by this personality's chooser (ai/colony_projects.cpp).
   void ChooseColonyProject(classColony* colony) override;
 
+  // The production pass every personality shares, each colony choosing by
+  // the personality's slot 67 rules (ai/colony_production.cpp).
+  void ProcessColonyProduction() override;
+
   // The AI-only operations (slots 67..70), which every personality has.
   // The next build of a colony (colony production rules).
   virtual void ChooseColonyProduction(classColony* colony);  // 67

@@ -255,8 +255,6 @@ classPlanet* classCivilization::FindNearestPlanetOfCiv(classCivilization* other,
   return best;
 }
 
-void classAICivilization_General::ChooseColonyProduction(classColony*) {}
-
 LONG classAICivilization_General::CountColonyShipsInOrbit(classColony* colony) {
   classPlanet* planet = colony != nullptr ? colony->GetPlanet() : nullptr;
   if (planet == nullptr) return 0;
@@ -266,4 +264,3 @@ LONG classAICivilization_General::CountColonyShipsInOrbit(classColony* colony) {
   return count;
 }
 
-bool classAICivilization_General::IsColonyDefenceAdequate(classColony*) { return false; }

@@ -13,7 +13,6 @@ LONG classCivilization::FormatDesignName(std::string&, const char*, DWORD) { ret
 LONG classCivilization::FormatDesignVersionName(std::string&, const char*, DWORD) { return 0; }
 LONG classCivilization::SpawnWarships(DWORD, float, float, float, LONG) { return 0; }
 void classCivilization::PublishNewDesigns() {}
-void classCivilization::ProcessColonyProduction() {}
 void classCivilization::HandleTributeDemands() {}
 void classCivilization::DoNothing() {}
 void classCivilization::SetEconomyRates() {}
