@@ -22,6 +22,7 @@
 
 #include "ai/ai_civilization.h"
 #include "ai/colony_projects.h"
+#include "bench/ai_bench_game.h"
 #include "bench/bench_map.h"
 #include "data/planet_imp_database.h"
 #include "data/xml_file.h"
@@ -143,10 +144,5 @@ void PrintTable() {
 
 int main(int argc, char** argv) {
   LoadBundledSurfaces();
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintTable();
-  return 0;
+  return qvbench::RunBenchmarksThenTable(argc, argv, PrintTable);
 }
