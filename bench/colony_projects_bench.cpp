@@ -84,6 +84,7 @@ class ProjectsFixture {
       colony->m_lSocialProduction = values.Next(40);
       m_colonies.push_back(colony);
     }
+    galaxy.SetObjectCounts(0, colonies, 0, 0, 0, 0);
   }
   ~ProjectsFixture() { m_map.Galaxy().SetPlanetImpDatabase(nullptr); }
 
