@@ -67,6 +67,8 @@ class classAICivilization_Vorkash : public classAICivilization_General {
  public:
   explicit classAICivilization_Vorkash(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
   void ChooseColonyProject(classColony* colony) override;  // its own chooser
+  // The role designs by this personality's rows and acceptance rules.
+  classShipTypes* DesignShipForRole(DWORD role, LONG currentDesignId) override;
   // The production phase with a nearer resource range, a smaller weight for
   // large near planets and refits every 20 turns.
   void PlanProductionTurn() override;
@@ -86,6 +88,8 @@ class classAICivilization_MorVane : public classAICivilization_General {
  public:
   explicit classAICivilization_MorVane(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
   void ChooseColonyProject(classColony* colony) override;  // its own chooser
+  // The role designs by this personality's rows and acceptance rules.
+  classShipTypes* DesignShipForRole(DWORD role, LONG currentDesignId) override;
   LONG ChooseStarbaseSite(classStarShip* ship) override;
 };
 
@@ -100,6 +104,8 @@ class classAICivilization_Diplomat : public classAICivilization_General {
  public:
   explicit classAICivilization_Diplomat(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
   void ChooseColonyProject(classColony* colony) override;  // its own chooser
+  // The role designs by this personality's rows and acceptance rules.
+  classShipTypes* DesignShipForRole(DWORD role, LONG currentDesignId) override;
   // Force comparison without the 10 % margin on the other's might, and
   // trade ties weighed higher.
   LONG GetAttitudeFactor23(classCivilization* other) override;

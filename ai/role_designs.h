@@ -18,9 +18,11 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 #include "platform/win_types.h"
 
+class CShipDesigner;
 class classCivilization;
 class classShipTypes;
 
@@ -53,6 +55,12 @@ constexpr size_t kDesignNameSize = 40;
 // role without a row anywhere.
 const char* RoleTextKey(DWORD role);
 
+// The role's acceptance rule of the empire's personality: whether the new
+// design is kept against the slot's current design (null for none) in the
+// galaxy's year given.
+bool AcceptsRoleDesign(const classCivilization& civ, DWORD role, const classShipTypes& made,
+                       const classShipTypes* current, LONG year);
+
 // Registers the design as a component definition of class 7 under its Name
 // and links the design to the stored definition.
 void RegisterDesignComponent(classShipTypes* design);
@@ -73,4 +81,12 @@ class CRoleDesignListsScope {
   ~CRoleDesignListsScope();
   CRoleDesignListsScope(const CRoleDesignListsScope&) = delete;
   CRoleDesignListsScope& operator=(const CRoleDesignListsScope&) = delete;
+
+  // The lists loaded for the empire on this thread, or null.
+  static const CShipDesigner* ListsFor(const classCivilization& civ);
+
+ private:
+  std::unique_ptr<CShipDesigner> m_pLists;
+  const classCivilization* m_pPreviousCiv;
+  const CShipDesigner* m_pPreviousLists;
 };

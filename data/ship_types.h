@@ -143,6 +143,10 @@ class classShipTypes : public KXLinkedList {
   LONG GetRangeComponents() const { return m_lRangeComponents; }
   LONG GetParent() const { return m_lParent; }
   void SetParent(LONG parent) { m_lParent = parent; }
+  // The AI role slot the design was made for; -1 for none. Not saved: role
+  // designs are made anew after a load.
+  LONG GetRoleSlot() const { return m_lRoleSlot; }
+  void SetRoleSlot(LONG slot) { m_lRoleSlot = slot; }
   const CComponentDef* GetSourceDefinition() const { return m_pSourceDef; }
   void SetSourceDefinition(const CComponentDef* def) { m_pSourceDef = def; }
 
@@ -216,6 +220,7 @@ class classShipTypes : public KXLinkedList {
   LONG m_lTemplate = 0;
   LONG m_lCreationTurn = 0;
   LONG m_lParent = -1;
+  LONG m_lRoleSlot = -1;
   const CComponentDef* m_pSourceDef = nullptr;
 };
 

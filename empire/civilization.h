@@ -1441,7 +1441,8 @@ class classCivilization {
   // runs the planning slots 12..15 for every living empire but the local
   // player's; the turn runs slot 45 for the others. The phases (12..15), the
   // weapon planning (38), the attitude and its factors (21, 23..44 but 26,
-  // 27 and 38) and slot 66 are built in ai/; each other base operation
+  // 27 and 38), the role designs and their upkeep (1..6, 16; see
+  // ai/role_designs.h) and slot 66 are built in ai/; each other base operation
   // declines until its AI package lands: it changes nothing, answers none.
 
   virtual classShipTypes* DesignShipForRole(DWORD role, LONG currentDesignId);               // 1

@@ -70,6 +70,9 @@ class UiPort {
   virtual ~UiPort() = default;
 
   // ---- The galaxy map
+  // Whether a galaxy map view is up; only it caches design thumbnails on
+  // disk. The headless port has none.
+  virtual bool HasMapView() { return false; }
   // A MapMessage about the object.
   virtual void UpdateObjectOnMap(DWORD message, QVObject* object);
   virtual void RemoveObjectFromMap(QVObject* object);

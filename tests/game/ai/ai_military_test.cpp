@@ -334,7 +334,10 @@ InterceptionGame PlayInterceptionGame(AIWorkerMode mode, LONG turns) {
     MilitaryWorld w(3, 11);
     classGalaxy& g = w.galaxy();
     g.m_bRangeDisabled = false;
-    g.m_lGameSeed = 11;
+    // The interception is a roll: seed 2 makes it within the 12 turns (about
+    // two seeds in five do). The yearly design refresh draws from the same
+    // stream, so the seed names no rule, only a game that shows the war.
+    g.m_lGameSeed = 2;
     g.SetTurnNumber(0);
     auto* guardian = w.Civ(0, 70);
     auto* other = w.Civ(1, 70);

@@ -1,0 +1,152 @@
+// The upkeep of the AI's role designs: the yearly refresh and its pending
+// slots, the publication on the main thread, the warships of galaxy events
+// and the thumbnail deletion.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/ai_civilization.h"
+#include "ai/role_designs.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "galaxy/ai_game.h"
+#include "galaxy/galaxy.h"
+#include "objects/starship.h"
+#include "platform/crt_rand.h"
+#include "platform/files.h"
+#include "support/test_support.h"
+#include "tests/game/ai/design_world.h"
+
+namespace {
+
+using qvtest::DesignWorld;
+
+bool IsListed(const classGalaxy& galaxy, const classShipTypes* design) {
+  for (const classShipTypes* d = galaxy.GetFirstShipType(); d != nullptr;
+       d = static_cast<const classShipTypes*>(d->GetNext()))
+    if (d == design) return true;
+  return false;
+}
+
+TEST(DesignUpkeep, ARefreshFillsTheSlotsThatAreNotPending) {
+  DesignWorld w;
+  auto* civ = w.Civ();
+  crt_srand(9);
+  civ->RefreshShipDesigns();
+  EXPECT_EQ(civ->m_DesignYear, 2226);
+  EXPECT_EQ(civ->m_RoleDesignsMade, 1);
+  // Every role of the base rows gets a design in the fixture.
+  for (DWORD role : {1u, 2u, 3u, 4u, 5u, 7u, 8u, 10u, 11u, 12u, 15u, 16u, 17u}) {
+    ASSERT_NE(civ->m_RoleDesign[role], nullptr) << role;
+    EXPECT_EQ(civ->m_RoleDesignPending[role], 1) << role;
+    EXPECT_EQ(civ->m_RoleDesignVersion[role], 1) << role;
+    EXPECT_EQ(civ->m_RoleDesign[role]->GetRoleSlot(), static_cast<LONG>(role));
+    EXPECT_FALSE(IsListed(w.Galaxy(), civ->m_RoleDesign[role])) << role;
+  }
+  EXPECT_EQ(civ->m_RoleDesign[0], nullptr);
+
+  // A year on, every slot still pending: nothing moves but the year.
+  classShipTypes* before = civ->m_RoleDesign[1];
+  w.Galaxy().m_lYear = 2227;
+  civ->RefreshShipDesigns();
+  EXPECT_EQ(civ->m_DesignYear, 2227);
+  EXPECT_EQ(civ->m_RoleDesign[1], before);
+  EXPECT_EQ(civ->m_RoleDesignVersion[1], 1);
+  // The galaxy's destruction frees the pending designs with the empire
+  // (the sanitizer build sees a leak otherwise).
+}
+
+TEST(DesignUpkeep, PublicationListsThePendingDesignsOnce) {
+  DesignWorld w;
+  auto* civ = w.Civ();
+  crt_srand(9);
+  civ->RefreshShipDesigns();
+  classShipTypes* defender = civ->m_RoleDesign[1];
+
+  // With nothing marked as made, even a pending flag publishes nothing.
+  civ->m_RoleDesignsMade = 0;
+  civ->PublishNewDesigns();
+  EXPECT_FALSE(IsListed(w.Galaxy(), defender));
+  EXPECT_EQ(civ->m_RoleDesignPending[1], 1);
+
+  civ->m_RoleDesignsMade = 1;
+  civ->PublishNewDesigns();
+  EXPECT_TRUE(IsListed(w.Galaxy(), defender));
+  EXPECT_NE(defender->GetIdentifier(), -1);
+  EXPECT_EQ(civ->m_RoleDesignPending[1], 0);
+  EXPECT_EQ(civ->m_RoleDesignsMade, 0);
+
+  // The next refresh, on the same parts: each new design equals its
+  // published one and is dropped; the slots and their counters stay.
+  w.Galaxy().m_lYear = 2227;
+  civ->RefreshShipDesigns();
+  EXPECT_EQ(civ->m_RoleDesign[1], defender);
+  EXPECT_EQ(civ->m_RoleDesignVersion[1], 1);
+  EXPECT_EQ(defender->IsObsolete(), 0);
+
+  // A better weapon makes a new defender: the old one turns obsolete and
+  // stays listed.
+  qvtest::TestPart({{"Name", "Railgun"},
+                    {"ComponentClass", "1"},
+                    {"Class", "0"},
+                    {"Damage", "40"},
+                    {"Size", "2"},
+                    {"Cost", "9"}});
+  civ->RefreshShipDesigns();
+  ASSERT_NE(civ->m_RoleDesign[1], defender);
+  EXPECT_EQ(civ->m_RoleDesignVersion[1], 2);
+  EXPECT_EQ(defender->IsObsolete(), 1);
+  EXPECT_TRUE(IsListed(w.Galaxy(), defender));
+  EXPECT_EQ(std::string(civ->m_RoleDesign[1]->GetName()), "0-Defender M2");
+}
+
+// Two AI empires on the fixture parts play 30 turns: the worker refreshes
+// (every turn while an empire has no colony ship, then yearly) and the main
+// thread publishes. Both worker modes give the same hashes, which carry the
+// role slots; the threaded run is the one the thread sanitizer watches.
+std::vector<unsigned long long> PlayDesignGame(AIWorkerMode mode, LONG* published) {
+  const ULONG localBefore = g_ulLocalPlayerID;
+  const bool testModeBefore = g_bAITestMode;
+  std::vector<unsigned long long> hashes;
+  {
+    DesignWorld w;
+    classGalaxy& g = w.Galaxy();
+    g.m_lGameSeed = 5;
+    g.SetTurnNumber(0);
+    for (LONG slot : {0, 1}) {
+      auto* civ = w.Civ(slot);
+      civ->SetRaceAbility(ABILITY_LOGISTICS, 100);
+      civ->RecalcAllAbilities();
+    }
+    g_ulLocalPlayerID = CIV_SLOT_NONE;
+    g_bAITestMode = true;
+    g.SeedTurnRandom();
+    {
+      CAIGameRunner runner(g, mode);
+      EXPECT_TRUE(runner.RunTurns(30, 3000));
+      for (const AiTurnRecord& r : runner.Records()) hashes.push_back(r.stateHash);
+    }
+    *published = 0;
+    for (const classShipTypes* d = g.GetFirstShipType(); d != nullptr;
+         d = static_cast<const classShipTypes*>(d->GetNext()))
+      if (d->IsAIDesigned() != 0) ++*published;
+  }
+  g_ulLocalPlayerID = localBefore;
+  g_bAITestMode = testModeBefore;
+  return hashes;
+}
+
+TEST(DesignUpkeep, RefreshAndPublicationAgreeInBothWorkerModes) {
+  LONG syncPublished = 0;
+  LONG threadedPublished = 0;
+  const auto sync = PlayDesignGame(AIWorkerMode::Synchronous, &syncPublished);
+  const auto threaded = PlayDesignGame(AIWorkerMode::Threaded, &threadedPublished);
+  ASSERT_EQ(sync.size(), 30u);
+  EXPECT_EQ(threaded, sync);
+  EXPECT_GT(syncPublished, 0);
+  EXPECT_EQ(threadedPublished, syncPublished);
+}
+
+}  // namespace
