@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/core_unknown.h"
+#include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "empire/election.h"
 #include "empire/trade_route.h"
@@ -72,6 +73,14 @@ void AddEmpireRules(CStateHash& hash, const classCivilization& civ) {
     hash.Add(IndexOf(route->m_pSource));
     hash.Add(IndexOf(route->m_pDestination));
     hash.Add(route->m_pFreighter != nullptr ? route->m_lFreighterId : -1);
+  }
+  // The AI's role designs: which design holds each slot, its count of
+  // accepted designs and whether it still waits for publication.
+  for (int role = 0; role < classCivilization::NUM_ROLE_SLOTS; ++role) {
+    const classShipTypes* design = civ.m_RoleDesign[role];
+    hash.Add(design != nullptr ? design->GetIdentifier() : -2);
+    hash.Add(civ.m_RoleDesignVersion[role]);
+    hash.Add(civ.m_RoleDesignPending[role]);
   }
   // The AI's war and invasion targets.
   hash.Add(civ.m_WarTarget);
