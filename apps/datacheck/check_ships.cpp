@@ -41,6 +41,18 @@ void CheckDefinitions(std::vector<std::string>& errors) {
   }
 }
 
+// A weapon, defence, engine, sensor or range part without room of its own
+// would be fitted without end; the AI designer leaves it out of its fills.
+void WarnSizelessParts(std::vector<std::string>& notes) {
+  for (const auto& entry : g_pGalaxy->Definitions().m_ComponentDefs) {
+    const CComponentDef& def = entry.second;
+    const LONG cls = def.GetComponentClass();
+    if (cls >= COMPONENT_WEAPON && cls <= COMPONENT_LIFESUPPORT && def.GetSize() <= 0)
+      notes.push_back("warning: part '" + entry.first + "' has size " + std::to_string(def.GetSize()) +
+                      "; the AI designer never fits it");
+  }
+}
+
 void CheckCapacity(const classShipTypes* list, std::vector<std::string>& errors) {
   for (const classShipTypes* d = list; d; d = static_cast<const classShipTypes*>(d->GetNext()))
     if (d->GetStats().lUsedSize > d->GetStats().lCapacity)
@@ -71,6 +83,7 @@ datacheck::CheckResult CheckShips(const datacheck::CheckContext& context) {
   CheckCapacity(galaxy.GetFirstShipType(), result.errors);
   CheckCapacity(galaxy.GetFirstShipTemplate(), result.errors);
   CheckStyles(result.errors);
+  WarnSizelessParts(result.notes);
 
   int parts = 0;
   for (const auto& entry : g_pGalaxy->Definitions().m_ComponentDefs) {
