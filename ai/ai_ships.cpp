@@ -7,13 +7,13 @@
 // AdvanceGovernment and the queries run on the AI worker inside a planning
 // phase; ClearDeadShipsFromShipMap, FormNewFleets, DisbandSurplusShips and
 // ConsiderSurrender run on the main thread while no AI round is armed.
-#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "ai/ai_civilization.h"
+#include "ai/ai_thread_checks.h"
 #include "core/debug_log.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -42,15 +42,6 @@ constexpr LONG kPoorTreasury = 100;
 constexpr LONG kShipyardTolerancePercent = 80;
 constexpr LONG kShipyardToleranceWide = 500;
 constexpr LONG kGovernmentApproval = 30;
-
-// The main-thread steps read and change what the worker plans with: a round
-// still running is a fault of the caller.
-void AssertNoAIRound() {
-  if (g_pGalaxy != nullptr && !g_pGalaxy->AreAIWorkersDone()) {
-    _AssertMsg(__FILE__, __LINE__);
-    assert(!"an AI main-thread step ran while an AI round was armed");
-  }
-}
 
 bool IsInOrbit(const classStarShip& ship) { return ship.m_pOrbitedPlanet != nullptr; }
 

@@ -9,12 +9,12 @@
 // starts only after the AI round has finished, so the two never touch the
 // role fields at once (asserted in debug builds). SpawnWarships runs in the
 // galaxy's event phase with the worker idle. FindBestDesignForRole only reads.
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "ai/ai_thread_checks.h"
 #include "ai/role_designs.h"
 #include "core/debug_log.h"
 #include "data/game_types.h"
@@ -39,13 +39,6 @@ constexpr LONG kGoalAITarget = 3;
 // The warship roles a galaxy event's ships are drawn from.
 constexpr DWORD kWarshipRoles[3] = {AI_ROLE_FIGHTER, AI_ROLE_HEAVY_FIGHTER, AI_ROLE_ATTACKER};
 constexpr const char* kThumbnailFolder = "./Gfx/Thumbnails/";
-
-void AssertNoAIRound() {
-  if (g_pGalaxy != nullptr && !g_pGalaxy->AreAIWorkersDone()) {
-    _AssertMsg(__FILE__, __LINE__);
-    assert(!"the role designs were published while an AI round was armed");
-  }
-}
 
 // The version a role's next design carries (the count of accepted ones + 1).
 DWORD NextVersion(const classCivilization& civ, DWORD role) {

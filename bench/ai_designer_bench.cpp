@@ -141,11 +141,4 @@ void PrintRefreshTable() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintRefreshTable();
-  return 0;
-}
+int main(int argc, char** argv) { return qvbench::RunBenchmarksThenTable(argc, argv, &PrintRefreshTable); }
