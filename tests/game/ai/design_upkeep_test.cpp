@@ -13,11 +13,14 @@
 #include "empire/civilization.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/fleet.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
 #include "platform/files.h"
 #include "support/test_support.h"
 #include "tests/game/ai/design_world.h"
+#include "tests/game/colony_world.h"
 
 namespace {
 
@@ -100,6 +103,74 @@ TEST(DesignUpkeep, PublicationListsThePendingDesignsOnce) {
   EXPECT_EQ(defender->IsObsolete(), 1);
   EXPECT_TRUE(IsListed(w.Galaxy(), defender));
   EXPECT_EQ(std::string(civ->m_RoleDesign[1]->GetName()), "0-Defender M2");
+}
+
+TEST(DesignUpkeep, WarshipsOfAnEventFormFleetsWithinAThirdOfTheLogistics) {
+  DesignWorld w;
+  auto* civ = w.Civ();
+  civ->SetRaceAbility(ABILITY_LOGISTICS, 8);  // L = 8 / 3 = 2
+  civ->RecalcAllAbilities();
+  const WorldPoint at = w.World().Mapper().TileToWorld(10, 10);
+  // Without a design of the three warship roles, and none made first.
+  EXPECT_EQ(civ->SpawnWarships(5, at.x, at.y, at.z, 0), 0);
+  EXPECT_EQ(w.Galaxy().GetFirstShip(), nullptr);
+
+  crt_srand(2);
+  EXPECT_EQ(civ->SpawnWarships(0, at.x, at.y, at.z, 1), 0);
+  EXPECT_EQ(civ->SpawnWarships(5, at.x, at.y, at.z, 1), 5);
+  for (DWORD role : {AI_ROLE_FIGHTER, AI_ROLE_HEAVY_FIGHTER, AI_ROLE_ATTACKER}) {
+    ASSERT_NE(civ->m_RoleDesign[role], nullptr) << role;
+    EXPECT_TRUE(IsListed(w.Galaxy(), civ->m_RoleDesign[role])) << role;
+    EXPECT_EQ(civ->m_RoleDesignPending[role], 0) << role;
+  }
+  EXPECT_EQ(civ->m_RoleDesignsMade, 1);  // until the next publication
+  // Every ship costs 1 logistics: fleets of 2, 2 and 1, on mission 3.
+  std::vector<LONG> members;
+  LONG ships = 0;
+  for (classStarShip* s = w.Galaxy().GetFirstShip(); s != nullptr;
+       s = static_cast<classStarShip*>(s->GetNext())) {
+    if (s->IsFleet()) {
+      members.push_back(static_cast<CFleet*>(s)->GetLogisticsCost());
+      EXPECT_EQ(s->m_lAiMission, 3);
+      EXPECT_EQ(s->m_lAiRole, 2);
+    } else {
+      ++ships;
+      EXPECT_EQ(s->m_lAiMission, 3);
+    }
+  }
+  EXPECT_EQ(ships, 5);
+  EXPECT_EQ(members, (std::vector<LONG>{2, 2, 1}));
+}
+
+TEST(DesignUpkeep, TheBestDesignScoresStayFiniteForFreeDesigns) {
+  qvtest::ColonyWorld w;
+  classCivilization* civ = w.ai;
+  EXPECT_EQ(civ->FindBestDesignForRole(5), nullptr);  // no shipyard colony
+  classColony* yard = w.AddColony(20, 20, 1, 500);
+  civ->m_ShipyardColony = yard->m_lPlanetIndex;
+  ASSERT_EQ(civ->GetShipyardColony(), yard);
+
+  // Two designs of cost 0 (a mod's): divided by 0 both scores would be
+  // infinite and the first would stay; with every divisor at least 1 the
+  // stronger wins.
+  CComponentDef* hull = qvtest::TestPart(
+      {{"Name", "FreeHull"}, {"ComponentClass", "6"}, {"Size", "40"}, {"HP", "30"}, {"Cost", "0"}});
+  CComponentDef* gun = qvtest::TestPart(
+      {{"Name", "FreeGun"}, {"ComponentClass", "1"}, {"Class", "0"}, {"Damage", "4"}, {"Size", "2"}});
+  for (const auto& [name, guns] : {std::pair{"Light", 2}, std::pair{"Heavy", 4}}) {
+    auto* design = new classShipTypes();
+    design->SetName(name);
+    design->AddComponent(hull);
+    for (int i = 0; i < guns; ++i) design->AddComponent(gun);
+    w.Galaxy().AddShipType(design);
+  }
+  const char* best = civ->FindBestDesignForRole(5);
+  ASSERT_NE(best, nullptr);
+  EXPECT_STREQ(best, "Heavy");
+  // The cheapest colony ship, buildable or not; a type outside the table
+  // has none.
+  EXPECT_STREQ(civ->FindBestDesignForRole(7), w.settler->GetName());
+  EXPECT_EQ(civ->FindBestDesignForRole(6), nullptr);
 }
 
 // Two AI empires on the fixture parts play 30 turns: the worker refreshes

@@ -44,6 +44,7 @@ inline CComponentDef* Hull(const char* name, const char* category, const char* s
                                   {"HP", "20"},
                                   {"Speed", "1"},
                                   {"Range", "1"},
+                                  {"Logistics", "1"},
                                   {"Cost", cost}});
   if (sizeMod != nullptr) {
     CPropertyBucket bucket = *hull;
