@@ -137,6 +137,11 @@ enum AIPersonalityCode : LONG {
 // class. Null when it cannot be made.
 std::unique_ptr<classCivilization> NewCivilizationForPersonality(LONG personality, ULONG requestedIndex);
 
+// After a load, before the first AI round: the colonisation census, which
+// is not saved, worked out from the loaded game. Nothing for the local
+// player or an eliminated empire.
+void RebuildAIWorkingState(classCivilization& civ);
+
 // The name a refitted warship takes: the new design's name, the letter X,
 // a blank and the number, cut to the 39 characters of a design name.
 std::string RefitShipName(const char* designName, LONG number);

@@ -146,6 +146,16 @@ void classAICivilization_Vorkash::PlanProductionTurn() { RunProductionTurn(*this
 
 void RunProductionTurn(classCivilization& civ, const ProductionTurnRules& rules) {
   if (civ.m_CivType == CIV_TYPE_REBELS || civ.m_CivType == CIV_TYPE_SPECIAL) return;
+  TakeColonisationCensus(civ, rules, true);
+  if (civ.GetRoleDesign(kRoleColonyShip) == nullptr) civ.ChooseShipyardColony();
+
+  civ.ProcessColonyProduction();
+  civ.ChooseColonyProject(nullptr);
+  if ((g_pGalaxy->GetTurnNumber() + 1) % rules.refitPeriod == 0 && civ.m_IntelligenceRating >= kRefitRating)
+    civ.RefitOldShips();
+}
+
+void TakeColonisationCensus(classCivilization& civ, const ProductionTurnRules& rules, bool abandonLifeless) {
   classGalaxy& galaxy = *g_pGalaxy;
   const LONG slot = civ.m_PlayerID;
   const ULONG ownSlot = static_cast<ULONG>(slot);
@@ -215,14 +225,9 @@ void RunProductionTurn(classCivilization& civ, const ProductionTurnRules& rules)
       }
       if (owner == slot && kind > 1 && kind < 7) census.weight[kind] += kOwnPlanetWeight;
       // A colony on a world that no longer supports life is given up.
-      if (owner == slot && planet->GetColony() != nullptr && planetClass == 0) galaxy.AbandonPlanet(i);
+      if (abandonLifeless && owner == slot && planet->GetColony() != nullptr && planetClass == 0)
+        galaxy.AbandonPlanet(i);
     }
   }
   if (freeColonyShips >= civ.m_CensusColonisable) civ.m_CensusColonisable = 0;
-  if (civ.GetRoleDesign(kRoleColonyShip) == nullptr) civ.ChooseShipyardColony();
-
-  civ.ProcessColonyProduction();
-  civ.ChooseColonyProject(nullptr);
-  if ((galaxy.GetTurnNumber() + 1) % rules.refitPeriod == 0 && civ.m_IntelligenceRating >= kRefitRating)
-    civ.RefitOldShips();
 }

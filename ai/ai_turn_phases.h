@@ -25,6 +25,10 @@ const ProductionTurnRules& VorkashProductionRules();
 
 // The production phase (slot 13) by the rules given.
 void RunProductionTurn(classCivilization& civ, const ProductionTurnRules& rules);
+// The colonisation census that the production phase begins with; with
+// abandonLifeless an own colony on a world that no longer supports life is
+// given up on the way.
+void TakeColonisationCensus(classCivilization& civ, const ProductionTurnRules& rules, bool abandonLifeless);
 
 // The weapon planning (slot 38) with the worker's stream stirred by
 // droppedDraws draws when the base preferences are first drawn.

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_civilization.h"
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
 #include "core/ini_file.h"
@@ -578,6 +579,35 @@ LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std
   }
 }
 
+namespace {
+
+// The living major empires' statistics and ranks, as the turn computes them.
+// The statistics refresh the figures they read on the way (might,
+// population, output, influence); a load keeps those as the file gave them.
+void RecomputeRanksAfterLoad(classGalaxy& galaxy) {
+  struct Figures {
+    LONG might, population, output, influence;
+  };
+  Figures kept[NUM_MAJOR_CIV_SLOTS] = {};
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+    classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
+    if (civ == nullptr || civ->m_Eliminated != 0) continue;
+    kept[slot] = {civ->m_MilitaryMight, civ->m_Population, civ->m_EconomicOutput, civ->m_InfluencePerTurn};
+    civ->UpdateStatistics();
+  }
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+    classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
+    if (civ == nullptr || civ->m_Eliminated != 0) continue;
+    civ->CalcRankings();
+    civ->m_MilitaryMight = kept[slot].might;
+    civ->m_Population = kept[slot].population;
+    civ->m_EconomicOutput = kept[slot].output;
+    civ->m_InfluencePerTurn = kept[slot].influence;
+  }
+}
+
+}  // namespace
+
 void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capitals) {
   // The sectors' influence is no part of the file: worked out again from the
   // loaded empires.
@@ -649,6 +679,14 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   }
   // In an AI-only test game nobody plays: the game goes on as it ran.
   if (g_ulLocalPlayerID == CIV_SLOT_VIEWED && !g_bAITestMode) g_ulLocalPlayerID = g_ulViewedPlayerID;
+  // The statistics and ranks are no part of the file, and the next AI round
+  // reads them before the next turn recomputes them; so does the AI's
+  // working state. Both rules ask the installed galaxy.
+  if (g_pGalaxy == this) {
+    RecomputeRanksAfterLoad(*this);
+    for (const auto& civ : m_Civilizations)
+      if (civ != nullptr) RebuildAIWorkingState(*civ);
+  }
   if (const classCivilization* local = GetCivilization(g_ulLocalPlayerID)) {
     RefreshSetupAfterLoad(*this, *local, g_GameSetup);
     g_ulInterfaceColor = local->m_InterfaceColor;

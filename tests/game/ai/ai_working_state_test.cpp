@@ -1,0 +1,57 @@
+// What a loaded game gives the first AI round that the file does not hold:
+// the ranks and the colonisation census, as the game that was saved would
+// have read them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ai/ai_civilization.h"
+#include "ai/ai_turn_phases.h"
+#include "core/membuffer.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "tests/game/small_galaxy.h"
+
+namespace {
+
+using qvtest::SmallGalaxy;
+
+TEST(AIWorkingState, ALoadGivesBackTheRanksAndCensusTheRoundReads) {
+  SmallGalaxy world;
+  classGalaxy& g = world.Galaxy();
+  ASSERT_EQ(g.SetGalaxySize(3, true), 0);
+  const bool aiTestMode = g_bAITestMode;
+  g_bAITestMode = true;
+  g_ulLocalPlayerID = CIV_SLOT_NONE;
+  for (LONG slot = 0; slot < 2; ++slot) {
+    classCivilization* civ = NewCivilizationForPersonality(AI_PERSONALITY_GENERAL, 0).release();
+    civ->m_PlayerID = slot;
+    civ->m_CivType = CIV_TYPE_MAJOR;
+    civ->SetAIPersonality(AI_PERSONALITY_GENERAL);
+    g.SetCivilization(static_cast<ULONG>(slot), civ);
+  }
+  classCivilization* civ = g.GetCivilization(1);
+  // What the unbroken game holds when it saves: this turn's ranks and the
+  // census of the last production phase (no colony design: nothing to
+  // settle).
+  g.UpdateCivStatistics();
+  TakeColonisationCensus(*civ, BaseProductionRules(), false);
+  const LONG rank = civ->m_Rank[0];
+  ASSERT_NE(rank, 0);
+  ASSERT_EQ(civ->m_CensusColonisable, 0);
+
+  MemBuffer out(nullptr);
+  ASSERT_TRUE(g.BuildSaveFile(out));
+  void* data = nullptr;
+  DWORD size = 0;
+  out.GetData(data, size);
+  const std::string bytes(static_cast<const char*>(data), size);
+  ASSERT_EQ(g.LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size())), 1);
+
+  const classCivilization* loaded = g.GetCivilization(1);
+  EXPECT_EQ(loaded->m_Rank[0], rank);
+  EXPECT_EQ(loaded->m_CensusColonisable, 0);
+  g_bAITestMode = aiTestMode;
+}
+
+}  // namespace
