@@ -32,6 +32,8 @@ class classAICivilization_General : public classCivilization {
   // The production pass every personality shares, each colony choosing by
   // the personality's slot 67 rules (ai/colony_production.cpp).
   void ProcessColonyProduction() override;
+  // The economy rates of the General personality (ai/economy_rates.cpp).
+  void SetEconomyRates() override;
 
   // The AI-only operations (slots 67..70), which every personality has.
   // The next build of a colony (colony production rules).
@@ -69,6 +71,10 @@ class classAICivilization_Vorkash : public classAICivilization_General {
   void ChooseColonyProject(classColony* colony) override;  // its own chooser
   // The role designs by this personality's rows and acceptance rules.
   classShipTypes* DesignShipForRole(DWORD role, LONG currentDesignId) override;
+  // Research and economy rates by its own rules (ai/research_tables.cpp,
+  // ai/economy_rates.cpp).
+  void ChooseResearch() override;
+  void SetEconomyRates() override;
   // The production phase with a nearer resource range, a smaller weight for
   // large near planets and refits every 20 turns.
   void PlanProductionTurn() override;
@@ -90,6 +96,9 @@ class classAICivilization_MorVane : public classAICivilization_General {
   void ChooseColonyProject(classColony* colony) override;  // its own chooser
   // The role designs by this personality's rows and acceptance rules.
   classShipTypes* DesignShipForRole(DWORD role, LONG currentDesignId) override;
+  // The short research choice; a fixed treasury and no research spending.
+  void ChooseResearch() override;
+  void SetEconomyRates() override;
   LONG ChooseStarbaseSite(classStarShip* ship) override;
 };
 
@@ -97,6 +106,9 @@ class classAICivilization_MinorRace : public classAICivilization_General {
  public:
   explicit classAICivilization_MinorRace(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
   void ChooseColonyProject(classColony* colony) override;  // its own chooser
+  // The short research choice and short economy rates.
+  void ChooseResearch() override;
+  void SetEconomyRates() override;
   LONG ChooseStarbaseSite(classStarShip* ship) override;
 };
 
@@ -106,6 +118,9 @@ class classAICivilization_Diplomat : public classAICivilization_General {
   void ChooseColonyProject(classColony* colony) override;  // its own chooser
   // The role designs by this personality's rows and acceptance rules.
   classShipTypes* DesignShipForRole(DWORD role, LONG currentDesignId) override;
+  // Research and economy rates by its own rules.
+  void ChooseResearch() override;
+  void SetEconomyRates() override;
   // Force comparison without the 10 % margin on the other's might, and
   // trade ties weighed higher.
   LONG GetAttitudeFactor23(classCivilization* other) override;
@@ -117,6 +132,9 @@ class classAICivilization_Crazy : public classAICivilization_General {
  public:
   explicit classAICivilization_Crazy(DWORD raceKind = 0) : classAICivilization_General(raceKind) {}
   void ChooseColonyProject(classColony* colony) override;  // its own chooser
+  // Research and economy rates by its own rules.
+  void ChooseResearch() override;
+  void SetEconomyRates() override;
   LONG ChooseStarbaseSite(classStarShip* ship) override;
 };
 
@@ -137,9 +155,9 @@ enum AIPersonalityCode : LONG {
 // class. Null when it cannot be made.
 std::unique_ptr<classCivilization> NewCivilizationForPersonality(LONG personality, ULONG requestedIndex);
 
-// After a load, before the first AI round: the colonisation census, which
-// is not saved, worked out from the loaded game. Nothing for the local
-// player or an eliminated empire.
+// After a load, before the first AI round: the census, the idle-colony
+// share and the last research branch, which are not saved, worked out from
+// the loaded game. Nothing for the local player or an eliminated empire.
 void RebuildAIWorkingState(classCivilization& civ);
 
 // The name a refitted warship takes: the new design's name, the letter X,

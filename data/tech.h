@@ -11,6 +11,7 @@
 // undefined (the slots hold -1).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "core/linked_list.h"
@@ -101,6 +102,13 @@ class classTech : public KXLinkedList {
   DWORD m_CanBeTraded = 1;
   DWORD m_CanBeStolen = 1;
   DWORD m_Resolved = 0;
+  // The small keys the AI's research rows compare instead of the texts
+  // (category, branch, identifier, model); 0 for a text no row names. Set
+  // whenever the tree is loaded (classGalaxy::CacheSpecialTechIds).
+  std::uint8_t m_RuleCategory = 0;
+  std::uint8_t m_RuleBranch = 0;
+  std::uint8_t m_RuleId = 0;
+  std::uint8_t m_RuleModel = 0;
 
   // Requirement names while m_Resolved is 0, one per used slot.
   std::string m_RequirementNames[TECH_MAX_REQUIREMENTS];

@@ -1440,9 +1440,10 @@ class classCivilization {
   // classes replace some of them and add four of their own. The AI worker
   // runs the planning slots 12..15 for every living empire but the local
   // player's; the turn runs slot 45 for the others. The phases (12..15), the
-  // weapon planning (38), the attitude and its factors (21, 23..44 but 26,
-  // 27 and 38), the role designs and their upkeep (1..6, 16; see
-  // ai/role_designs.h) and slot 66 are built in ai/; each other base operation
+  // weapon planning (38), the economy rates (11), the research choice (20),
+  // the attitude and its factors (21, 23..44 but 26, 27 and 38), the role
+  // designs and their upkeep (1..6, 16; see ai/role_designs.h) and slot 66
+  // are built in ai/; each other base operation
   // declines until its AI package lands: it changes nothing, answers none.
 
   virtual classShipTypes* DesignShipForRole(DWORD role, LONG currentDesignId);               // 1
@@ -1583,6 +1584,17 @@ class classCivilization {
   void ScheduleWar(classCivilization* other);
   // Sectors of the galaxy whose owner is this empire.
   LONG CountOwnedSectors() const;
+  // The research choice's and the economy rates' questions
+  // (ai/research_choice.cpp, ai/economy_rates.cpp).
+  // Other major slots 0..12 toward which the stored relation is above 3.
+  LONG CountFriendlyMajors() const;
+  // The lowest non-zero relation toward another living empire of slots
+  // 0..12; 9 when there is none.
+  LONG GetLowestMajorRelation() const;
+  // The empire of m_WarTarget; null for -1 or an empty slot.
+  classCivilization* GetWarTargetCiv() const;
+  // The agents sitting on the planets this empire owns.
+  LONG CountAgentsOnOwnPlanets() const;
 
   // The colonisation census of the production phase (working state, not
   // saved); its colonisable count is m_CensusColonisable, which the ships'
@@ -1641,6 +1653,9 @@ class classCivilization {
   DWORD m_WeaponClassPriority[3] = {};
   DWORD m_DefenseClassPriority[3] = {};
   LONG m_OutGunned = 0;
+  // Percent of the colonies building no improvement, as the last economy
+  // rates saw it (working state, not saved; rebuilt after a load).
+  LONG m_IdleColonyShare = 0;
   std::string m_SoundCue;
 };
 

@@ -9,9 +9,7 @@
 PlanetTile classCivilization::FindImprovementTile(classColony*, LONG, LONG) { return PlanetTile{-1, -1}; }
 void classCivilization::HandleTributeDemands() {}
 void classCivilization::DoNothing() {}
-void classCivilization::SetEconomyRates() {}
 void classCivilization::ScanHumanThreats() {}
-void classCivilization::ChooseResearch() {}
 void classCivilization::EvaluateDiplomacy() {}
 void classCivilization::ConsiderPeace(classCivilization*) {}
 void classCivilization::HelpAllies(classCivilization*) {}

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "ai/research_rules.h"
 #include "core/debug_log.h"
 #include "core/property_bucket.h"
 #include "data/political_party.h"
@@ -220,6 +221,9 @@ void ResolveImprovementTechRequirement(IPlanetImpDBRecord* record) {
 
 void classGalaxy::CacheSpecialTechIds() {
   for (int i = 0; i < SPECIAL_TECH_COUNT; ++i) m_SpecialTechIds[i] = FindTechId(s_SpecialTechNames[i]);
+  // The AI's research rows compare these keys, not the texts, per candidate.
+  for (const std::unique_ptr<classTech>& tech : m_Techs)
+    if (tech) InternTechRuleKeys(*tech);
 }
 
 LONG classGalaxy::GetSpecialTechId(int which) const {

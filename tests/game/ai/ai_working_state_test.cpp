@@ -1,6 +1,6 @@
 // What a loaded game gives the first AI round that the file does not hold:
-// the ranks and the colonisation census, as the game that was saved would
-// have read them.
+// the ranks, the colonisation census and the last research branch, as the
+// game that was saved would have read them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "ai/ai_civilization.h"
 #include "ai/ai_turn_phases.h"
 #include "core/membuffer.h"
+#include "data/tech.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "tests/game/small_galaxy.h"
@@ -16,10 +17,16 @@ namespace {
 
 using qvtest::SmallGalaxy;
 
-TEST(AIWorkingState, ALoadGivesBackTheRanksAndCensusTheRoundReads) {
+TEST(AIWorkingState, ALoadGivesBackTheRanksCensusAndBranchTheRoundReads) {
   SmallGalaxy world;
   classGalaxy& g = world.Galaxy();
   ASSERT_EQ(g.SetGalaxySize(3, true), 0);
+  g.GetOrCreateTech("Root");
+  classTech* lance = g.GetOrCreateTech("Lance");
+  lance->m_Category = "Beam";
+  lance->m_KindTag = "Weapons";
+  lance->m_Cost = 100;
+  g.CacheSpecialTechIds();
   const bool aiTestMode = g_bAITestMode;
   g_bAITestMode = true;
   g_ulLocalPlayerID = CIV_SLOT_NONE;
@@ -29,8 +36,11 @@ TEST(AIWorkingState, ALoadGivesBackTheRanksAndCensusTheRoundReads) {
     civ->m_CivType = CIV_TYPE_MAJOR;
     civ->SetAIPersonality(AI_PERSONALITY_GENERAL);
     g.SetCivilization(static_cast<ULONG>(slot), civ);
+    civ->ResetResearchForGalaxy();
   }
   classCivilization* civ = g.GetCivilization(1);
+  civ->m_ResearchTarget = lance->m_Id;
+  civ->m_LastResearchBranch = "Weapons";
   // What the unbroken game holds when it saves: this turn's ranks and the
   // census of the last production phase (no colony design: nothing to
   // settle).
@@ -51,6 +61,9 @@ TEST(AIWorkingState, ALoadGivesBackTheRanksAndCensusTheRoundReads) {
   const classCivilization* loaded = g.GetCivilization(1);
   EXPECT_EQ(loaded->m_Rank[0], rank);
   EXPECT_EQ(loaded->m_CensusColonisable, 0);
+  EXPECT_EQ(loaded->m_LastResearchBranch, "Weapons");
+  // No colonies: every colony it has (none) is idle.
+  EXPECT_EQ(loaded->m_IdleColonyShare, 100);
   g_bAITestMode = aiTestMode;
 }
 

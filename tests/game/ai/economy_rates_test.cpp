@@ -1,0 +1,125 @@
+// The AI's economy rates: the spending rules that dominate their turn, the
+// research share without a target, the MorVane's fixed economy, the shares
+// of a zero sum and rates that stay percents over a long game.
+#include "ai/economy_rates.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "ai/ai_civilization.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "tests/game/small_galaxy.h"
+
+namespace {
+
+using qvtest::SmallGalaxy;
+
+// One AI empire in slot 1 with one colony whose approval a test sets; no
+// local player.
+struct EconomyWorld {
+  explicit EconomyWorld(LONG personality = AI_PERSONALITY_GENERAL) {
+    civ = NewCivilizationForPersonality(personality, 0).release();
+    civ->m_PlayerID = 1;
+    civ->m_CivType = CIV_TYPE_MAJOR;
+    civ->m_IntelligenceRating = 80;
+    g().SetCivilization(1, civ);
+    classPlanet* planet = world.AddPlanet(5, 5, 1);
+    colony = g().ColonizePlanet(planet, 1, 500);
+    g_ulLocalPlayerID = CIV_SLOT_NONE;
+    g().SetTurnNumber(60);
+  }
+  ~EconomyWorld() { g_ulLocalPlayerID = 0; }
+  classGalaxy& g() { return world.Galaxy(); }
+
+  SmallGalaxy world;
+  classCivilization* civ = nullptr;
+  classColony* colony = nullptr;
+};
+
+TEST(EconomyRates, TheGeneralSpendingRulesThatDecideTheTurn) {
+  const struct {
+    const char* what;
+    LONG turn;
+    LONG treasury;
+    LONG rate;
+    LONG expected;
+  } cases[] = {
+      {"before turn 10 the rate is full", 5, 3000, 30, 100},
+      {"a treasury below -400 spends 5 whatever came before", 5, -401, 100, 5},
+      {"a treasury below -400 later on too", 200, -5000, 60, 5},
+  };
+  for (const auto& c : cases) {
+    EconomyWorld w;
+    w.g().SetTurnNumber(c.turn);
+    w.civ->m_Treasury = c.treasury;
+    w.civ->m_SpendingRate = c.rate;
+    // No taxes, so no income that the later spending rule could add to.
+    w.civ->m_TaxRate = 0;
+    w.civ->SetEconomyRates();
+    EXPECT_EQ(w.civ->m_SpendingRate, c.expected) << c.what;
+  }
+}
+
+TEST(EconomyRates, WithoutAResearchTargetNothingGoesToResearch) {
+  for (LONG personality : {AI_PERSONALITY_GENERAL, AI_PERSONALITY_VORKASH, AI_PERSONALITY_DIPLOMAT,
+                           AI_PERSONALITY_CRAZY, AI_PERSONALITY_MINOR_RACE}) {
+    EconomyWorld w(personality);
+    w.civ->m_ResearchTarget = -1;
+    w.civ->SetEconomyRates();
+    EXPECT_EQ(w.civ->m_SpendingShare[2], 0) << personality;
+    EXPECT_GT(w.civ->m_SpendingShare[0] + w.civ->m_SpendingShare[1], 95) << personality;
+  }
+}
+
+TEST(EconomyRates, TheMorVaneLivesOnAFixedTreasuryAndFundsNoResearch) {
+  EconomyWorld w(AI_PERSONALITY_MORVANE);
+  w.civ->m_Treasury = -300;
+  w.civ->m_SpendingRate = 90;
+  w.civ->m_ResearchTarget = 3;
+  w.g().m_lYear = 2231;
+  w.civ->SetEconomyRates();
+  EXPECT_EQ(w.civ->m_Treasury, 20000);
+  EXPECT_LE(w.civ->m_SpendingRate, 40);
+  EXPECT_EQ(w.civ->m_SpendingShare[2], 0);
+  EXPECT_EQ(w.civ->GetAbilityAdjustment(ABILITY_LOGISTICS), 10);
+}
+
+TEST(EconomyRates, SharesOfNoWeightAtAllKeepTheOldShares) {
+  EconomyWorld w;
+  SetSpendingShares(*w.civ, 20, 30, 50);
+  EXPECT_EQ(w.civ->m_SpendingShare[0], 30);
+  EXPECT_EQ(w.civ->m_SpendingShare[1], 20);
+  EXPECT_EQ(w.civ->m_SpendingShare[2], 50);
+  SetSpendingShares(*w.civ, 0, 0, 0);
+  EXPECT_EQ(w.civ->m_SpendingShare[0], 30);
+  EXPECT_EQ(w.civ->m_SpendingShare[2], 50);
+}
+
+// Approval that only rises raises the tax by a rule without a ceiling of its
+// own every turn; the rate stays a percent, as do spending and espionage.
+TEST(EconomyRates, RatesStayPercentsOverALongRunOfHighApproval) {
+  for (LONG personality : {AI_PERSONALITY_GENERAL, AI_PERSONALITY_VORKASH, AI_PERSONALITY_DIPLOMAT,
+                           AI_PERSONALITY_CRAZY, AI_PERSONALITY_MINOR_RACE, AI_PERSONALITY_PLAIN}) {
+    EconomyWorld w(personality);
+    w.g().m_lYear = 2240;
+    w.civ->m_Treasury = 50000;
+    w.civ->m_TaxRate = 90;
+    for (LONG turn = 0; turn < 500; ++turn) {
+      w.g().SetTurnNumber(60 + turn);
+      w.colony->m_lMorale = std::min<LONG>(61 + turn, 100);
+      w.civ->SetEconomyRates();
+      ASSERT_LE(w.civ->m_TaxRate, 100) << personality << " turn " << turn;
+      ASSERT_GE(w.civ->m_TaxRate, 0) << personality;
+      ASSERT_LE(w.civ->m_SpendingRate, 100) << personality;
+      ASSERT_GE(w.civ->m_SpendingRate, 0) << personality;
+      ASSERT_LE(w.civ->GetEspionageSpending(), 100) << personality;
+    }
+  }
+}
+
+}  // namespace
