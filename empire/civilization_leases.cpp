@@ -2,6 +2,7 @@
 // lease, paying one off early, and the per-turn payments they add up to.
 #include <cmath>
 
+#include "core/game_state_lock.h"
 #include "data/empire_records.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -75,6 +76,9 @@ LONG classCivilization::AddLease(LONG plan, DWORD amount, const char* name) {
 
 LONG classCivilization::RegisterLease(classLease* lease) {
   if (lease == nullptr) return -1;
+  // The player's purchase: the AI worker charges treasuries under this lock
+  // too (its help and tribute rules), so the two never interleave.
+  GameStateGuard guard;
   // The price is charged whatever the treasury holds: a lease may bring debt.
   AddTreasury(-lease->m_Price);
   m_LeaseCommitted = ClampToLong(static_cast<LONGLONG>(m_LeaseCommitted) +
@@ -84,6 +88,7 @@ LONG classCivilization::RegisterLease(classLease* lease) {
 }
 
 std::unique_ptr<classLease> classCivilization::PayOffLease(classLease* lease) {
+  GameStateGuard guard;  // a purchase of the player, as RegisterLease
   if (lease == nullptr || !IsInList(m_Leases, lease)) return nullptr;
   const LONGLONG cost = static_cast<LONGLONG>(lease->m_PerTurnPayment) * lease->m_Turns;
   if (m_Treasury < cost) {
