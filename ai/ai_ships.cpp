@@ -5,8 +5,9 @@
 //
 // Threads: BuildShipMap, CountSpecialShips, ChooseShipyardColony,
 // AdvanceGovernment and the queries run on the AI worker inside a planning
-// phase; ClearDeadShipsFromShipMap, FormNewFleets, DisbandSurplusShips and
-// ConsiderSurrender run on the main thread while no AI round is armed.
+// phase; ClearDeadShipsFromShipMap, FormNewFleets and DisbandSurplusShips
+// run on the main thread while no AI round is armed.
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -142,8 +143,6 @@ void classCivilization::DisbandSurplusShips() {
     if (disband) ship->Destroy(0);
   }
 }
-
-void classCivilization::ConsiderSurrender() { AssertNoAIRound(); }
 
 void classCivilization::CountSpecialShips() {
   CalcShipMaintenance();

@@ -1059,11 +1059,13 @@ class classCivilization {
   // own planet (spent even when the tile holds none): true when one went.
   bool NullifyAgentAt(LONG row, LONG column, LONG planetIndex);
 
+  // Main thread, the galaxy's end of turn: declares the wars scheduled in
+  // m_PendingWar, each after its speech when the local player with the
+  // translator is the target (ai/speech.cpp).
+  void ExecuteScheduledWars();
   // Steps of the start of a turn whose rules come with later packages. Each
   // leaves the empire as it is: the fields they would refresh keep what was
   // stored.
-  // Declares the wars scheduled in m_PendingWar (the diplomacy rules).
-  void ExecuteScheduledWars();
   // The empire's weight in a sector for the sector owners (0 everywhere
   // until an influence rule gives one; the owners then stay -1).
   LONG GetSectorValue(LONG column, LONG row) const;
@@ -1454,7 +1456,7 @@ class classCivilization {
   virtual LONG SpawnWarships(DWORD count, float x, float y, float z, LONG designFirst);            // 5
   virtual void PublishNewDesigns();                                                                // 6
   virtual void ProcessColonyProduction();                                                          // 7
-  virtual void HandleTributeDemands();                                                             // 8
+  virtual void HandleTributeDemands(classCivilization* other);                                     // 8
   virtual void DoNothing();                                                                        // 9
   virtual void ChooseColonyProject(classColony* colony);                                           // 10
   virtual void SetEconomyRates();                                                                  // 11
@@ -1561,8 +1563,8 @@ class classCivilization {
   // Main thread, start of the AI moves: surplus ships are destroyed (from
   // the year 2228 on).
   void DisbandSurplusShips();
-  // Main thread, end of the AI moves: a beaten empire may surrender (the
-  // speech rules bring the rule; nothing until then).
+  // Main thread, end of the AI moves: a beaten empire may surrender, from
+  // turn 200 and only with the AllowSurrenders option (ai/surrender.cpp).
   void ConsiderSurrender();
   // The reference colony by military production (stored as its planet
   // number); null without colonies.
@@ -1595,6 +1597,50 @@ class classCivilization {
   classCivilization* GetWarTargetCiv() const;
   // The agents sitting on the planets this empire owns.
   LONG CountAgentsOnOwnPlanets() const;
+
+  // ---- AI diplomacy (ai/diplomacy.cpp, ai/tribute.cpp, ai/speech.cpp,
+  // ---- ai/help_allies.cpp, ai/surrender.cpp)
+  //
+  // The worker runs them inside the diplomacy phase under the game-state
+  // lock the round holds for this empire; their payments, gifts of ships
+  // and relation changes touch other empires too, which is why every player
+  // command that changes a treasury, a relation or a ship's owner takes the
+  // same lock on the main thread. What the player sees goes through the UI
+  // port. Without a local player no proposal is made and nothing is said.
+
+  // Technologies for technologies (or for money) with the other empire.
+  void TradeTechs(classCivilization* other);
+  // A mutual 10 percent economy or research sharing between two AIs.
+  void ProposeShareTreaties(classCivilization* other);
+  // Calls for help, alliances and the proposals to the local player.
+  void ConsiderAlliance(classCivilization* other);
+  // A sharing treaty in which this empire gives other the percent, made,
+  // carried out and held by both; false for a null empire.
+  bool ShareEconomyWith(classCivilization* other, LONG percent);
+  bool ShareResearchWith(classCivilization* other, LONG percent);
+  // One of this empire's warships drawn from the ship list; null for none.
+  classStarShip* PickWarshipToGive();
+  // The speech of that kind to the local player: a phrase of the kind's
+  // topic with its tags replaced, in a diplomatic message box (also when no
+  // phrase is found). Nothing without a local player.
+  void SpeakToPlayer(DWORD kind);
+
+  // The attitude toward each slot at the last evaluation.
+  LONG m_LastAttitude[NUM_CIV_SLOTS] = {};
+  // The year this empire last asked the slot for help.
+  LONG m_HelpAskedYear[NUM_CIV_SLOTS] = {};
+  // The empire it last acted against on an ally's behalf, and that ally;
+  // borrowed (empires keep their slots for the whole game), not saved.
+  classCivilization* m_HelpTarget = nullptr;
+  classCivilization* m_HelpedAlly = nullptr;
+  // Galaxy years of the last threat warning and starbase complaint; not
+  // saved.
+  LONG m_ThreatWarnYear = 0;
+  LONG m_StarbaseWarnYear = 0;
+  // Ship indexes of the local player's military and influence starbases
+  // the last threat scan found near this empire, -1 none.
+  LONG m_NearMilitaryBase = -1;
+  LONG m_NearInfluenceBase = -1;
 
   // The colonisation census of the production phase (working state, not
   // saved); its colonisable count is m_CensusColonisable, which the ships'

@@ -7,12 +7,7 @@
 #include "platform/safeguards.h"
 
 PlanetTile classCivilization::FindImprovementTile(classColony*, LONG, LONG) { return PlanetTile{-1, -1}; }
-void classCivilization::HandleTributeDemands() {}
 void classCivilization::DoNothing() {}
-void classCivilization::ScanHumanThreats() {}
-void classCivilization::EvaluateDiplomacy() {}
-void classCivilization::ConsiderPeace(classCivilization*) {}
-void classCivilization::HelpAllies(classCivilization*) {}
 void classCivilization::EmptyMethod(LONG) {}
 LONG classCivilization::QueryStub62(LONG) { return 0; }
 LONG classCivilization::QueryStub63(LONG) { return 0; }

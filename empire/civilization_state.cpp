@@ -114,7 +114,6 @@ bool classCivilization::CanColonize(classPlanet* planet, bool tell) {
 
 // ---- Steps of the start of a turn whose rules come with later packages
 
-void classCivilization::ExecuteScheduledWars() {}
 LONG classCivilization::GetSectorValue(LONG, LONG) const { return 0; }
 void classCivilization::UpdateEndGameStatistics() {}
 

@@ -92,6 +92,10 @@ void AddEmpireRules(CStateHash& hash, const classCivilization& civ) {
       hash.Add(value);
   for (LONG level : civ.m_EspionageLevel) hash.Add(level);
   for (LONG turn : civ.m_LastDiplomacyTurn) hash.Add(turn);
+  // The diplomacy's wars to come, its year stamps and who it has beaten.
+  for (DWORD kind : civ.m_PendingWar) hash.Add(static_cast<LONG>(kind));
+  for (LONG year : civ.m_LastApproachYear) hash.Add(year);
+  hash.Add(civ.m_CivsDestroyed);
   for (LONG value :
        {civ.m_Government, civ.m_PoliticalParty, civ.m_NextElectionTurn, civ.m_EthicalType, civ.m_Alignment})
     hash.Add(value);

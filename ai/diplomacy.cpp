@@ -1,0 +1,406 @@
+// The AI's review of the empires it has met (slot 22): help, tribute,
+// peace (slot 26), technology trades, sharing treaties, alliances and the
+// drift of its relation toward its attitude; and the small deals those
+// rules make (sharing treaties given, a warship picked to give away).
+//
+// Toward the local player the AI does not act directly: it opens the trade
+// screen with a proposal, which the player answers. Between computer
+// empires it acts on both records at once.
+//
+// Threads: the AI worker inside the diplomacy phase, under the game-state
+// lock the round holds for this empire; the payments and the gift of a
+// ship change other empires' records under that same lock.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "ai/diplomacy_rules.h"
+#include "core/debug_log.h"
+#include "core/safe_format.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "empire/power_rating.h"
+#include "empire/treaty.h"
+#include "galaxy/galaxy.h"
+#include "objects/starship.h"
+#include "platform/crt_rand.h"
+#include "platform/safeguards.h"
+
+using namespace aidiplo;
+
+namespace {
+
+constexpr LONG kReviewSkipDraw = 20;
+constexpr LONG kReviewRatingOffset = 50;
+constexpr LONG kFirstDriftTurn = 10;
+constexpr LONG kTurnsAfterPeace = 20;
+constexpr LONG kLastRiseYear = 2231;
+
+// Alignment classes of the alliance rules: this empire's bounds are wider
+// than the other's.
+LONG OwnAlignmentClass(LONG alignment) { return alignment > 65 ? 99 : alignment >= 35 ? 50 : 1; }
+LONG OtherAlignmentClass(LONG alignment) { return alignment > 60 ? 99 : alignment >= 40 ? 50 : 1; }
+
+// A technology the other side may not see offered unless it likes the
+// offering empire very much: weapons and logistics.
+bool IsGuardedTech(const classTech& tech) {
+  return tech.m_KindTag == "Weapons" || tech.m_Category == "Logistics";
+}
+bool IsWeaponsTech(const classTech& tech) { return tech.m_KindTag == "Weapons"; }
+
+// What the research sharing takes its percent of.
+LONG ResearchOutput(const classCivilization& civ) {
+  return ClampToLong(static_cast<LONGLONG>(civ.m_ResearchExpenses) + civ.m_ColonyResearch);
+}
+
+// The first technology in table order that owner has, receiver lacks and
+// may use, that may be traded and that the receiver's view allows, each
+// candidate of AI value below 30 taken with the draw; extraDraw (the
+// Diplomat's second chance) is tried when the first draw fails. Null when
+// none is taken.
+classTech* PickTradeTech(classCivilization& owner, classCivilization& receiver, DWORD receiverView,
+                         bool extraDraw) {
+  classGalaxy& galaxy = *g_pGalaxy;
+  for (LONG id = 0; id < galaxy.GetTechCount(); ++id) {
+    classTech* tech = galaxy.GetTech(id);
+    if (tech == nullptr || tech->m_CanBeTraded == 0 || !owner.HasTech(id) || receiver.HasTech(id) ||
+        !receiver.CanUseTech(id))
+      continue;
+    if (IsGuardedTech(*tech) && receiverView < classCivilization::RELATION_BEST_PEACE) continue;
+    const bool valued = tech->m_AIValue < 30 && crt_rand() % 3 == 1;
+    if (valued || (extraDraw && crt_rand() % 4 == 1)) return tech;
+  }
+  return nullptr;
+}
+
+// The local player's espionage shows the end of a war between two others.
+void ReportWarEnd(const classCivilization& self, const classCivilization& other, const char* key) {
+  classCivilization* local = LocalCiv();
+  if (local == nullptr || local->m_EspionagePoints[self.m_PlayerID] <= 0) return;
+  std::string text;
+  FormatTableText(text, empire_texts::Text("Diplomacy", key), "%s %s", self.m_DisplayName.c_str(),
+                  other.m_DisplayName.c_str());
+  GetUiPort().ShowMessageAt("gfx\\intel.png", text.c_str(), "mw", -1, -1);
+}
+
+// After a peace: each ally of one side at war with the other side makes
+// peace with it with chance 1/5, over the first `slots` slots.
+void AlliesMakePeace(classCivilization& self, classCivilization& other, LONG slots) {
+  for (LONG slot = 0; slot < slots; ++slot) {
+    classCivilization* ally = CivAt(slot);
+    if (!IsLiving(ally) || ally == &self || ally == &other) continue;
+    if (self.GetRelation(static_cast<ULONG>(slot)) >= classCivilization::RELATION_ALLIED &&
+        ally->IsAtWarWith(USlot(&other)) && crt_rand() % 5 == 1)
+      ally->MakePeace(USlot(&other));
+    if (other.GetRelation(static_cast<ULONG>(slot)) >= classCivilization::RELATION_ALLIED &&
+        ally->IsAtWarWith(USlot(&self)) && crt_rand() % 5 == 1)
+      ally->MakePeace(USlot(&self));
+  }
+}
+
+}  // namespace
+
+void classCivilization::EvaluateDiplomacy() {
+  ChooseWarTarget();
+  ChooseInvasionTargets();
+  const LONG turn = Turn();
+  const LONG year = Year();
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    if (slot == m_PlayerID) continue;
+    classCivilization* other = CivAt(slot);
+    const ULONG uslot = static_cast<ULONG>(slot);
+    if (!IsLiving(other) || GetRelation(uslot) == RELATION_NONE) continue;
+    const LONG draws = std::max<LONG>(m_IntelligenceRating + kReviewRatingOffset, 1);
+    if (crt_rand() % draws <= kReviewSkipDraw) continue;
+    HelpAllies(other);
+    HandleTributeDemands(other);
+    ConsiderPeace(other);
+    TradeTechs(other);
+    ProposeShareTreaties(other);
+    ConsiderAlliance(other);
+
+    const DWORD e = GetRelation(uslot);
+    if (turn <= kFirstDriftTurn || e < RELATION_WORST_PEACE || e > RELATION_BEST_PEACE ||
+        std::labs(static_cast<long>(turn) - m_PeaceTurn[slot]) <= kTurnsAfterPeace)
+      continue;
+    const LONG a = GetAttitude(other);
+    m_LastAttitude[slot] = a;
+    if (IsLocal(other)) DebugMessage("Eval");
+    const ULONGLONG G = Might(this);
+    const ULONGLONG F = Might(other);
+    const ULONGLONG E = UnsignedOf(m_EnemyMight);
+    const double own = static_cast<double>(G);
+    const double rivals = static_cast<double>(E + F);
+    if (a <= 1 && e == RELATION_WORST_PEACE && year > 2227 && rivals < 0.75 * own && G > 100 &&
+        crt_rand() % 10 == 1) {
+      ScheduleWar(other);
+      continue;
+    }
+    if (m_Aggression > 2 && a <= 1 && e < 6 && turn > 120 && rivals < 0.6 * own && G > 200 &&
+        crt_rand() % 15 == 3) {
+      ScheduleWar(other);
+      continue;
+    }
+    const LONG level = static_cast<LONG>(e);
+    if (e != RELATION_WORST_PEACE && a < level) {
+      if (crt_rand() % 10 == 1 || a - level < -1) {
+        if (IsLocal(other))
+          WorsenRelation(uslot);
+        else
+          SetRelation(uslot, e - 1);
+      }
+      continue;
+    }
+    if (a > level && e != RELATION_BEST_PEACE) {
+      bool rise = crt_rand() % 5 == 1;
+      if (rise && e >= 7) rise = year >= 2229 && crt_rand() % 100 > a;
+      if (!rise) continue;
+      if (IsLocal(other))
+        ImproveRelation(uslot);
+      else if (e + 1 < RELATION_BEST_PEACE || year > kLastRiseYear)
+        SetRelation(uslot, e + 1);
+    }
+  }
+}
+
+void classCivilization::ConsiderPeace(classCivilization* other) {
+  if (other == nullptr || other == this || !other->IsAtWarWith(USlot(this))) return;
+  const ULONG o = USlot(other);
+  const ULONG self = USlot(this);
+  if (m_CivType == CIV_TYPE_SPECIAL || other->m_CivType == CIV_TYPE_SPECIAL) return;
+  if (m_Grievance[o] > 3.0f || other->m_Grievance[self] > 3.0f) return;
+  // Old offences make peace rare: one chance in g^5.
+  const LONG d = std::max<LONG>(static_cast<LONG>(std::pow(static_cast<double>(m_Grievance[o]), 5.0)), 1);
+  if (crt_rand() % d != 0) return;
+  const LONG turn = Turn();
+  if (std::labs(static_cast<long>(turn) - std::labs(m_WarDeclaredTurn[o])) <
+      2 * g_pGalaxy->GetSectorsAcross() + 18)
+    return;
+  const ULONGLONG G = Might(this);
+  const ULONGLONG F = Might(other);
+  if (G > 4 * F && m_IntelligenceRating >= 80) return;
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
+    const bool ourAllyTheirFoe = GetRelation(slot) >= RELATION_ALLIED && other->IsAtWarWith(slot);
+    const bool theirAllyOurFoe = other->GetRelation(slot) >= RELATION_ALLIED && IsAtWarWith(slot);
+    if ((ourAllyTheirFoe || theirAllyOurFoe) && crt_rand() % 5 == 1) return;
+  }
+  if (GetAttitude(other) == 1) return;
+  if (other->m_CivsDestroyed >= crt_rand() % 5) return;
+
+  if (IsLocal(other)) {
+    if (crt_rand() % 10 == 4) OpenProposal(*this, kProposePeace);
+    return;
+  }
+  const DWORD ownShare = GetMilitaryShare();
+  if (crt_rand() % 5 == 2 && F < G) {
+    MakePeace(o);
+    ReportWarEnd(*this, *other, "Espionage_WarEnd");
+    AlliesMakePeace(*this, *other, NUM_MAJOR_CIV_SLOTS);
+    return;
+  }
+  if (ownShare < 150 && m_IntelligenceRating > 40 && other->GetMilitaryShare() < ownShare) {
+    if (static_cast<DWORD>(crt_rand()) % (ownShare + 1) >= 30) return;
+    MakePeace(o);
+    ReportWarEnd(*this, *other, "Espionage_WarEnd");
+    return;
+  }
+  if (crt_rand() % 50 == 1) {
+    // Peace bought with half the treasury and 500 more.
+    if (m_Treasury > 0) {
+      const LONG half = m_Treasury / 2;
+      other->AddTreasury(static_cast<LONGLONG>(half) + 500);
+      m_Treasury = half - 500;
+    }
+    MakePeace(o);
+    ReportWarEnd(*this, *other, "Espionage_WarEnd2");
+    AlliesMakePeace(*this, *other, NUM_CIV_SLOTS);
+    return;
+  }
+  // Peace of convenience when the local player's forces worry either side.
+  if (m_HumanThreat <= 15 && other->m_HumanThreat <= 15) return;
+  const classCivilization* local = LocalCiv();
+  const ULONGLONG L = local != nullptr ? Might(local) : 0;
+  const DWORD threat = m_HumanThreat;
+  const bool peace = (L > G + F && crt_rand() % 25 == 1) ||
+                     (UnsignedOf(m_EnemyMight) > G && G > F && crt_rand() % 23 == 1) ||
+                     (threat > 25 && G > F && G < 4 * F && crt_rand() % 20 == 1) ||
+                     (threat > 30 && G > F && G < L && crt_rand() % 20 == 1) ||
+                     (threat > 30 && other->m_HumanThreat > 35 && crt_rand() % 20 == 1);
+  if (peace) MakePeace(o);
+}
+
+void classCivilization::TradeTechs(classCivilization* other) {
+  if (other == nullptr || other == this) return;
+  classGalaxy& galaxy = *g_pGalaxy;
+  if (galaxy.GetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING) != 0) return;
+  const ULONG o = USlot(other);
+  const bool diplomat = GetSuperAbility() == kDiplomat;
+  const LONG gap = diplomat ? 2 : 8;
+  if (Turn() - m_LastDiplomacyTurn[o] < gap || GetRelation(o) <= 4) return;
+  const bool local = IsLocal(other);
+  if (!local && crt_rand() % std::max<LONG>(m_IntelligenceRating + 30, 1) < 55) return;
+  if (local && crt_rand() % 7 > 2) return;
+
+  // Both scans are judged by the other's view of this empire.
+  const DWORD view = other->GetRelation(USlot(this));
+  classTech* offer = PickTradeTech(*this, *other, view, false);
+  if (offer == nullptr) return;
+  classTech* wanted = PickTradeTech(*other, *this, view, diplomat);
+  if (wanted == nullptr || offer->m_AIValue >= 26) return;
+  const bool weaponsOk = !IsWeaponsTech(*offer) && (!IsWeaponsTech(*wanted) || diplomat);
+  if (!weaponsOk && crt_rand() % 10 >= 3 && GetRelation(o) != RELATION_ALLIED) return;
+
+  const LONGLONG vT = offer->m_AIValue;
+  const LONGLONG vU = wanted->m_AIValue;
+  const LONGLONG cT = offer->GetResearchCost(this);
+  const LONGLONG cU = wanted->GetResearchCost(this);
+  const LONGLONG k = diplomat ? 1 : 2;
+  if (vU * cU * 2 < vT * cT || vU * cT * k < vU * cU) return;
+
+  if (m_IntelligenceRating > 55 && !local && 6 * cT < other->m_Treasury && 3 * cT < cU) {
+    other->AddTreasury(-5 * cT);
+    AddTreasury(5 * cT);
+    other->GiveTech(offer->m_Id, true, false, false);
+    DebugMessage("Year: %d. %s traded %s to the %s in exchange for cold hard cash.", static_cast<int>(Year()),
+                 m_DisplayName.c_str(), offer->m_DisplayName.c_str(), other->m_DisplayName.c_str());
+    return;
+  }
+  LONG p = static_cast<LONG>(std::pow(static_cast<double>(std::max<LONG>(m_IntelligenceRating, 0)), 1.5));
+  if (m_IntelligenceRating > 60) p *= 2;
+  if (local) {
+    if (crt_rand() % 8 == 1 && GetRelation(o) > 3 && HasTranslator(other))
+      OpenProposal(*this, kProposeTechExchange);
+    return;
+  }
+  if (crt_rand() % (p + 1) < 201 || GetRelation(o) < 4) return;
+  other->GiveTech(offer->m_Id, true, false, false);
+  GiveTech(wanted->m_Id, true, false, false);
+  DebugMessage("Year: %d. %s traded %s to the %s in exchange for %s", static_cast<int>(Year()),
+               m_DisplayName.c_str(), offer->m_DisplayName.c_str(), other->m_DisplayName.c_str(),
+               wanted->m_DisplayName.c_str());
+}
+
+void classCivilization::ProposeShareTreaties(classCivilization* other) {
+  if (other == nullptr || other == this || Turn() < 100 || IsLocal(other)) return;
+  if (GetRelation(USlot(other)) < 5) return;
+  auto within = [](LONG own, LONG theirs) {
+    const double ratio = static_cast<double>(own) / (static_cast<double>(theirs) + 1.0);
+    return ratio > 0.8 && ratio < 1.7;
+  };
+  if (IsTreatyAvailable(TREATY_SHARE_ECONOMY, this, other) &&
+      IsTreatyAvailable(TREATY_SHARE_ECONOMY, other, this) && within(m_ColonyIncome, other->m_ColonyIncome)) {
+    if (crt_rand() % 20 == 5) {
+      ShareEconomyWith(other, TREATY_DEFAULT_SHARE_PERCENT);
+      other->ShareEconomyWith(this, TREATY_DEFAULT_SHARE_PERCENT);
+    }
+  } else if (IsTreatyAvailable(TREATY_SHARE_RESEARCH, this, other) &&
+             IsTreatyAvailable(TREATY_SHARE_RESEARCH, other, this) &&
+             within(ResearchOutput(*this), ResearchOutput(*other))) {
+    if (crt_rand() % 20 == 5) {
+      ShareResearchWith(other, TREATY_DEFAULT_SHARE_PERCENT);
+      other->ShareResearchWith(this, TREATY_DEFAULT_SHARE_PERCENT);
+    }
+  }
+}
+
+void classCivilization::ConsiderAlliance(classCivilization* other) {
+  if (!IsLiving(other) || other == this || crt_rand() % 20 > 10) return;
+  const LONG year = Year();
+  const ULONG o = USlot(other);
+  const ULONG self = USlot(this);
+  const bool local = IsLocal(other);
+
+  // A call for help against an enemy more than twice as strong.
+  if (m_HelpAskedYear[o] != year && other->GetRelation(self) > 5 && GetCivPowerRating(*other) > 200 &&
+      crt_rand() % 6 == 2) {
+    const classCivilization* enemy = CivAt(GetStrongestEnemy());
+    if (enemy != nullptr && Might(enemy) > 2 * Might(this) + 50) {
+      if (!local) {
+        m_HelpAskedYear[o] = year;
+        if (classStarShip* ship = other->PickWarshipToGive()) ship->SetToNewOwner(m_PlayerID, false);
+        if (other->m_Treasury > 1000 && m_Treasury < 100) {
+          other->AddTreasury(-300);
+          AddTreasury(300);
+        }
+      } else if (HasTranslator(other)) {
+        m_HelpAskedYear[o] = year;
+        OpenProposal(*this, kCallForHelp);
+      }
+    }
+  }
+
+  const LONG ownClass = OwnAlignmentClass(m_Alignment);
+  const LONG otherClass = OtherAlignmentClass(other->m_Alignment);
+  const LONG leader = g_pGalaxy->GetLeadingCiv();
+  if (!local) {
+    if (m_CivType != CIV_TYPE_MAJOR) return;
+    const DWORD view = other->GetRelation(self);
+    if (view >= RELATION_ALLIED || view <= 6 ||
+        !(HasTechNamed("Alliances") || other->HasTechNamed("Alliances")))
+      return;
+    const bool leaderNoEnemy = GetStrongestEnemy() != leader && other->GetStrongestEnemy() != leader;
+    bool ally = false;
+    if (year > 2231 && ownClass == 99 && otherClass == 99)
+      ally = crt_rand() % 5 == 1;
+    else if (year > 2234 && ownClass >= 50 && otherClass >= 50 && leaderNoEnemy)
+      ally = crt_rand() % 10 == 1;
+    else if (year > 2234 && leaderNoEnemy)
+      ally = crt_rand() % 30 == 1;
+    if (ally) {
+      SetRelation(o, RELATION_ALLIED);
+      other->SetRelation(self, RELATION_ALLIED);
+    }
+    return;
+  }
+
+  // The local player is never allied directly; it is asked.
+  LONG mode = 0;
+  if (crt_rand() % 30 == 1 && leader == other->m_PlayerID && year > 2226 && otherClass <= 50 &&
+      m_LastApproachYear[o] != year && other->GetRelation(self) > 2 && m_Grievance[o] < 1.2f)
+    mode = kProposeLeaderAlliance;
+  else if (crt_rand() % 16 == 2 && leader != other->m_PlayerID && leader != m_PlayerID && year >= 2229 &&
+           ownClass == otherClass && other->GetRelation(self) >= 5 && m_LastApproachYear[o] != year &&
+           GetRelation(static_cast<ULONG>(leader)) <= 8)
+    mode = kProposeAllianceAgainstLeader;
+  if (mode != 0 && HasTranslator(other)) {
+    OpenProposal(*this, mode);
+    m_LastApproachYear[o] = year;
+  }
+}
+
+namespace {
+
+bool GiveShareTreaty(classCivilization* giver, classCivilization* receiver, LONG kind, LONG percent) {
+  if (receiver == nullptr) return false;
+  CCoreRef<ITreaty> treaty = kind == TREATY_SHARE_ECONOMY
+                                 ? CreateShareEconomyTreaty(giver, receiver, percent)
+                                 : CreateShareResearchTreaty(giver, receiver, percent);
+  if (!treaty) return false;
+  treaty->Execute(true);
+  treaty->UpdateShare();
+  giver->AddTreaty(treaty.Get());
+  receiver->AddTreaty(treaty.Get());
+  return true;
+}
+
+}  // namespace
+
+bool classCivilization::ShareEconomyWith(classCivilization* other, LONG percent) {
+  return GiveShareTreaty(this, other, TREATY_SHARE_ECONOMY, percent);
+}
+
+bool classCivilization::ShareResearchWith(classCivilization* other, LONG percent) {
+  return GiveShareTreaty(this, other, TREATY_SHARE_RESEARCH, percent);
+}
+
+classStarShip* classCivilization::PickWarshipToGive() {
+  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+       ship = static_cast<classStarShip*>(ship->GetNext())) {
+    if (ship->GetOwner() != m_PlayerID || ship->IsRemoved() || ship->IsStarbase() || ship->IsOnTradeRoute() ||
+        ship->IsFleet() || ship->IsInFleet() || ship->GetAttack(-1) <= 4)
+      continue;
+    if (crt_rand() % 4 == 1) return ship;
+  }
+  return nullptr;
+}

@@ -1,0 +1,126 @@
+// A beaten AI empire's surrender at the end of the AI moves: from turn 200,
+// with the AllowSurrenders option, an empire whose people and forces are
+// far below those of its enemies gives its worlds to a winner, chosen by a
+// draw that the Hall of Empathy wonder sways; at war with that winner, it
+// gives them to its own ally instead. It then says so to the local player.
+//
+// Threads: main thread, while no AI round is armed.
+#include <cstdlib>
+
+#include "ai/diplomacy_rules.h"
+#include "data/planet_improvement.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/planet.h"
+#include "objects/planet_surface.h"
+#include "platform/crt_rand.h"
+#include "platform/safeguards.h"
+
+using namespace aidiplo;
+
+namespace {
+
+constexpr LONG kFirstSurrenderTurn = 200;
+constexpr int kPopulationSeries = 2;
+constexpr LONG kLongWarTurns = 15;
+
+// The owner of the Hall of Empathy, when it is built on a planet of another
+// empire and no spy stands on its tile; -1 otherwise.
+LONG EmpathyHallOwner(const classCivilization& civ) {
+  IPlanetImprovement* hall = g_pGalaxy->FindWonder("HallOfEmpathy");
+  if (hall == nullptr || !hall->IsCompleted()) return -1;
+  IPlanetSurface* surface = hall->GetSurface();
+  classPlanet* planet = surface != nullptr ? surface->GetPlanet() : nullptr;
+  if (planet == nullptr || planet->GetOwner() == civ.m_PlayerID) return -1;
+  const PlanetTile tile = hall->GetTile();
+  if (surface->HasAgent(tile.row, tile.column)) return -1;
+  return planet->GetOwner();
+}
+
+bool IsWinnerSlot(LONG slot) { return CivAt(slot) != nullptr; }
+
+}  // namespace
+
+void classCivilization::ConsiderSurrender() {
+  classGalaxy& galaxy = *g_pGalaxy;
+  const LONG turn = Turn();
+  if (galaxy.GetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS) == 0 || turn < kFirstSurrenderTurn ||
+      m_CivType != CIV_TYPE_MAJOR || m_Eliminated != 0)
+    return;
+  const ULONG self = USlot(this);
+  const ULONGLONG P = UnsignedOf(GetHistoryAt(kPopulationSeries, turn - 1));
+  const ULONGLONG mC = Might(this);
+  const ULONGLONG eC = UnsignedOf(CalcEnemyMight());
+  ULONGLONG sum = 0;
+  ULONGLONG n = 0;
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    const classCivilization* enemy = CivAt(slot);
+    if (!IsLiving(enemy) || enemy == this || enemy->m_CivType != CIV_TYPE_MAJOR || !enemy->IsAtWarWith(self))
+      continue;
+    sum += UnsignedOf(enemy->GetHistoryAt(kPopulationSeries, turn - 1));
+    ++n;
+  }
+  if (sum == 0) return;
+
+  const DWORD military = GetMilitaryShare();
+  classCivilization* X = nullptr;
+  if (m_TerritoryShare > 0 || eC < 2 * mC) {
+    const LONG strongest = GetStrongestEnemy();
+    X = CivAt(strongest);
+    // The stored turn itself, not the turns since: any war declared from
+    // turn 20 on passes.
+    const bool holds = X != nullptr && std::labs(m_WarDeclaredTurn[strongest]) >= 20 && n * P <= sum &&
+                       !(GetEconomicShare() > 80 && military > 60) && military <= 30 &&
+                       !(m_RaceID == 0 && mC > 50 && crt_rand() % 100 > 35) &&
+                       !(m_RaceID == 1 && mC > 100 && crt_rand() % 100 > 38);
+    if (!holds) return;
+  }
+  if (m_SoldiersKilled < 2500 && mC > 100) return;
+
+  const bool beaten = (100 * n * P / sum < 20 && military < 10) || (m_TerritoryShare < 5 && 5 * mC < eC);
+  const bool longWarLost = X != nullptr && turn - std::labs(X->m_WarDeclaredTurn[self]) > 20 && military < 10;
+  if (!(longWarLost || beaten) || crt_rand() % 5 != 1) return;
+
+  LONG w = crt_rand() % 13;
+  if (w == m_PlayerID || !IsWinnerSlot(w)) {
+    const LONG hallOwner = EmpathyHallOwner(*this);
+    if (hallOwner >= 0) w = hallOwner;
+  }
+  // -1 (no strongest enemy) counts as an empty slot.
+  if (!IsWinnerSlot(w)) w = GetStrongestEnemy();
+  classCivilization* winner = CivAt(w);
+  if (winner == nullptr || winner == this || winner->m_Eliminated != 0 || winner->m_CivType != CIV_TYPE_MAJOR)
+    return;
+
+  if (classCivilization* strongest = CivAt(GetStrongestEnemy());
+      strongest != nullptr && strongest->m_WarDeclaredTurn[self] > 0)
+    ++strongest->m_CivsDestroyed;
+
+  bool teamSurrender = false;
+  if (IsAtWarWith(USlot(winner))) {
+    for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+      classCivilization* ally = CivAt(slot);
+      if (IsLiving(ally) && GetRelation(static_cast<ULONG>(slot)) >= RELATION_ALLIED) {
+        winner = ally;
+        teamSurrender = true;
+      }
+    }
+  }
+
+  const classCivilization* local = LocalCiv();
+  const bool atWarWithPlayer = local != nullptr && IsAtWarWith(USlot(local));
+  const bool longWarWithPlayer =
+      atWarWithPlayer && turn - std::labs(m_WarDeclaredTurn[local->m_PlayerID]) >= kLongWarTurns;
+  const bool toPlayer = IsLocal(winner);
+  SurrenderTo(winner->m_PlayerID);
+  DWORD kind;
+  if (teamSurrender)
+    kind = toPlayer ? SPEECH_TEAM_SURRENDER_TO_PLAYER : SPEECH_TEAM_SURRENDER_TO_OTHER;
+  else if (atWarWithPlayer)
+    kind = toPlayer            ? SPEECH_SURRENDER_TO_PLAYER_AT_WAR
+           : longWarWithPlayer ? SPEECH_SURRENDER_TO_OTHER_LONG_WAR
+                               : SPEECH_SURRENDER_TO_OTHER_SHORT_WAR;
+  else
+    kind = toPlayer ? SPEECH_SURRENDER_TO_PLAYER : SPEECH_SURRENDER_TO_OTHER;
+  SpeakToPlayer(kind);
+}

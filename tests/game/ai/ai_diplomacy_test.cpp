@@ -1,0 +1,573 @@
+// The AI's diplomacy on the small hand-built map: the review's draw, the
+// technology trades, tribute once a year, the declaration of scheduled
+// wars, the speeches on a phrase fixture, surrender and its winner, the
+// worker's payments against the player's purchases, and the invariants of
+// a seeded AI-only game in both worker modes.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <pugixml.hpp>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "ai/ai_civilization.h"
+#include "core/game_state_lock.h"
+#include "data/empire_records.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "empire/phrase_database.h"
+#include "empire/treaty.h"
+#include "galaxy/ai_game.h"
+#include "galaxy/galaxy.h"
+#include "objects/planet.h"
+#include "objects/starbase.h"
+#include "objects/starship.h"
+#include "platform/crt_rand.h"
+#include "tests/game/data/planet_imp_test_support.h"
+#include "tests/game/small_galaxy.h"
+#include "tests/game/test_ships.h"
+
+namespace {
+
+using qvtest::ShipWorld;
+
+// Records what the diplomacy shows the player.
+class DiplomacyUi : public qvtest::RecordingUiPort {
+ public:
+  void OpenDiplomacy(LONG slot, LONG mode) override { proposals.emplace_back(slot, mode); }
+  void ShowDiplomaticMessage(const char*, const char* text, const char*, LONG, LONG, LONG) override {
+    boxes.emplace_back(text != nullptr ? text : "<null>");
+  }
+  void ShowEventMessage(const char* text, const char*, const char*) override { events.emplace_back(text); }
+  std::vector<std::pair<LONG, LONG>> proposals;
+  std::vector<std::string> boxes;
+  std::vector<std::string> events;
+};
+
+// AI empires on the 3 x 3 sector map in the year 2240, turn 100; nobody
+// plays here unless a test says so.
+struct DiplomacyWorld {
+  explicit DiplomacyWorld(unsigned seed = 1) : ships(seed) {
+    EXPECT_EQ(galaxy().SetGalaxySize(3, true), 0);
+    galaxy().m_bRangeDisabled = true;
+    galaxy().m_lYear = 2240;
+    galaxy().SetTurnNumber(100);
+    g_ulLocalPlayerID = CIV_SLOT_NONE;
+    Tech("Base", 3);  // technology 0, which every empire knows
+  }
+  // Technologies come before the empires, whose tables are sized to them.
+  classTech* Tech(const char* id, LONG aiValue) {
+    classTech* tech = galaxy().GetOrCreateTech(id);
+    tech->m_Cost = 100;
+    tech->m_AIValue = aiValue;
+    tech->m_DisplayName = id;
+    tech->m_Resolved = 1;
+    galaxy().CacheSpecialTechIds();
+    return tech;
+  }
+  template <typename T = classAICivilization_General>
+  T* Civ(LONG slot, LONG rating = 70) {
+    auto* civ = new T();
+    civ->m_PlayerID = slot;
+    civ->m_CivType = CIV_TYPE_MAJOR;
+    civ->m_IntelligenceRating = rating;
+    civ->m_DisplayName = "Empire" + std::to_string(slot);
+    civ->m_RaceLeader = "Leader" + std::to_string(slot);
+    galaxy().SetCivilization(static_cast<ULONG>(slot), civ);
+    civ->ResetResearchForGalaxy();
+    return civ;
+  }
+  static void Relations(classCivilization* a, classCivilization* b, DWORD ab, DWORD ba) {
+    a->SetRelation(static_cast<ULONG>(b->m_PlayerID), ab);
+    b->SetRelation(static_cast<ULONG>(a->m_PlayerID), ba);
+  }
+  classGalaxy& galaxy() { return ships.Galaxy(); }
+  ShipWorld ships;
+  DiplomacyUi ui;
+  qvtest::UiPortScope uiScope{&ui};
+};
+
+// Counts the reviews that got past the draw.
+class ReviewProbe : public classAICivilization_General {
+ public:
+  void HelpAllies(classCivilization*) override { ++reviews; }
+  int reviews = 0;
+};
+
+TEST(AIDiplomacy, TheReviewSkipsAMetEmpireByTheRatingDrawAndNeverSeesAStranger) {
+  const struct {
+    LONG rating;
+    double skipped;  // 21 of rating + 50 draws
+  } rows[] = {{15, 21.0 / 65.0}, {100, 21.0 / 150.0}};
+  for (const auto& row : rows) {
+    DiplomacyWorld w;
+    w.galaxy().SetTurnNumber(5);  // no drift of the relation yet
+    auto* probe = w.Civ<ReviewProbe>(0, row.rating);
+    classCivilization* met = w.Civ(1);
+    w.Civ(2);  // never met
+    DiplomacyWorld::Relations(probe, met, 5, 5);
+    const int runs = 6000;
+    for (int i = 0; i < runs; ++i) probe->EvaluateDiplomacy();
+    EXPECT_NEAR(static_cast<double>(runs - probe->reviews) / runs, row.skipped, 0.02) << row.rating;
+  }
+}
+
+TEST(AIDiplomacy, TechnologiesChangeHandsOnlyWithTradingOnAndBothCheapEnough) {
+  const struct {
+    bool disabled;
+    LONG offered, wanted;  // AI values
+    bool traded;
+  } rows[] = {
+      {false, 10, 10, true},  {true, 10, 10, false},   // the game option
+      {false, 25, 20, true},  {false, 26, 20, false},  // the offer below 26
+      {false, 10, 30, false},                          // the return below 30
+      {false, 25, 12, false},                          // the return worth at least half
+  };
+  for (const auto& row : rows) {
+    DiplomacyWorld w;
+    classTech* offered = w.Tech("Offered", row.offered);
+    classTech* wanted = w.Tech("Wanted", row.wanted);
+    w.galaxy().SetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING, row.disabled ? 1 : 0);
+    classCivilization* a = w.Civ(0, 150);
+    classCivilization* b = w.Civ(1, 150);
+    DiplomacyWorld::Relations(a, b, 8, 8);
+    a->SetTechKnown(offered->m_Id);
+    b->SetTechKnown(wanted->m_Id);
+    for (int i = 0; i < 300; ++i) a->TradeTechs(b);
+    const bool traded = b->HasTech(offered->m_Id) || a->HasTech(wanted->m_Id);
+    EXPECT_EQ(traded, row.traded) << row.offered << " for " << row.wanted
+                                  << (row.disabled ? " disabled" : "");
+    if (traded) {
+      EXPECT_TRUE(b->HasTech(offered->m_Id) && a->HasTech(wanted->m_Id)) << "an exchange";
+    }
+  }
+}
+
+// A strong demander (slot 0) and a weak victim (slot 1) at relation 3.
+struct TributeWorld : DiplomacyWorld {
+  TributeWorld() {
+    demander = Civ(0);
+    victim = Civ(1);
+    for (classCivilization* civ : {demander, victim}) civ->m_Alignment = 0;  // the draws always pass
+    demander->m_MilitaryMight = 1000;
+    demander->m_EconomicOutput = 1000;
+    victim->m_MilitaryMight = 10;
+    victim->m_Treasury = 10000;
+    Relations(demander, victim, 3, 3);
+  }
+  classCivilization* demander;
+  classCivilization* victim;
+};
+
+TEST(AITribute, ADemandIsMadeAtMostOncePerPairAndYear) {
+  TributeWorld w;
+  LONG payments = 0;
+  for (int i = 0; i < 200; ++i) {
+    const LONG before = w.victim->m_Treasury;
+    w.demander->HandleTributeDemands(w.victim);
+    if (w.victim->m_Treasury != before) ++payments;
+  }
+  EXPECT_EQ(w.victim->m_LastApproachYear[0], 2240);
+  EXPECT_LE(payments, 1);
+  // A stamp from a later year (an older save loaded) counts as none.
+  w.victim->m_LastApproachYear[0] = 2250;
+  w.demander->HandleTributeDemands(w.victim);
+  EXPECT_EQ(w.victim->m_LastApproachYear[0], 2240);
+  w.galaxy().m_lYear = 2241;
+  w.demander->HandleTributeDemands(w.victim);
+  EXPECT_EQ(w.victim->m_LastApproachYear[0], 2241);
+}
+
+TEST(AITribute, ADemandOnThePlayerAsksWithTheTranslatorElseLowersRelations) {
+  for (bool translator : {false, true}) {
+    TributeWorld w;
+    classTech* talk = w.Tech("UniversalTranslator", 50);
+    w.victim->ResetResearchForGalaxy();
+    if (translator) w.victim->SetTechKnown(talk->m_Id);
+    g_ulLocalPlayerID = 1;
+    w.demander->HandleTributeDemands(w.victim);
+    using Proposals = std::vector<std::pair<LONG, LONG>>;
+    const Proposals expected = translator ? Proposals{{0, 9}} : Proposals{};
+    EXPECT_EQ(w.ui.proposals, expected);
+    EXPECT_EQ(w.demander->GetRelation(1), translator ? 3u : 2u);
+    EXPECT_EQ(w.victim->GetRelation(0), translator ? 3u : 2u);
+    EXPECT_EQ(w.victim->m_Treasury, 10000) << "the player is never simply charged";
+  }
+}
+
+TEST(AISpeech, AScheduledWarOnThePlayerIsAnnouncedOnlyWithTheTranslator) {
+  for (bool translator : {false, true}) {
+    DiplomacyWorld w;
+    classTech* talk = w.Tech("UniversalTranslator", 50);
+    classCivilization* ai = w.Civ(0);
+    classCivilization* player = w.Civ(1);
+    if (translator) player->SetTechKnown(talk->m_Id);
+    g_ulLocalPlayerID = 1;
+    DiplomacyWorld::Relations(ai, player, 5, 5);
+    ai->m_PendingWar[1] = 1;
+    ai->ExecuteScheduledWars();
+    EXPECT_EQ(w.ui.boxes.size(), translator ? 1u : 0u);
+    EXPECT_EQ(ai->m_PendingWar[1], 0u);
+    EXPECT_EQ(ai->GetRelation(1), classCivilization::RELATION_WAR);
+    EXPECT_EQ(player->GetRelation(0), classCivilization::RELATION_WAR);
+  }
+}
+
+// One generic neutral phrase per topic, naming the tags it holds.
+constexpr const char* kPhraseFixture = R"(<Topics>
+  <Topic Name="DECLARE_WAR_ON_PLAYER"><Phrase Morality="1"><Speaker Name="Generic"/><Listener Name="Generic"/>
+    <Text>war [YourEmpireName] [SPEAKING_RACE_NAME] [LISTENING_RACE_LEADER] [YourLeaderName]</Text></Phrase></Topic>
+  <Topic Name="DECLARE_WAR_ON_EVIL_PLAYER"><Phrase Morality="1"><Speaker Name="Generic"/><Listener Name="Generic"/>
+    <Text>evil [SPEAKING_RACE_NAME]</Text></Phrase></Topic>
+  <Topic Name="DECLARE_WAR_TO_DEFEND_FRIEND"><Phrase Morality="1"><Speaker Name="Generic"/><Listener Name="Generic"/>
+    <Text>friend [SPEAKING_RACE_FRIEND] [LISTENING_RACE_LEADER]</Text></Phrase></Topic>
+  <Topic Name="DECLARE_WAR_PAIDOFF"><Phrase Morality="1"><Speaker Name="Generic"/><Listener Name="Generic"/>
+    <Text>paid [FRIENDCIV] [SPEAKING_RACE_FRIEND] [LISTENING_RACE_LEADER]</Text></Phrase></Topic>
+  <Topic Name="AI_GOINGTOWAR"><Phrase Morality="1"><Speaker Name="Generic"/><Listener Name="Generic"/>
+    <Text>going [AGGRESSORNAME] [DEFENDERSNAME] [YOURPLAYERNAME]</Text></Phrase></Topic>
+  <Topic Name="AI_PAIDOFF"><Phrase Morality="1"><Speaker Name="Generic"/><Listener Name="Generic"/>
+    <Text>paidoff [AGGRESSORNAME] [DEFENDERSNAME]</Text></Phrase></Topic>
+  <Topic Name="SURRENDER_TO_OTHERPLAYER_LONGWAR"><Phrase Morality="1"><Speaker Name="Generic"/><Listener Name="Generic"/>
+    <Text>longwar [SurrenderedTo] [YourEmpireName] [LISTENING_RACE_LEADER]</Text></Phrase></Topic>
+  <Topic Name="SURRENDER_TO_PLAYER_TEAM"><Phrase Morality="1"><Speaker Name="Generic"/><Listener Name="Generic"/>
+    <Text>team [PlayerName] [SurrenderedTo]</Text></Phrase></Topic>
+  <Topic Name="AI_COMPLAINS_MILITARYBASE"><Phrase Morality="1"><Speaker Name="Generic"/><Listener Name="Generic"/>
+    <Text>base [StarBaseName] [StarbaseName] [X],[Y] [EmpireName] [OTHER_RACE_LEADER]</Text></Phrase></Topic>
+</Topics>)";
+
+class PhraseFixture {
+ public:
+  PhraseFixture() {
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_string(kPhraseFixture));
+    LoadTopics(ScenarioTopics(), doc);
+  }
+  ~PhraseFixture() { ClearScenarioTopics(); }
+  PhraseFixture(const PhraseFixture&) = delete;
+  PhraseFixture& operator=(const PhraseFixture&) = delete;
+};
+
+TEST(AISpeech, EachKindSpeaksItsTopicWithItsOwnTags) {
+  DiplomacyWorld w;
+  PhraseFixture phrases;                  // after the galaxy, which may empty the scenario topics
+  classCivilization* speaker = w.Civ(0);  // Empire0, Leader0
+  classCivilization* player = w.Civ(1);   // Empire1, Leader1
+  classCivilization* ally = w.Civ(2);
+  classCivilization* target = w.Civ(3);
+  classStarShip* base = w.ships.Starbase(STARBASE_TYPE_MILITARY, 20, 35, 1);
+  const std::string baseAt = base->GetName() + " [StarbaseName] " + std::to_string(base->GetSectorX()) + "," +
+                             std::to_string(base->GetSectorY());
+  enum Setup { PLAIN, EVIL_PLAYER, FRIEND_AT_WAR, HELP_AT_WAR, NO_HELP, BASE };
+  const struct {
+    DWORD kind;
+    Setup setup;
+    std::string text;
+  } rows[] = {
+      {1, PLAIN, "war Empire1 Empire1 Leader0 Leader1"},
+      {2, EVIL_PLAYER, "evil Empire1"},
+      {6, PLAIN, "war [YourEmpireName] Empire1 Leader0 [YourLeaderName]"},  // kinds 2, 6 and the rest
+      {3, FRIEND_AT_WAR, "friend Empire2 Leader0"},
+      {3, PLAIN, "paid [FRIENDCIV]  Leader0"},  // no friend: the empty text
+      {5, HELP_AT_WAR, "paid Empire2 [SPEAKING_RACE_FRIEND] Leader0"},
+      {74, HELP_AT_WAR, "going Empire3 Empire2 Leader1"},
+      {74, PLAIN, "paidoff Empire3 Empire2"},
+      {74, NO_HELP, "paidoff  "},  // nobody helped: empty names
+      {12, PLAIN, "longwar Empire3 Empire1 Leader0"},
+      {16, PLAIN, "team Leader1 Empire3"},
+      {72, BASE, "base " + baseAt + " Empire0 Leader1"},
+      {73, PLAIN, ""},  // no such topic: an empty text, still shown
+  };
+  g_ulLocalPlayerID = 1;
+  for (const auto& row : rows) {
+    player->m_Alignment = row.setup == EVIL_PLAYER ? 10 : 50;
+    speaker->m_HelpTarget = row.setup == NO_HELP ? nullptr : target;
+    speaker->m_HelpedAlly = row.setup == NO_HELP ? nullptr : ally;
+    speaker->m_SurrenderedTo = target;
+    speaker->m_NearMilitaryBase = row.setup == BASE ? base->GetIndex() : -1;
+    DiplomacyWorld::Relations(speaker, ally, 6, 6);
+    DiplomacyWorld::Relations(player, ally, row.setup == FRIEND_AT_WAR ? 1 : 5, 5);
+    DiplomacyWorld::Relations(ally, target, row.setup == HELP_AT_WAR ? 1 : 5, 5);
+    w.ui.boxes.clear();
+    speaker->SpeakToPlayer(row.kind);
+    EXPECT_EQ(w.ui.boxes, std::vector<std::string>{row.text}) << "kind " << row.kind;
+  }
+  // The warnings also leave news for the player; nobody here hears nothing.
+  EXPECT_EQ(player->GetQueuedMessageCount(), 1u);
+  g_ulLocalPlayerID = CIV_SLOT_NONE;
+  w.ui.boxes.clear();
+  speaker->SpeakToPlayer(1);
+  EXPECT_TRUE(w.ui.boxes.empty());
+}
+
+// An AI empire (slot 0) beaten by its enemy in slot 1 on turn 250: its
+// people are a thousandth of the enemy's and it has no forces. Slot 2 is
+// at peace with it.
+struct SurrenderWorld : DiplomacyWorld {
+  SurrenderWorld() {
+    galaxy().SetTurnNumber(250);
+    galaxy().SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, 1);
+    loser = Civ(0);
+    enemy = Civ(1);
+    Civ(2);
+    Relations(loser, enemy, 1, 1);
+    enemy->m_MilitaryMight = 100;
+    loser->GetHistory(2)[249] = 1;
+    enemy->GetHistory(2)[249] = 1000;
+  }
+  // The Hall of Empathy on a planet of slot 2, with or without a spy on it.
+  void BuildHall(bool spied) {
+    db = qvtest::LoadDatabase(
+        "<PlanetImprovements><Improvement><S_InternalName>HallOfEmpathy</S_InternalName><S_Type>G</S_Type>"
+        "</Improvement></PlanetImprovements>");
+    surface = new HallSurface();
+    surface->AddRef();
+    auto* planet = new HallPlanet();
+    planet->surface = surface;
+    surface->planet = planet;
+    planet->SetIndex(0);
+    planet->QVObject::SetOwner(2);
+    galaxy().SetPlanet(0, planet);
+    galaxy().SetObjectCounts(0, 1, 0, 0, 0, 0);
+    IPlanetImprovement* hall = nullptr;
+    EXPECT_TRUE(db->FindRecord("HallOfEmpathy")->CreateImprovement(&hall));
+    surface->Place(hall, PlanetTile{2, 3}, true);
+    hall->Release();
+    galaxy().RegisterWonder(hall);
+    surface->SetAgent(PlanetTile{2, 3}, spied);
+  }
+  ~SurrenderWorld() {
+    if (surface != nullptr) surface->Release();
+  }
+  class HallSurface : public qvtest::TestSurface {
+   public:
+    classPlanet* GetPlanet() override { return planet; }
+    classPlanet* planet = nullptr;
+  };
+  class HallPlanet : public classPlanet {
+   public:
+    IPlanetSurface* GetSurface() override { return surface; }
+    IPlanetSurface* surface = nullptr;
+  };
+  classCivilization* loser;
+  classCivilization* enemy;
+  qvtest::DatabaseRef db;
+  HallSurface* surface = nullptr;
+};
+
+// The winner's draw as ConsiderSurrender makes it from the seed: -1 when
+// the seed does not let the empire surrender.
+LONG WinnerDraw(unsigned seed) {
+  crt_srand(seed);
+  if (crt_rand() % 5 != 1) return -1;
+  return crt_rand() % 13;
+}
+
+TEST(AISurrender, TheWinnerIsDrawnAndAnUnspiedHallOfEmpathySwaysAnEmptyDraw) {
+  enum Hall { NONE, STANDING, SPIED };
+  int checked = 0;
+  for (unsigned seed = 1; checked < 8 && seed < 400; ++seed) {
+    const LONG w = WinnerDraw(seed);
+    if (w < 0) continue;
+    ++checked;
+    for (Hall hall : {NONE, STANDING, SPIED}) {
+      SurrenderWorld world;
+      if (hall != NONE) world.BuildHall(hall == SPIED);
+      // Slots 1 and 2 hold empires; an empty slot or the loser's own goes
+      // to the hall's owner, else to the strongest enemy.
+      const LONG expected = w == 1 || w == 2 ? w : hall == STANDING ? 2 : 1;
+      crt_srand(seed);
+      world.loser->ConsiderSurrender();
+      ASSERT_NE(world.loser->m_SurrenderedTo, nullptr) << seed;
+      EXPECT_EQ(world.loser->m_SurrenderedTo->m_PlayerID, expected) << "draw " << w << " hall " << hall;
+      EXPECT_EQ(world.loser->m_Eliminated, 1);
+    }
+  }
+  EXPECT_EQ(checked, 8);
+}
+
+TEST(AISurrender, AtWarWithTheWinnerItSurrendersToItsLastAllyInstead) {
+  unsigned seed = 1;
+  while (WinnerDraw(seed) < 0 || WinnerDraw(seed) == 2 || WinnerDraw(seed) == 3 || WinnerDraw(seed) == 4)
+    ++seed;
+  SurrenderWorld world;
+  classCivilization* ally = world.Civ(3);
+  classCivilization* teamMate = world.Civ(4);
+  DiplomacyWorld::Relations(world.loser, ally, 9, 9);
+  DiplomacyWorld::Relations(world.loser, teamMate, 10, 10);
+  crt_srand(seed);
+  world.loser->ConsiderSurrender();
+  EXPECT_EQ(world.loser->m_SurrenderedTo, teamMate);
+}
+
+TEST(AISurrender, NothingBeforeTurn200OrWithSurrendersOff) {
+  const struct {
+    LONG turn;
+    LONG option;
+    bool surrenders;
+  } rows[] = {{199, 1, false}, {250, 0, false}, {200, 1, true}};
+  for (const auto& row : rows) {
+    SurrenderWorld world;
+    world.galaxy().SetTurnNumber(row.turn);
+    world.galaxy().SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, row.option);
+    world.loser->GetHistory(2)[row.turn - 1] = 1;
+    world.enemy->GetHistory(2)[row.turn - 1] = 1000;
+    for (unsigned seed = 1; seed < 60 && world.loser->m_Eliminated == 0; ++seed) {
+      crt_srand(seed);
+      world.loser->ConsiderSurrender();
+    }
+    EXPECT_EQ(world.loser->m_Eliminated != 0, row.surrenders) << row.turn << " option " << row.option;
+  }
+}
+
+// An AI (slot 0) helps the player (slot 1) against an aggressor (slot 2)
+// that has destroyed two empires, hiring the strong rival in slot 3: the
+// joint war charges the player's treasury from the worker.
+TEST(AIHelp, TheWorkersChargesOnThePlayerNeverInterleaveWithThePlayersPurchases) {
+  DiplomacyWorld w;
+  classCivilization* helper = w.Civ(0, 70);
+  classCivilization* player = w.Civ(1);
+  classCivilization* aggressor = w.Civ(2);
+  classCivilization* rival = w.Civ(3);
+  g_ulLocalPlayerID = 1;
+  helper->m_MilitaryMight = 400;
+  player->m_MilitaryMight = 100;
+  aggressor->m_MilitaryMight = 300;
+  rival->m_MilitaryMight = 2000;
+  aggressor->m_CivsDestroyed = 2;
+  helper->m_Treasury = 1000000;
+  player->m_Treasury = 1000000;
+  DiplomacyWorld::Relations(helper, player, 6, 6);
+  DiplomacyWorld::Relations(player, aggressor, 1, 1);
+  DiplomacyWorld::Relations(helper, aggressor, 4, 4);
+  DiplomacyWorld::Relations(rival, aggressor, 4, 4);
+  aggressor->m_WarDeclaredTurn[1] = 90;
+
+  std::atomic<bool> stop{false};
+  std::atomic<LONG> charged{0};
+  std::thread worker([&] {
+    crt_srand(3);
+    while (!stop.load()) {
+      GameStateGuard guard;  // as the AI round holds it while it plans the helper
+      const LONG before = player->m_Treasury;
+      helper->HelpAllies(player);
+      charged += before - player->m_Treasury;
+      for (DWORD& kind : helper->m_PendingWar) kind = 0;
+      for (DWORD& kind : rival->m_PendingWar) kind = 0;
+    }
+  });
+  LONG spent = 0;
+  for (int i = 0; i < 3000 || charged.load() < 5000; ++i) {
+    auto* lease = new classLease();
+    lease->m_Price = 7;
+    spent += player->RegisterLease(lease);
+  }
+  stop = true;
+  worker.join();
+  EXPECT_EQ(player->m_Treasury, 1000000 - spent - charged.load());
+  EXPECT_GT(charged.load(), 0);
+}
+
+// Four AI empires on the small map from turn 150 (year 2235), surrenders
+// allowed: after each turn every war is a war on both sides, every sharing
+// treaty is held by both parties, and an eliminated empire changes no more.
+std::vector<unsigned long long> DiplomacyGameHashes(AIWorkerMode mode, LONG turns) {
+  const ULONG localBefore = g_ulLocalPlayerID;
+  const bool testModeBefore = g_bAITestMode;
+  std::vector<unsigned long long> out;
+  {
+    ShipWorld w(11);
+    classGalaxy& g = w.Galaxy();
+    EXPECT_EQ(g.SetGalaxySize(3, true), 0);
+    g.m_lYear = 2235;
+    g.SetTurnNumber(150);
+    g.m_lGameSeed = 11;
+    g.SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, 1);
+    const LONG homes[4][2] = {{5, 5}, {38, 6}, {6, 38}, {38, 38}};
+    for (LONG slot = 0; slot < 4; ++slot) {
+      auto* civ = new classAICivilization_General();
+      civ->m_PlayerID = slot;
+      civ->m_CivType = CIV_TYPE_MAJOR;
+      civ->m_IntelligenceRating = 40 + 20 * slot;
+      civ->m_Alignment = 20 + 20 * slot;
+      civ->m_Treasury = 3000;
+      civ->SetRaceAbility(ABILITY_LOGISTICS, 100);
+      civ->RecalcAllAbilities();
+      g.SetCivilization(static_cast<ULONG>(slot), civ);
+      w.World().AddStar(homes[slot][0], homes[slot][1]);
+      w.World().AddPlanet(homes[slot][0] + 1, homes[slot][1], slot);
+      for (int i = 0; i < 3 + slot; ++i) {
+        classStarShip* ship = w.Ship(w.warship, homes[slot][0] + 2, homes[slot][1] + 2, slot);
+        ship->m_lAiRole = 4;
+        ship->m_lYearBuilt = 2234;
+      }
+    }
+    for (LONG a = 0; a < 4; ++a)
+      for (LONG b = 0; b < 4; ++b)
+        if (a != b) g.GetCivilization(static_cast<ULONG>(a))->SetRelation(static_cast<ULONG>(b), 5);
+    g_ulLocalPlayerID = CIV_SLOT_NONE;
+    g_bAITestMode = true;
+    g.SeedTurnRandom();
+    {
+      CAIGameRunner runner(g, mode);
+      std::vector<std::vector<LONG>> frozen(4);  // an eliminated empire's record
+      for (LONG t = 0; t < turns; ++t) {
+        EXPECT_TRUE(runner.RunTurns(1, 100));
+        GameStateGuard guard;  // the worker may be planning the next round
+        for (LONG a = 0; a < 4; ++a) {
+          classCivilization* civ = g.GetCivilization(static_cast<ULONG>(a));
+          for (LONG b = 0; b < 4; ++b) {
+            if (civ->GetRelation(static_cast<ULONG>(b)) != classCivilization::RELATION_WAR) continue;
+            EXPECT_EQ(g.GetCivilization(static_cast<ULONG>(b))->GetRelation(static_cast<ULONG>(a)),
+                      classCivilization::RELATION_WAR)
+                << a << " at war with " << b << " on turn " << g.GetTurnNumber();
+          }
+          std::vector<CCoreRef<ITreaty>> treaties;
+          civ->GetTreaties(treaties);
+          for (const CCoreRef<ITreaty>& treaty : treaties) {
+            if (!treaty->IsActive()) continue;
+            for (classCivilization* party : {treaty->GetFirstParty(), treaty->GetSecondParty()}) {
+              if (party == nullptr) {
+                ADD_FAILURE() << "an active treaty of " << a << " without a party";
+                continue;
+              }
+              std::vector<CCoreRef<ITreaty>> held;
+              party->GetTreaties(held);
+              bool found = false;
+              for (const CCoreRef<ITreaty>& h : held) found = found || h.Get() == treaty.Get();
+              EXPECT_TRUE(found) << "a treaty of " << a << " missing from " << party->m_PlayerID;
+            }
+          }
+          if (civ->m_Eliminated == 0) continue;
+          std::vector<LONG> record = {civ->m_Treasury};
+          for (LONG b = 0; b < NUM_CIV_SLOTS; ++b) {
+            record.push_back(static_cast<LONG>(civ->GetRelation(static_cast<ULONG>(b))));
+            record.push_back(static_cast<LONG>(civ->m_PendingWar[b]));
+          }
+          if (frozen[a].empty()) frozen[a] = record;
+          EXPECT_EQ(record, frozen[a]) << a << " acted after its elimination";
+        }
+      }
+      for (const AiTurnRecord& r : runner.Records()) out.push_back(r.stateHash);
+    }
+    g.KillGalaxyObjects();
+  }
+  g_ulLocalPlayerID = localBefore;
+  g_bAITestMode = testModeBefore;
+  return out;
+}
+
+#if defined(__SANITIZE_THREAD__)
+constexpr LONG kGameTurns = 40;
+#else
+constexpr LONG kGameTurns = 150;
+#endif
+
+TEST(AIDiplomacyGame, FourEmpiresKeepTheInvariantsAndPlayAlikeInBothWorkerModes) {
+  const auto sync = DiplomacyGameHashes(AIWorkerMode::Synchronous, kGameTurns);
+  ASSERT_EQ(sync.size(), static_cast<size_t>(kGameTurns));
+  EXPECT_EQ(DiplomacyGameHashes(AIWorkerMode::Threaded, kGameTurns), sync);
+}
+
+}  // namespace
