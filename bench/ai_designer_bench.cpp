@@ -1,5 +1,5 @@
-// The AI's automatic ship designer on the bundled data: one assembly of a
-// battleship and one load of an empire's component lists, on the bundled
+// The AI's automatic ship designer on the bundled ship parts: one assembly
+// of a small warship and one load of an empire's component lists, on the bundled
 // registry and on one ten times larger (nine renamed copies of every ship
 // part); and one empire's walk over its role slots with the lists loaded
 // once for the walk against loaded once per role (the reference), ratio
@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "platform/crt_rand.h"
+#include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -47,9 +50,22 @@ void GrowRegistryTenfold() {
     }
 }
 
+// The bundled ship parts ("Data/QV2Types.xml" of the install folder). The
+// AI game has no technology tree, so an empire can use the parts that need
+// none: the plain hulls and the first part of each line.
+void LoadBundledParts() {
+  std::vector<unsigned char> bytes;
+  pugi::xml_document document;
+  if (!plat::ReadWholeFile(plat::InstallFolder() + "/Data/QV2Types.xml", bytes) ||
+      !document.load_buffer(bytes.data(), bytes.size()))
+    std::fprintf(stderr, "ai_designer_bench: the bundled ship parts could not be read\n");
+  ReadComponentDefinitions(document, 0);
+}
+
 struct DesignerGame {
   explicit DesignerGame(bool tenfold) : game(3, AIWorkerMode::Synchronous) {
     game.PlayTo(1);
+    LoadBundledParts();
     if (tenfold) GrowRegistryTenfold();
     civ = FirstEmpire(game.scope.Galaxy());
   }
@@ -57,11 +73,11 @@ struct DesignerGame {
   classCivilization* civ = nullptr;
 };
 
-ShipDesignRequest Battleship(const classCivilization& civ) {
+ShipDesignRequest Warship(const classCivilization& civ) {
   ShipDesignRequest r;
   r.Name = "Bench";
   r.DisplayName = "Bench";
-  r.HullCategory = HULL_LARGE;
+  r.HullCategory = HULL_SMALL;
   r.CostBudget = 1000;
   r.Role = 5;
   r.CivId = civ.m_PlayerID;
@@ -81,7 +97,7 @@ void BM_Assemble(benchmark::State& state) {
   crt_srand(1);
   for (auto _ : state) {
     CShipDesigner designer = loaded;
-    ShipDesignRequest request = Battleship(*g.civ);
+    ShipDesignRequest request = Warship(*g.civ);
     std::unique_ptr<classShipTypes> design(designer.Assemble(request));
     benchmark::DoNotOptimize(design.get());
   }
