@@ -170,8 +170,10 @@ void classCivilization::ConsiderPeace(classCivilization* other) {
   const ULONG self = USlot(this);
   if (m_CivType == CIV_TYPE_SPECIAL || other->m_CivType == CIV_TYPE_SPECIAL) return;
   if (m_Grievance[o] > 3.0f || other->m_Grievance[self] > 3.0f) return;
-  // Old offences make peace rare: one chance in g^5.
-  const LONG d = std::max<LONG>(static_cast<LONG>(std::pow(static_cast<double>(m_Grievance[o]), 5.0)), 1);
+  // Old offences make peace rare: one chance in g^5. A grievance below 1,
+  // or one a saved game left as no number, leaves every chance.
+  const double fifth = std::pow(static_cast<double>(m_Grievance[o]), 5.0);
+  const LONG d = std::isfinite(fifth) && fifth >= 1.0 ? static_cast<LONG>(fifth) : 1;
   if (crt_rand() % d != 0) return;
   const LONG turn = Turn();
   if (std::labs(static_cast<long>(turn) - std::labs(m_WarDeclaredTurn[o])) <

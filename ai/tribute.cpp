@@ -58,14 +58,15 @@ void classCivilization::HandleTributeDemands(classCivilization* other) {
   if (lastDemand > year) lastDemand = 0;
   if (lastDemand == year) return;
 
-  const LONG P = static_cast<LONG>(1.1 * sA + eA);
+  // Truncated as whole numbers, kept in double: shares have no upper bound.
+  const double P = std::trunc(1.1 * sA + eA);
   const double q =
       5.0 * CalcTradeIncomeWith(other->m_PlayerID) / (static_cast<double>(m_GrossIncome) + 1.0) + 1.0;
   // Trade between the two makes the victim dearer and the demand rarer.
   if (q > 1.05 && crt_rand() % 3 != 0) return;
   const float ratio = other->GetStrengthRatio(this);
   const double w = ratio > 0.0f ? std::sqrt(static_cast<double>(ratio)) : 1.0;
-  const LONG Q = static_cast<LONG>(std::pow(q, 1.2) * w * (1.1 * sB + eB));
+  const double Q = std::trunc(std::pow(q, 1.2) * w * (1.1 * sB + eB));
   if (!(P > 1.5 * Q)) return;
 
   lastDemand = year;
