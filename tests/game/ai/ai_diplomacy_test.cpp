@@ -338,7 +338,11 @@ struct SurrenderWorld : DiplomacyWorld {
     surface->SetAgent(PlanetTile{2, 3}, spied);
   }
   ~SurrenderWorld() {
-    if (surface != nullptr) surface->Release();
+    if (surface == nullptr) return;
+    // The planet outlives this fixture in the galaxy: it lets the surface go
+    // first.
+    static_cast<HallPlanet*>(galaxy().GetPlanet(0))->surface = nullptr;
+    surface->Release();
   }
   class HallSurface : public qvtest::TestSurface {
    public:
