@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "core/safe_format.h"
 #include "data/empire_records.h"
@@ -15,10 +17,12 @@
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
+#include "objects/star.h"
 #include "objects/starship.h"
 #include "objects/starship_texts.h"
 #include "platform/crt_rand.h"
@@ -26,6 +30,12 @@
 #include "platform/safeguards.h"
 
 namespace {
+
+// The story log files an invasion under its result.
+constexpr bool SameCode(LONG result, LONG story) { return result == story; }
+static_assert(SameCode(INVASION_DEFENCE_HELD, STORY_INVASION_REPELLED) &&
+              SameCode(INVASION_PLANET_TAKEN, STORY_PLANET_INVADED) &&
+              SameCode(INVASION_STALEMATE, STORY_INVASION_STALEMATE));
 
 // The statistic both empires count their fallen troops in.
 constexpr LONG kStatTroopsLost = 23;
@@ -181,8 +191,15 @@ bool InvasionResolver::Initialize() {
   m_Attacker.value = AttackValue();
   m_Defender.value = DefenceValue();
 
-  // Without a tactic the attacker fights without one: choosing one is the
-  // empire's own rule and joins here once the empires choose.
+  if (m_pTactic == nullptr) {
+    // Nobody chose a tactic (an invasion between computer empires): the
+    // attacker's empire weighs the odds on values drawn afresh, attack
+    // first. A galaxy without tactics leaves it fighting without one.
+    const LONG attack = AttackValue();
+    const LONG defence = DefenceValue();
+    m_pTactic = m_Attacker.civ->ChooseInvasionTactic(m_Attacker.troopsAtStart, m_Defender.troopsAtStart,
+                                                     attack, defence, m_pPlanet);
+  }
 
   if (m_pTactic != nullptr && m_pTactic->m_BonusValueMax > 0 &&
       m_pTactic->m_BonusValueMax > m_pTactic->m_BonusValueMin) {
@@ -236,7 +253,7 @@ LONG InvasionResolver::Resolve() {
     m_Attacker.civ->AddTreasury(-static_cast<LONGLONG>(m_pTactic->GetCostFor(m_Attacker.civ)));
     if (shiptext::IsLocal(m_Attacker.slot)) UIRequestTreasuryUpdate();
   }
-  // The galaxy keeps no story generator, so no story event is written.
+  TellTheStory();
 
   const bool taken = m_lResult == INVASION_PLANET_TAKEN;
   if (taken && m_pTactic != nullptr) ApplyPenalties();
@@ -270,6 +287,26 @@ LONG InvasionResolver::Resolve() {
   }
   SendNews();
   return m_lResult;
+}
+
+void InvasionResolver::TellTheStory() const {
+  // Only a galaxy that keeps a story log has a generator; during play there
+  // is none and the invasion goes untold.
+  CStoryGenerator* story = g_pGalaxy->GetStoryGenerator();
+  if (story == nullptr) return;
+  auto event = std::make_unique<CStoryEvent>(m_lResult, g_pGalaxy->GetTurnNumber(), m_pPlanet->GetTileX(),
+                                             m_pPlanet->GetTileY());
+  event->SetPlayer(m_Attacker.slot, -1);
+  event->SetPlayer(m_Defender.slot, -1);
+  for (LONG value : {m_Attacker.troopsAtStart, m_Attacker.troopsLeft, m_Defender.troopsAtStart,
+                     m_Defender.troopsLeft, m_pPlanet->GetMorale()})
+    event->SetLong(value, -1);
+  event->SetString(m_pPlanet->GetName(), -1);
+  event->SetString(m_pTactic != nullptr ? m_pTactic->m_DisplayName : std::string(), -1);
+  event->SetString(m_pTactic != nullptr ? m_pTactic->m_Description : std::string(), -1);
+  const classStar* star = m_pPlanet->GetStar();
+  event->SetString(star != nullptr ? star->GetName() : std::string(), -1);
+  story->AddEvent(std::move(event));
 }
 
 void InvasionResolver::ApplyPenalties() {

@@ -4,7 +4,8 @@
 //
 // The invasion window and the headless battle port drive the same resolver:
 // Initialize sets both sides up (research strength, troops and defenders,
-// the tactic's bonus, the attack and defence values); Resolve fights the
+// the tactic, chosen by the attacker's empire when none was given, and its
+// bonus, the attack and defence values); Resolve fights the
 // exchanges and applies the outcome once. A window that plays the fight
 // calls RecomputeValues while it runs; an invasion between two computer
 // empires calls ResolveAtOnce. Every random draw comes from the calling
@@ -66,8 +67,9 @@ struct InvasionExchange {
 
 class InvasionResolver {
  public:
-  // tactic may be null (none). Invasions between two computer empires are
-  // resolved at once; the others wait for the invasion window.
+  // tactic may be null: the attacker's empire then chooses one when both
+  // sides are set up (ChooseInvasionTactic). Invasions between two computer
+  // empires are resolved at once; the others wait for the invasion window.
   InvasionResolver(classPlanet* planet, classStarShip* invader, const classInvasionTacticType* tactic);
 
   // Sets both sides up. False (nothing drawn, nothing changed) without a
@@ -107,6 +109,11 @@ class InvasionResolver {
   LONG AttackValue();
   LONG DefenceValue();
   LONG BonusType() const;
+  // The invasion for the galaxy's story log, when it keeps one: the
+  // result as the story code, at the planet's tile, both empires, the four
+  // troop numbers and the morale, the planet's, the tactic's and the
+  // star's texts.
+  void TellTheStory() const;
   void ApplyPenalties();
   // The troops that land on a taken planet (the invader is used up).
   LONG UseInvader();

@@ -67,8 +67,9 @@ class BattlePort {
   // The battle of a ship against a mining base. Headless: recorded only.
   virtual void SimpleShipBattleVsMiningBase(classStarShip* ship, CAsteroidFieldMiningBase* base);
   // An invasion of a planet by a troop ship or fleet with a tactic (the
-  // galaxy's tactic index, -1 none). Headless: resolved at once (under the
-  // game-state lock) and recorded with its result.
+  // galaxy's tactic index, -1: the attacker's empire chooses). Headless:
+  // resolved at once (under the game-state lock) and recorded with its
+  // result.
   virtual void Invasion(classStarShip* ship, classPlanet* planet, LONG tactic);
 };
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "data/high_score.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -154,6 +156,7 @@ TEST(Invasions, AHeldPlanetRemembersItsInvader) {
   InvasionWorld::SetSoldiering(iw.defender, 60);  // defence 8..10 against attack 5..20
   iw.colony->m_lPopulation = 500;
   iw.w.Galaxy().SetTurnNumber(12);
+  iw.w.Galaxy().SetStoryGenerator(std::make_unique<CStoryGenerator>());
   InvasionResolver resolver(iw.planet, iw.troops, nullptr);
   ASSERT_TRUE(resolver.IsResolveAtOnce());
   EXPECT_EQ(resolver.ResolveAtOnce(), INVASION_DEFENCE_HELD);
@@ -173,8 +176,20 @@ TEST(Invasions, AHeldPlanetRemembersItsInvader) {
     ASSERT_NE(news, nullptr);
     EXPECT_STREQ(news->m_Headline, "InvasionLose");
   }
+  // The story log hears of it once, under the result.
+  const auto& events = iw.w.Galaxy().GetStoryGenerator()->Events();
+  ASSERT_EQ(events.size(), 1u);
+  const CStoryEvent& story = *events[0];
+  EXPECT_EQ(story.m_StoryId, INVASION_DEFENCE_HELD);
+  EXPECT_EQ(story.m_Turn, 12);
+  EXPECT_EQ(story.m_X, iw.planet->GetTileX());
+  EXPECT_EQ(story.m_Players, (std::vector<LONG>{1, 2}));
+  EXPECT_EQ(story.m_Longs, (std::vector<LONG>{100, 0, 500, 500 - lost, iw.planet->GetMorale()}));
+  EXPECT_EQ(story.m_Strings, (std::vector<std::string>{"Tessa", "", "", ""}));
+
   EXPECT_EQ(resolver.Resolve(), INVASION_DEFENCE_HELD);  // once only
   EXPECT_EQ(iw.planet->GetPopulation(), 500 - lost);
+  EXPECT_EQ(events.size(), 1u);
 }
 
 TEST(Invasions, AFleetUsesUpTheTransportsItsFallenTroopsFilled) {
@@ -273,6 +288,17 @@ TEST(InvasionTactics, TheAttackerPaysAndATakenPlanetSuffersThePenalties) {
   EXPECT_EQ(iw.planet->m_lBaseInfluence, 200 - resolver.GetInfluenceLost());
   EXPECT_LE(resolver.GetInfluenceLost(), 198);
   EXPECT_EQ(resolver.GetImprovementsDestroyed(), 0);
+}
+
+TEST(InvasionTactics, WithoutATacticTheAttackersEmpireChoosesOne) {
+  InvasionWorld iw;
+  InvasionWorld::SetSoldiering(iw.attacker, 200);
+  classInvasionTacticType* fallback = iw.w.Galaxy().GetOrCreateInvasionTactic("Default");
+  fallback->m_Cost = 40;
+  iw.attacker->m_Treasury = 500;  // too poor for anything but the default
+  iw.troops->InvadePlanet(iw.planet);
+  EXPECT_EQ(iw.planet->GetOwner(), 1);
+  EXPECT_EQ(iw.attacker->GetTreasury(), 460);
 }
 
 // Race data and tactics are outside input: hostile values end the fight
