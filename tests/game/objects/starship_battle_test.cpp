@@ -388,7 +388,8 @@ TEST(BattleReports, DetonatingNextToANeutralHarmsOnlyTheEnemy) {
   EXPECT_EQ(neutral->m_lDamage, 0);
 }
 
-// What a battle can change, over every ship and empire.
+// What a battle can change, over every ship and empire, and the galaxy's
+// state hash.
 std::string BattleState(classGalaxy& galaxy, std::initializer_list<classCivilization*> empires) {
   std::string out;
   for (auto* ship = galaxy.GetFirstShip(); ship != nullptr;
@@ -400,7 +401,7 @@ std::string BattleState(classGalaxy& galaxy, std::initializer_list<classCiviliza
   for (const classCivilization* civ : empires)
     out += std::to_string(civ->m_OwnShipsLost) + "," + std::to_string(civ->m_SoldiersKilled) + "," +
            std::to_string(civ->m_EnemyShipsDestroyed) + ";";
-  return out + std::to_string(g_bPreventMoveShip);
+  return out + std::to_string(g_bPreventMoveShip) + " " + std::to_string(galaxy.ComputeStateHash());
 }
 
 // A shown battle: the report waits for the playback, whose explosions end
