@@ -67,8 +67,3 @@ classStarShip* ChooseStarbaseToUpgrade(classCivilization& civ);
 classColony* FindColonyOutsideOwnZone(classCivilization& civ, bool skipEnemies);
 classColony* FindForeignColonyInRange(classCivilization& civ, LONG limit, bool skipEnemies);
 classStar* FindStarInRangeBand(classCivilization& civ, LONG limit);
-
-// The colony's best tile for an improvement of a bonus kind (0..14: the
-// bonus names of the agent tiles); kinds 0 and 6 always look with flag 1.
-// {-1, -1} without a planet or surface.
-PlanetTile FindImprovementTile(classColony* colony, LONG kind, LONG flag);

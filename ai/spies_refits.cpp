@@ -81,7 +81,7 @@ LONG RoundToLong(double value) { return static_cast<LONG>(std::lround(value)); }
 
 }  // namespace
 
-PlanetTile FindImprovementTile(classColony* colony, LONG kind, LONG flag) {
+PlanetTile classCivilization::FindImprovementTile(classColony* colony, LONG kind, LONG flag) {
   classPlanet* planet = colony != nullptr ? colony->GetPlanet() : nullptr;
   if (planet == nullptr) return PlanetTile{-1, -1};
   IPlanetSurface* surface = planet->GetSurface();

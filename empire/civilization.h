@@ -1540,9 +1540,10 @@ class classCivilization {
 
   // The current design of a role slot 0..19, null above.
   classShipTypes* GetRoleDesign(LONG role) const;
-  // The best tile of the colony's surface for an improvement of the kind
-  // (the spies' and the events' placement); (-1, -1) for none. Declines
-  // until the AI packages bring the rule.
+  // The best tile of the colony's surface for an improvement of a bonus
+  // kind 0..14 (the spies' and the events' placement); kinds 0 and 6 always
+  // look with flag 1. (-1, -1) without a planet, surface or tile
+  // (ai/spies_refits.cpp).
   PlanetTile FindImprovementTile(classColony* colony, LONG kind, LONG flag);
 
   // ---- The AI's own steps (ai/): the turn phases' helpers on the worker,

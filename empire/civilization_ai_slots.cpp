@@ -6,7 +6,6 @@
 #include "empire/civilization.h"
 #include "platform/safeguards.h"
 
-PlanetTile classCivilization::FindImprovementTile(classColony*, LONG, LONG) { return PlanetTile{-1, -1}; }
 void classCivilization::DoNothing() {}
 void classCivilization::EmptyMethod(LONG) {}
 LONG classCivilization::QueryStub62(LONG) { return 0; }

@@ -18,7 +18,9 @@
 #include "galaxy/ai_game.h"
 #include "galaxy/galaxy.h"
 #include "objects/anomaly.h"
+#include "objects/colony.h"
 #include "objects/planet.h"
+#include "objects/planet_surface.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
 #include "tests/game/colony_world.h"
@@ -445,6 +447,90 @@ TEST(AISpies, WithoutPowerNoAgentGoesAbroad) {
   EXPECT_EQ(civ->m_AgentsAvailable, 10);
   EXPECT_TRUE(civ->GetOwnAgents().empty());
   EXPECT_EQ(other->GetAgentsOnCiv(0), 0);
+}
+
+// Spies: an AI in slot 1 with agents to spare and the top intelligence
+// rating, and slot 0 of the same power and at peace with it; each owns one
+// colony on the map with a plain surface. Slot 0's surface holds a finished
+// Bureau on kBureau, an economic improvement agents can work against (kind
+// 2, the third kind the spies look for).
+constexpr PlanetTile kBureau{2, 3};
+
+struct SpyWorld {
+  SpyWorld() {
+    classGalaxy& g = w.Galaxy();
+    EXPECT_EQ(g.SetGalaxySize(3, true), 0);
+    g.SetPlanetImpDatabase(database.Get());
+    g.SetTurnNumber(100);
+    for (classCivilization* civ : {w.local, w.ai}) {
+      civ->m_CivType = CIV_TYPE_MAJOR;
+      civ->m_EconomicOutput = 100;
+    }
+    spy = w.ai;
+    spy->m_IntelligenceRating = 100;
+    spy->m_AgentsAvailable = 20;
+    spy->SetRelation(0, 5);
+    w.local->SetRelation(1, 5);
+    target = Colony(30, 30, 0);
+    home = Colony(10, 10, 1);
+    IPlanetImprovement* bureau = nullptr;
+    EXPECT_TRUE(database->FindRecord("Bureau")->CreateImprovement(&bureau));
+    Surface(target)->PutOnTile(bureau, kBureau, true);
+    bureau->Release();
+  }
+  classPlanet* Colony(LONG col, LONG row, LONG owner) {
+    classColony* colony = w.AddColony(col, row, owner, 100);
+    surfaces.push_back(w.AttachSurface(colony));
+    classPlanet* planet = colony->GetPlanet();
+    planet->SetActive(true);
+    return planet;
+  }
+  qvtest::SurfaceProbe* Surface(const classPlanet* planet) { return surfaces[planet == target ? 0 : 1]; }
+  bool AgentOnBureau() { return Surface(target)->HasAgent(kBureau.row, kBureau.column); }
+
+  // Outlives the world: the surfaces' improvements are its records.
+  qvtest::DatabaseRef database = qvtest::LoadDatabase(R"(<PlanetImprovements>
+  <Improvement><S_InternalName>Bureau</S_InternalName><Cost>50</Cost><EconomicBonus>10</EconomicBonus>
+    <CanHaveAgents>1</CanHaveAgents></Improvement>
+</PlanetImprovements>)");
+  qvtest::ColonyWorld w;
+  std::vector<qvtest::SurfaceProbe*> surfaces;
+  classCivilization* spy = nullptr;
+  classPlanet* target = nullptr;
+  classPlanet* home = nullptr;
+};
+
+TEST(AISpies, SpareAgentsGoToTheForeignImprovementTile) {
+  // Kinds 0 and 6 find nothing; the Bureau is the economic (kind 2) tile.
+  // Each turn passes the "not every turn" draw about half the time and
+  // hits slot 0 in one of thirteen tries; within a few turns the agent is
+  // placed, and only once: the tile is then taken.
+  SpyWorld s;
+  EXPECT_EQ(s.spy->FindImprovementTile(s.target->GetColony(), 0, 0).row, -1);
+  const PlanetTile found = s.spy->FindImprovementTile(s.target->GetColony(), 2, 0);
+  EXPECT_EQ(found.row, kBureau.row);
+  EXPECT_EQ(found.column, kBureau.column);
+  crt_srand(7);
+  for (int turn = 0; turn < 30 && !s.AgentOnBureau(); ++turn) s.spy->PlaceSpyAgents();
+  ASSERT_TRUE(s.AgentOnBureau());
+  EXPECT_EQ(s.Surface(s.target)->GetAgentOwner(kBureau.row, kBureau.column), 1);
+  EXPECT_EQ(s.spy->m_AgentsAvailable, 19);
+  for (int turn = 0; turn < 30; ++turn) s.spy->PlaceSpyAgents();
+  EXPECT_EQ(s.spy->m_AgentsAvailable, 19);
+  EXPECT_EQ(s.spy->GetOwnAgents().size(), 1u);
+}
+
+TEST(AISpies, WithoutPowerAgentsAtHomeAreClearedButNoneGoesAbroad) {
+  SpyWorld s;
+  s.w.local->m_AgentsAvailable = 1;
+  ASSERT_TRUE(s.Surface(s.home)->PlaceAgent(1, 1, 0));
+  for (classCivilization* civ : {s.w.local, s.w.ai}) civ->m_EconomicOutput = 0;
+  ASSERT_EQ(GetCivPowerRating(*s.spy), 0);
+  for (int turn = 0; turn < 30; ++turn) s.spy->PlaceSpyAgents();
+  EXPECT_FALSE(s.Surface(s.home)->HasAgent(1, 1));
+  EXPECT_EQ(s.spy->m_AgentsAvailable, 19);  // the one spent clearing it
+  EXPECT_FALSE(s.AgentOnBureau());
+  EXPECT_TRUE(s.spy->GetOwnAgents().empty());
 }
 
 // ---- Starbase sites
