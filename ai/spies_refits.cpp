@@ -5,10 +5,12 @@
 // (slot 61).
 //
 // Threads: the AI worker under the game-state lock (the diplomacy phase
-// places agents, the production phase refits); the planet screen changes
-// surfaces only under that lock too. A surface is made on first use, by
-// the planet under its own surface lock (GetSurface), so the background
-// surface thread never hands out a half-made one.
+// places agents, the production phase refits). The agent steps read and
+// change other empires' surfaces, which the planet screen and the
+// background surface thread reach under the planet's own lock only: every
+// surface use here holds that lock too (classPlanet::SurfaceAccess, taken
+// after the game-state lock), from finding a tile to placing or clearing
+// the agent on it, so nobody sees the tile change between the two.
 #include <cmath>
 #include <string>
 
@@ -61,9 +63,9 @@ const char* BonusKindName(LONG kind) {
   return kind >= 0 && kind < 15 ? names[kind] : "";
 }
 
-// The first tile of the surface, row by row, that holds an agent.
-PlanetTile FirstAgentTile(classPlanet* planet) {
-  IPlanetSurface* surface = planet->GetSurface();
+// The first tile of the surface, row by row, that holds an agent. The
+// caller holds the planet's surface lock.
+PlanetTile FirstAgentTile(IPlanetSurface* surface) {
   if (surface == nullptr) return PlanetTile{-1, -1};
   const SurfaceSize size = surface->GetSize();
   for (LONG row = 0; row < size.rows; ++row)
@@ -84,7 +86,8 @@ LONG RoundToLong(double value) { return static_cast<LONG>(std::lround(value)); }
 PlanetTile classCivilization::FindImprovementTile(classColony* colony, LONG kind, LONG flag) {
   classPlanet* planet = colony != nullptr ? colony->GetPlanet() : nullptr;
   if (planet == nullptr) return PlanetTile{-1, -1};
-  IPlanetSurface* surface = planet->GetSurface();
+  const classPlanet::SurfaceAccess access(*planet);
+  IPlanetSurface* surface = access.Get();
   if (surface == nullptr) return PlanetTile{-1, -1};
   if (kind == 0 || kind == 6) flag = 1;
   return surface->FindAgentTargetOfKind(BonusKindName(kind), flag);
@@ -103,7 +106,8 @@ void classCivilization::PlaceSpyAgents() {
     for (LONG rank = 1; rank <= m_ColonyCount; ++rank) {
       classPlanet* planet = GetPlanetByRank(rank);
       if (planet == nullptr || planet->GetOwner() != m_PlayerID || !planet->HasAgents()) continue;
-      const PlanetTile tile = FirstAgentTile(planet);
+      const classPlanet::SurfaceAccess access(*planet);
+      const PlanetTile tile = FirstAgentTile(access.Get());
       NullifyAgentAt(tile.row, tile.column, planet->GetIndex());
     }
   }
@@ -159,6 +163,7 @@ void classCivilization::PlaceSpyAgents() {
     classPlanet* planet = other->GetPlanetByRank(crt_rand() % kSpyTargetRanks);
     if (planet == nullptr || planet->RefusesAgents()) continue;
     classColony* colony = planet->GetColony();
+    const classPlanet::SurfaceAccess access(*planet);
     PlanetTile tile{-1, -1};
     for (LONG kind : {0, 6, 2, 9, 8}) {
       tile = FindImprovementTile(colony, kind, 0);

@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ai/ai_civilization.h"
@@ -531,6 +533,36 @@ TEST(AISpies, WithoutPowerAgentsAtHomeAreClearedButNoneGoesAbroad) {
   EXPECT_EQ(s.spy->m_AgentsAvailable, 19);  // the one spent clearing it
   EXPECT_FALSE(s.AgentOnBureau());
   EXPECT_TRUE(s.spy->GetOwnAgents().empty());
+}
+
+TEST(AISpies, AWorkerPlacesAgentsWhileTheMainThreadReadsTheSurface) {
+  // The worker places agents on slot 0's Bureau and calls each one back;
+  // the main thread meanwhile reads that tile as the planet screen does,
+  // under the planet's lock. Under ./dev tsan this reports nothing only
+  // when the spy steps hold the same lock.
+  SpyWorld s;
+  std::atomic<bool> done{false};
+  LONG placed = 0;
+  std::thread worker([&] {
+    crt_srand(7);
+    for (int turn = 0; turn < 200; ++turn) {
+      s.spy->PlaceSpyAgents();
+      const classPlanet::SurfaceAccess access(*s.target);
+      if (access.Get()->HasAgent(kBureau.row, kBureau.column)) {
+        ++placed;
+        access.Get()->RecallAgent(kBureau.row, kBureau.column, 1, -1);
+      }
+    }
+    done = true;
+  });
+  while (!done) {
+    const classPlanet::SurfaceAccess access(*s.target);
+    if (IPlanetSurface* surface = access.Get()) (void)surface->HasAgent(kBureau.row, kBureau.column);
+    std::this_thread::yield();
+  }
+  worker.join();
+  EXPECT_GT(placed, 0);
+  EXPECT_EQ(s.spy->m_AgentsAvailable, 20);
 }
 
 // ---- Starbase sites
