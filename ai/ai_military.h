@@ -2,7 +2,8 @@
 // and starbase sites that are not slots of their own: the tests and finders
 // the mission handlers share. They take the empire they plan for; like the
 // AI classes they add no data to the empire's record, so they live with the
-// AI in ai/ rather than in the empire's header.
+// AI in ai/ rather than in the empire's header. Also the one list of the
+// ship-mission numbers the AI's steps give and read.
 //
 // Threads: the AI worker under the game-state lock the round holds for the
 // empire, except FindNearestRallyPoint, which the main-thread rally-point
@@ -20,6 +21,22 @@ class classPlanet;
 class classRallyPoint;
 class classStar;
 class classStarShip;
+
+// The ship missions the AI gives and reads (classStarShip::m_lAiMission).
+// Missions 8, 9, 10 and 15 have no name: they only take the default step.
+inline constexpr LONG kMissionNone = -1;
+inline constexpr LONG kMissionInvade = 1;
+inline constexpr LONG kMissionColonize = 2;
+inline constexpr LONG kMissionAttack = 3;
+inline constexpr LONG kMissionDefend = 4;
+inline constexpr LONG kMissionExplore = 5;
+inline constexpr LONG kMissionTrade = 6;
+inline constexpr LONG kMissionStarbase = 7;
+inline constexpr LONG kMissionGarrison = 11;
+inline constexpr LONG kMissionReserve = 12;
+inline constexpr LONG kMissionEscort = 13;
+inline constexpr LONG kMissionScout = 14;
+inline constexpr LONG kMissionMining = 16;
 
 // m_InvasionOpportunity: 1 when a planet of another empire is undefended
 // and fewer than 3 of this empire's ships were sent to invade it (the

@@ -15,6 +15,7 @@
 
 #include "ai/ai_civilization.h"
 #include "ai/ai_thread_checks.h"
+#include "ai/ai_military.h"
 #include "core/debug_log.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -29,14 +30,11 @@
 
 namespace {
 
-// AI roles and missions the steps read or give.
+// AI roles the steps read or give.
 constexpr LONG kRoleDefender = 1;
 constexpr LONG kRoleColonyShip = 7;
 constexpr LONG kRoleFreighter = 8;
 constexpr LONG kRoleScout = 17;
-constexpr LONG kMissionInvade = 1;
-constexpr LONG kMissionAttack = 3;
-constexpr LONG kMissionEscort = 13;
 
 constexpr LONG kLastYearWithoutDisbanding = 2227;
 constexpr LONG kPoorTreasury = 100;

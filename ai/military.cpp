@@ -36,21 +36,6 @@ using aiship::TotalAttack;
 
 namespace {
 
-// Missions (m_lAiMission).
-constexpr LONG kMissionNone = -1;
-constexpr LONG kMissionInvade = 1;
-constexpr LONG kMissionColonize = 2;
-constexpr LONG kMissionAttack = 3;
-constexpr LONG kMissionDefend = 4;
-constexpr LONG kMissionExplore = 5;
-constexpr LONG kMissionTrade = 6;
-constexpr LONG kMissionStarbase = 7;
-constexpr LONG kMissionGarrison = 11;
-constexpr LONG kMissionReserve = 12;
-constexpr LONG kMissionEscort = 13;
-constexpr LONG kMissionScout = 14;
-constexpr LONG kMissionMining = 16;
-
 // Roles (m_lAiRole) that take part in the assignment.
 constexpr LONG kRoleDefender = 1;
 constexpr LONG kRoleAttacker = 2;

@@ -37,11 +37,6 @@ using aiship::TotalAttack;
 
 namespace {
 
-constexpr LONG kMissionInvade = 1;
-constexpr LONG kMissionAttack = 3;
-constexpr LONG kMissionDefend = 4;
-constexpr LONG kMissionEscort = 13;
-constexpr LONG kMissionScout = 14;
 constexpr LONG kMiningBaseWork = 4;
 constexpr LONG kUnbounded = std::numeric_limits<LONG>::max();
 constexpr DWORD kFlagsSector = 25;          // strength test, jitter, invaders first
