@@ -2023,6 +2023,12 @@ class classGalaxy {
   // folder's file of that name; a name that is not a plain file name is
   // refused, logged) and applies its rules to the empires that exist. 1.
   LONG ApplyScenario(const char* path, CScenario* scenario);
+  // What a loaded game reads again of its scenario, whose rules are in the
+  // saved game already: the texts of its file and of the language's copy
+  // (only for a file inside an English data folder of this install) and
+  // the conversation topics in place of any earlier game's. A game without
+  // a scenario is left with no scenario topics.
+  void ReadScenarioTextsAfterLoad();
 
  private:
   // The empire half of CreateGalaxy.

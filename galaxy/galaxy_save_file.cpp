@@ -677,6 +677,9 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
       if (classCivilization* civ = m_Civilizations[slot].get()) civ->CalcTerritoryShare();
     g_pSectorMapper->SetCivUpdateFlag(true, static_cast<LONG>(CIV_SLOT_VIEWED));
   }
+  // The scenario's texts and topics in the configured language, before the
+  // workers can hold a conversation.
+  ReadScenarioTextsAfterLoad();
   // In an AI-only test game nobody plays: the game goes on as it ran.
   if (g_ulLocalPlayerID == CIV_SLOT_VIEWED && !g_bAITestMode) g_ulLocalPlayerID = g_ulViewedPlayerID;
   // The statistics and ranks are no part of the file, and the next AI round

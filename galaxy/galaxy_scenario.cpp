@@ -59,7 +59,53 @@ void LoadScenarioConversation(const CScenario& rules) {
   ReadTranslationFile(GetDataSetFolders(false).language + name, &ReadScenarioTopics);
 }
 
+// The texts in the configured language, from the language folder's copy of
+// the scenario's file; nothing to read in English or outside a data folder.
+void ReadLanguageTexts(CScenario& rules, const std::string& file) {
+  const std::string translated = GetLanguageCopyOf(file);
+  if (!translated.empty()) rules.ReloadTexts(translated.c_str());
+}
+
+// The empty scenario topics and then the conversation file's: an earlier
+// game's topics never answer for this scenario.
+void ReplaceScenarioTopics(const CScenario& rules) {
+  ClearScenarioTopics();
+  LoadScenarioConversation(rules);
+}
+
+// Whether a path a saved game names lies inside an English data folder of
+// this install, with no ".." that could lead out of it. The saved game is
+// outside input: its path is only ever read as one of the game's own files.
+bool IsInstalledEnglishFile(const std::string& path) {
+  for (const bool online : {false, true}) {
+    const std::string english = GetDataSetFolders(online).english;
+    if (path.size() <= english.size() || path.compare(0, english.size(), english) != 0) continue;
+    const std::string rest = "/" + path.substr(english.size()) + "/";
+    return rest.find("/../") == std::string::npos && rest.find("\\") == std::string::npos;
+  }
+  return false;
+}
+
 }  // namespace
+
+void classGalaxy::ReadScenarioTextsAfterLoad() {
+  CScenario* rules = GetScenario();
+  if (rules == nullptr) {
+    ClearScenarioTopics();
+    return;
+  }
+  // The saved texts are those of the language the game was saved in: the
+  // file's own texts and then its language copy's, as a new game reads them.
+  const std::string& file = rules->GetFilePath();
+  if (IsInstalledEnglishFile(file)) {
+    rules->ReloadTexts(file.c_str());
+    ReadLanguageTexts(*rules, file);
+  } else if (!file.empty()) {
+    DebugMessage("Saved game: the scenario file \"%s\" is no file of the data folders; its saved texts stay",
+                 file.c_str());
+  }
+  ReplaceScenarioTopics(*rules);
+}
 
 LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
   if (scenario != nullptr) {
@@ -73,17 +119,14 @@ LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
   CScenario& rules = *GetScenario();
   // The texts in the configured language, from the language folder's copy
   // of the file (a scenario handed over without a path: its own file).
-  const std::string file = path != nullptr && *path != '\0' ? path : rules.GetFilePath();
-  const std::string translated = GetLanguageCopyOf(file);
-  if (!translated.empty()) rules.ReloadTexts(translated.c_str());
+  ReadLanguageTexts(rules, path != nullptr && *path != '\0' ? path : rules.GetFilePath());
   for (ULONG i = 0; i < rules.GetEventCount(); ++i)
     if (auto* team = dynamic_cast<CTeamEliminationEvent*>(rules.GetEvent(i))) {
       team->SetScenario(&rules);
       team->BuildTeamList(*this);
     }
 
-  ClearScenarioTopics();
-  LoadScenarioConversation(rules);
+  ReplaceScenarioTopics(rules);
 
   m_bRangeDisabled = rules.IsRangeDisabled();
   m_bMinorRacesEnabled = !rules.IsMinorDisabled();

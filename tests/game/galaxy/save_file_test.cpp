@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "core/membuffer.h"
+#include "data/scenario.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "empire/phrase_database.h"
 #include "empire/trade_route.h"
 #include "empire/treaty.h"
 #include "flow/game_session.h"
@@ -34,6 +36,7 @@
 #include "ports/interface_color.h"
 #include "ports/ui_port.h"
 #include "tests/game/colony_world.h"
+#include "tests/game/data_set_folders.h"
 #include "tests/game/preferences_scope.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
@@ -512,6 +515,68 @@ TEST_F(SaveFileTest, TheSetupScreensShowTheLoadedGame) {
   EXPECT_EQ(g_GameSetup.NumStars, 1);
   EXPECT_EQ(g_GameSetup.NumPlanets, 4);
   EXPECT_EQ(g_GameSetup.HabitablePlanets, 4);
+}
+
+// A loaded scenario game reads its scenario's texts and conversation topics
+// again in the configured language, as a new game does; its rules are in the
+// file already and are not applied again. A saved path that leads out of the
+// data folder is not read, and a game without a scenario keeps no topics.
+TEST_F(SaveFileTest, AScenarioGameReadsItsTextsAndTopicsAgainButNotItsRules) {
+  const auto topic = [](const char* name) {
+    return std::string("<Topics><Topic Name=\"") + name +
+           "\"><Phrase><Text>Hi</Text></Phrase></Topic></Topics>";
+  };
+  const struct {
+    const char* file;      // the scenario file below the install folder; null: no scenario
+    const char* language;  // at the load
+    const char* title;     // after the load
+    const char* topic;     // the one scenario topic after the load; null for none
+  } cases[] = {{"Data/English/Scenarios/leg.qv2scenario", "Fremish", "Premier Leg, revised", "FremishTalk"},
+               {"Data/English/Scenarios/leg.qv2scenario", "English", "First Leg", "EnglishTalk"},
+               {"Data/English/../Scenarios/leg.qv2scenario", "Fremish", "First Leg", "FremishTalk"},
+               {nullptr, "Fremish", nullptr, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file != nullptr ? c.file : "no scenario");
+    qvtest::DataSetFolders data;
+    data.SetLanguage("Fremish");
+    data.Install("Data/English/legTalk.xml", topic("EnglishTalk"));
+    data.Install("Data/Fremish/legTalk.xml", topic("FremishTalk"));
+    data.Install("Data/Fremish/Scenarios/leg.qv2scenario", "[INFO]\nTitle=Premier Leg\n");
+    classGalaxy& g = world.Galaxy();
+    g.SetScenario(nullptr);
+    std::string newGameTitle;
+    if (c.file != nullptr) {
+      const std::string path = data.Install(
+          c.file, "[INFO]\nTitle=First Leg\nConversation=legTalk.xml\n[RULES]\nStartingFunds=777\n");
+      ASSERT_EQ(g.ApplyScenario(path.c_str(), nullptr), 1);
+      newGameTitle = g.GetScenario()->GetTitle();
+      ASSERT_EQ(g.GetCivilization(0)->GetTreasury(), 777);
+    }
+    g.GetCivilization(0)->m_Treasury = 55;  // spent since the scenario began
+    const Bytes saved = SaveBytes(g);
+
+    // The files change and another game leaves a topic behind.
+    data.Install("Data/Fremish/Scenarios/leg.qv2scenario", "[INFO]\nTitle=Premier Leg, revised\n");
+    data.Install("Data/Scenarios/leg.qv2scenario", "[INFO]\nTitle=Moved\n");
+    ClearScenarioTopics();
+    ScenarioTopics().push_back(std::make_unique<CTopic>());
+    ScenarioTopics().back()->m_Name = "OldTalk";
+    data.SetLanguage(c.language);
+    ASSERT_EQ(Load(g, saved), 1);
+
+    EXPECT_EQ(g.GetCivilization(0)->GetTreasury(), 55);
+    if (c.topic == nullptr) {
+      EXPECT_EQ(g.GetScenario(), nullptr);
+      EXPECT_TRUE(ScenarioTopics().empty());
+      continue;
+    }
+    ASSERT_NE(g.GetScenario(), nullptr);
+    EXPECT_EQ(g.GetScenario()->GetTitle(), c.title) << "the new game had " << newGameTitle;
+    ASSERT_EQ(ScenarioTopics().size(), 1u);
+    EXPECT_EQ(ScenarioTopics()[0]->m_Name, c.topic);
+  }
+  ClearScenarioTopics();
+  world.Galaxy().SetScenario(nullptr);
 }
 
 // The ships in orbit come back with the ships; the defence they give their
