@@ -344,6 +344,11 @@ class classGalaxy {
   // The developer key's anomaly on a tile, in the first empty entry below
   // the anomaly count (none when the table is full).
   void CreateAnomalyAt(LONG col, LONG row);
+  // A new anomaly in the empty table entry index, of a type drawn among
+  // types (not empty), on the tile and known to the sector mapper; null
+  // when it cannot be made.
+  classAnomaly* PutNewAnomaly(LONG index, const std::vector<classAnomalyType*>& types, LONG col, LONG row,
+                              bool show);
   // A minor race (special races 13..20) on speaking terms with the slot's
   // empire, drawn among them; null when none is.
   classCivilization* FindFriendlyMinorRace(LONG slot);
@@ -1674,6 +1679,9 @@ class classGalaxy {
   classAnomalyType* FindAnomalyTypeById(LONG id) const;
   classAnomalyType* GetAnomalyType(LONG index) const;
   LONG GetAnomalyTypeCount() const { return m_lAnomalyTypeCount; }
+  // The types a new anomaly can take: the set entries below the count, in
+  // table order (empty when the data set has none).
+  std::vector<classAnomalyType*> GetExistingAnomalyTypes() const;
 
   // Random event definitions, each of an event kind.
   classRandomEventType* GetOrCreateRandomEventType(const char* name);

@@ -149,9 +149,7 @@ void classGalaxy::GenerateAnomalies() {
   const LONG count = CalcAnomalyCount();
   m_lAnomalyCount = count;
   DebugMessage("Num Anomalies: %lu", static_cast<unsigned long>(count));
-  std::vector<classAnomalyType*> types;
-  for (LONG i = 0; i < GetAnomalyTypeCount(); ++i)
-    if (classAnomalyType* type = GetAnomalyType(i); type != nullptr) types.push_back(type);
+  const std::vector<classAnomalyType*> types = GetExistingAnomalyTypes();
   if (types.empty()) {
     DebugMessage("Error. No Anomaly Types available.");
     m_lAnomalyCount = 0;

@@ -276,9 +276,7 @@ void classGalaxy::SpawnRandomAnomalies(LONG oneIn) {
   if (count == 0 || g_pSectorMapper == nullptr) return;
   // Only types that exist are drawn; a data set without anomaly types gets
   // no new anomaly instead of a division by zero.
-  std::vector<classAnomalyType*> types;
-  for (LONG i = 0; i < GetAnomalyTypeCount(); ++i)
-    if (classAnomalyType* type = GetAnomalyType(i); type != nullptr) types.push_back(type);
+  const std::vector<classAnomalyType*> types = GetExistingAnomalyTypes();
   if (types.empty()) return;
 
   CSectorMapper& mapper = *g_pSectorMapper;
@@ -289,15 +287,8 @@ void classGalaxy::SpawnRandomAnomalies(LONG oneIn) {
     LONG col = 0;
     LONG row = 0;
     if (!mapper.GetRandomFreeTile(col, row, NO_SECTOR_KEY)) break;
-    classAnomaly* anomaly = NewAnomaly("Anomaly01", false);
+    classAnomaly* anomaly = PutNewAnomaly(i, types, col, row, false);
     if (anomaly == nullptr) break;
-    anomaly->SetIndex(i);
-    const classAnomalyType* type = types[static_cast<size_t>(Roll(static_cast<LONG>(types.size())))];
-    anomaly->m_lType = type->m_lNumber;
-    anomaly->SetType(type->m_lNumber);
-    anomaly->SetTilePosition(col, row);
-    anomaly->RegisterWithSectorMapper();
-    SetAnomaly(i, anomaly);
     anomaly->PostMapMessage(MAP_MSG_REBUILD);
     ++made;
   }
@@ -305,23 +296,27 @@ void classGalaxy::SpawnRandomAnomalies(LONG oneIn) {
 }
 
 void classGalaxy::CreateAnomalyAt(LONG col, LONG row) {
-  std::vector<classAnomalyType*> types;
-  for (LONG i = 0; i < GetAnomalyTypeCount(); ++i)
-    if (classAnomalyType* type = GetAnomalyType(i); type != nullptr) types.push_back(type);
+  const std::vector<classAnomalyType*> types = GetExistingAnomalyTypes();
   if (types.empty()) return;
-  for (LONG i = 0; i < m_lAnomalyCount; ++i) {
-    if (GetAnomaly(i) != nullptr) continue;
-    classAnomaly* anomaly = NewAnomaly("Anomaly01", true);
-    if (anomaly == nullptr) return;
-    anomaly->SetIndex(i);
-    const classAnomalyType* type = types[static_cast<size_t>(Roll(static_cast<LONG>(types.size())))];
-    anomaly->m_lType = type->m_lNumber;
-    anomaly->SetType(type->m_lNumber);
-    anomaly->SetTilePosition(col, row);
-    anomaly->RegisterWithSectorMapper();
-    SetAnomaly(i, anomaly);
-    return;
-  }
+  for (LONG i = 0; i < m_lAnomalyCount; ++i)
+    if (GetAnomaly(i) == nullptr) {
+      PutNewAnomaly(i, types, col, row, true);
+      return;
+    }
+}
+
+classAnomaly* classGalaxy::PutNewAnomaly(LONG index, const std::vector<classAnomalyType*>& types, LONG col,
+                                         LONG row, bool show) {
+  classAnomaly* anomaly = NewAnomaly("Anomaly01", show);
+  if (anomaly == nullptr) return nullptr;
+  anomaly->SetIndex(index);
+  const classAnomalyType* type = types[static_cast<size_t>(Roll(static_cast<LONG>(types.size())))];
+  anomaly->m_lType = type->m_lNumber;
+  anomaly->SetType(type->m_lNumber);
+  anomaly->SetTilePosition(col, row);
+  anomaly->RegisterWithSectorMapper();
+  SetAnomaly(index, anomaly);
+  return anomaly;
 }
 
 classCivilization* classGalaxy::FindFriendlyMinorRace(LONG slot) {

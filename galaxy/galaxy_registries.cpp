@@ -284,6 +284,13 @@ classAnomalyType* classGalaxy::FindAnomalyTypeById(LONG id) const {
 
 classAnomalyType* classGalaxy::GetAnomalyType(LONG index) const { return TableAt(m_AnomalyTypes, index); }
 
+std::vector<classAnomalyType*> classGalaxy::GetExistingAnomalyTypes() const {
+  std::vector<classAnomalyType*> types;
+  for (LONG i = 0; i < GetAnomalyTypeCount(); ++i)
+    if (classAnomalyType* type = GetAnomalyType(i); type != nullptr) types.push_back(type);
+  return types;
+}
+
 classAnomalyType* classGalaxy::GetOrCreateAnomalyType(const char* name) {
   if (IsEmptyName(name)) return nullptr;
   const std::string kept = KeptName(name, kAnomalyNameField);
