@@ -123,6 +123,17 @@ class SaveFileTest : public ::testing::Test {
     g.m_ModName = "Quiet Stars";
   }
 
+  // An anomaly in table entry index, with the anomaly count set to count.
+  void AddAnomaly(LONG index, LONG count) {
+    classGalaxy& g = world.Galaxy();
+    auto* anomaly = new classAnomaly();
+    anomaly->SetIndex(index);
+    anomaly->SetSectorMapper(g_pSectorMapper);
+    anomaly->SetTilePosition(10, 10);
+    ASSERT_TRUE(g.SetAnomaly(index, anomaly));
+    g.SetObjectCounts(g.GetStarCount(), g.GetPlanetCount(), count, g.GetResourceCount(), 0, 0);
+  }
+
   qvtest::SmallGalaxy world;
 };
 
@@ -161,6 +172,30 @@ TEST_F(SaveFileTest, SaveLoadSaveIsAFixpoint) {
 // Ships and fleets are numbered from the saved next index. Ships 8 and 9
 // are what is left of ten built: a new ship after the load takes the saved
 // index, and one raised past the ships when a file's index lies below them.
+// Stars and planets are written one record per entry below the count, an
+// empty entry as an empty record: a table with a hole loads with the hole
+// in its place and every later entry at its own index.
+TEST_F(SaveFileTest, AnEmptyStarOrPlanetEntryLoadsEmptyAndTheOthersKeepTheirPlaces) {
+  classGalaxy& g = world.Galaxy();
+  world.AddStar(40, 40);
+  world.AddPlanet(41, 40, -1);
+  g.SetStar(1, nullptr);
+  g.SetPlanet(1, nullptr);
+  const Bytes first = SaveBytes(g);
+  ASSERT_EQ(Load(g, first), 1);
+  EXPECT_EQ(g.GetStarCount(), 3);
+  EXPECT_EQ(g.GetPlanetCount(), 3);
+  EXPECT_EQ(g.GetStar(1), nullptr);
+  EXPECT_EQ(g.GetPlanet(1), nullptr);
+  ASSERT_NE(g.GetStar(2), nullptr);
+  ASSERT_NE(g.GetPlanet(2), nullptr);
+  EXPECT_EQ(g.GetStar(2)->GetIndex(), 2);
+  EXPECT_EQ(g.GetPlanet(2)->GetIndex(), 2);
+  const Bytes second = SaveBytes(g);
+  ASSERT_EQ(Load(g, second), 1);
+  EXPECT_TRUE(SaveBytes(g) == second);
+}
+
 TEST_F(SaveFileTest, ANewShipAfterALoadNeverTakesALoadedShipsIndex) {
   classGalaxy& g = world.Galaxy();
   LONG index = 8;
@@ -355,6 +390,8 @@ TEST_F(SaveFileTest, InflatedCountsAndBadGalaxyValuesAreRefused) {
       {"planet count 5001", galaxy + 32, 5001, kEmptied},
       {"turn phase 4", galaxy + 56, 4, kEmptied},
       {"resource count 101", galaxy + 60, 101, kEmptied},
+      // Row 57, the viewed slot, lies before the espionage switch and the mod's name.
+      {"viewed slot 37", file.find("Quiet Stars", galaxy) - 12, 37, kEmptied},
   };
   for (const Case& c : cases) {
     Bytes bad = file;
@@ -371,18 +408,97 @@ TEST_F(SaveFileTest, InflatedCountsAndBadGalaxyValuesAreRefused) {
   }
 }
 
-TEST_F(SaveFileTest, AnEmpireRecordNamingATakenSlotOrNoPersonalityIsRefused) {
+TEST_F(SaveFileTest, AnEmpireRecordNamingATakenSlotNoPersonalityOrNoRaceIsRefused) {
   classGalaxy& g = world.Galaxy();
   const Bytes file = SaveBytes(g);
   const size_t first = SectionContent(file, "Civs") + 4;  // the first record's length
   const size_t second = first + 4 + GetWord(file, first);
-  for (const auto& [at, value] :
-       {std::pair<size_t, DWORD>{second + 4, 0}, {second + 8, 12}, {second + 4, 36}}) {
+  // The record begins with the slot, the personality, a spare word and the race.
+  for (const auto& [at, value] : {std::pair<size_t, DWORD>{second + 4, 0},
+                                  {second + 8, 12},
+                                  {second + 4, 36},
+                                  {second + 16, 37},
+                                  {second + 16, 0xFFFFFFFFu}}) {
     Bytes bad = file;
     PutWord(bad, at, value);
     Reseal(bad);
     EXPECT_EQ(Load(g, bad), 0);
     EXPECT_TRUE(IsEmptied(g));
+  }
+}
+
+// A record that names a table entry another record filled, or no entry of
+// its table, is refused: a second copy of an anomaly's or a colony's
+// record, a colony of a planet past the planet count.
+TEST_F(SaveFileTest, ARecordNamingATakenOrMissingEntryIsRefused) {
+  classGalaxy& g = world.Galaxy();
+  AddAnomaly(1, 2);
+  const Bytes file = SaveBytes(g);
+  ASSERT_EQ(Load(g, file), 1);
+  ASSERT_NE(g.GetAnomaly(1), nullptr);
+  // The first record of a section: after its count and countWords more words.
+  const auto firstRecord = [&](const char* tag, size_t countWords) {
+    return SectionContent(file, tag) + 4 + 4 * countWords;
+  };
+  const auto twice = [&](const char* tag, size_t countWords) {
+    const size_t count = SectionContent(file, tag);
+    const size_t record = firstRecord(tag, countWords);
+    EXPECT_EQ(GetWord(file, count), 1u) << tag;
+    Bytes bad = file;
+    bad.insert(record, file.substr(record, 4 + GetWord(file, record)));
+    PutWord(bad, count, 2);
+    return bad;
+  };
+  // A colony's record holds its planet's index in its sixth word.
+  const auto colonyOfPlanet = [&](DWORD planet) {
+    Bytes bad = file;
+    PutWord(bad, firstRecord("Colonies", 0) + 4 + 20, planet);
+    return bad;
+  };
+  ASSERT_EQ(GetWord(file, firstRecord("Colonies", 0) + 4), 500u);  // the first word: the population
+  ASSERT_EQ(GetWord(file, firstRecord("Colonies", 0) + 4 + 20), 0u);
+  const struct {
+    const char* name;
+    Bytes bad;
+  } cases[] = {{"an anomaly twice", twice("Anomalies", 1)},
+               {"a colony twice", twice("Colonies", 0)},
+               {"a colony of planet 2 of 2", colonyOfPlanet(2)},
+               {"a colony of planet -1", colonyOfPlanet(0xFFFFFFFFu)}};
+  for (const auto& c : cases) {
+    Bytes bad = c.bad;
+    Reseal(bad);
+    ASSERT_EQ(Load(g, file), 1);
+    EXPECT_EQ(Load(g, bad), 0) << c.name;
+    EXPECT_TRUE(IsEmptied(g)) << c.name;
+  }
+}
+
+// The older "Tech Order" section is read and dropped; its count times its
+// entry size is taken whole, so two large words cannot wrap round to a
+// small size and let the scan walk on inside the section.
+TEST_F(SaveFileTest, AnOlderTechOrderSectionIsSkippedOnlyWhenItFits) {
+  classGalaxy& g = world.Galaxy();
+  const Bytes file = SaveBytes(g);
+  const size_t end = SectionContent(file, "ENDGALAXYDATA") - SAVE_TAG_SIZE;
+  const struct {
+    DWORD count, size;
+    int loaded;
+  } cases[] = {{2, 4, 1}, {0, 0, 1}, {0x10000, 0x10000, 0}, {3, 0x55555556, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.count) + " x " + std::to_string(c.size));
+    Bytes section(SAVE_TAG_SIZE + 8, '\0');
+    std::memcpy(section.data(), "Tech Order", 10);
+    PutWord(section, SAVE_TAG_SIZE, c.count);
+    PutWord(section, SAVE_TAG_SIZE + 4, c.size);
+    // The entries as a 32-bit product would count them: a wrapped size
+    // would then walk on to the end tag and load.
+    section += Bytes(static_cast<DWORD>(c.count * c.size), '\x7f');
+    Bytes withOrder = file;
+    withOrder.insert(end, section);
+    Reseal(withOrder);
+    ASSERT_EQ(Load(g, file), 1);
+    EXPECT_EQ(Load(g, withOrder), c.loaded);
+    EXPECT_EQ(g.GetStarCount(), 2);  // a refusal by the scan keeps the game
   }
 }
 
@@ -827,12 +943,7 @@ Bytes Downgrade(const Bytes& file, DWORD version) {
 // length word. Both keep the seen tile.
 TEST_F(SaveFileTest, OlderLayoutsOfVersions27And33) {
   classGalaxy& g = world.Galaxy();
-  auto* anomaly = new classAnomaly();
-  anomaly->SetIndex(2);
-  anomaly->SetSectorMapper(g_pSectorMapper);
-  anomaly->SetTilePosition(10, 10);
-  ASSERT_TRUE(g.SetAnomaly(2, anomaly));
-  g.SetObjectCounts(g.GetStarCount(), g.GetPlanetCount(), 5, g.GetResourceCount(), 0, 0);
+  AddAnomaly(2, 5);
   // The planets stay off the map: the record of a planet on the map gained a
   // byte in 33, which the rewrite below does not take out again.
   for (LONG i = 0; i < g.GetPlanetCount(); ++i)
