@@ -39,6 +39,7 @@
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
+#include "platform/debug_output.h"
 #include "platform/files.h"
 #include "ports/interface_color.h"
 #include "ports/ui_port.h"
@@ -403,6 +404,12 @@ int classGalaxy::SaveGame(const char* path) {
   MemBuffer buffer(m_dwSaveBufferSize, kBufferGrowStep, nullptr);
   int result = 0;
   if (buffer.GetError() != 0 || !BuildSaveFile(buffer)) {
+    // The buffer only fails when it cannot grow: the player may free memory
+    // and try again, and the old save is still there.
+    plat::MessageBox(
+        "Save aborting due to lack of memory. You may be able to try again after increasing your virtual "
+        "memory.",
+        "Error", plat::MB_OK | plat::MB_ICONERROR);
     DebugError("Aborting save game due to lack of memory.");
   } else {
     void* data = nullptr;
