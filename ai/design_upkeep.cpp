@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_military.h"
 #include "ai/ai_thread_checks.h"
 #include "ai/role_designs.h"
 #include "core/debug_log.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr LONG kMissionAttack = 3;
 constexpr LONG kFleetRoleAttack = 2;
 constexpr LONG kGoalAITarget = 3;
 // The warship roles a galaxy event's ships are drawn from.
