@@ -1,5 +1,6 @@
 #include "core/debug_log.h"
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 
@@ -19,6 +20,13 @@ namespace {
 // every destructor.
 constexpr std::size_t kDebugFileNameSize = 4096;
 char g_DebugFileName[kDebugFileNameSize] = "debug.err";
+
+// Set once at start, read by every logging thread.
+std::atomic<int> g_DebugLogLevel{static_cast<int>(DebugLogLevel::Info)};
+
+bool LevelOn(DebugLogLevel level) {
+  return g_DebugLogLevel.load(std::memory_order_relaxed) >= static_cast<int>(level);
+}
 
 // Holds the log mutex for one entry. A thread that was asked to cancel still
 // gets its entry written: its waits end at once, so it takes the lock by
@@ -67,8 +75,24 @@ MutexSem& DebugLogMutex() {
 
 MutexSem& g_DebugLogMutex = DebugLogMutex();
 
+void SetDebugLogLevel(DebugLogLevel level) {
+  g_DebugLogLevel.store(static_cast<int>(level), std::memory_order_relaxed);
+}
+
+DebugLogLevel GetDebugLogLevel() {
+  return static_cast<DebugLogLevel>(g_DebugLogLevel.load(std::memory_order_relaxed));
+}
+
+void DebugTrace(const char* fmt, ...) {
+  if (fmt == nullptr || !LevelOn(DebugLogLevel::Debug)) return;
+  va_list args;
+  va_start(args, fmt);
+  WriteEntry("Debug Trace:  ", fmt, args, false);
+  va_end(args);
+}
+
 void DebugMessage(const char* fmt, ...) {
-  if (fmt == nullptr) return;
+  if (fmt == nullptr || !LevelOn(DebugLogLevel::Info)) return;
   va_list args;
   va_start(args, fmt);
   WriteEntry("Debug Message:  ", fmt, args, false);
@@ -84,7 +108,7 @@ void DebugError(const char* fmt, ...) {
 }
 
 void RawDebugMessage(const char* fmt, ...) {
-  if (fmt == nullptr) return;
+  if (fmt == nullptr || !LevelOn(DebugLogLevel::Info)) return;
   va_list args;
   va_start(args, fmt);
   WriteEntry("", fmt, args, false);
@@ -92,7 +116,7 @@ void RawDebugMessage(const char* fmt, ...) {
 }
 
 void EchoDebugMessage(const char* fmt, ...) {
-  if (fmt == nullptr) return;
+  if (fmt == nullptr || !LevelOn(DebugLogLevel::Info)) return;
   va_list args;
   va_start(args, fmt);
   WriteEntry("Debug Message:  ", fmt, args, true);

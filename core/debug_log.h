@@ -33,6 +33,17 @@ void DebugError(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void RawDebugMessage(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // As DebugMessage, but nothing at all when the formatted text is empty.
 void EchoDebugMessage(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+// "Debug Trace:  ", the text, a newline: the lines of the debug level only
+// (one per AI planning call), formatted only when that level is on.
+void DebugTrace(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Which entries reach the file. Warning keeps the "Debug Error" entries
+// (the game writes its warnings and its errors there); Info adds the
+// messages; Debug adds the traces. A program sets it once at start, before
+// any other thread logs; the default is Info.
+enum class DebugLogLevel : int { Warning = 0, Info = 1, Debug = 2 };
+void SetDebugLogLevel(DebugLogLevel level);
+DebugLogLevel GetDebugLogLevel();
 
 // An assertion record: a check failed at file (the raising module's name) and
 // line. It only logs; the program goes on.

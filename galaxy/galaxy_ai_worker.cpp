@@ -26,9 +26,15 @@ unsigned int TurnStreamSeed(LONG gameSeed, LONG turn, DWORD role) {
 }
 
 void CAIRoundBody::PlanEmpire(classCivilization& civ) {
+  // One trace per planning call: the debug level's view of the AI round.
+  const long slot = static_cast<long>(civ.m_PlayerID);
+  DebugTrace("AI %ld: diplomacy", slot);
   civ.PlanDiplomacyTurn();
+  DebugTrace("AI %ld: research", slot);
   civ.PlanResearchTurn();
+  DebugTrace("AI %ld: military", slot);
   civ.PlanMilitaryTurn();
+  DebugTrace("AI %ld: production", slot);
   civ.PlanProductionTurn();
 }
 

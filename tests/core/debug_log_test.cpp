@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -27,6 +28,32 @@ TEST_F(DebugLogTest, EntriesHaveTheirPrefixes) {
             "raw\n"
             "Debug Message:  \n"
             "Debug Message:  echo 7\n");
+}
+
+TEST_F(DebugLogTest, TheLevelKeepsItsEntriesAndThoseBelowIt) {
+  struct Case {
+    DebugLogLevel level;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {DebugLogLevel::Warning, "Debug Error:  e\n"},
+      {DebugLogLevel::Info, "Debug Message:  m\nDebug Error:  e\nraw\nDebug Message:  echo\n"},
+      {DebugLogLevel::Debug,
+       "Debug Message:  m\nDebug Error:  e\nraw\nDebug Message:  echo\nDebug Trace:  t 1\n"},
+  };
+  const DebugLogLevel before = GetDebugLogLevel();
+  EXPECT_EQ(before, DebugLogLevel::Info);
+  for (const Case& c : cases) {
+    SetDebugLogLevel(c.level);
+    DebugMessage("m");
+    DebugError("e");
+    RawDebugMessage("raw");
+    EchoDebugMessage("echo");
+    DebugTrace("t %d", 1);
+    EXPECT_EQ(Log(), c.expected) << static_cast<int>(c.level);
+    std::remove(LogPath().c_str());
+  }
+  SetDebugLogLevel(before);
 }
 
 TEST_F(DebugLogTest, NullFormatWritesNothing) {
