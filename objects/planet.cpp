@@ -414,6 +414,9 @@ LONG classPlanet::UpdateSensorReveal(bool refreshOnly) {
 
 // ---- The surface's lifecycle
 
+// The surface seeds' stream role, apart from the turn streams' roles.
+constexpr DWORD kSurfaceSeedRole = 0x5355;
+
 void classPlanet::CreateSurface() {
   if (m_bSurfaceReady.load(std::memory_order_acquire)) return;
   ++m_lSurfaceUsers;
@@ -425,6 +428,11 @@ void classPlanet::MakeSurfaceLocked() {
   if (m_pSurface == nullptr) {
     m_pSurface = new CPlanetSurface();
     m_pSurface->AddRef();
+    // The surface's tiles and bonuses are game state: in a galaxy its seed
+    // follows the game's seed and the planet, not the clock the surface
+    // drew it from, so one game seed gives one game.
+    if (g_pGalaxy != nullptr)
+      m_pSurface->SetSeed(TurnStreamSeed(g_pGalaxy->m_lGameSeed, GetIndex(), kSurfaceSeedRole));
   }
   // A second caller that waited on the lock finds the surface generated.
   if (!m_pSurface->IsGenerated())

@@ -246,8 +246,10 @@ void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG
   float high = PlanetDescription::kDefaultUsableHigh;
   float potential = 0.0f;
   m_DescriptionName.clear();
+  // From the surface's own seed, so that the same seed gives the same
+  // surface again (after a load too).
   CCoreRandomSimple random;
-  random.m_dwSeed = MakeGuardedSeed();
+  random.m_dwSeed = m_dwSeed ^ 0x9E3779B9u;
   PlanetDescription description;
   if (ChooseDescription(planet, planetClass, GetHabitability(), random, &description)) {
     low = description.usableLow;

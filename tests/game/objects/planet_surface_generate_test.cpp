@@ -116,6 +116,27 @@ TEST_F(SurfaceGenerationTest, TheSameSeedGivesTheSameGround) {
   EXPECT_EQ(a->GetHeightField()->GetWidth(), 512u);
 }
 
+// Without a palette the description is drawn from the surface's own seed:
+// the same seed draws the same one (a surface made again after a load is
+// the one the game had), and the seeds between them draw every one.
+TEST_F(SurfaceGenerationTest, TheSeedDrawsTheDescription) {
+  qvtest::LoadDescriptions(R"(<PlanetDescriptions>
+      <PlanetDescription><Name>Marsh</Name><ClassRange>9,9</ClassRange></PlanetDescription>
+      <PlanetDescription><Name>Highland</Name><ClassRange>9,9</ClassRange></PlanetDescription>
+    </PlanetDescriptions>)");
+  auto planet = qvtest::MakePlanet(9);
+  std::set<std::string> drawn;
+  for (DWORD seed = 1; seed <= 16; ++seed) {
+    qvtest::SurfaceRef a = qvtest::NewSurface();
+    qvtest::SurfaceRef b = qvtest::NewSurface();
+    a->GenerateFor(planet.get(), seed);
+    b->GenerateFor(planet.get(), seed);
+    EXPECT_EQ(a->GetDescriptionName(), b->GetDescriptionName()) << seed;
+    drawn.insert(a->GetDescriptionName());
+  }
+  EXPECT_EQ(drawn, (std::set<std::string>{"Highland", "Marsh"}));
+}
+
 TEST_F(SurfaceGenerationTest, HabitabilityKindsTakeTheirNamedDescription) {
   qvtest::LoadDescriptions(R"(<PlanetDescriptions>
       <PlanetDescription><Name>Ordinary</Name><ClassRange>10,10</ClassRange><UsableElevationRange>0.1,0.2</UsableElevationRange></PlanetDescription>

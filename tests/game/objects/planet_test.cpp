@@ -197,6 +197,29 @@ TEST_F(PlanetTest, TwoThreadsAskingForTheSurfaceGenerateItOnce) {
   EXPECT_EQ(planet->GetSurface()->GetHeightMapName(), name);
 }
 
+// The surface is game state: in a galaxy its seed follows the game's seed
+// and the planet, so one game seed gives every planet the same ground on
+// every run, and other seeds or planets other ground.
+TEST_F(PlanetTest, TheSurfaceSeedFollowsTheGameSeedAndThePlanet) {
+  auto seedOf = [](classPlanet* planet) {
+    planet->SetPlanetClass(8);
+    return static_cast<CPlanetSurface*>(planet->GetSurface())->GetSeed();
+  };
+  m_world.Galaxy().m_lGameSeed = 41;
+  const DWORD first = seedOf(OnMap());
+  const DWORD second = seedOf(m_world.AddPlanet(9, 9, -1));
+  EXPECT_NE(first, second);
+
+  SmallGalaxy again;
+  again.Galaxy().m_lGameSeed = 41;
+  EXPECT_EQ(seedOf(again.AddPlanet(6, 6, -1)), first);
+  EXPECT_EQ(seedOf(again.AddPlanet(9, 9, -1)), second);
+
+  SmallGalaxy other;
+  other.Galaxy().m_lGameSeed = 42;
+  EXPECT_NE(seedOf(other.AddPlanet(6, 6, -1)), first);
+}
+
 TEST_F(PlanetTest, RecordWithAGeneratedSurfaceRoundTrips) {
   m_world.AddEmpire(1);
   classPlanet* planet = OnMap(1);
