@@ -1,0 +1,18 @@
+// The per-turn state hash: what the empires keep for their AI reaches it.
+#include <gtest/gtest.h>
+
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "tests/game/small_galaxy.h"
+
+namespace {
+
+TEST(StateHash, TheAIsRoleDesignTurnsCount) {
+  qvtest::SmallGalaxy world;
+  classCivilization* civ = world.AddEmpire(2);
+  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  civ->m_RoleDesignVersion[classCivilization::NUM_ROLE_SLOTS - 1] = 7;
+  EXPECT_NE(world.Galaxy().ComputeStateHash(), before);
+}
+
+}  // namespace
