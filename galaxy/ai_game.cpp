@@ -58,8 +58,9 @@ bool PlayableRaces(LONG count, std::vector<std::string>& names) {
 }
 
 // An AI-only new game of the loaded data set: the first empires races,
-// nobody playing here, no minor races.
-bool MakeNewAiGame(classGalaxy& galaxy, LONG sizeIndex, const std::vector<std::string>& races, LONG seed) {
+// nobody playing here.
+bool MakeNewAiGame(classGalaxy& galaxy, LONG sizeIndex, const std::vector<std::string>& races, LONG seed,
+                   const AiGameSetup& extra) {
   GameSetupRecord setup;
   for (int i = 0; i < GameSetupRecord::NUM_RACES; ++i) {
     setup.RaceEnabled[i] = i < static_cast<int>(races.size()) ? 1 : 0;
@@ -69,6 +70,10 @@ bool MakeNewAiGame(classGalaxy& galaxy, LONG sizeIndex, const std::vector<std::s
   setup.Seed = seed;
   setup.KeepSeed = true;
   setup.Observer = true;
+  static_assert(sizeof extra.options / sizeof extra.options[0] == GameSetupRecord::NUM_OPTIONS,
+                "the setup's options, one by one");
+  for (int i = 0; i < GameSetupRecord::NUM_OPTIONS; ++i) setup.Options[i] = extra.options[i];
+  if (extra.minorRaces) setup.NumMinorRaces = GameSetupRecord::MAX_CHOSEN_MINOR_RACES + 1;
   if (!RunNewGame(galaxy, setup)) return false;
   // The runner starts the workers in the mode it is given.
   galaxy.StopAIThreads();
@@ -77,14 +82,14 @@ bool MakeNewAiGame(classGalaxy& galaxy, LONG sizeIndex, const std::vector<std::s
 
 }  // namespace
 
-bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed) {
+bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed, const AiGameSetup& extra) {
   const LONG sizeIndex = SizeIndex(sectors);
   if (sizeIndex < 0 || empires < 1 || empires > NUM_MAJOR_CIV_SLOTS) return false;
   // With a data set loaded, the game a player would start: the generated
   // galaxy, its empires and their ships.
   std::vector<std::string> races;
   if (PlayableRaces(empires, races)) {
-    if (!MakeNewAiGame(galaxy, sizeIndex, races, seed)) return false;
+    if (!MakeNewAiGame(galaxy, sizeIndex, races, seed, extra)) return false;
     g_ulLocalPlayerID = CIV_SLOT_NONE;
     g_ulViewedPlayerID = CIV_SLOT_NONE;
     g_bAITestMode = true;

@@ -27,13 +27,25 @@ class classGalaxy;
 class CGameSession;
 class CProcessManager;
 
+// What a new AI-only game is set up with beyond its size, empires and seed:
+// the setup's six game options (in GameSetupRecord::Options order: tech
+// trading off, blind exploration, mega events, super abilities, surrenders,
+// conquered ships survive) and whether the minor races come as the galaxy's
+// size chooses (else none). Only a game made from a loaded data set uses
+// them.
+struct AiGameSetup {
+  LONG options[6] = {0, 0, 1, 0, 0, 0};
+  bool minorRaces = false;
+};
+
 // Empties the galaxy and lays out an AI-only game on a square map of
 // sectors x sectors (3, 4, 5, 8, 12 or 18) with empires major empires in
 // slots 0.. (1..13), drawn from seed. Nobody plays at this machine and
 // nobody is viewed (g_ulLocalPlayerID and g_ulViewedPlayerID are
 // CIV_SLOT_NONE, AI test mode on). Returns false,
 // changing nothing, for a size or an empire count out of range.
-bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed);
+bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed,
+                      const AiGameSetup& extra = AiGameSetup());
 
 // What one finished turn looked like.
 struct AiTurnRecord {

@@ -1,208 +1,218 @@
-// aigame: plays an AI-only game headless and prints one line per turn
-// (turn, phase times, empires alive, planets owned, ships, state hash) and
-// a final table.
+// aigame: plays a whole AI-only game headless, the project's main job and
+// its end-to-end check. Nobody plays and, unless --view names a slot,
+// nobody is viewed: the AI test mode of the design. It loads the install
+// folder's data set, makes a new game of it (size, empires, seed and game
+// options from the command line, the minor races as the galaxy's size
+// chooses) and plays it until a victory or the turn cap.
 //
-//   aigame [--sectors N] [--empires N] [--seed N] [--turns N] [--view SLOT]
-//          [--mode sync|threaded] [--compare-modes] [--quiet]
-//          [--save-every N] [--save-dir DIR] [--load FILE]
+// Output: one header line, then one line per turn (turn, the milliseconds
+// of phases 0 to 3 and of the AI round, empires alive, planets owned,
+// ships, state hash in hex; fields separated by single spaces), a line per
+// save, then the final table per empire slot and the run's figures.
 //
-// --view SLOT views that empire's slot, as the AI test mode does: the rules
-// that ask for "the player" (the random events among them) take its empire,
-// while the AI still plans it. Without it nobody is viewed and no random
-// event happens. The summary counts the turns on which the events rolled.
-//
-// --compare-modes plays the same game in both worker modes and fails when
-// any turn's state hash differs. --save-every N saves the game after every
-// N-th turn as DIR/aigame-turnT.sav and prints the save's checksum beside
-// that turn's hash; --load FILE goes on from such a save for --turns more
-// turns, so its hashes can be compared with the unbroken run's. Exit status: 0 when the game ran (and the
-// hashes agreed), 1 when it did not, 2 for bad arguments.
+// Exit status: 0 for a finished run (turn cap or victory), 1 for bad
+// arguments, 2 for a failed load or save (the data set included), 3 for a
+// broken invariant (--check) or a turn that never finished.
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "apps/aigame/game_watch.h"
+#include "apps/aigame/new_game.h"
+#include "apps/aigame/options.h"
+#include "apps/aigame/round_watch.h"
+#include "empire/civilization.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/observer_victory.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
 #include "platform/safeguards.h"
 
 namespace {
 
-struct Options {
-  LONG sectors = 5;
-  LONG empires = 6;
-  LONG seed = 1;
-  LONG turns = 30;
-  LONG view = -1;
-  AIWorkerMode mode = AIWorkerMode::Synchronous;
-  bool compareModes = false;
-  bool quiet = false;
-  LONG saveEvery = 0;
-  std::string saveDir = ".";
-  std::string load;
+using aigame::RunOptions;
+
+using aigame::kBadArguments;
+using aigame::kBroken;
+using aigame::kFinished;
+using aigame::kLoadOrSaveFailed;
+using aigame::ObserveAsAITest;
+
+// A turn takes a handful of frames; far more means the turn is stuck.
+constexpr LONG kFramesPerTurnLimit = 10000;
+
+const char* VictoryName(LONG code) {
+  switch (code) {
+    case classGalaxy::GAME_OVER_CONQUEST:
+      return "conquest";
+    case classGalaxy::GAME_OVER_TECHNOLOGY:
+      return "technology";
+    case classGalaxy::GAME_OVER_ALLIANCE:
+      return "alliance";
+    case classGalaxy::GAME_OVER_CULTURE:
+      return "culture";
+    default:
+      return "other";
+  }
+}
+
+struct PhaseFigures {
+  double total[5] = {};
+  double worst[5] = {};
+  LONG turns = 0;
+  void Add(const AiTurnRecord& r, double aiMs) {
+    const double values[5] = {r.phaseMs[0], r.phaseMs[1], r.phaseMs[2], r.phaseMs[3], aiMs};
+    for (int i = 0; i < 5; ++i) {
+      total[i] += values[i];
+      if (values[i] > worst[i]) worst[i] = values[i];
+    }
+    ++turns;
+  }
 };
 
-void Usage() {
-  std::fprintf(stderr,
-               "usage: aigame [--sectors 3|4|5|8|12|18] [--empires 1..13] [--seed N] [--turns N]\n"
-               "              [--view 0..12]\n"
-               "              [--mode sync|threaded] [--compare-modes] [--quiet]\n"
-               "              [--save-every N] [--save-dir DIR] [--load FILE]\n");
-}
+struct EmpireRow {
+  LONG planets = 0;
+  LONG ships = 0;
+  LONG techs = 0;
+};
 
-bool ParseNumber(const char* text, LONG low, LONG high, LONG& out) {
-  if (text == nullptr || *text == '\0') return false;
-  char* end = nullptr;
-  const long long value = std::strtoll(text, &end, 10);
-  if (*end != '\0' || value < low || value > high) return false;
-  out = static_cast<LONG>(value);
-  return true;
-}
-
-bool ParseOptions(int argc, char** argv, Options& options) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (arg == "--compare-modes") {
-      options.compareModes = true;
-    } else if (arg == "--quiet") {
-      options.quiet = true;
-    } else if (arg == "--mode" && value != nullptr) {
-      if (std::strcmp(value, "sync") == 0)
-        options.mode = AIWorkerMode::Synchronous;
-      else if (std::strcmp(value, "threaded") == 0)
-        options.mode = AIWorkerMode::Threaded;
-      else
-        return false;
-      ++i;
-    } else if (arg == "--sectors" && ParseNumber(value, 3, 18, options.sectors)) {
-      ++i;
-    } else if (arg == "--empires" && ParseNumber(value, 1, NUM_MAJOR_CIV_SLOTS, options.empires)) {
-      ++i;
-    } else if (arg == "--seed" && ParseNumber(value, 0, 0x7FFFFFFF, options.seed)) {
-      ++i;
-    } else if (arg == "--turns" && ParseNumber(value, 1, 100000, options.turns)) {
-      ++i;
-    } else if (arg == "--save-every" && ParseNumber(value, 1, 100000, options.saveEvery)) {
-      ++i;
-    } else if ((arg == "--save-dir" || arg == "--load") && value != nullptr && *value != '\0') {
-      (arg == "--load" ? options.load : options.saveDir) = value;
-      ++i;
-    } else if (arg == "--view" && ParseNumber(value, 0, NUM_MAJOR_CIV_SLOTS - 1, options.view)) {
-      ++i;
-    } else {
-      return false;
-    }
+void PrintFinalTable(const classGalaxy& galaxy, const aigame::CGameWatch& watch, LONG code) {
+  std::vector<EmpireRow> rows(NUM_CIV_SLOTS);
+  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
+    if (const classPlanet* planet = galaxy.GetPlanet(i); planet != nullptr && IsCivSlot(planet->GetOwner()))
+      ++rows[static_cast<size_t>(planet->GetOwner())].planets;
+  for (const classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+       ship = static_cast<const classStarShip*>(ship->GetNext()))
+    if (!ship->IsFleet() && !ship->IsRemoved() && IsCivSlot(ship->GetOwner()))
+      ++rows[static_cast<size_t>(ship->GetOwner())].ships;
+  std::printf("\nslot personality status planets population ships might treasury techs score\n");
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
+    if (civ == nullptr) continue;
+    EmpireRow& row = rows[static_cast<size_t>(slot)];
+    for (LONG points : civ->m_TechPoints) row.techs += points == -1 ? 1 : 0;
+    std::string status = "alive";
+    if (civ->m_Eliminated != 0) status = "fell:" + std::to_string(watch.FellOn(slot));
+    std::printf("%ld %ld %s %ld %ld %ld %ld %ld %ld %ld\n", static_cast<long>(slot),
+                static_cast<long>(civ->m_AIPersonality), status.c_str(), static_cast<long>(row.planets),
+                static_cast<long>(civ->m_Population), static_cast<long>(row.ships),
+                static_cast<long>(civ->m_MilitaryMight), static_cast<long>(civ->GetTreasury()),
+                static_cast<long>(row.techs),
+                static_cast<long>(galaxy.GetScore(static_cast<ULONG>(slot), code)));
   }
-  return true;
 }
 
-const char* ModeName(AIWorkerMode mode) { return mode == AIWorkerMode::Threaded ? "threaded" : "sync"; }
+void PrintFigures(const classGalaxy& galaxy, const PhaseFigures& figures, const aigame::CGameWatch& watch) {
+  const double turns = figures.turns > 0 ? static_cast<double>(figures.turns) : 1.0;
+  std::printf("phase mean_ms worst_ms\n");
+  static const char* const kNames[5] = {"0", "1", "2", "3", "ai"};
+  for (int i = 0; i < 5; ++i)
+    std::printf("%s %.3f %.3f\n", kNames[i], figures.total[i] / turns, figures.worst[i]);
+  const aigame::GrowingSizes sizes = aigame::MeasureGrowingSizes(galaxy);
+  std::printf("peak resident memory: %ld KB\n", aigame::PeakResidentKb());
+  std::printf("queued messages: %ld\ndesigns: %ld\n", static_cast<long>(sizes.queuedMessages),
+              static_cast<long>(sizes.designs));
+  std::printf("wars seen: %ld\npeaces seen: %ld\ntreaties seen: %ld\n", static_cast<long>(watch.WarsSeen()),
+              static_cast<long>(watch.PeacesSeen()), static_cast<long>(watch.TreatiesSeen()));
+  std::printf("random-event turns: %ld\n", static_cast<long>(galaxy.m_lRandomEventTurns));
+}
 
-// Plays one game; false when it could not be set up or stalled. eventTurns
-// receives the turns on which the random events rolled.
-bool PlayGame(const Options& options, AIWorkerMode mode, std::vector<AiTurnRecord>& records,
-              LONG& eventTurns) {
+int Play(const RunOptions& options) {
   GalaxyScope scope;
   classGalaxy& galaxy = scope.Galaxy();
-  if (!MakeAiGameGalaxy(galaxy, options.sectors, options.empires, options.seed)) {
-    std::fprintf(stderr, "aigame: no galaxy of %ld sectors with %ld empires\n",
-                 static_cast<long>(options.sectors), static_cast<long>(options.empires));
-    return false;
+  if (const int failed = aigame::MakeRunnerGame(galaxy, options); failed != aigame::kFinished) return failed;
+
+  aigame::CRoundWatch round;
+  CAIGameRunner runner(galaxy, options.workers);
+  if (!options.load.empty()) {
+    if (!runner.ContinueFrom(options.load.c_str())) {
+      std::fprintf(stderr, "aigame: the saved game %s was refused\n", options.load.c_str());
+      return kLoadOrSaveFailed;
+    }
+    ObserveAsAITest(galaxy, options);
   }
-  if (options.view >= 0) g_ulViewedPlayerID = static_cast<ULONG>(options.view);
-  CAIGameRunner runner(galaxy, mode);
-  if (!options.load.empty() && !runner.ContinueFrom(options.load.c_str())) {
-    std::fprintf(stderr, "aigame: the saved game %s was refused\n", options.load.c_str());
-    return false;
-  }
-  if (!options.quiet)
-    std::printf("%-6s %9s %9s %9s %9s %6s %8s %6s  %-16s  %s\n", "turn", "p0 ms", "p1 ms", "p2 ms", "p3 ms",
-                "alive", "planets", "ships", "state hash", "save checksum");
-  // A turn takes a handful of frames; far more means the turn is stuck.
-  constexpr LONG kFramesPerTurnLimit = 10000;
-  for (LONG t = 0; t < options.turns; ++t) {
+  // The body is swapped only while no round runs.
+  galaxy.AIWorker().WaitForRound();
+  galaxy.AIWorker().SetBody(&round);
+  struct BodyBack {
+    classGalaxy& galaxy;
+    ~BodyBack() {
+      galaxy.AIWorker().WaitForRound();
+      galaxy.AIWorker().SetBody(nullptr);
+    }
+  } bodyBack{galaxy};
+
+  std::printf("turn phase0_ms phase1_ms phase2_ms phase3_ms ai_ms alive planets ships hash\n");
+  aigame::CGameWatch watch;
+  watch.Observe(galaxy, galaxy.GetTurnNumber());
+  CObserverVictory victory;
+  ObserverVictory result;
+  PhaseFigures figures;
+  while (galaxy.GetTurnNumber() < options.turns) {
     if (!runner.RunTurns(1, kFramesPerTurnLimit)) {
-      std::fprintf(stderr, "aigame (%s): turn %ld did not finish within %ld frames\n", ModeName(mode),
-                   static_cast<long>(t + 1), static_cast<long>(kFramesPerTurnLimit));
-      return false;
+      std::fprintf(stderr, "aigame: turn %ld did not finish within %ld frames\n",
+                   static_cast<long>(galaxy.GetTurnNumber() + 1), static_cast<long>(kFramesPerTurnLimit));
+      return kBroken;
     }
     const AiTurnRecord& r = runner.Records().back();
-    // Between two turns the round is over in either mode (SaveGame waits
-    // for it), and no frame runs while the file is written.
-    std::string saved;
+    const double aiMs = round.TakeRoundMs();
+    figures.Add(r, aiMs);
+    std::printf("%ld %.3f %.3f %.3f %.3f %.3f %ld %ld %ld %016llx\n", static_cast<long>(r.turn), r.phaseMs[0],
+                r.phaseMs[1], r.phaseMs[2], r.phaseMs[3], aiMs, static_cast<long>(r.empiresAlive),
+                static_cast<long>(r.planetsOwned), static_cast<long>(r.ships), r.stateHash);
+    watch.Observe(galaxy, r.turn);
+    if (options.check) {
+      std::vector<std::string> broken = aigame::CGameWatch::CheckInvariants(galaxy);
+      for (std::string& line : round.TakeFallenPlanned()) broken.push_back(std::move(line));
+      if (!broken.empty()) {
+        for (const std::string& line : broken)
+          std::fprintf(stderr, "aigame: turn %ld: %s\n", static_cast<long>(r.turn), line.c_str());
+        return kBroken;
+      }
+    }
     if (options.saveEvery > 0 && r.turn % options.saveEvery == 0) {
+      // Between two turns the round is over in either mode (SaveGame waits
+      // for it), and no frame runs while the file is written.
       const std::string path = options.saveDir + "/aigame-turn" + std::to_string(r.turn) + ".sav";
       if (galaxy.SaveGame(path.c_str()) == 0) {
         std::fprintf(stderr, "aigame: the game could not be saved to %s\n", path.c_str());
-        return false;
+        return kLoadOrSaveFailed;
       }
-      char text[16];
-      std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(galaxy.GetLastSaveChecksum()));
-      saved = text;
+      std::printf("saved turn %ld to %s checksum %08x\n", static_cast<long>(r.turn), path.c_str(),
+                  static_cast<unsigned>(galaxy.GetLastSaveChecksum()));
     }
-    if (!options.quiet)
-      std::printf("%-6ld %9.3f %9.3f %9.3f %9.3f %6ld %8ld %6ld  %016llx  %s\n", static_cast<long>(r.turn),
-                  r.phaseMs[0], r.phaseMs[1], r.phaseMs[2], r.phaseMs[3], static_cast<long>(r.empiresAlive),
-                  static_cast<long>(r.planetsOwned), static_cast<long>(r.ships), r.stateHash, saved.c_str());
+    result = victory.Check(galaxy);
+    if (result.code != 0) break;
   }
-  records = runner.Records();
-  eventTurns = galaxy.m_lRandomEventTurns;
-  return true;
-}
+  std::fflush(stdout);
 
-void PrintSummary(const Options& options, AIWorkerMode mode, const std::vector<AiTurnRecord>& records,
-                  LONG eventTurns) {
-  double total[4] = {};
-  double worst[4] = {};
-  for (const AiTurnRecord& r : records)
-    for (int p = 0; p < 4; ++p) {
-      total[p] += r.phaseMs[p];
-      if (r.phaseMs[p] > worst[p]) worst[p] = r.phaseMs[p];
-    }
-  const double turns = records.empty() ? 1.0 : static_cast<double>(records.size());
-  std::printf("\n%ld turns, %ld sectors, %ld empires, seed %ld, %s workers\n",
-              static_cast<long>(records.size()), static_cast<long>(options.sectors),
-              static_cast<long>(options.empires), static_cast<long>(options.seed), ModeName(mode));
-  std::printf("%-8s %12s %12s %12s\n", "phase", "mean ms", "worst ms", "total ms");
-  for (int p = 0; p < 4; ++p)
-    std::printf("%-8d %12.3f %12.3f %12.3f\n", p, total[p] / turns, worst[p], total[p]);
-  if (!records.empty()) std::printf("final state hash %016llx\n", records.back().stateHash);
-  std::printf("random-event turns: %ld\n", static_cast<long>(eventTurns));
+  PrintFinalTable(galaxy, watch, result.code);
+  if (result.code != 0)
+    std::printf("result: %s victory, code %ld, winner slot %ld, turn %ld\n", VictoryName(result.code),
+                static_cast<long>(result.code), static_cast<long>(result.winner),
+                static_cast<long>(galaxy.GetTurnNumber()));
+  else
+    std::printf("result: turn cap %ld reached\n", static_cast<long>(options.turns));
+  std::printf("turns: %ld, size %ld (%ld sectors), %ld empires, seed %ld, %s workers\n",
+              static_cast<long>(figures.turns), static_cast<long>(options.size),
+              static_cast<long>(aigame::SectorsOfSize(options.size)), static_cast<long>(options.empires),
+              static_cast<long>(options.seed), aigame::WorkersName(options.workers));
+  PrintFigures(galaxy, figures, watch);
+  return kFinished;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
-  if (!ParseOptions(argc, argv, options)) {
-    Usage();
-    return 2;
+  RunOptions options;
+  std::string error;
+  if (!aigame::ParseOptions(argc, argv, options, error)) {
+    std::fprintf(stderr, "aigame: %s\n", error.c_str());
+    aigame::PrintUsage();
+    return kBadArguments;
   }
-  std::vector<AiTurnRecord> records;
-  LONG eventTurns = 0;
-  if (!PlayGame(options, options.mode, records, eventTurns)) return 1;
-  PrintSummary(options, options.mode, records, eventTurns);
-  if (!options.compareModes) return 0;
-
-  const AIWorkerMode other =
-      options.mode == AIWorkerMode::Threaded ? AIWorkerMode::Synchronous : AIWorkerMode::Threaded;
-  Options quiet = options;
-  quiet.quiet = true;
-  std::vector<AiTurnRecord> otherRecords;
-  LONG otherEventTurns = 0;
-  if (!PlayGame(quiet, other, otherRecords, otherEventTurns)) return 1;
-  for (size_t i = 0; i < records.size() && i < otherRecords.size(); ++i) {
-    if (records[i].stateHash != otherRecords[i].stateHash) {
-      std::fprintf(stderr, "aigame: turn %ld differs between the worker modes (%016llx %s, %016llx %s)\n",
-                   static_cast<long>(records[i].turn), records[i].stateHash, ModeName(options.mode),
-                   otherRecords[i].stateHash, ModeName(other));
-      return 1;
-    }
-  }
-  if (records.size() != otherRecords.size()) return 1;
-  std::printf("the %s run gave the same %zu state hashes\n", ModeName(other), otherRecords.size());
-  return 0;
+  SetDebugLogLevel(options.logLevel);
+  return Play(options);
 }

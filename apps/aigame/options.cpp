@@ -1,0 +1,107 @@
+#include "apps/aigame/options.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/game_types.h"
+#include "platform/safeguards.h"
+
+namespace aigame {
+
+namespace {
+
+constexpr LONG kSectors[] = {3, 4, 5, 8, 12, 18};
+constexpr LONG kMaxSize = 5;
+
+bool ParseNumber(const char* text, LONG low, LONG high, LONG& out) {
+  if (text == nullptr || *text == '\0') return false;
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (*end != '\0' || value < low || value > high) return false;
+  out = static_cast<LONG>(value);
+  return true;
+}
+
+bool ParseGameOption(const std::string& text, RunOptions& options) {
+  const std::size_t equals = text.find('=');
+  if (equals == std::string::npos) return false;
+  const std::string name = text.substr(0, equals);
+  LONG value = 0;
+  if (!ParseNumber(text.c_str() + equals + 1, 0, 1, value)) return false;
+  for (const GameOptionName& option : kGameOptionNames) {
+    if (name != option.name) continue;
+    (option.index == kOptionAIMaxCPU ? options.aiMaxCPU : options.gameOptions[option.index]) = value;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+LONG SectorsOfSize(LONG size) { return size >= 0 && size <= kMaxSize ? kSectors[size] : 0; }
+
+const char* WorkersName(AIWorkerMode mode) { return mode == AIWorkerMode::Threaded ? "threaded" : "sync"; }
+
+bool ParseOptions(int argc, const char* const* argv, RunOptions& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--check") {
+      options.check = true;
+      continue;
+    }
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    bool ok = value != nullptr;
+    if (!ok) {
+      // Every other option takes a value.
+    } else if (arg == "--size") {
+      ok = ParseNumber(value, 0, kMaxSize, options.size);
+    } else if (arg == "--empires") {
+      ok = ParseNumber(value, 2, NUM_MAJOR_CIV_SLOTS, options.empires);
+    } else if (arg == "--seed") {
+      ok = ParseNumber(value, 0, 0x7FFFFFFF, options.seed);
+    } else if (arg == "--turns") {
+      ok = ParseNumber(value, 1, kMaxTurns, options.turns);
+    } else if (arg == "--save-every") {
+      ok = ParseNumber(value, 1, kMaxTurns, options.saveEvery);
+    } else if (arg == "--view") {
+      ok = ParseNumber(value, 0, NUM_MAJOR_CIV_SLOTS - 1, options.view);
+    } else if (arg == "--workers") {
+      ok = std::strcmp(value, "sync") == 0 || std::strcmp(value, "threaded") == 0;
+      if (ok) options.workers = value[0] == 's' ? AIWorkerMode::Synchronous : AIWorkerMode::Threaded;
+    } else if (arg == "--log-level") {
+      const std::string level = value;
+      ok = level == "warning" || level == "info" || level == "debug";
+      if (ok)
+        options.logLevel = level == "warning" ? DebugLogLevel::Warning
+                           : level == "info"  ? DebugLogLevel::Info
+                                              : DebugLogLevel::Debug;
+    } else if (arg == "--save-dir" || arg == "--load") {
+      ok = *value != '\0';
+      if (ok) (arg == "--load" ? options.load : options.saveDir) = value;
+    } else if (arg == "--option") {
+      ok = ParseGameOption(value, options);
+    } else {
+      error = "unknown option " + arg;
+      return false;
+    }
+    if (!ok) {
+      error = value == nullptr ? arg + " needs a value" : "bad value for " + arg + ": " + value;
+      return false;
+    }
+    ++i;
+  }
+  return true;
+}
+
+void PrintUsage() {
+  std::fprintf(stderr,
+               "usage: aigame [--size 0..5] [--empires 2..13] [--seed S] [--turns 1..9999]\n"
+               "              [--workers sync|threaded] [--save-every N] [--save-dir DIR] [--load FILE]\n"
+               "              [--option NAME=0|1]... [--view 0..12] [--log-level warning|info|debug]\n"
+               "              [--check]\n"
+               "options: AIMaxCPU, SuperAbilities, AllowSurrenders (on by default), ConqueredShipsSurvive,\n"
+               "         DisableTechTrading\n");
+}
+
+}  // namespace aigame

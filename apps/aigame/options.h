@@ -1,0 +1,64 @@
+// aigame's command line: what a run is asked to do, and its parser.
+//
+//   aigame [--size 0..5] [--empires 2..13] [--seed S] [--turns 1..9999]
+//          [--workers sync|threaded] [--save-every N] [--save-dir DIR]
+//          [--load FILE] [--option NAME=VALUE]... [--view SLOT]
+//          [--log-level warning|info|debug] [--check]
+#pragma once
+
+#include <string>
+
+#include "core/debug_log.h"
+#include "galaxy/ai_worker.h"
+#include "platform/win_types.h"
+
+namespace aigame {
+
+// The game options --option may set, by the names the setup and the
+// preferences know them by; AIMaxCPU is the galaxy's own option, the rest
+// index GameSetupRecord::Options.
+constexpr int kNumGameOptions = 6;
+constexpr int kOptionAIMaxCPU = -1;
+struct GameOptionName {
+  const char* name;
+  int index;  // kOptionAIMaxCPU or an index into the setup's options
+};
+constexpr GameOptionName kGameOptionNames[] = {
+    {"AIMaxCPU", kOptionAIMaxCPU}, {"SuperAbilities", 3},     {"AllowSurrenders", 4},
+    {"ConqueredShipsSurvive", 5},  {"DisableTechTrading", 0},
+};
+
+// Each empire keeps 10,000 turns of history; a longer run would overrun it.
+constexpr LONG kMaxTurns = 9999;
+
+struct RunOptions {
+  LONG size = 1;
+  LONG empires = 4;
+  LONG seed = 1;
+  LONG turns = 100;
+  AIWorkerMode workers = AIWorkerMode::Synchronous;
+  LONG saveEvery = 0;
+  std::string saveDir = ".";
+  std::string load;
+  // The setup's options (surrenders allowed unless switched off) and
+  // AIMaxCPU.
+  LONG gameOptions[kNumGameOptions] = {0, 0, 1, 0, 1, 0};
+  LONG aiMaxCPU = 0;
+  LONG view = -1;
+  DebugLogLevel logLevel = DebugLogLevel::Warning;
+  bool check = false;
+};
+
+// The galaxy's sectors across for a size index 0..5.
+LONG SectorsOfSize(LONG size);
+
+// Fills options from argv; false with a one-line reason in error for
+// anything it does not take (an unknown option, a missing or malformed
+// value, a value out of range).
+bool ParseOptions(int argc, const char* const* argv, RunOptions& options, std::string& error);
+
+void PrintUsage();
+
+const char* WorkersName(AIWorkerMode mode);
+
+}  // namespace aigame
