@@ -94,8 +94,10 @@ int classShipTypes::Load(const void* data, DWORD size, DWORD& consumed, DWORD sa
   LONG recordVersion = 0;
   // Saves of versions 1 to 7 began the record with the identifier.
   if (saveVersion == 0 || saveVersion >= 8) in.ReadValue(recordVersion);
+  // Kept: the loaded ships name their design by it (and the galaxy's next
+  // identifier is saved past every one in use), so a game goes on after a
+  // load with the designs it had.
   in.ReadValue(m_lIdentifier);
-  m_lIdentifier = -1;  // identifiers are handed out again by the galaxy
   in.ReadValue(m_lUserDefined);
   if (!ReadLimitedText(in, m_Name, kMaxSavedText)) return fail("name");
   if (!ReadLimitedText(in, m_DisplayName, kMaxSavedText)) return fail("display name");

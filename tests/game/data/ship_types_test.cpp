@@ -281,7 +281,8 @@ TEST_F(ShipTypesTest, SaveLoadKeepsBothStatisticsBitForBit) {
   DWORD consumed = 0;
   ASSERT_EQ(loaded.Load(record.data(), static_cast<DWORD>(record.size()), consumed, 52), 0);
   EXPECT_EQ(consumed, record.size());
-  EXPECT_EQ(loaded.GetIdentifier(), -1);
+  // The ships of a loaded game name their design by its identifier.
+  EXPECT_EQ(loaded.GetIdentifier(), 7);
   EXPECT_STREQ(loaded.GetName(), "Frigate");
   EXPECT_STREQ(loaded.GetDescription(), "Fast\nand cheap");
   EXPECT_EQ(loaded.GetComponents().size(), 3u);
@@ -346,7 +347,7 @@ TEST_F(ShipTypesTest, OlderRecordLayouts) {
   EXPECT_EQ(fromV0.Load(v0.data(), static_cast<DWORD>(v0.size()), consumed, 0), 1);
   EXPECT_EQ(fromV0.GetRequiredTechs(), (std::vector<LONG>{0}));
   EXPECT_EQ(fromV0.IsHidden(), 0);  // 5 is no hidden value
-  EXPECT_EQ(fromV0.GetIdentifier(), -1);
+  EXPECT_EQ(fromV0.GetIdentifier(), 9);
 }
 
 TEST_F(ShipTypesTest, DesignFileRoundTripGivesTheSameStatistics) {
