@@ -416,10 +416,16 @@ int classShipTypes::RemoveComponent(CComponentDef* component) {
 }
 
 void classShipTypes::Recalculate() {
+  // The totals follow the components again, but the required technologies
+  // stay as the design has them: its definition's own requirements (an
+  // "ImpossibleTech" that keeps it from being built among them) come from
+  // no component, and a rebuild would drop them.
+  const std::vector<LONG> required = m_RequiredTechs;
   const std::vector<CComponentDef*> order = m_Components;
   for (CComponentDef* c : order) {
     if (RemoveComponent(c)) AddComponent(c);
   }
+  m_RequiredTechs = required;
 }
 
 void classShipTypes::StripToHull() {

@@ -410,6 +410,10 @@ TEST_F(ShipTypesTest, DefinitionBuildsTheDesignWithTechsAndAbilities) {
   EXPECT_EQ(design.GetStats().bGoodOnly, 1);
   EXPECT_EQ(design.GetMaintenance(), 2);
   EXPECT_EQ(design.GetRequiredTechs(), (std::vector<LONG>{-1, -1}));
+  // A recalculation (every load makes one) keeps the definition's own
+  // requirements: "ImpossibleTech" still keeps the design from being built.
+  design.Recalculate();
+  EXPECT_EQ(design.GetRequiredTechs(), (std::vector<LONG>{-1, -1}));
   CPropertyBucket nameless;
   EXPECT_EQ(design.LoadFromDefinition(nameless), 1);
 }
