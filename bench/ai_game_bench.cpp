@@ -1,0 +1,189 @@
+// Whole AI-only games of the bundled data set as apps/aigame plays them,
+// measured from saved fixtures: games of the smallest (size 0) and the
+// largest galaxy (size 5) with 13 empires from a fixed seed, saved after
+// turns 1, 100 and 300 by the runner's own save. A fixture missing from
+// the fixture folder (QV_AIGAME_FIXTURES, in the build tree) is made
+// first; later runs load the same games.
+//
+// From each fixture it plays ten turns and prints:
+// - synchronous workers: the mean and worst time of each phase, of the AI
+//   round (inside the phases) and of the whole turn;
+// - threaded workers: the end-turn wait a player would see, from the
+//   next-turn request that ends phase 0 to the next playable phase 0
+//   (phases 1 to 3, waiting for the workers included), with the
+//   synchronous whole turn of the same fixture as reference and the ratio;
+// - the state hash of the last turn of both (they must agree).
+// Then the memory high-water mark of the 300-turn run on the largest
+// galaxy, with the queued messages and the design list there, as measured
+// when its fixture was made (kept beside the fixture).
+//
+// A timed run, not a Google Benchmark: no figure is asserted; the whole
+// turn at turn 300 is held against the 1 s target.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "apps/aigame/game_watch.h"
+#include "apps/aigame/new_game.h"
+#include "apps/aigame/options.h"
+#include "apps/aigame/round_watch.h"
+#include "galaxy/ai_game.h"
+#include "galaxy/galaxy.h"
+#include "platform/files.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kSizes[] = {0, 5};
+constexpr LONG kEmpires = 13;
+constexpr LONG kSeed = 2226;
+constexpr LONG kFixtureTurns[] = {1, 100, 300};
+constexpr LONG kMeasuredTurns = 10;
+constexpr LONG kFramesPerTurn = 10000;
+constexpr double kTurnTargetMs = 1000.0;
+
+aigame::RunOptions OptionsFor(LONG size) {
+  aigame::RunOptions options;
+  options.size = size;
+  options.empires = kEmpires;
+  options.seed = kSeed;
+  return options;
+}
+
+std::string FixturePath(LONG size, LONG turn, const char* extension) {
+  return std::string(QV_AIGAME_FIXTURES) + "/aigame-size" + std::to_string(size) + "-seed" +
+         std::to_string(kSeed) + "-turn" + std::to_string(turn) + extension;
+}
+
+bool Exists(const std::string& path) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
+// Plays the size's game to turn 300 saving each fixture turn; the largest
+// also notes its memory and growing sizes at turn 300.
+bool MakeFixtures(LONG size) {
+  bool all = true;
+  for (LONG turn : kFixtureTurns) all = all && Exists(FixturePath(size, turn, ".sav"));
+  if (all) return true;
+  std::printf("making the fixtures of size %ld (13 empires, seed %ld, to turn 300)...\n",
+              static_cast<long>(size), static_cast<long>(kSeed));
+  std::fflush(stdout);
+  GalaxyScope scope;
+  classGalaxy& galaxy = scope.Galaxy();
+  if (aigame::MakeRunnerGame(galaxy, OptionsFor(size)) != aigame::kFinished) return false;
+  CAIGameRunner runner(galaxy, AIWorkerMode::Synchronous);
+  for (LONG turn : kFixtureTurns) {
+    const LONG played = static_cast<LONG>(runner.Records().size());
+    if (!runner.RunTurns(turn - played, (turn - played) * kFramesPerTurn)) return false;
+    if (galaxy.SaveGame(FixturePath(size, turn, ".sav").c_str()) == 0) return false;
+  }
+  const aigame::GrowingSizes sizes = aigame::MeasureGrowingSizes(galaxy);
+  FILE* note = std::fopen(FixturePath(size, 300, ".txt").c_str(), "w");
+  if (note == nullptr) return false;
+  std::fprintf(note, "%ld %ld %ld %016llx\n", aigame::PeakResidentKb(),
+               static_cast<long>(sizes.queuedMessages), static_cast<long>(sizes.designs),
+               runner.Records().back().stateHash);
+  std::fclose(note);
+  return true;
+}
+
+struct Figures {
+  double mean[6] = {};  // phases 0..3, the AI round, the whole turn
+  double worst[6] = {};
+  double waitMean = 0;  // phases 1..3
+  double waitWorst = 0;
+  unsigned long long lastHash = 0;
+  bool ok = false;
+};
+
+Figures Measure(LONG size, LONG turn, AIWorkerMode mode) {
+  Figures figures;
+  GalaxyScope scope;
+  classGalaxy& galaxy = scope.Galaxy();
+  const aigame::RunOptions options = OptionsFor(size);
+  if (aigame::MakeRunnerGame(galaxy, options) != aigame::kFinished) return figures;
+  aigame::CRoundWatch round;
+  CAIGameRunner runner(galaxy, mode);
+  if (!runner.ContinueFrom(FixturePath(size, turn, ".sav").c_str())) return figures;
+  aigame::ObserveAsAITest(galaxy, options);
+  galaxy.AIWorker().WaitForRound();
+  galaxy.AIWorker().SetBody(&round);
+  for (LONG i = 0; i < kMeasuredTurns; ++i) {
+    if (!runner.RunTurns(1, kFramesPerTurn)) break;
+    const AiTurnRecord& r = runner.Records().back();
+    const double wait = r.phaseMs[1] + r.phaseMs[2] + r.phaseMs[3];
+    const double values[6] = {r.phaseMs[0], r.phaseMs[1],        r.phaseMs[2],
+                              r.phaseMs[3], round.TakeRoundMs(), r.phaseMs[0] + wait};
+    for (int v = 0; v < 6; ++v) {
+      figures.mean[v] += values[v] / kMeasuredTurns;
+      figures.worst[v] = std::max(figures.worst[v], values[v]);
+    }
+    figures.waitMean += wait / kMeasuredTurns;
+    figures.waitWorst = std::max(figures.waitWorst, wait);
+    figures.lastHash = r.stateHash;
+    figures.ok = i + 1 == kMeasuredTurns;
+  }
+  galaxy.AIWorker().WaitForRound();
+  galaxy.AIWorker().SetBody(nullptr);
+  return figures;
+}
+
+}  // namespace
+
+int main() {
+  plat::CreateFolder(QV_AIGAME_FIXTURES);
+  for (LONG size : kSizes)
+    if (!MakeFixtures(size)) {
+      std::fprintf(stderr, "ai_game_bench: the fixtures of size %ld could not be made\n",
+                   static_cast<long>(size));
+      return 1;
+    }
+
+  std::printf("\nAI-only turns from saved fixtures, %ld empires, seed %ld, mean / worst ms over %ld turns\n",
+              static_cast<long>(kEmpires), static_cast<long>(kSeed), static_cast<long>(kMeasuredTurns));
+  std::printf("%-4s %-5s %-19s %-19s %-19s %-19s %-19s %-19s %s\n", "size", "turn", "phase 0", "phase 1",
+              "phase 2", "phase 3", "AI round", "whole (sync)", "last hash");
+  std::vector<Figures> sync;
+  for (LONG size : kSizes)
+    for (LONG turn : kFixtureTurns) {
+      const Figures f = Measure(size, turn, AIWorkerMode::Synchronous);
+      sync.push_back(f);
+      std::printf("%-4ld %-5ld", static_cast<long>(size), static_cast<long>(turn));
+      for (int v = 0; v < 6; ++v) std::printf(" %9.2f/%-9.2f", f.mean[v], f.worst[v]);
+      std::printf(" %016llx%s%s\n", f.lastHash, f.ok ? "" : "  (the run stopped early)",
+                  turn == 300 && f.mean[5] > kTurnTargetMs ? "  (misses the 1 s target)" : "");
+    }
+
+  std::printf("\nEnd-turn wait with threaded workers (phases 1 to 3), against the synchronous turn\n");
+  std::printf("%-4s %-5s %-19s %-19s %-7s %s\n", "size", "turn", "wait (threaded)", "turn (sync)", "ratio",
+              "last hash");
+  size_t index = 0;
+  for (LONG size : kSizes)
+    for (LONG turn : kFixtureTurns) {
+      const Figures f = Measure(size, turn, AIWorkerMode::Threaded);
+      const Figures& reference = sync[index++];
+      const double ratio = reference.mean[5] > 0 ? f.waitMean / reference.mean[5] : 0.0;
+      std::printf("%-4ld %-5ld %9.2f/%-9.2f %9.2f/%-9.2f %-7.3f %016llx%s\n", static_cast<long>(size),
+                  static_cast<long>(turn), f.waitMean, f.waitWorst, reference.mean[5], reference.worst[5],
+                  ratio, f.lastHash,
+                  f.lastHash == reference.lastHash ? "" : "  (differs from the synchronous run)");
+    }
+
+  const LONG largest = kSizes[1];
+  FILE* note = std::fopen(FixturePath(largest, 300, ".txt").c_str(), "r");
+  long peakKb = 0;
+  long queued = 0;
+  long designs = 0;
+  unsigned long long hash = 0;
+  if (note != nullptr && std::fscanf(note, "%ld %ld %ld %llx", &peakKb, &queued, &designs, &hash) == 4)
+    std::printf(
+        "\n300 turns on the largest galaxy: peak resident memory %ld KB%s, %ld queued messages, "
+        "%ld designs, last hash %016llx\n",
+        peakKb, peakKb > 300 * 1024 ? " (misses the 300 MB target)" : "", queued, designs, hash);
+  if (note != nullptr) std::fclose(note);
+  return 0;
+}
