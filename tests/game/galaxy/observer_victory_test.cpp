@@ -9,46 +9,22 @@
 #include "empire/civilization.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/galaxy.h"
-#include "objects/colony.h"
-#include "objects/planet.h"
-#include "tests/game/small_galaxy.h"
+#include "tests/game/victory_world.h"
 
 namespace {
 
-using qvtest::SmallGalaxy;
-
-// Three living major empires in slots 0..2 with a populated colony each,
-// the victory technology known to nobody, nobody playing.
-struct ObserverWorld {
-  ObserverWorld() {
-    classGalaxy& g = world.Galaxy();
-    g.GetOrCreateTech("Basics");
-    g.GetOrCreateTech(classGalaxy::s_SpecialTechNames[classGalaxy::SPECIAL_TECH_VICTORY]);
-    g.CacheSpecialTechIds();
-    for (LONG& rule : g.m_VictoryRules) rule = 1;
-    for (LONG slot = 0; slot < 3; ++slot) {
-      classCivilization* civ = world.AddEmpire(slot);
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->ResetResearch(g.GetTechCount());
-      const LONG planet = world.AddPlanet(5 + slot * 10, 5, slot)->GetIndex();
-      auto* colony = new classColony();
-      g.SetColony(planet, colony);
-      colony->SetPlanetIndex(planet);
-      colony->m_lOwner = slot;
-      colony->m_lPlanetId = planet;
-      colony->m_lPopulation = 100;
-      civ->CalcTotalPopulation();
+// Three living major empires in slots 0..2 at peace with each other, every
+// victory rule on, nobody playing.
+struct ObserverWorld : qvtest::VictoryWorld {
+  ObserverWorld() : qvtest::VictoryWorld(3) {
+    for (LONG& rule : G().m_VictoryRules) rule = 1;
+    for (LONG slot = 0; slot < 3; ++slot)
       for (LONG other = 0; other < 3; ++other)
         if (other != slot)
-          civ->SetRelation(static_cast<ULONG>(other), classCivilization::RELATION_WORST_PEACE);
-    }
+          Civ(slot).SetRelation(static_cast<ULONG>(other), classCivilization::RELATION_WORST_PEACE);
     g_ulLocalPlayerID = CIV_SLOT_NONE;
     g_bAITestMode = true;
   }
-  classGalaxy& G() { return world.Galaxy(); }
-  classCivilization& Civ(LONG slot) { return *G().GetCivilization(static_cast<ULONG>(slot)); }
-
-  SmallGalaxy world;
 };
 
 TEST(ObserverVictory, EachRuleNamesTheFirstEmpireItHoldsFor) {

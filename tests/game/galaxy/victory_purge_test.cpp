@@ -15,44 +15,23 @@
 #include "platform/crt_rand.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/game/test_ships.h"
+#include "tests/game/victory_world.h"
 
 namespace {
 
 using qvtest::ShipWorld;
-using qvtest::SmallGalaxy;
 
-// The local empire in slot 0 and a rival major empire in slot 1, each with
-// a populated colony (an empire without population is eliminated), and the
-// victory technology known to nobody.
-struct VictoryWorld {
-  VictoryWorld() {
-    classGalaxy& g = world.Galaxy();
-    g.GetOrCreateTech("Basics");
-    g.GetOrCreateTech(classGalaxy::s_SpecialTechNames[classGalaxy::SPECIAL_TECH_VICTORY]);
-    g.CacheSpecialTechIds();
-    for (LONG slot : {0, 1}) {
-      classCivilization* civ = world.AddEmpire(slot);
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->m_Name = slot == 0 ? "Local" : "Rival";
-      civ->ResetResearch(g.GetTechCount());
-      const LONG planet = world.AddPlanet(5 + slot * 10, 5, slot)->GetIndex();
-      auto* colony = new classColony();
-      g.SetColony(planet, colony);
-      colony->SetPlanetIndex(planet);
-      colony->m_lOwner = slot;
-      colony->m_lPlanetId = planet;
-      colony->m_lPopulation = 100;
-      civ->CalcTotalPopulation();  // the count a turn start leaves behind
-    }
-    local = g.GetCivilization(0);
-    rival = g.GetCivilization(1);
+// The local empire in slot 0 and a rival major empire in slot 1.
+struct VictoryWorld : qvtest::VictoryWorld {
+  VictoryWorld() : qvtest::VictoryWorld(2) {
+    local = &Civ(0);
+    rival = &Civ(1);
+    local->m_Name = "Local";
+    rival->m_Name = "Rival";
     g_ulLocalPlayerID = 0;
     g_bAITestMode = false;
   }
-  classGalaxy& G() { return world.Galaxy(); }
-  LONG VictoryTech() { return G().GetSpecialTechId(classGalaxy::SPECIAL_TECH_VICTORY); }
 
-  SmallGalaxy world;
   classCivilization* local = nullptr;
   classCivilization* rival = nullptr;
 };
