@@ -61,8 +61,11 @@ LONG IdleColonyShare(const classCivilization& civ, bool plusOneDivisor) {
   empire_walks::ForEachOwnColony(civ.m_PlayerID, [&](LONG index, classColony&) {
     ++colonies;
     const classPlanet* planet = g_pGalaxy->GetPlanet(index);
-    // The surface object is read as it is: asking for it could generate it.
-    CPlanetSurface* surface = planet != nullptr ? planet->GetSurfaceObject() : nullptr;
+    // Only a generated surface is read (its ready flag publishes it to this
+    // thread); asking for one could make and generate it. A surface not yet
+    // made builds nothing.
+    CPlanetSurface* surface =
+        planet != nullptr && planet->IsSurfaceGenerated() ? planet->GetSurfaceObject() : nullptr;
     if (surface == nullptr || surface->GetQueueSize() == 0) ++idle;
   });
   if (plusOneDivisor) return static_cast<LONG>(static_cast<LONGLONG>(idle) * 100 / (colonies + 1));
