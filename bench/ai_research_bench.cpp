@@ -15,6 +15,7 @@
 
 #include "ai/ai_civilization.h"
 #include "ai/research_rules.h"
+#include "bench/ai_bench_game.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -138,11 +139,4 @@ void PrintTable() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  PrintTable();
-  return 0;
-}
+int main(int argc, char** argv) { return qvbench::RunBenchmarksThenTable(argc, argv, &PrintTable); }
