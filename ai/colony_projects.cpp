@@ -9,6 +9,7 @@
 #include "ai/ai_civilization.h"
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
+#include "core/game_state_lock.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
@@ -753,6 +754,11 @@ void RunFirstFit(classCivilization& civ, const RecordList& records) {
 
 void RunColonyProjects(classCivilization& civ, ProjectChooser chooser, PropertyReads reads) {
   if (g_pGalaxy == nullptr) return;
+  // Taken before any planet's surface lock (re-entrant: the worker already
+  // holds it), so a lease or a finished project that takes it again keeps
+  // the lock order.
+  GameStateGuard guard;
+  if (!guard.Locked()) return;
   const RecordList records(g_pGalaxy->GetPlanetImpDatabase(), reads);
   if (!records.Valid()) return;
   switch (chooser) {
