@@ -14,6 +14,7 @@
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
+#include "objects/planet.h"
 #include "objects/rally_point.h"
 #include "objects/starship.h"
 #include "ports/graphics_port.h"
@@ -30,6 +31,18 @@ constexpr LONG kFreighterReturns = 3;
 
 bool IsAlive(const classStarShip* ship) {
   return !ship->IsRemoved() || (ship->IsOnTradeRoute() && ship->m_lDestroyCause <= kFreighterReturns);
+}
+
+// An orbit slot borrows its ship, and a ship destroyed at exactly 0 hit
+// points keeps its slot (the defence count skips it): the slots must let go
+// before the ship is freed, or the next defence check reads freed memory.
+void ReleaseOrbitSlotsOf(const classGalaxy& galaxy, const classStarShip* ship) {
+  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
+    classPlanet* planet = galaxy.GetPlanet(i);
+    if (planet == nullptr) continue;
+    for (classStarShip*& slot : planet->m_OrbitSlots)
+      if (slot == ship) slot = nullptr;
+  }
 }
 
 }  // namespace
@@ -75,6 +88,7 @@ void classGalaxy::PurgeRemovedObjects() {
     if (g_pProcessManager != nullptr) g_pProcessManager->KillProcessesReferringTo(ship);
     GetUiPort().ForgetObject(ship);
     ship->SetActive(false);
+    ReleaseOrbitSlotsOf(*this, ship);
     it = m_RemovedShips.erase(it);
   }
   // Ships found now leave the ship list; whoever pursued them stops.
