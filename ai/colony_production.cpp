@@ -9,6 +9,7 @@
 
 #include "ai/ai_civilization.h"
 #include "ai/ai_military.h"
+#include "ai/role_designs.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -19,24 +20,6 @@
 #include "platform/safeguards.h"
 
 namespace {
-
-enum Role : int {
-  kDefender = 1,
-  kAttacker = 2,
-  kTransport = 3,
-  kFighter = 4,
-  kBattleship = 5,
-  kColonyShip = 7,
-  kFreighter = 8,
-  kConstructor = 10,
-  kCruiser = 11,
-  kEscort = 12,
-  kDreadnought = 15,
-  kHeavyFighter = 16,
-  kScout = 17,
-  kSpaceMiner = 18,
-  kSporeShip = 19,
-};
 
 constexpr LONG kFirstYear = 2226;
 constexpr LONG kColonyYear = 2227;
@@ -341,22 +324,22 @@ LONG GeneralSpaceMiner(const Terms& t, LONG constructor) {
 
 RoleWeights GeneralWeights(const Terms& t) {
   RoleWeights w{};
-  w[kColonyShip] = GeneralColonyShip(t);
-  w[kDefender] = GeneralDefender(t);
-  w[kCruiser] = GeneralCruiser(t, 55);
-  w[kConstructor] = GeneralConstructor(t);
-  w[kAttacker] = GeneralAttacker(t);
-  w[kFighter] = GeneralFighter(t);
-  w[kTransport] = Transport(t, kGeneralTransport);
-  w[kEscort] = GeneralEscort(t, 90, true);
-  w[kHeavyFighter] = GeneralHeavyFighter(t);
-  w[kBattleship] = GeneralBattleship(t, t.standing == 1, 40, 40, true);
-  w[kDreadnought] = GeneralDreadnought(t, t.standing == 1, false);
-  w[kFreighter] = GeneralFreighter(t);
-  w[kScout] = Scout(t, kGeneralScouts);
-  w[kSpaceMiner] = GeneralSpaceMiner(t, w[kConstructor]);
-  w[kSporeShip] = w[kTransport];
-  if (t.D && t.S >= 10 && t.o <= 299) w[kDreadnought] += w[kBattleship] / 2;
+  w[AI_ROLE_COLONY_SHIP] = GeneralColonyShip(t);
+  w[AI_ROLE_DEFENDER] = GeneralDefender(t);
+  w[AI_ROLE_CRUISER] = GeneralCruiser(t, 55);
+  w[AI_ROLE_CONSTRUCTOR] = GeneralConstructor(t);
+  w[AI_ROLE_ATTACKER] = GeneralAttacker(t);
+  w[AI_ROLE_FIGHTER] = GeneralFighter(t);
+  w[AI_ROLE_TRANSPORT] = Transport(t, kGeneralTransport);
+  w[AI_ROLE_ESCORT] = GeneralEscort(t, 90, true);
+  w[AI_ROLE_HEAVY_FIGHTER] = GeneralHeavyFighter(t);
+  w[AI_ROLE_BATTLESHIP] = GeneralBattleship(t, t.standing == 1, 40, 40, true);
+  w[AI_ROLE_DREADNOUGHT] = GeneralDreadnought(t, t.standing == 1, false);
+  w[AI_ROLE_FREIGHTER] = GeneralFreighter(t);
+  w[AI_ROLE_SCOUT] = Scout(t, kGeneralScouts);
+  w[AI_ROLE_SPACE_MINER] = GeneralSpaceMiner(t, w[AI_ROLE_CONSTRUCTOR]);
+  w[AI_ROLE_SPORE_SHIP] = w[AI_ROLE_TRANSPORT];
+  if (t.D && t.S >= 10 && t.o <= 299) w[AI_ROLE_DREADNOUGHT] += w[AI_ROLE_BATTLESHIP] / 2;
   return w;
 }
 
@@ -424,29 +407,30 @@ constexpr ScoutRules kVorkashScouts{50, false, -1, true, false, false, 100};
 RoleWeights VorkashWeights(const Terms& t) {
   RoleWeights w = GeneralWeights(t);
   const bool rankOne = t.rank == 1;
-  w[kColonyShip] = VorkashColonyShip(t);
-  w[kCruiser] = GeneralCruiser(t, 35);
+  w[AI_ROLE_COLONY_SHIP] = VorkashColonyShip(t);
+  w[AI_ROLE_CRUISER] = GeneralCruiser(t, 35);
   if (!t.A) {
-    if (t.e == 0) w[kCruiser] += 20;
-    if (t.v > 100 && t.D && t.civ.GetRoleDesign(kCruiser) == nullptr) w[kDefender] += 20;
-    if (t.v > 10) w[kDefender] += 20;
-    if (t.D && t.v > 0) w[kDefender] += 20;
-    if (t.D && t.v / 10 < t.e) w[kDefender] += 20;
+    if (t.e == 0) w[AI_ROLE_CRUISER] += 20;
+    if (t.v > 100 && t.D && t.civ.GetRoleDesign(AI_ROLE_CRUISER) == nullptr) w[AI_ROLE_DEFENDER] += 20;
+    if (t.v > 10) w[AI_ROLE_DEFENDER] += 20;
+    if (t.D && t.v > 0) w[AI_ROLE_DEFENDER] += 20;
+    if (t.D && t.v / 10 < t.e) w[AI_ROLE_DEFENDER] += 20;
   }
-  w[kConstructor] = VorkashConstructor(t);
-  w[kTransport] = VorkashTransport(t);
-  w[kBattleship] = GeneralBattleship(t, rankOne, 10, 20, false);
-  w[kDreadnought] = GeneralDreadnought(t, rankOne, true);
-  w[kSpaceMiner] = VorkashSpaceMiner(t);
-  w[kScout] = Scout(t, kVorkashScouts);
-  w[kSporeShip] = w[kTransport];
+  w[AI_ROLE_CONSTRUCTOR] = VorkashConstructor(t);
+  w[AI_ROLE_TRANSPORT] = VorkashTransport(t);
+  w[AI_ROLE_BATTLESHIP] = GeneralBattleship(t, rankOne, 10, 20, false);
+  w[AI_ROLE_DREADNOUGHT] = GeneralDreadnought(t, rankOne, true);
+  w[AI_ROLE_SPACE_MINER] = VorkashSpaceMiner(t);
+  w[AI_ROLE_SCOUT] = Scout(t, kVorkashScouts);
+  w[AI_ROLE_SPORE_SHIP] = w[AI_ROLE_TRANSPORT];
   // In place of General's half-battleship mixing.
   if (t.S >= 10 && rankOne) {
-    w[kBattleship] = w[kAttacker] + 3 * w[kBattleship];
-    w[kDreadnought] = w[kAttacker] + 3 * w[kDreadnought];
+    w[AI_ROLE_BATTLESHIP] = w[AI_ROLE_ATTACKER] + 3 * w[AI_ROLE_BATTLESHIP];
+    w[AI_ROLE_DREADNOUGHT] = w[AI_ROLE_ATTACKER] + 3 * w[AI_ROLE_DREADNOUGHT];
   }
   if (t.S >= 10)
-    for (int role : {kAttacker, kBattleship, kDreadnought}) w[role] += w[kHeavyFighter];
+    for (int role : {AI_ROLE_ATTACKER, AI_ROLE_BATTLESHIP, AI_ROLE_DREADNOUGHT})
+      w[role] += w[AI_ROLE_HEAVY_FIGHTER];
   return w;
 }
 
@@ -514,24 +498,25 @@ RoleWeights DiplomatWeights(const Terms& t) {
   RoleWeights w = GeneralWeights(t);
   const bool rankOne = t.rank == 1;
   if (!t.A) {
-    if (t.e == 0) w[kCruiser] += 60;
+    if (t.e == 0) w[AI_ROLE_CRUISER] += 60;
   }
-  w[kConstructor] = DiplomatConstructor(t);
-  w[kAttacker] = DiplomatAttacker(t);
-  w[kTransport] = Transport(t, kOpenTransport);
-  w[kFighter] = GeneralFighter(t);
-  w[kBattleship] = DiplomatBattleship(t);
-  if (!t.A && t.v > 100 && t.D && t.civ.GetRoleDesign(kCruiser) == nullptr) w[kBattleship] += 90;
-  w[kDreadnought] = GeneralDreadnought(t, rankOne, true);
+  w[AI_ROLE_CONSTRUCTOR] = DiplomatConstructor(t);
+  w[AI_ROLE_ATTACKER] = DiplomatAttacker(t);
+  w[AI_ROLE_TRANSPORT] = Transport(t, kOpenTransport);
+  w[AI_ROLE_FIGHTER] = GeneralFighter(t);
+  w[AI_ROLE_BATTLESHIP] = DiplomatBattleship(t);
+  if (!t.A && t.v > 100 && t.D && t.civ.GetRoleDesign(AI_ROLE_CRUISER) == nullptr)
+    w[AI_ROLE_BATTLESHIP] += 90;
+  w[AI_ROLE_DREADNOUGHT] = GeneralDreadnought(t, rankOne, true);
   if (t.routes + t.freighters < t.maxRoutes && t.friendlyMajor && t.e == 0 && t.D && t.colonisable == 0)
-    w[kFreighter] += 475;
-  w[kScout] = Scout(t, kDiplomatScouts);
-  w[kSpaceMiner] = GeneralSpaceMiner(t, w[kConstructor]);
-  w[kSporeShip] = w[kTransport];
+    w[AI_ROLE_FREIGHTER] += 475;
+  w[AI_ROLE_SCOUT] = Scout(t, kDiplomatScouts);
+  w[AI_ROLE_SPACE_MINER] = GeneralSpaceMiner(t, w[AI_ROLE_CONSTRUCTOR]);
+  w[AI_ROLE_SPORE_SHIP] = w[AI_ROLE_TRANSPORT];
   // In place of General's half-battleship mixing.
   if (t.S >= 10 && t.D && crt_rand() % 2 == 1) {
-    w[kBattleship] += w[kHeavyFighter] + w[kAttacker] / 2;
-    w[kDreadnought] += w[kHeavyFighter] + w[kAttacker] / 2;
+    w[AI_ROLE_BATTLESHIP] += w[AI_ROLE_HEAVY_FIGHTER] + w[AI_ROLE_ATTACKER] / 2;
+    w[AI_ROLE_DREADNOUGHT] += w[AI_ROLE_HEAVY_FIGHTER] + w[AI_ROLE_ATTACKER] / 2;
   }
   return w;
 }
@@ -602,30 +587,30 @@ constexpr ScoutRules kCrazyScouts{100, false, -1, false, false, false, -1};
 RoleWeights CrazyWeights(const Terms& t) {
   RoleWeights w = GeneralWeights(t);
   if (!t.A) {
-    if (t.v > 100 && t.D && t.civ.GetRoleDesign(kCruiser) == nullptr) w[kDefender] += 90;
-    if (t.v > 10) w[kDefender] += 50;
-    if (t.D && t.v > 0) w[kDefender] += 50;
-    if (t.D && t.v / 10 < t.e) w[kDefender] += 80;
+    if (t.v > 100 && t.D && t.civ.GetRoleDesign(AI_ROLE_CRUISER) == nullptr) w[AI_ROLE_DEFENDER] += 90;
+    if (t.v > 10) w[AI_ROLE_DEFENDER] += 50;
+    if (t.D && t.v > 0) w[AI_ROLE_DEFENDER] += 50;
+    if (t.D && t.v / 10 < t.e) w[AI_ROLE_DEFENDER] += 80;
   }
-  w[kCruiser] = t.S >= 10 && !t.A && t.D ? 55 : 0;
-  w[kConstructor] = CrazyConstructor(t);
-  w[kAttacker] = CrazyAttacker(t);
-  w[kHeavyFighter] = t.L < 5 ? 25 : 0;
-  w[kTransport] = Transport(t, kOpenTransport);
-  w[kFighter] = CrazyFighter(t);
-  w[kBattleship] = CrazyBattleship(t);
-  w[kDreadnought] = GeneralDreadnought(t, t.standing == 1, true);
+  w[AI_ROLE_CRUISER] = t.S >= 10 && !t.A && t.D ? 55 : 0;
+  w[AI_ROLE_CONSTRUCTOR] = CrazyConstructor(t);
+  w[AI_ROLE_ATTACKER] = CrazyAttacker(t);
+  w[AI_ROLE_HEAVY_FIGHTER] = t.L < 5 ? 25 : 0;
+  w[AI_ROLE_TRANSPORT] = Transport(t, kOpenTransport);
+  w[AI_ROLE_FIGHTER] = CrazyFighter(t);
+  w[AI_ROLE_BATTLESHIP] = CrazyBattleship(t);
+  w[AI_ROLE_DREADNOUGHT] = GeneralDreadnought(t, t.standing == 1, true);
   LONG freighter = 0;
   if (t.freighters == 0 && t.routes == 0 && t.e == 0) freighter += t.D ? 70 : 35;
-  w[kFreighter] = freighter + GeneralFreighter(t);
-  w[kScout] = Scout(t, kCrazyScouts);
+  w[AI_ROLE_FREIGHTER] = freighter + GeneralFreighter(t);
+  w[AI_ROLE_SCOUT] = Scout(t, kCrazyScouts);
   const LONG miner = t.asteroidFields > 0 && t.spaceTrucks == 0 && t.D ? 30 : 0;
-  w[kSpaceMiner] = miner + w[kConstructor] / 8 + miner;
-  w[kSporeShip] = w[kTransport];
+  w[AI_ROLE_SPACE_MINER] = miner + w[AI_ROLE_CONSTRUCTOR] / 8 + miner;
+  w[AI_ROLE_SPORE_SHIP] = w[AI_ROLE_TRANSPORT];
   // In place of General's half-battleship mixing.
   if (t.S >= 10) {
-    w[kBattleship] += w[kAttacker];
-    w[kDreadnought] += w[kAttacker];
+    w[AI_ROLE_BATTLESHIP] += w[AI_ROLE_ATTACKER];
+    w[AI_ROLE_DREADNOUGHT] += w[AI_ROLE_ATTACKER];
   }
   return w;
 }
@@ -636,42 +621,42 @@ LONG QuotaDefenderExtras(const Terms& t, RoleWeights& w) {
   LONG defender = 0;
   if (!t.A) {
     defender += 20;
-    if (t.D) w[kCruiser] += 20;
-    if (t.D && t.v / 10 < t.e) w[kCruiser] += 60;
+    if (t.D) w[AI_ROLE_CRUISER] += 20;
+    if (t.D && t.v / 10 < t.e) w[AI_ROLE_CRUISER] += 60;
   }
   return defender;
 }
 
 void QuotaSharedWeights(const Terms& t, RoleWeights& w) {
-  w[kAttacker] = t.o < 100 ? 35 : 10;
-  if (t.o < 50) w[kAttacker] += 25;
-  if (t.o < 100) w[kAttacker] += 25;
-  if (t.S > 9) w[kAttacker] += 15;
-  if (t.e > 0) w[kAttacker] += 15;
+  w[AI_ROLE_ATTACKER] = t.o < 100 ? 35 : 10;
+  if (t.o < 50) w[AI_ROLE_ATTACKER] += 25;
+  if (t.o < 100) w[AI_ROLE_ATTACKER] += 25;
+  if (t.S > 9) w[AI_ROLE_ATTACKER] += 15;
+  if (t.e > 0) w[AI_ROLE_ATTACKER] += 15;
   LONG transport = 0;
   if (t.H == 0) transport += 80;
   if (t.H < 3) transport += 50;
   if (t.H < t.P) transport += 35;
   transport += 1;
   if (t.P != 0) transport += 10;
-  w[kTransport] = transport;
-  w[kSporeShip] = transport;
-  w[kEscort] = (t.H > 0 ? 20 : 0) + (t.mission13 < t.H ? 100 : 0);
+  w[AI_ROLE_TRANSPORT] = transport;
+  w[AI_ROLE_SPORE_SHIP] = transport;
+  w[AI_ROLE_ESCORT] = (t.H > 0 ? 20 : 0) + (t.mission13 < t.H ? 100 : 0);
   LONG fighter = t.L < 5 ? 30 : 5;
   if (t.e > 0) {
     if (t.S < 10) fighter += 15;
     if (t.Q < 10) fighter += 5;
   }
-  w[kFighter] = fighter;
-  w[kHeavyFighter] = (t.e > 0 ? 15 : 0) + (t.L < 7 ? 20 : 0);
+  w[AI_ROLE_FIGHTER] = fighter;
+  w[AI_ROLE_HEAVY_FIGHTER] = (t.e > 0 ? 15 : 0) + (t.L < 7 ? 20 : 0);
 }
 
 RoleWeights MorVaneWeights(const Terms& t) {
   RoleWeights w{};
   // Never a colony ship, freighter or space miner.
-  w[kDefender] = (!t.D && t.y != kFirstYear ? 50 : 0) + (!t.D ? 500 : 0);
-  w[kDefender] += QuotaDefenderExtras(t, w);
-  w[kConstructor] = (t.e == 0 ? 50 : 20) + (t.freeResources > 0 && t.e < t.v / 4 ? 30 : 0);
+  w[AI_ROLE_DEFENDER] = (!t.D && t.y != kFirstYear ? 50 : 0) + (!t.D ? 500 : 0);
+  w[AI_ROLE_DEFENDER] += QuotaDefenderExtras(t, w);
+  w[AI_ROLE_CONSTRUCTOR] = (t.e == 0 ? 50 : 20) + (t.freeResources > 0 && t.e < t.v / 4 ? 30 : 0);
   QuotaSharedWeights(t, w);
   LONG battleship = crt_rand() % 5 == 2 ? 50 : 0;
   if (t.L > 2) battleship += 20;
@@ -679,19 +664,19 @@ RoleWeights MorVaneWeights(const Terms& t) {
   battleship += t.e > 0 ? 25 : 15;
   if (t.S > 10) battleship += t.e > 0 ? 30 : 15;
   if (t.o > 100) battleship += 30;
-  w[kBattleship] = battleship;
+  w[AI_ROLE_BATTLESHIP] = battleship;
   LONG dreadnought = t.y > 2229 ? 40 : 10;
   if (t.e > 0) {
     if (t.S > 10) dreadnought += 10;
     if (t.S > 13) dreadnought += 20;
     if (t.S > 12) dreadnought += 20;
   }
-  w[kDreadnought] = dreadnought;
+  w[AI_ROLE_DREADNOUGHT] = dreadnought;
   LONG scout = 0;
   if (t.s == 0 && t.e == 0) scout += 150;
   if (t.s < 2 && t.e == 0) scout += 100;
   if (t.s < t.sectors / 3 && t.e == 0) scout += 80;
-  w[kScout] = scout;
+  w[AI_ROLE_SCOUT] = scout;
   return w;
 }
 
@@ -699,25 +684,25 @@ RoleWeights MinorRaceWeights(const Terms& t) {
   RoleWeights w{};
   const bool strongAIs = t.T < 10 && g_pGalaxy->GetAverageAIIntelligence() > 79;
   if (strongAIs) {
-    w[kColonyShip] += 20;
-    w[kScout] += 20;
+    w[AI_ROLE_COLONY_SHIP] += 20;
+    w[AI_ROLE_SCOUT] += 20;
   }
-  if (t.s < t.sectors / 3 && t.e == 0) w[kScout] += 80;
-  w[kDefender] = (!t.D && t.y != kFirstYear ? 50 : 0) + (!t.D && t.e > 0 ? 200 : 0);
-  w[kDefender] += QuotaDefenderExtras(t, w);
-  w[kConstructor] = (t.freeResources > 0 && t.e < t.v / 4 ? 30 : 0) + (t.e == 0 ? 50 : 20);
+  if (t.s < t.sectors / 3 && t.e == 0) w[AI_ROLE_SCOUT] += 80;
+  w[AI_ROLE_DEFENDER] = (!t.D && t.y != kFirstYear ? 50 : 0) + (!t.D && t.e > 0 ? 200 : 0);
+  w[AI_ROLE_DEFENDER] += QuotaDefenderExtras(t, w);
+  w[AI_ROLE_CONSTRUCTOR] = (t.freeResources > 0 && t.e < t.v / 4 ? 30 : 0) + (t.e == 0 ? 50 : 20);
   QuotaSharedWeights(t, w);
   LONG battleship = 0;
   if (t.L > 2) battleship += 20;
   if (t.L > 6) battleship += 50;
   battleship += t.e > 0 ? 20 : 10;
   if (t.S > 10) battleship += t.e > 0 ? 30 : 15;
-  w[kBattleship] = battleship;
+  w[AI_ROLE_BATTLESHIP] = battleship;
   LONG dreadnought = t.S > 10 && t.e > 0 ? 20 : 10;
   if (t.S > 13 && t.e > 0) dreadnought += 20;
   if (t.S > 12 && t.e > 0) dreadnought += 20;
   if (t.o > 100) dreadnought += 10;
-  w[kDreadnought] = dreadnought;
+  w[AI_ROLE_DREADNOUGHT] = dreadnought;
   LONG freighter = 5;
   if (t.freighters == 0) {
     freighter += 5;
@@ -729,7 +714,7 @@ RoleWeights MinorRaceWeights(const Terms& t) {
   if (t.routes < t.maxRoutes && t.friendlyMajor) freighter += 45;
   if (t.routes < t.maxRoutes && t.e == 0) freighter += 25;
   if (t.routes > 2 * t.maxRoutes) freighter = 0;
-  w[kFreighter] = freighter;
+  w[AI_ROLE_FREIGHTER] = freighter;
   return w;
 }
 
@@ -738,14 +723,15 @@ RoleWeights MinorRaceWeights(const Terms& t) {
 void ZeroUnbuildable(const Terms& t, RoleWeights& w) {
   for (int role = 0; role < NUM_PRODUCTION_ROLES; ++role)
     if (t.civ.GetRoleDesign(role) == nullptr) w[role] = 0;
-  if (t.idleConstructors > t.sectors) w[kConstructor] = 0;
-  if (t.routes > t.maxRoutes) w[kFreighter] = 0;
-  if (t.H > t.sectors && t.H > t.P) w[kTransport] = 0;
+  if (t.idleConstructors > t.sectors) w[AI_ROLE_CONSTRUCTOR] = 0;
+  if (t.routes > t.maxRoutes) w[AI_ROLE_FREIGHTER] = 0;
+  if (t.H > t.sectors && t.H > t.P) w[AI_ROLE_TRANSPORT] = 0;
   if (t.planet.CountFreeOrbitSlots() < 5)
-    for (int role : {kDefender, kEscort, kTransport, kCruiser}) w[role] = 0;
+    for (int role : {AI_ROLE_DEFENDER, AI_ROLE_ESCORT, AI_ROLE_TRANSPORT, AI_ROLE_CRUISER}) w[role] = 0;
 }
 
-constexpr int kWarshipGroup[] = {kHeavyFighter, kBattleship, kAttacker, kDreadnought};
+constexpr int kWarshipGroup[] = {AI_ROLE_HEAVY_FIGHTER, AI_ROLE_BATTLESHIP, AI_ROLE_ATTACKER,
+                                 AI_ROLE_DREADNOUGHT};
 
 void ScaleGroup(RoleWeights& w, double factor) {
   for (int role : kWarshipGroup) Scale(w[role], factor);
@@ -758,23 +744,23 @@ bool PoorInColonies(const Terms& t) { return t.civ.m_GrossIncome < t.pass.colony
 // The end of every scaling: the colony-ship rule, and small worlds and
 // small production build no capital ships.
 void ScaleTail(const Terms& t, RoleWeights& w, LONG smallDivisor) {
-  if (PoorInColonies(t)) w[kColonyShip] /= 3;
+  if (PoorInColonies(t)) w[AI_ROLE_COLONY_SHIP] /= 3;
   if (t.S < 10) {
-    w[kBattleship] /= smallDivisor;
-    w[kDreadnought] /= smallDivisor;
+    w[AI_ROLE_BATTLESHIP] /= smallDivisor;
+    w[AI_ROLE_DREADNOUGHT] /= smallDivisor;
   }
   if (t.Q < 10) {
-    w[kBattleship] /= 2;
-    w[kDreadnought] /= 2;
+    w[AI_ROLE_BATTLESHIP] /= 2;
+    w[AI_ROLE_DREADNOUGHT] /= 2;
   }
 }
 
 void ScaleByThreat(const Terms& t, RoleWeights& w, bool defender) {
   if (t.civ.m_HumanThreat <= 20) return;
   const double k = static_cast<double>(t.civ.m_HumanThreat) * 0.01 + 1.0;
-  Scale(w[kTransport], k * 0.5);
+  Scale(w[AI_ROLE_TRANSPORT], k * 0.5);
   ScaleGroup(w, k);
-  if (defender) Scale(w[kDefender], k);
+  if (defender) Scale(w[AI_ROLE_DEFENDER], k);
 }
 
 // General's rules 4.1 to 4.7, with the defender scaled by the might rules
@@ -784,23 +770,23 @@ void ScaleGeneralMiddle(const Terms& t, RoleWeights& w, bool scaleDefender) {
   if (t.civ.m_AITraits[1] > 4) {
     const double f = TraitFactor(t);
     ScaleGroup(w, f);
-    Scale(w[kTransport], f);
+    Scale(w[AI_ROLE_TRANSPORT], f);
   }
   if (t.o < 175 && t.H >= t.c) ScaleGroup(w, 2.0);
   if (static_cast<double>(t.v) < 1.25 * static_cast<double>(t.e)) {
     ScaleGroup(w, 2.0);
-    if (scaleDefender) Scale(w[kDefender], 2.0);
+    if (scaleDefender) Scale(w[AI_ROLE_DEFENDER], 2.0);
   }
   if (t.rank > 1 && t.H >= t.c) {
-    for (int role : {kHeavyFighter, kBattleship, kAttacker}) Scale(w[role], 1.5);
-    Scale(w[kDreadnought], 1.22);
+    for (int role : {AI_ROLE_HEAVY_FIGHTER, AI_ROLE_BATTLESHIP, AI_ROLE_ATTACKER}) Scale(w[role], 1.5);
+    Scale(w[AI_ROLE_DREADNOUGHT], 1.22);
   }
   if (t.rank > civs / 2 + 1 && t.H >= t.c) ScaleGroup(w, 1.5);
   if (t.e >= 51) {
-    Scale(w[kEscort], 1.5);
-    Scale(w[kTransport], 1.5);
+    Scale(w[AI_ROLE_ESCORT], 1.5);
+    Scale(w[AI_ROLE_TRANSPORT], 1.5);
     ScaleGroup(w, 1.5);
-    if (scaleDefender) Scale(w[kDefender], 1.5);
+    if (scaleDefender) Scale(w[AI_ROLE_DEFENDER], 1.5);
   }
   ScaleByThreat(t, w, scaleDefender);
 }
@@ -809,12 +795,12 @@ void ScaleGeneral(const Terms& t, RoleWeights& w, bool crazy) {
   ScaleGeneralMiddle(t, w, crazy);
   // Crazy keeps no rule for a small military share.
   if (!crazy && t.o < 80) {
-    Scale(w[kTransport], 3.0);
+    Scale(w[AI_ROLE_TRANSPORT], 3.0);
     ScaleGroup(w, 6.0);
   }
   if (t.Q < 80) {
-    Scale(w[kBattleship], 0.75);
-    Scale(w[kDreadnought], 0.75);
+    Scale(w[AI_ROLE_BATTLESHIP], 0.75);
+    Scale(w[AI_ROLE_DREADNOUGHT], 0.75);
   }
   ScaleTail(t, w, 3);
 }
@@ -823,22 +809,22 @@ bool EnemyWarshipsNear(const Terms& t) { return t.civ.AreEnemyWarshipsNear(t.pla
 
 void ScaleVorkash(const Terms& t, RoleWeights& w) {
   if (t.o <= 89) {
-    Scale(w[kTransport], 2.0);
+    Scale(w[AI_ROLE_TRANSPORT], 2.0);
     ScaleGroup(w, 6.0);
   }
   ScaleGeneralMiddle(t, w, true);
   if (!t.D) {
-    w[kEscort] = 0;
-    w[kTransport] = 0;
+    w[AI_ROLE_ESCORT] = 0;
+    w[AI_ROLE_TRANSPORT] = 0;
     for (int role : kWarshipGroup) w[role] = 0;
-    Scale(w[kDefender], 100.0);
+    Scale(w[AI_ROLE_DEFENDER], 100.0);
   }
   if (t.Q < 80) {
-    Scale(w[kBattleship], 0.75);
-    Scale(w[kDreadnought], 0.75);
+    Scale(w[AI_ROLE_BATTLESHIP], 0.75);
+    Scale(w[AI_ROLE_DREADNOUGHT], 0.75);
   }
   ScaleTail(t, w, 3);
-  if (EnemyWarshipsNear(t)) w[kConstructor] = w[kFreighter] = 0;
+  if (EnemyWarshipsNear(t)) w[AI_ROLE_CONSTRUCTOR] = w[AI_ROLE_FREIGHTER] = 0;
 }
 
 void ScaleDiplomat(const Terms& t, RoleWeights& w) {
@@ -846,45 +832,45 @@ void ScaleDiplomat(const Terms& t, RoleWeights& w) {
   if (t.civ.m_AITraits[1] > 4) {
     const double f = TraitFactor(t);
     ScaleGroup(w, f);
-    Scale(w[kTransport], f);
+    Scale(w[AI_ROLE_TRANSPORT], f);
   }
   if (t.o < 80) {
     ScaleGroup(w, 5.0);
-    Scale(w[kTransport], 5.0);
+    Scale(w[AI_ROLE_TRANSPORT], 5.0);
   }
   if (t.o < 175 && t.H >= t.c) ScaleGroup(w, 2.0);
   if (t.v < t.e) {
-    Scale(w[kHeavyFighter], 2.0);
-    for (int role : {kBattleship, kAttacker, kDreadnought}) Scale(w[role], 3.0);
+    Scale(w[AI_ROLE_HEAVY_FIGHTER], 2.0);
+    for (int role : {AI_ROLE_BATTLESHIP, AI_ROLE_ATTACKER, AI_ROLE_DREADNOUGHT}) Scale(w[role], 3.0);
   }
   if (t.rank > 1 && t.H >= t.c) {
-    Scale(w[kHeavyFighter], 1.5);
-    Scale(w[kBattleship], 2.0);
-    Scale(w[kAttacker], 2.0);
-    Scale(w[kDreadnought], 3.0);
+    Scale(w[AI_ROLE_HEAVY_FIGHTER], 1.5);
+    Scale(w[AI_ROLE_BATTLESHIP], 2.0);
+    Scale(w[AI_ROLE_ATTACKER], 2.0);
+    Scale(w[AI_ROLE_DREADNOUGHT], 3.0);
   }
   if (t.rank > civs / 2 + 1 && t.H >= t.c) ScaleGroup(w, 1.5);
   if (t.e > 50 && t.civ.m_HumanThreat > 20) {
-    Scale(w[kEscort], 1.5);
-    Scale(w[kTransport], 1.5);
+    Scale(w[AI_ROLE_ESCORT], 1.5);
+    Scale(w[AI_ROLE_TRANSPORT], 1.5);
     ScaleGroup(w, 1.5);
     ScaleByThreat(t, w, false);
   }
   if (t.Q < 80) {
-    Scale(w[kBattleship], 0.5);
-    Scale(w[kDreadnought], 0.5);
+    Scale(w[AI_ROLE_BATTLESHIP], 0.5);
+    Scale(w[AI_ROLE_DREADNOUGHT], 0.5);
   }
   ScaleTail(t, w, 2);
-  if (EnemyWarshipsNear(t)) w[kConstructor] = w[kFreighter] = 0;
+  if (EnemyWarshipsNear(t)) w[AI_ROLE_CONSTRUCTOR] = w[AI_ROLE_FREIGHTER] = 0;
 }
 
 void ScaleMorVane(const Terms& t, RoleWeights& w) {
   if (t.civ.m_AITraits[1] > 4) {
     const double f = TraitFactor(t);
-    Scale(w[kAttacker], f);
-    Scale(w[kTransport], f);
-    Scale(w[kDreadnought], f);
-    Scale(w[kDreadnought], f);
+    Scale(w[AI_ROLE_ATTACKER], f);
+    Scale(w[AI_ROLE_TRANSPORT], f);
+    Scale(w[AI_ROLE_DREADNOUGHT], f);
+    Scale(w[AI_ROLE_DREADNOUGHT], f);
   }
   ScaleTail(t, w, 3);
 }
@@ -892,7 +878,7 @@ void ScaleMorVane(const Terms& t, RoleWeights& w) {
 void ScaleMinorRace(const Terms& t, RoleWeights& w) {
   if (t.civ.m_AITraits[1] > 4) {
     const double f = TraitFactor(t);
-    for (int role : {kAttacker, kFighter, kDreadnought}) Scale(w[role], f);
+    for (int role : {AI_ROLE_ATTACKER, AI_ROLE_FIGHTER, AI_ROLE_DREADNOUGHT}) Scale(w[role], f);
   }
   ScaleTail(t, w, 3);
 }
@@ -921,7 +907,7 @@ RoleWeights Weigh(const Terms& t) {
   }
   ZeroUnbuildable(t, w);
   if (t.pass.rules == ProductionRules::MorVane && t.v > 800)
-    w[kBattleship] = w[kDreadnought] = w[kHeavyFighter] = 0;
+    w[AI_ROLE_BATTLESHIP] = w[AI_ROLE_DREADNOUGHT] = w[AI_ROLE_HEAVY_FIGHTER] = 0;
   switch (t.pass.rules) {
     case ProductionRules::General:
       ScaleGeneral(t, w, false);
@@ -1020,26 +1006,27 @@ void PurchaseGeneral(const Terms& t, int role, LONGLONG g) {
   const LONG r = t.rating;
   const bool diplomat = t.pass.rules == ProductionRules::Diplomat;
   const LONGLONG left = k - p;
-  if (g > 140 && 20 * k < treasury && role != kScout && r > 50)
+  if (g > 140 && 20 * k < treasury && role != AI_ROLE_SCOUT && r > 50)
     return Buy(t.civ, t.colony, (diplomat ? 4 : 6) * left);
   if (g > 150) {
     if (10 * k < treasury && r > 50 && t.y == kFirstYear)
       return Buy(t.civ, t.colony, (diplomat ? 5 : 6) * left);
-    if (20 * k < treasury && role == kDefender && r > 30) return Buy(t.civ, t.colony, 6 * left);
+    if (20 * k < treasury && role == AI_ROLE_DEFENDER && r > 30) return Buy(t.civ, t.colony, 6 * left);
   }
-  if (r > 80 && g > 150 && 10 * k < treasury && role == kDefender) return Buy(t.civ, t.colony, 6 * left);
+  if (r > 80 && g > 150 && 10 * k < treasury && role == AI_ROLE_DEFENDER)
+    return Buy(t.civ, t.colony, 6 * left);
   const LONGLONG quickThreshold = diplomat ? 800 : 1000;
-  if (r >= 80 && role == kColonyShip && treasury > quickThreshold)
+  if (r >= 80 && role == AI_ROLE_COLONY_SHIP && treasury > quickThreshold)
     return Buy(t.civ, t.colony, (diplomat ? 4 : 6) * left);
   const LONGLONG transportThreshold = diplomat ? 5000 : 1000;
   const LONG scoutTurns = t.pass.rules == ProductionRules::Vorkash ? 49 : 19;
-  if ((r >= 80 && role == kTransport && treasury > transportThreshold) ||
-      (r >= 51 && t.T <= scoutTurns && role == kScout && treasury > 1000))
+  if ((r >= 80 && role == AI_ROLE_TRANSPORT && treasury > transportThreshold) ||
+      (r >= 51 && t.T <= scoutTurns && role == AI_ROLE_SCOUT && treasury > 1000))
     Buy(t.civ, t.colony, 4 * left);
 }
 
 void PurchaseMorVane(const Terms& t, int role) {
-  if (role == kDefender && t.y == kFirstYear && t.rating > 20)
+  if (role == AI_ROLE_DEFENDER && t.y == kFirstYear && t.rating > 20)
     Buy(t.civ, t.colony, 2 * (static_cast<LONGLONG>(t.colony.m_lProjectCost) - t.colony.m_lMilitaryProgress));
 }
 
@@ -1048,10 +1035,10 @@ void PurchaseMinorRace(const Terms& t, int role, LONGLONG g) {
   const LONGLONG k = t.colony.m_lProjectCost;
   const LONGLONG left = k - t.colony.m_lMilitaryProgress;
   const LONGLONG treasury = t.civ.m_Treasury;
-  if (50 * k < treasury && role != kScout) return Buy(t.civ, t.colony, 10 * left);
-  if (20 * k < treasury && t.rating > 30 && (t.y == kFirstYear || role == kDefender))
+  if (50 * k < treasury && role != AI_ROLE_SCOUT) return Buy(t.civ, t.colony, 10 * left);
+  if (20 * k < treasury && t.rating > 30 && (t.y == kFirstYear || role == AI_ROLE_DEFENDER))
     return Buy(t.civ, t.colony, 7 * left);
-  if (t.rating > 80 && 10 * k < treasury && role == kDefender) Buy(t.civ, t.colony, 2 * left);
+  if (t.rating > 80 && 10 * k < treasury && role == AI_ROLE_DEFENDER) Buy(t.civ, t.colony, 2 * left);
 }
 
 void BuildAndBuy(Terms& t, const Winner& winner) {
@@ -1060,18 +1047,18 @@ void BuildAndBuy(Terms& t, const Winner& winner) {
   LONGLONG g = winner.g;
   // A colony of the quota personalities with a project switches only to a
   // defender.
-  if (QuotaRules(rules) && HasProject(t.colony) && role != kDefender) return;
-  if (role == kTransport && t.H == 0 && rules != ProductionRules::MorVane) g *= 2;
-  if (t.pass.upkeepShare > 60 && t.treasury < 1000 && t.D && role != kFreighter) return;
+  if (QuotaRules(rules) && HasProject(t.colony) && role != AI_ROLE_DEFENDER) return;
+  if (role == AI_ROLE_TRANSPORT && t.H == 0 && rules != ProductionRules::MorVane) g *= 2;
+  if (t.pass.upkeepShare > 60 && t.treasury < 1000 && t.D && role != AI_ROLE_FREIGHTER) return;
   if (rules == ProductionRules::MinorRace && t.o > 400 && t.D) return;
-  if (!QuotaRules(rules) && t.o > 400 && t.D && role != kConstructor) return;
+  if (!QuotaRules(rules) && t.o > 400 && t.D && role != AI_ROLE_CONSTRUCTOR) return;
 
   classCivilization& civ = t.civ;
   const LONG built = t.colony.BuildShip(civ.GetRoleDesign(role), role);
-  if (role == kTransport || (role == kSporeShip && rules != ProductionRules::Vorkash))
+  if (role == AI_ROLE_TRANSPORT || (role == AI_ROLE_SPORE_SHIP && rules != ProductionRules::Vorkash))
     ++civ.m_NumInvasionShips;
-  if (role == kConstructor && civ.m_AICensus.freeResources > 0) --civ.m_AICensus.freeResources;
-  if (role == kColonyShip) --civ.m_CensusColonisable;
+  if (role == AI_ROLE_CONSTRUCTOR && civ.m_AICensus.freeResources > 0) --civ.m_AICensus.freeResources;
+  if (role == AI_ROLE_COLONY_SHIP) --civ.m_CensusColonisable;
   // A refused build orders nothing, so nothing is paid for.
   if (built == 0) return;
 
@@ -1240,7 +1227,7 @@ void PlainColony(classCivilization& civ, classColony& colony, classPlanet& plane
   const LONG share = static_cast<LONG>(civ.GetMilitaryShare());
 
   if (civ.m_CensusColonisable > 0 && galaxy.m_lYear < 2250 && civ.m_CivType == CIV_TYPE_MAJOR) {
-    const bool ordered = Order(civ, colony, kColonyShip, kColonyShip) != nullptr;
+    const bool ordered = Order(civ, colony, AI_ROLE_COLONY_SHIP, AI_ROLE_COLONY_SHIP) != nullptr;
     --civ.m_CensusColonisable;
     if (ordered && crt_rand() % (rating + 1) > 50) {
       const LONGLONG left = Remaining(colony);
@@ -1252,26 +1239,26 @@ void PlainColony(classCivilization& civ, classColony& colony, classPlanet& plane
     return;
   }
   if (civ.m_CensusColonisable > 0 && defended) {
-    Order(civ, colony, kColonyShip, kColonyShip);
+    Order(civ, colony, AI_ROLE_COLONY_SHIP, AI_ROLE_COLONY_SHIP);
     return;
   }
   if (!defended) {
-    if (Order(civ, colony, kDefender, kDefender) != nullptr && treasury > 3 * Remaining(colony))
+    if (Order(civ, colony, AI_ROLE_DEFENDER, AI_ROLE_DEFENDER) != nullptr && treasury > 3 * Remaining(colony))
       Buy(civ, colony, 10 * Remaining(colony));
     return;
   }
   const LONG p = civ.m_InvasionOpportunity;
   if (p != 0 && civ.m_NumInvasionShips <= 2 * p + 2 && crt_rand() % (share + 1) > 7 && crt_rand() % 3 == 1) {
-    Order(civ, colony, kTransport, kTransport);
+    Order(civ, colony, AI_ROLE_TRANSPORT, AI_ROLE_TRANSPORT);
     return;
   }
   const LONGLONG might = civ.m_MilitaryMight;
   const LONGLONG ratio = might * 100 / (static_cast<LONGLONG>(pass.enemyMight) + 1);
-  classShipTypes* battleship = civ.GetRoleDesign(kBattleship);
+  classShipTypes* battleship = civ.GetRoleDesign(AI_ROLE_BATTLESHIP);
   if ((ratio < 400 || share < 80) && battleship != nullptr && pass.upkeepShare < 50 && crt_rand() % 10 < 5 &&
       static_cast<DWORD>(colony.CalcTurnsToBuildShip(battleship, 0)) < 100u) {
     // A rating of 0 (the pirates' default) draws against 1, not 0.
-    if (colony.BuildShip(battleship, kAttacker) != 0 && crt_rand() % std::max<LONG>(rating, 1) > 20) {
+    if (colony.BuildShip(battleship, AI_ROLE_ATTACKER) != 0 && crt_rand() % std::max<LONG>(rating, 1) > 20) {
       const double s = std::sqrt(std::max(0.0, 120.0 - static_cast<double>(galaxy.m_lDifficulty)));
       const LONGLONG left = Remaining(colony);
       const double price = s * static_cast<double>(left);
@@ -1286,26 +1273,26 @@ void PlainColony(classCivilization& civ, classColony& colony, classPlanet& plane
     }
     // Not bought: the rules below may still replace it.
   }
-  if (civ.GetRoleDesign(kFreighter) != nullptr && crt_rand() % 10 == 3 &&
+  if (civ.GetRoleDesign(AI_ROLE_FREIGHTER) != nullptr && crt_rand() % 10 == 3 &&
       civ.m_NumTradeRoutes < civ.GetMaxTradeRoutes()) {
-    if (Order(civ, colony, kFreighter, kFreighter) != nullptr && crt_rand() % (rating + 10) > 30 &&
-        civ.m_Treasury > Remaining(colony))
+    if (Order(civ, colony, AI_ROLE_FREIGHTER, AI_ROLE_FREIGHTER) != nullptr &&
+        crt_rand() % (rating + 10) > 30 && civ.m_Treasury > Remaining(colony))
       Buy(civ, colony, 5 * static_cast<LONGLONG>(colony.m_lProjectCost) - colony.m_lMilitaryProgress);
     return;
   }
-  if (civ.GetRoleDesign(kAttacker) != nullptr && (ratio < 300 || share < 25) && pass.upkeepShare < 60 &&
-      crt_rand() % 6 == 1) {
-    Order(civ, colony, kAttacker, kAttacker);
+  if (civ.GetRoleDesign(AI_ROLE_ATTACKER) != nullptr && (ratio < 300 || share < 25) &&
+      pass.upkeepShare < 60 && crt_rand() % 6 == 1) {
+    Order(civ, colony, AI_ROLE_ATTACKER, AI_ROLE_ATTACKER);
     return;
   }
-  if (civ.GetRoleDesign(kFighter) != nullptr && (ratio < 300 || share < 20) && pass.upkeepShare < 70 &&
+  if (civ.GetRoleDesign(AI_ROLE_FIGHTER) != nullptr && (ratio < 300 || share < 20) && pass.upkeepShare < 70 &&
       crt_rand() % 8 == 1) {
-    Order(civ, colony, kFighter, kAttacker);
+    Order(civ, colony, AI_ROLE_FIGHTER, AI_ROLE_ATTACKER);
     return;
   }
-  if (civ.GetRoleDesign(kCruiser) != nullptr && crt_rand() % 4 == 2 &&
+  if (civ.GetRoleDesign(AI_ROLE_CRUISER) != nullptr && crt_rand() % 4 == 2 &&
       static_cast<LONG>(planet.m_ulOrbitalDefense) < colony.m_lPopulation / 1000)
-    Order(civ, colony, kCruiser, kCruiser);
+    Order(civ, colony, AI_ROLE_CRUISER, AI_ROLE_CRUISER);
 }
 
 }  // namespace
