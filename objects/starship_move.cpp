@@ -662,6 +662,7 @@ bool classStarShip::MoveHidden() {
   // The points after each walked step and the moves they cost.
   std::vector<WorldPoint> points;
   std::vector<LONG> spent;
+  std::vector<LONG> facings;
   WorldPoint at = m_Position;
   LONG moves = m_lMovesLeft;
   bool reachedVisible = false;
@@ -679,6 +680,7 @@ bool classStarShip::MoveHidden() {
     at = next;
     points.push_back(at);
     spent.push_back(cost);
+    facings.push_back(step.direction);
     if (seen.IsCovered(PointTile(at.x), PointTile(at.y))) {
       reachedVisible = true;
       break;
@@ -700,11 +702,14 @@ bool classStarShip::MoveHidden() {
   }
   LONG used = 0;
   for (size_t i = 0; i < walked; ++i) used += spent[i];
-  SetFacing(m_MoveSteps[walked - 1].direction);
+  SetFacing(facings[walked - 1]);
   if (m_lTeleported == 0) SetPosition(points[walked - 1]);
   SnapToTileCenter();
   m_lMovesLeft = std::max<LONG>(0, m_lMovesLeft - used);
-  m_MoveSteps.erase(m_MoveSteps.begin(), m_MoveSteps.begin() + static_cast<std::ptrdiff_t>(walked));
+  // An encounter that ended the orders (a star or a ship at the destination)
+  // has cleared the steps already: only the walked steps still held go.
+  const size_t done = std::min(walked, m_MoveSteps.size());
+  m_MoveSteps.erase(m_MoveSteps.begin(), m_MoveSteps.begin() + static_cast<std::ptrdiff_t>(done));
   RegisterWithSectorMapper();
   // The tile that stopped the walk gets its step test, as an instant walk
   // gives it (orbit entry, a planet to colonise, a fight).

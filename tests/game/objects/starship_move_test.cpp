@@ -375,10 +375,14 @@ std::ostream& operator<<(std::ostream& out, const Walked& w) {
 
 enum class Walk { Animated, Instant, Hidden };
 
+// What stands on the destination.
+enum class Goal { Empty, Planet, Star };
+
 // The same map each time: a ship of player 1 at (5, 20) ordered to (25, 20)
 // round a star at (15, 20), with 40 moves; optionally a planet of player 2
-// on the destination. The local player is 0 and sees nothing of it.
-Walked WalkOnce(Walk walk, bool planetOnGoal) {
+// or a star on the destination. The local player is 0 and sees nothing of
+// it.
+Walked WalkOnce(Walk walk, Goal goal) {
   ShipWorld w;
   qvtest::SmallGalaxy& g = w.World();
   g.Galaxy().m_bRangeDisabled = true;
@@ -388,7 +392,8 @@ Walked WalkOnce(Walk walk, bool planetOnGoal) {
   g.AddStar(15, 20);
   g.AddStar(15, 19);
   g.AddStar(15, 21);
-  if (planetOnGoal) g.AddPlanet(25, 20, 2)->m_lPlanetClass = 5;
+  if (goal == Goal::Planet) g.AddPlanet(25, 20, 2)->m_lPlanetClass = 5;
+  if (goal == Goal::Star) g.AddStar(25, 20);
   classStarShip* ship = w.Ship(w.scout, 5, 20, 1);
   ship->m_lMovesPerTurn = 40;
   ship->m_lMovesLeft = 40;
@@ -420,21 +425,25 @@ Walked WalkOnce(Walk walk, bool planetOnGoal) {
 }
 
 TEST(ShipWalks, AnimatedInstantAndHiddenEndAlike) {
-  const Walked animated = WalkOnce(Walk::Animated, false);
+  const Walked animated = WalkOnce(Walk::Animated, Goal::Empty);
   EXPECT_EQ(animated.col, 25);
   EXPECT_EQ(animated.row, 20);
   EXPECT_FALSE(animated.hasOrders);
   EXPECT_LE(animated.movesLeft, 40 - 20);
-  EXPECT_EQ(WalkOnce(Walk::Instant, false), animated);
-  EXPECT_EQ(WalkOnce(Walk::Hidden, false), animated);
+  EXPECT_EQ(WalkOnce(Walk::Instant, Goal::Empty), animated);
+  EXPECT_EQ(WalkOnce(Walk::Hidden, Goal::Empty), animated);
 }
 
-TEST(ShipWalks, APlanetStopsTheShipBeforeItsTile) {
-  const Walked animated = WalkOnce(Walk::Animated, true);
-  EXPECT_EQ(std::max(std::abs(animated.col - 25), std::abs(animated.row - 20)), 1) << animated;
-  EXPECT_FALSE(animated.hasOrders);
-  EXPECT_EQ(WalkOnce(Walk::Instant, true), animated);
-  EXPECT_EQ(WalkOnce(Walk::Hidden, true), animated);
+// A planet blocks the ship; a star on the destination also ends its orders
+// while it stops the ship (the hidden walk then holds no steps any more).
+TEST(ShipWalks, APlanetOrAStarStopsTheShipBeforeItsTile) {
+  for (const Goal goal : {Goal::Planet, Goal::Star}) {
+    const Walked animated = WalkOnce(Walk::Animated, goal);
+    EXPECT_EQ(std::max(std::abs(animated.col - 25), std::abs(animated.row - 20)), 1) << animated;
+    EXPECT_FALSE(animated.hasOrders);
+    EXPECT_EQ(WalkOnce(Walk::Instant, goal), animated);
+    EXPECT_EQ(WalkOnce(Walk::Hidden, goal), animated);
+  }
 }
 
 }  // namespace
