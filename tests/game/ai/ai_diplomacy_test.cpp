@@ -1,8 +1,9 @@
 // The AI's diplomacy on the small hand-built map: the review's draw, the
-// technology trades, tribute once a year, the declaration of scheduled
-// wars, the speeches on a phrase fixture, surrender and its winner, the
-// worker's payments against the player's purchases, and the invariants of
-// a seeded AI-only game in both worker modes.
+// technology trades, the sharing treaties, tribute once a year, the
+// declaration of scheduled wars, the speeches on a phrase fixture,
+// surrender and its winner, the worker's payments against the player's
+// purchases, two empires that meet and go to war and make peace, and the
+// invariants of a seeded AI-only game in both worker modes.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -160,6 +161,50 @@ struct TributeWorld : DiplomacyWorld {
   classCivilization* demander;
   classCivilization* victim;
 };
+
+// From turn 100 two AIs at level 5 or better give each other a 10 percent
+// economy sharing when their colony incomes are alike (0.8 to 1.7 times),
+// else a research sharing when their research is alike; one draw in 20.
+TEST(AIDiplomacy, TwoAIsAlikeShareTheirEconomyOrElseTheirResearchBothWays) {
+  const struct {
+    const char* what;
+    LONG turn;
+    DWORD level;
+    LONG income[2], research[2];
+    bool towardPlayer;
+    LONG kind;  // the sharing made, 0 none
+  } rows[] = {
+      {"like economies", 100, 5, {1000, 900}, {300, 30}, false, TREATY_SHARE_ECONOMY},
+      {"unlike economies, like research", 150, 8, {1000, 100}, {300, 250}, false, TREATY_SHARE_RESEARCH},
+      {"unlike both", 150, 5, {1000, 100}, {300, 30}, false, 0},
+      {"before turn 100", 99, 5, {1000, 900}, {300, 250}, false, 0},
+      {"at level 4", 150, 4, {1000, 900}, {300, 250}, false, 0},
+      {"toward the player", 150, 5, {1000, 900}, {300, 250}, true, 0},
+  };
+  for (const auto& row : rows) {
+    DiplomacyWorld w;
+    w.galaxy().SetTurnNumber(row.turn);
+    classCivilization* civ[2] = {w.Civ(0), w.Civ(1)};
+    DiplomacyWorld::Relations(civ[0], civ[1], row.level, row.level);
+    for (LONG i = 0; i < 2; ++i) {
+      civ[i]->m_ColonyIncome = row.income[i];
+      civ[i]->m_ResearchExpenses = row.research[i];
+    }
+    if (row.towardPlayer) g_ulLocalPlayerID = 1;
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+      crt_srand(seed);
+      civ[0]->ProposeShareTreaties(civ[1]);
+    }
+    g_ulLocalPlayerID = CIV_SLOT_NONE;
+    for (const LONG kind : {TREATY_SHARE_ECONOMY, TREATY_SHARE_RESEARCH}) {
+      const LONG expected = kind == row.kind ? 1 : 0;
+      EXPECT_EQ(civ[0]->CountTreatiesAsFirstParty(kind, civ[1], true), expected)
+          << row.what << ", kind " << kind;
+      EXPECT_EQ(civ[1]->CountTreatiesAsFirstParty(kind, civ[0], true), expected)
+          << row.what << ", kind " << kind;
+    }
+  }
+}
 
 TEST(AITribute, ADemandIsMadeAtMostOncePerPairAndYear) {
   TributeWorld w;
@@ -473,93 +518,147 @@ TEST(AIHelp, TheWorkersChargesOnThePlayerNeverInterleaveWithThePlayersPurchases)
   EXPECT_GT(charged.load(), 0);
 }
 
+// An AI-only game on the small map: nobody plays at this machine and the
+// AI test mode is on while it lives (what was set before comes back); the
+// galaxy starts at the year and turn, drawn from the seed.
+class AIOnlyGame {
+ public:
+  AIOnlyGame(unsigned seed, LONG year, LONG turn) : m_world(seed) {
+    EXPECT_EQ(Galaxy().SetGalaxySize(3, true), 0);
+    Galaxy().m_lYear = year;
+    Galaxy().SetTurnNumber(turn);
+    Galaxy().m_lGameSeed = static_cast<LONG>(seed);
+    g_ulLocalPlayerID = CIV_SLOT_NONE;
+    g_bAITestMode = true;
+  }
+  ~AIOnlyGame() {
+    Galaxy().KillGalaxyObjects();
+    g_ulLocalPlayerID = m_localBefore;
+    g_bAITestMode = m_testModeBefore;
+  }
+  AIOnlyGame(const AIOnlyGame&) = delete;
+  AIOnlyGame& operator=(const AIOnlyGame&) = delete;
+
+  classGalaxy& Galaxy() { return m_world.Galaxy(); }
+  // A general AI empire in the slot with its home world beside a star at
+  // (col, row) and armed guards two rows below, spread over that many
+  // columns from col + 2.
+  classCivilization* Empire(LONG slot, LONG rating, LONG alignment, LONG col, LONG row, LONG guards,
+                            LONG spread) {
+    auto* civ = new classAICivilization_General();
+    civ->m_PlayerID = slot;
+    civ->m_CivType = CIV_TYPE_MAJOR;
+    civ->m_IntelligenceRating = rating;
+    civ->m_Alignment = alignment;
+    civ->m_Treasury = 3000;
+    civ->SetRaceAbility(ABILITY_LOGISTICS, 100);
+    civ->RecalcAllAbilities();
+    Galaxy().SetCivilization(static_cast<ULONG>(slot), civ);
+    m_world.World().AddStar(col, row);
+    m_world.World().AddPlanet(col + 1, row, slot);
+    for (LONG i = 0; i < guards; ++i) {
+      classStarShip* ship = m_world.Ship(m_world.warship, col + 2 + i % spread, row + 2, slot);
+      ship->m_lAiRole = 4;
+      ship->m_lYearBuilt = Galaxy().m_lYear;
+    }
+    return civ;
+  }
+
+ private:
+  ULONG m_localBefore = g_ulLocalPlayerID;
+  bool m_testModeBefore = g_bAITestMode;
+  ShipWorld m_world;
+};
+
 // Four AI empires on the small map from turn 150 (year 2235), surrenders
 // allowed: after each turn every war is a war on both sides, every sharing
 // treaty is held by both parties, and an eliminated empire changes no more.
 std::vector<unsigned long long> DiplomacyGameHashes(AIWorkerMode mode, LONG turns) {
-  const ULONG localBefore = g_ulLocalPlayerID;
-  const bool testModeBefore = g_bAITestMode;
   std::vector<unsigned long long> out;
-  {
-    ShipWorld w(11);
-    classGalaxy& g = w.Galaxy();
-    EXPECT_EQ(g.SetGalaxySize(3, true), 0);
-    g.m_lYear = 2235;
-    g.SetTurnNumber(150);
-    g.m_lGameSeed = 11;
-    g.SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, 1);
-    const LONG homes[4][2] = {{5, 5}, {38, 6}, {6, 38}, {38, 38}};
-    for (LONG slot = 0; slot < 4; ++slot) {
-      auto* civ = new classAICivilization_General();
-      civ->m_PlayerID = slot;
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->m_IntelligenceRating = 40 + 20 * slot;
-      civ->m_Alignment = 20 + 20 * slot;
-      civ->m_Treasury = 3000;
-      civ->SetRaceAbility(ABILITY_LOGISTICS, 100);
-      civ->RecalcAllAbilities();
-      g.SetCivilization(static_cast<ULONG>(slot), civ);
-      w.World().AddStar(homes[slot][0], homes[slot][1]);
-      w.World().AddPlanet(homes[slot][0] + 1, homes[slot][1], slot);
-      for (int i = 0; i < 3 + slot; ++i) {
-        classStarShip* ship = w.Ship(w.warship, homes[slot][0] + 2, homes[slot][1] + 2, slot);
-        ship->m_lAiRole = 4;
-        ship->m_lYearBuilt = 2234;
+  AIOnlyGame game(11, 2235, 150);
+  classGalaxy& g = game.Galaxy();
+  g.SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, 1);
+  const LONG homes[4][2] = {{5, 5}, {38, 6}, {6, 38}, {38, 38}};
+  for (LONG slot = 0; slot < 4; ++slot)
+    game.Empire(slot, 40 + 20 * slot, 20 + 20 * slot, homes[slot][0], homes[slot][1], 3 + slot, 1);
+  for (LONG a = 0; a < 4; ++a)
+    for (LONG b = 0; b < 4; ++b)
+      if (a != b) g.GetCivilization(static_cast<ULONG>(a))->SetRelation(static_cast<ULONG>(b), 5);
+  g.SeedTurnRandom();
+  CAIGameRunner runner(g, mode);
+  std::vector<std::vector<LONG>> frozen(4);  // an eliminated empire's record
+  for (LONG t = 0; t < turns; ++t) {
+    EXPECT_TRUE(runner.RunTurns(1, 100));
+    GameStateGuard guard;  // the worker may be planning the next round
+    for (LONG a = 0; a < 4; ++a) {
+      classCivilization* civ = g.GetCivilization(static_cast<ULONG>(a));
+      for (LONG b = 0; b < 4; ++b) {
+        if (civ->GetRelation(static_cast<ULONG>(b)) != classCivilization::RELATION_WAR) continue;
+        EXPECT_EQ(g.GetCivilization(static_cast<ULONG>(b))->GetRelation(static_cast<ULONG>(a)),
+                  classCivilization::RELATION_WAR)
+            << a << " at war with " << b << " on turn " << g.GetTurnNumber();
       }
-    }
-    for (LONG a = 0; a < 4; ++a)
-      for (LONG b = 0; b < 4; ++b)
-        if (a != b) g.GetCivilization(static_cast<ULONG>(a))->SetRelation(static_cast<ULONG>(b), 5);
-    g_ulLocalPlayerID = CIV_SLOT_NONE;
-    g_bAITestMode = true;
-    g.SeedTurnRandom();
-    {
-      CAIGameRunner runner(g, mode);
-      std::vector<std::vector<LONG>> frozen(4);  // an eliminated empire's record
-      for (LONG t = 0; t < turns; ++t) {
-        EXPECT_TRUE(runner.RunTurns(1, 100));
-        GameStateGuard guard;  // the worker may be planning the next round
-        for (LONG a = 0; a < 4; ++a) {
-          classCivilization* civ = g.GetCivilization(static_cast<ULONG>(a));
-          for (LONG b = 0; b < 4; ++b) {
-            if (civ->GetRelation(static_cast<ULONG>(b)) != classCivilization::RELATION_WAR) continue;
-            EXPECT_EQ(g.GetCivilization(static_cast<ULONG>(b))->GetRelation(static_cast<ULONG>(a)),
-                      classCivilization::RELATION_WAR)
-                << a << " at war with " << b << " on turn " << g.GetTurnNumber();
+      std::vector<CCoreRef<ITreaty>> treaties;
+      civ->GetTreaties(treaties);
+      for (const CCoreRef<ITreaty>& treaty : treaties) {
+        if (!treaty->IsActive()) continue;
+        for (classCivilization* party : {treaty->GetFirstParty(), treaty->GetSecondParty()}) {
+          if (party == nullptr) {
+            ADD_FAILURE() << "an active treaty of " << a << " without a party";
+            continue;
           }
-          std::vector<CCoreRef<ITreaty>> treaties;
-          civ->GetTreaties(treaties);
-          for (const CCoreRef<ITreaty>& treaty : treaties) {
-            if (!treaty->IsActive()) continue;
-            for (classCivilization* party : {treaty->GetFirstParty(), treaty->GetSecondParty()}) {
-              if (party == nullptr) {
-                ADD_FAILURE() << "an active treaty of " << a << " without a party";
-                continue;
-              }
-              std::vector<CCoreRef<ITreaty>> held;
-              party->GetTreaties(held);
-              bool found = false;
-              for (const CCoreRef<ITreaty>& h : held) found = found || h.Get() == treaty.Get();
-              EXPECT_TRUE(found) << "a treaty of " << a << " missing from " << party->m_PlayerID;
-            }
-          }
-          if (civ->m_Eliminated == 0) continue;
-          std::vector<LONG> record = {civ->m_Treasury};
-          for (LONG b = 0; b < NUM_CIV_SLOTS; ++b) {
-            record.push_back(static_cast<LONG>(civ->GetRelation(static_cast<ULONG>(b))));
-            record.push_back(static_cast<LONG>(civ->m_PendingWar[b]));
-          }
-          if (frozen[a].empty()) frozen[a] = record;
-          EXPECT_EQ(record, frozen[a]) << a << " acted after its elimination";
+          std::vector<CCoreRef<ITreaty>> held;
+          party->GetTreaties(held);
+          bool found = false;
+          for (const CCoreRef<ITreaty>& h : held) found = found || h.Get() == treaty.Get();
+          EXPECT_TRUE(found) << "a treaty of " << a << " missing from " << party->m_PlayerID;
         }
       }
-      for (const AiTurnRecord& r : runner.Records()) out.push_back(r.stateHash);
+      if (civ->m_Eliminated == 0) continue;
+      std::vector<LONG> record = {civ->m_Treasury};
+      for (LONG b = 0; b < NUM_CIV_SLOTS; ++b) {
+        record.push_back(static_cast<LONG>(civ->GetRelation(static_cast<ULONG>(b))));
+        record.push_back(static_cast<LONG>(civ->m_PendingWar[b]));
+      }
+      if (frozen[a].empty()) frozen[a] = record;
+      EXPECT_EQ(record, frozen[a]) << a << " acted after its elimination";
     }
-    g.KillGalaxyObjects();
   }
-  g_ulLocalPlayerID = localBefore;
-  g_bAITestMode = testModeBefore;
+  for (const AiTurnRecord& r : runner.Records()) out.push_back(r.stateHash);
   return out;
+}
+
+// Two AI empires on the small map from the first turn of a game nobody
+// plays, unmet: the weak one's home world sees the strong one's guards.
+// Slot 0 is strong, evil and aggressive, slot 1 weak and neutral. They
+// meet at the first turn's contact check, and the diplomacy round alone
+// takes them to war (0's relation falls to 2 and it declares) and back to
+// peace (1 asks for it once the war has lasted long enough).
+TEST(AIDiplomacyGame, TwoEmpiresInSensorRangeMeetGoToWarAndMakePeace) {
+  AIOnlyGame game(3, 2226, 1);
+  classCivilization* strong = game.Empire(0, 70, 10, 8, 8, 8, 3);
+  classCivilization* weak = game.Empire(1, 50, 50, 13, 8, 2, 3);
+  strong->m_Aggression = 90;
+  strong->m_AITraits[1] = 5;
+  ASSERT_EQ(strong->GetRelation(1), classCivilization::RELATION_NONE);
+  game.Galaxy().SeedTurnRandom();
+  CAIGameRunner runner(game.Galaxy(), AIWorkerMode::Synchronous);
+  LONG met = 0, war = 0, peace = 0;
+  for (LONG t = 0; t < 250 && peace == 0; ++t) {
+    ASSERT_TRUE(runner.RunTurns(1, 100));
+    const LONG turn = game.Galaxy().GetTurnNumber();
+    if (met == 0 && strong->m_CivMet[1] != 0 && weak->m_CivMet[0] != 0) met = turn;
+    if (war == 0 && strong->IsAtWarWith(1)) {
+      war = turn;
+      EXPECT_TRUE(weak->IsAtWarWith(0));
+      EXPECT_GT(strong->m_WarDeclaredTurn[1], 0) << "the strong empire declared";
+    }
+    if (war != 0 && !strong->IsAtWarWith(1) && !weak->IsAtWarWith(0)) peace = turn;
+  }
+  EXPECT_GE(met, 1);
+  EXPECT_LE(met, 2) << "met at the first turn's contact check";
+  EXPECT_GT(war, met);
+  EXPECT_GT(peace, war);
 }
 
 #if defined(__SANITIZE_THREAD__)

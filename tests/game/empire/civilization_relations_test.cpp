@@ -1,6 +1,7 @@
-// Relations between empires: the single steps, peace, and a declaration of
-// war spreading through alliances, with what it does to grievances,
-// treaties and routes, as the local player sees it or without one.
+// Relations between empires: first contact by sensor range, the single
+// steps, peace, and a declaration of war spreading through alliances, with
+// what it does to grievances, treaties and routes, as the local player sees
+// it or without one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -342,6 +343,47 @@ TEST(CivilizationRelations, AWarAndEveryAllyItDrawsInAreToldToAStoryRecorder) {
   std::sort(declared.begin(), declared.end());
   std::sort(allies.begin(), allies.end());
   EXPECT_EQ(allies, declared);
+}
+
+// Nobody plays at this machine: an empire meets another once its own
+// sensors reach one of the other's ships or planets (a planet sees 3
+// tiles, a ship without a design 1). Both sides then stand at 5, unless a
+// side already had a level (the pirates' war stays a war).
+TEST(CivilizationContact, WithoutALocalPlayerEmpiresMeetWhereTheirSensorsReach) {
+  const struct {
+    const char* what;
+    bool seenByShip;  // else by empire 0's planet at (10, 10)
+    LONG col, row;    // empire 1's ship, or empire 0's ship near 1's planet at (30, 10)
+    bool removed;
+    DWORD before;
+    bool met;
+  } rows[] = {
+      {"a ship three tiles off the planet", false, 13, 10, false, 0, true},
+      {"a ship diagonally in reach", false, 7, 13, false, 0, true},
+      {"a ship four tiles off", false, 14, 10, false, 0, false},
+      {"a removed ship in reach", false, 12, 10, true, 0, false},
+      {"a planet beside one's ship", true, 29, 11, false, 0, true},
+      {"a planet two tiles off one's ship", true, 28, 10, false, 0, false},
+      {"in reach, at war before", false, 12, 10, false, kWar, true},
+  };
+  for (const auto& row : rows) {
+    SmallGalaxy world;
+    LocalPlayerScope nobody(CIV_SLOT_NONE);
+    classCivilization* civ[2] = {world.AddEmpire(0), world.AddEmpire(1)};
+    Meet(civ[0], civ[1], row.before);
+    world.AddPlanet(10, 10, 0);
+    world.AddPlanet(30, 10, 1);
+    classStarShip* ship = world.AddShip(row.col, row.row, row.seenByShip ? 0 : 1);
+    ship->SetRemoved(row.removed);
+
+    civ[0]->CheckFirstContacts();
+
+    const DWORD level = row.before != 0 ? row.before : row.met ? classCivilization::RELATION_SELF : 0;
+    for (LONG side = 0; side < 2; ++side) {
+      EXPECT_EQ(civ[side]->m_CivMet[1 - side] != 0, row.met) << row.what << ", side " << side;
+      EXPECT_EQ(civ[side]->GetRelation(static_cast<ULONG>(1 - side)), level) << row.what << ", side " << side;
+    }
+  }
 }
 
 TEST(CivilizationRelations, ASurrenderHandsOverEveryPlanetAndIsToldToAStoryRecorder) {
