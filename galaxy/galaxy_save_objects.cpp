@@ -46,7 +46,12 @@ bool IsSingleShip(const classStarShip& ship) {
   return !ship.IsRemoved() && !ship.IsFleet() && !ship.IsOnTradeRoute() && ship.GetFleetID() == -1;
 }
 
-bool IsSavedFleet(const classStarShip& ship) { return !ship.IsRemoved() && ship.IsFleet(); }
+// The fleet whose record the "Fleets" section holds, else null. The ship
+// list holds fleets as ships: a fleet is written through its own Save,
+// which adds its members to its ship record.
+const CFleet* AsSavedFleet(const classStarShip& ship) {
+  return !ship.IsRemoved() && ship.IsFleet() ? dynamic_cast<const CFleet*>(&ship) : nullptr;
+}
 
 }  // namespace
 
@@ -139,7 +144,7 @@ void classGalaxy::SaveObjectSections(MemBuffer& out) {
   DWORD fleets = 0;
   for (classStarShip* s = m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s)) {
     ships += IsSingleShip(*s) ? 1 : 0;
-    fleets += IsSavedFleet(*s) ? 1 : 0;
+    fleets += AsSavedFleet(*s) != nullptr ? 1 : 0;
   }
   DebugMessage("Number of ships: %lu, Number of Fleets: %lu", static_cast<unsigned long>(ships),
                static_cast<unsigned long>(fleets));
@@ -150,7 +155,7 @@ void classGalaxy::SaveObjectSections(MemBuffer& out) {
   WriteSaveTag(out, SaveSectionTag(SAVE_FLEETS));
   out.WriteValue(fleets);
   for (classStarShip* s = m_Ships.First(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
-    if (IsSavedFleet(*s)) SaveRecordOrEmpty(out, [&] { s->Save(&out); });
+    if (const CFleet* fleet = AsSavedFleet(*s)) SaveRecordOrEmpty(out, [&] { fleet->Save(&out); });
 
   // The galaxy keeps no turn event log across turns.
   WriteSaveTag(out, SaveSectionTag(SAVE_TURN_EVENT_LOG));

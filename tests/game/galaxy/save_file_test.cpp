@@ -217,6 +217,32 @@ TEST_F(SaveFileTest, ANewShipAfterALoadNeverTakesALoadedShipsIndex) {
   }
 }
 
+// A fleet is written as a fleet, with its members: before, the fleet was
+// written as a plain ship and every save that held a fleet was refused.
+TEST_F(SaveFileTest, AFleetComesBackWithItsMembers) {
+  classGalaxy& g = world.Galaxy();
+  g.GetCivilization(0)->m_Ability[ABILITY_LOGISTICS] = 10;  // may form fleets
+  classStarShip* first = g.GetFirstShip();
+  ASSERT_EQ(first->GetOwner(), 0);
+  classStarShip* second = world.AddShip(first->GetTileX(), first->GetTileY(), 0);
+  CFleet* fleet = g.CreateFleetAt(first->GetPosition(), 0, -1);
+  ASSERT_NE(fleet, nullptr);
+  ASSERT_TRUE(fleet->AddShip(first, false, true));
+  ASSERT_TRUE(fleet->AddShip(second, true, true));
+
+  const Bytes file = SaveBytes(g);
+  ASSERT_EQ(Load(g, file), 1) << world.Log();
+  std::vector<CFleet*> fleets;
+  for (classStarShip* s = g.GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
+    if (s->IsFleet()) fleets.push_back(static_cast<CFleet*>(s));
+  ASSERT_EQ(fleets.size(), 1u);
+  EXPECT_EQ(fleets[0]->GetOwner(), 0);
+  EXPECT_EQ(fleets[0]->GetMemberCount(), 2);
+  const Bytes again = SaveBytes(g);
+  ASSERT_EQ(Load(g, again), 1);
+  EXPECT_TRUE(SaveBytes(g) == again);
+}
+
 // A treaty in force comes back as one treaty both parties hold, with its
 // kind, parties and percent, and survives a second round; one no longer
 // in force is not written.
