@@ -183,6 +183,7 @@ int Play(const RunOptions& options) {
       std::printf("saved turn %ld to %s checksum %08x\n", static_cast<long>(r.turn), path.c_str(),
                   static_cast<unsigned>(galaxy.GetLastSaveChecksum()));
     }
+    if (options.playOn) continue;
     result = victory.Check(galaxy);
     if (result.code != 0) break;
   }

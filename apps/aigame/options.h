@@ -3,7 +3,7 @@
 //   aigame [--size 0..5] [--empires 2..13] [--seed S] [--turns 1..9999]
 //          [--workers sync|threaded] [--save-every N] [--save-dir DIR]
 //          [--load FILE] [--option NAME=VALUE]... [--view SLOT]
-//          [--log-level warning|info|debug] [--check]
+//          [--log-level warning|info|debug] [--check] [--play-on]
 #pragma once
 
 #include <string>
@@ -47,6 +47,9 @@ struct RunOptions {
   LONG view = -1;
   DebugLogLevel logLevel = DebugLogLevel::Warning;
   bool check = false;
+  // Play to the cap even after an empire has won (checks that need a long
+  // game: a game's history is sampled in saves from turn 1000 on).
+  bool playOn = false;
 };
 
 // The galaxy's sectors across for a size index 0..5.
