@@ -204,7 +204,11 @@ bool classGalaxy::FinishCreation(GameSetupRecord& setup) {
     }
   }
 
+  // The supply ranges of the home worlds just founded: without them every
+  // tile lies out of reach, and no ship may head anywhere beyond its own
+  // system until some planet changes hands.
   g_pSectorMapper->UpdateZOC(this);
+  g_pSectorMapper->UpdateRangeGrid(-1);
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) g_pSectorMapper->SetCivUpdateFlag(false, slot);
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));

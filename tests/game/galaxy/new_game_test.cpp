@@ -120,6 +120,13 @@ TEST_F(NewGame, EverySizeMakesTheMajorsWithHomesAndShipsThePiratesAndTheMinorsIt
       ASSERT_NE(capital, nullptr) << slot;
       EXPECT_GE(capital->GetPlanetClass(), 10) << slot;
       EXPECT_EQ(capital->GetOwner(), slot);
+      // The supply range reaches out from a home world on the map from the
+      // start, before any frame has run the deferred map updates.
+      if (capital->IsActive()) {
+        EXPECT_EQ(g().GetRangeDistance(static_cast<ULONG>(slot), capital->GetTileX(), capital->GetTileY()),
+                  0.0f)
+            << slot;
+      }
       EXPECT_EQ(ShipsOf(slot), 3) << slot;
     }
     const classCivilization* pirates = g().GetCivOfRace(kPiratesRace);
