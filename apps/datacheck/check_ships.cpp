@@ -1,7 +1,7 @@
 // Ship parts, predefined ships, templates and ship styles, as the loader
 // read them: every design's parts exist and fit its hull, every style slot
-// names a template, and every technology a part or a design requires is in
-// the technology tree.
+// names a template, every technology a part or a design requires is in the
+// technology tree, and the AI's cargo-hull roles have a hull from the start.
 #include <string>
 #include <vector>
 
@@ -53,6 +53,25 @@ void WarnSizelessParts(std::vector<std::string>& notes) {
   }
 }
 
+// The AI designs its colony ships, constructors, space miners and
+// freighters on a hull of category "Cargo". An empire that cannot use one
+// from its first turn never settles a second world, so at least one such
+// hull must need no technology.
+void CheckStartingCargoHull(const datacheck::CheckContext& context, std::vector<std::string>& errors) {
+  for (const auto& entry : g_pGalaxy->Definitions().m_ComponentDefs) {
+    const CComponentDef& def = entry.second;
+    const char* category = def.GetValueText("Category");
+    if (def.GetComponentClass() != COMPONENT_HULL || category == nullptr || std::string(category) != "Cargo")
+      continue;
+    std::vector<std::string> techs;
+    def.GetValues("Tech_Requirement", techs);
+    if (techs.empty()) return;
+  }
+  errors.push_back(datacheck::MainFileOf(context, "QV2Types").shown +
+                   ": every hull of category 'Cargo' needs a technology; an empire that starts without it "
+                   "can never design a colony ship");
+}
+
 void CheckCapacity(const classShipTypes* list, std::vector<std::string>& errors) {
   for (const classShipTypes* d = list; d; d = static_cast<const classShipTypes*>(d->GetNext()))
     if (d->GetStats().lUsedSize > d->GetStats().lCapacity)
@@ -80,6 +99,7 @@ datacheck::CheckResult CheckShips(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   const classGalaxy& galaxy = *context.galaxy;
   CheckDefinitions(result.errors);
+  CheckStartingCargoHull(context, result.errors);
   CheckCapacity(galaxy.GetFirstShipType(), result.errors);
   CheckCapacity(galaxy.GetFirstShipTemplate(), result.errors);
   CheckStyles(result.errors);

@@ -2,6 +2,7 @@
 list(APPEND QV_CROSSREF_CASES
   "tech_requirement|Data/TechTree.xml|<Industry ID=\"Medium Scale Building\">|<Industry ID=\"Medium Scale Building\"><Requires>Lost Basics</Requires>|Data/TechTree.xml|'Medium Scale Building'|'Lost Basics'"
   "tech_cycle|Data/TechTree.xml|<Requires>None<|<Requires>Large Scale Building<|Data/TechTree.xml|requires itself|Manufacturing Basics"
+  "colony_hull_tech|Data/QV2Types.xml|<Hull Name=\"CargoHull\">|<Hull Name=\"CargoHull\"><Tech_Requirement>Trade</Tech_Requirement>|Data/QV2Types.xml|'Cargo'|colony ship"
   "part_tech|Data/QV2Types.xml|<Hull Name=\"MediumHull\">|<Hull Name=\"MediumHull\"><Tech_Requirement>Lost Hulls</Tech_Requirement>|Data/QV2Types.xml|'MediumHull'|'Lost Hulls'"
   "design_component|Data/QV2Ships.xml|<Ship Name=\"ColonyShip\">|<Ship Name=\"ColonyShip\"><Component>LostModule</Component>|Data/QV2Ships.xml|'ColonyShip'|'LostModule'"
   "style_slot|Data/English/ShipStyles/Human.xml|<AIFrigate1>FrigateTemplate1_t<|<AIFrigate1>LostTemplate_t<|Human.xml|'Rovevu Rarevoza Style'|'LostTemplate_t'"
