@@ -17,6 +17,8 @@
 #   exit_codes  each case of the table below ends with its exit code.
 #   expect      ARGS: a finished run whose output matches the regular
 #               expression EXPECT.
+#   growth      ARGS: a finished run whose last per-turn line counts more
+#               planets owned than its first (the empires settle new worlds).
 #   long        ARGS with --check: a clean finished run; with SEEN set, at
 #               least one war, one peace and one treaty seen.
 cmake_minimum_required(VERSION 3.16)
@@ -214,6 +216,23 @@ elseif(CHECK STREQUAL "expect")
   if(NOT text MATCHES "${EXPECT}")
     message(FATAL_ERROR "the output does not match '${EXPECT}':\n${text}")
   endif()
+
+elseif(CHECK STREQUAL "growth")
+  run(text 0 ${ARGS})
+  set(n "[0-9.]+")
+  string(REGEX MATCHALL "\n[0-9]+ ${n} ${n} ${n} ${n} ${n} [0-9]+ [0-9]+" lines "${text}")
+  list(LENGTH lines count)
+  if(count LESS 2)
+    message(FATAL_ERROR "fewer than two per-turn lines:\n${text}")
+  endif()
+  list(GET lines 0 first)
+  list(GET lines -1 last)
+  string(REGEX REPLACE ".* ([0-9]+)$" "\\1" before "${first}")
+  string(REGEX REPLACE ".* ([0-9]+)$" "\\1" after "${last}")
+  if(NOT after GREATER before)
+    message(FATAL_ERROR "${before} planets owned after the first turn and ${after} after the last:\n${text}")
+  endif()
+  message(STATUS "planets owned: ${before} after the first turn, ${after} after the last")
 
 elseif(CHECK STREQUAL "long")
   run(text 0 ${ARGS} --check)
