@@ -72,6 +72,31 @@ void CheckStartingCargoHull(const datacheck::CheckContext& context, std::vector<
                    "can never design a colony ship");
 }
 
+// Parts the AI empires depend on: the designer fits the colony, constructor
+// and space-truck modules whether or not the empire may use them, so a
+// technology on one gives role designs that no colony can ever build; and a
+// ship with the "Missile" ability is spent after its first battle, so on a
+// weapon part it would make every ship that carries the weapon a one-shot
+// missile.
+void CheckAIDesignParts(std::vector<std::string>& errors) {
+  std::vector<std::string> values;
+  // The modules CShipDesigner::Assemble fits for roles 7, 10 and 18.
+  for (const char* name : {"ColonyModule", "ConstructorModule", "SpaceTruckModule"}) {
+    const CComponentDef* module = FindComponentDef(name);
+    if (module == nullptr || module->GetValues("Tech_Requirement", values) == 0) continue;
+    errors.push_back("module '" + std::string(name) + "' requires technology '" + values.front() +
+                     "': the AI designs ships with it that its empires cannot build");
+  }
+  for (const auto& entry : g_pGalaxy->Definitions().m_ComponentDefs) {
+    if (entry.second.GetComponentClass() != COMPONENT_WEAPON) continue;
+    entry.second.GetValues("Ability", values);
+    for (const std::string& ability : values)
+      if (ability == "Missile")
+        errors.push_back("weapon '" + entry.first +
+                         "' has the Missile ability: every ship carrying it is spent after its first battle");
+  }
+}
+
 void CheckCapacity(const classShipTypes* list, std::vector<std::string>& errors) {
   for (const classShipTypes* d = list; d; d = static_cast<const classShipTypes*>(d->GetNext()))
     if (d->GetStats().lUsedSize > d->GetStats().lCapacity)
@@ -100,6 +125,7 @@ datacheck::CheckResult CheckShips(const datacheck::CheckContext& context) {
   const classGalaxy& galaxy = *context.galaxy;
   CheckDefinitions(result.errors);
   CheckStartingCargoHull(context, result.errors);
+  CheckAIDesignParts(result.errors);
   CheckCapacity(galaxy.GetFirstShipType(), result.errors);
   CheckCapacity(galaxy.GetFirstShipTemplate(), result.errors);
   CheckStyles(result.errors);
