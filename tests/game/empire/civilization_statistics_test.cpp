@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,27 @@ TEST(CivilizationStatistics, FifteenWarshipsWorthFourHundredHaveAMightOfFiveHund
   carrier->m_dwAbilities |= SHIP_ABILITY_MISSILE;
   const LONG carried = carrier->GetDefense(-1) / 10 + carrier->GetAttack(-1) / 8;
   EXPECT_EQ(civ->CalcMilitaryMight(), static_cast<LONG>(2.5 * (400 + carried) / 2.0));
+}
+
+// Finished ships wait in their planet's orbit slots, off the map: an empire
+// whose warships all wait at home must not read a might of 0.
+TEST(CivilizationStatistics, AWarshipWaitingInOrbitKeepsItsMight) {
+  ShipWorld ships;
+  classCivilization* civ = ships.World().AddEmpire(1);
+  classPlanet* home = ships.World().AddPlanet(10, 10, 1);
+  classStarShip* guard = ships.Ship(ships.warship, 10, 11, 1);
+  ASSERT_TRUE(home->AddOrbitingShip(guard, -1));
+  ASSERT_FALSE(guard->IsActive());
+
+  // One warship: trunc(2.5 x value / 2^0.25), its value read in orbit.
+  const LONG value = civ->m_IntelligenceRating >= 65
+                         ? guard->CalcMaxHitPoints() / 4 + guard->GetFullDefense() + guard->GetFullAttack()
+                         : PlainValue(guard);
+  ASSERT_GT(value, 0);
+  EXPECT_EQ(civ->CalcMilitaryMight(), static_cast<LONG>(2.5 * value / std::pow(2.0, 0.25)));
+
+  guard->SetRemoved(true);
+  EXPECT_EQ(civ->CalcMilitaryMight(), 0);
 }
 
 TEST(CivilizationStatistics, TheTerritoryShareIsTheShareOfTilesInTheEmpiresZone) {
