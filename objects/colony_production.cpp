@@ -312,9 +312,14 @@ void classColony::LaunchIntoSpace(classStarShip& ship, const classShipTypes& des
 LONG classColony::DockAttachedShip() {
   if (m_pAttachedShip == nullptr || m_lProjectCost != 0 || m_pPlanet == nullptr) return 0;
   const LONG result = m_pPlanet->AddOrbitingShip(m_pAttachedShip, -1) ? 0 : 1;
+  if (result != 0) return result;
   // Once in orbit the ship no longer waits; a later free slot must not take
   // it a second time.
-  if (result == 0) m_pAttachedShip = nullptr;
+  m_pAttachedShip = nullptr;
+  // A ship that arrives in orbit refreshes the planet's defended state; one
+  // finished here arrives the same way, or a world guarded only by the ships
+  // it built would count as undefended to every rule that asks.
+  m_pPlanet->UpdateDefended();
   return result;
 }
 

@@ -130,6 +130,8 @@ TEST(ColonyProduction, LaunchIntoOrbitOrIntoSpace) {
     EXPECT_EQ(ship->IsActive(), c.inSpace) << c.what;
     EXPECT_EQ(ship->m_pOrbitedPlanet, c.inSpace ? nullptr : planet) << c.what;
     EXPECT_EQ(planet->m_OrbitSlots[0] == ship, !c.inSpace) << c.what;
+    // The finished ship in orbit guards its world like any ship that arrives.
+    EXPECT_EQ(planet->IsDefended(), !c.inSpace) << c.what;
     if (c.inSpace) {
       EXPECT_EQ(ship->TileDistanceToObject(planet, TILE_METRIC_MAX), 1) << c.what;
       EXPECT_EQ(ship->m_lOrbitSlot, -1) << c.what;
