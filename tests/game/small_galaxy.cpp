@@ -11,6 +11,10 @@ namespace qvtest {
 
 SectorMapperScope::SectorMapperScope()
     : m_mapper(std::make_unique<CSectorMapper>()), m_previous(g_pSectorMapper) {
+  // The path search's values, as the galaxy's size set-up gives the mapper
+  // it makes: without them every path is refused.
+  Mapper().SetHeuristicWeights(1, 1, 2, 2, 3);
+  Mapper().SetAStarParams(0, 0, 0, 1, 0xFFFF, 0);
   g_pSectorMapper = &Mapper();
 }
 
@@ -18,9 +22,6 @@ SectorMapperScope::~SectorMapperScope() { g_pSectorMapper = m_previous; }
 
 SmallGalaxy::SmallGalaxy(unsigned seed) : m_scope(std::make_unique<GalaxyScope>()) {
   crt_srand(seed);
-  // As the galaxy's size set-up does.
-  Mapper().SetHeuristicWeights(1, 1, 2, 2, 3);
-  Mapper().SetAStarParams(0, 0, 0, 1, 0xFFFF, 0);
   Mapper().SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR, kSectors,
                          kSectors);
   g_ulLocalPlayerID = 0;
