@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <string>
 
+#include "core/debug_log.h"
 #include "core/safe_format.h"
 #include "data/empire_records.h"
 #include "empire/civilization.h"
 #include "empire/empire_texts.h"
-#include "platform/debug_output.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
@@ -85,7 +85,7 @@ LONG classCivilization::SetEthics(LONG type, bool pay) {
       m_Alignment = ALIGNMENT_MAX;
       AddAbilityAdjustment(ABILITY_LOYALTY, kGoodLoyaltyBonus);
       RecalcAbility(ABILITY_LOYALTY);
-      plat::DebugOutput("GOOD ETHICAL ALIGNMENT BONUS - LOYALTY ABILITY BONUS applied\n");
+      DebugTrace("GOOD ETHICAL ALIGNMENT BONUS - LOYALTY ABILITY BONUS applied");
       break;
     case ETHICS_NEUTRAL:
       m_Alignment = ALIGNMENT_START;
@@ -93,11 +93,10 @@ LONG classCivilization::SetEthics(LONG type, bool pay) {
       RecalcAbility(ABILITY_MORALE);
       AddAbilityAdjustment(ABILITY_INTEREST_RATES, kNeutralInterestBonus);
       RecalcAbility(ABILITY_INTEREST_RATES);
-      plat::DebugOutput("NEUTRAL ETHICAL BONUSES - MORALE and INTERESTRATES applied\n");
+      DebugTrace("NUETRAL ETHICAL BONUSES - MORALE and INTERESTRATES applied");
       ApplyTerraformingLevelToAll();
-      plat::DebugOutput(
-          "NEUTRAL ETHICAL BONUS -- all upgradeable tiles that you have techs for are available\n");
-      plat::DebugOutput("NEUTRAL ETHICAL BONUS -- all terraforming technologies available\n");
+      DebugTrace("NEUTRAL ETHICAL BONUS -- all upgradeable tiles that you have techs for are available");
+      DebugTrace("NEUTRAL ETHICAL BONUS -- all terraforming technologies available");
       break;
     case ETHICS_EVIL:
       m_Alignment = 0;

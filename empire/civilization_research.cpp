@@ -16,7 +16,6 @@
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "platform/crt_rand.h"
-#include "platform/debug_output.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
@@ -159,16 +158,16 @@ void classCivilization::GiveTechAt(LONG id, bool notify, bool withPrerequisites,
     if (!deferUnlocks && id == ethicsTech) {
       // The AI commits to the side its alignment leans to.
       LONG type = ETHICS_NEUTRAL;
-      const char* text = "AI set alignment to Neutral\n";
+      const char* text = "AI set alignment to Neutral";
       if (m_Alignment >= 61) {
         type = ETHICS_GOOD;
-        text = "AI set alignment to Good\n";
+        text = "AI set alignment to Good";
       } else if (m_Alignment < 40) {
         type = ETHICS_EVIL;
-        text = "AI set alignment to Evil\n";
+        text = "AI set alignment to Evil";
       }
       SetEthics(type, true);
-      plat::DebugOutput(text);
+      DebugTrace("%s", text);
     }
     if (g_pGalaxy != nullptr && g_pGalaxy->m_VictoryRules[classGalaxy::VICTORY_AI_TECH] != 0 &&
         m_RaceID < NUM_MAJOR_CIV_SLOTS) {

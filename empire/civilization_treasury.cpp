@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/debug_log.h"
 #include "core/string_table.h"
 #include "data/empire_records.h"
 #include "data/planet_improvement.h"
@@ -20,7 +21,6 @@
 #include "objects/planet_surface.h"
 #include "objects/spy_agent.h"
 #include "objects/starship.h"
-#include "platform/debug_output.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -178,7 +178,7 @@ LONG classCivilization::CalcProtectionMoneyIncome() {
       ++freighters;
   });
   if (freighters > 0)
-    plat::DebugOutput("EVIL ALIGNMENT BONUS APPLIED -- protection money in CalcProtectionMoneyIncome\n");
+    DebugTrace("EVIL ALIGNMENT BONUS APPLIED -- protection money in CalcProtectionMoneyIncome");
   return freighters;
 }
 
@@ -252,7 +252,7 @@ LONG classCivilization::CalcColonyMaintenance() {
   });
   if (m_EthicalType == ETHICS_GOOD) {
     sum -= GoodEmpireRelief(m_PlayerID);
-    plat::DebugOutput("GOOD ETHICAL BONUS -- Populous Planets Free Initial Colony Maintenance\n");
+    DebugTrace("GOOD ETHICAL BONUS -- Populous Planets Free Initial Colony Maintenance");
   }
   return Clamp(sum);
 }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/debug_log.h"
 #include "core/text_helpers.h"
 #include "empire/civilization.h"
 #include "empire/phrase_database.h"
@@ -22,7 +23,6 @@
 #include "objects/star.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
-#include "platform/debug_output.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
@@ -167,7 +167,7 @@ classColony* classGalaxy::ColonizePlanetWithShip(classPlanet* planet, classStarS
   ship->Destroy(0);
   if (civ != nullptr && civ->GetEthicalType() == ETHICS_NEUTRAL) {
     civ->ApplyTerraformingLevel(colony, false);
-    plat::DebugOutput("NEUTRAL ETHICAL ALIGNMENT BONUS - All Upgradeable Tiles Available Immediately\n");
+    DebugTrace("NEUTRAL ETHICAL ALIGNMENT BONUS - All Upgradeable Tiles Available Immediately");
   }
   return colony;
 }

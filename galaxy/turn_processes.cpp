@@ -2,12 +2,12 @@
 // its phase's work in the galaxy once and ends.
 #include "galaxy/turn_processes.h"
 
+#include "core/debug_log.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
-#include "platform/debug_output.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -91,7 +91,7 @@ CAllowShipMovingProcess::CAllowShipMovingProcess() : CProcess(PROCESS_ALLOW_SHIP
 
 void CAllowShipMovingProcess::OnInitialize() {
   g_bPreventMoveShip = false;
-  plat::DebugOutput("Setting g_bPreventMoveShip = FALSE in CAllowShipMovingProcess::OnInitialize()\n");
+  DebugTrace("Setting g_bPreventMoveShip = FALSE in CAllowShipMovingProcess::OnInitialize()");
   Kill();
 }
 

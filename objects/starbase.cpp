@@ -17,7 +17,6 @@
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/object_types.h"
-#include "platform/debug_output.h"
 #include "platform/text.h"
 #include "platform/safeguards.h"
 
@@ -184,8 +183,7 @@ bool classStarbaseModule::CanEmpireBuild(classCivilization* civ) const {
 
 LONG classStarbaseModule::GetModuleCost(classCivilization* civ) const {
   if (civ != nullptr && civ->GetEthicalType() == 2) {
-    plat::DebugOutput(
-        "EVIL ETHICAL ALIGNMENT BONUS APPLIED - STARBASE MODULE FEE WAIVED - in GetModuleCost\n");
+    DebugTrace("EVIL ETHICAL ALIGNMENT BONUS APPLIED - STARBASE MODULE FEE WAIVED - in GetModuleCost");
     return 0;
   }
   return m_lCost;

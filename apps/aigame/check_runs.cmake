@@ -21,6 +21,10 @@
 #               planets owned than its first (the empires settle new worlds).
 #   long        ARGS with --check: a clean finished run; with SEEN set, at
 #               least one war, one peace and one treaty seen.
+#   quiet       ARGS at the default log level: nothing on standard error and
+#               only "Debug Error" entries in the debug file; with
+#               --log-level debug the debug file holds the trace TRACE_LINE
+#               (the running notes are held back by the level, not lost).
 cmake_minimum_required(VERSION 3.16)
 
 # run(<output variable> <expected exit code> args...): runs the program,
@@ -249,6 +253,32 @@ elseif(CHECK STREQUAL "long")
   string(REGEX MATCH "\nresult: [^\n]*" result "${text}")
   string(REGEX MATCH "\nwars seen[^\n]*\npeaces seen[^\n]*\ntreaties seen[^\n]*" seen "${text}")
   message(STATUS "${result}${seen}")
+
+elseif(CHECK STREQUAL "quiet")
+  # A debug file of this check's own; debugger output on standard error.
+  set(ENV{QV2_USER_DIR} ${WORK}/data)
+  unset(ENV{QV2_DEBUG_OUTPUT})
+  file(MAKE_DIRECTORY ${WORK}/data)
+  set(log ${WORK}/data/debug.err)
+  execute_process(COMMAND ${AIGAME} ${ARGS} RESULT_VARIABLE code OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT code EQUAL 0 OR NOT err STREQUAL "")
+    message(FATAL_ERROR "aigame ${ARGS}: exit ${code}; at the default level standard error holds:\n${err}")
+  endif()
+  if(EXISTS ${log})
+    file(STRINGS ${log} entries)
+    foreach(entry ${entries})
+      if(NOT entry MATCHES "^Debug Error:  ")
+        message(FATAL_ERROR "at the default level the debug file holds '${entry}'")
+      endif()
+    endforeach()
+  endif()
+  file(REMOVE ${log})
+  run(ignored 0 ${ARGS} --log-level debug)
+  file(STRINGS ${log} traces REGEX "^Debug Trace:  ${TRACE_LINE}$")
+  if(NOT traces)
+    message(FATAL_ERROR "at the debug level the debug file has no trace '${TRACE_LINE}'")
+  endif()
+  message(STATUS "warnings only at the default level; the running notes among the debug level's traces")
 
 else()
   message(FATAL_ERROR "unknown CHECK '${CHECK}'")
