@@ -20,11 +20,13 @@ endfunction()
 
 # One GoogleTest binary per library, discovered by CTest when the tests run
 # (not at build time, which would run every binary during the build).
+# Listing the largest binary under a sanitizer on a busy machine takes longer
+# than CTest's default 5 s, which fails every test of that binary at once.
 function(qv_add_test_binary name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qv_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   qv_set_warnings(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QV_TEST_BINARY=${name}")
 endfunction()
