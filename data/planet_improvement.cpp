@@ -196,8 +196,10 @@ bool CPlanetImprovement::Load(const void* data, DWORD size, DWORD& consumed, DWO
                static_cast<int>(m_Cost), static_cast<int>(m_Progress), static_cast<int>(kMaxImprovementCost));
     return false;
   }
-  // Progress beyond the cost would finish the building without the surface
-  // noticing; leave it one point short so the next turn completes it.
-  if (m_Progress > m_Cost) m_Progress = m_Cost - 1;
+  // Progress beyond the cost would finish a building under construction
+  // without the surface noticing; leave it one point short so the next turn
+  // completes it. A finished one keeps its progress: an upgrade over it is
+  // priced by that progress.
+  if (!IsCompleted() && m_Progress > m_Cost) m_Progress = m_Cost - 1;
   return true;
 }

@@ -179,15 +179,20 @@ TEST_F(PlanetImprovementTest, SaveLoadSaveAndOlderLayouts) {
   EXPECT_EQ(copy->GetTile().row, 4);
 
   // Version 6: no cost saved, the definition's stays; version 31: the
-  // cached kind, ability type and bonuses follow.
-  const LONG v6[] = {10, 1, 2, 3, 0, 5, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  // cached kind, ability type and bonuses follow. Progress above the cost
+  // leaves a building under construction one point short; a finished one
+  // keeps it (an upgrade over it is priced by it).
+  LONG v6[] = {10, 1, 2, 3, 0, 5, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   IPlanetImprovement* old = Make("Factory");
-  old->SetCost(5);
-  ASSERT_TRUE(old->Load(v6, sizeof(v6), consumed, 6));
-  EXPECT_EQ(consumed, sizeof(v6));
-  EXPECT_EQ(old->GetCost(), 5);
-  EXPECT_EQ(old->GetProgress(), 4);  // above the cost: one point short
-  EXPECT_TRUE(old->IsCompleted());
+  for (const LONG completed : {1, 0}) {
+    v6[1] = completed;
+    old->SetCost(5);
+    ASSERT_TRUE(old->Load(v6, sizeof(v6), consumed, 6));
+    EXPECT_EQ(consumed, sizeof(v6));
+    EXPECT_EQ(old->GetCost(), 5);
+    EXPECT_EQ(old->GetProgress(), completed == 1 ? 10 : 4);
+    EXPECT_EQ(old->IsCompleted(), completed == 1);
+  }
 
   const LONG v31[] = {1,  60, 0,  0,  0,  0,  /*kind*/ 2, /*ability*/ 3, 10, 11, 12,
                       13, 14, 15, 16, 17, 18, 19,         /*cached*/ 1};
