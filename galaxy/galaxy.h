@@ -1089,7 +1089,8 @@ class classGalaxy {
   // Sends the map a change notification for every planet of the slot (of
   // every slot for -1).
   void NotifyPlanetsOfCiv(LONG slot) const;
-  // Every design recomputes its component total for its owner.
+  // Every design recomputes its cost (its components' total) for its owner;
+  // the rest of its statistics stand as they are.
   void RecalcShipTypeTotals();
 
   // Direction codes: 0 north (y grows), clockwise to 7 north-west, 8 none;

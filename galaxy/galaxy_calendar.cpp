@@ -207,7 +207,7 @@ void classGalaxy::NotifyPlanetsOfCiv(LONG slot) const {
 void classGalaxy::RecalcShipTypeTotals() {
   for (classShipTypes* design = GetFirstShipType(); design != nullptr;
        design = KXOwnedList<classShipTypes>::Next(design))
-    design->Recalculate();
+    design->RecalcCost();
 }
 
 // ---- Directions
