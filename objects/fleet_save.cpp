@@ -2,9 +2,13 @@
 //   the fleet's own ship record (nested chunk)
 //   u32 member count
 //   each member's ship record (nested chunk), in fleet order
+//   the pending re-sort flag (a word; older records end before it: 0)
 // Every member is written with the fleet's moves left. Nothing else of the
 // fleet is saved: its aggregates, previews and totals are rebuilt from the
-// members after a load (RecalcStats).
+// members after a load (RecalcStats). The members keep their saved order:
+// it was sorted by the attack ratios of the last change of membership, and
+// sorting again by today's ratios would give another fleet; a change whose
+// sort is still due sorts as it would have.
 #include <algorithm>
 #include <vector>
 
@@ -33,6 +37,7 @@ DWORD CFleet::Save(MemBuffer* buffer) const {
     member->m_lMovesLeft = m_lMovesLeft;
     member->Save(chunk.GetBuffer());
   }
+  chunk.WriteValue(m_lNeedsSorting);
   return chunk.End();
 }
 
@@ -87,7 +92,12 @@ LONG CFleet::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD version)
       ship->RegisterWithSectorMapper();
     }
   }
+  LONG sortDue = 0;
+  if (in.BytesLeft() >= sizeof sortDue) in.ReadValue(sortDue);
+  m_lNeedsSorting = 0;
   RecalcStats();
+  ChoosePreviews();
+  m_lNeedsSorting = sortDue != 0 ? 1 : 0;
   if (bytesRead != nullptr) *bytesRead = in.GetPosition();
   return 0;
 }

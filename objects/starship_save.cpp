@@ -289,8 +289,8 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
 
   m_pDestinationCursor->SetOwner(m_lOwner);
   m_pDestinationCursor->SetKind(OBJECT_KIND_DESTINATION_CURSOR);
-  if (m_lOwner != static_cast<LONG>(g_ulLocalPlayerID) || m_lOnTradeRoute != 0)
-    m_pDestinationCursor->SetActive(false);
+  // The cursor on the map is the ship's destination (the moves and the
+  // orders read it), so it stays as saved for every empire's ships.
   const bool cursorOnMap =
       m_pSectorMapper != nullptr && m_pSectorMapper->IsPointOnMap(m_pDestinationCursor->GetPosition());
   m_lDestTileX = cursorOnMap ? m_pDestinationCursor->GetTileX() : -1;
@@ -298,7 +298,10 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
 
   NotifyChanged();
   RegisterWithSectorMapper();
-  if (m_pHomeColony == nullptr && g_pGalaxy != nullptr) g_pGalaxy->ReassignHomeColony(this);
+  // A ship whose home is gone gets the owner's last colony. One saved
+  // without a home (a fleet gets one only from the AI's orders, and the
+  // deep attack reads it) stays without.
+  if (home != -1 && m_pHomeColony == nullptr && g_pGalaxy != nullptr) g_pGalaxy->ReassignHomeColony(this);
   if (m_pOrbitedPlanet != nullptr) {
     m_pOrbitedPlanet->AddOrbitingShip(this, m_lOrbitSlot);
     SetActive(false);
@@ -309,7 +312,9 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
   RecalcUpkeep();
   IsVisibleTo(static_cast<LONG>(g_ulLocalPlayerID));
 
-  if (g_pGalaxy != nullptr) {
+  // A ship without a style (a fleet) was written as style 0 named "Dummy":
+  // it comes back without one.
+  if (g_pGalaxy != nullptr && styleName != kNoStyleName) {
     m_pStyle = g_pGalaxy->GetShipStyle(static_cast<DWORD>(styleNumber));
     if (!styleName.empty())
       if (CShipStyle* named = g_pGalaxy->FindShipStyle(styleName.c_str())) m_pStyle = named;
