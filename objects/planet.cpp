@@ -424,16 +424,18 @@ void classPlanet::CreateSurface() {
   if (lock.Locked()) MakeSurfaceLocked();
 }
 
+void classPlanet::NewSurfaceLocked() {
+  m_pSurface = new CPlanetSurface();
+  m_pSurface->AddRef();
+  // The surface's tiles and bonuses are game state: in a galaxy its seed
+  // follows the game's seed and the planet, not the clock the surface drew
+  // it from, so one game seed gives one game.
+  if (g_pGalaxy != nullptr)
+    m_pSurface->SetSeed(TurnStreamSeed(g_pGalaxy->m_lGameSeed, GetIndex(), kSurfaceSeedRole));
+}
+
 void classPlanet::MakeSurfaceLocked() {
-  if (m_pSurface == nullptr) {
-    m_pSurface = new CPlanetSurface();
-    m_pSurface->AddRef();
-    // The surface's tiles and bonuses are game state: in a galaxy its seed
-    // follows the game's seed and the planet, not the clock the surface
-    // drew it from, so one game seed gives one game.
-    if (g_pGalaxy != nullptr)
-      m_pSurface->SetSeed(TurnStreamSeed(g_pGalaxy->m_lGameSeed, GetIndex(), kSurfaceSeedRole));
-  }
+  if (m_pSurface == nullptr) NewSurfaceLocked();
   // A second caller that waited on the lock finds the surface generated.
   if (!m_pSurface->IsGenerated())
     m_pSurface->Generate(this, SurfaceSize{SURFACE_ROWS, SURFACE_COLUMNS}, SURFACE_GENERATE_PARAM);

@@ -411,6 +411,9 @@ class classPlanet : public QVObject, public IPlanet {
   classCivilization* OwnerEmpire() const;
   // The one call that makes the surface; the caller holds the lock.
   void MakeSurfaceLocked();
+  // A new, not yet generated surface with the game's seed for this planet;
+  // the caller holds the lock.
+  void NewSurfaceLocked();
   // Reads the surface part of a record (planet_save.cpp).
   bool LoadSurfacePart(MemBuffer& in, DWORD version);
   // What a change of owner does beyond the owner itself.

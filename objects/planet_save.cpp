@@ -76,10 +76,9 @@ DWORD classPlanet::Save(MemBuffer* buffer) {
     // The background thread may be generating this surface: the lock keeps
     // the record whole.
     plat::ScopedLock lock(m_SurfaceLock);
-    if (m_pSurface == nullptr) {
-      m_pSurface = new CPlanetSurface();
-      m_pSurface->AddRef();
-    }
+    // A surface not made yet is saved with the seed it will be made from,
+    // so that saving never changes the game.
+    if (m_pSurface == nullptr) NewSurfaceLocked();
     chunk.WriteValue(m_pSurface->GetSeed());
     const BYTE generated = m_pSurface->IsGenerated() ? 1 : 0;
     chunk.WriteValue(generated);
