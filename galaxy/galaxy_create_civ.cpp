@@ -123,6 +123,10 @@ classCivilization* classGalaxy::CreateCivilization(const char* raceName, ULONG r
       personality == kMinorRacePersonality ? FindMinorRaceConfig(raceName) : FindRaceConfig(raceName);
   if (!ApplyRaceConfiguration(civ, race, true)) {
     if (raceName != nullptr) civ->m_DisplayName = Clip(raceName, kNameChars);
+    // The dialogue tag a race definition without one gives: a saved game
+    // reads an empty tag as this one, so the empire talks alike after a load.
+    civ->SetDialogueTag("Generic");
+    civ->m_DialogueTagID = GetDialogueTagIndex(civ->m_DialogueTag);
     const DefaultColors colors = DefaultColorsOf(index);
     civ->m_RaceColor = colors.race;
     civ->SetShipStyle(FindShipStyle(kDefaultStyles[index]));
