@@ -17,7 +17,9 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ai/ai_civilization.h"
@@ -322,6 +324,56 @@ void RefreshSetupAfterLoad(const classGalaxy& galaxy, const classCivilization& l
   setup.DifficultyIndex = galaxy.m_lDifficultyLevel;
 }
 
+// The economy figures a saved game holds, as the turn worked them out: the
+// colonies' income, expenses and production shares and the empires'
+// expense totals, which the next AI round reads. Counting income and
+// expenses again after a load (as the load must, for what the file does not
+// hold) works them out from a later state: the turn's later steps (a ship
+// finished, a building done) changed what they add up. So the recounts run
+// (the treaties' shares, the steps after the load) and the file's figures
+// are put back over them at the end of the load.
+class SavedEconomyFigures {
+ public:
+  explicit SavedEconomyFigures(const classGalaxy& galaxy) {
+    for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot)
+      if (const classCivilization* civ = galaxy.GetCivilization(slot))
+        m_Civs.push_back({slot, Take(*civ, kCiv)});
+    for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
+      if (const classColony* colony = galaxy.GetColony(i)) m_Colonies.push_back({i, Take(*colony, kColony)});
+  }
+  void PutBack(classGalaxy& galaxy) const {
+    for (const auto& [slot, figures] : m_Civs)
+      if (classCivilization* civ = galaxy.GetCivilization(slot)) Put(*civ, kCiv, figures);
+    for (const auto& [index, figures] : m_Colonies)
+      if (classColony* colony = galaxy.GetColony(index)) Put(*colony, kColony, figures);
+  }
+
+ private:
+  static constexpr LONG classCivilization::*kCiv[] = {
+      &classCivilization::m_Expenses, &classCivilization::m_MilitaryExpenses,
+      &classCivilization::m_SocialExpenses, &classCivilization::m_ResearchExpenses};
+  static constexpr LONG classColony::*kColony[] = {
+      &classColony::m_lIncome,           &classColony::m_lExpenses,
+      &classColony::m_lProduction,       &classColony::m_lMilitaryProduction,
+      &classColony::m_lMilitarySpending, &classColony::m_lSocialProduction,
+      &classColony::m_lResearchPoints};
+  using Figures = std::vector<LONG>;
+
+  template <typename T, size_t N>
+  static Figures Take(const T& record, LONG T::*const (&fields)[N]) {
+    Figures figures;
+    for (LONG T::*field : fields) figures.push_back(record.*field);
+    return figures;
+  }
+  template <typename T, size_t N>
+  static void Put(T& record, LONG T::*const (&fields)[N], const Figures& figures) {
+    for (size_t i = 0; i < N; ++i) record.*fields[i] = figures[i];
+  }
+
+  std::vector<std::pair<ULONG, Figures>> m_Civs;
+  std::vector<std::pair<LONG, Figures>> m_Colonies;
+};
+
 }  // namespace
 
 void SetSurfaceThreadControl(ISurfaceThreadControl* control) { g_pSurfaceThreadControl = control; }
@@ -458,6 +510,7 @@ int classGalaxy::LoadGameFromMemory(const void* data, DWORD size) {
   m_lGameOver = 0;  // a loaded game always continues
 
   std::vector<LONG> capitals;
+  std::optional<SavedEconomyFigures> figures;
   bool ok = true;
   for (const ScannedSection& section : scan.sections) {
     DebugMessage("Loading %s", SaveSectionTag(section.kind));
@@ -468,6 +521,9 @@ int classGalaxy::LoadGameFromMemory(const void* data, DWORD size) {
       ok = false;
       break;
     }
+    // As read, before the treaties' shares and the steps after the load
+    // count the income and expenses again.
+    if (section.kind == SAVE_COLONIES) figures.emplace(*this);
   }
   if (!ok) {
     KillGalaxyObjects();
@@ -482,6 +538,8 @@ int classGalaxy::LoadGameFromMemory(const void* data, DWORD size) {
   }
   if (m_bLoadIrregular) m_lCheater = 1;
   RestoreAfterLoad(scan.version, capitals);
+  // No round is due yet: the workers find the file's figures.
+  if (figures) figures->PutBack(*this);
   if (surfaces != nullptr) surfaces->Start();
   // Only a ranked game tells the player; elsewhere the flag is all.
   if (m_lCheater != 0 && IsOmnirankGame()) GetUiPort().ShowCheaterMessage();
@@ -649,7 +707,13 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
     classColony* colony = m_Colonies[i].get();
     if (planet == nullptr || colony == nullptr) continue;
     // The ships in orbit came back with the ships; their sum is not saved.
-    if (planet->IsActive()) planet->UpdateDefended();
+    // The defended flag is: it follows the orbit only where the rules
+    // refresh it (a ship that leaves orbit leaves it set), so working it out
+    // again here would count a world defended otherwise than the saved game.
+    if (planet->IsActive()) {
+      planet->CalcOrbitalDefense();
+      planet->NotifyChanged();
+    }
     colony->ResolveSavedReferences();
     if (colony->m_lPopulation == 0) colony->m_lPopulation = kRevivedPopulation;
   }

@@ -28,6 +28,7 @@
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
+#include "objects/planet_surface.h"
 #include "objects/rally_point.h"
 #include "objects/star.h"
 #include "objects/starship.h"
@@ -39,6 +40,7 @@
 #include "tests/game/data_set_folders.h"
 #include "tests/game/preferences_scope.h"
 #include "tests/game/small_galaxy.h"
+#include "tests/game/test_ships.h"
 #include "tests/support/test_support.h"
 #include "tests/support/written_bytes.h"
 
@@ -739,6 +741,101 @@ TEST(SaveFileOrbit, APlanetsOrbitalDefenceComesBack) {
   ASSERT_NE(g.GetPlanet(index), nullptr);
   EXPECT_EQ(g.GetPlanet(index)->m_ulOrbitalDefense, defence);
   EXPECT_TRUE(g.GetPlanet(index)->IsDefended());
+}
+
+// A game loaded and saved again at once gives its own bytes back: the load
+// keeps what the live game held instead of working it out otherwise. Each
+// row is one thing a load used to change: a design's statistics (rebuilt
+// from its parts), another empire's ship destination (hidden), a fleet's
+// member order, home and style (sorted again, given one), a planet's
+// defended flag (worked out from its orbit), the economy figures (counted
+// again from a later state). And saving makes a surface not made yet with
+// the game's seed, not the clock's: saving must not change the game.
+TEST(SaveFileRoundTrip, ALoadedGameSavedAtOnceGivesItsBytesBack) {
+  qvtest::ColonyWorld w;
+  classGalaxy& g = w.Galaxy();
+  ASSERT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+  // What a live game has and a load would otherwise fill in: the dialogue
+  // tag an empire is made with, its abilities summed, the next ship index,
+  // surfaces on the colonies' worlds on the map, homes for the ships, the
+  // sectors' owners of the last turn.
+  for (classCivilization* civ : {w.local, w.ai}) civ->SetDialogueTag("Generic");
+  w.local->m_RaceAbility[ABILITY_LOGISTICS] = 100;  // the fleet fits its limit
+  w.local->RecalcAllAbilities();
+  g.m_lNextShipId = 200;
+  classColony* colony = w.AddColony(4, 4, 0, 5000);
+  classPlanet* guarded = w.AddColony(8, 4, 0, 3000)->GetPlanet();
+  guarded->SetActive(true);
+  guarded->CreateSurface();
+  classPlanet* bare = w.World().AddPlanet(12, 4, -1);
+  bare->SetActive(true);
+
+  const LONG range = w.warship->GetRange();
+  classStarShip* traveller = w.Ship(w.scout, 20, 20, 1, "Traveller");
+  ASSERT_TRUE(
+      traveller->SetDestination(WorldPoint{25.0f * TILE_WORLD_SIZE, 20.0f * TILE_WORLD_SIZE, 0.0f}, false));
+  std::vector<classStarShip*> ships;
+  for (const char* name : {"A", "B", "C", "D", "E"}) {
+    ships.push_back(w.Ship(w.warship, 14, 14, 0, name));
+    ships.back()->SetHomeColony(colony);
+  }
+  CFleet* fleet = w.Fleet(14, 14, 0, 7, {ships[0], ships[1]});
+  qvtest::SetHull(ships[1], 30, 10);  // the stronger attacker for its hit points now
+  fleet->RecalcStats();               // no sort is due: the order stays
+  // A merged fleet's sort is due until its next count.
+  CFleet* merged = w.Fleet(14, 14, 0, 8, {ships[2], ships[3]});
+  ASSERT_TRUE(merged->AddShip(w.Fleet(14, 14, 0, 9, {ships[4]}), true, false));
+  ASSERT_TRUE(merged->IsMembershipChanged());
+  guarded->m_lDefended = 1;  // its guard has left orbit
+  colony->m_lIncome = 77;
+  colony->m_lExpenses = 55;
+  colony->m_lMilitarySpending = 9;
+  w.local->m_Expenses = 99;
+  for (LONG i = 0; i < g.GetSectorsAcross(); ++i)
+    for (LONG j = 0; j < g.GetSectorsAcross(); ++j) g.ComputeSectorInfluence(i, j);
+  // What the checks look for once the load has replaced every object.
+  const LONG aIndex = ships[0]->GetIndex();
+  const LONG fleetIndex = fleet->GetIndex();
+  const LONG mergedIndex = merged->GetIndex();
+  const LONG travellerIndex = traveller->GetIndex();
+  const LONG guardedIndex = guarded->GetIndex();
+  const LONG colonyIndex = colony->m_lPlanetIndex;
+
+  const Bytes first = SaveBytes(g);
+  ASSERT_NE(bare->GetSurfaceObject(), nullptr);
+  const DWORD savedSeed = bare->GetSurfaceObject()->GetSeed();
+  bare->DestroySurface();
+  bare->CreateSurface();
+  EXPECT_EQ(bare->GetSurfaceObject()->GetSeed(), savedSeed) << "saving drew the surface's seed";
+
+  ASSERT_EQ(Load(g, first), 1) << w.World().Log();
+  const Bytes second = SaveBytes(g);
+  EXPECT_TRUE(first == second) << "the files differ from byte " << FirstDifference(first, second);
+
+  const classShipTypes* warship = g.FindShipTypeByName("Warship", false);
+  ASSERT_NE(warship, nullptr);
+  EXPECT_EQ(warship->GetRange(), range);
+  const QVObject* cursor = g.GetObjectByKind(5, travellerIndex);
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_TRUE(cursor->IsActive());
+  auto* loaded = dynamic_cast<CFleet*>(g.FindShipById(fleetIndex));
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(loaded->GetMemberCount(), 2);
+  EXPECT_EQ(loaded->GetMembers().front()->GetIndex(), aIndex);
+  EXPECT_FALSE(loaded->IsMembershipChanged());
+  EXPECT_EQ(loaded->GetHomeColony(), nullptr);
+  EXPECT_EQ(loaded->m_pStyle, nullptr);
+  auto* loadedMerged = dynamic_cast<CFleet*>(g.FindShipById(mergedIndex));
+  ASSERT_NE(loadedMerged, nullptr);
+  EXPECT_EQ(loadedMerged->GetMemberCount(), 3);
+  EXPECT_TRUE(loadedMerged->IsMembershipChanged());
+  EXPECT_EQ(g.GetPlanet(guardedIndex)->m_lDefended, 1);
+  const classColony* back = g.GetColony(colonyIndex);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->m_lIncome, 77);
+  EXPECT_EQ(back->m_lExpenses, 55);
+  EXPECT_EQ(back->m_lMilitarySpending, 9);
+  EXPECT_EQ(g.GetCivilization(0)->m_Expenses, 99);
 }
 
 TEST_F(SaveFileTest, ACustomMapNameOfAnotherLengthIsCutAndFlagsTheFile) {
