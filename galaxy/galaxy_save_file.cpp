@@ -376,6 +376,15 @@ class SavedEconomyFigures {
 
 }  // namespace
 
+std::vector<SaveSectionSpan> ListSaveSections(const void* data, DWORD size) {
+  SaveScan scan;
+  std::vector<SaveSectionSpan> spans;
+  if (data == nullptr || !ScanSaveFile(static_cast<const unsigned char*>(data), size, scan)) return spans;
+  for (const ScannedSection& section : scan.sections)
+    spans.push_back({section.kind, section.start, section.size});
+  return spans;
+}
+
 void SetSurfaceThreadControl(ISurfaceThreadControl* control) { g_pSurfaceThreadControl = control; }
 ISurfaceThreadControl* GetSurfaceThreadControl() { return g_pSurfaceThreadControl; }
 

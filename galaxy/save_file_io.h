@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/membuffer.h"
 #include "platform/win_types.h"
@@ -95,6 +96,18 @@ enum SaveSection : int {
 const char* SaveSectionTag(int section);
 // The section a tag names; SAVE_UNKNOWN when none.
 int FindSaveSection(const unsigned char* tag);
+
+// Where a section of a saved game lies: its kind and its content (the bytes
+// after its tag up to the next tag).
+struct SaveSectionSpan {
+  int kind = SAVE_UNKNOWN;
+  DWORD start = 0;
+  DWORD size = 0;
+};
+// The sections of a saved game in file order, walked as a load walks them
+// (galaxy_save_file.cpp); empty (logged) for a file a load would refuse
+// before reading any section.
+std::vector<SaveSectionSpan> ListSaveSections(const void* data, DWORD size);
 
 // Versions that change the envelope.
 constexpr DWORD SAVE_DATA_DEFS_FOLDER_SINCE = 30;

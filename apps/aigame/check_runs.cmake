@@ -1,5 +1,6 @@
 # The runner's end-to-end checks, run by CTest (see CMakeLists.txt):
-#   cmake -DAIGAME=<program> -DWORK=<scratch folder> -DCHECK=<name> [-D...] -P check_runs.cmake
+#   cmake -DAIGAME=<program> -DRESAVE=<program> -DWORK=<scratch folder> -DCHECK=<name> [-D...]
+#         -P check_runs.cmake
 # CHECK names one of:
 #   modes       ARGS played with --workers sync, --workers threaded and sync
 #               again: the same per-turn hashes in all three, and the two
@@ -8,6 +9,11 @@
 #               each save loads and plays on to the cap and, with IDENTICAL
 #               set, gives the unbroken run's hashes from there on and
 #               writes the same save files.
+#   roundtrip   ARGS played to their cap saving every EVERY turns; each save
+#               loads and is written again at once without a turn played
+#               (RESAVE, aigame_resave): the same bytes but in the sections
+#               ALLOW lists and, with SAME_HASH set, the loaded game's state
+#               hash is the one the saving game printed for that turn.
 #   late_save   ARGS played to their cap saving every EVERY turns; the save
 #               of turn EVERY loads and plays on cleanly to CONTINUE_TO
 #               (from turn 1000 on the saved history is sampled, so only a
@@ -152,6 +158,35 @@ elseif(CHECK STREQUAL "continue")
     endforeach()
   endforeach()
   message(STATUS "${count} saves continued to the unbroken game's hashes and saves")
+
+elseif(CHECK STREQUAL "roundtrip")
+  run(whole 0 ${ARGS} --save-every ${EVERY} --save-dir ${WORK})
+  turn_hashes(wholeHashes "${whole}")
+  file(GLOB saves RELATIVE ${WORK} ${WORK}/aigame-turn*.sav)
+  list(LENGTH saves count)
+  if(count EQUAL 0)
+    message(FATAL_ERROR "the run saved nothing")
+  endif()
+  set(allowArgs "")
+  foreach(section ${ALLOW})
+    list(APPEND allowArgs --allow "${section}")
+  endforeach()
+  foreach(save ${saves})
+    string(REGEX REPLACE "aigame-turn([0-9]+)\\.sav" "\\1" turn "${save}")
+    execute_process(COMMAND ${RESAVE} ${WORK}/${save} ${WORK}/again-${save} ${allowArgs}
+                    RESULT_VARIABLE code OUTPUT_VARIABLE text ERROR_VARIABLE err)
+    if(NOT code EQUAL 0)
+      message(FATAL_ERROR "${save} loaded and saved again: exit ${code}\n${text}${err}")
+    endif()
+    if(SAME_HASH)
+      string(REGEX MATCH "hash ([0-9a-f]+)" ignored "${text}")
+      list(FIND wholeHashes "${turn}:${CMAKE_MATCH_1}" at)
+      if(at EQUAL -1)
+        message(FATAL_ERROR "${save}: the loaded game's hash ${CMAKE_MATCH_1} is not the one of turn ${turn}")
+      endif()
+    endif()
+  endforeach()
+  message(STATUS "${count} saves loaded and written again gave their bytes back")
 
 elseif(CHECK STREQUAL "late_save")
   run(whole 0 ${ARGS} --save-every ${EVERY} --save-dir ${WORK})
