@@ -15,7 +15,8 @@
 #               ALLOW lists and, with SAME_HASH set, the loaded game's state
 #               hash is the one the saving game printed for that turn.
 #   late_save   ARGS played to their cap saving every EVERY turns; the save
-#               of turn EVERY loads and plays on cleanly to CONTINUE_TO
+#               of turn EVERY loads and plays on cleanly to CONTINUE_TO, and
+#               the continued game's save of that turn loads and plays one
 #               (from turn 1000 on the saved history is sampled, so only a
 #               clean load and continuation is asked of such a save).
 #   output      ARGS: the header and every per-turn line parse, one line per
@@ -190,14 +191,25 @@ elseif(CHECK STREQUAL "roundtrip")
 
 elseif(CHECK STREQUAL "late_save")
   run(whole 0 ${ARGS} --save-every ${EVERY} --save-dir ${WORK})
-  run(continued 0 ${ARGS} --load ${WORK}/aigame-turn${EVERY}.sav --turns ${CONTINUE_TO})
+  file(MAKE_DIRECTORY ${WORK}/continued)
+  run(continued 0 ${ARGS} --load ${WORK}/aigame-turn${EVERY}.sav --turns ${CONTINUE_TO}
+      --save-every ${CONTINUE_TO} --save-dir ${WORK}/continued)
   turn_hashes(hashes "${continued}")
   list(LENGTH hashes played)
   math(EXPR expected "${CONTINUE_TO} - ${EVERY}")
   if(NOT played EQUAL expected)
     message(FATAL_ERROR "the game continued from turn ${EVERY} played ${played} turns, not ${expected}")
   endif()
-  message(STATUS "the save of turn ${EVERY} continued for ${played} turns")
+  # The continued game's own save (its history sampled from a sampled one)
+  # loads and plays on too.
+  math(EXPR next "${CONTINUE_TO} + 1")
+  run(again 0 ${ARGS} --load ${WORK}/continued/aigame-turn${CONTINUE_TO}.sav --turns ${next})
+  turn_hashes(hashes "${again}")
+  list(LENGTH hashes playedAgain)
+  if(NOT playedAgain EQUAL 1)
+    message(FATAL_ERROR "the continued game's save of turn ${CONTINUE_TO} played ${playedAgain} turns, not 1")
+  endif()
+  message(STATUS "the save of turn ${EVERY} continued for ${played} turns, and its own save for one")
 
 elseif(CHECK STREQUAL "output")
   run(text 0 ${ARGS})
