@@ -13,6 +13,7 @@
 
 #include "core/membuffer.h"
 #include "data/scenario.h"
+#include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "empire/phrase_database.h"
@@ -763,6 +764,10 @@ TEST(SaveFileRoundTrip, ALoadedGameSavedAtOnceGivesItsBytesBack) {
   w.local->m_RaceAbility[ABILITY_LOGISTICS] = 100;  // the fleet fits its limit
   w.local->RecalcAllAbilities();
   g.m_lNextShipId = 200;
+  auto* style = new CShipStyle();  // style 0, which a ship without one came back with
+  style->SetName("Plain");
+  style->SetPrefix("Plain");
+  g.AddShipStyle(style);
   classColony* colony = w.AddColony(4, 4, 0, 5000);
   classPlanet* guarded = w.AddColony(8, 4, 0, 3000)->GetPlanet();
   guarded->SetActive(true);
