@@ -3,8 +3,10 @@
 #         -P check_runs.cmake
 # CHECK names one of:
 #   modes       ARGS played with --workers sync, --workers threaded and sync
-#               again: the same per-turn hashes in all three, and the two
-#               synchronous outputs the same apart from the times.
+#               again, the last saving every EVERY turns: the same per-turn
+#               hashes in all three, and the two synchronous outputs the same
+#               apart from the times and the lines of the saves (a player
+#               who saves plays the game of one who does not).
 #   continue    ARGS played to their cap TURNS saving every EVERY turns;
 #               each save loads and plays on to the cap and, with IDENTICAL
 #               set, gives the unbroken run's hashes from there on and
@@ -97,7 +99,9 @@ file(MAKE_DIRECTORY ${WORK})
 if(CHECK STREQUAL "modes")
   run(sync 0 ${ARGS} --workers sync)
   run(threaded 0 ${ARGS} --workers threaded)
-  run(again 0 ${ARGS} --workers sync)
+  file(MAKE_DIRECTORY ${WORK}/saves)
+  run(again 0 ${ARGS} --workers sync --save-every ${EVERY} --save-dir ${WORK}/saves)
+  string(REGEX REPLACE "\nsaved turn [^\n]*" "" again "${again}")
   turn_hashes(a "${sync}")
   turn_hashes(b "${threaded}")
   list(LENGTH a turns)
@@ -110,9 +114,9 @@ if(CHECK STREQUAL "modes")
   if(NOT first STREQUAL second)
     file(WRITE ${WORK}/first.txt "${first}")
     file(WRITE ${WORK}/second.txt "${second}")
-    message(FATAL_ERROR "two synchronous runs differ: see ${WORK}/first.txt and second.txt")
+    message(FATAL_ERROR "two synchronous runs, the second saving, differ: see ${WORK}/first.txt and second.txt")
   endif()
-  message(STATUS "${turns} turns alike in both worker modes and in two synchronous runs")
+  message(STATUS "${turns} turns alike in both worker modes and in two synchronous runs, one saving")
 
 elseif(CHECK STREQUAL "continue")
   file(MAKE_DIRECTORY ${WORK}/whole)
