@@ -42,6 +42,7 @@ bool CPlanetImprovement::QueryInterface(REFIID iid, void** out) {
 
 void CPlanetImprovement::Init(IPlanetImpDBRecord* record) {
   m_pRecord = record;
+  m_InternalNameCache = NameCache::NotRead;
   if (record == nullptr) return;
   // The parent link keeps its own reference.
   if (CCoreRef<ICorePropertyHolder> holder =
@@ -62,9 +63,15 @@ std::string CPlanetImprovement::GetNameText() {
 }
 
 bool CPlanetImprovement::GetInternalName(std::string& out) {
-  if (!HasProperty("S_InternalName")) return false;
-  CCoreVariant value;
-  return GetProperty(value, "S_InternalName").GetString(out);
+  if (m_InternalNameCache == NameCache::NotRead) {
+    CCoreVariant value;
+    const bool named =
+        HasProperty("S_InternalName") && GetProperty(value, "S_InternalName").GetString(m_InternalName);
+    m_InternalNameCache = named ? NameCache::Present : NameCache::Absent;
+  }
+  if (m_InternalNameCache == NameCache::Absent) return false;
+  out = m_InternalName;
+  return true;
 }
 
 const std::string& CPlanetImprovement::GetIconName() {

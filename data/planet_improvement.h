@@ -12,8 +12,9 @@
 // tile and queue entry. The record and the surface are not counted: the
 // database and the surface outlive the improvement.
 // Threads: main thread, and the AI worker during the AI phases. The cached
-// values (kind, ability type, bonuses, icon names) are filled on first use
-// and never refreshed.
+// values (kind, ability type, bonuses, icon names, internal name) are filled
+// on first use and never refreshed; the internal name is read again after
+// Init points the improvement at a record.
 #pragma once
 
 #include <string>
@@ -149,4 +150,9 @@ class CPlanetImprovement : public IPlanetImprovement, public CCoreRefCount, publ
   BYTE m_BonusesCached = 0;
   std::string m_IconName;
   std::string m_QueryGraphicName;
+  // S_InternalName, asked of every building of a planet for each ship in its
+  // orbit whenever the ship's hit points are worked out, many times a turn.
+  enum class NameCache : BYTE { NotRead, Absent, Present };
+  NameCache m_InternalNameCache = NameCache::NotRead;
+  std::string m_InternalName;
 };

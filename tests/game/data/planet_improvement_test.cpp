@@ -75,6 +75,22 @@ TEST_F(PlanetImprovementTest, ReadsItsDefinitionThroughTheParentHolder) {
   factory->Release();
 }
 
+// The internal name is kept after the first read (the ship rules ask for it
+// many times a turn); an improvement pointed at another record answers that
+// record's name, not the kept one.
+TEST_F(PlanetImprovementTest, TheInternalNameFollowsTheRecordItIsPointedAt) {
+  IPlanetImprovement* improvement = Make("Factory");
+  std::string name;
+  ASSERT_TRUE(improvement->GetInternalName(name));
+  EXPECT_EQ(name, "Factory");
+  improvement->Init(m_db->FindRecord("Bunker"));
+  ASSERT_TRUE(improvement->GetInternalName(name));
+  EXPECT_EQ(name, "Bunker");
+  ASSERT_TRUE(improvement->GetInternalName(name));
+  EXPECT_EQ(name, "Bunker");
+  improvement->Release();
+}
+
 TEST_F(PlanetImprovementTest, BonusesAreReadOnce) {
   IPlanetImprovement* factory = Make("Factory");
   EXPECT_EQ(factory->GetBonus(3), 4);
