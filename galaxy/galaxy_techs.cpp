@@ -159,6 +159,25 @@ void classTech::ResolveRequirements(classGalaxy* galaxy) {
   m_Resolved = 1;
 }
 
+namespace {
+
+// The galaxy's size in a research cost: s^0.2 / 324^0.22 for s = sectors +
+// 10, in long double. The AI prices every technology of every empire several
+// times a turn, and a long double power is slow, while the value changes
+// only with the galaxy's size: kept for the last size asked, per thread (the
+// AI worker prices too). The same value as worked out each time, bit for bit.
+long double SizeCostFactor(long double s) {
+  thread_local long double lastSize = -1.0L;
+  thread_local long double lastFactor = 0.0L;
+  if (s != lastSize) {
+    lastFactor = std::pow(s, 0.2L) / std::pow(324.0L, 0.22L);
+    lastSize = s;
+  }
+  return lastFactor;
+}
+
+}  // namespace
+
 LONG classTech::GetResearchCost(const classCivilization* asking) const {
   // The local player's empire prices every technology whoever asks: AI
   // empires pay by the local player's count of finished research targets.
@@ -176,8 +195,7 @@ LONG classTech::GetResearchCost(const classCivilization* asking) const {
   }
 
   const long double s = static_cast<long double>(g_pGalaxy->GetSectorCount() + 10);
-  const long double c1f =
-      (std::pow(s, 0.2L) / std::pow(324.0L, 0.22L)) * 100.0L * static_cast<long double>(m_Cost) * 0.01L;
+  const long double c1f = SizeCostFactor(s) * 100.0L * static_cast<long double>(m_Cost) * 0.01L;
   const DWORD c1 = static_cast<DWORD>(static_cast<LONGLONG>(c1f));
 
   DWORD c2 = static_cast<DWORD>(static_cast<LONGLONG>(static_cast<long double>(c1) * factor));
