@@ -515,7 +515,11 @@ class classGalaxy {
   // empty entry.
   classStar* GetStar(LONG index) const;
   classPlanet* GetPlanet(LONG index) const;
-  classColony* GetColony(LONG index) const;
+  // Inline: the empire rules walk the whole colony table (MAX_PLANETS
+  // entries) for each empire several times a turn.
+  classColony* GetColony(LONG index) const {
+    return index >= 0 && index < MAX_PLANETS ? m_Colonies[index].get() : nullptr;
+  }
   classAnomaly* GetAnomaly(LONG index) const;
   // Below the resource count only.
   classResource* GetResource(LONG index) const;

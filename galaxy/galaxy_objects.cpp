@@ -47,7 +47,6 @@ classRallyPoint* classGalaxy::GetFirstRallyPoint() const { return m_RallyPoints.
 
 classStar* classGalaxy::GetStar(LONG index) const { return TableEntry(m_Stars, index); }
 classPlanet* classGalaxy::GetPlanet(LONG index) const { return TableEntry(m_Planets, index); }
-classColony* classGalaxy::GetColony(LONG index) const { return TableEntry(m_Colonies, index); }
 classAnomaly* classGalaxy::GetAnomaly(LONG index) const { return TableEntry(m_Anomalies, index); }
 
 classResource* classGalaxy::GetResource(LONG index) const {
