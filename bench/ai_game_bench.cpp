@@ -15,12 +15,19 @@
 // - the state hash of the last turn of both (they must agree).
 // Then the memory high-water mark of the 300-turn run on the largest
 // galaxy, with the queued messages and the design list there, as measured
-// when its fixture was made (kept beside the fixture).
+// when its fixture was made (kept beside the fixture). Last, what the
+// turn-300 game of the largest galaxy costs beside its turns: its save and
+// its load, a rebuild of its zones of control and of its range grid, and
+// making the new game of that size from the data set.
 //
-// A timed run, not a Google Benchmark: no figure is asserted; the whole
-// turn at turn 300 is held against the 1 s target.
+// A timed run, not a Google Benchmark: no figure is asserted; each is held
+// against its target (the whole turn at turn 300: median 1 s, worst 3 s;
+// save and load 250 ms each; each rebuild 20 ms; a new game 1 s; memory
+// 300 MB) and a figure over it says so.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +37,7 @@
 #include "apps/aigame/round_watch.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
 
@@ -41,7 +49,38 @@ constexpr LONG kSeed = 2226;
 constexpr LONG kFixtureTurns[] = {1, 100, 300};
 constexpr LONG kMeasuredTurns = 10;
 constexpr LONG kFramesPerTurn = 10000;
-constexpr double kTurnTargetMs = 1000.0;
+constexpr double kTurnTargetMs = 1000.0;  // the median whole turn at turn 300
+constexpr double kWorstTurnTargetMs = 3000.0;
+constexpr double kSaveLoadTargetMs = 250.0;
+constexpr double kRebuildTargetMs = 20.0;
+constexpr double kNewGameTargetMs = 1000.0;
+constexpr int kRounds = 5;          // saves, loads and new games timed
+constexpr int kRebuildRounds = 15;  // rebuilds timed
+
+using Clock = std::chrono::steady_clock;
+
+double MillisSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double MedianOf(std::vector<double> values) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The median time of a step run `rounds` times.
+double MedianMs(int rounds, const std::function<void()>& step) {
+  std::vector<double> times;
+  for (int i = 0; i < rounds; ++i) {
+    const auto start = Clock::now();
+    step();
+    times.push_back(MillisSince(start));
+  }
+  return MedianOf(times);
+}
+
+const char* Misses(double value, double target) { return value > target ? " (misses the target)" : ""; }
 
 aigame::RunOptions OptionsFor(LONG size) {
   aigame::RunOptions options;
@@ -94,6 +133,7 @@ bool MakeFixtures(LONG size) {
 struct Figures {
   double mean[6] = {};  // phases 0..3, the AI round, the whole turn
   double worst[6] = {};
+  double wholeMedian = 0;
   double waitMean = 0;  // phases 1..3
   double waitWorst = 0;
   unsigned long long lastHash = 0;
@@ -112,6 +152,7 @@ Figures Measure(LONG size, LONG turn, AIWorkerMode mode) {
   aigame::ObserveAsAITest(galaxy, options);
   galaxy.AIWorker().WaitForRound();
   galaxy.AIWorker().SetBody(&round);
+  std::vector<double> wholes;
   for (LONG i = 0; i < kMeasuredTurns; ++i) {
     if (!runner.RunTurns(1, kFramesPerTurn)) break;
     const AiTurnRecord& r = runner.Records().back();
@@ -122,14 +163,64 @@ Figures Measure(LONG size, LONG turn, AIWorkerMode mode) {
       figures.mean[v] += values[v] / kMeasuredTurns;
       figures.worst[v] = std::max(figures.worst[v], values[v]);
     }
+    wholes.push_back(values[5]);
     figures.waitMean += wait / kMeasuredTurns;
     figures.waitWorst = std::max(figures.waitWorst, wait);
     figures.lastHash = r.stateHash;
     figures.ok = i + 1 == kMeasuredTurns;
   }
+  figures.wholeMedian = MedianOf(wholes);
   galaxy.AIWorker().WaitForRound();
   galaxy.AIWorker().SetBody(nullptr);
   return figures;
+}
+
+// Save, load, the two rebuilds and a new game, on the largest galaxy.
+void MeasureLateGame(LONG size) {
+  const std::string fixture = FixturePath(size, 300, ".sav");
+  const std::string scratch = FixturePath(size, 300, ".scratch.sav");
+  const aigame::RunOptions options = OptionsFor(size);
+  std::printf("\nThe turn-300 game of the largest galaxy beside its turns (median ms)\n");
+  {
+    GalaxyScope scope;
+    classGalaxy& galaxy = scope.Galaxy();
+    if (aigame::MakeRunnerGame(galaxy, options) != aigame::kFinished) return;
+    CAIGameRunner runner(galaxy, AIWorkerMode::Synchronous);
+    bool loaded = true;
+    const double load = MedianMs(kRounds, [&] { loaded = runner.ContinueFrom(fixture.c_str()) && loaded; });
+    aigame::ObserveAsAITest(galaxy, options);
+    bool saved = true;
+    const double save = MedianMs(kRounds, [&] { saved = galaxy.SaveGame(scratch.c_str()) != 0 && saved; });
+    long bytes = 0;
+    if (FILE* file = std::fopen(scratch.c_str(), "rb")) {
+      std::fseek(file, 0, SEEK_END);
+      bytes = std::ftell(file);
+      std::fclose(file);
+    }
+    std::remove(scratch.c_str());
+    std::printf("save %.2f%s, load %.2f%s (target %.0f each), %ld bytes%s\n", save,
+                Misses(save, kSaveLoadTargetMs), load, Misses(load, kSaveLoadTargetMs), kSaveLoadTargetMs,
+                bytes, saved && loaded ? "" : "  (a save or a load failed)");
+
+    CSectorMapper& mapper = *g_pSectorMapper;
+    const double zoc = MedianMs(kRebuildRounds, [&] { mapper.UpdateZOC(&galaxy); });
+    const double range = MedianMs(kRebuildRounds, [&] {
+      mapper.SetCivUpdateFlag(true, NUM_CIV_SLOTS);
+      mapper.UpdateRangeGrid(-1);
+    });
+    std::printf("zone-of-control rebuild %.2f%s, range grid rebuild %.2f%s (target %.0f each)\n", zoc,
+                Misses(zoc, kRebuildTargetMs), range, Misses(range, kRebuildTargetMs), kRebuildTargetMs);
+    std::printf("state hash of the loaded game %016llx\n",
+                static_cast<unsigned long long>(galaxy.ComputeStateHash()));
+  }
+  bool made = true;
+  const double newGame = MedianMs(kRounds, [&] {
+    GalaxyScope scope;
+    made = aigame::MakeRunnerGame(scope.Galaxy(), options) == aigame::kFinished && made;
+  });
+  std::printf("a new game of that size, 13 empires, data set loaded first: %.2f%s (target %.0f)%s\n", newGame,
+              Misses(newGame, kNewGameTargetMs), kNewGameTargetMs,
+              made ? "" : "  (the game could not be made)");
 }
 
 }  // namespace
@@ -145,8 +236,8 @@ int main() {
 
   std::printf("\nAI-only turns from saved fixtures, %ld empires, seed %ld, mean / worst ms over %ld turns\n",
               static_cast<long>(kEmpires), static_cast<long>(kSeed), static_cast<long>(kMeasuredTurns));
-  std::printf("%-4s %-5s %-19s %-19s %-19s %-19s %-19s %-19s %s\n", "size", "turn", "phase 0", "phase 1",
-              "phase 2", "phase 3", "AI round", "whole (sync)", "last hash");
+  std::printf("%-4s %-5s %-19s %-19s %-19s %-19s %-19s %-19s %-9s %s\n", "size", "turn", "phase 0", "phase 1",
+              "phase 2", "phase 3", "AI round", "whole (sync)", "median", "last hash");
   std::vector<Figures> sync;
   for (LONG size : kSizes)
     for (LONG turn : kFixtureTurns) {
@@ -154,8 +245,10 @@ int main() {
       sync.push_back(f);
       std::printf("%-4ld %-5ld", static_cast<long>(size), static_cast<long>(turn));
       for (int v = 0; v < 6; ++v) std::printf(" %9.2f/%-9.2f", f.mean[v], f.worst[v]);
-      std::printf(" %016llx%s%s\n", f.lastHash, f.ok ? "" : "  (the run stopped early)",
-                  turn == 300 && f.mean[5] > kTurnTargetMs ? "  (misses the 1 s target)" : "");
+      std::printf(" %9.2f %016llx%s%s%s\n", f.wholeMedian, f.lastHash,
+                  f.ok ? "" : "  (the run stopped early)",
+                  turn == 300 && f.wholeMedian > kTurnTargetMs ? "  (misses the 1 s median target)" : "",
+                  turn == 300 && f.worst[5] > kWorstTurnTargetMs ? "  (misses the 3 s worst target)" : "");
     }
 
   std::printf("\nEnd-turn wait with threaded workers (phases 1 to 3), against the synchronous turn\n");
@@ -185,5 +278,6 @@ int main() {
         "%ld designs, last hash %016llx\n",
         peakKb, peakKb > 300 * 1024 ? " (misses the 300 MB target)" : "", queued, designs, hash);
   if (note != nullptr) std::fclose(note);
+  MeasureLateGame(largest);
   return 0;
 }
