@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "bench/ai_bench_game.h"
 #include "empire/civilization.h"
@@ -22,7 +23,8 @@ namespace {
 
 // Every game here plans synchronously: nothing runs beside the timed phase.
 struct Game : qvbench::AiBenchGame {
-  explicit Game(LONG sectors) : AiBenchGame(sectors, AIWorkerMode::Synchronous) {}
+  explicit Game(LONG sectors)
+      : AiBenchGame(sectors, AIWorkerMode::Synchronous, qvbench::AiBenchMap::Runner) {}
 };
 
 // The class the factory made for the empire's personality code.
@@ -67,7 +69,9 @@ void PrintPhaseLine(classGalaxy& g, LONG sectors, LONG turn) {
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
     classCivilization* civ = g.GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr || civ->m_Eliminated != 0) continue;
-    personality = PersonalityName(*civ);
+    // One class, or "mixed" when the empires planned differ.
+    const char* own = PersonalityName(*civ);
+    personality = empires == 0 || std::string(own) == personality ? own : "mixed";
     const double t[4] = {
         TimeMs([civ] { civ->PlanDiplomacyTurn(); }), TimeMs([civ] { civ->PlanResearchTurn(); }),
         TimeMs([civ] { civ->PlanMilitaryTurn(); }), TimeMs([civ] { civ->PlanProductionTurn(); })};

@@ -66,7 +66,7 @@ double PassMs(classGalaxy& galaxy, const std::string& saved, bool cacheRival) {
 }  // namespace
 
 int main() {
-  qvbench::AiBenchGame game(18, AIWorkerMode::Synchronous);
+  qvbench::AiBenchGame game(18, AIWorkerMode::Synchronous, qvbench::AiBenchMap::Runner);
   game.PlayTo(300);
   classGalaxy& galaxy = game.scope.Galaxy();
   LONG empires = 0;
