@@ -352,8 +352,11 @@ void Print(const char* what, const Figures& ours, const Figures& ref, int differ
               ratio(ref.stepCostCalls, ours.stepCostCalls));
 }
 
+// targetMicros: the p50 the architecture asks of such a search (1 ms across
+// the map, 50 us for a typical AI query).
 void Compare(const char* what, CSectorMapper& mapper, classStarShip& ship, const Cost& cost,
-             ReferenceAStar& reference, const std::vector<std::pair<Tile, Tile>>& pairs, int rounds) {
+             ReferenceAStar& reference, const std::vector<std::pair<Tile, Tile>>& pairs, int rounds,
+             double targetMicros) {
   std::vector<Sample> ours;
   std::vector<Sample> ref;
   int differing = 0;
@@ -376,6 +379,7 @@ void Compare(const char* what, CSectorMapper& mapper, classStarShip& ship, const
   Print(what, o, r, differing, found, static_cast<int>(pairs.size()));
   if (o.p50 > 0.0 && r.p50 / o.p50 < 5.0)
     std::printf("  target missed: at least 5x the reference's speed (p50 %.2fx)\n", r.p50 / o.p50);
+  if (o.p50 > targetMicros) std::printf("  target missed: p50 %.1fus, at most %.0fus\n", o.p50, targetMicros);
 }
 
 // Allocations of a round of searches and of building their steps into a
@@ -455,13 +459,13 @@ int main() {
               static_cast<long>(mapper.GetColumns()), static_cast<long>(mapper.GetRows()),
               static_cast<unsigned long>(ASTAR_FLAGS_PLANNER), static_cast<long>(kPlannerNodes));
   const Cost shipCost{classStarShip::AStarCostCallback, ship};
-  Compare("corner to corner", mapper, *ship, shipCost, reference, corners, 50);
-  Compare("1000 random pairs", mapper, *ship, shipCost, reference, pairs, 1);
+  Compare("corner to corner", mapper, *ship, shipCost, reference, corners, 50, 1000.0);
+  Compare("1000 random pairs", mapper, *ship, shipCost, reference, pairs, 1, 50.0);
   // The same pairs with the mapper's default cost over the blocked stars,
   // planets and anomalies: what the open list itself costs.
   mapper.RebuildPathBlockers();
   const Cost defaultCost{CSectorMapper::DefaultStepCostCallback, &mapper};
-  Compare("1000 random pairs, default step cost", mapper, *ship, defaultCost, reference, pairs, 1);
+  Compare("1000 random pairs, default step cost", mapper, *ship, defaultCost, reference, pairs, 1, 50.0);
   mapper.ClearBlocked();
   CountAllocations(mapper, *ship, pairs, logPath);
   std::remove(logPath);
