@@ -75,11 +75,12 @@ int main() {
     if (civ != nullptr && !civ->m_Eliminated && dynamic_cast<classAICivilization_General*>(civ) != nullptr)
       ++empires;
   }
+  const auto hash = static_cast<unsigned long long>(galaxy.ComputeStateHash());
   const std::string saved = SaveGame(galaxy);
   const double cached = PassMs(galaxy, saved, true);
   const double uncached = PassMs(galaxy, saved, false);
-  std::printf("ProcessColonyProduction, 18 x 18 sectors, turn %ld, %ld AI empires\n",
-              static_cast<long>(galaxy.GetTurnNumber()), static_cast<long>(empires));
+  std::printf("ProcessColonyProduction, 18 x 18 sectors, turn %ld, %ld AI empires, state hash %016llx\n",
+              static_cast<long>(galaxy.GetTurnNumber()), static_cast<long>(empires), hash);
   std::printf("%-28s %10.3f ms per empire\n", "rival cached per pass", empires > 0 ? cached / empires : 0.0);
   std::printf("%-28s %10.3f ms per empire\n", "rival looked up per colony",
               empires > 0 ? uncached / empires : 0.0);
