@@ -159,9 +159,11 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
     const classPlanet* planet = GetPlanet(i);
     AddObject(hash, planet);
     if (planet == nullptr) continue;
+    // The custom-terrain flag is left out: only the generation reads it, and
+    // the saved planet keeps its terrain file, not the flag.
     for (LONG value : {planet->m_lStarIndex, planet->GetPlanetClass(), planet->m_lHabitability,
                        planet->m_lGraphicVariant, planet->m_lBaseInfluence, planet->m_lMoon,
-                       planet->m_lMoonVariant, planet->m_lRings, planet->m_lRingsVariant, planet->m_lCustom})
+                       planet->m_lMoonVariant, planet->m_lRings, planet->m_lRingsVariant})
       hash.Add(value);
     hash.Add(planet->GetPopulation());
     hash.Add(planet->m_fSize);

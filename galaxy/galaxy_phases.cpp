@@ -5,6 +5,7 @@
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/turn_event_log.h"
+#include "galaxy/zone_rebuild.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -22,6 +23,11 @@ void classGalaxy::RunBeginPlayerTurn() {
   // goes on with the draws an unbroken one makes.
   SeedTurnRandom();
   EndTurnForCivs();
+  // The empires' turn has changed what the zones are made of (the people
+  // of every colony, every empire's influence total) though no planet
+  // changed hands: the map follows now, as a loaded game rebuilds it, so
+  // the turn's round and the player see the zones this turn gives.
+  RebuildZonesOfControl(*this);
   // The map notices that the last round's defections left pending.
   FlushMapUpdates();
   FlushPlanetUpdates();
@@ -56,6 +62,15 @@ void classGalaxy::RunBeginPlayerTurn() {
   // The autosave runs here, after the wait for the AI round and before the
   // next round is started, so no worker changes what it writes.
   if (m_lAutosaveDue != 0) StartAutosave();
+}
+
+void RebuildZonesOfControl(classGalaxy& galaxy) {
+  if (g_pSectorMapper == nullptr) return;
+  g_pSectorMapper->UpdateZOC(&galaxy);
+  // Every major slot, a fallen one included, so the share of an empire
+  // that fell after the last turn's count is 0 in both.
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
+    if (classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot))) civ->CalcTerritoryShare();
 }
 
 void classGalaxy::RunEndPlayerTurn() {

@@ -38,6 +38,7 @@
 #include "galaxy/game_setup.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/zone_rebuild.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -655,28 +656,59 @@ LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std
 
 namespace {
 
-// The living major empires' statistics and ranks, as the turn computes them.
-// The statistics refresh the figures they read on the way (might,
-// population, output, influence); a load keeps those as the file gave them.
+// The influence an empire gathered in the last turn, which the file does
+// not hold and the next turn's history records. The turn worked it out and
+// then added it to the total the file holds; a planet's influence grows
+// with that total, so it is the one x for which x is the influence per
+// turn at a total of (saved total - x). x minus that influence only grows
+// with x, so halving the range finds it.
+LONG InfluenceOfLastTurn(classCivilization& civ) {
+  const LONG total = civ.m_InfluenceTotal;
+  LONG low = 0;
+  LONG high = std::max<LONG>(total, 0);
+  while (low < high) {
+    const LONG x = low + (high - low) / 2;
+    civ.m_InfluenceTotal = total - x;
+    if (x >= civ.CalcInfluencePerTurn())
+      high = x;
+    else
+      low = x + 1;
+  }
+  civ.m_InfluenceTotal = total;
+  return low;
+}
+
+// The influence per turn of every living empire, and the living major
+// empires' statistics and ranks as the turn computed them: before the
+// turn's influence was added to the totals. The statistics refresh the
+// figures they read on the way (might, population, output); a load keeps
+// those as the file gave them.
 void RecomputeRanksAfterLoad(classGalaxy& galaxy) {
   struct Figures {
     LONG might, population, output, influence;
   };
-  Figures kept[NUM_MAJOR_CIV_SLOTS] = {};
-  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
+  Figures kept[NUM_CIV_SLOTS] = {};
+  const auto living = [&galaxy](LONG slot) {
     classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->m_Eliminated != 0) continue;
-    kept[slot] = {civ->m_MilitaryMight, civ->m_Population, civ->m_EconomicOutput, civ->m_InfluencePerTurn};
-    civ->UpdateStatistics();
+    return civ != nullptr && civ->m_Eliminated == 0 ? civ : nullptr;
+  };
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    classCivilization* civ = living(slot);
+    if (civ == nullptr) continue;
+    kept[slot] = {civ->m_MilitaryMight, civ->m_Population, civ->m_EconomicOutput, InfluenceOfLastTurn(*civ)};
+    civ->m_InfluenceTotal -= kept[slot].influence;
   }
-  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->m_Eliminated != 0) continue;
-    civ->CalcRankings();
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
+    if (classCivilization* civ = living(slot)) civ->UpdateStatistics();
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    classCivilization* civ = living(slot);
+    if (civ == nullptr) continue;
+    if (slot < NUM_MAJOR_CIV_SLOTS) civ->CalcRankings();
     civ->m_MilitaryMight = kept[slot].might;
     civ->m_Population = kept[slot].population;
     civ->m_EconomicOutput = kept[slot].output;
     civ->m_InfluencePerTurn = kept[slot].influence;
+    civ->m_InfluenceTotal += kept[slot].influence;
   }
 }
 
@@ -749,12 +781,9 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   // The saved zones only bridge until here: they are rebuilt from the
   // loaded planets and starbases; the ranges follow on the first frame.
   RebuildUnitQueue();
+  // With the major empires' share of the map, as each turn's start does.
   if (g_pSectorMapper != nullptr) {
-    g_pSectorMapper->UpdateZOC(this);
-    // The major empires' share of the map, from the rebuilt zones: the
-    // saved ones only bridge, and need not give the same tiles.
-    for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot)
-      if (classCivilization* civ = m_Civilizations[slot].get()) civ->CalcTerritoryShare();
+    RebuildZonesOfControl(*this);
     g_pSectorMapper->SetCivUpdateFlag(true, static_cast<LONG>(CIV_SLOT_VIEWED));
   }
   // The scenario's texts and topics in the configured language, before the

@@ -16,6 +16,8 @@
 #include "galaxy/ai_game.h"
 #include "galaxy/ai_worker.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "galaxy/zoc_map.h"
 #include "platform/crt_rand.h"
 #include "platform/thread.h"
 #include "tests/game/small_galaxy.h"
@@ -160,6 +162,37 @@ TEST(TurnEngine, AGameSavedLoadedAndContinuedGivesTheUnbrokenRunsHashes) {
     EXPECT_EQ(continued, std::vector<unsigned long long>(unbroken.begin() + kSaveAt, unbroken.end()))
         << (mode == AIWorkerMode::Threaded ? "threaded" : "sync");
   }
+}
+
+// What the turn leaves that the file does not hold: the zones of control,
+// which a load rebuilds from the planets, and the influence each empire
+// gathered, which the next turn's history records. The empires' turn raises
+// every planet's influence, so zones kept from the last AI moves would not
+// be the map a load rebuilds.
+TEST(TurnEngine, ALoadedGameHasTheZonesAndTheInfluenceOfTheSavedOne) {
+  qvtest::TempFolders folders;
+  const std::string path = folders.Root() + "/zones.sav";
+  const auto state = [](const classGalaxy& g) {
+    std::vector<LONG> values;
+    const CZOCMap& zones = g_pSectorMapper->GetZOCMap();
+    for (LONG row = 0; row < zones.GetRows(); ++row)
+      for (LONG col = 0; col < zones.GetCols(); ++col) values.push_back(zones.GetOwner(col, row));
+    for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot)
+      if (const classCivilization* civ = g.GetCivilization(slot))
+        for (LONG value : {civ->m_InfluencePerTurn, civ->m_InfluenceTotal, civ->m_TerritoryShare})
+          values.push_back(value);
+    return values;
+  };
+  std::vector<LONG> saved;
+  {
+    AiGame first(5, 4, 7, AIWorkerMode::Synchronous);
+    ASSERT_TRUE(first.runner->RunTurns(12, 1200));
+    saved = state(first.scope.Galaxy());
+    ASSERT_EQ(first.scope.Galaxy().SaveGame(path.c_str()), 1);
+  }
+  AiGame second(3, 2, 1, AIWorkerMode::Synchronous);
+  ASSERT_TRUE(second.runner->ContinueFrom(path.c_str()));
+  EXPECT_EQ(state(second.scope.Galaxy()), saved);
 }
 
 // Records each planning hook with the slot that ran it.
