@@ -19,9 +19,6 @@ bool IsLocalSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_
 }  // namespace
 
 void classGalaxy::RunBeginPlayerTurn() {
-  // The turn's rule draws come from one stream per turn, so a loaded game
-  // goes on with the draws an unbroken one makes.
-  SeedTurnRandom();
   EndTurnForCivs();
   // The empires' turn has changed what the zones are made of (the people
   // of every colony, every empire's influence total) though no planet
@@ -56,6 +53,11 @@ void classGalaxy::RunBeginPlayerTurn() {
       UIClearShipSelection(m_pSelectedShip);
   }
   AdvanceTurnCalendar();
+  // The rule draws of the new turn, up to the next one's begin work, come
+  // from one stream seeded here, where the game is saved between turns: a
+  // loaded game seeds it again and goes on with the draws an unbroken one
+  // makes.
+  SeedTurnRandom();
   GetUiPort().SetTurnButtonHidden(false);
   UIRequestGameScreenRefresh(true);
   UIRefreshPlanetWindows();

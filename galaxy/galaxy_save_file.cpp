@@ -803,6 +803,9 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
     RefreshSetupAfterLoad(*this, *local, g_GameSetup);
     g_ulInterfaceColor = local->m_InterfaceColor;
   }
+  // The main thread's draws go on from the stream the saved turn began
+  // with, as in the game that was saved.
+  SeedTurnRandom();
   // Last: the workers see a finished game. They start in the mode set
   // before the load, with no round due.
   StartAIThreads();

@@ -165,11 +165,12 @@ TEST(TurnEngine, AGameSavedLoadedAndContinuedGivesTheUnbrokenRunsHashes) {
 }
 
 // What the turn leaves that the file does not hold: the zones of control,
-// which a load rebuilds from the planets, and the influence each empire
-// gathered, which the next turn's history records. The empires' turn raises
-// every planet's influence, so zones kept from the last AI moves would not
-// be the map a load rebuilds.
-TEST(TurnEngine, ALoadedGameHasTheZonesAndTheInfluenceOfTheSavedOne) {
+// which a load rebuilds from the planets, the influence each empire
+// gathered, which the next turn's history records, and where the main
+// thread's random stream stands. The empires' turn raises every planet's
+// influence, so zones kept from the last AI moves would not be the map a
+// load rebuilds.
+TEST(TurnEngine, ALoadedGameHasTheZonesInfluenceAndDrawsOfTheSavedOne) {
   qvtest::TempFolders folders;
   const std::string path = folders.Root() + "/zones.sav";
   const auto state = [](const classGalaxy& g) {
@@ -181,6 +182,7 @@ TEST(TurnEngine, ALoadedGameHasTheZonesAndTheInfluenceOfTheSavedOne) {
       if (const classCivilization* civ = g.GetCivilization(slot))
         for (LONG value : {civ->m_InfluencePerTurn, civ->m_InfluenceTotal, civ->m_TerritoryShare})
           values.push_back(value);
+    values.push_back(static_cast<LONG>(crt_get_state()));
     return values;
   };
   std::vector<LONG> saved;
