@@ -155,10 +155,13 @@ enum AIPersonalityCode : LONG {
 // class. Null when it cannot be made.
 std::unique_ptr<classCivilization> NewCivilizationForPersonality(LONG personality, ULONG requestedIndex);
 
-// After a load, before the first AI round: the census, the idle-colony
-// share and the last research branch, which are not saved, worked out from
-// the loaded game. Nothing for the local player or an eliminated empire.
-void RebuildAIWorkingState(classCivilization& civ);
+// After a load, before the first AI round: each role's design, found by
+// name in the design list. With stateSaved false (a game saved before the
+// empire record held the AI's working state): also the census, the
+// idle-colony share, the year of the last design refresh and the last
+// research branch, worked out from the loaded game; nothing of those for
+// the local player or an eliminated empire.
+void RebuildAIWorkingState(classCivilization& civ, bool stateSaved);
 
 // The name a refitted warship takes: the new design's name, the letter X,
 // a blank and the number, cut to the 39 characters of a design name.

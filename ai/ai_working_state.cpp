@@ -1,7 +1,8 @@
 // The AI's working state after a load: what the first AI round reads before
-// its own phases have computed it again. None of it is saved; an unbroken
-// game carries it from the round before, so a loaded one works it out from
-// what the file gave back.
+// its own phases have computed it again. The empire record holds it since
+// the record's AI-state field came in; a game saved before that works it
+// out from what the file gave back. The role designs are found again by
+// name either way (the record keeps their counts, the design list them).
 //
 // Threads: the main thread, while the load finishes and no round runs.
 #include <algorithm>
@@ -84,11 +85,11 @@ LONG LastDesignYear(const classCivilization& civ) {
 
 }  // namespace
 
-void RebuildAIWorkingState(classCivilization& civ) {
+void RebuildAIWorkingState(classCivilization& civ, bool stateSaved) {
   if (g_pGalaxy == nullptr) return;
   // A fallen empire keeps its designs as it fell.
   RestoreRoleDesigns(civ);
-  if (civ.m_Eliminated != 0) return;
+  if (stateSaved || civ.m_Eliminated != 0) return;
   if (static_cast<ULONG>(civ.m_PlayerID) == g_ulLocalPlayerID) return;
   // The colonisation census of the last production phase, without giving
   // up any planet on the way: the economy rates read its colonisable count,

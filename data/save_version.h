@@ -7,6 +7,9 @@
 
 // 47 and before: scenario records without their five scene and conversation
 // texts, campaign progress records without the campaign file's path.
-constexpr DWORD SAVE_VERSION = 52;
+// 52 and before: empire records without the AI's working state, which a
+// load works out again from the rest of the game.
+constexpr DWORD SAVE_VERSION = 53;
+constexpr DWORD SAVE_AI_STATE_SINCE = 53;
 
 inline DWORD GetSaveVersion() { return SAVE_VERSION; }

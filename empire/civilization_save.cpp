@@ -8,18 +8,21 @@
 // they are samples (see SampleHistory), so a game saved and continued is the
 // same game only below turn 1000.
 //
-// Not in the record, and rebuilt after a load: m_CivMet (from the relations,
-// at the end of the load), the internal race name (from the race lists, at
-// the end of the load), the dialogue tag's index (the "Civs" section),
-// abilities, income and expenses (the galaxy's post-load steps), the
-// capital, the name hash and the picture caches. The treaties have a
-// section of their own; a trade route's freighter is rebuilt from the
-// route's record and linked by id once the ships are loaded
-// (ResolveTradeRoutesAfterLoad). Not kept at all, as the format has no place
-// for them: the generated description flag, the retired and new-technology
-// flags, the research bonus total and turns, the diplomacy turns other than
-// slot 0's, the Dominator's fleet turn and the statistics tables
-// (recomputed every turn).
+// Field 84 holds the AI's working state and the figures of the last turn
+// that the next AI round reads (CivSaveRecord::VisitAIState); an older
+// record without it has m_CivMet rebuilt from the relations and the rest
+// worked out after the load (RebuildAIWorkingState).
+//
+// Not in the record, and rebuilt after a load: the internal race name (from
+// the race lists, at the end of the load), the dialogue tag's index (the
+// "Civs" section), abilities, income and expenses (the galaxy's post-load
+// steps; the income the turn computed is kept from field 84), the capital,
+// the name hash and the picture caches. The treaties have a section of
+// their own; a trade route's freighter is rebuilt from the route's record
+// and linked by id once the ships are loaded (ResolveTradeRoutesAfterLoad).
+// Not kept at all, as the format has no place for them: the generated
+// description flag, the retired and new-technology flags, the diplomacy
+// turns other than slot 0's and the Dominator's fleet turn.
 //
 // Loads are bounded: every count and length is held to the bytes left
 // before anything is made; a record that fails is logged with the field and
@@ -37,6 +40,7 @@
 #include "data/empire_records.h"
 #include "data/political_party.h"
 #include "data/race_config.h"
+#include "data/save_version.h"
 #include "data/ship_style.h"
 #include "empire/civilization.h"
 #include "empire/election.h"
@@ -77,6 +81,7 @@ constexpr DWORD kResearchAdvantageSince = 43;
 constexpr DWORD kRaceMusicSince = 44;
 constexpr DWORD kRaceAbilitySince = 46;
 constexpr DWORD kMessageQueueSince = 51;
+constexpr DWORD kAIStateSince = SAVE_AI_STATE_SINCE;
 // Flags the sets of games before version 3 look at.
 constexpr DWORD kSetBFlags = 100;
 constexpr DWORD kSetAFlags = 50;
@@ -87,6 +92,8 @@ constexpr DWORD kSetCFlags = 100;
 constexpr DWORD kNamedRecordMinBytes = 16;
 constexpr DWORD kAgentBytes = 20;
 constexpr DWORD kQueuedMessageMinBytes = 16;
+// The AI's last research branch: a technology kind tag, kept to this length.
+constexpr DWORD kAIBranchLimit = 255;
 // News kinds that are never queued.
 constexpr LONG kUnqueuedKinds[] = {NEWS_IMPROVEMENT_COMPLETED, NEWS_SHIP_COMPLETED, NEWS_AGENT_AVAILABLE};
 
@@ -565,6 +572,84 @@ class CivSaveRecord {
   static void RoleVersionsOfThisTurn(R& civ, LONG) {
     std::fill(std::begin(civ.m_RoleDesignVersion), std::end(civ.m_RoleDesignVersion), CurrentTurn());
   }
+
+  // Field 84: the AI's working state, which its rounds carry from one round
+  // to the next (the census of the last production phase, the war and
+  // invasion targets, the reference colony, the weapon planning, the
+  // attitudes, the last research branch) and the figures of the last turn
+  // that the next round reads before the next turn computes them again. An
+  // unbroken game holds them in memory; without them a loaded game plays
+  // its first round otherwise. A chunk: u32 length, then the words and the
+  // branch; what a longer chunk holds after them is passed over.
+  template <class Civ, class Visit>
+  static void VisitAIState(Civ& c, Visit&& field) {
+    auto& census = c.m_AICensus;
+    field(&census.notYet, sizeof census.notYet);
+    field(census.weight, sizeof census.weight);
+    for (auto* count : {&census.colonyShips, &census.freighters, &census.idleConstructors,
+                        &census.spaceTrucks, &census.scouts, &census.freeResources})
+      field(count, sizeof *count);
+    // The AI's own words.
+    for (auto* word :
+         {&c.m_CensusColonisable, &c.m_IdleColonyShare, &c.m_InvasionOpportunity, &c.m_WarTarget})
+      field(word, sizeof *word);
+    for (auto* word : {&c.m_ShipyardColony, &c.m_OutGunned, &c.m_DesignYear, &c.m_AIStarbaseUpgrade})
+      field(word, sizeof *word);
+    for (auto* word : {&c.m_ThreatWarnYear, &c.m_StarbaseWarnYear}) field(word, sizeof *word);
+    // The figures of the last turn.
+    for (auto* word : {&c.m_EnemyMight, &c.m_InfluencePerTurn, &c.m_ResearchTurns, &c.m_ResearchBonusTotal})
+      field(word, sizeof *word);
+    for (auto* word : {&c.m_GrossIncome, &c.m_EspionageBudget, &c.m_TotalProduction})
+      field(word, sizeof *word);
+    for (auto* word :
+         {&c.m_NumShips, &c.m_NumAttackers, &c.m_NumDefenders, &c.m_NumSpecialized, &c.m_NumStarbases})
+      field(word, sizeof *word);
+    for (auto* word : {&c.m_NumModulesBuilt, &c.m_NumModulesPossible, &c.m_NumUndefendedColonies})
+      field(word, sizeof *word);
+    for (auto* word : {&c.m_NumTransports, &c.m_NumTradeShips, &c.m_NumInvasionShips, &c.m_NumMission13Ships})
+      field(word, sizeof *word);
+    field(c.m_NumStarbasesOfType, sizeof c.m_NumStarbasesOfType);
+    field(&c.m_HumanThreat, sizeof c.m_HumanThreat);
+    field(c.m_TargetSectors, sizeof c.m_TargetSectors);
+    field(c.m_WeaponClassPriority, sizeof c.m_WeaponClassPriority);
+    field(c.m_DefenseClassPriority, sizeof c.m_DefenseClassPriority);
+    field(c.m_AIStarbaseWeights, sizeof c.m_AIStarbaseWeights);
+    field(c.m_LastAttitude, sizeof c.m_LastAttitude);
+    field(c.m_HelpAskedYear, sizeof c.m_HelpAskedYear);
+    field(c.m_HelpGratitude, sizeof c.m_HelpGratitude);
+    field(c.m_PlanetsLostTo, sizeof c.m_PlanetsLostTo);
+    field(c.m_CivMet, sizeof c.m_CivMet);
+    field(c.m_Statistics, sizeof c.m_Statistics);
+    field(c.m_Rank, sizeof c.m_Rank);
+  }
+  static void SaveAIState(const R& civ, MemBuffer& out) {
+    MemBufferChunk chunk;
+    chunk.Begin(&out, MemBufferChunk::kWrite, 0);
+    VisitAIState(civ, [&out](const void* data, DWORD size) { out.Write(data, size); });
+    WriteCutText(out, civ.m_LastResearchBranch, kAIBranchLimit);
+    chunk.End();
+  }
+  static bool LoadAIState(R& civ, MemBuffer& in, DWORD) {
+    DWORD length = 0;
+    if (!in.ReadValue(length)) return false;
+    if (length > in.BytesLeft()) return Refuse("the AI working state's length", length);
+    MemBufferReader reader(in.ReadPointer(length), length);
+    MemBuffer& body = reader.Buffer();
+    bool read = true;
+    VisitAIState(civ, [&](void* data, DWORD size) { read = read && body.Read(data, size) != 0; });
+    if (!read || !ReadCutText(body, civ.m_LastResearchBranch, kAIBranchLimit))
+      return Refuse("the AI working state", length);
+    // Slots come from the file: one that names no empire slot is no target.
+    if (!IsCivSlot(static_cast<ULONG>(civ.m_WarTarget))) civ.m_WarTarget = -1;
+    return true;
+  }
+  // A record without it (an older game): who the empire has met follows
+  // from the relations; the rest is worked out again once the game is in
+  // (RebuildAIWorkingState).
+  static void AIStateFromRelations(R& civ, LONG) {
+    for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
+      civ.m_CivMet[slot] = slot == civ.m_PlayerID || civ.m_Relation[slot] != R::RELATION_NONE ? 1 : 0;
+  }
 };
 
 const S& CivSaveRecord::Layout() {
@@ -730,6 +815,8 @@ const S& CivSaveRecord::Layout() {
                  [](R& r, LONG) { r.m_MessageQueue.clear(); }),
           MayEnd(S::Custom(&C::SaveStyleName, &C::LoadStyleName), 0),
           MayEnd(S::Custom(&C::SaveRoleVersions, &C::LoadRoleVersions), 0, &C::RoleVersionsOfThisTurn),
+          MayEnd(S::Custom(&C::SaveAIState, &C::LoadAIState).Since(kAIStateSince), 0,
+                 &C::AIStateFromRelations),
       }};
   return layout;
 }
@@ -741,9 +828,6 @@ DWORD classCivilization::SaveCivRecord(MemBuffer& buffer) const {
 int classCivilization::LoadCivRecord(const void* data, DWORD size, DWORD& consumed, DWORD version) {
   if (!CivSaveRecord::Layout().Load(*this, data, size, consumed, version)) return 1;
   RestoreRelationStampsAfterLoad(*this);
-  // Who this empire has met follows from the relations.
-  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
-    m_CivMet[slot] = slot == m_PlayerID || m_Relation[slot] != RELATION_NONE ? 1 : 0;
   // The race-definition key is not stored: the race lists give it back from
   // the race id and name. A race they no longer hold (a custom race) keeps
   // its display name, the name its race file is written under.

@@ -38,6 +38,7 @@
 #include "galaxy/game_setup.h"
 #include "galaxy/save_file_io.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/work_state_section.h"
 #include "galaxy/zone_rebuild.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -143,6 +144,7 @@ bool SkipSectionContent(int kind, MemBuffer& in, DWORD version, DWORD& sectors) 
     case SAVE_RALLY_POINTS:
     case SAVE_SHIPS:
     case SAVE_FLEETS:
+    case SAVE_WORK_STATE:
       return SkipCountedRecords(in, 0);
     case SAVE_ANOMALIES:
       return SkipCountedRecords(in, version >= SAVE_ANOMALY_COUNT_SINCE ? 1 : 0);
@@ -440,6 +442,8 @@ bool classGalaxy::BuildSaveFile(MemBuffer& out) {
   WriteSaveTag(out, SaveSectionTag(SAVE_GALAXY));
   SaveGalaxySection(out);
   SaveObjectSections(out);
+  WriteSaveTag(out, SaveSectionTag(SAVE_WORK_STATE));
+  SaveWorkStateSection(*this, out);
 
   WriteSaveTag(out, SaveSectionTag(SAVE_END));
   void* data = nullptr;
@@ -649,6 +653,9 @@ LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std
     case SAVE_LEGACY_TECH_ORDER:
       // Read and dropped: the scan has bounded them.
       return 0;
+    case SAVE_WORK_STATE:
+      // After the ships and fleets it names (the file's order).
+      return LoadWorkStateSection(*this, in) ? 0 : 1;
     default:
       return LoadObjectSection(section, in, version, capitals);
   }
@@ -735,24 +742,35 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   for (const auto& civ : m_Civilizations)
     if (civ != nullptr) civ->ResolveTradeRoutesAfterLoad();
 
+  // A newer file holds the income and the espionage budget the turn
+  // computed (with the map's shares of that moment); they stay.
+  const bool stateSaved = version >= SAVE_AI_STATE_SINCE;
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
     classCivilization* civ = m_Civilizations[slot].get();
     if (civ == nullptr) continue;
+    const LONG income = civ->m_GrossIncome;
+    const LONG espionage = civ->m_EspionageBudget;
     civ->RecalcAllAbilities();
     civ->CalcIncome(0);
     civ->CalcExpenses();
+    if (stateSaved) {
+      civ->m_GrossIncome = income;
+      civ->m_EspionageBudget = espionage;
+    }
   }
 
   for (LONG i = 0; i < m_lPlanetCount; ++i) {
     classPlanet* planet = m_Planets[i].get();
     classColony* colony = m_Colonies[i].get();
     if (planet == nullptr || colony == nullptr) continue;
-    // The ships in orbit came back with the ships; their sum is not saved.
-    // The defended flag is: it follows the orbit only where the rules
-    // refresh it (a ship that leaves orbit leaves it set), so working it out
-    // again here would count a world defended otherwise than the saved game.
+    // The ships in orbit came back with the ships. The defended flag is
+    // saved: it follows the orbit only where the rules refresh it (a ship
+    // that leaves orbit leaves it set), so working it out again here would
+    // count a world defended otherwise than the saved game. The orbit's
+    // defence comes back with the "Work State" section; a game saved before
+    // it has the sum taken again.
     if (planet->IsActive()) {
-      planet->CalcOrbitalDefense();
+      if (!stateSaved) planet->CalcOrbitalDefense();
       planet->NotifyChanged();
     }
     colony->ResolveSavedReferences();
@@ -765,6 +783,10 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
     if (civ != nullptr) civ->m_CapitalPlanet = planet;
   }
   RecalcShipTypeTotals();
+  // The colonies' values and each empire's ranking of its colonies, as the
+  // turn's begin work left them.
+  RecalcColonyValues();
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) RankCivColonies(slot);
 
   // A new ship must never take a loaded ship's index: a file whose next
   // index lies at or below one is raised past it.
@@ -794,10 +816,11 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
   // The statistics and ranks are no part of the file, and the next AI round
   // reads them before the next turn recomputes them; so does the AI's
   // working state. Both rules ask the installed galaxy.
+  // A newer file holds both; an older one has them worked out again.
   if (g_pGalaxy == this) {
-    RecomputeRanksAfterLoad(*this);
+    if (!stateSaved) RecomputeRanksAfterLoad(*this);
     for (const auto& civ : m_Civilizations)
-      if (civ != nullptr) RebuildAIWorkingState(*civ);
+      if (civ != nullptr) RebuildAIWorkingState(*civ, stateSaved);
   }
   if (const classCivilization* local = GetCivilization(g_ulLocalPlayerID)) {
     RefreshSetupAfterLoad(*this, *local, g_GameSetup);

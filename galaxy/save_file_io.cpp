@@ -87,11 +87,11 @@ bool ReadSectionRecord(MemBuffer& in, const char* where, DWORD i, const void*& b
 namespace {
 
 const char* const kSectionTags[] = {
-    "Campaign Data", "Scenario Data", "Custom Map",     "Data Defs",     "Game",
-    "Galaxy",        "FOW Map",       "ZOC Map",        "Planets",       "Stars",
-    "Anomalies",     "Resources",     "AsteroidFields", "AFMiningBases", "Civs",
-    "Colonies",      "RallyPoints",   "Ships",          "Fleets",        "Turn Event Log",
-    "Treaties",      "Campaign",      "Scenario",       "Influence",     "Tech Order",
+    "Campaign Data",  "Scenario Data",  "Custom Map", "Data Defs", "Game",        "Galaxy",
+    "FOW Map",        "ZOC Map",        "Planets",    "Stars",     "Anomalies",   "Resources",
+    "AsteroidFields", "AFMiningBases",  "Civs",       "Colonies",  "RallyPoints", "Ships",
+    "Fleets",         "Turn Event Log", "Treaties",   "Campaign",  "Scenario",    "Influence",
+    "Tech Order",     "Work State",
 };
 static_assert(sizeof kSectionTags / sizeof kSectionTags[0] == SAVE_SECTION_COUNT, "one tag per section");
 

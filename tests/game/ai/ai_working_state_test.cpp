@@ -1,14 +1,17 @@
-// What a loaded game gives the first AI round that the file does not hold:
-// the ranks, the colonisation census and the last research branch, as the
-// game that was saved would have read them.
+// What a loaded game gives the first AI round: the working state the empire
+// record holds, or, from an older game, what the load works out again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "ai/ai_civilization.h"
 #include "ai/ai_turn_phases.h"
 #include "core/membuffer.h"
+#include "data/save_version.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
@@ -21,30 +24,151 @@ namespace {
 
 using qvtest::SmallGalaxy;
 
-TEST(AIWorkingState, ALoadGivesBackTheRanksCensusAndBranchTheRoundReads) {
-  SmallGalaxy world;
-  classGalaxy& g = world.Galaxy();
-  ASSERT_EQ(g.SetGalaxySize(3, true), 0);
-  g.GetOrCreateTech("Root");
-  classTech* lance = g.GetOrCreateTech("Lance");
-  lance->m_Category = "Beam";
-  lance->m_KindTag = "Weapons";
-  lance->m_Cost = 100;
-  g.CacheSpecialTechIds();
-  const bool aiTestMode = g_bAITestMode;
-  g_bAITestMode = true;
-  g_ulLocalPlayerID = CIV_SLOT_NONE;
-  for (LONG slot = 0; slot < 2; ++slot) {
-    classCivilization* civ = NewCivilizationForPersonality(AI_PERSONALITY_GENERAL, 0).release();
-    civ->m_PlayerID = slot;
-    civ->m_CivType = CIV_TYPE_MAJOR;
-    civ->SetAIPersonality(AI_PERSONALITY_GENERAL);
-    g.SetCivilization(static_cast<ULONG>(slot), civ);
-    civ->ResetResearchForGalaxy();
+// Two general empires on a small map, the second researching a weapon.
+class TwoEmpires {
+ public:
+  TwoEmpires() : m_aiTestMode(g_bAITestMode) {
+    classGalaxy& g = m_world.Galaxy();
+    EXPECT_EQ(g.SetGalaxySize(3, true), 0);
+    g.GetOrCreateTech("Root");
+    m_lance = g.GetOrCreateTech("Lance");
+    m_lance->m_Category = "Beam";
+    m_lance->m_KindTag = "Weapons";
+    m_lance->m_Cost = 100;
+    g.CacheSpecialTechIds();
+    g_bAITestMode = true;
+    g_ulLocalPlayerID = CIV_SLOT_NONE;
+    for (LONG slot = 0; slot < 2; ++slot) {
+      classCivilization* civ = NewCivilizationForPersonality(AI_PERSONALITY_GENERAL, 0).release();
+      civ->m_PlayerID = slot;
+      civ->m_CivType = CIV_TYPE_MAJOR;
+      civ->SetAIPersonality(AI_PERSONALITY_GENERAL);
+      g.SetCivilization(static_cast<ULONG>(slot), civ);
+      civ->ResetResearchForGalaxy();
+    }
+    Civ()->m_ResearchTarget = m_lance->m_Id;
+    Civ()->m_LastResearchBranch = "Weapons";
   }
-  classCivilization* civ = g.GetCivilization(1);
-  civ->m_ResearchTarget = lance->m_Id;
-  civ->m_LastResearchBranch = "Weapons";
+  ~TwoEmpires() { g_bAITestMode = m_aiTestMode; }
+  classGalaxy& Galaxy() { return m_world.Galaxy(); }
+  classCivilization* Civ() { return Galaxy().GetCivilization(1); }
+  std::string Save() {
+    MemBuffer out(nullptr);
+    EXPECT_TRUE(Galaxy().BuildSaveFile(out));
+    void* data = nullptr;
+    DWORD size = 0;
+    out.GetData(data, size);
+    return std::string(static_cast<const char*>(data), size);
+  }
+  int Load(const std::string& bytes) {
+    return Galaxy().LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
+  }
+
+ private:
+  SmallGalaxy m_world;
+  classTech* m_lance = nullptr;
+  bool m_aiTestMode;
+};
+
+// What the AI's rounds carry from one round to the next comes back with the
+// empire: a loaded game's first round reads what the saved game's would
+// have. Every field holds a value no rebuild would give it.
+TEST(AIWorkingState, ALoadedEmpireHoldsTheWorkingStateItWasSavedWith) {
+  TwoEmpires world;
+  classCivilization* civ = world.Civ();
+  struct Field {
+    const char* name;
+    void* member;
+    size_t bytes;
+  };
+  auto& census = civ->m_AICensus;
+  const Field fields[] = {
+      {"census notYet", &census.notYet, sizeof census.notYet},
+      {"census weight", census.weight, sizeof census.weight},
+      {"census colonyShips", &census.colonyShips, sizeof census.colonyShips},
+      {"census freighters", &census.freighters, sizeof census.freighters},
+      {"census idleConstructors", &census.idleConstructors, sizeof census.idleConstructors},
+      {"census spaceTrucks", &census.spaceTrucks, sizeof census.spaceTrucks},
+      {"census scouts", &census.scouts, sizeof census.scouts},
+      {"census freeResources", &census.freeResources, sizeof census.freeResources},
+      {"colonisable", &civ->m_CensusColonisable, sizeof civ->m_CensusColonisable},
+      {"idle colonies", &civ->m_IdleColonyShare, sizeof civ->m_IdleColonyShare},
+      {"invasion opportunity", &civ->m_InvasionOpportunity, sizeof civ->m_InvasionOpportunity},
+      {"shipyard colony", &civ->m_ShipyardColony, sizeof civ->m_ShipyardColony},
+      {"outgunned", &civ->m_OutGunned, sizeof civ->m_OutGunned},
+      {"design year", &civ->m_DesignYear, sizeof civ->m_DesignYear},
+      {"starbase upgrade", &civ->m_AIStarbaseUpgrade, sizeof civ->m_AIStarbaseUpgrade},
+      {"threat warning year", &civ->m_ThreatWarnYear, sizeof civ->m_ThreatWarnYear},
+      {"starbase warning year", &civ->m_StarbaseWarnYear, sizeof civ->m_StarbaseWarnYear},
+      {"enemy might", &civ->m_EnemyMight, sizeof civ->m_EnemyMight},
+      {"influence per turn", &civ->m_InfluencePerTurn, sizeof civ->m_InfluencePerTurn},
+      {"research turns", &civ->m_ResearchTurns, sizeof civ->m_ResearchTurns},
+      {"research bonus total", &civ->m_ResearchBonusTotal, sizeof civ->m_ResearchBonusTotal},
+      {"gross income", &civ->m_GrossIncome, sizeof civ->m_GrossIncome},
+      {"espionage budget", &civ->m_EspionageBudget, sizeof civ->m_EspionageBudget},
+      {"total production", &civ->m_TotalProduction, sizeof civ->m_TotalProduction},
+      {"ships", &civ->m_NumShips, sizeof civ->m_NumShips},
+      {"attackers", &civ->m_NumAttackers, sizeof civ->m_NumAttackers},
+      {"defenders", &civ->m_NumDefenders, sizeof civ->m_NumDefenders},
+      {"specialized", &civ->m_NumSpecialized, sizeof civ->m_NumSpecialized},
+      {"starbases", &civ->m_NumStarbases, sizeof civ->m_NumStarbases},
+      {"modules built", &civ->m_NumModulesBuilt, sizeof civ->m_NumModulesBuilt},
+      {"modules possible", &civ->m_NumModulesPossible, sizeof civ->m_NumModulesPossible},
+      {"undefended colonies", &civ->m_NumUndefendedColonies, sizeof civ->m_NumUndefendedColonies},
+      {"transports", &civ->m_NumTransports, sizeof civ->m_NumTransports},
+      {"trade ships", &civ->m_NumTradeShips, sizeof civ->m_NumTradeShips},
+      {"invasion ships", &civ->m_NumInvasionShips, sizeof civ->m_NumInvasionShips},
+      {"mission 13 ships", &civ->m_NumMission13Ships, sizeof civ->m_NumMission13Ships},
+      {"starbases of each type", civ->m_NumStarbasesOfType, sizeof civ->m_NumStarbasesOfType},
+      {"human threat", &civ->m_HumanThreat, sizeof civ->m_HumanThreat},
+      {"target sectors", civ->m_TargetSectors, sizeof civ->m_TargetSectors},
+      {"weapon class priority", civ->m_WeaponClassPriority, sizeof civ->m_WeaponClassPriority},
+      {"defence class priority", civ->m_DefenseClassPriority, sizeof civ->m_DefenseClassPriority},
+      {"starbase weights", civ->m_AIStarbaseWeights, sizeof civ->m_AIStarbaseWeights},
+      {"last attitude", civ->m_LastAttitude, sizeof civ->m_LastAttitude},
+      {"help asked year", civ->m_HelpAskedYear, sizeof civ->m_HelpAskedYear},
+      {"help gratitude", civ->m_HelpGratitude, sizeof civ->m_HelpGratitude},
+      {"planets lost to", civ->m_PlanetsLostTo, sizeof civ->m_PlanetsLostTo},
+      {"met", civ->m_CivMet, sizeof civ->m_CivMet},
+      {"statistics", civ->m_Statistics, sizeof civ->m_Statistics},
+      {"ranks", civ->m_Rank, sizeof civ->m_Rank},
+  };
+  // Each word of each field its own value (a float field takes the bits).
+  DWORD next = 3;
+  for (const Field& f : fields)
+    for (size_t at = 0; at < f.bytes; at += 4, next += 7)
+      std::memcpy(static_cast<char*>(f.member) + at, &next, 4);
+  civ->m_WarTarget = 0;
+  civ->m_LastResearchBranch = "Hulls";
+  std::vector<std::string> saved;
+  for (const Field& f : fields) saved.emplace_back(static_cast<const char*>(f.member), f.bytes);
+
+  const std::string bytes = world.Save();
+  ASSERT_EQ(world.Load(bytes), 1);
+  const classCivilization* loaded = world.Civ();
+  ASSERT_NE(loaded, nullptr);
+  const auto* base = reinterpret_cast<const char*>(civ);
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    const size_t offset = static_cast<const char*>(fields[i].member) - base;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(loaded) + offset, fields[i].bytes), saved[i])
+        << fields[i].name;
+  }
+  EXPECT_EQ(loaded->m_WarTarget, 0);
+  EXPECT_EQ(loaded->m_LastResearchBranch, "Hulls");
+
+  // A war target that names no empire slot comes back as none.
+  world.Civ()->m_WarTarget = 99;
+  ASSERT_EQ(world.Load(world.Save()), 1);
+  EXPECT_EQ(world.Civ()->m_WarTarget, -1);
+}
+
+// A game saved before the empire record held the working state (version
+// 52) still loads: the ranks, the census, the idle colonies, who the empire
+// has met and the last research branch are worked out from the game.
+TEST(AIWorkingState, AnOlderGameWorksTheStateOutFromTheLoadedGame) {
+  TwoEmpires world;
+  classGalaxy& g = world.Galaxy();
+  classCivilization* civ = world.Civ();
   // What the unbroken game holds when it saves: this turn's ranks and the
   // census of the last production phase (no colony design: nothing to
   // settle).
@@ -53,22 +177,25 @@ TEST(AIWorkingState, ALoadGivesBackTheRanksCensusAndBranchTheRoundReads) {
   const LONG rank = civ->m_Rank[0];
   ASSERT_NE(rank, 0);
   ASSERT_EQ(civ->m_CensusColonisable, 0);
+  civ->m_Relation[0] = 5;
+  std::fill(std::begin(civ->m_CivMet), std::end(civ->m_CivMet), 0);
 
-  MemBuffer out(nullptr);
-  ASSERT_TRUE(g.BuildSaveFile(out));
-  void* data = nullptr;
-  DWORD size = 0;
-  out.GetData(data, size);
-  const std::string bytes(static_cast<const char*>(data), size);
-  ASSERT_EQ(g.LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size())), 1);
+  std::string bytes = world.Save();
+  const DWORD older = SAVE_AI_STATE_SINCE - 1;
+  std::memcpy(bytes.data(), &older, sizeof older);
+  // The older game's reader passes over the record's newer field, as it
+  // would pass over the end of a record it cannot read.
+  ASSERT_EQ(world.Load(bytes), 1);
 
-  const classCivilization* loaded = g.GetCivilization(1);
+  const classCivilization* loaded = world.Civ();
   EXPECT_EQ(loaded->m_Rank[0], rank);
   EXPECT_EQ(loaded->m_CensusColonisable, 0);
   EXPECT_EQ(loaded->m_LastResearchBranch, "Weapons");
   // No colonies: every colony it has (none) is idle.
   EXPECT_EQ(loaded->m_IdleColonyShare, 100);
-  g_bAITestMode = aiTestMode;
+  EXPECT_EQ(loaded->m_CivMet[0], 1);
+  EXPECT_EQ(loaded->m_CivMet[1], 1);
+  EXPECT_EQ(loaded->m_CivMet[2], 0);
 }
 
 // The role designs and the year of the last refresh are not saved: the
@@ -100,7 +227,7 @@ TEST(AIWorkingState, ALoadGivesBackTheRoleDesignsAndTheYearOfTheLastRefresh) {
     // What a load leaves before the working state is rebuilt.
     for (classShipTypes*& design : civ->m_RoleDesign) design = nullptr;
     civ->m_DesignYear = 0;
-    RebuildAIWorkingState(*civ);
+    RebuildAIWorkingState(*civ, false);
     const classCivilization* loaded = civ;
     for (DWORD role = 0; role < static_cast<DWORD>(classCivilization::NUM_ROLE_SLOTS); ++role) {
       const classShipTypes* design = loaded->m_RoleDesign[role];

@@ -14,6 +14,7 @@
 #include "data/empire_records.h"
 #include "data/political_party.h"
 #include "data/race_config.h"
+#include "data/save_version.h"
 #include "data/ship_style.h"
 #include "empire/civilization.h"
 #include "empire/election.h"
@@ -45,7 +46,7 @@ Bytes SaveBody(const classCivilization& civ) {
   return Contents(out, sizeof(DWORD));
 }
 
-int LoadBody(classCivilization& civ, const Bytes& body, DWORD version = 52) {
+int LoadBody(classCivilization& civ, const Bytes& body, DWORD version = SAVE_VERSION) {
   DWORD used = 0;
   return civ.LoadCivRecord(body.data(), static_cast<DWORD>(body.size()), used, version);
 }
@@ -137,6 +138,10 @@ TEST(CivilizationSave, AFullyPopulatedEmpireSavesLoadsAndSavesTheSameBytes) {
   plat::CopyString(queued.m_Headline, sizeof queued.m_Headline, "Queued");
   civ->PostMessage(queued, true);
   civ->m_RoleDesignVersion[19] = 33;
+  civ->m_CivMet[2] = civ->m_CivMet[5] = 1;
+  civ->m_AICensus.weight[3] = 4;
+  civ->m_WarTarget = 5;
+  civ->m_LastResearchBranch = "Hulls";
   // A route to slot 5's planet, served by a freighter.
   classPlanet* source = w.World().AddPlanet(5, 5, 2);
   classPlanet* destination = w.World().AddPlanet(20, 5, 5);
@@ -175,6 +180,9 @@ TEST(CivilizationSave, AFullyPopulatedEmpireSavesLoadsAndSavesTheSameBytes) {
   EXPECT_EQ(back.m_CivMet[5], 1);
   EXPECT_EQ(back.m_CivMet[2], 1);
   EXPECT_EQ(back.m_CivMet[6], 0);
+  EXPECT_EQ(back.m_AICensus.weight[3], 4);
+  EXPECT_EQ(back.m_WarTarget, 5);
+  EXPECT_EQ(back.m_LastResearchBranch, "Hulls");
   // Messages come back into the first slots.
   EXPECT_EQ(back.GetMessageSlot(0)->m_InUse, 1);
   EXPECT_STREQ(back.GetMessageSlot(0)->m_Headline, "Hello");
@@ -333,6 +341,17 @@ struct FormatWriter {
     } else {
       U(0);
     }
+    if (version >= 53) {
+      // 84: the AI's working state, its 273 words in the format's order,
+      // then the last research branch.
+      std::vector<LONG> words(273);
+      for (size_t k = 0; k < words.size(); ++k) words[k] = static_cast<LONG>(1000 + k);
+      words[17] = 4;                                                               // the war target, a slot
+      for (size_t k = 219; k < 255; ++k) words[k] = k == 220 || k == 222 ? 1 : 0;  // met: slots 1 and 3
+      U(static_cast<LONG>(words.size() * 4 + 4 + 5));
+      Raw(words.data(), static_cast<DWORD>(words.size() * 4));
+      T("Hulls");
+    }
     return Contents(out, 0);
   }
 
@@ -381,7 +400,7 @@ TEST(CivilizationSave, RecordsOfOlderVersionsLoadWithTheirDefaults) {
   qvtest::SmallGalaxy world;
   world.Galaxy().SetTurnNumber(40);
   const LONG techs = world.Galaxy().GetTechCount();
-  for (DWORD version : {2u, 3u, 8u, 27u, 41u, 43u, 44u, 46u, 47u, 49u, 51u, 52u}) {
+  for (DWORD version : {2u, 3u, 8u, 27u, 41u, 43u, 44u, 46u, 47u, 49u, 51u, 52u, 53u}) {
     SCOPED_TRACE(version);
     FormatWriter writer(version);
     const Bytes body = writer.Write(40, techs);
@@ -419,8 +438,12 @@ TEST(CivilizationSave, RecordsOfOlderVersionsLoadWithTheirDefaults) {
     if (version >= 51) {
       EXPECT_STREQ(civ.GetQueuedMessage(0)->m_Headline, "kept");
     }
+    // From version 53 the AI's working state; before it the defaults.
+    EXPECT_EQ(civ.m_AICensus.notYet, version < 53 ? 0 : 1000);
+    EXPECT_EQ(civ.m_WarTarget, version < 53 ? -1 : 4);
+    EXPECT_EQ(civ.m_LastResearchBranch, version < 53 ? "" : "Hulls");
     // The newest record saves back to the bytes the format gives.
-    if (version == 52) {
+    if (version == 53) {
       EXPECT_TRUE(SaveBody(civ) == body);
     }
   }

@@ -1,0 +1,195 @@
+// The ships' and planets' working state in a saved game (see
+// work_state_section.h).
+//
+// Record body: u32 kind, then
+//   kind 0, a ship: i32 ship index, i32 attack and i32 defence of the last
+//     fight, i32 path attempts, i32 goal column and row, u32 step count,
+//     then per step u32 flags, i32 kind, f32 heading, i32 direction, f32 x,
+//     f32 y (the step along the map) and i32 cost;
+//   kind 1, a planet: i32 planet index, u32 orbital and u32 guard defence,
+//     u32 slot count, then each slot's ship index (-1 empty).
+#include "galaxy/work_state_section.h"
+
+#include <cmath>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/membuffer.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/save_file_io.h"
+#include "objects/object_types.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr const char* kSection = "Work State";
+constexpr DWORD kShipRecord = 0;
+constexpr DWORD kPlanetRecord = 1;
+constexpr DWORD kStepBytes = 7 * sizeof(DWORD);
+// A step goes one tile along one of the eight directions; a heading is an
+// angle in radians, folded or not.
+constexpr float kLongestStep = 1.5f * static_cast<float>(TILE_WORLD_SIZE);
+constexpr float kLargestHeading = 64.0f;
+
+bool ShipHasWorkState(const classStarShip& ship) {
+  return ship.m_lLastFullAttack != 0 || ship.m_lLastFullDefense != 0 || ship.m_lPathAttempts != 0 ||
+         ship.m_GoalTile[0] != -1 || ship.m_GoalTile[1] != -1 || !ship.m_MoveSteps.empty();
+}
+
+bool PlanetHasWorkState(const classPlanet& planet) {
+  if (planet.m_ulOrbitalDefense != 0 || planet.m_ulGuardDefense != 0) return true;
+  for (const classStarShip* ship : planet.m_OrbitSlots)
+    if (ship != nullptr) return true;
+  return false;
+}
+
+void SaveShip(const classStarShip& ship, MemBuffer& out) {
+  out.WriteValue(kShipRecord);
+  for (LONG value : {ship.GetIndex(), ship.m_lLastFullAttack, ship.m_lLastFullDefense, ship.m_lPathAttempts,
+                     ship.m_GoalTile[0], ship.m_GoalTile[1]})
+    out.WriteValue(value);
+  out.WriteValue(static_cast<DWORD>(ship.m_MoveSteps.size()));
+  for (const ShipMoveStep& step : ship.m_MoveSteps) {
+    out.WriteValue(step.flags);
+    out.WriteValue(step.kind);
+    out.WriteValue(step.heading);
+    out.WriteValue(step.direction);
+    out.WriteValue(step.step.x);
+    out.WriteValue(step.step.y);
+    out.WriteValue(step.cost);
+  }
+}
+
+void SavePlanet(const classPlanet& planet, MemBuffer& out) {
+  out.WriteValue(kPlanetRecord);
+  out.WriteValue(planet.GetIndex());
+  out.WriteValue(planet.m_ulOrbitalDefense);
+  out.WriteValue(planet.m_ulGuardDefense);
+  out.WriteValue(static_cast<DWORD>(classPlanet::MAX_ORBIT_SLOTS));
+  for (const classStarShip* ship : planet.m_OrbitSlots)
+    out.WriteValue(ship != nullptr ? ship->GetIndex() : -1);
+}
+
+bool StepIsSound(const ShipMoveStep& step) {
+  return (step.kind == 0 || step.kind == 1) && step.direction >= 0 && step.direction <= DIRECTION_NONE &&
+         std::isfinite(step.heading) && std::fabs(step.heading) <= kLargestHeading &&
+         std::isfinite(step.step.x) && std::isfinite(step.step.y) && std::fabs(step.step.x) <= kLongestStep &&
+         std::fabs(step.step.y) <= kLongestStep && step.cost >= 0;
+}
+
+bool Damaged(DWORD i, const char* what) {
+  DebugError("Loading %s: record %u %s", kSection, i, what);
+  return false;
+}
+
+bool LoadShip(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
+  LONG index = 0, attack = 0, defence = 0, attempts = 0, goalCol = 0, goalRow = 0;
+  DWORD steps = 0;
+  for (LONG* value : {&index, &attack, &defence, &attempts, &goalCol, &goalRow}) in.ReadValue(*value);
+  if (!in.ReadValue(steps) || steps > in.BytesLeft() / kStepBytes) return Damaged(i, "is damaged");
+  std::vector<ShipMoveStep> path(steps);
+  for (ShipMoveStep& step : path) {
+    in.ReadValue(step.flags);
+    in.ReadValue(step.kind);
+    in.ReadValue(step.heading);
+    in.ReadValue(step.direction);
+    in.ReadValue(step.step.x);
+    in.ReadValue(step.step.y);
+    in.ReadValue(step.cost);
+    if (in.GetError() != 0 || !StepIsSound(step)) return Damaged(i, "holds a step no path makes");
+  }
+  classStarShip* ship = galaxy.FindShipById(index);
+  if (ship == nullptr) {
+    DebugMessage("Loading %s: ship %ld is not in the game; its state is passed over", kSection,
+                 static_cast<long>(index));
+    return true;
+  }
+  ship->m_lLastFullAttack = attack;
+  ship->m_lLastFullDefense = defence;
+  ship->m_lPathAttempts = attempts;
+  ship->m_GoalTile[0] = goalCol;
+  ship->m_GoalTile[1] = goalRow;
+  ship->m_MoveSteps = std::move(path);
+  return true;
+}
+
+bool LoadPlanet(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
+  LONG index = 0;
+  DWORD orbital = 0, guard = 0, slots = 0;
+  in.ReadValue(index);
+  in.ReadValue(orbital);
+  in.ReadValue(guard);
+  if (!in.ReadValue(slots) || slots > static_cast<DWORD>(classPlanet::MAX_ORBIT_SLOTS))
+    return Damaged(i, "holds more orbit slots than a planet has");
+  LONG ships[classPlanet::MAX_ORBIT_SLOTS];
+  for (DWORD s = 0; s < slots; ++s) in.ReadValue(ships[s]);
+  if (in.GetError() != 0) return Damaged(i, "is damaged");
+  classPlanet* planet = index >= 0 && index < galaxy.GetPlanetCount() ? galaxy.GetPlanet(index) : nullptr;
+  if (planet == nullptr) {
+    DebugMessage("Loading %s: planet %ld is not in the game; its state is passed over", kSection,
+                 static_cast<long>(index));
+    return true;
+  }
+  planet->m_ulOrbitalDefense = orbital;
+  planet->m_ulGuardDefense = guard;
+  for (LONG s = 0; s < classPlanet::MAX_ORBIT_SLOTS; ++s) {
+    classStarShip* ship =
+        static_cast<DWORD>(s) < slots && ships[s] >= 0 ? galaxy.FindShipById(ships[s]) : nullptr;
+    planet->m_OrbitSlots[s] = ship != nullptr && !ship->IsRemoved() ? ship : nullptr;
+  }
+  return true;
+}
+
+bool LoadOne(classGalaxy& galaxy, const void* body, DWORD size, DWORD i) {
+  MemBufferReader reader(body, size);
+  MemBuffer& in = reader.Buffer();
+  DWORD kind = 0;
+  if (!in.ReadValue(kind)) return Damaged(i, "is damaged");
+  if (kind == kShipRecord) return LoadShip(galaxy, in, i);
+  if (kind == kPlanetRecord) return LoadPlanet(galaxy, in, i);
+  return Damaged(i, "is of an unknown kind");
+}
+
+}  // namespace
+
+void SaveWorkStateSection(const classGalaxy& galaxy, MemBuffer& out) {
+  std::vector<const classStarShip*> ships;
+  for (const classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+       ship = KXOwnedList<classStarShip>::Next(ship))
+    if (ShipHasWorkState(*ship)) ships.push_back(ship);
+  std::vector<const classPlanet*> planets;
+  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
+    if (const classPlanet* planet = galaxy.GetPlanet(i); planet != nullptr && PlanetHasWorkState(*planet))
+      planets.push_back(planet);
+  out.WriteValue(static_cast<DWORD>(ships.size() + planets.size()));
+  for (const classStarShip* ship : ships) {
+    MemBufferChunk chunk;
+    chunk.Begin(&out, MemBufferChunk::kWrite, 0);
+    SaveShip(*ship, out);
+    chunk.End();
+  }
+  for (const classPlanet* planet : planets) {
+    MemBufferChunk chunk;
+    chunk.Begin(&out, MemBufferChunk::kWrite, 0);
+    SavePlanet(*planet, out);
+    chunk.End();
+  }
+}
+
+bool LoadWorkStateSection(classGalaxy& galaxy, MemBuffer& in) {
+  DWORD n = 0;
+  if (!ReadSectionCount(in, kSection, 0xFFFFFFFFu, n)) return false;
+  // The slots the loaded ships took are replaced by the saved ones: a planet
+  // the section does not list had none held.
+  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
+    if (classPlanet* planet = galaxy.GetPlanet(i))
+      for (classStarShip*& slot : planet->m_OrbitSlots) slot = nullptr;
+  for (DWORD i = 0; i < n; ++i) {
+    const void* body = nullptr;
+    DWORD size = 0;
+    if (!ReadSectionRecord(in, kSection, i, body, size) || !LoadOne(galaxy, body, size, i)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,25 @@
+// The "Work State" section of a saved game: what ships and planets carry
+// from one turn to the next besides their records. A ship: the path it is
+// walking, its goal tile and path attempts, and the attack and defence of
+// its last fight, which the AI's target search reads. A planet: the ships
+// holding its orbit slots (a ship that sailed off keeps its slot until the
+// planet's defence is taken again) and the orbital and guard defence last
+// taken, which tell the AI whether the world is defended. An unbroken game
+// keeps them in memory; a loaded one continues with them.
+#pragma once
+
+#include "platform/win_types.h"
+
+class MemBuffer;
+class classGalaxy;
+
+// u32 count, then one record (u32 length, body) per ship or planet whose
+// working state differs from a new one's: ships in the ship list's order,
+// then planets by index.
+void SaveWorkStateSection(const classGalaxy& galaxy, MemBuffer& out);
+// Gives each listed ship and planet its state; an index that names no
+// loaded ship or planet is passed over (logged), and so is an orbit slot
+// naming no loaded ship. False (logged) for a damaged record: an unknown
+// kind, a step of an unknown kind or direction or one no path makes, more
+// orbit slots than a planet has.
+bool LoadWorkStateSection(classGalaxy& galaxy, MemBuffer& in);

@@ -1,0 +1,186 @@
+// The "Work State" section: what ships and planets carry from one turn to
+// the next comes back with a load, and a damaged record refuses the file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/membuffer.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/save_file_io.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "tests/game/colony_world.h"
+#include "tests/game/small_galaxy.h"
+
+namespace {
+
+using Bytes = std::string;
+
+Bytes SaveBytes(classGalaxy& galaxy) {
+  MemBuffer out(nullptr);
+  EXPECT_TRUE(galaxy.BuildSaveFile(out));
+  void* data = nullptr;
+  DWORD size = 0;
+  out.GetData(data, size);
+  return Bytes(static_cast<const char*>(data), size);
+}
+
+int Load(classGalaxy& galaxy, const Bytes& bytes) {
+  return galaxy.LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
+}
+
+size_t SectionContent(const Bytes& file, const char* tag) {
+  std::string padded(SAVE_TAG_SIZE, '\0');
+  std::memcpy(padded.data(), tag, std::strlen(tag));
+  const size_t at = file.find(padded);
+  return at == Bytes::npos ? at : at + SAVE_TAG_SIZE;
+}
+
+template <typename T>
+void Put(Bytes& out, T value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+// The file with the section's content replaced by one record of that body.
+Bytes WithRecord(const Bytes& file, const Bytes& body) {
+  const size_t at = SectionContent(file, "Work State");
+  const size_t end = SectionContent(file, "ENDGALAXYDATA") - SAVE_TAG_SIZE;
+  Bytes content;
+  Put<DWORD>(content, 1);
+  Put<DWORD>(content, static_cast<DWORD>(body.size()));
+  content += body;
+  Bytes result = file.substr(0, at) + content + file.substr(end);
+  const DWORD sum = MemBuffer::ChecksumBytes(reinterpret_cast<const unsigned char*>(result.data()),
+                                             static_cast<DWORD>(result.size() - 4));
+  std::memcpy(result.data() + result.size() - 4, &sum, 4);
+  return result;
+}
+
+// A ship record with one step.
+Bytes ShipRecord(LONG index, LONG kind, LONG direction, float x, LONG cost) {
+  Bytes b;
+  Put<DWORD>(b, 0);
+  for (LONG value : {index, LONG{5}, LONG{6}, LONG{1}, LONG{12}, LONG{13}}) Put(b, value);
+  Put<DWORD>(b, 1);
+  Put<DWORD>(b, 1);
+  Put(b, kind);
+  Put(b, 0.5f);
+  Put(b, direction);
+  Put(b, x);
+  Put(b, 0.0f);
+  Put(b, cost);
+  return b;
+}
+
+// A warship in orbit of a colony, one that sailed off and still holds a
+// slot, and a ship half-way along its path after a fight.
+struct OrbitAndPath {
+  qvtest::ColonyWorld w;
+  LONG planet = -1;
+  classStarShip* guard = nullptr;
+  classStarShip* gone = nullptr;
+  classStarShip* walker = nullptr;
+  OrbitAndPath() {
+    classGalaxy& g = w.Galaxy();
+    EXPECT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+    planet = w.AddColony(10, 10, 0, 5000)->GetPlanet()->GetIndex();
+    classPlanet* p = g.GetPlanet(planet);
+    p->SetActive(true);
+    guard = w.Ship(w.warship, 10, 10, 0);
+    gone = w.Ship(w.warship, 10, 10, 0);
+    EXPECT_TRUE(p->AddOrbitingShip(guard, -1));
+    EXPECT_TRUE(p->AddOrbitingShip(gone, -1));
+    p->UpdateDefended();
+    gone->SetTilePosition(14, 10);
+    walker = w.Ship(w.warship, 3, 3, 1);
+    walker->m_lLastFullAttack = 17;
+    walker->m_lLastFullDefense = 4;
+    walker->m_lPathAttempts = 2;
+    walker->m_GoalTile[0] = 6;
+    walker->m_GoalTile[1] = 3;
+    for (LONG i = 0; i < 3; ++i) {
+      ShipMoveStep step;
+      step.direction = 2;
+      step.heading = 1.5f;
+      step.step = WorldPoint{100.0f, 0.0f, 0.0f};
+      walker->m_MoveSteps.push_back(step);
+    }
+    walker->m_MoveSteps.front().step.x = 40.0f;  // under way
+  }
+};
+
+TEST(WorkStateSection, ShipsPathsAndPlanetsOrbitsComeBack) {
+  OrbitAndPath world;
+  classGalaxy& g = world.w.Galaxy();
+  const classPlanet* p = g.GetPlanet(world.planet);
+  std::vector<LONG> slots;
+  for (const classStarShip* ship : p->m_OrbitSlots) slots.push_back(ship != nullptr ? ship->GetIndex() : -1);
+  const DWORD defence = p->m_ulOrbitalDefense;
+  ASSERT_GT(defence, 0u);
+  const LONG walkerIndex = world.walker->GetIndex();
+  const std::vector<ShipMoveStep> path = world.walker->m_MoveSteps;
+
+  const Bytes file = SaveBytes(g);
+  ASSERT_EQ(Load(g, file), 1);
+  const classPlanet* loaded = g.GetPlanet(world.planet);
+  ASSERT_NE(loaded, nullptr);
+  std::vector<LONG> loadedSlots;
+  for (const classStarShip* ship : loaded->m_OrbitSlots)
+    loadedSlots.push_back(ship != nullptr ? ship->GetIndex() : -1);
+  EXPECT_EQ(loadedSlots, slots);
+  EXPECT_EQ(loaded->m_ulOrbitalDefense, defence);
+  const classStarShip* walker = g.FindShipById(walkerIndex);
+  ASSERT_NE(walker, nullptr);
+  EXPECT_EQ(walker->m_lLastFullAttack, 17);
+  EXPECT_EQ(walker->m_lLastFullDefense, 4);
+  EXPECT_EQ(walker->m_lPathAttempts, 2);
+  EXPECT_EQ(walker->m_GoalTile[0], 6);
+  EXPECT_EQ(walker->m_GoalTile[1], 3);
+  ASSERT_EQ(walker->m_MoveSteps.size(), path.size());
+  EXPECT_EQ(walker->m_MoveSteps.front().step.x, 40.0f);
+  EXPECT_EQ(walker->m_MoveSteps.back().direction, 2);
+}
+
+TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
+  OrbitAndPath world;
+  classGalaxy& g = world.w.Galaxy();
+  const Bytes file = SaveBytes(g);
+  const LONG walker = world.walker->GetIndex();
+  Bytes unknownKind;
+  Put<DWORD>(unknownKind, 7);
+  Put<LONG>(unknownKind, walker);
+  Bytes tooManySlots;
+  Put<DWORD>(tooManySlots, 1);
+  for (LONG value : {world.planet, LONG{0}, LONG{0}, LONG{classPlanet::MAX_ORBIT_SLOTS + 1}})
+    Put(tooManySlots, value);
+  Bytes cut = ShipRecord(walker, 0, 2, 100.0f, 1);
+  cut.resize(cut.size() - 6);
+  const struct {
+    const char* what;
+    Bytes body;
+    int loads;
+  } cases[] = {
+      {"a sound step", ShipRecord(walker, 0, 2, 100.0f, 1), 1},
+      {"a ship not in the game", ShipRecord(walker + 100, 0, 2, 100.0f, 1), 1},
+      {"a step of kind 2", ShipRecord(walker, 2, 2, 100.0f, 1), 0},
+      {"a direction past none", ShipRecord(walker, 0, DIRECTION_NONE + 1, 100.0f, 1), 0},
+      {"a negative direction", ShipRecord(walker, 0, -1, 100.0f, 1), 0},
+      {"a step across the map", ShipRecord(walker, 0, 2, 1.0e9f, 1), 0},
+      {"a step of no length", ShipRecord(walker, 0, 2, std::numeric_limits<float>::quiet_NaN(), 1), 0},
+      {"a negative cost", ShipRecord(walker, 0, 2, 100.0f, -3), 0},
+      {"a record cut short", cut, 0},
+      {"an unknown kind", unknownKind, 0},
+      {"eleven orbit slots", tooManySlots, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Load(g, WithRecord(file, c.body)), c.loads) << c.what;
+    ASSERT_EQ(Load(g, file), 1);
+  }
+}
+
+}  // namespace
