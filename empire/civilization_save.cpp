@@ -595,7 +595,8 @@ class CivSaveRecord {
       field(word, sizeof *word);
     for (auto* word : {&c.m_ShipyardColony, &c.m_OutGunned, &c.m_DesignYear, &c.m_AIStarbaseUpgrade})
       field(word, sizeof *word);
-    for (auto* word : {&c.m_ThreatWarnYear, &c.m_StarbaseWarnYear}) field(word, sizeof *word);
+    for (auto* word : {&c.m_ThreatWarnYear, &c.m_StarbaseWarnYear, &c.m_ReevaluateColonies})
+      field(word, sizeof *word);
     // The figures of the last turn.
     for (auto* word : {&c.m_EnemyMight, &c.m_InfluencePerTurn, &c.m_ResearchTurns, &c.m_ResearchBonusTotal})
       field(word, sizeof *word);
@@ -622,11 +623,29 @@ class CivSaveRecord {
     field(c.m_Statistics, sizeof c.m_Statistics);
     field(c.m_Rank, sizeof c.m_Rank);
   }
+  // After the words and the branch: the colonies' ranks as the last ranking
+  // left them (u32 count, then planet index and rank; a planet lost since
+  // keeps its old rank until the next ranking), and the ship map (u32
+  // count, then column, row and ship index).
   static void SaveAIState(const R& civ, MemBuffer& out) {
     MemBufferChunk chunk;
     chunk.Begin(&out, MemBufferChunk::kWrite, 0);
     VisitAIState(civ, [&out](const void* data, DWORD size) { out.Write(data, size); });
     WriteCutText(out, civ.m_LastResearchBranch, kAIBranchLimit);
+    DWORD ranked = 0;
+    for (LONG rank : civ.m_ColonyRank) ranked += rank != 0 ? 1 : 0;
+    out.WriteValue(ranked);
+    for (LONG planet = 0; planet < MAX_PLANETS; ++planet)
+      if (civ.m_ColonyRank[planet] != 0) {
+        out.WriteValue(planet);
+        out.WriteValue(civ.m_ColonyRank[planet]);
+      }
+    out.WriteValue(static_cast<DWORD>(civ.m_ShipMap.size()));
+    for (const auto& [tile, ship] : civ.m_ShipMap) {
+      out.WriteValue(tile.first);
+      out.WriteValue(tile.second);
+      out.WriteValue(ship);
+    }
     chunk.End();
   }
   static bool LoadAIState(R& civ, MemBuffer& in, DWORD) {
@@ -641,7 +660,31 @@ class CivSaveRecord {
       return Refuse("the AI working state", length);
     // Slots come from the file: one that names no empire slot is no target.
     if (!IsCivSlot(static_cast<ULONG>(civ.m_WarTarget))) civ.m_WarTarget = -1;
-    return true;
+    std::fill(std::begin(civ.m_ColonyRank), std::end(civ.m_ColonyRank), 0);
+    DWORD ranked = 0;
+    if (!body.ReadValue(ranked) || ranked > body.BytesLeft() / (2 * sizeof(LONG)))
+      return Refuse("the colony rank count", ranked);
+    for (DWORD i = 0; i < ranked; ++i) {
+      LONG planet = -1;
+      LONG rank = 0;
+      body.ReadValue(planet);
+      body.ReadValue(rank);
+      if (planet < 0 || planet >= MAX_PLANETS)
+        return Refuse("a ranked colony's planet", static_cast<DWORD>(planet));
+      civ.m_ColonyRank[planet] = rank;
+    }
+    civ.m_ShipMap.clear();
+    DWORD mapped = 0;
+    if (!body.ReadValue(mapped) || mapped > body.BytesLeft() / (3 * sizeof(LONG)))
+      return Refuse("the ship map's size", mapped);
+    for (DWORD i = 0; i < mapped; ++i) {
+      LONG col = 0, row = 0, ship = -1;
+      body.ReadValue(col);
+      body.ReadValue(row);
+      body.ReadValue(ship);
+      civ.m_ShipMap.emplace(std::make_pair(col, row), ship);
+    }
+    return body.GetError() == 0 || Refuse("the AI working state", length);
   }
   // A record without it (an older game): who the empire has met follows
   // from the relations; the rest is worked out again once the game is in

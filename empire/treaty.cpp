@@ -65,9 +65,9 @@ class CTreaty : public ITreaty, public CCoreRefCount {
     in.ReadValue(second);
     m_pFirst = CivAt(first);
     m_pSecond = CivAt(second);
-    LoadExtra(in);
+    const bool shareRead = LoadExtra(in);
     consumed = std::min(in.GetPosition(), size);
-    UpdateShare();
+    if (!shareRead) UpdateShare();
     return 0;
   }
 
@@ -75,7 +75,8 @@ class CTreaty : public ITreaty, public CCoreRefCount {
 
  protected:
   virtual void SaveExtra(MemBuffer&) {}
-  virtual void LoadExtra(MemBuffer&) {}
+  // True when the record held the share the treaty pays.
+  virtual bool LoadExtra(MemBuffer&) { return false; }
   bool BothParties() const { return m_pFirst != nullptr && m_pSecond != nullptr; }
 
   DWORD m_Kind;
@@ -133,8 +134,20 @@ class CShareTreaty final : public CTreaty, public IShareBonusTreaty {
   LONG GetShareAmount() override { return m_Amount; }
 
  private:
-  void SaveExtra(MemBuffer& buffer) override { buffer.WriteValue(m_Percent); }
-  void LoadExtra(MemBuffer& in) override { in.ReadValue(m_Percent); }
+  // The percent, then the amount the turn's share step worked out (from the
+  // giver's income of that moment, which later steps of the turn changed);
+  // an older record ends after the percent and has the amount worked out
+  // again from the loaded game.
+  void SaveExtra(MemBuffer& buffer) override {
+    buffer.WriteValue(m_Percent);
+    buffer.WriteValue(m_Amount);
+  }
+  bool LoadExtra(MemBuffer& in) override {
+    in.ReadValue(m_Percent);
+    if (in.BytesLeft() < sizeof m_Amount) return false;
+    in.ReadValue(m_Amount);
+    return true;
+  }
 
   LONG m_Percent;
   LONG m_Amount = 0;

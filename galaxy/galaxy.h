@@ -553,6 +553,11 @@ class classGalaxy {
   // sector mapper and deletes it. Only for a ship nothing else refers to
   // yet; a ship of a running game is destroyed (marked removed) instead.
   void DiscardShip(classStarShip* ship);
+  // Moves the named ships, in that order, behind the ships the order does
+  // not name: a load gives the list back the order the saved game had. A
+  // null entry or a second naming of a ship is passed over; every entry must
+  // be a ship of the list.
+  void ReorderShipList(const std::vector<classStarShip*>& order);
   classStarShip* FindShipById(LONG id) const;
   classRallyPoint* FindRallyPointById(LONG id) const;
   // A new rally point of the slot, numbered, named, filed and on the map.

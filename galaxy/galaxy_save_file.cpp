@@ -28,6 +28,8 @@
 #include "core/ini_file.h"
 #include "core/membuffer.h"
 #include "data/campaign.h"
+#include "data/planet_imp_database.h"
+#include "data/planet_improvement.h"
 #include "data/save_version.h"
 #include "data/scenario.h"
 #include "data/ship_types.h"
@@ -42,6 +44,7 @@
 #include "galaxy/zone_rebuild.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
+#include "objects/planet_surface.h"
 #include "objects/starship.h"
 #include "platform/debug_output.h"
 #include "platform/files.h"
@@ -719,6 +722,32 @@ void RecomputeRanksAfterLoad(classGalaxy& galaxy) {
   }
 }
 
+// Each empire's list of the unique improvements it holds (super projects,
+// wonders, trade goods), which the game fills as they are finished and as
+// planets change hands and which the file does not hold: the finished ones
+// standing on the empire's planets. Without it a loaded empire may build
+// again a super project it has.
+void RestoreOwnedImprovements(classGalaxy& galaxy) {
+  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot)
+    if (classCivilization* civ = galaxy.GetCivilization(slot)) civ->ClearOwnedImprovements();
+  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
+    const classPlanet* planet = galaxy.GetPlanet(i);
+    CPlanetSurface* surface = planet != nullptr ? planet->GetSurfaceObject() : nullptr;
+    classCivilization* civ = planet != nullptr && planet->GetOwner() >= 0
+                                 ? galaxy.GetCivilization(static_cast<ULONG>(planet->GetOwner()))
+                                 : nullptr;
+    if (surface == nullptr || civ == nullptr) continue;
+    for (LONG row = 0; row < SURFACE_ROWS; ++row)
+      for (LONG column = 0; column < SURFACE_COLUMNS; ++column) {
+        IPlanetImprovement* improvement = surface->GetImprovement(row, column);
+        if (improvement == nullptr || !improvement->IsCompleted()) continue;
+        const LONG kind = improvement->GetType();
+        if (kind == PLANETIMP_SUPER_PROJECT || kind == PLANETIMP_ACHIEVEMENT || kind == PLANETIMP_TRADE_GOOD)
+          civ->AddOwnedImprovement(improvement);
+      }
+  }
+}
+
 }  // namespace
 
 void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capitals) {
@@ -776,6 +805,7 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
     colony->ResolveSavedReferences();
     if (colony->m_lPopulation == 0) colony->m_lPopulation = kRevivedPopulation;
   }
+  RestoreOwnedImprovements(*this);
   for (LONG index : capitals) {
     classPlanet* planet = GetPlanet(index);
     classCivilization* civ =

@@ -3,14 +3,22 @@
 //
 // Record body: u32 kind, then
 //   kind 0, a ship: i32 ship index, i32 attack and i32 defence of the last
-//     fight, i32 path attempts, i32 goal column and row, u32 step count,
+//     fight, i32 path attempts, i32 goal column and row, i32 turns on its
+//     AI mission and i32 AI counter, i32 destination column and row (the
+//     record's destination marker may stand elsewhere), i32 encounter mode,
+//     step flags, teleported, moved, battle, fought this turn and about to
+//     attack flags, u32 step count,
 //     then per step u32 flags, i32 kind, f32 heading, i32 direction, f32 x,
 //     f32 y (the step along the map) and i32 cost;
 //   kind 1, a planet: i32 planet index, u32 orbital and u32 guard defence,
-//     u32 slot count, then each slot's ship index (-1 empty).
+//     u32 slot count, then each slot's ship index (-1 empty);
+//   kind 2, the ship list's order (the last record): u32 count, then the
+//     ship indexes.
 #include "galaxy/work_state_section.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "core/debug_log.h"
@@ -27,16 +35,13 @@ namespace {
 constexpr const char* kSection = "Work State";
 constexpr DWORD kShipRecord = 0;
 constexpr DWORD kPlanetRecord = 1;
+constexpr DWORD kOrderRecord = 2;
 constexpr DWORD kStepBytes = 7 * sizeof(DWORD);
 // A step goes one tile along one of the eight directions; a heading is an
 // angle in radians, folded or not.
 constexpr float kLongestStep = 1.5f * static_cast<float>(TILE_WORLD_SIZE);
 constexpr float kLargestHeading = 64.0f;
-
-bool ShipHasWorkState(const classStarShip& ship) {
-  return ship.m_lLastFullAttack != 0 || ship.m_lLastFullDefense != 0 || ship.m_lPathAttempts != 0 ||
-         ship.m_GoalTile[0] != -1 || ship.m_GoalTile[1] != -1 || !ship.m_MoveSteps.empty();
-}
+constexpr LONG kLastEncounterMode = ENCOUNTER_HIDDEN_MOVE;
 
 bool PlanetHasWorkState(const classPlanet& planet) {
   if (planet.m_ulOrbitalDefense != 0 || planet.m_ulGuardDefense != 0) return true;
@@ -48,7 +53,11 @@ bool PlanetHasWorkState(const classPlanet& planet) {
 void SaveShip(const classStarShip& ship, MemBuffer& out) {
   out.WriteValue(kShipRecord);
   for (LONG value : {ship.GetIndex(), ship.m_lLastFullAttack, ship.m_lLastFullDefense, ship.m_lPathAttempts,
-                     ship.m_GoalTile[0], ship.m_GoalTile[1]})
+                     ship.m_GoalTile[0], ship.m_GoalTile[1], ship.m_lAiMissionTurns, ship.m_lAiCounter,
+                     ship.m_lDestTileX, ship.m_lDestTileY})
+    out.WriteValue(value);
+  for (LONG value : {ship.m_lEncounterMode, ship.m_lStepFlags, ship.m_lTeleported, ship.m_lMovedFlag,
+                     ship.m_lBattleFlag, ship.m_lFoughtThisTurn, ship.m_lAboutToAttack})
     out.WriteValue(value);
   out.WriteValue(static_cast<DWORD>(ship.m_MoveSteps.size()));
   for (const ShipMoveStep& step : ship.m_MoveSteps) {
@@ -85,9 +94,17 @@ bool Damaged(DWORD i, const char* what) {
 }
 
 bool LoadShip(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
-  LONG index = 0, attack = 0, defence = 0, attempts = 0, goalCol = 0, goalRow = 0;
+  LONG index = 0, attack = 0, defence = 0, attempts = 0, goalCol = 0, goalRow = 0, missionTurns = 0,
+       counter = 0;
+  LONG destCol = -1, destRow = -1;
   DWORD steps = 0;
-  for (LONG* value : {&index, &attack, &defence, &attempts, &goalCol, &goalRow}) in.ReadValue(*value);
+  for (LONG* value : {&index, &attack, &defence, &attempts, &goalCol, &goalRow, &missionTurns, &counter,
+                      &destCol, &destRow})
+    in.ReadValue(*value);
+  LONG flags[7] = {};
+  for (LONG& value : flags) in.ReadValue(value);
+  if (flags[0] < ENCOUNTER_NONE || flags[0] > kLastEncounterMode)
+    return Damaged(i, "holds an unknown encounter");
   if (!in.ReadValue(steps) || steps > in.BytesLeft() / kStepBytes) return Damaged(i, "is damaged");
   std::vector<ShipMoveStep> path(steps);
   for (ShipMoveStep& step : path) {
@@ -112,6 +129,14 @@ bool LoadShip(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   ship->m_GoalTile[0] = goalCol;
   ship->m_GoalTile[1] = goalRow;
   ship->m_MoveSteps = std::move(path);
+  ship->m_lAiMissionTurns = missionTurns;
+  ship->m_lAiCounter = counter;
+  ship->m_lDestTileX = destCol;
+  ship->m_lDestTileY = destRow;
+  LONG* members[] = {&ship->m_lEncounterMode, &ship->m_lStepFlags,  &ship->m_lTeleported,
+                     &ship->m_lMovedFlag,     &ship->m_lBattleFlag, &ship->m_lFoughtThisTurn,
+                     &ship->m_lAboutToAttack};
+  for (size_t k = 0; k < std::size(members); ++k) *members[k] = flags[k];
   return true;
 }
 
@@ -142,6 +167,24 @@ bool LoadPlanet(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   return true;
 }
 
+// The ships' order in the list, which decides the order of every walk over
+// them (movement, the AI's searches); a load appends a fleet's members after
+// every single ship, where the saved game had them in the order they were
+// built.
+bool LoadOrder(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
+  DWORD count = 0;
+  if (!in.ReadValue(count) || count > in.BytesLeft() / sizeof(LONG)) return Damaged(i, "is damaged");
+  std::vector<classStarShip*> order;
+  order.reserve(count);
+  for (DWORD k = 0; k < count; ++k) {
+    LONG index = -1;
+    in.ReadValue(index);
+    if (classStarShip* ship = galaxy.FindShipById(index)) order.push_back(ship);
+  }
+  galaxy.ReorderShipList(order);
+  return true;
+}
+
 bool LoadOne(classGalaxy& galaxy, const void* body, DWORD size, DWORD i) {
   MemBufferReader reader(body, size);
   MemBuffer& in = reader.Buffer();
@@ -149,6 +192,7 @@ bool LoadOne(classGalaxy& galaxy, const void* body, DWORD size, DWORD i) {
   if (!in.ReadValue(kind)) return Damaged(i, "is damaged");
   if (kind == kShipRecord) return LoadShip(galaxy, in, i);
   if (kind == kPlanetRecord) return LoadPlanet(galaxy, in, i);
+  if (kind == kOrderRecord) return LoadOrder(galaxy, in, i);
   return Damaged(i, "is of an unknown kind");
 }
 
@@ -158,12 +202,12 @@ void SaveWorkStateSection(const classGalaxy& galaxy, MemBuffer& out) {
   std::vector<const classStarShip*> ships;
   for (const classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
        ship = KXOwnedList<classStarShip>::Next(ship))
-    if (ShipHasWorkState(*ship)) ships.push_back(ship);
+    if (!ship->IsRemoved()) ships.push_back(ship);
   std::vector<const classPlanet*> planets;
   for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
     if (const classPlanet* planet = galaxy.GetPlanet(i); planet != nullptr && PlanetHasWorkState(*planet))
       planets.push_back(planet);
-  out.WriteValue(static_cast<DWORD>(ships.size() + planets.size()));
+  out.WriteValue(static_cast<DWORD>(ships.size() + planets.size() + 1));
   for (const classStarShip* ship : ships) {
     MemBufferChunk chunk;
     chunk.Begin(&out, MemBufferChunk::kWrite, 0);
@@ -175,6 +219,26 @@ void SaveWorkStateSection(const classGalaxy& galaxy, MemBuffer& out) {
     chunk.Begin(&out, MemBufferChunk::kWrite, 0);
     SavePlanet(*planet, out);
     chunk.End();
+  }
+  MemBufferChunk chunk;
+  chunk.Begin(&out, MemBufferChunk::kWrite, 0);
+  out.WriteValue(kOrderRecord);
+  std::vector<LONG> order;
+  for (const classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+       ship = KXOwnedList<classStarShip>::Next(ship))
+    if (!ship->IsRemoved()) order.push_back(ship->GetIndex());
+  out.WriteValue(static_cast<DWORD>(order.size()));
+  for (LONG index : order) out.WriteValue(index);
+  chunk.End();
+}
+
+void classGalaxy::ReorderShipList(const std::vector<classStarShip*>& order) {
+  std::vector<const classStarShip*> moved;
+  for (classStarShip* ship : order) {
+    if (ship == nullptr || std::find(moved.begin(), moved.end(), ship) != moved.end()) continue;
+    m_Ships.Remove(ship);
+    m_Ships.Append(ship);
+    moved.push_back(ship);
   }
 }
 

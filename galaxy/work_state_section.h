@@ -4,8 +4,9 @@
 // its last fight, which the AI's target search reads. A planet: the ships
 // holding its orbit slots (a ship that sailed off keeps its slot until the
 // planet's defence is taken again) and the orbital and guard defence last
-// taken, which tell the AI whether the world is defended. An unbroken game
-// keeps them in memory; a loaded one continues with them.
+// taken, which tell the AI whether the world is defended. And the ship
+// list's order. An unbroken game keeps them in memory; a loaded one
+// continues with them.
 #pragma once
 
 #include "platform/win_types.h"
@@ -13,9 +14,9 @@
 class MemBuffer;
 class classGalaxy;
 
-// u32 count, then one record (u32 length, body) per ship or planet whose
-// working state differs from a new one's: ships in the ship list's order,
-// then planets by index.
+// u32 count, then one record (u32 length, body) per ship on the map (in the
+// ship list's order), per planet whose orbit or defence differs from a new
+// one's (by index), and the ship list's order.
 void SaveWorkStateSection(const classGalaxy& galaxy, MemBuffer& out);
 // Gives each listed ship and planet its state; an index that names no
 // loaded ship or planet is passed over (logged), and so is an orbit slot

@@ -45,9 +45,13 @@ bool LoadLastOrdered(classColony& colony, MemBuffer& in, DWORD) {
   if (length == 0) return true;
   char field[classColony::PROJECT_NAME_SIZE + 1] = {};
   if (!ReadCappedBytes(in, length, field, classColony::PROJECT_NAME_SIZE, "Colony")) return false;
-  // A design of that name: the colony keeps its own copy of the name, which
-  // outlives the design. None: the name follows the colony's own project.
-  if (g_pGalaxy != nullptr && g_pGalaxy->FindShipTypeByName(field, false) != nullptr) {
+  // The colony's own project (as a running game always has it): the name
+  // follows the project. Another design of that name: the colony keeps its
+  // own copy of the name, which outlives the design. None: the name follows
+  // the colony's own project.
+  if (std::strcmp(field, colony.m_szMilitaryProject) == 0) {
+    colony.m_lLastOrderedKind = classColony::LAST_ORDERED_PROJECT;
+  } else if (g_pGalaxy != nullptr && g_pGalaxy->FindShipTypeByName(field, false) != nullptr) {
     colony.m_lLastOrderedKind = classColony::LAST_ORDERED_NAME;
     colony.m_LastOrderedType = field;
   } else {

@@ -100,6 +100,7 @@ TEST(AIWorkingState, ALoadedEmpireHoldsTheWorkingStateItWasSavedWith) {
       {"starbase upgrade", &civ->m_AIStarbaseUpgrade, sizeof civ->m_AIStarbaseUpgrade},
       {"threat warning year", &civ->m_ThreatWarnYear, sizeof civ->m_ThreatWarnYear},
       {"starbase warning year", &civ->m_StarbaseWarnYear, sizeof civ->m_StarbaseWarnYear},
+      {"reevaluate colonies", &civ->m_ReevaluateColonies, sizeof civ->m_ReevaluateColonies},
       {"enemy might", &civ->m_EnemyMight, sizeof civ->m_EnemyMight},
       {"influence per turn", &civ->m_InfluencePerTurn, sizeof civ->m_InfluencePerTurn},
       {"research turns", &civ->m_ResearchTurns, sizeof civ->m_ResearchTurns},
@@ -140,21 +141,30 @@ TEST(AIWorkingState, ALoadedEmpireHoldsTheWorkingStateItWasSavedWith) {
       std::memcpy(static_cast<char*>(f.member) + at, &next, 4);
   civ->m_WarTarget = 0;
   civ->m_LastResearchBranch = "Hulls";
+  // A rank the last ranking left on a planet lost since stays until the next.
+  civ->m_ColonyRank[12] = 3;
+  civ->m_ShipMap.emplace(std::make_pair(LONG{4}, LONG{5}), LONG{31});
+  civ->m_ShipMap.emplace(std::make_pair(LONG{4}, LONG{5}), LONG{32});
+  const auto shipMap = civ->m_ShipMap;
   std::vector<std::string> saved;
-  for (const Field& f : fields) saved.emplace_back(static_cast<const char*>(f.member), f.bytes);
+  std::vector<size_t> offsets;
+  for (const Field& f : fields) {
+    saved.emplace_back(static_cast<const char*>(f.member), f.bytes);
+    offsets.push_back(
+        static_cast<size_t>(static_cast<const char*>(f.member) - reinterpret_cast<const char*>(civ)));
+  }
 
   const std::string bytes = world.Save();
   ASSERT_EQ(world.Load(bytes), 1);
   const classCivilization* loaded = world.Civ();
   ASSERT_NE(loaded, nullptr);
-  const auto* base = reinterpret_cast<const char*>(civ);
-  for (size_t i = 0; i < std::size(fields); ++i) {
-    const size_t offset = static_cast<const char*>(fields[i].member) - base;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(loaded) + offset, fields[i].bytes), saved[i])
+  for (size_t i = 0; i < std::size(fields); ++i)
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(loaded) + offsets[i], fields[i].bytes), saved[i])
         << fields[i].name;
-  }
   EXPECT_EQ(loaded->m_WarTarget, 0);
   EXPECT_EQ(loaded->m_LastResearchBranch, "Hulls");
+  EXPECT_EQ(loaded->m_ColonyRank[12], 3);
+  EXPECT_EQ(loaded->m_ShipMap, shipMap);
 
   // A war target that names no empire slot comes back as none.
   world.Civ()->m_WarTarget = 99;

@@ -342,15 +342,18 @@ struct FormatWriter {
       U(0);
     }
     if (version >= 53) {
-      // 84: the AI's working state, its 273 words in the format's order,
-      // then the last research branch.
-      std::vector<LONG> words(273);
+      // 84: the AI's working state, its 274 words in the format's order,
+      // the last research branch, the colony ranks and the ship map.
+      std::vector<LONG> words(274);
       for (size_t k = 0; k < words.size(); ++k) words[k] = static_cast<LONG>(1000 + k);
-      words[17] = 4;                                                               // the war target, a slot
-      for (size_t k = 219; k < 255; ++k) words[k] = k == 220 || k == 222 ? 1 : 0;  // met: slots 1 and 3
-      U(static_cast<LONG>(words.size() * 4 + 4 + 5));
+      // The war target, a slot; met: slots 1 and 3.
+      words[17] = 4;
+      for (size_t k = 220; k < 256; ++k) words[k] = k == 221 || k == 223 ? 1 : 0;
+      U(static_cast<LONG>(words.size() * 4 + 4 + 5 + 4 + 8 + 4 + 12));
       Raw(words.data(), static_cast<DWORD>(words.size() * 4));
       T("Hulls");
+      U(1), U(17), U(2);        // planet 17 ranks second
+      U(1), U(6), U(9), U(42);  // ship 42 on tile (6, 9)
     }
     return Contents(out, 0);
   }
@@ -442,6 +445,8 @@ TEST(CivilizationSave, RecordsOfOlderVersionsLoadWithTheirDefaults) {
     EXPECT_EQ(civ.m_AICensus.notYet, version < 53 ? 0 : 1000);
     EXPECT_EQ(civ.m_WarTarget, version < 53 ? -1 : 4);
     EXPECT_EQ(civ.m_LastResearchBranch, version < 53 ? "" : "Hulls");
+    EXPECT_EQ(civ.m_ColonyRank[17], version < 53 ? 0 : 2);
+    EXPECT_EQ(civ.m_ShipMap.count({6, 9}), version < 53 ? 0u : 1u);
     // The newest record saves back to the bytes the format gives.
     if (version == 53) {
       EXPECT_TRUE(SaveBody(civ) == body);

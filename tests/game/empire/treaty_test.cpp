@@ -114,6 +114,8 @@ std::vector<unsigned char> SavedSection() {
   classCivilization* a = world.AddEmpire(0);
   classCivilization* b = world.AddEmpire(3);
   a->m_Relation[3] = 9;
+  SetResearch(a, 1000, 0);
+  SetResearch(b, 400, 0);
   Sign(CreateShareResearchTreaty(a, b, 10));
   Sign(CreateShareResearchTreaty(b, a, 25));
   Sign(CreateBreakAllianceTreaty(a, b));  // executed: no longer in force
@@ -131,20 +133,45 @@ LONG LoadSection(std::vector<unsigned char> bytes) {
   return LoadTreatiesSection(reader.Buffer(), 52);
 }
 
-TEST(TreatySave, SharingsComeBackHeldByBothWithTheirPercentAndAFreshAmount) {
+// A sharing pays what the turn's share step worked out; a load gives it
+// back from the record (the giver's output has changed since), and works it
+// out again from a record of an older game, which ends after the percent.
+TEST(TreatySave, SharingsComeBackHeldByBothWithTheirPercentAndAmount) {
   const std::vector<unsigned char> bytes = SavedSection();
-  // The count, then kind, length 13, active, the two slots, the percent.
-  ASSERT_EQ(bytes.size(), 4u + 2 * (4 + 4 + 13));
+  // The count, then kind, length 17, active, the two slots, the percent,
+  // the amount.
+  ASSERT_EQ(bytes.size(), 4u + 2 * (4 + 4 + 17));
+  std::vector<unsigned char> older;
+  older.insert(older.end(), bytes.begin(), bytes.begin() + 4);
+  for (size_t record = 4; record < bytes.size(); record += 4 + 4 + 17) {
+    const DWORD length = 13;
+    older.insert(older.end(), bytes.begin() + record, bytes.begin() + record + 4);
+    older.insert(older.end(), reinterpret_cast<const unsigned char*>(&length),
+                 reinterpret_cast<const unsigned char*>(&length) + 4);
+    older.insert(older.end(), bytes.begin() + record + 8, bytes.begin() + record + 8 + 13);
+  }
+  const struct {
+    std::vector<unsigned char> bytes;
+    LONG toB, toA;
+  } cases[] = {{bytes, 100, 100}, {older, 300, 50}};
+  for (const auto& c : cases) {
+    SmallGalaxy world;
+    classCivilization* a = world.AddEmpire(0);
+    classCivilization* b = world.AddEmpire(3);
+    SetResearch(a, 3000, 0);
+    SetResearch(b, 200, 0);
+    ASSERT_EQ(LoadSection(c.bytes), 0);
+    ASSERT_EQ(a->GetTreatyCount(), 2u);
+    ASSERT_EQ(b->GetTreatyCount(), 2u);
+    // Saved: 10 % of a's 1000 and 25 % of b's 400; worked out: of 3000 and 200.
+    EXPECT_EQ(b->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), c.toB);
+    EXPECT_EQ(a->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), c.toA);
+  }
   SmallGalaxy world;
   classCivilization* a = world.AddEmpire(0);
   classCivilization* b = world.AddEmpire(3);
-  SetResearch(a, 1000, 0);
-  SetResearch(b, 400, 0);
   ASSERT_EQ(LoadSection(bytes), 0);
-  ASSERT_EQ(a->GetTreatyCount(), 2u);
   ASSERT_EQ(b->GetTreatyCount(), 2u);
-  EXPECT_EQ(b->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 100);  // 10 % of a's 1000
-  EXPECT_EQ(a->GetTreatyShareBonus(TREATY_SHARE_RESEARCH), 100);  // 25 % of b's 400
   std::vector<CCoreRef<ITreaty>> held;
   a->GetTreaties(held);
   for (const CCoreRef<ITreaty>& treaty : held) {
@@ -163,14 +190,14 @@ TEST(TreatySave, ADamagedSectionLoadsNoTreatyAtAll) {
     std::memcpy(bytes.data() + at, &value, sizeof value);
     return bytes;
   };
-  const size_t second = 4 + 4 + 4 + 13;  // the second record's kind
+  const size_t second = 4 + 4 + 4 + 17;  // the second record's kind
   const struct {
     const char* what;
     std::vector<unsigned char> bytes;
   } cases[] = {
       {"inflated count", patched(0, 1000)},
       {"unknown kind", patched(second, 7)},
-      {"body past the end", patched(second + 4, 14)},
+      {"body past the end", patched(second + 4, 18)},
       {"cut short", std::vector<unsigned char>(good.begin(), good.end() - 5)},
   };
   for (const auto& c : cases) {

@@ -6,15 +6,19 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/membuffer.h"
+#include "data/planet_improvement.h"
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
+#include "tests/game/objects/surface_test_support.h"
 #include "tests/game/small_galaxy.h"
 
 namespace {
@@ -62,10 +66,13 @@ Bytes WithRecord(const Bytes& file, const Bytes& body) {
 }
 
 // A ship record with one step.
-Bytes ShipRecord(LONG index, LONG kind, LONG direction, float x, LONG cost) {
+Bytes ShipRecord(LONG index, LONG kind, LONG direction, float x, LONG cost, LONG encounter = ENCOUNTER_NONE) {
   Bytes b;
   Put<DWORD>(b, 0);
-  for (LONG value : {index, LONG{5}, LONG{6}, LONG{1}, LONG{12}, LONG{13}}) Put(b, value);
+  for (LONG value :
+       {index, LONG{5}, LONG{6}, LONG{1}, LONG{12}, LONG{13}, LONG{2}, LONG{0}, LONG{12}, LONG{13}})
+    Put(b, value);
+  for (LONG value : {encounter, LONG{0}, LONG{1}, LONG{0}, LONG{0}, LONG{0}, LONG{0}}) Put(b, value);
   Put<DWORD>(b, 1);
   Put<DWORD>(b, 1);
   Put(b, kind);
@@ -111,6 +118,9 @@ struct OrbitAndPath {
       walker->m_MoveSteps.push_back(step);
     }
     walker->m_MoveSteps.front().step.x = 40.0f;  // under way
+    walker->m_lAiMissionTurns = 9;
+    walker->m_lTeleported = 1;
+    walker->m_lEncounterMode = ENCOUNTER_HIDDEN_MOVE;
   }
 };
 
@@ -144,6 +154,9 @@ TEST(WorkStateSection, ShipsPathsAndPlanetsOrbitsComeBack) {
   ASSERT_EQ(walker->m_MoveSteps.size(), path.size());
   EXPECT_EQ(walker->m_MoveSteps.front().step.x, 40.0f);
   EXPECT_EQ(walker->m_MoveSteps.back().direction, 2);
+  EXPECT_EQ(walker->m_lAiMissionTurns, 9);
+  EXPECT_EQ(walker->m_lTeleported, 1);
+  EXPECT_EQ(walker->m_lEncounterMode, ENCOUNTER_HIDDEN_MOVE);
 }
 
 TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
@@ -173,6 +186,7 @@ TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
       {"a step across the map", ShipRecord(walker, 0, 2, 1.0e9f, 1), 0},
       {"a step of no length", ShipRecord(walker, 0, 2, std::numeric_limits<float>::quiet_NaN(), 1), 0},
       {"a negative cost", ShipRecord(walker, 0, 2, 100.0f, -3), 0},
+      {"an unknown encounter", ShipRecord(walker, 0, 2, 100.0f, 1, ENCOUNTER_HIDDEN_MOVE + 1), 0},
       {"a record cut short", cut, 0},
       {"an unknown kind", unknownKind, 0},
       {"eleven orbit slots", tooManySlots, 0},
@@ -181,6 +195,65 @@ TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
     EXPECT_EQ(Load(g, WithRecord(file, c.body)), c.loads) << c.what;
     ASSERT_EQ(Load(g, file), 1);
   }
+}
+
+// The ship list's order decides the order of every walk over the ships; a
+// load files a fleet's members after every single ship, so the section
+// gives the list back its order: the ships it names, in its order, behind
+// the ones it does not name.
+TEST(WorkStateSection, TheShipListTakesBackItsOrder) {
+  const struct {
+    std::vector<int> order;
+    std::vector<int> expected;
+  } cases[] = {
+      {{2, 0}, {1, 3, 2, 0}}, {{3, 2, 1, 0}, {3, 2, 1, 0}}, {{1, 1, 0}, {2, 3, 1, 0}}, {{}, {0, 1, 2, 3}}};
+  for (const auto& c : cases) {
+    qvtest::ColonyWorld w;
+    classGalaxy& g = w.Galaxy();
+    std::vector<classStarShip*> ships;
+    for (LONG i = 0; i < 4; ++i) ships.push_back(w.Ship(w.warship, 3 + i, 3, 0));
+    std::vector<classStarShip*> order;
+    for (int k : c.order) order.push_back(ships[static_cast<size_t>(k)]);
+    order.push_back(nullptr);
+    g.ReorderShipList(order);
+    std::vector<classStarShip*> expected;
+    for (int k : c.expected) expected.push_back(ships[static_cast<size_t>(k)]);
+    std::vector<classStarShip*> listed;
+    for (classStarShip* ship = g.GetFirstShip(); ship != nullptr;
+         ship = KXOwnedList<classStarShip>::Next(ship))
+      listed.push_back(ship);
+    EXPECT_EQ(listed, expected);
+  }
+}
+
+// The unique improvements an empire holds (its super projects, wonders and
+// trade goods) are the finished ones on its planets after a load too: the
+// list is no part of the file, and an empty one would let the empire build
+// them again.
+TEST(LoadedGame, AnEmpireHoldsTheUniqueImprovementsOnItsPlanets) {
+  qvtest::ColonyWorld w;
+  classGalaxy& g = w.Galaxy();
+  ASSERT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+  classColony* colony = w.AddColony(10, 10, 1, 5000);
+  colony->GetPlanet()->SetActive(true);
+  qvtest::SurfaceProbe* surface = w.AttachSurface(colony);
+  // A surface is saved once it is made.
+  surface->GenerateFor(colony->GetPlanet(), 7);
+  ASSERT_TRUE(surface->IsGenerated());
+  for (const auto& [name, tile, completed] :
+       {std::tuple{"Spices", PlanetTile{0, 0}, true}, std::tuple{"Beacon", PlanetTile{0, 1}, false},
+        std::tuple{"Farm", PlanetTile{0, 2}, true}}) {
+    IPlanetImprovement* improvement = w.Make(name);
+    surface->PutOnTile(improvement, tile, completed);
+    improvement->Release();
+  }
+  ASSERT_EQ(Load(g, SaveBytes(g)), 1);
+  const classCivilization* owner = g.GetCivilization(1);
+  ASSERT_NE(owner, nullptr);
+  EXPECT_NE(owner->FindOwnedImprovement("Spices"), nullptr);
+  EXPECT_EQ(owner->FindOwnedImprovement("Beacon"), nullptr);  // not finished
+  EXPECT_EQ(owner->FindOwnedImprovement("Farm"), nullptr);    // not unique
+  EXPECT_EQ(g.GetCivilization(0)->FindOwnedImprovement("Spices"), nullptr);
 }
 
 }  // namespace
