@@ -154,7 +154,10 @@ LONG classGalaxy::RunCometStrike() {
     return 0;
   if (CAsteroidField* field = GetAsteroidField(first); field != nullptr && !field->UpdateHidden(PlayerSlot()))
     field->PostMapMessage(MAP_MSG_REBUILD);
+  // The field takes the planet's place: the planet leaves the map and the
+  // map's index, as a load files it.
   planet->SetActive(false);
+  if (g_pSectorMapper != nullptr) g_pSectorMapper->RemovePlanet(planet);
   std::string text;
   FormatTableText(text, EventText("Event_CometHitsPlanet_1"), "%s", planet->GetName());
   ShowEventMessage(text, "gfx\\Event_Blasted_Planet.png");

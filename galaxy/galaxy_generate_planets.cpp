@@ -202,6 +202,7 @@ void classGalaxy::ApplyStarSystemTemplate(classStar* star, const CCustomStarSyst
     if (planet == nullptr) continue;
     if (!planet->IsActive() || slot >= system->GetPlanetCount()) {
       planet->SetActive(false);
+      if (g_pSectorMapper != nullptr) g_pSectorMapper->RemovePlanet(planet);
       ReleaseSurface(*planet);
       continue;
     }
@@ -297,7 +298,9 @@ bool classGalaxy::AttachPlanetToStar(classStar* star, classPlanet* planet) {
   } else {
     planet->SetPlanetClass(0);
     planet->m_lGraphicVariant = crt_rand() % std::max<LONG>(m_lPlanetVariantCount, 1);
+    // Off the map, out of the map's index, as a load files it.
     planet->SetActive(false);
+    mapper.RemovePlanet(planet);
     planet->SetBaseInfluence(crt_rand() % 2);
     if (crt_rand() % 50 == 2) planet->SetBaseInfluence(crt_rand() % 60 + 1);
   }

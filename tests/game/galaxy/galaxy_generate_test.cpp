@@ -104,6 +104,15 @@ void ExpectUsableMap(classGalaxy& g, const std::string& what) {
           << what;
     placed.push_back(star);
   }
+  // A planet off the map (one of a star that is not on it) is out of the
+  // map's index, as a load files it.
+  for (LONG i = 0; i < g.GetStarCount(); ++i) {
+    const classStar* star = g.GetStar(i);
+    if (star == nullptr || g_pSectorMapper == nullptr) continue;
+    const auto filed = g_pSectorMapper->GetPlanetsInSector(star->GetSectorKey());
+    for (auto it = filed.first; it != filed.second; ++it)
+      EXPECT_TRUE(it->second->IsActive()) << what << " planet " << it->second->GetIndex();
+  }
   // Every table is dense below its count.
   for (LONG i = 0; i < g.GetPlanetCount(); ++i) EXPECT_NE(g.GetPlanet(i), nullptr) << what << " planet " << i;
   for (LONG i = 0; i < g.GetAnomalyCount(); ++i)
