@@ -46,7 +46,7 @@ constexpr LONG kLastEncounterMode = ENCOUNTER_HIDDEN_MOVE;
 bool PlanetHasWorkState(const classPlanet& planet) {
   if (planet.m_ulOrbitalDefense != 0 || planet.m_ulGuardDefense != 0) return true;
   for (const classStarShip* ship : planet.m_OrbitSlots)
-    if (ship != nullptr) return true;
+    if (ship != nullptr && !ship->IsRemoved()) return true;
   return false;
 }
 
@@ -77,8 +77,9 @@ void SavePlanet(const classPlanet& planet, MemBuffer& out) {
   out.WriteValue(planet.m_ulOrbitalDefense);
   out.WriteValue(planet.m_ulGuardDefense);
   out.WriteValue(static_cast<DWORD>(classPlanet::MAX_ORBIT_SLOTS));
+  // A ship destroyed this turn is no part of the file: its slot is empty.
   for (const classStarShip* ship : planet.m_OrbitSlots)
-    out.WriteValue(ship != nullptr ? ship->GetIndex() : -1);
+    out.WriteValue(ship != nullptr && !ship->IsRemoved() ? ship->GetIndex() : -1);
 }
 
 bool StepIsSound(const ShipMoveStep& step) {
