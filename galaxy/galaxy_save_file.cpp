@@ -813,10 +813,12 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
     if (civ != nullptr) civ->m_CapitalPlanet = planet;
   }
   RecalcShipTypeTotals();
-  // The colonies' values and each empire's ranking of its colonies, as the
-  // turn's begin work left them.
+  // The colonies' values as the turn's begin work left them; an older file
+  // has each empire's ranking of its colonies taken from them again (a newer
+  // one holds the ranks).
   RecalcColonyValues();
-  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) RankCivColonies(slot);
+  if (!stateSaved)
+    for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) RankCivColonies(slot);
 
   // A new ship must never take a loaded ship's index: a file whose next
   // index lies at or below one is raised past it.

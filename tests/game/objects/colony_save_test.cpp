@@ -177,8 +177,9 @@ TEST(ColonySavedRecord, DesignsThatWentAway) {
   world.Galaxy().ClearShipDesigns();
   loaded.ResolveSavedReferences();
   EXPECT_STREQ(loaded.GetMilitaryProject(), "");
-  // The colony's own copy of the name outlives the design.
-  EXPECT_STREQ(loaded.GetLastOrderedType(), "Scout");
+  // The saved name was the colony's own project: it follows the project, as
+  // a running game's does.
+  EXPECT_STREQ(loaded.GetLastOrderedType(), "");
   classColony again;
   ASSERT_EQ(LoadInto(again, Body(loaded), kNewest), 0);
   // Loaded without the design, the name follows the colony's own project.
