@@ -40,6 +40,7 @@
 #include "tests/game/colony_world.h"
 #include "tests/game/data_set_folders.h"
 #include "tests/game/preferences_scope.h"
+#include "tests/game/save_bytes.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/test_support.h"
@@ -49,26 +50,9 @@ namespace {
 
 using Bytes = std::string;
 
-Bytes SaveBytes(classGalaxy& galaxy) {
-  MemBuffer out(nullptr);
-  EXPECT_TRUE(galaxy.BuildSaveFile(out));
-  void* data = nullptr;
-  DWORD size = 0;
-  out.GetData(data, size);
-  return Bytes(static_cast<const char*>(data), size);
-}
-
-int Load(classGalaxy& galaxy, const Bytes& bytes) {
-  return galaxy.LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
-}
-
-// The offset of a section's content (after its tag); npos when absent.
-size_t SectionContent(const Bytes& file, const char* tag) {
-  std::string padded(SAVE_TAG_SIZE, '\0');
-  std::memcpy(padded.data(), tag, std::strlen(tag));
-  const size_t at = file.find(padded);
-  return at == Bytes::npos ? at : at + SAVE_TAG_SIZE;
-}
+using qvtest::LoadSaved;
+using qvtest::SaveBytes;
+using qvtest::SectionContent;
 
 void PutWord(Bytes& file, size_t at, DWORD value) { std::memcpy(file.data() + at, &value, 4); }
 DWORD GetWord(const Bytes& file, size_t at) {
@@ -143,9 +127,9 @@ class SaveFileTest : public ::testing::Test {
 TEST_F(SaveFileTest, SaveLoadSaveIsAFixpoint) {
   classGalaxy& g = world.Galaxy();
   const Bytes first = SaveBytes(g);
-  ASSERT_EQ(Load(g, first), 1);
+  ASSERT_EQ(LoadSaved(g, first), 1);
   const Bytes second = SaveBytes(g);
-  ASSERT_EQ(Load(g, second), 1);
+  ASSERT_EQ(LoadSaved(g, second), 1);
   const Bytes third = SaveBytes(g);
   EXPECT_TRUE(second == third) << "the files differ from byte " << FirstDifference(second, third);
 
@@ -185,7 +169,7 @@ TEST_F(SaveFileTest, AnEmptyStarOrPlanetEntryLoadsEmptyAndTheOthersKeepTheirPlac
   g.SetStar(1, nullptr);
   g.SetPlanet(1, nullptr);
   const Bytes first = SaveBytes(g);
-  ASSERT_EQ(Load(g, first), 1);
+  ASSERT_EQ(LoadSaved(g, first), 1);
   EXPECT_EQ(g.GetStarCount(), 3);
   EXPECT_EQ(g.GetPlanetCount(), 3);
   EXPECT_EQ(g.GetStar(1), nullptr);
@@ -195,7 +179,7 @@ TEST_F(SaveFileTest, AnEmptyStarOrPlanetEntryLoadsEmptyAndTheOthersKeepTheirPlac
   EXPECT_EQ(g.GetStar(2)->GetIndex(), 2);
   EXPECT_EQ(g.GetPlanet(2)->GetIndex(), 2);
   const Bytes second = SaveBytes(g);
-  ASSERT_EQ(Load(g, second), 1);
+  ASSERT_EQ(LoadSaved(g, second), 1);
   EXPECT_TRUE(SaveBytes(g) == second);
 }
 
@@ -208,7 +192,7 @@ TEST_F(SaveFileTest, ANewShipAfterALoadNeverTakesALoadedShipsIndex) {
   for (const auto& c : cases) {
     g.m_lNextShipId = c.saved;
     const Bytes file = SaveBytes(g);
-    ASSERT_EQ(Load(g, file), 1) << c.saved;
+    ASSERT_EQ(LoadSaved(g, file), 1) << c.saved;
     EXPECT_EQ(g.m_lNextShipId, c.next) << c.saved;
     classStarShip* ship = g.NewShipOfType(nullptr, 0, nullptr);
     EXPECT_EQ(ship->GetIndex(), c.next) << c.saved;
@@ -216,7 +200,7 @@ TEST_F(SaveFileTest, ANewShipAfterALoadNeverTakesALoadedShipsIndex) {
     CFleet* fleet = g.CreateFleetAt(ship->GetPosition(), 0, -1);
     ASSERT_NE(fleet, nullptr) << c.saved;
     EXPECT_EQ(fleet->GetIndex(), c.next + 1) << c.saved;
-    ASSERT_EQ(Load(g, file), 1);  // back to ships 8 and 9 alone
+    ASSERT_EQ(LoadSaved(g, file), 1);  // back to ships 8 and 9 alone
   }
 }
 
@@ -234,7 +218,7 @@ TEST_F(SaveFileTest, AFleetComesBackWithItsMembers) {
   ASSERT_TRUE(fleet->AddShip(second, true, true));
 
   const Bytes file = SaveBytes(g);
-  ASSERT_EQ(Load(g, file), 1) << world.Log();
+  ASSERT_EQ(LoadSaved(g, file), 1) << world.Log();
   std::vector<CFleet*> fleets;
   for (classStarShip* s = g.GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s))
     if (s->IsFleet()) fleets.push_back(static_cast<CFleet*>(s));
@@ -242,7 +226,7 @@ TEST_F(SaveFileTest, AFleetComesBackWithItsMembers) {
   EXPECT_EQ(fleets[0]->GetOwner(), 0);
   EXPECT_EQ(fleets[0]->GetMemberCount(), 2);
   const Bytes again = SaveBytes(g);
-  ASSERT_EQ(Load(g, again), 1);
+  ASSERT_EQ(LoadSaved(g, again), 1);
   EXPECT_TRUE(SaveBytes(g) == again);
 }
 
@@ -260,7 +244,7 @@ TEST_F(SaveFileTest, ATreatyInForceComesBackHeldByBothParties) {
     g.GetCivilization(5)->AddTreaty(pending.Get());
   }
   for (int round = 0; round < 2; ++round) {
-    ASSERT_EQ(Load(g, SaveBytes(g)), 1) << round;
+    ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1) << round;
     classCivilization* giver = g.GetCivilization(0);
     classCivilization* taker = g.GetCivilization(5);
     ASSERT_NE(giver, nullptr);
@@ -312,7 +296,7 @@ TEST_F(SaveFileTest, TradeRoutesKeepTheirFreightersAndADamagedOneClearsOnlyItsRo
   // route count, names), a loaded game must continue as the same game.
   for (int pass = 0; pass < 2; ++pass) {
     const ULONGLONG hash = g.ComputeStateHash();
-    ASSERT_EQ(Load(g, SaveBytes(g)), 1) << pass;
+    ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1) << pass;
     if (pass == 1) {
       EXPECT_EQ(g.ComputeStateHash(), hash);
     }
@@ -342,7 +326,7 @@ TEST_F(SaveFileTest, TradeRoutesKeepTheirFreightersAndADamagedOneClearsOnlyItsRo
   const DWORD objectSize = GetWord(damaged, second);
   PutWord(damaged, second + 4 + objectSize + 4 * 17, 0x7FFFFFF0u);
   Reseal(damaged);
-  ASSERT_EQ(Load(g, damaged), 1);
+  ASSERT_EQ(LoadSaved(g, damaged), 1);
   civ = g.GetCivilization(0);
   ASSERT_NE(civ, nullptr);
   EXPECT_TRUE(civ->GetTradeRoute(0)->IsActive());
@@ -365,7 +349,7 @@ TEST_F(SaveFileTest, TheLayoutOfTheEnvelope) {
   EXPECT_EQ(GetWord(file, end), MemBuffer::ChecksumBytes(reinterpret_cast<const unsigned char*>(file.data()),
                                                          static_cast<DWORD>(end)));
   // The game-over code loads as 0: a loaded game always continues.
-  ASSERT_EQ(Load(g, file), 1);
+  ASSERT_EQ(LoadSaved(g, file), 1);
   EXPECT_EQ(g.GetGameOverCode(), 0);
 }
 
@@ -379,8 +363,8 @@ TEST_F(SaveFileTest, EveryTruncationIsRefusedAndEmptiesTheGalaxy) {
   for (size_t cut = 0; cut < file.size(); cut += stride) cuts.push_back(cut);
   for (size_t cut = file.size() - 40; cut < file.size(); ++cut) cuts.push_back(cut);
   for (size_t cut : cuts) {
-    ASSERT_EQ(Load(g, file), 1);
-    EXPECT_EQ(Load(g, file.substr(0, cut)), 0) << "cut at " << cut;
+    ASSERT_EQ(LoadSaved(g, file), 1);
+    EXPECT_EQ(LoadSaved(g, file.substr(0, cut)), 0) << "cut at " << cut;
     // A cut the scan catches leaves the old game; any other empties it.
     if (g.GetStarCount() == 0) {
       EXPECT_TRUE(IsEmptied(g)) << "cut at " << cut;
@@ -426,8 +410,8 @@ TEST_F(SaveFileTest, InflatedCountsAndBadGalaxyValuesAreRefused) {
     Bytes bad = file;
     PutWord(bad, c.at, c.value);
     Reseal(bad);
-    ASSERT_EQ(Load(g, file), 1);
-    EXPECT_EQ(Load(g, bad), 0) << c.name;
+    ASSERT_EQ(LoadSaved(g, file), 1);
+    EXPECT_EQ(LoadSaved(g, bad), 0) << c.name;
     if (c.outcome == kEmptied) {
       EXPECT_TRUE(IsEmptied(g)) << c.name;
     } else {
@@ -451,7 +435,7 @@ TEST_F(SaveFileTest, AnEmpireRecordNamingATakenSlotNoPersonalityOrNoRaceIsRefuse
     Bytes bad = file;
     PutWord(bad, at, value);
     Reseal(bad);
-    EXPECT_EQ(Load(g, bad), 0);
+    EXPECT_EQ(LoadSaved(g, bad), 0);
     EXPECT_TRUE(IsEmptied(g));
   }
 }
@@ -463,7 +447,7 @@ TEST_F(SaveFileTest, ARecordNamingATakenOrMissingEntryIsRefused) {
   classGalaxy& g = world.Galaxy();
   AddAnomaly(1, 2);
   const Bytes file = SaveBytes(g);
-  ASSERT_EQ(Load(g, file), 1);
+  ASSERT_EQ(LoadSaved(g, file), 1);
   ASSERT_NE(g.GetAnomaly(1), nullptr);
   // The first record of a section: after its count and countWords more words.
   const auto firstRecord = [&](const char* tag, size_t countWords) {
@@ -496,8 +480,8 @@ TEST_F(SaveFileTest, ARecordNamingATakenOrMissingEntryIsRefused) {
   for (const auto& c : cases) {
     Bytes bad = c.bad;
     Reseal(bad);
-    ASSERT_EQ(Load(g, file), 1);
-    EXPECT_EQ(Load(g, bad), 0) << c.name;
+    ASSERT_EQ(LoadSaved(g, file), 1);
+    EXPECT_EQ(LoadSaved(g, bad), 0) << c.name;
     EXPECT_TRUE(IsEmptied(g)) << c.name;
   }
 }
@@ -525,8 +509,8 @@ TEST_F(SaveFileTest, AnOlderTechOrderSectionIsSkippedOnlyWhenItFits) {
     Bytes withOrder = file;
     withOrder.insert(end, section);
     Reseal(withOrder);
-    ASSERT_EQ(Load(g, file), 1);
-    EXPECT_EQ(Load(g, withOrder), c.loaded);
+    ASSERT_EQ(LoadSaved(g, file), 1);
+    EXPECT_EQ(LoadSaved(g, withOrder), c.loaded);
     EXPECT_EQ(g.GetStarCount(), 2);  // a refusal by the scan keeps the game
   }
 }
@@ -538,17 +522,17 @@ TEST_F(SaveFileTest, UnknownTagsAreSkippedAndAMissingEndTagIsRefused) {
   Bytes withUnknown = file;
   withUnknown.insert(game, std::string("Mystery\0\0\0\0\0\0\0\0\0\0\0\0\0", SAVE_TAG_SIZE));
   Reseal(withUnknown);
-  EXPECT_EQ(Load(g, withUnknown), 1);
+  EXPECT_EQ(LoadSaved(g, withUnknown), 1);
   EXPECT_EQ(g.GetCheaterFlag(), 0);
 
   // A tag compares up to its zero byte: the bytes after it never matter.
   Bytes trailing = file;
   trailing[game + std::strlen("Game") + 2] = 'x';
   Reseal(trailing);
-  EXPECT_EQ(Load(g, trailing), 1);
+  EXPECT_EQ(LoadSaved(g, trailing), 1);
 
   Bytes noEnd = file.substr(0, SectionContent(file, "ENDGALAXYDATA") - SAVE_TAG_SIZE);
-  EXPECT_EQ(Load(g, noEnd), 0);
+  EXPECT_EQ(LoadSaved(g, noEnd), 0);
   EXPECT_EQ(g.GetStarCount(), 2);  // the scan refuses before anything changes
 }
 
@@ -556,7 +540,7 @@ TEST_F(SaveFileTest, AChecksumMismatchOnlyRaisesTheCheaterFlag) {
   classGalaxy& g = world.Galaxy();
   Bytes file = SaveBytes(g);
   PutWord(file, file.size() - 4, GetWord(file, file.size() - 4) + 1);
-  ASSERT_EQ(Load(g, file), 1);
+  ASSERT_EQ(LoadSaved(g, file), 1);
   EXPECT_EQ(g.GetCheaterFlag(), 1);
   EXPECT_EQ(g.GetStarCount(), 2);
 }
@@ -588,7 +572,7 @@ TEST_F(SaveFileTest, ABrokenChecksumShowsTheCheaterMessageInARankedGameOnly) {
     Bytes file = SaveBytes(g);
     PutWord(file, file.size() - 4, GetWord(file, file.size() - 4) + c.checksumChange);
     port.shown = 0;
-    const int loaded = Load(g, file);
+    const int loaded = LoadSaved(g, file);
     g.m_lCheater = 0;
     g_pGameSession = previous;
     ASSERT_EQ(loaded, 1);
@@ -604,7 +588,7 @@ TEST_F(SaveFileTest, ALoadWorksOutWhatTheFileDoesNotHold) {
   classGalaxy& g = world.Galaxy();
   // Once through a file first: the hand-built objects take the values a
   // load gives them.
-  ASSERT_EQ(Load(g, SaveBytes(g)), 1);
+  ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1);
   classCivilization* local = g.GetCivilization(0);
   local->m_InterfaceColor = 0xff123456;
   local->m_CivType = CIV_TYPE_MAJOR;
@@ -617,7 +601,7 @@ TEST_F(SaveFileTest, ALoadWorksOutWhatTheFileDoesNotHold) {
   const ULONGLONG hash = g.ComputeStateHash();
 
   g_ulInterfaceColor = DEFAULT_INTERFACE_COLOR;
-  ASSERT_EQ(Load(g, SaveBytes(g)), 1);
+  ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1);
   local = g.GetCivilization(0);
   EXPECT_EQ(local->m_TerritoryShare, share);
   EXPECT_EQ(local->m_LastDiplomacyTurn[5], 17);
@@ -645,7 +629,7 @@ TEST_F(SaveFileTest, TheSetupScreensShowTheLoadedGame) {
     g.GetCivilization(5)->m_IntelligenceRating = c.rating;
     g_GameSetup.RaceEnabled[5] = 0;
     g_GameSetup.RaceEnabled[1] = 1;
-    ASSERT_EQ(Load(g, SaveBytes(g)), 1);
+    ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1);
     EXPECT_EQ(g_GameSetup.RaceIntelligence[5], c.level) << c.rating;
   }
   EXPECT_EQ(g_GameSetup.GalaxySize, 0);  // 3 sectors across
@@ -707,7 +691,7 @@ TEST_F(SaveFileTest, AScenarioGameReadsItsTextsAndTopicsAgainButNotItsRules) {
     ScenarioTopics().push_back(std::make_unique<CTopic>());
     ScenarioTopics().back()->m_Name = "OldTalk";
     data.SetLanguage(c.language);
-    ASSERT_EQ(Load(g, saved), 1);
+    ASSERT_EQ(LoadSaved(g, saved), 1);
 
     EXPECT_EQ(g.GetCivilization(0)->GetTreasury(), 55);
     if (c.topic == nullptr) {
@@ -738,7 +722,7 @@ TEST(SaveFileOrbit, APlanetsOrbitalDefenceComesBack) {
   const DWORD defence = planet->m_ulOrbitalDefense;
   ASSERT_GT(defence, 0u);
 
-  ASSERT_EQ(Load(g, SaveBytes(g)), 1) << w.World().Log();
+  ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1) << w.World().Log();
   ASSERT_NE(g.GetPlanet(index), nullptr);
   EXPECT_EQ(g.GetPlanet(index)->m_ulOrbitalDefense, defence);
   EXPECT_TRUE(g.GetPlanet(index)->IsDefended());
@@ -813,7 +797,7 @@ TEST(SaveFileRoundTrip, ALoadedGameSavedAtOnceGivesItsBytesBack) {
   bare->CreateSurface();
   EXPECT_EQ(bare->GetSurfaceObject()->GetSeed(), savedSeed) << "saving drew the surface's seed";
 
-  ASSERT_EQ(Load(g, first), 1) << w.World().Log();
+  ASSERT_EQ(LoadSaved(g, first), 1) << w.World().Log();
   const Bytes second = SaveBytes(g);
   EXPECT_TRUE(first == second) << "the files differ from byte " << FirstDifference(first, second);
 
@@ -853,7 +837,7 @@ TEST_F(SaveFileTest, ACustomMapNameOfAnotherLengthIsCutAndFlagsTheFile) {
   longer.insert(at + 4 + 260, std::string(40, 'Q'));
   std::memset(longer.data() + at + 4, 'N', 260);
   Reseal(longer);
-  ASSERT_EQ(Load(g, longer), 1);
+  ASSERT_EQ(LoadSaved(g, longer), 1);
   EXPECT_EQ(std::strlen(g.m_szCustomMapName), sizeof g.m_szCustomMapName - 1);
   EXPECT_EQ(g.GetCheaterFlag(), 1);
 }
@@ -882,7 +866,7 @@ TEST_F(SaveFileTest, OlderGalaxyRecordsLoadWithTheirDefaults) {
     return f;
   };
 
-  ASSERT_EQ(Load(g, withBody(body.substr(0, row47))), 1);
+  ASSERT_EQ(LoadSaved(g, withBody(body.substr(0, row47))), 1);
   EXPECT_EQ(g.GetTechRate(), 2);
   EXPECT_EQ(g.m_lDifficultyLevel, 5);
   EXPECT_EQ(g.GetGameOption(classGalaxy::OPTION_DISABLE_TECH_TRADING), 0);
@@ -903,7 +887,7 @@ TEST_F(SaveFileTest, OlderGalaxyRecordsLoadWithTheirDefaults) {
     PutWord(block, 0, c.bytes);
     for (DWORD i = 0; i < c.bytes / 4; ++i) PutWord(block, 4 + 4 * i, 8);
     b += block + body.substr(options + 4 + 24);
-    ASSERT_EQ(Load(g, withBody(b)), 1) << c.bytes;
+    ASSERT_EQ(LoadSaved(g, withBody(b)), 1) << c.bytes;
     EXPECT_EQ(g.GetGameOption(3), c.option3) << c.bytes;
     EXPECT_EQ(g.GetGameOption(5), c.option5) << c.bytes;
   }
@@ -997,12 +981,12 @@ TEST_F(SaveFileTest, TheSurfaceThreadPausesForASaveAndRestartsAfterALoadEvenARef
   const std::string path = folders.User() + "/game.sav";
   g.SaveGame(path.c_str());
   const Bytes file = SaveBytes(g);
-  Load(g, file);
+  LoadSaved(g, file);
   Bytes bad = file;
   PutWord(bad, SectionContent(file, "Galaxy") + 4 + 16, 7);  // sectors across
   Reseal(bad);
-  Load(g, bad);
-  Load(g, file.substr(0, 100));  // refused by the scan: the thread runs on untouched
+  LoadSaved(g, bad);
+  LoadSaved(g, file.substr(0, 100));  // refused by the scan: the thread runs on untouched
   SetSurfaceThreadControl(nullptr);
   EXPECT_EQ(thread.calls, "pause resume stop start stop start ");
 }
@@ -1023,7 +1007,7 @@ TEST_F(SaveFileTest, DesignCreationTurnsOfVersions48And49) {
     Bytes old = file;
     PutWord(old, 0, c.version);
     Reseal(old);
-    ASSERT_EQ(Load(g, old), 1) << c.version;
+    ASSERT_EQ(LoadSaved(g, old), 1) << c.version;
     const classShipTypes* loaded = g.FindShipTypeByName("Pathfinder", true);
     ASSERT_NE(loaded, nullptr) << c.version;
     EXPECT_EQ(loaded->GetCreationTurn(), c.turn) << c.version;
@@ -1089,7 +1073,7 @@ TEST_F(SaveFileTest, OlderLayoutsOfVersions27And33) {
     LONG anomalies;
   };
   for (const Case c : {Case{27, 3}, Case{33, 5}, Case{52, 5}}) {
-    ASSERT_EQ(Load(g, Downgrade(file, c.version)), 1) << c.version << world.Log();
+    ASSERT_EQ(LoadSaved(g, Downgrade(file, c.version)), 1) << c.version << world.Log();
     EXPECT_NE(g.GetAnomaly(2), nullptr) << c.version;
     EXPECT_EQ(g.GetAnomalyCount(), c.anomalies) << c.version;
     EXPECT_TRUE(g_pSectorMapper->GetVisibilityGrid().GetCell(20, 5).seen) << c.version;

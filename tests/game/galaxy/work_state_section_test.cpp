@@ -19,31 +19,16 @@
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/objects/surface_test_support.h"
+#include "tests/game/save_bytes.h"
 #include "tests/game/small_galaxy.h"
 
 namespace {
 
 using Bytes = std::string;
 
-Bytes SaveBytes(classGalaxy& galaxy) {
-  MemBuffer out(nullptr);
-  EXPECT_TRUE(galaxy.BuildSaveFile(out));
-  void* data = nullptr;
-  DWORD size = 0;
-  out.GetData(data, size);
-  return Bytes(static_cast<const char*>(data), size);
-}
-
-int Load(classGalaxy& galaxy, const Bytes& bytes) {
-  return galaxy.LoadGameFromMemory(bytes.data(), static_cast<DWORD>(bytes.size()));
-}
-
-size_t SectionContent(const Bytes& file, const char* tag) {
-  std::string padded(SAVE_TAG_SIZE, '\0');
-  std::memcpy(padded.data(), tag, std::strlen(tag));
-  const size_t at = file.find(padded);
-  return at == Bytes::npos ? at : at + SAVE_TAG_SIZE;
-}
+using qvtest::LoadSaved;
+using qvtest::SaveBytes;
+using qvtest::SectionContent;
 
 template <typename T>
 void Put(Bytes& out, T value) {
@@ -136,7 +121,7 @@ TEST(WorkStateSection, ShipsPathsAndPlanetsOrbitsComeBack) {
   const std::vector<ShipMoveStep> path = world.walker->m_MoveSteps;
 
   const Bytes file = SaveBytes(g);
-  ASSERT_EQ(Load(g, file), 1);
+  ASSERT_EQ(LoadSaved(g, file), 1);
   const classPlanet* loaded = g.GetPlanet(world.planet);
   ASSERT_NE(loaded, nullptr);
   std::vector<LONG> loadedSlots;
@@ -192,8 +177,8 @@ TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
       {"eleven orbit slots", tooManySlots, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Load(g, WithRecord(file, c.body)), c.loads) << c.what;
-    ASSERT_EQ(Load(g, file), 1);
+    EXPECT_EQ(LoadSaved(g, WithRecord(file, c.body)), c.loads) << c.what;
+    ASSERT_EQ(LoadSaved(g, file), 1);
   }
 }
 
@@ -247,7 +232,7 @@ TEST(LoadedGame, AnEmpireHoldsTheUniqueImprovementsOnItsPlanets) {
     surface->PutOnTile(improvement, tile, completed);
     improvement->Release();
   }
-  ASSERT_EQ(Load(g, SaveBytes(g)), 1);
+  ASSERT_EQ(LoadSaved(g, SaveBytes(g)), 1);
   const classCivilization* owner = g.GetCivilization(1);
   ASSERT_NE(owner, nullptr);
   EXPECT_NE(owner->FindOwnedImprovement("Spices"), nullptr);
