@@ -17,3 +17,6 @@
 
 #define STB_DXT_IMPLEMENTATION
 #include <stb_dxt.h>
+
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb_image_resize.h>
