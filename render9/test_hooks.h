@@ -23,6 +23,10 @@ struct FrameStats {
 };
 HRESULT GetFrameStats(IDirect3DDevice9* device, FrameStats* stats);
 
+// The GL device streams draw data through one ring of buffers; off, it
+// makes a buffer per draw (the benchmark's reference). On by default.
+HRESULT SetRingStreaming(IDirect3DDevice9* device, bool on);
+
 // Whether a call from a foreign thread asserts in debug builds (it is
 // refused either way). Tests of the refusal turn it off.
 void SetAssertOnForeignThread(bool on);
