@@ -472,6 +472,8 @@ class GlDevice final : public DeviceBase {
     return start;
   }
 
+  // Writes into the ring behind draws already issued: the range was never
+  // used since the last orphaning, so the driver need not wait for them.
   static void Write(GLenum target, GLintptr offset, std::size_t bytes, const void* data) {
     if (bytes == 0) return;
     void* p = glMapBufferRange(target, offset, static_cast<GLsizeiptr>(bytes),
