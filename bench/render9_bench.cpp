@@ -23,6 +23,7 @@
 #include "render9/image_codec.h"
 #include "render9/null_device.h"
 #include "render9/test_hooks.h"
+#include "platform/safeguards.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "render9/image_codec.h"
 #include "render9/resources.h"
+#include "platform/safeguards.h"
 
 using r9::img::Image;
 

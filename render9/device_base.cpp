@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render9/resources.h"
+#include "platform/safeguards.h"
 
 namespace r9 {
 
@@ -724,6 +725,8 @@ HRESULT DeviceBase::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaratio
   FlushBatch();
   state_.declaration = d;
   state_.layoutFromFvf = d == nullptr;
+  // A declaration replaces the vertex format, as on Direct3D 9.
+  if (d != nullptr) state_.fvf = 0;
   RefreshLayout();
   return S_OK;
 }

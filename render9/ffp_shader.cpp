@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render9/resources.h"
+#include "platform/safeguards.h"
 
 namespace r9 {
 
@@ -163,7 +164,7 @@ std::string VertexShaderSource(const ProgramKey& key) {
     s += "  vec4 ms = " + material(key.specularSource, "u_materialSpecular") + ";\n";
     s += "  vec4 me = " + material(key.emissiveSource, "u_materialEmissive") + ";\n";
     s += "  vec3 colour = me.rgb + u_ambient.rgb * ma.rgb;\n"
-         "  vec3 spec = vec3(0.0);\n";
+         "  vec3 highlight = vec3(0.0);\n";
     if (key.light0) {
       s += key.normal ? "  vec3 n = mat3(u_view) * (mat3(u_world) * a_normal);\n" : "  vec3 n = vec3(0.0);\n";
       if (key.normalize && key.normal) s += "  n = normalize(n);\n";
@@ -174,11 +175,11 @@ std::string VertexShaderSource(const ProgramKey& key) {
         s += key.localViewer ? "  vec3 toEye = -normalize(viewPos);\n" : "  vec3 toEye = vec3(0.0, 0.0, -1.0);\n";
         s += "  vec3 h = normalize(l + toEye);\n"
              "  if (nl > 0.0 && u_materialPower > 0.0)\n"
-             "    spec = u_lightSpecular.rgb * ms.rgb * pow(max(dot(n, h), 0.0), u_materialPower);\n";
+             "    highlight = u_lightSpecular.rgb * ms.rgb * pow(max(dot(n, h), 0.0), u_materialPower);\n";
       }
     }
     s += "  v_diffuse = clamp(vec4(colour, md.a), 0.0, 1.0);\n"
-         "  v_specular = vec4(clamp(spec, 0.0, 1.0), 0.0);\n";
+         "  v_specular = vec4(clamp(highlight, 0.0, 1.0), 0.0);\n";
   } else {
     s += "  v_diffuse = " + diffuseIn + ";\n  v_specular = " + specularIn + ";\n";
   }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <stb_dxt.h>
+#include "platform/safeguards.h"
 
 namespace r9 {
 

@@ -12,6 +12,7 @@
 #include "render9/ffp_shader.h"
 #include "render9/resources.h"
 #include "render9/test_hooks.h"
+#include "platform/safeguards.h"
 
 namespace r9 {
 

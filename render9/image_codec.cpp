@@ -8,6 +8,7 @@
 #include <stb_image_write.h>
 
 #include "render9/formats.h"
+#include "platform/safeguards.h"
 
 namespace r9::img {
 

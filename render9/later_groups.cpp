@@ -2,6 +2,7 @@
 // Until then each sets its outputs to null and answers E_NOTIMPL, so a caller
 // takes its ordinary failure path.
 #include "render9/d3dx9.h"
+#include "platform/safeguards.h"
 
 HRESULT D3DXLoadMeshFromXA(LPCSTR, DWORD, IDirect3DDevice9*, ID3DXBuffer** adjacency, ID3DXBuffer** materials,
                            ID3DXBuffer** effectInstances, DWORD* materialCount, ID3DXMesh** mesh) {

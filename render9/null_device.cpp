@@ -4,6 +4,7 @@
 #include <new>
 
 #include "render9/device_internal.h"
+#include "platform/safeguards.h"
 
 namespace r9 {
 

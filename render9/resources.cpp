@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include "platform/safeguards.h"
 
 // Interface ids: our own values, one per interface.
 #define R9_IID(name, n) const GUID name = {0x7A3B0000u + (n), 0x5E9A, 0x4C11, {0x90, 0x1A, 0x52, 0x39, 0, 0, 0, (n)}}

@@ -1,5 +1,6 @@
 // Names of state and primitive values, for the recording device's call lines.
 #include "render9/device_internal.h"
+#include "platform/safeguards.h"
 
 namespace r9 {
 

@@ -20,3 +20,4 @@
 
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb_image_resize.h>
+#include "platform/safeguards.h"

@@ -1,6 +1,7 @@
 #include "render9/test_hooks.h"
 
 #include "render9/device_internal.h"
+#include "platform/safeguards.h"
 
 namespace r9::test {
 

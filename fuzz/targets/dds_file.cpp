@@ -7,6 +7,7 @@
 #include "fuzz/fuzz_target.h"
 #include "render9/formats.h"
 #include "render9/image_codec.h"
+#include "platform/safeguards.h"
 
 QV_FUZZ_TARGET(dds_file) {
   std::vector<BYTE> file(4 + size);

@@ -6,6 +6,7 @@
 #include "fuzz/fuzz_target.h"
 #include "render9/formats.h"
 #include "render9/image_codec.h"
+#include "platform/safeguards.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "render9/d3dx9.h"
 #include "render9/null_device.h"
 #include "render9/test_hooks.h"
 
@@ -233,6 +234,79 @@ TEST_F(NullDeviceTest, ASecondThreadsCallIsRefused) {
   device_->GetRenderState(D3DRS_LIGHTING, &lighting);
   EXPECT_EQ(lighting, static_cast<DWORD>(TRUE));
   EXPECT_EQ(Quad(0, 0), S_OK);
+}
+
+TEST_F(NullDeviceTest, UpdatesCopyBetweenPoolsAndDeclarationsDescribeVertices) {
+  IDirect3DTexture9* system = nullptr;
+  IDirect3DTexture9* video = nullptr;
+  ASSERT_EQ(device_->CreateTexture(8, 8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &system, nullptr), S_OK);
+  ASSERT_EQ(device_->CreateTexture(8, 8, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &video, nullptr), S_OK);
+  D3DLOCKED_RECT locked;
+  system->LockRect(1, &locked, nullptr, 0);
+  static_cast<DWORD*>(locked.pBits)[5] = 0xFF112233u;
+  system->UnlockRect(1);
+  ASSERT_EQ(device_->UpdateTexture(system, video), S_OK);
+  video->LockRect(1, &locked, nullptr, D3DLOCK_READONLY);
+  EXPECT_EQ(static_cast<DWORD*>(locked.pBits)[5], 0xFF112233u);
+  video->UnlockRect(1);
+  IDirect3DSurface9* from = nullptr;
+  IDirect3DSurface9* to = nullptr;
+  system->GetSurfaceLevel(0, &from);
+  video->GetSurfaceLevel(0, &to);
+  from->LockRect(&locked, nullptr, 0);
+  static_cast<DWORD*>(locked.pBits)[0] = 0xFF445566u;
+  from->UnlockRect();
+  const RECT corner{0, 0, 2, 2};
+  const POINT at{6, 6};
+  ASSERT_EQ(device_->UpdateSurface(from, &corner, to, &at), S_OK);
+  const POINT outside{7, 7};
+  EXPECT_EQ(device_->UpdateSurface(from, &corner, to, &outside), D3DERR_INVALIDCALL);
+  to->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+  EXPECT_EQ(*reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + 6 * locked.Pitch + 6 * 4), 0xFF445566u);
+  to->UnlockRect();
+  from->Release();
+  to->Release();
+  video->Release();
+  system->Release();
+
+  // A declaration equal to the 2D vertex format draws; one with a second
+  // stream (not supported) refuses draws.
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITIONT, 0},
+                                        {0, 16, D3DDECLTYPE_D3DCOLOR, 0, D3DDECLUSAGE_COLOR, 0},
+                                        {0, 20, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                        D3DDECL_END()};
+  const D3DVERTEXELEMENT9 twoStreams[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                          {1, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END()};
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  IDirect3DVertexDeclaration9* unsupported = nullptr;
+  ASSERT_EQ(device_->CreateVertexDeclaration(elements, &declaration), S_OK);
+  ASSERT_EQ(device_->CreateVertexDeclaration(twoStreams, &unsupported), S_OK);
+  UINT count = 0;
+  declaration->GetDeclaration(nullptr, &count);
+  EXPECT_EQ(count, 4u);
+  device_->SetVertexDeclaration(declaration);
+  const Vertex2D quad[4] = {};
+  EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex2D)), S_OK);
+  device_->SetVertexDeclaration(unsupported);
+  EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex2D)), D3DERR_INVALIDCALL);
+  unsupported->Release();  // unbound as it dies
+  EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex2D)), D3DERR_INVALIDCALL);
+  declaration->Release();
+}
+
+TEST(LaterGroups, AnswerNotImplementedWithNullOutputs) {
+  r9::NullDevice* device = nullptr;
+  ASSERT_EQ(r9::CreateNullDevice(16, 16, &device), S_OK);
+  ID3DXSprite* sprite = reinterpret_cast<ID3DXSprite*>(1);
+  EXPECT_EQ(D3DXCreateSprite(device, &sprite), E_NOTIMPL);
+  EXPECT_EQ(sprite, nullptr);
+  ID3DXMesh* mesh = reinterpret_cast<ID3DXMesh*>(1);
+  DWORD materials = 7;
+  EXPECT_EQ(D3DXLoadMeshFromXA("ship.x", 0, device, nullptr, nullptr, nullptr, &materials, &mesh), E_NOTIMPL);
+  EXPECT_EQ(mesh, nullptr);
+  EXPECT_EQ(materials, 0u);
+  EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
+  device->Release();
 }
 
 }  // namespace
