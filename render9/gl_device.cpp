@@ -124,7 +124,6 @@ class GlDevice final : public DeviceBase {
     display_ = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display_ == EGL_NO_DISPLAY || eglInitialize(display_, nullptr, nullptr) == EGL_FALSE)
       return D3DERR_NOTAVAILABLE;
-    initialised_ = true;
     if (eglBindAPI(EGL_OPENGL_API) == EGL_FALSE) return D3DERR_NOTAVAILABLE;
     const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                  EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
@@ -176,7 +175,9 @@ class GlDevice final : public DeviceBase {
       eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
       eglDestroyContext(display_, context_);
     }
-    if (initialised_) eglTerminate(display_);
+    // The display stays initialised: it is one per process, shared by every
+    // device, and terminating it would pull the driver from under another
+    // device still alive.
   }
 
   void SetRingStreaming(bool on) { ring_ = on; }
@@ -489,7 +490,6 @@ class GlDevice final : public DeviceBase {
 
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLContext context_ = EGL_NO_CONTEXT;
-  bool initialised_ = false;
   GLuint framebuffer_ = 0, renderbuffers_[2] = {}, vertexArray_ = 0, vertexRing_ = 0, indexRing_ = 0;
   GLuint samplers_[2] = {};
   std::size_t vertexRingSize_ = 0, vertexHead_ = 0, indexRingSize_ = 0, indexHead_ = 0, indexOffset_ = 0;
