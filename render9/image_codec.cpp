@@ -128,8 +128,24 @@ D3DXIMAGE_FILEFORMAT SniffFormat(const BYTE* data, std::size_t size) {
   return D3DXIFF_TGA;  // TGA has no signature
 }
 
+// A PNG's chunks must each lie inside the file: the decoder grows its
+// buffer to a chunk's declared length before reading it, so a forged length
+// would ask for gigabytes.
+bool PngChunksInside(const BYTE* data, std::size_t size) {
+  std::size_t offset = 8;
+  while (offset + 12 <= size) {
+    const std::size_t length = (static_cast<std::size_t>(data[offset]) << 24) | (data[offset + 1] << 16) |
+                               (data[offset + 2] << 8) | data[offset + 3];
+    if (length > size - offset - 12) return false;
+    if (std::memcmp(data + offset + 4, "IEND", 4) == 0) return true;
+    offset += length + 12;
+  }
+  return false;
+}
+
 HRESULT StbInfo(const BYTE* data, std::size_t size, D3DXIMAGE_INFO* info) {
   if (size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return D3DXERR_INVALIDDATA;
+  if (SniffFormat(data, size) == D3DXIFF_PNG && !PngChunksInside(data, size)) return D3DXERR_INVALIDDATA;
   int w = 0, h = 0, components = 0;
   if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &components) == 0) return D3DXERR_INVALIDDATA;
   if (w <= 0 || h <= 0 || static_cast<UINT>(w) > kMaxImageSide || static_cast<UINT>(h) > kMaxImageSide ||

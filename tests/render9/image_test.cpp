@@ -184,6 +184,15 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
   widePng[17] = 0x00;
   widePng[18] = 0x4E;
   widePng[19] = 0x20;  // width 20000
+  // A PNG whose data chunk claims 1.7 GB: refused before the decoder
+  // reserves it.
+  std::vector<BYTE> longChunk = png;
+  for (std::size_t i = 8; i + 8 <= longChunk.size(); ++i)
+    if (std::memcmp(&longChunk[i + 4], "IDAT", 4) == 0) {
+      const BYTE huge[4] = {0x66, 0x0A, 0x8D, 0xD7};
+      std::memcpy(&longChunk[i], huge, 4);
+      break;
+    }
   // A DDS header whose levels need more bytes than the file has.
   std::vector<BYTE> dds(128 + 64, 0);
   const DWORD header[] = {0x20534444, 124, 0x1007 | 0x20000, 64, 64, 0, 0, 7};
@@ -197,7 +206,7 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
   const struct {
     const char* name;
     std::vector<BYTE>* bytes;
-  } cases[] = {{"wide.png", &widePng}, {"short.dds", &dds}, {"huge.dds", &huge}, {"garbage.tga", &garbage}};
+  } cases[] = {{"wide.png", &widePng}, {"long-chunk.png", &longChunk}, {"short.dds", &dds}, {"huge.dds", &huge}, {"garbage.tga", &garbage}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     D3DXIMAGE_INFO info{};
