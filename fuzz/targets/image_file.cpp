@@ -1,0 +1,37 @@
+// Image files as the texture loader reads them (BMP, JPG, TGA, PNG, DDS):
+// the input is one file. Decoded levels are converted to ARGB as a texture
+// load does.
+#include <vector>
+
+#include "fuzz/fuzz_target.h"
+#include "render9/formats.h"
+#include "render9/image_codec.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+void DecodeAndConvert(const std::uint8_t* data, std::size_t size) {
+  D3DXIMAGE_INFO info{};
+  r9::img::ReadInfo(data, size, &info);
+  r9::img::Image image;
+  if (FAILED(r9::img::Decode(data, size, &image))) return;
+  std::vector<DWORD> argb;
+  for (UINT face = 0; face < image.faces; ++face)
+    for (UINT level = 0; level < image.info.MipLevels; ++level) {
+      const UINT w = r9::LevelExtent(image.info.Width, level), h = r9::LevelExtent(image.info.Height, level);
+      argb.resize(static_cast<std::size_t>(w) * h);
+      r9::ToArgb(image.format, image.Level(face, level).data(), r9::RowPitch(image.format, w), w, h, argb.data());
+    }
+}
+
+}  // namespace
+
+QV_FUZZ_TARGET(image_file) { DecodeAndConvert(data, size); }
+
+QV_FUZZ_SEEDS(image_file, seeds) {
+  const DWORD pixels[6] = {0xFFFF0000u, 0x8000FF00u, 0xFF0000FFu, 0x00FFFFFFu, 0xFF000000u, 0xFF808080u};
+  for (D3DXIMAGE_FILEFORMAT format : {D3DXIFF_BMP, D3DXIFF_JPG, D3DXIFF_TGA, D3DXIFF_PNG}) {
+    std::vector<BYTE> file;
+    if (SUCCEEDED(r9::img::EncodeArgb(format, pixels, 3, 2, &file))) seeds.emplace_back(file.begin(), file.end());
+  }
+}

@@ -1,0 +1,280 @@
+// What the two devices share, inside the library: the resources (real CPU
+// objects in every pool), the CPU mirror of every state, the draw checks,
+// thread ownership and the merger. A backend (the recording NullDevice or
+// the GL device) derives from DeviceBase and draws the batches it is handed.
+// Not a public header: the drawing layers see only d3d9.h.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "render9/d3d9.h"
+#include "render9/d3dx9math.h"
+
+namespace r9 {
+
+class DeviceBase;
+
+// What a backend keeps for a resource (a GL texture, say); dropped when the
+// resource dies or its device goes.
+struct BackendObject {
+  virtual ~BackendObject() = default;
+};
+
+// The state every resource has: its device, count, label, private data, and
+// a version that grows at each unlock so a backend knows to upload again.
+class ResourceCore {
+ public:
+  ResourceCore(DeviceBase* device, std::string label) : device_(device), label_(std::move(label)) {}
+  virtual ~ResourceCore();
+  DeviceBase* Device() const { return device_; }
+  void DetachDevice() { device_ = nullptr; backend.reset(); }
+  const std::string& Label() const { return label_; }
+  std::uint64_t Version() const { return version_; }
+  void Touch() { ++version_; }
+  virtual D3DRESOURCETYPE Kind() const = 0;
+  virtual IUnknown* AsUnknown() = 0;
+
+  HRESULT SetPrivate(REFGUID guid, const void* data, DWORD size, DWORD flags);
+  HRESULT GetPrivate(REFGUID guid, void* data, DWORD* size);
+  HRESULT FreePrivate(REFGUID guid);
+
+  std::unique_ptr<BackendObject> backend;
+
+ protected:
+  DeviceBase* device_;
+  std::string label_;
+  std::uint64_t version_ = 1;
+  struct PrivateEntry {
+    std::vector<BYTE> bytes;
+    IUnknown* object = nullptr;
+  };
+  std::vector<std::pair<GUID, PrivateEntry>> private_;
+};
+
+// One level of a texture, or a stand-alone surface: its pixels (rows top
+// first, packed at RowPitch) and its lock.
+class Surface;
+class Volume;
+
+class TextureBase;  // the three texture kinds share this
+class VertexBuffer;
+class IndexBuffer;
+class VertexDeclaration;
+
+// What the merger hands a backend: vertices of one layout and a triangle,
+// line or point list over them. State is the device's mirror at submit time.
+struct Batch {
+  D3DPRIMITIVETYPE listType = D3DPT_TRIANGLELIST;
+  UINT stride = 0;
+  UINT vertexCount = 0;
+  std::vector<BYTE> vertices;
+  std::vector<std::uint32_t> indices;
+  UINT draws = 0;
+};
+
+// Where each input of the current vertex layout lies in a vertex (-1: absent).
+struct VertexLayout {
+  int position = -1;
+  bool transformed = false;  // XYZRHW / POSITIONT: screen coordinates
+  int normal = -1;
+  int pointSize = -1;
+  int diffuse = -1;
+  int specular = -1;
+  int texCoordCount = 0;
+  int texCoord[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+  UINT size = 0;  // bytes the layout needs
+  bool valid = false;
+};
+VertexLayout LayoutFromFvf(DWORD fvf);
+VertexLayout LayoutFromDeclaration(const std::vector<D3DVERTEXELEMENT9>& elements);
+
+struct StreamBinding {
+  VertexBuffer* buffer = nullptr;
+  UINT offset = 0;
+  UINT stride = 0;
+};
+
+// The CPU mirror: every render, stage and sampler state and the rest of the
+// device state, starting from Direct3D 9's documented defaults.
+struct DeviceState {
+  DWORD render[kRenderStateCount];
+  DWORD stage[kMaxStages][kStageStateCount];
+  DWORD sampler[kMaxStages][kSamplerStateCount];
+  std::map<DWORD, D3DXMATRIX> transforms;  // absent: identity
+  D3DVIEWPORT9 viewport{};
+  D3DMATERIAL9 material{};
+  std::map<DWORD, D3DLIGHT9> lights;
+  std::map<DWORD, bool> lightEnabled;
+  IDirect3DBaseTexture9* textures[kMaxStages] = {};
+  DWORD fvf = 0;
+  VertexDeclaration* declaration = nullptr;
+  bool layoutFromFvf = true;
+  StreamBinding streams[1];
+  IndexBuffer* indices = nullptr;
+
+  void Reset(UINT width, UINT height);
+  const D3DXMATRIX& Transform(DWORD which) const;
+};
+
+// The texture behind a base-texture pointer, for backends.
+TextureBase* AsTextureBase(IDirect3DBaseTexture9* texture);
+
+// Levels of a texture in the form a backend uploads: ARGB pixels of one
+// face and level, rows top first. Cube faces follow the face numbers.
+struct TextureView {
+  D3DRESOURCETYPE type = D3DRTYPE_TEXTURE;
+  UINT width = 0, height = 0, depth = 1, levels = 0;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+  std::uint64_t version = 0;
+  ResourceCore* core = nullptr;
+};
+TextureView ViewOf(TextureBase* texture);
+// The pixels of a face and level as ARGB.
+void LevelAsArgb(TextureBase* texture, UINT face, UINT level, std::vector<DWORD>* argb);
+
+class DeviceBase : public virtual IDirect3DDevice9 {
+ public:
+  DeviceBase(UINT width, UINT height, D3DDEVTYPE type);
+  virtual ~DeviceBase();
+
+  HRESULT QueryInterface(REFIID riid, void** object) override;
+  ULONG AddRef() override;
+  ULONG Release() override;
+
+  HRESULT GetDeviceCaps(D3DCAPS9* caps) override;
+  HRESULT GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params) override;
+  HRESULT BeginScene() override;
+  HRESULT EndScene() override;
+  HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) override;
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) override;
+  HRESULT SetViewport(const D3DVIEWPORT9* viewport) override;
+  HRESULT GetViewport(D3DVIEWPORT9* viewport) override;
+  HRESULT SetMaterial(const D3DMATERIAL9* material) override;
+  HRESULT GetMaterial(D3DMATERIAL9* material) override;
+  HRESULT SetLight(DWORD index, const D3DLIGHT9* light) override;
+  HRESULT GetLight(DWORD index, D3DLIGHT9* light) override;
+  HRESULT LightEnable(DWORD index, BOOL enable) override;
+  HRESULT GetLightEnable(DWORD index, BOOL* enable) override;
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+  HRESULT GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) override;
+  HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) override;
+  HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) override;
+  HRESULT SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) override;
+  HRESULT GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD* value) override;
+  HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) override;
+  HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) override;
+  HRESULT SetFVF(DWORD fvf) override;
+  HRESULT GetFVF(DWORD* fvf) override;
+  HRESULT SetVertexShader(IDirect3DVertexShader9* shader) override;
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+  HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) override;
+  HRESULT SetIndices(IDirect3DIndexBuffer9* indices) override;
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT primitiveCount) override;
+  HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+  HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT vertexCount,
+                               UINT startIndex, UINT primitiveCount) override;
+  HRESULT DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UINT vertexCount, UINT primitiveCount,
+                                 const void* indices, D3DFORMAT indexFormat, const void* vertices,
+                                 UINT stride) override;
+  HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                        IDirect3DTexture9** texture, HANDLE* shared) override;
+  HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DCubeTexture9** texture, HANDLE* shared) override;
+  HRESULT CreateVolumeTexture(UINT width, UINT height, UINT depth, UINT levels, DWORD usage, D3DFORMAT format,
+                              D3DPOOL pool, IDirect3DVolumeTexture9** texture, HANDLE* shared) override;
+  HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
+                             HANDLE* shared) override;
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                            IDirect3DIndexBuffer9** buffer, HANDLE* shared) override;
+  HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                      IDirect3DSurface9** surface, HANDLE* shared) override;
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                  IDirect3DVertexDeclaration9** declaration) override;
+  HRESULT UpdateSurface(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                        const POINT* destPoint) override;
+  HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest) override;
+
+  // Called by resources.
+  void OnResourceCreated(ResourceCore* resource);
+  void OnResourceDying(ResourceCore* resource);
+  // A lock of a resource that a pending batch may read ends the batch.
+  void OnResourceLock(ResourceCore* resource);
+  bool OnOwnerThread();
+
+  // Test hooks.
+  HRESULT ReadBack(std::vector<DWORD>* argb, UINT* width, UINT* height);
+  void SetMerging(bool on) {
+    FlushBatch();
+    merging_ = on;
+  }
+  UINT FrameDraws() const { return frameDraws_; }
+  UINT FrameBatches() const { return frameBatches_; }
+  UINT LiveResources() const { return static_cast<UINT>(live_.size()); }
+
+  const DeviceState& State() const { return state_; }
+  const VertexLayout& Layout() const { return layout_; }
+  UINT Width() const { return width_; }
+  UINT Height() const { return height_; }
+  std::string NextLabel(const char* kind);
+  // Ends the pending batch: the backend draws it.
+  void FlushBatch();
+
+ protected:
+  // Backends.
+  virtual HRESULT DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                          DWORD stencil) = 0;
+  virtual HRESULT DoSubmit(const Batch& batch) = 0;
+  virtual HRESULT DoReadBack(std::vector<DWORD>* argb) = 0;
+  virtual void DoResourceDying(ResourceCore*) {}
+  // The recording device keeps call lines; the GL device none.
+  bool recording_ = false;
+  virtual void Record(std::string line) {}
+  virtual void RecordBatch(const Batch& batch) {}
+  // A failure injected for the named call, or S_OK.
+  virtual HRESULT InjectedFailure(const char* call) { return S_OK; }
+  // Drops the resources' backend objects (before a GL context goes).
+  void DetachResources();
+  std::string NameOf(IUnknown* object);
+
+ private:
+  HRESULT Enter(const char* call);
+  HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices, UINT vertexCount, UINT stride,
+               const std::uint32_t* indices, UINT indexCount, bool mergeable);
+  void RefreshLayout();
+
+  std::atomic<ULONG> references_{1};
+  UINT width_, height_;
+  D3DDEVTYPE type_;
+  std::thread::id owner_;
+  DeviceState state_;
+  VertexLayout layout_;
+  std::unordered_set<ResourceCore*> live_;
+  std::map<std::string, unsigned> labelCounts_;
+  bool inScene_ = false;
+  bool merging_ = true;
+  Batch pending_;
+  bool hasPending_ = false;
+  UINT frameDraws_ = 0, frameBatches_ = 0;
+  std::vector<BYTE> scratch_;
+};
+
+// Names of values for call lines.
+const char* RenderStateName(DWORD state);
+const char* StageStateName(DWORD type);
+const char* SamplerStateName(DWORD type);
+const char* PrimitiveName(D3DPRIMITIVETYPE type);
+const char* TransformName(DWORD state);
+std::uint32_t Fnv1a(const void* data, std::size_t size, std::uint32_t hash = 2166136261u);
+
+// Whether a wrong-thread call asserts (debug builds). Tests turn it off.
+extern std::atomic<bool> g_assertOnForeignThread;
+
+}  // namespace r9

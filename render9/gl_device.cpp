@@ -1,0 +1,527 @@
+#include "render9/gl_device.h"
+
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <unordered_map>
+
+#include "render9/ffp_shader.h"
+#include "render9/resources.h"
+#include "render9/test_hooks.h"
+#include "platform/safeguards.h"
+
+namespace r9 {
+
+namespace {
+
+// A GL texture made from a resource's CPU levels, and the version uploaded.
+struct GlTexture final : BackendObject {
+  GLuint name = 0;
+  GLenum target = GL_TEXTURE_2D;
+  std::uint64_t version = 0;
+  ~GlTexture() override { glDeleteTextures(1, &name); }
+};
+
+GLenum BlendFactor(DWORD b) {
+  switch (b) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_ONE: return GL_ONE;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    case D3DBLEND_DESTCOLOR: return GL_DST_COLOR;
+    case D3DBLEND_INVDESTCOLOR: return GL_ONE_MINUS_DST_COLOR;
+    case D3DBLEND_SRCALPHASAT: return GL_SRC_ALPHA_SATURATE;
+    case D3DBLEND_BLENDFACTOR: return GL_CONSTANT_COLOR;
+    case D3DBLEND_INVBLENDFACTOR: return GL_ONE_MINUS_CONSTANT_COLOR;
+    default: return GL_ONE;
+  }
+}
+
+GLenum BlendOp(DWORD op) {
+  switch (op) {
+    case D3DBLENDOP_SUBTRACT: return GL_FUNC_SUBTRACT;
+    case D3DBLENDOP_REVSUBTRACT: return GL_FUNC_REVERSE_SUBTRACT;
+    case D3DBLENDOP_MIN: return GL_MIN;
+    case D3DBLENDOP_MAX: return GL_MAX;
+    default: return GL_FUNC_ADD;
+  }
+}
+
+GLenum CompareFunc(DWORD f) {
+  switch (f) {
+    case D3DCMP_NEVER: return GL_NEVER;
+    case D3DCMP_LESS: return GL_LESS;
+    case D3DCMP_EQUAL: return GL_EQUAL;
+    case D3DCMP_LESSEQUAL: return GL_LEQUAL;
+    case D3DCMP_GREATER: return GL_GREATER;
+    case D3DCMP_NOTEQUAL: return GL_NOTEQUAL;
+    case D3DCMP_GREATEREQUAL: return GL_GEQUAL;
+    default: return GL_ALWAYS;
+  }
+}
+
+GLint Address(DWORD a) {
+  switch (a) {
+    case D3DTADDRESS_MIRROR: return GL_MIRRORED_REPEAT;
+    case D3DTADDRESS_CLAMP: return GL_CLAMP_TO_EDGE;
+    case D3DTADDRESS_BORDER: return GL_CLAMP_TO_BORDER;
+    default: return GL_REPEAT;
+  }
+}
+
+void SetColour(GLint location, const D3DCOLORVALUE& c) {
+  if (location >= 0) glUniform4f(location, c.r, c.g, c.b, c.a);
+}
+
+void SetPacked(GLint location, D3DCOLOR c) {
+  if (location >= 0)
+    glUniform4f(location, static_cast<float>((c >> 16) & 0xFF) / 255.0f, static_cast<float>((c >> 8) & 0xFF) / 255.0f,
+                static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f);
+}
+
+float AsFloat(DWORD d) {
+  float f;
+  std::memcpy(&f, &d, 4);
+  return f;
+}
+
+struct Program {
+  GLuint name = 0;
+  GLint world = -1, view = -1, projection = -1, texture[2] = {-1, -1}, viewport = -1;
+  GLint materialDiffuse = -1, materialAmbient = -1, materialSpecular = -1, materialEmissive = -1, materialPower = -1;
+  GLint ambient = -1, lightDiffuse = -1, lightSpecular = -1, lightAmbient = -1, lightDirection = -1;
+  GLint point = -1, pointRange = -1, textureFactor = -1, alphaRef = -1, sampler[2] = {-1, -1};
+};
+
+GLuint Compile(GLenum type, const std::string& source) {
+  const GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok == 0) {
+    char log[2048];
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    std::fprintf(stderr, "render9: a generated shader did not compile: %s\n%s\n", log, text);
+  }
+  return shader;
+}
+
+class GlDevice final : public DeviceBase {
+ public:
+  GlDevice(UINT width, UINT height) : DeviceBase(width, height, D3DDEVTYPE_HAL) {}
+
+  HRESULT Initialise() {
+    display_ = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display_ == EGL_NO_DISPLAY || eglInitialize(display_, nullptr, nullptr) == EGL_FALSE)
+      return D3DERR_NOTAVAILABLE;
+    if (eglBindAPI(EGL_OPENGL_API) == EGL_FALSE) return D3DERR_NOTAVAILABLE;
+    const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                 EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+    if (context_ == EGL_NO_CONTEXT) return D3DERR_NOTAVAILABLE;
+    if (eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_FALSE) return D3DERR_NOTAVAILABLE;
+    if (epoxy_gl_version() < 33 ||
+        (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control")))
+      return D3DERR_NOTAVAILABLE;
+    // Direct3D's window: y down from the top, depth 0 to 1.
+    glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glGenRenderbuffers(2, renderbuffers_);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(Width()), static_cast<GLsizei>(Height()));
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(Width()),
+                          static_cast<GLsizei>(Height()));
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers_[1]);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return D3DERR_NOTAVAILABLE;
+    glGenVertexArrays(1, &vertexArray_);
+    glBindVertexArray(vertexArray_);
+    glGenBuffers(1, &vertexRing_);
+    glGenBuffers(1, &indexRing_);
+    glGenSamplers(2, samplers_);
+    glEnable(GL_PROGRAM_POINT_SIZE);
+    // With the upper-left clip origin, a lower-left sprite origin puts the
+    // sprite texture's v = 0 at the top, as on Direct3D.
+    glPointParameteri(GL_POINT_SPRITE_COORD_ORIGIN, GL_LOWER_LEFT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glViewport(0, 0, static_cast<GLsizei>(Width()), static_cast<GLsizei>(Height()));
+    return S_OK;
+  }
+
+  ~GlDevice() override {
+    if (context_ != EGL_NO_CONTEXT) {
+      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
+      DetachResources();
+      for (auto& entry : programs_) glDeleteProgram(entry.second.name);
+      glDeleteSamplers(2, samplers_);
+      glDeleteBuffers(1, &vertexRing_);
+      glDeleteBuffers(1, &indexRing_);
+      glDeleteVertexArrays(1, &vertexArray_);
+      glDeleteRenderbuffers(2, renderbuffers_);
+      glDeleteFramebuffers(1, &framebuffer_);
+      eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      eglDestroyContext(display_, context_);
+    }
+    // The display stays initialised: it is one per process, shared by every
+    // device, and terminating it would pull the driver from under another
+    // device still alive.
+  }
+
+  void SetRingStreaming(bool on) { ring_ = on; }
+
+ protected:
+  HRESULT DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD) override {
+    GLbitfield mask = 0;
+    if ((flags & D3DCLEAR_TARGET) != 0) {
+      mask |= GL_COLOR_BUFFER_BIT;
+      glClearColor(static_cast<float>((color >> 16) & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
+                   static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>(color >> 24) / 255.0f);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    if ((flags & D3DCLEAR_ZBUFFER) != 0) {
+      mask |= GL_DEPTH_BUFFER_BIT;
+      glClearDepth(z);
+      glDepthMask(GL_TRUE);
+    }
+    if (mask == 0) return S_OK;  // the stencil is kept but not drawn
+    // A clear covers the viewport, or the given rects inside it.
+    const D3DVIEWPORT9& vp = State().viewport;
+    glEnable(GL_SCISSOR_TEST);
+    auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
+      x1 = std::max<LONG>(x1, static_cast<LONG>(vp.X));
+      y1 = std::max<LONG>(y1, static_cast<LONG>(vp.Y));
+      x2 = std::min<LONG>(x2, static_cast<LONG>(vp.X + vp.Width));
+      y2 = std::min<LONG>(y2, static_cast<LONG>(vp.Y + vp.Height));
+      if (x2 <= x1 || y2 <= y1) return;
+      glScissor(x1, y1, x2 - x1, y2 - y1);  // window y runs down from the top here
+      glClear(mask);
+    };
+    if (count == 0)
+      clearRect(0, 0, static_cast<LONG>(Width()), static_cast<LONG>(Height()));
+    else
+      for (DWORD i = 0; i < count; ++i) clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
+    glDisable(GL_SCISSOR_TEST);
+    return S_OK;
+  }
+
+  HRESULT DoReadBack(std::vector<DWORD>* argb) override {
+    argb->resize(static_cast<std::size_t>(Width()) * Height());
+    glReadPixels(0, 0, static_cast<GLsizei>(Width()), static_cast<GLsizei>(Height()), GL_BGRA, GL_UNSIGNED_BYTE,
+                 argb->data());
+    return S_OK;
+  }
+
+  HRESULT DoSubmit(const Batch& batch) override {
+    const DeviceState& state = State();
+    const VertexLayout& layout = Layout();
+    const ProgramKey key = MakeProgramKey(state, layout, batch.listType);
+    const Program& program = ProgramFor(key);
+    glUseProgram(program.name);
+    ApplyFixedState(state);
+    SetUniforms(program, state, key);
+    for (int s = 0; s < 2; ++s)
+      if (key.stages[s].texture != 0) BindTexture(s, state);
+    Stream(batch, layout);
+    GLenum mode = batch.listType == D3DPT_POINTLIST ? GL_POINTS
+                  : batch.listType == D3DPT_LINELIST ? GL_LINES
+                                                     : GL_TRIANGLES;
+    glDrawElements(mode, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT,
+                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(indexOffset_)));
+    return S_OK;
+  }
+
+ private:
+  const Program& ProgramFor(const ProgramKey& key) {
+    const std::string bytes = key.Bytes();
+    auto it = programs_.find(bytes);
+    if (it != programs_.end()) return it->second;
+    Program p;
+    p.name = glCreateProgram();
+    const GLuint vs = Compile(GL_VERTEX_SHADER, VertexShaderSource(key));
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShaderSource(key));
+    glAttachShader(p.name, vs);
+    glAttachShader(p.name, fs);
+    glLinkProgram(p.name);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    auto at = [&](const char* name) { return glGetUniformLocation(p.name, name); };
+    p.world = at("u_world");
+    p.view = at("u_view");
+    p.projection = at("u_projection");
+    p.texture[0] = at("u_texture0");
+    p.texture[1] = at("u_texture1");
+    p.viewport = at("u_viewport");
+    p.materialDiffuse = at("u_materialDiffuse");
+    p.materialAmbient = at("u_materialAmbient");
+    p.materialSpecular = at("u_materialSpecular");
+    p.materialEmissive = at("u_materialEmissive");
+    p.materialPower = at("u_materialPower");
+    p.ambient = at("u_ambient");
+    p.lightDiffuse = at("u_lightDiffuse");
+    p.lightSpecular = at("u_lightSpecular");
+    p.lightAmbient = at("u_lightAmbient");
+    p.lightDirection = at("u_lightDirection");
+    p.point = at("u_point");
+    p.pointRange = at("u_pointRange");
+    p.textureFactor = at("u_textureFactor");
+    p.alphaRef = at("u_alphaRef");
+    p.sampler[0] = at("u_sampler0");
+    p.sampler[1] = at("u_sampler1");
+    return programs_.emplace(bytes, p).first->second;
+  }
+
+  void ApplyFixedState(const DeviceState& state) {
+    const DWORD* rs = state.render;
+    const D3DVIEWPORT9& vp = state.viewport;
+    glViewport(static_cast<GLint>(vp.X), static_cast<GLint>(vp.Y), static_cast<GLsizei>(vp.Width),
+               static_cast<GLsizei>(vp.Height));
+    glDepthRange(vp.MinZ, vp.MaxZ);
+    if (rs[D3DRS_ZENABLE] != D3DZB_FALSE) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(CompareFunc(rs[D3DRS_ZFUNC]));
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    glDepthMask(rs[D3DRS_ZWRITEENABLE] != FALSE ? GL_TRUE : GL_FALSE);
+    // Front faces are clockwise on the screen. The upper-left clip origin
+    // keeps GL's facing as seen on the screen, so clockwise it is.
+    glFrontFace(GL_CW);
+    if (rs[D3DRS_CULLMODE] == D3DCULL_NONE) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      // CULLMODE names the winding that is removed.
+      glCullFace(rs[D3DRS_CULLMODE] == D3DCULL_CCW ? GL_BACK : GL_FRONT);
+    }
+    glPolygonMode(GL_FRONT_AND_BACK, rs[D3DRS_FILLMODE] == D3DFILL_WIREFRAME ? GL_LINE
+                                     : rs[D3DRS_FILLMODE] == D3DFILL_POINT   ? GL_POINT
+                                                                             : GL_FILL);
+    if (rs[D3DRS_ALPHABLENDENABLE] != FALSE) {
+      glEnable(GL_BLEND);
+      if (rs[D3DRS_SEPARATEALPHABLENDENABLE] != FALSE) {
+        glBlendFuncSeparate(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]),
+                            BlendFactor(rs[D3DRS_SRCBLENDALPHA]), BlendFactor(rs[D3DRS_DESTBLENDALPHA]));
+        glBlendEquationSeparate(BlendOp(rs[D3DRS_BLENDOP]), BlendOp(rs[D3DRS_BLENDOPALPHA]));
+      } else {
+        glBlendFunc(BlendFactor(rs[D3DRS_SRCBLEND]), BlendFactor(rs[D3DRS_DESTBLEND]));
+        glBlendEquation(BlendOp(rs[D3DRS_BLENDOP]));
+      }
+      const D3DCOLOR f = rs[D3DRS_BLENDFACTOR];
+      glBlendColor(static_cast<float>((f >> 16) & 0xFF) / 255.0f, static_cast<float>((f >> 8) & 0xFF) / 255.0f,
+                   static_cast<float>(f & 0xFF) / 255.0f, static_cast<float>(f >> 24) / 255.0f);
+    } else {
+      glDisable(GL_BLEND);
+    }
+    const DWORD write = rs[D3DRS_COLORWRITEENABLE];
+    glColorMask((write & 1) != 0, (write & 2) != 0, (write & 4) != 0, (write & 8) != 0);
+  }
+
+  void SetUniforms(const Program& p, const DeviceState& state, const ProgramKey& key) {
+    glUniformMatrix4fv(p.world, 1, GL_FALSE, &state.Transform(D3DTS_WORLD).m[0][0]);
+    glUniformMatrix4fv(p.view, 1, GL_FALSE, &state.Transform(D3DTS_VIEW).m[0][0]);
+    glUniformMatrix4fv(p.projection, 1, GL_FALSE, &state.Transform(D3DTS_PROJECTION).m[0][0]);
+    for (int s = 0; s < 2; ++s)
+      if (p.texture[s] >= 0) glUniformMatrix4fv(p.texture[s], 1, GL_FALSE, &state.Transform(D3DTS_TEXTURE0 + s).m[0][0]);
+    const D3DVIEWPORT9& vp = state.viewport;
+    if (p.viewport >= 0)
+      glUniform4f(p.viewport, static_cast<float>(vp.X), static_cast<float>(vp.Y), static_cast<float>(vp.Width),
+                  static_cast<float>(vp.Height));
+    const D3DMATERIAL9& m = state.material;
+    SetColour(p.materialDiffuse, m.Diffuse);
+    SetColour(p.materialAmbient, m.Ambient);
+    SetColour(p.materialSpecular, m.Specular);
+    SetColour(p.materialEmissive, m.Emissive);
+    if (p.materialPower >= 0) glUniform1f(p.materialPower, m.Power);
+    SetPacked(p.ambient, state.render[D3DRS_AMBIENT]);
+    if (key.light0) {
+      const D3DLIGHT9& light = state.lights.at(0);
+      SetColour(p.lightDiffuse, light.Diffuse);
+      SetColour(p.lightSpecular, light.Specular);
+      SetColour(p.lightAmbient, light.Ambient);
+      D3DVECTOR direction = light.Direction;
+      if (light.Type != D3DLIGHT_DIRECTIONAL) direction = {-light.Position.x, -light.Position.y, -light.Position.z};
+      if (p.lightDirection >= 0) glUniform3f(p.lightDirection, direction.x, direction.y, direction.z);
+    }
+    const DWORD* rs = state.render;
+    if (p.point >= 0)
+      glUniform4f(p.point, AsFloat(rs[D3DRS_POINTSIZE]), AsFloat(rs[D3DRS_POINTSCALE_A]),
+                  AsFloat(rs[D3DRS_POINTSCALE_B]), AsFloat(rs[D3DRS_POINTSCALE_C]));
+    if (p.pointRange >= 0) glUniform2f(p.pointRange, AsFloat(rs[D3DRS_POINTSIZE_MIN]), AsFloat(rs[D3DRS_POINTSIZE_MAX]));
+    SetPacked(p.textureFactor, rs[D3DRS_TEXTUREFACTOR]);
+    if (p.alphaRef >= 0) glUniform1f(p.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
+    for (int s = 0; s < 2; ++s)
+      if (p.sampler[s] >= 0) glUniform1i(p.sampler[s], s);
+  }
+
+  void BindTexture(int stage, const DeviceState& state) {
+    TextureBase* t = AsTextureBase(state.textures[stage]);
+    ResourceCore* core = t->Core();
+    auto* gl = static_cast<GlTexture*>(core->backend.get());
+    if (gl == nullptr) {
+      auto made = std::make_unique<GlTexture>();
+      glGenTextures(1, &made->name);
+      made->target = t->type == D3DRTYPE_CUBETEXTURE ? GL_TEXTURE_CUBE_MAP
+                     : t->type == D3DRTYPE_VOLUMETEXTURE ? GL_TEXTURE_3D
+                                                         : GL_TEXTURE_2D;
+      gl = made.get();
+      core->backend = std::move(made);
+    }
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
+    glBindTexture(gl->target, gl->name);
+    if (gl->version != core->Version()) Upload(t, gl);
+    const DWORD* sampler = state.sampler[stage];
+    const GLuint name = samplers_[stage];
+    glBindSampler(static_cast<GLuint>(stage), name);
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_S, Address(sampler[D3DSAMP_ADDRESSU]));
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_T, Address(sampler[D3DSAMP_ADDRESSV]));
+    glSamplerParameteri(name, GL_TEXTURE_WRAP_R, Address(sampler[D3DSAMP_ADDRESSW]));
+    const D3DCOLOR b = sampler[D3DSAMP_BORDERCOLOR];
+    const float border[4] = {static_cast<float>((b >> 16) & 0xFF) / 255.0f, static_cast<float>((b >> 8) & 0xFF) / 255.0f,
+                             static_cast<float>(b & 0xFF) / 255.0f, static_cast<float>(b >> 24) / 255.0f};
+    glSamplerParameterfv(name, GL_TEXTURE_BORDER_COLOR, border);
+    const bool linearMag = sampler[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR;
+    const bool linearMin = sampler[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
+    const DWORD mip = t->levels > 1 ? sampler[D3DSAMP_MIPFILTER] : D3DTEXF_NONE;
+    GLint minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
+    if (mip == D3DTEXF_POINT) minFilter = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+    if (mip >= D3DTEXF_LINEAR) minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, linearMag ? GL_LINEAR : GL_NEAREST);
+    glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, minFilter);
+  }
+
+  void Upload(TextureBase* t, GlTexture* gl) {
+    std::vector<DWORD>& argb = uploadScratch_;
+    glTexParameteri(gl->target, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(gl->target, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(t->levels) - 1);
+    for (UINT face = 0; face < t->faces; ++face)
+      for (UINT level = 0; level < t->levels; ++level) {
+        LevelAsArgb(t, face, level, &argb);
+        const auto w = static_cast<GLsizei>(LevelExtent(t->width, level));
+        const auto h = static_cast<GLsizei>(LevelExtent(t->height, level));
+        if (gl->target == GL_TEXTURE_3D)
+          glTexImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), GL_RGBA8, w, h,
+                       static_cast<GLsizei>(LevelExtent(t->depth, level)), 0, GL_BGRA, GL_UNSIGNED_BYTE, argb.data());
+        else
+          glTexImage2D(gl->target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D,
+                       static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, argb.data());
+      }
+    gl->version = t->Core()->Version();
+  }
+
+  // Puts the batch's vertices and indices in the ring buffers (or, for the
+  // benchmark's reference, in buffers made for this one draw) and points the
+  // attributes at them.
+  void Stream(const Batch& batch, const VertexLayout& layout) {
+    const std::size_t vertexBytes = batch.vertices.size();
+    const std::size_t indexBytes = batch.indices.size() * 4;
+    GLintptr vertexOffset = 0;
+    glBindBuffer(GL_ARRAY_BUFFER, vertexRing_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexRing_);
+    if (ring_) {
+      vertexOffset = static_cast<GLintptr>(Reserve(GL_ARRAY_BUFFER, vertexRingSize_, vertexHead_, vertexBytes,
+                                                   batch.stride));
+      indexOffset_ = Reserve(GL_ELEMENT_ARRAY_BUFFER, indexRingSize_, indexHead_, indexBytes, 4);
+      Write(GL_ARRAY_BUFFER, vertexOffset, vertexBytes, batch.vertices.data());
+      Write(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(indexOffset_), indexBytes, batch.indices.data());
+    } else {
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), batch.vertices.data(), GL_STREAM_DRAW);
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), batch.indices.data(), GL_STREAM_DRAW);
+      vertexRingSize_ = indexRingSize_ = 0;  // the ring starts over when it comes back
+      indexOffset_ = 0;
+    }
+    const auto stride = static_cast<GLsizei>(batch.stride);
+    auto attribute = [&](GLuint location, int offset, GLint size, GLenum type, GLboolean normalised) {
+      if (offset < 0) {
+        glDisableVertexAttribArray(location);
+        return;
+      }
+      glEnableVertexAttribArray(location);
+      glVertexAttribPointer(location, size, type, normalised, stride,
+                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(vertexOffset + offset)));
+    };
+    attribute(0, layout.position, layout.transformed ? 4 : 3, GL_FLOAT, GL_FALSE);
+    attribute(1, layout.normal, 3, GL_FLOAT, GL_FALSE);
+    // D3DCOLOR is B, G, R, A in memory.
+    attribute(2, layout.diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+    attribute(3, layout.specular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE);
+    attribute(4, layout.pointSize, 1, GL_FLOAT, GL_FALSE);
+    for (int i = 0; i < 4; ++i) attribute(5 + static_cast<GLuint>(i), layout.texCoord[i], 2, GL_FLOAT, GL_FALSE);
+  }
+
+  // Space for `bytes` in a ring, aligned to `align`; a full ring is orphaned
+  // (the driver keeps the old storage for draws in flight) and starts over.
+  std::size_t Reserve(GLenum target, std::size_t& size, std::size_t& head, std::size_t bytes, std::size_t align) {
+    std::size_t start = (head + align - 1) / align * align;
+    if (size == 0 || start + bytes > size) {
+      size = std::max<std::size_t>(size == 0 ? 4u << 20 : size, bytes * 2);
+      glBufferData(target, static_cast<GLsizeiptr>(size), nullptr, GL_STREAM_DRAW);
+      start = 0;
+    }
+    head = start + bytes;
+    return start;
+  }
+
+  // Writes into the ring behind draws already issued: the range was never
+  // used since the last orphaning, so the driver need not wait for them.
+  static void Write(GLenum target, GLintptr offset, std::size_t bytes, const void* data) {
+    if (bytes == 0) return;
+    void* p = glMapBufferRange(target, offset, static_cast<GLsizeiptr>(bytes),
+                               GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+    if (p == nullptr) {
+      glBufferSubData(target, offset, static_cast<GLsizeiptr>(bytes), data);
+      return;
+    }
+    std::memcpy(p, data, bytes);
+    glUnmapBuffer(target);
+  }
+
+  EGLDisplay display_ = EGL_NO_DISPLAY;
+  EGLContext context_ = EGL_NO_CONTEXT;
+  GLuint framebuffer_ = 0, renderbuffers_[2] = {}, vertexArray_ = 0, vertexRing_ = 0, indexRing_ = 0;
+  GLuint samplers_[2] = {};
+  std::size_t vertexRingSize_ = 0, vertexHead_ = 0, indexRingSize_ = 0, indexHead_ = 0, indexOffset_ = 0;
+  bool ring_ = true;
+  std::unordered_map<std::string, Program> programs_;
+  std::vector<DWORD> uploadScratch_;
+};
+
+}  // namespace
+
+HRESULT CreateHeadlessDevice(UINT width, UINT height, IDirect3DDevice9** device) {
+  if (device == nullptr || width == 0 || height == 0 || width > 16384 || height > 16384) return D3DERR_INVALIDCALL;
+  *device = nullptr;
+  auto* made = new (std::nothrow) GlDevice(width, height);
+  if (made == nullptr) return E_OUTOFMEMORY;
+  const HRESULT hr = made->Initialise();
+  if (FAILED(hr)) {
+    made->Release();
+    return hr;
+  }
+  *device = made;
+  return S_OK;
+}
+
+namespace test {
+HRESULT SetRingStreaming(IDirect3DDevice9* device, bool on) {
+  auto* gl = dynamic_cast<GlDevice*>(device);
+  if (gl == nullptr || !gl->OnOwnerThread()) return D3DERR_INVALIDCALL;
+  gl->FlushBatch();
+  gl->SetRingStreaming(on);
+  return S_OK;
+}
+}  // namespace test
+
+}  // namespace r9

@@ -1,0 +1,321 @@
+#include "render9/image_codec.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include "render9/formats.h"
+#include "platform/safeguards.h"
+
+namespace r9::img {
+
+namespace {
+
+constexpr DWORD kDdsMagic = 0x20534444;  // "DDS "
+constexpr DWORD kHeaderSize = 124;
+constexpr std::size_t kDdsFileHeader = 4 + kHeaderSize;
+
+constexpr DWORD DDSD_CAPS = 0x1, DDSD_HEIGHT = 0x2, DDSD_WIDTH = 0x4, DDSD_PITCH = 0x8,
+                DDSD_PIXELFORMAT = 0x1000, DDSD_MIPMAPCOUNT = 0x20000, DDSD_LINEARSIZE = 0x80000,
+                DDSD_DEPTH = 0x800000;
+constexpr DWORD DDPF_ALPHAPIXELS = 0x1, DDPF_FOURCC = 0x4, DDPF_RGB = 0x40;
+constexpr DWORD DDSCAPS_COMPLEX = 0x8, DDSCAPS_TEXTURE = 0x1000, DDSCAPS_MIPMAP = 0x400000;
+constexpr DWORD DDSCAPS2_CUBEMAP = 0x200, DDSCAPS2_ALLFACES = 0xFC00, DDSCAPS2_VOLUME = 0x200000;
+
+// The header's DWORDs by index (after the magic): 0 size, 1 flags, 2 height,
+// 3 width, 4 pitch, 5 depth, 6 mip count, 7..17 reserved, 18..25 pixel
+// format (size, flags, fourCC, bit count, r, g, b, a masks), 26 caps,
+// 27 caps2.
+DWORD Get(const BYTE* header, int index) {
+  DWORD v;
+  std::memcpy(&v, header + 4 * index, 4);
+  return v;
+}
+void Put(BYTE* header, int index, DWORD v) { std::memcpy(header + 4 * index, &v, 4); }
+
+struct MaskFormat {
+  D3DFORMAT format;
+  DWORD bits, r, g, b, a;
+};
+constexpr MaskFormat kMaskFormats[] = {
+    {D3DFMT_A8R8G8B8, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u},
+    {D3DFMT_X8R8G8B8, 32, 0xFF0000, 0xFF00, 0xFF, 0},
+    {D3DFMT_R5G6B5, 16, 0xF800, 0x07E0, 0x001F, 0},
+    {D3DFMT_A1R5G5B5, 16, 0x7C00, 0x03E0, 0x001F, 0x8000},
+    {D3DFMT_X1R5G5B5, 16, 0x7C00, 0x03E0, 0x001F, 0},
+};
+
+struct DdsLayout {
+  D3DXIMAGE_INFO info{};
+  UINT faces = 1;
+};
+
+HRESULT ParseDdsHeader(const BYTE* data, std::size_t size, DdsLayout* out) {
+  if (size < kDdsFileHeader || Get(data, 0) != kDdsMagic) return D3DXERR_INVALIDDATA;
+  const BYTE* h = data + 4;
+  if (Get(h, 0) != kHeaderSize || Get(h, 18) != 32) return D3DXERR_INVALIDDATA;
+  const DWORD flags = Get(h, 1), pfFlags = Get(h, 19), caps2 = Get(h, 27);
+  D3DXIMAGE_INFO& info = out->info;
+  info.Height = Get(h, 2);
+  info.Width = Get(h, 3);
+  info.Depth = (flags & DDSD_DEPTH) != 0 && (caps2 & DDSCAPS2_VOLUME) != 0 ? Get(h, 5) : 1;
+  info.MipLevels = (flags & DDSD_MIPMAPCOUNT) != 0 ? Get(h, 6) : 1;
+  if (info.MipLevels == 0) info.MipLevels = 1;
+  info.ImageFileFormat = D3DXIFF_DDS;
+  if (info.Width == 0 || info.Height == 0 || info.Depth == 0 || info.Width > kMaxImageSide ||
+      info.Height > kMaxImageSide || info.Depth > kMaxImageSide)
+    return D3DXERR_INVALIDDATA;
+  if (info.MipLevels > FullChainLevels(info.Width, info.Height, info.Depth)) return D3DXERR_INVALIDDATA;
+  info.Format = D3DFMT_UNKNOWN;
+  if ((pfFlags & DDPF_FOURCC) != 0) {
+    const DWORD fourCC = Get(h, 20);
+    if (fourCC == D3DFMT_DXT1 || fourCC == D3DFMT_DXT3 || fourCC == D3DFMT_DXT5)
+      info.Format = static_cast<D3DFORMAT>(fourCC);
+  } else if ((pfFlags & DDPF_RGB) != 0) {
+    const DWORD alphaMask = (pfFlags & DDPF_ALPHAPIXELS) != 0 ? Get(h, 25) : 0;
+    for (const MaskFormat& m : kMaskFormats)
+      if (Get(h, 21) == m.bits && Get(h, 22) == m.r && Get(h, 23) == m.g && Get(h, 24) == m.b && alphaMask == m.a)
+        info.Format = m.format;
+  }
+  if (info.Format == D3DFMT_UNKNOWN) return D3DXERR_INVALIDDATA;
+  if ((caps2 & DDSCAPS2_CUBEMAP) != 0) {
+    // Only whole cubes: a partial one has no place in a cube texture.
+    if ((caps2 & DDSCAPS2_ALLFACES) != DDSCAPS2_ALLFACES || info.Width != info.Height || info.Depth != 1)
+      return D3DXERR_INVALIDDATA;
+    out->faces = 6;
+    info.ResourceType = D3DRTYPE_CUBETEXTURE;
+  } else {
+    info.ResourceType = info.Depth > 1 ? D3DRTYPE_VOLUMETEXTURE : D3DRTYPE_TEXTURE;
+  }
+  if (GetFormatInfo(info.Format).compressed && info.Depth > 1) return D3DXERR_INVALIDDATA;
+  // Every size against the limits and the file, before anything is copied.
+  std::uint64_t total = 0;
+  for (UINT face = 0; face < out->faces; ++face)
+    for (UINT level = 0; level < info.MipLevels; ++level)
+      total += LevelBytes(info.Format, LevelExtent(info.Width, level), LevelExtent(info.Height, level),
+                          LevelExtent(info.Depth, level));
+  if (total > kMaxImageBytes || total > size - kDdsFileHeader) return D3DXERR_INVALIDDATA;
+  return S_OK;
+}
+
+HRESULT DecodeDds(const BYTE* data, std::size_t size, Image* image) {
+  DdsLayout layout;
+  const HRESULT hr = ParseDdsHeader(data, size, &layout);
+  if (FAILED(hr)) return hr;
+  image->info = layout.info;
+  image->format = layout.info.Format;
+  image->faces = layout.faces;
+  image->levels.clear();
+  std::size_t offset = kDdsFileHeader;
+  for (UINT face = 0; face < layout.faces; ++face)
+    for (UINT level = 0; level < layout.info.MipLevels; ++level) {
+      const std::size_t bytes = static_cast<std::size_t>(
+          LevelBytes(image->format, LevelExtent(layout.info.Width, level), LevelExtent(layout.info.Height, level),
+                     LevelExtent(layout.info.Depth, level)));
+      image->levels.emplace_back(data + offset, data + offset + bytes);
+      offset += bytes;
+    }
+  return S_OK;
+}
+
+D3DXIMAGE_FILEFORMAT SniffFormat(const BYTE* data, std::size_t size) {
+  if (size >= 2 && data[0] == 'B' && data[1] == 'M') return D3DXIFF_BMP;
+  if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return D3DXIFF_JPG;
+  if (size >= 8 && std::memcmp(data, "\x89PNG\r\n\x1a\n", 8) == 0) return D3DXIFF_PNG;
+  return D3DXIFF_TGA;  // TGA has no signature
+}
+
+// A PNG's chunks must each lie inside the file: the decoder grows its
+// buffer to a chunk's declared length before reading it, so a forged length
+// would ask for gigabytes.
+bool PngChunksInside(const BYTE* data, std::size_t size) {
+  std::size_t offset = 8;
+  while (offset + 12 <= size) {
+    const std::size_t length = (static_cast<std::size_t>(data[offset]) << 24) | (data[offset + 1] << 16) |
+                               (data[offset + 2] << 8) | data[offset + 3];
+    if (length > size - offset - 12) return false;
+    if (std::memcmp(data + offset + 4, "IEND", 4) == 0) return true;
+    offset += length + 12;
+  }
+  return false;
+}
+
+HRESULT StbInfo(const BYTE* data, std::size_t size, D3DXIMAGE_INFO* info) {
+  if (size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return D3DXERR_INVALIDDATA;
+  if (SniffFormat(data, size) == D3DXIFF_PNG && !PngChunksInside(data, size)) return D3DXERR_INVALIDDATA;
+  int w = 0, h = 0, components = 0;
+  if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &components) == 0) return D3DXERR_INVALIDDATA;
+  if (w <= 0 || h <= 0 || static_cast<UINT>(w) > kMaxImageSide || static_cast<UINT>(h) > kMaxImageSide ||
+      static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 > kMaxImageBytes)
+    return D3DXERR_INVALIDDATA;
+  info->Width = static_cast<UINT>(w);
+  info->Height = static_cast<UINT>(h);
+  info->Depth = 1;
+  info->MipLevels = 1;
+  info->Format = components == 2 || components == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+  info->ResourceType = D3DRTYPE_TEXTURE;
+  info->ImageFileFormat = SniffFormat(data, size);
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT ReadInfo(const void* data, std::size_t size, D3DXIMAGE_INFO* info) {
+  if (data == nullptr || info == nullptr) return D3DERR_INVALIDCALL;
+  const auto* bytes = static_cast<const BYTE*>(data);
+  if (size >= 4 && Get(bytes, 0) == kDdsMagic) {
+    DdsLayout layout;
+    const HRESULT hr = ParseDdsHeader(bytes, size, &layout);
+    if (SUCCEEDED(hr)) *info = layout.info;
+    return hr;
+  }
+  return StbInfo(bytes, size, info);
+}
+
+HRESULT Decode(const void* data, std::size_t size, Image* image) {
+  if (data == nullptr || image == nullptr) return D3DERR_INVALIDCALL;
+  const auto* bytes = static_cast<const BYTE*>(data);
+  if (size >= 4 && Get(bytes, 0) == kDdsMagic) return DecodeDds(bytes, size, image);
+  D3DXIMAGE_INFO info{};
+  const HRESULT hr = StbInfo(bytes, size, &info);
+  if (FAILED(hr)) return hr;
+  int w = 0, h = 0, components = 0;
+  std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
+      stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &components, 4), stbi_image_free);
+  if (!pixels || static_cast<UINT>(w) != info.Width || static_cast<UINT>(h) != info.Height)
+    return D3DXERR_INVALIDDATA;
+  image->info = info;
+  image->format = D3DFMT_A8R8G8B8;
+  image->faces = 1;
+  image->levels.assign(1, std::vector<BYTE>(static_cast<std::size_t>(w) * h * 4));
+  BYTE* out = image->levels[0].data();
+  const stbi_uc* in = pixels.get();
+  for (std::size_t i = 0, n = static_cast<std::size_t>(w) * h; i < n; ++i) {
+    // RGBA bytes to the little-endian ARGB DWORD's B, G, R, A.
+    out[i * 4 + 0] = in[i * 4 + 2];
+    out[i * 4 + 1] = in[i * 4 + 1];
+    out[i * 4 + 2] = in[i * 4 + 0];
+    out[i * 4 + 3] = in[i * 4 + 3];
+  }
+  return S_OK;
+}
+
+HRESULT ReadFileBytes(const char* path, std::vector<BYTE>* bytes) {
+  if (path == nullptr || bytes == nullptr) return D3DERR_INVALIDCALL;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  if (!file) return D3DERR_NOTFOUND;
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return D3DERR_NOTFOUND;
+  const long length = std::ftell(file.get());
+  if (length < 0) return D3DERR_NOTFOUND;
+  // A file larger than the largest image plus headers is refused unread.
+  if (static_cast<std::uint64_t>(length) > kMaxImageBytes + 4096) return D3DXERR_INVALIDDATA;
+  std::rewind(file.get());
+  bytes->resize(static_cast<std::size_t>(length));
+  if (length > 0 && std::fread(bytes->data(), 1, bytes->size(), file.get()) != bytes->size())
+    return D3DERR_NOTFOUND;
+  return S_OK;
+}
+
+HRESULT WriteFileBytes(const char* path, const std::vector<BYTE>& bytes) {
+  if (path == nullptr) return D3DERR_INVALIDCALL;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "wb"), std::fclose);
+  if (!file) return E_FAIL;
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return E_FAIL;
+  return std::fclose(file.release()) == 0 ? S_OK : E_FAIL;
+}
+
+namespace {
+
+void AppendBytes(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<BYTE>*>(context);
+  const auto* bytes = static_cast<const BYTE*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
+
+}  // namespace
+
+HRESULT EncodeArgb(D3DXIMAGE_FILEFORMAT format, const DWORD* argb, UINT width, UINT height,
+                   std::vector<BYTE>* file) {
+  if (argb == nullptr || file == nullptr || width == 0 || height == 0 || width > kMaxImageSide ||
+      height > kMaxImageSide)
+    return D3DERR_INVALIDCALL;
+  std::vector<BYTE> rgba(static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i) {
+    rgba[i * 4 + 0] = static_cast<BYTE>(argb[i] >> 16);
+    rgba[i * 4 + 1] = static_cast<BYTE>(argb[i] >> 8);
+    rgba[i * 4 + 2] = static_cast<BYTE>(argb[i]);
+    rgba[i * 4 + 3] = static_cast<BYTE>(argb[i] >> 24);
+  }
+  // BMP, DIB and JPG carry no alpha: their pixels go out as RGB.
+  std::vector<BYTE> rgb(static_cast<std::size_t>(width) * height * 3);
+  for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i)
+    std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
+  file->clear();
+  const int w = static_cast<int>(width), h = static_cast<int>(height);
+  int ok = 0;
+  switch (format) {
+    case D3DXIFF_BMP:
+    case D3DXIFF_DIB: ok = stbi_write_bmp_to_func(AppendBytes, file, w, h, 3, rgb.data()); break;
+    case D3DXIFF_JPG: ok = stbi_write_jpg_to_func(AppendBytes, file, w, h, 3, rgb.data(), 95); break;
+    case D3DXIFF_TGA: ok = stbi_write_tga_to_func(AppendBytes, file, w, h, 4, rgba.data()); break;
+    case D3DXIFF_PNG: ok = stbi_write_png_to_func(AppendBytes, file, w, h, 4, rgba.data(), w * 4); break;
+    default: return D3DERR_INVALIDCALL;
+  }
+  return ok != 0 ? S_OK : E_FAIL;
+}
+
+HRESULT EncodeDds(const Image& image, std::vector<BYTE>* file) {
+  const D3DXIMAGE_INFO& info = image.info;
+  const FormatInfo format = GetFormatInfo(image.format);
+  if (file == nullptr || !format.texture || image.levels.size() != static_cast<std::size_t>(image.faces) * info.MipLevels)
+    return D3DERR_INVALIDCALL;
+  file->assign(kDdsFileHeader, 0);
+  BYTE* h = file->data() + 4;
+  Put(file->data(), 0, kDdsMagic);
+  Put(h, 0, kHeaderSize);
+  DWORD flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
+  flags |= format.compressed ? DDSD_LINEARSIZE : DDSD_PITCH;
+  if (info.MipLevels > 1) flags |= DDSD_MIPMAPCOUNT;
+  if (info.Depth > 1) flags |= DDSD_DEPTH;
+  Put(h, 1, flags);
+  Put(h, 2, info.Height);
+  Put(h, 3, info.Width);
+  Put(h, 4, format.compressed ? static_cast<DWORD>(LevelBytes(image.format, info.Width, info.Height))
+                              : RowPitch(image.format, info.Width));
+  Put(h, 5, info.Depth > 1 ? info.Depth : 0);
+  Put(h, 6, info.MipLevels);
+  Put(h, 18, 32);
+  if (format.compressed) {
+    Put(h, 19, DDPF_FOURCC);
+    Put(h, 20, image.format);
+  } else {
+    for (const MaskFormat& m : kMaskFormats)
+      if (m.format == image.format) {
+        Put(h, 19, DDPF_RGB | (m.a != 0 ? DDPF_ALPHAPIXELS : 0));
+        Put(h, 21, m.bits);
+        Put(h, 22, m.r);
+        Put(h, 23, m.g);
+        Put(h, 24, m.b);
+        Put(h, 25, m.a);
+      }
+  }
+  DWORD caps = DDSCAPS_TEXTURE;
+  if (info.MipLevels > 1) caps |= DDSCAPS_COMPLEX | DDSCAPS_MIPMAP;
+  DWORD caps2 = 0;
+  if (image.faces == 6) {
+    caps |= DDSCAPS_COMPLEX;
+    caps2 = DDSCAPS2_CUBEMAP | DDSCAPS2_ALLFACES;
+  } else if (info.Depth > 1) {
+    caps |= DDSCAPS_COMPLEX;
+    caps2 = DDSCAPS2_VOLUME;
+  }
+  Put(h, 26, caps);
+  Put(h, 27, caps2);
+  for (const std::vector<BYTE>& level : image.levels) file->insert(file->end(), level.begin(), level.end());
+  return S_OK;
+}
+
+}  // namespace r9::img

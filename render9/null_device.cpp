@@ -1,0 +1,63 @@
+#include "render9/null_device.h"
+
+#include <map>
+#include <new>
+
+#include "render9/device_internal.h"
+#include "platform/safeguards.h"
+
+namespace r9 {
+
+namespace {
+
+class RecordingDevice final : public DeviceBase, public NullDevice {
+ public:
+  RecordingDevice(UINT width, UINT height) : DeviceBase(width, height, D3DDEVTYPE_NULLREF) { recording_ = true; }
+
+  const std::vector<std::string>& Calls() override { return calls_; }
+  void ClearCalls() override { calls_.clear(); }
+  void FailNext(const std::string& call, HRESULT hr) override { failures_[call] = hr; }
+  UINT LiveResources() override { return DeviceBase::LiveResources(); }
+  UINT CreatedResources() override { return created_; }
+
+ protected:
+  HRESULT DoClear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return S_OK; }
+  HRESULT DoSubmit(const Batch&) override { return S_OK; }
+  // Nothing is drawn, so there is nothing true to hand back.
+  HRESULT DoReadBack(std::vector<DWORD>*) override { return D3DERR_NOTAVAILABLE; }
+  void Record(std::string line) override {
+    if (line.rfind("Create", 0) == 0) ++created_;
+    calls_.push_back(std::move(line));
+  }
+  void RecordBatch(const Batch& batch) override {
+    calls_.push_back(std::string("Batch(") + PrimitiveName(batch.listType) + ", draws " +
+                     std::to_string(batch.draws) + ", vertices " + std::to_string(batch.vertexCount) + ", indices " +
+                     std::to_string(batch.indices.size()) + ")");
+  }
+  HRESULT InjectedFailure(const char* call) override {
+    if (failures_.empty()) return S_OK;
+    const auto it = failures_.find(call);
+    if (it == failures_.end()) return S_OK;
+    const HRESULT hr = it->second;
+    failures_.erase(it);
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(hr));
+    calls_.push_back(std::string(call) + " failed " + text + " (injected)");
+    return hr;
+  }
+
+ private:
+  std::vector<std::string> calls_;
+  std::map<std::string, HRESULT> failures_;
+  UINT created_ = 0;
+};
+
+}  // namespace
+
+HRESULT CreateNullDevice(UINT width, UINT height, NullDevice** device) {
+  if (device == nullptr || width == 0 || height == 0 || width > 16384 || height > 16384) return D3DERR_INVALIDCALL;
+  *device = new (std::nothrow) RecordingDevice(width, height);
+  return *device != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+}  // namespace r9

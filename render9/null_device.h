@@ -1,0 +1,39 @@
+// The recording device: the normal device of tests. It keeps every call as a
+// line of text and the merger's batches, and draws nothing.
+//
+// Lines name the call and its arguments: state names without their prefix,
+// numbers as hex, resources by label ("tex1", "vb2"), and data by the FNV-1a
+// hash of its bytes, e.g.
+//   DrawPrimitiveUP(TRIANGLESTRIP, 2, stride 28, #9f3c1a2b)
+//   Batch(TRIANGLELIST, draws 500, vertices 2000, indices 3000)
+// Gets are not recorded. Resources are real CPU objects: locks, images and
+// read-backs of textures work as on the GL device. Same thread rules as any
+// device (d3d9.h).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render9/d3d9.h"
+
+namespace r9 {
+
+struct NullDevice : virtual IDirect3DDevice9 {
+  // The lines recorded since creation or the last ClearCalls.
+  virtual const std::vector<std::string>& Calls() = 0;
+  virtual void ClearCalls() = 0;
+  // The next call of that name (e.g. "CreateTexture") returns hr and does
+  // nothing else. One failure per FailNext.
+  virtual void FailNext(const std::string& call, HRESULT hr) = 0;
+  // Resources alive now, and every one ever made.
+  virtual UINT LiveResources() = 0;
+  virtual UINT CreatedResources() = 0;
+
+ protected:
+  ~NullDevice() = default;
+};
+
+// A back buffer of width x height. The device starts with one reference.
+HRESULT CreateNullDevice(UINT width, UINT height, NullDevice** device);
+
+}  // namespace r9

@@ -1,0 +1,40 @@
+#include "render9/test_hooks.h"
+
+#include "render9/device_internal.h"
+#include "platform/safeguards.h"
+
+namespace r9::test {
+
+namespace {
+
+DeviceBase* Ours(IDirect3DDevice9* device) {
+  auto* base = dynamic_cast<DeviceBase*>(device);
+  return base != nullptr && base->OnOwnerThread() ? base : nullptr;
+}
+
+}  // namespace
+
+HRESULT ReadBackBuffer(IDirect3DDevice9* device, std::vector<DWORD>* argb, UINT* width, UINT* height) {
+  DeviceBase* d = Ours(device);
+  return d != nullptr ? d->ReadBack(argb, width, height) : D3DERR_INVALIDCALL;
+}
+
+HRESULT SetMerging(IDirect3DDevice9* device, bool on) {
+  DeviceBase* d = Ours(device);
+  if (d == nullptr) return D3DERR_INVALIDCALL;
+  d->SetMerging(on);
+  return S_OK;
+}
+
+HRESULT GetFrameStats(IDirect3DDevice9* device, FrameStats* stats) {
+  DeviceBase* d = Ours(device);
+  if (d == nullptr || stats == nullptr) return D3DERR_INVALIDCALL;
+  stats->draws = d->FrameDraws();
+  stats->batches = d->FrameBatches();
+  stats->liveResources = d->LiveResources();
+  return S_OK;
+}
+
+void SetAssertOnForeignThread(bool on) { g_assertOnForeignThread = on; }
+
+}  // namespace r9::test

@@ -1,0 +1,34 @@
+// Hooks for tests and tools, on either device. Not for game code: the
+// drawing layers see only d3d9.h. Each returns D3DERR_INVALIDCALL for a
+// device that is not one of ours or a call from a foreign thread.
+#pragma once
+
+#include <vector>
+
+#include "render9/d3d9.h"
+
+namespace r9::test {
+
+// The back buffer as ARGB, row 0 the top row. Ends the pending batch first.
+// The recording device draws nothing and answers D3DERR_NOTAVAILABLE.
+HRESULT ReadBackBuffer(IDirect3DDevice9* device, std::vector<DWORD>* argb, UINT* width, UINT* height);
+
+// Merging of consecutive DrawPrimitiveUP calls; on by default.
+HRESULT SetMerging(IDirect3DDevice9* device, bool on);
+
+struct FrameStats {
+  UINT draws = 0;          // draw calls accepted since BeginScene
+  UINT batches = 0;        // draws handed to the backend since BeginScene
+  UINT liveResources = 0;  // resources of the device alive now
+};
+HRESULT GetFrameStats(IDirect3DDevice9* device, FrameStats* stats);
+
+// The GL device streams draw data through one ring of buffers; off, it
+// makes a buffer per draw (the benchmark's reference). On by default.
+HRESULT SetRingStreaming(IDirect3DDevice9* device, bool on);
+
+// Whether a call from a foreign thread asserts in debug builds (it is
+// refused either way). Tests of the refusal turn it off.
+void SetAssertOnForeignThread(bool on);
+
+}  // namespace r9::test

@@ -1,0 +1,385 @@
+// Pictures drawn by the GL device, compared with golden images. One device
+// (one EGL context) serves the whole binary; a machine without a context
+// fails these tests rather than skipping them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "golden.h"
+#include "render9/d3dx9.h"
+#include "render9/gl_device.h"
+#include "render9/test_hooks.h"
+
+namespace {
+
+constexpr UINT kSize = 256;
+const char* kSuite = "render9";
+
+IDirect3DDevice9*& SharedDevice() {
+  static IDirect3DDevice9* device = nullptr;
+  return device;
+}
+
+class DeviceEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override { r9::CreateHeadlessDevice(kSize, kSize, &SharedDevice()); }
+  void TearDown() override {
+    if (SharedDevice() != nullptr) {
+      EXPECT_EQ(SharedDevice()->Release(), 0u);
+    }
+    SharedDevice() = nullptr;
+  }
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
+
+struct Vertex2D {
+  float x, y, z, rhw;
+  D3DCOLOR colour;
+  float u, v;
+};
+constexpr DWORD kFvf2D = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct ColourVertex {
+  float x, y, z;
+  D3DCOLOR colour;
+};
+constexpr DWORD kFvfColour = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+
+class GlDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device_ = SharedDevice();
+    ASSERT_NE(device_, nullptr) << "no EGL surfaceless display with a GL 3.3 core context";
+    // Put back what the tests change, so each starts from the defaults.
+    const std::pair<D3DRENDERSTATETYPE, DWORD> states[] = {
+        {D3DRS_LIGHTING, TRUE},          {D3DRS_CULLMODE, D3DCULL_CCW},     {D3DRS_ALPHABLENDENABLE, FALSE},
+        {D3DRS_SRCBLEND, D3DBLEND_ONE},  {D3DRS_DESTBLEND, D3DBLEND_ZERO},  {D3DRS_ZENABLE, D3DZB_TRUE},
+        {D3DRS_ZWRITEENABLE, TRUE},      {D3DRS_AMBIENT, 0},                {D3DRS_POINTSPRITEENABLE, FALSE},
+        {D3DRS_POINTSCALEENABLE, FALSE}, {D3DRS_SPECULARENABLE, FALSE},     {D3DRS_ALPHATESTENABLE, FALSE}};
+    for (const auto& [state, value] : states) device_->SetRenderState(state, value);
+    for (DWORD stage = 0; stage < 8; ++stage) device_->SetTexture(stage, nullptr);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_CURRENT);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    device_->SetTransform(D3DTS_WORLD, &identity);
+    device_->SetTransform(D3DTS_VIEW, &identity);
+    device_->SetTransform(D3DTS_PROJECTION, &identity);
+    const D3DVIEWPORT9 viewport{0, 0, kSize, kSize, 0, 1};
+    device_->SetViewport(&viewport);
+    r9::test::SetMerging(device_, true);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+  }
+
+  std::vector<DWORD> ReadBack() {
+    std::vector<DWORD> pixels;
+    UINT w = 0, h = 0;
+    EXPECT_EQ(r9::test::ReadBackBuffer(device_, &pixels, &w, &h), S_OK);
+    EXPECT_EQ(w, kSize);
+    EXPECT_EQ(h, kSize);
+    return pixels;
+  }
+
+  IDirect3DTexture9* MakeTexture(UINT w, UINT h, DWORD (*texel)(UINT x, UINT y)) {
+    IDirect3DTexture9* texture = nullptr;
+    EXPECT_EQ(device_->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+    D3DLOCKED_RECT locked;
+    texture->LockRect(0, &locked, nullptr, 0);
+    for (UINT y = 0; y < h; ++y)
+      for (UINT x = 0; x < w; ++x) {
+        const DWORD value = texel(x, y);
+        std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4, &value, 4);
+      }
+    texture->UnlockRect(0);
+    return texture;
+  }
+
+  // A screen rectangle as the background and quad nodes lay it out: corners
+  // at pixel edges minus half a pixel, texture v = 0 at the top.
+  void ScreenQuad(float left, float top, float right, float bottom, D3DCOLOR colour) {
+    const Vertex2D quad[4] = {{left - 0.5f, bottom - 0.5f, 0, 1, colour, 0, 1},
+                              {left - 0.5f, top - 0.5f, 0, 1, colour, 0, 0},
+                              {right - 0.5f, bottom - 0.5f, 0, 1, colour, 1, 1},
+                              {right - 0.5f, top - 0.5f, 0, 1, colour, 1, 0}};
+    device_->SetFVF(kFvf2D);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex2D)), S_OK);
+  }
+
+  IDirect3DDevice9* device_ = nullptr;
+};
+
+TEST_F(GlDeviceTest, AScreenQuadMapsTexelsOneToOne) {
+  IDirect3DTexture9* texture = MakeTexture(kSize, kSize, [](UINT x, UINT y) {
+    return D3DCOLOR_ARGB(255, x, y, (x * 7 + y * 13) & 255);
+  });
+  device_->SetTexture(0, texture);
+  device_->BeginScene();
+  ScreenQuad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+  device_->EndScene();
+  const std::vector<DWORD> pixels = ReadBack();
+  for (UINT y = 0; y < kSize; y += 17)
+    for (UINT x = 0; x < kSize; x += 13)
+      ASSERT_EQ(pixels[y * kSize + x], D3DCOLOR_ARGB(255, x, y, (x * 7 + y * 13) & 255)) << x << ", " << y;
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "texel_exact_quad", pixels, kSize, kSize, qvtest::kExact));
+  texture->Release();
+}
+
+TEST_F(GlDeviceTest, CullModesRemoveTheNamedWinding) {
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device_->SetFVF(kFvfColour);
+  // Each row: a clockwise triangle on the left, a counter-clockwise one on
+  // the right (as seen on the screen).
+  const DWORD modes[] = {D3DCULL_CCW, D3DCULL_CW, D3DCULL_NONE};
+  device_->BeginScene();
+  for (int row = 0; row < 3; ++row) {
+    const float top = 0.9f - static_cast<float>(row) * 0.62f, bottom = top - 0.5f;
+    const ColourVertex clockwise[3] = {
+        {-0.9f, bottom, 0.5f, 0xFFFF4040u}, {-0.5f, top, 0.5f, 0xFFFF4040u}, {-0.1f, bottom, 0.5f, 0xFFFF4040u}};
+    const ColourVertex counter[3] = {
+        {0.1f, bottom, 0.5f, 0xFF40FF40u}, {0.5f, top, 0.5f, 0xFF40FF40u}, {0.9f, bottom, 0.5f, 0xFF40FF40u}};
+    const ColourVertex counterReversed[3] = {counter[0], counter[2], counter[1]};
+    device_->SetRenderState(D3DRS_CULLMODE, modes[row]);
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, clockwise, sizeof(ColourVertex));
+    device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, counterReversed, sizeof(ColourVertex));
+  }
+  device_->EndScene();
+  const std::vector<DWORD> pixels = ReadBack();
+  auto at = [&](float x, float y) {
+    const UINT px = static_cast<UINT>((x + 1) * 128), py = static_cast<UINT>((1 - y) * 128);
+    return pixels[py * kSize + px];
+  };
+  EXPECT_EQ(at(-0.5f, 0.6f), 0xFFFF4040u);  // CCW culled: the clockwise one stays
+  EXPECT_EQ(at(0.5f, 0.6f), 0xFF000000u);
+  EXPECT_EQ(at(-0.5f, -0.02f), 0xFF000000u);  // CW culled
+  EXPECT_EQ(at(0.5f, -0.02f), 0xFF40FF40u);
+  EXPECT_EQ(at(-0.5f, -0.64f), 0xFFFF4040u);  // none culled
+  EXPECT_EQ(at(0.5f, -0.64f), 0xFF40FF40u);
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "cull_modes", pixels, kSize, kSize));
+}
+
+TEST_F(GlDeviceTest, ASphereLitByLightZero) {
+  struct LitVertex {
+    float x, y, z, nx, ny, nz;
+  };
+  constexpr UINT kSlices = 32, kStacks = 16;
+  std::vector<LitVertex> vertices;
+  for (UINT i = 0; i <= kStacks; ++i)
+    for (UINT j = 0; j <= kSlices; ++j) {
+      const float theta = D3DX_PI * static_cast<float>(i) / kStacks;
+      const float phi = 2 * D3DX_PI * static_cast<float>(j) / kSlices;
+      const float x = std::sin(theta) * std::cos(phi), y = std::cos(theta), z = std::sin(theta) * std::sin(phi);
+      vertices.push_back({x, y, z, x, y, z});
+    }
+  std::vector<WORD> indices;
+  for (UINT i = 0; i < kStacks; ++i)
+    for (UINT j = 0; j < kSlices; ++j) {
+      const WORD a = static_cast<WORD>(i * (kSlices + 1) + j), b = static_cast<WORD>(a + kSlices + 1);
+      indices.insert(indices.end(), {a, static_cast<WORD>(a + 1), b, b, static_cast<WORD>(a + 1),
+                                     static_cast<WORD>(b + 1)});
+    }
+  IDirect3DVertexBuffer9* vb = nullptr;
+  IDirect3DIndexBuffer9* ib = nullptr;
+  const UINT vbBytes = static_cast<UINT>(vertices.size() * sizeof(LitVertex));
+  const UINT ibBytes = static_cast<UINT>(indices.size() * 2);
+  ASSERT_EQ(device_->CreateVertexBuffer(vbBytes, 0, D3DFVF_XYZ | D3DFVF_NORMAL, D3DPOOL_MANAGED, &vb, nullptr), S_OK);
+  ASSERT_EQ(device_->CreateIndexBuffer(ibBytes, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), S_OK);
+  void* p = nullptr;
+  vb->Lock(0, 0, &p, 0);
+  std::memcpy(p, vertices.data(), vbBytes);
+  vb->Unlock();
+  ib->Lock(0, 0, &p, 0);
+  std::memcpy(p, indices.data(), ibBytes);
+  ib->Unlock();
+
+  D3DXMATRIX view, projection;
+  const D3DXVECTOR3 eye(0, 0, -3), at(0, 0, 0), up(0, 1, 0);
+  D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+  D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3, 1.0f, 0.5f, 10.0f);
+  device_->SetTransform(D3DTS_VIEW, &view);
+  device_->SetTransform(D3DTS_PROJECTION, &projection);
+  D3DMATERIAL9 material{};
+  material.Diffuse = {1.0f, 0.6f, 0.2f, 1.0f};
+  material.Ambient = {0.2f, 0.2f, 0.4f, 1.0f};
+  device_->SetMaterial(&material);
+  D3DLIGHT9 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {1, 1, 1, 1};
+  light.Direction = {1, -1, 1};
+  device_->SetLight(0, &light);
+  device_->LightEnable(0, TRUE);
+  device_->SetRenderState(D3DRS_AMBIENT, 0xFF808080u);
+  device_->SetRenderState(D3DRS_NORMALIZENORMALS, TRUE);
+  device_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+  device_->SetStreamSource(0, vb, 0, sizeof(LitVertex));
+  device_->SetIndices(ib);
+  device_->BeginScene();
+  ASSERT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, static_cast<UINT>(vertices.size()), 0,
+                                          static_cast<UINT>(indices.size() / 3)),
+            S_OK);
+  device_->EndScene();
+  const std::vector<DWORD> pixels = ReadBack();
+  // The lit side (upper left, facing the light) is brighter than the far side.
+  const DWORD lit = pixels[88 * kSize + 100], dark = pixels[168 * kSize + 156];
+  EXPECT_GT((lit >> 16) & 0xFF, (dark >> 16) & 0xFF);
+  // Nothing is darker than AMBIENT x material ambient (blue 0.4 x 0x80).
+  EXPECT_GE(static_cast<int>(dark & 0xFF), 50);
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "lit_sphere", pixels, kSize, kSize));
+  device_->SetRenderState(D3DRS_NORMALIZENORMALS, FALSE);
+  device_->LightEnable(0, FALSE);
+  ib->Release();
+  vb->Release();
+}
+
+TEST_F(GlDeviceTest, AdditivePointSpritesScaleWithDistanceAndKeepTheirOrientation) {
+  // Quadrants: red top left, green top right, blue bottom left, white
+  // bottom right.
+  IDirect3DTexture9* texture = MakeTexture(16, 16, [](UINT x, UINT y) -> DWORD {
+    if (y < 8) return x < 8 ? 0xFFFF0000u : 0xFF00FF00u;
+    return x < 8 ? 0xFF0000FFu : 0xFFFFFFFFu;
+  });
+  struct PointVertex {
+    float x, y, z, size;
+    D3DCOLOR colour;
+  };
+  static_assert(sizeof(PointVertex) == 20);
+  D3DXMATRIX projection;
+  D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 2, 1.0f, 0.5f, 100.0f);
+  device_->SetTransform(D3DTS_PROJECTION, &projection);
+  const float zero = 0.0f, one = 1.0f;
+  DWORD zeroBits, oneBits;
+  std::memcpy(&zeroBits, &zero, 4);
+  std::memcpy(&oneBits, &one, 4);
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+  device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+  device_->SetRenderState(D3DRS_POINTSCALEENABLE, TRUE);
+  device_->SetRenderState(D3DRS_POINTSIZE_MIN, zeroBits);
+  device_->SetRenderState(D3DRS_POINTSCALE_A, zeroBits);
+  device_->SetRenderState(D3DRS_POINTSCALE_B, zeroBits);
+  device_->SetRenderState(D3DRS_POINTSCALE_C, oneBits);
+  device_->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  device_->SetTexture(0, texture);
+  device_->SetFVF(0x62);
+  // World size 1: 256 pixels at distance 1, 64 at 4, 32 at 8; two overlap.
+  const PointVertex points[3] = {{-1.0f, 1.0f, 4.0f, 1.0f, 0xFFFFFFFFu},
+                                 {1.0f, -1.0f, 8.0f, 1.0f, 0xFF808080u},
+                                 {1.2f, -1.2f, 8.0f, 1.0f, 0xFF808080u}};
+  device_->BeginScene();
+  device_->DrawPrimitiveUP(D3DPT_POINTLIST, 3, points, sizeof(PointVertex));
+  device_->EndScene();
+  const std::vector<DWORD> pixels = ReadBack();
+  // The near sprite: centre (96, 96), 64 pixels across, red at its top left.
+  EXPECT_EQ(pixels[80 * kSize + 80], 0xFFFF0000u);
+  EXPECT_EQ(pixels[80 * kSize + 112], 0xFF00FF00u);
+  EXPECT_EQ(pixels[112 * kSize + 80], 0xFF0000FFu);
+  EXPECT_EQ(pixels[62 * kSize + 80], 0xFF000000u);  // 64 pixels, not more
+  EXPECT_EQ(pixels[66 * kSize + 80], 0xFFFF0000u);
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "point_sprites", pixels, kSize, kSize));
+  texture->Release();
+}
+
+TEST_F(GlDeviceTest, TheFourBlendPairs) {
+  device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+  device_->BeginScene();
+  // A background of four horizontal bands.
+  const D3DCOLOR bands[4] = {0xFF202020u, 0xFF2060C0u, 0xFFC06020u, 0xFFE0E0E0u};
+  for (int i = 0; i < 4; ++i)
+    ScreenQuad(0, static_cast<float>(i * 64), kSize, static_cast<float>(i * 64 + 64), bands[i]);
+  const std::pair<DWORD, DWORD> pairs[4] = {{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                                            {D3DBLEND_SRCCOLOR, D3DBLEND_INVSRCCOLOR},
+                                            {D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},
+                                            {D3DBLEND_ONE, D3DBLEND_ONE}};
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  for (int i = 0; i < 4; ++i) {
+    device_->SetRenderState(D3DRS_SRCBLEND, pairs[i].first);
+    device_->SetRenderState(D3DRS_DESTBLEND, pairs[i].second);
+    ScreenQuad(static_cast<float>(i * 64 + 8), 8, static_cast<float>(i * 64 + 56), 248, 0x80C08040u);
+  }
+  device_->EndScene();
+  const std::vector<DWORD> pixels = ReadBack();
+  // Source alpha over band 0: 0x80/255 of the quad plus the rest of 0x20.
+  const DWORD p = pixels[32 * kSize + 32];
+  EXPECT_NEAR(static_cast<int>((p >> 16) & 0xFF), static_cast<int>(0xC0 * 128 / 255.0 + 0x20 * 127 / 255.0 + 0.5), 1);
+  // One plus one over the bright band saturates.
+  EXPECT_EQ((pixels[224 * kSize + 224] >> 16) & 0xFF, 0xFFu);
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "blend_pairs", pixels, kSize, kSize));
+}
+
+TEST_F(GlDeviceTest, AnUnboundStageReadsWhite) {
+  device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  device_->BeginScene();
+  ScreenQuad(32, 32, 224, 224, 0xFF3366CCu);
+  device_->EndScene();
+  const std::vector<DWORD> pixels = ReadBack();
+  EXPECT_EQ(pixels[128 * kSize + 128], 0xFF3366CCu);
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "unbound_stage", pixels, kSize, kSize));
+}
+
+TEST_F(GlDeviceTest, RowZeroIsTheTopEverywhere) {
+  // A texture locked with row 0 red: v = 0 is the top of the quad.
+  IDirect3DTexture9* texture = MakeTexture(4, 4, [](UINT, UINT y) { return y == 0 ? 0xFFFF0000u : 0xFF0000FFu; });
+  device_->SetTexture(0, texture);
+  device_->BeginScene();
+  ScreenQuad(0, 0, kSize, kSize, 0xFFFFFFFFu);
+  // A clear rect at the top of the screen lands on the read-back's first rows.
+  const D3DRECT band{0, 0, static_cast<LONG>(kSize), 16};
+  device_->EndScene();
+  device_->Clear(1, &band, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+  const std::vector<DWORD> pixels = ReadBack();
+  EXPECT_EQ(pixels[0], 0xFF00FF00u);
+  EXPECT_EQ(pixels[32 * kSize], 0xFFFF0000u);
+  EXPECT_EQ(pixels[(kSize - 1) * kSize], 0xFF0000FFu);
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "row_zero_top", pixels, kSize, kSize));
+  texture->Release();
+}
+
+TEST_F(GlDeviceTest, MergedAndUnmergedFramesAreEqual) {
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+  device_->SetFVF(kFvf2D);
+  auto frame = [&](bool merge) {
+    r9::test::SetMerging(device_, merge);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    device_->BeginScene();
+    unsigned seed = 12345;
+    auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+    for (int i = 0; i < 300; ++i) {
+      const float x = static_cast<float>(next() % 240), y = static_cast<float>(next() % 240);
+      const float w = 4 + static_cast<float>(next() % 40), h = 4 + static_cast<float>(next() % 40);
+      const D3DCOLOR c = 0x60000000u | (next() & 0xFFFFFF);
+      const Vertex2D v[4] = {{x, y, 0, 1, c, 0, 0}, {x + w, y, 0, 1, c, 1, 0}, {x + w, y + h, 0, 1, c, 1, 1},
+                             {x, y + h, 0, 1, c, 0, 1}};
+      if (i % 3 == 0) {
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, v, sizeof(Vertex2D));
+      } else if (i % 3 == 1) {
+        const Vertex2D strip[4] = {v[0], v[1], v[3], v[2]};
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, sizeof(Vertex2D));
+      } else {
+        const Vertex2D list[6] = {v[0], v[1], v[2], v[0], v[2], v[3]};
+        device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, list, sizeof(Vertex2D));
+      }
+    }
+    device_->EndScene();
+    r9::test::FrameStats stats;
+    r9::test::GetFrameStats(device_, &stats);
+    EXPECT_EQ(stats.draws, 300u);
+    EXPECT_EQ(stats.batches, merge ? 1u : 300u);
+    return ReadBack();
+  };
+  const std::vector<DWORD> merged = frame(true);
+  const std::vector<DWORD> unmerged = frame(false);
+  EXPECT_TRUE(merged == unmerged);
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "merged_frame", merged, kSize, kSize, qvtest::kExact));
+}
+
+}  // namespace

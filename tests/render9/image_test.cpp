@@ -1,0 +1,226 @@
+// Image files: every format loads, every save loads back, and malformed or
+// oversized files are refused before anything is decoded.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "render9/d3dx9tex.h"
+#include "render9/image_codec.h"
+#include "render9/null_device.h"
+#include "support/test_support.h"
+
+namespace {
+
+constexpr DWORD kPixels[4] = {0xFFFF0000u, 0xFF00FF00u, 0x800000FFu, 0xFFFFFFFFu};  // 2 x 2, rows top first
+
+class ImageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_EQ(r9::CreateNullDevice(64, 64, &device_), S_OK); }
+  void TearDown() override {
+    EXPECT_EQ(device_->LiveResources(), 0u);
+    device_->Release();
+  }
+  std::string Write(const char* name, const std::vector<BYTE>& bytes) {
+    return folders_.WriteFile(name, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  }
+  // Texel (x, y) of level 0 as ARGB.
+  static DWORD Texel(IDirect3DTexture9* texture, UINT x, UINT y) {
+    IDirect3DSurface9* level = nullptr;
+    texture->GetSurfaceLevel(0, &level);
+    D3DSURFACE_DESC desc;
+    level->GetDesc(&desc);
+    IDirect3DSurface9* copy = nullptr;
+    DWORD value = 0;
+    IDirect3DDevice9* device = nullptr;
+    texture->GetDevice(&device);
+    if (SUCCEEDED(device->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH,
+                                                      &copy, nullptr))) {
+      D3DXLoadSurfaceFromSurface(copy, nullptr, nullptr, level, nullptr, nullptr, D3DX_FILTER_NONE, 0);
+      D3DLOCKED_RECT locked;
+      copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+      std::memcpy(&value, static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+      copy->UnlockRect();
+      copy->Release();
+    }
+    device->Release();
+    level->Release();
+    return value;
+  }
+
+  qvtest::TempFolders folders_;
+  r9::NullDevice* device_ = nullptr;
+};
+
+TEST_F(ImageTest, EachSavedFormatLoadsBack) {
+  IDirect3DTexture9* source = nullptr;
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &source, nullptr), S_OK);
+  D3DLOCKED_RECT locked;
+  source->LockRect(0, &locked, nullptr, 0);
+  std::memcpy(locked.pBits, kPixels, 8);
+  std::memcpy(static_cast<BYTE*>(locked.pBits) + locked.Pitch, kPixels + 2, 8);
+  source->UnlockRect(0);
+  IDirect3DSurface9* surface = nullptr;
+  source->GetSurfaceLevel(0, &surface);
+  const struct {
+    D3DXIMAGE_FILEFORMAT format;
+    const char* name;
+    bool alpha;
+    DWORD tolerance;
+  } cases[] = {{D3DXIFF_BMP, "a.bmp", false, 0}, {D3DXIFF_DIB, "a.dib", false, 0}, {D3DXIFF_TGA, "a.tga", true, 0},
+               {D3DXIFF_PNG, "a.png", true, 0},  {D3DXIFF_JPG, "a.jpg", false, 96}, {D3DXIFF_DDS, "a.dds", true, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folders_.Root() + "/" + c.name;
+    ASSERT_EQ(D3DXSaveSurfaceToFileA(path.c_str(), c.format, surface, nullptr, nullptr), S_OK);
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(D3DXGetImageInfoFromFileA(path.c_str(), &info), S_OK);
+    EXPECT_EQ(info.Width, 2u);
+    EXPECT_EQ(info.ImageFileFormat, c.format == D3DXIFF_DIB ? D3DXIFF_BMP : c.format);
+    IDirect3DTexture9* loaded = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileExA(device_, path.c_str(), 0, 0, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                           D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, &loaded),
+              S_OK);
+    for (UINT i = 0; i < 4; ++i) {
+      const DWORD expected = c.alpha ? kPixels[i] : (kPixels[i] | 0xFF000000u);
+      const DWORD actual = Texel(loaded, i % 2, i / 2);
+      for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF), e = static_cast<int>((expected >> shift) & 0xFF);
+        EXPECT_LE(static_cast<DWORD>(std::abs(a - e)), c.tolerance) << "texel " << i << " shift " << shift;
+      }
+    }
+    loaded->Release();
+  }
+  surface->Release();
+  source->Release();
+}
+
+TEST_F(ImageTest, EveryTextureFormatRoundTripsThroughDds) {
+  const D3DFORMAT formats[] = {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5, D3DFMT_X1R5G5B5,
+                               D3DFMT_A1R5G5B5, D3DFMT_DXT1,     D3DFMT_DXT3,   D3DFMT_DXT5};
+  for (D3DFORMAT format : formats) {
+    SCOPED_TRACE(format);
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(D3DXCreateTexture(device_, 8, 8, 0, 0, format, D3DPOOL_MANAGED, &texture), S_OK);
+    IDirect3DSurface9* top = nullptr;
+    texture->GetSurfaceLevel(0, &top);
+    const std::string png = folders_.Root() + "/opaque.png";
+    // Opaque white and red halves survive every format.
+    std::vector<DWORD> argb(64, 0xFFFFFFFFu);
+    for (int i = 32; i < 64; ++i) argb[i] = 0xFFFF0000u;
+    std::vector<BYTE> file;
+    ASSERT_EQ(r9::img::EncodeArgb(D3DXIFF_PNG, argb.data(), 8, 8, &file), S_OK);
+    Write("opaque.png", file);
+    ASSERT_EQ(D3DXLoadSurfaceFromFileA(top, nullptr, nullptr, png.c_str(), nullptr, D3DX_FILTER_NONE, 0, nullptr), S_OK);
+    ASSERT_EQ(D3DXFilterTexture(texture, nullptr, 0, D3DX_FILTER_BOX), S_OK);
+    const std::string dds = folders_.Root() + "/t.dds";
+    ASSERT_EQ(D3DXSaveTextureToFileA(dds.c_str(), D3DXIFF_DDS, texture, nullptr), S_OK);
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(D3DXGetImageInfoFromFileA(dds.c_str(), &info), S_OK);
+    EXPECT_EQ(info.Format, format);
+    EXPECT_EQ(info.MipLevels, 4u);
+    IDirect3DTexture9* loaded = nullptr;
+    ASSERT_EQ(D3DXCreateTextureFromFileA(device_, dds.c_str(), &loaded), S_OK);
+    EXPECT_EQ(loaded->GetLevelCount(), 4u);
+    EXPECT_EQ(Texel(loaded, 1, 1), 0xFFFFFFFFu);
+    EXPECT_EQ(Texel(loaded, 6, 6), 0xFFFF0000u);
+    loaded->Release();
+    top->Release();
+    texture->Release();
+  }
+}
+
+TEST_F(ImageTest, CubeAndVolumeDdsFilesLoad) {
+  IDirect3DCubeTexture9* cube = nullptr;
+  ASSERT_EQ(D3DXCreateCubeTexture(device_, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube), S_OK);
+  const std::string cubePath = folders_.Root() + "/cube.dds";
+  ASSERT_EQ(D3DXSaveTextureToFileA(cubePath.c_str(), D3DXIFF_DDS, cube, nullptr), S_OK);
+  D3DXIMAGE_INFO info{};
+  ASSERT_EQ(D3DXGetImageInfoFromFileA(cubePath.c_str(), &info), S_OK);
+  EXPECT_EQ(info.ResourceType, D3DRTYPE_CUBETEXTURE);
+  cube->Release();
+
+  IDirect3DVolumeTexture9* volume = nullptr;
+  ASSERT_EQ(D3DXCreateVolumeTexture(device_, 4, 4, 4, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &volume), S_OK);
+  D3DLOCKED_BOX box;
+  const D3DBOX lastSlice{0, 0, 4, 4, 3, 4};
+  ASSERT_EQ(volume->LockBox(0, &box, &lastSlice, 0), S_OK);
+  static_cast<DWORD*>(box.pBits)[0] = 0xFF123456u;
+  volume->UnlockBox(0);
+  const std::string volumePath = folders_.Root() + "/volume.dds";
+  ASSERT_EQ(D3DXSaveTextureToFileA(volumePath.c_str(), D3DXIFF_DDS, volume, nullptr), S_OK);
+  volume->Release();
+  IDirect3DVolumeTexture9* loaded = nullptr;
+  ASSERT_EQ(D3DXCreateVolumeTextureFromFileA(device_, volumePath.c_str(), &loaded), S_OK);
+  EXPECT_EQ(loaded->GetLevelCount(), 3u);
+  ASSERT_EQ(loaded->LockBox(0, &box, &lastSlice, D3DLOCK_READONLY), S_OK);
+  EXPECT_EQ(static_cast<DWORD*>(box.pBits)[0], 0xFF123456u);
+  loaded->UnlockBox(0);
+  loaded->Release();
+}
+
+TEST_F(ImageTest, AHandMadeDxt1BlockDecodes) {
+  // One 4 x 4 block: colour 0 pure red, colour 1 pure blue, every texel
+  // index 2 (two thirds red, one third blue).
+  std::vector<BYTE> dds(128 + 8, 0);
+  const DWORD header[] = {0x20534444, 124, 0x1007, 4, 4, 8, 0, 0};
+  std::memcpy(dds.data(), header, sizeof header);
+  const DWORD pixelFormat[] = {32, 0x4, D3DFMT_DXT1};
+  std::memcpy(dds.data() + 4 + 72, pixelFormat, sizeof pixelFormat);
+  const BYTE block[8] = {0x00, 0xF8, 0x1F, 0x00, 0xAA, 0xAA, 0xAA, 0xAA};
+  std::memcpy(dds.data() + 128, block, 8);
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemory(device_, dds.data(), static_cast<UINT>(dds.size()), &texture), S_OK);
+  EXPECT_EQ(Texel(texture, 3, 3), 0xFFAA0055u);
+  texture->Release();
+}
+
+TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
+  // A PNG header claiming 20,000 x 10 pixels: refused before decoding.
+  std::vector<BYTE> png;
+  const DWORD small[1] = {0xFFFFFFFFu};
+  ASSERT_EQ(r9::img::EncodeArgb(D3DXIFF_PNG, small, 1, 1, &png), S_OK);
+  std::vector<BYTE> widePng = png;
+  widePng[16] = 0x00;
+  widePng[17] = 0x00;
+  widePng[18] = 0x4E;
+  widePng[19] = 0x20;  // width 20000
+  // A PNG whose data chunk claims 1.7 GB: refused before the decoder
+  // reserves it.
+  std::vector<BYTE> longChunk = png;
+  for (std::size_t i = 8; i + 8 <= longChunk.size(); ++i)
+    if (std::memcmp(&longChunk[i + 4], "IDAT", 4) == 0) {
+      const BYTE huge[4] = {0x66, 0x0A, 0x8D, 0xD7};
+      std::memcpy(&longChunk[i], huge, 4);
+      break;
+    }
+  // A DDS header whose levels need more bytes than the file has.
+  std::vector<BYTE> dds(128 + 64, 0);
+  const DWORD header[] = {0x20534444, 124, 0x1007 | 0x20000, 64, 64, 0, 0, 7};
+  std::memcpy(dds.data(), header, sizeof header);
+  const DWORD pixelFormat[] = {32, 0x41, 0, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000u};
+  std::memcpy(dds.data() + 4 + 72, pixelFormat, sizeof pixelFormat);
+  std::vector<BYTE> huge = dds;
+  const DWORD side = 20000;
+  std::memcpy(huge.data() + 12, &side, 4);
+  std::vector<BYTE> garbage(64, 0x5A);
+  const struct {
+    const char* name;
+    std::vector<BYTE>* bytes;
+  } cases[] = {{"wide.png", &widePng}, {"long-chunk.png", &longChunk}, {"short.dds", &dds}, {"huge.dds", &huge}, {"garbage.tga", &garbage}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    D3DXIMAGE_INFO info{};
+    EXPECT_EQ(D3DXGetImageInfoFromFileInMemory(c.bytes->data(), static_cast<UINT>(c.bytes->size()), &info),
+              D3DXERR_INVALIDDATA);
+    IDirect3DTexture9* texture = nullptr;
+    const std::string path = Write(c.name, *c.bytes);
+    EXPECT_EQ(D3DXCreateTextureFromFileA(device_, path.c_str(), &texture), D3DXERR_INVALIDDATA);
+    EXPECT_EQ(texture, nullptr);
+  }
+  IDirect3DTexture9* texture = nullptr;
+  const std::string missing = folders_.Root() + "/missing.png";
+  EXPECT_EQ(D3DXCreateTextureFromFileA(device_, missing.c_str(), &texture), D3DERR_NOTFOUND);
+  EXPECT_EQ(D3DXCreateTextureFromResourceA(device_, nullptr, "IDB_LOGO", &texture), D3DERR_NOTAVAILABLE);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Golden images of the picture tests (tests/fixtures/golden/<suite>/).
+#
+#   tools/update_goldens.sh           build, run the picture tests, list the
+#                                     goldens that differ or are missing
+#   tools/update_goldens.sh --write   the same, rewriting every golden from
+#                                     what the tests draw now
+#
+# Only this script writes goldens. Look at each written PNG (and at the diff
+# PNGs a failing test leaves in the build folder) before committing it. The
+# goldens are drawn by Mesa's llvmpipe; tests/fixtures/golden/README.md
+# names the version that made them.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+BUILD="${BUILD:-build}"
+# The binaries that compare pictures with goldens.
+BINARIES=(tests/render9/render9_gl_tests)
+
+write=0
+case "${1:-}" in
+  --write) write=1 ;;
+  "") ;;
+  *) echo "usage: tools/update_goldens.sh [--write]" >&2; exit 2 ;;
+esac
+
+[ -f "$BUILD/build.ninja" ] || { echo "update_goldens: no build in $BUILD; run ./dev test first" >&2; exit 1; }
+targets=()
+for b in "${BINARIES[@]}"; do targets+=("$(basename "$b")"); done
+cmake --build "$BUILD" --target "${targets[@]}" -j "${JOBS:-4}"
+
+export EGL_PLATFORM=surfaceless LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true
+status=0
+for b in "${BINARIES[@]}"; do
+  dir="$BUILD/$(dirname "$b")"
+  if [ "$write" = 1 ]; then
+    (cd "$dir" && QV_GOLDEN_WRITE=1 "./$(basename "$b")" --gtest_brief=1) >/dev/null || status=1
+  else
+    # Without --write: every golden that differs or is missing, one a line.
+    (cd "$dir" && "./$(basename "$b")" --gtest_brief=1 2>&1) |
+      grep -oE '(no golden image [^;]*|[0-9]+ pixels of [0-9]+ differ from [^ ]*)' || true
+  fi
+done
+if [ "$write" = 1 ]; then
+  git -C "$ROOT" status --short -- tests/fixtures/golden
+fi
+exit $status
