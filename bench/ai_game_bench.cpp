@@ -274,9 +274,9 @@ int main() {
       const Figures& reference = sync[index++];
       const double ratio = reference.mean[5] > 0 ? f.waitMean / reference.mean[5] : 0.0;
       const bool late = size == kSizes[1] && turn == 300;
-      std::printf("%-4ld %-5ld %9.2f/%-9.2f %9.2f %9.2f/%-9.2f %-7.3f %016llx%s%s%s\n", static_cast<long>(size),
-                  static_cast<long>(turn), f.waitMean, f.waitWorst, f.waitMedian, reference.mean[5],
-                  reference.worst[5], ratio, f.lastHash,
+      std::printf("%-4ld %-5ld %9.2f/%-9.2f %9.2f %9.2f/%-9.2f %-7.3f %016llx%s%s%s\n",
+                  static_cast<long>(size), static_cast<long>(turn), f.waitMean, f.waitWorst, f.waitMedian,
+                  reference.mean[5], reference.worst[5], ratio, f.lastHash,
                   f.lastHash == reference.lastHash ? "" : "  (differs from the synchronous run)",
                   ratio > kWaitToTurnTarget ? "  (misses the 0.5 target)" : "",
                   late && f.waitMedian > kLateWaitTargetMs ? "  (misses the 50 ms median target)" : "");

@@ -128,7 +128,8 @@ LONG OutlineMismatches(const CZOCMap& zoc) {
       for (size_t left = points.size(); left > 0; --left) {
         size_t best = points.size();
         for (size_t i = 0; i < points.size(); ++i)
-          if (!taken[i] && (best == points.size() || distance2(from, points[i]) < distance2(from, points[best])))
+          if (!taken[i] &&
+              (best == points.size() || distance2(from, points[i]) < distance2(from, points[best])))
             best = i;
         taken[best] = true;
         if (!line.empty() && distance2(line.back(), points[best]) > CZOCMap::OUTLINE_BREAK_D2) {

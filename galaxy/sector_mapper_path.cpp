@@ -23,8 +23,8 @@ LONG Sign(LONG v) { return (v > 0) - (v < 0); }
 
 // The spatial maps a ship's step cost meets objects in.
 constexpr CSectorMapper::SpatialMap kMetMaps[] = {
-    CSectorMapper::MAP_PLANETS,   CSectorMapper::MAP_SHIPS,           CSectorMapper::MAP_STARS,
-    CSectorMapper::MAP_ANOMALIES, CSectorMapper::MAP_RESOURCES,       CSectorMapper::MAP_MINING_BASES,
+    CSectorMapper::MAP_PLANETS,        CSectorMapper::MAP_SHIPS,     CSectorMapper::MAP_STARS,
+    CSectorMapper::MAP_ANOMALIES,      CSectorMapper::MAP_RESOURCES, CSectorMapper::MAP_MINING_BASES,
     CSectorMapper::MAP_ASTEROID_FIELDS};
 
 // The ship whose step cost the search may take on itself for tiles with

@@ -187,7 +187,8 @@ class PointCells {
 
   void VisitBlock(const Scratch& s, Best& best, const PolyPoint& from, LONG bx, LONG by) const {
     if (bx < 0 || by < 0 || bx >= m_blockCols || by >= m_blockRows) return;
-    if (s.blockLeft[static_cast<size_t>(bx) * static_cast<size_t>(m_blockRows) + static_cast<size_t>(by)] == 0)
+    if (s.blockLeft[static_cast<size_t>(bx) * static_cast<size_t>(m_blockRows) + static_cast<size_t>(by)] ==
+        0)
       return;
     for (LONG x = bx * kBlock; x < (bx + 1) * kBlock; ++x)
       for (LONG y = by * kBlock; y < (by + 1) * kBlock; ++y) VisitCell(s, best, from, x, y);

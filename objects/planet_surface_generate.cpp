@@ -295,8 +295,9 @@ CHeightField* CPlanetSurface::GetHeightField() {
   return m_pHeightField.get();
 }
 
-DWORD CPlanetSurface::GenerateTerrain(LONG rows, LONG columns, LONG parameter, std::vector<SurfaceTile>* tiles,
-                                      std::vector<PlanetTile>* usableTiles, LONG* madeUsable) {
+DWORD CPlanetSurface::GenerateTerrain(LONG rows, LONG columns, LONG parameter,
+                                      std::vector<SurfaceTile>* tiles, std::vector<PlanetTile>* usableTiles,
+                                      LONG* madeUsable) {
   const LONG planetClass = std::max<LONG>(GetPlanetClass(), 0);
   // Without tiles of its own to fill, a field-only pass fills scratch ones.
   std::vector<SurfaceTile> scratch;
