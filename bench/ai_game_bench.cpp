@@ -10,14 +10,17 @@
 //   round (inside the phases) and of the whole turn;
 // - threaded workers: the end-turn wait a player would see, from the
 //   next-turn request that ends phase 0 to the next playable phase 0
-//   (phases 1 to 3, waiting for the workers included), with the
-//   synchronous whole turn of the same fixture as reference and the ratio;
+//   (phases 1 to 3, waiting for the workers included), its median, with
+//   the synchronous whole turn of the same fixture as reference and the
+//   ratio (target: at most 0.5, and a median of at most 50 ms at size 5,
+//   turn 300);
 // - the state hash of the last turn of both (they must agree).
 // Then the memory high-water mark of the 300-turn run on the largest
 // galaxy, with the queued messages and the design list there, as measured
 // when its fixture was made (kept beside the fixture). Last, what the
 // turn-300 game of the largest galaxy costs beside its turns: its save and
-// its load, a rebuild of its zones of control and of its range grid, and
+// its load (and the load against the save, target at most 2.5 times), a
+// rebuild of its zones of control and of its range grid, and
 // making the new game of that size from the data set.
 //
 // A timed run, not a Google Benchmark: no figure is asserted; each is held
@@ -54,6 +57,9 @@ constexpr double kWorstTurnTargetMs = 3000.0;
 constexpr double kSaveLoadTargetMs = 250.0;
 constexpr double kRebuildTargetMs = 20.0;
 constexpr double kNewGameTargetMs = 1000.0;
+constexpr double kLoadToSaveTarget = 2.5;   // a load against the save of the same game
+constexpr double kWaitToTurnTarget = 0.5;   // the threaded end-turn wait against the synchronous turn
+constexpr double kLateWaitTargetMs = 50.0;  // that wait's median on the largest galaxy at turn 300
 constexpr int kRounds = 5;          // saves, loads and new games timed
 constexpr int kRebuildRounds = 15;  // rebuilds timed
 
@@ -135,6 +141,7 @@ struct Figures {
   double worst[6] = {};
   double wholeMedian = 0;
   double waitMean = 0;  // phases 1..3
+  double waitMedian = 0;
   double waitWorst = 0;
   unsigned long long lastHash = 0;
   bool ok = false;
@@ -153,6 +160,7 @@ Figures Measure(LONG size, LONG turn, AIWorkerMode mode) {
   galaxy.AIWorker().WaitForRound();
   galaxy.AIWorker().SetBody(&round);
   std::vector<double> wholes;
+  std::vector<double> waits;
   for (LONG i = 0; i < kMeasuredTurns; ++i) {
     if (!runner.RunTurns(1, kFramesPerTurn)) break;
     const AiTurnRecord& r = runner.Records().back();
@@ -164,12 +172,14 @@ Figures Measure(LONG size, LONG turn, AIWorkerMode mode) {
       figures.worst[v] = std::max(figures.worst[v], values[v]);
     }
     wholes.push_back(values[5]);
+    waits.push_back(wait);
     figures.waitMean += wait / kMeasuredTurns;
     figures.waitWorst = std::max(figures.waitWorst, wait);
     figures.lastHash = r.stateHash;
     figures.ok = i + 1 == kMeasuredTurns;
   }
   figures.wholeMedian = MedianOf(wholes);
+  figures.waitMedian = MedianOf(waits);
   galaxy.AIWorker().WaitForRound();
   galaxy.AIWorker().SetBody(nullptr);
   return figures;
@@ -201,6 +211,9 @@ void MeasureLateGame(LONG size) {
     std::printf("save %.2f%s, load %.2f%s (target %.0f each), %ld bytes%s\n", save,
                 Misses(save, kSaveLoadTargetMs), load, Misses(load, kSaveLoadTargetMs), kSaveLoadTargetMs,
                 bytes, saved && loaded ? "" : "  (a save or a load failed)");
+    const double loadRatio = save > 0.0 ? load / save : 0.0;
+    std::printf("load against save of the same game %.2fx (target at most %.1fx)%s\n", loadRatio,
+                kLoadToSaveTarget, loadRatio > kLoadToSaveTarget ? " (misses the target)" : "");
 
     CSectorMapper& mapper = *g_pSectorMapper;
     const double zoc = MedianMs(kRebuildRounds, [&] { mapper.UpdateZOC(&galaxy); });
@@ -252,18 +265,21 @@ int main() {
     }
 
   std::printf("\nEnd-turn wait with threaded workers (phases 1 to 3), against the synchronous turn\n");
-  std::printf("%-4s %-5s %-19s %-19s %-7s %s\n", "size", "turn", "wait (threaded)", "turn (sync)", "ratio",
-              "last hash");
+  std::printf("%-4s %-5s %-19s %-9s %-19s %-7s %s\n", "size", "turn", "wait (threaded)", "median",
+              "turn (sync)", "ratio", "last hash");
   size_t index = 0;
   for (LONG size : kSizes)
     for (LONG turn : kFixtureTurns) {
       const Figures f = Measure(size, turn, AIWorkerMode::Threaded);
       const Figures& reference = sync[index++];
       const double ratio = reference.mean[5] > 0 ? f.waitMean / reference.mean[5] : 0.0;
-      std::printf("%-4ld %-5ld %9.2f/%-9.2f %9.2f/%-9.2f %-7.3f %016llx%s\n", static_cast<long>(size),
-                  static_cast<long>(turn), f.waitMean, f.waitWorst, reference.mean[5], reference.worst[5],
-                  ratio, f.lastHash,
-                  f.lastHash == reference.lastHash ? "" : "  (differs from the synchronous run)");
+      const bool late = size == kSizes[1] && turn == 300;
+      std::printf("%-4ld %-5ld %9.2f/%-9.2f %9.2f %9.2f/%-9.2f %-7.3f %016llx%s%s%s\n",
+                  static_cast<long>(size), static_cast<long>(turn), f.waitMean, f.waitWorst, f.waitMedian,
+                  reference.mean[5], reference.worst[5], ratio, f.lastHash,
+                  f.lastHash == reference.lastHash ? "" : "  (differs from the synchronous run)",
+                  ratio > kWaitToTurnTarget ? "  (misses the 0.5 target)" : "",
+                  late && f.waitMedian > kLateWaitTargetMs ? "  (misses the 50 ms median target)" : "");
     }
 
   const LONG largest = kSizes[1];

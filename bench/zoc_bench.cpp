@@ -4,7 +4,9 @@
 // brute-force rebuild (every source's contribution summed for every tile,
 // then owners and bits); then the deferred update after a single change of
 // owner beside a full rebuild. Each comparison first checks that both give
-// the same owners and bits, and reports a mismatch instead of figures.
+// the same owners and bits (and, for the first, the outlines of a plain
+// greedy chain of the border points), and reports a mismatch instead of
+// figures.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,6 +16,7 @@
 
 #include "bench/bench_map.h"
 #include "core/debug_log.h"
+#include "core/polyline.h"
 #include "data/game_types.h"
 #include "galaxy/zoc_map.h"
 #include "objects/starbase.h"
@@ -100,6 +103,60 @@ std::vector<Source> Sources(qvbench::BenchMap& map) {
   return out;
 }
 
+// The outlines of every channel by the plain greedy chain: from the last
+// point taken, a scan of every remaining point for the nearest (the
+// earliest collected on equal distance); a gap above the break starts a new
+// polyline; each polyline simplified; a last one of one point dropped.
+// Channels whose outlines differ from the map's.
+LONG OutlineMismatches(const CZOCMap& zoc) {
+  LONG differing = 0;
+  const auto distance2 = [](const PolyPoint& a, const PolyPoint& b) {
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+  };
+  for (LONG channel = 0; channel < CZOCMap::NUM_CHANNELS; ++channel) {
+    Polyline points;
+    for (LONG c = 0; c < zoc.GetCols(); ++c)
+      for (LONG r = 0; r < zoc.GetRows(); ++r)
+        if (zoc.GetOwner(c, r) == channel) zoc.AddBorderPoints(c, r, points);
+    std::vector<Polyline> outlines;
+    if (!points.empty()) {
+      std::vector<bool> taken(points.size(), false);
+      Polyline line;
+      PolyPoint from = points.front();
+      for (size_t left = points.size(); left > 0; --left) {
+        size_t best = points.size();
+        for (size_t i = 0; i < points.size(); ++i)
+          if (!taken[i] &&
+              (best == points.size() || distance2(from, points[i]) < distance2(from, points[best])))
+            best = i;
+        taken[best] = true;
+        if (!line.empty() && distance2(line.back(), points[best]) > CZOCMap::OUTLINE_BREAK_D2) {
+          SimplifyClosedPolyline(line, CZOCMap::OUTLINE_TOLERANCE);
+          outlines.push_back(std::move(line));
+          line.clear();
+        }
+        line.push_back(points[best]);
+        from = points[best];
+      }
+      if (line.size() >= 2) {
+        SimplifyClosedPolyline(line, CZOCMap::OUTLINE_TOLERANCE);
+        outlines.push_back(std::move(line));
+      }
+    }
+    const std::vector<Polyline>& made = zoc.GetOutlines(channel);
+    bool same = made.size() == outlines.size();
+    for (size_t i = 0; same && i < made.size(); ++i) {
+      same = made[i].size() == outlines[i].size();
+      for (size_t k = 0; same && k < made[i].size(); ++k)
+        same = made[i][k].x == outlines[i][k].x && made[i][k].y == outlines[i][k].y;
+    }
+    differing += same ? 0 : 1;
+  }
+  return differing;
+}
+
 // Tiles whose owner or bits differ from the brute-force map.
 LONG Mismatches(const CZOCMap& zoc, const BruteMap& brute) {
   LONG differing = 0;
@@ -168,6 +225,13 @@ int main() {
                 static_cast<long>(differing));
     return 1;
   }
+  const LONG outlinesDiffering = OutlineMismatches(zoc);
+  if (outlinesDiffering != 0) {
+    std::printf("  MISMATCH: the outlines of %ld channels differ from the plain greedy chain; no figures\n",
+                static_cast<long>(outlinesDiffering));
+    return 1;
+  }
+  std::printf("  owners, border bits and outlines as the brute force gives them\n");
   const double total = Median([&] { mapper.UpdateZOC(&galaxy); });
   const double bits = Median([&] { zoc.UpdateBorderBits(); });
   const double outlines = Median([&] { zoc.TraceAllOutlines(); });

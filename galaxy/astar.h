@@ -104,12 +104,14 @@ class AStarWorkspace {
   friend class CAStarSearch;
   friend class CSectorMapper;
 
-  // An open node with its insertion number: among equal f the newest
-  // comes first, as in a list sorted by f where each node goes before the
-  // first one of equal or greater f.
+  // An open node with its place in the order, f in the high word and the
+  // insertion number reversed in the low one: the smallest key comes out
+  // first, and among equal f the newest, as in a list sorted by f where
+  // each node goes before the first one of equal or greater f. One integer
+  // comparison orders two nodes.
   struct OpenNode {
+    unsigned long long key;
     AStarNode node;
-    DWORD sequence;
   };
 
   // Sizes the field for the grid (all unvisited) when it differs.
@@ -120,6 +122,11 @@ class AStarWorkspace {
   bool PopOpen(AStarNode& node);
   // Every touched cell back to unvisited and the open list emptied.
   void Restore();
+  // Whether something stands near enough to the tile for a ship's step
+  // cost to meet it (see m_Occupied); the tile's sector is worked out first
+  // when the search has not looked at it yet.
+  bool IsOccupied(const CSectorMapper& mapper, LONG col, LONG row);
+  void MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy);
 
   std::vector<DWORD> m_Field;  // [col][row] as col * rows + row
   LONG m_lCols = 0;
@@ -128,6 +135,16 @@ class AStarWorkspace {
   std::vector<DWORD> m_Touched;  // cells written by the search, each once
   std::vector<OpenNode> m_Open;  // binary heap, best on top
   DWORD m_dwSequence = 0;
+  // For a ship's step cost: per tile, 1 where something stands near enough
+  // that pricing the tile could meet it. Worked out one sector at a time,
+  // when the search first prices a tile of the sector (its stamp equals
+  // m_dwSearch), so it always describes the map of the search under way.
+  std::vector<DWORD> m_Occupied;  // like m_Field; the search that marked the tile
+  std::vector<DWORD> m_SectorStamp;
+  std::vector<DWORD> m_SectorOfCol;  // the sector column of each tile column
+  std::vector<DWORD> m_SectorOfRow;
+  DWORD m_dwSectorsAcross = 0;
+  DWORD m_dwSearch = 0;
   bool m_bClaimed = false;
   Stats m_Stats;
 };

@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "galaxy/astar.h"
 #include "galaxy/sector_mapper.h"
+#include "objects/starship.h"
 #include "platform/safeguards.h"
 
 const LONG g_AStarStepCol[8] = {-1, 0, 1, 1, 1, 0, -1, -1};
@@ -18,15 +19,29 @@ namespace {
 // The longest walk back BuildPath accepts: 601 tiles with both ends.
 constexpr LONG kBuildPathMaxSteps = 600;
 
-// The heap's order: a comes out after b when its f is larger, or equal and
-// a is older. Every sequence number is unique, so the order is total and
-// the heap pops exactly what the sorted list of the design would.
-template <typename Open>
-bool ComesOutAfter(const Open& a, const Open& b) {
-  return a.node.f > b.node.f || (a.node.f == b.node.f && a.sequence < b.sequence);
-}
-
 LONG Sign(LONG v) { return (v > 0) - (v < 0); }
+
+// The spatial maps a ship's step cost meets objects in.
+constexpr CSectorMapper::SpatialMap kMetMaps[] = {
+    CSectorMapper::MAP_PLANETS,        CSectorMapper::MAP_SHIPS,     CSectorMapper::MAP_STARS,
+    CSectorMapper::MAP_ANOMALIES,      CSectorMapper::MAP_RESOURCES, CSectorMapper::MAP_MINING_BASES,
+    CSectorMapper::MAP_ASTEROID_FIELDS};
+
+// The ship whose step cost the search may take on itself for tiles with
+// nothing near them, or null: only the ship's own cost on its own map,
+// where every tile's centre lies on the map and a tile's sector is the
+// sector of its centre.
+classStarShip* PlainPricingShip(AStarStepCostFn stepCost, void* context, const CSectorMapper& mapper) {
+  if (stepCost != &classStarShip::AStarCostCallback || context == nullptr) return nullptr;
+  auto* ship = static_cast<classStarShip*>(context);
+  if (ship->GetSectorMapper() != &mapper) return nullptr;
+  if (mapper.GetTileWidth() != static_cast<DWORD>(TILE_WORLD_SIZE) ||
+      mapper.GetTileHeight() != static_cast<DWORD>(TILE_WORLD_SIZE) || mapper.GetColumns() <= 0 ||
+      mapper.GetRows() <= 0 || !mapper.IsPointOnMap(TileCentre(0, 0)) ||
+      !mapper.IsPointOnMap(TileCentre(mapper.GetColumns() - 1, mapper.GetRows() - 1)))
+    return nullptr;
+  return ship;
+}
 
 }  // namespace
 
@@ -81,16 +96,43 @@ void AStarWorkspace::Visit(LONG col, LONG row, DWORD value) {
   cell = value;
 }
 
+// The open list is a binary min-heap on the key; sequence numbers are
+// unique, so the order is total and the heap pops exactly what the sorted
+// list of the design would.
 void AStarWorkspace::PushOpen(const AStarNode& node) {
-  m_Open.push_back(OpenNode{node, m_dwSequence++});
-  std::push_heap(m_Open.begin(), m_Open.end(), ComesOutAfter<OpenNode>);
+  const unsigned long long key =
+      (static_cast<unsigned long long>(node.f) << 32) | static_cast<DWORD>(~m_dwSequence++);
+  size_t at = m_Open.size();
+  m_Open.push_back(OpenNode{key, node});
+  OpenNode* heap = m_Open.data();
+  const OpenNode added = heap[at];
+  while (at > 0) {
+    const size_t parent = (at - 1) / 2;
+    if (heap[parent].key <= key) break;
+    heap[at] = heap[parent];
+    at = parent;
+  }
+  heap[at] = added;
 }
 
 bool AStarWorkspace::PopOpen(AStarNode& node) {
   if (m_Open.empty()) return false;
-  std::pop_heap(m_Open.begin(), m_Open.end(), ComesOutAfter<OpenNode>);
-  node = m_Open.back().node;
+  OpenNode* heap = m_Open.data();
+  node = heap[0].node;
+  const OpenNode moved = m_Open.back();
   m_Open.pop_back();
+  const size_t count = m_Open.size();
+  if (count == 0) return true;
+  size_t at = 0;
+  for (;;) {
+    size_t child = 2 * at + 1;
+    if (child >= count) break;
+    if (child + 1 < count && heap[child + 1].key < heap[child].key) ++child;
+    if (moved.key <= heap[child].key) break;
+    heap[at] = heap[child];
+    at = child;
+  }
+  heap[at] = moved;
   return true;
 }
 
@@ -98,6 +140,48 @@ void AStarWorkspace::Restore() {
   for (DWORD index : m_Touched) m_Field[index] = m_dwUnvisited;
   m_Touched.clear();
   m_Open.clear();
+}
+
+bool AStarWorkspace::IsOccupied(const CSectorMapper& mapper, LONG col, LONG row) {
+  const DWORD sx = m_SectorOfCol[static_cast<size_t>(col)];
+  const DWORD sy = m_SectorOfRow[static_cast<size_t>(row)];
+  DWORD& stamp = m_SectorStamp[static_cast<size_t>(sy) * m_dwSectorsAcross + sx];
+  if (stamp != m_dwSearch) {
+    stamp = m_dwSearch;
+    MarkSector(mapper, sx, sy);
+  }
+  return m_Occupied[static_cast<size_t>(col) * m_lRows + row] == m_dwSearch;
+}
+
+void AStarWorkspace::MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy) {
+  const LONG perX = static_cast<LONG>(mapper.GetTilesPerSectorX());
+  const LONG perY = static_cast<LONG>(mapper.GetTilesPerSectorY());
+  const LONG col0 = static_cast<LONG>(sx) * perX;
+  const LONG row0 = static_cast<LONG>(sy) * perY;
+  const LONG col1 = std::min(col0 + perX, m_lCols);
+  const LONG row1 = std::min(row0 + perY, m_lRows);
+  // An object is met on a tile of its sector whose centre lies less than a
+  // tile from it on both axes (see the encounter test): at most the 3 x 3
+  // tiles around it, each tested as that test does.
+  const float size = static_cast<float>(TILE_WORLD_SIZE);
+  const LONG key = mapper.GetSectorKey(static_cast<LONG>(sx), static_cast<LONG>(sy));
+  for (CSectorMapper::SpatialMap which : kMetMaps) {
+    const auto range = mapper.GetSpatialMap(which).equal_range(key);
+    for (auto it = range.first; it != range.second; ++it) {
+      if (it->second == nullptr) continue;
+      const WorldPoint& at = it->second->GetPosition();
+      if (!std::isfinite(at.x) || !std::isfinite(at.y) || std::fabs(at.x) > 1e9f || std::fabs(at.y) > 1e9f)
+        continue;
+      const LONG colAt = static_cast<LONG>(std::floor(at.x / size));
+      const LONG rowAt = static_cast<LONG>(std::floor(at.y / size));
+      for (LONG c = std::max(colAt - 1, col0); c <= std::min(colAt + 1, col1 - 1); ++c)
+        for (LONG r = std::max(rowAt - 1, row0); r <= std::min(rowAt + 1, row1 - 1); ++r) {
+          const WorldPoint centre = TileCentre(c, r);
+          if (std::fabs(at.x - centre.x) < size && std::fabs(at.y - centre.y) < size)
+            m_Occupied[static_cast<size_t>(c) * m_lRows + r] = m_dwSearch;
+        }
+    }
+  }
 }
 
 // ---- One scoped search ----
@@ -149,6 +233,43 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
   ws.Visit(startCol, startRow, 0);
   ws.PushOpen(start);
 
+  // A ship's step cost on a tile with nothing near it is the base cost and
+  // the direction penalty (the goal's, the base cost alone): the search
+  // prices such tiles itself instead of asking every object filed in the
+  // sector. The tiles with something near are found afresh in each search.
+  classStarShip* const plainShip = PlainPricingShip(stepCost, context, m_Mapper);
+  if (plainShip != nullptr) {
+    const size_t sectors = static_cast<size_t>(m_Mapper.GetSectorsAcross()) * m_Mapper.GetSectorsDown();
+    bool fresh = ++ws.m_dwSearch == 0;
+    // The sector tables follow the grid: made again when it changed.
+    if (ws.m_Occupied.size() != ws.m_Field.size() || ws.m_SectorStamp.size() != sectors ||
+        ws.m_dwSectorsAcross != m_Mapper.GetSectorsAcross() ||
+        ws.m_SectorOfCol.size() != static_cast<size_t>(ws.m_lCols) ||
+        ws.m_SectorOfRow.size() != static_cast<size_t>(ws.m_lRows) ||
+        ws.m_SectorOfCol.back() != m_Mapper.TileXToSector(static_cast<DWORD>(ws.m_lCols - 1)) ||
+        ws.m_SectorOfRow.back() != m_Mapper.TileYToSector(static_cast<DWORD>(ws.m_lRows - 1)))
+      fresh = true;
+    if (fresh) {
+      ws.m_Occupied.assign(ws.m_Field.size(), 0);
+      ws.m_SectorStamp.assign(sectors, 0);
+      ws.m_dwSectorsAcross = m_Mapper.GetSectorsAcross();
+      ws.m_SectorOfCol.resize(static_cast<size_t>(ws.m_lCols));
+      ws.m_SectorOfRow.resize(static_cast<size_t>(ws.m_lRows));
+      for (LONG c = 0; c < ws.m_lCols; ++c)
+        ws.m_SectorOfCol[static_cast<size_t>(c)] = m_Mapper.TileXToSector(static_cast<DWORD>(c));
+      for (LONG r = 0; r < ws.m_lRows; ++r)
+        ws.m_SectorOfRow[static_cast<size_t>(r)] = m_Mapper.TileYToSector(static_cast<DWORD>(r));
+      ws.m_dwSearch = 1;
+    }
+  }
+  // The last tile priced here rather than by the step cost, to be priced
+  // once more by it at the end: the ship keeps what its last pricing left.
+  struct Priced {
+    LONG fromCol, fromRow, col, row, k, flags;
+  };
+  bool lastPlain = false;
+  Priced last{};
+
   AStarNode bestNode = start;
   bestNode.f = m_Mapper.EstimateCost(targetCol - startCol, targetRow - startRow, 0, flags);
   DWORD bestH = bestNode.f;
@@ -181,7 +302,8 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
     for (LONG k = 0; k < 8 && !done; ++k) {
       const LONG col = node.col + g_AStarStepCol[k];
       const LONG row = node.row + g_AStarStepRow[k];
-      if (!m_Mapper.IsValidTile(col, row) || ws.Cell(col, row) != unvisited) continue;
+      if (col < 0 || row < 0 || col >= ws.m_lCols || row >= ws.m_lRows || ws.Cell(col, row) != unvisited)
+        continue;
       const bool isTarget = col == targetCol && row == targetRow;
       if ((flags & ASTAR_FLAG_STOP_NEXT_TO_TARGET) && isTarget) {
         bestNode = node;
@@ -190,7 +312,19 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
         break;
       }
       ++ws.m_Stats.stepCostCalls;
-      const DWORD cost = stepCost(context, &m_Mapper, node.col, node.row, col, row, 45 * k, costFlags);
+      DWORD cost = 0;
+      if (plainShip != nullptr && !ws.IsOccupied(m_Mapper, col, row)) {
+        cost = g_AStarBaseCost[k];
+        if (!isTarget && (col != plainShip->m_GoalTile[0] || row != plainShip->m_GoalTile[1])) {
+          if (node.col != col && Sign(startCol - targetCol) != Sign(node.col - col)) ++cost;
+          if (node.row != row && Sign(startRow - targetRow) != Sign(node.row - row)) ++cost;
+        }
+        lastPlain = true;
+        last = Priced{node.col, node.row, col, row, k, costFlags};
+      } else {
+        cost = stepCost(context, &m_Mapper, node.col, node.row, col, row, 45 * k, costFlags);
+        lastPlain = false;
+      }
       if (cost == ASTAR_IMPASSABLE) {
         ws.Visit(col, row, unvisited - 1);
         if (isTarget) countdown = ASTAR_BLOCKED_TARGET_COUNTDOWN;
@@ -220,6 +354,8 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
     }
     if (done) break;
   }
+  if (lastPlain)
+    stepCost(context, &m_Mapper, last.fromCol, last.fromRow, last.col, last.row, 45 * last.k, last.flags);
   if (best != nullptr) *best = bestNode;
   return result;
 }

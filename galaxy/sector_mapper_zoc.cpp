@@ -70,7 +70,7 @@ void CSectorMapper::AddPlanetInfluence(classGalaxy* galaxy, float minRadius) {
 
 void CSectorMapper::UpdateZOC(classGalaxy* galaxy) {
   DebugMessage("Updating ZOC.\n");
-  m_pZOCMap->Clear();
+  m_pZOCMap->BeginRebuild();
   AddPlanetInfluence(galaxy, 2.0f);
   // Starbases come after the planets, so one on a planet's tile replaces
   // the planet's source there.
@@ -86,6 +86,7 @@ void CSectorMapper::UpdateZOC(classGalaxy* galaxy) {
     if (strength > 0.0f && radius > 0.0f)
       m_pZOCMap->SetInfluenceSource(ship->GetTileX(), ship->GetTileY(), ship->GetOwner(), strength, radius);
   }
+  m_pZOCMap->EndRebuild();
   m_pZOCMap->UpdateBorderBits();
   m_pZOCMap->TraceAllOutlines();
   m_bZOCDirty = false;

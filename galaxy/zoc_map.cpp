@@ -11,11 +11,13 @@ CZOCMap::CZOCMap() { Resize(1, 1); }
 void CZOCMap::Resize(LONG cols, LONG rows) {
   m_lCols = cols > 0 ? cols : 0;
   m_lRows = rows > 0 ? rows : 0;
+  EndRebuild();
   m_Tiles.assign(static_cast<size_t>(m_lCols) * static_cast<size_t>(m_lRows), Tile{});
   for (auto& list : m_Sources) list.clear();
 }
 
 void CZOCMap::Clear() {
+  EndRebuild();
   std::fill(m_Tiles.begin(), m_Tiles.end(), Tile{});
   for (auto& list : m_Sources) list.clear();
 }
@@ -47,18 +49,51 @@ void CZOCMap::PaintInfluence(LONG col, LONG row, LONG channel, float strength, f
   if (channel < 0 || channel >= NUM_CHANNELS || !std::isfinite(radius) || radius <= 0.0f) return;
   const LONG reach = static_cast<LONG>(std::ceil(radius));
   const float r2 = radius * radius;
-  for (LONG dc = -reach; dc <= reach; ++dc) {
-    for (LONG dr = -reach; dr <= reach; ++dr) {
-      Tile* tile = TileAt(col + dc, row + dr);
+  // The square within reach, cut to the grid: each tile inside gets one
+  // addition, as a walk over the whole square that skips outside tiles.
+  const LONG c0 = std::max<LONG>(col - reach, 0);
+  const LONG c1 = std::min<LONG>(col + reach, m_lCols - 1);
+  const LONG r0 = std::max<LONG>(row - reach, 0);
+  const LONG r1 = std::min<LONG>(row + reach, m_lRows - 1);
+  for (LONG c = c0; c <= c1; ++c) {
+    const LONG dc = c - col;
+    const size_t base = static_cast<size_t>(c) * static_cast<size_t>(m_lRows);
+    for (LONG r = r0; r <= r1; ++r) {
+      const LONG dr = r - row;
       const LONG d2 = dc * dc + dr * dr;
-      if (tile == nullptr || static_cast<float>(d2) > r2) continue;
+      if (static_cast<float>(d2) > r2) continue;
+      Tile& tile = m_Tiles[base + static_cast<size_t>(r)];
+      if (!updateOwner && m_bRebuilding && m_OwnerDue[base + static_cast<size_t>(r)] != 0) {
+        // This paint leaves the owner as it stands: a deferred one is
+        // settled first, as the painting before it would have left it.
+        UpdateOwner(tile);
+        m_OwnerDue[base + static_cast<size_t>(r)] = 0;
+      }
       const float t = 2.0f * (r2 - static_cast<float>(d2)) / r2;
-      float& value = tile->influence[channel];
+      float& value = tile.influence[channel];
       value += strength * t * t;
       if (value < 0.0f) value = 0.0f;
-      if (updateOwner) UpdateOwner(*tile);
+      if (!updateOwner) continue;
+      if (m_bRebuilding)
+        m_OwnerDue[base + static_cast<size_t>(r)] = 1;
+      else
+        UpdateOwner(tile);
     }
   }
+}
+
+void CZOCMap::BeginRebuild() {
+  Clear();
+  m_OwnerDue.assign(m_Tiles.size(), 0);
+  m_bRebuilding = true;
+}
+
+void CZOCMap::EndRebuild() {
+  if (!m_bRebuilding) return;
+  m_bRebuilding = false;
+  for (size_t i = 0; i < m_Tiles.size(); ++i)
+    if (m_OwnerDue[i] != 0) UpdateOwner(m_Tiles[i]);
+  m_OwnerDue.clear();
 }
 
 void CZOCMap::RemoveSource(LONG channel, LONG col, LONG row) {

@@ -59,6 +59,11 @@ class CZOCMap {
   void Resize(LONG cols, LONG rows);
   // Every tile empty and every source list emptied.
   void Clear();
+  // A whole rebuild: Clear, then sources set as one batch whose tile owners
+  // are worked out once, at EndRebuild, rather than at every paint that
+  // reaches the tile. Owners read in between are not settled yet.
+  void BeginRebuild();
+  void EndRebuild();
   // Puts a source of a channel on a tile (replacing what the tile held);
   // false, changing nothing, outside the grid or for a channel outside
   // 0..14. A strength of 0 or less takes the tile off the channel's list.
@@ -119,6 +124,10 @@ class CZOCMap {
   void RemoveSource(LONG channel, LONG col, LONG row);
 
   std::vector<Tile> m_Tiles;  // [col][row] as col * rows + row
+  // During a rebuild: 1 where a paint changed the sums since the owner was
+  // last worked out.
+  std::vector<BYTE> m_OwnerDue;
+  bool m_bRebuilding = false;
   std::vector<TileXY> m_Sources[NUM_CHANNELS];
   std::vector<Polyline> m_Outlines[NUM_CHANNELS];
   LONG m_lCols = 1;

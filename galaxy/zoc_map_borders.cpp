@@ -89,6 +89,10 @@ class PointCells {
     s.order.resize(points.size());
     s.fill.assign(s.start.begin(), s.start.end() - 1);
     for (size_t i = 0; i < points.size(); ++i) s.order[s.fill[CellOf(points[i])]++] = static_cast<DWORD>(i);
+    m_blockCols = m_cols / kBlock + 1;
+    m_blockRows = m_rows / kBlock + 1;
+    s.blockLeft.assign(static_cast<size_t>(m_blockCols) * static_cast<size_t>(m_blockRows), 0);
+    for (const PolyPoint& p : points) ++s.blockLeft[BlockOf(CellX(p.x), CellY(p.y))];
   }
 
   bool Empty() const { return m_left == 0; }
@@ -99,9 +103,11 @@ class PointCells {
     Best best;
     const LONG cx = CellX(from.x);
     const LONG cy = CellY(from.y);
-    for (LONG r = 0;; ++r) {
+    bool found = false;
+    for (LONG r = 0; r <= kCellRings && !found; ++r) {
       if (static_cast<size_t>(8 * r) > m_left) {
         for (size_t i = 0; i < m_points.size(); ++i) Consider(s, best, from, i);
+        found = true;
         break;
       }
       for (LONG x = cx - r; x <= cx + r; ++x) {
@@ -110,18 +116,38 @@ class PointCells {
         const bool edgeColumn = x == cx - r || x == cx + r;
         for (LONG y = cy - r; y <= cy + r; y += edgeColumn ? 1 : 2 * r) VisitCell(s, best, from, x, y);
       }
-      // Every point beyond this ring lies more than r tiles away; a margin
-      // of one world unit keeps rounding from deciding.
-      const float clear = static_cast<float>(r) * kTileSize - 1.0f;
-      if (best.index != kNone && clear > 0.0f && best.d2 < clear * clear) break;
+      found = Settled(best, r);
+    }
+    // Far from the last point (the end of an outline): rings of blocks,
+    // skipping the empty ones. Points met again are considered again, which
+    // changes nothing.
+    const LONG bx = BlockX(cx);
+    const LONG by = BlockY(cy);
+    for (LONG r = 0; !found; ++r) {
+      if (static_cast<size_t>(8 * r) > m_left ||
+          (bx - r <= 0 && by - r <= 0 && bx + r >= m_blockCols - 1 && by + r >= m_blockRows - 1)) {
+        for (size_t i = 0; i < m_points.size(); ++i) Consider(s, best, from, i);
+        break;
+      }
+      for (LONG x = bx - r; x <= bx + r; ++x) {
+        const bool edgeColumn = x == bx - r || x == bx + r;
+        for (LONG y = by - r; y <= by + r; y += edgeColumn ? 1 : 2 * r) VisitBlock(s, best, from, x, y);
+      }
+      // A block beyond this ring starts at least r blocks' cells and one
+      // cell away from the last point's cell.
+      found = Settled(best, r * kBlock);
     }
     s.taken[best.index] = 1;
+    --s.blockLeft[BlockOf(CellX(m_points[best.index].x), CellY(m_points[best.index].y))];
     --m_left;
     return best.index;
   }
 
  private:
   static constexpr size_t kNone = static_cast<size_t>(-1);
+  // Rings of cells searched before rings of blocks of kBlock x kBlock cells.
+  static constexpr LONG kCellRings = 3;
+  static constexpr LONG kBlock = 8;
   struct Best {
     size_t index = kNone;
     float d2 = 0.0f;
@@ -131,6 +157,7 @@ class PointCells {
     std::vector<DWORD> start;  // per cell, where its points begin in order
     std::vector<DWORD> fill;
     std::vector<DWORD> order;  // point indices by cell
+    std::vector<DWORD> blockLeft;  // per block, the points not taken yet
   };
   static Scratch& Buffers() {
     thread_local Scratch scratch;
@@ -141,6 +168,30 @@ class PointCells {
   LONG CellY(float y) const { return static_cast<LONG>((y - m_minY) / kTileSize); }
   size_t CellOf(const PolyPoint& p) const {
     return static_cast<size_t>(CellX(p.x)) * static_cast<size_t>(m_rows) + static_cast<size_t>(CellY(p.y));
+  }
+
+  LONG BlockX(LONG cellX) const { return cellX / kBlock; }
+  LONG BlockY(LONG cellY) const { return cellY / kBlock; }
+  size_t BlockOf(LONG cellX, LONG cellY) const {
+    return static_cast<size_t>(BlockX(cellX)) * static_cast<size_t>(m_blockRows) +
+           static_cast<size_t>(BlockY(cellY));
+  }
+
+  // Every point outside the cells within `cells` of the last point's cell
+  // lies more than that many tiles away; a margin of one world unit keeps
+  // rounding from deciding.
+  static bool Settled(const Best& best, LONG cells) {
+    const float clear = static_cast<float>(cells) * kTileSize - 1.0f;
+    return best.index != kNone && clear > 0.0f && best.d2 < clear * clear;
+  }
+
+  void VisitBlock(const Scratch& s, Best& best, const PolyPoint& from, LONG bx, LONG by) const {
+    if (bx < 0 || by < 0 || bx >= m_blockCols || by >= m_blockRows) return;
+    if (s.blockLeft[static_cast<size_t>(bx) * static_cast<size_t>(m_blockRows) + static_cast<size_t>(by)] ==
+        0)
+      return;
+    for (LONG x = bx * kBlock; x < (bx + 1) * kBlock; ++x)
+      for (LONG y = by * kBlock; y < (by + 1) * kBlock; ++y) VisitCell(s, best, from, x, y);
   }
 
   void Consider(const Scratch& s, Best& best, const PolyPoint& from, size_t i) const {
@@ -158,6 +209,7 @@ class PointCells {
   size_t m_left;
   float m_minX = 0.0f, m_minY = 0.0f;
   LONG m_cols = 1, m_rows = 1;
+  LONG m_blockCols = 1, m_blockRows = 1;
 };
 
 }  // namespace

@@ -187,9 +187,12 @@ bool classPlanet::LoadSurfacePart(MemBuffer& in, DWORD version) {
     return false;
   }
   const void* body = in.ReadPointer(bytes);
-  m_pSurface->Generate(this, SurfaceSize{SURFACE_ROWS, SURFACE_COLUMNS}, SURFACE_GENERATE_PARAM);
+  // The record holds everything of the surface but its height field, which
+  // only drawing reads: that is made on first ask rather than for every
+  // planet of the game here.
   DWORD consumed = 0;
   if (!m_pSurface->Load(body, bytes, consumed, version, this)) return false;
+  m_pSurface->MarkGeneratedFromRecord();
   m_bSurfaceReady.store(m_pSurface->IsGenerated(), std::memory_order_release);
   return true;
 }

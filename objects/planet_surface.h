@@ -322,6 +322,11 @@ class CPlanetSurface : public CCoreRefCount, public IPlanetSurface {
   // neighbours (wrapping at the field's edges), the centre counting weight
   // times; nothing on a read-only field.
   void SmoothTileArea(LONG row, LONG column, float scaleX, float scaleY, float weight);
+  // After Load into a surface never generated: the surface counts as
+  // generated, and its height field (no record holds one) is made on first
+  // ask, as a generation of the full grid from the seed and the planet
+  // makes it. A load no longer generates every surface first.
+  void MarkGeneratedFromRecord();
   // The tile of the improvement on the first tile holding both an agent and
   // an improvement, {-1, -1} for none.
   PlanetTile FindAgentImprovementTile();
@@ -338,7 +343,8 @@ class CPlanetSurface : public CCoreRefCount, public IPlanetSurface {
   bool Load(const void* data, DWORD size, DWORD& consumed, DWORD version, classPlanet* planet) override;
   SurfaceSize GetSize() override { return SurfaceSize{m_lRows, m_lColumns}; }
   classPlanet* GetPlanet() override { return m_pPlanet; }
-  CHeightField* GetHeightField() override { return m_pHeightField.get(); }
+  // A surface loaded from a record makes its field here, on first ask.
+  CHeightField* GetHeightField() override;
   bool IsGenerated() override { return m_bGenerated; }
   LONG GetGenerateParam() override { return m_lGenerateParam; }
   LONG GetTileLock(LONG row, LONG column) override;
@@ -460,6 +466,14 @@ class CPlanetSurface : public CCoreRefCount, public IPlanetSurface {
   // Makes the height field from the planet's RAW height map, else from the
   // index, else by midpoint displacement, and names it.
   void GenerateHeightField();
+  // Generation up to the bonuses: the description, the height field and,
+  // into tiles (scratch tiles when null), the terrain and lock levels, with
+  // the usable tiles listed; draws nothing from the rule generator. Returns
+  // the description generator's state, from which the bonus draws go on.
+  DWORD GenerateTerrain(LONG rows, LONG columns, LONG parameter, std::vector<SurfaceTile>* tiles,
+                        std::vector<PlanetTile>* usableTiles, LONG* madeUsable);
+  // SmoothTileArea with the generation parameter given.
+  void SmoothCells(LONG row, LONG column, LONG parameter, float scaleX, float scaleY, float weight);
 
   // ---- Placement (planet_surface_place.cpp)
   // The planet owner's empire, null without one.
@@ -505,6 +519,7 @@ class CPlanetSurface : public CCoreRefCount, public IPlanetSurface {
   classPlanet* m_pPlanet = nullptr;               // borrowed
   std::string m_DescriptionName;
   std::unique_ptr<CHeightField> m_pHeightField;
+  bool m_bHeightFieldDue = false;  // loaded without one: made on first ask
   LONG m_lGenerateParam = 0;
   std::string m_HeightMapName;
 };

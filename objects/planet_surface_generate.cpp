@@ -213,12 +213,17 @@ void CPlanetSurface::GenerateHeightField() {
 }
 
 void CPlanetSurface::SmoothTileArea(LONG row, LONG column, float scaleX, float scaleY, float weight) {
+  SmoothCells(row, column, m_lGenerateParam, scaleX, scaleY, weight);
+}
+
+void CPlanetSurface::SmoothCells(LONG row, LONG column, LONG parameter, float scaleX, float scaleY,
+                                 float weight) {
   CHeightField* field = m_pHeightField.get();
   if (field == nullptr || !field->IsWritable()) return;
   const long long width = field->GetWidth();
   const long long height = field->GetHeight();
   if (width == 0 || height == 0) return;
-  const CellRange cells = CoveredCells(row, column, m_lGenerateParam, scaleX, scaleY);
+  const CellRange cells = CoveredCells(row, column, parameter, scaleX, scaleY);
   auto at = [field](long long x, long long y) {
     return field->GetValue(static_cast<DWORD>(x), static_cast<DWORD>(y));
   };
@@ -238,7 +243,71 @@ void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG
   RebuildGrid(size.rows, size.columns);
   m_pPlanet = planet;
   ClearAllTiles(true);
+  m_bHeightFieldDue = false;
+  const LONG tileCount = m_lRows * m_lColumns;
+  std::vector<PlanetTile> usableTiles;
+  LONG madeUsable = 0;
+  CCoreRandomSimple random;
+  random.m_dwSeed = GenerateTerrain(m_lRows, m_lColumns, parameter, &m_Tiles, &usableTiles, &madeUsable);
+
+  // Bonuses: every kind as often as the planet asks, shuffled, dealt from
+  // the back onto random usable tiles until either runs out. Kind 0
+  // reserves a usable tile without a bonus. A count beyond the grid could
+  // never be dealt, so it is held to the grid's size.
+  if (m_pPlanet != nullptr) {
+    std::vector<LONG> kinds;
+    for (LONG kind = 0; kind < NUM_TILE_BONUS_KINDS; ++kind)
+      kinds.insert(kinds.end(),
+                   static_cast<size_t>(std::clamp<LONG>(m_pPlanet->m_BonusCounters[kind], 0, tileCount)),
+                   kind);
+    RandomShuffle(kinds);
+    while (!kinds.empty() && !usableTiles.empty()) {
+      const LONG kind = kinds.back();
+      kinds.pop_back();
+      const size_t index = random.UniformBelow(static_cast<DWORD>(usableTiles.size()));
+      SurfaceTile& tile = TileAt(usableTiles[index].row, usableTiles[index].column);
+      tile.bonusKind = kind;
+      tile.bonusStrength = g_TileBonusStrengths[kind];
+      usableTiles.erase(usableTiles.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    m_pPlanet->m_lUsableTiles = madeUsable;
+  }
+  m_bGenerated = true;
+}
+
+void CPlanetSurface::MarkGeneratedFromRecord() {
+  m_bGenerated = true;
+  m_pHeightField.reset();
+  m_bHeightFieldDue = true;
+}
+
+CHeightField* CPlanetSurface::GetHeightField() {
+  if (m_bHeightFieldDue) {
+    m_bHeightFieldDue = false;
+    // The field a generation of the full grid would leave, as a load that
+    // generated first kept it; the record's names stay.
+    const std::string description = m_DescriptionName;
+    const std::string heightMap = m_HeightMapName;
+    GenerateTerrain(SURFACE_ROWS, SURFACE_COLUMNS, SURFACE_GENERATE_PARAM, nullptr, nullptr, nullptr);
+    m_DescriptionName = description;
+    m_HeightMapName = heightMap;
+  }
+  return m_pHeightField.get();
+}
+
+DWORD CPlanetSurface::GenerateTerrain(LONG rows, LONG columns, LONG parameter,
+                                      std::vector<SurfaceTile>* tiles, std::vector<PlanetTile>* usableTiles,
+                                      LONG* madeUsable) {
   const LONG planetClass = std::max<LONG>(GetPlanetClass(), 0);
+  // Without tiles of its own to fill, a field-only pass fills scratch ones.
+  std::vector<SurfaceTile> scratch;
+  if (tiles == nullptr) {
+    scratch.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), SurfaceTile{});
+    tiles = &scratch;
+  }
+  auto tileAt = [&](LONG row, LONG column) -> SurfaceTile& {
+    return (*tiles)[static_cast<size_t>(row * columns + column)];
+  };
 
   // The description: the planet's terrain palette, else the class's
   // description for the habitability kind, else a random one of the class.
@@ -251,7 +320,7 @@ void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG
   CCoreRandomSimple random;
   random.m_dwSeed = m_dwSeed ^ 0x9E3779B9u;
   PlanetDescription description;
-  if (ChooseDescription(planet, planetClass, GetHabitability(), random, &description)) {
+  if (ChooseDescription(m_pPlanet, planetClass, GetHabitability(), random, &description)) {
     low = description.usableLow;
     high = description.usableHigh;
     potential = description.enhancementPotential;
@@ -262,16 +331,16 @@ void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG
   GenerateHeightField();
   float scaleX = 1.0f;
   float scaleY = 1.0f;
-  m_pHeightField->GetCellScale(&scaleX, &scaleY, static_cast<DWORD>(m_lRows * parameter),
-                               static_cast<DWORD>(m_lColumns * parameter));
+  m_pHeightField->GetCellScale(&scaleX, &scaleY, static_cast<DWORD>(rows * parameter),
+                               static_cast<DWORD>(columns * parameter));
 
   // Score every tile: the share of its cells outside the usable band, plus
   // a penalty that grows toward the poles (the first and last columns).
   // Equal scores keep the order rows outer, columns inner.
-  const LONG half = m_lColumns / 2;
+  const LONG half = columns / 2;
   std::multimap<LONG, TileScore> scores;
-  for (LONG row = 0; row < m_lRows; ++row) {
-    for (LONG column = 0; column < m_lColumns; ++column) {
+  for (LONG row = 0; row < rows; ++row) {
+    for (LONG column = 0; column < columns; ++column) {
       const CellRange cells = CoveredCells(row, column, parameter, scaleX, scaleY);
       TileScore score;
       score.row = row;
@@ -299,7 +368,7 @@ void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG
 
   // How many tiles of each role: the class's usable tiles, and locked tiles
   // of each level by the enhancement potential.
-  const LONG tileCount = m_lRows * m_lColumns;
+  const LONG tileCount = rows * columns;
   if (planetClass < kSmallPlanetClass) potential += kSmallPlanetPotential;
   LONG usable = std::min(planetClass, tileCount);
   LONG locked[3] = {0, 0, 0};
@@ -309,21 +378,20 @@ void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG
     for (LONG& count : locked) count = std::max<LONG>(TileCount(perLevel, tileCount), 1);
   }
 
-  const LONG bandLow = m_lColumns / 3;
-  const LONG bandHigh = 2 * m_lColumns / 3;
-  std::vector<PlanetTile> usableTiles;
-  LONG madeUsable = 0;
+  const LONG bandLow = columns / 3;
+  const LONG bandHigh = 2 * columns / 3;
+  LONG usableMade = 0;
   for (const auto& entry : scores) {
     const TileScore& score = entry.second;
-    SurfaceTile& tile = TileAt(score.row, score.column);
+    SurfaceTile& tile = tileAt(score.row, score.column);
     const bool middle = score.column >= bandLow && score.column <= bandHigh;
     if (usable > 0) {
       --usable;
       tile.lockLevel = 0;
       tile.terrain = TERRAIN_PRAIRIE;
-      usableTiles.push_back(PlanetTile{score.row, score.column});
-      SmoothTileArea(score.row, score.column, scaleX, scaleY, kUsableSmoothing);
-      ++madeUsable;
+      if (usableTiles != nullptr) usableTiles->push_back(PlanetTile{score.row, score.column});
+      SmoothCells(score.row, score.column, parameter, scaleX, scaleY, kUsableSmoothing);
+      ++usableMade;
     } else if (locked[0] > 0) {
       --locked[0];
       tile.lockLevel = 1;
@@ -342,33 +410,12 @@ void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG
       tile.terrain = TERRAIN_WATER;
     } else if (score.column >= bandLow - 1 && score.column <= bandHigh) {
       tile.terrain = TERRAIN_DESERT;
-      SmoothTileArea(score.row, score.column, scaleX, scaleY, kDesertSmoothing);
+      SmoothCells(score.row, score.column, parameter, scaleX, scaleY, kDesertSmoothing);
     } else {
       tile.terrain = TERRAIN_WASTELAND;
     }
   }
 
-  // Bonuses: every kind as often as the planet asks, shuffled, dealt from
-  // the back onto random usable tiles until either runs out. Kind 0
-  // reserves a usable tile without a bonus. A count beyond the grid could
-  // never be dealt, so it is held to the grid's size.
-  if (m_pPlanet != nullptr) {
-    std::vector<LONG> kinds;
-    for (LONG kind = 0; kind < NUM_TILE_BONUS_KINDS; ++kind)
-      kinds.insert(kinds.end(),
-                   static_cast<size_t>(std::clamp<LONG>(m_pPlanet->m_BonusCounters[kind], 0, tileCount)),
-                   kind);
-    RandomShuffle(kinds);
-    while (!kinds.empty() && !usableTiles.empty()) {
-      const LONG kind = kinds.back();
-      kinds.pop_back();
-      const size_t index = random.UniformBelow(static_cast<DWORD>(usableTiles.size()));
-      SurfaceTile& tile = TileAt(usableTiles[index].row, usableTiles[index].column);
-      tile.bonusKind = kind;
-      tile.bonusStrength = g_TileBonusStrengths[kind];
-      usableTiles.erase(usableTiles.begin() + static_cast<std::ptrdiff_t>(index));
-    }
-    m_pPlanet->m_lUsableTiles = madeUsable;
-  }
-  m_bGenerated = true;
+  if (madeUsable != nullptr) *madeUsable = usableMade;
+  return random.m_dwSeed;
 }

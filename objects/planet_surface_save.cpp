@@ -1,8 +1,9 @@
 // The surface record, saved inside the planet's record. It keeps what
 // regeneration cannot bring back: the tiles with their improvements, the
 // build queue, the description name, the placement counts, the generation
-// parameter and the height-map name. The height field is not saved; a
-// loaded surface keeps the one its regeneration made.
+// parameter and the height-map name. The height field is not saved: a
+// record loaded over a generated surface keeps that surface's field, and a
+// planet's surface loaded without one makes it on first ask.
 //
 // Layout (one length-prefixed block; integers 32-bit, texts u32 length and
 // bytes; improvement blocks as IPlanetImprovement::Save writes them):

@@ -13,6 +13,7 @@
 
 #include "core/membuffer.h"
 #include "empire/civilization.h"
+#include "objects/height_field.h"
 #include "objects/planet_surface.h"
 #include "tests/game/objects/surface_test_support.h"
 #include "tests/game/small_galaxy.h"
@@ -247,6 +248,19 @@ TEST_F(PlanetTest, RecordWithAGeneratedSurfaceRoundTrips) {
   EXPECT_EQ(back.GetAgentsOf(7), 2);
   EXPECT_TRUE(back.IsSurfaceGenerated());
   EXPECT_EQ(back.GetSurfaceObject()->GetSeed(), planet->GetSurfaceObject()->GetSeed());
+  EXPECT_EQ(SavedBody(back), body);
+  // No record holds the height field: the loaded surface makes it on first
+  // ask, the same as the generation made it, and the record stays as saved.
+  const CHeightField* made = planet->GetSurfaceObject()->GetHeightField();
+  const CHeightField* remade = back.GetSurfaceObject()->GetHeightField();
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(remade, nullptr);
+  ASSERT_EQ(remade->GetWidth(), made->GetWidth());
+  ASSERT_EQ(remade->GetHeight(), made->GetHeight());
+  LONG differing = 0;
+  for (DWORD x = 0; x < made->GetWidth(); ++x)
+    for (DWORD y = 0; y < made->GetHeight(); ++y) differing += remade->GetValue(x, y) != made->GetValue(x, y);
+  EXPECT_EQ(differing, 0);
   EXPECT_EQ(SavedBody(back), body);
 }
 
