@@ -86,7 +86,7 @@ LONG classColony::CalcFoodProduction() const {
                      m_Bonuses[COLONY_BONUS_FOOD]);
 }
 
-LONG classColony::GetMaxPopulation() const {
+LONG classColony::CalcMaxPopulation() const {
   classCivilization* civ = GetOwnerCiv();
   if (civ != nullptr && civ->m_RaceID == kMenaceRace) return kMenaceMaxPopulation;
   const long long limit = static_cast<long long>(CalcFoodProduction()) * 1000;
