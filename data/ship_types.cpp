@@ -22,28 +22,28 @@ struct AbilityBit {
 };
 
 const AbilityBit kAbilities[] = {
-    {"Colonize", SHIPABILITY_COLONIZE, 0},
-    {"Trade", SHIPABILITY_TRADE, 0},
-    {"Troops", SHIPABILITY_TROOPS, 0},
-    {"Stealth", SHIPABILITY_STEALTH, 0},
-    {"DetectStealth", SHIPABILITY_DETECTSTEALTH, 0},
-    {"Survey", SHIPABILITY_SURVEY, 0},
-    {"ConstructStarbase", SHIPABILITY_CONSTRUCTSTARBASE, 0},
-    {"Attack", SHIPABILITY_ATTACK, 0},
-    {"Detonate", SHIPABILITY_DETONATE, 0},
-    {"Bombard", SHIPABILITY_BOMBARD, 0},
-    {"Missile", SHIPABILITY_MISSILE, 0},
-    {"Vampire", SHIPABILITY_VAMPIRE, 2},
-    {"Heal", SHIPABILITY_HEAL, 1},
-    {"Wraith", SHIPABILITY_WRAITH, 2},
-    {"AntiWraith", SHIPABILITY_ANTIWRAITH, 1},
-    {"Starbase", SHIPABILITY_STARBASE, 0},
-    {"ColonizeToxic", SHIPABILITY_COLONIZETOXIC, 0},
-    {"ColonizeHeavyGravity", SHIPABILITY_COLONIZEHEAVYGRAVITY, 0},
-    {"ColonizeWaterWorld", SHIPABILITY_COLONIZEWATERWORLD, 0},
-    {"ColonizeBarren", SHIPABILITY_COLONIZEBARREN, 0},
-    {"SpaceTruck", SHIPABILITY_SPACETRUCK, 0},
-    {"Spore", SHIPABILITY_SPORE, 0},
+    {"Colonize", SHIP_ABILITY_COLONIZE, 0},
+    {"Trade", SHIP_ABILITY_TRADE, 0},
+    {"Troops", SHIP_ABILITY_TROOPS, 0},
+    {"Stealth", SHIP_ABILITY_STEALTH, 0},
+    {"DetectStealth", SHIP_ABILITY_DETECT_STEALTH, 0},
+    {"Survey", SHIP_ABILITY_SURVEY, 0},
+    {"ConstructStarbase", SHIP_ABILITY_CONSTRUCT_STARBASE, 0},
+    {"Attack", SHIP_ABILITY_ARMED, 0},
+    {"Detonate", SHIP_ABILITY_DETONATE, 0},
+    {"Bombard", SHIP_ABILITY_BOMBARD, 0},
+    {"Missile", SHIP_ABILITY_MISSILE, 0},
+    {"Vampire", SHIP_ABILITY_VAMPIRE, 2},
+    {"Heal", SHIP_ABILITY_REPAIR, 1},
+    {"Wraith", SHIP_ABILITY_ENEMY_MORALE, 2},
+    {"AntiWraith", SHIP_ABILITY_OWN_MORALE, 1},
+    {"Starbase", SHIP_ABILITY_STARBASE, 0},
+    {"ColonizeToxic", SHIP_ABILITY_COLONIZE_TOXIC, 0},
+    {"ColonizeHeavyGravity", SHIP_ABILITY_COLONIZE_HEAVY_GRAVITY, 0},
+    {"ColonizeWaterWorld", SHIP_ABILITY_COLONIZE_WATER_WORLD, 0},
+    {"ColonizeBarren", SHIP_ABILITY_COLONIZE_BARREN, 0},
+    {"SpaceTruck", SHIP_ABILITY_SPACE_TRUCK, 0},
+    {"Spore", SHIP_ABILITY_SPORE, 0},
     {"GoodOnly", 0, 1},
     {"EvilOnly", 0, 2},
 };
@@ -365,7 +365,7 @@ int classShipTypes::AddComponent(CComponentDef* component) {
       AddRangePart(component->GetRange(), m_Stats, m_lRangeComponents);
       break;
     case COMPONENT_WEAPON: {
-      m_Stats.dwAbilities |= SHIPABILITY_ATTACK;
+      m_Stats.dwAbilities |= SHIP_ABILITY_ARMED;
       const LONG cls = component->GetInt("Class", 0);
       if (cls >= 0 && cls <= 2) m_Stats.fAttack[cls] += static_cast<float>(component->GetInt("Damage", 0));
       break;
@@ -495,9 +495,9 @@ LONG classShipTypes::GetUpgradeCost(const classShipTypes& newDesign) const {
   // (2.2 becomes 2.1999998) and the truncation below loses a whole point.
   double m = 1.0;
   auto gained = [&](DWORD bit) { return (nxt.dwAbilities & bit) && !(cur.dwAbilities & bit); };
-  if (gained(SHIPABILITY_CONSTRUCTSTARBASE)) m = 1.1;
-  if (gained(SHIPABILITY_TROOPS)) m += 1.0f;
-  if (gained(SHIPABILITY_TRADE)) m += 0.1f;
+  if (gained(SHIP_ABILITY_CONSTRUCT_STARBASE)) m = 1.1;
+  if (gained(SHIP_ABILITY_TROOPS)) m += 1.0f;
+  if (gained(SHIP_ABILITY_TRADE)) m += 0.1f;
   for (int i = 0; i < 3; ++i) {
     if (cur.fAttack[i] * 2.0f < nxt.fAttack[i]) m += 0.1f;
     if (cur.fDefense[i] * 2.0f < nxt.fDefense[i]) m += 0.1f;

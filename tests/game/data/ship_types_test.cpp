@@ -127,7 +127,7 @@ TEST_F(ShipTypesTest, StatisticsAccumulateFromComponents) {
 
   design.AddComponent(colony);
   EXPECT_EQ(design.GetStats().lTransportCapacity, 7500);
-  EXPECT_TRUE(design.GetStats().dwAbilities & SHIPABILITY_COLONIZE);
+  EXPECT_TRUE(design.GetStats().dwAbilities & SHIP_ABILITY_COLONIZE);
 }
 
 TEST_F(ShipTypesTest, RemoveRebuildsFromTheRestAndIgnoresStrangers) {
@@ -405,8 +405,8 @@ TEST_F(ShipTypesTest, DefinitionBuildsTheDesignWithTechsAndAbilities) {
   EXPECT_STREQ(design.GetDisplayName(), "**Unnamed Ship**");
   EXPECT_STREQ(design.GetModel(), "**No Model**");
   EXPECT_EQ(design.GetComponents().size(), 2u);
-  EXPECT_EQ(design.GetStats().dwAbilities & (SHIPABILITY_SURVEY | SHIPABILITY_HEAL),
-            SHIPABILITY_SURVEY | SHIPABILITY_HEAL);
+  EXPECT_EQ(design.GetStats().dwAbilities & (SHIP_ABILITY_SURVEY | SHIP_ABILITY_REPAIR),
+            SHIP_ABILITY_SURVEY | SHIP_ABILITY_REPAIR);
   EXPECT_EQ(design.GetStats().bGoodOnly, 1);
   EXPECT_EQ(design.GetMaintenance(), 2);
   EXPECT_EQ(design.GetRequiredTechs(), (std::vector<LONG>{-1, -1}));
