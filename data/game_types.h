@@ -22,6 +22,8 @@
 // NUM_CIV_SLOTS entries.
 constexpr LONG NUM_CIV_SLOTS = 36;
 constexpr LONG NUM_MAJOR_CIV_SLOTS = 13;
+// The menace empire always plays in this slot.
+constexpr LONG CIV_SLOT_MENACE = 23;
 
 // Slot 36 passed to a galaxy or empire operation stands for the viewed slot
 // in an AI-only test game that has no local player; everywhere else it names

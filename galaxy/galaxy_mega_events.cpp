@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_military.h"
 #include "core/debug_log.h"
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
@@ -541,7 +542,7 @@ LONG classGalaxy::RunPeacekeepers() {
         ship->RegisterWithSectorMapper();
         ship->m_lPaysUpkeep = 1;
         ship->m_lAiRole = 2;
-        ship->m_lAiMission = 3;
+        ship->m_lAiMission = kMissionAttack;
         ++made;
         // Each refusal raises the logistics limit by 10. A fleet that still
         // refuses after that many raises refuses for another reason: the

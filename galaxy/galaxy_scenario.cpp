@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr LONG kMenaceRace = 23;
 constexpr ULONG kScenarioMenaceRace = 13;
 constexpr LONG kHostileStart = -1;
 constexpr float kHostileAttitude = 100.0f;
@@ -139,7 +138,7 @@ LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
       classCivilization* b = GetCivOfRace(j);
       if (a != nullptr && b != nullptr) StartRelation(*a, *b, rules.GetStartingRelation(i, j));
     }
-  if (classCivilization* menace = GetCivOfRace(kMenaceRace)) {
+  if (classCivilization* menace = GetCivOfRace(RACE_ID_MENACE)) {
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
       classCivilization* civ = GetCivilization(slot);
       if (civ == nullptr || civ->m_RaceID < 0 || civ->m_RaceID >= NUM_MAJOR_CIV_SLOTS) continue;
@@ -160,7 +159,7 @@ LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
   for (ULONG rule = 0; rule < CScenario::NUM_VICTORY_RULES; ++rule)
     m_VictoryRules[rule] = rules.GetVictoryRule(rule);
 
-  classCivilization* menace = GetCivOfRace(kMenaceRace);
+  classCivilization* menace = GetCivOfRace(RACE_ID_MENACE);
   const LONG funds =
       path != nullptr && *path != '\0' ? ProfileReader(path).GetInt("RULES", "StartingFunds", -1) : -1;
   if (funds != -1) {

@@ -87,7 +87,7 @@ void CTeamEliminationEvent::BuildTeamList(const classGalaxy& galaxy) {
   if (m_pScenario == nullptr) return;
   const CScenario& scenario = *m_pScenario;
   auto slotOf = [&](LONG race) {
-    const LONG id = race == scenario.GetMorvanesRaceIndex() ? MORVANES_RACE : race;
+    const LONG id = race == scenario.GetMorvanesRaceIndex() ? RACE_ID_MENACE : race;
     return galaxy.GetSpecialRaceSlot(static_cast<ULONG>(id));
   };
   for (LONG i = 0; i < NUM_SCENARIO_RACES; ++i) {

@@ -219,11 +219,11 @@ TEST(AIMissions, AWarshipGoesHomeBadlyDamagedButRepairsInOrbit) {
     orbit->m_ulOrbitalDefense = 100000;  // far above the ship: no defender duty
     classStarShip* ship = w.ships.Ship(w.ships.warship, 10, 10, 0);
     qvtest::SetHull(ship, 30, c.hitPoints);
-    ship->m_lAiMission = 3;
+    ship->m_lAiMission = kMissionAttack;
     if (c.inOrbit) ship->m_pOrbitedPlanet = orbit;
     EXPECT_EQ(civ->RunAttackMission(ship), 0);
     EXPECT_EQ(ship->m_pTargetPlanet == home, c.goesHome) << c.hitPoints;
-    EXPECT_EQ(ship->m_lAiMission, 3);
+    EXPECT_EQ(ship->m_lAiMission, kMissionAttack);
     ship->m_pOrbitedPlanet = nullptr;
   }
 }
@@ -245,7 +245,7 @@ TEST(AIMissions, AWeakOrbitDefenceMakesTheAttackerItsDefender) {
   for (const auto& c : cases) {
     civ->m_HumanThreat = c.threat;
     planet->m_ulOrbitalDefense = static_cast<DWORD>(c.times * v);
-    ship->m_lAiMission = 3;
+    ship->m_lAiMission = kMissionAttack;
     civ->RunAttackMission(ship);
     EXPECT_EQ(ship->m_lAiMission, c.mission) << c.threat << " x" << c.times;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ai/ai_civilization.h"
+#include "ai/ai_military.h"
 #include "ai/role_designs.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -131,11 +132,11 @@ TEST(DesignUpkeep, WarshipsOfAnEventFormFleetsWithinAThirdOfTheLogistics) {
        s = static_cast<classStarShip*>(s->GetNext())) {
     if (s->IsFleet()) {
       members.push_back(static_cast<CFleet*>(s)->GetLogisticsCost());
-      EXPECT_EQ(s->m_lAiMission, 3);
+      EXPECT_EQ(s->m_lAiMission, kMissionAttack);
       EXPECT_EQ(s->m_lAiRole, 2);
     } else {
       ++ships;
-      EXPECT_EQ(s->m_lAiMission, 3);
+      EXPECT_EQ(s->m_lAiMission, kMissionAttack);
     }
   }
   EXPECT_EQ(ships, 5);
