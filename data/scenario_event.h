@@ -104,9 +104,6 @@ class CQVEvent {
   bool HasValidOutcome() const { return m_Outcome == 0 || m_Outcome == 1; }
   // The empire slot registered for the event's race, -1 when none.
   LONG RaceSlot(const classGalaxy& galaxy) const;
-  // Logs "not yet built", once per kind for the run: the condition cannot
-  // be asked yet.
-  void NoteNotBuilt(const char* operation) const;
 
   LONG m_Kind;
   std::string m_Text;
