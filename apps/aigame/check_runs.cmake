@@ -254,7 +254,7 @@ elseif(CHECK STREQUAL "exit_codes")
   set(cases
       "1|--size,6" "1|--size,-1" "1|--empires,1" "1|--empires,14" "1|--turns,10000" "1|--turns,0"
       "1|--workers,both" "1|--option,Nonsense=1" "1|--option,AIMaxCPU" "1|--option,AIMaxCPU=2"
-      "1|--view,13" "1|--log-level,loud" "1|--seed" "1|--sectors,5"
+      "1|--view,13" "1|--log-level,loud" "1|--seed" "1|--sectors,5" "1|--race,Nobody"
       "2|--load,${WORK}/no-such.sav" "2|--turns,1,--save-every,1,--save-dir,${WORK}/no-such-folder"
       "2|--load,${WORK}/garbage.sav")
   file(WRITE ${WORK}/garbage.sav "not a saved game")
