@@ -55,7 +55,10 @@ bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed
 // What one finished turn looked like.
 struct AiTurnRecord {
   LONG turn = 0;
-  // Wall-clock milliseconds spent in each phase's frames.
+  // Wall-clock milliseconds spent in each phase's frames, by the phase a
+  // frame began in. Phase 1 (the end of the player's turn) normally starts
+  // and ends inside the frame that ends phase 0, so its work counts in
+  // entry 0 (aigame prints the two as one).
   double phaseMs[4] = {};
   LONG empiresAlive = 0;
   LONG planetsOwned = 0;
