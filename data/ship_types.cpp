@@ -1,6 +1,7 @@
 #include "data/ship_types.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -57,6 +58,15 @@ LONG SaturatedSum(std::int64_t sum) {
 }
 
 void AddTo(LONG& total, std::int64_t amount) { total = SaturatedSum(total + amount); }
+
+// A real truncated toward zero to a 32-bit value, held to the range the same
+// way (NaN counts as 0): a design loaded from a saved game may carry any cost.
+LONG SaturatedTrunc(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<LONG>::max())) return std::numeric_limits<LONG>::max();
+  if (value <= static_cast<double>(std::numeric_limits<LONG>::min())) return std::numeric_limits<LONG>::min();
+  return static_cast<LONG>(value);
+}
 
 // Adds the value to range when it gives range (1 or more), counting the part.
 void AddRangePart(LONG range, ShipStats& stats, LONG& rangeComponents) {
@@ -487,9 +497,9 @@ bool classShipTypes::HasSameStats(const classShipTypes& other) const {
 LONG classShipTypes::GetUpgradeCost(const classShipTypes& newDesign) const {
   const ShipStats& cur = m_Stats;
   const ShipStats& nxt = newDesign.m_Stats;
-  LONG d = nxt.lCost - cur.lCost;
+  LONG d = SaturatedSum(static_cast<std::int64_t>(nxt.lCost) - cur.lCost);
   if (d < 0) d = 25;
-  const LONG base = static_cast<LONG>(static_cast<double>(nxt.lCost) * 0.1 + static_cast<double>(d));
+  const LONG base = SaturatedTrunc(static_cast<double>(nxt.lCost) * 0.1 + static_cast<double>(d));
   // The multiplier is a double; only the increments are single-precision
   // constants. Summed in single precision it lands just under its value
   // (2.2 becomes 2.1999998) and the truncation below loses a whole point.
@@ -502,8 +512,10 @@ LONG classShipTypes::GetUpgradeCost(const classShipTypes& newDesign) const {
     if (cur.fAttack[i] * 2.0f < nxt.fAttack[i]) m += 0.1f;
     if (cur.fDefense[i] * 2.0f < nxt.fDefense[i]) m += 0.1f;
   }
-  const LONG r = static_cast<LONG>(static_cast<double>(base) * m);
-  return static_cast<LONG>(static_cast<double>(static_cast<DWORD>(r)) * 0.6);
+  // A negative r is read as unsigned, as the refit formula reads it; the
+  // result still stops at the top of the range.
+  const LONG r = SaturatedTrunc(static_cast<double>(base) * m);
+  return SaturatedTrunc(static_cast<double>(static_cast<DWORD>(r)) * 0.6);
 }
 
 bool classShipTypes::IsUsableBy(const classCivilization* civ) const {

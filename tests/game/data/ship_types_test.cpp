@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <pugixml.hpp>
 #include <string>
 
@@ -164,6 +165,8 @@ TEST_F(ShipTypesTest, HullClassFromModelNames) {
 }
 
 TEST_F(ShipTypesTest, UpgradeCost) {
+  constexpr LONG kMaxLong = std::numeric_limits<LONG>::max();
+  constexpr LONG kMinLong = std::numeric_limits<LONG>::min();
   // A design side: its price, the abilities it has and its attack and
   // defence per class, each made of one part.
   struct Side {
@@ -191,6 +194,12 @@ TEST_F(ShipTypesTest, UpgradeCost) {
       // base = 31.4 + 179 = 210; m = 2.2; r = 462; x 0.6 = 277 (276 with m
       // summed in single precision).
       {"ore hauler to assault lander", {135, {}, {}, {3, 0, 0}}, {314, {"Troops"}, {}, {14, 7, 0}}, 277},
+      // Costs at the ends of the range (a saved design may carry any):
+      // the difference, the base and r stop at the top; x 0.6 = 1288490188.
+      {"difference past the range", {kMinLong, {}, {}, {}}, {kMaxLong, {}, {}, {}}, 1288490188},
+      // d = 25, base = -214748364.8 + 25, truncated -214748339; r read as
+      // unsigned is 4080218957, x 0.6 past the range: the top.
+      {"negative cost read as unsigned", {0, {}, {}, {}}, {kMinLong, {}, {}, {}}, kMaxLong},
   };
   int part = 0;
   auto build = [&](classShipTypes& design, const Side& side) {
