@@ -330,7 +330,7 @@ struct InterceptionGame {
   bool war = false;
 };
 
-InterceptionGame PlayInterceptionGame(AIWorkerMode mode, LONG turns) {
+InterceptionGame PlayInterceptionGame(AIWorkerMode mode, LONG turns, LONG seed) {
   const ULONG localBefore = g_ulLocalPlayerID;
   const bool testModeBefore = g_bAITestMode;
   InterceptionGame out;
@@ -338,10 +338,7 @@ InterceptionGame PlayInterceptionGame(AIWorkerMode mode, LONG turns) {
     MilitaryWorld w(3, 11);
     classGalaxy& g = w.galaxy();
     g.m_bRangeDisabled = false;
-    // The interception is a roll: seed 2 makes it within the 12 turns (about
-    // two seeds in five do). The yearly design refresh draws from the same
-    // stream, so the seed names no rule, only a game that shows the war.
-    g.m_lGameSeed = 2;
+    g.m_lGameSeed = seed;
     g.SetTurnNumber(0);
     auto* guardian = w.Civ(0, 70);
     auto* other = w.Civ(1, 70);
@@ -382,10 +379,16 @@ InterceptionGame PlayInterceptionGame(AIWorkerMode mode, LONG turns) {
 }
 
 TEST(AIMilitary, AnInterceptionDeclaresWarFromTheRoundAlikeInBothWorkerModes) {
-  const InterceptionGame sync = PlayInterceptionGame(AIWorkerMode::Synchronous, 12);
+  // The interception is a roll (about two game seeds in five make it within
+  // the 12 turns), and every AI step draws from the same stream: the first
+  // seed whose game shows the war, whatever the other steps draw, so that
+  // no rule elsewhere decides whether this one is tested.
+  InterceptionGame sync;
+  LONG seed = 0;
+  while (!sync.war && seed < 40) sync = PlayInterceptionGame(AIWorkerMode::Synchronous, 12, ++seed);
+  ASSERT_TRUE(sync.war) << "no game of seeds 1 to 40 intercepted";
   ASSERT_EQ(sync.hashes.size(), 12u);
-  EXPECT_TRUE(sync.war);
-  const InterceptionGame threaded = PlayInterceptionGame(AIWorkerMode::Threaded, 12);
+  const InterceptionGame threaded = PlayInterceptionGame(AIWorkerMode::Threaded, 12, seed);
   EXPECT_EQ(threaded.hashes, sync.hashes);
   EXPECT_EQ(threaded.relations, sync.relations);
 }
