@@ -440,8 +440,12 @@ bool classGalaxy::RunOrganizedCrime() {
     if (colony == nullptr) continue;
     classPlanet* planet = GetPlanet(i);
     classCivilization* owner = planet != nullptr ? CivAt(*this, planet->GetOwner()) : nullptr;
-    IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
-    if (owner == nullptr || surface == nullptr) continue;
+    if (owner == nullptr) continue;
+    // The background surface thread and the planet screen reach this
+    // surface too: the tile search and the placing happen under its lock.
+    const classPlanet::SurfaceAccess access(*planet);
+    IPlanetSurface* surface = access.Get();
+    if (surface == nullptr) continue;
     for (LONG category : kCategories) {
       const PlanetTile tile = owner->FindImprovementTile(colony, category, 0);
       if (tile.row < 0 || tile.column < 0) continue;

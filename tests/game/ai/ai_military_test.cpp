@@ -568,6 +568,39 @@ TEST(AISpies, AWorkerPlacesAgentsWhileTheMainThreadReadsTheSurface) {
   EXPECT_EQ(s.spy->m_AgentsAvailable, 20);
 }
 
+TEST(AISpies, OrganisedCrimePlacesItsAgentUnderTheSurfaceLock) {
+  // Organised crime, a mega event of the turn's random events, puts a
+  // pirate agent on slot 0's Bureau while another thread reads that tile
+  // under the planet's lock, as the background surface thread and the
+  // planet screen do. Under ./dev tsan this reports nothing only when the
+  // event holds the same lock.
+  SpyWorld s;
+  classGalaxy& g = s.w.Galaxy();
+  constexpr LONG kPirateSlot = 5;
+  s.w.Empire(kPirateSlot)->m_RaceID = RACE_ID_PIRATES;
+  g.SetSpecialRaceSlot(RACE_ID_PIRATES, kPirateSlot);
+  // Every mega event before organised crime has had its turn.
+  for (LONG e = classGalaxy::EVENT_ALLIED_WAR; e < classGalaxy::EVENT_ORGANIZED_CRIME; ++e)
+    g.m_EventState[e] = 1;
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::thread reader([&] {
+    while (!done) {
+      const classPlanet::SurfaceAccess access(*s.target);
+      if (IPlanetSurface* surface = access.Get()) (void)surface->HasAgent(kBureau.row, kBureau.column);
+      ++reads;
+      std::this_thread::yield();
+    }
+  });
+  while (reads == 0) std::this_thread::yield();
+  const LONG ran = g.RunMegaEvents(1);
+  done = true;
+  reader.join();
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(g.m_EventState[classGalaxy::EVENT_ORGANIZED_CRIME], 1);
+  EXPECT_EQ(s.Surface(s.target)->GetAgentOwner(kBureau.row, kBureau.column), kPirateSlot);
+}
+
 // ---- Starbase sites
 
 TEST(AIStarbaseSites, AFailedEconomicSearchLeavesTheConstructorWithoutASite) {
