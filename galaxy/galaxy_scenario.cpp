@@ -41,8 +41,11 @@ void StartRelation(classCivilization& a, classCivilization& b, LONG relation) {
 }
 
 // The flavour-topic reader of a scenario's conversation file: its topics
-// are the scenario's own, searched before the standard ones.
-int ReadScenarioTopics(const pugi::xml_node& document) { return LoadTopics(ScenarioTopics(), document); }
+// are the scenario's own, searched before the standard ones (kept by the
+// galaxy in use; none without one).
+int ReadScenarioTopics(const pugi::xml_node& document) {
+  return g_pGalaxy != nullptr ? LoadTopics(ScenarioTopics(), document) : 0;
+}
 
 // The scenario's own conversation topics, from the language folder's file
 // of the name it gives. The name comes from the scenario file, so it must
