@@ -230,7 +230,7 @@ const char* classCivilization::FindBestDesignForRole(DWORD role) {
     const double c = stats.lCost;
     const double m = design->GetMaintenance();
     if (cheapest) {
-      const DWORD need = role == 7 ? SHIPABILITY_COLONIZE : SHIPABILITY_CONSTRUCTSTARBASE;
+      const DWORD need = role == 7 ? SHIP_ABILITY_COLONIZE : SHIP_ABILITY_CONSTRUCT_STARBASE;
       if (has(need) && c < best) {
         best = c;
         winner = design;
@@ -252,7 +252,7 @@ const char* classCivilization::FindBestDesignForRole(DWORD role) {
         score = (crt_rand() % 20 + double(a) * a + h + d) / Divisor(c);
         break;
       case 3:
-        if (!(has(SHIPABILITY_TROOPS) && t < 50)) continue;
+        if (!(has(SHIP_ABILITY_TROOPS) && t < 50)) continue;
         score = (d + 1.0) / Divisor(c);
         break;
       case 4:
@@ -264,7 +264,7 @@ const char* classCivilization::FindBestDesignForRole(DWORD role) {
         score = (std::pow(double(a), 2.5) + 2.0 * d + h) / Divisor(c);
         break;
       case 8:
-        if (!has(SHIPABILITY_TRADE)) continue;
+        if (!has(SHIP_ABILITY_TRADE)) continue;
         score = (d + h + 1.0) / Divisor(double(t) + c);
         break;
       case 11:
@@ -272,7 +272,7 @@ const char* classCivilization::FindBestDesignForRole(DWORD role) {
         score = (double(a) * a * std::pow(double(d), 3) + h) / Divisor(std::pow(m, 4) + c * c);
         break;
       case 14:
-        if (!(has(SHIPABILITY_MISSILE) && a > 10)) continue;
+        if (!(has(SHIP_ABILITY_MISSILE) && a > 10)) continue;
         score = (crt_rand() % 20 + double(a) * a + h + d) / Divisor(c);
         break;
       default:

@@ -234,16 +234,16 @@ bool Accepts(Personality who, DWORD role, const classShipTypes& made, const clas
       return !stronger;
     }
     case Acceptance::Transport:
-      if (!Has(made, SHIPABILITY_TROOPS)) return false;
+      if (!Has(made, SHIP_ABILITY_TROOPS)) return false;
       return !(d != nullptr && Attack(*d) == Attack(made) && Speed(*d) == Speed(made) &&
                Capacity(*d) == Capacity(made));
     case Acceptance::Colony:
       return !(d != nullptr && d->GetRange() == made.GetRange() && Speed(*d) == Speed(made));
     case Acceptance::Freighter:
-      if (!Has(made, SHIPABILITY_TRADE)) return false;
+      if (!Has(made, SHIP_ABILITY_TRADE)) return false;
       return !(d != nullptr && Attack(*d) == Attack(made) && Speed(*d) == Speed(made));
     case Acceptance::Constructor:
-      if (!Has(made, SHIPABILITY_CONSTRUCTSTARBASE)) return false;
+      if (!Has(made, SHIP_ABILITY_CONSTRUCT_STARBASE)) return false;
       return !(d != nullptr && Attack(*d) == Attack(made) && Speed(*d) == Speed(made));
     case Acceptance::Escort:
       if (unarmed) return false;
@@ -255,7 +255,7 @@ bool Accepts(Personality who, DWORD role, const classShipTypes& made, const clas
     case Acceptance::None:
       return true;
     case Acceptance::Spore:
-      if (!Has(made, SHIPABILITY_SPORE)) return false;
+      if (!Has(made, SHIP_ABILITY_SPORE)) return false;
       return !(d != nullptr && Attack(*d) == Attack(made) && Speed(*d) == Speed(made) &&
                Capacity(*d) == Capacity(made));
   }

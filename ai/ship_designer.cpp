@@ -25,8 +25,7 @@ constexpr LONG kRangeLimit = 60;
 constexpr LONG kSpeedLimit = 10;
 constexpr float kDominanceRatio = 5.0f;
 constexpr float kWeightSumPad = 0.001f;
-// The menace's slot gets far less room for its parts on big hulls.
-constexpr LONG kMenaceSlot = 23;
+// The menace gets far less room for its parts on big hulls.
 constexpr LONG kMenaceSpaceThreshold = 10;
 constexpr float kMenaceSpaceBase = 15.0f;
 constexpr float kMenaceDefenceExponent = 0.6f;
@@ -272,7 +271,7 @@ classShipTypes* CShipDesigner::Assemble(ShipDesignRequest& request) {
   const LONG capacity = design->GetCapacityFor(static_cast<ULONG>(request.CivId));
   const LONG fillBound = std::max<LONG>(capacity, 0);
   LONG space = capacity - moduleSpace;
-  if (request.CivId == kMenaceSlot && space > kMenaceSpaceThreshold)
+  if (request.CivId == CIV_SLOT_MENACE && space > kMenaceSpaceThreshold)
     space = static_cast<LONG>(std::sqrt(AsFloat(space)) + kMenaceSpaceBase);
   if (space < 0) return design;
   float speedSpace = AsFloat(space) * speedShare;
@@ -368,7 +367,7 @@ classShipTypes* CShipDesigner::Assemble(ShipDesignRequest& request) {
 
   // 12. First defence pass.
   float a = defenceSpace;
-  if (request.CivId == kMenaceSlot) a = std::pow(a, kMenaceDefenceExponent);
+  if (request.CivId == CIV_SLOT_MENACE) a = std::pow(a, kMenaceDefenceExponent);
   {
     const float* dw = request.DefenseClassWeight;
     const float q = a / (dw[0] + dw[1] + dw[2] + kWeightSumPad);

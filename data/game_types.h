@@ -1,6 +1,6 @@
-// Ids and limits of the game model: empire slots and the slot rule, ability
-// indexes, empire state codes, alignments and ethics, race ids, planet and
-// surface sizes.
+// Ids and limits of the game model: empire slots and the slot rule, ship
+// ability bits, ability indexes, empire state codes, alignments and ethics,
+// race ids, planet and surface sizes.
 //
 // One number, one name: code that needs one of these includes this header
 // instead of writing the number. It is cheap on purpose (constants, one
@@ -22,6 +22,8 @@
 // NUM_CIV_SLOTS entries.
 constexpr LONG NUM_CIV_SLOTS = 36;
 constexpr LONG NUM_MAJOR_CIV_SLOTS = 13;
+// The menace empire always plays in this slot.
+constexpr LONG CIV_SLOT_MENACE = 23;
 
 // Slot 36 passed to a galaxy or empire operation stands for the viewed slot
 // in an AI-only test game that has no local player; everywhere else it names
@@ -86,6 +88,37 @@ constexpr LONG RACE_ID_MORALISTS = 27;
 constexpr LONG RACE_ID_RELIGIOUS = 28;
 constexpr LONG RACE_ID_NEW_EMPIRE_FIRST = 31;
 constexpr LONG RACE_ID_NEW_EMPIRE_LAST = 35;
+
+// ---- Ship abilities
+
+// Ability bits of a design, copied into every ship built from it; the ship
+// adds the fleet and monster bits of its own.
+constexpr DWORD SHIP_ABILITY_COLONIZE = 0x1;
+constexpr DWORD SHIP_ABILITY_TRADE = 0x2;
+constexpr DWORD SHIP_ABILITY_TROOPS = 0x4;
+constexpr DWORD SHIP_ABILITY_STEALTH = 0x8;
+constexpr DWORD SHIP_ABILITY_DETECT_STEALTH = 0x10;
+constexpr DWORD SHIP_ABILITY_SURVEY = 0x20;
+constexpr DWORD SHIP_ABILITY_CONSTRUCT_STARBASE = 0x40;
+constexpr DWORD SHIP_ABILITY_DOCK_SHIPS = 0x80;
+constexpr DWORD SHIP_ABILITY_ARMED = 0x100;
+constexpr DWORD SHIP_ABILITY_DETONATE = 0x200;
+constexpr DWORD SHIP_ABILITY_BOMBARD = 0x400;
+constexpr DWORD SHIP_ABILITY_MISSILE = 0x800;
+constexpr DWORD SHIP_ABILITY_VAMPIRE = 0x1000;
+constexpr DWORD SHIP_ABILITY_REPAIR = 0x2000;
+constexpr DWORD SHIP_ABILITY_ENEMY_MORALE = 0x4000;
+constexpr DWORD SHIP_ABILITY_OWN_MORALE = 0x8000;
+constexpr DWORD SHIP_ABILITY_STARBASE = 0x10000;
+constexpr DWORD SHIP_ABILITY_FLEET = 0x20000;
+constexpr DWORD SHIP_ABILITY_MONSTER = 0x40000;
+// Colonisation of the special planet classes (with SHIP_ABILITY_COLONIZE).
+constexpr DWORD SHIP_ABILITY_COLONIZE_TOXIC = 0x80000;
+constexpr DWORD SHIP_ABILITY_COLONIZE_HEAVY_GRAVITY = 0x100000;
+constexpr DWORD SHIP_ABILITY_COLONIZE_WATER_WORLD = 0x200000;
+constexpr DWORD SHIP_ABILITY_COLONIZE_BARREN = 0x400000;
+constexpr DWORD SHIP_ABILITY_SPACE_TRUCK = 0x1000000;
+constexpr DWORD SHIP_ABILITY_SPORE = 0x2000000;
 
 // ---- Abilities
 

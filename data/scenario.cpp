@@ -126,7 +126,7 @@ bool CScenario::ReadEvents(const ProfileReader& file) {
     }
     event->ReadKeys(file, section.c_str());
     if (event->GetKind() != EVENT_TEAM_ELIMINATION && event->GetRace() == m_MorvanesRaceIndex)
-      event->SetRace(MORVANES_RACE);
+      event->SetRace(RACE_ID_MENACE);
     if (file.HasKey(section.c_str(), "description"))
       event->SetText(file.GetText(section.c_str(), "description", "", kTextCapacity));
     AddEvent(std::move(event));

@@ -12,7 +12,7 @@ const char* const g_szScenarioRaceNames[NUM_SCENARIO_RACES] = {
     "Vulnith", "Meskari", "Aurelid", "Tesskar", "Ovrel",   "Custom", "Morvanes"};
 
 const char* ScenarioRaceName(LONG race) {
-  if (race == MORVANES_RACE) return g_szScenarioRaceNames[NUM_SCENARIO_RACES - 1];
+  if (race == RACE_ID_MENACE) return g_szScenarioRaceNames[NUM_SCENARIO_RACES - 1];
   if (race < 0 || race >= NUM_SCENARIO_RACES) return nullptr;
   return g_szScenarioRaceNames[race];
 }

@@ -1,7 +1,7 @@
 // Scenario events: the victory and defeat conditions of a scenario.
 //
 // CQVEvent is one condition: a kind (0..5), a race (a scenario race index,
-// MORVANES_RACE for the menace race, or a team number for kind 5), the
+// RACE_ID_MENACE for the menace race, or a team number for kind 5), the
 // kind's own values, an outcome (0 defeat, 1 victory) and an optional text
 // of its own. The scenario owns its events in file order and asks them every
 // turn whether they hold (CScenario::FindTriggeredEvent).
@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "data/game_types.h"
 #include "platform/win_types.h"
 
 class CScenario;
@@ -30,10 +31,8 @@ class classGalaxy;
 // for the menace empire ("Morvanes"). Its names are also the INI keys and
 // section names of the scenario files.
 constexpr LONG NUM_SCENARIO_RACES = 14;
-// The race value events use for the menace race: its special race id.
-constexpr LONG MORVANES_RACE = 23;
 extern const char* const g_szScenarioRaceNames[NUM_SCENARIO_RACES];
-// The name of a race value (0..13, or MORVANES_RACE named like 13); null for
+// The name of a race value (0..13, or RACE_ID_MENACE named like 13); null for
 // any other value.
 const char* ScenarioRaceName(LONG race);
 
@@ -105,9 +104,6 @@ class CQVEvent {
   bool HasValidOutcome() const { return m_Outcome == 0 || m_Outcome == 1; }
   // The empire slot registered for the event's race, -1 when none.
   LONG RaceSlot(const classGalaxy& galaxy) const;
-  // Logs "not yet built", once per kind for the run: the condition cannot
-  // be asked yet.
-  void NoteNotBuilt(const char* operation) const;
 
   LONG m_Kind;
   std::string m_Text;

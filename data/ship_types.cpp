@@ -1,6 +1,7 @@
 #include "data/ship_types.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -22,28 +23,28 @@ struct AbilityBit {
 };
 
 const AbilityBit kAbilities[] = {
-    {"Colonize", SHIPABILITY_COLONIZE, 0},
-    {"Trade", SHIPABILITY_TRADE, 0},
-    {"Troops", SHIPABILITY_TROOPS, 0},
-    {"Stealth", SHIPABILITY_STEALTH, 0},
-    {"DetectStealth", SHIPABILITY_DETECTSTEALTH, 0},
-    {"Survey", SHIPABILITY_SURVEY, 0},
-    {"ConstructStarbase", SHIPABILITY_CONSTRUCTSTARBASE, 0},
-    {"Attack", SHIPABILITY_ATTACK, 0},
-    {"Detonate", SHIPABILITY_DETONATE, 0},
-    {"Bombard", SHIPABILITY_BOMBARD, 0},
-    {"Missile", SHIPABILITY_MISSILE, 0},
-    {"Vampire", SHIPABILITY_VAMPIRE, 2},
-    {"Heal", SHIPABILITY_HEAL, 1},
-    {"Wraith", SHIPABILITY_WRAITH, 2},
-    {"AntiWraith", SHIPABILITY_ANTIWRAITH, 1},
-    {"Starbase", SHIPABILITY_STARBASE, 0},
-    {"ColonizeToxic", SHIPABILITY_COLONIZETOXIC, 0},
-    {"ColonizeHeavyGravity", SHIPABILITY_COLONIZEHEAVYGRAVITY, 0},
-    {"ColonizeWaterWorld", SHIPABILITY_COLONIZEWATERWORLD, 0},
-    {"ColonizeBarren", SHIPABILITY_COLONIZEBARREN, 0},
-    {"SpaceTruck", SHIPABILITY_SPACETRUCK, 0},
-    {"Spore", SHIPABILITY_SPORE, 0},
+    {"Colonize", SHIP_ABILITY_COLONIZE, 0},
+    {"Trade", SHIP_ABILITY_TRADE, 0},
+    {"Troops", SHIP_ABILITY_TROOPS, 0},
+    {"Stealth", SHIP_ABILITY_STEALTH, 0},
+    {"DetectStealth", SHIP_ABILITY_DETECT_STEALTH, 0},
+    {"Survey", SHIP_ABILITY_SURVEY, 0},
+    {"ConstructStarbase", SHIP_ABILITY_CONSTRUCT_STARBASE, 0},
+    {"Attack", SHIP_ABILITY_ARMED, 0},
+    {"Detonate", SHIP_ABILITY_DETONATE, 0},
+    {"Bombard", SHIP_ABILITY_BOMBARD, 0},
+    {"Missile", SHIP_ABILITY_MISSILE, 0},
+    {"Vampire", SHIP_ABILITY_VAMPIRE, 2},
+    {"Heal", SHIP_ABILITY_REPAIR, 1},
+    {"Wraith", SHIP_ABILITY_ENEMY_MORALE, 2},
+    {"AntiWraith", SHIP_ABILITY_OWN_MORALE, 1},
+    {"Starbase", SHIP_ABILITY_STARBASE, 0},
+    {"ColonizeToxic", SHIP_ABILITY_COLONIZE_TOXIC, 0},
+    {"ColonizeHeavyGravity", SHIP_ABILITY_COLONIZE_HEAVY_GRAVITY, 0},
+    {"ColonizeWaterWorld", SHIP_ABILITY_COLONIZE_WATER_WORLD, 0},
+    {"ColonizeBarren", SHIP_ABILITY_COLONIZE_BARREN, 0},
+    {"SpaceTruck", SHIP_ABILITY_SPACE_TRUCK, 0},
+    {"Spore", SHIP_ABILITY_SPORE, 0},
     {"GoodOnly", 0, 1},
     {"EvilOnly", 0, 2},
 };
@@ -57,6 +58,15 @@ LONG SaturatedSum(std::int64_t sum) {
 }
 
 void AddTo(LONG& total, std::int64_t amount) { total = SaturatedSum(total + amount); }
+
+// A real truncated toward zero to a 32-bit value, held to the range the same
+// way (NaN counts as 0): a design loaded from a saved game may carry any cost.
+LONG SaturatedTrunc(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= static_cast<double>(std::numeric_limits<LONG>::max())) return std::numeric_limits<LONG>::max();
+  if (value <= static_cast<double>(std::numeric_limits<LONG>::min())) return std::numeric_limits<LONG>::min();
+  return static_cast<LONG>(value);
+}
 
 // Adds the value to range when it gives range (1 or more), counting the part.
 void AddRangePart(LONG range, ShipStats& stats, LONG& rangeComponents) {
@@ -365,7 +375,7 @@ int classShipTypes::AddComponent(CComponentDef* component) {
       AddRangePart(component->GetRange(), m_Stats, m_lRangeComponents);
       break;
     case COMPONENT_WEAPON: {
-      m_Stats.dwAbilities |= SHIPABILITY_ATTACK;
+      m_Stats.dwAbilities |= SHIP_ABILITY_ARMED;
       const LONG cls = component->GetInt("Class", 0);
       if (cls >= 0 && cls <= 2) m_Stats.fAttack[cls] += static_cast<float>(component->GetInt("Damage", 0));
       break;
@@ -487,23 +497,25 @@ bool classShipTypes::HasSameStats(const classShipTypes& other) const {
 LONG classShipTypes::GetUpgradeCost(const classShipTypes& newDesign) const {
   const ShipStats& cur = m_Stats;
   const ShipStats& nxt = newDesign.m_Stats;
-  LONG d = nxt.lCost - cur.lCost;
+  LONG d = SaturatedSum(static_cast<std::int64_t>(nxt.lCost) - cur.lCost);
   if (d < 0) d = 25;
-  const LONG base = static_cast<LONG>(static_cast<double>(nxt.lCost) * 0.1 + static_cast<double>(d));
+  const LONG base = SaturatedTrunc(static_cast<double>(nxt.lCost) * 0.1 + static_cast<double>(d));
   // The multiplier is a double; only the increments are single-precision
   // constants. Summed in single precision it lands just under its value
   // (2.2 becomes 2.1999998) and the truncation below loses a whole point.
   double m = 1.0;
   auto gained = [&](DWORD bit) { return (nxt.dwAbilities & bit) && !(cur.dwAbilities & bit); };
-  if (gained(SHIPABILITY_CONSTRUCTSTARBASE)) m = 1.1;
-  if (gained(SHIPABILITY_TROOPS)) m += 1.0f;
-  if (gained(SHIPABILITY_TRADE)) m += 0.1f;
+  if (gained(SHIP_ABILITY_CONSTRUCT_STARBASE)) m = 1.1;
+  if (gained(SHIP_ABILITY_TROOPS)) m += 1.0f;
+  if (gained(SHIP_ABILITY_TRADE)) m += 0.1f;
   for (int i = 0; i < 3; ++i) {
     if (cur.fAttack[i] * 2.0f < nxt.fAttack[i]) m += 0.1f;
     if (cur.fDefense[i] * 2.0f < nxt.fDefense[i]) m += 0.1f;
   }
-  const LONG r = static_cast<LONG>(static_cast<double>(base) * m);
-  return static_cast<LONG>(static_cast<double>(static_cast<DWORD>(r)) * 0.6);
+  // A negative r is read as unsigned, as the refit formula reads it; the
+  // result still stops at the top of the range.
+  const LONG r = SaturatedTrunc(static_cast<double>(base) * m);
+  return SaturatedTrunc(static_cast<double>(static_cast<DWORD>(r)) * 0.6);
 }
 
 bool classShipTypes::IsUsableBy(const classCivilization* civ) const {

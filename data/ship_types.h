@@ -16,38 +16,13 @@
 #include <vector>
 
 #include "core/linked_list.h"
+#include "data/game_types.h"
 #include "platform/win_types.h"
 
 class CComponentDef;
 class CPropertyBucket;
 class classCivilization;
 class MemBuffer;
-
-// Ability bits of a design (and of every ship built from it).
-enum EShipAbility : DWORD {
-  SHIPABILITY_COLONIZE = 0x1,
-  SHIPABILITY_TRADE = 0x2,
-  SHIPABILITY_TROOPS = 0x4,
-  SHIPABILITY_STEALTH = 0x8,
-  SHIPABILITY_DETECTSTEALTH = 0x10,
-  SHIPABILITY_SURVEY = 0x20,
-  SHIPABILITY_CONSTRUCTSTARBASE = 0x40,
-  SHIPABILITY_ATTACK = 0x100,  // "armed"
-  SHIPABILITY_DETONATE = 0x200,
-  SHIPABILITY_BOMBARD = 0x400,
-  SHIPABILITY_MISSILE = 0x800,
-  SHIPABILITY_VAMPIRE = 0x1000,
-  SHIPABILITY_HEAL = 0x2000,
-  SHIPABILITY_WRAITH = 0x4000,
-  SHIPABILITY_ANTIWRAITH = 0x8000,
-  SHIPABILITY_STARBASE = 0x10000,
-  SHIPABILITY_COLONIZETOXIC = 0x80000,
-  SHIPABILITY_COLONIZEHEAVYGRAVITY = 0x100000,
-  SHIPABILITY_COLONIZEWATERWORLD = 0x200000,
-  SHIPABILITY_COLONIZEBARREN = 0x400000,
-  SHIPABILITY_SPACETRUCK = 0x1000000,
-  SHIPABILITY_SPORE = 0x2000000,
-};
 
 // One statistics record. Saved as 76 bytes: the twelve integers, six floats,
 // the two bytes and two zero bytes of padding, in this order.
@@ -113,7 +88,7 @@ class classShipTypes : public KXLinkedList {
   float GetAttack(LONG weaponClass) const;
   float GetDefense(LONG defenseClass) const;
   LONG GetMaintenance() const;
-  bool IsArmed() const { return (m_Stats.dwAbilities & SHIPABILITY_ATTACK) != 0; }
+  bool IsArmed() const { return (m_Stats.dwAbilities & SHIP_ABILITY_ARMED) != 0; }
   // Slot of the civilization whose race name hash is the owner; -1 for none.
   LONG GetOwnerPlayer() const;
   LONG GetOwner() const { return m_lOwner; }

@@ -1520,7 +1520,6 @@ class classCivilization {
 
   // Hooks of the map objects' rules that the AI answers; the plain empire
   // declines each.
-  virtual void RetireFlaggedDesigns() {}
   // Forgets every reference to objects whose removed flag is set.
   virtual void DropRemovedReferences() {}
   virtual QVObject* ChooseShipTarget(classStarShip* ship) { return nullptr; }

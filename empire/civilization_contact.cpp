@@ -30,7 +30,7 @@ constexpr LONG kPeaceWait = 8;
 constexpr LONG kDiplomatSuperAbility = 0;
 // Races first contact greets in silence: the menace, the pirates and the
 // third special power.
-constexpr LONG kSilentRaces[] = {23, 26, 30};
+constexpr LONG kSilentRaces[] = {RACE_ID_MENACE, RACE_ID_PIRATES, RACE_ID_OUTSIDE_DIPLOMACY};
 constexpr LONG kNewsFirstContact = 29;
 constexpr LONG kNewsSurrendered = 20;
 

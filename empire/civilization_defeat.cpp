@@ -27,7 +27,6 @@ using empire_texts::Text;
 
 // The galaxy option that lets a beaten empire's warships survive.
 constexpr LONG kOptionConqueredShipsSurvive = 5;
-constexpr LONG kPirateRace = 26;
 // Ships of these abilities are no warships: colonisers, freighters,
 // transports, surveyors, constructors and the like.
 constexpr DWORD kCivilianAbilities = 0x03010067;
@@ -161,7 +160,7 @@ void classCivilization::HandOutSurvivingShips() {
   std::vector<classStarShip*> warships;
   std::vector<classStarShip*> doomed;
   SortShipsForSurvival(warships, doomed);
-  classCivilization* pirates = CivAt(g_pGalaxy->GetSpecialRaceSlot(kPirateRace));
+  classCivilization* pirates = CivAt(g_pGalaxy->GetSpecialRaceSlot(RACE_ID_PIRATES));
   auto toPirates = [&](const std::vector<classStarShip*>& ships) {
     GiveShipsTo(ships, pirates->m_PlayerID);
     pirates->m_Eliminated = 0;  // taking ships brings the pirates back

@@ -23,15 +23,13 @@ constexpr LONG kSpendingCap = 25;
 constexpr LONG kSpySpendingCap = 35;
 constexpr LONG kSpySuperAbility = 11;
 constexpr LONG kMaxLevel = 4;
-// The slot of the menace, the one empire outside the majors on which
-// agents raise a level.
-constexpr LONG kMenaceSlot = 23;
 constexpr LONG kIntelPerAgent = 10;
 constexpr const char* kSpyIcon = "./gfx/InfoIcons/Spy_Dropdown_Logo.png";
 constexpr LONG kSpyInfoIcon = 103;
 constexpr LONG NEWS_AGENT_DETECTED = 22;
 
-bool HasLevels(LONG slot) { return (slot >= 0 && slot <= 13) || slot == kMenaceSlot; }
+// Agents raise a level on the majors (and slot 13) and on the menace.
+bool HasLevels(LONG slot) { return (slot >= 0 && slot <= 13) || slot == CIV_SLOT_MENACE; }
 
 // A news message of the spy kinds: text, icon and info-icon kind.
 ONNMessage SpyNews(LONG kind, const std::string& text) {

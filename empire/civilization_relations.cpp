@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_military.h"
 #include "core/core_unknown.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -54,7 +55,6 @@ constexpr const char* kDominatorDesign = "SolarWing";
 constexpr LONG kDominatorMinShips = 2;
 constexpr LONG kDominatorMaxShips = 100;
 constexpr LONG kDominatorShipRole = 2;
-constexpr LONG kDominatorMission = 3;
 constexpr float kTileSize = static_cast<float>(TILE_WORLD_SIZE);
 constexpr float kTileCentre = kTileSize / 2.0f;
 constexpr const char* kNeutralGroundIcon = "gfx\\TestFreeShip.png";
@@ -420,7 +420,7 @@ LONG classCivilization::LaunchDominatorFleet() {
     ship->RegisterWithSectorMapper();
     ship->PostMapMessage(MAP_MSG_SHOW);
     ship->m_lAiRole = kDominatorShipRole;
-    ship->m_lAiMission = kDominatorMission;
+    ship->m_lAiMission = kMissionAttack;
     if (IsLocalSlot(m_PlayerID)) UIUpdateShipInList(ship, 1);
     made.push_back(ship);
   }

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "core/debug_log.h"
+#include "galaxy/galaxy.h"
 #include "platform/crt_rand.h"
 #include "platform/format.h"
 #include "platform/text.h"
@@ -12,23 +13,18 @@
 
 namespace {
 
-constexpr LONG kStartRaces = 15;
-constexpr LONG kStartGenericIndex = 10;
 constexpr LONG kNeutralBucket = 1;
 
-struct RaceTable {
-  std::map<std::string, LONG, plat::KeyLessNoCase> indexes;
-  LONG generic = kStartGenericIndex;
-  LONG maxRaces = kStartRaces;
-};
-
-RaceTable& Races() {
-  static RaceTable s_races;
-  return s_races;
+// The race table of the galaxy in use. Without a galaxy the lookups read an
+// empty table that nothing writes.
+const PhraseRaceTable& Races() {
+  static const PhraseRaceTable kNone;
+  return g_pGalaxy != nullptr ? g_pGalaxy->Phrases().races : kNone;
 }
 
+// Only the topic reader adds names, and it reads into a galaxy's lists.
 LONG IndexOfRace(const std::string& name) {
-  RaceTable& races = Races();
+  PhraseRaceTable& races = g_pGalaxy->Phrases().races;
   auto found = races.indexes.find(name);
   if (found == races.indexes.end())
     found = races.indexes.emplace(name, static_cast<LONG>(races.indexes.size())).first;
@@ -168,26 +164,26 @@ CPhrase* CTopic::MutablePhrase(LONG speaker, LONG listener, LONG bucket) {
 
 // ---- The lists
 
-TopicList& ScenarioTopics() {
-  static TopicList s_topics;
-  return s_topics;
+TopicList& ScenarioTopics() { return g_pGalaxy->Phrases().scenarioTopics; }
+
+TopicList& StandardTopics() { return g_pGalaxy->Phrases().standardTopics; }
+
+void ClearScenarioTopics() {
+  if (g_pGalaxy != nullptr) ScenarioTopics().clear();
 }
 
-TopicList& StandardTopics() {
-  static TopicList s_topics;
-  return s_topics;
+void ClearStandardTopics() {
+  if (g_pGalaxy != nullptr) StandardTopics().clear();
 }
-
-void ClearScenarioTopics() { ScenarioTopics().clear(); }
-
-void ClearStandardTopics() { StandardTopics().clear(); }
 
 int LoadTopics(TopicList& list, const pugi::xml_node& document) {
+  if (g_pGalaxy == nullptr) return 0;
   const pugi::xml_node topics = FindFirst(document, "Topics");
   const pugi::xml_node races = FindFirst(document, "MaxNumRacesInFile");
   if (races) {
+    PhraseRaceTable& table = g_pGalaxy->Phrases().races;
     const LONG count = ParseNumber(races.child_value(), 0);
-    if (count >= Races().maxRaces) Races().maxRaces = std::min(count, MAX_PHRASE_RACES);
+    if (count >= table.maxRaces) table.maxRaces = std::min(count, MAX_PHRASE_RACES);
   }
   if (!topics) return 0;
   std::vector<pugi::xml_node> found;
@@ -219,6 +215,7 @@ const CTopic* FindTopicIn(const TopicList& list, const char* name) {
 }
 
 const CTopic* FindTopic(const char* name, bool standardOnly) {
+  if (g_pGalaxy == nullptr) return nullptr;
   if (!standardOnly)
     if (const CTopic* topic = FindTopicIn(ScenarioTopics(), name)) return topic;
   return FindTopicIn(StandardTopics(), name);

@@ -1,15 +1,16 @@
 // The diplomacy phrase database: what alien leaders say, by topic, speaking
 // race, listening race and the speaker's morality. Topic files (XML) fill
 // two lists: the scenario topics, which every search consults first, and
-// the standard topics read with the data definitions. A process-wide table
-// gives every race name met in a topic file an index; the race index of
-// "Generic" (10 until a file names it) is where every lookup falls back.
+// the standard topics read with the data definitions. A table gives every
+// race name met in a topic file an index; the race index of "Generic" (10
+// until a file names it) is where every lookup falls back.
 //
 // Topic files are outside input: a race index, a morality or a race count
 // out of range stores nothing rather than growing a table, and the tables
-// hold only the cells a file fills. The lists and the race table live for
-// the whole run. Main thread (the AI worker reads under the game-state
-// lock).
+// hold only the cells a file fills. The lists and the race table belong to
+// the galaxy in use (classGalaxy::Phrases()), so a new galaxy starts with
+// none; without a galaxy every lookup finds nothing. Main thread (the AI
+// worker reads under the game-state lock).
 #pragma once
 
 #include <array>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/text.h"
 #include "platform/win_types.h"
 
 namespace pugi {
@@ -67,15 +69,39 @@ class CTopic {
 
 using TopicList = std::vector<std::unique_ptr<CTopic>>;
 
+// The race-name table of the topic files: an index per name (compared
+// without case), the generic index and the race count of the tables.
+struct PhraseRaceTable {
+  static constexpr LONG kStartRaces = 15;
+  static constexpr LONG kStartGenericIndex = 10;
+  std::map<std::string, LONG, plat::KeyLessNoCase> indexes;
+  LONG generic = kStartGenericIndex;
+  LONG maxRaces = kStartRaces;
+};
+
+// Everything the phrase lookups read, owned by the galaxy.
+struct CPhraseDatabase {
+  TopicList scenarioTopics;
+  TopicList standardTopics;
+  PhraseRaceTable races;
+  // The topic files the text loaders have read into the standard list
+  // (galaxy/text_loaders.h reads each once unless forced).
+  bool flavorTextsRead = false;
+  bool preGameFlavorTextsRead = false;
+  bool conversationsRead = false;
+};
+
+// The lists of the galaxy in use; only with a galaxy in use.
 TopicList& ScenarioTopics();
 TopicList& StandardTopics();
 // A scenario's own topics go when a galaxy is created and when a scenario
-// event ends the game.
+// event ends the game. Nothing without a galaxy.
 void ClearScenarioTopics();
 void ClearStandardTopics();
 
-// Reads one topic file into the list: a topic of a name the list holds
-// (compared without case) replaces it whole. The number of topics read.
+// Reads one topic file into a list of the galaxy in use: a topic of a name
+// the list holds (compared without case) replaces it whole. The number of
+// topics read.
 int LoadTopics(TopicList& list, const pugi::xml_node& document);
 
 // The topic of that exact name in a list; null when none.

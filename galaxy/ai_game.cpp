@@ -20,6 +20,7 @@
 #include "objects/star.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
+#include "platform/text.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -44,15 +45,31 @@ void DestroyManager(CProcessManager* manager) {
   CProcessManager::Destroy(manager);
 }
 
-// The names of the first count playable races of the loaded data set; false
-// when it has fewer.
-bool PlayableRaces(LONG count, std::vector<std::string>& names) {
+// A race a major empire of a new game can play.
+bool IsPlayableRace(const RaceConfig& race) {
+  const LONG raceId = race.GetInt("RaceID", -1);
+  return race.GetInt("CivType", 0) == CIV_TYPE_MAJOR && raceId >= 0 && raceId < NUM_MAJOR_CIV_SLOTS;
+}
+
+// The races of count empires: the chosen ones, then the first playable races
+// of the loaded data set not chosen. False when a chosen race is not a
+// playable race of the data set, or when the data set has too few.
+bool PlayableRaces(LONG count, const std::vector<std::string>& chosen, std::vector<std::string>& names) {
+  auto add = [&](const RaceConfig& race) {
+    const std::string name = race.GetString("Name", "");
+    for (const std::string& taken : names)
+      if (plat::EqualsNoCase(taken.c_str(), name.c_str())) return;
+    if (static_cast<LONG>(names.size()) < count) names.push_back(name);
+  };
+  for (const std::string& name : chosen) {
+    const RaceConfig* race = FindRaceConfig(name.c_str());
+    if (race == nullptr || !IsPlayableRace(*race)) return false;
+    add(*race);
+  }
   for (int i = 0; static_cast<LONG>(names.size()) < count; ++i) {
     const RaceConfig* race = GetRaceConfig(i);
     if (race == nullptr) return false;
-    const LONG raceId = race->GetInt("RaceID", -1);
-    if (race->GetInt("CivType", 0) == CIV_TYPE_MAJOR && raceId >= 0 && raceId < NUM_MAJOR_CIV_SLOTS)
-      names.emplace_back(race->GetString("Name", ""));
+    if (IsPlayableRace(*race)) add(*race);
   }
   return true;
 }
@@ -88,7 +105,7 @@ bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed
   // With a data set loaded, the game a player would start: the generated
   // galaxy, its empires and their ships.
   std::vector<std::string> races;
-  if (PlayableRaces(empires, races)) {
+  if (PlayableRaces(empires, extra.races, races)) {
     if (!MakeNewAiGame(galaxy, sizeIndex, races, seed, extra)) return false;
     g_ulLocalPlayerID = CIV_SLOT_NONE;
     g_ulViewedPlayerID = CIV_SLOT_NONE;
@@ -96,6 +113,8 @@ bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed
     galaxy.SeedTurnRandom();
     return true;
   }
+  // Races were named that this data set does not offer.
+  if (!extra.races.empty()) return false;
   galaxy.KillGalaxyObjects();
   if (galaxy.SetGalaxySize(static_cast<DWORD>(sizeIndex), false) != 0) return false;
   galaxy.m_lGameSeed = seed;

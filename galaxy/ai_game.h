@@ -18,6 +18,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "galaxy/ai_worker.h"
@@ -36,6 +37,9 @@ class CProcessManager;
 struct AiGameSetup {
   LONG options[6] = {0, 0, 1, 0, 0, 0};
   bool minorRaces = false;
+  // Races by name for the first slots; the data set's playable races fill
+  // the others in their order. Each must be a playable race of the data set.
+  std::vector<std::string> races;
 };
 
 // Empties the galaxy and lays out an AI-only game on a square map of
@@ -43,14 +47,18 @@ struct AiGameSetup {
 // slots 0.. (1..13), drawn from seed. Nobody plays at this machine and
 // nobody is viewed (g_ulLocalPlayerID and g_ulViewedPlayerID are
 // CIV_SLOT_NONE, AI test mode on). Returns false,
-// changing nothing, for a size or an empire count out of range.
+// changing nothing, for a size or an empire count out of range or for a
+// named race the loaded data set does not offer.
 bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed,
                       const AiGameSetup& extra = AiGameSetup());
 
 // What one finished turn looked like.
 struct AiTurnRecord {
   LONG turn = 0;
-  // Wall-clock milliseconds spent in each phase's frames.
+  // Wall-clock milliseconds spent in each phase's frames, by the phase a
+  // frame began in. Phase 1 (the end of the player's turn) normally starts
+  // and ends inside the frame that ends phase 0, so its work counts in
+  // entry 0 (aigame prints the two as one).
   double phaseMs[4] = {};
   LONG empiresAlive = 0;
   LONG planetsOwned = 0;

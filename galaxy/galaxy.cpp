@@ -17,6 +17,7 @@
 #include "data/star_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/phrase_database.h"
 #include "flow/game_session.h"
 #include "galaxy/story_log.h"
 #include "galaxy/turn_event_log.h"
@@ -47,7 +48,8 @@ std::atomic<int> g_LivingGalaxies{0};
 
 }  // namespace
 
-classGalaxy::classGalaxy() : m_pDefinitions(std::make_unique<CGameDefinitions>()) {
+classGalaxy::classGalaxy()
+    : m_pDefinitions(std::make_unique<CGameDefinitions>()), m_pPhrases(std::make_unique<CPhraseDatabase>()) {
   m_pAIWorker = std::make_unique<CAIWorker>(*this);
   // The tables, lists, counters, the special race slots, the score ranks
   // and the cached technology identifiers (-1 until the technologies load)

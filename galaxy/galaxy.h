@@ -53,6 +53,7 @@ class classStarShip;
 class CFleet;
 class IPlanetImprovement;
 class CGameDefinitions;
+struct CPhraseDatabase;
 class CPlanetImpDatabase;
 class CPropertyBucket;
 class IPlanetImpDBRecord;
@@ -88,9 +89,13 @@ class classGalaxy {
   // Component definitions, race lists, ability tags and custom star systems,
   // owned here so that a new galaxy starts from the same known tables.
   CGameDefinitions& Definitions() const { return *m_pDefinitions; }
+  // The diplomacy phrases: topic lists and their race table
+  // (empire/phrase_database.h).
+  CPhraseDatabase& Phrases() const { return *m_pPhrases; }
 
  private:
   std::unique_ptr<CGameDefinitions> m_pDefinitions;
+  std::unique_ptr<CPhraseDatabase> m_pPhrases;
 
  public:
   // ---- end of definitions block

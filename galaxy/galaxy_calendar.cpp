@@ -170,16 +170,12 @@ DWORD classGalaxy::GetDistanceToNearestPlanetOfCiv(ULONG slot, LONG x, LONG y, L
   return best;
 }
 
-namespace {
-// The empires that never leave their supply range.
-constexpr LONG kRangeFreeRace = 23;
-}  // namespace
-
 float classGalaxy::GetRangeDistance(ULONG slot, LONG col, LONG row) const {
   slot = ResolveCivSlot(slot);
   if (m_bRangeDisabled) return 0.0f;
   const classCivilization* civ = GetCivilization(slot);
-  if (civ != nullptr && (civ->m_CivType == CIV_TYPE_SPECIAL || civ->m_RaceID == kRangeFreeRace)) return 0.0f;
+  // No supply range holds the special powers and the menace.
+  if (civ != nullptr && (civ->m_CivType == CIV_TYPE_SPECIAL || civ->m_RaceID == RACE_ID_MENACE)) return 0.0f;
   // The range grid keeps channels for the first slots only; any other slot
   // is out of reach everywhere.
   if (!IsCivSlot(slot) || static_cast<LONG>(slot) >= CSectorMapper::RANGE_CHANNELS) return RANGE_UNREACHED;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr LONG kMenaceSlot = 23;
 constexpr LONG kMinorRacePersonality = 5;
 // Names are kept to the empire record's 32-byte fields.
 constexpr size_t kNameChars = classCivilization::NUM_NAME_CHARS;
@@ -93,7 +92,7 @@ classCivilization* classGalaxy::CreateCivilization(const char* raceName, ULONG r
   ULONG slot = CIV_SLOT_NONE;
   if (requestedIndex < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS)) {
     for (ULONG s = 0; IsCivSlot(s); ++s)
-      if (s != static_cast<ULONG>(kMenaceSlot) && GetCivilization(s) == nullptr) {
+      if (s != static_cast<ULONG>(CIV_SLOT_MENACE) && GetCivilization(s) == nullptr) {
         slot = s;
         break;
       }

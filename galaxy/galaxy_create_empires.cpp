@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr LONG kMenaceRace = 23;
-constexpr LONG kPiratesRace = 26;
 constexpr LONG kMenacePersonality = 3;
 constexpr LONG kPiratesPersonality = 6;
 constexpr LONG kMinorPersonality = 5;
@@ -218,12 +216,12 @@ classPlanet* classGalaxy::TakeFallbackHomePlanet(classCivilization* civ, bool me
 bool classGalaxy::CreateMenaceCiv() {
   const char* name = TableText("MinorRaces", "Morvanes");
   classCivilization* civ =
-      CreateCivilization(name, static_cast<ULONG>(kMenaceRace), kMenacePersonality, nullptr);
+      CreateCivilization(name, static_cast<ULONG>(RACE_ID_MENACE), kMenacePersonality, nullptr);
   if (civ == nullptr) return false;
   civ->m_RaceLeader = TableText("MinorRaces", "MorvanesLeader");
-  FormatString(civ->m_Logo, "Gfx\\Race\\RaceLogo%ld.png", static_cast<long>(kMenaceRace));
-  civ->m_RaceID = kMenaceRace;
-  SetSpecialRaceSlot(static_cast<ULONG>(kMenaceRace), civ->m_PlayerID);
+  FormatString(civ->m_Logo, "Gfx\\Race\\RaceLogo%ld.png", static_cast<long>(RACE_ID_MENACE));
+  civ->m_RaceID = RACE_ID_MENACE;
+  SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE), civ->m_PlayerID);
   civ->m_CivType = CIV_TYPE_MINOR;
   civ->m_ShortEmpireName = civ->m_DisplayName;
   civ->m_IntelligenceRating = GetAverageAIIntelligence() + crt_rand() % 20;
@@ -232,14 +230,14 @@ bool classGalaxy::CreateMenaceCiv() {
 
   // On a custom map the menace plays the map's planets of its owner index.
   const bool customMap = IsCustomMapGame(*this);
-  const bool mapPlanets = customMap && ColonizeMapPlanets(civ, kMenaceRace);
+  const bool mapPlanets = customMap && ColonizeMapPlanets(civ, RACE_ID_MENACE);
   const classPlanet* home = mapPlanets ? civ->GetCapitalPlanet(false) : TakeFallbackHomePlanet(civ, true);
   const LONG victory = GetSpecialTechId(SPECIAL_TECH_VICTORY);
   for (LONG id = 0; id < GetTechCount(); ++id) {
     const classTech* tech = GetTech(id);
     if (tech != nullptr && tech->m_Disabled == 0 && id != victory) civ->GiveTech(id, false, false, false);
   }
-  if (customMap) LoadCustomMapShips(*this, civ->m_PlayerID, kMenaceRace, m_szCustomMapName);
+  if (customMap) LoadCustomMapShips(*this, civ->m_PlayerID, RACE_ID_MENACE, m_szCustomMapName);
   for (LONG& trait : civ->m_AITraits) trait = crt_rand() % 10;
   civ->SetupElection();
   civ->SetAbilityAdjustment(ABILITY_SOLDIERING, 800);
@@ -255,13 +253,13 @@ bool classGalaxy::CreateMenaceCiv() {
 void classGalaxy::CreatePirates() {
   const char* name = TableText("MinorRaces", "Pirates");
   classCivilization* civ =
-      CreateCivilization(name, static_cast<ULONG>(kPiratesRace), kPiratesPersonality, name);
+      CreateCivilization(name, static_cast<ULONG>(RACE_ID_PIRATES), kPiratesPersonality, name);
   if (civ == nullptr) return;
   civ->m_Name = name;
   civ->m_ShortEmpireName = civ->m_DisplayName;
   civ->m_CivType = CIV_TYPE_SPECIAL;
-  civ->m_RaceID = kPiratesRace;
-  SetSpecialRaceSlot(static_cast<ULONG>(kPiratesRace), civ->m_PlayerID);
+  civ->m_RaceID = RACE_ID_PIRATES;
+  SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_PIRATES), civ->m_PlayerID);
   for (ULONG slot = 0; IsCivSlot(slot); ++slot) civ->DeclareWar(slot);
 }
 
@@ -329,7 +327,7 @@ void classGalaxy::CreateMinorRaces(const GameSetupRecord& setup) {
     SetSpecialRaceSlot(static_cast<ULONG>(civ->m_RaceID), civ->m_PlayerID);
     // The pirates declared their war before the minor races existed; a
     // minor race made after them is at war with them from both sides too.
-    if (classCivilization* pirates = GetCivOfRace(kPiratesRace))
+    if (classCivilization* pirates = GetCivOfRace(RACE_ID_PIRATES))
       pirates->DeclareWar(static_cast<ULONG>(civ->m_PlayerID));
     civ->m_IntelligenceRating = GetAverageAIIntelligence() + crt_rand() % 20;
     classPlanet* home = civ->FindStartingPlanet(kMinorHomeClass);

@@ -26,7 +26,6 @@
 namespace {
 
 constexpr HRESULT kSaveMapFailed = static_cast<HRESULT>(0x80004005);
-constexpr LONG kMenaceRaceId = 23;
 constexpr LONG kMenaceOwnerIndex = 13;
 
 // The empire kinds a map names by owner index, in their order.
@@ -37,10 +36,10 @@ const char* const kRaceElements[] = {"Terran",  "Vorkash", "Selvani", "Orvanti",
 // The owner index a map names an empire by: the menace (race and slot 23)
 // is map owner 13, the index its "Race" entry gives it, so the readers find
 // its planets and ships again.
-LONG MapOwnerIndex(LONG value) { return value == kMenaceRaceId ? kMenaceOwnerIndex : value; }
+LONG MapOwnerIndex(LONG value) { return value == RACE_ID_MENACE ? kMenaceOwnerIndex : value; }
 
 bool IsCounted(const classCivilization* civ) {
-  return civ != nullptr && (civ->m_CivType == CIV_TYPE_MAJOR || civ->m_RaceID == kMenaceRaceId);
+  return civ != nullptr && (civ->m_CivType == CIV_TYPE_MAJOR || civ->m_RaceID == RACE_ID_MENACE);
 }
 
 void Text(pugi::xml_node& parent, const char* name, const std::string& text) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_military.h"
 #include "core/debug_log.h"
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
@@ -38,7 +39,6 @@ constexpr const char* kCorvetteDesign = "SolarWing";
 
 // What an AI empire's event ship is told to do.
 constexpr LONG kEventShipRole = 2;
-constexpr LONG kEventShipMission = 3;
 constexpr LONG kMaxEventShips = 100;
 
 // The tile beside a planet where found ships appear, kept on the map at
@@ -74,7 +74,7 @@ classStarShip* MakeEventShip(classGalaxy& galaxy, classShipTypes* design, LONG o
     if (how.playerList) UIUpdateShipInList(ship, 1);
   } else {
     ship->m_lAiRole = kEventShipRole;
-    ship->m_lAiMission = kEventShipMission;
+    ship->m_lAiMission = kMissionAttack;
   }
   return ship;
 }
@@ -495,7 +495,7 @@ LONG classGalaxy::RunVengeance() {
         MakeEventShip(*this, design, chosen, planet, col, row, {EventText("ShipName_Vengeance"), false});
     if (ship == nullptr) return 0;
     ship->m_lAiRole = kEventShipRole;
-    ship->m_lAiMission = kEventShipMission;
+    ship->m_lAiMission = kMissionAttack;
     QueueIfItsTurn(*this, ship);
   }
   std::string text;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_military.h"
 #include "core/debug_log.h"
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
@@ -439,8 +440,12 @@ bool classGalaxy::RunOrganizedCrime() {
     if (colony == nullptr) continue;
     classPlanet* planet = GetPlanet(i);
     classCivilization* owner = planet != nullptr ? CivAt(*this, planet->GetOwner()) : nullptr;
-    IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
-    if (owner == nullptr || surface == nullptr) continue;
+    if (owner == nullptr) continue;
+    // The background surface thread and the planet screen reach this
+    // surface too: the tile search and the placing happen under its lock.
+    const classPlanet::SurfaceAccess access(*planet);
+    IPlanetSurface* surface = access.Get();
+    if (surface == nullptr) continue;
     for (LONG category : kCategories) {
       const PlanetTile tile = owner->FindImprovementTile(colony, category, 0);
       if (tile.row < 0 || tile.column < 0) continue;
@@ -541,7 +546,7 @@ LONG classGalaxy::RunPeacekeepers() {
         ship->RegisterWithSectorMapper();
         ship->m_lPaysUpkeep = 1;
         ship->m_lAiRole = 2;
-        ship->m_lAiMission = 3;
+        ship->m_lAiMission = kMissionAttack;
         ++made;
         // Each refusal raises the logistics limit by 10. A fleet that still
         // refuses after that many raises refuses for another reason: the

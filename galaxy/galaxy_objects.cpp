@@ -11,7 +11,6 @@
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
-#include "objects/not_yet_built.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
 #include "objects/star.h"

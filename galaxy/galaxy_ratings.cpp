@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr LONG kMenaceRace = 23;
 constexpr LONG kScoreCap = 1000000;
 // GetScore's game-over code for a rank: a factor of 1.
 constexpr LONG kRankingCode = 23;
@@ -233,7 +232,7 @@ LONG classGalaxy::GetAverageAIIntelligence() const {
     ++count;
   }
   if (count > 0) return static_cast<LONG>(sum / count);
-  const classCivilization* menace = GetCivOfRace(kMenaceRace);
+  const classCivilization* menace = GetCivOfRace(RACE_ID_MENACE);
   return menace != nullptr ? static_cast<LONG>(menace->GetAIIntelligenceRating()) : 0;
 }
 

@@ -13,7 +13,6 @@
 bool g_bPreventMoveShip = false;
 
 namespace {
-constexpr LONG kMenaceSlot = 23;
 constexpr ULONG kFirstMinorSlot = NUM_MAJOR_CIV_SLOTS;
 }  // namespace
 
@@ -50,7 +49,7 @@ void classGalaxy::SetAutosaveInterval(LONG turns) {
 ULONG classGalaxy::FindFreeCivSlot(ULONG start) const {
   if (start > CIV_SLOT_VIEWED) start = kFirstMinorSlot;
   for (ULONG slot = start; IsCivSlot(slot); ++slot) {
-    if (slot == static_cast<ULONG>(kMenaceSlot) && start != static_cast<ULONG>(kMenaceSlot)) continue;
+    if (slot == static_cast<ULONG>(CIV_SLOT_MENACE) && start != static_cast<ULONG>(CIV_SLOT_MENACE)) continue;
     if (!GetCivilization(slot)) return slot;
   }
   return CIV_SLOT_NONE;

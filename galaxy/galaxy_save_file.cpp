@@ -465,11 +465,6 @@ int classGalaxy::SaveGame(const char* path) {
   if (surfaces != nullptr) surfaces->PauseAtSafePoint();
 
   DebugMessage("Saving game %s", path);
-  for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
-    classCivilization* civ = m_Civilizations[slot].get();
-    if (civ != nullptr && civ->m_Eliminated == 0 && slot != g_ulLocalPlayerID) civ->RetireFlaggedDesigns();
-  }
-
   MemBuffer buffer(m_dwSaveBufferSize, kBufferGrowStep, nullptr);
   int result = 0;
   if (buffer.GetError() != 0 || !BuildSaveFile(buffer)) {

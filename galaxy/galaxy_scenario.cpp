@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr LONG kMenaceRace = 23;
 constexpr ULONG kScenarioMenaceRace = 13;
 constexpr LONG kHostileStart = -1;
 constexpr float kHostileAttitude = 100.0f;
@@ -42,8 +41,11 @@ void StartRelation(classCivilization& a, classCivilization& b, LONG relation) {
 }
 
 // The flavour-topic reader of a scenario's conversation file: its topics
-// are the scenario's own, searched before the standard ones.
-int ReadScenarioTopics(const pugi::xml_node& document) { return LoadTopics(ScenarioTopics(), document); }
+// are the scenario's own, searched before the standard ones (kept by the
+// galaxy in use; none without one).
+int ReadScenarioTopics(const pugi::xml_node& document) {
+  return g_pGalaxy != nullptr ? LoadTopics(ScenarioTopics(), document) : 0;
+}
 
 // The scenario's own conversation topics, from the language folder's file
 // of the name it gives. The name comes from the scenario file, so it must
@@ -139,7 +141,7 @@ LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
       classCivilization* b = GetCivOfRace(j);
       if (a != nullptr && b != nullptr) StartRelation(*a, *b, rules.GetStartingRelation(i, j));
     }
-  if (classCivilization* menace = GetCivOfRace(kMenaceRace)) {
+  if (classCivilization* menace = GetCivOfRace(RACE_ID_MENACE)) {
     for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
       classCivilization* civ = GetCivilization(slot);
       if (civ == nullptr || civ->m_RaceID < 0 || civ->m_RaceID >= NUM_MAJOR_CIV_SLOTS) continue;
@@ -160,7 +162,7 @@ LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
   for (ULONG rule = 0; rule < CScenario::NUM_VICTORY_RULES; ++rule)
     m_VictoryRules[rule] = rules.GetVictoryRule(rule);
 
-  classCivilization* menace = GetCivOfRace(kMenaceRace);
+  classCivilization* menace = GetCivOfRace(RACE_ID_MENACE);
   const LONG funds =
       path != nullptr && *path != '\0' ? ProfileReader(path).GetInt("RULES", "StartingFunds", -1) : -1;
   if (funds != -1) {

@@ -17,8 +17,6 @@
 
 namespace {
 
-// The menace empire's race: its empire also owns the beasts of anomalies.
-constexpr ULONG kMonsterRace = 23;
 // A name group's variants are numbered by one digit.
 constexpr LONG kMaxNameVariants = 10;
 
@@ -71,7 +69,7 @@ LONG classGalaxy::CountAnomalyNameVariants(LONG group) const {
   return count;
 }
 
-LONG classGalaxy::GetMonsterSlot() const { return GetSpecialRaceSlot(kMonsterRace); }
+LONG classGalaxy::GetMonsterSlot() const { return GetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE)); }
 
 void classGalaxy::MarkExplored(LONG col, LONG row) {
   if (col < 0 || row < 0) return;

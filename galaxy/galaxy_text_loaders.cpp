@@ -14,10 +14,9 @@
 
 namespace {
 
+// The hints and tutorials go to the shell's readers once per run; which
+// topic files were read is the galaxy's phrase database's to know.
 struct LoadedFlags {
-  bool flavorTexts = false;
-  bool preGameFlavorTexts = false;
-  bool conversations = false;
   bool hints = false;
   bool tutorials = false;
 };
@@ -44,18 +43,24 @@ void ReadTopics(const std::string& path) {
   if (plat::FileExists(path) && ParseDataFile(path.c_str(), doc)) LoadTopics(StandardTopics(), doc);
 }
 
-void LoadTopicFile(bool& loaded, bool force, const std::string& path) {
-  if (loaded && !force) return;
+// Reads a topic file into the standard topics of the galaxy in use; with no
+// galaxy there is nowhere to keep them.
+void LoadTopicFile(bool CPhraseDatabase::*loaded, bool force, const std::string& path) {
+  if (g_pGalaxy == nullptr) return;
+  CPhraseDatabase& phrases = g_pGalaxy->Phrases();
+  if (phrases.*loaded && !force) return;
   ReadTopics(path);
-  loaded = true;
+  phrases.*loaded = true;
 }
 
 }  // namespace
 
-void LoadFlavorTexts(bool force) { LoadTopicFile(Loaded().flavorTexts, force, FlavorFile("FlavorText.xml")); }
+void LoadFlavorTexts(bool force) {
+  LoadTopicFile(&CPhraseDatabase::flavorTextsRead, force, FlavorFile("FlavorText.xml"));
+}
 
 void LoadPreGameFlavorTexts(bool force) {
-  LoadTopicFile(Loaded().preGameFlavorTexts, force, FlavorFile("PreGameFlavorText.xml"));
+  LoadTopicFile(&CPhraseDatabase::preGameFlavorTextsRead, force, FlavorFile("PreGameFlavorText.xml"));
 }
 
 void LoadConversations(bool force) {
@@ -64,7 +69,7 @@ void LoadConversations(bool force) {
     const std::string mod = std::string(g_pGalaxy->GetModFolder()) + "/Data/QV2_Conversations.xml";
     if (plat::FileExists(mod)) path = mod;
   }
-  LoadTopicFile(Loaded().conversations, force, path);
+  LoadTopicFile(&CPhraseDatabase::conversationsRead, force, path);
 }
 
 void LoadHints() {
@@ -89,4 +94,9 @@ void LoadTutorials() {
   Loaded().tutorials = true;
 }
 
-void ResetTextLoaderFlags() { Loaded() = LoadedFlags(); }
+void ResetTextLoaderFlags() {
+  Loaded() = LoadedFlags();
+  if (g_pGalaxy == nullptr) return;
+  CPhraseDatabase& phrases = g_pGalaxy->Phrases();
+  phrases.flavorTextsRead = phrases.preGameFlavorTextsRead = phrases.conversationsRead = false;
+}

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr LONG kMenaceRace = 23;
 constexpr LONG kCultureVictoryShare = 75;
 constexpr LONG kCheaterTurns = 13;
 constexpr DWORD kAllied = 9;
@@ -131,7 +130,7 @@ LONG classGalaxy::CheckVictory() {
     classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
     if (civ != nullptr && !civ->CheckEliminated() && slot != local) othersGone = false;
   }
-  classCivilization* menace = GetCivOfRace(kMenaceRace);
+  classCivilization* menace = GetCivOfRace(RACE_ID_MENACE);
   if (othersGone && (menace == nullptr || menace->CheckEliminated()))
     return m_lGameOver = GAME_OVER_CONQUEST, 1;
 
@@ -263,7 +262,7 @@ LONG classGalaxy::GetConquestProgress(std::string& out) const {
     const LONG owner = planet->GetOwner();
     const classCivilization* civ = GetCivilization(static_cast<ULONG>(owner));
     // The major empires are slots 0..12 (the check once counted 13 too).
-    const bool counted = owner < NUM_MAJOR_CIV_SLOTS || (civ != nullptr && civ->m_RaceID == kMenaceRace);
+    const bool counted = owner < NUM_MAJOR_CIV_SLOTS || (civ != nullptr && civ->m_RaceID == RACE_ID_MENACE);
     if (!counted) continue;
     ++total;
     if (static_cast<ULONG>(owner) == g_ulLocalPlayerID) ++local;

@@ -8,7 +8,6 @@
 #include "empire/civilization.h"
 #include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
-#include "objects/not_yet_built.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
@@ -16,14 +15,6 @@
 LONG CQVEvent::RaceSlot(const classGalaxy& galaxy) const {
   if (!HasValidRace()) return -1;
   return galaxy.GetSpecialRaceSlot(static_cast<ULONG>(m_Race));
-}
-
-void CQVEvent::NoteNotBuilt(const char* operation) const {
-  static bool s_noted[NUM_EVENT_KINDS] = {};
-  // Asked every turn: once per kind is enough to show it in the log.
-  if (m_Kind < 0 || m_Kind >= NUM_EVENT_KINDS || s_noted[m_Kind]) return;
-  s_noted[m_Kind] = true;
-  ReportNotYetBuilt(operation);
 }
 
 bool CPlanetOwnerEvent::Evaluate(const classGalaxy& galaxy) {
@@ -87,7 +78,7 @@ void CTeamEliminationEvent::BuildTeamList(const classGalaxy& galaxy) {
   if (m_pScenario == nullptr) return;
   const CScenario& scenario = *m_pScenario;
   auto slotOf = [&](LONG race) {
-    const LONG id = race == scenario.GetMorvanesRaceIndex() ? MORVANES_RACE : race;
+    const LONG id = race == scenario.GetMorvanesRaceIndex() ? RACE_ID_MENACE : race;
     return galaxy.GetSpecialRaceSlot(static_cast<ULONG>(id));
   };
   for (LONG i = 0; i < NUM_SCENARIO_RACES; ++i) {

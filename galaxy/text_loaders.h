@@ -4,8 +4,9 @@
 // and the tutorials (handed to the shell screens' readers through the UI
 // port).
 //
-// Each loader reads its files once per run; the three topic loaders read
-// again when forced. A flavour text comes from the active mod's "Data"
+// The hints and tutorials are read once per run; the three topic loaders
+// read their file once into each galaxy (with no galaxy in use, nothing),
+// and again when forced. A flavour text comes from the active mod's "Data"
 // folder when mods are enabled, the game is not online-ranked and the mod
 // has the file, else from the language folder; the conversations likewise,
 // but by the galaxy's mod-active flag. A mod's file replaces the language

@@ -241,7 +241,7 @@ void classColony::UpdateTurn() {
   m_lPopulation = colony_rules::SumClamped({m_lPopulation, growth});
   if (m_lPopulation < MIN_POPULATION) m_lPopulation = MIN_POPULATION;
   // The limit is unsigned: a negative food total sets none.
-  const DWORD limit = static_cast<DWORD>(GetMaxPopulation());
+  const DWORD limit = static_cast<DWORD>(CalcMaxPopulation());
   if (limit != 0 && static_cast<DWORD>(m_lPopulation) > limit) m_lPopulation = static_cast<LONG>(limit);
 
   m_lMilitaryProduction = CalcMilitaryProduction(false);

@@ -204,7 +204,7 @@ class classColony {
   LONG CalcFoodProduction() const;
   // The population limit: 20 for the menace race, else the food times
   // 1000, at most 100000.
-  LONG GetMaxPopulation() const;
+  LONG CalcMaxPopulation() const;
   LONG CalcPopulationGrowth();
   // Approval 1..100, stored in the record; out (when given) receives the
   // breakdown. Without a planet: 0, the record untouched.

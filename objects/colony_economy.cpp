@@ -35,8 +35,7 @@ using colony_rules::SumClamped;
 
 namespace {
 
-// The menace empire's race: its colonies hold at most 20 people.
-constexpr LONG kMenaceRace = 23;
+// The menace empire's colonies hold at most 20 people.
 constexpr LONG kMenaceMaxPopulation = 20;
 constexpr LONG kMaxPopulation = 100000;
 // Below this treasury production, research and the social overflow stop.
@@ -86,9 +85,9 @@ LONG classColony::CalcFoodProduction() const {
                      m_Bonuses[COLONY_BONUS_FOOD]);
 }
 
-LONG classColony::GetMaxPopulation() const {
+LONG classColony::CalcMaxPopulation() const {
   classCivilization* civ = GetOwnerCiv();
-  if (civ != nullptr && civ->m_RaceID == kMenaceRace) return kMenaceMaxPopulation;
+  if (civ != nullptr && civ->m_RaceID == RACE_ID_MENACE) return kMenaceMaxPopulation;
   const long long limit = static_cast<long long>(CalcFoodProduction()) * 1000;
   return SumClamped({std::min<long long>(kMaxPopulation, limit)});
 }

@@ -130,7 +130,7 @@ LONG classPlanet::GetColonyRankValue() const {
 
 LONG classPlanet::GetMaxPopulation() const {
   classColony* colony = GetColony();
-  return colony ? colony->GetMaxPopulation() : 0;
+  return colony ? colony->CalcMaxPopulation() : 0;
 }
 
 void classPlanet::DockColonyShip() {

@@ -28,8 +28,6 @@ namespace {
 
 using shiptext::IsLocal;
 
-// The special race id of the menace empire, which goes where it likes.
-constexpr ULONG kMenaceRace = 23;
 // Empires of this kind (pirates, minor races, peacekeepers) have no range.
 constexpr LONG kRangeFreeCivType = 5;
 // Event-state entry of the UltraDrive gift: moves x 1.5 while it is 1.
@@ -91,7 +89,8 @@ bool classStarShip::IsTileInRange(LONG col, LONG row, bool tell) {
   }
   if (!m_pSectorMapper->IsValidTile(col, row) || g_pGalaxy == nullptr) return false;
   const classCivilization* civ = GetOwnerCiv();
-  if (civ != nullptr && (civ == g_pGalaxy->GetCivOfRace(kMenaceRace) || civ->m_CivType == kRangeFreeCivType))
+  if (civ != nullptr && (civ == g_pGalaxy->GetCivOfRace(static_cast<ULONG>(RACE_ID_MENACE)) ||
+                         civ->m_CivType == kRangeFreeCivType))
     return true;
   const double limit = static_cast<double>(TruncToLong(GetRange() + 10.0));
   if (g_pGalaxy->GetRangeDistance(m_lOwner, col, row) <= limit) return true;

@@ -49,13 +49,13 @@ endfunction()
 # The per-turn lines of an output as "turn hash" entries.
 function(turn_hashes out text)
   set(n "[0-9.]+")
-  string(REGEX MATCHALL "\n[0-9]+ ${n} ${n} ${n} ${n} ${n} [0-9]+ [0-9]+ [0-9]+ [0-9a-f]+" lines "${text}")
+  string(REGEX MATCHALL "\n[0-9]+ ${n} ${n} ${n} ${n} [0-9]+ [0-9]+ [0-9]+ [0-9a-f]+" lines "${text}")
   set(result "")
   foreach(line ${lines})
     string(STRIP "${line}" line)
     string(REPLACE " " ";" fields "${line}")
     list(GET fields 0 turn)
-    list(GET fields 9 hash)
+    list(GET fields 8 hash)
     list(APPEND result "${turn}:${hash}")
   endforeach()
   set(${out} "${result}" PARENT_SCOPE)
@@ -86,8 +86,8 @@ endfunction()
 # The output without what depends on the machine: the times of each
 # per-turn line, the phase figures and the memory.
 function(without_times out text)
-  string(REGEX REPLACE "\n([0-9]+) [0-9.]+ [0-9.]+ [0-9.]+ [0-9.]+ [0-9.]+ " "\n\\1 " text "${text}")
-  string(REGEX REPLACE "\n(0|1|2|3|ai) [0-9.]+ [0-9.]+" "\n\\1" text "${text}")
+  string(REGEX REPLACE "\n([0-9]+) [0-9.]+ [0-9.]+ [0-9.]+ [0-9.]+ " "\n\\1 " text "${text}")
+  string(REGEX REPLACE "\n(0|2|3|ai) [0-9.]+ [0-9.]+" "\n\\1" text "${text}")
   string(REGEX REPLACE "peak resident memory: [0-9]+" "peak resident memory:" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
@@ -217,7 +217,7 @@ elseif(CHECK STREQUAL "late_save")
 
 elseif(CHECK STREQUAL "output")
   run(text 0 ${ARGS})
-  string(REGEX MATCH "^turn phase0_ms phase1_ms phase2_ms phase3_ms ai_ms alive planets ships hash\n" head "${text}")
+  string(REGEX MATCH "^turn phase0_ms phase2_ms phase3_ms ai_ms alive planets ships hash\n" head "${text}")
   if(NOT head)
     message(FATAL_ERROR "no header line:\n${text}")
   endif()
@@ -231,7 +231,7 @@ elseif(CHECK STREQUAL "output")
   foreach(line ${lines})
     string(STRIP "${line}" line)
     math(EXPR turn "${turn} + 1")
-    if(NOT line MATCHES "^${turn} ${ms} ${ms} ${ms} ${ms} ${ms} ${number} ${number} ${number} [0-9a-f]+$")
+    if(NOT line MATCHES "^${turn} ${ms} ${ms} ${ms} ${ms} ${number} ${number} ${number} [0-9a-f]+$")
       message(FATAL_ERROR "turn ${turn}: the line does not parse: '${line}'")
     endif()
   endforeach()
@@ -254,7 +254,7 @@ elseif(CHECK STREQUAL "exit_codes")
   set(cases
       "1|--size,6" "1|--size,-1" "1|--empires,1" "1|--empires,14" "1|--turns,10000" "1|--turns,0"
       "1|--workers,both" "1|--option,Nonsense=1" "1|--option,AIMaxCPU" "1|--option,AIMaxCPU=2"
-      "1|--view,13" "1|--log-level,loud" "1|--seed" "1|--sectors,5"
+      "1|--view,13" "1|--log-level,loud" "1|--seed" "1|--sectors,5" "1|--race,Nobody"
       "2|--load,${WORK}/no-such.sav" "2|--turns,1,--save-every,1,--save-dir,${WORK}/no-such-folder"
       "2|--load,${WORK}/garbage.sav")
   file(WRITE ${WORK}/garbage.sav "not a saved game")

@@ -6,9 +6,11 @@
 // chooses) and plays it until a victory or the turn cap.
 //
 // Output: one header line, then one line per turn (turn, the milliseconds
-// of phases 0 to 3 and of the AI round, empires alive, planets owned,
+// of phases 0, 2 and 3 and of the AI round, empires alive, planets owned,
 // ships, state hash in hex; fields separated by single spaces), a line per
-// save, then the final table per empire slot and the run's figures.
+// save, then the final table per empire slot and the run's figures. Phase
+// 1 (the end of the player's turn) runs inside the frame that ends phase 0:
+// its time is printed as part of phase 0's.
 //
 // Exit status: 0 for a finished run (turn cap or victory), 1 for bad
 // arguments, 2 for a failed load or save (the data set included), 3 for a
@@ -58,13 +60,16 @@ const char* VictoryName(LONG code) {
   }
 }
 
+// The figures of phases 0, 2 and 3 and of the AI round.
+constexpr int kFigures = 4;
+
 struct PhaseFigures {
-  double total[5] = {};
-  double worst[5] = {};
+  double total[kFigures] = {};
+  double worst[kFigures] = {};
   LONG turns = 0;
   void Add(const AiTurnRecord& r, double aiMs) {
-    const double values[5] = {r.phaseMs[0], r.phaseMs[1], r.phaseMs[2], r.phaseMs[3], aiMs};
-    for (int i = 0; i < 5; ++i) {
+    const double values[kFigures] = {r.phaseMs[0] + r.phaseMs[1], r.phaseMs[2], r.phaseMs[3], aiMs};
+    for (int i = 0; i < kFigures; ++i) {
       total[i] += values[i];
       if (values[i] > worst[i]) worst[i] = values[i];
     }
@@ -107,8 +112,8 @@ void PrintFinalTable(const classGalaxy& galaxy, const aigame::CGameWatch& watch,
 void PrintFigures(const classGalaxy& galaxy, const PhaseFigures& figures, const aigame::CGameWatch& watch) {
   const double turns = figures.turns > 0 ? static_cast<double>(figures.turns) : 1.0;
   std::printf("phase mean_ms worst_ms\n");
-  static const char* const kNames[5] = {"0", "1", "2", "3", "ai"};
-  for (int i = 0; i < 5; ++i)
+  static const char* const kNames[kFigures] = {"0", "2", "3", "ai"};
+  for (int i = 0; i < kFigures; ++i)
     std::printf("%s %.3f %.3f\n", kNames[i], figures.total[i] / turns, figures.worst[i]);
   const aigame::GrowingSizes sizes = aigame::MeasureGrowingSizes(galaxy);
   std::printf("peak resident memory: %ld KB\n", aigame::PeakResidentKb());
@@ -144,7 +149,7 @@ int Play(const RunOptions& options) {
     }
   } bodyBack{galaxy};
 
-  std::printf("turn phase0_ms phase1_ms phase2_ms phase3_ms ai_ms alive planets ships hash\n");
+  std::printf("turn phase0_ms phase2_ms phase3_ms ai_ms alive planets ships hash\n");
   aigame::CGameWatch watch;
   watch.Observe(galaxy, galaxy.GetTurnNumber());
   CObserverVictory victory;
@@ -159,9 +164,10 @@ int Play(const RunOptions& options) {
     const AiTurnRecord& r = runner.Records().back();
     const double aiMs = round.TakeRoundMs();
     figures.Add(r, aiMs);
-    std::printf("%ld %.3f %.3f %.3f %.3f %.3f %ld %ld %ld %016llx\n", static_cast<long>(r.turn), r.phaseMs[0],
-                r.phaseMs[1], r.phaseMs[2], r.phaseMs[3], aiMs, static_cast<long>(r.empiresAlive),
-                static_cast<long>(r.planetsOwned), static_cast<long>(r.ships), r.stateHash);
+    std::printf("%ld %.3f %.3f %.3f %.3f %ld %ld %ld %016llx\n", static_cast<long>(r.turn),
+                r.phaseMs[0] + r.phaseMs[1], r.phaseMs[2], r.phaseMs[3], aiMs,
+                static_cast<long>(r.empiresAlive), static_cast<long>(r.planetsOwned),
+                static_cast<long>(r.ships), r.stateHash);
     watch.Observe(galaxy, r.turn);
     if (options.check) {
       std::vector<std::string> broken = aigame::CGameWatch::CheckInvariants(galaxy);

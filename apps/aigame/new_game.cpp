@@ -19,6 +19,13 @@ int MakeRunnerGame(classGalaxy& galaxy, const RunOptions& options) {
   static_assert(sizeof setup.options == sizeof options.gameOptions, "the setup's options, one by one");
   for (int i = 0; i < kNumGameOptions; ++i) setup.options[i] = options.gameOptions[i];
   setup.minorRaces = true;
+  for (const std::string& name : options.races) {
+    if (FindRaceConfig(name.c_str()) == nullptr) {
+      std::fprintf(stderr, "aigame: the data set has no race \"%s\"\n", name.c_str());
+      return kBadArguments;
+    }
+  }
+  setup.races = options.races;
   if (!MakeAiGameGalaxy(galaxy, SectorsOfSize(options.size), options.empires, options.seed, setup)) {
     std::fprintf(stderr, "aigame: no game of size %ld with %ld empires could be made\n",
                  static_cast<long>(options.size), static_cast<long>(options.empires));

@@ -85,6 +85,9 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& options, std::s
       if (ok) (arg == "--load" ? options.load : options.saveDir) = value;
     } else if (arg == "--option") {
       ok = ParseGameOption(value, options);
+    } else if (arg == "--race") {
+      ok = *value != '\0' && static_cast<LONG>(options.races.size()) < NUM_MAJOR_CIV_SLOTS;
+      if (ok) options.races.emplace_back(value);
     } else {
       error = "unknown option " + arg;
       return false;
@@ -103,7 +106,7 @@ void PrintUsage() {
                "usage: aigame [--size 0..5] [--empires 2..13] [--seed S] [--turns 1..9999]\n"
                "              [--workers sync|threaded] [--save-every N] [--save-dir DIR] [--load FILE]\n"
                "              [--option NAME=0|1]... [--view 0..12] [--log-level warning|info|debug]\n"
-               "              [--check] [--play-on]\n"
+               "              [--check] [--play-on] [--race NAME]...\n"
                "options: AIMaxCPU, SuperAbilities, AllowSurrenders (on by default), ConqueredShipsSurvive,\n"
                "         DisableTechTrading\n");
 }

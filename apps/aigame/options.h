@@ -4,9 +4,11 @@
 //          [--workers sync|threaded] [--save-every N] [--save-dir DIR]
 //          [--load FILE] [--option NAME=VALUE]... [--view SLOT]
 //          [--log-level warning|info|debug] [--check] [--play-on]
+//          [--race NAME]...
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "galaxy/ai_worker.h"
@@ -45,6 +47,9 @@ struct RunOptions {
   LONG gameOptions[kNumGameOptions] = {0, 0, 1, 0, 1, 0};
   LONG aiMaxCPU = 0;
   LONG view = -1;
+  // Races (by name) of the first slots of a new game, in order; the data
+  // set's playable races fill the rest.
+  std::vector<std::string> races;
   DebugLogLevel logLevel = DebugLogLevel::Warning;
   bool check = false;
   // Play to the cap even after an empire has won (checks that need a long

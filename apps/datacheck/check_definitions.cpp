@@ -3,15 +3,18 @@
 // loader read them: what the rules look up must be there, and what one
 // record names must exist.
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "ai/ai_civilization.h"
 #include "apps/datacheck/datacheck.h"
 #include "data/ability_options.h"
 #include "data/game_definitions.h"
 #include "data/political_party.h"
 #include "data/race_config.h"
 #include "data/tech.h"
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
@@ -40,6 +43,19 @@ datacheck::CheckResult CheckRaces(const datacheck::CheckContext& context) {
   if (defs.m_GameRaceConfigs.empty()) result.errors.push_back(file + ": no playable race");
   result.counts.push_back({"playable races", static_cast<int>(defs.m_RaceConfigs.size())});
   result.counts.push_back({"minor races", static_cast<int>(defs.m_MinorRaceConfigs.size())});
+  // An empire takes personality codes 0..11 only; each playable race's
+  // code is counted, so a data set shows which AI classes can play at all.
+  std::set<LONG> personalities;
+  for (const RaceConfig& race : defs.m_RaceConfigs) {
+    const LONG personality = race.GetInt("AIPersonality", AI_PERSONALITY_GENERAL);
+    if (personality < 0 || personality >= classCivilization::NUM_AI_PERSONALITIES)
+      result.errors.push_back(file + ": race " + race.GetString("Name", "?") + " names AI personality " +
+                              std::to_string(personality) + ", outside 0.." +
+                              std::to_string(classCivilization::NUM_AI_PERSONALITIES - 1));
+    else
+      personalities.insert(personality);
+  }
+  result.counts.push_back({"AI personalities of playable races", static_cast<int>(personalities.size())});
   // Starting technologies must name technologies of the tree.
   for (const RaceConfigList* list : {&defs.m_RaceConfigs, &defs.m_MinorRaceConfigs}) {
     for (const RaceConfig& race : *list) {

@@ -219,11 +219,11 @@ TEST(AIMissions, AWarshipGoesHomeBadlyDamagedButRepairsInOrbit) {
     orbit->m_ulOrbitalDefense = 100000;  // far above the ship: no defender duty
     classStarShip* ship = w.ships.Ship(w.ships.warship, 10, 10, 0);
     qvtest::SetHull(ship, 30, c.hitPoints);
-    ship->m_lAiMission = 3;
+    ship->m_lAiMission = kMissionAttack;
     if (c.inOrbit) ship->m_pOrbitedPlanet = orbit;
     EXPECT_EQ(civ->RunAttackMission(ship), 0);
     EXPECT_EQ(ship->m_pTargetPlanet == home, c.goesHome) << c.hitPoints;
-    EXPECT_EQ(ship->m_lAiMission, 3);
+    EXPECT_EQ(ship->m_lAiMission, kMissionAttack);
     ship->m_pOrbitedPlanet = nullptr;
   }
 }
@@ -245,7 +245,7 @@ TEST(AIMissions, AWeakOrbitDefenceMakesTheAttackerItsDefender) {
   for (const auto& c : cases) {
     civ->m_HumanThreat = c.threat;
     planet->m_ulOrbitalDefense = static_cast<DWORD>(c.times * v);
-    ship->m_lAiMission = 3;
+    ship->m_lAiMission = kMissionAttack;
     civ->RunAttackMission(ship);
     EXPECT_EQ(ship->m_lAiMission, c.mission) << c.threat << " x" << c.times;
   }
@@ -330,7 +330,7 @@ struct InterceptionGame {
   bool war = false;
 };
 
-InterceptionGame PlayInterceptionGame(AIWorkerMode mode, LONG turns) {
+InterceptionGame PlayInterceptionGame(AIWorkerMode mode, LONG turns, LONG seed) {
   const ULONG localBefore = g_ulLocalPlayerID;
   const bool testModeBefore = g_bAITestMode;
   InterceptionGame out;
@@ -338,10 +338,7 @@ InterceptionGame PlayInterceptionGame(AIWorkerMode mode, LONG turns) {
     MilitaryWorld w(3, 11);
     classGalaxy& g = w.galaxy();
     g.m_bRangeDisabled = false;
-    // The interception is a roll: seed 2 makes it within the 12 turns (about
-    // two seeds in five do). The yearly design refresh draws from the same
-    // stream, so the seed names no rule, only a game that shows the war.
-    g.m_lGameSeed = 2;
+    g.m_lGameSeed = seed;
     g.SetTurnNumber(0);
     auto* guardian = w.Civ(0, 70);
     auto* other = w.Civ(1, 70);
@@ -382,10 +379,16 @@ InterceptionGame PlayInterceptionGame(AIWorkerMode mode, LONG turns) {
 }
 
 TEST(AIMilitary, AnInterceptionDeclaresWarFromTheRoundAlikeInBothWorkerModes) {
-  const InterceptionGame sync = PlayInterceptionGame(AIWorkerMode::Synchronous, 12);
+  // The interception is a roll (about two game seeds in five make it within
+  // the 12 turns), and every AI step draws from the same stream: the first
+  // seed whose game shows the war, whatever the other steps draw, so that
+  // no rule elsewhere decides whether this one is tested.
+  InterceptionGame sync;
+  LONG seed = 0;
+  while (!sync.war && seed < 40) sync = PlayInterceptionGame(AIWorkerMode::Synchronous, 12, ++seed);
+  ASSERT_TRUE(sync.war) << "no game of seeds 1 to 40 intercepted";
   ASSERT_EQ(sync.hashes.size(), 12u);
-  EXPECT_TRUE(sync.war);
-  const InterceptionGame threaded = PlayInterceptionGame(AIWorkerMode::Threaded, 12);
+  const InterceptionGame threaded = PlayInterceptionGame(AIWorkerMode::Threaded, 12, seed);
   EXPECT_EQ(threaded.hashes, sync.hashes);
   EXPECT_EQ(threaded.relations, sync.relations);
 }
@@ -563,6 +566,39 @@ TEST(AISpies, AWorkerPlacesAgentsWhileTheMainThreadReadsTheSurface) {
   worker.join();
   EXPECT_GT(placed, 0);
   EXPECT_EQ(s.spy->m_AgentsAvailable, 20);
+}
+
+TEST(AISpies, OrganisedCrimePlacesItsAgentUnderTheSurfaceLock) {
+  // Organised crime, a mega event of the turn's random events, puts a
+  // pirate agent on slot 0's Bureau while another thread reads that tile
+  // under the planet's lock, as the background surface thread and the
+  // planet screen do. Under ./dev tsan this reports nothing only when the
+  // event holds the same lock.
+  SpyWorld s;
+  classGalaxy& g = s.w.Galaxy();
+  constexpr LONG kPirateSlot = 5;
+  s.w.Empire(kPirateSlot)->m_RaceID = RACE_ID_PIRATES;
+  g.SetSpecialRaceSlot(RACE_ID_PIRATES, kPirateSlot);
+  // Every mega event before organised crime has had its turn.
+  for (LONG e = classGalaxy::EVENT_ALLIED_WAR; e < classGalaxy::EVENT_ORGANIZED_CRIME; ++e)
+    g.m_EventState[e] = 1;
+  std::atomic<bool> done{false};
+  std::atomic<int> reads{0};
+  std::thread reader([&] {
+    while (!done) {
+      const classPlanet::SurfaceAccess access(*s.target);
+      if (IPlanetSurface* surface = access.Get()) (void)surface->HasAgent(kBureau.row, kBureau.column);
+      ++reads;
+      std::this_thread::yield();
+    }
+  });
+  while (reads == 0) std::this_thread::yield();
+  const LONG ran = g.RunMegaEvents(1);
+  done = true;
+  reader.join();
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(g.m_EventState[classGalaxy::EVENT_ORGANIZED_CRIME], 1);
+  EXPECT_EQ(s.Surface(s.target)->GetAgentOwner(kBureau.row, kBureau.column), kPirateSlot);
 }
 
 // ---- Starbase sites

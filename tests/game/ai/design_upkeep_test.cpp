@@ -3,11 +3,13 @@
 // and the thumbnail deletion.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ai/ai_civilization.h"
+#include "ai/ai_military.h"
 #include "ai/role_designs.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -131,11 +133,11 @@ TEST(DesignUpkeep, WarshipsOfAnEventFormFleetsWithinAThirdOfTheLogistics) {
        s = static_cast<classStarShip*>(s->GetNext())) {
     if (s->IsFleet()) {
       members.push_back(static_cast<CFleet*>(s)->GetLogisticsCost());
-      EXPECT_EQ(s->m_lAiMission, 3);
+      EXPECT_EQ(s->m_lAiMission, kMissionAttack);
       EXPECT_EQ(s->m_lAiRole, 2);
     } else {
       ++ships;
-      EXPECT_EQ(s->m_lAiMission, 3);
+      EXPECT_EQ(s->m_lAiMission, kMissionAttack);
     }
   }
   EXPECT_EQ(ships, 5);
@@ -218,6 +220,47 @@ TEST(DesignUpkeep, RefreshAndPublicationAgreeInBothWorkerModes) {
   EXPECT_EQ(threaded, sync);
   EXPECT_GT(syncPublished, 0);
   EXPECT_EQ(threadedPublished, syncPublished);
+}
+
+// The working directory of a test, put back on every way out.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::string& path) : m_before(std::filesystem::current_path()) {
+    std::filesystem::current_path(path);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(m_before); }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+ private:
+  std::filesystem::path m_before;
+};
+
+TEST(DesignUpkeep, AThumbnailIsDeletedOnlyInsideItsFolder) {
+  // The cache is ./Gfx/Thumbnails of the working directory. A prefix or a
+  // model that would lead out of it deletes nothing, nor does a game
+  // without a map view; the design's own thumbnail goes last.
+  qvtest::TempFolders folders;
+  const std::string inside = folders.WriteFile("Gfx/Thumbnails/Ok_HullR3.png", "png");
+  const std::string outside = folders.WriteFile("Gfx/Evil_HullR3.png", "png");
+  WorkingDirectory here(folders.Root());
+  const struct {
+    const char* prefix;
+    const char* model;
+    LONG enabled;
+    bool deleted;
+  } cases[] = {
+      {"../Evil", "Hull", 1, false}, {"..\\Evil", "Hull", 1, false}, {"Ok", "../../Evil_Hull", 1, false},
+      {"Ok", "x/Hull", 1, false},    {"Ok", "Hull", 0, false},       {"Ok", "Hull", 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.prefix) + " " + c.model);
+    classShipTypes design;
+    design.SetModel(c.model);
+    EXPECT_EQ(DeleteDesignThumbnail(&design, c.prefix, 3, c.enabled), c.deleted);
+    EXPECT_EQ(plat::FileExists(inside), !c.deleted);
+    EXPECT_TRUE(plat::FileExists(outside));
+  }
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ TEST_F(ScenarioEventTest, RelationEventComparesTheLocalPlayersView) {
 TEST_F(ScenarioEventTest, EliminationEventsFollowTheEmpires) {
   classCivilization& humans = AddEmpire(0, 0);
   classCivilization& vorkash = AddEmpire(1, 1);
-  classCivilization& menace = AddEmpire(23, MORVANES_RACE);
+  classCivilization& menace = AddEmpire(23, RACE_ID_MENACE);
   // Team 1: Human and Vorkash; team 2 holds Selvani alone; Orvanti is on
   // team 1 but not active.
   ScenarioRef s = Load(5,

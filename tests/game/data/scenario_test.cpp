@@ -105,12 +105,12 @@ TEST_F(ScenarioTest, TheOldLayoutPutsTheMenaceRaceAtEleven) {
   const char* events = "[EVENT]\ncount=2\n[EVENT0]\ntype=1\nrace=11\n[EVENT1]\ntype=1\nrace=13\noutcome=1\n";
   ScenarioRef old = Load("old.qv2scenario", events);
   EXPECT_EQ(old->GetMorvanesRaceIndex(), 11);
-  EXPECT_EQ(old->GetEvent(0)->GetRace(), MORVANES_RACE);
+  EXPECT_EQ(old->GetEvent(0)->GetRace(), RACE_ID_MENACE);
   EXPECT_EQ(old->GetEvent(1)->GetRace(), 13);
   ScenarioRef current = Load("new.qv2scenario", std::string(kNewLayout) + events);
   EXPECT_EQ(current->GetMorvanesRaceIndex(), 13);
   EXPECT_EQ(current->GetEvent(0)->GetRace(), 11);
-  EXPECT_EQ(current->GetEvent(1)->GetRace(), MORVANES_RACE);
+  EXPECT_EQ(current->GetEvent(1)->GetRace(), RACE_ID_MENACE);
 }
 
 TEST_F(ScenarioTest, EventCountsAreBoundedByTheSectionsPresent) {

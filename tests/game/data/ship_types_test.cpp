@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <pugixml.hpp>
 #include <string>
 
@@ -127,7 +128,7 @@ TEST_F(ShipTypesTest, StatisticsAccumulateFromComponents) {
 
   design.AddComponent(colony);
   EXPECT_EQ(design.GetStats().lTransportCapacity, 7500);
-  EXPECT_TRUE(design.GetStats().dwAbilities & SHIPABILITY_COLONIZE);
+  EXPECT_TRUE(design.GetStats().dwAbilities & SHIP_ABILITY_COLONIZE);
 }
 
 TEST_F(ShipTypesTest, RemoveRebuildsFromTheRestAndIgnoresStrangers) {
@@ -164,6 +165,8 @@ TEST_F(ShipTypesTest, HullClassFromModelNames) {
 }
 
 TEST_F(ShipTypesTest, UpgradeCost) {
+  constexpr LONG kMaxLong = std::numeric_limits<LONG>::max();
+  constexpr LONG kMinLong = std::numeric_limits<LONG>::min();
   // A design side: its price, the abilities it has and its attack and
   // defence per class, each made of one part.
   struct Side {
@@ -191,6 +194,12 @@ TEST_F(ShipTypesTest, UpgradeCost) {
       // base = 31.4 + 179 = 210; m = 2.2; r = 462; x 0.6 = 277 (276 with m
       // summed in single precision).
       {"ore hauler to assault lander", {135, {}, {}, {3, 0, 0}}, {314, {"Troops"}, {}, {14, 7, 0}}, 277},
+      // Costs at the ends of the range (a saved design may carry any):
+      // the difference, the base and r stop at the top; x 0.6 = 1288490188.
+      {"difference past the range", {kMinLong, {}, {}, {}}, {kMaxLong, {}, {}, {}}, 1288490188},
+      // d = 25, base = -214748364.8 + 25, truncated -214748339; r read as
+      // unsigned is 4080218957, x 0.6 past the range: the top.
+      {"negative cost read as unsigned", {0, {}, {}, {}}, {kMinLong, {}, {}, {}}, kMaxLong},
   };
   int part = 0;
   auto build = [&](classShipTypes& design, const Side& side) {
@@ -405,8 +414,8 @@ TEST_F(ShipTypesTest, DefinitionBuildsTheDesignWithTechsAndAbilities) {
   EXPECT_STREQ(design.GetDisplayName(), "**Unnamed Ship**");
   EXPECT_STREQ(design.GetModel(), "**No Model**");
   EXPECT_EQ(design.GetComponents().size(), 2u);
-  EXPECT_EQ(design.GetStats().dwAbilities & (SHIPABILITY_SURVEY | SHIPABILITY_HEAL),
-            SHIPABILITY_SURVEY | SHIPABILITY_HEAL);
+  EXPECT_EQ(design.GetStats().dwAbilities & (SHIP_ABILITY_SURVEY | SHIP_ABILITY_REPAIR),
+            SHIP_ABILITY_SURVEY | SHIP_ABILITY_REPAIR);
   EXPECT_EQ(design.GetStats().bGoodOnly, 1);
   EXPECT_EQ(design.GetMaintenance(), 2);
   EXPECT_EQ(design.GetRequiredTechs(), (std::vector<LONG>{-1, -1}));

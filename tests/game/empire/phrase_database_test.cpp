@@ -6,17 +6,14 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "galaxy/galaxy.h"
+
 namespace {
 
-// Empties both lists around a test; the race table lives for the run, so
-// the tests name races no other test uses.
+// Each test reads into a galaxy of its own, with empty lists and race table.
 class PhraseDatabaseTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearScenarioTopics();
-    ClearStandardTopics();
-  }
-  void TearDown() override { SetUp(); }
+  GalaxyScope m_Galaxy;
   static void Load(TopicList& list, const char* xml) {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(xml));

@@ -25,8 +25,6 @@ namespace {
 
 using qvtest::SmallGalaxy;
 
-constexpr LONG kMenaceRace = 23;
-
 class CustomMapGame : public ::testing::Test {
  protected:
   CustomMapGame() {
@@ -128,7 +126,7 @@ TEST_F(CustomMapGame, TheSampleMapsOwnersGetTheirPlanetsCapitalsAndShips) {
   EXPECT_TRUE(ShipsOf(homeless->m_PlayerID).empty());
 
   // The map holds a menace planet: the menace plays its planets.
-  classCivilization* menace = g().GetCivOfRace(kMenaceRace);
+  classCivilization* menace = g().GetCivOfRace(RACE_ID_MENACE);
   ASSERT_NE(menace, nullptr);
   ASSERT_NE(menace->GetCapitalPlanet(false), nullptr);
   EXPECT_STREQ(menace->GetCapitalPlanet(false)->GetName(), "Maw Anchor");
@@ -168,7 +166,7 @@ TEST_F(CustomMapGame, StartsAndOwnersNobodyPlaysAreCleared) {
   EXPECT_EQ(PlanetNamed("B")->m_lCapital, 0);
   EXPECT_EQ(PlanetNamed("B")->GetOwner(), -1);
   EXPECT_EQ(PlanetNamed("D")->GetOwner(), -1);
-  EXPECT_EQ(g().GetCivOfRace(kMenaceRace), nullptr);
+  EXPECT_EQ(g().GetCivOfRace(RACE_ID_MENACE), nullptr);
   ExpectOwnersHaveColonies();
 }
 

@@ -35,8 +35,6 @@ namespace {
 
 using qvtest::SmallGalaxy;
 
-constexpr LONG kMenaceRace = 23;
-constexpr LONG kPiratesRace = 26;
 constexpr int kMinorRaces = 8;
 
 std::string RaceName(int i) { return "Race" + std::to_string(i); }
@@ -129,7 +127,7 @@ TEST_F(NewGame, EverySizeMakesTheMajorsWithHomesAndShipsThePiratesAndTheMinorsIt
       }
       EXPECT_EQ(ShipsOf(slot), 3) << slot;
     }
-    const classCivilization* pirates = g().GetCivOfRace(kPiratesRace);
+    const classCivilization* pirates = g().GetCivOfRace(RACE_ID_PIRATES);
     ASSERT_NE(pirates, nullptr);
     LONG minors = 0;
     for (ULONG slot = 0; IsCivSlot(slot); ++slot) {
@@ -139,7 +137,7 @@ TEST_F(NewGame, EverySizeMakesTheMajorsWithHomesAndShipsThePiratesAndTheMinorsIt
       EXPECT_TRUE(civ->IsAtWarWith(static_cast<ULONG>(pirates->m_PlayerID))) << slot;
       if (slot >= static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS)) ++minors;
     }
-    EXPECT_EQ(g().GetCivOfRace(kMenaceRace), nullptr);
+    EXPECT_EQ(g().GetCivOfRace(RACE_ID_MENACE), nullptr);
     EXPECT_GE(minors, c.minLo);
     EXPECT_LE(minors, c.minHi);
     EXPECT_EQ(g_ulLocalPlayerID, 0u);

@@ -40,6 +40,7 @@ class TextLoaders : public ::testing::Test {
     ResetTextLoaderFlags();
     ClearStandardTopics();
   }
+  GalaxyScope m_Galaxy;
   qvtest::DataSetFolders m_Folders;
 };
 
@@ -56,6 +57,29 @@ TEST_F(TextLoaders, ReadOncePerRunUnlessForced) {
   m_Folders.Install("Data/English/FlavorText.xml", Topics("GREETING"));
   LoadFlavorTexts(true);
   EXPECT_EQ(TopicNames(), (std::vector<std::string>{"GREETING", "Farewell"}));
+}
+
+TEST_F(TextLoaders, TheTopicsBelongToTheGalaxy) {
+  m_Folders.Install("Data/English/FlavorText.xml",
+                    "<Topics><Topic Name=\"Greeting\"><Phrase><Speaker Name=\"Krell\"/>"
+                    "<Text>Hi</Text></Phrase></Topic></Topics>");
+  LoadFlavorTexts(false);
+  const LONG tag = GetDialogueTagIndex("Krell");
+  ASSERT_GE(tag, 0);
+  {
+    // A new galaxy starts with no topics and no race names, and reads the
+    // file into its own.
+    GalaxyScope next;
+    EXPECT_TRUE(TopicNames().empty());
+    EXPECT_EQ(FindTopic("Greeting", false), nullptr);
+    EXPECT_EQ(GetDialogueTagIndex("Krell"), -1);
+    m_Folders.Install("Data/English/FlavorText.xml", Topics("Farewell"));
+    LoadFlavorTexts(false);
+    EXPECT_EQ(TopicNames(), std::vector<std::string>{"Farewell"});
+  }
+  // The first galaxy keeps its own.
+  EXPECT_EQ(TopicNames(), std::vector<std::string>{"Greeting"});
+  EXPECT_EQ(GetDialogueTagIndex("Krell"), tag);
 }
 
 TEST_F(TextLoaders, TheModsFlavourTextOnlyWhenTheRuleHolds) {

@@ -27,7 +27,6 @@ using qvtest::ColonyWorld;
 constexpr LONG kLocal = 0;
 constexpr LONG kAI = 1;
 constexpr LONG kMonsters = 5;
-constexpr ULONG kMonsterRace = 23;
 
 // A world with a survey design and anomaly types made by the test.
 struct AnomalyWorld : ColonyWorld {
@@ -60,7 +59,7 @@ struct AnomalyWorld : ColonyWorld {
   // The monster empire with the beast's design.
   void AllowMonsters() {
     World().AddEmpire(kMonsters);
-    Galaxy().SetSpecialRaceSlot(kMonsterRace, kMonsters);
+    Galaxy().SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE), kMonsters);
     auto* beast = new classShipTypes();
     beast->SetName(classGalaxy::MONSTER_DESIGN);
     beast->AddComponent(FindComponentDef("TestHull"));

@@ -181,7 +181,7 @@ TEST(ColonyEconomy, MaximumPopulation) {
     world.local->m_RaceID = c.race;
     colony->m_Bonuses[COLONY_BONUS_FOOD] = c.food;
     colony->m_Bonuses[COLONY_BONUS_FOOD_PRODUCTION] = c.foodBonus;
-    EXPECT_EQ(colony->GetMaxPopulation(), c.limit) << c.food << " food, race " << c.race;
+    EXPECT_EQ(colony->CalcMaxPopulation(), c.limit) << c.food << " food, race " << c.race;
   }
 }
 

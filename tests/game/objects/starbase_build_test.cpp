@@ -136,6 +136,28 @@ TEST(StarbaseConstruction, RefusalsClearTheOrders) {
   }
 }
 
+TEST(StarbaseConstruction, ADestroyedResourceStarbaseGivesTheResourceBackWhereItStood) {
+  StarbaseWorld w;
+  auto* resource = w.World().Place(new classResource(), 11, 11);
+  w.Galaxy().SetResource(0, resource);
+  classStarShip* miner = w.Builder(kLocal, 11, 11);
+  ASSERT_TRUE(miner->ConstructStarbase(STARBASE_TYPE_RESOURCE, resource));
+  const WorldPoint where = miner->GetPosition();
+  auto resourceAt = [&](const WorldPoint& point) {
+    LONG first = 1;
+    return w.World().Mapper().GetResourceAtPoint(point, first, false);
+  };
+  ASSERT_EQ(resourceAt(where), nullptr) << "the starbase stands in for its resource";
+  // Somewhere else meanwhile: the resource comes back where the starbase was.
+  resource->SetPosition(WorldPoint{50.0f, 50.0f, 0.0f});
+  miner->Destroy(1);
+  EXPECT_EQ(resource->GetOwner(), -1);
+  EXPECT_EQ(resource->m_lStarbaseId, -1);
+  EXPECT_EQ(resource->GetPosition().x, where.x);
+  EXPECT_EQ(resource->GetPosition().y, where.y);
+  EXPECT_EQ(resourceAt(where), resource);
+}
+
 TEST(StarbaseConstruction, OnlyTheLocalPlayerPaysTheFee) {
   for (const LONG owner : {kLocal, kAI}) {
     StarbaseWorld w;
