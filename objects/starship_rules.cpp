@@ -48,6 +48,15 @@ constexpr LONG kModuleNumbersSearched = 100;
 
 bool IsLocal(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
 
+// The local player's ship explores every tile its sensors reach; the
+// anomalies' random-tile outcome lands the player only in explored space.
+void MarkSensorCircleExplored(LONG col, LONG row, LONG range) {
+  if (g_pGalaxy == nullptr || range < 0) return;
+  for (LONG dy = -range; dy <= range; ++dy)
+    for (LONG dx = -range; dx <= range; ++dx)
+      if (dx * dx + dy * dy <= range * range) g_pGalaxy->MarkExplored(col + dx, row + dy);
+}
+
 // A completed improvement of that name on the planet's surface.
 IPlanetImprovement* FindCompletedImprovement(classPlanet* planet, const char* name) {
   IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
@@ -359,6 +368,7 @@ void classStarShip::UpdateSensorReveal(LONG mode) {
   if (mode == 0) {
     UIUpdateSensorReveal(m_lOwner, GetSensorRange(), GetTileX(), GetTileY(), m_lRevealTileX, m_lRevealTileY);
     SetRevealTile(GetTileX(), GetTileY());
+    if (IsLocal(m_lOwner)) MarkSensorCircleExplored(GetTileX(), GetTileY(), GetSensorRange());
   } else if (m_lRevealTileX != -1 || m_lRevealTileY != -1) {
     UIRemoveSensorReveal(this);
     SetRevealTile(-1, -1);
