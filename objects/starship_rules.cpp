@@ -3,13 +3,16 @@
 // values), the hidden test, orders and automatic modes, the rally-point and
 // asteroid-field encounters, orbit entry, colonising and cargo, germ
 // warfare, the mining-base attack and the AI's choice of a starbase module.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "core/debug_log.h"
 #include "core/string_table.h"
+#include "data/component_def.h"
 #include "data/planet_improvement.h"
+#include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -299,6 +302,46 @@ classPlanet* classStarShip::GetHomePlanet() const {
 
 LONG classStarShip::GetMiningTargetID() const {
   return m_pMiningTarget != nullptr ? m_pMiningTarget->GetIndex() : -1;
+}
+
+LONG classStarShip::GetHullSize() const { return m_pDesign != nullptr ? m_pDesign->GetHullClass() : 7; }
+
+const char* classStarShip::GetShipStyleName() const {
+  return m_pStyle != nullptr ? m_pStyle->GetPrefix() : nullptr;
+}
+
+namespace {
+
+CComponentDef* StrongestPositive(const classShipTypes* design, const char* key) {
+  if (design == nullptr) return nullptr;
+  CComponentDef* best = nullptr;
+  LONG bestValue = 0;
+  for (CComponentDef* part : design->GetComponents()) {
+    const LONG value = part != nullptr ? part->GetInt(key, 0) : 0;
+    if (value > bestValue) {
+      best = part;
+      bestValue = value;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+CComponentDef* classStarShip::GetStrongestWeapon() const { return StrongestPositive(m_pDesign, "Damage"); }
+
+CComponentDef* classStarShip::GetStrongestArmor() const { return StrongestPositive(m_pDesign, "Absorption"); }
+
+LONG classStarShip::DistanceToObject(const QVObject* object) const {
+  if (object == nullptr) return -1;
+  return static_cast<LONG>(DistanceToPoint(object->GetPosition(), TILE_METRIC_MAX));
+}
+
+LONG classStarShip::ChebyshevDistanceTo(const classStarShip* other) const {
+  if (other == nullptr) return -1;
+  const LONG dx = std::abs(static_cast<LONG>(GetPosition().x - other->GetPosition().x));
+  const LONG dy = std::abs(static_cast<LONG>(GetPosition().y - other->GetPosition().y));
+  return std::max(dx, dy);
 }
 
 // ---- Setters ----
