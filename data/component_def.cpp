@@ -7,6 +7,7 @@
 
 #include "core/debug_log.h"
 #include "data/game_definitions.h"
+#include "data/ship_types_services.h"
 #include "platform/format.h"
 #include "platform/text.h"
 #include "platform/safeguards.h"
@@ -112,10 +113,10 @@ ShipDesignPartCacheClearer g_pfnClearShipDesignPartCache = nullptr;
 enum class AltCostSource { Wonder, TradeGood };
 
 // The alternative price applies when the named galaxy-unique improvement is
-// built and stands on a planet of the buyer. Built wonders and trade goods
-// live on planet surfaces, which the galaxy does not hold yet; until it does
-// no such improvement exists, so no prerequisite holds for anybody.
-bool AltCostPrerequisiteHolds(AltCostSource, const std::string&, const classCivilization*) { return false; }
+// built and stands on a planet of the buyer.
+bool AltCostPrerequisiteHolds(AltCostSource source, const std::string& name, const classCivilization* civ) {
+  return ShipRules::OwnsPlacedImprovement(civ, source == AltCostSource::TradeGood, name);
+}
 
 }  // namespace
 

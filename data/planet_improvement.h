@@ -77,6 +77,9 @@ class IPlanetImprovement : public ICoreUnknown {
   virtual PlanetTile GetTile() = 0;
   virtual IPlanetSurface* GetSurface() = 0;
   virtual void SetSurface(IPlanetSurface* surface) = 0;
+  // The player slot owning the planet the improvement stands on; -1 with no
+  // surface or a surface without a planet.
+  virtual LONG GetPlanetOwner() = 0;
   // Adds production; true when the improvement was finished (or, for a
   // terrain enhancement or an order, carried out and cleared from its tile).
   // CPlanetImprovement's works on the surface: galaxy/planet_improvement_tile.cpp.
@@ -128,6 +131,7 @@ class CPlanetImprovement : public IPlanetImprovement, public CCoreRefCount, publ
   PlanetTile GetTile() override { return m_Tile; }
   IPlanetSurface* GetSurface() override { return m_pSurface; }
   void SetSurface(IPlanetSurface* surface) override { m_pSurface = surface; }
+  LONG GetPlanetOwner() override;  // galaxy/planet_improvement_tile.cpp
   bool AddProduction(IPlanetSurface* surface, LONG amount, bool finish) override;
   void Init(IPlanetImpDBRecord* record) override;
 

@@ -10,6 +10,8 @@
 // Same threads as the designs themselves.
 #pragma once
 
+#include <string>
+
 #include "data/game_types.h"
 #include "platform/win_types.h"
 
@@ -40,6 +42,9 @@ bool ShipConfigExists(const classShipTypes* design, const classCivilization* civ
 // The visible template of that name (classGalaxy::FindShipTemplateByName
 // without hidden or obsolete ones); null for a null or empty name.
 classShipTypes* FindShipTemplate(const char* name);
+// Whether the galaxy's completed wonder (or, with tradeGood, trade good) of
+// that name stands on a planet of the civilization.
+bool OwnsPlacedImprovement(const classCivilization* civ, bool tradeGood, const std::string& name);
 // Hands a style to the galaxy (classGalaxy::AddShipStyle); without a galaxy
 // the style is deleted.
 void AddShipStyle(CShipStyle* style);

@@ -115,7 +115,6 @@ bool classCivilization::CanColonize(classPlanet* planet, bool tell) {
 // ---- Steps of the start of a turn whose rules come with later packages
 
 LONG classCivilization::GetSectorValue(LONG, LONG) const { return 0; }
-void classCivilization::UpdateEndGameStatistics() {}
 
 LONG classCivilization::GetApprovalRating() const {
   // Each colony's approval weighs by its population (in tens of millions).

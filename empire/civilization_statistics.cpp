@@ -416,6 +416,11 @@ void classCivilization::UpdateTurnScores() {
 
 // ---- The end-of-game summary
 
+// A colony's own turn tests only that colony against the holders; at the
+// game's end every colony the empire still holds is tested, so a record
+// planet reflects the final map and not merely the last colony to grow.
+void classCivilization::UpdateEndGameStatistics() { FindRecordPlanets(-1); }
+
 void classCivilization::FindRecordPlanets(LONG planetIndex) {
   if (g_pGalaxy == nullptr) return;
   const auto colonyOf = [](LONG index) {

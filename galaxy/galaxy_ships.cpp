@@ -6,6 +6,7 @@
 
 #include "core/debug_log.h"
 #include "data/component_def.h"
+#include "data/planet_improvement.h"
 #include "data/ship_definition_file.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
@@ -330,6 +331,13 @@ bool ShipConfigExists(const classShipTypes* design, const classCivilization* civ
 
 classShipTypes* FindShipTemplate(const char* name) {
   return g_pGalaxy ? g_pGalaxy->FindShipTemplateByName(name, 0, 0) : nullptr;
+}
+
+bool OwnsPlacedImprovement(const classCivilization* civ, bool tradeGood, const std::string& name) {
+  if (!g_pGalaxy || !civ) return false;
+  IPlanetImprovement* improvement =
+      tradeGood ? g_pGalaxy->FindTradeGood(name) : g_pGalaxy->FindWonderByName(name);
+  return improvement != nullptr && improvement->GetPlanetOwner() == civ->m_PlayerID;
 }
 
 void AddShipStyle(CShipStyle* style) {

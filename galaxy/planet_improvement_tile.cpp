@@ -3,6 +3,7 @@
 // tiles, so it lives with the surface rather than with the definitions.
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
+#include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "platform/safeguards.h"
 
@@ -10,6 +11,11 @@ void CPlanetImprovement::ClearFromTile(IPlanetSurface* surface) {
   // The tile may hold the last reference: keep one of our own meanwhile.
   const CCoreRef<IPlanetImprovement> keep(this);
   surface->ReleaseImprovementAt(m_Tile);
+}
+
+LONG CPlanetImprovement::GetPlanetOwner() {
+  classPlanet* planet = m_pSurface != nullptr ? m_pSurface->GetPlanet() : nullptr;
+  return planet != nullptr ? planet->GetOwner() : -1;
 }
 
 bool CPlanetImprovement::AddProduction(IPlanetSurface* surface, LONG amount, bool finish) {

@@ -240,6 +240,8 @@ bool ReadFOWBlock(MemBuffer& in, classVisibilityGrid& grid, LONG bx, LONG by) {
         row / static_cast<DWORD>(size) != static_cast<DWORD>(by))
       return false;
     grid.SetCell(static_cast<LONG>(col), static_cast<LONG>(row), coverage, true);
+    // Explored space is not saved apart: what the player has seen is it.
+    if (g_pGalaxy != nullptr) g_pGalaxy->MarkExplored(static_cast<LONG>(col), static_cast<LONG>(row));
   }
   return in.GetError() == 0;
 }

@@ -13,6 +13,7 @@
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/battle_rules.h"
+#include "objects/planet.h"
 #include "objects/starbase.h"
 #include "objects/starship_texts.h"
 #include "ports/ui_port.h"
@@ -609,4 +610,8 @@ void CFleet::StartTurn() {
   WakeSentry();
   WakeGuard();
   m_lPathAttempts = 0;
+}
+
+void CDeorbitShipFunctor::operator()(classStarShip* ship) const {
+  if (m_pPlanet != nullptr && ship != nullptr) m_pPlanet->ClearOrbitSlot(ship->m_lOrbitSlot);
 }

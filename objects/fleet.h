@@ -189,3 +189,14 @@ class CFleet : public classStarShip {
   // Recompute with two or more members left, else disband.
   void RecalcOrDisband();
 };
+
+// Frees the planet's orbit slot that each ship it is given held; handed to
+// CFleet::ForEachMember when a fleet leaves orbit.
+class CDeorbitShipFunctor {
+ public:
+  explicit CDeorbitShipFunctor(classPlanet* planet) : m_pPlanet(planet) {}
+  void operator()(classStarShip* ship) const;
+
+ private:
+  classPlanet* m_pPlanet;  // borrowed; outlives the call
+};

@@ -288,6 +288,8 @@ class classPlanet : public QVObject, public IPlanet {
   bool RemoveOrbitingShip(classStarShip* ship, LONG direction = DIRECTION_NONE);
   void ClearOrbitSlot(LONG slot);
   LONG CountFreeOrbitSlots() const;
+  // Tile distance (largest axis) from the planet's tile to the tile.
+  LONG DistanceToTile(LONG column, LONG row) const { return TileDistanceTo(column, row, TILE_METRIC_MAX); }
   bool AreOrbitSlotsFull() const;
   // The first ship in slot order with hit points above 0.
   classStarShip* FindOrbitingShip() const;

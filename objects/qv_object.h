@@ -142,6 +142,8 @@ class QVObject : public KXLinkedList {
   bool IsVisibleTo(LONG player);
   // Posts MAP_MSG_CHANGED.
   void NotifyChanged();
+  // The shared answer of the slots that always agree.
+  LONG ReturnTrue() const { return 1; }
   // Posts a map notification about this object.
   void PostMapMessage(DWORD message);
 

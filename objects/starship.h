@@ -260,6 +260,30 @@ class classStarShip : public QVObject {
   void StopMiningBaseWork();
   LONG GetMiningTargetID() const;
   void SetOrderCode(LONG code) { m_lAiOrder = code; }
+  // The design's hull class (0 Tiny .. 6 Cargo); 7 without a design.
+  LONG GetHullSize() const;
+  LONG GetBattleLogCount() const { return static_cast<LONG>(m_BattleLog.size()); }
+  bool IsAboutToAttack() const { return m_lAboutToAttack != 0; }
+  void SetAboutToAttack(bool on) { m_lAboutToAttack = on ? 1 : 0; }
+  LONG GetMiningBaseBuildTurns() const { return m_lMiningTurns; }
+  // The style's prefix (its model-file name part); null without a style.
+  const char* GetShipStyleName() const;
+  // The design's part with the largest positive "Damage" / "Absorption",
+  // the first on ties; null when none is positive or without a design.
+  CComponentDef* GetStrongestWeapon() const;
+  CComponentDef* GetStrongestArmor() const;
+  // World distance (largest axis) to the object's position, truncated; -1
+  // without an object.
+  LONG DistanceToObject(const QVObject* object) const;
+  // The larger of the truncated axis differences of the world positions.
+  LONG ChebyshevDistanceTo(const classStarShip* other) const;
+  // The route flag alone; SetTradeRouteDuty does the whole hand-over.
+  void SetOnTradeRoute(LONG flag) { m_lOnTradeRoute = flag; }
+  // Two slots the map view keeps on the ship; -1 when unset.
+  LONG GetMapSlotA() const { return m_lMapSlotA; }
+  void SetMapSlotA(LONG value) { m_lMapSlotA = value; }
+  LONG GetMapSlotB() const { return m_lMapSlotB; }
+  void SetMapSlotB(LONG value) { m_lMapSlotB = value; }
   // Ship and other exist, their owners differ and the first is at war with
   // the second.
   static bool AreAtWar(const classStarShip* ship, const classStarShip* other);
@@ -613,6 +637,8 @@ class classStarShip : public QVObject {
   LONG m_lStyleSet = 0;
   std::vector<BattleLogEntry> m_BattleLog;
   LONG m_WindowSlots[5] = {-1, -1, -1, -1, -1};
+  LONG m_lMapSlotA = -1;  // map view only; not saved
+  LONG m_lMapSlotB = -1;
   LONG m_lRefitTurns = 0;
   LONG m_lRefitDesignId = -1;
   LONG m_lSavedDamage = 0;

@@ -3,13 +3,16 @@
 // values), the hidden test, orders and automatic modes, the rally-point and
 // asteroid-field encounters, orbit entry, colonising and cargo, germ
 // warfare, the mining-base attack and the AI's choice of a starbase module.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 #include "core/debug_log.h"
 #include "core/string_table.h"
+#include "data/component_def.h"
 #include "data/planet_improvement.h"
+#include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -47,6 +50,15 @@ constexpr LONG kAbilityRange = 22;
 constexpr LONG kModuleNumbersSearched = 100;
 
 bool IsLocal(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
+
+// The local player's ship explores every tile its sensors reach; the
+// anomalies' random-tile outcome lands the player only in explored space.
+void MarkSensorCircleExplored(LONG col, LONG row, LONG range) {
+  if (g_pGalaxy == nullptr || range < 0) return;
+  for (LONG dy = -range; dy <= range; ++dy)
+    for (LONG dx = -range; dx <= range; ++dx)
+      if (dx * dx + dy * dy <= range * range) g_pGalaxy->MarkExplored(col + dx, row + dy);
+}
 
 // A completed improvement of that name on the planet's surface.
 IPlanetImprovement* FindCompletedImprovement(classPlanet* planet, const char* name) {
@@ -292,6 +304,46 @@ LONG classStarShip::GetMiningTargetID() const {
   return m_pMiningTarget != nullptr ? m_pMiningTarget->GetIndex() : -1;
 }
 
+LONG classStarShip::GetHullSize() const { return m_pDesign != nullptr ? m_pDesign->GetHullClass() : 7; }
+
+const char* classStarShip::GetShipStyleName() const {
+  return m_pStyle != nullptr ? m_pStyle->GetPrefix() : nullptr;
+}
+
+namespace {
+
+CComponentDef* StrongestPositive(const classShipTypes* design, const char* key) {
+  if (design == nullptr) return nullptr;
+  CComponentDef* best = nullptr;
+  LONG bestValue = 0;
+  for (CComponentDef* part : design->GetComponents()) {
+    const LONG value = part != nullptr ? part->GetInt(key, 0) : 0;
+    if (value > bestValue) {
+      best = part;
+      bestValue = value;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+CComponentDef* classStarShip::GetStrongestWeapon() const { return StrongestPositive(m_pDesign, "Damage"); }
+
+CComponentDef* classStarShip::GetStrongestArmor() const { return StrongestPositive(m_pDesign, "Absorption"); }
+
+LONG classStarShip::DistanceToObject(const QVObject* object) const {
+  if (object == nullptr) return -1;
+  return static_cast<LONG>(DistanceToPoint(object->GetPosition(), TILE_METRIC_MAX));
+}
+
+LONG classStarShip::ChebyshevDistanceTo(const classStarShip* other) const {
+  if (other == nullptr) return -1;
+  const LONG dx = std::abs(static_cast<LONG>(GetPosition().x - other->GetPosition().x));
+  const LONG dy = std::abs(static_cast<LONG>(GetPosition().y - other->GetPosition().y));
+  return std::max(dx, dy);
+}
+
 // ---- Setters ----
 
 void classStarShip::SetName(const char* text) {
@@ -359,6 +411,7 @@ void classStarShip::UpdateSensorReveal(LONG mode) {
   if (mode == 0) {
     UIUpdateSensorReveal(m_lOwner, GetSensorRange(), GetTileX(), GetTileY(), m_lRevealTileX, m_lRevealTileY);
     SetRevealTile(GetTileX(), GetTileY());
+    if (IsLocal(m_lOwner)) MarkSensorCircleExplored(GetTileX(), GetTileY(), GetSensorRange());
   } else if (m_lRevealTileX != -1 || m_lRevealTileY != -1) {
     UIRemoveSensorReveal(this);
     SetRevealTile(-1, -1);

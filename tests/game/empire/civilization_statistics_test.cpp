@@ -7,14 +7,17 @@
 #include "empire/civilization.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
+#include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
+#include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/game/test_ships.h"
 
 namespace {
 
+using qvtest::ColonyWorld;
 using qvtest::ShipWorld;
 using qvtest::SmallGalaxy;
 
@@ -242,6 +245,31 @@ TEST(CivilizationStatistics, TheSocietyScoreWaitsForAThousandMillionPeople) {
   civ->UpdateTurnScores();
   // trunc(sqrt(trunc(4 x 100^1.1 x 3) / 21)) = trunc(sqrt(1901 / 21)) = 9.
   EXPECT_EQ(civ->m_Scores[0], 9);
+}
+
+// The game's end tests every colony the empire holds, not only the last one
+// whose turn ran: the record planets are the final map's.
+TEST(CivilizationStatistics, TheGamesEndFindsTheRecordPlanetsOfTheWholeEmpire) {
+  ColonyWorld world;
+  classCivilization* civ = world.ai;
+  classColony* small = world.AddColony(2, 2, 1, 1000);
+  classColony* large = world.AddColony(6, 2, 1, 3000);
+  classColony* busy = world.AddColony(10, 2, 1, 2000);
+  classColony* foreign = world.AddColony(14, 2, 0, 9000);
+  small->m_lProduction = 5;
+  large->m_lProduction = 3;
+  busy->m_lProduction = 40;
+  foreign->m_lProduction = 90;
+  small->m_lMorale = small->m_lLastApproval = 80;
+  large->m_lMorale = large->m_lLastApproval = 20;
+  busy->m_lMorale = busy->m_lLastApproval = 60;
+  foreign->m_lMorale = foreign->m_lLastApproval = 100;
+  ASSERT_EQ(civ->m_MostPopulousPlanet, -1);
+
+  civ->UpdateEndGameStatistics();
+  EXPECT_EQ(civ->m_MostPopulousPlanet, large->m_lPlanetId);
+  EXPECT_EQ(civ->m_MostProductivePlanet, busy->m_lPlanetId);
+  EXPECT_EQ(civ->m_HappiestPlanet, small->m_lPlanetId);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <string>
 
+#include "data/component_def.h"
 #include "data/planet_imp_database.h"
+#include "data/planet_improvement.h"
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "tests/game/data/planet_imp_test_support.h"
@@ -134,6 +137,42 @@ TEST_F(WondersTest, APlanetOutsideTheTableIsRecordedAsNone) {
   g.ClearWondersAndTradeGoods();
   EXPECT_FALSE(g.IsWonderBuilt(beacon->GetSpecialID()));
   EXPECT_TRUE(g.WonderLocations().empty());
+}
+
+TEST_F(WondersTest, APartCostsLessOnceItsWonderOrTradeGoodStandsOnTheBuyersPlanet) {
+  classGalaxy& g = Galaxy();
+  auto part = [](const char* name, const char* prereq) {
+    CPropertyBucket bucket;
+    bucket.AddValue("Name", name);
+    bucket.AddValue("Cost", "10");
+    bucket.AddValue("AltCost", "4");
+    bucket.AddValue("AltCostPrereq", prereq);
+    return RegisterComponentDef(bucket);
+  };
+  const CComponentDef* byWonder = part("ByWonder", "GA:Beacon");
+  const CComponentDef* byGood = part("ByGood", "tg:Silk");
+  classCivilization buyer;
+  buyer.m_PlayerID = 2;
+
+  m_planet->SetOwner(2);
+  EXPECT_EQ(byWonder->GetCostFor(&buyer), 10) << "nothing built yet";
+  IPlanetImprovement* beacon = Build("Beacon", 2, 3);
+  IPlanetImprovement* silk = Build("Silk", 4, 5);
+  EXPECT_EQ(beacon->GetPlanetOwner(), 2);
+  EXPECT_EQ(byWonder->GetCostFor(&buyer), 10) << "built, not yet registered";
+  g.RegisterWonder(beacon);
+  g.RegisterTradeGood(silk);
+  EXPECT_EQ(byWonder->GetCostFor(&buyer), 4);
+  EXPECT_EQ(byGood->GetCostFor(&buyer), 4);
+
+  m_planet->SetOwner(1);  // the planet changed hands
+  EXPECT_EQ(byWonder->GetCostFor(&buyer), 10);
+  EXPECT_EQ(byGood->GetCostFor(&buyer), 10);
+
+  // No surface: the improvement stands nowhere.
+  silk->SetSurface(nullptr);
+  EXPECT_EQ(silk->GetPlanetOwner(), -1);
+  silk->SetSurface(m_surface);
 }
 
 TEST(GalaxyNameOrder, UpperCaseFoldingWithPrefixesFirst) {

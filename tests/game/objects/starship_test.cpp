@@ -10,10 +10,12 @@
 #include <string>
 
 #include "core/membuffer.h"
+#include "data/component_def.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/starbase.h"
 #include "tests/game/test_ships.h"
@@ -336,6 +338,50 @@ TEST(ShipRecord, TheStrongestShipTopsItsTileStack) {
   world.World().Mapper().RefreshTileShips(4, 4);
   EXPECT_EQ(world.World().Ui().MessagesFor(warship), (std::vector<DWORD>{MAP_MSG_SHOW, MAP_MSG_CHANGED}));
   EXPECT_EQ(world.World().Ui().MessagesFor(scout), (std::vector<DWORD>{MAP_MSG_HIDE}));
+}
+
+// The accessors the screens read that carry a rule of their own.
+TEST(ShipRecord, AccessorsForTheScreens) {
+  ShipWorld world;
+  world.World().AddEmpire(0);
+  classStarShip* warship = world.Ship(world.warship, 4, 4, 0);
+  classStarShip* scout = world.Ship(world.scout, 7, 2, 0);
+  classStarShip* bare = world.Ship(nullptr, 1, 9, 0);
+
+  EXPECT_STREQ(warship->GetStrongestWeapon()->GetName(), "TestMissile");  // 6 beats 4
+  EXPECT_STREQ(warship->GetStrongestArmor()->GetName(), "TestArmor");
+  EXPECT_EQ(scout->GetStrongestWeapon(), nullptr);
+  EXPECT_EQ(bare->GetStrongestArmor(), nullptr);
+  EXPECT_EQ(bare->GetHullSize(), 7);
+  EXPECT_EQ(warship->GetHullSize(), world.warship->GetHullClass());
+  EXPECT_EQ(bare->GetShipStyleName(), nullptr);
+
+  const WorldPoint a = warship->GetPosition();
+  const WorldPoint b = scout->GetPosition();
+  const LONG expected = static_cast<LONG>(std::max(std::fabs(a.x - b.x), std::fabs(a.y - b.y)));
+  EXPECT_EQ(warship->DistanceToObject(scout), expected);
+  EXPECT_EQ(warship->DistanceToObject(nullptr), -1);
+  EXPECT_EQ(warship->ChebyshevDistanceTo(scout), scout->ChebyshevDistanceTo(warship));
+  EXPECT_EQ(warship->ChebyshevDistanceTo(warship), 0);
+
+  classPlanet* planet = world.World().AddPlanet(10, 10, 0);
+  EXPECT_EQ(planet->DistanceToTile(13, 5), 5);
+  EXPECT_EQ(planet->DistanceToTile(10, 10), 0);
+  EXPECT_EQ(planet->ReturnTrue(), 1);
+
+  EXPECT_EQ(warship->GetMapSlotA(), -1);
+  EXPECT_EQ(warship->GetMapSlotB(), -1);
+  EXPECT_FALSE(warship->IsAboutToAttack());
+  warship->SetAboutToAttack(true);
+  EXPECT_TRUE(warship->IsAboutToAttack());
+
+  // Deorbiting frees the slot the ship held, and only that one.
+  classStarShip* guard = world.Ship(world.warship, 10, 11, 0);
+  ASSERT_TRUE(planet->AddOrbitingShip(guard, -1));
+  const LONG freeInOrbit = planet->CountFreeOrbitSlots();
+  const CDeorbitShipFunctor deorbit(planet);
+  deorbit(guard);
+  EXPECT_EQ(planet->CountFreeOrbitSlots(), freeInOrbit + 1);
 }
 
 }  // namespace
