@@ -208,12 +208,13 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
       for (LONG col = 0; col < zones.GetCols(); ++col) hash.Add(zones.GetOwner(col, row));
   }
 
-  // Every ship: its id, owner, design, tile, hit points and the AI's role
-  // and mission for it.
+  // Every ship: its id, owner, design, tile, hit points, the AI's role and
+  // mission for it, and how often a route freighter came back.
   for (const classStarShip* ship = GetFirstShip(); ship != nullptr;
        ship = static_cast<const classStarShip*>(ship->GetNext()))
     for (LONG value : {ship->GetIndex(), ship->GetOwner(), ship->m_lDesignTypeId, ship->GetTileX(),
-                       ship->GetTileY(), ship->m_lHitPoints, ship->m_lAiRole, ship->m_lAiMission})
+                       ship->GetTileY(), ship->m_lHitPoints, ship->m_lAiRole, ship->m_lAiMission,
+                       ship->m_lFreighterLosses})
       hash.Add(value);
   return hash.Value();
 }

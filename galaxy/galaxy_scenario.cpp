@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/property_bucket.h"
 #include "data/ability_options.h"
+#include "data/campaign.h"
 #include "data/data_folders.h"
 #include "data/profile_reader.h"
 #include "data/race_config.h"
@@ -91,6 +92,19 @@ bool IsInstalledEnglishFile(const std::string& path) {
 }  // namespace
 
 void classGalaxy::ReadScenarioTextsAfterLoad() {
+  // A campaign's title, prologue and epilogue as a new game reads them: its
+  // file's and then its language copy's, not the language it was saved in.
+  if (CCampaign* campaign = GetCampaign()) {
+    const std::string& path = campaign->GetFilePath();
+    if (IsInstalledEnglishFile(path)) {
+      campaign->ReloadTexts(path.c_str());
+      const std::string translated = GetLanguageCopyOf(path);
+      if (!translated.empty()) campaign->ReloadTexts(translated.c_str());
+    } else if (!path.empty()) {
+      DebugMessage("Saved game: the campaign file \"%s\" is no file of the data folders; its saved texts stay",
+                   path.c_str());
+    }
+  }
   CScenario* rules = GetScenario();
   if (rules == nullptr) {
     ClearScenarioTopics();

@@ -9,7 +9,9 @@
 //     step flags, teleported, moved, battle, fought this turn and about to
 //     attack flags, u32 step count,
 //     then per step u32 flags, i32 kind, f32 heading, i32 direction, f32 x,
-//     f32 y (the step along the map) and i32 cost;
+//     f32 y (the step along the map) and i32 cost, then i32 how often the
+//     ship was knocked out as a route freighter (a record that ends before
+//     it, written before the count was kept, leaves the count at 0);
 //   kind 1, a planet: i32 planet index, u32 orbital and u32 guard defence,
 //     u32 slot count, then each slot's ship index (-1 empty);
 //   kind 2, the ship list's order (the last record): u32 count, then the
@@ -69,6 +71,7 @@ void SaveShip(const classStarShip& ship, MemBuffer& out) {
     out.WriteValue(step.step.y);
     out.WriteValue(step.cost);
   }
+  out.WriteValue(ship.m_lFreighterLosses);
 }
 
 void SavePlanet(const classPlanet& planet, MemBuffer& out) {
@@ -118,6 +121,9 @@ bool LoadShip(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
     in.ReadValue(step.cost);
     if (in.GetError() != 0 || !StepIsSound(step)) return Damaged(i, "holds a step no path makes");
   }
+  LONG freighterLosses = 0;
+  if (in.BytesLeft() > 0 && (!in.ReadValue(freighterLosses) || freighterLosses < 0))
+    return Damaged(i, "holds a freighter loss count no game makes");
   classStarShip* ship = galaxy.FindShipById(index);
   if (ship == nullptr) {
     DebugMessage("Loading %s: ship %ld is not in the game; its state is passed over", kSection,
@@ -134,6 +140,7 @@ bool LoadShip(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   ship->m_lAiCounter = counter;
   ship->m_lDestTileX = destCol;
   ship->m_lDestTileY = destRow;
+  ship->m_lFreighterLosses = freighterLosses;
   LONG* members[] = {&ship->m_lEncounterMode, &ship->m_lStepFlags,  &ship->m_lTeleported,
                      &ship->m_lMovedFlag,     &ship->m_lBattleFlag, &ship->m_lFoughtThisTurn,
                      &ship->m_lAboutToAttack};

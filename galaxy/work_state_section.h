@@ -1,7 +1,8 @@
 // The "Work State" section of a saved game: what ships and planets carry
 // from one turn to the next besides their records. A ship: the path it is
 // walking, its goal tile and path attempts, and the attack and defence of
-// its last fight, which the AI's target search reads. A planet: the ships
+// its last fight, which the AI's target search reads, and how often it came
+// back as a route freighter. A planet: the ships
 // holding its orbit slots (a ship that sailed off keeps its slot until the
 // planet's defence is taken again) and the orbital and guard defence last
 // taken, which tell the AI whether the world is defended. And the ship

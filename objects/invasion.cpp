@@ -206,15 +206,10 @@ bool InvasionResolver::Initialize() {
     const long long span = static_cast<long long>(m_pTactic->m_BonusValueMax) - m_pTactic->m_BonusValueMin;
     m_ulBonus = static_cast<DWORD>(m_pTactic->m_BonusValueMin + crt_rand() % span);
   }
-  const LONG type = BonusType();
-  if (m_ulBonus > 0 && type >= INVASION_BONUS_ATTACK && type <= INVASION_BONUS_DEFENCE_TOO) {
-    // The values above were drawn before the bonus was known; an invasion
-    // resolved without its window would otherwise never feel the bonus it
-    // paid for.
-    RecomputeValues();
-  }
-
-  if (type == INVASION_BONUS_CONVERT) {
+  // The values above were drawn before the bonus was known: only a window
+  // that draws them again while it plays the fight applies a bonus of
+  // types 1 to 4.
+  if (BonusType() == INVASION_BONUS_CONVERT) {
     // Never more than the planet has: a bonus above 100 % would leave
     // negative defenders.
     const LONG won =

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/membuffer.h"
+#include "data/campaign.h"
 #include "data/scenario.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
@@ -706,6 +707,39 @@ TEST_F(SaveFileTest, AScenarioGameReadsItsTextsAndTopicsAgainButNotItsRules) {
   }
   ClearScenarioTopics();
   world.Galaxy().SetScenario(nullptr);
+}
+
+// A loaded campaign game reads its campaign's title again in the configured
+// language, as its scenario's texts; a saved path that leads out of the data
+// folder is not read and the saved title stays.
+TEST_F(SaveFileTest, ACampaignGameReadsItsTextsAgain) {
+  const struct {
+    const char* file;      // the campaign file below the install folder
+    const char* language;  // at the load
+    const char* title;     // after the load
+  } cases[] = {{"Data/English/Campaigns/arc.qv2campaign", "Fremish", "Arche, revised"},
+               {"Data/English/Campaigns/arc.qv2campaign", "English", "Arc, revised"},
+               {"Data/English/../Campaigns/arc.qv2campaign", "Fremish", "Arc"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    qvtest::DataSetFolders data;
+    data.SetLanguage("English");
+    const std::string path = data.Install(c.file, "[INFO]\nTitle=Arc\n");
+    CCoreRef<CCampaign> campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
+    campaign->Load(path.c_str());
+    ASSERT_EQ(campaign->GetName(), "Arc");
+    classGalaxy& g = world.Galaxy();
+    g.SetCampaign(campaign.Get());
+    const Bytes saved = SaveBytes(g);
+
+    data.Install(c.file, "[INFO]\nTitle=Arc, revised\n");
+    data.Install("Data/Fremish/Campaigns/arc.qv2campaign", "[INFO]\nTitle=Arche, revised\n");
+    data.SetLanguage(c.language);
+    ASSERT_EQ(LoadSaved(g, saved), 1);
+    ASSERT_NE(g.GetCampaign(), nullptr);
+    EXPECT_EQ(g.GetCampaign()->GetName(), c.title);
+    g.SetCampaign(nullptr);
+  }
 }
 
 // The ships in orbit come back with the ships; the defence they give their

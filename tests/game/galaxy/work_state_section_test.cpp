@@ -158,12 +158,18 @@ TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
     Put(tooManySlots, value);
   Bytes cut = ShipRecord(walker, 0, 2, 100.0f, 1);
   cut.resize(cut.size() - 6);
+  Bytes twoLosses = ShipRecord(walker, 0, 2, 100.0f, 1);
+  Put<LONG>(twoLosses, 2);
+  Bytes negativeLosses = ShipRecord(walker, 0, 2, 100.0f, 1);
+  Put<LONG>(negativeLosses, -1);
   const struct {
     const char* what;
     Bytes body;
     int loads;
   } cases[] = {
-      {"a sound step", ShipRecord(walker, 0, 2, 100.0f, 1), 1},
+      {"a sound step, written before freighter losses were kept", ShipRecord(walker, 0, 2, 100.0f, 1), 1},
+      {"a sound step and two freighter losses", twoLosses, 1},
+      {"a negative freighter loss count", negativeLosses, 0},
       {"a ship not in the game", ShipRecord(walker + 100, 0, 2, 100.0f, 1), 1},
       {"a step of kind 2", ShipRecord(walker, 2, 2, 100.0f, 1), 0},
       {"a direction past none", ShipRecord(walker, 0, DIRECTION_NONE + 1, 100.0f, 1), 0},
@@ -242,3 +248,63 @@ TEST(LoadedGame, AnEmpireHoldsTheUniqueImprovementsOnItsPlanets) {
 }
 
 }  // namespace
+
+// A route freighter comes back three times before its loss ends the route;
+// a load must keep the count, or the loaded game gives it more lives than
+// the unbroken one and the two part. (A route's freighter is saved with the
+// route, a ship off duty with the ships: the count is the section's either
+// way; here the freighter is taken off duty after its two losses.)
+TEST(WorkStateSection, AFreighterKnockedOutTwiceKeepsItsCount) {
+  qvtest::ColonyWorld w;
+  classGalaxy& g = w.Galaxy();
+  ASSERT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+  classStarShip* freighter = w.Ship(w.freighter, 5, 5, 0);
+  freighter->SetTradeRouteDuty(true);
+  const LONG id = freighter->GetIndex();
+  freighter->Destroy(0);
+  freighter->Destroy(0);
+  ASSERT_EQ(freighter->m_lFreighterLosses, 2);
+  ASSERT_FALSE(freighter->IsRemoved());
+  freighter->SetTradeRouteDuty(false);
+  freighter->SetActive(true);
+  const ULONGLONG hash = g.ComputeStateHash();
+
+  const Bytes file = SaveBytes(g);
+  ASSERT_EQ(LoadSaved(g, file), 1);
+  classStarShip* loaded = g.FindShipById(id);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->m_lFreighterLosses, 2);
+  EXPECT_EQ(g.ComputeStateHash(), hash);
+  // Back on duty: one more comeback, then the end.
+  loaded->SetTradeRouteDuty(true);
+  loaded->Destroy(0);
+  EXPECT_FALSE(loaded->IsRemoved());
+  loaded->Destroy(0);
+  EXPECT_TRUE(loaded->IsRemoved());
+}
+
+// A game of version 52 has no "Work State" section: it loads, the orbit's
+// defence is taken again and the ships start without a path.
+TEST(WorkStateSection, AVersion52GameWithoutTheSectionLoads) {
+  OrbitAndPath world;
+  classGalaxy& g = world.w.Galaxy();
+  const DWORD defence = g.GetPlanet(world.planet)->m_ulOrbitalDefense;
+  const LONG walker = world.walker->GetIndex();
+  const Bytes file = SaveBytes(g);
+  const size_t at = SectionContent(file, "Work State") - SAVE_TAG_SIZE;
+  const size_t end = SectionContent(file, "ENDGALAXYDATA") - SAVE_TAG_SIZE;
+  Bytes older = file.substr(0, at) + file.substr(end);
+  const DWORD version = 52;
+  std::memcpy(older.data(), &version, sizeof version);
+  const DWORD sum = MemBuffer::ChecksumBytes(reinterpret_cast<const unsigned char*>(older.data()),
+                                             static_cast<DWORD>(older.size() - 4));
+  std::memcpy(older.data() + older.size() - 4, &sum, 4);
+  ASSERT_EQ(SectionContent(older, "Work State"), std::string::npos);
+
+  ASSERT_EQ(LoadSaved(g, older), 1);
+  EXPECT_EQ(g.GetPlanet(world.planet)->m_ulOrbitalDefense, defence);
+  const classStarShip* ship = g.FindShipById(walker);
+  ASSERT_NE(ship, nullptr);
+  EXPECT_TRUE(ship->m_MoveSteps.empty());
+  EXPECT_EQ(ship->m_lFreighterLosses, 0);
+}

@@ -252,8 +252,9 @@ TEST(InvasionTactics, TheBonusAndItsTypes) {
     EXPECT_EQ(resolver.Defender().troopsAtStart, 152);
     EXPECT_EQ(resolver.Defender().troopsLeft, 152);
   }
-  {  // Type 1, rolled after the values were drawn: they are drawn again with
-     // it, in this order.
+  {  // Type 1, rolled after the values were drawn: the values stand as
+     // drawn, without the bonus (an invasion resolved at once never feels
+     // it); a window that draws them again while it plays applies it.
     InvasionWorld iw;
     InvasionWorld::SetSoldiering(iw.attacker, 30);
     const classInvasionTacticType tactic =
@@ -261,13 +262,16 @@ TEST(InvasionTactics, TheBonusAndItsTypes) {
     crt_srand(11);
     InvasionResolver resolver(iw.planet, iw.troops, &tactic);
     ASSERT_TRUE(resolver.Initialize());
+    const LONG drawn = resolver.Attacker().value;
+    resolver.RecomputeValues();
     crt_srand(11);
-    crt_rand();  // the first attack value
-    crt_rand();  // the first defence value
+    const LONG first = crt_rand() % 15 + 5;
+    crt_rand();  // the defence value
     EXPECT_EQ(50 + crt_rand() % 1, 50);
-    const LONG r = crt_rand() % 15 + 5;
+    const LONG again = crt_rand() % 15 + 5;
     EXPECT_EQ(resolver.GetRolledBonus(), 50u);
-    EXPECT_EQ(resolver.Attacker().value, static_cast<LONG>((30 / 10 + r) * 1.1 * 1.5));
+    EXPECT_EQ(drawn, static_cast<LONG>((30 / 10 + first) * 1.1));
+    EXPECT_EQ(resolver.Attacker().value, static_cast<LONG>((30 / 10 + again) * 1.1 * 1.5));
   }
 }
 
