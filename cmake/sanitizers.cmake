@@ -54,5 +54,11 @@ if(QV_UNITY AND NOT QV_SANITIZE STREQUAL "")
   # platform/safeguards.h poisons names; in a batch, the next file's
   # includes would meet the poison. The plain build keeps it for every file.
   add_compile_definitions(QV_UNITY_BUILD)
+  # gcc treats every .cpp of a batch as an included file, and warns about a
+  # class there that holds a type of its file's unnamed namespace (a warning
+  # meant for headers).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/unity.cmake)
