@@ -8,20 +8,57 @@ elseif(NOT QV_SANITIZE STREQUAL "")
   message(FATAL_ERROR "QV_SANITIZE must be empty, 'address' or 'thread'")
 endif()
 
-# The fuzz build: every object gets libFuzzer's coverage hooks; fuzz/ links
-# the fuzzer's own main into one program per target. Only clang has them.
-option(QV_FUZZ "Build the libFuzzer programs of fuzz/ (clang) instead of the tests" OFF)
+# The fuzz programs come out of the ASan + UBSan build (one build, not two):
+# the libraries and the fuzz targets get libFuzzer's coverage hooks
+# (qv_fuzz_hooks), fuzz/ links the fuzzer's own main into one program per
+# target, and the tests link the same libraries (the sanitizer runtime
+# answers the hooks there). Only clang has them.
+option(QV_FUZZ "Also build the libFuzzer programs of fuzz/ (clang, QV_SANITIZE=address)" OFF)
 if(QV_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     message(FATAL_ERROR "QV_FUZZ needs clang (CXX=clang++)")
   endif()
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  if(NOT QV_SANITIZE STREQUAL "address")
+    message(FATAL_ERROR "QV_FUZZ builds inside the ASan + UBSan build (QV_SANITIZE=address)")
+  endif()
 endif()
+# qv_fuzz_hooks(<target>): libFuzzer's coverage hooks on a library or a fuzz
+# target of the fuzz build; nothing elsewhere. The test programs go without:
+# nothing reads their coverage.
+function(qv_fuzz_hooks target)
+  if(QV_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
 
 # A sanitizer report needs file and line of every frame, not the variables:
 # line tables alone keep those builds (and the compiler cache holding them) a
-# fraction of the size, which is what fills a CI machine's disk. -g1 comes
-# after the build type's -g on the command line, so it wins.
-if(NOT QV_SANITIZE STREQUAL "" OR QV_FUZZ)
-  add_compile_options(-g1)
+# fraction of the size, which is what fills a CI machine's disk. -O1 keeps
+# the instrumented code fast enough for the tests and compiles faster than
+# -O2; the plain build keeps the build type's -O2, so
+# both levels are built and tested. Both come after the build type's -O2 -g
+# on the command line, so they win.
+if(NOT QV_SANITIZE STREQUAL "")
+  add_compile_options(-O1 -g1)
 endif()
+
+# The sanitizer builds compile their sources in batches (unity build): most
+# of a file's compile time is parsing the headers it includes, and a batch
+# parses them once. The plain build compiles file by file, so a file that
+# leans on what an earlier file of its batch included still fails there.
+# QV_UNITY=OFF turns batches off (a build for a debugger, say).
+option(QV_UNITY "Compile the sanitizer builds in batches (unity build)" ON)
+set(QV_UNITY_ON OFF)
+if(QV_UNITY AND NOT QV_SANITIZE STREQUAL "")
+  set(QV_UNITY_ON ON)
+  # platform/safeguards.h poisons names; in a batch, the next file's
+  # includes would meet the poison. The plain build keeps it for every file.
+  add_compile_definitions(QV_UNITY_BUILD)
+  # gcc treats every .cpp of a batch as an included file, and warns about a
+  # class there that holds a type of its file's unnamed namespace (a warning
+  # meant for headers).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-subobject-linkage)
+  endif()
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/unity.cmake)

@@ -16,6 +16,8 @@ function(qv_add_library name)
   target_include_directories(${name} PUBLIC ${QV_SOURCE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   qv_set_warnings(${name})
+  qv_fuzz_hooks(${name})
+  qv_unity_batches(${name})
 endfunction()
 
 # One GoogleTest binary per library, discovered by CTest when the tests run
@@ -27,6 +29,13 @@ function(qv_add_test_binary name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qv_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   qv_set_warnings(${name})
+  # Two warnings only clang has: tests assign an object to itself on
+  # purpose, and a fixture may keep a field for the next case. The plain
+  # build (gcc) is the warnings gate for the tests.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${name} PRIVATE -Wno-self-assign-overloaded -Wno-unused-private-field)
+  endif()
+  qv_unity_batches(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QV_TEST_BINARY=${name}")
 endfunction()

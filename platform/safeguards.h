@@ -7,6 +7,11 @@
 // stay last.
 #pragma once
 
+// A unity build (the sanitizer builds) compiles several .cpp files as one,
+// and the next file's includes would come after the poison; the plain build
+// keeps it for every file.
+#ifndef QV_UNITY_BUILD
 #pragma GCC poison sprintf vsprintf strcpy strcat gets
 #pragma GCC poison rand srand
 #pragma GCC poison strcasecmp strncasecmp tolower toupper
+#endif

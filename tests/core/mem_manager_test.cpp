@@ -8,7 +8,16 @@
 
 #include "tests/support/log_capture.h"
 
+// gcc says ASan is on with __SANITIZE_ADDRESS__, clang with __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define QV_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QV_TEST_ASAN 1
+#endif
+#endif
+
+#if defined(QV_TEST_ASAN)
 #include <sanitizer/lsan_interface.h>
 // Blocks a memory system still holds when it is destroyed are left allocated
 // on purpose; the leak checker must not count the ones these tests leave.

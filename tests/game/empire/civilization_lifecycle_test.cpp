@@ -388,8 +388,10 @@ TEST(CivilizationLifecycle, AssignmentClampsTheAlignmentAndIgnoresItself) {
 // ---- Treaties, leases, debt
 
 TEST(CivilizationLifecycle, TreatyUpkeepDropsTheEndedOnesInOrder) {
-  classCivilization civ;
+  // The counts outlive the empire: its treaties count themselves when it
+  // releases them on the way out.
   FakeTreaty::Counts counts;
+  classCivilization civ;
   FakeTreaty* first = new FakeTreaty(&counts, &civ);
   FakeTreaty* middle = new FakeTreaty(&counts, &civ);
   FakeTreaty* last = new FakeTreaty(&counts);  // this empire is the second party
