@@ -1,0 +1,9 @@
+#include "scene3d/scenelith.h"
+
+int nScenelith = 0;
+
+int fnScenelith() { return 42; }
+
+CScenelith::CScenelith() = default;
+
+CScenelith& CScenelith::operator=(const CScenelith&) { return *this; }
