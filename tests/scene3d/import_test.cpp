@@ -2,13 +2,42 @@
 // shared library alone.
 #include <gtest/gtest.h>
 
+#include "scene3d/bound_box.h"
 #include "scene3d/scenelith.h"
+#include "scene3d/vertex_types.h"
 
 namespace {
 
 TEST(ScenelithImports, MarkerExportsResolveThroughTheLibrary) {
   EXPECT_EQ(fnScenelith(), 42);
   EXPECT_EQ(nScenelith, 0);
+}
+
+// The box members and the vertex setter that both programs import.
+TEST(ScenelithImports, BoxAndVertex) {
+  CBoundBox box;
+  EXPECT_TRUE(box.IsEmpty());
+  box.Union(D3DXVECTOR3(1, 1, 1));
+  CBoundBox other;
+  other.Set(D3DXVECTOR3(-1, 0, 0), D3DXVECTOR3(0, 2, 0));
+  box.Union(other);
+  EXPECT_EQ(box.Lo(), D3DXVECTOR3(-1, 0, 0));
+  EXPECT_EQ(box.Hi(), D3DXVECTOR3(1, 2, 1));
+  EXPECT_EQ(box.Mid(), D3DXVECTOR3(0, 1, 0.5f));
+  EXPECT_EQ(box.Range(1), 2.0f);
+  box.Scale(D3DXVECTOR3(2, 1, 1));
+  EXPECT_EQ(box.Lo().x, -2.0f);
+  D3DXMATRIX m;
+  D3DXMatrixTranslation(&m, 0, 0, 10);
+  box.TransformBy(&m);
+  EXPECT_EQ(box.Hi().z, 11.0f);
+  box.SetEmpty();
+  EXPECT_TRUE(box.IsEmpty());
+
+  LITCOLOREDVERTEX v{};
+  v.Set(D3DXVECTOR3(1, 2, 3), D3DXCOLOR(1.0f, 0.5f, 0.0f, 2.0f));
+  EXPECT_EQ(v.color, 0xFFFF8000u);
+  EXPECT_EQ(LITCOLOREDVERTEX::FVF, 0x42u);
 }
 
 }  // namespace
