@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scene3d/bound_box.h"
+#include "scene3d/scene_node.h"
 #include "scene3d/scenelith.h"
 #include "scene3d/vertex_types.h"
 
@@ -38,6 +39,18 @@ TEST(ScenelithImports, BoxAndVertex) {
   v.Set(D3DXVECTOR3(1, 2, 3), D3DXCOLOR(1.0f, 0.5f, 0.0f, 2.0f));
   EXPECT_EQ(v.color, 0xFFFF8000u);
   EXPECT_EQ(LITCOLOREDVERTEX::FVF, 0x42u);
+}
+
+// A node of the program's own kind, built on the library's interface.
+TEST(ScenelithImports, ProgramNodesDeriveFromTheInterface) {
+  auto parent = CCoreRef<ISceneNode>(new CSceneNode);
+  auto child = CCoreRef<ISceneNode>(new CSceneNode);
+  child->SetName("child");
+  EXPECT_EQ(parent->AddChild(child.Get()), S_OK);
+  EXPECT_EQ(parent->FindNode("child"), child.Get());
+  void* out = nullptr;
+  EXPECT_TRUE(child->QueryInterface(IID_ISceneNode, &out));
+  static_cast<ISceneNode*>(out)->Release();
 }
 
 }  // namespace
