@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "scene3d/bound_box.h"
+#include "render9/null_device.h"
+#include "scene3d/resource_manager.h"
 #include "scene3d/scene_node.h"
 #include "scene3d/scenelith.h"
 #include "scene3d/vertex_types.h"
@@ -51,6 +53,24 @@ TEST(ScenelithImports, ProgramNodesDeriveFromTheInterface) {
   void* out = nullptr;
   EXPECT_TRUE(child->QueryInterface(IID_ISceneNode, &out));
   static_cast<ISceneNode*>(out)->Release();
+}
+
+// The resource manager's life cycle and registry, as both programs drive
+// it, and the expansion's extra imports.
+TEST(ScenelithImports, GlobalResourceManager) {
+  r9::NullDevice* device = nullptr;
+  ASSERT_EQ(r9::CreateNullDevice(16, 16, &device), S_OK);
+  EXPECT_EQ(InitializeGlobalResourceManager(), S_OK);
+  EXPECT_EQ(ResourceManagerSetBaseDirectory("Gfx"), S_OK);
+  EXPECT_EQ(ResourceManagerRegisterFiles("/no/such/folder", "*.png"), S_OK);
+  EXPECT_EQ(ResourceManagerFindFile("Gfx\\Hull.png"), nullptr);
+  EXPECT_EQ(ResourceManagerFileExists("/no/such/file.png"), 0);
+  EXPECT_EQ(InvalidateGlobalResourceManager(device), S_OK);
+  EXPECT_EQ(RestoreGlobalResourceManager(device), S_OK);
+  EXPECT_EQ(GetTextureFromGlobalResourceManager(device, "Gfx\\", "Hull.png", ".dds", true), nullptr);
+  EXPECT_EQ(DestroyGlobalResourceManager(), S_OK);
+  EXPECT_STREQ(ResourceManagerFindFile("Gfx\\Hull.png"), "Gfx\\Hull.png");
+  device->Release();
 }
 
 }  // namespace
