@@ -5,6 +5,7 @@
 #include "scene3d/bound_box.h"
 #include "render9/null_device.h"
 #include "scene3d/resource_manager.h"
+#include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
 #include "scene3d/scenelith.h"
 #include "scene3d/vertex_types.h"
@@ -70,6 +71,25 @@ TEST(ScenelithImports, GlobalResourceManager) {
   EXPECT_EQ(GetTextureFromGlobalResourceManager(device, "Gfx\\", "Hull.png", ".dds", true), nullptr);
   EXPECT_EQ(DestroyGlobalResourceManager(), S_OK);
   EXPECT_STREQ(ResourceManagerFindFile("Gfx\\Hull.png"), "Gfx\\Hull.png");
+  device->Release();
+}
+
+// A scene made through the library on a device made through the same
+// device library, drawing a node of the program's own kind.
+TEST(ScenelithImports, SceneOnTheSharedDevice) {
+  r9::NullDevice* device = nullptr;
+  ASSERT_EQ(r9::CreateNullDevice(64, 64, &device), S_OK);
+  IScene* scene = CreateScene(device);
+  ASSERT_NE(scene, nullptr);
+  auto node = CCoreRef<ISceneNode>(new CSceneNode);
+  EXPECT_EQ(scene->AddNode(node.Get()), S_OK);
+  scene->SetRenderFlags(SCENE_CLEAR | SCENE_BEGIN_END);
+  EXPECT_EQ(scene->Update(0.016f), S_OK);
+  EXPECT_EQ(scene->Render(), S_OK);
+  EXPECT_EQ(device->Calls().back(), "EndScene()");
+  scene->Cleanup();
+  scene->Delete();
+  DestroyGlobalResourceManager();
   device->Release();
 }
 
