@@ -4,6 +4,7 @@
 
 #include "scene3d/bound_box.h"
 #include "render9/null_device.h"
+#include "scene3d/motion_path.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
@@ -91,6 +92,20 @@ TEST(ScenelithImports, SceneOnTheSharedDevice) {
   scene->Delete();
   DestroyGlobalResourceManager();
   device->Release();
+}
+
+TEST(ScenelithImports, MotionPaths) {
+  IBSplineMotionPath* path = CreateBSplineMotionPath();
+  ASSERT_NE(path, nullptr);
+  for (int i = 0; i < 5; ++i) path->AddPoint(D3DXVECTOR3(static_cast<float>(i), 0, 0), 1);
+  D3DXVECTOR3 pos(9, 9, 9);
+  path->Evaluate(2.5f, &pos, nullptr, nullptr);
+  EXPECT_NE(pos.y, 9.0f);
+  EXPECT_EQ(path->Release(), 0);
+  const D3DXVECTOR3 p0(0, 0, 0), p1(1, 0, 0), p2(2, 0, 0), p3(3, 0, 0);
+  D3DXVECTOR3 out;
+  ASSERT_NE(CubicBezierCurve(&out, 1.0f, &p0, &p1, &p2, &p3), nullptr);
+  EXPECT_EQ(out, p3);
 }
 
 }  // namespace
