@@ -27,6 +27,8 @@
 #include "scene3d/scene_node.h"
 #include "scene3d/vertex_types.h"
 
+#include "platform/safeguards.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/safeguards.h"
+
 CBoundBox::CBoundBox() = default;
 CBoundBox::~CBoundBox() = default;
 CBoundBox& CBoundBox::operator=(const CBoundBox& other) = default;

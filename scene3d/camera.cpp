@@ -4,6 +4,8 @@
 
 #include "platform/debug_output.h"
 
+#include "platform/safeguards.h"
+
 namespace {
 
 constexpr float kTwoPi = 6.2831855f;

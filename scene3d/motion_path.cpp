@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/safeguards.h"
+
 namespace {
 
 constexpr D3DCOLOR kWhite = 0xFFFFFFFFu;

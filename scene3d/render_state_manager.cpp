@@ -1,5 +1,7 @@
 #include "scene3d/render_state_manager.h"
 
+#include "platform/safeguards.h"
+
 CRenderStateManager::CRenderStateManager() {
   D3DXMatrixIdentity(&m_view);
   D3DXMatrixIdentity(&m_projection);

@@ -4,6 +4,8 @@
 
 #include "platform/files.h"
 
+#include "platform/safeguards.h"
+
 namespace scene3d {
 
 namespace {

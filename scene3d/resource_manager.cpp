@@ -10,6 +10,8 @@
 #include "platform/files.h"
 #include "scene3d/resource_key.h"
 
+#include "platform/safeguards.h"
+
 namespace {
 
 // The one instance; holds one reference.

@@ -10,6 +10,8 @@
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene_node.h"
 
+#include "platform/safeguards.h"
+
 namespace {
 
 constexpr std::size_t kTransparentInitial = 1024;

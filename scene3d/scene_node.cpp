@@ -5,6 +5,8 @@
 #include "scene3d/render_state_manager.h"
 #include "scene3d/scene.h"
 
+#include "platform/safeguards.h"
+
 CSceneNode::CSceneNode() { D3DXMatrixIdentity(&m_local); }
 
 CSceneNode::~CSceneNode() { RemoveAllChildren(); }

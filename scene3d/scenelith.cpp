@@ -1,5 +1,7 @@
 #include "scene3d/scenelith.h"
 
+#include "platform/safeguards.h"
+
 int nScenelith = 0;
 
 int fnScenelith() { return 42; }
