@@ -27,21 +27,13 @@
 #include "scene3d/scene_node.h"
 #include "scene3d/vertex_types.h"
 
+#include "best_of_runs.h"
+
 #include "platform/safeguards.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double BestMs(int runs, const std::function<void()>& work) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  return best;
-}
+using qvbench::BestMs;
 
 void Report(const char* what, double measured, const char* unit, const char* referenceName, double reference) {
   std::printf("%-44s %10.3f %-9s %-26s %10.3f   ratio %.2f\n", what, measured, unit, referenceName, reference,
