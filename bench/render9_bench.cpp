@@ -23,21 +23,14 @@
 #include "render9/image_codec.h"
 #include "render9/null_device.h"
 #include "render9/test_hooks.h"
+
+#include "best_of_runs.h"
+
 #include "platform/safeguards.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double BestMs(int runs, const std::function<void()>& work) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    work();
-    best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
-  return best;
-}
+using qvbench::BestMs;
 
 struct Vertex2D {
   float x, y, z, rhw;

@@ -1,0 +1,166 @@
+#include "scene3d/bound_box.h"
+
+#include <array>
+
+#include "platform/safeguards.h"
+
+CBoundBox::CBoundBox() = default;
+CBoundBox::~CBoundBox() = default;
+CBoundBox& CBoundBox::operator=(const CBoundBox& other) = default;
+
+CBoundBox& CBoundBox::Set(const D3DXVECTOR3& low, const D3DXVECTOR3& high) {
+  m_low = low;
+  m_high = high;
+  m_empty = false;
+  return *this;
+}
+
+const D3DXVECTOR3& CBoundBox::Lo() const { return m_low; }
+const D3DXVECTOR3& CBoundBox::Hi() const { return m_high; }
+
+D3DXVECTOR3 CBoundBox::Mid() const {
+  return {(m_low.x + m_high.x) * 0.5f, (m_low.y + m_high.y) * 0.5f, (m_low.z + m_high.z) * 0.5f};
+}
+
+bool CBoundBox::IsEmpty() const { return m_empty; }
+void CBoundBox::SetEmpty() { m_empty = true; }
+
+CBoundBox& CBoundBox::Offset(const D3DXVECTOR3& by) {
+  m_low += by;
+  m_high += by;
+  m_empty = false;
+  return *this;
+}
+
+float CBoundBox::Range(int axis) const {
+  switch (axis) {
+    case 0:
+      return m_high.x - m_low.x;
+    case 1:
+      return m_high.y - m_low.y;
+    case 2:
+      return m_high.z - m_low.z;
+    default:
+      return 0.0f;
+  }
+}
+
+void CBoundBox::GetCornerPoints(D3DXVECTOR3* c) const {
+  const D3DXVECTOR3& l = m_low;
+  const D3DXVECTOR3& h = m_high;
+  c[0] = {l.x, l.y, l.z};
+  c[1] = {h.x, l.y, l.z};
+  c[2] = {h.x, h.y, l.z};
+  c[3] = {l.x, h.y, l.z};
+  c[4] = {l.x, l.y, h.z};
+  c[5] = {h.x, l.y, h.z};
+  c[6] = {h.x, h.y, h.z};
+  c[7] = {l.x, h.y, h.z};
+}
+
+void CBoundBox::GetAxisEndpoints(D3DXVECTOR3* p) const {
+  const D3DXVECTOR3 m = Mid();
+  p[0] = {m_high.x, m.y, m.z};
+  p[1] = {m_low.x, m.y, m.z};
+  p[2] = {m.x, m_high.y, m.z};
+  p[3] = {m.x, m_low.y, m.z};
+  p[4] = {m.x, m.y, m_high.z};
+  p[5] = {m.x, m.y, m_low.z};
+}
+
+CBoundBox& CBoundBox::Union(const D3DXVECTOR3& point) {
+  if (m_empty) {
+    m_low = point;
+    m_high = point;
+    m_empty = false;
+    return *this;
+  }
+  if (point.x < m_low.x) m_low.x = point.x;
+  if (point.x > m_high.x) m_high.x = point.x;
+  if (point.y < m_low.y) m_low.y = point.y;
+  if (point.y > m_high.y) m_high.y = point.y;
+  if (point.z < m_low.z) m_low.z = point.z;
+  if (point.z > m_high.z) m_high.z = point.z;
+  return *this;
+}
+
+CBoundBox& CBoundBox::Union(const CBoundBox& other) {
+  if (other.m_empty) return *this;
+  // Copies first: other may be this box.
+  const D3DXVECTOR3 low = other.m_low;
+  const D3DXVECTOR3 high = other.m_high;
+  Union(low);
+  return Union(high);
+}
+
+CBoundBox& CBoundBox::Scale(const D3DXVECTOR3& f) {
+  const D3DXVECTOR3 c = Mid();
+  const D3DXVECTOR3 e{(m_high.x - m_low.x) * f.x * 0.5f, (m_high.y - m_low.y) * f.y * 0.5f,
+                      (m_high.z - m_low.z) * f.z * 0.5f};
+  m_low = c - e;
+  m_high = c + e;
+  m_empty = false;
+  return *this;
+}
+
+CBoundBox& CBoundBox::TransformBy(const D3DXMATRIX* matrix) {
+  if (matrix == nullptr) return *this;
+  std::array<D3DXVECTOR3, 8> corners;
+  GetCornerPoints(corners.data());
+  m_empty = true;
+  for (const D3DXVECTOR3& corner : corners) {
+    D3DXVECTOR3 t;
+    D3DXVec3TransformCoord(&t, &corner, matrix);
+    Union(t);
+  }
+  return *this;
+}
+
+D3DXVECTOR3 ClosestPointInBox(const D3DXVECTOR3& point, const CBoundBox& box) {
+  D3DXVECTOR3 q = point;
+  const D3DXVECTOR3& l = box.Lo();
+  const D3DXVECTOR3& h = box.Hi();
+  if (q.x < l.x) q.x = l.x;
+  if (q.x > h.x) q.x = h.x;
+  if (q.y < l.y) q.y = l.y;
+  if (q.y > h.y) q.y = h.y;
+  if (q.z < l.z) q.z = l.z;
+  if (q.z > h.z) q.z = h.z;
+  return q;
+}
+
+D3DXVECTOR3 ClosestPointInBoxXY(const D3DXVECTOR3& point, const CBoundBox& box) {
+  D3DXVECTOR3 q = ClosestPointInBox(point, box);
+  q.z = point.z;
+  return q;
+}
+
+bool ContainsXY(const D3DXVECTOR3& p, const CBoundBox& box) {
+  return box.Lo().x <= p.x && p.x <= box.Hi().x && box.Lo().y <= p.y && p.y <= box.Hi().y;
+}
+
+bool ContainsXY(const CBoundBox& inner, const CBoundBox& outer) {
+  return ContainsXY(inner.Lo(), outer) && ContainsXY(inner.Hi(), outer);
+}
+
+bool IntersectsXY(const CBoundBox& a, const CBoundBox& b) {
+  const D3DXVECTOR3& l = a.Lo();
+  const D3DXVECTOR3& h = a.Hi();
+  for (const float z : {l.z, h.z}) {
+    for (const D3DXVECTOR3& corner :
+         {D3DXVECTOR3(l.x, l.y, z), D3DXVECTOR3(h.x, l.y, z), D3DXVECTOR3(l.x, h.y, z), D3DXVECTOR3(h.x, h.y, z)}) {
+      if (ContainsXY(corner, b)) return true;
+    }
+  }
+  return false;
+}
+
+bool CalcOffsetToFitXY(const CBoundBox& box, const CBoundBox& frame, D3DXVECTOR3* offset) {
+  D3DXVECTOR3 o(0, 0, 0);
+  if (box.Lo().x < frame.Lo().x) o.x += frame.Lo().x - box.Lo().x;
+  if (box.Lo().y < frame.Lo().y) o.y += frame.Lo().y - box.Lo().y;
+  if (box.Hi().x > frame.Hi().x) o.x += frame.Hi().x - box.Hi().x;
+  if (box.Hi().y > frame.Hi().y) o.y += frame.Hi().y - box.Hi().y;
+  if (offset != nullptr) *offset = o;
+  return true;
+}

@@ -1,0 +1,254 @@
+#include "scene3d/resource_manager.h"
+
+#include <atomic>
+#include <cassert>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/debug_output.h"
+#include "platform/files.h"
+#include "scene3d/resource_key.h"
+
+#include "platform/safeguards.h"
+
+namespace {
+
+// The one instance; holds one reference.
+CResourceManager* g_pResourceManager = nullptr;
+
+// Each refusal is logged once per process.
+std::atomic<bool> g_loggedLongName{false};
+std::atomic<bool> g_loggedDeepFolder{false};
+
+constexpr int kMaxFolderDepth = 32;
+
+void LogOnce(std::atomic<bool>& flag, const std::string& line) {
+  if (!flag.exchange(true)) plat::DebugOutput(line.c_str());
+}
+
+bool IsSymbolicLink(const std::string& gamePath) {
+  std::error_code ec;
+  return std::filesystem::is_symlink(std::filesystem::symlink_status(plat::ResolvePath(gamePath), ec));
+}
+
+}  // namespace
+
+CResourceManager::CResourceManager() : m_thread(std::this_thread::get_id()) {}
+
+CResourceManager::~CResourceManager() {
+  Invalidate(nullptr);
+  m_registry.clear();
+  m_baseWord.clear();
+}
+
+void CResourceManager::CheckThread() const { assert(std::this_thread::get_id() == m_thread); }
+
+bool CResourceManager::QueryInterface(REFIID iid, void** out) {
+  if (out == nullptr) return false;
+  *out = nullptr;
+  if (IsEqualInterfaceId(iid, IID_ICoreUnknown) || IsEqualInterfaceId(iid, IID_IResManager)) {
+    *out = static_cast<IResManager*>(this);
+    AddRef();
+  }
+  return *out != nullptr;
+}
+
+// Nothing is cached yet, so there is nothing to give up or rebuild.
+HRESULT CResourceManager::Restore(IDirect3DDevice9*) { return S_OK; }
+HRESULT CResourceManager::Invalidate(IDirect3DDevice9*) { return S_OK; }
+
+HRESULT CResourceManager::GetImageInfo(D3DXIMAGE_INFO*, const char*, const char*, const char*) { return E_FAIL; }
+
+HRESULT CResourceManager::AddTexture(IDirect3DDevice9*, const char*, const char*, const char*, IDirect3DTexture9*) {
+  return E_FAIL;
+}
+
+IDirect3DTexture9* CResourceManager::GetTexture(IDirect3DDevice9*, const char*, const char*, const char*, bool) {
+  return nullptr;
+}
+
+IDirect3DSurface9* CResourceManager::GetSurface(IDirect3DDevice9*, const char*, UINT, UINT, D3DFORMAT, bool) {
+  return nullptr;
+}
+
+IDirect3DVolumeTexture9* CResourceManager::GetVolumeTexture(IDirect3DDevice9*, const char*, const char*,
+                                                            const char*, bool) {
+  return nullptr;
+}
+
+IDirect3DTexture9* CResourceManager::GetResourceTexture(IDirect3DDevice9*, HMODULE, const char*, bool) {
+  return nullptr;
+}
+
+ID3DXEffect* CResourceManager::GetEffect(IDirect3DDevice9*, const char*, const char*, bool) { return nullptr; }
+
+ID3DXEffect* CResourceManager::CreateEffect(IDirect3DDevice9*, const char*, const char*) { return nullptr; }
+
+ID3DXMesh* CResourceManager::GetMesh(IDirect3DDevice9*, const char*, const char*, bool, DWORD* materialCount) {
+  if (materialCount != nullptr) *materialCount = 0;
+  return nullptr;
+}
+
+D3DXFRAME* CResourceManager::GetFrameHierarchy(IDirect3DDevice9*, const char*, const char*, const char*,
+                                               const char*, bool) {
+  return nullptr;
+}
+
+HRESULT CResourceManager::CloneAnimationController(ID3DXAnimationController** out, const char*, const char*) {
+  if (out != nullptr) *out = nullptr;
+  return E_FAIL;
+}
+
+HRESULT CResourceManager::GetAnimationCollection(IAnimationCollection** out, const char*, const char*) {
+  if (out != nullptr) *out = nullptr;
+  return E_FAIL;
+}
+
+std::uint32_t CResourceManager::ComputeResourceKey(const char* path) {
+  const std::uint32_t key = scene3d::ComputeResourceKey(path, m_baseWord);
+  if (key == scene3d::kNoResourceKey && path != nullptr) {
+    LogOnce(g_loggedLongName, "Resources: a name longer than 259 characters gets no key: " +
+                                  std::string(path).substr(0, 64) + "...\n");
+  }
+  return key;
+}
+
+void CResourceManager::SetBaseDirectory(const char* word) {
+  CheckThread();
+  m_baseWord = word != nullptr ? word : "";
+  for (char& c : m_baseWord) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
+const char* CResourceManager::FindFile(const char* name) {
+  CheckThread();
+  const std::uint32_t key = ComputeResourceKey(name);
+  if (key == scene3d::kNoResourceKey) return nullptr;
+  const auto it = m_registry.find(key);
+  return it != m_registry.end() ? it->second.c_str() : nullptr;
+}
+
+int CResourceManager::FileExists(const char* name) {
+  if (name == nullptr) return 0;
+  const char* registered = FindFile(name);
+  return plat::PathExists(registered != nullptr ? registered : name) ? 1 : 0;
+}
+
+void CResourceManager::RegisterFile(std::uint32_t key, const char* path, bool replace) {
+  CheckThread();
+  if (key == scene3d::kNoResourceKey || path == nullptr) return;
+  if (!replace && m_registry.count(key) != 0) return;
+  m_registry[key] = path;
+}
+
+void CResourceManager::RegisterFiles(const char* directory, const char* pattern, bool replace) {
+  if (directory == nullptr || *directory == '\0' || pattern == nullptr || *pattern == '\0') return;
+  RegisterFilesAt(directory, pattern, replace, 0);
+}
+
+void CResourceManager::RegisterFilesAt(const std::string& directory, const char* pattern, bool replace, int depth) {
+  CheckThread();
+  if (depth >= kMaxFolderDepth) {
+    LogOnce(g_loggedDeepFolder, "Resources: folders nested deeper than 32 levels are not registered: " +
+                                    directory + "\n");
+    return;
+  }
+  // Full paths are the search text's drive and directory plus the name.
+  char drive[plat::MAX_DRIVE];
+  char dir[plat::MAX_DIR];
+  plat::SplitPath((directory + "\\*.*").c_str(), drive, dir, nullptr, nullptr);
+  const std::string prefix = std::string(drive) + dir;
+
+  // A name without an extension is taken for a sub-folder; a link is never
+  // followed, so a loop of links cannot make the walk endless.
+  std::vector<std::string> folders;
+  for (const std::string& name : plat::ListFolder(directory, "*.*", plat::ListKind::Both)) {
+    char ext[plat::MAX_EXT];
+    plat::SplitPath(name.c_str(), nullptr, nullptr, nullptr, ext);
+    if (ext[0] != '\0') continue;
+    const std::string full = prefix + name;
+    if (!IsSymbolicLink(full)) folders.push_back(full);
+  }
+
+  for (const std::string& name : plat::ListFolder(directory, pattern, plat::ListKind::Both)) {
+    char base[plat::MAX_FNAME];
+    char ext[plat::MAX_EXT];
+    plat::SplitPath(name.c_str(), nullptr, nullptr, base, ext);
+    if (ext[0] == '\0' || base[0] == '\0' || std::string(base) == "." || std::string(base) == "..") continue;
+    const std::string full = prefix + name;
+    RegisterFile(ComputeResourceKey(full.c_str()), full.c_str(), replace);
+  }
+
+  for (const std::string& folder : folders) RegisterFilesAt(folder, pattern, replace, depth + 1);
+}
+
+HRESULT CResourceManager::ResolvePath(const char* folder, const char* file, const char*, std::string* out) {
+  const std::string candidate = scene3d::ComposeRequestPath(folder, file);
+  if (const char* registered = FindFile(candidate.c_str())) {
+    if (out != nullptr) *out = registered;
+    return S_OK;
+  }
+  if (out != nullptr) *out = candidate;
+  return E_FAIL;
+}
+
+HRESULT InitializeGlobalResourceManager() {
+  if (g_pResourceManager != nullptr) return E_FAIL;
+  g_pResourceManager = new CResourceManager;
+  g_pResourceManager->AddRef();
+  return S_OK;
+}
+
+CResourceManager* GetGlobalResourceManager() {
+  if (g_pResourceManager == nullptr) InitializeGlobalResourceManager();
+  if (g_pResourceManager != nullptr) g_pResourceManager->AddRef();
+  return g_pResourceManager;
+}
+
+HRESULT DestroyGlobalResourceManager() {
+  if (g_pResourceManager != nullptr) {
+    CResourceManager* manager = g_pResourceManager;
+    g_pResourceManager = nullptr;
+    manager->Release();
+  }
+  return S_OK;
+}
+
+HRESULT ResourceManagerSetBaseDirectory(const char* word) {
+  if (g_pResourceManager == nullptr) return E_FAIL;
+  g_pResourceManager->SetBaseDirectory(word);
+  return S_OK;
+}
+
+HRESULT ResourceManagerRegisterFiles(const char* directory, const char* pattern) {
+  if (g_pResourceManager == nullptr) return E_FAIL;
+  g_pResourceManager->RegisterFiles(directory, pattern, true);
+  return S_OK;
+}
+
+const char* ResourceManagerFindFile(const char* name) {
+  if (g_pResourceManager == nullptr) return name;
+  return g_pResourceManager->FindFile(name);
+}
+
+int ResourceManagerFileExists(const char* name) {
+  if (g_pResourceManager == nullptr) return name != nullptr && plat::PathExists(name) ? 1 : 0;
+  return g_pResourceManager->FileExists(name);
+}
+
+HRESULT InvalidateGlobalResourceManager(IDirect3DDevice9* device) {
+  return g_pResourceManager != nullptr ? g_pResourceManager->Invalidate(device) : S_OK;
+}
+
+HRESULT RestoreGlobalResourceManager(IDirect3DDevice9* device) {
+  return g_pResourceManager != nullptr ? g_pResourceManager->Restore(device) : S_OK;
+}
+
+IDirect3DTexture9* GetTextureFromGlobalResourceManager(IDirect3DDevice9* device, const char* folder,
+                                                       const char* file, const char* alternativeExtension,
+                                                       bool create) {
+  if (g_pResourceManager == nullptr) return nullptr;
+  return g_pResourceManager->GetTexture(device, folder, file, alternativeExtension, create);
+}

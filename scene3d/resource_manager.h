@@ -1,0 +1,137 @@
+// The global resource manager: one instance in the library, holding every
+// texture, surface, mesh, frame hierarchy and effect read from disk, and the
+// file registry that maps a resource key to the file found on disk. The
+// programs drive it through the exported functions below; library objects
+// reach it through their scene or the global pointer.
+//
+// Main thread only: the instance records the thread that made it and
+// asserts it in debug builds (the device it loads for allows one thread).
+//
+// The caches and loaders behind the interface come with the library's
+// resource package; until then their slots answer null or E_FAIL.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "core/core_unknown.h"
+#include "render9/d3d9.h"
+#include "render9/d3dx9.h"
+#include "render9/d3dx9tex.h"
+#include "scene3d/scenelith.h"
+
+class IAnimationCollection;
+
+class IResManager : public ICoreUnknown {
+ public:
+  virtual HRESULT Restore(IDirect3DDevice9* device) = 0;
+  virtual HRESULT Invalidate(IDirect3DDevice9* device) = 0;
+  virtual HRESULT GetImageInfo(D3DXIMAGE_INFO* info, const char* folder, const char* file,
+                               const char* alternativeExtension) = 0;
+  virtual HRESULT AddTexture(IDirect3DDevice9* device, const char* folder, const char* file,
+                             const char* alternativeExtension, IDirect3DTexture9* texture) = 0;
+  virtual IDirect3DTexture9* GetTexture(IDirect3DDevice9* device, const char* folder, const char* file,
+                                        const char* alternativeExtension, bool create) = 0;
+  virtual IDirect3DSurface9* GetSurface(IDirect3DDevice9* device, const char* file, UINT width, UINT height,
+                                        D3DFORMAT format, bool create) = 0;
+  virtual IDirect3DVolumeTexture9* GetVolumeTexture(IDirect3DDevice9* device, const char* folder,
+                                                    const char* file, const char* alternativeExtension,
+                                                    bool create) = 0;
+  virtual IDirect3DTexture9* GetResourceTexture(IDirect3DDevice9* device, HMODULE module, const char* name,
+                                                bool create) = 0;
+  virtual ID3DXEffect* GetEffect(IDirect3DDevice9* device, const char* folder, const char* file, bool create) = 0;
+  virtual ID3DXEffect* CreateEffect(IDirect3DDevice9* device, const char* folder, const char* file) = 0;
+  virtual ID3DXMesh* GetMesh(IDirect3DDevice9* device, const char* folder, const char* file, bool create,
+                             DWORD* materialCount) = 0;
+  virtual D3DXFRAME* GetFrameHierarchy(IDirect3DDevice9* device, const char* folder, const char* file,
+                                       const char* textureFolder, const char* textureAlternativeExtension,
+                                       bool create) = 0;
+  virtual HRESULT CloneAnimationController(ID3DXAnimationController** out, const char* folder,
+                                           const char* file) = 0;
+  virtual HRESULT GetAnimationCollection(IAnimationCollection** out, const char* folder, const char* file) = 0;
+
+ protected:
+  ~IResManager() = default;
+};
+
+class CResourceManager final : public IResManager, public CCoreRefCount {
+ public:
+  CResourceManager();
+  ~CResourceManager() override;
+
+  // Sets *out to null first; answers ICoreUnknown and IResManager.
+  bool QueryInterface(REFIID iid, void** out) override;
+  CORE_REFCOUNT_FORWARDERS
+
+  HRESULT Restore(IDirect3DDevice9* device) override;
+  HRESULT Invalidate(IDirect3DDevice9* device) override;
+  HRESULT GetImageInfo(D3DXIMAGE_INFO* info, const char* folder, const char* file,
+                       const char* alternativeExtension) override;
+  HRESULT AddTexture(IDirect3DDevice9* device, const char* folder, const char* file,
+                     const char* alternativeExtension, IDirect3DTexture9* texture) override;
+  IDirect3DTexture9* GetTexture(IDirect3DDevice9* device, const char* folder, const char* file,
+                                const char* alternativeExtension, bool create) override;
+  IDirect3DSurface9* GetSurface(IDirect3DDevice9* device, const char* file, UINT width, UINT height,
+                                D3DFORMAT format, bool create) override;
+  IDirect3DVolumeTexture9* GetVolumeTexture(IDirect3DDevice9* device, const char* folder, const char* file,
+                                            const char* alternativeExtension, bool create) override;
+  IDirect3DTexture9* GetResourceTexture(IDirect3DDevice9* device, HMODULE module, const char* name,
+                                        bool create) override;
+  ID3DXEffect* GetEffect(IDirect3DDevice9* device, const char* folder, const char* file, bool create) override;
+  ID3DXEffect* CreateEffect(IDirect3DDevice9* device, const char* folder, const char* file) override;
+  ID3DXMesh* GetMesh(IDirect3DDevice9* device, const char* folder, const char* file, bool create,
+                     DWORD* materialCount) override;
+  D3DXFRAME* GetFrameHierarchy(IDirect3DDevice9* device, const char* folder, const char* file,
+                               const char* textureFolder, const char* textureAlternativeExtension,
+                               bool create) override;
+  HRESULT CloneAnimationController(ID3DXAnimationController** out, const char* folder, const char* file) override;
+  HRESULT GetAnimationCollection(IAnimationCollection** out, const char* folder, const char* file) override;
+
+  // The key of a path under the current base-directory word; over-long
+  // names get scene3d::kNoResourceKey (logged once) and are never found.
+  std::uint32_t ComputeResourceKey(const char* path);
+  // Stored upper-cased; null empties it.
+  void SetBaseDirectory(const char* word);
+  const std::string& GetBaseDirectory() const { return m_baseWord; }
+  // The registered full path of the name's key, or null. Valid until that
+  // key is registered again or the manager goes.
+  const char* FindFile(const char* name);
+  // The path-exists test on the registered path, else on the name.
+  int FileExists(const char* name);
+  // With replace off a registered key keeps its path.
+  void RegisterFile(std::uint32_t key, const char* path, bool replace);
+  // The folder's own matches first, then each sub-folder's (in listing
+  // order, case-insensitive): with replace on, a sub-folder's file replaces
+  // its parent's. Entries without an extension are taken as sub-folders;
+  // symbolic links are not followed and the descent stops at depth 32.
+  void RegisterFiles(const char* directory, const char* pattern, bool replace);
+  // The registered path of the composed request (0), or the composed path
+  // itself (E_FAIL). The alternative extension takes no part.
+  HRESULT ResolvePath(const char* folder, const char* file, const char* alternativeExtension, std::string* out);
+
+  std::size_t RegisteredCount() const { return m_registry.size(); }
+
+ private:
+  void CheckThread() const;
+  void RegisterFilesAt(const std::string& directory, const char* pattern, bool replace, int depth);
+
+  std::map<std::uint32_t, std::string> m_registry;
+  std::string m_baseWord;
+  std::thread::id m_thread;
+};
+
+SCENELITH_API HRESULT InitializeGlobalResourceManager();
+// Made when there is none; with a reference for the caller.
+SCENELITH_API CResourceManager* GetGlobalResourceManager();
+SCENELITH_API HRESULT DestroyGlobalResourceManager();
+SCENELITH_API HRESULT ResourceManagerSetBaseDirectory(const char* word);
+SCENELITH_API HRESULT ResourceManagerRegisterFiles(const char* directory, const char* pattern);
+SCENELITH_API const char* ResourceManagerFindFile(const char* name);
+SCENELITH_API int ResourceManagerFileExists(const char* name);
+SCENELITH_API HRESULT InvalidateGlobalResourceManager(IDirect3DDevice9* device);
+SCENELITH_API HRESULT RestoreGlobalResourceManager(IDirect3DDevice9* device);
+SCENELITH_API IDirect3DTexture9* GetTextureFromGlobalResourceManager(IDirect3DDevice9* device, const char* folder,
+                                                                     const char* file,
+                                                                     const char* alternativeExtension, bool create);

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "render9/null_device.h"
+#include "scene3d/motion_path.h"
+#include "scene_test_support.h"
+
+namespace {
+
+D3DXVECTOR3 V(float x, float y, float z) { return {x, y, z}; }
+
+void ExpectNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+MOTIONKEY Line(D3DXVECTOR3 a, D3DXVECTOR3 b) {
+  MOTIONKEY k{};
+  k.type = MOTIONKEY_LINE;
+  k.start = a;
+  k.end = b;
+  k.length = 99;  // replaced by AddKey
+  return k;
+}
+
+TEST(Bezier, CurveAndLength) {
+  const D3DXVECTOR3 p[4] = {V(0, 0, 0), V(1, 0, 0), V(2, 0, 0), V(3, 0, 0)};
+  D3DXVECTOR3 out;
+  const struct {
+    float t;
+    bool valid;
+    float x;
+  } cases[] = {{0, true, 0}, {1, true, 3}, {0.5f, true, 1.5f}, {1.0001f, false, 0}, {-0.0001f, false, 0}};
+  for (const auto& c : cases) {
+    D3DXVECTOR3* r = CubicBezierCurve(&out, c.t, &p[0], &p[1], &p[2], &p[3]);
+    EXPECT_EQ(r != nullptr, c.valid) << c.t;
+    if (r != nullptr) {
+      EXPECT_NEAR(out.x, c.x, 1e-5f);
+    }
+  }
+  EXPECT_EQ(CubicBezierCurve(&out, 0.5f, nullptr, &p[1], &p[2], &p[3]), nullptr);
+  EXPECT_FLOAT_EQ(CubicBezierCurveLength(&p[0], &p[1], &p[2], &p[3]), 3.0f);
+}
+
+TEST(BSplinePath, SpansAndTimes) {
+  CCoreRef<IBSplineMotionPath> path = CCoreRef<IBSplineMotionPath>::Adopt(CreateBSplineMotionPath());
+  const float durations[] = {0, 0, 0, 1, 1, 1};
+  for (int i = 0; i < 6; ++i) path->AddPoint(V(static_cast<float>(i) * 10, 0, 0), durations[i]);
+  EXPECT_FLOAT_EQ(path->GetTotalTime(), 3.0f);
+  auto* impl = static_cast<CBSplineMotionPath*>(path.Get());
+
+  // Time 1.5 falls in span 4 at u = 0.5.
+  D3DXVECTOR3 pos;
+  D3DXVECTOR3 dir;
+  float step = -1;
+  path->Evaluate(1.5f, &pos, &dir, &step);
+  ExpectNear(pos, impl->SpanAt(4, 0.5f));
+  EXPECT_GT(step, 0.0f);
+  EXPECT_NEAR(dir.x, 1.0f, 1e-5f);
+  // A zero-duration point at remaining time 0 is the span, with u = 0; the
+  // direction is then P[1] − P[0].
+  path->Evaluate(0.0f, &pos, &dir, &step);
+  ExpectNear(pos, impl->SpanAt(0, 0.0f));
+  EXPECT_FLOAT_EQ(step, 100.0f);
+  // Past the end nothing is written.
+  pos = V(7, 7, 7);
+  path->Evaluate(3.5f, &pos, nullptr, nullptr);
+  EXPECT_EQ(pos, V(7, 7, 7));
+  // A direction without a step length: nothing is written through null.
+  path->Evaluate(2.5f, &pos, &dir, nullptr);
+  EXPECT_NEAR(dir.x, 1.0f, 1e-5f);
+}
+
+TEST(BSplinePath, IncompleteSpansStayOnThePoints) {
+  CCoreRef<IBSplineMotionPath> path = CCoreRef<IBSplineMotionPath>::Adopt(CreateBSplineMotionPath());
+  // The game's start: its start once, its first target twice.
+  path->AddPoint(V(0, 0, 0), 0);
+  path->AddPoint(V(10, 0, 0), 0);
+  path->AddPoint(V(10, 0, 0), 0);
+  path->AddPoint(V(20, 0, 0), 1);
+  auto* impl = static_cast<CBSplineMotionPath*>(path.Get());
+  for (int span : {0, 1, 3}) {
+    for (float u : {0.0f, 0.5f, 1.0f}) {
+      const D3DXVECTOR3 p = impl->SpanAt(span, u);
+      EXPECT_TRUE(std::isfinite(p.x)) << span;
+      EXPECT_GE(p.x, 0.0f);
+      EXPECT_LE(p.x, 20.0f);
+    }
+  }
+  // Span 0 at u = 0 lies on the first point's clamped neighbours.
+  ExpectNear(impl->SpanAt(0, 0.0f), V(0, 0, 0));
+
+  // Coincident points: a zero step gets the fallback direction.
+  CCoreRef<IBSplineMotionPath> still = CCoreRef<IBSplineMotionPath>::Adopt(CreateBSplineMotionPath());
+  for (int i = 0; i < 4; ++i) still->AddPoint(V(5, 5, 5), 1);
+  D3DXVECTOR3 pos;
+  D3DXVECTOR3 dir;
+  float step = -1;
+  still->Evaluate(1.5f, &pos, &dir, &step);
+  EXPECT_NEAR(step, 0.0f, 1e-9f);
+  EXPECT_EQ(dir, V(0, 0, 1));
+}
+
+TEST(BSplinePath, EditingTable) {
+  CCoreRef<IBSplineMotionPath> path = CCoreRef<IBSplineMotionPath>::Adopt(CreateBSplineMotionPath());
+  path->AddPoint(V(1, 0, 0), 0);
+  path->AddPoint(V(2, 0, 0), 2);
+  path->Reverse();
+  D3DXVECTOR3 p;
+  path->GetPoint(0, &p);
+  EXPECT_EQ(p, V(2, 0, 0));
+  EXPECT_FLOAT_EQ(path->GetTotalTime(), 2.0f);
+  p = V(9, 9, 9);
+  path->GetPoint(2, &p);
+  EXPECT_EQ(p, V(9, 9, 9));
+  path->RemovePoints(5);
+  EXPECT_EQ(path->GetPointCount(), 0);
+  EXPECT_NEAR(path->GetTotalTime(), 0.0f, 1e-6f);
+
+  void* out = &out;
+  EXPECT_FALSE(path->QueryInterface(IID_IMotionPath, &out));
+  EXPECT_EQ(out, nullptr);
+  EXPECT_TRUE(path->QueryInterface(IID_ICoreUnknown, &out));
+  static_cast<IBSplineMotionPath*>(out)->Release();
+}
+
+TEST(KeyPath, EvaluateTable) {
+  CCoreRef<IMotionPath> path = CCoreRef<IMotionPath>::Adopt(CreateMotionPath());
+  D3DXVECTOR3 pos;
+  D3DXVECTOR3 dir;
+  // No keys.
+  EXPECT_EQ(path->Evaluate(0.5f, &pos, &dir), E_FAIL);
+  EXPECT_EQ(pos, V(0, 0, 0));
+
+  path->AddKey(Line(V(0, 0, 0), V(10, 0, 0)));
+  MOTIONKEY bezier{};
+  bezier.type = MOTIONKEY_BEZIER;
+  bezier.start = V(10, 0, 0);
+  bezier.control1 = V(10, 10, 0);
+  bezier.control2 = V(20, 10, 0);
+  bezier.end = V(20, 0, 0);
+  path->AddKey(bezier);
+  EXPECT_FLOAT_EQ(path->GetKeyLength(0), 10.0f);
+  EXPECT_EQ(path->GetKeyLength(5), 0.0f);
+  const float total = path->GetTotalLength();
+  EXPECT_FLOAT_EQ(total, 10.0f + 0.5f * (10 + 10 + 10 + 10));
+
+  EXPECT_EQ(path->Evaluate(5.0f / total, &pos, &dir), S_OK);
+  ExpectNear(pos, V(5, 0, 0));
+  EXPECT_EQ(dir, V(1, 0, 0));
+  // At t = 1 no key's length is above the remaining distance: the end.
+  EXPECT_EQ(path->Evaluate(1.0f, &pos, &dir), E_FAIL);
+  ExpectNear(pos, V(20, 0, 0));
+  EXPECT_NEAR(dir.y, -1.0f, 1e-2f);
+
+  path->SetLooping(1);
+  D3DXVECTOR3 wrapped;
+  D3DXVECTOR3 plain;
+  path->Evaluate(2.25f, &wrapped, nullptr);
+  path->Evaluate(0.25f, &plain, nullptr);
+  ExpectNear(wrapped, plain);
+
+  MOTIONKEY copy{};
+  copy.length = -1;
+  path->GetKey(&copy, 1);
+  EXPECT_EQ(copy.type, MOTIONKEY_BEZIER);
+  EXPECT_EQ(copy.length, -1.0f);  // the length is not copied
+  path->GetKey(&copy, 9);
+  EXPECT_EQ(copy.type, MOTIONKEY_NONE);
+
+  path->Clear();
+  path->AddKey(Line(V(0, 0, 0), V(0, 10, 0)));
+  EXPECT_FLOAT_EQ(path->GetTotalLength(), 10.0f);
+}
+
+TEST(KeyPath, LineKeysAtTheEndGetAFallbackDirection) {
+  // The end direction comes from the last key's curve points, which a line
+  // key of coincident points leaves without a direction.
+  CCoreRef<IMotionPath> path = CCoreRef<IMotionPath>::Adopt(CreateMotionPath());
+  MOTIONKEY still = Line(V(5, 5, 5), V(5, 5, 5));
+  still.control1 = still.control2 = V(5, 5, 5);
+  path->AddKey(still);
+  D3DXVECTOR3 pos;
+  D3DXVECTOR3 dir;
+  EXPECT_EQ(path->Evaluate(1.0f, &pos, &dir), E_FAIL);
+  EXPECT_EQ(pos, V(5, 5, 5));
+  EXPECT_EQ(dir, V(0, 0, 1));
+  // A plain line key ends along its curve points.
+  path->Clear();
+  path->AddKey(Line(V(0, 0, 0), V(10, 0, 0)));
+  EXPECT_EQ(path->Evaluate(1.0f, &pos, &dir), E_FAIL);
+  EXPECT_EQ(pos, V(10, 0, 0));
+  ExpectNear(dir, V(1, 0, 0));
+}
+
+TEST(KeyPath, DebugDrawing) {
+  r9::NullDevice* device = nullptr;
+  ASSERT_EQ(r9::CreateNullDevice(16, 16, &device), S_OK);
+  CCoreRef<IMotionPath> path = CCoreRef<IMotionPath>::Adopt(CreateMotionPath());
+  path->AddKey(Line(V(0, 0, 0), V(10, 0, 0)));
+  auto* impl = static_cast<CMotionPath*>(path.Get());
+  EXPECT_EQ(impl->DebugVertexCount(), 2u);
+  MOTIONKEY bezier = Line(V(10, 0, 0), V(20, 0, 0));
+  bezier.type = MOTIONKEY_BEZIER;
+  path->AddKey(bezier);
+  EXPECT_EQ(impl->DebugVertexCount(), 2u + 2001u);
+  EXPECT_EQ(path->SetDebugColor(0xFF00FF00u), 2003);
+  device->SetFVF(LITCOLOREDVERTEX::FVF);  // the caller sets the format
+  device->ClearCalls();
+  EXPECT_EQ(path->DrawDebug(device), S_OK);
+  const auto draws = scene3d_test::LinesStarting(device, "DrawPrimitiveUP");
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].rfind("DrawPrimitiveUP(LINELIST, 1001, stride 16", 0), 0u) << draws[0];
+
+  CCoreRef<IBSplineMotionPath> spline = CCoreRef<IBSplineMotionPath>::Adopt(CreateBSplineMotionPath());
+  // Too few points: nothing to draw, and no draw of a negative count.
+  device->ClearCalls();
+  EXPECT_EQ(spline->DrawDebug(device), S_OK);
+  EXPECT_TRUE(scene3d_test::LinesStarting(device, "DrawPrimitiveUP").empty());
+  for (int i = 0; i < 6; ++i) spline->AddPoint(V(static_cast<float>(i), 0, 0), 1);
+  EXPECT_EQ(spline->DrawDebug(device), S_OK);
+  const auto strips = scene3d_test::LinesStarting(device, "DrawPrimitiveUP");
+  ASSERT_EQ(strips.size(), 1u);
+  EXPECT_EQ(strips[0].rfind("DrawPrimitiveUP(LINESTRIP, 29, stride 16", 0), 0u) << strips[0];
+  device->Release();
+}
+
+}  // namespace
