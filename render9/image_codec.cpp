@@ -1,5 +1,6 @@
 #include "render9/image_codec.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -143,9 +144,53 @@ bool PngChunksInside(const BYTE* data, std::size_t size) {
   return false;
 }
 
+// A JPEG's Huffman tables may hold at most 256 codes each: the decoder
+// fills its size list from the sixteen counts without checking their sum,
+// so a forged table writes past the list. Walks the segments (and the coded
+// data after each scan, up to the next marker) and checks every table of
+// every DHT segment; what lies past the end of the file the decoder reads
+// as zeros, which cannot overflow.
+bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
+  std::size_t offset = 2;  // past SOI
+  while (offset + 4 <= size) {
+    if (data[offset] != 0xFF) return true;  // the decoder refuses what follows
+    const BYTE marker = data[offset + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++offset;
+      continue;
+    }
+    if (marker == 0xD9) return true;  // EOI
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
+      offset += 2;
+      continue;
+    }
+    const std::size_t length = (static_cast<std::size_t>(data[offset + 2]) << 8) | data[offset + 3];
+    if (length < 2) return true;
+    const std::size_t end = std::min(size, offset + 2 + length);
+    if (marker == 0xC4) {
+      std::size_t table = offset + 4;
+      while (table + 17 <= end) {
+        std::size_t codes = 0;
+        for (std::size_t i = 1; i <= 16; ++i) codes += data[table + i];
+        if (codes > 256) return false;
+        table += 17 + codes;
+      }
+    }
+    offset = end;
+    if (marker == 0xDA) {  // coded data runs to the next marker that is not a restart
+      while (offset + 1 < size && !(data[offset] == 0xFF && data[offset + 1] != 0x00 &&
+                                    !(data[offset + 1] >= 0xD0 && data[offset + 1] <= 0xD7)))
+        ++offset;
+    }
+  }
+  return true;
+}
+
 HRESULT StbInfo(const BYTE* data, std::size_t size, D3DXIMAGE_INFO* info) {
   if (size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return D3DXERR_INVALIDDATA;
-  if (SniffFormat(data, size) == D3DXIFF_PNG && !PngChunksInside(data, size)) return D3DXERR_INVALIDDATA;
+  const D3DXIMAGE_FILEFORMAT format = SniffFormat(data, size);
+  if (format == D3DXIFF_PNG && !PngChunksInside(data, size)) return D3DXERR_INVALIDDATA;
+  if (format == D3DXIFF_JPG && !JpegHuffmanTablesFit(data, size)) return D3DXERR_INVALIDDATA;
   int w = 0, h = 0, components = 0;
   if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &components) == 0) return D3DXERR_INVALIDDATA;
   if (w <= 0 || h <= 0 || static_cast<UINT>(w) > kMaxImageSide || static_cast<UINT>(h) > kMaxImageSide ||
@@ -157,7 +202,7 @@ HRESULT StbInfo(const BYTE* data, std::size_t size, D3DXIMAGE_INFO* info) {
   info->MipLevels = 1;
   info->Format = components == 2 || components == 4 ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
   info->ResourceType = D3DRTYPE_TEXTURE;
-  info->ImageFileFormat = SniffFormat(data, size);
+  info->ImageFileFormat = format;
   return S_OK;
 }
 

@@ -193,6 +193,17 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
       std::memcpy(&longChunk[i], huge, 4);
       break;
     }
+  // A JPEG whose first Huffman table counts more than 256 codes: the decoder
+  // would write past its size list.
+  std::vector<BYTE> jpg;
+  ASSERT_EQ(r9::img::EncodeArgb(D3DXIFF_JPG, small, 1, 1, &jpg), S_OK);
+  std::vector<BYTE> manyCodes = jpg;
+  for (std::size_t i = 2; i + 21 <= manyCodes.size(); ++i)
+    if (manyCodes[i] == 0xFF && manyCodes[i + 1] == 0xC4) {
+      manyCodes[i + 19] = 200;
+      manyCodes[i + 20] = 200;
+      break;
+    }
   // A DDS header whose levels need more bytes than the file has.
   std::vector<BYTE> dds(128 + 64, 0);
   const DWORD header[] = {0x20534444, 124, 0x1007 | 0x20000, 64, 64, 0, 0, 7};
@@ -206,7 +217,7 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
   const struct {
     const char* name;
     std::vector<BYTE>* bytes;
-  } cases[] = {{"wide.png", &widePng}, {"long-chunk.png", &longChunk}, {"short.dds", &dds}, {"huge.dds", &huge}, {"garbage.tga", &garbage}};
+  } cases[] = {{"wide.png", &widePng}, {"long-chunk.png", &longChunk}, {"many-codes.jpg", &manyCodes}, {"short.dds", &dds}, {"huge.dds", &huge}, {"garbage.tga", &garbage}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     D3DXIMAGE_INFO info{};
