@@ -8,10 +8,10 @@
 
 #include "render9/d3d9.h"
 #include "render9/d3dx9math.h"
+#include "render9/d3dx9mesh.h"
 #include "render9/d3dx9tex.h"
 
 struct ID3DXBuffer;
-struct ID3DXMesh;
 struct ID3DXAllocateHierarchy;
 struct ID3DXAnimationController;
 struct ID3DXEffect;

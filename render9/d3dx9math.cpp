@@ -1,7 +1,9 @@
 #include "render9/d3dx9math.h"
+#include "render9/d3dx9mesh.h"
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <type_traits>
 #include <vector>
@@ -485,4 +487,27 @@ HRESULT D3DXCreateMatrixStack(DWORD, ID3DXMatrixStack** stack) {
   if (stack == nullptr) return D3DERR_INVALIDCALL;
   *stack = new (std::nothrow) MatrixStack();
   return *stack != nullptr ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* first, DWORD count, DWORD stride, D3DXVECTOR3* min,
+                               D3DXVECTOR3* max) {
+  if (first == nullptr || min == nullptr || max == nullptr || count == 0) return D3DERR_INVALIDCALL;
+  // Vertex layouts need not keep the position aligned: copy it out.
+  const auto* bytes = reinterpret_cast<const unsigned char*>(first);
+  D3DXVECTOR3 low;
+  std::memcpy(&low, bytes, sizeof low);
+  D3DXVECTOR3 high = low;
+  for (DWORD i = 1; i < count; ++i) {
+    D3DXVECTOR3 p;
+    std::memcpy(&p, bytes + static_cast<size_t>(i) * stride, sizeof p);
+    low.x = std::fmin(low.x, p.x);
+    low.y = std::fmin(low.y, p.y);
+    low.z = std::fmin(low.z, p.z);
+    high.x = std::fmax(high.x, p.x);
+    high.y = std::fmax(high.y, p.y);
+    high.z = std::fmax(high.z, p.z);
+  }
+  *min = low;
+  *max = high;
+  return S_OK;
 }

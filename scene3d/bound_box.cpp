@@ -1,8 +1,47 @@
 #include "scene3d/bound_box.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "render9/d3dx9mesh.h"
 
 #include "platform/safeguards.h"
+
+namespace {
+
+// Holds the mesh's vertex buffer locked whole for the life of the scope, and
+// gives the buffer and its reference back on every path.
+class LockedVertices {
+ public:
+  explicit LockedVertices(ID3DXBaseMesh* mesh) {
+    result_ = mesh->GetVertexBuffer(&buffer_);
+    if (FAILED(result_)) {
+      buffer_ = nullptr;
+      return;
+    }
+    result_ = buffer_->Lock(0, 0, &data_, 0);
+    if (FAILED(result_)) data_ = nullptr;
+  }
+  ~LockedVertices() {
+    if (buffer_ == nullptr) return;
+    if (data_ != nullptr) buffer_->Unlock();
+    buffer_->Release();
+  }
+  LockedVertices(const LockedVertices&) = delete;
+  LockedVertices& operator=(const LockedVertices&) = delete;
+
+  HRESULT Result() const { return result_; }
+  const unsigned char* Data() const { return static_cast<const unsigned char*>(data_); }
+
+ private:
+  IDirect3DVertexBuffer9* buffer_ = nullptr;
+  void* data_ = nullptr;
+  HRESULT result_ = E_FAIL;
+};
+
+}  // namespace
 
 CBoundBox::CBoundBox() = default;
 CBoundBox::~CBoundBox() = default;
@@ -163,4 +202,35 @@ bool CalcOffsetToFitXY(const CBoundBox& box, const CBoundBox& frame, D3DXVECTOR3
   if (box.Hi().y > frame.Hi().y) o.y += frame.Hi().y - box.Hi().y;
   if (offset != nullptr) *offset = o;
   return true;
+}
+
+HRESULT InitFromMesh(ID3DXBaseMesh* mesh, CBoundBox& box) {
+  box.SetEmpty();
+  if (mesh == nullptr) return E_POINTER;
+  LockedVertices vertices(mesh);
+  if (FAILED(vertices.Result())) return vertices.Result();
+  D3DXVECTOR3 low;
+  D3DXVECTOR3 high;
+  const HRESULT hr = D3DXComputeBoundingBox(reinterpret_cast<const D3DXVECTOR3*>(vertices.Data()),
+                                            mesh->GetNumVertices(), mesh->GetNumBytesPerVertex(), &low, &high);
+  if (SUCCEEDED(hr)) box.Set(low, high);
+  return hr;
+}
+
+HRESULT InitFromMeshSubset(ID3DXBaseMesh* mesh, int firstVertex, int vertexCount, CBoundBox& box) {
+  box.SetEmpty();
+  if (mesh == nullptr) return E_POINTER;
+  LockedVertices vertices(mesh);
+  if (FAILED(vertices.Result())) return vertices.Result();
+  // Callers pass ranges from their own tables: keep them on the buffer.
+  const int64_t total = mesh->GetNumVertices();
+  const int64_t begin = std::clamp<int64_t>(firstVertex, 0, total);
+  const int64_t end = std::clamp<int64_t>(int64_t{firstVertex} + vertexCount, begin, total);
+  const size_t stride = mesh->GetNumBytesPerVertex();
+  for (int64_t i = begin; i < end; ++i) {
+    D3DXVECTOR3 position;
+    std::memcpy(&position, vertices.Data() + static_cast<size_t>(i) * stride, sizeof position);
+    box.Union(position);
+  }
+  return vertices.Result();
 }

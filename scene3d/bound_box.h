@@ -8,6 +8,8 @@
 #include "render9/d3dx9math.h"
 #include "scene3d/scenelith.h"
 
+struct ID3DXBaseMesh;
+
 class SCENELITH_API CBoundBox {
  public:
   // Empty; the corners hold no meaningful value (zero here).
@@ -59,3 +61,13 @@ SCENELITH_API bool IntersectsXY(const CBoundBox& a, const CBoundBox& b);
 // The shift that moves box inside frame in x and y. When the box is wider
 // than the frame both adjustments apply. Always true.
 SCENELITH_API bool CalcOffsetToFitXY(const CBoundBox& box, const CBoundBox& frame, D3DXVECTOR3* offset);
+
+// Mesh boxes. Both set the box empty first and leave it empty when the
+// vertex buffer cannot be got or locked, returning that HRESULT; the buffer
+// is always unlocked and released again. A null mesh answers E_POINTER.
+// The whole mesh: the box of its vertices, or the computation's failure (a
+// mesh without vertices answers D3DERR_INVALIDCALL).
+SCENELITH_API HRESULT InitFromMesh(ID3DXBaseMesh* mesh, CBoundBox& box);
+// The vertices first .. first + count - 1, clipped to the mesh's vertices;
+// an empty range leaves the box empty. Returns the lock's HRESULT.
+SCENELITH_API HRESULT InitFromMeshSubset(ID3DXBaseMesh* mesh, int firstVertex, int vertexCount, CBoundBox& box);

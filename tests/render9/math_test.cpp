@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "render9/d3dx9math.h"
+#include "render9/d3dx9mesh.h"
 
 namespace {
 
@@ -208,6 +209,26 @@ TEST(Math, ColourPacking) {
   };
   for (const Case& c : cases) EXPECT_EQ(static_cast<D3DCOLOR>(c.colour), c.packed);
   EXPECT_EQ(static_cast<D3DCOLOR>(D3DXCOLOR(0x80336699u)), 0x80336699u);
+}
+
+TEST(Math, BoundingBoxOfStridedPositions) {
+  const float data[] = {1, 2, 3, 99, -1, 5, 0, 99, 4, -6, 2, 99};  // stride of 16 bytes
+  const auto* first = reinterpret_cast<const D3DXVECTOR3*>(data);
+  D3DXVECTOR3 lo(7, 7, 7), hi(7, 7, 7);
+  EXPECT_EQ(D3DXComputeBoundingBox(first, 3, 16, &lo, &hi), S_OK);
+  EXPECT_EQ(lo, D3DXVECTOR3(-1, -6, 0));
+  EXPECT_EQ(hi, D3DXVECTOR3(4, 5, 3));
+  EXPECT_EQ(D3DXComputeBoundingBox(first, 1, 16, &lo, &hi), S_OK);
+  EXPECT_EQ(lo, D3DXVECTOR3(1, 2, 3));
+  EXPECT_EQ(hi, D3DXVECTOR3(1, 2, 3));
+  // Refusals leave the outputs alone.
+  for (DWORD count : {0u, 3u}) {
+    lo = hi = D3DXVECTOR3(7, 7, 7);
+    EXPECT_EQ(D3DXComputeBoundingBox(count == 0 ? first : nullptr, count, 16, &lo, &hi), D3DERR_INVALIDCALL);
+    EXPECT_EQ(D3DXComputeBoundingBox(first, count, 16, nullptr, &hi), D3DERR_INVALIDCALL);
+    EXPECT_EQ(lo, D3DXVECTOR3(7, 7, 7));
+    EXPECT_EQ(hi, D3DXVECTOR3(7, 7, 7));
+  }
 }
 
 }  // namespace

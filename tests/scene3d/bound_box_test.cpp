@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
+#include "render9/d3dx9mesh.h"
+#include "render9/null_device.h"
 #include "scene3d/bound_box.h"
 
 namespace {
@@ -114,6 +119,117 @@ TEST(BoundBox, FreeFunctionsInThePlane) {
   // Wider than the frame: both adjustments apply.
   EXPECT_TRUE(CalcOffsetToFitXY(Box(V(-1, 0, 0), V(12, 1, 0)), outer, &offset));
   EXPECT_EQ(offset, V(-1, 0, 0));
+}
+
+// A mesh over a NullDevice vertex buffer of 20-byte vertices (position and
+// two texture coordinates), for the mesh boxes.
+class TestMesh final : public ID3DXBaseMesh {
+ public:
+  TestMesh(r9::NullDevice* device, const std::vector<D3DXVECTOR3>& positions) : count_(DWORD(positions.size())) {
+    const UINT length = UINT(positions.size() > 0 ? positions.size() * kStride : kStride);
+    EXPECT_EQ(device->CreateVertexBuffer(length, 0, 0, D3DPOOL_MANAGED, &buffer_, nullptr), S_OK);
+    void* data = nullptr;
+    EXPECT_EQ(buffer_->Lock(0, 0, &data, 0), S_OK);
+    std::memset(data, 0x7f, length);  // texture coordinates: huge, never part of a box
+    for (size_t i = 0; i < positions.size(); ++i)
+      std::memcpy(static_cast<unsigned char*>(data) + i * kStride, &positions[i], sizeof(D3DXVECTOR3));
+    buffer_->Unlock();
+  }
+  ~TestMesh() { buffer_->Release(); }
+
+  HRESULT QueryInterface(REFIID, void** object) override {
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  DWORD GetNumVertices() override { return count_; }
+  DWORD GetNumBytesPerVertex() override { return kStride; }
+  HRESULT GetVertexBuffer(IDirect3DVertexBuffer9** buffer) override {
+    if (failGet_ != S_OK) return failGet_;
+    buffer_->AddRef();
+    *buffer = buffer_;
+    return S_OK;
+  }
+
+  // The buffer's references besides the mesh's own.
+  ULONG ExtraReferences() {
+    buffer_->AddRef();
+    return buffer_->Release() - 1;
+  }
+  IDirect3DVertexBuffer9* Buffer() { return buffer_; }
+  void FailGet(HRESULT hr) { failGet_ = hr; }
+
+  static constexpr DWORD kStride = 20;
+
+ private:
+  IDirect3DVertexBuffer9* buffer_ = nullptr;
+  DWORD count_;
+  HRESULT failGet_ = S_OK;
+};
+
+TEST(BoundBox, MeshBoxesTable) {
+  r9::NullDevice* device = nullptr;
+  ASSERT_EQ(r9::CreateNullDevice(16, 16, &device), S_OK);
+  const std::vector<D3DXVECTOR3> points = {V(1, 2, 3), V(-4, 5, 0), V(2, -1, 7), V(0, 9, -2)};
+
+  enum class Failure { None, Get, Lock };
+  struct Case {
+    const char* name;
+    bool subset;
+    int first, count;
+    bool emptyMesh;
+    Failure failure;
+    HRESULT result;
+    bool empty;
+    D3DXVECTOR3 lo, hi;
+  };
+  const Case cases[] = {
+      {"whole mesh", false, 0, 0, false, Failure::None, S_OK, false, V(-4, -1, -2), V(2, 9, 7)},
+      {"mesh without vertices", false, 0, 0, true, Failure::None, D3DERR_INVALIDCALL, true, {}, {}},
+      {"whole mesh, buffer not given", false, 0, 0, false, Failure::Get, E_OUTOFMEMORY, true, {}, {}},
+      {"whole mesh, lock fails", false, 0, 0, false, Failure::Lock, D3DERR_INVALIDCALL, true, {}, {}},
+      {"subset 1..2", true, 1, 2, false, Failure::None, S_OK, false, V(-4, -1, 0), V(2, 5, 7)},
+      {"subset past the end", true, 2, 10, false, Failure::None, S_OK, false, V(0, -1, -2), V(2, 9, 7)},
+      {"subset from before the start", true, -1, 2, false, Failure::None, S_OK, false, V(1, 2, 3), V(1, 2, 3)},
+      {"subset beyond the vertices", true, 4, 3, false, Failure::None, S_OK, true, {}, {}},
+      {"subset of 0 vertices", true, 1, 0, false, Failure::None, S_OK, true, {}, {}},
+      {"subset of -1 vertices", true, 1, -1, false, Failure::None, S_OK, true, {}, {}},
+      {"subset, buffer not given", true, 0, 4, false, Failure::Get, E_OUTOFMEMORY, true, {}, {}},
+      {"subset, lock fails", true, 0, 4, false, Failure::Lock, D3DERR_INVALIDCALL, true, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestMesh mesh(device, c.emptyMesh ? std::vector<D3DXVECTOR3>{} : points);
+    void* held = nullptr;
+    if (c.failure == Failure::Get) mesh.FailGet(E_OUTOFMEMORY);
+    // A buffer somebody else holds locked refuses a second lock.
+    if (c.failure == Failure::Lock) {
+      ASSERT_EQ(mesh.Buffer()->Lock(0, 0, &held, 0), S_OK);
+    }
+    CBoundBox box;
+    box.Set(V(50, 50, 50), V(60, 60, 60));  // a stale box must not survive
+    const HRESULT hr =
+        c.subset ? InitFromMeshSubset(&mesh, c.first, c.count, box) : InitFromMesh(&mesh, box);
+    EXPECT_EQ(hr, c.result);
+    EXPECT_EQ(box.IsEmpty(), c.empty);
+    if (!c.empty) {
+      EXPECT_EQ(box.Lo(), c.lo);
+      EXPECT_EQ(box.Hi(), c.hi);
+    }
+    EXPECT_EQ(mesh.ExtraReferences(), 0u);  // the buffer's reference was given back
+    if (c.failure == Failure::Lock) {
+      EXPECT_EQ(mesh.Buffer()->Unlock(), S_OK);  // still the holder's lock
+    } else {
+      void* data = nullptr;  // and the buffer was unlocked
+      EXPECT_EQ(mesh.Buffer()->Lock(0, 0, &data, 0), S_OK);
+      mesh.Buffer()->Unlock();
+    }
+  }
+  CBoundBox noMesh;
+  EXPECT_EQ(InitFromMesh(nullptr, noMesh), E_POINTER);
+  EXPECT_TRUE(noMesh.IsEmpty());
+  device->Release();
 }
 
 }  // namespace
