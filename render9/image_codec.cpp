@@ -146,14 +146,18 @@ bool PngChunksInside(const BYTE* data, std::size_t size) {
 
 // A JPEG's Huffman tables may hold at most 256 codes each: the decoder
 // fills its size list from the sixteen counts without checking their sum,
-// so a forged table writes past the list. Walks the segments (and the coded
-// data after each scan, up to the next marker) and checks every table of
-// every DHT segment; what lies past the end of the file the decoder reads
-// as zeros, which cannot overflow.
+// so a forged table writes past the list. Walks the segments as the decoder
+// does (skipping stray bytes to the next marker, and the coded data after a
+// scan) and checks every table of every DHT segment; the decoder reads a
+// table that runs past its segment all the same, and what lies past the end
+// of the file as zeros, which cannot overflow.
 bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
   std::size_t offset = 2;  // past SOI
   while (offset + 4 <= size) {
-    if (data[offset] != 0xFF) return true;  // the decoder refuses what follows
+    if (data[offset] != 0xFF) {  // the decoder skips to the next marker
+      ++offset;
+      continue;
+    }
     const BYTE marker = data[offset + 1];
     if (marker == 0xFF) {  // fill byte
       ++offset;
@@ -169,9 +173,9 @@ bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
     const std::size_t end = std::min(size, offset + 2 + length);
     if (marker == 0xC4) {
       std::size_t table = offset + 4;
-      while (table + 17 <= end) {
+      while (table < end) {
         std::size_t codes = 0;
-        for (std::size_t i = 1; i <= 16; ++i) codes += data[table + i];
+        for (std::size_t i = 1; i <= 16 && table + i < size; ++i) codes += data[table + i];
         if (codes > 256) return false;
         table += 17 + codes;
       }
