@@ -24,7 +24,6 @@ HRESULT D3DXCreateBuffer(DWORD size, ID3DXBuffer** buffer);
 
 struct ID3DXMesh;
 struct ID3DXPMesh;
-struct ID3DXSkinInfo;        // skinned meshes are never loaded here
 struct D3DXATTRIBUTEWEIGHTS;  // progressive-mesh weights, never read
 
 // Mesh options: index size and where the buffers live.
@@ -87,6 +86,13 @@ struct D3DXINTERSECTINFO {
   FLOAT U;
   FLOAT V;
   FLOAT Dist;
+};
+
+// Skinned meshes are never loaded here: the interface only lets a holder
+// give its reference back.
+struct ID3DXSkinInfo : IUnknown {
+ protected:
+  ~ID3DXSkinInfo() = default;
 };
 
 extern const GUID IID_ID3DXBaseMesh;
