@@ -1,10 +1,11 @@
 // Meshes, frame trees and animation sets out of text .x files.
-#include <cstdio>
+#include <string>
 #include <cstring>
 #include <unordered_map>
 
 #include "render9/mesh_internal.h"
 #include "render9/xfile_document.h"
+#include "platform/debug_output.h"
 
 namespace {
 
@@ -267,7 +268,9 @@ void CollectMeshes(const Object& o, const D3DXMATRIX& parent, int depth, Geometr
   }
 }
 
-void Log(const char* text, const char* file) { std::fprintf(stderr, "render9: %s: %s\n", text, file); }
+void Log(const char* text, const char* file) {
+  plat::DebugOutput((std::string("render9: ") + text + ": " + file + "\n").c_str());
+}
 
 class HierarchyLoader {
  public:
