@@ -14,40 +14,6 @@
 
 #include "platform/safeguards.h"
 
-#define R9_TID(name, n) \
-  const GUID name = {0x51A7E000u + (n), 0x2B1C, 0x4E5D, {0x9A, 0x11, 0x3C, 0x58, 0x0D, 0x72, 0x00, (n)}}
-R9_TID(TID_D3DRMHeader, 1);
-R9_TID(TID_D3DRMVector, 2);
-R9_TID(TID_D3DRMCoords2d, 3);
-R9_TID(TID_D3DRMMatrix4x4, 4);
-R9_TID(TID_D3DRMColorRGBA, 5);
-R9_TID(TID_D3DRMColorRGB, 6);
-R9_TID(TID_D3DRMIndexedColor, 7);
-R9_TID(TID_D3DRMBoolean, 8);
-R9_TID(TID_D3DRMBoolean2d, 9);
-R9_TID(TID_D3DRMMaterialWrap, 10);
-R9_TID(TID_D3DRMTextureFilename, 11);
-R9_TID(TID_D3DRMMaterial, 12);
-R9_TID(TID_D3DRMMeshFace, 13);
-R9_TID(TID_D3DRMMeshFaceWraps, 14);
-R9_TID(TID_D3DRMMeshTextureCoords, 15);
-R9_TID(TID_D3DRMMeshMaterialList, 16);
-R9_TID(TID_D3DRMMeshNormals, 17);
-R9_TID(TID_D3DRMMeshVertexColors, 18);
-R9_TID(TID_D3DRMMesh, 19);
-R9_TID(TID_D3DRMFrameTransformMatrix, 20);
-R9_TID(TID_D3DRMFrame, 21);
-R9_TID(TID_D3DRMFloatKeys, 22);
-R9_TID(TID_D3DRMTimedFloatKeys, 23);
-R9_TID(TID_D3DRMAnimationKey, 24);
-R9_TID(TID_D3DRMAnimationOptions, 25);
-R9_TID(TID_D3DRMAnimation, 26);
-R9_TID(TID_D3DRMAnimationSet, 27);
-R9_TID(TID_D3DRMAnimTicksPerSecond, 28);
-R9_TID(IID_ID3DXFile, 0x41);
-R9_TID(IID_ID3DXFileEnumObject, 0x42);
-R9_TID(IID_ID3DXFileData, 0x43);
-#undef R9_TID
 
 namespace render9x {
 

@@ -244,7 +244,7 @@ void D3DXFRAME_EX::Destroy() {
     pending.pop_back();
     if (f->pFrameSibling != nullptr) pending.push_back(f->pFrameSibling);
     if (f->pFrameFirstChild != nullptr) pending.push_back(f->pFrameFirstChild);
-    Ex(f->pMeshContainer)->Destroy();
+    if (f->pMeshContainer != nullptr) Ex(f->pMeshContainer)->Destroy();
     f->pMeshContainer = nullptr;
   }
   delete self;
