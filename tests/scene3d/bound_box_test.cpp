@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "render9/d3dx9mesh.h"
 #include "render9/null_device.h"
 #include "scene3d/bound_box.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -121,36 +123,52 @@ TEST(BoundBox, FreeFunctionsInThePlane) {
   EXPECT_EQ(offset, V(-1, 0, 0));
 }
 
-// A mesh over a NullDevice vertex buffer of 20-byte vertices (position and
-// two texture coordinates), for the mesh boxes.
+// A real mesh of 20-byte vertices (position and two texture coordinates)
+// on a NullDevice, for the mesh boxes. The wrapper can fail the buffer get
+// and stand for a mesh without vertices; every other call goes to the mesh.
 class TestMesh final : public ID3DXBaseMesh {
  public:
   TestMesh(r9::NullDevice* device, const std::vector<D3DXVECTOR3>& positions) : count_(DWORD(positions.size())) {
-    const UINT length = UINT(positions.size() > 0 ? positions.size() * kStride : kStride);
-    EXPECT_EQ(device->CreateVertexBuffer(length, 0, 0, D3DPOOL_MANAGED, &buffer_, nullptr), S_OK);
+    const DWORD made = positions.empty() ? 1 : count_;
+    EXPECT_EQ(D3DXCreateMeshFVF(1, made, D3DXMESH_MANAGED, D3DFVF_XYZ | D3DFVF_TEX1, device, &mesh_), S_OK);
+    mesh_->GetVertexBuffer(&buffer_);
+    buffer_->Release();  // the mesh keeps it alive
     void* data = nullptr;
-    EXPECT_EQ(buffer_->Lock(0, 0, &data, 0), S_OK);
-    std::memset(data, 0x7f, length);  // texture coordinates: huge, never part of a box
+    EXPECT_EQ(mesh_->LockVertexBuffer(0, &data), S_OK);
+    std::memset(data, 0x7f, made * kStride);  // texture coordinates: huge, never part of a box
     for (size_t i = 0; i < positions.size(); ++i)
       std::memcpy(static_cast<unsigned char*>(data) + i * kStride, &positions[i], sizeof(D3DXVECTOR3));
-    buffer_->Unlock();
+    mesh_->UnlockVertexBuffer();
   }
-  ~TestMesh() { buffer_->Release(); }
+  ~TestMesh() { mesh_->Release(); }
 
-  HRESULT QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
+  HRESULT QueryInterface(REFIID riid, void** object) override { return mesh_->QueryInterface(riid, object); }
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
+  HRESULT DrawSubset(DWORD id) override { return mesh_->DrawSubset(id); }
+  DWORD GetNumFaces() override { return mesh_->GetNumFaces(); }
   DWORD GetNumVertices() override { return count_; }
-  DWORD GetNumBytesPerVertex() override { return kStride; }
+  DWORD GetFVF() override { return mesh_->GetFVF(); }
+  HRESULT GetDeclaration(D3DVERTEXELEMENT9 d[MAX_FVF_DECL_SIZE]) override { return mesh_->GetDeclaration(d); }
+  DWORD GetNumBytesPerVertex() override { return mesh_->GetNumBytesPerVertex(); }
+  DWORD GetOptions() override { return mesh_->GetOptions(); }
+  HRESULT GetDevice(IDirect3DDevice9** device) override { return mesh_->GetDevice(device); }
+  HRESULT CloneMeshFVF(DWORD o, DWORD f, IDirect3DDevice9* d, ID3DXMesh** c) override {
+    return mesh_->CloneMeshFVF(o, f, d, c);
+  }
+  HRESULT CloneMesh(DWORD o, const D3DVERTEXELEMENT9* e, IDirect3DDevice9* d, ID3DXMesh** c) override {
+    return mesh_->CloneMesh(o, e, d, c);
+  }
   HRESULT GetVertexBuffer(IDirect3DVertexBuffer9** buffer) override {
     if (failGet_ != S_OK) return failGet_;
-    buffer_->AddRef();
-    *buffer = buffer_;
-    return S_OK;
+    return mesh_->GetVertexBuffer(buffer);
   }
+  HRESULT GetIndexBuffer(IDirect3DIndexBuffer9** buffer) override { return mesh_->GetIndexBuffer(buffer); }
+  HRESULT LockVertexBuffer(DWORD flags, void** data) override { return mesh_->LockVertexBuffer(flags, data); }
+  HRESULT UnlockVertexBuffer() override { return mesh_->UnlockVertexBuffer(); }
+  HRESULT LockIndexBuffer(DWORD flags, void** data) override { return mesh_->LockIndexBuffer(flags, data); }
+  HRESULT UnlockIndexBuffer() override { return mesh_->UnlockIndexBuffer(); }
+  HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* t, DWORD* n) override { return mesh_->GetAttributeTable(t, n); }
 
   // The buffer's references besides the mesh's own.
   ULONG ExtraReferences() {
@@ -163,6 +181,7 @@ class TestMesh final : public ID3DXBaseMesh {
   static constexpr DWORD kStride = 20;
 
  private:
+  ID3DXMesh* mesh_ = nullptr;
   IDirect3DVertexBuffer9* buffer_ = nullptr;
   DWORD count_;
   HRESULT failGet_ = S_OK;
@@ -230,6 +249,34 @@ TEST(BoundBox, MeshBoxesTable) {
   EXPECT_EQ(InitFromMesh(nullptr, noMesh), E_POINTER);
   EXPECT_TRUE(noMesh.IsEmpty());
   device->Release();
+}
+
+TEST(BoundBox, BoxesOfALoadedModelAndOfOneSubset) {
+  r9::NullDevice* device = nullptr;
+  ASSERT_EQ(r9::CreateNullDevice(16, 16, &device), S_OK);
+  ID3DXMesh* mesh = nullptr;
+  const std::string path = qvtest::FixturePath("gfx/ship3.x");
+  ASSERT_EQ(D3DXLoadMeshFromXA(path.c_str(), D3DXMESH_MANAGED, device, nullptr, nullptr, nullptr, nullptr, &mesh),
+            S_OK);
+  // The hull box 2 x 1 x 4, moved by its frames to (0, 1, 5).
+  CBoundBox box;
+  ASSERT_EQ(InitFromMesh(mesh, box), S_OK);
+  EXPECT_EQ(box.Lo(), V(-1, 0.5f, 3));
+  EXPECT_EQ(box.Hi(), V(1, 1.5f, 7));
+  // Subset 1 is the top and bottom sides: the whole box again; subset 0 the
+  // two x sides: the whole box too. Their vertex runs come from the table.
+  D3DXATTRIBUTERANGE table[3];
+  DWORD count = 0;
+  mesh->GetAttributeTable(table, &count);
+  ASSERT_EQ(count, 3u);
+  ASSERT_EQ(InitFromMeshSubset(mesh, int(table[1].VertexStart), int(table[1].VertexCount), box), S_OK);
+  EXPECT_EQ(box.Lo(), V(-1, 0.5f, 3));
+  EXPECT_EQ(box.Hi(), V(1, 1.5f, 7));
+  // Half of subset 2's run: one of the z sides only.
+  ASSERT_EQ(InitFromMeshSubset(mesh, int(table[2].VertexStart), 4, box), S_OK);
+  EXPECT_EQ(box.Hi().z - box.Lo().z, 0.0f);
+  mesh->Release();
+  EXPECT_EQ(device->Release(), 0u);
 }
 
 }  // namespace
