@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "render9/d3dx9.h"
+#include "render9/mesh_mender.h"
 #include "render9/null_device.h"
 #include "support/test_support.h"
 
@@ -300,6 +301,60 @@ TEST_F(MeshTest, SphereIsClosedAndFacesOutward) {
   EXPECT_NEAR(distance, 8.0f, 1e-4f);
   adjacency->Release();
   sphere->Release();
+}
+
+}  // namespace
+
+namespace {
+
+r9::MendVertex At(float x, float y, float u, float v) {
+  r9::MendVertex m{};
+  m.position = D3DXVECTOR3(x, y, 0);
+  m.normal = D3DXVECTOR3(0, 0, -1);
+  m.u = u;
+  m.v = v;
+  return m;
+}
+
+TEST(Tangents, FlatQuadFollowsItsTextureAxes) {
+  // u grows along x, v along -y (image rows run down).
+  std::vector<r9::MendVertex> vertices = {At(0, 0, 0, 1), At(0, 1, 0, 0), At(1, 1, 1, 0), At(1, 0, 1, 1)};
+  std::vector<unsigned> indices = {0, 1, 2, 0, 2, 3};
+  std::vector<unsigned> newToOld;
+  ASSERT_TRUE(r9::MendTangents(&vertices, &indices, &newToOld));
+  ASSERT_EQ(vertices.size(), 4u);
+  EXPECT_EQ(indices, (std::vector<unsigned>{0, 1, 2, 0, 2, 3}));
+  for (const r9::MendVertex& m : vertices) {
+    EXPECT_NEAR(m.tangent.x, 1.0f, 1e-6f);
+    EXPECT_NEAR(m.tangent.y, 0.0f, 1e-6f);
+    EXPECT_NEAR(m.binormal.y, -1.0f, 1e-6f);
+    EXPECT_NEAR(m.binormal.x, 0.0f, 1e-6f);
+  }
+  EXPECT_EQ(newToOld, (std::vector<unsigned>{0, 1, 2, 3}));
+}
+
+TEST(Tangents, MirroredSeamSplitsAndFacesKeepTheirCorners) {
+  // Two quads side by side sharing the edge x = 1; the right one's u runs
+  // back (a mirrored half), so its tangent points the other way.
+  std::vector<r9::MendVertex> vertices = {At(0, 0, 0, 1), At(0, 1, 0, 0), At(1, 1, 1, 0), At(1, 0, 1, 1),
+                                          At(2, 1, 0, 0), At(2, 0, 0, 1)};
+  std::vector<unsigned> indices = {0, 1, 2, 0, 2, 3, 3, 2, 4, 3, 4, 5};
+  const std::vector<unsigned> before = indices;
+  const std::vector<r9::MendVertex> original = vertices;
+  std::vector<unsigned> newToOld;
+  ASSERT_TRUE(r9::MendTangents(&vertices, &indices, &newToOld));
+  // The two seam vertices split once each.
+  ASSERT_EQ(vertices.size(), 8u);
+  ASSERT_EQ(indices.size(), before.size());
+  for (std::size_t i = 0; i < indices.size(); ++i) {
+    EXPECT_EQ(newToOld[indices[i]], before[i]) << "corner " << i << " stays at its place";
+    EXPECT_EQ(vertices[indices[i]].position, original[before[i]].position);
+  }
+  for (std::size_t i = 6; i < indices.size(); ++i) EXPECT_NEAR(vertices[indices[i]].tangent.x, -1.0f, 1e-6f);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(vertices[indices[i]].tangent.x, 1.0f, 1e-6f);
+
+  std::vector<unsigned> broken = {0, 1, 9};
+  EXPECT_FALSE(r9::MendTangents(&vertices, &broken, &newToOld));
 }
 
 }  // namespace
