@@ -150,6 +150,27 @@ TEST_F(FrameCacheTest, ResetKeepsTheTreeAndRetakesItsTextures) {
   clone->Release();
 }
 
+TEST_F(FrameCacheTest, MeshCachePreloadFlushAndReset) {
+  DWORD count = 99;
+  EXPECT_EQ(manager_->GetMesh(device_, "Gfx\\Models\\", "ship3.x", false, &count), nullptr);
+  EXPECT_EQ(count, 99u);  // nothing found, nothing written
+  EXPECT_EQ(manager_->PreloadMeshes(device_), S_OK);
+  ASSERT_EQ(manager_->Meshes().size(), 1u);  // the images are skipped
+  ID3DXMesh* mesh = manager_->GetMesh(device_, "Gfx\\Models\\", "ship3.x", false, &count);
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(count, 3u);
+  mesh->Release();
+  // Only the cache holds it, and the flush never frees meshes.
+  manager_->FlushResourcesNotInUse();
+  EXPECT_NE(Report().find("Total Meshes: 1\n"), std::string::npos);
+  manager_->Invalidate(device_);
+  EXPECT_NE(Report().find("Total Meshes: 0\n"), std::string::npos);
+  manager_->Restore(device_);
+  EXPECT_NE(Report().find("Total Meshes: 1\n"), std::string::npos);
+  EXPECT_EQ(manager_->GetMesh(device_, "Gfx\\Models\\", "missing.x", true, nullptr), nullptr);
+  EXPECT_EQ(manager_->Meshes().size(), 1u);
+}
+
 // A mesh of the mend vertex's inputs (position, normal, one UV set).
 struct PlainVertex {
   float x, y, z, nx, ny, nz, u, v;
