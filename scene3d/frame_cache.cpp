@@ -15,6 +15,7 @@
 #include "platform/debug_output.h"
 #include "platform/format.h"
 #include "render9/mesh_mender.h"
+#include "scene3d/animation_collection.h"
 #include "scene3d/frame_hierarchy.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/resource_tracker.h"
@@ -330,16 +331,32 @@ void CResourceManager::DestroyHierarchies() {
   m_animations.clear();
 }
 
-IAnimationCollection* CResourceManager::MakeAnimationCollection(const std::string&) { return nullptr; }
-
-void CResourceManager::ReleaseAnimations(AnimationRecord* record) {
-  if (record->controller != nullptr) record->controller->Release();
-  record->controller = nullptr;
-  record->collection = nullptr;
+IAnimationCollection* CResourceManager::MakeAnimationCollection(const std::string& path) {
+  auto* collection = new CAnimationCollection;
+  // A file without animations gives an empty collection, as loaded.
+  collection->LoadAnimations(path.c_str());
+  IAnimationCollection* result = collection;
+  result->AddRef();
+  return result;
 }
 
-HRESULT CResourceManager::GetAnimationCollection(IAnimationCollection** out, const char*, const char*) {
+void CResourceManager::ReleaseAnimations(AnimationRecord* record) {
+  if (record->collection != nullptr) record->collection->Release();
+  record->collection = nullptr;
+  if (record->controller != nullptr) record->controller->Release();
+  record->controller = nullptr;
+}
+
+HRESULT CResourceManager::GetAnimationCollection(IAnimationCollection** out, const char* folder, const char* file) {
+  CheckThread();
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
-  return E_FAIL;
+  if (folder == nullptr || file == nullptr) return E_FAIL;
+  std::string path;
+  ResolvePath(folder, file, nullptr, &path);
+  const auto it = m_animations.find(path);
+  if (it == m_animations.end() || !it->second.loaded || it->second.collection == nullptr) return E_FAIL;
+  *out = it->second.collection;
+  (*out)->AddRef();
+  return S_OK;
 }

@@ -11,6 +11,7 @@
 #include "render9/d3dx9.h"
 #include "render9/mesh_mender.h"
 #include "render9/null_device.h"
+#include "scene3d/animation_collection.h"
 #include "scene3d/frame_hierarchy.h"
 #include "scene3d/resource_manager.h"
 #include "support/test_support.h"
@@ -114,6 +115,9 @@ TEST_F(FrameCacheTest, LoadsWithTexturesAndTangents) {
   ID3DXAnimationController* clone = nullptr;
   EXPECT_EQ(manager_->CloneAnimationController(&clone, "Gfx\\Models\\", "none.x"), E_FAIL);
   EXPECT_EQ(clone, nullptr);
+  IAnimationCollection* collection = reinterpret_cast<IAnimationCollection*>(&clone);
+  EXPECT_EQ(manager_->GetAnimationCollection(&collection, "Gfx\\Models\\", "none.x"), E_FAIL);
+  EXPECT_EQ(collection, nullptr);
   ASSERT_EQ(manager_->CloneAnimationController(&clone, "Gfx\\Models\\", "ship3.x"), S_OK);
   ASSERT_NE(clone, nullptr);
   clone->Release();
@@ -148,6 +152,10 @@ TEST_F(FrameCacheTest, ResetKeepsTheTreeAndRetakesItsTextures) {
   ID3DXAnimationController* clone = nullptr;
   ASSERT_EQ(manager_->CloneAnimationController(&clone, "Gfx\\Models\\", "ship3.x"), S_OK);
   clone->Release();
+  IAnimationCollection* collection = nullptr;
+  ASSERT_EQ(manager_->GetAnimationCollection(&collection, "Gfx\\Models\\", "ship3.x"), S_OK);
+  EXPECT_EQ(collection->GetSetCount(), 1u);
+  collection->Release();
 }
 
 TEST_F(FrameCacheTest, MeshCachePreloadFlushAndReset) {
