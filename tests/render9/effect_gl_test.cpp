@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "golden.h"
 #include "render9/d3dx9.h"
 #include "render9/gl_device.h"
 #include "render9/test_hooks.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr UINT kSize = 64;
+constexpr UINT kSize = 256;
 
 IDirect3DDevice9*& SharedDevice() {
   static IDirect3DDevice9* device = nullptr;
@@ -151,6 +152,63 @@ TEST_F(EffectGlTest, AComputedTextureMatchesItsFunctionAtTexelCentres) {
   volume->UnlockBox(0);
   volume->Release();
   for (ID3DXTextureShader* s : {ramp, glow, haze}) s->Release();
+}
+
+// The fixed-function pass of an effect draws what DrawSubset draws without
+// one: the subset golden.
+TEST_F(EffectGlTest, AFixedFunctionPassDrawsTheSubsetGolden) {
+  ID3DXEffect* lit = nullptr;
+  ASSERT_EQ(D3DXCreateEffectFromFileA(device_, qvtest::FixturePath("gfx/lit.fx").c_str(), nullptr, nullptr, 1,
+                                      nullptr, &lit, nullptr),
+            S_OK);
+  ID3DXBuffer* materials = nullptr;
+  DWORD count = 0;
+  ID3DXMesh* mesh = nullptr;
+  ASSERT_EQ(D3DXLoadMeshFromXA(qvtest::FixturePath("gfx/ship3.x").c_str(), D3DXMESH_MANAGED, device_, nullptr,
+                               &materials, nullptr, &count, &mesh),
+            S_OK);
+  D3DXMATRIX world, view, projection;
+  D3DXMatrixIdentity(&world);
+  const D3DXVECTOR3 eye(4, 4.5f, 0), at(0, 1, 5), up(0, 1, 0);
+  D3DXMatrixLookAtLH(&view, &eye, &at, &up);
+  D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 3, 1.0f, 0.5f, 30.0f);
+  device_->SetTransform(D3DTS_WORLD, &world);
+  device_->SetTransform(D3DTS_VIEW, &view);
+  device_->SetTransform(D3DTS_PROJECTION, &projection);
+  D3DLIGHT9 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = {1, 1, 1, 1};
+  light.Direction = {-0.3f, -1, 0.6f};
+  device_->SetLight(0, &light);
+  device_->LightEnable(0, TRUE);
+  device_->SetRenderState(D3DRS_LIGHTING, FALSE);  // the pass turns it on
+  device_->SetRenderState(D3DRS_AMBIENT, 0);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+  device_->BeginScene();
+  UINT passes = 0;
+  ASSERT_EQ(lit->Begin(&passes, 0), S_OK);
+  ASSERT_EQ(lit->BeginPass(0), S_OK);
+  const auto* records = static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer());
+  for (DWORD i = 0; i < count; ++i) {
+    D3DMATERIAL9 material = records[i].MatD3D;
+    material.Ambient = material.Diffuse;
+    device_->SetMaterial(&material);
+    ASSERT_EQ(mesh->DrawSubset(i), S_OK);
+  }
+  lit->EndPass();
+  lit->End();
+  device_->EndScene();
+  std::vector<DWORD> pixels;
+  UINT w = 0, h = 0;
+  ASSERT_EQ(r9::test::ReadBackBuffer(device_, &pixels, &w, &h), S_OK);
+  EXPECT_TRUE(qvtest::MatchesGolden("render9", "mesh_subsets", pixels, w, h));
+  DWORD lighting = TRUE;
+  device_->GetRenderState(D3DRS_LIGHTING, &lighting);
+  EXPECT_EQ(lighting, static_cast<DWORD>(FALSE));
+  device_->LightEnable(0, FALSE);
+  materials->Release();
+  mesh->Release();
+  lit->Release();
 }
 
 }  // namespace
