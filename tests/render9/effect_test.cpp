@@ -73,7 +73,7 @@ class EffectTest : public ::testing::Test {
 TEST_F(EffectTest, ParametersAnnotationsAndValues) {
   D3DXEFFECT_DESC desc{};
   ASSERT_EQ(effect_->GetDesc(&desc), S_OK);
-  EXPECT_EQ(desc.Parameters, 13u);
+  EXPECT_EQ(desc.Parameters, 16u);
   EXPECT_EQ(desc.Techniques, 3u);
   EXPECT_EQ(desc.Functions, 3u);
 

@@ -14,6 +14,7 @@
 #include "scene3d/animation_collection.h"
 #include "scene3d/frame_hierarchy.h"
 #include "scene3d/resource_manager.h"
+#include "scene3d/resource_tracker.h"
 #include "support/test_support.h"
 
 namespace {
@@ -156,6 +157,19 @@ TEST_F(FrameCacheTest, ResetKeepsTheTreeAndRetakesItsTextures) {
   ASSERT_EQ(manager_->GetAnimationCollection(&collection, "Gfx\\Models\\", "ship3.x"), S_OK);
   EXPECT_EQ(collection->GetSetCount(), 1u);
   collection->Release();
+}
+
+TEST_F(FrameCacheTest, FrameBuffersAreTaggedByFrameName) {
+  InitResourceTracking();
+  D3DXFRAME* root = Ship();
+  ASSERT_NE(root, nullptr);
+  manager_->TrackFrameResources(nullptr, "none");
+  manager_->TrackFrameResources(root, "ship");
+  std::vector<std::string> names;
+  for (const CResourceTracker* t : g_TrackedResources) names.push_back(t->m_name + "/" + std::to_string(t->m_resourceType));
+  // Index buffer (7), then vertex buffer (6), of the one frame with a mesh.
+  EXPECT_EQ(names, (std::vector<std::string>{"ship:Body/7", "ship:Body/6"}));
+  InitResourceTracking();
 }
 
 TEST_F(FrameCacheTest, MeshCachePreloadFlushAndReset) {

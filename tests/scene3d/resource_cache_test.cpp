@@ -311,8 +311,11 @@ TEST_F(EffectCacheTest, ParameterTexturesFromAnnotations) {
       EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
     }
   }
-  // A computed size beyond 4,096 leaves the parameter alone, logged.
+  // A computed size beyond 4,096 leaves the parameter alone, logged; so
+  // does a function for another target. A file cube is no texture kind.
   EXPECT_EQ(TextureOf(effect, "Huge"), nullptr);
+  EXPECT_EQ(TextureOf(effect, "OtherTarget"), nullptr);
+  EXPECT_EQ(TextureOf(effect, "CubeFile"), nullptr);
   EXPECT_NE(Log().find("Effect texture Huge of "), std::string::npos);
 
   // Another effect naming the same file shares the cached texture.
