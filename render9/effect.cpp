@@ -108,6 +108,32 @@ bool ResolveValue(const std::string& state, const fx::Value& value, DWORD* out) 
 }
 
 // ---------------------------------------------------------------------------
+// IUnknown for the effect's objects: one count, deleted at the last release.
+
+template <class I>
+class Counted : public I {
+ public:
+  virtual ~Counted() = default;
+  HRESULT QueryInterface(REFIID riid, void** object) override {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (!(riid == IID_IUnknown)) return E_NOINTERFACE;
+    *object = static_cast<IUnknown*>(this);
+    AddRef();
+    return S_OK;
+  }
+  ULONG AddRef() override { return ++references_; }
+  ULONG Release() override {
+    const ULONG left = --references_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  std::atomic<ULONG> references_{1};
+};
+
+// ---------------------------------------------------------------------------
 // The effect.
 
 struct TypeInfo {
@@ -208,14 +234,14 @@ struct SavedState {
   IDirect3DBaseTexture9* texture;  // a reference held until End
 };
 
-class Effect final : public ID3DXEffect {
+class Effect final : public Counted<ID3DXEffect> {
  public:
   Effect(IDirect3DDevice9* device, fx::EffectFile file) : device_(device), file_(std::move(file)) {
     device_->AddRef();
     base_ = dynamic_cast<DeviceBase*>(device);
   }
 
-  ~Effect() {
+  ~Effect() override {
     if (begun_) End();
     if (base_ != nullptr) {
       for (Technique& t : techniques_)
@@ -252,20 +278,6 @@ class Effect final : public ID3DXEffect {
     return true;
   }
 
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (!(riid == IID_IUnknown)) return E_NOINTERFACE;
-    *object = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
 
   HRESULT GetDesc(D3DXEFFECT_DESC* desc) override {
     if (desc == nullptr) return D3DERR_INVALIDCALL;
@@ -788,7 +800,6 @@ class Effect final : public ID3DXEffect {
     return t->validity == Technique::kValid;
   }
 
-  std::atomic<ULONG> references_{1};
   IDirect3DDevice9* device_;
   DeviceBase* base_ = nullptr;
   fx::EffectFile file_;
@@ -833,23 +844,9 @@ HRESULT MakeEffect(IDirect3DDevice9* device, bool parsed, fx::EffectFile file, s
 
 constexpr char kShaderTag[4] = {'Q', 'V', 'T', 'X'};
 
-class TextureShader final : public ID3DXTextureShader {
+class TextureShader final : public Counted<ID3DXTextureShader> {
  public:
   TextureShader(std::string name, std::string source) : name_(std::move(name)), source_(std::move(source)) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (!(riid == IID_IUnknown)) return E_NOINTERFACE;
-    *object = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
   // The functions take no constants, so there is nothing to default.
   HRESULT SetDefaults() override { return S_OK; }
   HRESULT GetFunction(std::string* name, std::string* source) override {
@@ -859,7 +856,6 @@ class TextureShader final : public ID3DXTextureShader {
   }
 
  private:
-  std::atomic<ULONG> references_{1};
   std::string name_, source_;
 };
 
