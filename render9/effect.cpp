@@ -939,10 +939,11 @@ HRESULT D3DXCreateTextureShader(const DWORD* function, ID3DXTextureShader** shad
   std::uint32_t total = 0;
   std::memcpy(&total, bytes + 4, 4);
   // The two texts and their zeros must lie inside the stated size.
+  if (total < 10) return D3DXERR_INVALIDDATA;
   const char* end = bytes + total;
   const char* name = bytes + 8;
   const char* nameEnd = static_cast<const char*>(std::memchr(name, '\0', static_cast<std::size_t>(end - name)));
-  if (total < 10 || nameEnd == nullptr) return D3DXERR_INVALIDDATA;
+  if (nameEnd == nullptr) return D3DXERR_INVALIDDATA;
   const char* source = nameEnd + 1;
   if (source >= end || end[-1] != '\0') return D3DXERR_INVALIDDATA;
   *shader = new r9::TextureShader(name, std::string(source, static_cast<std::size_t>(end - 1 - source)));
