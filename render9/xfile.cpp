@@ -9,42 +9,11 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "render9/com_object.h"
 #include "render9/xfile_document.h"
 
-#define R9_TID(name, n) \
-  const GUID name = {0x51A7E000u + (n), 0x2B1C, 0x4E5D, {0x9A, 0x11, 0x3C, 0x58, 0x0D, 0x72, 0x00, (n)}}
-R9_TID(TID_D3DRMHeader, 1);
-R9_TID(TID_D3DRMVector, 2);
-R9_TID(TID_D3DRMCoords2d, 3);
-R9_TID(TID_D3DRMMatrix4x4, 4);
-R9_TID(TID_D3DRMColorRGBA, 5);
-R9_TID(TID_D3DRMColorRGB, 6);
-R9_TID(TID_D3DRMIndexedColor, 7);
-R9_TID(TID_D3DRMBoolean, 8);
-R9_TID(TID_D3DRMBoolean2d, 9);
-R9_TID(TID_D3DRMMaterialWrap, 10);
-R9_TID(TID_D3DRMTextureFilename, 11);
-R9_TID(TID_D3DRMMaterial, 12);
-R9_TID(TID_D3DRMMeshFace, 13);
-R9_TID(TID_D3DRMMeshFaceWraps, 14);
-R9_TID(TID_D3DRMMeshTextureCoords, 15);
-R9_TID(TID_D3DRMMeshMaterialList, 16);
-R9_TID(TID_D3DRMMeshNormals, 17);
-R9_TID(TID_D3DRMMeshVertexColors, 18);
-R9_TID(TID_D3DRMMesh, 19);
-R9_TID(TID_D3DRMFrameTransformMatrix, 20);
-R9_TID(TID_D3DRMFrame, 21);
-R9_TID(TID_D3DRMFloatKeys, 22);
-R9_TID(TID_D3DRMTimedFloatKeys, 23);
-R9_TID(TID_D3DRMAnimationKey, 24);
-R9_TID(TID_D3DRMAnimationOptions, 25);
-R9_TID(TID_D3DRMAnimation, 26);
-R9_TID(TID_D3DRMAnimationSet, 27);
-R9_TID(TID_D3DRMAnimTicksPerSecond, 28);
-R9_TID(IID_ID3DXFile, 0x41);
-R9_TID(IID_ID3DXFileEnumObject, 0x42);
-R9_TID(IID_ID3DXFileData, 0x43);
-#undef R9_TID
+#include "platform/safeguards.h"
+
 
 namespace render9x {
 
@@ -440,9 +409,7 @@ class Parser {
 
 }  // namespace
 
-bool SameGuid(const GUID& a, const GUID& b) {
-  return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 && std::memcmp(a.Data4, b.Data4, 8) == 0;
-}
+bool SameGuid(const GUID& a, const GUID& b) { return r9::SameId(a, b); }
 
 const GUID& TypeOf(const Object& object) { return object.type != nullptr ? *object.type->id : GUID_NULL; }
 
@@ -481,35 +448,8 @@ using render9x::Document;
 using render9x::Object;
 using render9x::SameGuid;
 
-const GUID kUnknownId = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
 template <typename I>
-class Counted : public I {
- public:
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (SameGuid(riid, kUnknownId) || SameGuid(riid, Own())) {
-      *object = static_cast<I*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  virtual ~Counted() = default;
-  virtual const GUID& Own() const = 0;
-
- private:
-  std::atomic<ULONG> references_{1};
-};
+using Counted = r9::ComObject<I>;
 
 class FileObject;
 
@@ -527,7 +467,7 @@ class EnumObject final : public Counted<ID3DXFileEnumObject> {
 
  private:
   ~EnumObject() override;
-  const GUID& Own() const override { return IID_ID3DXFileEnumObject; }
+  const GUID& OwnId() const override { return IID_ID3DXFileEnumObject; }
   FileObject* file_;
   std::shared_ptr<Document> document_;
 };
@@ -591,7 +531,7 @@ class DataObject final : public Counted<ID3DXFileData> {
 
  private:
   ~DataObject() override { owner_->Release(); }
-  const GUID& Own() const override { return IID_ID3DXFileData; }
+  const GUID& OwnId() const override { return IID_ID3DXFileData; }
   EnumObject* owner_;
   std::shared_ptr<Document> document_;
   const Object* object_;
@@ -625,7 +565,7 @@ class FileObject final : public Counted<ID3DXFile> {
 
  private:
   ~FileObject() override = default;
-  const GUID& Own() const override { return IID_ID3DXFile; }
+  const GUID& OwnId() const override { return IID_ID3DXFile; }
 };
 
 EnumObject::EnumObject(FileObject* file, std::shared_ptr<Document> document)
