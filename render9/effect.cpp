@@ -9,6 +9,7 @@
 
 #include "platform/files.h"
 #include "platform/text.h"
+#include "render9/com_object.h"
 #include "render9/d3dx9.h"
 #include "render9/effect_file.h"
 #include "render9/resources.h"
@@ -106,32 +107,6 @@ bool ResolveValue(const std::string& state, const fx::Value& value, DWORD* out) 
   if (StateWord(state, {"ZENABLE"})) return false;
   return false;
 }
-
-// ---------------------------------------------------------------------------
-// IUnknown for the effect's objects: one count, deleted at the last release.
-
-template <class I>
-class Counted : public I {
- public:
-  virtual ~Counted() = default;
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    *object = nullptr;
-    if (!(riid == IID_IUnknown)) return E_NOINTERFACE;
-    *object = static_cast<IUnknown*>(this);
-    AddRef();
-    return S_OK;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- private:
-  std::atomic<ULONG> references_{1};
-};
 
 // ---------------------------------------------------------------------------
 // The effect.
@@ -234,8 +209,10 @@ struct SavedState {
   IDirect3DBaseTexture9* texture;  // a reference held until End
 };
 
-class Effect final : public Counted<ID3DXEffect> {
+class Effect final : public ComObject<ID3DXEffect> {
  public:
+  // Effects answer IUnknown only.
+  const GUID& OwnId() const override { return IID_IUnknown; }
   Effect(IDirect3DDevice9* device, fx::EffectFile file) : device_(device), file_(std::move(file)) {
     device_->AddRef();
     base_ = dynamic_cast<DeviceBase*>(device);
@@ -844,8 +821,9 @@ HRESULT MakeEffect(IDirect3DDevice9* device, bool parsed, fx::EffectFile file, s
 
 constexpr char kShaderTag[4] = {'Q', 'V', 'T', 'X'};
 
-class TextureShader final : public Counted<ID3DXTextureShader> {
+class TextureShader final : public ComObject<ID3DXTextureShader> {
  public:
+  const GUID& OwnId() const override { return IID_IUnknown; }
   TextureShader(std::string name, std::string source) : name_(std::move(name)), source_(std::move(source)) {}
   // The functions take no constants, so there is nothing to default.
   HRESULT SetDefaults() override { return S_OK; }
