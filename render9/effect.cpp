@@ -540,22 +540,8 @@ class Effect final : public ComObject<ID3DXEffect> {
     if (!begun_ || inPass_ || index >= current_->passes.size()) return D3DERR_INVALIDCALL;
     inPass_ = true;
     pass_ = &current_->passes[index];
-    for (const ResolvedState& s : pass_->states) {
-      switch (s.kind) {
-        case ResolvedState::kRender:
-          device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.type), s.value);
-          break;
-        case ResolvedState::kStage:
-          device_->SetTextureStageState(s.stage, static_cast<D3DTEXTURESTAGESTATETYPE>(s.type), s.value);
-          break;
-        case ResolvedState::kSampler:
-          device_->SetSamplerState(s.stage, static_cast<D3DSAMPLERSTATETYPE>(s.type), s.value);
-          break;
-        case ResolvedState::kTexture:
-          device_->SetTexture(s.stage, s.texture->texture);
-          break;
-      }
-    }
+    for (const ResolvedState& s : pass_->states)
+      SetState(s.kind, s.stage, s.type, s.value, s.kind == ResolvedState::kTexture ? s.texture->texture : nullptr);
     return CommitChanges();
   }
 
@@ -618,21 +604,8 @@ class Effect final : public ComObject<ID3DXEffect> {
     if (inPass_) EndPass();
     begun_ = false;
     for (SavedState& s : saved_) {
-      switch (s.kind) {
-        case ResolvedState::kRender:
-          device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(s.type), s.value);
-          break;
-        case ResolvedState::kStage:
-          device_->SetTextureStageState(s.stage, static_cast<D3DTEXTURESTAGESTATETYPE>(s.type), s.value);
-          break;
-        case ResolvedState::kSampler:
-          device_->SetSamplerState(s.stage, static_cast<D3DSAMPLERSTATETYPE>(s.type), s.value);
-          break;
-        case ResolvedState::kTexture:
-          device_->SetTexture(s.stage, s.texture);
-          if (s.texture != nullptr) s.texture->Release();
-          break;
-      }
+      SetState(s.kind, s.stage, s.type, s.value, s.texture);
+      if (s.texture != nullptr) s.texture->Release();
     }
     saved_.clear();
     return S_OK;
@@ -704,6 +677,23 @@ class Effect final : public ComObject<ID3DXEffect> {
     if (Technique* t = FindTechnique(object)) return &t->annotations;
     Parameter* p = FindParameter(object);
     return p != nullptr ? &p->annotations : nullptr;
+  }
+
+  void SetState(ResolvedState::Kind kind, DWORD stage, DWORD type, DWORD value, IDirect3DBaseTexture9* texture) {
+    switch (kind) {
+      case ResolvedState::kRender:
+        device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(type), value);
+        break;
+      case ResolvedState::kStage:
+        device_->SetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(type), value);
+        break;
+      case ResolvedState::kSampler:
+        device_->SetSamplerState(stage, static_cast<D3DSAMPLERSTATETYPE>(type), value);
+        break;
+      case ResolvedState::kTexture:
+        device_->SetTexture(stage, texture);
+        break;
+    }
   }
 
   bool AlreadySaved(const ResolvedState& s) const {

@@ -276,17 +276,22 @@ D3DXFRAME* CResourceManager::GetFrameHierarchy(IDirect3DDevice9* device, const c
   return root;
 }
 
-HRESULT CResourceManager::CloneAnimationController(ID3DXAnimationController** out, const char* folder,
-                                                   const char* file) {
+const AnimationRecord* CResourceManager::LoadedAnimations(const char* folder, const char* file) {
   CheckThread();
-  if (out == nullptr) return E_POINTER;
-  *out = nullptr;
-  if (folder == nullptr || file == nullptr) return E_FAIL;
+  if (folder == nullptr || file == nullptr) return nullptr;
   std::string path;
   ResolvePath(folder, file, nullptr, &path);
   const auto it = m_animations.find(path);
-  if (it == m_animations.end() || !it->second.loaded || it->second.controller == nullptr) return E_FAIL;
-  ID3DXAnimationController* c = it->second.controller;
+  return it != m_animations.end() && it->second.loaded ? &it->second : nullptr;
+}
+
+HRESULT CResourceManager::CloneAnimationController(ID3DXAnimationController** out, const char* folder,
+                                                   const char* file) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  const AnimationRecord* record = LoadedAnimations(folder, file);
+  if (record == nullptr || record->controller == nullptr) return E_FAIL;
+  ID3DXAnimationController* c = record->controller;
   return c->CloneAnimationController(c->GetMaxNumAnimationOutputs(), c->GetMaxNumAnimationSets(),
                                      c->GetMaxNumTracks(), c->GetMaxNumEvents(), out);
 }
@@ -348,15 +353,11 @@ void CResourceManager::ReleaseAnimations(AnimationRecord* record) {
 }
 
 HRESULT CResourceManager::GetAnimationCollection(IAnimationCollection** out, const char* folder, const char* file) {
-  CheckThread();
   if (out == nullptr) return E_POINTER;
   *out = nullptr;
-  if (folder == nullptr || file == nullptr) return E_FAIL;
-  std::string path;
-  ResolvePath(folder, file, nullptr, &path);
-  const auto it = m_animations.find(path);
-  if (it == m_animations.end() || !it->second.loaded || it->second.collection == nullptr) return E_FAIL;
-  *out = it->second.collection;
+  const AnimationRecord* record = LoadedAnimations(folder, file);
+  if (record == nullptr || record->collection == nullptr) return E_FAIL;
+  *out = record->collection;
   (*out)->AddRef();
   return S_OK;
 }

@@ -231,6 +231,8 @@ class CResourceManager final : public IResManager, public CCoreRefCount {
   // The animation collection read from the file; null when it cannot be.
   IAnimationCollection* MakeAnimationCollection(const std::string& path);
   static void ReleaseAnimations(AnimationRecord* record);
+  // The loaded animation record of the request, or null.
+  const AnimationRecord* LoadedAnimations(const char* folder, const char* file);
 
   std::map<std::string, TextureRecord> m_textures;
   std::map<std::string, SurfaceRecord> m_surfaces;
