@@ -48,3 +48,5 @@ HRESULT D3DXCreateRenderToSurface(IDirect3DDevice9* device, UINT width, UINT hei
 // The adapter object, from which windowed devices come.
 constexpr UINT D3D_SDK_VERSION = 32;
 IDirect3D9* Direct3DCreate9(UINT sdkVersion);
+// Effects and texture functions.
+#include "render9/d3dx9effect.h"

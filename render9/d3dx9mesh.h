@@ -7,6 +7,22 @@
 #include "render9/d3d9.h"
 #include "render9/d3dx9math.h"
 
+extern const GUID IID_ID3DXBuffer;
+
+// A block of bytes handed out by the mesh and file calls (adjacency,
+// materials, messages). It owns its bytes; the last Release frees them.
+struct ID3DXBuffer : IUnknown {
+  virtual void* GetBufferPointer() = 0;
+  virtual DWORD GetBufferSize() = 0;
+
+ protected:
+  ~ID3DXBuffer() = default;
+};
+
+// A new zero-filled buffer of size bytes with one reference for the caller.
+// A null out pointer is D3DERR_INVALIDCALL.
+HRESULT D3DXCreateBuffer(DWORD size, ID3DXBuffer** buffer);
+
 // The members are kept in the order the full interface will have them.
 struct ID3DXBaseMesh : IUnknown {
   virtual DWORD GetNumVertices() = 0;

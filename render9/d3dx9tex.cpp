@@ -232,9 +232,13 @@ HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice9* device, LPCSTR file, IDirec
                                       texture);
 }
 
-HRESULT D3DXCreateTextureFromResourceA(IDirect3DDevice9*, HMODULE, LPCSTR, IDirect3DTexture9** texture) {
+HRESULT D3DXCreateTextureFromResourceA(IDirect3DDevice9* device, HMODULE, LPCSTR resource,
+                                       IDirect3DTexture9** texture) {
   if (texture != nullptr) *texture = nullptr;
-  return D3DERR_NOTAVAILABLE;
+  auto* base = dynamic_cast<r9::DeviceBase*>(device);
+  if (base == nullptr || !base->moduleResourceLoads || resource == nullptr || texture == nullptr)
+    return D3DERR_NOTAVAILABLE;
+  return device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture, nullptr);
 }
 
 HRESULT D3DXCreateTexture(IDirect3DDevice9* device, UINT width, UINT height, UINT levels, DWORD usage,

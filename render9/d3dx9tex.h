@@ -60,7 +60,8 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice9* device, LPCVOID da
                                             UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                             DWORD filter, DWORD mipFilter, D3DCOLOR colorKey, D3DXIMAGE_INFO* info,
                                             PALETTEENTRY* palette, IDirect3DTexture9** texture);
-// There are no module resources here: always D3DERR_NOTAVAILABLE.
+// There are no module resources here: D3DERR_NOTAVAILABLE, unless the test
+// hook SetModuleResourceLoads is on for the (recording) device.
 HRESULT D3DXCreateTextureFromResourceA(IDirect3DDevice9* device, HMODULE module, LPCSTR resource,
                                        IDirect3DTexture9** texture);
 

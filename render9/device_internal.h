@@ -218,6 +218,9 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   UINT FrameDraws() const { return frameDraws_; }
   UINT FrameBatches() const { return frameBatches_; }
   UINT LiveResources() const { return static_cast<UINT>(live_.size()); }
+  bool IsRecording() const { return recording_; }
+  // Test hook: module-resource texture loads succeed (recording device).
+  bool moduleResourceLoads = false;
 
   const DeviceState& State() const { return state_; }
   const VertexLayout& Layout() const { return layout_; }

@@ -35,6 +35,13 @@ HRESULT GetFrameStats(IDirect3DDevice9* device, FrameStats* stats) {
   return S_OK;
 }
 
+HRESULT SetModuleResourceLoads(IDirect3DDevice9* device, bool on) {
+  DeviceBase* d = Ours(device);
+  if (d == nullptr || !d->IsRecording()) return D3DERR_INVALIDCALL;
+  d->moduleResourceLoads = on;
+  return S_OK;
+}
+
 void SetAssertOnForeignThread(bool on) { g_assertOnForeignThread = on; }
 
 }  // namespace r9::test

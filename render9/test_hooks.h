@@ -27,6 +27,11 @@ HRESULT GetFrameStats(IDirect3DDevice9* device, FrameStats* stats);
 // makes a buffer per draw (the benchmark's reference). On by default.
 HRESULT SetRingStreaming(IDirect3DDevice9* device, bool on);
 
+// Module resources do not exist here, so D3DXCreateTextureFromResourceA
+// fails. With this on, the recording device's resource loads succeed with
+// a 4 x 4 A8R8G8B8 managed texture, so callers' caches can be tested.
+HRESULT SetModuleResourceLoads(IDirect3DDevice9* device, bool on);
+
 // Whether a call from a foreign thread asserts in debug builds (it is
 // refused either way). Tests of the refusal turn it off.
 void SetAssertOnForeignThread(bool on);

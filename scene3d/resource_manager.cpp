@@ -38,6 +38,7 @@ CResourceManager::CResourceManager() : m_thread(std::this_thread::get_id()) {}
 
 CResourceManager::~CResourceManager() {
   Invalidate(nullptr);
+  DestroyCaches();
   m_registry.clear();
   m_baseWord.clear();
 }
@@ -52,57 +53,6 @@ bool CResourceManager::QueryInterface(REFIID iid, void** out) {
     AddRef();
   }
   return *out != nullptr;
-}
-
-// Nothing is cached yet, so there is nothing to give up or rebuild.
-HRESULT CResourceManager::Restore(IDirect3DDevice9*) { return S_OK; }
-HRESULT CResourceManager::Invalidate(IDirect3DDevice9*) { return S_OK; }
-
-HRESULT CResourceManager::GetImageInfo(D3DXIMAGE_INFO*, const char*, const char*, const char*) { return E_FAIL; }
-
-HRESULT CResourceManager::AddTexture(IDirect3DDevice9*, const char*, const char*, const char*, IDirect3DTexture9*) {
-  return E_FAIL;
-}
-
-IDirect3DTexture9* CResourceManager::GetTexture(IDirect3DDevice9*, const char*, const char*, const char*, bool) {
-  return nullptr;
-}
-
-IDirect3DSurface9* CResourceManager::GetSurface(IDirect3DDevice9*, const char*, UINT, UINT, D3DFORMAT, bool) {
-  return nullptr;
-}
-
-IDirect3DVolumeTexture9* CResourceManager::GetVolumeTexture(IDirect3DDevice9*, const char*, const char*,
-                                                            const char*, bool) {
-  return nullptr;
-}
-
-IDirect3DTexture9* CResourceManager::GetResourceTexture(IDirect3DDevice9*, HMODULE, const char*, bool) {
-  return nullptr;
-}
-
-ID3DXEffect* CResourceManager::GetEffect(IDirect3DDevice9*, const char*, const char*, bool) { return nullptr; }
-
-ID3DXEffect* CResourceManager::CreateEffect(IDirect3DDevice9*, const char*, const char*) { return nullptr; }
-
-ID3DXMesh* CResourceManager::GetMesh(IDirect3DDevice9*, const char*, const char*, bool, DWORD* materialCount) {
-  if (materialCount != nullptr) *materialCount = 0;
-  return nullptr;
-}
-
-D3DXFRAME* CResourceManager::GetFrameHierarchy(IDirect3DDevice9*, const char*, const char*, const char*,
-                                               const char*, bool) {
-  return nullptr;
-}
-
-HRESULT CResourceManager::CloneAnimationController(ID3DXAnimationController** out, const char*, const char*) {
-  if (out != nullptr) *out = nullptr;
-  return E_FAIL;
-}
-
-HRESULT CResourceManager::GetAnimationCollection(IAnimationCollection** out, const char*, const char*) {
-  if (out != nullptr) *out = nullptr;
-  return E_FAIL;
 }
 
 std::uint32_t CResourceManager::ComputeResourceKey(const char* path) {
@@ -193,6 +143,8 @@ HRESULT CResourceManager::ResolvePath(const char* folder, const char* file, cons
   if (out != nullptr) *out = candidate;
   return E_FAIL;
 }
+
+CResourceManager* PeekGlobalResourceManager() { return g_pResourceManager; }
 
 HRESULT InitializeGlobalResourceManager() {
   if (g_pResourceManager != nullptr) return E_FAIL;

@@ -7,14 +7,19 @@
 // Main thread only: the instance records the thread that made it and
 // asserts it in debug builds (the device it loads for allows one thread).
 //
-// The caches and loaders behind the interface come with the library's
-// resource package; until then their slots answer null or E_FAIL.
+// Caches: every getter returns its object with a reference for the caller
+// while the cache keeps one of its own, so a flush can tell what only the
+// cache still holds. Records are never removed before the manager goes;
+// their loaded flag says whether the record owns a live object. Around a
+// device reset Invalidate gives up every device object and Restore loads
+// them again from the stored request arguments.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/core_unknown.h"
 #include "render9/d3d9.h"
@@ -23,6 +28,74 @@
 #include "scene3d/scenelith.h"
 
 class IAnimationCollection;
+struct ID3DXBuffer;
+struct ID3DXAnimationController;
+struct D3DXMESHCONTAINER_EX;
+
+// Every record starts with the request's folder, file and the loaded flag.
+struct TextureRecord {
+  std::string folder, file;
+  bool loaded = false;
+  std::string alternativeExtension;
+  // A 2-D texture in the texture cache, a volume texture in the volume cache.
+  IDirect3DBaseTexture9* texture = nullptr;
+};
+
+struct SurfaceRecord {
+  std::string folder, file;
+  bool loaded = false;
+  IDirect3DSurface9* surface = nullptr;
+  UINT width = 0, height = 0;
+  D3DFORMAT format = D3DFMT_UNKNOWN;
+};
+
+struct EffectRecord {
+  std::string folder, file;
+  bool loaded = false;
+  ID3DXEffect* effect = nullptr;
+};
+
+struct MeshRecord {
+  std::string folder, file;
+  bool loaded = false;
+  ID3DXBuffer* adjacency = nullptr;
+  ID3DXBuffer* materials = nullptr;
+  ID3DXBuffer* effectInstances = nullptr;
+  DWORD materialCount = 0;
+  ID3DXMesh* mesh = nullptr;
+};
+
+// Nothing adds to this cache; it is kept for the reset and the report.
+struct MeshContainerRecord {
+  std::string folder, file;
+  bool loaded = false;
+  std::string textureFolder, textureAlternativeExtension;
+  D3DXMESHCONTAINER_EX* meshContainer = nullptr;
+};
+
+// The tree belongs to the record and outlives device resets: holders
+// (breakups, trails, ground units) keep pointers into it.
+struct FrameRecord {
+  std::string folder, file;
+  bool loaded = false;
+  std::string textureFolder, textureAlternativeExtension;
+  D3DXFRAME* root = nullptr;
+};
+
+struct AnimationRecord {
+  std::string folder, file;
+  bool loaded = false;
+  ID3DXAnimationController* controller = nullptr;
+  IAnimationCollection* collection = nullptr;
+};
+
+// Ordered and matched by the name alone: two modules' resources of one name
+// share one entry, and the first module is the one kept.
+struct ResourceTextureKey {
+  HMODULE module = nullptr;
+  std::string name;
+  bool operator<(const ResourceTextureKey& other) const { return name < other.name; }
+};
 
 class IResManager : public ICoreUnknown {
  public:
@@ -113,10 +186,45 @@ class CResourceManager final : public IResManager, public CCoreRefCount {
 
   std::size_t RegisteredCount() const { return m_registry.size(); }
 
+  // Releases every texture, surface, volume texture, effect and module
+  // texture that only the cache still holds; logs the counts.
+  void FlushResourcesNotInUse();
+  // The in-use report; false when the path cannot be written.
+  bool WriteInUseReport(const char* path);
+  // The texture cache's keys, one a line, to "QV2ResourceTextures.txt".
+  void WriteTextureList();
+  // Loads every registered ".x" file into the mesh cache.
+  HRESULT PreloadMeshes(IDirect3DDevice9* device);
+  // Loads or computes the textures the effect's parameters name.
+  HRESULT ApplyEffectTextures(ID3DXEffect* effect, const char* folder, const char* file);
+
+  // Read-only views for the reports and tests.
+  const std::map<std::string, TextureRecord>& Textures() const { return m_textures; }
+  const std::map<std::string, SurfaceRecord>& Surfaces() const { return m_surfaces; }
+  const std::map<std::string, TextureRecord>& VolumeTextures() const { return m_volumeTextures; }
+  const std::map<std::string, EffectRecord>& Effects() const { return m_effects; }
+  const std::map<ResourceTextureKey, IDirect3DTexture9*>& ResourceTextures() const { return m_resourceTextures; }
+
  private:
   void CheckThread() const;
   void RegisterFilesAt(const std::string& directory, const char* pattern, bool replace, int depth);
+  HRESULT CreateEffectFromFile(IDirect3DDevice9* device, const char* path, ID3DXEffect** effect);
+  // The destructor's part after Invalidate: what the records still hold.
+  void DestroyCaches();
+  // The frame, animation and mesh-container caches' parts of the reset.
+  void InvalidateHierarchies();
+  void RestoreHierarchies(IDirect3DDevice9* device);
+  void DestroyHierarchies();
 
+  std::map<std::string, TextureRecord> m_textures;
+  std::map<std::string, SurfaceRecord> m_surfaces;
+  std::map<std::string, TextureRecord> m_volumeTextures;
+  std::map<std::string, MeshContainerRecord> m_meshContainers;
+  std::map<std::string, EffectRecord> m_effects;
+  std::map<std::string, FrameRecord> m_frames;
+  std::map<ResourceTextureKey, IDirect3DTexture9*> m_resourceTextures;
+  std::map<std::string, MeshRecord> m_meshes;
+  std::map<std::string, AnimationRecord> m_animations;
   std::map<std::uint32_t, std::string> m_registry;
   std::string m_baseWord;
   std::thread::id m_thread;
@@ -135,3 +243,12 @@ SCENELITH_API HRESULT RestoreGlobalResourceManager(IDirect3DDevice9* device);
 SCENELITH_API IDirect3DTexture9* GetTextureFromGlobalResourceManager(IDirect3DDevice9* device, const char* folder,
                                                                      const char* file,
                                                                      const char* alternativeExtension, bool create);
+// Without an instance: logs that there is none. Returns 0.
+SCENELITH_API LONG FlushGlobalResourceManager();
+SCENELITH_API void OutputResourcesInUse(const char* path);
+// Writes the texture list unless text is null or no texture is cached.
+SCENELITH_API void CountResourceManagerTextures(const char* text);
+SCENELITH_API LONG ResourceManagerPreloadMeshes(IDirect3DDevice9* device);
+
+// The instance without a reference, or null; inside the library.
+CResourceManager* PeekGlobalResourceManager();
