@@ -10,10 +10,8 @@
 #include "render9/d3dx9math.h"
 #include "render9/d3dx9mesh.h"
 #include "render9/d3dx9tex.h"
+#include "render9/d3dx9xof.h"
 
-struct ID3DXBuffer;
-struct ID3DXAllocateHierarchy;
-struct ID3DXAnimationController;
 struct ID3DXEffect;
 struct ID3DXEffectPool;
 struct ID3DXInclude;
@@ -22,17 +20,7 @@ struct ID3DXFont;
 struct ID3DXLine;
 struct ID3DXRenderToSurface;
 struct IDirect3D9;
-struct D3DXFRAME;
 
-// Meshes and the .x file reader.
-HRESULT D3DXLoadMeshFromXA(LPCSTR file, DWORD options, IDirect3DDevice9* device, ID3DXBuffer** adjacency,
-                           ID3DXBuffer** materials, ID3DXBuffer** effectInstances, DWORD* materialCount,
-                           ID3DXMesh** mesh);
-HRESULT D3DXLoadMeshHierarchyFromXA(LPCSTR file, DWORD options, IDirect3DDevice9* device,
-                                    ID3DXAllocateHierarchy* allocator, void* userDataLoader, D3DXFRAME** root,
-                                    ID3DXAnimationController** controller);
-HRESULT D3DXCreateSphere(IDirect3DDevice9* device, float radius, UINT slices, UINT stacks, ID3DXMesh** mesh,
-                         ID3DXBuffer** adjacency);
 // Effects.
 HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9* device, LPCSTR file, const void* defines,
                                   ID3DXInclude* include, DWORD flags, ID3DXEffectPool* pool, ID3DXEffect** effect,

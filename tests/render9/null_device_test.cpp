@@ -302,7 +302,8 @@ TEST(LaterGroups, AnswerNotImplementedWithNullOutputs) {
   EXPECT_EQ(sprite, nullptr);
   ID3DXMesh* mesh = reinterpret_cast<ID3DXMesh*>(1);
   DWORD materials = 7;
-  EXPECT_EQ(D3DXLoadMeshFromXA("ship.x", 0, device, nullptr, nullptr, nullptr, &materials, &mesh), E_NOTIMPL);
+  EXPECT_EQ(D3DXLoadMeshFromXA("missing.x", 0, device, nullptr, nullptr, nullptr, &materials, &mesh),
+            D3DERR_NOTFOUND);
   EXPECT_EQ(mesh, nullptr);
   EXPECT_EQ(materials, 0u);
   EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);

@@ -121,36 +121,52 @@ TEST(BoundBox, FreeFunctionsInThePlane) {
   EXPECT_EQ(offset, V(-1, 0, 0));
 }
 
-// A mesh over a NullDevice vertex buffer of 20-byte vertices (position and
-// two texture coordinates), for the mesh boxes.
+// A real mesh of 20-byte vertices (position and two texture coordinates)
+// on a NullDevice, for the mesh boxes. The wrapper can fail the buffer get
+// and stand for a mesh without vertices; every other call goes to the mesh.
 class TestMesh final : public ID3DXBaseMesh {
  public:
   TestMesh(r9::NullDevice* device, const std::vector<D3DXVECTOR3>& positions) : count_(DWORD(positions.size())) {
-    const UINT length = UINT(positions.size() > 0 ? positions.size() * kStride : kStride);
-    EXPECT_EQ(device->CreateVertexBuffer(length, 0, 0, D3DPOOL_MANAGED, &buffer_, nullptr), S_OK);
+    const DWORD made = positions.empty() ? 1 : count_;
+    EXPECT_EQ(D3DXCreateMeshFVF(1, made, D3DXMESH_MANAGED, D3DFVF_XYZ | D3DFVF_TEX1, device, &mesh_), S_OK);
+    mesh_->GetVertexBuffer(&buffer_);
+    buffer_->Release();  // the mesh keeps it alive
     void* data = nullptr;
-    EXPECT_EQ(buffer_->Lock(0, 0, &data, 0), S_OK);
-    std::memset(data, 0x7f, length);  // texture coordinates: huge, never part of a box
+    EXPECT_EQ(mesh_->LockVertexBuffer(0, &data), S_OK);
+    std::memset(data, 0x7f, made * kStride);  // texture coordinates: huge, never part of a box
     for (size_t i = 0; i < positions.size(); ++i)
       std::memcpy(static_cast<unsigned char*>(data) + i * kStride, &positions[i], sizeof(D3DXVECTOR3));
-    buffer_->Unlock();
+    mesh_->UnlockVertexBuffer();
   }
-  ~TestMesh() { buffer_->Release(); }
+  ~TestMesh() { mesh_->Release(); }
 
-  HRESULT QueryInterface(REFIID, void** object) override {
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
+  HRESULT QueryInterface(REFIID riid, void** object) override { return mesh_->QueryInterface(riid, object); }
   ULONG AddRef() override { return 1; }
   ULONG Release() override { return 1; }
+  HRESULT DrawSubset(DWORD id) override { return mesh_->DrawSubset(id); }
+  DWORD GetNumFaces() override { return mesh_->GetNumFaces(); }
   DWORD GetNumVertices() override { return count_; }
-  DWORD GetNumBytesPerVertex() override { return kStride; }
+  DWORD GetFVF() override { return mesh_->GetFVF(); }
+  HRESULT GetDeclaration(D3DVERTEXELEMENT9 d[MAX_FVF_DECL_SIZE]) override { return mesh_->GetDeclaration(d); }
+  DWORD GetNumBytesPerVertex() override { return mesh_->GetNumBytesPerVertex(); }
+  DWORD GetOptions() override { return mesh_->GetOptions(); }
+  HRESULT GetDevice(IDirect3DDevice9** device) override { return mesh_->GetDevice(device); }
+  HRESULT CloneMeshFVF(DWORD o, DWORD f, IDirect3DDevice9* d, ID3DXMesh** c) override {
+    return mesh_->CloneMeshFVF(o, f, d, c);
+  }
+  HRESULT CloneMesh(DWORD o, const D3DVERTEXELEMENT9* e, IDirect3DDevice9* d, ID3DXMesh** c) override {
+    return mesh_->CloneMesh(o, e, d, c);
+  }
   HRESULT GetVertexBuffer(IDirect3DVertexBuffer9** buffer) override {
     if (failGet_ != S_OK) return failGet_;
-    buffer_->AddRef();
-    *buffer = buffer_;
-    return S_OK;
+    return mesh_->GetVertexBuffer(buffer);
   }
+  HRESULT GetIndexBuffer(IDirect3DIndexBuffer9** buffer) override { return mesh_->GetIndexBuffer(buffer); }
+  HRESULT LockVertexBuffer(DWORD flags, void** data) override { return mesh_->LockVertexBuffer(flags, data); }
+  HRESULT UnlockVertexBuffer() override { return mesh_->UnlockVertexBuffer(); }
+  HRESULT LockIndexBuffer(DWORD flags, void** data) override { return mesh_->LockIndexBuffer(flags, data); }
+  HRESULT UnlockIndexBuffer() override { return mesh_->UnlockIndexBuffer(); }
+  HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* t, DWORD* n) override { return mesh_->GetAttributeTable(t, n); }
 
   // The buffer's references besides the mesh's own.
   ULONG ExtraReferences() {
@@ -163,6 +179,7 @@ class TestMesh final : public ID3DXBaseMesh {
   static constexpr DWORD kStride = 20;
 
  private:
+  ID3DXMesh* mesh_ = nullptr;
   IDirect3DVertexBuffer9* buffer_ = nullptr;
   DWORD count_;
   HRESULT failGet_ = S_OK;
