@@ -3,17 +3,20 @@
 // "*.fx", each folder's own files before its sub-folders'), and
 //  - two files may not share one resource key (the registry would keep the
 //    later one without a word, so the earlier one could never be loaded);
-//  - every image must decode;
+//  - every image must decode and every model file parse (its frames and
+//    animation sets, at file level);
 //  - every name the scene library and its effects load must be there.
-// Model and effect files are counted; their readers come with the mesh and
-// effect packages, and the check says so until then.
+// Effect files are counted; their reader comes with the effect package, and
+// the check says so until then.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "apps/datacheck/datacheck.h"
 #include "platform/files.h"
 #include "render9/image_codec.h"
+#include "render9/xfile_document.h"
 #include "scene3d/resource_key.h"
 #include "platform/safeguards.h"
 
@@ -95,6 +98,9 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
       if (FAILED(hr)) result.errors.push_back(file.shown + ": the image does not decode");
     } else if (ext == ".x") {
       ++models;
+      std::shared_ptr<render9x::Document> document;
+      if (FAILED(render9x::LoadDocument(file.path.c_str(), &document)))
+        result.errors.push_back(file.shown + ": the model file does not parse");
     } else {
       ++effects;
     }
@@ -104,11 +110,11 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
     if (keys.count(scene3d::ComputeResourceKey(name, kBaseWord)) == 0)
       result.errors.push_back(std::string(name) + ": missing (the scene library loads it)");
   }
-  if (models + effects > 0)
-    result.notes.push_back("gfx: " + std::to_string(models) + " model and " + std::to_string(effects) +
-                           " effect files are counted but not parsed yet");
+  if (effects > 0)
+    result.notes.push_back("gfx: " + std::to_string(effects) + " effect files are counted but not parsed yet");
   result.counts.push_back({"graphics files", static_cast<int>(files.size())});
   result.counts.push_back({"images", images});
+  result.counts.push_back({"models", models});
   return result;
 }
 
