@@ -176,16 +176,14 @@ HRESULT CBitstripBillboardNode::RestoreDeviceObjects(IScene* scene) {
   if (FAILED(hr)) return hr;
   hr = CBillboardQuad::RestoreDeviceObjects(scene);
   if (FAILED(hr)) return hr;
-  if (m_texture != nullptr) m_texture->Release();
-  m_texture = m_strip.GetTexture();
+  HoldFrameTexture(m_texture, m_strip);
   return S_OK;
 }
 
 HRESULT CBitstripBillboardNode::Init(IScene* scene) {
   m_strip.Create(scene->GetDevice());
   const HRESULT hr = CBillboardQuad::Init(scene);
-  if (m_texture != nullptr) m_texture->Release();
-  m_texture = m_strip.GetTexture();
+  HoldFrameTexture(m_texture, m_strip);
   return hr;
 }
 

@@ -120,6 +120,11 @@ IDirect3DTexture9* CBitstripTexture::GetTexture() {
   return m_texture;
 }
 
+void HoldFrameTexture(IDirect3DTexture9*& held, IBitstripTexture& strip) {
+  if (held != nullptr) held->Release();
+  held = strip.GetTexture();
+}
+
 std::string BitstripPath(const char* folder, const char* file) {
   char drive[plat::MAX_DRIVE];
   char dir[plat::MAX_DIR];

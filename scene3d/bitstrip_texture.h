@@ -61,6 +61,10 @@ class CBitstripTexture final : public IBitstripTexture {
   std::string m_path;
 };
 
+// held gives back its reference and takes the strip's frame texture (a new
+// reference, or null): the animated nodes draw with it.
+void HoldFrameTexture(IDirect3DTexture9*& held, IBitstripTexture& strip);
+
 // The strip's path: the folder's drive and directory with the file's name
 // and extension, within the path splitter's limits. A folder without a
 // final separator loses its last part ("A\B" with "C.dds" is "A\C.dds").

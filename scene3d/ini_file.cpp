@@ -47,7 +47,10 @@ std::string CIniFile::CacheKey(const char* section, const char* key) {
 
 bool CIniFile::FileExists() const { return !m_path.empty() && plat::PathExists(m_path); }
 
-std::vector<std::string> CIniFile::GetSectionNames(DWORD bufferSize) const {
+// A listing read by fill into a buffer of bufferSize characters; empty when
+// the file is missing or the buffer cannot be had.
+template <class Fill>
+std::vector<std::string> CIniFile::ReadListing(DWORD bufferSize, Fill fill) const {
   if (!FileExists() || bufferSize == 0) return {};
   std::vector<char> buffer;
   try {
@@ -55,21 +58,21 @@ std::vector<std::string> CIniFile::GetSectionNames(DWORD bufferSize) const {
   } catch (const std::bad_alloc&) {
     return {};
   }
-  const DWORD copied = plat::ProfileGetSectionNames(buffer.data(), buffer.size(), m_path.c_str());
+  const DWORD copied = fill(buffer.data(), buffer.size());
   return SplitEntries(buffer.data(), std::min<std::size_t>(copied + 1, buffer.size()));
 }
 
+std::vector<std::string> CIniFile::GetSectionNames(DWORD bufferSize) const {
+  return ReadListing(bufferSize, [this](char* out, std::size_t size) {
+    return plat::ProfileGetSectionNames(out, size, m_path.c_str());
+  });
+}
+
 std::vector<std::string> CIniFile::GetSectionKeys(const char* section, DWORD bufferSize) const {
-  if (!FileExists() || bufferSize == 0) return {};
-  std::vector<char> buffer;
-  try {
-    buffer.assign(bufferSize, '\0');
-  } catch (const std::bad_alloc&) {
-    return {};
-  }
-  const DWORD copied = plat::ProfileGetSection(section, buffer.data(), buffer.size(), m_path.c_str());
   std::vector<std::string> keys;
-  for (const std::string& line : SplitEntries(buffer.data(), std::min<std::size_t>(copied + 1, buffer.size()))) {
+  for (const std::string& line : ReadListing(bufferSize, [&](char* out, std::size_t size) {
+         return plat::ProfileGetSection(section, out, size, m_path.c_str());
+       })) {
     const std::size_t equals = line.find('=');
     if (equals != std::string::npos && equals > 0) keys.push_back(line.substr(0, equals));
   }

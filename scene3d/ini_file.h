@@ -54,6 +54,8 @@ class CIniFile {
 
  private:
   static std::string CacheKey(const char* section, const char* key);
+  template <class Fill>
+  std::vector<std::string> ReadListing(DWORD bufferSize, Fill fill) const;
 
   std::string m_path;
   std::map<std::string, INT> m_ints;

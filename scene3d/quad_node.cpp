@@ -113,8 +113,7 @@ HRESULT CBitstripQuadNode::RestoreDeviceObjects(IScene* scene) {
   if (FAILED(hr)) return hr;
   hr = CQuadNode::RestoreDeviceObjects(scene);
   if (FAILED(hr)) return hr;
-  if (m_texture != nullptr) m_texture->Release();
-  m_texture = m_strip.GetTexture();
+  HoldFrameTexture(m_texture, m_strip);
   return S_OK;
 }
 
@@ -127,8 +126,7 @@ void CBitstripQuadNode::SetParams(const D3DXVECTOR3& cornerA, const D3DXVECTOR3&
 HRESULT CBitstripQuadNode::Init(IScene* scene) {
   m_strip.Create(scene->GetDevice());
   const HRESULT hr = CQuadNode::Init(scene);
-  if (m_texture != nullptr) m_texture->Release();
-  m_texture = m_strip.GetTexture();
+  HoldFrameTexture(m_texture, m_strip);
   return hr;
 }
 

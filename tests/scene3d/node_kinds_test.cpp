@@ -36,21 +36,17 @@ std::vector<std::string> Calls(r9::NullDevice* device) {
 class NodeKindsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(r9::CreateNullDevice(64, 64, &device_), S_OK);
-    scene_ = CreateScene(device_);
-    ASSERT_NE(scene_, nullptr);
+    ASSERT_TRUE(recording_.Open());
+    device_ = recording_.device;
+    scene_ = recording_.scene;
   }
-  void TearDown() override {
-    scene_->Cleanup();
-    scene_->Delete();
-    device_->Release();
-    DestroyGlobalResourceManager();
-  }
+  void TearDown() override { recording_.Close(); }
   template <class T>
   T* As(ISceneNode* node) {
     return dynamic_cast<T*>(node);
   }
 
+  scene3d_test::RecordingScene recording_;
   r9::NullDevice* device_ = nullptr;
   IScene* scene_ = nullptr;
   qvtest::TempFolders temp_;

@@ -223,15 +223,12 @@ class ParticleRenderTest : public ParticleEmitterTest {
  protected:
   void SetUp() override {
     ParticleEmitterTest::SetUp();
-    ASSERT_EQ(r9::CreateNullDevice(64, 64, &device_), S_OK);
-    scene_ = CreateScene(device_);
-    ASSERT_NE(scene_, nullptr);
+    ASSERT_TRUE(recording_.Open());
+    device_ = recording_.device;
+    scene_ = recording_.scene;
   }
   void TearDown() override {
-    scene_->Cleanup();
-    scene_->Delete();
-    device_->Release();
-    DestroyGlobalResourceManager();
+    recording_.Close();
     ParticleEmitterTest::TearDown();
   }
   // Makes n live particles at once.
@@ -243,6 +240,7 @@ class ParticleRenderTest : public ParticleEmitterTest {
   }
   std::vector<std::string> States() { return LinesStarting(device_, "SetRenderState("); }
 
+  scene3d_test::RecordingScene recording_;
   r9::NullDevice* device_ = nullptr;
   IScene* scene_ = nullptr;
 };

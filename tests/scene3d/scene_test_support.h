@@ -9,6 +9,8 @@
 #include "render9/d3dx9math.h"
 #include "render9/d3dx9tex.h"
 #include "render9/null_device.h"
+#include "scene3d/resource_manager.h"
+#include "scene3d/scene.h"
 
 namespace scene3d_test {
 
@@ -45,6 +47,26 @@ inline std::vector<std::string> LinesStarting(r9::NullDevice* device, const std:
   }
   return out;
 }
+
+// A scene on a 64 x 64 recording device, opened in a fixture's SetUp and
+// closed in its TearDown (with the global resource manager).
+struct RecordingScene {
+  r9::NullDevice* device = nullptr;
+  IScene* scene = nullptr;
+  bool Open() {
+    if (r9::CreateNullDevice(64, 64, &device) != S_OK) return false;
+    scene = CreateScene(device);
+    return scene != nullptr;
+  }
+  void Close() {
+    if (scene != nullptr) {
+      scene->Cleanup();
+      scene->Delete();
+    }
+    if (device != nullptr) device->Release();
+    DestroyGlobalResourceManager();
+  }
+};
 
 // Writes a PNG strip of square frames of side `side` (along x when across,
 // else along y); frame i is filled with colours[i].
