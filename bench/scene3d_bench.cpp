@@ -8,13 +8,21 @@
 //   registration  RegisterFiles over 2,000 files in 40 folders against a
 //                 plain recursive listing of the same tree; and the cost of
 //                 one resource key
+//   cache hit     GetTexture of a cached texture (path resolved, found,
+//                 reference added and given back) against a std::map
+//                 lookup of the resolved path
+//   flush         FlushResourcesNotInUse over 2,000 cached textures that
+//                 others still hold against a plain walk of the cache
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -176,11 +184,59 @@ void Registration() {
   fs::remove_all(root);
 }
 
+void ResourceCaches() {
+  r9::NullDevice* device = nullptr;
+  if (FAILED(r9::CreateNullDevice(64, 64, &device))) return;
+  // The flush's lines go nowhere.
+  setenv("QV2_DEBUG_OUTPUT", "/dev/null", 1);
+  CCoreRef<CResourceManager> manager(new CResourceManager);
+  manager->SetBaseDirectory("Gfx");
+  std::vector<IDirect3DTexture9*> held;
+  std::map<std::string, IDirect3DTexture9*> plain;
+  for (int i = 0; i < 2000; ++i) {
+    IDirect3DTexture9* texture = nullptr;
+    device->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
+    const std::string file = "Tex" + std::to_string(i) + ".png";
+    manager->AddTexture(device, "Gfx\\Ships\\", file.c_str(), ".dds", texture);
+    held.push_back(texture);
+  }
+  for (const auto& entry : manager->Textures()) {
+    plain[entry.first] = static_cast<IDirect3DTexture9*>(entry.second.texture);
+  }
+  const int calls = 100000;
+  volatile std::uintptr_t sink = 0;
+  const double hits = BestMs(5, [&] {
+    for (int i = 0; i < calls; ++i) {
+      IDirect3DTexture9* t = manager->GetTexture(device, "Gfx\\Ships\\", "Tex1234.png", ".dds", false);
+      sink = sink + reinterpret_cast<std::uintptr_t>(t);
+      t->Release();
+    }
+  });
+  const std::string resolved = manager->Textures().rbegin()->first;
+  const double lookups = BestMs(5, [&] {
+    for (int i = 0; i < calls; ++i) sink = sink + reinterpret_cast<std::uintptr_t>(plain.find(resolved)->second);
+  });
+  Report("GetTexture, cached (ns a call)", hits * 1e6 / calls, "ns", "map lookup of the path", lookups * 1e6 / calls);
+
+  const double flush = BestMs(5, [&] { manager->FlushResourcesNotInUse(); });
+  const double walk = BestMs(5, [&] {
+    for (const auto& entry : manager->Textures()) {
+      if (entry.second.loaded && entry.second.texture != nullptr) sink = sink + 1;
+    }
+  });
+  Report("Flush, 2,000 held textures (ms)", flush, "ms", "plain walk of the cache", walk);
+  unsetenv("QV2_DEBUG_OUTPUT");
+  for (IDirect3DTexture9* t : held) t->Release();
+  manager = nullptr;
+  device->Release();
+}
+
 }  // namespace
 
 int main() {
   std::printf("scene3d: figures are best of runs; ratio = measured / reference\n");
   SceneFrame();
   Registration();
+  ResourceCaches();
   return 0;
 }

@@ -12,35 +12,35 @@ const GUID IID_ID3DXAnimationSet = {0x8BA5FB08, 0x5195, 0x40E2, {0xAC, 0x58, 0x0
 const GUID IID_ID3DXAnimationController = {
     0x8BA5FB08, 0x5195, 0x40E2, {0xAC, 0x58, 0x0D, 0x98, 0x9C, 0x3A, 0x01, 0x06}};
 
-namespace render9mesh {
+namespace render9anim {
 
 D3DXMATRIX PoseTrack(const TrackData& track, double ticks) {
   D3DXMATRIX pose;
   D3DXMatrixIdentity(&pose);
   D3DXMATRIX step;
   if (!track.scale.empty()) {
-    const auto s = render9anim::FindKeySpan(track.scale.data(), track.scale.size(), ticks);
+    const auto s = FindKeySpan(track.scale.data(), track.scale.size(), ticks);
     const D3DXVECTOR3 a = track.scale[s.key].value, b = track.scale[s.next].value;
     const D3DXVECTOR3 v = a + (b - a) * s.fraction;
     D3DXMatrixScaling(&step, v.x, v.y, v.z);
     pose *= step;
   }
   if (!track.rotation.empty()) {
-    const auto s = render9anim::FindKeySpan(track.rotation.data(), track.rotation.size(), ticks);
+    const auto s = FindKeySpan(track.rotation.data(), track.rotation.size(), ticks);
     D3DXQUATERNION q;
     D3DXQuaternionSlerp(&q, &track.rotation[s.key].value, &track.rotation[s.next].value, s.fraction);
     D3DXMatrixRotationQuaternion(&step, &q);
     pose *= step;
   }
   if (!track.translation.empty()) {
-    const auto s = render9anim::FindKeySpan(track.translation.data(), track.translation.size(), ticks);
+    const auto s = FindKeySpan(track.translation.data(), track.translation.size(), ticks);
     const D3DXVECTOR3 a = track.translation[s.key].value, b = track.translation[s.next].value;
     const D3DXVECTOR3 v = a + (b - a) * s.fraction;
     D3DXMatrixTranslation(&step, v.x, v.y, v.z);
     pose *= step;
   }
   if (!track.matrix.empty()) {
-    const auto s = render9anim::FindKeySpan(track.matrix.data(), track.matrix.size(), ticks);
+    const auto s = FindKeySpan(track.matrix.data(), track.matrix.size(), ticks);
     const D3DXMATRIX& a = track.matrix[s.key].value;
     const D3DXMATRIX& b = track.matrix[s.next].value;
     for (int r = 0; r < 4; ++r) {
@@ -51,7 +51,7 @@ D3DXMATRIX PoseTrack(const TrackData& track, double ticks) {
   return pose;
 }
 
-}  // namespace render9mesh
+}  // namespace render9anim
 
 namespace {
 
@@ -263,7 +263,7 @@ class Controller final : public Counted<ID3DXAnimationController> {
       const double ticks = t.set->GetPeriodicPosition(t.position) * t.set->TicksPerSecond();
       for (const render9mesh::TrackData& data : t.set->Data().tracks) {
         for (Output& o : outputs_) {
-          if (o.matrix != nullptr && o.name == data.frame) *o.matrix = render9mesh::PoseTrack(data, ticks);
+          if (o.matrix != nullptr && o.name == data.frame) *o.matrix = render9anim::PoseTrack(data, ticks);
         }
       }
     }

@@ -2,6 +2,10 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
+
+#include "render9/d3dx9math.h"
 
 namespace render9anim {
 
@@ -32,5 +36,32 @@ KeySpan FindKeySpan(const Key* keys, std::size_t count, double time) {
   s.fraction = static_cast<float>((time - at) / span);
   return s;
 }
+
+struct VectorKey {
+  DWORD time;
+  D3DXVECTOR3 value;
+};
+struct RotationKey {
+  DWORD time;
+  D3DXQUATERNION value;
+};
+struct MatrixKey {
+  DWORD time;
+  D3DXMATRIX value;
+};
+
+// The keys of one frame in one animation set.
+struct TrackData {
+  std::string frame;
+  std::vector<VectorKey> scale;
+  std::vector<RotationKey> rotation;
+  std::vector<VectorKey> translation;
+  std::vector<MatrixKey> matrix;
+};
+
+// The local transformation of a track at a tick time: identity, then scale,
+// rotation, translation and matrix keys in that order, each present kind
+// interpolated between the keys around the time (FindKeySpan).
+D3DXMATRIX PoseTrack(const TrackData& track, double ticks);
 
 }  // namespace render9anim

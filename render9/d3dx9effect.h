@@ -9,8 +9,10 @@
 //       The two stages' bodies after "#version 330 core"; the vertex
 //       inputs are at the fixed-function locations (0 position, 1 normal,
 //       2 diffuse, 3 specular, 5 + n texture set n). Uniforms named as
-//       parameters receive them; a sampler named as a texture parameter
-//       samples its texture.
+//       parameters receive them (a float4x4 M arrives so that M * v in
+//       GLSL is v x M with row vectors); a sampler named as a texture
+//       parameter reads the stage the pass binds it to (Texture[n] = NAME).
+//       Values set inside a pass reach the program at CommitChanges.
 //   texfunc NAME { GLSL }
 //       Defines vec4 NAME(vec3 position, vec3 texelSize), the colour of the
 //       texel whose centre is at position (u, v, w in 0..1; on a cube map,

@@ -389,6 +389,12 @@ std::string DeviceBase::NameOf(IUnknown* object) {
   return "?";
 }
 
+HRESULT DeviceBase::FillTexture(TextureBase* texture, const std::string& name, const std::string&) {
+  if (texture == nullptr) return D3DERR_INVALIDCALL;
+  if (recording_) Record("FillTextureTX(" + texture->Core()->Label() + ", " + name + ")");
+  return S_OK;
+}
+
 void DeviceBase::OnResourceCreated(ResourceCore* resource) { live_.insert(resource); }
 
 void DeviceBase::OnResourceDying(ResourceCore* resource) {

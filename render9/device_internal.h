@@ -139,6 +139,23 @@ TextureView ViewOf(TextureBase* texture);
 // The pixels of a face and level as ARGB.
 void LevelAsArgb(TextureBase* texture, UINT face, UINT level, std::vector<DWORD>* argb);
 
+// A value an effect hands its pass's program: floats (1 to 4, or 16 for a
+// matrix), or an integer (int, bool, or the stage a sampler reads).
+struct EffectUniform {
+  std::string name;
+  enum Kind { kFloat, kMatrix, kInt } kind = kFloat;
+  int count = 1;
+  float floats[16] = {};
+  int integer = 0;
+};
+
+// A pass's own GLSL program, drawn with instead of the fixed-function
+// emulation while an effect pass is open, and its values.
+struct EffectProgramBinding {
+  unsigned program = 0;
+  std::vector<EffectUniform> uniforms;
+};
+
 class DeviceBase : public virtual IDirect3DDevice9 {
  public:
   DeviceBase(UINT width, UINT height, D3DDEVTYPE type);
@@ -219,6 +236,23 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   UINT FrameBatches() const { return frameBatches_; }
   UINT LiveResources() const { return static_cast<UINT>(live_.size()); }
   bool IsRecording() const { return recording_; }
+
+  // Effects. A program is compiled and linked on the GL device (0 and S_OK
+  // on the recording device, which draws nothing); the log says why not.
+  virtual HRESULT BuildEffectProgram(const std::string& /*vertex*/, const std::string& /*fragment*/,
+                                     unsigned* program, std::string* /*log*/) {
+    *program = 0;
+    return S_OK;
+  }
+  virtual void DeleteEffectProgram(unsigned /*program*/) {}
+  // Null: the fixed-function emulation again. Ends the pending batch.
+  void SetEffectProgram(EffectProgramBinding* binding) {
+    FlushBatch();
+    effectProgram_ = binding;
+  }
+  // Draws vec4 name(vec3 position, vec3 texelSize) into every level, face
+  // and slice of the texture. The recording device records the call only.
+  virtual HRESULT FillTexture(TextureBase* texture, const std::string& name, const std::string& source);
   // Test hook: module-resource texture loads succeed (recording device).
   bool moduleResourceLoads = false;
 
@@ -246,6 +280,7 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   // Drops the resources' backend objects (before a GL context goes).
   void DetachResources();
   std::string NameOf(IUnknown* object);
+  EffectProgramBinding* effectProgram_ = nullptr;
 
  private:
   HRESULT Enter(const char* call);

@@ -101,6 +101,22 @@ struct Program {
   GLint point = -1, pointRange = -1, textureFactor = -1, alphaRef = -1, sampler[2] = {-1, -1};
 };
 
+// A shader of outside text: 0 and the log when it does not compile.
+GLuint CompileChecked(GLenum type, const std::string& source, std::string* log) {
+  const GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != 0) return shader;
+  char message[2048] = {};
+  glGetShaderInfoLog(shader, sizeof message, nullptr, message);
+  if (log != nullptr) *log = std::string(type == GL_VERTEX_SHADER ? "vertex: " : "fragment: ") + message;
+  glDeleteShader(shader);
+  return 0;
+}
+
 GLuint Compile(GLenum type, const std::string& source) {
   const GLuint shader = glCreateShader(type);
   const char* text = source.c_str();
@@ -182,6 +198,133 @@ class GlDevice final : public DeviceBase {
 
   void SetRingStreaming(bool on) { ring_ = on; }
 
+  HRESULT BuildEffectProgram(const std::string& vertex, const std::string& fragment, unsigned* program,
+                             std::string* log) override {
+    *program = 0;
+    const GLuint vs = CompileChecked(GL_VERTEX_SHADER, vertex, log);
+    const GLuint fs = vs != 0 ? CompileChecked(GL_FRAGMENT_SHADER, fragment, log) : 0;
+    if (vs == 0 || fs == 0) {
+      glDeleteShader(vs);
+      return E_FAIL;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (ok == 0) {
+      char text[2048] = {};
+      glGetProgramInfoLog(p, sizeof text, nullptr, text);
+      if (log != nullptr) *log = std::string("link: ") + text;
+      glDeleteProgram(p);
+      return E_FAIL;
+    }
+    *program = p;
+    return S_OK;
+  }
+
+  void DeleteEffectProgram(unsigned program) override { glDeleteProgram(program); }
+
+  HRESULT FillTexture(TextureBase* t, const std::string& name, const std::string& source) override {
+    if (t == nullptr || (t->format != D3DFMT_A8R8G8B8 && t->format != D3DFMT_X8R8G8B8)) return D3DERR_INVALIDCALL;
+    FlushBatch();
+    static const char* const kVertex =
+        "#version 330 core\n"
+        "void main() {\n"
+        "  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);\n"
+        "  gl_Position = vec4(p, 0.0, 1.0);\n"
+        "}\n";
+    // Row r of the read-back is window row r, so a texel's centre is its
+    // fragment coordinate over the size, whatever way the window runs.
+    const std::string fragment =
+        "#version 330 core\n"
+        "uniform vec3 u_size;\n"
+        "uniform float u_slice;\n"
+        "uniform int u_face;\n"
+        "out vec4 o_colour;\n" +
+        source +
+        "\nvec3 qv_position() {\n"
+        "  vec2 uv = gl_FragCoord.xy / u_size.xy;\n"
+        "  if (u_face < 0) return vec3(uv, u_slice);\n"
+        "  float s = 2.0 * uv.x - 1.0, t = 2.0 * uv.y - 1.0;\n"
+        "  if (u_face == 0) return normalize(vec3(1.0, -t, -s));\n"
+        "  if (u_face == 1) return normalize(vec3(-1.0, -t, s));\n"
+        "  if (u_face == 2) return normalize(vec3(s, 1.0, t));\n"
+        "  if (u_face == 3) return normalize(vec3(s, -1.0, -t));\n"
+        "  if (u_face == 4) return normalize(vec3(s, -t, 1.0));\n"
+        "  return normalize(vec3(-s, -t, -1.0));\n"
+        "}\n"
+        "void main() { o_colour = clamp(" +
+        name + "(qv_position(), 1.0 / u_size), 0.0, 1.0); }\n";
+    unsigned program = 0;
+    std::string log;
+    if (FAILED(BuildEffectProgram(kVertex, fragment, &program, &log))) {
+      std::fprintf(stderr, "render9: texture function %s did not build: %s\n", name.c_str(), log.c_str());
+      return D3DXERR_INVALIDDATA;
+    }
+    GLuint framebuffer = 0, target = 0, vertexArray = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glGenTextures(1, &target);
+    glGenVertexArrays(1, &vertexArray);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindVertexArray(vertexArray);
+    glUseProgram(program);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, target);
+    std::vector<DWORD> texels;
+    // Draws one image of w x h into bytes at the given pitch.
+    auto drawInto = [&](UINT w, UINT h, UINT d, float slice, int face, BYTE* bytes, UINT pitch) {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(w), static_cast<GLsizei>(h), 0, GL_BGRA,
+                   GL_UNSIGNED_BYTE, nullptr);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target, 0);
+      glViewport(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h));
+      glUniform3f(glGetUniformLocation(program, "u_size"), static_cast<float>(w), static_cast<float>(h),
+                  static_cast<float>(d));
+      glUniform1f(glGetUniformLocation(program, "u_slice"), slice);
+      glUniform1i(glGetUniformLocation(program, "u_face"), face);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      texels.resize(static_cast<std::size_t>(w) * h);
+      glReadPixels(0, 0, static_cast<GLsizei>(w), static_cast<GLsizei>(h), GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+      for (UINT y = 0; y < h; ++y) std::memcpy(bytes + static_cast<std::size_t>(y) * pitch, &texels[y * w], 4u * w);
+    };
+    if (t->type == D3DRTYPE_VOLUMETEXTURE) {
+      for (auto& volume : t->volumes) {
+        for (UINT z = 0; z < volume->depth; ++z) {
+          drawInto(volume->width, volume->height, volume->depth, (static_cast<float>(z) + 0.5f) / static_cast<float>(volume->depth),
+                   -1, volume->bytes.data() + static_cast<std::size_t>(z) * volume->slicePitch, volume->rowPitch);
+        }
+        volume->Touch();
+      }
+    } else {
+      for (UINT face = 0; face < t->faces; ++face) {
+        for (UINT level = 0; level < t->levels; ++level) {
+          Surface* surface = t->SurfaceAt(face, level);
+          drawInto(surface->width, surface->height, 1, 0.5f, t->type == D3DRTYPE_CUBETEXTURE ? static_cast<int>(face) : -1,
+                   surface->bytes.data(), surface->pitch);
+          surface->Touch();
+        }
+      }
+    }
+    t->Core()->Touch();
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glBindVertexArray(vertexArray_);
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteTextures(1, &target);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteProgram(program);
+    // The next draw sets its program, viewport and fixed state again.
+    return S_OK;
+  }
+
  protected:
   HRESULT DoClear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD) override {
     GLbitfield mask = 0;
@@ -227,13 +370,21 @@ class GlDevice final : public DeviceBase {
   HRESULT DoSubmit(const Batch& batch) override {
     const DeviceState& state = State();
     const VertexLayout& layout = Layout();
-    const ProgramKey key = MakeProgramKey(state, layout, batch.listType);
-    const Program& program = ProgramFor(key);
-    glUseProgram(program.name);
-    ApplyFixedState(state);
-    SetUniforms(program, state, key);
-    for (int s = 0; s < 2; ++s)
-      if (key.stages[s].texture != 0) BindTexture(s, state);
+    if (effectProgram_ != nullptr && effectProgram_->program != 0) {
+      glUseProgram(effectProgram_->program);
+      ApplyFixedState(state);
+      UploadEffectValues(*effectProgram_);
+      for (int s = 0; s < 2; ++s)
+        if (state.textures[s] != nullptr) BindTexture(s, state);
+    } else {
+      const ProgramKey key = MakeProgramKey(state, layout, batch.listType);
+      const Program& program = ProgramFor(key);
+      glUseProgram(program.name);
+      ApplyFixedState(state);
+      SetUniforms(program, state, key);
+      for (int s = 0; s < 2; ++s)
+        if (key.stages[s].texture != 0) BindTexture(s, state);
+    }
     Stream(batch, layout);
     GLenum mode = batch.listType == D3DPT_POINTLIST ? GL_POINTS
                   : batch.listType == D3DPT_LINELIST ? GL_LINES
@@ -364,6 +515,28 @@ class GlDevice final : public DeviceBase {
     if (p.alphaRef >= 0) glUniform1f(p.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
     for (int s = 0; s < 2; ++s)
       if (p.sampler[s] >= 0) glUniform1i(p.sampler[s], s);
+  }
+
+  void UploadEffectValues(const EffectProgramBinding& binding) {
+    for (const EffectUniform& u : binding.uniforms) {
+      const GLint at = glGetUniformLocation(binding.program, u.name.c_str());
+      if (at < 0) continue;
+      switch (u.kind) {
+        case EffectUniform::kInt:
+          glUniform1i(at, u.integer);
+          break;
+        case EffectUniform::kMatrix:
+          // Row vectors, as the fixed-function path hands its matrices.
+          glUniformMatrix4fv(at, 1, GL_FALSE, u.floats);
+          break;
+        case EffectUniform::kFloat:
+          if (u.count == 1) glUniform1fv(at, 1, u.floats);
+          if (u.count == 2) glUniform2fv(at, 1, u.floats);
+          if (u.count == 3) glUniform3fv(at, 1, u.floats);
+          if (u.count == 4) glUniform4fv(at, 1, u.floats);
+          break;
+      }
+    }
   }
 
   void BindTexture(int stage, const DeviceState& state) {

@@ -4,13 +4,6 @@
 #include "render9/d3dx9.h"
 #include "platform/safeguards.h"
 
-HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9*, LPCSTR, const void*, ID3DXInclude*, DWORD, ID3DXEffectPool*,
-                                  ID3DXEffect** effect, ID3DXBuffer** errors) {
-  if (effect != nullptr) *effect = nullptr;
-  if (errors != nullptr) *errors = nullptr;
-  return E_NOTIMPL;
-}
-
 HRESULT D3DXCreateSprite(IDirect3DDevice9*, ID3DXSprite** sprite) {
   if (sprite != nullptr) *sprite = nullptr;
   return E_NOTIMPL;

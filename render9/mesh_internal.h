@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "render9/anim_keys.h"
 #include "render9/d3dx9mesh.h"
 
 namespace render9mesh {
@@ -27,38 +28,13 @@ HRESULT AdjacencyBuffer(const std::vector<DWORD>& triangles, const std::vector<D
 
 namespace render9mesh {
 
-struct VectorKey {
-  DWORD time;
-  D3DXVECTOR3 value;
-};
-struct RotationKey {
-  DWORD time;
-  D3DXQUATERNION value;
-};
-struct MatrixKey {
-  DWORD time;
-  D3DXMATRIX value;
-};
-
-// The keys of one frame in one animation set.
-struct TrackData {
-  std::string frame;
-  std::vector<VectorKey> scale;
-  std::vector<RotationKey> rotation;
-  std::vector<VectorKey> translation;
-  std::vector<MatrixKey> matrix;
-};
+using render9anim::TrackData;
 
 struct SetData {
   std::string name;
   DWORD length = 0;  // last key time, in ticks
   std::vector<TrackData> tracks;
 };
-
-// The local transformation of a track at a tick time: identity, then scale,
-// rotation, translation and matrix keys in that order, each present kind
-// interpolated between the keys around the time.
-D3DXMATRIX PoseTrack(const TrackData& track, double ticks);
 
 // A controller over the sets (file order), ticksPerSecond ticks a second,
 // with the first set on track 0.

@@ -1,10 +1,11 @@
 // Meshes, frame trees and animation sets out of text .x files.
-#include <cstdio>
+#include <string>
 #include <cstring>
 #include <unordered_map>
 
 #include "render9/mesh_internal.h"
 #include "render9/xfile_document.h"
+#include "platform/debug_output.h"
 
 namespace {
 
@@ -267,7 +268,9 @@ void CollectMeshes(const Object& o, const D3DXMATRIX& parent, int depth, Geometr
   }
 }
 
-void Log(const char* text, const char* file) { std::fprintf(stderr, "render9: %s: %s\n", text, file); }
+void Log(const char* text, const char* file) {
+  plat::DebugOutput((std::string("render9: ") + text + ": " + file + "\n").c_str());
+}
 
 class HierarchyLoader {
  public:
@@ -331,7 +334,7 @@ class HierarchyLoader {
   bool cutLogged_ = false;
 };
 
-void ReadKeys(const Object& o, render9mesh::TrackData* track, DWORD* length) {
+void ReadKeys(const Object& o, render9anim::TrackData* track, DWORD* length) {
   DataReader r(o);
   const DWORD type = r.Dword();
   const DWORD count = r.Dword();
@@ -339,7 +342,7 @@ void ReadKeys(const Object& o, render9mesh::TrackData* track, DWORD* length) {
   // values it needs is left out whole.
   static const DWORD kValues[] = {4, 3, 3, 0, 16};
   if (type > 4 || kValues[type] == 0 || !r.Has(count, 8 + 4 * kValues[type])) return;
-  render9mesh::TrackData read;
+  render9anim::TrackData read;
   for (DWORD k = 0; k < count; ++k) {
     const DWORD time = r.Dword();
     if (r.Dword() != kValues[type]) return;
@@ -372,7 +375,7 @@ render9mesh::SetData ReadSet(const Object& o) {
   set.name = o.name;
   for (const render9x::Child& c : o.children) {
     if (c.reference || !IsType(*c.object, TID_D3DRMAnimation)) continue;
-    render9mesh::TrackData track;
+    render9anim::TrackData track;
     for (const render9x::Child& k : c.object->children) {
       if (k.reference && IsType(*k.object, TID_D3DRMFrame)) track.frame = k.object->name;
       if (!k.reference && IsType(*k.object, TID_D3DRMAnimationKey)) ReadKeys(*k.object, &track, &set.length);

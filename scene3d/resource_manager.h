@@ -197,6 +197,17 @@ class CResourceManager final : public IResManager, public CCoreRefCount {
   HRESULT PreloadMeshes(IDirect3DDevice9* device);
   // Loads or computes the textures the effect's parameters name.
   HRESULT ApplyEffectTextures(ID3DXEffect* effect, const char* folder, const char* file);
+  // Each frame's first mesh container takes its materials' textures from
+  // the texture cache (a reference each; an older one is given back).
+  void LoadFrameTextures(IDirect3DDevice9* device, const char* textureFolder, const char* textureAlternativeExtension,
+                         D3DXFRAME* root);
+  // Rebuilds each frame's first mesh with tangents and binormals (56-byte
+  // vertices); a mesh whose subsets index outside themselves stays as it
+  // was loaded, logged.
+  void GenerateTangents(D3DXFRAME* root);
+  // Tags the index and vertex buffers of each frame's first mesh with
+  // label + ":" + the frame's name.
+  void TrackFrameResources(D3DXFRAME* root, const char* label);
 
   // Read-only views for the reports and tests.
   const std::map<std::string, TextureRecord>& Textures() const { return m_textures; }
@@ -204,6 +215,8 @@ class CResourceManager final : public IResManager, public CCoreRefCount {
   const std::map<std::string, TextureRecord>& VolumeTextures() const { return m_volumeTextures; }
   const std::map<std::string, EffectRecord>& Effects() const { return m_effects; }
   const std::map<ResourceTextureKey, IDirect3DTexture9*>& ResourceTextures() const { return m_resourceTextures; }
+  const std::map<std::string, FrameRecord>& Frames() const { return m_frames; }
+  const std::map<std::string, MeshRecord>& Meshes() const { return m_meshes; }
 
  private:
   void CheckThread() const;
@@ -215,6 +228,9 @@ class CResourceManager final : public IResManager, public CCoreRefCount {
   void InvalidateHierarchies();
   void RestoreHierarchies(IDirect3DDevice9* device);
   void DestroyHierarchies();
+  // The animation collection read from the file; null when it cannot be.
+  IAnimationCollection* MakeAnimationCollection(const std::string& path);
+  static void ReleaseAnimations(AnimationRecord* record);
 
   std::map<std::string, TextureRecord> m_textures;
   std::map<std::string, SurfaceRecord> m_surfaces;

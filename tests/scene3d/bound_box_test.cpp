@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "render9/d3dx9mesh.h"
 #include "render9/null_device.h"
 #include "scene3d/bound_box.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -247,6 +249,34 @@ TEST(BoundBox, MeshBoxesTable) {
   EXPECT_EQ(InitFromMesh(nullptr, noMesh), E_POINTER);
   EXPECT_TRUE(noMesh.IsEmpty());
   device->Release();
+}
+
+TEST(BoundBox, BoxesOfALoadedModelAndOfOneSubset) {
+  r9::NullDevice* device = nullptr;
+  ASSERT_EQ(r9::CreateNullDevice(16, 16, &device), S_OK);
+  ID3DXMesh* mesh = nullptr;
+  const std::string path = qvtest::FixturePath("gfx/ship3.x");
+  ASSERT_EQ(D3DXLoadMeshFromXA(path.c_str(), D3DXMESH_MANAGED, device, nullptr, nullptr, nullptr, nullptr, &mesh),
+            S_OK);
+  // The hull box 2 x 1 x 4, moved by its frames to (0, 1, 5).
+  CBoundBox box;
+  ASSERT_EQ(InitFromMesh(mesh, box), S_OK);
+  EXPECT_EQ(box.Lo(), V(-1, 0.5f, 3));
+  EXPECT_EQ(box.Hi(), V(1, 1.5f, 7));
+  // Subset 1 is the top and bottom sides: the whole box again; subset 0 the
+  // two x sides: the whole box too. Their vertex runs come from the table.
+  D3DXATTRIBUTERANGE table[3];
+  DWORD count = 0;
+  mesh->GetAttributeTable(table, &count);
+  ASSERT_EQ(count, 3u);
+  ASSERT_EQ(InitFromMeshSubset(mesh, int(table[1].VertexStart), int(table[1].VertexCount), box), S_OK);
+  EXPECT_EQ(box.Lo(), V(-1, 0.5f, 3));
+  EXPECT_EQ(box.Hi(), V(1, 1.5f, 7));
+  // Half of subset 2's run: one of the z sides only.
+  ASSERT_EQ(InitFromMeshSubset(mesh, int(table[2].VertexStart), 4, box), S_OK);
+  EXPECT_EQ(box.Hi().z - box.Lo().z, 0.0f);
+  mesh->Release();
+  EXPECT_EQ(device->Release(), 0u);
 }
 
 }  // namespace

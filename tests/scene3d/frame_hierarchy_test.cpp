@@ -128,6 +128,47 @@ TEST_F(FrameTest, FixtureLoadsItsFramesMatricesSubsetsAndMaterials) {
   EXPECT_EQ(D3DXFrameDestroy(root, &allocator_), S_OK);
 }
 
+TEST_F(FrameTest, ControllerPlaysTheSetOnItsTrack) {
+  D3DXFRAME* root = nullptr;
+  ID3DXAnimationController* controller = nullptr;
+  const std::string path = qvtest::FixturePath("gfx/walkrun.x");
+  ASSERT_EQ(D3DXLoadMeshHierarchyFromXA(path.c_str(), D3DXMESH_MANAGED, device_, &allocator_, nullptr, &root,
+                                        &controller),
+            S_OK);
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->GetMaxNumAnimationSets(), 2u);
+  EXPECT_EQ(controller->GetMaxNumAnimationOutputs(), 1u);
+  EXPECT_GE(controller->GetMaxNumTracks(), 1u);
+  ID3DXAnimationSet* walk = nullptr;
+  ID3DXAnimationSet* run = nullptr;
+  ASSERT_EQ(controller->GetAnimationSet(0, &walk), S_OK);
+  EXPECT_STREQ(walk->GetName(), "Walk");
+  ASSERT_EQ(controller->GetAnimationSetByName("Run", &run), S_OK);
+  ID3DXAnimationSet* none = reinterpret_cast<ID3DXAnimationSet*>(1);
+  EXPECT_EQ(controller->GetAnimationSetByName("Jump", &none), D3DERR_NOTFOUND);
+  EXPECT_EQ(none, nullptr);
+  // No ticks-per-second object: 4800 a second.
+  EXPECT_DOUBLE_EQ(run->GetPeriod(), 200.0 / 4800.0);
+  // Run at double speed from a quarter of its period.
+  ASSERT_EQ(controller->SetTrackAnimationSet(0, run), S_OK);
+  controller->SetTrackPosition(0, run->GetPeriod() / 4);
+  controller->SetTrackSpeed(0, 2.0f);
+  controller->ResetTime();
+  controller->AdvanceTime(25.0 / 4800.0, nullptr);  // track at 50 + 50 ticks
+  EXPECT_DOUBLE_EQ(controller->GetTime(), 25.0 / 4800.0);
+  EXPECT_NEAR(root->TransformationMatrix._42, 10.0f, 1e-4f);
+  EXPECT_NEAR(root->TransformationMatrix._41, 0.0f, 1e-4f);
+  // An empty track moves nothing.
+  ASSERT_EQ(controller->SetTrackAnimationSet(0, nullptr), S_OK);
+  controller->AdvanceTime(0.01, nullptr);
+  EXPECT_NEAR(root->TransformationMatrix._42, 10.0f, 1e-4f);
+  EXPECT_EQ(controller->SetTrackAnimationSet(99, walk), D3DERR_INVALIDCALL);
+  walk->Release();
+  run->Release();
+  controller->Release();
+  D3DXFrameDestroy(root, &allocator_);
+}
+
 TEST_F(FrameTest, MemberCases) {
   // Root at x 10 with children A (child A1) and B.
   D3DXFRAME_EX* a1 = Frame("A1");

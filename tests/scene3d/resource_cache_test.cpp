@@ -261,6 +261,100 @@ TEST_F(ResourceCacheTest, ReportsAndTextureList) {
   EXPECT_FALSE(manager_->WriteInUseReport((temp_.Root() + "/no/such/folder/r.txt").c_str()));
 }
 
+// The fixture effect and its file texture, registered under Gfx\Fx.
+class EffectCacheTest : public ResourceCacheTest {
+ protected:
+  void SetUp() override {
+    ResourceCacheTest::SetUp();
+    const std::string fx = temp_.WriteFile("Gfx/Fx/hull.fx", qvtest::ReadFileBytes(qvtest::FixturePath("gfx/hull.fx")));
+    manager_->RegisterFile(manager_->ComputeResourceKey(fx.c_str()), fx.c_str(), true);
+    WriteImage("Gfx/Fx/hull.png");
+  }
+  IDirect3DBaseTexture9* TextureOf(ID3DXEffect* effect, const char* parameter) {
+    IDirect3DBaseTexture9* texture = nullptr;
+    EXPECT_EQ(effect->GetTexture(parameter, &texture), S_OK) << parameter;
+    if (texture != nullptr) texture->Release();  // the effect still holds it
+    return texture;
+  }
+};
+
+TEST_F(EffectCacheTest, ParameterTexturesFromAnnotations) {
+  ID3DXEffect* effect = manager_->CreateEffect(device_, "Gfx\\Fx\\", "hull.fx");
+  ASSERT_NE(effect, nullptr);
+  IDirect3DTexture9* file = manager_->GetTexture(device_, "Gfx\\Fx\\", "hull.png", "", false);
+  ASSERT_NE(file, nullptr);
+  file->Release();
+  // A file texture wins over a function.
+  EXPECT_EQ(TextureOf(effect, "DiffuseMap"), file);
+  EXPECT_EQ(TextureOf(effect, "Both"), file);
+  // A volume file that cannot be had leaves the parameter unset.
+  EXPECT_EQ(TextureOf(effect, "Fog"), nullptr);
+  const struct {
+    const char* parameter;
+    D3DRESOURCETYPE type;
+    UINT width, height, levels;
+  } computed[] = {
+      {"Ramp", D3DRTYPE_TEXTURE, 16, 8, 5},       // a full chain of levels
+      {"Glow", D3DRTYPE_CUBETEXTURE, 8, 8, 4},    // edge "width"
+      {"Haze", D3DRTYPE_VOLUMETEXTURE, 4, 4, 1},  // one level
+  };
+  for (const auto& c : computed) {
+    IDirect3DBaseTexture9* texture = TextureOf(effect, c.parameter);
+    ASSERT_NE(texture, nullptr) << c.parameter;
+    EXPECT_EQ(texture->GetType(), c.type) << c.parameter;
+    EXPECT_EQ(texture->GetLevelCount(), c.levels) << c.parameter;
+    if (c.type == D3DRTYPE_TEXTURE) {
+      D3DSURFACE_DESC desc{};
+      static_cast<IDirect3DTexture9*>(texture)->GetLevelDesc(0, &desc);
+      EXPECT_EQ(desc.Width, c.width);
+      EXPECT_EQ(desc.Height, c.height);
+      EXPECT_EQ(desc.Format, D3DFMT_A8R8G8B8);
+    }
+  }
+  // A computed size beyond 4,096 leaves the parameter alone, logged; so
+  // does a function for another target. A file cube is no texture kind.
+  EXPECT_EQ(TextureOf(effect, "Huge"), nullptr);
+  EXPECT_EQ(TextureOf(effect, "OtherTarget"), nullptr);
+  EXPECT_EQ(TextureOf(effect, "CubeFile"), nullptr);
+  EXPECT_NE(Log().find("Effect texture Huge of "), std::string::npos);
+
+  // Another effect naming the same file shares the cached texture.
+  ID3DXEffect* other = manager_->CreateEffect(device_, "Gfx\\Fx\\", "hull.fx");
+  ASSERT_NE(other, nullptr);
+  EXPECT_NE(other, effect);
+  EXPECT_EQ(TextureOf(other, "DiffuseMap"), file);
+  EXPECT_NE(TextureOf(other, "Ramp"), TextureOf(effect, "Ramp"));
+  other->Release();
+  effect->Release();
+  EXPECT_EQ(manager_->CreateEffect(device_, "Gfx\\Fx\\", "missing.fx"), nullptr);
+  EXPECT_EQ(manager_->ApplyEffectTextures(nullptr, "", ""), E_POINTER);
+}
+
+TEST_F(EffectCacheTest, EffectCacheAcrossFlushAndReset) {
+  ID3DXEffect* effect = manager_->GetEffect(device_, "Gfx\\Fx\\", "hull.fx", true);
+  ASSERT_NE(effect, nullptr);
+  ID3DXEffect* again = manager_->GetEffect(device_, "Gfx\\Fx\\", "HULL.fx", false);
+  EXPECT_EQ(again, effect);
+  again->Release();
+  manager_->FlushResourcesNotInUse();  // held: stays
+  EXPECT_NE(Log().find("0 effects removed"), std::string::npos);
+
+  manager_->Invalidate(device_);
+  EXPECT_EQ(manager_->GetEffect(device_, "Gfx\\Fx\\", "hull.fx", false), nullptr);
+  manager_->Restore(device_);
+  ID3DXEffect* restored = manager_->GetEffect(device_, "Gfx\\Fx\\", "hull.fx", false);
+  ASSERT_NE(restored, nullptr);
+  EXPECT_NE(restored, effect);
+  IDirect3DBaseTexture9* diffuse = nullptr;
+  restored->GetTexture("DiffuseMap", &diffuse);
+  EXPECT_NE(diffuse, nullptr);  // the restored effect has its textures again
+  if (diffuse != nullptr) diffuse->Release();
+  restored->Release();
+  effect->Release();
+  manager_->FlushResourcesNotInUse();
+  EXPECT_NE(Log().find("1 effects removed"), std::string::npos);
+}
+
 TEST_F(ResourceCacheTest, GlobalExportsWithoutAndWithAnInstance) {
   ASSERT_EQ(DestroyGlobalResourceManager(), S_OK);
   EXPECT_EQ(FlushGlobalResourceManager(), 0);
