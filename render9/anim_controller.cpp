@@ -6,7 +6,10 @@
 #include <new>
 
 #include "render9/anim_keys.h"
+#include "render9/com_object.h"
 #include "render9/mesh_internal.h"
+
+#include "platform/safeguards.h"
 
 const GUID IID_ID3DXAnimationSet = {0x8BA5FB08, 0x5195, 0x40E2, {0xAC, 0x58, 0x0D, 0x98, 0x9C, 0x3A, 0x01, 0x05}};
 const GUID IID_ID3DXAnimationController = {
@@ -14,33 +17,36 @@ const GUID IID_ID3DXAnimationController = {
 
 namespace render9anim {
 
+D3DXVECTOR3 SampleVector(const std::vector<VectorKey>& keys, double ticks) {
+  const KeySpan s = FindKeySpan(keys.data(), keys.size(), ticks);
+  return keys[s.key].value + (keys[s.next].value - keys[s.key].value) * s.fraction;
+}
+
+D3DXQUATERNION SampleRotation(const std::vector<RotationKey>& keys, double ticks) {
+  const KeySpan s = FindKeySpan(keys.data(), keys.size(), ticks);
+  D3DXQUATERNION q;
+  D3DXQuaternionSlerp(&q, &keys[s.key].value, &keys[s.next].value, s.fraction);
+  return q;
+}
+
 D3DXMATRIX PoseTrack(const TrackData& track, double ticks) {
   D3DXMATRIX pose;
   D3DXMatrixIdentity(&pose);
   D3DXMATRIX step;
   if (!track.scale.empty()) {
-    const auto s = FindKeySpan(track.scale.data(), track.scale.size(), ticks);
-    const D3DXVECTOR3 a = track.scale[s.key].value, b = track.scale[s.next].value;
-    const D3DXVECTOR3 v = a + (b - a) * s.fraction;
-    D3DXMatrixScaling(&step, v.x, v.y, v.z);
-    pose *= step;
+    const D3DXVECTOR3 v = SampleVector(track.scale, ticks);
+    pose *= *D3DXMatrixScaling(&step, v.x, v.y, v.z);
   }
   if (!track.rotation.empty()) {
-    const auto s = FindKeySpan(track.rotation.data(), track.rotation.size(), ticks);
-    D3DXQUATERNION q;
-    D3DXQuaternionSlerp(&q, &track.rotation[s.key].value, &track.rotation[s.next].value, s.fraction);
-    D3DXMatrixRotationQuaternion(&step, &q);
-    pose *= step;
+    const D3DXQUATERNION q = SampleRotation(track.rotation, ticks);
+    pose *= *D3DXMatrixRotationQuaternion(&step, &q);
   }
   if (!track.translation.empty()) {
-    const auto s = FindKeySpan(track.translation.data(), track.translation.size(), ticks);
-    const D3DXVECTOR3 a = track.translation[s.key].value, b = track.translation[s.next].value;
-    const D3DXVECTOR3 v = a + (b - a) * s.fraction;
-    D3DXMatrixTranslation(&step, v.x, v.y, v.z);
-    pose *= step;
+    const D3DXVECTOR3 v = SampleVector(track.translation, ticks);
+    pose *= *D3DXMatrixTranslation(&step, v.x, v.y, v.z);
   }
   if (!track.matrix.empty()) {
-    const auto s = FindKeySpan(track.matrix.data(), track.matrix.size(), ticks);
+    const KeySpan s = FindKeySpan(track.matrix.data(), track.matrix.size(), ticks);
     const D3DXMATRIX& a = track.matrix[s.key].value;
     const D3DXMATRIX& b = track.matrix[s.next].value;
     for (int r = 0; r < 4; ++r) {
@@ -57,37 +63,10 @@ namespace {
 
 using render9mesh::SetData;
 
-template <typename I>
-class Counted : public I {
- public:
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  virtual ~Counted() = default;
-  HRESULT Answer(REFIID riid, const GUID& own, void** object) {
-    if (object == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == own) {
-      *object = static_cast<I*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-
- private:
-  std::atomic<ULONG> references_{1};
-};
-
-class AnimationSet final : public Counted<ID3DXAnimationSet> {
+class AnimationSet final : public r9::ComObject<ID3DXAnimationSet> {
  public:
   AnimationSet(SetData data, double ticksPerSecond) : data_(std::move(data)), ticksPerSecond_(ticksPerSecond) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override { return Answer(riid, IID_ID3DXAnimationSet, object); }
+  const GUID& OwnId() const override { return IID_ID3DXAnimationSet; }
   LPCSTR GetName() override { return data_.name.c_str(); }
   double GetPeriod() override { return data_.length / ticksPerSecond_; }
   double GetPeriodicPosition(double position) override {
@@ -118,27 +97,13 @@ class AnimationSet final : public Counted<ID3DXAnimationSet> {
     if (animation >= data_.tracks.size()) return D3DERR_INVALIDCALL;
     const render9mesh::TrackData& t = data_.tracks[animation];
     const double ticks = periodicPosition * ticksPerSecond_;
-    if (scale != nullptr) {
-      *scale = D3DXVECTOR3(1, 1, 1);
-      if (!t.scale.empty()) {
-        const auto s = render9anim::FindKeySpan(t.scale.data(), t.scale.size(), ticks);
-        *scale = t.scale[s.key].value + (t.scale[s.next].value - t.scale[s.key].value) * s.fraction;
-      }
-    }
+    if (scale != nullptr) *scale = t.scale.empty() ? D3DXVECTOR3(1, 1, 1) : render9anim::SampleVector(t.scale, ticks);
     if (rotation != nullptr) {
       D3DXQuaternionIdentity(rotation);
-      if (!t.rotation.empty()) {
-        const auto s = render9anim::FindKeySpan(t.rotation.data(), t.rotation.size(), ticks);
-        D3DXQuaternionSlerp(rotation, &t.rotation[s.key].value, &t.rotation[s.next].value, s.fraction);
-      }
+      if (!t.rotation.empty()) *rotation = render9anim::SampleRotation(t.rotation, ticks);
     }
     if (translation != nullptr) {
-      *translation = D3DXVECTOR3(0, 0, 0);
-      if (!t.translation.empty()) {
-        const auto s = render9anim::FindKeySpan(t.translation.data(), t.translation.size(), ticks);
-        *translation =
-            t.translation[s.key].value + (t.translation[s.next].value - t.translation[s.key].value) * s.fraction;
-      }
+      *translation = t.translation.empty() ? D3DXVECTOR3(0, 0, 0) : render9anim::SampleVector(t.translation, ticks);
     }
     return S_OK;
   }
@@ -165,14 +130,12 @@ struct Output {
   D3DXMATRIX* matrix = nullptr;
 };
 
-class Controller final : public Counted<ID3DXAnimationController> {
+class Controller final : public r9::ComObject<ID3DXAnimationController> {
  public:
   Controller(UINT maxOutputs, UINT maxSets, UINT maxTracks, UINT maxEvents)
       : maxOutputs_(maxOutputs), maxSets_(maxSets), maxEvents_(maxEvents), tracks_(maxTracks) {}
 
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    return Answer(riid, IID_ID3DXAnimationController, object);
-  }
+  const GUID& OwnId() const override { return IID_ID3DXAnimationController; }
   UINT GetMaxNumAnimationOutputs() override { return maxOutputs_; }
   UINT GetMaxNumAnimationSets() override { return maxSets_; }
   UINT GetMaxNumTracks() override { return static_cast<UINT>(tracks_.size()); }

@@ -59,6 +59,10 @@ struct TrackData {
   std::vector<MatrixKey> matrix;
 };
 
+// A key kind's value at a tick time (keys not empty).
+D3DXVECTOR3 SampleVector(const std::vector<VectorKey>& keys, double ticks);
+D3DXQUATERNION SampleRotation(const std::vector<RotationKey>& keys, double ticks);
+
 // The local transformation of a track at a tick time: identity, then scale,
 // rotation, translation and matrix keys in that order, each present kind
 // interpolated between the keys around the time (FindKeySpan).

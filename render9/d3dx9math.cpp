@@ -1,5 +1,6 @@
 #include "render9/d3dx9math.h"
 #include "render9/d3dx9mesh.h"
+#include "render9/com_object.h"
 
 #include <atomic>
 #include <cmath>
@@ -421,30 +422,14 @@ const GUID IID_ID3DXMatrixStack = {0xC7885BA7, 0xF990, 0x4FE7, {0x92, 0x2D, 0x85
 
 namespace {
 
-class MatrixStack final : public ID3DXMatrixStack {
+class MatrixStack final : public r9::ComObject<ID3DXMatrixStack> {
  public:
   MatrixStack() {
     D3DXMATRIX identity;
     stack_.push_back(*D3DXMatrixIdentity(&identity));
   }
-  virtual ~MatrixStack() = default;
-
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == IID_ID3DXMatrixStack || riid == IID_IUnknown) {
-      *object = static_cast<ID3DXMatrixStack*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ~MatrixStack() override = default;
+  const GUID& OwnId() const override { return IID_ID3DXMatrixStack; }
 
   HRESULT Pop() override {
     if (stack_.size() <= 1) return D3DERR_INVALIDCALL;
@@ -478,7 +463,6 @@ class MatrixStack final : public ID3DXMatrixStack {
 
  private:
   std::vector<D3DXMATRIX> stack_;
-  std::atomic<ULONG> references_{1};
 };
 
 }  // namespace

@@ -8,37 +8,24 @@
 #include <new>
 #include <vector>
 
+#include "render9/com_object.h"
 #include "render9/mesh_internal.h"
+
+#include "platform/safeguards.h"
 
 const GUID IID_ID3DXBuffer = {0x8BA5FB08, 0x5195, 0x40E2, {0xAC, 0x58, 0x0D, 0x98, 0x9C, 0x3A, 0x01, 0x02}};
 
 namespace {
 
-class Buffer final : public ID3DXBuffer {
+class Buffer final : public r9::ComObject<ID3DXBuffer> {
  public:
   explicit Buffer(DWORD size) : bytes_(size) {}
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ID3DXBuffer) {
-      *object = static_cast<ID3DXBuffer*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
   void* GetBufferPointer() override { return bytes_.empty() ? nullptr : bytes_.data(); }
   DWORD GetBufferSize() override { return static_cast<DWORD>(bytes_.size()); }
 
  private:
-  ~Buffer() = default;
-  std::atomic<ULONG> references_{1};
+  ~Buffer() override = default;
+  const GUID& OwnId() const override { return IID_ID3DXBuffer; }
   std::vector<unsigned char> bytes_;
 };
 
@@ -107,7 +94,7 @@ DWORD FvfFromElements(const std::vector<D3DVERTEXELEMENT9>& elements) {
   return fvf;
 }
 
-class Mesh final : public ID3DXMesh {
+class Mesh final : public r9::ComObject<ID3DXMesh> {
  public:
   Mesh(IDirect3DDevice9* device, DWORD options, DWORD fvf, std::vector<D3DVERTEXELEMENT9> elements)
       : device_(device), options_(options), fvf_(fvf), elements_(std::move(elements)) {
@@ -142,21 +129,9 @@ class Mesh final : public ID3DXMesh {
     return S_OK;
   }
 
+  // The base interface is the same object.
   HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_ID3DXMesh || riid == IID_ID3DXBaseMesh) {
-      *object = static_cast<ID3DXMesh*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
+    return ComObject::QueryInterface(r9::SameId(riid, IID_ID3DXBaseMesh) ? IID_ID3DXMesh : riid, object);
   }
 
   HRESULT DrawSubset(DWORD attribId) override {
@@ -247,7 +222,8 @@ class Mesh final : public ID3DXMesh {
   UINT IndexSize() const { return Is32() ? 4 : 2; }
 
  private:
-  ~Mesh() {
+  const GUID& OwnId() const override { return IID_ID3DXMesh; }
+  ~Mesh() override {
     if (declaration_ != nullptr) declaration_->Release();
     if (vb_ != nullptr) vb_->Release();
     if (ib_ != nullptr) ib_->Release();
@@ -273,7 +249,6 @@ class Mesh final : public ID3DXMesh {
     return device_->SetIndices(ib_);
   }
 
-  std::atomic<ULONG> references_{1};
   IDirect3DDevice9* device_;
   DWORD options_;
   DWORD fvf_;

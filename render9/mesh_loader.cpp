@@ -7,6 +7,8 @@
 #include "render9/xfile_document.h"
 #include "platform/debug_output.h"
 
+#include "platform/safeguards.h"
+
 namespace {
 
 using render9x::DataReader;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/safeguards.h"
+
 namespace r9 {
 
 namespace {

@@ -9,7 +9,10 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "render9/com_object.h"
 #include "render9/xfile_document.h"
+
+#include "platform/safeguards.h"
 
 #define R9_TID(name, n) \
   const GUID name = {0x51A7E000u + (n), 0x2B1C, 0x4E5D, {0x9A, 0x11, 0x3C, 0x58, 0x0D, 0x72, 0x00, (n)}}
@@ -440,9 +443,7 @@ class Parser {
 
 }  // namespace
 
-bool SameGuid(const GUID& a, const GUID& b) {
-  return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 && std::memcmp(a.Data4, b.Data4, 8) == 0;
-}
+bool SameGuid(const GUID& a, const GUID& b) { return r9::SameId(a, b); }
 
 const GUID& TypeOf(const Object& object) { return object.type != nullptr ? *object.type->id : GUID_NULL; }
 
@@ -481,35 +482,8 @@ using render9x::Document;
 using render9x::Object;
 using render9x::SameGuid;
 
-const GUID kUnknownId = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
-
 template <typename I>
-class Counted : public I {
- public:
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (SameGuid(riid, kUnknownId) || SameGuid(riid, Own())) {
-      *object = static_cast<I*>(this);
-      this->AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
- protected:
-  virtual ~Counted() = default;
-  virtual const GUID& Own() const = 0;
-
- private:
-  std::atomic<ULONG> references_{1};
-};
+using Counted = r9::ComObject<I>;
 
 class FileObject;
 
@@ -527,7 +501,7 @@ class EnumObject final : public Counted<ID3DXFileEnumObject> {
 
  private:
   ~EnumObject() override;
-  const GUID& Own() const override { return IID_ID3DXFileEnumObject; }
+  const GUID& OwnId() const override { return IID_ID3DXFileEnumObject; }
   FileObject* file_;
   std::shared_ptr<Document> document_;
 };
@@ -591,7 +565,7 @@ class DataObject final : public Counted<ID3DXFileData> {
 
  private:
   ~DataObject() override { owner_->Release(); }
-  const GUID& Own() const override { return IID_ID3DXFileData; }
+  const GUID& OwnId() const override { return IID_ID3DXFileData; }
   EnumObject* owner_;
   std::shared_ptr<Document> document_;
   const Object* object_;
@@ -625,7 +599,7 @@ class FileObject final : public Counted<ID3DXFile> {
 
  private:
   ~FileObject() override = default;
-  const GUID& Own() const override { return IID_ID3DXFile; }
+  const GUID& OwnId() const override { return IID_ID3DXFile; }
 };
 
 EnumObject::EnumObject(FileObject* file, std::shared_ptr<Document> document)

@@ -175,11 +175,7 @@ D3DXFRAME_EX::~D3DXFRAME_EX() {
 }
 
 D3DXFRAME_EX& D3DXFRAME_EX::operator=(const D3DXFRAME_EX& other) {
-  Name = other.Name;
-  TransformationMatrix = other.TransformationMatrix;
-  pMeshContainer = other.pMeshContainer;
-  pFrameSibling = other.pFrameSibling;
-  pFrameFirstChild = other.pFrameFirstChild;
+  static_cast<D3DXFRAME&>(*this) = other;
   CombinedMatrix = other.CombinedMatrix;
   SavedMatrix = other.SavedMatrix;
   pParentFrame = other.pParentFrame;
@@ -327,14 +323,7 @@ D3DXMESHCONTAINER_EX::~D3DXMESHCONTAINER_EX() {
 }
 
 D3DXMESHCONTAINER_EX& D3DXMESHCONTAINER_EX::operator=(const D3DXMESHCONTAINER_EX& other) {
-  Name = other.Name;
-  MeshData = other.MeshData;
-  pMaterials = other.pMaterials;
-  pEffects = other.pEffects;
-  NumMaterials = other.NumMaterials;
-  pAdjacency = other.pAdjacency;
-  pSkinInfo = other.pSkinInfo;
-  pNextMeshContainer = other.pNextMeshContainer;
+  static_cast<D3DXMESHCONTAINER&>(*this) = other;
   ppTextures = other.ppTextures;
   pSkinnedMesh = other.pSkinnedMesh;
   ppBoneFrameMatrices = other.ppBoneFrameMatrices;
