@@ -3,11 +3,9 @@
 // "*.fx", each folder's own files before its sub-folders'), and
 //  - two files may not share one resource key (the registry would keep the
 //    later one without a word, so the earlier one could never be loaded);
-//  - every image must decode and every model file parse (its frames and
-//    animation sets, at file level);
+//  - every image must decode, every model file parse (its frames and
+//    animation sets, at file level) and every effect file parse;
 //  - every name the scene library and its effects load must be there.
-// Effect files are counted; their reader comes with the effect package, and
-// the check says so until then.
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +13,7 @@
 
 #include "apps/datacheck/datacheck.h"
 #include "platform/files.h"
+#include "render9/effect_file.h"
 #include "render9/image_codec.h"
 #include "render9/xfile_document.h"
 #include "scene3d/resource_key.h"
@@ -103,6 +102,10 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
         result.errors.push_back(file.shown + ": the model file does not parse");
     } else {
       ++effects;
+      r9::fx::EffectFile effect;
+      std::string error;
+      if (!r9::fx::ParseEffectFile(file.path.c_str(), &effect, &error))
+        result.errors.push_back(file.shown + ": the effect file does not parse: " + error);
     }
   }
 
@@ -110,11 +113,10 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
     if (keys.count(scene3d::ComputeResourceKey(name, kBaseWord)) == 0)
       result.errors.push_back(std::string(name) + ": missing (the scene library loads it)");
   }
-  if (effects > 0)
-    result.notes.push_back("gfx: " + std::to_string(effects) + " effect files are counted but not parsed yet");
   result.counts.push_back({"graphics files", static_cast<int>(files.size())});
   result.counts.push_back({"images", images});
   result.counts.push_back({"models", models});
+  result.counts.push_back({"effects", effects});
   return result;
 }
 

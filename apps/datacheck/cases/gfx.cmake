@@ -6,3 +6,6 @@ list(APPEND QV_CROSSREF_CASES
 # The last animation key one value short of its count.
 list(APPEND QV_CROSSREF_CASES
   "gfx_short_animation_key|gfx/models/shockwave01.x|1.400000,1.000000,1.400000|1.400000,1.000000|gfx\\models\\shockwave01.x|does not parse")
+# An effect file that is no effect.
+list(APPEND QV_CROSSREF_CASES
+  "gfx_unreadable_effect|gfx/models/broken.fx|@copy|Data/English/Abilities.str|gfx\\models\\broken.fx|does not parse")
