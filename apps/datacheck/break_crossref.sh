@@ -5,7 +5,7 @@
 #   break_crossref.sh DATACHECK GAMEDATA WORKDIR FILE FROM TO EXPECT...
 # FILE is relative to GAMEDATA; the first line holding FROM gets it replaced
 # by TO (plain text, no patterns). FROM "@copy" instead creates FILE as a copy
-# of the file TO.
+# of the file TO; FROM "@delete" deletes FILE (TO is not used).
 set -eu
 datacheck=$1 gamedata=$2 work=$3 file=$4 from=$5 to=$6
 shift 6
@@ -20,6 +20,8 @@ cp -R "$gamedata" "$work/gamedata"
 target="$work/gamedata/$file"
 if [ "$from" = "@copy" ]; then
   cp "$work/gamedata/$to" "$target"
+elif [ "$from" = "@delete" ]; then
+  rm "$target"
 else
   if ! grep -qF -- "$from" "$target"; then
     echo "break_crossref: '$from' not found in $file; the case needs updating" >&2

@@ -2,9 +2,15 @@
 // shared library alone.
 #include <gtest/gtest.h>
 
+#include "scene3d/background.h"
+#include "scene3d/billboard.h"
+#include "scene3d/bitstrip_texture.h"
 #include "scene3d/bound_box.h"
 #include "render9/null_device.h"
 #include "scene3d/motion_path.h"
+#include "scene3d/particle_emitter.h"
+#include "scene3d/quad3d.h"
+#include "scene3d/quad_node.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
@@ -106,6 +112,60 @@ TEST(ScenelithImports, MotionPaths) {
   D3DXVECTOR3 out;
   ASSERT_NE(CubicBezierCurve(&out, 1.0f, &p0, &p1, &p2, &p3), nullptr);
   EXPECT_EQ(out, p3);
+}
+
+// The node, quad and particle factories both programs import, called
+// through the library and used through their interfaces only.
+TEST(ScenelithImports, NodeAndParticleFactories) {
+  r9::NullDevice* device = nullptr;
+  ASSERT_EQ(r9::CreateNullDevice(64, 64, &device), S_OK);
+  IScene* scene = CreateScene(device);
+  ASSERT_NE(scene, nullptr);
+  const RECT rect{0, 0, 64, 64};
+  const D3DXCOLOR white(1, 1, 1, 1);
+  const D3DXVECTOR3 origin(0, 0, 0), corner(1, 0, 1);
+  ISceneNode* nodes[] = {
+      CreateBackground(scene, &rect, "./gfx/", "none.png"),
+      CreateBillboardQuad(scene, origin, white, 1, 1, "./gfx/", "none.png", 0),
+      CreateBitstripBillboard(scene, origin, white, 1, 1, "./gfx/", "none.png", 30, true),
+      CreateQuad(scene, origin, corner, white, nullptr, nullptr),
+      CreateBitstripQuad(scene, origin, corner, white, "./gfx/", "none.png", 30, false),
+  };
+  for (ISceneNode* node : nodes) {
+    ASSERT_NE(node, nullptr);
+    IColoredNode* coloured = nullptr;
+    EXPECT_TRUE(node->QueryInterface(IID_IColoredNode, reinterpret_cast<void**>(&coloured)));
+    EXPECT_EQ(coloured->GetColorCount(), 1);
+    coloured->Release();
+    EXPECT_EQ(scene->AddNode(node), S_OK);
+    node->Release();
+  }
+  EXPECT_EQ(scene->Update(0.1f), S_OK);
+  EXPECT_EQ(scene->Render(), S_OK);
+
+  IBitstripTexture* strip = CreateBitstripTexture(device, "none.png");
+  ASSERT_NE(strip, nullptr);
+  EXPECT_EQ(strip->GetFrameCount(), 0);
+  delete strip;
+
+  I3DQuad* quad = Create3DQuad();
+  ASSERT_NE(quad, nullptr);
+  EXPECT_EQ(quad->SetSize(D3DXVECTOR2(2, 2)), S_OK);
+  EXPECT_EQ(quad->Render(device), S_OK);
+  quad->Release();
+
+  IParticleEmitter* emitter = CreateParticleEmitter();
+  ASSERT_NE(emitter, nullptr);
+  emitter->SetDefaults();
+  EXPECT_EQ(emitter->Update(0.1f), S_OK);
+  EXPECT_EQ(emitter->Render(scene), S_OK);
+  EXPECT_STREQ(emitter->GetTextureName(), "particle.png");
+  emitter->Release();
+
+  scene->Cleanup();
+  scene->Delete();
+  DestroyGlobalResourceManager();
+  EXPECT_EQ(device->Release(), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+"""Writing generated files: a temporary name in the same folder, then a
+rename, so a reader never sees half a file."""
+
+import os
+
+
+def write_bytes(path, data):
+    folder = os.path.dirname(path)
+    if folder:
+        os.makedirs(folder, exist_ok=True)
+    temp = path + ".tmp"
+    with open(temp, "wb") as f:
+        f.write(data)
+    os.replace(temp, path)
+
+
+def write_text(path, text):
+    write_bytes(path, text.encode("ascii"))
