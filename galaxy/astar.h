@@ -104,15 +104,13 @@ class AStarWorkspace {
   friend class CAStarSearch;
   friend class CSectorMapper;
 
-  // An open node with its place in the order, f in the high word and the
-  // insertion number reversed in the low one: the smallest key comes out
+  // An open node's place in the order: f in the high word and the
+  // insertion number reversed in the low one. The smallest key comes out
   // first, and among equal f the newest, as in a list sorted by f where
   // each node goes before the first one of equal or greater f. One integer
-  // comparison orders two nodes.
-  struct OpenNode {
-    unsigned long long key;
-    AStarNode node;
-  };
+  // comparison orders two nodes, and the insertion number finds the node
+  // in m_Nodes, so the heap moves only keys.
+  using OpenKey = unsigned long long;
 
   // Sizes the field for the grid (all unvisited) when it differs.
   void Prepare(LONG cols, LONG rows, DWORD unvisited);
@@ -120,6 +118,7 @@ class AStarWorkspace {
   void Visit(LONG col, LONG row, DWORD value);
   void PushOpen(const AStarNode& node);
   bool PopOpen(AStarNode& node);
+  void ClearOpen();
   // Every touched cell back to unvisited and the open list emptied.
   void Restore();
   // Whether something stands near enough to the tile for a ship's step
@@ -133,13 +132,26 @@ class AStarWorkspace {
   LONG m_lRows = 0;
   DWORD m_dwUnvisited = 0;
   std::vector<DWORD> m_Touched;  // cells written by the search, each once
-  std::vector<OpenNode> m_Open;  // binary heap, best on top
+  // The open list. Where f is bounded by a small unvisited value (the
+  // game's is 0xFFFF), one stack of insertion numbers per f: the lowest
+  // non-empty f, newest first, is the heap's order at constant cost.
+  // Otherwise a 4-ary heap of keys, best on top.
+  std::vector<OpenKey> m_Open;
+  std::vector<DWORD> m_BucketHead;    // per f: the newest open node, or kNoNode
+  std::vector<DWORD> m_NextInBucket;  // per node: the next older one of its f
+  bool m_bBuckets = false;
+  DWORD m_dwOpenCount = 0;
+  DWORD m_dwMinF = 0;              // no open node has a smaller f
+  DWORD m_dwMaxF = 0;              // nor a larger one
+  std::vector<AStarNode> m_Nodes;  // every node of the search by insertion number
   DWORD m_dwSequence = 0;
   // For a ship's step cost: per tile, 1 where something stands near enough
   // that pricing the tile could meet it. Worked out one sector at a time,
   // when the search first prices a tile of the sector (its stamp equals
   // m_dwSearch), so it always describes the map of the search under way.
-  std::vector<DWORD> m_Occupied;  // like m_Field; the search that marked the tile
+  // A byte a tile keeps the table small in cache; the stamps start again
+  // after 255 searches, with the table cleared.
+  std::vector<unsigned char> m_Occupied;  // like m_Field; the search that marked the tile
   std::vector<DWORD> m_SectorStamp;
   std::vector<DWORD> m_SectorOfCol;  // the sector column of each tile column
   std::vector<DWORD> m_SectorOfRow;

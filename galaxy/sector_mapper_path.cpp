@@ -16,6 +16,11 @@ const DWORD g_AStarBaseCost[8] = {3, 2, 3, 2, 3, 2, 3, 2};
 
 namespace {
 
+constexpr DWORD kNoNode = 0xFFFFFFFFu;
+// The largest unvisited value the open list keeps one stack per f for
+// (4 MB of stack heads).
+constexpr DWORD kMaxBucketF = 1u << 20;
+
 // The longest walk back BuildPath accepts: 601 tiles with both ends.
 constexpr LONG kBuildPathMaxSteps = 600;
 
@@ -87,6 +92,14 @@ void AStarWorkspace::Prepare(LONG cols, LONG rows, DWORD unvisited) {
   m_dwUnvisited = unvisited;
   m_Field.assign(static_cast<size_t>(m_lCols) * static_cast<size_t>(m_lRows), unvisited);
   m_Touched.clear();
+  // A tile is pushed at most once per search (it is visited as it is
+  // pushed), so the nodes of a search never outnumber the tiles.
+  m_Nodes.assign(m_Field.size() + 1, AStarNode{});
+  m_NextInBucket.assign(m_Nodes.size(), kNoNode);
+  m_bBuckets = unvisited <= kMaxBucketF;
+  m_BucketHead.assign(m_bBuckets ? static_cast<size_t>(unvisited) + 1 : 0, kNoNode);
+  m_Open.clear();
+  m_dwOpenCount = 0;
 }
 
 void AStarWorkspace::Visit(LONG col, LONG row, DWORD value) {
@@ -96,39 +109,79 @@ void AStarWorkspace::Visit(LONG col, LONG row, DWORD value) {
   cell = value;
 }
 
-// The open list is a binary min-heap on the key; sequence numbers are
-// unique, so the order is total and the heap pops exactly what the sorted
-// list of the design would.
+// The open list is a 4-ary min-heap of keys; insertion numbers are unique,
+// so the order is total and the heap pops exactly what the sorted list of
+// the design would. Four children share a cache line.
 void AStarWorkspace::PushOpen(const AStarNode& node) {
-  const unsigned long long key =
-      (static_cast<unsigned long long>(node.f) << 32) | static_cast<DWORD>(~m_dwSequence++);
+  const DWORD sequence = m_dwSequence++;
+  // Only a cost that reaches the unvisited value leaves a pushed tile
+  // unvisited, to be pushed again.
+  if (sequence >= m_Nodes.size()) {
+    m_Nodes.resize(m_Nodes.size() * 2 + 1);
+    m_NextInBucket.resize(m_Nodes.size(), kNoNode);
+  }
+  m_Nodes[sequence] = node;
+  if (m_bBuckets) {
+    // f never exceeds the unvisited value, the last bucket.
+    DWORD& head = m_BucketHead[node.f];
+    m_NextInBucket[sequence] = head;
+    head = sequence;
+    if (m_dwOpenCount++ == 0) {
+      m_dwMinF = node.f;
+      m_dwMaxF = node.f;
+    } else {
+      m_dwMinF = std::min(m_dwMinF, node.f);
+      m_dwMaxF = std::max(m_dwMaxF, node.f);
+    }
+    return;
+  }
+  ++m_dwOpenCount;
+  const OpenKey key = (static_cast<OpenKey>(node.f) << 32) | static_cast<DWORD>(~sequence);
   size_t at = m_Open.size();
-  m_Open.push_back(OpenNode{key, node});
-  OpenNode* heap = m_Open.data();
-  const OpenNode added = heap[at];
+  m_Open.push_back(key);
+  OpenKey* heap = m_Open.data();
   while (at > 0) {
-    const size_t parent = (at - 1) / 2;
-    if (heap[parent].key <= key) break;
+    const size_t parent = (at - 1) / 4;
+    if (heap[parent] <= key) break;
     heap[at] = heap[parent];
     at = parent;
   }
-  heap[at] = added;
+  heap[at] = key;
 }
 
 bool AStarWorkspace::PopOpen(AStarNode& node) {
-  if (m_Open.empty()) return false;
-  OpenNode* heap = m_Open.data();
-  node = heap[0].node;
-  const OpenNode moved = m_Open.back();
+  if (m_dwOpenCount == 0) return false;
+  --m_dwOpenCount;
+  if (m_bBuckets) {
+    // Some open node has f at least m_dwMinF, so the walk ends.
+    while (m_BucketHead[m_dwMinF] == kNoNode) ++m_dwMinF;
+    DWORD& head = m_BucketHead[m_dwMinF];
+    const DWORD sequence = head;
+    head = m_NextInBucket[sequence];
+    node = m_Nodes[sequence];
+    return true;
+  }
+  OpenKey* heap = m_Open.data();
+  node = m_Nodes[static_cast<DWORD>(~static_cast<DWORD>(heap[0]))];
+  const OpenKey moved = m_Open.back();
   m_Open.pop_back();
   const size_t count = m_Open.size();
   if (count == 0) return true;
   size_t at = 0;
   for (;;) {
-    size_t child = 2 * at + 1;
-    if (child >= count) break;
-    if (child + 1 < count && heap[child + 1].key < heap[child].key) ++child;
-    if (moved.key <= heap[child].key) break;
+    const size_t first = 4 * at + 1;
+    if (first >= count) break;
+    size_t child = first;
+    if (first + 4 <= count) {
+      // All four children: the smaller of two pairs, without branches.
+      const size_t a = heap[first + 1] < heap[first] ? first + 1 : first;
+      const size_t b = heap[first + 3] < heap[first + 2] ? first + 3 : first + 2;
+      child = heap[b] < heap[a] ? b : a;
+    } else {
+      for (size_t c = first + 1; c < count; ++c)
+        if (heap[c] < heap[child]) child = c;
+    }
+    if (moved <= heap[child]) break;
     heap[at] = heap[child];
     at = child;
   }
@@ -139,7 +192,14 @@ bool AStarWorkspace::PopOpen(AStarNode& node) {
 void AStarWorkspace::Restore() {
   for (DWORD index : m_Touched) m_Field[index] = m_dwUnvisited;
   m_Touched.clear();
+  ClearOpen();
+}
+
+void AStarWorkspace::ClearOpen() {
+  if (m_bBuckets && m_dwOpenCount > 0)
+    std::fill(m_BucketHead.begin() + m_dwMinF, m_BucketHead.begin() + m_dwMaxF + 1, kNoNode);
   m_Open.clear();
+  m_dwOpenCount = 0;
 }
 
 bool AStarWorkspace::IsOccupied(const CSectorMapper& mapper, LONG col, LONG row) {
@@ -150,7 +210,7 @@ bool AStarWorkspace::IsOccupied(const CSectorMapper& mapper, LONG col, LONG row)
     stamp = m_dwSearch;
     MarkSector(mapper, sx, sy);
   }
-  return m_Occupied[static_cast<size_t>(col) * m_lRows + row] == m_dwSearch;
+  return m_Occupied[static_cast<size_t>(col) * m_lRows + row] == static_cast<unsigned char>(m_dwSearch);
 }
 
 void AStarWorkspace::MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy) {
@@ -178,7 +238,7 @@ void AStarWorkspace::MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy)
         for (LONG r = std::max(rowAt - 1, row0); r <= std::min(rowAt + 1, row1 - 1); ++r) {
           const WorldPoint centre = TileCentre(c, r);
           if (std::fabs(at.x - centre.x) < size && std::fabs(at.y - centre.y) < size)
-            m_Occupied[static_cast<size_t>(c) * m_lRows + r] = m_dwSearch;
+            m_Occupied[static_cast<size_t>(c) * m_lRows + r] = static_cast<unsigned char>(m_dwSearch);
         }
     }
   }
@@ -240,7 +300,7 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
   classStarShip* const plainShip = PlainPricingShip(stepCost, context, m_Mapper);
   if (plainShip != nullptr) {
     const size_t sectors = static_cast<size_t>(m_Mapper.GetSectorsAcross()) * m_Mapper.GetSectorsDown();
-    bool fresh = ++ws.m_dwSearch == 0;
+    bool fresh = ++ws.m_dwSearch > 0xFF;
     // The sector tables follow the grid: made again when it changed.
     if (ws.m_Occupied.size() != ws.m_Field.size() || ws.m_SectorStamp.size() != sectors ||
         ws.m_dwSectorsAcross != m_Mapper.GetSectorsAcross() ||
@@ -333,7 +393,7 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
       const DWORD g = node.g + cost;
       const DWORD h = m_Mapper.EstimateCost(targetCol - col, targetRow - row, 0, flags);
       // The node being expanded is still in use besides the open ones.
-      if (static_cast<LONG>(ws.m_Open.size()) + 1 >= ASTAR_NODE_LIMIT) {
+      if (static_cast<LONG>(ws.m_dwOpenCount) + 1 >= ASTAR_NODE_LIMIT) {
         DebugMessage("AStar no path found.");
         done = true;
         break;
@@ -450,7 +510,7 @@ void CSectorMapper::ClearCostField() {
   ws.Prepare(GetColumns(), GetRows(), GetUnvisitedCost());
   std::fill(ws.m_Field.begin(), ws.m_Field.end(), ws.m_dwUnvisited);
   ws.m_Touched.clear();
-  ws.m_Open.clear();
+  ws.ClearOpen();
 }
 
 void CSectorMapper::GetSearchStart(LONG& col, LONG& row) const {

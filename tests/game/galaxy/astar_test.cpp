@@ -116,6 +116,26 @@ TEST(AStar, EqualFExpandsTheNewestFirst) {
   EXPECT_TRUE(AStarWorkspace::ThisThread().IsClean());
 }
 
+// The open list keeps one stack per f while the unvisited value is small
+// and a heap beyond it: both expand the same tiles in the same order.
+TEST(AStar, BothOpenListsExpandInTheSameOrder) {
+  std::vector<std::vector<Tile>> orders;
+  for (LONG unvisited : {0xFFFFL, 0x2000000L}) {
+    auto m = Grid(40, 40);
+    m->SetAStarParams(0, 0, 0, 1, unvisited, 0);
+    for (LONG row = 5; row < 35; ++row) m->BlockTiles(20, row, 0);
+    m->BlockTiles(10, 12, 1);
+    Recorder rec;
+    rec.price = DefaultPrice;
+    EXPECT_EQ(
+        m->CalcAStarPath(&rec, 3, 20, Recorder::Callback, 36, 22, ASTAR_FLAGS_PLANNER, nullptr, 0, 5000), 0);
+    EXPECT_TRUE(AStarWorkspace::ThisThread().IsClean());
+    orders.push_back(rec.expanded);
+  }
+  ASSERT_GT(orders[0].size(), 50u);
+  EXPECT_EQ(orders[0], orders[1]);
+}
+
 TEST(AStar, UniformCostExpandsByG) {
   auto m = Grid(30, 30);
   Recorder rec;
