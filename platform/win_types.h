@@ -46,6 +46,11 @@ constexpr std::size_t MAX_PATH = 260;
 // Wait without limit.
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
+// A window, as an opaque handle: only the window layer knows what stands
+// behind one, and it hands that to the drawing layer through a resolver.
+struct HWND__;
+using HWND = HWND__*;
+
 struct POINT {
   LONG x = 0;
   LONG y = 0;

@@ -55,5 +55,3 @@ HRESULT D3DXCreateRenderToSurface(IDirect3DDevice9*, UINT, UINT, D3DFORMAT, BOOL
   if (out != nullptr) *out = nullptr;
   return E_NOTIMPL;
 }
-
-IDirect3D9* Direct3DCreate9(UINT) { return nullptr; }

@@ -35,6 +35,21 @@ HRESULT GetFrameStats(IDirect3DDevice9* device, FrameStats* stats) {
   return S_OK;
 }
 
+HRESULT SimulateDeviceLost(IDirect3DDevice9* device) {
+  DeviceBase* d = Ours(device);
+  if (d == nullptr) return D3DERR_INVALIDCALL;
+  d->SimulateLost();
+  return S_OK;
+}
+
+HRESULT GetCursorState(IDirect3DDevice9* device, CursorState* state) {
+  DeviceBase* d = Ours(device);
+  if (d == nullptr || state == nullptr) return D3DERR_INVALIDCALL;
+  const DeviceBase::CursorRecord& c = d->Cursor();
+  *state = CursorState{c.hotSpotX, c.hotSpotY, c.width, c.height, c.x, c.y, c.shown, c.argb};
+  return S_OK;
+}
+
 void SetAssertOnForeignThread(bool on) { g_assertOnForeignThread = on; }
 
 }  // namespace r9::test

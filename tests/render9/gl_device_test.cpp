@@ -383,3 +383,69 @@ TEST_F(GlDeviceTest, MergedAndUnmergedFramesAreEqual) {
 }
 
 }  // namespace
+
+namespace {
+
+// A render texture drawn on a quad keeps its top at v = 0; the copies
+// between targets see the same picture.
+TEST_F(GlDeviceTest, ARenderTextureOnAQuadAndCopiesBetweenTargets) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                   nullptr),
+            S_OK);
+  IDirect3DSurface9* target = nullptr;
+  ASSERT_EQ(texture->GetSurfaceLevel(0, &target), S_OK);
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device_->GetRenderTarget(0, &back), S_OK);
+  ASSERT_EQ(device_->SetRenderTarget(0, target), S_OK);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFC00000u, 1.0f, 0);
+  device_->BeginScene();
+  ScreenQuad(0, 0, 32, 16, 0xFF00C000u);  // a green band at the top left
+  device_->EndScene();
+  const RECT corner{40, 40, 64, 64};
+  ASSERT_EQ(device_->ColorFill(target, &corner, 0xFF0000C0u), S_OK);
+  ASSERT_EQ(device_->SetRenderTarget(0, back), S_OK);
+
+  IDirect3DSurface9* copy = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), S_OK);
+  ASSERT_EQ(device_->GetRenderTargetData(target, copy), S_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, 0), S_OK);
+  auto at = [&](int x, int y) { return static_cast<const DWORD*>(locked.pBits)[y * locked.Pitch / 4 + x]; };
+  EXPECT_EQ(at(2, 2), 0xFF00C000u);
+  EXPECT_EQ(at(2, 30), 0xFFC00000u);
+  EXPECT_EQ(at(60, 60), 0xFF0000C0u);
+  copy->UnlockRect();
+
+  device_->SetTexture(0, texture);
+  device_->BeginScene();
+  ScreenQuad(0, 0, 128, 128, 0xFFFFFFFFu);
+  device_->EndScene();
+  device_->SetTexture(0, nullptr);
+  const RECT right{128, 0, 256, 64};
+  ASSERT_EQ(device_->StretchRect(target, nullptr, back, &right, D3DTEXF_POINT), S_OK);
+  const RECT below{128, 64, 256, 128};
+  ASSERT_EQ(device_->StretchRect(target, nullptr, back, &below, D3DTEXF_LINEAR), S_OK);
+  const RECT fill{0, 160, 256, 176};
+  ASSERT_EQ(device_->ColorFill(back, &fill, 0xFFFFFF00u), S_OK);
+  const RECT outside{200, 200, 300, 220};
+  EXPECT_EQ(device_->ColorFill(back, &outside, 0xFFFFFF00u), D3DERR_INVALIDCALL);
+  const std::vector<DWORD> pixels = ReadBack();
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "render_target_copies", pixels, kSize, kSize));
+
+  // Present keeps the picture as the front buffer.
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+  IDirect3DSurface9* front = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr),
+            S_OK);
+  ASSERT_EQ(device_->GetFrontBufferData(0, front), S_OK);
+  ASSERT_EQ(front->LockRect(&locked, nullptr, 0), S_OK);
+  EXPECT_EQ(at(2, 2), pixels[2 * kSize + 2]);
+  EXPECT_EQ(at(130, 100), pixels[100 * kSize + 130]);
+  front->UnlockRect();
+
+  for (IUnknown* u : std::initializer_list<IUnknown*>{front, copy, target, back}) u->Release();
+  EXPECT_EQ(texture->Release(), 0u);
+}
+
+}  // namespace

@@ -305,7 +305,6 @@ TEST(LaterGroups, AnswerNotImplementedWithNullOutputs) {
   EXPECT_EQ(D3DXLoadMeshFromXA("ship.x", 0, device, nullptr, nullptr, nullptr, &materials, &mesh), E_NOTIMPL);
   EXPECT_EQ(mesh, nullptr);
   EXPECT_EQ(materials, 0u);
-  EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
   device->Release();
 }
 
