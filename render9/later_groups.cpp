@@ -34,24 +34,9 @@ HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9*, LPCSTR, const void*, ID3DXI
   return E_NOTIMPL;
 }
 
-HRESULT D3DXCreateSprite(IDirect3DDevice9*, ID3DXSprite** sprite) {
-  if (sprite != nullptr) *sprite = nullptr;
-  return E_NOTIMPL;
-}
-
 HRESULT D3DXCreateFontA(IDirect3DDevice9*, INT, UINT, UINT, UINT, BOOL, DWORD, DWORD, DWORD, DWORD, LPCSTR,
                         ID3DXFont** font) {
   if (font != nullptr) *font = nullptr;
   return E_NOTIMPL;
 }
 
-HRESULT D3DXCreateLine(IDirect3DDevice9*, ID3DXLine** line) {
-  if (line != nullptr) *line = nullptr;
-  return E_NOTIMPL;
-}
-
-HRESULT D3DXCreateRenderToSurface(IDirect3DDevice9*, UINT, UINT, D3DFORMAT, BOOL, D3DFORMAT,
-                                  ID3DXRenderToSurface** out) {
-  if (out != nullptr) *out = nullptr;
-  return E_NOTIMPL;
-}

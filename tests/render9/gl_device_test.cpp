@@ -449,3 +449,63 @@ TEST_F(GlDeviceTest, ARenderTextureOnAQuadAndCopiesBetweenTargets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Half-transparent discs overlapping, scaled and turned by the sprite's
+// transform; a scene drawn off-screen and shown as a texture; lines.
+TEST_F(GlDeviceTest, SpritesLinesAndAnOffScreenScene) {
+  IDirect3DTexture9* disc = MakeTexture(32, 32, [](UINT x, UINT y) {
+    const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;
+    return dx * dx + dy * dy < 15.0f * 15.0f ? D3DCOLOR_ARGB(160, 255, 255, x * 8) : 0u;
+  });
+  IDirect3DTexture9* scene = nullptr;
+  ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &scene, nullptr),
+            S_OK);
+  IDirect3DSurface9* sceneSurface = nullptr;
+  scene->GetSurfaceLevel(0, &sceneSurface);
+  ID3DXRenderToSurface* rts = nullptr;
+  ASSERT_EQ(D3DXCreateRenderToSurface(device_, 64, 64, D3DFMT_A8R8G8B8, TRUE, D3DFMT_D24S8, &rts), S_OK);
+  ASSERT_EQ(rts->BeginScene(sceneSurface, nullptr), S_OK);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060u, 1.0f, 0);
+  ScreenQuad(8, 8, 40, 24, 0xFFFF8000u);
+  ASSERT_EQ(rts->EndScene(D3DTEXF_NONE), S_OK);
+
+  ID3DXSprite* sprite = nullptr;
+  ASSERT_EQ(D3DXCreateSprite(device_, &sprite), S_OK);
+  device_->BeginScene();
+  ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), S_OK);
+  const D3DXVECTOR3 origin(0, 0, 0);
+  sprite->Draw(scene, nullptr, nullptr, &origin, 0xFFFFFFFFu);
+  D3DXMATRIX scale, turn, move, transform;
+  D3DXMatrixScaling(&scale, 2.0f, 1.5f, 1.0f);
+  D3DXMatrixRotationZ(&turn, 0.4f);
+  D3DXMatrixTranslation(&move, 140.0f, 40.0f, 0.0f);
+  transform = scale * turn * move;
+  sprite->SetTransform(&transform);
+  const D3DXVECTOR3 centre(16, 16, 0);
+  for (int i = 0; i < 3; ++i) {
+    const D3DXVECTOR3 at(static_cast<float>(i) * 14.0f, 0, 0);
+    sprite->Draw(disc, nullptr, &centre, &at, i == 1 ? 0xFFFF4040u : 0xFFFFFFFFu);
+  }
+  ASSERT_EQ(sprite->End(), S_OK);
+
+  ID3DXLine* line = nullptr;
+  ASSERT_EQ(D3DXCreateLine(device_, &line), S_OK);
+  const D3DXVECTOR2 zigzag[4] = {{10, 120}, {120, 200}, {130, 130}, {250, 240}};
+  line->SetWidth(2.0f);
+  line->SetAntialias(TRUE);
+  line->Draw(zigzag, 4, 0xFF00FF80u);
+  const D3DXVECTOR2 flat[2] = {{10, 100}, {246, 104}};
+  line->SetWidth(3.0f);
+  line->Begin();
+  line->Draw(flat, 2, 0xFFFFFFFFu);
+  line->End();
+  device_->EndScene();
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "sprites_lines_offscreen", ReadBack(), kSize, kSize));
+
+  for (IUnknown* u : std::initializer_list<IUnknown*>{line, sprite, rts, sceneSurface, disc}) u->Release();
+  EXPECT_EQ(scene->Release(), 0u);
+}
+
+}  // namespace

@@ -297,9 +297,6 @@ TEST_F(NullDeviceTest, UpdatesCopyBetweenPoolsAndDeclarationsDescribeVertices) {
 TEST(LaterGroups, AnswerNotImplementedWithNullOutputs) {
   r9::NullDevice* device = nullptr;
   ASSERT_EQ(r9::CreateNullDevice(16, 16, &device), S_OK);
-  ID3DXSprite* sprite = reinterpret_cast<ID3DXSprite*>(1);
-  EXPECT_EQ(D3DXCreateSprite(device, &sprite), E_NOTIMPL);
-  EXPECT_EQ(sprite, nullptr);
   ID3DXMesh* mesh = reinterpret_cast<ID3DXMesh*>(1);
   DWORD materials = 7;
   EXPECT_EQ(D3DXLoadMeshFromXA("ship.x", 0, device, nullptr, nullptr, nullptr, &materials, &mesh), E_NOTIMPL);
