@@ -34,9 +34,3 @@ HRESULT D3DXCreateEffectFromFileA(IDirect3DDevice9*, LPCSTR, const void*, ID3DXI
   return E_NOTIMPL;
 }
 
-HRESULT D3DXCreateFontA(IDirect3DDevice9*, INT, UINT, UINT, UINT, BOOL, DWORD, DWORD, DWORD, DWORD, LPCSTR,
-                        ID3DXFont** font) {
-  if (font != nullptr) *font = nullptr;
-  return E_NOTIMPL;
-}
-

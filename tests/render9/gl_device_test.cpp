@@ -3,6 +3,7 @@
 // fails these tests rather than skipping them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -506,6 +507,75 @@ TEST_F(GlDeviceTest, SpritesLinesAndAnOffScreenScene) {
 
   for (IUnknown* u : std::initializer_list<IUnknown*>{line, sprite, rts, sceneSurface, disc}) u->Release();
   EXPECT_EQ(scene->Release(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class GlFontTest : public GlDeviceTest {
+ protected:
+  void SetUp() override {
+    GlDeviceTest::SetUp();
+    ASSERT_EQ(AddFontResourceA("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 1);
+  }
+  void TearDown() override { RemoveFontResourceA("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
+  ID3DXFont* Make(INT height) {
+    ID3DXFont* font = nullptr;
+    EXPECT_EQ(D3DXCreateFontA(device_, height, 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              ANTIALIASED_QUALITY, DEFAULT_PITCH, "DejaVu Sans", &font),
+              S_OK);
+    return font;
+  }
+};
+
+TEST_F(GlFontTest, TextAlignedAndWrappedInItsRectangles) {
+  ID3DXFont* small = Make(-12);
+  ID3DXFont* large = Make(-24);
+  ID3DXSprite* sprite = nullptr;
+  ASSERT_EQ(D3DXCreateSprite(device_, &sprite), S_OK);
+  device_->BeginScene();
+  const D3DRECT frames[] = {{4, 4, 252, 40}, {4, 44, 252, 80}, {4, 84, 124, 170}, {132, 84, 252, 170}};
+  for (const D3DRECT& f : frames) device_->Clear(1, &f, D3DCLEAR_TARGET, 0xFF303040u, 1.0f, 0);
+  ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), S_OK);
+  RECT centre{4, 4, 252, 40};
+  large->DrawTextA(sprite, "Centred \x85", -1, &centre, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0xFFFFFFFFu);
+  RECT right{4, 44, 252, 80};
+  small->DrawTextA(sprite, "Right, 12 pixels", -1, &right, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, 0xFFFFD040u);
+  ASSERT_EQ(sprite->End(), S_OK);
+  // Without a sprite the font brings its own.
+  RECT wrapped{4, 84, 124, 170};
+  small->DrawTextA(nullptr, "Words wrap at spaces inside a narrow box.", -1, &wrapped, DT_WORDBREAK | DT_CENTER,
+                   0xFF80FF80u);
+  RECT clipped{132, 84, 252, 170};
+  large->DrawTextA(nullptr, "Clipped away at the edge", -1, &clipped, DT_VCENTER | DT_WORDBREAK, 0xFFFFFFFFu);
+  device_->EndScene();
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "text", ReadBack(), kSize, kSize));
+  for (IUnknown* u : std::initializer_list<IUnknown*>{sprite, small}) u->Release();
+  EXPECT_EQ(large->Release(), 0u);
+}
+
+TEST_F(GlFontTest, CharacterOneThirtyThreeDrawsTheEllipsis) {
+  ID3DXFont* font = Make(-24);
+  device_->BeginScene();
+  RECT rect{0, 0, 64, 40};
+  font->DrawTextA(nullptr, "\x85", 1, &rect, DT_LEFT | DT_NOCLIP, 0xFFFFFFFFu);
+  device_->EndScene();
+  const std::vector<DWORD> pixels = ReadBack();
+  // The row through the dots: three separate runs of lit pixels.
+  int bestRuns = 0;
+  for (UINT y = 0; y < 40; ++y) {
+    int runs = 0;
+    bool lit = false;
+    for (UINT x = 0; x < 64; ++x) {
+      const bool now = (pixels[y * kSize + x] & 0xFF) > 128;
+      if (now && !lit) ++runs;
+      lit = now;
+    }
+    bestRuns = std::max(bestRuns, runs);
+  }
+  EXPECT_EQ(bestRuns, 3);
+  font->Release();
 }
 
 }  // namespace
