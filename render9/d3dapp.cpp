@@ -74,11 +74,7 @@ HRESULT CD3DApplication::Create(HINSTANCE) {
   if (HRESULT hr = m_pD3D->CreateDevice(D3DADAPTER_DEFAULT, type, m_hWnd, behaviour, &m_d3dpp, &m_pd3dDevice);
       FAILED(hr))
     return hr;
-  IDirect3DSurface9* back = nullptr;
-  if (SUCCEEDED(m_pd3dDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) {
-    back->GetDesc(&m_d3dsdBackBuffer);
-    back->Release();
-  }
+  ReadBackBufferDesc();
   if (HRESULT hr = InitDeviceObjects(); FAILED(hr)) return hr;
   m_objectsInitialised = true;
   if (HRESULT hr = RestoreDeviceObjects(); FAILED(hr)) return hr;
@@ -87,17 +83,21 @@ HRESULT CD3DApplication::Create(HINSTANCE) {
   return S_OK;
 }
 
+void CD3DApplication::ReadBackBufferDesc() {
+  IDirect3DSurface9* back = nullptr;
+  if (SUCCEEDED(m_pd3dDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) {
+    back->GetDesc(&m_d3dsdBackBuffer);
+    back->Release();
+  }
+}
+
 HRESULT CD3DApplication::Reset3DEnvironment() {
   if (m_objectsRestored) {
     m_objectsRestored = false;
     InvalidateDeviceObjects();
   }
   if (HRESULT hr = m_pd3dDevice->Reset(&m_d3dpp); FAILED(hr)) return hr;
-  IDirect3DSurface9* back = nullptr;
-  if (SUCCEEDED(m_pd3dDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) {
-    back->GetDesc(&m_d3dsdBackBuffer);
-    back->Release();
-  }
+  ReadBackBufferDesc();
   if (HRESULT hr = RestoreDeviceObjects(); FAILED(hr)) return hr;
   m_objectsRestored = true;
   return S_OK;

@@ -49,6 +49,7 @@ class CD3DApplication {
 
  protected:
   HRESULT Reset3DEnvironment();
+  void ReadBackBufferDesc();
 
   IDirect3D9* m_pD3D = nullptr;
   IDirect3DDevice9* m_pd3dDevice = nullptr;

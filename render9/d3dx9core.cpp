@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "render9/unknown_impl.h"
 #include "platform/safeguards.h"
 
 namespace r9 {
@@ -99,42 +100,6 @@ void Set2DStates(IDirect3DDevice9* device, bool alphaBlend) {
   device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
 }
 
-// The reference count and device of every object here.
-template <class I>
-class DeviceObject : public I {
- public:
-  explicit DeviceObject(IDirect3DDevice9* device) : device_(device) { device_->AddRef(); }
-  virtual ~DeviceObject() { device_->Release(); }
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown) {
-      AddRef();
-      *object = static_cast<IUnknown*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-  HRESULT GetDevice(IDirect3DDevice9** device) override {
-    if (device == nullptr) return D3DERR_INVALIDCALL;
-    device_->AddRef();
-    *device = device_;
-    return S_OK;
-  }
-
- protected:
-  IDirect3DDevice9* device_;
-
- private:
-  std::atomic<ULONG> references_{1};
-};
-
 struct SpriteVertex {
   float x, y, z, rhw;
   D3DCOLOR colour;
@@ -142,9 +107,9 @@ struct SpriteVertex {
 };
 constexpr DWORD kSpriteFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-class Sprite final : public DeviceObject<ID3DXSprite> {
+class Sprite final : public DeviceChild<ID3DXSprite> {
  public:
-  using DeviceObject::DeviceObject;
+  using DeviceChild::DeviceChild;
   ~Sprite() override {
     Drop();
     saved_.Release();
@@ -266,9 +231,9 @@ struct LineVertex {
 };
 constexpr DWORD kLineFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE;
 
-class Line final : public DeviceObject<ID3DXLine> {
+class Line final : public DeviceChild<ID3DXLine> {
  public:
-  using DeviceObject::DeviceObject;
+  using DeviceChild::DeviceChild;
   ~Line() override { saved_.Release(); }
 
   HRESULT Begin() override {
@@ -355,9 +320,9 @@ class Line final : public DeviceObject<ID3DXLine> {
   SavedStates saved_;
 };
 
-class RenderToSurface final : public DeviceObject<ID3DXRenderToSurface> {
+class RenderToSurface final : public DeviceChild<ID3DXRenderToSurface> {
  public:
-  RenderToSurface(IDirect3DDevice9* device, const D3DXRTS_DESC& desc) : DeviceObject(device), desc_(desc) {}
+  RenderToSurface(IDirect3DDevice9* device, const D3DXRTS_DESC& desc) : DeviceChild(device), desc_(desc) {}
   ~RenderToSurface() override {
     if (inScene_) EndScene(0);
     OnLostDevice();

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "render9/d3dx9.h"
+#include "render9/unknown_impl.h"
 #include "platform/files.h"
 #include "platform/text.h"
 #include "platform/safeguards.h"
@@ -67,9 +68,9 @@ struct TextLine {
   int width = 0;
 };
 
-class Font final : public ID3DXFont {
+class Font final : public DeviceChild<ID3DXFont> {
  public:
-  Font(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc) : device_(device), desc_(desc) { device_->AddRef(); }
+  Font(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc) : DeviceChild(device), desc_(desc) {}
 
   HRESULT Initialise() {
     const bool wantBold = desc_.Weight >= 600, wantItalic = desc_.Italic != FALSE;
@@ -104,28 +105,6 @@ class Font final : public ID3DXFont {
     return MakeAtlas(256, 256);
   }
 
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown) {
-      AddRef();
-      *object = static_cast<IUnknown*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-  HRESULT GetDevice(IDirect3DDevice9** device) override {
-    if (device == nullptr) return D3DERR_INVALIDCALL;
-    device_->AddRef();
-    *device = device_;
-    return S_OK;
-  }
   HRESULT GetDescA(D3DXFONT_DESCA* desc) override {
     if (desc == nullptr) return D3DERR_INVALIDCALL;
     *desc = desc_;
@@ -198,14 +177,13 @@ class Font final : public ID3DXFont {
   HRESULT OnResetDevice() override { return own_ != nullptr ? own_->OnResetDevice() : S_OK; }
 
  private:
-  ~Font() {
+  ~Font() override {
     if (own_ != nullptr) own_->Release();
     if (atlas_ != nullptr) atlas_->Release();
     if (face_ != nullptr) {
       std::lock_guard<std::mutex> lock(g_fontMutex);
       FT_Done_Face(face_);
     }
-    device_->Release();
   }
 
   HRESULT MakeAtlas(UINT width, UINT height) {
@@ -344,8 +322,6 @@ class Font final : public ID3DXFont {
     return lines;
   }
 
-  std::atomic<ULONG> references_{1};
-  IDirect3DDevice9* device_;
   D3DXFONT_DESCA desc_;
   FT_Face face_ = nullptr;
   bool emboldenDone_ = false, slant_ = false;

@@ -12,6 +12,7 @@
 #include "render9/device_internal.h"
 #include "render9/formats.h"
 #include "render9/null_device.h"
+#include "render9/unknown_impl.h"
 #include "render9/window.h"
 #include "platform/safeguards.h"
 
@@ -38,32 +39,15 @@ void CopyText(char* out, std::size_t size, const std::string& text) {
   out[n] = '\0';
 }
 
-class Direct3D9 final : public IDirect3D9 {
+class Direct3D9 final : public UnknownImpl<IDirect3D9> {
  public:
-  explicit Direct3D9(bool null) : null_(null) {
+  explicit Direct3D9(bool null) : UnknownImpl(&IID_IDirect3D9), null_(null) {
     if (!ProbeGl(&renderer_, &maxExtent_, &maxSamples_)) {
       // Only the recording adapter works without GL.
       renderer_ = "render9 recording device";
       maxExtent_ = 16384;
       maxSamples_ = 4;
     }
-  }
-
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirect3D9) {
-      AddRef();
-      *object = this;
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
   }
 
   UINT GetAdapterCount() override { return 1; }
@@ -162,8 +146,6 @@ class Direct3D9 final : public IDirect3D9 {
   }
 
  private:
-  ~Direct3D9() = default;
-  std::atomic<ULONG> references_{1};
   bool null_;
   std::string renderer_;
   UINT maxExtent_ = 0, maxSamples_ = 0;
