@@ -29,9 +29,9 @@ constexpr D3DDISPLAYMODE kModes[] = {
     {1280, 1024, 60, D3DFMT_X8R8G8B8}, {1920, 1080, 60, D3DFMT_X8R8G8B8},
 };
 
-bool AdapterFormat(D3DFORMAT f) { return f == D3DFMT_X8R8G8B8 || f == D3DFMT_R5G6B5; }
-bool BackBufferFormat(D3DFORMAT f) { return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8; }
-bool DepthFormat(D3DFORMAT f) { return f == D3DFMT_D16 || f == D3DFMT_D24S8; }
+bool OfferedAdapterFormat(D3DFORMAT f) { return f == D3DFMT_X8R8G8B8 || f == D3DFMT_R5G6B5; }
+bool OfferedBackBuffer(D3DFORMAT f) { return f == D3DFMT_A8R8G8B8 || f == D3DFMT_X8R8G8B8; }
+bool OfferedDepth(D3DFORMAT f) { return f == D3DFMT_D16 || f == D3DFMT_D24S8; }
 
 void CopyText(char* out, std::size_t size, const std::string& text) {
   const std::size_t n = std::min(size - 1, text.size());
@@ -81,19 +81,19 @@ class Direct3D9 final : public UnknownImpl<IDirect3D9> {
                           BOOL) override {
     if (adapter != 0) return D3DERR_INVALIDCALL;
     if (type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
-    if (!AdapterFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;
-    if (backBufferFormat != D3DFMT_UNKNOWN && !BackBufferFormat(backBufferFormat)) return D3DERR_NOTAVAILABLE;
+    if (!OfferedAdapterFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;
+    if (backBufferFormat != D3DFMT_UNKNOWN && !OfferedBackBuffer(backBufferFormat)) return D3DERR_NOTAVAILABLE;
     return S_OK;
   }
 
   HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
                             D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) override {
     if (adapter != 0) return D3DERR_INVALIDCALL;
-    if (type != D3DDEVTYPE_HAL || !AdapterFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;
+    if (type != D3DDEVTYPE_HAL || !OfferedAdapterFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;
     if ((usage & D3DUSAGE_DEPTHSTENCIL) != 0)
-      return DepthFormat(checkFormat) && resourceType == D3DRTYPE_SURFACE ? S_OK : D3DERR_NOTAVAILABLE;
+      return OfferedDepth(checkFormat) && resourceType == D3DRTYPE_SURFACE ? S_OK : D3DERR_NOTAVAILABLE;
     if ((usage & D3DUSAGE_RENDERTARGET) != 0)
-      return BackBufferFormat(checkFormat) && (resourceType == D3DRTYPE_SURFACE || resourceType == D3DRTYPE_TEXTURE)
+      return OfferedBackBuffer(checkFormat) && (resourceType == D3DRTYPE_SURFACE || resourceType == D3DRTYPE_TEXTURE)
                  ? S_OK
                  : D3DERR_NOTAVAILABLE;
     return GetFormatInfo(checkFormat).texture ? S_OK : D3DERR_NOTAVAILABLE;
@@ -103,7 +103,7 @@ class Direct3D9 final : public UnknownImpl<IDirect3D9> {
                                      D3DMULTISAMPLE_TYPE multiSample, DWORD* qualityLevels) override {
     if (qualityLevels != nullptr) *qualityLevels = 0;
     if (adapter != 0) return D3DERR_INVALIDCALL;
-    if (type != D3DDEVTYPE_HAL || (!BackBufferFormat(surfaceFormat) && !DepthFormat(surfaceFormat)))
+    if (type != D3DDEVTYPE_HAL || (!OfferedBackBuffer(surfaceFormat) && !OfferedDepth(surfaceFormat)))
       return D3DERR_NOTAVAILABLE;
     // 0, 2, 4, ... up to the driver's limit: the powers of two.
     const UINT n = multiSample;
@@ -115,8 +115,8 @@ class Direct3D9 final : public UnknownImpl<IDirect3D9> {
   HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT renderTargetFormat,
                                  D3DFORMAT depthStencilFormat) override {
     if (adapter != 0) return D3DERR_INVALIDCALL;
-    if (type != D3DDEVTYPE_HAL || !AdapterFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;
-    return BackBufferFormat(renderTargetFormat) && DepthFormat(depthStencilFormat) ? S_OK : D3DERR_NOTAVAILABLE;
+    if (type != D3DDEVTYPE_HAL || !OfferedAdapterFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;
+    return OfferedBackBuffer(renderTargetFormat) && OfferedDepth(depthStencilFormat) ? S_OK : D3DERR_NOTAVAILABLE;
   }
 
   HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override {
