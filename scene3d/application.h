@@ -80,6 +80,7 @@ class CApplication : public CD3DApplication, public IApplication {
 
   virtual void Unused() {}
   virtual IResManager* GetResourceManager();
+  using CD3DApplication::Create;
   virtual HRESULT Create(HINSTANCE instance, HWND window);
   virtual const char* GetTitle();
   virtual void SetTitle(const char* title);
