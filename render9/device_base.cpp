@@ -1040,6 +1040,17 @@ HRESULT DeviceBase::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceR
   if (!RectInside(src->format, r, src->width, src->height) ||
       !RectInside(dst->format, target, dst->width, dst->height))
     return D3DERR_INVALIDCALL;
+  if (Resident(dst)) {
+    // A GPU target takes the rect through the backend.
+    std::vector<DWORD> all(static_cast<std::size_t>(src->width) * src->height), part;
+    if (!ToArgb(src->format, src->bytes.data(), src->pitch, src->width, src->height, all.data()))
+      return D3DERR_INVALIDCALL;
+    for (LONG y = r.top; y < r.bottom; ++y)
+      part.insert(part.end(), all.begin() + y * static_cast<LONG>(src->width) + r.left,
+                  all.begin() + y * static_cast<LONG>(src->width) + r.right);
+    FlushBatch();
+    return WriteArgb(dst, target, part);
+  }
   ResourceCore* owner = dst->container != nullptr ? dst->container->Core() : dst;
   OnResourceLock(owner);
   const FormatInfo info = GetFormatInfo(src->format);

@@ -246,6 +246,9 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   // A render texture's top level, a render target, a depth surface or the
   // back buffer: the surfaces a GL backend keeps on the GPU.
   static bool TargetSurface(const Surface* s);
+  // The whole surface as ARGB, ending the pending batch first; for the
+  // image functions, which cannot read a GPU target's bytes.
+  HRESULT ReadTarget(Surface* s, std::vector<DWORD>* argb);
 
   // Called by resources.
   void OnResourceCreated(ResourceCore* resource);

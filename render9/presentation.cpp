@@ -130,6 +130,12 @@ HRESULT DeviceBase::ReadArgb(Surface* s, std::vector<DWORD>* argb) {
                                                                                          : D3DERR_INVALIDCALL;
 }
 
+HRESULT DeviceBase::ReadTarget(Surface* s, std::vector<DWORD>* argb) {
+  if (!OnOwnerThread()) return D3DERR_INVALIDCALL;
+  FlushBatch();
+  return ReadArgb(s, argb);
+}
+
 HRESULT DeviceBase::WriteArgb(Surface* s, const RECT& r, const std::vector<DWORD>& argb) {
   if (Resident(s)) return DoWriteSurface(s, r, argb);
   const FormatInfo info = GetFormatInfo(s->format);

@@ -445,6 +445,23 @@ TEST_F(GlDeviceTest, ARenderTextureOnAQuadAndCopiesBetweenTargets) {
   EXPECT_EQ(at(130, 100), pixels[100 * kSize + 130]);
   front->UnlockRect();
 
+  // The image functions and UpdateSurface reach a GPU target through the
+  // device too.
+  ASSERT_EQ(D3DXSaveSurfaceToFileA("render_target_save.bmp", D3DXIFF_BMP, target, nullptr, nullptr), S_OK);
+  D3DXIMAGE_INFO info;
+  ASSERT_EQ(D3DXGetImageInfoFromFileA("render_target_save.bmp", &info), S_OK);
+  EXPECT_EQ(info.Width, 64u);
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, 0), S_OK);
+  static_cast<DWORD*>(locked.pBits)[0] = 0xFF123456u;
+  copy->UnlockRect();
+  const RECT corner1{0, 0, 1, 1};
+  const POINT at1{63, 0};
+  ASSERT_EQ(device_->UpdateSurface(copy, &corner1, target, &at1), S_OK);
+  ASSERT_EQ(device_->GetRenderTargetData(target, copy), S_OK);
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, 0), S_OK);
+  EXPECT_EQ(at(63, 0), 0xFF123456u);
+  copy->UnlockRect();
+
   for (IUnknown* u : std::initializer_list<IUnknown*>{front, copy, target, back}) u->Release();
   EXPECT_EQ(texture->Release(), 0u);
 }
