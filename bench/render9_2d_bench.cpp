@@ -7,18 +7,16 @@
 //   present   a window-less Present at 1024 x 768 (the back buffer read into
 //             the front-buffer image) against glReadPixels alone
 #include <cstdio>
-#include <functional>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "best_of_runs.h"
 #include "render9/d3dx9.h"
 #include "render9/gl_device.h"
 #include "render9/null_device.h"
 #include "render9/test_hooks.h"
-
-#include "best_of_runs.h"
-
 #include "platform/safeguards.h"
 
 namespace {
@@ -97,13 +95,15 @@ void Measure(const char* name, IDirect3DDevice9* device, bool gl) {
       sprite->Begin(D3DXSPRITE_ALPHABLEND);
       for (int i = 0; i < 500; ++i) {
         RECT r{(i / 50) * 100, (i % 50) * 15, (i / 50) * 100 + 100, (i % 50) * 15 + 15};
-        font->DrawTextA(sprite, rows[static_cast<std::size_t>(i)].c_str(), -1, &r, DT_LEFT | DT_NOCLIP, 0xFFFFFFFFu);
+        font->DrawTextA(sprite, rows[static_cast<std::size_t>(i)].c_str(), -1, &r, DT_LEFT | DT_NOCLIP,
+                        0xFFFFFFFFu);
       }
       sprite->End();
     });
     // The same number of glyph quads (about 18 inked glyphs a row), direct.
     label = std::string("text 500 rows x 20 chars, ") + name;
-    Print(label.c_str(), text, frame([&] { DirectQuads(device, texture, 500 * 18, 8); }), "direct glyph quads");
+    Print(label.c_str(), text, frame([&] { DirectQuads(device, texture, 500 * 18, 8); }),
+          "direct glyph quads");
     font->Release();
   }
 
@@ -112,7 +112,8 @@ void Measure(const char* name, IDirect3DDevice9* device, bool gl) {
   line->SetWidth(2.0f);
   std::vector<D3DXVECTOR2> points;
   std::vector<Vertex2D> list;
-  for (int i = 0; i <= 1000; ++i) points.emplace_back(static_cast<float>(i % 1000), static_cast<float>((i * 7) % 700));
+  for (int i = 0; i <= 1000; ++i)
+    points.emplace_back(static_cast<float>(i % 1000), static_cast<float>((i * 7) % 700));
   for (int i = 0; i < 1000; ++i) {
     list.push_back({points[i].x, points[i].y, 0, 1, 0xFFFFFFFFu, 0, 0});
     list.push_back({points[i + 1].x, points[i + 1].y, 0, 1, 0xFFFFFFFFu, 0, 0});

@@ -2,8 +2,8 @@
 
 #include <atomic>
 
-#include "render9/d3dx9.h"
 #include "platform/clock.h"
+#include "render9/d3dx9.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -45,9 +45,11 @@ HRESULT CD3DApplication::Create(HINSTANCE) {
     D3DCAPS9 caps;
     if (found || FAILED(m_pD3D->GetDeviceCaps(D3DADAPTER_DEFAULT, t, &caps))) continue;
     for (D3DFORMAT format : backBuffers) {
-      if (found || FAILED(m_pD3D->CheckDeviceType(D3DADAPTER_DEFAULT, t, mode.Format, format, TRUE))) continue;
+      if (found || FAILED(m_pD3D->CheckDeviceType(D3DADAPTER_DEFAULT, t, mode.Format, format, TRUE)))
+        continue;
       for (DWORD b : behaviours) {
-        if ((b & D3DCREATE_SOFTWARE_VERTEXPROCESSING) == 0 && (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) == 0)
+        if ((b & D3DCREATE_SOFTWARE_VERTEXPROCESSING) == 0 &&
+            (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) == 0)
           continue;
         if (SUCCEEDED(ConfirmDevice(&caps, b, mode.Format, format))) {
           found = true;
@@ -125,7 +127,8 @@ HRESULT CD3DApplication::Render3DEnvironment(bool move, bool present) {
     if (HRESULT hr = FrameMove(); FAILED(hr)) return hr;
   }
   if (HRESULT hr = Render(); FAILED(hr)) return hr;
-  if (present && m_pd3dDevice->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST) m_bDeviceLost = true;
+  if (present && m_pd3dDevice->Present(nullptr, nullptr, nullptr, nullptr) == D3DERR_DEVICELOST)
+    m_bDeviceLost = true;
   return S_OK;
 }
 

@@ -6,8 +6,8 @@
 // is here. Main thread only.
 #pragma once
 
-#include "render9/d3d9.h"
 #include "platform/window_proc.h"
+#include "render9/d3d9.h"
 
 class CD3DApplication {
  public:

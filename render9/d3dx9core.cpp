@@ -15,15 +15,18 @@ namespace r9 {
 
 namespace {
 
-const D3DRENDERSTATETYPE kSavedRender[] = {
-    D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,  D3DRS_DESTBLEND, D3DRS_BLENDOP,  D3DRS_ALPHATESTENABLE,
-    D3DRS_ALPHAREF,         D3DRS_ALPHAFUNC, D3DRS_CULLMODE,  D3DRS_ZENABLE,  D3DRS_ZWRITEENABLE,
-    D3DRS_LIGHTING,         D3DRS_FOGENABLE, D3DRS_FILLMODE,  D3DRS_SEPARATEALPHABLENDENABLE};
-const D3DTEXTURESTAGESTATETYPE kSavedStage[] = {D3DTSS_COLOROP,   D3DTSS_COLORARG1, D3DTSS_COLORARG2,
-                                                D3DTSS_ALPHAOP,   D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2,
-                                                D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS};
-const D3DSAMPLERSTATETYPE kSavedSampler[] = {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_MAGFILTER, D3DSAMP_MINFILTER,
-                                             D3DSAMP_MIPFILTER};
+const D3DRENDERSTATETYPE kSavedRender[] = {D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,
+                                           D3DRS_DESTBLEND,        D3DRS_BLENDOP,
+                                           D3DRS_ALPHATESTENABLE,  D3DRS_ALPHAREF,
+                                           D3DRS_ALPHAFUNC,        D3DRS_CULLMODE,
+                                           D3DRS_ZENABLE,          D3DRS_ZWRITEENABLE,
+                                           D3DRS_LIGHTING,         D3DRS_FOGENABLE,
+                                           D3DRS_FILLMODE,         D3DRS_SEPARATEALPHABLENDENABLE};
+const D3DTEXTURESTAGESTATETYPE kSavedStage[] = {
+    D3DTSS_COLOROP,   D3DTSS_COLORARG1, D3DTSS_COLORARG2,     D3DTSS_ALPHAOP,
+    D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2, D3DTSS_TEXCOORDINDEX, D3DTSS_TEXTURETRANSFORMFLAGS};
+const D3DSAMPLERSTATETYPE kSavedSampler[] = {D3DSAMP_ADDRESSU, D3DSAMP_ADDRESSV, D3DSAMP_MAGFILTER,
+                                             D3DSAMP_MINFILTER, D3DSAMP_MIPFILTER};
 
 // What Begin of a sprite or a line changes, kept for its End.
 struct SavedStates {
@@ -40,10 +43,13 @@ struct SavedStates {
 
 void SavedStates::Save(IDirect3DDevice9* device) {
   Release();
-  for (std::size_t i = 0; i < std::size(kSavedRender); ++i) device->GetRenderState(kSavedRender[i], &render[i]);
+  for (std::size_t i = 0; i < std::size(kSavedRender); ++i)
+    device->GetRenderState(kSavedRender[i], &render[i]);
   for (DWORD s = 0; s < 2; ++s)
-    for (std::size_t i = 0; i < std::size(kSavedStage); ++i) device->GetTextureStageState(s, kSavedStage[i], &stage[s][i]);
-  for (std::size_t i = 0; i < std::size(kSavedSampler); ++i) device->GetSamplerState(0, kSavedSampler[i], &sampler[i]);
+    for (std::size_t i = 0; i < std::size(kSavedStage); ++i)
+      device->GetTextureStageState(s, kSavedStage[i], &stage[s][i]);
+  for (std::size_t i = 0; i < std::size(kSavedSampler); ++i)
+    device->GetSamplerState(0, kSavedSampler[i], &sampler[i]);
   device->GetFVF(&fvf);
   device->GetTexture(0, &texture);
   saved = true;
@@ -51,10 +57,13 @@ void SavedStates::Save(IDirect3DDevice9* device) {
 
 void SavedStates::Restore(IDirect3DDevice9* device) {
   if (!saved) return;
-  for (std::size_t i = 0; i < std::size(kSavedRender); ++i) device->SetRenderState(kSavedRender[i], render[i]);
+  for (std::size_t i = 0; i < std::size(kSavedRender); ++i)
+    device->SetRenderState(kSavedRender[i], render[i]);
   for (DWORD s = 0; s < 2; ++s)
-    for (std::size_t i = 0; i < std::size(kSavedStage); ++i) device->SetTextureStageState(s, kSavedStage[i], stage[s][i]);
-  for (std::size_t i = 0; i < std::size(kSavedSampler); ++i) device->SetSamplerState(0, kSavedSampler[i], sampler[i]);
+    for (std::size_t i = 0; i < std::size(kSavedStage); ++i)
+      device->SetTextureStageState(s, kSavedStage[i], stage[s][i]);
+  for (std::size_t i = 0; i < std::size(kSavedSampler); ++i)
+    device->SetSamplerState(0, kSavedSampler[i], sampler[i]);
   device->SetFVF(fvf);
   device->SetTexture(0, texture);
   Release();
@@ -145,8 +154,9 @@ class Sprite final : public DeviceChild<ID3DXSprite> {
     if (FAILED(texture->GetLevelDesc(0, &desc))) return D3DERR_INVALIDCALL;
     Item item;
     item.texture = texture;
-    item.source = sourceRect != nullptr ? *sourceRect
-                                        : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
+    item.source = sourceRect != nullptr
+                      ? *sourceRect
+                      : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
     item.textureWidth = static_cast<float>(desc.Width);
     item.textureHeight = static_cast<float>(desc.Height);
     if (centre != nullptr) item.centre = *centre;
@@ -173,12 +183,13 @@ class Sprite final : public DeviceChild<ID3DXSprite> {
       SpriteVertex quad[4];
       for (int i = 0; i < 4; ++i) {
         const D3DXVECTOR3 local(corners[i][0] - item.centre.x + item.position.x,
-                                corners[i][1] - item.centre.y + item.position.y, item.position.z - item.centre.z);
+                                corners[i][1] - item.centre.y + item.position.y,
+                                item.position.z - item.centre.z);
         D3DXVECTOR3 screen;
         D3DXVec3TransformCoord(&screen, &local, &item.transform);
         // Pixel edges sit half a pixel before the centres vertices land on.
-        quad[i] = SpriteVertex{screen.x - 0.5f, screen.y - 0.5f, screen.z, 1.0f, item.colour, corners[i][2],
-                               corners[i][3]};
+        quad[i] = SpriteVertex{screen.x - 0.5f, screen.y - 0.5f, screen.z,     1.0f,
+                               item.colour,     corners[i][2],   corners[i][3]};
       }
       device_->SetTexture(0, item.texture);
       const HRESULT hr = device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SpriteVertex));
@@ -271,8 +282,8 @@ class Line final : public DeviceChild<ID3DXLine> {
     }
     HRESULT hr = S_OK;
     if (!vertices_.empty())
-      hr = device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(vertices_.size() / 3), vertices_.data(),
-                                    sizeof(LineVertex));
+      hr = device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(vertices_.size() / 3),
+                                    vertices_.data(), sizeof(LineVertex));
     if (bracket) End();
     return hr;
   }
@@ -304,8 +315,8 @@ class Line final : public DeviceChild<ID3DXLine> {
  private:
   // The strip of the segment a-b between offsets `from` and `to` along the
   // normal, coloured `inner` at `from` and `outer` at `to`.
-  void Band(const D3DXVECTOR2& a, const D3DXVECTOR2& b, const D3DXVECTOR2& n, float from, float to, D3DCOLOR inner,
-            D3DCOLOR outer) {
+  void Band(const D3DXVECTOR2& a, const D3DXVECTOR2& b, const D3DXVECTOR2& n, float from, float to,
+            D3DCOLOR inner, D3DCOLOR outer) {
     const LineVertex a0{a.x + n.x * from, a.y + n.y * from, 0, 1, inner};
     const LineVertex b0{b.x + n.x * from, b.y + n.y * from, 0, 1, inner};
     const LineVertex a1{a.x + n.x * to, a.y + n.y * to, 0, 1, outer};
@@ -373,8 +384,8 @@ class RenderToSurface final : public DeviceChild<ID3DXRenderToSurface> {
 
   HRESULT OnResetDevice() override {
     if (desc_.DepthStencil == FALSE || depth_ != nullptr) return S_OK;
-    return device_->CreateDepthStencilSurface(desc_.Width, desc_.Height, desc_.DepthStencilFormat, D3DMULTISAMPLE_NONE,
-                                              0, TRUE, &depth_, nullptr);
+    return device_->CreateDepthStencilSurface(desc_.Width, desc_.Height, desc_.DepthStencilFormat,
+                                              D3DMULTISAMPLE_NONE, 0, TRUE, &depth_, nullptr);
   }
 
  private:
@@ -419,7 +430,8 @@ HRESULT D3DXCreateLine(IDirect3DDevice9* device, ID3DXLine** line) {
 }
 
 HRESULT D3DXCreateRenderToSurface(IDirect3DDevice9* device, UINT width, UINT height, D3DFORMAT format,
-                                  BOOL depthStencil, D3DFORMAT depthStencilFormat, ID3DXRenderToSurface** out) {
+                                  BOOL depthStencil, D3DFORMAT depthStencilFormat,
+                                  ID3DXRenderToSurface** out) {
   if (out == nullptr) return D3DERR_INVALIDCALL;
   *out = nullptr;
   if (device == nullptr || width == 0 || height == 0) return D3DERR_INVALIDCALL;

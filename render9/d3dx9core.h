@@ -157,4 +157,5 @@ struct ID3DXRenderToSurface : IUnknown {
   ~ID3DXRenderToSurface() = default;
 };
 HRESULT D3DXCreateRenderToSurface(IDirect3DDevice9* device, UINT width, UINT height, D3DFORMAT format,
-                                  BOOL depthStencil, D3DFORMAT depthStencilFormat, ID3DXRenderToSurface** out);
+                                  BOOL depthStencil, D3DFORMAT depthStencilFormat,
+                                  ID3DXRenderToSurface** out);

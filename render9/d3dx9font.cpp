@@ -18,10 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "render9/d3dx9.h"
-#include "render9/unknown_impl.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "render9/d3dx9.h"
+#include "render9/unknown_impl.h"
 #include "platform/safeguards.h"
 
 namespace r9 {
@@ -50,10 +50,10 @@ std::vector<RegisteredFace> g_registry;
 
 // Code page 1252's 0x80..0x9F; the undefined bytes show as the replacement
 // glyph.
-constexpr char32_t kHigh1252[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+constexpr char32_t kHigh1252[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
 
 char32_t FromCp1252(unsigned char c) { return c >= 0x80 && c < 0xA0 ? kHigh1252[c - 0x80] : c; }
 
@@ -132,8 +132,10 @@ class Font final : public DeviceChild<ID3DXFont> {
       return height;
     }
     int top = rect->top;
-    if ((format & DT_VCENTER) != 0) top = rect->top + (rect->bottom - rect->top - height) / 2;
-    else if ((format & DT_BOTTOM) != 0) top = rect->bottom - height;
+    if ((format & DT_VCENTER) != 0)
+      top = rect->top + (rect->bottom - rect->top - height) / 2;
+    else if ((format & DT_BOTTOM) != 0)
+      top = rect->bottom - height;
 
     ID3DXSprite* drawing = sprite;
     if (drawing == nullptr) {
@@ -143,8 +145,10 @@ class Font final : public DeviceChild<ID3DXFont> {
     }
     for (const TextLine& line : lines) {
       int x = rect->left;
-      if ((format & DT_CENTER) != 0) x = rect->left + (rect->right - rect->left - line.width) / 2;
-      else if ((format & DT_RIGHT) != 0) x = rect->right - line.width;
+      if ((format & DT_CENTER) != 0)
+        x = rect->left + (rect->right - rect->left - line.width) / 2;
+      else if ((format & DT_RIGHT) != 0)
+        x = rect->right - line.width;
       const int baseline = top + ascent_;
       for (char32_t c : line.text) {
         const Glyph& g = GlyphOf(c);
@@ -188,13 +192,15 @@ class Font final : public DeviceChild<ID3DXFont> {
 
   HRESULT MakeAtlas(UINT width, UINT height) {
     IDirect3DTexture9* made = nullptr;
-    if (HRESULT hr = device_->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made, nullptr);
+    if (HRESULT hr =
+            device_->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made, nullptr);
         FAILED(hr))
       return hr;
     D3DLOCKED_RECT locked;
     if (SUCCEEDED(made->LockRect(0, &locked, nullptr, 0))) {
       for (UINT y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch);
+        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) +
+                                             static_cast<std::size_t>(y) * locked.Pitch);
         std::fill(row, row + width, 0x00FFFFFFu);
       }
       // The glyphs already packed keep their places in the bigger atlas.
@@ -232,7 +238,8 @@ class Font final : public DeviceChild<ID3DXFont> {
         const FT_Bitmap& bitmap = slot->bitmap;
         g.left = slot->bitmap_left;
         g.top = slot->bitmap_top;
-        if (bitmap.width > 0 && bitmap.rows > 0 && Pack(bitmap.width, bitmap.rows, &g.source)) Copy(bitmap, g.source);
+        if (bitmap.width > 0 && bitmap.rows > 0 && Pack(bitmap.width, bitmap.rows, &g.source))
+          Copy(bitmap, g.source);
       }
     }
     return glyphs_.emplace(c, g).first->second;
@@ -262,7 +269,8 @@ class Font final : public DeviceChild<ID3DXFont> {
     if (FAILED(atlas_->LockRect(0, &locked, &at, 0))) return;
     for (unsigned y = 0; y < bitmap.rows; ++y) {
       const unsigned char* from = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-      auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch);
+      auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) +
+                                           static_cast<std::size_t>(y) * locked.Pitch);
       for (unsigned x = 0; x < bitmap.width; ++x) row[x] = (static_cast<DWORD>(from[x]) << 24) | 0x00FFFFFFu;
     }
     atlas_->UnlockRect(0);
@@ -349,11 +357,12 @@ int AddFontResourceA(const char* fileName) {
     if (FT_New_Face(library, path.c_str(), index, &face) != 0) break;
     faces = face->num_faces;
     if (face->family_name != nullptr) {
-      const bool known = std::any_of(r9::g_registry.begin(), r9::g_registry.end(), [&](const r9::RegisteredFace& f) {
-        return f.path == path && f.index == index;
-      });
+      const bool known =
+          std::any_of(r9::g_registry.begin(), r9::g_registry.end(),
+                      [&](const r9::RegisteredFace& f) { return f.path == path && f.index == index; });
       if (!known)
-        r9::g_registry.push_back(r9::RegisteredFace{path, face->family_name, (face->style_flags & FT_STYLE_FLAG_BOLD) != 0,
+        r9::g_registry.push_back(r9::RegisteredFace{path, face->family_name,
+                                                    (face->style_flags & FT_STYLE_FLAG_BOLD) != 0,
                                                     (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0, index});
       ++added;
     }
@@ -392,9 +401,9 @@ HRESULT D3DXCreateFontIndirectA(IDirect3DDevice9* device, const D3DXFONT_DESCA* 
   return S_OK;
 }
 
-HRESULT D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels, BOOL italic,
-                        DWORD charSet, DWORD outputPrecision, DWORD quality, DWORD pitchAndFamily, LPCSTR faceName,
-                        ID3DXFont** font) {
+HRESULT D3DXCreateFontA(IDirect3DDevice9* device, INT height, UINT width, UINT weight, UINT mipLevels,
+                        BOOL italic, DWORD charSet, DWORD outputPrecision, DWORD quality,
+                        DWORD pitchAndFamily, LPCSTR faceName, ID3DXFont** font) {
   if (font == nullptr) return D3DERR_INVALIDCALL;
   *font = nullptr;
   if (faceName == nullptr || std::strlen(faceName) >= LF_FACESIZE) return D3DERR_INVALIDCALL;

@@ -82,7 +82,8 @@ class Direct3D9 final : public UnknownImpl<IDirect3D9> {
     if (adapter != 0) return D3DERR_INVALIDCALL;
     if (type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
     if (!OfferedAdapterFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;
-    if (backBufferFormat != D3DFMT_UNKNOWN && !OfferedBackBuffer(backBufferFormat)) return D3DERR_NOTAVAILABLE;
+    if (backBufferFormat != D3DFMT_UNKNOWN && !OfferedBackBuffer(backBufferFormat))
+      return D3DERR_NOTAVAILABLE;
     return S_OK;
   }
 
@@ -93,7 +94,8 @@ class Direct3D9 final : public UnknownImpl<IDirect3D9> {
     if ((usage & D3DUSAGE_DEPTHSTENCIL) != 0)
       return OfferedDepth(checkFormat) && resourceType == D3DRTYPE_SURFACE ? S_OK : D3DERR_NOTAVAILABLE;
     if ((usage & D3DUSAGE_RENDERTARGET) != 0)
-      return OfferedBackBuffer(checkFormat) && (resourceType == D3DRTYPE_SURFACE || resourceType == D3DRTYPE_TEXTURE)
+      return OfferedBackBuffer(checkFormat) &&
+                     (resourceType == D3DRTYPE_SURFACE || resourceType == D3DRTYPE_TEXTURE)
                  ? S_OK
                  : D3DERR_NOTAVAILABLE;
     return GetFormatInfo(checkFormat).texture ? S_OK : D3DERR_NOTAVAILABLE;
@@ -112,11 +114,12 @@ class Direct3D9 final : public UnknownImpl<IDirect3D9> {
     return S_OK;
   }
 
-  HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, D3DFORMAT renderTargetFormat,
-                                 D3DFORMAT depthStencilFormat) override {
+  HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
+                                 D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat) override {
     if (adapter != 0) return D3DERR_INVALIDCALL;
     if (type != D3DDEVTYPE_HAL || !OfferedAdapterFormat(adapterFormat)) return D3DERR_NOTAVAILABLE;
-    return OfferedBackBuffer(renderTargetFormat) && OfferedDepth(depthStencilFormat) ? S_OK : D3DERR_NOTAVAILABLE;
+    return OfferedBackBuffer(renderTargetFormat) && OfferedDepth(depthStencilFormat) ? S_OK
+                                                                                     : D3DERR_NOTAVAILABLE;
   }
 
   HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) override {
@@ -134,8 +137,9 @@ class Direct3D9 final : public UnknownImpl<IDirect3D9> {
     if (adapter != 0 || params == nullptr) return D3DERR_INVALIDCALL;
     if (type != D3DDEVTYPE_HAL) return D3DERR_NOTAVAILABLE;
     // Exactly one kind of vertex processing, and only the flags we know.
-    const DWORD processing = behaviourFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING |
-                                               D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING);
+    const DWORD processing =
+        behaviourFlags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
+                          D3DCREATE_MIXED_VERTEXPROCESSING);
     const DWORD known = D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING |
                         D3DCREATE_MIXED_VERTEXPROCESSING | D3DCREATE_PUREDEVICE | D3DCREATE_MULTITHREADED |
                         D3DCREATE_FPU_PRESERVE;

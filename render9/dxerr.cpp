@@ -22,12 +22,14 @@ constexpr ErrorText kErrors[] = {
     {E_POINTER, "E_POINTER", "An invalid pointer was passed."},
     {E_OUTOFMEMORY, "E_OUTOFMEMORY", "There is not enough memory to complete the call."},
     {E_INVALIDARG, "E_INVALIDARG", "An invalid argument was passed."},
-    {D3DERR_WRONGTEXTUREFORMAT, "D3DERR_WRONGTEXTUREFORMAT", "The pixel format of the texture is not supported."},
+    {D3DERR_WRONGTEXTUREFORMAT, "D3DERR_WRONGTEXTUREFORMAT",
+     "The pixel format of the texture is not supported."},
     {D3DERR_UNSUPPORTEDCOLOROPERATION, "D3DERR_UNSUPPORTEDCOLOROPERATION",
      "The device does not support a colour operation of a texture stage."},
     {kUnsupportedColorArg, "D3DERR_UNSUPPORTEDCOLORARG",
      "The device does not support a colour argument of a texture stage."},
-    {D3DERR_CONFLICTINGRENDERSTATE, "D3DERR_CONFLICTINGRENDERSTATE", "The render states set are not compatible."},
+    {D3DERR_CONFLICTINGRENDERSTATE, "D3DERR_CONFLICTINGRENDERSTATE",
+     "The render states set are not compatible."},
     {kDriverInternalError, "D3DERR_DRIVERINTERNALERROR", "The driver reported an internal error."},
     {D3DERR_NOTFOUND, "D3DERR_NOTFOUND", "The item asked for was not found."},
     {D3DERR_MOREDATA, "D3DERR_MOREDATA", "There is more data than the buffer given can hold."},
@@ -37,7 +39,8 @@ constexpr ErrorText kErrors[] = {
     {D3DERR_OUTOFVIDEOMEMORY, "D3DERR_OUTOFVIDEOMEMORY", "There is not enough display memory for the call."},
     {D3DERR_INVALIDCALL, "D3DERR_INVALIDCALL", "The call is invalid: a parameter may be out of range."},
     {D3DXERR_INVALIDDATA, "D3DXERR_INVALIDDATA", "The data is invalid."},
-    {D3DXERR_CANNOTMODIFYINDEXBUFFER, "D3DXERR_CANNOTMODIFYINDEXBUFFER", "The index buffer cannot be modified."},
+    {D3DXERR_CANNOTMODIFYINDEXBUFFER, "D3DXERR_CANNOTMODIFYINDEXBUFFER",
+     "The index buffer cannot be modified."},
 };
 
 const ErrorText* Find(HRESULT hr) {

@@ -43,13 +43,13 @@ bool DepthFormat(D3DFORMAT f) { return f == D3DFMT_D16 || f == D3DFMT_D24S8; }
 // off-screen surface of the DEFAULT pool.
 bool Writable(Surface* s) {
   return s->pool == D3DPOOL_DEFAULT && (s->usage & D3DUSAGE_DEPTHSTENCIL) == 0 &&
-         (DeviceBase::TargetSurface(s) || (s->container == nullptr && (s->usage & D3DUSAGE_RENDERTARGET) == 0));
+         (DeviceBase::TargetSurface(s) ||
+          (s->container == nullptr && (s->usage & D3DUSAGE_RENDERTARGET) == 0));
 }
 
 D3DGAMMARAMP IdentityRamp() {
   D3DGAMMARAMP ramp{};
-  for (int i = 0; i < 256; ++i)
-    ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<WORD>(i * 257);
+  for (int i = 0; i < 256; ++i) ramp.red[i] = ramp.green[i] = ramp.blue[i] = static_cast<WORD>(i * 257);
   return ramp;
 }
 
@@ -64,12 +64,13 @@ DWORD Lerp(DWORD a, DWORD b, float t) {
 
 // The source rect of `source` (full surface pixels, `stride` wide) scaled to
 // width x height, point or bilinear with pixel centres mapped to centres.
-std::vector<DWORD> Scale(const std::vector<DWORD>& source, UINT stride, const RECT& from, UINT width, UINT height,
-                         bool linear) {
+std::vector<DWORD> Scale(const std::vector<DWORD>& source, UINT stride, const RECT& from, UINT width,
+                         UINT height, bool linear) {
   const UINT sw = static_cast<UINT>(from.right - from.left), sh = static_cast<UINT>(from.bottom - from.top);
   std::vector<DWORD> out(static_cast<std::size_t>(width) * height);
   auto at = [&](UINT x, UINT y) {
-    return source[(static_cast<std::size_t>(from.top) + y) * stride + static_cast<std::size_t>(from.left) + x];
+    return source[(static_cast<std::size_t>(from.top) + y) * stride + static_cast<std::size_t>(from.left) +
+                  x];
   };
   for (UINT y = 0; y < height; ++y)
     for (UINT x = 0; x < width; ++x) {
@@ -111,8 +112,8 @@ bool DeviceBase::TargetSurface(const Surface* s) {
   return s->container == nullptr || s->container->SurfaceAt(0, 0) == s;
 }
 
-HRESULT DeviceBase::NewSurface(const char* kind, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage,
-                               Surface** out) {
+HRESULT DeviceBase::NewSurface(const char* kind, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                               DWORD usage, Surface** out) {
   auto* s = new Surface(this, NextLabel(kind), width, height, format, pool, usage, nullptr);
   if (Resident(s)) {
     s->bytes.clear();
@@ -142,27 +143,32 @@ HRESULT DeviceBase::WriteArgb(Surface* s, const RECT& r, const std::vector<DWORD
   if (info.compressed || s->locked || s->bytes.empty()) return D3DERR_INVALIDCALL;
   ResourceCore* owner = Owner(s);
   OnResourceLock(owner);
-  BYTE* at = s->bytes.data() + static_cast<std::size_t>(r.top) * s->pitch + static_cast<std::size_t>(r.left) * info.bytes;
-  if (!FromArgb(s->format, argb.data(), static_cast<UINT>(r.right - r.left), static_cast<UINT>(r.bottom - r.top), at,
-                s->pitch))
+  BYTE* at = s->bytes.data() + static_cast<std::size_t>(r.top) * s->pitch +
+             static_cast<std::size_t>(r.left) * info.bytes;
+  if (!FromArgb(s->format, argb.data(), static_cast<UINT>(r.right - r.left),
+                static_cast<UINT>(r.bottom - r.top), at, s->pitch))
     return D3DERR_INVALIDCALL;
   owner->Touch();
   return S_OK;
 }
 
 HRESULT DeviceBase::DoFillSurface(Surface* s, const RECT& r, D3DCOLOR color) {
-  const std::vector<DWORD> pixels(static_cast<std::size_t>(r.right - r.left) * static_cast<std::size_t>(r.bottom - r.top),
-                                  color);
+  const std::vector<DWORD> pixels(
+      static_cast<std::size_t>(r.right - r.left) * static_cast<std::size_t>(r.bottom - r.top), color);
   return WriteArgb(s, r, pixels);
 }
 
 bool DeviceBase::DefaultPoolAlive() const {
   for (ResourceCore* r : live_) {
     D3DPOOL pool = D3DPOOL_MANAGED;
-    if (auto* t = dynamic_cast<TextureBase*>(r)) pool = t->pool;
-    else if (auto* s = dynamic_cast<Surface*>(r)) pool = s->pool;
-    else if (auto* v = dynamic_cast<VertexBuffer*>(r)) pool = v->pool;
-    else if (auto* i = dynamic_cast<IndexBuffer*>(r)) pool = i->pool;
+    if (auto* t = dynamic_cast<TextureBase*>(r))
+      pool = t->pool;
+    else if (auto* s = dynamic_cast<Surface*>(r))
+      pool = s->pool;
+    else if (auto* v = dynamic_cast<VertexBuffer*>(r))
+      pool = v->pool;
+    else if (auto* i = dynamic_cast<IndexBuffer*>(r))
+      pool = i->pool;
     if (pool == D3DPOOL_DEFAULT) return true;
   }
   // A reference the caller still holds to an implicit surface counts too.
@@ -199,10 +205,12 @@ HRESULT DeviceBase::SetUpPresentation(IDirect3D9* direct3d, HWND focus, DWORD be
   if (params.BackBufferFormat == D3DFMT_UNKNOWN) params.BackBufferFormat = D3DFMT_X8R8G8B8;
   if (!BackBufferFormat(params.BackBufferFormat) || params.BackBufferWidth > maxTargetExtent_ ||
       params.BackBufferHeight > maxTargetExtent_ || params.MultiSampleType > maxSamples_ ||
-      params.MultiSampleType == 1 || (params.EnableAutoDepthStencil != FALSE && !DepthFormat(params.AutoDepthStencilFormat)))
+      params.MultiSampleType == 1 ||
+      (params.EnableAutoDepthStencil != FALSE && !DepthFormat(params.AutoDepthStencilFormat)))
     return D3DERR_INVALIDCALL;
   FlushBatch();
-  if (HRESULT hr = DoResize(params.BackBufferWidth, params.BackBufferHeight, params.MultiSampleType); FAILED(hr))
+  if (HRESULT hr = DoResize(params.BackBufferWidth, params.BackBufferHeight, params.MultiSampleType);
+      FAILED(hr))
     return hr;
   DropPresentation();
   width_ = params.BackBufferWidth;
@@ -257,7 +265,8 @@ HRESULT DeviceBase::Reset(D3DPRESENT_PARAMETERS* params) {
   if (HRESULT hr = Enter("Reset"); FAILED(hr)) return hr;
   if (recording_) Record("Reset()");
   if (params == nullptr || inScene_ || DefaultPoolAlive()) return D3DERR_INVALIDCALL;
-  if (HRESULT hr = SetUpPresentation(nullptr, creation_.hFocusWindow, creation_.BehaviorFlags, *params); FAILED(hr))
+  if (HRESULT hr = SetUpPresentation(nullptr, creation_.hFocusWindow, creation_.BehaviorFlags, *params);
+      FAILED(hr))
     return hr;
   *params = params_;
   lost_ = false;
@@ -279,11 +288,13 @@ HRESULT DeviceBase::EvictManagedResources() {
   FlushBatch();
   // The backend's copies go; the bytes stay and are uploaded at next use.
   for (ResourceCore* r : live_)
-    if (auto* t = dynamic_cast<TextureBase*>(r); t != nullptr && t->pool == D3DPOOL_MANAGED) r->backend.reset();
+    if (auto* t = dynamic_cast<TextureBase*>(r); t != nullptr && t->pool == D3DPOOL_MANAGED)
+      r->backend.reset();
   return S_OK;
 }
 
-HRESULT DeviceBase::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
+HRESULT DeviceBase::GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE,
+                                  IDirect3DSurface9** surface) {
   if (HRESULT hr = Enter("GetBackBuffer"); FAILED(hr)) return hr;
   if (surface == nullptr) return D3DERR_INVALIDCALL;
   *surface = nullptr;
@@ -306,7 +317,9 @@ HRESULT DeviceBase::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* dest) 
 HRESULT DeviceBase::SetRenderTarget(DWORD index, IDirect3DSurface9* target) {
   if (HRESULT hr = Enter("SetRenderTarget"); FAILED(hr)) return hr;
   auto* s = static_cast<Surface*>(target);
-  if (recording_) Record("SetRenderTarget(" + std::to_string(index) + ", " + (s == backBuffer_ ? std::string("backbuffer") : NameOf(target)) + ")");
+  if (recording_)
+    Record("SetRenderTarget(" + std::to_string(index) + ", " +
+           (s == backBuffer_ ? std::string("backbuffer") : NameOf(target)) + ")");
   if (index != 0 || s == nullptr || (s->usage & D3DUSAGE_RENDERTARGET) == 0 || !TargetSurface(s))
     return D3DERR_INVALIDCALL;
   FlushBatch();
@@ -333,7 +346,9 @@ HRESULT DeviceBase::GetRenderTarget(DWORD index, IDirect3DSurface9** target) {
 HRESULT DeviceBase::SetDepthStencilSurface(IDirect3DSurface9* surface) {
   if (HRESULT hr = Enter("SetDepthStencilSurface"); FAILED(hr)) return hr;
   auto* s = static_cast<Surface*>(surface);
-  if (recording_) Record("SetDepthStencilSurface(" + (s != nullptr && s == autoDepth_ ? std::string("depthbuffer") : NameOf(surface)) + ")");
+  if (recording_)
+    Record("SetDepthStencilSurface(" +
+           (s != nullptr && s == autoDepth_ ? std::string("depthbuffer") : NameOf(surface)) + ")");
   if (s != nullptr && (s->usage & D3DUSAGE_DEPTHSTENCIL) == 0) return D3DERR_INVALIDCALL;
   FlushBatch();
   if (s != nullptr) s->AddRef();
@@ -352,8 +367,9 @@ HRESULT DeviceBase::GetDepthStencilSurface(IDirect3DSurface9** surface) {
   return S_OK;
 }
 
-HRESULT DeviceBase::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
-                                       DWORD, BOOL, IDirect3DSurface9** surface, HANDLE* shared) {
+HRESULT DeviceBase::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                                       D3DMULTISAMPLE_TYPE multiSample, DWORD, BOOL,
+                                       IDirect3DSurface9** surface, HANDLE* shared) {
   if (HRESULT hr = Enter("CreateRenderTarget"); FAILED(hr)) return hr;
   if (surface == nullptr || shared != nullptr || width == 0 || height == 0 || width > maxTargetExtent_ ||
       height > maxTargetExtent_ || !BackBufferFormat(format) || multiSample != D3DMULTISAMPLE_NONE)
@@ -361,14 +377,15 @@ HRESULT DeviceBase::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format
   Surface* s = nullptr;
   NewSurface("rt", width, height, format, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, &s);
   if (recording_)
-    Record("CreateRenderTarget(" + std::to_string(width) + ", " + std::to_string(height) + ") -> " + s->Label());
+    Record("CreateRenderTarget(" + std::to_string(width) + ", " + std::to_string(height) + ") -> " +
+           s->Label());
   *surface = s;
   return S_OK;
 }
 
 HRESULT DeviceBase::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
-                                              D3DMULTISAMPLE_TYPE multiSample, DWORD, BOOL, IDirect3DSurface9** surface,
-                                              HANDLE* shared) {
+                                              D3DMULTISAMPLE_TYPE multiSample, DWORD, BOOL,
+                                              IDirect3DSurface9** surface, HANDLE* shared) {
   if (HRESULT hr = Enter("CreateDepthStencilSurface"); FAILED(hr)) return hr;
   if (surface == nullptr || shared != nullptr || width == 0 || height == 0 || width > maxTargetExtent_ ||
       height > maxTargetExtent_ || !DepthFormat(format) || multiSample != D3DMULTISAMPLE_NONE)
@@ -405,8 +422,8 @@ HRESULT DeviceBase::StretchRect(IDirect3DSurface9* source, const RECT* sourceRec
   const RECT from = sourceRect != nullptr ? *sourceRect : Whole(s);
   const RECT to = destRect != nullptr ? *destRect : Whole(d);
   if (recording_)
-    Record("StretchRect(" + NameOf(source) + ", " + RectText(from) + ", " + NameOf(dest) + ", " + RectText(to) +
-           ", " + std::to_string(filter) + ")");
+    Record("StretchRect(" + NameOf(source) + ", " + RectText(from) + ", " + NameOf(dest) + ", " +
+           RectText(to) + ", " + std::to_string(filter) + ")");
   // Rectangles that leave a surface are refused, never clipped.
   if (s->pool != D3DPOOL_DEFAULT || !Writable(d) || !Inside(s, from) || !Inside(d, to) ||
       GetFormatInfo(s->format).compressed || filter > D3DTEXF_LINEAR || (s == d))
@@ -424,7 +441,8 @@ HRESULT DeviceBase::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DC
   auto* s = static_cast<Surface*>(surface);
   if (s == nullptr) return D3DERR_INVALIDCALL;
   const RECT r = rect != nullptr ? *rect : Whole(s);
-  if (recording_) Record("ColorFill(" + NameOf(surface) + ", " + RectText(r) + ", " + std::to_string(color) + ")");
+  if (recording_)
+    Record("ColorFill(" + NameOf(surface) + ", " + RectText(r) + ", " + std::to_string(color) + ")");
   if (!Writable(s) || !Inside(s, r)) return D3DERR_INVALIDCALL;
   FlushBatch();
   return DoFillSurface(s, r, color);
@@ -444,8 +462,8 @@ void DeviceBase::GetGammaRamp(UINT, D3DGAMMARAMP* ramp) {
 HRESULT DeviceBase::SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DSurface9* bitmap) {
   if (HRESULT hr = Enter("SetCursorProperties"); FAILED(hr)) return hr;
   auto* s = static_cast<Surface*>(bitmap);
-  if (s == nullptr || s->format != D3DFMT_A8R8G8B8 || s->width > 64 || s->height > 64 || hotSpotX >= s->width ||
-      hotSpotY >= s->height)
+  if (s == nullptr || s->format != D3DFMT_A8R8G8B8 || s->width > 64 || s->height > 64 ||
+      hotSpotX >= s->width || hotSpotY >= s->height)
     return D3DERR_INVALIDCALL;
   std::vector<DWORD> pixels;
   if (HRESULT hr = ReadArgb(s, &pixels); FAILED(hr)) return hr;

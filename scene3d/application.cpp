@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "scene3d/scene.h"
 #include "platform/ini.h"
+#include "scene3d/scene.h"
 #include "platform/safeguards.h"
 
 std::string SettingsPathFor(const std::string& executable) {
@@ -70,7 +70,8 @@ HRESULT CApplication::RestoreDeviceObjects() {
   D3DXMATRIX matrix;
   D3DXMatrixIdentity(&matrix);
   d->SetTransform(D3DTS_WORLD, &matrix);
-  const float aspect = static_cast<float>(m_d3dsdBackBuffer.Width) / static_cast<float>(m_d3dsdBackBuffer.Height);
+  const float aspect =
+      static_cast<float>(m_d3dsdBackBuffer.Width) / static_cast<float>(m_d3dsdBackBuffer.Height);
   D3DXMatrixPerspectiveFovLH(&matrix, D3DX_PI / 4, aspect, 1.0f, 100.0f);
   d->SetTransform(D3DTS_PROJECTION, &matrix);
   if (m_restore != nullptr) m_restore(d);
@@ -103,7 +104,9 @@ HRESULT CApplication::DeleteDeviceObjects() {
   return S_OK;
 }
 
-IResManager* CApplication::GetResourceManager() { return m_scene != nullptr ? m_scene->GetResourceManager() : nullptr; }
+IResManager* CApplication::GetResourceManager() {
+  return m_scene != nullptr ? m_scene->GetResourceManager() : nullptr;
+}
 
 HRESULT CApplication::Create(HINSTANCE instance, HWND window) {
   m_hWnd = window;

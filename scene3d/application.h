@@ -70,7 +70,8 @@ class CApplication : public CD3DApplication, public IApplication {
   CApplication();
   ~CApplication() override;
 
-  HRESULT ConfirmDevice(D3DCAPS9* caps, DWORD behaviour, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat) override;
+  HRESULT ConfirmDevice(D3DCAPS9* caps, DWORD behaviour, D3DFORMAT adapterFormat,
+                        D3DFORMAT backBufferFormat) override;
   HRESULT InitDeviceObjects() override;
   HRESULT RestoreDeviceObjects() override;
   HRESULT FrameMove() override;

@@ -57,7 +57,8 @@ TEST_F(NullAdapterTest, AnswersForOneHalAdapter) {
   for (UINT i = 0; i < count; ++i) {
     D3DDISPLAYMODE mode;
     ASSERT_EQ(d3d_->EnumAdapterModes(0, D3DFMT_X8R8G8B8, i, &mode), S_OK);
-    EXPECT_TRUE(mode.Width > previous.Width || (mode.Width == previous.Width && mode.Height > previous.Height));
+    EXPECT_TRUE(mode.Width > previous.Width ||
+                (mode.Width == previous.Width && mode.Height > previous.Height));
     EXPECT_EQ(mode.RefreshRate, 60u);
     previous = mode;
   }
@@ -83,18 +84,21 @@ TEST_F(NullAdapterTest, AnswersForOneHalAdapter) {
       {d3d_->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_D16), S_OK},
       {d3d_->CheckDepthStencilMatch(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8, D3DFMT_A8R8G8B8),
        D3DERR_NOTAVAILABLE},
-      {d3d_->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE, D3DMULTISAMPLE_NONE, &quality),
-       S_OK},
-      {d3d_->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE, D3DMULTISAMPLE_2_SAMPLES, &quality),
-       S_OK},
-      {d3d_->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE, static_cast<D3DMULTISAMPLE_TYPE>(3),
+      {d3d_->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE, D3DMULTISAMPLE_NONE,
                                         &quality),
+       S_OK},
+      {d3d_->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE, D3DMULTISAMPLE_2_SAMPLES,
+                                        &quality),
+       S_OK},
+      {d3d_->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE,
+                                        static_cast<D3DMULTISAMPLE_TYPE>(3), &quality),
        D3DERR_NOTAVAILABLE},
-      {d3d_->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE, static_cast<D3DMULTISAMPLE_TYPE>(32),
-                                        &quality),
+      {d3d_->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, TRUE,
+                                        static_cast<D3DMULTISAMPLE_TYPE>(32), &quality),
        D3DERR_NOTAVAILABLE},
   };
-  for (std::size_t i = 0; i < std::size(checks); ++i) EXPECT_EQ(checks[i].got, checks[i].want) << "check " << i;
+  for (std::size_t i = 0; i < std::size(checks); ++i)
+    EXPECT_EQ(checks[i].got, checks[i].want) << "check " << i;
 
   D3DCAPS9 caps;
   ASSERT_EQ(d3d_->GetDeviceCaps(0, D3DDEVTYPE_HAL, &caps), S_OK);
@@ -109,10 +113,9 @@ TEST_F(NullAdapterTest, AnswersForOneHalAdapter) {
 }
 
 TEST_F(NullAdapterTest, CreateDeviceReportsItsFlagsAndRefusesOtherTypes) {
-  const DWORD flagSets[] = {D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                            D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED,
-                            D3DCREATE_MIXED_VERTEXPROCESSING,
-                            D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE};
+  const DWORD flagSets[] = {
+      D3DCREATE_HARDWARE_VERTEXPROCESSING, D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_MULTITHREADED,
+      D3DCREATE_MIXED_VERTEXPROCESSING, D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_PUREDEVICE};
   for (DWORD flags : flagSets) {
     D3DPRESENT_PARAMETERS params = Windowed(320, 200);
     IDirect3DDevice9* device = nullptr;
@@ -130,17 +133,19 @@ TEST_F(NullAdapterTest, CreateDeviceReportsItsFlagsAndRefusesOtherTypes) {
   }
   D3DPRESENT_PARAMETERS params = Windowed(320, 200);
   IDirect3DDevice9* device = nullptr;
-  EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
-            D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(
+      d3d_->CreateDevice(0, D3DDEVTYPE_REF, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+      D3DERR_NOTAVAILABLE);
   // Vertex processing must be named once.
   EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0, &params, &device), D3DERR_INVALIDCALL);
   EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr,
-                               D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params,
-                               &device),
+                               D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                               &params, &device),
             D3DERR_INVALIDCALL);
   params.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(64);
-  EXPECT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
-            D3DERR_INVALIDCALL);
+  EXPECT_EQ(
+      d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+      D3DERR_INVALIDCALL);
   EXPECT_EQ(device, nullptr);
 }
 
@@ -155,7 +160,8 @@ TEST_F(LifeTest, LostDeviceCycle) {
   IDirect3DTexture9* managed = nullptr;
   IDirect3DTexture9* target = nullptr;
   ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &managed, nullptr), S_OK);
-  ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+  ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                   nullptr),
             S_OK);
   EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
   EXPECT_EQ(device_->TestCooperativeLevel(), S_OK);
@@ -192,9 +198,13 @@ TEST_F(LifeTest, CopiesBetweenSurfacesAndTheirRefusals) {
   IDirect3DSurface9* rt = nullptr;
   IDirect3DSurface9* sys = nullptr;
   IDirect3DSurface9* small = nullptr;
-  ASSERT_EQ(device_->CreateRenderTarget(4, 2, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &rt, nullptr), S_OK);
-  ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys, nullptr), S_OK);
-  ASSERT_EQ(device_->CreateRenderTarget(2, 1, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &small, nullptr), S_OK);
+  ASSERT_EQ(device_->CreateRenderTarget(4, 2, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &rt, nullptr),
+            S_OK);
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(4, 2, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sys, nullptr),
+            S_OK);
+  ASSERT_EQ(
+      device_->CreateRenderTarget(2, 1, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &small, nullptr),
+      S_OK);
 
   ASSERT_EQ(device_->ColorFill(rt, nullptr, 0xFF000000u), S_OK);
   const RECT right{2, 0, 4, 2};
@@ -206,7 +216,9 @@ TEST_F(LifeTest, CopiesBetweenSurfacesAndTheirRefusals) {
   // Point keeps the two halves; linear blends across the middle.
   ASSERT_EQ(device_->StretchRect(rt, nullptr, small, nullptr, D3DTEXF_POINT), S_OK);
   IDirect3DSurface9* sysSmall = nullptr;
-  ASSERT_EQ(device_->CreateOffscreenPlainSurface(2, 1, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sysSmall, nullptr), S_OK);
+  ASSERT_EQ(
+      device_->CreateOffscreenPlainSurface(2, 1, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &sysSmall, nullptr),
+      S_OK);
   ASSERT_EQ(device_->GetRenderTargetData(small, sysSmall), S_OK);
   EXPECT_EQ(Pixels(sysSmall), (std::vector<DWORD>{0xFF000000u, 0xFFFFFFFFu}));
   const RECT middle{1, 0, 3, 1};
@@ -222,17 +234,18 @@ TEST_F(LifeTest, CopiesBetweenSurfacesAndTheirRefusals) {
   EXPECT_EQ(device_->ColorFill(rt, &empty, 0), D3DERR_INVALIDCALL);
   EXPECT_EQ(device_->StretchRect(rt, &outside, small, nullptr, D3DTEXF_POINT), D3DERR_INVALIDCALL);
   EXPECT_EQ(device_->StretchRect(small, nullptr, rt, &outside, D3DTEXF_POINT), D3DERR_INVALIDCALL);
-  EXPECT_EQ(device_->ColorFill(sys, nullptr, 0), D3DERR_INVALIDCALL);  // not a DEFAULT surface
+  EXPECT_EQ(device_->ColorFill(sys, nullptr, 0), D3DERR_INVALIDCALL);         // not a DEFAULT surface
   EXPECT_EQ(device_->GetRenderTargetData(rt, sysSmall), D3DERR_INVALIDCALL);  // sizes differ
   const POINT at{1, 0};
   EXPECT_EQ(device_->UpdateSurface(sys, nullptr, rt, &at), D3DERR_INVALIDCALL);
   // Targets above the limit.
   IDirect3DSurface9* huge = nullptr;
-  EXPECT_EQ(device_->CreateRenderTarget(16385, 4, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &huge, nullptr),
-            D3DERR_INVALIDCALL);
+  EXPECT_EQ(
+      device_->CreateRenderTarget(16385, 4, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_NONE, 0, FALSE, &huge, nullptr),
+      D3DERR_INVALIDCALL);
   IDirect3DTexture9* hugeTexture = nullptr;
-  EXPECT_EQ(device_->CreateTexture(4, 16385, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &hugeTexture,
-                                   nullptr),
+  EXPECT_EQ(device_->CreateTexture(4, 16385, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                   &hugeTexture, nullptr),
             D3DERR_INVALIDCALL);
 
   // The target and the depth surface swap and come back.
@@ -263,7 +276,8 @@ TEST_F(LifeTest, FrontBufferGammaAndCursorAreKept) {
   ASSERT_EQ(device_->ColorFill(back, nullptr, 0xFF336699u), S_OK);
   back->Release();
   IDirect3DSurface9* front = nullptr;
-  ASSERT_EQ(device_->CreateOffscreenPlainSurface(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr), S_OK);
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(64, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr),
+            S_OK);
   ASSERT_EQ(device_->GetFrontBufferData(0, front), S_OK);
   EXPECT_EQ(Pixels(front)[0], 0xFF000000u);  // nothing presented yet
   ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
@@ -281,7 +295,8 @@ TEST_F(LifeTest, FrontBufferGammaAndCursorAreKept) {
   EXPECT_EQ(back2.green[128], 1234);
 
   IDirect3DSurface9* image = nullptr;
-  ASSERT_EQ(device_->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &image, nullptr), S_OK);
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SCRATCH, &image, nullptr),
+            S_OK);
   EXPECT_EQ(device_->SetCursorProperties(32, 0, image), D3DERR_INVALIDCALL);
   ASSERT_EQ(device_->SetCursorProperties(3, 4, image), S_OK);
   image->Release();
@@ -338,20 +353,22 @@ TEST(HalAdapter, MultisampledBackBufferIsResolvedAtPresent) {
   D3DADAPTER_IDENTIFIER9 id;
   ASSERT_EQ(d3d->GetAdapterIdentifier(0, 0, &id), S_OK);
   EXPECT_GT(std::strlen(id.Description), 0u);  // GL_RENDERER
-  ASSERT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE, D3DMULTISAMPLE_4_SAMPLES,
-                                            nullptr),
+  ASSERT_EQ(d3d->CheckDeviceMultiSampleType(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, TRUE,
+                                            D3DMULTISAMPLE_4_SAMPLES, nullptr),
             S_OK);
   D3DPRESENT_PARAMETERS params = Windowed(32, 32);
   params.MultiSampleType = D3DMULTISAMPLE_4_SAMPLES;
   IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
-            S_OK);
+  ASSERT_EQ(
+      d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+      S_OK);
   struct Vertex {
     float x, y, z, rhw;
     D3DCOLOR colour;
   };
   // A slanted edge: multisampling leaves partly covered pixels grey.
-  const Vertex triangle[3] = {{0, 0, 0, 1, 0xFFFFFFFFu}, {32, 0, 0, 1, 0xFFFFFFFFu}, {0, 29, 0, 1, 0xFFFFFFFFu}};
+  const Vertex triangle[3] = {
+      {0, 0, 0, 1, 0xFFFFFFFFu}, {32, 0, 0, 1, 0xFFFFFFFFu}, {0, 29, 0, 1, 0xFFFFFFFFu}};
   device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
   device->SetRenderState(D3DRS_LIGHTING, FALSE);
   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
@@ -361,7 +378,8 @@ TEST(HalAdapter, MultisampledBackBufferIsResolvedAtPresent) {
   device->EndScene();
   ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
   IDirect3DSurface9* front = nullptr;
-  ASSERT_EQ(device->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr), S_OK);
+  ASSERT_EQ(device->CreateOffscreenPlainSurface(32, 32, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr),
+            S_OK);
   ASSERT_EQ(device->GetFrontBufferData(0, front), S_OK);
   const std::vector<DWORD> pixels = Pixels(front);
   EXPECT_EQ(pixels[2 * 32 + 2] & 0xFFFFFFu, 0xFFFFFFu);

@@ -15,7 +15,8 @@ class Sprite2DTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(r9::CreateNullDevice(256, 256, &device_), S_OK);
-    ASSERT_EQ(device_->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr), S_OK);
+    ASSERT_EQ(device_->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr),
+              S_OK);
   }
   void TearDown() override {
     texture_->Release();
@@ -82,7 +83,8 @@ TEST_F(Sprite2DTest, TwoHundredDrawsOfOneTextureMakeOneBatchAndEndRestoresEveryS
   ASSERT_EQ(sprite->End(), S_OK);
   device_->EndScene();
   EXPECT_EQ(Lines("DrawPrimitiveUP").size(), 200u);
-  EXPECT_EQ(Lines("Batch"), (std::vector<std::string>{"Batch(TRIANGLELIST, draws 200, vertices 800, indices 1200)"}));
+  EXPECT_EQ(Lines("Batch"),
+            (std::vector<std::string>{"Batch(TRIANGLELIST, draws 200, vertices 800, indices 1200)"}));
   EXPECT_EQ(StateSnapshot(), before);
   EXPECT_EQ(sprite->End(), D3DERR_INVALIDCALL);
   EXPECT_EQ(sprite->Draw(texture_, nullptr, nullptr, nullptr, 0), D3DERR_INVALIDCALL);  // outside Begin
@@ -130,7 +132,8 @@ TEST_F(Sprite2DTest, LinesAreQuadsAndRestoreTheirStates) {
 
 TEST_F(Sprite2DTest, RenderToSurfacePutsBackTargetDepthAndViewport) {
   IDirect3DTexture9* target = nullptr;
-  ASSERT_EQ(device_->CreateTexture(64, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target, nullptr),
+  ASSERT_EQ(device_->CreateTexture(64, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                   &target, nullptr),
             S_OK);
   IDirect3DSurface9* surface = nullptr;
   target->GetSurfaceLevel(0, &surface);

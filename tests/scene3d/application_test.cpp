@@ -1,4 +1,6 @@
 // The application shell and its 2D window, on the recording device.
+#include "scene3d/application.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 #include "render9/d3dx9.h"
 #include "render9/null_device.h"
 #include "render9/test_hooks.h"
-#include "scene3d/application.h"
 #include "scene3d/scene.h"
 #include "support/test_support.h"
 
@@ -45,8 +46,10 @@ TEST_F(ApplicationTest, ConfirmDeviceFollowsTheSettingsFile) {
   for (const Case& c : noFile)
     EXPECT_EQ(app.ConfirmDevice(&caps, c.behaviour, D3DFMT_X8R8G8B8, c.backBuffer), c.want) << c.behaviour;
   app.m_settingsPath = folders_.WriteFile("app.ini", "[DEVICE]\nBEHAVIOR=64\n");
-  EXPECT_EQ(app.ConfirmDevice(&caps, D3DCREATE_SOFTWARE_VERTEXPROCESSING, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8), E_FAIL);
-  EXPECT_EQ(app.ConfirmDevice(&caps, D3DCREATE_HARDWARE_VERTEXPROCESSING, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8), S_OK);
+  EXPECT_EQ(app.ConfirmDevice(&caps, D3DCREATE_SOFTWARE_VERTEXPROCESSING, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8),
+            E_FAIL);
+  EXPECT_EQ(app.ConfirmDevice(&caps, D3DCREATE_HARDWARE_VERTEXPROCESSING, D3DFMT_X8R8G8B8, D3DFMT_A8R8G8B8),
+            S_OK);
 }
 
 TEST(ApplicationSettings, PathIsTheExecutableWithIniAppended) {
