@@ -46,6 +46,18 @@ constexpr std::size_t MAX_PATH = 260;
 // Wait without limit.
 constexpr DWORD INFINITE = 0xFFFFFFFFu;
 
+// A window, as an opaque handle: only the window layer knows what stands
+// behind one, and it hands that to the drawing layer through a resolver.
+struct HWND__;
+using HWND = HWND__*;
+// A program instance, as opaque as a window.
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+// A window message's parameters and result.
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+
 struct POINT {
   LONG x = 0;
   LONG y = 0;

@@ -9,15 +9,75 @@
 // SetVertexDeclaration) holds no reference, and a resource whose count
 // reaches zero is unbound from the device first.
 //
-// The presentation members (Present, Reset, render targets, StretchRect,
-// ColorFill, gamma, cursor) come with the window system.
+// Presentation: a device is made by IDirect3D9::CreateDevice on a window
+// (HWND, see render9/window.h) or by the test factories. Without a window the
+// device draws into an off-screen back buffer and Present copies it into a
+// front-buffer image (GetFrontBufferData). Render targets and off-screen
+// surfaces never clip a rectangle that leaves them: such a call is
+// D3DERR_INVALIDCALL.
 #pragma once
 
 #include "render9/d3d9types.h"
 
+struct IDirect3D9;
 struct IDirect3DDevice9;
 struct IDirect3DSurface9;
 struct IDirect3DVolume9;
+struct RGNDATA;
+
+// Presentation values.
+enum D3DSWAPEFFECT : std::uint32_t {
+  D3DSWAPEFFECT_DISCARD = 1,
+  D3DSWAPEFFECT_FLIP = 2,
+  D3DSWAPEFFECT_COPY = 3
+};
+enum D3DBACKBUFFER_TYPE : std::uint32_t { D3DBACKBUFFER_TYPE_MONO = 0 };
+constexpr UINT D3DADAPTER_DEFAULT = 0;
+constexpr UINT D3DPRESENT_INTERVAL_DEFAULT = 0;
+constexpr UINT D3DPRESENT_INTERVAL_ONE = 1;
+constexpr UINT D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000u;
+constexpr DWORD D3DSGR_NO_CALIBRATION = 0;
+constexpr DWORD D3DCURSOR_IMMEDIATE_UPDATE = 1;
+
+struct D3DPRESENT_PARAMETERS {
+  UINT BackBufferWidth;  // 0 in a window: the window's client size
+  UINT BackBufferHeight;
+  D3DFORMAT BackBufferFormat;  // UNKNOWN in a window: the adapter's format
+  UINT BackBufferCount;
+  D3DMULTISAMPLE_TYPE MultiSampleType;
+  DWORD MultiSampleQuality;
+  D3DSWAPEFFECT SwapEffect;
+  HWND hDeviceWindow;
+  BOOL Windowed;
+  BOOL EnableAutoDepthStencil;
+  D3DFORMAT AutoDepthStencilFormat;
+  DWORD Flags;
+  UINT FullScreen_RefreshRateInHz;
+  UINT PresentationInterval;
+};
+
+struct D3DDISPLAYMODE {
+  UINT Width;
+  UINT Height;
+  UINT RefreshRate;
+  D3DFORMAT Format;
+};
+
+struct D3DADAPTER_IDENTIFIER9 {
+  char Driver[512];
+  char Description[512];
+  char DeviceName[32];
+  LONGLONG DriverVersion;
+  DWORD VendorId, DeviceId, SubSysId, Revision;
+  GUID DeviceIdentifier;
+  DWORD WHQLLevel;
+};
+
+struct D3DGAMMARAMP {
+  WORD red[256];
+  WORD green[256];
+  WORD blue[256];
+};
 
 // Interface ids, for QueryInterface.
 extern const GUID IID_IDirect3DDevice9;
@@ -205,6 +265,77 @@ struct IDirect3DDevice9 : IUnknown {
   // kind, format and size.
   virtual HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest) = 0;
 
+  // Device life. After a loss Present answers D3DERR_DEVICELOST and
+  // TestCooperativeLevel D3DERR_DEVICENOTRESET until Reset, which is refused
+  // while any DEFAULT-pool resource (or a reference to the back buffer or the
+  // depth buffer) lives. Reset puts every state back to its default.
+  virtual HRESULT GetDirect3D(IDirect3D9** direct3d) = 0;
+  virtual HRESULT TestCooperativeLevel() = 0;
+  virtual HRESULT Reset(D3DPRESENT_PARAMETERS* params) = 0;
+  virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
+                          const RGNDATA* dirtyRegion) = 0;
+  virtual HRESULT EvictManagedResources() = 0;
+
+  // Targets. One render target at a time (index 0); a texture's target is
+  // its top level. Setting a target sets the viewport to the whole target.
+  virtual HRESULT GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type,
+                                IDirect3DSurface9** surface) = 0;
+  // The last presented image into a SYSTEMMEM A8R8G8B8 surface of the back
+  // buffer's size.
+  virtual HRESULT GetFrontBufferData(UINT swapChain, IDirect3DSurface9* dest) = 0;
+  virtual HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* target) = 0;
+  virtual HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** target) = 0;
+  virtual HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) = 0;
+  virtual HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) = 0;
+  virtual HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format,
+                                     D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL lockable,
+                                     IDirect3DSurface9** surface, HANDLE* shared) = 0;
+  virtual HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format,
+                                            D3DMULTISAMPLE_TYPE multiSample, DWORD quality, BOOL discard,
+                                            IDirect3DSurface9** surface, HANDLE* shared) = 0;
+  // A render target into a SYSTEMMEM surface of the same size.
+  virtual HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* dest) = 0;
+  virtual HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest,
+                              const RECT* destRect, D3DTEXTUREFILTERTYPE filter) = 0;
+  virtual HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) = 0;
+
+  // Gamma and cursor go to the window; a device without one keeps them.
+  virtual void SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) = 0;
+  virtual void GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) = 0;
+  // The cursor image is an A8R8G8B8 surface of at most 64 x 64.
+  virtual HRESULT SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DSurface9* bitmap) = 0;
+  virtual void SetCursorPosition(int x, int y, DWORD flags) = 0;
+  // Answers whether the cursor was shown before.
+  virtual BOOL ShowCursor(BOOL show) = 0;
+
  protected:
   ~IDirect3DDevice9() = default;
 };
+
+// The adapter object. It has one adapter (D3DADAPTER_DEFAULT), the GL
+// renderer, and makes HAL devices only; another device type is
+// D3DERR_NOTAVAILABLE.
+struct IDirect3D9 : IUnknown {
+  virtual UINT GetAdapterCount() = 0;
+  virtual HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER9* identifier) = 0;
+  virtual UINT GetAdapterModeCount(UINT adapter, D3DFORMAT format) = 0;
+  virtual HRESULT EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode,
+                                   D3DDISPLAYMODE* displayMode) = 0;
+  virtual HRESULT GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* displayMode) = 0;
+  virtual HRESULT CheckDeviceType(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
+                                  D3DFORMAT backBufferFormat, BOOL windowed) = 0;
+  virtual HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat, DWORD usage,
+                                    D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat) = 0;
+  virtual HRESULT CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE type, D3DFORMAT surfaceFormat,
+                                             BOOL windowed, D3DMULTISAMPLE_TYPE multiSample,
+                                             DWORD* qualityLevels) = 0;
+  virtual HRESULT CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE type, D3DFORMAT adapterFormat,
+                                         D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat) = 0;
+  virtual HRESULT GetDeviceCaps(UINT adapter, D3DDEVTYPE type, D3DCAPS9* caps) = 0;
+  virtual HRESULT CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow, DWORD behaviourFlags,
+                               D3DPRESENT_PARAMETERS* params, IDirect3DDevice9** device) = 0;
+
+ protected:
+  ~IDirect3D9() = default;
+};
+extern const GUID IID_IDirect3D9;

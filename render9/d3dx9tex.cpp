@@ -123,6 +123,12 @@ Picture ReadSurface(r9::Surface* surface, const RECT& r) {
   whole.width = surface->width;
   whole.height = surface->height;
   whole.argb.resize(static_cast<std::size_t>(whole.width) * whole.height);
+  // A target the device keeps on the GPU is read through the device.
+  if (surface->bytes.empty()) {
+    if (surface->Device() == nullptr || FAILED(surface->Device()->ReadTarget(surface, &whole.argb)))
+      whole.argb.assign(whole.argb.size(), 0u);
+    return Crop(whole, r);
+  }
   r9::ToArgb(surface->format, surface->bytes.data(), surface->pitch, surface->width, surface->height,
              whole.argb.data());
   return Crop(whole, r);

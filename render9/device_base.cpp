@@ -333,11 +333,16 @@ void LevelAsArgb(TextureBase* t, UINT face, UINT level, std::vector<DWORD>* argb
 
 DeviceBase::DeviceBase(UINT width, UINT height, D3DDEVTYPE type)
     : width_(width), height_(height), type_(type), owner_(std::this_thread::get_id()) {
+  creation_ = D3DDEVICE_CREATION_PARAMETERS{D3DADAPTER_DEFAULT, type, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING};
+  targetWidth_ = width;
+  targetHeight_ = height;
   state_.Reset(width, height);
   RefreshLayout();
 }
 
 DeviceBase::~DeviceBase() {
+  DropPresentation();
+  if (direct3d_ != nullptr) direct3d_->Release();
   // Resources may outlive their device: they keep their bytes, lose it.
   for (ResourceCore* r : live_) r->DetachDevice();
   live_.clear();
@@ -451,11 +456,12 @@ void DeviceBase::FlushBatch() {
   pending_.draws = 0;
 }
 
-HRESULT DeviceBase::GetDeviceCaps(D3DCAPS9* caps) {
-  if (HRESULT hr = Enter("GetDeviceCaps"); FAILED(hr)) return hr;
-  if (caps == nullptr) return D3DERR_INVALIDCALL;
+void FillCaps(D3DDEVTYPE type, D3DCAPS9* caps) {
   *caps = D3DCAPS9{};
-  caps->DeviceType = type_;
+  caps->DeviceType = type;
+  caps->Caps2 = D3DCAPS2_FULLSCREENGAMMA;
+  caps->CursorCaps = D3DCURSORCAPS_COLOR;
+  caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
   caps->DevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
   caps->TextureCaps = D3DPTEXTURECAPS_CUBEMAP | D3DPTEXTURECAPS_VOLUMEMAP | D3DPTEXTURECAPS_MIPMAP;
   caps->SrcBlendCaps = caps->DestBlendCaps = 0x1FFF;
@@ -473,14 +479,24 @@ HRESULT DeviceBase::GetDeviceCaps(D3DCAPS9* caps) {
   caps->MaxVertexIndex = kMaxVertexIndex;
   caps->MaxStreams = 1;
   caps->MaxStreamStride = 255;
+  caps->VertexShaderVersion = D3DVS_VERSION(2, 0);
+  caps->PixelShaderVersion = D3DPS_VERSION(2, 0);
   caps->NumSimultaneousRTs = 1;
+  caps->StretchRectFilterCaps =
+      D3DPTFILTERCAPS_MINFPOINT | D3DPTFILTERCAPS_MINFLINEAR | D3DPTFILTERCAPS_MAGFPOINT | D3DPTFILTERCAPS_MAGFLINEAR;
+}
+
+HRESULT DeviceBase::GetDeviceCaps(D3DCAPS9* caps) {
+  if (HRESULT hr = Enter("GetDeviceCaps"); FAILED(hr)) return hr;
+  if (caps == nullptr) return D3DERR_INVALIDCALL;
+  FillCaps(type_, caps);
   return S_OK;
 }
 
 HRESULT DeviceBase::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* params) {
   if (HRESULT hr = Enter("GetCreationParameters"); FAILED(hr)) return hr;
   if (params == nullptr) return D3DERR_INVALIDCALL;
-  *params = D3DDEVICE_CREATION_PARAMETERS{0, type_, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING};
+  *params = creation_;
   return S_OK;
 }
 
@@ -538,8 +554,8 @@ HRESULT DeviceBase::SetViewport(const D3DVIEWPORT9* viewport) {
     Record("SetViewport(" + std::to_string(viewport->X) + ", " + std::to_string(viewport->Y) + ", " +
            std::to_string(viewport->Width) + ", " + std::to_string(viewport->Height) + ")");
   if (viewport->Width == 0 || viewport->Height == 0 ||
-      static_cast<std::uint64_t>(viewport->X) + viewport->Width > width_ ||
-      static_cast<std::uint64_t>(viewport->Y) + viewport->Height > height_)
+      static_cast<std::uint64_t>(viewport->X) + viewport->Width > targetWidth_ ||
+      static_cast<std::uint64_t>(viewport->Y) + viewport->Height > targetHeight_)
     return D3DERR_INVALIDCALL;
   if (std::memcmp(viewport, &state_.viewport, sizeof(D3DVIEWPORT9)) == 0) return S_OK;
   FlushBatch();
@@ -908,7 +924,16 @@ HRESULT DeviceBase::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
   if (texture == nullptr || shared != nullptr || !SizeOk(width, 16384) || !SizeOk(height, 16384) ||
       !GetFormatInfo(format).texture || !LevelsFor(width, height, 1, levels))
     return D3DERR_INVALIDCALL;
+  // A render texture is a DEFAULT-pool 32-bit target within the target limit.
+  const bool target = (usage & D3DUSAGE_RENDERTARGET) != 0;
+  if (target && (pool != D3DPOOL_DEFAULT || width > maxTargetExtent_ || height > maxTargetExtent_ ||
+                 (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8)))
+    return D3DERR_INVALIDCALL;
   auto* t = new Texture(this, NextLabel("tex"), width, height, levels, usage, format, pool);
+  if (target && Resident(t->SurfaceAt(0, 0))) {
+    t->SurfaceAt(0, 0)->bytes.clear();
+    t->SurfaceAt(0, 0)->bytes.shrink_to_fit();
+  }
   OnResourceCreated(t);
   if (recording_)
     Record("CreateTexture(" + std::to_string(width) + ", " + std::to_string(height) + ", " + std::to_string(levels) +
@@ -1021,6 +1046,17 @@ HRESULT DeviceBase::UpdateSurface(IDirect3DSurface9* source, const RECT* sourceR
   if (!RectInside(src->format, r, src->width, src->height) ||
       !RectInside(dst->format, target, dst->width, dst->height))
     return D3DERR_INVALIDCALL;
+  if (Resident(dst)) {
+    // A GPU target takes the rect through the backend.
+    std::vector<DWORD> all(static_cast<std::size_t>(src->width) * src->height), part;
+    if (!ToArgb(src->format, src->bytes.data(), src->pitch, src->width, src->height, all.data()))
+      return D3DERR_INVALIDCALL;
+    for (LONG y = r.top; y < r.bottom; ++y)
+      part.insert(part.end(), all.begin() + y * static_cast<LONG>(src->width) + r.left,
+                  all.begin() + y * static_cast<LONG>(src->width) + r.right);
+    FlushBatch();
+    return WriteArgb(dst, target, part);
+  }
   ResourceCore* owner = dst->container != nullptr ? dst->container->Core() : dst;
   OnResourceLock(owner);
   const FormatInfo info = GetFormatInfo(src->format);

@@ -64,6 +64,7 @@ class Surface;
 class Volume;
 
 class TextureBase;  // the three texture kinds share this
+class Texture;
 class VertexBuffer;
 class IndexBuffer;
 class VertexDeclaration;
@@ -219,6 +220,53 @@ class DeviceBase : public virtual IDirect3DDevice9 {
                         const POINT* destPoint) override;
   HRESULT UpdateTexture(IDirect3DBaseTexture9* source, IDirect3DBaseTexture9* dest) override;
 
+  // Presentation (presentation.cpp).
+  HRESULT GetDirect3D(IDirect3D9** direct3d) override;
+  HRESULT TestCooperativeLevel() override;
+  HRESULT Reset(D3DPRESENT_PARAMETERS* params) override;
+  HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const RGNDATA* dirty) override;
+  HRESULT EvictManagedResources() override;
+  HRESULT GetBackBuffer(UINT swapChain, UINT backBuffer, D3DBACKBUFFER_TYPE type, IDirect3DSurface9** surface) override;
+  HRESULT GetFrontBufferData(UINT swapChain, IDirect3DSurface9* dest) override;
+  HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* target) override;
+  HRESULT GetRenderTarget(DWORD index, IDirect3DSurface9** target) override;
+  HRESULT SetDepthStencilSurface(IDirect3DSurface9* surface) override;
+  HRESULT GetDepthStencilSurface(IDirect3DSurface9** surface) override;
+  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample, DWORD quality,
+                             BOOL lockable, IDirect3DSurface9** surface, HANDLE* shared) override;
+  HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multiSample,
+                                    DWORD quality, BOOL discard, IDirect3DSurface9** surface,
+                                    HANDLE* shared) override;
+  HRESULT GetRenderTargetData(IDirect3DSurface9* renderTarget, IDirect3DSurface9* dest) override;
+  HRESULT StretchRect(IDirect3DSurface9* source, const RECT* sourceRect, IDirect3DSurface9* dest, const RECT* destRect,
+                      D3DTEXTUREFILTERTYPE filter) override;
+  HRESULT ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) override;
+  void SetGammaRamp(UINT swapChain, DWORD flags, const D3DGAMMARAMP* ramp) override;
+  void GetGammaRamp(UINT swapChain, D3DGAMMARAMP* ramp) override;
+  HRESULT SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DSurface9* bitmap) override;
+  void SetCursorPosition(int x, int y, DWORD flags) override;
+  BOOL ShowCursor(BOOL show) override;
+
+  // Makes the back buffer and the automatic depth buffer the parameters ask
+  // for (at creation, and again at Reset). The adapter object, when given,
+  // gains a reference for GetDirect3D.
+  HRESULT SetUpPresentation(IDirect3D9* direct3d, HWND focus, DWORD behaviour, const D3DPRESENT_PARAMETERS& params);
+  void SimulateLost() { lost_ = true; }
+  const D3DPRESENT_PARAMETERS& Presentation() const { return params_; }
+  struct CursorRecord {
+    UINT hotSpotX = 0, hotSpotY = 0, width = 0, height = 0;
+    int x = 0, y = 0;
+    bool shown = false;
+    std::vector<DWORD> argb;
+  };
+  const CursorRecord& Cursor() const { return cursor_; }
+  // A render texture's top level, a render target, a depth surface or the
+  // back buffer: the surfaces a GL backend keeps on the GPU.
+  static bool TargetSurface(const Surface* s);
+  // The whole surface as ARGB, ending the pending batch first; for the
+  // image functions, which cannot read a GPU target's bytes.
+  HRESULT ReadTarget(Surface* s, std::vector<DWORD>* argb);
+
   // Called by resources.
   void OnResourceCreated(ResourceCore* resource);
   void OnResourceDying(ResourceCore* resource);
@@ -270,6 +318,22 @@ class DeviceBase : public virtual IDirect3DDevice9 {
                           DWORD stencil) = 0;
   virtual HRESULT DoSubmit(const Batch& batch) = 0;
   virtual HRESULT DoReadBack(std::vector<DWORD>* argb) = 0;
+  // Targets kept by the backend rather than in the surface's bytes: read the
+  // whole surface as ARGB, write a rect of it, fill a rect.
+  virtual bool Resident(const Surface*) const { return false; }
+  virtual HRESULT DoReadSurface(Surface*, std::vector<DWORD>*) { return D3DERR_INVALIDCALL; }
+  virtual HRESULT DoWriteSurface(Surface*, const RECT&, const std::vector<DWORD>&) { return D3DERR_INVALIDCALL; }
+  virtual HRESULT DoFillSurface(Surface* s, const RECT& r, D3DCOLOR color);
+  // The render target or depth surface changed.
+  virtual void DoTargetsChanged() {}
+  // The back buffer is (re)made at this size and sample count.
+  virtual HRESULT DoResize(UINT, UINT, D3DMULTISAMPLE_TYPE) { return S_OK; }
+  Surface* BackBufferSurface() const { return backBuffer_; }
+  Surface* TargetNow() const { return target_; }
+  Surface* DepthNow() const { return depth_; }
+  Surface* AutoDepth() const { return autoDepth_; }
+  UINT maxTargetExtent_ = 16384;
+  UINT maxSamples_ = 4;
   virtual void DoResourceDying(ResourceCore*) {}
   // The recording device keeps call lines; the GL device none.
   bool recording_ = false;
@@ -287,8 +351,26 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices, UINT vertexCount, UINT stride,
                const std::uint32_t* indices, UINT indexCount, bool mergeable);
   void RefreshLayout();
+  HRESULT ReadArgb(Surface* s, std::vector<DWORD>* argb);
+  HRESULT WriteArgb(Surface* s, const RECT& r, const std::vector<DWORD>& argb);
+  bool DefaultPoolAlive() const;
+  void DropPresentation();
+  HRESULT NewSurface(const char* kind, UINT width, UINT height, D3DFORMAT format, D3DPOOL pool, DWORD usage,
+                     Surface** out);
 
   std::atomic<ULONG> references_{1};
+  IDirect3D9* direct3d_ = nullptr;
+  D3DDEVICE_CREATION_PARAMETERS creation_{};
+  D3DPRESENT_PARAMETERS params_{};
+  Surface* backBuffer_ = nullptr;  // implicit surfaces: one reference each
+  Surface* autoDepth_ = nullptr;
+  Surface* target_ = nullptr;  // current bindings: one reference each
+  Surface* depth_ = nullptr;
+  UINT targetWidth_ = 0, targetHeight_ = 0;
+  std::vector<DWORD> front_;
+  bool lost_ = false;
+  D3DGAMMARAMP gamma_{};
+  CursorRecord cursor_;
   UINT width_, height_;
   D3DDEVTYPE type_;
   std::thread::id owner_;
@@ -303,6 +385,22 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   UINT frameDraws_ = 0, frameBatches_ = 0;
   std::vector<BYTE> scratch_;
 };
+
+// A window-less back buffer: X8R8G8B8 with a D24S8 depth buffer.
+D3DPRESENT_PARAMETERS DefaultPresentation(UINT width, UINT height);
+
+// Devices for the adapter objects. `params` gets the sizes and formats
+// resolved.
+HRESULT CreateGlDevice(IDirect3D9* direct3d, HWND focus, DWORD behaviour, D3DPRESENT_PARAMETERS* params,
+                       IDirect3DDevice9** device);
+HRESULT CreateRecordingDevice(IDirect3D9* direct3d, HWND focus, DWORD behaviour, D3DPRESENT_PARAMETERS* params,
+                              IDirect3DDevice9** device);
+// The renderer's name and limits, from a context made once per process;
+// false without GL.
+bool ProbeGl(std::string* renderer, UINT* maxExtent, UINT* maxSamples);
+
+// The capabilities every device of the adapter reports.
+void FillCaps(D3DDEVTYPE type, D3DCAPS9* caps);
 
 // Names of values for call lines.
 const char* RenderStateName(DWORD state);

@@ -5,8 +5,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <string>
 #include <unordered_map>
 
 #include "render9/ffp_shader.h"
@@ -25,6 +28,32 @@ struct GlTexture final : BackendObject {
   std::uint64_t version = 0;
   ~GlTexture() override { glDeleteTextures(1, &name); }
 };
+
+// A depth surface's renderbuffer.
+struct GlRenderbuffer final : BackendObject {
+  GLuint name = 0;
+  ~GlRenderbuffer() override { glDeleteRenderbuffers(1, &name); }
+};
+
+// What the first GL context of the process says of the renderer.
+struct GlFacts {
+  bool ok = false;
+  std::string renderer;
+  UINT maxExtent = 0, maxSamples = 0;
+};
+
+void ReadFacts(GlFacts* facts) {
+  facts->renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  GLint texture = 0, renderbuffer = 0, samples = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+  glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+  glGetIntegerv(GL_MAX_SAMPLES, &samples);
+  facts->maxExtent = static_cast<UINT>(std::min({texture, renderbuffer, 16384}));
+  UINT pow2 = 0;
+  for (UINT n = 2; n <= 16 && n <= static_cast<UINT>(samples); n *= 2) pow2 = n;
+  facts->maxSamples = pow2;
+  facts->ok = true;
+}
 
 GLenum BlendFactor(DWORD b) {
   switch (b) {
@@ -151,17 +180,16 @@ class GlDevice final : public DeviceBase {
       return D3DERR_NOTAVAILABLE;
     // Direct3D's window: y down from the top, depth 0 to 1.
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+    ReadFacts(&facts_);
+    maxTargetExtent_ = facts_.maxExtent;
+    maxSamples_ = facts_.maxSamples;
     glGenFramebuffers(1, &framebuffer_);
+    glGenFramebuffers(1, &readFbo_);
+    glGenFramebuffers(1, &writeFbo_);
+    glGenFramebuffers(1, &resolveFbo_);
+    glGenRenderbuffers(3, renderbuffers_);
+    glGenTextures(1, &uploadTexture_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glGenRenderbuffers(2, renderbuffers_);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(Width()), static_cast<GLsizei>(Height()));
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(Width()),
-                          static_cast<GLsizei>(Height()));
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffers_[1]);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return D3DERR_NOTAVAILABLE;
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
     glGenBuffers(1, &vertexRing_);
@@ -186,8 +214,12 @@ class GlDevice final : public DeviceBase {
       glDeleteBuffers(1, &vertexRing_);
       glDeleteBuffers(1, &indexRing_);
       glDeleteVertexArrays(1, &vertexArray_);
-      glDeleteRenderbuffers(2, renderbuffers_);
+      glDeleteRenderbuffers(3, renderbuffers_);
+      glDeleteTextures(1, &uploadTexture_);
       glDeleteFramebuffers(1, &framebuffer_);
+      glDeleteFramebuffers(1, &readFbo_);
+      glDeleteFramebuffers(1, &writeFbo_);
+      glDeleteFramebuffers(1, &resolveFbo_);
       eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
       eglDestroyContext(display_, context_);
     }
@@ -197,6 +229,7 @@ class GlDevice final : public DeviceBase {
   }
 
   void SetRingStreaming(bool on) { ring_ = on; }
+  const GlFacts& Facts() const { return facts_; }
 
   HRESULT BuildEffectProgram(const std::string& vertex, const std::string& fragment, unsigned* program,
                              std::string* log) override {
@@ -353,17 +386,88 @@ class GlDevice final : public DeviceBase {
       glClear(mask);
     };
     if (count == 0)
-      clearRect(0, 0, static_cast<LONG>(Width()), static_cast<LONG>(Height()));
+      clearRect(0, 0, static_cast<LONG>(TargetNow()->width), static_cast<LONG>(TargetNow()->height));
     else
       for (DWORD i = 0; i < count; ++i) clearRect(rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2);
     glDisable(GL_SCISSOR_TEST);
     return S_OK;
   }
 
-  HRESULT DoReadBack(std::vector<DWORD>* argb) override {
-    argb->resize(static_cast<std::size_t>(Width()) * Height());
-    glReadPixels(0, 0, static_cast<GLsizei>(Width()), static_cast<GLsizei>(Height()), GL_BGRA, GL_UNSIGNED_BYTE,
-                 argb->data());
+  HRESULT DoReadBack(std::vector<DWORD>* argb) override { return DoReadSurface(BackBufferSurface(), argb); }
+
+  // Targets live on the GPU: the back buffer's renderbuffers, a texture per
+  // render target or render texture, a renderbuffer per depth surface.
+  bool Resident(const Surface* s) const override { return TargetSurface(s); }
+
+  HRESULT DoResize(UINT width, UINT height, D3DMULTISAMPLE_TYPE samples) override {
+    samples_ = static_cast<GLsizei>(samples);
+    const auto w = static_cast<GLsizei>(width), h = static_cast<GLsizei>(height);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[0]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[1]);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples_, GL_DEPTH24_STENCIL8, w, h);
+    // A multisampled back buffer is resolved into this one to be read.
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[2]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, samples_ > 0 ? w : 1, samples_ > 0 ? h : 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[2]);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    return glGetError() == GL_NO_ERROR ? S_OK : D3DERR_NOTAVAILABLE;
+  }
+
+  void DoTargetsChanged() override {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    AttachColour(GL_FRAMEBUFFER, TargetNow());
+    Surface* depth = DepthNow();
+    GLuint name = 0;
+    if (depth != nullptr) name = depth == AutoDepth() ? renderbuffers_[1] : DepthRenderbuffer(depth);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, name);
+  }
+
+  HRESULT DoReadSurface(Surface* s, std::vector<DWORD>* argb) override {
+    argb->resize(static_cast<std::size_t>(s->width) * s->height);
+    const auto w = static_cast<GLsizei>(s->width), h = static_cast<GLsizei>(s->height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+    AttachColour(GL_READ_FRAMEBUFFER, s);
+    if (s == BackBufferSurface() && samples_ > 0) {
+      // The multisampled buffer is resolved first.
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+      glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    }
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, argb->data());
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    return S_OK;
+  }
+
+  HRESULT DoWriteSurface(Surface* s, const RECT& r, const std::vector<DWORD>& argb) override {
+    // A blit cannot write a multisampled buffer.
+    if (s == BackBufferSurface() && samples_ > 0) return D3DERR_INVALIDCALL;
+    const GLsizei w = r.right - r.left, h = r.bottom - r.top;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, uploadTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, argb.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uploadTexture_, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, writeFbo_);
+    AttachColour(GL_DRAW_FRAMEBUFFER, s);
+    glBlitFramebuffer(0, 0, w, h, r.left, r.top, r.right, r.bottom, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    return S_OK;
+  }
+
+  HRESULT DoFillSurface(Surface* s, const RECT& r, D3DCOLOR color) override {
+    glBindFramebuffer(GL_FRAMEBUFFER, writeFbo_);
+    AttachColour(GL_FRAMEBUFFER, s);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(static_cast<float>((color >> 16) & 0xFF) / 255.0f, static_cast<float>((color >> 8) & 0xFF) / 255.0f,
+                 static_cast<float>(color & 0xFF) / 255.0f, static_cast<float>(color >> 24) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     return S_OK;
   }
 
@@ -539,9 +643,51 @@ class GlDevice final : public DeviceBase {
     }
   }
 
+  void AttachColour(GLenum target, Surface* s) {
+    if (s == BackBufferSurface())
+      glFramebufferRenderbuffer(target, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[0]);
+    else
+      glFramebufferTexture2D(target, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, TargetTexture(s), 0);
+  }
+
+  // The GL texture a render target or render texture draws into, made at
+  // first use; the texture's other levels stay in its bytes.
+  GLuint TargetTexture(Surface* s) {
+    ResourceCore* core = s->container != nullptr ? s->container->Core() : s;
+    auto* gl = static_cast<GlTexture*>(core->backend.get());
+    if (gl != nullptr) return gl->name;
+    auto made = std::make_unique<GlTexture>();
+    glGenTextures(1, &made->name);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, made->name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(s->width), static_cast<GLsizei>(s->height), 0,
+                 GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    made->version = core->Version();
+    const GLuint name = made->name;
+    core->backend = std::move(made);
+    return name;
+  }
+
+  GLuint DepthRenderbuffer(Surface* s) {
+    auto* gl = static_cast<GlRenderbuffer*>(s->backend.get());
+    if (gl != nullptr) return gl->name;
+    auto made = std::make_unique<GlRenderbuffer>();
+    glGenRenderbuffers(1, &made->name);
+    glBindRenderbuffer(GL_RENDERBUFFER, made->name);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, static_cast<GLsizei>(s->width),
+                          static_cast<GLsizei>(s->height));
+    const GLuint name = made->name;
+    s->backend = std::move(made);
+    return name;
+  }
+
   void BindTexture(int stage, const DeviceState& state) {
     TextureBase* t = AsTextureBase(state.textures[stage]);
     ResourceCore* core = t->Core();
+    const bool target = (t->usage & D3DUSAGE_RENDERTARGET) != 0;
+    if (target) TargetTexture(t->SurfaceAt(0, 0));
     auto* gl = static_cast<GlTexture*>(core->backend.get());
     if (gl == nullptr) {
       auto made = std::make_unique<GlTexture>();
@@ -554,7 +700,8 @@ class GlDevice final : public DeviceBase {
     }
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(stage));
     glBindTexture(gl->target, gl->name);
-    if (gl->version != core->Version()) Upload(t, gl);
+    // A render texture's picture is on the GPU only.
+    if (gl->version != core->Version() && !target) Upload(t, gl);
     const DWORD* sampler = state.sampler[stage];
     const GLuint name = samplers_[stage];
     glBindSampler(static_cast<GLuint>(stage), name);
@@ -663,7 +810,10 @@ class GlDevice final : public DeviceBase {
 
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLContext context_ = EGL_NO_CONTEXT;
-  GLuint framebuffer_ = 0, renderbuffers_[2] = {}, vertexArray_ = 0, vertexRing_ = 0, indexRing_ = 0;
+  GLuint framebuffer_ = 0, renderbuffers_[3] = {}, vertexArray_ = 0, vertexRing_ = 0, indexRing_ = 0;
+  GLuint readFbo_ = 0, writeFbo_ = 0, resolveFbo_ = 0, uploadTexture_ = 0;
+  GLsizei samples_ = 0;
+  GlFacts facts_;
   GLuint samplers_[2] = {};
   std::size_t vertexRingSize_ = 0, vertexHead_ = 0, indexRingSize_ = 0, indexHead_ = 0, indexOffset_ = 0;
   bool ring_ = true;
@@ -673,18 +823,49 @@ class GlDevice final : public DeviceBase {
 
 }  // namespace
 
-HRESULT CreateHeadlessDevice(UINT width, UINT height, IDirect3DDevice9** device) {
-  if (device == nullptr || width == 0 || height == 0 || width > 16384 || height > 16384) return D3DERR_INVALIDCALL;
+HRESULT CreateGlDevice(IDirect3D9* direct3d, HWND focus, DWORD behaviour, D3DPRESENT_PARAMETERS* params,
+                       IDirect3DDevice9** device) {
   *device = nullptr;
-  auto* made = new (std::nothrow) GlDevice(width, height);
+  auto* made = new (std::nothrow) GlDevice(std::max(params->BackBufferWidth, 1u), std::max(params->BackBufferHeight, 1u));
   if (made == nullptr) return E_OUTOFMEMORY;
-  const HRESULT hr = made->Initialise();
+  HRESULT hr = made->Initialise();
+  if (SUCCEEDED(hr)) hr = made->SetUpPresentation(direct3d, focus, behaviour, *params);
   if (FAILED(hr)) {
     made->Release();
     return hr;
   }
+  *params = made->Presentation();
   *device = made;
   return S_OK;
+}
+
+HRESULT CreateHeadlessDevice(UINT width, UINT height, IDirect3DDevice9** device) {
+  if (device == nullptr || width == 0 || height == 0 || width > 16384 || height > 16384) return D3DERR_INVALIDCALL;
+  D3DPRESENT_PARAMETERS params = DefaultPresentation(width, height);
+  return CreateGlDevice(nullptr, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, device);
+}
+
+bool ProbeGl(std::string* renderer, UINT* maxExtent, UINT* maxSamples) {
+  // One throw-away context, once per process; the caller's context, if
+  // any, is current again afterwards.
+  static GlFacts facts;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const EGLDisplay previousDisplay = eglGetCurrentDisplay();
+    const EGLContext previous = eglGetCurrentContext();
+    const EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
+    auto* probe = new (std::nothrow) GlDevice(1, 1);
+    if (probe != nullptr) {
+      if (SUCCEEDED(probe->Initialise())) facts = probe->Facts();
+      probe->Release();
+    }
+    if (previous != EGL_NO_CONTEXT) eglMakeCurrent(previousDisplay, draw, read, previous);
+  });
+  if (!facts.ok) return false;
+  *renderer = facts.renderer;
+  *maxExtent = facts.maxExtent;
+  *maxSamples = facts.maxSamples;
+  return true;
 }
 
 namespace test {

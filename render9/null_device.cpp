@@ -25,6 +25,7 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
   HRESULT DoSubmit(const Batch&) override { return S_OK; }
   // Nothing is drawn, so there is nothing true to hand back.
   HRESULT DoReadBack(std::vector<DWORD>*) override { return D3DERR_NOTAVAILABLE; }
+  // Every surface keeps its bytes: copies and fills work on the CPU.
   void Record(std::string line) override {
     if (line.rfind("Create", 0) == 0) ++created_;
     calls_.push_back(std::move(line));
@@ -54,10 +55,33 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
 
 }  // namespace
 
+HRESULT CreateRecordingDevice(IDirect3D9* direct3d, HWND focus, DWORD behaviour, D3DPRESENT_PARAMETERS* params,
+                              IDirect3DDevice9** device) {
+  *device = nullptr;
+  auto* made = new (std::nothrow) RecordingDevice(1, 1);
+  if (made == nullptr) return E_OUTOFMEMORY;
+  const HRESULT hr = made->SetUpPresentation(direct3d, focus, behaviour, *params);
+  if (FAILED(hr)) {
+    made->Release();
+    return hr;
+  }
+  *params = made->Presentation();
+  *device = static_cast<NullDevice*>(made);
+  return S_OK;
+}
+
 HRESULT CreateNullDevice(UINT width, UINT height, NullDevice** device) {
   if (device == nullptr || width == 0 || height == 0 || width > 16384 || height > 16384) return D3DERR_INVALIDCALL;
-  *device = new (std::nothrow) RecordingDevice(width, height);
-  return *device != nullptr ? S_OK : E_OUTOFMEMORY;
+  auto* made = new (std::nothrow) RecordingDevice(width, height);
+  if (made == nullptr) return E_OUTOFMEMORY;
+  const HRESULT hr = made->SetUpPresentation(nullptr, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                             DefaultPresentation(width, height));
+  if (FAILED(hr)) {
+    made->Release();
+    return hr;
+  }
+  *device = made;
+  return S_OK;
 }
 
 }  // namespace r9

@@ -36,4 +36,9 @@ struct NullDevice : virtual IDirect3DDevice9 {
 // A back buffer of width x height. The device starts with one reference.
 HRESULT CreateNullDevice(UINT width, UINT height, NullDevice** device);
 
+// An adapter object that answers as Direct3DCreate9's does but whose
+// CreateDevice makes recording devices (the programs' -NULLDEVICE). It needs
+// no GL. Starts with one reference.
+IDirect3D9* CreateNullDirect3D9();
+
 }  // namespace r9

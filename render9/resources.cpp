@@ -156,7 +156,8 @@ HRESULT Surface::GetDesc(D3DSURFACE_DESC* desc) {
 }
 
 HRESULT Surface::LockRect(D3DLOCKED_RECT* out, const RECT* rect, DWORD flags) {
-  if (out == nullptr || locked) return D3DERR_INVALIDCALL;
+  // A target the backend keeps on the GPU has no bytes to lock.
+  if (out == nullptr || locked || bytes.empty()) return D3DERR_INVALIDCALL;
   RECT whole{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
   const RECT r = rect != nullptr ? *rect : whole;
   if (!RectInside(format, r, width, height)) return D3DERR_INVALIDCALL;

@@ -35,6 +35,7 @@ class Resource : public I, public ResourceCore {
   HRESULT FreePrivateData(REFGUID guid) override { return FreePrivate(guid); }
   D3DRESOURCETYPE GetType() override { return Kind(); }
   IUnknown* AsUnknown() override { return this; }
+  ULONG References() const { return references_; }
 
  protected:
   std::atomic<ULONG> references_{1};
@@ -63,6 +64,8 @@ class Surface final : public Resource<IDirect3DSurface9> {
   std::vector<BYTE> bytes;
   TextureBase* container;
   bool locked = false;
+  // The back buffer and the automatic depth buffer: the device's own.
+  bool implicit = false;
 };
 
 class Volume final : public Resource<IDirect3DVolume9> {

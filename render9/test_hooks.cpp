@@ -42,6 +42,21 @@ HRESULT SetModuleResourceLoads(IDirect3DDevice9* device, bool on) {
   return S_OK;
 }
 
+HRESULT SimulateDeviceLost(IDirect3DDevice9* device) {
+  DeviceBase* d = Ours(device);
+  if (d == nullptr) return D3DERR_INVALIDCALL;
+  d->SimulateLost();
+  return S_OK;
+}
+
+HRESULT GetCursorState(IDirect3DDevice9* device, CursorState* state) {
+  DeviceBase* d = Ours(device);
+  if (d == nullptr || state == nullptr) return D3DERR_INVALIDCALL;
+  const DeviceBase::CursorRecord& c = d->Cursor();
+  *state = CursorState{c.hotSpotX, c.hotSpotY, c.width, c.height, c.x, c.y, c.shown, c.argb};
+  return S_OK;
+}
+
 void SetAssertOnForeignThread(bool on) { g_assertOnForeignThread = on; }
 
 }  // namespace r9::test

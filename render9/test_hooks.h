@@ -32,6 +32,19 @@ HRESULT SetRingStreaming(IDirect3DDevice9* device, bool on);
 // a 4 x 4 A8R8G8B8 managed texture, so callers' caches can be tested.
 HRESULT SetModuleResourceLoads(IDirect3DDevice9* device, bool on);
 
+// Makes the device lost: Present answers D3DERR_DEVICELOST and
+// TestCooperativeLevel D3DERR_DEVICENOTRESET until Reset succeeds.
+HRESULT SimulateDeviceLost(IDirect3DDevice9* device);
+
+// What a device without a window keeps of the cursor.
+struct CursorState {
+  UINT hotSpotX = 0, hotSpotY = 0, width = 0, height = 0;
+  int x = 0, y = 0;
+  bool shown = false;
+  std::vector<DWORD> argb;
+};
+HRESULT GetCursorState(IDirect3DDevice9* device, CursorState* state);
+
 // Whether a call from a foreign thread asserts in debug builds (it is
 // refused either way). Tests of the refusal turn it off.
 void SetAssertOnForeignThread(bool on);

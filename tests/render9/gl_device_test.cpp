@@ -3,6 +3,7 @@
 // fails these tests rather than skipping them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -380,6 +381,218 @@ TEST_F(GlDeviceTest, MergedAndUnmergedFramesAreEqual) {
   const std::vector<DWORD> unmerged = frame(false);
   EXPECT_TRUE(merged == unmerged);
   EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "merged_frame", merged, kSize, kSize, qvtest::kExact));
+}
+
+}  // namespace
+
+namespace {
+
+// A render texture drawn on a quad keeps its top at v = 0; the copies
+// between targets see the same picture.
+TEST_F(GlDeviceTest, ARenderTextureOnAQuadAndCopiesBetweenTargets) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                   nullptr),
+            S_OK);
+  IDirect3DSurface9* target = nullptr;
+  ASSERT_EQ(texture->GetSurfaceLevel(0, &target), S_OK);
+  IDirect3DSurface9* back = nullptr;
+  ASSERT_EQ(device_->GetRenderTarget(0, &back), S_OK);
+  ASSERT_EQ(device_->SetRenderTarget(0, target), S_OK);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFC00000u, 1.0f, 0);
+  device_->BeginScene();
+  ScreenQuad(0, 0, 32, 16, 0xFF00C000u);  // a green band at the top left
+  device_->EndScene();
+  const RECT corner{40, 40, 64, 64};
+  ASSERT_EQ(device_->ColorFill(target, &corner, 0xFF0000C0u), S_OK);
+  ASSERT_EQ(device_->SetRenderTarget(0, back), S_OK);
+
+  IDirect3DSurface9* copy = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(64, 64, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &copy, nullptr), S_OK);
+  ASSERT_EQ(device_->GetRenderTargetData(target, copy), S_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, 0), S_OK);
+  auto at = [&](int x, int y) { return static_cast<const DWORD*>(locked.pBits)[y * locked.Pitch / 4 + x]; };
+  EXPECT_EQ(at(2, 2), 0xFF00C000u);
+  EXPECT_EQ(at(2, 30), 0xFFC00000u);
+  EXPECT_EQ(at(60, 60), 0xFF0000C0u);
+  copy->UnlockRect();
+
+  device_->SetTexture(0, texture);
+  device_->BeginScene();
+  ScreenQuad(0, 0, 128, 128, 0xFFFFFFFFu);
+  device_->EndScene();
+  device_->SetTexture(0, nullptr);
+  const RECT right{128, 0, 256, 64};
+  ASSERT_EQ(device_->StretchRect(target, nullptr, back, &right, D3DTEXF_POINT), S_OK);
+  const RECT below{128, 64, 256, 128};
+  ASSERT_EQ(device_->StretchRect(target, nullptr, back, &below, D3DTEXF_LINEAR), S_OK);
+  const RECT fill{0, 160, 256, 176};
+  ASSERT_EQ(device_->ColorFill(back, &fill, 0xFFFFFF00u), S_OK);
+  const RECT outside{200, 200, 300, 220};
+  EXPECT_EQ(device_->ColorFill(back, &outside, 0xFFFFFF00u), D3DERR_INVALIDCALL);
+  const std::vector<DWORD> pixels = ReadBack();
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "render_target_copies", pixels, kSize, kSize));
+
+  // Present keeps the picture as the front buffer.
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+  IDirect3DSurface9* front = nullptr;
+  ASSERT_EQ(device_->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &front, nullptr),
+            S_OK);
+  ASSERT_EQ(device_->GetFrontBufferData(0, front), S_OK);
+  ASSERT_EQ(front->LockRect(&locked, nullptr, 0), S_OK);
+  EXPECT_EQ(at(2, 2), pixels[2 * kSize + 2]);
+  EXPECT_EQ(at(130, 100), pixels[100 * kSize + 130]);
+  front->UnlockRect();
+
+  // The image functions and UpdateSurface reach a GPU target through the
+  // device too.
+  ASSERT_EQ(D3DXSaveSurfaceToFileA("render_target_save.bmp", D3DXIFF_BMP, target, nullptr, nullptr), S_OK);
+  D3DXIMAGE_INFO info;
+  ASSERT_EQ(D3DXGetImageInfoFromFileA("render_target_save.bmp", &info), S_OK);
+  EXPECT_EQ(info.Width, 64u);
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, 0), S_OK);
+  static_cast<DWORD*>(locked.pBits)[0] = 0xFF123456u;
+  copy->UnlockRect();
+  const RECT corner1{0, 0, 1, 1};
+  const POINT at1{63, 0};
+  ASSERT_EQ(device_->UpdateSurface(copy, &corner1, target, &at1), S_OK);
+  ASSERT_EQ(device_->GetRenderTargetData(target, copy), S_OK);
+  ASSERT_EQ(copy->LockRect(&locked, nullptr, 0), S_OK);
+  EXPECT_EQ(at(63, 0), 0xFF123456u);
+  copy->UnlockRect();
+
+  for (IUnknown* u : std::initializer_list<IUnknown*>{front, copy, target, back}) u->Release();
+  EXPECT_EQ(texture->Release(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Half-transparent discs overlapping, scaled and turned by the sprite's
+// transform; a scene drawn off-screen and shown as a texture; lines.
+TEST_F(GlDeviceTest, SpritesLinesAndAnOffScreenScene) {
+  IDirect3DTexture9* disc = MakeTexture(32, 32, [](UINT x, UINT y) {
+    const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;
+    return dx * dx + dy * dy < 15.0f * 15.0f ? D3DCOLOR_ARGB(160, 255, 255, x * 8) : 0u;
+  });
+  IDirect3DTexture9* scene = nullptr;
+  ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &scene, nullptr),
+            S_OK);
+  IDirect3DSurface9* sceneSurface = nullptr;
+  scene->GetSurfaceLevel(0, &sceneSurface);
+  ID3DXRenderToSurface* rts = nullptr;
+  ASSERT_EQ(D3DXCreateRenderToSurface(device_, 64, 64, D3DFMT_A8R8G8B8, TRUE, D3DFMT_D24S8, &rts), S_OK);
+  ASSERT_EQ(rts->BeginScene(sceneSurface, nullptr), S_OK);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204060u, 1.0f, 0);
+  ScreenQuad(8, 8, 40, 24, 0xFFFF8000u);
+  ASSERT_EQ(rts->EndScene(D3DTEXF_NONE), S_OK);
+
+  ID3DXSprite* sprite = nullptr;
+  ASSERT_EQ(D3DXCreateSprite(device_, &sprite), S_OK);
+  device_->BeginScene();
+  ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), S_OK);
+  const D3DXVECTOR3 origin(0, 0, 0);
+  sprite->Draw(scene, nullptr, nullptr, &origin, 0xFFFFFFFFu);
+  D3DXMATRIX scale, turn, move, transform;
+  D3DXMatrixScaling(&scale, 2.0f, 1.5f, 1.0f);
+  D3DXMatrixRotationZ(&turn, 0.4f);
+  D3DXMatrixTranslation(&move, 140.0f, 40.0f, 0.0f);
+  transform = scale * turn * move;
+  sprite->SetTransform(&transform);
+  const D3DXVECTOR3 centre(16, 16, 0);
+  for (int i = 0; i < 3; ++i) {
+    const D3DXVECTOR3 at(static_cast<float>(i) * 14.0f, 0, 0);
+    sprite->Draw(disc, nullptr, &centre, &at, i == 1 ? 0xFFFF4040u : 0xFFFFFFFFu);
+  }
+  ASSERT_EQ(sprite->End(), S_OK);
+
+  ID3DXLine* line = nullptr;
+  ASSERT_EQ(D3DXCreateLine(device_, &line), S_OK);
+  const D3DXVECTOR2 zigzag[4] = {{10, 120}, {120, 200}, {130, 130}, {250, 240}};
+  line->SetWidth(2.0f);
+  line->SetAntialias(TRUE);
+  line->Draw(zigzag, 4, 0xFF00FF80u);
+  const D3DXVECTOR2 flat[2] = {{10, 100}, {246, 104}};
+  line->SetWidth(3.0f);
+  line->Begin();
+  line->Draw(flat, 2, 0xFFFFFFFFu);
+  line->End();
+  device_->EndScene();
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "sprites_lines_offscreen", ReadBack(), kSize, kSize));
+
+  for (IUnknown* u : std::initializer_list<IUnknown*>{line, sprite, rts, sceneSurface, disc}) u->Release();
+  EXPECT_EQ(scene->Release(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+class GlFontTest : public GlDeviceTest {
+ protected:
+  void SetUp() override {
+    GlDeviceTest::SetUp();
+    ASSERT_EQ(AddFontResourceA("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), 1);
+  }
+  void TearDown() override { RemoveFontResourceA("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"); }
+  ID3DXFont* Make(INT height) {
+    ID3DXFont* font = nullptr;
+    EXPECT_EQ(D3DXCreateFontA(device_, height, 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                              ANTIALIASED_QUALITY, DEFAULT_PITCH, "DejaVu Sans", &font),
+              S_OK);
+    return font;
+  }
+};
+
+TEST_F(GlFontTest, TextAlignedAndWrappedInItsRectangles) {
+  ID3DXFont* small = Make(-12);
+  ID3DXFont* large = Make(-24);
+  ID3DXSprite* sprite = nullptr;
+  ASSERT_EQ(D3DXCreateSprite(device_, &sprite), S_OK);
+  device_->BeginScene();
+  const D3DRECT frames[] = {{4, 4, 252, 40}, {4, 44, 252, 80}, {4, 84, 124, 170}, {132, 84, 252, 170}};
+  for (const D3DRECT& f : frames) device_->Clear(1, &f, D3DCLEAR_TARGET, 0xFF303040u, 1.0f, 0);
+  ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), S_OK);
+  RECT centre{4, 4, 252, 40};
+  large->DrawTextA(sprite, "Centred \x85", -1, &centre, DT_CENTER | DT_VCENTER | DT_SINGLELINE, 0xFFFFFFFFu);
+  RECT right{4, 44, 252, 80};
+  small->DrawTextA(sprite, "Right, 12 pixels", -1, &right, DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, 0xFFFFD040u);
+  ASSERT_EQ(sprite->End(), S_OK);
+  // Without a sprite the font brings its own.
+  RECT wrapped{4, 84, 124, 170};
+  small->DrawTextA(nullptr, "Words wrap at spaces inside a narrow box.", -1, &wrapped, DT_WORDBREAK | DT_CENTER,
+                   0xFF80FF80u);
+  RECT clipped{132, 84, 252, 170};
+  large->DrawTextA(nullptr, "Clipped away at the edge", -1, &clipped, DT_VCENTER | DT_WORDBREAK, 0xFFFFFFFFu);
+  device_->EndScene();
+  EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "text", ReadBack(), kSize, kSize));
+  for (IUnknown* u : std::initializer_list<IUnknown*>{sprite, small}) u->Release();
+  EXPECT_EQ(large->Release(), 0u);
+}
+
+TEST_F(GlFontTest, CharacterOneThirtyThreeDrawsTheEllipsis) {
+  ID3DXFont* font = Make(-24);
+  device_->BeginScene();
+  RECT rect{0, 0, 64, 40};
+  font->DrawTextA(nullptr, "\x85", 1, &rect, DT_LEFT | DT_NOCLIP, 0xFFFFFFFFu);
+  device_->EndScene();
+  const std::vector<DWORD> pixels = ReadBack();
+  // The row through the dots: three separate runs of lit pixels.
+  int bestRuns = 0;
+  for (UINT y = 0; y < 40; ++y) {
+    int runs = 0;
+    bool lit = false;
+    for (UINT x = 0; x < 64; ++x) {
+      const bool now = (pixels[y * kSize + x] & 0xFF) > 128;
+      if (now && !lit) ++runs;
+      lit = now;
+    }
+    bestRuns = std::max(bestRuns, runs);
+  }
+  EXPECT_EQ(bestRuns, 3);
+  font->Release();
 }
 
 }  // namespace

@@ -294,19 +294,15 @@ TEST_F(NullDeviceTest, UpdatesCopyBetweenPoolsAndDeclarationsDescribeVertices) {
   declaration->Release();
 }
 
-TEST(LaterGroups, AnswerNotImplementedWithNullOutputs) {
+TEST(MeshFiles, AMissingFileAnswersNotFoundWithNullOutputs) {
   r9::NullDevice* device = nullptr;
   ASSERT_EQ(r9::CreateNullDevice(16, 16, &device), S_OK);
-  ID3DXSprite* sprite = reinterpret_cast<ID3DXSprite*>(1);
-  EXPECT_EQ(D3DXCreateSprite(device, &sprite), E_NOTIMPL);
-  EXPECT_EQ(sprite, nullptr);
   ID3DXMesh* mesh = reinterpret_cast<ID3DXMesh*>(1);
   DWORD materials = 7;
   EXPECT_EQ(D3DXLoadMeshFromXA("missing.x", 0, device, nullptr, nullptr, nullptr, &materials, &mesh),
             D3DERR_NOTFOUND);
   EXPECT_EQ(mesh, nullptr);
   EXPECT_EQ(materials, 0u);
-  EXPECT_EQ(Direct3DCreate9(D3D_SDK_VERSION), nullptr);
   device->Release();
 }
 

@@ -1,0 +1,5 @@
+#include "platform/window_proc.h"
+
+#include "platform/safeguards.h"
+
+LRESULT DefWindowProcA(HWND, UINT, WPARAM, LPARAM) { return 0; }
