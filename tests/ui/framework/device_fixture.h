@@ -20,8 +20,11 @@ class RecordingDeviceTest : public ::testing::Test {
     hooks_.SetDevice(nullptr);
     if (device_ != nullptr) device_->Release();
   }
+  // The calls since the last look, without the merger's batch lines.
   std::vector<std::string> Calls() {
-    std::vector<std::string> calls = device_->Calls();
+    std::vector<std::string> calls;
+    for (const std::string& line : device_->Calls())
+      if (line.rfind("Batch(", 0) != 0) calls.push_back(line);
     device_->ClearCalls();
     return calls;
   }
