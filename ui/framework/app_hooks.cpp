@@ -2,6 +2,8 @@
 
 #include "ui/framework/main_thread.h"
 
+#include "platform/safeguards.h"
+
 namespace {
 
 IPlumvexAppHooks* g_installed = nullptr;

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/safeguards.h"
+
 bool OnWindowThread() {
   static std::atomic<std::thread::id> owner{};
   const std::thread::id me = std::this_thread::get_id();

@@ -5,6 +5,8 @@
 #include "ui/framework/main_thread.h"
 #include "ui/framework/render_state_stack.h"
 
+#include "platform/safeguards.h"
+
 namespace {
 
 constexpr UINT kDefaultSegments = 60;

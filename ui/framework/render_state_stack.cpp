@@ -7,6 +7,8 @@
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/main_thread.h"
 
+#include "platform/safeguards.h"
+
 namespace {
 
 std::map<D3DRENDERSTATETYPE, std::deque<DWORD>>& SavedValues() {
