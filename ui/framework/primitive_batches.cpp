@@ -44,6 +44,23 @@ HRESULT Primitive2D::Render(IDirect3DDevice9* device) {
   return hr;
 }
 
+HRESULT Primitive2D::DrawList(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, size_t perPrimitive) const {
+  const UINT count = static_cast<UINT>(vertices_.size() / perPrimitive);
+  if (count == 0) return S_OK;
+  return device->DrawPrimitiveUP(type, count, vertices_.data(), sizeof(Vertex2D));
+}
+
+HRESULT Primitive2D::DrawRuns(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, const std::vector<DWORD>& counts,
+                              DWORD shared) const {
+  HRESULT hr = S_OK;
+  size_t first = 0;
+  for (DWORD count : counts) {
+    hr = device->DrawPrimitiveUP(type, count - shared, &vertices_[first], sizeof(Vertex2D));
+    first += count;
+  }
+  return hr;
+}
+
 HRESULT Primitive2D::DrawQuads(IDirect3DDevice9* device) const {
   HRESULT hr = S_OK;
   for (size_t first = 0; first + 4 <= vertices_.size(); first += 4)
@@ -60,9 +77,7 @@ void LineListBatch::AddSegment(float x1, float y1, float z1, float x2, float y2,
 HRESULT LineListBatch::Draw(IDirect3DDevice9* device) {
   QV_ASSERT_WINDOW_THREAD();
   if (device == nullptr || vertices_.empty()) return E_FAIL;
-  const UINT lines = static_cast<UINT>(vertices_.size() / 2);
-  if (lines == 0) return S_OK;
-  return device->DrawPrimitiveUP(D3DPT_LINELIST, lines, vertices_.data(), sizeof(Vertex2D));
+  return DrawList(device, D3DPT_LINELIST, 2);
 }
 
 void LineStripBatch::Clear() {
@@ -94,13 +109,7 @@ void LineStripBatch::AddCircle(float cx, float cy, float z, float radius, D3DCOL
 HRESULT LineStripBatch::Draw(IDirect3DDevice9* device) {
   QV_ASSERT_WINDOW_THREAD();
   if (device == nullptr || !HoldsVertices()) return E_FAIL;
-  HRESULT hr = S_OK;
-  size_t first = 0;
-  for (DWORD count : stripCounts_) {
-    hr = device->DrawPrimitiveUP(D3DPT_LINESTRIP, count - 1, &vertices_[first], sizeof(Vertex2D));
-    first += count;
-  }
-  return hr;
+  return DrawRuns(device, D3DPT_LINESTRIP, stripCounts_, 1);
 }
 
 void TriangleListBatch::AddTriangle(float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
@@ -114,9 +123,7 @@ void TriangleListBatch::AddTriangle(float x1, float y1, float z1, float x2, floa
 HRESULT TriangleListBatch::Draw(IDirect3DDevice9* device) {
   QV_ASSERT_WINDOW_THREAD();
   if (device == nullptr || vertices_.empty()) return E_FAIL;
-  const UINT triangles = static_cast<UINT>(vertices_.size() / 3);
-  if (triangles == 0) return S_OK;
-  return device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, triangles, vertices_.data(), sizeof(Vertex2D));
+  return DrawList(device, D3DPT_TRIANGLELIST, 3);
 }
 
 void TriangleStripBatch::AddRectangle(float x1, float y1, float z1, float x2, float y2, float z2, D3DCOLOR colour) {
@@ -152,13 +159,7 @@ void TriangleFanBatch::AddFilledCircle(float cx, float cy, float z, float radius
 HRESULT TriangleFanBatch::Draw(IDirect3DDevice9* device) {
   QV_ASSERT_WINDOW_THREAD();
   if (device == nullptr || vertices_.empty()) return E_FAIL;
-  HRESULT hr = S_OK;
-  size_t first = 0;
-  for (DWORD count : fanCounts_) {
-    hr = device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, count - 2, &vertices_[first], sizeof(Vertex2D));
-    first += count;
-  }
-  return hr;
+  return DrawRuns(device, D3DPT_TRIANGLEFAN, fanCounts_, 2);
 }
 
 void ThickLineBatch::AddThickLine(float x1, float y1, float z1, float x2, float y2, float z2, float width,

@@ -46,6 +46,12 @@ class Primitive2D {
  protected:
   virtual bool HoldsVertices() const { return !vertices_.empty(); }
   void Append(float x, float y, float z, D3DCOLOR colour) { vertices_.push_back({x, y, z, 1.0f, colour}); }
+  // One call for the whole list, vertices / perPrimitive primitives.
+  HRESULT DrawList(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, size_t perPrimitive) const;
+  // One call per run of counts[i] vertices, each of counts[i] - shared
+  // primitives (1 for a strip of lines, 2 for a fan).
+  HRESULT DrawRuns(IDirect3DDevice9* device, D3DPRIMITIVETYPE type, const std::vector<DWORD>& counts,
+                   DWORD shared) const;
   // One triangle strip of two triangles per four vertices.
   HRESULT DrawQuads(IDirect3DDevice9* device) const;
 
