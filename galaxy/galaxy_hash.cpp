@@ -15,6 +15,7 @@
 #include "galaxy/zoc_map.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
+#include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "objects/star.h"
@@ -209,12 +210,16 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
   }
 
   // Every ship: its id, owner, design, tile, hit points, the AI's role and
-  // mission for it, and how often a route freighter came back.
+  // mission for it, how often a route freighter came back, its home and the
+  // kind of starbase it is sent to build.
   for (const classStarShip* ship = GetFirstShip(); ship != nullptr;
-       ship = static_cast<const classStarShip*>(ship->GetNext()))
+       ship = static_cast<const classStarShip*>(ship->GetNext())) {
+    const classColony* home = ship->GetHomeColony();
     for (LONG value : {ship->GetIndex(), ship->GetOwner(), ship->m_lDesignTypeId, ship->GetTileX(),
                        ship->GetTileY(), ship->m_lHitPoints, ship->m_lAiRole, ship->m_lAiMission,
-                       ship->m_lFreighterLosses})
+                       ship->m_lFreighterLosses, home != nullptr ? home->m_lPlanetIndex : LONG{-1},
+                       ship->m_lStarbaseKind})
       hash.Add(value);
+  }
   return hash.Value();
 }
