@@ -688,6 +688,24 @@ bool classAICivilization_General::IsSectorOfInterest(LONG sectorKey) {
   return IsInvasionTargetSector(*this, sectorKey) != 0;
 }
 
+// A freighter turned away by a trade law looks for a colony of an empire
+// this one may trade with.
+bool classAICivilization_General::AcceptsVisitGoal(classStarShip*, classPlanet* planet) {
+  return planet != nullptr && CanTradeWith(planet->GetOwner());
+}
+
+// A ship found by the galaxy-wide search is wanted unless the ships already
+// sent at it outgun it three times over (slot 70): more would be wasted.
+bool classAICivilization_General::AcceptsShipTarget(classStarShip*, classStarShip* candidate) {
+  return candidate != nullptr && IsFleetStrongEnough(candidate) == 0;
+}
+
+// A ship inside the invasion area hunts only targets inside it; a ship
+// outside may hunt anywhere. With no invasion targets every sector counts.
+bool classAICivilization_General::PassesSectorTests(LONG fromSectorKey, LONG toSectorKey) {
+  return IsInvasionTargetSector(*this, fromSectorKey) == 0 || IsInvasionTargetSector(*this, toSectorKey) != 0;
+}
+
 void classAICivilization_General::OnShipBlockedByPlanet(classStarShip*, classPlanet* planet) {
   if (planet != nullptr) SendTroopShipsToInvade(*this, planet->GetSectorKey());
 }
