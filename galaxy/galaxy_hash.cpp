@@ -171,6 +171,7 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
     for (float value : planet->m_RingGeometry) hash.Add(value);
     for (LONG value : planet->m_BonusCounters) hash.Add(value);
     hash.Add(planet->m_lDefectionWarned);
+    for (LONG chosen : planet->m_ExploreTargeted) hash.Add(chosen);
   }
   for (LONG i = 0; i < m_lAnomalyCount; ++i) {
     const classAnomaly* anomaly = GetAnomaly(i);

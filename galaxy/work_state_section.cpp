@@ -16,8 +16,10 @@
 //     record that ends before it leaves -1);
 //   kind 1, a planet: i32 planet index, u32 orbital and u32 guard defence,
 //     u32 slot count, then each slot's ship index (-1 empty), then i32 1
-//     when its owner was warned that it may defect (a record that ends
-//     before it, written before the warning was kept, leaves 0);
+//     when its owner was warned that it may defect, then u32 empire count
+//     and per empire i32 1 when a scout of its AI chose the planet, else 0
+//     (a record that ends before either, written before they were kept,
+//     leaves 0);
 //   kind 2, the ship list's order (the last record): u32 count, then the
 //     ship indexes.
 #include "galaxy/work_state_section.h"
@@ -54,6 +56,8 @@ bool PlanetHasWorkState(const classPlanet& planet) {
   if (planet.m_ulOrbitalDefense != 0 || planet.m_ulGuardDefense != 0) return true;
   for (const classStarShip* ship : planet.m_OrbitSlots)
     if (ship != nullptr && !ship->IsRemoved()) return true;
+  for (LONG chosen : planet.m_ExploreTargeted)
+    if (chosen != 0) return true;
   return planet.m_lDefectionWarned != 0;
 }
 
@@ -90,6 +94,8 @@ void SavePlanet(const classPlanet& planet, MemBuffer& out) {
   for (const classStarShip* ship : planet.m_OrbitSlots)
     out.WriteValue(ship != nullptr && !ship->IsRemoved() ? ship->GetIndex() : -1);
   out.WriteValue(planet.m_lDefectionWarned);
+  out.WriteValue(static_cast<DWORD>(std::size(planet.m_ExploreTargeted)));
+  for (LONG chosen : planet.m_ExploreTargeted) out.WriteValue(chosen);
 }
 
 bool StepIsSound(const ShipMoveStep& step) {
@@ -174,6 +180,15 @@ bool LoadPlanet(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   LONG warned = 0;
   if (in.BytesLeft() > 0 && (!in.ReadValue(warned) || (warned != 0 && warned != 1)))
     return Damaged(i, "holds a defection warning no game makes");
+  LONG chosen[NUM_CIV_SLOTS] = {};
+  if (in.BytesLeft() > 0) {
+    DWORD empires = 0;
+    if (!in.ReadValue(empires) || empires > std::size(chosen))
+      return Damaged(i, "holds more empires than a game has");
+    for (DWORD e = 0; e < empires; ++e)
+      if (!in.ReadValue(chosen[e]) || (chosen[e] != 0 && chosen[e] != 1))
+        return Damaged(i, "holds a scout's choice no game makes");
+  }
   classPlanet* planet = index >= 0 && index < galaxy.GetPlanetCount() ? galaxy.GetPlanet(index) : nullptr;
   if (planet == nullptr) {
     DebugMessage("Loading %s: planet %ld is not in the game; its state is passed over", kSection,
@@ -183,6 +198,7 @@ bool LoadPlanet(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   planet->m_ulOrbitalDefense = orbital;
   planet->m_ulGuardDefense = guard;
   planet->m_lDefectionWarned = warned;
+  std::copy(std::begin(chosen), std::end(chosen), std::begin(planet->m_ExploreTargeted));
   for (LONG s = 0; s < classPlanet::MAX_ORBIT_SLOTS; ++s) {
     classStarShip* ship =
         static_cast<DWORD>(s) < slots && ships[s] >= 0 ? galaxy.FindShipById(ships[s]) : nullptr;

@@ -207,6 +207,39 @@ TEST(AIMissions, AColonyShipTakesTheNearestPlanetAndLooksAgainWhenItIsTaken) {
   EXPECT_EQ(settler->m_pTargetPlanet, far);
 }
 
+// A planet one scout of the empire chose is never chosen by another, even
+// after the first scout is lost: the mark stays with the planet.
+TEST(AIMissions, AScoutSkipsAPlanetAnotherScoutOfItsEmpireChose) {
+  qvtest::ColonyWorld w;
+  ASSERT_EQ(w.Galaxy().SetGalaxySize(3, true), 0);
+  w.Galaxy().m_bRangeDisabled = true;
+  classCivilization* civ = w.local;
+  std::vector<classPlanet*> unseen;
+  for (LONG col : {14, 25}) {
+    classPlanet* p = w.World().AddPlanet(col, 10, -1);
+    p->SetActive(true);
+    p->m_lPlanetClass = 8;
+    unseen.push_back(p);
+  }
+  classStarShip* first = w.Ship(w.scout, 10, 10, 0, "First");
+  classStarShip* second = w.Ship(w.scout, 10, 11, 0, "Second");
+  classStarShip* third = w.Ship(w.scout, 10, 12, 0, "Third");
+  ASSERT_EQ(civ->ChooseScoutTarget(first), 1);
+  ASSERT_EQ(civ->ChooseScoutTarget(second), 1);
+  ASSERT_NE(first->m_pTargetPlanet, nullptr);
+  ASSERT_NE(second->m_pTargetPlanet, nullptr);
+  EXPECT_NE(first->m_pTargetPlanet, second->m_pTargetPlanet);
+  for (const classPlanet* p : unseen) {
+    EXPECT_EQ(p->m_ExploreTargeted[0], 1);
+    EXPECT_EQ(p->m_ExploreTargeted[1], 0);
+  }
+  // Another empire's scout is not kept from them.
+  EXPECT_EQ(w.ai->ChooseScoutTarget(w.Ship(w.scout, 10, 13, 1, "Rival")), 1);
+  first->Destroy(0);
+  EXPECT_EQ(civ->ChooseScoutTarget(third), 0);
+  EXPECT_EQ(third->m_pTargetPlanet, nullptr);
+}
+
 TEST(AIMissions, AWarshipGoesHomeBadlyDamagedButRepairsInOrbit) {
   const struct {
     LONG hitPoints;

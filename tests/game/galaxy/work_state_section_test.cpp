@@ -123,14 +123,20 @@ TEST(WorkStateSection, ShipsPathsAndPlanetsOrbitsComeBack) {
   ASSERT_GT(defence, 0u);
   const LONG walkerIndex = world.walker->GetIndex();
   const std::vector<ShipMoveStep> path = world.walker->m_MoveSteps;
-  // A planet with nothing in orbit whose owner was warned that it may defect.
+  // A planet with nothing in orbit that a scout of empire 2 chose, and one
+  // whose owner was warned that it may defect.
+  const LONG scouted = world.w.World().AddPlanet(30, 12, -1)->GetIndex();
+  g.GetPlanet(scouted)->m_ExploreTargeted[2] = 1;
   const LONG wavering = world.w.World().AddPlanet(34, 12, 1)->GetIndex();
   g.GetPlanet(wavering)->SetDefectionWarned(true);
 
   const Bytes file = SaveBytes(g);
   ASSERT_EQ(LoadSaved(g, file), 1);
+  EXPECT_EQ(g.GetPlanet(scouted)->m_ExploreTargeted[2], 1);
+  EXPECT_EQ(g.GetPlanet(scouted)->m_ExploreTargeted[1], 0);
+  EXPECT_EQ(g.GetPlanet(world.planet)->m_ExploreTargeted[2], 0);
   EXPECT_EQ(g.GetPlanet(wavering)->m_lDefectionWarned, 1);
-  EXPECT_EQ(g.GetPlanet(world.planet)->m_lDefectionWarned, 0);
+  EXPECT_EQ(g.GetPlanet(scouted)->m_lDefectionWarned, 0);
   const classPlanet* loaded = g.GetPlanet(world.planet);
   ASSERT_NE(loaded, nullptr);
   std::vector<LONG> loadedSlots;
@@ -166,6 +172,9 @@ TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
   Put<DWORD>(tooManySlots, 1);
   for (LONG value : {world.planet, LONG{0}, LONG{0}, LONG{classPlanet::MAX_ORBIT_SLOTS + 1}})
     Put(tooManySlots, value);
+  Bytes badChoice;
+  Put<DWORD>(badChoice, 1);
+  for (LONG value : {world.planet, LONG{0}, LONG{0}, LONG{0}, LONG{0}, LONG{1}, LONG{2}}) Put(badChoice, value);
   Bytes badWarning;
   Put<DWORD>(badWarning, 1);
   for (LONG value : {world.planet, LONG{0}, LONG{0}, LONG{0}, LONG{2}}) Put(badWarning, value);
@@ -200,6 +209,7 @@ TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
       {"a record cut short", cut, 0},
       {"an unknown kind", unknownKind, 0},
       {"eleven orbit slots", tooManySlots, 0},
+      {"a scout's choice of 2", badChoice, 0},
       {"a defection warning of 2", badWarning, 0},
   };
   for (const auto& c : cases) {
