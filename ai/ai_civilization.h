@@ -57,12 +57,18 @@ class classAICivilization_General : public classCivilization {
   // planet it could not attack sends the sector's troop ships there; goal
   // kind 14 takes the scout's planet; a planet is worth attacking when it
   // is a safe target (slot 48); the sectors of interest are the invasion
-  // target sectors.
+  // target sectors. A colony of an empire it may trade with is worth a
+  // visit; a ship target is wanted until the ships sent at it outgun it
+  // (slot 70); the galaxy-wide search from inside the invasion area stays
+  // inside it.
   QVObject* ChooseShipTarget(classStarShip* ship) override;
   void OnShipBlockedByPlanet(classStarShip* ship, classPlanet* planet) override;
   classPlanet* ChoosePlanetGoal(classStarShip* ship) override;
   bool AcceptsPlanetToAttack(classStarShip* ship, classPlanet* planet) override;
   bool IsSectorOfInterest(LONG sectorKey) override;
+  bool AcceptsVisitGoal(classStarShip* ship, classPlanet* planet) override;
+  bool AcceptsShipTarget(classStarShip* ship, classStarShip* candidate) override;
+  bool PassesSectorTests(LONG fromSectorKey, LONG toSectorKey) override;
 };
 
 class classAICivilization_Vorkash : public classAICivilization_General {

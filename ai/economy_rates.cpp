@@ -401,11 +401,11 @@ void TaxRules(classCivilization& civ, const Figures& f, Family family) {
       if (approval > 60 && f.year >= kTaxYear) Add(tax, 1);
       break;
     case Family::Vorkash:
-      if (approval > 65) RaiseToward(tax, 80);
-      if (approval > 90) Add(tax, 1);
+      if (approval > 65 && f.year >= kTaxYear) RaiseToward(tax, 80);
+      if (approval > 90 && f.year >= kTaxYear) Add(tax, 1);
       break;
     default:
-      if (approval > 65) Add(tax, 1);
+      if (approval > 65 && f.year >= kTaxYear) Add(tax, 1);
       break;
   }
   if (approval < 60) LowerToward(tax, 39);

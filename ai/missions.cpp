@@ -567,19 +567,7 @@ LONG classCivilization::ChooseScoutTarget(classStarShip* ship) {
   if (ship->IsInFleet() && !ship->IsFleet()) return 0;
   const LONG slot = m_PlayerID;
   if (ship->m_pTargetPlanet != nullptr && !ship->m_pTargetPlanet->IsSeenBy(slot)) return 1;
-  // A planet another scout of this empire already heads for is left to it.
-  // (Worked out from the scouts' targets rather than kept as a flag on the
-  // planet: a scout that is lost or turns away frees its planet.)
   const LONG planets = g_pGalaxy->GetPlanetCount();
-  std::vector<char> taken(static_cast<size_t>(std::max<LONG>(planets, 0)), 0);
-  ForEachShipInGalaxy([&](classStarShip* other) {
-    if (other == ship || other->GetOwner() != slot || other->IsRemoved() ||
-        other->m_lAiMission != kMissionScout)
-      return;
-    const classPlanet* target = other->m_pTargetPlanet;
-    if (target != nullptr && target->GetIndex() >= 0 && target->GetIndex() < planets)
-      taken[static_cast<size_t>(target->GetIndex())] = 1;
-  });
   classPlanet* best = nullptr;
   LONG bestScore = 0;
   for (LONG i = 0; i < planets; ++i) {
@@ -587,7 +575,8 @@ LONG classCivilization::ChooseScoutTarget(classStarShip* ship) {
     if (planet == nullptr || planet->IsSeenBy(slot) || !planet->IsActive()) continue;
     if (!ship->IsTileInRange(planet->GetTileX(), planet->GetTileY(), false)) continue;
     if (planet->GetEffectivePlanetClass() == 0 && ship->GetOwner() != 0) continue;
-    if (taken[static_cast<size_t>(i)] != 0) continue;
+    // A planet a scout of this empire once chose is left to that scout.
+    if (planet->m_ExploreTargeted[slot] != 0) continue;
     const LONG score = Tiles(ship, planet) + crt_rand() % 100;
     if (best == nullptr || score < bestScore) {
       best = planet;
@@ -596,6 +585,7 @@ LONG classCivilization::ChooseScoutTarget(classStarShip* ship) {
   }
   if (best == nullptr) return 0;
   ship->m_pTargetPlanet = best;
+  best->m_ExploreTargeted[slot] = 1;
   return 1;
 }
 
@@ -686,6 +676,24 @@ bool classAICivilization_General::AcceptsPlanetToAttack(classStarShip*, classPla
 
 bool classAICivilization_General::IsSectorOfInterest(LONG sectorKey) {
   return IsInvasionTargetSector(*this, sectorKey) != 0;
+}
+
+// A freighter turned away by a trade law looks for a colony of an empire
+// this one may trade with.
+bool classAICivilization_General::AcceptsVisitGoal(classStarShip*, classPlanet* planet) {
+  return planet != nullptr && CanTradeWith(planet->GetOwner());
+}
+
+// A ship found by the galaxy-wide search is wanted unless the ships already
+// sent at it outgun it three times over (slot 70): more would be wasted.
+bool classAICivilization_General::AcceptsShipTarget(classStarShip*, classStarShip* candidate) {
+  return candidate != nullptr && IsFleetStrongEnough(candidate) == 0;
+}
+
+// A ship inside the invasion area hunts only targets inside it; a ship
+// outside may hunt anywhere. With no invasion targets every sector counts.
+bool classAICivilization_General::PassesSectorTests(LONG fromSectorKey, LONG toSectorKey) {
+  return IsInvasionTargetSector(*this, fromSectorKey) == 0 || IsInvasionTargetSector(*this, toSectorKey) != 0;
 }
 
 void classAICivilization_General::OnShipBlockedByPlanet(classStarShip*, classPlanet* planet) {

@@ -56,13 +56,6 @@ constexpr LONG kStarbaseTypes = STARBASE_TYPE_ANY;
 // A ship that counts: in the list, not destroyed, on the map.
 bool IsPresent(const classStarShip& ship) { return !ship.IsRemoved() && ship.IsActive(); }
 
-// A ship in a planet's orbit slot is off the map but still guards its world:
-// it counts for the might (the spin-control centre multiplies exactly those
-// ships), or an empire whose warships wait at home would read a might of 0.
-bool CountsForMight(const classStarShip& ship) {
-  return IsPresent(ship) || (!ship.IsRemoved() && ship.m_pOrbitedPlanet != nullptr);
-}
-
 // x x 100 / (sum + 1) x scale, the division first; held to 32 bits.
 DWORD ScaledShare(LONGLONG x, LONGLONG sum, LONGLONG scale) {
   if (x <= 0) return 0;
@@ -99,7 +92,7 @@ LONG classCivilization::CalcMilitaryMight() {
   LONGLONG warships = 0;
   for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
-    if (ship->GetOwner() != m_PlayerID || !CountsForMight(*ship)) continue;
+    if (ship->GetOwner() != m_PlayerID || !IsPresent(*ship)) continue;
     LONGLONG value = 0;
     if (ship->IsRuinStar()) {
       value = kRuinStarValue;

@@ -1,6 +1,7 @@
 // The "Treaties" section of a saved game: every treaty in force, written
 // once though both parties hold it, and read back into both parties' lists.
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -16,21 +17,65 @@ namespace {
 // The smallest record: the kind and the body length, with an empty body.
 constexpr DWORD kMinRecordBytes = 2 * sizeof(DWORD);
 
+// The treaties in force in an order that keeps every empire's own list in
+// its order: the load appends each record to both parties' lists, and the
+// order of a list decides the order of the walks over it (and the next
+// save's bytes). Each list is in the order its treaties were made, so such
+// an order exists; among the treaties that may come next, the one met first
+// walking the empires by slot goes first.
+std::vector<ITreaty*> TreatiesInListOrder() {
+  std::vector<ITreaty*> byFirstSeen;
+  std::map<ITreaty*, size_t> rank;
+  std::vector<std::vector<ITreaty*>> lists;
+  if (g_pGalaxy == nullptr) return byFirstSeen;
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
+    if (civ == nullptr || civ->m_Eliminated != 0) continue;
+    std::vector<CCoreRef<ITreaty>> held;
+    civ->GetTreaties(held);
+    std::vector<ITreaty*>& list = lists.emplace_back();
+    for (const CCoreRef<ITreaty>& treaty : held) {
+      if (!treaty->IsActive()) continue;
+      list.push_back(treaty.Get());
+      if (rank.emplace(treaty.Get(), byFirstSeen.size()).second) byFirstSeen.push_back(treaty.Get());
+    }
+  }
+  // A treaty waits for those before it in any list that holds it.
+  std::vector<std::vector<size_t>> after(byFirstSeen.size());
+  std::vector<size_t> waitingFor(byFirstSeen.size(), 0);
+  for (const std::vector<ITreaty*>& list : lists)
+    for (size_t k = 1; k < list.size(); ++k) {
+      after[rank[list[k - 1]]].push_back(rank[list[k]]);
+      ++waitingFor[rank[list[k]]];
+    }
+  std::set<size_t> ready;
+  for (size_t i = 0; i < byFirstSeen.size(); ++i)
+    if (waitingFor[i] == 0) ready.insert(i);
+  std::vector<ITreaty*> order;
+  std::vector<bool> placed(byFirstSeen.size(), false);
+  while (order.size() < byFirstSeen.size()) {
+    // Lists that contradict each other cannot come from play; the rest then
+    // follows in the order first met.
+    size_t next = 0;
+    if (!ready.empty()) {
+      next = *ready.begin();
+      ready.erase(ready.begin());
+    } else {
+      while (placed[next]) ++next;
+    }
+    if (placed[next]) continue;
+    placed[next] = true;
+    order.push_back(byFirstSeen[next]);
+    for (size_t later : after[next])
+      if (--waitingFor[later] == 0 && !placed[later]) ready.insert(later);
+  }
+  return order;
+}
+
 }  // namespace
 
 void SaveTreatiesSection(MemBuffer& out) {
-  std::vector<ITreaty*> active;
-  std::set<ITreaty*> seen;
-  if (g_pGalaxy != nullptr) {
-    for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
-      classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-      if (civ == nullptr || civ->m_Eliminated != 0) continue;
-      std::vector<CCoreRef<ITreaty>> held;
-      civ->GetTreaties(held);
-      for (const CCoreRef<ITreaty>& treaty : held)
-        if (treaty->IsActive() && seen.insert(treaty.Get()).second) active.push_back(treaty.Get());
-    }
-  }
+  const std::vector<ITreaty*> active = TreatiesInListOrder();
   out.WriteValue(static_cast<DWORD>(active.size()));
   for (ITreaty* treaty : active) {
     out.WriteValue(treaty->GetKind());

@@ -15,6 +15,7 @@
 #include "galaxy/zoc_map.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
+#include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "objects/star.h"
@@ -170,6 +171,7 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
     for (float value : planet->m_RingGeometry) hash.Add(value);
     for (LONG value : planet->m_BonusCounters) hash.Add(value);
     hash.Add(planet->m_lDefectionWarned);
+    for (LONG chosen : planet->m_ExploreTargeted) hash.Add(chosen);
   }
   for (LONG i = 0; i < m_lAnomalyCount; ++i) {
     const classAnomaly* anomaly = GetAnomaly(i);
@@ -209,12 +211,16 @@ ULONGLONG classGalaxy::ComputeStateHash() const {
   }
 
   // Every ship: its id, owner, design, tile, hit points, the AI's role and
-  // mission for it, and how often a route freighter came back.
+  // mission for it, how often a route freighter came back, its home and the
+  // kind of starbase it is sent to build.
   for (const classStarShip* ship = GetFirstShip(); ship != nullptr;
-       ship = static_cast<const classStarShip*>(ship->GetNext()))
+       ship = static_cast<const classStarShip*>(ship->GetNext())) {
+    const classColony* home = ship->GetHomeColony();
     for (LONG value : {ship->GetIndex(), ship->GetOwner(), ship->m_lDesignTypeId, ship->GetTileX(),
                        ship->GetTileY(), ship->m_lHitPoints, ship->m_lAiRole, ship->m_lAiMission,
-                       ship->m_lFreighterLosses})
+                       ship->m_lFreighterLosses, home != nullptr ? home->m_lPlanetIndex : LONG{-1},
+                       ship->m_lStarbaseKind})
       hash.Add(value);
+  }
   return hash.Value();
 }

@@ -11,9 +11,15 @@
 //     then per step u32 flags, i32 kind, f32 heading, i32 direction, f32 x,
 //     f32 y (the step along the map) and i32 cost, then i32 how often the
 //     ship was knocked out as a route freighter (a record that ends before
-//     it, written before the count was kept, leaves the count at 0);
+//     it, written before the count was kept, leaves the count at 0), then
+//     i32 the kind of starbase a constructor is sent to build (-1 none; a
+//     record that ends before it leaves -1);
 //   kind 1, a planet: i32 planet index, u32 orbital and u32 guard defence,
-//     u32 slot count, then each slot's ship index (-1 empty);
+//     u32 slot count, then each slot's ship index (-1 empty), then i32 1
+//     when its owner was warned that it may defect, then u32 empire count
+//     and per empire i32 1 when a scout of its AI chose the planet, else 0
+//     (a record that ends before either, written before they were kept,
+//     leaves 0);
 //   kind 2, the ship list's order (the last record): u32 count, then the
 //     ship indexes.
 #include "galaxy/work_state_section.h"
@@ -29,6 +35,7 @@
 #include "galaxy/save_file_io.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
 
@@ -49,7 +56,9 @@ bool PlanetHasWorkState(const classPlanet& planet) {
   if (planet.m_ulOrbitalDefense != 0 || planet.m_ulGuardDefense != 0) return true;
   for (const classStarShip* ship : planet.m_OrbitSlots)
     if (ship != nullptr && !ship->IsRemoved()) return true;
-  return false;
+  for (LONG chosen : planet.m_ExploreTargeted)
+    if (chosen != 0) return true;
+  return planet.m_lDefectionWarned != 0;
 }
 
 void SaveShip(const classStarShip& ship, MemBuffer& out) {
@@ -72,6 +81,7 @@ void SaveShip(const classStarShip& ship, MemBuffer& out) {
     out.WriteValue(step.cost);
   }
   out.WriteValue(ship.m_lFreighterLosses);
+  out.WriteValue(ship.m_lStarbaseKind);
 }
 
 void SavePlanet(const classPlanet& planet, MemBuffer& out) {
@@ -83,6 +93,9 @@ void SavePlanet(const classPlanet& planet, MemBuffer& out) {
   // A ship destroyed this turn is no part of the file: its slot is empty.
   for (const classStarShip* ship : planet.m_OrbitSlots)
     out.WriteValue(ship != nullptr && !ship->IsRemoved() ? ship->GetIndex() : -1);
+  out.WriteValue(planet.m_lDefectionWarned);
+  out.WriteValue(static_cast<DWORD>(std::size(planet.m_ExploreTargeted)));
+  for (LONG chosen : planet.m_ExploreTargeted) out.WriteValue(chosen);
 }
 
 bool StepIsSound(const ShipMoveStep& step) {
@@ -124,6 +137,10 @@ bool LoadShip(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   LONG freighterLosses = 0;
   if (in.BytesLeft() > 0 && (!in.ReadValue(freighterLosses) || freighterLosses < 0))
     return Damaged(i, "holds a freighter loss count no game makes");
+  LONG starbaseKind = -1;
+  if (in.BytesLeft() > 0 &&
+      (!in.ReadValue(starbaseKind) || starbaseKind < -1 || starbaseKind > STARBASE_TYPE_UNTYPED))
+    return Damaged(i, "holds a starbase kind no game makes");
   classStarShip* ship = galaxy.FindShipById(index);
   if (ship == nullptr) {
     DebugMessage("Loading %s: ship %ld is not in the game; its state is passed over", kSection,
@@ -141,6 +158,7 @@ bool LoadShip(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   ship->m_lDestTileX = destCol;
   ship->m_lDestTileY = destRow;
   ship->m_lFreighterLosses = freighterLosses;
+  ship->m_lStarbaseKind = starbaseKind;
   LONG* members[] = {&ship->m_lEncounterMode, &ship->m_lStepFlags,  &ship->m_lTeleported,
                      &ship->m_lMovedFlag,     &ship->m_lBattleFlag, &ship->m_lFoughtThisTurn,
                      &ship->m_lAboutToAttack};
@@ -159,6 +177,18 @@ bool LoadPlanet(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   LONG ships[classPlanet::MAX_ORBIT_SLOTS];
   for (DWORD s = 0; s < slots; ++s) in.ReadValue(ships[s]);
   if (in.GetError() != 0) return Damaged(i, "is damaged");
+  LONG warned = 0;
+  if (in.BytesLeft() > 0 && (!in.ReadValue(warned) || (warned != 0 && warned != 1)))
+    return Damaged(i, "holds a defection warning no game makes");
+  LONG chosen[NUM_CIV_SLOTS] = {};
+  if (in.BytesLeft() > 0) {
+    DWORD empires = 0;
+    if (!in.ReadValue(empires) || empires > std::size(chosen))
+      return Damaged(i, "holds more empires than a game has");
+    for (DWORD e = 0; e < empires; ++e)
+      if (!in.ReadValue(chosen[e]) || (chosen[e] != 0 && chosen[e] != 1))
+        return Damaged(i, "holds a scout's choice no game makes");
+  }
   classPlanet* planet = index >= 0 && index < galaxy.GetPlanetCount() ? galaxy.GetPlanet(index) : nullptr;
   if (planet == nullptr) {
     DebugMessage("Loading %s: planet %ld is not in the game; its state is passed over", kSection,
@@ -167,6 +197,8 @@ bool LoadPlanet(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   }
   planet->m_ulOrbitalDefense = orbital;
   planet->m_ulGuardDefense = guard;
+  planet->m_lDefectionWarned = warned;
+  std::copy(std::begin(chosen), std::end(chosen), std::begin(planet->m_ExploreTargeted));
   for (LONG s = 0; s < classPlanet::MAX_ORBIT_SLOTS; ++s) {
     classStarShip* ship =
         static_cast<DWORD>(s) < slots && ships[s] >= 0 ? galaxy.FindShipById(ships[s]) : nullptr;

@@ -387,6 +387,10 @@ class classPlanet : public QVObject, public IPlanet {
   LONG m_ColonizeGoal[NUM_CIV_SLOTS] = {};
   // Per slot: the AI's count of ships sent to the planet this turn.
   LONG m_AttackCount[NUM_CIV_SLOTS] = {};
+  // Per slot: 1 once a scout of that empire's AI chose the planet; no other
+  // scout of the empire picks it again (working state, kept in the saved
+  // game's working-state section).
+  LONG m_ExploreTargeted[NUM_CIV_SLOTS] = {};
   // Per slot: that empire's colony ships heading for the planet, counted
   // by its AI's colonisation census (working state, not saved).
   LONG m_AIColonyShipsHeading[NUM_CIV_SLOTS] = {};

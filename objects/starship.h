@@ -649,6 +649,11 @@ class classStarShip : public QVObject {
   // A target ship named by a saved record before that ship was loaded
   // (ResolveSavedReferences links it); -1 none.
   LONG m_lSavedTargetShipId = -1;
+  // The home colony and the target rally point of a record loaded before
+  // the colonies and rally points are (a route's freighter, which the
+  // empires' section carries): linked by ResolveSavedReferences; -1 none.
+  LONG m_lSavedHomeColony = -1;
+  LONG m_lSavedRallyPointId = -1;
   // The design name and version of the saved record, written back while the
   // design itself is missing.
   std::string m_SavedDesignName;

@@ -121,6 +121,10 @@ void classStarShip::Destroy(LONG cause) {
       route->Clear();
       UIRefreshTradeRoute(m_lOwner, m_lTradeRouteIndex);
     }
+    // Its route is over: the freighter no longer counts as one that comes
+    // back, so the turn-start purge takes it like any destroyed ship (kept,
+    // it stayed in the ship list for good, where no saved game has it).
+    m_lOnTradeRoute = 0;
   }
 
   SetRemoved(true);

@@ -83,9 +83,9 @@ DWORD classStarShip::Save(MemBuffer* buffer) const {
   chunk.WriteValue(m_pTargetShip != nullptr ? m_pTargetShip->GetIndex() : m_lSavedTargetShipId);
   chunk.WriteValue(IndexOf(m_pTargetPlanet));
   chunk.WriteValue(IndexOf(m_pTargetAnomaly));
-  chunk.WriteValue(IndexOf(m_pTargetRallyPoint));
+  chunk.WriteValue(m_pTargetRallyPoint != nullptr ? IndexOf(m_pTargetRallyPoint) : m_lSavedRallyPointId);
   chunk.WriteValue(IndexOf(m_pOrbitedPlanet));
-  chunk.WriteValue(m_pHomeColony != nullptr ? m_pHomeColony->m_lPlanetIndex : static_cast<LONG>(-1));
+  chunk.WriteValue(m_pHomeColony != nullptr ? m_pHomeColony->m_lPlanetIndex : m_lSavedHomeColony);
 
   chunk.WriteValue(m_lOrbitSlot);
   chunk.WriteValue(m_lPaysUpkeep);
@@ -271,6 +271,11 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
     m_pTargetMiningBase = g_pGalaxy->GetMiningBase(targetBase);
     m_pMiningTarget = g_pGalaxy->GetAsteroidField(miningTarget);
   }
+  // A route's freighter comes with the empires' section, before the colonies
+  // and the rally points: what it names of them is linked once they are in
+  // (ResolveSavedReferences), and written back as saved until then.
+  m_lSavedRallyPointId = m_pTargetRallyPoint == nullptr ? targetRally : -1;
+  m_lSavedHomeColony = m_pHomeColony == nullptr ? home : -1;
 
   m_pDesign = FindSavedDesign(m_SavedDesignName, m_lSavedDesignVersion);
   if (m_pDesign == nullptr) {
@@ -337,7 +342,21 @@ LONG classStarShip::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD v
 }
 
 void classStarShip::ResolveSavedReferences() {
-  if (m_pTargetShip != nullptr || m_lSavedTargetShipId == -1 || g_pGalaxy == nullptr) return;
-  m_pTargetShip = g_pGalaxy->FindShipById(m_lSavedTargetShipId);
-  if (m_pTargetShip != nullptr) m_lSavedTargetShipId = -1;
+  if (g_pGalaxy == nullptr) return;
+  if (m_pTargetShip == nullptr && m_lSavedTargetShipId != -1) {
+    m_pTargetShip = g_pGalaxy->FindShipById(m_lSavedTargetShipId);
+    if (m_pTargetShip != nullptr) m_lSavedTargetShipId = -1;
+  }
+  if (m_pTargetRallyPoint == nullptr && m_lSavedRallyPointId != -1)
+    m_pTargetRallyPoint = g_pGalaxy->FindRallyPointById(m_lSavedRallyPointId);
+  m_lSavedRallyPointId = -1;
+  // The saved home, where it stands now; a home that is gone was replaced by
+  // the load already, or is now that the colonies are in.
+  if (m_lSavedHomeColony != -1) {
+    if (classColony* home = g_pGalaxy->GetColony(m_lSavedHomeColony))
+      m_pHomeColony = home;
+    else if (m_pHomeColony == nullptr)
+      g_pGalaxy->ReassignHomeColony(this);
+  }
+  m_lSavedHomeColony = -1;
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -206,6 +207,39 @@ TEST(AIMissions, AColonyShipTakesTheNearestPlanetAndLooksAgainWhenItIsTaken) {
   EXPECT_EQ(settler->m_pTargetPlanet, far);
 }
 
+// A planet one scout of the empire chose is never chosen by another, even
+// after the first scout is lost: the mark stays with the planet.
+TEST(AIMissions, AScoutSkipsAPlanetAnotherScoutOfItsEmpireChose) {
+  qvtest::ColonyWorld w;
+  ASSERT_EQ(w.Galaxy().SetGalaxySize(3, true), 0);
+  w.Galaxy().m_bRangeDisabled = true;
+  classCivilization* civ = w.local;
+  std::vector<classPlanet*> unseen;
+  for (LONG col : {14, 25}) {
+    classPlanet* p = w.World().AddPlanet(col, 10, -1);
+    p->SetActive(true);
+    p->m_lPlanetClass = 8;
+    unseen.push_back(p);
+  }
+  classStarShip* first = w.Ship(w.scout, 10, 10, 0, "First");
+  classStarShip* second = w.Ship(w.scout, 10, 11, 0, "Second");
+  classStarShip* third = w.Ship(w.scout, 10, 12, 0, "Third");
+  ASSERT_EQ(civ->ChooseScoutTarget(first), 1);
+  ASSERT_EQ(civ->ChooseScoutTarget(second), 1);
+  ASSERT_NE(first->m_pTargetPlanet, nullptr);
+  ASSERT_NE(second->m_pTargetPlanet, nullptr);
+  EXPECT_NE(first->m_pTargetPlanet, second->m_pTargetPlanet);
+  for (const classPlanet* p : unseen) {
+    EXPECT_EQ(p->m_ExploreTargeted[0], 1);
+    EXPECT_EQ(p->m_ExploreTargeted[1], 0);
+  }
+  // Another empire's scout is not kept from them.
+  EXPECT_EQ(w.ai->ChooseScoutTarget(w.Ship(w.scout, 10, 13, 1, "Rival")), 1);
+  first->Destroy(0);
+  EXPECT_EQ(civ->ChooseScoutTarget(third), 0);
+  EXPECT_EQ(third->m_pTargetPlanet, nullptr);
+}
+
 TEST(AIMissions, AWarshipGoesHomeBadlyDamagedButRepairsInOrbit) {
   const struct {
     LONG hitPoints;
@@ -376,6 +410,75 @@ InterceptionGame PlayInterceptionGame(AIWorkerMode mode, LONG turns, LONG seed) 
   g_ulLocalPlayerID = localBefore;
   g_bAITestMode = testModeBefore;
   return out;
+}
+
+// The galaxy-wide hunt (flag 0x100 asks for the sector tests) finds a ship
+// at war unless the ships already sent at it outgun it three times over, and
+// a hunter inside the invasion area looks only inside it.
+TEST(AIMissions, TheGalaxyWideHuntTakesWhatTheAIAccepts) {
+  MilitaryWorld w;
+  auto* civ = w.Civ(0);
+  auto* enemy = w.Civ(1);
+  MilitaryWorld::War(civ, enemy);
+  civ->m_Aggression = 50;  // at most 80: the AI's own answer counts
+  std::fill(std::begin(civ->m_TargetSectors), std::end(civ->m_TargetSectors), -1);
+  classStarShip* hunter = w.ships.Ship(w.ships.warship, 5, 5, 0, "Hunter");
+  classStarShip* prey = w.ships.Ship(w.ships.warship, 20, 5, 1, "Prey");
+  ASSERT_NE(hunter->GetSectorKey(), prey->GetSectorKey());
+  EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0x100), prey) << "no invasion area: every sector passes";
+
+  // Inside the invasion area the hunter keeps to it.
+  civ->m_TargetSectors[0] = hunter->GetSectorKey();
+  EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0x100), nullptr);
+  EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0), prey) << "without the flag no sector test runs";
+  civ->m_TargetSectors[1] = prey->GetSectorKey();
+  EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0x100), prey);
+  civ->m_TargetSectors[0] = prey->GetSectorKey();
+  civ->m_TargetSectors[1] = -1;
+  EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0x100), prey) << "from outside the area anything goes";
+
+  // Enough own ships already on their way: the prey is declined.
+  const LONG needed = 3 * (prey->GetDefense(-1) + prey->GetAttack(-1));
+  LONG sent = 0;
+  while (sent <= needed) {
+    classStarShip* chaser = w.ships.Ship(w.ships.warship, 6, 6, 0, "Chaser");
+    chaser->m_pTargetShip = prey;
+    sent += chaser->GetAttack(-1);
+  }
+  EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0), nullptr);
+  civ->m_Aggression = 81;  // a reckless empire does not ask
+  EXPECT_EQ(hunter->FindEnemyShipTargetGalaxyWide(0), prey);
+}
+
+// A freighter sent to visit a foreign colony (goal kind 6) picks only
+// colonies of empires its owner may trade with.
+TEST(AIMissions, AVisitingFreighterPicksAColonyItMayTradeWith) {
+  qvtest::ColonyWorld w;
+  ASSERT_EQ(w.Galaxy().SetGalaxySize(3, true), 0);
+  w.Galaxy().m_bRangeDisabled = true;
+  auto* trader = new classAICivilization_General();
+  trader->m_PlayerID = 2;
+  trader->m_CivType = CIV_TYPE_MAJOR;
+  w.Galaxy().SetCivilization(2, trader);
+  trader->SetRelation(1, classCivilization::RELATION_WAR);
+  w.ai->SetRelation(2, classCivilization::RELATION_WAR);
+  classColony* friendly = w.AddColony(20, 10, 0, 1000);
+  classColony* hostile = w.AddColony(12, 10, 1, 1000);
+  for (classColony* colony : {friendly, hostile}) colony->GetPlanet()->SetActive(true);
+  classStarShip* freighter = w.Ship(w.freighter, 10, 10, 2, "Freighter");
+  ASSERT_FALSE(trader->AcceptsVisitGoal(freighter, hostile->GetPlanet()));
+  ASSERT_TRUE(trader->AcceptsVisitGoal(freighter, friendly->GetPlanet()));
+  int picked = 0;
+  for (int i = 0; i < 200; ++i) {
+    freighter->m_pTargetPlanet = nullptr;
+    if (freighter->PickNextGoal(6) == 0) {
+      ++picked;
+      EXPECT_EQ(freighter->m_pTargetPlanet, friendly->GetPlanet());
+    }
+  }
+  EXPECT_GT(picked, 0);
+  w.local->m_RZMember = 0;  // outside the council no trade is allowed
+  EXPECT_FALSE(trader->AcceptsVisitGoal(freighter, friendly->GetPlanet()));
 }
 
 TEST(AIMilitary, AnInterceptionDeclaresWarFromTheRoundAlikeInBothWorkerModes) {

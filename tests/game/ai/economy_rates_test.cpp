@@ -100,6 +100,27 @@ TEST(EconomyRates, SharesOfNoWeightAtAllKeepTheOldShares) {
   EXPECT_EQ(w.civ->m_SpendingShare[2], 50);
 }
 
+// Every personality raises its taxes on a high approval only from the year
+// 2228 on: before it, an approval of 70 leaves the rate where it was.
+TEST(EconomyRates, HighApprovalRaisesTaxesOnlyFromTheTaxYear) {
+  for (LONG personality : {AI_PERSONALITY_GENERAL, AI_PERSONALITY_VORKASH, AI_PERSONALITY_DIPLOMAT,
+                           AI_PERSONALITY_CRAZY}) {
+    for (LONG year : {2227, 2228}) {
+      EconomyWorld w(personality);
+      w.g().m_lYear = year;
+      w.civ->m_Treasury = 500;
+      w.civ->m_TaxRate = 40;
+      w.colony->m_lMorale = 70;
+      ASSERT_EQ(w.civ->GetApprovalRating(), 70);
+      w.civ->SetEconomyRates();
+      if (year == 2227)
+        EXPECT_EQ(w.civ->m_TaxRate, 40) << personality;
+      else
+        EXPECT_GT(w.civ->m_TaxRate, 40) << personality;
+    }
+  }
+}
+
 // Approval that only rises raises the tax by a rule without a ceiling of its
 // own every turn; the rate stays a percent, as do spending and espionage.
 TEST(EconomyRates, RatesStayPercentsOverALongRunOfHighApproval) {

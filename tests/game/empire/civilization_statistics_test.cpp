@@ -65,22 +65,25 @@ TEST(CivilizationStatistics, FifteenWarshipsWorthFourHundredHaveAMightOfFiveHund
 
 // Finished ships wait in their planet's orbit slots, off the map: an empire
 // whose warships all wait at home must not read a might of 0.
-TEST(CivilizationStatistics, AWarshipWaitingInOrbitKeepsItsMight) {
+TEST(CivilizationStatistics, OnlyWarshipsOnTheMapCountForTheMight) {
   ShipWorld ships;
   classCivilization* civ = ships.World().AddEmpire(1);
   classPlanet* home = ships.World().AddPlanet(10, 10, 1);
   classStarShip* guard = ships.Ship(ships.warship, 10, 11, 1);
+  classStarShip* patrol = ships.Ship(ships.warship, 12, 11, 1);
   ASSERT_TRUE(home->AddOrbitingShip(guard, -1));
   ASSERT_FALSE(guard->IsActive());
+  ASSERT_TRUE(patrol->IsActive());
 
-  // One warship: trunc(2.5 x value / 2^0.25), its value read in orbit.
+  // One warship on the map: trunc(2.5 x value / 2^0.25); the one waiting in
+  // orbit is off the map and counts nothing, not even as a warship.
   const LONG value = civ->m_IntelligenceRating >= 65
-                         ? guard->CalcMaxHitPoints() / 4 + guard->GetFullDefense() + guard->GetFullAttack()
-                         : PlainValue(guard);
+                         ? patrol->CalcMaxHitPoints() / 4 + patrol->GetFullDefense() + patrol->GetFullAttack()
+                         : PlainValue(patrol);
   ASSERT_GT(value, 0);
   EXPECT_EQ(civ->CalcMilitaryMight(), static_cast<LONG>(2.5 * value / std::pow(2.0, 0.25)));
 
-  guard->SetRemoved(true);
+  patrol->SetRemoved(true);
   EXPECT_EQ(civ->CalcMilitaryMight(), 0);
 }
 

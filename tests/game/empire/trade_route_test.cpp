@@ -285,6 +285,39 @@ TEST(TradeRoutes, AKnockedOutFreighterComesBackThreeTimesAndTheFourthEndsItsRout
   EXPECT_EQ(route->m_lEstablishedYear, classGalaxy::FIRST_YEAR);
 }
 
+// A freighter whose route ended (its fourth loss, or the route cancelled)
+// comes back no more: the turn-start purge takes it out of the ship list
+// like any destroyed ship, as a saved game leaves it out. One knocked out
+// less often stays.
+TEST(TradeRoutes, AFreighterWhoseRouteEndedLeavesTheShipListAtThePurge) {
+  ColonyWorld w;
+  classColony* home = w.AddColony(5, 5, 0, 1000);
+  classColony* market = w.AddColony(17, 9, 1, 1000);
+  classColony* port = w.AddColony(9, 13, 1, 1000);
+  classStarShip* lost = w.Ship(w.freighter, 16, 9, 0, "Lost");
+  classStarShip* cancelled = w.Ship(w.freighter, 9, 12, 0, "Cancelled");
+  classStarShip* knocked = w.Ship(w.freighter, 16, 9, 0, "Knocked");
+  for (classStarShip* freighter : {lost, cancelled, knocked}) freighter->SetHomeColony(home);
+  w.local->m_Ability[ABILITY_TRADE_ROUTES] = 5;
+  ASSERT_TRUE(lost->TryTradeAtPlanet(market->GetPlanet()));
+  ASSERT_TRUE(cancelled->TryTradeAtPlanet(port->GetPlanet()));
+  ASSERT_TRUE(knocked->TryTradeAtPlanet(market->GetPlanet()));
+  for (int loss = 0; loss < 4; ++loss) lost->Destroy(1);
+  w.local->FindTradeRouteByShip(cancelled)->Cancel();
+  knocked->Destroy(1);
+  ASSERT_TRUE(lost->IsRemoved());
+  ASSERT_TRUE(cancelled->IsRemoved());
+  ASSERT_FALSE(knocked->IsRemoved());
+  w.Galaxy().PurgeRemovedObjects();
+  std::vector<const classStarShip*> listed;
+  for (const classStarShip* ship = w.Galaxy().GetFirstShip(); ship != nullptr;
+       ship = static_cast<const classStarShip*>(ship->GetNext()))
+    listed.push_back(ship);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), lost), 0);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), cancelled), 0);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), knocked), 1);
+}
+
 TEST(TradeRoutes, ARouteRecordRebuildsItsFreighterAndADamagedOneClearsIt) {
   ShipWorld w;
   classCivilization* owner = w.World().AddEmpire(0);

@@ -221,4 +221,43 @@ TEST(TreatySave, ADamagedSectionLoadsNoTreatyAtAll) {
   EXPECT_EQ(held[0]->GetSecondParty(), nullptr);
 }
 
+// Each empire's list keeps the order its treaties were made in through a
+// save and a load: walks over it (the upkeep, the searches, the next save)
+// go in that order. Here empire 1's first treaty is one with empire 2, made
+// before empire 0 signed anything.
+TEST(TreatySave, EveryEmpireKeepsItsTreatiesInTheirOrder) {
+  using Held = std::vector<std::vector<LONG>>;
+  const auto listOf = [](const classCivilization* civ) {
+    std::vector<CCoreRef<ITreaty>> held;
+    civ->GetTreaties(held);
+    Held out;
+    for (const CCoreRef<ITreaty>& treaty : held)
+      out.push_back({static_cast<LONG>(treaty->GetKind()), treaty->GetFirstParty()->m_PlayerID,
+                     treaty->GetSecondParty()->m_PlayerID});
+    return out;
+  };
+  std::vector<unsigned char> bytes;
+  Held saved[3];
+  {
+    SmallGalaxy world;
+    classCivilization* civs[] = {world.AddEmpire(0), world.AddEmpire(1), world.AddEmpire(2)};
+    Sign(CreateShareResearchTreaty(civs[2], civs[1], 10));
+    Sign(CreateShareEconomyTreaty(civs[0], civs[1], 15));
+    Sign(CreateShareResearchTreaty(civs[0], civs[2], 20));
+    for (int i = 0; i < 3; ++i) saved[i] = listOf(civs[i]);
+    ASSERT_EQ(saved[1].size(), 2u);
+    ASSERT_EQ(saved[1][0][1], 2);
+    MemBuffer out(nullptr);
+    SaveTreatiesSection(out);
+    void* data = nullptr;
+    DWORD size = 0;
+    out.GetData(data, size);
+    bytes.assign(static_cast<const unsigned char*>(data), static_cast<const unsigned char*>(data) + size);
+  }
+  SmallGalaxy world;
+  classCivilization* civs[] = {world.AddEmpire(0), world.AddEmpire(1), world.AddEmpire(2)};
+  ASSERT_EQ(LoadSection(bytes), 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(listOf(civs[i]), saved[i]) << "empire " << i;
+}
+
 }  // namespace

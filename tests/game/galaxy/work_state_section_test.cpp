@@ -12,10 +12,13 @@
 #include "core/membuffer.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
+#include "empire/trade_route.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
+#include "objects/rally_point.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/objects/surface_test_support.h"
@@ -106,6 +109,7 @@ struct OrbitAndPath {
     walker->m_lAiMissionTurns = 9;
     walker->m_lTeleported = 1;
     walker->m_lEncounterMode = ENCOUNTER_HIDDEN_MOVE;
+    walker->m_lStarbaseKind = STARBASE_TYPE_CULTURE;
   }
 };
 
@@ -119,9 +123,20 @@ TEST(WorkStateSection, ShipsPathsAndPlanetsOrbitsComeBack) {
   ASSERT_GT(defence, 0u);
   const LONG walkerIndex = world.walker->GetIndex();
   const std::vector<ShipMoveStep> path = world.walker->m_MoveSteps;
+  // A planet with nothing in orbit that a scout of empire 2 chose, and one
+  // whose owner was warned that it may defect.
+  const LONG scouted = world.w.World().AddPlanet(30, 12, -1)->GetIndex();
+  g.GetPlanet(scouted)->m_ExploreTargeted[2] = 1;
+  const LONG wavering = world.w.World().AddPlanet(34, 12, 1)->GetIndex();
+  g.GetPlanet(wavering)->SetDefectionWarned(true);
 
   const Bytes file = SaveBytes(g);
   ASSERT_EQ(LoadSaved(g, file), 1);
+  EXPECT_EQ(g.GetPlanet(scouted)->m_ExploreTargeted[2], 1);
+  EXPECT_EQ(g.GetPlanet(scouted)->m_ExploreTargeted[1], 0);
+  EXPECT_EQ(g.GetPlanet(world.planet)->m_ExploreTargeted[2], 0);
+  EXPECT_EQ(g.GetPlanet(wavering)->m_lDefectionWarned, 1);
+  EXPECT_EQ(g.GetPlanet(scouted)->m_lDefectionWarned, 0);
   const classPlanet* loaded = g.GetPlanet(world.planet);
   ASSERT_NE(loaded, nullptr);
   std::vector<LONG> loadedSlots;
@@ -142,6 +157,7 @@ TEST(WorkStateSection, ShipsPathsAndPlanetsOrbitsComeBack) {
   EXPECT_EQ(walker->m_lAiMissionTurns, 9);
   EXPECT_EQ(walker->m_lTeleported, 1);
   EXPECT_EQ(walker->m_lEncounterMode, ENCOUNTER_HIDDEN_MOVE);
+  EXPECT_EQ(walker->m_lStarbaseKind, STARBASE_TYPE_CULTURE);
 }
 
 TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
@@ -156,12 +172,22 @@ TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
   Put<DWORD>(tooManySlots, 1);
   for (LONG value : {world.planet, LONG{0}, LONG{0}, LONG{classPlanet::MAX_ORBIT_SLOTS + 1}})
     Put(tooManySlots, value);
+  Bytes badChoice;
+  Put<DWORD>(badChoice, 1);
+  for (LONG value : {world.planet, LONG{0}, LONG{0}, LONG{0}, LONG{0}, LONG{1}, LONG{2}}) Put(badChoice, value);
+  Bytes badWarning;
+  Put<DWORD>(badWarning, 1);
+  for (LONG value : {world.planet, LONG{0}, LONG{0}, LONG{0}, LONG{2}}) Put(badWarning, value);
   Bytes cut = ShipRecord(walker, 0, 2, 100.0f, 1);
   cut.resize(cut.size() - 6);
   Bytes twoLosses = ShipRecord(walker, 0, 2, 100.0f, 1);
   Put<LONG>(twoLosses, 2);
   Bytes negativeLosses = ShipRecord(walker, 0, 2, 100.0f, 1);
   Put<LONG>(negativeLosses, -1);
+  Bytes starbaseKind = twoLosses;
+  Put<LONG>(starbaseKind, STARBASE_TYPE_ECONOMIC);
+  Bytes unknownStarbaseKind = twoLosses;
+  Put<LONG>(unknownStarbaseKind, STARBASE_TYPE_UNTYPED + 1);
   const struct {
     const char* what;
     Bytes body;
@@ -170,6 +196,8 @@ TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
       {"a sound step, written before freighter losses were kept", ShipRecord(walker, 0, 2, 100.0f, 1), 1},
       {"a sound step and two freighter losses", twoLosses, 1},
       {"a negative freighter loss count", negativeLosses, 0},
+      {"a starbase kind to build", starbaseKind, 1},
+      {"an unknown starbase kind", unknownStarbaseKind, 0},
       {"a ship not in the game", ShipRecord(walker + 100, 0, 2, 100.0f, 1), 1},
       {"a step of kind 2", ShipRecord(walker, 2, 2, 100.0f, 1), 0},
       {"a direction past none", ShipRecord(walker, 0, DIRECTION_NONE + 1, 100.0f, 1), 0},
@@ -181,6 +209,8 @@ TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
       {"a record cut short", cut, 0},
       {"an unknown kind", unknownKind, 0},
       {"eleven orbit slots", tooManySlots, 0},
+      {"a scout's choice of 2", badChoice, 0},
+      {"a defection warning of 2", badWarning, 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LoadSaved(g, WithRecord(file, c.body)), c.loads) << c.what;
@@ -281,6 +311,49 @@ TEST(WorkStateSection, AFreighterKnockedOutTwiceKeepsItsCount) {
   EXPECT_FALSE(loaded->IsRemoved());
   loaded->Destroy(0);
   EXPECT_TRUE(loaded->IsRemoved());
+}
+
+// A route's freighter is saved with its empire's route, and so loaded before
+// the colonies and the rally points: its home colony and its rally point must
+// still come back, or the loaded game parts from the unbroken one (its
+// combat bonus and the cargo it brings home read the home colony).
+TEST(SavedRoute, TheFreighterKeepsItsHomeAndRallyPointThroughALoad) {
+  qvtest::ColonyWorld w;
+  classGalaxy& g = w.Galaxy();
+  ASSERT_EQ(g.SetGalaxySize(qvtest::SmallGalaxy::kSectors, true), 0);
+  classColony* home = w.AddColony(10, 10, 0, 5000);
+  classColony* market = w.AddColony(20, 10, 1, 5000);
+  classColony* later = w.AddColony(30, 10, 0, 5000);  // a load's stand-in home
+  for (classColony* colony : {home, market, later}) colony->GetPlanet()->SetActive(true);
+  classRallyPoint* rally = w.World().AddRallyPoint(15, 12, 0);
+  classStarShip* freighter = w.Ship(w.freighter, 12, 10, 0);
+  freighter->SetHomeColony(home);
+  freighter->m_pTargetRallyPoint = rally;
+  CTradeRoute* route = w.local->GetTradeRoute(0);
+  route->m_pSource = home->GetPlanet();
+  route->m_pDestination = market->GetPlanet();
+  route->m_pCurrentTarget = market->GetPlanet();
+  route->m_pFreighter = freighter;
+  route->m_lFreighterId = freighter->GetIndex();
+  route->m_lEstablishedYear = classGalaxy::FIRST_YEAR;
+  freighter->SetTradeRouteDuty(true);
+  freighter->m_lTradeRouteIndex = 0;
+  freighter->m_pTargetPlanet = market->GetPlanet();
+  const LONG id = freighter->GetIndex();
+  const LONG rallyId = rally->GetIndex();
+  const LONG homeIndex = home->m_lPlanetIndex;
+  const ULONGLONG hash = g.ComputeStateHash();
+
+  const Bytes file = SaveBytes(g);
+  ASSERT_EQ(LoadSaved(g, file), 1);
+  const classStarShip* loaded = g.FindShipById(id);
+  ASSERT_NE(loaded, nullptr);
+  ASSERT_EQ(g.GetCivilization(0)->GetTradeRoute(0)->m_pFreighter, loaded);
+  ASSERT_NE(loaded->GetHomeColony(), nullptr);
+  EXPECT_EQ(loaded->GetHomeColony()->m_lPlanetIndex, homeIndex);
+  ASSERT_NE(loaded->m_pTargetRallyPoint, nullptr);
+  EXPECT_EQ(loaded->m_pTargetRallyPoint->GetIndex(), rallyId);
+  EXPECT_EQ(g.ComputeStateHash(), hash);
 }
 
 // A game of version 52 has no "Work State" section: it loads, the orbit's
