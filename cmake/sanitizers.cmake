@@ -42,17 +42,28 @@ if(NOT QV_SANITIZE STREQUAL "")
   add_compile_options(-O1 -g1)
 endif()
 
-# The sanitizer builds compile their sources in batches (unity build): most
-# of a file's compile time is parsing the headers it includes, and a batch
-# parses them once. The plain build compiles file by file, so a file that
-# leans on what an earlier file of its batch included still fails there.
-# QV_UNITY=OFF turns batches off (a build for a debugger, say).
-option(QV_UNITY "Compile the sanitizer builds in batches (unity build)" ON)
+# Batches (unity build, cmake/unity.cmake): most of a file's compile time is
+# parsing the headers it includes, and a batch parses them once.
+# QV_UNITY=AUTO (the default) batches the sanitizer builds only, so the plain
+# build a developer edits and rebuilds stays file by file (a changed file
+# recompiles alone, and the compiler cache is shared between checkouts); CI
+# sets ON for its plain build as well. OFF turns batches off everywhere (a
+# build for a debugger, say). The file-by-file build still catches a file
+# that leans on what an earlier file of its batch included.
+set(QV_UNITY AUTO CACHE STRING "Compile in batches (unity build): AUTO (sanitizer builds only), ON or OFF")
+set_property(CACHE QV_UNITY PROPERTY STRINGS AUTO ON OFF)
 set(QV_UNITY_ON OFF)
-if(QV_UNITY AND NOT QV_SANITIZE STREQUAL "")
+if(QV_UNITY STREQUAL "AUTO")
+  if(NOT QV_SANITIZE STREQUAL "")
+    set(QV_UNITY_ON ON)
+  endif()
+elseif(QV_UNITY)
   set(QV_UNITY_ON ON)
+endif()
+if(QV_UNITY_ON)
   # platform/safeguards.h poisons names; in a batch, the next file's
-  # includes would meet the poison. The plain build keeps it for every file.
+  # includes would meet the poison, so batches leave it out and the test
+  # build_checks.poisoned_names checks the sources for those names instead.
   add_compile_definitions(QV_UNITY_BUILD)
   # gcc treats every .cpp of a batch as an included file, and warns about a
   # class there that holds a type of its file's unnamed namespace (a warning

@@ -1,4 +1,5 @@
-# Batches of the sanitizer builds (see QV_UNITY in sanitizers.cmake).
+# Batches (unity build): the sanitizer builds, and every build CI makes (see
+# QV_UNITY in sanitizers.cmake).
 #
 # A file's batch follows from its own name alone (a hash of the file name
 # picks one of 16 batches per target), so adding, removing or renaming a
@@ -31,8 +32,8 @@ set(QV_UNITY_SOLO
   "tests/game/objects/planet_orbit_test.cpp           kAI, kLocal"
 )
 
-# qv_unity_batches(<target>): batches for the target's sources in the
-# sanitizer builds; nothing in the plain build.
+# qv_unity_batches(<target>): batches for the target's sources in a batched
+# build (QV_UNITY_ON); nothing in a file-by-file build.
 function(qv_unity_batches target)
   if(NOT QV_UNITY_ON)
     return()

@@ -20,10 +20,8 @@ function(qv_add_library name)
   qv_unity_batches(${name})
 endfunction()
 
-# One GoogleTest binary per library, discovered by CTest when the tests run
-# (not at build time, which would run every binary during the build).
-# Listing the largest binary under a sanitizer on a busy machine takes longer
-# than CTest's default 5 s, which fails every test of that binary at once.
+# One GoogleTest binary per library, one CTest test per suite
+# (cmake/gtest_suites.cmake).
 function(qv_add_test_binary name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
@@ -36,6 +34,5 @@ function(qv_add_test_binary name)
     target_compile_options(${name} PRIVATE -Wno-self-assign-overloaded -Wno-unused-private-field)
   endif()
   qv_unity_batches(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QV_TEST_BINARY=${name}")
+  qv_gtest_suites(${name})
 endfunction()

@@ -7,9 +7,10 @@
 // stay last.
 #pragma once
 
-// A unity build (the sanitizer builds) compiles several .cpp files as one,
-// and the next file's includes would come after the poison; the plain build
-// keeps it for every file.
+// A batched build (QV_UNITY) compiles several .cpp files as one, and the
+// next file's includes would come after the poison, so there it is left out;
+// the test build_checks.poisoned_names reads these lines and checks the
+// sources for the names in every build.
 #ifndef QV_UNITY_BUILD
 #pragma GCC poison sprintf vsprintf strcpy strcat gets
 #pragma GCC poison rand srand
