@@ -8,7 +8,9 @@ def write_bytes(path, data):
     folder = os.path.dirname(path)
     if folder:
         os.makedirs(folder, exist_ok=True)
-    temp = path + ".tmp"
+    # One temporary name per process: two builds of one tree may make the
+    # graphics at the same time.
+    temp = "%s.%d.tmp" % (path, os.getpid())
     with open(temp, "wb") as f:
         f.write(data)
     os.replace(temp, path)
