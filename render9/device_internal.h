@@ -328,6 +328,12 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   virtual void DoTargetsChanged() {}
   // The back buffer is (re)made at this size and sample count.
   virtual HRESULT DoResize(UINT, UINT, D3DMULTISAMPLE_TYPE) { return S_OK; }
+  // Shows the back buffer on the device's window; S_FALSE for a device
+  // without one, whose front buffer is then the back buffer's copy.
+  virtual HRESULT DoPresent() { return S_FALSE; }
+  // Refreshes `argb` with the image last shown on the window; a device
+  // without one leaves its copy as it is.
+  virtual HRESULT DoReadFront(std::vector<DWORD>* /*argb*/) { return S_OK; }
   Surface* BackBufferSurface() const { return backBuffer_; }
   Surface* TargetNow() const { return target_; }
   Surface* DepthNow() const { return depth_; }

@@ -279,6 +279,7 @@ HRESULT DeviceBase::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
   if (lost_) return D3DERR_DEVICELOST;
   if (backBuffer_ == nullptr) return D3DERR_INVALIDCALL;
   FlushBatch();
+  if (HRESULT hr = DoPresent(); hr != S_FALSE) return hr;
   return ReadArgb(backBuffer_, &front_);
 }
 
@@ -311,6 +312,7 @@ HRESULT DeviceBase::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* dest) 
       d->width != width_ || d->height != height_)
     return D3DERR_INVALIDCALL;
   if (recording_) Record("GetFrontBufferData(" + NameOf(dest) + ")");
+  if (HRESULT hr = DoReadFront(&front_); FAILED(hr)) return hr;
   return WriteArgb(d, Whole(d), front_);
 }
 

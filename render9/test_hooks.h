@@ -45,6 +45,12 @@ struct CursorState {
 };
 HRESULT GetCursorState(IDirect3DDevice9* device, CursorState* state);
 
+// Called by a GL device on a window after its back buffer is blitted to the
+// window and before the swap, with the window's context current, so a test
+// can read what the window shows. Null removes it. Any thread.
+using BeforeSwapHook = void (*)();
+void SetBeforeSwapHook(BeforeSwapHook hook);
+
 // Whether a call from a foreign thread asserts in debug builds (it is
 // refused either way). Tests of the refusal turn it off.
 void SetAssertOnForeignThread(bool on);
