@@ -209,6 +209,10 @@ class GlDevice final : public DeviceBase {
     for (int i = 0; i < 3; ++i) SDL_GL_SetAttribute(attributes[i], previous[i]);
     if (windowContext_ == nullptr) return D3DERR_NOTAVAILABLE;
     window_ = window;
+    // The window takes a ramp when SDL can set its own one back.
+    D3DGAMMARAMP ramp{};
+    takesGamma_ = SDL_GetWindowGammaRamp(window_, ramp.red, ramp.green, ramp.blue) == 0 &&
+                  SDL_SetWindowGammaRamp(window_, ramp.red, ramp.green, ramp.blue) == 0;
     return SDL_GL_MakeCurrent(window_, windowContext_) == 0 ? S_OK : D3DERR_NOTAVAILABLE;
   }
 
@@ -242,6 +246,9 @@ class GlDevice final : public DeviceBase {
   }
 
   ~GlDevice() override {
+    // SDL puts its default cursor back when the current one is freed.
+    for (const WindowCursor& c : cursors_)
+      if (c.cursor != nullptr) SDL_FreeCursor(c.cursor);
     if (windowContext_ != nullptr) {
       if (window_ != nullptr && SDL_GL_MakeCurrent(window_, windowContext_) == 0) ReleaseGl();
       SDL_GL_DeleteContext(windowContext_);
@@ -526,6 +533,52 @@ class GlDevice final : public DeviceBase {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     return S_OK;
   }
+
+  bool TakesGamma() const override { return window_ == nullptr || takesGamma_; }
+
+  bool DoSetGamma(const D3DGAMMARAMP& ramp) override {
+    if (window_ == nullptr) return false;
+    D3DGAMMARAMP copy = ramp;  // SDL's parameters are not const
+    return SDL_SetWindowGammaRamp(window_, copy.red, copy.green, copy.blue) == 0;
+  }
+
+  bool DoGetGamma(D3DGAMMARAMP* ramp) override {
+    return window_ != nullptr && SDL_GetWindowGammaRamp(window_, ramp->red, ramp->green, ramp->blue) == 0;
+  }
+
+  // One SDL cursor per image and hot spot, made the first time the image is
+  // set. A driver without colour cursors refuses; that refusal is kept too,
+  // so the image is not offered again, and the system cursor stays.
+  void DoSetCursor(const CursorRecord& c) override {
+    if (window_ == nullptr) return;
+    auto same = [&c](const WindowCursor& w) {
+      return w.hotSpotX == c.hotSpotX && w.hotSpotY == c.hotSpotY && w.width == c.width && w.argb == c.argb;
+    };
+    auto found = std::find_if(cursors_.begin(), cursors_.end(), same);
+    if (found == cursors_.end()) {
+      WindowCursor made{c.hotSpotX, c.hotSpotY, c.width, c.argb, nullptr};
+      if (SDL_Surface* image = SDL_CreateRGBSurfaceFrom(made.argb.data(), static_cast<int>(c.width),
+                                                        static_cast<int>(c.height), 32, static_cast<int>(c.width * 4),
+                                                        0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u)) {
+        made.cursor = SDL_CreateColorCursor(image, static_cast<int>(c.hotSpotX), static_cast<int>(c.hotSpotY));
+        SDL_FreeSurface(image);
+      }
+      cursors_.push_back(std::move(made));
+      found = cursors_.end() - 1;
+    }
+    if (found->cursor != nullptr) SDL_SetCursor(found->cursor);
+  }
+
+  // Positions are in the window's client area.
+  void DoMoveCursor(int x, int y) override {
+    if (window_ != nullptr) SDL_WarpMouseInWindow(window_, x, y);
+  }
+
+  void DoShowCursor(bool show) override {
+    if (window_ != nullptr) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  UINT WindowCursorImages() const override { return static_cast<UINT>(cursors_.size()); }
 
   HRESULT DoWriteSurface(Surface* s, const RECT& r, const std::vector<DWORD>& argb) override {
     // A blit cannot write a multisampled buffer.
@@ -900,6 +953,13 @@ class GlDevice final : public DeviceBase {
   SDL_Window* window_ = nullptr;  // the window's context instead of EGL's
   SDL_GLContext windowContext_ = nullptr;
   bool shown_ = false;  // the front buffer holds a presented image
+  bool takesGamma_ = false;
+  struct WindowCursor {
+    UINT hotSpotX, hotSpotY, width;  // the height follows from argb's size
+    std::vector<DWORD> argb;
+    SDL_Cursor* cursor;  // null: SDL refused the image
+  };
+  std::vector<WindowCursor> cursors_;
   GLuint frontFbo_ = 0;
   // Back buffer colour and depth, its resolve target, the window's front.
   GLuint framebuffer_ = 0, renderbuffers_[4] = {}, vertexArray_ = 0, vertexRing_ = 0, indexRing_ = 0;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "render9/d3dx9.h"
@@ -174,6 +175,74 @@ TEST_F(WindowTest, AnUnknownHandleDrawsOffScreen) {
   const std::vector<DWORD> front = FrontBuffer();
   ASSERT_EQ(front.size(), static_cast<std::size_t>(kWidth) * kHeight);
   EXPECT_EQ(front[0], kBlue);
+}
+
+// A ramp set on a window device reads back as set, whether the window took
+// it or (as on the off-screen driver) refused it; the caps say which.
+TEST_F(WindowTest, AGammaRampSetOnTheWindowReadsBack) {
+  ASSERT_NO_FATAL_FAILURE(CreateOn(kShellWindow, 0, 0, D3DMULTISAMPLE_NONE));
+  D3DGAMMARAMP ramp{};
+  for (int i = 0; i < 256; ++i) {
+    ramp.red[i] = static_cast<WORD>(i * 200);
+    ramp.green[i] = static_cast<WORD>(i * 150);
+    ramp.blue[i] = static_cast<WORD>(65535 - i * 100);
+  }
+  device_->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
+  D3DGAMMARAMP back{};
+  device_->GetGammaRamp(0, &back);
+  EXPECT_EQ(std::memcmp(&ramp, &back, sizeof ramp), 0);
+
+  D3DGAMMARAMP current{};
+  const bool windowTakes = SDL_GetWindowGammaRamp(g_window, current.red, current.green, current.blue) == 0 &&
+                           SDL_SetWindowGammaRamp(g_window, current.red, current.green, current.blue) == 0;
+  D3DCAPS9 caps{};
+  ASSERT_EQ(device_->GetDeviceCaps(&caps), S_OK);
+  EXPECT_EQ((caps.Caps2 & D3DCAPS2_FULLSCREENGAMMA) != 0, windowTakes);
+}
+
+// One SDL cursor per image: setting an image again reuses it. The cursor's
+// visibility and position reach the window.
+TEST_F(WindowTest, CursorsGoToTheWindowOnePerImage) {
+  ASSERT_NO_FATAL_FAILURE(CreateOn(kShellWindow, 0, 0, D3DMULTISAMPLE_NONE));
+  auto image = [this](DWORD colour) {
+    IDirect3DSurface9* surface = nullptr;
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr), S_OK);
+    D3DLOCKED_RECT locked{};
+    if (surface != nullptr && surface->LockRect(&locked, nullptr, 0) == S_OK) {
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+          reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = colour;
+      surface->UnlockRect();
+    }
+    return surface;
+  };
+  IDirect3DSurface9* red = image(kRed);
+  IDirect3DSurface9* blue = image(kBlue);
+  ASSERT_TRUE(red != nullptr && blue != nullptr);
+  r9::test::CursorState state;
+  const struct {
+    IDirect3DSurface9* surface;
+    UINT hotSpot, images;
+  } steps[] = {{red, 1, 1}, {red, 1, 1}, {blue, 1, 2}, {red, 2, 3}, {red, 1, 3}};
+  for (const auto& step : steps) {
+    ASSERT_EQ(device_->SetCursorProperties(step.hotSpot, step.hotSpot, step.surface), S_OK);
+    ASSERT_EQ(r9::test::GetCursorState(device_, &state), S_OK);
+    EXPECT_EQ(state.windowCursorImages, step.images);
+  }
+  red->Release();
+  blue->Release();
+
+  EXPECT_EQ(device_->ShowCursor(TRUE), FALSE);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_EQ(device_->ShowCursor(FALSE), TRUE);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_EQ(device_->ShowCursor(FALSE), FALSE);
+
+  device_->SetCursorPosition(5, 7, 0);
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 7);
 }
 
 }  // namespace
