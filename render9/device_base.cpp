@@ -490,6 +490,7 @@ HRESULT DeviceBase::GetDeviceCaps(D3DCAPS9* caps) {
   if (HRESULT hr = Enter("GetDeviceCaps"); FAILED(hr)) return hr;
   if (caps == nullptr) return D3DERR_INVALIDCALL;
   FillCaps(type_, caps);
+  if (!TakesGamma()) caps->Caps2 &= ~static_cast<DWORD>(D3DCAPS2_FULLSCREENGAMMA);
   return S_OK;
 }
 

@@ -260,6 +260,8 @@ class DeviceBase : public virtual IDirect3DDevice9 {
     std::vector<DWORD> argb;
   };
   const CursorRecord& Cursor() const { return cursor_; }
+  // Cursor images the device has asked its window's SDL to make a cursor of.
+  virtual UINT WindowCursorImages() const { return 0; }
   // A render texture's top level, a render target, a depth surface or the
   // back buffer: the surfaces a GL backend keeps on the GPU.
   static bool TargetSurface(const Surface* s);
@@ -328,6 +330,22 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   virtual void DoTargetsChanged() {}
   // The back buffer is (re)made at this size and sample count.
   virtual HRESULT DoResize(UINT, UINT, D3DMULTISAMPLE_TYPE) { return S_OK; }
+  // Shows the back buffer on the device's window; S_FALSE for a device
+  // without one, whose front buffer is then the back buffer's copy.
+  virtual HRESULT DoPresent() { return S_FALSE; }
+  // Refreshes `argb` with the image last shown on the window; a device
+  // without one leaves its copy as it is.
+  virtual HRESULT DoReadFront(std::vector<DWORD>* /*argb*/) { return S_OK; }
+  // Gamma and cursor on the device's window. The device keeps its own
+  // record either way; a device without a window does nothing more.
+  // DoSetGamma is false when no window took the ramp, and DoGetGamma false
+  // when the device's own copy is the answer.
+  virtual bool TakesGamma() const { return true; }
+  virtual bool DoSetGamma(const D3DGAMMARAMP& /*ramp*/) { return false; }
+  virtual bool DoGetGamma(D3DGAMMARAMP* /*ramp*/) { return false; }
+  virtual void DoSetCursor(const CursorRecord& /*cursor*/) {}
+  virtual void DoMoveCursor(int /*x*/, int /*y*/) {}
+  virtual void DoShowCursor(bool /*show*/) {}
   Surface* BackBufferSurface() const { return backBuffer_; }
   Surface* TargetNow() const { return target_; }
   Surface* DepthNow() const { return depth_; }
@@ -370,6 +388,7 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   std::vector<DWORD> front_;
   bool lost_ = false;
   D3DGAMMARAMP gamma_{};
+  bool windowGamma_ = false;  // the window took the last ramp set
   CursorRecord cursor_;
   UINT width_, height_;
   D3DDEVTYPE type_;

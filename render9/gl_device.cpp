@@ -1,11 +1,13 @@
 #include "render9/gl_device.h"
 
+#include <SDL.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -15,11 +17,14 @@
 #include "render9/ffp_shader.h"
 #include "render9/resources.h"
 #include "render9/test_hooks.h"
+#include "render9/window.h"
 #include "platform/safeguards.h"
 
 namespace r9 {
 
 namespace {
+
+std::atomic<test::BeforeSwapHook> g_beforeSwap{nullptr};
 
 // A GL texture made from a resource's CPU levels, and the version uploaded.
 struct GlTexture final : BackendObject {
@@ -165,7 +170,18 @@ class GlDevice final : public DeviceBase {
  public:
   GlDevice(UINT width, UINT height) : DeviceBase(width, height, D3DDEVTYPE_HAL) {}
 
-  HRESULT Initialise() {
+  // A context on the SDL window when one is given, else an EGL surfaceless
+  // one; either way current on this thread, and the rest is shared.
+  HRESULT Initialise(void* window) {
+    HRESULT hr = window != nullptr ? MakeWindowContext(static_cast<SDL_Window*>(window)) : MakeSurfacelessContext();
+    if (FAILED(hr)) return hr;
+    if (epoxy_gl_version() < 33 ||
+        (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control")))
+      return D3DERR_NOTAVAILABLE;
+    return SetUpContext();
+  }
+
+  HRESULT MakeSurfacelessContext() {
     display_ = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display_ == EGL_NO_DISPLAY || eglInitialize(display_, nullptr, nullptr) == EGL_FALSE)
       return D3DERR_NOTAVAILABLE;
@@ -175,9 +191,32 @@ class GlDevice final : public DeviceBase {
     context_ = eglCreateContext(display_, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
     if (context_ == EGL_NO_CONTEXT) return D3DERR_NOTAVAILABLE;
     if (eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) == EGL_FALSE) return D3DERR_NOTAVAILABLE;
-    if (epoxy_gl_version() < 33 ||
-        (epoxy_gl_version() < 45 && !epoxy_has_gl_extension("GL_ARB_clip_control")))
-      return D3DERR_NOTAVAILABLE;
+    return S_OK;
+  }
+
+  HRESULT MakeWindowContext(SDL_Window* window) {
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0) return D3DERR_NOTAVAILABLE;
+    // The version asked is SDL's global setting: the caller's is put back.
+    const SDL_GLattr attributes[] = {SDL_GL_CONTEXT_MAJOR_VERSION, SDL_GL_CONTEXT_MINOR_VERSION,
+                                     SDL_GL_CONTEXT_PROFILE_MASK};
+    const int wanted[] = {3, 3, SDL_GL_CONTEXT_PROFILE_CORE};
+    int previous[3] = {};
+    for (int i = 0; i < 3; ++i) {
+      SDL_GL_GetAttribute(attributes[i], &previous[i]);
+      SDL_GL_SetAttribute(attributes[i], wanted[i]);
+    }
+    windowContext_ = SDL_GL_CreateContext(window);
+    for (int i = 0; i < 3; ++i) SDL_GL_SetAttribute(attributes[i], previous[i]);
+    if (windowContext_ == nullptr) return D3DERR_NOTAVAILABLE;
+    window_ = window;
+    // The window takes a ramp when SDL can set its own one back.
+    D3DGAMMARAMP ramp{};
+    takesGamma_ = SDL_GetWindowGammaRamp(window_, ramp.red, ramp.green, ramp.blue) == 0 &&
+                  SDL_SetWindowGammaRamp(window_, ramp.red, ramp.green, ramp.blue) == 0;
+    return SDL_GL_MakeCurrent(window_, windowContext_) == 0 ? S_OK : D3DERR_NOTAVAILABLE;
+  }
+
+  HRESULT SetUpContext() {
     // Direct3D's window: y down from the top, depth 0 to 1.
     glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
     ReadFacts(&facts_);
@@ -187,7 +226,8 @@ class GlDevice final : public DeviceBase {
     glGenFramebuffers(1, &readFbo_);
     glGenFramebuffers(1, &writeFbo_);
     glGenFramebuffers(1, &resolveFbo_);
-    glGenRenderbuffers(3, renderbuffers_);
+    glGenFramebuffers(1, &frontFbo_);
+    glGenRenderbuffers(4, renderbuffers_);
     glGenTextures(1, &uploadTexture_);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glGenVertexArrays(1, &vertexArray_);
@@ -206,26 +246,38 @@ class GlDevice final : public DeviceBase {
   }
 
   ~GlDevice() override {
-    if (context_ != EGL_NO_CONTEXT) {
+    // SDL puts its default cursor back when the current one is freed.
+    for (const WindowCursor& c : cursors_)
+      if (c.cursor != nullptr) SDL_FreeCursor(c.cursor);
+    if (windowContext_ != nullptr) {
+      if (window_ != nullptr && SDL_GL_MakeCurrent(window_, windowContext_) == 0) ReleaseGl();
+      SDL_GL_DeleteContext(windowContext_);
+    } else if (context_ != EGL_NO_CONTEXT) {
       eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_);
-      DetachResources();
-      for (auto& entry : programs_) glDeleteProgram(entry.second.name);
-      glDeleteSamplers(2, samplers_);
-      glDeleteBuffers(1, &vertexRing_);
-      glDeleteBuffers(1, &indexRing_);
-      glDeleteVertexArrays(1, &vertexArray_);
-      glDeleteRenderbuffers(3, renderbuffers_);
-      glDeleteTextures(1, &uploadTexture_);
-      glDeleteFramebuffers(1, &framebuffer_);
-      glDeleteFramebuffers(1, &readFbo_);
-      glDeleteFramebuffers(1, &writeFbo_);
-      glDeleteFramebuffers(1, &resolveFbo_);
+      ReleaseGl();
       eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
       eglDestroyContext(display_, context_);
     }
     // The display stays initialised: it is one per process, shared by every
     // device, and terminating it would pull the driver from under another
     // device still alive.
+  }
+
+  // The context's objects; the context is current.
+  void ReleaseGl() {
+    DetachResources();
+    for (auto& entry : programs_) glDeleteProgram(entry.second.name);
+    glDeleteSamplers(2, samplers_);
+    glDeleteBuffers(1, &vertexRing_);
+    glDeleteBuffers(1, &indexRing_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteRenderbuffers(4, renderbuffers_);
+    glDeleteTextures(1, &uploadTexture_);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteFramebuffers(1, &readFbo_);
+    glDeleteFramebuffers(1, &writeFbo_);
+    glDeleteFramebuffers(1, &resolveFbo_);
+    glDeleteFramebuffers(1, &frontFbo_);
   }
 
   void SetRingStreaming(bool on) { ring_ = on; }
@@ -411,6 +463,13 @@ class GlDevice final : public DeviceBase {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, samples_ > 0 ? w : 1, samples_ > 0 ? h : 1);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[2]);
+    // A window's front buffer: the image last shown, single-sampled, so it
+    // can be read back and blitted upside down to the window.
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffers_[3]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, window_ != nullptr ? w : 1, window_ != nullptr ? h : 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, frontFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers_[3]);
+    shown_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     return glGetError() == GL_NO_ERROR ? S_OK : D3DERR_NOTAVAILABLE;
   }
@@ -439,6 +498,87 @@ class GlDevice final : public DeviceBase {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     return S_OK;
   }
+
+  HRESULT DoPresent() override {
+    if (window_ == nullptr) return S_FALSE;
+    Surface* back = BackBufferSurface();
+    const auto w = static_cast<GLsizei>(back->width), h = static_cast<GLsizei>(back->height);
+    // Into the front buffer first: this also resolves a multisampled back
+    // buffer, which cannot be blitted flipped or scaled.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
+    AttachColour(GL_READ_FRAMEBUFFER, back);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frontFbo_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    shown_ = true;
+    // Our row 0 is the top row; the window's is the bottom one. The back
+    // buffer fills the drawable, stretched if the window changed size.
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, dw == w && dh == h ? GL_NEAREST : GL_LINEAR);
+    if (test::BeforeSwapHook hook = g_beforeSwap) hook();
+    SDL_GL_SwapWindow(window_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    return S_OK;
+  }
+
+  HRESULT DoReadFront(std::vector<DWORD>* argb) override {
+    if (window_ == nullptr || !shown_) return S_OK;
+    Surface* back = BackBufferSurface();
+    argb->resize(static_cast<std::size_t>(back->width) * back->height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frontFbo_);
+    glReadPixels(0, 0, static_cast<GLsizei>(back->width), static_cast<GLsizei>(back->height), GL_BGRA,
+                 GL_UNSIGNED_BYTE, argb->data());
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    return S_OK;
+  }
+
+  bool TakesGamma() const override { return window_ == nullptr || takesGamma_; }
+
+  bool DoSetGamma(const D3DGAMMARAMP& ramp) override {
+    if (window_ == nullptr) return false;
+    D3DGAMMARAMP copy = ramp;  // SDL's parameters are not const
+    return SDL_SetWindowGammaRamp(window_, copy.red, copy.green, copy.blue) == 0;
+  }
+
+  bool DoGetGamma(D3DGAMMARAMP* ramp) override {
+    return window_ != nullptr && SDL_GetWindowGammaRamp(window_, ramp->red, ramp->green, ramp->blue) == 0;
+  }
+
+  // One SDL cursor per image and hot spot, made the first time the image is
+  // set. A driver without colour cursors refuses; that refusal is kept too,
+  // so the image is not offered again, and the system cursor stays.
+  void DoSetCursor(const CursorRecord& c) override {
+    if (window_ == nullptr) return;
+    auto same = [&c](const WindowCursor& w) {
+      return w.hotSpotX == c.hotSpotX && w.hotSpotY == c.hotSpotY && w.width == c.width && w.argb == c.argb;
+    };
+    auto found = std::find_if(cursors_.begin(), cursors_.end(), same);
+    if (found == cursors_.end()) {
+      WindowCursor made{c.hotSpotX, c.hotSpotY, c.width, c.argb, nullptr};
+      if (SDL_Surface* image = SDL_CreateRGBSurfaceFrom(made.argb.data(), static_cast<int>(c.width),
+                                                        static_cast<int>(c.height), 32, static_cast<int>(c.width * 4),
+                                                        0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u)) {
+        made.cursor = SDL_CreateColorCursor(image, static_cast<int>(c.hotSpotX), static_cast<int>(c.hotSpotY));
+        SDL_FreeSurface(image);
+      }
+      cursors_.push_back(std::move(made));
+      found = cursors_.end() - 1;
+    }
+    if (found->cursor != nullptr) SDL_SetCursor(found->cursor);
+  }
+
+  // Positions are in the window's client area.
+  void DoMoveCursor(int x, int y) override {
+    if (window_ != nullptr) SDL_WarpMouseInWindow(window_, x, y);
+  }
+
+  void DoShowCursor(bool show) override {
+    if (window_ != nullptr) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  UINT WindowCursorImages() const override { return static_cast<UINT>(cursors_.size()); }
 
   HRESULT DoWriteSurface(Surface* s, const RECT& r, const std::vector<DWORD>& argb) override {
     // A blit cannot write a multisampled buffer.
@@ -810,7 +950,19 @@ class GlDevice final : public DeviceBase {
 
   EGLDisplay display_ = EGL_NO_DISPLAY;
   EGLContext context_ = EGL_NO_CONTEXT;
-  GLuint framebuffer_ = 0, renderbuffers_[3] = {}, vertexArray_ = 0, vertexRing_ = 0, indexRing_ = 0;
+  SDL_Window* window_ = nullptr;  // the window's context instead of EGL's
+  SDL_GLContext windowContext_ = nullptr;
+  bool shown_ = false;  // the front buffer holds a presented image
+  bool takesGamma_ = false;
+  struct WindowCursor {
+    UINT hotSpotX, hotSpotY, width;  // the height follows from argb's size
+    std::vector<DWORD> argb;
+    SDL_Cursor* cursor;  // null: SDL refused the image
+  };
+  std::vector<WindowCursor> cursors_;
+  GLuint frontFbo_ = 0;
+  // Back buffer colour and depth, its resolve target, the window's front.
+  GLuint framebuffer_ = 0, renderbuffers_[4] = {}, vertexArray_ = 0, vertexRing_ = 0, indexRing_ = 0;
   GLuint readFbo_ = 0, writeFbo_ = 0, resolveFbo_ = 0, uploadTexture_ = 0;
   GLsizei samples_ = 0;
   GlFacts facts_;
@@ -828,7 +980,10 @@ HRESULT CreateGlDevice(IDirect3D9* direct3d, HWND focus, DWORD behaviour, D3DPRE
   *device = nullptr;
   auto* made = new (std::nothrow) GlDevice(std::max(params->BackBufferWidth, 1u), std::max(params->BackBufferHeight, 1u));
   if (made == nullptr) return E_OUTOFMEMORY;
-  HRESULT hr = made->Initialise();
+  WindowInfo window;
+  if (!ResolveWindow(params->hDeviceWindow != nullptr ? params->hDeviceWindow : focus, &window))
+    window.sdlWindow = nullptr;
+  HRESULT hr = made->Initialise(window.sdlWindow);
   if (SUCCEEDED(hr)) hr = made->SetUpPresentation(direct3d, focus, behaviour, *params);
   if (FAILED(hr)) {
     made->Release();
@@ -856,7 +1011,7 @@ bool ProbeGl(std::string* renderer, UINT* maxExtent, UINT* maxSamples) {
     const EGLSurface draw = eglGetCurrentSurface(EGL_DRAW), read = eglGetCurrentSurface(EGL_READ);
     auto* probe = new (std::nothrow) GlDevice(1, 1);
     if (probe != nullptr) {
-      if (SUCCEEDED(probe->Initialise())) facts = probe->Facts();
+      if (SUCCEEDED(probe->Initialise(nullptr))) facts = probe->Facts();
       probe->Release();
     }
     if (previous != EGL_NO_CONTEXT) eglMakeCurrent(previousDisplay, draw, read, previous);
@@ -869,6 +1024,8 @@ bool ProbeGl(std::string* renderer, UINT* maxExtent, UINT* maxSamples) {
 }
 
 namespace test {
+void SetBeforeSwapHook(BeforeSwapHook hook) { g_beforeSwap = hook; }
+
 HRESULT SetRingStreaming(IDirect3DDevice9* device, bool on) {
   auto* gl = dynamic_cast<GlDevice*>(device);
   if (gl == nullptr || !gl->OnOwnerThread()) return D3DERR_INVALIDCALL;

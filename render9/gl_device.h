@@ -1,6 +1,7 @@
 // The GL device: IDirect3DDevice9 drawn with OpenGL 3.3 core through
-// libepoxy, on an EGL surfaceless display (Mesa's llvmpipe in tests and CI)
-// into an off-screen back buffer.
+// libepoxy, into an off-screen back buffer: on an EGL surfaceless display
+// (Mesa's llvmpipe in tests and CI), or on the SDL window the window resolver
+// gives (render9/window.h), where Present shows the back buffer.
 //
 // Conventions: row 0 is the top row in uploads, locks, read-backs and files;
 // front faces are clockwise; pre-transformed (XYZRHW) vertices sit on

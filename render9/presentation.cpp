@@ -279,6 +279,7 @@ HRESULT DeviceBase::Present(const RECT*, const RECT*, HWND, const RGNDATA*) {
   if (lost_) return D3DERR_DEVICELOST;
   if (backBuffer_ == nullptr) return D3DERR_INVALIDCALL;
   FlushBatch();
+  if (HRESULT hr = DoPresent(); hr != S_FALSE) return hr;
   return ReadArgb(backBuffer_, &front_);
 }
 
@@ -311,6 +312,7 @@ HRESULT DeviceBase::GetFrontBufferData(UINT swapChain, IDirect3DSurface9* dest) 
       d->width != width_ || d->height != height_)
     return D3DERR_INVALIDCALL;
   if (recording_) Record("GetFrontBufferData(" + NameOf(dest) + ")");
+  if (HRESULT hr = DoReadFront(&front_); FAILED(hr)) return hr;
   return WriteArgb(d, Whole(d), front_);
 }
 
@@ -450,13 +452,16 @@ HRESULT DeviceBase::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DC
 
 void DeviceBase::SetGammaRamp(UINT, DWORD, const D3DGAMMARAMP* ramp) {
   if (FAILED(Enter("SetGammaRamp")) || ramp == nullptr) return;
+  // Kept even when the window takes it: a window that refuses it (some
+  // drivers do) still answers GetGammaRamp with what was set.
   gamma_ = *ramp;
+  windowGamma_ = DoSetGamma(*ramp);
   if (recording_) Record("SetGammaRamp(" + Hash(ramp, sizeof *ramp) + ")");
 }
 
 void DeviceBase::GetGammaRamp(UINT, D3DGAMMARAMP* ramp) {
   if (FAILED(Enter("GetGammaRamp")) || ramp == nullptr) return;
-  *ramp = gamma_;
+  if (!windowGamma_ || !DoGetGamma(ramp)) *ramp = gamma_;
 }
 
 HRESULT DeviceBase::SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DSurface9* bitmap) {
@@ -472,6 +477,7 @@ HRESULT DeviceBase::SetCursorProperties(UINT hotSpotX, UINT hotSpotY, IDirect3DS
   cursor_.hotSpotY = hotSpotY;
   cursor_.width = s->width;
   cursor_.height = s->height;
+  DoSetCursor(cursor_);
   if (recording_)
     Record("SetCursorProperties(" + std::to_string(hotSpotX) + ", " + std::to_string(hotSpotY) + ", " +
            Hash(cursor_.argb.data(), cursor_.argb.size() * 4) + ")");
@@ -482,6 +488,7 @@ void DeviceBase::SetCursorPosition(int x, int y, DWORD) {
   if (FAILED(Enter("SetCursorPosition"))) return;
   cursor_.x = x;
   cursor_.y = y;
+  DoMoveCursor(x, y);
   if (recording_) Record("SetCursorPosition(" + std::to_string(x) + ", " + std::to_string(y) + ")");
 }
 
@@ -489,6 +496,7 @@ BOOL DeviceBase::ShowCursor(BOOL show) {
   if (FAILED(Enter("ShowCursor"))) return FALSE;
   const bool was = cursor_.shown;
   cursor_.shown = show != FALSE;
+  DoShowCursor(cursor_.shown);
   if (recording_) Record(std::string("ShowCursor(") + (show != FALSE ? "TRUE" : "FALSE") + ")");
   return was ? TRUE : FALSE;
 }

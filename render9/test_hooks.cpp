@@ -53,7 +53,7 @@ HRESULT GetCursorState(IDirect3DDevice9* device, CursorState* state) {
   DeviceBase* d = Ours(device);
   if (d == nullptr || state == nullptr) return D3DERR_INVALIDCALL;
   const DeviceBase::CursorRecord& c = d->Cursor();
-  *state = CursorState{c.hotSpotX, c.hotSpotY, c.width, c.height, c.x, c.y, c.shown, c.argb};
+  *state = CursorState{c.hotSpotX, c.hotSpotY, c.width, c.height, c.x, c.y, c.shown, c.argb, d->WindowCursorImages()};
   return S_OK;
 }
 

@@ -36,14 +36,23 @@ HRESULT SetModuleResourceLoads(IDirect3DDevice9* device, bool on);
 // TestCooperativeLevel D3DERR_DEVICENOTRESET until Reset succeeds.
 HRESULT SimulateDeviceLost(IDirect3DDevice9* device);
 
-// What a device without a window keeps of the cursor.
+// What a device keeps of the cursor, with or without a window.
 struct CursorState {
   UINT hotSpotX = 0, hotSpotY = 0, width = 0, height = 0;
   int x = 0, y = 0;
   bool shown = false;
   std::vector<DWORD> argb;
+  // Distinct images (with their hot spots) a device on a window has asked
+  // SDL to make a cursor of; 0 without a window.
+  UINT windowCursorImages = 0;
 };
 HRESULT GetCursorState(IDirect3DDevice9* device, CursorState* state);
+
+// Called by a GL device on a window after its back buffer is blitted to the
+// window and before the swap, with the window's context current, so a test
+// can read what the window shows. Null removes it. Any thread.
+using BeforeSwapHook = void (*)();
+void SetBeforeSwapHook(BeforeSwapHook hook);
 
 // Whether a call from a foreign thread asserts in debug builds (it is
 // refused either way). Tests of the refusal turn it off.

@@ -1,0 +1,248 @@
+// The GL device on a real window: SDL's off-screen video driver gives an
+// SDL window with a GL context (through EGL) on a machine without a display.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "render9/d3dx9.h"
+#include "render9/test_hooks.h"
+#include "render9/window.h"
+
+namespace {
+
+constexpr int kWidth = 64, kHeight = 48;
+constexpr DWORD kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+
+SDL_Window* g_window = nullptr;
+const HWND kShellWindow = reinterpret_cast<HWND>(std::uintptr_t{0x5100});
+const HWND kOtherWindow = reinterpret_cast<HWND>(std::uintptr_t{0x5200});
+
+bool Resolve(HWND handle, r9::WindowInfo* info) {
+  if (handle != kShellWindow) return false;
+  info->clientWidth = kWidth;
+  info->clientHeight = kHeight;
+  info->sdlWindow = g_window;
+  return true;
+}
+
+// What the window's default framebuffer holds just before the swap, as
+// ARGB with row 0 the window's top row.
+std::vector<DWORD> g_shown;
+int g_swaps = 0;
+
+void ReadWindow() {
+  ++g_swaps;
+  std::vector<DWORD> bottomUp(static_cast<std::size_t>(kWidth) * kHeight);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadPixels(0, 0, kWidth, kHeight, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+  g_shown.resize(bottomUp.size());
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) g_shown[y * kWidth + x] = bottomUp[(kHeight - 1 - y) * kWidth + x];
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    g_window = SDL_CreateWindow("window test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+    ASSERT_NE(g_window, nullptr) << SDL_GetError();
+  }
+  static void TearDownTestSuite() {
+    if (g_window != nullptr) SDL_DestroyWindow(g_window);
+    g_window = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void SetUp() override {
+    ASSERT_NE(g_window, nullptr);
+    r9::SetWindowResolver(Resolve);
+    r9::test::SetBeforeSwapHook(ReadWindow);
+    g_swaps = 0;
+    direct3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(direct3d_, nullptr);
+  }
+  void TearDown() override {
+    if (device_ != nullptr) {
+      EXPECT_EQ(device_->Release(), 0u);
+    }
+    if (direct3d_ != nullptr) direct3d_->Release();
+    r9::test::SetBeforeSwapHook(nullptr);
+    r9::SetWindowResolver(nullptr);
+  }
+
+  // A device for `window` through the adapter object; a back buffer of size
+  // 0 takes the window's client size.
+  void CreateOn(HWND window, UINT width, UINT height, D3DMULTISAMPLE_TYPE samples) {
+    D3DPRESENT_PARAMETERS params{};
+    params.Windowed = TRUE;
+    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    params.BackBufferWidth = width;
+    params.BackBufferHeight = height;
+    params.hDeviceWindow = window;
+    params.MultiSampleType = samples;
+    ASSERT_EQ(direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                                      D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device_),
+              S_OK);
+    ASSERT_EQ(params.BackBufferWidth, UINT{kWidth});
+    ASSERT_EQ(params.BackBufferHeight, UINT{kHeight});
+  }
+
+  // A device on the window, sized by it; clears to blue, draws a red quad
+  // over the top half, presents.
+  void DrawAndPresent(HWND window, D3DMULTISAMPLE_TYPE samples) {
+    ASSERT_NO_FATAL_FAILURE(CreateOn(window, 0, 0, samples));
+    struct Vertex {
+      float x, y, z, rhw;
+      D3DCOLOR colour;
+    };
+    const float w = kWidth - 0.5f, h = kHeight / 2 - 0.5f;
+    const Vertex quad[4] = {{-0.5f, h, 0, 1, kRed}, {-0.5f, -0.5f, 0, 1, kRed}, {w, h, 0, 1, kRed},
+                            {w, -0.5f, 0, 1, kRed}};
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0), S_OK);
+    ASSERT_EQ(device_->BeginScene(), S_OK);
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    device_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), S_OK);
+    ASSERT_EQ(device_->EndScene(), S_OK);
+    ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+  }
+
+  // The presented image as GetFrontBufferData gives it.
+  std::vector<DWORD> FrontBuffer() {
+    IDirect3DSurface9* surface = nullptr;
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface,
+                                                   nullptr),
+              S_OK);
+    std::vector<DWORD> pixels;
+    if (surface == nullptr) return pixels;
+    EXPECT_EQ(device_->GetFrontBufferData(0, surface), S_OK);
+    D3DLOCKED_RECT locked{};
+    if (surface->LockRect(&locked, nullptr, D3DLOCK_READONLY) == S_OK) {
+      for (int y = 0; y < kHeight; ++y) {
+        const auto* row = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch);
+        pixels.insert(pixels.end(), row, row + kWidth);
+      }
+      surface->UnlockRect();
+    }
+    surface->Release();
+    return pixels;
+  }
+
+  // Red over the top half, blue below, sampled away from the edge.
+  static void ExpectUpright(const std::vector<DWORD>& pixels, const char* what) {
+    ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kWidth) * kHeight) << what;
+    for (int y : {1, kHeight / 4, kHeight / 2 - 2})
+      EXPECT_EQ(pixels[y * kWidth + kWidth / 2], kRed) << what << " row " << y;
+    for (int y : {kHeight / 2 + 1, kHeight * 3 / 4, kHeight - 2})
+      EXPECT_EQ(pixels[y * kWidth + kWidth / 2], kBlue) << what << " row " << y;
+  }
+
+  IDirect3D9* direct3d_ = nullptr;
+  IDirect3DDevice9* device_ = nullptr;
+};
+
+// The back buffer reaches the window the right way up, multisampled or not,
+// and the front buffer keeps the image shown.
+TEST_F(WindowTest, PresentShowsTheBackBufferUprightOnTheWindow) {
+  for (D3DMULTISAMPLE_TYPE samples : {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_4_SAMPLES}) {
+    SCOPED_TRACE(static_cast<int>(samples));
+    g_shown.clear();
+    ASSERT_NO_FATAL_FAILURE(DrawAndPresent(kShellWindow, samples));
+    ASSERT_EQ(g_swaps, 1);
+    ExpectUpright(g_shown, "window");
+    ExpectUpright(FrontBuffer(), "front buffer");
+    ASSERT_EQ(device_->Release(), 0u);
+    device_ = nullptr;
+    g_swaps = 0;
+  }
+}
+
+// A handle the resolver does not know gets the off-screen device: nothing
+// reaches the window, and the front buffer is the back buffer's copy.
+TEST_F(WindowTest, AnUnknownHandleDrawsOffScreen) {
+  ASSERT_NO_FATAL_FAILURE(CreateOn(kOtherWindow, kWidth, kHeight, D3DMULTISAMPLE_NONE));
+  ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBlue, 1.0f, 0), S_OK);
+  ASSERT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(g_swaps, 0);
+  const std::vector<DWORD> front = FrontBuffer();
+  ASSERT_EQ(front.size(), static_cast<std::size_t>(kWidth) * kHeight);
+  EXPECT_EQ(front[0], kBlue);
+}
+
+// A ramp set on a window device reads back as set, whether the window took
+// it or (as on the off-screen driver) refused it; the caps say which.
+TEST_F(WindowTest, AGammaRampSetOnTheWindowReadsBack) {
+  ASSERT_NO_FATAL_FAILURE(CreateOn(kShellWindow, 0, 0, D3DMULTISAMPLE_NONE));
+  D3DGAMMARAMP ramp{};
+  for (int i = 0; i < 256; ++i) {
+    ramp.red[i] = static_cast<WORD>(i * 200);
+    ramp.green[i] = static_cast<WORD>(i * 150);
+    ramp.blue[i] = static_cast<WORD>(65535 - i * 100);
+  }
+  device_->SetGammaRamp(0, D3DSGR_NO_CALIBRATION, &ramp);
+  D3DGAMMARAMP back{};
+  device_->GetGammaRamp(0, &back);
+  EXPECT_EQ(std::memcmp(&ramp, &back, sizeof ramp), 0);
+
+  D3DGAMMARAMP current{};
+  const bool windowTakes = SDL_GetWindowGammaRamp(g_window, current.red, current.green, current.blue) == 0 &&
+                           SDL_SetWindowGammaRamp(g_window, current.red, current.green, current.blue) == 0;
+  D3DCAPS9 caps{};
+  ASSERT_EQ(device_->GetDeviceCaps(&caps), S_OK);
+  EXPECT_EQ((caps.Caps2 & D3DCAPS2_FULLSCREENGAMMA) != 0, windowTakes);
+}
+
+// One SDL cursor per image: setting an image again reuses it. The cursor's
+// visibility and position reach the window.
+TEST_F(WindowTest, CursorsGoToTheWindowOnePerImage) {
+  ASSERT_NO_FATAL_FAILURE(CreateOn(kShellWindow, 0, 0, D3DMULTISAMPLE_NONE));
+  auto image = [this](DWORD colour) {
+    IDirect3DSurface9* surface = nullptr;
+    EXPECT_EQ(device_->CreateOffscreenPlainSurface(4, 4, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &surface, nullptr), S_OK);
+    D3DLOCKED_RECT locked{};
+    if (surface != nullptr && surface->LockRect(&locked, nullptr, 0) == S_OK) {
+      for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+          reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch)[x] = colour;
+      surface->UnlockRect();
+    }
+    return surface;
+  };
+  IDirect3DSurface9* red = image(kRed);
+  IDirect3DSurface9* blue = image(kBlue);
+  ASSERT_TRUE(red != nullptr && blue != nullptr);
+  r9::test::CursorState state;
+  const struct {
+    IDirect3DSurface9* surface;
+    UINT hotSpot, images;
+  } steps[] = {{red, 1, 1}, {red, 1, 1}, {blue, 1, 2}, {red, 2, 3}, {red, 1, 3}};
+  for (const auto& step : steps) {
+    ASSERT_EQ(device_->SetCursorProperties(step.hotSpot, step.hotSpot, step.surface), S_OK);
+    ASSERT_EQ(r9::test::GetCursorState(device_, &state), S_OK);
+    EXPECT_EQ(state.windowCursorImages, step.images);
+  }
+  red->Release();
+  blue->Release();
+
+  EXPECT_EQ(device_->ShowCursor(TRUE), FALSE);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+  EXPECT_EQ(device_->ShowCursor(FALSE), TRUE);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+  EXPECT_EQ(device_->ShowCursor(FALSE), FALSE);
+
+  device_->SetCursorPosition(5, 7, 0);
+  int x = 0, y = 0;
+  SDL_GetMouseState(&x, &y);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(y, 7);
+}
+
+}  // namespace
