@@ -9,7 +9,7 @@ execute_process(
   RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   # A test that fails and says why, rather than tests that silently vanish.
-  add_test("${QV_SUITES_TARGET}.listing" "${CMAKE_COMMAND}" -E echo
+  add_test("${QV_SUITES_TARGET}.listing" "${QV_SUITES_CMAKE}" -E echo
     "listing the tests of ${QV_SUITES_PROGRAM} failed (${result}): ${errors}")
   set_tests_properties("${QV_SUITES_TARGET}.listing" PROPERTIES WILL_FAIL TRUE)
   return()
