@@ -47,6 +47,15 @@ bool IsNamedTexture(const char* name) {
   return name != nullptr && *name != '\0' && Cache().count(name) != 0;
 }
 
+std::vector<IDirect3DTexture9*> NamedTexturesOf(const char* name) {
+  QV_ASSERT_WINDOW_THREAD();
+  std::vector<IDirect3DTexture9*> textures;
+  if (name == nullptr) return textures;
+  auto range = Cache().equal_range(name);
+  for (auto it = range.first; it != range.second; ++it) textures.push_back(it->second);
+  return textures;
+}
+
 void RemoveNamedTexture(const char* name) {
   QV_ASSERT_WINDOW_THREAD();
   if (name == nullptr) return;

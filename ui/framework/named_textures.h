@@ -7,6 +7,8 @@
 // Threads: main thread only.
 #pragma once
 
+#include <vector>
+
 #include "render9/d3d9.h"
 
 // Adds an entry and a reference; answers the texture's new reference count
@@ -15,6 +17,9 @@ ULONG AddNamedTexture(const char* name, IDirect3DTexture9* texture);
 // The first entry's texture with a reference added for the caller, or null.
 IDirect3DTexture9* FindNamedTexture(const char* name);
 bool IsNamedTexture(const char* name);
+// Every texture of the name's entries, in their order, without a reference
+// added (painters share an image cut into pieces this way).
+std::vector<IDirect3DTexture9*> NamedTexturesOf(const char* name);
 // Every entry with that name.
 void RemoveNamedTexture(const char* name);
 // Every entry whose name begins, in any letter case, with the text before
