@@ -237,6 +237,40 @@ void TexturePainter::AddStateImage(IDirect3DDevice9* device, const char* fileNam
   }
 }
 
+void TexturePainter::AddStateTexture(IDirect3DDevice9* device, const char* name, IDirect3DTexture9* texture,
+                                     UINT state, bool registerNamed) {
+  QV_ASSERT_WINDOW_THREAD();
+  const std::string resolved = ResolvePath(name);
+  if (resolved.empty() || texture == nullptr) return;
+  stateFiles_.emplace(state, resolved);
+  D3DSURFACE_DESC desc{};
+  if (FAILED(texture->GetLevelDesc(0, &desc))) return;
+  const int width = static_cast<int>(desc.Width), height = static_cast<int>(desc.Height);
+  imageWidth_ = stateWidths_[state] = width;
+  imageHeight_ = stateHeights_[state] = height;
+  tilesAcross_ = tilesDown_ = 1;
+  if (tileX && tileStartX == tileEndX) {
+    tileStartX = 0;
+    tileEndX = width;
+  }
+  if (tileY && tileStartY == tileEndY) {
+    tileStartY = 0;
+    tileEndY = height;
+  }
+  const D3DCOLOR colour = stateColours_.count(1) != 0 ? stateColours_[1] : 0xFFFFFFFFu;
+  const float left = static_cast<float>(rect_.left) - 0.5f, right = static_cast<float>(rect_.right) - 0.5f;
+  const float top = static_cast<float>(rect_.top) - 0.5f, bottom = static_cast<float>(rect_.bottom) - 0.5f;
+  vertices_.push_back({left, bottom, 0.0f, 1.0f, colour, 0.0f, 1.0f});
+  vertices_.push_back({left, top, 0.0f, 1.0f, colour, 0.0f, 0.0f});
+  vertices_.push_back({right, bottom, 0.0f, 1.0f, colour, 1.0f, 1.0f});
+  vertices_.push_back({right, top, 0.0f, 1.0f, colour, 1.0f, 0.0f});
+  quadCounts_.push_back(1);
+  textureCount_ = 1;
+  if (registerNamed && !IsNamedTexture(resolved.c_str())) AddNamedTexture(resolved.c_str(), texture);
+  texture->AddRef();
+  stateTextures_.emplace(state, texture);
+}
+
 UINT TexturePainter::BuildPieceQuads(const RECT& pieceRect, std::vector<SCREENVERTEX>& list, UINT state,
                                      bool pieceSized, int* ioOffsetX, int* ioOffsetY, float scaleX, float scaleY,
                                      UINT* ioTextureWidth, UINT* ioTextureHeight) {
@@ -368,6 +402,22 @@ void TexturePainter::SetColour(BYTE red, BYTE green, BYTE blue) {
   const D3DCOLOR rgb = static_cast<D3DCOLOR>(red) << 16 | static_cast<D3DCOLOR>(green) << 8 | blue;
   for (auto& [state, colour] : stateColours_) colour = (colour & 0xFF000000u) | rgb;
   for (SCREENVERTEX& v : vertices_) v.colour = (v.colour & 0xFF000000u) | rgb;
+}
+
+void TexturePainter::SetStateColourRGB(BYTE red, BYTE green, BYTE blue, UINT state) {
+  const auto old = stateColours_.find(state);
+  const D3DCOLOR alpha = old != stateColours_.end() ? old->second & 0xFF000000u : 0xFF000000u;
+  stateColours_[state] = alpha | static_cast<D3DCOLOR>(red) << 16 | static_cast<D3DCOLOR>(green) << 8 | blue;
+}
+
+void TexturePainter::SetColourARGB(D3DCOLOR argb, bool keepAlpha) {
+  QV_ASSERT_WINDOW_THREAD();
+  if (keepAlpha) {
+    SetColour(static_cast<BYTE>(argb >> 16), static_cast<BYTE>(argb >> 8), static_cast<BYTE>(argb));
+    return;
+  }
+  for (auto& [state, colour] : stateColours_) colour = argb;
+  ColourVertices(argb);
 }
 
 void TexturePainter::SetAlpha(BYTE alpha) {

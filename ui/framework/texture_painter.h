@@ -44,11 +44,19 @@ class TexturePainter {
   // A move offsets the quads; a new size rebuilds them.
   void SetRect(const RECT& rect);
   void AddStateImage(IDirect3DDevice9* device, const char* fileName, UINT state, bool registerNamed);
+  // A ready texture as the one texture of a state, over the whole rectangle.
+  void AddStateTexture(IDirect3DDevice9* device, const char* name, IDirect3DTexture9* texture, UINT state,
+                       bool registerNamed);
   void Rebuild();
 
   void SetImageState(UINT state);
   void SetStateColour(D3DCOLOR argb, UINT state) { stateColours_[state] = argb; }
+  // Keeps the state's alpha (255 when it had no colour).
+  void SetStateColourRGB(BYTE red, BYTE green, BYTE blue, UINT state);
+  // Every state colour and vertex keeps its alpha and takes the colour.
   void SetColour(BYTE red, BYTE green, BYTE blue);
+  // With keepAlpha as SetColour; else everything becomes argb.
+  void SetColourARGB(D3DCOLOR argb, bool keepAlpha);
   // Only for a state with a colour entry: its alpha becomes alpha, and every
   // vertex takes the colour.
   void SetAlpha(BYTE alpha);

@@ -130,6 +130,40 @@ TEST_F(TexturePainterTest, AlphaChangesOnlyAStateWithAColour) {
   for (const SCREENVERTEX& v : painter.vertices()) EXPECT_EQ(v.colour, 0x66FFFFFFu);
 }
 
+TEST_F(TexturePainterTest, ColoursKeepOrReplaceTheAlpha) {
+  TexturePainter painter;
+  painter.SetStateColour(0x80FFFFFF, 1);
+  painter.SetStateColourRGB(1, 2, 3, 1);
+  painter.SetStateColourRGB(4, 5, 6, 2);
+  painter.SetRect({0, 0, 16, 16});
+  painter.AddStateImage(device_, WriteImage("tint.png", 16, 16).c_str(), 1, false);
+  EXPECT_EQ(painter.vertices()[0].colour, 0x80010203u);
+  painter.SetColourARGB(0x11223344, true);
+  EXPECT_EQ(painter.vertices()[3].colour, 0x80223344u);
+  painter.SetImageState(2);
+  EXPECT_EQ(painter.vertices()[3].colour, 0xFF223344u);
+  painter.SetColourARGB(0x11223344, false);
+  EXPECT_EQ(painter.vertices()[3].colour, 0x11223344u);
+}
+
+// A ready texture covers the whole rectangle and is shared by name once.
+TEST_F(TexturePainterTest, AReadyTextureBecomesOneQuad) {
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(32, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+  {
+    TexturePainter painter;
+    painter.SetRect({4, 6, 68, 38});
+    painter.AddStateTexture(device_, "PlanetTex_Ocean", texture, 1, true);
+    painter.AddStateTexture(device_, "PlanetTex_Ocean", nullptr, 1, true);
+    ExpectQuad(painter, 0, 4, 6, 68, 38, 0, 0, 1, 1);
+    EXPECT_EQ(painter.quadCounts(), (std::vector<UINT>{1}));
+    EXPECT_EQ(texture->AddRef(), 4u);  // the test, the cache, the painter, this one
+    texture->Release();
+  }
+  ReleaseNamedTextures("planettex_*");
+  EXPECT_EQ(texture->Release(), 0u);
+}
+
 TEST_F(TexturePainterTest, ANineSliceFrameStretchesItsMiddleOnly) {
   TexturePainter painter;
   painter.SetRect({10, 20, 310, 140});
