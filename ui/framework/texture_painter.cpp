@@ -43,11 +43,44 @@ std::string StripExtension(const std::string& name) {
   return name.substr(0, dot);
 }
 
+// The edges of a piece's cells along one axis, in screen pixels and texture
+// coordinates: one cell, or with the split the two caps and the stretched
+// middle, which moves the following pieces by how much the area exceeds the
+// image (the outgoing offset).
+void AxisEdges(bool split, bool pieceSized, int low, int high, int rectLow, int rectHigh, int tileStart, int tileEnd,
+               int pieceStart, int area, int image, float textureSize, float end, int screen, int* ioOffset,
+               std::vector<float>* edges, std::vector<float>* coords) {
+  if (!split) {
+    *edges = {static_cast<float>(low), static_cast<float>(std::min(high, screen))};
+    *coords = {0.0f, end};
+    return;
+  }
+  const float p = static_cast<float>(pieceStart);
+  *edges = {static_cast<float>(low), static_cast<float>(rectLow + tileStart),
+            static_cast<float>(pieceSized ? high - tileEnd : rectHigh - tileEnd),
+            static_cast<float>(std::min(pieceSized ? high : high + (area - image), screen))};
+  *coords = {0.0f, (static_cast<float>(tileStart) - p) / textureSize,
+             (static_cast<float>(image - tileEnd) - p) / textureSize, end};
+  if (ioOffset != nullptr) *ioOffset = std::max(area - image, 0);
+}
+
 }  // namespace
 
 void TexturePainter::ReleaseTextures() {
   for (auto& [state, texture] : stateTextures_) texture->Release();
   stateTextures_.clear();
+}
+
+void TexturePainter::FitTileBorders(int width, int height) {
+  // A tile without borders repeats as a whole.
+  if (tileX && tileStartX == tileEndX) {
+    tileStartX = 0;
+    tileEndX = width;
+  }
+  if (tileY && tileStartY == tileEndY) {
+    tileStartY = 0;
+    tileEndY = height;
+  }
 }
 
 void TexturePainter::Clear() {
@@ -196,14 +229,7 @@ void TexturePainter::AddStateImage(IDirect3DDevice9* device, const char* fileNam
   const int rectW = rect_.right - rect_.left, rectH = rect_.bottom - rect_.top;
   const float scaleX = rectW == width ? 1.0f : static_cast<float>(rectW) / static_cast<float>(width);
   const float scaleY = rectH == height ? 1.0f : static_cast<float>(rectH) / static_cast<float>(height);
-  if (tileX && tileStartX == tileEndX) {
-    tileStartX = 0;
-    tileEndX = width;
-  }
-  if (tileY && tileStartY == tileEndY) {
-    tileStartY = 0;
-    tileEndY = height;
-  }
+  FitTileBorders(width, height);
 
   const bool reuseQuads = state >= 2 && state <= 4 &&
                           vertices_.size() == static_cast<size_t>(tilesAcross_) * static_cast<size_t>(tilesDown_) * 4;
@@ -249,14 +275,7 @@ void TexturePainter::AddStateTexture(IDirect3DDevice9* device, const char* name,
   imageWidth_ = stateWidths_[state] = width;
   imageHeight_ = stateHeights_[state] = height;
   tilesAcross_ = tilesDown_ = 1;
-  if (tileX && tileStartX == tileEndX) {
-    tileStartX = 0;
-    tileEndX = width;
-  }
-  if (tileY && tileStartY == tileEndY) {
-    tileStartY = 0;
-    tileEndY = height;
-  }
+  FitTileBorders(width, height);
   const D3DCOLOR colour = stateColours_.count(1) != 0 ? stateColours_[1] : 0xFFFFFFFFu;
   const float left = static_cast<float>(rect_.left) - 0.5f, right = static_cast<float>(rect_.right) - 0.5f;
   const float top = static_cast<float>(rect_.top) - 0.5f, bottom = static_cast<float>(rect_.bottom) - 0.5f;
@@ -347,28 +366,10 @@ UINT TexturePainter::BuildPieceQuads(const RECT& pieceRect, std::vector<SCREENVE
   IPlumvexAppHooks* hooks = GetAppHooks();
   const int screenW = hooks->GetScreenWidth(), screenH = hooks->GetScreenHeight();
   std::vector<float> xs, us, ys, vs;
-  if (splitX) {
-    const float p = static_cast<float>(pieceRect.left);
-    xs = {static_cast<float>(left), static_cast<float>(rect_.left + tileStartX),
-          static_cast<float>(pieceSized ? right - tileEndX : rect_.right - tileEndX),
-          static_cast<float>(std::min(pieceSized ? right : right + (areaW - imgW), screenW))};
-    us = {0.0f, (static_cast<float>(tileStartX) - p) / fTexW, (static_cast<float>(imgW - tileEndX) - p) / fTexW, uEnd};
-    if (ioOffsetX != nullptr) *ioOffsetX = std::max(areaW - imgW, 0);
-  } else {
-    xs = {static_cast<float>(left), static_cast<float>(std::min(right, screenW))};
-    us = {0.0f, uEnd};
-  }
-  if (splitY) {
-    const float p = static_cast<float>(pieceRect.top);
-    ys = {static_cast<float>(top), static_cast<float>(rect_.top + tileStartY),
-          static_cast<float>(pieceSized ? bottom - tileEndY : rect_.bottom - tileEndY),
-          static_cast<float>(std::min(pieceSized ? bottom : bottom + (areaH - imgH), screenH))};
-    vs = {0.0f, (static_cast<float>(tileStartY) - p) / fTexH, (static_cast<float>(imgH - tileEndY) - p) / fTexH, vEnd};
-    if (ioOffsetY != nullptr) *ioOffsetY = std::max(areaH - imgH, 0);
-  } else {
-    ys = {static_cast<float>(top), static_cast<float>(std::min(bottom, screenH))};
-    vs = {0.0f, vEnd};
-  }
+  AxisEdges(splitX, pieceSized, left, right, rect_.left, rect_.right, tileStartX, tileEndX, pieceRect.left, areaW, imgW,
+            fTexW, uEnd, screenW, ioOffsetX, &xs, &us);
+  AxisEdges(splitY, pieceSized, top, bottom, rect_.top, rect_.bottom, tileStartY, tileEndY, pieceRect.top, areaH, imgH,
+            fTexH, vEnd, screenH, ioOffsetY, &ys, &vs);
 
   const auto colourOf = stateColours_.find(state);
   const D3DCOLOR colour = colourOf != stateColours_.end() ? colourOf->second : 0xFFFFFFFFu;

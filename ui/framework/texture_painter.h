@@ -96,6 +96,7 @@ class TexturePainter {
   IDirect3DTexture9* LoadPiece(IDirect3DDevice9* device, const std::string& file, const RECT& source, UINT width,
                                UINT height, bool whole) const;
   void ColourVertices(D3DCOLOR colour);
+  void FitTileBorders(int width, int height);
 
   std::string packagePath_;
   bool singleTexture_ = false;
