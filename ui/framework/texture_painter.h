@@ -1,0 +1,115 @@
+// The images of one window: for each visual state (1 normal, 2 pressed,
+// 3 hover, 4 disabled, 6 and up extra images) one image file, cut into
+// textures of at most 256 x 256 pixels and laid over the window's screen
+// rectangle as textured quads, optionally as a nine-slice frame whose
+// borders keep their size while the middle stretches.
+//
+// Quads are four SCREENVERTEXes drawn as a two-triangle strip, in the order
+// left-bottom, left-top, right-bottom, right-top, every corner at the pixel
+// coordinate minus 0.5 (the device maps pixel centres that way).
+//
+// Images come from disk, through the resource-file index. An image over
+// 4096 x 4096 (read from its header before anything is decoded) or one that
+// cannot be read is a missing image: logged, no texture, no quads.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+#include "render9/d3d9.h"
+#include "render9/d3dx9tex.h"
+#include "ui/framework/layered_canvas.h"
+
+class TexturePainter {
+ public:
+  static constexpr UINT kMaxPiece = 256;
+  static constexpr UINT kMaxImageSide = 4096;
+
+  TexturePainter() { Reset(); }
+  ~TexturePainter() { ReleaseTextures(); }
+  TexturePainter(const TexturePainter&) = delete;
+  TexturePainter& operator=(const TexturePainter&) = delete;
+
+  void Reset();
+  // As Reset for textures, files, quads and colours; keeps the rectangle,
+  // the layout values and the sizes.
+  void Clear();
+  // Images of a package come with the screen packages; until then a
+  // painter with a package finds no image.
+  void SetPackage(const char* path);
+  // A move offsets the quads; a new size rebuilds them.
+  void SetRect(const RECT& rect);
+  void AddStateImage(IDirect3DDevice9* device, const char* fileName, UINT state, bool registerNamed);
+  // A ready texture as the one texture of a state, over the whole rectangle.
+  void AddStateTexture(IDirect3DDevice9* device, const char* name, IDirect3DTexture9* texture, UINT state,
+                       bool registerNamed);
+  void Rebuild();
+
+  void SetImageState(UINT state);
+  void SetStateColour(D3DCOLOR argb, UINT state) { stateColours_[state] = argb; }
+  // Keeps the state's alpha (255 when it had no colour).
+  void SetStateColourRGB(BYTE red, BYTE green, BYTE blue, UINT state);
+  // Every state colour and vertex keeps its alpha and takes the colour.
+  void SetColour(BYTE red, BYTE green, BYTE blue);
+  // With keepAlpha as SetColour; else everything becomes argb.
+  void SetColourARGB(D3DCOLOR argb, bool keepAlpha);
+  // Only for a state with a colour entry: its alpha becomes alpha, and every
+  // vertex takes the colour.
+  void SetAlpha(BYTE alpha);
+
+  HRESULT Render(IDirect3DDevice9* device);
+
+  // Appends the quads of one image piece to list and answers how many (1,
+  // 3 or 9). The offsets are carried from piece to piece; a texture size of
+  // 0 is worked out and written back.
+  UINT BuildPieceQuads(const RECT& pieceRect, std::vector<SCREENVERTEX>& list, UINT state, bool pieceSized,
+                       int* ioOffsetX, int* ioOffsetY, float scaleX, float scaleY, UINT* ioTextureWidth,
+                       UINT* ioTextureHeight);
+
+  // The file actually used for a name: the resource-file index's path when
+  // it knows the name.
+  std::string ResolvePath(const char* fileName) const;
+  // Header only; fails (logged) for an unreadable image or one over the cap.
+  HRESULT GetImageInfo(const std::string& file, D3DXIMAGE_INFO* info) const;
+
+  // Layout, copied from a screen definition by its owner.
+  int tileStartX = 0, tileStartY = 0, tileEndX = 0, tileEndY = 0;
+  bool stretchMiddleX = false, stretchMiddleY = false, tileX = false, tileY = false, scaleToWindow = false;
+
+  const std::vector<SCREENVERTEX>& vertices() const { return vertices_; }
+  const std::vector<UINT>& quadCounts() const { return quadCounts_; }
+  // The textures of a state in creation order (row by row, left to right).
+  std::vector<IDirect3DTexture9*> StateTextures(UINT state) const;
+  UINT textureCount() const { return textureCount_; }
+  bool singleTexture() const { return singleTexture_; }
+  const RECT& rect() const { return rect_; }
+
+ private:
+  void ReleaseTextures();
+  // The file to read for a name: its ".dds" twin when present, else for a
+  // ".dds" name the ".png" of the same base name when present.
+  std::string ChooseFile(const std::string& name) const;
+  IDirect3DTexture9* LoadPiece(IDirect3DDevice9* device, const std::string& file, const RECT& source, UINT width,
+                               UINT height, bool whole) const;
+  void ColourVertices(D3DCOLOR colour);
+  void FitTileBorders(int width, int height);
+
+  std::string packagePath_;
+  bool singleTexture_ = false;
+  UINT textureCount_ = 0;
+  UINT currentState_ = 1;
+  std::map<UINT, std::string> stateFiles_;
+  std::map<UINT, int> stateWidths_, stateHeights_;
+  std::multimap<UINT, IDirect3DTexture9*> stateTextures_;
+  std::vector<UINT> quadCounts_;
+  std::map<UINT, D3DCOLOR> stateColours_;
+  std::vector<SCREENVERTEX> vertices_;
+  UINT loadedStates_ = 0;
+  int imageWidth_ = 0, imageHeight_ = 0;
+  int tilesDown_ = 1, tilesAcross_ = 1;
+  RECT rect_{};
+};
