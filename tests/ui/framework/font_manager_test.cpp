@@ -39,6 +39,10 @@ class FontManagerTest : public ::testing::Test {
     fonts_.MeasureWords("Body", text, total);
     return total;
   }
+  static INT Height(ID3DXFont* font) {
+    RECT r{0, 0, 1, 1};
+    return font->DrawTextA(nullptr, "Fleet\x85", -1, &r, DT_CALCRECT, 0);
+  }
   r9::NullDevice* device_ = nullptr;
   FontManager fonts_;
 };
@@ -136,6 +140,24 @@ TEST_F(FontManagerTest, CharIndexAtAnswersEndsOutsideAndTheCharacterInside) {
   const int x = 10 + Width("Fleet") + 1;
   EXPECT_EQ(fonts_.CharIndexAt("Body", text, rect, x, 15, 0), 5);
   EXPECT_EQ(fonts_.CharIndexAt("Nope", text, rect, x, 15, 0), 0);
+}
+
+TEST_F(FontManagerTest, AnOverflowingTextIsCutBeforeTheLastFittingCharacterAndEndsInTheEllipsis) {
+  // Room for "Fleet " and the ellipsis: the blank, the last that fits, goes too.
+  const RECT rect{0, 0, Width("Fleet ") + Width("\x85"), 40};
+  ID3DXFont* font = fonts_.FindFont("Body");
+  RECT expected = rect;
+  device_->ClearCalls();
+  font->DrawTextA(nullptr, "Fleet\x85", -1, &expected, DT_LEFT, 0xFFFFFFFFu);
+  const std::vector<std::string> direct = device_->Calls();
+  ASSERT_FALSE(direct.empty());
+  device_->ClearCalls();
+  EXPECT_EQ(
+      fonts_.DrawTextFitted("Body", "Fleet moves north", rect, DT_CENTER, 0xFFFFFFFFu, nullptr, 0, false, 0),
+      Height(font));
+  EXPECT_EQ(device_->Calls(), direct);
+  EXPECT_EQ(fonts_.DrawTextFitted("Nope", "x", rect, 0, 0, nullptr, 0, false, 0), E_FAIL);
+  EXPECT_EQ(fonts_.DrawText("Body", "x", rect, DT_CALCRECT, 0, nullptr, 0, false, 0, 0), E_INVALIDARG);
 }
 
 TEST_F(FontManagerTest, InstalledManagerIsWhatTheHeadlessHooksAnswer) {
