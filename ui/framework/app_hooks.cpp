@@ -1,7 +1,7 @@
 #include "ui/framework/app_hooks.h"
 
+#include "ui/framework/font_manager.h"
 #include "ui/framework/main_thread.h"
-
 #include "platform/safeguards.h"
 
 namespace {
@@ -30,4 +30,8 @@ bool HeadlessAppHooks::SetDisplayMode(bool fullscreen, int width, int height) {
   fullscreen_ = fullscreen;
   SetScreenSize(width, height);
   return true;
+}
+
+FontManager* HeadlessAppHooks::GetFontManager() {
+  return fontManager_ != nullptr ? fontManager_ : InstalledFontManager();
 }

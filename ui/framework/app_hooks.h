@@ -87,7 +87,8 @@ class HeadlessAppHooks : public IPlumvexAppHooks {
   int GetMouseWheelDelta() override { return wheelDelta_; }
   DWORD GetMouseKeyFlags() override { return keyFlags_; }
   IDirect3DDevice9* GetDevice() override { return device_; }
-  FontManager* GetFontManager() override { return fontManager_; }
+  // The one set here, else the installed one (SetFontManager).
+  FontManager* GetFontManager() override;
   D3DMULTISAMPLE_TYPE GetMultisampleType() override { return D3DMULTISAMPLE_NONE; }
   DWORD GetMultisampleQuality() override { return 0; }
 
