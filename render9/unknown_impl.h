@@ -3,36 +3,23 @@
 // the object's own interface. D3DX objects also hold their device.
 #pragma once
 
-#include <atomic>
-
+#include "render9/com_object.h"
 #include "render9/d3d9.h"
 
 namespace r9 {
 
+// The same count and query as ComObject, with the object's own interface id
+// given at construction (none: only IUnknown answers).
 template <class I>
-class UnknownImpl : public I {
+class UnknownImpl : public ComObject<I> {
  public:
   explicit UnknownImpl(const GUID* ownIid = nullptr) : ownIid_(ownIid) {}
-  virtual ~UnknownImpl() = default;
-  HRESULT QueryInterface(REFIID riid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (riid == IID_IUnknown || (ownIid_ != nullptr && riid == *ownIid_)) {
-      AddRef();
-      *object = static_cast<I*>(this);
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG AddRef() override { return ++references_; }
-  ULONG Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
+  ~UnknownImpl() override = default;
+
+ protected:
+  const GUID& OwnId() const override { return ownIid_ != nullptr ? *ownIid_ : IID_IUnknown; }
 
  private:
-  std::atomic<ULONG> references_{1};
   const GUID* ownIid_;
 };
 
