@@ -146,6 +146,15 @@ bool IsRecordedKind(DWORD kind) {
 
 std::string WindowName(const MWin* window) { return window != nullptr ? window->name : "none"; }
 
+// True when the window is still in the tree; compares pointers only, so a
+// freed owner is never read.
+bool InTree(MWin* root, const MWin* window) {
+  if (root == window) return true;
+  for (int i = 0; i < root->ChildCount(); ++i)
+    if (MWin* child = root->GetChildAt(i); child != nullptr && InTree(child, window)) return true;
+  return false;
+}
+
 }  // namespace
 
 WindowHarness::WindowHarness(Device device) {
@@ -522,7 +531,7 @@ std::vector<DWORD> WindowHarness::Capture(RECT* area) {
   UINT width = 0, height = 0;
   if (device_ == nullptr || FAILED(r9::test::ReadBackBuffer(device_, &screen, &width, &height))) return {};
   RECT rect{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
-  if (ownerUnderTest_ != nullptr) {
+  if (ownerUnderTest_ != nullptr && InTree(root_, ownerUnderTest_)) {
     const RECT& owner = ownerUnderTest_->GetScreenRect();
     rect.left = std::max<LONG>(owner.left, 0);
     rect.top = std::max<LONG>(owner.top, 0);
