@@ -121,7 +121,8 @@ Times Summarise(std::vector<double>& micros) {
 
 int main() {
   ScopedHeadlessAppHooks hooks;
-  std::mt19937 random(66);
+  // A fixed seed on purpose: every run measures the same tree and moves.
+  std::mt19937 random(66);  // NOLINT(cert-msc51-cpp)
   Tree tree = BuildTree(random);
   int maxDepth = 0, hidden = 0, transparent = 0;
   for (MWin* w : tree.all) {
