@@ -8,8 +8,8 @@
 //             device's fonts (the manager's own share). The window system's
 //             frame budget is 2 ms; text should take at most half of it.
 //             The recording device writes a line per glyph quad and per
-//             texture set (about 106,000 lines a frame), which is most of
-//             its figure; the GL device's is what the game pays.
+//             texture set (69,063 quads, about 138,000 lines a frame), which
+//             is most of its figure; the GL device's is what the game pays.
 //   WrapText  10 KB of words wrapped to 300 pixels, against measuring each
 //             character with the font
 //   painter   a 1024 x 768 image cut into 256 x 256 pieces, against the same
