@@ -218,23 +218,23 @@ void BenchText(IDirect3DDevice9* device, bool gl, const char* deviceName, FontMa
     }
     sprite->End();
   });
-  sprite->Release();
   // The floor: the glyph quads of one sprite frame as the bare device calls
   // the sprite makes of them (a texture set and a quad each), prepared
-  // beforehand.
+  // beforehand, under the states the sprite sets (an empty sprite's Begin
+  // and End around them).
   CapturingSprite capture;
   for (const TextCall& c : calls)
     fonts.DrawText(c.font, c.text, c.rect, DT_LEFT | DT_NOCLIP, 0xFFFFFFFF, &capture, c.effect, c.outline,
                    0xFF000000, 0);
   const FrameTimes floor = TimeFrames(device, gl, runs, [&] {
-    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    sprite->Begin(D3DXSPRITE_ALPHABLEND);
     for (const CapturingSprite::Quad& q : capture.quads) {
       device->SetTexture(0, q.texture);
       device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q.vertices, sizeof q.vertices[0]);
     }
-    device->SetTexture(0, nullptr);
+    sprite->End();
   });
+  sprite->Release();
   const double freetype = FreeTypeReference(calls);
   const std::string own = std::string("DrawText 1,000 calls, own sprite, ") + deviceName;
   const std::string one = std::string("DrawText 1,000 calls, one sprite, ") + deviceName;
