@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/ini_file.h"
+#include "data/campaign.h"
 #include "data/game_types.h"
+#include "galaxy/game_setup.h"
 #include "platform/files.h"
 #include "platform/registry.h"
 #include "shell/shell_folders.h"
@@ -240,6 +242,47 @@ TEST_F(PreferencesTest, TheUserDataFolderIsMadeWithItsSubFolders) {
   EXPECT_EQ(GetInstallPath(), folders.Install());
   EXPECT_EQ(GetEnglishDataDirectory(), folders.Install() + "/Data/English/");
   EXPECT_EQ(GetEnglishOmnirankDataDirectory(), folders.Install() + "/OmnirankData/English/");
+}
+
+// The remembered set-up: the player's slot goes to RaceSetup, every other
+// slot is the next opponent; a scenario leaves the relations out and a
+// campaign writes nothing.
+TEST_F(PreferencesTest, TheRememberedSetupNumbersTheOpponentsAroundThePlayer) {
+  folders.WriteFile("user/Prefs.ini", "[Video]\nFullscreen=1\n");
+  LoadPreferences();
+  GameSetupRecord& setup = g_GameSetup;
+  const LONG savedPlayer = setup.PlayerRace;
+  const std::string savedName1 = setup.RaceName[1], savedName2 = setup.RaceName[2];
+  const LONG savedRelations = setup.RaceRelations[2], savedAsteroids = setup.NumAsteroids;
+  setup.PlayerRace = 1;
+  setup.RaceName[1] = "Player Realm";
+  setup.RaceName[2] = "Second Realm";
+  setup.RaceRelations[2] = 3;
+  setup.NumAsteroids = 5;
+  SaveGameSetupToPrefs();
+  std::string text;
+  EXPECT_EQ(g_pPreferences->GetString(text, "RaceSetup", "PlayerEmpire", ""), "Player Realm");
+  EXPECT_EQ(GetPreferenceInt("RaceSetup", "PlayerRace", -1), 1);
+  EXPECT_EQ(g_pPreferences->GetString(text, "OpponentSetup", "Race1Name", ""), "Second Realm");
+  EXPECT_EQ(GetPreferenceInt("OpponentSetup", "Race1Relations", -1), 3);
+  EXPECT_EQ(GetPreferenceInt("GalaxySetup", "NumAsteroidFields", -1), 5);
+  EXPECT_EQ(PrefsText().rfind("[Video]\nFullscreen=1\n", 0), 0u);  // the rest kept
+
+  // In a campaign nothing is written.
+  const std::string before = PrefsText();
+  setup.pCampaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
+  SaveGameSetupToPrefs();
+  EXPECT_EQ(PrefsText(), before);
+  setup.pCampaign = nullptr;
+  setup.PlayerRace = savedPlayer;
+  setup.RaceName[1] = savedName1;
+  setup.RaceName[2] = savedName2;
+  setup.RaceRelations[2] = savedRelations;
+  setup.NumAsteroids = savedAsteroids;
+}
+
+TEST_F(PreferencesTest, WithoutALocalPlayerTheRobotIsTheNeutralOne) {
+  EXPECT_EQ(GetPlayerRobotImagePath(), "Gfx\\Message_RobotNeutral.png");
 }
 
 }  // namespace
