@@ -62,6 +62,6 @@ struct CommandLineSwitches {
   DWORD m_dwVertexProcessing = 0;  // 1 hardware, 2 mixed, 3 software
 };
 
-// Appends the shell's options in their order; parse them with
-// COMMAND_LINE_NO_PREFIX.
+// Appends the shell's options in their order. The shell parses them with
+// flags 0: each option begins with "-" or "/" (ApplyCommandLine).
 void AddShellCommandLineOptions(CommandLineSwitches& switches, KXLinkedList*& head);

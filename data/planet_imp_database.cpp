@@ -4,13 +4,15 @@
 #include <set>
 
 #include "core/debug_log.h"
+#include "data/name_tables.h"
 #include "data/planet_improvement.h"
 #include "platform/text.h"
 #include "platform/safeguards.h"
 
 const char* const g_PlanetImpRuleIntNames[NUM_PLANETIMP_RULE_INTS] = {
-    "Food",         "Industry",         "Research",      "EconomicBonus", "MoraleBonus",
-    "EnhanceLevel", "ManufactureBonus", "ResearchBonus", "PrestigeBonus", "FoodProductionBonus"};
+    kPropFood,          kPropIndustry,           kPropResearch,         kPropEconomicBonus,
+    kPropMoraleBonus,   kPropEnhanceLevel,       kPropManufactureBonus, kPropResearchBonus,
+    kPropPrestigeBonus, kPropFoodProductionBonus};
 
 namespace {
 
@@ -38,7 +40,7 @@ bool CPlanetImpDBRecord::QueryInterface(REFIID iid, void** out) {
 }
 
 LONG CPlanetImpDBRecord::GetType() {
-  const std::string type = GetString("S_Type");
+  const std::string type = GetString(kPropType);
   if (type.empty()) return PLANETIMP_ORDINARY;
   switch (plat::ToUpperAscii(type[0])) {
     case 'S':
@@ -96,7 +98,7 @@ GUID CPlanetImpDBRecord::GetGuid(const char* name) {
 IPlanetImpFactory* CPlanetImpDBRecord::ChooseFactory() {
   if (m_pDatabase == nullptr) return nullptr;
   GUID id = CLSID_CDefaultPlanetImpFactory;
-  const bool named = FindGuid("G_Factory", id);
+  const bool named = FindGuid(kPropFactory, id);
   IPlanetImpFactory* factory = m_pDatabase->FindFactory(id);
   if (factory == nullptr && named) factory = m_pDatabase->FindFactory(CLSID_CDefaultPlanetImpFactory);
   return factory;
@@ -115,8 +117,8 @@ bool CPlanetImpDBRecord::CreateImprovement(IPlanetImprovement** out) {
 bool CPlanetImpDBRecord::MatchesName(const char* text) {
   if (text == nullptr) return false;
   std::string value;
-  if (FindString("S_InternalName", value) && value == text) return true;
-  return FindString("S_Name", value) && value == text;
+  if (FindString(kPropInternalName, value) && value == text) return true;
+  return FindString(kPropName, value) && value == text;
 }
 
 bool CPlanetImpDBRecord::IsUpgradeOfImprovement(IPlanetImprovement* improvement) {
@@ -125,8 +127,8 @@ bool CPlanetImpDBRecord::IsUpgradeOfImprovement(IPlanetImprovement* improvement)
 
 bool CPlanetImpDBRecord::IsUpgradeOf(IPlanetImpDBRecord* other) {
   if (other == nullptr) return false;
-  const std::string name = other->GetString("S_InternalName");
-  std::string target = GetString("S_UpgradeTarget");
+  const std::string name = other->GetString(kPropInternalName);
+  std::string target = GetString(kPropUpgradeTarget);
   // A chain longer than the records there are has come back on itself
   // (reported at load); stop there instead of walking on for ever.
   LONG steps = m_pDatabase != nullptr ? m_pDatabase->GetRecordCount() + 1 : 1;
@@ -135,14 +137,14 @@ bool CPlanetImpDBRecord::IsUpgradeOf(IPlanetImpDBRecord* other) {
     if (m_pDatabase == nullptr || --steps < 0) return false;
     IPlanetImpDBRecord* next = m_pDatabase->FindRecord(target.c_str());
     if (next == nullptr) return false;
-    target = next->GetString("S_UpgradeTarget");
+    target = next->GetString(kPropUpgradeTarget);
   }
   return false;
 }
 
 void CPlanetImpDBRecord::CopyTextsFrom(IPlanetImpDBRecord* other) {
   if (other == nullptr) return;
-  for (const char* name : {"S_Name", "S_Description", "S_BriefDescription"}) {
+  for (const char* name : {kPropName, kPropDescription, kPropBriefDescription}) {
     const std::string text = other->GetString(name);
     if (!text.empty()) SetProperty(name, CCoreVariant(text));
   }
@@ -234,13 +236,13 @@ bool CPlanetImpDatabase::AddRecord(IPlanetImpDBRecord* record, bool assignSpecia
   if (record->GetType() == PLANETIMP_TRADE_GOOD) {
     // Trade goods are numbered by their own SpecialID: a second one with a
     // taken number is dropped.
-    if (!m_TradeGoodIds.insert(record->GetInt("SpecialID")).second) return false;
+    if (!m_TradeGoodIds.insert(record->GetInt(kPropSpecialID)).second) return false;
   } else if (assignSpecialId) {
     if (CCoreRef<ICorePropertyHolder> holder =
             CoreQueryInterface<ICorePropertyHolder>(record, IID_ICorePropertyHolder)) {
       CCoreVariant id;
       id.SetUInt(static_cast<DWORD>(record->GetIndex()));
-      holder->SetProperty("SpecialID", id);
+      holder->SetProperty(kPropSpecialID, id);
     }
   }
   const CCoreRef<IPlanetImpDBRecord> held(record);
@@ -253,12 +255,12 @@ bool CPlanetImpDatabase::AddRecord(IPlanetImpDBRecord* record, bool assignSpecia
   m_ByIndex[record->GetIndex()] = held;
 
   std::string name;
-  if (record->FindString("S_InternalName", name)) {
+  if (record->FindString(kPropInternalName, name)) {
     m_ByName[name] = held;  // an earlier one of the name stays in the list
     std::string target;
-    if (record->FindString("S_UpgradeTarget", target)) m_UpgradeTargets[name] = target;
+    if (record->FindString(kPropUpgradeTarget, target)) m_UpgradeTargets[name] = target;
     DWORD limit = 0;
-    if (record->FindInt("PlacementLimit", limit)) m_PlacementLimits[name] = static_cast<LONG>(limit);
+    if (record->FindInt(kPropPlacementLimit, limit)) m_PlacementLimits[name] = static_cast<LONG>(limit);
   }
   return true;
 }

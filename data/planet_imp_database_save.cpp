@@ -10,6 +10,7 @@
 
 #include "core/debug_log.h"
 #include "core/membuffer.h"
+#include "data/name_tables.h"
 #include "data/planet_imp_database.h"
 #include "platform/safeguards.h"
 
@@ -186,7 +187,7 @@ bool CPlanetImpDBRecord::Load(const void* data, DWORD size, DWORD& consumed, DWO
     SetProperty(propertyName.c_str(), value);
   }
   consumed = in.GetBytesRead();
-  SetInternalName(GetString("S_InternalName").c_str());
+  SetInternalName(GetString(kPropInternalName).c_str());
   if (!ok || in.GetError() != 0) {
     DebugError("Improvement record %ld is damaged: it ends before its %lu properties do",
                static_cast<long>(m_Index), static_cast<unsigned long>(count));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "data/name_tables.h"
 #include "data/planet_imp_database.h"
 #include "data/tech_services.h"
 #include "data/xml_file.h"
@@ -62,7 +63,7 @@ std::vector<pugi::xml_node> CollectImprovements(const pugi::xml_node& node) {
 void ConvertElement(pugi::xml_node element, CPlanetImpDBRecord* record) {
   CPlanetImpXMLParser parser(record);
   element.traverse(parser);
-  record->SetInternalName(record->GetString("S_InternalName").c_str());
+  record->SetInternalName(record->GetString(kPropInternalName).c_str());
 }
 
 }  // namespace
@@ -81,7 +82,8 @@ int CPlanetImpDatabase::LoadFromXml(const pugi::xml_node& node, bool append) {
     TechRules::ResolveImprovementTechRequirement(record.Get());
     if (!AddRecord(record.Get(), true))
       DebugError("Improvement %s: trade good SpecialID %u is taken; the improvement is left out",
-                 record->GetString("S_InternalName").c_str(), static_cast<unsigned>(record->GetInt("SpecialID")));
+                 record->GetString(kPropInternalName).c_str(),
+                 static_cast<unsigned>(record->GetInt(kPropSpecialID)));
   }
   ReportUpgradeCycles();
   return static_cast<int>(elements.size());
@@ -100,7 +102,7 @@ int CPlanetImpDatabase::LoadTextOverrides(const pugi::xml_node& node) {
     CCoreRef<CPlanetImpDBRecord> texts(new CPlanetImpDBRecord(this));
     texts->SetIndex(position++);
     ConvertElement(element, texts.Get());
-    IPlanetImpDBRecord* record = FindRecord(texts->GetString("S_InternalName").c_str());
+    IPlanetImpDBRecord* record = FindRecord(texts->GetString(kPropInternalName).c_str());
     if (record != nullptr) record->CopyTextsFrom(texts.Get());
   }
   return static_cast<int>(elements.size());

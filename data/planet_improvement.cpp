@@ -4,13 +4,14 @@
 
 #include "core/debug_log.h"
 #include "core/membuffer.h"
+#include "data/name_tables.h"
 #include "data/planet_imp_database.h"
 #include "platform/safeguards.h"
 
 const char* const g_PlanetImpBonusNames[PLANETIMP_NUM_BONUSES] = {
-    "ManufactureBonus",      "MoraleBonus",          "EconomicBonus", "PrestigeBonus",
-    "PlanetaryDefenseBonus", "StarshipQualityBonus", "ResearchBonus", "ResistBonus",
-    "PopulationGrowthBonus", "FoodProductionBonus"};
+    kPropManufactureBonus,      kPropMoraleBonus,          kPropEconomicBonus, kPropPrestigeBonus,
+    kPropPlanetaryDefenseBonus, kPropStarshipQualityBonus, kPropResearchBonus, kPropResistBonus,
+    kPropPopulationGrowthBonus, kPropFoodProductionBonus};
 
 namespace {
 
@@ -48,12 +49,12 @@ void CPlanetImprovement::Init(IPlanetImpDBRecord* record) {
   if (CCoreRef<ICorePropertyHolder> holder =
           CoreQueryInterface<ICorePropertyHolder>(record, IID_ICorePropertyHolder))
     SetParent(holder.Get());
-  m_Cost = static_cast<LONG>(record->GetInt("Cost"));
+  m_Cost = static_cast<LONG>(record->GetInt(kPropCost));
 }
 
 void CPlanetImprovement::GetName(std::string& out) {
   CCoreVariant value;
-  if (HasProperty("S_Name")) GetProperty(value, "S_Name").GetString(out);
+  if (HasProperty(kPropName)) GetProperty(value, kPropName).GetString(out);
 }
 
 std::string CPlanetImprovement::GetNameText() {
@@ -66,7 +67,7 @@ bool CPlanetImprovement::GetInternalName(std::string& out) {
   if (m_InternalNameCache == NameCache::NotRead) {
     CCoreVariant value;
     const bool named =
-        HasProperty("S_InternalName") && GetProperty(value, "S_InternalName").GetString(m_InternalName);
+        HasProperty(kPropInternalName) && GetProperty(value, kPropInternalName).GetString(m_InternalName);
     m_InternalNameCache = named ? NameCache::Present : NameCache::Absent;
   }
   if (m_InternalNameCache == NameCache::Absent) return false;
@@ -77,7 +78,7 @@ bool CPlanetImprovement::GetInternalName(std::string& out) {
 const std::string& CPlanetImprovement::GetIconName() {
   if (m_IconName.empty()) {
     m_IconName = " ";
-    GetString(m_IconName, "S_IconName");
+    GetString(m_IconName, kPropIconName);
     if (m_IconName.empty()) m_IconName = " ";
   }
   return m_IconName;
@@ -86,7 +87,7 @@ const std::string& CPlanetImprovement::GetIconName() {
 const std::string& CPlanetImprovement::GetQueryGraphicName() {
   if (m_QueryGraphicName.empty()) {
     m_QueryGraphicName = " ";
-    GetString(m_QueryGraphicName, "S_QueryGraphicName");
+    GetString(m_QueryGraphicName, kPropQueryGraphicName);
     if (m_QueryGraphicName.empty()) m_QueryGraphicName = " ";
   }
   return m_QueryGraphicName;
@@ -137,19 +138,19 @@ LONG CPlanetImprovement::GetType() {
 }
 
 LONG CPlanetImprovement::GetAbilityType() {
-  if (m_CachedAbilityType == -1) m_CachedAbilityType = GetInt("AbilityType");
+  if (m_CachedAbilityType == -1) m_CachedAbilityType = GetInt(kPropAbilityType);
   return m_CachedAbilityType;
 }
 
 bool CPlanetImprovement::IsIndestructible() {
   if (m_Completed != 1) return false;
-  if (HasProperty("Indestructable")) return true;
+  if (HasProperty(kPropIndestructible)) return true;
   const LONG kind = GetType();
   return kind == PLANETIMP_SUPER_PROJECT || kind == PLANETIMP_ACHIEVEMENT || kind == PLANETIMP_TRADE_GOOD;
 }
 
 LONG CPlanetImprovement::SetCost(LONG cost) {
-  m_Cost = cost < 1 ? GetInt("Cost") : cost;
+  m_Cost = cost < 1 ? GetInt(kPropCost) : cost;
   return m_Cost;
 }
 

@@ -1,17 +1,31 @@
 // The autosave of the player's turn. classGalaxy::StartAutosave, run where
 // the turn finds the autosave due (after the wait for the AI round, before
 // the next one is started), clears the due flag and calls AutoSaveGame at
-// once.
+// once. The shell's save-file manager saves automatically through the same
+// functions, so there is one rotation.
 //
 // Main thread, while no worker plans.
 #pragma once
 
+#include <string>
+
 class classGalaxy;
 
-// Nothing (0) when the "GameOptions"/"AutoSave" preference is off. Else the
-// game is written to "AutoSave.tmp" (the string table's "SaveGame" names,
-// made plain file names) in the user data folder, or in its folder of the
-// running campaign; only once that file is whole does the last autosave
-// become "PreviousAutoSave.sav" and the new one "AutoSave.sav". 1 when
-// saved; 0 leaves both older autosaves as they were.
+// Nothing (0) when the "GameOptions"/"AutoSave" preference is off. Else
+// AutoSaveInCampaign for the running campaign, or AutoSaveInFolder in the
+// user data folder. 1 when saved; 0 leaves both older autosaves as they were.
 int AutoSaveGame(classGalaxy& galaxy);
+
+// The rotation, whatever the preference says: the game is saved as the
+// autosave in folder (SaveGameReplacing, galaxy/save_slots.h), the last
+// autosave becoming the previous one.
+int AutoSaveInFolder(classGalaxy& galaxy, const std::string& folder);
+// The same in the campaign's folder of the user data folder (its name made
+// plain; 0 for an empty name).
+int AutoSaveInCampaign(classGalaxy& galaxy, const std::string& campaign);
+
+// The two names: the string table's "SaveGame" texts "AutoSave" and
+// "PreviousAutoSave" made plain file names (the entries' own names without a
+// table).
+std::string AutoSaveName();
+std::string PreviousAutoSaveName();

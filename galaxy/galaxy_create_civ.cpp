@@ -10,6 +10,7 @@
 #include "core/debug_log.h"
 #include "core/property_bucket.h"
 #include "core/text_helpers.h"
+#include "data/name_tables.h"
 #include "data/race_config.h"
 #include "data/ship_style.h"
 #include "data/tech.h"
@@ -26,20 +27,8 @@ constexpr LONG kMinorRacePersonality = 5;
 constexpr size_t kNameChars = classCivilization::NUM_NAME_CHARS;
 
 // The ship style of each requested index when no race configuration names
-// one.
-constexpr const char* kDefaultStyles[NUM_CIV_SLOTS] = {
-    "Rovevu Rarevoza Style",       "Vorkash Empire Style",        "Selvani Resistance Style",
-    "Orvanti Empire Style",        "Quelari Confederation Style", "Zyth Collective Style",
-    "Dominion of Brakk Style",     "Vulnith Legion Style",        "Meskari Empire Style",
-    "Aurelid Refuge Style",        "Rovevu Rarevoza Style",       "Rovevu Rarevoza Style",
-    "Vorkash Empire Style",        "Selvani Resistance Style",    "Orvanti Empire Style",
-    "Quelari Confederation Style", "Zyth Collective Style",       "Dominion of Brakk Style",
-    "Vulnith Legion Style",        "Meskari Empire Style",        "Aurelid Refuge Style",
-    "Rovevu Rarevoza Style",       "Vulnith Legion Style",        "Morvanes Style",
-    "Rovevu Rarevoza Style",       "Vorkash Empire Style",        "Selvani Resistance Style",
-    "Orvanti Empire Style",        "Quelari Confederation Style", "Zyth Collective Style",
-    "Dominion of Brakk Style",     "Vulnith Legion Style",        "Meskari Empire Style",
-    "Aurelid Refuge Style",        "Rovevu Rarevoza Style",       "Zyth Collective Style"};
+// one: g_DefaultShipStyleNames, one entry per slot.
+static_assert(kDefaultShipStyleCount == static_cast<std::size_t>(NUM_CIV_SLOTS));
 
 // The race colour of each index, also its interface and sector colour.
 constexpr DWORD kDefaultRaceColors[NUM_CIV_SLOTS] = {
@@ -128,7 +117,7 @@ classCivilization* classGalaxy::CreateCivilization(const char* raceName, ULONG r
     civ->m_DialogueTagID = GetDialogueTagIndex(civ->m_DialogueTag);
     const DefaultColors colors = DefaultColorsOf(index);
     civ->m_RaceColor = colors.race;
-    civ->SetShipStyle(FindShipStyle(kDefaultStyles[index]));
+    civ->SetShipStyle(FindShipStyle(g_DefaultShipStyleNames[index]));
     civ->m_ShadowColor = colors.shadow;
     civ->m_UndefendedStarColor = colors.undefended;
     civ->m_DefendedStarColor = colors.defended;

@@ -67,15 +67,6 @@ void Satellite(pugi::xml_node& planet, const char* kind, float orbit, float orbi
 
 }  // namespace
 
-std::string CustomMapFileName(const std::string& title) {
-  std::string name = title;
-  for (char& c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 32 || std::string_view("<>:\"/\\%?|.,").find(c) != std::string_view::npos) c = '_';
-  }
-  return name;
-}
-
 HRESULT classGalaxy::SaveCustomMap(const char* title, const char* description) {
   if (title == nullptr || *title == '\0') {
     DebugError("A custom map needs a title");

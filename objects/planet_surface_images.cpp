@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/random.h"
+#include "data/name_tables.h"
 #include "data/planet_improvement.h"
 #include "objects/planet_description.h"
 #include "objects/planet_surface.h"
@@ -16,9 +17,6 @@
 #include "platform/safeguards.h"
 
 namespace {
-
-const char kBonusFolder[] = "Gfx\\PlanetBonuses\\";
-const char kTerrainFolder[] = ".\\gfx\\Terrain\\";
 
 const char* const kBonusImages[NUM_TILE_BONUS_KINDS] = {
     nullptr,
@@ -49,17 +47,18 @@ std::string CPlanetSurface::GetBonusImage(LONG row, LONG column) {
   if (kind == 0) return std::string();
   // A kind without a picture (a broken record) shows the folder alone.
   const bool known = kind > 0 && kind < NUM_TILE_BONUS_KINDS;
-  return std::string(kBonusFolder) + (known ? kBonusImages[kind] : "");
+  return std::string(kPlanetBonusFolder) + (known ? kBonusImages[kind] : "");
 }
 
 std::string CPlanetSurface::GetBuildOverlay(LONG row, LONG column) {
   IPlanetImprovement* improvement = GetImprovement(row, column);
   if (improvement == nullptr) return std::string();
-  if (!improvement->IsCompleted()) return std::string(kBonusFolder) + "Building_Overlay.png";
+  if (!improvement->IsCompleted()) return std::string(kPlanetBonusFolder) + "Building_Overlay.png";
   // A finished improvement with something else queued on its tile is being
   // upgraded.
   IPlanetImprovement* queued = FindQueueEntry(row, column);
-  if (queued != nullptr && queued != improvement) return std::string(kBonusFolder) + "Upgrading_Overlay.png";
+  if (queued != nullptr && queued != improvement)
+    return std::string(kPlanetBonusFolder) + "Upgrading_Overlay.png";
   return std::string();
 }
 

@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 
+#include "platform/file_steps.h"
 #include "platform/format.h"
 #include "platform/text.h"
 #include "platform/safeguards.h"
@@ -306,8 +307,76 @@ bool ReadWholeFile(std::string_view gamePath, std::vector<unsigned char>& out) {
 
 bool ReadWholeFile(std::string_view gamePath, std::string& out) { return ReadWholeFileInto(gamePath, out); }
 
+namespace {
+
+std::mutex& StepHookLock() {
+  static std::mutex s_lock;
+  return s_lock;
+}
+FileStepHook& StepHook() {
+  static FileStepHook s_hook;
+  return s_hook;
+}
+FileStepHook CurrentStepHook() {
+  std::lock_guard<std::mutex> lock(StepHookLock());
+  return StepHook();
+}
+// true when the test hook fails the step.
+bool StepRefused(FileStep step, std::string_view path) {
+  const FileStepHook hook = CurrentStepHook();
+  return hook && hook(step, std::string(path), false);
+}
+void StepTaken(FileStep step, std::string_view path) {
+  const FileStepHook hook = CurrentStepHook();
+  if (hook) hook(step, std::string(path), true);
+}
+
+}  // namespace
+
+void SetFileStepHookForTests(FileStepHook hook) {
+  std::lock_guard<std::mutex> lock(StepHookLock());
+  StepHook() = std::move(hook);
+}
+
+bool RenameFile(std::string_view from, std::string_view to) {
+  if (StepRefused(FileStep::Rename, to)) return false;
+  const std::string source = ResolvePath(from);
+  const std::string target = ResolvePath(to);
+  if (source.empty() || target.empty()) return false;
+  const bool renamed = ::rename(source.c_str(), target.c_str()) == 0;
+  ForgetFolder(ParentOf(source));
+  ForgetFolder(ParentOf(target));
+  if (renamed) StepTaken(FileStep::Rename, to);
+  return renamed;
+}
+
+bool LinkFile(std::string_view from, std::string_view to) {
+  if (StepRefused(FileStep::Link, to)) return false;
+  const std::string source = ResolvePath(from);
+  const std::string target = ResolvePath(to);
+  if (source.empty() || target.empty()) return false;
+  bool made = ::link(source.c_str(), target.c_str()) == 0;
+  if (!made && errno != EEXIST) {
+    // No links here: a whole copy, flushed, made under the new name only.
+    std::vector<unsigned char> bytes;
+    const int fd = ReadWholeFileInto(from, bytes)
+                       ? ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)
+                       : -1;
+    if (fd >= 0) {
+      made = WriteAll(fd, bytes.data(), bytes.size());
+      made = made && ::fsync(fd) == 0;
+      made = (::close(fd) == 0) && made;
+      if (!made) ::unlink(target.c_str());
+    }
+  }
+  ForgetFolder(ParentOf(target));
+  if (made) StepTaken(FileStep::Link, to);
+  return made;
+}
+
 bool ReplaceFile(std::string_view gamePath, const void* data, std::size_t size) {
   if (data == nullptr && size != 0) return false;
+  if (StepRefused(FileStep::Write, gamePath)) return false;
   const std::string target = ResolvePath(gamePath);
   if (target.empty() || target.back() == '/') return false;
   const std::string folder = ParentOf(target);
@@ -344,6 +413,7 @@ bool ReplaceFile(std::string_view gamePath, const void* data, std::size_t size) 
     ::close(dirFd);
   }
   ForgetFolder(folder);
+  StepTaken(FileStep::Write, gamePath);
   return true;
 }
 

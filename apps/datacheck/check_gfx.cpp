@@ -5,13 +5,15 @@
 //    later one without a word, so the earlier one could never be loaded);
 //  - every image must decode, every model file parse (its frames and
 //    animation sets, at file level) and every effect file parse;
-//  - every name the scene library and its effects load must be there.
+//  - every name the scene library and its effects load must be there, and
+//    every picture the ability icon table names.
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "apps/datacheck/datacheck.h"
+#include "data/name_tables.h"
 #include "platform/files.h"
 #include "render9/effect_file.h"
 #include "render9/image_codec.h"
@@ -114,6 +116,11 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
   for (const char* name : kNeededNames) {
     if (keys.count(scene3d::ComputeResourceKey(name, kBaseWord)) == 0)
       result.errors.push_back(std::string(name) + ": missing (the scene library loads it)");
+  }
+  for (const char* file : g_ImpStatIconFiles) {
+    const std::string name = std::string("gfx\\Improvements\\") + file;
+    if (keys.count(scene3d::ComputeResourceKey(name.c_str(), kBaseWord)) == 0)
+      result.errors.push_back(name + ": missing (the ability icon table names it)");
   }
   result.counts.push_back({"graphics files", static_cast<int>(files.size())});
   result.counts.push_back({"images", images});
