@@ -7,9 +7,10 @@
 //             CPU buffer, and against the same draws straight to the
 //             device's fonts (the manager's own share). The window system's
 //             frame budget is 2 ms; text should take at most half of it.
-//             The recording device writes a line per glyph quad and per
-//             texture set (69,063 quads, about 138,000 lines a frame), which
-//             is most of its figure; the GL device's is what the game pays.
+//             The sprite draws each run of glyph quads of one texture as
+//             one draw (69,063 quads a frame); the bare device calls of
+//             those runs, and of the quads one draw each, are printed as
+//             floors. The GL device's figure is what the game pays.
 //   WrapText  10 KB of words wrapped to 300 pixels, against measuring each
 //             character with the font
 //   painter   a 1024 x 768 image cut into 256 x 256 pieces, against the same
@@ -219,14 +220,39 @@ void BenchText(IDirect3DDevice9* device, bool gl, const char* deviceName, FontMa
     sprite->End();
   });
   // The floor: the glyph quads of one sprite frame as the bare device calls
-  // the sprite makes of them (a texture set and a quad each), prepared
-  // beforehand, under the states the sprite sets (an empty sprite's Begin
-  // and End around them).
+  // the sprite makes of them (a texture set and one indexed triangle list
+  // per run of quads of one texture), prepared beforehand, under the states
+  // the sprite sets (an empty sprite's Begin and End around them). Beside
+  // it, the same quads as a texture set and a quad each, as the sprite drew
+  // them before it drew runs.
   CapturingSprite capture;
   for (const TextCall& c : calls)
     fonts.DrawText(c.font, c.text, c.rect, DT_LEFT | DT_NOCLIP, 0xFFFFFFFF, &capture, c.effect, c.outline,
                    0xFF000000, 0);
+  struct Run {
+    IDirect3DTexture9* texture;
+    std::vector<CapturingSprite::Quad> quads;
+  };
+  std::vector<Run> textureRuns;
+  for (const CapturingSprite::Quad& q : capture.quads) {
+    if (textureRuns.empty() || textureRuns.back().texture != q.texture || textureRuns.back().quads.size() == 16384)
+      textureRuns.push_back({q.texture, {}});
+    textureRuns.back().quads.push_back(q);
+  }
+  std::vector<WORD> indices;
+  for (size_t q = 0; q < 16384; ++q)
+    for (size_t corner : {0u, 1u, 2u, 2u, 1u, 3u}) indices.push_back(static_cast<WORD>(q * 4 + corner));
   const FrameTimes floor = TimeFrames(device, gl, runs, [&] {
+    sprite->Begin(D3DXSPRITE_ALPHABLEND);
+    for (const Run& r : textureRuns) {
+      const auto quads = static_cast<UINT>(r.quads.size());
+      device->SetTexture(0, r.texture);
+      device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, quads * 4, quads * 2, indices.data(), D3DFMT_INDEX16,
+                                     r.quads.data(), sizeof r.quads[0].vertices[0]);
+    }
+    sprite->End();
+  });
+  const FrameTimes perQuad = TimeFrames(device, gl, runs, [&] {
     sprite->Begin(D3DXSPRITE_ALPHABLEND);
     for (const CapturingSprite::Quad& q : capture.quads) {
       device->SetTexture(0, q.texture);
@@ -242,10 +268,13 @@ void BenchText(IDirect3DDevice9* device, bool gl, const char* deviceName, FontMa
   Print(one.c_str(), oneSprite.calls, freetype, "FreeType uncached to CPU");
   Print(one.c_str(), oneSprite.calls, direct.calls, "the device fonts directly");
   const std::string quads = std::to_string(capture.quads.size()) + " glyph quads";
-  Print(one.c_str(), oneSprite.calls, floor.calls, (quads + " as device calls").c_str());
+  const std::string inRuns = quads + " in " + std::to_string(textureRuns.size()) + " draws";
+  Print(one.c_str(), oneSprite.calls, floor.calls, inRuns.c_str());
+  Print(one.c_str(), oneSprite.calls, perQuad.calls, (quads + ", a draw each").c_str());
   if (gl) {
     const std::string drawn = std::string("  the same, drawn and read back, ") + deviceName;
-    Print(drawn.c_str(), oneSprite.drawn, floor.drawn, (quads + " drawn").c_str());
+    Print(drawn.c_str(), oneSprite.drawn, floor.drawn, (inRuns + ", drawn").c_str());
+    Print(drawn.c_str(), oneSprite.drawn, perQuad.drawn, (quads + ", a draw each, drawn").c_str());
   }
 }
 

@@ -181,33 +181,30 @@ class Sprite final : public DeviceChild<ID3DXSprite> {
     return S_OK;
   }
 
+  // Each run of consecutive queued draws of one texture leaves as one indexed
+  // triangle list under one texture set, in queue order. The states are the
+  // ones Begin set, the same for the whole queue, so only the texture splits
+  // a run (and the 16-bit indices, every kRunQuads quads). Each quad's two
+  // triangles are the ones its strip would make, (0 1 2) and (2 1 3), so the
+  // pixels are those of a quad drawn alone.
   HRESULT Flush() override {
     if (!inBegin_) return D3DERR_INVALIDCALL;
     if ((flags_ & D3DXSPRITE_DONOTMODIFY_RENDERSTATE) == 0) device_->SetFVF(kSpriteFvf);
     HRESULT result = S_OK;
-    for (const Item& item : queue_) {
-      const D3DXMATRIX& transform = transforms_[item.transform];
-      const float w = static_cast<float>(item.source.right - item.source.left);
-      const float h = static_cast<float>(item.source.bottom - item.source.top);
-      const float u0 = static_cast<float>(item.source.left) / item.textureWidth;
-      const float v0 = static_cast<float>(item.source.top) / item.textureHeight;
-      const float u1 = static_cast<float>(item.source.right) / item.textureWidth;
-      const float v1 = static_cast<float>(item.source.bottom) / item.textureHeight;
-      const float corners[4][4] = {{0, 0, u0, v0}, {w, 0, u1, v0}, {0, h, u0, v1}, {w, h, u1, v1}};
-      SpriteVertex quad[4];
-      for (int i = 0; i < 4; ++i) {
-        const D3DXVECTOR3 local(corners[i][0] - item.centre.x + item.position.x,
-                                corners[i][1] - item.centre.y + item.position.y,
-                                item.position.z - item.centre.z);
-        D3DXVECTOR3 screen;
-        D3DXVec3TransformCoord(&screen, &local, &transform);
-        // Pixel edges sit half a pixel before the centres vertices land on.
-        quad[i] = SpriteVertex{screen.x - 0.5f, screen.y - 0.5f, screen.z,     1.0f,
-                               item.colour,     corners[i][2],   corners[i][3]};
-      }
-      device_->SetTexture(0, item.texture);
-      const HRESULT hr = device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SpriteVertex));
+    for (std::size_t begin = 0; begin < queue_.size();) {
+      IDirect3DTexture9* texture = queue_[begin].texture;
+      std::size_t end = begin + 1;
+      while (end < queue_.size() && end - begin < kRunQuads && queue_[end].texture == texture) ++end;
+      const std::size_t quads = end - begin;
+      vertices_.resize(quads * 4);
+      for (std::size_t q = 0; q < quads; ++q) QuadOf(queue_[begin + q], &vertices_[q * 4]);
+      GrowIndices(quads);
+      device_->SetTexture(0, texture);
+      const HRESULT hr = device_->DrawIndexedPrimitiveUP(
+          D3DPT_TRIANGLELIST, 0, static_cast<UINT>(quads * 4), static_cast<UINT>(quads * 2), indices_.data(),
+          D3DFMT_INDEX16, vertices_.data(), sizeof(SpriteVertex));
       if (FAILED(hr)) result = hr;
+      begin = end;
     }
     Drop();
     return result;
@@ -237,6 +234,40 @@ class Sprite final : public DeviceChild<ID3DXSprite> {
     std::uint32_t transform = 0;  // in transforms_
   };
 
+  // 16-bit indices name at most 65,536 vertices: 16,384 quads.
+  static constexpr std::size_t kRunQuads = 16384;
+
+  // The four corners of a queued draw, in strip order, on the screen.
+  void QuadOf(const Item& item, SpriteVertex* quad) const {
+    const D3DXMATRIX& transform = transforms_[item.transform];
+    const float w = static_cast<float>(item.source.right - item.source.left);
+    const float h = static_cast<float>(item.source.bottom - item.source.top);
+    const float u0 = static_cast<float>(item.source.left) / item.textureWidth;
+    const float v0 = static_cast<float>(item.source.top) / item.textureHeight;
+    const float u1 = static_cast<float>(item.source.right) / item.textureWidth;
+    const float v1 = static_cast<float>(item.source.bottom) / item.textureHeight;
+    const float corners[4][4] = {{0, 0, u0, v0}, {w, 0, u1, v0}, {0, h, u0, v1}, {w, h, u1, v1}};
+    for (int i = 0; i < 4; ++i) {
+      const D3DXVECTOR3 local(corners[i][0] - item.centre.x + item.position.x,
+                              corners[i][1] - item.centre.y + item.position.y,
+                              item.position.z - item.centre.z);
+      D3DXVECTOR3 screen;
+      D3DXVec3TransformCoord(&screen, &local, &transform);
+      // Pixel edges sit half a pixel before the centres vertices land on.
+      quad[i] = SpriteVertex{screen.x - 0.5f, screen.y - 0.5f, screen.z,     1.0f,
+                             item.colour,     corners[i][2],   corners[i][3]};
+    }
+  }
+
+  // The index list of a run of `quads` quads; it only ever grows, since
+  // every run's indices are the same pattern from quad 0.
+  void GrowIndices(std::size_t quads) {
+    for (std::size_t q = indices_.size() / 6; q < quads; ++q) {
+      static constexpr std::size_t kCorners[6] = {0, 1, 2, 2, 1, 3};
+      for (const std::size_t corner : kCorners) indices_.push_back(static_cast<std::uint16_t>(q * 4 + corner));
+    }
+  }
+
   // The queue, the transforms it was drawn with and the textures it holds
   // keep their room from frame to frame: a frame of sprites allocates
   // nothing once the first has grown them.
@@ -255,6 +286,8 @@ class Sprite final : public DeviceChild<ID3DXSprite> {
   std::vector<D3DXMATRIX> transforms_;
   bool transformChanged_ = false;
   std::vector<IDirect3DTexture9*> held_;
+  std::vector<SpriteVertex> vertices_;  // a run's quads, kept between flushes
+  std::vector<std::uint16_t> indices_;  // (0 1 2) (2 1 3) per quad
   IDirect3DTexture9* lastTexture_ = nullptr;
   UINT lastWidth_ = 1, lastHeight_ = 1;
   SavedStates saved_;

@@ -526,6 +526,48 @@ TEST_F(GlDeviceTest, SpritesLinesAndAnOffScreenScene) {
   EXPECT_EQ(scene->Release(), 0u);
 }
 
+// Overlapping half-transparent sprites of two textures, turned by the
+// sprite's transform: drawn as one queue (runs of many quads) they give the
+// pixels they give drawn one quad per flush, in the same order.
+TEST_F(GlDeviceTest, BatchedSpritesDrawThePixelsOfSpritesDrawnOneByOne) {
+  IDirect3DTexture9* disc = MakeTexture(32, 32, [](UINT x, UINT y) {
+    const float dx = static_cast<float>(x) - 15.5f, dy = static_cast<float>(y) - 15.5f;
+    return dx * dx + dy * dy < 15.0f * 15.0f ? D3DCOLOR_ARGB(160, 255, 255, x * 8) : 0u;
+  });
+  IDirect3DTexture9* ramp =
+      MakeTexture(16, 16, [](UINT x, UINT y) { return D3DCOLOR_ARGB(200, x * 16, y * 16, 90); });
+  ID3DXSprite* sprite = nullptr;
+  ASSERT_EQ(D3DXCreateSprite(device_, &sprite), S_OK);
+  std::vector<DWORD> frames[2];
+  for (int oneByOne = 0; oneByOne < 2; ++oneByOne) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF102030u, 1.0f, 0);
+    device_->BeginScene();
+    ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), S_OK);
+    D3DXMATRIX turn;
+    D3DXMatrixIdentity(&turn);
+    sprite->SetTransform(&turn);
+    for (int i = 0; i < 40; ++i) {
+      if (i == 20) {
+        D3DXMatrixRotationZ(&turn, 0.3f);
+        sprite->SetTransform(&turn);
+      }
+      const D3DXVECTOR3 at(static_cast<float>(i % 10) * 21.0f + 8.0f,
+                           static_cast<float>(i / 10) * 40.0f + 20.0f, 0);
+      const RECT part{2, 3, 14, 11};
+      sprite->Draw(i % 7 < 4 ? disc : ramp, i % 7 == 6 ? &part : nullptr, nullptr, &at,
+                   D3DCOLOR_ARGB(255 - i * 3, 255, 128 + i * 3, 255));
+      if (oneByOne == 1) sprite->Flush();
+    }
+    ASSERT_EQ(sprite->End(), S_OK);
+    device_->EndScene();
+    frames[oneByOne] = ReadBack();
+  }
+  EXPECT_TRUE(frames[0] == frames[1]);
+  EXPECT_NE(std::count(frames[0].begin(), frames[0].end(), 0xFF102030u), static_cast<long>(frames[0].size()));
+  for (IUnknown* u : std::initializer_list<IUnknown*>{sprite, disc}) u->Release();
+  EXPECT_EQ(ramp->Release(), 0u);
+}
+
 }  // namespace
 
 namespace {

@@ -67,7 +67,7 @@ class Sprite2DTest : public ::testing::Test {
   IDirect3DTexture9* texture_ = nullptr;
 };
 
-TEST_F(Sprite2DTest, TwoHundredDrawsOfOneTextureMakeOneBatchAndEndRestoresEveryState) {
+TEST_F(Sprite2DTest, TwoHundredDrawsOfOneTextureMakeOneDrawAndEndRestoresEveryState) {
   Disturb();
   const std::vector<DWORD> before = StateSnapshot();
   ID3DXSprite* sprite = nullptr;
@@ -79,19 +79,96 @@ TEST_F(Sprite2DTest, TwoHundredDrawsOfOneTextureMakeOneBatchAndEndRestoresEveryS
     const D3DXVECTOR3 at(static_cast<float>(i % 16) * 16, static_cast<float>(i / 16) * 16, 0);
     ASSERT_EQ(sprite->Draw(texture_, nullptr, nullptr, &at, 0xFFFFFFFFu), S_OK);
   }
-  EXPECT_TRUE(Lines("DrawPrimitiveUP").empty());  // queued until End
+  EXPECT_TRUE(Lines("DrawIndexedPrimitiveUP").empty());  // queued until End
   ASSERT_EQ(sprite->End(), S_OK);
   device_->EndScene();
-  EXPECT_EQ(Lines("DrawPrimitiveUP").size(), 200u);
+  ASSERT_EQ(Lines("DrawIndexedPrimitiveUP").size(), 1u);
+  EXPECT_EQ(
+      Lines("DrawIndexedPrimitiveUP")[0].rfind("DrawIndexedPrimitiveUP(TRIANGLELIST, 0, 800, 400, #", 0), 0u);
+  EXPECT_TRUE(Lines("DrawPrimitiveUP").empty());
   EXPECT_EQ(Lines("Batch"),
-            (std::vector<std::string>{"Batch(TRIANGLELIST, draws 200, vertices 800, indices 1200)"}));
+            (std::vector<std::string>{"Batch(TRIANGLELIST, draws 1, vertices 800, indices 1200)"}));
   EXPECT_EQ(StateSnapshot(), before);
   EXPECT_EQ(sprite->End(), D3DERR_INVALIDCALL);
   EXPECT_EQ(sprite->Draw(texture_, nullptr, nullptr, nullptr, 0), D3DERR_INVALIDCALL);  // outside Begin
   EXPECT_EQ(sprite->Release(), 0u);
 }
 
-TEST_F(Sprite2DTest, DrawsLeaveInCallOrderAndTheQueueHoldsTheTexture) {
+// Each run of consecutive draws of one texture leaves as one texture set and
+// one draw, in call order. The script: A and B draw one of two textures, T
+// sets another transform, C draws A in another colour, | flushes and E ends
+// the sprite and begins it again with other flags.
+TEST_F(Sprite2DTest, RunsOfOneTextureMergeAndATextureChangeOrAFlushSplits) {
+  IDirect3DTexture9* other = nullptr;
+  ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &other, nullptr), S_OK);
+  struct Case {
+    const char* script;
+    std::vector<std::string> runs;  // texture and quads of each draw, in order
+  };
+  const Case cases[] = {
+      {"AAA", {"tex1 3"}},
+      {"ATCA", {"tex1 3"}},  // transforms and colours live in the vertices
+      {"ABA", {"tex1 1", "tex2 1", "tex1 1"}},
+      {"AABBBA", {"tex1 2", "tex2 3", "tex1 1"}},
+      {"AA|AB", {"tex1 2", "tex1 1", "tex2 1"}},
+      {"AAEA", {"tex1 2", "tex1 1"}},
+  };
+  for (const Case& c : cases) {
+    ID3DXSprite* sprite = nullptr;
+    ASSERT_EQ(D3DXCreateSprite(device_, &sprite), S_OK);
+    device_->ClearCalls();
+    ASSERT_EQ(sprite->Begin(D3DXSPRITE_ALPHABLEND), S_OK);
+    D3DXMATRIX moved;
+    D3DXMatrixTranslation(&moved, 5, 7, 0);
+    for (const char* op = c.script; *op != 0; ++op) {
+      if (*op == 'T') sprite->SetTransform(&moved);
+      if (*op == '|') {
+        ASSERT_EQ(sprite->Flush(), S_OK);
+      } else if (*op == 'E') {
+        ASSERT_EQ(sprite->End(), S_OK);
+        ASSERT_EQ(sprite->Begin(0), S_OK);
+      } else if (*op != 'T') {
+        IDirect3DTexture9* texture = *op == 'B' ? other : texture_;
+        ASSERT_EQ(sprite->Draw(texture, nullptr, nullptr, nullptr, *op == 'C' ? 0x80FF0000u : 0xFFFFFFFFu), S_OK);
+      }
+    }
+    ASSERT_EQ(sprite->End(), S_OK);
+    // Each texture set is followed by its draw.
+    std::vector<std::string> runs;
+    std::string texture;
+    for (const std::string& line : device_->Calls()) {
+      if (line.rfind("SetTexture(0, tex", 0) == 0) texture = line.substr(14, line.size() - 15);
+      if (line.rfind("DrawIndexedPrimitiveUP(TRIANGLELIST, 0, ", 0) != 0) continue;
+      const unsigned vertices = static_cast<unsigned>(std::stoul(line.substr(40)));
+      EXPECT_NE(line.find(", " + std::to_string(vertices / 2) + ", #"), std::string::npos) << line;
+      runs.push_back(texture + " " + std::to_string(vertices / 4));
+      texture.clear();
+    }
+    EXPECT_EQ(runs, c.runs) << c.script;
+    EXPECT_TRUE(Lines("DrawPrimitiveUP").empty()) << c.script;
+    EXPECT_EQ(sprite->Release(), 0u);
+  }
+  EXPECT_EQ(other->Release(), 0u);
+}
+
+// 16-bit indices reach 16,384 quads: a longer run is split there.
+TEST_F(Sprite2DTest, ARunLongerThanTheIndicesReachIsSplit) {
+  ID3DXSprite* sprite = nullptr;
+  ASSERT_EQ(D3DXCreateSprite(device_, &sprite), S_OK);
+  ASSERT_EQ(sprite->Begin(0), S_OK);
+  for (int i = 0; i < 16385; ++i)
+    ASSERT_EQ(sprite->Draw(texture_, nullptr, nullptr, nullptr, 0xFFFFFFFFu), S_OK);
+  device_->ClearCalls();
+  ASSERT_EQ(sprite->End(), S_OK);
+  const std::vector<std::string> draws = Lines("DrawIndexedPrimitiveUP");
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0].rfind("DrawIndexedPrimitiveUP(TRIANGLELIST, 0, 65536, 32768, #", 0), 0u) << draws[0];
+  EXPECT_EQ(draws[1].rfind("DrawIndexedPrimitiveUP(TRIANGLELIST, 0, 4, 2, #", 0), 0u) << draws[1];
+  EXPECT_EQ(Lines("SetTexture(0, tex1)").size(), 2u);
+  EXPECT_EQ(sprite->Release(), 0u);
+}
+
+TEST_F(Sprite2DTest, TheQueueHoldsItsTexturesUntilTheFlush) {
   IDirect3DTexture9* other = nullptr;
   ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &other, nullptr), S_OK);
   ID3DXSprite* sprite = nullptr;
