@@ -9,7 +9,10 @@
 // texts, campaign progress records without the campaign file's path.
 // 52 and before: empire records without the AI's working state, which a
 // load works out again from the rest of the game.
-constexpr DWORD SAVE_VERSION = 53;
+// 53 and before: no image of the zones of control in the "Work State"
+// section; a load rebuilds them.
+constexpr DWORD SAVE_VERSION = 54;
 constexpr DWORD SAVE_AI_STATE_SINCE = 53;
+constexpr DWORD SAVE_ZONES_SINCE = 54;
 
 inline DWORD GetSaveVersion() { return SAVE_VERSION; }

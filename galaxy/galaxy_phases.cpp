@@ -20,11 +20,6 @@ bool IsLocalSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_
 
 void classGalaxy::RunBeginPlayerTurn() {
   EndTurnForCivs();
-  // The empires' turn has changed what the zones are made of (the people
-  // of every colony, every empire's influence total) though no planet
-  // changed hands: the map follows now, as a loaded game rebuilds it, so
-  // the turn's round and the player see the zones this turn gives.
-  RebuildZonesOfControl(*this);
   // The map notices that the last round's defections left pending.
   FlushMapUpdates();
   FlushPlanetUpdates();

@@ -653,7 +653,7 @@ LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std
       return 0;
     case SAVE_WORK_STATE:
       // After the ships and fleets it names (the file's order).
-      return LoadWorkStateSection(*this, in) ? 0 : 1;
+      return LoadWorkStateSection(*this, in, version) ? 0 : 1;
     default:
       return LoadObjectSection(section, in, version, capitals);
   }
@@ -827,12 +827,13 @@ void classGalaxy::RestoreAfterLoad(DWORD version, const std::vector<LONG>& capit
     m_lNextShipId = highest + 1;
   }
 
-  // The saved zones only bridge until here: they are rebuilt from the
-  // loaded planets and starbases; the ranges follow on the first frame.
+  // An older file's zones only bridge until here: they are rebuilt from the
+  // loaded planets and starbases, with the major empires' share of the map
+  // (a newer file holds both as they stood). The ranges follow on the first
+  // frame.
   RebuildUnitQueue();
-  // With the major empires' share of the map, as each turn's start does.
   if (g_pSectorMapper != nullptr) {
-    RebuildZonesOfControl(*this);
+    if (version < SAVE_ZONES_SINCE) RebuildZonesOfControl(*this);
     g_pSectorMapper->SetCivUpdateFlag(true, static_cast<LONG>(CIV_SLOT_VIEWED));
   }
   // The scenario's texts and topics in the configured language, before the

@@ -139,6 +139,7 @@ class CSectorMapper {
   void GetViewRect(LONG& maxY, LONG& minY, LONG& minX, LONG& maxX) const;
   void SetZOCDirty(bool dirty) { m_bZOCDirty = dirty; }
   bool NeedsZOCUpdate() const { return m_bZOCDirty && !m_bUpdatesHeld; }
+  bool IsZOCDirty() const { return m_bZOCDirty; }
   // Sets one slot's range flag, or all 36 for a slot above 35.
   void SetCivUpdateFlag(bool value, LONG slot);
   bool GetCivUpdateFlag(LONG slot) const;

@@ -21,7 +21,16 @@
 //     (a record that ends before either, written before they were kept,
 //     leaves 0);
 //   kind 2, the ship list's order (the last record): u32 count, then the
-//     ship indexes.
+//     ship indexes;
+//   kind 3, the zones of control (since version 54, one record): i32
+//     columns and rows (0 and 0 for a game without a map), u32 1 when a
+//     change of owner left them due for a rebuild, u32 count of tiles that
+//     are not empty, then per tile (in storage order) u32 storage index, i32
+//     owner, i32 source channel, f32 source strength and radius, u32 mask
+//     of the channels with influence and f32 per channel of the mask; then
+//     per channel u32 count and i32 column and row per source tile, in the
+//     list's order; then u32 empire count and i32 share of the map per
+//     empire.
 #include "galaxy/work_state_section.h"
 
 #include <algorithm>
@@ -31,8 +40,13 @@
 
 #include "core/debug_log.h"
 #include "core/membuffer.h"
+#include "data/save_version.h"
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
+#include "galaxy/sector_mapper.h"
+#include "galaxy/zoc_map.h"
+#include "galaxy/zone_rebuild.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "objects/starbase.h"
@@ -45,6 +59,7 @@ constexpr const char* kSection = "Work State";
 constexpr DWORD kShipRecord = 0;
 constexpr DWORD kPlanetRecord = 1;
 constexpr DWORD kOrderRecord = 2;
+constexpr DWORD kZoneRecord = 3;
 constexpr DWORD kStepBytes = 7 * sizeof(DWORD);
 // A step goes one tile along one of the eight directions; a heading is an
 // angle in radians, folded or not.
@@ -225,7 +240,145 @@ bool LoadOrder(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   return true;
 }
 
-bool LoadOne(classGalaxy& galaxy, const void* body, DWORD size, DWORD i) {
+bool TileIsEmpty(const CZOCMap::Tile& tile) {
+  if (tile.owner != -1 || tile.sourceChannel != -1 || tile.sourceStrength != 0.0f || tile.sourceRadius != 0.0f)
+    return false;
+  return std::all_of(std::begin(tile.influence), std::end(tile.influence), [](float v) { return v == 0.0f; });
+}
+
+// The zones as they stand, not as a rebuild would make them: the game
+// changes them only when a planet or starbase changes hands (and then at
+// the next update), so a loaded game must go on with these sums.
+void SaveZones(const classGalaxy& galaxy, MemBuffer& out) {
+  out.WriteValue(kZoneRecord);
+  const CZOCMap* map = g_pSectorMapper != nullptr ? &g_pSectorMapper->GetZOCMap() : nullptr;
+  out.WriteValue(map != nullptr ? map->GetCols() : LONG{0});
+  out.WriteValue(map != nullptr ? map->GetRows() : LONG{0});
+  out.WriteValue(static_cast<DWORD>(map != nullptr && g_pSectorMapper->IsZOCDirty() ? 1 : 0));
+  const std::vector<CZOCMap::Tile> none;
+  const std::vector<CZOCMap::Tile>& tiles = map != nullptr ? map->GetTiles() : none;
+  out.WriteValue(static_cast<DWORD>(std::count_if(tiles.begin(), tiles.end(),
+                                                  [](const CZOCMap::Tile& t) { return !TileIsEmpty(t); })));
+  for (size_t k = 0; k < tiles.size(); ++k) {
+    const CZOCMap::Tile& tile = tiles[k];
+    if (TileIsEmpty(tile)) continue;
+    out.WriteValue(static_cast<DWORD>(k));
+    out.WriteValue(tile.owner);
+    out.WriteValue(tile.sourceChannel);
+    out.WriteValue(tile.sourceStrength);
+    out.WriteValue(tile.sourceRadius);
+    DWORD mask = 0;
+    for (LONG c = 0; c < CZOCMap::NUM_CHANNELS; ++c)
+      if (tile.influence[c] != 0.0f) mask |= 1u << c;
+    out.WriteValue(mask);
+    for (LONG c = 0; c < CZOCMap::NUM_CHANNELS; ++c)
+      if (tile.influence[c] != 0.0f) out.WriteValue(tile.influence[c]);
+  }
+  for (LONG c = 0; c < CZOCMap::NUM_CHANNELS; ++c) {
+    const std::vector<CZOCMap::TileXY> empty;
+    const auto& sources = map != nullptr ? map->GetSourceTiles(c) : empty;
+    out.WriteValue(static_cast<DWORD>(sources.size()));
+    for (const CZOCMap::TileXY& at : sources) {
+      out.WriteValue(static_cast<LONG>(at.col));
+      out.WriteValue(static_cast<LONG>(at.row));
+    }
+  }
+  out.WriteValue(static_cast<DWORD>(NUM_CIV_SLOTS));
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
+    out.WriteValue(civ != nullptr ? civ->m_TerritoryShare : LONG{0});
+  }
+}
+
+bool SoundFloat(float value, float largest) { return std::isfinite(value) && std::fabs(value) <= largest; }
+
+// Read and checked whole before the map changes; a map of another size than
+// the game's is refused. A game saved without a map marks the zones due.
+bool LoadZones(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
+  LONG cols = 0, rows = 0;
+  DWORD dirty = 0, count = 0;
+  in.ReadValue(cols);
+  in.ReadValue(rows);
+  in.ReadValue(dirty);
+  if (in.GetError() != 0 || dirty > 1) return Damaged(i, "is damaged");
+  CSectorMapper* mapper = g_pSectorMapper;
+  // Without a map of its own the game has nothing to fill.
+  if (mapper == nullptr) return true;
+  const bool noMap = cols == 0 && rows == 0;
+  if (!noMap && (cols != mapper->GetZOCMap().GetCols() || rows != mapper->GetZOCMap().GetRows()))
+    return Damaged(i, "holds zones of another map's size");
+  const size_t size = static_cast<size_t>(cols) * static_cast<size_t>(rows);
+  constexpr DWORD kTileBytes = 6 * sizeof(DWORD);
+  if (!in.ReadValue(count) || count > size || count > in.BytesLeft() / kTileBytes)
+    return Damaged(i, "holds more zone tiles than the map has");
+  std::vector<CZOCMap::Tile> tiles(size);
+  // Far above any strength a planet or starbase reaches, far below what
+  // would overflow the sums.
+  constexpr float kLargest = 1.0e12f;
+  DWORD previous = 0;
+  for (DWORD k = 0; k < count; ++k) {
+    DWORD at = 0, mask = 0;
+    CZOCMap::Tile tile;
+    in.ReadValue(at);
+    in.ReadValue(tile.owner);
+    in.ReadValue(tile.sourceChannel);
+    in.ReadValue(tile.sourceStrength);
+    in.ReadValue(tile.sourceRadius);
+    in.ReadValue(mask);
+    if (in.GetError() != 0 || at >= size || (k > 0 && at <= previous))
+      return Damaged(i, "holds a zone tile out of order or outside the map");
+    if (tile.owner < -1 || tile.owner >= CZOCMap::NUM_CHANNELS || tile.sourceChannel < -1 ||
+        tile.sourceChannel >= CZOCMap::NUM_CHANNELS || mask >= (1u << CZOCMap::NUM_CHANNELS) ||
+        !SoundFloat(tile.sourceStrength, kLargest) || !std::isfinite(tile.sourceRadius) ||
+        tile.sourceRadius < 0.0f || tile.sourceRadius > CSectorMapper::MAX_ZOC_RADIUS)
+      return Damaged(i, "holds a zone tile no game makes");
+    for (LONG c = 0; c < CZOCMap::NUM_CHANNELS; ++c) {
+      if ((mask & (1u << c)) == 0) continue;
+      if (!in.ReadValue(tile.influence[c]) || !SoundFloat(tile.influence[c], kLargest) || tile.influence[c] < 0.0f)
+        return Damaged(i, "holds a zone tile no game makes");
+    }
+    previous = at;
+    tiles[at] = tile;
+  }
+  std::vector<CZOCMap::TileXY> sources[CZOCMap::NUM_CHANNELS];
+  std::vector<BYTE> listed(size, 0);
+  for (LONG c = 0; c < CZOCMap::NUM_CHANNELS; ++c) {
+    DWORD n = 0;
+    if (!in.ReadValue(n) || n > in.BytesLeft() / (2 * sizeof(LONG))) return Damaged(i, "is damaged");
+    for (DWORD k = 0; k < n; ++k) {
+      LONG col = -1, row = -1;
+      in.ReadValue(col);
+      in.ReadValue(row);
+      if (in.GetError() != 0 || col < 0 || row < 0 || col >= cols || row >= rows)
+        return Damaged(i, "holds a zone source outside the map");
+      const size_t at = static_cast<size_t>(col) * static_cast<size_t>(rows) + static_cast<size_t>(row);
+      // A tile holds one source, of the channel whose list names it.
+      if (listed[at] != 0 || tiles[at].sourceChannel != c)
+        return Damaged(i, "holds a zone source its tile does not hold");
+      listed[at] = 1;
+      sources[c].push_back({static_cast<SHORT>(col), static_cast<SHORT>(row)});
+    }
+  }
+  DWORD empires = 0;
+  if (!in.ReadValue(empires) || empires > static_cast<DWORD>(NUM_CIV_SLOTS)) return Damaged(i, "is damaged");
+  LONG shares[NUM_CIV_SLOTS] = {};
+  for (DWORD e = 0; e < empires; ++e)
+    if (!in.ReadValue(shares[e]) || shares[e] < 0 || shares[e] > 100)
+      return Damaged(i, "holds a share of the map no game makes");
+  if (noMap) {
+    mapper->SetZOCDirty(true);
+    return true;
+  }
+  mapper->GetZOCMap().RestoreImage(cols, rows, std::move(tiles), sources);
+  mapper->GetZOCMap().UpdateBorderBits();
+  mapper->GetZOCMap().TraceAllOutlines();
+  mapper->SetZOCDirty(dirty != 0);
+  for (DWORD e = 0; e < empires; ++e)
+    if (classCivilization* civ = galaxy.GetCivilization(e)) civ->m_TerritoryShare = shares[e];
+  return true;
+}
+
+bool LoadOne(classGalaxy& galaxy, const void* body, DWORD size, DWORD i, bool& zones) {
   MemBufferReader reader(body, size);
   MemBuffer& in = reader.Buffer();
   DWORD kind = 0;
@@ -233,6 +386,11 @@ bool LoadOne(classGalaxy& galaxy, const void* body, DWORD size, DWORD i) {
   if (kind == kShipRecord) return LoadShip(galaxy, in, i);
   if (kind == kPlanetRecord) return LoadPlanet(galaxy, in, i);
   if (kind == kOrderRecord) return LoadOrder(galaxy, in, i);
+  if (kind == kZoneRecord) {
+    if (zones) return Damaged(i, "holds the zones a second time");
+    zones = true;
+    return LoadZones(galaxy, in, i);
+  }
   return Damaged(i, "is of an unknown kind");
 }
 
@@ -247,7 +405,7 @@ void SaveWorkStateSection(const classGalaxy& galaxy, MemBuffer& out) {
   for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
     if (const classPlanet* planet = galaxy.GetPlanet(i); planet != nullptr && PlanetHasWorkState(*planet))
       planets.push_back(planet);
-  out.WriteValue(static_cast<DWORD>(ships.size() + planets.size() + 1));
+  out.WriteValue(static_cast<DWORD>(ships.size() + planets.size() + 2));
   for (const classStarShip* ship : ships) {
     MemBufferChunk chunk;
     chunk.Begin(&out, MemBufferChunk::kWrite, 0);
@@ -258,6 +416,12 @@ void SaveWorkStateSection(const classGalaxy& galaxy, MemBuffer& out) {
     MemBufferChunk chunk;
     chunk.Begin(&out, MemBufferChunk::kWrite, 0);
     SavePlanet(*planet, out);
+    chunk.End();
+  }
+  {
+    MemBufferChunk chunk;
+    chunk.Begin(&out, MemBufferChunk::kWrite, 0);
+    SaveZones(galaxy, out);
     chunk.End();
   }
   MemBufferChunk chunk;
@@ -282,7 +446,7 @@ void classGalaxy::ReorderShipList(const std::vector<classStarShip*>& order) {
   }
 }
 
-bool LoadWorkStateSection(classGalaxy& galaxy, MemBuffer& in) {
+bool LoadWorkStateSection(classGalaxy& galaxy, MemBuffer& in, DWORD version) {
   DWORD n = 0;
   if (!ReadSectionCount(in, kSection, 0xFFFFFFFFu, n)) return false;
   // The slots the loaded ships took are replaced by the saved ones: a planet
@@ -290,10 +454,18 @@ bool LoadWorkStateSection(classGalaxy& galaxy, MemBuffer& in) {
   for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
     if (classPlanet* planet = galaxy.GetPlanet(i))
       for (classStarShip*& slot : planet->m_OrbitSlots) slot = nullptr;
+  bool zones = false;
   for (DWORD i = 0; i < n; ++i) {
     const void* body = nullptr;
     DWORD size = 0;
-    if (!ReadSectionRecord(in, kSection, i, body, size) || !LoadOne(galaxy, body, size, i)) return false;
+    if (!ReadSectionRecord(in, kSection, i, body, size) || !LoadOne(galaxy, body, size, i, zones))
+      return false;
+  }
+  // A file that should hold the zones and does not has them rebuilt here;
+  // an older one has them rebuilt once the load is done.
+  if (!zones && version >= SAVE_ZONES_SINCE) {
+    DebugMessage("Loading %s: no zones of control; they are rebuilt", kSection);
+    RebuildZonesOfControl(galaxy);
   }
   return true;
 }

@@ -17,11 +17,15 @@ class classGalaxy;
 
 // u32 count, then one record (u32 length, body) per ship on the map (in the
 // ship list's order), per planet whose orbit or defence differs from a new
-// one's (by index), and the ship list's order.
+// one's (by index), the zones of control and the ship list's order.
 void SaveWorkStateSection(const classGalaxy& galaxy, MemBuffer& out);
+// Since version 54 it also holds the zones of control as they stood (the
+// tiles' sums and owners, the sources in order, whether a rebuild is due,
+// every empire's share of the map): a load puts them back as they were.
 // Gives each listed ship and planet its state; an index that names no
 // loaded ship or planet is passed over (logged), and so is an orbit slot
 // naming no loaded ship. False (logged) for a damaged record: an unknown
 // kind, a step of an unknown kind or direction or one no path makes, more
 // orbit slots than a planet has.
-bool LoadWorkStateSection(classGalaxy& galaxy, MemBuffer& in);
+// A file of version 54 or later without the zones has them rebuilt.
+bool LoadWorkStateSection(classGalaxy& galaxy, MemBuffer& in, DWORD version);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/safeguards.h"
 
@@ -170,6 +171,17 @@ LONG CZOCMap::GetSourceChannel(LONG col, LONG row) const {
 float CZOCMap::GetSourceStrength(LONG col, LONG row) const {
   const Tile* tile = TileAt(col, row);
   return tile != nullptr ? tile->sourceStrength : 0.0f;
+}
+
+bool CZOCMap::RestoreImage(LONG cols, LONG rows, std::vector<Tile> tiles,
+                           std::vector<TileXY> (&sources)[NUM_CHANNELS]) {
+  if (cols < 0 || rows < 0 || tiles.size() != static_cast<size_t>(cols) * static_cast<size_t>(rows)) return false;
+  EndRebuild();
+  m_lCols = cols;
+  m_lRows = rows;
+  m_Tiles = std::move(tiles);
+  for (LONG channel = 0; channel < NUM_CHANNELS; ++channel) m_Sources[channel] = std::move(sources[channel]);
+  return true;
 }
 
 const std::vector<Polyline>& CZOCMap::GetOutlines(LONG channel) const {

@@ -118,6 +118,16 @@ class CZOCMap {
   void GetOwnedTilesInRect(std::vector<TileXY>& tiles, LONG owner, LONG col0, LONG row0, LONG col1,
                            LONG row1) const;
 
+  // ---- The image a saved game keeps, so a load goes on with these very
+  // sums and owners rather than with a rebuild's.
+  // The tiles as stored ([col][row] as col * rows + row).
+  const std::vector<Tile>& GetTiles() const { return m_Tiles; }
+  // Replaces the map with an image: cols x rows tiles as stored (their
+  // border bits are left to UpdateBorderBits) and each channel's source
+  // list in its order. False, changing nothing, when the tile count is not
+  // cols x rows.
+  bool RestoreImage(LONG cols, LONG rows, std::vector<Tile> tiles, std::vector<TileXY> (&sources)[NUM_CHANNELS]);
+
  private:
   Tile* TileAt(LONG col, LONG row);
   const Tile* TileAt(LONG col, LONG row) const;

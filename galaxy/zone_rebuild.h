@@ -1,8 +1,8 @@
 // The zones of control rebuilt whole, with every major empire's share of the
-// map. The start of each player's turn runs it once the empires' turn has
-// changed what the zones are made of (every colony's people, every empire's
-// influence total), and a load runs it at its end, so a loaded game has the
-// map the saved one had. Main thread, while no AI round runs.
+// map: what the load of a game saved without its zones runs at its end.
+// During play the zones change only at the deferred update (a change of
+// owner, and the start of the AI's turn, mark them due), and a saved game
+// holds them as they stood. Main thread, while no AI round runs.
 #pragma once
 
 class classGalaxy;

@@ -341,7 +341,7 @@ TEST_F(SaveFileTest, TheLayoutOfTheEnvelope) {
   classGalaxy& g = world.Galaxy();
   g.m_lGameOver = 3;
   const Bytes file = SaveBytes(g);
-  EXPECT_EQ(GetWord(file, 0), 53u);
+  EXPECT_EQ(GetWord(file, 0), 54u);
   EXPECT_EQ(GetWord(file, 4), 3u);
   // No campaign or scenario: the custom map comes first.
   EXPECT_EQ(SectionContent(file, "Custom Map"), 8u + SAVE_TAG_SIZE);

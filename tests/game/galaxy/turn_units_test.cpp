@@ -182,6 +182,27 @@ TEST(TurnUnits, TheZonesChangeOnlyBetweenRoundsAndTakeInTheRoundsDefections) {
   }
 }
 
+// No owner changed: the player's turn start leaves the zones as they stand,
+// though what they are made of grew; the next deferred update takes it in.
+TEST(TurnUnits, TheTurnStartLeavesTheZonesToTheDeferredUpdate) {
+  qvtest::SmallGalaxy world;
+  classGalaxy& g = world.Galaxy();
+  CSectorMapper& mapper = world.Mapper();
+  world.AddEmpire(1)->m_CivType = CIV_TYPE_MAJOR;
+  classPlanet* planet = world.AddPlanet(10, 10, 1);
+  planet->SetActive(true);
+  planet->SetBaseInfluence(15);
+  mapper.UpdateZOC(&g);
+  const float drawn = mapper.GetZOCMap().GetInfluence(10, 10, 1);
+  ASSERT_GT(drawn, 0.0f);
+  planet->SetBaseInfluence(60);
+  g.RunBeginPlayerTurn();
+  EXPECT_EQ(mapper.GetZOCMap().GetInfluence(10, 10, 1), drawn);
+  mapper.SetZOCDirty(true);
+  g.RunDeferredMapUpdates();
+  EXPECT_GT(mapper.GetZOCMap().GetInfluence(10, 10, 1), drawn);
+}
+
 TEST(TurnUnits, TheTurnStartSendsTheMapNoticesTheDefectionsLeftPending) {
   qvtest::SmallGalaxy world;
   classGalaxy& g = world.Galaxy();

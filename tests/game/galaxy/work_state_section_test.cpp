@@ -15,6 +15,8 @@
 #include "empire/trade_route.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_file_io.h"
+#include "galaxy/sector_mapper.h"
+#include "galaxy/zoc_map.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
@@ -160,6 +162,83 @@ TEST(WorkStateSection, ShipsPathsAndPlanetsOrbitsComeBack) {
   EXPECT_EQ(walker->m_lStarbaseKind, STARBASE_TYPE_CULTURE);
 }
 
+// The zones as they stood: the colony's zone was drawn when it was small
+// and has grown since with no change of owner, so a rebuild would draw
+// other sums; the shares were counted on another map. A load keeps both,
+// and whether a rebuild is due.
+TEST(WorkStateSection, TheZonesComeBackAsTheyStood) {
+  OrbitAndPath world;
+  classGalaxy& g = world.w.Galaxy();
+  CSectorMapper& mapper = *g_pSectorMapper;
+  ASSERT_NE(g.GetColony(world.planet), nullptr);
+  world.w.local->m_CivType = CIV_TYPE_MAJOR;
+  mapper.UpdateZOC(&g);
+  const LONG grown = g.GetColony(world.planet)->m_lPopulation * 40;
+  g.GetColony(world.planet)->m_lPopulation = grown;
+  world.w.local->m_TerritoryShare = 37;
+  world.w.ai->m_TerritoryShare = 2;
+  const CZOCMap& zones = mapper.GetZOCMap();
+  ASSERT_GT(zones.GetInfluence(10, 10, 0), 0.0f);
+  const auto image = [&] {
+    std::vector<float> values;
+    for (const CZOCMap::Tile& tile : zones.GetTiles()) {
+      values.insert(values.end(), std::begin(tile.influence), std::end(tile.influence));
+      for (float v : {static_cast<float>(tile.owner), static_cast<float>(tile.borderBits), tile.sourceStrength,
+                      tile.sourceRadius, static_cast<float>(tile.sourceChannel)})
+        values.push_back(v);
+    }
+    return values;
+  };
+  const std::vector<float> before = image();
+  const auto sources = zones.GetSourceTiles(0);
+  ASSERT_FALSE(sources.empty());
+
+  for (const bool dirty : {false, true}) {
+    mapper.SetZOCDirty(dirty);
+    const Bytes file = SaveBytes(g);
+    mapper.UpdateZOC(&g);
+    ASSERT_NE(image(), before) << "a rebuild draws other zones";
+    ASSERT_EQ(LoadSaved(g, file), 1);
+    EXPECT_EQ(image(), before);
+    ASSERT_EQ(zones.GetSourceTiles(0).size(), sources.size());
+    EXPECT_EQ(zones.GetSourceTiles(0).front().col, sources.front().col);
+    EXPECT_EQ(g.GetCivilization(0)->m_TerritoryShare, 37);
+    EXPECT_EQ(g.GetCivilization(1)->m_TerritoryShare, 2);
+    EXPECT_EQ(mapper.IsZOCDirty(), dirty);
+    g.GetColony(world.planet)->m_lPopulation = grown;
+    g.GetCivilization(0)->m_TerritoryShare = 37;
+    g.GetCivilization(1)->m_TerritoryShare = 2;
+  }
+}
+
+// A zone record: the map's size, one tile (index 0) with the given owner
+// and source channel, the channel's source list naming the given tile.
+Bytes ZoneRecord(LONG cols, LONG rows, LONG owner, LONG channel, LONG sourceCol, LONG share = 5) {
+  Bytes b;
+  Put<DWORD>(b, 3);
+  Put(b, cols);
+  Put(b, rows);
+  Put<DWORD>(b, 0);
+  Put<DWORD>(b, 1);
+  Put<DWORD>(b, 0);
+  Put(b, owner);
+  Put(b, channel);
+  Put(b, 2.0f);
+  Put(b, 3.0f);
+  Put<DWORD>(b, 1u << 0);
+  Put(b, 1.5f);
+  for (LONG c = 0; c < CZOCMap::NUM_CHANNELS; ++c) {
+    Put<DWORD>(b, c == 0 ? 1 : 0);
+    if (c == 0) {
+      Put(b, sourceCol);
+      Put<LONG>(b, 0);
+    }
+  }
+  Put<DWORD>(b, 1);
+  Put(b, share);
+  return b;
+}
+
 TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
   OrbitAndPath world;
   classGalaxy& g = world.w.Galaxy();
@@ -188,6 +267,8 @@ TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
   Put<LONG>(starbaseKind, STARBASE_TYPE_ECONOMIC);
   Bytes unknownStarbaseKind = twoLosses;
   Put<LONG>(unknownStarbaseKind, STARBASE_TYPE_UNTYPED + 1);
+  const LONG cols = g_pSectorMapper->GetZOCMap().GetCols();
+  const LONG rows = g_pSectorMapper->GetZOCMap().GetRows();
   const struct {
     const char* what;
     Bytes body;
@@ -211,6 +292,12 @@ TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
       {"eleven orbit slots", tooManySlots, 0},
       {"a scout's choice of 2", badChoice, 0},
       {"a defection warning of 2", badWarning, 0},
+      {"zones with one source", ZoneRecord(cols, rows, 0, 0, 0), 1},
+      {"zones of another map's size", ZoneRecord(cols + 1, rows, 0, 0, 0), 0},
+      {"a zone owner past the channels", ZoneRecord(cols, rows, CZOCMap::NUM_CHANNELS, 0, 0), 0},
+      {"a source its tile does not hold", ZoneRecord(cols, rows, 0, 0, 1), 0},
+      {"a source outside the map", ZoneRecord(cols, rows, 0, 0, cols), 0},
+      {"a share above the whole map", ZoneRecord(cols, rows, 0, 0, 0, 101), 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(LoadSaved(g, WithRecord(file, c.body)), c.loads) << c.what;
