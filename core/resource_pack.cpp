@@ -61,6 +61,22 @@ class CCoreZipPack : public ICorePack, public CCoreRefCount {
     return static_cast<DWORD>(it->second.info.uncompressed_size);
   }
 
+  DWORD GetStoredSize(const char* member) override {
+    if (member == nullptr) return 0;
+    auto it = m_Directory.find(member);
+    ZPOS64_T size = 0;
+    if (it != m_Directory.end()) {
+      size = it->second.info.uncompressed_size;
+    } else {
+      unz_file_info64 info{};
+      if (m_hArchive == nullptr || unzLocateFile(m_hArchive, member, kZipNamesIgnoreCase) != UNZ_OK ||
+          unzGetCurrentFileInfo64(m_hArchive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return 0;
+      size = info.uncompressed_size;
+    }
+    return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(size);
+  }
+
   const unsigned char* LoadFile(const char* member) override {
     if (member == nullptr) return nullptr;
     auto it = m_Directory.find(member);

@@ -81,6 +81,11 @@ TEST_F(ResourcePack, ReadsMembersIgnoringLetterCase) {
   ASSERT_NE(pack, nullptr);
   EXPECT_EQ(Bytes(pack, "package.ini"), "[Screen]\nName=Main\n");
   EXPECT_EQ(pack->GetFileSize("textures/button.png"), 5003u);
+  // The directory's size, before and after the member was read.
+  EXPECT_EQ(pack->GetStoredSize("PACKAGE.INI"), 19u);
+  EXPECT_EQ(pack->GetStoredSize("textures/button.png"), 5003u);
+  EXPECT_EQ(pack->GetStoredSize("missing.ini"), 0u);
+  EXPECT_EQ(pack->GetStoredSize(nullptr), 0u);
 
   const unsigned char* exact = pack->LoadFile("Textures/Button.PNG");
   const unsigned char* lower = pack->LoadFile("textures/button.png");
@@ -218,6 +223,10 @@ TEST_F(ResourcePack, DamagedMembersFailAndAreNotCached) {
     ASSERT_NE(pack, nullptr) << c.file;
     EXPECT_EQ(pack->LoadFile(c.member), nullptr) << c.file;
     EXPECT_EQ(pack->GetFileSize(c.member), 0u) << c.file;
+    // What the directory claims, unread: callers compare it with their bound.
+    if (c.bytes == &huge) {
+      EXPECT_EQ(pack->GetStoredSize(c.member), 0x7FFFFFF0u);
+    }
     pack->Release();
   }
 }
