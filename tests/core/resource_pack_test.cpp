@@ -76,6 +76,19 @@ class ResourcePack : public ::testing::Test {
   std::string m_zip;
 };
 
+// Two members whose names differ only in case: the first in the archive's
+// directory answers every spelling, as minizip's own search does.
+TEST_F(ResourcePack, FirstOfTwoSpellingsWins) {
+  const std::string path = m_folders.Root() + "/Twins.dxpack";
+  WriteZip(path, {{"Art/Icon.png", "first", false}, {"ART/ICON.PNG", "second", true}, {"b.txt", "b", false}});
+  ICorePack* pack = m_manager->GetPack(path.c_str(), true);
+  ASSERT_NE(pack, nullptr);
+  EXPECT_EQ(Bytes(pack, "art/icon.png"), "first");
+  EXPECT_EQ(Bytes(pack, "ART/ICON.PNG"), "first");
+  EXPECT_EQ(Bytes(pack, "B.TXT"), "b");
+  pack->Release();
+}
+
 TEST_F(ResourcePack, ReadsMembersIgnoringLetterCase) {
   ICorePack* pack = m_manager->GetPack(m_zip.c_str(), true);
   ASSERT_NE(pack, nullptr);
