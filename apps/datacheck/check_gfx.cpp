@@ -35,6 +35,8 @@ const char* const kNeededNames[] = {
     "gfx\\explosions\\Exp_08.png",  "gfx\\explosions\\Exp_09.png",   "gfx\\explosions\\Exp_10.png",
     "gfx\\explosions\\Exp_11.png",  "gfx\\explosions\\Exp_12.png",   "gfx\\explosions\\Exp_13.png",
     "gfx\\explosions\\shockwave.png",
+    // The program's window icon and its two system pointers.
+    "gfx\\Shell\\AppIcon.png",     "gfx\\Shell\\Pointer.png",     "gfx\\Shell\\Target.png",
 };
 
 struct GfxFile {

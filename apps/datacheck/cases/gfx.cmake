@@ -2,7 +2,8 @@
 list(APPEND QV_CROSSREF_CASES
   "gfx_two_files_one_key|gfx/particles/particle.dds|@copy|gfx/particles/particle.png|gfx\\particles\\particle.png|same resource key as gfx\\particles\\particle.dds"
   "gfx_unreadable_png|gfx/explosions/broken.png|@copy|Data/English/Abilities.str|gfx\\explosions\\broken.png|does not decode"
-  "gfx_missing_particle|gfx/particles/particle.png|@delete|-|gfx\\particles\\particle.png|missing")
+  "gfx_missing_particle|gfx/particles/particle.png|@delete|-|gfx\\particles\\particle.png|missing"
+  "gfx_missing_target_pointer|gfx/Shell/Target.png|@delete|-|gfx\\Shell\\Target.png|missing")
 # The last animation key one value short of its count.
 list(APPEND QV_CROSSREF_CASES
   "gfx_short_animation_key|gfx/models/shockwave01.x|1.400000,1.000000,1.400000|1.400000,1.000000|gfx\\models\\shockwave01.x|does not parse")
