@@ -1,6 +1,6 @@
-// Loading every screen package cold: a fresh pack manager, each package
-// opened, its definition read and converted (images measured from their
-// members), against a plain unzip of the same members with minizip in the
+// Loading every screen package: read and converted, then built into a
+// screen cold (a fresh pack manager, images measured from their members) and
+// from a filled cache, against a plain unzip of the same members with minizip in the
 // same process. Until the game's own packages are generated, the set is
 // made here, shaped like the real one: 111 screens of 20 to 40 objects and
 // 62 list rows of 5 to 12, each object with its images.
@@ -13,14 +13,17 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "best_of_runs.h"
 #include "core/debug_log.h"
 #include "core/resource_pack.h"
+#include "render9/null_device.h"
 #include "tests/support/package_writer.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/edit_field_win.h"
 #include "ui/framework/screen_definition.h"
 
 namespace {
@@ -114,35 +117,69 @@ int main() {
     packages.push_back(MakeScreen(folder, "Row" + std::to_string(i), random.Next(5, 12), random));
 
   ScopedHeadlessAppHooks hooks;
-  std::vector<double> coldEach(packages.size(), 1e300);
-  const double cold = qvbench::BestMs(5, [&] {
-    ICorePackManager* packs = nullptr;
-    if (!CreatePackManager(&packs)) return;
-    hooks.SetResourcePacks(packs);
-    for (std::size_t i = 0; i < packages.size(); ++i) {
-      coldEach[i] = std::min(coldEach[i], qvbench::BestMs(1, [&] {
-                               EFDXScreen screen;
-                               std::vector<EFDXObjectDef> definitions;
-                               if (screen.Load(packages[i].path.c_str()) == S_OK) screen.Convert(definitions);
-                               packs->RemovePack(screen.Path().c_str());
-                             }));
-    }
-    hooks.SetResourcePacks(nullptr);
-    packs->Release();
+  r9::NullDevice* device = nullptr;
+  if (FAILED(r9::CreateNullDevice(1024, 768, &device))) return 1;
+  hooks.SetDevice(device);
+  auto* root = new MWin(nullptr);
+  root->SetSize(1024, 768);
+
+  // One screen built from its package; cache null: the package is read,
+  // converted and closed again, as a screen without a cache does.
+  auto build = [&](const Package& package, std::vector<EFDXObjectDef>* cache) {
+    auto* screen = new classEditFieldWin(root);
+    screen->CreateFromDefinition(package.path.c_str(), cache, false);
+    screen->DeleteChildren();
+    delete screen;
+  };
+  // The best of five runs, each with a fresh pack manager; per package too.
+  auto coldRun = [&](std::vector<double>& each, const std::function<void(const Package&)>& work) {
+    each.assign(packages.size(), 1e300);
+    return qvbench::BestMs(5, [&] {
+      ICorePackManager* packs = nullptr;
+      if (!CreatePackManager(&packs)) return;
+      hooks.SetResourcePacks(packs);
+      for (std::size_t i = 0; i < packages.size(); ++i)
+        each[i] = std::min(each[i], qvbench::BestMs(1, [&] { work(packages[i]); }));
+      hooks.SetResourcePacks(nullptr);
+      packs->Release();
+    });
+  };
+  std::vector<double> convertEach, coldEach, cachedEach;
+  const double convert = coldRun(convertEach, [&](const Package& package) {
+    EFDXScreen screen;
+    std::vector<EFDXObjectDef> definitions;
+    if (screen.Load(package.path.c_str()) == S_OK) screen.Convert(definitions);
   });
+  const double cold = coldRun(coldEach, [&](const Package& package) { build(package, nullptr); });
+  std::vector<std::vector<EFDXObjectDef>> caches(packages.size());
+  ICorePackManager* packs = nullptr;
+  CreatePackManager(&packs);
+  hooks.SetResourcePacks(packs);
+  for (std::size_t i = 0; i < packages.size(); ++i) build(packages[i], &caches[i]);
+  const double cached = qvbench::BestMs(5, [&] {
+    for (std::size_t i = 0; i < packages.size(); ++i) build(packages[i], &caches[i]);
+  });
+  hooks.SetResourcePacks(nullptr);
+  packs->Release();
   const double unzip = qvbench::BestMs(5, [&] {
     for (const Package& package : packages) PlainUnzip(package);
   });
 
   const std::size_t slowest =
       static_cast<std::size_t>(std::max_element(coldEach.begin(), coldEach.end()) - coldEach.begin());
-  std::printf("screen packages: %zu packages, slowest %s %.3f ms\n", packages.size(),
+  std::printf("screen packages: %zu packages, slowest cold CreateDX %s %.3f ms\n", packages.size(),
               fs::path(packages[slowest].path).filename().c_str(), coldEach[slowest]);
   std::printf(
-      "screen packages cold (read + convert): %.2f ms in total, plain unzip of the same members %.2f ms, "
-      "ratio %.2f\n",
-      cold, unzip, unzip > 0 ? cold / unzip : 0.0);
+      "screen packages: read + convert %.2f ms, cold CreateDX %.2f ms, cached CreateDX %.2f ms, "
+      "plain unzip of the same members %.2f ms\n",
+      convert, cold, cached, unzip);
+  std::printf("screen packages: cold CreateDX / unzip %.2f, cached / cold %.2f\n",
+              unzip > 0 ? cold / unzip : 0.0, cold > 0 ? cached / cold : 0.0);
   std::printf("screen packages cold: target at most 200 ms in total: %s\n", cold <= 200.0 ? "met" : "MISSED");
+  root->DeleteChildren();
+  delete root;
+  hooks.SetDevice(nullptr);
+  device->Release();
   fs::remove_all(folder);
   return 0;
 }
