@@ -15,11 +15,9 @@ EditFieldMessageTap g_EditFieldMessageTap = nullptr;
 
 namespace {
 
+// Null-safe: a missing text equals nothing.
 bool EqualNoCase(const char* a, const char* b) {
-  if (a == nullptr || b == nullptr) return false;
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (plat::ToUpperAscii(*a) != plat::ToUpperAscii(*b)) return false;
-  return *a == *b;
+  return a != nullptr && b != nullptr && plat::EqualsNoCase(a, b);
 }
 
 bool IsDefaultHandler(KeyMapHandler handler) {

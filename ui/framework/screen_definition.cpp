@@ -19,12 +19,6 @@ namespace {
 
 const std::string kEmpty;
 
-bool EqualNoCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (plat::ToUpperAscii(*a) != plat::ToUpperAscii(*b)) return false;
-  return *a == *b;
-}
-
 // Window coordinates are 16-bit.
 int ClampCoordinate(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, -32768, 32767));
@@ -204,7 +198,7 @@ int EFDXScreen::Convert(std::vector<EFDXObjectDef>& output) {
 
   char drive[plat::MAX_DRIVE], dir[plat::MAX_DIR], ext[plat::MAX_EXT];
   plat::SplitPath(m_strPath.c_str(), drive, dir, nullptr, ext);
-  m_bPackage = EqualNoCase(ext, ".dxpack");
+  m_bPackage = plat::EqualsNoCase(ext, ".dxpack");
   const std::string folder = std::string(drive) + dir;
   const std::string source = m_bPackage ? m_strPath : folder;
   // Package images are members; plain ones lie beside the definition.

@@ -17,11 +17,9 @@ std::vector<EFTypeKeyword> g_EFTypeKeywords;
 
 namespace {
 
+// Null-safe: a missing text equals nothing.
 bool EqualNoCase(const char* a, const char* b) {
-  if (a == nullptr || b == nullptr) return false;
-  for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (plat::ToUpperAscii(*a) != plat::ToUpperAscii(*b)) return false;
-  return *a == *b;
+  return a != nullptr && b != nullptr && plat::EqualsNoCase(a, b);
 }
 
 const char* const kNamedStates[] = {"Mouse away", "Mouse down", "Mouse over", "Hide", "Default"};
