@@ -371,10 +371,12 @@ int EditFieldsUpdate(MWinEditFields* container, EFGroup& group, WORD fieldId) {
     if (address == nullptr || owner == nullptr) continue;
     MWin* control = owner->FindWindowById(def.windowId);
     if (control == nullptr) continue;
-    const char* text = static_cast<const char*>(address);
     // A bound text holds the field's maximum + 1 bytes: never read past it.
-    const std::string boundText(text, strnlen(text, def.maximum != 0 ? def.maximum : 1));
-    std::string number;
+    // Only text fields read it; a number's storage is no text buffer.
+    auto boundText = [&]() {
+      const char* text = static_cast<const char*>(address);
+      return std::string(text, strnlen(text, def.maximum));
+    };
     switch (def.type) {
       case EF_TYPE_LONG:
         control->SetText(std::to_string(*static_cast<const int32_t*>(address)).c_str());
@@ -411,14 +413,14 @@ int EditFieldsUpdate(MWinEditFields* container, EFGroup& group, WORD fieldId) {
         break;
       }
       case EF_TYPE_STRING:
-        control->SetText(boundText.c_str());
+        control->SetText(boundText().c_str());
         break;
       case EF_TYPE_STATIC_STRING:
       case EF_TYPE_FORMATTED_TEXT:
-        if ((def.flags & EFDEF_NO_FILL) == 0) control->SetText(boundText.c_str());
+        if ((def.flags & EFDEF_NO_FILL) == 0) control->SetText(boundText().c_str());
         break;
       case EF_TYPE_BUTTON:
-        if ((def.flags & EFDEF_CHECKBOX) == 0) control->SetText(boundText.c_str());
+        if ((def.flags & EFDEF_CHECKBOX) == 0) control->SetText(boundText().c_str());
         break;
       case EF_TYPE_LISTBOX:
       case EF_TYPE_FORMATTED_LISTBOX:
@@ -432,11 +434,11 @@ int EditFieldsUpdate(MWinEditFields* container, EFGroup& group, WORD fieldId) {
         break;
       case EF_TYPE_PICTURE_FRAME: {
         auto* frame = dynamic_cast<PictureFrame*>(control);
-        if (frame != nullptr && frame->pictureName != boundText) {
-          frame->pictureName = boundText;
+        if (frame != nullptr && frame->pictureName != boundText()) {
+          frame->pictureName = boundText();
           if (TexturePainter* painter = frame->texturePainter) {
             painter->Clear();
-            painter->AddStateImage(GetAppHooks()->GetDevice(), boundText.c_str(), 1, true);
+            painter->AddStateImage(GetAppHooks()->GetDevice(), boundText().c_str(), 1, true);
           } else {
             DebugMessage("Picture Frame Texture Painter is NULL. Cannot create texture tiles.");
           }
