@@ -1,6 +1,7 @@
 // Screen definitions in their plain-text form (mods and fixtures): the input
 // is the definition, parsed, converted into control definitions with their
 // layout scripts, and each converted definition laid out again.
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -16,7 +17,10 @@ QV_FUZZ_TARGET(dxpack_text) {
   screen.Convert(definitions);
   const RECT parent{0, 0, 640, 480};
   for (const EFDXObjectDef& definition : definitions) {
-    const RECT own{definition.left, definition.top, definition.left + 1, definition.top + 1};
+    // A window is 16-bit: the definition's point clamped as SetPosition does.
+    const LONG left = std::clamp(definition.left, -32767, 32767),
+               top = std::clamp(definition.top, -32767, 32767);
+    const RECT own{left, top, left + 1, top + 1};
     RelayoutRect(definition, own, parent, 1024, 768);
   }
 }
