@@ -1,11 +1,15 @@
 // The window system's text and images, each beside an in-process reference
-// with the ratio printed (best of several runs, on the recording device):
+// with the ratio printed (best of several runs, on the recording device;
+// DrawText on the GL device over llvmpipe too):
 //   DrawText  1,000 FontManager::DrawText calls of 4 to 60 characters in
 //             three fonts, two thirds with a shadow or an outline, against
 //             the same glyphs rendered by FreeType without a cache into a
 //             CPU buffer, and against the same draws straight to the
 //             device's fonts (the manager's own share). The window system's
 //             frame budget is 2 ms; text should take at most half of it.
+//             The recording device writes a line per glyph quad and per
+//             texture set (69,063 quads, about 138,000 lines a frame), which
+//             is most of its figure; the GL device's is what the game pays.
 //   WrapText  10 KB of words wrapped to 300 pixels, against measuring each
 //             character with the font
 //   painter   a 1024 x 768 image cut into 256 x 256 pieces, against the same
@@ -13,17 +17,24 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "best_of_runs.h"
 #include "render9/d3dx9.h"
+#include "render9/gl_device.h"
 #include "render9/image_codec.h"
 #include "render9/null_device.h"
+#include "render9/test_hooks.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/font_manager.h"
 #include "ui/framework/texture_painter.h"
@@ -37,7 +48,7 @@ constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 void Print(const char* what, double measured, double reference, const char* referenceName) {
-  std::printf("%-40s %9.3f ms  %-28s %9.3f ms   ratio %.2f\n", what, measured, referenceName, reference,
+  std::printf("%-44s %9.3f ms  %-34s %9.3f ms   ratio %.2f\n", what, measured, referenceName, reference,
               reference > 0 ? measured / reference : 0.0);
 }
 
@@ -66,49 +77,9 @@ std::vector<TextCall> TextCalls() {
   return calls;
 }
 
-void BenchText(r9::NullDevice* device, FontManager& fonts) {
-  const std::vector<TextCall> calls = TextCalls();
-  const double ownSprite = BestMs(20, [&] {
-    for (const TextCall& c : calls)
-      fonts.DrawText(c.font, c.text, c.rect, DT_LEFT | DT_NOCLIP, 0xFFFFFFFF, nullptr, c.effect, c.outline,
-                     0xFF000000, 0);
-    device->ClearCalls();
-  });
-  ID3DXSprite* sprite = nullptr;
-  D3DXCreateSprite(device, &sprite);
-  const double oneSprite = BestMs(20, [&] {
-    sprite->Begin(D3DXSPRITE_ALPHABLEND);
-    for (const TextCall& c : calls)
-      fonts.DrawText(c.font, c.text, c.rect, DT_LEFT | DT_NOCLIP, 0xFFFFFFFF, sprite, c.effect, c.outline,
-                     0xFF000000, 0);
-    sprite->End();
-    device->ClearCalls();
-  });
-  // The device font's share: the same glyphs and copies straight to the
-  // fonts, without the manager.
-  const auto moved = [](RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; };
-  const double direct = BestMs(20, [&] {
-    sprite->Begin(D3DXSPRITE_ALPHABLEND);
-    for (const TextCall& c : calls) {
-      ID3DXFont* font = fonts.FindFont(c.font);
-      const int d = c.effect;
-      std::vector<RECT> places;
-      if (d != 0 && c.outline)
-        places = {moved(c.rect, -d, -d), moved(c.rect, d, -d), moved(c.rect, d, d), moved(c.rect, -d, d)};
-      else if (d != 0)
-        places = {moved(c.rect, d, d)};
-      places.push_back(c.rect);
-      for (RECT& r : places)
-        font->DrawTextA(sprite, c.text.c_str(), static_cast<INT>(c.text.size()), &r, DT_LEFT | DT_NOCLIP,
-                        0xFFFFFFFF);
-    }
-    sprite->End();
-    device->ClearCalls();
-  });
-  sprite->Release();
-
-  // The reference: every glyph those calls draw (each effect copy too),
-  // rendered by FreeType at the fonts' sizes and copied into a CPU buffer.
+// The reference: every glyph those calls draw (each effect copy too),
+// rendered by FreeType at the fonts' sizes and copied into a CPU buffer.
+double FreeTypeReference(const std::vector<TextCall>& calls) {
   FT_Library library = nullptr;
   FT_Face faces[3] = {};
   FT_Init_FreeType(&library);
@@ -139,9 +110,143 @@ void BenchText(r9::NullDevice* device, FontManager& fonts) {
   });
   for (FT_Face face : faces) FT_Done_Face(face);
   FT_Done_FreeType(library);
-  Print("DrawText 1,000 calls, own sprite", ownSprite, freetype, "FreeType uncached to CPU");
-  Print("DrawText 1,000 calls, one sprite", oneSprite, freetype, "FreeType uncached to CPU");
-  Print("DrawText 1,000 calls, one sprite", oneSprite, direct, "the device fonts directly");
+  return freetype;
+}
+
+// A sprite that keeps the glyph draws it is handed, to replay them as bare
+// device calls: the floor under the fonts and the sprite.
+class CapturingSprite final : public ID3DXSprite {
+ public:
+  struct Quad {
+    IDirect3DTexture9* texture;
+    float vertices[4][7];
+  };
+  std::vector<Quad> quads;
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
+  HRESULT GetTransform(D3DXMATRIX*) override { return E_NOTIMPL; }
+  HRESULT SetTransform(const D3DXMATRIX*) override { return S_OK; }
+  HRESULT Begin(DWORD) override { return S_OK; }
+  HRESULT Draw(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR3*, const D3DXVECTOR3* at,
+               D3DCOLOR colour) override {
+    D3DSURFACE_DESC desc;
+    texture->GetLevelDesc(0, &desc);
+    const auto tw = static_cast<float>(desc.Width), th = static_cast<float>(desc.Height);
+    const auto w = static_cast<float>(source->right - source->left);
+    const auto h = static_cast<float>(source->bottom - source->top);
+    const float u0 = static_cast<float>(source->left) / tw, v0 = static_cast<float>(source->top) / th;
+    const float u1 = static_cast<float>(source->right) / tw, v1 = static_cast<float>(source->bottom) / th;
+    float colourBits;
+    std::memcpy(&colourBits, &colour, 4);
+    const float x = at->x - 0.5f, y = at->y - 0.5f;
+    quads.push_back({texture,
+                     {{x, y, 0, 1, colourBits, u0, v0},
+                      {x + w, y, 0, 1, colourBits, u1, v0},
+                      {x, y + h, 0, 1, colourBits, u0, v1},
+                      {x + w, y + h, 0, 1, colourBits, u1, v1}}});
+    return S_OK;
+  }
+  HRESULT Flush() override { return S_OK; }
+  HRESULT End() override { return S_OK; }
+  HRESULT OnLostDevice() override { return S_OK; }
+  HRESULT OnResetDevice() override { return S_OK; }
+};
+
+// One frame of work on the device: timed from BeginScene to EndScene (what
+// the callers spend), and on the GL device also until the pixels are read
+// back (llvmpipe's drawing too). The recording device's lines are dropped
+// after each frame.
+struct FrameTimes {
+  double calls = 1e300, drawn = 1e300;
+};
+
+FrameTimes TimeFrames(IDirect3DDevice9* device, bool gl, int runs, const std::function<void()>& body) {
+  using Clock = std::chrono::steady_clock;
+  FrameTimes best;
+  std::vector<DWORD> pixels;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    device->BeginScene();
+    body();
+    device->EndScene();
+    const auto ended = Clock::now();
+    if (gl) r9::test::ReadBackBuffer(device, &pixels, nullptr, nullptr);
+    const auto drawn = Clock::now();
+    if (!gl) dynamic_cast<r9::NullDevice*>(device)->ClearCalls();
+    best.calls = std::min(best.calls, std::chrono::duration<double, std::milli>(ended - start).count());
+    best.drawn = std::min(best.drawn, std::chrono::duration<double, std::milli>(drawn - start).count());
+  }
+  return best;
+}
+
+void BenchText(IDirect3DDevice9* device, bool gl, const char* deviceName, FontManager& fonts) {
+  const std::vector<TextCall> calls = TextCalls();
+  const int runs = gl ? 10 : 20;
+  const FrameTimes ownSprite = TimeFrames(device, gl, runs, [&] {
+    for (const TextCall& c : calls)
+      fonts.DrawText(c.font, c.text, c.rect, DT_LEFT | DT_NOCLIP, 0xFFFFFFFF, nullptr, c.effect, c.outline,
+                     0xFF000000, 0);
+  });
+  ID3DXSprite* sprite = nullptr;
+  D3DXCreateSprite(device, &sprite);
+  const FrameTimes oneSprite = TimeFrames(device, gl, runs, [&] {
+    sprite->Begin(D3DXSPRITE_ALPHABLEND);
+    for (const TextCall& c : calls)
+      fonts.DrawText(c.font, c.text, c.rect, DT_LEFT | DT_NOCLIP, 0xFFFFFFFF, sprite, c.effect, c.outline,
+                     0xFF000000, 0);
+    sprite->End();
+  });
+  // The device font's share: the same glyphs and copies straight to the
+  // fonts, without the manager.
+  const auto moved = [](RECT r, int dx, int dy) { return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; };
+  const FrameTimes direct = TimeFrames(device, gl, runs, [&] {
+    sprite->Begin(D3DXSPRITE_ALPHABLEND);
+    for (const TextCall& c : calls) {
+      ID3DXFont* font = fonts.FindFont(c.font);
+      const int d = c.effect;
+      std::vector<RECT> places;
+      if (d != 0 && c.outline)
+        places = {moved(c.rect, -d, -d), moved(c.rect, d, -d), moved(c.rect, d, d), moved(c.rect, -d, d)};
+      else if (d != 0)
+        places = {moved(c.rect, d, d)};
+      places.push_back(c.rect);
+      for (RECT& r : places)
+        font->DrawTextA(sprite, c.text.c_str(), static_cast<INT>(c.text.size()), &r, DT_LEFT | DT_NOCLIP,
+                        0xFFFFFFFF);
+    }
+    sprite->End();
+  });
+  // The floor: the glyph quads of one sprite frame as the bare device calls
+  // the sprite makes of them (a texture set and a quad each), prepared
+  // beforehand, under the states the sprite sets (an empty sprite's Begin
+  // and End around them).
+  CapturingSprite capture;
+  for (const TextCall& c : calls)
+    fonts.DrawText(c.font, c.text, c.rect, DT_LEFT | DT_NOCLIP, 0xFFFFFFFF, &capture, c.effect, c.outline,
+                   0xFF000000, 0);
+  const FrameTimes floor = TimeFrames(device, gl, runs, [&] {
+    sprite->Begin(D3DXSPRITE_ALPHABLEND);
+    for (const CapturingSprite::Quad& q : capture.quads) {
+      device->SetTexture(0, q.texture);
+      device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q.vertices, sizeof q.vertices[0]);
+    }
+    sprite->End();
+  });
+  sprite->Release();
+  const double freetype = FreeTypeReference(calls);
+  const std::string own = std::string("DrawText 1,000 calls, own sprite, ") + deviceName;
+  const std::string one = std::string("DrawText 1,000 calls, one sprite, ") + deviceName;
+  Print(own.c_str(), ownSprite.calls, freetype, "FreeType uncached to CPU");
+  Print(one.c_str(), oneSprite.calls, freetype, "FreeType uncached to CPU");
+  Print(one.c_str(), oneSprite.calls, direct.calls, "the device fonts directly");
+  const std::string quads = std::to_string(capture.quads.size()) + " glyph quads";
+  Print(one.c_str(), oneSprite.calls, floor.calls, (quads + " as device calls").c_str());
+  if (gl) {
+    const std::string drawn = std::string("  the same, drawn and read back, ") + deviceName;
+    Print(drawn.c_str(), oneSprite.drawn, floor.drawn, (quads + " drawn").c_str());
+  }
 }
 
 void BenchWrap(FontManager& fonts) {
@@ -193,22 +298,32 @@ void BenchPainter(r9::NullDevice* device) {
 
 }  // namespace
 
+// The fonts the text figures use, made on the device.
+bool MakeFonts(FontManager& fonts, IDirect3DDevice9* device) {
+  std::string family;
+  if (!fonts.AddPrivateFont(kSans, family) || !fonts.AddPrivateFont(kSansBold, family)) return false;
+  fonts.CreateFont("Small", "DejaVu Sans", 8, false, false, device);
+  fonts.CreateFont("Body", "DejaVu Sans", 12, false, false, device);
+  fonts.CreateFont("Title", "DejaVu Sans", 14, true, false, device);
+  return true;
+}
+
 int main() {
-  std::printf("window system text and images, recording device: best of runs; ratio = measured / reference\n");
+  setenv("EGL_PLATFORM", "surfaceless", 0);
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  setenv("GALLIUM_DRIVER", "llvmpipe", 0);
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+  std::printf("window system text and images: best of runs; ratio = measured / reference\n");
   r9::NullDevice* device = nullptr;
   if (FAILED(r9::CreateNullDevice(1024, 768, &device))) return 1;
   ScopedHeadlessAppHooks hooks;
   hooks.SetDevice(device);
   {
     FontManager fonts;
-    std::string family;
-    if (!fonts.AddPrivateFont(kSans, family) || !fonts.AddPrivateFont(kSansBold, family)) {
+    if (!MakeFonts(fonts, device)) {
       std::printf("no DejaVu fonts: the text figures are skipped\n");
     } else {
-      fonts.CreateFont("Small", "DejaVu Sans", 8, false, false, device);
-      fonts.CreateFont("Body", "DejaVu Sans", 12, false, false, device);
-      fonts.CreateFont("Title", "DejaVu Sans", 14, true, false, device);
-      BenchText(device, fonts);
+      BenchText(device, false, "recording", fonts);
       BenchWrap(fonts);
     }
     fonts.ReleaseAll();
@@ -216,5 +331,19 @@ int main() {
   BenchPainter(device);
   hooks.SetDevice(nullptr);
   device->Release();
+
+  IDirect3DDevice9* gl = nullptr;
+  if (FAILED(r9::CreateHeadlessDevice(1024, 768, &gl))) {
+    std::printf("no GL device: the llvmpipe figures are skipped\n");
+    return 0;
+  }
+  hooks.SetDevice(gl);
+  {
+    FontManager fonts;
+    if (MakeFonts(fonts, gl)) BenchText(gl, true, "llvmpipe", fonts);
+    fonts.ReleaseAll();
+  }
+  hooks.SetDevice(nullptr);
+  gl->Release();
   return 0;
 }

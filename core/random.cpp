@@ -117,10 +117,18 @@ void CCoreRandomMT::Seed(DWORD x) {
 
 void CCoreRandomMT::Regenerate() {
   constexpr int kShift = 397;
-  for (int i = 0; i < kStateWords; ++i) {
-    const DWORD y = (m_State[i] & 0x80000000u) | (m_State[(i + 1) % kStateWords] & 0x7FFFFFFFu);
-    m_State[i] = m_State[(i + kShift) % kStateWords] ^ (y >> 1) ^ ((y & 1u) ? 0x9908B0DFu : 0u);
-  }
+  // Word i mixes words i, i + 1 and i + kShift, each index wrapped around the
+  // state (the wrapped ones already renewed): the ranges that need no wrap,
+  // then the last word, instead of a remainder per word.
+  auto twist = [](DWORD word, DWORD next, DWORD far) {
+    const DWORD y = (word & 0x80000000u) | (next & 0x7FFFFFFFu);
+    return far ^ (y >> 1) ^ ((y & 1u) ? 0x9908B0DFu : 0u);
+  };
+  int i = 0;
+  for (; i < kStateWords - kShift; ++i) m_State[i] = twist(m_State[i], m_State[i + 1], m_State[i + kShift]);
+  for (; i < kStateWords - 1; ++i)
+    m_State[i] = twist(m_State[i], m_State[i + 1], m_State[i + kShift - kStateWords]);
+  m_State[i] = twist(m_State[i], m_State[0], m_State[kShift - 1]);
   m_iNext = 0;
   m_iLeft = kStateWords;
 }

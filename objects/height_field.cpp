@@ -204,6 +204,8 @@ bool CMidpointDisplacementHF::Generate(const MidpointParams& params, bool zeroSe
   auto cell = [grid, w](LONG x, LONG y) -> float& {
     return grid[static_cast<DWORD>(x) + static_cast<DWORD>(y) * w];
   };
+  // a + b for 0 <= a < n and 0 <= b <= n, wrapped into 0..n-1.
+  auto wrap = [](LONG a, LONG b, LONG n) { return a + b >= n ? a + b - n : a + b; };
 
   if (zeroSeeds) {
     cell(0, 0) = 0.0f;
@@ -226,19 +228,19 @@ bool CMidpointDisplacementHF::Generate(const MidpointParams& params, bool zeroSe
     const double d = static_cast<double>(range) * 0.5;
     auto offset = [this, d]() { return static_cast<float>(m_Random.RealInRange(-d, d)); };
     for (LONG x = 0; x < width; x += step) {
+      const LONG xr = wrap(x, step, width);
       for (LONG y = 0; y < height; y += step) {
-        const LONG xr = (x + step) % width;
-        const LONG yb = (y + step) % height;
+        const LONG yb = wrap(y, step, height);
         const float sum = cell(xr, y) + cell(xr, yb) + cell(x, yb) + cell(x, y);
         cell(x + half, y + half) = sum * 0.25f + offset();
       }
     }
     for (LONG x = 0; x < width; x += step) {
+      const LONG xr = wrap(x, step, width);
+      const LONG xl = wrap(x, width - half, width);
       for (LONG y = 0; y < height; y += step) {
-        const LONG xr = (x + step) % width;
-        const LONG yb = (y + step) % height;
-        const LONG yt = (y - half + height) % height;
-        const LONG xl = (x - half + width) % width;
+        const LONG yb = wrap(y, step, height);
+        const LONG yt = wrap(y, height - half, height);
         const float top = cell(x + half, yt) + cell(xr, y) + cell(x, y) + cell(x + half, y + half);
         cell(x + half, y) = top * 0.25f + offset();
         const float left = cell(x, yb) + cell(x, y) + cell(x + half, y + half) + cell(xl, y + half);

@@ -49,7 +49,10 @@ bool CPlanetSurface::QueryInterface(REFIID iid, void** out) {
 void CPlanetSurface::ClearTile(SurfaceTile& tile, bool full) {
   IPlanetImprovement* improvement = tile.improvement;
   tile.improvement = nullptr;
-  if (improvement != nullptr) improvement->Release();
+  if (improvement != nullptr) {
+    TileImprovementsChanged();
+    improvement->Release();
+  }
   if (!full) return;
   tile.bonusKind = 0;
   tile.bonusStrength = 1.0f;
@@ -68,6 +71,7 @@ void CPlanetSurface::RebuildGrid(LONG rows, LONG columns) {
   m_lRows = rows > 0 && columns > 0 ? rows : 0;
   m_lColumns = rows > 0 && columns > 0 ? columns : 0;
   m_Tiles.assign(static_cast<size_t>(m_lRows) * static_cast<size_t>(m_lColumns), SurfaceTile{});
+  TileImprovementsChanged();
 }
 
 void CPlanetSurface::ReleaseImprovement(LONG row, LONG column) {

@@ -52,6 +52,7 @@
 // a time (the main thread, or the AI worker during the AI phases).
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -337,6 +338,15 @@ class CPlanetSurface : public CCoreRefCount, public IPlanetSurface {
   void CountPlacement(IPlanetImprovement* improvement);
   void UncountPlacement(IPlanetImprovement* improvement);
   bool HasQueueEntryAt(const PlanetTile& tile);
+  // The improvements standing on the grid whose internal name is name,
+  // completed or not, each with its tile, in row order. Ships ask their
+  // orbited planet this many times a turn, so the answer is kept until a
+  // tile's improvement changes or another name is asked.
+  struct NamedImprovement {
+    PlanetTile tile;
+    IPlanetImprovement* improvement;
+  };
+  const std::vector<NamedImprovement>& FindStandingNamed(const char* name);
 
   // ---- IPlanetSurface (slot order)
   DWORD Save(MemBuffer& stream) override;
@@ -459,7 +469,9 @@ class CPlanetSurface : public CCoreRefCount, public IPlanetSurface {
   // Releases the old tiles' improvements and makes rows x columns zeroed
   // tiles (negative sizes count as 0).
   void RebuildGrid(LONG rows, LONG columns);
-  static void ClearTile(SurfaceTile& tile, bool full);
+  void ClearTile(SurfaceTile& tile, bool full);
+  // Every change of a tile's improvement pointer calls this.
+  void TileImprovementsChanged() { ++m_TileImprovementChanges; }
   LONG SumCompleted(const char* property);
   // Releases every queue entry and the current entry.
   void ReleaseQueue();
@@ -522,6 +534,12 @@ class CPlanetSurface : public CCoreRefCount, public IPlanetSurface {
   bool m_bHeightFieldDue = false;  // loaded without one: made on first ask
   LONG m_lGenerateParam = 0;
   std::string m_HeightMapName;
+  // Counts changes of the tiles' improvement pointers; the named lookup
+  // below is valid while its stamp equals it.
+  std::uint64_t m_TileImprovementChanges = 0;
+  std::uint64_t m_NamedStamp = ~std::uint64_t{0};
+  std::string m_NamedName;
+  std::vector<NamedImprovement> m_Named;
 };
 
 // The terrain picture of a tile for the planet screen: the colour scheme's

@@ -390,6 +390,7 @@ bool CPlanetSurface::PlaceImprovementAt(const PlanetTile& tile, IPlanetImproveme
     // A finished improvement stays on its tile while its upgrade is built.
     improvement->AddRef();
     cell.improvement = improvement;
+    TileImprovementsChanged();
     if (old != nullptr) old->Release();
   }
   improvement->Place(this, tile, completed);
@@ -408,6 +409,21 @@ void CPlanetSurface::DestroyImprovementAt(const PlanetTile& tile) {
 }
 
 // ---- Lookups, the capital and the owner's effects
+
+const std::vector<CPlanetSurface::NamedImprovement>& CPlanetSurface::FindStandingNamed(const char* name) {
+  if (m_NamedStamp == m_TileImprovementChanges && m_NamedName == name) return m_Named;
+  m_Named.clear();
+  std::string internal;
+  for (LONG row = 0; row < m_lRows; ++row)
+    for (LONG column = 0; column < m_lColumns; ++column) {
+      IPlanetImprovement* standing = TileAt(row, column).improvement;
+      if (standing != nullptr && standing->GetInternalName(internal) && internal == name)
+        m_Named.push_back(NamedImprovement{PlanetTile{row, column}, standing});
+    }
+  m_NamedName = name;
+  m_NamedStamp = m_TileImprovementChanges;
+  return m_Named;
+}
 
 IPlanetImprovement* CPlanetSurface::FindImprovementByName(const char* name, bool completed) {
   return name != nullptr ? FindImprovement(std::string(name), completed) : nullptr;

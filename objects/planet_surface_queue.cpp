@@ -202,6 +202,7 @@ bool CPlanetSurface::AddProductionToCurrent(LONG amount) {
         // Counted when it was queued: only the tile changes now.
         current->AddRef();
         TileAt(tile.row, tile.column).improvement = current;
+        TileImprovementsChanged();
         current->Place(this, tile, true);
       }
     }

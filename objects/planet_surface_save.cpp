@@ -312,6 +312,7 @@ bool CPlanetSurface::Load(const void* data, DWORD size, DWORD& consumed, DWORD v
   m_lRows = staged.rows;
   m_lColumns = staged.columns;
   m_Tiles = std::move(staged.tiles);
+  TileImprovementsChanged();
   staged.tiles.clear();
   m_pCurrentEntry = staged.current.release();
   for (ImprovementRef& entry : staged.queue) m_Queue.push_back(entry.release());

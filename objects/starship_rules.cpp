@@ -60,10 +60,19 @@ void MarkSensorCircleExplored(LONG col, LONG row, LONG range) {
       if (dx * dx + dy * dy <= range * range) g_pGalaxy->MarkExplored(col + dx, row + dy);
 }
 
-// A completed improvement of that name on the planet's surface.
+// The first completed improvement of that name, in row order, on the first
+// 12 rows and 6 columns of the planet's surface.
 IPlanetImprovement* FindCompletedImprovement(classPlanet* planet, const char* name) {
   IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
   if (surface == nullptr) return nullptr;
+  // The planet's own surface keeps its improvements by name between calls;
+  // only whether they are completed is asked each time.
+  if (CPlanetSurface* own = planet->GetSurfaceObject(); own != nullptr && surface == own) {
+    for (const CPlanetSurface::NamedImprovement& found : own->FindStandingNamed(name))
+      if (found.tile.row < 12 && found.tile.column < 6 && found.improvement->IsCompleted())
+        return found.improvement;
+    return nullptr;
+  }
   std::string internal;
   for (LONG row = 0; row < 12; ++row)
     for (LONG column = 0; column < 6; ++column) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -132,6 +133,7 @@ class Sprite final : public DeviceChild<ID3DXSprite> {
   HRESULT SetTransform(const D3DXMATRIX* transform) override {
     if (transform == nullptr) return D3DERR_INVALIDCALL;
     transform_ = *transform;
+    transformChanged_ = true;
     return S_OK;
   }
 
@@ -150,21 +152,32 @@ class Sprite final : public DeviceChild<ID3DXSprite> {
   HRESULT Draw(IDirect3DTexture9* texture, const RECT* sourceRect, const D3DXVECTOR3* centre,
                const D3DXVECTOR3* position, D3DCOLOR colour) override {
     if (!inBegin_ || texture == nullptr) return D3DERR_INVALIDCALL;
-    D3DSURFACE_DESC desc;
-    if (FAILED(texture->GetLevelDesc(0, &desc))) return D3DERR_INVALIDCALL;
-    Item item;
+    // Runs of one texture (a font's glyphs) ask for its size and hold it once.
+    if (texture != lastTexture_) {
+      D3DSURFACE_DESC desc;
+      if (FAILED(texture->GetLevelDesc(0, &desc))) return D3DERR_INVALIDCALL;
+      lastTexture_ = texture;
+      lastWidth_ = desc.Width;
+      lastHeight_ = desc.Height;
+      if ((flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE) == 0) {
+        texture->AddRef();
+        held_.push_back(texture);
+      }
+    }
+    if (transforms_.empty() || transformChanged_) {
+      transforms_.push_back(transform_);
+      transformChanged_ = false;
+    }
+    Item& item = queue_.emplace_back();
     item.texture = texture;
-    item.source = sourceRect != nullptr
-                      ? *sourceRect
-                      : RECT{0, 0, static_cast<LONG>(desc.Width), static_cast<LONG>(desc.Height)};
-    item.textureWidth = static_cast<float>(desc.Width);
-    item.textureHeight = static_cast<float>(desc.Height);
+    item.source = sourceRect != nullptr ? *sourceRect
+                                        : RECT{0, 0, static_cast<LONG>(lastWidth_), static_cast<LONG>(lastHeight_)};
+    item.textureWidth = static_cast<float>(lastWidth_);
+    item.textureHeight = static_cast<float>(lastHeight_);
     if (centre != nullptr) item.centre = *centre;
     if (position != nullptr) item.position = *position;
     item.colour = colour;
-    item.transform = transform_;
-    if ((flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE) == 0) texture->AddRef();
-    queue_.push_back(item);
+    item.transform = static_cast<std::uint32_t>(transforms_.size() - 1);
     return S_OK;
   }
 
@@ -173,6 +186,7 @@ class Sprite final : public DeviceChild<ID3DXSprite> {
     if ((flags_ & D3DXSPRITE_DONOTMODIFY_RENDERSTATE) == 0) device_->SetFVF(kSpriteFvf);
     HRESULT result = S_OK;
     for (const Item& item : queue_) {
+      const D3DXMATRIX& transform = transforms_[item.transform];
       const float w = static_cast<float>(item.source.right - item.source.left);
       const float h = static_cast<float>(item.source.bottom - item.source.top);
       const float u0 = static_cast<float>(item.source.left) / item.textureWidth;
@@ -186,7 +200,7 @@ class Sprite final : public DeviceChild<ID3DXSprite> {
                                 corners[i][1] - item.centre.y + item.position.y,
                                 item.position.z - item.centre.z);
         D3DXVECTOR3 screen;
-        D3DXVec3TransformCoord(&screen, &local, &item.transform);
+        D3DXVec3TransformCoord(&screen, &local, &transform);
         // Pixel edges sit half a pixel before the centres vertices land on.
         quad[i] = SpriteVertex{screen.x - 0.5f, screen.y - 0.5f, screen.z,     1.0f,
                                item.colour,     corners[i][2],   corners[i][3]};
@@ -220,19 +234,29 @@ class Sprite final : public DeviceChild<ID3DXSprite> {
     float textureWidth = 1, textureHeight = 1;
     D3DXVECTOR3 centre{0, 0, 0}, position{0, 0, 0};
     D3DCOLOR colour = 0;
-    D3DXMATRIX transform;
+    std::uint32_t transform = 0;  // in transforms_
   };
 
+  // The queue, the transforms it was drawn with and the textures it holds
+  // keep their room from frame to frame: a frame of sprites allocates
+  // nothing once the first has grown them.
   void Drop() {
-    if ((flags_ & D3DXSPRITE_DO_NOT_ADDREF_TEXTURE) == 0)
-      for (const Item& item : queue_) item.texture->Release();
+    for (IDirect3DTexture9* texture : held_) texture->Release();
+    held_.clear();
     queue_.clear();
+    transforms_.clear();
+    lastTexture_ = nullptr;
   }
 
   D3DXMATRIX transform_{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   DWORD flags_ = 0;
   bool inBegin_ = false;
   std::vector<Item> queue_;
+  std::vector<D3DXMATRIX> transforms_;
+  bool transformChanged_ = false;
+  std::vector<IDirect3DTexture9*> held_;
+  IDirect3DTexture9* lastTexture_ = nullptr;
+  UINT lastWidth_ = 1, lastHeight_ = 1;
   SavedStates saved_;
 };
 

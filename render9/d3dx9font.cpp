@@ -62,9 +62,9 @@ struct Glyph {
   int left = 0, top = 0, advance = 0;
 };
 
-// A laid-out line: the codepoints and their width.
+// A laid-out line: a span of the font's laid-out text, and its width.
 struct TextLine {
-  std::u32string text;
+  std::size_t begin = 0, end = 0;
   int width = 0;
 };
 
@@ -115,18 +115,18 @@ class Font final : public DeviceChild<ID3DXFont> {
                 D3DCOLOR colour) override {
     if (text == nullptr || rect == nullptr || count < -1) return 0;
     const std::size_t length = count == -1 ? std::strlen(text) : static_cast<std::size_t>(count);
-    std::vector<TextLine> lines = Layout(text, length, format, rect->right - rect->left);
-    if (lines.empty() || length == 0 || text[0] == '\0') {
+    Layout(text, length, format, rect->right - rect->left);
+    if (lines_.empty() || length == 0 || text[0] == '\0') {
       if ((format & DT_CALCRECT) != 0) {
         rect->right = rect->left;
         rect->bottom = rect->top;
       }
       return 0;
     }
-    const int height = static_cast<int>(lines.size()) * lineHeight_;
+    const int height = static_cast<int>(lines_.size()) * lineHeight_;
     if ((format & DT_CALCRECT) != 0) {
       int widest = 0;
-      for (const TextLine& line : lines) widest = std::max(widest, line.width);
+      for (const TextLine& line : lines_) widest = std::max(widest, line.width);
       rect->right = rect->left + widest;
       rect->bottom = rect->top + height;
       return height;
@@ -143,27 +143,28 @@ class Font final : public DeviceChild<ID3DXFont> {
       drawing = own_;
       if (FAILED(drawing->Begin(D3DXSPRITE_ALPHABLEND))) return 0;
     }
-    for (const TextLine& line : lines) {
+    const bool clip = (format & DT_NOCLIP) == 0;
+    for (const TextLine& line : lines_) {
       int x = rect->left;
       if ((format & DT_CENTER) != 0)
         x = rect->left + (rect->right - rect->left - line.width) / 2;
       else if ((format & DT_RIGHT) != 0)
         x = rect->right - line.width;
       const int baseline = top + ascent_;
-      for (char32_t c : line.text) {
-        const Glyph& g = GlyphOf(c);
+      for (std::size_t i = line.begin; i < line.end; ++i) {
+        const Glyph& g = GlyphOf(static_cast<unsigned char>(text_[i]));
         RECT place{x + g.left, baseline - g.top, x + g.left + (g.source.right - g.source.left),
                    baseline - g.top + (g.source.bottom - g.source.top)};
         RECT source = g.source;
-        if ((format & DT_NOCLIP) == 0) {
+        if (clip) {
           // Clipping trims the glyph's source rectangle pixel by pixel.
-          const RECT clip{std::max(place.left, rect->left), std::max(place.top, rect->top),
+          const RECT kept{std::max(place.left, rect->left), std::max(place.top, rect->top),
                           std::min(place.right, rect->right), std::min(place.bottom, rect->bottom)};
-          source.left += clip.left - place.left;
-          source.top += clip.top - place.top;
-          source.right -= place.right - clip.right;
-          source.bottom -= place.bottom - clip.bottom;
-          place = clip;
+          source.left += kept.left - place.left;
+          source.top += kept.top - place.top;
+          source.right -= place.right - kept.right;
+          source.bottom -= place.bottom - kept.bottom;
+          place = kept;
         }
         if (source.right > source.left && source.bottom > source.top) {
           const D3DXVECTOR3 at(static_cast<float>(place.left), static_cast<float>(place.top), 0.0f);
@@ -224,6 +225,14 @@ class Font final : public DeviceChild<ID3DXFont> {
     return S_OK;
   }
 
+  // A text byte's glyph: the byte's slot once known, else the codepoint's.
+  const Glyph& GlyphOf(unsigned char byte) {
+    if (const Glyph* known = byByte_[byte]; known != nullptr) return *known;
+    const Glyph& g = GlyphOf(FromCp1252(byte));
+    byByte_[byte] = &g;
+    return g;
+  }
+
   const Glyph& GlyphOf(char32_t c) {
     if (const auto it = glyphs_.find(c); it != glyphs_.end()) return it->second;
     Glyph g;
@@ -276,58 +285,63 @@ class Font final : public DeviceChild<ID3DXFont> {
     atlas_->UnlockRect(0);
   }
 
-  int Width(const std::u32string& text) {
+  int Width(std::size_t begin, std::size_t end) {
     int w = 0;
-    for (char32_t c : text) w += GlyphOf(c).advance;
+    for (std::size_t i = begin; i < end; ++i) w += GlyphOf(static_cast<unsigned char>(text_[i])).advance;
     return w;
   }
 
-  std::vector<TextLine> Layout(const char* text, std::size_t length, DWORD format, int width) {
-    std::vector<TextLine> lines;
-    std::u32string current;
+  // Lays the text out into lines_, as spans of text_ (the text without its
+  // carriage returns, and without line feeds on a single line). Both keep
+  // their room from call to call, so drawing a text allocates nothing.
+  void Layout(const char* text, std::size_t length, DWORD format, int width) {
+    lines_.clear();
+    text_.clear();
     const bool single = (format & DT_SINGLELINE) != 0;
     const bool wrap = !single && (format & DT_WORDBREAK) != 0;
-    auto finish = [&] {
+    auto finish = [&](std::size_t first, std::size_t last) {
       if (!wrap) {
-        lines.push_back(TextLine{current, Width(current)});
-        current.clear();
+        lines_.push_back(TextLine{first, last, Width(first, last)});
         return;
       }
       // Break at spaces; a word wider than the rect keeps a line of its own.
-      std::size_t start = 0;
+      std::size_t start = first;
       while (true) {
-        std::size_t end = current.size(), lastBreak = std::u32string::npos;
+        std::size_t end = last, lastBreak = std::string::npos;
         int w = 0;
-        for (std::size_t i = start; i < current.size(); ++i) {
-          if (current[i] == U' ') lastBreak = i;
-          w += GlyphOf(current[i]).advance;
-          if (w > width && current[i] != U' ' && lastBreak != std::u32string::npos) {
+        for (std::size_t i = start; i < last; ++i) {
+          const auto c = static_cast<unsigned char>(text_[i]);
+          if (c == ' ') lastBreak = i;
+          w += GlyphOf(c).advance;
+          if (w > width && c != ' ' && lastBreak != std::string::npos) {
             end = lastBreak;
             break;
           }
         }
-        std::u32string piece = current.substr(start, end - start);
-        while (!piece.empty() && piece.back() == U' ') piece.pop_back();
-        lines.push_back(TextLine{piece, Width(piece)});
-        if (end >= current.size()) break;
+        std::size_t pieceEnd = end;
+        while (pieceEnd > start && text_[pieceEnd - 1] == ' ') --pieceEnd;
+        lines_.push_back(TextLine{start, pieceEnd, Width(start, pieceEnd)});
+        if (end >= last) break;
         start = end;
-        while (start < current.size() && current[start] == U' ') ++start;
-        if (start >= current.size()) break;
+        while (start < last && text_[start] == ' ') ++start;
+        if (start >= last) break;
       }
-      current.clear();
     };
+    std::size_t paragraph = 0;
     for (std::size_t i = 0; i < length; ++i) {
-      const auto c = static_cast<unsigned char>(text[i]);
-      if (c == 0) break;
+      const char c = text[i];
+      if (c == '\0') break;
       if (c == '\r') continue;
       if (c == '\n') {
-        if (!single) finish();
+        if (!single) {
+          finish(paragraph, text_.size());
+          paragraph = text_.size();
+        }
         continue;
       }
-      current.push_back(FromCp1252(c));
+      text_.push_back(c);
     }
-    if (!current.empty() || !single) finish();
-    return lines;
+    if (text_.size() > paragraph || !single) finish(paragraph, text_.size());
   }
 
   D3DXFONT_DESCA desc_;
@@ -337,6 +351,9 @@ class Font final : public DeviceChild<ID3DXFont> {
   IDirect3DTexture9* atlas_ = nullptr;
   UINT atlasWidth_ = 0, atlasHeight_ = 0, shelfX_ = 0, shelfY_ = 0, shelfHeight_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  const Glyph* byByte_[256] = {};
+  std::string text_;
+  std::vector<TextLine> lines_;
   ID3DXSprite* own_ = nullptr;
 };
 

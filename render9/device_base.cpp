@@ -694,16 +694,40 @@ HRESULT DeviceBase::GetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWO
 
 HRESULT DeviceBase::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   if (HRESULT hr = Enter("SetTexture"); FAILED(hr)) return hr;
-  if (recording_) Record("SetTexture(" + std::to_string(stage) + ", " + NameOf(texture) + ")");
-  if (stage >= kMaxStages) return D3DERR_INVALIDCALL;
-  if (texture != nullptr) {
-    TextureBase* t = AsTextureBase(texture);
-    if (t == nullptr || t->Core()->Device() != this) return D3DERR_INVALIDCALL;
+  // The texture already bound needs no check again: runs of draws of one
+  // texture (a font's glyphs) set it before each draw.
+  if (stage < kMaxStages && texture != nullptr && state_.textures[stage] == texture) {
+    if (recording_) RecordSetTexture(stage, *textureLabels_[stage]);
+    return S_OK;
   }
+  TextureBase* t = texture != nullptr ? AsTextureBase(texture) : nullptr;
+  const bool ours = t != nullptr && t->Core()->Device() == this;
+  if (recording_) {
+    if (texture == nullptr)
+      RecordSetTexture(stage, "null");
+    else if (ours && live_.count(t->Core()) != 0)
+      RecordSetTexture(stage, t->Core()->Label());
+    else
+      RecordSetTexture(stage, NameOf(texture));
+  }
+  if (stage >= kMaxStages) return D3DERR_INVALIDCALL;
+  if (texture != nullptr && !ours) return D3DERR_INVALIDCALL;
   if (state_.textures[stage] == texture) return S_OK;
   FlushBatch();
   state_.textures[stage] = texture;  // no reference: see d3d9.h
+  textureLabels_[stage] = ours ? &t->Core()->Label() : nullptr;
   return S_OK;
+}
+
+void DeviceBase::RecordSetTexture(DWORD stage, const std::string& label) {
+  std::string line;
+  line.reserve(20 + label.size());
+  line += "SetTexture(";
+  line += std::to_string(stage);
+  line += ", ";
+  line += label;
+  line += ')';
+  Record(std::move(line));
 }
 
 HRESULT DeviceBase::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
@@ -811,8 +835,21 @@ HRESULT DeviceBase::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const voi
   const std::uint64_t vertexCount = VerticesFor(type, count);
   if (recording_) {
     const std::size_t bytes = vertices != nullptr ? static_cast<std::size_t>(vertexCount) * stride : 0;
-    Record(std::string("DrawPrimitiveUP(") + PrimitiveName(type) + ", " + std::to_string(count) + ", stride " +
-           std::to_string(stride) + ", " + HashOf(vertices, count <= kMaxPrimitiveCount ? bytes : 0) + ")");
+    // Built in place: a sprite's frame records one of these per quad.
+    char hash[16];
+    std::snprintf(hash, sizeof hash, "#%08" PRIx32, Fnv1a(vertices, count <= kMaxPrimitiveCount ? bytes : 0));
+    std::string line;
+    line.reserve(64);
+    line += "DrawPrimitiveUP(";
+    line += PrimitiveName(type);
+    line += ", ";
+    line += std::to_string(count);
+    line += ", stride ";
+    line += std::to_string(stride);
+    line += ", ";
+    line += hash;
+    line += ')';
+    Record(std::move(line));
   }
   if (vertices == nullptr || count == 0 || count > kMaxPrimitiveCount || vertexCount == 0 || !layout_.valid ||
       stride < layout_.size)

@@ -362,6 +362,7 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   // Drops the resources' backend objects (before a GL context goes).
   void DetachResources();
   std::string NameOf(IUnknown* object);
+  void RecordSetTexture(DWORD stage, const std::string& label);
   EffectProgramBinding* effectProgram_ = nullptr;
 
  private:
@@ -394,6 +395,9 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   D3DDEVTYPE type_;
   std::thread::id owner_;
   DeviceState state_;
+  // The labels of the textures bound at each stage, for the recorded lines:
+  // read only while that texture is still the one bound.
+  const std::string* textureLabels_[kMaxStages] = {};
   VertexLayout layout_;
   std::unordered_set<ResourceCore*> live_;
   std::map<std::string, unsigned> labelCounts_;

@@ -3,7 +3,9 @@
 // Inside the library; the GL device's thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "render9/device_internal.h"
@@ -30,7 +32,19 @@ struct ProgramKey {
   std::uint8_t texCoordCount = 0;
   StageKey stages[2];
 
-  std::string Bytes() const { return std::string(reinterpret_cast<const char*>(this), sizeof *this); }
+  // The key as a value to look programs up by: a fixed array, so a draw's
+  // lookup makes no allocation.
+  using Bytes = std::array<std::uint8_t, sizeof(std::uint8_t) * 19 + sizeof(StageKey) * 2>;
+  Bytes AsBytes() const {
+    Bytes out;
+    std::memcpy(out.data(), this, sizeof out);
+    return out;
+  }
+};
+static_assert(sizeof(ProgramKey) == sizeof(ProgramKey::Bytes), "the key has no padding");
+
+struct ProgramKeyHash {
+  std::size_t operator()(const ProgramKey::Bytes& bytes) const { return Fnv1a(bytes.data(), bytes.size()); }
 };
 
 // The key for the current state and vertex layout.

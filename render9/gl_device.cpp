@@ -640,7 +640,7 @@ class GlDevice final : public DeviceBase {
 
  private:
   const Program& ProgramFor(const ProgramKey& key) {
-    const std::string bytes = key.Bytes();
+    const ProgramKey::Bytes bytes = key.AsBytes();
     auto it = programs_.find(bytes);
     if (it != programs_.end()) return it->second;
     Program p;
@@ -969,7 +969,7 @@ class GlDevice final : public DeviceBase {
   GLuint samplers_[2] = {};
   std::size_t vertexRingSize_ = 0, vertexHead_ = 0, indexRingSize_ = 0, indexHead_ = 0, indexOffset_ = 0;
   bool ring_ = true;
-  std::unordered_map<std::string, Program> programs_;
+  std::unordered_map<ProgramKey::Bytes, Program, ProgramKeyHash> programs_;
   std::vector<DWORD> uploadScratch_;
 };
 

@@ -235,9 +235,11 @@ DWORD MWin::GetTextFormat() { return textFormat; }
 DWORD MWin::HitTest(int px, int py) {
   const RECT& rect = GetHitRect();
   if (px < rect.left || px >= rect.right || py < rect.top || py >= rect.bottom) return 0;
-  // The painter answers no alpha test yet: an image counts as opaque
-  // everywhere in its rectangle.
-  return 1;
+  if (alphaHitTest == 0 || texturePainter == nullptr) return 1;
+  short x = 0;
+  short y = 0;
+  ScreenToClient(px, py, &x, &y);
+  return texturePainter->HitTestAlpha(POINT{x, y}) ? 1 : 0;
 }
 
 void MWin::ComputeBoundsWithChildren() {

@@ -53,6 +53,7 @@ class TestSurface : public CPlanetSurface {
   void Place(IPlanetImprovement* improvement, PlanetTile t, bool completed) {
     improvement->AddRef();
     TileAt(t.row, t.column).improvement = improvement;
+    TileImprovementsChanged();
     improvement->Place(this, t, completed);
   }
   IPlanetImprovement* ImprovementAt(PlanetTile t) { return GetImprovementAt(t); }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/membuffer.h"
 #include "tests/game/data/planet_imp_test_support.h"
@@ -138,6 +140,34 @@ TEST_F(PlanetImprovementTest, ProductionCompletesOnlyWhenFinished) {
   EXPECT_FALSE(factory->AddProduction(m_surface, 10, true));  // completed: ignored
   EXPECT_EQ(factory->GetProgress(), 70);
   factory->Release();
+}
+
+// The surface keeps its answer to "which improvements of this name stand
+// here" between questions; every way a tile's improvement changes must show.
+TEST_F(PlanetImprovementTest, StandingByNameFollowsEveryTileChange) {
+  auto tiles = [this](const char* name) {
+    std::vector<std::pair<LONG, LONG>> out;
+    for (const CPlanetSurface::NamedImprovement& found : m_surface->FindStandingNamed(name))
+      out.emplace_back(found.tile.row, found.tile.column);
+    return out;
+  };
+  using Tiles = std::vector<std::pair<LONG, LONG>>;
+  IPlanetImprovement* late = Make("Factory");
+  IPlanetImprovement* early = Make("Factory");
+  IPlanetImprovement* bunker = Make("Bunker");
+  EXPECT_EQ(tiles("Factory"), Tiles{});
+  ASSERT_TRUE(m_surface->PlaceImprovementAt({5, 3}, late, true));
+  ASSERT_TRUE(m_surface->PlaceImprovementAt({2, 1}, early, false));  // not completed: listed too
+  m_surface->Place(bunker, {0, 0}, true);
+  EXPECT_EQ(tiles("Factory"), (Tiles{{2, 1}, {5, 3}}));
+  EXPECT_EQ(tiles("Bunker"), (Tiles{{0, 0}}));
+  m_surface->ReleaseImprovementAt({2, 1});
+  EXPECT_EQ(tiles("Factory"), (Tiles{{5, 3}}));
+  m_surface->SetTerrain(5, 3, 3);  // not prairie: what stands there goes
+  EXPECT_EQ(tiles("Factory"), Tiles{});
+  m_surface->Clear();
+  EXPECT_EQ(tiles("Bunker"), Tiles{});
+  for (IPlanetImprovement* improvement : {late, early, bunker}) improvement->Release();
 }
 
 TEST_F(PlanetImprovementTest, OrdersAndEnhancementsClearTheirTile) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,33 @@ TEST(HeightField, ReseededGenerationRepeatsAndStaysInRange) {
   // Without a reseed the generator goes on, and the field differs.
   ASSERT_TRUE(b.Generate(params, true, false));
   EXPECT_NE(Cells(b), cells);
+}
+
+// The generated cells are game state (the tiles' terrain follows them), so
+// the fields of these seeds, sizes and roughnesses must stay bit for bit.
+TEST(HeightField, GeneratedFieldsKeepTheirCells) {
+  struct Case {
+    MidpointParams params;
+    bool zeroSeeds;
+    unsigned long long digest;
+  } cases[] = {
+      {{512, 256, 0.6f, 12345}, true, 0x88a0a69669970d0ull},
+      {{512, 256, 0.55f, 0x5355u}, true, 0xa1c44ce408a66deaull},
+      {{256, 512, 1.1f, 7}, true, 0x3ed4caab68e2aa9cull},
+      {{64, 64, 0.9f, 99}, true, 0x5d0d377c7100398dull},
+      {{1, 8, 0.5f, 3}, true, 0xa8a4e3bdc62a92f2ull},
+  };
+  for (const Case& c : cases) {
+    CMidpointDisplacementHF field;
+    ASSERT_TRUE(field.Generate(c.params, c.zeroSeeds, true));
+    unsigned long long digest = 14695981039346656037ull;
+    for (float v : Cells(field)) {
+      unsigned int bits = 0;
+      std::memcpy(&bits, &v, sizeof bits);
+      digest = (digest ^ bits) * 1099511628211ull;
+    }
+    EXPECT_EQ(digest, c.digest) << c.params.width << " x " << c.params.height << " seed " << c.params.seed;
+  }
 }
 
 TEST(HeightField, SizesThatAreNotPowersOfTwoLeaveTheFieldUnchanged) {

@@ -66,6 +66,7 @@ class SurfaceProbe : public CPlanetSurface {
     improvement->AddRef();
     ClearTile(TileAt(tile.row, tile.column), false);
     TileAt(tile.row, tile.column).improvement = improvement;
+    TileImprovementsChanged();
     improvement->Place(this, tile, completed);
   }
   // Appends a queue entry standing for a tile (the queue takes a reference).

@@ -13,6 +13,7 @@
 #include "tests/support/log_capture.h"
 #include "render9/image_codec.h"
 #include "ui/framework/named_texture_port.h"
+#include "ui/framework/mwin.h"
 #include "ui/framework/named_textures.h"
 
 namespace {
@@ -335,6 +336,26 @@ TEST_F(TexturePainterTest, TheAlphaTestReadsTheImagesTexel) {
   framed.SetRect({0, 0, 32, 8});
   framed.AddStateImage(device_, half.c_str(), 1, false);
   EXPECT_TRUE(framed.HitTestAlpha({12, 0}));
+}
+
+// A window that asks for the alpha test is missed where its image is
+// transparent, so the click falls to the window under it.
+TEST_F(TexturePainterTest, AWindowWithTheAlphaTestIsMissedOnItsTransparentPixels) {
+  std::vector<DWORD> pixels(16 * 8, 0xFF102030);
+  for (size_t y = 0; y < 8; ++y)
+    for (size_t x = 8; x < 16; ++x) pixels[y * 16 + x] = 0x00102030;
+  const std::string half = WritePixels("half_window.png", pixels, 16, 8);
+  MWin root(nullptr);
+  root.SetSize(1024, 768);
+  auto* button = new MWin(&root);
+  button->SetPosition(50, 50);
+  button->SetSize(16, 8);
+  button->EnsureTexturePainter()->AddStateImage(device_, half.c_str(), 1, false);
+  EXPECT_EQ(root.FindWindowAt(POINT{60, 52}), button);  // no alpha test: the whole rectangle
+  button->alphaHitTest = 1;
+  EXPECT_EQ(root.FindWindowAt(POINT{52, 52}), button);
+  EXPECT_EQ(root.FindWindowAt(POINT{60, 52}), &root);
+  root.DeleteChildren();
 }
 
 // Saved tiles: the pieces are written to the screens folder and read back
