@@ -8,6 +8,7 @@
 #include "scene3d/resource_manager.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/named_textures.h"
+#include "ui/framework/push_button.h"
 #include "ui/framework/texture_painter.h"
 #include "platform/safeguards.h"
 
@@ -188,6 +189,18 @@ void classEditFieldWin::SetFieldTransparent(WORD fieldId, bool transparent, bool
 
 void classEditFieldWin::SetFieldDisabled(WORD fieldId, DWORD disabledFlag, DWORD showLook) {
   if (MWin* control = GetFieldWindow(fieldId)) control->SetDisabled(disabledFlag, showLook);
+}
+
+void classEditFieldWin::SetFieldChecked(WORD fieldId, bool checked) {
+  if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(fieldId))) {
+    button->SetHoverHighlight(0);
+    button->SetChecked(checked ? 1 : 0);
+  }
+}
+
+bool classEditFieldWin::IsFieldChecked(WORD fieldId) const {
+  auto* button = dynamic_cast<PushButton*>(GetFieldWindow(fieldId));
+  return button != nullptr && button->IsChecked() != 0;
 }
 
 void classEditFieldWin::SetFieldHidden(WORD fieldId, bool hide, bool parentInstead) {

@@ -74,6 +74,8 @@ class classEditFieldWin : public MWin {
   void SetFieldTextColourRGBA(WORD fieldId, int red, int green, int blue, int alpha);
   void SetFieldTransparent(WORD fieldId, bool transparent, bool update);
   void SetFieldDisabled(WORD fieldId, DWORD disabled, DWORD showLook);
+  void SetFieldChecked(WORD fieldId, bool checked);
+  bool IsFieldChecked(WORD fieldId) const;
   void SetFieldHidden(WORD fieldId, bool hide, bool parentInstead);
   void BindField(WORD fieldId, void* pointer);
   static void SetRefreshOnShow(classEditFieldWin* window, DWORD flag);

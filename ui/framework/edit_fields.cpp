@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/font_manager.h"
+#include "ui/framework/push_button.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/texture_painter.h"
 #include "platform/safeguards.h"
@@ -203,6 +204,24 @@ MWin* MWinEditFields::MakeControl(EFGroup& group, const EFDXObjectDef& def, MWin
                                   IDirect3DDevice9* device) {
   MWin* owner = group.owner;
   switch (def.type) {
+    case EF_TYPE_STATIC_STRING: {
+      auto* label = new StaticString(parent, NextWindowId(), 0);
+      label->SetTextOffset(0, 0);
+      label->flags |= MWF_MOUSE_TRANSPARENT;
+      return label;
+    }
+    case EF_TYPE_BUTTON: {
+      auto* button = new PushButton(parent, NextWindowId());
+      // Only the two exact spellings make the builder's checkbox; the
+      // conversion's flag ignores case.
+      if (def.tag == "Checkbox" || def.tag == "CheckBox") {
+        button->SetHoverHighlight(0);
+        out.mask = 1;
+      } else {
+        button->SetHoverHighlight(1);
+      }
+      return button;
+    }
     case EF_TYPE_FRAME:
     case EF_TYPE_PICTURE_BOX:
     case EF_TYPE_PICTURE_FRAME: {
@@ -408,8 +427,12 @@ int EditFieldsUpdate(MWinEditFields* container, EFGroup& group, WORD fieldId) {
         DWORD value = def.type == EF_TYPE_ULFLAG   ? *static_cast<const uint32_t*>(address)
                       : def.type == EF_TYPE_USFLAG ? *static_cast<const uint16_t*>(address)
                                                    : *static_cast<const uint8_t*>(address);
-        // The buttons that show flags come with their class.
-        (void)value;
+        if (auto* button = dynamic_cast<PushButton*>(control)) {
+          if ((def.flags & EFDEF_CHECKBOX) != 0)
+            button->SetChecked((value & def.mask) != 0);
+          else
+            button->SetLatched((value & def.mask) != 0);
+        }
         break;
       }
       case EF_TYPE_STRING:
@@ -420,7 +443,12 @@ int EditFieldsUpdate(MWinEditFields* container, EFGroup& group, WORD fieldId) {
         if ((def.flags & EFDEF_NO_FILL) == 0) control->SetText(boundText().c_str());
         break;
       case EF_TYPE_BUTTON:
-        if ((def.flags & EFDEF_CHECKBOX) == 0) control->SetText(boundText().c_str());
+        if ((def.flags & EFDEF_CHECKBOX) != 0) {
+          if (auto* button = dynamic_cast<PushButton*>(control))
+            button->SetChecked((*static_cast<const uint32_t*>(address) & def.mask) != 0);
+        } else {
+          control->SetText(boundText().c_str());
+        }
         break;
       case EF_TYPE_LISTBOX:
       case EF_TYPE_FORMATTED_LISTBOX:

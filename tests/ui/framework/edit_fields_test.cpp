@@ -99,8 +99,22 @@ TEST_F(EditFields, ControlsByTypeAndName) {
       Build(kPanel + Object("Twin", "Panel", "TAG Frame\n" + kSize) +
             Object("Twin", "Panel", "TAG PictureFrame\n" + kSize) +
             Object("Map", "Panel", "TAG MiniMap\nX 30\nY 40\n" + kSize) +
-            Object("map2", "Panel", "TAG minimap\n" + kSize) + Object("Thumb", "Panel", "TAG tab\n" + kSize)),
+            Object("map2", "Panel", "TAG minimap\n" + kSize) + Object("Thumb", "Panel", "TAG tab\n" + kSize) +
+            Object("Exact", "Panel", "TAG Checkbox\n" + kSize) +
+            Object("Lower", "Panel", "TAG checkbox\n" + kSize) +
+            Object("Label", "Panel", "TAG StaticString\n" + kSize)),
       0);
+  // Only the exact spellings make the builder's checkbox: no hover highlight,
+  // mask 1. Both are checkboxes for the conversion.
+  EXPECT_EQ(Control("Exact")->flags & MWF_HOVER_HIGHLIGHT, 0u);
+  EXPECT_NE(Control("Lower")->flags & MWF_HOVER_HIGHLIGHT, 0u);
+  const WORD exact = screen_->GetFieldId("Exact");
+  EXPECT_EQ(screen_->efGroup.definitions[exact - 1].mask, 1u);
+  EXPECT_NE(screen_->efGroup.definitions[exact - 1].flags & EFDEF_CHECKBOX, 0u);
+  EXPECT_NE(screen_->efGroup.definitions[screen_->GetFieldId("Lower") - 1].flags & EFDEF_CHECKBOX, 0u);
+  screen_->SetFieldChecked(exact, true);
+  EXPECT_TRUE(screen_->IsFieldChecked(exact));
+  EXPECT_NE(Control("Label")->flags & MWF_MOUSE_TRANSPARENT, 0u);
   // Both objects of one OBJID get controls; the name map keeps the later.
   EXPECT_EQ(screen_->objIdMap.at("Twin"), 3);
   ASSERT_NE(screen_->GetFieldWindow(2), nullptr);
@@ -108,7 +122,7 @@ TEST_F(EditFields, ControlsByTypeAndName) {
   EXPECT_EQ(screen_->GetFieldWindow(3)->fieldType, static_cast<DWORD>(EF_TYPE_PICTURE_FRAME));
   // A custom TAG counts in exact case only; "tab" is no slider thumb.
   const std::vector<EFDefinition>& defs = screen_->efGroup.definitions;
-  ASSERT_EQ(defs.size(), 6u);
+  ASSERT_EQ(defs.size(), 9u);
   EXPECT_EQ(defs[3].type, 12346);
   EXPECT_EQ(defs[4].type, EF_TYPE_TAB);
   MWin* map = Control("Map");
