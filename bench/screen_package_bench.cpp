@@ -25,6 +25,7 @@
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/screen_definition.h"
+#include "platform/safeguards.h"
 
 namespace {
 
