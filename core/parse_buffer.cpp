@@ -262,6 +262,13 @@ void ParseBuffer::ReplaceKeys(std::map<std::string, std::string> values,
   CopyText(text.c_str(), 0);
 }
 
+void ParseBuffer::ReplaceToken(unsigned start, int length, const char* text) {
+  if (!m_pData || length <= 0 || start >= m_Size) return;
+  unsigned width = static_cast<unsigned>(length);
+  if (width > m_Size - start) width = m_Size - start;
+  WriteField(text, start, width);
+}
+
 namespace {
 
 // 32-bit results with wrap-around, as the layout code was written for; the
@@ -293,7 +300,8 @@ int32_t Apply(char op, int32_t left, int32_t right, bool& divisionByZero) {
 
 }  // namespace
 
-int ParseBuffer::EvaluateExpression() {
+int ParseBuffer::EvaluateExpression(bool* divisionByZeroOut) {
+  if (divisionByZeroOut) *divisionByZeroOut = false;
   RemoveAllBlanks();
   if (!m_pData) {
     DebugError("Empty layout expression");
@@ -355,6 +363,7 @@ int ParseBuffer::EvaluateExpression() {
   }
   if (operands.size() >= 2 && !operators.empty()) reduce();
   if (divisionByZero) DebugError("Division by zero in layout expression: %s", text.c_str());
+  if (divisionByZeroOut) *divisionByZeroOut = divisionByZero;
   if (operands.empty()) {
     DebugError("Layout expression without a value: \"%s\"", text.c_str());
     return 0;

@@ -58,7 +58,14 @@ class ParseBuffer {
 
   // Substitution and evaluation.
   void ReplaceKeys(std::map<std::string, std::string> values, const std::vector<std::string>* order);
-  int EvaluateExpression();
+  // Overwrites the token at start (length bytes, as NextToken gave them) with
+  // text in place: padded with blanks when shorter, cut to the token's length
+  // when longer, so the positions of the tokens after it stay valid while a
+  // scan goes on.
+  void ReplaceToken(unsigned start, int length, const char* text);
+  // divisionByZero, when given, tells whether a step divided by zero (that
+  // step gave 0 and the evaluator logged the expression).
+  int EvaluateExpression(bool* divisionByZero = nullptr);
   static int SplitPath(const char* path, std::vector<std::string>& parts);
 
   // State, for the readers built on the scanner.

@@ -35,7 +35,10 @@ class CCoreZipPack : public ICorePack, public CCoreRefCount {
   }
 
   bool Open() {
-    if (m_hArchive == nullptr) m_hArchive = unzOpen64(plat::ResolvePath(m_strPath).c_str());
+    if (m_hArchive == nullptr) {
+      m_hArchive = unzOpen64(plat::ResolvePath(m_strPath).c_str());
+      if (m_hArchive != nullptr) IndexMembers();
+    }
     return m_hArchive != nullptr;
   }
 
@@ -61,12 +64,28 @@ class CCoreZipPack : public ICorePack, public CCoreRefCount {
     return static_cast<DWORD>(it->second.info.uncompressed_size);
   }
 
+  DWORD GetStoredSize(const char* member) override {
+    if (member == nullptr) return 0;
+    auto it = m_Directory.find(member);
+    ZPOS64_T size = 0;
+    if (it != m_Directory.end()) {
+      size = it->second.info.uncompressed_size;
+    } else {
+      unz_file_info64 info{};
+      if (m_hArchive == nullptr || !Locate(member) ||
+          unzGetCurrentFileInfo64(m_hArchive, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return 0;
+      size = info.uncompressed_size;
+    }
+    return size > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(size);
+  }
+
   const unsigned char* LoadFile(const char* member) override {
     if (member == nullptr) return nullptr;
     auto it = m_Directory.find(member);
     if (it != m_Directory.end()) return it->second.bytes;
     if (m_hArchive == nullptr) return nullptr;
-    if (unzLocateFile(m_hArchive, member, kZipNamesIgnoreCase) != UNZ_OK) return nullptr;
+    if (!Locate(member)) return nullptr;
 
     ZipMemberEntry entry;
     if (unzGetCurrentFileInfo64(m_hArchive, &entry.info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
@@ -97,8 +116,48 @@ class CCoreZipPack : public ICorePack, public CCoreRefCount {
   }
 
  private:
+  // One pass over the central directory when the pack opens: a lookup then
+  // jumps to its member, where minizip's own search re-reads (with a seek
+  // each) every directory entry before it, which made loading a screen's
+  // images quadratic in its member count. Names compare as minizip's mode 2
+  // does (ASCII letters without case), the first entry of a name winning.
+  void IndexMembers() {
+    char name[kMaxIndexedName];
+    bool skipped = false;
+    int rc = unzGoToFirstFile(m_hArchive);
+    for (; rc == UNZ_OK && m_Index.size() < kMaxIndexedMembers; rc = unzGoToNextFile(m_hArchive)) {
+      unz_file_info64 info{};
+      unz64_file_pos position{};
+      if (unzGetCurrentFileInfo64(m_hArchive, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+          unzGetFilePos64(m_hArchive, &position) != UNZ_OK)
+        return;  // incomplete: misses fall back to minizip's search
+      if (info.size_filename >= sizeof name) {
+        skipped = true;  // a cut name: left to minizip's search
+        continue;
+      }
+      m_Index.emplace(UpperName(name), position);
+    }
+    m_bIndexComplete = rc == UNZ_END_OF_LIST_OF_FILE && !skipped;
+  }
+  bool Locate(const char* member) {
+    auto it = m_Index.find(UpperName(member));
+    if (it != m_Index.end()) return unzGoToFilePos64(m_hArchive, &it->second) == UNZ_OK;
+    return !m_bIndexComplete && unzLocateFile(m_hArchive, member, kZipNamesIgnoreCase) == UNZ_OK;
+  }
+  static std::string UpperName(const char* name) {
+    std::string upper(name);
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+  }
+
+  static constexpr std::size_t kMaxIndexedName = 1024;
+  static constexpr std::size_t kMaxIndexedMembers = 65536;
+
   std::string m_strPath;
   unzFile m_hArchive = nullptr;
+  std::map<std::string, unz64_file_pos> m_Index;  // upper-cased name -> first entry
+  bool m_bIndexComplete = false;
   std::map<std::string, ZipMemberEntry> m_Directory;  // as asked for, byte for byte
 };
 

@@ -34,6 +34,10 @@ class ICorePack : public ICoreUnknown {
   // The member's bytes, owned by the pack; null when it cannot be read or is
   // empty.
   virtual const unsigned char* LoadFile(const char* member) = 0;
+  // The size the archive's directory gives for the member, read without
+  // loading it, so a caller can refuse an oversized member before anything
+  // is allocated; 0 when the member is absent.
+  virtual DWORD GetStoredSize(const char* member) = 0;
 
  protected:
   ~ICorePack() = default;

@@ -220,3 +220,36 @@ TEST(ParseBuffer, ReplaceKeysThenEvaluate) {
   buffer.ReplaceKeys({{"A", "AA"}, {"", "x"}}, nullptr);
   EXPECT_STREQ(buffer.Data(), "AA+AA");
 }
+
+// A token replaced while scanning keeps the tokens after it where NextToken
+// left them: short values are padded, long ones cut to the token's length.
+TEST(ParseBuffer, ReplaceTokenKeepsLaterTokensInPlace) {
+  ParseBuffer buffer;
+  buffer.CopyText("Width/2+W-Left", 0);
+  const char* delimiters = "+-/*%()= ";
+  std::vector<std::string> seen;
+  int length = 0;
+  unsigned start = 0;
+  while (const char* token = buffer.NextToken(delimiters, length, start)) {
+    seen.emplace_back(token, static_cast<size_t>(length));
+    if (seen.back() == "Width") buffer.ReplaceToken(start, length, "640");
+    if (seen.back() == "W") buffer.ReplaceToken(start, length, "640");
+    if (seen.back() == "Left") buffer.ReplaceToken(start, length, "");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"Width", "2", "W", "Left"}));
+  EXPECT_STREQ(buffer.Data(), "640  /2+6-    ");
+  bool divided = true;
+  EXPECT_EQ(buffer.EvaluateExpression(&divided), 326);
+  EXPECT_FALSE(divided);
+
+  buffer.CopyText("8/0", 0);
+  qvtest::LogCapture log;
+  EXPECT_EQ(buffer.EvaluateExpression(&divided), 0);
+  EXPECT_TRUE(divided);
+  // Out of range or empty tokens change nothing.
+  buffer.CopyText("12", 0);
+  buffer.ReplaceToken(5, 3, "9");
+  buffer.ReplaceToken(0, 0, "9");
+  buffer.ReplaceToken(1, 9, "34");
+  EXPECT_STREQ(buffer.Data(), "13");
+}

@@ -76,11 +76,29 @@ class ResourcePack : public ::testing::Test {
   std::string m_zip;
 };
 
+// Two members whose names differ only in case: the first in the archive's
+// directory answers every spelling, as minizip's own search does.
+TEST_F(ResourcePack, FirstOfTwoSpellingsWins) {
+  const std::string path = m_folders.Root() + "/Twins.dxpack";
+  WriteZip(path, {{"Art/Icon.png", "first", false}, {"ART/ICON.PNG", "second", true}, {"b.txt", "b", false}});
+  ICorePack* pack = m_manager->GetPack(path.c_str(), true);
+  ASSERT_NE(pack, nullptr);
+  EXPECT_EQ(Bytes(pack, "art/icon.png"), "first");
+  EXPECT_EQ(Bytes(pack, "ART/ICON.PNG"), "first");
+  EXPECT_EQ(Bytes(pack, "B.TXT"), "b");
+  pack->Release();
+}
+
 TEST_F(ResourcePack, ReadsMembersIgnoringLetterCase) {
   ICorePack* pack = m_manager->GetPack(m_zip.c_str(), true);
   ASSERT_NE(pack, nullptr);
   EXPECT_EQ(Bytes(pack, "package.ini"), "[Screen]\nName=Main\n");
   EXPECT_EQ(pack->GetFileSize("textures/button.png"), 5003u);
+  // The directory's size, before and after the member was read.
+  EXPECT_EQ(pack->GetStoredSize("PACKAGE.INI"), 19u);
+  EXPECT_EQ(pack->GetStoredSize("textures/button.png"), 5003u);
+  EXPECT_EQ(pack->GetStoredSize("missing.ini"), 0u);
+  EXPECT_EQ(pack->GetStoredSize(nullptr), 0u);
 
   const unsigned char* exact = pack->LoadFile("Textures/Button.PNG");
   const unsigned char* lower = pack->LoadFile("textures/button.png");
@@ -218,6 +236,10 @@ TEST_F(ResourcePack, DamagedMembersFailAndAreNotCached) {
     ASSERT_NE(pack, nullptr) << c.file;
     EXPECT_EQ(pack->LoadFile(c.member), nullptr) << c.file;
     EXPECT_EQ(pack->GetFileSize(c.member), 0u) << c.file;
+    // What the directory claims, unread: callers compare it with their bound.
+    if (c.bytes == &huge) {
+      EXPECT_EQ(pack->GetStoredSize(c.member), 0x7FFFFFF0u);
+    }
     pack->Release();
   }
 }

@@ -405,7 +405,9 @@ LONG WindowHarness::SendKey(DWORD kind, DWORD key, DWORD modifiers) {
     if (notifications_.empty()) return ::testing::AssertionFailure() << "no notification recorded";
     const Notification n = notifications_.front();
     notifications_.pop_front();
-    const DWORD expected = MWinMessage(kind, sender->id);
+    WORD senderId = sender->id;
+    if (senderIdReader_ && !senderIdReader_(sender, &senderId)) senderId = sender->id;
+    const DWORD expected = MWinMessage(kind, senderId);
     if (n.message != expected)
       return ::testing::AssertionFailure() << std::hex << "got 0x" << n.message << ", expected 0x" << expected;
     long long value = 0;

@@ -99,6 +99,11 @@ class WindowHarness {
   // What EXPECT BOUND asks; screens install a reader when they bind fields.
   using BoundReader = std::function<bool(const std::string& name, std::string* value)>;
   void SetBoundReader(BoundReader reader) { boundReader_ = std::move(reader); }
+  // What EXPECT NOTIFY takes for the sender's id: its window id, unless a
+  // reader gives another (a screen built from a definition notifies with the
+  // control's field id).
+  using SenderIdReader = std::function<bool(MWin* sender, WORD* id)>;
+  void SetSenderIdReader(SenderIdReader reader) { senderIdReader_ = std::move(reader); }
 
   // A solid texture for a window state (the harness keeps it alive).
   IDirect3DTexture9* SolidTexture(D3DCOLOR argb);
@@ -148,6 +153,7 @@ class WindowHarness {
   std::vector<IDirect3DTexture9*> textures_;
   std::deque<Notification> notifications_;
   BoundReader boundReader_;
+  SenderIdReader senderIdReader_;
   DWORD clock_ = 0;
   // Pointer state of the main window procedure.
   short mouseX_ = -1, mouseY_ = -1;

@@ -14,10 +14,8 @@
 
 #include <string>
 
+#include "ui/framework/ef_types.h"
 #include "ui/framework/mwin.h"
-
-// Screen-definition type codes.
-enum : DWORD { EF_TYPE_STATIC_STRING = 13, EF_TYPE_BUTTON = 14 };
 
 LONG StaticStringProc(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam);
 LONG PushButtonProc(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam);
