@@ -2,14 +2,13 @@
 #include "platform/app_window.h"
 #include "platform/debug_output.h"
 #include "render9/null_device.h"
+#include "shell/frame_loop.h"
 #include "shell/main_window.h"
 #include "shell/program_options.h"
 #include "shell/render_device.h"
 #include "platform/safeguards.h"
 
 namespace {
-int g_framesRun = 0;
-
 // Headless message boxes go to the debug log and take their first button.
 int LoggedMessageBox(const char* text, const char* caption, UINT style) {
   DebugMessage("Message box \"%s\": %s", caption != nullptr ? caption : "", text != nullptr ? text : "");
@@ -18,7 +17,6 @@ int LoggedMessageBox(const char* text, const char* caption, UINT style) {
 }  // namespace
 
 bool SetUpProgramBackends() {
-  g_framesRun = 0;
   SetDirect3DFactory(g_ProgramOptions.nullDevice ? r9::CreateNullDirect3D9 : nullptr);
   if (g_ProgramOptions.headless) {
     plat::SelectWindowBackend(plat::WindowBackend::Headless);
@@ -29,6 +27,5 @@ bool SetUpProgramBackends() {
 }
 
 void CountProgramFrame() {
-  if (g_ProgramOptions.frames <= 0) return;
-  if (++g_framesRun == g_ProgramOptions.frames) PostCloseMessage();
+  if (g_ProgramOptions.frames > 0 && GetLastFrame().frames == g_ProgramOptions.frames) PostCloseMessage();
 }

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/edition.h"
+#include "core/registry_helpers.h"
+#include "data/data_folders.h"
+#include "platform/sync.h"
+#include "render9/null_device.h"
+#include "shell/display_enumerator.h"
+#include "shell/main_window.h"
+#include "shell/plumvex_app_hooks.h"
+#include "shell/render_device.h"
+#include "shell/shell_utilities.h"
+#include "shell/system_probe.h"
+#include "shell_fixture.h"
+
+namespace {
+
+class ShellMiscTest : public ShellFixture {};
+
+TEST_F(ShellMiscTest, BuildIdentityFollowsTheEdition) {
+  struct Case {
+    Edition edition;
+    const char* version;
+    const char* title;
+    const char* window;
+  } cases[] = {{Edition::Expansion, "v1.80g Umbrath", "Vastrim2: Umbrath", "Vastrim2: Umbrath v1.80g Umbrath "},
+               {Edition::Base, "v1.81", "Vastrim2", "Vastrim2 v1.81 "}};
+  for (const Case& c : cases) {
+    ScopedEdition edition(c.edition);
+    EXPECT_STREQ(GetVersionText(), c.version);
+    EXPECT_STREQ(GetWindowTitle(), c.window);
+    std::string title;
+    g_AppHooks.GetAppTitle(title);
+    EXPECT_EQ(title, c.title);
+  }
+  EXPECT_STREQ(GetWindowClassName(), "Vastrim2");
+  EXPECT_EQ(LetterForIndex(0, true), 'A');
+  EXPECT_EQ(LetterForIndex(0, false), 64);
+  EXPECT_EQ(LetterForIndex(1, false), 'A');
+  EXPECT_EQ(GetDisplayDepth(), 32);
+}
+
+TEST_F(ShellMiscTest, HooksFollowTheDisplay) {
+  EXPECT_EQ(g_AppHooks.GetDevice(), nullptr);
+  EXPECT_EQ(g_AppHooks.GetMainWindow(), nullptr);
+  EXPECT_EQ(g_AppHooks.GetBackBufferFormat(), D3DFMT_UNKNOWN);
+  ASSERT_EQ(MakeWindow(), 0);
+  IDirect3DDevice9* device = g_AppHooks.GetDevice();
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(g_AppHooks.GetMainWindow(), GetMainWindow());
+  // The same mode changes nothing and answers true.
+  EXPECT_TRUE(g_AppHooks.SetDisplayMode(false, 1024, 768));
+  EXPECT_EQ(g_AppHooks.GetDevice(), device);
+  EXPECT_TRUE(g_AppHooks.SetDisplayMode(false, 800, 600));
+  SIZE size{};
+  g_AppHooks.GetScreenSize(size);
+  EXPECT_EQ(size.cx, 800);
+  EXPECT_EQ(size.cy, 600);
+  EXPECT_EQ(g_AppHooks.GetScreenWidth(), 800);
+  EXPECT_EQ(g_AppHooks.GetAudioSampleRate(), 44100u);
+}
+
+TEST_F(ShellMiscTest, EnumerationKeepsModesFromTheMinimum) {
+  // The recording adapter's modes include sizes below 800 x 600.
+  IDirect3D9* d3d = r9::CreateNullDirect3D9();
+  CDisplayEnumerator enumerator(800, 600);
+  EXPECT_EQ(enumerator.Enumerate(), E_FAIL) << "no Direct3D object yet";
+  enumerator.m_pD3D = d3d;
+  ASSERT_EQ(enumerator.Enumerate(), S_OK);
+  ASSERT_FALSE(enumerator.m_Adapters.empty());
+  for (const D3DDISPLAYMODE& m : enumerator.m_Adapters[0].displayModes) {
+    EXPECT_GE(m.Width, 800u);
+    EXPECT_GE(m.Height, 600u);
+  }
+  ASSERT_FALSE(enumerator.m_Adapters[0].deviceTypes.empty());
+  const DeviceTypeRecord& hal = enumerator.m_Adapters[0].deviceTypes[0];
+  EXPECT_EQ(hal.deviceType, D3DDEVTYPE_HAL);
+  for (const DeviceCombination& c : hal.combinations) {
+    EXPECT_FALSE(c.depthStencilFormats.empty());
+    EXPECT_EQ(c.presentIntervals.front() == D3DPRESENT_INTERVAL_IMMEDIATE ||
+                  c.presentIntervals.front() == D3DPRESENT_INTERVAL_DEFAULT,
+              true);
+  }
+  enumerator.Clear();
+  d3d->Release();
+}
+
+TEST_F(ShellMiscTest, ProbeStopsBelow90c) {
+  auto version = [](char letter) {
+    return [letter](DWORD& major, DWORD& minor, char& l) {
+      major = 9;
+      minor = 0;
+      l = letter;
+      return true;
+    };
+  };
+  EXPECT_EQ(ProbeSystemInfo({}, version('b')), 0);
+  EXPECT_NE(Log().find("exiting."), std::string::npos);
+  EXPECT_EQ(ProbeSystemInfo({}, version('c')), 1);
+}
+
+TEST_F(ShellMiscTest, ASecondCopyEndsAtOnceAndLeavesTheLogAlone) {
+  plat::SingleInstanceLock first;
+  ASSERT_TRUE(first.Acquire("Vastrimar 2"));
+  const std::string before = "the first copy's log\n";
+  folders_.WriteFile("user/debug.err", before);
+  EXPECT_EQ(WinMain(nullptr, nullptr, "-HEADLESS -NULLDEVICE", 1), 0);
+  EXPECT_EQ(Log(), before);
+  EXPECT_EQ(GetMainWindow(), nullptr);
+}
+
+}  // namespace
