@@ -11,6 +11,7 @@
 #include "platform/sync.h"
 #include "shell/frame_loop.h"
 #include "shell/mouse_cursor.h"
+#include "shell/plumvex_app_hooks.h"
 #include "shell/preferences_minimal.h"
 #include "shell/program_options.h"
 #include "shell/render_device.h"
@@ -467,6 +468,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int show) {
   ApplyCommandLine(St().commandLine.c_str());
   SetRequestedDisplay(g_ShellSettings.fullscreen != 0, g_ShellSettings.displayWidth, g_ShellSettings.displayHeight);
   St().instance = instance;
+  // The window system reaches the shell through the hooks from the moment
+  // the root window exists.
+  SetAppHooks(&g_AppHooks);
   if (CreateMainWindow(instance, show) != 0) {
     DebugMessage("Shell Initialization failed");
     return 0;

@@ -6,6 +6,7 @@
 #include "platform/debug_output.h"
 #include "shell/main_window.h"
 #include "shell/program_options.h"
+#include "ui/framework/app_hooks.h"
 #include "platform/safeguards.h"
 
 int RunProgram(Edition edition, int argc, char** argv) {
@@ -23,5 +24,6 @@ int RunProgram(Edition edition, int argc, char** argv) {
   }
   const int code = WinMain(nullptr, nullptr, commandLine.c_str(), 1);
   plat::ShutdownWindowBackend();
+  SetAppHooks(nullptr);
   return code;
 }

@@ -9,6 +9,7 @@
 #include "shell/render_device.h"
 #include "shell/shell_links.h"
 #include "shell/shell_utilities.h"
+#include "ui/framework/app_hooks.h"
 
 void ShellFixture::SetUp() {
   logPath_ = folders_.User() + "/debug.err";
@@ -41,6 +42,7 @@ void ShellFixture::TearDown() {
   SetDirect3DFactory(nullptr);
   SetGameWindowsCreated(false);
   SetInitialWindowsCreated(false);
+  SetAppHooks(nullptr);
   SetDebugFile("debug.err");
 }
 
