@@ -503,6 +503,7 @@ void SetRequestedDisplay(bool fullscreen, int width, int height) {
 void ResetMainWindowState() {
   if (St().classRegistered) UnregisterClassA(GetWindowClassName(), nullptr);
   St() = ShellState{};
+  ResetCursorState();
   g_bAppActive = true;
   g_bSuppressMapNotify = false;
   g_bFullscreen = false;

@@ -118,3 +118,10 @@ void CursorObjectButton(UINT message, LPARAM point) {
 void AdvanceCursorObject(float seconds) {
   if (IsSoftwareCursorShown() && GetCursorObjectLink().animate) GetCursorObjectLink().animate(seconds);
 }
+
+void ResetCursorState() {
+  DeleteCursorObject();
+  g_bSoftwareCursor = true;
+  g_current = nullptr;
+  g_arrow = nullptr;
+}

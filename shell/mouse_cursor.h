@@ -25,6 +25,9 @@ void OnSetCursorMessage();
 void RememberArrowCursor();
 void CreateCursorObject();
 void DeleteCursorObject();
+// Forgets the cursors and the software-cursor choice (the window backend
+// owns the handles): a second start in one process and tests.
+void ResetCursorState();
 // The left button's messages for the cursor object (software cursor only).
 void CursorObjectButton(UINT message, LPARAM point);
 // Advances the cursor object's animation (software cursor only).

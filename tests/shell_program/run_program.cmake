@@ -1,9 +1,12 @@
 # Runs one of the programs headless in a fresh home and checks how it ended:
 #   cmake -DPROGRAM=<exe> -DHOME_DIR=<scratch> -DINSTALL=<gamedata> -DARGS="..." -P run_program.cmake
 # Exit 0, the start-up lines and "Main Shell terminating normally" in its
-# debug log, and no "Device not cleared" (every device reference given back).
+# debug log, no "Device not cleared" (every device reference given back),
+# and the working directory's own "debug.err" left alone.
 file(REMOVE_RECURSE ${HOME_DIR})
 file(MAKE_DIRECTORY ${HOME_DIR}/data ${HOME_DIR}/config)
+# A "debug.err" in the working directory is the user's: it stays as it is.
+file(WRITE ${HOME_DIR}/debug.err "the user's own file\n")
 separate_arguments(args UNIX_COMMAND "${ARGS}")
 set(ENV{QV2_INSTALL_DIR} ${INSTALL})
 set(ENV{QV2_USER_DIR} ${HOME_DIR}/data)
@@ -28,6 +31,7 @@ foreach(line "Device not cleared" "D3D not cleared")
     message(FATAL_ERROR "the debug log has \"${line}\":\n${log}")
   endif()
 endforeach()
-if(EXISTS ${HOME_DIR}/debug.err)
-  message(FATAL_ERROR "a debug.err was written in the working directory")
+file(READ ${HOME_DIR}/debug.err own)
+if(NOT own STREQUAL "the user's own file\n")
+  message(FATAL_ERROR "the working directory's debug.err was changed")
 endif()

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "core/edition.h"
@@ -8,7 +9,10 @@
 #include "platform/sync.h"
 #include "render9/null_device.h"
 #include "shell/display_enumerator.h"
+#include "shell/frame_loop.h"
 #include "shell/main_window.h"
+#include "shell/mouse_cursor.h"
+#include "shell/preferences_minimal.h"
 #include "shell/plumvex_app_hooks.h"
 #include "shell/render_device.h"
 #include "shell/shell_utilities.h"
@@ -109,6 +113,20 @@ TEST_F(ShellMiscTest, ASecondCopyEndsAtOnceAndLeavesTheLogAlone) {
   EXPECT_EQ(WinMain(nullptr, nullptr, "-HEADLESS -NULLDEVICE", 1), 0);
   EXPECT_EQ(Log(), before);
   EXPECT_EQ(GetMainWindow(), nullptr);
+}
+
+TEST_F(ShellMiscTest, TheSystemPointersComeFromTheProgramsImages) {
+  ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);  // TempFolders puts the old value back
+  EXPECT_NE(LoadAppCursor(104), nullptr);
+  EXPECT_NE(LoadAppCursor(113), nullptr);
+  EXPECT_EQ(LoadAppCursor(999), nullptr);
+  // MOUSE: the system pointer from the first frame.
+  g_ShellSettings.hardwareMouseCursor = 1;
+  ASSERT_EQ(MakeWindow(), 0);
+  RunFrame();
+  EXPECT_FALSE(IsSoftwareCursorShown());
+  EXPECT_NE(plat::GetCurrentCursor(), nullptr);
+  EXPECT_EQ(Log().find("Cursor 104"), std::string::npos);
 }
 
 }  // namespace
