@@ -25,6 +25,12 @@ bool FirstTime(const char* valueName) {
   ReadRegistryDword(&seen, HKEY_CURRENT_USER, kProgramRegistryKey, valueName, 0);
   return seen == 0;
 }
+
+// Written with its key, so the warning stays one-time on a machine where
+// nothing has made the program's key yet.
+void Remember(const char* valueName) {
+  plat::RegistryWriteDword(plat::RegistryRoot::CurrentUser, kProgramRegistryKey, valueName, 1);
+}
 }  // namespace
 
 int ProbeSystemInfo(const plat::SystemSources& sources, const DirectXProvider& provider) {
@@ -43,6 +49,11 @@ int ProbeSystemInfo(const plat::SystemSources& sources, const DirectXProvider& p
     reader.SetSections(true, false, false, false, false, false, false, false, false, false, false);
     if (SUCCEEDED(reader.Gather())) manufacturer = reader.GetSystemInfo().szSystemManufacturerEnglish;
   }
+  WarnAboutSystem(report, manufacturer);
+  return 1;
+}
+
+void WarnAboutSystem(const SystemReportResult& report, const std::string& systemManufacturer) {
   for (const DisplayInfoRecord& d : report.displays) {
     int width = 0, height = 0, bits = 0, hertz = 0;
     const int read = std::sscanf(d.szDisplayModeEnglish, "%d x %d (%d bit) (%dHz)", &width, &height, &bits, &hertz);
@@ -59,7 +70,7 @@ int ProbeSystemInfo(const plat::SystemSources& sources, const DirectXProvider& p
     unsigned long megabytes = 0;
     if (std::sscanf(d.szDisplayMemoryEnglish, "%lu", &megabytes) == 1 && megabytes < 32 && FirstTime("RAM32MBCheck")) {
       Warn("This video card is reporting less than 32 MB of Video RAM. It may not be able to run Vastrimar II.");
-      WriteRegistryDword(1, HKEY_CURRENT_USER, kProgramRegistryKey, "RAM32MBCheck");
+      Remember("RAM32MBCheck");
     }
     int month = 0, day = 0, year = 0, hours = 0, minutes = 0, seconds = 0;
     if (std::sscanf(d.szDriverDateEnglish, "%d/%d/%d %d:%d:%d", &month, &day, &year, &hours, &minutes, &seconds) >= 3 &&
@@ -70,17 +81,16 @@ int ProbeSystemInfo(const plat::SystemSources& sources, const DirectXProvider& p
           "Please visit the website for your computer manufacturer or video card for more recent drivers.\n\n"
           "Your computer manufacturer was reported to be %s.\nYour video card manufacturer was reported to be "
           "%s.\nReported driver date: %s",
-          manufacturer.c_str(), d.szManufacturer, d.szDriverDateEnglish);
+          systemManufacturer.c_str(), d.szManufacturer, d.szDriverDateEnglish);
       Warn(text);
       RawDebugMessage("%s", text.c_str());
-      WriteRegistryDword(1, HKEY_CURRENT_USER, kProgramRegistryKey, "VideoDriverTooOld");
+      Remember("VideoDriverTooOld");
     }
   }
   if (!report.anyAcceleration) {
     DebugMessage("WARNING: DirectX Acceleration is not enabled.");
     Warn("WARNING: DirectX Acceleration is not enabled. You may experience difficulties running Vastrimar 2.");
   }
-  return 1;
 }
 
 int RunSystemProbe() { return ProbeSystemInfo(); }

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/edition.h"
 #include "core/registry_helpers.h"
 #include "data/data_folders.h"
+#include "platform/debug_output.h"
 #include "platform/sync.h"
 #include "render9/null_device.h"
 #include "shell/display_enumerator.h"
@@ -103,6 +106,43 @@ TEST_F(ShellMiscTest, ProbeStopsBelow90c) {
   EXPECT_EQ(ProbeSystemInfo({}, version('b')), 0);
   EXPECT_NE(Log().find("exiting."), std::string::npos);
   EXPECT_EQ(ProbeSystemInfo({}, version('c')), 1);
+}
+
+TEST_F(ShellMiscTest, ProbeWarningsAndTheOneTimeOnes) {
+  std::vector<std::string> boxes;
+  plat::SetMessageBoxHandler([&](const char* text, const char*, UINT) {
+    boxes.emplace_back(text);
+    return plat::IDOK;
+  });
+  SystemReportResult report;
+  report.directXOk = report.reportWritten = report.anyAcceleration = true;
+  DisplayInfoRecord small;
+  std::snprintf(small.szDisplayModeEnglish, sizeof(small.szDisplayModeEnglish), "1024 x 600 (32 bit) (60Hz)");
+  std::snprintf(small.szDriverDateEnglish, sizeof(small.szDriverDateEnglish), "6/30/2004 10:00:00");
+  std::snprintf(small.szDisplayMemoryEnglish, sizeof(small.szDisplayMemoryEnglish), "256 MB");
+  DisplayInfoRecord shallow;
+  std::snprintf(shallow.szDisplayModeEnglish, sizeof(shallow.szDisplayModeEnglish), "1280 x 1024 (16 bit) (60Hz)");
+  std::snprintf(shallow.szDriverDateEnglish, sizeof(shallow.szDriverDateEnglish), "1/2/2005 10:00:00");
+  report.displays = {small, shallow};
+  auto count = [&](const char* words) {
+    int n = 0;
+    for (const std::string& b : boxes) n += b.find(words) != std::string::npos;
+    return n;
+  };
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    WarnAboutSystem(report, "Maker");
+    EXPECT_EQ(count("desktop resolution is currently set to 1024 x 600"), start);
+    EXPECT_EQ(count("color depth is currently set to 16 bit"), start);
+    EXPECT_EQ(count("drivers may be too old"), 1) << "once per machine";
+    EXPECT_EQ(count("Acceleration is not enabled"), 0);
+  }
+  EXPECT_NE(Log().find("Reported driver date: 6/30/2004"), std::string::npos);
+  report.anyAcceleration = false;
+  report.displays.clear();
+  WarnAboutSystem(report, "Maker");
+  EXPECT_EQ(count("Acceleration is not enabled"), 1);
+  plat::SetMessageBoxHandler(nullptr);
 }
 
 TEST_F(ShellMiscTest, ASecondCopyEndsAtOnceAndLeavesTheLogAlone) {
