@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/debug_log.h"
+#include "core/resource_pack.h"
 #include "platform/text.h"
 #include "scene3d/resource_manager.h"
 #include "ui/framework/app_hooks.h"
@@ -15,6 +16,78 @@
 #include "platform/safeguards.h"
 
 namespace {
+
+struct PainterSettings {
+  std::string screensFolder;
+  bool saveTiles = false;
+  bool forceUpdate = false;
+};
+
+PainterSettings& Settings() {
+  static auto* settings = new PainterSettings;
+  return *settings;
+}
+
+// A package member's bytes, read through the app hooks' pack manager and
+// held with a reference on the pack (the bytes are the pack's). Members
+// over the cap are refused before they are read.
+class MemberBytes {
+ public:
+  MemberBytes(const std::string& package, const std::string& member, bool quiet) {
+    ICorePackManager* packs = GetAppHooks()->GetResourcePacks();
+    pack_ = packs != nullptr ? packs->GetPack(package.c_str(), true) : nullptr;
+    if (pack_ == nullptr) {
+      if (!quiet) DebugError("Image %s of package %s: the package cannot be opened", member.c_str(), package.c_str());
+      return;
+    }
+    size_ = pack_->GetFileSize(member.c_str());
+    if (size_ > TexturePainter::kMaxMemberBytes) {
+      if (!quiet)
+        DebugError("Image %s of package %s is %lu bytes, over the %lu byte limit", member.c_str(), package.c_str(),
+                   static_cast<unsigned long>(size_), static_cast<unsigned long>(TexturePainter::kMaxMemberBytes));
+      size_ = 0;
+      return;
+    }
+    if (size_ != 0) data_ = pack_->LoadFile(member.c_str());
+    if (data_ == nullptr) {
+      if (!quiet) DebugError("Image %s of package %s cannot be read", member.c_str(), package.c_str());
+      size_ = 0;
+    }
+  }
+  ~MemberBytes() {
+    if (pack_ != nullptr) pack_->Release();
+  }
+  MemberBytes(const MemberBytes&) = delete;
+  MemberBytes& operator=(const MemberBytes&) = delete;
+  const unsigned char* data() const { return data_; }
+  UINT size() const { return static_cast<UINT>(size_); }
+
+ private:
+  ICorePack* pack_ = nullptr;
+  const unsigned char* data_ = nullptr;
+  DWORD size_ = 0;
+};
+
+// The 32-bit texel of level 0 at the point; 0 when the texture is null, the
+// point lies outside it, its texels are not 32-bit ARGB or it cannot be
+// locked.
+DWORD ReadTexel(IDirect3DTexture9* texture, POINT point) {
+  D3DSURFACE_DESC desc{};
+  if (texture == nullptr || FAILED(texture->GetLevelDesc(0, &desc))) return 0;
+  if (point.x < 0 || point.y < 0 || static_cast<UINT>(point.x) >= desc.Width ||
+      static_cast<UINT>(point.y) >= desc.Height)
+    return 0;
+  if (desc.Format != D3DFMT_A8R8G8B8) return 0;
+  D3DLOCKED_RECT locked;
+  if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return 0;
+  DWORD texel = 0;
+  std::memcpy(&texel,
+              static_cast<const BYTE*>(locked.pBits) + static_cast<size_t>(point.y) * static_cast<size_t>(locked.Pitch) +
+                  static_cast<size_t>(point.x) * 4,
+              sizeof texel);
+  texture->UnlockRect(0);
+  return texel;
+}
 
 bool FileExists(const std::string& path) {
   std::error_code error;
@@ -151,61 +224,119 @@ std::string TexturePainter::ResolvePath(const char* fileName) const {
 
 std::string TexturePainter::ChooseFile(const std::string& name) const {
   const std::string base = StripExtension(name);
-  if (FileExists(base + ".dds")) return base + ".dds";
-  if (EndsWithDds(name) && FileExists(base + ".png")) return base + ".png";
+  if (ImageExists(base + ".dds")) return base + ".dds";
+  if (EndsWithDds(name) && ImageExists(base + ".png")) return base + ".png";
   return name;
 }
 
+std::string TexturePainter::ImageName(const std::string& file) const {
+  return packagePath_.empty() ? file : file + " of package " + packagePath_;
+}
+
+bool TexturePainter::ImageExists(const std::string& file) const {
+  if (packagePath_.empty()) return FileExists(file);
+  return MemberBytes(packagePath_, file, true).data() != nullptr;
+}
+
 HRESULT TexturePainter::GetImageInfo(const std::string& file, D3DXIMAGE_INFO* info) const {
-  if (!packagePath_.empty()) {
-    DebugError("Image %s of package %s: package members cannot be read yet", file.c_str(), packagePath_.c_str());
-    return E_FAIL;
+  HRESULT hr = E_FAIL;
+  if (packagePath_.empty()) {
+    hr = D3DXGetImageInfoFromFileA(file.c_str(), info);
+  } else {
+    const MemberBytes bytes(packagePath_, file, false);
+    if (bytes.data() == nullptr) return E_FAIL;
+    hr = D3DXGetImageInfoFromFileInMemory(bytes.data(), bytes.size(), info);
   }
-  HRESULT hr = D3DXGetImageInfoFromFileA(file.c_str(), info);
   if (FAILED(hr)) {
-    DebugError("Image %s cannot be read (0x%08X)", file.c_str(), static_cast<unsigned>(hr));
+    DebugError("Image %s cannot be read (0x%08X)", ImageName(file).c_str(), static_cast<unsigned>(hr));
     return hr;
   }
   if (info->Width == 0 || info->Height == 0 || info->Width > kMaxImageSide || info->Height > kMaxImageSide) {
-    DebugError("Image %s is %u x %u, over the %u x %u limit", file.c_str(), info->Width, info->Height, kMaxImageSide,
-               kMaxImageSide);
+    DebugError("Image %s is %u x %u, over the %u x %u limit", ImageName(file).c_str(), info->Width, info->Height,
+               kMaxImageSide, kMaxImageSide);
     return E_FAIL;
   }
   return S_OK;
 }
 
-IDirect3DTexture9* TexturePainter::LoadPiece(IDirect3DDevice9* device, const std::string& file, const RECT& source,
-                                             UINT width, UINT height, bool whole) const {
+IDirect3DTexture9* TexturePainter::LoadTexture(IDirect3DDevice9* device, const std::string& file, D3DPOOL pool) const {
+  // Only a texture that is drawn keeps the file's mip levels.
+  const UINT levels = pool == D3DPOOL_MANAGED && EndsWithDds(file) ? D3DX_FROM_FILE : 1;
+  const D3DFORMAT format = pool == D3DPOOL_MANAGED ? D3DFMT_UNKNOWN : D3DFMT_A8R8G8B8;
   IDirect3DTexture9* texture = nullptr;
-  if (whole) {
-    const UINT levels = EndsWithDds(file) ? D3DX_FROM_FILE : 1;
-    if (FAILED(D3DXCreateTextureFromFileExA(device, file.c_str(), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, levels,
-                                            0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0,
-                                            nullptr, nullptr, &texture)))
-      texture = nullptr;
-  } else if (SUCCEEDED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture,
-                                             nullptr))) {
-    // Texels past the image stay transparent, so an uncut piece keeps the
-    // image's look.
-    D3DLOCKED_RECT locked;
-    if (SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0))) {
-      for (UINT y = 0; y < height; ++y)
-        std::memset(static_cast<BYTE*>(locked.pBits) + static_cast<size_t>(y) * locked.Pitch, 0, width * 4u);
-      texture->UnlockRect(0);
-    }
-    IDirect3DSurface9* surface = nullptr;
-    const RECT dest{0, 0, source.right - source.left, source.bottom - source.top};
-    HRESULT hr = texture->GetSurfaceLevel(0, &surface);
-    if (SUCCEEDED(hr)) {
-      hr = D3DXLoadSurfaceFromFileA(surface, nullptr, &dest, file.c_str(), &source, D3DX_FILTER_NONE, 0, nullptr);
-      surface->Release();
-    }
-    if (FAILED(hr)) {
-      texture->Release();
-      texture = nullptr;
-    }
+  HRESULT hr = E_FAIL;
+  if (packagePath_.empty()) {
+    hr = D3DXCreateTextureFromFileExA(device, file.c_str(), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, levels, 0,
+                                      format, pool, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, &texture);
+  } else {
+    const MemberBytes bytes(packagePath_, file, false);
+    if (bytes.data() != nullptr)
+      hr = D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), bytes.size(), D3DX_DEFAULT_NONPOW2,
+                                               D3DX_DEFAULT_NONPOW2, levels, 0, format, pool, D3DX_FILTER_NONE,
+                                               D3DX_FILTER_NONE, 0, nullptr, nullptr, &texture);
   }
-  if (texture == nullptr) DebugError("Image %s cannot be loaded", file.c_str());
+  if (FAILED(hr)) {
+    DebugError("Image %s cannot be loaded (0x%08X)", ImageName(file).c_str(), static_cast<unsigned>(hr));
+    return nullptr;
+  }
+  return texture;
+}
+
+IDirect3DTexture9* TexturePainter::CutPiece(IDirect3DDevice9* device, IDirect3DTexture9* image, const RECT& source,
+                                            UINT width, UINT height) const {
+  IDirect3DTexture9* texture = nullptr;
+  if (FAILED(device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr)))
+    return nullptr;
+  // Texels past the image stay transparent, so an uncut piece keeps the
+  // image's look.
+  D3DLOCKED_RECT locked;
+  if (SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0))) {
+    for (UINT y = 0; y < height; ++y)
+      std::memset(static_cast<BYTE*>(locked.pBits) + static_cast<size_t>(y) * static_cast<size_t>(locked.Pitch), 0,
+                  width * 4u);
+    texture->UnlockRect(0);
+  }
+  IDirect3DSurface9* to = nullptr;
+  IDirect3DSurface9* from = nullptr;
+  const RECT dest{0, 0, source.right - source.left, source.bottom - source.top};
+  HRESULT hr = texture->GetSurfaceLevel(0, &to);
+  if (SUCCEEDED(hr)) hr = image->GetSurfaceLevel(0, &from);
+  if (SUCCEEDED(hr)) hr = D3DXLoadSurfaceFromSurface(to, nullptr, &dest, from, nullptr, &source, D3DX_FILTER_NONE, 0);
+  if (from != nullptr) from->Release();
+  if (to != nullptr) to->Release();
+  if (FAILED(hr)) {
+    texture->Release();
+    return nullptr;
+  }
+  return texture;
+}
+
+std::string TexturePainter::TilePath(const std::string& file) const {
+  const PainterSettings& settings = Settings();
+  if (!settings.saveTiles) return "";
+  const size_t slash = file.find_last_of("/\\");
+  std::string folder = settings.screensFolder;
+  if (folder.empty()) {
+    // A member's folder inside a package says nothing about the disk: its
+    // tiles are saved only into the screens folder.
+    if (!packagePath_.empty()) return "";
+    folder = slash == std::string::npos ? "." : file.substr(0, slash);
+  }
+  const std::string base = StripExtension(slash == std::string::npos ? file : file.substr(slash + 1));
+  return folder + "/" + base;
+}
+
+IDirect3DTexture9* TexturePainter::LoadSavedTile(IDirect3DDevice9* device, const std::string& tile, UINT width,
+                                                 UINT height) const {
+  // A tile of another size was cut from another image: cut it again.
+  D3DXIMAGE_INFO info{};
+  if (!FileExists(tile) || FAILED(D3DXGetImageInfoFromFileA(tile.c_str(), &info)) || info.Width != width ||
+      info.Height != height)
+    return nullptr;
+  IDirect3DTexture9* texture = nullptr;
+  if (FAILED(D3DXCreateTextureFromFileExA(device, tile.c_str(), width, height, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                          D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, &texture)))
+    return nullptr;
   return texture;
 }
 
@@ -233,15 +364,34 @@ void TexturePainter::AddStateImage(IDirect3DDevice9* device, const char* fileNam
 
   const bool reuseQuads = state >= 2 && state <= 4 &&
                           vertices_.size() == static_cast<size_t>(tilesAcross_) * static_cast<size_t>(tilesDown_) * 4;
+  // An image cut into pieces is decoded once, on the first piece that is
+  // not a saved tile.
+  IDirect3DTexture9* image = nullptr;
+  bool decoded = false;
+  const std::string tiles = oneTexture || cached ? "" : TilePath(file);
   int offsetX = 0, offsetY = 0;
   for (int top = 0; top < height; top += static_cast<int>(kMaxPiece)) {
     for (int left = 0; left < width; left += static_cast<int>(kMaxPiece)) {
       UINT pieceW = oneTexture ? static_cast<UINT>(width) : PieceSide(width - left);
       UINT pieceH = oneTexture ? static_cast<UINT>(height) : PieceSide(height - top);
       if (!cached) {
-        const RECT source{left, top, std::min(width, left + static_cast<int>(pieceW)),
-                          std::min(height, top + static_cast<int>(pieceH))};
-        IDirect3DTexture9* texture = LoadPiece(device, file, source, pieceW, pieceH, oneTexture);
+        IDirect3DTexture9* texture = nullptr;
+        if (oneTexture) {
+          texture = LoadTexture(device, file, D3DPOOL_MANAGED);
+        } else {
+          const std::string tile = tiles.empty() ? "" : tiles + std::to_string(textureCount_) + ".dds";
+          if (!tile.empty() && !Settings().forceUpdate) texture = LoadSavedTile(device, tile, pieceW, pieceH);
+          if (texture == nullptr) {
+            if (!decoded) image = LoadTexture(device, file, D3DPOOL_SYSTEMMEM);
+            decoded = true;
+            const RECT source{left, top, std::min(width, left + static_cast<int>(pieceW)),
+                              std::min(height, top + static_cast<int>(pieceH))};
+            if (image != nullptr) texture = CutPiece(device, image, source, pieceW, pieceH);
+            if (texture != nullptr && !tile.empty() &&
+                FAILED(D3DXSaveTextureToFileA(tile.c_str(), D3DXIFF_DDS, texture, nullptr)))
+              DebugError("Tile %s cannot be written", tile.c_str());
+          }
+        }
         if (texture == nullptr) continue;
         stateTextures_.emplace(state, texture);
         if (registerNamed) AddNamedTexture(file.c_str(), texture);
@@ -254,6 +404,7 @@ void TexturePainter::AddStateImage(IDirect3DDevice9* device, const char* fileNam
       }
     }
   }
+  if (image != nullptr) image->Release();
   if (cached) {
     for (IDirect3DTexture9* texture : NamedTexturesOf(file.c_str())) {
       texture->AddRef();
@@ -456,3 +607,96 @@ HRESULT TexturePainter::Render(IDirect3DDevice9* device) {
   PopRenderState(D3DRS_ZWRITEENABLE);
   return hr;
 }
+
+HRESULT TexturePainter::RenderState(IDirect3DDevice9* device, UINT state, const std::vector<SCREENVERTEX>& list,
+                                    UINT quadCount) {
+  QV_ASSERT_WINDOW_THREAD();
+  if (device == nullptr) return E_FAIL;
+  const std::vector<IDirect3DTexture9*> textures = StateTextures(state);
+  if (textures.empty()) return S_OK;
+  const size_t listQuads = list.size() / 4;
+  const bool nineSlice = stretchMiddleX || stretchMiddleY;
+  PushRenderState(D3DRS_ZWRITEENABLE, FALSE);
+  PushRenderState(D3DRS_LIGHTING, FALSE);
+  device->SetFVF(kScreenVertexFvf);
+  HRESULT hr = S_OK;
+  for (size_t n = 0; n < textures.size(); ++n) {
+    device->SetTexture(0, textures[n]);
+    // Every texture draws the same quads from the list's start, or texture
+    // n its own quad n.
+    size_t first = 0, count = quadCount;
+    if (count == 0 && nineSlice) count = static_cast<size_t>(tilesAcross_) * static_cast<size_t>(tilesDown_);
+    if (count == 0) {
+      first = n;
+      count = 1;
+    }
+    for (size_t quad = first; quad < first + count && quad < listQuads; ++quad)
+      hr = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, &list[quad * 4], sizeof(SCREENVERTEX));
+  }
+  PopRenderState(D3DRS_LIGHTING);
+  PopRenderState(D3DRS_ZWRITEENABLE);
+  return hr;
+}
+
+bool TexturePainter::HitTestAlpha(POINT point) const {
+  QV_ASSERT_WINDOW_THREAD();
+  if (stateTextures_.empty() || !singleTexture_) return true;
+  const auto first = stateTextures_.find(1);
+  const DWORD texel = ReadTexel(first != stateTextures_.end() ? first->second : nullptr, point);
+  return (texel >> 24) != 0;
+}
+
+void TexturePainter::CopyLayout(const PainterDefinition& definition) {
+  tileStartX = definition.tileStartX;
+  tileStartY = definition.tileStartY;
+  tileEndX = definition.tileEndX;
+  tileEndY = definition.tileEndY;
+  stretchMiddleX = definition.stretchMiddleX;
+  stretchMiddleY = definition.stretchMiddleY;
+  tileX = definition.tileX;
+  tileY = definition.tileY;
+  scaleToWindow = definition.scaleToWindow;
+}
+
+void TexturePainter::LoadFromDefinition(IDirect3DDevice9* device, const PainterDefinition& definition,
+                                        UINT* outStates) {
+  QV_ASSERT_WINDOW_THREAD();
+  UINT states = outStates != nullptr ? *outStates : 0;
+  CopyLayout(definition);
+  const auto alphaOf = [&definition](UINT state) {
+    const auto alpha = definition.stateAlphas.find(state);
+    return static_cast<D3DCOLOR>(alpha != definition.stateAlphas.end() ? alpha->second : 0);
+  };
+  for (UINT state = 1; state <= 4; ++state) {
+    const auto image = definition.stateImages.find(state);
+    const D3DCOLOR alpha = alphaOf(state);
+    if (image == definition.stateImages.end() || image->second.empty() || alpha == 0) continue;
+    stateColours_[state] = alpha << 24 | 0xFFFFFFu;
+    states |= 1u << (state - 1);
+    AddStateImage(device, image->second.c_str(), state, true);
+  }
+  if (!definition.extraImages.empty()) {
+    states |= 0x10;
+    for (size_t n = 1; n <= definition.extraImages.size(); ++n) {
+      const UINT state = static_cast<UINT>(n) + 5;
+      stateColours_[state] = alphaOf(state) << 24 | 0xFFFFFFu;
+      AddStateImage(device, definition.extraImages[n - 1].c_str(), state, true);
+    }
+  }
+  if (outStates != nullptr) *outStates = states;
+  loadedStates_ = states;
+}
+
+bool TexturePainter::SetScreensFolder(const char* path) {
+  std::error_code error;
+  if (path == nullptr || !std::filesystem::is_directory(path, error)) return false;
+  Settings().screensFolder = path;
+  return true;
+}
+
+void TexturePainter::SetSaveTiles(bool on) {
+  Settings().saveTiles = on;
+  if (!on) Settings().forceUpdate = true;
+}
+
+void TexturePainter::SetForceUpdate(bool on) { Settings().forceUpdate = on; }

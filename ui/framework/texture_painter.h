@@ -8,9 +8,14 @@
 // left-bottom, left-top, right-bottom, right-top, every corner at the pixel
 // coordinate minus 0.5 (the device maps pixel centres that way).
 //
-// Images come from disk, through the resource-file index. An image over
-// 4096 x 4096 (read from its header before anything is decoded) or one that
-// cannot be read is a missing image: logged, no texture, no quads.
+// Images come from disk, through the resource-file index, or from the
+// members of a package opened through the app hooks' pack manager. A member
+// over 16 MiB, an image over 4096 x 4096 (read from its header before
+// anything is decoded) or one that cannot be read is a missing image: logged
+// with its package and file, no texture, no quads.
+//
+// A painter filled from a screen object's definition remembers which states
+// came from it; a resize loads exactly those again.
 //
 // Threads: main thread only.
 #pragma once
@@ -24,10 +29,23 @@
 #include "render9/d3dx9tex.h"
 #include "ui/framework/layered_canvas.h"
 
+// The painter's share of a converted screen object: the layout values, the
+// images of states 1 to 4 with their alphas, and the numbered extra images
+// (extra image n is state n + 5) with theirs. A state without an alpha has
+// alpha 0.
+struct PainterDefinition {
+  int tileStartX = 0, tileStartY = 0, tileEndX = 0, tileEndY = 0;
+  bool stretchMiddleX = false, stretchMiddleY = false, tileX = false, tileY = false, scaleToWindow = false;
+  std::map<UINT, std::string> stateImages;
+  std::vector<std::string> extraImages;
+  std::map<UINT, BYTE> stateAlphas;
+};
+
 class TexturePainter {
  public:
   static constexpr UINT kMaxPiece = 256;
   static constexpr UINT kMaxImageSide = 4096;
+  static constexpr DWORD kMaxMemberBytes = 16u << 20;
 
   TexturePainter() { Reset(); }
   ~TexturePainter() { ReleaseTextures(); }
@@ -38,8 +56,7 @@ class TexturePainter {
   // As Reset for textures, files, quads and colours; keeps the rectangle,
   // the layout values and the sizes.
   void Clear();
-  // Images of a package come with the screen packages; until then a
-  // painter with a package finds no image.
+  // Images are read from the members of that package (null: from disk).
   void SetPackage(const char* path);
   // A move offsets the quads; a new size rebuilds them.
   void SetRect(const RECT& rect);
@@ -47,7 +64,16 @@ class TexturePainter {
   // A ready texture as the one texture of a state, over the whole rectangle.
   void AddStateTexture(IDirect3DDevice9* device, const char* name, IDirect3DTexture9* texture, UINT state,
                        bool registerNamed);
+  // Reloads the states a definition loaded (loadedStates); a painter filled
+  // only by AddStateImage or AddStateTexture comes back empty.
   void Rebuild();
+
+  void CopyLayout(const PainterDefinition& definition);
+  // Layout, then states 1 to 4 that have an image and a nonzero alpha, then
+  // the extra images whatever their alpha; each loaded state takes the
+  // colour alpha << 24 | 0xFFFFFF. Their bits (0x1 to 0x8, 0x10 for extra
+  // images) are added to *outStates, which then becomes loadedStates.
+  void LoadFromDefinition(IDirect3DDevice9* device, const PainterDefinition& definition, UINT* outStates);
 
   void SetImageState(UINT state);
   void SetStateColour(D3DCOLOR argb, UINT state) { stateColours_[state] = argb; }
@@ -62,6 +88,25 @@ class TexturePainter {
   void SetAlpha(BYTE alpha);
 
   HRESULT Render(IDirect3DDevice9* device);
+  // Draws the textures of a state with another vertex list (a list's rows):
+  // with quadCount nonzero each texture draws quadCount quads from the
+  // list's start; with a nine-slice, tilesAcross x tilesDown quads from the
+  // start; else texture n draws quad n when the list has it.
+  HRESULT RenderState(IDirect3DDevice9* device, UINT state, const std::vector<SCREENVERTEX>& list, UINT quadCount);
+  // Whether the image is opaque at the point (window coordinates): true
+  // without textures or unless the image is one texture without nine-slice;
+  // else whether the first state-1 texture's texel there has nonzero alpha
+  // (a point outside it or an unreadable texture counts as transparent).
+  bool HitTestAlpha(POINT point) const;
+
+  // Process-wide. The folder of saved tiles; stored only when it exists.
+  static bool SetScreensFolder(const char* path);
+  // With save-tiles on, every piece cut from an image is also written as
+  // "<folder>/<image base name><texture count>.dds", and such a file is
+  // loaded instead of cutting the piece unless force-update is on.
+  // Switching save-tiles off switches force-update on.
+  static void SetSaveTiles(bool on);
+  static void SetForceUpdate(bool on);
 
   // Appends the quads of one image piece to list and answers how many (1,
   // 3 or 9). The offsets are carried from piece to piece; a texture size of
@@ -75,6 +120,9 @@ class TexturePainter {
   std::string ResolvePath(const char* fileName) const;
   // Header only; fails (logged) for an unreadable image or one over the cap.
   HRESULT GetImageInfo(const std::string& file, D3DXIMAGE_INFO* info) const;
+  // The whole image as one texture of its own size (non-power-of-two
+  // allowed) in the given pool; null (logged) when it cannot be read.
+  IDirect3DTexture9* LoadTexture(IDirect3DDevice9* device, const std::string& file, D3DPOOL pool) const;
 
   // Layout, copied from a screen definition by its owner.
   int tileStartX = 0, tileStartY = 0, tileEndX = 0, tileEndY = 0;
@@ -85,6 +133,11 @@ class TexturePainter {
   // The textures of a state in creation order (row by row, left to right).
   std::vector<IDirect3DTexture9*> StateTextures(UINT state) const;
   UINT textureCount() const { return textureCount_; }
+  UINT loadedStates() const { return loadedStates_; }
+  D3DCOLOR StateColour(UINT state) const {
+    const auto colour = stateColours_.find(state);
+    return colour != stateColours_.end() ? colour->second : 0;
+  }
   bool singleTexture() const { return singleTexture_; }
   const RECT& rect() const { return rect_; }
 
@@ -93,8 +146,17 @@ class TexturePainter {
   // The file to read for a name: its ".dds" twin when present, else for a
   // ".dds" name the ".png" of the same base name when present.
   std::string ChooseFile(const std::string& name) const;
-  IDirect3DTexture9* LoadPiece(IDirect3DDevice9* device, const std::string& file, const RECT& source, UINT width,
-                               UINT height, bool whole) const;
+  bool ImageExists(const std::string& file) const;
+  // The file for log lines, with its package.
+  std::string ImageName(const std::string& file) const;
+  // A piece of width x height texels holding the source rectangle of the
+  // decoded image; texels past it are transparent.
+  IDirect3DTexture9* CutPiece(IDirect3DDevice9* device, IDirect3DTexture9* image, const RECT& source, UINT width,
+                              UINT height) const;
+  // The saved tile of the piece when save-tiles is on and force-update off
+  // (null when none fits), and where a cut piece is saved ("" when not).
+  std::string TilePath(const std::string& file) const;
+  IDirect3DTexture9* LoadSavedTile(IDirect3DDevice9* device, const std::string& tile, UINT width, UINT height) const;
   void ColourVertices(D3DCOLOR colour);
   void FitTileBorders(int width, int height);
 

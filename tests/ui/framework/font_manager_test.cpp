@@ -160,6 +160,63 @@ TEST_F(FontManagerTest, AnOverflowingTextIsCutBeforeTheLastFittingCharacterAndEn
   EXPECT_EQ(fonts_.DrawText("Body", "x", rect, DT_CALCRECT, 0, nullptr, 0, false, 0, 0), E_INVALIDARG);
 }
 
+// A sprite that keeps where and in which colour each glyph was drawn.
+class GlyphRecorder final : public ID3DXSprite {
+ public:
+  struct Glyph {
+    float x, y;
+    D3DCOLOR colour;
+    bool operator==(const Glyph&) const = default;
+  };
+  std::vector<Glyph> glyphs;
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
+  HRESULT GetTransform(D3DXMATRIX*) override { return E_NOTIMPL; }
+  HRESULT SetTransform(const D3DXMATRIX*) override { return S_OK; }
+  HRESULT Begin(DWORD) override { return S_OK; }
+  HRESULT Draw(IDirect3DTexture9*, const RECT*, const D3DXVECTOR3*, const D3DXVECTOR3* at, D3DCOLOR colour) override {
+    glyphs.push_back({at->x, at->y, colour});
+    return S_OK;
+  }
+  HRESULT Flush() override { return S_OK; }
+  HRESULT End() override { return S_OK; }
+  HRESULT OnLostDevice() override { return S_OK; }
+  HRESULT OnResetDevice() override { return S_OK; }
+};
+
+// The effect copies come first, the outline's four in the order up-left,
+// up-right, down-right, down-left, each moved by the offset as well; the
+// text itself last, moved by the offset alone.
+TEST_F(FontManagerTest, ShadowAndOutlineCopiesAreDrawnBeforeTheTextInTheirOrder) {
+  const RECT rect{20, 30, 200, 60};
+  GlyphRecorder plain;
+  fonts_.DrawText("Body", "W", rect, DT_LEFT | DT_NOCLIP, 0xFFFFFFFF, &plain, 0, false, 0, 0);
+  ASSERT_EQ(plain.glyphs.size(), 1u);
+  const float x = plain.glyphs[0].x, y = plain.glyphs[0].y;
+  using G = GlyphRecorder::Glyph;
+  const D3DCOLOR text = 0xFFFFFFFF, effect = 0xFF000080;
+  struct Case {
+    int distance;
+    bool outline;
+    int offsetX;
+    std::vector<G> glyphs;
+  } cases[] = {
+      {-1, false, 0, {{x - 1, y - 1, effect}, {x, y, text}}},
+      {2, false, 3, {{x + 5, y + 2, effect}, {x + 3, y, text}}},
+      {-1, true, 0, {{x + 1, y + 1, effect}, {x - 1, y + 1, effect}, {x - 1, y - 1, effect}, {x + 1, y - 1, effect},
+                     {x, y, text}}},
+      {2, true, 4, {{x + 2, y - 2, effect}, {x + 6, y - 2, effect}, {x + 6, y + 2, effect}, {x + 2, y + 2, effect},
+                    {x + 4, y, text}}},
+  };
+  for (const Case& c : cases) {
+    GlyphRecorder sprite;
+    fonts_.DrawText("Body", "W", rect, DT_LEFT | DT_NOCLIP, text, &sprite, c.distance, c.outline, effect, c.offsetX);
+    EXPECT_EQ(sprite.glyphs, c.glyphs) << c.distance << (c.outline ? " outline" : " shadow") << " offset " << c.offsetX;
+  }
+}
+
 TEST_F(FontManagerTest, InstalledManagerIsWhatTheHeadlessHooksAnswer) {
   ScopedHeadlessAppHooks hooks;
   EXPECT_EQ(GetAppHooks()->GetFontManager(), nullptr);

@@ -5,9 +5,14 @@
 #include <fstream>
 #include <sstream>
 
+#include <minizip/zip.h>
+
 #include "core/debug_log.h"
+#include "core/resource_pack.h"
 #include "device_fixture.h"
+#include "tests/support/log_capture.h"
 #include "render9/image_codec.h"
+#include "ui/framework/named_texture_port.h"
 #include "ui/framework/named_textures.h"
 
 namespace {
@@ -28,12 +33,24 @@ class TexturePainterTest : public RecordingDeviceTest {
   }
   // An opaque image of one colour; answers its path.
   std::string WriteImage(const std::string& name, UINT width, UINT height, DWORD argb = 0xFF3060C0) {
-    const std::vector<DWORD> pixels(static_cast<size_t>(width) * height, argb);
+    return WritePixels(name, std::vector<DWORD>(static_cast<size_t>(width) * height, argb), width, height);
+  }
+  std::string WritePixels(const std::string& name, const std::vector<DWORD>& pixels, UINT width, UINT height) {
+    const std::string path = (dir_ / name).string();
+    EXPECT_EQ(r9::img::WriteFileBytes(path.c_str(), Png(pixels, width, height)), S_OK);
+    return path;
+  }
+  static std::vector<BYTE> Png(const std::vector<DWORD>& pixels, UINT width, UINT height) {
     std::vector<BYTE> bytes;
     EXPECT_EQ(r9::img::EncodeArgb(D3DXIFF_PNG, pixels.data(), width, height, &bytes), S_OK);
-    const std::string path = (dir_ / name).string();
-    EXPECT_EQ(r9::img::WriteFileBytes(path.c_str(), bytes), S_OK);
-    return path;
+    return bytes;
+  }
+  static DWORD TexelAt(IDirect3DTexture9* texture, int x, int y) {
+    D3DLOCKED_RECT locked;
+    if (FAILED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return 0;
+    const DWORD texel = static_cast<const DWORD*>(locked.pBits)[y * locked.Pitch / 4 + x];
+    texture->UnlockRect(0);
+    return texel;
   }
   static UINT TextureWidth(IDirect3DTexture9* texture, UINT* height) {
     D3DSURFACE_DESC desc{};
@@ -201,8 +218,8 @@ TEST_F(TexturePainterTest, ReferencesBalanceAfterTheNamedTexturesAreReleased) {
   EXPECT_FALSE(IsNamedTexture(path.c_str()));
 }
 
-// An image that cannot be read, one over 4096 pixels on a side (refused from
-// its header) and a package member are missing images: logged, nothing made.
+// An image that cannot be read and one over 4096 pixels on a side (refused
+// from its header) are missing images: logged, nothing made.
 TEST_F(TexturePainterTest, UnreadableOversizedAndPackagedImagesAreMissing) {
   const std::string damaged = (dir_ / "damaged.png").string();
   std::ofstream(damaged) << "not an image";
@@ -218,16 +235,223 @@ TEST_F(TexturePainterTest, UnreadableOversizedAndPackagedImagesAreMissing) {
     EXPECT_TRUE(painter.vertices().empty()) << file;
     EXPECT_EQ(painter.Render(device_), E_FAIL) << file;
   }
-  TexturePainter packaged;
-  packaged.SetPackage("screens.dxpack");
-  packaged.AddStateImage(device_, WriteImage("member.png", 8, 8).c_str(), 1, false);
-  EXPECT_TRUE(packaged.StateTextures(1).empty());
   SetDebugFile(previous.c_str());
   std::stringstream text;
   text << std::ifstream(log).rdbuf();
   EXPECT_NE(text.str().find("tall.png is 1 x 4097, over the 4096 x 4096 limit"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("damaged.png cannot be read"), std::string::npos) << text.str();
-  EXPECT_NE(text.str().find("member.png of package screens.dxpack"), std::string::npos) << text.str();
+}
+
+// States 1 to 4 load only with an image and a nonzero alpha, extra images
+// whatever their alpha; a resize loads exactly those states again, while a
+// painter filled image by image comes back empty.
+TEST_F(TexturePainterTest, ADefinitionsStatesAreWhatAResizeLoadsAgain) {
+  PainterDefinition definition;
+  definition.stretchMiddleX = true;
+  definition.tileStartX = definition.tileEndX = 4;
+  definition.stateImages = {{1, WriteImage("normal.png", 32, 16)}, {2, WriteImage("pressed.png", 32, 16)},
+                            {3, WriteImage("hover.png", 32, 16)}, {4, ""}};
+  definition.stateAlphas = {{1, 255}, {2, 0}, {3, 128}, {4, 255}, {7, 64}};
+  definition.extraImages = {WriteImage("extra1.png", 32, 16), WriteImage("extra2.png", 32, 16)};
+  TexturePainter painter;
+  painter.SetRect({0, 0, 64, 16});
+  UINT states = 0x100;
+  painter.LoadFromDefinition(device_, definition, &states);
+  EXPECT_EQ(states, 0x100u | 0x1 | 0x4 | 0x10);
+  EXPECT_EQ(painter.loadedStates(), states);
+  EXPECT_EQ(painter.tileStartX, 4);
+  EXPECT_TRUE(painter.stretchMiddleX);
+  const D3DCOLOR colours[][2] = {{1, 0xFFFFFFFF}, {2, 0}, {3, 0x80FFFFFF}, {6, 0x00FFFFFF}, {7, 0x40FFFFFF}};
+  for (const auto& [state, colour] : colours) EXPECT_EQ(painter.StateColour(state), colour) << state;
+  const auto textureCounts = [&painter] {
+    std::vector<size_t> counts;
+    for (UINT state : {1u, 2u, 3u, 4u, 6u, 7u}) counts.push_back(painter.StateTextures(state).size());
+    return counts;
+  };
+  EXPECT_EQ(textureCounts(), (std::vector<size_t>{1, 0, 1, 0, 1, 1}));
+  const size_t quads = painter.vertices().size() / 4;
+
+  painter.SetRect({0, 0, 96, 16});
+  EXPECT_EQ(textureCounts(), (std::vector<size_t>{1, 0, 1, 0, 1, 1}));
+  EXPECT_EQ(painter.vertices().size() / 4, quads);
+  EXPECT_FLOAT_EQ(painter.vertices()[10].x, 96 - 0.5f);  // the stretched frame's right edge
+
+  TexturePainter byHand;
+  byHand.SetRect({0, 0, 32, 16});
+  byHand.AddStateImage(device_, definition.stateImages[1].c_str(), 1, true);
+  byHand.SetRect({0, 0, 48, 16});
+  EXPECT_TRUE(byHand.StateTextures(1).empty());
+  EXPECT_TRUE(byHand.vertices().empty());
+}
+
+// A list's rows drawn with a state's textures: every texture the given
+// number of quads from the start, or texture n its own quad n.
+TEST_F(TexturePainterTest, AStateDrawsTheQuadsOfAnotherList) {
+  TexturePainter painter;
+  painter.SetRect({0, 0, 300, 100});
+  painter.AddStateImage(device_, WriteImage("row.png", 300, 100).c_str(), 2, false);
+  ASSERT_EQ(painter.StateTextures(2).size(), 2u);
+  std::vector<SCREENVERTEX> rows(3 * 4);
+  for (size_t i = 0; i < rows.size(); ++i) rows[i].x = static_cast<float>(i / 4);  // quads differ by their x
+  const auto drawnQuads = [this] {
+    std::vector<std::string> quads;
+    for (const std::string& line : Calls())
+      if (line.rfind("SetTexture", 0) == 0) quads.emplace_back("T");
+      else if (line.rfind("DrawPrimitiveUP", 0) == 0) quads.push_back(line);
+    return quads;
+  };
+  Calls();
+  EXPECT_EQ(painter.RenderState(device_, 2, rows, 2), S_OK);
+  const std::vector<std::string> twoEach = drawnQuads();
+  Calls();
+  EXPECT_EQ(painter.RenderState(device_, 2, rows, 0), S_OK);
+  const std::vector<std::string> ownQuad = drawnQuads();
+  ASSERT_EQ(twoEach.size(), 6u);
+  ASSERT_EQ(ownQuad.size(), 4u);
+  EXPECT_EQ(twoEach[1], ownQuad[1]);  // quad 0
+  EXPECT_EQ(twoEach[2], ownQuad[3]);  // quad 1
+  EXPECT_EQ(twoEach[4], ownQuad[1]);  // the second texture from the start again
+  EXPECT_EQ(painter.RenderState(device_, 5, rows, 0), S_OK);  // a state without textures draws nothing
+}
+
+// The alpha test reads the first state-1 texture of a one-texture image; a
+// cut image or a nine-slice is always hit.
+TEST_F(TexturePainterTest, TheAlphaTestReadsTheImagesTexel) {
+  std::vector<DWORD> pixels(16 * 8, 0xFF102030);
+  for (size_t y = 0; y < 8; ++y)
+    for (size_t x = 8; x < 16; ++x) pixels[y * 16 + x] = 0x00102030;  // right half transparent
+  const std::string half = WritePixels("half.png", pixels, 16, 8);
+  TexturePainter painter;
+  EXPECT_TRUE(painter.HitTestAlpha({100, 100}));  // no textures
+  painter.SetRect({50, 50, 66, 58});
+  painter.AddStateImage(device_, half.c_str(), 1, false);
+  ASSERT_TRUE(painter.singleTexture());
+  const std::pair<POINT, bool> cases[] = {{{0, 0}, true},  {{7, 7}, true},   {{8, 0}, false},
+                                          {{15, 7}, false}, {{16, 0}, false}, {{-1, 3}, false}};
+  for (const auto& [point, opaque] : cases) EXPECT_EQ(painter.HitTestAlpha(point), opaque) << point.x << "," << point.y;
+
+  TexturePainter framed;
+  framed.stretchMiddleX = true;
+  framed.SetRect({0, 0, 32, 8});
+  framed.AddStateImage(device_, half.c_str(), 1, false);
+  EXPECT_TRUE(framed.HitTestAlpha({12, 0}));
+}
+
+// Saved tiles: the pieces are written to the screens folder and read back
+// from there instead of cut, until force-update is on.
+TEST_F(TexturePainterTest, SavedTilesReplaceCuttingUntilForceUpdate) {
+  EXPECT_FALSE(TexturePainter::SetScreensFolder((dir_ / "absent").string().c_str()));
+  const fs::path screens = dir_ / "screens";
+  fs::create_directories(screens);
+  ASSERT_TRUE(TexturePainter::SetScreensFolder(screens.string().c_str()));
+  TexturePainter::SetSaveTiles(true);
+  TexturePainter::SetForceUpdate(false);
+  const std::string path = WriteImage("panel.png", 300, 100, 0xFF00FF00);
+  {
+    TexturePainter painter;
+    painter.SetRect({0, 0, 300, 100});
+    painter.AddStateImage(device_, path.c_str(), 1, false);
+  }
+  ASSERT_TRUE(fs::exists(screens / "panel0.dds"));
+  ASSERT_TRUE(fs::exists(screens / "panel1.dds"));
+  // A tile of the right size but another colour shows which one is used;
+  // one of the wrong size is cut again.
+  IDirect3DTexture9* red = nullptr;
+  ASSERT_EQ(device_->CreateTexture(256, 128, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &red, nullptr), S_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(red->LockRect(0, &locked, nullptr, 0), S_OK);
+  for (UINT i = 0; i < 256 * 128; ++i) static_cast<DWORD*>(locked.pBits)[i] = 0xFFFF0000;
+  red->UnlockRect(0);
+  ASSERT_EQ(D3DXSaveTextureToFileA((screens / "panel0.dds").string().c_str(), D3DXIFF_DDS, red, nullptr), S_OK);
+  ASSERT_EQ(D3DXSaveTextureToFileA((screens / "panel1.dds").string().c_str(), D3DXIFF_DDS, red, nullptr), S_OK);
+  red->Release();
+  const auto firstTexels = [&] {
+    TexturePainter painter;
+    painter.SetRect({0, 0, 300, 100});
+    painter.AddStateImage(device_, path.c_str(), 1, false);
+    const std::vector<IDirect3DTexture9*> textures = painter.StateTextures(1);
+    return textures.size() == 2 ? std::make_pair(TexelAt(textures[0], 0, 0), TexelAt(textures[1], 0, 0))
+                                : std::make_pair(DWORD{0}, DWORD{0});
+  };
+  EXPECT_EQ(firstTexels(), std::make_pair(DWORD{0xFFFF0000}, DWORD{0xFF00FF00}));
+  TexturePainter::SetSaveTiles(false);  // also switches force-update on
+  TexturePainter::SetSaveTiles(true);
+  EXPECT_EQ(firstTexels(), std::make_pair(DWORD{0xFF00FF00}, DWORD{0xFF00FF00}));
+  TexturePainter::SetSaveTiles(false);
+  TexturePainter::SetForceUpdate(false);
+}
+
+// Images from a package's members, with the same ".dds" then ".png" choice;
+// a member over the size cap or one missing is a missing image, logged with
+// its package.
+TEST_F(TexturePainterTest, ImagesComeFromThePackagesMembers) {
+  const std::string zipPath = (dir_ / "Screens.dxpack").string();
+  std::vector<DWORD> pixels(300 * 20, 0xFF804020);
+  pixels[299] = 0xFF0000FF;  // the last column of the top row, in the second piece
+  const std::vector<BYTE> wide = Png(pixels, 300, 20);
+  const std::string big(TexturePainter::kMaxMemberBytes + 1, '\0');
+  zipFile zip = zipOpen64(zipPath.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zip, nullptr);
+  const std::pair<const char*, std::string> members[] = {
+      {"Gfx/Bar.png", std::string(wide.begin(), wide.end())}, {"Gfx/Huge.png", big}};
+  for (const auto& [name, data] : members) {
+    zip_fileinfo info{};
+    ASSERT_EQ(zipOpenNewFileInZip(zip, name, &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, 1), ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+  }
+  ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+  ICorePackManager* packs = nullptr;
+  ASSERT_TRUE(CreatePackManager(&packs));
+  hooks_.SetResourcePacks(packs);
+  qvtest::LogCapture log;
+
+  TexturePainter painter;
+  painter.SetPackage(zipPath.c_str());
+  painter.SetRect({0, 0, 300, 20});
+  painter.AddStateImage(device_, "gfx/bar.dds", 1, false);
+  const std::vector<IDirect3DTexture9*> textures = painter.StateTextures(1);
+  ASSERT_EQ(textures.size(), 2u);
+  EXPECT_EQ(TexelAt(textures[0], 0, 0), 0xFF804020u);
+  EXPECT_EQ(TexelAt(textures[1], 43, 0), 0xFF0000FFu);
+  for (const char* missing : {"Gfx/Huge.png", "Gfx/Absent.png"}) {
+    TexturePainter other;
+    other.SetPackage(zipPath.c_str());
+    other.SetRect({0, 0, 8, 8});
+    other.AddStateImage(device_, missing, 1, false);
+    EXPECT_TRUE(other.StateTextures(1).empty()) << missing;
+  }
+  EXPECT_TRUE(log.Contains("Gfx/Huge.png of package " + zipPath + " is 16777217 bytes, over the 16777216 byte limit"))
+      << log.Text();
+  EXPECT_TRUE(log.Contains("Gfx/Absent.png of package " + zipPath + " cannot be read")) << log.Text();
+  hooks_.SetResourcePacks(nullptr);
+  packs->Release();
+}
+
+// The game model's thumbnail drop reaches the cache while the window
+// system's port stands in front of the graphics port, and goes on to it.
+TEST_F(TexturePainterTest, TheGraphicsPortHandsDroppedThumbnailsToTheCache) {
+  struct Recorder : GraphicsPort {
+    std::vector<std::string> removed;
+    void RemoveNamedTexture(const char* name) override { removed.emplace_back(name); }
+  } graphics;
+  GraphicsPort* before = InstallGraphicsPort(&graphics);
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+  {
+    NamedTexturePort port;
+    EXPECT_EQ(&GetGraphicsPort(), &port);
+    AddNamedTexture("Gfx/Thumbnails/Design7.png", texture);
+    AddNamedTexture("Gfx/Thumbnails/Design8.png", texture);
+    GetGraphicsPort().RemoveNamedTexture("Gfx/Thumbnails/Design7.png");
+    EXPECT_FALSE(IsNamedTexture("Gfx/Thumbnails/Design7.png"));
+    EXPECT_TRUE(IsNamedTexture("Gfx/Thumbnails/Design8.png"));
+    EXPECT_EQ(graphics.removed, (std::vector<std::string>{"Gfx/Thumbnails/Design7.png"}));
+  }
+  EXPECT_EQ(&GetGraphicsPort(), &graphics);
+  ReleaseAllNamedTextures();
+  EXPECT_EQ(texture->Release(), 0u);
+  InstallGraphicsPort(before);
 }
 
 }  // namespace

@@ -1,0 +1,32 @@
+#include "ui/framework/named_texture_port.h"
+
+#include "ui/framework/named_textures.h"
+
+#include "platform/safeguards.h"
+
+NamedTexturePort::NamedTexturePort() : next_(InstallGraphicsPort(this)) {}
+
+NamedTexturePort::~NamedTexturePort() { InstallGraphicsPort(next_); }
+
+std::unique_ptr<IShipDamageIndicator> NamedTexturePort::CreateDamageIndicator(classStarShip* ship) {
+  return next_->CreateDamageIndicator(ship);
+}
+bool NamedTexturePort::HasTerrainColorScheme(const char* scheme) { return next_->HasTerrainColorScheme(scheme); }
+bool NamedTexturePort::GetTerrainColorScheme(const char* scheme, TerrainColorScheme* out) {
+  return next_->GetTerrainColorScheme(scheme, out);
+}
+std::string NamedTexturePort::GetSchemeQueryImage(IPlanetSurface* surface, LONG row, LONG col, const char* scheme) {
+  return next_->GetSchemeQueryImage(surface, row, col, scheme);
+}
+std::string NamedTexturePort::FindResourceFile(const char* resourcePath) {
+  return next_->FindResourceFile(resourcePath);
+}
+void NamedTexturePort::ReleaseShipModel(const char* modelName) { next_->ReleaseShipModel(modelName); }
+void NamedTexturePort::ClearShipModelCaches() { next_->ClearShipModelCaches(); }
+bool NamedTexturePort::IsShipConfigCached(const char* configName) { return next_->IsShipConfigCached(configName); }
+void NamedTexturePort::UncacheShipConfig(const char* configName) { next_->UncacheShipConfig(configName); }
+
+void NamedTexturePort::RemoveNamedTexture(const char* textureName) {
+  if (textureName != nullptr) ::RemoveNamedTexture(textureName);
+  next_->RemoveNamedTexture(textureName);
+}
