@@ -54,7 +54,7 @@ LoopState& L() {
   return state;
 }
 
-LONGLONG Counter() {
+LONGLONG LoopCounter() {
   ShellClock& clock = GetShellClock();
   return clock.counter ? clock.counter() : plat::PerformanceCounter();
 }
@@ -142,7 +142,7 @@ void GameLoopInitialize() {
     if (HCURSOR pointer = LoadAppCursor(104)) SetAppCursor(pointer);
   }
   GetFrameSeconds();  // the first frame counts from here
-  L().lastStatsCounter = Counter();
+  L().lastStatsCounter = LoopCounter();
   DebugMessage("Set update timer.");
   L().frameTicks->SetTickRate(50);
   if (D3DXCreateSprite(g_pD3DDevice, &L().shellSprite) != S_OK) L().shellSprite = nullptr;
@@ -252,7 +252,7 @@ void RenderFrame() {
 void DrawFrameStatistics() {
   if (!IsFrameRateShown()) return;
   ++L().statsFrames;
-  const LONGLONG now = Counter();
+  const LONGLONG now = LoopCounter();
   if (L().twoSeconds > 0 && now - L().lastStatsCounter > L().twoSeconds) {
     const double seconds = static_cast<double>(now - L().lastStatsCounter) / static_cast<double>(L().frequency);
     const char* path = g_ShellSettings.gfxForceTnL ? "TnL" : "Shader";

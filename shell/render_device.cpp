@@ -50,8 +50,6 @@ DeviceState& D() {
 
 DeviceSettings& InForce() { return D().fullscreenInForce ? D().fullscreen : D().windowed; }
 
-constexpr DWORD kDevCapsPureDevice = 0x00100000;
-constexpr HRESULT kOutOfVideoMemory = static_cast<HRESULT>(0x8876017Cu);
 
 // The three acceptance rules of the passes.
 bool AcceptHardware(const D3DCAPS9& caps, VertexProcessingType vp, D3DFORMAT, D3DFORMAT) {
