@@ -1,9 +1,11 @@
-// The SDL backend's translation of SDL's events into window messages, on
-// SDL's offscreen video driver: events are pushed into SDL's queue and come
-// out of PeekMessageA.
+// The main window's queue: headless, with messages posted from another
+// thread; and the SDL backend's translation of SDL's events into window
+// messages on SDL's offscreen video driver (events pushed into SDL's queue
+// come out of PeekMessageA).
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "platform/app_window.h"
@@ -11,6 +13,38 @@
 namespace {
 
 LRESULT Ignore(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+std::vector<WPARAM> g_dispatched;
+LRESULT Record(HWND, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_USER) g_dispatched.push_back(wParam);
+  return 0;
+}
+
+TEST(HeadlessQueue, MessagesPostedFromAnotherThreadArriveInOrder) {
+  ASSERT_TRUE(plat::SelectWindowBackend(plat::WindowBackend::Headless));
+  WNDCLASSEXA wc;
+  wc.lpfnWndProc = Record;
+  wc.lpszClassName = "QueueTest";
+  ASSERT_NE(RegisterClassExA(&wc), 0);
+  HWND window = CreateWindowExA(0, "QueueTest", "", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(CreateWindowExA(0, "QueueTest", "", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr), nullptr)
+      << "one top-level window";
+  g_dispatched.clear();
+  std::thread poster([window] {
+    for (WPARAM i = 0; i < 1000; ++i) PostMessageA(window, WM_USER, i, 0);
+    PostQuitMessage(7);
+  });
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0)) DispatchMessageA(&m);
+  poster.join();
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_EQ(m.wParam, 7u);
+  ASSERT_EQ(g_dispatched.size(), 1000u);
+  for (WPARAM i = 0; i < 1000; ++i) ASSERT_EQ(g_dispatched[i], i);
+  plat::ShutdownWindowBackend();
+  EXPECT_FALSE(IsWindow(window));
+}
 
 class SdlWindowTest : public ::testing::Test {
  protected:
