@@ -23,6 +23,7 @@
 #include "shell/preferences_minimal.h"
 #include "shell/program_options.h"
 #include "shell/render_device.h"
+#include "shell/root_window.h"
 #include "shell/shell_links.h"
 #include "shell/shell_utilities.h"
 #include "ui/framework/font_manager.h"
@@ -94,9 +95,8 @@ void CreateFonts(IDirect3DDevice9* device) {
   SetFontManager(L().fonts.get());
 }
 
-// The key maps "Ship01", "GameScr" and "CheatKeys" come with the window
-// system's key-map manager; until it exists only the string tables load.
 void LoadStringTablesAndKeyMaps() {
+  CreateKeyMaps();
   if (g_pStringTable == nullptr) g_pStringTable = new StringTable();
   const std::string english = GetInstallPath() + "/Data/English/*.str";
   g_pStringTable->LoadFiles(english.c_str());
@@ -110,6 +110,9 @@ void GameInitialize() {
   for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"})
     ResourceManagerRegisterFiles((install + "/gfx").c_str(), pattern);
   LoadStringTablesAndKeyMaps();
+  // The root input hook comes with the start-up screens; the root window is
+  // named now.
+  NameRootWindow();
   DebugMessage("Create setup screens.");
   L().gameInitialised = true;
 }

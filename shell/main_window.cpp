@@ -15,6 +15,7 @@
 #include "shell/preferences_minimal.h"
 #include "shell/program_options.h"
 #include "shell/render_device.h"
+#include "shell/root_window.h"
 #include "shell/shell_links.h"
 #include "shell/shell_utilities.h"
 #include "shell/system_probe.h"
@@ -268,6 +269,7 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       GameUninitialize();
       ReleaseDisplay();
       DebugMessage("Destroying Window.");
+      DestroyRootWindow();
       DestroyWindow(window);
       RemoveWindowResolver();
       St().window = nullptr;
@@ -439,6 +441,7 @@ int CreateMainWindow(HINSTANCE instance, int show) {
   }
   RememberArrowCursor();
   if (!CreateShellPackManager()) return 1;
+  CreateRootWindow();
   if (GetRootWindowLink().place) GetRootWindowLink().place(St().displayWidth, St().displayHeight);
   DebugMessage("Shell initialization complete");
   return 0;
@@ -503,6 +506,7 @@ void SetRequestedDisplay(bool fullscreen, int width, int height) {
 void ResetMainWindowState() {
   if (St().classRegistered) UnregisterClassA(GetWindowClassName(), nullptr);
   St() = ShellState{};
+  DestroyRootWindow();
   ResetCursorState();
   g_bAppActive = true;
   g_bSuppressMapNotify = false;

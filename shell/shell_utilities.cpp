@@ -14,6 +14,7 @@
 #include "shell/main_window.h"
 #include "shell/mouse_cursor.h"
 #include "shell/render_device.h"
+#include "shell/root_window.h"
 #include "shell/shell_links.h"
 #include "ui/framework/font_manager.h"
 #include "platform/safeguards.h"
@@ -130,6 +131,7 @@ const char* GetOmnirankDataDirectory() { return "./OmnirankData/"; }
 void ReleaseStringTablesAndKeyMaps() {
   delete g_pStringTable;
   g_pStringTable = nullptr;
+  ReleaseKeyMaps();
 }
 
 char LetterForIndex(int index, bool fromZero) {

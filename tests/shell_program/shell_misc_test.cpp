@@ -14,6 +14,8 @@
 #include "shell/display_enumerator.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
+#include "ui/framework/key_maps.h"
+#include "ui/framework/mwin.h"
 #include "shell/mouse_cursor.h"
 #include "shell/preferences_minimal.h"
 #include "shell/plumvex_app_hooks.h"
@@ -153,6 +155,21 @@ TEST_F(ShellMiscTest, ASecondCopyEndsAtOnceAndLeavesTheLogAlone) {
   EXPECT_EQ(WinMain(nullptr, nullptr, "-HEADLESS -NULLDEVICE", 1), 0);
   EXPECT_EQ(Log(), before);
   EXPECT_EQ(GetMainWindow(), nullptr);
+}
+
+TEST_F(ShellMiscTest, TheRootWindowAndTheKeyMapsLiveFromStartToClose) {
+  ASSERT_EQ(MakeWindow(), 0);
+  ASSERT_NE(g_pRootWindow, nullptr);
+  RunFrame();
+  EXPECT_EQ(g_pRootWindow->FindWindowByName("mwinAnchor"), g_pRootWindow);
+  EXPECT_EQ(g_pRootWindow->width, 1024);
+  EXPECT_EQ(g_pRootWindow->height, 768);
+  ASSERT_NE(GetKeyMapManager(), nullptr);
+  for (const char* name : {"Ship01", "GameScr", "CheatKeys"}) EXPECT_NE(GetKeyMapManager()->FindMap(name), nullptr);
+  new MWin(g_pRootWindow);  // a screen the close must delete
+  SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(g_pRootWindow, nullptr);
+  EXPECT_EQ(GetKeyMapManager(), nullptr);
 }
 
 TEST_F(ShellMiscTest, TheSystemPointersComeFromTheProgramsImages) {
