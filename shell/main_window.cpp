@@ -20,6 +20,7 @@
 #include "shell/shell_utilities.h"
 #include "shell/system_probe.h"
 #include "shell/window_resolver.h"
+#include "ui/framework/mwin.h"
 #include "platform/safeguards.h"
 
 bool g_bAppActive = true;
@@ -29,11 +30,13 @@ bool g_bFullscreen = false;
 namespace {
 
 // The window system's message kinds that the window procedure sends.
-constexpr UINT kMouseMove = 0x8004, kLClick = 0x8006, kLDoubleClick = 0x8008, kRClick = 0x800A,
-               kRDoubleClick = 0x800C, kLButtonUp = 0x800E, kRButtonUp = 0x8010, kLButtonDown = 0x8012,
-               kRButtonDown = 0x8014, kWheel = 0x8016, kMClick = 0x8017, kMDoubleClick = 0x8019,
-               kMButtonUp = 0x801B, kMButtonDown = 0x801D, kChar = 0x8022, kKeyUp = 0x8032,
-               kKeyDown = 0x8033;
+constexpr UINT kMouseMove = MWIN_MSG_MOUSE_MOVE, kLClick = MWIN_MSG_LCLICK, kLDoubleClick = MWIN_MSG_LDOUBLECLICK,
+               kRClick = MWIN_MSG_RCLICK, kRDoubleClick = MWIN_MSG_RDOUBLECLICK, kLButtonUp = MWIN_MSG_LBUTTON_UP,
+               kRButtonUp = MWIN_MSG_RBUTTON_UP, kLButtonDown = MWIN_MSG_LBUTTON_DOWN,
+               kRButtonDown = MWIN_MSG_RBUTTON_DOWN, kWheel = MWIN_MSG_WHEEL, kMClick = MWIN_MSG_MCLICK,
+               kMDoubleClick = MWIN_MSG_MDOUBLECLICK, kMButtonUp = MWIN_MSG_MBUTTON_UP,
+               kMButtonDown = MWIN_MSG_MBUTTON_DOWN, kChar = MWIN_MSG_CHAR, kKeyUp = MWIN_MSG_KEY_UP,
+               kKeyDown = MWIN_MSG_KEY_DOWN;
 constexpr WORD kCtrlBit = 0x4000, kShiftBit = 0x8000;
 
 struct ShellState {
