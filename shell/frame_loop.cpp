@@ -138,6 +138,8 @@ void GameLoopInitialize() {
   DebugMessage("Timer Frequency is %x %x", static_cast<unsigned>(static_cast<ULONGLONG>(L().frequency) >> 32),
                static_cast<unsigned>(L().frequency & 0xFFFFFFFF));
   L().twoSeconds = L().frequency * 2;
+  // The FRAMERATE option shows the statistics from the first frame.
+  SetFrameRateShown(g_ShellSettings.frameRate != 0);
   GameInitialize();
   DebugMessage("Set mouse.");
   if (g_ShellSettings.hardwareMouseCursor) SetSoftwareCursor(false);

@@ -108,6 +108,7 @@ int ToggleFrameRateDisplay() {
 }
 
 bool IsFrameRateShown() { return g_showFrameRate; }
+void SetFrameRateShown(bool shown) { g_showFrameRate = shown; }
 
 int GetDisplayDepth() { return 32; }
 

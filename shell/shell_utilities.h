@@ -25,6 +25,7 @@ void RestoreDeviceObjects();
 bool AreDeviceObjectsLost();
 int ToggleFrameRateDisplay();
 bool IsFrameRateShown();
+void SetFrameRateShown(bool shown);
 int GetDisplayDepth();
 const char* GetWindowClassName();
 // "Vastrim2: Umbrath v1.80g Umbrath " (or the base program's), formatted at

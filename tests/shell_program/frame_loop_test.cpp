@@ -104,6 +104,14 @@ TEST_F(FrameLoopTest, OutsideAGameTheGalaxyIsNeverTouched) {
   EXPECT_EQ(processMs.size(), 2u);
 }
 
+TEST_F(FrameLoopTest, TheFrameRateShowsAfterTwoSecondsWhileSwitchedOn) {
+  EXPECT_FALSE(IsFrameRateShown());
+  EXPECT_EQ(ToggleFrameRateDisplay(), 1);
+  Frame(2500);
+  Frame(16);
+  EXPECT_EQ(ToggleFrameRateDisplay(), 0);
+}
+
 TEST_F(FrameLoopTest, NoFrameWithoutADevice) {
   const int frames = GetLastFrame().frames;
   SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);  // releases the device
