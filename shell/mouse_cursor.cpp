@@ -7,8 +7,9 @@
 #include "platform/ini.h"
 #include "render9/image_codec.h"
 #include "shell/main_window.h"
-#include "shell/preferences_minimal.h"
+#include "shell/preferences.h"
 #include "shell/render_device.h"
+#include "shell/shell_folders.h"
 #include "platform/safeguards.h"
 
 bool g_bSoftwareCursor = true;

@@ -4,7 +4,7 @@
 
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
-#include "shell/preferences_minimal.h"
+#include "shell/preferences.h"
 #include "shell/render_device.h"
 #include "shell/shell_utilities.h"
 #include "platform/safeguards.h"

@@ -14,7 +14,7 @@
 #include "render9/dxerr.h"
 #include "shell/main_window.h"
 #include "shell/mouse_cursor.h"
-#include "shell/preferences_minimal.h"
+#include "shell/preferences.h"
 #include "shell/shell_utilities.h"
 #include "platform/safeguards.h"
 

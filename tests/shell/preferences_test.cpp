@@ -24,13 +24,13 @@ class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_ShellSettings = ShellSettings{};
-    g_ShellEdition = ShellEdition::Expansion;
+    SetEdition(Edition::Expansion);
     g_bAITestMode = false;
   }
   void TearDown() override {
     UnloadPreferences();
     g_ShellSettings = ShellSettings{};
-    g_ShellEdition = ShellEdition::Expansion;
+    SetEdition(Edition::Expansion);
     g_bAITestMode = false;
   }
   std::string Prefs() const { return folders.User() + "/Prefs.ini"; }
@@ -48,13 +48,13 @@ class PreferencesTest : public ::testing::Test {
 
 TEST_F(PreferencesTest, AFreshFolderGetsTheGoldenDefaultsOfEachEdition) {
   struct Case {
-    ShellEdition edition;
+    Edition edition;
     const char* golden;
   };
-  for (const Case c : {Case{ShellEdition::Expansion, "shell/prefs_expansion.ini"},
-                       Case{ShellEdition::Base, "shell/prefs_base.ini"}}) {
+  for (const Case c : {Case{Edition::Expansion, "shell/prefs_expansion.ini"},
+                       Case{Edition::Base, "shell/prefs_base.ini"}}) {
     qvtest::TempFolders fresh;
-    g_ShellEdition = c.edition;
+    ScopedEdition scoped(c.edition);
     const std::string golden = qvtest::ReadFileBytes(qvtest::FixturePath(c.golden));
     EXPECT_EQ(BuildDefaultPreferences(c.edition, 1), golden) << c.golden;
     LoadPreferences();

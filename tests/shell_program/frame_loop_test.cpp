@@ -8,7 +8,7 @@
 #include "flow/smart_ptr.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
-#include "shell/preferences_minimal.h"
+#include "shell/preferences.h"
 #include "shell/shell_links.h"
 #include "shell/shell_utilities.h"
 #include "shell_fixture.h"

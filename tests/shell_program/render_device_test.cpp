@@ -10,7 +10,7 @@
 #include "shell/display_enumerator.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
-#include "shell/preferences_minimal.h"
+#include "shell/preferences.h"
 #include "shell/render_device.h"
 #include "shell/shell_links.h"
 #include "shell/shell_utilities.h"

@@ -14,15 +14,15 @@
 #include "shell/display_enumerator.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
-#include "ui/framework/key_maps.h"
-#include "ui/framework/mwin.h"
 #include "shell/mouse_cursor.h"
-#include "shell/preferences_minimal.h"
 #include "shell/plumvex_app_hooks.h"
+#include "shell/preferences.h"
 #include "shell/render_device.h"
 #include "shell/shell_utilities.h"
 #include "shell/system_probe.h"
 #include "shell_fixture.h"
+#include "ui/framework/key_maps.h"
+#include "ui/framework/mwin.h"
 
 namespace {
 
