@@ -24,6 +24,7 @@
 #include "shell/program_options.h"
 #include "shell/render_device.h"
 #include "shell/root_window.h"
+#include "shell/save_file_manager.h"
 #include "shell/shell_folders.h"
 #include "shell/shell_links.h"
 #include "shell/shell_utilities.h"
@@ -132,6 +133,7 @@ void GameLoopInitialize() {
   g_pGameSession = L().session.get();
   L().processes = CProcessManager::Create();
   g_pProcessManager = L().processes.get();
+  CreateSaveFileManager();
   L().frameTicks = std::make_unique<TickCounter>(0);
   L().frameTicks->Start();
   L().frequency = GetShellClock().frequency > 0 ? GetShellClock().frequency : plat::PerformanceFrequency();
@@ -286,6 +288,7 @@ void DestroyLoopObjects() {
   if (L().processes) L().processes->DetachAll();
   g_pProcessManager = nullptr;
   L().processes.reset();
+  DestroySaveFileManager();
 }
 
 void GameUninitialize() {
