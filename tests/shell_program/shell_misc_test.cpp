@@ -18,6 +18,7 @@
 #include "shell/plumvex_app_hooks.h"
 #include "shell/preferences.h"
 #include "shell/render_device.h"
+#include "shell/save_file_manager.h"
 #include "shell/shell_utilities.h"
 #include "shell/system_probe.h"
 #include "shell_fixture.h"
@@ -157,7 +158,7 @@ TEST_F(ShellMiscTest, ASecondCopyEndsAtOnceAndLeavesTheLogAlone) {
   EXPECT_EQ(GetMainWindow(), nullptr);
 }
 
-TEST_F(ShellMiscTest, TheRootWindowAndTheKeyMapsLiveFromStartToClose) {
+TEST_F(ShellMiscTest, TheRootWindowKeyMapsAndSaveManagerLiveFromStartToClose) {
   ASSERT_EQ(MakeWindow(), 0);
   ASSERT_NE(g_pRootWindow, nullptr);
   RunFrame();
@@ -166,10 +167,12 @@ TEST_F(ShellMiscTest, TheRootWindowAndTheKeyMapsLiveFromStartToClose) {
   EXPECT_EQ(g_pRootWindow->height, 768);
   ASSERT_NE(GetKeyMapManager(), nullptr);
   for (const char* name : {"Ship01", "GameScr", "CheatKeys"}) EXPECT_NE(GetKeyMapManager()->FindMap(name), nullptr);
+  EXPECT_NE(g_pSaveFileManager, nullptr);
   new MWin(g_pRootWindow);  // a screen the close must delete
   SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
   EXPECT_EQ(g_pRootWindow, nullptr);
   EXPECT_EQ(GetKeyMapManager(), nullptr);
+  EXPECT_EQ(g_pSaveFileManager, nullptr);
 }
 
 TEST_F(ShellMiscTest, TheSystemPointersComeFromTheProgramsImages) {
