@@ -20,10 +20,10 @@
 #include "platform/format.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "shell/program_options.h"
 #include "shell/shell_folders.h"
 #include "platform/safeguards.h"
 
-ShellEdition g_ShellEdition = ShellEdition::Expansion;
 ShellSettings g_ShellSettings;
 
 const char* const kNoTextureKeys[8] = {
@@ -180,7 +180,7 @@ void Write(const char* section, const char* key, int value) {
 
 }  // namespace
 
-std::string BuildDefaultPreferences(ShellEdition edition, int smallForeignFonts) {
+std::string BuildDefaultPreferences(Edition edition, int smallForeignFonts) {
   // Sections in the order they are first written; keys in writing order,
   // a key written again keeping its first place.
   struct Section {
@@ -201,7 +201,7 @@ std::string BuildDefaultPreferences(ShellEdition edition, int smallForeignFonts)
     s->keys.emplace_back(key, value);
   };
   for (const DefaultKey& d : kDefaults) {
-    if (d.expansionOnly && edition == ShellEdition::Base) continue;
+    if (d.expansionOnly && edition == Edition::Base) continue;
     put(d.section, d.key, d.value != nullptr ? d.value : FloatText(d.key));
   }
   put("Interface", "UseSmallerFontsForForeignLanguage", plat::Format("%d", smallForeignFonts));
@@ -241,7 +241,7 @@ void CreateMissingPreferences(const std::string& path) {
     DebugError("Preferences: %s is not a file; every setting takes its default", path.c_str());
     return;
   }
-  const std::string text = BuildDefaultPreferences(g_ShellEdition, ReadSmallForeignFontsValue());
+  const std::string text = BuildDefaultPreferences(GetEdition(), ReadSmallForeignFontsValue());
   if (!plat::ReplaceFile(path, text.data(), text.size()))
     DebugError("Preferences: %s could not be created; every setting takes its default", path.c_str());
 }
@@ -322,6 +322,7 @@ void ApplyCommandLine(const char* commandLine) {
   CommandLineSwitches o;
   KXLinkedList* head = nullptr;
   AddShellCommandLineOptions(o, head);
+  AddProgramCommandLineOptions(head, g_ProgramOptions);
   ParseCommandLine(static_cast<CommandLineOption*>(head), commandLine, 0);
   if (head != nullptr) head->DeleteChain();
 

@@ -11,10 +11,7 @@
 #include <string>
 #include <vector>
 
-// Which program runs: the base program writes a smaller default file.
-enum class ShellEdition { Expansion, Base };
-// Set by the program's entry before LoadPreferences; Expansion by default.
-extern ShellEdition g_ShellEdition;
+#include "core/edition.h"
 
 // What start-up takes from the preferences and the command line.
 struct ShellSettings {
@@ -67,13 +64,15 @@ std::string LoadPreferences();
 void UnloadPreferences();
 
 // The default file of the edition as one text, in writing order, with
-// Interface/UseSmallerFontsForForeignLanguage last.
-std::string BuildDefaultPreferences(ShellEdition edition, int smallForeignFonts);
+// Interface/UseSmallerFontsForForeignLanguage last. The base program's file
+// is smaller; LoadPreferences writes the running program's (GetEdition()).
+std::string BuildDefaultPreferences(Edition edition, int smallForeignFonts);
 
 // Parses the shell's options ("-" or "/", any letter case) and applies them
 // in order: cursor, window mode, intro, debug, cheat, quick start, AI test,
 // point sprites, mods, vertex- and pixel-shader checks. MOUSE, NOINTRO and
-// MODS are remembered in the settings file.
+// MODS are remembered in the settings file. The programs' own options
+// (shell/program_options.h) are in the list too, so they are known options.
 void ApplyCommandLine(const char* commandLine);
 
 // A preference with limits: its default and range. Values read outside the

@@ -14,6 +14,7 @@
 #include "galaxy/game_setup.h"
 #include "platform/files.h"
 #include "platform/registry.h"
+#include "shell/program_options.h"
 #include "shell/shell_folders.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
@@ -24,13 +25,13 @@ class PreferencesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_ShellSettings = ShellSettings{};
-    g_ShellEdition = ShellEdition::Expansion;
+    SetEdition(Edition::Expansion);
     g_bAITestMode = false;
   }
   void TearDown() override {
     UnloadPreferences();
     g_ShellSettings = ShellSettings{};
-    g_ShellEdition = ShellEdition::Expansion;
+    SetEdition(Edition::Expansion);
     g_bAITestMode = false;
   }
   std::string Prefs() const { return folders.User() + "/Prefs.ini"; }
@@ -48,13 +49,13 @@ class PreferencesTest : public ::testing::Test {
 
 TEST_F(PreferencesTest, AFreshFolderGetsTheGoldenDefaultsOfEachEdition) {
   struct Case {
-    ShellEdition edition;
+    Edition edition;
     const char* golden;
   };
-  for (const Case c : {Case{ShellEdition::Expansion, "shell/prefs_expansion.ini"},
-                       Case{ShellEdition::Base, "shell/prefs_base.ini"}}) {
+  for (const Case c : {Case{Edition::Expansion, "shell/prefs_expansion.ini"},
+                       Case{Edition::Base, "shell/prefs_base.ini"}}) {
     qvtest::TempFolders fresh;
-    g_ShellEdition = c.edition;
+    ScopedEdition scoped(c.edition);
     const std::string golden = qvtest::ReadFileBytes(qvtest::FixturePath(c.golden));
     EXPECT_EQ(BuildDefaultPreferences(c.edition, 1), golden) << c.golden;
     LoadPreferences();
@@ -134,6 +135,13 @@ TEST_F(PreferencesTest, OptionsInAnyCaseWithDashOrSlash) {
       {"-softwarevp -FrameRate", 1, 3, 1, 0, 0, 1},
       {"w hardwarevp", 1, 0, 1, 0, 0, 0},  // no sign: not options
   };
+  // The programs' own options are known options of the shell's list.
+  Start("-w -HEADLESS /nulldevice -FRAMES 30");
+  EXPECT_EQ(g_ShellSettings.fullscreen, 0);
+  EXPECT_EQ(g_ProgramOptions.headless, 1u);
+  EXPECT_EQ(g_ProgramOptions.frames, 30);
+  EXPECT_FALSE(log.Contains("Unknown command line parameter"));
+  g_ProgramOptions = ProgramOptions{};
   for (const Case& c : cases) {
     g_ShellSettings = ShellSettings{};
     Start(c.commandLine);

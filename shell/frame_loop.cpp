@@ -1,0 +1,328 @@
+#include "shell/frame_loop.h"
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/game_state_lock.h"
+#include "core/render_lock.h"
+#include "core/string_table.h"
+#include "core/tick_counter.h"
+#include "flow/game_session.h"
+#include "flow/process_manager.h"
+#include "graphics/display_random.h"
+#include "platform/clock.h"
+#include "render9/d3dx9.h"
+#include "render9/d3dx9core.h"
+#include "render9/dxerr.h"
+#include "scene3d/resource_manager.h"
+#include "shell/main_window.h"
+#include "shell/mouse_cursor.h"
+#include "shell/preferences.h"
+#include "shell/program_options.h"
+#include "shell/render_device.h"
+#include "shell/root_window.h"
+#include "shell/save_file_manager.h"
+#include "shell/shell_folders.h"
+#include "shell/shell_links.h"
+#include "shell/shell_utilities.h"
+#include "ui/framework/font_manager.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+struct LoopState {
+  bool initialised = false;
+  bool gameInitialised = false;
+  std::unique_ptr<TickCounter> frameTicks;
+  int tickCount = 0;
+  LONGLONG frequency = 0;
+  LONGLONG twoSeconds = 0;
+  LONGLONG lastStatsCounter = 0;
+  int statsFrames = 0;
+  char statsText[64] = "";
+  std::unique_ptr<FontManager> fonts;
+  std::string firstFace;
+  std::string privateFamilies[2];
+  ID3DXSprite* shellSprite = nullptr;
+  std::unique_ptr<CGameSession> session;
+  CProcessManager::Owner processes;
+  ShellFrameRecord last;
+};
+
+LoopState& L() {
+  static LoopState state;
+  return state;
+}
+
+LONGLONG LoopCounter() {
+  ShellClock& clock = GetShellClock();
+  return clock.counter ? clock.counter() : plat::PerformanceCounter();
+}
+
+void SleepFrame(DWORD ms) {
+  ShellClock& clock = GetShellClock();
+  if (clock.sleep)
+    clock.sleep(ms);
+  else
+    plat::SleepMs(ms);
+}
+
+const char* kFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+
+
+}  // namespace
+
+const ShellFrameRecord& GetLastFrame() { return L().last; }
+bool IsGameLoopInitialized() { return L().initialised; }
+FontManager* GetShellFontManager() { return L().fonts.get(); }
+
+void AdvanceFrameTickCounter() {
+  if (L().frameTicks) L().frameTicks->UpdateAll();
+}
+
+void CreateFonts(IDirect3DDevice9* device) {
+  L().fonts = std::make_unique<FontManager>();
+  const std::string folder = GetInstallPath() + "/fonts/";
+  L().fonts->LoadFaceAliases(folder + "FontAliases.ini");
+  for (int i = 0; i < 2; ++i) {
+    std::string family;
+    if (L().fonts->AddPrivateFont(folder + kFontFiles[i], family)) L().privateFamilies[i] = family;
+  }
+  L().firstFace = L().privateFamilies[0].empty() ? "DejaVu Sans" : L().privateFamilies[0];
+  L().fonts->CreateFont("FrameRate", L().firstFace, 12, false, false, device);
+  L().fonts->CreateFont("TooltipFont", L().firstFace, 10, false, false, device);
+  SetFontManager(L().fonts.get());
+}
+
+void LoadStringTablesAndKeyMaps() {
+  CreateKeyMaps();
+  if (g_pStringTable == nullptr) g_pStringTable = new StringTable();
+  const std::string english = GetInstallPath() + "/Data/English/*.str";
+  g_pStringTable->LoadFiles(english.c_str());
+}
+
+void GameInitialize() {
+  ScopedStopwatch watch("GameInitialize: ");
+  const std::string install = GetInstallPath();
+  if (FAILED(InitializeGlobalResourceManager())) DebugError("Failed to create Global Resource Manager");
+  ResourceManagerSetBaseDirectory("Gfx");
+  for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"})
+    ResourceManagerRegisterFiles((install + "/gfx").c_str(), pattern);
+  LoadStringTablesAndKeyMaps();
+  // The root input hook comes with the start-up screens; the root window is
+  // named now.
+  NameRootWindow();
+  DebugMessage("Create setup screens.");
+  L().gameInitialised = true;
+}
+
+void GameLoopInitialize() {
+  // The time seeds the display's stream only: the rules' streams belong to
+  // the galaxy and stay reproducible.
+  g_DisplayRandom.Seed(static_cast<unsigned int>(std::time(nullptr)));
+  DebugMessage("***** Initializing Game *****");
+  ScopedStopwatch watch("GameLoopInitialize: ");
+  // Screens composed by the texture painter are not written anywhere: no
+  // folder is made relative to the working directory.
+  CreateFonts(g_pD3DDevice);
+  L().session = std::make_unique<CGameSession>();
+  L().session->SetInGame(false);
+  g_pGameSession = L().session.get();
+  L().processes = CProcessManager::Create();
+  g_pProcessManager = L().processes.get();
+  CreateSaveFileManager();
+  L().frameTicks = std::make_unique<TickCounter>(0);
+  L().frameTicks->Start();
+  L().frequency = GetShellClock().frequency > 0 ? GetShellClock().frequency : plat::PerformanceFrequency();
+  if (L().frequency <= 0) DebugError("*** Call to QueryPerformanceFrequency failed ***");
+  DebugMessage("Timer Frequency is %x %x", static_cast<unsigned>(static_cast<ULONGLONG>(L().frequency) >> 32),
+               static_cast<unsigned>(L().frequency & 0xFFFFFFFF));
+  L().twoSeconds = L().frequency * 2;
+  // The FRAMERATE option shows the statistics from the first frame.
+  SetFrameRateShown(g_ShellSettings.frameRate != 0);
+  GameInitialize();
+  DebugMessage("Set mouse.");
+  if (g_ShellSettings.hardwareMouseCursor) SetSoftwareCursor(false);
+  if (!IsSoftwareCursorShown()) {
+    if (HCURSOR pointer = LoadAppCursor(104)) SetAppCursor(pointer);
+  }
+  GetFrameSeconds();  // the first frame counts from here
+  L().lastStatsCounter = LoopCounter();
+  DebugMessage("Set update timer.");
+  L().frameTicks->SetTickRate(50);
+  if (D3DXCreateSprite(g_pD3DDevice, &L().shellSprite) != S_OK) L().shellSprite = nullptr;
+  L().initialised = true;
+}
+
+void RunFrame() {
+  if (g_pD3DDevice == nullptr) return;
+  if (!L().initialised) GameLoopInitialize();
+  ShellFrameRecord& frame = L().last;
+  frame.seconds = GetFrameSeconds();
+  frame.milliseconds = static_cast<LONG>(frame.seconds * 1000.0f);
+  frame.slept = false;
+  if (L().frameTicks && L().frameTicks->IsTickPending()) {
+    L().frameTicks->ClearTick();
+    ++L().tickCount;
+  }
+  ShellGameLink& game = GetShellGameLink();
+  RootWindowLink& root = GetRootWindowLink();
+  if (AreInitialWindowsCreated() && root.dispatchTicks) root.dispatchTicks(frame.seconds);
+  AdvanceCursorObject(frame.seconds);
+  {
+    // The game state is changed here and read by the drawing below; the
+    // render lock comes second, inside it.
+    GameStateGuard state;
+    const bool inGame = AreGameWindowsCreated() && g_pGameSession != nullptr && g_pGameSession->IsInGame();
+    if (inGame) {
+      if (game.gameScreenUpdates) game.gameScreenUpdates();
+      if (game.updateMap) game.updateMap(frame.seconds < 0.1f ? frame.seconds : 0.1f);
+      if (game.sectorMapperUpdates) game.sectorMapperUpdates();
+    }
+    if (g_pProcessManager != nullptr) g_pProcessManager->UpdateProcesses(frame.milliseconds);
+    if (game.updatePopups) game.updatePopups();
+    if (inGame && game.updateTurn) game.updateTurn(frame.seconds);
+    if (frame.milliseconds < 10 && g_ShellSettings.gfxThrottleFrameRate) {
+      SleepFrame(5);
+      frame.slept = true;
+    }
+    RenderLockGuard render;
+    RenderFrame();
+  }
+  if (L().tickCount >= 30) {
+    L().tickCount = 0;
+    // The resource flush waits for a game with the battle view hidden; no
+    // game runs before the game windows exist.
+  }
+  ++frame.frames;
+  CountProgramFrame();
+}
+
+void RenderFrame() {
+  IDirect3DDevice9* d = g_pD3DDevice;
+  if (d == nullptr) return;
+  d->SetRenderState(D3DRS_DITHERENABLE, 1);
+  d->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  d->SetRenderState(D3DRS_LIGHTING, 1);
+  d->SetRenderState(D3DRS_NORMALIZENORMALS, 1);
+  d->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  d->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  d->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+  d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  d->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  d->SetRenderState(D3DRS_MULTISAMPLEANTIALIAS, GetMultisampleType() != D3DMULTISAMPLE_NONE ? 1 : 0);
+  d->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  SetAmbientColor(0xFFFFFFFF);
+  D3DLIGHT9 light{};
+  light.Type = D3DLIGHT_DIRECTIONAL;
+  light.Diffuse = D3DCOLORVALUE{1, 1, 1, 1};
+  light.Specular = D3DCOLORVALUE{0, 0, 0, 1};
+  light.Ambient = D3DCOLORVALUE{1, 1, 1, 1};
+  light.Direction = D3DVECTOR{0, 0, 1};
+  d->SetLight(0, &light);
+  d->LightEnable(0, 1);
+  if (SUCCEEDED(d->BeginScene())) {
+    if (GetRootWindowLink().render) GetRootWindowLink().render(d);
+    DrawFrameStatistics();
+    d->EndScene();
+  }
+  const HRESULT hr = d->Present(nullptr, nullptr, nullptr, nullptr);
+  if (SUCCEEDED(hr)) return;
+  DebugMessage("Error flipping back buffer to primary buffer.");
+  DebugMessage("%s: %s", DXGetErrorString(hr), DXGetErrorDescription(hr));
+  switch (static_cast<DWORD>(hr)) {
+    case 0x8007000Eu: DebugMessage("Call to Present returned Out of Memory."); break;
+    case 0x8876017Cu: DebugMessage("Call to Present returned Out of Video Memory."); break;
+    case 0x88760818u: DebugMessage("Call to Present returned Unsupported Color Arg."); break;
+    case 0x88760827u: DebugMessage("Encountered internal driver error."); break;
+    case 0x88760868u:
+      DebugMessage("Attempting to reset device.");
+      LoseDeviceObjects();
+      ResetDevice();
+      break;
+    case 0x8876086Cu: DebugMessage("DirectX reporting an Invalid Call."); break;
+    default: DebugMessage("Unknown error when flipping back buffer to primary buffer."); break;
+  }
+}
+
+void DrawFrameStatistics() {
+  if (!IsFrameRateShown()) return;
+  ++L().statsFrames;
+  const LONGLONG now = LoopCounter();
+  if (L().twoSeconds > 0 && now - L().lastStatsCounter > L().twoSeconds) {
+    const double seconds = static_cast<double>(now - L().lastStatsCounter) / static_cast<double>(L().frequency);
+    const char* path = g_ShellSettings.gfxForceTnL ? "TnL" : "Shader";
+    const bool paused = g_pGameSession != nullptr && g_pGameSession->IsLoading();
+    std::snprintf(L().statsText, sizeof(L().statsText), paused ? "Game Paused: %3.1f (%s)" : "%3.1f (%s)",
+                  L().statsFrames / seconds, path);
+    L().statsFrames = 0;
+    L().lastStatsCounter = now;
+  }
+  if (L().fonts && L().statsText[0] != '\0') {
+    RECT r{0, 70, 200, 150};
+    L().fonts->DrawText("FrameRate", L().statsText, r, 0, 0xFF000000, L().shellSprite, 0, false, 0, 0);
+  }
+}
+
+void LoseFrameDeviceObjects() {
+  if (L().shellSprite != nullptr) L().shellSprite->OnLostDevice();
+}
+
+void RestoreFrameDeviceObjects() {
+  if (L().shellSprite != nullptr) L().shellSprite->OnResetDevice();
+}
+
+void DestroyLoopObjects() {
+  if (L().processes) L().processes->DetachAll();
+  g_pProcessManager = nullptr;
+  L().processes.reset();
+  DestroySaveFileManager();
+}
+
+void GameUninitialize() {
+  DebugMessage("GameUninitialize start");
+  if (g_pGameSession != nullptr) g_pGameSession->SetInGame(false);
+  // The worker threads (galaxy creation, planet surfaces, AI) are cancelled
+  // and joined before the galaxy goes, never killed.
+  if (GetShellGameLink().destroyGameObjects) GetShellGameLink().destroyGameObjects();
+  DestroyLoopObjects();
+  ReleaseStringTablesAndKeyMaps();
+  g_pGameSession = nullptr;
+  L().session.reset();
+  if (GetRootWindowLink().deleteChildren) GetRootWindowLink().deleteChildren();
+  L().frameTicks.reset();
+  if (L().fonts) {
+    for (std::string& family : L().privateFamilies)
+      if (!family.empty()) L().fonts->RemovePrivateFont(family);
+    SetFontManager(nullptr);
+    L().fonts.reset();
+  }
+  if (L().shellSprite != nullptr) {
+    L().shellSprite->Release();
+    L().shellSprite = nullptr;
+  }
+  if (L().gameInitialised) {
+    DestroyGlobalResourceManager();
+    L().gameInitialised = false;
+  }
+  if (g_pD3DDevice != nullptr) g_pD3DDevice->EvictManagedResources();
+  DebugMessage("GameUninitialize end");
+}
+
+void ResetFrameLoopState() {
+  GameUninitialize();
+  L().~LoopState();
+  new (&L()) LoopState();
+}

@@ -1,0 +1,31 @@
+#include "core/debug_log.h"
+#include "platform/app_window.h"
+#include "platform/debug_output.h"
+#include "render9/null_device.h"
+#include "shell/frame_loop.h"
+#include "shell/main_window.h"
+#include "shell/program_options.h"
+#include "shell/render_device.h"
+#include "platform/safeguards.h"
+
+namespace {
+// Headless message boxes go to the debug log and take their first button.
+int LoggedMessageBox(const char* text, const char* caption, UINT style) {
+  DebugMessage("Message box \"%s\": %s", caption != nullptr ? caption : "", text != nullptr ? text : "");
+  return (style & 0xF) == plat::MB_YESNO ? plat::IDYES : plat::IDOK;
+}
+}  // namespace
+
+bool SetUpProgramBackends() {
+  SetDirect3DFactory(g_ProgramOptions.nullDevice ? r9::CreateNullDirect3D9 : nullptr);
+  if (g_ProgramOptions.headless) {
+    plat::SelectWindowBackend(plat::WindowBackend::Headless);
+    plat::SetMessageBoxHandler(LoggedMessageBox);
+    return true;
+  }
+  return plat::SelectWindowBackend(plat::WindowBackend::Sdl);
+}
+
+void CountProgramFrame() {
+  if (g_ProgramOptions.frames > 0 && GetLastFrame().frames == g_ProgramOptions.frames) PostCloseMessage();
+}

@@ -1,0 +1,29 @@
+#include "shell/program_main.h"
+
+#include <string>
+
+#include "platform/app_window.h"
+#include "platform/debug_output.h"
+#include "shell/main_window.h"
+#include "shell/program_options.h"
+#include "ui/framework/app_hooks.h"
+#include "platform/safeguards.h"
+
+int RunProgram(Edition edition, int argc, char** argv) {
+  // Before any game object exists.
+  SetEdition(edition);
+  std::string commandLine;
+  for (int i = 1; i < argc; ++i) {
+    if (!commandLine.empty()) commandLine += ' ';
+    commandLine += argv[i];
+  }
+  ApplyProgramOptions(commandLine.c_str());
+  if (!SetUpProgramBackends()) {
+    plat::DebugOutput("No display could be opened; run with -HEADLESS for a run without video.\n");
+    return 1;
+  }
+  const int code = WinMain(nullptr, nullptr, commandLine.c_str(), 1);
+  plat::ShutdownWindowBackend();
+  SetAppHooks(nullptr);
+  return code;
+}

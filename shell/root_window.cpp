@@ -1,0 +1,75 @@
+#include "shell/root_window.h"
+
+#include <memory>
+
+#include "shell/frame_loop.h"
+#include "shell/render_device.h"
+#include "shell/shell_links.h"
+#include "ui/framework/key_maps.h"
+#include "ui/framework/mwin.h"
+#include "platform/safeguards.h"
+
+namespace {
+std::unique_ptr<MWin> g_root;
+std::unique_ptr<KeyMapManager> g_keyMaps;
+}  // namespace
+
+void CreateRootWindow() {
+  if (g_pRootWindow == nullptr) g_root = std::make_unique<MWin>(nullptr);
+  RootWindowLink& link = GetRootWindowLink();
+  // Pointer messages carry the root window's identifier as their first
+  // parameter.
+  if (!link.dispatch)
+    link.dispatch = [](UINT message, WPARAM, LPARAM lParam) -> LRESULT {
+      if (g_pRootWindow == nullptr) return 0;
+      return DispatchWindowMessage(g_pRootWindow, message, g_pRootWindow->id, lParam);
+    };
+  if (!link.hook)
+    link.hook = [](UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+      if (g_pRootWindow == nullptr || g_pRootWindow->messageProc == nullptr) return 0;
+      return g_pRootWindow->messageProc(g_pRootWindow, message, wParam, lParam);
+    };
+  if (!link.place)
+    link.place = [](int width, int height) {
+      if (g_pRootWindow == nullptr) return;
+      g_pRootWindow->SetPosition(0, 0);
+      g_pRootWindow->SetSize(width, height);
+    };
+  if (!link.render)
+    link.render = [](IDirect3DDevice9* device) {
+      if (g_pRootWindow != nullptr) g_pRootWindow->Render(device, GetShellFontManager());
+    };
+  if (!link.lostDevice)
+    link.lostDevice = [] {
+      if (g_pRootWindow != nullptr) g_pRootWindow->OnLostDevice();
+    };
+  if (!link.resetDevice)
+    link.resetDevice = [] {
+      if (g_pRootWindow != nullptr) g_pRootWindow->OnResetDevice(g_pD3DDevice);
+    };
+  if (!link.dispatchTicks) link.dispatchTicks = [](float seconds) { MWin::DispatchTicks(seconds); };
+  if (!link.deleteChildren)
+    link.deleteChildren = [] {
+      if (g_pRootWindow != nullptr) g_pRootWindow->DeleteChildren();
+    };
+}
+
+void DestroyRootWindow() { g_root.reset(); }
+
+void NameRootWindow() {
+  if (g_pRootWindow != nullptr) g_pRootWindow->SetName("mwinAnchor");
+}
+
+void CreateKeyMaps() {
+  if (g_keyMaps) return;
+  g_keyMaps = std::make_unique<KeyMapManager>();
+  g_keyMaps->CreateMap(keymaps::kShipName, nullptr, nullptr, keymaps::kShip, keymaps::kShipId);
+  g_keyMaps->CreateMap(keymaps::kGameScreenName, nullptr, nullptr, keymaps::kGameScreen, keymaps::kGameScreenId);
+  g_keyMaps->CreateMap(keymaps::kCheatName, nullptr, nullptr, keymaps::kCheat, keymaps::kCheatId);
+  SetKeyMapManager(g_keyMaps.get());
+}
+
+void ReleaseKeyMaps() {
+  if (GetKeyMapManager() == g_keyMaps.get()) SetKeyMapManager(nullptr);
+  g_keyMaps.reset();
+}

@@ -1,0 +1,169 @@
+#include "shell/shell_utilities.h"
+
+#include <cstdio>
+
+#include "core/debug_log.h"
+#include "core/edition.h"
+#include "core/resource_pack.h"
+#include "core/sound_system.h"
+#include "core/string_table.h"
+#include "core/tick_counter.h"
+#include "platform/clock.h"
+#include "scene3d/resource_manager.h"
+#include "shell/frame_loop.h"
+#include "shell/main_window.h"
+#include "shell/mouse_cursor.h"
+#include "shell/render_device.h"
+#include "shell/root_window.h"
+#include "shell/shell_links.h"
+#include "ui/framework/font_manager.h"
+#include "platform/safeguards.h"
+
+namespace {
+LONGLONG g_lastSecondsCounter = 0;
+bool g_showFrameRate = false;
+bool g_deviceObjectsLost = false;
+bool g_initialWindows = false;
+bool g_gameWindows = false;
+ICorePackManager* g_packManager = nullptr;
+
+LONGLONG Counter() {
+  ShellClock& clock = GetShellClock();
+  return clock.counter ? clock.counter() : plat::PerformanceCounter();
+}
+
+LONGLONG Frequency() {
+  ShellClock& clock = GetShellClock();
+  return clock.frequency > 0 ? clock.frequency : plat::PerformanceFrequency();
+}
+}  // namespace
+
+RootWindowLink& GetRootWindowLink() {
+  static RootWindowLink link;
+  return link;
+}
+
+ShellGameLink& GetShellGameLink() {
+  static ShellGameLink link;
+  return link;
+}
+
+ShellClock& GetShellClock() {
+  static ShellClock clock;
+  return clock;
+}
+
+float GetFrameSeconds() {
+  const LONGLONG now = Counter();
+  const float seconds = static_cast<float>(static_cast<double>(now - g_lastSecondsCounter) /
+                                           static_cast<double>(Frequency()));
+  g_lastSecondsCounter = now;
+  return seconds;
+}
+
+LRESULT ForwardToRootWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+  RootWindowLink& root = GetRootWindowLink();
+  if (!root.dispatch) return 0;
+  return root.dispatch(message & 0xFFFF0000u, wParam, lParam);
+}
+
+void OnAppActivation(bool active) {
+  if (g_pSoundSystem == nullptr) return;
+  const bool playing = g_pSoundSystem->IsMusicPlaying() || g_pSoundSystem->IsSfxPlaying() ||
+                       g_pSoundSystem->IsEventMusicPlaying();
+  if (active && !playing) g_pSoundSystem->ResumeAll();
+  if (!active && playing) g_pSoundSystem->PauseMusic();
+}
+
+// A device that stays lost fails every present: its objects are released
+// at the first failure only and restored once, at the reset.
+void LoseDeviceObjects() {
+  if (g_deviceObjectsLost) return;
+  g_deviceObjectsLost = true;
+  if (HasCursorObject() && GetCursorObjectLink().lostDevice) GetCursorObjectLink().lostDevice();
+  if (GetRootWindowLink().lostDevice) GetRootWindowLink().lostDevice();
+  LoseFrameDeviceObjects();
+  if (FontManager* fonts = InstalledFontManager()) fonts->OnLostDevice();
+  if (g_pD3DDevice != nullptr) InvalidateGlobalResourceManager(g_pD3DDevice);
+}
+
+void RestoreDeviceObjects() {
+  if (GetRootWindowLink().resetDevice) GetRootWindowLink().resetDevice();
+  RestoreFrameDeviceObjects();
+  if (HasCursorObject() && GetCursorObjectLink().resetDevice) GetCursorObjectLink().resetDevice();
+  if (FontManager* fonts = InstalledFontManager()) fonts->OnResetDevice();
+  if (g_pD3DDevice != nullptr) RestoreGlobalResourceManager(g_pD3DDevice);
+  if (g_bFullscreen) {
+    RECT r{0, 0, GetDisplayWidth(), GetDisplayHeight()};
+    ClipCursor(&r);
+  }
+  g_deviceObjectsLost = false;
+}
+
+bool AreDeviceObjectsLost() { return g_deviceObjectsLost; }
+
+int ToggleFrameRateDisplay() {
+  g_showFrameRate = !g_showFrameRate;
+  return g_showFrameRate ? 1 : 0;
+}
+
+bool IsFrameRateShown() { return g_showFrameRate; }
+void SetFrameRateShown(bool shown) { g_showFrameRate = shown; }
+
+int GetDisplayDepth() { return 32; }
+
+const char* GetWindowClassName() { return "Vastrim2"; }
+
+const char* GetApplicationTitle() { return IsBaseEdition() ? "Vastrim2" : "Vastrim2: Umbrath"; }
+
+const char* GetVersionText() { return IsBaseEdition() ? "v1.81" : "v1.80g Umbrath"; }
+
+const char* GetWindowTitle() {
+  static char title[128];
+  std::snprintf(title, sizeof(title), "%s %s ", GetApplicationTitle(), GetVersionText());
+  return title;
+}
+
+void LogVersion() { DebugMessage("Version %s last updated on: %s", GetVersionText(), __DATE__); }
+
+const char* GetDataDirectory() { return "./Data/"; }
+const char* GetOmnirankDataDirectory() { return "./OmnirankData/"; }
+
+void ReleaseStringTablesAndKeyMaps() {
+  delete g_pStringTable;
+  g_pStringTable = nullptr;
+  ReleaseKeyMaps();
+}
+
+char LetterForIndex(int index, bool fromZero) {
+  return static_cast<char>(fromZero ? 'A' + index : 64 + index);
+}
+
+bool AreInitialWindowsCreated() {
+  ShellGameLink& link = GetShellGameLink();
+  return link.initialWindowsCreated ? link.initialWindowsCreated() : g_initialWindows;
+}
+
+bool AreGameWindowsCreated() {
+  ShellGameLink& link = GetShellGameLink();
+  return link.gameWindowsCreated ? link.gameWindowsCreated() : g_gameWindows;
+}
+
+void SetInitialWindowsCreated(bool created) { g_initialWindows = created; }
+void SetGameWindowsCreated(bool created) { g_gameWindows = created; }
+
+void AdvanceTickCounters() { AdvanceFrameTickCounter(); }
+
+bool CreateShellPackManager() {
+  if (g_packManager != nullptr) return true;
+  return CreatePackManager(&g_packManager) && g_packManager != nullptr;
+}
+
+void ReleasePackManager() {
+  if (g_packManager != nullptr) {
+    g_packManager->Release();
+    g_packManager = nullptr;
+  }
+}
+
+ICorePackManager* GetShellPackManager() { return g_packManager; }

@@ -1,0 +1,162 @@
+// The main window's queue: headless, with messages posted from another
+// thread; and the SDL backend's translation of SDL's events into window
+// messages on SDL's offscreen video driver (events pushed into SDL's queue
+// come out of PeekMessageA).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/app_window.h"
+
+namespace {
+
+LRESULT Ignore(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+std::vector<WPARAM> g_dispatched;
+LRESULT Record(HWND, UINT message, WPARAM wParam, LPARAM) {
+  if (message == WM_USER) g_dispatched.push_back(wParam);
+  return 0;
+}
+
+TEST(HeadlessQueue, MessagesPostedFromAnotherThreadArriveInOrder) {
+  ASSERT_TRUE(plat::SelectWindowBackend(plat::WindowBackend::Headless));
+  WNDCLASSEXA wc;
+  wc.lpfnWndProc = Record;
+  wc.lpszClassName = "QueueTest";
+  ASSERT_NE(RegisterClassExA(&wc), 0);
+  HWND window = CreateWindowExA(0, "QueueTest", "", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(CreateWindowExA(0, "QueueTest", "", 0, 0, 0, 64, 64, nullptr, nullptr, nullptr, nullptr), nullptr)
+      << "one top-level window";
+  g_dispatched.clear();
+  std::thread poster([window] {
+    for (WPARAM i = 0; i < 1000; ++i) PostMessageA(window, WM_USER, i, 0);
+    PostQuitMessage(7);
+  });
+  MSG m;
+  while (GetMessageA(&m, nullptr, 0, 0)) DispatchMessageA(&m);
+  poster.join();
+  EXPECT_EQ(m.message, WM_QUIT);
+  EXPECT_EQ(m.wParam, 7u);
+  ASSERT_EQ(g_dispatched.size(), 1000u);
+  for (WPARAM i = 0; i < 1000; ++i) ASSERT_EQ(g_dispatched[i], i);
+  plat::ShutdownWindowBackend();
+  EXPECT_FALSE(IsWindow(window));
+}
+
+class SdlWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(plat::SelectWindowBackend(plat::WindowBackend::Sdl));
+    WNDCLASSEXA wc;
+    wc.lpfnWndProc = Ignore;
+    wc.lpszClassName = "SdlTest";
+    ASSERT_NE(RegisterClassExA(&wc), 0);
+    window_ = CreateWindowExA(0, "SdlTest", "test", WS_POPUP | WS_VISIBLE, 0, 0, 320, 200, nullptr, nullptr,
+                              nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+    ASSERT_NE(plat::GetSdlWindow(window_), nullptr);
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+  void TearDown() override { plat::ShutdownWindowBackend(); }
+
+  std::vector<MSG> Take() {
+    std::vector<MSG> out;
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+      if (m.message != WM_PAINT && m.message != WM_MOVE && m.message != WM_ACTIVATEAPP) out.push_back(m);
+    return out;
+  }
+  void Key(SDL_Keycode key, Uint16 mod, bool down = true) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  }
+
+  HWND window_ = nullptr;
+};
+
+TEST_F(SdlWindowTest, KeysAndTextBecomeKeyAndCharacterMessages) {
+  struct Case {
+    const char* name;
+    SDL_Keycode key;
+    Uint16 mod;
+    std::vector<std::pair<UINT, WPARAM>> expected;
+  } cases[] = {
+      {"Backspace types its character", SDLK_BACKSPACE, 0, {{WM_KEYDOWN, VK_BACK}, {WM_CHAR, 0x08}}},
+      {"Tab", SDLK_TAB, 0, {{WM_KEYDOWN, VK_TAB}, {WM_CHAR, 0x09}}},
+      {"Enter", SDLK_RETURN, 0, {{WM_KEYDOWN, VK_RETURN}, {WM_CHAR, 0x0D}}},
+      {"Escape", SDLK_ESCAPE, 0, {{WM_KEYDOWN, VK_ESCAPE}, {WM_CHAR, 0x1B}}},
+      {"Ctrl+C types 3", SDLK_c, KMOD_LCTRL, {{WM_KEYDOWN, 'C'}, {WM_CHAR, 3}}},
+      {"Alt+Enter is a system key", SDLK_RETURN, KMOD_LALT, {{WM_SYSKEYDOWN, VK_RETURN}}},
+      {"PrintScreen", SDLK_PRINTSCREEN, 0, {{WM_KEYDOWN, VK_SNAPSHOT}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Key(c.key, c.mod);
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const MSG& m : Take()) got.emplace_back(m.message, m.wParam);
+    EXPECT_EQ(got, c.expected);
+  }
+  // Typed text arrives in code page 1252: e acute is one byte, 0xE9.
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof(text.text.text), "a\xC3\xA9");
+  SDL_PushEvent(&text);
+  std::vector<std::pair<UINT, WPARAM>> got;
+  for (const MSG& m : Take()) got.emplace_back(m.message, m.wParam);
+  EXPECT_EQ(got, (std::vector<std::pair<UINT, WPARAM>>{{WM_CHAR, 'a'}, {WM_CHAR, 0xE9}}));
+  // The key state follows the keys.
+  Key(SDLK_LSHIFT, 0);
+  Take();
+  EXPECT_NE(GetKeyState(VK_SHIFT) & 0x8000, 0);
+  Key(SDLK_LSHIFT, 0, false);
+  Take();
+  EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+}
+
+TEST_F(SdlWindowTest, ClickCountTwoIsADoubleClick) {
+  auto button = [](Uint32 type, Uint8 which, Uint8 clicks) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = which;
+    e.button.clicks = clicks;
+    e.button.x = 30;
+    e.button.y = 40;
+    SDL_PushEvent(&e);
+  };
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1);
+  button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2);
+  button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1);
+  const std::vector<MSG> got = Take();
+  ASSERT_EQ(got.size(), 4u);
+  EXPECT_EQ(got[0].message, WM_LBUTTONDOWN);
+  EXPECT_EQ(got[0].lParam, (40 << 16) | 30);
+  EXPECT_EQ(got[0].wParam & MK_LBUTTON, MK_LBUTTON);
+  EXPECT_EQ(got[1].message, WM_LBUTTONUP);
+  EXPECT_EQ(got[2].message, WM_LBUTTONDBLCLK);
+  EXPECT_EQ(got[3].message, WM_RBUTTONDOWN);
+}
+
+TEST_F(SdlWindowTest, ClipCursorGrabsTheWindowAndAQuitClosesIt) {
+  RECT r{0, 0, 320, 200};
+  ClipCursor(&r);
+  EXPECT_TRUE(plat::IsCursorClipped());
+  ClipCursor(nullptr);
+  EXPECT_FALSE(plat::IsCursorClipped());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  const std::vector<MSG> got = Take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].message, WM_CLOSE);
+}
+
+}  // namespace

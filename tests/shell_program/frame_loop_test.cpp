@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "flow/game_session.h"
+#include "flow/process.h"
+#include "flow/process_manager.h"
+#include "flow/smart_ptr.h"
+#include "shell/frame_loop.h"
+#include "shell/main_window.h"
+#include "shell/preferences.h"
+#include "shell/shell_links.h"
+#include "shell/shell_utilities.h"
+#include "shell_fixture.h"
+
+namespace {
+
+// Records the milliseconds each update hands it.
+class RecordingProcess : public CProcess {
+ public:
+  explicit RecordingProcess(std::vector<LONG>* seen) : CProcess(1000), seen_(seen) {}
+  void OnUpdate(LONG elapsedMs) override {
+    CProcess::OnUpdate(elapsedMs);
+    seen_->push_back(elapsedMs);
+  }
+
+ private:
+  std::vector<LONG>* seen_;
+};
+
+// A clock in milliseconds that the test moves.
+class FrameLoopTest : public ShellFixture {
+ protected:
+  void SetUp() override {
+    ShellFixture::SetUp();
+    GetShellClock().counter = [this] { return now_; };
+    GetShellClock().frequency = 1000;
+    GetShellClock().sleep = [this](DWORD ms) { sleeps_.push_back(ms); };
+    ASSERT_EQ(MakeWindow(), 0);
+    RunFrame();  // the first frame makes the loop's objects
+    sleeps_.clear();
+  }
+  // Runs one frame that took `ms` milliseconds.
+  void Frame(LONGLONG ms) {
+    now_ += ms;
+    RunFrame();
+  }
+
+  LONGLONG now_ = 0;
+  std::vector<DWORD> sleeps_;
+};
+
+TEST_F(FrameLoopTest, FastFramesSleepOnlyWithThrottling) {
+  struct Case {
+    int throttle;
+    LONGLONG ms;
+    bool sleeps;
+  } cases[] = {{1, 9, true}, {1, 10, false}, {1, 0, true}, {0, 9, false}, {0, 0, false}};
+  for (const Case& c : cases) {
+    g_ShellSettings.gfxThrottleFrameRate = c.throttle;
+    sleeps_.clear();
+    Frame(c.ms);
+    EXPECT_EQ(GetLastFrame().slept, c.sleeps) << c.throttle << " " << c.ms;
+    EXPECT_EQ(sleeps_, c.sleeps ? std::vector<DWORD>{5} : std::vector<DWORD>{});
+  }
+}
+
+TEST_F(FrameLoopTest, AfterAStallProcessesGetTheWholeTimeAndTheMapAtMostATenth) {
+  std::vector<LONG> processMs;
+  std::vector<float> mapSeconds, turnSeconds;
+  ShellGameLink& game = GetShellGameLink();
+  game.gameWindowsCreated = [] { return true; };
+  game.updateMap = [&](float s) { mapSeconds.push_back(s); };
+  game.updateTurn = [&](float s) { turnSeconds.push_back(s); };
+  g_pGameSession->SetInGame(true);
+  g_pProcessManager->Attach(SmartPtr<CProcess>(new RecordingProcess(&processMs)));
+  Frame(2000);
+  Frame(40);
+  EXPECT_EQ(processMs, (std::vector<LONG>{2000, 40}));
+  ASSERT_EQ(mapSeconds.size(), 2u);
+  EXPECT_FLOAT_EQ(mapSeconds[0], 0.1f);
+  EXPECT_FLOAT_EQ(mapSeconds[1], 0.04f);
+  ASSERT_EQ(turnSeconds.size(), 2u);
+  EXPECT_FLOAT_EQ(turnSeconds[0], 2.0f);
+}
+
+TEST_F(FrameLoopTest, OutsideAGameTheGalaxyIsNeverTouched) {
+  int galaxyCalls = 0, popups = 0;
+  std::vector<LONG> processMs;
+  ShellGameLink& game = GetShellGameLink();
+  game.gameWindowsCreated = [] { return true; };
+  game.gameScreenUpdates = [&] { ++galaxyCalls; };
+  game.updateMap = [&](float) { ++galaxyCalls; };
+  game.sectorMapperUpdates = [&] { ++galaxyCalls; };
+  game.updateTurn = [&](float) { ++galaxyCalls; };
+  game.updatePopups = [&] { ++popups; };
+  g_pProcessManager->Attach(SmartPtr<CProcess>(new RecordingProcess(&processMs)));
+  Frame(16);
+  game.gameWindowsCreated = [] { return false; };
+  g_pGameSession->SetInGame(true);  // in game, but the game windows are not made
+  Frame(16);
+  EXPECT_EQ(galaxyCalls, 0);
+  EXPECT_EQ(popups, 2);
+  EXPECT_EQ(processMs.size(), 2u);
+}
+
+TEST_F(FrameLoopTest, TheFrameRateShowsAfterTwoSecondsWhileSwitchedOn) {
+  EXPECT_FALSE(IsFrameRateShown());
+  EXPECT_EQ(ToggleFrameRateDisplay(), 1);
+  Frame(2500);
+  Frame(16);
+  EXPECT_EQ(ToggleFrameRateDisplay(), 0);
+}
+
+TEST_F(FrameLoopTest, NoFrameWithoutADevice) {
+  const int frames = GetLastFrame().frames;
+  SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);  // releases the device
+  Frame(16);
+  EXPECT_EQ(GetLastFrame().frames, frames);
+}
+
+}  // namespace
