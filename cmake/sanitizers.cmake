@@ -41,6 +41,14 @@ endfunction()
 if(NOT QV_SANITIZE STREQUAL "")
   add_compile_options(-O1 -g1)
 endif()
+# Line tables in the plain build too (CI sets it: nobody steps through CI's
+# build in a debugger, and a crash's backtrace needs only files and lines).
+# Full debug information is most of what an -O2 compile writes and what a
+# link reads: line tables make both markedly cheaper.
+option(QV_LINE_TABLES "Debug information as line tables only (-g1) in the plain build too" OFF)
+if(QV_LINE_TABLES AND QV_SANITIZE STREQUAL "")
+  add_compile_options(-g1)
+endif()
 
 # Batches (unity build, cmake/unity.cmake): most of a file's compile time is
 # parsing the headers it includes, and a batch parses them once.
