@@ -33,6 +33,7 @@
 #include "core/owned_list.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
+#include "empire/zero_page_allocator.h"
 #include "objects/object_types.h"
 #include "platform/win_types.h"
 
@@ -1208,7 +1209,8 @@ class classCivilization {
   LONG m_EspionageLevel[NUM_CIV_SLOTS] = {};
 
  private:
-  std::vector<LONG> m_History;                   // NUM_HISTORY_SERIES x NUM_HISTORY_TURNS
+  // NUM_HISTORY_SERIES x NUM_HISTORY_TURNS, on pages touched only once written.
+  std::vector<LONG, ZeroPageAllocator<LONG>> m_History;
   std::unique_ptr<CTradeRoute[]> m_TradeRoutes;  // NUM_TRADE_ROUTE_SLOTS records
   std::unique_ptr<classElection> m_Election;
   std::vector<std::unique_ptr<classSpyAgent>> m_Agents;

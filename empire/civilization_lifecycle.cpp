@@ -50,7 +50,7 @@ void FillTable(T (&table)[N], T value) {
 classCivilization::classCivilization(DWORD raceKind)
     : m_Messages(std::make_unique<ONNMessage[]>(NUM_MESSAGE_SLOTS)),
       m_TradeGoods(std::make_unique<classTradeGoodSlot[]>(NUM_TRADE_GOOD_SLOTS)),
-      m_History(static_cast<size_t>(NUM_HISTORY_SERIES) * NUM_HISTORY_TURNS, 0),
+      m_History(static_cast<size_t>(NUM_HISTORY_SERIES) * NUM_HISTORY_TURNS),
       m_TradeRoutes(std::make_unique<CTradeRoute[]>(NUM_TRADE_ROUTE_SLOTS)),
       m_Election(std::make_unique<classElection>()) {
   if (raceKind < kFirstMinorRaceKind) {
