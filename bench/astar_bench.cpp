@@ -16,26 +16,10 @@
 #include <vector>
 
 #include "bench/bench_map.h"
+#include "bench/counting_new.h"
 #include "core/debug_log.h"
 #include "galaxy/astar.h"
 #include "platform/safeguards.h"
-
-// Every allocation of the program is counted, to show that a warm search
-// allocates nothing.
-namespace {
-std::atomic<unsigned long> g_Allocations{0};
-}  // namespace
-
-// Kept out of line: inlined into a caller, GCC sees a `new` paired with the
-// free() inside and reports a mismatched allocation (an error with
-// warnings as errors), though the pair is this file's own and matches.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -401,7 +385,7 @@ void CountAllocations(CSectorMapper& mapper, classStarShip& ship,
   unsigned long logAllocations = 0;
   auto round = [&](bool count) {
     for (const auto& pair : pairs) {
-      const unsigned long before = g_Allocations.load();
+      const unsigned long before = qvbench::AllocationCount();
       const long logBefore = LogSize(logPath);
       ship.SetTilePosition(pair.first.first, pair.first.second);
       ship.m_GoalTile[0] = pair.second.first;
@@ -416,7 +400,7 @@ void CountAllocations(CSectorMapper& mapper, classStarShip& ship,
         }
       }
       if (!count) continue;
-      const unsigned long made = g_Allocations.load() - before;
+      const unsigned long made = qvbench::AllocationCount() - before;
       (LogSize(logPath) != logBefore ? logAllocations : searchAllocations) += made;
     }
   };

@@ -21,21 +21,8 @@
 
 #include "best_of_runs.h"
 
+#include "bench/counting_new.h"
 #include "platform/safeguards.h"
-
-namespace {
-std::atomic<unsigned long> g_Allocations{0};
-}  // namespace
-
-// Every allocation of the program is counted. Out of line, as in the other
-// counting benchmarks: inlined, GCC pairs the new with the free() and warns.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -210,12 +197,12 @@ void OnLlvmpipe() {
   for (int f = 0; f < kFrames; ++f) {
     device->BeginScene();
     for (CParticleEmitter* e : emitters) {
-      const unsigned long start = g_Allocations.load();
+      const unsigned long start = qvbench::AllocationCount();
       e->Update(kStep);
-      const unsigned long updated = g_Allocations.load();
+      const unsigned long updated = qvbench::AllocationCount();
       e->Render(scene);
       updates += updated - start;
-      renders += g_Allocations.load() - updated;
+      renders += qvbench::AllocationCount() - updated;
     }
     device->EndScene();
   }

@@ -16,21 +16,8 @@
 
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/mwin.h"
+#include "bench/counting_new.h"
 #include "platform/safeguards.h"
-
-namespace {
-std::atomic<unsigned long> g_Allocations{0};
-}  // namespace
-
-// Out of line, as in the other benches: inlined, GCC pairs this new with the
-// free() below and reports a mismatch.
-__attribute__((noinline)) void* operator new(std::size_t size) {
-  g_Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-__attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
-__attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -147,7 +134,7 @@ int main() {
   ours.reserve(kMoves);
   reference.reserve(kMoves);
   long long sink = 0;
-  const unsigned long allocationsBefore = g_Allocations.load();
+  const unsigned long allocationsBefore = qvbench::AllocationCount();
   for (const POINT& p : moves) {
     const auto start = Clock::now();
     sink += DispatchWindowMessage(tree.root, move, 0, MWinPoint(p.x, p.y));
@@ -159,7 +146,7 @@ int main() {
   }
   // The two time vectors were reserved before: nothing in the loop but the
   // dispatch itself can allocate.
-  const unsigned long allocations = g_Allocations.load() - allocationsBefore;
+  const unsigned long allocations = qvbench::AllocationCount() - allocationsBefore;
   const Times o = Summarise(ours);
   const Times r = Summarise(reference);
 
