@@ -10,28 +10,15 @@
 #include "render9/d3dx9.h"
 #include "render9/gl_device.h"
 #include "render9/test_hooks.h"
+#include "shared_gl_device.h"
 #include "support/test_support.h"
 
 namespace {
 
 constexpr UINT kSize = 256;
 
-IDirect3DDevice9*& SharedDevice() {
-  static IDirect3DDevice9* device = nullptr;
-  return device;
-}
-
-class DeviceEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { r9::CreateHeadlessDevice(kSize, kSize, &SharedDevice()); }
-  void TearDown() override {
-    if (SharedDevice() != nullptr) {
-      EXPECT_EQ(SharedDevice()->Release(), 0u);
-    }
-    SharedDevice() = nullptr;
-  }
-};
-const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new DeviceEnvironment);
+using r9test::SharedDevice;
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new r9test::SharedDeviceEnvironment(kSize));
 
 class EffectGlTest : public ::testing::Test {
  protected:
