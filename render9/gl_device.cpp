@@ -151,18 +151,12 @@ GLuint CompileChecked(GLenum type, const std::string& source, std::string* log) 
   return 0;
 }
 
+// A shader the device generates itself: it always compiles, so a failure is
+// a fault of the generator, reported with its text.
 GLuint Compile(GLenum type, const std::string& source) {
-  const GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (ok == 0) {
-    char log[2048];
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    std::fprintf(stderr, "render9: a generated shader did not compile: %s\n%s\n", log, text);
-  }
+  std::string log;
+  const GLuint shader = CompileChecked(type, source, &log);
+  if (shader == 0) std::fprintf(stderr, "render9: a generated shader did not compile: %s\n%s\n", log.c_str(), source.c_str());
   return shader;
 }
 
