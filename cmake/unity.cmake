@@ -30,10 +30,19 @@ set(QV_UNITY_SOLO
   "tests/game/galaxy/save_file_test.cpp               Bytes"
   "tests/game/galaxy/work_state_section_test.cpp      Bytes"
   "tests/game/objects/planet_orbit_test.cpp           kAI, kLocal"
+  "tests/scene3d/motion_path_test.cpp                 V, ExpectNear"
+)
+
+# Targets compiled file by file even in the batched builds, with the reason:
+# "target  why its files cannot share a batch".
+set(QV_UNITY_UNBATCHED
+  "datacheck   every check file registers itself through a file-local object named s_register"
+  "scenelith_objects   programs link these objects beside libScenelith.so, built of the same files; a batch would pull a file's globals into a program that has them from the library too (two definitions, which ASan reports)"
 )
 
 # qv_unity_batches(<target>): batches for the target's sources in a batched
-# build (QV_UNITY_ON); nothing in a file-by-file build.
+# build (QV_UNITY_ON); nothing in a file-by-file build. It may be called
+# from any folder: the file properties go to the target's own folder.
 function(qv_unity_batches target)
   if(NOT QV_UNITY_ON)
     return()
@@ -45,15 +54,65 @@ function(qv_unity_batches target)
     list(APPEND solo "${QV_SOURCE_ROOT}/${file}")
   endforeach()
   get_target_property(sources ${target} SOURCES)
+  get_target_property(folder ${target} SOURCE_DIR)
   foreach(source IN LISTS sources)
-    get_filename_component(path "${source}" ABSOLUTE)
+    if(source MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${folder}")
     if(path IN_LIST solo)
-      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       continue()
     endif()
     get_filename_component(name "${source}" NAME)
     string(MD5 hash "${name}")
     string(SUBSTRING "${hash}" 0 1 batch)
-    set_source_files_properties(${source} PROPERTIES UNITY_GROUP "batch_${batch}")
+    set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch_${batch}")
   endforeach()
 endfunction()
+
+# Every target of ours (one qv_set_warnings gave its warnings) with two or
+# more .cpp files is batched, whichever way its folder made it: at the end of
+# the configuration, every folder's targets not batched yet get
+# qv_unity_batches. A library or a test program added later needs nothing
+# for it.
+function(qv_unity_batches_everywhere folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(batched ${target} UNITY_BUILD)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    if(batched OR NOT "-Wall" IN_LIST options)
+      continue()
+    endif()
+    set(unbatched OFF)
+    foreach(line IN LISTS QV_UNITY_UNBATCHED)
+      if(line MATCHES "^${target} ")
+        set(unbatched ON)
+      endif()
+    endforeach()
+    if(unbatched)
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    set(count 0)
+    foreach(source IN LISTS sources)
+      if(source MATCHES "\\.cpp$" AND NOT source MATCHES "^\\$<")
+        math(EXPR count "${count} + 1")
+      endif()
+    endforeach()
+    if(count GREATER 1)
+      qv_unity_batches(${target})
+    endif()
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    qv_unity_batches_everywhere(${subfolder})
+  endforeach()
+endfunction()
+if(QV_UNITY_ON)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_unity_batches_everywhere ${CMAKE_SOURCE_DIR})
+endif()
