@@ -78,6 +78,9 @@ class classEditFieldWin : public MWin {
   bool IsFieldChecked(WORD fieldId) const;
   void SetFieldHidden(WORD fieldId, bool hide, bool parentInstead);
   void BindField(WORD fieldId, void* pointer);
+  // Sliders and scrollbars (edit_fields_lists.cpp): range max(value,
+  // maximum), then the position value; other controls: nothing.
+  void SetFieldValue(WORD fieldId, int value, int maximum);
   static void SetRefreshOnShow(classEditFieldWin* window, DWORD flag);
 
   // Field access by OBJID name; unknown names log "%s: Cannot find OBJID %s".
