@@ -14,6 +14,7 @@
 #include "render9/test_hooks.h"
 #include "support/test_support.h"
 #include "ui/framework/font_manager.h"
+#include "ui/framework/tool_tip_win.h"
 #include "ui/framework/key_maps.h"
 #include "ui/framework/texture_painter.h"
 

@@ -442,7 +442,8 @@ int EditFieldsUpdate(MWinEditFields* container, EFGroup& group, WORD fieldId) {
         break;
       case EF_TYPE_STATIC_STRING:
       case EF_TYPE_FORMATTED_TEXT:
-        if ((def.flags & EFDEF_NO_FILL) == 0) control->SetText(boundText().c_str());
+        if ((def.flags & EFDEF_NO_FILL) == 0 && !MWinEditFields::UpdateListControl(def, control, address))
+          control->SetText(boundText().c_str());
         break;
       case EF_TYPE_BUTTON:
         if ((def.flags & EFDEF_CHECKBOX) != 0) {
@@ -597,9 +598,8 @@ LONG MWinEditFields::HandleMessage(EFGroup& group, DWORD& message, WPARAM& wpara
       message = rewritten;
       return 0;
     case MWIN_MSG_HOVER:
-      // The tooltip window comes with the list controls; until then the
-      // notification is only rewritten.
       message = rewritten;
+      ShowFieldToolTip(control, lparam);
       return 1;
     default:
       break;

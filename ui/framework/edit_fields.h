@@ -150,6 +150,8 @@ class MWinEditFields {
   static bool UpdateListControl(const EFDefinition& def, MWin* control, void* address);
   static bool ListControlMessage(const EFDefinition& def, MWin* control, void* address, DWORD message,
                                  WPARAM wparam, LPARAM lparam, bool* changed, bool* refreshNow);
+  // Shows the control's tooltip at the hover point (control coordinates).
+  static void ShowFieldToolTip(MWin* control, LPARAM point);
   // The slider a later "Tab" object without a slider parent belongs to.
   MWin* lastSlider_ = nullptr;
 

@@ -8,12 +8,16 @@
 #include "core/mem_manager.h"
 #include "platform/text.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/framework/formatted_text_win.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/scrollbar.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/texture_painter.h"
+#include "ui/framework/tool_tip_win.h"
+#include "ui/framework/app_hooks.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -85,6 +89,12 @@ bool MWinEditFields::MakeListControl(const EFDXObjectDef& def, MWin* parent, EFD
       return true;
     }
     case EF_TYPE_LISTBOX_ENTRY: {
+      if (auto* rowList = dynamic_cast<CustomListBox*>(parent)) {
+        rowList->SetRowExtent(def.height);
+        rowList->offsetX = def.left;
+        rowList->offsetY = def.top;
+        return true;
+      }
       auto* list = dynamic_cast<ListBox*>(parent);
       if (list == nullptr) return false;
       list->SetLineHeight(def.height);
@@ -130,11 +140,33 @@ bool MWinEditFields::MakeListControl(const EFDXObjectDef& def, MWin* parent, EFD
       bar->SetName(def.objId.c_str());
       bar->flags |= wide ? 0x40000u : 0x80000u;
       if (auto* list = dynamic_cast<ListBox*>(parent)) list->AttachScrollbar(bar);
+      if (auto* textWin = dynamic_cast<FormattedTextWin*>(parent)) textWin->AttachScrollbar(bar);
+      if (auto* rowList = dynamic_cast<CustomListBox*>(parent)) rowList->AttachScrollbar(bar);
       bar->flags |= SLF_SELF_MOVING;
       bar->slider->flags |= SLF_SELF_MOVING;
       bar->SetRange(def.maximum);
       bar->SetPosition(0);
       *control = bar;
+      return true;
+    }
+    case EF_TYPE_CUSTOM_LISTBOX:
+    case EF_TYPE_LIST_GRID: {
+      CustomListBox* rowList = def.type == EF_TYPE_LIST_GRID ? new ListGrid(parent, NextWindowId())
+                                                              : new CustomListBox(parent, NextWindowId());
+      rowList->SetName(def.objId.c_str());
+      *control = rowList;
+      return true;
+    }
+    case EF_TYPE_SCALED_IMAGE: {
+      auto* image = new ScaledImage(parent);
+      NameAndId(image, def, true);
+      *control = image;
+      return true;
+    }
+    case EF_TYPE_FORMATTED_TEXT: {
+      auto* textWin = new FormattedTextWin(parent, NextWindowId());
+      textWin->SetName(def.objId.c_str());
+      *control = textWin;
       return true;
     }
     default:
@@ -192,6 +224,14 @@ bool MWinEditFields::UpdateListControl(const EFDefinition& def, MWin* control, v
     case EF_TYPE_SCROLLBAR:
       if (auto* bar = dynamic_cast<Scrollbar*>(control)) bar->SetPosition(*static_cast<const int32_t*>(address));
       return true;
+    case EF_TYPE_FORMATTED_TEXT: {
+      auto* textWin = dynamic_cast<FormattedTextWin*>(control);
+      if (textWin == nullptr) return false;
+      // A bound text holds the field's maximum + 1 bytes.
+      const char* bound = static_cast<const char*>(address);
+      textWin->SetText(std::string(bound, strnlen(bound, def.maximum)).c_str(), GetAppHooks()->GetFontManager());
+      return true;
+    }
     default:
       return false;
   }
@@ -231,4 +271,33 @@ void classEditFieldWin::SetFieldValue(WORD fieldId, int value, int maximum) {
     slider->SetRange(std::max(value, maximum), 0);
     slider->SetPosition(value);
   }
+}
+
+void MWinEditFields::ShowFieldToolTip(MWin* control, LPARAM point) {
+  if (control == nullptr || control->GetToolTipText() == nullptr || g_pToolTipWindow == nullptr ||
+      !g_bToolTipsEnabled)
+    return;
+  short sx = 0, sy = 0;
+  control->ClientToScreen(MWinPointX(point), MWinPointY(point), &sx, &sy);
+  g_pToolTipWindow->ShowText(control->GetToolTipText(), sx, sy);
+  IPlumvexAppHooks* hooks = GetAppHooks();
+  g_pToolTipWindow->PlaceNear(control->GetScreenRect(), hooks->GetScreenWidth(), hooks->GetScreenHeight());
+}
+
+void classEditFieldWin::SetFieldFormattedText(WORD fieldId, const char* newText) {
+  if (auto* textWin = dynamic_cast<FormattedTextWin*>(GetFieldWindow(fieldId)))
+    textWin->SetText(newText, GetAppHooks()->GetFontManager());
+}
+
+void classEditFieldWin::SetNamedFormattedText(const char* controlName, const char* newText) {
+  if (controlName == nullptr) return;
+  if (auto* textWin = dynamic_cast<FormattedTextWin*>(FindWindowByName(controlName)))
+    textWin->SetText(newText, GetAppHooks()->GetFontManager());
+}
+
+void classEditFieldWin::SetFieldAutoSize(WORD fieldId, bool on, int maxHeight) {
+  auto* textWin = dynamic_cast<FormattedTextWin*>(GetFieldWindow(fieldId));
+  if (textWin == nullptr) return;
+  textWin->autoSize = on;
+  textWin->maxHeight = !on ? textWin->height : maxHeight < 1 ? height : maxHeight;
 }
