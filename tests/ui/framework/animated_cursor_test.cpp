@@ -29,7 +29,11 @@ class Cursor : public ::testing::Test {
     // Three 32-pixel frames: red, green, blue.
     WriteStrip("Arrow.png", 96, {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu});
     WriteStrip("Plain.png", 32, {0xFF808080u});
-    folders_.WriteFile("Cursors/Default.ini", "[Arrow.png]\nFrames=3\nHot spot x=40\nHot spot y=2\n");
+    WriteStrip("Zero.png", 32, {0xFF808080u});
+    WriteStrip("Many.png", 32, {0xFF808080u});
+    folders_.WriteFile("Cursors/Default.ini",
+                       "[Arrow.png]\nFrames=3\nHot spot x=40\nHot spot y=2\n[Zero.png]\nFrames=0\n"
+                       "[Many.png]\nFrames=500\n");
   }
   void TearDown() override {
     device_->Release();
@@ -89,6 +93,18 @@ TEST_F(Cursor, AStripWithoutASectionHasOneFrame) {
   g_now += 1000;
   cursor.Animate(0.0f);
   EXPECT_EQ(cursor.Frame(), 1);
+  // Frame counts stay within 1 .. the strip's width: no frame is 0 pixels.
+  struct Case {
+    const char* strip;
+    int frames;
+  };
+  for (const Case& c : {Case{"Zero.png", 1}, Case{"Many.png", 32}}) {
+    AnimatedCursor clamped(device_, folder_.c_str(), c.strip);
+    EXPECT_EQ(clamped.Frames(), c.frames) << c.strip;
+    g_now += 101;
+    clamped.Animate(0.0f);
+    EXPECT_EQ(ShownColour(), 0xFF808080u) << c.strip;
+  }
   AnimatedCursor missing(device_, folder_.c_str(), "Nothing.png");
   EXPECT_TRUE(missing.CursorName().empty());
 }

@@ -133,6 +133,9 @@ TEST_F(CustomList, AGridScrollsByWholeGridRows) {
   for (DWORD k = 0; k < 12; ++k) Row(grid, k, 60, 40);
   EXPECT_EQ(grid->columns, 3);
   EXPECT_EQ(grid->maxScroll, 2);
+  EXPECT_EQ(grid->visiblePerPage, 2);
+  grid->SetEntryExtent(0);  // an extent of 0 leaves the page as it was
+  EXPECT_EQ(grid->visiblePerPage, 2);
   bar->slider->Notify(bar->id, SLIDER_CODE_DRAG, SLM_ABSOLUTE, 2);
   EXPECT_EQ(grid->firstVisible, 6);
   EXPECT_EQ(Shown(grid).front(), 6u);
