@@ -202,31 +202,31 @@ void CustomListBox::SetEntryExtent(int extent) {
   if (extent != 0) visiblePerPage = (horizontal ? width : height) / extent;
 }
 
-int CustomListBox::AddEntry(CCustomListBoxEntry* entry, DWORD group, bool relayout) {
+int CustomListBox::Insert(CCustomListBoxEntry* entry, DWORD group, bool relayout, bool atFront) {
   if (entry == nullptr) return rowCount;
   entry->group = group;
   if (rows.empty()) SetRowExtent(RowExtent(entry));
-  rows.push_back(entry);
+  if (atFront) {
+    rows.push_front(entry);
+  } else {
+    rows.push_back(entry);
+    entry->selected = 0;
+  }
   ++rowCount;
   entry->ownerList = this;
   entry->parent = this;
-  entry->selected = 0;
   if (group != 0) groups.emplace(group, entry);
   if (relayout) Relayout();
   return rowCount;
 }
 
+int CustomListBox::AddEntry(CCustomListBoxEntry* entry, DWORD group, bool relayout) {
+  return Insert(entry, group, relayout, false);
+}
+
+// Keeps the row's selected flag.
 int CustomListBox::AddEntryAtFront(CCustomListBoxEntry* entry, DWORD group, bool relayout) {
-  if (entry == nullptr) return rowCount;
-  entry->group = group;
-  if (rows.empty()) SetRowExtent(RowExtent(entry));
-  rows.push_front(entry);
-  ++rowCount;
-  entry->ownerList = this;
-  entry->parent = this;
-  if (group != 0) groups.emplace(group, entry);
-  if (relayout) Relayout();
-  return rowCount;
+  return Insert(entry, group, relayout, true);
 }
 
 void CustomListBox::SetEntryGroup(DWORD group, CCustomListBoxEntry* entry) {

@@ -147,6 +147,7 @@ class CustomListBox : public MWin {
   bool horizontal = false;
 
  protected:
+  int Insert(CCustomListBoxEntry* entry, DWORD group, bool relayout, bool atFront);
   void UpdateScrollbar();
   void DropRow(CCustomListBoxEntry* row);
   void RebuildGroups();
