@@ -115,6 +115,7 @@ void GameInitialize() {
   // The root input hook comes with the start-up screens; the root window is
   // named now.
   NameRootWindow();
+  CreateToolTipWindow(g_ShellSettings.enableToolTips != 0);
   DebugMessage("Create setup screens.");
   L().gameInitialised = true;
 }

@@ -1,12 +1,15 @@
 #include "shell/root_window.h"
 
 #include <memory>
+#include <string>
 
 #include "shell/frame_loop.h"
 #include "shell/render_device.h"
 #include "shell/shell_links.h"
 #include "ui/framework/key_maps.h"
+#include "ui/framework/font_manager.h"
 #include "ui/framework/mwin.h"
+#include "ui/framework/tool_tip_win.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -58,6 +61,24 @@ void DestroyRootWindow() { g_root.reset(); }
 
 void NameRootWindow() {
   if (g_pRootWindow != nullptr) g_pRootWindow->SetName("mwinAnchor");
+}
+
+void CreateToolTipWindow(bool enabled) {
+  g_bToolTipsEnabled = enabled;
+  if (g_pRootWindow == nullptr || g_pToolTipWindow != nullptr) return;
+  auto* tip = new ToolTipWin(g_pRootWindow, ToolTipWin::kWindowId);
+  tip->fontManager = GetShellFontManager();
+  if (tip->fontManager != nullptr) {
+    std::string fontName;
+    if (SUCCEEDED(tip->fontManager->FindOrCreateFont(fontName, "BankGothic Md BT", -12, false, false, g_pD3DDevice,
+                                                     true)))
+      tip->SetFontName(fontName.c_str());
+  }
+  tip->SetTextColour(0xFF000000);
+  tip->SetBackgroundColour(255, 255, 255, 255);
+  tip->SetBorderColour(0, 0, 0, 255);
+  tip->borderWidth = 3;
+  g_pToolTipWindow = tip;
 }
 
 void CreateKeyMaps() {

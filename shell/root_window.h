@@ -12,6 +12,9 @@ void CreateRootWindow();
 void DestroyRootWindow();
 // Names the root window "mwinAnchor" (GameInitialize).
 void NameRootWindow();
+// The tooltip window under the root (id 999, face "BankGothic Md BT" -12,
+// black on white with a 3-pixel black frame) and its switch.
+void CreateToolTipWindow(bool enabled);
 // The key-map manager with the shell's three maps; ReleaseKeyMaps deletes it.
 void CreateKeyMaps();
 void ReleaseKeyMaps();

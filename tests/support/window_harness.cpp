@@ -14,6 +14,7 @@
 #include "render9/test_hooks.h"
 #include "support/test_support.h"
 #include "ui/framework/font_manager.h"
+#include "ui/framework/tool_tip_win.h"
 #include "ui/framework/key_maps.h"
 #include "ui/framework/texture_painter.h"
 
@@ -24,7 +25,7 @@ namespace {
 WindowHarness* g_Harness = nullptr;
 
 // Win32 button and key flags of pointer messages.
-constexpr DWORD kMkLButton = 0x01, kMkRButton = 0x02, kMkMButton = 0x10;
+constexpr DWORD kMkLButton = 0x01, kMkRButton = 0x02, kMkShift = 0x04, kMkControl = 0x08, kMkMButton = 0x10;
 
 std::vector<std::string> SplitWords(const std::string& line) {
   std::vector<std::string> words;
@@ -277,7 +278,20 @@ LONG WindowHarness::SendPointer(DWORD kind, short x, short y) {
   return DispatchWindowMessage(root_, MWinMessage(kind, 0), keyFlags_, MWinPoint(x, y));
 }
 
-::testing::AssertionResult WindowHarness::Pointer(const std::string& verb, const std::vector<std::string>& words) {
+::testing::AssertionResult WindowHarness::Pointer(const std::string& verb, const std::vector<std::string>& given) {
+  // Trailing SHIFT or CTRL hold that key for this line (mouse key flags).
+  std::vector<std::string> words = given;
+  DWORD held = 0;
+  while (words.size() > 3 && (words.back() == "SHIFT" || words.back() == "CTRL")) {
+    held |= words.back() == "SHIFT" ? kMkShift : kMkControl;
+    words.pop_back();
+  }
+  keyFlags_ |= held;
+  struct Release {
+    DWORD& flags;
+    DWORD bits;
+    ~Release() { flags &= ~bits; }
+  } release{keyFlags_, held};
   long long x = 0, y = 0, delta = 0;
   const bool wheel = verb == "WM_MOUSEWHEEL";
   if (words.size() != (wheel ? 4u : 3u) || !ParseNumber(words[1], &x) || !ParseNumber(words[2], &y) ||

@@ -8,7 +8,8 @@
 // Input replay: a script (tests/fixtures/input/*.txt) holds one message a
 // line; '#' starts a comment. Lines:
 //   WM_MOUSEMOVE x y, WM_LBUTTONDOWN x y, WM_LBUTTONUP x y, WM_LBUTTONDBLCLK
-//   x y (the same for R and M), WM_MOUSEWHEEL x y delta
+//   x y (the same for R and M), WM_MOUSEWHEEL x y delta; a trailing SHIFT
+//   or CTRL holds that key for the line
 //   WM_KEYDOWN key [CTRL] [SHIFT], WM_KEYUP key, WM_CHAR c
 //     key: VK_RETURN, VK_ESCAPE, VK_SPACE, VK_F1 .. VK_F12, VK_LEFT ...,
 //     'A' (a quoted character), or a number

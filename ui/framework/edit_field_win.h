@@ -78,6 +78,16 @@ class classEditFieldWin : public MWin {
   bool IsFieldChecked(WORD fieldId) const;
   void SetFieldHidden(WORD fieldId, bool hide, bool parentInstead);
   void BindField(WORD fieldId, void* pointer);
+  // Sliders and scrollbars (edit_fields_lists.cpp): range max(value,
+  // maximum), then the position value; other controls: nothing.
+  void SetFieldValue(WORD fieldId, int value, int maximum);
+  // Formatted-text controls: the text, wrapped and measured with the
+  // installed font manager.
+  void SetFieldFormattedText(WORD fieldId, const char* text);
+  void SetNamedFormattedText(const char* name, const char* text);
+  // autoSize: the control's height follows its text, up to maxHeight (below
+  // 1: this window's height); off: at most the control's height.
+  void SetFieldAutoSize(WORD fieldId, bool autoSize, int maxHeight);
   static void SetRefreshOnShow(classEditFieldWin* window, DWORD flag);
 
   // Field access by OBJID name; unknown names log "%s: Cannot find OBJID %s".

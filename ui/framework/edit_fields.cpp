@@ -12,6 +12,7 @@
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/font_manager.h"
 #include "ui/framework/push_button.h"
+#include "ui/framework/scrollbar.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/texture_painter.h"
 #include "platform/safeguards.h"
@@ -47,6 +48,8 @@ std::string BaseName(const char* path) {
   return fname;
 }
 
+}  // namespace
+
 // The definition's images into the painter: states 1 to 4 when they have an
 // image and a non-zero alpha, the numbered ones whatever their alpha.
 // Answers which of the states 1 to 4 got images (bit state - 1) and 0x10
@@ -63,8 +66,6 @@ DWORD LoadPainterStates(TexturePainter& painter, const EFDXObjectDef& def, IDire
   }
   return report;
 }
-
-}  // namespace
 
 void* BoundValueAddress(const EFGroup& group, const EFDefinition& definition) {
   // A direct binding names its address; an unbound one (0) has none even
@@ -203,6 +204,7 @@ void MWinEditFields::ApplyFont(const EFDXObjectDef& def, MWin* target, IDirect3D
 MWin* MWinEditFields::MakeControl(EFGroup& group, const EFDXObjectDef& def, MWin* parent, EFDefinition& out,
                                   IDirect3DDevice9* device) {
   MWin* owner = group.owner;
+  if (MWin* listControl = nullptr; MakeListControl(def, parent, out, device, &listControl)) return listControl;
   switch (def.type) {
     case EF_TYPE_STATIC_STRING: {
       auto* label = new StaticString(parent, NextWindowId(), 0);
@@ -257,11 +259,6 @@ MWin* MWinEditFields::MakeControl(EFGroup& group, const EFDXObjectDef& def, MWin
                                                           GetAppHooks()->GetDevice())
                                         : nullptr;
     }
-    if (def.tag == "Tab") {
-      // A slider's thumb: the sliders come with their own control.
-      DebugMessage("EditFields:CreateDX: Slider Parent is NULL");
-      return nullptr;
-    }
   }
   DebugError("%s: Unknown edit field %s type: %s", owner->name, def.objId.c_str(), def.tag.c_str());
   auto* plain = new MWin(parent);
@@ -310,7 +307,8 @@ int MWinEditFields::CreateDX(EFGroup& group, const char* path, std::map<std::str
     efdef.type = def.type;  // a custom type's factory step puts its own code
     MWin* control = MakeControl(group, def, parent, efdef, device);
     if (control != nullptr) {
-      if (control->id == 0) control->id = NextWindowId();
+      // A scrollbar's arrows keep their ids 0 and 1.
+      if (control->id == 0 && dynamic_cast<Scrollbar*>(control->parent) == nullptr) control->id = NextWindowId();
       int left = def.left, top = def.top;
       MWin* controlParent = control->parent;
       if (controlParent != nullptr && controlParent != owner && def.child == 0) {
@@ -319,7 +317,7 @@ int MWinEditFields::CreateDX(EFGroup& group, const char* path, std::map<std::str
         left = x;
         top = y;
       }
-      control->fieldType = static_cast<DWORD>(def.type);
+      control->fieldType = static_cast<DWORD>(def.type == EF_TYPE_STATUS_BAR ? EF_TYPE_SLIDER : def.type);
       control->SetPosition(left, top);
       control->SetSize(def.width, def.height);
       control->flags |= kMadeFromDefinition;
@@ -366,6 +364,10 @@ int MWinEditFields::CreateDX(EFGroup& group, const char* path, std::map<std::str
     if ((def.flags & EFDEF_HIDE) != 0 && control != nullptr) control->Hide(1);
   }
   group.definitions = std::move(out);
+  // Scrollbars lay out the arrows and sliders the later objects configured.
+  for (const EFDefinition& def : group.definitions)
+    if (def.type == EF_TYPE_SCROLLBAR && def.windowId != 0xFFFF)
+      if (MWin* bar = owner->FindWindowById(def.windowId)) bar->SetSize(bar->width, bar->height);
 
   if (cache != nullptr && cache->empty()) {
     *cache = std::move(converted);
@@ -440,7 +442,8 @@ int EditFieldsUpdate(MWinEditFields* container, EFGroup& group, WORD fieldId) {
         break;
       case EF_TYPE_STATIC_STRING:
       case EF_TYPE_FORMATTED_TEXT:
-        if ((def.flags & EFDEF_NO_FILL) == 0) control->SetText(boundText().c_str());
+        if ((def.flags & EFDEF_NO_FILL) == 0 && !MWinEditFields::UpdateListControl(def, control, address))
+          control->SetText(boundText().c_str());
         break;
       case EF_TYPE_BUTTON:
         if ((def.flags & EFDEF_CHECKBOX) != 0) {
@@ -456,7 +459,8 @@ int EditFieldsUpdate(MWinEditFields* container, EFGroup& group, WORD fieldId) {
         break;
       case EF_TYPE_SLIDER:
       case EF_TYPE_SCROLLBAR:
-        break;  // their controls bring their own rows
+        MWinEditFields::UpdateListControl(def, control, address);
+        break;
       case EF_TYPE_PICTURE_BOX:
         control->SetImageState(static_cast<UINT>(*static_cast<const uint8_t*>(address)) + 5);
         break;
@@ -548,9 +552,12 @@ LONG MWinEditFields::HandleMessage(EFGroup& group, DWORD& message, WPARAM& wpara
         refreshAtEnd = def->type == EF_TYPE_ULFLAG && (def->flags & EFDEF_REFRESH_ALL) != 0;
       }
       break;
+    case MWIN_MSG_WHEEL:
+      ListControlMessage(*def, control, address, message, wparam, lparam, &changed, &refreshNow);
+      break;
     case MWIN_MSG_SLIDER:
-      // Sliders and scrollbars bring their own rows.
-      refreshNow = changed;
+      if (!ListControlMessage(*def, control, address, message, wparam, lparam, &changed, &refreshNow))
+        refreshNow = changed;
       break;
     case 0x802D:  // text edited
       if (address != nullptr && control != nullptr) {
@@ -591,9 +598,8 @@ LONG MWinEditFields::HandleMessage(EFGroup& group, DWORD& message, WPARAM& wpara
       message = rewritten;
       return 0;
     case MWIN_MSG_HOVER:
-      // The tooltip window comes with the list controls; until then the
-      // notification is only rewritten.
       message = rewritten;
+      ShowFieldToolTip(control, lparam);
       return 1;
     default:
       break;

@@ -73,6 +73,11 @@ struct EFCustomType {
   EFCustomMessage message = nullptr;
 };
 
+// The definition's images into the painter (states 1 to 4 with an image and
+// a non-zero alpha, the numbered ones whatever their alpha); the loaded
+// states as bits (state - 1), 0x10 for numbered images.
+DWORD LoadPainterStates(TexturePainter& painter, const EFDXObjectDef& def, IDirect3DDevice9* device);
+
 // The image control of Frame, PictureBox and PictureFrame objects.
 class PictureFrame : public MWin {
  public:
@@ -134,6 +139,21 @@ class MWinEditFields {
   MWin* MakeControl(EFGroup& group, const EFDXObjectDef& def, MWin* parent, EFDefinition& out,
                     IDirect3DDevice9* device);
   void ApplyFont(const EFDXObjectDef& def, MWin* target, IDirect3DDevice9* device);
+
+  // The rows of sliders, scrollbars, lists and texts
+  // (edit_fields_lists.cpp). MakeListControl: true when the object is theirs
+  // (*control: its window, or null when it makes none). UpdateListControl
+  // and ListControlMessage: true when the type is theirs.
+  bool MakeListControl(const EFDXObjectDef& def, MWin* parent, EFDefinition& out, IDirect3DDevice9* device,
+                       MWin** control);
+  void AttachSliderThumb(const EFDXObjectDef& def, MWin* parent, IDirect3DDevice9* device);
+  static bool UpdateListControl(const EFDefinition& def, MWin* control, void* address);
+  static bool ListControlMessage(const EFDefinition& def, MWin* control, void* address, DWORD message,
+                                 WPARAM wparam, LPARAM lparam, bool* changed, bool* refreshNow);
+  // Shows the control's tooltip at the hover point (control coordinates).
+  static void ShowFieldToolTip(MWin* control, LPARAM point);
+  // The slider a later "Tab" object without a slider parent belongs to.
+  MWin* lastSlider_ = nullptr;
 
   DWORD state_[4] = {};
   std::list<EFCustomType> customTypes_;  // newest first

@@ -529,14 +529,29 @@ HRESULT ListBox::Render(IDirect3DDevice9* device, FontManager* fontManager) {
       top += it->pixelHeight;
     }
   }
-  // Row looks first, then every text in one sprite batch over them.
-  if (entryPainter != nullptr) {
-    for (const Row& row : rows) {
-      const UINT state = row.item->Selected() ? 2 : row.item == current ? 3 : 0;
-      if (state == 0) continue;
-      entryPainter->SetRect(RECT{screen.left, row.top, screen.left + rowWidth, row.top + row.item->pixelHeight});
-      entryPainter->SetImageState(state);
-      entryPainter->Render(device);
+  // Row looks first (the entry painter's image stretched over each row,
+  // all rows of one state in one call), then every text in one sprite batch.
+  if (entryPainter != nullptr && entryPainter->vertices().size() >= 4) {
+    const std::vector<SCREENVERTEX>& look = entryPainter->vertices();
+    for (UINT state = 2; state <= 3; ++state) {
+      entryQuads.clear();
+      const D3DCOLOR tint = entryPainter->StateColour(state);
+      for (const Row& row : rows) {
+        if ((state == 2) != row.item->Selected() || (state == 3 && row.item != current)) continue;
+        const float left = static_cast<float>(screen.left) - 0.5f, right = static_cast<float>(screen.left + rowWidth) - 0.5f;
+        const float top = static_cast<float>(row.top) - 0.5f,
+                    bottom = static_cast<float>(row.top + row.item->pixelHeight) - 0.5f;
+        const float xs[4] = {left, left, right, right}, ys[4] = {bottom, top, bottom, top};
+        for (int corner = 0; corner < 4; ++corner) {
+          SCREENVERTEX vertex = look[static_cast<std::size_t>(corner)];
+          vertex.x = xs[corner];
+          vertex.y = ys[corner];
+          if (tint != 0) vertex.colour = tint;
+          entryQuads.push_back(vertex);
+        }
+      }
+      if (!entryQuads.empty())
+        entryPainter->RenderState(device, state, entryQuads, static_cast<UINT>(entryQuads.size() / 4));
     }
   }
   ID3DXSprite* drawSprite = FindSprite();

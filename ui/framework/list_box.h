@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/framework/layered_canvas.h"
 #include "ui/framework/mwin.h"
 
 class MemManager;
@@ -148,6 +149,8 @@ class ListBox : public MWin {
   DWORD fixedLines = 1;
   DWORD inputOff = 0;
   TexturePainter* entryPainter = nullptr;
+  // The row looks of one frame, four corners a row.
+  std::vector<SCREENVERTEX> entryQuads;
 
  private:
   // Bytes of the column data of text.

@@ -19,8 +19,6 @@ MWin* g_pFocusWindow = nullptr;
 MWin* g_pFocusLockWindow = nullptr;
 MWin* g_pHoverWindow = nullptr;
 WORD g_WindowIdCounter = 1;
-MWin* g_pToolTipWindow = nullptr;
-bool g_bToolTipsEnabled = true;
 
 WORD NextWindowId() {
   const WORD id = g_WindowIdCounter;
@@ -89,7 +87,6 @@ MWin::~MWin() {
   texturePainter = nullptr;
   ReleaseSprite();
   if (g_pRootWindow == this) g_pRootWindow = nullptr;
-  if (g_pToolTipWindow == this) g_pToolTipWindow = nullptr;
 }
 
 // Every global naming the window lets go of it; the lock's marks on the

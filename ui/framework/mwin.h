@@ -332,12 +332,6 @@ struct WindowListNode {
 };
 void NotifyWindowList(WindowListNode* first, DWORD message, WPARAM wparam, LPARAM lparam);
 
-// The tooltip window and its switch (the "EnableToolTips" preference); the
-// cursor and tooltip module and the shell set them. Until then there is no
-// tooltip window and tooltips count as enabled.
-extern MWin* g_pToolTipWindow;
-extern bool g_bToolTipsEnabled;
-
 extern MWin* g_pRootWindow;
 extern MWin* g_pCaptureWindow;
 extern MWin* g_pFocusWindow;

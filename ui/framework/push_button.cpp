@@ -7,6 +7,7 @@
 #include "render9/d3dx9core.h"
 #include "ui/framework/font_manager.h"
 #include "ui/framework/key_maps.h"
+#include "ui/framework/tool_tip_win.h"
 #include "platform/safeguards.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "button_panel.h"
+#include "ui/framework/tool_tip_win.h"
 
 namespace {
 
@@ -88,11 +89,10 @@ TEST_F(Harness, ModifiersAndReleasesReachTheMaps) {
 }
 
 TEST_F(Harness, AHoverAtTheRootHidesTheTooltipWindow) {
-  auto* tip = new MWin(harness_.root());
+  auto* tip = new ToolTipWin(harness_.root(), ToolTipWin::kWindowId);
   tip->SetName("tip");
   tip->SetPosition(600, 600);
-  tip->SetSize(100, 100);
-  tip->flags |= MWF_MOUSE_TRANSPARENT;
+  tip->Show();
   g_pToolTipWindow = tip;
   EXPECT_TRUE(harness_.RunText("WM_MOUSEMOVE 900 50\nEXPECT HIDDEN tip\n"));
 }
