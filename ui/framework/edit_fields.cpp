@@ -6,10 +6,12 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "core/mem_manager.h"
 #include "core/resource_pack.h"
 #include "core/string_table.h"
 #include "platform/files.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/entry_field.h"
 #include "ui/framework/font_manager.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_registry.h"
@@ -240,6 +242,14 @@ MWin* MWinEditFields::MakeControl(EFGroup& group, const EFDXObjectDef& def, MWin
     case EF_TYPE_FONT:
       ApplyFont(def, parent, device);
       return nullptr;
+    // ---- entry and value controls
+    case EF_TYPE_STRING: {
+      auto* field = new EntryField(parent, &g_EditFieldsMemManager, NextWindowId());
+      field->SetTextOffset(2, 2);
+      field->SetMaxLength(static_cast<DWORD>(def.maximum));
+      field->SetFixedSize(true);
+      return field;
+    }
     case EF_TYPE_LISTBOX_ENTRY:
       return nullptr;  // it configures its list
     default:
