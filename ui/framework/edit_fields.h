@@ -134,6 +134,7 @@ class MWinEditFields {
   MWin* MakeControl(EFGroup& group, const EFDXObjectDef& def, MWin* parent, EFDefinition& out,
                     IDirect3DDevice9* device);
   void ApplyFont(const EFDXObjectDef& def, MWin* target, IDirect3DDevice9* device);
+  void LinkToParentControl(MWin* control, const EFDXObjectDef& def);
 
   DWORD state_[4] = {};
   std::list<EFCustomType> customTypes_;  // newest first
