@@ -11,8 +11,10 @@
 #include "core/string_table.h"
 #include "platform/files.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/combo_box.h"
 #include "ui/framework/entry_field.h"
 #include "ui/framework/galleries.h"
+#include "ui/framework/list_box.h"
 #include "ui/framework/font_manager.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_registry.h"
@@ -253,6 +255,8 @@ MWin* MWinEditFields::MakeControl(EFGroup& group, const EFDXObjectDef& def, MWin
       field->SetFixedSize(true);
       return field;
     }
+    case EF_TYPE_COMBO_BOX:
+      return new ComboBox(parent, NextWindowId());
     case EF_TYPE_SLIDESHOW: {
       auto* show = new SlideShow(parent);
       show->SetName(def.objId.c_str());
@@ -307,12 +311,23 @@ MWin* MWinEditFields::MakeControl(EFGroup& group, const EFDXObjectDef& def, MWin
   return plain;
 }
 
-// Parts of spinners and galleries: the parent control takes them as its
-// buttons, value text or picture slots, with the window ids it answers to.
+// Parts of combo boxes, spinners and galleries: the parent control takes
+// them as its list, buttons, text or picture slots, with the window ids it answers to.
 void MWinEditFields::LinkToParentControl(MWin* control, const EFDXObjectDef& def) {
   MWin* parent = control->parent;
   auto has = [&](const char* word) { return def.objId.find(word) != std::string::npos; };
-  if (auto* spinner = dynamic_cast<Spinner*>(parent)) {
+  if (auto* combo = dynamic_cast<ComboBox*>(parent)) {
+    if (auto* list = dynamic_cast<ListBox*>(control)) {
+      combo->list = list;
+      list->flags &= ~static_cast<DWORD>(LBF_MULTIPLE);
+      list->Hide(1);
+    } else if (auto* label = dynamic_cast<StaticString*>(control)) {
+      combo->textWindow = label;
+    } else if (auto* button = dynamic_cast<PushButton*>(control)) {
+      combo->button = button;
+      button->SetHoverHighlight(0);
+    }
+  } else if (auto* spinner = dynamic_cast<Spinner*>(parent)) {
     if (auto* label = dynamic_cast<StaticString*>(control); label != nullptr && def.type == EF_TYPE_STATIC_STRING) {
       spinner->display = label;
       label->flags &= ~static_cast<DWORD>(MWF_MOUSE_TRANSPARENT);

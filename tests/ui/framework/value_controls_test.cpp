@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/mem_manager.h"
 #include "platform/crt_rand.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
+#include "ui/framework/combo_box.h"
 #include "ui/framework/galleries.h"
+#include "ui/framework/key_maps.h"
+#include "ui/framework/list_box.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/spinner.h"
 #include "ui/framework/value_displays.h"
@@ -235,6 +239,67 @@ TEST_F(ValueControls, SlideShowsNeedTwoImagesAndDrawFromTheirOwnStream) {
   EXPECT_EQ(plat::crt_rand(), ruleDraw);  // the rules' stream never moved
   show->Tick(1000);
   EXPECT_NEAR(show->GetAlpha(), SlideShow::kFadeSpeed * 1.1f, 1e-4f);
+}
+
+ComboBox* MakeCombo(MWin* owner, std::initializer_list<const char*> entries) {
+  auto* combo = new ComboBox(owner, 40);
+  combo->SetPosition(10, 10);
+  combo->SetSize(120, 20);
+  combo->textWindow = new StaticString(combo, 41, 0);
+  combo->textWindow->SetSize(100, 20);
+  combo->list = new ListBox(combo, &g_EditFieldsMemManager, 42);
+  combo->list->SetPosition(0, 20);
+  combo->list->SetSize(120, 60);
+  combo->list->SetLineHeight(14);
+  combo->list->flags |= 0x940000;  // the screen builder's list flags
+  combo->list->Hide(1);
+  for (const char* entry : entries) combo->AddItem(entry, -1, 0);
+  return combo;
+}
+
+TEST_F(ValueControls, ComboBoxesRefuseEmptyTextsAndStepWithTheWheel) {
+  ComboBox* combo = MakeCombo(owner_, {"Alpha", "Beta", "Gamma"});
+  EXPECT_EQ(combo->AddItem("", -1, 0), 0);
+  EXPECT_EQ(combo->AddItem(nullptr, -1, 0), 0);
+  EXPECT_EQ(combo->GetCount(), 3);
+  combo->SelectById(1, false);
+  EXPECT_TRUE(harness_.notifications().empty());
+  struct Step {
+    int delta;
+    int index;
+  };
+  for (const Step& step : {Step{120, 2}, Step{120, 2}, Step{-120, 1}, Step{-120, 0}, Step{-120, 0}}) {
+    harness_.hooks().SetMouseState(20, 15, step.delta, 0);
+    combo->OnMessage(MWinMessage(MWIN_MSG_WHEEL, 0), 0, MWinPoint(10, 5));
+    EXPECT_EQ(combo->GetSelectedIndex(), step.index) << step.delta;
+  }
+  EXPECT_STREQ(combo->textWindow->GetText(), "Alpha");
+  // Three changes, each told as 0x8045 with the index.
+  std::vector<WPARAM> told;
+  for (const auto& n : harness_.notifications())
+    if (MWinKind(n.message) == kComboSelectKind) told.push_back(n.wparam);
+  EXPECT_EQ(told, (std::vector<WPARAM>{2, 1, 0}));
+}
+
+TEST_F(ValueControls, ComboBoxTypeAheadAndEscape) {
+  ComboBox* combo = MakeCombo(owner_, {"Alpha", "Beta", "Gamma"});
+  combo->SelectFirst();
+  combo->OnMessage(MWinMessage(MWIN_MSG_CHAR, 40), 'b', 0);
+  EXPECT_EQ(combo->GetSelectedIndex(), 1);
+  EXPECT_EQ(combo->TypedPrefix(), "b");
+  combo->OnMessage(MWinMessage(MWIN_MSG_CHAR, 40), kKeyBackspace, 0);
+  EXPECT_EQ(combo->TypedPrefix(), "");
+  EXPECT_EQ(combo->GetSelectedIndex(), 1);
+  combo->OnMessage(MWinMessage(MWIN_MSG_CHAR, 40), 'A', 0);
+  EXPECT_EQ(combo->GetSelectedIndex(), 0);  // backwards, case ignored
+
+  combo->OnMessage(MWinMessage(MWIN_MSG_ACTIVATE, 0), 0, 0);
+  EXPECT_TRUE(combo->IsOpen());
+  EXPECT_FALSE(combo->list->IsHidden());
+  combo->OnMessage(MWinMessage(MWIN_MSG_KEY_DOWN, 40), kKeyEscape, 0);
+  EXPECT_FALSE(combo->IsOpen());
+  EXPECT_TRUE(combo->list->IsHidden());
+  EXPECT_EQ(combo->GetSelectedIndex(), 0);
 }
 
 }  // namespace
