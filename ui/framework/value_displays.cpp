@@ -279,11 +279,10 @@ void Dial::Create() {
   radius_ = static_cast<float>(std::min(screen.right - screen.left, screen.bottom - screen.top)) / 2.0f;
   centreX_ = static_cast<float>(screen.left + screen.right) / 2.0f;
   centreY_ = static_cast<float>(screen.top + screen.bottom) / 2.0f;
-  const D3DCOLOR black = 0xFF000000u;
-  base_[0] = MakeVertex2D(centreX_ - 0.1f * radius_, centreY_, black);
-  base_[1] = MakeVertex2D(centreX_, centreY_ - radius_, black);
-  base_[2] = MakeVertex2D(centreX_ + 0.1f * radius_, centreY_, black);
-  base_[3] = MakeVertex2D(centreX_, centreY_ + radius_ / 3.0f, black);
+  base_[0] = MakeVertex2D(centreX_ - 0.1f * radius_, centreY_, needleColour_);
+  base_[1] = MakeVertex2D(centreX_, centreY_ - radius_, needleColour_);
+  base_[2] = MakeVertex2D(centreX_ + 0.1f * radius_, centreY_, needleColour_);
+  base_[3] = MakeVertex2D(centreX_, centreY_ + radius_ / 3.0f, needleColour_);
   SetAngleDegrees(angleDegrees_);
 }
 
@@ -312,6 +311,7 @@ void Dial::SetStepRadians(float step) {
 }
 
 void Dial::SetColour(D3DCOLOR argb) {
+  needleColour_ = argb;
   for (int i = 0; i < 4; ++i) base_[i].colour = needle_[i].colour = argb;
 }
 

@@ -132,6 +132,7 @@ class Dial : public MWin {
   void SetStepRadians(float step);
   float GetStepDegrees() const { return step_; }
   void SetMode(DWORD mode) { mode_ = mode; }
+  // The needle's colour (kept when the dial is created later).
   void SetColour(D3DCOLOR argb);
   // The angle of a point in the control's coordinates, snapped to the step;
   // false (nothing changes) at the very centre.
@@ -147,6 +148,7 @@ class Dial : public MWin {
   float radius_ = 0, centreX_ = 0, centreY_ = 0;
   float step_ = 0;
   DWORD mode_ = 0;
+  D3DCOLOR needleColour_ = 0xFF000000u;  // black until set
   Vertex2D base_[4] = {};
   Vertex2D needle_[4] = {};
   MWin* savedFocusLock_ = nullptr;
