@@ -21,13 +21,13 @@ D3DCOLOR Shaded(const ColourShare& share, bool shaded) {
                     std::clamp(share.blue, 0.0f, 1.0f) * f, share.alpha);
 }
 
-// True when the window is in the tree under the root (pointers only).
-bool InTree(MWin* root, const MWin* window) {
-  if (root == nullptr) return false;
-  if (root == window) return true;
-  for (int i = 0; i < root->ChildCount(); ++i)
-    if (InTree(root->GetChildAt(i), window)) return true;
-  return false;
+// The text and the children over a control's own drawing.
+HRESULT RenderTextAndChildren(MWin* window, IDirect3DDevice9* device, FontManager* fontManager) {
+  const HRESULT result = window->RenderText(device, fontManager);
+  // Re-read each step: a window may be unlinked while the tree draws.
+  for (int i = 0; i < window->ChildCount(); ++i)
+    if (MWin* child = window->GetChildAt(i)) child->Render(device, fontManager);
+  return result;
 }
 
 }  // namespace
@@ -147,10 +147,7 @@ HRESULT PictoGraph::Render(IDirect3DDevice9* device, FontManager* fontManager) {
   if (IsHidden()) return E_FAIL;
   if (texturePainter != nullptr && !levelScales_.empty() && value_ != 0 && !vertices_.empty())
     texturePainter->RenderState(device, 1, vertices_, QuadCount());
-  const HRESULT result = RenderText(device, fontManager);
-  for (int i = 0; i < ChildCount(); ++i)
-    if (MWin* child = GetChildAt(i)) child->Render(device, fontManager);
-  return result;
+  return RenderTextAndChildren(this, device, fontManager);
 }
 
 // ---- PieBar
@@ -206,10 +203,7 @@ HRESULT PieBar::Render(IDirect3DDevice9* device, FontManager* fontManager) {
   if (texturePainter != nullptr) texturePainter->Render(device);
   for (const Segment& segment : segments_)
     if (segment.length > 1.0f) DrawUntexturedPrimitives(device, D3DPT_TRIANGLESTRIP, segment.strip, 4);
-  const HRESULT result = RenderText(device, fontManager);
-  for (int i = 0; i < ChildCount(); ++i)
-    if (MWin* child = GetChildAt(i)) child->Render(device, fontManager);
-  return result;
+  return RenderTextAndChildren(this, device, fontManager);
 }
 
 // ---- PieGraph
@@ -260,10 +254,7 @@ HRESULT PieGraph::Render(IDirect3DDevice9* device, FontManager* fontManager) {
   if (texturePainter != nullptr) texturePainter->Render(device);
   for (const Slice& slice : slices_)
     if (slice.steps > 0) DrawUntexturedPrimitives(device, D3DPT_TRIANGLEFAN, slice.fan.data(), slice.steps);
-  const HRESULT result = RenderText(device, fontManager);
-  for (int i = 0; i < ChildCount(); ++i)
-    if (MWin* child = GetChildAt(i)) child->Render(device, fontManager);
-  return result;
+  return RenderTextAndChildren(this, device, fontManager);
 }
 
 // ---- Dial
@@ -349,7 +340,10 @@ LONG Dial::OnMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
   switch (kind) {
     case MWIN_MSG_LBUTTON_DOWN:
       if (!SetAngleFromPoint(MWinPointX(lparam), MWinPointY(lparam))) return 0;
-      savedFocusLock_ = LockFocus();
+      if (MWin* previous = LockFocus(); previous != nullptr)
+        savedFocusLock_ = previous->Serial();
+      else
+        savedFocusLock_ = 0;
       flags |= MWF_DIAL_DRAGGING;
       Notify();
       return 1;
@@ -362,10 +356,10 @@ LONG Dial::OnMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
     case MWIN_MSG_LBUTTON_UP:
     case 0x800F: {
       if (g_pFocusLockWindow == this) UnlockFocus();
-      MWin* previous = savedFocusLock_;
-      savedFocusLock_ = nullptr;
       // The earlier holder may have been freed while the dial was held.
-      if (previous != nullptr && InTree(g_pRootWindow, previous)) previous->LockFocus();
+      MWin* previous = savedFocusLock_ != 0 ? MWin::FindBySerial(savedFocusLock_) : nullptr;
+      savedFocusLock_ = 0;
+      if (previous != nullptr) previous->LockFocus();
       flags &= ~MWF_DIAL_DRAGGING;
       if (!SetAngleFromPoint(MWinPointX(lparam), MWinPointY(lparam))) return 0;
       Notify();
@@ -404,8 +398,5 @@ HRESULT Dial::Render(IDirect3DDevice9* device, FontManager* fontManager) {
   if (IsCreated() == 0) Create();
   if (texturePainter != nullptr) texturePainter->Render(device);
   DrawUntexturedPrimitives(device, D3DPT_TRIANGLEFAN, needle_, 2);
-  const HRESULT result = RenderText(device, fontManager);
-  for (int i = 0; i < ChildCount(); ++i)
-    if (MWin* child = GetChildAt(i)) child->Render(device, fontManager);
-  return result;
+  return RenderTextAndChildren(this, device, fontManager);
 }

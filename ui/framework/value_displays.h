@@ -151,5 +151,5 @@ class Dial : public MWin {
   D3DCOLOR needleColour_ = 0xFF000000u;  // black until set
   Vertex2D base_[4] = {};
   Vertex2D needle_[4] = {};
-  MWin* savedFocusLock_ = nullptr;
+  std::uint64_t savedFocusLock_ = 0;  // serial of the earlier lock holder
 };

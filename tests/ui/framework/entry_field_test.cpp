@@ -10,6 +10,7 @@
 
 #include "core/mem_manager.h"
 #include "tests/support/test_support.h"
+#include "edit_field_panel.h"
 #include "tests/support/window_harness.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/key_maps.h"
@@ -166,21 +167,11 @@ class EntryScreen : public classEditFieldWin {
     created = CreateFromDefinition(path.c_str()) == 0;
     BindField(GetFieldId("Name"), text);
     UpdateFields();
-    harness.SetOwnerUnderTest(this);
-    harness.SetBoundReader([this](const std::string& name, std::string* value) {
+    AttachScreenToHarness(harness, this, [this](const std::string& name, std::string* value) {
       if (name != "Name") return false;
       *value = text;
       return true;
     });
-    harness.SetSenderIdReader([this](MWin* sender, WORD* id) {
-      const int field = MWinEditFields::FieldOfWindowId(efGroup, sender->id);
-      if (field < 0) return false;
-      *id = static_cast<WORD>(field);
-      return true;
-    });
-    g_EditFieldMessageTap = [](classEditFieldWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
-      qvtest::WindowHarness::RecordNotification(window, message, wparam, lparam);
-    };
     Show();
   }
   ~EntryScreen() override { g_EditFieldMessageTap = nullptr; }

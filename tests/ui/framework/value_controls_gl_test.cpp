@@ -7,6 +7,7 @@
 
 #include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
+#include "edit_field_panel.h"
 #include "tests/support/window_harness.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/spinner.h"
@@ -44,21 +45,11 @@ class ValuePanel : public classEditFieldWin {
       dial->SetStepDegrees(90);
     }
     UpdateFields();
-    harness.SetOwnerUnderTest(this);
-    harness.SetBoundReader([this](const std::string& field, std::string* value) {
+    AttachScreenToHarness(harness, this, [this](const std::string& field, std::string* value) {
       if (field != "Name") return false;
       *value = name;
       return true;
     });
-    harness.SetSenderIdReader([this](MWin* sender, WORD* id) {
-      const int field = MWinEditFields::FieldOfWindowId(efGroup, sender->id);
-      if (field < 0) return false;
-      *id = static_cast<WORD>(field);
-      return true;
-    });
-    g_EditFieldMessageTap = [](classEditFieldWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
-      qvtest::WindowHarness::RecordNotification(window, message, wparam, lparam);
-    };
     Show();
   }
   ~ValuePanel() override { g_EditFieldMessageTap = nullptr; }
