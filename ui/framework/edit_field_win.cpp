@@ -7,6 +7,7 @@
 #include "platform/text.h"
 #include "scene3d/resource_manager.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/entry_field.h"
 #include "ui/framework/named_textures.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/texture_painter.h"
@@ -142,6 +143,25 @@ void classEditFieldWin::SetFieldText(WORD fieldId, const char* text) {
 const char* classEditFieldWin::GetFieldText(WORD fieldId) const {
   MWin* control = GetFieldWindow(fieldId);
   return control != nullptr ? control->GetText() : nullptr;
+}
+
+void classEditFieldWin::SetFieldEntryText(WORD fieldId, const char* text, DWORD maxLength) {
+  auto* field = dynamic_cast<EntryField*>(GetFieldWindow(fieldId));
+  if (field == nullptr) return;
+  if (field->IsFixedSize() && maxLength != 0) field->SetMaxLength(maxLength);
+  field->SetText(text);
+}
+
+void classEditFieldWin::SetReadOnlyField(WORD fieldId, bool readOnly) {
+  auto* field = dynamic_cast<EntryField*>(GetFieldWindow(fieldId));
+  if (field == nullptr) return;
+  field->SetReadOnly(readOnly);
+  field->OnStateChanged();
+}
+
+const char* classEditFieldWin::GetFieldEntryText(WORD fieldId) const {
+  auto* field = dynamic_cast<EntryField*>(GetFieldWindow(fieldId));
+  return field != nullptr ? field->GetText() : nullptr;
 }
 
 void classEditFieldWin::SetFieldNumber(WORD fieldId, LONG value, bool isSigned, const char* suffix) {

@@ -69,6 +69,12 @@ class classEditFieldWin : public MWin {
   const char* GetFieldText(WORD fieldId) const;
   const char* GetFieldString(WORD fieldId) const { return GetFieldText(fieldId); }
   void SetFieldNumber(WORD fieldId, LONG value, bool isSigned, const char* suffix);
+  // Entry fields: a fixed-size field takes a nonzero maxLength as its new
+  // capacity before the text; the read-only flag; the field's text (null
+  // for a field that is no entry field).
+  void SetFieldEntryText(WORD fieldId, const char* text, DWORD maxLength);
+  void SetReadOnlyField(WORD fieldId, bool readOnly);
+  const char* GetFieldEntryText(WORD fieldId) const;
   void FitToField(WORD fieldId);
   void SetFieldTextColour(WORD fieldId, D3DCOLOR argb);
   void SetFieldTextColourRGBA(WORD fieldId, int red, int green, int blue, int alpha);

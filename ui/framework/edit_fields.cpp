@@ -6,15 +6,22 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "core/mem_manager.h"
 #include "core/resource_pack.h"
 #include "core/string_table.h"
 #include "platform/files.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/combo_box.h"
+#include "ui/framework/entry_field.h"
+#include "ui/framework/galleries.h"
+#include "ui/framework/list_box.h"
 #include "ui/framework/font_manager.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/scrollbar.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/framework/spinner.h"
 #include "ui/framework/texture_painter.h"
+#include "ui/framework/value_displays.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -242,6 +249,41 @@ MWin* MWinEditFields::MakeControl(EFGroup& group, const EFDXObjectDef& def, MWin
     case EF_TYPE_FONT:
       ApplyFont(def, parent, device);
       return nullptr;
+    // ---- entry and value controls
+    case EF_TYPE_STRING: {
+      auto* field = new EntryField(parent, &g_EditFieldsMemManager, NextWindowId());
+      field->SetTextOffset(2, 2);
+      field->SetMaxLength(static_cast<DWORD>(def.maximum));
+      field->SetFixedSize(true);
+      return field;
+    }
+    case EF_TYPE_COMBO_BOX:
+      return new ComboBox(parent, NextWindowId());
+    case EF_TYPE_SLIDESHOW: {
+      auto* show = new SlideShow(parent);
+      show->SetName(def.objId.c_str());
+      show->id = NextWindowId();
+      show->context.group = &group;
+      show->context.container = this;
+      show->messageContext = &show->context;
+      return show;
+    }
+    case EF_TYPE_SPINNER:
+    case EF_TYPE_IMAGE_SELECT_WND:
+    case EF_TYPE_PICTOGRAPH:
+    case EF_TYPE_PIE_BAR:
+    case EF_TYPE_PIE_GRAPH:
+    case EF_TYPE_DIAL: {
+      MWin* made = def.type == EF_TYPE_SPINNER            ? static_cast<MWin*>(new Spinner(parent))
+                   : def.type == EF_TYPE_IMAGE_SELECT_WND ? static_cast<MWin*>(new ImageSelectWnd(parent))
+                   : def.type == EF_TYPE_PICTOGRAPH       ? static_cast<MWin*>(new PictoGraph(parent))
+                   : def.type == EF_TYPE_PIE_BAR          ? static_cast<MWin*>(new PieBar(parent))
+                   : def.type == EF_TYPE_PIE_GRAPH        ? static_cast<MWin*>(new PieGraph(parent))
+                                                          : static_cast<MWin*>(new Dial(parent));
+      made->SetName(def.objId.c_str());
+      made->id = NextWindowId();
+      return made;
+    }
     case EF_TYPE_LISTBOX_ENTRY:
       return nullptr;  // it configures its list
     default:
@@ -264,6 +306,49 @@ MWin* MWinEditFields::MakeControl(EFGroup& group, const EFDXObjectDef& def, MWin
   auto* plain = new MWin(parent);
   plain->id = NextWindowId();
   return plain;
+}
+
+// Parts of combo boxes, spinners and galleries: the parent control takes
+// them as its list, buttons, text or picture slots, with the window ids it answers to.
+void MWinEditFields::LinkToParentControl(MWin* control, const EFDXObjectDef& def) {
+  MWin* parent = control->parent;
+  auto has = [&](const char* word) { return def.objId.find(word) != std::string::npos; };
+  if (auto* combo = dynamic_cast<ComboBox*>(parent)) {
+    if (auto* list = dynamic_cast<ListBox*>(control)) {
+      combo->list = list;
+      list->flags &= ~static_cast<DWORD>(LBF_MULTIPLE);
+      list->Hide(1);
+    } else if (auto* label = dynamic_cast<StaticString*>(control)) {
+      combo->textWindow = label;
+    } else if (auto* button = dynamic_cast<PushButton*>(control)) {
+      combo->button = button;
+      button->SetHoverHighlight(0);
+    }
+  } else if (auto* spinner = dynamic_cast<Spinner*>(parent)) {
+    if (auto* label = dynamic_cast<StaticString*>(control); label != nullptr && def.type == EF_TYPE_STATIC_STRING) {
+      spinner->display = label;
+      label->flags &= ~static_cast<DWORD>(MWF_MOUSE_TRANSPARENT);
+      label->id = kSpinnerDisplayId;
+    } else if (auto* button = dynamic_cast<PushButton*>(control)) {
+      if (has("Up")) {
+        spinner->upButton = button;
+        button->id = kSpinnerUpId;
+      } else if (has("Down")) {
+        spinner->downButton = button;
+        button->id = kSpinnerDownId;
+      }
+    }
+  } else if (auto* gallery = dynamic_cast<ImageSelectWnd*>(parent)) {
+    if (auto* button = dynamic_cast<PushButton*>(control)) {
+      const bool one = has("One");
+      if (has("Left") || has("Up"))
+        button->id = one ? 3 : 1;
+      else if (has("Right") || has("Down"))
+        button->id = one ? 2 : 0;
+    } else if (dynamic_cast<PictureFrame*>(control) != nullptr && dynamic_cast<SlideShow*>(control) == nullptr) {
+      gallery->AddSlot(control);
+    }
+  }
 }
 
 int MWinEditFields::CreateDX(EFGroup& group, const char* path, std::map<std::string, WORD>* nameMap,
@@ -325,6 +410,7 @@ int MWinEditFields::CreateDX(EFGroup& group, const char* path, std::map<std::str
       control->EnableColourize(static_cast<DWORD>(def.hueShift));
       if (controlParent != nullptr && (controlParent->flags & kInheritedFlag) == 0)
         control->flags &= ~kInheritedFlag;
+      LinkToParentControl(control, def);
       if (toolTips && g_pToolTipTable != nullptr) {
         if (const char* tip = g_pToolTipTable->GetString(tableName.c_str(), control->name, 1, 0)) {
           control->SetToolTipText(tip);

@@ -139,6 +139,7 @@ class MWinEditFields {
   MWin* MakeControl(EFGroup& group, const EFDXObjectDef& def, MWin* parent, EFDefinition& out,
                     IDirect3DDevice9* device);
   void ApplyFont(const EFDXObjectDef& def, MWin* target, IDirect3DDevice9* device);
+  void LinkToParentControl(MWin* control, const EFDXObjectDef& def);
 
   // The rows of sliders, scrollbars, lists and texts
   // (edit_fields_lists.cpp). MakeListControl: true when the object is theirs

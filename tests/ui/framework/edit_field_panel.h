@@ -8,11 +8,30 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "ui/framework/edit_field_win.h"
+
+// Makes the screen the owner under test: what reaches its procedure is
+// recorded (through the message tap) with the senders' field ids, and
+// EXPECT BOUND asks the reader. The screen clears the tap when it goes.
+inline void AttachScreenToHarness(qvtest::WindowHarness& harness, classEditFieldWin* screen,
+                                  qvtest::WindowHarness::BoundReader reader) {
+  harness.SetOwnerUnderTest(screen);
+  harness.SetBoundReader(std::move(reader));
+  harness.SetSenderIdReader([screen](MWin* sender, WORD* id) {
+    const int field = MWinEditFields::FieldOfWindowId(screen->efGroup, sender->id);
+    if (field < 0) return false;
+    *id = static_cast<WORD>(field);
+    return true;
+  });
+  g_EditFieldMessageTap = [](classEditFieldWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+    qvtest::WindowHarness::RecordNotification(window, message, wparam, lparam);
+  };
+}
 
 class EditFieldPanel : public classEditFieldWin {
  public:
@@ -30,21 +49,11 @@ class EditFieldPanel : public classEditFieldWin {
     BindField(GetFieldId("Check"), &flags);
     BindField(GetFieldId("Label"), text);
     SetFieldText(GetFieldId("Ok"), "Press");
-    harness.SetOwnerUnderTest(this);
-    harness.SetBoundReader([this](const std::string& name, std::string* value) {
+    AttachScreenToHarness(harness, this, [this](const std::string& name, std::string* value) {
       if (name != "Flags") return false;
       *value = std::to_string(flags);
       return true;
     });
-    harness.SetSenderIdReader([this](MWin* sender, WORD* id) {
-      const int field = MWinEditFields::FieldOfWindowId(efGroup, sender->id);
-      if (field < 0) return false;
-      *id = static_cast<WORD>(field);
-      return true;
-    });
-    g_EditFieldMessageTap = [](classEditFieldWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
-      qvtest::WindowHarness::RecordNotification(window, message, wparam, lparam);
-    };
     Show();
   }
   ~EditFieldPanel() override { g_EditFieldMessageTap = nullptr; }
