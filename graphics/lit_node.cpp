@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/starbox.h"
 #include "scene3d/render_state_manager.h"
 #include "scene3d/scene.h"
 #include "platform/safeguards.h"
@@ -67,6 +68,11 @@ void ApplyGraphicsPreferences(GraphicsPreferenceReader read, void* context) {
   const float level = static_cast<float>(ambient) * 0.01f;
   const D3DXCOLOR colour(level, level, level, 1.0f);
   SetGlobalAmbient(&colour);
+
+  StarboxPreferences& stars = GetStarboxPreferences();
+  stars.backgroundStars = read(context, "Display", "BackgroundStars", 1500);
+  stars.backgroundNebulas = read(context, "Display", "BackgroundNebulas", 40);
+  stars.forceNoPointSprites = read(context, "Video", "GfxForceNoPointSprites", 0) == 1;
 }
 
 void FetchLitEffectHandles(ID3DXEffect* effect, LitEffectHandles* handles) {

@@ -89,7 +89,8 @@ using GraphicsPreferenceReader = int (*)(void* context, const char* section, con
 // Applied once at start-up: the global ambient from "AmbientLight" of
 // "Video" (0 to 100, as value × 0.01 on red, green and blue, alpha 1) and
 // every class's switches from "GfxForceTnL" (on at 1) and the class's own
-// no-texture key (on at 1).
+// no-texture key (on at 1), and the star boxes' preferences
+// (GetStarboxPreferences).
 void ApplyGraphicsPreferences(GraphicsPreferenceReader read, void* context);
 
 // Effect-path handles of a lit graphic: matrices and time by semantic, the
