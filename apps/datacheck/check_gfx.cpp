@@ -30,15 +30,45 @@ constexpr int kMaxDepth = 32;
 // Files the built library and effects ask the resource manager for, by the
 // names they use.
 const char* const kNeededNames[] = {
-    "gfx\\particles\\particle.png", "gfx\\particles\\light.png",     "gfx\\particles\\smoke.png",
-    "gfx\\particles\\Fire.png",     "gfx\\explosions\\Exp_01.png",   "gfx\\explosions\\exp_01.png",
-    "gfx\\explosions\\Exp_02.png",  "gfx\\explosions\\Exp_03.png",   "gfx\\explosions\\Exp_04.png",
-    "gfx\\explosions\\Exp_05.png",  "gfx\\explosions\\Exp_06.png",   "gfx\\explosions\\Exp_07.png",
-    "gfx\\explosions\\Exp_08.png",  "gfx\\explosions\\Exp_09.png",   "gfx\\explosions\\Exp_10.png",
-    "gfx\\explosions\\Exp_11.png",  "gfx\\explosions\\Exp_12.png",   "gfx\\explosions\\Exp_13.png",
+    "gfx\\particles\\particle.png",
+    "gfx\\particles\\light.png",
+    "gfx\\particles\\smoke.png",
+    "gfx\\particles\\Fire.png",
+    "gfx\\explosions\\Exp_01.png",
+    "gfx\\explosions\\exp_01.png",
+    "gfx\\explosions\\Exp_02.png",
+    "gfx\\explosions\\Exp_03.png",
+    "gfx\\explosions\\Exp_04.png",
+    "gfx\\explosions\\Exp_05.png",
+    "gfx\\explosions\\Exp_06.png",
+    "gfx\\explosions\\Exp_07.png",
+    "gfx\\explosions\\Exp_08.png",
+    "gfx\\explosions\\Exp_09.png",
+    "gfx\\explosions\\Exp_10.png",
+    "gfx\\explosions\\Exp_11.png",
+    "gfx\\explosions\\Exp_12.png",
+    "gfx\\explosions\\Exp_13.png",
     "gfx\\explosions\\shockwave.png",
+    // The star boxes and the galaxy map's star field ("white_star2.png" is
+    // the battle's name for the same file).
+    "gfx\\Space\\Star0.png",
+    "gfx\\Space\\Star1.png",
+    "gfx\\Space\\Star2.png",
+    "gfx\\Space\\Star3.png",
+    "gfx\\Space\\nebula0.png",
+    "gfx\\Space\\nebula1.png",
+    "gfx\\Space\\nebula2.png",
+    "gfx\\Space\\nebula3.png",
+    "gfx\\Space\\nebula4.png",
+    "gfx\\Space\\nebula5.png",
+    "gfx\\Space\\nebula6.png",
+    "gfx\\Space\\nebula7.png",
+    "gfx\\Space\\white_Star2.png",
+    "gfx\\Space\\white_star2.png",
     // The program's window icon and its two system pointers.
-    "gfx\\Shell\\AppIcon.png",     "gfx\\Shell\\Pointer.png",     "gfx\\Shell\\Target.png",
+    "gfx\\Shell\\AppIcon.png",
+    "gfx\\Shell\\Pointer.png",
+    "gfx\\Shell\\Target.png",
 };
 
 struct GfxFile {
