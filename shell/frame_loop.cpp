@@ -7,12 +7,14 @@
 
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
+#include "core/ini_file.h"
 #include "core/render_lock.h"
 #include "core/string_table.h"
 #include "core/tick_counter.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "graphics/display_random.h"
+#include "graphics/lit_node.h"
 #include "platform/clock.h"
 #include "render9/d3dx9.h"
 #include "render9/d3dx9core.h"
@@ -72,7 +74,6 @@ void SleepFrame(DWORD ms) {
 
 const char* kFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
 
-
 }  // namespace
 
 const ShellFrameRecord& GetLastFrame() { return L().last; }
@@ -112,6 +113,10 @@ void GameInitialize() {
   for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"})
     ResourceManagerRegisterFiles((install + "/gfx").c_str(), pattern);
   LoadStringTablesAndKeyMaps();
+  // The graphics' video switches and the global ambient, read once.
+  ApplyGraphicsPreferences([](void*, const char* section, const char* key,
+                              int fallback) { return GetPreferenceInt(section, key, fallback); },
+                           nullptr);
   // The root input hook comes with the start-up screens; the root window is
   // named now.
   NameRootWindow();
@@ -243,17 +248,29 @@ void RenderFrame() {
   DebugMessage("Error flipping back buffer to primary buffer.");
   DebugMessage("%s: %s", DXGetErrorString(hr), DXGetErrorDescription(hr));
   switch (static_cast<DWORD>(hr)) {
-    case 0x8007000Eu: DebugMessage("Call to Present returned Out of Memory."); break;
-    case 0x8876017Cu: DebugMessage("Call to Present returned Out of Video Memory."); break;
-    case 0x88760818u: DebugMessage("Call to Present returned Unsupported Color Arg."); break;
-    case 0x88760827u: DebugMessage("Encountered internal driver error."); break;
+    case 0x8007000Eu:
+      DebugMessage("Call to Present returned Out of Memory.");
+      break;
+    case 0x8876017Cu:
+      DebugMessage("Call to Present returned Out of Video Memory.");
+      break;
+    case 0x88760818u:
+      DebugMessage("Call to Present returned Unsupported Color Arg.");
+      break;
+    case 0x88760827u:
+      DebugMessage("Encountered internal driver error.");
+      break;
     case 0x88760868u:
       DebugMessage("Attempting to reset device.");
       LoseDeviceObjects();
       ResetDevice();
       break;
-    case 0x8876086Cu: DebugMessage("DirectX reporting an Invalid Call."); break;
-    default: DebugMessage("Unknown error when flipping back buffer to primary buffer."); break;
+    case 0x8876086Cu:
+      DebugMessage("DirectX reporting an Invalid Call.");
+      break;
+    default:
+      DebugMessage("Unknown error when flipping back buffer to primary buffer.");
+      break;
   }
 }
 
@@ -262,7 +279,8 @@ void DrawFrameStatistics() {
   ++L().statsFrames;
   const LONGLONG now = LoopCounter();
   if (L().twoSeconds > 0 && now - L().lastStatsCounter > L().twoSeconds) {
-    const double seconds = static_cast<double>(now - L().lastStatsCounter) / static_cast<double>(L().frequency);
+    const double seconds =
+        static_cast<double>(now - L().lastStatsCounter) / static_cast<double>(L().frequency);
     const char* path = g_ShellSettings.gfxForceTnL ? "TnL" : "Shader";
     const bool paused = g_pGameSession != nullptr && g_pGameSession->IsLoading();
     std::snprintf(L().statsText, sizeof(L().statsText), paused ? "Game Paused: %3.1f (%s)" : "%3.1f (%s)",
