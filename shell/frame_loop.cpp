@@ -74,6 +74,7 @@ void SleepFrame(DWORD ms) {
 
 const char* kFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
 
+
 }  // namespace
 
 const ShellFrameRecord& GetLastFrame() { return L().last; }
@@ -248,29 +249,17 @@ void RenderFrame() {
   DebugMessage("Error flipping back buffer to primary buffer.");
   DebugMessage("%s: %s", DXGetErrorString(hr), DXGetErrorDescription(hr));
   switch (static_cast<DWORD>(hr)) {
-    case 0x8007000Eu:
-      DebugMessage("Call to Present returned Out of Memory.");
-      break;
-    case 0x8876017Cu:
-      DebugMessage("Call to Present returned Out of Video Memory.");
-      break;
-    case 0x88760818u:
-      DebugMessage("Call to Present returned Unsupported Color Arg.");
-      break;
-    case 0x88760827u:
-      DebugMessage("Encountered internal driver error.");
-      break;
+    case 0x8007000Eu: DebugMessage("Call to Present returned Out of Memory."); break;
+    case 0x8876017Cu: DebugMessage("Call to Present returned Out of Video Memory."); break;
+    case 0x88760818u: DebugMessage("Call to Present returned Unsupported Color Arg."); break;
+    case 0x88760827u: DebugMessage("Encountered internal driver error."); break;
     case 0x88760868u:
       DebugMessage("Attempting to reset device.");
       LoseDeviceObjects();
       ResetDevice();
       break;
-    case 0x8876086Cu:
-      DebugMessage("DirectX reporting an Invalid Call.");
-      break;
-    default:
-      DebugMessage("Unknown error when flipping back buffer to primary buffer.");
-      break;
+    case 0x8876086Cu: DebugMessage("DirectX reporting an Invalid Call."); break;
+    default: DebugMessage("Unknown error when flipping back buffer to primary buffer."); break;
   }
 }
 
@@ -279,8 +268,7 @@ void DrawFrameStatistics() {
   ++L().statsFrames;
   const LONGLONG now = LoopCounter();
   if (L().twoSeconds > 0 && now - L().lastStatsCounter > L().twoSeconds) {
-    const double seconds =
-        static_cast<double>(now - L().lastStatsCounter) / static_cast<double>(L().frequency);
+    const double seconds = static_cast<double>(now - L().lastStatsCounter) / static_cast<double>(L().frequency);
     const char* path = g_ShellSettings.gfxForceTnL ? "TnL" : "Shader";
     const bool paused = g_pGameSession != nullptr && g_pGameSession->IsLoading();
     std::snprintf(L().statsText, sizeof(L().statsText), paused ? "Game Paused: %3.1f (%s)" : "%3.1f (%s)",
