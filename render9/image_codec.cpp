@@ -1,15 +1,15 @@
 #include "render9/image_codec.h"
 
-#include <stb_image.h>
-#include <stb_image_write.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
-#include "platform/files.h"
+#include <stb_image.h>
+#include <stb_image_write.h>
+
 #include "render9/formats.h"
+#include "platform/files.h"
 #include "platform/safeguards.h"
 
 namespace r9::img {
@@ -79,8 +79,7 @@ HRESULT ParseDdsHeader(const BYTE* data, std::size_t size, DdsLayout* out) {
   } else if ((pfFlags & DDPF_RGB) != 0) {
     const DWORD alphaMask = (pfFlags & DDPF_ALPHAPIXELS) != 0 ? Get(h, 25) : 0;
     for (const MaskFormat& m : kMaskFormats)
-      if (Get(h, 21) == m.bits && Get(h, 22) == m.r && Get(h, 23) == m.g && Get(h, 24) == m.b &&
-          alphaMask == m.a)
+      if (Get(h, 21) == m.bits && Get(h, 22) == m.r && Get(h, 23) == m.g && Get(h, 24) == m.b && alphaMask == m.a)
         info.Format = m.format;
   }
   if (info.Format == D3DFMT_UNKNOWN) return D3DXERR_INVALIDDATA;
@@ -116,8 +115,8 @@ HRESULT DecodeDds(const BYTE* data, std::size_t size, Image* image) {
   for (UINT face = 0; face < layout.faces; ++face)
     for (UINT level = 0; level < layout.info.MipLevels; ++level) {
       const std::size_t bytes = static_cast<std::size_t>(
-          LevelBytes(image->format, LevelExtent(layout.info.Width, level),
-                     LevelExtent(layout.info.Height, level), LevelExtent(layout.info.Depth, level)));
+          LevelBytes(image->format, LevelExtent(layout.info.Width, level), LevelExtent(layout.info.Height, level),
+                     LevelExtent(layout.info.Depth, level)));
       image->levels.emplace_back(data + offset, data + offset + bytes);
       offset += bytes;
     }
@@ -165,7 +164,7 @@ bool JpegHuffmanTablesFit(const BYTE* data, std::size_t size) {
       ++offset;
       continue;
     }
-    if (marker == 0xD9) return true;                             // EOI
+    if (marker == 0xD9) return true;  // EOI
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no length
       offset += 2;
       continue;
@@ -198,8 +197,7 @@ HRESULT StbInfo(const BYTE* data, std::size_t size, D3DXIMAGE_INFO* info) {
   if (format == D3DXIFF_PNG && !PngChunksInside(data, size)) return D3DXERR_INVALIDDATA;
   if (format == D3DXIFF_JPG && !JpegHuffmanTablesFit(data, size)) return D3DXERR_INVALIDDATA;
   int w = 0, h = 0, components = 0;
-  if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &components) == 0)
-    return D3DXERR_INVALIDDATA;
+  if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &components) == 0) return D3DXERR_INVALIDDATA;
   if (w <= 0 || h <= 0 || static_cast<UINT>(w) > kMaxImageSide || static_cast<UINT>(h) > kMaxImageSide ||
       static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4 > kMaxImageBytes)
     return D3DXERR_INVALIDDATA;
@@ -257,7 +255,7 @@ HRESULT Decode(const void* data, std::size_t size, Image* image) {
 
 HRESULT ReadFileBytes(const char* path, std::vector<BYTE>* bytes) {
   if (path == nullptr || bytes == nullptr) return D3DERR_INVALIDCALL;
-  // Registered resources carry game paths ("gfx\\Space\\Star0.png"): they
+  // Registered resources carry game paths (gfx\Space\Star0.png): they
   // reach the file system through the platform's resolver, as every path does.
   const std::string resolved = plat::ResolvePath(path);
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(resolved.c_str(), "rb"), std::fclose);
@@ -314,20 +312,11 @@ HRESULT EncodeArgb(D3DXIMAGE_FILEFORMAT format, const DWORD* argb, UINT width, U
   int ok = 0;
   switch (format) {
     case D3DXIFF_BMP:
-    case D3DXIFF_DIB:
-      ok = stbi_write_bmp_to_func(AppendBytes, file, w, h, 3, rgb.data());
-      break;
-    case D3DXIFF_JPG:
-      ok = stbi_write_jpg_to_func(AppendBytes, file, w, h, 3, rgb.data(), 95);
-      break;
-    case D3DXIFF_TGA:
-      ok = stbi_write_tga_to_func(AppendBytes, file, w, h, 4, rgba.data());
-      break;
-    case D3DXIFF_PNG:
-      ok = stbi_write_png_to_func(AppendBytes, file, w, h, 4, rgba.data(), w * 4);
-      break;
-    default:
-      return D3DERR_INVALIDCALL;
+    case D3DXIFF_DIB: ok = stbi_write_bmp_to_func(AppendBytes, file, w, h, 3, rgb.data()); break;
+    case D3DXIFF_JPG: ok = stbi_write_jpg_to_func(AppendBytes, file, w, h, 3, rgb.data(), 95); break;
+    case D3DXIFF_TGA: ok = stbi_write_tga_to_func(AppendBytes, file, w, h, 4, rgba.data()); break;
+    case D3DXIFF_PNG: ok = stbi_write_png_to_func(AppendBytes, file, w, h, 4, rgba.data(), w * 4); break;
+    default: return D3DERR_INVALIDCALL;
   }
   return ok != 0 ? S_OK : E_FAIL;
 }
@@ -335,8 +324,7 @@ HRESULT EncodeArgb(D3DXIMAGE_FILEFORMAT format, const DWORD* argb, UINT width, U
 HRESULT EncodeDds(const Image& image, std::vector<BYTE>* file) {
   const D3DXIMAGE_INFO& info = image.info;
   const FormatInfo format = GetFormatInfo(image.format);
-  if (file == nullptr || !format.texture ||
-      image.levels.size() != static_cast<std::size_t>(image.faces) * info.MipLevels)
+  if (file == nullptr || !format.texture || image.levels.size() != static_cast<std::size_t>(image.faces) * info.MipLevels)
     return D3DERR_INVALIDCALL;
   file->assign(kDdsFileHeader, 0);
   BYTE* h = file->data() + 4;
@@ -349,9 +337,8 @@ HRESULT EncodeDds(const Image& image, std::vector<BYTE>* file) {
   Put(h, 1, flags);
   Put(h, 2, info.Height);
   Put(h, 3, info.Width);
-  Put(h, 4,
-      format.compressed ? static_cast<DWORD>(LevelBytes(image.format, info.Width, info.Height))
-                        : RowPitch(image.format, info.Width));
+  Put(h, 4, format.compressed ? static_cast<DWORD>(LevelBytes(image.format, info.Width, info.Height))
+                              : RowPitch(image.format, info.Width));
   Put(h, 5, info.Depth > 1 ? info.Depth : 0);
   Put(h, 6, info.MipLevels);
   Put(h, 18, 32);

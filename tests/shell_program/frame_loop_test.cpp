@@ -1,5 +1,3 @@
-#include "shell/frame_loop.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -9,6 +7,7 @@
 #include "flow/process_manager.h"
 #include "flow/smart_ptr.h"
 #include "graphics/lit_node.h"
+#include "shell/frame_loop.h"
 #include "shell/main_window.h"
 #include "shell/preferences.h"
 #include "shell/shell_links.h"
