@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "render9/formats.h"
+#include "platform/files.h"
 #include "platform/safeguards.h"
 
 namespace r9::img {
@@ -394,7 +395,10 @@ HRESULT Decode(const void* data, std::size_t size, Image* image) {
 
 HRESULT ReadFileBytes(const char* path, std::vector<BYTE>* bytes) {
   if (path == nullptr || bytes == nullptr) return D3DERR_INVALIDCALL;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "rb"), std::fclose);
+  // Registered resources carry game paths (gfx\Space\Star0.png): they
+  // reach the file system through the platform's resolver, as every path does.
+  const std::string resolved = plat::ResolvePath(path);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(resolved.c_str(), "rb"), std::fclose);
   if (!file) return D3DERR_NOTFOUND;
   if (std::fseek(file.get(), 0, SEEK_END) != 0) return D3DERR_NOTFOUND;
   const long length = std::ftell(file.get());
@@ -410,7 +414,8 @@ HRESULT ReadFileBytes(const char* path, std::vector<BYTE>* bytes) {
 
 HRESULT WriteFileBytes(const char* path, const std::vector<BYTE>& bytes) {
   if (path == nullptr) return D3DERR_INVALIDCALL;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path, "wb"), std::fclose);
+  const std::string resolved = plat::ResolvePath(path);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(resolved.c_str(), "wb"), std::fclose);
   if (!file) return E_FAIL;
   if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) return E_FAIL;
   return std::fclose(file.release()) == 0 ? S_OK : E_FAIL;

@@ -7,12 +7,14 @@
 
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
+#include "core/ini_file.h"
 #include "core/render_lock.h"
 #include "core/string_table.h"
 #include "core/tick_counter.h"
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "graphics/display_random.h"
+#include "graphics/lit_node.h"
 #include "platform/clock.h"
 #include "render9/d3dx9.h"
 #include "render9/d3dx9core.h"
@@ -112,6 +114,10 @@ void GameInitialize() {
   for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"})
     ResourceManagerRegisterFiles((install + "/gfx").c_str(), pattern);
   LoadStringTablesAndKeyMaps();
+  // The graphics' video switches and the global ambient, read once.
+  ApplyGraphicsPreferences([](void*, const char* section, const char* key,
+                              int fallback) { return GetPreferenceInt(section, key, fallback); },
+                           nullptr);
   // The root input hook comes with the start-up screens; the root window is
   // named now.
   NameRootWindow();

@@ -37,6 +37,13 @@ const char* const kNeededNames[] = {
     "gfx\\explosions\\Exp_08.png",  "gfx\\explosions\\Exp_09.png",   "gfx\\explosions\\Exp_10.png",
     "gfx\\explosions\\Exp_11.png",  "gfx\\explosions\\Exp_12.png",   "gfx\\explosions\\Exp_13.png",
     "gfx\\explosions\\shockwave.png",
+    // The star boxes and the galaxy map's star field ("white_star2.png" is
+    // the battle's name for the same file).
+    "gfx\\Space\\Star0.png",     "gfx\\Space\\Star1.png",     "gfx\\Space\\Star2.png",
+    "gfx\\Space\\Star3.png",     "gfx\\Space\\nebula0.png",   "gfx\\Space\\nebula1.png",
+    "gfx\\Space\\nebula2.png",   "gfx\\Space\\nebula3.png",   "gfx\\Space\\nebula4.png",
+    "gfx\\Space\\nebula5.png",   "gfx\\Space\\nebula6.png",   "gfx\\Space\\nebula7.png",
+    "gfx\\Space\\white_Star2.png", "gfx\\Space\\white_star2.png",
     // The program's window icon and its two system pointers.
     "gfx\\Shell\\AppIcon.png",     "gfx\\Shell\\Pointer.png",     "gfx\\Shell\\Target.png",
 };

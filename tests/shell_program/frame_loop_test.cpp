@@ -6,6 +6,7 @@
 #include "flow/process.h"
 #include "flow/process_manager.h"
 #include "flow/smart_ptr.h"
+#include "graphics/lit_node.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
 #include "shell/preferences.h"
@@ -110,6 +111,21 @@ TEST_F(FrameLoopTest, TheFrameRateShowsAfterTwoSecondsWhileSwitchedOn) {
   Frame(2500);
   Frame(16);
   EXPECT_EQ(ToggleFrameRateDisplay(), 0);
+}
+
+TEST_F(FrameLoopTest, TheFirstFrameAppliesTheVideoPreferencesToTheGraphics) {
+  // "AmbientLight" 25 of the default settings.
+  ASSERT_TRUE(IsGlobalAmbientOn());
+  struct Probe : CLitNode {
+    bool QueryInterface(REFIID, void**) override { return false; }
+    LONG AddRef() override { return 1; }
+    LONG Release() override { return 1; }
+  } probe;
+  D3DXCOLOR ambient;
+  probe.GetAmbientColor(&ambient);
+  EXPECT_NEAR(ambient.r, 0.25f, 1e-6f);
+  EXPECT_EQ(ambient.a, 1.0f);
+  SetGlobalAmbientOn(false);
 }
 
 TEST_F(FrameLoopTest, NoFrameWithoutADevice) {

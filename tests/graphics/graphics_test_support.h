@@ -1,0 +1,53 @@
+// Helpers of the graphic nodes' call-list tests: a scene on a recording
+// device, and one node's frame (its pre-render, render and post-render).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "render9/null_device.h"
+#include "scene3d/resource_manager.h"
+#include "scene3d/scene.h"
+#include "scene3d/scene_node.h"
+
+namespace graphics_test {
+
+struct RecordingScene {
+  r9::NullDevice* device = nullptr;
+  IScene* scene = nullptr;
+  bool Open(UINT width = 64, UINT height = 64) {
+    if (r9::CreateNullDevice(width, height, &device) != S_OK) return false;
+    scene = CreateScene(device);
+    return scene != nullptr;
+  }
+  void Close() {
+    if (scene != nullptr) {
+      scene->Cleanup();
+      scene->Delete();
+      scene = nullptr;
+    }
+    if (device != nullptr) device->Release();
+    device = nullptr;
+    DestroyGlobalResourceManager();
+  }
+};
+
+// The lines of one node's frame, recorded from a clean list.
+inline std::vector<std::string> DrawNode(RecordingScene& s, ISceneNode* node) {
+  s.device->ClearCalls();
+  node->PreRender(s.scene);
+  node->Render(s.scene);
+  node->PostRender(s.scene);
+  return s.device->Calls();
+}
+
+// The recorded lines that start with prefix, in order.
+inline std::vector<std::string> Starting(const std::vector<std::string>& lines, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  }
+  return out;
+}
+
+}  // namespace graphics_test
