@@ -7,6 +7,7 @@
 #include "render9/d3dx9tex.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/texture_painter.h"
+#include "ui/framework/tool_tip_win.h"
 #include "platform/safeguards.h"
 
 namespace {
