@@ -2,7 +2,12 @@
 
 #include <minizip/unzip.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/safeguards.h"
@@ -25,6 +30,58 @@ struct ZipMemberEntry {
   unsigned char* bytes = nullptr;
 };
 
+// An archive read whole into memory when opened. minizip reads each member
+// with seeks and short reads, which through the C library's buffered file
+// cost system calls for every member; a screen package is a few hundred
+// kilobytes and is read member after member, so one read of the file is
+// cheaper. Larger archives are read from the file as before.
+constexpr long kMaxArchiveInMemory = 32L * 1024 * 1024;
+
+struct MemoryArchive {
+  std::vector<unsigned char> bytes;
+  ZPOS64_T position = 0;
+};
+
+voidpf ZCALLBACK MemoryOpen(voidpf opaque, const void*, int mode) {
+  return (mode & ZLIB_FILEFUNC_MODE_WRITE) != 0 ? nullptr : opaque;
+}
+uLong ZCALLBACK MemoryRead(voidpf, voidpf stream, void* buffer, uLong size) {
+  auto* archive = static_cast<MemoryArchive*>(stream);
+  const ZPOS64_T left = archive->bytes.size() - std::min<ZPOS64_T>(archive->position, archive->bytes.size());
+  const auto count = static_cast<uLong>(std::min<ZPOS64_T>(size, left));
+  if (count > 0) std::memcpy(buffer, archive->bytes.data() + archive->position, count);
+  archive->position += count;
+  return count;
+}
+uLong ZCALLBACK MemoryWrite(voidpf, voidpf, const void*, uLong) { return 0; }
+ZPOS64_T ZCALLBACK MemoryTell(voidpf, voidpf stream) { return static_cast<MemoryArchive*>(stream)->position; }
+long ZCALLBACK MemorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+  auto* archive = static_cast<MemoryArchive*>(stream);
+  const ZPOS64_T size = archive->bytes.size();
+  const ZPOS64_T base = origin == ZLIB_FILEFUNC_SEEK_SET   ? 0
+                        : origin == ZLIB_FILEFUNC_SEEK_CUR ? archive->position
+                        : origin == ZLIB_FILEFUNC_SEEK_END ? size
+                                                           : size + 1;
+  if (base > size || offset > size - base) return -1;
+  archive->position = base + offset;
+  return 0;
+}
+int ZCALLBACK MemoryClose(voidpf, voidpf) { return 0; }
+int ZCALLBACK MemoryError(voidpf, voidpf) { return 0; }
+
+// The whole file when it can be read and is not over the cap; else empty.
+std::unique_ptr<MemoryArchive> ReadArchive(const std::string& path) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file || std::fseek(file.get(), 0, SEEK_END) != 0) return nullptr;
+  const long length = std::ftell(file.get());
+  if (length <= 0 || length > kMaxArchiveInMemory || std::fseek(file.get(), 0, SEEK_SET) != 0) return nullptr;
+  auto archive = std::make_unique<MemoryArchive>();
+  archive->bytes.resize(static_cast<std::size_t>(length));
+  if (std::fread(archive->bytes.data(), 1, archive->bytes.size(), file.get()) != archive->bytes.size())
+    return nullptr;
+  return archive;
+}
+
 class CCoreZipPack : public ICorePack, public CCoreRefCount {
  public:
   explicit CCoreZipPack(const char* path) : m_strPath(path) {}
@@ -36,7 +93,16 @@ class CCoreZipPack : public ICorePack, public CCoreRefCount {
 
   bool Open() {
     if (m_hArchive == nullptr) {
-      m_hArchive = unzOpen64(plat::ResolvePath(m_strPath).c_str());
+      const std::string path = plat::ResolvePath(m_strPath);
+      m_pMemory = ReadArchive(path);
+      if (m_pMemory != nullptr) {
+        zlib_filefunc64_def io{MemoryOpen, MemoryRead, MemoryWrite, MemoryTell,
+                               MemorySeek, MemoryClose, MemoryError, m_pMemory.get()};
+        m_hArchive = unzOpen2_64(path.c_str(), &io);
+        if (m_hArchive == nullptr) m_pMemory.reset();
+      } else {
+        m_hArchive = unzOpen64(path.c_str());
+      }
       if (m_hArchive != nullptr) IndexMembers();
     }
     return m_hArchive != nullptr;
@@ -155,6 +221,7 @@ class CCoreZipPack : public ICorePack, public CCoreRefCount {
   static constexpr std::size_t kMaxIndexedMembers = 65536;
 
   std::string m_strPath;
+  std::unique_ptr<MemoryArchive> m_pMemory;  // the archive's bytes while open, when small enough
   unzFile m_hArchive = nullptr;
   std::map<std::string, unz64_file_pos> m_Index;  // upper-cased name -> first entry
   bool m_bIndexComplete = false;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "core/string_table.h"
@@ -45,10 +48,48 @@ void FillTable(T (&table)[N], T value) {
   std::fill(std::begin(table), std::end(table), value);
 }
 
+// The news slots of every empire are over 200 KB. A load or a new game
+// replaces all the empires at once, so the slots of the empires just
+// destroyed are kept for the next ones: memory already in use, set back to
+// fresh records, instead of new pages that every replacement would take
+// from the system and touch again.
+class NewsSlotShelf {
+ public:
+  std::unique_ptr<ONNMessage[]> Take() {
+    std::unique_ptr<ONNMessage[]> slots;
+    {
+      std::lock_guard<std::mutex> lock(m_Lock);
+      if (!m_Kept.empty()) {
+        slots = std::move(m_Kept.back());
+        m_Kept.pop_back();
+      }
+    }
+    if (!slots) return std::make_unique<ONNMessage[]>(classCivilization::NUM_MESSAGE_SLOTS);
+    std::fill_n(slots.get(), classCivilization::NUM_MESSAGE_SLOTS, ONNMessage{});
+    return slots;
+  }
+  void Put(std::unique_ptr<ONNMessage[]> slots) {
+    if (!slots) return;
+    std::lock_guard<std::mutex> lock(m_Lock);
+    if (m_Kept.size() < static_cast<size_t>(NUM_CIV_SLOTS)) m_Kept.push_back(std::move(slots));
+  }
+
+ private:
+  std::mutex m_Lock;
+  std::vector<std::unique_ptr<ONNMessage[]>> m_Kept;
+};
+
+// Never destroyed, so that an empire destroyed while the program ends
+// still finds it.
+NewsSlotShelf& TheNewsSlotShelf() {
+  static NewsSlotShelf* shelf = new NewsSlotShelf;
+  return *shelf;
+}
+
 }  // namespace
 
 classCivilization::classCivilization(DWORD raceKind)
-    : m_Messages(std::make_unique<ONNMessage[]>(NUM_MESSAGE_SLOTS)),
+    : m_Messages(TheNewsSlotShelf().Take()),
       m_TradeGoods(std::make_unique<classTradeGoodSlot[]>(NUM_TRADE_GOOD_SLOTS)),
       m_History(static_cast<size_t>(NUM_HISTORY_SERIES) * NUM_HISTORY_TURNS),
       m_TradeRoutes(std::make_unique<CTradeRoute[]>(NUM_TRADE_ROUTE_SLOTS)),
@@ -77,6 +118,7 @@ classCivilization::classCivilization(DWORD raceKind)
 classCivilization::~classCivilization() {
   DeletePendingRoleDesigns();
   EndAllTreaties();
+  TheNewsSlotShelf().Put(std::move(m_Messages));
 }
 
 void classCivilization::DeletePendingRoleDesigns() {

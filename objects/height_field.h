@@ -76,6 +76,9 @@ class CHeightField : public IHeightField {
   void Normalize();
   // The cells, null before the first Resize.
   const float* GetGrid() const { return m_pGrid; }
+  // The cells to write, [column + row * width]; null before the first
+  // Resize or when the field is not writable.
+  float* GetWritableGrid() { return m_bWritable ? m_pGrid : nullptr; }
 
   static constexpr GUID kTypeID{0xC79AF9D3, 0x73AF, 0x494B, {0xB6, 0x5A, 0x4F, 0x8A, 0x5B, 0x75, 0x00, 0x76}};
 

@@ -224,6 +224,25 @@ void CPlanetSurface::SmoothCells(LONG row, LONG column, LONG parameter, float sc
   const long long height = field->GetHeight();
   if (width == 0 || height == 0) return;
   const CellRange cells = CoveredCells(row, column, parameter, scaleX, scaleY);
+  float* grid = field->GetWritableGrid();
+  if (grid != nullptr && cells.x1 < width && cells.y1 < height) {
+    // Every cell of the range lies on the field (the range never starts
+    // below 0), so the cells are read and written directly, with the same
+    // sums in the same order as below.
+    for (long long x = cells.x0; x <= cells.x1; ++x) {
+      const long long left = (x - 1 + width) % width;
+      const long long right = (x + 1) % width;
+      for (long long y = cells.y0; y <= cells.y1; ++y) {
+        const long long up = (y - 1 + height) % height;
+        const long long down = (y + 1) % height;
+        float& cell = grid[x + y * width];
+        const float sum = grid[left + y * width] + grid[right + y * width] + grid[x + up * width] +
+                          grid[x + down * width] + weight * cell;
+        cell = sum / (weight + 4.0f);
+      }
+    }
+    return;
+  }
   auto at = [field](long long x, long long y) {
     return field->GetValue(static_cast<DWORD>(x), static_cast<DWORD>(y));
   };

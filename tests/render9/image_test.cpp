@@ -2,7 +2,12 @@
 // oversized files are refused before anything is decoded.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
 
 #include "render9/d3dx9tex.h"
 #include "render9/image_codec.h"
@@ -232,6 +237,113 @@ TEST_F(ImageTest, OversizedMalformedAndMissingFilesAreRefused) {
   const std::string missing = folders_.Root() + "/missing.png";
   EXPECT_EQ(D3DXCreateTextureFromFileA(device_, missing.c_str(), &texture), D3DERR_NOTFOUND);
   EXPECT_EQ(D3DXCreateTextureFromResourceA(device_, nullptr, "IDB_LOGO", &texture), D3DERR_NOTAVAILABLE);
+}
+
+// A PNG made here byte by byte: 8-bit RGB (colour 2) or RGBA (colour 6)
+// rows, each with the filter named for it (cycling through the list), and
+// the chunks given after IHDR.
+std::vector<BYTE> MakePng(UINT w, UINT h, int colour, const std::vector<BYTE>& pixels, const std::vector<int>& filters,
+                          int interlace = 0, const std::string& extraChunk = "", const std::vector<BYTE>& extraData = {}) {
+  const size_t bpp = colour == 6 ? 4 : 3, stride = w * bpp;
+  std::vector<BYTE> raw;
+  for (UINT y = 0; y < h; ++y) {
+    const int f = filters[y % filters.size()];
+    raw.push_back(static_cast<BYTE>(f));
+    for (size_t i = 0; i < stride; ++i) {
+      const int x = pixels[y * stride + i];
+      const int a = i >= bpp ? pixels[y * stride + i - bpp] : 0;
+      const int b = y > 0 ? pixels[(y - 1) * stride + i] : 0;
+      const int c = y > 0 && i >= bpp ? pixels[(y - 1) * stride + i - bpp] : 0;
+      int predicted = 0;
+      if (f == 1) predicted = a;
+      if (f == 2) predicted = b;
+      if (f == 3) predicted = (a + b) / 2;
+      if (f == 4) {
+        const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+        predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      raw.push_back(static_cast<BYTE>(x - predicted));
+    }
+  }
+  std::vector<BYTE> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  const auto chunk = [&png](const char* type, const std::vector<BYTE>& data) {
+    const auto n = static_cast<uLong>(data.size());
+    for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<BYTE>(n >> s));
+    const size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    png.insert(png.end(), data.begin(), data.end());
+    const uLong crc = crc32(0, png.data() + start, static_cast<uInt>(png.size() - start));
+    for (int s = 24; s >= 0; s -= 8) png.push_back(static_cast<BYTE>(crc >> s));
+  };
+  std::vector<BYTE> ihdr = {static_cast<BYTE>(w >> 24), static_cast<BYTE>(w >> 16), static_cast<BYTE>(w >> 8),
+                            static_cast<BYTE>(w),       static_cast<BYTE>(h >> 24), static_cast<BYTE>(h >> 16),
+                            static_cast<BYTE>(h >> 8),  static_cast<BYTE>(h),       8,
+                            static_cast<BYTE>(colour),  0,                          0,
+                            static_cast<BYTE>(interlace)};
+  chunk("IHDR", ihdr);
+  if (!extraChunk.empty()) chunk(extraChunk.c_str(), extraData);
+  uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+  std::vector<BYTE> packed(packedSize);
+  compress(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()));
+  packed.resize(packedSize);
+  // Split over two IDAT chunks, as writers do for long streams.
+  const size_t half = packed.size() / 2;
+  chunk("IDAT", std::vector<BYTE>(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(half)));
+  chunk("IDAT", std::vector<BYTE>(packed.begin() + static_cast<std::ptrdiff_t>(half), packed.end()));
+  chunk("IEND", {});
+  return png;
+}
+
+// Every row filter, RGB and RGBA, odd sizes and two IDAT chunks decode to
+// the pixels written; a transparent-colour chunk still makes that colour
+// transparent; a damaged stream is refused.
+TEST_F(ImageTest, PngRowsOfEveryFilterDecodeToTheirPixels) {
+  struct Case {
+    const char* what;
+    UINT w, h;
+    int colour;
+    std::vector<int> filters;
+  } cases[] = {
+      {"RGBA, every filter", 37, 11, 6, {0, 1, 2, 3, 4}},
+      {"RGB, every filter", 29, 10, 2, {4, 3, 2, 1, 0}},
+      {"RGBA, one pixel", 1, 1, 6, {4}},
+      {"RGBA, up only", 256, 192, 6, {2}},
+      {"RGB, sub then paeth", 3, 7, 2, {1, 4}},
+  };
+  for (const Case& c : cases) {
+    const size_t bpp = c.colour == 6 ? 4 : 3;
+    std::vector<BYTE> pixels(c.w * c.h * bpp);
+    unsigned seed = 7;
+    for (size_t i = 0; i < pixels.size(); ++i) {
+      seed = seed * 1103515245u + 12345u;
+      // Runs of one value between noise, so every predictor has work.
+      pixels[i] = (i / 13) % 3 == 0 ? static_cast<BYTE>(i / 7) : static_cast<BYTE>(seed >> 16);
+    }
+    const std::vector<BYTE> png = MakePng(c.w, c.h, c.colour, pixels, c.filters);
+    r9::img::Image image;
+    ASSERT_EQ(r9::img::Decode(png.data(), png.size(), &image), S_OK) << c.what;
+    ASSERT_EQ(image.info.Width, c.w) << c.what;
+    ASSERT_EQ(image.levels.size(), 1u) << c.what;
+    const auto* argb = reinterpret_cast<const DWORD*>(image.levels[0].data());
+    for (size_t i = 0; i < size_t{c.w} * c.h; ++i) {
+      const BYTE* p = &pixels[i * bpp];
+      const DWORD expected = (DWORD{bpp == 4 ? p[3] : BYTE{0xFF}} << 24) | (DWORD{p[0]} << 16) | (DWORD{p[1]} << 8) | p[2];
+      ASSERT_EQ(argb[i], expected) << c.what << " pixel " << i;
+    }
+  }
+  // An RGB image whose colour (1, 2, 3) is marked transparent.
+  const std::vector<BYTE> keyed = {1, 2, 3, 9, 9, 9};
+  const std::vector<BYTE> png = MakePng(2, 1, 2, keyed, {0}, 0, "tRNS", {0, 1, 0, 2, 0, 3});
+  r9::img::Image image;
+  ASSERT_EQ(r9::img::Decode(png.data(), png.size(), &image), S_OK);
+  const auto* argb = reinterpret_cast<const DWORD*>(image.levels[0].data());
+  EXPECT_EQ(argb[0] >> 24, 0u);
+  EXPECT_EQ(argb[1], 0xFF090909u);
+  // The stream cut short inside the second IDAT chunk.
+  std::vector<BYTE> damaged = MakePng(37, 11, 6, std::vector<BYTE>(37 * 11 * 4, 5), {0});
+  const size_t iend = damaged.size() - 12;
+  for (size_t i = iend - 20; i < iend - 4; ++i) damaged[i] = 0xFF;
+  EXPECT_EQ(r9::img::Decode(damaged.data(), damaged.size(), &image), D3DXERR_INVALIDDATA);
 }
 
 }  // namespace

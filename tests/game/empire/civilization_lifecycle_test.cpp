@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -76,6 +78,32 @@ TEST(CivilizationLifecycle, AFreshEmpireStartsFromTheDesignsDefaults) {
   EXPECT_EQ(civ.GetElection()->GetSenateBonus(ABILITY_ECONOMICS), 0);
   EXPECT_EQ(civ.GetHistory(10)[9999], 0);
   EXPECT_EQ(civ.GetHistory(11), nullptr);  // never written, not handed out
+}
+
+// The news slots of destroyed empires are used again by the next ones:
+// every slot of a new empire is a fresh record, whatever the empire before
+// it left there (the sender's words and the fourth text included).
+TEST(CivilizationLifecycle, ANewEmpireGetsFreshNewsSlotsAfterOthersWereDestroyed) {
+  const ONNMessage fresh;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<std::unique_ptr<classCivilization>> empires;
+    for (int i = 0; i < 3; ++i) {
+      empires.push_back(std::make_unique<classCivilization>());
+      for (int slot = 0; slot < classCivilization::NUM_MESSAGE_SLOTS; slot += 7) {
+        ONNMessage& m = *empires.back()->GetMessageSlot(slot);
+        m.m_InUse = 1;
+        m.m_Kind = NEWS_TECH_RESEARCHED;
+        m.m_Turn = 12;
+        m.m_SenderWords[1] = 5;
+        std::memset(m.m_Headline, 'h', sizeof m.m_Headline);
+        std::memset(m.m_FourthText, 'f', sizeof m.m_FourthText);
+      }
+    }
+    empires.clear();
+    const classCivilization next;
+    for (int slot = 0; slot < classCivilization::NUM_MESSAGE_SLOTS; ++slot)
+      ASSERT_EQ(std::memcmp(next.GetMessageSlot(slot), &fresh, sizeof fresh), 0) << "slot " << slot;
+  }
 }
 
 TEST(CivilizationLifecycle, PersonalityCodesAbove11AreIgnored) {
