@@ -6,8 +6,9 @@
 //   QV_FUZZ_TARGET(name) { ... }            feeds `data`, `size` to one loader
 //   QV_FUZZ_SEED_FILES(name, "gamedata/Data/*.xml", ...);   optional
 //   QV_FUZZ_SEEDS(name, seeds) { seeds.push_back(...); }     optional
-// and nothing else is needed: the fuzz build ("./dev fuzz") makes one
-// libFuzzer program per file, and the normal test suite replays every file
+// and nothing else is needed: the fuzz build ("./dev fuzz") makes a
+// libFuzzer program fuzz_<name> per file (links to one program holding every
+// target), and the normal test suite replays every file
 // under fuzz/regressions/<name>/ and every seed through it under the same
 // build flags as the other tests (ASan and UBSan in "./dev sanitize").
 //

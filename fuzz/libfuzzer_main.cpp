@@ -1,5 +1,6 @@
-// The libFuzzer entry points of a fuzz program. Each program is built from
-// this file and exactly one target file, so exactly one target is registered.
+// The libFuzzer entry points of the fuzz program. One program holds every
+// target; it is started through a link named fuzz_<target> (made by the
+// build beside it) and runs the target its own name says.
 //
 // QV_FUZZ_WRITE_SEEDS=<folder> makes the program write its target's seeds
 // into the folder and exit instead of fuzzing; "./dev fuzz" uses it to give
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "fuzz/fuzz_target.h"
 #include "platform/safeguards.h"
@@ -30,13 +32,19 @@ void WriteSeeds(const char* folder) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const std::vector<const qvfuzz::Target*> targets = qvfuzz::Targets();
-  if (targets.size() != 1 || targets[0]->run == nullptr) {
-    std::fprintf(stderr, "fuzz: a fuzz program needs exactly one target with a body\n");
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  // The program's own name, without its folder: fuzz_<target>.
+  std::string_view name = *argc > 0 ? std::string_view((*argv)[0]) : std::string_view();
+  if (const std::size_t slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+  constexpr std::string_view kPrefix = "fuzz_";
+  const qvfuzz::Target* target = nullptr;
+  if (name.substr(0, kPrefix.size()) == kPrefix) target = qvfuzz::FindTarget(name.substr(kPrefix.size()));
+  if (target == nullptr || target->run == nullptr) {
+    std::fprintf(stderr, "fuzz: start this program as fuzz_<target> (the links beside it); no target '%.*s'\n",
+                 static_cast<int>(name.size()), name.data());
     std::exit(2);
   }
-  g_pTarget = targets[0];
+  g_pTarget = target;
   qvfuzz::SetupProcess();
   if (const char* folder = std::getenv("QV_FUZZ_WRITE_SEEDS")) {
     WriteSeeds(folder);
