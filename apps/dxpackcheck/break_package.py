@@ -93,7 +93,7 @@ CASES = {
     "parent_after_child": lambda m, s: edit_ini(m, lambda f: move_to_end(f, "OptionsGroup")),
     "zero_width": lambda m, s: edit_ini(m, lambda f: set_key(f, "OptionLabel", "EXPANDEDW", "0")),
     "tiling_past_width": lambda m, s: edit_ini(m, lambda f: set_key(f, "CancelButton", "TILESTARTX", "118")),
-    "missing_member": lambda m, s: m.pop("Check_Hover.png"),
+    "missing_member": lambda m, s: m.pop(next(n for n in m if n.startswith("Check_Hover."))),
     "off_screen_1280": lambda m, s: edit_ini(
         m, lambda f: set_key(f, "Population", "Object.Width", "System.ScreenHeight+100")),
     "unknown_script_word": lambda m, s: edit_ini(

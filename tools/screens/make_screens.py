@@ -16,8 +16,10 @@ encoders. Packages of the output folder that no source makes any more are
 removed, so the folder never holds a stale screen.
 
 usage:
-  make_screens.py [--gfx GFX] [--screens OUT] [--tips FILE] [--members png|dds]
-  make_screens.py --bench-set OUT [--gfx GFX] [--members png|dds]
+  make_screens.py [--gfx GFX] [--screens OUT] [--tips FILE] [--members dds|png]
+  make_screens.py --bench-set OUT [--gfx GFX] [--members dds|png]
+
+Image members are DDS (A8R8G8B8, one level) unless --members png.
 """
 
 import argparse
@@ -360,7 +362,10 @@ def main(argv):
     parser.add_argument("--gfx", default=os.path.join(ROOT, "gamedata", "gfx"))
     parser.add_argument("--screens", default=os.path.join(ROOT, "gamedata", "Screens"))
     parser.add_argument("--tips", default=os.path.join(ROOT, "gamedata", "Data", "English", "ToolTips.tips"))
-    parser.add_argument("--members", choices=("png", "dds"), default="png")
+    # DDS by default: an uncompressed A8R8G8B8 member needs no decoding, so
+    # a screen builds faster than from PNG (the package-load benchmark
+    # measures both); the zip's deflate keeps the package small.
+    parser.add_argument("--members", choices=("png", "dds"), default="dds")
     parser.add_argument("--bench-set", metavar="FOLDER")
     args = parser.parse_args(argv)
     try:
