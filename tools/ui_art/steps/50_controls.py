@@ -60,14 +60,12 @@ def _state_looks(c):
 def _arrow(draw, box, direction, ink):
     x0, y0, x1, y1 = box
     cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
-    rx, ry = (x1 - x0) / 2, (y1 - y0) / 2
     points = {
         "Up": [(cx, y0), (x1, y1), (x0, y1)],
         "Down": [(x0, y0), (x1, y0), (cx, y1)],
         "Left": [(x0, cy), (x1, y0), (x1, y1)],
         "Right": [(x0, y0), (x1, cy), (x0, y1)],
     }[direction]
-    del rx, ry
     draw.polygon([(round(x), round(y)) for x, y in points], fill=ink)
 
 
@@ -191,25 +189,25 @@ def controls(out, c):
         put("Icon_%s.png" % shape, _icon(shape, i["size"], colour(i["colour"]), colour(i["edge"])))
 
 
-def cursor(out_folder, spec):
+def cursor(out_folder, look):
     from gfxlib import output
 
-    frames = spec["frames"]
+    frames = look["frames"]
     strip = Image.new("RGBA", (32 * frames, 32), (0, 0, 0, 0))
     outline = [(0, 0), (0, 20), (5, 15), (9, 24), (12, 23), (8, 14), (15, 14)]
-    hx, hy = spec["hot_spot"]
+    hx, hy = look["hot_spot"]
     for n in range(frames):
         frame = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
         draw = ImageDraw.Draw(frame)
-        draw.polygon([(x + hx, y + hy) for x, y in outline], fill=colour(spec["fill"]), outline=colour(spec["edge"]))
+        draw.polygon([(x + hx, y + hy) for x, y in outline], fill=colour(look["fill"]), outline=colour(look["edge"]))
         # The glint runs down the arrow's left edge, one step a frame.
         y = hy + 2 + n * 16 // frames
-        draw.line((hx + 1, y, hx + 1, y + 3), fill=colour(spec["glint"]), width=1)
+        draw.line((hx + 1, y, hx + 1, y + 3), fill=colour(look["glint"]), width=1)
         strip.paste(frame, (32 * n, 0))
-    folder = os.path.join(out_folder, spec["folder"])
-    write_png(os.path.join(folder, spec["file"]), strip)
+    folder = os.path.join(out_folder, look["folder"])
+    write_png(os.path.join(folder, look["file"]), strip)
     lines = ["; Each cursor strip: its frames (32 pixels wide each) and its hot spot.", "",
-             "[%s]" % spec["file"], "Frames=%d" % frames, "Hot spot x=%d" % hx, "Hot spot y=%d" % hy, ""]
+             "[%s]" % look["file"], "Frames=%d" % frames, "Hot spot x=%d" % hx, "Hot spot y=%d" % hy, ""]
     output.write_text(os.path.join(folder, "Default.ini"), "\n".join(lines))
 
 
