@@ -101,6 +101,8 @@ CASES = {
     "divide_by_zero": lambda m, s: edit_ini(m, lambda f: set_key(f, "Notes", "Object.Left", "100/0")),
     "dangling_tooltip": lambda m, s: open(os.path.join(s, "ToolTips.tips"), "a").write(
         "\n[TABLEALIAS UiSample]\n[NoSuchControl] A tooltip for nothing\n"),
+    "malformed_manifest": lambda m, s: open(os.path.join(s, "manifest", "UiSample.toml"), "a").write(
+        "tag = Button\n"),
     "source_without_manifest": lambda m, s: shutil.copy(os.path.join(s, "src", "UiSample.toml"),
                                                          os.path.join(s, "src", "Extra.toml")),
 }

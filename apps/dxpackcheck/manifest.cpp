@@ -120,7 +120,9 @@ class LineReader {
     std::string digits;
     for (std::size_t i = start; i < pos_; ++i)
       if (line_[i] != '_') digits += line_[i];
-    if (digits.empty()) return Fail(error, "a value is neither a string, an integer, a boolean nor an array");
+    if (digits.empty() || (std::isdigit(static_cast<unsigned char>(digits[0])) == 0 && digits[0] != '-' &&
+                           digits[0] != '+'))
+      return Fail(error, "a value is neither a quoted string, an integer, a boolean nor an array");
     const bool hex = digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
     errno = 0;
     char* end = nullptr;
