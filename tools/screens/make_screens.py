@@ -16,7 +16,7 @@ encoders. Packages of the output folder that no source makes any more are
 removed, so the folder never holds a stale screen.
 
 usage:
-  make_screens.py [--gfx GFX] [--screens OUT] [--tips FILE] [--members dds|png]
+  make_screens.py [--gfx GFX] [--screens OUT] [--tips FILE] [--members dds|png] [--sources DIR]
   make_screens.py --bench-set OUT [--gfx GFX] [--members dds|png]
 
 Image members are DDS (A8R8G8B8, one level) unless --members png.
@@ -259,7 +259,7 @@ def make_package(source_path, styles, art):
     package = Package(name, styles, art)
     try:
         package.add(source["screen"], None, name)
-    except (KeyError, TypeError, ValueError) as error:
+    except (AttributeError, KeyError, TypeError, ValueError) as error:
         raise SourceError("%s: %s" % (source_path, error))
     return package
 
@@ -275,10 +275,9 @@ def tooltip_table(packages):
     return "\n".join(lines) + "\n"
 
 
-def make_screens(screens, tips, gfx, members):
+def make_screens(screens, tips, gfx, members, src):
     styles = load_toml(os.path.join(HERE, "styles.toml"))
     art = Art(gfx, members)
-    src = os.path.join(HERE, "src")
     packages = [make_package(os.path.join(src, n), styles, art)
                 for n in sorted(os.listdir(src)) if n.endswith(".toml")]
     os.makedirs(screens, exist_ok=True)
@@ -366,13 +365,14 @@ def main(argv):
     # a screen builds faster than from PNG (the package-load benchmark
     # measures both); the zip's deflate keeps the package small.
     parser.add_argument("--members", choices=("png", "dds"), default="dds")
+    parser.add_argument("--sources", default=os.path.join(HERE, "src"))
     parser.add_argument("--bench-set", metavar="FOLDER")
     args = parser.parse_args(argv)
     try:
         if args.bench_set:
             make_bench_set(args.bench_set, args.gfx, args.members)
         else:
-            make_screens(args.screens, args.tips, args.gfx, args.members)
+            make_screens(args.screens, args.tips, args.gfx, args.members, args.sources)
     except SourceError as error:
         print("make_screens: %s" % error, file=sys.stderr)
         return 1
