@@ -215,9 +215,15 @@ class Checker {
     hooks_.SetScreenSize(manifest.sizes.front().first, manifest.sizes.front().second);
     screen.Convert(defs);
     std::map<std::string, int> seen;
+    // Controls are found by OBJID ignoring case: two that differ only in
+    // case are one name twice.
+    std::map<std::string, std::string, plat::KeyLessNoCase> folded;
     for (const EFDXObjectDef& def : defs) {
       ids->insert(def.objId);
       if (++seen[def.objId] == 2) report_.Fault(name, def.objId, "the OBJID is used twice");
+      auto first = folded.emplace(def.objId, def.objId).first;
+      if (first->second != def.objId && seen[def.objId] == 1)
+        report_.Fault(name, def.objId, "the OBJID differs only in case from " + first->second);
     }
     CheckRaw(name, path, text, seen);
     CheckManifest(name, screen, manifest);
