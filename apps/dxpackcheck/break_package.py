@@ -91,6 +91,7 @@ CASES = {
     "wrong_tag": lambda m, s: edit_ini(m, lambda f: set_key(f, "OkButton", "TAG", "Checkbox")),
     "duplicate": lambda m, s: edit_ini(m, lambda f: duplicate(f, "CancelButton")),
     "duplicate_in_other_case": lambda m, s: edit_ini(m, lambda f: set_key(f, "RateValue", "OBJID", "COUNTVALUE")),
+    "over_the_caps": lambda m, s: edit_ini(m, lambda f: set_key(f, "Notes", "OBJID", "N" * 60)),
     "parent_after_child": lambda m, s: edit_ini(m, lambda f: move_to_end(f, "OptionsGroup")),
     "zero_width": lambda m, s: edit_ini(m, lambda f: set_key(f, "OptionLabel", "EXPANDEDW", "0")),
     "tiling_past_width": lambda m, s: edit_ini(m, lambda f: set_key(f, "CancelButton", "TILESTARTX", "118")),

@@ -192,8 +192,9 @@ class Checker {
   Checker(HeadlessAppHooks& hooks, MWin& root, Report& report, LogTap& log)
       : hooks_(hooks), root_(root), report_(report), log_(log) {}
 
-  // Every check of one package; fills ids with its converted OBJIDs.
-  void Check(const std::string& name, const std::string& path, const Manifest& manifest, std::set<std::string>* ids) {
+  // Every check of one package; fills ids with its converted OBJIDs. False
+  // when the package does not load (its OBJIDs are then unknown).
+  bool Check(const std::string& name, const std::string& path, const Manifest& manifest, std::set<std::string>* ids) {
     log_.Take();
     ICorePackManager* packs = hooks_.GetResourcePacks();
     ICorePack* pack = packs->GetPack(path.c_str(), true);
@@ -207,7 +208,7 @@ class Checker {
     EFDXScreen screen;
     if (screen.Load(path.c_str()) != S_OK || screen.Root() == nullptr) {
       report_.Fault(name, "", "the package does not load: " + OneLine(log_.Take()));
-      return;
+      return false;
     }
     log_.Take();
 
@@ -230,11 +231,16 @@ class Checker {
     CheckTags(name, defs, manifest);
     CheckScripts(name, screen);
     for (const auto& [width, height] : manifest.sizes) CheckAtSize(name, path, manifest, width, height);
+    return true;
   }
 
  private:
   static std::string OneLine(std::string text) {
+    static const std::string kPrefix = "Debug Message:";
+    for (std::size_t at; (at = text.find(kPrefix)) != std::string::npos;) text.erase(at, kPrefix.size());
     std::replace(text.begin(), text.end(), '\n', ' ');
+    const std::size_t first = text.find_first_not_of(' ');
+    text.erase(0, first == std::string::npos ? text.size() : first);
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text.empty() ? std::string("(nothing logged)") : text;
   }
@@ -374,9 +380,9 @@ class Checker {
 };
 
 // The tooltip table: it must parse, and each entry must name a package and
-// one of its OBJIDs.
-void CheckToolTips(const std::string& path, const std::map<std::string, std::set<std::string>>& packages,
-                   Report& report) {
+// one of its OBJIDs (packages that did not load are not held against it).
+void CheckToolTips(const std::string& path, const std::set<std::string>& packageNames,
+                   const std::map<std::string, std::set<std::string>>& packages, Report& report) {
   const std::string name = "ToolTips.tips";
   std::string text;
   if (!ReadText(path, &text)) {
@@ -400,7 +406,7 @@ void CheckToolTips(const std::string& path, const std::map<std::string, std::set
     const std::string inside = line.substr(1, close - 1);
     if (inside.compare(0, 11, "TABLEALIAS ") == 0) {
       current = inside.substr(11);
-      if (packages.count(current) == 0) report.Fault(name, current, "a table that names no package");
+      if (packageNames.count(current) == 0) report.Fault(name, current, "a table that names no package");
     } else if (inside != "TABLEEND") {
       auto package = packages.find(current);
       if (package != packages.end() && package->second.count(inside) == 0)
@@ -501,13 +507,15 @@ int main(int argc, char** argv) {
       } else if (packageNames.count(name) == 0) {
         report.Fault(name, "", "no package in " + screens + " (run tools/screens/make_screens.py)");
       } else {
-        checker.Check(name, (fs::path(screens) / (name + ".dxpack")).string(), manifest, &ids[name]);
+        std::set<std::string> found;
+        if (checker.Check(name, (fs::path(screens) / (name + ".dxpack")).string(), manifest, &found))
+          ids[name] = std::move(found);
       }
       std::printf("%s: %d fault%s\n", name.c_str(), report.Count(name), report.Count(name) == 1 ? "" : "s");
     }
     for (const std::string& name : packageNames)
       if (manifestNames.count(name) == 0) report.Fault(name, "", "a package without a manifest");
-    CheckToolTips(tips, ids, report);
+    CheckToolTips(tips, manifestNames, ids, report);
     std::printf("screen packages: %zu checked, %d fault%s\n", manifestNames.size(), report.Total(),
                 report.Total() == 1 ? "" : "s");
     root->DeleteChildren();
