@@ -7,10 +7,13 @@
 //             CPU buffer, and against the same draws straight to the
 //             device's fonts (the manager's own share). The window system's
 //             frame budget is 2 ms; text should take at most half of it.
-//             The sprite draws each run of glyph quads of one texture as
-//             one draw (69,063 quads a frame); the bare device calls of
-//             those runs, and of the quads one draw each, are printed as
-//             floors. The GL device's figure is what the game pays.
+//             A font draws each laid-out line as one quad from its line
+//             cache (2,666 quads a frame, one for each copy of a text) and
+//             the sprite each run of quads of one texture as one draw; the
+//             bare device calls of those runs, and of the quads one draw
+//             each, are printed as floors. The frames are timed once the
+//             lines are cached, as a window system redraws its labels. The
+//             GL device's figure is what the game pays.
 //   WrapText  10 KB of words wrapped to 300 pixels, against measuring each
 //             character with the font
 //   painter   a 1024 x 768 image cut into 256 x 256 pieces, against the same
@@ -271,6 +274,8 @@ void BenchText(IDirect3DDevice9* device, bool gl, const char* deviceName, FontMa
   const std::string inRuns = quads + " in " + std::to_string(textureRuns.size()) + " draws";
   Print(one.c_str(), oneSprite.calls, floor.calls, inRuns.c_str());
   Print(one.c_str(), oneSprite.calls, perQuad.calls, (quads + ", a draw each").c_str());
+  std::printf("DrawText 1,000 calls, one sprite, %s: target at most 1 ms: %s\n", deviceName,
+              oneSprite.calls <= 1.0 ? "met" : "MISSED");
   if (gl) {
     const std::string drawn = std::string("  the same, drawn and read back, ") + deviceName;
     Print(drawn.c_str(), oneSprite.drawn, floor.drawn, (inRuns + ", drawn").c_str());

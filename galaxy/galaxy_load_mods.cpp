@@ -18,6 +18,7 @@
 #include "data/record_io.h"
 #include "galaxy/data_set_load.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/online_data_checksum.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "ports/ui_port.h"
@@ -28,13 +29,17 @@ bool g_bOnlineOverMods = false;
 
 namespace {
 
-// The combined checksum of the shipped online-ranked data set. No such set
-// ships yet, so nothing matches it: an online-ranked load is always found
-// tampered until the set and its checksum are added together.
-constexpr const char* kOnlineDataChecksum = "";
+// The combined checksum the online-ranked data set must give. The programs
+// set the one of the set they ship (worked out at build time); until one is
+// set it is empty, which no set gives, so every online-ranked load is found
+// tampered.
+std::string& ProgramOnlineChecksum() {
+  static std::string s_program;
+  return s_program;
+}
 
 std::string& ExpectedOnlineChecksum() {
-  static std::string s_expected = kOnlineDataChecksum;
+  static std::string s_expected;
   return s_expected;
 }
 
@@ -44,8 +49,14 @@ constexpr DWORD kModFile = 1;
 
 }  // namespace
 
+void SetExpectedOnlineDataChecksum(const char* checksum) {
+  ProgramOnlineChecksum() = checksum != nullptr ? checksum : "";
+  ExpectedOnlineChecksum() = ProgramOnlineChecksum();
+}
+
+// Null restores the program's.
 void SetExpectedOnlineDataChecksumForTests(const char* checksum) {
-  ExpectedOnlineChecksum() = checksum != nullptr ? checksum : kOnlineDataChecksum;
+  ExpectedOnlineChecksum() = checksum != nullptr ? checksum : ProgramOnlineChecksum();
 }
 
 // ---- Entry

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "core/debug_log.h"
@@ -292,8 +293,40 @@ void SaveZones(const classGalaxy& galaxy, MemBuffer& out) {
 
 bool SoundFloat(float value, float largest) { return std::isfinite(value) && std::fabs(value) <= largest; }
 
+// One tile of the zone record: its storage index and the tile. What it
+// found wrong, if anything.
+enum class ZoneTileRead { kSound, kCutShort, kNotMade };
+ZoneTileRead ReadZoneTile(MemBuffer& in, DWORD& at, CZOCMap::Tile& tile) {
+  // Far above any strength a planet or starbase reaches, far below what
+  // would overflow the sums.
+  constexpr float kLargest = 1.0e12f;
+  DWORD mask = 0;
+  in.ReadValue(at);
+  in.ReadValue(tile.owner);
+  in.ReadValue(tile.sourceChannel);
+  in.ReadValue(tile.sourceStrength);
+  in.ReadValue(tile.sourceRadius);
+  in.ReadValue(mask);
+  if (in.GetError() != 0) return ZoneTileRead::kCutShort;
+  if (tile.owner < -1 || tile.owner >= CZOCMap::NUM_CHANNELS || tile.sourceChannel < -1 ||
+      tile.sourceChannel >= CZOCMap::NUM_CHANNELS || mask >= (1u << CZOCMap::NUM_CHANNELS) ||
+      !SoundFloat(tile.sourceStrength, kLargest) || !std::isfinite(tile.sourceRadius) ||
+      tile.sourceRadius < 0.0f || tile.sourceRadius > CSectorMapper::MAX_ZOC_RADIUS)
+    return ZoneTileRead::kNotMade;
+  for (LONG c = 0; c < CZOCMap::NUM_CHANNELS; ++c) {
+    if ((mask & (1u << c)) == 0) continue;
+    if (!in.ReadValue(tile.influence[c]) || !SoundFloat(tile.influence[c], kLargest) ||
+        tile.influence[c] < 0.0f)
+      return ZoneTileRead::kNotMade;
+  }
+  return ZoneTileRead::kSound;
+}
+
 // Read and checked whole before the map changes; a map of another size than
 // the game's is refused. A game saved without a map marks the zones due.
+// The tiles are read twice: once to check them, keeping only where the
+// sources stand, and once more into the map's own storage, so that a load
+// makes no second map of several megabytes.
 bool LoadZones(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   LONG cols = 0, rows = 0;
   DWORD dirty = 0, count = 0;
@@ -311,34 +344,19 @@ bool LoadZones(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
   constexpr DWORD kTileBytes = 6 * sizeof(DWORD);
   if (!in.ReadValue(count) || count > size || count > in.BytesLeft() / kTileBytes)
     return Damaged(i, "holds more zone tiles than the map has");
-  std::vector<CZOCMap::Tile> tiles(size);
-  // Far above any strength a planet or starbase reaches, far below what
-  // would overflow the sums.
-  constexpr float kLargest = 1.0e12f;
+  const DWORD tilesAt = in.GetPosition();
+  // The tiles holding a source, by storage index (in storage order).
+  std::vector<std::pair<DWORD, LONG>> sourceTiles;
   DWORD previous = 0;
   for (DWORD k = 0; k < count; ++k) {
-    DWORD at = 0, mask = 0;
+    DWORD at = 0;
     CZOCMap::Tile tile;
-    in.ReadValue(at);
-    in.ReadValue(tile.owner);
-    in.ReadValue(tile.sourceChannel);
-    in.ReadValue(tile.sourceStrength);
-    in.ReadValue(tile.sourceRadius);
-    in.ReadValue(mask);
-    if (in.GetError() != 0 || at >= size || (k > 0 && at <= previous))
+    const ZoneTileRead read = ReadZoneTile(in, at, tile);
+    if (read == ZoneTileRead::kCutShort || at >= size || (k > 0 && at <= previous))
       return Damaged(i, "holds a zone tile out of order or outside the map");
-    if (tile.owner < -1 || tile.owner >= CZOCMap::NUM_CHANNELS || tile.sourceChannel < -1 ||
-        tile.sourceChannel >= CZOCMap::NUM_CHANNELS || mask >= (1u << CZOCMap::NUM_CHANNELS) ||
-        !SoundFloat(tile.sourceStrength, kLargest) || !std::isfinite(tile.sourceRadius) ||
-        tile.sourceRadius < 0.0f || tile.sourceRadius > CSectorMapper::MAX_ZOC_RADIUS)
-      return Damaged(i, "holds a zone tile no game makes");
-    for (LONG c = 0; c < CZOCMap::NUM_CHANNELS; ++c) {
-      if ((mask & (1u << c)) == 0) continue;
-      if (!in.ReadValue(tile.influence[c]) || !SoundFloat(tile.influence[c], kLargest) || tile.influence[c] < 0.0f)
-        return Damaged(i, "holds a zone tile no game makes");
-    }
+    if (read == ZoneTileRead::kNotMade) return Damaged(i, "holds a zone tile no game makes");
+    if (tile.sourceChannel >= 0) sourceTiles.emplace_back(at, tile.sourceChannel);
     previous = at;
-    tiles[at] = tile;
   }
   std::vector<CZOCMap::TileXY> sources[CZOCMap::NUM_CHANNELS];
   std::vector<BYTE> listed(size, 0);
@@ -353,7 +371,9 @@ bool LoadZones(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
         return Damaged(i, "holds a zone source outside the map");
       const size_t at = static_cast<size_t>(col) * static_cast<size_t>(rows) + static_cast<size_t>(row);
       // A tile holds one source, of the channel whose list names it.
-      if (listed[at] != 0 || tiles[at].sourceChannel != c)
+      const auto held = std::lower_bound(sourceTiles.begin(), sourceTiles.end(),
+                                         std::make_pair(static_cast<DWORD>(at), LONG{-1}));
+      if (listed[at] != 0 || held == sourceTiles.end() || held->first != at || held->second != c)
         return Damaged(i, "holds a zone source its tile does not hold");
       listed[at] = 1;
       sources[c].push_back({static_cast<SHORT>(col), static_cast<SHORT>(row)});
@@ -369,7 +389,21 @@ bool LoadZones(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
     mapper->SetZOCDirty(true);
     return true;
   }
-  mapper->GetZOCMap().RestoreImage(cols, rows, std::move(tiles), sources);
+  const DWORD end = in.GetPosition();
+  // The second reading meets only what the first one checked.
+  mapper->GetZOCMap().RestoreImage(
+      cols, rows,
+      [&](CZOCMap::Tile* tiles) {
+        in.SetPosition(tilesAt);
+        for (DWORD k = 0; k < count; ++k) {
+          DWORD at = 0;
+          CZOCMap::Tile tile;
+          ReadZoneTile(in, at, tile);
+          tiles[at] = tile;
+        }
+        in.SetPosition(end);
+      },
+      sources);
   mapper->GetZOCMap().UpdateBorderBits();
   mapper->GetZOCMap().TraceAllOutlines();
   mapper->SetZOCDirty(dirty != 0);

@@ -173,15 +173,15 @@ float CZOCMap::GetSourceStrength(LONG col, LONG row) const {
   return tile != nullptr ? tile->sourceStrength : 0.0f;
 }
 
-bool CZOCMap::RestoreImage(LONG cols, LONG rows, std::vector<Tile> tiles,
+void CZOCMap::RestoreImage(LONG cols, LONG rows, const std::function<void(Tile* tiles)>& fill,
                            std::vector<TileXY> (&sources)[NUM_CHANNELS]) {
-  if (cols < 0 || rows < 0 || tiles.size() != static_cast<size_t>(cols) * static_cast<size_t>(rows)) return false;
+  if (cols < 0 || rows < 0) return;
   EndRebuild();
   m_lCols = cols;
   m_lRows = rows;
-  m_Tiles = std::move(tiles);
+  m_Tiles.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), Tile{});
+  fill(m_Tiles.data());
   for (LONG channel = 0; channel < NUM_CHANNELS; ++channel) m_Sources[channel] = std::move(sources[channel]);
-  return true;
 }
 
 const std::vector<Polyline>& CZOCMap::GetOutlines(LONG channel) const {

@@ -24,6 +24,7 @@
 // influence 0).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/polyline.h"
@@ -122,11 +123,13 @@ class CZOCMap {
   // sums and owners rather than with a rebuild's.
   // The tiles as stored ([col][row] as col * rows + row).
   const std::vector<Tile>& GetTiles() const { return m_Tiles; }
-  // Replaces the map with an image: cols x rows tiles as stored (their
-  // border bits are left to UpdateBorderBits) and each channel's source
-  // list in its order. False, changing nothing, when the tile count is not
-  // cols x rows.
-  bool RestoreImage(LONG cols, LONG rows, std::vector<Tile> tiles, std::vector<TileXY> (&sources)[NUM_CHANNELS]);
+  // Replaces the map with an image: cols x rows tiles, empty but for what
+  // fill writes into them (as stored; their border bits are left to
+  // UpdateBorderBits), and each channel's source list in its order. A map
+  // of the same size keeps its storage, so a restore touches no fresh
+  // memory. Negative sizes change nothing.
+  void RestoreImage(LONG cols, LONG rows, const std::function<void(Tile* tiles)>& fill,
+                    std::vector<TileXY> (&sources)[NUM_CHANNELS]);
 
  private:
   Tile* TileAt(LONG col, LONG row);

@@ -1,6 +1,10 @@
 // Fonts: FreeType glyphs packed into an atlas texture per font as they are
 // first drawn, and text laid out the way the drawing code measures it (cell
 // height from the face's Windows ascent and descent, whole-pixel advances).
+// Each laid-out line is also composed once into a second atlas, the font's
+// line cache, and drawn from there as one quad: a window system redraws the
+// same labels every frame, and one quad a line instead of one a glyph is
+// what keeps a frame of text cheap for the sprite and the device.
 // Faces come only from files registered with AddFontResourceA, so what a
 // machine has installed never changes what the game draws.
 #include <ft2build.h>
@@ -10,11 +14,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -68,6 +74,30 @@ struct TextLine {
   int width = 0;
 };
 
+// A line composed into the line atlas: where (empty for a line without ink)
+// and where its top-left lands from the line's pen start and baseline.
+struct CachedLine {
+  RECT source{};
+  int left = 0, top = 0;
+};
+
+// Lines are looked up by their bytes without making a string.
+struct LineHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+struct LineEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return a == b; }
+};
+
+// The line atlas is as wide as a screen line gets; it grows in height up to
+// the cap, and once full it starts over in a fresh texture (queued draws keep
+// the old one alive). A line wider or taller than it is drawn glyph by glyph.
+constexpr UINT kLineAtlasWidth = 1024;
+constexpr UINT kLineAtlasStartHeight = 64;
+constexpr UINT kLineAtlasMaxHeight = 4096;
+
 class Font final : public DeviceChild<ID3DXFont> {
  public:
   Font(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc) : DeviceChild(device), desc_(desc) {}
@@ -102,7 +132,10 @@ class Font final : public DeviceChild<ID3DXFont> {
     if (pixels == 0 || FT_Set_Pixel_Sizes(face_, 0, pixels) != 0) return D3DXERR_INVALIDDATA;
     ascent_ = static_cast<int>(std::lround(ascent * em / units));
     lineHeight_ = ascent_ + static_cast<int>(std::lround(descent * em / units));
-    return MakeAtlas(256, 256);
+    if (HRESULT hr = MakeAtlas(256, 256); FAILED(hr)) return hr;
+    // Made with the font, so a text's first draw records the same device
+    // calls as its later ones.
+    return MakeLineAtlas(kLineAtlasStartHeight, false);
   }
 
   HRESULT GetDescA(D3DXFONT_DESCA* desc) override {
@@ -151,26 +184,15 @@ class Font final : public DeviceChild<ID3DXFont> {
       else if ((format & DT_RIGHT) != 0)
         x = rect->right - line.width;
       const int baseline = top + ascent_;
-      for (std::size_t i = line.begin; i < line.end; ++i) {
-        const Glyph& g = GlyphOf(static_cast<unsigned char>(text_[i]));
-        RECT place{x + g.left, baseline - g.top, x + g.left + (g.source.right - g.source.left),
-                   baseline - g.top + (g.source.bottom - g.source.top)};
-        RECT source = g.source;
-        if (clip) {
-          // Clipping trims the glyph's source rectangle pixel by pixel.
-          const RECT kept{std::max(place.left, rect->left), std::max(place.top, rect->top),
-                          std::min(place.right, rect->right), std::min(place.bottom, rect->bottom)};
-          source.left += kept.left - place.left;
-          source.top += kept.top - place.top;
-          source.right -= place.right - kept.right;
-          source.bottom -= place.bottom - kept.bottom;
-          place = kept;
+      if (const CachedLine* cached = LineOf(line); cached != nullptr) {
+        DrawPiece(drawing, lineAtlas_, cached->source, x + cached->left, baseline - cached->top, *rect, clip,
+                  colour);
+      } else {
+        for (std::size_t i = line.begin; i < line.end; ++i) {
+          const Glyph& g = GlyphOf(static_cast<unsigned char>(text_[i]));
+          DrawPiece(drawing, atlas_, g.source, x + g.left, baseline - g.top, *rect, clip, colour);
+          x += g.advance;
         }
-        if (source.right > source.left && source.bottom > source.top) {
-          const D3DXVECTOR3 at(static_cast<float>(place.left), static_cast<float>(place.top), 0.0f);
-          drawing->Draw(atlas_, &source, nullptr, &at, colour);
-        }
-        x += g.advance;
       }
       top += lineHeight_;
     }
@@ -185,6 +207,7 @@ class Font final : public DeviceChild<ID3DXFont> {
   ~Font() override {
     if (own_ != nullptr) own_->Release();
     if (atlas_ != nullptr) atlas_->Release();
+    if (lineAtlas_ != nullptr) lineAtlas_->Release();
     if (face_ != nullptr) {
       std::lock_guard<std::mutex> lock(g_fontMutex);
       FT_Done_Face(face_);
@@ -285,6 +308,143 @@ class Font final : public DeviceChild<ID3DXFont> {
     atlas_->UnlockRect(0);
   }
 
+  // Draws the source rectangle of an atlas with its top-left at (left,
+  // top); clipping trims the source pixel by pixel to the text's rectangle.
+  static void DrawPiece(ID3DXSprite* drawing, IDirect3DTexture9* texture, RECT source, int left, int top,
+                        const RECT& rect, bool clip, D3DCOLOR colour) {
+    if (source.right <= source.left || source.bottom <= source.top) return;
+    RECT place{left, top, left + (source.right - source.left), top + (source.bottom - source.top)};
+    if (clip) {
+      const RECT kept{std::max(place.left, rect.left), std::max(place.top, rect.top),
+                      std::min(place.right, rect.right), std::min(place.bottom, rect.bottom)};
+      source.left += kept.left - place.left;
+      source.top += kept.top - place.top;
+      source.right -= place.right - kept.right;
+      source.bottom -= place.bottom - kept.bottom;
+      place = kept;
+    }
+    if (source.right > source.left && source.bottom > source.top) {
+      const D3DXVECTOR3 at(static_cast<float>(place.left), static_cast<float>(place.top), 0.0f);
+      drawing->Draw(texture, &source, nullptr, &at, colour);
+    }
+  }
+
+  // A line atlas of the cache's width, transparent; with keep, the lines
+  // already composed keep their places in it (it grew), else the cache
+  // starts over.
+  HRESULT MakeLineAtlas(UINT height, bool keep) {
+    IDirect3DTexture9* made = nullptr;
+    if (HRESULT hr = device_->CreateTexture(kLineAtlasWidth, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made,
+                                            nullptr);
+        FAILED(hr))
+      return hr;
+    D3DLOCKED_RECT locked;
+    if (SUCCEEDED(made->LockRect(0, &locked, nullptr, 0))) {
+      for (UINT y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) +
+                                             static_cast<std::size_t>(y) * locked.Pitch);
+        std::fill(row, row + kLineAtlasWidth, 0x00FFFFFFu);
+      }
+      D3DLOCKED_RECT old;
+      if (keep && lineAtlas_ != nullptr && SUCCEEDED(lineAtlas_->LockRect(0, &old, nullptr, D3DLOCK_READONLY))) {
+        for (UINT y = 0; y < lineAtlasHeight_; ++y)
+          std::memcpy(static_cast<BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+                      static_cast<const BYTE*>(old.pBits) + static_cast<std::size_t>(y) * old.Pitch,
+                      static_cast<std::size_t>(kLineAtlasWidth) * 4);
+        lineAtlas_->UnlockRect(0);
+      }
+      made->UnlockRect(0);
+    }
+    if (lineAtlas_ != nullptr) lineAtlas_->Release();
+    lineAtlas_ = made;
+    lineAtlasHeight_ = height;
+    if (!keep) {
+      lineCache_.clear();
+      lineShelfX_ = lineShelfY_ = lineShelfHeight_ = 0;
+    }
+    return S_OK;
+  }
+
+  // Shelf packing in the line atlas with a pixel between lines; a full
+  // atlas doubles its height up to the cap, then starts over.
+  bool PackLine(UINT w, UINT h, RECT* out) {
+    if (w + 1 > kLineAtlasWidth || h + 1 > kLineAtlasMaxHeight) return false;
+    if (lineShelfX_ + w + 1 > kLineAtlasWidth) {
+      lineShelfY_ += lineShelfHeight_;
+      lineShelfX_ = 0;
+      lineShelfHeight_ = 0;
+    }
+    while (lineShelfY_ + h + 1 > lineAtlasHeight_) {
+      const bool grow = lineAtlasHeight_ < kLineAtlasMaxHeight;
+      if (FAILED(MakeLineAtlas(grow ? lineAtlasHeight_ * 2 : kLineAtlasStartHeight, grow))) return false;
+    }
+    *out = RECT{static_cast<LONG>(lineShelfX_), static_cast<LONG>(lineShelfY_), static_cast<LONG>(lineShelfX_ + w),
+                static_cast<LONG>(lineShelfY_ + h)};
+    lineShelfX_ += w + 1;
+    lineShelfHeight_ = std::max(lineShelfHeight_, h + 1);
+    return true;
+  }
+
+  // The line's cache entry, composed on first use from the glyph atlas: each
+  // glyph's coverage laid over the ones before it as the blend would (a + b
+  // - ab), so the quad leaves the pixels the glyphs one by one would. Null
+  // when the line does not fit the atlas: it is then drawn glyph by glyph.
+  const CachedLine* LineOf(const TextLine& line) {
+    const std::string_view text(text_.data() + line.begin, line.end - line.begin);
+    if (const auto it = lineCache_.find(text); it != lineCache_.end()) return &it->second;
+    // Every glyph of a laid-out line is already known (layout measured it).
+    int x = 0, left = INT_MAX, right = INT_MIN, top = INT_MIN, bottom = INT_MIN;
+    for (const char c : text) {
+      const Glyph& g = GlyphOf(static_cast<unsigned char>(c));
+      if (g.source.right > g.source.left && g.source.bottom > g.source.top) {
+        left = std::min(left, x + g.left);
+        right = std::max(right, x + g.left + static_cast<int>(g.source.right - g.source.left));
+        top = std::max(top, g.top);
+        bottom = std::max(bottom, static_cast<int>(g.source.bottom - g.source.top) - g.top);
+      }
+      x += g.advance;
+    }
+    CachedLine entry;
+    if (left < right) {
+      const auto w = static_cast<UINT>(right - left), h = static_cast<UINT>(top + bottom);
+      if (!PackLine(w, h, &entry.source)) return nullptr;
+      entry.left = left;
+      entry.top = top;
+      Compose(text, entry);
+    }
+    return &lineCache_.emplace(std::string(text), entry).first->second;
+  }
+
+  void Compose(std::string_view text, const CachedLine& entry) {
+    D3DLOCKED_RECT to, from;
+    if (FAILED(lineAtlas_->LockRect(0, &to, &entry.source, 0))) return;
+    if (FAILED(atlas_->LockRect(0, &from, nullptr, D3DLOCK_READONLY))) {
+      lineAtlas_->UnlockRect(0);
+      return;
+    }
+    int x = 0;
+    for (const char c : text) {
+      const Glyph& g = GlyphOf(static_cast<unsigned char>(c));
+      const int gw = g.source.right - g.source.left, gh = g.source.bottom - g.source.top;
+      const int dx = x + g.left - entry.left, dy = entry.top - g.top;
+      for (int y = 0; y < gh; ++y) {
+        const auto* src = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(from.pBits) +
+                                                         static_cast<std::size_t>(g.source.top + y) * from.Pitch) +
+                          g.source.left;
+        auto* dst = reinterpret_cast<DWORD*>(static_cast<BYTE*>(to.pBits) +
+                                             static_cast<std::size_t>(dy + y) * to.Pitch) +
+                    dx;
+        for (int i = 0; i < gw; ++i) {
+          const DWORD a = dst[i] >> 24, b = src[i] >> 24;
+          dst[i] = ((a + b - (a * b + 127) / 255) << 24) | 0x00FFFFFFu;
+        }
+      }
+      x += g.advance;
+    }
+    atlas_->UnlockRect(0);
+    lineAtlas_->UnlockRect(0);
+  }
+
   int Width(std::size_t begin, std::size_t end) {
     int w = 0;
     for (std::size_t i = begin; i < end; ++i) w += GlyphOf(static_cast<unsigned char>(text_[i])).advance;
@@ -294,11 +454,22 @@ class Font final : public DeviceChild<ID3DXFont> {
   // Lays the text out into lines_, as spans of text_ (the text without its
   // carriage returns, and without line feeds on a single line). Both keep
   // their room from call to call, so drawing a text allocates nothing.
+  // The last layout is kept: a shadow or an outline draws the same text
+  // again at once, and lays it out only once.
   void Layout(const char* text, std::size_t length, DWORD format, int width) {
-    lines_.clear();
-    text_.clear();
     const bool single = (format & DT_SINGLELINE) != 0;
     const bool wrap = !single && (format & DT_WORDBREAK) != 0;
+    const DWORD shape = format & (DT_SINGLELINE | DT_WORDBREAK);
+    const int wrapWidth = wrap ? width : 0;
+    if (laidOut_ && shape == laidShape_ && wrapWidth == laidWidth_ && length == laidInput_.size() &&
+        std::memcmp(text, laidInput_.data(), length) == 0)
+      return;
+    laidInput_.assign(text, length);
+    laidShape_ = shape;
+    laidWidth_ = wrapWidth;
+    laidOut_ = true;
+    lines_.clear();
+    text_.clear();
     auto finish = [&](std::size_t first, std::size_t last) {
       if (!wrap) {
         lines_.push_back(TextLine{first, last, Width(first, last)});
@@ -354,6 +525,13 @@ class Font final : public DeviceChild<ID3DXFont> {
   const Glyph* byByte_[256] = {};
   std::string text_;
   std::vector<TextLine> lines_;
+  std::string laidInput_;  // what text_ and lines_ were laid out from
+  DWORD laidShape_ = 0;
+  int laidWidth_ = 0;
+  bool laidOut_ = false;
+  IDirect3DTexture9* lineAtlas_ = nullptr;
+  UINT lineAtlasHeight_ = 0, lineShelfX_ = 0, lineShelfY_ = 0, lineShelfHeight_ = 0;
+  std::unordered_map<std::string, CachedLine, LineHash, LineEqual> lineCache_;
   ID3DXSprite* own_ = nullptr;
 };
 

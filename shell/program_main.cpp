@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "galaxy/online_data_checksum.h"
+#include "online_checksum/online_data_checksum.h"
 #include "platform/app_window.h"
 #include "platform/debug_output.h"
 #include "shell/main_window.h"
@@ -12,6 +14,8 @@
 int RunProgram(Edition edition, int argc, char** argv) {
   // Before any game object exists.
   SetEdition(edition);
+  // An online-ranked game plays the set this program was built with.
+  SetExpectedOnlineDataChecksum(QV_ONLINE_DATA_CHECKSUM);
   std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     if (!commandLine.empty()) commandLine += ' ';

@@ -2,7 +2,10 @@
 // files, sizes are bounded, and text is measured as it will be drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "render9/d3dx9.h"
 #include "render9/null_device.h"
@@ -94,6 +97,125 @@ TEST_F(FontTest, CalcRectMeasuresTheText) {
   small->Release();
   large->Release();
   cell->Release();
+}
+
+// A sprite that keeps each draw it is handed.
+class DrawRecorder final : public ID3DXSprite {
+ public:
+  struct Piece {
+    IDirect3DTexture9* texture;
+    RECT source;
+    float x, y;
+  };
+  std::vector<Piece> pieces;
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 1; }
+  ULONG Release() override { return 1; }
+  HRESULT GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
+  HRESULT GetTransform(D3DXMATRIX*) override { return E_NOTIMPL; }
+  HRESULT SetTransform(const D3DXMATRIX*) override { return S_OK; }
+  HRESULT Begin(DWORD) override { return S_OK; }
+  HRESULT Draw(IDirect3DTexture9* texture, const RECT* source, const D3DXVECTOR3*, const D3DXVECTOR3* at,
+               D3DCOLOR) override {
+    pieces.push_back({texture, *source, at->x, at->y});
+    return S_OK;
+  }
+  HRESULT Flush() override { return S_OK; }
+  HRESULT End() override { return S_OK; }
+  HRESULT OnLostDevice() override { return S_OK; }
+  HRESULT OnResetDevice() override { return S_OK; }
+};
+
+// The most coverage inside a texture's rectangle (0 when it cannot be read).
+DWORD MostInk(IDirect3DTexture9* texture, const RECT& r) {
+  D3DLOCKED_RECT locked;
+  if (FAILED(texture->LockRect(0, &locked, &r, D3DLOCK_READONLY))) return 0;
+  DWORD most = 0;
+  for (LONG y = 0; y < r.bottom - r.top; ++y)
+    for (LONG x = 0; x < r.right - r.left; ++x)
+      most = std::max(most, reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(locked.pBits) + y * locked.Pitch)[x] >> 24);
+  texture->UnlockRect(0);
+  return most;
+}
+
+// Each laid-out line is composed once and drawn as one quad; a blank line
+// draws nothing, a line too wide for the cache goes glyph by glyph, and
+// clipping trims the line's quad to the rectangle.
+TEST_F(FontTest, EachLineDrawsAsOneQuadOfItsComposedPicture) {
+  ID3DXFont* font = Make(-12);
+  const std::string wide(200, 'W');
+  struct Case {
+    const char* what;
+    std::string text;
+    DWORD format;
+    RECT rect;
+    size_t pieces;
+  } cases[] = {
+      {"one line", "Fleet 7", DT_LEFT | DT_NOCLIP, {10, 10, 200, 30}, 1},
+      {"two lines", "Fleet 7\nholds orbit", DT_LEFT | DT_NOCLIP, {10, 10, 200, 60}, 2},
+      {"wrapped", "Fleet 7 holds orbit", DT_WORDBREAK | DT_CENTER, {10, 10, 60, 90}, 3},
+      {"blank", "   ", DT_LEFT | DT_NOCLIP, {10, 10, 200, 30}, 0},
+      {"wider than the cache", wide, DT_LEFT | DT_NOCLIP | DT_SINGLELINE, {0, 0, 4000, 30}, 200},
+      {"clipped", "Fleet 7 holds orbit", DT_LEFT | DT_SINGLELINE, {10, 10, 40, 30}, 1},
+  };
+  for (const Case& c : cases) {
+    for (int pass = 0; pass < 2; ++pass) {
+      DrawRecorder sprite;
+      RECT rect = c.rect;
+      font->DrawTextA(&sprite, c.text.c_str(), -1, &rect, c.format, 0xFFFFFFFF);
+      ASSERT_EQ(sprite.pieces.size(), c.pieces) << c.what;
+      for (const DrawRecorder::Piece& p : sprite.pieces) {
+        EXPECT_GT(MostInk(p.texture, p.source), 0u) << c.what;
+        if ((c.format & DT_NOCLIP) == 0) {
+          EXPECT_GE(p.x, c.rect.left) << c.what;
+          EXPECT_LE(p.x + static_cast<float>(p.source.right - p.source.left), c.rect.right) << c.what;
+        }
+      }
+      // Lines come down one cell at a time.
+      for (size_t i = 1; c.pieces > 1 && c.pieces < 10 && i < sprite.pieces.size(); ++i)
+        EXPECT_GT(sprite.pieces[i].y, sprite.pieces[i - 1].y) << c.what;
+    }
+  }
+  font->Release();
+}
+
+// A second draw of a line takes the same picture; once the cache's texture
+// is full it grows, then starts over in a new texture, and every line keeps
+// drawing its own ink through all of it.
+TEST_F(FontTest, TheLineCacheGrowsThenStartsOverAndLinesStayDrawable) {
+  ID3DXFont* font = Make(-16);
+  const auto draw = [&](const std::string& text) {
+    DrawRecorder sprite;
+    RECT rect{0, 0, 1000, 40};
+    font->DrawTextA(&sprite, text.c_str(), -1, &rect, DT_LEFT | DT_NOCLIP | DT_SINGLELINE, 0xFFFFFFFF);
+    EXPECT_EQ(sprite.pieces.size(), 1u) << text;
+    return sprite.pieces.empty() ? DrawRecorder::Piece{} : sprite.pieces[0];
+  };
+  const DrawRecorder::Piece first = draw("Vastrim Prime 0");
+  const DrawRecorder::Piece again = draw("Vastrim Prime 0");
+  EXPECT_EQ(again.texture, first.texture);
+  EXPECT_EQ(std::memcmp(&again.source, &first.source, sizeof(RECT)), 0);
+  // Lines of about 150 pixels fill the largest cache (1024 x 4096) after
+  // about a thousand: 3,000 overflow it more than once.
+  int changes = 0;
+  bool startedOver = false;
+  DrawRecorder::Piece last = again;
+  for (int i = 1; i < 3000; ++i) {
+    const std::string text = "Vastrim Prime " + std::to_string(i);
+    const DrawRecorder::Piece p = draw(text);
+    if (p.texture == nullptr) break;
+    ASSERT_GT(MostInk(p.texture, p.source), 0u) << text;
+    if (p.texture != last.texture) {
+      ++changes;
+      if (p.source.top == 0 && last.source.top > 2048) startedOver = true;
+    }
+    last = p;
+  }
+  EXPECT_GE(changes, 7);
+  EXPECT_TRUE(startedOver);
+  const DrawRecorder::Piece back = draw("Vastrim Prime 0");
+  EXPECT_GT(MostInk(back.texture, back.source), 0u);
+  font->Release();
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // the next comes back with a load, and a damaged record refuses the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <tuple>
@@ -303,6 +305,33 @@ TEST(WorkStateSection, ADamagedRecordRefusesTheFileAndAStrayIndexIsPassedOver) {
     EXPECT_EQ(LoadSaved(g, WithRecord(file, c.body)), c.loads) << c.what;
     ASSERT_EQ(LoadSaved(g, file), 1);
   }
+}
+
+// A load restores the zones over a map that already holds others (the
+// "ZOC Map" section paints its sources first): the record's tiles are all
+// that is left.
+TEST(WorkStateSection, TheZoneRecordLeavesNoOtherTileOfTheMap) {
+  OrbitAndPath world;
+  classGalaxy& g = world.w.Galaxy();
+  CSectorMapper& mapper = *g_pSectorMapper;
+  world.w.local->m_CivType = CIV_TYPE_MAJOR;
+  mapper.UpdateZOC(&g);
+  const CZOCMap& zones = mapper.GetZOCMap();
+  ASSERT_GT(zones.GetInfluence(10, 10, 0), 0.0f);
+  const Bytes file = WithRecord(SaveBytes(g), ZoneRecord(zones.GetCols(), zones.GetRows(), 0, 0, 0));
+  ASSERT_EQ(LoadSaved(g, file), 1);
+  size_t filled = 0;
+  for (const CZOCMap::Tile& tile : zones.GetTiles()) {
+    const bool noInfluence =
+        std::all_of(std::begin(tile.influence), std::end(tile.influence), [](float v) { return v == 0.0f; });
+    const bool empty =
+        tile.owner == -1 && tile.sourceChannel == -1 && tile.sourceStrength == 0.0f && noInfluence;
+    filled += empty ? 0 : 1;
+  }
+  EXPECT_EQ(filled, 1u);
+  EXPECT_EQ(zones.GetInfluence(0, 0, 0), 1.5f);
+  EXPECT_EQ(zones.GetSourceChannel(0, 0), 0);
+  EXPECT_EQ(zones.GetInfluence(10, 10, 0), 0.0f);
 }
 
 // The ship list's order decides the order of every walk over the ships; a

@@ -352,6 +352,46 @@ TEST(BattleReports, ThroughTheHeadlessPort) {
   EXPECT_FALSE(green->IsRemoved());
 }
 
+// After an instant battle a fleet's hit points are its surviving members'
+// sum, which already holds their damage. Taking the damage off a second
+// time (hit points before the fight minus the maximum before the losses)
+// would leave here a fleet of two live ships at 0 hit points. Each loss is
+// counted once, for both sides, as in a shown battle.
+TEST(BattleReports, AnInstantBattleCountsAFleetsDamageAndLossesOnce) {
+  ShipWorld w;
+  classCivilization* red = w.Empire(1, 100, 100);
+  classCivilization* blue = w.Empire(2, 100, 100);
+  AtWar(red, 2);
+  qvtest::RecordingBattlePort port;
+  qvtest::BattlePortScope scope(&port);
+  // Three worn gunboats (5 of 30 hit points) kill the guard in one volley;
+  // its own volley of the same round takes one of them and wounds another.
+  const std::vector<classStarShip*> members = {Gunboat(w, 8, 1, 30, 5), Gunboat(w, 8, 1, 30, 5),
+                                               Gunboat(w, 8, 1, 30, 5)};
+  CFleet* fleet = w.Fleet(8, 5, 1, 4, {members[0], members[1], members[2]});
+  fleet->m_lMovesLeft = 2;
+  const LONG hitPointsBefore = fleet->m_lHitPoints;
+  const LONG maxBefore = fleet->CalcMaxHitPoints();
+  classStarShip* guard = Gunboat(w, 9, 2, 30, 30);
+  fleet->AttackWithShip(guard, nullptr);
+
+  ASSERT_EQ(port.calls.size(), 1u);
+  EXPECT_EQ(port.calls[0].display, qvtest::RecordingBattlePort::kInstant);
+  EXPECT_TRUE(guard->IsRemoved());
+  ASSERT_FALSE(fleet->IsRemoved());
+  ASSERT_EQ(fleet->GetMemberCount(), 2);
+  LONG sum = 0;
+  for (classStarShip* member : members) {
+    if (member->IsRemoved()) continue;
+    EXPECT_GE(member->m_lHitPoints, 1);
+    sum += member->m_lHitPoints;
+  }
+  EXPECT_EQ(fleet->m_lHitPoints, sum);
+  EXPECT_EQ(std::max<LONG>(sum + hitPointsBefore - maxBefore, 0), 0);  // what the second count gives
+  EXPECT_EQ(red->m_OwnShipsLost, 1);
+  EXPECT_EQ(blue->m_OwnShipsLost, 1);
+}
+
 TEST(BattleReports, AnAIBattleIsInstantWhileAIBattlesAreNotShown) {
   ShipWorld w;
   w.Empire(1, 100, 100);
