@@ -6,10 +6,13 @@
 // CalcTerritoryShare is also timed against the plain walk that asks the
 // galaxy for the owner of every tile, and the ratio is printed.
 //
-// The galaxy is generated here rather than loaded from a saved turn-300
-// game, which no program writes yet; it holds the same counts of what these
-// steps walk (colonies, ships, tiles, technologies, history). The planets
-// have no surfaces, so the improvements' upkeep is left out.
+// Two galaxies: the runner's game of the largest size after 300 turns (13
+// empires, the AI benches' seed, bench/ai_bench_game.h), played here first,
+// and a hand-built one that holds the counts a full late game walks
+// (every planet a colony, 2,600 ships, 300 technologies, 300 turns of
+// history; its planets have no surfaces, so the improvements' upkeep is
+// left out). The steps are timed on each; the printed totals are per
+// galaxy.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ai_bench_game.h"
 #include "bench/bench_map.h"
 #include "core/debug_log.h"
 #include "data/empire_records.h"
@@ -130,6 +134,33 @@ const std::vector<Step>& Steps() {
   return steps;
 }
 
+constexpr const char* kRunnerLabel = "runner ";
+
+// The runner's game at turn 300, made on first use. Kept for the program's
+// life: its galaxy and the runner's processes would outlive what they use
+// at exit.
+qvbench::AiBenchGame& RunnerGame() {
+  static auto* game = [] {
+    auto* made = new qvbench::AiBenchGame(MAX_SECTORS_ACROSS, AIWorkerMode::Synchronous, qvbench::AiBenchMap::Runner);
+    made->PlayTo(kTurn);
+    return made;
+  }();
+  return *game;
+}
+
+void RunnerEmpireStep(benchmark::State& state) {
+  const Step& step = Steps()[static_cast<size_t>(state.range(0))];
+  qvbench::AiBenchGame& game = RunnerGame();
+  // The runner's galaxy is the one the rules reach while its steps run (they
+  // run before the hand-built galaxy is made, which installs its own).
+  GalaxyScope installed(game.scope.Galaxy());
+  state.SetLabel(std::string(kRunnerLabel) + step.name);
+  for (auto _ : state)
+    for (LONG slot = 0; slot < kEmpires; ++slot)
+      if (classCivilization* civ = game.scope.Galaxy().GetCivilization(static_cast<ULONG>(slot))) step.run(*civ);
+}
+BENCHMARK(RunnerEmpireStep)->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
+
 void EmpireStep(benchmark::State& state) {
   const Step& step = Steps()[static_cast<size_t>(state.range(0))];
   LateGalaxy& world = World();
@@ -176,18 +207,22 @@ int main(int argc, char** argv) {
   StepReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double total = 0.0;
+  double runnerTotal = 0.0;
   double territory = 0.0;
   double walk = 0.0;
+  const std::string runner = kRunnerLabel;
   for (const auto& [name, time] : reporter.m_Times) {
     if (name == kTerritoryWalk) {
       walk = time;
       continue;
     }
     if (name == "CalcTerritoryShare") territory = time;
-    std::printf("phase-0 step %-22s %10.1f us for 13 empires\n", name.c_str(), time);
-    total += time;
+    std::printf("phase-0 step %-29s %10.1f us for 13 empires\n", name.c_str(), time);
+    (name.compare(0, runner.size(), runner) == 0 ? runnerTotal : total) += time;
   }
-  std::printf("phase-0 steps of the empires' economy, research and statistics: %.1f us a turn\n", total);
+  std::printf("phase-0 steps of the empires' economy, research and statistics: %.1f us a turn "
+              "(the runner's turn-300 game: %.1f us)\n",
+              total, runnerTotal);
   if (territory > 0.0 && walk > 0.0)
     std::printf(
         "territory shares of 13 empires, %dx%d tiles: %.1f us, the walk over every tile %.1f us, "

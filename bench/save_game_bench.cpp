@@ -4,12 +4,14 @@
 // ratio of each to the plain copy is printed ("x_copy"), with the file size
 // ("bytes") and the time per save or load.
 //
-// Two hand-built games: one with what a new game of that size holds (13
-// empires, 1,000 stars, 2,000 planets with 13 colonies, a few ships each),
-// and one with a late game's numbers (3,000 planets, 1,500 colonies, 2,000
-// ships, 300 rally points). Generated galaxies and played turns take their
-// place once generation and the turn engine exist. Target: a turn-300 game
-// saves and loads in at most 250 ms each.
+// The games: the runner's game of that size (13 empires, the AI benches'
+// seed, bench/ai_bench_game.h) at its first turn and after 300 turns, which
+// the target is about; and two hand-built ones, one with what a new game of
+// that size holds (13 empires, 1,000 stars, 2,000 planets with 13 colonies,
+// a few ships each) and one with a late game's numbers (3,000 planets,
+// 1,500 colonies, 2,000 ships, 300 rally points), which need no data set
+// and no played turns. Target: a turn-300 game saves and loads in at most
+// 250 ms each.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ai_bench_game.h"
 #include "bench/bench_map.h"
 #include "core/membuffer.h"
 #include "empire/civilization.h"
@@ -173,6 +176,94 @@ void BM_Load(benchmark::State& state, const Shape& shape) {
   plat::DeleteFile(game.Path() + ".copy");
 }
 
+// The runner's game: made once, saved at its first turn, played unbroken to
+// turn 300 and saved again. Each capture then loads the save of its turn
+// the runner's way (CAIGameRunner::ContinueFrom, then the observer's
+// settings no save holds, as apps/aigame does). Kept for the program's
+// life: its galaxy and the runner's processes would outlive what they use
+// at exit.
+constexpr LONG kLargestSize = 5;
+constexpr LONG kRunnerTurns[] = {0, 300};
+
+std::string RunnerSavePath(LONG turn) {
+  return (std::filesystem::temp_directory_path() /
+          ("qv_save_bench_" + std::to_string(::getpid()) + "_turn" + std::to_string(turn) + ".sav"))
+      .string();
+}
+
+qvbench::AiBenchGame& RunnerGame() {
+  static auto* game = [] {
+    auto* made = new qvbench::AiBenchGame(kSectors, AIWorkerMode::Synchronous, qvbench::AiBenchMap::Runner);
+    for (LONG turn : kRunnerTurns) {
+      made->PlayTo(turn);
+      made->scope.Galaxy().SaveGame(RunnerSavePath(turn).c_str());
+    }
+    return made;
+  }();
+  return *game;
+}
+
+// The game of that turn, loaded from its save; false when it did not load.
+bool ContinueRunnerGame(LONG turn) {
+  qvbench::AiBenchGame& game = RunnerGame();
+  if (!game.runner->ContinueFrom(RunnerSavePath(turn).c_str())) return false;
+  aigame::RunOptions options;
+  options.size = kLargestSize;
+  options.empires = qvbench::kAiBenchEmpires;
+  options.seed = qvbench::kAiBenchSeed;
+  aigame::ObserveAsAITest(game.scope.Galaxy(), options);
+  return true;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::string bytes;
+  plat::ReadWholeFile(path, bytes);
+  return bytes;
+}
+
+void BM_RunnerSave(benchmark::State& state, LONG turn) {
+  if (!ContinueRunnerGame(turn)) state.SkipWithError("the runner's save did not load");
+  classGalaxy& galaxy = RunnerGame().scope.Galaxy();
+  const std::string path = RunnerSavePath(turn) + ".again";
+  const std::string bytes = FileBytes(RunnerSavePath(turn));
+  double seconds = 0;
+  double copySeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    galaxy.SaveGame(path.c_str());
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    copySeconds += PlainCopySeconds(bytes, path + ".copy");
+    state.ResumeTiming();
+  }
+  Report(state, seconds, copySeconds, bytes.size());
+  state.counters["turn"] = static_cast<double>(galaxy.GetTurnNumber());
+  plat::DeleteFile(path + ".copy");
+  plat::DeleteFile(path);
+}
+
+void BM_RunnerLoad(benchmark::State& state, LONG turn) {
+  RunnerGame();
+  const std::string path = RunnerSavePath(turn);
+  const std::string bytes = FileBytes(path);
+  double seconds = 0;
+  double copySeconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!ContinueRunnerGame(turn)) state.SkipWithError("the runner's save did not load");
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    copySeconds += PlainCopySeconds(bytes, path + ".copy");
+    state.ResumeTiming();
+  }
+  Report(state, seconds, copySeconds, bytes.size());
+  plat::DeleteFile(path + ".copy");
+}
+
+BENCHMARK_CAPTURE(BM_RunnerSave, runner_turn_0, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RunnerLoad, runner_turn_0, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RunnerSave, runner_turn_300, 300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_RunnerLoad, runner_turn_300, 300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Save, start_of_game, kStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Load, start_of_game, kStart)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Save, late_game_numbers, kLate)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -180,4 +271,11 @@ BENCHMARK_CAPTURE(BM_Load, late_game_numbers, kLate)->Unit(benchmark::kMilliseco
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  for (LONG turn : kRunnerTurns) plat::DeleteFile(RunnerSavePath(turn));
+  return 0;
+}

@@ -32,8 +32,9 @@ set(QV_LAYERS
   # Drawing, windows, the shell and the screens sit above the game model.
   "render9         60"
   "scene3d         62"
-  "graphics        70"
+  "graphics        76"
   "ui/framework    74"
+  "ui/flow         76"
   "shell           78"
   "ui/screens      78"
   "apps            90"

@@ -55,6 +55,11 @@ struct PromptRequest {
   QVObject* subject = nullptr;
   QVObject* other = nullptr;
   LONG slot = -1;
+  // The picture the message box shows beside the text (empty: none).
+  std::string picture;
+  // The ships the prompt is about, by identifier (classGalaxy::FindShipById),
+  // so a queued prompt never holds a ship that may be gone by its turn.
+  std::vector<LONG> ships;
   // What an unattended game answers: the headless port gives this answer at
   // once. PROMPT_NOT_ANSWERED for prompts that an unattended game leaves
   // unanswered.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/debug_log.h"
 #include "render9/d3dx9core.h"
@@ -32,6 +33,13 @@ namespace {
 
 constexpr int kMaxCoordinate = 32767;
 
+// The live windows by serial (main thread, like the tree).
+std::unordered_map<std::uint64_t, MWin*>& LiveWindows() {
+  static std::unordered_map<std::uint64_t, MWin*> windows;
+  return windows;
+}
+std::uint64_t g_NextWindowSerial = 1;
+
 int ClampLogged(const MWin* window, const char* what, int value, int low, int high) {
   if (value >= low && value <= high) return value;
   DebugMessage("%s %s %d clamped to %d..%d", window->name, what, value, low, high);
@@ -46,6 +54,8 @@ MWin::MWin(MWin* parentWindow) : parent(parentWindow), owner(parentWindow) {
   material.Specular = {0.0f, 0.0f, 0.0f, 0.0f};
   material.Emissive = {0.0f, 0.0f, 0.0f, 0.0f};
   material.Power = 0.0f;
+  serial_ = g_NextWindowSerial++;
+  LiveWindows()[serial_] = this;
   if (parentWindow == nullptr) {
     if (g_pRootWindow == nullptr) g_pRootWindow = this;
     return;
@@ -54,7 +64,13 @@ MWin::MWin(MWin* parentWindow) : parent(parentWindow), owner(parentWindow) {
   parentWindow->AddChild(this);
 }
 
+MWin* MWin::FindBySerial(std::uint64_t serial) {
+  const auto found = LiveWindows().find(serial);
+  return found != LiveWindows().end() ? found->second : nullptr;
+}
+
 MWin::~MWin() {
+  LiveWindows().erase(serial_);
   LeaveGlobals();
   if (parent != nullptr) parent->RemoveChild(this);
   if (!m_items.empty()) {

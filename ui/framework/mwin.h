@@ -27,6 +27,7 @@
 // procedure runs.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -254,6 +255,12 @@ class MWin : public CHierarchical<MWin*> {
   UINT GetImageState() const { return shownImageState; }
   const MWinEdges& Edges() const { return edges; }
 
+  // A number no other window of the run has had; code that outlives a
+  // window (an animation process) keeps it instead of the pointer and asks
+  // FindBySerial, which answers null once the window is gone.
+  std::uint64_t Serial() const { return serial_; }
+  static MWin* FindBySerial(std::uint64_t serial);
+
   // Fields, with their start values.
   MWin* parent;
   DWORD created = 0;
@@ -299,6 +306,7 @@ class MWin : public CHierarchical<MWin*> {
   UINT shownImageState = 1;
 
  private:
+  std::uint64_t serial_ = 0;
   void SetLockMarks(bool on);
   void LeaveGlobals();
 };

@@ -1,8 +1,10 @@
 // The data loader: which folder's file wins, what a mod may add or
-// replace, the language overlay, the checksums of the online data set,
-// when a load happens at all, and that the player's files survive it.
+// replace, the language overlay, the checksums of the online data set (and
+// that the checksum the programs are built with is the bundled set's), when
+// a load happens at all, and that the player's files survive it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
@@ -18,7 +20,9 @@
 #include "flow/game_session.h"
 #include "galaxy/data_files.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/online_data_checksum.h"
 #include "objects/anomaly.h"
+#include "online_checksum/online_data_checksum.h"
 #include "platform/files.h"
 #include "ports/ui_port.h"
 #include "tests/game/data_set_folders.h"
@@ -236,6 +240,62 @@ TEST(DataLoad, TheOnlineSetReadsNoModAndFlagsTamperedData) {
   }
   SetExpectedOnlineDataChecksumForTests(nullptr);
   (void)path;
+}
+
+// The program's checksum for the test's length; an empty one afterwards, as
+// in a program that sets none.
+struct ProgramChecksum {
+  ProgramChecksum() { SetExpectedOnlineDataChecksum(QV_ONLINE_DATA_CHECKSUM); }
+  ~ProgramChecksum() { SetExpectedOnlineDataChecksum(nullptr); }
+};
+
+TEST(OnlineDataChecksum, TheBundledSetPassesAndAChangedFileFails) {
+  struct Case {
+    const char* what;
+    const char* from;  // text of TechTree.xml replaced, or null
+    const char* to;
+    bool tampered;
+  };
+  const Case cases[] = {
+      {"as shipped", nullptr, nullptr, false},
+      {"a cheaper technology", "<Cost>250</Cost>", "<Cost>25</Cost>", true},
+  };
+  ProgramChecksum program;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    qvtest::DataSetFolders folders;
+    const std::string set = folders.Folders().Install() + "/OmnirankData";
+    std::filesystem::copy(std::string(QV_GAMEDATA_DIR) + "/Data", set,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    if (c.from != nullptr) {
+      std::string text;
+      ASSERT_TRUE(plat::ReadWholeFile(set + "/TechTree.xml", text));
+      const std::size_t at = text.find(c.from);
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, std::string(c.from).size(), c.to);
+      ASSERT_TRUE(plat::ReplaceFile(set + "/TechTree.xml", text.data(), text.size()));
+    }
+    RecordingUi ui;
+    GalaxyScope scope;
+    scope.Galaxy().LoadMods(true);
+    EXPECT_FALSE(scope.Galaxy().GetDataChecksumText().empty());
+    EXPECT_EQ(scope.Galaxy().IsCheater(), c.tampered);
+    EXPECT_EQ(scope.Galaxy().HasInvalidData(), c.tampered);
+    EXPECT_EQ(ui.m_CheaterMessages, c.tampered ? 1 : 0);
+  }
+}
+
+TEST(OnlineDataChecksum, WithoutTheProgramsChecksumEveryOnlineSetIsTampered) {
+  qvtest::DataSetFolders folders;
+  std::filesystem::copy(std::string(QV_GAMEDATA_DIR) + "/Data", folders.Folders().Install() + "/OmnirankData",
+                        std::filesystem::copy_options::recursive |
+                            std::filesystem::copy_options::overwrite_existing);
+  RecordingUi ui;
+  GalaxyScope scope;
+  scope.Galaxy().LoadMods(true);
+  EXPECT_TRUE(scope.Galaxy().IsCheater());
+  EXPECT_EQ(ui.m_CheaterMessages, 1);
 }
 
 TEST(DataLoad, TheChecksumIgnoresOnlyWhatTheFileSaysItMay) {

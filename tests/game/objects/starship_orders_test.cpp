@@ -153,6 +153,37 @@ TEST(SectorSweep, StartsInItsOwnSectorAndSkipsFullySeenOnes) {
   EXPECT_EQ(ship->m_lSweepSector, NO_SECTOR_KEY);
 }
 
+// The visibility grid is the local player's fog of war: it holds back the
+// local player's hunters, and only theirs. A computer empire's sight is
+// its per-object knowledge, which this search does not read.
+TEST(AutoAttack, OnlyTheLocalPlayersHuntersWaitForTheFogOfWar) {
+  struct Case {
+    const char* what;
+    LONG hunterOwner;  // slot 0 is the local player
+    bool preySeen;     // by the local player's grid
+    bool hunts;
+  };
+  const Case cases[] = {
+      {"the local player's hunter, prey on a seen tile", 0, true, true},
+      {"the local player's hunter, prey in the fog", 0, false, false},
+      {"a computer empire's hunter, prey in the local player's fog", 1, false, true},
+  };
+  for (const Case& c : cases) {
+    ShipWorld w;
+    qvtest::SmallGalaxy& g = w.World();
+    g.Galaxy().m_bRangeDisabled = true;
+    for (LONG slot : {0, 1, 2}) g.AddEmpire(slot);
+    g.Galaxy().GetCivilization(static_cast<ULONG>(c.hunterOwner))
+        ->SetRelation(2, classCivilization::RELATION_WAR);
+    classStarShip* prey = w.Ship(w.warship, 25, 20, 2, "Prey");
+    if (c.preySeen) g.Mapper().GetVisibilityGrid().SetCell(25, 20, 0, true);
+    classStarShip* hunter = w.Ship(w.warship, 20, 20, c.hunterOwner, "Hunter");
+    hunter->SetAutoAttack(true);
+    EXPECT_EQ(hunter->m_pTargetShip == prey, c.hunts) << c.what;
+    EXPECT_EQ(hunter->m_lAutoAttack != 0, c.hunts) << c.what;
+  }
+}
+
 TEST(AutoRetreat, WaitsInOrbitUntilRepairedAndLeavesBelowHalf) {
   ShipWorld w;
   qvtest::SmallGalaxy& g = w.World();
