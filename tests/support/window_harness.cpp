@@ -158,18 +158,18 @@ bool InTree(MWin* root, const MWin* window) {
 
 }  // namespace
 
-WindowHarness::WindowHarness(Device device) {
+WindowHarness::WindowHarness(Device device, int width, int height) {
   g_Harness = this;
-  hooks_.SetScreenSize(1024, 768);
+  hooks_.SetScreenSize(width, height);
   if (device == Device::Gl) {
     gl_ = true;
-    if (FAILED(r9::CreateHeadlessDevice(1024, 768, &device_))) {
+    if (FAILED(r9::CreateHeadlessDevice(static_cast<UINT>(width), static_cast<UINT>(height), &device_))) {
       ADD_FAILURE() << "no EGL display with a GL 3.3 core context";
       device_ = nullptr;
     }
   } else {
     r9::NullDevice* null = nullptr;
-    if (SUCCEEDED(r9::CreateNullDevice(1024, 768, &null))) device_ = null;
+    if (SUCCEEDED(r9::CreateNullDevice(static_cast<UINT>(width), static_cast<UINT>(height), &null))) device_ = null;
   }
   hooks_.SetDevice(device_);
   if (CreatePackManager(&packs_)) hooks_.SetResourcePacks(packs_);
@@ -191,7 +191,7 @@ WindowHarness::WindowHarness(Device device) {
 
   root_ = new MWin(nullptr);
   root_->SetName("mwinAnchor");
-  root_->SetSize(1024, 768);
+  root_->SetSize(width, height);
   root_->messageProc = &RootProc;
   if (device_ != nullptr) root_->CreateSprite(device_);
 }

@@ -1,9 +1,9 @@
-// The headless window for UI, shell and screen tests: a 1024 x 768 screen of
-// headless app hooks, a device (the recording NullDevice, or the GL device on
-// EGL surfaceless llvmpipe when a script takes screenshots), the pack
-// manager, the font manager with the shipped fonts, the key-map manager, the
-// root window "mwinAnchor" with its sprite, and a fake clock (nothing reads
-// the wall clock).
+// The headless window for UI, shell and screen tests: a screen (1024 x 768
+// unless a test asks for another size) of headless app hooks, a device (the
+// recording NullDevice, or the GL device on EGL surfaceless llvmpipe when a
+// script takes screenshots), the pack manager, the font manager with the
+// shipped fonts, the key-map manager, the root window "mwinAnchor" with its
+// sprite, and a fake clock (nothing reads the wall clock).
 //
 // Input replay: a script (tests/fixtures/input/*.txt) holds one message a
 // line; '#' starts a comment. Lines:
@@ -70,7 +70,8 @@ class WindowHarness {
  public:
   enum class Device { Recording, Gl };
 
-  explicit WindowHarness(Device device = Device::Recording);
+  // A screen of 1024 x 768 unless a test asks for another size.
+  explicit WindowHarness(Device device = Device::Recording, int width = 1024, int height = 768);
   ~WindowHarness();
   WindowHarness(const WindowHarness&) = delete;
   WindowHarness& operator=(const WindowHarness&) = delete;
