@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/tick_counter.h"
 #include "render9/d3dx9tex.h"
@@ -110,3 +111,24 @@ TEST_F(Cursor, AStripWithoutASectionHasOneFrame) {
 }
 
 }  // namespace
+
+// The strip the game ships: every frame is shown in turn, each differing from
+// the one before, and the cycle comes back to the first.
+TEST_F(Cursor, TheShippedStripCyclesThroughItsFrames) {
+  const std::string shipped = qvtest::FixturePath("../../gamedata/gfx/Cursors/Default/");
+  AnimatedCursor cursor(device_, shipped.c_str(), "Arrow.png");
+  ASSERT_EQ(cursor.CursorName(), "Arrow.png");
+  ASSERT_GT(cursor.Frames(), 1);
+  std::vector<std::vector<DWORD>> shown;
+  for (int i = 0; i <= cursor.Frames(); ++i) {
+    r9::test::CursorState state;
+    ASSERT_EQ(r9::test::GetCursorState(device_, &state), S_OK);
+    ASSERT_EQ(state.argb.size(), 32u * 32u);
+    shown.push_back(state.argb);
+    g_now += 101;
+    cursor.Animate(0.0f);
+  }
+  for (size_t i = 1; i + 1 < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << "frame " << i + 1;
+  EXPECT_EQ(shown.back(), shown.front());
+  EXPECT_EQ(cursor.Frame(), 2);
+}
