@@ -98,6 +98,36 @@ constexpr UINT kLineAtlasWidth = 1024;
 constexpr UINT kLineAtlasStartHeight = 64;
 constexpr UINT kLineAtlasMaxHeight = 4096;
 
+// A transparent white atlas of width x height; the rows of `old` (its
+// oldWidth x oldHeight corner), when given, are copied to the same places,
+// so what was packed there keeps its coordinates in the bigger texture.
+HRESULT MakeClearAtlas(IDirect3DDevice9* device, UINT width, UINT height, IDirect3DTexture9* old, UINT oldWidth,
+                       UINT oldHeight, IDirect3DTexture9** out) {
+  IDirect3DTexture9* made = nullptr;
+  if (HRESULT hr = device->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made, nullptr);
+      FAILED(hr))
+    return hr;
+  D3DLOCKED_RECT locked;
+  if (SUCCEEDED(made->LockRect(0, &locked, nullptr, 0))) {
+    for (UINT y = 0; y < height; ++y) {
+      auto* row =
+          reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch);
+      std::fill(row, row + width, 0x00FFFFFFu);
+    }
+    D3DLOCKED_RECT from;
+    if (old != nullptr && SUCCEEDED(old->LockRect(0, &from, nullptr, D3DLOCK_READONLY))) {
+      for (UINT y = 0; y < std::min(oldHeight, height); ++y)
+        std::memcpy(static_cast<BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+                    static_cast<const BYTE*>(from.pBits) + static_cast<std::size_t>(y) * from.Pitch,
+                    static_cast<std::size_t>(std::min(oldWidth, width)) * 4);
+      old->UnlockRect(0);
+    }
+    made->UnlockRect(0);
+  }
+  *out = made;
+  return S_OK;
+}
+
 class Font final : public DeviceChild<ID3DXFont> {
  public:
   Font(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc) : DeviceChild(device), desc_(desc) {}
@@ -216,30 +246,9 @@ class Font final : public DeviceChild<ID3DXFont> {
 
   HRESULT MakeAtlas(UINT width, UINT height) {
     IDirect3DTexture9* made = nullptr;
-    if (HRESULT hr =
-            device_->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made, nullptr);
-        FAILED(hr))
+    // The glyphs already packed keep their places in the bigger atlas.
+    if (HRESULT hr = MakeClearAtlas(device_, width, height, atlas_, atlasWidth_, atlasHeight_, &made); FAILED(hr))
       return hr;
-    D3DLOCKED_RECT locked;
-    if (SUCCEEDED(made->LockRect(0, &locked, nullptr, 0))) {
-      for (UINT y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) +
-                                             static_cast<std::size_t>(y) * locked.Pitch);
-        std::fill(row, row + width, 0x00FFFFFFu);
-      }
-      // The glyphs already packed keep their places in the bigger atlas.
-      if (atlas_ != nullptr) {
-        D3DLOCKED_RECT old;
-        if (SUCCEEDED(atlas_->LockRect(0, &old, nullptr, D3DLOCK_READONLY))) {
-          for (UINT y = 0; y < atlasHeight_; ++y)
-            std::memcpy(static_cast<BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
-                        static_cast<const BYTE*>(old.pBits) + static_cast<std::size_t>(y) * old.Pitch,
-                        static_cast<std::size_t>(atlasWidth_) * 4);
-          atlas_->UnlockRect(0);
-        }
-      }
-      made->UnlockRect(0);
-    }
     // A sprite queue still holding the old atlas keeps it alive until drawn.
     if (atlas_ != nullptr) atlas_->Release();
     atlas_ = made;
@@ -334,27 +343,10 @@ class Font final : public DeviceChild<ID3DXFont> {
   // starts over.
   HRESULT MakeLineAtlas(UINT height, bool keep) {
     IDirect3DTexture9* made = nullptr;
-    if (HRESULT hr = device_->CreateTexture(kLineAtlasWidth, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made,
-                                            nullptr);
+    if (HRESULT hr = MakeClearAtlas(device_, kLineAtlasWidth, height, keep ? lineAtlas_ : nullptr, kLineAtlasWidth,
+                                    lineAtlasHeight_, &made);
         FAILED(hr))
       return hr;
-    D3DLOCKED_RECT locked;
-    if (SUCCEEDED(made->LockRect(0, &locked, nullptr, 0))) {
-      for (UINT y = 0; y < height; ++y) {
-        auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(locked.pBits) +
-                                             static_cast<std::size_t>(y) * locked.Pitch);
-        std::fill(row, row + kLineAtlasWidth, 0x00FFFFFFu);
-      }
-      D3DLOCKED_RECT old;
-      if (keep && lineAtlas_ != nullptr && SUCCEEDED(lineAtlas_->LockRect(0, &old, nullptr, D3DLOCK_READONLY))) {
-        for (UINT y = 0; y < lineAtlasHeight_; ++y)
-          std::memcpy(static_cast<BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
-                      static_cast<const BYTE*>(old.pBits) + static_cast<std::size_t>(y) * old.Pitch,
-                      static_cast<std::size_t>(kLineAtlasWidth) * 4);
-        lineAtlas_->UnlockRect(0);
-      }
-      made->UnlockRect(0);
-    }
     if (lineAtlas_ != nullptr) lineAtlas_->Release();
     lineAtlas_ = made;
     lineAtlasHeight_ = height;
