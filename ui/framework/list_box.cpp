@@ -37,6 +37,11 @@ ListBox::ListBox(MWin* parentWindow, MemManager* memorySystem, WORD windowId)
 }
 
 ListBox::~ListBox() {
+  FreeItems();
+  delete entryPainter;
+}
+
+void ListBox::FreeItems() {
   ListBoxItem* item = items;
   items = nullptr;
   while (item != nullptr) {
@@ -44,7 +49,6 @@ ListBox::~ListBox() {
     Free(item);
     item = next;
   }
-  delete entryPainter;
 }
 
 TexturePainter* ListBox::EnsureEntryPainter() {
@@ -214,13 +218,7 @@ int ListBox::SetItemText(DWORD identifier, const char* text) {
 }
 
 void ListBox::RemoveAllItems() {
-  ListBoxItem* item = items;
-  items = nullptr;
-  while (item != nullptr) {
-    ListBoxItem* next = item->next;
-    Free(item);
-    item = next;
-  }
+  FreeItems();
   itemCount = 0;
   firstVisible = 0;
   current = nullptr;

@@ -158,6 +158,8 @@ class ListBox : public MWin {
   ListBoxItem* MakeItem(const char* text, DWORD identifier, DWORD itemFlags);
   void Unlink(ListBoxItem* item);
   void Free(ListBoxItem* item);
+  // Frees every item block and empties the chain (nothing else changes).
+  void FreeItems();
   int MeasureLines(ListBoxItem* item);
   int SelectedCount() const;
   LONG Tell(DWORD kind, ListBoxItem* item);
