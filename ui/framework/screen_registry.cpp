@@ -1,5 +1,6 @@
 #include "ui/framework/screen_registry.h"
 
+#include "core/edition.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
 
@@ -13,8 +14,19 @@ int RegisterScreenDirectory(const char* folder, DWORD type) {
   return g_ScreenRegistry.RegisterFiles(mask.c_str(), 1, type);
 }
 
+namespace {
+std::string g_screenModFolder;
+}  // namespace
+
+void SetScreenModFolder(const char* folder) { g_screenModFolder = folder != nullptr ? folder : ""; }
+
 std::string ResolveScreenPath(const char* path) {
   if (path == nullptr) return std::string();
+  if (IsBaseEdition()) {
+    if (g_screenModFolder.empty()) return std::string(path);
+    std::string inMod = g_screenModFolder + "\\" + path;
+    return plat::FileExists(inMod) ? inMod : std::string(path);
+  }
   char fname[plat::MAX_FNAME];
   plat::SplitPath(path, nullptr, nullptr, fname, nullptr);
   DWORD type = 0;

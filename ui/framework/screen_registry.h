@@ -16,6 +16,11 @@ extern FileRegistry g_ScreenRegistry;
 // Registers every "*.dxpack" of the folder, replacing entries of the same
 // name; answers how many.
 int RegisterScreenDirectory(const char* folder, DWORD type);
-// The registered path for a screen path's base name (any type), or the path
-// itself when none is registered.
+// The path a screen's definition is read from. The expansion looks the base
+// name up in the registry (any type); the base game has no registry and
+// reads "<mod folder>\<path>" instead when a mod folder is set and that file
+// exists. Otherwise the path itself.
 std::string ResolveScreenPath(const char* path);
+// The active mod's folder for the base game's look-up; null or "" switches
+// it off (start-up sets it when mods are enabled).
+void SetScreenModFolder(const char* folder);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/edition.h"
 #include "core/resource_pack.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/package_writer.h"
@@ -302,6 +303,22 @@ TEST(ScreenRegistry, AModPackageReplacesTheInstallsByName) {
   EXPECT_EQ(ResolveScreenPath("Screens\\Credits.dxpack"), "Screens\\Credits.dxpack");
   g_ScreenRegistry.RemoveFile("MAINMENU", kFileTypeAny);
   g_ScreenRegistry.RemoveFile("OPTIONS", kFileTypeAny);
+}
+
+// The base game has no registry: with a mod folder set, a screen's path is
+// read from the mod folder when the file is there, else as it stands.
+TEST(ScreenRegistry, TheBaseGameLooksInTheModFolderFirst) {
+  ScopedEdition base(Edition::Base);
+  qvtest::TempFolders folders;
+  folders.WriteFile("mod/Screens/MainMenu.dxpack", "x");
+  RegisterScreenDirectory((folders.Root() + "/mod/Screens").c_str(), kFileTypeAny);
+  EXPECT_EQ(ResolveScreenPath("Screens\\Options.dxpack"), "Screens\\Options.dxpack");  // no registry, no mod
+  SetScreenModFolder((folders.Root() + "/mod").c_str());
+  EXPECT_EQ(ResolveScreenPath("Screens\\MainMenu.dxpack"), folders.Root() + "/mod\\Screens\\MainMenu.dxpack");
+  EXPECT_EQ(ResolveScreenPath("Screens\\Options.dxpack"), "Screens\\Options.dxpack");
+  SetScreenModFolder(nullptr);
+  EXPECT_EQ(ResolveScreenPath("Screens\\MainMenu.dxpack"), "Screens\\MainMenu.dxpack");
+  g_ScreenRegistry.RemoveFile("MAINMENU", kFileTypeAny);
 }
 
 }  // namespace
