@@ -302,7 +302,7 @@ void Dial::SetStepRadians(float step) {
   step_ = step * 57.295776f;
 }
 
-void Dial::SetColour(D3DCOLOR argb) {
+void Dial::SetNeedleColour(D3DCOLOR argb) {
   needleColour_ = argb;
   for (int i = 0; i < 4; ++i) base_[i].colour = needle_[i].colour = argb;
 }

@@ -133,7 +133,7 @@ class Dial : public MWin {
   float GetStepDegrees() const { return step_; }
   void SetMode(DWORD mode) { mode_ = mode; }
   // The needle's colour (kept when the dial is created later).
-  void SetColour(D3DCOLOR argb);
+  void SetNeedleColour(D3DCOLOR argb);
   // The angle of a point in the control's coordinates, snapped to the step;
   // false (nothing changes) at the very centre.
   bool SetAngleFromPoint(int px, int py);

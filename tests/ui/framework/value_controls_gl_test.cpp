@@ -41,7 +41,7 @@ class ValuePanel : public classEditFieldWin {
       pie->AddSlice(3, 0.3f, 0.3f, 0.8f, 1, true);
     }
     if (auto* dial = dynamic_cast<Dial*>(GetFieldWindow(GetFieldId("Heading")))) {
-      dial->SetColour(0xFFE0E0E0u);
+      dial->SetNeedleColour(0xFFE0E0E0u);
       dial->SetStepDegrees(90);
     }
     UpdateFields();
