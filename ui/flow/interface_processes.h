@@ -123,6 +123,9 @@ class CPlaySoundProcess : public CProcess {
  public:
   CPlaySoundProcess(const char* soundName, LONG playFlag);
   void OnInitialize() override;
+  // The caller's play flag, kept for a sound system that takes one (ours
+  // plays every sound the same way).
+  LONG PlayFlag() const { return m_lPlayFlag; }
 
  private:
   std::string m_sound;
