@@ -133,6 +133,10 @@ void classGalaxy::PurgeRemovedObjects() {
       base.reset();
     }
 
+  // A ship waiting here for its removal can still hold an orbit slot, and
+  // the planet's defence count reads its design: a design goes only after
+  // the last ship that points at it.
+  for (const auto& ship : m_RemovedShips) use(ship->m_lDesignTypeId);
   PurgeUnusedDesigns(uses);
 }
 

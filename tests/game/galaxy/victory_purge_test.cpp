@@ -192,4 +192,28 @@ TEST(Purge, DesignsOutOfUseGoUnlessAProjectOrARefitNeedsThem) {
   EXPECT_EQ(g.FindShipTypeByName(freighter.c_str(), true), nullptr);
 }
 
+// A removed ship can keep its orbit slot until it is deleted, and the
+// planet's defence count reads its design then: the design stays until the
+// last ship that points at it is gone.
+TEST(Purge, ADesignOutlivesTheRemovedShipsThatPointAtIt) {
+  ShipWorld ships;
+  classGalaxy& g = ships.Galaxy();
+  classCivilization* civ = ships.World().AddEmpire(1);
+  civ->m_DisplayName = "Designers";
+  ships.scout->SetOwner(civ->GetNameHash());
+  ships.scout->SetAIDesigned(1);
+  ships.scout->SetObsolete(1);
+  const std::string scout = ships.scout->GetName();
+  classStarShip* doomed = ships.Ship(ships.scout, 3, 3, 1, "Doomed");
+  doomed->SetRemoved(true);
+  for (int start = 1; start <= 4; ++start) {
+    g.PurgeRemovedObjects();
+    ASSERT_EQ(g.GetRemovedShips().size(), 1u) << start;
+    EXPECT_NE(g.FindShipTypeByName(scout.c_str(), true), nullptr) << start;
+  }
+  g.PurgeRemovedObjects();  // the ship is deleted, then its design
+  EXPECT_TRUE(g.GetRemovedShips().empty());
+  EXPECT_EQ(g.FindShipTypeByName(scout.c_str(), true), nullptr);
+}
+
 }  // namespace
