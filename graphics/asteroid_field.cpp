@@ -43,6 +43,16 @@ float CAsteroidFieldGraphic::CloudSize(float distance) {
   return size <= 4.0f ? 4.0f : size;
 }
 
+D3DXVECTOR3 CAsteroidFieldGraphic::PushOutDirection(const D3DXVECTOR3& position) {
+  D3DXVECTOR3 n;
+  D3DXVec3Normalize(&n, &position);
+  n.y = 0.0f;
+  // A rock at the centre (a zero vector) or above it has no direction in
+  // the plane.
+  if (n.x == 0.0f && n.z == 0.0f) n = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
+  return n;
+}
+
 void CAsteroidFieldGraphic::RemoveAll() {
   for (CAsteroidGraphic* rock : m_rocks) {
     if (ISceneNode* parent = rock->GetParent()) parent->RemoveChild(rock);
@@ -116,12 +126,7 @@ void CAsteroidFieldGraphic::BuildField() {
       const float dx = x - corePosition.x, dz = z - corePosition.z;
       if (reach * reach >= dx * dx + dz * dz && y > coreLow.y) {
         // Pushed out of the core's reach along its direction in the plane.
-        D3DXVECTOR3 n(x, y, z);
-        D3DXVec3Normalize(&n, &n);
-        n.y = 0.0f;
-        // A rock on the centre's vertical has no direction in the plane:
-        // it goes out along x.
-        if (n.x == 0.0f && n.z == 0.0f) n = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
+        const D3DXVECTOR3 n = PushOutDirection(D3DXVECTOR3(x, y, z));
         const float d = reach + RandomFloatInRange(0.0f, 50.0f - reach);
         x = Wrap(n.x * d);
         z = Wrap(n.z * d);

@@ -53,6 +53,10 @@ class CAsteroidFieldGraphic : public CSceneNode, public CLitNode, public IAstero
   // A dust cloud's width at that distance from the centre: 100 less 0.65
   // per unit, never below 4.
   static float CloudSize(float distance);
+  // The way a rock at position is pushed out of the core's reach: the
+  // position normalised with its height then dropped; a position on the
+  // centre's vertical (no way in the plane) goes out along x.
+  static D3DXVECTOR3 PushOutDirection(const D3DXVECTOR3& position);
 
   // For the tests.
   const std::vector<CAsteroidGraphic*>& Rocks() const { return m_rocks; }

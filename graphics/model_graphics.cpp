@@ -91,6 +91,23 @@ std::string NormalMapName(const char* texture) {
 
 }  // namespace
 
+int ParseAnomalyKind(const char* text) {
+  const char* p = text;
+  while (p != nullptr && (*p == ' ' || *p == '\t')) ++p;
+  int value = 0;
+  bool digits = false;
+  for (; p != nullptr && *p >= '0' && *p <= '9'; ++p) {
+    digits = true;
+    value = value * 10 + (*p - '0');
+    if (value > 99) break;
+  }
+  if (!digits || value > 99) {
+    DebugMessage("Anomaly kind '%.32s' is not a number from 0 to 99; kind 0 is shown\n", text != nullptr ? text : "");
+    return 0;
+  }
+  return value;
+}
+
 void SetAnomalyForceFixedFunction(bool on) { Settings().anomaly.SetForceTnL(on); }
 void SetAnomalyNoTextures(bool on) { Settings().anomaly.SetForceNoTexture(on); }
 void SetAsteroidForceFixedFunction(bool on) { Settings().asteroid.SetForceTnL(on); }

@@ -35,6 +35,11 @@ float GetLevelOfDetailDistance();
 // calls it).
 void ApplyMapObjectPreferences(GraphicsPreferenceReader read, void* context);
 
+// An anomaly's kind from its decimal text (the model number): the leading
+// digits (after blanks), 0 to 99. Anything else (no digits, a sign, a
+// larger number, null) is 0, with a line in the debug log.
+int ParseAnomalyKind(const char* text);
+
 inline constexpr IID IID_IAsteroidGraphic{
     0x954BD087, 0x8C4B, 0x4765, {0x8B, 0xD9, 0xAE, 0x97, 0xBE, 0x7F, 0xEA, 0x59}};
 

@@ -251,6 +251,28 @@ TEST_F(MapObjectGraphicsTest, EmptyFieldsCloudlessFieldsAndCloudSizes) {
   EXPECT_NEAR(CAsteroidFieldGraphic::CloudSize(100.0f), 35.0f, 1e-4f);
 }
 
+TEST(MapObjectParsing, AnomalyKindsAreReadBoundedAndRocksAtTheCentreGoOutAlongX) {
+  struct Kind {
+    const char* text;
+    int kind;
+  };
+  const Kind kinds[] = {{"1", 1},    {"07Veil", 7}, {" 3", 3},  {"99", 99},         {"100", 0},
+                        {"-5", 0},   {"Veil", 0},   {"", 0},    {"99999999999999999999", 0}};
+  for (const Kind& k : kinds) EXPECT_EQ(ParseAnomalyKind(k.text), k.kind) << k.text;
+  EXPECT_EQ(ParseAnomalyKind(nullptr), 0);
+
+  struct Push {
+    D3DXVECTOR3 position, direction;
+  };
+  const Push pushes[] = {{{0, 0, 0}, {1, 0, 0}}, {{0, 7, 0}, {1, 0, 0}}, {{3, 0, -4}, {0.6f, 0, -0.8f}}};
+  for (const Push& p : pushes) {
+    const D3DXVECTOR3 d = CAsteroidFieldGraphic::PushOutDirection(p.position);
+    EXPECT_NEAR(d.x, p.direction.x, 1e-6f);
+    EXPECT_EQ(d.y, 0.0f);
+    EXPECT_NEAR(d.z, p.direction.z, 1e-6f);
+  }
+}
+
 TEST_F(MapObjectGraphicsTest, ResourceGlowTurnsExactlyAtItsLimits) {
   auto* resource = new CResourceGraphic;
   resource->AddRef();

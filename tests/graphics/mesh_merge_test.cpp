@@ -22,6 +22,52 @@ const D3DVERTEXELEMENT9 kDecl56[] = {
     {0, 24, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, {0, 32, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},
     {0, 44, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BINORMAL, 0}, D3DDECL_END()};
 
+// A mesh whose attribute table is replaced: a broken model file's.
+struct TableOverride final : ID3DXMesh {
+  ID3DXMesh* inner;
+  std::vector<D3DXATTRIBUTERANGE> table;
+  ULONG refs = 1;
+  TableOverride(ID3DXMesh* mesh, std::vector<D3DXATTRIBUTERANGE> t) : inner(mesh), table(std::move(t)) {}
+  HRESULT QueryInterface(REFIID iid, void** out) override { return inner->QueryInterface(iid, out); }
+  ULONG AddRef() override { return ++refs; }
+  ULONG Release() override {
+    if (--refs != 0) return refs;
+    inner->Release();
+    delete this;
+    return 0;
+  }
+  HRESULT DrawSubset(DWORD a) override { return inner->DrawSubset(a); }
+  DWORD GetNumFaces() override { return inner->GetNumFaces(); }
+  DWORD GetNumVertices() override { return inner->GetNumVertices(); }
+  DWORD GetFVF() override { return inner->GetFVF(); }
+  HRESULT GetDeclaration(D3DVERTEXELEMENT9 d[MAX_FVF_DECL_SIZE]) override { return inner->GetDeclaration(d); }
+  DWORD GetNumBytesPerVertex() override { return inner->GetNumBytesPerVertex(); }
+  DWORD GetOptions() override { return inner->GetOptions(); }
+  HRESULT GetDevice(IDirect3DDevice9** d) override { return inner->GetDevice(d); }
+  HRESULT CloneMeshFVF(DWORD o, DWORD f, IDirect3DDevice9* d, ID3DXMesh** c) override {
+    return inner->CloneMeshFVF(o, f, d, c);
+  }
+  HRESULT CloneMesh(DWORD o, const D3DVERTEXELEMENT9* e, IDirect3DDevice9* d, ID3DXMesh** c) override {
+    return inner->CloneMesh(o, e, d, c);
+  }
+  HRESULT GetVertexBuffer(IDirect3DVertexBuffer9** b) override { return inner->GetVertexBuffer(b); }
+  HRESULT GetIndexBuffer(IDirect3DIndexBuffer9** b) override { return inner->GetIndexBuffer(b); }
+  HRESULT LockVertexBuffer(DWORD f, void** d) override { return inner->LockVertexBuffer(f, d); }
+  HRESULT UnlockVertexBuffer() override { return inner->UnlockVertexBuffer(); }
+  HRESULT LockIndexBuffer(DWORD f, void** d) override { return inner->LockIndexBuffer(f, d); }
+  HRESULT UnlockIndexBuffer() override { return inner->UnlockIndexBuffer(); }
+  HRESULT GetAttributeTable(D3DXATTRIBUTERANGE* t, DWORD* count) override {
+    if (t != nullptr) std::copy(table.begin(), table.end(), t);
+    *count = static_cast<DWORD>(table.size());
+    return S_OK;
+  }
+  HRESULT LockAttributeBuffer(DWORD f, DWORD** d) override { return inner->LockAttributeBuffer(f, d); }
+  HRESULT UnlockAttributeBuffer() override { return inner->UnlockAttributeBuffer(); }
+  HRESULT OptimizeInplace(DWORD f, const DWORD* a, DWORD* o, DWORD* r, ID3DXBuffer** v) override {
+    return inner->OptimizeInplace(f, a, o, r, v);
+  }
+};
+
 class MeshMergeTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(r9::CreateNullDevice(64, 64, &device_), S_OK); }
@@ -361,6 +407,19 @@ TEST_F(MeshMergeTest, ALongSiblingChainIsWalkedWithoutRecursion) {
   leaves.clear();
   CollectLeafFrames(root_, leaves, true);
   EXPECT_EQ(leaves.size(), 1u);
+}
+
+TEST_F(MeshMergeTest, AttributeRangesOutsideTheirMeshAreLeftOut) {
+  IDirect3DTexture9* a = Texture();
+  // Four faces; the second range claims faces past the end, the third
+  // vertices past the end.
+  ID3DXMesh* mesh = new TableOverride(Mesh({0, 0, 1, 1}), {{0, 0, 2, 0, 4}, {1, 2, 9, 0, 6}, {2, 0, 1, 5, 9}});
+  Tree({Frame(mesh, {a, a, a})});
+  ASSERT_EQ(Merge(), S_OK);
+  ASSERT_EQ(batchCount_, 1u);
+  EXPECT_EQ(batches_[0].attribute, 0);
+  EXPECT_EQ(batches_[0].faceCount, 2u);
+  EXPECT_EQ(Indices().size(), 12u);  // room for every face; the rest stays 0
 }
 
 TEST_F(MeshMergeTest, ATreeWithoutMeshesCreatesNothing) {
