@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/marker_graphics.h"
+#include "graphics/model_graphics.h"
 #include "graphics/starbox.h"
 #include "scene3d/render_state_manager.h"
 #include "scene3d/scene.h"
@@ -73,6 +75,9 @@ void ApplyGraphicsPreferences(GraphicsPreferenceReader read, void* context) {
   stars.backgroundStars = read(context, "Display", "BackgroundStars", 1500);
   stars.backgroundNebulas = read(context, "Display", "BackgroundNebulas", 40);
   stars.forceNoPointSprites = read(context, "Video", "GfxForceNoPointSprites", 0) == 1;
+
+  ApplyMapObjectPreferences(read, context);
+  ApplyMarkerPreferences(read, context);
 }
 
 void FetchLitEffectHandles(ID3DXEffect* effect, LitEffectHandles* handles) {
