@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/display_random.h"
+#include "graphics/offscreen_scene.h"
 #include "graphics/orbiting_graphic.h"
 #include "graphics/planetoid_graphic.h"
 #include "graphics/ring_graphic.h"
@@ -373,6 +374,46 @@ TEST_F(BodiesTest, WithoutStarTexturesInitMakesNoGlowButSetParamsDoes) {
   EXPECT_EQ(CountStarting(calls, "DrawIndexedPrimitive"), 1);
   star->SetParams(params);
   EXPECT_EQ(BillboardChildren(star), 1);
+}
+
+TEST_F(BodiesTest, TheOffscreenSceneLendsTheNodeAndGivesItBack) {
+  CPlanetoidGraphic* planet = MakePlanet(0);
+  COffscreenScene offscreen(scene_.device, 0xFF000000u);
+  const D3DXVECTOR3 direction(1.0f, 1.0f, 1.0f), target(0.0f, 0.0f, 0.0f);
+  EXPECT_EQ(offscreen.RenderNodeToTexture(planet, 64, nullptr, D3DPOOL_MANAGED, 300.0f, direction, target),
+            E_INVALIDARG);
+
+  // A parentless node stays parentless; copyPool 0 keeps the render target.
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(offscreen.RenderNodeToTexture(planet, 64, &texture, D3DPOOL_DEFAULT, 300.0f, direction, target), S_OK);
+  EXPECT_EQ(planet->GetParent(), nullptr);
+  ASSERT_NE(texture, nullptr);
+  D3DSURFACE_DESC desc{};
+  texture->GetLevelDesc(0, &desc);
+  EXPECT_EQ(desc.Usage & D3DUSAGE_RENDERTARGET, static_cast<DWORD>(D3DUSAGE_RENDERTARGET));
+  EXPECT_EQ(desc.Pool, D3DPOOL_DEFAULT);
+  EXPECT_EQ(desc.Width, 64u);
+  texture->Release();
+
+  // A node with a parent goes back to it with its own matrix; the copy is
+  // a managed texture of its own.
+  auto* parent = Keep(new CSceneNode());
+  parent->AddChild(planet);
+  D3DXMATRIX placed;
+  D3DXMatrixTranslation(&placed, 150.0f, 0.0f, 250.0f);
+  planet->SetLocalMatrix(&placed);
+  texture = nullptr;
+  ASSERT_EQ(offscreen.RenderNodeToTexture(planet, 64, &texture, D3DPOOL_MANAGED, 300.0f, direction, target), S_OK);
+  EXPECT_EQ(planet->GetParent(), parent);
+  EXPECT_EQ(parent->GetChildCount(), 1);
+  D3DXMATRIX after;
+  planet->GetLocalMatrix(&after);
+  EXPECT_EQ(after, placed);
+  ASSERT_NE(texture, nullptr);
+  texture->GetLevelDesc(0, &desc);
+  EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+  EXPECT_EQ(offscreen.Scene()->GetRoot()->GetChildCount(), 0);
+  texture->Release();
 }
 
 }  // namespace
