@@ -431,8 +431,8 @@ HRESULT ParseDocument(const char* bytes, std::size_t size, Document* document) {
 
 HRESULT LoadDocument(const char* path, std::shared_ptr<Document>* document) {
   if (path == nullptr) return D3DERR_INVALIDCALL;
-  // Registered models carry game paths (gfx\models\rock.x): they reach the
-  // file system through the platform's resolver, as every path does.
+  // Game paths ("gfx\\models\\sphere.x") go through the platform's resolver,
+  // like every other file the programs open.
   std::ifstream in(plat::ResolvePath(path), std::ios::binary);
   if (!in) return D3DERR_NOTFOUND;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
