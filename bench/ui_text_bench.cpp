@@ -7,11 +7,12 @@
 //             CPU buffer, and against the same draws straight to the
 //             device's fonts (the manager's own share). The window system's
 //             frame budget is 2 ms; text should take at most half of it.
-//             A font draws each laid-out line as one quad from its line
-//             cache (2,666 quads a frame, one for each copy of a text) and
-//             the sprite each run of quads of one texture as one draw; the
-//             bare device calls of those runs, and of the quads one draw
-//             each, are printed as floors. The frames are timed once the
+//             A font draws each laid-out line as one quad from the line
+//             cache its device's fonts share (2,666 quads a frame, one for
+//             each copy of a text, all of one texture) and the sprite each
+//             run of quads of one texture as one draw; the bare device calls
+//             of those runs, and of the quads one draw each, are printed as
+//             floors. The frames are timed once the
 //             lines are cached, as a window system redraws its labels. The
 //             GL device's figure is what the game pays.
 //   WrapText  10 KB of words wrapped to 300 pixels, against measuring each
