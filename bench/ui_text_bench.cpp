@@ -7,11 +7,12 @@
 //             CPU buffer, and against the same draws straight to the
 //             device's fonts (the manager's own share). The window system's
 //             frame budget is 2 ms; text should take at most half of it.
-//             A font draws each laid-out line as one quad from its line
-//             cache (2,666 quads a frame, one for each copy of a text) and
-//             the sprite each run of quads of one texture as one draw; the
-//             bare device calls of those runs, and of the quads one draw
-//             each, are printed as floors. The frames are timed once the
+//             A font draws each laid-out line as one quad from the line
+//             cache its device's fonts share (2,666 quads a frame, one for
+//             each copy of a text, all of one texture) and the sprite each
+//             run of quads of one texture as one draw; the bare device calls
+//             of those runs, and of the quads one draw each, are printed as
+//             floors. The frames are timed once the
 //             lines are cached, as a window system redraws its labels. The
 //             GL device's figure is what the game pays.
 //   WrapText  10 KB of words wrapped to 300 pixels, against measuring each
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -232,15 +234,19 @@ void BenchText(IDirect3DDevice9* device, bool gl, const char* deviceName, FontMa
   for (const TextCall& c : calls)
     fonts.DrawText(c.font, c.text, c.rect, DT_LEFT | DT_NOCLIP, 0xFFFFFFFF, &capture, c.effect, c.outline,
                    0xFF000000, 0);
+  // A run's vertices lie back to back, four a quad, as the sprite hands
+  // them to the device.
   struct Run {
     IDirect3DTexture9* texture;
-    std::vector<CapturingSprite::Quad> quads;
+    std::vector<std::array<float, 7>> vertices;
   };
   std::vector<Run> textureRuns;
   for (const CapturingSprite::Quad& q : capture.quads) {
-    if (textureRuns.empty() || textureRuns.back().texture != q.texture || textureRuns.back().quads.size() == 16384)
+    if (textureRuns.empty() || textureRuns.back().texture != q.texture ||
+        textureRuns.back().vertices.size() == 16384 * 4)
       textureRuns.push_back({q.texture, {}});
-    textureRuns.back().quads.push_back(q);
+    for (const float(&vertex)[7] : q.vertices)
+      textureRuns.back().vertices.push_back({vertex[0], vertex[1], vertex[2], vertex[3], vertex[4], vertex[5], vertex[6]});
   }
   std::vector<WORD> indices;
   for (size_t q = 0; q < 16384; ++q)
@@ -248,10 +254,10 @@ void BenchText(IDirect3DDevice9* device, bool gl, const char* deviceName, FontMa
   const FrameTimes floor = TimeFrames(device, gl, runs, [&] {
     sprite->Begin(D3DXSPRITE_ALPHABLEND);
     for (const Run& r : textureRuns) {
-      const auto quads = static_cast<UINT>(r.quads.size());
+      const auto quads = static_cast<UINT>(r.vertices.size() / 4);
       device->SetTexture(0, r.texture);
       device->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, quads * 4, quads * 2, indices.data(), D3DFMT_INDEX16,
-                                     r.quads.data(), sizeof r.quads[0].vertices[0]);
+                                     r.vertices.data(), sizeof r.vertices[0]);
     }
     sprite->End();
   });

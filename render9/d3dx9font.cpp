@@ -1,10 +1,12 @@
 // Fonts: FreeType glyphs packed into an atlas texture per font as they are
 // first drawn, and text laid out the way the drawing code measures it (cell
 // height from the face's Windows ascent and descent, whole-pixel advances).
-// Each laid-out line is also composed once into a second atlas, the font's
-// line cache, and drawn from there as one quad: a window system redraws the
-// same labels every frame, and one quad a line instead of one a glyph is
-// what keeps a frame of text cheap for the sprite and the device.
+// Each laid-out line is also composed once into a line cache, and drawn
+// from there as one quad: a window system redraws the same labels every
+// frame, and one quad a line instead of one a glyph is what keeps a frame of
+// text cheap for the sprite and the device. Every font of a device shares
+// one line cache, so a frame's text in several fonts is one texture, which
+// the sprite draws as one run.
 // Faces come only from files registered with AddFontResourceA, so what a
 // machine has installed never changes what the game draws.
 #include <ft2build.h>
@@ -16,7 +18,10 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
@@ -128,6 +133,88 @@ HRESULT MakeClearAtlas(IDirect3DDevice9* device, UINT width, UINT height, IDirec
   return S_OK;
 }
 
+// The line cache of one device, shared by its fonts: one atlas texture and
+// the lines composed into it, keyed by the font's serial and the line's
+// bytes. It lives as long as the last font of the device that holds it.
+struct LineAtlas {
+  explicit LineAtlas(IDirect3DDevice9* on) : device(on) {}
+  ~LineAtlas() {
+    if (texture != nullptr) texture->Release();
+  }
+  LineAtlas(const LineAtlas&) = delete;
+  LineAtlas& operator=(const LineAtlas&) = delete;
+
+  // An atlas of the cache's width, transparent; with keep, the lines already
+  // composed keep their places in it (it grew), else the cache starts over
+  // for every font.
+  HRESULT Make(UINT newHeight, bool keep) {
+    IDirect3DTexture9* made = nullptr;
+    if (HRESULT hr = MakeClearAtlas(device, kLineAtlasWidth, newHeight, keep ? texture : nullptr, kLineAtlasWidth,
+                                    height, &made);
+        FAILED(hr))
+      return hr;
+    // A sprite queue still holding the old atlas keeps it alive until drawn.
+    if (texture != nullptr) texture->Release();
+    texture = made;
+    height = newHeight;
+    if (!keep) {
+      lines.clear();
+      shelfX = shelfY = shelfHeight = 0;
+    }
+    return S_OK;
+  }
+
+  // Shelf packing with a pixel between lines; a full atlas doubles its
+  // height up to the cap, then starts over.
+  bool Pack(UINT w, UINT h, RECT* out) {
+    if (w + 1 > kLineAtlasWidth || h + 1 > kLineAtlasMaxHeight) return false;
+    if (shelfX + w + 1 > kLineAtlasWidth) {
+      shelfY += shelfHeight;
+      shelfX = 0;
+      shelfHeight = 0;
+    }
+    while (shelfY + h + 1 > height) {
+      const bool grow = height < kLineAtlasMaxHeight;
+      if (FAILED(Make(grow ? height * 2 : kLineAtlasStartHeight, grow))) return false;
+    }
+    *out = RECT{static_cast<LONG>(shelfX), static_cast<LONG>(shelfY), static_cast<LONG>(shelfX + w),
+                static_cast<LONG>(shelfY + h)};
+    shelfX += w + 1;
+    shelfHeight = std::max(shelfHeight, h + 1);
+    return true;
+  }
+
+  IDirect3DDevice9* device;
+  IDirect3DTexture9* texture = nullptr;
+  UINT height = 0, shelfX = 0, shelfY = 0, shelfHeight = 0;
+  std::unordered_map<std::string, CachedLine, LineHash, LineEqual> lines;
+};
+
+// The devices' line caches (g_fontMutex held). A device outlives its fonts,
+// which hold it, so an entry of a device that is gone has expired.
+std::unordered_map<IDirect3DDevice9*, std::weak_ptr<LineAtlas>>& LineAtlases() {
+  static auto* atlases = new std::unordered_map<IDirect3DDevice9*, std::weak_ptr<LineAtlas>>;
+  return *atlases;
+}
+
+// The device's line cache, made with its first font (g_fontMutex held).
+HRESULT LineAtlasOf(IDirect3DDevice9* device, std::shared_ptr<LineAtlas>* out) {
+  auto& atlases = LineAtlases();
+  for (auto it = atlases.begin(); it != atlases.end();) it = it->second.expired() ? atlases.erase(it) : std::next(it);
+  if (const auto it = atlases.find(device); it != atlases.end()) {
+    *out = it->second.lock();
+    return S_OK;
+  }
+  auto made = std::make_shared<LineAtlas>(device);
+  if (HRESULT hr = made->Make(kLineAtlasStartHeight, false); FAILED(hr)) return hr;
+  atlases[device] = made;
+  *out = std::move(made);
+  return S_OK;
+}
+
+// Fonts are told apart in the shared line cache by a serial never reused.
+std::atomic<std::uint64_t> g_fontSerial{0};
+
 class Font final : public DeviceChild<ID3DXFont> {
  public:
   Font(IDirect3DDevice9* device, const D3DXFONT_DESCA& desc) : DeviceChild(device), desc_(desc) {}
@@ -163,9 +250,9 @@ class Font final : public DeviceChild<ID3DXFont> {
     ascent_ = static_cast<int>(std::lround(ascent * em / units));
     lineHeight_ = ascent_ + static_cast<int>(std::lround(descent * em / units));
     if (HRESULT hr = MakeAtlas(256, 256); FAILED(hr)) return hr;
-    // Made with the font, so a text's first draw records the same device
-    // calls as its later ones.
-    return MakeLineAtlas(kLineAtlasStartHeight, false);
+    // Made with the device's first font, so a text's first draw records the
+    // same device calls as its later ones.
+    return LineAtlasOf(device_, &lineAtlas_);
   }
 
   HRESULT GetDescA(D3DXFONT_DESCA* desc) override {
@@ -215,7 +302,7 @@ class Font final : public DeviceChild<ID3DXFont> {
         x = rect->right - line.width;
       const int baseline = top + ascent_;
       if (const CachedLine* cached = LineOf(line); cached != nullptr) {
-        DrawPiece(drawing, lineAtlas_, cached->source, x + cached->left, baseline - cached->top, *rect, clip,
+        DrawPiece(drawing, lineAtlas_->texture, cached->source, x + cached->left, baseline - cached->top, *rect, clip,
                   colour);
       } else {
         for (std::size_t i = line.begin; i < line.end; ++i) {
@@ -237,7 +324,6 @@ class Font final : public DeviceChild<ID3DXFont> {
   ~Font() override {
     if (own_ != nullptr) own_->Release();
     if (atlas_ != nullptr) atlas_->Release();
-    if (lineAtlas_ != nullptr) lineAtlas_->Release();
     if (face_ != nullptr) {
       std::lock_guard<std::mutex> lock(g_fontMutex);
       FT_Done_Face(face_);
@@ -338,52 +424,17 @@ class Font final : public DeviceChild<ID3DXFont> {
     }
   }
 
-  // A line atlas of the cache's width, transparent; with keep, the lines
-  // already composed keep their places in it (it grew), else the cache
-  // starts over.
-  HRESULT MakeLineAtlas(UINT height, bool keep) {
-    IDirect3DTexture9* made = nullptr;
-    if (HRESULT hr = MakeClearAtlas(device_, kLineAtlasWidth, height, keep ? lineAtlas_ : nullptr, kLineAtlasWidth,
-                                    lineAtlasHeight_, &made);
-        FAILED(hr))
-      return hr;
-    if (lineAtlas_ != nullptr) lineAtlas_->Release();
-    lineAtlas_ = made;
-    lineAtlasHeight_ = height;
-    if (!keep) {
-      lineCache_.clear();
-      lineShelfX_ = lineShelfY_ = lineShelfHeight_ = 0;
-    }
-    return S_OK;
-  }
-
-  // Shelf packing in the line atlas with a pixel between lines; a full
-  // atlas doubles its height up to the cap, then starts over.
-  bool PackLine(UINT w, UINT h, RECT* out) {
-    if (w + 1 > kLineAtlasWidth || h + 1 > kLineAtlasMaxHeight) return false;
-    if (lineShelfX_ + w + 1 > kLineAtlasWidth) {
-      lineShelfY_ += lineShelfHeight_;
-      lineShelfX_ = 0;
-      lineShelfHeight_ = 0;
-    }
-    while (lineShelfY_ + h + 1 > lineAtlasHeight_) {
-      const bool grow = lineAtlasHeight_ < kLineAtlasMaxHeight;
-      if (FAILED(MakeLineAtlas(grow ? lineAtlasHeight_ * 2 : kLineAtlasStartHeight, grow))) return false;
-    }
-    *out = RECT{static_cast<LONG>(lineShelfX_), static_cast<LONG>(lineShelfY_), static_cast<LONG>(lineShelfX_ + w),
-                static_cast<LONG>(lineShelfY_ + h)};
-    lineShelfX_ += w + 1;
-    lineShelfHeight_ = std::max(lineShelfHeight_, h + 1);
-    return true;
-  }
-
   // The line's cache entry, composed on first use from the glyph atlas: each
   // glyph's coverage laid over the ones before it as the blend would (a + b
   // - ab), so the quad leaves the pixels the glyphs one by one would. Null
   // when the line does not fit the atlas: it is then drawn glyph by glyph.
   const CachedLine* LineOf(const TextLine& line) {
     const std::string_view text(text_.data() + line.begin, line.end - line.begin);
-    if (const auto it = lineCache_.find(text); it != lineCache_.end()) return &it->second;
+    // The key is the font's serial, then the bytes; its buffer keeps its
+    // room, so a cached line is found without allocating.
+    lineKey_.assign(reinterpret_cast<const char*>(&serial_), sizeof serial_);
+    lineKey_.append(text);
+    if (const auto it = lineAtlas_->lines.find(lineKey_); it != lineAtlas_->lines.end()) return &it->second;
     // Every glyph of a laid-out line is already known (layout measured it).
     int x = 0, left = INT_MAX, right = INT_MIN, top = INT_MIN, bottom = INT_MIN;
     for (const char c : text) {
@@ -399,19 +450,20 @@ class Font final : public DeviceChild<ID3DXFont> {
     CachedLine entry;
     if (left < right) {
       const auto w = static_cast<UINT>(right - left), h = static_cast<UINT>(top + bottom);
-      if (!PackLine(w, h, &entry.source)) return nullptr;
+      if (!lineAtlas_->Pack(w, h, &entry.source)) return nullptr;
       entry.left = left;
       entry.top = top;
       Compose(text, entry);
     }
-    return &lineCache_.emplace(std::string(text), entry).first->second;
+    return &lineAtlas_->lines.emplace(lineKey_, entry).first->second;
   }
 
   void Compose(std::string_view text, const CachedLine& entry) {
     D3DLOCKED_RECT to, from;
-    if (FAILED(lineAtlas_->LockRect(0, &to, &entry.source, 0))) return;
+    IDirect3DTexture9* lines = lineAtlas_->texture;
+    if (FAILED(lines->LockRect(0, &to, &entry.source, 0))) return;
     if (FAILED(atlas_->LockRect(0, &from, nullptr, D3DLOCK_READONLY))) {
-      lineAtlas_->UnlockRect(0);
+      lines->UnlockRect(0);
       return;
     }
     int x = 0;
@@ -434,7 +486,7 @@ class Font final : public DeviceChild<ID3DXFont> {
       x += g.advance;
     }
     atlas_->UnlockRect(0);
-    lineAtlas_->UnlockRect(0);
+    lines->UnlockRect(0);
   }
 
   int Width(std::size_t begin, std::size_t end) {
@@ -521,9 +573,9 @@ class Font final : public DeviceChild<ID3DXFont> {
   DWORD laidShape_ = 0;
   int laidWidth_ = 0;
   bool laidOut_ = false;
-  IDirect3DTexture9* lineAtlas_ = nullptr;
-  UINT lineAtlasHeight_ = 0, lineShelfX_ = 0, lineShelfY_ = 0, lineShelfHeight_ = 0;
-  std::unordered_map<std::string, CachedLine, LineHash, LineEqual> lineCache_;
+  std::shared_ptr<LineAtlas> lineAtlas_;  // the device's, shared with its other fonts
+  const std::uint64_t serial_ = ++g_fontSerial;
+  std::string lineKey_;
   ID3DXSprite* own_ = nullptr;
 };
 

@@ -218,4 +218,60 @@ TEST_F(FontTest, TheLineCacheGrowsThenStartsOverAndLinesStayDrawable) {
   font->Release();
 }
 
+// Every font of a device draws its lines from the device's one line cache,
+// so a sprite draws text in several fonts as one run; one text in two fonts
+// is two pictures; a font on another device has its own cache; and the
+// cache outlives a released font while another font of the device uses it.
+TEST_F(FontTest, FontsOfADeviceShareOneLineCache) {
+  ID3DXFont* small = Make(-12);
+  ID3DXFont* large = Make(-16);
+  const auto draw = [](ID3DXFont* font, const char* text) {
+    DrawRecorder sprite;
+    RECT rect{0, 0, 400, 40};
+    font->DrawTextA(&sprite, text, -1, &rect, DT_LEFT | DT_NOCLIP | DT_SINGLELINE, 0xFFFFFFFF);
+    EXPECT_EQ(sprite.pieces.size(), 1u) << text;
+    return sprite.pieces.empty() ? DrawRecorder::Piece{} : sprite.pieces[0];
+  };
+  const DrawRecorder::Piece inSmall = draw(small, "Fleet 7"), inLarge = draw(large, "Fleet 7");
+  ASSERT_NE(inSmall.texture, nullptr);
+  EXPECT_EQ(inLarge.texture, inSmall.texture);
+  EXPECT_GT(inLarge.source.right - inLarge.source.left, inSmall.source.right - inSmall.source.left);
+  EXPECT_GT(MostInk(inSmall.texture, inSmall.source), 0u);
+  EXPECT_GT(MostInk(inLarge.texture, inLarge.source), 0u);
+
+  // Two fonts' texts in one sprite frame: one texture set, one draw.
+  ID3DXSprite* sprite = nullptr;
+  ASSERT_EQ(D3DXCreateSprite(device_, &sprite), S_OK);
+  device_->ClearCalls();
+  sprite->Begin(D3DXSPRITE_ALPHABLEND);
+  for (ID3DXFont* font : {small, large, small}) {
+    RECT rect{0, 0, 400, 40};
+    font->DrawTextA(sprite, "Vastrim Prime", -1, &rect, DT_LEFT | DT_NOCLIP, 0xFFFFFFFF);
+  }
+  sprite->End();
+  const auto count = [&](const char* call) {
+    return std::count_if(device_->Calls().begin(), device_->Calls().end(),
+                         [&](const std::string& line) { return line.rfind(call, 0) == 0; });
+  };
+  EXPECT_EQ(count("DrawIndexedPrimitiveUP"), 1);
+  sprite->Release();
+
+  r9::NullDevice* other = nullptr;
+  ASSERT_EQ(r9::CreateNullDevice(64, 64, &other), S_OK);
+  ID3DXFont* elsewhere = nullptr;
+  ASSERT_EQ(D3DXCreateFontA(other, -12, 0, FW_NORMAL, 1, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                            DEFAULT_PITCH | FF_DONTCARE, "DejaVu Sans", &elsewhere),
+            S_OK);
+  EXPECT_NE(draw(elsewhere, "Fleet 7").texture, inSmall.texture);
+  elsewhere->Release();
+  EXPECT_EQ(other->Release(), 0u);
+
+  small->Release();
+  const DrawRecorder::Piece again = draw(large, "Fleet 7");
+  EXPECT_EQ(again.texture, inLarge.texture);
+  EXPECT_EQ(std::memcmp(&again.source, &inLarge.source, sizeof(RECT)), 0);
+  EXPECT_GT(MostInk(again.texture, again.source), 0u);
+  large->Release();
+}
+
 }  // namespace
