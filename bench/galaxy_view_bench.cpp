@@ -147,8 +147,8 @@ int main() {
       visibility.SetCell(round % kSide, 3, round % 2, true);
       view.UpdateAllFog(-1, -1, -1, -1);
     });
-    std::printf("  C3DWindow::UpdateAllFog %.0f us, plain alpha loop %.0f us, ratio %.2f\n", viewUpdate, plain,
-                plain > 0 ? viewUpdate / plain : 0.0);
+    std::printf("  C3DWindow::UpdateAllFog %.0f us, plain alpha loop %.0f us, ratio %.2f\n", viewUpdate,
+                plain, plain > 0 ? viewUpdate / plain : 0.0);
   }
 
   // One frame with every sector in view: the camera high above the middle.
