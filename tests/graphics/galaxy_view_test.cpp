@@ -67,6 +67,20 @@ class RecordingCommands : public IGalaxyViewCommands {
   LONG area[4] = {};
 };
 
+// A view whose ship factory makes a bare node, as the screens' map window
+// overrides it with the ship models.
+class ShipNodeView : public C3DWindow {
+ public:
+  using C3DWindow::C3DWindow;
+  ISceneNode* CreateShipGraphic(classStarShip*, bool) override {
+    ++built;
+    auto* node = new CSceneNode();
+    node->AddRef();
+    return node;
+  }
+  int built = 0;
+};
+
 // A node that draws from the calling thread's generator on every update and
 // render, as particles and twinkling effects do.
 class RandomDrawingNode : public CSceneNode {
@@ -91,7 +105,7 @@ class GalaxyViewTest : public ::testing::Test {
     view_ = new C3DWindow(nullptr);
     ASSERT_NE(view_->m_pScene, nullptr);
     view_->SetCommands(&commands_);
-    LayOut(view_);
+    LayOut(view_, partition_);
     camera_ = view_->m_pCamera;
   }
   void TearDown() override {
@@ -104,21 +118,21 @@ class GalaxyViewTest : public ::testing::Test {
   // across, the partition tree with one grid node per sector under it, a
   // fog node per sector initialised under the render lock, then the fog of
   // the whole map.
-  void LayOut(C3DWindow* view) {
+  void LayOut(C3DWindow* view, CQuadTreeNode*& partition) {
     view->SetPosition(0, 0);
     view->SetSize(1024, 768);
     view->CreateStarField(kSectors);
     IScene* scene = view->m_pScene;
-    partition_ = new CQuadTreeNode(0, 0, kSectors - 1, kSectors - 1);
-    partition_->AddRef();
-    scene->GetRoot()->AddChild(partition_);
+    partition = new CQuadTreeNode(0, 0, kSectors - 1, kSectors - 1);
+    partition->AddRef();
+    scene->GetRoot()->AddChild(partition);
     CGrid::BuildGridCells(scene, kSectors, kSectors, 15, 100, view->m_sectorCells);
     view->m_fogGraphics.assign(kSectors, std::vector<CFOWGraphic*>(kSectors, nullptr));
     CSectorMapper& mapper = world_.World().Mapper();
     for (int i = 0; i < kSectors; ++i) {
       for (int j = 0; j < kSectors; ++j) {
         CGrid* cell = view->m_sectorCells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
-        partition_->FindPartition(i, j)->AddChild(cell);
+        partition->FindPartition(i, j)->AddChild(cell);
         auto* fog = new CFOWGraphic();
         fog->AddRef();
         fog->SetGrid(15, 15, 100, 15);
@@ -373,7 +387,7 @@ TEST_F(GalaxyViewTest, ViewChangeSendsTheCornersAndTheVisibleRectangle) {
   EXPECT_GT(maxX, static_cast<LONG>(kMapWidth));
 }
 
-TEST_F(GalaxyViewTest, FogTakesTheSelectedShipsRangeAndTheRulesSwitch) {
+TEST_F(GalaxyViewTest, RangeBordersFollowTheSelectedShip) {
   world_.World().AddEmpire(0);
   classStarShip* ship = world_.Ship(world_.scout, 5, 5, 0, "Ranger");
   world_.Galaxy().SetSelectedShip(ship);
@@ -384,6 +398,57 @@ TEST_F(GalaxyViewTest, FogTakesTheSelectedShipsRangeAndTheRulesSwitch) {
   view_->UpdateAllFog(-1, -1, -1, -1);
   for (const auto& column : view_->m_fogGraphics)
     for (const CFOWGraphic* fog : column) EXPECT_FALSE(fog->DrawsBorders());
+}
+
+TEST_F(GalaxyViewTest, MapNotificationsBuildPlaceHideAndRemoveAnObjectsNode) {
+  auto* view = new ShipNodeView(nullptr);
+  classStarShip* own = world_.Ship(world_.scout, 20, 5, 0, "Own");
+  classStarShip* unseen = world_.Ship(world_.scout, 21, 5, 1, "Unseen");
+  own->SetInternalName("Ship1");
+  unseen->SetInternalName("Ship2");
+  auto notify = [&](DWORD message, classStarShip* ship) {
+    return view->OnMapMessage(MWinMessage(message, view->id), static_cast<WPARAM>(ship->GetIndex()),
+                              OBJECT_KIND_SHIP);
+  };
+  auto cellOf = [&](std::size_t i, std::size_t j) {
+    return static_cast<ISceneNode*>(view->m_sectorCells[i][j]);
+  };
+  // Before a galaxy is laid out nothing is built.
+  EXPECT_EQ(notify(MAP_MSG_REBUILD, own), 1);
+  EXPECT_EQ(view->built, 0);
+
+  CQuadTreeNode* partition = nullptr;
+  LayOut(view, partition);
+  EXPECT_EQ(notify(MAP_MSG_REBUILD, own), 1);
+  EXPECT_EQ(notify(MAP_MSG_REBUILD, unseen), 1);
+  ISceneNode* node = nullptr;
+  ISceneNode* container = nullptr;
+  ASSERT_TRUE(view->FindObjectGraphic(own, &node, &container));
+  EXPECT_EQ(container, cellOf(1, 0));
+  D3DXMATRIX local;
+  node->GetLocalMatrix(&local);
+  EXPECT_FLOAT_EQ(local._41, 2050.0f - 1500.0f);
+  EXPECT_FLOAT_EQ(local._43, 550.0f);
+  EXPECT_FALSE(node->IsHidden());
+  ISceneNode* foreign = nullptr;
+  ASSERT_TRUE(view->FindObjectGraphic(unseen, &foreign, nullptr));
+  EXPECT_TRUE(foreign->IsHidden());  // on a tile the player has not seen
+
+  notify(MAP_MSG_HIDE, own);
+  EXPECT_TRUE(node->IsHidden());
+  notify(MAP_MSG_SHOW, own);
+  EXPECT_FALSE(node->IsHidden());
+  // Moved into another sector: the node follows into that sector's node.
+  own->SetTilePosition(40, 40);
+  notify(MAP_MSG_POSITION, own);
+  ASSERT_TRUE(view->FindObjectGraphic(own, &node, &container));
+  EXPECT_EQ(container, cellOf(2, 2));
+  EXPECT_EQ(node->GetParent(), cellOf(2, 2));
+  notify(MAP_MSG_DESTROYED, own);
+  EXPECT_FALSE(view->FindObjectGraphic(own, &node, &container));
+  EXPECT_EQ(view->built, 2);
+  C3DWindow* window = view;
+  DeleteView(window, partition);
 }
 
 TEST_F(GalaxyViewTest, QueuesRecomputeFleetsAndAskForRebuildsOnTheTick) {
