@@ -48,6 +48,15 @@ LONG ToMapCoordinate(float value) {
 
 float Clamp(float value, float low, float high) { return value < low ? low : (value > high ? high : value); }
 
+// Takes a node the view holds one reference of out of the scene.
+template <class Node>
+void DetachAndRelease(Node*& node) {
+  if (node == nullptr) return;
+  if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
+  node->Release();
+  node = nullptr;
+}
+
 bool HiddenFromLocalPlayer(QVObject* object) {
   return object->UpdateHidden(static_cast<LONG>(g_ulLocalPlayerID));
 }
@@ -79,11 +88,7 @@ C3DWindow::~C3DWindow() {
     }
   }
   m_fogGraphics.clear();
-  for (CZOCGraphic* zoc : m_zocGraphics) {
-    if (zoc == nullptr) continue;
-    if (ISceneNode* parent = zoc->GetParent()) parent->RemoveChild(zoc);
-    zoc->Release();
-  }
+  for (CZOCGraphic*& zoc : m_zocGraphics) DetachAndRelease(zoc);
   m_zocGraphics.clear();
   ReleaseGridCells(m_sectorCells);
   if (m_pLaunchIndicator != nullptr) m_pLaunchIndicator->Release();
@@ -138,11 +143,7 @@ void C3DWindow::RecreateStarbox() {
   if (m_pScene == nullptr) return;
   QV_ASSERT_WINDOW_THREAD();
   RenderLockGuard lock;
-  if (m_pStarbox != nullptr) {
-    if (ISceneNode* parent = m_pStarbox->GetParent()) parent->RemoveChild(m_pStarbox);
-    m_pStarbox->Release();
-    m_pStarbox = nullptr;
-  }
+  DetachAndRelease(m_pStarbox);
   const StarboxPreferences& preferences = GetStarboxPreferences();
   const int stars = preferences.forceNoPointSprites ? 0 : preferences.backgroundStars;
   // The factory opens the display stream itself.
@@ -154,11 +155,7 @@ void C3DWindow::CreateStarField(int sectorsAcross) {
   if (m_pScene == nullptr) return;
   QV_ASSERT_WINDOW_THREAD();
   RenderLockGuard lock;
-  if (m_pStarField != nullptr) {
-    if (ISceneNode* parent = m_pStarField->GetParent()) parent->RemoveChild(m_pStarField);
-    m_pStarField->Release();
-    m_pStarField = nullptr;
-  }
+  DetachAndRelease(m_pStarField);
   const StarboxPreferences& preferences = GetStarboxPreferences();
   if (preferences.forceNoPointSprites || sectorsAcross <= 0) return;
   const float w = static_cast<float>(sectorsAcross) * kSectorUnits;
@@ -683,17 +680,25 @@ void C3DWindow::PointLaunchIndicator(int px, int py) {
 
 // ---- Fog and zones --------------------------------------------------------
 
+// The range shown is the local player's selected ship's, plus 10 so the
+// border runs just outside the last tile in reach.
+bool C3DWindow::LocalRange(float* range) const {
+  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->GetSelectedShip() : nullptr;
+  if (ship == nullptr || ship->GetOwner() != static_cast<LONG>(g_ulLocalPlayerID)) return false;
+  *range = static_cast<float>(ship->GetRange()) + 10.0f;
+  return true;
+}
+
 void C3DWindow::UpdateAllFog(int x0, int y0, int x1, int y1) {
   const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
-  classStarShip* rangeShip = g_pGalaxy != nullptr ? g_pGalaxy->GetSelectedShip() : nullptr;
-  if (rangeShip != nullptr && rangeShip->GetOwner() != local) rangeShip = nullptr;
-  const float range = rangeShip != nullptr ? static_cast<float>(rangeShip->GetRange()) + 10.0f : 0.0f;
+  float range = 0.0f;
+  const bool ranged = LocalRange(&range);
   const bool rangesDisabled = g_pGalaxy != nullptr && g_pGalaxy->IsRangeDisabled();
   for (auto& column : m_fogGraphics) {
     for (CFOWGraphic* fog : column) {
       if (fog == nullptr) continue;
       if (rangesDisabled) fog->SetRangesDisabled(true);
-      fog->SetRangeParams(rangeShip != nullptr, local, 0.8f, 0.8f, 0.8f, 0.0f, range);
+      fog->SetRangeParams(ranged, local, 0.8f, 0.8f, 0.8f, 0.0f, range);
       fog->UpdateFog(x0, y0, x1, y1);
     }
   }
@@ -705,9 +710,8 @@ void C3DWindow::UpdateAllFog(int x0, int y0, int x1, int y1) {
 
 void C3DWindow::UpdateRangeBorders() {
   const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
-  classStarShip* rangeShip = g_pGalaxy != nullptr ? g_pGalaxy->GetSelectedShip() : nullptr;
-  if (rangeShip != nullptr && rangeShip->GetOwner() != local) rangeShip = nullptr;
-  const float range = rangeShip != nullptr ? static_cast<float>(rangeShip->GetRange()) + 10.0f : 0.0f;
+  float range = 0.0f;
+  const bool ranged = LocalRange(&range);
   const bool rangesDisabled = g_pGalaxy != nullptr && g_pGalaxy->IsRangeDisabled();
   for (auto& column : m_fogGraphics) {
     for (CFOWGraphic* fog : column) {
@@ -715,7 +719,7 @@ void C3DWindow::UpdateRangeBorders() {
       if (rangesDisabled) fog->SetRangesDisabled(true);
       // Components above 1 are clamped when the colour is converted, so the
       // border draws white.
-      fog->SetRangeParams(rangeShip != nullptr && !rangesDisabled, local, 19.0f, 19.0f, 19.0f, 0.0f, range);
+      fog->SetRangeParams(ranged && !rangesDisabled, local, 19.0f, 19.0f, 19.0f, 0.0f, range);
     }
   }
 }

@@ -193,6 +193,8 @@ class C3DWindow : public classEditFieldWin {
   // The look-at point kept on the map: 0 .. sectors × 1500 on both axes.
   void ClampCameraTarget();
   float MapExtent() const;
+  // The local player's range to show (the selected ship's); false when none.
+  bool LocalRange(float* range) const;
 
   IGalaxyViewCommands* m_pCommands = nullptr;
   // Pointer drags: 0 none, 1 pan, 2 orbit, 3 box.

@@ -20,6 +20,7 @@
 #include "graphics/grid.h"
 #include "graphics/quad_tree.h"
 #include "graphics/starbox.h"
+#include "graphics_test_support.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -480,17 +481,7 @@ TEST_F(GalaxyViewTest, AFrameDrawsOnlyFromTheDisplayStream) {
 }
 
 TEST_F(GalaxyViewTest, TwoViewsFromOneDisplaySeedDrawTheSameStarBox) {
-  auto starBytes = [](C3DWindow* view) {
-    CStarbox* box = view->m_pStarbox;
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(box->StarCount()) *
-                                     sizeof(CStarbox::StarVertex));
-    void* data = nullptr;
-    if (SUCCEEDED(box->VertexBuffer()->Lock(0, 0, &data, D3DLOCK_READONLY))) {
-      std::memcpy(bytes.data(), data, bytes.size());
-      box->VertexBuffer()->Unlock();
-    }
-    return bytes;
-  };
+  auto starBytes = [](C3DWindow* view) { return graphics_test::StarBytes(view->m_pStarbox); };
   const unsigned int rules = plat::crt_get_state();
   g_DisplayRandom.Seed(5);
   auto* first = new C3DWindow(nullptr);
