@@ -81,6 +81,9 @@ C3DWindow::C3DWindow(MWin* parentWindow) : classEditFieldWin(parentWindow) {
 
 C3DWindow::~C3DWindow() {
   if (g_pMainMap == this) g_pMainMap = nullptr;
+  // The window base leaves its children to their owner.
+  delete m_pPolyCountWindow;
+  m_pPolyCountWindow = nullptr;
   for (auto& column : m_fogGraphics) {
     for (CFOWGraphic*& fog : column) {
       if (fog != nullptr) fog->Release();
