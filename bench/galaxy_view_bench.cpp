@@ -1,8 +1,10 @@
 // The galaxy map's overlays on the largest galaxy (18 × 18 sectors of
 // 15 × 15 tiles, every sector explored):
 //   - the fog refresh of every sector after a visibility change (each
-//     sector's range parameters and UpdateFog, as the view runs it), against
-//     a plain loop that computes the same vertex alphas into an array;
+//     sector's range parameters and UpdateFog), and the galaxy view's own
+//     refresh of all of them (C3DWindow::UpdateAllFog, no ship selected),
+//     each against a plain loop that computes the same vertex alphas into an
+//     array;
 //   - one frame of the scene holding every sector's grid and fog on the
 //     recording device with every sector in view: draws and CPU time,
 //     against an empty scene's frame.
@@ -15,12 +17,14 @@
 #include "galaxy/range_grid.h"
 #include "galaxy/zoc_map.h"
 #include "graphics/fog_graphic.h"
+#include "graphics/galaxy_view.h"
 #include "graphics/grid.h"
 #include "objects/visibility_grid.h"
 #include "render9/null_device.h"
 #include "scene3d/camera.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
+#include "ui/framework/app_hooks.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -124,6 +128,28 @@ int main() {
   std::printf("fog of every sector, %d x %d sectors, all explored:\n", kSectors, kSectors);
   std::printf("  refresh with range borders %.0f us, plain alpha loop %.0f us, ratio %.2f\n", update, plain,
               plain > 0 ? update / plain : 0.0);
+
+  // The same fog nodes refreshed by the galaxy view, as after a visibility
+  // change in play (no galaxy here: no ship is selected, so no border).
+  {
+    ScopedHeadlessAppHooks hooks;
+    hooks.SetDevice(device);
+    C3DWindow view(nullptr);
+    view.m_fogGraphics.assign(kSectors, std::vector<CFOWGraphic*>(kSectors, nullptr));
+    for (int sx = 0; sx < kSectors; ++sx) {
+      for (int sy = 0; sy < kSectors; ++sy) {
+        CFOWGraphic* fog = fogs[static_cast<std::size_t>(sx * kSectors + sy)];
+        fog->AddRef();
+        view.m_fogGraphics[static_cast<std::size_t>(sx)][static_cast<std::size_t>(sy)] = fog;
+      }
+    }
+    const double viewUpdate = Median(21, [&](int round) {
+      visibility.SetCell(round % kSide, 3, round % 2, true);
+      view.UpdateAllFog(-1, -1, -1, -1);
+    });
+    std::printf("  C3DWindow::UpdateAllFog %.0f us, plain alpha loop %.0f us, ratio %.2f\n", viewUpdate,
+                plain, plain > 0 ? viewUpdate / plain : 0.0);
+  }
 
   // One frame with every sector in view: the camera high above the middle.
   D3DVIEWPORT9 viewport{0, 0, 1024, 768, 1.0f, 200000.0f};

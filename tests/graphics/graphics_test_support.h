@@ -2,9 +2,11 @@
 // device, and one node's frame (its pre-render, render and post-render).
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "graphics/starbox.h"
 #include "render9/null_device.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
@@ -48,6 +50,17 @@ inline std::vector<std::string> Starting(const std::vector<std::string>& lines, 
     if (line.rfind(prefix, 0) == 0) out.push_back(line);
   }
   return out;
+}
+
+// The star vertices of a star box, as bytes.
+inline std::vector<unsigned char> StarBytes(CStarbox* box) {
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(box->StarCount()) * sizeof(CStarbox::StarVertex));
+  void* data = nullptr;
+  if (SUCCEEDED(box->VertexBuffer()->Lock(0, 0, &data, D3DLOCK_READONLY))) {
+    std::memcpy(bytes.data(), data, bytes.size());
+    box->VertexBuffer()->Unlock();
+  }
+  return bytes;
 }
 
 }  // namespace graphics_test

@@ -26,16 +26,6 @@ class StarboxTest : public ::testing::Test {
     boxes_.push_back(CreateStarbox(scene_.scene, stars, nebulae, false));
     return boxes_.back();
   }
-  std::vector<unsigned char> StarBytes(CStarbox* box) {
-    std::vector<unsigned char> bytes(static_cast<std::size_t>(box->StarCount()) *
-                                     sizeof(CStarbox::StarVertex));
-    void* data = nullptr;
-    if (SUCCEEDED(box->VertexBuffer()->Lock(0, 0, &data, D3DLOCK_READONLY))) {
-      std::memcpy(bytes.data(), data, bytes.size());
-      box->VertexBuffer()->Unlock();
-    }
-    return bytes;
-  }
   graphics_test::RecordingScene scene_;
   std::vector<CStarbox*> boxes_;
 };
@@ -88,11 +78,11 @@ TEST_F(StarboxTest, BuiltFromTheDisplayStreamOnly) {
   plat::crt_srand(77);
   const unsigned int rules = plat::crt_get_state();
   g_DisplayRandom.Seed(1234);
-  const auto first = StarBytes(Make(400, 10));
+  const auto first = graphics_test::StarBytes(Make(400, 10));
   EXPECT_EQ(plat::crt_get_state(), rules);
   EXPECT_NE(g_DisplayRandom.state, 1234u);  // the display stream moved instead
   g_DisplayRandom.Seed(1234);
-  const auto second = StarBytes(Make(400, 10));
+  const auto second = graphics_test::StarBytes(Make(400, 10));
   EXPECT_EQ(first, second);
   EXPECT_EQ(plat::crt_get_state(), rules);
 }

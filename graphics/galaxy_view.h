@@ -1,0 +1,207 @@
+// C3DWindow: the galaxy map window. It owns a 3D scene of the whole galaxy
+// (one grid node per sector, under which every map graphic of that sector
+// hangs), the camera the player pans, orbits and zooms, the star box and the
+// flat background star field, the fog of war per sector, the zone-of-control
+// graphics, the rectangle selection of ships, the double click that opens an
+// object's window, and the queues of fleets and graphics to rebuild on the
+// next tick.
+//
+// Map units: a tile is 100 world units, a sector 15 tiles; the map lies in
+// the x-z plane with y up (world x is the map's x, world z the map's y).
+//
+// The screens' map window derives from it and overrides the virtual
+// operations (UpdateMap, OnMessage, OnMapMessage, Render and the graphic
+// factories); what the view does on its own is written here. Laying out a
+// galaxy (the sector grid, the partition tree, the fog per sector, the star
+// field) is the screens' job: they fill the public view state below with the
+// view's operations.
+//
+// Game-screen commands (the windows a double click opens, the view-changed
+// notification, the visible map rectangle) go through IGalaxyViewCommands,
+// which the game screen installs; without one nothing is opened or sent.
+//
+// Ownership: the window owns its scene, its line drawer and one reference of
+// every node in its state; the galaxy, the sector mapper and the map objects
+// are borrowed (they outlive every frame). Threads: main thread only. The
+// frame and the game model's notifications reach it under the game-state
+// lock; node creation takes the render lock (core/render_lock.h) after it.
+// The update and render entry points draw only from the display's random
+// stream (graphics/display_random.h), never the rules' stream.
+#pragma once
+
+#include <vector>
+
+#include "render9/d3d9.h"
+#include "render9/d3dx9math.h"
+#include "ui/framework/edit_field_win.h"
+
+class CFOWGraphic;
+class CFleet;
+class CGrid;
+class CStarbox;
+class CZOCGraphic;
+class ICamera;
+class IScene;
+class ISceneNode;
+class QVObject;
+class StaticString;
+class classPlanet;
+class classStarShip;
+struct ID3DXLine;
+class C3DWindow;
+
+// The view-changed notification's kind: the owner gets the four map points
+// under the window's corners.
+constexpr DWORD MAP_MSG_VIEW_CHANGED = 0x0422;
+// The map message that applies a camera preset (wparam).
+constexpr DWORD MAP_MSG_CAMERA_PRESET = 1059;
+
+// What the galaxy view asks of the game screen.
+class IGalaxyViewCommands {
+ public:
+  virtual ~IGalaxyViewCommands() = default;
+  // The windows a double click on the map opens.
+  virtual void OpenFleetManager(CFleet* fleet) = 0;
+  virtual void OpenShipDetails(classStarShip* ship) = 0;
+  virtual void OpenShipReport(classStarShip* ship) = 0;
+  // The tip that names the espionage level needed to see more.
+  virtual void ShowEspionageTip(LONG level) = 0;
+  virtual bool IsPlanetScreenHidden() = 0;
+  // Opened without a screen to return to.
+  virtual void OpenPlanetScreen(classPlanet* planet) = 0;
+  // Notification MAP_MSG_VIEW_CHANGED to the view's owner: the map points
+  // under the top-left, top-right, bottom-left and bottom-right corners.
+  virtual void NotifyViewChanged(C3DWindow* view, const D3DXVECTOR2 corners[4]) = 0;
+  // The box around those points, for the screen's zoom-dependent overlays.
+  virtual void SetVisibleMapArea(LONG minX, LONG maxY, LONG maxX, LONG minY) = 0;
+};
+
+// Detaches every node from its parent (when it has one), releases it and
+// empties the list.
+void ReleaseNodeList(std::vector<ISceneNode*>& list);
+
+class C3DWindow : public classEditFieldWin {
+ public:
+  // Builds the scene on the program's device (InitScene); without a device
+  // the window has no scene and the 3D operations do nothing.
+  explicit C3DWindow(MWin* parent);
+  ~C3DWindow() override;
+
+  // ---- Window operations
+  void SetPosition(int x, int y) override;
+  void SetSize(int width, int height) override;
+  // E_FAIL for a hidden window; else the scene's result.
+  HRESULT Render(IDirect3DDevice9* device, FontManager* fontManager) override;
+  HRESULT RenderText(IDirect3DDevice9* device, FontManager* fontManager) override;
+  HRESULT OnLostDevice() override;
+  HRESULT OnResetDevice(IDirect3DDevice9* device) override;
+  // Map messages 1028 to 1053 go to OnMapMessage; the camera preset
+  // message, the pointer (drags, box selection, double click, wheel) and the
+  // tick (the queues) are the view's own.
+  LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
+  // The object notifications addressed by (kind = lparam, id = wparam): 1 in
+  // every case; nothing before the sector grid exists.
+  virtual LONG OnMapMessage(DWORD message, WPARAM wparam, LPARAM lparam);
+  // The frame's update (seconds): the camera's pending motion, then the
+  // view-changed step when the eye moved.
+  virtual void UpdateMap(float elapsedSeconds);
+  // The ship graphic factory: a node with one reference, or null. The view
+  // itself builds no ship models.
+  virtual ISceneNode* CreateShipGraphic(classStarShip* ship, bool skip);
+  // The object's node, by its internal name among its sector node's
+  // children, else anywhere in the scene; container receives the node that
+  // was searched. False (both null) when none.
+  virtual bool FindObjectGraphic(QVObject* object, ISceneNode** node, ISceneNode** container);
+
+  void SetCommands(IGalaxyViewCommands* commands) { m_pCommands = commands; }
+  IGalaxyViewCommands* GetCommands() const { return m_pCommands; }
+
+  // ---- Scene and camera
+  void InitScene();
+  void RecreateStarbox();
+  void CreateStarField(int sectorsAcross);
+  // Keeps the previous viewport when the window has a zero side.
+  void UpdateViewport();
+  void SetCameraPreset(int preset);
+  void ResetCameraYaw();
+  void RotateCamera(float pitch, float yaw);
+  void DragRotate(int dx, int dy);
+  // Pans by the map points' difference; the target stays on the map.
+  void DragScroll(int x0, int y0, int x1, int y1);
+  void ToggleFreePitch();
+  void CentreSkyboxOnCamera();
+  void TogglePolyCountWindow();
+
+  // ---- Map points (window pixels in screen coordinates)
+  // The map point under the pixel as (x, y, 0); false (out untouched) when
+  // the pick line misses the map plane or there is no scene.
+  bool ScreenToMap(D3DXVECTOR3* out, int x, int y);
+  bool GetScreenCentreOnMap(D3DXVECTOR3* out);
+  // The pixel a map point projects to.
+  D3DXVECTOR2 WorldToScreen(float mapX, float mapY);
+  void UpdateVisibleMapArea();
+
+  // ---- Selection and picking
+  // Starts a rectangle at the pixel (all four corners there).
+  void BeginSelection(float x, float y);
+  void SetSelectionCorner(float x, float y);
+  void SelectShipsInRectangle();
+  // 1 when an object the local player may see lies under the pixel.
+  LONG OpenObjectAtPoint(int x, int y);
+  void SetPickRequestId(LONG id) { m_pickRequestId = id; }
+  void SetPendingMoveValues(LONG a, LONG b) {
+    m_pendingMoveValues[0] = a;
+    m_pendingMoveValues[1] = b;
+  }
+  void PointLaunchIndicator(int x, int y);
+
+  // ---- Fog and zones (tile bounds; negative: each sector's own tiles)
+  void UpdateAllFog(int x0, int y0, int x1, int y1);
+  void UpdateRangeBorders();
+
+  // ---- Queues
+  void QueueFleetRefresh(CFleet* fleet) { m_pendingFleets.push_back(fleet); }
+  void QueueGraphicRebuild(QVObject* object);
+  void RecalcPendingFleets();
+  void FlushRebuildQueue();
+
+  // ---- View state (the screens' map window fills the layout parts)
+  IScene* m_pScene = nullptr;
+  ICamera* m_pCamera = nullptr;
+  CStarbox* m_pStarbox = nullptr;
+  CStarbox* m_pStarField = nullptr;
+  D3DVIEWPORT9 m_viewport{0, 0, 0, 0, 0.0f, 1.0f};
+  // [sector column][sector row]; one reference each.
+  std::vector<std::vector<CGrid*>> m_sectorCells;
+  std::vector<std::vector<CFOWGraphic*>> m_fogGraphics;
+  std::vector<CZOCGraphic*> m_zocGraphics;
+  D3DXVECTOR2 m_cornerPoints[4]{};
+  bool m_freePitch = false;
+  ID3DXLine* m_pLineDrawer = nullptr;
+  // Anchor, (x, anchor y), (x, y), (anchor x, y).
+  D3DXVECTOR2 m_selection[4]{};
+  LONG m_pendingMoveValues[2] = {0, 1};
+  classPlanet* m_pLaunchObject = nullptr;
+  ISceneNode* m_pLaunchIndicator = nullptr;
+  LONG m_pickRequestId = -1;
+  std::vector<CFleet*> m_pendingFleets;
+  std::vector<QVObject*> m_rebuildQueues[2];
+  int m_currentRebuildQueue = 0;
+  StaticString* m_pPolyCountWindow = nullptr;
+
+ protected:
+  // The look-at point kept on the map: 0 .. sectors × 1500 on both axes.
+  void ClampCameraTarget();
+  float MapExtent() const;
+  // The local player's range to show (the selected ship's); false when none.
+  bool LocalRange(float* range) const;
+
+  IGalaxyViewCommands* m_pCommands = nullptr;
+  // Pointer drags: 0 none, 1 pan, 2 orbit, 3 box.
+  int m_drag = 0;
+  int m_lastX = 0;
+  int m_lastY = 0;
+};
+
+// The game screen's galaxy map (null until it is built).
+extern C3DWindow* g_pMainMap;

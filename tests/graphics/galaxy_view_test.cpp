@@ -1,0 +1,499 @@
+// The galaxy view window on the recording device over the game model's
+// 3 × 3-sector test galaxy, laid out as the screens' map window lays out a
+// galaxy: the viewport, the background star field, the partition tree, one
+// grid and one fog node per sector, then the fog over the whole map.
+#include "graphics/galaxy_view.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/render_lock.h"
+#include "empire/civilization.h"
+#include "galaxy/range_grid.h"
+#include "graphics/display_random.h"
+#include "graphics/fog_graphic.h"
+#include "graphics/grid.h"
+#include "graphics/quad_tree.h"
+#include "graphics/starbox.h"
+#include "graphics_test_support.h"
+#include "objects/fleet.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "objects/visibility_grid.h"
+#include "platform/crt_rand.h"
+#include "render9/null_device.h"
+#include "scene3d/camera.h"
+#include "scene3d/resource_manager.h"
+#include "scene3d/scene.h"
+#include "tests/game/test_ships.h"
+#include "ui/framework/app_hooks.h"
+
+namespace {
+
+constexpr int kSectors = 3;
+constexpr float kMapWidth = kSectors * 1500.0f;
+
+// What the view asked of the game screen, one line per command.
+class RecordingCommands : public IGalaxyViewCommands {
+ public:
+  void OpenFleetManager(CFleet* fleet) override { Add("fleet manager", fleet); }
+  void OpenShipDetails(classStarShip* ship) override { Add("ship details", ship); }
+  void OpenShipReport(classStarShip* ship) override { Add("ship report", ship); }
+  void ShowEspionageTip(LONG level) override { calls.push_back("espionage tip " + std::to_string(level)); }
+  bool IsPlanetScreenHidden() override { return planetScreenHidden; }
+  void OpenPlanetScreen(classPlanet* planet) override { Add("planet screen", planet); }
+  void NotifyViewChanged(C3DWindow*, const D3DXVECTOR2 corners[4]) override {
+    ++viewChanges;
+    for (int i = 0; i < 4; ++i) lastCorners[i] = corners[i];
+  }
+  void SetVisibleMapArea(LONG minX, LONG maxY, LONG maxX, LONG minY) override {
+    area[0] = minX;
+    area[1] = maxY;
+    area[2] = maxX;
+    area[3] = minY;
+  }
+  void Add(const char* what, const QVObject* object) {
+    calls.push_back(std::string(what) + " " + (object != nullptr ? object->GetName() : "null"));
+  }
+
+  std::vector<std::string> calls;
+  bool planetScreenHidden = true;
+  int viewChanges = 0;
+  D3DXVECTOR2 lastCorners[4]{};
+  LONG area[4] = {};
+};
+
+// A view whose ship factory makes a bare node, as the screens' map window
+// overrides it with the ship models.
+class ShipNodeView : public C3DWindow {
+ public:
+  using C3DWindow::C3DWindow;
+  ISceneNode* CreateShipGraphic(classStarShip*, bool) override {
+    ++built;
+    auto* node = new CSceneNode();
+    node->AddRef();
+    return node;
+  }
+  int built = 0;
+};
+
+// A node that draws from the calling thread's generator on every update and
+// render, as particles and twinkling effects do.
+class RandomDrawingNode : public CSceneNode {
+ public:
+  HRESULT Update(float seconds) override {
+    draws += plat::crt_rand();
+    return CSceneNode::Update(seconds);
+  }
+  HRESULT Render(IScene* scene) override {
+    draws += plat::crt_rand();
+    return CSceneNode::Render(scene);
+  }
+  long draws = 0;
+};
+
+class GalaxyViewTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(r9::CreateNullDevice(1024, 768, &device_), S_OK);
+    hooks_.SetDevice(device_);
+    g_DisplayRandom.Seed(99);
+    view_ = new C3DWindow(nullptr);
+    ASSERT_NE(view_->m_pScene, nullptr);
+    view_->SetCommands(&commands_);
+    LayOut(view_, partition_);
+    camera_ = view_->m_pCamera;
+  }
+  void TearDown() override {
+    DeleteView(view_, partition_);
+    DestroyGlobalResourceManager();
+    EXPECT_EQ(device_->Release(), 0u);
+  }
+
+  // The screens' order: the viewport, the star field for the sectors
+  // across, the partition tree with one grid node per sector under it, a
+  // fog node per sector initialised under the render lock, then the fog of
+  // the whole map.
+  void LayOut(C3DWindow* view, CQuadTreeNode*& partition) {
+    view->SetPosition(0, 0);
+    view->SetSize(1024, 768);
+    view->CreateStarField(kSectors);
+    IScene* scene = view->m_pScene;
+    partition = new CQuadTreeNode(0, 0, kSectors - 1, kSectors - 1);
+    partition->AddRef();
+    scene->GetRoot()->AddChild(partition);
+    CGrid::BuildGridCells(scene, kSectors, kSectors, 15, 100, view->m_sectorCells);
+    view->m_fogGraphics.assign(kSectors, std::vector<CFOWGraphic*>(kSectors, nullptr));
+    CSectorMapper& mapper = world_.World().Mapper();
+    for (int i = 0; i < kSectors; ++i) {
+      for (int j = 0; j < kSectors; ++j) {
+        CGrid* cell = view->m_sectorCells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+        partition->FindPartition(i, j)->AddChild(cell);
+        auto* fog = new CFOWGraphic();
+        fog->AddRef();
+        fog->SetGrid(15, 15, 100, 15);
+        fog->SetTiles(i * 15, j * 15, i * 15 + 14, j * 15 + 14);
+        fog->SetVisibilityGrid(&mapper.GetVisibilityGrid());
+        fog->SetRangeMap(&mapper.GetRangeGrid());
+        {
+          RenderLockGuard lock;
+          ASSERT_EQ(fog->Init(scene), S_OK);
+        }
+        view->m_fogGraphics[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = fog;
+        cell->AddChild(fog);
+      }
+    }
+    view->UpdateAllFog(0, 0, kSectors * 15, kSectors * 15);
+  }
+  static void DeleteView(C3DWindow*& view, CQuadTreeNode*& partition) {
+    delete view;
+    view = nullptr;
+    if (partition != nullptr) partition->Release();
+    partition = nullptr;
+  }
+  // Runs the camera's pending motion to its end.
+  void Settle(C3DWindow* view) {
+    for (int i = 0; i < 20; ++i) view->UpdateMap(1.0f);
+  }
+  void See(LONG col, LONG row) { world_.World().Mapper().GetVisibilityGrid().SetCell(col, row, 1, true); }
+  // The pixel over a tile's centre.
+  POINT PixelOf(LONG col, LONG row) {
+    const D3DXVECTOR2 s = view_->WorldToScreen(col * 100.0f + 50.0f, row * 100.0f + 50.0f);
+    return POINT{static_cast<LONG>(std::lround(s.x)), static_cast<LONG>(std::lround(s.y))};
+  }
+  // The whole map in view, seen from above.
+  void LookAtWholeMap() {
+    camera_->SetSmoothing(false, 0.1f);
+    camera_->ResetOrientation();
+    camera_->SetTarget(D3DXVECTOR2(kMapWidth / 2, kMapWidth / 2));
+    camera_->SetDistance(17000.0f, true);
+    camera_->Update(0.0f);
+  }
+
+  qvtest::ShipWorld world_;
+  ScopedHeadlessAppHooks hooks_;
+  r9::NullDevice* device_ = nullptr;
+  C3DWindow* view_ = nullptr;
+  CQuadTreeNode* partition_ = nullptr;
+  ICamera* camera_ = nullptr;
+  RecordingCommands commands_;
+};
+
+TEST_F(GalaxyViewTest, CameraPresetsEndAtTheirAnglesAndDistances) {
+  const float reset = -D3DX_PI / 2;
+  const float yaw = reset - D3DX_PI / 4 + 2 * D3DX_PI;  // kept in 0 .. 2π
+  const float minimum = camera_->GetMinDistance();
+  const float presetDistance = minimum + 0.1f + 1830.1011f - minimum;
+  struct Case {
+    int preset;
+    float pitch;
+    float distance;
+  } cases[] = {
+      {1, D3DX_PI / 4, presetDistance},
+      {2, D3DX_PI / 6, presetDistance},
+      {3, D3DX_PI / 2, presetDistance},
+      // Straight down at the target from the maximum distance.
+      {4, D3DX_PI / 2, camera_->GetMaxDistance()},
+      {7, D3DX_PI / 2 - D3DX_PI / 12, presetDistance},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.preset);
+    view_->OnMessage(view_, MWinMessage(MAP_MSG_CAMERA_PRESET, view_->id), static_cast<WPARAM>(c.preset), 0);
+    Settle(view_);
+    EXPECT_NEAR(camera_->GetPitch(), c.pitch, 1e-4);
+    EXPECT_NEAR(camera_->GetYaw(), yaw, 1e-4);
+    EXPECT_NEAR(camera_->GetDistance(), c.distance, 0.01);
+  }
+}
+
+TEST_F(GalaxyViewTest, DraggingPastTheEdgeLeavesTheTargetOnTheEdge) {
+  struct Case {
+    const char* name;
+    int dx, dy;
+  } cases[] = {{"right", 400, 0}, {"left", -400, 0}, {"up", 0, -300}, {"down", 0, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    camera_->SetTarget(D3DXVECTOR2(kMapWidth / 2, kMapWidth / 2));
+    Settle(view_);
+    // Far enough to cross the map several times over.
+    for (int i = 0; i < 40; ++i) {
+      view_->DragScroll(512, 384, 512 + c.dx, 384 + c.dy);
+      view_->UpdateMap(0.016f);
+    }
+    // The smoothed rest of the drag does not carry the target off the map.
+    for (int frame = 0; frame < 3; ++frame) {
+      Settle(view_);
+      const float x = camera_->GetTargetX();
+      const float y = camera_->GetTargetY();
+      EXPECT_TRUE(x >= 0.0f && x <= kMapWidth && y >= 0.0f && y <= kMapWidth) << x << ", " << y;
+      EXPECT_TRUE(x == 0.0f || x == kMapWidth || y == 0.0f || y == kMapWidth) << x << ", " << y;
+    }
+  }
+}
+
+TEST_F(GalaxyViewTest, ScreenToMapAndWorldToScreenAgreeWithinHalfAPixel) {
+  // The whole screen, then a window that does not start at the screen's
+  // corner (the pick ray counts from the viewport's corner).
+  const RECT windows[] = {{0, 0, 1024, 768}, {100, 50, 900, 650}};
+  for (const RECT& window : windows) {
+    view_->SetPosition(window.left, window.top);
+    view_->SetSize(window.right - window.left, window.bottom - window.top);
+    Settle(view_);
+    const int probes[][2] = {{0, 0}, {1, 0}, {2, 1}, {1, 2}, {2, 2}};
+    const int w = window.right - window.left;
+    const int h = window.bottom - window.top;
+    for (const auto& probe : probes) {
+      const int px = window.left + probe[0] * (w - 1) / 2;
+      const int py = window.top + probe[1] * (h - 1) / 2;
+      D3DXVECTOR3 point;
+      ASSERT_TRUE(view_->ScreenToMap(&point, px, py)) << px << ", " << py;
+      EXPECT_EQ(point.z, 0.0f);
+      const D3DXVECTOR2 back = view_->WorldToScreen(point.x, point.y);
+      EXPECT_NEAR(back.x, px, 0.5) << px << ", " << py;
+      EXPECT_NEAR(back.y, py, 0.5) << px << ", " << py;
+    }
+  }
+}
+
+TEST_F(GalaxyViewTest, ZeroSizeWindowKeepsThePreviousViewport) {
+  view_->SetSize(800, 600);
+  const D3DVIEWPORT9 before = view_->m_viewport;
+  // The window base makes a zero side as long as the other one, so only
+  // these reach the view with no area.
+  view_->SetSize(0, 0);
+  view_->SetSize(-10, 600);
+  const D3DVIEWPORT9 after = view_->m_viewport;
+  EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+  D3DVIEWPORT9 camera{};
+  camera_->GetViewport(&camera);
+  EXPECT_EQ(camera.Width, 800u);
+  EXPECT_EQ(camera.Height, 600u);
+  // Picking still works: no NaN reached the projection.
+  D3DXVECTOR3 point;
+  EXPECT_TRUE(view_->ScreenToMap(&point, 400, 300));
+  EXPECT_FALSE(std::isnan(point.x) || std::isnan(point.y));
+}
+
+TEST_F(GalaxyViewTest, SelectionRectangleDrawnEitherWaySelectsTheSameShips) {
+  LookAtWholeMap();
+  classStarShip* a = world_.Ship(world_.scout, 10, 10, 0, "A");
+  classStarShip* b = world_.Ship(world_.scout, 20, 14, 0, "B");
+  classStarShip* outside = world_.Ship(world_.scout, 40, 40, 0, "Outside");
+  // A foreign ship inside the box on a tile the player has not seen.
+  classStarShip* unseen = world_.Ship(world_.scout, 15, 12, 1, "Unseen");
+  const D3DXVECTOR2 pa = view_->WorldToScreen(a->GetPosition().x, a->GetPosition().y);
+  const D3DXVECTOR2 pb = view_->WorldToScreen(b->GetPosition().x, b->GetPosition().y);
+  // The box's corners lie exactly on A and B: bounds count as inside.
+  const D3DXVECTOR2 corner1(std::fmin(pa.x, pb.x), std::fmin(pa.y, pb.y));
+  const D3DXVECTOR2 corner2(std::fmax(pa.x, pb.x), std::fmax(pa.y, pb.y));
+  const struct {
+    D3DXVECTOR2 from, to;
+  } ways[] = {{corner1, corner2}, {corner2, corner1}, {{corner1.x, corner2.y}, {corner2.x, corner1.y}}};
+  for (const auto& way : ways) {
+    outside->SetSelected(true);
+    view_->BeginSelection(way.from.x, way.from.y);
+    view_->SetSelectionCorner(way.to.x, way.to.y);
+    view_->SelectShipsInRectangle();
+    std::set<std::string> selected;
+    for (classStarShip* ship : {a, b, outside, unseen})
+      if (ship->IsSelected()) selected.insert(ship->GetName());
+    EXPECT_EQ(selected, (std::set<std::string>{"A", "B"}));
+  }
+}
+
+TEST_F(GalaxyViewTest, OpenObjectAtPointOpensTheWindowForOwnerAndIntelligence) {
+  LookAtWholeMap();
+  world_.World().AddEmpire(0);
+  world_.World().AddEmpire(1);
+  world_.World().AddEmpire(2);
+  classCivilization* local = world_.Galaxy().GetCivilization(0);
+  local->m_EspionageLevel[1] = 4;
+  local->m_EspionageLevel[2] = 2;
+  world_.Ship(world_.scout, 3, 3, 0, "Own");
+  world_.Fleet(5, 3, 0, 1, {world_.Ship(world_.scout, 5, 3, 0, "Member")});
+  world_.Ship(world_.scout, 7, 3, 1, "Foreign");
+  classStarShip* knownBase = world_.Starbase(1, 9, 3, 1);
+  classStarShip* unknownBase = world_.Starbase(1, 11, 3, 2);
+  knownBase->SetName("KnownBase");
+  unknownBase->SetName("UnknownBase");
+  classPlanet* ownPlanet = world_.World().AddPlanet(3, 20, 0);
+  classPlanet* knownPlanet = world_.World().AddPlanet(5, 20, 1);
+  world_.World().AddPlanet(7, 20, 2);
+  world_.World().AddPlanet(9, 20, 20);  // a minor empire's
+  world_.World().AddPlanet(30, 30, 1);  // on a tile never seen
+  ownPlanet->SetName("OwnWorld");
+  knownPlanet->SetName("KnownWorld");
+  const LONG seen[][2] = {{7, 3}, {9, 3}, {11, 3}, {5, 20}, {7, 20}, {9, 20}, {13, 13}};
+  for (const auto& tile : seen) See(tile[0], tile[1]);
+
+  struct Case {
+    LONG col, row;
+    bool planetScreenHidden;
+    LONG answer;
+    const char* call;  // null: nothing opened
+  } cases[] = {
+      {3, 3, true, 1, "ship details Own"},
+      {5, 3, true, 1, "fleet manager Fleet"},
+      {7, 3, true, 1, "ship report Foreign"},
+      {9, 3, true, 1, "ship details KnownBase"},
+      {11, 3, true, 1, "espionage tip 4"},
+      {3, 20, true, 1, "planet screen OwnWorld"},
+      {3, 20, false, 1, nullptr},
+      {5, 20, true, 1, "planet screen KnownWorld"},
+      {7, 20, true, 1, "espionage tip 3"},
+      {9, 20, true, 1, nullptr},   // a minor empire's planet
+      {30, 30, true, 0, nullptr},  // unexplored: the planet there is not seen
+      {13, 13, true, 0, nullptr},  // seen and empty
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.col << ", " << c.row);
+    commands_.calls.clear();
+    commands_.planetScreenHidden = c.planetScreenHidden;
+    const POINT p = PixelOf(c.col, c.row);
+    EXPECT_EQ(view_->OpenObjectAtPoint(p.x, p.y), c.answer);
+    if (c.call == nullptr) {
+      EXPECT_TRUE(commands_.calls.empty()) << commands_.calls.front();
+    } else {
+      EXPECT_EQ(commands_.calls, std::vector<std::string>{c.call});
+    }
+  }
+  // The double click reaches it through the window's messages.
+  commands_.calls.clear();
+  const POINT p = PixelOf(3, 3);
+  EXPECT_EQ(view_->OnMessage(view_, MWinMessage(MWIN_MSG_LDOUBLECLICK, view_->id), 0, MWinPoint(p.x, p.y)),
+            1);
+  EXPECT_EQ(commands_.calls, std::vector<std::string>{"ship details Own"});
+}
+
+TEST_F(GalaxyViewTest, ViewChangeSendsTheCornersAndTheVisibleRectangle) {
+  LookAtWholeMap();
+  commands_.viewChanges = 0;
+  view_->UpdateVisibleMapArea();
+  ASSERT_EQ(commands_.viewChanges, 1);
+  // Seen from straight above, the corners are the screen's corners.
+  D3DXVECTOR3 topLeft;
+  ASSERT_TRUE(view_->ScreenToMap(&topLeft, 0, 0));
+  EXPECT_NEAR(commands_.lastCorners[0].x, topLeft.x, 0.01);
+  EXPECT_NEAR(commands_.lastCorners[0].y, topLeft.y, 0.01);
+  LONG maxY = 0, minY = 0, minX = 0, maxX = 0;
+  world_.World().Mapper().GetViewRect(maxY, minY, minX, maxX);
+  EXPECT_EQ((std::vector<LONG>{minX, maxY, maxX, minY}),
+            (std::vector<LONG>{commands_.area[0], commands_.area[1], commands_.area[2], commands_.area[3]}));
+  EXPECT_LT(minX, 0);  // the whole map and some space around it
+  EXPECT_GT(maxX, static_cast<LONG>(kMapWidth));
+}
+
+TEST_F(GalaxyViewTest, RangeBordersFollowTheSelectedShip) {
+  world_.World().AddEmpire(0);
+  classStarShip* ship = world_.Ship(world_.scout, 5, 5, 0, "Ranger");
+  world_.Galaxy().SetSelectedShip(ship);
+  view_->UpdateRangeBorders();
+  for (const auto& column : view_->m_fogGraphics)
+    for (const CFOWGraphic* fog : column) EXPECT_TRUE(fog->DrawsBorders());
+  world_.Galaxy().SetSelectedShip(nullptr);
+  view_->UpdateAllFog(-1, -1, -1, -1);
+  for (const auto& column : view_->m_fogGraphics)
+    for (const CFOWGraphic* fog : column) EXPECT_FALSE(fog->DrawsBorders());
+}
+
+TEST_F(GalaxyViewTest, MapNotificationsBuildPlaceHideAndRemoveAnObjectsNode) {
+  auto* view = new ShipNodeView(nullptr);
+  classStarShip* own = world_.Ship(world_.scout, 20, 5, 0, "Own");
+  classStarShip* unseen = world_.Ship(world_.scout, 21, 5, 1, "Unseen");
+  own->SetInternalName("Ship1");
+  unseen->SetInternalName("Ship2");
+  auto notify = [&](DWORD message, classStarShip* ship) {
+    return view->OnMapMessage(MWinMessage(message, view->id), static_cast<WPARAM>(ship->GetIndex()),
+                              OBJECT_KIND_SHIP);
+  };
+  auto cellOf = [&](std::size_t i, std::size_t j) {
+    return static_cast<ISceneNode*>(view->m_sectorCells[i][j]);
+  };
+  // Before a galaxy is laid out nothing is built.
+  EXPECT_EQ(notify(MAP_MSG_REBUILD, own), 1);
+  EXPECT_EQ(view->built, 0);
+
+  CQuadTreeNode* partition = nullptr;
+  LayOut(view, partition);
+  EXPECT_EQ(notify(MAP_MSG_REBUILD, own), 1);
+  EXPECT_EQ(notify(MAP_MSG_REBUILD, unseen), 1);
+  ISceneNode* node = nullptr;
+  ISceneNode* container = nullptr;
+  ASSERT_TRUE(view->FindObjectGraphic(own, &node, &container));
+  EXPECT_EQ(container, cellOf(1, 0));
+  D3DXMATRIX local;
+  node->GetLocalMatrix(&local);
+  EXPECT_FLOAT_EQ(local._41, 2050.0f - 1500.0f);
+  EXPECT_FLOAT_EQ(local._43, 550.0f);
+  EXPECT_FALSE(node->IsHidden());
+  ISceneNode* foreign = nullptr;
+  ASSERT_TRUE(view->FindObjectGraphic(unseen, &foreign, nullptr));
+  EXPECT_TRUE(foreign->IsHidden());  // on a tile the player has not seen
+
+  notify(MAP_MSG_HIDE, own);
+  EXPECT_TRUE(node->IsHidden());
+  notify(MAP_MSG_SHOW, own);
+  EXPECT_FALSE(node->IsHidden());
+  // Moved into another sector: the node follows into that sector's node.
+  own->SetTilePosition(40, 40);
+  notify(MAP_MSG_POSITION, own);
+  ASSERT_TRUE(view->FindObjectGraphic(own, &node, &container));
+  EXPECT_EQ(container, cellOf(2, 2));
+  EXPECT_EQ(node->GetParent(), cellOf(2, 2));
+  notify(MAP_MSG_DESTROYED, own);
+  EXPECT_FALSE(view->FindObjectGraphic(own, &node, &container));
+  EXPECT_EQ(view->built, 2);
+  C3DWindow* window = view;
+  DeleteView(window, partition);
+}
+
+TEST_F(GalaxyViewTest, QueuesRecomputeFleetsAndAskForRebuildsOnTheTick) {
+  classStarShip* ship = world_.Ship(world_.scout, 5, 5, 0, "Queued");
+  view_->QueueGraphicRebuild(ship);
+  world_.World().Ui().Clear();
+  view_->OnMessage(view_, MWinMessage(MWIN_MSG_TICK, view_->id), 16, 0);
+  EXPECT_EQ(world_.World().Ui().MessagesFor(ship), std::vector<DWORD>{MAP_MSG_REBUILD});
+  // The closed list was emptied: a second tick asks for nothing.
+  world_.World().Ui().Clear();
+  view_->OnMessage(view_, MWinMessage(MWIN_MSG_TICK, view_->id), 16, 0);
+  EXPECT_TRUE(world_.World().Ui().MessagesFor(ship).empty());
+}
+
+TEST_F(GalaxyViewTest, AFrameDrawsOnlyFromTheDisplayStream) {
+  auto* node = new RandomDrawingNode();
+  node->AddRef();
+  view_->m_pScene->GetRoot()->AddChild(node);
+  view_->Show();
+  plat::crt_srand(4242);
+  const unsigned int rules = plat::crt_get_state();
+  const unsigned int display = g_DisplayRandom.state;
+  view_->UpdateMap(0.05f);
+  EXPECT_EQ(view_->Render(device_, nullptr), S_OK);
+  EXPECT_EQ(plat::crt_get_state(), rules);
+  EXPECT_NE(node->draws, 0);
+  EXPECT_NE(g_DisplayRandom.state, display);  // the display stream moved instead
+  node->Release();
+}
+
+TEST_F(GalaxyViewTest, TwoViewsFromOneDisplaySeedDrawTheSameStarBox) {
+  auto starBytes = [](C3DWindow* view) { return graphics_test::StarBytes(view->m_pStarbox); };
+  const unsigned int rules = plat::crt_get_state();
+  g_DisplayRandom.Seed(5);
+  auto* first = new C3DWindow(nullptr);
+  const auto firstStars = starBytes(first);
+  g_DisplayRandom.Seed(5);
+  auto* second = new C3DWindow(nullptr);
+  const auto secondStars = starBytes(second);
+  ASSERT_FALSE(firstStars.empty());
+  EXPECT_EQ(firstStars, secondStars);
+  EXPECT_EQ(plat::crt_get_state(), rules);
+  delete first;
+  delete second;
+}
+
+}  // namespace
