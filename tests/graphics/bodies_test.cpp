@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -494,6 +495,38 @@ TEST_F(BodiesTest, SetNodeTransformTurnsAboutZThenXThenYThenMoves) {
     EXPECT_NEAR(got.y, c.want.y, 1e-5f);
     EXPECT_NEAR(got.z, c.want.z, 1e-5f);
   }
+}
+
+TEST_F(BodiesTest, VideoPreferencesSetTheBodiesSwitches) {
+  struct Case {
+    std::map<std::string, int> values;
+    bool planetFixed, planetNoTex, starFixed, starNoTex, noCityLights;
+  } const cases[] = {
+      {{}, false, false, false, false, false},
+      {{{"GfxForceTnL", 1}}, true, false, true, false, false},
+      // The planets' key covers their moons and rings; only 1 counts as on.
+      {{{"GfxForceNoTexPlanets", 1}, {"GfxForceNoCityLights", 1}}, true, true, false, false, true},
+      {{{"GfxForceNoTexStars", 1}, {"GfxForceNoTexPlanets", 2}}, false, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    auto values = c.values;
+    ApplyGraphicsPreferences(
+        [](void* context, const char* /*section*/, const char* key, int fallback) {
+          auto& table = *static_cast<std::map<std::string, int>*>(context);
+          auto it = table.find(key);
+          return it == table.end() ? fallback : it->second;
+        },
+        &values);
+    for (GraphicSwitches* s : {&CPlanetoidGraphic::Switches(), &COrbitingGraphic::Switches(),
+                               &CRingGraphic::Switches()}) {
+      EXPECT_EQ(s->forceFixedFunction, c.planetFixed);
+      EXPECT_EQ(s->forceNoTexture, c.planetNoTex);
+    }
+    EXPECT_EQ(CStarGraphic::Switches().forceFixedFunction, c.starFixed);
+    EXPECT_EQ(CStarGraphic::Switches().forceNoTexture, c.starNoTex);
+    EXPECT_EQ(CPlanetoidGraphic::NoCityLights(), c.noCityLights);
+  }
+  SetGlobalAmbientOn(false);
 }
 
 }  // namespace
