@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "graphics/display_random.h"
+#include "graphics/map_object_factory.h"
 #include "graphics/offscreen_scene.h"
 #include "graphics/orbiting_graphic.h"
 #include "graphics/planetoid_graphic.h"
@@ -414,6 +416,117 @@ TEST_F(BodiesTest, TheOffscreenSceneLendsTheNodeAndGivesItBack) {
   EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
   EXPECT_EQ(offscreen.Scene()->GetRoot()->GetChildCount(), 0);
   texture->Release();
+}
+
+TEST_F(BodiesTest, TheFactoryNamesAndPlacesEachKind) {
+  StarGraphicParams star;
+  star.sunSize = 80.0f;
+  star.rotationSpeed = 0.1f;
+  star.textureName = "Star_Blue.png";
+  star.glowTextureName = "Halo_Blue.png";
+  star.turbulence = 0.9f;
+  OrbitingGraphicParams moon;
+  moon.texturePath = "M01.png";
+  RingGraphicParams ring;
+  ring.outerRadius = 100.0f;
+  ring.texturePath = "R01.png";
+  struct Case {
+    ISceneNode* node;
+    const char* name;  // a prefix for the names made from the tick count
+    bool placed;
+  } const cases[] = {
+      {CreateStarGraphic(scene_.scene, 3, 4, 5, 6, star), "Star_3.4.5.6", true},
+      {CreatePlanetoidGraphic(scene_.scene, 1, 2, 7, 8, 0.1f, 60.0f, nullptr, 9, 10, 0.5f, 2),
+       "Planetoid_1.2.7.8_HS[9.10]", true},
+      {CreatePlanetoidGraphicFromFile(scene_.scene, 0, 1, 14, 0, 0.1f, 60.0f, "Class_5.png", 7, 7, 2.0f, 0),
+       "Planetoid_0.1.14.0_HS[7.7]", true},
+      {CreateOrbitingGraphic(scene_.scene, moon), "Orbiter_", false},
+      {CreateRingGraphic(scene_.scene, ring), "Ring_", false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(c.node, nullptr) << c.name;
+    nodes_.push_back(c.node);
+    const std::string name = c.node->GetName();
+    if (c.placed) {
+      EXPECT_EQ(name, c.name);
+    } else {
+      EXPECT_EQ(name.rfind(c.name, 0), 0u) << name;
+      EXPECT_GT(name.size(), std::string(c.name).size()) << name;
+    }
+  }
+  // Cells are 100 units wide: tile (5, 6) is centred at (550, 0, 650).
+  D3DXMATRIX local;
+  cases[0].node->GetLocalMatrix(&local);
+  EXPECT_EQ(D3DXVECTOR3(local._41, local._42, local._43), D3DXVECTOR3(550.0f, 0.0f, 650.0f));
+  // The caller's turbulence is replaced by 0.00 to 0.24.
+  const float turbulence = static_cast<CStarGraphic*>(cases[0].node)->Turbulence();
+  EXPECT_LE(turbulence, 0.24f + 1e-6f);
+  // The planet's light runs from its star's cell to its own; the city
+  // lights keep at most 0.75.
+  auto* planet = static_cast<CPlanetoidGraphic*>(cases[1].node);
+  const D3DXVECTOR3 expected(-2.0f / std::sqrt(8.0f), 0.0f, -2.0f / std::sqrt(8.0f));
+  EXPECT_NEAR(planet->GetLightDirectionPtr()->x, expected.x, 1e-6f);
+  EXPECT_NEAR(planet->GetLightDirectionPtr()->z, expected.z, 1e-6f);
+  EXPECT_FLOAT_EQ(static_cast<CPlanetoidGraphic*>(cases[2].node)->CityLights(), 0.75f);
+}
+
+TEST_F(BodiesTest, SetNodeTransformTurnsAboutZThenXThenYThenMoves) {
+  SetNodeTransform(nullptr, 1.0f, 2.0f, 3.0f, 0.1f, 0.2f, 0.3f);  // nothing happens
+  auto* node = Keep(new CSceneNode());
+  struct Case {
+    float x, y, z, ax, ay, az;
+    D3DXVECTOR3 point, want;  // a point of the node, where it lands
+  } const cases[] = {
+      {0, 0, 0, 0, 0, 0, {1, 2, 3}, {1, 2, 3}},
+      {10, 20, 30, 0, 0, 0, {1, 0, 0}, {11, 20, 30}},
+      {0, 0, 0, 0, 0, D3DX_PI / 2, {1, 0, 0}, {0, 1, 0}},   // about z: x goes to y
+      {0, 0, 0, D3DX_PI / 2, 0, 0, {0, 1, 0}, {0, 0, 1}},   // about x: y goes to z
+      {0, 0, 0, 0, D3DX_PI / 2, 0, {0, 0, 1}, {1, 0, 0}},   // about y: z goes to x
+      // z first, then x: x → y → z; then y: z → x; then moved.
+      {5, 0, 0, D3DX_PI / 2, D3DX_PI / 2, D3DX_PI / 2, {1, 0, 0}, {6, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SetNodeTransform(node, c.x, c.y, c.z, c.ax, c.ay, c.az);
+    D3DXMATRIX local;
+    node->GetLocalMatrix(&local);
+    D3DXVECTOR3 got;
+    D3DXVec3TransformCoord(&got, &c.point, &local);
+    EXPECT_NEAR(got.x, c.want.x, 1e-5f);
+    EXPECT_NEAR(got.y, c.want.y, 1e-5f);
+    EXPECT_NEAR(got.z, c.want.z, 1e-5f);
+  }
+}
+
+TEST_F(BodiesTest, VideoPreferencesSetTheBodiesSwitches) {
+  struct Case {
+    std::map<std::string, int> values;
+    bool planetFixed, planetNoTex, starFixed, starNoTex, noCityLights;
+  } const cases[] = {
+      {{}, false, false, false, false, false},
+      {{{"GfxForceTnL", 1}}, true, false, true, false, false},
+      // The planets' key covers their moons and rings; only 1 counts as on.
+      {{{"GfxForceNoTexPlanets", 1}, {"GfxForceNoCityLights", 1}}, true, true, false, false, true},
+      {{{"GfxForceNoTexStars", 1}, {"GfxForceNoTexPlanets", 2}}, false, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    auto values = c.values;
+    ApplyGraphicsPreferences(
+        [](void* context, const char* /*section*/, const char* key, int fallback) {
+          auto& table = *static_cast<std::map<std::string, int>*>(context);
+          auto it = table.find(key);
+          return it == table.end() ? fallback : it->second;
+        },
+        &values);
+    for (GraphicSwitches* s : {&CPlanetoidGraphic::Switches(), &COrbitingGraphic::Switches(),
+                               &CRingGraphic::Switches()}) {
+      EXPECT_EQ(s->forceFixedFunction, c.planetFixed);
+      EXPECT_EQ(s->forceNoTexture, c.planetNoTex);
+    }
+    EXPECT_EQ(CStarGraphic::Switches().forceFixedFunction, c.starFixed);
+    EXPECT_EQ(CStarGraphic::Switches().forceNoTexture, c.starNoTex);
+    EXPECT_EQ(CPlanetoidGraphic::NoCityLights(), c.noCityLights);
+  }
+  SetGlobalAmbientOn(false);
 }
 
 }  // namespace

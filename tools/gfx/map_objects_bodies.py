@@ -61,6 +61,17 @@ FALLBACK_LOOKS = {"jupiter": "gas", "mars": "desert", "mercury": "rock", "moon":
 PLANET_W, PLANET_H = 128, 64
 
 
+_LATTICES = {}
+
+
+def _lattice(seed, cells, rows):
+    """The hashed corner values of one noise layer, made once."""
+    key = (seed, cells, rows)
+    if key not in _LATTICES:
+        _LATTICES[key] = [[shapes.hash32(seed, cx, cy) & 255 for cx in range(cells)] for cy in range(rows)]
+    return _LATTICES[key]
+
+
 def wrapped_noise(seed, x, y, cell, width):
     """Value noise 0..255 that repeats every `width` pixels across."""
     cells = max(1, width // cell)
@@ -70,10 +81,10 @@ def wrapped_noise(seed, x, y, cell, width):
     wy = (fy * 256) // cell
     wx = (wx * wx * (768 - 2 * wx)) >> 16
     wy = (wy * wy * (768 - 2 * wy)) >> 16
-    a = shapes.hash32(seed, cx % cells, cy) & 255
-    b = shapes.hash32(seed, (cx + 1) % cells, cy) & 255
-    c = shapes.hash32(seed, cx % cells, cy + 1) & 255
-    d = shapes.hash32(seed, (cx + 1) % cells, cy + 1) & 255
+    grid = _lattice(seed, cells, 256 // cell + 2)
+    top_row, bottom_row = grid[cy], grid[cy + 1]
+    a, b = top_row[cx % cells], top_row[(cx + 1) % cells]
+    c, d = bottom_row[cx % cells], bottom_row[(cx + 1) % cells]
     top = a * (256 - wx) + b * wx
     bottom = c * (256 - wx) + d * wx
     return (top * (256 - wy) + bottom * wy) >> 16

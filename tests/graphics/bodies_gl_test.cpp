@@ -1,0 +1,196 @@
+// The galaxy map's bodies drawn by the GL device with the generated sphere,
+// textures and effects, compared with golden images: a star and a planet
+// with clouds and halo on both drawing paths, a planet with a ring and a
+// moon, and the 64 × 64 planet picture of the image maker.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "golden.h"
+#include "graphics/display_random.h"
+#include "graphics/lit_node.h"
+#include "graphics/map_object_factory.h"
+#include "render9/gl_device.h"
+#include "render9/test_hooks.h"
+#include "scene3d/camera.h"
+#include "scene3d/resource_manager.h"
+#include "scene3d/scene.h"
+
+namespace {
+
+constexpr UINT kSide = 256;
+
+class BodiesGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(r9::CreateHeadlessDevice(kSide, kSide, &device_), S_OK)
+        << "no EGL surfaceless display with a GL 3.3 core context";
+    scene_ = CreateScene(device_);
+    ASSERT_NE(scene_, nullptr);
+    ASSERT_EQ(ResourceManagerSetBaseDirectory("gfx"), S_OK);
+    for (const char* pattern : {"*.png", "*.x", "*.fx"}) ResourceManagerRegisterFiles(QV_GFX_FOLDER, pattern);
+    // The states the program's frame sets on the device at start-up.
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    // The application's ambient colour: what lights the star's fixed path,
+    // which sets no light of its own.
+    device_->SetRenderState(D3DRS_AMBIENT, 0xFF808080u);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+    scene_->SetRenderFlags(SCENE_CLEAR | SCENE_BEGIN_END);
+    scene_->SetClearColor(0xFF000000u);
+    const D3DXCOLOR ambient(0.2f, 0.2f, 0.2f, 1.0f);
+    SetGlobalAmbient(&ambient);
+    g_DisplayRandom.Seed(20261215);
+  }
+  void TearDown() override {
+    for (GraphicSwitches* s : {&CPlanetoidGraphic::Switches(), &COrbitingGraphic::Switches(),
+                               &CRingGraphic::Switches(), &CStarGraphic::Switches()})
+      *s = GraphicSwitches{};
+    SetGlobalAmbientOn(false);
+    scene_->Cleanup();
+    scene_->Delete();
+    DestroyGlobalResourceManager();
+    EXPECT_EQ(device_->Release(), 0u);
+  }
+  // A fixed camera: eye looking at the origin.
+  void LookFrom(const D3DXVECTOR3& eye) {
+    ICamera* camera = scene_->GetCamera();
+    camera->SetViewport(D3DVIEWPORT9{0, 0, kSide, kSide, 10.0f, 5000.0f});
+    camera->SetYAxisUp(true);
+    camera->SetFieldOfView(D3DX_PI / 4.0f);
+    camera->SetFreeLook(true);
+    D3DXVECTOR3 look;
+    const D3DXVECTOR3 towards = -eye;
+    D3DXVec3Normalize(&look, &towards);
+    camera->SetEyeAndDirection(eye, look);
+  }
+  void Add(ISceneNode* node) {
+    scene_->AddNode(node);
+    node->Release();
+  }
+  ISceneNode* Planet(float size, const char* texture, LONG clouds, float cityLights) {
+    // Host star two cells to the left and one up: lit from the upper left.
+    ISceneNode* node =
+        CreatePlanetoidGraphicFromFile(scene_, 0, 0, 2, 1, 0.1f, size, texture, 0, 0, cityLights, clouds);
+    D3DXMatrixIdentity(&identity_);
+    node->SetLocalMatrix(&identity_);
+    return node;
+  }
+  ::testing::AssertionResult Draws(const char* golden) {
+    scene_->Update(0.5f);
+    if (scene_->Render() != S_OK) return ::testing::AssertionFailure() << "render";
+    std::vector<DWORD> pixels;
+    UINT w = 0, h = 0;
+    if (r9::test::ReadBackBuffer(device_, &pixels, &w, &h) != S_OK)
+      return ::testing::AssertionFailure() << "read";
+    return qvtest::MatchesGolden("graphics", golden, pixels, w, h);
+  }
+  ISceneNode* Star() {
+    StarGraphicParams params;
+    params.rotationSpeed = 0.2f;
+    params.sunSize = 80.0f;
+    params.textureName = "Star_Yellow.png";
+    params.glowTextureName = "Halo_Yellow.png";
+    params.red = 1.0f;
+    params.green = 0.95f;
+    params.blue = 0.6f;
+    ISceneNode* star = CreateStarGraphic(scene_, 0, 0, 0, 0, params);
+    D3DXMatrixIdentity(&identity_);
+    star->SetLocalMatrix(&identity_);
+    return star;
+  }
+
+  IDirect3DDevice9* device_ = nullptr;
+  IScene* scene_ = nullptr;
+  D3DXMATRIX identity_;
+};
+
+TEST_F(BodiesGlTest, StarOnTheEffectPath) {
+  LookFrom(D3DXVECTOR3(0.0f, 120.0f, -330.0f));
+  Add(Star());
+  EXPECT_TRUE(Draws("star_effect"));
+}
+
+TEST_F(BodiesGlTest, StarOnTheFixedPath) {
+  CStarGraphic::SetForceTnL(true);
+  LookFrom(D3DXVECTOR3(0.0f, 120.0f, -330.0f));
+  Add(Star());
+  EXPECT_TRUE(Draws("star_fixed"));
+}
+
+TEST_F(BodiesGlTest, PlanetWithCloudsAndHaloOnTheEffectPath) {
+  LookFrom(D3DXVECTOR3(0.0f, 60.0f, -260.0f));
+  Add(Planet(80.0f, "Class_2.png", 3, 0.75f));
+  EXPECT_TRUE(Draws("planet_clouds_effect"));
+}
+
+TEST_F(BodiesGlTest, PlanetWithCloudsAndHaloOnTheFixedPath) {
+  CPlanetoidGraphic::SetForceTnL(true);
+  LookFrom(D3DXVECTOR3(0.0f, 60.0f, -260.0f));
+  Add(Planet(80.0f, "Class_2.png", 3, 0.75f));
+  EXPECT_TRUE(Draws("planet_clouds_fixed"));
+}
+
+TEST_F(BodiesGlTest, PlanetWithARingAndAMoon) {
+  LookFrom(D3DXVECTOR3(0.0f, 160.0f, -420.0f));
+  ISceneNode* planet = Planet(50.0f, "Class_7.png", 0, 0.0f);
+  RingGraphicParams ring;
+  ring.speed = 0.0f;
+  ring.innerRadius = 70.0f;
+  ring.outerRadius = 120.0f;
+  ring.planetSize = 50.0f;
+  ring.texturePath = "R02.png";
+  ring.lightDirection = D3DXVECTOR3(1.0f, 0.0f, 1.0f);
+  ring.tiltX = -0.45f;
+  ring.tiltZ = 0.2f;
+  ISceneNode* ringNode = CreateRingGraphic(scene_, ring);
+  planet->AddChild(ringNode);
+  ringNode->Release();
+  OrbitingGraphicParams moon;
+  moon.speed = 0.3f;
+  moon.size = 12.0f;
+  moon.orbitRadius = 160.0f;
+  moon.planetSize = 50.0f;
+  moon.texturePath = "M03.png";
+  moon.lightDirection = D3DXVECTOR3(1.0f, 0.0f, 1.0f);
+  moon.tiltX = 0.1f;
+  ISceneNode* moonNode = CreateOrbitingGraphic(scene_, moon);
+  planet->AddChild(moonNode);
+  moonNode->Release();
+  Add(planet);
+  EXPECT_TRUE(Draws("planet_ring_moon"));
+}
+
+TEST_F(BodiesGlTest, PlanetImageOf64By64) {
+  ISceneNode* planet = Planet(80.0f, "Class_2.png", 3, 0.5f);
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_TRUE(RenderPlanetImage(device_, planet, &texture));
+  planet->Release();
+  ASSERT_NE(texture, nullptr);
+  D3DSURFACE_DESC desc{};
+  texture->GetLevelDesc(0, &desc);
+  ASSERT_EQ(desc.Width, 64u);
+  ASSERT_EQ(desc.Height, 64u);
+  EXPECT_EQ(desc.Pool, D3DPOOL_MANAGED);
+  D3DLOCKED_RECT rect{};
+  ASSERT_EQ(texture->LockRect(0, &rect, nullptr, D3DLOCK_READONLY), S_OK);
+  std::vector<DWORD> pixels(64 * 64);
+  for (UINT y = 0; y < 64; ++y)
+    std::memcpy(&pixels[y * 64], static_cast<const BYTE*>(rect.pBits) + y * static_cast<UINT>(rect.Pitch), 64 * 4);
+  texture->UnlockRect(0);
+  texture->Release();
+  EXPECT_TRUE(qvtest::MatchesGolden("graphics", "planet_image_64", pixels, 64, 64));
+}
+
+}  // namespace
