@@ -57,10 +57,6 @@ D3DXMESHCONTAINER_EX* Container(D3DXFRAME* frame) {
   return static_cast<D3DXMESHCONTAINER_EX*>(frame->pMeshContainer);
 }
 
-ID3DXMesh* MeshOf(D3DXMESHCONTAINER* c) {
-  return c != nullptr && c->MeshData.Type == D3DXMESHTYPE_MESH ? c->MeshData.pMesh : nullptr;
-}
-
 void SetBox(ISceneNode* node) {
   CBoundBox box;
   box.Set(D3DXVECTOR3(-50, -50, -50), D3DXVECTOR3(50, 50, 50));
@@ -179,7 +175,7 @@ HRESULT CRallyPointGraphic::Render(IScene* scene) {
   if (noTexture) states->PushRenderState(D3DRS_LIGHTING, TRUE);
   for (D3DXFRAME* frame : m_model.MeshFrames()) {
     D3DXMESHCONTAINER_EX* c = Container(frame);
-    ID3DXMesh* mesh = MeshOf(c);
+    ID3DXMesh* mesh = FrameMesh(frame);
     if (mesh == nullptr) continue;
     states->PushMatrix(&static_cast<D3DXFRAME_EX*>(frame)->CombinedMatrix);
     for (DWORD i = 0; i < c->NumMaterials; ++i) {
@@ -365,7 +361,7 @@ HRESULT CResourceGraphic::Render(IScene* scene) {
     UINT passes = 0;
     if (FAILED(m_effect->Begin(&passes, 0))) return E_FAIL;
     for (D3DXFRAME* frame : m_model.MeshFrames()) {
-      ID3DXMesh* mesh = MeshOf(Container(frame));
+      ID3DXMesh* mesh = FrameMesh(frame);
       if (mesh == nullptr) continue;
       states->PushMatrix(&static_cast<D3DXFRAME_EX*>(frame)->CombinedMatrix);
       if (m_h.worldViewProjection != nullptr)
@@ -391,7 +387,7 @@ HRESULT CResourceGraphic::Render(IScene* scene) {
   }
   device->SetMaterial(&material);
   for (D3DXFRAME* frame : m_model.MeshFrames()) {
-    ID3DXMesh* mesh = MeshOf(Container(frame));
+    ID3DXMesh* mesh = FrameMesh(frame);
     if (mesh == nullptr) continue;
     states->PushMatrix(&static_cast<D3DXFRAME_EX*>(frame)->CombinedMatrix);
     mesh->DrawSubset(0);

@@ -29,10 +29,6 @@ void WalkFrames(D3DXFRAME* root, bool stopAtSpecial, Visit visit) {
   }
 }
 
-D3DXMESHCONTAINER_EX* FirstContainer(D3DXFRAME* frame) {
-  return static_cast<D3DXMESHCONTAINER_EX*>(frame->pMeshContainer);
-}
-
 ID3DXMesh* MeshOf(D3DXMESHCONTAINER* container) {
   return container != nullptr && container->MeshData.Type == D3DXMESHTYPE_MESH ? container->MeshData.pMesh
                                                                                : nullptr;
@@ -387,10 +383,14 @@ void CollectAllFrames(D3DXFRAME* frame, FrameList& list) {
   WalkFrames(frame, false, [&](D3DXFRAME* f) { list.push_back(f); });
 }
 
+ID3DXMesh* FrameMesh(D3DXFRAME* frame) {
+  return frame != nullptr ? MeshOf(frame->pMeshContainer) : nullptr;
+}
+
 DWORD CountFaces(D3DXFRAME* frame) {
   DWORD faces = 0;
   WalkFrames(frame, false, [&](D3DXFRAME* f) {
-    if (ID3DXMesh* mesh = f->pMeshContainer != nullptr ? MeshOf(FirstContainer(f)) : nullptr)
+    if (ID3DXMesh* mesh = FrameMesh(f))
       faces += mesh->GetNumFaces();
   });
   return faces;

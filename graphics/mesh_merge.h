@@ -26,6 +26,8 @@ void CollectMeshFrames(D3DXFRAME* frame, FrameList& list);
 void CollectLeafFrames(D3DXFRAME* frame, FrameList& list, bool stopAtSpecial);
 // Every frame: itself, its children, then its siblings.
 void CollectAllFrames(D3DXFRAME* frame, FrameList& list);
+// The ordinary mesh of the frame's first container; null without one.
+ID3DXMesh* FrameMesh(D3DXFRAME* frame);
 // Faces of the first mesh of every frame of the tree; 0 for null.
 DWORD CountFaces(D3DXFRAME* frame);
 

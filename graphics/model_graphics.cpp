@@ -75,10 +75,6 @@ D3DXMESHCONTAINER_EX* Container(D3DXFRAME* frame) {
   return static_cast<D3DXMESHCONTAINER_EX*>(frame->pMeshContainer);
 }
 
-ID3DXMesh* MeshOf(D3DXMESHCONTAINER* c) {
-  return c != nullptr && c->MeshData.Type == D3DXMESHTYPE_MESH ? c->MeshData.pMesh : nullptr;
-}
-
 // "rock.png" (with any folder part dropped) gives "rock_n.png".
 std::string NormalMapName(const char* texture) {
   std::string name = texture;
@@ -191,6 +187,36 @@ void CModelGraphicBase::PopFixedStates(IScene* scene) {
   states->PopRenderState(D3DRS_AMBIENT);
 }
 
+HRESULT CModelGraphicBase::RenderFixedFunction(IScene* scene, bool noTexture, float* waiting) {
+  IDirect3DDevice9* device = scene->GetDevice();
+  IRenderStateManager* states = scene->GetRenderStateManager();
+  AdvanceAnimation(waiting);
+  PushFixedStates(scene);
+  for (D3DXFRAME* frame : m_meshFrames) {
+    D3DXMESHCONTAINER_EX* c = Container(frame);
+    ID3DXMesh* mesh = FrameMesh(frame);
+    if (mesh == nullptr) continue;
+    states->PushMatrix(&static_cast<D3DXFRAME_EX*>(frame)->CombinedMatrix);
+    for (DWORD i = 0; i < c->NumMaterials; ++i) {
+      IDirect3DTexture9* texture = c->ppTextures != nullptr ? c->ppTextures[i] : nullptr;
+      if (noTexture) {
+        device->SetTexture(0, nullptr);
+        device->SetMaterial(&m_fallbackMaterial);
+      } else if (texture != nullptr && c->pMaterials != nullptr) {
+        D3DMATERIAL9 material = c->pMaterials[i].MatD3D;
+        material.Ambient = {kClassAmbient.r, kClassAmbient.g, kClassAmbient.b, kClassAmbient.a};
+        device->SetMaterial(&material);
+        device->SetTexture(0, texture);
+      }
+      // A material without texture keeps the previous material and texture.
+      mesh->DrawSubset(i);
+    }
+    states->PopMatrix();
+  }
+  PopFixedStates(scene);
+  return S_OK;
+}
+
 // ---------------------------------------------------------------------------
 
 CAnomalyGraphic::CAnomalyGraphic() {
@@ -270,7 +296,8 @@ HRESULT CAnomalyGraphic::RestoreDeviceObjects(IScene* scene) {
 HRESULT CAnomalyGraphic::Render(IScene* scene) {
   if (m_model == nullptr || scene == nullptr || scene->GetRenderStateManager() == nullptr) return S_OK;
   const GraphicSwitches& s = Settings().anomaly;
-  if (m_technique == nullptr || s.forceFixedFunction) return RenderFixedFunction(scene);
+  if (m_technique == nullptr || s.forceFixedFunction)
+    return RenderFixedFunction(scene, s.forceNoTexture, &m_animationTime);
   IRenderStateManager* states = scene->GetRenderStateManager();
   AdvanceAnimation(&m_animationTime);
   m_effect->SetTechnique(m_technique);
@@ -282,7 +309,7 @@ HRESULT CAnomalyGraphic::Render(IScene* scene) {
   if (FAILED(m_effect->Begin(&passes, 0))) return E_FAIL;
   for (D3DXFRAME* frame : m_meshFrames) {
     D3DXMESHCONTAINER_EX* c = Container(frame);
-    ID3DXMesh* mesh = MeshOf(c);
+    ID3DXMesh* mesh = FrameMesh(frame);
     if (mesh == nullptr) continue;
     states->PushMatrix(&static_cast<D3DXFRAME_EX*>(frame)->CombinedMatrix);
     if (m_h.worldViewProjection != nullptr) m_effect->SetMatrix(m_h.worldViewProjection, states->GetWorldViewProjection());
@@ -300,37 +327,6 @@ HRESULT CAnomalyGraphic::Render(IScene* scene) {
     states->PopMatrix();
   }
   m_effect->End();
-  return S_OK;
-}
-
-HRESULT CAnomalyGraphic::RenderFixedFunction(IScene* scene) {
-  IDirect3DDevice9* device = scene->GetDevice();
-  IRenderStateManager* states = scene->GetRenderStateManager();
-  const bool noTexture = Settings().anomaly.forceNoTexture;
-  AdvanceAnimation(&m_animationTime);
-  PushFixedStates(scene);
-  for (D3DXFRAME* frame : m_meshFrames) {
-    D3DXMESHCONTAINER_EX* c = Container(frame);
-    ID3DXMesh* mesh = MeshOf(c);
-    if (mesh == nullptr) continue;
-    states->PushMatrix(&static_cast<D3DXFRAME_EX*>(frame)->CombinedMatrix);
-    for (DWORD i = 0; i < c->NumMaterials; ++i) {
-      IDirect3DTexture9* texture = c->ppTextures != nullptr ? c->ppTextures[i] : nullptr;
-      if (noTexture) {
-        device->SetTexture(0, nullptr);
-        device->SetMaterial(&m_fallbackMaterial);
-      } else if (texture != nullptr && c->pMaterials != nullptr) {
-        D3DMATERIAL9 material = c->pMaterials[i].MatD3D;
-        material.Ambient = {kClassAmbient.r, kClassAmbient.g, kClassAmbient.b, kClassAmbient.a};
-        device->SetMaterial(&material);
-        device->SetTexture(0, texture);
-      }
-      // A material without texture keeps the previous material and texture.
-      mesh->DrawSubset(i);
-    }
-    states->PopMatrix();
-  }
-  PopFixedStates(scene);
   return S_OK;
 }
 
@@ -390,7 +386,7 @@ HRESULT CAsteroidGraphic::SetParams(bool bobbing, const char* modelName) {
   CBoundBox bounds;
   bounds.SetEmpty();
   for (D3DXFRAME* frame : m_meshFrames) {
-    ID3DXMesh* mesh = MeshOf(Container(frame));
+    ID3DXMesh* mesh = FrameMesh(frame);
     if (mesh == nullptr || mesh->GetNumVertices() == 0) continue;
     BYTE* vertices = nullptr;
     if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(&vertices)))) continue;
@@ -458,7 +454,7 @@ void CAsteroidGraphic::LoadNormalMaps() {
   CollectAllFrames(m_model, frames);
   for (D3DXFRAME* frame : frames) {
     D3DXMESHCONTAINER_EX* c = Container(frame);
-    if (MeshOf(c) == nullptr) continue;
+    if (FrameMesh(frame) == nullptr) continue;
     if (Settings().noNormalMaps) {
       if (c->pAuxObject1 != nullptr) c->pAuxObject1->Release();
       c->pAuxObject1 = nullptr;
@@ -522,7 +518,7 @@ int CAsteroidGraphic::GetAttachmentMatrix(D3DXMATRIX* out, int index) {
 HRESULT CAsteroidGraphic::Render(IScene* scene) {
   if (m_model == nullptr || scene == nullptr || scene->GetRenderStateManager() == nullptr) return S_OK;
   const GraphicSwitches& s = Settings().asteroid;
-  if (m_technique == nullptr || s.forceFixedFunction) return RenderFixedFunction(scene);
+  if (m_technique == nullptr || s.forceFixedFunction) return RenderFixedFunction(scene, s.forceNoTexture, &m_time);
   IRenderStateManager* states = scene->GetRenderStateManager();
   AdvanceAnimation(&m_time);
   m_effect->SetTechnique(m_technique);
@@ -537,7 +533,7 @@ HRESULT CAsteroidGraphic::Render(IScene* scene) {
   if (FAILED(m_effect->Begin(&passes, 0))) return E_FAIL;
   for (D3DXFRAME* frame : m_meshFrames) {
     D3DXMESHCONTAINER_EX* c = Container(frame);
-    ID3DXMesh* mesh = MeshOf(c);
+    ID3DXMesh* mesh = FrameMesh(frame);
     if (mesh == nullptr) continue;
     states->PushMatrix(&static_cast<D3DXFRAME_EX*>(frame)->CombinedMatrix);
     if (s.forceNoTexture) {
@@ -559,36 +555,6 @@ HRESULT CAsteroidGraphic::Render(IScene* scene) {
     states->PopMatrix();
   }
   m_effect->End();
-  return S_OK;
-}
-
-HRESULT CAsteroidGraphic::RenderFixedFunction(IScene* scene) {
-  IDirect3DDevice9* device = scene->GetDevice();
-  IRenderStateManager* states = scene->GetRenderStateManager();
-  const bool noTexture = Settings().asteroid.forceNoTexture;
-  AdvanceAnimation(&m_time);
-  PushFixedStates(scene);
-  for (D3DXFRAME* frame : m_meshFrames) {
-    D3DXMESHCONTAINER_EX* c = Container(frame);
-    ID3DXMesh* mesh = MeshOf(c);
-    if (mesh == nullptr) continue;
-    states->PushMatrix(&static_cast<D3DXFRAME_EX*>(frame)->CombinedMatrix);
-    for (DWORD i = 0; i < c->NumMaterials; ++i) {
-      IDirect3DTexture9* texture = c->ppTextures != nullptr ? c->ppTextures[i] : nullptr;
-      if (noTexture) {
-        device->SetTexture(0, nullptr);
-        device->SetMaterial(&m_fallbackMaterial);
-      } else if (texture != nullptr && c->pMaterials != nullptr) {
-        D3DMATERIAL9 material = c->pMaterials[i].MatD3D;
-        material.Ambient = {kClassAmbient.r, kClassAmbient.g, kClassAmbient.b, kClassAmbient.a};
-        device->SetMaterial(&material);
-        device->SetTexture(0, texture);
-      }
-      mesh->DrawSubset(i);
-    }
-    states->PopMatrix();
-  }
-  PopFixedStates(scene);
   return S_OK;
 }
 

@@ -78,10 +78,13 @@ class CModelGraphicBase : public CSceneNode, public CLitNode {
   void AdvanceAnimation(float* waiting);
   void ReleaseEffect();
   void ReleaseAll();
-  // Light 0 from the lit part and the class ambient; returns the packed
-  // ambient pushed (PopFixedStates undoes it).
+  // Light 0 from the lit part and the class ambient (PopFixedStates undoes
+  // it).
   void PushFixedStates(IScene* scene);
   void PopFixedStates(IScene* scene);
+  // The fixed-function draw of every material of every mesh frame; without
+  // textures in the class's fallback material.
+  HRESULT RenderFixedFunction(IScene* scene, bool noTexture, float* waiting);
 
   IScene* m_scene = nullptr;
   D3DXFRAME* m_model = nullptr;
@@ -109,8 +112,6 @@ class CAnomalyGraphic : public CModelGraphicBase {
   float AnimationTime() const { return m_animationTime; }
 
  private:
-  HRESULT RenderFixedFunction(IScene* scene);
-
   float m_animationTime = 0.0f;
   int m_anomalyType = 0;
   struct Handles {
@@ -144,7 +145,6 @@ class CAsteroidGraphic : public CModelGraphicBase, public IAsteroidGraphic {
   bool CameraNear(IScene* scene);
   HRESULT LoadEffect();
   void LoadNormalMaps();
-  HRESULT RenderFixedFunction(IScene* scene);
 
   float m_time = 0.0f;
   bool m_bobbing = false;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -249,6 +250,27 @@ TEST_F(MapObjectGraphicsTest, EmptyFieldsCloudlessFieldsAndCloudSizes) {
   EXPECT_EQ(CAsteroidFieldGraphic::CloudSize(0.0f), 100.0f);
   EXPECT_EQ(CAsteroidFieldGraphic::CloudSize(200.0f), 4.0f);
   EXPECT_NEAR(CAsteroidFieldGraphic::CloudSize(100.0f), 35.0f, 1e-4f);
+}
+
+TEST(MapObjectSettings, ThePreferencesReachTheClassSettings) {
+  std::map<std::string, int> values{
+      {"GfxForceNoTexAsteroidFields", 1}, {"LevelOfDetailZoomLevel", 2}, {"GfxForceTnL", 1}};
+  ApplyGraphicsPreferences(
+      [](void* context, const char* /*section*/, const char* key, int fallback) {
+        auto& table = *static_cast<std::map<std::string, int>*>(context);
+        auto it = table.find(key);
+        return it == table.end() ? fallback : it->second;
+      },
+      &values);
+  EXPECT_TRUE(GetAsteroidNoTextures());
+  EXPECT_EQ(GetLevelOfDetailDistance(), 2 * 248.0f + 200.0f);
+  SetAsteroidNoTextures(false);
+  SetAsteroidForceFixedFunction(false);
+  SetAnomalyForceFixedFunction(false);
+  SetRallyPointForceFixedFunction(false);
+  SetResourceForceFixedFunction(false);
+  SetLevelOfDetailZoomLevel(4);
+  SetGlobalAmbientOn(false);
 }
 
 TEST(MapObjectParsing, AnomalyKindsAreReadBoundedAndRocksAtTheCentreGoOutAlongX) {

@@ -190,6 +190,16 @@ TEST_F(EffectTest, EndRestoresWhatThePassesSet) {
   device_->GetTexture(0, &bound);
   EXPECT_EQ(bound, texture);
   bound->Release();
+  // A texture set inside the pass reaches its stage at CommitChanges.
+  IDirect3DTexture9* other = nullptr;
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &other, nullptr), S_OK);
+  effect_->SetTexture("DiffuseMap", other);
+  ASSERT_EQ(effect_->CommitChanges(), S_OK);
+  device_->GetTexture(0, &bound);
+  EXPECT_EQ(bound, other);
+  bound->Release();
+  effect_->SetTexture("DiffuseMap", texture);
+  other->Release();
   effect_->EndPass();
   effect_->BeginPass(1);
   effect_->End();  // ends the open pass too
