@@ -22,8 +22,24 @@ endfunction()
 
 # One GoogleTest binary per library, one CTest test per suite
 # (cmake/gtest_suites.cmake).
+#
+# NO_THREADS (or QV_TESTS_ON_ONE_THREAD set ON in the calling folder, as
+# tests/CMakeLists.txt does for the folders the ThreadSanitizer build leaves
+# out): the program's tests run on one thread. The ThreadSanitizer build
+# does not make it, and in the plain build a test of it that starts a
+# thread fails (tests/support/no_thread_guard.cpp), so a threaded test
+# cannot leave ThreadSanitizer's watch unnoticed.
 function(qv_add_test_binary name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_THREADS" "" "SOURCES;DEPS" ${ARGN})
+  if(QV_TESTS_ON_ONE_THREAD)
+    set(ARG_NO_THREADS ON)
+  endif()
+  if(ARG_NO_THREADS AND QV_THREADS_ONLY)
+    return()
+  endif()
+  if(ARG_NO_THREADS AND QV_SANITIZE STREQUAL "")
+    list(APPEND ARG_SOURCES ${QV_SOURCE_ROOT}/tests/support/no_thread_guard.cpp)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qv_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   qv_set_warnings(${name})
