@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "core/debug_log.h"
 #include "graphics/marker_graphics.h"
 #include "graphics/model_graphics.h"
 #include "graphics/orbiting_graphic.h"
@@ -11,6 +12,7 @@
 #include "graphics/star_graphic.h"
 #include "graphics/starbox.h"
 #include "scene3d/render_state_manager.h"
+#include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
 #include "platform/safeguards.h"
 
@@ -162,15 +164,8 @@ HRESULT DrawLitEffectPasses(ID3DXEffect* effect, ID3DXMesh* mesh, UINT passes) {
   return hr;
 }
 
-HRESULT DrawLitFixedFunction(IScene* scene, ILitNode* lit, ID3DXMesh* mesh, IDirect3DBaseTexture9* texture,
-                             bool noTexture, const D3DMATERIAL9& plainMaterial) {
-  if (scene == nullptr || lit == nullptr) return E_FAIL;
-  IDirect3DDevice9* device = scene->GetDevice();
-  IRenderStateManager* states = scene->GetRenderStateManager();
-  if (device == nullptr || states == nullptr) return E_FAIL;
-  states->SetColorStage(0, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TEXTURE);
-  states->SetAlphaStage(0, D3DTOP_DISABLE, D3DTA_DIFFUSE, D3DTA_TEXTURE);
-
+void SetLitLight0(IDirect3DDevice9* device, ILitNode* lit) {
+  if (device == nullptr || lit == nullptr) return;
   const D3DXCOLOR colour = *lit->GetLightColorPtr();
   const D3DXVECTOR3 direction = *lit->GetLightDirectionPtr();
   D3DLIGHT9 light{};
@@ -180,6 +175,35 @@ HRESULT DrawLitFixedFunction(IScene* scene, ILitNode* lit, ID3DXMesh* mesh, IDir
   light.Direction = {direction.x, direction.y, direction.z};
   device->SetLight(0, &light);
   device->LightEnable(0, TRUE);
+}
+
+ID3DXMesh* LoadBodySphere(IScene* scene, bool fixedFunction, float size, const char* errorText) {
+  if (scene == nullptr) return nullptr;
+  IResManager* resources = scene->GetResourceManager();
+  ID3DXMesh* mesh =
+      resources != nullptr ? resources->GetMesh(scene->GetDevice(), "./gfx/models/", "sphere.x", true, nullptr)
+                           : nullptr;
+  if (mesh == nullptr) {
+    DebugError("%s", errorText);
+    return nullptr;
+  }
+  if (fixedFunction && FAILED(CloneSphereForFixedFunction(scene->GetDevice(), &mesh, size))) {
+    mesh->Release();
+    return nullptr;
+  }
+  return mesh;
+}
+
+HRESULT DrawLitFixedFunction(IScene* scene, ILitNode* lit, ID3DXMesh* mesh, IDirect3DBaseTexture9* texture,
+                             bool noTexture, const D3DMATERIAL9& plainMaterial) {
+  if (scene == nullptr || lit == nullptr) return E_FAIL;
+  IDirect3DDevice9* device = scene->GetDevice();
+  IRenderStateManager* states = scene->GetRenderStateManager();
+  if (device == nullptr || states == nullptr) return E_FAIL;
+  states->SetColorStage(0, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TEXTURE);
+  states->SetAlphaStage(0, D3DTOP_DISABLE, D3DTA_DIFFUSE, D3DTA_TEXTURE);
+
+  SetLitLight0(device, lit);
   states->PushRenderState(D3DRS_LIGHTING, TRUE);
 
   if (noTexture) {

@@ -123,6 +123,15 @@ HRESULT DrawLitEffectPasses(ID3DXEffect* effect, ID3DXMesh* mesh, UINT passes);
 HRESULT DrawLitFixedFunction(IScene* scene, ILitNode* lit, ID3DXMesh* mesh, IDirect3DBaseTexture9* texture,
                              bool noTexture, const D3DMATERIAL9& plainMaterial);
 
+// Light 0 as the lit part's directional light (diffuse its colour, ambient
+// a tenth of it), enabled.
+void SetLitLight0(IDirect3DDevice9* device, ILitNode* lit);
+
+// The bodies' shared "sphere.x" of "./gfx/models/" with a reference for the
+// caller; on the fixed path a copy of the given size (below). Null, with
+// errorText in the debug log, when it does not load.
+ID3DXMesh* LoadBodySphere(IScene* scene, bool fixedFunction, float size, const char* errorText);
+
 // Replaces *mesh (a shared sphere) by a copy on device whose positions are
 // scaled per axis by size / (largest coordinate on that axis); an axis with
 // no positive coordinate is left unscaled. The shared reference is released.

@@ -141,19 +141,7 @@ HRESULT COrbitingGraphic::Init(IScene* scene) {
 }
 
 ID3DXMesh* COrbitingGraphic::CreateSphere() {
-  if (m_scene == nullptr) return nullptr;
-  IResManager* resources = m_scene->GetResourceManager();
-  ID3DXMesh* mesh = resources != nullptr
-                        ? resources->GetMesh(m_scene->GetDevice(), "./gfx/models/", "sphere.x", true, nullptr)
-                        : nullptr;
-  if (mesh == nullptr) {
-    DebugError("COrbitingGraphic::CreateSphere: Could not load sphere.x");
-    return nullptr;
-  }
-  if (m_technique == nullptr && FAILED(CloneSphereForFixedFunction(m_scene->GetDevice(), &mesh, m_size))) {
-    ReleaseAndClear(mesh);
-  }
-  return mesh;
+  return LoadBodySphere(m_scene, m_technique == nullptr, m_size, "COrbitingGraphic::CreateSphere: Could not load sphere.x");
 }
 
 HRESULT COrbitingGraphic::Update(float elapsedSeconds) {

@@ -197,19 +197,7 @@ int CPlanetoidGraphic::GetColorCount() {
 }
 
 ID3DXMesh* CPlanetoidGraphic::CreateSphere() {
-  if (m_scene == nullptr) return nullptr;
-  IResManager* resources = m_scene->GetResourceManager();
-  ID3DXMesh* mesh = resources != nullptr
-                        ? resources->GetMesh(m_scene->GetDevice(), "./gfx/models/", "sphere.x", true, nullptr)
-                        : nullptr;
-  if (mesh == nullptr) {
-    DebugError("CPlanetoidGraphic::CreateSphere failed to load sphere.x");
-    return nullptr;
-  }
-  if (m_technique == nullptr && FAILED(CloneSphereForFixedFunction(m_scene->GetDevice(), &mesh, m_size))) {
-    ReleaseAndClear(mesh);
-  }
-  return mesh;
+  return LoadBodySphere(m_scene, m_technique == nullptr, m_size, "CPlanetoidGraphic::CreateSphere failed to load sphere.x");
 }
 
 HRESULT CPlanetoidGraphic::Init(IScene* scene) {

@@ -174,15 +174,7 @@ HRESULT CRingGraphic::Render(IScene* scene) {
     m_effect->End();
     return hr;
   }
-  const D3DXCOLOR colour = *GetLightColorPtr();
-  const D3DXVECTOR3 direction = *GetLightDirectionPtr();
-  D3DLIGHT9 light{};
-  light.Type = D3DLIGHT_DIRECTIONAL;
-  light.Diffuse = {colour.r, colour.g, colour.b, colour.a};
-  light.Ambient = {colour.r * 0.1f, colour.g * 0.1f, colour.b * 0.1f, colour.a * 0.1f};
-  light.Direction = {direction.x, direction.y, direction.z};
-  device->SetLight(0, &light);
-  device->LightEnable(0, TRUE);
+  SetLitLight0(device, this);
   states->PushRenderState(D3DRS_LIGHTING, TRUE);
   D3DMATERIAL9 material{};
   if (noTexture) {

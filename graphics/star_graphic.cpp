@@ -86,23 +86,11 @@ HRESULT CStarGraphic::SetParams(const StarGraphicParams& params) {
   return S_OK;
 }
 
+// The effect scales the shared sphere by "sunSize"; the fixed path draws a
+// copy of the star's size, in which an axis with no positive coordinate
+// keeps its size rather than being divided by zero.
 ID3DXMesh* CStarGraphic::CreateSphere() {
-  if (m_scene == nullptr) return nullptr;
-  IResManager* resources = m_scene->GetResourceManager();
-  ID3DXMesh* mesh = resources != nullptr
-                        ? resources->GetMesh(m_scene->GetDevice(), "./gfx/models/", "sphere.x", true, nullptr)
-                        : nullptr;
-  if (mesh == nullptr) {
-    DebugError("CStarGraphic::CreateSphere: Could not load sphere.x");
-    return nullptr;
-  }
-  // The shared sphere is the effect's (it scales by "sunSize"); the fixed
-  // path draws a copy of the star's own size. An axis with no positive
-  // coordinate keeps its size rather than dividing by zero.
-  if (m_technique == nullptr && FAILED(CloneSphereForFixedFunction(m_scene->GetDevice(), &mesh, m_sunSize))) {
-    ReleaseAndClear(mesh);
-  }
-  return mesh;
+  return LoadBodySphere(m_scene, m_technique == nullptr, m_sunSize, "CStarGraphic::CreateSphere: Could not load sphere.x");
 }
 
 HRESULT CStarGraphic::Init(IScene* scene) {
