@@ -14,9 +14,11 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/key_maps.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/framework/texture_painter.h"
 
 namespace {
 
@@ -173,6 +175,41 @@ TEST_F(EditFields, BoundValuesFillTheControls) {
   EXPECT_EQ(screen_->controlGroup->HandleMessage(screen_->efGroup, message, wparam, lparam), 0);
   EXPECT_STREQ(name, "abcdefghijklmnopqrst");
   EXPECT_EQ(message, MWinMessage(0x8301, screen_->GetFieldId("Name")));
+}
+
+// A ScaledImage object without a size takes the size of its "Mouse away"
+// image and shows that image scaled to the window; with a size it keeps it
+// and the image scales to it.
+TEST_F(EditFields, AScaledImageWithoutASizeTakesItsImagesSize) {
+  const std::vector<BYTE> png = qvtest::PackageImageBytes({"emblem.png", 48, 24, 0xFF40A060u});
+  folders_.WriteFile("emblem.png", std::string(png.begin(), png.end()));
+  const std::string image = "TAG ScaledImage\nEVENT Mouse away\nIMAGEFILE emblem.png\n!EVENT\n";
+  ASSERT_EQ(Build(kPanel + Object("Emblem", "Panel", "X 10\nY 20\n" + image) +
+                  Object("Sized", "Panel", "X 100\nY 20\nEXPANDEDW 96\nEXPANDEDH 12\n" + image)),
+            0);
+  const struct {
+    const char* name;
+    RECT rect;
+  } cases[] = {{"Emblem", {10, 20, 58, 44}}, {"Sized", {100, 20, 196, 32}}};
+  for (const auto& c : cases) {
+    MWin* window = Control(c.name);
+    ASSERT_NE(dynamic_cast<ScaledImage*>(window), nullptr) << c.name;
+    const RECT rect = window->GetScreenRect();
+    EXPECT_EQ(std::memcmp(&rect, &c.rect, sizeof rect), 0)
+        << c.name << ": " << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+    ASSERT_NE(window->texturePainter, nullptr) << c.name;
+    EXPECT_TRUE(window->texturePainter->scaleToWindow) << c.name;
+    ASSERT_EQ(window->texturePainter->StateTextures(1).size(), 1u) << c.name;
+    // One quad over the whole window, its corners half a pixel before it.
+    device_->ClearCalls();
+    ASSERT_EQ(window->texturePainter->Render(device_), S_OK) << c.name;
+    const std::vector<SCREENVERTEX>& quad = window->texturePainter->vertices();
+    ASSERT_EQ(quad.size(), 4u) << c.name;
+    EXPECT_FLOAT_EQ(quad[1].x, static_cast<float>(c.rect.left) - 0.5f) << c.name;
+    EXPECT_FLOAT_EQ(quad[1].y, static_cast<float>(c.rect.top) - 0.5f) << c.name;
+    EXPECT_FLOAT_EQ(quad[2].x, static_cast<float>(c.rect.right) - 0.5f) << c.name;
+    EXPECT_FLOAT_EQ(quad[2].y, static_cast<float>(c.rect.bottom) - 0.5f) << c.name;
+  }
 }
 
 TEST_F(EditFields, ControlNotificationsReachOnMessageAsFieldNotifications) {
