@@ -242,6 +242,58 @@ TEST_F(EditFields, OneParseForTwoCreationsWithACache) {
   EXPECT_TRUE(log_.Contains("Could not parse file")) << log_.Text();
 }
 
+// Screens built from one cached list of definitions (a list's rows) share
+// the images the first decoded; screens built without a cache decode their
+// own. The shared textures outlive any one screen and are freed with the
+// last holder.
+TEST_F(EditFields, RowsBuiltFromOneCacheShareTheirDecodedImages) {
+  const std::string path = folders_.Root() + "/Row.dxpack";
+  ASSERT_TRUE(qvtest::MakePackage(
+      path,
+      Object("Row", "", "EXPANDEDW 300\nEXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE row.png\n!EVENT\n") +
+          Object("Icon", "Row", "CHILD\nTAG Frame\n" + kSize + "EVENT Mouse away\nIMAGEFILE icon.png\n!EVENT\n") +
+          Object("Wide", "Row",
+                 "CHILD\nTAG Frame\nEXPANDEDW 300\nEXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE wide.png\n!EVENT\n"),
+      {{"row.png", 300, 20, 0xFF283848u}, {"icon.png", 16, 16, 0xFFC0A040u}, {"wide.png", 300, 20, 0xFF405060u}}));
+  const UINT before = device_->LiveResources();
+  const auto textures = [](classEditFieldWin* row, const char* name) {
+    MWin* window = row->FindWindowByName(name);
+    return window != nullptr && window->texturePainter != nullptr ? window->texturePainter->StateTextures(1)
+                                                                   : std::vector<IDirect3DTexture9*>{};
+  };
+  {
+    std::vector<EFDXObjectDef> cache;
+    auto* first = new classEditFieldWin(root_);
+    auto* second = new classEditFieldWin(root_);
+    auto* alone = new classEditFieldWin(root_);
+    ASSERT_EQ(first->CreateFromDefinition(path.c_str(), &cache), 0);
+    ASSERT_EQ(second->CreateFromDefinition(path.c_str(), &cache), 0);
+    ASSERT_EQ(alone->CreateFromDefinition(path.c_str()), 0);
+    // The 300-pixel images are two pieces each, the icon one.
+    for (const auto& [name, pieces] : {std::pair{"Row", 2u}, std::pair{"Icon", 1u}, std::pair{"Wide", 2u}}) {
+      ASSERT_EQ(textures(first, name).size(), pieces) << name;
+      EXPECT_EQ(textures(second, name), textures(first, name)) << name;
+      EXPECT_NE(textures(alone, name), textures(first, name)) << name;
+    }
+    const std::vector<SCREENVERTEX> quads = second->FindWindowByName("Icon")->texturePainter->vertices();
+    EXPECT_EQ(first->FindWindowByName("Icon")->texturePainter->vertices().size(), quads.size());
+    // The first screen goes; the second keeps drawing its images.
+    first->DeleteChildren();
+    delete first;
+    IDirect3DTexture9* icon = textures(second, "Icon").at(0);
+    D3DSURFACE_DESC desc{};
+    ASSERT_EQ(icon->GetLevelDesc(0, &desc), S_OK);
+    EXPECT_EQ(desc.Width, 16u);
+    ASSERT_EQ(second->FindWindowByName("Icon")->texturePainter->Render(device_), S_OK);
+    for (classEditFieldWin* row : {second, alone}) {
+      row->DeleteChildren();
+      delete row;
+    }
+  }
+  // The cache and every screen gone: no texture is left.
+  EXPECT_EQ(device_->LiveResources(), before);
+}
+
 TEST_F(EditFields, AModPackageReplacesTheInstallsByName) {
   std::filesystem::create_directories(folders_.Root() + "/install/Screens");
   std::filesystem::create_directories(folders_.Root() + "/mod/Screens");
