@@ -1,6 +1,7 @@
 // Loading every screen package: read and converted, then built into a
 // screen cold (a fresh pack manager, images measured from their members) and
-// from a filled cache, against a plain unzip of the same members with
+// from a filled cache (which also holds the images the first build decoded,
+// as a list's rows share them), against a plain unzip of the same members with
 // minizip in the same process. Three sets: the shipped packages of
 // gamedata/Screens, and the bench set tools/screens/make_screens.py makes
 // in the shape of the game's whole set (111 screens of 20 to 40 objects and

@@ -9,7 +9,8 @@
 // vertices; beside it the reference draws the same painter quads
 // pre-batched into one vertex list with one draw per texture (text is not
 // in the reference). Also prints the time to fill the 500-row list (cached
-// CreateDX, AddEntry, one Relayout). Target: at most 2 ms CPU per frame.
+// CreateDX, AddEntry, one Relayout; the rows share the images the first
+// decoded). Target: at most 2 ms CPU per frame.
 #include <unistd.h>
 
 #include <algorithm>

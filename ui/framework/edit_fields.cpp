@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "core/debug_log.h"
 #include "core/mem_manager.h"
@@ -379,6 +380,13 @@ int MWinEditFields::CreateDX(EFGroup& group, const char* path, std::map<std::str
     }
     loadedPath = screen.Path();
     if (screen.Convert(converted) == 0) return 1;
+    // Screens built again from the cached definitions (a list's rows) take
+    // the images the first one decoded. Without a cache every build decodes
+    // its own.
+    if (cache != nullptr) {
+      const auto share = std::make_shared<PainterImageShare>();
+      for (EFDXObjectDef& def : converted) def.imageShare = share;
+    }
   }
   const std::string tableName = BaseName(path);
 
@@ -420,6 +428,7 @@ int MWinEditFields::CreateDX(EFGroup& group, const char* path, std::map<std::str
       if ((def.flags & EFDEF_PAINTER) != 0) {
         if (TexturePainter* painter = control->EnsureTexturePainter()) {
           if (IsPackagePath(def.sourceFile)) painter->SetPackage(def.sourceFile.c_str());
+          painter->SetImageShare(def.imageShare);
           painter->SetRect(control->GetScreenRect());
           painter->tileStartX = def.tileStartX;
           painter->tileStartY = def.tileStartY;

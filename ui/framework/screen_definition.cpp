@@ -227,6 +227,10 @@ int EFDXScreen::Convert(std::vector<EFDXObjectDef>& output) {
     if (stateOne != nullptr && stateOne->properties.HasValue("ALPHAVALUE1") &&
         stateOne->properties.GetInt("ALPHAVALUE1", 100) == 50)
       flags |= EFDEF_NO_NORMAL_IMAGE;
+    // A scaled image has no normal image by its type, yet it shows its
+    // state-1 image scaled to the window (and is sized from it when the
+    // object gives no size); only ALPHAVALUE1 50 suppresses it.
+    const bool stateOneSuppressed = (flags & EFDEF_NO_NORMAL_IMAGE) != 0;
 
     const char* tag = object->GetTag();
     const int type = tag == nullptr ? EF_TYPE_FRAME : LookupEFType(tag);
@@ -337,7 +341,7 @@ int EFDXScreen::Convert(std::vector<EFDXObjectDef>& output) {
     def.tileY = tiles.tileY ? 1 : 0;
     def.stretchMiddleY = def.tileEndY > 0 && !tiles.tileY ? 1 : 0;
 
-    if ((flags & EFDEF_NO_NORMAL_IMAGE) == 0) {
+    if ((flags & EFDEF_NO_NORMAL_IMAGE) == 0 || (type == EF_TYPE_SCALED_IMAGE && !stateOneSuppressed)) {
       const char* file = object->GetStateImageFile("Mouse away", false);
       if (!hasImage(file)) file = object->GetStateImageFile("Default", false);
       if (hasImage(file)) def.stateImages[1] = join(file);

@@ -27,6 +27,8 @@
 #include "platform/win_types.h"
 #include "ui/framework/screen_package.h"
 
+class PainterImageShare;
+
 // Definition flags (the same word becomes the control definition's flags).
 enum : DWORD {
   EFDEF_NO_FILL = 0x8,        // types 13 and 20: never filled from bound data
@@ -72,6 +74,9 @@ struct EFDXObjectDef {
   DWORD borderColour = 0;
   std::map<UINT, int> stateAlphas;
   std::map<std::string, std::string> scripts;
+  // The images decoded for this definition's painters, shared by every
+  // screen built from one cached list of definitions (null: none).
+  std::shared_ptr<PainterImageShare> imageShare;
 
   // Resets every field but the state alphas.
   void Reset();

@@ -137,7 +137,31 @@ void AxisEdges(bool split, bool pieceSized, int low, int high, int rectLow, int 
   if (ioOffset != nullptr) *ioOffset = std::max(area - image, 0);
 }
 
+// The share's key of a file: the package and the member, or the path.
+std::string ShareKey(const std::string& package, const std::string& file) { return package + '\n' + file; }
+
 }  // namespace
+
+PainterImageShare::~PainterImageShare() {
+  for (auto& [key, textures] : images_)
+    for (IDirect3DTexture9* texture : textures) texture->Release();
+}
+
+const std::vector<IDirect3DTexture9*>* PainterImageShare::Find(const std::string& package,
+                                                                const std::string& file) const {
+  const auto found = images_.find(ShareKey(package, file));
+  return found != images_.end() ? &found->second : nullptr;
+}
+
+void PainterImageShare::Add(const std::string& package, const std::string& file,
+                            const std::vector<IDirect3DTexture9*>& textures) {
+  std::vector<IDirect3DTexture9*>& held = images_[ShareKey(package, file)];
+  if (!held.empty()) return;
+  for (IDirect3DTexture9* texture : textures) {
+    texture->AddRef();
+    held.push_back(texture);
+  }
+}
 
 void TexturePainter::ReleaseTextures() {
   for (auto& [state, texture] : stateTextures_) texture->Release();
@@ -345,7 +369,13 @@ void TexturePainter::AddStateImage(IDirect3DDevice9* device, const char* fileNam
   const std::string resolved = ResolvePath(fileName);
   if (resolved.empty() || device == nullptr) return;
   const std::string file = ChooseFile(resolved);
-  const bool cached = IsNamedTexture(file.c_str());
+  const bool named = IsNamedTexture(file.c_str());
+  const std::vector<IDirect3DTexture9*>* shared =
+      !named && imageShare_ != nullptr ? imageShare_->Find(packagePath_, file) : nullptr;
+  // Textures that exist already are taken after the quads are built.
+  const bool cached = named || shared != nullptr;
+  std::vector<IDirect3DTexture9*> made;
+  bool allMade = true;
   stateFiles_[state] = file;
   D3DXIMAGE_INFO info{};
   if (FAILED(GetImageInfo(file, &info))) return;
@@ -392,7 +422,11 @@ void TexturePainter::AddStateImage(IDirect3DDevice9* device, const char* fileNam
               DebugError("Tile %s cannot be written", tile.c_str());
           }
         }
-        if (texture == nullptr) continue;
+        if (texture == nullptr) {
+          allMade = false;
+          continue;
+        }
+        made.push_back(texture);
         stateTextures_.emplace(state, texture);
         if (registerNamed) AddNamedTexture(file.c_str(), texture);
         ++textureCount_;
@@ -406,11 +440,14 @@ void TexturePainter::AddStateImage(IDirect3DDevice9* device, const char* fileNam
   }
   if (image != nullptr) image->Release();
   if (cached) {
-    for (IDirect3DTexture9* texture : NamedTexturesOf(file.c_str())) {
+    for (IDirect3DTexture9* texture : named ? NamedTexturesOf(file.c_str()) : *shared) {
       texture->AddRef();
       stateTextures_.emplace(state, texture);
       ++textureCount_;
     }
+  } else if (imageShare_ != nullptr && allMade && !made.empty()) {
+    // Only a whole image is shared: a piece that failed is tried again.
+    imageShare_->Add(packagePath_, file, made);
   }
 }
 

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,30 @@ struct PainterDefinition {
   std::map<UINT, BYTE> stateAlphas;
 };
 
+// Decoded images shared by painters that load the same images, such as the
+// rows of a list built one after another from one cached screen
+// definition: the first painter decodes an image, the others take its
+// textures. Holds a reference on every texture until it is freed, which is
+// when the last holder lets it go. Main thread only.
+class PainterImageShare {
+ public:
+  PainterImageShare() = default;
+  ~PainterImageShare();
+  PainterImageShare(const PainterImageShare&) = delete;
+  PainterImageShare& operator=(const PainterImageShare&) = delete;
+
+  // The textures of a file of a package ("" for a file on disk), in piece
+  // order; null when the share has none.
+  const std::vector<IDirect3DTexture9*>* Find(const std::string& package, const std::string& file) const;
+  // Adds a reference on each texture.
+  void Add(const std::string& package, const std::string& file, const std::vector<IDirect3DTexture9*>& textures);
+  // Images held.
+  size_t size() const { return images_.size(); }
+
+ private:
+  std::map<std::string, std::vector<IDirect3DTexture9*>> images_;
+};
+
 class TexturePainter {
  public:
   static constexpr UINT kMaxPiece = 256;
@@ -58,6 +83,9 @@ class TexturePainter {
   void Clear();
   // Images are read from the members of that package (null: from disk).
   void SetPackage(const char* path);
+  // Later AddStateImage calls take images already in the share instead of
+  // decoding them, and put what they decode into it (null: no share).
+  void SetImageShare(std::shared_ptr<PainterImageShare> share) { imageShare_ = std::move(share); }
   // A move offsets the quads; a new size rebuilds them.
   void SetRect(const RECT& rect);
   void AddStateImage(IDirect3DDevice9* device, const char* fileName, UINT state, bool registerNamed);
@@ -161,6 +189,7 @@ class TexturePainter {
   void FitTileBorders(int width, int height);
 
   std::string packagePath_;
+  std::shared_ptr<PainterImageShare> imageShare_;
   bool singleTexture_ = false;
   UINT textureCount_ = 0;
   UINT currentState_ = 1;

@@ -14,9 +14,11 @@
 #include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/key_maps.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/framework/texture_painter.h"
 
 namespace {
 
@@ -175,6 +177,41 @@ TEST_F(EditFields, BoundValuesFillTheControls) {
   EXPECT_EQ(message, MWinMessage(0x8301, screen_->GetFieldId("Name")));
 }
 
+// A ScaledImage object without a size takes the size of its "Mouse away"
+// image and shows that image scaled to the window; with a size it keeps it
+// and the image scales to it.
+TEST_F(EditFields, AScaledImageWithoutASizeTakesItsImagesSize) {
+  const std::vector<BYTE> png = qvtest::PackageImageBytes({"emblem.png", 48, 24, 0xFF40A060u});
+  folders_.WriteFile("emblem.png", std::string(png.begin(), png.end()));
+  const std::string image = "TAG ScaledImage\nEVENT Mouse away\nIMAGEFILE emblem.png\n!EVENT\n";
+  ASSERT_EQ(Build(kPanel + Object("Emblem", "Panel", "X 10\nY 20\n" + image) +
+                  Object("Sized", "Panel", "X 100\nY 20\nEXPANDEDW 96\nEXPANDEDH 12\n" + image)),
+            0);
+  const struct {
+    const char* name;
+    RECT rect;
+  } cases[] = {{"Emblem", {10, 20, 58, 44}}, {"Sized", {100, 20, 196, 32}}};
+  for (const auto& c : cases) {
+    MWin* window = Control(c.name);
+    ASSERT_NE(dynamic_cast<ScaledImage*>(window), nullptr) << c.name;
+    const RECT rect = window->GetScreenRect();
+    EXPECT_EQ(std::memcmp(&rect, &c.rect, sizeof rect), 0)
+        << c.name << ": " << rect.left << "," << rect.top << "," << rect.right << "," << rect.bottom;
+    ASSERT_NE(window->texturePainter, nullptr) << c.name;
+    EXPECT_TRUE(window->texturePainter->scaleToWindow) << c.name;
+    ASSERT_EQ(window->texturePainter->StateTextures(1).size(), 1u) << c.name;
+    // One quad over the whole window, its corners half a pixel before it.
+    device_->ClearCalls();
+    ASSERT_EQ(window->texturePainter->Render(device_), S_OK) << c.name;
+    const std::vector<SCREENVERTEX>& quad = window->texturePainter->vertices();
+    ASSERT_EQ(quad.size(), 4u) << c.name;
+    EXPECT_FLOAT_EQ(quad[1].x, static_cast<float>(c.rect.left) - 0.5f) << c.name;
+    EXPECT_FLOAT_EQ(quad[1].y, static_cast<float>(c.rect.top) - 0.5f) << c.name;
+    EXPECT_FLOAT_EQ(quad[2].x, static_cast<float>(c.rect.right) - 0.5f) << c.name;
+    EXPECT_FLOAT_EQ(quad[2].y, static_cast<float>(c.rect.bottom) - 0.5f) << c.name;
+  }
+}
+
 TEST_F(EditFields, ControlNotificationsReachOnMessageAsFieldNotifications) {
   ASSERT_EQ(Build(kPanel + Object("Picture", "Panel", "TAG PictureFrame\nX 10\nY 10\n" + kSize)), 0);
   static std::vector<DWORD> seen;
@@ -203,6 +240,58 @@ TEST_F(EditFields, OneParseForTwoCreationsWithACache) {
   EXPECT_NE(second->FindWindowByName("Ok"), nullptr);
   EXPECT_EQ(screen_->CreateFromDefinition(path.c_str()), 1);
   EXPECT_TRUE(log_.Contains("Could not parse file")) << log_.Text();
+}
+
+// Screens built from one cached list of definitions (a list's rows) share
+// the images the first decoded; screens built without a cache decode their
+// own. The shared textures outlive any one screen and are freed with the
+// last holder.
+TEST_F(EditFields, RowsBuiltFromOneCacheShareTheirDecodedImages) {
+  const std::string path = folders_.Root() + "/Row.dxpack";
+  ASSERT_TRUE(qvtest::MakePackage(
+      path,
+      Object("Row", "", "EXPANDEDW 300\nEXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE row.png\n!EVENT\n") +
+          Object("Icon", "Row", "CHILD\nTAG Frame\n" + kSize + "EVENT Mouse away\nIMAGEFILE icon.png\n!EVENT\n") +
+          Object("Wide", "Row",
+                 "CHILD\nTAG Frame\nEXPANDEDW 300\nEXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE wide.png\n!EVENT\n"),
+      {{"row.png", 300, 20, 0xFF283848u}, {"icon.png", 16, 16, 0xFFC0A040u}, {"wide.png", 300, 20, 0xFF405060u}}));
+  const UINT before = device_->LiveResources();
+  const auto textures = [](classEditFieldWin* row, const char* name) {
+    MWin* window = row->FindWindowByName(name);
+    return window != nullptr && window->texturePainter != nullptr ? window->texturePainter->StateTextures(1)
+                                                                   : std::vector<IDirect3DTexture9*>{};
+  };
+  {
+    std::vector<EFDXObjectDef> cache;
+    auto* first = new classEditFieldWin(root_);
+    auto* second = new classEditFieldWin(root_);
+    auto* alone = new classEditFieldWin(root_);
+    ASSERT_EQ(first->CreateFromDefinition(path.c_str(), &cache), 0);
+    ASSERT_EQ(second->CreateFromDefinition(path.c_str(), &cache), 0);
+    ASSERT_EQ(alone->CreateFromDefinition(path.c_str()), 0);
+    // The 300-pixel images are two pieces each, the icon one.
+    for (const auto& [name, pieces] : {std::pair{"Row", 2u}, std::pair{"Icon", 1u}, std::pair{"Wide", 2u}}) {
+      ASSERT_EQ(textures(first, name).size(), pieces) << name;
+      EXPECT_EQ(textures(second, name), textures(first, name)) << name;
+      EXPECT_NE(textures(alone, name), textures(first, name)) << name;
+    }
+    const std::vector<SCREENVERTEX> quads = second->FindWindowByName("Icon")->texturePainter->vertices();
+    EXPECT_EQ(first->FindWindowByName("Icon")->texturePainter->vertices().size(), quads.size());
+    // The first screen goes; the second keeps drawing its images.
+    first->DeleteChildren();
+    delete first;
+    IDirect3DTexture9* icon = textures(second, "Icon").at(0);
+    D3DSURFACE_DESC desc{};
+    ASSERT_EQ(icon->GetLevelDesc(0, &desc), S_OK);
+    EXPECT_EQ(desc.Width, 16u);
+    ASSERT_EQ(second->FindWindowByName("Icon")->texturePainter->Render(device_), S_OK);
+    for (classEditFieldWin* row : {second, alone}) {
+      row->DeleteChildren();
+      delete row;
+    }
+  }
+  // The cache and every screen gone: no texture is left.
+  EXPECT_EQ(device_->LiveResources(), before);
 }
 
 TEST_F(EditFields, AModPackageReplacesTheInstallsByName) {
