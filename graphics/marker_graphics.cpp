@@ -346,6 +346,12 @@ HRESULT CResourceGraphic::InvalidateDeviceObjects(IScene* scene) {
   return CSceneNode::InvalidateDeviceObjects(scene);
 }
 
+HRESULT CResourceGraphic::RestoreDeviceObjects(IScene* scene) {
+  const HRESULT hr = CSceneNode::RestoreDeviceObjects(scene);
+  if (scene != nullptr) Init(scene);
+  return hr;
+}
+
 HRESULT CResourceGraphic::Render(IScene* scene) {
   if (m_model.Root() == nullptr || scene == nullptr) return S_OK;
   IDirect3DDevice9* device = scene->GetDevice();

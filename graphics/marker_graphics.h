@@ -83,6 +83,9 @@ class CResourceGraphic : public CSceneNode {
   HRESULT Render(IScene* scene) override;
   HRESULT PostRender(IScene* scene) override;
   HRESULT InvalidateDeviceObjects(IScene* scene) override;
+  // Init again: the texture, effect and animation released at the loss
+  // come back (without it the marker would stay untextured for good).
+  HRESULT RestoreDeviceObjects(IScene* scene) override;
   LONG GetPolyCount() override { return static_cast<LONG>(m_model.Faces()); }
   virtual HRESULT Init(IScene* scene);
   // Types 0 (invalid) to 5 (technology); any other is E_INVALIDARG.

@@ -315,6 +315,12 @@ TEST_F(MapObjectGraphicsTest, ResourceGlowTurnsExactlyAtItsLimits) {
   D3DXMatrixIdentity(&identity);
   EXPECT_EQ(*s_.scene->GetRenderStateManager()->GetWorld(), identity);
   EXPECT_EQ(resource->SetParams(9), E_INVALIDARG);
+  // A device loss and its restore: textured again, one billboard.
+  resource->InvalidateDeviceObjects(s_.scene);
+  EXPECT_EQ(resource->Texture(), nullptr);
+  resource->RestoreDeviceObjects(s_.scene);
+  EXPECT_NE(resource->Texture(), nullptr);
+  EXPECT_EQ(resource->GetChildCount(), 1);
   Free(resource);
 }
 

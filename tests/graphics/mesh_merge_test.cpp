@@ -74,10 +74,7 @@ class MeshMergeTest : public ::testing::Test {
   void TearDown() override {
     if (root_ != nullptr) static_cast<D3DXFRAME_EX*>(root_)->Destroy();
     for (IDirect3DTexture9* t : textures_) t->Release();
-    if (vb_ != nullptr) vb_->Release();
-    if (ib_ != nullptr) ib_->Release();
-    if (decl_ != nullptr) decl_->Release();
-    FreeMeshBatches(batches_);
+    ReleaseMerge();
     device_->Release();
   }
 
@@ -164,7 +161,20 @@ class MeshMergeTest : public ::testing::Test {
     root->UpdateHierarchy(nullptr);
   }
 
+  // The outputs of an earlier merge are given back first.
+  void ReleaseMerge() {
+    if (vb_ != nullptr) vb_->Release();
+    if (ib_ != nullptr) ib_->Release();
+    if (decl_ != nullptr) decl_->Release();
+    FreeMeshBatches(batches_);
+    vb_ = nullptr;
+    ib_ = nullptr;
+    decl_ = nullptr;
+    batches_ = nullptr;
+  }
+
   HRESULT Merge(bool singleFrame = false, D3DXFRAME* separate = nullptr, const FrameList* flagged = nullptr) {
+    ReleaseMerge();
     return MergeFrameMeshes(device_, root_, singleFrame, separate, flagged, &vb_, &ib_, &vertexCount_,
                             &faceCount_, &vertexSize_, &slots_, &batches_, &batchCount_, &decl_);
   }
