@@ -205,6 +205,9 @@ class CSectorMapper {
   // into a blocked tile, else 2 straight or 3 diagonal plus 1 for each axis
   // that moves against the start-to-target direction.
   DWORD GetStepCost(LONG fromCol, LONG fromRow, LONG toCol, LONG toRow, LONG angle) const;
+  // The blocked tiles, one byte a tile ([col][row] as col * rows + row,
+  // 1 blocked), for a search that prices the default step cost itself.
+  const std::vector<BYTE>& GetBlockedGrid() const { return m_BlockedGrid; }
   static DWORD DefaultStepCostCallback(void* context, CSectorMapper* mapper, LONG fromCol, LONG fromRow,
                                        LONG toCol, LONG toRow, LONG angle, LONG flags);
   // The whole path from target back to start (both included, at most 601
