@@ -343,15 +343,23 @@ void Put(std::vector<unsigned char>& body, size_t at, T value) {
   std::memcpy(body.data() + at, &value, sizeof(T));
 }
 
-TEST(ZOCSection, RoundTripsAndRefusesDamagedBodies) {
-  qvtest::SmallGalaxy world;
-  CSectorMapper& mapper = world.Mapper();
+// The map gets two sources (channel 0 at 4,5 and channel 7 at 20,21); the
+// section body it saves, and its length as SaveZOCMap answers it.
+std::vector<unsigned char> SaveTwoSources(CSectorMapper& mapper, DWORD& length) {
   CZOCMap& zoc = mapper.GetZOCMap();
   zoc.SetInfluenceSource(4, 5, 0, 3.0f, 2.5f);
   zoc.SetInfluenceSource(20, 21, 7, 1.0f, 2.0f);
   MemBuffer out(nullptr);
-  const DWORD length = mapper.SaveZOCMap(&out);
-  std::vector<unsigned char> body = Body(out);
+  length = mapper.SaveZOCMap(&out);
+  return Body(out);
+}
+
+TEST(ZOCSection, RoundTripsAndRefusesDamagedBodies) {
+  qvtest::SmallGalaxy world;
+  CSectorMapper& mapper = world.Mapper();
+  CZOCMap& zoc = mapper.GetZOCMap();
+  DWORD length = 0;
+  std::vector<unsigned char> body = SaveTwoSources(mapper, length);
   ASSERT_EQ(length, body.size());
   ASSERT_EQ(body.size(), 8u + 15 * 4 + 2 * 12);
 
@@ -416,11 +424,8 @@ TEST(ZOCSection, APutOffPaintIsMadeOnlyWhenAsked) {
   qvtest::SmallGalaxy world;
   CSectorMapper& mapper = world.Mapper();
   CZOCMap& zoc = mapper.GetZOCMap();
-  zoc.SetInfluenceSource(4, 5, 0, 3.0f, 2.5f);
-  zoc.SetInfluenceSource(20, 21, 7, 1.0f, 2.0f);
-  MemBuffer out(nullptr);
-  mapper.SaveZOCMap(&out);
-  const std::vector<unsigned char> body = Body(out);
+  DWORD length = 0;
+  const std::vector<unsigned char> body = SaveTwoSources(mapper, length);
   const auto size = static_cast<DWORD>(body.size());
   DWORD read = 0;
   ASSERT_EQ(mapper.LoadZOCMap(body.data(), size, &read, 60), 0);
