@@ -537,6 +537,8 @@ int classGalaxy::LoadGameFromMemory(const void* data, DWORD size) {
     // count the income and expenses again.
     if (section.kind == SAVE_COLONIES) figures.emplace(*this);
   }
+  // A "ZOC Map" paint that no zone record replaced is made now.
+  if (g_pSectorMapper != nullptr) g_pSectorMapper->PaintDeferredZOCMap();
   if (!ok) {
     KillGalaxyObjects();
     g_ulLocalPlayerID = previousLocal;

@@ -16,6 +16,7 @@
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "core/text_helpers.h"
+#include "data/save_version.h"
 #include "empire/civilization.h"
 #include "empire/phrase_database.h"
 #include "empire/treaty.h"
@@ -177,8 +178,12 @@ LONG classGalaxy::LoadObjectSection(int section, MemBuffer& in, DWORD version, s
       // The zones only bridge until the rebuild after the load.
       if (size == 0 || g_pSectorMapper == nullptr) return 0;
       DWORD used = 0;
-      const LONG result = section == SAVE_FOW_MAP ? g_pSectorMapper->LoadFOWMap(body, size, &used, version)
-                                                  : g_pSectorMapper->LoadZOCMap(body, size, &used, version);
+      // A file with the zones' own record has every tile replaced by it:
+      // the sources are checked now and painted only if nothing replaces
+      // them (see the "Work State" section and the end of the load).
+      const LONG result = section == SAVE_FOW_MAP      ? g_pSectorMapper->LoadFOWMap(body, size, &used, version)
+                          : version >= SAVE_ZONES_SINCE ? g_pSectorMapper->LoadZOCMapDeferred(body, size, &used, version)
+                                                        : g_pSectorMapper->LoadZOCMap(body, size, &used, version);
       if (result == CSectorMapper::SECTION_REFUSED) return Refuse(tag, 0, "does not fit the map", 0);
       return 0;
     }

@@ -189,6 +189,13 @@ class CSectorMapper {
   static constexpr float MAX_ZOC_RADIUS = 128.0f;
   static constexpr float MAX_SENSOR_RADIUS = 45.0f;
   LONG LoadZOCMap(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
+  // The same checks and results, but the sources are only kept, not
+  // painted: a file that holds the zones' own record replaces every tile
+  // right after. PaintDeferredZOCMap paints what was kept (when nothing
+  // replaced it); DropDeferredZOCMap forgets it (the record replaced it).
+  LONG LoadZOCMapDeferred(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
+  void PaintDeferredZOCMap();
+  void DropDeferredZOCMap();
   LONG LoadFOWMap(const void* data, DWORD size, DWORD* bytesRead, DWORD version);
 
   // ---- A* path finding (sector_mapper_path.cpp, galaxy/astar.h)
@@ -205,6 +212,9 @@ class CSectorMapper {
   // into a blocked tile, else 2 straight or 3 diagonal plus 1 for each axis
   // that moves against the start-to-target direction.
   DWORD GetStepCost(LONG fromCol, LONG fromRow, LONG toCol, LONG toRow, LONG angle) const;
+  // The blocked tiles, one byte a tile ([col][row] as col * rows + row,
+  // 1 blocked), for a search that prices the default step cost itself.
+  const std::vector<BYTE>& GetBlockedGrid() const { return m_BlockedGrid; }
   static DWORD DefaultStepCostCallback(void* context, CSectorMapper* mapper, LONG fromCol, LONG fromRow,
                                        LONG toCol, LONG toRow, LONG angle, LONG flags);
   // The whole path from target back to start (both included, at most 601
@@ -468,6 +478,16 @@ class CSectorMapper {
   WorldPoint m_LastClickPoint{-1.0f, -1.0f, 0.0f};
   std::unique_ptr<classVisibilityGrid> m_pVisibility;
   std::unique_ptr<CZOCMap> m_pZOCMap;
+  // The sources of a "ZOC Map" section whose paint was put off.
+  struct ZOCSource {
+    SHORT col, row;
+    LONG channel;
+    float influence, radius;
+  };
+  std::vector<ZOCSource> m_DeferredZOC;
+  bool m_bZOCDeferred = false;
+  LONG ReadZOCMap(const void* data, DWORD size, DWORD* bytesRead, std::vector<ZOCSource>& sources);
+  void PaintZOCSources(const std::vector<ZOCSource>& sources);
   std::unique_ptr<CRangeGrid> m_pRangeGrid;
   bool m_bZOCDirty = false;
   bool m_bAnyRangeFlag = false;

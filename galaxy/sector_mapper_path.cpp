@@ -322,6 +322,23 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
       ws.m_dwSearch = 1;
     }
   }
+  // The default step cost has no state and asks only the blocked tiles:
+  // the search prices it itself, reading the blocked grid directly.
+  const BYTE* const blocked =
+      stepCost == &CSectorMapper::DefaultStepCostCallback &&
+              m_Mapper.GetBlockedGrid().size() == ws.m_Field.size()
+          ? m_Mapper.GetBlockedGrid().data()
+          : nullptr;
+  // The price of a free step in each direction for this search: the base
+  // cost, and one more on each axis where the step runs against the
+  // start-to-target direction (or moves where that one stands still).
+  DWORD freeStepCost[8];
+  for (LONG k = 0; k < 8; ++k) {
+    DWORD cost = g_AStarBaseCost[k];
+    if (g_AStarStepCol[k] != 0 && Sign(startCol - targetCol) != -g_AStarStepCol[k]) ++cost;
+    if (g_AStarStepRow[k] != 0 && Sign(startRow - targetRow) != -g_AStarStepRow[k]) ++cost;
+    freeStepCost[k] = cost;
+  }
   // The last tile priced here rather than by the step cost, to be priced
   // once more by it at the end: the ship keeps what its last pricing left.
   struct Priced {
@@ -373,12 +390,14 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
       }
       ++ws.m_Stats.stepCostCalls;
       DWORD cost = 0;
-      if (plainShip != nullptr && !ws.IsOccupied(m_Mapper, col, row)) {
-        cost = g_AStarBaseCost[k];
-        if (!isTarget && (col != plainShip->m_GoalTile[0] || row != plainShip->m_GoalTile[1])) {
-          if (node.col != col && Sign(startCol - targetCol) != Sign(node.col - col)) ++cost;
-          if (node.row != row && Sign(startRow - targetRow) != Sign(node.row - row)) ++cost;
-        }
+      if (blocked != nullptr) {
+        cost = isTarget                                                  ? 0
+               : blocked[static_cast<size_t>(col) * ws.m_lRows + row] != 0 ? ASTAR_IMPASSABLE
+                                                                         : freeStepCost[k];
+      } else if (plainShip != nullptr && !ws.IsOccupied(m_Mapper, col, row)) {
+        cost = isTarget || (col == plainShip->m_GoalTile[0] && row == plainShip->m_GoalTile[1])
+                   ? g_AStarBaseCost[k]
+                   : freeStepCost[k];
         lastPlain = true;
         last = Priced{node.col, node.row, col, row, k, costFlags};
       } else {

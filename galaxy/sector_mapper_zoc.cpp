@@ -115,20 +115,19 @@ DWORD CSectorMapper::SaveZOCMap(MemBuffer* buffer) const {
   return chunk.End();
 }
 
-LONG CSectorMapper::LoadZOCMap(const void* data, DWORD size, DWORD* bytesRead, DWORD /*version*/) {
+// Checks the whole body before anything changes; sources receives the
+// sources in the file's order.
+LONG CSectorMapper::ReadZOCMap(const void* data, DWORD size, DWORD* bytesRead, std::vector<ZOCSource>& sources) {
   if (bytesRead != nullptr) *bytesRead = 0;
+  sources.clear();
   if (!m_pZOCMap) return 1;
-  struct Entry {
-    SHORT col, row;
-    LONG channel;
-    float influence, radius;
-  };
   constexpr DWORD kEntryBytes = 2 + 2 + 4 + 4;
   MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   const auto refuse = [&](const char* why) {
     DebugError("ZOC Map section refused: %s\n", why);
     if (bytesRead != nullptr) *bytesRead = in.GetPosition();
+    sources.clear();
     return SECTION_REFUSED;
   };
   DWORD cols = 0, rows = 0;
@@ -137,7 +136,6 @@ LONG CSectorMapper::LoadZOCMap(const void* data, DWORD size, DWORD* bytesRead, D
   if (reader.Failed()) return refuse("the grid size is cut short");
   if (cols != static_cast<DWORD>(GetColumns()) || rows != static_cast<DWORD>(GetRows()))
     return refuse("the grid size differs from the map's");
-  std::vector<Entry> entries;
   std::set<std::pair<SHORT, SHORT>> listed;
   for (LONG channel = 0; channel < CZOCMap::NUM_CHANNELS; ++channel) {
     DWORD count = 0;
@@ -145,7 +143,7 @@ LONG CSectorMapper::LoadZOCMap(const void* data, DWORD size, DWORD* bytesRead, D
     if (reader.Failed() || count > in.BytesLeft() / kEntryBytes)
       return refuse("a source count runs past the end");
     for (DWORD i = 0; i < count; ++i) {
-      Entry e{0, 0, channel, 0.0f, 0.0f};
+      ZOCSource e{0, 0, channel, 0.0f, 0.0f};
       in.ReadValue(e.col);
       in.ReadValue(e.row);
       in.ReadValue(e.influence);
@@ -156,16 +154,45 @@ LONG CSectorMapper::LoadZOCMap(const void* data, DWORD size, DWORD* bytesRead, D
       if (!RadiusWithin(e.radius, MAX_ZOC_RADIUS)) return refuse("a source radius is out of range");
       if (!std::isfinite(e.influence) || e.influence < 0.0f)
         return refuse("a source influence is out of range");
-      entries.push_back(e);
+      sources.push_back(e);
     }
   }
   if (reader.Failed()) return refuse("the last source is cut short");
-  m_pZOCMap->Clear();
-  m_pZOCMap->Resize(static_cast<LONG>(cols), static_cast<LONG>(rows));
-  for (const Entry& e : entries)
-    m_pZOCMap->SetInfluenceSource(e.col, e.row, e.channel, e.influence, e.radius);
   if (bytesRead != nullptr) *bytesRead = in.GetPosition();
   return 0;
+}
+
+void CSectorMapper::PaintZOCSources(const std::vector<ZOCSource>& sources) {
+  m_pZOCMap->Clear();
+  m_pZOCMap->Resize(GetColumns(), GetRows());
+  for (const ZOCSource& e : sources) m_pZOCMap->SetInfluenceSource(e.col, e.row, e.channel, e.influence, e.radius);
+}
+
+LONG CSectorMapper::LoadZOCMap(const void* data, DWORD size, DWORD* bytesRead, DWORD /*version*/) {
+  DropDeferredZOCMap();
+  std::vector<ZOCSource> sources;
+  const LONG result = ReadZOCMap(data, size, bytesRead, sources);
+  if (result == 0) PaintZOCSources(sources);
+  return result;
+}
+
+LONG CSectorMapper::LoadZOCMapDeferred(const void* data, DWORD size, DWORD* bytesRead, DWORD /*version*/) {
+  DropDeferredZOCMap();
+  const LONG result = ReadZOCMap(data, size, bytesRead, m_DeferredZOC);
+  m_bZOCDeferred = result == 0;
+  return result;
+}
+
+void CSectorMapper::PaintDeferredZOCMap() {
+  if (!m_bZOCDeferred) return;
+  m_bZOCDeferred = false;
+  if (m_pZOCMap) PaintZOCSources(m_DeferredZOC);
+  m_DeferredZOC.clear();
+}
+
+void CSectorMapper::DropDeferredZOCMap() {
+  m_bZOCDeferred = false;
+  m_DeferredZOC.clear();
 }
 
 // ---- "FOW Map" section

@@ -386,10 +386,14 @@ bool LoadZones(classGalaxy& galaxy, MemBuffer& in, DWORD i) {
     if (!in.ReadValue(shares[e]) || shares[e] < 0 || shares[e] > 100)
       return Damaged(i, "holds a share of the map no game makes");
   if (noMap) {
+    mapper->PaintDeferredZOCMap();
     mapper->SetZOCDirty(true);
     return true;
   }
   const DWORD end = in.GetPosition();
+  // Every tile and source list is replaced: the "ZOC Map" section's paint
+  // would be thrown away.
+  mapper->DropDeferredZOCMap();
   // The second reading meets only what the first one checked.
   mapper->GetZOCMap().RestoreImage(
       cols, rows,
@@ -499,6 +503,7 @@ bool LoadWorkStateSection(classGalaxy& galaxy, MemBuffer& in, DWORD version) {
   // an older one has them rebuilt once the load is done.
   if (!zones && version >= SAVE_ZONES_SINCE) {
     DebugMessage("Loading %s: no zones of control; they are rebuilt", kSection);
+    if (g_pSectorMapper != nullptr) g_pSectorMapper->PaintDeferredZOCMap();
     RebuildZonesOfControl(galaxy);
   }
   return true;

@@ -215,16 +215,23 @@ class PointCells {
 }  // namespace
 
 void CZOCMap::UpdateBorderBits() {
+  // The owners are read straight from the storage ([col][row]); outside
+  // the grid counts as -1, so edge tiles get the bit toward the outside.
+  const size_t rows = static_cast<size_t>(m_lRows);
   for (LONG col = 0; col < m_lCols; ++col) {
+    Tile* column = m_Tiles.data() + static_cast<size_t>(col) * rows;
+    const Tile* left = col > 0 ? column - rows : nullptr;
+    const Tile* right = col + 1 < m_lCols ? column + rows : nullptr;
     for (LONG row = 0; row < m_lRows; ++row) {
-      Tile& tile = m_Tiles[static_cast<size_t>(col) * m_lRows + row];
-      // GetOwner answers -1 outside the grid, so edge tiles get the bit
-      // toward the outside.
+      Tile& tile = column[row];
+      const LONG owner = tile.owner;
+      const LONG below = row + 1 < m_lRows ? column[row + 1].owner : -1;
+      const LONG above = row > 0 ? column[row - 1].owner : -1;
       LONG bits = 0;
-      if (GetOwner(col, row + 1) != tile.owner) bits |= 1;
-      if (GetOwner(col + 1, row) != tile.owner) bits |= 2;
-      if (GetOwner(col, row - 1) != tile.owner) bits |= 4;
-      if (GetOwner(col - 1, row) != tile.owner) bits |= 8;
+      if (below != owner) bits |= 1;
+      if ((right != nullptr ? right[row].owner : -1) != owner) bits |= 2;
+      if (above != owner) bits |= 4;
+      if ((left != nullptr ? left[row].owner : -1) != owner) bits |= 8;
       tile.borderBits = bits;
     }
   }

@@ -343,15 +343,23 @@ void Put(std::vector<unsigned char>& body, size_t at, T value) {
   std::memcpy(body.data() + at, &value, sizeof(T));
 }
 
-TEST(ZOCSection, RoundTripsAndRefusesDamagedBodies) {
-  qvtest::SmallGalaxy world;
-  CSectorMapper& mapper = world.Mapper();
+// The map gets two sources (channel 0 at 4,5 and channel 7 at 20,21); the
+// section body it saves, and its length as SaveZOCMap answers it.
+std::vector<unsigned char> SaveTwoSources(CSectorMapper& mapper, DWORD& length) {
   CZOCMap& zoc = mapper.GetZOCMap();
   zoc.SetInfluenceSource(4, 5, 0, 3.0f, 2.5f);
   zoc.SetInfluenceSource(20, 21, 7, 1.0f, 2.0f);
   MemBuffer out(nullptr);
-  const DWORD length = mapper.SaveZOCMap(&out);
-  std::vector<unsigned char> body = Body(out);
+  length = mapper.SaveZOCMap(&out);
+  return Body(out);
+}
+
+TEST(ZOCSection, RoundTripsAndRefusesDamagedBodies) {
+  qvtest::SmallGalaxy world;
+  CSectorMapper& mapper = world.Mapper();
+  CZOCMap& zoc = mapper.GetZOCMap();
+  DWORD length = 0;
+  std::vector<unsigned char> body = SaveTwoSources(mapper, length);
   ASSERT_EQ(length, body.size());
   ASSERT_EQ(body.size(), 8u + 15 * 4 + 2 * 12);
 
@@ -407,6 +415,56 @@ TEST(ZOCSection, RoundTripsAndRefusesDamagedBodies) {
     EXPECT_EQ(zoc.GetOwner(20, 21), 7);
   }
   EXPECT_NE(world.Log().find("ZOC Map section refused"), std::string::npos);
+}
+
+// A load that puts the paint off leaves the map alone until told: painted
+// later it is the map an immediate load makes; dropped, the map stays; a
+// refused body keeps nothing to paint.
+TEST(ZOCSection, APutOffPaintIsMadeOnlyWhenAsked) {
+  qvtest::SmallGalaxy world;
+  CSectorMapper& mapper = world.Mapper();
+  CZOCMap& zoc = mapper.GetZOCMap();
+  DWORD length = 0;
+  const std::vector<unsigned char> body = SaveTwoSources(mapper, length);
+  const auto size = static_cast<DWORD>(body.size());
+  DWORD read = 0;
+  ASSERT_EQ(mapper.LoadZOCMap(body.data(), size, &read, 60), 0);
+  const std::vector<CZOCMap::Tile> painted = zoc.GetTiles();
+
+  const auto sameTiles = [&](const std::vector<CZOCMap::Tile>& tiles) {
+    return tiles.size() == zoc.GetTiles().size() &&
+           std::memcmp(tiles.data(), zoc.GetTiles().data(), tiles.size() * sizeof(CZOCMap::Tile)) == 0;
+  };
+  zoc.Clear();
+  zoc.SetInfluenceSource(30, 30, 2, 5.0f, 3.0f);
+  const std::vector<CZOCMap::Tile> other = zoc.GetTiles();
+
+  // Put off, then painted: the immediate load's tiles and sources.
+  ASSERT_EQ(mapper.LoadZOCMapDeferred(body.data(), size, &read, 60), 0);
+  EXPECT_EQ(read, body.size());
+  EXPECT_TRUE(sameTiles(other));
+  mapper.PaintDeferredZOCMap();
+  EXPECT_TRUE(sameTiles(painted));
+  EXPECT_EQ(zoc.GetSourceTiles(7).size(), 1u);
+  EXPECT_TRUE(zoc.GetSourceTiles(2).empty());
+
+  // Painted once only; dropped, nothing is painted.
+  zoc.Clear();
+  zoc.SetInfluenceSource(30, 30, 2, 5.0f, 3.0f);
+  mapper.PaintDeferredZOCMap();
+  EXPECT_TRUE(sameTiles(other));
+  ASSERT_EQ(mapper.LoadZOCMapDeferred(body.data(), size, &read, 60), 0);
+  mapper.DropDeferredZOCMap();
+  mapper.PaintDeferredZOCMap();
+  EXPECT_TRUE(sameTiles(other));
+
+  // A refused body leaves nothing behind, not even an earlier put-off one.
+  ASSERT_EQ(mapper.LoadZOCMapDeferred(body.data(), size, &read, 60), 0);
+  std::vector<unsigned char> bad = body;
+  Put(bad, 0, DWORD{46});
+  EXPECT_EQ(mapper.LoadZOCMapDeferred(bad.data(), size, &read, 60), CSectorMapper::SECTION_REFUSED);
+  mapper.PaintDeferredZOCMap();
+  EXPECT_TRUE(sameTiles(other));
 }
 
 TEST(FOWSection, RoundTripsSeenBlocksAndOlderSaves) {
