@@ -1,5 +1,7 @@
 #include "core/base64.h"
 
+#include "platform/safeguards.h"
+
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

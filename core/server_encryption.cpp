@@ -10,6 +10,8 @@
 
 #include "core/base64.h"
 
+#include "platform/safeguards.h"
+
 namespace {
 
 constexpr unsigned kMinModulusBits = 1024;
