@@ -3,6 +3,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/marker_graphics.h"
+#include "graphics/model_graphics.h"
+#include "graphics/orbiting_graphic.h"
+#include "graphics/planetoid_graphic.h"
+#include "graphics/ring_graphic.h"
+#include "graphics/star_graphic.h"
 #include "graphics/starbox.h"
 #include "scene3d/render_state_manager.h"
 #include "scene3d/scene.h"
@@ -73,6 +79,19 @@ void ApplyGraphicsPreferences(GraphicsPreferenceReader read, void* context) {
   stars.backgroundStars = read(context, "Display", "BackgroundStars", 1500);
   stars.backgroundNebulas = read(context, "Display", "BackgroundNebulas", 40);
   stars.forceNoPointSprites = read(context, "Video", "GfxForceNoPointSprites", 0) == 1;
+
+  ApplyMapObjectPreferences(read, context);
+  ApplyMarkerPreferences(read, context);
+  // The map's bodies: planets, their moons and rings share the planets' key.
+  const bool tnl = read(context, "Video", "GfxForceTnL", 0) == 1;
+  const bool noTexPlanets = read(context, "Video", "GfxForceNoTexPlanets", 0) == 1;
+  for (GraphicSwitches* s : {&CPlanetoidGraphic::Switches(), &COrbitingGraphic::Switches(), &CRingGraphic::Switches()}) {
+    s->SetForceTnL(tnl);
+    s->SetForceNoTexture(noTexPlanets);
+  }
+  CPlanetoidGraphic::SetForceNoCityLights(read(context, "Video", "GfxForceNoCityLights", 0) == 1);
+  CStarGraphic::SetForceTnL(tnl);
+  CStarGraphic::SetForceNoTextures(read(context, "Video", "GfxForceNoTexStars", 0) == 1);
 }
 
 void FetchLitEffectHandles(ID3DXEffect* effect, LitEffectHandles* handles) {

@@ -12,6 +12,7 @@
 #include "render9/com_object.h"
 #include "render9/xfile_document.h"
 
+#include "platform/files.h"
 #include "platform/safeguards.h"
 
 
@@ -430,7 +431,9 @@ HRESULT ParseDocument(const char* bytes, std::size_t size, Document* document) {
 
 HRESULT LoadDocument(const char* path, std::shared_ptr<Document>* document) {
   if (path == nullptr) return D3DERR_INVALIDCALL;
-  std::ifstream in(path, std::ios::binary);
+  // Game paths ("gfx\\models\\sphere.x") go through the platform's resolver,
+  // like every other file the programs open.
+  std::ifstream in(plat::ResolvePath(path), std::ios::binary);
   if (!in) return D3DERR_NOTFOUND;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   auto parsed = std::make_shared<Document>();

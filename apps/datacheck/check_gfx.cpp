@@ -7,6 +7,7 @@
 //    animation sets, at file level) and every effect file parse;
 //  - every name the scene library and its effects load must be there, and
 //    every picture the ability icon table names.
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include "apps/datacheck/datacheck.h"
 #include "data/name_tables.h"
+#include "data/star_types.h"
+#include "galaxy/galaxy.h"
 #include "platform/files.h"
 #include "render9/effect_file.h"
 #include "render9/image_codec.h"
@@ -44,9 +47,71 @@ const char* const kNeededNames[] = {
     "gfx\\Space\\nebula2.png",   "gfx\\Space\\nebula3.png",   "gfx\\Space\\nebula4.png",
     "gfx\\Space\\nebula5.png",   "gfx\\Space\\nebula6.png",   "gfx\\Space\\nebula7.png",
     "gfx\\Space\\white_Star2.png", "gfx\\Space\\white_star2.png",
+    // The map objects' models, textures and effects (the anomaly numbers
+    // are those of the bundled Anomalies.xml).
+    "gfx\\models\\Anomaly00.X", "gfx\\models\\Anomaly00.png",
+    "gfx\\models\\Anomaly01.X", "gfx\\models\\Anomaly01.png",
+    "gfx\\models\\Anomaly02.X", "gfx\\models\\Anomaly02.png",
+    "gfx\\models\\Anomaly03.X", "gfx\\models\\Anomaly03.png",
+    "gfx\\models\\Asteroid_0.x", "gfx\\models\\Asteroid_0.png",
+    "gfx\\models\\Asteroid_0_n.png", "gfx\\models\\Asteroid_1.x",
+    "gfx\\models\\Asteroid_1.png", "gfx\\models\\Asteroid_1_n.png",
+    "gfx\\models\\Asteroid_2.x", "gfx\\models\\Asteroid_2.png",
+    "gfx\\models\\Asteroid_2_n.png", "gfx\\models\\Asteroid_3.x",
+    "gfx\\models\\Asteroid_3.png", "gfx\\models\\Asteroid_3_n.png",
+    "gfx\\models\\Asteroid_4.x", "gfx\\models\\Asteroid_4.png",
+    "gfx\\models\\Asteroid_4_n.png", "gfx\\models\\BumpMap.png",
+    "gfx\\models\\AsteroidDustCloud_0.png", "gfx\\models\\AsteroidDustCloud_1.png",
+    "gfx\\models\\AsteroidDustCloud_2.png", "gfx\\models\\AsteroidDustCloud_3.png",
+    "gfx\\models\\rallypticon.x", "gfx\\models\\rallypticon.png",
+    "gfx\\models\\Resource_Invalid.X", "gfx\\models\\Resource_Invalid.png",
+    "gfx\\models\\Starburst_Resource_Invalid.png", "gfx\\models\\Resource_Influence.X",
+    "gfx\\models\\Resource_Influence.png", "gfx\\models\\Starburst_Resource_Influence.png",
+    "gfx\\models\\Resource_Military.X", "gfx\\models\\Resource_Military.png",
+    "gfx\\models\\Starburst_Resource_Military.png", "gfx\\models\\Resource_Economy.X",
+    "gfx\\models\\Resource_Economy.png", "gfx\\models\\Starburst_Resource_Economy.png",
+    "gfx\\models\\Resource_Morale.X", "gfx\\models\\Resource_Morale.png",
+    "gfx\\models\\Starburst_Resource_Morale.png", "gfx\\models\\Resource_Technology.X",
+    "gfx\\models\\Resource_Technology.png", "gfx\\models\\Starburst_Resource_Technology.png",
+    "gfx\\fx\\resource.fx", "gfx\\fx\\asteroid.fx",
     // The program's window icon and its two system pointers.
     "gfx\\Shell\\AppIcon.png",     "gfx\\Shell\\Pointer.png",     "gfx\\Shell\\Target.png",
 };
+
+// The galaxy map's bodies: the sphere, the planets' pictures (every class
+// the rules and descriptions use, the galaxy view's fallbacks, the
+// uninhabitable variants, clouds, city lights, halo, moons and rings), their
+// effects, and each star type's surface, fixed-function surface and halo.
+std::vector<std::string> BodyNames(const datacheck::CheckContext& context) {
+  std::vector<std::string> names = {"gfx\\models\\sphere.x",        "gfx\\fx\\planet.fx", "gfx\\fx\\satellite.fx",
+                                    "gfx\\fx\\ring.fx",              "gfx\\fx\\star.fx",   "gfx\\planets\\Light_Noise.png",
+                                    "gfx\\planets\\PlanetHalo.png"};
+  const std::string planets = "gfx\\planets\\";
+  for (int c = 0; c <= 36; ++c) names.push_back(planets + "Class_" + std::to_string(c) + ".png");
+  for (const char* name : {"jupiter", "mars", "mercury", "moon", "pluto", "saturn", "saturnMap", "uranus", "venus",
+                           "earth"})
+    names.push_back(planets + name + ".png");
+  for (int v = 0; v <= 9; ++v) names.push_back(planets + "C0" + std::to_string(v) + ".png");
+  for (int n = 1; n <= 10; ++n) names.push_back(planets + "Clouds" + std::to_string(n) + ".png");
+  char two[8];
+  for (int m = 0; m <= 16; ++m) {
+    std::snprintf(two, sizeof two, "%02d", m);
+    names.push_back(planets + "M" + two + ".png");
+    if (m <= 5) names.push_back(planets + "R" + two + ".png");
+  }
+  if (context.galaxy != nullptr) {
+    // Star type ids are small numbers in every data set we ship.
+    for (LONG id = 0; id < 256; ++id) {
+      const StarType* type = context.galaxy->GetStarTypeById(id);
+      if (type == nullptr) continue;
+      for (const std::string& file : {std::string(type->m_Texture), "_" + std::string(type->m_Texture),
+                                       std::string(type->m_Halo)}) {
+        if (file != "_" && !file.empty()) names.push_back("gfx\\Stars\\" + file);
+      }
+    }
+  }
+  return names;
+}
 
 struct GfxFile {
   std::string path;   // on disk
@@ -123,6 +188,10 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
   for (const char* name : kNeededNames) {
     if (keys.count(scene3d::ComputeResourceKey(name, kBaseWord)) == 0)
       result.errors.push_back(std::string(name) + ": missing (the scene library loads it)");
+  }
+  for (const std::string& name : BodyNames(context)) {
+    if (keys.count(scene3d::ComputeResourceKey(name.c_str(), kBaseWord)) == 0)
+      result.errors.push_back(name + ": missing (the galaxy map's bodies load it)");
   }
   for (const char* file : g_ImpStatIconFiles) {
     const std::string name = std::string("gfx\\Improvements\\") + file;
