@@ -692,19 +692,25 @@ bool C3DWindow::LocalRange(float* range) const {
   return true;
 }
 
-void C3DWindow::UpdateAllFog(int x0, int y0, int x1, int y1) {
-  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
-  float range = 0.0f;
-  const bool ranged = LocalRange(&range);
+void C3DWindow::SetFogRanges(bool draw, float component, float range, const int* refresh) {
   const bool rangesDisabled = g_pGalaxy != nullptr && g_pGalaxy->IsRangeDisabled();
+  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
   for (auto& column : m_fogGraphics) {
     for (CFOWGraphic* fog : column) {
       if (fog == nullptr) continue;
+      // The scenario's rule stays with the node once it is on.
       if (rangesDisabled) fog->SetRangesDisabled(true);
-      fog->SetRangeParams(ranged, local, 0.8f, 0.8f, 0.8f, 0.0f, range);
-      fog->UpdateFog(x0, y0, x1, y1);
+      fog->SetRangeParams(draw, local, component, component, component, 0.0f, range);
+      if (refresh != nullptr) fog->UpdateFog(refresh[0], refresh[1], refresh[2], refresh[3]);
     }
   }
+}
+
+void C3DWindow::UpdateAllFog(int x0, int y0, int x1, int y1) {
+  float range = 0.0f;
+  const bool ranged = LocalRange(&range);
+  const int refresh[4] = {x0, y0, x1, y1};
+  SetFogRanges(ranged, 0.8f, range, refresh);
   if (g_pSectorMapper == nullptr) return;
   const classVisibilityGrid& visibility = g_pSectorMapper->GetVisibilityGrid();
   for (CZOCGraphic* zoc : m_zocGraphics)
@@ -712,19 +718,12 @@ void C3DWindow::UpdateAllFog(int x0, int y0, int x1, int y1) {
 }
 
 void C3DWindow::UpdateRangeBorders() {
-  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
   float range = 0.0f;
   const bool ranged = LocalRange(&range);
   const bool rangesDisabled = g_pGalaxy != nullptr && g_pGalaxy->IsRangeDisabled();
-  for (auto& column : m_fogGraphics) {
-    for (CFOWGraphic* fog : column) {
-      if (fog == nullptr) continue;
-      if (rangesDisabled) fog->SetRangesDisabled(true);
-      // Components above 1 are clamped when the colour is converted, so the
-      // border draws white.
-      fog->SetRangeParams(ranged && !rangesDisabled, local, 19.0f, 19.0f, 19.0f, 0.0f, range);
-    }
-  }
+  // Components above 1 are clamped when the colour is converted, so the
+  // border draws white.
+  SetFogRanges(ranged && !rangesDisabled, 19.0f, range, nullptr);
 }
 
 // ---- Queues ---------------------------------------------------------------

@@ -195,6 +195,10 @@ class C3DWindow : public classEditFieldWin {
   float MapExtent() const;
   // The local player's range to show (the selected ship's); false when none.
   bool LocalRange(float* range) const;
+  // Every fog node's range display (all three colour components at the
+  // given value); with refresh (x0, y0, x1, y1) also its fog over those
+  // tiles.
+  void SetFogRanges(bool draw, float component, float range, const int* refresh);
 
   IGalaxyViewCommands* m_pCommands = nullptr;
   // Pointer drags: 0 none, 1 pan, 2 orbit, 3 box.

@@ -452,6 +452,17 @@ TEST_F(GalaxyViewTest, MapNotificationsBuildPlaceHideAndRemoveAnObjectsNode) {
   DeleteView(window, partition);
 }
 
+TEST_F(GalaxyViewTest, LostDeviceFreesTheScenesResourcesAndResetBringsThemBack) {
+  view_->Show();
+  const UINT before = device_->LiveResources();
+  EXPECT_EQ(view_->OnLostDevice(), S_OK);
+  const UINT lost = device_->LiveResources();
+  EXPECT_EQ(view_->OnResetDevice(device_), S_OK);
+  EXPECT_LT(lost, before);
+  EXPECT_EQ(device_->LiveResources(), before);
+  EXPECT_EQ(view_->Render(device_, nullptr), S_OK);
+}
+
 TEST_F(GalaxyViewTest, QueuesRecomputeFleetsAndAskForRebuildsOnTheTick) {
   classStarShip* ship = world_.Ship(world_.scout, 5, 5, 0, "Queued");
   view_->QueueGraphicRebuild(ship);
