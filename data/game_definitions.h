@@ -1,6 +1,7 @@
 // CGameDefinitions: the registries the data readers fill and the rules look
 // up by name: component definitions, the three race lists, the ability tags,
-// the race ability options and the custom star systems.
+// the race ability options, the custom star systems and the terrain colour
+// schemes.
 //
 // Ownership: the galaxy owns one (classGalaxy::Definitions), so clearing or
 // replacing the galaxy starts every game, test and replay from the same
@@ -25,6 +26,7 @@
 #include "data/custom_planets.h"
 #include "data/game_types.h"
 #include "data/race_config.h"
+#include "data/terrain_color_schemes.h"
 #include "platform/text.h"
 
 // Ability tag name to ability index (tech.h).
@@ -53,6 +55,8 @@ class CGameDefinitions {
   // ability index; an ability without options has none.
   std::unique_ptr<AbilityOption> m_AbilityBonuses[NUM_ABILITIES];
   CustomStarSystemTable m_CustomStarSystems;
+  // The terrain colour schemes by name (terrain_color_schemes.h).
+  TerrainColorSchemeTable m_TerrainColorSchemes;
 };
 
 // The definitions of the galaxy installed as g_pGalaxy; null without one.

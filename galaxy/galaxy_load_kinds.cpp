@@ -16,6 +16,7 @@
 #include "data/ability_options.h"
 #include "data/component_def.h"
 #include "data/custom_planets.h"
+#include "data/game_definitions.h"
 #include "data/high_score.h"
 #include "data/planet_imp_database.h"
 #include "data/political_party.h"
@@ -27,6 +28,7 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
+#include "data/terrain_color_schemes.h"
 #include "galaxy/data_set_load.h"
 #include "galaxy/galaxy.h"
 #include "objects/anomaly.h"
@@ -75,6 +77,7 @@ int ImprovementTexts(const pugi::xml_node& doc) {
   return db != nullptr ? db->LoadTextOverrides(doc) : 0;
 }
 int Descriptions(const pugi::xml_node& doc, int) { return LoadPlanetDescriptions(doc); }
+int ColorSchemes(const pugi::xml_node& doc, int) { return LoadTerrainColorSchemes(doc); }
 
 // ---- Handlers of definition items
 
@@ -284,17 +287,22 @@ void DataSetLoad::ReadImprovements() {
 }
 
 void DataSetLoad::ReadColorSchemes() {
-  // Their reader belongs to the planet view; the load keeps the files in
+  // Read once a run (the first load): the main file, then the mod's, a later
+  // scheme of a name replacing the earlier. The load keeps the files in
   // reading order, and the folders of the terrain side textures.
   m_Galaxy.m_TerrainColorSchemeFiles.clear();
+  m_Galaxy.Definitions().m_TerrainColorSchemes.clear();
   bool fromMod = false;
   const std::string main = MainFile("TerrainColorSchemes", fromMod);
   std::vector<std::string> files;
   if (!main.empty()) files.push_back(main);
   for (const std::string& path : ModFiles("TerrainColorSchemes")) files.push_back(path);
   for (const std::string& path : files) {
-    Note("TerrainColorSchemes", path, path != main || fromMod);
+    const bool mod = path != main || fromMod;
+    Note("TerrainColorSchemes", path, mod);
     m_Galaxy.m_TerrainColorSchemeFiles.push_back(path);
+    std::string unused;
+    if (plat::FileExists(path)) ReadDataFile(path, &ColorSchemes, false, unused, mod ? 1 : 0);
   }
   m_Galaxy.m_TerrainTextureFolders = {m_Install + "gfx/Terrain"};
   if (m_ModActive) m_Galaxy.m_TerrainTextureFolders.push_back(m_Mod + "/gfx/Terrain");

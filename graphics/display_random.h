@@ -15,6 +15,10 @@ struct CrtStream {
 // The display stream.
 extern CrtStream g_DisplayRandom;
 
+// A scope on the stream that is already swapped in (a node opening the
+// display stream inside its creator's scope) does nothing: swapping again
+// would hand out the numbers drawn so far a second time. Scopes on other
+// streams nest as usual.
 class CrtStreamScope {
  public:
   explicit CrtStreamScope(CrtStream& stream);
@@ -24,5 +28,6 @@ class CrtStreamScope {
 
  private:
   CrtStream& stream_;
+  CrtStream* outer_;
   unsigned int saved_;
 };

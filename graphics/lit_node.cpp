@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "graphics/marker_graphics.h"
+#include "graphics/model_graphics.h"
 #include "graphics/orbiting_graphic.h"
 #include "graphics/planetoid_graphic.h"
 #include "graphics/ring_graphic.h"
@@ -80,6 +82,8 @@ void ApplyGraphicsPreferences(GraphicsPreferenceReader read, void* context) {
   stars.backgroundNebulas = read(context, "Display", "BackgroundNebulas", 40);
   stars.forceNoPointSprites = read(context, "Video", "GfxForceNoPointSprites", 0) == 1;
 
+  ApplyMapObjectPreferences(read, context);
+  ApplyMarkerPreferences(read, context);
   // The map's bodies: planets, their moons and rings share the planets' key.
   const bool tnl = read(context, "Video", "GfxForceTnL", 0) == 1;
   const bool noTexPlanets = read(context, "Video", "GfxForceNoTexPlanets", 0) == 1;

@@ -2,14 +2,15 @@
 // pictures) and what the surface's planet description says about its look
 // (colour scheme, colour, flavour text, usable elevations).
 //
-// The colour schemes belong to the graphics; without them (the headless
-// port knows none) the terrain falls back to its own pictures.
+// The colour schemes come from the galaxy's definitions; a surface whose
+// scheme is unknown (none loaded) falls back to its terrain's own pictures.
 #include <iterator>
 #include <string>
 
 #include "core/random.h"
 #include "data/name_tables.h"
 #include "data/planet_improvement.h"
+#include "data/terrain_color_schemes.h"
 #include "objects/planet_description.h"
 #include "objects/planet_surface.h"
 #include "platform/files.h"
@@ -77,25 +78,24 @@ std::string CPlanetSurface::GetColorSchemeName() {
 }
 
 bool CPlanetSurface::GetColorSchemeColor(BYTE* red, BYTE* green, BYTE* blue) {
-  const std::string scheme = GetColorSchemeName();
-  TerrainColorScheme colors;
-  if (scheme.empty() || !GetGraphicsPort().GetTerrainColorScheme(scheme.c_str(), &colors)) return false;
-  if (red != nullptr) *red = colors.red;
-  if (green != nullptr) *green = colors.green;
-  if (blue != nullptr) *blue = colors.blue;
+  const std::string name = GetColorSchemeName();
+  const CTerrainColorScheme* scheme = name.empty() ? nullptr : FindTerrainColorScheme(name);
+  if (scheme == nullptr) return false;
+  if (red != nullptr) *red = scheme->lightRed;
+  if (green != nullptr) *green = scheme->lightGreen;
+  if (blue != nullptr) *blue = scheme->lightBlue;
   return true;
 }
 
 bool CPlanetSurface::PickSchemeText(std::string& name, std::string& text) {
-  const std::string scheme = GetColorSchemeName();
-  TerrainColorScheme colors;
-  if (scheme.empty() || !GetGraphicsPort().GetTerrainColorScheme(scheme.c_str(), &colors) ||
-      colors.texts.empty())
-    return false;
+  const std::string schemeName = GetColorSchemeName();
+  const CTerrainColorScheme* scheme = schemeName.empty() ? nullptr : FindTerrainColorScheme(schemeName);
+  if (scheme == nullptr || scheme->invasionTextures.empty()) return false;
   // Drawn from the surface seed, so a planet always tells the same text.
   CCoreRandomSimple random;
   random.m_dwSeed = m_dwSeed;
-  const auto& pair = colors.texts[random.UniformBelow(static_cast<DWORD>(colors.texts.size()))];
+  const auto& pair =
+      scheme->invasionTextures[random.UniformBelow(static_cast<DWORD>(scheme->invasionTextures.size()))];
   name = pair.first;
   text = pair.second;
   return true;
@@ -111,9 +111,13 @@ void CPlanetSurface::GetUsableElevationRange(float* low, float* high) {
 std::string GetTerrainQueryImage(IPlanetSurface* surface, LONG row, LONG column) {
   if (surface == nullptr) return std::string();
   GraphicsPort& graphics = GetGraphicsPort();
-  const std::string scheme = surface->GetColorSchemeName();
-  if (!scheme.empty()) {
-    const std::string image = graphics.GetSchemeQueryImage(surface, row, column, scheme.c_str());
+  const std::string schemeName = surface->GetColorSchemeName();
+  const CTerrainColorScheme* scheme = schemeName.empty() ? nullptr : FindTerrainColorScheme(schemeName);
+  if (scheme != nullptr) {
+    // The scheme's picture for the tile's terrain kind.
+    const LONG slot = surface->GetTerrain(row, column);
+    const std::string image =
+        slot >= 0 && slot < NUM_TERRAIN_SLOTS ? scheme->slots[slot].queryPicture : std::string();
     if (!image.empty()) {
       const std::string found = graphics.FindResourceFile((std::string(kTerrainFolder) + image).c_str());
       if (!found.empty() && plat::FileExists(found)) return found;

@@ -1,12 +1,12 @@
 // GraphicsPort: what the game model asks of the map and ship graphics: a
-// damage indicator per ship, the terrain colour schemes of planet surfaces,
-// the graphics resource files, and the ship-model caches.
+// damage indicator per ship, the graphics resource files, and the
+// ship-model caches.
 //
 // One implementation is installed at a time; the headless default serves
 // until the graphics install theirs. Headless answers: a damage indicator
-// whose operations do nothing, no colour scheme (every scheme is unknown),
-// no resource file, no cached ship configuration. A design that goes drops
-// its cached configuration and its thumbnail texture through the port.
+// whose operations do nothing, no resource file, no cached ship
+// configuration. A design that goes drops its cached configuration and its
+// thumbnail texture through the port.
 //
 // Threads: any thread may call the port; the default keeps no state.
 //
@@ -21,7 +21,6 @@
 
 #include "platform/win_types.h"
 
-class IPlanetSurface;
 class classStarShip;
 
 // The effects drawn on a damaged ship; one per ship, owned by it.
@@ -34,26 +33,10 @@ class IShipDamageIndicator {
   virtual void Refresh() {}
 };
 
-// What a planet surface takes from a terrain colour scheme: the planet's
-// colour and the scheme's (name, text) pairs.
-struct TerrainColorScheme {
-  BYTE red = 0;
-  BYTE green = 0;
-  BYTE blue = 0;
-  std::vector<std::pair<std::string, std::string>> texts;
-};
-
 class GraphicsPort {
  public:
   virtual ~GraphicsPort() = default;
   virtual std::unique_ptr<IShipDamageIndicator> CreateDamageIndicator(classStarShip* ship);
-  // Whether a terrain colour scheme of that name exists.
-  virtual bool HasTerrainColorScheme(const char* scheme);
-  // The scheme of that name; false (out untouched) when it is unknown.
-  virtual bool GetTerrainColorScheme(const char* scheme, TerrainColorScheme* out);
-  // The scheme's query image for the tile's terrain (terrain 7 without a
-  // surface); empty when the scheme is unknown.
-  virtual std::string GetSchemeQueryImage(IPlanetSurface* surface, LONG row, LONG col, const char* scheme);
   // The registered full path of a graphics resource, empty when none.
   virtual std::string FindResourceFile(const char* resourcePath);
   // Releases the cached ship model of that name ("%s_%s_%lu").

@@ -240,11 +240,6 @@ std::vector<BattleRequestRecord> GetHeadlessBattleRequests(DWORD* total) { retur
 std::unique_ptr<IShipDamageIndicator> GraphicsPort::CreateDamageIndicator(classStarShip*) {
   return std::make_unique<IShipDamageIndicator>();
 }
-bool GraphicsPort::HasTerrainColorScheme(const char*) { return false; }
-bool GraphicsPort::GetTerrainColorScheme(const char*, TerrainColorScheme*) { return false; }
-std::string GraphicsPort::GetSchemeQueryImage(IPlanetSurface*, LONG, LONG, const char*) {
-  return std::string();
-}
 std::string GraphicsPort::FindResourceFile(const char*) { return std::string(); }
 void GraphicsPort::ReleaseShipModel(const char*) {}
 void GraphicsPort::ClearShipModelCaches() {}

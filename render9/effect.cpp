@@ -547,6 +547,15 @@ class Effect final : public ComObject<ID3DXEffect> {
 
   HRESULT CommitChanges() override {
     if (!inPass_) return D3DERR_INVALIDCALL;
+    // A texture parameter set inside the pass reaches its stage here, as
+    // every other value does.
+    for (const ResolvedState& s : pass_->states) {
+      if (s.kind != ResolvedState::kTexture) continue;
+      IDirect3DBaseTexture9* bound = nullptr;
+      device_->GetTexture(s.stage, &bound);
+      if (bound != nullptr) bound->Release();
+      if (bound != s.texture->texture) device_->SetTexture(s.stage, s.texture->texture);
+    }
     if (base_ == nullptr) return S_OK;
     if (pass_->program == nullptr) {
       base_->SetEffectProgram(nullptr);

@@ -11,8 +11,8 @@
 
 #include "render9/com_object.h"
 #include "render9/xfile_document.h"
-#include "platform/files.h"
 
+#include "platform/files.h"
 #include "platform/safeguards.h"
 
 

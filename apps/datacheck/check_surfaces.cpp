@@ -2,13 +2,18 @@
 // descriptions, as the loader read them, must serve every planet
 // class 1..36 with at least one description and with each description a
 // habitability kind asks for by name; and every RAW height map must hold
-// exactly as many bytes as the size its name gives.
+// exactly as many bytes as the size its name gives. Every terrain colour
+// scheme file must read, and every scheme a description names must exist.
 #include <cstdint>
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "apps/datacheck/datacheck.h"
+#include "data/game_definitions.h"
+#include "data/terrain_color_schemes.h"
+#include "galaxy/galaxy.h"
 #include "objects/height_map_index.h"
 #include "objects/planet_description.h"
 #include "platform/files.h"
@@ -70,7 +75,36 @@ datacheck::CheckResult CheckHeightMaps(const datacheck::CheckContext& context) {
   return result;
 }
 
+datacheck::CheckResult CheckColorSchemes(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  const std::vector<std::string>& files = context.galaxy->TerrainColorSchemeFiles();
+  if (files.empty()) result.errors.push_back("Data/TerrainColorSchemes.xml: missing");
+  for (const std::string& path : files) {
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_file(path.c_str());
+    if (!parsed)
+      result.errors.push_back(path + ": " + parsed.description());
+    else if (!doc.child("TerrainColorSchemes").child("TerrainColorScheme"))
+      result.errors.push_back(path + ": no \"TerrainColorScheme\" in \"TerrainColorSchemes\"");
+  }
+  const std::string file = datacheck::MainFileOf(context, "PlanetDescriptions").shown;
+  std::set<std::string> reported;
+  for (LONG planetClass = 0; planetClass <= MAX_DESCRIBED_PLANET_CLASS; ++planetClass)
+    for (const PlanetDescription& description : GetPlanetDescriptionsForClass(planetClass)) {
+      const std::string& scheme = description.colorScheme;
+      if (FindTerrainColorScheme(scheme) != nullptr || !reported.insert(description.name).second) continue;
+      result.errors.push_back(file + ": description \"" + description.name + "\" names the colour scheme \"" +
+                              scheme + "\", which no scheme file holds");
+    }
+  result.counts.push_back({"terrain colour scheme files", static_cast<int>(files.size())});
+  result.counts.push_back(
+      {"terrain colour schemes", static_cast<int>(context.galaxy->Definitions().m_TerrainColorSchemes.size())});
+  return result;
+}
+
 datacheck::DataCheckRegistrar s_descriptions("planet descriptions", &CheckPlanetDescriptions);
+datacheck::DataCheckRegistrar s_colorSchemes("terrain colour schemes", &CheckColorSchemes,
+                                             datacheck::Scope::BaseAndMods);
 datacheck::DataCheckRegistrar s_heightMaps("height maps", &CheckHeightMaps);
 
 }  // namespace

@@ -11,13 +11,6 @@ NamedTexturePort::~NamedTexturePort() { InstallGraphicsPort(next_); }
 std::unique_ptr<IShipDamageIndicator> NamedTexturePort::CreateDamageIndicator(classStarShip* ship) {
   return next_->CreateDamageIndicator(ship);
 }
-bool NamedTexturePort::HasTerrainColorScheme(const char* scheme) { return next_->HasTerrainColorScheme(scheme); }
-bool NamedTexturePort::GetTerrainColorScheme(const char* scheme, TerrainColorScheme* out) {
-  return next_->GetTerrainColorScheme(scheme, out);
-}
-std::string NamedTexturePort::GetSchemeQueryImage(IPlanetSurface* surface, LONG row, LONG col, const char* scheme) {
-  return next_->GetSchemeQueryImage(surface, row, col, scheme);
-}
 std::string NamedTexturePort::FindResourceFile(const char* resourcePath) {
   return next_->FindResourceFile(resourcePath);
 }

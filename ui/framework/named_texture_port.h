@@ -24,9 +24,6 @@ class NamedTexturePort final : public GraphicsPort {
   NamedTexturePort& operator=(const NamedTexturePort&) = delete;
 
   std::unique_ptr<IShipDamageIndicator> CreateDamageIndicator(classStarShip* ship) override;
-  bool HasTerrainColorScheme(const char* scheme) override;
-  bool GetTerrainColorScheme(const char* scheme, TerrainColorScheme* out) override;
-  std::string GetSchemeQueryImage(IPlanetSurface* surface, LONG row, LONG col, const char* scheme) override;
   std::string FindResourceFile(const char* resourcePath) override;
   void ReleaseShipModel(const char* modelName) override;
   void ClearShipModelCaches() override;

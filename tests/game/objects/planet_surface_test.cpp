@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
 #include "data/planet_imp_database.h"
+#include "data/terrain_color_schemes.h"
+#include "galaxy/galaxy.h"
 #include "ports/graphics_port.h"
 #include "tests/game/data/planet_imp_test_support.h"
 #include "tests/game/objects/surface_test_support.h"
@@ -204,19 +207,9 @@ TEST_F(PlanetSurfaceTest, BonusAndOverlayPictures) {
   for (IPlanetImprovement* i : {farm, building, upgrade}) i->Release();
 }
 
-class SchemePort : public GraphicsPort {
+// The graphics find the scheme's picture in one folder only.
+class ResourcePort : public GraphicsPort {
  public:
-  bool GetTerrainColorScheme(const char* scheme, TerrainColorScheme* out) override {
-    if (std::string(scheme) != "Ashen") return false;
-    out->red = 90;
-    out->green = 80;
-    out->blue = 70;
-    out->texts = {{"Cinders", "Grey plains"}, {"Vents", "Warm rifts"}, {"Glass", "Fused dunes"}};
-    return true;
-  }
-  std::string GetSchemeQueryImage(IPlanetSurface*, LONG, LONG, const char*) override {
-    return "Ash_Query.png";
-  }
   std::string FindResourceFile(const char* path) override {
     return std::string(path) == ".\\gfx\\Terrain\\Ash_Query.png" ? ashFile : std::string();
   }
@@ -251,7 +244,24 @@ TEST_F(PlanetSurfaceTest, DescriptionValuesComeFromTheGeneratedDescription) {
   EXPECT_EQ(high, 0.6f);
   EXPECT_EQ(surface->GetColorSchemeName(), "Ashen");
 
-  SchemePort port;
+  // Without the scheme loaded: no colour, no text.
+  GalaxyScope galaxy;
+  EXPECT_FALSE(surface->GetColorSchemeColor(&r, nullptr, nullptr));
+  std::string none;
+  EXPECT_FALSE(surface->PickSchemeText(none, none));
+  pugi::xml_document schemes;
+  ASSERT_TRUE(schemes.load_string(R"(<TerrainColorSchemes><TerrainColorScheme>
+      <SchemeName>Ashen</SchemeName><SurfaceLightColor>90,80,70</SurfaceLightColor>
+      <InvasionTextures><InvasionGroundTexture>Cinders</InvasionGroundTexture>
+        <InvasionHorizonTexture>Grey plains</InvasionHorizonTexture></InvasionTextures>
+      <InvasionTextures><InvasionGroundTexture>Vents</InvasionGroundTexture>
+        <InvasionHorizonTexture>Warm rifts</InvasionHorizonTexture></InvasionTextures>
+      <InvasionTextures><InvasionGroundTexture>Glass</InvasionGroundTexture>
+        <InvasionHorizonTexture>Fused dunes</InvasionHorizonTexture></InvasionTextures>
+      <Override><TerrainType>Usable</TerrainType><QueryPicture>Ash_Query.png</QueryPicture></Override>
+      </TerrainColorScheme></TerrainColorSchemes>)"));
+  LoadTerrainColorSchemes(schemes);
+  ResourcePort port;
   InstallGraphicsPort(&port);
   BYTE g = 0;
   BYTE b = 0;
@@ -278,7 +288,12 @@ TEST_F(PlanetSurfaceTest, DescriptionValuesComeFromTheGeneratedDescription) {
   EXPECT_NE(GetTerrainQueryImage(surface.get(), 0, 0), port.ashFile);
   EXPECT_EQ(GetTerrainQueryImage(surface.get(), 0, 0).rfind(".\\gfx\\Terrain\\", 0), 0u);
   port.ashFile = m_log.Folders().WriteFile("gfx/Ash_Query.png", "png");
+  surface->SetTerrain(0, 0, TERRAIN_PRAIRIE);
   EXPECT_EQ(GetTerrainQueryImage(surface.get(), 0, 0), port.ashFile);
+  // Another terrain kind keeps the scheme's default picture, which the
+  // graphics do not have: the built path.
+  surface->SetTerrain(0, 0, TERRAIN_WATER);
+  EXPECT_EQ(GetTerrainQueryImage(surface.get(), 0, 0), ".\\gfx\\Terrain\\Water_Query.png");
   InstallGraphicsPort(nullptr);
 }
 

@@ -58,8 +58,6 @@ TEST(HeadlessPorts, GraphicsAndSoundAnswerNothing) {
   std::unique_ptr<IShipDamageIndicator> indicator = GetGraphicsPort().CreateDamageIndicator(nullptr);
   ASSERT_NE(indicator, nullptr);
   indicator->Refresh();
-  EXPECT_FALSE(GetGraphicsPort().HasTerrainColorScheme("Arid"));
-  EXPECT_TRUE(GetGraphicsPort().GetSchemeQueryImage(nullptr, 0, 0, "Arid").empty());
   EXPECT_TRUE(GetGraphicsPort().FindResourceFile("Gfx\\Star.png").empty());
   GetAudioPort().Play("Click");
   EXPECT_FALSE(GetAudioPort().IsMusicPlaying());

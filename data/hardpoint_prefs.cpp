@@ -1,0 +1,181 @@
+// Hard-point preferences: the INI reader and the saved record.
+#include "data/hardpoint_prefs.h"
+
+#include <utility>
+
+#include "core/debug_log.h"
+#include "core/ini_file.h"
+#include "platform/folders.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// Every entry record takes at least its length word.
+constexpr DWORD kMinEntryBytes = sizeof(DWORD);
+
+// Leaves the stream failed (error 1202, every later read fails) when a count
+// or a length promises more than the bytes left.
+void Fail(MemBuffer& in) { in.ReadPointer(in.BytesLeft() + 1); }
+
+// A length word and a body no longer than what is left; the reader is moved
+// past the body.
+bool ReadBody(MemBuffer& in, const void*& body, DWORD& size) {
+  size = 0;
+  body = nullptr;
+  if (!in.ReadValue(size)) return false;
+  if (size > in.BytesLeft()) {
+    Fail(in);
+    return false;
+  }
+  if (size != 0) body = in.ReadPointer(size);
+  return true;
+}
+
+bool ReadEntry(MemBuffer& in, HardpointPrefEntry& entry) {
+  const void* body = nullptr;
+  DWORD size = 0;
+  if (!ReadBody(in, body, size)) return false;
+  if (size == 0) return true;  // an entry left empty
+  MemBufferReader reader(body, size);
+  MemBuffer& fields = reader.Buffer();
+  fields.ReadString(entry.model);
+  fields.ReadString(entry.component);
+  fields.ReadString(entry.hardPoint);
+  fields.ReadValue(entry.scale);
+  fields.ReadValue(entry.yaw);
+  fields.ReadValue(entry.pitch);
+  fields.ReadValue(entry.roll);
+  if (reader.Failed()) {
+    Fail(in);
+    return false;
+  }
+  return true;
+}
+
+// Replaces everything up to the end of the product folder in the last
+// "<folder>\<kind>\" with the current user data folder.
+std::string Reroot(const std::string& path, const char* kind) {
+  const std::string folder = "\\QV2Umbrath";
+  const size_t at = path.rfind(folder + "\\" + kind + "\\");
+  if (at == std::string::npos) return path;
+  return plat::UserDataFolder() + path.substr(at + folder.size());
+}
+
+}  // namespace
+
+std::string RerootHardpointPath(const std::string& path) {
+  return Reroot(Reroot(path, "ships"), "shiptemplates");
+}
+
+HRESULT HardpointPrefs::LoadHardpointsFromPrefsFile(const std::string& path, const char* baseHullKey) {
+  IniFile ini(path);
+  if (!ini.FileExists()) {
+    DebugMessage("LoadHardpointsFromPrefsFile failed to load ship config file: %s", path.c_str());
+    return E_INVALIDARG;
+  }
+  ini.LoadAll();
+  if (ini.GetSectionCount() == 0) return E_FAIL;
+  const std::string section = ini.GetSectionName(0);
+  const IniFile::KeyRange keys = ini.GetSectionKeys(section);
+  if (keys.first == keys.second) return E_FAIL;
+  m_Path = path;
+  ini.GetString(m_BaseHull, section, baseHullKey != nullptr ? baseHullKey : "", "");
+  m_Entries.clear();
+  for (auto it = keys.first; it != keys.second; ++it) {
+    HardpointPrefEntry entry;
+    const std::string& key = it->second;
+    if (!key.empty()) {
+      entry.hardPoint = key;
+      ini.GetString(entry.model, section, key, "__NOCOMPONENT__");
+      ini.GetString(entry.component, section, key + "_Component", "");
+      entry.scale = ini.GetFloat(section, key + "_Scale", 1.0f);
+      entry.yaw = ini.GetFloat(section, key + "_Yaw", 0.0f);
+      entry.pitch = ini.GetFloat(section, key + "_Pitch", 0.0f);
+      entry.roll = ini.GetFloat(section, key + "_Roll", 0.0f);
+    }
+    m_Entries.push_back(entry);
+  }
+  return S_OK;
+}
+
+DWORD HardpointPrefs::Save(MemBuffer* out) const {
+  MemBufferChunk record;
+  record.Begin(out, MemBufferChunk::kWrite, 0);
+  record.WriteString(m_Path);
+  record.WriteString(m_BaseHull);
+  record.WriteValue(static_cast<DWORD>(m_Entries.size()));
+  for (const HardpointPrefEntry& entry : m_Entries) {
+    MemBufferChunk item;
+    item.Begin(out, MemBufferChunk::kWrite, 0);
+    item.WriteString(entry.model);
+    item.WriteString(entry.component);
+    item.WriteString(entry.hardPoint);
+    item.WriteValue(entry.scale);
+    item.WriteValue(entry.yaw);
+    item.WriteValue(entry.pitch);
+    item.WriteValue(entry.roll);
+    item.End();
+  }
+  return record.End();
+}
+
+WORD HardpointPrefs::Load(const void* data, DWORD size) {
+  MemBufferReader outer(data, size);
+  const void* body = nullptr;
+  DWORD bodySize = 0;
+  if (!ReadBody(outer.Buffer(), body, bodySize)) return outer.Buffer().GetError();
+  MemBufferReader reader(body, bodySize);
+  MemBuffer& in = reader.Buffer();
+  // Read into a new record: a failure part-way leaves this one untouched.
+  HardpointPrefs loaded;
+  in.ReadString(loaded.m_Path);
+  in.ReadString(loaded.m_BaseHull);
+  DWORD count = 0;
+  in.ReadValue(count);
+  if (in.GetError() != 0) return in.GetError();
+  if (count > in.BytesLeft() / kMinEntryBytes) {
+    Fail(in);
+    return in.GetError();
+  }
+  if (count == 0) {
+    Clear();
+    return 0;
+  }
+  loaded.m_Entries.resize(count);
+  for (HardpointPrefEntry& entry : loaded.m_Entries)
+    if (!ReadEntry(in, entry)) return in.GetError();
+  loaded.m_Path = RerootHardpointPath(loaded.m_Path);
+  *this = std::move(loaded);
+  return 0;
+}
+
+void HardpointPrefs::Clear() {
+  m_Path.clear();
+  m_BaseHull.clear();
+  m_Entries.clear();
+}
+
+void HardpointPrefs::SetEntryCount(DWORD count) {
+  if (count == 0) {
+    Clear();
+    return;
+  }
+  m_Entries.resize(count);
+}
+
+bool HardpointPrefs::SetEntry(const std::string& model, const std::string& component,
+                              const std::string& hardPoint, float scale, float yaw, float pitch, float roll,
+                              LONG index) {
+  HardpointPrefEntry entry{model, component, hardPoint, scale, yaw, pitch, roll};
+  if (index == -1) {
+    m_Entries.push_back(entry);
+    return true;
+  }
+  if (index < 0 || static_cast<DWORD>(index) >= m_Entries.size()) return false;
+  m_Entries[static_cast<size_t>(index)] = entry;
+  return true;
+}
+
+const HardpointPrefEntry* HardpointPrefs::GetEntry(DWORD index) const {
+  return index < m_Entries.size() ? &m_Entries[index] : nullptr;
+}

@@ -1,0 +1,74 @@
+// The hard-point preferences of one ship configuration file: which hull the
+// ship uses and what sits at each hard point, with which scale and
+// orientation. Read from the configuration file (an INI file whose first
+// section, whatever its name, is the ship's) and kept in saved games, where
+// the ship graphics cache one record per configuration path.
+//
+// Saved form (inside the caller's save stream, core/membuffer.h): one
+// length-prefixed record: path, base hull (texts), entry count (u32), then
+// per entry one length-prefixed record: model, component, hard point
+// (texts), then scale, yaw, pitch and roll (floats). Every count and length
+// is checked against the bytes left before anything is allocated; a record
+// that fails leaves the load failed and the record as it was.
+//
+// Threads: a record takes no lock; one thread uses it at a time.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/membuffer.h"
+#include "platform/win_types.h"
+
+// One key of the ship section.
+struct HardpointPrefEntry {
+  std::string model;      // the key's value
+  std::string component;  // "<key>_Component"
+  std::string hardPoint;  // the key itself
+  float scale = 0.0f;     // "<key>_Scale" (1.0 when read from a file without it)
+  float yaw = 0.0f;       // "<key>_Yaw"
+  float pitch = 0.0f;     // "<key>_Pitch"
+  float roll = 0.0f;      // "<key>_Roll"
+};
+
+class HardpointPrefs {
+ public:
+  // Fills the record from the configuration file: every key of its first
+  // section becomes one entry, in file order (the suffixed keys and the base
+  // hull key too); the base hull is the value of baseHullKey. A missing file
+  // is logged and gives E_INVALIDARG with the record unchanged; no section
+  // or an empty one gives E_FAIL.
+  HRESULT LoadHardpointsFromPrefsFile(const std::string& path, const char* baseHullKey);
+
+  // Appends the record; returns the length of its body.
+  DWORD Save(MemBuffer* out) const;
+  // Reads a record as Save writes it from size bytes at data. 0 on success,
+  // else the stream's error (the record is then left as it was). A path
+  // saved under another user's data folder ("...\QV2Umbrath\ships\..." or
+  // "...\QV2Umbrath\shiptemplates\...") is re-rooted at this user's.
+  WORD Load(const void* data, DWORD size);
+
+  void Clear();
+  // Resizes the entries (new ones empty); 0 clears the whole record.
+  void SetEntryCount(DWORD count);
+  // index -1 appends; an index in range overwrites that entry; false for
+  // any other index.
+  bool SetEntry(const std::string& model, const std::string& component, const std::string& hardPoint,
+                float scale, float yaw, float pitch, float roll, LONG index);
+  DWORD GetEntryCount() const { return static_cast<DWORD>(m_Entries.size()); }
+  // Null when index is out of range.
+  const HardpointPrefEntry* GetEntry(DWORD index) const;
+  void SetPath(const std::string& path) { m_Path = path; }
+  void SetBaseHull(const std::string& baseHull) { m_BaseHull = baseHull; }
+  const std::string& GetPath() const { return m_Path; }
+  const std::string& GetBaseHull() const { return m_BaseHull; }
+
+ private:
+  std::string m_Path;
+  std::string m_BaseHull;
+  std::vector<HardpointPrefEntry> m_Entries;
+};
+
+// A saved configuration path re-rooted at this user's data folder (see
+// HardpointPrefs::Load).
+std::string RerootHardpointPath(const std::string& path);
