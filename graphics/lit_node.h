@@ -132,6 +132,13 @@ void SetLitLight0(IDirect3DDevice9* device, ILitNode* lit);
 // errorText in the debug log, when it does not load.
 ID3DXMesh* LoadBodySphere(IScene* scene, bool fixedFunction, float size, const char* errorText);
 
+// Gives back a counted reference and clears the holder.
+template <typename T>
+void ReleaseAndClear(T*& object) {
+  if (object != nullptr) object->Release();
+  object = nullptr;
+}
+
 // Replaces *mesh (a shared sphere) by a copy on device whose positions are
 // scaled per axis by size / (largest coordinate on that axis); an axis with
 // no positive coordinate is left unscaled. The shared reference is released.

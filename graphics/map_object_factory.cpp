@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
 
+#include "graphics/asteroid_field.h"
 #include "graphics/display_random.h"
+#include "graphics/marker_graphics.h"
+#include "graphics/model_graphics.h"
 #include "graphics/offscreen_scene.h"
 #include "platform/clock.h"
 #include "platform/crt_rand.h"
@@ -52,6 +56,13 @@ ISceneNode* FinishPlanetoid(CPlanetoidGraphic* node, IScene* scene, LONG sectorX
   return node;
 }
 
+std::string CellName(const char* prefix, LONG sectorX, LONG sectorY, LONG tileX, LONG tileY) {
+  char name[96];
+  std::snprintf(name, sizeof name, "%s_%ld.%ld.%ld.%ld", prefix, static_cast<long>(sectorX),
+                static_cast<long>(sectorY), static_cast<long>(tileX), static_cast<long>(tileY));
+  return name;
+}
+
 std::string TickName(const char* prefix) {
   char name[64];
   std::snprintf(name, sizeof name, "%s_%lu", prefix, static_cast<unsigned long>(plat::TickCountMs()));
@@ -86,10 +97,7 @@ ISceneNode* CreateStarGraphic(IScene* scene, LONG sectorX, LONG sectorY, LONG ti
   node->SetParams(params);
   node->Init(scene);
   PlaceInCell(node, tileX, tileY);
-  char name[96];
-  std::snprintf(name, sizeof name, "Star_%ld.%ld.%ld.%ld", static_cast<long>(sectorX), static_cast<long>(sectorY),
-                static_cast<long>(tileX), static_cast<long>(tileY));
-  node->SetName(name);
+  node->SetName(CellName("Star", sectorX, sectorY, tileX, tileY).c_str());
   return node;
 }
 
@@ -134,6 +142,71 @@ ISceneNode* CreateRingGraphic(IScene* scene, const RingGraphicParams& params) {
   node->SetParams(params);
   node->Init(scene);
   node->SetName(TickName("Ring").c_str());
+  return node;
+}
+
+ISceneNode* CreateResourceGraphic(IScene* scene, LONG sectorX, LONG sectorY, LONG tileX, LONG tileY,
+                                  LONG resourceType) {
+  QV_ASSERT_WINDOW_THREAD();
+  auto* node = new (std::nothrow) CResourceGraphic();
+  if (node == nullptr) return nullptr;
+  node->AddRef();
+  node->SetParams(static_cast<int>(resourceType));
+  node->Init(scene);
+  PlaceInCell(node, tileX, tileY);
+  char name[96];
+  std::snprintf(name, sizeof name, "Resource_%ld_%ld.%ld.%ld.%ld", static_cast<long>(resourceType),
+                static_cast<long>(sectorX), static_cast<long>(sectorY), static_cast<long>(tileX),
+                static_cast<long>(tileY));
+  node->SetName(name);
+  return node;
+}
+
+ISceneNode* CreateAnomalyGraphic(IScene* scene, LONG sectorX, LONG sectorY, LONG tileX, LONG tileY,
+                                 const char* kindText) {
+  QV_ASSERT_WINDOW_THREAD();
+  auto* node = new (std::nothrow) CAnomalyGraphic();
+  if (node == nullptr) return nullptr;
+  node->AddRef();
+  // The kind arrives as text from the data: read bounded (leading digits,
+  // at most 99, else 0 with a log line).
+  const int kind = ParseAnomalyKind(kindText);
+  node->SetName(kindText != nullptr ? kindText : "");
+  node->SetParams(kind);
+  node->Init(scene);
+  PlaceInCell(node, tileX, tileY);
+  node->SetName(CellName("Anomaly", sectorX, sectorY, tileX, tileY).c_str());
+  return node;
+}
+
+ISceneNode* CreateRallyPointGraphic(IScene* scene, LONG sectorX, LONG sectorY, LONG tileX, LONG tileY,
+                                    const char* iconName) {
+  QV_ASSERT_WINDOW_THREAD();
+  auto* node = new (std::nothrow) CRallyPointGraphic();
+  if (node == nullptr) return nullptr;
+  node->AddRef();
+  node->SetParams(0, iconName);
+  node->Init(scene);
+  PlaceInCell(node, tileX, tileY);
+  node->SetName(CellName("RallyPoint", sectorX, sectorY, tileX, tileY).c_str());
+  return node;
+}
+
+ISceneNode* CreateAsteroidFieldGraphic(IScene* scene, LONG sectorX, LONG sectorY, LONG tileX, LONG tileY,
+                                       LONG lightTileX, LONG lightTileY, unsigned fieldParam1,
+                                       unsigned fieldParam2) {
+  QV_ASSERT_WINDOW_THREAD();
+  auto* node = new (std::nothrow) CAsteroidFieldGraphic();
+  if (node == nullptr) return nullptr;
+  node->AddRef();
+  const D3DXVECTOR3 light = LightFromCell(tileX, tileY, lightTileX, lightTileY);
+  node->SetParams(fieldParam1, fieldParam2, &light);
+  node->Init(scene);
+  PlaceInCell(node, tileX, tileY);
+  char name[96];
+  std::snprintf(name, sizeof name, "AsteroidField_%d.%d.%d.%d", static_cast<int>(sectorX),
+                static_cast<int>(sectorY), static_cast<int>(tileX), static_cast<int>(tileY));
+  node->SetName(name);
   return node;
 }
 

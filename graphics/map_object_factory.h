@@ -40,6 +40,20 @@ ISceneNode* CreatePlanetoidGraphicFromFile(IScene* scene, LONG sectorX, LONG sec
 ISceneNode* CreateOrbitingGraphic(IScene* scene, const OrbitingGraphicParams& params);
 ISceneNode* CreateRingGraphic(IScene* scene, const RingGraphicParams& params);
 
+// Resource type 0 to 5 (the marker's files).
+ISceneNode* CreateResourceGraphic(IScene* scene, LONG sectorX, LONG sectorY, LONG tileX, LONG tileY,
+                                  LONG resourceType);
+// kindText: the anomaly definition's model number as text, read bounded.
+ISceneNode* CreateAnomalyGraphic(IScene* scene, LONG sectorX, LONG sectorY, LONG tileX, LONG tileY,
+                                 const char* kindText);
+ISceneNode* CreateRallyPointGraphic(IScene* scene, LONG sectorX, LONG sectorY, LONG tileX, LONG tileY,
+                                    const char* iconName);
+// The light runs from the light cell (the field's star) to the field's;
+// the two values are the field's rock count and seed.
+ISceneNode* CreateAsteroidFieldGraphic(IScene* scene, LONG sectorX, LONG sectorY, LONG tileX, LONG tileY,
+                                       LONG lightTileX, LONG lightTileY, unsigned fieldParam1,
+                                       unsigned fieldParam2);
+
 // Local matrix = Rz · Rx · Ry · T (row vectors: about z, then x, then y,
 // then moved). Nothing for a null node.
 void SetNodeTransform(ISceneNode* node, float x, float y, float z, float angleX, float angleY, float angleZ);

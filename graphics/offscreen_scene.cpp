@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "graphics/lit_node.h"
 #include "render9/d3dx9core.h"
 #include "render9/d3dx9tex.h"
 #include "scene3d/camera.h"
@@ -10,12 +11,6 @@
 #include "platform/safeguards.h"
 
 namespace {
-
-template <typename T>
-void ReleaseAndClear(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
 
 // Copies the render target's picture into a new texture of pool: through a
 // system-memory surface, row by row with each surface's own pitch.

@@ -15,12 +15,6 @@
 
 namespace {
 
-template <typename T>
-void ReleaseAndClear(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
-
 // The grey every satellite takes on the fixed path when textures are off.
 D3DMATERIAL9 PlainSatelliteMaterial() {
   D3DMATERIAL9 m{};

@@ -14,12 +14,6 @@
 
 namespace {
 
-template <typename T>
-void ReleaseAndClear(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
-
 // Two different cloud pictures of first..last: the second moves on round
 // the cycle when it repeats the first.
 void PickCloudNames(int first, int last, std::string* a, std::string* b) {

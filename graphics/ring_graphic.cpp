@@ -10,16 +10,6 @@
 #include "scene3d/scene.h"
 #include "platform/safeguards.h"
 
-namespace {
-
-template <typename T>
-void ReleaseAndClear(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
-
-}  // namespace
-
 const DWORD CRingGraphic::kFVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 GraphicSwitches CRingGraphic::s_switches;
 

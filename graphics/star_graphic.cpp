@@ -11,12 +11,6 @@
 
 namespace {
 
-template <typename T>
-void ReleaseAndClear(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
-
 constexpr const char* kStarFolder = "./gfx/Stars/";
 
 }  // namespace

@@ -442,6 +442,10 @@ TEST_F(BodiesTest, TheFactoryNamesAndPlacesEachKind) {
        "Planetoid_0.1.14.0_HS[7.7]", true},
       {CreateOrbitingGraphic(scene_.scene, moon), "Orbiter_", false},
       {CreateRingGraphic(scene_.scene, ring), "Ring_", false},
+      {CreateResourceGraphic(scene_.scene, 2, 3, 4, 5, 3), "Resource_3_2.3.4.5", true},
+      {CreateAnomalyGraphic(scene_.scene, 1, 2, 3, 4, "02"), "Anomaly_1.2.3.4", true},
+      {CreateRallyPointGraphic(scene_.scene, 6, 7, 8, 9, "Rally"), "RallyPoint_6.7.8.9", true},
+      {CreateAsteroidFieldGraphic(scene_.scene, 1, 1, 10, 11, 7, 7, 12, 99), "AsteroidField_1.1.10.11", true},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.node, nullptr) << c.name;
