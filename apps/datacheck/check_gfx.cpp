@@ -44,6 +44,8 @@ const char* const kNeededNames[] = {
     "gfx\\Space\\nebula2.png",   "gfx\\Space\\nebula3.png",   "gfx\\Space\\nebula4.png",
     "gfx\\Space\\nebula5.png",   "gfx\\Space\\nebula6.png",   "gfx\\Space\\nebula7.png",
     "gfx\\Space\\white_Star2.png", "gfx\\Space\\white_star2.png",
+    // The construction beam's ring.
+    "gfx\\details\\ring3.png",
     // The program's window icon and its two system pointers.
     "gfx\\Shell\\AppIcon.png",     "gfx\\Shell\\Pointer.png",     "gfx\\Shell\\Target.png",
 };
