@@ -17,14 +17,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gfxlib import png, shapes, xfile  # noqa: E402
 
 
-def image(size, pixel):
-    out = bytearray()
-    for y in range(size):
-        for x in range(size):
-            out += bytes(pixel(x, y))
-    return out
-
-
 def ring3(size):
     radius = size * 96  # three quarters of the half side, in 1/256 pixel
     width = size * 24
@@ -32,7 +24,7 @@ def ring3(size):
     def pixel(x, y):
         v = shapes.ring(shapes.distance(x, y, size, size), radius, width)
         return (v, v, v, v)
-    return image(size, pixel)
+    return png.square(size, pixel)
 
 
 # Overlay glyphs on a 16 × 16 grid: a function of the pixel giving 0..255.
@@ -65,7 +57,7 @@ def icon(size, shape, colour):
     def pixel(x, y):
         v = shape(x * 16 // size, y * 16 // size)
         return (colour[0], colour[1], colour[2], v)
-    return image(size, pixel)
+    return png.square(size, pixel)
 
 
 def zoom_icon(kind):
@@ -89,7 +81,7 @@ def zoom_icon(kind):
         if disc:
             return (colour[0], colour[1], colour[2], 200)
         return (colour[0], colour[1], colour[2], rim)
-    return image(size, pixel)
+    return png.square(size, pixel)
 
 
 def octahedron(radius):
@@ -131,7 +123,7 @@ def edge_mask(size, pattern, side, variant):
             if d < reach:
                 best = max(best, (reach - max(d, 0)) * 255 // reach)
         return (best, best, best, 255)
-    return image(size, pixel)
+    return png.square(size, pixel)
 
 
 def main(root):
