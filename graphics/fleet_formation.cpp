@@ -7,7 +7,7 @@
 
 #include "core/random_range.h"
 #include "data/data_folders.h"
-#include "platform/text.h"
+#include "data/fleet_formation_file.h"
 #include "scene3d/render_state_manager.h"
 #include "scene3d/scene.h"
 #include "platform/safeguards.h"
@@ -16,7 +16,6 @@ FileRegistry g_FleetFormationRegistry;
 
 namespace {
 
-constexpr const char* kHeader = "[VASTRIM2FLEETFORMATION]";
 constexpr const char* kDefaultName = "std_vee_3";
 
 IRenderStateManager* StatesOf(IScene* scene) {
@@ -51,34 +50,23 @@ HRESULT CFleetFormation::Init(IScene*) { return S_OK; }
 
 bool CFleetFormation::Load(const std::string& path) {
   m_shipCount = 0;
-  FILE* file = std::fopen(path.c_str(), "r");
-  if (file == nullptr) return false;
-  // The header is one token; only its first characters are read, so a
-  // header of any length costs a fixed buffer and simply does not match.
-  char header[kMaxHeaderChars + 1] = {};
-  int count = 0;
-  if (std::fscanf(file, "%32s", header) != 1 || plat::CompareNoCase(header, kHeader) != 0 ||
-      std::fscanf(file, "%d", &count) != 1 || count < 1 || count > kMaxSlots) {
-    std::fclose(file);
-    return false;
-  }
-  std::vector<Slot> slots(static_cast<size_t>(count));
-  for (Slot& slot : slots) {
-    int number = 0;
-    int a = 0;
-    int b = 0;
-    const int read = std::feof(file) ? 0 : std::fscanf(file, "%d %f %f %f %d %d", &number, &slot.x, &slot.y,
-                                                       &slot.z, &a, &b);
-    if (read <= 0) {
+  std::vector<FleetFormationSlotRecord> records;
+  if (!ReadFleetFormationFile(path, records)) {
+    // A file that opened but was refused leaves no usable slots.
+    if (FILE* file = std::fopen(path.c_str(), "r")) {
       std::fclose(file);
       m_slots.clear();
-      return false;
     }
-    slot.a = std::max(a, 0) - 1;
-    slot.b = std::max(b, 0) - 1;
+    return false;
   }
-  std::fclose(file);
-  m_slots = std::move(slots);
+  m_slots.assign(records.size(), Slot());
+  for (size_t i = 0; i < records.size(); ++i) {
+    m_slots[i].x = records[i].x;
+    m_slots[i].y = records[i].y;
+    m_slots[i].z = records[i].z;
+    m_slots[i].a = records[i].a;
+    m_slots[i].b = records[i].b;
+  }
   ComputeBounds();
   return true;
 }

@@ -5,13 +5,8 @@
 // transform. The battle scene scales, mirrors and moves its formations; the
 // fleet graphic and the ship report keep one each. Nothing is drawn.
 //
-// File form (whitespace, line breaks included, separates the fields):
-//   [VASTRIM2FLEETFORMATION]          header, case ignored
-//   <count>                           1..256 slot lines follow
-//   <n> <x> <y> <z> <a> <b>           per slot: n ignored, the position,
-//                                     a and b kept as max(v, 0) - 1
-// A longer header, a count outside 1..256 or a slot line that converts
-// nothing refuses the file; the formation is then left without usable slots.
+// The file form is data/fleet_formation_file.h. A refused file leaves the
+// formation without usable slots.
 //
 // Formation files are found by name through g_FleetFormationRegistry, which
 // SetFleetFormationRegistry fills from the galaxy's FleetFormationFiles().
@@ -31,11 +26,6 @@ class classStarShip;
 
 class CFleetFormation : public CSceneNode, public CLitNode {
  public:
-  // Slot lines a file may hold.
-  static constexpr int kMaxSlots = 256;
-  // Characters of the header token read before it is compared.
-  static constexpr int kMaxHeaderChars = 32;
-
   struct Slot {
     float x = 0.0f;
     float y = 0.0f;

@@ -1,10 +1,12 @@
 // Data check of the fleet formations: the four names the formation types
 // load must be registered, and every registered ".fleet" file must read.
 #include <string>
+#include <vector>
 
 #include "apps/datacheck/datacheck.h"
+#include "core/file_registry.h"
+#include "data/fleet_formation_file.h"
 #include "galaxy/galaxy.h"
-#include "graphics/fleet_formation.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -14,7 +16,6 @@ const char* const kBuiltInNames[] = {"std_vee_3", "std_ech_3", "std_pyr_3", "def
 datacheck::CheckResult CheckFleetFormations(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   FileRegistry& files = context.galaxy->FleetFormationFiles();
-  SetFleetFormationRegistry(files);
   for (const char* name : kBuiltInNames) {
     DWORD type = 0;
     if (files.FindFileAnyType(name, type) == nullptr)
@@ -24,11 +25,10 @@ datacheck::CheckResult CheckFleetFormations(const datacheck::CheckContext& conte
   const FileRegistry::Range range = files.GetRange(kFileTypeAny);
   for (auto it = range.first; it != range.second; ++it) {
     ++count;
-    CFleetFormation formation;
-    if (!formation.Load(it->second.second))
+    std::vector<FleetFormationSlotRecord> slots;
+    if (!ReadFleetFormationFile(it->second.second, slots))
       result.errors.push_back(it->second.second + ": not a formation file (header, slot count 1 to 256, slots)");
   }
-  g_FleetFormationRegistry = FileRegistry();
   result.counts.push_back({"fleet formation files", count});
   return result;
 }
