@@ -74,6 +74,8 @@ const char* const kNeededNames[] = {
     "gfx\\models\\Starburst_Resource_Morale.png", "gfx\\models\\Resource_Technology.X",
     "gfx\\models\\Resource_Technology.png", "gfx\\models\\Starburst_Resource_Technology.png",
     "gfx\\fx\\resource.fx", "gfx\\fx\\asteroid.fx",
+    // The construction beam's ring.
+    "gfx\\details\\ring3.png",
     // The program's window icon and its two system pointers.
     "gfx\\Shell\\AppIcon.png",     "gfx\\Shell\\Pointer.png",     "gfx\\Shell\\Target.png",
 };

@@ -16,21 +16,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from gfxlib import png, shapes  # noqa: E402
 
 
-def image(size, pixel):
-    out = bytearray()
-    for y in range(size):
-        for x in range(size):
-            out += bytes(pixel(x, y))
-    return out
-
-
 def soft_dot(size):
     radius = size * 128  # half the side, in 1/256 pixel
 
     def pixel(x, y):
         v = shapes.falloff(shapes.distance(x, y, size, size), radius, 2)
         return (v, v, v, v)
-    return image(size, pixel)
+    return png.square(size, pixel)
 
 
 def light(size):
@@ -42,7 +34,7 @@ def light(size):
         halo = shapes.falloff(d, radius, 3)
         v = min(255, core + halo)
         return (v, v, min(255, v + 16) if v else 0, v)
-    return image(size, pixel)
+    return png.square(size, pixel)
 
 
 def puff(size, seed, colour):
@@ -55,7 +47,7 @@ def puff(size, seed, colour):
         v = min(255, v * 3 // 2)
         r, g, b = colour(v)
         return (shapes.scale(r, v), shapes.scale(g, v), shapes.scale(b, v), v)
-    return image(size, pixel)
+    return png.square(size, pixel)
 
 
 FIRE = [(0, (96, 16, 0)), (96, (224, 72, 8)), (176, (255, 176, 40)), (255, (255, 244, 200))]

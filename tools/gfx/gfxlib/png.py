@@ -30,3 +30,13 @@ def encode(width, height, rgba):
 
 def write(path, width, height, rgba):
     output.write_bytes(path, encode(width, height, rgba))
+
+
+def square(size, pixel):
+    """The RGBA bytes of a size × size image whose pixel (x, y) is the
+    (r, g, b, a) that pixel(x, y) gives, rows top first."""
+    out = bytearray()
+    for y in range(size):
+        for x in range(size):
+            out += bytes(pixel(x, y))
+    return out

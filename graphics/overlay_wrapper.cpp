@@ -1,0 +1,428 @@
+// The map-object overlay wrapper: wrapping, the two looks, the shared
+// drawing objects and the zoom fade.
+#include "graphics/overlay_wrapper.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "flow/process_manager.h"
+#include "render9/d3dx9core.h"
+#include "render9/d3dx9mesh.h"
+#include "scene3d/billboard.h"
+#include "scene3d/camera.h"
+#include "scene3d/render_state_manager.h"
+#include "scene3d/resource_manager.h"
+#include "scene3d/scene.h"
+#include "ui/flow/interface_processes.h"
+#include "ui/framework/app_hooks.h"
+#include "ui/framework/font_manager.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr DWORD kFadeMs = 250;
+constexpr const char* kFontName = "OverlayFont";
+
+struct Shared {
+  float zoom = 0.0f;
+  float threshold = 0.72f;
+  ID3DXSprite* sprite = nullptr;
+  ID3DXLine* line = nullptr;
+  int users = 0;
+  std::string fontName;
+  std::vector<D3DXVECTOR3> spherePoints;
+};
+
+Shared& Overlay() {
+  static Shared shared;
+  return shared;
+}
+
+D3DCOLOR ToArgb(const D3DXCOLOR& c) {
+  auto byte = [](float v) { return static_cast<unsigned>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+  return D3DCOLOR_ARGB(byte(c.a), byte(c.r), byte(c.g), byte(c.b));
+}
+
+D3DXCOLOR Scaled(const D3DXCOLOR& c, float f) { return D3DXCOLOR(c.r * f, c.g * f, c.b * f, c.a * f); }
+
+void AttachFade(int toward1) {
+  if (g_pProcessManager != nullptr)
+    g_pProcessManager->Attach(SmartPtr<CProcess>(new COverlayFadeProcess(kFadeMs, toward1)));
+}
+
+}  // namespace
+
+COverlayWrapper::COverlayWrapper() { SetTransparent(true); }
+
+COverlayWrapper::~COverlayWrapper() {
+  if (m_billboardColour != nullptr) m_billboardColour->Release();
+  if (m_wrappedColour != nullptr) m_wrappedColour->Release();
+  if (m_iconTexture != nullptr) m_iconTexture->Release();
+  for (int i = 0; i < kImages; ++i) {
+    ClearImage(m_outline[i], i);
+    ClearImage(m_icon[i], i);
+  }
+  for (ISceneNode* node : m_attached) node->Release();
+  if (m_holdsShared) {
+    Shared& shared = Overlay();
+    if (--shared.users == 0) {
+      if (shared.sprite != nullptr) shared.sprite->Release();
+      if (shared.line != nullptr) shared.line->Release();
+      shared.sprite = nullptr;
+      shared.line = nullptr;
+    }
+  }
+}
+
+bool COverlayWrapper::QueryInterface(REFIID iid, void** out) {
+  if (out == nullptr) return false;
+  if (IsEqualInterfaceId(iid, IID_IOverlayWrapper)) {
+    *out = static_cast<IOverlayWrapper*>(this);
+    AddRef();
+    return true;
+  }
+  // The wrapper answers for its object's interfaces.
+  if (m_wrapped != nullptr && m_wrapped->QueryInterface(iid, out)) return true;
+  return CSceneNode::QueryInterface(iid, out);
+}
+
+IDirect3DTexture9* COverlayWrapper::LoadTexture(const std::string& folder, const std::string& name,
+                                                float* size) const {
+  IDirect3DDevice9* device = m_scene != nullptr ? m_scene->GetDevice() : nullptr;
+  IResManager* resources = m_scene != nullptr ? m_scene->GetResourceManager() : nullptr;
+  if (device == nullptr || resources == nullptr || name.empty()) return nullptr;
+  IDirect3DTexture9* texture = resources->GetTexture(device, folder.c_str(), name.c_str(), ".dds", true);
+  D3DSURFACE_DESC desc{};
+  if (texture != nullptr && size != nullptr && SUCCEEDED(texture->GetLevelDesc(0, &desc)))
+    *size = static_cast<float>(std::max(desc.Width, desc.Height));
+  return texture;
+}
+
+void COverlayWrapper::ClearImage(Image& image, int index) {
+  if (image.texture != nullptr) image.texture->Release();
+  image.texture = nullptr;
+  image.name.clear();
+  image.position = index;
+}
+
+HRESULT COverlayWrapper::Init(IScene* scene) {
+  m_scene = scene;
+  CBoundBox box;
+  box.Set(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(m_iconSize, 0, m_iconSize));
+  SetBounds(&box);
+  Shared& shared = Overlay();
+  IDirect3DDevice9* device = scene != nullptr ? scene->GetDevice() : nullptr;
+  if (!m_holdsShared) {
+    m_holdsShared = true;
+    ++shared.users;
+  }
+  if (device != nullptr) {
+    if (shared.line == nullptr) D3DXCreateLine(device, &shared.line);
+    if (shared.sprite == nullptr) D3DXCreateSprite(device, &shared.sprite);
+    if (shared.fontName.empty()) {
+      if (FontManager* fonts = GetAppHooks()->GetFontManager())
+        if (SUCCEEDED(fonts->CreateFont(kFontName, "BankGothic Md BT", 10, false, false, device)))
+          shared.fontName = kFontName;
+    }
+    if (shared.spherePoints.empty()) {
+      ID3DXMesh* sphere = nullptr;
+      void* data = nullptr;
+      if (SUCCEEDED(D3DXCreateSphere(device, 1.0f, 12, 12, &sphere, nullptr)) &&
+          SUCCEEDED(sphere->LockVertexBuffer(0, &data))) {
+        const DWORD stride = sphere->GetNumBytesPerVertex();
+        for (DWORD i = 0; i < sphere->GetNumVertices(); ++i)
+          shared.spherePoints.push_back(
+              *reinterpret_cast<const D3DXVECTOR3*>(static_cast<const BYTE*>(data) + i * stride));
+        sphere->UnlockVertexBuffer();
+      }
+      if (sphere != nullptr) sphere->Release();
+    }
+  }
+  if (m_iconTexture != nullptr) m_iconTexture->Release();
+  m_iconTexture = LoadTexture(m_textureFolder, m_iconName, nullptr);
+  return S_OK;
+}
+
+HRESULT COverlayWrapper::SetIcon(const char* name, float size, float r, float g, float b, float a) {
+  m_iconName = name != nullptr ? name : "";
+  m_iconSize = size;
+  m_colour = D3DXCOLOR(r, g, b, a);
+  m_iconFolder = m_textureFolder;
+  if (m_scene == nullptr) return S_OK;
+  if (m_iconTexture != nullptr) m_iconTexture->Release();
+  float largest = 0.0f;
+  m_iconTexture = LoadTexture(m_textureFolder, m_iconName, &largest);
+  // Without a texture there is nothing to scale: 1 instead of a division
+  // by its size.
+  m_iconScale = m_iconTexture != nullptr && largest > 0.0f ? size / largest : 1.0f;
+  return S_OK;
+}
+
+void COverlayWrapper::RemoveWrapped() {
+  while (GetChildCount() > 0) RemoveChild(GetChild(0));
+  if (m_billboardColour != nullptr) m_billboardColour->Release();
+  if (m_wrappedColour != nullptr) m_wrappedColour->Release();
+  m_billboardColour = nullptr;
+  m_wrappedColour = nullptr;
+  m_billboard = nullptr;
+  m_wrapped = nullptr;
+}
+
+HRESULT COverlayWrapper::Wrap(ISceneNode* node) {
+  if (node == nullptr) return E_POINTER;
+  node->AddRef();  // kept while it moves from its parent to the wrapper
+  RemoveWrapped();
+  if (ISceneNode* billboard =
+          CreateBillboardQuad(m_scene, D3DXVECTOR3(0, 0, 0), m_colour, m_iconSize, m_iconSize,
+                              m_textureFolder.c_str(), m_iconName.c_str(), 0.0f)) {
+    AddChild(billboard);
+    billboard->Release();
+    m_billboard = billboard;
+    billboard->QueryInterface(IID_IColoredNode, reinterpret_cast<void**>(&m_billboardColour));
+  }
+  m_wrapped = node;
+  if (node->QueryInterface(IID_IColoredNode, reinterpret_cast<void**>(&m_wrappedColour)) &&
+      m_wrappedColour != nullptr) {
+    m_wrappedColour->GetColor(0, &m_savedColour);
+    m_colour = m_savedColour;
+  } else {
+    m_wrappedColour = nullptr;
+  }
+  if (ISceneNode* parent = node->GetParent()) {
+    parent->RemoveChild(node);
+    parent->AddChild(this);
+  }
+  AddChild(node);
+  node->Release();
+  const std::string name = node->GetName() != nullptr ? node->GetName() : "";
+  SetName(name.c_str());
+  node->SetName(("_" + name).c_str());
+  D3DXMATRIX local;
+  node->GetLocalMatrix(&local);
+  SetLocalMatrix(&local);
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  node->SetLocalMatrix(&identity);
+  return S_OK;
+}
+
+HRESULT COverlayWrapper::AddAttachedNode(ISceneNode* node) {
+  if (node == nullptr) return E_POINTER;
+  node->AddRef();
+  m_attached.push_back(node);
+  return AddChild(node);
+}
+
+HRESULT COverlayWrapper::SetLabel(const char* text) {
+  if (text == nullptr) {
+    m_label.clear();
+    return E_INVALIDARG;
+  }
+  m_label = text;
+  return S_OK;
+}
+
+HRESULT COverlayWrapper::SetBracketImage(int index, const char* outlineImage, const char* iconImage) {
+  if (index < 0 || index >= kImages) return E_INVALIDARG;
+  ClearImage(m_outline[index], index);
+  if (m_scene == nullptr) return S_OK;
+  if (outlineImage != nullptr) {
+    Image& image = m_outline[index];
+    image.name = outlineImage;
+    image.folder = m_textureFolder;
+    image.texture = LoadTexture(image.folder, image.name, &image.size);
+  }
+  ClearImage(m_icon[index], index);
+  if (iconImage != nullptr) {
+    Image& image = m_icon[index];
+    image.name = iconImage;
+    image.folder = m_textureFolder;
+    image.texture = LoadTexture(image.folder, image.name, &image.size);
+  }
+  return S_OK;
+}
+
+void COverlayWrapper::SaveWrappedColor() {
+  if (m_wrappedColour != nullptr) m_wrappedColour->GetColor(0, &m_savedColour);
+}
+
+HRESULT COverlayWrapper::Update(float elapsedSeconds) {
+  if (m_wrapped != nullptr) m_wrapped->Update(elapsedSeconds);
+  return S_OK;
+}
+
+HRESULT COverlayWrapper::PreRender(IScene* scene) {
+  const float f = g_fOverlayFade;
+  if (m_wrappedColour != nullptr) {
+    const D3DXCOLOR shown = Scaled(m_savedColour, 1.0f - f);
+    m_wrappedColour->SetColor(0, &shown);
+  }
+  if (m_billboard != nullptr) m_billboard->SetHidden(true);
+  if (m_billboardColour != nullptr) {
+    const D3DXCOLOR icon = Scaled(m_colour, f);
+    m_billboardColour->SetColor(0, &icon);
+  }
+  if (m_iconTexture != nullptr || m_keepHidden) {
+    const bool hide = f > kHideAbove;
+    if (m_wrapped != nullptr) m_wrapped->SetHidden(hide);
+    for (ISceneNode* node : m_attached) node->SetHidden(hide);
+  }
+  IRenderStateManager* states = scene != nullptr ? scene->GetRenderStateManager() : nullptr;
+  return states != nullptr ? states->PushMatrix(&m_local) : S_OK;
+}
+
+HRESULT COverlayWrapper::PostRender(IScene* scene) {
+  IRenderStateManager* states = scene != nullptr ? scene->GetRenderStateManager() : nullptr;
+  return states != nullptr ? states->PopMatrix() : S_OK;
+}
+
+HRESULT COverlayWrapper::Render(IScene* scene) {
+  Shared& shared = Overlay();
+  IRenderStateManager* states = scene != nullptr ? scene->GetRenderStateManager() : nullptr;
+  ICamera* camera = scene != nullptr ? scene->GetCamera() : nullptr;
+  if (shared.sprite == nullptr || states == nullptr || camera == nullptr) return S_OK;
+  const D3DXMATRIX world = *states->GetWorld();
+  const float f = g_fOverlayFade;
+  shared.sprite->Begin(D3DXSPRITE_ALPHABLEND);
+  if (f > kIconLook) {
+    D3DXVECTOR3 origin(0, 0, 0);
+    D3DXVECTOR3 at;
+    D3DXVec3TransformCoord(&at, &origin, &world);
+    D3DXVECTOR2 s;
+    camera->WorldToScreen(&s, &at);
+    const float h = m_iconSize / 2.0f;
+    if (m_iconTexture != nullptr) {
+      D3DXMATRIX scale;
+      D3DXMatrixScaling(&scale, m_iconScale, m_iconScale, 1.0f);
+      scale._41 = s.x - h;
+      scale._42 = s.y - h;
+      shared.sprite->SetTransform(&scale);
+      shared.sprite->Draw(m_iconTexture, nullptr, nullptr, nullptr, ToArgb(Scaled(m_colour, f)));
+    }
+    for (int i = 0; i < kImages; ++i) {
+      const Image& image = m_icon[i];
+      if (image.texture == nullptr || i == 4) continue;
+      const float r = image.size / 2.0f;
+      const float offsets[kImages][2] = {{-h, -h}, {-h, -r}, {h, -h},     {h, -r}, {0, 0},
+                                         {0, -h - r}, {h, 0},   {0, h},   {-h, 0}};
+      D3DXMATRIX place;
+      D3DXMatrixTranslation(&place, s.x - r + offsets[i][0], s.y - r + offsets[i][1], 0.0f);
+      shared.sprite->SetTransform(&place);
+      shared.sprite->Draw(image.texture, nullptr, nullptr, nullptr, 0xFFFFFFFFu);
+    }
+  } else {
+    CBoundBox bounds;
+    if (m_wrapped != nullptr) m_wrapped->GetBounds(&bounds);
+    const float radius =
+        m_wrapped != nullptr ? std::max({bounds.Range(0), bounds.Range(1), bounds.Range(2)}) / 2.0f : 0.0f;
+    D3DXVECTOR2 lo(1e30f, 1e30f);
+    D3DXVECTOR2 hi(-1e30f, -1e30f);
+    for (const D3DXVECTOR3& point : shared.spherePoints) {
+      const D3DXVECTOR3 scaled = point * radius;
+      D3DXVECTOR3 at;
+      D3DXVec3TransformCoord(&at, &scaled, &world);
+      D3DXVECTOR2 screen;
+      camera->WorldToScreen(&screen, &at);
+      lo.x = std::min(lo.x, screen.x);
+      lo.y = std::min(lo.y, screen.y);
+      hi.x = std::max(hi.x, screen.x);
+      hi.y = std::max(hi.y, screen.y);
+    }
+    if (lo.x <= hi.x) {
+      const float hw = (hi.x - lo.x) / 2.0f;
+      const float hh = (hi.y - lo.y) / 2.0f;
+      const float cw = hw * std::sqrt(2.0f) - hw;
+      const float ch = hh * std::sqrt(2.0f) - hh;
+      const float z3 = shared.zoom * shared.zoom * shared.zoom;
+      const float k = 16.0f * z3;
+      const D3DXVECTOR2 anchors[kImages] = {{lo.x, lo.y},           {lo.x, hi.y},           {hi.x, lo.y},
+                                            {hi.x, hi.y},           {lo.x, hi.y},           {lo.x + hw, lo.y - ch},
+                                            {hi.x + cw, lo.y + hh}, {lo.x + hw, hi.y + ch}, {lo.x - cw, lo.y + hh}};
+      for (int i = 0; i < kImages; ++i) {
+        const Image& image = m_outline[i];
+        if (image.texture == nullptr) continue;
+        const float scale = image.size > 0.0f ? z3 / (image.size * 0.03125f) : z3;
+        D3DXMATRIX place;
+        D3DXMatrixScaling(&place, scale, scale, 1.0f);
+        place._41 = anchors[i].x - k;
+        place._42 = anchors[i].y - (i == 1 ? 2.0f * k : k);
+        shared.sprite->SetTransform(&place);
+        shared.sprite->Draw(image.texture, nullptr, nullptr, nullptr, 0xFFFFFFFFu);
+      }
+      if (!m_label.empty() && !shared.fontName.empty()) {
+        if (FontManager* fonts = GetAppHooks()->GetFontManager()) {
+          D3DXMATRIX identity;
+          D3DXMatrixIdentity(&identity);
+          shared.sprite->SetTransform(&identity);
+          const RECT band{static_cast<LONG>(lo.x), static_cast<LONG>(hi.y), static_cast<LONG>(hi.x),
+                          static_cast<LONG>(hi.y) + 20};
+          fonts->DrawText(shared.fontName, m_label, band, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOCLIP,
+                          ToArgb(m_colour), shared.sprite, 1, false, 0xFF000000u, 0);
+        }
+      }
+    }
+  }
+  shared.sprite->End();
+  return S_OK;
+}
+
+HRESULT COverlayWrapper::InvalidateDeviceObjects(IScene*) {
+  Shared& shared = Overlay();
+  if (shared.line != nullptr) shared.line->OnLostDevice();
+  if (shared.sprite != nullptr) shared.sprite->OnLostDevice();
+  if (m_iconTexture != nullptr) m_iconTexture->Release();
+  m_iconTexture = nullptr;
+  for (int i = 0; i < kImages; ++i) {
+    if (m_outline[i].texture != nullptr) m_outline[i].texture->Release();
+    if (m_icon[i].texture != nullptr) m_icon[i].texture->Release();
+    m_outline[i].texture = nullptr;
+    m_icon[i].texture = nullptr;
+  }
+  return S_OK;
+}
+
+HRESULT COverlayWrapper::RestoreDeviceObjects(IScene* scene) {
+  Shared& shared = Overlay();
+  if (shared.line != nullptr) shared.line->OnResetDevice();
+  if (shared.sprite != nullptr) shared.sprite->OnResetDevice();
+  if (scene != nullptr) m_scene = scene;
+  const std::string iconFolder = m_iconFolder;
+  SetTextureFolder(iconFolder.c_str());
+  SetIcon(m_iconName.c_str(), m_iconSize, m_colour.r, m_colour.g, m_colour.b, m_colour.a);
+  for (int i = 0; i < kImages; ++i) {
+    const std::string outlineName = m_outline[i].name;
+    const std::string iconName = m_icon[i].name;
+    SetTextureFolder(m_outline[i].folder.c_str());
+    SetBracketImage(m_outline[i].position < kImages ? m_outline[i].position : i,
+                    outlineName.empty() ? nullptr : outlineName.c_str(), iconName.empty() ? nullptr : iconName.c_str());
+  }
+  SetTextureFolder(iconFolder.c_str());
+  return S_OK;
+}
+
+LONG COverlayWrapper::GetPolyCount() {
+  LONG count = 0;
+  if (g_fOverlayFade <= kIconLook) {
+    for (const Image& image : m_outline) count += image.texture != nullptr ? 2 : 0;
+  } else {
+    count += m_iconTexture != nullptr ? 4 : 0;
+    for (const Image& image : m_icon) count += image.texture != nullptr ? 2 : 0;
+  }
+  return count;
+}
+
+void COverlayWrapper::SetOverlayZoom(float zoom) {
+  Shared& shared = Overlay();
+  const float previous = shared.zoom;
+  shared.zoom = zoom;
+  if (previous < shared.threshold && !(zoom < shared.threshold))
+    AttachFade(0);  // towards the outline look
+  else if (!(previous < shared.threshold) && zoom < shared.threshold)
+    AttachFade(1);  // towards the icon look
+}
+
+void COverlayWrapper::SetOverlayZoomOption(int value) {
+  Overlay().threshold = static_cast<float>(100 - value) * 0.01f;
+}
+
+float COverlayWrapper::OverlayZoomThreshold() { return Overlay().threshold; }
