@@ -51,6 +51,9 @@ bool classGalaxy::NewGame(GameSetupRecord& setup) {
 
   DebugMessage("Creating Galaxy");
   if (!CreateGalaxy(&setup)) return false;
+  // Once the galaxy is whole: a surface made while the empires were still
+  // being placed would read a planet about to change.
+  StartPlanetSurfaceThread(this);
   StartAIThreads();
   SetTurnPhase(0);
   return true;
@@ -120,7 +123,6 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
   }
   CopyToField(m_szCustomMapName, sizeof m_szCustomMapName, customMap ? setup->CustomMap.c_str() : "");
   g_pSectorMapper->RebuildBlocked(NO_SECTOR_KEY, 0);
-  StartPlanetSurfaceThread();
 
   // The wait for the player's choice of race and opponents. On the creation
   // thread it also ends when the owner cancels: a player who leaves the
