@@ -46,6 +46,8 @@ const char* const kNeededNames[] = {
     "gfx\\Space\\white_Star2.png", "gfx\\Space\\white_star2.png",
     // The program's window icon and its two system pointers.
     "gfx\\Shell\\AppIcon.png",     "gfx\\Shell\\Pointer.png",     "gfx\\Shell\\Target.png",
+    // The loading dialog's picture of new games, loads and saves.
+    "gfx\\UM_TitleBack.png",
 };
 
 struct GfxFile {
