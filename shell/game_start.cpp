@@ -52,7 +52,7 @@ StartState& S() {
 }
 
 std::string Localized(const char* section, const char* key, const char* fallback) {
-  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(section, key) : nullptr;
+  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(section, key, 1, 1) : nullptr;
   return text != nullptr && *text != '\0' ? text : fallback;
 }
 
@@ -228,7 +228,8 @@ void FinishGameStart() {
 }
 
 void ResetGameStartState() {
-  if (S().creation) S().creation->Cancel();
+  // A running creation is cancelled (its galaxy still exists: the shell
+  // stops it before the game objects go); a finished one is only joined.
   S().creation.reset();
   S().firstReset = true;
   S().gameStartPending = false;

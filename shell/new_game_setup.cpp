@@ -7,6 +7,7 @@
 #include "data/race_config.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/save_slots.h"
+#include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
@@ -18,6 +19,15 @@ constexpr int kCustomRaceSlot = GameSetupRecord::NUM_RACES - 1;
 constexpr int kMaxDefaultOpponents = 5;
 constexpr LONG kMaxRandomGalaxySize = GameSetupRecord::FIRST_CUSTOM_MAP_SIZE - 1;
 constexpr LONG kMaxIntelligence = 11;
+
+// The set-up names a slot's race by the race definitions' key, which the
+// empire creation looks up ("Name"; the display name when a record has none).
+std::string RaceKey(const RaceConfig& config) {
+  const char* name = config.GetString("Name", "");
+  if (name != nullptr && *name != '\0') return name;
+  const char* display = config.GetString("DisplayName", "");
+  return display != nullptr ? display : "";
+}
 
 int Int(const char* section, const char* key, int fallback) { return GetPreferenceInt(section, key, fallback); }
 
@@ -44,7 +54,7 @@ bool LoadUserRacesFile(const std::string& name, const char* extension) {
     return false;
   }
   const std::string path = plat::UserDataFolder() + "/" + name + extension;
-  return LoadRacesFile(path.c_str(), -1);
+  return plat::FileExists(path) && LoadRacesFile(path.c_str(), -1);
 }
 
 void ReadOpponentsFromPrefs(GameSetupRecord& setup, int wanted) {
@@ -89,7 +99,7 @@ void ChooseDefaultOpponents(GameSetupRecord& setup) {
     const char* display = config->GetString("DisplayName", "");
     if (display == nullptr || *display == '\0') continue;
     setup.RaceEnabled[slot] = 1;
-    setup.RaceName[slot] = display;
+    setup.RaceName[slot] = RaceKey(*config);
     setup.RaceIntelligence[slot] = 3;
     setup.RaceRelations[slot] = 0;
     ++accepted;
@@ -125,14 +135,16 @@ void ReadRememberedGameSetup(GameSetupRecord& setup) {
   std::string player = setup.PlayerRace == kCustomRaceSlot ? Text("CustomRace", "LastRace")
                                                            : Text("RaceSetup", "PlayerEmpire");
   if (player.empty()) {
-    if (const RaceConfig* config = GetGameRaceConfig(setup.PlayerRace)) {
-      const char* display = config->GetString("DisplayName", "");
-      if (display != nullptr) player = display;
-    }
+    if (const RaceConfig* config = GetGameRaceConfig(setup.PlayerRace)) player = RaceKey(*config);
   }
   setup.RaceName[setup.PlayerRace] = player;
+  setup.RaceEnabled[setup.PlayerRace] = 1;
   LoadUserRacesFile(player, "");
 
+  // Only the opponents chosen below take part: a slot the set-up enabled
+  // earlier and no entry fills would name no race.
+  for (int slot = 0; slot < GameSetupRecord::NUM_RACES; ++slot)
+    if (slot != setup.PlayerRace) setup.RaceEnabled[slot] = 0;
   const int opponents = Int("OpponentSetup", "NumOpponents", 0);
   if (opponents > 0)
     ReadOpponentsFromPrefs(setup, opponents);

@@ -26,6 +26,7 @@ void HeadlessShellScreens::UIPlayMovie(const char* path, long kind) {
 }
 
 void HeadlessShellScreens::UIShowCampaignScreen() { Record("UIShowCampaignScreen"); }
+void HeadlessShellScreens::CreatePopupManager() { Record("CreatePopupManager"); }
 
 void HeadlessShellScreens::ShowLoadingDialog() {
   Record("ShowLoadingDialog");

@@ -19,6 +19,8 @@ class IShellScreens {
   // kind: the popup kind the movie is queued with (0 for the full screen).
   virtual void UIPlayMovie(const char* path, long kind) = 0;
   virtual void UIShowCampaignScreen() = 0;
+  // The popup manager of the run (made once by the initial windows).
+  virtual void CreatePopupManager() = 0;
 
   // The loading dialog.
   virtual void ShowLoadingDialog() = 0;
@@ -55,6 +57,7 @@ class HeadlessShellScreens : public IShellScreens {
   void UIShowTitleScreen() override;
   void UIPlayMovie(const char* path, long kind) override;
   void UIShowCampaignScreen() override;
+  void CreatePopupManager() override;
   void ShowLoadingDialog() override;
   void HideLoadingDialog() override;
   bool IsLoadingDialogShown() override { return m_bShown; }
