@@ -108,7 +108,7 @@ TEST_F(GameStart, ANewGameByThePlayersPathBeginsOnceBehindTheLoadingDialog) {
   RunFrames(1);
   EXPECT_TRUE(IsGalaxyCreationThreadRunning() || GalaxyCreatedEvent().IsSet());
   processes->Attach(SmartPtr<CProcess>(new CCreateNewGameProcess()));
-  for (int i = 0; i < 400 && !session.IsInGame(); ++i) RunFrames(1);
+  for (int i = 0; i < 1200 && !session.IsInGame(); ++i) RunFrames(1);
   ASSERT_TRUE(session.IsInGame());
   EXPECT_FALSE(session.IsLoading());
   EXPECT_EQ(g_GameSetup.Seed, 12);

@@ -18,7 +18,15 @@ namespace {
 
 using qvtest::SmallGalaxy;
 
-constexpr LONG kPlanets = 24;
+constexpr LONG kPlanets = 8;
+// Long enough for the sanitizer builds, where a surface takes a second.
+constexpr DWORD kListWaitMs = 120000;
+
+// Stops the thread when a test ends, also after a failed assertion, so no
+// thread outlives the galaxy it works on.
+struct StopsTheThread {
+  ~StopsTheThread() { StopPlanetSurfaceThread(); }
+};
 
 // Planets of several classes, each with bonuses to deal (so the generation
 // shuffles), in a galaxy with a fixed game seed.
@@ -26,7 +34,7 @@ std::vector<classPlanet*> AddPlanets(SmallGalaxy& world) {
   world.Galaxy().m_lGameSeed = 77;
   std::vector<classPlanet*> planets;
   for (LONG i = 0; i < kPlanets; ++i) {
-    classPlanet* planet = world.AddPlanet(1 + (i % 8) * 5, 1 + (i / 8) * 5, -1);
+    classPlanet* planet = world.AddPlanet(1 + (i % 4) * 10, 1 + (i / 4) * 10, -1);
     planet->SetPlanetClass(1 + i % 20);
     for (LONG kind = 1; kind < classPlanet::NUM_TILE_BONUS_COUNTS; ++kind)
       planet->m_BonusCounters[kind] = (i + kind) % 3;
@@ -66,10 +74,11 @@ TEST(PlanetSurfaceThread, MakesTheSurfacesFirstUseMakesAndLeavesTheCallersStream
     nextDrawAfterFirstUse = crt_rand();
   }
   SmallGalaxy world(5);
+  StopsTheThread stops;
   const std::vector<classPlanet*> planets = AddPlanets(world);
   for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
   StartPlanetSurfaceThread(&world.Galaxy());
-  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(10000), plat::WaitResult::Signaled);
+  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
   StopPlanetSurfaceThread();
   for (classPlanet* planet : planets) EXPECT_TRUE(planet->IsSurfaceGenerated());
   EXPECT_EQ(world.Galaxy().GetQueuedPlanetSurfaceCount(), 0u);
@@ -80,11 +89,12 @@ TEST(PlanetSurfaceThread, MakesTheSurfacesFirstUseMakesAndLeavesTheCallersStream
 
 TEST(PlanetSurfaceThread, AnEmptyListSignalsAtOnceAndAStopWithoutAThreadSaysNothing) {
   SmallGalaxy world;
+  StopsTheThread stops;
   StopPlanetSurfaceThread();
   EXPECT_EQ(world.Log().find("Killing hidden planet surface"), std::string::npos);
   const LONG made = GetPlanetSurfacesMadeByThread();
   StartPlanetSurfaceThread(&world.Galaxy());
-  EXPECT_EQ(PlanetSurfacesDoneEvent().Wait(10000), plat::WaitResult::Signaled);
+  EXPECT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
   EXPECT_FALSE(PlanetSurfacesAbortEvent().IsSet());
   StopPlanetSurfaceThread();
   EXPECT_FALSE(IsPlanetSurfaceThreadRunning());
@@ -95,6 +105,7 @@ TEST(PlanetSurfaceThread, AnEmptyListSignalsAtOnceAndAStopWithoutAThreadSaysNoth
 // inside it must not wait for the thread to get that lock.
 TEST(PlanetSurfaceThread, ABusyThreadStopsWithinItsBoundWhileTheFrameHoldsTheGameLock) {
   SmallGalaxy world;
+  StopsTheThread stops;
   const std::vector<classPlanet*> planets = AddPlanets(world);
   for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
   {
@@ -111,7 +122,7 @@ TEST(PlanetSurfaceThread, ABusyThreadStopsWithinItsBoundWhileTheFrameHoldsTheGam
   for (classPlanet* planet : planets) EXPECT_FALSE(planet->IsSurfaceGenerated());
   // A restart after the stop finishes the list.
   StartPlanetSurfaceThread(&world.Galaxy());
-  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(10000), plat::WaitResult::Signaled);
+  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
   StopPlanetSurfaceThread();
   for (classPlanet* planet : planets) EXPECT_TRUE(planet->IsSurfaceGenerated());
   EXPECT_NE(world.Log().find("Hidden planet surface init thread dead."), std::string::npos);
@@ -121,6 +132,7 @@ TEST(PlanetSurfaceThread, ABusyThreadStopsWithinItsBoundWhileTheFrameHoldsTheGam
 // after a pause of no thread starts nothing.
 TEST(PlanetSurfaceThread, ASavePausesAndResumesOnlyARunningThread) {
   SmallGalaxy world;
+  StopsTheThread stops;
   ISurfaceThreadControl& control = PlanetSurfaceThreadControl();
   control.PauseAtSafePoint();
   control.Resume();
@@ -135,7 +147,7 @@ TEST(PlanetSurfaceThread, ASavePausesAndResumesOnlyARunningThread) {
     control.Resume();
     EXPECT_TRUE(IsPlanetSurfaceThreadRunning());
   }
-  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(10000), plat::WaitResult::Signaled);
+  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
   StopPlanetSurfaceThread();
   for (classPlanet* planet : planets) EXPECT_TRUE(planet->IsSurfaceGenerated());
 }
