@@ -222,7 +222,8 @@ void StopSurfaceThreadLocked(SurfaceThreadOwner& owner) {
   owner.thread->Join(INFINITE);
   owner.thread.reset();
   owner.stop.store(false, std::memory_order_release);
-  if (owner.galaxy != nullptr) owner.galaxy->SetSurfaceThreadRunning(false);
+  // The thread cleared the galaxy's flag itself; the galaxy may be gone by
+  // now when the thread ended on its own.
   owner.galaxy = nullptr;
   DebugMessage("Hidden planet surface init thread dead.");
 }
@@ -280,6 +281,12 @@ void StopPlanetSurfaceThread() {
   SurfaceThreadOwner& owner = Surfaces();
   std::lock_guard<std::mutex> guard(owner.lock);
   StopSurfaceThreadLocked(owner);
+}
+
+void StopPlanetSurfaceThreadOf(const classGalaxy* galaxy) {
+  SurfaceThreadOwner& owner = Surfaces();
+  std::lock_guard<std::mutex> guard(owner.lock);
+  if (owner.galaxy == galaxy) StopSurfaceThreadLocked(owner);
 }
 
 bool IsPlanetSurfaceThreadRunning() {

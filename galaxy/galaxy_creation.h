@@ -75,9 +75,11 @@ bool RunNewGame(classGalaxy& galaxy, GameSetupRecord& setup);
 // The background planet-surface thread: it takes the planets waiting for a
 // surface (classGalaxy::PopQueuedPlanetSurface, last first) and makes each
 // one's surface under the game-state lock and the planet's own lock, at
-// below-normal priority, so that opening a planet later is quick. A surface
-// is a function of the game's seed and the planet, so one made here equals
-// one made on first use, and no game result depends on the thread.
+// below-normal priority, so that opening a planet later is quick. A
+// surface's terrain follows the game's seed and the planet; its bonus tiles
+// are still shuffled from the making thread's rule stream, so the thread
+// runs only in the programs (after a game begins and after a load), never in
+// the AI-only games whose results are compared.
 //
 // One owner: the functions below, from any thread (the main thread, the
 // creation thread), serialised by the owner's own lock. Start stops a
@@ -95,6 +97,9 @@ plat::Event& PlanetSurfacesAbortEvent();
 // For the galaxy given, or g_pGalaxy (nothing without one).
 void StartPlanetSurfaceThread(classGalaxy* galaxy = nullptr);
 void StopPlanetSurfaceThread();
+// Stops the thread only when it works on that galaxy (the galaxy's own
+// emptying calls it).
+void StopPlanetSurfaceThreadOf(const classGalaxy* galaxy);
 bool IsPlanetSurfaceThreadRunning();
 // Surfaces the thread has made since the run began (tests and the log).
 LONG GetPlanetSurfacesMadeByThread();

@@ -51,9 +51,6 @@ bool classGalaxy::NewGame(GameSetupRecord& setup) {
 
   DebugMessage("Creating Galaxy");
   if (!CreateGalaxy(&setup)) return false;
-  // Once the galaxy is whole: a surface made while the empires were still
-  // being placed would read a planet about to change.
-  StartPlanetSurfaceThread(this);
   StartAIThreads();
   SetTurnPhase(0);
   return true;

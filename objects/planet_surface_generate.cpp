@@ -19,6 +19,7 @@
 
 #include "core/debug_log.h"
 #include "core/random.h"
+#include "core/random_range.h"
 #include "objects/height_field.h"
 #include "objects/height_map_index.h"
 #include "objects/planet.h"
@@ -278,11 +279,7 @@ void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG
       kinds.insert(kinds.end(),
                    static_cast<size_t>(std::clamp<LONG>(m_pPlanet->m_BonusCounters[kind], 0, tileCount)),
                    kind);
-    // Shuffled from the surface's own stream, as the deal is: a surface is
-    // a function of its seed and its planet, never of the thread that makes
-    // it or of the game draws before it.
-    for (size_t i = 1; i < kinds.size(); ++i)
-      std::swap(kinds[i], kinds[random.UniformBelow(static_cast<DWORD>(i + 1))]);
+    RandomShuffle(kinds);
     while (!kinds.empty() && !usableTiles.empty()) {
       const LONG kind = kinds.back();
       kinds.pop_back();

@@ -302,6 +302,9 @@ void CCreateNewGameProcess::OnUpdate(LONG) {
     ScopedStopwatch watch("UIBeginGame");
     UIBeginGame();
   }
+  // The planets still without a surface get theirs in the background (a
+  // load starts the thread through the galaxy's control).
+  StartPlanetSurfaceThread(g_pGalaxy);
   Kill();
 }
 
