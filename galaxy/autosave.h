@@ -1,7 +1,10 @@
 // The autosave of the player's turn. classGalaxy::StartAutosave, run where
 // the turn finds the autosave due (after the wait for the AI round, before
 // the next one is started), clears the due flag and calls AutoSaveGame at
-// once. The shell's save-file manager saves automatically through the same
+// once, or, when the shell installed its handler, marks a save pending and
+// calls the handler, which saves on a later frame behind its dialog and then
+// clears the mark. The AI round is not re-armed while a save is pending
+// (CResetAIThreadsProcess), so the save never races the workers. The shell's save-file manager saves automatically through the same
 // functions, so there is one rotation.
 //
 // Main thread, while no worker plans.
@@ -29,3 +32,11 @@ int AutoSaveInCampaign(classGalaxy& galaxy, const std::string& campaign);
 // table).
 std::string AutoSaveName();
 std::string PreviousAutoSaveName();
+
+// The shell's autosave: null (the default, kept by the headless runner)
+// saves at once.
+using AutosaveHandler = void (*)();
+void SetAutosaveHandler(AutosaveHandler handler);
+// The pending-save gate (any thread reads it).
+void SetSavePending(bool pending);
+bool IsSavePending();

@@ -1,4 +1,5 @@
 // The autosave of the player's turn (galaxy/autosave.h).
+#include <atomic>
 #include <string>
 
 #include "core/debug_log.h"
@@ -22,12 +23,25 @@ std::string SaveNameOf(const char* entry) {
   return name.empty() ? entry : name;
 }
 
+AutosaveHandler g_AutosaveHandler = nullptr;
+std::atomic<bool> g_bSavePending{false};
+
 }  // namespace
+
+void SetAutosaveHandler(AutosaveHandler handler) { g_AutosaveHandler = handler; }
+void SetSavePending(bool pending) { g_bSavePending.store(pending, std::memory_order_release); }
+bool IsSavePending() { return g_bSavePending.load(std::memory_order_acquire); }
 
 void classGalaxy::StartAutosave() {
   // Cleared before the file is made, so the file never holds an autosave
   // still due.
   m_lAutosaveDue = 0;
+  if (g_AutosaveHandler != nullptr) {
+    // Saved by the shell on a later frame; the next AI round waits for it.
+    SetSavePending(true);
+    g_AutosaveHandler();
+    return;
+  }
   if (!AreAIWorkersDone())
     DebugError("DANGER WILL ROBINSON! The AutoSave is going before the AI is done moving!!!");
   AutoSaveGame(*this);

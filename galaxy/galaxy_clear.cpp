@@ -11,6 +11,7 @@
 #include "data/scenario.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_creation.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
@@ -47,11 +48,10 @@ void classGalaxy::SetCampaign(CCampaign* campaign) { m_pCampaign = CCoreRef<CCam
 
 void classGalaxy::KillGalaxyObjects() {
   DebugMessage("Killing threads.");
-  // The workers plan on the objects deleted below: they stop and are joined
-  // first. The planet-surface thread is its owner's to stop.
+  // The workers and the planet-surface thread work on the objects deleted
+  // below: they stop and are joined first.
   StopAIThreads();
-  if (m_bSurfaceThreadRunning)
-    DebugError("KillGalaxyObjects: the planet-surface thread still runs while the galaxy is emptied");
+  if (m_bSurfaceThreadRunning) StopPlanetSurfaceThreadOf(this);
 
   DebugMessage("Kiling civs.");
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {

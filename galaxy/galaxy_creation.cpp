@@ -1,16 +1,20 @@
 #include "galaxy/galaxy_creation.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/game_state_lock.h"
 #include "core/string_table.h"
 #include "data/tech.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/sector_mapper.h"
+#include "objects/planet.h"
 #include "platform/crt_rand.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -129,8 +133,174 @@ bool RunNewGame(classGalaxy& galaxy, GameSetupRecord& setup) {
   return creation.Join();
 }
 
-void StartPlanetSurfaceThread() {}
-void StopPlanetSurfaceThread() {}
+// ---- The planet-surface thread
+
+plat::Event& PlanetSurfacesDoneEvent() {
+  static const std::shared_ptr<plat::Event> event = plat::OpenNamedEvent(PLANET_SURFACES_DONE_EVENT, true, false);
+  return *event;
+}
+
+plat::Event& PlanetSurfacesAbortEvent() {
+  static const std::shared_ptr<plat::Event> event = plat::OpenNamedEvent(PLANET_SURFACES_ABORT_EVENT, true, false);
+  return *event;
+}
+
+namespace {
+
+// A stop waits this long in all for the planet in hand, logging each step,
+// before it joins without a limit (a surface takes milliseconds; a frame
+// holding the game-state lock is the longest wait).
+constexpr DWORD kSurfaceStopStepMs = 100;
+constexpr int kSurfaceStopSteps = 50;
+
+struct SurfaceThreadOwner {
+  std::mutex lock;  // the owner's operations, one at a time
+  std::unique_ptr<plat::ThreadHandle> thread;
+  classGalaxy* galaxy = nullptr;
+  std::atomic<bool> stop{false};
+  std::atomic<LONG> made{0};
+};
+
+SurfaceThreadOwner& Surfaces() {
+  static SurfaceThreadOwner owner;
+  return owner;
+}
+
+unsigned PlanetSurfaceThreadMain(void* argument) {
+  auto* galaxy = static_cast<classGalaxy*>(argument);
+  SurfaceThreadOwner& owner = Surfaces();
+  bool stopped = false;
+  for (;;) {
+    // Tested before a planet is taken, so a stopped thread leaves none out
+    // of the list.
+    if (owner.stop.load(std::memory_order_acquire) || plat::CurrentThreadCancelRequested()) {
+      stopped = true;
+      break;
+    }
+    classPlanet* planet = galaxy->PopQueuedPlanetSurface();
+    if (planet == nullptr) break;
+    // The generation reads the planet, which the game changes under the
+    // game-state lock; a stop's cancel request ends this wait.
+    GameStateGuard state;
+    if (!state.Locked()) {
+      galaxy->QueuePlanetSurface(planet);
+      stopped = true;
+      break;
+    }
+    if (planet->IsActive() && !planet->IsSurfaceGenerated()) {
+      planet->CreateSurface();
+      owner.made.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+  // Cleared here as well, so a thread that emptied its list lets the
+  // galaxy be emptied without its owner's stop.
+  galaxy->SetSurfaceThreadRunning(false);
+  if (stopped) {
+    DebugMessage("Aborting hidden planet surface initialization.");
+    PlanetSurfacesAbortEvent().Set();
+  } else {
+    PlanetSurfacesDoneEvent().Set();
+  }
+  return 0;
+}
+
+void StopSurfaceThreadLocked(SurfaceThreadOwner& owner) {
+  if (!owner.thread) return;
+  if (!owner.thread->HasEnded()) {
+    DebugMessage("Killing hidden planet surface init thread.  Waiting for it to die.");
+    owner.stop.store(true, std::memory_order_release);
+    owner.thread->RequestCancel();
+    for (int step = 0; step < kSurfaceStopSteps; ++step) {
+      if (PlanetSurfacesAbortEvent().Wait(kSurfaceStopStepMs) == plat::WaitResult::Signaled ||
+          PlanetSurfacesDoneEvent().IsSet() || owner.thread->HasEnded())
+        break;
+      DebugMessage("The planet-surface thread has not stopped after %d ms", (step + 1) * int{kSurfaceStopStepMs});
+    }
+  }
+  // The thread ends right after its event: the join is short, and after it
+  // nothing of the thread touches the galaxy.
+  owner.thread->Join(INFINITE);
+  owner.thread.reset();
+  owner.stop.store(false, std::memory_order_release);
+  // The thread cleared the galaxy's flag itself; the galaxy may be gone by
+  // now when the thread ended on its own.
+  owner.galaxy = nullptr;
+  DebugMessage("Hidden planet surface init thread dead.");
+}
+
+bool StartSurfaceThreadLocked(SurfaceThreadOwner& owner, classGalaxy* galaxy) {
+  StopSurfaceThreadLocked(owner);
+  if (galaxy == nullptr) return false;
+  PlanetSurfacesDoneEvent().Reset();
+  PlanetSurfacesAbortEvent().Reset();
+  owner.stop.store(false, std::memory_order_release);
+  owner.galaxy = galaxy;
+  galaxy->SetSurfaceThreadRunning(true);
+  owner.thread = plat::ThreadHandle::Start(&PlanetSurfaceThreadMain, galaxy);
+  if (!owner.thread) {
+    DebugError("Could not start the planet-surface thread");
+    galaxy->SetSurfaceThreadRunning(false);
+    owner.galaxy = nullptr;
+    return false;
+  }
+  owner.thread->SetPriority(-1);
+  return true;
+}
+
+// Saving and loading reach the thread through this (galaxy.h).
+class SurfaceThreadControl final : public ISurfaceThreadControl {
+ public:
+  void PauseAtSafePoint() override {
+    SurfaceThreadOwner& owner = Surfaces();
+    std::lock_guard<std::mutex> guard(owner.lock);
+    m_pPaused = owner.thread && !owner.thread->HasEnded() ? owner.galaxy : nullptr;
+    StopSurfaceThreadLocked(owner);
+  }
+  void Resume() override {
+    SurfaceThreadOwner& owner = Surfaces();
+    std::lock_guard<std::mutex> guard(owner.lock);
+    if (m_pPaused != nullptr) StartSurfaceThreadLocked(owner, m_pPaused);
+    m_pPaused = nullptr;
+  }
+  void Stop() override { StopPlanetSurfaceThread(); }
+  void Start() override { StartPlanetSurfaceThread(); }
+
+ private:
+  classGalaxy* m_pPaused = nullptr;
+};
+
+}  // namespace
+
+void StartPlanetSurfaceThread(classGalaxy* galaxy) {
+  SurfaceThreadOwner& owner = Surfaces();
+  std::lock_guard<std::mutex> guard(owner.lock);
+  StartSurfaceThreadLocked(owner, galaxy != nullptr ? galaxy : g_pGalaxy);
+}
+
+void StopPlanetSurfaceThread() {
+  SurfaceThreadOwner& owner = Surfaces();
+  std::lock_guard<std::mutex> guard(owner.lock);
+  StopSurfaceThreadLocked(owner);
+}
+
+void StopPlanetSurfaceThreadOf(const classGalaxy* galaxy) {
+  SurfaceThreadOwner& owner = Surfaces();
+  std::lock_guard<std::mutex> guard(owner.lock);
+  if (owner.galaxy == galaxy) StopSurfaceThreadLocked(owner);
+}
+
+bool IsPlanetSurfaceThreadRunning() {
+  SurfaceThreadOwner& owner = Surfaces();
+  std::lock_guard<std::mutex> guard(owner.lock);
+  return owner.thread && !owner.thread->HasEnded();
+}
+
+LONG GetPlanetSurfacesMadeByThread() { return Surfaces().made.load(std::memory_order_relaxed); }
+
+ISurfaceThreadControl& PlanetSurfaceThreadControl() {
+  static SurfaceThreadControl control;
+  return control;
+}
 
 // ---- The objects of the run
 
@@ -138,6 +308,8 @@ bool CreateGameObjects(LONG screenWidth, LONG screenHeight) {
   if (g_pGameGalaxyScope) return false;
   if (g_pStringTable != nullptr) g_CurrencyText = g_pStringTable->GetString("GalaxySetup", "bc");
   g_pGameGalaxyScope = std::make_unique<GalaxyScope>();
+  // Saving pauses the planet-surface thread and loading restarts it.
+  SetSurfaceThreadControl(&PlanetSurfaceThreadControl());
   // The ability names the race files use as keys (a new galaxy's
   // definitions hold them already; registering again changes nothing).
   RegisterDefaultAbilityTags();
@@ -158,6 +330,7 @@ bool CreateGameObjects(LONG screenWidth, LONG screenHeight) {
 void DestroyGameObjects() {
   // Nothing may still work on the galaxy while it goes.
   StopPlanetSurfaceThread();
+  if (GetSurfaceThreadControl() == &PlanetSurfaceThreadControl()) SetSurfaceThreadControl(nullptr);
   if (g_pGameGalaxyScope) g_pGameGalaxyScope->Galaxy().StopAIThreads();
   g_pGameGalaxyScope.reset();
   delete g_pSectorMapper;

@@ -72,11 +72,42 @@ class CGalaxyCreation {
 // and the headless runner. The result of NewGame.
 bool RunNewGame(classGalaxy& galaxy, GameSetupRecord& setup);
 
-// The background planet-surface thread belongs to the screens that show
-// the surfaces; until it exists these do nothing and surfaces are made when
-// they are first asked for.
-void StartPlanetSurfaceThread();
+// The background planet-surface thread: it takes the planets waiting for a
+// surface (classGalaxy::PopQueuedPlanetSurface, last first) and makes each
+// one's surface under the game-state lock and the planet's own lock, at
+// below-normal priority, so that opening a planet later is quick. A
+// surface's terrain follows the game's seed and the planet; its bonus tiles
+// are still shuffled from the making thread's rule stream, so the thread
+// runs only in the programs (after a game begins and after a load), never in
+// the AI-only games whose results are compared.
+//
+// One owner: the functions below, from any thread (the main thread, the
+// creation thread), serialised by the owner's own lock. Start stops a
+// running thread first. Stop asks the thread to stop between two planets
+// (an atomic flag and a cancel request, which also ends a wait for the
+// game-state lock), waits for one of its two events in bounded steps with a
+// log line, then joins it: when it returns the thread no longer touches the
+// galaxy. Without a thread Stop returns at once and logs nothing.
+constexpr const char* PLANET_SURFACES_DONE_EVENT = "QVHiddenPlanetSurfaceEvent";
+constexpr const char* PLANET_SURFACES_ABORT_EVENT = "QVHiddenPlanetSurfaceAbortEvent";
+// The two events, held for the run (manual reset): the list was emptied,
+// the thread stopped on request.
+plat::Event& PlanetSurfacesDoneEvent();
+plat::Event& PlanetSurfacesAbortEvent();
+// For the galaxy given, or g_pGalaxy (nothing without one).
+void StartPlanetSurfaceThread(classGalaxy* galaxy = nullptr);
 void StopPlanetSurfaceThread();
+// Stops the thread only when it works on that galaxy (the galaxy's own
+// emptying calls it).
+void StopPlanetSurfaceThreadOf(const classGalaxy* galaxy);
+bool IsPlanetSurfaceThreadRunning();
+// Surfaces the thread has made since the run began (tests and the log).
+LONG GetPlanetSurfacesMadeByThread();
+// The control saving and loading use (galaxy.h): a save pauses the thread
+// between two surfaces (a stop; Resume starts it again when it ran), a load
+// stops it and starts it after. CreateGameObjects installs it.
+class ISurfaceThreadControl;
+ISurfaceThreadControl& PlanetSurfaceThreadControl();
 
 // The screen point of each move direction (the screen centre moved 100
 // pixels along it), for the screen size the game objects were made with.

@@ -120,7 +120,6 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
   }
   CopyToField(m_szCustomMapName, sizeof m_szCustomMapName, customMap ? setup->CustomMap.c_str() : "");
   g_pSectorMapper->RebuildBlocked(NO_SECTOR_KEY, 0);
-  StartPlanetSurfaceThread();
 
   // The wait for the player's choice of race and opponents. On the creation
   // thread it also ends when the owner cancels: a player who leaves the

@@ -6,6 +6,7 @@
 #include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
+#include "galaxy/autosave.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "platform/safeguards.h"
@@ -75,6 +76,9 @@ void CResetAIThreadsProcess::OnUpdate(LONG) {
   // The round is re-armed only once the last one is over; a phase process
   // that ran before it has already waited for that.
   if (g_pGalaxy == nullptr || !g_pGalaxy->AreAIWorkersDone()) return;
+  // A save asked for at the turn's start is written before the workers
+  // plan again.
+  if (IsSavePending()) return;
   InitializeOnce();
   g_pGalaxy->RearmAIWorkers();
   Kill();

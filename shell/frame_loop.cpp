@@ -20,6 +20,7 @@
 #include "render9/d3dx9core.h"
 #include "render9/dxerr.h"
 #include "scene3d/resource_manager.h"
+#include "shell/game_start.h"
 #include "shell/main_window.h"
 #include "shell/mouse_cursor.h"
 #include "shell/preferences.h"
@@ -29,7 +30,9 @@
 #include "shell/save_file_manager.h"
 #include "shell/shell_folders.h"
 #include "shell/shell_links.h"
+#include "shell/shell_screens.h"
 #include "shell/shell_utilities.h"
+#include "shell/start_up_screens.h"
 #include "ui/framework/font_manager.h"
 #include "platform/safeguards.h"
 
@@ -123,6 +126,10 @@ void GameInitialize() {
   NameRootWindow();
   CreateToolTipWindow(g_ShellSettings.enableToolTips != 0);
   DebugMessage("Create setup screens.");
+  {
+    ScopedStopwatch screens("Create Screens: ");
+    StartIntro();
+  }
   L().gameInitialised = true;
 }
 
@@ -177,6 +184,7 @@ void RunFrame() {
   }
   ShellGameLink& game = GetShellGameLink();
   RootWindowLink& root = GetRootWindowLink();
+  ShellScreens().NextFrame();
   if (AreInitialWindowsCreated() && root.dispatchTicks) root.dispatchTicks(frame.seconds);
   AdvanceCursorObject(frame.seconds);
   {
@@ -309,6 +317,8 @@ void GameUninitialize() {
   g_pGameSession = nullptr;
   L().session.reset();
   if (GetRootWindowLink().deleteChildren) GetRootWindowLink().deleteChildren();
+  ResetStartUpScreens();
+  ResetGameStartState();
   L().frameTicks.reset();
   if (L().fonts) {
     for (std::string& family : L().privateFamilies)

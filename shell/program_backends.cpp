@@ -6,6 +6,7 @@
 #include "shell/main_window.h"
 #include "shell/program_options.h"
 #include "shell/render_device.h"
+#include "shell/start_up_screens.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -27,5 +28,14 @@ bool SetUpProgramBackends() {
 }
 
 void CountProgramFrame() {
-  if (g_ProgramOptions.frames > 0 && GetLastFrame().frames == g_ProgramOptions.frames) PostCloseMessage();
+  if (g_ProgramOptions.frames > 0 && GetLastFrame().frames == g_ProgramOptions.frames) {
+    PostCloseMessage();
+    return;
+  }
+  static bool s_menuReached = false;
+  if (g_ProgramOptions.exitAtMenu != 0 && !s_menuReached && IsAtMainMenu()) {
+    s_menuReached = true;
+    DebugMessage("The main menu is shown.");
+    PostCloseMessage();
+  }
 }

@@ -8,6 +8,7 @@ void AddProgramCommandLineOptions(KXLinkedList*& head, ProgramOptions& options) 
   AddCommandLineOption("HEADLESS", &options.headless, 1, 0, COMMAND_LINE_SET_BITS, nullptr, head);
   AddCommandLineOption("NULLDEVICE", &options.nullDevice, 1, 0, COMMAND_LINE_SET_BITS, nullptr, head);
   AddCommandLineOption("FRAMES", &options.frames, 0, 0, COMMAND_LINE_INTEGER, nullptr, head);
+  AddCommandLineOption("EXITATMENU", &options.exitAtMenu, 1, 0, COMMAND_LINE_SET_BITS, nullptr, head);
 }
 
 void ApplyProgramOptions(const char* commandLine) {

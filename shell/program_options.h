@@ -1,7 +1,8 @@
 // The programs' own options, beside the shell's: -HEADLESS (no video: the
 // window's headless backend, null sound output, message boxes logged and
 // given their default answer), -NULLDEVICE (the recording device instead of
-// the GL device) and -FRAMES N (close after N frames).
+// the GL device), -FRAMES N (close after N frames) and -EXITATMENU (close
+// once the main menu is shown).
 //
 // Main thread, at start-up.
 #pragma once
@@ -12,6 +13,7 @@ struct ProgramOptions {
   DWORD headless = 0;
   DWORD nullDevice = 0;
   INT frames = 0;  // 0: run until closed
+  DWORD exitAtMenu = 0;
 };
 extern ProgramOptions g_ProgramOptions;
 
@@ -24,5 +26,6 @@ void ApplyProgramOptions(const char* commandLine);
 // handling the options ask for. false when SDL video was asked for and
 // could not start.
 bool SetUpProgramBackends();
-// Called once per frame: posts the close message after the asked number.
+// Called once per frame: posts the close message after the asked number of
+// frames, or at the main menu with -EXITATMENU.
 void CountProgramFrame();

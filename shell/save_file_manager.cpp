@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/text.h"
+#include "shell/game_start.h"
 #include "shell/shell_folders.h"
 #include "platform/safeguards.h"
 
@@ -112,7 +113,10 @@ int SaveFileManager::LoadStoryEvents(const char* name) {
 
 int SaveFileManager::Load(const std::string& path) {
   if (g_pGalaxy == nullptr) return 0;
-  return g_pGalaxy->LoadGame(path.c_str()) != 0 ? 1 : 0;
+  ResetGameScreens();
+  if (g_pGalaxy->LoadGame(path.c_str()) == 0) return 0;
+  UIBeginGame();
+  return 1;
 }
 
 int SaveFileManager::LoadGame(const char* name) {

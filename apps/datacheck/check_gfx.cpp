@@ -78,6 +78,8 @@ const char* const kNeededNames[] = {
     "gfx\\details\\ring3.png",
     // The program's window icon and its two system pointers.
     "gfx\\Shell\\AppIcon.png",     "gfx\\Shell\\Pointer.png",     "gfx\\Shell\\Target.png",
+    // The loading dialog's picture of new games, loads and saves.
+    "gfx\\UM_TitleBack.png",
 };
 
 // The galaxy map's bodies: the sphere, the planets' pictures (every class

@@ -56,6 +56,12 @@ datacheck::CheckResult CheckTextFiles(const datacheck::CheckContext& context) {
     LoadTopics(all, doc);
   }
   CheckRuleTopics(all, result);
+  // The opening journal entry of a new game: a title and a body.
+  const CTopic* journey = FindTopicIn(all, "Journal_A_Journey_Begins");
+  const LONG generic = GetGenericDialogueIndex();
+  const CPhrase* opening = journey != nullptr ? journey->GetPhrase(generic, generic, 1) : nullptr;
+  if (opening == nullptr || opening->GetAlternative(1) == nullptr)
+    result.errors.push_back("topic Journal_A_Journey_Begins: no generic neutral phrase with a title and a body");
   int hints = 0;
   pugi::xml_document doc;
   if (datacheck::ParseXml(english + "QV2_Hints.xml", doc, result)) {

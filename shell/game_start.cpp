@@ -1,0 +1,427 @@
+#include "shell/game_start.h"
+
+#include <memory>
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/game_state_lock.h"
+#include "core/ini_file.h"
+#include "core/string_table.h"
+#include "data/campaign.h"
+#include "data/scenario.h"
+#include "empire/civilization.h"
+#include "empire/phrase_database.h"
+#include "flow/game_session.h"
+#include "flow/process_manager.h"
+#include "flow/process_types.h"
+#include "galaxy/autosave.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_creation.h"
+#include "galaxy/game_setup.h"
+#include "galaxy/text_loaders.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "platform/files.h"
+#include "platform/folders.h"
+#include "platform/sync.h"
+#include "ports/ui_port.h"
+#include "shell/new_game_setup.h"
+#include "shell/preferences.h"
+#include "shell/save_file_manager.h"
+#include "shell/shell_screens.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr const char* kLoadingPicture = ".\\gfx\\UM_TitleBack.png";
+// The popup kind of the game screen's galaxy view.
+constexpr long kGalaxyViewPopup = 16;
+constexpr LONG kSurrenderOption = 4;
+constexpr DWORD kNewGameWaitMs = 100;
+
+struct StartState {
+  std::unique_ptr<CGalaxyCreation> creation;
+  // The first reset of a run only sets the session's flags.
+  bool firstReset = true;
+  bool gameStartPending = false;
+};
+
+StartState& S() {
+  static StartState state;
+  return state;
+}
+
+std::string Localized(const char* section, const char* key, const char* fallback) {
+  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(section, key, 1, 1) : nullptr;
+  return text != nullptr && *text != '\0' ? text : fallback;
+}
+
+// The planet thumbnails of the last game: only the user data folder's own.
+void DeleteThumbnails() {
+  const std::string folder = plat::UserDataFolder() + "/Gfx/Thumbnails";
+  for (const std::string& sub : {folder + "/planets", folder}) {
+    for (const std::string& name : plat::ListFolder(sub, "*", plat::ListKind::Files))
+      if (!plat::DeleteFile(sub + "/" + name)) DebugMessage("Could not delete the thumbnail %s", name.c_str());
+  }
+}
+
+classCivilization* LocalCivilization() {
+  if (g_pGalaxy == nullptr || g_ulLocalPlayerID == CIV_SLOT_NONE) return nullptr;
+  return g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
+}
+
+void WriteOpeningJournal(classCivilization& civ) {
+  const LONG speaker = civ.m_DialogueTagID;
+  const CPhrase* phrase = FindPhrase("Journal_A_Journey_Begins", speaker, speaker, civ.m_Alignment);
+  if (phrase == nullptr) {
+    DebugMessage("UIBeginGame: no opening journal phrase");
+    return;
+  }
+  const char* title = phrase->GetAlternative(0);
+  const char* bodyText = phrase->GetAlternative(1);
+  std::string body = bodyText != nullptr ? bodyText : "";
+  ReplaceAll(body, "[LeaderName]", civ.m_RaceLeader.c_str());
+  ReplaceAll(body, "[EmpireName]", civ.m_ShortEmpireName.c_str());
+  ReplaceAll(body, "[Homeworld]", civ.m_Homeworld.c_str());
+  ShellScreens().AddJournalEntry(5, title != nullptr ? title : "", body.c_str(),
+                                 GetPlayerRobotImagePath().c_str());
+}
+
+// The capital, or else the local player's first ship, becomes the view's
+// starting point.
+void ChooseStartingPoint(classCivilization* civ) {
+  if (civ == nullptr || g_pGalaxy == nullptr) return;
+  if (civ->GetCapitalPlanet(false) != nullptr) return;
+  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+       ship = KXOwnedList<classStarShip>::Next(ship)) {
+    if (ship->GetOwner() != static_cast<LONG>(g_ulLocalPlayerID)) continue;
+    UiPort& ui = GetUiPort();
+    ui.ClearObjectSelection(nullptr);
+    ui.SelectShip(ship, false, true);
+    ui.RefreshMiniMap();
+    ui.CenterMapOn(ship->GetPosition().x, ship->GetPosition().y);
+    if (GetPreferenceInt("GameOptions", "CancelDestinationOnClick", 0) != 0) {
+      ship->ClearOrders(true);
+      ship->ClearAutoModes();
+    }
+    return;
+  }
+}
+
+void OnAutosaveDue() { StartAutoSave(); }
+
+GameWindowsQuery g_GameWindowsQuery = nullptr;
+
+bool AreGameWindowsCreatedModel() { return g_GameWindowsQuery == nullptr || g_GameWindowsQuery(); }
+
+}  // namespace
+
+void SetGameWindowsQuery(GameWindowsQuery query) { g_GameWindowsQuery = query; }
+
+// ---- The creation thread
+
+bool StartGalaxyCreationThread() {
+  StopGalaxyCreationThread();
+  if (g_pGalaxy == nullptr) return false;
+  if (!S().creation) S().creation = std::make_unique<CGalaxyCreation>();
+  // The setup's own seed when it gives one (a game can then be replayed);
+  // the clock's otherwise, logged by the thread.
+  return S().creation->Start(*g_pGalaxy, g_GameSetup);
+}
+
+void StopGalaxyCreationThread() {
+  if (S().creation && S().creation->IsRunning()) S().creation->Cancel();
+  StopPlanetSurfaceThread();
+}
+
+bool RestartGalaxyCreationThread(LONG elapsedMs, DWORD& waitedMs) {
+  waitedMs += static_cast<DWORD>(elapsedMs > 0 ? elapsedMs : 0);
+  return StartGalaxyCreationThread();
+}
+
+bool IsGalaxyCreationThreadRunning() { return S().creation && S().creation->IsRunning(); }
+
+// ---- Entering and leaving a game
+
+void ResetGameScreens() {
+  if (g_pGameSession != nullptr) {
+    g_pGameSession->SetLoading();
+    g_pGameSession->SetInGame(false);
+  }
+  if (S().firstReset) {
+    S().firstReset = false;
+    return;
+  }
+  IShellScreens& screens = ShellScreens();
+  screens.ResetScreensForNewGame();
+  if (screens.HasGalaxyMap()) DeleteThumbnails();
+}
+
+int UIBeginGameHelper() {
+  classGalaxy* galaxy = g_pGalaxy;
+  if (galaxy == nullptr) return 0;
+  const CCampaign* campaign = galaxy->GetCampaign();
+  if (campaign != nullptr) {
+    DebugMessage("UIBeginGameHelper: New Campaign Game Started: %s", campaign->GetName().c_str());
+    galaxy->SetGameOption(kSurrenderOption, 0);
+  } else if (g_pGameSession != nullptr && g_pGameSession->GetGameMode() == 2) {
+    DebugMessage("UIBeginGameHelper: New Omnirank Game Started");
+  } else {
+    DebugMessage("UIBeginGameHelper: New Game Started");
+  }
+  DebugMessage(galaxy->m_lModsActive != 0 ? "UIBeginGameHelper: Mods are Enabled"
+                                          : "UIBeginGameHelper: Mods are Disabled");
+  // The explosion preload fills the battle textures once the galaxy map and
+  // the battle texture list exist; until then nothing is loaded.
+  if (GetPreferenceInt("GameOptions", "ShowExplosions", 0) != 0 && ShellScreens().HasGalaxyMap())
+    DebugMessage("UIBeginGameHelper: no battle texture list to preload the explosions into");
+  return 0;
+}
+
+void UIBeginGame() {
+  DebugMessage("UIBeginGame called with g_ulLocalPlayerID = %d", static_cast<int>(g_ulLocalPlayerID));
+  classGalaxy* galaxy = g_pGalaxy;
+  if (galaxy == nullptr) return;
+  bool movie = false;
+  {
+    GameStateGuard state;
+    UIBeginGameHelper();
+    // Phrases: reloaded with force when the data set changed under them.
+    const bool reload = g_bOnlineOverMods;
+    if (reload) ClearStandardTopics();
+    LoadFlavorTexts(reload);
+    LoadConversations(reload);
+    g_bOnlineOverMods = false;
+    for (ULONG slot = 0; slot < 13; ++slot)
+      if (classCivilization* civ = galaxy->GetCivilization(slot)) civ->m_DialogueTagID = GetDialogueTagIndex(civ->m_Name);
+
+    classCivilization* civ = LocalCivilization();
+    ChooseStartingPoint(civ);
+    if (galaxy->GetCampaign() == nullptr && civ != nullptr) WriteOpeningJournal(*civ);
+    if (civ != nullptr) {
+      if (classPlanet* capital = civ->GetCapitalPlanet(false)) GetUiPort().SelectObject(capital);
+    }
+    GetUiPort().RefreshMiniMap();
+    GetUiPort().RefreshResearchDisplay();
+    const CScenario* scenario = galaxy->GetScenario();
+    movie = scenario != nullptr && !scenario->GetIntroScenePath().empty();
+    if (movie) {
+      ShellScreens().UIPlayMovie(scenario->GetIntroScenePath().c_str(), 0);
+      S().gameStartPending = true;
+    }
+  }
+  if (!movie) FinishGameStart();
+}
+
+bool IsGameStartPending() { return S().gameStartPending; }
+
+void FinishGameStart() {
+  S().gameStartPending = false;
+  if (g_pGameSession != nullptr) {
+    g_pGameSession->ClearLoading();
+    g_pGameSession->SetInGame(true);
+  }
+  ShellScreens().BeginGameScreens(g_ulLocalPlayerID);
+  ShellScreens().QueuePopup(kGalaxyViewPopup, static_cast<LONG>(g_ulLocalPlayerID));
+  GameStateGuard state;
+  if (g_pGalaxy != nullptr) g_pGalaxy->PlayMusic(false, false);
+}
+
+void ResetGameStartState() {
+  // A running creation is cancelled (its galaxy still exists: the shell
+  // stops it before the game objects go); a finished one is only joined.
+  S().creation.reset();
+  S().firstReset = true;
+  S().gameStartPending = false;
+  SetAutosaveHandler(nullptr);
+  SetSavePending(false);
+}
+
+// ---- Saving from the turn and the key
+
+namespace {
+
+void QueueSave(const char* entry, LONG autosave) {
+  if (g_pProcessManager == nullptr || g_pGalaxy == nullptr) {
+    SetSavePending(false);
+    return;
+  }
+  const CCampaign* campaign = g_pGalaxy->GetCampaign();
+  auto* save = new CSaveGameProcess();
+  SmartPtr<CProcess> process(save);
+  const std::string name = Localized("SaveGame", entry, entry);
+  save->SetSaveInfo(campaign != nullptr ? campaign->GetName().c_str() : nullptr, name.c_str(), autosave);
+  g_pProcessManager->Attach(process);
+}
+
+}  // namespace
+
+void StartAutoSave() { QueueSave("AutoSave", 1); }
+void StartQuickSave() { QueueSave("QuickSave", 0); }
+void InstallShellAutosave() { SetAutosaveHandler(&OnAutosaveDue); }
+
+// ---- CCreateGalaxyProcess
+
+CCreateGalaxyProcess::CCreateGalaxyProcess() : CProcess(PROCESS_CREATE_GAME) {}
+
+void CCreateGalaxyProcess::OnInitialize() {
+  BeginCreateCivEvent().Reset();
+  GalaxyCreatedEvent().Reset();
+}
+
+void CCreateGalaxyProcess::OnUpdate(LONG elapsedMs) {
+  InitializeOnce();
+  if (RestartGalaxyCreationThread(elapsedMs, m_dwWaited)) Kill();
+}
+
+// ---- CCreateNewGameProcess
+
+CCreateNewGameProcess::CCreateNewGameProcess() : CProcess(PROCESS_CREATE_GAME) {}
+
+void CCreateNewGameProcess::OnInitialize() {
+  IShellScreens& screens = ShellScreens();
+  std::string title = Localized("Dialog", "LoadingTitle", "Loading");
+  screens.SetLoadingPicture(kLoadingPicture);
+  screens.SetLoadingHint(true);
+  screens.SetLoadingTitle(title.c_str());
+  if (!screens.IsLoadingDialogShown()) screens.ShowLoadingDialog();
+  CGalaxyCreation::SignalBegin();
+}
+
+void CCreateNewGameProcess::OnUpdate(LONG) {
+  InitializeOnce();
+  if (!BeginCreateCivEvent().IsSet() && IsGalaxyCreationThreadRunning() && !GalaxyCreatedEvent().IsSet()) {
+    CGalaxyCreation::SignalBegin();
+    return;
+  }
+  if (GalaxyCreatedEvent().Wait(kNewGameWaitMs) != plat::WaitResult::Signaled) return;
+  if (!ShellScreens().IsLoadingDialogShown()) return;
+  if (!AreGameWindowsCreatedModel()) return;
+  SaveGameSetupToPrefs();
+  {
+    ScopedStopwatch watch("UIBeginGame");
+    UIBeginGame();
+  }
+  // The planets still without a surface get theirs in the background (a
+  // load starts the thread through the galaxy's control).
+  StartPlanetSurfaceThread(g_pGalaxy);
+  Kill();
+}
+
+void CCreateNewGameProcess::Kill() {
+  ShellScreens().HideLoadingDialog();
+  CProcess::Kill();
+}
+
+// ---- CQuickCreateNewGameProcess
+
+CQuickCreateNewGameProcess::CQuickCreateNewGameProcess() : CProcess(PROCESS_CREATE_GAME) {}
+
+void CQuickCreateNewGameProcess::OnUpdate(LONG) {
+  InitializeOnce();
+  if (!AreGameWindowsCreatedModel()) return;
+  ReadRememberedGameSetup(g_GameSetup);
+  BeginCreateCivEvent().Reset();
+  GalaxyCreatedEvent().Reset();
+  StartGalaxyCreationThread();
+  if (g_pProcessManager != nullptr) g_pProcessManager->Attach(SmartPtr<CProcess>(new CCreateNewGameProcess()));
+  Kill();
+}
+
+// ---- CLoadGameProcess
+
+CLoadGameProcess::CLoadGameProcess() : CProcess(PROCESS_LOAD_GAME) {}
+
+void CLoadGameProcess::SetLoadInfo(const char* folder, const char* name) {
+  m_Folder = folder != nullptr ? folder : "";
+  m_SaveName = name != nullptr ? name : Localized("SaveGame", "AutoSave", "AutoSave");
+}
+
+void CLoadGameProcess::OnInitialize() {
+  StopGalaxyCreationThread();
+  IShellScreens& screens = ShellScreens();
+  std::string title = Localized("Dialog", "LoadingTitle", "Loading");
+  if (!m_Folder.empty()) title += ": " + m_Folder;
+  screens.SetLoadingTitle(title.c_str());
+  screens.SetLoadingPicture(kLoadingPicture);
+  screens.SetLoadingHint(true);
+}
+
+void CLoadGameProcess::OnUpdate(LONG) {
+  InitializeOnce();
+  IShellScreens& screens = ShellScreens();
+  if (!AreGameWindowsCreatedModel()) return;
+  if (!screens.IsLoadingDialogShown()) {
+    screens.ShowLoadingDialog();
+    return;
+  }
+  int loaded = 0;
+  if (g_pSaveFileManager != nullptr)
+    loaded = m_Folder.empty() ? g_pSaveFileManager->LoadGame(m_SaveName.c_str())
+                              : g_pSaveFileManager->LoadCampaignGame(m_Folder.c_str(), m_SaveName.c_str());
+  if (loaded != 0 && !m_Folder.empty() && g_pGalaxy != nullptr && g_pGalaxy->GetCampaign() != nullptr)
+    screens.UIShowCampaignScreen();
+  if (loaded == 0) {
+    // The player hears of it and is back at the title, not at a reset
+    // screen with nothing on it.
+    const std::string text = Localized("SaveGame", "LoadFailed", "The saved game could not be loaded.");
+    screens.ShowMessage(text.c_str());
+    screens.UIShowTitleScreen();
+  }
+  Kill();
+}
+
+void CLoadGameProcess::Kill() {
+  ShellScreens().HideLoadingDialog();
+  CProcess::Kill();
+}
+
+// ---- CSaveGameProcess
+
+CSaveGameProcess::CSaveGameProcess() : CProcess(PROCESS_SAVE_GAME) {}
+
+void CSaveGameProcess::SetSaveInfo(const char* folder, const char* name, LONG autosave) {
+  m_Folder = folder != nullptr ? folder : "";
+  if (name != nullptr) {
+    m_SaveName = name;
+    m_lAutosave = autosave;
+  } else {
+    m_SaveName = Localized("SaveGame", "AutoSave", "AutoSave");
+    m_lAutosave = 1;
+  }
+}
+
+void CSaveGameProcess::OnInitialize() {
+  IShellScreens& screens = ShellScreens();
+  const std::string title = Localized("Dialog", "SavingTitle", "Saving");
+  screens.SetLoadingTitle(title.c_str());
+  screens.SetLoadingPicture(m_lAutosave != 0 ? "" : kLoadingPicture);
+  screens.SetLoadingHint(false);
+}
+
+void CSaveGameProcess::OnUpdate(LONG) {
+  InitializeOnce();
+  IShellScreens& screens = ShellScreens();
+  if (!screens.IsLoadingDialogShown()) {
+    screens.ShowLoadingDialog();
+    return;
+  }
+  if (g_pSaveFileManager != nullptr) {
+    GameStateGuard state;
+    const char* folder = m_Folder.empty() ? nullptr : m_Folder.c_str();
+    if (m_lAutosave != 0)
+      folder != nullptr ? g_pSaveFileManager->AutoSaveCampaign(folder) : g_pSaveFileManager->AutoSave();
+    else
+      folder != nullptr ? g_pSaveFileManager->SaveCampaignGame(folder, m_SaveName.c_str(), nullptr)
+                        : g_pSaveFileManager->SaveGame(m_SaveName.c_str(), nullptr);
+  }
+  m_bSaved = true;
+  Kill();
+}
+
+void CSaveGameProcess::Kill() {
+  ShellScreens().HideLoadingDialog();
+  // Written or given up: the next AI round may start.
+  if (m_lAutosave != 0) SetSavePending(false);
+  CProcess::Kill();
+}

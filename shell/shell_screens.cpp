@@ -1,0 +1,76 @@
+#include "shell/shell_screens.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/safeguards.h"
+
+namespace {
+
+IShellScreens* g_pInstalledScreens = nullptr;
+
+std::string Text(const char* text) { return text != nullptr ? text : ""; }
+
+}  // namespace
+
+void HeadlessShellScreens::Record(std::string line) { m_Calls.push_back(std::move(line)); }
+
+bool HeadlessShellScreens::HasCall(const std::string& line) const {
+  return std::find(m_Calls.begin(), m_Calls.end(), line) != m_Calls.end();
+}
+
+void HeadlessShellScreens::UIShowTitleScreen() { Record("UIShowTitleScreen"); }
+
+void HeadlessShellScreens::UIPlayMovie(const char* path, long kind) {
+  Record("UIPlayMovie " + Text(path) + " " + std::to_string(kind));
+}
+
+void HeadlessShellScreens::UIShowCampaignScreen() { Record("UIShowCampaignScreen"); }
+void HeadlessShellScreens::CreatePopupManager() { Record("CreatePopupManager"); }
+
+void HeadlessShellScreens::ShowLoadingDialog() {
+  Record("ShowLoadingDialog");
+  // A window shown now is drawn by the next frame: the work it announces
+  // waits for that frame.
+  if (!m_bShown) m_bShowAsked = true;
+}
+
+void HeadlessShellScreens::HideLoadingDialog() {
+  Record("HideLoadingDialog");
+  m_bShowAsked = false;
+  m_bShown = false;
+}
+
+void HeadlessShellScreens::SetLoadingTitle(const char* title) { Record("SetLoadingTitle " + Text(title)); }
+void HeadlessShellScreens::SetLoadingPicture(const char* picture) { Record("SetLoadingPicture " + Text(picture)); }
+void HeadlessShellScreens::SetLoadingHint(bool shown) { Record(shown ? "SetLoadingHint 1" : "SetLoadingHint 0"); }
+void HeadlessShellScreens::ShowMessage(const char* text) { Record("ShowMessage " + Text(text)); }
+void HeadlessShellScreens::ResetScreensForNewGame() { Record("ResetScreensForNewGame"); }
+
+void HeadlessShellScreens::BeginGameScreens(unsigned long localPlayer) {
+  Record("BeginGameScreens " + std::to_string(localPlayer));
+}
+
+void HeadlessShellScreens::AddJournalEntry(long kind, const char* title, const char* body, const char* picture) {
+  Record("AddJournalEntry " + std::to_string(kind) + " " + Text(title) + "|" + Text(body) + "|" + Text(picture));
+}
+
+void HeadlessShellScreens::QueuePopup(long kind, long player) {
+  Record("QueuePopup " + std::to_string(kind) + " " + std::to_string(player));
+}
+
+void HeadlessShellScreens::NextFrame() {
+  if (m_bShowAsked) {
+    m_bShowAsked = false;
+    m_bShown = true;
+  }
+}
+
+HeadlessShellScreens& DefaultShellScreens() {
+  static HeadlessShellScreens screens;
+  return screens;
+}
+
+IShellScreens& ShellScreens() { return g_pInstalledScreens != nullptr ? *g_pInstalledScreens : DefaultShellScreens(); }
+
+void SetShellScreens(IShellScreens* screens) { g_pInstalledScreens = screens; }

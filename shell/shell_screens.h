@@ -1,0 +1,96 @@
+// IShellScreens: what the shell's start-up, new-game, load and save code asks
+// of the game's screens (title, movies, the loading dialog, the campaign
+// screen, and the screen steps of resetting and beginning a game). The
+// screens install theirs; until they do, HeadlessShellScreens serves: the
+// loading dialog counts as shown from the next frame (NextFrame), every
+// other call is only recorded. Tests install a recording one.
+//
+// Main thread.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class IShellScreens {
+ public:
+  virtual ~IShellScreens() = default;
+
+  virtual void UIShowTitleScreen() = 0;
+  // kind: the popup kind the movie is queued with (0 for the full screen).
+  virtual void UIPlayMovie(const char* path, long kind) = 0;
+  virtual void UIShowCampaignScreen() = 0;
+  // The popup manager of the run (made once by the initial windows).
+  virtual void CreatePopupManager() = 0;
+
+  // The loading dialog.
+  virtual void ShowLoadingDialog() = 0;
+  virtual void HideLoadingDialog() = 0;
+  virtual bool IsLoadingDialogShown() = 0;
+  virtual void SetLoadingTitle(const char* title) = 0;
+  // picture null or empty: none.
+  virtual void SetLoadingPicture(const char* picture) = 0;
+  virtual void SetLoadingHint(bool shown) = 0;
+  // A player-visible message (a failed load).
+  virtual void ShowMessage(const char* text) = 0;
+
+  // The screen steps of resetting the screens before a load or a new game,
+  // and of beginning a game (caches, models, the game screen shown, the
+  // popup kind 16 queued for the local player).
+  virtual void ResetScreensForNewGame() = 0;
+  virtual void BeginGameScreens(unsigned long localPlayer) = 0;
+  // Whether the galaxy map exists (its thumbnails and textures then exist).
+  virtual bool HasGalaxyMap() = 0;
+  // A journal entry of the kind (5: the opening entry).
+  virtual void AddJournalEntry(long kind, const char* title, const char* body, const char* picture) = 0;
+  // Queues a popup of the kind for the player.
+  virtual void QueuePopup(long kind, long player) = 0;
+
+  // Once per frame, from the frame loop.
+  virtual void NextFrame() {}
+};
+
+// Records every call as one line ("ShowLoadingDialog", "UIPlayMovie
+// Movies\x.bik 0", ...); the loading dialog becomes shown on the frame after
+// ShowLoadingDialog.
+class HeadlessShellScreens : public IShellScreens {
+ public:
+  void UIShowTitleScreen() override;
+  void UIPlayMovie(const char* path, long kind) override;
+  void UIShowCampaignScreen() override;
+  void CreatePopupManager() override;
+  void ShowLoadingDialog() override;
+  void HideLoadingDialog() override;
+  bool IsLoadingDialogShown() override { return m_bShown; }
+  void SetLoadingTitle(const char* title) override;
+  void SetLoadingPicture(const char* picture) override;
+  void SetLoadingHint(bool shown) override;
+  void ShowMessage(const char* text) override;
+  void ResetScreensForNewGame() override;
+  void BeginGameScreens(unsigned long localPlayer) override;
+  bool HasGalaxyMap() override { return m_bGalaxyMap; }
+  void AddJournalEntry(long kind, const char* title, const char* body, const char* picture) override;
+  void QueuePopup(long kind, long player) override;
+  void NextFrame() override;
+  // Tests: whether HasGalaxyMap answers yes.
+  void SetGalaxyMap(bool exists) { m_bGalaxyMap = exists; }
+
+  const std::vector<std::string>& Calls() const { return m_Calls; }
+  void ClearCalls() { m_Calls.clear(); }
+  bool HasCall(const std::string& line) const;
+
+ protected:
+  void Record(std::string line);
+
+ private:
+  std::vector<std::string> m_Calls;
+  bool m_bShowAsked = false;
+  bool m_bShown = false;
+  bool m_bGalaxyMap = false;
+};
+
+// The installed screens (never null: the headless ones when none is
+// installed). Install null to go back to the headless ones.
+IShellScreens& ShellScreens();
+void SetShellScreens(IShellScreens* screens);
+// The headless screens the program starts with (their record).
+HeadlessShellScreens& DefaultShellScreens();

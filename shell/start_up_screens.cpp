@@ -1,0 +1,256 @@
+#include "shell/start_up_screens.h"
+
+#include <map>
+#include <memory>
+
+#include "core/debug_log.h"
+#include "core/edition.h"
+#include "data/race_config.h"
+#include "flow/process_manager.h"
+#include "flow/process_types.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_creation.h"
+#include "platform/files.h"
+#include "platform/sync.h"
+#include "shell/game_start.h"
+#include "shell/main_window.h"
+#include "shell/preferences.h"
+#include "shell/program_options.h"
+#include "shell/shell_folders.h"
+#include "shell/shell_links.h"
+#include "shell/shell_screens.h"
+#include "shell/shell_utilities.h"
+#include "ui/framework/edit_field_win.h"
+#include "ui/framework/mwin.h"
+#include "ui/framework/screen_registry.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+const std::vector<std::string> kScreenClasses = {
+    "CGalaxyWnd",         "CCreditsWnd",           "CHighScoresWnd",          "COmnirankWnd",
+    "CCampaignSaveListWnd", "CMissionWnd",         "CCampaignWnd",            "COptionsWnd",
+    "CBrowseWnd",         "CSaveGameWnd",          "CTutorialWnd",            "CColorPickerWnd",
+    "CRaceWnd",           "CCustomRaceWnd",        "CCustomShipStyleWnd",     "CSaveRaceWnd",
+    "COpponentWnd",       "CSaveCustomShipStyleWnd", "CMessageBoxWnd",        "CGameScreen",
+    "CShipDesignScreen",  "CShipDetailsWnd",       "CStarbaseDetailsWnd",     "CPlanetDetailsWnd",
+    "CImprovementSummaryWnd", "CPlanetWnd",        "CGovernorWnd",            "CDomesticWnd",
+    "CDomesticGovernmentWnd", "CForeignWnd",       "CPlaceAgentWnd",          "CResearchWnd",
+    "CHeadlineWnd",       "CMainGraphWnd",         "CTradeWnd",               "CShipYardWnd",
+    "CRovereZavozuzWnd",  "CStarportWnd",          "CStarbaseWnd",            "CFleetCombatWnd",
+    "CUpgradeShipWnd",    "CFleetManagerWnd",      "CFleetReportWnd",         "CElectionWnd",
+    "CRandomEventWnd",    "CInvasionOptionsWnd",   "CInvasionWnd",            "CPlanetShipListWnd",
+    "CQuickProjectWnd",   "CSaveItemWnd",          "CRallyPointWnd",          "CTroopLoadingWnd",
+    "CCombatWnd",         "CPurchaseWnd",          "CQuarterlyWnd",           "CAlienMsgWnd",
+    "CAlertWnd",          "CAchievementWnd",       "CONNWnd",                 "CRaceLegendWnd",
+    "CShipReportWnd",     "CScenarioWnd",          "CSummaryWnd",             "CCivManagerWnd",
+    "CEthicsWnd",         "CMiningBaseWnd",        "CMiniMapWnd"};
+
+// Hidden right after creation.
+const char* const kHiddenScreens[] = {"CMessageBoxWnd",    "CGameScreen",       "CShipDesignScreen",
+                                      "CShipDetailsWnd",   "CStarbaseDetailsWnd", "CPlanetDetailsWnd",
+                                      "CImprovementSummaryWnd", "CPlanetWnd",   "CStarportWnd",
+                                      "CRandomEventWnd",   "CSaveItemWnd"};
+const char* const kPopupListScreens[] = {"CStarbaseWnd", "CShipReportWnd", "CMiniMapWnd"};
+struct KeyCallback {
+  const char* screen;
+  const char* callback;
+};
+const KeyCallback kKeyCallbacks[] = {{"CShipDesignScreen", "ShipDesignKeyCallback"},
+                                     {"CShipYardWnd", "ShipDesignKeyCallback"},
+                                     {"CStarportWnd", "ShipDesignKeyCallback"},
+                                     {"CPlanetWnd", "PlanetManagerKeyCallback"},
+                                     {"CPlanetDetailsWnd", "PlanetManagerKeyCallback"},
+                                     {"CCivManagerWnd", "CivManagerKeyCallback"},
+                                     {"CResearchWnd", "ResearchKeyCallback"}};
+
+constexpr const char* kIntroMovie = "Movies\\QV2UM_intro.bik";
+constexpr int kAbilityKeywords = 36;
+
+struct StartUp {
+  std::map<std::string, ScreenFactory> factories;
+  std::map<std::string, MWin*> screens;
+  std::vector<MWin*> popupWindows;
+  MWin* title = nullptr;
+  bool initialCreated = false;
+  bool mainCreated = false;
+  bool initializeStarted = false;
+};
+
+StartUp& U() {
+  static StartUp state;
+  return state;
+}
+
+// A screen not built yet: a plain edit-field window named after its class,
+// with its package when one exists.
+MWin* MakeStubScreen(const std::string& className, MWin* parent) {
+  auto* window = new classEditFieldWin(parent);
+  window->SetName(className.c_str());
+  const std::string package = "screens\\" + className + ".dxpack";
+  const std::string path = ResolveScreenPath(package.c_str());
+  if (plat::FileExists(path)) {
+    if (window->CreateFromDefinition(path.c_str()) == 0) DebugMessage("%s: its package did not load", className.c_str());
+  } else {
+    DebugMessage("%s: no screen package %s", className.c_str(), package.c_str());
+  }
+  return window;
+}
+
+MWin* MakeScreen(const std::string& className) {
+  auto found = U().factories.find(className);
+  MWin* window = found != U().factories.end() && found->second ? found->second(g_pRootWindow)
+                                                             : MakeStubScreen(className, g_pRootWindow);
+  if (window == nullptr) DebugError("Could not create the screen %s", className.c_str());
+  return window;
+}
+
+// The full-screen movie window comes with the movie screens.
+bool MovieWindowExists() { return false; }
+
+void AttachGameInitialize() {
+  if (U().initializeStarted || g_pProcessManager == nullptr) return;
+  U().initializeStarted = true;
+  g_pProcessManager->Attach(SmartPtr<CProcess>(new CGameInitializeProcess()));
+}
+
+void ShowTitle() {
+  if (U().title != nullptr) U().title->Show();
+}
+
+// The program's screens until the screen issues install theirs: the
+// headless ones, plus the title stub shown for the title screen.
+class ProgramShellScreens : public HeadlessShellScreens {
+ public:
+  void UIShowTitleScreen() override {
+    HeadlessShellScreens::UIShowTitleScreen();
+    ShowTitle();
+  }
+};
+
+ProgramShellScreens& ProgramScreens() {
+  static ProgramShellScreens screens;
+  return screens;
+}
+
+}  // namespace
+
+const std::vector<std::string>& MainScreenClassNames() { return kScreenClasses; }
+
+void SetScreenFactory(const std::string& className, ScreenFactory factory) {
+  U().factories[className] = std::move(factory);
+}
+
+MWin* FindMainScreen(const std::string& className) {
+  auto found = U().screens.find(className);
+  return found != U().screens.end() ? found->second : nullptr;
+}
+
+MWin* GetTitleWindow() { return U().title; }
+const std::vector<MWin*>& PopupWindows() { return U().popupWindows; }
+
+int CreateInitialWindows() {
+  if (U().initialCreated) return 0;
+  if (&ShellScreens() == &DefaultShellScreens()) SetShellScreens(&ProgramScreens());
+  ShellScreens().CreatePopupManager();
+  // No full-screen movie window yet: the intro is skipped.
+  CreateGameObjects(GetDisplayWidth() > 0 ? GetDisplayWidth() : DEFAULT_SCREEN_WIDTH,
+                    GetDisplayHeight() > 0 ? GetDisplayHeight() : DEFAULT_SCREEN_HEIGHT);
+  SetGameWindowsQuery(&AreGameWindowsCreated);
+  // At shutdown the worker threads stop before the galaxy goes.
+  ShellGameLink& link = GetShellGameLink();
+  if (!link.destroyGameObjects)
+    link.destroyGameObjects = [] {
+      StopGalaxyCreationThread();
+      DestroyGameObjects();
+    };
+  InstallShellAutosave();
+  if (g_pRootWindow != nullptr) {
+    U().title = MakeScreen("CTitleWnd");
+    if (U().title != nullptr) U().title->Hide(0);
+  }
+  plat::OpenNamedEvent("QVInitialWindowsCreated", true, false)->Set();
+  SetInitialWindowsCreated(true);
+  U().initialCreated = true;
+  return 0;
+}
+
+void StartIntro() {
+  CreateInitialWindows();
+  if (g_ShellSettings.quickStart != 0) {
+    AttachGameInitialize();
+    if (g_pProcessManager != nullptr)
+      g_pProcessManager->Attach(SmartPtr<CProcess>(new CQuickCreateNewGameProcess()));
+    return;
+  }
+  // With the intro the game-initialise process starts when the movie ends
+  // (the root input hook); without a movie window it starts at once.
+  if (g_ShellSettings.playIntro != 0 && MovieWindowExists())
+    ShellScreens().UIPlayMovie(kIntroMovie, 0);
+  else
+    AttachGameInitialize();
+  ShellScreens().UIShowTitleScreen();
+}
+
+int CreateMainWindows() {
+  if (U().mainCreated) return 0;
+  U().mainCreated = true;
+  ScopedStopwatch watch("Create Main Windows:");
+  if (g_pGalaxy != nullptr) {
+    g_pGalaxy->LoadMods(false);
+    // Screens of the active mod: the base game reads them from the mod
+    // folder, the expansion registers the mod's "Screens" over the install's.
+    const char* mod = g_pGalaxy->m_lModsActive != 0 ? g_pGalaxy->GetModFolder() : "";
+    if (mod != nullptr && *mod != '\0') {
+      if (IsBaseEdition())
+        SetScreenModFolder(mod);
+      else
+        RegisterScreenDirectory((std::string(mod) + "/Screens").c_str(), 0);
+    }
+  }
+  // The ability keywords the race files use are the race table's own.
+  for (int i = 0; i < kAbilityKeywords; ++i)
+    if (GetRaceAbilityKey(i) == nullptr) DebugError("No keyword for ability %d", i);
+  for (const std::string& name : kScreenClasses) U().screens[name] = MakeScreen(name);
+  for (const char* name : kHiddenScreens)
+    if (MWin* window = FindMainScreen(name)) window->Hide(0);
+  if (auto* box = dynamic_cast<classEditFieldWin*>(FindMainScreen("CMessageBoxWnd"))) {
+    box->SetPopup(1);
+    box->EnableKeyMap(1);
+  }
+  for (const char* name : kPopupListScreens)
+    if (MWin* window = FindMainScreen(name)) U().popupWindows.push_back(window);
+  for (MWin* window : U().popupWindows)
+    if (auto* screen = dynamic_cast<classEditFieldWin*>(window)) screen->EnableKeyMap(1);
+  for (const KeyCallback& entry : kKeyCallbacks)
+    if (auto* screen = dynamic_cast<classEditFieldWin*>(FindMainScreen(entry.screen)))
+      screen->SetKeyMap(entry.callback, nullptr, nullptr);
+  plat::OpenNamedEvent("QVGameWindowsCreated", true, false)->Set();
+  SetGameWindowsCreated(true);
+  return 0;
+}
+
+bool IsAtMainMenu() { return AreGameWindowsCreated() && U().title != nullptr && !U().title->IsHidden(); }
+
+void ResetStartUpScreens() {
+  // The windows themselves went with the root window's children.
+  U().screens.clear();
+  U().popupWindows.clear();
+  U().title = nullptr;
+  U().initialCreated = false;
+  U().mainCreated = false;
+  U().initializeStarted = false;
+  if (&ShellScreens() == &ProgramScreens()) SetShellScreens(nullptr);
+  SetGameWindowsQuery(nullptr);
+  SetInitialWindowsCreated(false);
+  SetGameWindowsCreated(false);
+}
+
+CGameInitializeProcess::CGameInitializeProcess() : CProcess(PROCESS_GAME_INITIALIZE) {}
+
+void CGameInitializeProcess::OnUpdate(LONG) {
+  if (!AreInitialWindowsCreated()) return;
+  InitializeOnce();
+  CreateMainWindows();
+  Kill();
+}

@@ -1,0 +1,149 @@
+// The background planet-surface thread: what it makes equals what first use
+// makes, it signals at once on an empty list, and a stop is bounded even
+// while the main thread holds the game-state lock.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/game_state_lock.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_creation.h"
+#include "objects/planet.h"
+#include "objects/planet_surface.h"
+#include "platform/sync.h"
+#include "tests/game/small_galaxy.h"
+
+namespace {
+
+using qvtest::SmallGalaxy;
+
+constexpr LONG kPlanets = 8;
+// Long enough for the sanitizer builds, where a surface takes a second.
+constexpr DWORD kListWaitMs = 120000;
+
+// Stops the thread when a test ends, also after a failed assertion, so no
+// thread outlives the galaxy it works on.
+struct StopsTheThread {
+  ~StopsTheThread() { StopPlanetSurfaceThread(); }
+};
+
+// Planets of several classes, each with bonuses to deal (so the generation
+// shuffles), in a galaxy with a fixed game seed.
+std::vector<classPlanet*> AddPlanets(SmallGalaxy& world) {
+  world.Galaxy().m_lGameSeed = 77;
+  std::vector<classPlanet*> planets;
+  for (LONG i = 0; i < kPlanets; ++i) {
+    classPlanet* planet = world.AddPlanet(1 + (i % 4) * 10, 1 + (i / 4) * 10, -1);
+    planet->SetPlanetClass(1 + i % 20);
+    for (LONG kind = 1; kind < classPlanet::NUM_TILE_BONUS_COUNTS; ++kind)
+      planet->m_BonusCounters[kind] = (i + kind) % 3;
+    planets.push_back(planet);
+  }
+  return planets;
+}
+
+// Every tile's terrain, planet after planet (the bonus tiles are dealt from
+// the making thread's rule stream).
+std::vector<LONG> SurfaceContents(const std::vector<classPlanet*>& planets) {
+  std::vector<LONG> out;
+  for (classPlanet* planet : planets) {
+    IPlanetSurface* surface = planet->GetSurface();
+    if (surface == nullptr) {
+      out.push_back(-1);
+      continue;
+    }
+    const SurfaceSize size = surface->GetSize();
+    for (LONG r = 0; r < size.rows; ++r)
+      for (LONG c = 0; c < size.columns; ++c) {
+        const PlanetTile tile{r, c};
+        out.push_back(surface->GetTerrainAt(tile));
+      }
+  }
+  return out;
+}
+
+TEST(PlanetSurfaceThread, MakesEveryQueuedSurfaceWithTheTerrainFirstUseMakes) {
+  std::vector<LONG> onFirstUse;
+  {
+    SmallGalaxy world(5);
+    const std::vector<classPlanet*> planets = AddPlanets(world);
+    onFirstUse = SurfaceContents(planets);
+  }
+  SmallGalaxy world(5);
+  StopsTheThread stops;
+  const std::vector<classPlanet*> planets = AddPlanets(world);
+  for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
+  StartPlanetSurfaceThread(&world.Galaxy());
+  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
+  StopPlanetSurfaceThread();
+  for (classPlanet* planet : planets) EXPECT_TRUE(planet->IsSurfaceGenerated());
+  EXPECT_EQ(world.Galaxy().GetQueuedPlanetSurfaceCount(), 0u);
+  EXPECT_EQ(SurfaceContents(planets), onFirstUse);
+}
+
+TEST(PlanetSurfaceThread, AnEmptyListSignalsAtOnceAndAStopWithoutAThreadSaysNothing) {
+  SmallGalaxy world;
+  StopsTheThread stops;
+  StopPlanetSurfaceThread();
+  EXPECT_EQ(world.Log().find("Killing hidden planet surface"), std::string::npos);
+  const LONG made = GetPlanetSurfacesMadeByThread();
+  StartPlanetSurfaceThread(&world.Galaxy());
+  EXPECT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
+  EXPECT_FALSE(PlanetSurfacesAbortEvent().IsSet());
+  StopPlanetSurfaceThread();
+  EXPECT_FALSE(IsPlanetSurfaceThreadRunning());
+  EXPECT_EQ(GetPlanetSurfacesMadeByThread(), made);
+}
+
+// The main thread holds the game-state lock for a whole frame; a stop asked
+// inside it must not wait for the thread to get that lock.
+TEST(PlanetSurfaceThread, ABusyThreadStopsWithinItsBoundWhileTheFrameHoldsTheGameLock) {
+  SmallGalaxy world;
+  StopsTheThread stops;
+  const std::vector<classPlanet*> planets = AddPlanets(world);
+  for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
+  {
+    GameStateGuard frame;
+    ASSERT_TRUE(frame.Locked());
+    StartPlanetSurfaceThread(&world.Galaxy());
+    StopPlanetSurfaceThread();
+  }
+  EXPECT_FALSE(IsPlanetSurfaceThreadRunning());
+  EXPECT_TRUE(PlanetSurfacesAbortEvent().IsSet());
+  // Nothing was made under the held lock, and no planet left the list
+  // without its surface.
+  EXPECT_EQ(world.Galaxy().GetQueuedPlanetSurfaceCount(), static_cast<size_t>(kPlanets));
+  for (classPlanet* planet : planets) EXPECT_FALSE(planet->IsSurfaceGenerated());
+  // A restart after the stop finishes the list.
+  StartPlanetSurfaceThread(&world.Galaxy());
+  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
+  StopPlanetSurfaceThread();
+  for (classPlanet* planet : planets) EXPECT_TRUE(planet->IsSurfaceGenerated());
+  EXPECT_NE(world.Log().find("Hidden planet surface init thread dead."), std::string::npos);
+}
+
+// A save pauses the thread between two surfaces and resumes it; a resume
+// after a pause of no thread starts nothing.
+TEST(PlanetSurfaceThread, ASavePausesAndResumesOnlyARunningThread) {
+  SmallGalaxy world;
+  StopsTheThread stops;
+  ISurfaceThreadControl& control = PlanetSurfaceThreadControl();
+  control.PauseAtSafePoint();
+  control.Resume();
+  EXPECT_FALSE(IsPlanetSurfaceThreadRunning());
+  const std::vector<classPlanet*> planets = AddPlanets(world);
+  for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
+  {
+    GameStateGuard frame;  // keeps the thread waiting, so it is paused mid-list
+    StartPlanetSurfaceThread(&world.Galaxy());
+    control.PauseAtSafePoint();
+    EXPECT_FALSE(IsPlanetSurfaceThreadRunning());
+    control.Resume();
+    EXPECT_TRUE(IsPlanetSurfaceThreadRunning());
+  }
+  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
+  StopPlanetSurfaceThread();
+  for (classPlanet* planet : planets) EXPECT_TRUE(planet->IsSurfaceGenerated());
+}
+
+}  // namespace

@@ -1,0 +1,270 @@
+// Game start, new games, loads and saves through the shell: the processes on
+// the small test galaxy, with the headless screens recording what they were
+// asked to show.
+#include "shell/game_start.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ini_file.h"
+#include "data/race_config.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "flow/game_session.h"
+#include "flow/process_manager.h"
+#include "flow/process_types.h"
+#include "galaxy/autosave.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_creation.h"
+#include "galaxy/game_setup.h"
+#include "galaxy/turn_processes.h"
+#include "platform/files.h"
+#include "platform/sync.h"
+#include "shell/new_game_setup.h"
+#include "shell/save_file_manager.h"
+#include "shell/shell_screens.h"
+#include "tests/game/generation_types.h"
+#include "tests/game/preferences_scope.h"
+#include "tests/game/small_galaxy.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+using qvtest::SmallGalaxy;
+
+std::string RaceName(int i) { return "Race" + std::to_string(i); }
+
+class GameStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qvtest::AddGenerationTypes(world.Galaxy(), folders);
+    for (const char* design : {"ColonyShip", "SurveyShip", "SpaceMiner"})
+      world.Galaxy().GetOrCreateShipType(design, true, false)->SetModel(design);
+    ClearRaceConfigs();
+    for (int i = 0; i < 4; ++i) {
+      RaceConfig race;
+      race.AddValue("Name", RaceName(i).c_str());
+      race.AddValue("DisplayName", RaceName(i).c_str());
+      race.AddInt("CivType", CIV_TYPE_MAJOR);
+      race.AddInt("RaceID", i);
+      race.AddValue("Homeworld", ("Home " + std::to_string(i)).c_str());
+      race.AddValue("Homestar", ("Hearth " + std::to_string(i)).c_str());
+      StoreRaceConfig(race, true, -1);
+    }
+    CopyRaceConfigsForGame();
+    g_pGameSession = &session;
+    processes = CProcessManager::Create();
+    g_pProcessManager = processes.get();
+    CreateSaveFileManager();
+    SetShellScreens(&screens);
+    ResetGameStartState();
+  }
+  void TearDown() override {
+    ResetGameStartState();
+    StopPlanetSurfaceThread();
+    processes->DetachAll();
+    g_pProcessManager = nullptr;
+    DestroySaveFileManager();
+    SetShellScreens(nullptr);
+    g_pGameSession = nullptr;
+    world.Galaxy().StopAIThreads();
+  }
+
+  // A small game of four empires, the player in slot 0, with its seed kept.
+  void FillSetup() {
+    GameSetupRecord& setup = g_GameSetup;
+    for (int i = 0; i < NUM_MAJOR_CIV_SLOTS; ++i) setup.RaceEnabled[i] = i < 4 ? 1 : 0;
+    for (int i = 0; i < 4; ++i) setup.RaceName[i] = RaceName(i);
+    setup.PlayerRace = 0;
+    setup.GalaxySize = 0;
+    setup.Seed = 12;
+    setup.KeepSeed = true;
+    setup.NumStars = 4;
+    setup.Observer = false;
+  }
+
+  // Frames of the process list, each after the screens' frame.
+  void RunFrames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+      screens.NextFrame();
+      processes->UpdateProcesses(16);
+    }
+  }
+
+  SmallGalaxy world;
+  qvtest::TempFolders folders;
+  CGameSession session;
+  CProcessManager::Owner processes;
+  HeadlessShellScreens screens;
+};
+
+// The player's path: the setup screen starts the creation thread, the last
+// setup screen begins the game once the galaxy is whole and the dialog shows.
+TEST_F(GameStart, ANewGameByThePlayersPathBeginsOnceBehindTheLoadingDialog) {
+  FillSetup();
+  processes->Attach(SmartPtr<CProcess>(new CCreateGalaxyProcess()));
+  RunFrames(1);
+  EXPECT_TRUE(IsGalaxyCreationThreadRunning() || GalaxyCreatedEvent().IsSet());
+  processes->Attach(SmartPtr<CProcess>(new CCreateNewGameProcess()));
+  for (int i = 0; i < 1200 && !session.IsInGame(); ++i) RunFrames(1);
+  ASSERT_TRUE(session.IsInGame());
+  EXPECT_FALSE(session.IsLoading());
+  EXPECT_EQ(g_GameSetup.Seed, 12);
+  EXPECT_NE(world.Galaxy().GetCivilization(0), nullptr);
+  EXPECT_TRUE(screens.HasCall("SetLoadingPicture .\\gfx\\UM_TitleBack.png"));
+  EXPECT_TRUE(screens.HasCall("QueuePopup 16 0"));
+  EXPECT_TRUE(screens.HasCall("HideLoadingDialog"));
+  EXPECT_FALSE(screens.HasCall("UIShowTitleScreen"));
+  RunFrames(1);  // the dead processes leave the list
+  std::vector<SmartPtr<CProcess>> left;
+  processes->FindByType(PROCESS_CREATE_GAME, left);
+  EXPECT_TRUE(left.empty());
+}
+
+// A second generation cancels and joins the first (no settle time); leaving
+// the setup cancels and leaves the galaxy empty.
+TEST_F(GameStart, ARestartCancelsAndJoinsTheRunningCreationAndAStopLeavesNoThread) {
+  FillSetup();
+  ASSERT_TRUE(StartGalaxyCreationThread());
+  DWORD waited = 0;
+  EXPECT_TRUE(RestartGalaxyCreationThread(40, waited));
+  EXPECT_EQ(waited, 40u);
+  EXPECT_TRUE(IsGalaxyCreationThreadRunning());  // waits for the begin signal
+  StopGalaxyCreationThread();
+  EXPECT_FALSE(IsGalaxyCreationThreadRunning());
+  EXPECT_FALSE(IsPlanetSurfaceThreadRunning());
+  EXPECT_EQ(world.Galaxy().GetCivilization(0), nullptr);
+  StopGalaxyCreationThread();  // nothing runs: nothing happens
+}
+
+TEST_F(GameStart, TheFirstResetOnlySetsTheSessionAndLaterOnesDeleteOnlyTheUsersThumbnails) {
+  screens.SetGalaxyMap(true);
+  const std::string mine = folders.WriteFile("user/Gfx/Thumbnails/planets/PlanetTex_1.png", "x");
+  const std::string mineTop = folders.WriteFile("user/Gfx/Thumbnails/PlanetTex_2.png", "x");
+  const std::string outside = folders.WriteFile("install/Gfx/Thumbnails/PlanetTex_3.png", "x");
+  const std::string loose = folders.WriteFile("PlanetTex_4.png", "x");
+  ResetGameScreens();
+  EXPECT_TRUE(session.IsLoading());
+  EXPECT_FALSE(session.IsInGame());
+  EXPECT_FALSE(screens.HasCall("ResetScreensForNewGame"));
+  EXPECT_TRUE(plat::FileExists(mine));
+  ResetGameScreens();
+  EXPECT_TRUE(screens.HasCall("ResetScreensForNewGame"));
+  EXPECT_FALSE(plat::FileExists(mine));
+  EXPECT_FALSE(plat::FileExists(mineTop));
+  EXPECT_TRUE(plat::FileExists(outside));
+  EXPECT_TRUE(plat::FileExists(loose));
+}
+
+// A load that fails tells the player and shows the title; one that works
+// begins the game. Both wait a frame for the dialog.
+TEST_F(GameStart, AFailedLoadShowsTheTitleAndAGoodOneEntersTheGame) {
+  ASSERT_EQ(world.Galaxy().SetGalaxySize(3, true), 0);
+  world.AddEmpire(0);
+  world.AddStar(4, 4);
+  world.AddPlanet(5, 4, 0);
+  g_ulLocalPlayerID = 0;
+  ASSERT_EQ(g_pSaveFileManager->SaveGame("good", nullptr), 1);
+  struct Case {
+    const char* name;
+    bool inGame;
+  } cases[] = {{"missing", false}, {"good", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screens.ClearCalls();
+    session.SetInGame(false);
+    auto* load = new CLoadGameProcess();
+    SmartPtr<CProcess> process(load);
+    load->SetLoadInfo(nullptr, c.name);
+    processes->Attach(process);
+    RunFrames(1);
+    EXPECT_TRUE(screens.HasCall("ShowLoadingDialog"));
+    EXPECT_FALSE(process->IsDead());
+    RunFrames(1);
+    EXPECT_TRUE(process->IsDead());
+    EXPECT_EQ(session.IsInGame(), c.inGame);
+    EXPECT_EQ(screens.HasCall("UIShowTitleScreen"), !c.inGame);
+    EXPECT_TRUE(screens.HasCall("HideLoadingDialog"));
+  }
+}
+
+// The turn's autosave goes through the shell's process; the AI round is not
+// re-armed until it is written.
+TEST_F(GameStart, APendingAutosaveHoldsTheNextAIRoundUntilItIsWritten) {
+  world.AddEmpire(0);
+  InstallShellAutosave();
+  world.Galaxy().StartAutosave();
+  EXPECT_TRUE(IsSavePending());
+  auto* reset = new CResetAIThreadsProcess();
+  SmartPtr<CProcess> rearm(reset);
+  processes->Attach(rearm);
+  RunFrames(1);  // the dialog is asked for; the save waits for it
+  EXPECT_TRUE(IsSavePending());
+  EXPECT_FALSE(rearm->IsDead());
+  RunFrames(1);  // written
+  EXPECT_FALSE(IsSavePending());
+  EXPECT_TRUE(plat::FileExists(folders.User() + "/AutoSave.sav"));
+  RunFrames(1);
+  EXPECT_TRUE(rearm->IsDead());
+}
+
+TEST(SaveGameProcess, WithoutANameItIsAlwaysTheAutosave) {
+  struct Case {
+    const char* name;
+    LONG autosave;
+    const char* picture;
+  } cases[] = {{nullptr, 0, "SetLoadingPicture "}, {"mine", 0, "SetLoadingPicture .\\gfx\\UM_TitleBack.png"},
+               {"mine", 1, "SetLoadingPicture "}};
+  for (const Case& c : cases) {
+    HeadlessShellScreens screens;
+    SetShellScreens(&screens);
+    CSaveGameProcess save;
+    save.SetSaveInfo(nullptr, c.name, c.autosave);
+    save.OnInitialize();
+    EXPECT_TRUE(screens.HasCall(c.picture)) << (c.name ? c.name : "(none)") << c.autosave;
+    SetShellScreens(nullptr);
+  }
+}
+
+// The remembered setup is outside input: indexes are held to their ranges
+// and a race name reaches a path only when it is a plain name.
+TEST_F(GameStart, TheRememberedSetupIsClampedAndItsRaceNamesArePlain) {
+  const std::string escaped = folders.WriteFile("x.customracexml", "<Races/>");
+  struct Case {
+    const char* prefs;
+    LONG galaxySize, playerRace, difficultyIndex;
+    int opponents;
+    const char* log;
+  } cases[] = {
+      {"[GalaxySetup]\nGalaxySize=99\n[RaceSetup]\nPlayerRace=-3\n[OpponentSetup]\nDifficultyIndex=50\n", 5, 0, 11,
+       3, "GalaxySize 99 is outside"},
+      // The player's name equals entry 0: that slot stays unused, entries 1
+      // and 2 fill two slots, and the walk ends at three entries.
+      {"[RaceSetup]\nPlayerEmpire=Race0\n[OpponentSetup]\nNumOpponents=3\nRace0Name=Race0\nRace1Name=Race1\n"
+       "Race2Name=Race2\nRace3Name=Race3\n",
+       2, 0, 3, 2, ""},
+      // A name with a path in it is never made into a path.
+      {"[OpponentSetup]\nNumOpponents=1\nRace0Name=../x\n", 2, 0, 3, 0, "not a plain file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefs);
+    qvtest::PreferencesScope prefs(c.prefs);
+    GameSetupRecord setup;
+    for (LONG& enabled : setup.RaceEnabled) enabled = 0;
+    ReadRememberedGameSetup(setup);
+    EXPECT_EQ(setup.GalaxySize, c.galaxySize);
+    EXPECT_EQ(setup.PlayerRace, c.playerRace);
+    EXPECT_EQ(setup.DifficultyIndex, c.difficultyIndex);
+    int enabled = 0;
+    for (int slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
+      if (slot != setup.PlayerRace) enabled += setup.RaceEnabled[slot];
+    EXPECT_EQ(enabled, c.opponents);
+    if (*c.log != '\0') {
+      EXPECT_NE(world.Log().find(c.log), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
