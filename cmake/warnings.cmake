@@ -20,6 +20,17 @@ function(qv_add_library name)
   qv_unity_batches(${name})
 endfunction()
 
+# The warnings of test code (programs and their fixture libraries). Two
+# warnings only clang has are off: tests assign an object to itself on
+# purpose, and a fixture may keep a field for the next case. The plain
+# build (gcc) is the warnings gate for the tests.
+function(qv_set_test_warnings target)
+  qv_set_warnings(${target})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Wno-self-assign-overloaded -Wno-unused-private-field)
+  endif()
+endfunction()
+
 # One GoogleTest binary per library, one CTest test per suite
 # (cmake/gtest_suites.cmake).
 #
@@ -29,8 +40,11 @@ endfunction()
 # does not make it, and in the plain build a test of it that starts a
 # thread fails (tests/support/no_thread_guard.cpp), so a threaded test
 # cannot leave ThreadSanitizer's watch unnoticed.
+#
+# PRECOMPILE: headers most of the program's files include, beside
+# GoogleTest and the standard ones every test program precompiles.
 function(qv_add_test_binary name)
-  cmake_parse_arguments(ARG "NO_THREADS" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_THREADS" "" "SOURCES;DEPS;PRECOMPILE" ${ARGN})
   if(QV_TESTS_ON_ONE_THREAD)
     set(ARG_NO_THREADS ON)
   endif()
@@ -42,13 +56,16 @@ function(qv_add_test_binary name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE qv_test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  qv_set_warnings(${name})
-  # Two warnings only clang has: tests assign an object to itself on
-  # purpose, and a fixture may keep a field for the next case. The plain
-  # build (gcc) is the warnings gate for the tests.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(${name} PRIVATE -Wno-self-assign-overloaded -Wno-unused-private-field)
-  endif()
+  qv_set_test_warnings(${name})
   qv_unity_batches(${name})
+  # clang's batched builds (the sanitizer builds) parse GoogleTest and the
+  # program's common headers once per program instead of once per batch: a
+  # quarter to a third less compile time per batch. gcc's precompiled
+  # header saved nothing measurable (a file of about 170 MB that every batch
+  # loads), so gcc builds go without.
+  if(QV_UNITY_ON AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm> <memory> <string>
+      <vector> ${ARG_PRECOMPILE})
+  endif()
   qv_gtest_suites(${name})
 endfunction()
