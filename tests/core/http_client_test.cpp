@@ -242,6 +242,30 @@ TEST(CHttpClient, ServerThatNeverAnswersEndsAtTheTimeOutAndTheClientStaysUsable)
   EXPECT_EQ(reply, "after");
 }
 
+TEST(CHttpClient, ReplyOverFourMebibytesEndsTheRequest) {
+  const struct {
+    std::size_t bytes;
+    DWORD expected;
+  } cases[] = {
+      {plat::kHttpMaxReplyBytes, 0},
+      {plat::kHttpMaxReplyBytes + 1, plat::HTTP_ERROR_INVALID_SERVER_RESPONSE},
+      {10u << 20, plat::HTTP_ERROR_INVALID_SERVER_RESPONSE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    LoopbackServer server(LoopbackServer::Mode::Fixed,
+                          "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(c.bytes) + "\r\n\r\n" +
+                              std::string(c.bytes, 'r'));
+    CHttpClient client("agent", server.Url("/").c_str());
+    std::string reply;
+    EXPECT_EQ(client.Post("x", reply), c.expected);
+    if (c.expected == 0) {
+      EXPECT_EQ(reply.size(), c.bytes);
+    }
+    EXPECT_LE(reply.size(), plat::kHttpMaxReplyBytes);
+  }
+}
+
 TEST(CHttpClient, UnusableUrlsFailWithoutContactingAnything) {
   const struct {
     const char* url;
