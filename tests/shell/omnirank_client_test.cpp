@@ -18,6 +18,7 @@
 
 #include "core/base64.h"
 #include "core/edition.h"
+#include "shell/omnirank_processes.h"
 
 namespace {
 
@@ -96,6 +97,8 @@ struct ScriptedServer {
   std::map<std::string, std::function<std::string(const std::string& request)>> script;
   std::vector<std::string> requests;
   std::mutex mutex;
+  std::condition_variable ended;
+  int connectionsEnded = 0;  // an operation drops its connection after it published
 
   ScriptedServer() {
     script["InitRequestData"] = [](const std::string&) { return Ok(KeyData()); };
@@ -114,6 +117,11 @@ struct ScriptedServer {
 class ScriptedConnection : public IOmnirankConnection {
  public:
   explicit ScriptedConnection(ScriptedServer& server) : m_server(server) {}
+  ~ScriptedConnection() override {
+    std::lock_guard<std::mutex> lock(m_server.mutex);
+    ++m_server.connectionsEnded;
+    m_server.ended.notify_all();
+  }
   DWORD Post(const std::string& body, std::string& reply) override {
     reply.clear();
     std::string request = DecryptRequest(body);
@@ -400,6 +408,121 @@ TEST_F(OmnirankClientTest, ACancelledRefreshLeavesTheClientUnchanged) {
   OmnirankCredentials stored;
   ASSERT_TRUE(client->GetCredentials(stored));
   EXPECT_EQ(stored.userName, "pilot");
+}
+
+struct RecordingScreens : IOmnirankScreens {
+  std::vector<std::string> calls;
+  void ShowLoadingDialog(const char*, const char* entry, const char*) override {
+    calls.push_back(std::string("show ") + entry);
+  }
+  void HideLoadingDialog() override { calls.push_back("hide"); }
+  void ShowOmnirankError(int type) override { calls.push_back("error " + std::to_string(type)); }
+  void OpenRankingScreenForRefresh() override { calls.push_back("ranking"); }
+  void OpenLoginWindow() override { calls.push_back("login"); }
+};
+
+// Runs frames of 16 ms until the process ends (a bounded number of them).
+void RunUntilDead(CProcess& process) {
+  for (int frame = 0; frame < 2000 && !process.IsDead(); ++frame) {
+    process.OnUpdate(16);
+    if (!process.IsDead()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
+
+TEST_F(OmnirankClientTest, DownloadProcessReportsTheRefreshAndSignalsItsCaller) {
+  auto client = MakeClient();
+  RecordingScreens screens;
+  EventSem done;
+  LONG result = -1;
+  COmnirankDownloadPlayerDataProcess process(&done, &result, client.get(), m_login, &screens);
+  EXPECT_EQ(process.GetType(), 207);
+  RunUntilDead(process);
+  ASSERT_TRUE(process.IsDead());
+  EXPECT_EQ(result, 0);
+  EXPECT_TRUE(done.IsPosted());
+  EXPECT_EQ(screens.calls, (std::vector<std::string>{"show ConnectingTitle", "hide"}));
+  std::vector<DWORD> ids;
+  EXPECT_TRUE(client->GetCharacterIds(ids));
+  EXPECT_EQ(ids.size(), 2u);
+}
+
+// The worker outlives the time-out: the process ends at once with 6 and
+// the worker's late result never reaches the client.
+TEST_F(OmnirankClientTest, TimedOutDownloadAbandonsItsWorkerAndKeepsTheClient) {
+  auto client = MakeClient();
+  ASSERT_EQ(client->RefreshOmnirankCharacters(m_login), 0);
+  std::mutex gate;
+  std::condition_variable changed;
+  bool released = false;
+  m_server.script["GetCharacters"] = [&](const std::string&) {
+    std::unique_lock<std::mutex> lock(gate);
+    changed.wait(lock, [&] { return released; });
+    return Ok("<c id=\"77\">Late</c>");
+  };
+  int endedBefore = m_server.connectionsEnded;
+  RecordingScreens screens;
+  EventSem done;
+  LONG result = -1;
+  {
+    COmnirankDownloadPlayerDataProcess process(&done, &result, client.get(), {"late", "pw"}, &screens);
+    process.OnUpdate(COmnirankDownloadPlayerDataProcess::kTimeoutMs);  // not past the limit yet
+    EXPECT_FALSE(process.IsDead());
+    process.OnUpdate(1);
+    ASSERT_TRUE(process.IsDead());
+  }
+  EXPECT_EQ(result, 6);
+  EXPECT_TRUE(done.IsPosted());
+  {
+    std::lock_guard<std::mutex> lock(gate);
+    released = true;
+  }
+  changed.notify_all();
+  {
+    std::unique_lock<std::mutex> lock(m_server.mutex);
+    m_server.ended.wait(lock, [&] { return m_server.connectionsEnded > endedBefore; });
+  }
+  std::vector<DWORD> ids;
+  EXPECT_TRUE(client->GetCharacterIds(ids));
+  EXPECT_EQ(ids, (std::vector<DWORD>{5, 9}));
+  OmnirankCredentials stored;
+  ASSERT_TRUE(client->GetCredentials(stored));
+  EXPECT_EQ(stored.userName, "pilot");
+}
+
+TEST_F(OmnirankClientTest, PostProcessOpensWhatItsResultCallsFor) {
+  const struct {
+    const char* what;
+    bool loggedIn;
+    std::string postReply;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"posted", true, Ok(""), {"show PostingTitle", "hide", "ranking"}},
+      {"no password", false, Ok(""), {"show PostingTitle", "hide", "login"}},
+      {"already posted", true, Fail("GameExistsPreviouslyUpdated"), {"show PostingTitle", "hide", "error 14"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_server.requests.clear();
+    std::string reply = c.postReply;
+    m_server.script["PostGame"] = [reply](const std::string&) { return reply; };
+    auto client = MakeClient();
+    if (c.loggedIn)
+      ASSERT_EQ(client->RefreshOmnirankCharacters(m_login), 0);
+    else
+      client->AdoptSavedUser("pilot");
+    RecordingScreens screens;
+    COmnirankPostGameOutcomeProcess process(client.get(), "<game>record</game>", &screens);
+    EXPECT_EQ(process.GetType(), 208);
+    RunUntilDead(process);
+    ASSERT_TRUE(process.IsDead());
+    EXPECT_EQ(screens.calls, c.calls);
+    if (c.loggedIn) {
+      bool posted = false;
+      for (const auto& r : m_server.requests)
+        posted |= r.find("<Data><token>token7</token><game>record</game></Data>") != std::string::npos;
+      EXPECT_TRUE(posted);
+    }
+  }
 }
 
 }  // namespace
