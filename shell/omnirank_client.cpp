@@ -14,6 +14,8 @@
 #include "core/edition.h"
 #include "core/http_client.h"
 #include "core/server_encryption.h"
+#include "core/string_table.h"
+#include "flow/game_session.h"
 #include "galaxy/save_slots.h"
 
 namespace {
@@ -513,4 +515,15 @@ std::unique_ptr<COmnirankClient> CreateOmnirankClient(const char* url, const cha
     return nullptr;
   }
   return std::make_unique<COmnirankClient>(url, agentName ? agentName : "", userDataDir);
+}
+
+void InstallOmnirankClient(CGameSession& session, const StringTable* strings, const char* agentName,
+                           const std::string& userDataDir) {
+  const char* url = strings != nullptr ? strings->GetString("OmnirankURLs", "OmnirankPost", 1, 0) : nullptr;
+  std::unique_ptr<COmnirankClient> client = CreateOmnirankClient(url, agentName, userDataDir);
+  if (!client) return;
+  AccountClientOps ops;
+  ops.destroy = [](COmnirankClient* c) { delete c; };
+  ops.adoptSavedUser = [](COmnirankClient* c, const std::string& name) { c->AdoptSavedUser(name); };
+  session.SetAccountClient(client.release(), ops);
 }

@@ -36,6 +36,9 @@
 
 #include "platform/win_types.h"
 
+class CGameSession;
+class StringTable;
+
 namespace pugi {
 class xml_node;
 }
@@ -168,3 +171,9 @@ class COmnirankClient {
 // feature is off) and, with a log line, when it is not an https URL.
 std::unique_ptr<COmnirankClient> CreateOmnirankClient(const char* url, const char* agentName,
                                                       const std::string& userDataDir);
+
+// Makes the run's client from the string table's "OmnirankURLs" /
+// "OmnirankPost" and hands it to the session; with no usable URL the session
+// keeps no client and online ranking stays off.
+void InstallOmnirankClient(CGameSession& session, const StringTable* strings, const char* agentName,
+                           const std::string& userDataDir);

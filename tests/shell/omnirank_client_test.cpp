@@ -18,6 +18,8 @@
 
 #include "core/base64.h"
 #include "core/edition.h"
+#include "core/string_table.h"
+#include "flow/game_session.h"
 #include "shell/omnirank_processes.h"
 
 namespace {
@@ -189,6 +191,21 @@ TEST(CreateOmnirankClient, OnlyAnHttpsUrlTurnsTheFeatureOn) {
   for (const auto& c : cases) {
     auto client = CreateOmnirankClient(c.url, "agent", "/tmp");
     EXPECT_EQ(client != nullptr, c.made) << (c.url ? c.url : "null");
+  }
+}
+
+TEST(InstallOmnirankClient, TheSessionGetsAClientOnlyForAnHttpsService) {
+  const struct {
+    const char* url;
+    bool installed;
+  } cases[] = {{nullptr, false}, {"", false}, {"http://rank.example.invalid/", false},
+               {"https://rank.example.invalid/", true}};
+  for (const auto& c : cases) {
+    StringTable strings;
+    if (c.url != nullptr) strings.SetString("OmnirankURLs", "OmnirankPost", c.url);
+    CGameSession session;
+    InstallOmnirankClient(session, &strings, "agent", "/tmp");
+    EXPECT_EQ(session.GetAccountClient() != nullptr, c.installed) << (c.url ? c.url : "missing");
   }
 }
 
