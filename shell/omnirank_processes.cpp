@@ -71,7 +71,11 @@ COmnirankDownloadPlayerDataProcess::COmnirankDownloadPlayerDataProcess(EventSem*
   m_block->account = account;
 }
 
-COmnirankDownloadPlayerDataProcess::~COmnirankDownloadPlayerDataProcess() = default;
+COmnirankDownloadPlayerDataProcess::~COmnirankDownloadPlayerDataProcess() {
+  // Dropped before it finished: a worker still running is let go and keeps
+  // its result to itself.
+  if (!m_finished) m_block->cancel = true;
+}
 
 void COmnirankDownloadPlayerDataProcess::OnInitialize() {
   if (m_screens != nullptr) m_screens->ShowLoadingDialog("OmnirankConnectProgressDlg", "ConnectingTitle", kTitlePicture);
