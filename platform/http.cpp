@@ -56,9 +56,24 @@ DWORD MapCurlError(CURLcode code) {
   }
 }
 
+// The reply being collected, and whether it outgrew kHttpMaxReplyBytes.
+struct ReplySink {
+  std::string* reply;
+  bool tooLong = false;
+};
+
+// A reply is text from a service outside the system: one that outgrows the
+// limit ends the request (returning less than was given stops the transfer)
+// rather than taking memory without bound.
 size_t CollectReply(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* sink = static_cast<ReplySink*>(user);
+  std::size_t bytes = size * count;
+  if (sink->reply->size() + bytes > kHttpMaxReplyBytes) {
+    sink->tooLong = true;
+    return 0;
+  }
+  sink->reply->append(data, bytes);
+  return bytes;
 }
 
 // Lets a thread that is asked to stop leave its request at the next progress
@@ -154,7 +169,8 @@ DWORD HttpSession::Post(const char* url, const void* body, std::size_t length, s
   headers = more;
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &CollectReply);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+  ReplySink sink{&reply};
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CheckCancel);
 
@@ -168,6 +184,7 @@ DWORD HttpSession::Post(const char* url, const void* body, std::size_t length, s
   // pointing at it afterwards.
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_slist_free_all(headers);
+  if (sink.tooLong) return HTTP_ERROR_INVALID_SERVER_RESPONSE;
   return MapCurlError(result);
 }
 

@@ -8,8 +8,9 @@
 //
 // Safety: only http:// and https:// URLs are accepted, the URL's own port is
 // used, https certificates and host names are always verified, redirects are
-// not followed, and every request is bounded by a connect and a total
-// time-out, so a thread that owns a session always gets it back. A request
+// not followed, a reply is at most 4 MiB, and every request is bounded by a
+// connect and a total time-out, so a thread that owns a session always gets
+// it back. A request
 // made on a layer thread whose owner asked it to cancel ends early with
 // HTTP_ERROR_OPERATION_CANCELLED.
 //
@@ -53,6 +54,10 @@ struct HttpUrl {
 // 0, HTTP_ERROR_INVALID_URL for text that is no URL, or
 // HTTP_ERROR_UNRECOGNIZED_SCHEME for any scheme but http and https.
 DWORD ParseHttpUrl(const char* url, HttpUrl& out);
+
+// Longest reply body taken; a longer one ends the request with
+// HTTP_ERROR_INVALID_SERVER_RESPONSE.
+constexpr std::size_t kHttpMaxReplyBytes = 4u << 20;
 
 // Bounds of one request, in milliseconds (0 is not "no limit": it is taken
 // as 1 ms, so a session is never unbounded).

@@ -23,6 +23,7 @@
 #include "shell/game_start.h"
 #include "shell/main_window.h"
 #include "shell/mouse_cursor.h"
+#include "shell/omnirank_client.h"
 #include "shell/preferences.h"
 #include "shell/program_options.h"
 #include "shell/render_device.h"
@@ -145,6 +146,7 @@ void GameLoopInitialize() {
   L().session = std::make_unique<CGameSession>();
   L().session->SetInGame(false);
   g_pGameSession = L().session.get();
+  InstallOmnirankClient(*L().session, g_pStringTable, GetApplicationTitle(), GetUserDataDirectory());
   L().processes = CProcessManager::Create();
   g_pProcessManager = L().processes.get();
   CreateSaveFileManager();

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -240,6 +245,73 @@ TEST(CHttpClient, ServerThatNeverAnswersEndsAtTheTimeOutAndTheClientStaysUsable)
   ASSERT_EQ(client.SetUrl(echo.Url("/").c_str()), 0u);
   ASSERT_EQ(client.Post("after", reply), 0u);
   EXPECT_EQ(reply, "after");
+}
+
+TEST(CHttpClient, ReplyOverFourMebibytesEndsTheRequest) {
+  const struct {
+    std::size_t bytes;
+    DWORD expected;
+  } cases[] = {
+      {plat::kHttpMaxReplyBytes, 0},
+      {plat::kHttpMaxReplyBytes + 1, plat::HTTP_ERROR_INVALID_SERVER_RESPONSE},
+      {10u << 20, plat::HTTP_ERROR_INVALID_SERVER_RESPONSE},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    LoopbackServer server(LoopbackServer::Mode::Fixed,
+                          "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(c.bytes) + "\r\n\r\n" +
+                              std::string(c.bytes, 'r'));
+    CHttpClient client("agent", server.Url("/").c_str());
+    std::string reply;
+    EXPECT_EQ(client.Post("x", reply), c.expected);
+    if (c.expected == 0) {
+      EXPECT_EQ(reply.size(), c.bytes);
+    }
+    EXPECT_LE(reply.size(), plat::kHttpMaxReplyBytes);
+  }
+}
+
+// An https server whose certificate nobody vouches for (made for the test
+// by the openssl tool, which serves it): the request must fail, never fall
+// back to an unverified connection.
+TEST(CHttpClient, CertificateTheClientDoesNotTrustIsRefused) {
+  char pattern[] = "/tmp/http_tls_XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string folder = pattern;
+  const std::string cert = folder + "/cert.pem", key = folder + "/key.pem";
+  std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 -keyout " + key +
+                     " -out " + cert + " >/dev/null 2>&1";
+  if (std::system(make.c_str()) != 0) {
+    std::filesystem::remove_all(folder);
+    GTEST_SKIP() << "no openssl tool to make a test certificate";
+  }
+  unsigned port = ClosedPort();
+  std::string portText = std::to_string(port);
+  const char* argv[] = {"openssl", "s_server", "-quiet", "-www", "-accept", portText.c_str(),
+                        "-cert", cert.c_str(), "-key", key.c_str(), nullptr};
+  pid_t server = 0;
+  ASSERT_EQ(::posix_spawnp(&server, "openssl", nullptr, nullptr, const_cast<char* const*>(argv), environ), 0);
+  // Wait until it listens.
+  for (int i = 0; i < 250; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    if (up) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::string url = "https://127.0.0.1:" + portText + "/";
+  CHttpClient client("agent", url.c_str());
+  client.SetTimeouts(5000, 10000);
+  std::string reply;
+  EXPECT_EQ(client.Post("x", reply), plat::HTTP_ERROR_SEC_INVALID_CERT);
+  EXPECT_TRUE(reply.empty());
+  ::kill(server, SIGTERM);
+  ::waitpid(server, nullptr, 0);
+  std::filesystem::remove_all(folder);
 }
 
 TEST(CHttpClient, UnusableUrlsFailWithoutContactingAnything) {

@@ -1,3 +1,9 @@
+// Crypto++'s one-time set-ups use atomic fences, which GCC's
+// ThreadSanitizer build cannot check and warns about.
+#if defined(__GNUC__) && !defined(__clang__) && defined(__SANITIZE_THREAD__)
+#pragma GCC diagnostic ignored "-Wtsan"
+#endif
+
 #include "core/server_encryption.h"
 
 #include <crypto++/base64.h>
