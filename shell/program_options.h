@@ -1,7 +1,8 @@
 // The programs' own options, beside the shell's: -HEADLESS (no video: the
 // window's headless backend, null sound output, message boxes logged and
 // given their default answer), -NULLDEVICE (the recording device instead of
-// the GL device) and -FRAMES N (close after N frames).
+// the GL device), -FRAMES N (close after N frames) and -STORYLOG (each new
+// game records story events for a story log).
 //
 // Main thread, at start-up.
 #pragma once
@@ -12,10 +13,11 @@ struct ProgramOptions {
   DWORD headless = 0;
   DWORD nullDevice = 0;
   INT frames = 0;  // 0: run until closed
+  DWORD storyLog = 0;  // -STORYLOG: games keep a story log
 };
 extern ProgramOptions g_ProgramOptions;
 
-// Appends the three options to an option list (the shell's list takes them).
+// Appends the options to an option list (the shell's list takes them).
 void AddProgramCommandLineOptions(KXLinkedList*& head, ProgramOptions& options);
 // Parses them out of the command line into g_ProgramOptions.
 void ApplyProgramOptions(const char* commandLine);
