@@ -37,8 +37,6 @@ namespace {
 constexpr LONG kEvilPlayerAlignment = 32;
 constexpr LONG kNewsStarbaseWarning = 30;
 constexpr LONG kNewsBuildupWarning = 31;
-constexpr LONG kStoryInfluenceBaseComplaint = 34;
-constexpr LONG kStoryMilitaryBaseComplaint = 35;
 constexpr LONG kWarOnThreatRating = 80;
 
 using TagList = std::vector<std::pair<const char*, std::string>>;
@@ -285,11 +283,11 @@ void classCivilization::ScanHumanThreats() {
     SpeakToPlayer(SPEECH_INFLUENCE_BASE);
     m_StarbaseWarnYear = year;
     if (story != nullptr)
-      story->Record(kStoryInfluenceBaseComplaint, Turn(), {m_PlayerID}, {m_NearInfluenceBase});
+      story->RecordStarbaseNoticed(STORY_INFLUENCE_BASE_NOTICED, Turn(), m_PlayerID, ShipByIndex(m_NearInfluenceBase));
   } else if (military > across / 8 && crt_rand() % 20 == 1) {
     SpeakToPlayer(SPEECH_MILITARY_BASE);
     m_StarbaseWarnYear = year;
     if (story != nullptr)
-      story->Record(kStoryMilitaryBaseComplaint, Turn(), {m_PlayerID}, {m_NearMilitaryBase});
+      story->RecordStarbaseNoticed(STORY_MILITARY_BASE_NOTICED, Turn(), m_PlayerID, ShipByIndex(m_NearMilitaryBase));
   }
 }

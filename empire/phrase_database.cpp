@@ -254,13 +254,15 @@ LONG GetMaxPhraseRaces() { return Races().maxRaces; }
 
 void ReplaceAll(std::string& text, const char* searched, const char* replacement) {
   if (searched == nullptr || replacement == nullptr || *searched == '\0' || text.empty()) return;
-  const size_t end = text.size();
   const size_t length = std::char_traits<char>::length(searched);
-  for (size_t position = 0; position < end;) {
+  const size_t inserted = std::char_traits<char>::length(replacement);
+  for (size_t position = 0; position < text.size();) {
     const size_t found = text.find(searched, position);
     if (found == std::string::npos) break;
     text.replace(found, length, replacement);
-    position = found + length;
+    // On after the inserted text: a typed name that holds the searched
+    // token is not expanded again.
+    position = found + inserted;
   }
 }
 

@@ -126,10 +126,9 @@ LONG GetGenericDialogueIndex();
 LONG GetMaxPhraseRaces();
 constexpr LONG MAX_PHRASE_RACES = 1000;
 
-// Replaces the searched text from left to right; the scan ends at the
-// length the text had at the start and moves on by the searched text's
-// length (a replacement holding the searched text is met again only within
-// that length). Nothing for a null or empty searched text, a null
+// Replaces the searched text from left to right, going on after each
+// inserted replacement, so a replacement that holds the searched text is
+// never expanded again. Nothing for a null or empty searched text, a null
 // replacement or an empty text.
 void ReplaceAll(std::string& text, const char* searched, const char* replacement);
 void ReplaceAllWithNumber(std::string& text, const char* searched, LONG number);

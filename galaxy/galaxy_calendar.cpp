@@ -13,6 +13,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "platform/text.h"
@@ -87,6 +88,8 @@ void classGalaxy::AdvanceTurnCalendar() {
     }
   }
   GetUiPort().RefreshGraphs();
+  if (CStoryGenerator* story = GetStoryGenerator(); story != nullptr && GetTurnNumber() == 0)
+    story->RecordGalaxyStatus(GetSectorsAcross(), GetCivCount(), static_cast<LONG>(g_ulLocalPlayerID));
   GetUiPort().ProcessTurnMessages();
 }
 

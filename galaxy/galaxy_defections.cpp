@@ -21,6 +21,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -143,6 +144,8 @@ void DefectionPass::Planet(classPlanet& planet) const {
   if (gainer == nullptr) return;
   if (warned && crt_rand() % (Resistance(*gainer) + 15) == 1) {
     Announce("Defection", "Defection_Alien", planet, owner, *gainer);
+    if (CStoryGenerator* story = galaxy.GetStoryGenerator())
+      story->RecordPlanetRevolt(galaxy.GetTurnNumber(), planet.GetColony(), gainer->m_PlayerID);
     if (IsLocal(gainer->m_PlayerID)) UINotifyPlanetDefection(&planet, gainer->m_PlayerID);
     planet.ChangeOwner(gainer->m_PlayerID, false, true, OWNER_CHANGE_DEFECTION);
     return;

@@ -13,6 +13,7 @@
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "empire/phrase_database.h"
+#include "galaxy/story_log.h"
 #include "galaxy/custom_map_game.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
@@ -41,8 +42,9 @@ bool Cancelled() { return plat::CurrentThreadCancelRequested(); }
 
 bool classGalaxy::NewGame(GameSetupRecord& setup) {
   m_lGameSeed = setup.Seed;
-  // The game screens are reset by the setup screens' new-game process, and
-  // no story generator exists in this game.
+  // The game screens are reset by the setup screens' new-game process. A
+  // story generator exists only when the story log was asked for.
+  SetStoryGenerator(g_bStoryLogWanted ? std::make_unique<CStoryGenerator>() : nullptr);
   m_lGameNumber = crt_rand() % kGameIdModulus;
 
   // One 260-byte field, written bounded: the stamp is 16 or 17 characters.

@@ -1,26 +1,19 @@
-// Story-event records read from a story log into the galaxy's story
-// generator. The galaxy never makes a generator, so in a game the reader
-// answers false and reads nothing; the record format is kept for a
-// generator someone installs.
+// Story-event records read from an event file into the galaxy's story
+// generator. Without a generator (the usual game) the reader answers false
+// and reads nothing.
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
+#include "core/debug_log.h"
 #include "core/property_bucket.h"
 #include "galaxy/data_files.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/story_log.h"
+#include "platform/files.h"
 #include "platform/safeguards.h"
 
 namespace {
-
-template <typename T>
-void SetAt(std::vector<T>& list, const T& value, LONG index) {
-  if (index == -1) {
-    list.push_back(value);
-  } else if (index >= 0 && static_cast<size_t>(index) < list.size()) {
-    list[static_cast<size_t>(index)] = value;
-  }
-}
 
 bool OnStoryEventItem(classGalaxy& galaxy, const CPropertyBucket& item) {
   if (CStoryGenerator* generator = galaxy.GetStoryGenerator())
@@ -29,22 +22,6 @@ bool OnStoryEventItem(classGalaxy& galaxy, const CPropertyBucket& item) {
 }
 
 }  // namespace
-
-void CStoryEvent::SetPlayer(LONG player, LONG index) { SetAt(m_Players, player, index); }
-void CStoryEvent::SetString(const std::string& text, LONG index) { SetAt(m_Strings, text, index); }
-void CStoryEvent::SetLong(LONG value, LONG index) { SetAt(m_Longs, value, index); }
-
-void CStoryGenerator::AddEvent(std::unique_ptr<CStoryEvent> event) {
-  if (event) m_Events.push_back(std::move(event));
-}
-
-void CStoryGenerator::Record(LONG code, LONG turn, std::initializer_list<LONG> players,
-                             std::initializer_list<LONG> values) {
-  auto event = std::make_unique<CStoryEvent>(code, turn, -1, -1);
-  for (LONG player : players) event->SetPlayer(player, -1);
-  for (LONG value : values) event->SetLong(value, -1);
-  AddEvent(std::move(event));
-}
 
 std::unique_ptr<CStoryEvent> StoryEventFromBucket(const CPropertyBucket& item) {
   auto event = std::make_unique<CStoryEvent>(item.GetInt("StoryID", -1), item.GetInt("Turn", -1), -1, -1);
@@ -67,6 +44,12 @@ void classGalaxy::SetStoryGenerator(std::unique_ptr<CStoryGenerator> generator) 
 bool classGalaxy::ReadStoryEvents(const char* path) {
   if (!m_pStoryGenerator) return false;
   m_pStoryGenerator->ClearEvents();
+  // A file that cannot be read is a failed load, not an empty story.
+  pugi::xml_document probe;
+  if (path == nullptr || !probe.load_file(plat::ResolvePath(path).c_str())) {
+    DebugMessage("Story events: cannot read %s", path != nullptr ? path : "");
+    return false;
+  }
   ReadDefinitionBuckets(path != nullptr ? path : "", "Events", &OnStoryEventItem, *this, false, nullptr);
   return true;
 }

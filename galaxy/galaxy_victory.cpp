@@ -16,6 +16,7 @@
 #include "empire/civilization.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/story_log.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
@@ -191,6 +192,31 @@ LONG classGalaxy::CheckVictory() {
   return 0;
 }
 
+namespace {
+
+// The story code of a game's outcome for the local player; 0 for outcomes
+// the story log has no code for.
+LONG OutcomeStoryCode(LONG gameOver) {
+  switch (gameOver) {
+    case classGalaxy::GAME_OVER_CULTURE:
+      return 106;
+    case classGalaxy::GAME_OVER_CONQUEST:
+      return 107;
+    case classGalaxy::GAME_OVER_TECHNOLOGY:
+      return 108;
+    case classGalaxy::GAME_OVER_ALLIANCE:
+      return 109;
+    case classGalaxy::GAME_OVER_ELIMINATED:
+      return 110;
+    case classGalaxy::GAME_OVER_AI_TECHNOLOGY:
+      return 111;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
 void classGalaxy::EndGame(LONG code) {
   if (g_bAITestMode) return;
   if (code != 0) {
@@ -217,6 +243,10 @@ void classGalaxy::EndGame(LONG code) {
     movie = GetGameOverMovie(m_lGameOver);
   } else if (IsVictoryCode(m_lGameOver) && !GetScenario()->GetVictoryScenePath().empty()) {
     movie = GetScenario()->GetVictoryScenePath().c_str();
+  }
+  if (CStoryGenerator* story = GetStoryGenerator(); story != nullptr && movie != nullptr) {
+    if (const LONG outcome = OutcomeStoryCode(m_lGameOver); outcome != 0)
+      story->RecordPlayerEvent(outcome, GetTurnNumber(), static_cast<LONG>(g_ulLocalPlayerID));
   }
   GetUiPort().ShowEndOfGame(m_lGameOver, movie, ranked);
 }

@@ -1,8 +1,9 @@
 // The programs' own options, beside the shell's: -HEADLESS (no video: the
 // window's headless backend, null sound output, message boxes logged and
 // given their default answer), -NULLDEVICE (the recording device instead of
-// the GL device), -FRAMES N (close after N frames) and -EXITATMENU (close
-// once the main menu is shown).
+// the GL device), -FRAMES N (close after N frames), -EXITATMENU (close
+// once the main menu is shown) and -STORYLOG (each new game records story
+// events for a story log).
 //
 // Main thread, at start-up.
 #pragma once
@@ -14,10 +15,11 @@ struct ProgramOptions {
   DWORD nullDevice = 0;
   INT frames = 0;  // 0: run until closed
   DWORD exitAtMenu = 0;
+  DWORD storyLog = 0;  // -STORYLOG: games keep a story log
 };
 extern ProgramOptions g_ProgramOptions;
 
-// Appends the three options to an option list (the shell's list takes them).
+// Appends the options to an option list (the shell's list takes them).
 void AddProgramCommandLineOptions(KXLinkedList*& head, ProgramOptions& options);
 // Parses them out of the command line into g_ProgramOptions.
 void ApplyProgramOptions(const char* commandLine);

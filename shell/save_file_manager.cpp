@@ -12,6 +12,7 @@
 #include "galaxy/autosave.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/save_slots.h"
+#include "galaxy/story_log.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/text.h"
@@ -54,6 +55,8 @@ bool Readable(const std::string& path) {
 SaveFileManager::SaveFileManager() : m_Folder(GetUserDataDirectory()) {
   if (!plat::CreateFolder(m_Folder + "/temp"))
     DebugMessage("Save files: %s/temp could not be made", m_Folder.c_str());
+  if (!plat::CreateFolder(m_Folder + "/Story Logs"))
+    DebugMessage("Save files: %s/Story Logs could not be made", m_Folder.c_str());
 }
 
 std::string SaveFileManager::CampaignFolder(const char* campaign) const {
@@ -96,13 +99,17 @@ int SaveFileManager::AutoSaveCampaign(const char* campaign) {
 }
 
 int SaveFileManager::SaveStoryEvents(const char* name) {
-  // The story generator writes its own file; until a story log places one
-  // in the galaxy there is nothing to write.
-  if (g_pGalaxy == nullptr || g_pGalaxy->GetStoryGenerator() == nullptr) return 0;
+  // Only a game with a story log (-STORYLOG) holds a generator.
+  CStoryGenerator* story = g_pGalaxy != nullptr ? g_pGalaxy->GetStoryGenerator() : nullptr;
+  if (story == nullptr) return 0;
   const std::string path = StoryEventPath(name);
   if (path.empty()) return 0;
-  DebugMessage("Save Game: the story events of %s have no writer yet", path.c_str());
-  return 0;
+  const std::string resolved = plat::ResolvePath(path);
+  std::remove(resolved.c_str());
+  DebugMessage("Save Game: About to save story events");
+  if (!story->SaveEvents(resolved.c_str())) return 0;
+  DebugMessage("Save Game: story events save finished.");
+  return 1;
 }
 
 int SaveFileManager::LoadStoryEvents(const char* name) {

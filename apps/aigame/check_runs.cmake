@@ -24,6 +24,9 @@
 #   output      ARGS: the header and every per-turn line parse, one line per
 #               turn, and the final table lists slots 0 to EMPIRES - 1.
 #   exit_codes  each case of the table below ends with its exit code.
+#   story       ARGS played without and with --story (saving every EVERY
+#               turns): the same per-turn hashes, story events recorded,
+#               and an event file beside each save.
 #   expect      ARGS: a finished run whose output matches the regular
 #               expression EXPECT.
 #   growth      ARGS: a finished run whose last per-turn line counts more
@@ -265,6 +268,26 @@ elseif(CHECK STREQUAL "exit_codes")
     run(ignored ${expected} --size 0 --empires 2 ${arguments})
   endforeach()
   message(STATUS "every case ended with its exit code")
+
+elseif(CHECK STREQUAL "story")
+  run(plain 0 ${ARGS})
+  file(MAKE_DIRECTORY ${WORK}/saves)
+  run(story 0 ${ARGS} --story --save-every ${EVERY} --save-dir ${WORK}/saves)
+  turn_hashes(a "${plain}")
+  turn_hashes(b "${story}")
+  list(LENGTH a turns)
+  if(turns EQUAL 0 OR NOT a STREQUAL b)
+    first_difference(where "${a}" "${b}")
+    message(FATAL_ERROR "the story log changed the game: ${where}")
+  endif()
+  if(NOT story MATCHES "\nstory events: [1-9][0-9]*\n" OR plain MATCHES "story events")
+    message(FATAL_ERROR "story events were not counted as asked:\n${story}")
+  endif()
+  file(GLOB events ${WORK}/saves/*.eventlog)
+  if(NOT events)
+    message(FATAL_ERROR "no event file beside the saves")
+  endif()
+  message(STATUS "${turns} turns alike with and without the story log")
 
 elseif(CHECK STREQUAL "expect")
   run(text 0 ${ARGS})

@@ -28,6 +28,7 @@
 #include "galaxy/ai_game.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/observer_victory.h"
+#include "galaxy/story_log.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
@@ -127,6 +128,7 @@ void PrintFigures(const classGalaxy& galaxy, const PhaseFigures& figures, const 
 int Play(const RunOptions& options) {
   GalaxyScope scope;
   classGalaxy& galaxy = scope.Galaxy();
+  g_bStoryLogWanted = options.story;
   if (const int failed = aigame::MakeRunnerGame(galaxy, options); failed != aigame::kFinished) return failed;
 
   aigame::CRoundWatch round;
@@ -188,6 +190,13 @@ int Play(const RunOptions& options) {
       }
       std::printf("saved turn %ld to %s checksum %08x\n", static_cast<long>(r.turn), path.c_str(),
                   static_cast<unsigned>(galaxy.GetLastSaveChecksum()));
+      if (const CStoryGenerator* story = galaxy.GetStoryGenerator()) {
+        const std::string events = path.substr(0, path.size() - 4) + ".eventlog";
+        if (!story->SaveEvents(events.c_str())) {
+          std::fprintf(stderr, "aigame: the story events could not be saved to %s\n", events.c_str());
+          return kLoadOrSaveFailed;
+        }
+      }
     }
     if (options.playOn) continue;
     result = victory.Check(galaxy);
@@ -207,6 +216,8 @@ int Play(const RunOptions& options) {
               static_cast<long>(aigame::SectorsOfSize(options.size)), static_cast<long>(options.empires),
               static_cast<long>(options.seed), aigame::WorkersName(options.workers));
   PrintFigures(galaxy, figures, watch);
+  if (const CStoryGenerator* story = galaxy.GetStoryGenerator())
+    std::printf("story events: %ld\n", static_cast<long>(story->EventCount()));
   return kFinished;
 }
 

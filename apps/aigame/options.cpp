@@ -54,6 +54,10 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& options, std::s
       options.playOn = true;
       continue;
     }
+    if (arg == "--story") {
+      options.story = true;
+      continue;
+    }
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = value != nullptr;
     if (!ok) {
@@ -106,7 +110,7 @@ void PrintUsage() {
                "usage: aigame [--size 0..5] [--empires 2..13] [--seed S] [--turns 1..9999]\n"
                "              [--workers sync|threaded] [--save-every N] [--save-dir DIR] [--load FILE]\n"
                "              [--option NAME=0|1]... [--view 0..12] [--log-level warning|info|debug]\n"
-               "              [--check] [--play-on] [--race NAME]...\n"
+               "              [--check] [--play-on] [--story] [--race NAME]...\n"
                "options: AIMaxCPU, SuperAbilities, AllowSurrenders (on by default), ConqueredShipsSurvive,\n"
                "         DisableTechTrading\n");
 }

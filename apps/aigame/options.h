@@ -55,6 +55,9 @@ struct RunOptions {
   // Play to the cap even after an empire has won (checks that need a long
   // game: a game's history is sampled in saves from turn 1000 on).
   bool playOn = false;
+  // Keep a story log: record story events and write the event file beside
+  // each save (changes no game state).
+  bool story = false;
 };
 
 // The galaxy's sectors across for a size index 0..5.

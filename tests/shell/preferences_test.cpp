@@ -136,10 +136,11 @@ TEST_F(PreferencesTest, OptionsInAnyCaseWithDashOrSlash) {
       {"w hardwarevp", 1, 0, 1, 0, 0, 0},  // no sign: not options
   };
   // The programs' own options are known options of the shell's list.
-  Start("-w -HEADLESS /nulldevice -FRAMES 30");
+  Start("-w -HEADLESS /nulldevice -FRAMES 30 -STORYLOG");
   EXPECT_EQ(g_ShellSettings.fullscreen, 0);
   EXPECT_EQ(g_ProgramOptions.headless, 1u);
   EXPECT_EQ(g_ProgramOptions.frames, 30);
+  EXPECT_EQ(g_ProgramOptions.storyLog, 1u);
   EXPECT_FALSE(log.Contains("Unknown command line parameter"));
   g_ProgramOptions = ProgramOptions{};
   for (const Case& c : cases) {

@@ -15,6 +15,7 @@
 #include "empire/civilization.h"
 #include "galaxy/autosave.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/story_log.h"
 #include "galaxy/save_slots.h"
 #include "platform/file_steps.h"
 #include "platform/files.h"
@@ -283,10 +284,24 @@ TEST_F(SaveFileManagerTest, ThePlainNameRuleCutsWithoutSplittingACharacter) {
   EXPECT_EQ(CustomMapFileName("x/y"), PlainFileName("x/y"));
 }
 
-TEST_F(SaveFileManagerTest, StoryEventsNeedAStoryGenerator) {
+TEST_F(SaveFileManagerTest, StoryEventsGoBesideTheSaveOnlyWithAGenerator) {
+  EXPECT_TRUE(plat::PathExists(Path("Story Logs")));
   EXPECT_EQ(Manager().SaveStoryEvents("Game"), 0);
   EXPECT_EQ(Manager().LoadStoryEvents("Game"), 0);
-  EXPECT_FALSE(plat::PathExists(Path("Story Logs")));
+  EXPECT_FALSE(plat::FileExists(Path("Story Logs/Game.eventlog")));
+
+  classGalaxy& g = world.Galaxy();
+  g.SetStoryGenerator(std::make_unique<CStoryGenerator>());
+  g.GetStoryGenerator()->RecordPlayerEvent(125, 17, 5);
+  ASSERT_EQ(Manager().SaveStoryEvents("../Game"), 1);  // the plain-name rule applies
+  EXPECT_TRUE(plat::FileExists(Path("Story Logs/___Game.eventlog")));
+  g.GetStoryGenerator()->ClearEvents();
+  ASSERT_EQ(Manager().LoadStoryEvents("../Game"), 1);
+  ASSERT_EQ(g.GetStoryGenerator()->EventCount(), 1u);
+  EXPECT_EQ(g.GetStoryGenerator()->GetEvent(0)->GetPlayer(0), 5);
+  // A missing file is a failed load.
+  EXPECT_EQ(Manager().LoadStoryEvents("Other"), 0);
+  g.SetStoryGenerator(nullptr);
 }
 
 TEST_F(SaveFileManagerTest, DeletingACampaignSaveTakesTheNameFromThePath) {

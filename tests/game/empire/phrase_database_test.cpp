@@ -42,11 +42,24 @@ TEST_F(PhraseDatabaseTest, AlternativesAndTags) {
   EXPECT_EQ(phrase.GetRandomText(), "[X] and [X] meet [Y]");
 }
 
-TEST_F(PhraseDatabaseTest, ReplaceAllStopsAtTheStartingLength) {
-  std::string text = "abab";
-  ReplaceAll(text, "ab", "abab");
-  EXPECT_EQ(text, "abababab");
-  text = "abc";
+TEST_F(PhraseDatabaseTest, ReplaceAllNeverExpandsWhatItInserted) {
+  const struct {
+    const char* text;
+    const char* searched;
+    const char* replacement;
+    const char* result;
+  } cases[] = {
+      {"abab", "ab", "abab", "abababab"},
+      {"[N] rules [N]", "[N]", "[N] the Bold", "[N] the Bold rules [N] the Bold"},
+      {"[N][N]", "[N]", "x[N]", "x[N]x[N]"},
+      {"[N]", "[N]", "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    ReplaceAll(text, c.searched, c.replacement);
+    EXPECT_EQ(text, c.result) << c.text;
+  }
+  std::string text = "abc";
   ReplaceAll(text, "", "x");  // an empty searched text would never advance
   EXPECT_EQ(text, "abc");
   ReplaceAllWithNumber(text, "b", 42);

@@ -3,12 +3,14 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -119,6 +121,30 @@ TEST(Victory, WinningBeforeTurnThirteenMarksACheater) {
     w.G().EndGame(classGalaxy::GAME_OVER_CONQUEST);
     EXPECT_EQ(w.G().m_lCheater, turn == 12 ? 1 : 0) << turn;
     EXPECT_EQ(w.G().m_lGameOver, classGalaxy::GAME_OVER_CONQUEST);
+  }
+}
+
+TEST(Victory, TheOutcomeGoesIntoTheStoryLogForTheLocalPlayer) {
+  const struct {
+    LONG gameOver;
+    LONG story;  // -1: nothing recorded
+  } cases[] = {
+      {classGalaxy::GAME_OVER_CULTURE, 106},      {classGalaxy::GAME_OVER_CONQUEST, 107},
+      {classGalaxy::GAME_OVER_TECHNOLOGY, 108},   {classGalaxy::GAME_OVER_ALLIANCE, 109},
+      {classGalaxy::GAME_OVER_ELIMINATED, 110},   {classGalaxy::GAME_OVER_AI_TECHNOLOGY, 111},
+      {classGalaxy::GAME_OVER_CULTURE_LOST, -1},
+  };
+  for (const auto& c : cases) {
+    VictoryWorld w;
+    w.G().SetStoryGenerator(std::make_unique<CStoryGenerator>());
+    w.G().SetTurnNumber(40);
+    w.G().EndGame(c.gameOver);
+    const CStoryEvent* event = w.G().GetStoryGenerator()->GetNewestEvent();
+    EXPECT_EQ(event != nullptr ? event->GetStoryId() : -1, c.story) << c.gameOver;
+    if (event != nullptr) {
+      EXPECT_EQ(event->GetPlayer(0), static_cast<LONG>(g_ulLocalPlayerID));
+      EXPECT_EQ(event->GetTurn(), 40);
+    }
   }
 }
 
