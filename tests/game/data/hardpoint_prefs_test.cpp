@@ -132,4 +132,86 @@ TEST(HardpointPrefs, DamagedRecordsFailAndLeaveTheRecordAsItWas) {
   }
 }
 
+// The cache's saved form of one stored record per path.
+std::vector<unsigned char> CacheBytes() {
+  MemBuffer out(nullptr);
+  SaveHardpointPrefsCache(out);
+  void* data = nullptr;
+  DWORD size = 0;
+  out.GetData(data, size);
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  return std::vector<unsigned char>(bytes, bytes + size);
+}
+
+bool LoadCache(const std::vector<unsigned char>& bytes) {
+  MemBufferReader reader(bytes.data(), static_cast<DWORD>(bytes.size()));
+  return LoadHardpointPrefsCache(reader.Buffer(), 0);
+}
+
+TEST(HardpointPrefsCache, ReadsAFileOnceUntilItsRecordIsRemoved) {
+  qvtest::TempFolders folders;
+  ClearHardpointPrefsCache();
+  const std::string path = folders.WriteFile("a.shipcfg", "[Ship]\nBASE_HULL=HullA\nW01=GunA\n");
+  const std::string missing = folders.User() + "/none.shipcfg";
+  EXPECT_EQ(GetHardpointPrefs(path)->GetBaseHull(), "HullA");
+  folders.WriteFile("a.shipcfg", "[Ship]\nBASE_HULL=HullB\n");
+  EXPECT_EQ(GetHardpointPrefs(path)->GetBaseHull(), "HullA");  // the game's record holds
+  const auto held = GetHardpointPrefs(path);
+  RemoveHardpointPrefs(path);
+  EXPECT_FALSE(HasHardpointPrefs(path));
+  EXPECT_EQ(GetHardpointPrefs(path)->GetBaseHull(), "HullB");
+  EXPECT_EQ(held->GetBaseHull(), "HullA");  // a holder keeps its record whole
+  // A file that cannot be read is cached empty and not read again.
+  EXPECT_EQ(GetHardpointPrefs(missing)->GetEntryCount(), 0u);
+  EXPECT_TRUE(HasHardpointPrefs(missing));
+  ClearHardpointPrefsCache();
+  EXPECT_EQ(HardpointPrefsCacheSize(), 0u);
+}
+
+TEST(HardpointPrefsCache, SaveLoadSaveGivesTheSameBytes) {
+  qvtest::TempFolders folders;
+  ClearHardpointPrefsCache();
+  const std::vector<unsigned char> empty = CacheBytes();
+  EXPECT_EQ(empty, std::vector<unsigned char>(4, 0));  // no graphics: the count 0
+  for (const char* name : {"b.shipcfg", "a.shipcfg"})
+    GetHardpointPrefs(folders.WriteFile(name, "[Ship]\nBASE_HULL=Hull\nW01=Gun\nW01_Scale=2\n"));
+  GetHardpointPrefs(folders.User() + "/unreadable.shipcfg");  // empty: not saved
+  const std::vector<unsigned char> first = CacheBytes();
+  ASSERT_TRUE(LoadCache(first));
+  EXPECT_EQ(HardpointPrefsCacheSize(), 2u);
+  EXPECT_EQ(CacheBytes(), first);
+  ASSERT_TRUE(LoadCache(empty));
+  EXPECT_EQ(HardpointPrefsCacheSize(), 0u);
+}
+
+TEST(HardpointPrefsCache, DamagedCachesFailTheLoad) {
+  qvtest::TempFolders folders;
+  ClearHardpointPrefsCache();
+  GetHardpointPrefs(folders.WriteFile("a.shipcfg", "[Ship]\nBASE_HULL=Hull\nW01=Gun\n"));
+  const std::vector<unsigned char> good = CacheBytes();
+  // Offsets: count 0, record length 4, the record's path length 8.
+  struct Case {
+    const char* what;
+    size_t at;
+    DWORD value;
+    size_t cut;
+  } cases[] = {
+      {"count past the bytes", 0, 0x40000000, 0},
+      {"one record too many", 0, 2, 0},
+      {"block past the bytes", 4, 0x7FFFFFF0, 0},
+      {"damaged block", 8, 0x7FFF, 0},
+      {"truncated", 0, 0, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> bytes = good;
+    if (c.cut != 0)
+      bytes.resize(c.cut);
+    else
+      PutWord(bytes, c.at, c.value);
+    EXPECT_FALSE(LoadCache(bytes));
+    EXPECT_EQ(HardpointPrefsCacheSize(), 0u);
+  }
+}
+
 }  // namespace
