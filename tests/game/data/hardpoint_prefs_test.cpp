@@ -12,9 +12,7 @@
 
 namespace {
 
-std::vector<unsigned char> Bytes(const HardpointPrefs& prefs) {
-  MemBuffer out(nullptr);
-  prefs.Save(&out);
+std::vector<unsigned char> Written(MemBuffer& out) {
   void* data = nullptr;
   DWORD size = 0;
   out.GetData(data, size);
@@ -22,7 +20,29 @@ std::vector<unsigned char> Bytes(const HardpointPrefs& prefs) {
   return std::vector<unsigned char>(bytes, bytes + size);
 }
 
+std::vector<unsigned char> Bytes(const HardpointPrefs& prefs) {
+  MemBuffer out(nullptr);
+  prefs.Save(&out);
+  return Written(out);
+}
+
+// One damage to saved bytes: a word overwritten, or the bytes cut short.
+struct Damage {
+  const char* what;
+  size_t at;
+  DWORD value;
+  size_t cut;
+};
+
 void PutWord(std::vector<unsigned char>& bytes, size_t at, DWORD value) { std::memcpy(&bytes[at], &value, 4); }
+
+std::vector<unsigned char> Damaged(std::vector<unsigned char> bytes, const Damage& d) {
+  if (d.cut != 0)
+    bytes.resize(d.cut);
+  else
+    PutWord(bytes, d.at, d.value);
+  return bytes;
+}
 
 TEST(HardpointPrefs, ReadsEveryKeyOfTheFirstSectionInFileOrder) {
   qvtest::TempFolders folders;
@@ -101,12 +121,7 @@ TEST(HardpointPrefs, DamagedRecordsFailAndLeaveTheRecordAsItWas) {
   const std::vector<unsigned char> good = Bytes(prefs);
   // Offsets: record length 0, path length 4, path 8, hull length 9, hull 13,
   // count 14, entry length 18, model length 22.
-  struct Case {
-    const char* what;
-    size_t at;
-    DWORD value;
-    size_t cut;
-  } cases[] = {
+  const Damage cases[] = {
       {"record longer than the bytes", 0, 0x7FFFFFFF, 0},
       {"path longer than the record", 4, 1000, 0},
       {"inflated entry count", 14, 0xFFFFFFFF, 0},
@@ -116,13 +131,9 @@ TEST(HardpointPrefs, DamagedRecordsFailAndLeaveTheRecordAsItWas) {
       {"truncated", 0, 0, 10},
       {"truncated inside the entry", 0, 0, 30},
   };
-  for (const Case& c : cases) {
+  for (const Damage& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<unsigned char> bytes = good;
-    if (c.cut != 0)
-      bytes.resize(c.cut);
-    else
-      PutWord(bytes, c.at, c.value);
+    const std::vector<unsigned char> bytes = Damaged(good, c);
     HardpointPrefs target;
     target.SetBaseHull("kept");
     target.SetEntry("m", "", "k", 1, 0, 0, 0, -1);
@@ -136,11 +147,7 @@ TEST(HardpointPrefs, DamagedRecordsFailAndLeaveTheRecordAsItWas) {
 std::vector<unsigned char> CacheBytes() {
   MemBuffer out(nullptr);
   SaveHardpointPrefsCache(out);
-  void* data = nullptr;
-  DWORD size = 0;
-  out.GetData(data, size);
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  return std::vector<unsigned char>(bytes, bytes + size);
+  return Written(out);
 }
 
 bool LoadCache(const std::vector<unsigned char>& bytes) {
@@ -190,25 +197,16 @@ TEST(HardpointPrefsCache, DamagedCachesFailTheLoad) {
   GetHardpointPrefs(folders.WriteFile("a.shipcfg", "[Ship]\nBASE_HULL=Hull\nW01=Gun\n"));
   const std::vector<unsigned char> good = CacheBytes();
   // Offsets: count 0, record length 4, the record's path length 8.
-  struct Case {
-    const char* what;
-    size_t at;
-    DWORD value;
-    size_t cut;
-  } cases[] = {
+  const Damage cases[] = {
       {"count past the bytes", 0, 0x40000000, 0},
       {"one record too many", 0, 2, 0},
       {"block past the bytes", 4, 0x7FFFFFF0, 0},
       {"damaged block", 8, 0x7FFF, 0},
       {"truncated", 0, 0, 12},
   };
-  for (const Case& c : cases) {
+  for (const Damage& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<unsigned char> bytes = good;
-    if (c.cut != 0)
-      bytes.resize(c.cut);
-    else
-      PutWord(bytes, c.at, c.value);
+    const std::vector<unsigned char> bytes = Damaged(good, c);
     EXPECT_FALSE(LoadCache(bytes));
     EXPECT_EQ(HardpointPrefsCacheSize(), 0u);
   }
