@@ -1,6 +1,9 @@
 // Hard-point preferences: the INI reader and the saved record.
 #include "data/hardpoint_prefs.h"
 
+#include <cstring>
+#include <map>
+#include <mutex>
 #include <utility>
 
 #include "core/debug_log.h"
@@ -178,4 +181,118 @@ bool HardpointPrefs::SetEntry(const std::string& model, const std::string& compo
 
 const HardpointPrefEntry* HardpointPrefs::GetEntry(DWORD index) const {
   return index < m_Entries.size() ? &m_Entries[index] : nullptr;
+}
+
+namespace {
+
+struct PrefsCache {
+  std::mutex mutex;
+  std::map<std::string, std::shared_ptr<const HardpointPrefs>> records;
+};
+
+PrefsCache& Cache() {
+  static PrefsCache cache;
+  return cache;
+}
+
+}  // namespace
+
+std::shared_ptr<const HardpointPrefs> GetHardpointPrefs(const std::string& path) {
+  PrefsCache& cache = Cache();
+  {
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    auto it = cache.records.find(path);
+    if (it != cache.records.end()) return it->second;
+  }
+  // Read outside the lock: a file read must not hold up other threads'
+  // look-ups. When two threads race, the first insert wins and both get it.
+  auto record = std::make_shared<HardpointPrefs>();
+  if (record->LoadHardpointsFromPrefsFile(path, "BASE_HULL") != S_OK) record->SetPath(path);
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  return cache.records.emplace(path, std::move(record)).first->second;
+}
+
+void StoreHardpointPrefs(std::shared_ptr<const HardpointPrefs> record) {
+  if (record == nullptr) return;
+  PrefsCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  const std::string path = record->GetPath();
+  cache.records[path] = std::move(record);
+}
+
+void SaveHardpointPrefsCache(MemBuffer& out) {
+  PrefsCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  // A record of a file that could not be read has no entries and loads
+  // back without its path: it is not kept (the file is read again after a
+  // load), so a save, load and save give the same bytes.
+  DWORD count = 0;
+  for (const auto& entry : cache.records)
+    if (entry.second->GetEntryCount() != 0) ++count;
+  out.WriteValue(count);
+  for (const auto& entry : cache.records)
+    if (entry.second->GetEntryCount() != 0) entry.second->Save(&out);
+}
+
+bool LoadHardpointPrefsCache(MemBuffer& in, DWORD /*version*/) {
+  ClearHardpointPrefsCache();
+  DWORD count = 0;
+  if (!in.ReadValue(count)) return false;
+  if (count > in.BytesLeft() / kMinEntryBytes) {
+    DebugError("Hard-point cache: %u records cannot fit in %u bytes", count, in.BytesLeft());
+    Fail(in);
+    return false;
+  }
+  std::map<std::string, std::shared_ptr<const HardpointPrefs>> loaded;
+  std::vector<unsigned char> block;
+  for (DWORD i = 0; i < count; ++i) {
+    const void* body = nullptr;
+    DWORD size = 0;
+    if (!ReadBody(in, body, size)) {
+      DebugError("Hard-point cache: record %u is longer than the bytes left", i);
+      return false;
+    }
+    if (size == 0) continue;
+    // The record reads its own length word: hand it the block as it was.
+    block.resize(sizeof(DWORD) + size);
+    std::memcpy(block.data(), &size, sizeof(DWORD));
+    std::memcpy(block.data() + sizeof(DWORD), body, size);
+    auto record = std::make_shared<HardpointPrefs>();
+    if (record->Load(block.data(), static_cast<DWORD>(block.size())) != 0) {
+      DebugError("Hard-point cache: record %u is damaged", i);
+      Fail(in);
+      return false;
+    }
+    if (record->GetEntryCount() == 0) continue;  // an empty record names no file
+    const std::string path = record->GetPath();
+    loaded[path] = std::move(record);
+  }
+  PrefsCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.records = std::move(loaded);
+  return true;
+}
+
+bool HasHardpointPrefs(const std::string& path) {
+  PrefsCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  return cache.records.count(path) != 0;
+}
+
+void RemoveHardpointPrefs(const std::string& path) {
+  PrefsCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.records.erase(path);
+}
+
+void ClearHardpointPrefsCache() {
+  PrefsCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  cache.records.clear();
+}
+
+size_t HardpointPrefsCacheSize() {
+  PrefsCache& cache = Cache();
+  std::lock_guard<std::mutex> lock(cache.mutex);
+  return cache.records.size();
 }

@@ -14,6 +14,8 @@
 // Threads: a record takes no lock; one thread uses it at a time.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -72,3 +74,33 @@ class HardpointPrefs {
 // A saved configuration path re-rooted at this user's data folder (see
 // HardpointPrefs::Load).
 std::string RerootHardpointPath(const std::string& path);
+
+// The cache of loaded ship configurations (g_HardpointPrefsCache): one owned
+// record per configuration path, as resolved, in path order. It travels with
+// the data definitions of a saved game and is cleared with the galaxy.
+//
+// Saved form: the record count (u32), then every record in path order as
+// HardpointPrefs::Save writes it (a length word and the body). An empty
+// cache is the single word 0.
+//
+// Threads: every call takes the cache's own mutex; records handed out are
+// shared, so a record removed or replaced meanwhile stays whole for whoever
+// holds it.
+
+// The record of path; when the cache has none, one is read from the file
+// (LoadHardpointsFromPrefsFile with "BASE_HULL") and inserted, also when the
+// file could not be read (the record then stays empty and the file is not
+// read again until the record is removed).
+std::shared_ptr<const HardpointPrefs> GetHardpointPrefs(const std::string& path);
+// Puts record under its own path, replacing an earlier one.
+void StoreHardpointPrefs(std::shared_ptr<const HardpointPrefs> record);
+void SaveHardpointPrefsCache(MemBuffer& out);
+// Empties the cache, then reads it as SaveHardpointPrefsCache writes it. The
+// count and every block size are checked against the bytes left first; a
+// damaged block fails the load (the stream is left failed and the cache
+// empty). A later record of the same path replaces an earlier one.
+bool LoadHardpointPrefsCache(MemBuffer& in, DWORD version);
+bool HasHardpointPrefs(const std::string& path);
+void RemoveHardpointPrefs(const std::string& path);
+void ClearHardpointPrefsCache();
+size_t HardpointPrefsCacheSize();

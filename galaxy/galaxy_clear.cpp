@@ -8,6 +8,7 @@
 #include "core/debug_log.h"
 #include "core/ini_file.h"
 #include "data/campaign.h"
+#include "data/hardpoint_prefs.h"
 #include "data/scenario.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -117,6 +118,7 @@ void classGalaxy::KillGalaxyObjects() {
 
 void classGalaxy::ClearGalaxy() {
   DebugMessage("Clear galaxy settings.");
+  ClearHardpointPrefsCache();
   ClearExploration();
   m_bMinorRacesEnabled = true;
   m_bRangeDisabled = false;

@@ -13,6 +13,7 @@
 #include "core/debug_log.h"
 #include "core/membuffer.h"
 #include "data/component_def.h"
+#include "data/hardpoint_prefs.h"
 #include "data/high_score.h"
 #include "data/planet_imp_database.h"
 #include "data/political_party.h"
@@ -123,10 +124,10 @@ DWORD classGalaxy::SaveDataDefinitions(MemBuffer& out, DWORD& checksum) {
   for (classShipTypes* d = m_ShipTemplates.First(); d != nullptr; d = KXOwnedList<classShipTypes>::Next(d))
     d->Save(out);
 
-  // The hard points come from the ship models, which this program reads
-  // nowhere yet: an empty cache.
+  // The ship graphics' loaded configurations (a game without ship graphics
+  // writes the count 0).
   WriteSaveTag(out, kDefsTags[DEFS_HARDPOINTS]);
-  out.WriteValue(DWORD{0});
+  SaveHardpointPrefsCache(out);
 
   WriteSaveTag(out, kDefsTags[DEFS_ANOMALY_TYPES]);
   out.WriteValue(static_cast<DWORD>(m_lAnomalyTypeCount));
@@ -293,9 +294,8 @@ bool classGalaxy::LoadDefsSection(int section, MemBuffer& in, DWORD version) {
       return true;
     }
     case DEFS_HARDPOINTS:
-      if (!in.ReadValue(n)) return false;
-      if (n != 0) {
-        DebugError("Data Defs, %s: %u cached hard points this program cannot read", tag, n);
+      if (!LoadHardpointPrefsCache(in, version)) {
+        DebugError("Data Defs, %s: the cached hard points are damaged", tag);
         return false;
       }
       return true;

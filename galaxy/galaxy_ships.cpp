@@ -6,6 +6,7 @@
 
 #include "core/debug_log.h"
 #include "data/component_def.h"
+#include "data/hardpoint_prefs.h"
 #include "data/planet_improvement.h"
 #include "data/ship_definition_file.h"
 #include "data/ship_style.h"
@@ -135,7 +136,7 @@ void classGalaxy::ClearShipDesigns() {
 namespace {
 
 // Drops what the graphics cached for a design of the owner's: the first of
-// its ship configurations that is cached (user folder, ranked data, data,
+// its ship configurations in the hard-point cache (user folder, ranked data, data,
 // mod; the later names are not looked at) and, always, its thumbnail.
 void UncacheDesignGraphics(const classGalaxy& galaxy, const classShipTypes& design, bool isTemplate) {
   const classCivilization* maker = galaxy.FindCivByRaceHash(design.GetOwner());
@@ -156,12 +157,12 @@ void UncacheDesignGraphics(const classGalaxy& galaxy, const classShipTypes& desi
       inData("./Data/"),
       inData(modFolder.c_str()),
   };
-  GraphicsPort& graphics = GetGraphicsPort();
   for (const std::string& name : names)
-    if (graphics.IsShipConfigCached(name.c_str())) {
-      graphics.UncacheShipConfig(name.c_str());
+    if (HasHardpointPrefs(name)) {
+      RemoveHardpointPrefs(name);
       break;
     }
+  GraphicsPort& graphics = GetGraphicsPort();
   std::string thumbnail;
   design.GetThumbnailPath(prefix, owner->m_RaceID, thumbnail);
   graphics.RemoveNamedTexture(thumbnail.c_str());

@@ -43,10 +43,6 @@ class GraphicsPort {
   virtual void ReleaseShipModel(const char* modelName);
   // Empties every ship-model cache (the galaxy is going).
   virtual void ClearShipModelCaches();
-  // Whether the ship configuration of that file name is cached (loaded).
-  virtual bool IsShipConfigCached(const char* configName);
-  // Forgets the cached ship configuration of that file name.
-  virtual void UncacheShipConfig(const char* configName);
   // Releases every texture registered under that name (a thumbnail).
   virtual void RemoveNamedTexture(const char* textureName);
 };

@@ -243,8 +243,6 @@ std::unique_ptr<IShipDamageIndicator> GraphicsPort::CreateDamageIndicator(classS
 std::string GraphicsPort::FindResourceFile(const char*) { return std::string(); }
 void GraphicsPort::ReleaseShipModel(const char*) {}
 void GraphicsPort::ClearShipModelCaches() {}
-bool GraphicsPort::IsShipConfigCached(const char*) { return false; }
-void GraphicsPort::UncacheShipConfig(const char*) {}
 void GraphicsPort::RemoveNamedTexture(const char*) {}
 
 GraphicsPort& GetGraphicsPort() { return GraphicsSlot().Get(); }

@@ -16,8 +16,6 @@ std::string NamedTexturePort::FindResourceFile(const char* resourcePath) {
 }
 void NamedTexturePort::ReleaseShipModel(const char* modelName) { next_->ReleaseShipModel(modelName); }
 void NamedTexturePort::ClearShipModelCaches() { next_->ClearShipModelCaches(); }
-bool NamedTexturePort::IsShipConfigCached(const char* configName) { return next_->IsShipConfigCached(configName); }
-void NamedTexturePort::UncacheShipConfig(const char* configName) { next_->UncacheShipConfig(configName); }
 
 void NamedTexturePort::RemoveNamedTexture(const char* textureName) {
   if (textureName != nullptr) ::RemoveNamedTexture(textureName);

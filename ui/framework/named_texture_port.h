@@ -27,8 +27,6 @@ class NamedTexturePort final : public GraphicsPort {
   std::string FindResourceFile(const char* resourcePath) override;
   void ReleaseShipModel(const char* modelName) override;
   void ClearShipModelCaches() override;
-  bool IsShipConfigCached(const char* configName) override;
-  void UncacheShipConfig(const char* configName) override;
   void RemoveNamedTexture(const char* textureName) override;
 
  private:

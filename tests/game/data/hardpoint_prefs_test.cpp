@@ -12,9 +12,7 @@
 
 namespace {
 
-std::vector<unsigned char> Bytes(const HardpointPrefs& prefs) {
-  MemBuffer out(nullptr);
-  prefs.Save(&out);
+std::vector<unsigned char> Written(MemBuffer& out) {
   void* data = nullptr;
   DWORD size = 0;
   out.GetData(data, size);
@@ -22,7 +20,29 @@ std::vector<unsigned char> Bytes(const HardpointPrefs& prefs) {
   return std::vector<unsigned char>(bytes, bytes + size);
 }
 
+std::vector<unsigned char> Bytes(const HardpointPrefs& prefs) {
+  MemBuffer out(nullptr);
+  prefs.Save(&out);
+  return Written(out);
+}
+
+// One damage to saved bytes: a word overwritten, or the bytes cut short.
+struct Damage {
+  const char* what;
+  size_t at;
+  DWORD value;
+  size_t cut;
+};
+
 void PutWord(std::vector<unsigned char>& bytes, size_t at, DWORD value) { std::memcpy(&bytes[at], &value, 4); }
+
+std::vector<unsigned char> Damaged(std::vector<unsigned char> bytes, const Damage& d) {
+  if (d.cut != 0)
+    bytes.resize(d.cut);
+  else
+    PutWord(bytes, d.at, d.value);
+  return bytes;
+}
 
 TEST(HardpointPrefs, ReadsEveryKeyOfTheFirstSectionInFileOrder) {
   qvtest::TempFolders folders;
@@ -101,12 +121,7 @@ TEST(HardpointPrefs, DamagedRecordsFailAndLeaveTheRecordAsItWas) {
   const std::vector<unsigned char> good = Bytes(prefs);
   // Offsets: record length 0, path length 4, path 8, hull length 9, hull 13,
   // count 14, entry length 18, model length 22.
-  struct Case {
-    const char* what;
-    size_t at;
-    DWORD value;
-    size_t cut;
-  } cases[] = {
+  const Damage cases[] = {
       {"record longer than the bytes", 0, 0x7FFFFFFF, 0},
       {"path longer than the record", 4, 1000, 0},
       {"inflated entry count", 14, 0xFFFFFFFF, 0},
@@ -116,19 +131,84 @@ TEST(HardpointPrefs, DamagedRecordsFailAndLeaveTheRecordAsItWas) {
       {"truncated", 0, 0, 10},
       {"truncated inside the entry", 0, 0, 30},
   };
-  for (const Case& c : cases) {
+  for (const Damage& c : cases) {
     SCOPED_TRACE(c.what);
-    std::vector<unsigned char> bytes = good;
-    if (c.cut != 0)
-      bytes.resize(c.cut);
-    else
-      PutWord(bytes, c.at, c.value);
+    const std::vector<unsigned char> bytes = Damaged(good, c);
     HardpointPrefs target;
     target.SetBaseHull("kept");
     target.SetEntry("m", "", "k", 1, 0, 0, 0, -1);
     EXPECT_NE(target.Load(bytes.data(), static_cast<DWORD>(bytes.size())), 0);
     EXPECT_EQ(target.GetBaseHull(), "kept");
     EXPECT_EQ(target.GetEntryCount(), 1u);
+  }
+}
+
+// The cache's saved form of one stored record per path.
+std::vector<unsigned char> CacheBytes() {
+  MemBuffer out(nullptr);
+  SaveHardpointPrefsCache(out);
+  return Written(out);
+}
+
+bool LoadCache(const std::vector<unsigned char>& bytes) {
+  MemBufferReader reader(bytes.data(), static_cast<DWORD>(bytes.size()));
+  return LoadHardpointPrefsCache(reader.Buffer(), 0);
+}
+
+TEST(HardpointPrefsCache, ReadsAFileOnceUntilItsRecordIsRemoved) {
+  qvtest::TempFolders folders;
+  ClearHardpointPrefsCache();
+  const std::string path = folders.WriteFile("a.shipcfg", "[Ship]\nBASE_HULL=HullA\nW01=GunA\n");
+  const std::string missing = folders.User() + "/none.shipcfg";
+  EXPECT_EQ(GetHardpointPrefs(path)->GetBaseHull(), "HullA");
+  folders.WriteFile("a.shipcfg", "[Ship]\nBASE_HULL=HullB\n");
+  EXPECT_EQ(GetHardpointPrefs(path)->GetBaseHull(), "HullA");  // the game's record holds
+  const auto held = GetHardpointPrefs(path);
+  RemoveHardpointPrefs(path);
+  EXPECT_FALSE(HasHardpointPrefs(path));
+  EXPECT_EQ(GetHardpointPrefs(path)->GetBaseHull(), "HullB");
+  EXPECT_EQ(held->GetBaseHull(), "HullA");  // a holder keeps its record whole
+  // A file that cannot be read is cached empty and not read again.
+  EXPECT_EQ(GetHardpointPrefs(missing)->GetEntryCount(), 0u);
+  EXPECT_TRUE(HasHardpointPrefs(missing));
+  ClearHardpointPrefsCache();
+  EXPECT_EQ(HardpointPrefsCacheSize(), 0u);
+}
+
+TEST(HardpointPrefsCache, SaveLoadSaveGivesTheSameBytes) {
+  qvtest::TempFolders folders;
+  ClearHardpointPrefsCache();
+  const std::vector<unsigned char> empty = CacheBytes();
+  EXPECT_EQ(empty, std::vector<unsigned char>(4, 0));  // no graphics: the count 0
+  for (const char* name : {"b.shipcfg", "a.shipcfg"})
+    GetHardpointPrefs(folders.WriteFile(name, "[Ship]\nBASE_HULL=Hull\nW01=Gun\nW01_Scale=2\n"));
+  GetHardpointPrefs(folders.User() + "/unreadable.shipcfg");  // empty: not saved
+  const std::vector<unsigned char> first = CacheBytes();
+  ASSERT_TRUE(LoadCache(first));
+  EXPECT_EQ(HardpointPrefsCacheSize(), 2u);
+  EXPECT_EQ(CacheBytes(), first);
+  ASSERT_TRUE(LoadCache(empty));
+  EXPECT_EQ(HardpointPrefsCacheSize(), 0u);
+}
+
+TEST(HardpointPrefsCache, DamagedCachesFailTheLoad) {
+  qvtest::TempFolders folders;
+  ClearHardpointPrefsCache();
+  GetHardpointPrefs(folders.WriteFile("a.shipcfg", "[Ship]\nBASE_HULL=Hull\nW01=Gun\n"));
+  const std::vector<unsigned char> good = CacheBytes();
+  // Offsets: count 0, record length 4, the record's path length 8.
+  const Damage cases[] = {
+      {"count past the bytes", 0, 0x40000000, 0},
+      {"one record too many", 0, 2, 0},
+      {"block past the bytes", 4, 0x7FFFFFF0, 0},
+      {"damaged block", 8, 0x7FFF, 0},
+      {"truncated", 0, 0, 12},
+  };
+  for (const Damage& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<unsigned char> bytes = Damaged(good, c);
+    EXPECT_FALSE(LoadCache(bytes));
+    EXPECT_EQ(HardpointPrefsCacheSize(), 0u);
   }
 }
 

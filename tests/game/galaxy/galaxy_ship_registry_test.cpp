@@ -9,6 +9,7 @@
 
 #include "core/membuffer.h"
 #include "data/component_def.h"
+#include "data/hardpoint_prefs.h"
 #include "data/ship_definition_file.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
@@ -212,20 +213,23 @@ TEST(ShipRegistry, RaceIdentifiersOfEmpireNames) {
   EXPECT_EQ(g.GetRaceIdForName("Unheard Of", 3), 31);
 }
 
-// Records the cache calls and reports the names it was told are cached.
+// Records the textures the graphics are told to drop.
 class CacheRecorder : public GraphicsPort {
  public:
-  bool IsShipConfigCached(const char* name) override {
-    asked.emplace_back(name);
-    for (const std::string& c : cached)
-      if (c == name) return true;
-    return false;
-  }
-  void UncacheShipConfig(const char* name) override { uncached.emplace_back(name); }
   void RemoveNamedTexture(const char* name) override { textures.emplace_back(name); }
 
-  std::vector<std::string> cached, asked, uncached, textures;
+  std::vector<std::string> textures;
 };
+
+// Puts a one-entry configuration record under each path.
+void CacheConfigs(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    auto record = std::make_shared<HardpointPrefs>();
+    record->SetPath(path);
+    record->SetEntry("Hull", "", "BASE_HULL", 1.0f, 0.0f, 0.0f, 0.0f, -1);
+    StoreHardpointPrefs(record);
+  }
+}
 
 class DesignRemoval : public ::testing::Test {
  protected:
@@ -242,6 +246,7 @@ class DesignRemoval : public ::testing::Test {
                    "ModFolder");
   }
   ~DesignRemoval() override {
+    ClearHardpointPrefsCache();
     world.ai->SetShipStyle(nullptr);
     InstallGraphicsPort(m_previous);
     g_pGameSession = nullptr;
@@ -265,27 +270,28 @@ TEST_F(DesignRemoval, OnlyTheFirstCachedConfigurationGoesAndTheThumbnailAlways) 
   classShipTypes* design = world.scout;
   design->SetOwner(world.ai->GetNameHash());
   const std::vector<std::string> names = ConfigNames("Scout");
-  graphics.cached = {names[0], names[3]};
+  ClearHardpointPrefsCache();
+  CacheConfigs({names[1], names[3]});
   const LONG id = design->GetIdentifier();
   g.DeleteShipDesign(design);
-  EXPECT_EQ(graphics.asked, std::vector<std::string>{names[0]});
-  EXPECT_EQ(graphics.uncached, std::vector<std::string>{names[0]});
+  EXPECT_FALSE(HasHardpointPrefs(names[1]));
+  EXPECT_TRUE(HasHardpointPrefs(names[3]));  // only the first found goes
   EXPECT_EQ(graphics.textures, std::vector<std::string>{"./Gfx/Thumbnails/PX_ScoutR4.png"});
   EXPECT_EQ(g.FindShipTypeById(id, true), nullptr);
 
-  // Nothing cached: every name is asked about, the thumbnail still goes.
+  // Nothing cached of this design: the others stay, the thumbnail still goes.
   graphics = CacheRecorder();
   world.freighter->SetOwner(world.ai->GetNameHash());
   g.DeleteShipDesign(world.freighter);
-  EXPECT_EQ(graphics.asked, ConfigNames("Freighter"));
-  EXPECT_TRUE(graphics.uncached.empty());
+  EXPECT_EQ(HardpointPrefsCacheSize(), 1u);
   EXPECT_EQ(graphics.textures.size(), 1u);
 
   // No empire of the owner's race: the caches are left alone.
   graphics = CacheRecorder();
+  CacheConfigs(ConfigNames("Trooper"));
   world.trooper->SetOwner(12345);
   g.DeleteShipDesign(world.trooper);
-  EXPECT_TRUE(graphics.asked.empty());
+  EXPECT_EQ(HardpointPrefsCacheSize(), 5u);
   EXPECT_TRUE(graphics.textures.empty());
 }
 
@@ -335,12 +341,17 @@ TEST_F(DesignRemoval, ADesignTakesItsDefinitionAlongATemplateDoesNot) {
   qvtest::TestPart({{"Name", "Barge"}, {"ComponentClass", "8"}});
   classShipTypes* hauler = g.GetOrCreateShipTemplate("Barge", true, false);
   hauler->SetOwner(world.ai->GetNameHash());
+  // A template's names are in the template folders.
+  const std::string userName = GetShipTemplatesDirectory() + "\\\\PX_.shipcfg";
+  const std::string dataName = "./Data//shiptemplates/\\PX_.shipcfg";
+  CacheConfigs({dataName, "./Data//ShipCfg/\\PX_.shipcfg"});
   g.DeleteShipTemplate(hauler);
   EXPECT_NE(FindComponentDef("Barge"), nullptr);
   EXPECT_EQ(g.FindShipTemplateByName("Barge", 1, 0), nullptr);
-  ASSERT_EQ(graphics.asked.size(), 4u);
-  EXPECT_EQ(graphics.asked[0], GetShipTemplatesDirectory() + "\\\\PX_.shipcfg");
-  EXPECT_EQ(graphics.asked[2], "./Data//shiptemplates/\\PX_.shipcfg");
+  EXPECT_FALSE(HasHardpointPrefs(dataName));
+  EXPECT_TRUE(HasHardpointPrefs("./Data//ShipCfg/\\PX_.shipcfg"));
+  CacheConfigs({userName});
+  EXPECT_TRUE(HasHardpointPrefs(userName));
   EXPECT_EQ(graphics.textures, std::vector<std::string>{"./Gfx/Thumbnails/PX_T_R4.png"});
 }
 
