@@ -6,6 +6,8 @@
 #include "core/debug_log.h"
 #include "galaxy/story_log.h"
 
+#include "platform/safeguards.h"
+
 namespace {
 
 // -1 or 0 appends; a larger index stores there, first filling the list up

@@ -10,6 +10,8 @@
 #include "objects/planet.h"
 #include "objects/starship.h"
 
+#include "platform/safeguards.h"
+
 bool g_bStoryLogWanted = false;
 
 void CStoryGenerator::AddEvent(std::unique_ptr<CStoryEvent> event) {

@@ -18,6 +18,8 @@
 #include "flow/game_session.h"
 #include "galaxy/save_slots.h"
 
+#include "platform/safeguards.h"
+
 namespace {
 
 constexpr char kRequestSeparator = '|';

@@ -4,6 +4,8 @@
 #include "flow/process_types.h"
 #include "platform/thread.h"
 
+#include "platform/safeguards.h"
+
 namespace {
 
 constexpr char kTitlePicture[] = ".\\gfx\\UM_TitleBack.png";
