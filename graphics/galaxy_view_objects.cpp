@@ -231,6 +231,7 @@ ISceneNode* C3DWindow::CreatePlanetGraphic(classPlanet* planet, bool withSatelli
   if (CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode))
     coloured->SetColor(0, &colour);
 
+  planet->m_ThumbnailName = "Thumbnails\\" + path;
   float light[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   if (star != nullptr) star->GetLightColor(light);
   if (!skip) planet->SetInternalName(node->GetName());
@@ -258,7 +259,13 @@ ISceneNode* C3DWindow::CreatePlanetGraphic(classPlanet* planet, bool withSatelli
       satellite->SetLocalMatrix(&identity);
       node->AddChild(satellite);
       satellite->Release();
-      if (!skip) SetLightColour(satellite, light);
+      if (!skip) {
+        SetLightColour(satellite, light);
+        if (planet->m_lMoon != 0)
+          planet->SetMoonNodeName(satellite->GetName());
+        else
+          planet->SetRingNodeName(satellite->GetName());
+      }
     }
   }
   if (!skip) {

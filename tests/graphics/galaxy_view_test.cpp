@@ -550,6 +550,8 @@ TEST_F(GalaxyViewTest, StarsAndPlanetsAreBuiltInTheirSectorAndFoundAgain) {
   ISceneNode* planetNode = nullptr;
   ASSERT_TRUE(view_->FindObjectGraphic(planet, &planetNode, nullptr));
   EXPECT_NE(planetNode->FindChild("Satellite_2.1.9.7_HS[7.7]"), nullptr);
+  EXPECT_EQ(planet->GetMoonNodeName(), "Satellite_2.1.9.7_HS[7.7]");
+  EXPECT_EQ(planet->m_ThumbnailName, "Thumbnails\\.\\gfx\\planets\\Class_5.png");
   // A rebuild replaces the node rather than adding a second one.
   const int children = view_->m_sectorCells[1][2]->GetChildCount();
   view_->OnMapMessage(MWinMessage(MAP_MSG_REBUILD, view_->id), static_cast<WPARAM>(planet->GetIndex()),
@@ -637,6 +639,26 @@ TEST_F(GalaxyViewTest, PlanetTexturesFallBackByClass) {
   for (const Case& c : cases) EXPECT_EQ(path(c.planetClass, c.own), c.expected) << c.planetClass;
   RegisterGfx();
   EXPECT_EQ(path(22, ""), ".\\gfx\\planets\\Class_22.png");
+}
+
+TEST_F(GalaxyViewTest, DisplayAccessorsKeepWhatTheViewShows) {
+  classPlanet* planet = world_.World().AddPlanet(1, 1, -1);
+  classStarShip* ship = world_.World().AddShip(1, 1, 0);
+  planet->m_OrbitSlots[9] = ship;
+  struct Case {
+    LONG slot;
+    classStarShip* expected;
+  } slots[] = {{-1, nullptr}, {0, nullptr}, {9, ship}, {10, nullptr}};
+  for (const Case& c : slots) EXPECT_EQ(planet->GetOrbitingShip(c.slot), c.expected) << c.slot;
+  planet->m_OrbitSlots[9] = nullptr;
+  planet->SetRingNodeName(std::string(150, 'r').c_str());
+  EXPECT_EQ(planet->GetRingNodeName(), std::string(100, 'r'));
+  planet->SetRingNodeName(nullptr);
+  EXPECT_TRUE(planet->GetRingNodeName().empty());
+  ship->SetMapLabelText("3.0 turns");
+  EXPECT_EQ(ship->GetMapLabelText(), "3.0 turns");
+  ship->SetMapLabelText(nullptr);
+  EXPECT_TRUE(ship->GetMapLabelText().empty());
 }
 
 TEST(ImageGenTest, AnEmptyOrPointBoxIsSeenFromDistanceOne) {
