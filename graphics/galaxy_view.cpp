@@ -14,6 +14,7 @@
 #include "graphics/zoc_graphic.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
+#include "objects/star.h"
 #include "objects/starship.h"
 #include "render9/d3dx9core.h"
 #include "scene3d/camera.h"
@@ -404,8 +405,16 @@ LONG C3DWindow::OnMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
       [[fallthrough]];
     case MAP_MSG_REBUILD: {
       if (node != nullptr && node->GetParent() != nullptr) node->GetParent()->RemoveChild(node);
-      // Ships come from the ship factory; the other kinds' graphics come
-      // from their own factories, which this view does not build.
+      // Stars and planets are placed and named by their own builders.
+      if (kind == OBJECT_KIND_STAR || kind == OBJECT_KIND_PLANET) {
+        ISceneNode* made = kind == OBJECT_KIND_STAR
+                               ? CreateStarGraphic(static_cast<classStar*>(object), false)
+                               : CreatePlanetGraphic(static_cast<classPlanet*>(object), true, false, -1.0f);
+        if (made != nullptr && (HiddenFromLocalPlayer(object) || !object->IsActive())) made->SetHidden(true);
+        return 1;
+      }
+      // Ships come from the ship factory; the remaining kinds' builders
+      // are not made yet.
       ISceneNode* built =
           kind == OBJECT_KIND_SHIP ? CreateShipGraphic(static_cast<classStarShip*>(object), false) : nullptr;
       if (built == nullptr) return 1;

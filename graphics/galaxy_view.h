@@ -29,6 +29,7 @@
 // stream (graphics/display_random.h), never the rules' stream.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "render9/d3d9.h"
@@ -46,6 +47,7 @@ class ISceneNode;
 class QVObject;
 class StaticString;
 class classPlanet;
+class classStar;
 class classStarShip;
 struct ID3DXLine;
 class C3DWindow;
@@ -112,6 +114,40 @@ class C3DWindow : public classEditFieldWin {
   // children, else anywhere in the scene; container receives the node that
   // was searched. False (both null) when none.
   virtual bool FindObjectGraphic(QVObject* object, ISceneNode** node, ISceneNode** container);
+
+  // ---- Map-object graphics (galaxy_view_objects.cpp)
+  // Each cell operation places a new node in the sector (row, column) at a
+  // tile inside it and returns it; null when the sector or a tile lies
+  // outside the view's grid (tiles 0..14), the sector has no node, a value
+  // check fails or the factory fails. Unless skip is set the node is added
+  // to the sector's node and the returned pointer is borrowed from it; with
+  // skip the caller receives the reference and nothing joins the map.
+  // size: the star's spin (at least 0); brightness: its sun size (at least
+  // 1); appearance: noise seeds, quality, turbulence.
+  ISceneNode* CreateStarNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, float size, float brightness,
+                                   const char* texture, const char* halo, const float colour[4],
+                                   const float appearance[4], bool skip);
+  // orbitSize: the spin; planetSize: the diameter (at least 1). The surface
+  // texture when given, else the texture file.
+  ISceneNode* CreatePlanetNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, float orbitSize,
+                                     float planetSize, IDirect3DTexture9* texture, const char* textureFile,
+                                     DWORD population, LONG planetClass, LONG starTileX, LONG starTileY, bool skip);
+  // Satellites of a planet at the tile: named after the cell and the star's
+  // tile, placed at the tile's centre.
+  ISceneNode* CreateMoonNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, const char* texture,
+                                   float size, float orbitRadius, float planetSize, LONG starTileX, LONG starTileY,
+                                   bool skip);
+  ISceneNode* CreateRingNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, const char* texture,
+                                   float innerRadius, float outerRadius, float planetSize, LONG starTileX,
+                                   LONG starTileY, bool skip);
+  // The graphics of map objects: the object takes the node's name as its
+  // internal name (unless skip). Null when it cannot be made.
+  ISceneNode* CreateStarGraphic(classStar* star, bool skip);
+  // size < 0: the star's spin (0 with skip).
+  ISceneNode* CreatePlanetGraphic(classPlanet* planet, bool withSatellites, bool skip, float size);
+  // The texture a planet is drawn with: its own texture name, else its
+  // class texture in the planets folder, else the class's stand-in.
+  static std::string PlanetTexturePath(const classPlanet* planet);
 
   void SetCommands(IGalaxyViewCommands* commands) { m_pCommands = commands; }
   IGalaxyViewCommands* GetCommands() const { return m_pCommands; }
@@ -201,6 +237,9 @@ class C3DWindow : public classEditFieldWin {
   void SetFogRanges(bool draw, float component, float range, const int* refresh);
 
   IGalaxyViewCommands* m_pCommands = nullptr;
+  // The sector node of (row, column) when the tile lies inside it; null
+  // otherwise.
+  ISceneNode* CellNode(LONG row, LONG column, LONG tileX, LONG tileY) const;
   // Pointer drags: 0 none, 1 pan, 2 orbit, 3 box.
   int m_drag = 0;
   int m_lastX = 0;

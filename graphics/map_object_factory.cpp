@@ -72,13 +72,16 @@ std::string TickName(const char* prefix) {
 float BoxLength(ISceneNode* node, D3DXVECTOR3* centre) {
   CBoundBox box;
   node->GetBounds(&box);
+  // An empty or point-sized box would put the camera on the point it looks
+  // at (a NaN view): the distance is at least 1.
   if (box.IsEmpty()) {
     *centre = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-    return 0.0f;
+    return 1.0f;
   }
   const D3DXVECTOR3 diagonal = box.Hi() - box.Lo();
   *centre = (box.Hi() + box.Lo()) * 0.5f;
-  return D3DXVec3Length(&diagonal);
+  const float length = D3DXVec3Length(&diagonal);
+  return length >= 1.0f ? length : 1.0f;
 }
 
 }  // namespace

@@ -412,6 +412,20 @@ class classPlanet : public QVObject, public IPlanet {
   LONG m_lOccupied = 0;
   LONG m_lDefected = 0;
 
+  // ---- The galaxy view's display state (not saved, not hashed)
+  // The names of the planet's moon and ring nodes on the map (at most 100
+  // characters are kept; null clears).
+  void SetMoonNodeName(const char* name);
+  void SetRingNodeName(const char* name);
+  const std::string& GetMoonNodeName() const { return m_MoonNodeName; }
+  const std::string& GetRingNodeName() const { return m_RingNodeName; }
+  // The ship in orbit slot 0..9; null for an empty slot or a slot beyond.
+  classStarShip* GetOrbitingShip(LONG slot) const;
+  std::string m_MoonNodeName;
+  std::string m_RingNodeName;
+  // The name of the planet's picture in the named-texture cache.
+  std::string m_ThumbnailName;
+
  private:
   // The owner's empire, null without one.
   classCivilization* OwnerEmpire() const;

@@ -140,6 +140,15 @@ LONG classPlanet::CountFreeOrbitSlots() const {
   return count;
 }
 
+classStarShip* classPlanet::GetOrbitingShip(LONG slot) const {
+  return slot >= 0 && slot < MAX_ORBIT_SLOTS ? m_OrbitSlots[slot] : nullptr;
+}
+
+// Node names are built from sector and tile numbers; 100 characters keeps
+// any of them whole and bounds what a stray caller can store.
+void classPlanet::SetMoonNodeName(const char* name) { m_MoonNodeName = name != nullptr ? std::string(name).substr(0, 100) : ""; }
+void classPlanet::SetRingNodeName(const char* name) { m_RingNodeName = name != nullptr ? std::string(name).substr(0, 100) : ""; }
+
 bool classPlanet::AreOrbitSlotsFull() const { return CountFreeOrbitSlots() == 0; }
 
 classStarShip* classPlanet::FindOrbitingShip() const {

@@ -675,6 +675,11 @@ class classStarShip : public QVObject {
   LONG m_lTurnDestroyed = 0;
   // The destination cursor, owned (a QVObject of kind 5).
   std::unique_ptr<QVObject> m_pDestinationCursor;
+  // The text the galaxy view last showed as the ship's label (display
+  // only: not saved, not hashed); null clears it.
+  void SetMapLabelText(const char* text) { m_MapLabelText = text != nullptr ? text : ""; }
+  const std::string& GetMapLabelText() const { return m_MapLabelText; }
+  std::string m_MapLabelText;
 
  private:
   void ConstructCommon();

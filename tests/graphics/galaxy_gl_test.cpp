@@ -12,6 +12,7 @@
 #include "golden.h"
 #include "graphics/display_random.h"
 #include "graphics/fog_graphic.h"
+#include "graphics/galaxy_view.h"
 #include "graphics/grid.h"
 #include "graphics/starbox.h"
 #include "objects/visibility_grid.h"
@@ -20,6 +21,7 @@
 #include "scene3d/camera.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
+#include "ui/framework/app_hooks.h"
 
 namespace {
 
@@ -161,6 +163,53 @@ TEST_F(GalaxyGlTest, StarBox) {
   box->Release();
   CGrid::SetLineMode(false, false);
   EXPECT_TRUE(Draws("star_box"));
+}
+
+// The galaxy view's own scene with a star and two planets placed by its
+// cell operations in sector (1, 1), seen as the fixture's camera sees the
+// map.
+TEST_F(GalaxyGlTest, ViewWithAStarAndItsPlanets) {
+  ASSERT_EQ(ResourceManagerSetBaseDirectory("gfx"), S_OK);
+  for (const char* pattern : {"*.png", "*.x", "*.fx"}) ResourceManagerRegisterFiles(QV_GFX_FOLDER, pattern);
+  g_DisplayRandom.Seed(74);
+  ScopedHeadlessAppHooks hooks;
+  hooks.SetDevice(device_);
+  auto* view = new C3DWindow(nullptr);
+  ASSERT_NE(view->m_pScene, nullptr);
+  IScene* scene = view->m_pScene;
+  scene->SetRenderFlags(SCENE_CLEAR | SCENE_BEGIN_END);
+  scene->SetClearColor(0xFF000000u);
+  ICamera* camera = scene->GetCamera();
+  camera->SetViewport(D3DVIEWPORT9{0, 0, kWidth, kHeight, 100, 50000});
+  camera->SetYAxisUp(true);
+  camera->SetFieldOfView(D3DX_PI / 10.0f);
+  camera->SetDistanceRange(180.0f, 25000.0f);
+  // The view's first camera preset, settled, over the middle sector.
+  view->SetCameraPreset(1);
+  camera->SetSmoothing(false, 0.1f);
+  camera->SetTarget(D3DXVECTOR2(2250.0f, 2250.0f));
+  for (int i = 0; i < 20; ++i) camera->Update(1.0f);
+  CGrid::SetLineMode(false, true);
+  CGrid::BuildGridCells(scene, kSectors, kSectors, 15, 100, view->m_sectorCells);
+  for (auto& column : view->m_sectorCells)
+    for (CGrid* cell : column) scene->GetRoot()->AddChild(cell);
+  const float yellow[4] = {1.0f, 0.9f, 0.6f, 1.0f};
+  const float look[4] = {0.3f, 0.6f, 0.5f, 0.1f};
+  EXPECT_NE(view->CreateStarNodeInCell(1, 1, 7, 7, 0.05f, 80.0f, "Star_Yellow.png", "Halo_Yellow.png", yellow, look,
+                                       false),
+            nullptr);
+  EXPECT_NE(view->CreatePlanetNodeInCell(1, 1, 10, 7, 0.05f, 40.0f, nullptr, "Class_5.png", 0, 5, 7, 7, false),
+            nullptr);
+  EXPECT_NE(view->CreatePlanetNodeInCell(1, 1, 5, 10, 0.05f, 60.0f, nullptr, "Class_16.png", 20000, 16, 7, 7, false),
+            nullptr);
+  scene->Update(0.0f);
+  const bool drawn = scene->Render() == S_OK;
+  std::vector<DWORD> pixels;
+  UINT w = 0, h = 0;
+  EXPECT_TRUE(drawn);
+  ASSERT_EQ(r9::test::ReadBackBuffer(device_, &pixels, &w, &h), S_OK);
+  EXPECT_TRUE(qvtest::MatchesGolden("graphics", "view_star_planets", pixels, w, h));
+  delete view;
 }
 
 }  // namespace

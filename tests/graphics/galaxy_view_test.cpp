@@ -13,19 +13,23 @@
 #include <vector>
 
 #include "core/render_lock.h"
+#include "data/star_types.h"
 #include "empire/civilization.h"
 #include "galaxy/range_grid.h"
 #include "graphics/display_random.h"
 #include "graphics/fog_graphic.h"
 #include "graphics/grid.h"
+#include "graphics/image_gen.h"
 #include "graphics/quad_tree.h"
 #include "graphics/starbox.h"
 #include "graphics_test_support.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
+#include "objects/star.h"
 #include "objects/starship.h"
 #include "objects/visibility_grid.h"
 #include "platform/crt_rand.h"
+#include "render9/d3dx9tex.h"
 #include "render9/null_device.h"
 #include "scene3d/camera.h"
 #include "scene3d/resource_manager.h"
@@ -505,6 +509,221 @@ TEST_F(GalaxyViewTest, TwoViewsFromOneDisplaySeedDrawTheSameStarBox) {
   EXPECT_EQ(plat::crt_get_state(), rules);
   delete first;
   delete second;
+}
+
+// ---- Map-object graphics
+
+// The gfx folder's textures, registered as the game registers them.
+void RegisterGfx() {
+  ResourceManagerSetBaseDirectory("Gfx");
+  for (const char* pattern : {"*.png", "*.x", "*.fx"}) ResourceManagerRegisterFiles(QV_GFX_FOLDER, pattern);
+}
+
+// A star type with the generator's yellow star for the fixture's stars.
+void AddYellowStarType(classGalaxy& galaxy) {
+  StarType* type = galaxy.AddStarType("Yellow");
+  type->m_Type = 0;
+  std::strcpy(type->m_Texture, "Star_Yellow.png");
+  std::strcpy(type->m_Halo, "Halo_Yellow.png");
+}
+
+TEST_F(GalaxyViewTest, StarsAndPlanetsAreBuiltInTheirSectorAndFoundAgain) {
+  RegisterGfx();
+  AddYellowStarType(world_.Galaxy());
+  classStar* star = world_.World().AddStar(22, 37);  // sector (1, 2), tile (7, 7)
+  star->m_fSize = 0.05f;
+  star->SetOrbitScale(40.0f);
+  classPlanet* planet = world_.World().AddPlanet(24, 37, -1);
+  planet->m_lStarIndex = star->GetIndex();
+  star->m_PlanetIndices[0] = planet->GetIndex();
+  planet->m_lPlanetClass = 5;
+  planet->m_fSize = 12.0f;
+  planet->m_lMoon = 1;
+  planet->m_lMoonVariant = 2;
+  ASSERT_STREQ(star->GetTextureName(), "Star_Yellow.png");
+  ASSERT_EQ(g_pGalaxy->GetObjectByKind(OBJECT_KIND_STAR, star->GetIndex()), star);
+  for (QVObject* object : {static_cast<QVObject*>(star), static_cast<QVObject*>(planet)}) {
+    SCOPED_TRACE(object->GetKind());
+    view_->OnMapMessage(MWinMessage(MAP_MSG_REBUILD, view_->id), static_cast<WPARAM>(object->GetIndex()),
+                        static_cast<LPARAM>(object->GetKind()));
+    ISceneNode* node = nullptr;
+    ISceneNode* container = nullptr;
+    ASSERT_TRUE(view_->FindObjectGraphic(object, &node, &container));
+    EXPECT_EQ(container, view_->m_sectorCells[1][2]);
+    EXPECT_EQ(node->GetParent(), container);
+    D3DXMATRIX local;
+    node->GetLocalMatrix(&local);
+    EXPECT_FLOAT_EQ(local._41, 750.0f - (object == planet ? -200.0f : 0.0f));
+    EXPECT_FLOAT_EQ(local._43, 750.0f);
+  }
+  EXPECT_EQ(star->GetInternalName(), "Star_1.2.7.7");
+  // The moon hangs under the planet's node, named after its cell and star.
+  ISceneNode* planetNode = nullptr;
+  ASSERT_TRUE(view_->FindObjectGraphic(planet, &planetNode, nullptr));
+  EXPECT_NE(planetNode->FindChild("Satellite_2.1.9.7_HS[7.7]"), nullptr);
+  EXPECT_EQ(planet->GetMoonNodeName(), "Satellite_2.1.9.7_HS[7.7]");
+  EXPECT_EQ(planet->m_ThumbnailName, "Thumbnails\\.\\gfx\\planets\\Class_5.png");
+  // A rebuild replaces the node rather than adding a second one.
+  const int children = view_->m_sectorCells[1][2]->GetChildCount();
+  view_->OnMapMessage(MWinMessage(MAP_MSG_REBUILD, view_->id), static_cast<WPARAM>(planet->GetIndex()),
+                      OBJECT_KIND_PLANET);
+  EXPECT_EQ(view_->m_sectorCells[1][2]->GetChildCount(), children);
+}
+
+TEST_F(GalaxyViewTest, CellOperationsRefuseTilesAndValuesOutsideTheirRange) {
+  RegisterGfx();
+  const float white[4] = {1, 1, 1, 1};
+  const float look[4] = {0.5f, 0.5f, 0.5f, 0.0f};
+  auto star = [&](LONG row, LONG column, LONG tx, LONG ty, float size, float brightness, const char* texture) {
+    return view_->CreateStarNodeInCell(row, column, tx, ty, size, brightness, texture, "Halo_Yellow.png", white,
+                                       look, false);
+  };
+  auto planet = [&](LONG tx, LONG ty, float size, const char* file, LONG starTx) {
+    return view_->CreatePlanetNodeInCell(0, 0, tx, ty, 0.05f, size, nullptr, file, 0, 5, starTx, 0, false);
+  };
+  auto moon = [&](LONG tx, const char* texture, LONG starTx) {
+    return view_->CreateMoonNodeInCell(0, 0, tx, 0, texture, 2.0f, 20.0f, 40.0f, starTx, 0, false);
+  };
+  auto ring = [&](LONG tx, const char* texture, LONG starTx) {
+    return view_->CreateRingNodeInCell(0, 0, tx, 0, texture, 2.0f, 20.0f, 40.0f, starTx, 0, false);
+  };
+  struct Case {
+    const char* what;
+    ISceneNode* node;
+  } refused[] = {
+      {"star on tile 15", star(0, 0, 15, 0, 0.1f, 40, "Star_Yellow.png")},
+      {"star on tile -1", star(0, 0, 0, -1, 0.1f, 40, "Star_Yellow.png")},
+      {"star beyond the grid", star(3, 0, 0, 0, 0.1f, 40, "Star_Yellow.png")},
+      {"star in a negative row", star(-1, 0, 0, 0, 0.1f, 40, "Star_Yellow.png")},
+      {"star with a negative size", star(0, 0, 0, 0, -0.1f, 40, "Star_Yellow.png")},
+      {"star below brightness 1", star(0, 0, 0, 0, 0.1f, 0.5f, "Star_Yellow.png")},
+      {"star without texture", star(0, 0, 0, 0, 0.1f, 40, nullptr)},
+      {"planet on tile 15", planet(15, 0, 10, "Class_5.png", 0)},
+      {"planet below size 1", planet(1, 0, 0.5f, "Class_5.png", 0)},
+      {"planet without texture", planet(1, 0, 10, "", 0)},
+      {"planet with its star on tile 15", planet(1, 0, 10, "Class_5.png", 15)},
+      {"moon on tile 15", moon(15, "M01.png", 0)},
+      {"moon without texture", moon(1, "", 0)},
+      {"moon with its star on tile 15", moon(1, "M01.png", 15)},
+      {"ring on tile 15", ring(15, "R01.png", 0)},
+      {"ring without texture", ring(1, "", 0)},
+  };
+  for (const Case& c : refused) EXPECT_EQ(c.node, nullptr) << c.what;
+  EXPECT_EQ(view_->m_sectorCells[0][0]->FindChild("Star_0.0.0.0"), nullptr);
+  // The same calls with values inside their ranges place their nodes.
+  EXPECT_NE(star(0, 0, 14, 14, 0.0f, 1.0f, "Star_Yellow.png"), nullptr);
+  EXPECT_NE(planet(14, 0, 1.0f, "Class_5.png", 14), nullptr);
+  EXPECT_NE(moon(1, "M01.png", 0), nullptr);
+  EXPECT_NE(ring(2, "R01.png", 0), nullptr);
+}
+
+TEST_F(GalaxyViewTest, TheSkipFlagLeavesTheNodeOffTheMapWithTheCaller) {
+  RegisterGfx();
+  const int before = view_->m_sectorCells[0][0]->GetChildCount();
+  ISceneNode* node =
+      view_->CreatePlanetNodeInCell(0, 0, 3, 3, 0.05f, 10.0f, nullptr, "Class_5.png", 0, 5, 2, 2, true);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->GetParent(), nullptr);
+  EXPECT_EQ(view_->m_sectorCells[0][0]->GetChildCount(), before);
+  EXPECT_EQ(node->Release(), 0u);
+}
+
+TEST_F(GalaxyViewTest, PlanetTexturesFallBackByClass) {
+  classPlanet* planet = world_.World().AddPlanet(1, 1, -1);
+  auto path = [&](LONG planetClass, const char* own) {
+    planet->m_lPlanetClass = planetClass;
+    planet->m_Texture = own;
+    return C3DWindow::PlanetTexturePath(planet);
+  };
+  // No class texture is registered yet: each class has its stand-in.
+  struct Case {
+    LONG planetClass;
+    const char* own;
+    std::string expected;
+  } cases[] = {
+      {22, "", ".\\gfx\\planets\\Class_27.png"},
+      {16, "", ".\\gfx\\planets\\earth.png"},
+      {6, "", ".\\gfx\\planets\\saturnMap.png"},
+      {13, "", ".\\gfx\\planets\\mars.png"},
+      {5, "Custom.png", "Custom.png"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(path(c.planetClass, c.own), c.expected) << c.planetClass;
+  RegisterGfx();
+  EXPECT_EQ(path(22, ""), ".\\gfx\\planets\\Class_22.png");
+}
+
+TEST_F(GalaxyViewTest, DisplayAccessorsKeepWhatTheViewShows) {
+  classPlanet* planet = world_.World().AddPlanet(1, 1, -1);
+  classStarShip* ship = world_.World().AddShip(1, 1, 0);
+  planet->m_OrbitSlots[9] = ship;
+  struct Case {
+    LONG slot;
+    classStarShip* expected;
+  } slots[] = {{-1, nullptr}, {0, nullptr}, {9, ship}, {10, nullptr}};
+  for (const Case& c : slots) EXPECT_EQ(planet->GetOrbitingShip(c.slot), c.expected) << c.slot;
+  planet->m_OrbitSlots[9] = nullptr;
+  planet->SetRingNodeName(std::string(150, 'r').c_str());
+  EXPECT_EQ(planet->GetRingNodeName(), std::string(100, 'r'));
+  planet->SetRingNodeName(nullptr);
+  EXPECT_TRUE(planet->GetRingNodeName().empty());
+  ship->SetMapLabelText("3.0 turns");
+  EXPECT_EQ(ship->GetMapLabelText(), "3.0 turns");
+  ship->SetMapLabelText(nullptr);
+  EXPECT_TRUE(ship->GetMapLabelText().empty());
+}
+
+TEST(ImageGenTest, AnEmptyOrPointBoxIsSeenFromDistanceOne) {
+  const D3DXVECTOR3 origin(0, 0, 0);
+  EXPECT_FLOAT_EQ(QV2ImageGen::PictureDistance(origin, origin), 1.0f);
+  EXPECT_FLOAT_EQ(QV2ImageGen::PictureDistance(origin, D3DXVECTOR3(0.1f, 0, 0)), 1.0f);
+  EXPECT_FLOAT_EQ(QV2ImageGen::PictureDistance(origin, D3DXVECTOR3(3, 4, 0)), 5.0f);
+  const float nan = std::nanf("");
+  EXPECT_FLOAT_EQ(QV2ImageGen::PictureDistance(origin, D3DXVECTOR3(nan, 0, 0)), 1.0f);
+}
+
+TEST_F(GalaxyViewTest, ScreenshotsAreWrittenInEveryFormatFromTheBackBuffer) {
+  struct Case {
+    DWORD format;
+    const char* name;
+    D3DXIMAGE_FILEFORMAT read;  // DIB is written as a BMP
+  } cases[] = {{0, "shot.bmp", D3DXIFF_BMP}, {1, "shot.jpg", D3DXIFF_JPG}, {2, "shot.tga", D3DXIFF_TGA},
+               {3, "shot.png", D3DXIFF_PNG}, {6, "shot.dib", D3DXIFF_BMP}};
+  const std::string folder = ::testing::TempDir();
+  for (const Case& c : cases) {
+    const std::string file = folder + c.name;
+    std::remove(file.c_str());
+    // The X8R8G8B8 scratch surface cannot take the front buffer: the back
+    // buffer is saved instead.
+    EXPECT_EQ(QV2ImageGen::CreateScreenShotImage(file.c_str(), 1024, 768, c.format), S_OK) << c.name;
+    D3DXIMAGE_INFO info{};
+    ASSERT_EQ(D3DXGetImageInfoFromFileA(file.c_str(), &info), S_OK) << c.name;
+    EXPECT_EQ(info.Width, 1024u);
+    EXPECT_EQ(info.Height, 768u);
+    EXPECT_EQ(info.ImageFileFormat, c.read) << c.name;
+    std::remove(file.c_str());
+  }
+  // An unwritable path is the save's error, not success.
+  EXPECT_TRUE(FAILED(QV2ImageGen::CreateScreenShotPng((folder + "no/such/folder/x.png").c_str(), 8, 8)));
+}
+
+TEST_F(GalaxyViewTest, APlanetPictureNeedsAPlanetAndTheMap) {
+  RegisterGfx();
+  classPlanet* planet = world_.World().AddPlanet(1, 1, -1);
+  planet->m_lPlanetClass = 5;
+  planet->m_fSize = 12.0f;
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(D3DXCreateTexture(device_, 128, 128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                              &texture),
+            S_OK);
+  EXPECT_EQ(QV2ImageGen::CreatePlanetImageTexture(nullptr, texture), E_INVALIDARG);
+  EXPECT_EQ(QV2ImageGen::CreatePlanetImageTexture(planet, texture), E_FAIL);  // no map
+  g_pMainMap = view_;
+  const int before = view_->m_sectorCells[0][0]->GetChildCount();
+  EXPECT_EQ(QV2ImageGen::CreatePlanetImageTexture(planet, texture), S_OK);
+  EXPECT_EQ(view_->m_sectorCells[0][0]->GetChildCount(), before);  // nothing joined the map
+  EXPECT_TRUE(planet->GetInternalName().empty());
+  g_pMainMap = nullptr;
+  texture->Release();
 }
 
 }  // namespace

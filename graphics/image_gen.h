@@ -1,0 +1,31 @@
+// QV2ImageGen: the 3D view turned into images. Screenshots of the whole
+// screen saved to a file, and pictures of a planet rendered off-screen into
+// a texture the planet window shows. The pictures reuse the galaxy view's
+// builders with their skip flag, so a planet looks exactly as on the map.
+//
+// Every failure is written to the debug log. Main thread only (the device's
+// thread); the builders take the render lock where they must.
+#pragma once
+
+#include "render9/d3d9.h"
+#include "render9/d3dx9math.h"
+
+class classPlanet;
+
+class QV2ImageGen {
+ public:
+  // Image-file formats: 0 BMP, 1 JPEG, 2 TGA, 3 PNG, 6 DIB (written as a
+  // BMP). The front buffer is saved; when it cannot be read, the back
+  // buffer. 0 without a device.
+  static HRESULT CreateScreenShotImage(const char* fileName, UINT width, UINT height, DWORD format);
+  static HRESULT CreateScreenShotJpeg(const char* fileName, UINT width, UINT height);
+  static HRESULT CreateScreenShotPng(const char* fileName, UINT width, UINT height);
+  // The planet drawn alone into level 0 of the caller's square texture.
+  // E_INVALIDARG without a planet or texture, E_FAIL without the galaxy
+  // view, a device, a node or its bounds.
+  static HRESULT CreatePlanetImageTexture(classPlanet* planet, IDirect3DTexture9* texture);
+  // The camera distance of a picture of a node with these bounds: the
+  // box's diagonal, at least 1 (an empty box would put the camera on the
+  // point it looks at).
+  static float PictureDistance(const D3DXVECTOR3& lower, const D3DXVECTOR3& upper);
+};
