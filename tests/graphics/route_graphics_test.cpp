@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "galaxy/sector_mapper.h"
+#include "graphics/data_bubble_graphic.h"
 #include "graphics_test_support.h"
 
 namespace {
@@ -225,6 +226,37 @@ TEST_F(TrailTest, AnswersItsInterface) {
   ASSERT_TRUE(trail->QueryInterface(IID_IEngineTrailGraphic, reinterpret_cast<void**>(&face)));
   EXPECT_EQ(face, static_cast<IEngineTrailGraphic*>(trail));
   face->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DataBubble, LineFromTheWindowPointToTheEndPoint) {
+  graphics_test::RecordingScene s;
+  ASSERT_TRUE(s.Open());
+  EXPECT_EQ(CreateDataBubble(nullptr, D3DXVECTOR2(10, 10), D3DXVECTOR3(0, 0, 0)), nullptr);
+  CDataBubbleGraphic* bubble = CreateDataBubble(s.scene, D3DXVECTOR2(10, 20), D3DXVECTOR3(5, 6, 7));
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_EQ(bubble->GetChildCount(), 2);
+  EXPECT_TRUE(bubble->IsTransparent());
+  bubble->Update(0.0f);
+  const LITCOLOREDVERTEX* strip = bubble->Strip();
+  // The middle pair is opaque at the end point; the sides are half clear.
+  EXPECT_EQ(strip[2].x, 5.0f);
+  EXPECT_EQ(strip[2].z, 7.0f);
+  EXPECT_EQ(strip[2].color >> 24, 0xFFu);
+  EXPECT_EQ(strip[0].color >> 24, static_cast<D3DCOLOR>(D3DXCOLOR(1, 1, 1, 0.5f)) >> 24);
+  D3DXMATRIX nearAt;
+  bubble->NearBillboard()->GetLocalMatrix(&nearAt);
+  EXPECT_EQ(nearAt._41, strip[3].x);
+  const auto calls = DrawNode(s, bubble);
+  EXPECT_EQ(Starting(calls, "DrawPrimitiveUP(TRIANGLESTRIP, 4,").size(), 1u);
+  IDataBubbleGraphic* face = nullptr;
+  ASSERT_TRUE(bubble->QueryInterface(IID_IDataBubbleGraphic, reinterpret_cast<void**>(&face)));
+  face->Release();
+  bubble->Release();
+  s.Close();
 }
 
 }  // namespace
