@@ -4,6 +4,7 @@
 #include "scene3d/render_state_manager.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
+#include "platform/safeguards.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "data/ship_types.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
-
-#include <strings.h>
+#include "platform/text.h"
+#include "platform/safeguards.h"
 
 namespace {
 
@@ -111,7 +111,7 @@ CComponentDef* WeaponNamed(const char* name) {
   CollectComponentDefsOfClass(kWeapon, weapons);
   for (CComponentDef* weapon : weapons) {
     const char* own = weapon != nullptr ? weapon->GetName() : nullptr;
-    if (own != nullptr && strcasecmp(own, name) == 0) return weapon;
+    if (own != nullptr && plat::StrICmp(own, name) == 0) return weapon;
   }
   return nullptr;
 }
