@@ -9,6 +9,7 @@
 #include "graphics/orbiting_graphic.h"
 #include "graphics/planetoid_graphic.h"
 #include "graphics/ring_graphic.h"
+#include "graphics/shockwave_graphic.h"
 #include "graphics/star_graphic.h"
 #include "graphics/starbox.h"
 #include "scene3d/render_state_manager.h"
@@ -94,6 +95,8 @@ void ApplyGraphicsPreferences(GraphicsPreferenceReader read, void* context) {
   CPlanetoidGraphic::SetForceNoCityLights(read(context, "Video", "GfxForceNoCityLights", 0) == 1);
   CStarGraphic::SetForceTnL(tnl);
   CStarGraphic::SetForceNoTextures(read(context, "Video", "GfxForceNoTexStars", 0) == 1);
+  CShockwaveGraphic::Switches().SetForceTnL(tnl);
+  CShockwaveGraphic::Switches().SetForceNoTexture(read(context, "Video", "GfxForceNoTexDamage", 0) == 1);
 }
 
 void FetchLitEffectHandles(ID3DXEffect* effect, LitEffectHandles* handles) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Models: "shockwave01.x", the flat ring a ship's explosion throws out,
+"""Models: "shockwave01.x" (and "explosions/shockwave01.X"), the flat ring a ship's explosion throws out,
 textured with "shockwave.png" and growing over one second.
 
 The ring lies in the x-z plane: 16 segments between radius 0.6 and 1.0,
@@ -48,6 +48,8 @@ def main(root):
     scales = [(0, (0.2, 1.0, 0.2)), (2400, (1.0, 1.0, 1.0)), (4800, (1.4, 1.0, 1.4))]
     expand = xfile.AnimationSet("Expand", [xfile.Animation("Ring", scales=scales)])
     xfile.write(os.path.join(root, "models", "shockwave01.x"), [top], [expand], ticks_per_second=4800)
+    # The battle's ship explosion loads its ring beside "shockwave.png".
+    xfile.write(os.path.join(root, "explosions", "shockwave01.X"), [top], [expand], ticks_per_second=4800)
 
 
 if __name__ == "__main__":
