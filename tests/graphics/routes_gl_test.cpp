@@ -11,6 +11,7 @@
 #include "scene3d/camera.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
+#include "graphics_test_support.h"
 
 namespace {
 
@@ -36,15 +37,7 @@ TEST(RoutesGlTest, TradeRouteAndAutopilotRibbon) {
   camera->Rotate(-D3DX_PI / 4.0f, -D3DX_PI / 4.0f, false);
   camera->Update(0.0f);
   device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-  device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-  device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-  device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-  device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  graphics_test::SetFrameBlendStates(device);
   scene->SetRenderFlags(SCENE_CLEAR | SCENE_BEGIN_END);
   scene->SetClearColor(0xFF000000u);
 
