@@ -1557,8 +1557,7 @@ class classGalaxy {
   // Stops the worker threads and deletes every map object and empire the
   // galaxy owns, then runs ClearGalaxy; the definition registries and the
   // turn event log stay. Afterwards nobody is the local player. Main thread;
-  // the planet-surface thread must be stopped first (its owner's job: the
-  // galaxy only reports it when it still runs).
+  // a planet-surface thread still working on these objects is stopped first.
   void KillGalaxyObjects();
   // Resets the settings, counters and galaxy-wide tables (objects stay)
   // and reads the game options from the preferences.
