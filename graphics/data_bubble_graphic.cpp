@@ -1,5 +1,6 @@
 #include "graphics/data_bubble_graphic.h"
 
+#include "graphics/lit_node.h"
 #include "scene3d/billboard.h"
 #include "scene3d/camera.h"
 #include "scene3d/render_state_manager.h"
@@ -107,10 +108,7 @@ HRESULT CDataBubbleGraphic::Render(IScene* scene) {
   states->PushRenderState(D3DRS_ZWRITEENABLE, FALSE);
   states->PushRenderState(D3DRS_ZENABLE, FALSE);
   states->PushMatrix(nullptr);
-  device->SetVertexShader(nullptr);
-  device->SetTexture(0, nullptr);
-  device->SetFVF(LITCOLOREDVERTEX::FVF);
-  device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 4, m_strip, sizeof(LITCOLOREDVERTEX));
+  DrawColouredStrip(device, nullptr, m_strip, 4);
   states->PopMatrix();
   states->PopRenderState(D3DRS_ZENABLE);
   states->PopRenderState(D3DRS_ZWRITEENABLE);

@@ -167,6 +167,14 @@ HRESULT DrawLitEffectPasses(ID3DXEffect* effect, ID3DXMesh* mesh, UINT passes) {
   return hr;
 }
 
+HRESULT DrawColouredStrip(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture, const LITCOLOREDVERTEX* vertices,
+                          UINT triangles) {
+  device->SetVertexShader(nullptr);
+  device->SetTexture(0, texture);
+  device->SetFVF(LITCOLOREDVERTEX::FVF);
+  return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, triangles, vertices, sizeof(LITCOLOREDVERTEX));
+}
+
 void SetLitLight0(IDirect3DDevice9* device, ILitNode* lit) {
   if (device == nullptr || lit == nullptr) return;
   const D3DXCOLOR colour = *lit->GetLightColorPtr();

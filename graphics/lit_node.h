@@ -14,6 +14,7 @@
 #include "render9/d3dx9effect.h"
 #include "render9/d3dx9math.h"
 #include "render9/d3dx9mesh.h"
+#include "scene3d/vertex_types.h"
 
 class IScene;
 
@@ -122,6 +123,12 @@ HRESULT DrawLitEffectPasses(ID3DXEffect* effect, ID3DXMesh* mesh, UINT passes);
 // are off. 0 without a mesh.
 HRESULT DrawLitFixedFunction(IScene* scene, ILitNode* lit, ID3DXMesh* mesh, IDirect3DBaseTexture9* texture,
                              bool noTexture, const D3DMATERIAL9& plainMaterial);
+
+// A triangle strip of pre-lit, coloured vertices drawn from memory on the
+// fixed-function path with texture stage 0 set to texture (null: none): the
+// ribbons, the zone band and the data bubble's line.
+HRESULT DrawColouredStrip(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture, const LITCOLOREDVERTEX* vertices,
+                          UINT triangles);
 
 // Light 0 as the lit part's directional light (diffuse its colour, ambient
 // a tenth of it), enabled.

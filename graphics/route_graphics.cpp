@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "galaxy/sector_mapper.h"
+#include "graphics/lit_node.h"
 #include "scene3d/render_state_manager.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
@@ -268,11 +269,7 @@ HRESULT CTradeRouteGraphic::PreRender(IScene* scene) {
 HRESULT CTradeRouteGraphic::Render(IScene* scene) {
   IDirect3DDevice9* device = scene != nullptr ? scene->GetDevice() : nullptr;
   if (device == nullptr || m_triangles <= 0) return S_OK;
-  device->SetVertexShader(nullptr);
-  device->SetTexture(0, m_texture);
-  device->SetFVF(LITCOLOREDVERTEX::FVF);
-  return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, static_cast<UINT>(m_triangles), m_vertices.data(),
-                                 sizeof(LITCOLOREDVERTEX));
+  return DrawColouredStrip(device, m_texture, m_vertices.data(), static_cast<UINT>(m_triangles));
 }
 
 HRESULT CTradeRouteGraphic::PostRender(IScene* scene) {

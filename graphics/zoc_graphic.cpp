@@ -6,6 +6,7 @@
 #include "core/random_range.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "graphics/lit_node.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "objects/visibility_grid.h"
@@ -114,11 +115,7 @@ HRESULT CZOCGraphic::PreRender(IScene* scene) {
 HRESULT CZOCGraphic::Render(IScene* scene) {
   IDirect3DDevice9* device = scene != nullptr ? scene->GetDevice() : nullptr;
   if (device == nullptr || m_triangles <= 0) return S_OK;
-  device->SetVertexShader(nullptr);
-  device->SetTexture(0, nullptr);
-  device->SetFVF(LITCOLOREDVERTEX::FVF);
-  return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, static_cast<UINT>(m_triangles), m_vertices.data(),
-                                 sizeof(LITCOLOREDVERTEX));
+  return DrawColouredStrip(device, nullptr, m_vertices.data(), static_cast<UINT>(m_triangles));
 }
 
 HRESULT CZOCGraphic::PostRender(IScene* scene) {
