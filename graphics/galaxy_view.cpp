@@ -12,8 +12,11 @@
 #include "graphics/grid.h"
 #include "graphics/starbox.h"
 #include "graphics/zoc_graphic.h"
+#include "objects/anomaly.h"
+#include "objects/asteroid_field.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
+#include "objects/rally_point.h"
 #include "objects/star.h"
 #include "objects/starship.h"
 #include "render9/d3dx9core.h"
@@ -378,6 +381,26 @@ bool C3DWindow::FindObjectGraphic(QVObject* object, ISceneNode** node, ISceneNod
 
 ISceneNode* C3DWindow::CreateShipGraphic(classStarShip*, bool) { return nullptr; }
 
+bool C3DWindow::PlaceObjectGraphic(ISceneNode* node, QVObject* object) {
+  const LONG sx = object->GetSectorX();
+  const LONG sy = object->GetSectorY();
+  if (sx < 0 || sy < 0 || static_cast<std::size_t>(sx) >= m_sectorCells.size() ||
+      static_cast<std::size_t>(sy) >= m_sectorCells[static_cast<std::size_t>(sx)].size())
+    return false;
+  CGrid* cell = m_sectorCells[static_cast<std::size_t>(sx)][static_cast<std::size_t>(sy)];
+  if (node->GetParent() != cell) {
+    node->AddRef();
+    if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
+    cell->AddChild(node);
+    node->Release();
+  }
+  D3DXMATRIX place;
+  D3DXMatrixTranslation(&place, object->GetPosition().x - static_cast<float>(sx) * kSectorUnits, 0.0f,
+                        object->GetPosition().y - static_cast<float>(sy) * kSectorUnits);
+  node->SetLocalMatrix(&place);
+  return true;
+}
+
 LONG C3DWindow::OnMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
   if (m_sectorCells.empty() || g_pGalaxy == nullptr) return 1;
   const LONG kind = static_cast<LONG>(lparam);
@@ -405,40 +428,75 @@ LONG C3DWindow::OnMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
       [[fallthrough]];
     case MAP_MSG_REBUILD: {
       if (node != nullptr && node->GetParent() != nullptr) node->GetParent()->RemoveChild(node);
-      // Stars and planets are placed and named by their own builders.
-      if (kind == OBJECT_KIND_STAR || kind == OBJECT_KIND_PLANET) {
-        ISceneNode* made = kind == OBJECT_KIND_STAR
-                               ? CreateStarGraphic(static_cast<classStar*>(object), false)
-                               : CreatePlanetGraphic(static_cast<classPlanet*>(object), true, false, -1.0f);
-        if (made != nullptr && (HiddenFromLocalPlayer(object) || !object->IsActive())) made->SetHidden(true);
+      // The map objects other than ships are placed, named and wrapped by
+      // their own builders.
+      if (kind != OBJECT_KIND_SHIP) {
+        ISceneNode* made = nullptr;
+        switch (kind) {
+          case OBJECT_KIND_STAR:
+            made = CreateStarGraphic(static_cast<classStar*>(object), false);
+            break;
+          case OBJECT_KIND_PLANET:
+            made = CreatePlanetGraphic(static_cast<classPlanet*>(object), true, false, -1.0f);
+            break;
+          case OBJECT_KIND_ANOMALY:
+            made = CreateAnomalyGraphic(static_cast<classAnomaly*>(object), false);
+            break;
+          case OBJECT_KIND_RESOURCE:
+            made = CreateResourceGraphic(static_cast<classResource*>(object), false);
+            break;
+          case OBJECT_KIND_RALLY_POINT:
+            made = CreateRallyPointGraphic(static_cast<classRallyPoint*>(object), false);
+            break;
+          case OBJECT_KIND_ASTEROID_FIELD:
+            made = CreateAsteroidFieldGraphic(static_cast<CAsteroidField*>(object), false);
+            break;
+          default:
+            break;
+        }
+        if (made == nullptr) return 1;
+        // An anomaly shows as far as the local player sees it; the rest
+        // while they are on the map.
+        const bool hidden = kind == OBJECT_KIND_ANOMALY ? HiddenFromLocalPlayer(object)
+                            : kind == OBJECT_KIND_STAR || kind == OBJECT_KIND_PLANET
+                                ? HiddenFromLocalPlayer(object) || !object->IsActive()
+                                : !object->IsActive();
+        made->SetHidden(hidden);
         return 1;
       }
-      // Ships come from the ship factory; the remaining kinds' builders
-      // are not made yet.
-      ISceneNode* built =
-          kind == OBJECT_KIND_SHIP ? CreateShipGraphic(static_cast<classStarShip*>(object), false) : nullptr;
+      // Ships and fleets: the view's own graphic comes placed in its
+      // sector; a bare model (a window that makes its own) is named and
+      // placed here.
+      ISceneNode* built = CreateShipGraphic(static_cast<classStarShip*>(object), false);
       if (built == nullptr) return 1;
-      if (!inGrid) {
+      if (built->GetParent() == nullptr) {
+        if (!inGrid) {
+          built->Release();
+          return 1;
+        }
+        built->SetName(object->GetInternalName().c_str());
+        m_sectorCells[static_cast<std::size_t>(sx)][static_cast<std::size_t>(sy)]->AddChild(built);
         built->Release();
-        return 1;
       }
-      built->SetName(object->GetInternalName().c_str());
-      m_sectorCells[static_cast<std::size_t>(sx)][static_cast<std::size_t>(sy)]->AddChild(built);
-      built->Release();
       if (HiddenFromLocalPlayer(object) || !object->IsActive()) built->SetHidden(true);
       node = built;
       [[fallthrough]];
     }
-    case MAP_MSG_POSITION: {
-      if (node == nullptr || !inGrid) return 1;
-      CGrid* cell = m_sectorCells[static_cast<std::size_t>(sx)][static_cast<std::size_t>(sy)];
-      if (node->GetParent() != cell) cell->AddChild(node);
-      D3DXMATRIX place;
-      D3DXMatrixTranslation(&place, object->GetPosition().x - static_cast<float>(sx) * kSectorUnits, 0.0f,
-                            object->GetPosition().y - static_cast<float>(sy) * kSectorUnits);
-      node->SetLocalMatrix(&place);
+    case MAP_MSG_POSITION:
+      if (node != nullptr) PlaceObjectGraphic(node, object);
       return 1;
-    }
+    case MAP_MSG_CHANGED:
+      if (node == nullptr) return 1;
+      if (kind == OBJECT_KIND_SHIP) {
+        auto* ship = static_cast<classStarShip*>(object);
+        if (ship->m_lRefitTurns >= 1)
+          SetUpgradeLabel(node, ship);
+        else if (ship->GetMiningBaseBuildTurns() >= 1)
+          SetMiningBaseLabel(node, ship);
+      } else if (kind != OBJECT_KIND_PLANET && kind != OBJECT_KIND_ASTEROID_FIELD) {
+        SetOverlayLabelToName(node, object);
+      }
+      return 1;
     default:
       return 1;
   }

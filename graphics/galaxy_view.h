@@ -36,6 +36,7 @@
 #include "render9/d3dx9math.h"
 #include "ui/framework/edit_field_win.h"
 
+class CAsteroidField;
 class CFOWGraphic;
 class CFleet;
 class CGrid;
@@ -46,7 +47,10 @@ class IScene;
 class ISceneNode;
 class QVObject;
 class StaticString;
+class classAnomaly;
 class classPlanet;
+class classRallyPoint;
+class classResource;
 class classStar;
 class classStarShip;
 struct ID3DXLine;
@@ -78,6 +82,22 @@ class IGalaxyViewCommands {
   virtual void SetVisibleMapArea(LONG minX, LONG maxY, LONG maxX, LONG minY) = 0;
 };
 
+class CPlanetSurface;
+class IPlanetSurface;
+
+// Makes a planet's globe texture from its surface (the planet screens
+// install it). Without one a planet is drawn with its class texture.
+using PlanetSurfaceTextureMaker = HRESULT (*)(IDirect3DDevice9* device, IPlanetSurface* surface,
+                                              IDirect3DTexture9** out);
+void SetPlanetSurfaceTextureMaker(PlanetSurfaceTextureMaker maker);
+// The name a surface's globe texture is shared under in the named-texture
+// cache: "PlanetTex_<colour scheme>_<description>".
+std::string PlanetSurfaceTextureName(CPlanetSurface* surface);
+
+// The wrapper's label becomes the object's name, when the node is an
+// overlay wrapper.
+void SetOverlayLabelToName(ISceneNode* node, QVObject* object);
+
 // Detaches every node from its parent (when it has one), releases it and
 // empties the list.
 void ReleaseNodeList(std::vector<ISceneNode*>& list);
@@ -108,7 +128,7 @@ class C3DWindow : public classEditFieldWin {
   // view-changed step when the eye moved.
   virtual void UpdateMap(float elapsedSeconds);
   // The ship graphic factory: a node with one reference, or null. The view
-  // itself builds no ship models.
+  // itself builds no ship models yet.
   virtual ISceneNode* CreateShipGraphic(classStarShip* ship, bool skip);
   // The object's node, by its internal name among its sector node's
   // children, else anywhere in the scene; container receives the node that
@@ -124,27 +144,71 @@ class C3DWindow : public classEditFieldWin {
   // skip the caller receives the reference and nothing joins the map.
   // size: the star's spin (at least 0); brightness: its sun size (at least
   // 1); appearance: noise seeds, quality, turbulence.
-  ISceneNode* CreateStarNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, float size, float brightness,
-                                   const char* texture, const char* halo, const float colour[4],
-                                   const float appearance[4], bool skip);
+  ISceneNode* CreateStarNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, float size,
+                                   float brightness, const char* texture, const char* halo,
+                                   const float colour[4], const float appearance[4], bool skip);
   // orbitSize: the spin; planetSize: the diameter (at least 1). The surface
   // texture when given, else the texture file.
   ISceneNode* CreatePlanetNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, float orbitSize,
                                      float planetSize, IDirect3DTexture9* texture, const char* textureFile,
-                                     DWORD population, LONG planetClass, LONG starTileX, LONG starTileY, bool skip);
+                                     DWORD population, LONG planetClass, LONG starTileX, LONG starTileY,
+                                     bool skip);
   // Satellites of a planet at the tile: named after the cell and the star's
   // tile, placed at the tile's centre.
   ISceneNode* CreateMoonNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, const char* texture,
-                                   float size, float orbitRadius, float planetSize, LONG starTileX, LONG starTileY,
-                                   bool skip);
+                                   float size, float orbitRadius, float planetSize, LONG starTileX,
+                                   LONG starTileY, bool skip);
   ISceneNode* CreateRingNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, const char* texture,
                                    float innerRadius, float outerRadius, float planetSize, LONG starTileX,
                                    LONG starTileY, bool skip);
-  // The graphics of map objects: the object takes the node's name as its
-  // internal name (unless skip). Null when it cannot be made.
+  // kindText: the anomaly definition's model number as text.
+  ISceneNode* CreateAnomalyNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, const char* kindText,
+                                      bool skip);
+  // resourceType: the marker's type 0..5.
+  ISceneNode* CreateResourceNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, LONG resourceType,
+                                       bool skip);
+  // colour: the owner's 32-bit ARGB colour (0xFFFFFFFF without an owner),
+  // kept as the marker's value; the marker itself draws with its fixed
+  // tint.
+  ISceneNode* CreateRallyPointNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, DWORD colour,
+                                         bool skip);
+  // Lit from the star's tile (inside the sector); rocks and seed are the
+  // field's rock count and graphics seed.
+  ISceneNode* CreateAsteroidFieldNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, LONG starTileX,
+                                            LONG starTileY, LONG rocks, LONG seed, bool skip);
+
+  // The graphics of map objects. Unless skip is set the node is wrapped in
+  // an overlay wrapper (icon when zoomed out, label) that takes the node's
+  // place in its sector and is returned, borrowed from the sector; the
+  // object takes the node's name as its internal name. With skip the bare
+  // node comes back with the caller's reference. Null when it cannot be
+  // made.
   ISceneNode* CreateStarGraphic(classStar* star, bool skip);
   // size < 0: the star's spin (0 with skip).
   ISceneNode* CreatePlanetGraphic(classPlanet* planet, bool withSatellites, bool skip, float size);
+  ISceneNode* CreateAnomalyGraphic(classAnomaly* anomaly, bool skip);
+  ISceneNode* CreateResourceGraphic(classResource* resource, bool skip);
+  // Another player's rally point has no graphic (null) until the reveal
+  // flag is on. The node is named after the rally point.
+  ISceneNode* CreateRallyPointGraphic(classRallyPoint* point, bool skip);
+  ISceneNode* CreateAsteroidFieldGraphic(CAsteroidField* field, bool skip);
+
+  // ---- Labels of wrapped graphics (nothing for a node that is no wrapper)
+  // The travel time to the ship's destination in the owner's colour, when
+  // the player may know it (the "ShowAutoPilotLines" preference on, no
+  // automatic mode, and the ship the local player's or its owner known).
+  void SetDestinationLabel(ISceneNode* node, classStarShip* ship);
+  // The turns left of an upgrade, or of a mining base's construction, for
+  // the local player's ship (empty for others), and the status picture in
+  // slot 5 for every owner.
+  void SetUpgradeLabel(ISceneNode* node, classStarShip* ship);
+  void SetMiningBaseLabel(ISceneNode* node, classStarShip* ship);
+
+  // The reveal-everything cheat's flag: with it on every player's rally
+  // points are drawn.
+  void SetShowAll(bool on) { m_bShowAll = on; }
+  bool IsShowingAll() const { return m_bShowAll; }
+
   // The texture a planet is drawn with: its own texture name, else its
   // class texture in the planets folder, else the class's stand-in.
   static std::string PlanetTexturePath(const classPlanet* planet);
@@ -224,6 +288,7 @@ class C3DWindow : public classEditFieldWin {
   std::vector<QVObject*> m_rebuildQueues[2];
   int m_currentRebuildQueue = 0;
   StaticString* m_pPolyCountWindow = nullptr;
+  bool m_bShowAll = false;
 
  protected:
   // The look-at point kept on the map: 0 .. sectors × 1500 on both axes.
@@ -240,6 +305,19 @@ class C3DWindow : public classEditFieldWin {
   // The sector node of (row, column) when the tile lies inside it; null
   // otherwise.
   ISceneNode* CellNode(LONG row, LONG column, LONG tileX, LONG tileY) const;
+  // Wraps a node placed in its sector in an overlay wrapper with the icon
+  // (size, colour) and label (none when null); the wrapper, borrowed from
+  // the sector when it is in one.
+  ISceneNode* WrapMapGraphic(ISceneNode* node, const char* icon, float size, const D3DXCOLOR& colour,
+                             const char* label);
+  // The node moves under the object's sector node at the object's position
+  // inside it; false when the object lies outside the grid.
+  bool PlaceObjectGraphic(ISceneNode* node, QVObject* object);
+  // The upgrade and mining-base labels: the table's text for one turn, or
+  // its format with the turns left, for the local player's ship; the
+  // picture in the status slot for every owner.
+  void SetStatusLabel(ISceneNode* node, classStarShip* ship, LONG turnsLeft, const char* oneTurnKey,
+                      const char* turnsKey, const char* picture);
   // Pointer drags: 0 none, 1 pan, 2 orbit, 3 box.
   int m_drag = 0;
   int m_lastX = 0;

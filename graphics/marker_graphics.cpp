@@ -38,6 +38,15 @@ const ResourceKind kResources[CResourceGraphic::kTypes] = {
     {"Resource_Technology.X", "Resource_Technology.png", "Starburst_Resource_Technology.png", {1, 0, 1, 1}},
 };
 
+}  // namespace
+
+void GetResourceTypeColor(LONG type, D3DXCOLOR* out) {
+  if (out == nullptr) return;
+  *out = type >= 0 && type < CResourceGraphic::kTypes ? kResources[type].emissive : D3DXCOLOR(1, 1, 1, 1);
+}
+
+namespace {
+
 DWORD PackColour(const D3DXCOLOR& c) {
   const auto channel = [](float v) {
     const float limited = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;

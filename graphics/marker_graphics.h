@@ -20,6 +20,10 @@ void SetResourceForceFixedFunction(bool on);
 void SetResourceNoTextures(bool on);
 void ApplyMarkerPreferences(GraphicsPreferenceReader read, void* context);
 
+// The colour of a resource type's map icon: its marker's glow colour (white
+// for a type outside 0..5).
+void GetResourceTypeColor(LONG type, D3DXCOLOR* out);
+
 // What both markers keep of their model: the resource manager's tree, the
 // mesh frames, the face count and their own animation copy.
 class CMarkerModel {

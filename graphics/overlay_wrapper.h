@@ -84,7 +84,17 @@ class COverlayWrapper : public CSceneNode, public IOverlayWrapper {
   float IconScale() const { return m_iconScale; }
   ISceneNode* IconBillboard() const { return m_billboard; }
   const std::string& Label() const { return m_label; }
-  bool HasOutlineTexture(int index) const { return index >= 0 && index < kImages && m_outline[index].texture; }
+  const std::string& IconName() const { return m_iconName; }
+  bool HasIconTexture() const { return m_iconTexture != nullptr; }
+  const D3DXCOLOR& IconColour() const { return m_colour; }
+  float IconSize() const { return m_iconSize; }
+  const std::string& TextureFolder() const { return m_textureFolder; }
+  bool HasOutlineTexture(int index) const {
+    return index >= 0 && index < kImages && m_outline[index].texture;
+  }
+  std::string OutlineName(int index) const {
+    return index >= 0 && index < kImages ? m_outline[index].name : std::string();
+  }
 
  private:
   struct Image {

@@ -64,6 +64,11 @@ const char* const kNeededNames[] = {
     "gfx\\models\\AsteroidDustCloud_0.png", "gfx\\models\\AsteroidDustCloud_1.png",
     "gfx\\models\\AsteroidDustCloud_2.png", "gfx\\models\\AsteroidDustCloud_3.png",
     "gfx\\models\\rallypticon.x", "gfx\\models\\rallypticon.png",
+    // The galaxy view's overlay icons of the map objects.
+    "gfx\\Overlays\\Anomaly_16.png", "gfx\\Overlays\\Resource_16.png",
+    "gfx\\Overlays\\RallyPoint_16.png", "gfx\\Overlays\\AsteroidField_16.png",
+    "gfx\\Overlays\\Destination_16.png", "gfx\\ZoomIcon_Planet_Defended.png",
+    "gfx\\ZoomIcon_Planet_Occupied.png", "gfx\\ZoomIcon_Planet_Empty.png",
     "gfx\\models\\Resource_Invalid.X", "gfx\\models\\Resource_Invalid.png",
     "gfx\\models\\Starburst_Resource_Invalid.png", "gfx\\models\\Resource_Influence.X",
     "gfx\\models\\Resource_Influence.png", "gfx\\models\\Starburst_Resource_Influence.png",

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/render_lock.h"
+#include "core/string_table.h"
 #include "data/star_types.h"
 #include "empire/civilization.h"
 #include "galaxy/range_grid.h"
@@ -20,11 +21,18 @@
 #include "graphics/fog_graphic.h"
 #include "graphics/grid.h"
 #include "graphics/image_gen.h"
+#include "graphics/marker_graphics.h"
+#include "graphics/overlay_wrapper.h"
+#include "graphics/planetoid_graphic.h"
 #include "graphics/quad_tree.h"
 #include "graphics/starbox.h"
 #include "graphics_test_support.h"
+#include "objects/anomaly.h"
+#include "objects/asteroid_field.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
+#include "objects/planet_surface.h"
+#include "objects/rally_point.h"
 #include "objects/star.h"
 #include "objects/starship.h"
 #include "objects/visibility_grid.h"
@@ -36,6 +44,7 @@
 #include "scene3d/scene.h"
 #include "tests/game/test_ships.h"
 #include "ui/framework/app_hooks.h"
+#include "ui/framework/named_textures.h"
 
 namespace {
 
@@ -574,9 +583,10 @@ TEST_F(GalaxyViewTest, CellOperationsRefuseTilesAndValuesOutsideTheirRange) {
   RegisterGfx();
   const float white[4] = {1, 1, 1, 1};
   const float look[4] = {0.5f, 0.5f, 0.5f, 0.0f};
-  auto star = [&](LONG row, LONG column, LONG tx, LONG ty, float size, float brightness, const char* texture) {
-    return view_->CreateStarNodeInCell(row, column, tx, ty, size, brightness, texture, "Halo_Yellow.png", white,
-                                       look, false);
+  auto star = [&](LONG row, LONG column, LONG tx, LONG ty, float size, float brightness,
+                  const char* texture) {
+    return view_->CreateStarNodeInCell(row, column, tx, ty, size, brightness, texture, "Halo_Yellow.png",
+                                       white, look, false);
   };
   auto planet = [&](LONG tx, LONG ty, float size, const char* file, LONG starTx) {
     return view_->CreatePlanetNodeInCell(0, 0, tx, ty, 0.05f, size, nullptr, file, 0, 5, starTx, 0, false);
@@ -641,10 +651,8 @@ TEST_F(GalaxyViewTest, PlanetTexturesFallBackByClass) {
     const char* own;
     std::string expected;
   } cases[] = {
-      {22, "", ".\\gfx\\planets\\Class_27.png"},
-      {16, "", ".\\gfx\\planets\\earth.png"},
-      {6, "", ".\\gfx\\planets\\saturnMap.png"},
-      {13, "", ".\\gfx\\planets\\mars.png"},
+      {22, "", ".\\gfx\\planets\\Class_27.png"}, {16, "", ".\\gfx\\planets\\earth.png"},
+      {6, "", ".\\gfx\\planets\\saturnMap.png"}, {13, "", ".\\gfx\\planets\\mars.png"},
       {5, "Custom.png", "Custom.png"},
   };
   for (const Case& c : cases) EXPECT_EQ(path(c.planetClass, c.own), c.expected) << c.planetClass;
@@ -672,6 +680,293 @@ TEST_F(GalaxyViewTest, DisplayAccessorsKeepWhatTheViewShows) {
   EXPECT_TRUE(ship->GetMapLabelText().empty());
 }
 
+COverlayWrapper* AsWrapper(ISceneNode* node) { return dynamic_cast<COverlayWrapper*>(node); }
+
+TEST_F(GalaxyViewTest, MapObjectsAreWrappedWithTheirIconsAndLabels) {
+  RegisterGfx();
+  classGalaxy& galaxy = world_.Galaxy();
+  classAnomalyType* tinted = galaxy.GetOrCreateAnomalyType("Tinted");
+  tinted->m_Model = "2";
+  tinted->m_lClass = 8;
+  classAnomalyType* plain = galaxy.GetOrCreateAnomalyType("Plain");
+  plain->m_Model = "1";
+  auto anomaly = [&](classAnomalyType* type, LONG col, LONG row) {
+    auto* made = world_.World().Place(new classAnomaly(), col, row);
+    made->m_lType = type->m_lNumber;
+    made->SetName("Rift");
+    return std::unique_ptr<classAnomaly>(made);
+  };
+  auto yellowRift = anomaly(tinted, 2, 2);
+  auto greyRift = anomaly(plain, 3, 2);
+  std::unique_ptr<CAsteroidField> field(world_.World().Place(new CAsteroidField(), 20, 35));
+  field->SetSize(7);
+  field->SetRandomSeed(12345);
+  classRallyPoint* rally = world_.World().AddRallyPoint(40, 3, 0);
+
+  const D3DXCOLOR white(1, 1, 1, 1);
+  struct Case {
+    const char* what;
+    ISceneNode* made;
+    QVObject* object;
+    const char* icon;
+    D3DXCOLOR colour;
+    std::string label;
+    ISceneNode* cell;
+  } cases[] = {
+      {"yellow anomaly", view_->CreateAnomalyGraphic(yellowRift.get(), false), yellowRift.get(),
+       "Overlays\\Anomaly_16.png", D3DXCOLOR(1, 1, 128.0f / 255.0f, 1), "", view_->m_sectorCells[0][0]},
+      {"anomaly", view_->CreateAnomalyGraphic(greyRift.get(), false), greyRift.get(),
+       "Overlays\\Anomaly_16.png", white, "", view_->m_sectorCells[0][0]},
+      {"asteroid field", view_->CreateAsteroidFieldGraphic(field.get(), false), field.get(),
+       "Overlays\\AsteroidField_16.png", white, "", view_->m_sectorCells[1][2]},
+      {"rally point", view_->CreateRallyPointGraphic(rally, false), rally, "Overlays\\RallyPoint_16.png",
+       white, rally->GetName(), view_->m_sectorCells[2][0]},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    COverlayWrapper* wrapper = AsWrapper(c.made);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(wrapper->GetParent(), c.cell);
+    EXPECT_EQ(wrapper->IconName(), c.icon);
+    EXPECT_FLOAT_EQ(wrapper->IconSize(), 16.0f);
+    EXPECT_FLOAT_EQ(wrapper->IconColour().b, c.colour.b);
+    EXPECT_EQ(wrapper->Label(), c.label);
+    EXPECT_TRUE(wrapper->HasIconTexture());  // the icon's file was found
+    // The wrapper answers for the object on the map.
+    ISceneNode* found = nullptr;
+    ASSERT_TRUE(view_->FindObjectGraphic(c.object, &found, nullptr));
+    EXPECT_EQ(found, c.made);
+    ASSERT_NE(wrapper->GetWrappedNode(), nullptr);
+    EXPECT_EQ(wrapper->GetWrappedNode()->GetParent(), wrapper);
+  }
+  EXPECT_EQ(yellowRift->GetInternalName(), "Anomaly_0.0.2.2");
+  EXPECT_EQ(field->GetInternalName(), "AsteroidField_1.2.5.5");
+  EXPECT_EQ(rally->GetInternalName(), "RallyPoint0");
+  // A changed object's label becomes its name, except for asteroid fields.
+  yellowRift->SetName("Renamed rift");
+  EXPECT_EQ(view_->OnMapMessage(MWinMessage(MAP_MSG_CHANGED, view_->id), 0, OBJECT_KIND_RALLY_POINT), 1);
+  SetOverlayLabelToName(cases[0].made, yellowRift.get());
+  EXPECT_EQ(AsWrapper(cases[0].made)->Label(), "Renamed rift");
+  SetOverlayLabelToName(AsWrapper(cases[0].made)->GetWrappedNode(),
+                        greyRift.get());  // not a wrapper: nothing
+  EXPECT_EQ(AsWrapper(cases[0].made)->Label(), "Renamed rift");
+}
+
+TEST_F(GalaxyViewTest, ResourcesTakeTheirTypesColour) {
+  RegisterGfx();
+  std::unique_ptr<classResource> resource(world_.World().Place(new classResource(), 7, 7));
+  ISceneNode* made = view_->CreateResourceGraphic(resource.get(), false);
+  COverlayWrapper* wrapper = AsWrapper(made);
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper->IconName(), "Overlays\\Resource_16.png");
+  D3DXCOLOR expected;
+  GetResourceTypeColor(resource->GetResourceType(), &expected);
+  EXPECT_FLOAT_EQ(wrapper->IconColour().r, expected.r);
+  EXPECT_FLOAT_EQ(wrapper->IconColour().g, expected.g);
+  EXPECT_EQ(resource->GetInternalName(), "Resource_0_0.0.7.7");
+  D3DXCOLOR military;
+  GetResourceTypeColor(2, &military);
+  EXPECT_EQ(military, D3DXCOLOR(1, 0, 0, 1));
+  GetResourceTypeColor(99, &military);
+  EXPECT_EQ(military, D3DXCOLOR(1, 1, 1, 1));
+}
+
+TEST_F(GalaxyViewTest, AnotherPlayersRallyPointIsDrawnOnlyWhenAllIsRevealed) {
+  RegisterGfx();
+  world_.Empire(3);
+  classRallyPoint* foreign = world_.World().AddRallyPoint(10, 10, 3);
+  const int before = view_->m_sectorCells[0][0]->GetChildCount();
+  EXPECT_EQ(view_->CreateRallyPointGraphic(foreign, false), nullptr);
+  view_->OnMapMessage(MWinMessage(MAP_MSG_REBUILD, view_->id), static_cast<WPARAM>(foreign->GetIndex()),
+                      OBJECT_KIND_RALLY_POINT);
+  EXPECT_EQ(view_->m_sectorCells[0][0]->GetChildCount(), before);
+  view_->SetShowAll(true);
+  view_->OnMapMessage(MWinMessage(MAP_MSG_REBUILD, view_->id), static_cast<WPARAM>(foreign->GetIndex()),
+                      OBJECT_KIND_RALLY_POINT);
+  ISceneNode* node = nullptr;
+  ASSERT_TRUE(view_->FindObjectGraphic(foreign, &node, nullptr));
+  EXPECT_EQ(node->GetParent(), view_->m_sectorCells[0][0]);
+  EXPECT_FALSE(node->IsHidden());
+}
+
+TEST_F(GalaxyViewTest, WithTheSkipFlagAnObjectsNodeIsBareAndTheCallers) {
+  RegisterGfx();
+  classAnomalyType* type = world_.Galaxy().GetOrCreateAnomalyType("Plain");
+  type->m_Model = "1";
+  std::unique_ptr<classAnomaly> rift(world_.World().Place(new classAnomaly(), 2, 2));
+  rift->m_lType = type->m_lNumber;
+  std::unique_ptr<CAsteroidField> field(world_.World().Place(new CAsteroidField(), 4, 4));
+  classRallyPoint* rally = world_.World().AddRallyPoint(6, 6, 0);
+  const int before = view_->m_sectorCells[0][0]->GetChildCount();
+  for (ISceneNode* node :
+       {view_->CreateAnomalyGraphic(rift.get(), true), view_->CreateAsteroidFieldGraphic(field.get(), true),
+        view_->CreateRallyPointGraphic(rally, true)}) {
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(AsWrapper(node), nullptr);
+    EXPECT_EQ(node->GetParent(), nullptr);
+    EXPECT_EQ(node->Release(), 0u);
+  }
+  EXPECT_EQ(view_->m_sectorCells[0][0]->GetChildCount(), before);
+  EXPECT_TRUE(rift->GetInternalName().empty());
+  EXPECT_TRUE(field->GetInternalName().empty());
+}
+
+TEST_F(GalaxyViewTest, EveryPlacementRefusesTileFifteen) {
+  RegisterGfx();
+  struct Case {
+    const char* what;
+    ISceneNode* node;
+  } refused[] = {
+      {"anomaly", view_->CreateAnomalyNodeInCell(0, 0, 15, 0, "1", false)},
+      {"resource", view_->CreateResourceNodeInCell(0, 0, 0, 15, 1, false)},
+      {"rally point", view_->CreateRallyPointNodeInCell(0, 0, 15, 15, 0xFFFFFFFFu, false)},
+      {"asteroid field", view_->CreateAsteroidFieldNodeInCell(0, 0, 15, 0, 1, 1, 7, 1, false)},
+      {"anomaly beyond the grid", view_->CreateAnomalyNodeInCell(0, 3, 1, 1, "1", false)},
+  };
+  for (const Case& c : refused) EXPECT_EQ(c.node, nullptr) << c.what;
+  EXPECT_NE(view_->CreateAnomalyNodeInCell(0, 0, 14, 14, "1", false), nullptr);
+  EXPECT_NE(view_->CreateResourceNodeInCell(0, 0, 14, 0, 1, false), nullptr);
+  EXPECT_NE(view_->CreateRallyPointNodeInCell(0, 0, 0, 14, 0xFFFFFFFFu, false), nullptr);
+  EXPECT_NE(view_->CreateAsteroidFieldNodeInCell(0, 0, 13, 13, 1, 1, 7, 1, false), nullptr);
+}
+
+// The planet screens' globe maker, counted.
+int g_madeGlobes = 0;
+HRESULT MakeTestGlobe(IDirect3DDevice9* device, IPlanetSurface*, IDirect3DTexture9** out) {
+  ++g_madeGlobes;
+  return D3DXCreateTexture(device, 256, 128, 1, 0, D3DFMT_R5G6B5, D3DPOOL_MANAGED, out);
+}
+
+TEST_F(GalaxyViewTest, PlanetsOfOneDescriptionShareOneGlobeTexture) {
+  RegisterGfx();
+  g_madeGlobes = 0;
+  SetPlanetSurfaceTextureMaker(&MakeTestGlobe);
+  auto makePlanet = [&](LONG col) {
+    classPlanet* planet = world_.World().AddPlanet(col, 4, -1);
+    planet->SetPlanetClass(8);
+    planet->m_fSize = 12.0f;
+    return planet;
+  };
+  classPlanet* first = makePlanet(2);
+  classPlanet* second = makePlanet(6);
+  auto globeOf = [&](classPlanet* planet) {
+    ISceneNode* made = view_->CreatePlanetGraphic(planet, false, false, -1.0f);
+    COverlayWrapper* wrapper = AsWrapper(made);
+    EXPECT_NE(wrapper, nullptr);
+    auto* globe = wrapper != nullptr ? dynamic_cast<CPlanetoidGraphic*>(wrapper->GetWrappedNode()) : nullptr;
+    return globe != nullptr ? globe->SurfaceTexture() : nullptr;
+  };
+  IDirect3DTexture9* one = globeOf(first);
+  IDirect3DTexture9* two = globeOf(second);
+  ASSERT_NE(one, nullptr);
+  EXPECT_EQ(one, two);
+  EXPECT_EQ(g_madeGlobes, 1);
+  const std::string name = PlanetSurfaceTextureName(first->GetSurfaceObject());
+  EXPECT_EQ(name.rfind("PlanetTex_", 0), 0u);
+  EXPECT_TRUE(IsNamedTexture(name.c_str()));
+  // A planet's own texture name keeps it off the shared globe.
+  classPlanet* own = makePlanet(9);
+  own->m_Texture = ".\\gfx\\planets\\Class_5.png";
+  EXPECT_NE(globeOf(own), one);
+  EXPECT_EQ(g_madeGlobes, 1);
+  SetPlanetSurfaceTextureMaker(nullptr);
+  ReleaseAllNamedTextures();
+}
+
+TEST_F(GalaxyViewTest, DestinationLabelShowsTheTravelTimeTheLocalPlayerMayKnow) {
+  RegisterGfx();
+  world_.Empire(0);
+  world_.Empire(3);
+  classStarShip* own = world_.Ship(world_.scout, 5, 5, 0, "Own");
+  classStarShip* foreign = world_.Ship(world_.scout, 8, 5, 3, "Foreign");
+  for (classStarShip* ship : {own, foreign}) {
+    ship->CalcTotalMoves();
+    ship->m_lMovesLeft = ship->m_lMovesPerTurn;
+    ASSERT_TRUE(ship->SetDestination(WorldPoint{2050.0f, 550.0f, 0.0f}, false));
+  }
+  auto labelOf = [&](classStarShip* ship) {
+    auto* wrapper = new COverlayWrapper();
+    wrapper->AddRef();
+    wrapper->Init(view_->m_pScene);
+    auto* model = new CSceneNode();
+    model->AddRef();
+    wrapper->Wrap(model);
+    model->Release();
+    wrapper->SetLabel("before");
+    view_->SetDestinationLabel(wrapper, ship);
+    std::string label = wrapper->Label();
+    EXPECT_EQ(wrapper->IconName(), "Overlays\\Destination_16.png");
+    wrapper->Release();
+    return label;
+  };
+  const float turns = own->TurnsToReachPoint(WorldPoint{2050.0f, 550.0f, 0.0f});
+  ASSERT_GT(turns, 0.0f);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%3.1f %s", static_cast<double>(turns), "TimeUnit");
+  EXPECT_EQ(labelOf(own), expected);
+  // A foreign owner the player knows nothing of keeps its travel time.
+  EXPECT_EQ(labelOf(foreign), "");
+  // A ship under an automatic mode shows none.
+  own->m_lAutoSurvey = 1;
+  EXPECT_EQ(labelOf(own), "");
+}
+
+TEST_F(GalaxyViewTest, UpgradeAndMiningLabelsCountTheTurnsForTheLocalPlayer) {
+  RegisterGfx();
+  StringTable table;
+  table.SetString("ShipStr", "UpgradeNextWeek", "Upgraded next turn");
+  table.SetString("ShipStr", "UpgradeRaw", "Upgrade: %d turns");
+  table.SetString("ShipStr", "ImproveAsteroidFieldRaw", "Mining base: %d turns");
+  StringTable* previous = g_pStringTable;
+  g_pStringTable = &table;
+  world_.Empire(0);
+  world_.Empire(3);
+  classStarShip* own = world_.Ship(world_.scout, 5, 5, 0, "Own");
+  classStarShip* foreign = world_.Ship(world_.scout, 8, 5, 3, "Foreign");
+  own->SetInternalName("Ship1");
+  foreign->SetInternalName("Ship2");
+  auto wrapped = [&](classStarShip* ship) {
+    auto* wrapper = new COverlayWrapper();
+    wrapper->AddRef();
+    wrapper->Init(view_->m_pScene);
+    auto* model = new CSceneNode();
+    model->AddRef();
+    model->SetName(ship->GetInternalName().c_str());
+    wrapper->Wrap(model);
+    model->Release();
+    view_->m_sectorCells[0][0]->AddChild(wrapper);
+    wrapper->Release();
+    return wrapper;
+  };
+  COverlayWrapper* ownNode = wrapped(own);
+  COverlayWrapper* foreignNode = wrapped(foreign);
+  struct Case {
+    classStarShip* ship;
+    COverlayWrapper* node;
+    LONG refit;
+    LONG mining;
+    const char* label;
+    const char* picture;
+  } cases[] = {
+      {own, ownNode, 1, 0, "Upgraded next turn", "ShipUpgradeIcon.PNG"},
+      {own, ownNode, 4, 0, "Upgrade: 4 turns", "ShipUpgradeIcon.PNG"},
+      {own, ownNode, 0, 3, "Mining base: 3 turns", "ShipImproveAsteroidFieldIcon.PNG"},
+      {foreign, foreignNode, 2, 0, "", "ShipUpgradeIcon.PNG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    c.ship->m_lRefitTurns = c.refit;
+    c.ship->m_lMiningTurns = c.mining;
+    EXPECT_EQ(view_->OnMapMessage(MWinMessage(MAP_MSG_CHANGED, view_->id),
+                                  static_cast<WPARAM>(c.ship->GetIndex()), OBJECT_KIND_SHIP),
+              1);
+    EXPECT_EQ(c.node->Label(), c.label);
+    EXPECT_EQ(c.node->OutlineName(5), c.picture);
+    EXPECT_EQ(c.node->TextureFolder(), ".\\gfx\\");
+  }
+  g_pStringTable = previous;
+}
+
 TEST(ImageGenTest, AnEmptyOrPointBoxIsSeenFromDistanceOne) {
   const D3DXVECTOR3 origin(0, 0, 0);
   EXPECT_FLOAT_EQ(QV2ImageGen::PictureDistance(origin, origin), 1.0f);
@@ -686,8 +981,11 @@ TEST_F(GalaxyViewTest, ScreenshotsAreWrittenInEveryFormatFromTheBackBuffer) {
     DWORD format;
     const char* name;
     D3DXIMAGE_FILEFORMAT read;  // DIB is written as a BMP
-  } cases[] = {{0, "shot.bmp", D3DXIFF_BMP}, {1, "shot.jpg", D3DXIFF_JPG}, {2, "shot.tga", D3DXIFF_TGA},
-               {3, "shot.png", D3DXIFF_PNG}, {6, "shot.dib", D3DXIFF_BMP}};
+  } cases[] = {{0, "shot.bmp", D3DXIFF_BMP},
+               {1, "shot.jpg", D3DXIFF_JPG},
+               {2, "shot.tga", D3DXIFF_TGA},
+               {3, "shot.png", D3DXIFF_PNG},
+               {6, "shot.dib", D3DXIFF_BMP}};
   const std::string folder = ::testing::TempDir();
   for (const Case& c : cases) {
     const std::string file = folder + c.name;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Small map graphics: the construction beam's ring ("details/ring3.png"),
 the map-object overlay icons ("Overlays/*_16.png" and the 32-pixel
-"Overlays/ZoomIcon_Planet_*.png" glyphs), the hard-point indicator
+"ZoomIcon_Planet_*.png" glyphs), the hard-point indicator
 ("models/hardpoint.x", a small octahedron) and the planet terrain edge
 masks ("Terrain/<pattern>Side<side><variant>.png": white where the
 neighbouring tile's terrain shows through, black elsewhere).
@@ -136,7 +136,8 @@ def main(root):
                                 ("Destination", glyph_cross, (120, 255, 120))):
         png.write(os.path.join(overlays, name + "_16.png"), 16, 16, icon(16, shape, colour))
     for kind in ("Defended", "Occupied", "Empty"):
-        png.write(os.path.join(overlays, "ZoomIcon_Planet_%s.png" % kind), 32, 32, zoom_icon(kind))
+        # The galaxy view asks for these at the top of the gfx folder.
+        png.write(os.path.join(root, "ZoomIcon_Planet_%s.png" % kind), 32, 32, zoom_icon(kind))
     xfile.write(os.path.join(root, "models", "hardpoint.x"), [octahedron(0.1)])
     terrain = os.path.join(root, "Terrain")
     for pattern in range(1, 5):

@@ -1,0 +1,216 @@
+// Galaxy view frame: the galaxy view of the largest galaxy (18 × 18
+// sectors, the runner's generated game at its first turn, every tile
+// explored and seen), with the graphic of every map object built by the
+// view as its rebuild notification builds it (stars, planets with their
+// satellites, anomalies, resources, rally points, asteroid fields, ships
+// and fleets, each wrapped with its overlay), every sector's grid and fog,
+// and the camera high above the middle so that every sector is in view:
+//   - one frame's update and render walk on the recording device (CPU
+//     time), against the same frame of an empty scene; draws per frame;
+//   - one frame on the GL device (llvmpipe) at 1024 × 768, read back so the
+//     time includes the drawing, against a frame that only clears and is
+//     read back the same way.
+// Prints the times, the ratios and the targets (1000 frames per second of
+// CPU work; 60 frames per second on llvmpipe with 8 threads), and says when
+// a target is missed. Asserts nothing.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "ai_bench_game.h"
+#include "galaxy/range_grid.h"
+#include "galaxy/sector_mapper.h"
+#include "graphics/display_random.h"
+#include "graphics/fog_graphic.h"
+#include "graphics/galaxy_view.h"
+#include "graphics/grid.h"
+#include "objects/rally_point.h"
+#include "objects/starship.h"
+#include "objects/visibility_grid.h"
+#include "render9/gl_device.h"
+#include "render9/null_device.h"
+#include "render9/test_hooks.h"
+#include "scene3d/camera.h"
+#include "scene3d/resource_manager.h"
+#include "scene3d/scene.h"
+#include "ui/framework/app_hooks.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kSectors = 18;
+constexpr int kTiles = 15;
+constexpr int kSide = kSectors * kTiles;
+constexpr UINT kWidth = 1024;
+constexpr UINT kHeight = 768;
+
+template <class F>
+double MedianMicros(int rounds, F&& f) {
+  std::vector<double> times;
+  for (int i = 0; i < rounds; ++i) {
+    const auto t0 = Clock::now();
+    f();
+    times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// The camera high above the middle of the map, looking down on all of it.
+void LookAtWholeMap(IScene* scene) {
+  ICamera* camera = scene->GetCamera();
+  camera->SetViewport(D3DVIEWPORT9{0, 0, kWidth, kHeight, 100.0f, 200000.0f});
+  camera->SetFreeLook(true);
+  camera->SetEyeAndDirection(D3DXVECTOR3(kSide * 50.0f, 60000.0f, kSide * 50.0f - 1.0f),
+                             D3DXVECTOR3(0, -1, 0.0001f));
+}
+
+// The view of the galaxy laid out as the screens lay it out, with every map
+// object's graphic; the objects built are counted by kind.
+struct MapView {
+  MapView(IDirect3DDevice9* device, classGalaxy& galaxy) {
+    hooks.SetDevice(device);
+    g_DisplayRandom.Seed(18);
+    view = new C3DWindow(nullptr);
+    IScene* scene = view->m_pScene;
+    if (scene == nullptr) return;
+    scene->SetRenderFlags(SCENE_CLEAR | SCENE_BEGIN_END);
+    LookAtWholeMap(scene);
+    CGrid::BuildGridCells(scene, kSectors, kSectors, kTiles, 100, view->m_sectorCells);
+    CSectorMapper& mapper = *g_pSectorMapper;
+    view->m_fogGraphics.assign(kSectors, std::vector<CFOWGraphic*>(kSectors, nullptr));
+    for (int sx = 0; sx < kSectors; ++sx) {
+      for (int sy = 0; sy < kSectors; ++sy) {
+        CGrid* cell = view->m_sectorCells[static_cast<std::size_t>(sx)][static_cast<std::size_t>(sy)];
+        scene->GetRoot()->AddChild(cell);
+        auto* fog = new CFOWGraphic();
+        fog->AddRef();
+        fog->SetGrid(kTiles, kTiles, 100, kTiles);
+        fog->SetTiles(sx * kTiles, sy * kTiles, sx * kTiles + kTiles - 1, sy * kTiles + kTiles - 1);
+        fog->SetVisibilityGrid(&mapper.GetVisibilityGrid());
+        fog->SetRangeMap(&mapper.GetRangeGrid());
+        fog->Init(scene);
+        cell->AddChild(fog);
+        view->m_fogGraphics[static_cast<std::size_t>(sx)][static_cast<std::size_t>(sy)] = fog;
+      }
+    }
+    view->UpdateAllFog(-1, -1, -1, -1);
+    view->SetShowAll(true);
+    auto build = [&](LONG kind, LONG id) {
+      view->OnMapMessage(MWinMessage(MAP_MSG_REBUILD, view->id), static_cast<WPARAM>(id), kind);
+    };
+    for (LONG i = 0; i < galaxy.GetStarCount(); ++i) build(OBJECT_KIND_STAR, i);
+    for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) build(OBJECT_KIND_PLANET, i);
+    for (LONG i = 0; i < galaxy.GetAnomalyCount(); ++i) build(OBJECT_KIND_ANOMALY, i);
+    for (LONG i = 0; i < galaxy.GetResourceCount(); ++i) build(OBJECT_KIND_RESOURCE, i);
+    for (LONG i = 0; i < galaxy.GetAsteroidFieldCount(); ++i) build(OBJECT_KIND_ASTEROID_FIELD, i);
+    for (classRallyPoint* point = galaxy.GetFirstRallyPoint(); point != nullptr;
+         point = static_cast<classRallyPoint*>(point->GetNext()))
+      build(OBJECT_KIND_RALLY_POINT, point->GetIndex());
+    for (classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+         ship = static_cast<classStarShip*>(ship->GetNext())) {
+      if (ship->IsInFleet() && !ship->IsFleet()) continue;  // drawn inside its fleet
+      build(OBJECT_KIND_SHIP, ship->GetIndex());
+    }
+    // What was built, by the sectors' children (fog and objects).
+    for (auto& column : view->m_sectorCells)
+      for (CGrid* cell : column) nodes += cell->GetChildCount() - 1;
+  }
+  ~MapView() { delete view; }
+  ScopedHeadlessAppHooks hooks;
+  C3DWindow* view = nullptr;
+  int nodes = 0;
+};
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
+
+}  // namespace
+
+int main() {
+  qvbench::AiBenchGame game(kSectors, AIWorkerMode::Synchronous, qvbench::AiBenchMap::Runner);
+  classGalaxy& galaxy = game.scope.Galaxy();
+  g_pSectorMapper->GetVisibilityGrid().SetAllVisible(true);
+  std::printf(
+      "Galaxy view frame: %d x %d sectors, runner's game at its first turn (%ld stars, %ld planets, "
+      "%ld anomalies, %ld resources, %ld asteroid fields)\n",
+      kSectors, kSectors, static_cast<long>(galaxy.GetStarCount()),
+      static_cast<long>(galaxy.GetPlanetCount()), static_cast<long>(galaxy.GetAnomalyCount()),
+      static_cast<long>(galaxy.GetResourceCount()), static_cast<long>(galaxy.GetAsteroidFieldCount()));
+  const std::string gfx = std::string(QV_SOURCE_ROOT) + "/gamedata/gfx";
+  auto registerGfx = [&] {
+    ResourceManagerSetBaseDirectory("Gfx");
+    for (const char* pattern : {"*.png", "*.x", "*.fx"}) ResourceManagerRegisterFiles(gfx.c_str(), pattern);
+  };
+
+  // ---- The recording device: CPU time of the update and the render walk.
+  {
+    r9::NullDevice* device = nullptr;
+    if (r9::CreateNullDevice(kWidth, kHeight, &device) != S_OK) return 1;
+    registerGfx();
+    IScene* empty = CreateScene(device);
+    LookAtWholeMap(empty);
+    {
+      MapView map(device, galaxy);
+      IScene* scene = map.view->m_pScene;
+      std::printf("  %d object nodes under the sectors\n", map.nodes);
+      auto frame = [&](IScene* s) {
+        device->ClearCalls();
+        s->Update(0.016f);
+        s->Render();
+      };
+      frame(scene);
+      std::size_t draws = 0;
+      for (const auto& line : device->Calls()) draws += line.rfind("Draw", 0) == 0 ? 1 : 0;
+      const double walk = MedianMicros(21, [&] { frame(scene); });
+      const double bare = MedianMicros(21, [&] { frame(empty); });
+      std::printf(
+          "  recording device: update + render walk %.0f us (%zu draws); empty scene %.1f us; ratio %.0f\n",
+          walk, draws, bare, bare > 0 ? walk / bare : 0.0);
+      std::printf("    target 1000 frames per second of CPU work (1000 us): %s (%.0f frames per second)\n",
+                  Verdict(walk <= 1000.0), walk > 0 ? 1.0e6 / walk : 0.0);
+    }
+    empty->Cleanup();
+    empty->Delete();
+    DestroyGlobalResourceManager();
+    device->Release();
+  }
+
+  // ---- llvmpipe at 1024 × 768: the frame drawn and read back.
+  setenv("LP_NUM_THREADS", "8", 0);
+  IDirect3DDevice9* gl = nullptr;
+  if (FAILED(r9::CreateHeadlessDevice(kWidth, kHeight, &gl))) {
+    std::printf("  llvmpipe: no EGL surfaceless device, skipped\n");
+    return 0;
+  }
+  registerGfx();
+  {
+    MapView map(gl, galaxy);
+    IScene* scene = map.view->m_pScene;
+    IScene* clearOnly = CreateScene(gl);
+    clearOnly->SetRenderFlags(SCENE_CLEAR | SCENE_BEGIN_END);
+    LookAtWholeMap(clearOnly);
+    std::vector<DWORD> pixels;
+    auto frame = [&](IScene* s) {
+      s->Update(0.016f);
+      s->Render();
+      r9::test::ReadBackBuffer(gl, &pixels, nullptr, nullptr);  // waits for the frame
+    };
+    frame(scene);
+    const double drawn = MedianMicros(11, [&] { frame(scene); });
+    const double cleared = MedianMicros(11, [&] { frame(clearOnly); });
+    std::printf("  llvmpipe 1024 x 768: frame %.2f ms; clear-only frame %.2f ms; ratio %.1f\n",
+                drawn / 1000.0, cleared / 1000.0, cleared > 0 ? drawn / cleared : 0.0);
+    std::printf(
+        "    target 60 frames per second (16.7 ms) with %s llvmpipe threads: %s (%.0f frames per second)\n",
+        std::getenv("LP_NUM_THREADS"), Verdict(drawn <= 1.0e6 / 60.0), drawn > 0 ? 1.0e6 / drawn : 0.0);
+    clearOnly->Cleanup();
+    clearOnly->Delete();
+  }
+  DestroyGlobalResourceManager();
+  gl->Release();
+  return 0;
+}

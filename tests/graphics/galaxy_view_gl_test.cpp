@@ -1,0 +1,188 @@
+// The galaxy view's map drawn by the GL device and saved as the program
+// saves a screenshot: a 3 × 3-sector map with its grid, the fog over an
+// unexplored and an explored sector, one range border, and the map objects
+// built by the view's own builders (a star, a planet with clouds, an
+// asteroid field, ships), once zoomed out (icons) and once zoomed in (the
+// models with their labels and brackets).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/star_types.h"
+#include "galaxy/range_grid.h"
+#include "galaxy/zoc_map.h"
+#include "golden.h"
+#include "graphics/display_random.h"
+#include "graphics/fog_graphic.h"
+#include "graphics/galaxy_view.h"
+#include "graphics/grid.h"
+#include "graphics/image_gen.h"
+#include "graphics_test_support.h"
+#include "objects/asteroid_field.h"
+#include "objects/planet.h"
+#include "objects/star.h"
+#include "objects/visibility_grid.h"
+#include "render9/d3dx9tex.h"
+#include "render9/gl_device.h"
+#include "render9/image_codec.h"
+#include "scene3d/camera.h"
+#include "scene3d/resource_manager.h"
+#include "scene3d/scene.h"
+#include "tests/game/test_ships.h"
+#include "ui/flow/interface_processes.h"
+#include "ui/framework/app_hooks.h"
+
+namespace {
+
+constexpr UINT kWidth = 1024;
+constexpr UINT kHeight = 768;
+constexpr int kSectors = 3;
+constexpr int kSide = kSectors * 15;
+
+class GalaxyViewGlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(r9::CreateHeadlessDevice(kWidth, kHeight, &device_), S_OK)
+        << "no EGL surfaceless display with a GL 3.3 core context";
+    hooks_.SetDevice(device_);
+    g_DisplayRandom.Seed(74);
+    view_ = new C3DWindow(nullptr);
+    ASSERT_NE(view_->m_pScene, nullptr);
+    // The scene brought the resource manager up; the program registers the
+    // files before any view exists, so the star box is made again with its
+    // textures.
+    ASSERT_EQ(ResourceManagerSetBaseDirectory("gfx"), S_OK);
+    for (const char* pattern : {"*.png", "*.x", "*.fx"}) ResourceManagerRegisterFiles(QV_GFX_FOLDER, pattern);
+    view_->RecreateStarbox();
+    scene_ = view_->m_pScene;
+    scene_->SetRenderFlags(SCENE_CLEAR | SCENE_BEGIN_END);
+    scene_->SetClearColor(0xFF000000u);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    graphics_test::SetFrameBlendStates(device_);
+    // The view's first camera preset, settled over the middle of the map,
+    // then far enough back for the whole map; the star box round the eye.
+    ICamera* camera = scene_->GetCamera();
+    view_->SetPosition(0, 0);
+    view_->SetSize(static_cast<int>(kWidth), static_cast<int>(kHeight));
+    view_->SetCameraPreset(1);
+    camera->SetSmoothing(false, 0.1f);
+    camera->SetTarget(D3DXVECTOR2(kSide * 50.0f, kSide * 50.0f));
+    for (int i = 0; i < 20; ++i) camera->Update(1.0f);
+    camera->SetDistance(11000.0f, true);
+    camera->Update(0.0f);
+    view_->CentreSkyboxOnCamera();
+    CGrid::SetLineMode(false, true);
+    CGrid::BuildGridCells(scene_, kSectors, kSectors, 15, 100, view_->m_sectorCells);
+    for (auto& column : view_->m_sectorCells)
+      for (CGrid* cell : column) scene_->GetRoot()->AddChild(cell);
+    AddFog();
+  }
+  void TearDown() override {
+    g_fOverlayFade = 0.0f;
+    for (CFOWGraphic* fog : fogs_) fog->Release();
+    CGrid::SetLineMode(false, false);
+    delete view_;
+    DestroyGlobalResourceManager();
+    EXPECT_EQ(device_->Release(), 0u);
+  }
+  // Sector (0, 2) unexplored, (1, 2) explored and not seen, the rest seen;
+  // one ship's range border around (20, 22).
+  void AddFog() {
+    visibility_.Resize(kSide, kSide, 15);
+    zoc_.Resize(kSide, kSide);
+    range_.Resize(kSide, kSide);
+    for (int sx = 0; sx < kSectors; ++sx) {
+      for (int sy = 0; sy < kSectors; ++sy) {
+        if (sx == 0 && sy == 2) continue;
+        visibility_.SetBlockBit(sx, sy, true);
+        const bool seen = !(sx == 1 && sy == 2);
+        for (int c = sx * 15; c < sx * 15 + 15; ++c)
+          for (int r = sy * 15; r < sy * 15 + 15; ++r) visibility_.SetCell(c, r, seen ? 1 : 0, true);
+      }
+    }
+    zoc_.SetInfluenceSource(20, 22, 0, 1.0f, 5.0f);
+    range_.UpdateChannel(zoc_, 0);
+    for (int sx = 0; sx < kSectors; ++sx) {
+      for (int sy = 0; sy < kSectors; ++sy) {
+        auto* fog = new CFOWGraphic();
+        fog->AddRef();
+        fog->SetGrid(15, 15, 100, 15);
+        fog->SetTiles(sx * 15, sy * 15, sx * 15 + 14, sy * 15 + 14);
+        fog->SetVisibilityGrid(&visibility_);
+        fog->SetRangeMap(&range_);
+        ASSERT_EQ(fog->Init(scene_), S_OK);
+        fog->SetRangeParams(true, 0, 19, 19, 19, 0, 4.0f);
+        fog->UpdateFog(-1, -1, -1, -1);
+        view_->m_sectorCells[static_cast<std::size_t>(sx)][static_cast<std::size_t>(sy)]->AddChild(fog);
+        fogs_.push_back(fog);
+      }
+    }
+  }
+  // The map objects of the middle sector, built as the view builds them.
+  void AddObjects() {
+    classGalaxy& galaxy = world_.Galaxy();
+    StarType* type = galaxy.AddStarType("Yellow");
+    type->m_Type = 0;
+    std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");
+    std::snprintf(type->m_Halo, sizeof type->m_Halo, "%s", "Halo_Yellow.png");
+    classStar* star = world_.World().AddStar(22, 22);
+    star->m_fSize = 0.05f;
+    star->SetOrbitScale(80.0f);
+    star->SetName("Sol");
+    classPlanet* planet = world_.World().AddPlanet(25, 21, -1);
+    planet->m_lStarIndex = star->GetIndex();
+    planet->m_lPlanetClass = 5;  // clouds
+    planet->m_fSize = 60.0f;
+    field_.reset(world_.World().Place(new CAsteroidField(), 19, 24));
+    field_->SetStarIndex(star->GetIndex());
+    field_->SetSize(9);
+    field_->SetRandomSeed(4242);
+    ASSERT_NE(view_->CreateStarGraphic(star, false), nullptr);
+    ASSERT_NE(view_->CreatePlanetGraphic(planet, true, false, -1.0f), nullptr);
+    ASSERT_NE(view_->CreateAsteroidFieldGraphic(field_.get(), false), nullptr);
+  }
+  // The frame drawn, saved as a PNG screenshot, read back.
+  ::testing::AssertionResult ShotMatches(const char* golden) {
+    scene_->Update(0.0f);
+    if (scene_->Render() != S_OK) return ::testing::AssertionFailure() << "render";
+    const std::string file = ::testing::TempDir() + golden + ".png";
+    if (QV2ImageGen::CreateScreenShotPng(file.c_str(), kWidth, kHeight) != S_OK)
+      return ::testing::AssertionFailure() << "screenshot";
+    std::vector<BYTE> bytes;
+    r9::img::Image image;
+    const bool read = r9::img::ReadFileBytes(file.c_str(), &bytes) == S_OK &&
+                      r9::img::Decode(bytes.data(), bytes.size(), &image) == S_OK;
+    std::remove(file.c_str());
+    if (!read) return ::testing::AssertionFailure() << "decode " << file;
+    // One level of A8R8G8B8, rows top first.
+    const UINT w = image.info.Width, h = image.info.Height;
+    std::vector<DWORD> pixels(static_cast<std::size_t>(w) * h);
+    std::memcpy(pixels.data(), image.Level(0, 0).data(), pixels.size() * sizeof(DWORD));
+    return qvtest::MatchesGolden("graphics", golden, pixels, w, h);
+  }
+
+  qvtest::ShipWorld world_;
+  ScopedHeadlessAppHooks hooks_;
+  IDirect3DDevice9* device_ = nullptr;
+  C3DWindow* view_ = nullptr;
+  IScene* scene_ = nullptr;
+  std::vector<CFOWGraphic*> fogs_;
+  std::unique_ptr<CAsteroidField> field_;
+  classVisibilityGrid visibility_;
+  CZOCMap zoc_;
+  CRangeGrid range_;
+};
+
+TEST_F(GalaxyViewGlTest, MapObjectsAsIconsAndAsModels) {
+  AddObjects();
+  g_fOverlayFade = 1.0f;
+  EXPECT_TRUE(ShotMatches("view_map_icons"));
+  g_fOverlayFade = 0.0f;
+  EXPECT_TRUE(ShotMatches("view_map_models"));
+}
+
+}  // namespace
