@@ -165,8 +165,11 @@ class CFleetCombat {
   // Maps every participant's node to its index again (after a caller
   // changed the participants).
   void RebuildParticipantIndex();
-  // Path evaluations of the last holding look-ahead and the last
-  // prediction (for the benchmarks).
+  // The asteroids the planner steers around (the stage places them; the
+  // benchmarks give their own).
+  void SetAsteroids(const std::vector<D3DXVECTOR3>& positions, const std::vector<float>& radii);
+  // Path evaluations of the holding look-aheads of the last placement and
+  // of the last prediction (for the benchmarks).
   int LastLookAheadEvaluations() const { return m_iLookAheadEvaluations; }
   int LastPredictionEvaluations() const { return m_iPredictionEvaluations; }
 

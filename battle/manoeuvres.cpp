@@ -169,6 +169,12 @@ void CFleetCombat::BuildParticipants() {
   RebuildParticipantIndex();
 }
 
+void CFleetCombat::SetAsteroids(const std::vector<D3DXVECTOR3>& positions, const std::vector<float>& radii) {
+  m_AsteroidPositions = positions;
+  m_AsteroidRadii = radii;
+  m_AsteroidRadii.resize(m_AsteroidPositions.size(), 0.0f);
+}
+
 void CFleetCombat::RebuildParticipantIndex() {
   m_ParticipantOfNode.clear();
   for (std::size_t i = 0; i < m_Participants.size(); ++i)
@@ -305,13 +311,12 @@ void CFleetCombat::HoldTurn(BattleParticipant& p, float* yaw, float* pitch) {
   p.yawRate = 0.0f;
   p.pitchRate = 0.0f;
   p.turnStart = m_fClock;
-  m_iLookAheadEvaluations = 0;
   if (m_fAverageFrameTime <= 0.0001f) return;
   float time = m_fClock;
   D3DXVECTOR3 position, direction;
   float squared = 0.0f;
   bool found = false;
-  while (time <= end && m_iLookAheadEvaluations < kLookAheadLimit) {
+  for (int evaluations = 0; time <= end && evaluations < kLookAheadLimit; ++evaluations) {
     time += m_fAverageFrameTime;
     p.path->Evaluate(time, &position, &direction, &squared);
     ++m_iLookAheadEvaluations;
@@ -340,6 +345,7 @@ void CFleetCombat::HoldTurn(BattleParticipant& p, float* yaw, float* pitch) {
 }
 
 void CFleetCombat::PlaceShipNodes() {
+  m_iLookAheadEvaluations = 0;
   for (BattleParticipant& p : m_Participants) {
     if (p.starbase || p.node == nullptr || p.path == nullptr || p.node->IsHidden()) continue;
     D3DXVECTOR3 position, direction;
