@@ -240,6 +240,10 @@ void CFleetCombat::Replay() {
           SetShipNodeFade(node, 0.0f);
           RefreshShipNodeFrameCache(node);
         }
+        if (ship != nullptr && ship->m_lHitPoints < 1) {
+          RemoveShipEmitters(node);
+          AddEngineEffects(ship, node);
+        }
         node->SetHidden(false);
         if (ship != nullptr && ship->m_pDamageIndicator) ship->m_pDamageIndicator->ClearEffects();
       }
@@ -258,6 +262,7 @@ void CFleetCombat::Replay() {
   Update(0.001f);
   StartCamera(m_iCameraMode != 12);
   CountLogEntries();
+  ResetEngineTrails();
 }
 
 void CFleetCombat::FinishDamage() {

@@ -77,6 +77,7 @@ CFleetCombat::CFleetCombat(std::uint32_t seed) : m_uSeed(seed) {
 
 CFleetCombat::~CFleetCombat() {
   ReleaseCamera();
+  ReleaseEngineEffects();
   ReleaseMotionPaths();
   m_Participants.clear();
   for (std::vector<CFleetFormation*>* list : {&m_FormationsA, &m_FormationsB}) {
@@ -247,6 +248,7 @@ void CFleetCombat::BuildFormations(int side, std::vector<classStarShip*> ships) 
     int sizeClass = 7;
     ShipNodeSizeClass(node, &sizeClass);
     m_fLargestHullScale = std::max(m_fLargestHullScale, HullScale(sizeClass));
+    if (!GetBattleOptions().noEngineTrails) AddEngineEffects(ship, node);
     if (ShipNodeHasClonedFrames(node)) SaveShipNodeFrameMatrices(node);
 
     const int armed = ShipIsArmed(ship) ? 1 : 0;
@@ -600,4 +602,5 @@ void CFleetCombat::Update(float seconds) {
   m_fClock += m_fAverageFrameTime;
   if (m_fClock > m_fPlanChunks * 100.0f - 3.0f) PlanManoeuvres(false, 100);
   PlaceShipNodes();
+  UpdateEngineTrails();
 }

@@ -28,6 +28,7 @@
 #include "graphics/display_random.h"
 #include "render9/d3dx9math.h"
 
+class CEngineTrailGraphic;
 class CFleet;
 class CFleetCameraProcess;
 class CFleetFormation;
@@ -39,6 +40,24 @@ class IScene;
 class ISceneNode;
 class classPlanet;
 class classStarShip;
+struct D3DXFRAME_EX;
+
+// One engine trail of the battle scene.
+struct EngineTrailRecord {
+  ISceneNode* node = nullptr;            // the ship's node, one reference
+  CEngineTrailGraphic* trail = nullptr;  // one reference
+  D3DXFRAME_EX* frame = nullptr;         // the engine mount followed
+  unsigned index = 0;                    // the mount's place in the engine list
+  float width = 2.0f;
+  int capacity = 0;
+  classStarShip* ship = nullptr;
+};
+
+// The engine mounts of a ship node: the hard points whose name's last
+// "|"-separated part begins with "E". world receives the node's world
+// matrix (identity without a ship graphic).
+void GetEngineHardpoints(classStarShip* ship, std::vector<D3DXFRAME_EX*>& out, ISceneNode* node,
+                         D3DXMATRIX* world, const char* stylePrefix);
 
 // One record of the battle log, its ships found.
 struct FleetBattleRecord {
@@ -155,6 +174,18 @@ class CFleetCombat {
   // The rounds staged so far; cleared by Replay.
   const BattleBuildRecord& Record() const { return m_Record; }
 
+  // Engine emitters and trails (battle/engine_trails.cpp).
+  void AddEngineEffects(classStarShip* ship, ISceneNode* node);
+  void AddEngineTrail(classStarShip* ship, ISceneNode* node, D3DXFRAME_EX* mount, unsigned index,
+                      int capacity, float width, const D3DXCOLOR& colour);
+  void UpdateEngineTrails();
+  void RemoveShipEmitters(ISceneNode* node);
+  void ResetEngineTrails();
+  void RebindTrailFrames();
+  void SaveShipFrameMatrices(IScene* scene);
+  const std::vector<EngineTrailRecord>& EngineTrails() const { return m_EngineTrails; }
+  std::size_t EmitterCount(ISceneNode* node) const;
+
   // Manoeuvres (battle/manoeuvres.cpp).
   void PlanManoeuvres(bool initialise, int steps);
   void PlaceShipNodes();
@@ -228,6 +259,7 @@ class CFleetCombat {
   void BuildParticipants();
   void PlanStep();
   void HoldTurn(BattleParticipant& p, float* yaw, float* pitch);
+  void ReleaseEngineEffects();
 
   CProcessManager* m_pProcessManager = nullptr;
   CFleet* m_pSideA = nullptr;
@@ -274,5 +306,6 @@ class CFleetCombat {
   BattleBuildRecord m_Record;
   int m_iLookAheadEvaluations = 0;
   int m_iPredictionEvaluations = 0;
+  std::vector<EngineTrailRecord> m_EngineTrails;
   CrtStream m_StageStream, m_PlanStream, m_RoundStream, m_CameraStream;
 };

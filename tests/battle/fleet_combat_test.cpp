@@ -12,11 +12,13 @@
 
 #include "battle/battle_seams.h"
 #include "battle/camera_processes.h"
+#include "graphics/route_graphics.h"
 #include "graphics/starbox.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
 #include "ports/graphics_port.h"
+#include "scene3d/frame_hierarchy.h"
 #include "scene3d/motion_path.h"
 #include "tests/battle/battle_test_support.h"
 #include "tests/game/test_ships.h"
@@ -467,4 +469,35 @@ TEST_F(PlaybackFixture, AnEmptyLogReportsAtOnceAndADeadShipNeverShownStillLeaves
   ASSERT_TRUE(PlayToReport(*combat, 33, 2000));
   EXPECT_TRUE(combat->GetNodeOfShip(wreck)->IsHidden());
   EXPECT_TRUE(combat->Record().rounds.empty());
+}
+
+// ---- Engine trails ----
+
+TEST_F(StageFixture, ATrailFollowsItsMountUntilItsShipIsGoneThenFadesOnce) {
+  CFleet* a = MakeFleet(1, 5, 1, world.warship);
+  CFleet* b = MakeFleet(2, 6, 1, world.warship);
+  auto combat = Stage(a, b);
+  classStarShip* ship = a->GetMembers().front();
+  ISceneNode* node = combat->GetNodeOfShip(ship);
+  // Plain nodes have no engine mounts: no emitters, no trails.
+  EXPECT_EQ(combat->EmitterCount(node), 0u);
+  EXPECT_TRUE(combat->EngineTrails().empty());
+  combat->RemoveShipEmitters(node);  // no entry: nothing happens
+
+  D3DXFRAME_EX mount;
+  D3DXMatrixTranslation(&mount.CombinedMatrix, 0.0f, 0.0f, -5.0f);
+  combat->AddEngineTrail(ship, node, &mount, 0, 80, 2.0f, D3DXCOLOR(1, 0, 0, 1));
+  ASSERT_EQ(combat->EngineTrails().size(), 1u);
+  CEngineTrailGraphic* trail = combat->EngineTrails().front().trail;
+  combat->Update(0.033f);
+  combat->Update(0.033f);
+  EXPECT_EQ(trail->Count(), 2);
+  EXPECT_FALSE(trail->IsFading());
+  node->SetHidden(true);
+  combat->Update(0.033f);
+  EXPECT_TRUE(trail->IsFading());
+  combat->Update(0.033f);
+  EXPECT_EQ(trail->Count(), 2);
+  combat->ResetEngineTrails();
+  EXPECT_EQ(trail->Count(), 0);
 }
