@@ -221,15 +221,18 @@ void CMultiModeCameraProcess::Mode1() {
   SetEye(D3DXVECTOR3(0.0f, 1600.0f * m_fScale, 250.0f), D3DXVECTOR3(0.0f, -1.0f, 0.0f));
 }
 
-void CMultiModeCameraProcess::Mode2() {
+void CMultiModeCameraProcess::EyeInTargetFrame(float z, bool mirrored) {
   D3DXVECTOR3 t;
   D3DXMATRIX m;
   if (!TargetPosition(m_pTarget, &t, &m)) return;
-  D3DXVECTOR3 local(0.0f, 100.0f * m_fScale + m_fDistance, -400.0f * m_fScale);
+  const D3DXVECTOR3 local(0.0f, 100.0f * m_fScale + m_fDistance, z * m_fScale);
   D3DXVECTOR3 eye;
   D3DXVec3TransformCoord(&eye, &local, &m);
+  if (mirrored) eye.x = -eye.x;
   SetEye(eye, t - eye);
 }
+
+void CMultiModeCameraProcess::Mode2() { EyeInTargetFrame(-400.0f, false); }
 
 void CMultiModeCameraProcess::Mode3() {
   D3DXVECTOR3 t;
@@ -238,27 +241,9 @@ void CMultiModeCameraProcess::Mode3() {
   SetEye(eye, t - eye);
 }
 
-void CMultiModeCameraProcess::Mode4() {
-  D3DXVECTOR3 t;
-  D3DXMATRIX m;
-  if (!TargetPosition(m_pTarget, &t, &m)) return;
-  D3DXVECTOR3 local(0.0f, 100.0f * m_fScale + m_fDistance, -400.0f * m_fScale);
-  D3DXVECTOR3 eye;
-  D3DXVec3TransformCoord(&eye, &local, &m);
-  eye.x = -eye.x;
-  SetEye(eye, t - eye);
-}
+void CMultiModeCameraProcess::Mode4() { EyeInTargetFrame(-400.0f, true); }
 
-void CMultiModeCameraProcess::Mode5() {
-  D3DXVECTOR3 t;
-  D3DXMATRIX m;
-  if (!TargetPosition(m_pTarget, &t, &m)) return;
-  D3DXVECTOR3 local(0.0f, 100.0f * m_fScale + m_fDistance, 400.0f * m_fScale);
-  D3DXVECTOR3 eye;
-  D3DXVec3TransformCoord(&eye, &local, &m);
-  eye.x = -eye.x;
-  SetEye(eye, t - eye);
-}
+void CMultiModeCameraProcess::Mode5() { EyeInTargetFrame(400.0f, true); }
 
 void CMultiModeCameraProcess::Mode6(LONG elapsedMs) {
   D3DXVECTOR3 t;
@@ -273,31 +258,27 @@ void CMultiModeCameraProcess::Mode6(LONG elapsedMs) {
   SetEye(eye, t - eye);
 }
 
+bool CMultiModeCameraProcess::TargetOrPlainView(D3DXVECTOR3* t) {
+  if (TargetPosition(m_pTarget, t, nullptr)) return true;
+  SetEye(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 1.0f));
+  return false;
+}
+
 void CMultiModeCameraProcess::Mode7() {
   D3DXVECTOR3 t;
-  if (!TargetPosition(m_pTarget, &t, nullptr)) {
-    SetEye(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 1.0f));
-    return;
-  }
+  if (!TargetOrPlainView(&t)) return;
   const D3DXVECTOR3 eye(0.0f, 0.0f, 350.0f);
   SetEye(eye, t - eye);
 }
 
 void CMultiModeCameraProcess::Mode8() {
   D3DXVECTOR3 t;
-  if (!TargetPosition(m_pTarget, &t, nullptr)) {
-    SetEye(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 1.0f));
-    return;
-  }
-  SetEye(D3DXVECTOR3(0.0f, 0.0f, 0.0f), t);
+  if (TargetOrPlainView(&t)) SetEye(D3DXVECTOR3(0.0f, 0.0f, 0.0f), t);
 }
 
 void CMultiModeCameraProcess::Mode9(LONG elapsedMs) {
   D3DXVECTOR3 t;
-  if (!TargetPosition(m_pTarget, &t, nullptr)) {
-    SetEye(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 1.0f));
-    return;
-  }
+  if (!TargetOrPlainView(&t)) return;
   m_fRandomTimer -= static_cast<float>(elapsedMs) * 0.001f;
   if (m_fRandomTimer <= 0.0f) {
     CrtStreamScope scope(Stream());

@@ -66,6 +66,12 @@ class CMultiModeCameraProcess : public CProcess {
   void SetEye(const D3DXVECTOR3& eye, const D3DXVECTOR3& direction);
   void OverviewSetUp();
   bool TargetPosition(ISceneNode* node, D3DXVECTOR3* position, D3DXMATRIX* world) const;
+  // The first target's position; without one the camera looks from the
+  // origin along +z and the answer is false.
+  bool TargetOrPlainView(D3DXVECTOR3* t);
+  // The eye at (0, 100 scale + distance, z scale) in the target's frame,
+  // mirrored across x when asked, looking at the target.
+  void EyeInTargetFrame(float z, bool mirrored);
   CrtStream& Stream() const { return *m_pStream; }
 
   int m_iMode = 2;

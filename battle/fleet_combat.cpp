@@ -60,6 +60,15 @@ int FormationSortClass(classStarShip* ship) {
   return hull == 7 ? 0 : static_cast<int>(hull);
 }
 
+// The stage's light comes from (1, -1, 0).
+void LightBattleNode(ISceneNode* node) {
+  ILitNode* lit = nullptr;
+  if (!node->QueryInterface(IID_ILitNode, reinterpret_cast<void**>(&lit)) || lit == nullptr) return;
+  const D3DXVECTOR3 light(1.0f, -1.0f, 0.0f);
+  lit->SetLightDirection(&light);
+  lit->Release();
+}
+
 bool ShipIsArmed(classStarShip* ship) {
   return ship->GetAttack(0) + ship->GetAttack(1) + ship->GetAttack(2) != 0;
 }
@@ -220,12 +229,7 @@ void CFleetCombat::BuildFormations(int side, std::vector<classStarShip*> ships) 
     }
     ISceneNode* node = MakeBattleShipNode(ship);
     if (node == nullptr) continue;
-    ILitNode* lit = nullptr;
-    if (node->QueryInterface(IID_ILitNode, reinterpret_cast<void**>(&lit)) && lit != nullptr) {
-      const D3DXVECTOR3 light(1.0f, -1.0f, 0.0f);
-      lit->SetLightDirection(&light);
-      lit->Release();
-    }
+    LightBattleNode(node);
     PrepareBattleShipNode(node, 0.15f, 100.0f);
     const classCivilization* owner = ship->GetOwnerCiv();
     char name[256];
@@ -321,13 +325,7 @@ void CFleetCombat::PlaceSide(std::vector<CFleetFormation*>& formations, float zS
       firstInRow = true;
     }
     back = std::max(back, formation->GetDepth() + direction * z);
-    CBoundBox bounds;
-    formation->GetBounds(&bounds);
-    if (!any)
-      box = bounds;
-    else
-      box.Union(bounds);
-    any = true;
+    BattleUniteBounds(box, any, formation);
   }
   *backDepth = back;
   *low = any ? box.Lo() : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
@@ -376,12 +374,7 @@ void CFleetCombat::AddStarBackground() {
 void CFleetCombat::AddPlanetBackdrop() {
   ISceneNode* node = MakeBattlePlanetNode(m_pPlanet);
   if (node == nullptr) return;
-  ILitNode* lit = nullptr;
-  if (node->QueryInterface(IID_ILitNode, reinterpret_cast<void**>(&lit)) && lit != nullptr) {
-    const D3DXVECTOR3 light(1.0f, -1.0f, 0.0f);
-    lit->SetLightDirection(&light);
-    lit->Release();
-  }
+  LightBattleNode(node);
   node->SetName(m_pPlanet->GetName());
   m_pWindow->AddNode(node);
   const float radius = m_pPlanet->m_fSize * 100.0f;

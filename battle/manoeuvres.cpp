@@ -431,15 +431,7 @@ void CFleetCombat::DrawAimOffsets() {
   CBoundBox box;
   bool any = false;
   for (const std::vector<CFleetFormation*>* list : {&m_FormationsA, &m_FormationsB}) {
-    for (CFleetFormation* formation : *list) {
-      CBoundBox bounds;
-      formation->GetBounds(&bounds);
-      if (!any)
-        box = bounds;
-      else
-        box.Union(bounds);
-      any = true;
-    }
+    for (CFleetFormation* formation : *list) BattleUniteBounds(box, any, formation);
   }
   if (!any) box.Set(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
   D3DXVECTOR3 v(RandomFloatInRange(box.Lo().x, box.Hi().x), RandomFloatInRange(box.Lo().y, box.Hi().y),
