@@ -8,6 +8,7 @@
 #include "battle/battle_seams.h"
 #include "battle/effect_builders.h"
 #include "battle/ship_node_access.h"
+#include "core/game_state_lock.h"
 #include "data/component_def.h"
 #include "flow/generic_processes.h"
 #include "flow/process_manager.h"
@@ -181,7 +182,10 @@ void UIInstantBattle(const BattleReport& battle) {
       show.OnInitialize();
     }
   }
-  ApplyBattleOutcome(battle);
+  {
+    GameStateGuard guard;
+    ApplyBattleOutcome(battle);
+  }
   for (classStarShip* side : {battle.attacker, battle.defender})
     if (side != nullptr && !side->IsRemoved()) SendToMap(1029, side);
   if (battle.planet != nullptr) {
@@ -233,7 +237,10 @@ void RunSimpleShipBattle(const BattleReport& battle) {
 }
 
 void UIInstantBattleVsAsteroidFieldMiningBase(classStarShip* ship, CAsteroidFieldMiningBase* base) {
-  ApplyMiningBaseBattleOutcome(ship, base);
+  {
+    GameStateGuard guard;
+    ApplyMiningBaseBattleOutcome(ship, base);
+  }
   if (ship != nullptr && !ship->IsRemoved()) SendToMap(1029, ship);
 }
 
@@ -364,7 +371,10 @@ void CEndBattleProcess::OnInitialize() {
   plat::DebugOutput("Setting g_bPreventMoveShip = FALSE in CEndBattleProcess::OnInitialize()\n");
   // The outcome, once, by the game model: damage displays, fleets, the
   // losers, the ban and the attack marks.
-  ApplyBattleOutcome(m_Battle);
+  {
+    GameStateGuard guard;
+    ApplyBattleOutcome(m_Battle);
+  }
   for (classStarShip* side : {m_Battle.attacker, m_Battle.defender})
     if (side != nullptr && !side->IsRemoved() && !side->IsHidden()) SendToMap(1029, side);
   Kill();
@@ -420,7 +430,10 @@ bool CEndBattleVsAsteroidFieldMiningBaseProcess::RefersTo(const QVObject* object
 
 void CEndBattleVsAsteroidFieldMiningBaseProcess::OnInitialize() {
   plat::DebugOutput("Setting g_bPreventMoveShip = FALSE in CEndBattleVsAsteroidFieldMiningBaseProcess\n");
-  ApplyMiningBaseBattleOutcome(m_pShip, m_pBase);
+  {
+    GameStateGuard guard;
+    ApplyMiningBaseBattleOutcome(m_pShip, m_pBase);
+  }
   if (m_pShip != nullptr && !m_pShip->IsRemoved()) SendToMap(1029, m_pShip);
   UIRefreshContextPanel(false);
   Kill();

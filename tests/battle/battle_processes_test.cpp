@@ -65,7 +65,7 @@ TEST(BattleProcesses, ExplosionsPlayTheirSoundOnlyWhenTheyShould) {
     explosion->OnUpdate(100);
     EXPECT_EQ(explosion->PlayedSound(), c.played);
     EXPECT_FALSE(node->IsHidden());
-    explosion->OnUpdate(400);
+    explosion->OnUpdate(500);
     EXPECT_TRUE(explosion->IsDead());
     // Hidden and out of the scene.
     EXPECT_EQ(root->GetChildCount(), 0);

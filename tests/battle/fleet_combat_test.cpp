@@ -414,6 +414,8 @@ TEST_F(PlaybackFixture, TheModelsBattlePlaysToItsReportAndLiftsTheBan) {
     }
   combat->FinishDamage();
   EXPECT_EQ(static_cast<std::size_t>(refreshes), members);
+  for (CFleet* fleet : {a, b})
+    for (classStarShip* ship : fleet->GetMembers()) ship->m_pDamageIndicator.reset();
 }
 
 TEST_F(PlaybackFixture, AReplayAtAnyFrameRateStagesTheSameBattle) {

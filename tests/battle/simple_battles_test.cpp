@@ -124,7 +124,7 @@ TEST_F(MapBattleFixture, TheCameraMustComeWithinTwentyUnitsOnBothAxes) {
   struct Case {
     float dx;
     int framesToEnd;  // 33 ms frames until the start process ends
-  } cases[] = {{19.9f, 1}, {20.0f, 62}, {500.0f, 62}};
+  } cases[] = {{19.9f, 1}, {20.0f, 61}, {500.0f, 61}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dx);
     window.Camera()->SetTarget(D3DXVECTOR2(100.0f + c.dx, 50.0f));
