@@ -359,11 +359,16 @@ void CFleetCombat::AddStarBackground() {
   if (options.forceNoPointSprites ||
       static_cast<int>(0.75f * static_cast<float>(options.backgroundStars)) == 0)
     return;
-  CStarbox* stars = CreateStarbox(m_pScene, options.backgroundStars, 0, false);
-  if (stars == nullptr) return;
-  stars->SetRadii(-3750.0f, 3750.0f);
+  // Stars spread through a cube from -3750 to 3750 on each axis, without
+  // nebulae, placed by the stage's own stream.
+  auto* stars = new CStarbox();
+  stars->AddRef();
+  stars->SetStarCount(options.backgroundStars);
+  stars->SetRadii(0.0f, 7500.0f);
+  stars->SetNebulaCount(0);
   stars->SetTextureFolder("./gfx/space/");
   stars->SetPointSpriteParams(1, 16.0f, 2.0f, 0.0f, 10.0f, 0.0f);
+  stars->Init(m_pScene, true, false);
   D3DXMATRIX identity;
   D3DXMatrixIdentity(&identity);
   stars->SetLocalMatrix(&identity);
