@@ -13,7 +13,6 @@
 #include "empire/civilization.h"
 #include "graphics/particle_node.h"
 #include "graphics/route_graphics.h"
-#include "graphics/ship_graphic.h"
 #include "objects/starship.h"
 #include "scene3d/frame_hierarchy.h"
 #include "scene3d/scene.h"
@@ -43,12 +42,8 @@ void GetEngineHardpoints(classStarShip* ship, std::vector<D3DXFRAME_EX*>& out, I
   out.clear();
   if (world != nullptr) D3DXMatrixIdentity(world);
   if (node == nullptr || !IsShipGraphicNode(node)) return;
-  void* raw = nullptr;
-  node->QueryInterface(IID_IShipGraphic, &raw);
-  auto* graphic = static_cast<IShipGraphic*>(raw);
-  ShipFrameList frames;
-  graphic->GetHardpointFrames(frames);
-  graphic->Release();
+  std::vector<D3DXFRAME_EX*> frames;
+  CollectShipNodeHardpoints(node, frames);
   for (D3DXFRAME_EX* frame : frames)
     if (frame != nullptr && IsEngineMountName(frame->Name)) out.push_back(frame);
   if (world != nullptr) node->GetWorldMatrix(world);

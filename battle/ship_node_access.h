@@ -23,6 +23,8 @@ bool IsShipGraphicNode(ISceneNode* node);
 // frames, the slow battle animation and the drawn size limited to size.
 void PrepareBattleShipNode(ISceneNode* node, float animationSpeed, float size);
 bool ShipNodeHasClonedFrames(ISceneNode* node);
+// Every hard point of the ship graphic, free or holding a component.
+void CollectShipNodeHardpoints(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out);
 // Every frame of the node's frame tree (empty without a ship graphic).
 void CollectShipNodeFrames(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out);
 // Copies each frame's combined matrix into its saved matrix, or back.

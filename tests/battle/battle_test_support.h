@@ -27,7 +27,7 @@ class HeadlessSceneWindow : public IBattleSceneWindow {
   HeadlessSceneWindow() {
     r9::CreateNullDevice(640, 480, &m_device);
     m_scene = CreateScene(m_device);
-    m_camera = new CCamera();
+    m_camera = m_scene->GetCamera();
     D3DVIEWPORT9 viewport{0, 0, 640, 480, 10.0f, 5000.0f};
     m_camera->SetViewport(viewport);
     m_manager = CProcessManager::Create();
@@ -38,7 +38,6 @@ class HeadlessSceneWindow : public IBattleSceneWindow {
       m_scene->Cleanup();
       m_scene->Delete();
     }
-    delete m_camera;
     if (m_device != nullptr) m_device->Release();
     DestroyGlobalResourceManager();
   }
@@ -52,12 +51,12 @@ class HeadlessSceneWindow : public IBattleSceneWindow {
   void ClearScene() override { m_scene->GetRoot()->RemoveAllChildren(); }
   void SetScenePaused(bool paused) override { m_paused = paused; }
   bool IsPaused() const { return m_paused; }
-  CCamera* Camera() { return m_camera; }
+  ICamera* Camera() { return m_camera; }
 
  private:
   r9::NullDevice* m_device = nullptr;
   IScene* m_scene = nullptr;
-  CCamera* m_camera = nullptr;
+  ICamera* m_camera = nullptr;  // the scene's
   CProcessManager::Owner m_manager;
   bool m_paused = false;
 };

@@ -12,15 +12,12 @@
 #include "scene3d/bound_box.h"
 #include "scene3d/camera.h"
 #include "scene3d/scene_node.h"
+#include "tests/battle/battle_test_support.h"
 
 namespace {
 
 struct CameraFixture : ::testing::Test {
-  CameraFixture() {
-    D3DVIEWPORT9 viewport{0, 0, 640, 480, 10.0f, 5000.0f};
-    camera.SetViewport(viewport);
-    CFleetCameraProcess::ForgetPreviousEyes();
-  }
+  CameraFixture() : camera(*window.Camera()) { CFleetCameraProcess::ForgetPreviousEyes(); }
   D3DXVECTOR3 Eye() {
     D3DXVECTOR3 eye, direction;
     camera.GetEyeAndDirection(&eye, &direction);
@@ -38,7 +35,8 @@ struct CameraFixture : ::testing::Test {
     node->SetLocalMatrix(&m);
     return node;
   }
-  CCamera camera;
+  battletest::HeadlessSceneWindow window;
+  ICamera& camera;
   CrtStream stream;
 };
 

@@ -148,8 +148,11 @@ TEST_F(StageFixture, EachStarbaseStandsAloneInALockedFormationBehindItsSide) {
     EXPECT_TRUE(found);
   }
   // Starbases do not move: no path.
-  for (const BattleParticipant& p : combat->Participants())
-    if (p.starbase) EXPECT_EQ(p.path, nullptr);
+  for (const BattleParticipant& p : combat->Participants()) {
+    if (p.starbase) {
+      EXPECT_EQ(p.path, nullptr);
+    }
+  }
 }
 
 TEST_F(StageFixture, FormationsWrapIntoANewRowPastOneThousandUnits) {
@@ -253,7 +256,7 @@ TEST_F(StageFixture, PanningKeepsTheTargetNearTheBattle) {
   CFleet* a = MakeFleet(1, 5, 1, world.warship);
   CFleet* b = MakeFleet(2, 6, 1, world.warship);
   auto combat = Stage(a, b);
-  CCamera* camera = window.Camera();
+  ICamera* camera = window.Camera();
   camera->SetFreeLook(false);
   camera->SetYAxisUp(true);
   camera->SetTarget(D3DXVECTOR2(1490.0f, -1490.0f));
@@ -392,6 +395,11 @@ TEST_F(PlaybackFixture, TheModelsBattlePlaysToItsReportAndLiftsTheBan) {
     report.defender = b;
     ApplyBattleOutcome(report);
   };
+  std::vector<classStarShip*> dead;
+  for (CFleet* fleet : {a, b})
+    for (classStarShip* ship : fleet->GetMembers())
+      if (ship->m_lHitPoints < 1) dead.push_back(ship);
+  ASSERT_FALSE(dead.empty());
   const unsigned int before = plat::crt_get_state();
   auto combat = Stage(a, b);
   combat->ApplySeed();
@@ -400,10 +408,11 @@ TEST_F(PlaybackFixture, TheModelsBattlePlaysToItsReportAndLiftsTheBan) {
   EXPECT_TRUE(combat->IsEnded());
   EXPECT_FALSE(g_bPreventMoveShip);
   EXPECT_EQ(static_cast<std::size_t>(hooks.logLines), records);
-  // Every ship the model destroyed has left the stage.
+  // Every ship the model destroyed has left the stage, and the report let
+  // the window apply the outcome: the dead are out of their fleets.
+  for (classStarShip* ship : dead) EXPECT_TRUE(combat->GetNodeOfShip(ship)->IsHidden()) << ship->GetIndex();
   for (CFleet* fleet : {a, b})
-    for (classStarShip* ship : fleet->GetMembers())
-      if (ship->m_lHitPoints < 1) EXPECT_TRUE(combat->GetNodeOfShip(ship)->IsHidden()) << ship->GetIndex();
+    for (classStarShip* ship : fleet->GetMembers()) EXPECT_GE(ship->m_lHitPoints, 1);
   // Closing the window brings every damage display level.
   int refreshes = 0;
   std::size_t members = 0;
