@@ -191,7 +191,10 @@ void CFleetCombat::SkipToEnd() {
   }
   found.clear();
   m_pProcessManager->FindByType(PROCESS_BATTLE_MARQUEE_MESSAGE, found, true, PROCESS_BATTLE_COMPOSITE);
-  for (const SmartPtr<CProcess>& process : found) process->OnInitialize();
+  // A message whose process already ran (dead, not yet swept out of its
+  // list) is in the log once already.
+  for (const SmartPtr<CProcess>& process : found)
+    if (!process->IsDead()) process->OnInitialize();
   while (m_LogCursor > 0) {
     const FleetBattleRecord& record = m_Log[--m_LogCursor];
     classStarShip* defender = record.defender;

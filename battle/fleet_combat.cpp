@@ -194,13 +194,13 @@ void CFleetCombat::ResolveLog() {
 }
 
 CFleetFormation* CFleetCombat::NewFormation(int type) {
+  // The side's list keeps the creator's reference, the scene its own.
   auto* formation = new CFleetFormation();
-  formation->Init(m_pScene);
   formation->AddRef();
+  formation->Init(m_pScene);
   formation->ResetAndSetType(type);
   if (RandomFloatInRange(0.0f, 10.0f) < 5.0f) formation->Mirror();
   if (m_pWindow != nullptr) m_pWindow->AddNode(formation);
-  formation->Release();
   return formation;
 }
 
@@ -411,6 +411,7 @@ void CFleetCombat::AddAsteroids(float spacing) {
   const int count = static_cast<int>(RandomFloatInRange(6.0f, 18.0f)) - 3;
   for (int i = 0; i < count; ++i) {
     auto* asteroid = new CAsteroidGraphic();
+    asteroid->AddRef();
     char model[32];
     std::snprintf(model, sizeof model, "Asteroid_%d.x", crt_rand() % 5);
     const bool made = SUCCEEDED(asteroid->Init(m_pScene)) && SUCCEEDED(asteroid->SetParams(false, model));

@@ -34,6 +34,7 @@ std::unique_ptr<CFleetCombat> MakeBattle(int ships, bool withNodes, std::vector<
     for (int k = 0; k < 3; ++k) p.path->AddPoint(p.position, 0.0f);
     if (withNodes) {
       p.node = new CSceneNode();
+      p.node->AddRef();
       nodes.push_back(p.node);
     }
     combat->MutableParticipants().push_back(p);

@@ -15,6 +15,7 @@
 #include "objects/asteroid_field.h"
 #include "objects/starship.h"
 #include "scene3d/scene_node.h"
+#include "tests/battle/battle_test_support.h"
 #include "tests/game/test_ships.h"
 
 namespace {
@@ -34,7 +35,7 @@ TEST(BattleProcesses, DamageShowsOneEffectPerTwoPoints) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.damage);
     effects.clear();
-    auto* node = new CSceneNode();
+    auto* node = battletest::NewNode();
     SmartPtr<CProcess> damage(new CApplyDamageProcess(ship, c.damage, node, c.hardpoint, true));
     node->Release();  // the process holds its own
     damage->OnUpdate(0);
@@ -54,8 +55,8 @@ TEST(BattleProcesses, ExplosionsPlayTheirSoundOnlyWhenTheyShould) {
                {"BATTLE_DEFAULT_EXPLOSION", false, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.sound);
-    auto* root = new CSceneNode();
-    auto* node = new CSceneNode();
+    auto* root = battletest::NewNode();
+    auto* node = battletest::NewNode();
     node->SetHidden(true);
     root->AddChild(node);
     auto* explosion =
@@ -74,8 +75,8 @@ TEST(BattleProcesses, ExplosionsPlayTheirSoundOnlyWhenTheyShould) {
 }
 
 TEST(BattleProcesses, ADefenceSphereShowsForItsTimeThenLeaves) {
-  auto* root = new CSceneNode();
-  auto* sphere = new CSceneNode();
+  auto* root = battletest::NewNode();
+  auto* sphere = battletest::NewNode();
   sphere->SetHidden(true);
   root->AddChild(sphere);
   sphere->Release();
@@ -114,7 +115,7 @@ TEST(BattleProcesses, RemovingAnObjectKillsExactlyTheProcessesReferringToIt) {
   classStarShip* gone = world.Ship(world.warship, 5, 5, 1);
   classStarShip* stays = world.Ship(world.warship, 6, 5, 1);
   CAsteroidFieldMiningBase base;
-  auto* node = new CSceneNode();
+  auto* node = battletest::NewNode();
   CProcessManager::Owner manager = CProcessManager::Create();
   std::vector<SmartPtr<CProcess>> referring = {
       SmartPtr<CProcess>(new CApplyDamageProcess(gone, 2, node, -1, true)),

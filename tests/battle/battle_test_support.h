@@ -61,9 +61,17 @@ class HeadlessSceneWindow : public IBattleSceneWindow {
   bool m_paused = false;
 };
 
-// A ship node: a plain node with a box of the given half size.
-inline ISceneNode* MakeBoxNode(float half) {
+// A plain node with one reference for the caller (a new node counts none).
+inline CSceneNode* NewNode() {
   auto* node = new CSceneNode();
+  node->AddRef();
+  return node;
+}
+
+// A ship node: a plain node with a box of the given half size, one
+// reference for the caller.
+inline ISceneNode* MakeBoxNode(float half) {
+  CSceneNode* node = NewNode();
   CBoundBox box;
   box.Set(D3DXVECTOR3(-half, -half, -half), D3DXVECTOR3(half, half, half));
   node->SetBounds(&box);

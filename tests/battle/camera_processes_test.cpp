@@ -29,7 +29,7 @@ struct CameraFixture : ::testing::Test {
     return direction;
   }
   static CSceneNode* NodeAt(float x, float y, float z) {
-    auto* node = new CSceneNode();
+    auto* node = battletest::NewNode();
     D3DXMATRIX m;
     D3DXMatrixTranslation(&m, x, y, z);
     node->SetLocalMatrix(&m);

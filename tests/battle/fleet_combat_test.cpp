@@ -320,7 +320,7 @@ TEST_F(PlannerFixture, CoincidentAndMotionlessShipsStayFinite) {
 }
 
 TEST_F(PlannerFixture, TheLookAheadOfAHoldingShipStopsAtItsLimit) {
-  auto* node = new CSceneNode();
+  auto* node = battletest::NewNode();
   BattleParticipant& p = Add(D3DXVECTOR3(0, 0, 0), 10.0f, 0.0f);
   p.node = node;
   p.shownYaw = 1.0f;
