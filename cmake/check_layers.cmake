@@ -35,6 +35,8 @@ set(QV_LAYERS
   "ui/framework    74"
   "graphics        76"
   "ui/flow         76"
+  # The battle viewer over the graphics and the interface processes.
+  "battle          77"
   "shell           78"
   "ui/screens      78"
   "apps            90"

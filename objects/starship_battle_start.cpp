@@ -13,6 +13,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "objects/asteroid_field.h"
 #include "objects/battle_preferences.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -205,6 +206,15 @@ void ApplyBattleOutcome(const BattleReport& report) {
   for (classStarShip* side : sides)
     if (side != nullptr) side->m_lAboutToAttack = 0;
   UIRefreshContextPanel(false);
+}
+
+void ApplyMiningBaseBattleOutcome(classStarShip* ship, CAsteroidFieldMiningBase* base) {
+  if (base != nullptr && !base->IsRemoved()) {
+    base->SetUnderAttack(false);
+    base->Demolish();
+  }
+  g_bPreventMoveShip = false;
+  if (ship != nullptr) ship->m_lAboutToAttack = 0;
 }
 
 bool classStarShip::AttackPlanetDefender(classPlanet* planet) {

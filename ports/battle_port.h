@@ -10,8 +10,8 @@
 // invasion is resolved by the game model's InvasionResolver
 // (objects/invasion.h): the headless default resolves it at once, as two
 // computer empires' invasions always are, and the invasion window drives
-// the same resolver. The default only records battles against mining bases
-// (their rules come with the battle processes).
+// the same resolver. A battle against a mining base ends in
+// ApplyMiningBaseBattleOutcome, at once by the default.
 //
 // Threads: any thread may call the port; the default is thread-safe (its
 // record has its own mutex, and ApplyBattleOutcome runs under the
@@ -64,7 +64,9 @@ class BattlePort {
   virtual void InstantBattle(const BattleReport& report);
   virtual void FleetBattle(const BattleReport& report);
   virtual void SimpleShipBattle(const BattleReport& report);
-  // The battle of a ship against a mining base. Headless: recorded only.
+  // The battle of a ship against a mining base. Headless: recorded, and
+  // the outcome applied at once (ApplyMiningBaseBattleOutcome); the game
+  // model only asks for it with a view.
   virtual void SimpleShipBattleVsMiningBase(classStarShip* ship, CAsteroidFieldMiningBase* base);
   // An invasion of a planet by a troop ship or fleet with a tactic (the
   // galaxy's tactic index, -1: the attacker's empire chooses). Headless:
@@ -88,3 +90,9 @@ std::vector<BattleRequestRecord> GetHeadlessBattleRequests(DWORD* total = nullpt
 // the losers; the result is the same). Game-model code, under the
 // game-state lock.
 void ApplyBattleOutcome(const BattleReport& report);
+// Applies the outcome of a ship's attack on a mining base: the base is no
+// longer under attack and is demolished, ship movement is allowed again and
+// the ship's attack mark is cleared. Every display of such a battle ends in
+// it (the headless default at once). A null base only lifts the ban and
+// clears the mark. Game-model code, under the game-state lock.
+void ApplyMiningBaseBattleOutcome(classStarShip* ship, CAsteroidFieldMiningBase* base);

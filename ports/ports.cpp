@@ -213,6 +213,8 @@ void BattlePort::SimpleShipBattleVsMiningBase(classStarShip* ship, CAsteroidFiel
   record.ship = ship;
   record.miningBase = base;
   BattleLog().Add(record);
+  GameStateGuard guard;
+  ApplyMiningBaseBattleOutcome(ship, base);
 }
 
 void BattlePort::Invasion(classStarShip* ship, classPlanet* planet, LONG tactic) {

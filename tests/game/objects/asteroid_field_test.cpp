@@ -16,6 +16,7 @@
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
+#include "ports/battle_port.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/written_bytes.h"
 
@@ -173,6 +174,24 @@ TEST(MiningBase, DemolishingGivesTheFieldBack) {
   CAsteroidFieldMiningBase* again = w.BuildBase();
   w.colony->GetPlanet()->ChangeOwner(0, true, true, OWNER_CHANGE_NONE);
   EXPECT_TRUE(again->IsRemoved());
+}
+
+TEST(MiningBase, ABattleOutcomeDemolishesTheBaseAndLiftsTheBan) {
+  MiningWorld w;
+  CAsteroidFieldMiningBase* base = w.BuildBase();
+  classStarShip* ship = w.Truck();
+  base->SetUnderAttack(true);
+  ship->m_lAboutToAttack = 1;
+  g_bPreventMoveShip = true;
+  // The headless display of such a battle applies it at once.
+  GetBattlePort().SimpleShipBattleVsMiningBase(ship, base);
+  EXPECT_TRUE(base->IsRemoved());
+  EXPECT_EQ(w.field->GetMiningBaseID(), -1);
+  EXPECT_FALSE(g_bPreventMoveShip);
+  EXPECT_EQ(ship->m_lAboutToAttack, 0);
+  // A second outcome for the same battle changes nothing more.
+  ApplyMiningBaseBattleOutcome(ship, base);
+  EXPECT_TRUE(base->IsRemoved());
 }
 
 template <class T>

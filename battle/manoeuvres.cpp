@@ -1,0 +1,444 @@
+// The battle manoeuvres of CFleetCombat: the participants, the planner that
+// extends every ship's path one step per second of battle time, the
+// per-frame placement of the ship nodes on their paths, and the position
+// queries of the camera and the weapon fire.
+#include <algorithm>
+#include <cmath>
+
+#include "battle/battle_math.h"
+#include "battle/battle_seams.h"
+#include "battle/fleet_combat.h"
+#include "battle/ship_node_access.h"
+#include "core/random_range.h"
+#include "graphics/fleet_formation.h"
+#include "objects/fleet.h"
+#include "objects/starship.h"
+#include "scene3d/bound_box.h"
+#include "scene3d/motion_path.h"
+#include "scene3d/scene_node.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr float kManoeuvrePi = 3.14159265f;
+constexpr float kManoeuvreTwoPi = 6.2831855f;
+
+// An angle that left (−2π, 2π) brought back by one turn.
+float WrapTurn(float angle) {
+  if (angle >= kManoeuvreTwoPi) return angle - kManoeuvreTwoPi;
+  if (angle <= -kManoeuvreTwoPi) return angle + kManoeuvreTwoPi;
+  return angle;
+}
+
+float WrapPositive(float angle) {
+  angle = std::fmod(angle, kManoeuvreTwoPi);
+  return angle < 0.0f ? angle + kManoeuvreTwoPi : angle;
+}
+
+// The angle between two vectors, 0 when either has no length.
+float AngleBetweenManoeuvre(const D3DXVECTOR3& a, const D3DXVECTOR3& b, D3DXVECTOR3* cross) {
+  D3DXVECTOR3 ua = a, ub = b;
+  *cross = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+  if (BattleLengthSq(ua) <= 0.0f || BattleLengthSq(ub) <= 0.0f) return 0.0f;
+  D3DXVec3Normalize(&ua, &ua);
+  D3DXVec3Normalize(&ub, &ub);
+  D3DXVec3Cross(cross, &ua, &ub);
+  return std::acos(std::clamp(D3DXVec3Dot(&ua, &ub), -1.0f, 1.0f));
+}
+
+D3DXVECTOR3 HeadingVelocity(float speed, float yaw, float pitch) {
+  return D3DXVECTOR3(std::sin(yaw), std::sin(pitch) * std::cos(yaw), std::cos(yaw)) * speed;
+}
+
+// The moving sphere (r1 at c1 moving by v) against the sphere (r2 at c2):
+// true with the point where the first sphere's centre stops at contact.
+bool SweepSpheres(float r1, const D3DXVECTOR3& c1, const D3DXVECTOR3& v, float r2, const D3DXVECTOR3& c2,
+                  D3DXVECTOR3* contact) {
+  const float vv = BattleLengthSq(v);
+  // A ship that does not move touches nothing.
+  if (vv <= 0.0f) return false;
+  const D3DXVECTOR3 delta = c2 - c1;
+  const float g = r1 + r2;
+  const float gap = D3DXVec3Length(&delta) - g;
+  if (gap * gap > vv) return false;
+  D3DXVECTOR3 n;
+  D3DXVec3Normalize(&n, &v);
+  const float h = D3DXVec3Dot(&n, &delta);
+  if (h < 0.000001f) return false;
+  const float f = BattleLengthSq(delta) - h * h;
+  if (f >= g * g || g * g - f < 0.000001f) return false;
+  const float t = h - std::sqrt(g * g - f);
+  if (t * t > vv) return false;
+  *contact = c1 + n * t;
+  return true;
+}
+
+// The heading of a path direction: yaw in [0, 2π) in the x-z plane, pitch
+// the climb.
+void PathHeading(const D3DXVECTOR3& d, float* yaw, float* pitch) {
+  if (std::fabs(d.x) < 0.0001f)
+    *yaw = d.z > 0.0f ? kManoeuvrePi / 2.0f : 3.0f * kManoeuvrePi / 2.0f;
+  else
+    *yaw = WrapPositive(std::atan2(d.z, d.x));
+  *pitch = -std::asin(std::clamp(d.y, -1.0f, 1.0f));
+}
+
+D3DXVECTOR3 WorldTranslation(ISceneNode* node) {
+  D3DXMATRIX m;
+  node->GetWorldMatrix(&m);
+  return D3DXVECTOR3(m._41, m._42, m._43);
+}
+
+}  // namespace
+
+void CFleetCombat::BuildParticipants() {
+  ReleaseMotionPaths();
+  m_Participants.clear();
+  m_ParticipantOfNode.clear();
+  std::vector<classStarShip*> ships;
+  for (CFleet* fleet : {m_pSideA, m_pSideB})
+    if (fleet != nullptr) ships.insert(ships.end(), fleet->GetMembers().begin(), fleet->GetMembers().end());
+  if (ships.size() < 2) return;
+  const LONG ownerA = m_pSideA != nullptr ? m_pSideA->GetOwner() : -1;
+  D3DXVECTOR3 sumA(0.0f, 0.0f, 0.0f), sumB(0.0f, 0.0f, 0.0f);
+  float largestScale = 0.0f, lowestY = 0.0f, highestY = 0.0f;
+  bool anyMoving = false;
+  m_fCountA = m_fCountB = 0.0f;
+  for (classStarShip* ship : ships) {
+    BattleParticipant p;
+    p.ship = ship;
+    p.side = ship->GetOwner() == ownerA ? 1 : 2;
+    (p.side == 1 ? m_fCountA : m_fCountB) += 1.0f;
+    ISceneNode* node = GetNodeOfShip(ship);
+    p.node = node;
+    if (node == nullptr) {
+      m_Participants.push_back(p);
+      continue;
+    }
+    CBoundBox box;
+    node->GetBounds(&box);
+    const float halfLargest = 0.5f * std::max(box.Range(0), std::max(box.Range(1), box.Range(2)));
+    D3DXMATRIX world;
+    node->GetWorldMatrix(&world);
+    p.position = D3DXVECTOR3(world._41, world._42, world._43);
+    p.destroyed = ship->m_lHitPoints < 1;
+    if (ship->IsStarbase()) {
+      p.starbase = true;
+      p.radius = halfLargest;
+      m_Participants.push_back(p);
+      continue;
+    }
+    int sizeClass = 7;
+    ShipNodeSizeClass(node, &sizeClass);
+    p.hullScale = HullScale(sizeClass);
+    p.speed = 12.0f / p.hullScale;
+    p.radius = std::max(1.0f, p.hullScale) * halfLargest;
+    p.path = CreateBSplineMotionPath();
+    if (p.path != nullptr) {
+      const D3DXVECTOR3 behindLocal(0.0f, 0.0f, -20.0f);
+      D3DXVECTOR3 behind;
+      D3DXVec3TransformCoord(&behind, &behindLocal, &world);
+      p.path->AddPoint(behind, 0.0f);
+      p.path->AddPoint(p.position, 0.0f);
+      p.path->AddPoint(p.position, 0.0f);
+    }
+    const D3DXVECTOR3 ahead(0.0f, 0.0f, 1.0f);
+    D3DXVECTOR3 facing;
+    D3DXVec3TransformNormal(&facing, &ahead, &world);
+    p.plannedYaw = facing.z > 0.0f ? 0.0f : -kManoeuvrePi;
+    (p.side == 1 ? sumA : sumB) += p.position;
+    largestScale = std::max(largestScale, p.hullScale);
+    if (!anyMoving) lowestY = highestY = p.position.y;
+    lowestY = std::min(lowestY, p.position.y);
+    highestY = std::max(highestY, p.position.y);
+    anyMoving = true;
+    m_Participants.push_back(p);
+  }
+  m_CentroidA = m_fCountA > 0.0f ? sumA / m_fCountA : sumA;
+  m_CentroidB = m_fCountB > 0.0f ? sumB / m_fCountB : sumB;
+  m_fCeiling = highestY + 250.0f * largestScale;
+  m_fFloor = lowestY - 250.0f * largestScale;
+  const float f = 1.5f * static_cast<float>(m_Participants.size() / 10);
+  if (f > 0.0f) {
+    m_fCeiling *= f;
+    m_fFloor *= f;
+  }
+  std::stable_sort(
+      m_Participants.begin(), m_Participants.end(),
+      [](const BattleParticipant& a, const BattleParticipant& b) { return a.hullScale > b.hullScale; });
+  RebuildParticipantIndex();
+}
+
+void CFleetCombat::SetAsteroids(const std::vector<D3DXVECTOR3>& positions, const std::vector<float>& radii) {
+  m_AsteroidPositions = positions;
+  m_AsteroidRadii = radii;
+  m_AsteroidRadii.resize(m_AsteroidPositions.size(), 0.0f);
+}
+
+void CFleetCombat::RebuildParticipantIndex() {
+  m_ParticipantOfNode.clear();
+  for (std::size_t i = 0; i < m_Participants.size(); ++i)
+    if (m_Participants[i].node != nullptr) m_ParticipantOfNode[m_Participants[i].node] = static_cast<int>(i);
+}
+
+void CFleetCombat::PlanManoeuvres(bool initialise, int steps) {
+  CrtStreamScope scope(m_PlanStream);
+  if (initialise) BuildParticipants();
+  if (m_Participants.empty()) return;
+  for (int s = 0; s < steps; ++s) PlanStep();
+  m_fPlanChunks += 1.0f;
+}
+
+void CFleetCombat::PlanStep() {
+  D3DXVECTOR3 sumA(0.0f, 0.0f, 0.0f), sumB(0.0f, 0.0f, 0.0f);
+  const std::size_t count = m_Participants.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    BattleParticipant& p = m_Participants[i];
+    if (p.starbase || p.path == nullptr) continue;
+    const float w = 0.058904868f / p.hullScale;
+    float& yaw = p.plannedYaw;
+    float& pitch = p.plannedPitch;
+    if (p.avoiding) {
+      const D3DXVECTOR3 d = p.avoidanceTarget - p.position;
+      if (BattleLengthSq(p.velocity) < 1.0f) p.velocity = HeadingVelocity(p.speed, yaw, pitch);
+      D3DXVECTOR3 a(p.velocity.x, 0.0f, p.velocity.z), c;
+      D3DXVec3Cross(&c, &a, &d);
+      yaw = WrapTurn(c.y > 0.0f ? yaw - w : yaw + w);
+      a = D3DXVECTOR3(0.0f, p.velocity.y, p.velocity.z);
+      D3DXVec3Cross(&c, &a, &d);
+      pitch = WrapTurn(c.x > 0.0f ? pitch + w : pitch - w);
+    } else {
+      const D3DXVECTOR3 e = (p.side == 1 ? m_CentroidB : m_CentroidA) - p.position;
+      if (BattleLengthSq(e) > 360000.0f * std::min(1.0f, p.hullScale)) {
+        D3DXVECTOR3 c;
+        float turn = std::min(w, AngleBetweenManoeuvre(D3DXVECTOR3(p.velocity.x, 0.0f, p.velocity.z),
+                                                       D3DXVECTOR3(e.x, 0.0f, e.z), &c));
+        yaw = WrapTurn(c.y < 0.0f ? yaw - turn : yaw + turn);
+        turn = std::min(w, AngleBetweenManoeuvre(D3DXVECTOR3(0.0f, p.velocity.y, p.velocity.z),
+                                                 D3DXVECTOR3(0.0f, e.y, e.z), &c));
+        pitch = WrapTurn(c.x < 0.0f ? pitch + turn : pitch - turn);
+      } else {
+        const float k = p.hullScale * 10.0f / 3.0f;
+        const float n = std::trunc(k);
+        if (p.yawCounter < 0) {
+          yaw = WrapTurn(yaw + RandomFloatInRange(-w, 0.0f));
+          ++p.yawCounter;
+        } else if (p.yawCounter > 0) {
+          yaw = WrapTurn(yaw + RandomFloatInRange(0.0f, w));
+          --p.yawCounter;
+        } else {
+          const float r = RandomFloatInRange(-10.0f, 10.0f);
+          p.yawCounter = r > 0.0f ? static_cast<int>(RandomFloatInRange(10.0f, 15.0f * k) * n)
+                                  : static_cast<int>(RandomFloatInRange(-15.0f, -10.0f * k) * n);
+        }
+        if (p.pitchCounter < 0) {
+          pitch = WrapTurn(pitch + RandomFloatInRange(-w, 0.0f));
+          ++p.pitchCounter;
+        } else if (p.pitchCounter > 0) {
+          pitch = WrapTurn(pitch + RandomFloatInRange(0.0f, w));
+          --p.pitchCounter;
+        } else {
+          const float r = RandomFloatInRange(-10.0f, 10.0f);
+          bool up = r > 0.0f;
+          if (p.position.y > m_fCeiling && r > 0.0f) up = false;
+          if (p.position.y < m_fFloor && r < 0.0f) up = true;
+          p.pitchCounter = up ? static_cast<int>(RandomFloatInRange(10.0f, 15.0f) * n)
+                              : static_cast<int>(RandomFloatInRange(-15.0f, -10.0f) * n);
+        }
+      }
+    }
+    p.velocity = HeadingVelocity(p.speed, yaw, pitch);
+
+    // Separation from the ships before this one (at least as large).
+    D3DXVECTOR3 push(0.0f, 0.0f, 0.0f);
+    for (std::size_t j = 0; j < i; ++j) {
+      const BattleParticipant& other = m_Participants[j];
+      D3DXVECTOR3 d = other.position - p.position;
+      // Coincident ships still push apart: the distance counts as at least
+      // 0.001 and the denominator stays positive.
+      const float dist = std::max(D3DXVec3Length(&d), 0.001f);
+      if (dist >= 4.0f * (other.radius + p.radius)) continue;
+      d.y += p.position.y > other.position.y ? 40.0f / dist : -40.0f / dist;
+      D3DXVec3Normalize(&d, &d);
+      const float q = std::min(other.radius, 100.0f);
+      const float denominator = std::max(dist * dist - q + 0.001f, 0.001f);
+      push += d * (-3000.0f * q / denominator);
+    }
+    for (std::size_t a = 0; a < m_AsteroidPositions.size(); ++a) {
+      D3DXVECTOR3 d = m_AsteroidPositions[a] - p.position;
+      const float dist = std::max(D3DXVec3Length(&d), 0.001f);
+      if (dist >= 4.0f * (m_AsteroidRadii[a] + p.radius)) continue;
+      if (BattleLengthSq(d) <= 0.0f) continue;
+      D3DXVec3Normalize(&d, &d);
+      const float q = std::min(m_AsteroidRadii[a], 100.0f);
+      const float denominator = std::max(dist * dist - q + 0.001f, 0.001f);
+      push += d * (-3000.0f * q / denominator);
+    }
+    p.velocity += push;
+
+    // Contact prediction: a step that would touch stops at contact.
+    p.avoiding = false;
+    D3DXVECTOR3 contact;
+    for (std::size_t j = 0; j < count; ++j) {
+      if (j == i) continue;
+      const BattleParticipant& other = m_Participants[j];
+      if (SweepSpheres(p.radius, p.position, p.velocity, other.radius, other.position, &contact)) {
+        p.velocity = contact - p.position;
+        p.avoiding = true;
+        p.avoidanceTarget = other.position;
+      }
+    }
+    for (std::size_t a = 0; a < m_AsteroidPositions.size(); ++a) {
+      if (SweepSpheres(p.radius, p.position, p.velocity, m_AsteroidRadii[a], m_AsteroidPositions[a],
+                       &contact)) {
+        p.velocity = contact - p.position;
+        p.avoiding = true;
+        p.avoidanceTarget = m_AsteroidPositions[a];
+      }
+    }
+    p.position += p.velocity;
+    p.path->AddPoint(p.position, 1.0f);
+    (p.side == 1 ? sumA : sumB) += p.position;
+  }
+  m_CentroidA = (m_fCountA > 0.0f ? sumA / m_fCountA : sumA) + m_OffsetA;
+  m_CentroidB = (m_fCountB > 0.0f ? sumB / m_fCountB : sumB) + m_OffsetB;
+}
+
+void CFleetCombat::HoldTurn(BattleParticipant& p, float* yaw, float* pitch) {
+  // The heading the ship will take when it moves again, looked for ahead
+  // of the clock at most kLookAheadLimit evaluations far.
+  const float end = m_fPlanChunks * 100.0f;
+  p.yawRate = 0.0f;
+  p.pitchRate = 0.0f;
+  p.turnStart = m_fClock;
+  if (m_fAverageFrameTime <= 0.0001f) return;
+  float time = m_fClock;
+  D3DXVECTOR3 position, direction;
+  float squared = 0.0f;
+  bool found = false;
+  for (int evaluations = 0; time <= end && evaluations < kLookAheadLimit; ++evaluations) {
+    time += m_fAverageFrameTime;
+    p.path->Evaluate(time, &position, &direction, &squared);
+    ++m_iLookAheadEvaluations;
+    if (squared > 0.01f) {
+      found = true;
+      break;
+    }
+  }
+  if (!found || time > end || time <= m_fClock) return;
+  float targetYaw = 0.0f, targetPitch = 0.0f;
+  PathHeading(direction, &targetYaw, &targetPitch);
+  p.shownYaw = WrapPositive(p.shownYaw);
+  p.shownPitch = WrapPositive(p.shownPitch);
+  targetYaw = WrapPositive(targetYaw);
+  targetPitch = WrapPositive(targetPitch);
+  auto shortWay = [](float difference) {
+    if (difference > kManoeuvrePi) return difference - kManoeuvreTwoPi;
+    if (difference < -kManoeuvrePi) return difference + kManoeuvreTwoPi;
+    return difference;
+  };
+  const float span = time - m_fClock;
+  p.yawRate = shortWay(targetYaw - p.shownYaw) / span;
+  p.pitchRate = shortWay(targetPitch - p.shownPitch) / span;
+  *yaw = p.shownYaw;
+  *pitch = p.shownPitch;
+}
+
+void CFleetCombat::PlaceShipNodes() {
+  m_iLookAheadEvaluations = 0;
+  for (BattleParticipant& p : m_Participants) {
+    if (p.starbase || p.node == nullptr || p.path == nullptr || p.node->IsHidden()) continue;
+    D3DXVECTOR3 position, direction;
+    float squared = 0.0f;
+    p.path->Evaluate(m_fClock, &position, &direction, &squared);
+    float yaw = 0.0f, pitch = 0.0f;
+    if (squared > 0.01f) {
+      p.holding = false;
+      PathHeading(direction, &yaw, &pitch);
+      p.shownYaw = yaw;
+      p.shownPitch = pitch;
+    } else {
+      if (!p.holding) {
+        p.holding = true;
+        HoldTurn(p, &yaw, &pitch);
+      }
+      yaw = p.shownYaw + (m_fClock - p.turnStart) * p.yawRate;
+      pitch = p.shownPitch + (m_fClock - p.turnStart) * p.pitchRate;
+    }
+    D3DXMATRIX rotation, translation, local;
+    D3DXMatrixRotationYawPitchRoll(&rotation, -yaw - 3.0f * kManoeuvrePi / 2.0f, pitch, 0.0f);
+    D3DXMatrixTranslation(&translation, position.x, position.y, position.z);
+    D3DXMatrixMultiply(&local, &rotation, &translation);
+    p.node->SetLocalMatrix(&local);
+  }
+}
+
+void CFleetCombat::PredictNodePosition(ISceneNode* node, float time, D3DXVECTOR3* position,
+                                       D3DXVECTOR3* direction) {
+  m_iPredictionEvaluations = 0;
+  auto it = m_ParticipantOfNode.find(node);
+  IBSplineMotionPath* path = it != m_ParticipantOfNode.end() ? m_Participants[it->second].path : nullptr;
+  if (path == nullptr) {
+    D3DXMATRIX local;
+    D3DXMatrixIdentity(&local);
+    if (node != nullptr) node->GetLocalMatrix(&local);
+    *position = D3DXVECTOR3(local._41, local._42, local._43);
+    *direction = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
+    return;
+  }
+  float squared = 0.0f;
+  path->Evaluate(time, position, direction, &squared);
+  m_iPredictionEvaluations = 1;
+  if (m_fAverageFrameTime < 0.0001f) return;
+  const float end = m_fPlanChunks * 100.0f;
+  // Past the limit the prediction keeps its last point.
+  while (squared < 0.01f && time < end && m_iPredictionEvaluations < kLookAheadLimit) {
+    time += m_fAverageFrameTime;
+    path->Evaluate(time, position, direction, &squared);
+    ++m_iPredictionEvaluations;
+  }
+}
+
+void CFleetCombat::GetShipExtents(D3DXVECTOR3* low, D3DXVECTOR3* high) const {
+  *low = D3DXVECTOR3(9999.0f, 9999.0f, 9999.0f);
+  *high = D3DXVECTOR3(-9999.0f, -9999.0f, -9999.0f);
+  bool any = false;
+  for (const BattleParticipant& p : m_Participants) {
+    if (p.node != nullptr && p.node->IsHidden()) continue;
+    const D3DXVECTOR3 at = p.node != nullptr ? WorldTranslation(p.node) : D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    const float widen = p.radius + 10.0f;
+    const D3DXVECTOR3 lo = at - D3DXVECTOR3(widen, widen, widen);
+    const D3DXVECTOR3 hi = at + D3DXVECTOR3(widen, widen, widen);
+    if (!any) {
+      *low = lo;
+      *high = hi;
+      any = true;
+      continue;
+    }
+    *low = BattleMin(*low, lo);
+    *high = BattleMax(*high, hi);
+  }
+}
+
+void CFleetCombat::ReleaseMotionPaths() {
+  for (BattleParticipant& p : m_Participants) {
+    if (!p.starbase && p.path != nullptr) p.path->Release();
+    p.path = nullptr;
+  }
+}
+
+void CFleetCombat::DrawAimOffsets() {
+  CBoundBox box;
+  bool any = false;
+  for (const std::vector<CFleetFormation*>* list : {&m_FormationsA, &m_FormationsB}) {
+    for (CFleetFormation* formation : *list) BattleUniteBounds(box, any, formation);
+  }
+  if (!any) box.Set(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(0.0f, 0.0f, 0.0f));
+  D3DXVECTOR3 v(RandomFloatInRange(box.Lo().x, box.Hi().x), RandomFloatInRange(box.Lo().y, box.Hi().y),
+                RandomFloatInRange(box.Lo().z, box.Hi().z));
+  v.z = std::fabs(v.z);
+  if (BattleLengthSq(v) > 0.0f) D3DXVec3Normalize(&v, &v);
+  const float h = RandomFloatInRange(0.25f, 0.55f) * std::max(box.Range(0), box.Range(2));
+  m_OffsetB = v * h;
+  m_OffsetA = -m_OffsetB;
+}

@@ -1,0 +1,103 @@
+// The fleet battle's manoeuvres: 100 planned steps of 20, 60 and 120 ships
+// among 15 asteroids (every ship tested against every other ship and every
+// asteroid), and the path evaluations of one frame's placement at 120 ships
+// whose paths hold still (the look-ahead of the hold turn, capped per ship)
+// and of one aimed prediction.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "battle/fleet_combat.h"
+#include "scene3d/motion_path.h"
+#include "scene3d/scene_node.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// Two sides of ships in rows facing each other 600 units apart, and 15
+// asteroids between them.
+std::unique_ptr<CFleetCombat> MakeBattle(int ships, bool withNodes, std::vector<ISceneNode*>& nodes) {
+  auto combat = std::make_unique<CFleetCombat>(7);
+  for (int i = 0; i < ships; ++i) {
+    BattleParticipant p;
+    p.side = i % 2 == 0 ? 1 : 2;
+    const float row = static_cast<float>(i / 20) * 40.0f;
+    const float column = static_cast<float>((i / 2) % 10) * 45.0f - 200.0f;
+    p.position = D3DXVECTOR3(column, row, p.side == 1 ? -300.0f : 300.0f);
+    p.radius = 12.0f;
+    p.hullScale = 0.5f + 0.25f * static_cast<float>(i % 3);
+    p.speed = 12.0f / p.hullScale;
+    p.plannedYaw = p.side == 1 ? 0.0f : -3.14159265f;
+    p.path = CreateBSplineMotionPath();
+    for (int k = 0; k < 3; ++k) p.path->AddPoint(p.position, 0.0f);
+    if (withNodes) {
+      p.node = new CSceneNode();
+      p.node->AddRef();
+      nodes.push_back(p.node);
+    }
+    combat->MutableParticipants().push_back(p);
+  }
+  std::vector<D3DXVECTOR3> positions;
+  std::vector<float> radii;
+  for (int a = 0; a < 15; ++a) {
+    positions.emplace_back(static_cast<float>(a % 5) * 90.0f - 180.0f,
+                           static_cast<float>(a / 5) * 60.0f - 60.0f,
+                           static_cast<float>(a % 3) * 50.0f - 50.0f);
+    radii.push_back(15.0f + static_cast<float>(a % 4) * 5.0f);
+  }
+  combat->SetAsteroids(positions, radii);
+  combat->RebuildParticipantIndex();
+  return combat;
+}
+
+void BM_PlanManoeuvres(benchmark::State& state) {
+  const int ships = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<ISceneNode*> nodes;
+    std::unique_ptr<CFleetCombat> combat = MakeBattle(ships, false, nodes);
+    state.ResumeTiming();
+    combat->PlanManoeuvres(false, 100);
+    benchmark::DoNotOptimize(combat->Participants().front().position);
+    state.PauseTiming();
+    combat.reset();
+    state.ResumeTiming();
+  }
+  state.counters["ships"] = ships;
+}
+BENCHMARK(BM_PlanManoeuvres)->Arg(20)->Arg(60)->Arg(120)->Unit(benchmark::kMillisecond);
+
+// One frame of 120 ships that hold still for the whole plan: each starts
+// its hold turn and looks ahead at most the limit.
+void BM_HoldingLookAhead(benchmark::State& state) {
+  std::vector<ISceneNode*> nodes;
+  std::unique_ptr<CFleetCombat> combat = MakeBattle(120, true, nodes);
+  for (BattleParticipant& p : combat->MutableParticipants())
+    for (int k = 0; k < 100; ++k) p.path->AddPoint(p.position, 1.0f);
+  combat->PlanManoeuvres(false, 0);
+  long evaluations = 0;
+  long predictions = 0;
+  for (auto _ : state) {
+    for (BattleParticipant& p : combat->MutableParticipants()) p.holding = false;
+    combat->SetClock(1.0f);
+    combat->Update(0.0002f);
+    evaluations = combat->LastLookAheadEvaluations();
+    D3DXVECTOR3 position, direction;
+    combat->PredictNodePosition(nodes.front(), 1.0f, &position, &direction);
+    predictions = combat->LastPredictionEvaluations();
+  }
+  state.counters["lookahead_evals_per_frame"] = static_cast<double>(evaluations);
+  state.counters["prediction_evals"] = static_cast<double>(predictions);
+  std::printf(
+      "120 holding ships: %ld look-ahead evaluations in one frame (limit %d per ship); one prediction %ld\n",
+      evaluations, CFleetCombat::kLookAheadLimit, predictions);
+  for (BattleParticipant& p : combat->MutableParticipants()) p.node = nullptr;
+  for (ISceneNode* node : nodes) node->Release();
+}
+BENCHMARK(BM_HoldingLookAhead)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
