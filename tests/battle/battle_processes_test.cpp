@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/battle_seams.h"
+#include "battle/effect_builders.h"
 #include "flow/generic_processes.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
@@ -43,6 +44,34 @@ TEST(BattleProcesses, DamageShowsOneEffectPerTwoPoints) {
     EXPECT_EQ(effects, c.expected);
   }
   SetBattleDamageEffectWatcher(std::move(previous));
+}
+
+TEST(BattleProcesses, WithoutExplosionsOrAShipGraphicADeathIsTheWaitThenTheExit) {
+  qvtest::ShipWorld world;
+  world.Empire(1);
+  classStarShip* ship = world.Ship(world.warship, 5, 5, 1);
+  battletest::BattleOptionsScope options;
+  auto* node = battletest::NewNode();
+  struct Case {
+    bool showExplosions;
+    bool remove;
+    LONG exitType;
+  } cases[] = {{false, true, PROCESS_DESTROY_SHIP},
+               {false, false, PROCESS_FLEET_SHIP_DIE},
+               {true, false, PROCESS_FLEET_SHIP_DIE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.showExplosions * 2 + c.remove);
+    options->showExplosions = c.showExplosions;
+    SmartPtr<CProcess> death = BuildShipDeath(true, nullptr, ship, node, 1.5f, c.remove, 1.66f, false);
+    auto* wait = dynamic_cast<CWaitProcess*>(death.get());
+    ASSERT_NE(wait, nullptr);
+    EXPECT_EQ(wait->GetDuration(), 1500u);
+    ASSERT_TRUE(death->GetNext());
+    EXPECT_EQ(death->GetNext()->GetType(), c.exitType);
+    EXPECT_FALSE(death->GetNext()->GetNext());
+  }
+  EXPECT_FALSE(BuildShipDeath(true, nullptr, nullptr, node, 0.0f, false, 1.0f, false));
+  node->Release();
 }
 
 TEST(BattleProcesses, ExplosionsPlayTheirSoundOnlyWhenTheyShould) {

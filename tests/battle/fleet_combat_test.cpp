@@ -402,6 +402,14 @@ TEST_F(PlaybackFixture, TheModelsBattlePlaysToItsReportAndLiftsTheBan) {
   ASSERT_FALSE(dead.empty());
   const unsigned int before = plat::crt_get_state();
   auto combat = Stage(a, b);
+  // Each ship's count is the number of exchanges naming it.
+  for (classStarShip* ship : dead) {
+    long named = 0;
+    for (const FleetBattleRecord& record : combat->Log())
+      named +=
+          (record.kind == 3 || record.kind == 6) ? (record.attacker == ship) + (record.defender == ship) : 0;
+    EXPECT_EQ(combat->GetLogEntriesLeft(ship), named);
+  }
   combat->ApplySeed();
   ASSERT_TRUE(PlayToReport(*combat, 33));
   EXPECT_EQ(plat::crt_get_state(), before);
@@ -436,6 +444,17 @@ TEST_F(PlaybackFixture, AReplayAtAnyFrameRateStagesTheSameBattle) {
   const std::vector<LONG> destroyed = HiddenShips(*first, a, b);
   ASSERT_FALSE(record.rounds.empty());
   ASSERT_FALSE(destroyed.empty());
+  // One to three volleys per round, each 100 to 1000 ms after the one before.
+  for (const BattleBuildRecord::Round& round : record.rounds) {
+    ASSERT_GE(round.offsets.size(), 1u);
+    EXPECT_LE(round.offsets.size(), 3u);
+    unsigned long previous = 0;
+    for (unsigned long offset : round.offsets) {
+      EXPECT_GE(offset - previous, 100u);
+      EXPECT_LE(offset - previous, 1000u);
+      previous = offset;
+    }
+  }
   first.reset();
   window.GetProcessManager()->DetachAll();
 
