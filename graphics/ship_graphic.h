@@ -425,6 +425,8 @@ class CShipGraphic : public CSceneNode, public IColoredNode, public CLitNode, pu
   ID3DXEffect* m_fixedEffect = nullptr;
   D3DXHANDLE m_hTex0 = nullptr, m_hTex1 = nullptr, m_hFixedLightDir = nullptr, m_hColAmbient = nullptr,
              m_hFixedTechnique = nullptr, m_hColMat = nullptr;
+  // The simple look's programs transform with these (by semantic).
+  D3DXHANDLE m_hFixedWorldViewProjection = nullptr, m_hFixedWorld = nullptr;
 
   std::string m_strHullName;
   std::string m_strCacheKey;

@@ -84,6 +84,8 @@ HRESULT CShipGraphic::LoadEffects(IScene* scene, bool reload) {
     m_hFixedLightDir = e->GetParameterByName(nullptr, "lightDir");
     m_hColAmbient = e->GetParameterByName(nullptr, "colAmbient");
     m_hColMat = e->GetParameterByName(nullptr, "colMat");
+    m_hFixedWorldViewProjection = e->GetParameterBySemantic(nullptr, "WorldViewProjection");
+    m_hFixedWorld = e->GetParameterBySemantic(nullptr, "World");
     D3DXHANDLE technique = nullptr;
     if (noTextures) {
       D3DXHANDLE plain = e->GetTechniqueByName("noTex");
@@ -287,6 +289,8 @@ HRESULT CShipGraphic::RenderTandL(IScene* scene) {
     auto* container = static_cast<D3DXMESHCONTAINER_EX*>(frame->pMeshContainer);
     ID3DXMesh* mesh = FrameMesh(frame);
     states->PushMatrix(&frame->CombinedMatrix);
+    e->SetMatrix(m_hFixedWorldViewProjection, states->GetWorldViewProjection());
+    e->SetMatrix(m_hFixedWorld, states->GetWorld());
     IDirect3DBaseTexture9* base = nullptr;
     IDirect3DBaseTexture9* lightMap = nullptr;
     if (!sw.noTextures && container != nullptr) {
@@ -373,6 +377,10 @@ HRESULT CShipGraphic::RenderTandLMerged(IScene* scene) {
   const D3DXVECTOR4 ambientVector = ShipColourVector(ambient);
   e->SetVector(m_hColAmbient, &ambientVector);
   e->SetTechnique(m_hFixedTechnique);
+  if (IRenderStateManager* states = scene->GetRenderStateManager()) {
+    e->SetMatrix(m_hFixedWorldViewProjection, states->GetWorldViewProjection());
+    e->SetMatrix(m_hFixedWorld, states->GetWorld());
+  }
   device->SetStreamSource(0, m_mergedVertexBuffer, 0, m_mergedStride);
   device->SetIndices(m_mergedIndexBuffer);
   device->SetVertexDeclaration(m_mergedDeclaration);
