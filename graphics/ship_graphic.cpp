@@ -246,6 +246,10 @@ void CShipGraphic::DestroyOwnedHull() {
     m_meshFrames.clear();
     m_highlightFrame = nullptr;
     m_highlightSource = nullptr;
+    // Nothing may point into the destroyed tree; the placements keep their
+    // values for mounting again.
+    m_vLogoFrames.clear();
+    for (auto& entry : m_mapPlacements) entry.second.mountedFrame = nullptr;
   }
 }
 

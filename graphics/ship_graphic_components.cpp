@@ -182,7 +182,17 @@ bool CShipGraphic::RemoveComponent(const char* hardpointPath) {
   auto it = m_mapPlacements.find(hardpointPath);
   if (it == m_mapPlacements.end()) return false;
   D3DXFRAME_EX* mounted = it->second.mountedFrame;
+  m_mapPlacements.erase(it);
   if (mounted != nullptr) {
+    // Components mounted on this one go with it: their records would point
+    // into the destroyed tree.
+    for (auto nested = m_mapPlacements.begin(); nested != m_mapPlacements.end();) {
+      if (nested->second.mountedFrame != nullptr && mounted->ContainsFrame(nested->second.mountedFrame)) {
+        nested = m_mapPlacements.erase(nested);
+      } else {
+        ++nested;
+      }
+    }
     if (m_highlightFrame != nullptr &&
         (mounted->ContainsFrame(m_highlightSource) || m_highlightFrame == hardpoint)) {
       m_highlightFrame = nullptr;
@@ -191,7 +201,6 @@ bool CShipGraphic::RemoveComponent(const char* hardpointPath) {
     m_pHullFrame->DetachFrame(mounted);
     if (m_bOwnsHullFrame) mounted->Destroy();
   }
-  m_mapPlacements.erase(it);
   m_meshFrames.clear();
   Remeasure();
   return true;

@@ -20,6 +20,7 @@
 #include "graphics/ship_hardpoints.h"
 #include "graphics_test_support.h"
 #include "render9/d3dx9tex.h"
+#include "scene3d/camera.h"
 #include "scene3d/render_state_manager.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
@@ -126,6 +127,42 @@ std::string DrawPasses(const std::vector<std::string>& calls) {
   }
   return out;
 }
+
+// A progressive mesh that only counts its faces.
+struct FakePMesh final : ID3DXPMesh {
+  DWORD faces = 1001;
+  HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+  ULONG AddRef() override { return 2; }
+  ULONG Release() override { return 1; }
+  HRESULT DrawSubset(DWORD) override { return S_OK; }
+  DWORD GetNumFaces() override { return faces; }
+  DWORD GetNumVertices() override { return 0; }
+  DWORD GetFVF() override { return D3DFVF_XYZ; }
+  HRESULT GetDeclaration(D3DVERTEXELEMENT9*) override { return E_NOTIMPL; }
+  DWORD GetNumBytesPerVertex() override { return 12; }
+  DWORD GetOptions() override { return 0; }
+  HRESULT GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
+  HRESULT CloneMeshFVF(DWORD, DWORD, IDirect3DDevice9*, ID3DXMesh**) override { return E_NOTIMPL; }
+  HRESULT CloneMesh(DWORD, const D3DVERTEXELEMENT9*, IDirect3DDevice9*, ID3DXMesh**) override { return E_NOTIMPL; }
+  HRESULT GetVertexBuffer(IDirect3DVertexBuffer9**) override { return E_NOTIMPL; }
+  HRESULT GetIndexBuffer(IDirect3DIndexBuffer9**) override { return E_NOTIMPL; }
+  HRESULT LockVertexBuffer(DWORD, void**) override { return E_NOTIMPL; }
+  HRESULT UnlockVertexBuffer() override { return S_OK; }
+  HRESULT LockIndexBuffer(DWORD, void**) override { return E_NOTIMPL; }
+  HRESULT UnlockIndexBuffer() override { return S_OK; }
+  HRESULT GetAttributeTable(D3DXATTRIBUTERANGE*, DWORD* count) override {
+    if (count != nullptr) *count = 0;
+    return S_OK;
+  }
+  HRESULT OptimizeBaseLOD(DWORD, DWORD*) override { return S_OK; }
+  HRESULT SetNumFaces(DWORD n) override {
+    faces = n;
+    return S_OK;
+  }
+  HRESULT SetNumVertices(DWORD) override { return S_OK; }
+  DWORD GetMaxFaces() override { return 1001; }
+  DWORD GetMaxVertices() override { return 0; }
+};
 
 // Gives tests the node's protected parts.
 class ProbeShip : public CShipGraphic {
@@ -333,6 +370,26 @@ TEST_F(ShipGraphicTest, AnimationsPlayByNameOnceOrLoopingAndKeepScaleAndCentring
   ship->Release();
 }
 
+TEST_F(ShipGraphicTest, LevelOfDetailCutsProgressiveMeshesOnly) {
+  FakePMesh pmesh;
+  auto* root = new D3DXFRAME_EX;
+  auto* container = new D3DXMESHCONTAINER_EX;
+  container->MeshData.Type = D3DXMESHTYPE_PMESH;
+  container->MeshData.pPMesh = &pmesh;
+  root->pMeshContainer = container;
+  CShipGraphic ship;
+  ship.SetSharedHullFrame(root);
+  ASSERT_EQ(ship.GetMeshFrames().size(), 1u);
+  EXPECT_EQ(pmesh.faces, 1001u);  // the remeasure applies the level 1.0
+  ship.SetLevelOfDetail(0.5f);
+  EXPECT_EQ(pmesh.faces, 500u);
+  EXPECT_FLOAT_EQ(ship.GetLevelOfDetail(), 0.5f);
+  ship.SetSharedHullFrame(nullptr);
+  container->MeshData.pPMesh = nullptr;
+  container->MeshData.Type = D3DXMESHTYPE_MESH;
+  root->Destroy();
+}
+
 TEST_F(ShipGraphicTest, KeepFrameDropsAnOwnedHullAndLoadsNone) {
   CShipGraphic* ship = Ship();
   ASSERT_NE(ship->GetHullFrame(), nullptr);
@@ -383,11 +440,50 @@ TEST_F(ShipGraphicTest, SharedTreesLiveWithTheirLastHolder) {
   other->Release();
 }
 
+TEST_F(ShipGraphicTest, TheBeamShowsFarOutAndShipsBobOnlyNearTheCamera) {
+  CPropertyBucket truck;
+  truck.AddValue("Name", "Truck");
+  truck.AddValue("ComponentClass", "0");
+  truck.AddValue("Model", "Pod");
+  truck.AddValue("Ability", "SpaceTruck");
+  RegisterComponentDef(truck);
+  CShipGraphic* ship = Ship();
+  ASSERT_EQ(ship->AttachComponent("W01", "S0_Pod.x", 1.0f, 0, 0, 0, "truck"), S_OK);
+  ASSERT_EQ(ship->CreateConstructionBeam(D3DXVECTOR3(-1.0f, 2.0f, 99.0f)), S_OK);
+  ISceneNode* beam = ship->GetConstructionBeam();
+  ASSERT_NE(beam, nullptr);
+  EXPECT_EQ(ship->GetChildCount(), 1);
+  D3DXMATRIX m;
+  beam->GetLocalMatrix(&m);
+  EXPECT_FLOAT_EQ(m._41, -1.0f);  // from the truck's hard point
+  EXPECT_FLOAT_EQ(m._42, 2.0f);
+  ICamera* camera = s_.scene->GetCamera();
+  ASSERT_NE(camera, nullptr);
+  camera->SetDistanceRange(1.0f, 10000.0f);
+  ship->SetBobbing(true);
+  camera->SetDistance(5000.0f, true);
+  ship->Update(0.1f);
+  EXPECT_FALSE(beam->IsHidden());
+  ship->GetLocalMatrix(&m);
+  EXPECT_FLOAT_EQ(m._42, 0.0f);  // too far out to bob
+  camera->SetDistance(100.0f, true);
+  ship->Update(0.1f);
+  EXPECT_TRUE(beam->IsHidden());
+  ship->GetLocalMatrix(&m);
+  EXPECT_FLOAT_EQ(m._42, std::sin(ship->GetClock() * 0.8f) * 0.5f);
+  // A paused node keeps its clock.
+  const float clock = ship->GetClock();
+  ship->SetPaused(true);
+  ship->Update(0.5f);
+  EXPECT_FLOAT_EQ(ship->GetClock(), clock);
+  ship->Release();
+}
+
 // ---- 9.204 ------------------------------------------------------------------
 
 TEST_F(ShipGraphicTest, DesignComponentsTakeTheLowestWeaponMountsAndTheEngineMount) {
-  CComponentDef* laser = Def("Laser", 1, "Gun", 1);
-  CComponentDef* missile = Def("Missile", 1, "Gun", 2);
+  CComponentDef* laser = Def("Laser", 1, "Pod", 1);
+  CComponentDef* missile = Def("Missile", 1, "Pod", 2);
   CComponentDef* module = Def("Scanner", 0, "Pod");
   CComponentDef* engine = Def("Drive", 3, "Engine");
   classShipTypes design;
@@ -401,7 +497,7 @@ TEST_F(ShipGraphicTest, DesignComponentsTakeTheLowestWeaponMountsAndTheEngineMou
   EXPECT_EQ(summary["W02"].second, "Missile");
   EXPECT_EQ(summary["W04"].second, "Scanner");
   EXPECT_EQ(summary["P01"].second, "Drive");
-  EXPECT_EQ(summary["W01"].first, "S0_Gun.x");
+  EXPECT_EQ(summary["W01"].first, "S0_Pod.x");
   // Queries over the layout.
   ShipFrameList frames;
   ship->GetWeaponFrames(frames, 0);
@@ -413,18 +509,22 @@ TEST_F(ShipGraphicTest, DesignComponentsTakeTheLowestWeaponMountsAndTheEngineMou
   EXPECT_EQ(ship->GetComponentAtFrame(frames[0], 0), missile);
   EXPECT_EQ(ship->GetMountFrame(missile), ship->FindFrameByPath("W02"));
   std::vector<CComponentDef*> weapons;
-  ship->GetWeaponsAtFrame(weapons, frames[0], "Style", 3);
-  EXPECT_EQ(weapons.size(), 2u);  // both weapons use the gun model
-  ship->GetWeaponsAtFrame(weapons, frames[0], "Style", 1);
+  ship->GetWeaponsAtFrame(weapons, frames[0], "S0", 3);
+  EXPECT_EQ(weapons.size(), 2u);  // both weapons use the pod model
+  ship->GetWeaponsAtFrame(weapons, frames[0], "S0", 1);
   ASSERT_EQ(weapons.size(), 1u);
   EXPECT_EQ(weapons[0], laser);
   ShipFrameList open;
   ship->GetOpenHardpoints(open);
-  // W03 of the hull, and each gun's own W03; no E01 or L0 marker.
-  EXPECT_EQ(open.size(), 3u);
+  // Only W03 is free; the E01 and L0 markers are never offered.
+  ASSERT_EQ(open.size(), 1u);
+  EXPECT_STREQ(open[0]->Name, "W03");
   frames.clear();
   ship->GetEngineFrames(frames, ship->GetHullFrame(), 0);
   EXPECT_EQ(frames.size(), 1u);  // E01
+  frames.clear();
+  ship->GetWeaponMountFrames(frames);
+  EXPECT_EQ(frames.size(), 4u);
   ship->Release();
 }
 
@@ -442,33 +542,33 @@ TEST_F(ShipGraphicTest, AHullWithoutWeaponMountsTakesWeaponsOnItsFirstHardpoint)
 }
 
 TEST_F(ShipGraphicTest, ADesignKeepsItsWeaponsReusesFreePlacesAndDropsLeftovers) {
-  CComponentDef* laser = Def("Laser", 1, "Gun", 1);
-  CComponentDef* beam = Def("Beam", 1, "Gun", 1);
+  CComponentDef* laser = Def("Laser", 1, "Pod", 1);
+  CComponentDef* beam = Def("Beam", 1, "Pod", 1);
+  Def("Cannon", 1, "Pod", 1);
   Def("Scanner", 0, "Pod");
   CShipGraphic* ship = Ship();
-  // The configuration's layout: a laser at W03 (rotated), a scanner at W04,
-  // a pod mounted on the laser's own hard point.
-  ASSERT_EQ(ship->AttachComponent("W03", "S0_Gun.x", 1.5f, 0.5f, 0.0f, 0.0f, "Laser"), S_OK);
-  ASSERT_EQ(ship->AttachComponent("W02", "S0_Gun.x", 2.0f, 0.25f, 0.0f, 0.0f, "Laser"), S_OK);
-  ASSERT_EQ(ship->AttachComponent("W04", "S0_Pod.x", 1.0f, 0.0f, 0.0f, 0.0f, "Scanner"), S_OK);
-  ASSERT_EQ(ship->AttachComponent("W03|W03", "S0_Pod.x", 1.0f, 0.0f, 0.0f, 0.0f, "Scanner"), S_OK);
-  EXPECT_TRUE(ship->HasMountedChildren("W03"));
-  EXPECT_FALSE(ship->HasMountedChildren("W02"));
-  // The design: the laser stays; the beam takes the free laser place W02
-  // (W03 carries a component, so it is not free) with its scale and
-  // rotation; the scanners are left over and removed.
+  // The configuration's layout.
+  ASSERT_EQ(ship->AttachComponent("W01", "S0_Pod.x", 1.0f, 0.0f, 0.0f, 0.0f, "Scanner"), S_OK);
+  ASSERT_EQ(ship->AttachComponent("W02", "S0_Pod.x", 1.5f, 0.5f, 0.0f, 0.0f, "Laser"), S_OK);
+  ASSERT_EQ(ship->AttachComponent("W04", "S0_Pod.x", 2.0f, 0.25f, 0.0f, 0.0f, "Cannon"), S_OK);
+  D3DXFRAME_EX* kept = ship->Placements().at("W02").mountedFrame;
+  // The design: the laser stays where it is; the beam takes the cannon's
+  // place (the only free weapon place) with its scale and rotation; the
+  // scanner is left over and removed.
   classShipTypes design;
   design.AddComponent(laser);
   design.AddComponent(beam);
   ship->ApplyDesignComponents(&design, "Style", 0, true);
   const ShipPlacementMap& p = ship->Placements();
-  ASSERT_EQ(p.count("W03"), 1u);
-  EXPECT_EQ(p.at("W03").componentName, "Laser");
+  ASSERT_EQ(p.size(), 2u);
   ASSERT_EQ(p.count("W02"), 1u);
-  EXPECT_EQ(p.at("W02").componentName, "Beam");
-  EXPECT_FLOAT_EQ(p.at("W02").scale, 2.0f);
-  EXPECT_FLOAT_EQ(p.at("W02").yaw, 0.25f);
-  EXPECT_EQ(p.count("W04"), 0u);
+  EXPECT_EQ(p.at("W02").componentName, "Laser");
+  EXPECT_EQ(p.at("W02").mountedFrame, kept);
+  ASSERT_EQ(p.count("W04"), 1u);
+  EXPECT_EQ(p.at("W04").componentName, "Beam");
+  EXPECT_FLOAT_EQ(p.at("W04").scale, 2.0f);
+  EXPECT_FLOAT_EQ(p.at("W04").yaw, 0.25f);
+  EXPECT_EQ(ship->FindFrameByPath("W01")->pFrameFirstChild, nullptr);
   ship->Release();
 }
 
@@ -477,6 +577,10 @@ TEST_F(ShipGraphicTest, ANestedComponentKeepsItsPlaceWhenTheOuterOneIsRescaled) 
   CShipGraphic* ship = Ship();
   ASSERT_EQ(ship->AttachComponent("W01", "S0_Gun.x", 1.0f, 0.0f, 0.0f, 0.0f, "Laser"), S_OK);
   ASSERT_EQ(ship->AttachComponent("W01|W03", "S0_Pod.x", 1.0f, 0.0f, 0.0f, 0.0f, ""), S_OK);
+  ASSERT_EQ(ship->AttachComponent("W02", "S0_Pod.x", 1.0f, 0.0f, 0.0f, 0.0f, ""), S_OK);
+  EXPECT_TRUE(ship->HasMountedChildren("W01"));
+  EXPECT_FALSE(ship->HasMountedChildren("W02"));
+  EXPECT_FALSE(ship->HasMountedChildren("W01|W03"));
   D3DXFRAME_EX* pod = ship->Placements().at("W01|W03").mountedFrame;
   ship->SetComponentScale("W01", 3.0f);
   EXPECT_FLOAT_EQ(ship->GetComponentScale("W01"), 3.0f);
@@ -498,8 +602,17 @@ TEST_F(ShipGraphicTest, ANestedComponentKeepsItsPlaceWhenTheOuterOneIsRescaled) 
   EXPECT_STREQ(ship->GetComponentModelAtFrame(barrel, false), "S0_Gun.x");
   EXPECT_EQ(ship->GetComponentModelAtFrame(barrel, true), nullptr);
   EXPECT_STREQ(ship->GetComponentModelAtFrame(pod, true), "S0_Pod.x");
+  // A design without the laser: the gun carries the pod, so it is not on
+  // the free list and stays; the pod (no definition) stays too.
+  classShipTypes design;
+  ship->ApplyDesignComponents(&design, "Style", 0, true);
+  EXPECT_EQ(ship->Placements().count("W01"), 1u);
   EXPECT_TRUE(ship->RemoveComponent("W01|W03"));
   EXPECT_FALSE(ship->RemoveComponent("W01|W03"));
+  // Removing the gun takes what is mounted on it along.
+  ship->AttachComponent("W01|W03", "S0_Pod.x", 1.0f, 0.0f, 0.0f, 0.0f, "");
+  EXPECT_TRUE(ship->RemoveComponent("W01"));
+  EXPECT_EQ(ship->Placements().size(), 1u);  // W02
   ship->Release();
 }
 
@@ -751,6 +864,35 @@ TEST_F(ShipGraphicTest, TheNodeAnswersItsThreeInterfacesAndItsColours) {
   EXPECT_FLOAT_EQ(got.g, 0.0f);
   EXPECT_EQ(ship->GetColorCount(), 3);
   ship->Release();
+}
+
+}  // namespace
+
+namespace {
+
+int ShipPreferences(void*, const char* section, const char* key, int fallback) {
+  const std::string k = std::string(section) + "/" + key;
+  if (k == "Video/GfxForceNoTexShips") return 1;
+  if (k == "Video/GfxUseEnhancedRendering") return 0;
+  if (k == "Video/SpecularIntensity") return 40;
+  if (k == "Display/LevelOfDetailZoomLevel") return 2;
+  if (k == "Video/GfxForceNoBump") return 2;  // on only at exactly 1
+  return fallback;
+}
+
+TEST(ShipGraphicSwitchesTest, ThePreferencesSetTheSwitchesAndNoTexturesForcesTheSimpleLook) {
+  ApplyGraphicsPreferences(ShipPreferences, nullptr);
+  const ShipGraphicSwitches& sw = GetShipGraphicSwitches();
+  EXPECT_TRUE(sw.noTextures);
+  EXPECT_TRUE(sw.forceFixedFunction);
+  EXPECT_FALSE(sw.noBumpMaps);
+  EXPECT_FALSE(sw.enhancedRendering);
+  EXPECT_FLOAT_EQ(sw.specularIntensity, 0.4f);
+  EXPECT_FLOAT_EQ(sw.levelOfDetailDistance, 2 * 248.0f + 200.0f);
+  ApplyGraphicsPreferences([](void*, const char*, const char*, int fallback) { return fallback; }, nullptr);
+  EXPECT_FALSE(GetShipGraphicSwitches().forceFixedFunction);
+  EXPECT_TRUE(GetShipGraphicSwitches().enhancedRendering);
+  EXPECT_FLOAT_EQ(GetShipGraphicSwitches().levelOfDetailDistance, 1192.0f);
 }
 
 }  // namespace
