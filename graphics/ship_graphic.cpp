@@ -313,7 +313,15 @@ HRESULT CShipGraphic::LoadHull(const char* hullName, const char* gfxRoot, bool k
   if (m_pScene == nullptr) return S_OK;
   DestroyOwnedHull();
   if (!keepFrame) {
-    if (m_bOwnsHullFrame) m_pHullFrame = LoadHullClone();
+    if (!m_bOwnsHullFrame) {
+      // A loaded clone is the node's own; the shared tree is let go.
+      m_pHullFrame = nullptr;
+      m_sharedHull.reset();
+      m_bOwnsHullFrame = true;
+      m_vLogoFrames.clear();
+      for (auto& entry : m_mapPlacements) entry.second.mountedFrame = nullptr;
+    }
+    m_pHullFrame = LoadHullClone();
     Remeasure();
   }
   LoadAnimation();
@@ -323,12 +331,6 @@ HRESULT CShipGraphic::LoadHull(const char* hullName, const char* gfxRoot, bool k
 
 HRESULT CShipGraphic::ReloadHull(const char* hullName) {
   DestroyOwnedHull();
-  // A reload gives the node a hull of its own again.
-  if (!m_bOwnsHullFrame) {
-    m_pHullFrame = nullptr;
-    m_sharedHull.reset();
-    m_bOwnsHullFrame = true;
-  }
   LoadHull(hullName, nullptr, false);
   if (m_pHullFrame == nullptr) return E_FAIL;
   if (m_pScene != nullptr) LoadTextureSets();

@@ -34,32 +34,32 @@ using graphics_test::Starting;
 
 // ---- Model text ----------------------------------------------------------
 
-std::string F(float v) {
+std::string XNum(float v) {
   char text[32];
   std::snprintf(text, sizeof text, "%.6f", static_cast<double>(v));
   return text;
 }
 
-std::string Matrix(float x, float y, float z) {
-  return "FrameTransformMatrix {\n1.0,0.0,0.0,0.0,\n0.0,1.0,0.0,0.0,\n0.0,0.0,1.0,0.0,\n" + F(x) + "," +
-         F(y) + "," + F(z) + ",1.0;;\n}\n";
+std::string XFrameMatrix(float x, float y, float z) {
+  return "FrameTransformMatrix {\n1.0,0.0,0.0,0.0,\n0.0,1.0,0.0,0.0,\n0.0,0.0,1.0,0.0,\n" + XNum(x) + "," +
+         XNum(y) + "," + XNum(z) + ",1.0;;\n}\n";
 }
 
 // A box of half sizes (hx, hy, hz) around (cx, cy, cz): two faces per
 // material (material i covers faces 2i and 2i + 1), textures by material.
-std::string Box(const std::string& name, float cx, float cy, float cz, float hx, float hy, float hz,
+std::string XBox(const std::string& name, float cx, float cy, float cz, float hx, float hy, float hz,
                 const std::vector<std::string>& textures) {
   const float sx[8] = {-1, 1, 1, -1, -1, 1, 1, -1}, sy[8] = {-1, -1, 1, 1, -1, -1, 1, 1},
               sz[8] = {-1, -1, -1, -1, 1, 1, 1, 1};
   std::string t = "Mesh " + name + " {\n8;\n";
   for (int i = 0; i < 8; ++i) {
     t +=
-        F(cx + sx[i] * hx) + ";" + F(cy + sy[i] * hy) + ";" + F(cz + sz[i] * hz) + (i == 7 ? ";;\n" : ";,\n");
+        XNum(cx + sx[i] * hx) + ";" + XNum(cy + sy[i] * hy) + ";" + XNum(cz + sz[i] * hz) + (i == 7 ? ";;\n" : ";,\n");
   }
   t += "6;\n4;0,1,2,3;,\n4;5,4,7,6;,\n4;4,0,3,7;,\n4;1,5,6,2;,\n4;3,2,6,7;,\n4;4,5,1,0;;\n";
   t += "MeshNormals {\n8;\n";
   for (int i = 0; i < 8; ++i) {
-    t += F(sx[i] * 0.577f) + ";" + F(sy[i] * 0.577f) + ";" + F(sz[i] * 0.577f) + (i == 7 ? ";;\n" : ";,\n");
+    t += XNum(sx[i] * 0.577f) + ";" + XNum(sy[i] * 0.577f) + ";" + XNum(sz[i] * 0.577f) + (i == 7 ? ";;\n" : ";,\n");
   }
   t += "6;\n4;0,1,2,3;,\n4;5,4,7,6;,\n4;4,0,3,7;,\n4;1,5,6,2;,\n4;3,2,6,7;,\n4;4,5,1,0;;\n}\n";
   t += "MeshTextureCoords {\n8;\n";
@@ -80,44 +80,44 @@ std::string Box(const std::string& name, float cx, float cy, float cz, float hx,
   return t;
 }
 
-std::string Leaf(const std::string& name, float x, float y, float z) {
-  return "Frame " + name + " {\n" + Matrix(x, y, z) + "}\n";
+std::string XLeaf(const std::string& name, float x, float y, float z) {
+  return "Frame " + name + " {\n" + XFrameMatrix(x, y, z) + "}\n";
 }
 
 // The test hull: a 4 × 2 × 8 body (three subsets; the trim subset has no
 // texture), weapon mounts W01..W04, an engine mount P01, markers E01 and
 // L0; an animation set "Spin" of one second.
-std::string HullText(bool withWeaponMounts) {
-  std::string t = "xof 0302txt 0064\nFrame Root {\n" + Matrix(0, 0, 0) + "Frame Body {\n" + Matrix(0, 0, 0) +
-                  Box("BodyMesh", 0, 1, 0, 2, 1, 4, {"hull.png", "", "hull.png"}) + "}\n";
+std::string XHullText(bool withWeaponMounts) {
+  std::string t = "xof 0302txt 0064\nFrame Root {\n" + XFrameMatrix(0, 0, 0) + "Frame Body {\n" + XFrameMatrix(0, 0, 0) +
+                  XBox("BodyMesh", 0, 1, 0, 2, 1, 4, {"hull.png", "", "hull.png"}) + "}\n";
   if (withWeaponMounts) {
-    t += Leaf("W03", 1, 2, 1) + Leaf("W01", -1, 2, -1) + Leaf("W04", 1, 2, -1) + Leaf("W02", -1, 2, 1);
+    t += XLeaf("W03", 1, 2, 1) + XLeaf("W01", -1, 2, -1) + XLeaf("W04", 1, 2, -1) + XLeaf("W02", -1, 2, 1);
   } else {
-    t += Leaf("H1", 0, 2, 2) + Leaf("H2", 0, 2, -2);
+    t += XLeaf("H1", 0, 2, 2) + XLeaf("H2", 0, 2, -2);
   }
-  t += Leaf("P01", 0, 1, -4) + Leaf("E01", 0, 1, -4.5f) + Leaf("L0", 0, 0, 0) + "}\n";
+  t += XLeaf("P01", 0, 1, -4) + XLeaf("E01", 0, 1, -4.5f) + XLeaf("L0", 0, 0, 0) + "}\n";
   t += "AnimTicksPerSecond {\n100;\n}\nAnimationSet Spin {\nAnimation {\n{Body}\nAnimationKey {\n2;\n2;\n"
        "0;3;0.0,0.0,0.0;;,\n100;3;0.0,1.0,0.0;;;\n}\n}\n}\n";
   return t;
 }
 
 // A gun: a small box with a hard point "W03" of its own on top.
-std::string GunText() {
-  return "xof 0302txt 0064\nFrame Gun {\n" + Matrix(0, 0, 0) + "Frame Barrel {\n" + Matrix(0, 0, 0) +
-         Box("BarrelMesh", 0, 0.25f, 0, 0.25f, 0.25f, 0.5f, {"hull.png", "hull.png", "hull.png"}) + "}\n" +
-         Leaf("W03", 0, 0.5f, 0) + "}\n";
+std::string XGunText() {
+  return "xof 0302txt 0064\nFrame Gun {\n" + XFrameMatrix(0, 0, 0) + "Frame Barrel {\n" + XFrameMatrix(0, 0, 0) +
+         XBox("BarrelMesh", 0, 0.25f, 0, 0.25f, 0.25f, 0.5f, {"hull.png", "hull.png", "hull.png"}) + "}\n" +
+         XLeaf("W03", 0, 0.5f, 0) + "}\n";
 }
 
-std::string PodText() {
-  return "xof 0302txt 0064\nFrame Pod {\n" + Matrix(0, 0, 0) +
-         Box("PodMesh", 0, 0.2f, 0, 0.2f, 0.2f, 0.2f, {"hull.png", "hull.png", "hull.png"}) + "}\n";
+std::string XPodText() {
+  return "xof 0302txt 0064\nFrame Pod {\n" + XFrameMatrix(0, 0, 0) +
+         XBox("PodMesh", 0, 0.2f, 0, 0.2f, 0.2f, 0.2f, {"hull.png", "hull.png", "hull.png"}) + "}\n";
 }
 
 // ---- Drawing helpers -----------------------------------------------------
 
 // Each draw with the pass it was made in: 'h' (hull and trim, blending onto
 // the scene) or 'e' (engine, added).
-std::string DrawPasses(const std::vector<std::string>& calls) {
+std::string ShipDrawPasses(const std::vector<std::string>& calls) {
   std::string out;
   char pass = '?';
   for (const std::string& line : calls) {
@@ -129,7 +129,7 @@ std::string DrawPasses(const std::vector<std::string>& calls) {
 }
 
 // A progressive mesh that only counts its faces.
-struct FakePMesh final : ID3DXPMesh {
+struct ShipFakePMesh final : ID3DXPMesh {
   DWORD faces = 1001;
   HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
   ULONG AddRef() override { return 2; }
@@ -165,7 +165,7 @@ struct FakePMesh final : ID3DXPMesh {
 };
 
 // Gives tests the node's protected parts.
-class ProbeShip : public CShipGraphic {
+class ShipProbe : public CShipGraphic {
  public:
   using CShipGraphic::IsDimmed;
   using CShipGraphic::IsLogoFrame;
@@ -177,12 +177,12 @@ class ShipGraphicTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(s_.Open());
     root_ = folders_.Root() + "/gfx";
-    folders_.WriteFile("gfx/models/TestShip_Medium.x", HullText(true));
-    folders_.WriteFile("gfx/models/Plain_Medium.x", HullText(false));
-    folders_.WriteFile("gfx/models/S0_Gun.x", GunText());
-    folders_.WriteFile("gfx/models/S0_Pod.x", PodText());
-    folders_.WriteFile("gfx/models/S0_Engine.x", PodText());
-    folders_.WriteFile("gfx/models/S0_Hull.x", HullText(true));
+    folders_.WriteFile("gfx/models/TestShip_Medium.x", XHullText(true));
+    folders_.WriteFile("gfx/models/Plain_Medium.x", XHullText(false));
+    folders_.WriteFile("gfx/models/S0_Gun.x", XGunText());
+    folders_.WriteFile("gfx/models/S0_Pod.x", XPodText());
+    folders_.WriteFile("gfx/models/S0_Engine.x", XPodText());
+    folders_.WriteFile("gfx/models/S0_Hull.x", XHullText(true));
     WritePng(root_ + "/models/hull.png");
     WritePng(root_ + "/logos/Logo01.png");
     ASSERT_EQ(ResourceManagerSetBaseDirectory("gfx"), S_OK);
@@ -290,7 +290,7 @@ TEST_F(ShipGraphicTest, FittingScalesByTheNameFactorAndOnlyShrinksWhereAsked) {
   ship->Release();
 
   // "Huge" is tested before "Large" for fitting.
-  folders_.WriteFile("gfx/models/T_Large_Huge.x", HullText(true));
+  folders_.WriteFile("gfx/models/T_Large_Huge.x", XHullText(true));
   ResourceManagerRegisterFiles(root_.c_str(), "*.x");
   CShipGraphic* both = Ship("T_Large_Huge.x");
   both->FitToSize(10.0f, false);
@@ -343,7 +343,7 @@ TEST_F(ShipGraphicTest, CentringPutsTheBoundsOnTheOriginOnce) {
 }
 
 TEST_F(ShipGraphicTest, AnimationsPlayByNameOnceOrLoopingAndKeepScaleAndCentring) {
-  ProbeShip* ship = Ship<ProbeShip>();
+  ShipProbe* ship = Ship<ShipProbe>();
   ASSERT_NE(ship->GetAnimationController(), nullptr);
   EXPECT_FALSE(ship->PlayAnimation("NoSuchSet", false, 0.0f, 1.0f));
   EXPECT_TRUE(ship->PlayAnimation("Spin", true, 0.0f, 1.0f));
@@ -371,7 +371,7 @@ TEST_F(ShipGraphicTest, AnimationsPlayByNameOnceOrLoopingAndKeepScaleAndCentring
 }
 
 TEST_F(ShipGraphicTest, LevelOfDetailCutsProgressiveMeshesOnly) {
-  FakePMesh pmesh;
+  ShipFakePMesh pmesh;
   auto* root = new D3DXFRAME_EX;
   auto* container = new D3DXMESHCONTAINER_EX;
   container->MeshData.Type = D3DXMESHTYPE_PMESH;
@@ -676,7 +676,7 @@ TEST_F(ShipGraphicTest, MergedAndFrameByFrameDrawsOfAHullWithFourComponents) {
     }
     ship->RefreshMergedMesh();
     EXPECT_EQ(ship->GetMeshFrames().size(), 5u);
-    const std::string passes = DrawPasses(graphics_test::DrawNode(s_, ship));
+    const std::string passes = ShipDrawPasses(graphics_test::DrawNode(s_, ship));
     if (c.passes != nullptr) {
       EXPECT_EQ(passes, c.passes);
     } else {
@@ -722,7 +722,7 @@ TEST_F(ShipGraphicTest, FadeReachesBothLooks) {
 
 TEST_F(ShipGraphicTest, AHighlightedComponentKeepsItsColoursAndDimsTheRest) {
   Def("Laser", 1, "Gun", 1);
-  ProbeShip* ship = Ship<ProbeShip>();
+  ShipProbe* ship = Ship<ShipProbe>();
   ship->AttachComponent("W01", "S0_Gun.x", 1.0f, 0, 0, 0, "Laser");
   ship->AttachComponent("W02", "S0_Gun.x", 1.0f, 0, 0, 0, "Laser");
   D3DXFRAME_EX* gun = ship->Placements().at("W01").mountedFrame;
@@ -757,9 +757,9 @@ TEST_F(ShipGraphicTest, HullOnlyDrawsTheFirstMeshFrameButTheLogoPassDrawsEveryLo
   ship->AttachComponent("W02", "S0_Gun.x", 1.0f, 0, 0, 0, "Laser");
   ship->SetHullOnly(true);
   // The hull's three subsets, then each logo gun's three in the logo pass.
-  EXPECT_EQ(DrawPasses(graphics_test::DrawNode(s_, ship)), "hhehhehhe");
+  EXPECT_EQ(ShipDrawPasses(graphics_test::DrawNode(s_, ship)), "hhehhehhe");
   ship->SetHullOnly(false);
-  EXPECT_EQ(DrawPasses(graphics_test::DrawNode(s_, ship)), "hhehhehhe");
+  EXPECT_EQ(ShipDrawPasses(graphics_test::DrawNode(s_, ship)), "hhehhehhe");
   ship->Release();
 }
 
@@ -813,8 +813,8 @@ TEST_F(ShipGraphicTest, GraphicHardpointsOfANullNodeAHullWithNoneAndALayout) {
 
   // A hull whose every frame holds a mesh lists none: the hull root stands in.
   folders_.WriteFile("gfx/models/Bare.x",
-                     "xof 0302txt 0064\nFrame Root {\n" + Matrix(0, 0, 0) +
-                         Box("M", 0, 0, 0, 1, 1, 1, {"hull.png", "hull.png", "hull.png"}) + "}\n");
+                     "xof 0302txt 0064\nFrame Root {\n" + XFrameMatrix(0, 0, 0) +
+                         XBox("M", 0, 0, 0, 1, 1, 1, {"hull.png", "hull.png", "hull.png"}) + "}\n");
   ResourceManagerRegisterFiles(root_.c_str(), "*.x");
   CShipGraphic* bare = Ship("Bare.x");
   D3DXMATRIX place;
@@ -870,7 +870,7 @@ TEST_F(ShipGraphicTest, TheNodeAnswersItsThreeInterfacesAndItsColours) {
 
 namespace {
 
-int ShipPreferences(void*, const char* section, const char* key, int fallback) {
+int ShipPreferenceValues(void*, const char* section, const char* key, int fallback) {
   const std::string k = std::string(section) + "/" + key;
   if (k == "Video/GfxForceNoTexShips") return 1;
   if (k == "Video/GfxUseEnhancedRendering") return 0;
@@ -881,7 +881,7 @@ int ShipPreferences(void*, const char* section, const char* key, int fallback) {
 }
 
 TEST(ShipGraphicSwitchesTest, ThePreferencesSetTheSwitchesAndNoTexturesForcesTheSimpleLook) {
-  ApplyGraphicsPreferences(ShipPreferences, nullptr);
+  ApplyGraphicsPreferences(ShipPreferenceValues, nullptr);
   const ShipGraphicSwitches& sw = GetShipGraphicSwitches();
   EXPECT_TRUE(sw.noTextures);
   EXPECT_TRUE(sw.forceFixedFunction);
