@@ -338,7 +338,8 @@ HRESULT CShipGraphic::ReloadHull(const char* hullName) {
 }
 
 HRESULT CShipGraphic::SetSharedHullFrame(D3DXFRAME_EX* frame) {
-  DestroyOwnedHull();
+  // Publishing the node's own tree hands it over; it is not destroyed.
+  if (frame != m_pHullFrame) DestroyOwnedHull();
   if (m_sharedHull.get() != frame) m_sharedHull.reset();
   m_bOwnsHullFrame = false;
   m_pHullFrame = frame;

@@ -427,9 +427,15 @@ TEST_F(ShipGraphicTest, SharedTreesLiveWithTheirLastHolder) {
   CShipGraphic* owner = Ship();
   D3DXFRAME_EX* tree = owner->GetHullFrame();
   ASSERT_NE(tree, nullptr);
-  // The owner hands its tree to a holder and shares it like the others.
+  // The owner hands its tree to a holder and shares it like the others;
+  // its placements stay mounted.
+  Def("Laser", 1, "Gun", 1);
+  ASSERT_EQ(owner->AttachComponent("W01", "S0_Gun.x", 1.0f, 0, 0, 0, "Laser"), S_OK);
   ShipHullTreeHolder holder = MakeShipHullTreeHolder(tree);
   owner->SetSharedHullTree(holder);
+  EXPECT_FALSE(owner->OwnsHullFrame());
+  EXPECT_EQ(owner->GetHullFrame(), tree);
+  EXPECT_EQ(owner->Placements().at("W01").mountedFrame, tree->Find("W01")->pFrameFirstChild);
   CShipGraphic* other = Ship();
   other->SetSharedHullTree(holder);
   EXPECT_FALSE(other->OwnsHullFrame());
