@@ -620,7 +620,9 @@ HRESULT CShipGraphic::Update(float elapsedSeconds) {
   ICamera* camera = m_pScene != nullptr ? m_pScene->GetCamera() : nullptr;
   if (camera != nullptr && camera->GetDistance() <= g_shipSwitches.levelOfDetailDistance) {
     if (m_bobbing) {
-      m_local._42 = std::sin(m_clock * 0.8f) * 0.5f;
+      D3DXMATRIX local = m_local;
+      local._42 = std::sin(m_clock * 0.8f) * 0.5f;
+      SetLocalMatrix(&local);
     }
     if (m_constructionBeam != nullptr && !m_constructionBeam->IsHidden()) m_constructionBeam->SetHidden(true);
   } else if (m_constructionBeam != nullptr && m_constructionBeam->IsHidden()) {
