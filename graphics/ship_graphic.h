@@ -38,6 +38,7 @@
 
 class CComponentDef;
 class classShipTypes;
+class IRenderStateManager;
 class IScene;
 
 inline constexpr IID IID_IShipGraphic{
@@ -377,6 +378,9 @@ class CShipGraphic : public CSceneNode, public IColoredNode, public CLitNode, pu
   void RebuildMergedMesh();
   void AllocateMergedBuffers();
   // Drawing (ship_graphic_render.cpp).
+  // The light, colours and camera matrices one draw of a look starts with.
+  void SetShaderSceneValues(IRenderStateManager* states);
+  void SetFixedSceneValues();
   HRESULT RenderShader(IScene* scene);
   HRESULT RenderShaderMerged(IScene* scene);
   HRESULT RenderTandL(IScene* scene);

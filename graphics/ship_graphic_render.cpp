@@ -114,21 +114,26 @@ bool CShipGraphic::IsLogoFrame(D3DXFRAME_EX* frame) const {
 
 // ---- Shader path ---------------------------------------------------------
 
-HRESULT CShipGraphic::RenderShader(IScene* scene) {
-  IRenderStateManager* states = scene->GetRenderStateManager();
+void CShipGraphic::SetShaderSceneValues(IRenderStateManager* states) {
   ID3DXEffect* e = m_shaderEffect;
-  if (m_pHullFrame == nullptr || e == nullptr || states == nullptr) return S_OK;
-  const ShipGraphicSwitches& sw = GetShipGraphicSwitches();
   const D3DXVECTOR4 light(m_lightDirection.x, m_lightDirection.y, m_lightDirection.z, 0.0f);
   e->SetVector(m_hLightDir, &light);
   const D3DXVECTOR4 engine = ShipColourVector(m_colours[2]);
   e->SetVector(m_hColEngine, &engine);
   const D3DXVECTOR4 ambient = ShipColourVector(*GetAmbientColorPtr());
   e->SetVector(m_hLightAmbient, &ambient);
-  e->SetFloat(m_hSpecularIntensity, sw.specularIntensity);
+  e->SetFloat(m_hSpecularIntensity, GetShipGraphicSwitches().specularIntensity);
   e->SetMatrix(m_hViewInverse, states->GetInverseView());
   e->SetMatrix(m_hView, states->GetView());
   e->SetMatrix(m_hProjection, states->GetProjection());
+}
+
+HRESULT CShipGraphic::RenderShader(IScene* scene) {
+  IRenderStateManager* states = scene->GetRenderStateManager();
+  ID3DXEffect* e = m_shaderEffect;
+  if (m_pHullFrame == nullptr || e == nullptr || states == nullptr) return S_OK;
+  const ShipGraphicSwitches& sw = GetShipGraphicSwitches();
+  SetShaderSceneValues(states);
   UINT passes = 0;
   if (FAILED(e->Begin(&passes, 0))) return E_FAIL;
   const size_t count = m_hullOnly ? std::min<size_t>(1, m_meshFrames.size()) : m_meshFrames.size();
@@ -186,20 +191,10 @@ HRESULT CShipGraphic::RenderShaderMerged(IScene* scene) {
   ID3DXEffect* e = m_shaderEffect;
   IDirect3DDevice9* device = scene->GetDevice();
   if (m_pHullFrame == nullptr || e == nullptr || states == nullptr || device == nullptr) return S_OK;
-  const ShipGraphicSwitches& sw = GetShipGraphicSwitches();
   e->SetTechnique(m_hShaderTechnique);
-  const D3DXVECTOR4 light(m_lightDirection.x, m_lightDirection.y, m_lightDirection.z, 0.0f);
-  e->SetVector(m_hLightDir, &light);
-  const D3DXVECTOR4 engine = ShipColourVector(m_colours[2]);
-  e->SetVector(m_hColEngine, &engine);
-  const D3DXVECTOR4 ambient = ShipColourVector(*GetAmbientColorPtr());
-  e->SetVector(m_hLightAmbient, &ambient);
-  e->SetFloat(m_hSpecularIntensity, sw.specularIntensity);
+  SetShaderSceneValues(states);
   e->SetMatrix(m_hWorld, states->GetWorld());
   e->SetMatrix(m_hWorldInverse, states->GetInverseWorld());
-  e->SetMatrix(m_hView, states->GetView());
-  e->SetMatrix(m_hViewInverse, states->GetInverseView());
-  e->SetMatrix(m_hProjection, states->GetProjection());
   e->SetFloat(m_hTransparency, m_fade);
   e->SetTexture(m_hTexCivLogo, m_logoTexture);
   device->SetStreamSource(0, m_mergedVertexBuffer, 0, m_mergedStride);
@@ -267,6 +262,16 @@ HRESULT CShipGraphic::RenderShaderMerged(IScene* scene) {
 
 // ---- Fixed-function path -------------------------------------------------
 
+void CShipGraphic::SetFixedSceneValues() {
+  ID3DXEffect* e = m_fixedEffect;
+  const D3DXVECTOR4 light(m_lightDirection.x, m_lightDirection.y, m_lightDirection.z, 0.0f);
+  e->SetVector(m_hFixedLightDir, &light);
+  D3DXCOLOR ambient = *GetAmbientColorPtr();
+  if (m_fade > 0.0f) ambient.a = 1.0f - m_fade;
+  const D3DXVECTOR4 ambientVector = ShipColourVector(ambient);
+  e->SetVector(m_hColAmbient, &ambientVector);
+}
+
 HRESULT CShipGraphic::RenderTandL(IScene* scene) {
   ID3DXEffect* e = m_fixedEffect;
   if (e == nullptr) {
@@ -278,12 +283,7 @@ HRESULT CShipGraphic::RenderTandL(IScene* scene) {
   if (m_pHullFrame == nullptr || states == nullptr) return S_OK;
   const ShipGraphicSwitches& sw = GetShipGraphicSwitches();
   const float f = m_fade;
-  const D3DXVECTOR4 light(m_lightDirection.x, m_lightDirection.y, m_lightDirection.z, 0.0f);
-  e->SetVector(m_hFixedLightDir, &light);
-  D3DXCOLOR ambient = *GetAmbientColorPtr();
-  if (f > 0.0f) ambient.a = 1.0f - f;
-  const D3DXVECTOR4 ambientVector = ShipColourVector(ambient);
-  e->SetVector(m_hColAmbient, &ambientVector);
+  SetFixedSceneValues();
 
   auto drawFrame = [&](D3DXFRAME_EX* frame, UINT passes, bool withFade, IDirect3DBaseTexture9* logo) {
     auto* container = static_cast<D3DXMESHCONTAINER_EX*>(frame->pMeshContainer);
@@ -370,12 +370,7 @@ HRESULT CShipGraphic::RenderTandLMerged(IScene* scene) {
   }
   const ShipGraphicSwitches& sw = GetShipGraphicSwitches();
   const float f = m_fade;
-  const D3DXVECTOR4 light(m_lightDirection.x, m_lightDirection.y, m_lightDirection.z, 0.0f);
-  e->SetVector(m_hFixedLightDir, &light);
-  D3DXCOLOR ambient = *GetAmbientColorPtr();
-  if (f > 0.0f) ambient.a = 1.0f - f;
-  const D3DXVECTOR4 ambientVector = ShipColourVector(ambient);
-  e->SetVector(m_hColAmbient, &ambientVector);
+  SetFixedSceneValues();
   e->SetTechnique(m_hFixedTechnique);
   if (IRenderStateManager* states = scene->GetRenderStateManager()) {
     e->SetMatrix(m_hFixedWorldViewProjection, states->GetWorldViewProjection());

@@ -48,18 +48,19 @@ std::string XFrameMatrix(float x, float y, float z) {
 // A box of half sizes (hx, hy, hz) around (cx, cy, cz): two faces per
 // material (material i covers faces 2i and 2i + 1), textures by material.
 std::string XBox(const std::string& name, float cx, float cy, float cz, float hx, float hy, float hz,
-                const std::vector<std::string>& textures) {
+                 const std::vector<std::string>& textures) {
   const float sx[8] = {-1, 1, 1, -1, -1, 1, 1, -1}, sy[8] = {-1, -1, 1, 1, -1, -1, 1, 1},
               sz[8] = {-1, -1, -1, -1, 1, 1, 1, 1};
   std::string t = "Mesh " + name + " {\n8;\n";
   for (int i = 0; i < 8; ++i) {
-    t +=
-        XNum(cx + sx[i] * hx) + ";" + XNum(cy + sy[i] * hy) + ";" + XNum(cz + sz[i] * hz) + (i == 7 ? ";;\n" : ";,\n");
+    t += XNum(cx + sx[i] * hx) + ";" + XNum(cy + sy[i] * hy) + ";" + XNum(cz + sz[i] * hz) +
+         (i == 7 ? ";;\n" : ";,\n");
   }
   t += "6;\n4;0,1,2,3;,\n4;5,4,7,6;,\n4;4,0,3,7;,\n4;1,5,6,2;,\n4;3,2,6,7;,\n4;4,5,1,0;;\n";
   t += "MeshNormals {\n8;\n";
   for (int i = 0; i < 8; ++i) {
-    t += XNum(sx[i] * 0.577f) + ";" + XNum(sy[i] * 0.577f) + ";" + XNum(sz[i] * 0.577f) + (i == 7 ? ";;\n" : ";,\n");
+    t += XNum(sx[i] * 0.577f) + ";" + XNum(sy[i] * 0.577f) + ";" + XNum(sz[i] * 0.577f) +
+         (i == 7 ? ";;\n" : ";,\n");
   }
   t += "6;\n4;0,1,2,3;,\n4;5,4,7,6;,\n4;4,0,3,7;,\n4;1,5,6,2;,\n4;3,2,6,7;,\n4;4,5,1,0;;\n}\n";
   t += "MeshTextureCoords {\n8;\n";
@@ -88,8 +89,9 @@ std::string XLeaf(const std::string& name, float x, float y, float z) {
 // texture), weapon mounts W01..W04, an engine mount P01, markers E01 and
 // L0; an animation set "Spin" of one second.
 std::string XHullText(bool withWeaponMounts) {
-  std::string t = "xof 0302txt 0064\nFrame Root {\n" + XFrameMatrix(0, 0, 0) + "Frame Body {\n" + XFrameMatrix(0, 0, 0) +
-                  XBox("BodyMesh", 0, 1, 0, 2, 1, 4, {"hull.png", "", "hull.png"}) + "}\n";
+  std::string t = "xof 0302txt 0064\nFrame Root {\n" + XFrameMatrix(0, 0, 0) + "Frame Body {\n" +
+                  XFrameMatrix(0, 0, 0) + XBox("BodyMesh", 0, 1, 0, 2, 1, 4, {"hull.png", "", "hull.png"}) +
+                  "}\n";
   if (withWeaponMounts) {
     t += XLeaf("W03", 1, 2, 1) + XLeaf("W01", -1, 2, -1) + XLeaf("W04", 1, 2, -1) + XLeaf("W02", -1, 2, 1);
   } else {
@@ -103,7 +105,8 @@ std::string XHullText(bool withWeaponMounts) {
 
 // A gun: a small box with a hard point "W03" of its own on top.
 std::string XGunText() {
-  return "xof 0302txt 0064\nFrame Gun {\n" + XFrameMatrix(0, 0, 0) + "Frame Barrel {\n" + XFrameMatrix(0, 0, 0) +
+  return "xof 0302txt 0064\nFrame Gun {\n" + XFrameMatrix(0, 0, 0) + "Frame Barrel {\n" +
+         XFrameMatrix(0, 0, 0) +
          XBox("BarrelMesh", 0, 0.25f, 0, 0.25f, 0.25f, 0.5f, {"hull.png", "hull.png", "hull.png"}) + "}\n" +
          XLeaf("W03", 0, 0.5f, 0) + "}\n";
 }
@@ -143,7 +146,9 @@ struct ShipFakePMesh final : ID3DXPMesh {
   DWORD GetOptions() override { return 0; }
   HRESULT GetDevice(IDirect3DDevice9**) override { return E_NOTIMPL; }
   HRESULT CloneMeshFVF(DWORD, DWORD, IDirect3DDevice9*, ID3DXMesh**) override { return E_NOTIMPL; }
-  HRESULT CloneMesh(DWORD, const D3DVERTEXELEMENT9*, IDirect3DDevice9*, ID3DXMesh**) override { return E_NOTIMPL; }
+  HRESULT CloneMesh(DWORD, const D3DVERTEXELEMENT9*, IDirect3DDevice9*, ID3DXMesh**) override {
+    return E_NOTIMPL;
+  }
   HRESULT GetVertexBuffer(IDirect3DVertexBuffer9**) override { return E_NOTIMPL; }
   HRESULT GetIndexBuffer(IDirect3DIndexBuffer9**) override { return E_NOTIMPL; }
   HRESULT LockVertexBuffer(DWORD, void**) override { return E_NOTIMPL; }

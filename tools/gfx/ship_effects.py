@@ -254,61 +254,24 @@ program Plain {
   }
 }
 
-technique Textured {
-  pass HullAndTrim {
-    program = Lit;
-    Texture[0] = tex0;
-    Texture[1] = tex1;
-    AlphaBlendEnable = true;
-    SrcBlend = SrcAlpha;
-    DestBlend = InvSrcAlpha;
-  }
-  pass Engine {
-    program = Lit;
-    Texture[0] = tex0;
-    Texture[1] = tex1;
-    AlphaBlendEnable = true;
-    SrcBlend = SrcAlpha;
-    DestBlend = One;
-  }
-}
-
-technique techTexturedLogo {
-  pass HullAndTrim {
-    program = LitLogo;
-    Texture[0] = tex0;
-    Texture[1] = tex1;
-    Texture[2] = tex2;
-    AlphaBlendEnable = true;
-    SrcBlend = SrcAlpha;
-    DestBlend = InvSrcAlpha;
-  }
-  pass Engine {
-    program = LitLogo;
-    Texture[0] = tex0;
-    Texture[1] = tex1;
-    Texture[2] = tex2;
-    AlphaBlendEnable = true;
-    SrcBlend = SrcAlpha;
-    DestBlend = One;
-  }
-}
-
-technique noTex {
-  pass HullAndTrim {
-    program = Plain;
-    AlphaBlendEnable = true;
-    SrcBlend = SrcAlpha;
-    DestBlend = InvSrcAlpha;
-  }
-  pass Engine {
-    program = Plain;
-    AlphaBlendEnable = true;
-    SrcBlend = SrcAlpha;
-    DestBlend = One;
-  }
-}
 """
+
+
+def technique(name, program, textures):
+    """Two passes of one program: hull and trim blended over the scene, then
+    the engine added."""
+    stages = "".join("    Texture[%d] = %s;\n" % (i, t) for i, t in enumerate(textures))
+    text = "technique %s {\n" % name
+    for pass_name, blend in (("HullAndTrim", "InvSrcAlpha"), ("Engine", "One")):
+        text += ("  pass %s {\n    program = %s;\n%s    AlphaBlendEnable = true;\n    SrcBlend = SrcAlpha;\n"
+                 "    DestBlend = %s;\n  }\n") % (pass_name, program, stages, blend)
+    return text + "}\n"
+
+
+# The textured technique first: the node takes the first one that works.
+SHIP_TNL_FX += (technique("Textured", "Lit", ["tex0", "tex1"]) + "\n" +
+                technique("techTexturedLogo", "LitLogo", ["tex0", "tex1", "tex2"]) + "\n" +
+                technique("noTex", "Plain", []))
 
 
 def main(root):
