@@ -590,7 +590,7 @@ void CShipGraphic::LoadCivLogoTexture(const std::string& path) {
   IDirect3DSurface9* image = nullptr;
   IDirect3DSurface9* target = nullptr;
   bool done = false;
-  if (SUCCEEDED(device->CreateOffscreenPlainSurface(128, 128, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &image,
+  if (SUCCEEDED(device->CreateOffscreenPlainSurface(128, 128, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &image,
                                                     nullptr)) &&
       image != nullptr &&
       SUCCEEDED(D3DXLoadSurfaceFromFileA(image, nullptr, nullptr, file.c_str(), nullptr, D3DX_FILTER_NONE, 0,
