@@ -527,7 +527,7 @@ void CShipGraphic::LoadTextureSets() {
     if (found == nullptr) found = resources->GetTexture(device, folder, fallback, ".dds", true);
     return found;
   };
-  ForEachFrame(m_pHullFrame, [&](D3DXFRAME* frame) {
+  ForEachShipFrame(m_pHullFrame, [&](D3DXFRAME* frame) {
     auto* container = static_cast<D3DXMESHCONTAINER_EX*>(frame->pMeshContainer);
     if (container == nullptr || container->MeshData.pMesh == nullptr) return;
     const char* texture = container->NumMaterials > 0 && container->pMaterials != nullptr
@@ -590,8 +590,8 @@ void CShipGraphic::LoadCivLogoTexture(const std::string& path) {
   IDirect3DSurface9* image = nullptr;
   IDirect3DSurface9* target = nullptr;
   bool done = false;
-  if (SUCCEEDED(device->CreateOffscreenPlainSurface(128, 128, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &image,
-                                                    nullptr)) &&
+  if (SUCCEEDED(
+          device->CreateOffscreenPlainSurface(128, 128, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &image, nullptr)) &&
       image != nullptr &&
       SUCCEEDED(D3DXLoadSurfaceFromFileA(image, nullptr, nullptr, file.c_str(), nullptr, D3DX_FILTER_NONE, 0,
                                          nullptr)) &&
