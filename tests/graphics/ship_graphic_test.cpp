@@ -535,7 +535,8 @@ TEST_F(ShipGraphicTest, DesignComponentsTakeTheLowestWeaponMountsAndTheEngineMou
   EXPECT_EQ(frames.size(), 1u);  // E01
   frames.clear();
   ship->GetWeaponMountFrames(frames);
-  EXPECT_EQ(frames.size(), 4u);
+  // W01..W04 and the three parts mounted on W mounts ("W01|Pod", ...).
+  EXPECT_EQ(frames.size(), 7u);
   ship->Release();
 }
 
@@ -815,7 +816,7 @@ TEST_F(ShipGraphicTest, TheFixedFunctionLookWithoutEffectReportsOncePerRun) {
 TEST_F(ShipGraphicTest, GraphicHardpointsOfANullNodeAHullWithNoneAndALayout) {
   ShipFrameList frames{nullptr};
   D3DXMATRIX world;
-  std::memset(&world, 0xFF, sizeof world);
+  D3DXMatrixScaling(&world, 2.0f, 2.0f, 2.0f);
   GetGraphicHardpoints(frames, nullptr, &world);
   EXPECT_TRUE(frames.empty());
   D3DXMATRIX identity;
