@@ -205,6 +205,9 @@ void SetShipSpecularIntensity(float intensity);
 void SetShipLevelOfDetailZoomLevel(int level);
 // Reads the switches above (a key is on when its value is exactly 1).
 void ApplyShipGraphicPreferences(GraphicsPreferenceReader read, void* context);
+// The simple look's "no effect" line is logged once per run; tests start a
+// run again.
+void ResetShipTandLFailureLogForTests();
 
 class CShipGraphic : public CSceneNode, public IColoredNode, public CLitNode, public IShipGraphic {
  public:

@@ -25,8 +25,6 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 
-void ResetShipTandLFailureLogForTests();
-
 namespace {
 
 using graphics_test::RecordingScene;
