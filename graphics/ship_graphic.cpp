@@ -393,6 +393,14 @@ HRESULT CShipGraphic::CloneFrames() {
 }
 
 void CShipGraphic::RemountPlacements() {
+  // Logo frames of an earlier tree (a cached list applied before the
+  // remount) would be drawn after that tree is gone; mounting adds the
+  // current ones again.
+  m_vLogoFrames.erase(std::remove_if(m_vLogoFrames.begin(), m_vLogoFrames.end(),
+                                     [this](D3DXFRAME_EX* f) {
+                                       return m_pHullFrame == nullptr || !m_pHullFrame->ContainsFrame(f);
+                                     }),
+                      m_vLogoFrames.end());
   // Mounting rewrites the map entry; walk a copy in key order.
   const ShipPlacementMap placements = m_mapPlacements;
   for (const auto& entry : placements) {
