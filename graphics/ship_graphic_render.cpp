@@ -35,6 +35,33 @@ D3DXCOLOR ShipQuarter(const D3DXCOLOR& c) {
   return D3DXCOLOR(c.r * 0.25f, c.g * 0.25f, c.b * 0.25f, c.a * 0.25f);
 }
 
+// The merger describes a mesh's tangent frame as three-float texture
+// coordinates, which the device's vertex layouts refuse (a texture
+// coordinate is two floats), and which neither look reads. The declaration
+// the ship draws with leaves them out; offsets and stride stay.
+void MakeShipDrawableDeclaration(IDirect3DDevice9* device, IDirect3DVertexDeclaration9** declaration) {
+  if (device == nullptr || declaration == nullptr || *declaration == nullptr) return;
+  D3DVERTEXELEMENT9 elements[MAX_FVF_DECL_SIZE];
+  UINT count = MAX_FVF_DECL_SIZE;
+  if (FAILED((*declaration)->GetDeclaration(elements, &count))) return;
+  D3DVERTEXELEMENT9 kept[MAX_FVF_DECL_SIZE];
+  UINT keptCount = 0;
+  bool dropped = false;
+  for (UINT i = 0; i < count && keptCount < MAX_FVF_DECL_SIZE; ++i) {
+    const D3DVERTEXELEMENT9& e = elements[i];
+    if (e.Stream != 0xFF && e.Usage == D3DDECLUSAGE_TEXCOORD && e.Type != D3DDECLTYPE_FLOAT2) {
+      dropped = true;
+      continue;
+    }
+    kept[keptCount++] = e;
+  }
+  if (!dropped) return;
+  IDirect3DVertexDeclaration9* drawable = nullptr;
+  if (FAILED(device->CreateVertexDeclaration(kept, &drawable)) || drawable == nullptr) return;
+  (*declaration)->Release();
+  *declaration = drawable;
+}
+
 }  // namespace
 
 void ResetShipTandLFailureLogForTests() { g_shipTandLFailureLogged = false; }
@@ -526,6 +553,7 @@ void CShipGraphic::RebuildMergedMesh() {
   MergeFrameMeshes(device, m_pHullFrame, m_hullOnly, m_highlightSource, &logoFrames, &m_mergedVertexBuffer,
                    &m_mergedIndexBuffer, &m_mergedVertexCount, &faces, &m_mergedStride, &slots,
                    &m_mergedGroups, &m_mergedGroupCount, &m_mergedDeclaration);
+  MakeShipDrawableDeclaration(device, &m_mergedDeclaration);
   m_mergedFormat = slots;
 }
 
@@ -540,10 +568,13 @@ HRESULT CShipGraphic::RefreshMergedMesh() {
   const FrameList logoFrames(m_vLogoFrames.begin(), m_vLogoFrames.end());
   // Only the first refresh of a node without a declaration asks for one;
   // a shared declaration stays as it is.
-  return MergeFrameMeshesInto(device, m_mergedVertexBuffer, m_mergedIndexBuffer, m_pHullFrame, &logoFrames,
-                              m_hullOnly, m_highlightSource, kShipColourCount, true, &m_mergedGroups,
-                              &m_mergedGroupCount,
-                              m_mergedDeclaration == nullptr ? &m_mergedDeclaration : nullptr);
+  const bool wantDeclaration = m_mergedDeclaration == nullptr;
+  const HRESULT hr =
+      MergeFrameMeshesInto(device, m_mergedVertexBuffer, m_mergedIndexBuffer, m_pHullFrame, &logoFrames,
+                           m_hullOnly, m_highlightSource, kShipColourCount, true, &m_mergedGroups,
+                           &m_mergedGroupCount, wantDeclaration ? &m_mergedDeclaration : nullptr);
+  if (wantDeclaration) MakeShipDrawableDeclaration(device, &m_mergedDeclaration);
+  return hr;
 }
 
 HRESULT CShipGraphic::ApplyLogoToAllFrames() {

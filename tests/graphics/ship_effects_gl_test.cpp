@@ -40,7 +40,9 @@ class ShipEffectsGlTest : public ::testing::Test {
       scene_->Delete();
       DestroyGlobalResourceManager();
     }
-    if (device_ != nullptr) EXPECT_EQ(device_->Release(), 0u);
+    if (device_ != nullptr) {
+      EXPECT_EQ(device_->Release(), 0u);
+    }
   }
   ID3DXEffect* Load(const char* file) {
     const std::string path = std::string(QV_GFX_FOLDER) + "/fx/" + file;

@@ -21,8 +21,9 @@ inline std::string XFrameMatrix(float x, float y, float z) {
          XNum(y) + "," + XNum(z) + ",1.0;;\n}\n";
 }
 
-// A box of half sizes (hx, hy, hz) around (cx, cy, cz): two faces per
-// material (material i covers faces 2i and 2i + 1), textures by material.
+// A box of half sizes (hx, hy, hz) around (cx, cy, cz), textures by
+// material: top and bottom in material 0, the sides along x in 1, the ends
+// along z in 2 (capped to the materials there are).
 inline std::string XBox(const std::string& name, float cx, float cy, float cz, float hx, float hy, float hz,
                         const std::vector<std::string>& textures) {
   const float sx[8] = {-1, 1, 1, -1, -1, 1, 1, -1}, sy[8] = {-1, -1, 1, 1, -1, -1, 1, 1},
@@ -46,7 +47,7 @@ inline std::string XBox(const std::string& name, float cx, float cy, float cz, f
   const size_t materials = textures.size();
   t += "MeshMaterialList {\n" + std::to_string(materials) + ";\n6;\n";
   for (int f = 0; f < 6; ++f) {
-    t += std::to_string(std::min<size_t>(static_cast<size_t>(f / 2), materials - 1)) + (f == 5 ? ";\n" : ",");
+    t += std::to_string(std::min<size_t>(static_cast<size_t>(2 - f / 2), materials - 1)) + (f == 5 ? ";\n" : ",");
   }
   for (size_t m = 0; m < materials; ++m) {
     t += "Material {\n1.0;1.0;1.0;1.0;;\n10.0;\n1.0;1.0;1.0;;\n0.0;0.0;0.0;;\n";

@@ -20,6 +20,7 @@
 #include "graphics/ship_hardpoints.h"
 #include "graphics_test_support.h"
 #include "render9/d3dx9tex.h"
+#include "render9/test_hooks.h"
 #include "scene3d/camera.h"
 #include "scene3d/render_state_manager.h"
 #include "ship_fixtures.h"
@@ -604,7 +605,13 @@ TEST_F(ShipGraphicTest, MergedAndFrameByFrameDrawsOfAHullWithFourComponents) {
     }
     ship->RefreshMergedMesh();
     EXPECT_EQ(ship->GetMeshFrames().size(), 5u);
+    s_.device->BeginScene();
     const std::string passes = ShipDrawPasses(graphics_test::DrawNode(s_, ship));
+    // The device took every draw (a layout it refuses draws nothing).
+    r9::test::FrameStats stats;
+    r9::test::GetFrameStats(s_.device, &stats);
+    s_.device->EndScene();
+    EXPECT_EQ(stats.draws, passes.size());
     if (c.passes != nullptr) {
       EXPECT_EQ(passes, c.passes);
     } else {
