@@ -153,7 +153,7 @@ technique Ship {
 }
 """
 
-SHIP_TNL_FX = """// The ship's simple look: light per vertex, the base texture and the light
+SHIP_TNL_FX_TEMPLATE = """// The ship's simple look: light per vertex, the base texture and the light
 // map; hull and trim in the first pass, the engine in the last.
 param float4x4 WorldViewProjection : WorldViewProjection;
 param float4x4 World : World;
@@ -165,25 +165,7 @@ param texture tex1;
 param texture tex2;
 
 program Lit {
-  vertex {
-    layout(location = 0) in vec3 a_position;
-    layout(location = 1) in vec3 a_normal;
-    layout(location = 5) in vec2 a_uv;
-    uniform mat4 WorldViewProjection;
-    uniform mat4 World;
-    uniform vec4 lightDir;
-    uniform vec4 colAmbient;
-    uniform vec4 colMat;
-    out vec4 v_colour;
-    out vec2 v_uv;
-    void main() {
-      gl_Position = WorldViewProjection * vec4(a_position, 1.0);
-      float lit = max(dot(normalize(mat3(World) * a_normal), -normalize(lightDir.xyz)), 0.0);
-      v_colour = vec4(colMat.rgb * (colAmbient.rgb + vec3(lit)), colMat.a * colAmbient.a);
-      v_uv = a_uv;
-    }
-  }
-  fragment {
+%(lit_vertex)s  fragment {
     uniform sampler2D tex0;
     uniform sampler2D tex1;
     in vec4 v_colour;
@@ -197,25 +179,7 @@ program Lit {
 }
 
 program LitLogo {
-  vertex {
-    layout(location = 0) in vec3 a_position;
-    layout(location = 1) in vec3 a_normal;
-    layout(location = 5) in vec2 a_uv;
-    uniform mat4 WorldViewProjection;
-    uniform mat4 World;
-    uniform vec4 lightDir;
-    uniform vec4 colAmbient;
-    uniform vec4 colMat;
-    out vec4 v_colour;
-    out vec2 v_uv;
-    void main() {
-      gl_Position = WorldViewProjection * vec4(a_position, 1.0);
-      float lit = max(dot(normalize(mat3(World) * a_normal), -normalize(lightDir.xyz)), 0.0);
-      v_colour = vec4(colAmbient.rgb + vec3(lit), colMat.a * colAmbient.a);
-      v_uv = a_uv;
-    }
-  }
-  fragment {
+%(logo_vertex)s  fragment {
     uniform sampler2D tex0;
     uniform sampler2D tex1;
     uniform sampler2D tex2;
@@ -232,22 +196,7 @@ program LitLogo {
 }
 
 program Plain {
-  vertex {
-    layout(location = 0) in vec3 a_position;
-    layout(location = 1) in vec3 a_normal;
-    uniform mat4 WorldViewProjection;
-    uniform mat4 World;
-    uniform vec4 lightDir;
-    uniform vec4 colAmbient;
-    uniform vec4 colMat;
-    out vec4 v_colour;
-    void main() {
-      gl_Position = WorldViewProjection * vec4(a_position, 1.0);
-      float lit = max(dot(normalize(mat3(World) * a_normal), -normalize(lightDir.xyz)), 0.0);
-      v_colour = vec4(colMat.rgb * (colAmbient.rgb + vec3(lit)), colMat.a * colAmbient.a);
-    }
-  }
-  fragment {
+%(plain_vertex)s  fragment {
     in vec4 v_colour;
     out vec4 o_colour;
     void main() { o_colour = v_colour; }
@@ -255,6 +204,28 @@ program Plain {
 }
 
 """
+
+
+def lit_vertex(colour, with_uv):
+    """The simple look's vertex stage: per-vertex light from "lightDir",
+    the colour expression given, the texture coordinate when asked."""
+    uv_in = "    layout(location = 5) in vec2 a_uv;\n" if with_uv else ""
+    uv_out = "    out vec2 v_uv;\n" if with_uv else ""
+    uv_set = "      v_uv = a_uv;\n" if with_uv else ""
+    return ("  vertex {\n    layout(location = 0) in vec3 a_position;\n    layout(location = 1) in vec3 a_normal;\n"
+            + uv_in +
+            "    uniform mat4 WorldViewProjection;\n    uniform mat4 World;\n    uniform vec4 lightDir;\n"
+            "    uniform vec4 colAmbient;\n    uniform vec4 colMat;\n    out vec4 v_colour;\n" + uv_out +
+            "    void main() {\n      gl_Position = WorldViewProjection * vec4(a_position, 1.0);\n"
+            "      float lit = max(dot(normalize(mat3(World) * a_normal), -normalize(lightDir.xyz)), 0.0);\n"
+            "      v_colour = " + colour + ";\n" + uv_set + "    }\n  }\n")
+
+
+SHIP_TNL_FX = SHIP_TNL_FX_TEMPLATE % {
+    "lit_vertex": lit_vertex("vec4(colMat.rgb * (colAmbient.rgb + vec3(lit)), colMat.a * colAmbient.a)", True),
+    "logo_vertex": lit_vertex("vec4(colAmbient.rgb + vec3(lit), colMat.a * colAmbient.a)", True),
+    "plain_vertex": lit_vertex("vec4(colMat.rgb * (colAmbient.rgb + vec3(lit)), colMat.a * colAmbient.a)", False),
+}
 
 
 def technique(name, program, textures):
