@@ -38,6 +38,7 @@
 
 class CComponentDef;
 class classShipTypes;
+class IRenderStateManager;
 class IScene;
 
 inline constexpr IID IID_IShipGraphic{
@@ -69,6 +70,15 @@ using MergedDrawGroup = MeshBatch;
 using ShipHullTreeHolder = std::shared_ptr<D3DXFRAME_EX>;
 // A holder that destroys tree with its last copy (empty for null).
 ShipHullTreeHolder MakeShipHullTreeHolder(D3DXFRAME_EX* tree);
+
+// Calls visit for every frame of the tree: the frame, its children, then
+// its siblings (the walk of CollectAllFrames).
+template <class Visit>
+void ForEachShipFrame(D3DXFRAME* root, Visit visit) {
+  FrameList frames;
+  CollectAllFrames(root, frames);
+  for (D3DXFRAME* frame : frames) visit(frame);
+}
 
 // A mesh container's bump and light maps sit in its two further-object
 // slots as counted texture holders; the texture held by such a slot, or
@@ -195,6 +205,9 @@ void SetShipSpecularIntensity(float intensity);
 void SetShipLevelOfDetailZoomLevel(int level);
 // Reads the switches above (a key is on when its value is exactly 1).
 void ApplyShipGraphicPreferences(GraphicsPreferenceReader read, void* context);
+// The simple look's "no effect" line is logged once per run; tests start a
+// run again.
+void ResetShipTandLFailureLogForTests();
 
 class CShipGraphic : public CSceneNode, public IColoredNode, public CLitNode, public IShipGraphic {
  public:
@@ -377,6 +390,9 @@ class CShipGraphic : public CSceneNode, public IColoredNode, public CLitNode, pu
   void RebuildMergedMesh();
   void AllocateMergedBuffers();
   // Drawing (ship_graphic_render.cpp).
+  // The light, colours and camera matrices one draw of a look starts with.
+  void SetShaderSceneValues(IRenderStateManager* states);
+  void SetFixedSceneValues();
   HRESULT RenderShader(IScene* scene);
   HRESULT RenderShaderMerged(IScene* scene);
   HRESULT RenderTandL(IScene* scene);
@@ -425,6 +441,8 @@ class CShipGraphic : public CSceneNode, public IColoredNode, public CLitNode, pu
   ID3DXEffect* m_fixedEffect = nullptr;
   D3DXHANDLE m_hTex0 = nullptr, m_hTex1 = nullptr, m_hFixedLightDir = nullptr, m_hColAmbient = nullptr,
              m_hFixedTechnique = nullptr, m_hColMat = nullptr;
+  // The simple look's programs transform with these (by semantic).
+  D3DXHANDLE m_hFixedWorldViewProjection = nullptr, m_hFixedWorld = nullptr;
 
   std::string m_strHullName;
   std::string m_strCacheKey;

@@ -47,6 +47,18 @@ float ShipMountScale(float scale, const char* path) {
   return kShipMinComponentScale;
 }
 
+// S × R of a mounted component, and S⁻¹ for its hard points.
+struct ShipMountMatrices {
+  D3DXMATRIX scaleRotate, inverseScale;
+  ShipMountMatrices(float scale, float yaw, float pitch, float roll) {
+    D3DXMATRIX s, r;
+    D3DXMatrixScaling(&s, scale, scale, scale);
+    D3DXMatrixRotationYawPitchRoll(&r, yaw, pitch, roll);
+    D3DXMatrixMultiply(&scaleRotate, &s, &r);
+    D3DXMatrixScaling(&inverseScale, 1.0f / scale, 1.0f / scale, 1.0f / scale);
+  }
+};
+
 // The walk of the editing operations: from frame along its children and
 // siblings, not entering special frames (nested components), visiting the
 // hard points.
@@ -102,12 +114,9 @@ HRESULT CShipGraphic::AttachComponent(const char* hardpointPath, const char* mod
   copy->SavedMatrix = copy->TransformationMatrix;
 
   scale = ShipMountScale(scale, hardpointPath);
-  D3DXMATRIX s, r, sInverse, m;
-  D3DXMatrixScaling(&s, scale, scale, scale);
-  D3DXMatrixRotationYawPitchRoll(&r, yaw, pitch, roll);
-  D3DXMatrixScaling(&sInverse, 1.0f / scale, 1.0f / scale, 1.0f / scale);
-  D3DXMatrixMultiply(&m, &copy->TransformationMatrix, &s);
-  D3DXMatrixMultiply(&copy->TransformationMatrix, &m, &r);
+  const ShipMountMatrices mount(scale, yaw, pitch, roll);
+  D3DXMatrixMultiply(&copy->TransformationMatrix, &copy->SavedMatrix, &mount.scaleRotate);
+  const D3DXMATRIX& sInverse = mount.inverseScale;
   // A component mounted on this one's hard points keeps its own size.
   FrameList leaves;
   CollectLeafFrames(copy, leaves, false);
@@ -182,7 +191,17 @@ bool CShipGraphic::RemoveComponent(const char* hardpointPath) {
   auto it = m_mapPlacements.find(hardpointPath);
   if (it == m_mapPlacements.end()) return false;
   D3DXFRAME_EX* mounted = it->second.mountedFrame;
+  m_mapPlacements.erase(it);
   if (mounted != nullptr) {
+    // Components mounted on this one go with it: their records would point
+    // into the destroyed tree.
+    for (auto nested = m_mapPlacements.begin(); nested != m_mapPlacements.end();) {
+      if (nested->second.mountedFrame != nullptr && mounted->ContainsFrame(nested->second.mountedFrame)) {
+        nested = m_mapPlacements.erase(nested);
+      } else {
+        ++nested;
+      }
+    }
     if (m_highlightFrame != nullptr &&
         (mounted->ContainsFrame(m_highlightSource) || m_highlightFrame == hardpoint)) {
       m_highlightFrame = nullptr;
@@ -191,7 +210,6 @@ bool CShipGraphic::RemoveComponent(const char* hardpointPath) {
     m_pHullFrame->DetachFrame(mounted);
     if (m_bOwnsHullFrame) mounted->Destroy();
   }
-  m_mapPlacements.erase(it);
   m_meshFrames.clear();
   Remeasure();
   return true;
@@ -258,7 +276,7 @@ HRESULT CShipGraphic::GetWeaponFramesOfClass(ShipFrameList& outFrames, DWORD, LO
 
 HRESULT CShipGraphic::GetEngineFrames(ShipFrameList& outFrames, D3DXFRAME_EX* startFrame, DWORD) {
   if (startFrame == nullptr) return S_OK;
-  ForEachFrame(startFrame, [&outFrames](D3DXFRAME* f) {
+  ForEachShipFrame(startFrame, [&outFrames](D3DXFRAME* f) {
     if (ShipPathLeaf(f->Name)[0] == 'E') outFrames.push_back(static_cast<D3DXFRAME_EX*>(f));
   });
   return S_OK;
@@ -266,7 +284,7 @@ HRESULT CShipGraphic::GetEngineFrames(ShipFrameList& outFrames, D3DXFRAME_EX* st
 
 HRESULT CShipGraphic::GetWeaponMountFrames(ShipFrameList& outFrames) {
   if (m_pHullFrame == nullptr) return S_OK;
-  ForEachFrame(m_pHullFrame, [&outFrames](D3DXFRAME* f) {
+  ForEachShipFrame(m_pHullFrame, [&outFrames](D3DXFRAME* f) {
     if (f->Name != nullptr && std::strchr(f->Name, 'W') != nullptr)
       outFrames.push_back(static_cast<D3DXFRAME_EX*>(f));
   });
@@ -276,7 +294,7 @@ HRESULT CShipGraphic::GetWeaponMountFrames(ShipFrameList& outFrames) {
 HRESULT CShipGraphic::GetOpenHardpoints(ShipFrameList& outFrames) {
   outFrames.clear();
   if (m_pHullFrame == nullptr) return S_OK;
-  ForEachFrame(m_pHullFrame, [&outFrames](D3DXFRAME* f) {
+  ForEachShipFrame(m_pHullFrame, [&outFrames](D3DXFRAME* f) {
     if (!ShipIsHardpoint(f)) return;
     const char* name = f->Name != nullptr ? f->Name : "";
     if (std::strstr(name, "E0") == nullptr && std::strstr(name, "L0") == nullptr) {
@@ -288,7 +306,7 @@ HRESULT CShipGraphic::GetOpenHardpoints(ShipFrameList& outFrames) {
 
 HRESULT CShipGraphic::GetHardpointFrames(ShipFrameList& outFrames) {
   if (m_pHullFrame == nullptr) return S_OK;
-  ForEachFrame(m_pHullFrame, [this, &outFrames](D3DXFRAME* f) {
+  ForEachShipFrame(m_pHullFrame, [this, &outFrames](D3DXFRAME* f) {
     const char* name = f->Name != nullptr ? f->Name : "";
     if (f->pMeshContainer != nullptr || std::strstr(name, "E0") != nullptr ||
         std::strstr(name, "L0") != nullptr) {
@@ -403,12 +421,9 @@ namespace {
 // C = saved × S × R; its hard points (not entering nested components) get
 // S⁻¹ × saved.
 void ApplyShipComponentTransform(D3DXFRAME_EX* component, float scale, float yaw, float pitch, float roll) {
-  D3DXMATRIX s, r, sInverse, m;
-  D3DXMatrixScaling(&s, scale, scale, scale);
-  D3DXMatrixRotationYawPitchRoll(&r, yaw, pitch, roll);
-  D3DXMatrixScaling(&sInverse, 1.0f / scale, 1.0f / scale, 1.0f / scale);
-  D3DXMatrixMultiply(&m, &component->SavedMatrix, &s);
-  D3DXMatrixMultiply(&component->TransformationMatrix, &m, &r);
+  const ShipMountMatrices mount(scale, yaw, pitch, roll);
+  D3DXMatrixMultiply(&component->TransformationMatrix, &component->SavedMatrix, &mount.scaleRotate);
+  const D3DXMATRIX& sInverse = mount.inverseScale;
   auto apply = [&sInverse](D3DXFRAME_EX* point) {
     D3DXMatrixMultiply(&point->TransformationMatrix, &sInverse, &point->SavedMatrix);
   };
@@ -481,7 +496,7 @@ const char* CShipGraphic::AttachAtFirstHardpoint(const char* prefix, bool descen
                                                  float pitch, float roll) {
   if (modelFile == nullptr || m_pHullFrame == nullptr) return nullptr;
   std::vector<std::string> names;
-  ForEachFrame(m_pHullFrame, [&](D3DXFRAME* f) {
+  ForEachShipFrame(m_pHullFrame, [&](D3DXFRAME* f) {
     if (ShipIsHardpoint(f) && f->Name != nullptr && f->Name[0] != '\0' &&
         std::strncmp(ShipPathLeaf(f->Name), prefix, std::strlen(prefix)) == 0) {
       names.emplace_back(f->Name);
@@ -490,7 +505,7 @@ const char* CShipGraphic::AttachAtFirstHardpoint(const char* prefix, bool descen
   std::sort(names.begin(), names.end());
   if (descending) std::reverse(names.begin(), names.end());
   if (names.empty()) {
-    ForEachFrame(m_pHullFrame, [&](D3DXFRAME* f) {
+    ForEachShipFrame(m_pHullFrame, [&](D3DXFRAME* f) {
       if (ShipIsHardpoint(f) && f->Name != nullptr && f->Name[0] != '\0') names.emplace_back(f->Name);
     });
   }
