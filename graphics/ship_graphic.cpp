@@ -332,7 +332,8 @@ HRESULT CShipGraphic::ReloadHull(const char* hullName) {
 }
 
 HRESULT CShipGraphic::SetSharedHullFrame(D3DXFRAME_EX* frame) {
-  DestroyOwnedHull();
+  // Publishing the node's own tree to the caches hands it over, never destroys it.
+  if (frame != m_pHullFrame) DestroyOwnedHull();
   if (m_sharedHull.get() != frame) m_sharedHull.reset();
   m_bOwnsHullFrame = false;
   m_pHullFrame = frame;

@@ -11,7 +11,8 @@
 // each with "_d" appended for the alternative (small) variant, which never
 // shares a tree with the normal one.
 //
-// Ownership: a cached hull tree is held by a counted holder (HullFrameHolder).
+// Ownership: a cached hull tree is held by a counted holder
+// (ShipHullTreeHolder, graphics/ship_graphic.h).
 // The cache holds one count and every node drawing the tree holds one, so a
 // tree replaced or erased from the cache lives on until its last node lets go
 // and then goes with it. The placement map is the cache's own copy; the
@@ -25,28 +26,21 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "render9/d3d9.h"
+#include "graphics/ship_graphic.h"
 
-struct D3DXFRAME_EX;
 class ISceneNode;
-
-// A counted holder of a whole hull tree (root with its components mounted).
-// The tree is destroyed (D3DXFRAME_EX::Destroy) with the last holder.
-using HullFrameHolder = std::shared_ptr<D3DXFRAME_EX>;
-
-// Takes ownership of tree (null gives an empty holder).
-HullFrameHolder HoldHullFrame(D3DXFRAME_EX* tree);
 
 // ---- frame cache (g_ShipFrameCache): hull name and hull tree ----
 // The tree cached under key, or an empty holder.
-HullFrameHolder FindCachedHullFrame(const std::string& key);
+ShipHullTreeHolder FindCachedHullFrame(const std::string& key);
 // The hull name cached under key, or "".
 std::string FindCachedHullName(const std::string& key);
 // Replaces the key's entry; an earlier tree goes with its last user.
-void StoreHullFrame(const std::string& key, const std::string& hullName, HullFrameHolder tree);
+void StoreHullFrame(const std::string& key, const std::string& hullName, ShipHullTreeHolder tree);
 bool EraseHullFrame(const std::string& key);
 void ClearShipFrameCache();
 
@@ -80,6 +74,14 @@ void EraseShipModel(const std::string& key);
 void ClearShipDeviceCaches();
 // A new game or the galaxy's reset: all four.
 void ClearShipModelCaches();
+
+// Fills a new node through the caches under key: on a frame-cache miss
+// load() fills the node (its configuration, for a design also its
+// components) and the node's tree is published under key, replacing the
+// key's older entries; on a hit the node shares the cached tree and loads
+// nothing. Then the placements, logo frames and merged mesh are taken from
+// the caches, or stored there on a miss. load()'s result (S_OK on a hit).
+HRESULT FillShipFromCaches(CShipGraphic* node, const std::string& key, const std::function<HRESULT()>& load);
 
 // Entry counts, for the tests and the reports.
 struct ShipModelCacheSizes {

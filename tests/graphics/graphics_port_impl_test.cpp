@@ -1,0 +1,101 @@
+// The program's graphics port: resource lookups through the resource
+// manager, thumbnails leaving the named-texture cache, and other threads'
+// calls queued in order to the main thread (seen on one thread by naming
+// another thread the main one).
+#include "graphics/graphics_port_impl.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "render9/null_device.h"
+#include "scene3d/resource_manager.h"
+#include "tests/support/test_support.h"
+#include "ui/framework/named_textures.h"
+
+namespace {
+
+class GraphicsPortImplTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    logo_ = folders_.WriteFile("gfx/Race/RaceLogo07.png", "png");
+    ASSERT_EQ(InitializeGlobalResourceManager(), S_OK);
+    ResourceManagerSetBaseDirectory("Gfx");
+    ResourceManagerRegisterFiles((folders_.Root() + "/gfx").c_str(), "*.png");
+  }
+  void TearDown() override { DestroyGlobalResourceManager(); }
+
+  qvtest::TempFolders folders_;
+  std::string logo_;
+};
+
+TEST_F(GraphicsPortImplTest, FindsRegisteredFilesOnly) {
+  CGraphicsPortImpl port;
+  EXPECT_EQ(port.FindResourceFile("Gfx\\Race\\RaceLogo07.png"), logo_);
+  EXPECT_EQ(port.FindResourceFile("Gfx\\Race\\RaceLogo08.png"), "");
+  EXPECT_EQ(port.FindResourceFile(""), "");
+  EXPECT_EQ(port.FindResourceFile(nullptr), "");
+  // Without a resource manager only a file at the very path counts.
+  DestroyGlobalResourceManager();
+  EXPECT_EQ(port.FindResourceFile(logo_.c_str()), logo_);
+  EXPECT_EQ(port.FindResourceFile("Gfx\\Race\\RaceLogo07.png"), "");
+}
+
+TEST_F(GraphicsPortImplTest, RemovesThumbnailsFromTheNamedTextureCache) {
+  r9::NullDevice* device = nullptr;
+  ASSERT_EQ(r9::CreateNullDevice(64, 64, &device), S_OK);
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+  AddNamedTexture("Gfx/Thumbnails/Design7.png", texture);
+  AddNamedTexture("Gfx/Thumbnails/Design8.png", texture);
+  CGraphicsPortImpl port;
+  GraphicsPort* before = InstallGraphicsPort(&port);
+  GetGraphicsPort().RemoveNamedTexture("Gfx/Thumbnails/Design7.png");
+  GetGraphicsPort().RemoveNamedTexture(nullptr);
+  EXPECT_FALSE(IsNamedTexture("Gfx/Thumbnails/Design7.png"));
+  EXPECT_TRUE(IsNamedTexture("Gfx/Thumbnails/Design8.png"));
+  InstallGraphicsPort(before);
+  ReleaseAllNamedTextures();
+  EXPECT_EQ(texture->Release(), 0u);
+  device->Release();
+}
+
+TEST_F(GraphicsPortImplTest, OtherThreadsWorkWaitsForTheMainThreadInOrder) {
+  r9::NullDevice* device = nullptr;
+  ASSERT_EQ(r9::CreateNullDevice(64, 64, &device), S_OK);
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+  AddNamedTexture("Thumb", texture);
+
+  // The test's thread is not the port's main thread here.
+  CGraphicsPortImpl port{std::thread::id()};
+  port.RemoveNamedTexture("Thumb");
+  port.ClearShipModelCaches();
+  port.ReleaseShipModel("MES_Frigate_7");
+  EXPECT_EQ(port.QueuedCallCount(), 3u);
+  EXPECT_TRUE(IsNamedTexture("Thumb"));
+  // Not known yet: the answer comes from the path as it stands, and the
+  // lookup is queued; once it has run the registered file is the answer.
+  EXPECT_EQ(port.FindResourceFile("Gfx\\Race\\RaceLogo07.png"), "");
+  EXPECT_EQ(port.QueuedCallCount(), 4u);
+  port.RunQueuedCalls();
+  EXPECT_EQ(port.QueuedCallCount(), 0u);
+  EXPECT_FALSE(IsNamedTexture("Thumb"));
+  EXPECT_EQ(port.FindResourceFile("Gfx\\Race\\RaceLogo07.png"), logo_);
+  EXPECT_EQ(port.QueuedCallCount(), 0u);
+
+  // A poster takes the work instead of the port's queue.
+  std::vector<CGraphicsPortImpl::Work> posted;
+  port.SetPoster([&posted](CGraphicsPortImpl::Work work) { posted.push_back(std::move(work)); });
+  port.ClearShipModelCaches();
+  EXPECT_EQ(posted.size(), 1u);
+  EXPECT_EQ(port.QueuedCallCount(), 0u);
+
+  ReleaseAllNamedTextures();
+  EXPECT_EQ(texture->Release(), 0u);
+  device->Release();
+}
+
+}  // namespace
