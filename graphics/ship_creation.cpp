@@ -72,6 +72,28 @@ std::string ShipConfigFilePath(const char* fileName, const char* folder) {
   return plat::Format("%s\\%s", folder, fileName);
 }
 
+// The ship of a configuration file: in the cell (tileX, tileY) when cell is
+// given, else at the origin with no rotation; named "Ship_<file>_<tick>".
+CShipGraphic* CreateShipFromFileName(IScene* scene, const char* fileName, const char* folder, bool altVariant,
+                                     bool useCaches, const LONG* cell, const char* caller) {
+  QV_ASSERT_WINDOW_THREAD();
+  if (fileName == nullptr || *fileName == '\0' || scene == nullptr) return nullptr;
+  const std::string path = ShipConfigFilePath(fileName, folder);
+  if (ShipConfigPathTooLong(path, caller)) return nullptr;
+  RenderLockGuard lock;
+  CShipGraphic* node = CreateShipFromConfigPath(scene, path, altVariant, useCaches);
+  if (node == nullptr) return nullptr;
+  if (cell != nullptr) {
+    PlaceShipInCell(node, cell[0], cell[1]);
+  } else {
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    node->SetLocalMatrix(&identity);
+  }
+  node->SetName(plat::Format("Ship_%s_%lu", fileName, ShipTick()).c_str());
+  return node;
+}
+
 void SetShipColours(CShipGraphic* ship, D3DCOLOR colour0, D3DCOLOR colour1) {
   const D3DCOLOR colours[2] = {colour0, colour1};
   for (int i = 0; i < 2; ++i) {
@@ -142,33 +164,16 @@ CShipGraphic* CreateShipGraphicFromConfig(IScene* scene, LONG, LONG, LONG tileX,
 
 CShipGraphic* CreateShipGraphicFromConfigFile(IScene* scene, const char* fileName, const char* folder,
                                               bool altVariant, bool useCaches) {
-  QV_ASSERT_WINDOW_THREAD();
-  if (fileName == nullptr || *fileName == '\0' || scene == nullptr) return nullptr;
-  const std::string path = ShipConfigFilePath(fileName, folder);
-  if (ShipConfigPathTooLong(path, "CreateShipGraphicFromConfigFile")) return nullptr;
-  RenderLockGuard lock;
-  CShipGraphic* node = CreateShipFromConfigPath(scene, path, altVariant, useCaches);
-  if (node == nullptr) return nullptr;
-  D3DXMATRIX identity;
-  D3DXMatrixIdentity(&identity);
-  node->SetLocalMatrix(&identity);
-  node->SetName(plat::Format("Ship_%s_%lu", fileName, ShipTick()).c_str());
-  return node;
+  return CreateShipFromFileName(scene, fileName, folder, altVariant, useCaches, nullptr,
+                                "CreateShipGraphicFromConfigFile");
 }
 
 CShipGraphic* CreateShipGraphicFromFile(IScene* scene, LONG, LONG, LONG tileX, LONG tileY,
                                         const char* fileName, const char* folder, bool altVariant,
                                         bool useCaches) {
-  QV_ASSERT_WINDOW_THREAD();
-  if (fileName == nullptr || *fileName == '\0' || scene == nullptr) return nullptr;
-  const std::string path = ShipConfigFilePath(fileName, folder);
-  if (ShipConfigPathTooLong(path, "CreateShipGraphicFromFile")) return nullptr;
-  RenderLockGuard lock;
-  CShipGraphic* node = CreateShipFromConfigPath(scene, path, altVariant, useCaches);
-  if (node == nullptr) return nullptr;
-  PlaceShipInCell(node, tileX, tileY);
-  node->SetName(plat::Format("Ship_%s_%lu", fileName, ShipTick()).c_str());
-  return node;
+  const LONG cell[2] = {tileX, tileY};
+  return CreateShipFromFileName(scene, fileName, folder, altVariant, useCaches, cell,
+                                "CreateShipGraphicFromFile");
 }
 
 CShipGraphic* CreateShipGraphicForDesign(IScene* scene, LONG, LONG, LONG tileX, LONG tileY,

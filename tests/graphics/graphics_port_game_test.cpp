@@ -1,8 +1,9 @@
-// An AI-only game on the bundled data set keeps the headless runner's
-// per-turn state hashes when the program's graphics port is installed over a
-// recording device with the generated graphics registered: the port answers
-// the game model's file questions and drops its cached models without
-// changing a rule.
+// An AI-only game keeps the headless runner's per-turn state hashes when the
+// program's graphics port is installed over a recording device with the
+// generated graphics registered: the port answers the game model's file
+// questions and drops its cached models without changing a rule. The game is
+// the turn engine's own plain map: the bundled data set's new-game setup
+// starts threads, which this one-thread program refuses.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,10 +27,7 @@ std::vector<unsigned long long> PlayTurnHashes() {
   {
     GalaxyScope scope;
     classGalaxy& galaxy = scope.Galaxy();
-    galaxy.LoadMods(false);
-    AiGameSetup setup;
-    setup.minorRaces = true;
-    if (!MakeAiGameGalaxy(galaxy, 3, 4, 1, setup)) return hashes;
+    if (!MakeAiGameGalaxy(galaxy, 3, 4, 1)) return hashes;
     CAIGameRunner runner(galaxy, AIWorkerMode::Synchronous);
     if (!runner.RunTurns(kTurns, 20000)) return hashes;
     for (const AiTurnRecord& record : runner.Records()) hashes.push_back(record.stateHash);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,10 +26,23 @@ class GraphicsPortImplTest : public ::testing::Test {
     ResourceManagerSetBaseDirectory("Gfx");
     ResourceManagerRegisterFiles((folders_.Root() + "/gfx").c_str(), "*.png");
   }
-  void TearDown() override { DestroyGlobalResourceManager(); }
+  void TearDown() override {
+    ReleaseAllNamedTextures();
+    if (texture_ != nullptr) EXPECT_EQ(texture_->Release(), 0u);
+    if (device_ != nullptr) device_->Release();
+    DestroyGlobalResourceManager();
+  }
+  // A texture in the named-texture cache under each name.
+  void AddThumbnails(std::initializer_list<const char*> names) {
+    ASSERT_EQ(r9::CreateNullDevice(64, 64, &device_), S_OK);
+    ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr), S_OK);
+    for (const char* name : names) AddNamedTexture(name, texture_);
+  }
 
   qvtest::TempFolders folders_;
   std::string logo_;
+  r9::NullDevice* device_ = nullptr;
+  IDirect3DTexture9* texture_ = nullptr;
 };
 
 TEST_F(GraphicsPortImplTest, FindsRegisteredFilesOnly) {
@@ -44,12 +58,7 @@ TEST_F(GraphicsPortImplTest, FindsRegisteredFilesOnly) {
 }
 
 TEST_F(GraphicsPortImplTest, RemovesThumbnailsFromTheNamedTextureCache) {
-  r9::NullDevice* device = nullptr;
-  ASSERT_EQ(r9::CreateNullDevice(64, 64, &device), S_OK);
-  IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
-  AddNamedTexture("Gfx/Thumbnails/Design7.png", texture);
-  AddNamedTexture("Gfx/Thumbnails/Design8.png", texture);
+  AddThumbnails({"Gfx/Thumbnails/Design7.png", "Gfx/Thumbnails/Design8.png"});
   CGraphicsPortImpl port;
   GraphicsPort* before = InstallGraphicsPort(&port);
   GetGraphicsPort().RemoveNamedTexture("Gfx/Thumbnails/Design7.png");
@@ -57,17 +66,10 @@ TEST_F(GraphicsPortImplTest, RemovesThumbnailsFromTheNamedTextureCache) {
   EXPECT_FALSE(IsNamedTexture("Gfx/Thumbnails/Design7.png"));
   EXPECT_TRUE(IsNamedTexture("Gfx/Thumbnails/Design8.png"));
   InstallGraphicsPort(before);
-  ReleaseAllNamedTextures();
-  EXPECT_EQ(texture->Release(), 0u);
-  device->Release();
 }
 
 TEST_F(GraphicsPortImplTest, OtherThreadsWorkWaitsForTheMainThreadInOrder) {
-  r9::NullDevice* device = nullptr;
-  ASSERT_EQ(r9::CreateNullDevice(64, 64, &device), S_OK);
-  IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
-  AddNamedTexture("Thumb", texture);
+  AddThumbnails({"Thumb"});
 
   // The test's thread is not the port's main thread here.
   CGraphicsPortImpl port{std::thread::id()};
@@ -92,10 +94,6 @@ TEST_F(GraphicsPortImplTest, OtherThreadsWorkWaitsForTheMainThreadInOrder) {
   port.ClearShipModelCaches();
   EXPECT_EQ(posted.size(), 1u);
   EXPECT_EQ(port.QueuedCallCount(), 0u);
-
-  ReleaseAllNamedTextures();
-  EXPECT_EQ(texture->Release(), 0u);
-  device->Release();
 }
 
 }  // namespace
