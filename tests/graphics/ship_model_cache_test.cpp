@@ -169,6 +169,10 @@ TEST_F(ShipModelCacheTest, ADeviceResetRebuildsAndRepublishesTheSharedTree) {
   D3DPRESENT_PARAMETERS params{};
   params.BackBufferWidth = 64;
   params.BackBufferHeight = 64;
+  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  params.Windowed = TRUE;
+  // Refused while any device-pool object lives: the ships and the caches
+  // have let go of all of theirs.
   ASSERT_EQ(scene_.device->Reset(&params), S_OK);
   RestoreGlobalResourceManager(scene_.device);
   first->RestoreDeviceObjects(scene_.scene);
