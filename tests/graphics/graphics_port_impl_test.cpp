@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files.h"
 #include "render9/null_device.h"
 #include "scene3d/resource_manager.h"
 #include "tests/support/test_support.h"
@@ -28,7 +29,9 @@ class GraphicsPortImplTest : public ::testing::Test {
   }
   void TearDown() override {
     ReleaseAllNamedTextures();
-    if (texture_ != nullptr) EXPECT_EQ(texture_->Release(), 0u);
+    if (texture_ != nullptr) {
+      EXPECT_EQ(texture_->Release(), 0u);
+    }
     if (device_ != nullptr) device_->Release();
     DestroyGlobalResourceManager();
   }
@@ -47,7 +50,7 @@ class GraphicsPortImplTest : public ::testing::Test {
 
 TEST_F(GraphicsPortImplTest, FindsRegisteredFilesOnly) {
   CGraphicsPortImpl port;
-  EXPECT_EQ(port.FindResourceFile("Gfx\\Race\\RaceLogo07.png"), logo_);
+  EXPECT_EQ(plat::ResolvePath(port.FindResourceFile("Gfx\\Race\\RaceLogo07.png")), logo_);
   EXPECT_EQ(port.FindResourceFile("Gfx\\Race\\RaceLogo08.png"), "");
   EXPECT_EQ(port.FindResourceFile(""), "");
   EXPECT_EQ(port.FindResourceFile(nullptr), "");
@@ -85,7 +88,7 @@ TEST_F(GraphicsPortImplTest, OtherThreadsWorkWaitsForTheMainThreadInOrder) {
   port.RunQueuedCalls();
   EXPECT_EQ(port.QueuedCallCount(), 0u);
   EXPECT_FALSE(IsNamedTexture("Thumb"));
-  EXPECT_EQ(port.FindResourceFile("Gfx\\Race\\RaceLogo07.png"), logo_);
+  EXPECT_EQ(plat::ResolvePath(port.FindResourceFile("Gfx\\Race\\RaceLogo07.png")), logo_);
   EXPECT_EQ(port.QueuedCallCount(), 0u);
 
   // A poster takes the work instead of the port's queue.
