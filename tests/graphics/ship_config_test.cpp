@@ -119,9 +119,15 @@ TEST_F(ShipConfigTest, ALoadedGamesRecordWinsOverTheFileOnDisk) {
   void* data = nullptr;
   DWORD size = 0;
   saved.GetData(data, size);
+  const std::string first(static_cast<const char*>(data), size);
   MemBufferReader reader(data, size);
   ASSERT_TRUE(LoadHardpointPrefsCache(reader.Buffer(), 0));
   EXPECT_EQ(LoadShipConfigRecord(path.c_str())->GetBaseHull(), "Saved.x");
+  // Saved again, the cache gives the same bytes.
+  MemBuffer again(nullptr);
+  SaveHardpointPrefsCache(again);
+  again.GetData(data, size);
+  EXPECT_EQ(std::string(static_cast<const char*>(data), size), first);
 }
 
 TEST_F(ShipConfigTest, NamesAndKeys) {
