@@ -1,17 +1,23 @@
 // Hard-point preferences: the INI reader and the saved record.
 #include "data/hardpoint_prefs.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <utility>
 
 #include "core/debug_log.h"
-#include "core/ini_file.h"
+#include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/format.h"
+#include "platform/ini.h"
 #include "platform/safeguards.h"
 
 namespace {
+
+// The longest value read from a configuration, as IniFile reads values.
+constexpr size_t kMaxPrefsValue = 999;
 
 // Every entry record takes at least its length word.
 constexpr DWORD kMinEntryBytes = sizeof(DWORD);
@@ -71,31 +77,44 @@ std::string RerootHardpointPath(const std::string& path) {
 }
 
 HRESULT HardpointPrefs::LoadHardpointsFromPrefsFile(const std::string& path, const char* baseHullKey) {
-  IniFile ini(path);
-  if (!ini.FileExists()) {
+  if (!plat::FileExists(path)) {
     DebugMessage("LoadHardpointsFromPrefsFile failed to load ship config file: %s", path.c_str());
     return E_INVALIDARG;
   }
-  ini.LoadAll();
-  if (ini.GetSectionCount() == 0) return E_FAIL;
-  const std::string section = ini.GetSectionName(0);
-  const IniFile::KeyRange keys = ini.GetSectionKeys(section);
-  if (keys.first == keys.second) return E_FAIL;
+  // One read of the file for all its values: a configuration asks six
+  // values a hard point, and the galaxy view reads hundreds of them.
+  const plat::ProfileSnapshot ini(path.c_str());
+  const std::vector<std::string> sections = ini.SectionNames();
+  if (sections.empty()) return E_FAIL;
+  const char* section = sections.front().c_str();
+  std::vector<std::string> keys;
+  for (const std::string& line : ini.Section(section)) {
+    const std::string::size_type equals = line.find('=');
+    // Lines without "=" or starting with it name no key.
+    if (equals != std::string::npos && equals != 0) keys.push_back(line.substr(0, equals));
+  }
+  if (keys.empty()) return E_FAIL;
+  auto text = [&](const std::string& key, const char* fallback) {
+    char buffer[kMaxPrefsValue + 1] = {};
+    ini.GetString(section, key.c_str(), fallback, buffer, sizeof buffer);
+    return std::string(buffer);
+  };
+  auto number = [&](const std::string& key, float fallback) {
+    return static_cast<float>(
+        std::atof(text(key, plat::Format("%f", static_cast<double>(fallback)).c_str()).c_str()));
+  };
   m_Path = path;
-  ini.GetString(m_BaseHull, section, baseHullKey != nullptr ? baseHullKey : "", "");
+  m_BaseHull = text(baseHullKey != nullptr ? baseHullKey : "", "");
   m_Entries.clear();
-  for (auto it = keys.first; it != keys.second; ++it) {
+  for (const std::string& key : keys) {
     HardpointPrefEntry entry;
-    const std::string& key = it->second;
-    if (!key.empty()) {
-      entry.hardPoint = key;
-      ini.GetString(entry.model, section, key, "__NOCOMPONENT__");
-      ini.GetString(entry.component, section, key + "_Component", "");
-      entry.scale = ini.GetFloat(section, key + "_Scale", 1.0f);
-      entry.yaw = ini.GetFloat(section, key + "_Yaw", 0.0f);
-      entry.pitch = ini.GetFloat(section, key + "_Pitch", 0.0f);
-      entry.roll = ini.GetFloat(section, key + "_Roll", 0.0f);
-    }
+    entry.hardPoint = key;
+    entry.model = text(key, "__NOCOMPONENT__");
+    entry.component = text(key + "_Component", "");
+    entry.scale = number(key + "_Scale", 1.0f);
+    entry.yaw = number(key + "_Yaw", 0.0f);
+    entry.pitch = number(key + "_Pitch", 0.0f);
+    entry.roll = number(key + "_Roll", 0.0f);
     m_Entries.push_back(entry);
   }
   return S_OK;

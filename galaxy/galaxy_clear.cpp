@@ -21,6 +21,7 @@
 #include "objects/rally_point.h"
 #include "objects/star.h"
 #include "objects/starship.h"
+#include "ports/graphics_port.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -119,6 +120,8 @@ void classGalaxy::KillGalaxyObjects() {
 void classGalaxy::ClearGalaxy() {
   DebugMessage("Clear galaxy settings.");
   ClearHardpointPrefsCache();
+  // The ship models of the old game's configurations go with it.
+  GetGraphicsPort().ClearShipModelCaches();
   ClearExploration();
   m_bMinorRacesEnabled = true;
   m_bRangeDisabled = false;

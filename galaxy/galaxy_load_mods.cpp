@@ -166,8 +166,11 @@ std::string classGalaxy::FindMainDataFile(const char* kind, bool* fromMod) {
 std::vector<std::string> DataSetLoad::FilesOf(const std::string& folder, const char* pattern) const {
   std::vector<std::string> paths;
   // A folder that is not there holds nothing of the kind; an empty one is
-  // worth the registry's "No files found" line.
+  // worth the registry's "No files found" line. One that holds only other
+  // files (the install's ShipTemplates folder keeps the templates' ship
+  // configurations there) is no fault either.
   if (folder.empty() || !plat::DirectoryExists(folder)) return paths;
+  if (plat::ListFolder(folder, pattern).empty() && !plat::ListFolder(folder, "*").empty()) return paths;
   FileRegistry scratch;
   scratch.RegisterFiles((folder + "/" + pattern).c_str(), 1, kFileTypeAny);
   const FileRegistry::Range range = scratch.GetRange(kFileTypeAny);

@@ -53,11 +53,20 @@ bool ReadLayout(ID3DXMesh* mesh, Layout* layout) {
     if (static_cast<DWORD>(e.Offset) + 12 > layout->stride) continue;
     int* slot = nullptr;
     switch (e.Usage) {
-      case D3DDECLUSAGE_POSITION: slot = &layout->position; break;
-      case D3DDECLUSAGE_NORMAL: slot = &layout->normal; break;
-      case D3DDECLUSAGE_TANGENT: slot = &layout->tangent; break;
-      case D3DDECLUSAGE_BINORMAL: slot = &layout->binormal; break;
-      default: break;
+      case D3DDECLUSAGE_POSITION:
+        slot = &layout->position;
+        break;
+      case D3DDECLUSAGE_NORMAL:
+        slot = &layout->normal;
+        break;
+      case D3DDECLUSAGE_TANGENT:
+        slot = &layout->tangent;
+        break;
+      case D3DDECLUSAGE_BINORMAL:
+        slot = &layout->binormal;
+        break;
+      default:
+        break;
     }
     if (slot != nullptr && *slot < 0) *slot = e.Offset;
   }
@@ -94,7 +103,8 @@ Totals AccumulateMeshSizes(const FrameList& frames) {
     vertices += mesh->GetNumVertices();
     faces += mesh->GetNumFaces();
     DWORD entries = 0;
-    if (SUCCEEDED(mesh->GetAttributeTable(nullptr, &entries))) t.attributeSlots = std::max(t.attributeSlots, entries);
+    if (SUCCEEDED(mesh->GetAttributeTable(nullptr, &entries)))
+      t.attributeSlots = std::max(t.attributeSlots, entries);
     if (Is32Bit(mesh)) t.index32 = true;
   });
   if (vertices > 0xFFFFFFFFull / 2 || faces > 0xFFFFFFFFull / 12) {
@@ -137,7 +147,8 @@ HRESULT CopyTransformedVertices(D3DXFRAME* frame, ID3DXMesh* mesh, DWORD mergedS
   if (!ReadLayout(mesh, &layout)) return E_FAIL;
   const DWORD count = mesh->GetNumVertices();
   const BYTE* source = nullptr;
-  HRESULT hr = mesh->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(const_cast<BYTE**>(&source)));
+  HRESULT hr =
+      mesh->LockVertexBuffer(D3DLOCK_READONLY, reinterpret_cast<void**>(const_cast<BYTE**>(&source)));
   if (FAILED(hr)) return hr;
   const D3DXMATRIX& combined = static_cast<D3DXFRAME_EX*>(frame)->CombinedMatrix;
   D3DXMATRIX rotation = combined;
@@ -243,8 +254,9 @@ struct MergeOutput {
 // Fills the locked buffers. vertexWrite and indexWrite are sized by
 // AccumulateMeshSizes for the same frames.
 HRESULT MergeMeshBatches(const FrameList& frames, BYTE* vertexWrite, DWORD vertexStride, BYTE* indexWrite,
-                         std::size_t indexCapacity, bool index32, DWORD attributeSlots, D3DXFRAME* separateFrame,
-                         const FrameList* flaggedFrames, bool wantBatches, bool wantDeclaration, MergeOutput* out) {
+                         std::size_t indexCapacity, bool index32, DWORD attributeSlots,
+                         D3DXFRAME* separateFrame, const FrameList* flaggedFrames, bool wantBatches,
+                         bool wantDeclaration, MergeOutput* out) {
   std::vector<Slot> slots(attributeSlots);
   IDirect3DDevice9* device = nullptr;
   Layout widest;
@@ -266,8 +278,8 @@ HRESULT MergeMeshBatches(const FrameList& frames, BYTE* vertexWrite, DWORD verte
     // invalid call): it is never a batch.
     if (slot.openFaces != 0 && (slot.texture != nullptr || appendWithoutTexture)) {
       const int separate = separateFrame != nullptr && !previousSeparate ? 1 : 0;
-      slot.batches.push_back(
-          {slot.nextFace, slot.openFaces, slot.texture, slot.aux1, slot.aux2, separate, previousFlagged ? 1 : 0});
+      slot.batches.push_back({slot.nextFace, slot.openFaces, slot.texture, slot.aux1, slot.aux2, separate,
+                              previousFlagged ? 1 : 0});
     }
     slot.nextFace += slot.openFaces;
     slot.openFaces = 0;
@@ -282,13 +294,15 @@ HRESULT MergeMeshBatches(const FrameList& frames, BYTE* vertexWrite, DWORD verte
       const std::vector<D3DXATTRIBUTERANGE> table = ReadAttributeTable(mesh, frame->Name);
       for (std::size_t i = 0; i < table.size(); ++i) {
         if (i >= slots.size()) {
-          DebugMessage("Mesh merge: frame %s has more attribute ranges than the %lu slots; the rest left out\n",
-                       frame->Name != nullptr ? frame->Name : "", static_cast<unsigned long>(slots.size()));
+          DebugMessage(
+              "Mesh merge: frame %s has more attribute ranges than the %lu slots; the rest left out\n",
+              frame->Name != nullptr ? frame->Name : "", static_cast<unsigned long>(slots.size()));
           break;
         }
         Slot& slot = slots[i];
-        IDirect3DTexture9* texture =
-            container->ppTextures != nullptr && i < container->NumMaterials ? container->ppTextures[i] : nullptr;
+        IDirect3DTexture9* texture = container->ppTextures != nullptr && i < container->NumMaterials
+                                         ? container->ppTextures[i]
+                                         : nullptr;
         if (isSeparate || previousSeparate || (slot.openFaces != 0 && texture != slot.texture) ||
             (slot.openFaces != 0 && flagged != previousFlagged))
           close(slot, false);
@@ -339,7 +353,8 @@ HRESULT MergeMeshBatches(const FrameList& frames, BYTE* vertexWrite, DWORD verte
       std::memcpy(indexWrite + indexAt * 4, slot.indices.data(), slot.indices.size() * 4);
     } else {
       auto* dest = reinterpret_cast<std::uint16_t*>(indexWrite) + indexAt;
-      for (std::size_t i = 0; i < slot.indices.size(); ++i) dest[i] = static_cast<std::uint16_t>(slot.indices[i]);
+      for (std::size_t i = 0; i < slot.indices.size(); ++i)
+        dest[i] = static_cast<std::uint16_t>(slot.indices[i]);
     }
     indexAt += slot.indices.size();
     faceBase += static_cast<DWORD>(slot.indices.size() / 3);
@@ -383,15 +398,16 @@ void CollectAllFrames(D3DXFRAME* frame, FrameList& list) {
   WalkFrames(frame, false, [&](D3DXFRAME* f) { list.push_back(f); });
 }
 
-ID3DXMesh* FrameMesh(D3DXFRAME* frame) {
-  return frame != nullptr ? MeshOf(frame->pMeshContainer) : nullptr;
+void VisitAllFrames(D3DXFRAME* frame, const std::function<void(D3DXFRAME*)>& visit) {
+  WalkFrames(frame, false, [&](D3DXFRAME* f) { visit(f); });
 }
+
+ID3DXMesh* FrameMesh(D3DXFRAME* frame) { return frame != nullptr ? MeshOf(frame->pMeshContainer) : nullptr; }
 
 DWORD CountFaces(D3DXFRAME* frame) {
   DWORD faces = 0;
   WalkFrames(frame, false, [&](D3DXFRAME* f) {
-    if (ID3DXMesh* mesh = FrameMesh(f))
-      faces += mesh->GetNumFaces();
+    if (ID3DXMesh* mesh = FrameMesh(f)) faces += mesh->GetNumFaces();
   });
   return faces;
 }
@@ -419,7 +435,8 @@ HRESULT CreateBuffersFor(IDirect3DDevice9* device, const Totals& t, IDirect3DVer
     return hr;
   }
   hr = device->CreateIndexBuffer(t.faces * 3 * (t.index32 ? 4 : 2), D3DUSAGE_WRITEONLY,
-                                 t.index32 ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_MANAGED, indexBuffer, nullptr);
+                                 t.index32 ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_MANAGED, indexBuffer,
+                                 nullptr);
   if (FAILED(hr)) {
     ReleaseAndClear(vertexBuffer);
     *indexBuffer = nullptr;
@@ -429,7 +446,8 @@ HRESULT CreateBuffersFor(IDirect3DDevice9* device, const Totals& t, IDirect3DVer
 
 HRESULT LockAndMerge(IDirect3DVertexBuffer9* vertexBuffer, IDirect3DIndexBuffer9* indexBuffer,
                      const FrameList& frames, const Totals& t, DWORD attributeSlots, D3DXFRAME* separateFrame,
-                     const FrameList* flaggedFrames, bool wantBatches, bool wantDeclaration, MergeOutput* out) {
+                     const FrameList* flaggedFrames, bool wantBatches, bool wantDeclaration,
+                     MergeOutput* out) {
   D3DVERTEXBUFFER_DESC vdesc{};
   D3DINDEXBUFFER_DESC idesc{};
   if (FAILED(vertexBuffer->GetDesc(&vdesc)) || FAILED(indexBuffer->GetDesc(&idesc))) return E_FAIL;
@@ -449,8 +467,9 @@ HRESULT LockAndMerge(IDirect3DVertexBuffer9* vertexBuffer, IDirect3DIndexBuffer9
     vertexBuffer->Unlock();
     return hr;
   }
-  hr = MergeMeshBatches(frames, vertices, t.vertexSize, indices, static_cast<std::size_t>(t.faces) * 3, index32, attributeSlots, separateFrame,
-                        flaggedFrames, wantBatches, wantDeclaration, out);
+  hr = MergeMeshBatches(frames, vertices, t.vertexSize, indices, static_cast<std::size_t>(t.faces) * 3,
+                        index32, attributeSlots, separateFrame, flaggedFrames, wantBatches, wantDeclaration,
+                        out);
   indexBuffer->Unlock();
   vertexBuffer->Unlock();
   return hr;
@@ -458,8 +477,8 @@ HRESULT LockAndMerge(IDirect3DVertexBuffer9* vertexBuffer, IDirect3DIndexBuffer9
 
 }  // namespace
 
-HRESULT CreateMergeBuffers(IDirect3DDevice9* device, D3DXFRAME* rootFrame, DWORD* vertexCount, DWORD* faceCount,
-                           DWORD* vertexSize, IDirect3DVertexBuffer9** vertexBuffer,
+HRESULT CreateMergeBuffers(IDirect3DDevice9* device, D3DXFRAME* rootFrame, DWORD* vertexCount,
+                           DWORD* faceCount, DWORD* vertexSize, IDirect3DVertexBuffer9** vertexBuffer,
                            IDirect3DIndexBuffer9** indexBuffer) {
   if (vertexBuffer == nullptr || indexBuffer == nullptr) return E_POINTER;
   FrameList frames;
@@ -523,9 +542,9 @@ HRESULT MergeFrameMeshesInto(IDirect3DDevice9* /*device*/, IDirect3DVertexBuffer
   if (frames.empty()) return S_OK;
   const Totals t = AccumulateMeshSizes(frames);
   MergeOutput out;
-  const HRESULT hr = LockAndMerge(vertexBuffer, indexBuffer, frames, t, attributeSlots, separateFrame,
-                                  flaggedFrames, batches != nullptr,
-                                  declaration != nullptr && *declaration == nullptr, &out);
+  const HRESULT hr =
+      LockAndMerge(vertexBuffer, indexBuffer, frames, t, attributeSlots, separateFrame, flaggedFrames,
+                   batches != nullptr, declaration != nullptr && *declaration == nullptr, &out);
   if (FAILED(hr)) return hr;
   Set(batches, out.batches);
   Set(batchCount, out.batchCount);

@@ -9,6 +9,7 @@
 // Main thread (device calls).
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/core_unknown.h"
@@ -26,6 +27,9 @@ void CollectMeshFrames(D3DXFRAME* frame, FrameList& list);
 void CollectLeafFrames(D3DXFRAME* frame, FrameList& list, bool stopAtSpecial);
 // Every frame: itself, its children, then its siblings.
 void CollectAllFrames(D3DXFRAME* frame, FrameList& list);
+// Calls visit for the frames of CollectAllFrames, in its order (the scene
+// library keeps its own walk to itself).
+void VisitAllFrames(D3DXFRAME* frame, const std::function<void(D3DXFRAME*)>& visit);
 // The ordinary mesh of the frame's first container; null without one.
 ID3DXMesh* FrameMesh(D3DXFRAME* frame);
 // Faces of the first mesh of every frame of the tree; 0 for null.
@@ -58,8 +62,8 @@ void FreeMeshBatches(MeshBatch* batches);
 // faceCount × 3 indices. The vertex size is the largest of the meshes'.
 // Indices are 32-bit when more than 65535 vertices are merged or a source
 // mesh has 32-bit indices, else 16-bit. On failure every output is cleared.
-HRESULT CreateMergeBuffers(IDirect3DDevice9* device, D3DXFRAME* rootFrame, DWORD* vertexCount, DWORD* faceCount,
-                           DWORD* vertexSize, IDirect3DVertexBuffer9** vertexBuffer,
+HRESULT CreateMergeBuffers(IDirect3DDevice9* device, D3DXFRAME* rootFrame, DWORD* vertexCount,
+                           DWORD* faceCount, DWORD* vertexSize, IDirect3DVertexBuffer9** vertexBuffer,
                            IDirect3DIndexBuffer9** indexBuffer);
 
 // Creates, fills and unlocks the merged buffers. singleFrame merges only

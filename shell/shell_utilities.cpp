@@ -8,6 +8,7 @@
 #include "core/sound_system.h"
 #include "core/string_table.h"
 #include "core/tick_counter.h"
+#include "graphics/ship_model_cache.h"
 #include "platform/clock.h"
 #include "scene3d/resource_manager.h"
 #include "shell/frame_loop.h"
@@ -83,6 +84,8 @@ void LoseDeviceObjects() {
   if (HasCursorObject() && GetCursorObjectLink().lostDevice) GetCursorObjectLink().lostDevice();
   if (GetRootWindowLink().lostDevice) GetRootWindowLink().lostDevice();
   LoseFrameDeviceObjects();
+  // The ship nodes have let go of their shared trees and merged buffers.
+  ClearShipDeviceCaches();
   if (FontManager* fonts = InstalledFontManager()) fonts->OnLostDevice();
   if (g_pD3DDevice != nullptr) InvalidateGlobalResourceManager(g_pD3DDevice);
 }
