@@ -398,10 +398,6 @@ void CollectAllFrames(D3DXFRAME* frame, FrameList& list) {
   WalkFrames(frame, false, [&](D3DXFRAME* f) { list.push_back(f); });
 }
 
-void VisitAllFrames(D3DXFRAME* frame, const std::function<void(D3DXFRAME*)>& visit) {
-  WalkFrames(frame, false, [&](D3DXFRAME* f) { visit(f); });
-}
-
 ID3DXMesh* FrameMesh(D3DXFRAME* frame) { return frame != nullptr ? MeshOf(frame->pMeshContainer) : nullptr; }
 
 DWORD CountFaces(D3DXFRAME* frame) {

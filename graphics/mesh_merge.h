@@ -9,7 +9,6 @@
 // Main thread (device calls).
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "core/core_unknown.h"
@@ -27,9 +26,6 @@ void CollectMeshFrames(D3DXFRAME* frame, FrameList& list);
 void CollectLeafFrames(D3DXFRAME* frame, FrameList& list, bool stopAtSpecial);
 // Every frame: itself, its children, then its siblings.
 void CollectAllFrames(D3DXFRAME* frame, FrameList& list);
-// Calls visit for the frames of CollectAllFrames, in its order (the scene
-// library keeps its own walk to itself).
-void VisitAllFrames(D3DXFRAME* frame, const std::function<void(D3DXFRAME*)>& visit);
 // The ordinary mesh of the frame's first container; null without one.
 ID3DXMesh* FrameMesh(D3DXFRAME* frame);
 // Faces of the first mesh of every frame of the tree; 0 for null.
