@@ -27,6 +27,7 @@
 #include "shell/preferences.h"
 #include "shell/program_options.h"
 #include "shell/render_device.h"
+#include "shell/root_input_hook.h"
 #include "shell/root_window.h"
 #include "shell/save_file_manager.h"
 #include "shell/shell_folders.h"
@@ -122,8 +123,8 @@ void GameInitialize() {
   ApplyGraphicsPreferences([](void*, const char* section, const char* key,
                               int fallback) { return GetPreferenceInt(section, key, fallback); },
                            nullptr);
-  // The root input hook comes with the start-up screens; the root window is
-  // named now.
+  SetScreenShotFormat(GetPreferenceInt("GameOptions", "ScreenShotFormat", 0));
+  InstallRootInputHook();
   NameRootWindow();
   CreateToolTipWindow(g_ShellSettings.enableToolTips != 0);
   DebugMessage("Create setup screens.");
