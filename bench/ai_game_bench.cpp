@@ -19,7 +19,9 @@
 // galaxy, with the queued messages and the design list there, as measured
 // when its fixture was made (kept beside the fixture). Last, what the
 // turn-300 game of the largest galaxy costs beside its turns: its save and
-// its load (and the load against the save, target at most 2.5 times), a
+// its load (and the load against the save, target at most 2.5 times), the
+// load until playable with the planet-surface thread against a load that
+// makes every surface at once, a
 // rebuild of its zones of control and of its range grid, and
 // making the new game of that size from the data set.
 //
@@ -40,7 +42,9 @@
 #include "apps/aigame/round_watch.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_creation.h"
 #include "galaxy/sector_mapper.h"
+#include "objects/planet.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
 
@@ -214,6 +218,31 @@ void MeasureLateGame(LONG size) {
     const double loadRatio = save > 0.0 ? load / save : 0.0;
     std::printf("load against save of the same game %.2fx (target at most %.1fx)%s\n", loadRatio,
                 kLoadToSaveTarget, loadRatio > kLoadToSaveTarget ? " (misses the target)" : "");
+    // Until playable: the programs' load, which leaves the planets still
+    // without a surface to the planet-surface thread, against a load that
+    // makes every surface before play goes on.
+    LONG surfacesMade = 0;
+    const double withThread = MedianMs(kRounds, [&] {
+      StopPlanetSurfaceThread();
+      runner.ContinueFrom(fixture.c_str());
+      StartPlanetSurfaceThread(&galaxy);
+    });
+    StopPlanetSurfaceThread();
+    const double everySurface = MedianMs(kRounds, [&] {
+      runner.ContinueFrom(fixture.c_str());
+      surfacesMade = 0;
+      for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
+        if (classPlanet* planet = galaxy.GetPlanet(i);
+            planet != nullptr && planet->IsActive() && !planet->IsSurfaceGenerated()) {
+          planet->CreateSurface();
+          ++surfacesMade;
+        }
+    });
+    std::printf(
+        "load until playable: with the surface thread %.2f, making every surface first %.2f "
+        "(%ld surfaces), ratio %.2f\n",
+        withThread, everySurface, static_cast<long>(surfacesMade),
+        everySurface > 0.0 ? withThread / everySurface : 0.0);
 
     CSectorMapper& mapper = *g_pSectorMapper;
     const double zoc = MedianMs(kRebuildRounds, [&] { mapper.UpdateZOC(&galaxy); });

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
@@ -20,13 +21,16 @@
 #include "render9/d3dx9core.h"
 #include "render9/dxerr.h"
 #include "scene3d/resource_manager.h"
+#include "shell/audio_port_impl.h"
 #include "shell/game_start.h"
 #include "shell/main_window.h"
 #include "shell/mouse_cursor.h"
 #include "shell/omnirank_client.h"
+#include "shell/port_call_queue.h"
 #include "shell/preferences.h"
 #include "shell/program_options.h"
 #include "shell/render_device.h"
+#include "shell/root_input_hook.h"
 #include "shell/root_window.h"
 #include "shell/save_file_manager.h"
 #include "shell/shell_folders.h"
@@ -118,12 +122,13 @@ void GameInitialize() {
   for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"})
     ResourceManagerRegisterFiles((install + "/gfx").c_str(), pattern);
   LoadStringTablesAndKeyMaps();
+  InstallShellAudioPort();
   // The graphics' video switches and the global ambient, read once.
   ApplyGraphicsPreferences([](void*, const char* section, const char* key,
                               int fallback) { return GetPreferenceInt(section, key, fallback); },
                            nullptr);
-  // The root input hook comes with the start-up screens; the root window is
-  // named now.
+  SetScreenShotFormat(GetPreferenceInt("GameOptions", "ScreenShotFormat", 0));
+  InstallRootInputHook();
   NameRootWindow();
   CreateToolTipWindow(g_ShellSettings.enableToolTips != 0);
   DebugMessage("Create setup screens.");
@@ -138,6 +143,8 @@ void GameLoopInitialize() {
   // The time seeds the display's stream only: the rules' streams belong to
   // the galaxy and stay reproducible.
   g_DisplayRandom.Seed(static_cast<unsigned int>(std::time(nullptr)));
+  // The thread that runs the frames runs the workers' port calls.
+  GetPortCallQueue().SetMainThread(std::this_thread::get_id());
   DebugMessage("***** Initializing Game *****");
   ScopedStopwatch watch("GameLoopInitialize: ");
   // Screens composed by the texture painter are not written anywhere: no
@@ -183,6 +190,7 @@ void RunFrame() {
   if (L().frameTicks && L().frameTicks->IsTickPending()) {
     L().frameTicks->ClearTick();
     ++L().tickCount;
+    SnapshotShellAudioPort();
   }
   ShellGameLink& game = GetShellGameLink();
   RootWindowLink& root = GetRootWindowLink();
@@ -199,6 +207,8 @@ void RunFrame() {
       if (game.updateMap) game.updateMap(frame.seconds < 0.1f ? frame.seconds : 0.1f);
       if (game.sectorMapperUpdates) game.sectorMapperUpdates();
     }
+    // The workers' port calls of the last frame, in the order made.
+    GetPortCallQueue().RunQueued();
     if (g_pProcessManager != nullptr) g_pProcessManager->UpdateProcesses(frame.milliseconds);
     if (game.updatePopups) game.updatePopups();
     if (inGame && game.updateTurn) game.updateTurn(frame.seconds);
@@ -315,6 +325,7 @@ void GameUninitialize() {
   // and joined before the galaxy goes, never killed.
   if (GetShellGameLink().destroyGameObjects) GetShellGameLink().destroyGameObjects();
   DestroyLoopObjects();
+  RemoveShellAudioPort();
   ReleaseStringTablesAndKeyMaps();
   g_pGameSession = nullptr;
   L().session.reset();

@@ -207,13 +207,14 @@ void UIBeginGame() {
     movie = scenario != nullptr && !scenario->GetIntroScenePath().empty();
     if (movie) {
       ShellScreens().UIPlayMovie(scenario->GetIntroScenePath().c_str(), 0);
-      S().gameStartPending = true;
+      DeferGameStart();
     }
   }
   if (!movie) FinishGameStart();
 }
 
 bool IsGameStartPending() { return S().gameStartPending; }
+void DeferGameStart() { S().gameStartPending = true; }
 
 void FinishGameStart() {
   S().gameStartPending = false;

@@ -49,6 +49,8 @@ int UIBeginGameHelper();
 // A game start waiting for the scenario's opening movie, carried out once
 // when the movie ends (the root input hook).
 bool IsGameStartPending();
+// Leaves the game start to the end of the movie UIBeginGame queued.
+void DeferGameStart();
 void FinishGameStart();
 // Forgets the run's flags (tests).
 void ResetGameStartState();

@@ -15,9 +15,15 @@ int LoggedMessageBox(const char* text, const char* caption, UINT style) {
   DebugMessage("Message box \"%s\": %s", caption != nullptr ? caption : "", text != nullptr ? text : "");
   return (style & 0xF) == plat::MB_YESNO ? plat::IDYES : plat::IDOK;
 }
+
+bool g_menuReached = false;
+void (*g_menuObserver)() = nullptr;
 }  // namespace
 
+void SetMainMenuObserver(void (*observer)()) { g_menuObserver = observer; }
+
 bool SetUpProgramBackends() {
+  g_menuReached = false;
   SetDirect3DFactory(g_ProgramOptions.nullDevice ? r9::CreateNullDirect3D9 : nullptr);
   if (g_ProgramOptions.headless) {
     plat::SelectWindowBackend(plat::WindowBackend::Headless);
@@ -32,10 +38,9 @@ void CountProgramFrame() {
     PostCloseMessage();
     return;
   }
-  static bool s_menuReached = false;
-  if (g_ProgramOptions.exitAtMenu != 0 && !s_menuReached && IsAtMainMenu()) {
-    s_menuReached = true;
-    DebugMessage("The main menu is shown.");
-    PostCloseMessage();
-  }
+  if (g_menuReached || !IsAtMainMenu()) return;
+  g_menuReached = true;
+  DebugMessage("The main menu is shown.");
+  if (g_menuObserver != nullptr) g_menuObserver();
+  if (g_ProgramOptions.exitAtMenu != 0) PostCloseMessage();
 }

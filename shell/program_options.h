@@ -31,3 +31,6 @@ bool SetUpProgramBackends();
 // Called once per frame: posts the close message after the asked number of
 // frames, or at the main menu with -EXITATMENU.
 void CountProgramFrame();
+// Called once a run, after the frame that first showed the main menu
+// (the start-up benchmark times to it). Null: none.
+void SetMainMenuObserver(void (*observer)());

@@ -59,6 +59,13 @@ void HeadlessShellScreens::QueuePopup(long kind, long player) {
   Record("QueuePopup " + std::to_string(kind) + " " + std::to_string(player));
 }
 
+void HeadlessShellScreens::HideMovieWindow() {
+  Record("HideMovieWindow");
+  m_bMovieHidden = true;
+}
+
+void HeadlessShellScreens::SnapBackCamera() { Record("SnapBackCamera"); }
+
 void HeadlessShellScreens::NextFrame() {
   if (m_bShowAsked) {
     m_bShowAsked = false;

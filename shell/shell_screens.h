@@ -45,6 +45,15 @@ class IShellScreens {
   // Queues a popup of the kind for the player.
   virtual void QueuePopup(long kind, long player) = 0;
 
+  // The full-screen movie window: whether it is hidden, whether its movie
+  // is playing, hiding it. Without a movie window it counts as hidden and
+  // not playing.
+  virtual bool IsMovieWindowHidden() { return true; }
+  virtual bool IsMoviePlaying() { return false; }
+  virtual void HideMovieWindow() {}
+  // Turns the galaxy map's camera back to its resting angle.
+  virtual void SnapBackCamera() {}
+
   // Once per frame, from the frame loop.
   virtual void NextFrame() {}
 };
@@ -70,7 +79,16 @@ class HeadlessShellScreens : public IShellScreens {
   bool HasGalaxyMap() override { return m_bGalaxyMap; }
   void AddJournalEntry(long kind, const char* title, const char* body, const char* picture) override;
   void QueuePopup(long kind, long player) override;
+  bool IsMovieWindowHidden() override { return m_bMovieHidden; }
+  bool IsMoviePlaying() override { return m_bMoviePlaying; }
+  void HideMovieWindow() override;
+  void SnapBackCamera() override;
   void NextFrame() override;
+  // Tests: a movie window in the given state (HideMovieWindow hides it).
+  void SetMovieWindow(bool hidden, bool playing) {
+    m_bMovieHidden = hidden;
+    m_bMoviePlaying = playing;
+  }
   // Tests: whether HasGalaxyMap answers yes.
   void SetGalaxyMap(bool exists) { m_bGalaxyMap = exists; }
 
@@ -86,6 +104,8 @@ class HeadlessShellScreens : public IShellScreens {
   bool m_bShowAsked = false;
   bool m_bShown = false;
   bool m_bGalaxyMap = false;
+  bool m_bMovieHidden = true;
+  bool m_bMoviePlaying = false;
 };
 
 // The installed screens (never null: the headless ones when none is

@@ -108,12 +108,6 @@ MWin* MakeScreen(const std::string& className) {
 // The full-screen movie window comes with the movie screens.
 bool MovieWindowExists() { return false; }
 
-void AttachGameInitialize() {
-  if (U().initializeStarted || g_pProcessManager == nullptr) return;
-  U().initializeStarted = true;
-  g_pProcessManager->Attach(SmartPtr<CProcess>(new CGameInitializeProcess()));
-}
-
 void ShowTitle() {
   if (U().title != nullptr) U().title->Show();
 }
@@ -149,6 +143,12 @@ MWin* FindMainScreen(const std::string& className) {
 MWin* GetTitleWindow() { return U().title; }
 const std::vector<MWin*>& PopupWindows() { return U().popupWindows; }
 
+void StartGameInitializeProcess() {
+  if (U().initializeStarted || g_pProcessManager == nullptr) return;
+  U().initializeStarted = true;
+  g_pProcessManager->Attach(SmartPtr<CProcess>(new CGameInitializeProcess()));
+}
+
 int CreateInitialWindows() {
   if (U().initialCreated) return 0;
   if (&ShellScreens() == &DefaultShellScreens()) SetShellScreens(&ProgramScreens());
@@ -178,7 +178,7 @@ int CreateInitialWindows() {
 void StartIntro() {
   CreateInitialWindows();
   if (g_ShellSettings.quickStart != 0) {
-    AttachGameInitialize();
+    StartGameInitializeProcess();
     if (g_pProcessManager != nullptr)
       g_pProcessManager->Attach(SmartPtr<CProcess>(new CQuickCreateNewGameProcess()));
     return;
@@ -188,7 +188,7 @@ void StartIntro() {
   if (g_ShellSettings.playIntro != 0 && MovieWindowExists())
     ShellScreens().UIPlayMovie(kIntroMovie, 0);
   else
-    AttachGameInitialize();
+    StartGameInitializeProcess();
   ShellScreens().UIShowTitleScreen();
 }
 

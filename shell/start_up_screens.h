@@ -39,6 +39,9 @@ int CreateInitialWindows();
 // Once: the data definitions, the screens, their key maps, then the
 // game-windows flag. 0.
 int CreateMainWindows();
+// Attaches the game-initialise process unless it was started already (the
+// end of the intro movie, or at once without one).
+void StartGameInitializeProcess();
 // Whether the main menu is reached: the game windows exist and the title is
 // shown.
 bool IsAtMainMenu();

@@ -365,6 +365,8 @@ LONG WindowHarness::SendKey(DWORD kind, DWORD key, DWORD modifiers) {
   const DWORD value = key | ((modifiers & kModCtrl) != 0 ? 0x4000u : 0u);
   const WPARAM wparam = value | (static_cast<WPARAM>(modifiers) << 16);
   const LPARAM lparam = kind == MWIN_MSG_KEY_DOWN ? static_cast<LPARAM>(modifiers) : 0;
+  // The shell's root input hook, when a test installed it, routes the key.
+  if (root_->messageProc != &RootProc) return root_->messageProc(root_, MWinMessage(kind, 0), wparam, lparam);
   if (g_pFocusWindow != nullptr && g_pFocusWindow->Notify(MWinMessage(kind, 0), wparam, lparam) == 1) return 1;
   return keyMaps_->Dispatch(key, modifiers, kKeyInputKeyboard, kind == MWIN_MSG_KEY_DOWN ? 1 : 0);
 }
@@ -393,8 +395,11 @@ LONG WindowHarness::SendKey(DWORD kind, DWORD key, DWORD modifiers) {
   } else if (verb == "WM_CHAR") {
     MWinDeliveryScope scope;
     const DWORD value = (key > 0xFF ? key : (key & 0xFF)) | ((modifiers & kModCtrl) != 0 ? 0x4000u : 0u);
-    if (g_pFocusWindow != nullptr)
-      g_pFocusWindow->Notify(MWinMessage(MWIN_MSG_CHAR, 0), value | (static_cast<WPARAM>(modifiers) << 16), 0);
+    const WPARAM wparam = value | (static_cast<WPARAM>(modifiers) << 16);
+    if (root_->messageProc != &RootProc)
+      root_->messageProc(root_, MWinMessage(MWIN_MSG_CHAR, 0), wparam, 0);
+    else if (g_pFocusWindow != nullptr)
+      g_pFocusWindow->Notify(MWinMessage(MWIN_MSG_CHAR, 0), wparam, 0);
   } else {
     return ::testing::AssertionFailure() << "unknown key message";
   }

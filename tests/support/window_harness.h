@@ -28,14 +28,16 @@
 //   SCREENSHOT name              renders on the GL device and compares with
 //                                tests/fixtures/golden/ui/<name>.png
 //
-// Until the shell's main window procedure and root input hook exist, the
-// harness routes as their tables say: pointer lines update the stored
+// The harness routes as the shell's main window procedure and root input
+// hook do: pointer lines update the stored
 // position, key flags and capture count and go to DispatchWindowMessage at
 // the root (the left click follows the release, the right and middle clicks
 // come before it, under the click test: either axis moved under 5 pixels);
 // key lines carry the translated codes with the 0x4000 / 0x8000 modifier
 // bits and go to the focus window, then to KeyMapManager::Dispatch; a hover
-// that reaches the root hides the tooltip window when one exists.
+// that reaches the root hides the tooltip window when one exists. A shell
+// test installs the root input hook itself as the root's procedure; keys and
+// characters then go through it.
 //
 // Notifications: the owner under test records what reaches its procedure.
 // A plain test window gets the recording procedure from CreateOwner; a
