@@ -4,7 +4,8 @@
 // view as its rebuild notification builds it (stars, planets with their
 // satellites, anomalies, resources, rally points, asteroid fields, ships
 // and fleets, each wrapped with its overlay), every sector's grid and fog,
-// and the camera high above the middle so that every sector is in view:
+// seen from high above the middle so that every sector is in view, and as
+// the player first sees it (the first camera preset over the middle):
 //   - one frame's update and render walk on the recording device (CPU
 //     time), against the same frame of an empty scene; draws per frame;
 //   - one frame on the GL device (llvmpipe) at 1024 × 768, read back so the
@@ -67,6 +68,18 @@ void LookAtWholeMap(IScene* scene) {
   camera->SetFreeLook(true);
   camera->SetEyeAndDirection(D3DXVECTOR3(kSide * 50.0f, 60000.0f, kSide * 50.0f - 1.0f),
                              D3DXVECTOR3(0, -1, 0.0001f));
+}
+
+// The camera as the player first sees the map: the first preset over the
+// middle of the galaxy.
+void LookAsThePlayer(C3DWindow* view) {
+  ICamera* camera = view->m_pCamera;
+  camera->SetFreeLook(false);
+  view->SetCameraPreset(1);
+  camera->SetSmoothing(false, 0.1f);
+  camera->SetTarget(D3DXVECTOR2(kSide * 50.0f, kSide * 50.0f));
+  for (int i = 0; i < 20; ++i) camera->Update(1.0f);
+  view->CentreSkyboxOnCamera();
 }
 
 // The view of the galaxy laid out as the screens lay it out, with every map
@@ -150,8 +163,9 @@ int main() {
   {
     r9::NullDevice* device = nullptr;
     if (r9::CreateNullDevice(kWidth, kHeight, &device) != S_OK) return 1;
-    registerGfx();
+    // The resource manager comes up with the first scene.
     IScene* empty = CreateScene(device);
+    registerGfx();
     LookAtWholeMap(empty);
     {
       MapView map(device, galaxy);
@@ -162,16 +176,20 @@ int main() {
         s->Update(0.016f);
         s->Render();
       };
-      frame(scene);
-      std::size_t draws = 0;
-      for (const auto& line : device->Calls()) draws += line.rfind("Draw", 0) == 0 ? 1 : 0;
-      const double walk = MedianMicros(21, [&] { frame(scene); });
       const double bare = MedianMicros(21, [&] { frame(empty); });
-      std::printf(
-          "  recording device: update + render walk %.0f us (%zu draws); empty scene %.1f us; ratio %.0f\n",
-          walk, draws, bare, bare > 0 ? walk / bare : 0.0);
-      std::printf("    target 1000 frames per second of CPU work (1000 us): %s (%.0f frames per second)\n",
-                  Verdict(walk <= 1000.0), walk > 0 ? 1.0e6 / walk : 0.0);
+      for (const char* camera : {"whole map in view", "the player's first view"}) {
+        if (camera[0] != 'w') LookAsThePlayer(map.view);
+        frame(scene);
+        std::size_t draws = 0;
+        for (const auto& line : device->Calls()) draws += line.rfind("Draw", 0) == 0 ? 1 : 0;
+        const double walk = MedianMicros(21, [&] { frame(scene); });
+        std::printf(
+            "  recording device, %s: update + render walk %.0f us (%zu draws); empty scene %.1f us; ratio "
+            "%.0f\n",
+            camera, walk, draws, bare, bare > 0 ? walk / bare : 0.0);
+        std::printf("    target 1000 frames per second of CPU work (1000 us): %s (%.0f frames per second)\n",
+                    Verdict(walk <= 1000.0), walk > 0 ? 1.0e6 / walk : 0.0);
+      }
     }
     empty->Cleanup();
     empty->Delete();
@@ -186,11 +204,11 @@ int main() {
     std::printf("  llvmpipe: no EGL surfaceless device, skipped\n");
     return 0;
   }
-  registerGfx();
   {
+    IScene* clearOnly = CreateScene(gl);
+    registerGfx();
     MapView map(gl, galaxy);
     IScene* scene = map.view->m_pScene;
-    IScene* clearOnly = CreateScene(gl);
     clearOnly->SetRenderFlags(SCENE_CLEAR | SCENE_BEGIN_END);
     LookAtWholeMap(clearOnly);
     std::vector<DWORD> pixels;
@@ -199,14 +217,17 @@ int main() {
       s->Render();
       r9::test::ReadBackBuffer(gl, &pixels, nullptr, nullptr);  // waits for the frame
     };
-    frame(scene);
-    const double drawn = MedianMicros(11, [&] { frame(scene); });
     const double cleared = MedianMicros(11, [&] { frame(clearOnly); });
-    std::printf("  llvmpipe 1024 x 768: frame %.2f ms; clear-only frame %.2f ms; ratio %.1f\n",
-                drawn / 1000.0, cleared / 1000.0, cleared > 0 ? drawn / cleared : 0.0);
-    std::printf(
-        "    target 60 frames per second (16.7 ms) with %s llvmpipe threads: %s (%.0f frames per second)\n",
-        std::getenv("LP_NUM_THREADS"), Verdict(drawn <= 1.0e6 / 60.0), drawn > 0 ? 1.0e6 / drawn : 0.0);
+    for (const char* camera : {"whole map in view", "the player's first view"}) {
+      if (camera[0] != 'w') LookAsThePlayer(map.view);
+      frame(scene);
+      const double drawn = MedianMicros(11, [&] { frame(scene); });
+      std::printf("  llvmpipe 1024 x 768, %s: frame %.2f ms; clear-only frame %.2f ms; ratio %.1f\n", camera,
+                  drawn / 1000.0, cleared / 1000.0, cleared > 0 ? drawn / cleared : 0.0);
+      std::printf(
+          "    target 60 frames per second (16.7 ms) with %s llvmpipe threads: %s (%.0f frames per second)\n",
+          std::getenv("LP_NUM_THREADS"), Verdict(drawn <= 1.0e6 / 60.0), drawn > 0 ? 1.0e6 / drawn : 0.0);
+    }
     clearOnly->Cleanup();
     clearOnly->Delete();
   }
