@@ -379,8 +379,6 @@ bool C3DWindow::FindObjectGraphic(QVObject* object, ISceneNode** node, ISceneNod
   return true;
 }
 
-ISceneNode* C3DWindow::CreateShipGraphic(classStarShip*, bool) { return nullptr; }
-
 bool C3DWindow::PlaceObjectGraphic(ISceneNode* node, QVObject* object) {
   const LONG sx = object->GetSectorX();
   const LONG sy = object->GetSectorY();

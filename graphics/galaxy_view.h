@@ -41,6 +41,8 @@ class CFOWGraphic;
 class CFleet;
 class CGrid;
 class CStarbox;
+class classCivilization;
+class classShipTypes;
 class CZOCGraphic;
 class ICamera;
 class IScene;
@@ -94,6 +96,10 @@ void SetPlanetSurfaceTextureMaker(PlanetSurfaceTextureMaker maker);
 // cache: "PlanetTex_<colour scheme>_<description>".
 std::string PlanetSurfaceTextureName(CPlanetSurface* surface);
 
+// The node's colours 0, 1 and 2 become the empire's hull, trim and engine
+// colours; false (nothing changed) without an empire or a coloured node.
+bool SetEmpireShipColours(ISceneNode* node, const classCivilization* empire);
+
 // The wrapper's label becomes the object's name, when the node is an
 // overlay wrapper.
 void SetOverlayLabelToName(ISceneNode* node, QVObject* object);
@@ -127,9 +133,16 @@ class C3DWindow : public classEditFieldWin {
   // The frame's update (seconds): the camera's pending motion, then the
   // view-changed step when the eye moved.
   virtual void UpdateMap(float elapsedSeconds);
-  // The ship graphic factory: a node with one reference, or null. The view
-  // itself builds no ship models yet.
+  // The graphic of a ship, or of a fleet (its first three members in
+  // formation): the model through the ship model caches (an AI design's
+  // template, else the design's configuration, else its component list),
+  // named after the ship, in its owner's ship colours. Unless skip is set
+  // it is wrapped in an overlay wrapper placed at the ship's position in
+  // its sector and the wrapper is returned, borrowed from the sector; with
+  // skip the bare model comes back with the caller's reference. Null when
+  // no model can be made. The ship's status icons are the screens' to set.
   virtual ISceneNode* CreateShipGraphic(classStarShip* ship, bool skip);
+  ISceneNode* CreateFleetGraphic(CFleet* fleet, bool skip);
   // The object's node, by its internal name among its sector node's
   // children, else anywhere in the scene; container receives the node that
   // was searched. False (both null) when none.
@@ -176,6 +189,41 @@ class C3DWindow : public classEditFieldWin {
   // field's rock count and graphics seed.
   ISceneNode* CreateAsteroidFieldNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, LONG starTileX,
                                             LONG starTileY, LONG rocks, LONG seed, bool skip);
+
+  // Ship nodes. Unless fit is off the model is fitted to a display size of
+  // 100 (25 for a small model) and centred on the node's origin. With skip
+  // the sector and tiles are not checked (the node joins no sector).
+  // From a design's component list ("ship from a ship type"):
+  ISceneNode* CreateShipNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, const classShipTypes* type,
+                                   const char* stylePrefix, LONG playerValue, bool smallModel, bool fit,
+                                   bool skip);
+  // From "<folder>\<prefix>_<design model>.shipcfg", through the caches.
+  ISceneNode* CreateShipNodeFromDesignInCell(LONG row, LONG column, LONG tileX, LONG tileY,
+                                             const char* designModel, const char* stylePrefix,
+                                             const char* folder, bool smallModel, bool fit, bool skip);
+  // From a configuration file in the folder, through the caches.
+  ISceneNode* CreateShipNodeFromFilesInCell(LONG row, LONG column, LONG tileX, LONG tileY,
+                                            const char* fileName, const char* folder, bool smallModel,
+                                            bool fit, bool skip);
+  // Up to three member nodes (any may be null) in formation; name is the
+  // text the fleet node's name carries.
+  ISceneNode* CreateFleetNodeInCell(LONG row, LONG column, LONG tileX, LONG tileY, ISceneNode* ship1,
+                                    ISceneNode* ship2, ISceneNode* ship3, const char* name, bool skip);
+  // From "./Data/ShipCfg/<prefix>_<configuration>.shipcfg".
+  ISceneNode* CreateShipNodeFromConfigInCell(LONG row, LONG column, LONG tileX, LONG tileY,
+                                             const char* configName, const char* stylePrefix, bool smallModel,
+                                             bool fit, bool skip);
+  // A station or module preview ("S0" style, "./Data/ShipCfg/"; a node of
+  // its own, not shared through the caches, unless interfaceFlag, which
+  // also centres it). The node's translation is added to the matrix's
+  // (after a scaling by 0.175 unless skip), which becomes its local matrix;
+  // it is lit from the light tile toward its own.
+  ISceneNode* CreateShipPreviewNode(LONG row, LONG column, LONG tileX, LONG tileY, LONG lightTileX,
+                                    LONG lightTileY, const char* configName, D3DXMATRIX* matrix, LONG value,
+                                    bool skip, bool interfaceFlag);
+  // A preview in the empire's first two ship colours, the third by kind
+  // (1 cyan, 2 and 4 yellow, 3 green, else white); the caller's reference.
+  ISceneNode* CreateModuleShipGraphic(const char* configName, LONG kind, classCivilization* empire);
 
   // The graphics of map objects. Unless skip is set the node is wrapped in
   // an overlay wrapper (icon when zoomed out, label) that takes the node's
@@ -310,6 +358,15 @@ class C3DWindow : public classEditFieldWin {
   // the sector when it is in one.
   ISceneNode* WrapMapGraphic(ISceneNode* node, const char* icon, float size, const D3DXCOLOR& colour,
                              const char* label);
+  // A ship's model, not placed, or null (CreateShipGraphic's first steps).
+  ISceneNode* CreateShipModel(classStarShip* ship, const classShipTypes* design, bool smallModel);
+  // Name and ship colours of a ship or fleet model.
+  void DressShipModel(ISceneNode* model, classStarShip* ship);
+  // Wraps a ship or fleet model and places the wrapper at the ship.
+  ISceneNode* WrapShipModel(ISceneNode* model, classStarShip* ship);
+  // The ship cell operations' last step: fitted, then into the sector
+  // unless skip (the node is then borrowed from it).
+  ISceneNode* FinishShipNode(ISceneNode* cell, ISceneNode* node, bool smallModel, bool fit, bool skip);
   // The node moves under the object's sector node at the object's position
   // inside it; false when the object lies outside the grid.
   bool PlaceObjectGraphic(ISceneNode* node, QVObject* object);

@@ -57,12 +57,6 @@ constexpr LONG kYellowAnomalyCategory = 8;
 // The slot of the status pictures that shows an upgrade or a mining base.
 constexpr int kUpgradeSlot = 5;
 
-D3DXCOLOR ViewColourFromArgb(DWORD argb) {
-  return D3DXCOLOR(static_cast<float>((argb >> 16) & 0xff) / 255.0f,
-                   static_cast<float>((argb >> 8) & 0xff) / 255.0f, static_cast<float>(argb & 0xff) / 255.0f,
-                   static_cast<float>(argb >> 24) / 255.0f);
-}
-
 // The light from the star's tile to the planet's, in the map plane.
 D3DXVECTOR3 LightDirection(LONG tileX, LONG tileY, LONG starTileX, LONG starTileY) {
   D3DXVECTOR3 direction(static_cast<float>(tileX - starTileX), 0.0f, static_cast<float>(tileY - starTileY));
@@ -302,7 +296,7 @@ ISceneNode* C3DWindow::CreatePlanetGraphic(classPlanet* planet, bool withSatelli
   if (classCivilization* owner = g_pGalaxy != nullptr && planet->GetOwner() >= 0
                                      ? g_pGalaxy->GetCivilization(static_cast<ULONG>(planet->GetOwner()))
                                      : nullptr)
-    colour = ViewColourFromArgb(owner->m_RaceColor);
+    colour = D3DXCOLOR(owner->m_RaceColor);
   if (CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode))
     coloured->SetColor(0, &colour);
 
@@ -512,7 +506,7 @@ void C3DWindow::SetDestinationLabel(ISceneNode* node, classStarShip* ship) {
   wrapper->SetLabel(label.c_str());
   D3DXCOLOR colour(1.0f, 1.0f, 1.0f, 1.0f);
   if (CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode)) {
-    if (const classCivilization* empire = OwnerEmpire(ship)) colour = ViewColourFromArgb(empire->m_RaceColor);
+    if (const classCivilization* empire = OwnerEmpire(ship)) colour = D3DXCOLOR(empire->m_RaceColor);
     coloured->SetColor(0, &colour);
   }
   RenderLockGuard lock;

@@ -1,7 +1,8 @@
 // QV2ImageGen: the 3D view turned into images. Screenshots of the whole
-// screen saved to a file, and pictures of a planet rendered off-screen into
-// a texture the planet window shows. The pictures reuse the galaxy view's
-// builders with their skip flag, so a planet looks exactly as on the map.
+// screen saved to a file, and pictures of a planet or a ship rendered
+// off-screen into a texture the planet, design and ship windows show. The
+// pictures reuse the galaxy view's builders with their skip flag, so a
+// planet or ship looks exactly as on the map.
 //
 // Every failure is written to the debug log. Main thread only (the device's
 // thread); the builders take the render lock where they must.
@@ -11,6 +12,8 @@
 #include "render9/d3dx9math.h"
 
 class classPlanet;
+class classShipTypes;
+class classStarShip;
 
 class QV2ImageGen {
  public:
@@ -24,6 +27,15 @@ class QV2ImageGen {
   // E_INVALIDARG without a planet or texture, E_FAIL without the galaxy
   // view, a device, a node or its bounds.
   static HRESULT CreatePlanetImageTexture(classPlanet* planet, IDirect3DTexture9* texture);
+  // A ship design, or an existing ship, drawn alone into level 0 of the
+  // caller's square texture in the colours of the empire with that id (a
+  // missing empire is logged and the ship keeps its own colours; the design
+  // is then looked up with no style prefix). E_INVALIDARG without a design
+  // or ship or texture; E_FAIL without the galaxy view, a device, a node or
+  // its bounds.
+  static HRESULT CreateShipDesignImage(const classShipTypes* design, ULONG empireId,
+                                       IDirect3DTexture9* texture);
+  static HRESULT CreateShipDesignImage(classStarShip* ship, ULONG empireId, IDirect3DTexture9* texture);
   // The camera distance of a picture of a node with these bounds: the
   // box's diagonal, at least 1 (an empty box would put the camera on the
   // point it looks at).

@@ -2,8 +2,8 @@
 // saves a screenshot: a 3 × 3-sector map with its grid, the fog over an
 // unexplored and an explored sector, one range border, and the map objects
 // built by the view's own builders (a star, a planet with clouds, an
-// asteroid field, ships), once zoomed out (icons) and once zoomed in (the
-// models with their labels and brackets).
+// asteroid field, a ship and a fleet), once zoomed out (icons) and once
+// zoomed in (the models).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "data/hardpoint_prefs.h"
+#include "data/ship_style.h"
+#include "data/ship_types.h"
 #include "data/star_types.h"
+#include "empire/civilization.h"
 #include "galaxy/range_grid.h"
 #include "galaxy/zoc_map.h"
 #include "golden.h"
@@ -21,8 +25,10 @@
 #include "graphics/galaxy_view.h"
 #include "graphics/grid.h"
 #include "graphics/image_gen.h"
+#include "graphics/ship_model_cache.h"
 #include "graphics_test_support.h"
 #include "objects/asteroid_field.h"
+#include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/star.h"
 #include "objects/visibility_grid.h"
@@ -33,6 +39,7 @@
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
 #include "tests/game/test_ships.h"
+#include "tests/support/test_support.h"
 #include "ui/flow/interface_processes.h"
 #include "ui/framework/app_hooks.h"
 
@@ -82,6 +89,8 @@ class GalaxyViewGlTest : public ::testing::Test {
     AddFog();
   }
   void TearDown() override {
+    ClearShipModelCaches();
+    ClearHardpointPrefsCache();
     g_fOverlayFade = 0.0f;
     for (CFOWGraphic* fog : fogs_) fog->Release();
     CGrid::SetLineMode(false, false);
@@ -141,6 +150,32 @@ class GalaxyViewGlTest : public ::testing::Test {
     field_->SetStarIndex(star->GetIndex());
     field_->SetSize(9);
     field_->SetRandomSeed(4242);
+    // A ship and a fleet of two of the player's frigates, in the generated
+    // "MES" style, their configuration in the player's design folder.
+    folders_.WriteFile(folders_.User().substr(folders_.Root().size() + 1) + "/ships/MES_Frigate.shipcfg",
+                       "[HULL]\nVersion=1\nBASE_HULL=MES_MediumHull.x\n"
+                       "W01=S0_MassDriver.x\nW01_Scale=1.000000\nW01_Component=MassDriver\n"
+                       "P01=S0_ChemicalThruster.x\nP01_Component=ChemicalThruster\n");
+    qvtest::TestPart({{"Name", "MassDriver"}, {"ComponentClass", "1"}, {"Model", "MassDriver"}});
+    qvtest::TestPart({{"Name", "ChemicalThruster"}, {"ComponentClass", "3"}, {"Model", "ChemicalThruster"}});
+    style_.SetPrefix("MES");
+    world_.warship->SetModel("Frigate");
+    world_.warship->SetUserDefined(1);
+    classCivilization* owner = world_.Empire(0);
+    owner->m_BaseColor = 0xFF6080A0u;
+    owner->m_TrimColor = 0xFFE0C040u;
+    owner->m_EngineColor = 0xFF40C0FFu;
+    auto frigate = [&](LONG col, LONG row, const char* name) {
+      classStarShip* ship = world_.Ship(world_.warship, col, row, 0, name);
+      ship->m_pStyle = &style_;
+      ship->SetInternalName(name);
+      return ship;
+    };
+    classStarShip* ship = frigate(24, 24, "Ship1");
+    CFleet* fleet = world_.Fleet(20, 20, 0, 5, {frigate(20, 20, "A"), frigate(20, 20, "B")});
+    fleet->SetInternalName("Fleet5");
+    ASSERT_NE(view_->CreateShipGraphic(ship, false), nullptr);
+    ASSERT_NE(view_->CreateShipGraphic(fleet, false), nullptr);
     ASSERT_NE(view_->CreateStarGraphic(star, false), nullptr);
     ASSERT_NE(view_->CreatePlanetGraphic(planet, true, false, -1.0f), nullptr);
     ASSERT_NE(view_->CreateAsteroidFieldGraphic(field_.get(), false), nullptr);
@@ -172,6 +207,8 @@ class GalaxyViewGlTest : public ::testing::Test {
   IScene* scene_ = nullptr;
   std::vector<CFOWGraphic*> fogs_;
   std::unique_ptr<CAsteroidField> field_;
+  qvtest::TempFolders folders_;
+  CShipStyle style_;
   classVisibilityGrid visibility_;
   CZOCMap zoc_;
   CRangeGrid range_;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -14,10 +15,14 @@
 
 #include "core/render_lock.h"
 #include "core/string_table.h"
+#include "data/hardpoint_prefs.h"
+#include "data/ship_style.h"
+#include "data/ship_types.h"
 #include "data/star_types.h"
 #include "empire/civilization.h"
 #include "galaxy/range_grid.h"
 #include "graphics/display_random.h"
+#include "graphics/fleet_graphic.h"
 #include "graphics/fog_graphic.h"
 #include "graphics/grid.h"
 #include "graphics/image_gen.h"
@@ -25,6 +30,8 @@
 #include "graphics/overlay_wrapper.h"
 #include "graphics/planetoid_graphic.h"
 #include "graphics/quad_tree.h"
+#include "graphics/ship_graphic.h"
+#include "graphics/ship_model_cache.h"
 #include "graphics/starbox.h"
 #include "graphics_test_support.h"
 #include "objects/anomaly.h"
@@ -43,6 +50,7 @@
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
 #include "tests/game/test_ships.h"
+#include "tests/support/test_support.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/named_textures.h"
 
@@ -965,6 +973,160 @@ TEST_F(GalaxyViewTest, UpgradeAndMiningLabelsCountTheTurnsForTheLocalPlayer) {
     EXPECT_EQ(c.node->TextureFolder(), ".\\gfx\\");
   }
   g_pStringTable = previous;
+}
+
+// ---- Ships and fleets
+
+// A medium hull with a gun at each of its first two weapon mounts and a
+// drive at its first drive mount, in the generated "MES" style.
+constexpr const char* kFrigateConfig =
+    "[HULL]\nVersion=1\nBASE_HULL=MES_MediumHull.x\n"
+    "W01=S0_MassDriver.x\nW01_Scale=1.000000\nW01_Component=MassDriver\n"
+    "W02=S0_MassDriver.x\nW02_Scale=0.500000\nW02_Component=MassDriver\n"
+    "P01=S0_ChemicalThruster.x\nP01_Component=ChemicalThruster\n";
+
+class GalaxyViewShipTest : public GalaxyViewTest {
+ protected:
+  void SetUp() override {
+    GalaxyViewTest::SetUp();
+    RegisterGfx();
+    folder_ = folders_.User() + "/ships";
+    folders_.WriteFile(folder_.substr(folders_.Root().size() + 1) + "/MES_Frigate.shipcfg", kFrigateConfig);
+    qvtest::TestPart({{"Name", "MassDriver"}, {"ComponentClass", "1"}, {"Model", "MassDriver"}});
+    qvtest::TestPart({{"Name", "ChemicalThruster"}, {"ComponentClass", "3"}, {"Model", "ChemicalThruster"}});
+    style_.SetPrefix("MES");
+  }
+  void TearDown() override {
+    ClearShipModelCaches();
+    ClearHardpointPrefsCache();
+    GalaxyViewTest::TearDown();
+  }
+  // The extent of a node's bounds along its longest axis.
+  static float Extent(ISceneNode* node) {
+    CBoundBox box;
+    node->GetBounds(&box);
+    return std::max({box.Range(0), box.Range(1), box.Range(2)});
+  }
+  // A ship of the user-made frigate design in the MES style.
+  classStarShip* Frigate(LONG col, LONG row, LONG owner, const char* name) {
+    classStarShip* ship = world_.Ship(world_.warship, col, row, owner, name);
+    ship->m_pStyle = &style_;
+    ship->SetInternalName(name);
+    return ship;
+  }
+
+  qvtest::TempFolders folders_;
+  std::string folder_;
+  CShipStyle style_;
+};
+
+TEST_F(GalaxyViewShipTest, ShipNodesArePlacedFittedAndSmallOnRequest) {
+  ISceneNode* cell = view_->m_sectorCells[0][0];
+  ISceneNode* ship = view_->CreateShipNodeFromDesignInCell(0, 0, 2, 3, "Frigate", "MES", folder_.c_str(),
+                                                           false, true, false);
+  ASSERT_NE(ship, nullptr);
+  EXPECT_EQ(ship->GetParent(), cell);
+  ISceneNode* small =
+      view_->CreateShipNodeFromDesignInCell(0, 0, 2, 3, "Frigate", "MES", folder_.c_str(), true, true, true);
+  ASSERT_NE(small, nullptr);
+  EXPECT_EQ(small->GetParent(), nullptr);
+  // Fitting only shrinks: the map model keeps its size, the small one is cut
+  // down to the small display size.
+  EXPECT_LT(Extent(small), Extent(ship));
+  // Fitted models are centred on their node.
+  CBoundBox box;
+  ship->GetBounds(&box);
+  EXPECT_NEAR(box.Mid().x, 0.0f, 0.5f);
+  EXPECT_NEAR(box.Mid().z, 0.0f, 0.5f);
+  EXPECT_EQ(small->Release(), 0u);
+  // Tile 15 is outside every sector, unless the node joins none.
+  EXPECT_EQ(view_->CreateShipNodeFromDesignInCell(0, 0, 15, 3, "Frigate", "MES", folder_.c_str(), false, true,
+                                                  false),
+            nullptr);
+  ISceneNode* loose = view_->CreateShipNodeFromDesignInCell(0, 0, 15, 3, "Frigate", "MES", folder_.c_str(),
+                                                            false, true, true);
+  ASSERT_NE(loose, nullptr);
+  loose->Release();
+  // A configuration that is not there makes nothing.
+  EXPECT_EQ(view_->CreateShipNodeFromDesignInCell(0, 0, 2, 3, "Nothing", "MES", folder_.c_str(), false, true,
+                                                  false),
+            nullptr);
+}
+
+TEST_F(GalaxyViewShipTest, MapShipsAndFleetsAreWrappedModelsInTheirOwnersColours) {
+  world_.warship->SetModel("Frigate");
+  world_.warship->SetUserDefined(1);
+  classCivilization* owner = world_.Empire(0);
+  owner->m_BaseColor = 0xFF336699u;
+  owner->m_TrimColor = 0xFF102030u;
+  owner->m_EngineColor = 0xFFFF8000u;
+  classStarShip* lone = Frigate(20, 5, 0, "Ship1");
+  view_->OnMapMessage(MWinMessage(MAP_MSG_REBUILD, view_->id), static_cast<WPARAM>(lone->GetIndex()),
+                      OBJECT_KIND_SHIP);
+  ISceneNode* node = nullptr;
+  ASSERT_TRUE(view_->FindObjectGraphic(lone, &node, nullptr));
+  COverlayWrapper* wrapper = AsWrapper(node);
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper->GetParent(), view_->m_sectorCells[1][0]);
+  D3DXMATRIX local;
+  wrapper->GetLocalMatrix(&local);
+  EXPECT_FLOAT_EQ(local._41, 2050.0f - 1500.0f);
+  EXPECT_FLOAT_EQ(local._43, 550.0f);
+  CCoreRef<IShipGraphic> model =
+      CoreQueryInterface<IShipGraphic>(wrapper->GetWrappedNode(), IID_IShipGraphic);
+  ASSERT_TRUE(model);
+  CCoreRef<IColoredNode> colours =
+      CoreQueryInterface<IColoredNode>(wrapper->GetWrappedNode(), IID_IColoredNode);
+  ASSERT_TRUE(colours);
+  D3DXCOLOR engine;
+  colours->GetColor(2, &engine);
+  EXPECT_FLOAT_EQ(engine.r, 1.0f);
+  EXPECT_FLOAT_EQ(engine.g, 128.0f / 255.0f);
+
+  classStarShip* a = Frigate(25, 25, 0, "A");
+  classStarShip* b = Frigate(25, 25, 0, "B");
+  CFleet* fleet = world_.Fleet(25, 25, 0, 7, {a, b});
+  fleet->SetInternalName("Fleet7");
+  ISceneNode* made = view_->CreateShipGraphic(fleet, false);
+  ASSERT_NE(AsWrapper(made), nullptr);
+  EXPECT_EQ(made->GetParent(), view_->m_sectorCells[1][1]);
+  ISceneNode* formation = AsWrapper(made)->GetWrappedNode();
+  ASSERT_NE(dynamic_cast<CFleetGraphic*>(formation), nullptr);
+  const std::string child = std::string("FleetChild01") + world_.warship->GetName();
+  EXPECT_NE(formation->FindNode(child.c_str()), nullptr);
+  // With skip the bare fleet model is the caller's.
+  ISceneNode* bare = view_->CreateShipGraphic(fleet, true);
+  ASSERT_NE(dynamic_cast<CFleetGraphic*>(bare), nullptr);
+  EXPECT_EQ(bare->GetParent(), nullptr);
+  EXPECT_EQ(bare->Release(), 0u);
+}
+
+TEST_F(GalaxyViewShipTest, AShipPictureForAMissingEmpireKeepsItsColoursAndSaysSo) {
+  world_.warship->SetModel("Frigate");
+  world_.warship->SetUserDefined(1);
+  classStarShip* ship = Frigate(20, 5, 0, "Ship1");
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(D3DXCreateTexture(device_, 128, 128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                              &texture),
+            S_OK);
+  EXPECT_EQ(QV2ImageGen::CreateShipDesignImage(static_cast<classStarShip*>(nullptr), 0, texture),
+            E_INVALIDARG);
+  EXPECT_EQ(QV2ImageGen::CreateShipDesignImage(ship, 0, texture), E_FAIL);  // no map
+  g_pMainMap = view_;
+  const int before = view_->m_sectorCells[1][0]->GetChildCount();
+  EXPECT_EQ(QV2ImageGen::CreateShipDesignImage(ship, 33, texture), S_OK);
+  EXPECT_EQ(view_->m_sectorCells[1][0]->GetChildCount(), before);
+  const std::string log = world_.World().Log();
+  EXPECT_NE(log.find("QV2ImageGen::CreateShipDesignImage FAILED to find civilization with id=33"),
+            std::string::npos);
+  EXPECT_NE(log.find("QV2ImageGen::CreateShipDesignImage FAILED to colorize the ship graphic"),
+            std::string::npos);
+  // The design's picture in an existing empire's colours.
+  classCivilization* owner = world_.Empire(0);
+  owner->SetShipStyle(&style_);
+  EXPECT_EQ(QV2ImageGen::CreateShipDesignImage(world_.warship, 0, texture), S_OK);
+  g_pMainMap = nullptr;
+  texture->Release();
 }
 
 TEST(ImageGenTest, AnEmptyOrPointBoxIsSeenFromDistanceOne) {
