@@ -255,4 +255,25 @@ TEST_F(ShipModelCacheTest, AFleetIsNamedAfterItsMembers) {
   EXPECT_EQ(std::string(fleet->GetName()).rfind("Fleet_Lead_(null)_(null)_F_", 0), 0u) << fleet->GetName();
 }
 
+// The thumbnails draw the ship alone into a 64 x 64 picture and let it go;
+// a configuration that makes no ship makes no picture.
+TEST_F(ShipModelCacheTest, ThumbnailsOfAConfigurationAndAModel) {
+  IDirect3DTexture9* picture = nullptr;
+  ASSERT_TRUE(RenderConfigThumbnail(scene_.device, "Frigate", "MES", 0xFFFF0000u, 0xFF00FF00u, 0, &picture,
+                                    folder_.c_str(), nullptr, nullptr, nullptr));
+  ASSERT_NE(picture, nullptr);
+  D3DSURFACE_DESC desc{};
+  picture->GetLevelDesc(0, &desc);
+  EXPECT_EQ(desc.Width, 64u);
+  EXPECT_EQ(desc.Height, 64u);
+  EXPECT_TRUE(RenderModelThumbnail(scene_.device, "MediumHull", "MES", 0xFFFFFFFFu, 0xFFFFFFFFu, 1, &picture,
+                                   0, nullptr, nullptr, nullptr, false));
+  picture->Release();
+  IDirect3DTexture9* none = nullptr;
+  EXPECT_FALSE(RenderConfigThumbnail(scene_.device, "Absent", "MES", 0, 0, 0, &none, folder_.c_str(), nullptr,
+                                     nullptr, nullptr));
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(GetShipModelCacheSizes().frames, 0u);
+}
+
 }  // namespace
