@@ -15,6 +15,8 @@
 #include "graphics/display_random.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/particle_node.h"
+#include "graphics/ship_graphic.h"
+#include "graphics/ship_hardpoints.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
 
@@ -82,8 +84,25 @@ DWORD EngineColourOf(classStarShip* ship) {
   return civ != nullptr ? civ->m_EngineColor : 0xFFFFFFFF;
 }
 
+// The ship graphic's hard points, each at its frame's place in the
+// graphic's space.
+bool ShipGraphicHardpoints(ISceneNode* node, std::vector<D3DXVECTOR3>& out) {
+  IShipGraphic* graphic = nullptr;
+  if (!node->QueryInterface(IID_IShipGraphic, reinterpret_cast<void**>(&graphic)) || graphic == nullptr)
+    return false;
+  graphic->Release();
+  ShipFrameList frames;
+  GetGraphicHardpoints(frames, node, nullptr);
+  for (const D3DXFRAME_EX* frame : frames) {
+    if (frame != nullptr)
+      out.push_back(
+          D3DXVECTOR3(frame->CombinedMatrix._41, frame->CombinedMatrix._42, frame->CombinedMatrix._43));
+  }
+  return true;
+}
+
 DamageHardpointSource& HardpointSource() {
-  static DamageHardpointSource source = nullptr;
+  static DamageHardpointSource source = &ShipGraphicHardpoints;
   return source;
 }
 
@@ -126,11 +145,13 @@ void DropNode(ISceneNode*& node) {
 
 }  // namespace
 
-void SetDamageHardpointSource(DamageHardpointSource source) { HardpointSource() = source; }
+void SetDamageHardpointSource(DamageHardpointSource source) {
+  HardpointSource() = source != nullptr ? source : &ShipGraphicHardpoints;
+}
 
 bool GetDamageHardpoints(ISceneNode* node, std::vector<D3DXVECTOR3>& out) {
   out.clear();
-  if (node == nullptr || HardpointSource() == nullptr) return false;
+  if (node == nullptr) return false;
   return HardpointSource()(node, out);
 }
 
