@@ -218,8 +218,9 @@ CShipDamageIndicator::CShipDamageIndicator(classStarShip* ship)
 
 CShipDamageIndicator::CShipDamageIndicator(classStarShip* ship, IScene* scene)
     : m_ship(ship), m_scene(scene) {
-  LONG maxHitPoints = 0;
-  ReadDamage(&m_lastDamage, &maxHitPoints);
+  // Only the damage: any thread may make an indicator, and the hit-point
+  // rule may change the ship.
+  m_lastDamage = ship != nullptr ? ship->GetDamage() : 0;
 }
 
 CShipDamageIndicator::~CShipDamageIndicator() {
