@@ -36,7 +36,8 @@ class BenchShipGraphic : public CSceneNode {};
 
 bool SixHardpoints(ISceneNode* node, std::vector<D3DXVECTOR3>& out) {
   if (dynamic_cast<BenchShipGraphic*>(node) == nullptr) return false;
-  for (int i = 0; i < 6; ++i) out.push_back(D3DXVECTOR3(static_cast<float>(i % 3) * 4 - 4, 0, (i / 3) * 6.0f - 3));
+  for (int i = 0; i < 6; ++i)
+    out.push_back(D3DXVECTOR3(static_cast<float>(i % 3) * 4 - 4, 0, (i / 3) * 6.0f - 3));
   return true;
 }
 
@@ -86,7 +87,8 @@ int main() {
     auto* graphic = new BenchShipGraphic();
     graphic->AddRef();
     D3DXMATRIX at;
-    D3DXMatrixTranslation(&at, static_cast<float>(s % 12) * 100.0f, 0.0f, static_cast<float>(s / 12) * 100.0f);
+    D3DXMatrixTranslation(&at, static_cast<float>(s % 12) * 100.0f, 0.0f,
+                          static_cast<float>(s / 12) * 100.0f);
     graphic->SetLocalMatrix(&at);
     root->AddChild(graphic);
     auto* indicator = new CShipDamageIndicator(ship, scene);
@@ -132,13 +134,15 @@ int main() {
   device->ClearCalls();
   scene->Render();
   const int sceneDraws = Draws(device);
-  const double sceneMs = BestMs(5, [&] {
-    for (int f = 0; f < kFrames; ++f) {
-      scene->Update(kStep);
-      scene->Render();
-      device->ClearCalls();
-    }
-  }) / kFrames;
+  const double sceneMs = BestMs(5,
+                                [&] {
+                                  for (int f = 0; f < kFrames; ++f) {
+                                    scene->Update(kStep);
+                                    scene->Render();
+                                    device->ClearCalls();
+                                  }
+                                }) /
+                         kFrames;
 
   for (int f = 0; f < 60; ++f) {
     CrtStreamScope display(g_DisplayRandom);
@@ -147,20 +151,23 @@ int main() {
   device->ClearCalls();
   for (IParticleEmitter* e : plain) e->Render(scene);
   const int plainDraws = Draws(device);
-  const double plainMs = BestMs(5, [&] {
-    for (int f = 0; f < kFrames; ++f) {
-      {
-        CrtStreamScope display(g_DisplayRandom);
-        for (IParticleEmitter* e : plain) e->Update(kStep);
-      }
-      for (IParticleEmitter* e : plain) e->Render(scene);
-      device->ClearCalls();
-    }
-  }) / kFrames;
+  const double plainMs = BestMs(5,
+                                [&] {
+                                  for (int f = 0; f < kFrames; ++f) {
+                                    {
+                                      CrtStreamScope display(g_DisplayRandom);
+                                      for (IParticleEmitter* e : plain) e->Update(kStep);
+                                    }
+                                    for (IParticleEmitter* e : plain) e->Render(scene);
+                                    device->ClearCalls();
+                                  }
+                                }) /
+                         kFrames;
 
-  std::printf("damage effects: %d ships x %d effects + %d engine nodes, NullDevice\n", kShips, kEffectsPerShip,
-              kEngines);
-  std::printf("  %-36s %8.3f ms/frame  %5d draws/frame\n", "scene (nodes and indicators)", sceneMs, sceneDraws);
+  std::printf("damage effects: %d ships x %d effects + %d engine nodes, NullDevice\n", kShips,
+              kEffectsPerShip, kEngines);
+  std::printf("  %-36s %8.3f ms/frame  %5d draws/frame\n", "scene (nodes and indicators)", sceneMs,
+              sceneDraws);
   std::printf("  %-36s %8.3f ms/frame  %5d draws/frame\n", "bare emitters, same count", plainMs, plainDraws);
   std::printf("  ratio %.2f\n", sceneMs / plainMs);
 
