@@ -132,6 +132,11 @@ const bool g_damageQueueMade = (WorkQueue(), true);
 void Queue(CShipDamageIndicator* indicator, bool clear) {
   DamageWorkQueue& queue = WorkQueue();
   std::lock_guard<std::mutex> lock(queue.mutex);
+  // One call of each kind waits per indicator: a second says nothing new,
+  // and the queue stays bounded while no frame runs it.
+  for (const QueuedDamageWork& w : queue.work) {
+    if (w.indicator == indicator && w.clear == clear) return;
+  }
   queue.work.push_back({indicator, clear});
 }
 
