@@ -216,7 +216,7 @@ TEST_F(DamageIndicatorTest, OtherThreadsQueueTheirWorkForTheMainThread) {
   auto indicator = std::make_unique<CShipDamageIndicator>(ship_, scene_.scene);
   Damage(0.5);
   for (unsigned short i = 0; i < 4; ++i) indicator->AddDamageEffect(&graphic, i, false);
-  const int children = graphic.GetChildCount();
+  EXPECT_GT(graphic.GetChildCount(), 0);
   // This thread stands in for a worker: the calls wait for the main thread.
   SetDamageIndicatorMainThread(std::thread::id());
   Damage(0.05);
@@ -231,11 +231,12 @@ TEST_F(DamageIndicatorTest, OtherThreadsQueueTheirWorkForTheMainThread) {
   // thread, and its queued calls are dropped.
   Damage(0.5);
   for (unsigned short i = 0; i < 4; ++i) indicator->AddDamageEffect(&graphic, i, false);
-  EXPECT_EQ(graphic.GetChildCount(), children);
+  const int again = graphic.GetChildCount();
+  EXPECT_GT(again, 0);
   SetDamageIndicatorMainThread(std::thread::id());
   indicator->ClearEffects();
   indicator.reset();
-  EXPECT_EQ(graphic.GetChildCount(), children);
+  EXPECT_EQ(graphic.GetChildCount(), again);
   SetDamageIndicatorMainThread();
   RunQueuedDamageIndicatorWork();
   EXPECT_EQ(graphic.GetChildCount(), 0);

@@ -59,7 +59,7 @@ class WeaponFireTest : public ::testing::Test {
 TEST_F(WeaponFireTest, IsMadeHiddenAndPausedWithItsIdsAndACopyOfItsModelName) {
   char name[] = "Slug.x";
   shot_ = CreateWeaponFire(scene_.scene, name, false, 1, 30, 30);
-  std::strcpy(name, "gone!");
+  std::memcpy(name, "gone!", 6);
   EXPECT_STREQ(shot_->GetModelName(), "Slug.x");
   EXPECT_TRUE(shot_->IsHidden());
   EXPECT_TRUE(shot_->IsPaused());
