@@ -154,7 +154,13 @@ HRESULT CShipDamageElectricalBolt::Update(float elapsedSeconds) {
       D3DXVECTOR3 p(0.0f, 0.0f, 0.0f);
       GetRandomHardpoint(&p);
       AimAt(p);
-      m_soundPending = true;
+      // A strike onto its own starting point (the same hard point again,
+      // or a ship with one) draws nothing, so nothing would ever end it:
+      // the bolt waits for the next one at once.
+      if (m_lengthScale < kBoltTinyLength)
+        ScheduleStrike();
+      else
+        m_soundPending = true;
     }
   }
   return S_OK;

@@ -268,21 +268,27 @@ TEST_F(DamageIndicatorTest, TheBoltAimsAlongMinusXAndSoundsOncePerStrike) {
   g_ulLocalPlayerID = 0;
   bolt = CreateElectricalBolt(scene_.scene, "elec_dmg_1.x", ship_);
   graphic.AddChild(bolt);
+  // The ship in the local player's view.
+  world_.World().Mapper().SetViewRect(0, 10000, 10000, 0);
+  ASSERT_TRUE(ship_->IsVisibleTo(0));
   int strikes = 0;
+  int sounding = 0;
   for (int frame = 0; frame < 300; ++frame) {
     const bool waiting = bolt->IsWaiting();
     bolt->Update(1.0f / 30.0f);
-    // A strike onto the point it starts from has no length and draws
-    // nothing; its sound waits for the next strike.
-    if (waiting && !bolt->IsWaiting() && bolt->LengthScale() >= 0.00001f) ++strikes;
+    // A strike onto the point it starts from has no length: it draws and
+    // sounds nothing, and the bolt waits for the next one at once (it
+    // used to stay stuck on such a strike for good).
+    if (waiting && !bolt->IsWaiting()) ++strikes;
+    if (bolt->IsSoundPending()) ++sounding;
     DrawNode(scene_, bolt);
   }
   g_ulLocalPlayerID = viewer;
   EXPECT_GE(strikes, 3);
-  if (ship_->IsVisibleTo(0)) {
-    EXPECT_EQ(static_cast<int>(g_sounds.size()), strikes);
-    for (const std::string& s : g_sounds) EXPECT_EQ(s.rfind("battle_elec_damage_", 0), 0u) << s;
-  }
+  // Strikes of no length sound nothing; every other strike sounds once.
+  EXPECT_EQ(static_cast<int>(g_sounds.size()), sounding);
+  EXPECT_GE(sounding, 2);
+  for (const std::string& s : g_sounds) EXPECT_EQ(s.rfind("battle_elec_damage_", 0), 0u) << s;
   graphic.RemoveChild(bolt);
   bolt->Release();
 }
