@@ -148,6 +148,16 @@ void DropNode(ISceneNode*& node) {
   node = nullptr;
 }
 
+// Deletes (with their nodes) the records of list that keep does not hold.
+void DeleteRecordsNotIn(const std::vector<DamageEffect*>& list, const std::vector<DamageEffect*>& keep) {
+  for (DamageEffect* effect : list) {
+    if (std::find(keep.begin(), keep.end(), effect) != keep.end()) continue;
+    DropNode(effect->nodeA);
+    DropNode(effect->nodeB);
+    delete effect;
+  }
+}
+
 }  // namespace
 
 void SetDamageHardpointSource(DamageHardpointSource source) {
@@ -249,13 +259,7 @@ CShipDamageIndicator::~CShipDamageIndicator() {
   }
   for (std::size_t i = 0; i < m_effects.size(); ++i) RemoveEffect(i);
   // The records of both lists are the indicator's (a record may be in both).
-  for (DamageEffect* effect : m_saved) {
-    if (std::find(m_effects.begin(), m_effects.end(), effect) == m_effects.end()) {
-      DropNode(effect->nodeA);
-      DropNode(effect->nodeB);
-      delete effect;
-    }
-  }
+  DeleteRecordsNotIn(m_saved, m_effects);
   for (DamageEffect* effect : m_effects) delete effect;
 }
 
@@ -489,13 +493,7 @@ void CShipDamageIndicator::SaveEffects() {
 void CShipDamageIndicator::RestoreEffects(bool dropCopy) {
   if (!m_savedValid) return;
   // Records made since the save are in no list any more: they go.
-  for (DamageEffect* effect : m_effects) {
-    if (std::find(m_saved.begin(), m_saved.end(), effect) == m_saved.end()) {
-      DropNode(effect->nodeA);
-      DropNode(effect->nodeB);
-      delete effect;
-    }
-  }
+  DeleteRecordsNotIn(m_effects, m_saved);
   m_effects = m_saved;
   if (dropCopy) {
     m_saved.clear();
@@ -505,13 +503,7 @@ void CShipDamageIndicator::RestoreEffects(bool dropCopy) {
 
 void CShipDamageIndicator::DiscardSavedEffects() {
   if (!m_savedValid) return;
-  for (DamageEffect* effect : m_saved) {
-    if (std::find(m_effects.begin(), m_effects.end(), effect) == m_effects.end()) {
-      DropNode(effect->nodeA);
-      DropNode(effect->nodeB);
-      delete effect;
-    }
-  }
+  DeleteRecordsNotIn(m_saved, m_effects);
   m_saved.clear();
   m_savedValid = false;
 }

@@ -9,6 +9,7 @@
 #include "graphics/damage_indicator.h"
 #include "graphics/display_random.h"
 #include "graphics/heading_pitch.h"
+#include "graphics/weapon_fire.h"
 #include "objects/starship.h"
 #include "render9/d3dx9mesh.h"
 #include "scene3d/camera.h"
@@ -199,37 +200,8 @@ HRESULT CShipDamageElectricalBolt::Render(IScene* scene) {
   }
   m_pending = 0.0f;
   static_cast<D3DXFRAME_EX*>(m_root)->UpdateHierarchy(nullptr);
-  device->SetVertexShader(nullptr);
-  states->PushRenderState(D3DRS_AMBIENT, 0xFF808080);
-  states->PushRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-  states->PushRenderState(D3DRS_ZWRITEENABLE, FALSE);
-  states->PushRenderState(D3DRS_LIGHTING, FALSE);
-  const bool noTexture = Switches().forceNoTexture;
-  for (D3DXFRAME* frame : m_meshFrames) {
-    auto* container = static_cast<D3DXMESHCONTAINER_EX*>(frame->pMeshContainer);
-    ID3DXMesh* mesh = FrameMesh(frame);
-    if (mesh == nullptr || container == nullptr) continue;
-    const D3DXMATRIX world =
-        ScaleBoltMatrix(static_cast<D3DXFRAME_EX*>(frame)->CombinedMatrix, m_lengthScale);
-    states->PushMatrix(&world);
-    for (DWORD i = 0; i < container->NumMaterials; ++i) {
-      D3DMATERIAL9 material{};
-      if (container->pMaterials != nullptr) material = container->pMaterials[i].MatD3D;
-      material.Ambient = {0.5f, 0.5f, 0.5f, 1.0f};
-      device->SetMaterial(&material);
-      IDirect3DTexture9* texture = container->ppTextures != nullptr ? container->ppTextures[i] : nullptr;
-      if (noTexture)
-        device->SetTexture(0, nullptr);
-      else if (texture != nullptr)
-        device->SetTexture(0, texture);
-      mesh->DrawSubset(i);
-    }
-    states->PopMatrix();
-  }
-  states->PopRenderState(D3DRS_LIGHTING);
-  states->PopRenderState(D3DRS_ZWRITEENABLE);
-  states->PopRenderState(D3DRS_ALPHABLENDENABLE);
-  states->PopRenderState(D3DRS_AMBIENT);
+  DrawAnimatedEffect(device, states, m_meshFrames, Switches().forceNoTexture,
+                     [this](const D3DXMATRIX& combined) { return ScaleBoltMatrix(combined, m_lengthScale); });
   return S_OK;
 }
 

@@ -74,6 +74,39 @@ D3DXCOLOR DefenceColour(const char* texture) {
 
 }  // namespace
 
+void DrawAnimatedEffect(IDirect3DDevice9* device, IRenderStateManager* states, const FrameList& meshFrames,
+                        bool noTexture, const std::function<D3DXMATRIX(const D3DXMATRIX&)>& worldOf) {
+  device->SetVertexShader(nullptr);
+  states->PushRenderState(D3DRS_AMBIENT, 0xFF808080);
+  states->PushRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  states->PushRenderState(D3DRS_ZWRITEENABLE, FALSE);
+  states->PushRenderState(D3DRS_LIGHTING, FALSE);
+  for (D3DXFRAME* frame : meshFrames) {
+    auto* container = static_cast<D3DXMESHCONTAINER_EX*>(frame->pMeshContainer);
+    ID3DXMesh* mesh = FrameMesh(frame);
+    if (mesh == nullptr || container == nullptr) continue;
+    const D3DXMATRIX world = worldOf(static_cast<D3DXFRAME_EX*>(frame)->CombinedMatrix);
+    states->PushMatrix(&world);
+    for (DWORD i = 0; i < container->NumMaterials; ++i) {
+      D3DMATERIAL9 material{};
+      if (container->pMaterials != nullptr) material = container->pMaterials[i].MatD3D;
+      material.Ambient = kHalfGrey;
+      device->SetMaterial(&material);
+      IDirect3DTexture9* texture = container->ppTextures != nullptr ? container->ppTextures[i] : nullptr;
+      if (noTexture)
+        device->SetTexture(0, nullptr);
+      else if (texture != nullptr)
+        device->SetTexture(0, texture);
+      mesh->DrawSubset(i);
+    }
+    states->PopMatrix();
+  }
+  states->PopRenderState(D3DRS_LIGHTING);
+  states->PopRenderState(D3DRS_ZWRITEENABLE);
+  states->PopRenderState(D3DRS_ALPHABLENDENABLE);
+  states->PopRenderState(D3DRS_AMBIENT);
+}
+
 bool ReadFaceCorners(ID3DXBaseMesh* mesh, DWORD face, DWORD corners[3]) {
   if (mesh == nullptr || face >= mesh->GetNumFaces()) return false;
   void* indices = nullptr;
@@ -234,37 +267,11 @@ HRESULT CWeaponFire::Render(IScene* scene) {
   if (device == nullptr || states == nullptr) return S_OK;
   if (m_controller != nullptr) m_controller->AdvanceTime(0.0, nullptr);
   static_cast<D3DXFRAME_EX*>(m_root)->UpdateHierarchy(nullptr);
-  device->SetVertexShader(nullptr);
-  states->PushRenderState(D3DRS_AMBIENT, 0xFF808080);
-  states->PushRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-  states->PushRenderState(D3DRS_ZWRITEENABLE, FALSE);
-  states->PushRenderState(D3DRS_LIGHTING, FALSE);
-  const bool noTexture = CWeaponDefense::Switches().forceNoTexture;
-  for (D3DXFRAME* frame : m_meshFrames) {
-    auto* container = static_cast<D3DXMESHCONTAINER_EX*>(frame->pMeshContainer);
-    ID3DXMesh* mesh = FrameMesh(frame);
-    if (mesh == nullptr || container == nullptr) continue;
-    const D3DXMATRIX world = BuildWeaponFireMatrix(static_cast<D3DXFRAME_EX*>(frame)->CombinedMatrix,
-                                                   m_lengthScale, m_widthScale, m_sweepAngle, m_instant);
-    states->PushMatrix(&world);
-    for (DWORD i = 0; i < container->NumMaterials; ++i) {
-      D3DMATERIAL9 material{};
-      if (container->pMaterials != nullptr) material = container->pMaterials[i].MatD3D;
-      material.Ambient = kHalfGrey;
-      device->SetMaterial(&material);
-      IDirect3DTexture9* texture = container->ppTextures != nullptr ? container->ppTextures[i] : nullptr;
-      if (noTexture)
-        device->SetTexture(0, nullptr);
-      else if (texture != nullptr)
-        device->SetTexture(0, texture);
-      mesh->DrawSubset(i);
-    }
-    states->PopMatrix();
-  }
-  states->PopRenderState(D3DRS_LIGHTING);
-  states->PopRenderState(D3DRS_ZWRITEENABLE);
-  states->PopRenderState(D3DRS_ALPHABLENDENABLE);
-  states->PopRenderState(D3DRS_AMBIENT);
+  DrawAnimatedEffect(device, states, m_meshFrames, CWeaponDefense::Switches().forceNoTexture,
+                     [this](const D3DXMATRIX& combined) {
+                       return BuildWeaponFireMatrix(combined, m_lengthScale, m_widthScale, m_sweepAngle,
+                                                    m_instant);
+                     });
   return S_OK;
 }
 

@@ -17,6 +17,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "scene3d/scene_node.h"
 
 class classStarShip;
+class IRenderStateManager;
 struct ID3DXAnimationController;
 
 // {F291699F-BCD4-4C89-BD7D-810CA926D276}: answered with the CWeaponFire
@@ -37,6 +39,13 @@ inline constexpr IID IID_IWeaponFire = {
 // has its animated position stretched (x by the length, z by the width).
 D3DXMATRIX BuildWeaponFireMatrix(const D3DXMATRIX& combined, float lengthScale, float widthScale,
                                  float sweepAngle, bool instant);
+
+// Draws an animated effect model (a shot, a bolt) blended over the scene:
+// ambient grey, no lighting, no depth writes; each mesh frame with the
+// world matrix worldOf gives for its combined matrix, each material with
+// its texture (none with noTexture).
+void DrawAnimatedEffect(IDirect3DDevice9* device, IRenderStateManager* states, const FrameList& meshFrames,
+                        bool noTexture, const std::function<D3DXMATRIX(const D3DXMATRIX&)>& worldOf);
 
 // The three corners of a face, read in the mesh's own index size (16 or 32
 // bits); false when the face or the buffer is out of reach.

@@ -50,9 +50,7 @@ class DamageIndicatorTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(scene_.Open());
-    ASSERT_EQ(ResourceManagerSetBaseDirectory("gfx"), S_OK);
-    for (const char* pattern : {"*.x", "*.png"})
-      ASSERT_EQ(ResourceManagerRegisterFiles(QV_GFX_FOLDER, pattern), S_OK);
+    ASSERT_TRUE(graphics_test::RegisterGraphicsFolder(QV_GFX_FOLDER));
     SetDamageHardpointSource(&ListHardpoints);
     SetDamageIndicatorMainThread();
     GetDamageEffectSettings() = DamageEffectSettings{};
