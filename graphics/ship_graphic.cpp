@@ -520,7 +520,7 @@ void CShipGraphic::LoadTextureSets() {
     if (found == nullptr) found = resources->GetTexture(device, folder, fallback, ".dds", true);
     return found;
   };
-  ForEachFrame(m_pHullFrame, [&](D3DXFRAME* frame) {
+  ForEachShipFrame(m_pHullFrame, [&](D3DXFRAME* frame) {
     auto* container = static_cast<D3DXMESHCONTAINER_EX*>(frame->pMeshContainer);
     if (container == nullptr || container->MeshData.pMesh == nullptr) return;
     const char* texture = container->NumMaterials > 0 && container->pMaterials != nullptr

@@ -70,6 +70,15 @@ using ShipHullTreeHolder = std::shared_ptr<D3DXFRAME_EX>;
 // A holder that destroys tree with its last copy (empty for null).
 ShipHullTreeHolder MakeShipHullTreeHolder(D3DXFRAME_EX* tree);
 
+// Calls visit for every frame of the tree: the frame, its children, then
+// its siblings (the walk of CollectAllFrames).
+template <class Visit>
+void ForEachShipFrame(D3DXFRAME* root, Visit visit) {
+  FrameList frames;
+  CollectAllFrames(root, frames);
+  for (D3DXFRAME* frame : frames) visit(frame);
+}
+
 // A mesh container's bump and light maps sit in its two further-object
 // slots as counted texture holders; the texture held by such a slot, or
 // null for an empty slot or another kind of object.

@@ -258,7 +258,7 @@ HRESULT CShipGraphic::GetWeaponFramesOfClass(ShipFrameList& outFrames, DWORD, LO
 
 HRESULT CShipGraphic::GetEngineFrames(ShipFrameList& outFrames, D3DXFRAME_EX* startFrame, DWORD) {
   if (startFrame == nullptr) return S_OK;
-  ForEachFrame(startFrame, [&outFrames](D3DXFRAME* f) {
+  ForEachShipFrame(startFrame, [&outFrames](D3DXFRAME* f) {
     if (ShipPathLeaf(f->Name)[0] == 'E') outFrames.push_back(static_cast<D3DXFRAME_EX*>(f));
   });
   return S_OK;
@@ -266,7 +266,7 @@ HRESULT CShipGraphic::GetEngineFrames(ShipFrameList& outFrames, D3DXFRAME_EX* st
 
 HRESULT CShipGraphic::GetWeaponMountFrames(ShipFrameList& outFrames) {
   if (m_pHullFrame == nullptr) return S_OK;
-  ForEachFrame(m_pHullFrame, [&outFrames](D3DXFRAME* f) {
+  ForEachShipFrame(m_pHullFrame, [&outFrames](D3DXFRAME* f) {
     if (f->Name != nullptr && std::strchr(f->Name, 'W') != nullptr)
       outFrames.push_back(static_cast<D3DXFRAME_EX*>(f));
   });
@@ -276,7 +276,7 @@ HRESULT CShipGraphic::GetWeaponMountFrames(ShipFrameList& outFrames) {
 HRESULT CShipGraphic::GetOpenHardpoints(ShipFrameList& outFrames) {
   outFrames.clear();
   if (m_pHullFrame == nullptr) return S_OK;
-  ForEachFrame(m_pHullFrame, [&outFrames](D3DXFRAME* f) {
+  ForEachShipFrame(m_pHullFrame, [&outFrames](D3DXFRAME* f) {
     if (!ShipIsHardpoint(f)) return;
     const char* name = f->Name != nullptr ? f->Name : "";
     if (std::strstr(name, "E0") == nullptr && std::strstr(name, "L0") == nullptr) {
@@ -288,7 +288,7 @@ HRESULT CShipGraphic::GetOpenHardpoints(ShipFrameList& outFrames) {
 
 HRESULT CShipGraphic::GetHardpointFrames(ShipFrameList& outFrames) {
   if (m_pHullFrame == nullptr) return S_OK;
-  ForEachFrame(m_pHullFrame, [this, &outFrames](D3DXFRAME* f) {
+  ForEachShipFrame(m_pHullFrame, [this, &outFrames](D3DXFRAME* f) {
     const char* name = f->Name != nullptr ? f->Name : "";
     if (f->pMeshContainer != nullptr || std::strstr(name, "E0") != nullptr ||
         std::strstr(name, "L0") != nullptr) {
@@ -481,7 +481,7 @@ const char* CShipGraphic::AttachAtFirstHardpoint(const char* prefix, bool descen
                                                  float pitch, float roll) {
   if (modelFile == nullptr || m_pHullFrame == nullptr) return nullptr;
   std::vector<std::string> names;
-  ForEachFrame(m_pHullFrame, [&](D3DXFRAME* f) {
+  ForEachShipFrame(m_pHullFrame, [&](D3DXFRAME* f) {
     if (ShipIsHardpoint(f) && f->Name != nullptr && f->Name[0] != '\0' &&
         std::strncmp(ShipPathLeaf(f->Name), prefix, std::strlen(prefix)) == 0) {
       names.emplace_back(f->Name);
@@ -490,7 +490,7 @@ const char* CShipGraphic::AttachAtFirstHardpoint(const char* prefix, bool descen
   std::sort(names.begin(), names.end());
   if (descending) std::reverse(names.begin(), names.end());
   if (names.empty()) {
-    ForEachFrame(m_pHullFrame, [&](D3DXFRAME* f) {
+    ForEachShipFrame(m_pHullFrame, [&](D3DXFRAME* f) {
       if (ShipIsHardpoint(f) && f->Name != nullptr && f->Name[0] != '\0') names.emplace_back(f->Name);
     });
   }
