@@ -1,7 +1,8 @@
 // The battle's effects drawn by the GL device and compared with a golden
-// image: a shield struck at its front at the glow's peak (left), an
-// electrical bolt between two points (top), and a ship explosion's
-// shockwave at half a second (right), on black.
+// image: a shield struck at its front at the glow's peak (at x = -90), an
+// electrical bolt between two points above them, and a ship explosion's
+// shockwave at half a second (at x = 90), on black. The camera looks down
+// -z, so +x is on the picture's left.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -63,7 +64,7 @@ TEST(BattleEffectsGlTest, ShieldHitBoltAndShockwave) {
   CShipDamageElectricalBolt* bolt = CreateElectricalBolt(scene, "elec_dmg_0.x", nullptr);
   bolt->AimAt(D3DXVECTOR3(-60.0f, 80.0f, 0.0f));
   bolt->AimAt(D3DXVECTOR3(60.0f, 90.0f, 0.0f));
-  bolt->Update(0.3f);
+  // No update: a strike due would aim the bolt at a hard point of its own.
   scene->AddNode(bolt);
 
   CSceneNode* right = PlaceAt(scene, 90.0f, -30.0f, 0.0f);
