@@ -10,6 +10,7 @@
 #include "graphics/orbiting_graphic.h"
 #include "graphics/planetoid_graphic.h"
 #include "graphics/ring_graphic.h"
+#include "graphics/ship_graphic.h"
 #include "graphics/shockwave_graphic.h"
 #include "graphics/star_graphic.h"
 #include "graphics/starbox.h"
@@ -87,6 +88,7 @@ void ApplyGraphicsPreferences(GraphicsPreferenceReader read, void* context) {
 
   ApplyMapObjectPreferences(read, context);
   ApplyMarkerPreferences(read, context);
+  ApplyShipGraphicPreferences(read, context);
   // The map's bodies: planets, their moons and rings share the planets' key.
   const bool tnl = read(context, "Video", "GfxForceTnL", 0) == 1;
   const bool noTexPlanets = read(context, "Video", "GfxForceNoTexPlanets", 0) == 1;

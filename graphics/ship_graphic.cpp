@@ -246,6 +246,10 @@ void CShipGraphic::DestroyOwnedHull() {
     m_meshFrames.clear();
     m_highlightFrame = nullptr;
     m_highlightSource = nullptr;
+    // Nothing may point into the destroyed tree; the placements keep their
+    // values for mounting again.
+    m_vLogoFrames.clear();
+    for (auto& entry : m_mapPlacements) entry.second.mountedFrame = nullptr;
   }
 }
 
@@ -309,7 +313,15 @@ HRESULT CShipGraphic::LoadHull(const char* hullName, const char* gfxRoot, bool k
   if (m_pScene == nullptr) return S_OK;
   DestroyOwnedHull();
   if (!keepFrame) {
-    if (m_bOwnsHullFrame) m_pHullFrame = LoadHullClone();
+    if (!m_bOwnsHullFrame) {
+      // A loaded clone is the node's own; the shared tree is let go.
+      m_pHullFrame = nullptr;
+      m_sharedHull.reset();
+      m_bOwnsHullFrame = true;
+      m_vLogoFrames.clear();
+      for (auto& entry : m_mapPlacements) entry.second.mountedFrame = nullptr;
+    }
+    m_pHullFrame = LoadHullClone();
     Remeasure();
   }
   LoadAnimation();
@@ -319,12 +331,6 @@ HRESULT CShipGraphic::LoadHull(const char* hullName, const char* gfxRoot, bool k
 
 HRESULT CShipGraphic::ReloadHull(const char* hullName) {
   DestroyOwnedHull();
-  // A reload gives the node a hull of its own again.
-  if (!m_bOwnsHullFrame) {
-    m_pHullFrame = nullptr;
-    m_sharedHull.reset();
-    m_bOwnsHullFrame = true;
-  }
   LoadHull(hullName, nullptr, false);
   if (m_pHullFrame == nullptr) return E_FAIL;
   if (m_pScene != nullptr) LoadTextureSets();
@@ -332,7 +338,8 @@ HRESULT CShipGraphic::ReloadHull(const char* hullName) {
 }
 
 HRESULT CShipGraphic::SetSharedHullFrame(D3DXFRAME_EX* frame) {
-  DestroyOwnedHull();
+  // Publishing the node's own tree hands it over; it is not destroyed.
+  if (frame != m_pHullFrame) DestroyOwnedHull();
   if (m_sharedHull.get() != frame) m_sharedHull.reset();
   m_bOwnsHullFrame = false;
   m_pHullFrame = frame;
@@ -386,6 +393,14 @@ HRESULT CShipGraphic::CloneFrames() {
 }
 
 void CShipGraphic::RemountPlacements() {
+  // Logo frames of an earlier tree (a cached list applied before the
+  // remount) would be drawn after that tree is gone; mounting adds the
+  // current ones again.
+  m_vLogoFrames.erase(std::remove_if(m_vLogoFrames.begin(), m_vLogoFrames.end(),
+                                     [this](D3DXFRAME_EX* f) {
+                                       return m_pHullFrame == nullptr || !m_pHullFrame->ContainsFrame(f);
+                                     }),
+                      m_vLogoFrames.end());
   // Mounting rewrites the map entry; walk a copy in key order.
   const ShipPlacementMap placements = m_mapPlacements;
   for (const auto& entry : placements) {
@@ -583,8 +598,8 @@ void CShipGraphic::LoadCivLogoTexture(const std::string& path) {
   IDirect3DSurface9* image = nullptr;
   IDirect3DSurface9* target = nullptr;
   bool done = false;
-  if (SUCCEEDED(device->CreateOffscreenPlainSurface(128, 128, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, &image,
-                                                    nullptr)) &&
+  if (SUCCEEDED(
+          device->CreateOffscreenPlainSurface(128, 128, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &image, nullptr)) &&
       image != nullptr &&
       SUCCEEDED(D3DXLoadSurfaceFromFileA(image, nullptr, nullptr, file.c_str(), nullptr, D3DX_FILTER_NONE, 0,
                                          nullptr)) &&
@@ -613,7 +628,9 @@ HRESULT CShipGraphic::Update(float elapsedSeconds) {
   ICamera* camera = m_pScene != nullptr ? m_pScene->GetCamera() : nullptr;
   if (camera != nullptr && camera->GetDistance() <= g_shipSwitches.levelOfDetailDistance) {
     if (m_bobbing) {
-      m_local._42 = std::sin(m_clock * 0.8f) * 0.5f;
+      D3DXMATRIX local = m_local;
+      local._42 = std::sin(m_clock * 0.8f) * 0.5f;
+      SetLocalMatrix(&local);
     }
     if (m_constructionBeam != nullptr && !m_constructionBeam->IsHidden()) m_constructionBeam->SetHidden(true);
   } else if (m_constructionBeam != nullptr && m_constructionBeam->IsHidden()) {

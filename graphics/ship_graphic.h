@@ -38,6 +38,7 @@
 
 class CComponentDef;
 class classShipTypes;
+class IRenderStateManager;
 class IScene;
 
 inline constexpr IID IID_IShipGraphic{
@@ -204,6 +205,9 @@ void SetShipSpecularIntensity(float intensity);
 void SetShipLevelOfDetailZoomLevel(int level);
 // Reads the switches above (a key is on when its value is exactly 1).
 void ApplyShipGraphicPreferences(GraphicsPreferenceReader read, void* context);
+// The simple look's "no effect" line is logged once per run; tests start a
+// run again.
+void ResetShipTandLFailureLogForTests();
 
 class CShipGraphic : public CSceneNode, public IColoredNode, public CLitNode, public IShipGraphic {
  public:
@@ -386,6 +390,9 @@ class CShipGraphic : public CSceneNode, public IColoredNode, public CLitNode, pu
   void RebuildMergedMesh();
   void AllocateMergedBuffers();
   // Drawing (ship_graphic_render.cpp).
+  // The light, colours and camera matrices one draw of a look starts with.
+  void SetShaderSceneValues(IRenderStateManager* states);
+  void SetFixedSceneValues();
   HRESULT RenderShader(IScene* scene);
   HRESULT RenderShaderMerged(IScene* scene);
   HRESULT RenderTandL(IScene* scene);
@@ -434,6 +441,8 @@ class CShipGraphic : public CSceneNode, public IColoredNode, public CLitNode, pu
   ID3DXEffect* m_fixedEffect = nullptr;
   D3DXHANDLE m_hTex0 = nullptr, m_hTex1 = nullptr, m_hFixedLightDir = nullptr, m_hColAmbient = nullptr,
              m_hFixedTechnique = nullptr, m_hColMat = nullptr;
+  // The simple look's programs transform with these (by semantic).
+  D3DXHANDLE m_hFixedWorldViewProjection = nullptr, m_hFixedWorld = nullptr;
 
   std::string m_strHullName;
   std::string m_strCacheKey;

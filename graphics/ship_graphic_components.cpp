@@ -47,6 +47,18 @@ float ShipMountScale(float scale, const char* path) {
   return kShipMinComponentScale;
 }
 
+// S × R of a mounted component, and S⁻¹ for its hard points.
+struct ShipMountMatrices {
+  D3DXMATRIX scaleRotate, inverseScale;
+  ShipMountMatrices(float scale, float yaw, float pitch, float roll) {
+    D3DXMATRIX s, r;
+    D3DXMatrixScaling(&s, scale, scale, scale);
+    D3DXMatrixRotationYawPitchRoll(&r, yaw, pitch, roll);
+    D3DXMatrixMultiply(&scaleRotate, &s, &r);
+    D3DXMatrixScaling(&inverseScale, 1.0f / scale, 1.0f / scale, 1.0f / scale);
+  }
+};
+
 // The walk of the editing operations: from frame along its children and
 // siblings, not entering special frames (nested components), visiting the
 // hard points.
@@ -102,12 +114,9 @@ HRESULT CShipGraphic::AttachComponent(const char* hardpointPath, const char* mod
   copy->SavedMatrix = copy->TransformationMatrix;
 
   scale = ShipMountScale(scale, hardpointPath);
-  D3DXMATRIX s, r, sInverse, m;
-  D3DXMatrixScaling(&s, scale, scale, scale);
-  D3DXMatrixRotationYawPitchRoll(&r, yaw, pitch, roll);
-  D3DXMatrixScaling(&sInverse, 1.0f / scale, 1.0f / scale, 1.0f / scale);
-  D3DXMatrixMultiply(&m, &copy->TransformationMatrix, &s);
-  D3DXMatrixMultiply(&copy->TransformationMatrix, &m, &r);
+  const ShipMountMatrices mount(scale, yaw, pitch, roll);
+  D3DXMatrixMultiply(&copy->TransformationMatrix, &copy->SavedMatrix, &mount.scaleRotate);
+  const D3DXMATRIX& sInverse = mount.inverseScale;
   // A component mounted on this one's hard points keeps its own size.
   FrameList leaves;
   CollectLeafFrames(copy, leaves, false);
@@ -182,7 +191,17 @@ bool CShipGraphic::RemoveComponent(const char* hardpointPath) {
   auto it = m_mapPlacements.find(hardpointPath);
   if (it == m_mapPlacements.end()) return false;
   D3DXFRAME_EX* mounted = it->second.mountedFrame;
+  m_mapPlacements.erase(it);
   if (mounted != nullptr) {
+    // Components mounted on this one go with it: their records would point
+    // into the destroyed tree.
+    for (auto nested = m_mapPlacements.begin(); nested != m_mapPlacements.end();) {
+      if (nested->second.mountedFrame != nullptr && mounted->ContainsFrame(nested->second.mountedFrame)) {
+        nested = m_mapPlacements.erase(nested);
+      } else {
+        ++nested;
+      }
+    }
     if (m_highlightFrame != nullptr &&
         (mounted->ContainsFrame(m_highlightSource) || m_highlightFrame == hardpoint)) {
       m_highlightFrame = nullptr;
@@ -191,7 +210,6 @@ bool CShipGraphic::RemoveComponent(const char* hardpointPath) {
     m_pHullFrame->DetachFrame(mounted);
     if (m_bOwnsHullFrame) mounted->Destroy();
   }
-  m_mapPlacements.erase(it);
   m_meshFrames.clear();
   Remeasure();
   return true;
@@ -403,12 +421,9 @@ namespace {
 // C = saved × S × R; its hard points (not entering nested components) get
 // S⁻¹ × saved.
 void ApplyShipComponentTransform(D3DXFRAME_EX* component, float scale, float yaw, float pitch, float roll) {
-  D3DXMATRIX s, r, sInverse, m;
-  D3DXMatrixScaling(&s, scale, scale, scale);
-  D3DXMatrixRotationYawPitchRoll(&r, yaw, pitch, roll);
-  D3DXMatrixScaling(&sInverse, 1.0f / scale, 1.0f / scale, 1.0f / scale);
-  D3DXMatrixMultiply(&m, &component->SavedMatrix, &s);
-  D3DXMatrixMultiply(&component->TransformationMatrix, &m, &r);
+  const ShipMountMatrices mount(scale, yaw, pitch, roll);
+  D3DXMatrixMultiply(&component->TransformationMatrix, &component->SavedMatrix, &mount.scaleRotate);
+  const D3DXMATRIX& sInverse = mount.inverseScale;
   auto apply = [&sInverse](D3DXFRAME_EX* point) {
     D3DXMatrixMultiply(&point->TransformationMatrix, &sInverse, &point->SavedMatrix);
   };

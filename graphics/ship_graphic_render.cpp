@@ -35,6 +35,33 @@ D3DXCOLOR ShipQuarter(const D3DXCOLOR& c) {
   return D3DXCOLOR(c.r * 0.25f, c.g * 0.25f, c.b * 0.25f, c.a * 0.25f);
 }
 
+// The merger describes a mesh's tangent frame as three-float texture
+// coordinates, which the device's vertex layouts refuse (a texture
+// coordinate is two floats), and which neither look reads. The declaration
+// the ship draws with leaves them out; offsets and stride stay.
+void MakeShipDrawableDeclaration(IDirect3DDevice9* device, IDirect3DVertexDeclaration9** declaration) {
+  if (device == nullptr || declaration == nullptr || *declaration == nullptr) return;
+  D3DVERTEXELEMENT9 elements[MAX_FVF_DECL_SIZE];
+  UINT count = MAX_FVF_DECL_SIZE;
+  if (FAILED((*declaration)->GetDeclaration(elements, &count))) return;
+  D3DVERTEXELEMENT9 kept[MAX_FVF_DECL_SIZE];
+  UINT keptCount = 0;
+  bool dropped = false;
+  for (UINT i = 0; i < count && keptCount < MAX_FVF_DECL_SIZE; ++i) {
+    const D3DVERTEXELEMENT9& e = elements[i];
+    if (e.Stream != 0xFF && e.Usage == D3DDECLUSAGE_TEXCOORD && e.Type != D3DDECLTYPE_FLOAT2) {
+      dropped = true;
+      continue;
+    }
+    kept[keptCount++] = e;
+  }
+  if (!dropped) return;
+  IDirect3DVertexDeclaration9* drawable = nullptr;
+  if (FAILED(device->CreateVertexDeclaration(kept, &drawable)) || drawable == nullptr) return;
+  (*declaration)->Release();
+  *declaration = drawable;
+}
+
 }  // namespace
 
 void ResetShipTandLFailureLogForTests() { g_shipTandLFailureLogged = false; }
@@ -84,6 +111,8 @@ HRESULT CShipGraphic::LoadEffects(IScene* scene, bool reload) {
     m_hFixedLightDir = e->GetParameterByName(nullptr, "lightDir");
     m_hColAmbient = e->GetParameterByName(nullptr, "colAmbient");
     m_hColMat = e->GetParameterByName(nullptr, "colMat");
+    m_hFixedWorldViewProjection = e->GetParameterBySemantic(nullptr, "WorldViewProjection");
+    m_hFixedWorld = e->GetParameterBySemantic(nullptr, "World");
     D3DXHANDLE technique = nullptr;
     if (noTextures) {
       D3DXHANDLE plain = e->GetTechniqueByName("noTex");
@@ -112,21 +141,26 @@ bool CShipGraphic::IsLogoFrame(D3DXFRAME_EX* frame) const {
 
 // ---- Shader path ---------------------------------------------------------
 
-HRESULT CShipGraphic::RenderShader(IScene* scene) {
-  IRenderStateManager* states = scene->GetRenderStateManager();
+void CShipGraphic::SetShaderSceneValues(IRenderStateManager* states) {
   ID3DXEffect* e = m_shaderEffect;
-  if (m_pHullFrame == nullptr || e == nullptr || states == nullptr) return S_OK;
-  const ShipGraphicSwitches& sw = GetShipGraphicSwitches();
   const D3DXVECTOR4 light(m_lightDirection.x, m_lightDirection.y, m_lightDirection.z, 0.0f);
   e->SetVector(m_hLightDir, &light);
   const D3DXVECTOR4 engine = ShipColourVector(m_colours[2]);
   e->SetVector(m_hColEngine, &engine);
   const D3DXVECTOR4 ambient = ShipColourVector(*GetAmbientColorPtr());
   e->SetVector(m_hLightAmbient, &ambient);
-  e->SetFloat(m_hSpecularIntensity, sw.specularIntensity);
+  e->SetFloat(m_hSpecularIntensity, GetShipGraphicSwitches().specularIntensity);
   e->SetMatrix(m_hViewInverse, states->GetInverseView());
   e->SetMatrix(m_hView, states->GetView());
   e->SetMatrix(m_hProjection, states->GetProjection());
+}
+
+HRESULT CShipGraphic::RenderShader(IScene* scene) {
+  IRenderStateManager* states = scene->GetRenderStateManager();
+  ID3DXEffect* e = m_shaderEffect;
+  if (m_pHullFrame == nullptr || e == nullptr || states == nullptr) return S_OK;
+  const ShipGraphicSwitches& sw = GetShipGraphicSwitches();
+  SetShaderSceneValues(states);
   UINT passes = 0;
   if (FAILED(e->Begin(&passes, 0))) return E_FAIL;
   const size_t count = m_hullOnly ? std::min<size_t>(1, m_meshFrames.size()) : m_meshFrames.size();
@@ -184,20 +218,10 @@ HRESULT CShipGraphic::RenderShaderMerged(IScene* scene) {
   ID3DXEffect* e = m_shaderEffect;
   IDirect3DDevice9* device = scene->GetDevice();
   if (m_pHullFrame == nullptr || e == nullptr || states == nullptr || device == nullptr) return S_OK;
-  const ShipGraphicSwitches& sw = GetShipGraphicSwitches();
   e->SetTechnique(m_hShaderTechnique);
-  const D3DXVECTOR4 light(m_lightDirection.x, m_lightDirection.y, m_lightDirection.z, 0.0f);
-  e->SetVector(m_hLightDir, &light);
-  const D3DXVECTOR4 engine = ShipColourVector(m_colours[2]);
-  e->SetVector(m_hColEngine, &engine);
-  const D3DXVECTOR4 ambient = ShipColourVector(*GetAmbientColorPtr());
-  e->SetVector(m_hLightAmbient, &ambient);
-  e->SetFloat(m_hSpecularIntensity, sw.specularIntensity);
+  SetShaderSceneValues(states);
   e->SetMatrix(m_hWorld, states->GetWorld());
   e->SetMatrix(m_hWorldInverse, states->GetInverseWorld());
-  e->SetMatrix(m_hView, states->GetView());
-  e->SetMatrix(m_hViewInverse, states->GetInverseView());
-  e->SetMatrix(m_hProjection, states->GetProjection());
   e->SetFloat(m_hTransparency, m_fade);
   e->SetTexture(m_hTexCivLogo, m_logoTexture);
   device->SetStreamSource(0, m_mergedVertexBuffer, 0, m_mergedStride);
@@ -265,6 +289,16 @@ HRESULT CShipGraphic::RenderShaderMerged(IScene* scene) {
 
 // ---- Fixed-function path -------------------------------------------------
 
+void CShipGraphic::SetFixedSceneValues() {
+  ID3DXEffect* e = m_fixedEffect;
+  const D3DXVECTOR4 light(m_lightDirection.x, m_lightDirection.y, m_lightDirection.z, 0.0f);
+  e->SetVector(m_hFixedLightDir, &light);
+  D3DXCOLOR ambient = *GetAmbientColorPtr();
+  if (m_fade > 0.0f) ambient.a = 1.0f - m_fade;
+  const D3DXVECTOR4 ambientVector = ShipColourVector(ambient);
+  e->SetVector(m_hColAmbient, &ambientVector);
+}
+
 HRESULT CShipGraphic::RenderTandL(IScene* scene) {
   ID3DXEffect* e = m_fixedEffect;
   if (e == nullptr) {
@@ -276,17 +310,14 @@ HRESULT CShipGraphic::RenderTandL(IScene* scene) {
   if (m_pHullFrame == nullptr || states == nullptr) return S_OK;
   const ShipGraphicSwitches& sw = GetShipGraphicSwitches();
   const float f = m_fade;
-  const D3DXVECTOR4 light(m_lightDirection.x, m_lightDirection.y, m_lightDirection.z, 0.0f);
-  e->SetVector(m_hFixedLightDir, &light);
-  D3DXCOLOR ambient = *GetAmbientColorPtr();
-  if (f > 0.0f) ambient.a = 1.0f - f;
-  const D3DXVECTOR4 ambientVector = ShipColourVector(ambient);
-  e->SetVector(m_hColAmbient, &ambientVector);
+  SetFixedSceneValues();
 
   auto drawFrame = [&](D3DXFRAME_EX* frame, UINT passes, bool withFade, IDirect3DBaseTexture9* logo) {
     auto* container = static_cast<D3DXMESHCONTAINER_EX*>(frame->pMeshContainer);
     ID3DXMesh* mesh = FrameMesh(frame);
     states->PushMatrix(&frame->CombinedMatrix);
+    e->SetMatrix(m_hFixedWorldViewProjection, states->GetWorldViewProjection());
+    e->SetMatrix(m_hFixedWorld, states->GetWorld());
     IDirect3DBaseTexture9* base = nullptr;
     IDirect3DBaseTexture9* lightMap = nullptr;
     if (!sw.noTextures && container != nullptr) {
@@ -366,13 +397,12 @@ HRESULT CShipGraphic::RenderTandLMerged(IScene* scene) {
   }
   const ShipGraphicSwitches& sw = GetShipGraphicSwitches();
   const float f = m_fade;
-  const D3DXVECTOR4 light(m_lightDirection.x, m_lightDirection.y, m_lightDirection.z, 0.0f);
-  e->SetVector(m_hFixedLightDir, &light);
-  D3DXCOLOR ambient = *GetAmbientColorPtr();
-  if (f > 0.0f) ambient.a = 1.0f - f;
-  const D3DXVECTOR4 ambientVector = ShipColourVector(ambient);
-  e->SetVector(m_hColAmbient, &ambientVector);
+  SetFixedSceneValues();
   e->SetTechnique(m_hFixedTechnique);
+  if (IRenderStateManager* states = scene->GetRenderStateManager()) {
+    e->SetMatrix(m_hFixedWorldViewProjection, states->GetWorldViewProjection());
+    e->SetMatrix(m_hFixedWorld, states->GetWorld());
+  }
   device->SetStreamSource(0, m_mergedVertexBuffer, 0, m_mergedStride);
   device->SetIndices(m_mergedIndexBuffer);
   device->SetVertexDeclaration(m_mergedDeclaration);
@@ -523,6 +553,7 @@ void CShipGraphic::RebuildMergedMesh() {
   MergeFrameMeshes(device, m_pHullFrame, m_hullOnly, m_highlightSource, &logoFrames, &m_mergedVertexBuffer,
                    &m_mergedIndexBuffer, &m_mergedVertexCount, &faces, &m_mergedStride, &slots,
                    &m_mergedGroups, &m_mergedGroupCount, &m_mergedDeclaration);
+  MakeShipDrawableDeclaration(device, &m_mergedDeclaration);
   m_mergedFormat = slots;
 }
 
@@ -537,10 +568,13 @@ HRESULT CShipGraphic::RefreshMergedMesh() {
   const FrameList logoFrames(m_vLogoFrames.begin(), m_vLogoFrames.end());
   // Only the first refresh of a node without a declaration asks for one;
   // a shared declaration stays as it is.
-  return MergeFrameMeshesInto(device, m_mergedVertexBuffer, m_mergedIndexBuffer, m_pHullFrame, &logoFrames,
-                              m_hullOnly, m_highlightSource, kShipColourCount, true, &m_mergedGroups,
-                              &m_mergedGroupCount,
-                              m_mergedDeclaration == nullptr ? &m_mergedDeclaration : nullptr);
+  const bool wantDeclaration = m_mergedDeclaration == nullptr;
+  const HRESULT hr =
+      MergeFrameMeshesInto(device, m_mergedVertexBuffer, m_mergedIndexBuffer, m_pHullFrame, &logoFrames,
+                           m_hullOnly, m_highlightSource, kShipColourCount, true, &m_mergedGroups,
+                           &m_mergedGroupCount, wantDeclaration ? &m_mergedDeclaration : nullptr);
+  if (wantDeclaration) MakeShipDrawableDeclaration(device, &m_mergedDeclaration);
+  return hr;
 }
 
 HRESULT CShipGraphic::ApplyLogoToAllFrames() {

@@ -12,12 +12,12 @@
 #include "graphics/display_random.h"
 #include "graphics/lit_node.h"
 #include "graphics/map_object_factory.h"
+#include "graphics_test_support.h"
 #include "render9/gl_device.h"
 #include "render9/test_hooks.h"
 #include "scene3d/camera.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
-#include "graphics_test_support.h"
 
 namespace {
 
@@ -180,7 +180,8 @@ TEST_F(BodiesGlTest, PlanetImageOf64By64) {
   ASSERT_EQ(texture->LockRect(0, &rect, nullptr, D3DLOCK_READONLY), S_OK);
   std::vector<DWORD> pixels(64 * 64);
   for (UINT y = 0; y < 64; ++y)
-    std::memcpy(&pixels[y * 64], static_cast<const BYTE*>(rect.pBits) + y * static_cast<UINT>(rect.Pitch), 64 * 4);
+    std::memcpy(&pixels[y * 64], static_cast<const BYTE*>(rect.pBits) + y * static_cast<UINT>(rect.Pitch),
+                64 * 4);
   texture->UnlockRect(0);
   texture->Release();
   EXPECT_TRUE(qvtest::MatchesGolden("graphics", "planet_image_64", pixels, 64, 64));

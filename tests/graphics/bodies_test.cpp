@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -72,7 +72,8 @@ class BodiesTest : public ::testing::Test {
     std::filesystem::create_directories(fixtureFolder_ / "gfx" / "fx");
     std::ofstream fx(fixtureFolder_ / "gfx" / "fx" / "planet.fx");
     fx << "param float4x4 World : World;\ntechnique T {\n";
-    for (int k = 0; k < passes; ++k) fx << "  pass P" << k << " { program = ffp; TextureFactor = " << k + 1 << "; }\n";
+    for (int k = 0; k < passes; ++k)
+      fx << "  pass P" << k << " { program = ffp; TextureFactor = " << k + 1 << "; }\n";
     fx << "}\n";
     fx.close();
     ResourceManagerRegisterFiles((fixtureFolder_ / "gfx").string().c_str(), "*.fx");
@@ -299,7 +300,8 @@ TEST_F(BodiesTest, ARingWithoutInnerRadiusIsADiscAndTakesItsPlanetsLight) {
   }
   ring->VertexBuffer()->Unlock();
   const auto calls = graphics_test::DrawNode(scene_, ring);
-  EXPECT_EQ(Starting(calls, "DrawPrimitive(TRIANGLESTRIP"), std::vector<std::string>{"DrawPrimitive(TRIANGLESTRIP, 0, 128)"});
+  EXPECT_EQ(Starting(calls, "DrawPrimitive(TRIANGLESTRIP"),
+            std::vector<std::string>{"DrawPrimitive(TRIANGLESTRIP, 0, 128)"});
 
   CPlanetoidGraphic* planet = MakePlanet(0);
   planet->AddChild(ring);
@@ -387,7 +389,8 @@ TEST_F(BodiesTest, TheOffscreenSceneLendsTheNodeAndGivesItBack) {
 
   // A parentless node stays parentless; copyPool 0 keeps the render target.
   IDirect3DTexture9* texture = nullptr;
-  ASSERT_EQ(offscreen.RenderNodeToTexture(planet, 64, &texture, D3DPOOL_DEFAULT, 300.0f, direction, target), S_OK);
+  ASSERT_EQ(offscreen.RenderNodeToTexture(planet, 64, &texture, D3DPOOL_DEFAULT, 300.0f, direction, target),
+            S_OK);
   EXPECT_EQ(planet->GetParent(), nullptr);
   ASSERT_NE(texture, nullptr);
   D3DSURFACE_DESC desc{};
@@ -405,7 +408,8 @@ TEST_F(BodiesTest, TheOffscreenSceneLendsTheNodeAndGivesItBack) {
   D3DXMatrixTranslation(&placed, 150.0f, 0.0f, 250.0f);
   planet->SetLocalMatrix(&placed);
   texture = nullptr;
-  ASSERT_EQ(offscreen.RenderNodeToTexture(planet, 64, &texture, D3DPOOL_MANAGED, 300.0f, direction, target), S_OK);
+  ASSERT_EQ(offscreen.RenderNodeToTexture(planet, 64, &texture, D3DPOOL_MANAGED, 300.0f, direction, target),
+            S_OK);
   EXPECT_EQ(planet->GetParent(), parent);
   EXPECT_EQ(parent->GetChildCount(), 1);
   D3DXMATRIX after;
@@ -483,9 +487,9 @@ TEST_F(BodiesTest, SetNodeTransformTurnsAboutZThenXThenYThenMoves) {
   } const cases[] = {
       {0, 0, 0, 0, 0, 0, {1, 2, 3}, {1, 2, 3}},
       {10, 20, 30, 0, 0, 0, {1, 0, 0}, {11, 20, 30}},
-      {0, 0, 0, 0, 0, D3DX_PI / 2, {1, 0, 0}, {0, 1, 0}},   // about z: x goes to y
-      {0, 0, 0, D3DX_PI / 2, 0, 0, {0, 1, 0}, {0, 0, 1}},   // about x: y goes to z
-      {0, 0, 0, 0, D3DX_PI / 2, 0, {0, 0, 1}, {1, 0, 0}},   // about y: z goes to x
+      {0, 0, 0, 0, 0, D3DX_PI / 2, {1, 0, 0}, {0, 1, 0}},  // about z: x goes to y
+      {0, 0, 0, D3DX_PI / 2, 0, 0, {0, 1, 0}, {0, 0, 1}},  // about x: y goes to z
+      {0, 0, 0, 0, D3DX_PI / 2, 0, {0, 0, 1}, {1, 0, 0}},  // about y: z goes to x
       // z first, then x: x → y → z; then y: z → x; then moved.
       {5, 0, 0, D3DX_PI / 2, D3DX_PI / 2, D3DX_PI / 2, {1, 0, 0}, {6, 0, 0}},
   };
@@ -521,8 +525,8 @@ TEST_F(BodiesTest, VideoPreferencesSetTheBodiesSwitches) {
           return it == table.end() ? fallback : it->second;
         },
         &values);
-    for (GraphicSwitches* s : {&CPlanetoidGraphic::Switches(), &COrbitingGraphic::Switches(),
-                               &CRingGraphic::Switches()}) {
+    for (GraphicSwitches* s :
+         {&CPlanetoidGraphic::Switches(), &COrbitingGraphic::Switches(), &CRingGraphic::Switches()}) {
       EXPECT_EQ(s->forceFixedFunction, c.planetFixed);
       EXPECT_EQ(s->forceNoTexture, c.planetNoTex);
     }

@@ -77,7 +77,8 @@ TEST_F(FleetFormationTest, ShipsTakeSlotsInOrderAndAreRefusedWhenNoneIsFree) {
   int ship = 0;
   auto* fake = reinterpret_cast<classStarShip*>(&ship);
   EXPECT_FALSE(m_formation.AddShip(fake, &nodes[0]));  // nothing loaded
-  ASSERT_TRUE(m_formation.Load(Write("two.fleet", std::string(kHeader) + "2\n1 10 0 0 0 0\n2 -10 0 5 0 0\n")));
+  ASSERT_TRUE(
+      m_formation.Load(Write("two.fleet", std::string(kHeader) + "2\n1 10 0 0 0 0\n2 -10 0 5 0 0\n")));
   EXPECT_EQ(m_formation.GetLeadShipNode(), nullptr);
   ASSERT_TRUE(m_formation.AddShip(fake, &nodes[0]));
   ASSERT_TRUE(m_formation.AddShip(nullptr, &nodes[1]));
@@ -114,7 +115,8 @@ TEST_F(FleetFormationTest, ShipsTakeSlotsInOrderAndAreRefusedWhenNoneIsFree) {
 }
 
 TEST_F(FleetFormationTest, ScaleCompoundsAndMirrorTwiceRestores) {
-  ASSERT_TRUE(m_formation.Load(Write("two.fleet", std::string(kHeader) + "2\n1 10 1 -5 0 0\n2 -4 0 2 0 0\n")));
+  ASSERT_TRUE(
+      m_formation.Load(Write("two.fleet", std::string(kHeader) + "2\n1 10 1 -5 0 0\n2 -4 0 2 0 0\n")));
   CSceneNode node;
   CBoundBox box;
   box.Set(D3DXVECTOR3(-1, -1, -1), D3DXVECTOR3(1, 1, 1));
@@ -149,8 +151,8 @@ TEST_F(FleetFormationTest, TypesLoadTheirFiles) {
     bool loads;
     DWORD slots;
     int stored;
-  } cases[] = {{1, true, 1, 1}, {2, true, 1, 2}, {3, true, 2, 3}, {4, true, 3, 4},
-               {5, true, 1, 5},  // mods off: the default file, no draw
+  } cases[] = {{1, true, 1, 1}, {2, true, 1, 2}, {3, true, 2, 3},
+               {4, true, 3, 4}, {5, true, 1, 5},  // mods off: the default file, no draw
                {7, true, 4, 7}, {9, false, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);

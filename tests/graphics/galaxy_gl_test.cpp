@@ -15,6 +15,7 @@
 #include "graphics/galaxy_view.h"
 #include "graphics/grid.h"
 #include "graphics/starbox.h"
+#include "graphics_test_support.h"
 #include "objects/visibility_grid.h"
 #include "render9/gl_device.h"
 #include "render9/test_hooks.h"
@@ -22,7 +23,6 @@
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
 #include "ui/framework/app_hooks.h"
-#include "graphics_test_support.h"
 
 namespace {
 
@@ -188,12 +188,14 @@ TEST_F(GalaxyGlTest, ViewWithAStarAndItsPlanets) {
     for (CGrid* cell : column) scene->GetRoot()->AddChild(cell);
   const float yellow[4] = {1.0f, 0.9f, 0.6f, 1.0f};
   const float look[4] = {0.3f, 0.6f, 0.5f, 0.1f};
-  EXPECT_NE(view->CreateStarNodeInCell(1, 1, 7, 7, 0.05f, 80.0f, "Star_Yellow.png", "Halo_Yellow.png", yellow, look,
-                                       false),
+  EXPECT_NE(view->CreateStarNodeInCell(1, 1, 7, 7, 0.05f, 80.0f, "Star_Yellow.png", "Halo_Yellow.png", yellow,
+                                       look, false),
             nullptr);
-  EXPECT_NE(view->CreatePlanetNodeInCell(1, 1, 10, 7, 0.05f, 40.0f, nullptr, "Class_5.png", 0, 5, 7, 7, false),
-            nullptr);
-  EXPECT_NE(view->CreatePlanetNodeInCell(1, 1, 5, 10, 0.05f, 60.0f, nullptr, "Class_16.png", 20000, 16, 7, 7, false),
+  EXPECT_NE(
+      view->CreatePlanetNodeInCell(1, 1, 10, 7, 0.05f, 40.0f, nullptr, "Class_5.png", 0, 5, 7, 7, false),
+      nullptr);
+  EXPECT_NE(view->CreatePlanetNodeInCell(1, 1, 5, 10, 0.05f, 60.0f, nullptr, "Class_16.png", 20000, 16, 7, 7,
+                                         false),
             nullptr);
   scene->Update(0.0f);
   const bool drawn = scene->Render() == S_OK;

@@ -574,9 +574,10 @@ TEST_F(GalaxyViewTest, CellOperationsRefuseTilesAndValuesOutsideTheirRange) {
   RegisterGfx();
   const float white[4] = {1, 1, 1, 1};
   const float look[4] = {0.5f, 0.5f, 0.5f, 0.0f};
-  auto star = [&](LONG row, LONG column, LONG tx, LONG ty, float size, float brightness, const char* texture) {
-    return view_->CreateStarNodeInCell(row, column, tx, ty, size, brightness, texture, "Halo_Yellow.png", white,
-                                       look, false);
+  auto star = [&](LONG row, LONG column, LONG tx, LONG ty, float size, float brightness,
+                  const char* texture) {
+    return view_->CreateStarNodeInCell(row, column, tx, ty, size, brightness, texture, "Halo_Yellow.png",
+                                       white, look, false);
   };
   auto planet = [&](LONG tx, LONG ty, float size, const char* file, LONG starTx) {
     return view_->CreatePlanetNodeInCell(0, 0, tx, ty, 0.05f, size, nullptr, file, 0, 5, starTx, 0, false);
@@ -641,10 +642,8 @@ TEST_F(GalaxyViewTest, PlanetTexturesFallBackByClass) {
     const char* own;
     std::string expected;
   } cases[] = {
-      {22, "", ".\\gfx\\planets\\Class_27.png"},
-      {16, "", ".\\gfx\\planets\\earth.png"},
-      {6, "", ".\\gfx\\planets\\saturnMap.png"},
-      {13, "", ".\\gfx\\planets\\mars.png"},
+      {22, "", ".\\gfx\\planets\\Class_27.png"}, {16, "", ".\\gfx\\planets\\earth.png"},
+      {6, "", ".\\gfx\\planets\\saturnMap.png"}, {13, "", ".\\gfx\\planets\\mars.png"},
       {5, "Custom.png", "Custom.png"},
   };
   for (const Case& c : cases) EXPECT_EQ(path(c.planetClass, c.own), c.expected) << c.planetClass;
@@ -686,8 +685,11 @@ TEST_F(GalaxyViewTest, ScreenshotsAreWrittenInEveryFormatFromTheBackBuffer) {
     DWORD format;
     const char* name;
     D3DXIMAGE_FILEFORMAT read;  // DIB is written as a BMP
-  } cases[] = {{0, "shot.bmp", D3DXIFF_BMP}, {1, "shot.jpg", D3DXIFF_JPG}, {2, "shot.tga", D3DXIFF_TGA},
-               {3, "shot.png", D3DXIFF_PNG}, {6, "shot.dib", D3DXIFF_BMP}};
+  } cases[] = {{0, "shot.bmp", D3DXIFF_BMP},
+               {1, "shot.jpg", D3DXIFF_JPG},
+               {2, "shot.tga", D3DXIFF_TGA},
+               {3, "shot.png", D3DXIFF_PNG},
+               {6, "shot.dib", D3DXIFF_BMP}};
   const std::string folder = ::testing::TempDir();
   for (const Case& c : cases) {
     const std::string file = folder + c.name;

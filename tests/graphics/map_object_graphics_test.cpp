@@ -278,8 +278,9 @@ TEST(MapObjectParsing, AnomalyKindsAreReadBoundedAndRocksAtTheCentreGoOutAlongX)
     const char* text;
     int kind;
   };
-  const Kind kinds[] = {{"1", 1},    {"07Veil", 7}, {" 3", 3},  {"99", 99},         {"100", 0},
-                        {"-5", 0},   {"Veil", 0},   {"", 0},    {"99999999999999999999", 0}};
+  const Kind kinds[] = {{"1", 1},    {"07Veil", 7}, {" 3", 3},
+                        {"99", 99},  {"100", 0},    {"-5", 0},
+                        {"Veil", 0}, {"", 0},       {"99999999999999999999", 0}};
   for (const Kind& k : kinds) EXPECT_EQ(ParseAnomalyKind(k.text), k.kind) << k.text;
   EXPECT_EQ(ParseAnomalyKind(nullptr), 0);
 
@@ -304,7 +305,8 @@ TEST_F(MapObjectGraphicsTest, ResourceGlowTurnsExactlyAtItsLimits) {
   EXPECT_NE(resource->Technique(), nullptr);
   // From 0 straight to the floor, then 0.25 a unit up to the ceiling,
   // where it turns, and down to the floor, where it turns again.
-  const float steps[][2] = {{0.0f, 0.4f}, {4.0f, 1.4f}, {4.0f, 2.0f}, {2.0f, 1.5f}, {6.0f, 0.4f}, {1.0f, 0.65f}};
+  const float steps[][2] = {{0.0f, 0.4f}, {4.0f, 1.4f}, {4.0f, 2.0f},
+                            {2.0f, 1.5f}, {6.0f, 0.4f}, {1.0f, 0.65f}};
   for (const auto& step : steps) {
     resource->Update(step[0]);
     EXPECT_NEAR(resource->Glow(), step[1], 1e-5f) << step[0];
@@ -329,8 +331,8 @@ TEST_F(MapObjectGraphicsTest, AResourceWithoutItsTextureFailsAndKeepsNoBillboard
   const std::filesystem::path folder = std::filesystem::temp_directory_path() / "objs_resource_gfx";
   std::filesystem::create_directories(folder / "models");
   for (const char* file : {"Resource_Military.X", "Starburst_Resource_Military.png"})
-    std::filesystem::copy_file(std::filesystem::path(QV_GFX_FOLDER) / "models" / file, folder / "models" / file,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(std::filesystem::path(QV_GFX_FOLDER) / "models" / file,
+                               folder / "models" / file, std::filesystem::copy_options::overwrite_existing);
   s_.Close();
   ASSERT_TRUE(s_.Open());
   Register(folder.string());

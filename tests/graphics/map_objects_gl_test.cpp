@@ -11,12 +11,12 @@
 #include "graphics/display_random.h"
 #include "graphics/marker_graphics.h"
 #include "graphics/model_graphics.h"
+#include "graphics_test_support.h"
 #include "render9/gl_device.h"
 #include "render9/test_hooks.h"
 #include "scene3d/camera.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
-#include "graphics_test_support.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ class MapObjectsGlTest : public ::testing::Test {
     if (scene_->Render() != S_OK) return ::testing::AssertionFailure() << "render";
     std::vector<DWORD> pixels;
     UINT w = 0, h = 0;
-    if (r9::test::ReadBackBuffer(device_, &pixels, &w, &h) != S_OK) return ::testing::AssertionFailure() << "read";
+    if (r9::test::ReadBackBuffer(device_, &pixels, &w, &h) != S_OK)
+      return ::testing::AssertionFailure() << "read";
     return qvtest::MatchesGolden("graphics", golden, pixels, w, h);
   }
 

@@ -17,10 +17,12 @@ namespace {
 constexpr DWORD kFvf32 = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;  // 32-byte vertices
 
 // The 56-byte layout of the library's mesh loader.
-const D3DVERTEXELEMENT9 kDecl56[] = {
-    {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
-    {0, 24, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, {0, 32, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},
-    {0, 44, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BINORMAL, 0}, D3DDECL_END()};
+const D3DVERTEXELEMENT9 kDecl56[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                     {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+                                     {0, 24, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+                                     {0, 32, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},
+                                     {0, 44, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BINORMAL, 0},
+                                     D3DDECL_END()};
 
 // A mesh whose attribute table is replaced: a broken model file's.
 struct TableOverride final : ID3DXMesh {
@@ -207,10 +209,10 @@ TEST_F(MeshMergeTest, BatchesFollowSlotsTexturesAndTheSeparateFrame) {
   IDirect3DTexture9* b = Texture();
   struct Case {
     const char* name;
-    int textureOfSecondFrame;  // 0: a, 1: b
-    int separate;              // index of the separate frame, or -1
+    int textureOfSecondFrame;            // 0: a, 1: b
+    int separate;                        // index of the separate frame, or -1
     std::vector<DWORD> slot0FaceCounts;  // batches of slot 0, in order
-    int separateZeroFaces;     // faces of the batch with separate 0 (-1: none expected)
+    int separateZeroFaces;               // faces of the batch with separate 0 (-1: none expected)
   };
   const Case cases[] = {
       // One texture on attribute 0: one batch over every face, one more for slot 1.
@@ -360,7 +362,8 @@ TEST_F(MeshMergeTest, IndicesWidenPast65535VerticesOrForA32BitSource) {
   std::vector<std::uint32_t> indices = Indices();
   ASSERT_EQ(indices.size(), 12u);
   // Pointer order decides which mesh comes first; the triangles are the same.
-  std::vector<std::uint32_t> low(indices.begin(), indices.begin() + 6), high(indices.begin() + 6, indices.end());
+  std::vector<std::uint32_t> low(indices.begin(), indices.begin() + 6),
+      high(indices.begin() + 6, indices.end());
   if (low[0] > high[0]) std::swap(low, high);
   EXPECT_EQ(low, (std::vector<std::uint32_t>{0, 1, 2, 1, 2, 3}));
   EXPECT_EQ(high, (std::vector<std::uint32_t>{35000, 35001, 35002, 35001, 35002, 35003}));
@@ -423,7 +426,8 @@ TEST_F(MeshMergeTest, AttributeRangesOutsideTheirMeshAreLeftOut) {
   IDirect3DTexture9* a = Texture();
   // Four faces; the second range claims faces past the end, the third
   // vertices past the end.
-  ID3DXMesh* mesh = new TableOverride(Mesh({0, 0, 1, 1}), {{0, 0, 2, 0, 4}, {1, 2, 9, 0, 6}, {2, 0, 1, 5, 9}});
+  ID3DXMesh* mesh =
+      new TableOverride(Mesh({0, 0, 1, 1}), {{0, 0, 2, 0, 4}, {1, 2, 9, 0, 6}, {2, 0, 1, 5, 9}});
   Tree({Frame(mesh, {a, a, a})});
   ASSERT_EQ(Merge(), S_OK);
   ASSERT_EQ(batchCount_, 1u);

@@ -17,8 +17,8 @@ class OverlayWrapperTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(scene_.Open());
     saved_ = g_fOverlayFade;
-    quad_ = CreateQuad(scene_.scene, D3DXVECTOR3(-5, 0, -5), D3DXVECTOR3(5, 0, 5), D3DXCOLOR(0.8f, 0.6f, 0.4f, 1.0f),
-                       "./gfx/", "none.png");
+    quad_ = CreateQuad(scene_.scene, D3DXVECTOR3(-5, 0, -5), D3DXVECTOR3(5, 0, 5),
+                       D3DXCOLOR(0.8f, 0.6f, 0.4f, 1.0f), "./gfx/", "none.png");
     ASSERT_NE(quad_, nullptr);
     quad_->SetName("Planet_1");
     D3DXMATRIX at;
@@ -81,7 +81,9 @@ TEST_F(OverlayWrapperTest, FadeTintsAndHides) {
     bool keepHidden;
     float objectRed;  // 0.8 × (1 − fade)
     bool hidden;
-  } cases[] = {{0.5f, true, 0.4f, false}, {0.75f, true, 0.2f, true}, {0.75f, false, 0.2f, false},
+  } cases[] = {{0.5f, true, 0.4f, false},
+               {0.75f, true, 0.2f, true},
+               {0.75f, false, 0.2f, false},
                {0.0f, true, 0.8f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fade);

@@ -15,7 +15,8 @@ namespace {
 
 TEST(PlanetImageGl, MatchesTheGolden) {
   IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(r9::CreateHeadlessDevice(64, 64, &device), S_OK) << "no EGL surfaceless display with a GL 3.3 core context";
+  ASSERT_EQ(r9::CreateHeadlessDevice(64, 64, &device), S_OK)
+      << "no EGL surfaceless display with a GL 3.3 core context";
   std::vector<std::uint32_t> pixels;
   ASSERT_EQ(graphics_test::DrawPlanetImage(device, pixels), S_OK);
   device->Release();

@@ -45,12 +45,13 @@ class TerrainTest : public ::testing::Test {
   }
 
   // The tile's pixels (R5G6B5) through Create.
-  std::vector<std::uint16_t> Pixels(CPlanetTerrainGraphic& tile, IPlanetSurface* surface, LONG column, LONG row,
-                                    const std::string& scheme = "") {
+  std::vector<std::uint16_t> Pixels(CPlanetTerrainGraphic& tile, IPlanetSurface* surface, LONG column,
+                                    LONG row, const std::string& scheme = "") {
     const SurfaceSize size = surface->GetSize();
     IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(tile.Create(scene_.device, surface, size.columns, size.rows, column, row, scheme, 0, 0, &texture),
-              S_OK);
+    EXPECT_EQ(
+        tile.Create(scene_.device, surface, size.columns, size.rows, column, row, scheme, 0, 0, &texture),
+        S_OK);
     std::vector<std::uint16_t> out;
     if (texture == nullptr) return out;
     D3DLOCKED_RECT locked{};
@@ -120,13 +121,15 @@ TEST_F(TerrainTest, EdgeMasksFollowTheNeighboursAndRepeat) {
   struct Case {
     const char* what;
     LONG north, east, south, west;
-    int x, y;     // a pixel the mask must cover
-    int ox, oy;   // one it must leave alone
+    int x, y;    // a pixel the mask must cover
+    int ox, oy;  // one it must leave alone
   } cases[] = {
       // W and N of another kind: one pattern-2 mask named W (W and N edges).
-      {"west and north", TERRAIN_WATER, TERRAIN_PRAIRIE, TERRAIN_PRAIRIE, TERRAIN_WATER, 0, 0, kTile - 1, kTile - 1},
+      {"west and north", TERRAIN_WATER, TERRAIN_PRAIRIE, TERRAIN_PRAIRIE, TERRAIN_WATER, 0, 0, kTile - 1,
+       kTile - 1},
       // E, S and W of another kind: one pattern-3 mask named S.
-      {"three sides", TERRAIN_PRAIRIE, TERRAIN_WATER, TERRAIN_WATER, TERRAIN_WATER, 0, kTile - 1, kTile / 2, 0},
+      {"three sides", TERRAIN_PRAIRIE, TERRAIN_WATER, TERRAIN_WATER, TERRAIN_WATER, 0, kTile - 1, kTile / 2,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -168,8 +171,8 @@ TEST_F(TerrainTest, RefusalsAndTexts) {
   EXPECT_EQ(tile.Create(scene_.device, nullptr, 3, 2, 0, 0, "", 0, 0, &texture), E_FAIL);
   // The 3D tile: a quad and its outline.
   ASSERT_EQ(tile.Init(scene_.device, surface.get(), 3, 2, 1, 0, "Loam", 0, 0), S_OK);
-  const std::vector<std::string> draws = graphics_test::Starting(graphics_test::DrawNode(scene_, &tile),
-                                                                 "DrawIndexedPrimitive");
+  const std::vector<std::string> draws =
+      graphics_test::Starting(graphics_test::DrawNode(scene_, &tile), "DrawIndexedPrimitive");
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[1], "DrawIndexedPrimitive(LINELIST, 0, 0, 4, 0, 4)");
   // The texts of the tile's kind, once the scheme is known.

@@ -45,12 +45,8 @@ TEST_F(RouteTest, RouteStripFollowsTheResampledPath) {
     float density;
     int pointCount;
   } const cases[] = {
-      {{{0, 0}, {50, 0}}, 1.0f, 2},
-      {{{0, 0}, {350, 0}}, 1.0f, 4},
-      {{{0, 0}, {350, 0}}, 2.0f, 8},
-      {{{0, 0}, {350, 0}}, 0.0f, 4},
-      {{{0, 0}, {350, 0}}, -3.0f, 4},
-      {{{0, 0}}, 1.0f, 1},
+      {{{0, 0}, {50, 0}}, 1.0f, 2},  {{{0, 0}, {350, 0}}, 1.0f, 4},  {{{0, 0}, {350, 0}}, 2.0f, 8},
+      {{{0, 0}, {350, 0}}, 0.0f, 4}, {{{0, 0}, {350, 0}}, -3.0f, 4}, {{{0, 0}}, 1.0f, 1},
   };
   for (const Case& c : cases) {
     auto* route = Make<CAutoPilotGraphic>();
@@ -69,8 +65,9 @@ TEST_F(RouteTest, RouteStripFollowsTheResampledPath) {
     const auto draws = Starting(DrawNode(scene_, route), "DrawPrimitiveUP");
     EXPECT_EQ(draws.size(), c.pointCount > 1 ? 1u : 0u);
     if (!draws.empty()) {
-      EXPECT_EQ(draws[0].rfind("DrawPrimitiveUP(TRIANGLESTRIP, " + std::to_string(2 * c.pointCount - 2) + ",", 0),
-                0u);
+      EXPECT_EQ(
+          draws[0].rfind("DrawPrimitiveUP(TRIANGLESTRIP, " + std::to_string(2 * c.pointCount - 2) + ",", 0),
+          0u);
     }
   }
 }

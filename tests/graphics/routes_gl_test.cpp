@@ -6,12 +6,12 @@
 
 #include "golden.h"
 #include "graphics/route_graphics.h"
+#include "graphics_test_support.h"
 #include "render9/gl_device.h"
 #include "render9/test_hooks.h"
 #include "scene3d/camera.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
-#include "graphics_test_support.h"
 
 namespace {
 

@@ -39,7 +39,8 @@ TEST_F(ShockwaveTest, GrowsAndPlaysTheStripOnceOverTheFirstSecond) {
   const fs::path source = fs::path(QV_GFX_FOLDER) / "explosions";
   fs::copy_file(source / "shockwave01.X", folder / "explosions" / "shockwave01.X",
                 fs::copy_options::overwrite_existing);
-  fs::copy_file(source / "Exp_01.png", folder / "explosions" / "shockwave.png", fs::copy_options::overwrite_existing);
+  fs::copy_file(source / "Exp_01.png", folder / "explosions" / "shockwave.png",
+                fs::copy_options::overwrite_existing);
   scene_.Close();
   ASSERT_TRUE(scene_.Open());
   ASSERT_EQ(ResourceManagerSetBaseDirectory("gfx"), S_OK);

@@ -29,8 +29,12 @@ class WeaponEffectsTest : public ::testing::Test {
     world_.Galaxy().AddShipType(design);
     return world_.Ship(design, 2, 2, 0);
   }
-  static CComponentDef* Weapon(const char* name, const char* damage, const char* cost, const char* weaponClass = "1") {
-    return TestPart({{"Name", name}, {"ComponentClass", "1"}, {"Damage", damage}, {"Class", weaponClass},
+  static CComponentDef* Weapon(const char* name, const char* damage, const char* cost,
+                               const char* weaponClass = "1") {
+    return TestPart({{"Name", name},
+                     {"ComponentClass", "1"},
+                     {"Damage", damage},
+                     {"Class", weaponClass},
                      {"Cost", cost}});
   }
   qvtest::ShipWorld world_;
@@ -39,9 +43,14 @@ class WeaponEffectsTest : public ::testing::Test {
 
 TEST_F(WeaponEffectsTest, ValuesAndTheirDefaults) {
   CComponentDef* bare = TestPart({{"Name", "FxBare"}, {"ComponentClass", "1"}});
-  CComponentDef* zero = TestPart({{"Name", "FxZero"}, {"ComponentClass", "1"}, {"ScaleWidthPercent", "0"},
-                                  {"ImpactFrame", "12"}, {"Animation", "Beam.x"}, {"Explosion", "exp_05.png"},
-                                  {"AttackSound", "ZAP"}, {"DeflectSound", "PING"}});
+  CComponentDef* zero = TestPart({{"Name", "FxZero"},
+                                  {"ComponentClass", "1"},
+                                  {"ScaleWidthPercent", "0"},
+                                  {"ImpactFrame", "12"},
+                                  {"Animation", "Beam.x"},
+                                  {"Explosion", "exp_05.png"},
+                                  {"AttackSound", "ZAP"},
+                                  {"DeflectSound", "PING"}});
   struct Case {
     const CComponentDef* part;
     const char* animation;
@@ -74,9 +83,10 @@ TEST_F(WeaponEffectsTest, ValuesAndTheirDefaults) {
 }
 
 TEST_F(WeaponEffectsTest, RandomPicksStayInRange) {
-  CComponentDef* onlyFirst = TestPart({{"Name", "FxBoom0"}, {"ComponentClass", "1"}, {"ExplosionSound0", "BOOM0"}});
-  CComponentDef* two = TestPart({{"Name", "FxBoom2"}, {"ComponentClass", "1"}, {"ExplosionSound0", "A"},
-                                 {"ExplosionSound2", "C"}});
+  CComponentDef* onlyFirst =
+      TestPart({{"Name", "FxBoom0"}, {"ComponentClass", "1"}, {"ExplosionSound0", "BOOM0"}});
+  CComponentDef* two = TestPart(
+      {{"Name", "FxBoom2"}, {"ComponentClass", "1"}, {"ExplosionSound0", "A"}, {"ExplosionSound2", "C"}});
   std::set<std::string> textures;
   std::set<std::string> twoSounds;
   for (int i = 0; i < 200; ++i) {
@@ -106,7 +116,7 @@ TEST_F(WeaponEffectsTest, BestWeaponOfClassAndNamedWeapons) {
   EXPECT_EQ(GetWeaponDefForType(1), nullptr);
   CComponentDef* beam = Weapon("particlebeam", "5", "5");
   CComponentDef* balls = Weapon("Miniballs0", "2", "2");
-  EXPECT_EQ(GetWeaponDefForType(1), beam);  // the name in any case
+  EXPECT_EQ(GetWeaponDefForType(1), beam);   // the name in any case
   EXPECT_EQ(GetWeaponDefForType(2), balls);  // no "Sparrow": the default
   EXPECT_EQ(GetWeaponDefForType(7), balls);
   EXPECT_EQ(GetDefaultWeaponDef(), balls);
@@ -114,14 +124,15 @@ TEST_F(WeaponEffectsTest, BestWeaponOfClassAndNamedWeapons) {
 
 TEST_F(WeaponEffectsTest, ModuleChoice) {
   // Weapons: strength and cost per strength must both beat the kept ones.
-  CComponentDef* a = Weapon("FxW1", "10", "20");  // ratio 2
+  CComponentDef* a = Weapon("FxW1", "10", "20");         // ratio 2
   CComponentDef* stronger = Weapon("FxW2", "12", "12");  // ratio 1: stays out
-  CComponentDef* both = Weapon("FxW3", "15", "45");  // ratio 3: taken
+  CComponentDef* both = Weapon("FxW3", "15", "45");      // ratio 3: taken
   CComponentDef* equal = Weapon("FxW4", "15", "45");
   EXPECT_EQ(FindBestWeaponModule(ShipOf({a, stronger})), a);
   EXPECT_EQ(FindBestWeaponModule(ShipOf({a, stronger, both, equal})), both);
 
-  CComponentDef* pod = TestPart({{"Name", "FxPod"}, {"Ability", "Colonize"}, {"MaxCapacity", "4"}, {"Cost", "0"}});
+  CComponentDef* pod =
+      TestPart({{"Name", "FxPod"}, {"Ability", "Colonize"}, {"MaxCapacity", "4"}, {"Cost", "0"}});
   CComponentDef* bigPod =
       TestPart({{"Name", "FxPod2"}, {"Ability", "Colonize"}, {"MaxCapacity", "8"}, {"Cost", "1"}});
   // A free pod has an infinite ratio that nothing beats.
