@@ -1,6 +1,8 @@
 #include "graphics/data_bubble_graphic.h"
 
+#include "data/component_def.h"
 #include "graphics/lit_node.h"
+#include "graphics/ship_graphic.h"
 #include "scene3d/billboard.h"
 #include "scene3d/camera.h"
 #include "scene3d/render_state_manager.h"
@@ -11,8 +13,8 @@ namespace {
 
 // A white end mark of one unit that ignores the depth buffer.
 ISceneNode* EndMark(IScene* scene, const D3DXVECTOR3& at) {
-  ISceneNode* mark =
-      CreateBillboardQuad(scene, at, D3DXCOLOR(1, 1, 1, 1), 1.0f, 1.0f, "./gfx/", "ShipIntelWnd_Endpoint.png", 0.0f);
+  ISceneNode* mark = CreateBillboardQuad(scene, at, D3DXCOLOR(1, 1, 1, 1), 1.0f, 1.0f, "./gfx/",
+                                         "ShipIntelWnd_Endpoint.png", 0.0f);
   if (mark == nullptr) return nullptr;
   IBillboardQuad* quad = nullptr;
   if (mark->QueryInterface(IID_IBillboardQuad, reinterpret_cast<void**>(&quad)) && quad != nullptr) {
@@ -54,6 +56,26 @@ bool CDataBubbleGraphic::QueryInterface(REFIID iid, void** out) {
 HRESULT CDataBubbleGraphic::SetEndpoints(const D3DXVECTOR2& anchor, const D3DXVECTOR3& endPoint) {
   m_anchor = anchor;
   m_endPoint = endPoint;
+  return S_OK;
+}
+
+HRESULT CDataBubbleGraphic::SetComponentTarget(const D3DXVECTOR2& anchor, const CComponentDef* component,
+                                               ISceneNode* shipGraphic) {
+  if (component == nullptr || shipGraphic == nullptr) return E_INVALIDARG;
+  constexpr LONG kHullClass = 6;
+  if (component->GetComponentClass() == kHullClass) {
+    m_endPoint = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+  } else {
+    IShipGraphic* graphic = nullptr;
+    if (!shipGraphic->QueryInterface(IID_IShipGraphic, reinterpret_cast<void**>(&graphic)) ||
+        graphic == nullptr)
+      return E_FAIL;
+    const D3DXFRAME_EX* mount = graphic->GetComponentNode(component);
+    graphic->Release();
+    if (mount == nullptr) return E_FAIL;
+    m_endPoint = D3DXVECTOR3(mount->CombinedMatrix._41, mount->CombinedMatrix._42, mount->CombinedMatrix._43);
+  }
+  m_anchor = anchor;
   return S_OK;
 }
 
@@ -120,6 +142,17 @@ CDataBubbleGraphic* CreateDataBubble(IScene* scene, const D3DXVECTOR2& anchor, c
   auto* bubble = new CDataBubbleGraphic();
   bubble->AddRef();
   if (FAILED(bubble->SetEndpoints(anchor, endPoint)) || FAILED(bubble->Init(scene))) {
+    bubble->Release();
+    return nullptr;
+  }
+  return bubble;
+}
+
+CDataBubbleGraphic* CreateComponentDataBubble(IScene* scene, const D3DXVECTOR2& anchor,
+                                              const CComponentDef* component, ISceneNode* shipGraphic) {
+  auto* bubble = new CDataBubbleGraphic();
+  bubble->AddRef();
+  if (FAILED(bubble->SetComponentTarget(anchor, component, shipGraphic)) || FAILED(bubble->Init(scene))) {
     bubble->Release();
     return nullptr;
   }

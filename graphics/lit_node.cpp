@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "graphics/damage_indicator.h"
 #include "graphics/marker_graphics.h"
 #include "graphics/model_graphics.h"
 #include "graphics/orbiting_graphic.h"
@@ -13,6 +14,7 @@
 #include "graphics/shockwave_graphic.h"
 #include "graphics/star_graphic.h"
 #include "graphics/starbox.h"
+#include "graphics/weapon_fire.h"
 #include "scene3d/render_state_manager.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
@@ -90,7 +92,8 @@ void ApplyGraphicsPreferences(GraphicsPreferenceReader read, void* context) {
   // The map's bodies: planets, their moons and rings share the planets' key.
   const bool tnl = read(context, "Video", "GfxForceTnL", 0) == 1;
   const bool noTexPlanets = read(context, "Video", "GfxForceNoTexPlanets", 0) == 1;
-  for (GraphicSwitches* s : {&CPlanetoidGraphic::Switches(), &COrbitingGraphic::Switches(), &CRingGraphic::Switches()}) {
+  for (GraphicSwitches* s :
+       {&CPlanetoidGraphic::Switches(), &COrbitingGraphic::Switches(), &CRingGraphic::Switches()}) {
     s->SetForceTnL(tnl);
     s->SetForceNoTexture(noTexPlanets);
   }
@@ -99,6 +102,10 @@ void ApplyGraphicsPreferences(GraphicsPreferenceReader read, void* context) {
   CStarGraphic::SetForceNoTextures(read(context, "Video", "GfxForceNoTexStars", 0) == 1);
   CShockwaveGraphic::Switches().SetForceTnL(tnl);
   CShockwaveGraphic::Switches().SetForceNoTexture(read(context, "Video", "GfxForceNoTexDamage", 0) == 1);
+  CWeaponDefense::Switches().SetForceTnL(tnl);
+  CWeaponDefense::Switches().SetForceNoTexture(read(context, "Video", "GfxForceNoTexWeaponsDefenses", 0) ==
+                                               1);
+  ApplyDamageEffectPreferences(read, context);
 }
 
 void FetchLitEffectHandles(ID3DXEffect* effect, LitEffectHandles* handles) {
@@ -169,8 +176,8 @@ HRESULT DrawLitEffectPasses(ID3DXEffect* effect, ID3DXMesh* mesh, UINT passes) {
   return hr;
 }
 
-HRESULT DrawColouredStrip(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture, const LITCOLOREDVERTEX* vertices,
-                          UINT triangles) {
+HRESULT DrawColouredStrip(IDirect3DDevice9* device, IDirect3DBaseTexture9* texture,
+                          const LITCOLOREDVERTEX* vertices, UINT triangles) {
   device->SetVertexShader(nullptr);
   device->SetTexture(0, texture);
   device->SetFVF(LITCOLOREDVERTEX::FVF);
@@ -193,9 +200,9 @@ void SetLitLight0(IDirect3DDevice9* device, ILitNode* lit) {
 ID3DXMesh* LoadBodySphere(IScene* scene, bool fixedFunction, float size, const char* errorText) {
   if (scene == nullptr) return nullptr;
   IResManager* resources = scene->GetResourceManager();
-  ID3DXMesh* mesh =
-      resources != nullptr ? resources->GetMesh(scene->GetDevice(), "./gfx/models/", "sphere.x", true, nullptr)
-                           : nullptr;
+  ID3DXMesh* mesh = resources != nullptr
+                        ? resources->GetMesh(scene->GetDevice(), "./gfx/models/", "sphere.x", true, nullptr)
+                        : nullptr;
   if (mesh == nullptr) {
     DebugError("%s", errorText);
     return nullptr;

@@ -34,6 +34,16 @@ struct RecordingScene {
   }
 };
 
+// Registers the generated graphics folder's models and pictures under the
+// base word "gfx", as the programs do.
+inline bool RegisterGraphicsFolder(const char* folder) {
+  if (ResourceManagerSetBaseDirectory("gfx") != S_OK) return false;
+  for (const char* pattern : {"*.x", "*.png"}) {
+    if (ResourceManagerRegisterFiles(folder, pattern) != S_OK) return false;
+  }
+  return true;
+}
+
 // The lines of one node's frame, recorded from a clean list.
 inline std::vector<std::string> DrawNode(RecordingScene& s, ISceneNode* node) {
   s.device->ClearCalls();

@@ -56,6 +56,8 @@ TEST(LitNode, NewNodeAndDirectionTable) {
 }
 
 TEST(LitNode, GlobalOverrideBeatsOwnAmbientUntilSwitchedOff) {
+  // Tests that apply the video preferences leave the override on.
+  { AmbientReset clean; }
   AmbientReset reset;
   LitProbe node;
   D3DXCOLOR out;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "data/component_def.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/data_bubble_graphic.h"
 #include "graphics_test_support.h"
@@ -252,6 +253,29 @@ TEST(DataBubble, LineFromTheWindowPointToTheEndPoint) {
   IDataBubbleGraphic* face = nullptr;
   ASSERT_TRUE(bubble->QueryInterface(IID_IDataBubbleGraphic, reinterpret_cast<void**>(&face)));
   face->Release();
+  bubble->Release();
+  s.Close();
+}
+
+TEST(DataBubble, AComponentBubbleEndsAtTheComponentsPlace) {
+  graphics_test::RecordingScene s;
+  ASSERT_TRUE(s.Open());
+  CComponentDef hull;
+  hull.AddInt("ComponentClass", 6);
+  hull.CacheFields();
+  CComponentDef weapon;
+  weapon.AddInt("ComponentClass", 1);
+  weapon.CacheFields();
+  CSceneNode notAShip;
+  // Nothing to point at without a part or a graphic, or on a graphic that
+  // is no ship.
+  EXPECT_EQ(CreateComponentDataBubble(s.scene, D3DXVECTOR2(1, 2), nullptr, &notAShip), nullptr);
+  EXPECT_EQ(CreateComponentDataBubble(s.scene, D3DXVECTOR2(1, 2), &hull, nullptr), nullptr);
+  EXPECT_EQ(CreateComponentDataBubble(s.scene, D3DXVECTOR2(1, 2), &weapon, &notAShip), nullptr);
+  // The hull is the whole ship: its line ends at the model's origin.
+  CDataBubbleGraphic* bubble = CreateComponentDataBubble(s.scene, D3DXVECTOR2(1, 2), &hull, &notAShip);
+  ASSERT_NE(bubble, nullptr);
+  EXPECT_EQ(bubble->EndPoint(), D3DXVECTOR3(0, 0, 0));
   bubble->Release();
   s.Close();
 }

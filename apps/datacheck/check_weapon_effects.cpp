@@ -1,0 +1,138 @@
+// Data check of the battle's weapon effects: every model, texture and sound
+// that a weapon's effect values name, and those the battle and the damage
+// effects load by fixed name, must be there, and every sound must be a WAV
+// file the mixer can read (checked by its header; no sound library here).
+//  - "Animation" names a model of "gfx\weapons", "Explosion" a picture of
+//    "gfx\explosions";
+//  - "AttackSound", "ExplosionSound0" to "2" and "DeflectSound" name files
+//    "<name>.wav" of "Sfx";
+//  - the frame values are numbers from 0 to 10000 with the launch frame not
+//    after the impact frame, and the width percent is not negative.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "apps/datacheck/datacheck.h"
+#include "data/component_def.h"
+#include "platform/files.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kWeaponClass = 1;
+constexpr int kMostFrames = 10000;
+
+// Models and pictures the battle, the shield glow and the damage bolts load
+// by name, relative to "gfx".
+const char* const kFixedGraphics[] = {
+    "weapons/Miniballs.x",       "weapons/Defense_Sphere.x",  "weapons/shield_texture.png",
+    "weapons/point_texture.png", "weapons/armor_texture.png", "weapons/elec_dmg_0.x",
+    "weapons/elec_dmg_1.x",      "explosions/shockwave01.X",  "explosions/exp_01.png",
+};
+
+// Sounds played by fixed name.
+const char* const kFixedSounds[] = {
+    "BATTLE_DEFAULT_ATTACK", "BATTLE_DEFAULT_DEFLECT", "BATTLE_EXPLOSION_SMALL", "battle_elec_damage_0",
+    "battle_elec_damage_1",  "battle_elec_damage_2",   "battle_elec_damage_3",   "battle_elec_damage_4",
+};
+
+std::uint32_t Le32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+
+// Empty when the bytes are a PCM WAV file with a format and a data chunk
+// inside the file; else why not.
+std::string WavProblem(const std::vector<unsigned char>& bytes) {
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+      std::memcmp(bytes.data() + 8, "WAVE", 4) != 0)
+    return "not a RIFF WAVE file";
+  bool format = false;
+  std::size_t at = 12;
+  while (bytes.size() - at >= 8) {
+    const unsigned char* chunk = bytes.data() + at;
+    const std::uint32_t size = Le32(chunk + 4);
+    // Compared with what is left, so a huge size cannot wrap the position.
+    if (size > bytes.size() - at - 8) return "a chunk runs past the end of the file";
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      if (size < 16) return "the format chunk is too short";
+      const std::uint16_t tag = Le16(chunk + 8);
+      const std::uint16_t channels = Le16(chunk + 10);
+      const std::uint32_t rate = Le32(chunk + 12);
+      const std::uint16_t bits = Le16(chunk + 22);
+      if (tag != 1) return "not PCM";
+      if (channels < 1 || channels > 2 || rate == 0 || (bits != 8 && bits != 16))
+        return "an unusual sample format";
+      format = true;
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      return format ? std::string() : "the data chunk comes before the format chunk";
+    }
+    at += 8 + size + (size & 1);
+  }
+  return "no data chunk";
+}
+
+void NeedGraphic(const std::string& install, const std::string& relative, const std::string& why,
+                 datacheck::CheckResult& result) {
+  if (!plat::FileExists(install + "/gfx/" + relative))
+    result.errors.push_back("gfx/" + relative + ": missing (" + why + ")");
+}
+
+void NeedSound(const std::string& install, const std::string& name, const std::string& why,
+               datacheck::CheckResult& result) {
+  const std::string shown = "Sfx/" + name + ".wav";
+  std::vector<unsigned char> bytes;
+  if (!plat::ReadWholeFile(install + "/" + shown, bytes)) {
+    result.errors.push_back(shown + ": missing (" + why + ")");
+    return;
+  }
+  const std::string problem = WavProblem(bytes);
+  if (!problem.empty()) result.errors.push_back(shown + ": " + problem + " (" + why + ")");
+}
+
+datacheck::CheckResult CheckWeaponEffects(const datacheck::CheckContext& context) {
+  datacheck::CheckResult result;
+  const std::string& install = context.installFolder;
+  for (const char* name : kFixedGraphics) NeedGraphic(install, name, "the battle loads it", result);
+  for (const char* name : kFixedSounds) NeedSound(install, name, "the battle plays it", result);
+
+  std::vector<CComponentDef*> weapons;
+  CollectComponentDefsOfClass(kWeaponClass, weapons);
+  int valued = 0;
+  for (const CComponentDef* weapon : weapons) {
+    if (weapon == nullptr) continue;
+    const char* name = weapon->GetName();
+    const std::string who = std::string("Data/QV2Types.xml: weapon '") + (name != nullptr ? name : "") + "'";
+    if (weapon->HasValue("Animation") != 0) {
+      ++valued;
+      NeedGraphic(install, std::string("weapons/") + weapon->GetString("Animation", ""), who + " fires it",
+                  result);
+    }
+    if (weapon->HasValue("Explosion") != 0)
+      NeedGraphic(install, std::string("explosions/") + weapon->GetString("Explosion", ""),
+                  who + " explodes with it", result);
+    for (const char* key :
+         {"AttackSound", "ExplosionSound0", "ExplosionSound1", "ExplosionSound2", "DeflectSound"}) {
+      if (weapon->HasValue(key) != 0) NeedSound(install, weapon->GetString(key, ""), who + " " + key, result);
+    }
+    const int launch = weapon->GetInt("LaunchFrame", 1);
+    const int impact = weapon->GetInt("ImpactFrame", 30);
+    const int count = weapon->GetInt("FrameCount", 30);
+    if (launch < 0 || impact < 0 || count < 0 || launch > kMostFrames || impact > kMostFrames ||
+        count > kMostFrames)
+      result.errors.push_back(who + ": frame values must lie in 0.." + std::to_string(kMostFrames));
+    else if (launch > impact)
+      result.errors.push_back(who + ": the launch frame comes after the impact frame");
+    if (weapon->GetInt("ScaleWidthPercent", 100) < 0)
+      result.errors.push_back(who + ": a negative width percent");
+  }
+  result.counts.push_back({"weapons with a shot model", valued});
+  return result;
+}
+
+datacheck::DataCheckRegistrar s_register("weapon effects", &CheckWeaponEffects);
+
+}  // namespace
