@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "graphics/damage_indicator.h"
 #include "graphics/ship_model_cache.h"
 #include "platform/files.h"
 #include "scene3d/resource_manager.h"
@@ -45,6 +46,14 @@ void CGraphicsPortImpl::RunQueuedCalls() {
     work.swap(m_queue);
   }
   for (Work& item : work) item();
+  // The damage indicators' node work other threads asked for: the same
+  // frame step, so a battle's damage shows with the map updates it came with.
+  RunQueuedDamageIndicatorWork();
+}
+
+std::unique_ptr<IShipDamageIndicator> CGraphicsPortImpl::CreateDamageIndicator(classStarShip* ship) {
+  // No device work: safe on the AI worker that applies a battle's outcome.
+  return std::make_unique<CShipDamageIndicator>(ship);
 }
 
 size_t CGraphicsPortImpl::QueuedCallCount() const {

@@ -8,7 +8,9 @@
 //   caches; ClearShipModelCaches empties them (graphics/ship_model_cache.h).
 // - RemoveNamedTexture: the name's entries leave the window system's cache of
 //   named textures (thumbnails).
-// - CreateDamageIndicator: the default's until ships draw their damage.
+// - CreateDamageIndicator: the ship's real damage indicator
+//   (graphics/damage_indicator.h), drawn in the galaxy view's scene when there
+//   is one. Its node work from other threads runs in RunQueuedCalls too.
 //
 // Threads: the thread that makes the port is its main thread; the caches,
 // the texture cache and the resource manager live there. A call from any
@@ -27,6 +29,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,6 +53,7 @@ class CGraphicsPortImpl final : public GraphicsPort {
   void ReleaseShipModel(const char* modelName) override;
   void ClearShipModelCaches() override;
   void RemoveNamedTexture(const char* textureName) override;
+  std::unique_ptr<IShipDamageIndicator> CreateDamageIndicator(classStarShip* ship) override;
 
   // Other threads' work goes to poster from now on (null: the port's own
   // queue). Main thread.

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/damage_indicator.h"
 #include "platform/files.h"
 #include "render9/null_device.h"
 #include "scene3d/resource_manager.h"
@@ -100,3 +101,13 @@ TEST_F(GraphicsPortImplTest, OtherThreadsWorkWaitsForTheMainThreadInOrder) {
 }
 
 }  // namespace
+
+TEST_F(GraphicsPortImplTest, ShipsGetTheRealDamageIndicator) {
+  // Made on any thread without a device: the AI worker asks for one when a
+  // battle's outcome damages a ship.
+  CGraphicsPortImpl port;
+  std::unique_ptr<IShipDamageIndicator> indicator = port.CreateDamageIndicator(nullptr);
+  ASSERT_NE(indicator, nullptr);
+  EXPECT_NE(dynamic_cast<CShipDamageIndicator*>(indicator.get()), nullptr);
+  port.RunQueuedCalls();
+}
