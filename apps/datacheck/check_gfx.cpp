@@ -209,6 +209,6 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("graphics files", &CheckGfx);
+datacheck::DataCheckRegistrar s_registerGfx("graphics files", &CheckGfx);
 
 }  // namespace
