@@ -36,7 +36,6 @@ set(QV_UNITY_SOLO
 # Targets compiled file by file even in the batched builds, with the reason:
 # "target  why its files cannot share a batch".
 set(QV_UNITY_UNBATCHED
-  "datacheck   every check file registers itself through a file-local object named s_register"
   "scenelith_objects   programs link these objects beside libScenelith.so, built of the same files; a batch would pull a file's globals into a program that has them from the library too (two definitions, which ASan reports)"
 )
 

@@ -9,15 +9,36 @@ function(qv_set_warnings target)
   endif()
 endfunction()
 
+# qv_precompile_headers(<target> [headers...]): in clang's batched builds
+# (the sanitizer builds), the target parses the standard headers most files
+# include, and the headers named, once instead of once per batch. gcc's
+# precompiled headers saved nothing measurable (a file of about 170 MB that
+# every batch loads), so gcc builds go without.
+function(qv_precompile_headers target)
+  if(QV_UNITY_ON AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_precompile_headers(${target} PRIVATE <algorithm> <memory> <string> <vector> ${ARGN})
+  endif()
+endfunction()
+
 # A library of the game: sources in the folder, headers reached from the root.
+# PRECOMPILE: headers most of its files include; with them, the library
+# precompiles those and the standard ones (see qv_precompile_headers). Only
+# the game model does: a batch of it spends about a tenth of its time on
+# them, a batch of the smaller libraries little. A precompiled header also
+# changes what clang diagnoses (it reported a private field never read in
+# the graphics library that it does not report without one), so a library
+# that takes one is built with ./dev sanitize before it lands.
 function(qv_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRECOMPILE" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${QV_SOURCE_ROOT})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   qv_set_warnings(${name})
   qv_fuzz_hooks(${name})
   qv_unity_batches(${name})
+  if(ARG_PRECOMPILE)
+    qv_precompile_headers(${name} ${ARG_PRECOMPILE})
+  endif()
 endfunction()
 
 # The warnings of test code (programs and their fixture libraries). Two
@@ -60,12 +81,7 @@ function(qv_add_test_binary name)
   qv_unity_batches(${name})
   # clang's batched builds (the sanitizer builds) parse GoogleTest and the
   # program's common headers once per program instead of once per batch: a
-  # quarter to a third less compile time per batch. gcc's precompiled
-  # header saved nothing measurable (a file of about 170 MB that every batch
-  # loads), so gcc builds go without.
-  if(QV_UNITY_ON AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h> <algorithm> <memory> <string>
-      <vector> ${ARG_PRECOMPILE})
-  endif()
+  # quarter to a third less compile time per batch.
+  qv_precompile_headers(${name} <gtest/gtest.h> <gmock/gmock.h> ${ARG_PRECOMPILE})
   qv_gtest_suites(${name})
 endfunction()

@@ -398,7 +398,7 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("cross-references", &CheckCrossReferences,
+datacheck::DataCheckRegistrar s_registerCrossRefs("cross-references", &CheckCrossReferences,
                                          datacheck::Scope::BaseAndMods);
 
 }  // namespace

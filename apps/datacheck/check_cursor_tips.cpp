@@ -60,6 +60,6 @@ datacheck::CheckResult CheckCursorAndTips(const datacheck::CheckContext& context
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("cursor and tooltips", &CheckCursorAndTips);
+datacheck::DataCheckRegistrar s_registerCursorTips("cursor and tooltips", &CheckCursorAndTips);
 
 }  // namespace

@@ -137,6 +137,6 @@ datacheck::CheckResult CheckCustomMaps(const datacheck::CheckContext& context) {
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("custom maps", &CheckCustomMaps);
+datacheck::DataCheckRegistrar s_registerCustomMaps("custom maps", &CheckCustomMaps);
 
 }  // namespace

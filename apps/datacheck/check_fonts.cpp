@@ -28,6 +28,6 @@ datacheck::CheckResult CheckFonts(const datacheck::CheckContext& context) {
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("font files", &CheckFonts);
+datacheck::DataCheckRegistrar s_registerFonts("font files", &CheckFonts);
 
 }  // namespace

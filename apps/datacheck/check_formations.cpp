@@ -33,7 +33,7 @@ datacheck::CheckResult CheckFleetFormations(const datacheck::CheckContext& conte
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("fleet formations", &CheckFleetFormations,
+datacheck::DataCheckRegistrar s_registerFormations("fleet formations", &CheckFleetFormations,
                                          datacheck::Scope::BaseAndMods);
 
 }  // namespace

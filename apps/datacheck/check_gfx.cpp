@@ -214,6 +214,6 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("graphics files", &CheckGfx);
+datacheck::DataCheckRegistrar s_registerGfx("graphics files", &CheckGfx);
 
 }  // namespace

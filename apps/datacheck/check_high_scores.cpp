@@ -75,6 +75,6 @@ datacheck::CheckResult CheckDefaultHighScores(const datacheck::CheckContext& con
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("default high scores", &CheckDefaultHighScores);
+datacheck::DataCheckRegistrar s_registerHighScores("default high scores", &CheckDefaultHighScores);
 
 }  // namespace

@@ -35,6 +35,6 @@ datacheck::CheckResult CheckInstallFolder(const datacheck::CheckContext& context
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("install folder", &CheckInstallFolder);
+datacheck::DataCheckRegistrar s_registerInstall("install folder", &CheckInstallFolder);
 
 }  // namespace

@@ -79,6 +79,6 @@ datacheck::CheckResult CheckModContents(const datacheck::CheckContext& context) 
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("mod contents", &CheckModContents, datacheck::Scope::ModsOnly);
+datacheck::DataCheckRegistrar s_registerMods("mod contents", &CheckModContents, datacheck::Scope::ModsOnly);
 
 }  // namespace

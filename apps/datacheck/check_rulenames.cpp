@@ -314,6 +314,7 @@ datacheck::CheckResult CheckRuleNames(const datacheck::CheckContext& context) {
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("rule names", &CheckRuleNames, datacheck::Scope::BaseAndMods);
+datacheck::DataCheckRegistrar s_registerRuleNames("rule names", &CheckRuleNames,
+                                                  datacheck::Scope::BaseAndMods);
 
 }  // namespace

@@ -146,6 +146,6 @@ datacheck::CheckResult CheckScenarios(const datacheck::CheckContext& context) {
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("scenarios and campaigns", &CheckScenarios);
+datacheck::DataCheckRegistrar s_registerScenarios("scenarios and campaigns", &CheckScenarios);
 
 }  // namespace

@@ -164,6 +164,6 @@ datacheck::CheckResult CheckShipGraphics(const datacheck::CheckContext& context)
   return ShipGraphicsCheck(context).Run(*context.galaxy);
 }
 
-datacheck::DataCheckRegistrar s_register("ship graphics", &CheckShipGraphics);
+datacheck::DataCheckRegistrar s_registerShipGraphics("ship graphics", &CheckShipGraphics);
 
 }  // namespace

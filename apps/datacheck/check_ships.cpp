@@ -143,6 +143,6 @@ datacheck::CheckResult CheckShips(const datacheck::CheckContext& context) {
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("ship parts and designs", &CheckShips);
+datacheck::DataCheckRegistrar s_registerShips("ship parts and designs", &CheckShips);
 
 }  // namespace

@@ -103,7 +103,7 @@ datacheck::CheckResult CheckStarbaseModules(const datacheck::CheckContext& conte
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("starbase modules", &CheckStarbaseModules,
+datacheck::DataCheckRegistrar s_registerStarbases("starbase modules", &CheckStarbaseModules,
                                          datacheck::Scope::BaseAndMods);
 
 }  // namespace

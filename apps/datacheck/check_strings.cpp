@@ -726,6 +726,7 @@ datacheck::CheckResult CheckStrings(const datacheck::CheckContext& context) {
   return CheckModStrings(english, context.modFolder);
 }
 
-datacheck::DataCheckRegistrar s_register("string tables", &CheckStrings, datacheck::Scope::BaseAndMods);
+datacheck::DataCheckRegistrar s_registerStrings("string tables", &CheckStrings,
+                                                datacheck::Scope::BaseAndMods);
 
 }  // namespace

@@ -74,6 +74,6 @@ datacheck::CheckResult CheckTextFiles(const datacheck::CheckContext& context) {
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("flavour texts and hints", &CheckTextFiles);
+datacheck::DataCheckRegistrar s_registerTexts("flavour texts and hints", &CheckTextFiles);
 
 }  // namespace

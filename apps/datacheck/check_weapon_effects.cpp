@@ -133,6 +133,6 @@ datacheck::CheckResult CheckWeaponEffects(const datacheck::CheckContext& context
   return result;
 }
 
-datacheck::DataCheckRegistrar s_register("weapon effects", &CheckWeaponEffects);
+datacheck::DataCheckRegistrar s_registerWeaponEffects("weapon effects", &CheckWeaponEffects);
 
 }  // namespace

@@ -63,8 +63,10 @@ struct Check {
   Scope scope = Scope::Base;
 };
 
-// Define one at namespace scope in each check_<kind>.cpp:
-//   static datacheck::DataCheckRegistrar s_register("tech tree", &CheckTechTree);
+// Define one at namespace scope in each check_<kind>.cpp, named after the
+// kind (the batched builds compile several check files as one, so a second
+// s_register of one name would clash):
+//   static datacheck::DataCheckRegistrar s_registerTechTree("tech tree", &CheckTechTree);
 class DataCheckRegistrar {
  public:
   DataCheckRegistrar(const char* name, CheckFunction run, Scope scope = Scope::Base);
