@@ -59,6 +59,10 @@ void HeadlessShellScreens::QueuePopup(long kind, long player) {
   Record("QueuePopup " + std::to_string(kind) + " " + std::to_string(player));
 }
 
+void HeadlessShellScreens::OpenOmnirankScreen(bool refresh) {
+  Record(std::string("OpenOmnirankScreen ") + (refresh ? "1" : "0"));
+}
+
 void HeadlessShellScreens::NextFrame() {
   if (m_bShowAsked) {
     m_bShowAsked = false;

@@ -44,6 +44,10 @@ class IShellScreens {
   virtual void AddJournalEntry(long kind, const char* title, const char* body, const char* picture) = 0;
   // Queues a popup of the kind for the player.
   virtual void QueuePopup(long kind, long player) = 0;
+  // The online ranking screen: after a posted game it hides the game screen
+  // and opens for a refresh of the characters. Nothing until the ranking
+  // screens exist.
+  virtual void OpenOmnirankScreen(bool refresh) {}
 
   // Once per frame, from the frame loop.
   virtual void NextFrame() {}
@@ -70,6 +74,7 @@ class HeadlessShellScreens : public IShellScreens {
   bool HasGalaxyMap() override { return m_bGalaxyMap; }
   void AddJournalEntry(long kind, const char* title, const char* body, const char* picture) override;
   void QueuePopup(long kind, long player) override;
+  void OpenOmnirankScreen(bool refresh) override;
   void NextFrame() override;
   // Tests: whether HasGalaxyMap answers yes.
   void SetGalaxyMap(bool exists) { m_bGalaxyMap = exists; }

@@ -1,0 +1,411 @@
+// The journal of the epic history: what it knows of each player as it walks
+// the story, the tokens it fills into phrase texts, and the epic text
+// itself.
+//
+// The walk holds the generator's (recursive) lock from start to end, so the
+// event references it keeps stay valid and no recording thread appends in
+// between. Phrase alternatives are drawn from the generator's display
+// stream, never from the rule stream.
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/string_table.h"
+#include "core/text_helpers.h"
+#include "empire/phrase_database.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/story_log.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kJournalMajorSlots = 13;
+// The epic history's calendar: 48 turns a year, 4 a month, from 2226.
+constexpr LONG kJournalTurnsPerYear = 48;
+constexpr LONG kJournalTurnsPerMonth = 4;
+constexpr LONG kJournalFirstYear = 2226;
+// FindEvent's bound when the race statuses are looked up.
+constexpr LONG kJournalStatusSearchLimit = 500;
+// Alignment thresholds of the race-destroyed topics.
+constexpr LONG kJournalEvilAlignment = 32;
+constexpr LONG kJournalGoodAlignment = 76;
+
+bool JournalPlayer(LONG player) { return player >= 0 && player < StoryJournalState::kPlayers; }
+
+const char* JournalUnit(const char* key) {
+  return g_pStringTable != nullptr ? g_pStringTable->GetString("Units", key) : StringTable::NOT_FOUND_TEXT;
+}
+
+// The pronoun of a leader: gender 2 is a woman; any other value (-1 for an
+// unknown leader too) a man.
+const char* HeShe(LONG gender) { return JournalUnit(gender == 2 ? "She" : "He"); }
+const char* HimHer(LONG gender) { return JournalUnit(gender == 2 ? "Her" : "Him"); }
+const char* HisHer(LONG gender) { return JournalUnit(gender == 2 ? "Her" : "His"); }
+const char* SirMaam(LONG gender) { return JournalUnit(gender == 2 ? "Maam" : "Sir"); }
+
+std::string JournalMonthName(LONG turn) {
+  const LONG month = (turn % kJournalTurnsPerYear) / kJournalTurnsPerMonth + 1;
+  const char* name = g_pGalaxy != nullptr ? g_pGalaxy->GetMonthName(month) : nullptr;
+  return name != nullptr ? name : "";
+}
+
+LONG JournalYear(LONG turn) { return turn / kJournalTurnsPerYear + kJournalFirstYear; }
+
+void ReplaceText(std::string& text, const char* token, const std::string& value) {
+  ReplaceAll(text, token, value.c_str());
+}
+
+// S0 of a WarshipDesigned event (the design's name); empty for none.
+std::string DesignName(const CStoryEvent* event) {
+  return event != nullptr ? event->GetString(0) : std::string();
+}
+
+}  // namespace
+
+// ---- State
+
+void CStoryGenerator::ResetJournalState() { m_Journal = StoryJournalState(); }
+
+LONG CStoryGenerator::DesignAttack(const CStoryEvent& event) {
+  const LONG a1 = event.GetLong(5);
+  const LONG a2 = event.GetLong(6);
+  const LONG a0 = event.GetLong(7);
+  return (a1 >= 1 ? a1 : 0) + (a2 > 0 ? a2 : 0) + (a0 >= 1 ? a0 : 0);
+}
+
+void CStoryGenerator::TrackEvent(const CStoryEvent& event) {
+  StoryJournalState& j = m_Journal;
+  const LONG p0 = event.GetPlayer(0);
+  switch (event.GetStoryId()) {
+    case STORY_RACE_STATUS:
+      if (!JournalPlayer(p0)) break;
+      j.raceStatus[p0] = &event;
+      if (p0 == j.perspectivePlayer) j.perspectiveAlignment = event.GetLong(3);
+      break;
+    case STORY_WARSHIP_DESIGNED:
+      if (DesignAttack(event) <= 0 || !JournalPlayer(p0)) break;
+      j.previousArmedDesign[p0] = j.latestArmedDesign[p0];
+      j.latestArmedDesign[p0] = &event;
+      break;
+    case STORY_PLANET_INVADED: {
+      const LONG p1 = event.GetPlayer(1);
+      if (JournalPlayer(p1)) j.lastInvasionSuffered[p1] = &event;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CStoryGenerator::AnalyseStory() {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  if (m_Events.empty()) return;
+  StoryJournalState& j = m_Journal;
+  for (LONG i = 0; i < kJournalMajorSlots; ++i) {
+    const CStoryEvent* status = FindEvent(STORY_RACE_STATUS, 0, i, kJournalStatusSearchLimit);
+    if (status == nullptr || !JournalPlayer(status->GetPlayer(0))) continue;
+    j.raceStatus[status->GetPlayer(0)] = status;
+    if (status->GetPlayer(0) == j.perspectivePlayer) j.perspectiveAlignment = status->GetLong(3);
+  }
+  // Every event but the newest (the game's outcome).
+  const size_t walked = m_Events.size() - 1;
+  bool colonised = false;
+  bool perspectiveFound = false;
+  for (size_t i = 0; i < walked; ++i) {
+    const CStoryEvent* event = m_Events[i].get();
+    if (event == nullptr) continue;
+    if (!perspectiveFound && event->GetStoryId() == STORY_GALAXY_STATUS) {
+      j.perspectivePlayer = event->GetLong(3);
+      perspectiveFound = true;
+    }
+    if (event->GetStoryId() == STORY_PLANET_COLONIZED) colonised = true;
+  }
+  if (!colonised) return;
+  for (size_t i = 0; i < walked; ++i)
+    if (const CStoryEvent* event = m_Events[i].get()) TrackEvent(*event);
+  // The walk leaves its perspective; the per-player tables start again.
+  for (LONG p = 0; p < StoryJournalState::kPlayers; ++p) {
+    j.raceStatus[p] = nullptr;
+    j.latestArmedDesign[p] = nullptr;
+    j.previousArmedDesign[p] = nullptr;
+    j.lastInvasionSuffered[p] = nullptr;
+  }
+}
+
+// ---- Queries
+
+std::string CStoryGenerator::GetStatusText(LONG player, int k) const {
+  if (!JournalPlayer(player) || m_Journal.raceStatus[player] == nullptr || k < 0) return std::string();
+  return m_Journal.raceStatus[player]->GetString(static_cast<ULONG>(k));
+}
+
+LONG CStoryGenerator::StatusLong(LONG player, ULONG index) const {
+  if (!JournalPlayer(player) || m_Journal.raceStatus[player] == nullptr) return -1;
+  return m_Journal.raceStatus[player]->GetLong(index);
+}
+
+LONG CStoryGenerator::GetStatusNumber(LONG player) const { return StatusLong(player, 3); }
+
+const CStoryEvent* CStoryGenerator::LatestInvasionOfWar(const CStoryEvent* war) const {
+  if (war == nullptr) return nullptr;
+  const LONG a = war->GetPlayer(0);
+  const LONG d = war->GetPlayer(1);
+  const CStoryEvent* ofA = JournalPlayer(a) ? m_Journal.lastInvasionSuffered[a] : nullptr;
+  const CStoryEvent* ofD = JournalPlayer(d) ? m_Journal.lastInvasionSuffered[d] : nullptr;
+  if (ofA == nullptr) return ofD;
+  if (ofD == nullptr) return ofA;
+  return ofA->GetTurn() > ofD->GetTurn() ? ofA : ofD;
+}
+
+// ---- Tokens
+
+void CStoryGenerator::ReplaceDateTokens(LONG turn, const char* monthToken, const char* yearToken,
+                                        std::string& text) {
+  ReplaceAllWithNumber(text, yearToken, JournalYear(turn));
+  ReplaceText(text, monthToken, JournalMonthName(turn));
+}
+
+void CStoryGenerator::ReplacePopulation(LONG millions, const char* token, std::string& text) {
+  std::string population;
+  FormatMillions(static_cast<DWORD>(millions), population);
+  ReplaceText(text, token, population);
+}
+
+void CStoryGenerator::ExpandPlayerTokens(LONG p, std::string& text) const {
+  ReplaceText(text, "[YourLeaderName]", GetStatusText(p, 0));
+  ReplaceText(text, "[YourEmpireName]", GetStatusText(p, 1));
+  ReplaceText(text, "[YourShortCivName]", GetStatusText(p, 2));
+  ReplaceText(text, "[YourHomeworld]", GetStatusText(p, 3));
+  const LONG gender = StatusLong(p, 9);
+  ReplaceAll(text, "[YourLeaderHeShe]", HeShe(gender));
+  ReplaceAll(text, "[YourLeaderHimHer]", HimHer(gender));
+  ReplaceAll(text, "[YourLeaderHisHer]", HisHer(gender));
+  ReplaceAll(text, "[YourLeaderSirMaam]", SirMaam(gender));
+  ReplacePopulation(StatusLong(p, 10), "[YourPopulation]", text);
+  ReplaceAllWithNumber(text, "[YourNumberOfWorlds]", StatusLong(p, 6));
+  ReplaceAllWithNumber(text, "[YourNumWarships]", StatusLong(p, 1));
+  ReplaceAllWithNumber(text, "[YourMapControl]", StatusLong(p, 7));
+  ReplaceAllWithNumber(text, "[YourApprovalRating]", StatusLong(p, 2));
+  ReplaceAllWithNumber(text, "[YourMoney]", StatusLong(p, 4));
+  ReplaceAllWithNumber(text, "[YourWeeklyIncome]", StatusLong(p, 5));
+  const bool known = JournalPlayer(p);
+  ReplaceText(text, "[YourStrongestShipDesignName]",
+              DesignName(known ? m_Journal.latestArmedDesign[p] : nullptr));
+  ReplaceText(text, "[YourSecondStrongestShipDesign]",
+              DesignName(known ? m_Journal.previousArmedDesign[p] : nullptr));
+}
+
+void CStoryGenerator::ExpandExtRaceTokens(std::string& text) const {
+  const LONG e = m_Journal.otherRace;
+  if (e == -1) return;
+  ReplaceText(text, "[ExtRaceEmpireName]", GetStatusText(e, 1));
+  ReplaceText(text, "[ExtRaceShortCivName]", GetStatusText(e, 2));
+  ReplaceText(text, "[ExtRaceHomeworld]", GetStatusText(e, 3));
+  ReplaceText(text, "[ExtRaceLeaderName]", GetStatusText(e, 0));
+  ReplaceAll(text, "[ExtRaceLeaderHisHer]", HisHer(StatusLong(e, 9)));
+  ReplaceAllWithNumber(text, "[ExtRaceNumOfWorlds]", StatusLong(e, 6));
+  ReplaceAllWithNumber(text, "[ExtRaceTreasury]", StatusLong(e, 4));
+  ReplaceAllWithNumber(text, "[ExtRaceWeeklyIncome]", StatusLong(e, 5));
+  ReplaceAllWithNumber(text, "[ExtRaceNumOfWarships]", StatusLong(e, 1));
+  ReplacePopulation(StatusLong(e, 10), "[ExtRacePopulation]", text);
+  // Without an armed design the token stays in the text.
+  if (JournalPlayer(e) && m_Journal.latestArmedDesign[e] != nullptr)
+    ReplaceText(text, "[ExtRaceNewestWarshipDesign]", DesignName(m_Journal.latestArmedDesign[e]));
+}
+
+void CStoryGenerator::ExpandWarTokens(std::string& text) const {
+  const CStoryEvent* w = m_Journal.war;
+  if (w == nullptr) return;
+  ReplaceDateTokens(w->GetTurn(), "[CurWarStartMonth]", "[CurWarStartYear]", text);
+  ReplaceDateTokens(w->GetTurn(), "[MonthLastWarDeclared]", "[YearLastWarDeclared]", text);
+  // Names before pronouns, the attacker before the defender.
+  const struct {
+    LONG player;
+    const char* empire;
+    const char* shortName;
+    const char* leader;
+    const char* homeworld;
+    const char* hisHer;
+    const char* himHer;
+    const char* heShe;
+    const char* warships;
+    const char* worlds;
+  } sides[2] = {
+      {w->GetPlayer(0), "[AttackingEmpireName]", "[AttackingShortCivName]", "[AttackingLeaderName]",
+       "[AttackingHomeworld]", "[AttackingLeaderHisHer]", "[AttackingLeaderHimHer]", "[AttackingLeaderHeShe]",
+       "[AttackingNumWarships]", "[AttackingNumWorlds]"},
+      {w->GetPlayer(1), "[DefendingEmpireName]", "[DefendingShortCivName]", "[DefendingLeaderName]",
+       "[DefendingHomeworld]", "[DefendingLeaderHisHer]", "[DefendingLeaderHimHer]", "[DefendingLeaderHeShe]",
+       "[DefendingNumWarships]", "[DefendingNumWorlds]"},
+  };
+  for (const auto& side : sides) {
+    ReplaceText(text, side.empire, GetStatusText(side.player, 1));
+    ReplaceText(text, side.shortName, GetStatusText(side.player, 2));
+    ReplaceText(text, side.leader, GetStatusText(side.player, 0));
+    ReplaceText(text, side.homeworld, GetStatusText(side.player, 3));
+    const LONG gender = StatusLong(side.player, 9);
+    ReplaceAll(text, side.hisHer, HisHer(gender));
+    ReplaceAll(text, side.himHer, HimHer(gender));
+    ReplaceAll(text, side.heShe, HeShe(gender));
+    ReplaceAllWithNumber(text, side.warships, StatusLong(side.player, 1));
+    ReplaceAllWithNumber(text, side.worlds, StatusLong(side.player, 6));
+  }
+}
+
+void CStoryGenerator::ExpandInvasionTokens(std::string& text) const {
+  const CStoryEvent* v =
+      m_Journal.invasion != nullptr ? m_Journal.invasion : LatestInvasionOfWar(m_Journal.war);
+  if (v == nullptr) return;
+  ReplaceDateTokens(v->GetTurn(), "[CurInvasionMonth]", "[CurInvasionYear]", text);
+  ReplaceDateTokens(v->GetTurn(), "[CurWarLastInvasionMonth]", "[CurWarLastInvasionYear]", text);
+  ReplaceDateTokens(v->GetTurn(), "[CurWarEndMonth]", "[CurWarEndYear]", text);
+  ReplaceText(text, "[CurInvasionPlanet]", v->GetString(0));
+  ReplaceText(text, "[CurWarLastInvasionPlanet]", v->GetString(0));
+  ReplaceText(text, "[CurInvasionStarName]", v->GetString(3));
+  ReplaceText(text, "[CurInvasionTactic]", v->GetString(1));
+  ReplaceAllWithNumber(text, "[CurInvasionSectorX]", v->GetX());
+  ReplaceAllWithNumber(text, "[CurInvasionSectorY]", v->GetY());
+  ReplaceText(text, "[CurInvasionAttShortCivName]", GetStatusText(v->GetPlayer(0), 2));
+  ReplaceAllWithNumber(text, "[CurInvasionAttTroops]", v->GetLong(0));
+  ReplaceAllWithNumber(text, "[CurWarLastInvasionAttTroops]", v->GetLong(0));
+  ReplaceText(text, "[CurInvasionDefShortCivName]", GetStatusText(v->GetPlayer(1), 2));
+  ReplaceAllWithNumber(text, "[CurInvasionDefTroops]", v->GetLong(2));
+}
+
+void CStoryGenerator::ExpandRebelTokens(std::string& text) const {
+  const CStoryEvent* r = m_Journal.revolt;
+  if (r == nullptr) return;
+  ReplaceText(text, "[RebelPlanetName]", r->GetString(0));
+  ReplaceText(text, "[RebelPlanetOldLeaderName]", GetStatusText(r->GetPlayer(1), 0));
+  ReplaceText(text, "[RebelPlanetNewEmpireName]", GetStatusText(r->GetPlayer(0), 1));
+}
+
+// ---- The epic history
+
+void CStoryGenerator::SeedDisplayRandom(DWORD seed) {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  m_DisplayRandom.m_dwSeed = seed;
+}
+
+std::string CStoryGenerator::GetEpicText() const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  return m_EpicText;
+}
+
+void CStoryGenerator::WriteEpicHistory(const char* /*name*/) {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
+  m_EpicText.clear();
+  ResetJournalState();
+  AnalyseStory();
+  StoryJournalState& j = m_Journal;
+  for (LONG i = 0; i < kJournalMajorSlots; ++i) {
+    const CStoryEvent* status = FindEvent(STORY_RACE_STATUS, 0, i, kJournalStatusSearchLimit);
+    if (status == nullptr || !JournalPlayer(status->GetPlayer(0))) continue;
+    j.raceStatus[status->GetPlayer(0)] = status;
+    if (status->GetPlayer(0) == j.perspectivePlayer) j.perspectiveAlignment = status->GetLong(3);
+  }
+
+  enum class Expand { kNone, kPlayer, kExtRace, kWar, kInvasion, kRebel };
+  std::vector<std::pair<LONG, std::string>> entries;
+  for (const auto& owned : m_Events) {
+    if (!owned) continue;
+    const CStoryEvent& event = *owned;
+    TrackEvent(event);
+    const LONG p0 = event.GetPlayer(0);
+    const char* topic = nullptr;
+    Expand expand = Expand::kPlayer;
+    switch (event.GetStoryId()) {
+      case STORY_ALLIANCE_FORMED:
+        topic = "EpicHistory_AllianceFormed_Default";
+        expand = Expand::kNone;
+        break;
+      case STORY_ALLIANCE_BROKEN:
+        topic = "EpicHistory_AllianceBroken_Default";
+        expand = Expand::kNone;
+        break;
+      case STORY_WAR_STARTED:
+        topic = "EpicHistory_WarEventStarts_Default";
+        expand = Expand::kWar;
+        break;
+      case STORY_INVASION_REPELLED:
+        topic = "EpicHistory_Invasion_Failed";
+        expand = Expand::kInvasion;
+        break;
+      case STORY_PLANET_INVADED:
+        topic = "EpicHistory_Invasion_Sucessful";
+        expand = Expand::kInvasion;
+        break;
+      case STORY_RACE_SURRENDERED:
+        if (p0 == j.perspectivePlayer) topic = "EpicHistory_EndGame_SurrenderLoss";
+        break;
+      case STORY_RACE_DESTROYED: {
+        if (p0 < 0 || p0 >= kJournalMajorSlots || j.raceStatus[p0] == nullptr ||
+            j.raceStatus[p0]->GetLong(8) != 0)
+          break;
+        const LONG alignment = GetStatusNumber(p0);
+        topic = alignment <= kJournalEvilAlignment  ? "EpicHistory_EvilRaceDestroyed_Default"
+                : alignment < kJournalGoodAlignment ? "EpicHistory_NeutralRaceDestroyed_Default"
+                                                    : "EpicHistory_GoodRaceDestroyed_Default";
+        expand = Expand::kExtRace;
+        break;
+      }
+      case STORY_PLANET_REVOLTS:
+        topic = "EpicHistory_PlanetRebels";
+        expand = Expand::kRebel;
+        break;
+      case STORY_CULTURE_VICTORY:
+        topic = "EpicHistory_EndGame_CultureWin";
+        break;
+      case STORY_MILITARY_VICTORY:
+        topic = "EpicHistory_EndGame_MilitaryWin";
+        break;
+      case STORY_TECHNOLOGY_VICTORY:
+        topic = "EpicHistory_EndGame_ResearchWin";
+        break;
+      case STORY_ALLIANCE_VICTORY:
+        topic = "EpicHistory_EndGame_AllianceWin";
+        break;
+      case STORY_MILITARY_DEFEAT:
+        topic = "EpicHistory_EndGame_MilitaryLoss";
+        break;
+      default:
+        break;
+    }
+    if (topic == nullptr) continue;
+    const CPhrase* phrase = FindPhrase(topic, j.perspectivePlayer, -1, j.perspectiveAlignment);
+    if (phrase == nullptr) continue;
+    std::string text = phrase->GetRandomText(m_DisplayRandom);
+    switch (expand) {
+      case Expand::kNone:
+        break;
+      case Expand::kPlayer:
+        ExpandPlayerTokens(j.perspectivePlayer, text);
+        break;
+      case Expand::kExtRace:
+        j.otherRace = p0;
+        ExpandExtRaceTokens(text);
+        break;
+      case Expand::kWar:
+        j.war = &event;
+        ExpandWarTokens(text);
+        break;
+      case Expand::kInvasion:
+        j.invasion = &event;
+        ExpandInvasionTokens(text);
+        break;
+      case Expand::kRebel:
+        j.revolt = &event;
+        ExpandRebelTokens(text);
+        break;
+    }
+    entries.emplace_back(event.GetTurn(), std::move(text));
+  }
+  for (const auto& [turn, text] : entries) {
+    std::string paragraph;
+    FormatString(paragraph, "%s %d - %s", JournalMonthName(turn).c_str(), static_cast<int>(JournalYear(turn)),
+                 text.c_str());
+    m_EpicText += paragraph;
+    m_EpicText += "\n\n\n";
+  }
+}
