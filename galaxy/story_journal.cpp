@@ -56,6 +56,31 @@ void ReplaceText(std::string& text, const char* token, const std::string& value)
   ReplaceAll(text, token, value.c_str());
 }
 
+// The tokens a topic's text is filled with.
+enum class EpicExpand { kNone, kPlayer, kExtRace, kWar, kInvasion, kRebel };
+
+// The events the epic history tells and the topic of each (a destroyed
+// race's topic goes by its alignment).
+struct EpicTopic {
+  LONG code;
+  const char* topic;
+  EpicExpand expand;
+};
+constexpr EpicTopic kEpicTopics[] = {
+    {STORY_ALLIANCE_FORMED, "EpicHistory_AllianceFormed_Default", EpicExpand::kNone},
+    {STORY_ALLIANCE_BROKEN, "EpicHistory_AllianceBroken_Default", EpicExpand::kNone},
+    {STORY_WAR_STARTED, "EpicHistory_WarEventStarts_Default", EpicExpand::kWar},
+    {STORY_INVASION_REPELLED, "EpicHistory_Invasion_Failed", EpicExpand::kInvasion},
+    {STORY_PLANET_INVADED, "EpicHistory_Invasion_Sucessful", EpicExpand::kInvasion},
+    {STORY_RACE_SURRENDERED, "EpicHistory_EndGame_SurrenderLoss", EpicExpand::kPlayer},
+    {STORY_PLANET_REVOLTS, "EpicHistory_PlanetRebels", EpicExpand::kRebel},
+    {STORY_CULTURE_VICTORY, "EpicHistory_EndGame_CultureWin", EpicExpand::kPlayer},
+    {STORY_MILITARY_VICTORY, "EpicHistory_EndGame_MilitaryWin", EpicExpand::kPlayer},
+    {STORY_TECHNOLOGY_VICTORY, "EpicHistory_EndGame_ResearchWin", EpicExpand::kPlayer},
+    {STORY_ALLIANCE_VICTORY, "EpicHistory_EndGame_AllianceWin", EpicExpand::kPlayer},
+    {STORY_MILITARY_DEFEAT, "EpicHistory_EndGame_MilitaryLoss", EpicExpand::kPlayer},
+};
+
 // S0 of a WarshipDesigned event (the design's name); empty for none.
 std::string DesignName(const CStoryEvent* event) {
   return event != nullptr ? event->GetString(0) : std::string();
@@ -306,7 +331,6 @@ void CStoryGenerator::WriteEpicHistory(const char* /*name*/) {
     if (status->GetPlayer(0) == j.perspectivePlayer) j.perspectiveAlignment = status->GetLong(3);
   }
 
-  enum class Expand { kNone, kPlayer, kExtRace, kWar, kInvasion, kRebel };
   std::vector<std::pair<LONG, std::string>> entries;
   for (const auto& owned : m_Events) {
     if (!owned) continue;
@@ -314,87 +338,47 @@ void CStoryGenerator::WriteEpicHistory(const char* /*name*/) {
     TrackEvent(event);
     const LONG p0 = event.GetPlayer(0);
     const char* topic = nullptr;
-    Expand expand = Expand::kPlayer;
-    switch (event.GetStoryId()) {
-      case STORY_ALLIANCE_FORMED:
-        topic = "EpicHistory_AllianceFormed_Default";
-        expand = Expand::kNone;
-        break;
-      case STORY_ALLIANCE_BROKEN:
-        topic = "EpicHistory_AllianceBroken_Default";
-        expand = Expand::kNone;
-        break;
-      case STORY_WAR_STARTED:
-        topic = "EpicHistory_WarEventStarts_Default";
-        expand = Expand::kWar;
-        break;
-      case STORY_INVASION_REPELLED:
-        topic = "EpicHistory_Invasion_Failed";
-        expand = Expand::kInvasion;
-        break;
-      case STORY_PLANET_INVADED:
-        topic = "EpicHistory_Invasion_Sucessful";
-        expand = Expand::kInvasion;
-        break;
-      case STORY_RACE_SURRENDERED:
-        if (p0 == j.perspectivePlayer) topic = "EpicHistory_EndGame_SurrenderLoss";
-        break;
-      case STORY_RACE_DESTROYED: {
-        if (p0 < 0 || p0 >= kJournalMajorSlots || j.raceStatus[p0] == nullptr ||
-            j.raceStatus[p0]->GetLong(8) != 0)
-          break;
-        const LONG alignment = GetStatusNumber(p0);
-        topic = alignment <= kJournalEvilAlignment  ? "EpicHistory_EvilRaceDestroyed_Default"
-                : alignment < kJournalGoodAlignment ? "EpicHistory_NeutralRaceDestroyed_Default"
-                                                    : "EpicHistory_GoodRaceDestroyed_Default";
-        expand = Expand::kExtRace;
-        break;
-      }
-      case STORY_PLANET_REVOLTS:
-        topic = "EpicHistory_PlanetRebels";
-        expand = Expand::kRebel;
-        break;
-      case STORY_CULTURE_VICTORY:
-        topic = "EpicHistory_EndGame_CultureWin";
-        break;
-      case STORY_MILITARY_VICTORY:
-        topic = "EpicHistory_EndGame_MilitaryWin";
-        break;
-      case STORY_TECHNOLOGY_VICTORY:
-        topic = "EpicHistory_EndGame_ResearchWin";
-        break;
-      case STORY_ALLIANCE_VICTORY:
-        topic = "EpicHistory_EndGame_AllianceWin";
-        break;
-      case STORY_MILITARY_DEFEAT:
-        topic = "EpicHistory_EndGame_MilitaryLoss";
-        break;
-      default:
-        break;
+    EpicExpand expand = EpicExpand::kPlayer;
+    for (const EpicTopic& row : kEpicTopics) {
+      if (row.code != event.GetStoryId()) continue;
+      topic = row.topic;
+      expand = row.expand;
+    }
+    // Only the perspective player's own surrender is told.
+    if (event.GetStoryId() == STORY_RACE_SURRENDERED && p0 != j.perspectivePlayer) topic = nullptr;
+    if (event.GetStoryId() == STORY_RACE_DESTROYED) {
+      if (p0 < 0 || p0 >= kJournalMajorSlots || j.raceStatus[p0] == nullptr ||
+          j.raceStatus[p0]->GetLong(8) != 0)
+        continue;
+      const LONG alignment = GetStatusNumber(p0);
+      topic = alignment <= kJournalEvilAlignment  ? "EpicHistory_EvilRaceDestroyed_Default"
+              : alignment < kJournalGoodAlignment ? "EpicHistory_NeutralRaceDestroyed_Default"
+                                                  : "EpicHistory_GoodRaceDestroyed_Default";
+      expand = EpicExpand::kExtRace;
     }
     if (topic == nullptr) continue;
     const CPhrase* phrase = FindPhrase(topic, j.perspectivePlayer, -1, j.perspectiveAlignment);
     if (phrase == nullptr) continue;
     std::string text = phrase->GetRandomText(m_DisplayRandom);
     switch (expand) {
-      case Expand::kNone:
+      case EpicExpand::kNone:
         break;
-      case Expand::kPlayer:
+      case EpicExpand::kPlayer:
         ExpandPlayerTokens(j.perspectivePlayer, text);
         break;
-      case Expand::kExtRace:
+      case EpicExpand::kExtRace:
         j.otherRace = p0;
         ExpandExtRaceTokens(text);
         break;
-      case Expand::kWar:
+      case EpicExpand::kWar:
         j.war = &event;
         ExpandWarTokens(text);
         break;
-      case Expand::kInvasion:
+      case EpicExpand::kInvasion:
         j.invasion = &event;
         ExpandInvasionTokens(text);
         break;
-      case Expand::kRebel:
+      case EpicExpand::kRebel:
         j.revolt = &event;
         ExpandRebelTokens(text);
         break;

@@ -66,6 +66,22 @@ const CComponentDef* StoryFirstComponent(const classStarShip& ship, LONG compone
 
 const char* StoryDisplayName(const CComponentDef& part) { return part.GetString("DisplayName", ""); }
 
+// A battle record's event without position: the shooter's and the target's
+// owners and names; null when either ship is gone.
+std::unique_ptr<CStoryEvent> StoryShotEvent(const classGalaxy& galaxy, LONG code,
+                                            const BattleLogEntry& record, const classStarShip*& shooter,
+                                            const classStarShip*& target) {
+  shooter = galaxy.FindShipById(record.values[0]);
+  target = galaxy.FindShipById(record.values[1]);
+  if (shooter == nullptr || target == nullptr) return nullptr;
+  auto event = std::make_unique<CStoryEvent>(code, galaxy.GetTurnNumber(), -1, -1);
+  event->SetPlayer(shooter->GetOwner(), -1);
+  event->SetPlayer(target->GetOwner(), -1);
+  event->SetString(shooter->GetName(), -1);
+  event->SetString(target->GetName(), -1);
+  return event;
+}
+
 }  // namespace
 
 LONG StoryBattleKind(LONG attackers, LONG defenders, bool defenderIsStarbase) {
@@ -257,33 +273,24 @@ void CStoryGenerator::RecordBattle(classGalaxy& galaxy, classStarShip* attacker,
 }
 
 void CStoryGenerator::RecordShipDestroyed(classGalaxy& galaxy, const BattleLogEntry& record) {
-  const classStarShip* shooter = galaxy.FindShipById(record.values[0]);
-  const classStarShip* target = galaxy.FindShipById(record.values[1]);
-  if (shooter == nullptr || target == nullptr) return;
-  auto event = std::make_unique<CStoryEvent>(STORY_SHIP_DESTROYED_IN_BATTLE, galaxy.GetTurnNumber(), -1, -1);
-  event->SetPlayer(shooter->GetOwner(), -1);
-  event->SetPlayer(target->GetOwner(), -1);
+  const classStarShip* shooter = nullptr;
+  const classStarShip* target = nullptr;
+  auto event = StoryShotEvent(galaxy, STORY_SHIP_DESTROYED_IN_BATTLE, record, shooter, target);
+  if (event == nullptr) return;
   event->SetLong(shooter->GetIndex(), -1);
   event->SetLong(target->GetIndex(), -1);
-  event->SetString(shooter->GetName(), -1);
-  event->SetString(target->GetName(), -1);
   if (const CComponentDef* weapon = StoryFirstComponent(*shooter, COMPONENT_WEAPON))
     event->SetString(StoryDisplayName(*weapon), 2);
   AddEvent(std::move(event));
 }
 
 void CStoryGenerator::RecordShipShotAt(classGalaxy& galaxy, const BattleLogEntry& record) {
-  const classStarShip* shooter = galaxy.FindShipById(record.values[0]);
-  const classStarShip* target = galaxy.FindShipById(record.values[1]);
-  if (shooter == nullptr || target == nullptr) return;
-  auto event = std::make_unique<CStoryEvent>(STORY_SHIP_SHOT_AT_IN_BATTLE, galaxy.GetTurnNumber(), -1, -1);
-  event->SetPlayer(shooter->GetOwner(), -1);
-  event->SetPlayer(target->GetOwner(), -1);
+  const classStarShip* shooter = nullptr;
+  const classStarShip* target = nullptr;
+  auto event = StoryShotEvent(galaxy, STORY_SHIP_SHOT_AT_IN_BATTLE, record, shooter, target);
+  if (event == nullptr) return;
   event->SetLong(shooter->GetIndex(), -1);
-  event->SetString(shooter->GetName(), -1);
-  event->SetString(target->GetName(), -1);
-  const CComponentDef* weapon = StoryFirstComponent(*shooter, COMPONENT_WEAPON);
-  if (weapon != nullptr) {
+  if (const CComponentDef* weapon = StoryFirstComponent(*shooter, COMPONENT_WEAPON)) {
     event->SetLong(weapon->GetStrength(), 1);
     event->SetString(StoryDisplayName(*weapon), 2);
   }

@@ -11,27 +11,18 @@
 #include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/story_log.h"
+#include "tests/support/string_table_scope.h"
 
 namespace {
 
 // Months "M1".."M12", the pronouns and the population units.
-class JournalTexts {
- public:
-  JournalTexts() : m_old(g_pStringTable) {
-    std::string text = "[TABLEALIAS Months]\n";
-    for (int i = 0; i < 12; ++i) text += "[Month" + std::to_string(i) + "] M" + std::to_string(i + 1) + "\n";
-    text +=
-        "[TABLEALIAS Units]\n[He] he\n[Him] him\n[His] his\n[Sir] sir\n[She] she\n[Her] her\n[Maam] maam\n"
-        "[TABLEALIAS Common]\n[MillionAbbreviation] M\n[BillionAbbreviation] B\n[TrillionAbbreviation] T\n";
-    m_table.Parse(text.data(), static_cast<unsigned>(text.size()));
-    g_pStringTable = &m_table;
-  }
-  ~JournalTexts() { g_pStringTable = m_old; }
-
- private:
-  StringTable m_table;
-  StringTable* m_old;
-};
+std::string JournalTableText() {
+  std::string text = "[TABLEALIAS Months]\n";
+  for (int i = 0; i < 12; ++i) text += "[Month" + std::to_string(i) + "] M" + std::to_string(i + 1) + "\n";
+  return text +
+         "[TABLEALIAS Units]\n[He] he\n[Him] him\n[His] his\n[Sir] sir\n[She] she\n[Her] her\n[Maam] maam\n"
+         "[TABLEALIAS Common]\n[MillionAbbreviation] M\n[BillionAbbreviation] B\n[TrillionAbbreviation] T\n";
+}
 
 // The galaxy in use (the phrase database and the month names are its) and
 // the texts; the topics the epic history reads, one neutral generic phrase
@@ -62,7 +53,7 @@ class JournalWorld {
 
  private:
   GalaxyScope m_scope;
-  JournalTexts m_texts;
+  qvtest::StringTableScope m_texts{JournalTableText()};
 };
 
 std::unique_ptr<CStoryEvent> Event(LONG code, LONG turn, std::initializer_list<LONG> players,

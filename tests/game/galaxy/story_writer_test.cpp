@@ -11,23 +11,15 @@
 #include "core/string_table.h"
 #include "galaxy/story_log.h"
 #include "platform/files.h"
+#include "tests/support/string_table_scope.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
 // A "StoryLogs" table of the texts a case needs, installed for the scope.
-class StoryTexts {
+class StoryTexts : public qvtest::StringTableScope {
  public:
-  explicit StoryTexts(const std::string& entries) : m_old(g_pStringTable) {
-    std::string text = "[TABLEALIAS StoryLogs]\n" + entries;
-    m_table.Parse(text.data(), static_cast<unsigned>(text.size()));
-    g_pStringTable = &m_table;
-  }
-  ~StoryTexts() { g_pStringTable = m_old; }
-
- private:
-  StringTable m_table;
-  StringTable* m_old;
+  explicit StoryTexts(const std::string& entries) : StringTableScope("[TABLEALIAS StoryLogs]\n" + entries) {}
 };
 
 CStoryEvent Event(LONG code, LONG turn, std::initializer_list<LONG> players,
