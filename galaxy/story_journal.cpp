@@ -81,6 +81,48 @@ constexpr EpicTopic kEpicTopics[] = {
     {STORY_MILITARY_DEFEAT, "EpicHistory_EndGame_MilitaryLoss", EpicExpand::kPlayer},
 };
 
+// The tokens of one expansion, filled into a text in one pass: a value that
+// holds a token itself (a typed leader's name) is never expanded again.
+class StoryTokens {
+ public:
+  void Text(const char* token, const std::string& value) { m_Values.emplace_back(token, value); }
+  void Number(const char* token, LONG value) { Text(token, std::to_string(static_cast<int>(value))); }
+  void Population(const char* token, LONG millions) {
+    std::string text;
+    FormatMillions(static_cast<DWORD>(millions), text);
+    Text(token, text);
+  }
+  void Date(LONG turn, const char* monthToken, const char* yearToken) {
+    Number(yearToken, JournalYear(turn));
+    Text(monthToken, JournalMonthName(turn));
+  }
+  // Left to right; at each place the first token of the list that stands
+  // there is replaced, and the scan goes on after the inserted value.
+  void Apply(std::string& text) const {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t at = 0; at < text.size();) {
+      const std::pair<std::string, std::string>* hit = nullptr;
+      if (text[at] == '[')
+        for (const auto& entry : m_Values)
+          if (text.compare(at, entry.first.size(), entry.first) == 0) {
+            hit = &entry;
+            break;
+          }
+      if (hit == nullptr) {
+        out += text[at++];
+        continue;
+      }
+      out += hit->second;
+      at += hit->first.size();
+    }
+    text.swap(out);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> m_Values;
+};
+
 // S0 of a WarshipDesigned event (the design's name); empty for none.
 std::string DesignName(const CStoryEvent* event) {
   return event != nullptr ? event->GetString(0) : std::string();
@@ -198,52 +240,56 @@ void CStoryGenerator::ReplacePopulation(LONG millions, const char* token, std::s
 }
 
 void CStoryGenerator::ExpandPlayerTokens(LONG p, std::string& text) const {
-  ReplaceText(text, "[YourLeaderName]", GetStatusText(p, 0));
-  ReplaceText(text, "[YourEmpireName]", GetStatusText(p, 1));
-  ReplaceText(text, "[YourShortCivName]", GetStatusText(p, 2));
-  ReplaceText(text, "[YourHomeworld]", GetStatusText(p, 3));
+  StoryTokens tokens;
+  tokens.Text("[YourLeaderName]", GetStatusText(p, 0));
+  tokens.Text("[YourEmpireName]", GetStatusText(p, 1));
+  tokens.Text("[YourShortCivName]", GetStatusText(p, 2));
+  tokens.Text("[YourHomeworld]", GetStatusText(p, 3));
   const LONG gender = StatusLong(p, 9);
-  ReplaceAll(text, "[YourLeaderHeShe]", HeShe(gender));
-  ReplaceAll(text, "[YourLeaderHimHer]", HimHer(gender));
-  ReplaceAll(text, "[YourLeaderHisHer]", HisHer(gender));
-  ReplaceAll(text, "[YourLeaderSirMaam]", SirMaam(gender));
-  ReplacePopulation(StatusLong(p, 10), "[YourPopulation]", text);
-  ReplaceAllWithNumber(text, "[YourNumberOfWorlds]", StatusLong(p, 6));
-  ReplaceAllWithNumber(text, "[YourNumWarships]", StatusLong(p, 1));
-  ReplaceAllWithNumber(text, "[YourMapControl]", StatusLong(p, 7));
-  ReplaceAllWithNumber(text, "[YourApprovalRating]", StatusLong(p, 2));
-  ReplaceAllWithNumber(text, "[YourMoney]", StatusLong(p, 4));
-  ReplaceAllWithNumber(text, "[YourWeeklyIncome]", StatusLong(p, 5));
+  tokens.Text("[YourLeaderHeShe]", HeShe(gender));
+  tokens.Text("[YourLeaderHimHer]", HimHer(gender));
+  tokens.Text("[YourLeaderHisHer]", HisHer(gender));
+  tokens.Text("[YourLeaderSirMaam]", SirMaam(gender));
+  tokens.Population("[YourPopulation]", StatusLong(p, 10));
+  tokens.Number("[YourNumberOfWorlds]", StatusLong(p, 6));
+  tokens.Number("[YourNumWarships]", StatusLong(p, 1));
+  tokens.Number("[YourMapControl]", StatusLong(p, 7));
+  tokens.Number("[YourApprovalRating]", StatusLong(p, 2));
+  tokens.Number("[YourMoney]", StatusLong(p, 4));
+  tokens.Number("[YourWeeklyIncome]", StatusLong(p, 5));
   const bool known = JournalPlayer(p);
-  ReplaceText(text, "[YourStrongestShipDesignName]",
-              DesignName(known ? m_Journal.latestArmedDesign[p] : nullptr));
-  ReplaceText(text, "[YourSecondStrongestShipDesign]",
+  tokens.Text("[YourStrongestShipDesignName]", DesignName(known ? m_Journal.latestArmedDesign[p] : nullptr));
+  tokens.Text("[YourSecondStrongestShipDesign]",
               DesignName(known ? m_Journal.previousArmedDesign[p] : nullptr));
+  tokens.Apply(text);
 }
 
 void CStoryGenerator::ExpandExtRaceTokens(std::string& text) const {
+  StoryTokens tokens;
   const LONG e = m_Journal.otherRace;
   if (e == -1) return;
-  ReplaceText(text, "[ExtRaceEmpireName]", GetStatusText(e, 1));
-  ReplaceText(text, "[ExtRaceShortCivName]", GetStatusText(e, 2));
-  ReplaceText(text, "[ExtRaceHomeworld]", GetStatusText(e, 3));
-  ReplaceText(text, "[ExtRaceLeaderName]", GetStatusText(e, 0));
-  ReplaceAll(text, "[ExtRaceLeaderHisHer]", HisHer(StatusLong(e, 9)));
-  ReplaceAllWithNumber(text, "[ExtRaceNumOfWorlds]", StatusLong(e, 6));
-  ReplaceAllWithNumber(text, "[ExtRaceTreasury]", StatusLong(e, 4));
-  ReplaceAllWithNumber(text, "[ExtRaceWeeklyIncome]", StatusLong(e, 5));
-  ReplaceAllWithNumber(text, "[ExtRaceNumOfWarships]", StatusLong(e, 1));
-  ReplacePopulation(StatusLong(e, 10), "[ExtRacePopulation]", text);
+  tokens.Text("[ExtRaceEmpireName]", GetStatusText(e, 1));
+  tokens.Text("[ExtRaceShortCivName]", GetStatusText(e, 2));
+  tokens.Text("[ExtRaceHomeworld]", GetStatusText(e, 3));
+  tokens.Text("[ExtRaceLeaderName]", GetStatusText(e, 0));
+  tokens.Text("[ExtRaceLeaderHisHer]", HisHer(StatusLong(e, 9)));
+  tokens.Number("[ExtRaceNumOfWorlds]", StatusLong(e, 6));
+  tokens.Number("[ExtRaceTreasury]", StatusLong(e, 4));
+  tokens.Number("[ExtRaceWeeklyIncome]", StatusLong(e, 5));
+  tokens.Number("[ExtRaceNumOfWarships]", StatusLong(e, 1));
+  tokens.Population("[ExtRacePopulation]", StatusLong(e, 10));
   // Without an armed design the token stays in the text.
   if (JournalPlayer(e) && m_Journal.latestArmedDesign[e] != nullptr)
-    ReplaceText(text, "[ExtRaceNewestWarshipDesign]", DesignName(m_Journal.latestArmedDesign[e]));
+    tokens.Text("[ExtRaceNewestWarshipDesign]", DesignName(m_Journal.latestArmedDesign[e]));
+  tokens.Apply(text);
 }
 
 void CStoryGenerator::ExpandWarTokens(std::string& text) const {
+  StoryTokens tokens;
   const CStoryEvent* w = m_Journal.war;
   if (w == nullptr) return;
-  ReplaceDateTokens(w->GetTurn(), "[CurWarStartMonth]", "[CurWarStartYear]", text);
-  ReplaceDateTokens(w->GetTurn(), "[MonthLastWarDeclared]", "[YearLastWarDeclared]", text);
+  tokens.Date(w->GetTurn(), "[CurWarStartMonth]", "[CurWarStartYear]");
+  tokens.Date(w->GetTurn(), "[MonthLastWarDeclared]", "[YearLastWarDeclared]");
   // Names before pronouns, the attacker before the defender.
   const struct {
     LONG player;
@@ -265,45 +311,50 @@ void CStoryGenerator::ExpandWarTokens(std::string& text) const {
        "[DefendingNumWarships]", "[DefendingNumWorlds]"},
   };
   for (const auto& side : sides) {
-    ReplaceText(text, side.empire, GetStatusText(side.player, 1));
-    ReplaceText(text, side.shortName, GetStatusText(side.player, 2));
-    ReplaceText(text, side.leader, GetStatusText(side.player, 0));
-    ReplaceText(text, side.homeworld, GetStatusText(side.player, 3));
+    tokens.Text(side.empire, GetStatusText(side.player, 1));
+    tokens.Text(side.shortName, GetStatusText(side.player, 2));
+    tokens.Text(side.leader, GetStatusText(side.player, 0));
+    tokens.Text(side.homeworld, GetStatusText(side.player, 3));
     const LONG gender = StatusLong(side.player, 9);
-    ReplaceAll(text, side.hisHer, HisHer(gender));
-    ReplaceAll(text, side.himHer, HimHer(gender));
-    ReplaceAll(text, side.heShe, HeShe(gender));
-    ReplaceAllWithNumber(text, side.warships, StatusLong(side.player, 1));
-    ReplaceAllWithNumber(text, side.worlds, StatusLong(side.player, 6));
+    tokens.Text(side.hisHer, HisHer(gender));
+    tokens.Text(side.himHer, HimHer(gender));
+    tokens.Text(side.heShe, HeShe(gender));
+    tokens.Number(side.warships, StatusLong(side.player, 1));
+    tokens.Number(side.worlds, StatusLong(side.player, 6));
   }
+  tokens.Apply(text);
 }
 
 void CStoryGenerator::ExpandInvasionTokens(std::string& text) const {
+  StoryTokens tokens;
   const CStoryEvent* v =
       m_Journal.invasion != nullptr ? m_Journal.invasion : LatestInvasionOfWar(m_Journal.war);
   if (v == nullptr) return;
-  ReplaceDateTokens(v->GetTurn(), "[CurInvasionMonth]", "[CurInvasionYear]", text);
-  ReplaceDateTokens(v->GetTurn(), "[CurWarLastInvasionMonth]", "[CurWarLastInvasionYear]", text);
-  ReplaceDateTokens(v->GetTurn(), "[CurWarEndMonth]", "[CurWarEndYear]", text);
-  ReplaceText(text, "[CurInvasionPlanet]", v->GetString(0));
-  ReplaceText(text, "[CurWarLastInvasionPlanet]", v->GetString(0));
-  ReplaceText(text, "[CurInvasionStarName]", v->GetString(3));
-  ReplaceText(text, "[CurInvasionTactic]", v->GetString(1));
-  ReplaceAllWithNumber(text, "[CurInvasionSectorX]", v->GetX());
-  ReplaceAllWithNumber(text, "[CurInvasionSectorY]", v->GetY());
-  ReplaceText(text, "[CurInvasionAttShortCivName]", GetStatusText(v->GetPlayer(0), 2));
-  ReplaceAllWithNumber(text, "[CurInvasionAttTroops]", v->GetLong(0));
-  ReplaceAllWithNumber(text, "[CurWarLastInvasionAttTroops]", v->GetLong(0));
-  ReplaceText(text, "[CurInvasionDefShortCivName]", GetStatusText(v->GetPlayer(1), 2));
-  ReplaceAllWithNumber(text, "[CurInvasionDefTroops]", v->GetLong(2));
+  tokens.Date(v->GetTurn(), "[CurInvasionMonth]", "[CurInvasionYear]");
+  tokens.Date(v->GetTurn(), "[CurWarLastInvasionMonth]", "[CurWarLastInvasionYear]");
+  tokens.Date(v->GetTurn(), "[CurWarEndMonth]", "[CurWarEndYear]");
+  tokens.Text("[CurInvasionPlanet]", v->GetString(0));
+  tokens.Text("[CurWarLastInvasionPlanet]", v->GetString(0));
+  tokens.Text("[CurInvasionStarName]", v->GetString(3));
+  tokens.Text("[CurInvasionTactic]", v->GetString(1));
+  tokens.Number("[CurInvasionSectorX]", v->GetX());
+  tokens.Number("[CurInvasionSectorY]", v->GetY());
+  tokens.Text("[CurInvasionAttShortCivName]", GetStatusText(v->GetPlayer(0), 2));
+  tokens.Number("[CurInvasionAttTroops]", v->GetLong(0));
+  tokens.Number("[CurWarLastInvasionAttTroops]", v->GetLong(0));
+  tokens.Text("[CurInvasionDefShortCivName]", GetStatusText(v->GetPlayer(1), 2));
+  tokens.Number("[CurInvasionDefTroops]", v->GetLong(2));
+  tokens.Apply(text);
 }
 
 void CStoryGenerator::ExpandRebelTokens(std::string& text) const {
+  StoryTokens tokens;
   const CStoryEvent* r = m_Journal.revolt;
   if (r == nullptr) return;
-  ReplaceText(text, "[RebelPlanetName]", r->GetString(0));
-  ReplaceText(text, "[RebelPlanetOldLeaderName]", GetStatusText(r->GetPlayer(1), 0));
-  ReplaceText(text, "[RebelPlanetNewEmpireName]", GetStatusText(r->GetPlayer(0), 1));
+  tokens.Text("[RebelPlanetName]", r->GetString(0));
+  tokens.Text("[RebelPlanetOldLeaderName]", GetStatusText(r->GetPlayer(1), 0));
+  tokens.Text("[RebelPlanetNewEmpireName]", GetStatusText(r->GetPlayer(0), 1));
+  tokens.Apply(text);
 }
 
 // ---- The epic history
