@@ -22,6 +22,7 @@
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/object_types.h"
@@ -81,6 +82,9 @@ bool RedesignRole(classCivilization& civ, DWORD role, bool replaceAtStarports) {
   }
   civ.m_RoleDesign[role] = made;
   made->SetRoleSlot(static_cast<LONG>(role));
+  // The story log tells of the empire's new warships (the AI worker).
+  if (CStoryGenerator* story = g_pGalaxy->GetStoryGenerator(); story != nullptr && made->GetAttack(-1) > 0.0f)
+    story->RecordWarshipDesigned(made, civ.m_PlayerID, g_pGalaxy->GetTurnNumber());
   return true;
 }
 

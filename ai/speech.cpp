@@ -230,6 +230,8 @@ void classCivilization::ScanHumanThreats() {
   classGalaxy& galaxy = *g_pGalaxy;
   const ULONG self = USlot(this);
   LONG near = 0, invading = 0, military = 0, influence = 0;
+  // Only the story log reads it: the armed ship closest in, strongest first.
+  classStarShip* strongest = nullptr;
   for (classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->IsRemoved() || ship->GetOwner() != human->m_PlayerID || ship->m_pOrbitedPlanet != nullptr)
@@ -247,7 +249,10 @@ void classCivilization::ScanHumanThreats() {
     }
     if (ship->GetAttack(-1) > 5 && idle) {
       if (D < 8 && D < Rown) ++near;
-      if (D < 5) ++near;
+      if (D < 5) {
+        ++near;
+        if (strongest == nullptr || ship->GetAttack(-1) > strongest->GetAttack(-1)) strongest = ship;
+      }
     }
     if (const classStarbase* base = ship->IsStarbase() ? ship->GetStarbase() : nullptr) {
       const double theirs = static_cast<double>(galaxy.GetDistanceToNearestPlanetOfCiv(H, col, row, 0));
@@ -272,6 +277,8 @@ void classCivilization::ScanHumanThreats() {
       m_PendingWar[H] = SPEECH_WAR_ON_THREAT;
     else
       SpeakToPlayer(invading > 1 ? SPEECH_THREAT_WARNING : SPEECH_SHIP_THREAT);
+    if (CStoryGenerator* story = galaxy.GetStoryGenerator(); story != nullptr && invading <= 1)
+      story->RecordShipBuildupNoticed(galaxy, m_PlayerID, human->m_PlayerID, strongest);
     annoyance = 0;
     m_ThreatWarnYear = year;
     return;
@@ -283,11 +290,13 @@ void classCivilization::ScanHumanThreats() {
     SpeakToPlayer(SPEECH_INFLUENCE_BASE);
     m_StarbaseWarnYear = year;
     if (story != nullptr)
-      story->RecordStarbaseNoticed(STORY_INFLUENCE_BASE_NOTICED, Turn(), m_PlayerID, ShipByIndex(m_NearInfluenceBase));
+      story->RecordStarbaseNoticed(STORY_INFLUENCE_BASE_NOTICED, Turn(), m_PlayerID,
+                                   ShipByIndex(m_NearInfluenceBase));
   } else if (military > across / 8 && crt_rand() % 20 == 1) {
     SpeakToPlayer(SPEECH_MILITARY_BASE);
     m_StarbaseWarnYear = year;
     if (story != nullptr)
-      story->RecordStarbaseNoticed(STORY_MILITARY_BASE_NOTICED, Turn(), m_PlayerID, ShipByIndex(m_NearMilitaryBase));
+      story->RecordStarbaseNoticed(STORY_MILITARY_BASE_NOTICED, Turn(), m_PlayerID,
+                                   ShipByIndex(m_NearMilitaryBase));
   }
 }

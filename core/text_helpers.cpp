@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/string_table.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/text.h"
@@ -88,6 +89,21 @@ int FormatString(std::string& out, const char* fmt, ...) {
   if (text.empty()) return 0;
   out = std::move(text);
   return static_cast<int>(out.size());
+}
+
+void FormatMillions(DWORD millions, std::string& out) {
+  const char* key = "MillionAbbreviation";
+  float value = static_cast<float>(millions);
+  if (millions > 999999u) {
+    key = "TrillionAbbreviation";
+    value = static_cast<float>(millions) * 0.000001f;
+  } else if (millions > 999u) {
+    key = "BillionAbbreviation";
+    value = static_cast<float>(millions) * 0.001f;
+  }
+  const char* unit = g_pStringTable != nullptr ? g_pStringTable->GetString("Common", key) : "";
+  out.clear();
+  FormatString(out, "%0.*f %s", 3, static_cast<double>(value), unit);
 }
 
 void AssignCString(std::string& out, const char* text) {

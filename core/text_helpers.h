@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/win_types.h"
+
 // Unescapes the first n characters of src into dst (room for n + 1 bytes):
 // "\n", "\r" and "\t" become control characters (blanks after a line break
 // are dropped), a run of 3 or more blanks becomes a tab, trailing blanks of a
@@ -19,6 +21,11 @@ std::string UnescapedText(const char* text);
 // printf into a string. Returns the length; a null format or an empty result
 // returns 0 and leaves out as it was.
 int FormatString(std::string& out, const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+// A population counted in millions as the player reads it: "%0.*f %s" with
+// 3 decimals and the "Common" abbreviation: MillionAbbreviation up to 999,
+// BillionAbbreviation (the value x 0.001, single precision) up to 999999,
+// else TrillionAbbreviation (x 0.000001).
+void FormatMillions(DWORD millions, std::string& out);
 // Null empties out.
 void AssignCString(std::string& out, const char* text);
 // text without its blank characters (see IsBlankChar).

@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "core/debug_log.h"
+#include "core/random.h"
 #include "galaxy/galaxy.h"
 #include "platform/crt_rand.h"
 #include "platform/format.h"
@@ -147,6 +148,11 @@ const char* CPhrase::GetAlternative(int index) const {
 std::string CPhrase::GetRandomText() const {
   if (m_Alternatives.empty()) return m_Text;
   return m_Alternatives[static_cast<size_t>(crt_rand()) % m_Alternatives.size()];
+}
+
+std::string CPhrase::GetRandomText(CCoreRandomBase& stream) const {
+  if (m_Alternatives.empty()) return m_Text;
+  return m_Alternatives[stream.UniformBelow(static_cast<DWORD>(m_Alternatives.size()))];
 }
 
 // ---- CTopic

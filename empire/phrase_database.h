@@ -23,6 +23,8 @@
 #include "platform/text.h"
 #include "platform/win_types.h"
 
+class CCoreRandomBase;
+
 namespace pugi {
 class xml_node;
 }
@@ -41,6 +43,9 @@ class CPhrase {
   const std::vector<std::string>& GetTags() const { return m_Tags; }
   // An alternative drawn from the rule generator, else the whole text.
   std::string GetRandomText() const;
+  // The same drawn from a stream of the caller's (texts no rule reads, such
+  // as the epic history's, never move the rule stream).
+  std::string GetRandomText(CCoreRandomBase& stream) const;
 
  private:
   std::string m_Text;

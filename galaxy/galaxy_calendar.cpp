@@ -88,8 +88,9 @@ void classGalaxy::AdvanceTurnCalendar() {
     }
   }
   GetUiPort().RefreshGraphs();
-  if (CStoryGenerator* story = GetStoryGenerator(); story != nullptr && GetTurnNumber() == 0)
-    story->RecordGalaxyStatus(GetSectorsAcross(), GetCivCount(), static_cast<LONG>(g_ulLocalPlayerID));
+  // The story's periodic records come before the turn's messages, so a game
+  // without a player records them too.
+  if (CStoryGenerator* story = GetStoryGenerator()) story->RecordTurnStart(*this);
   GetUiPort().ProcessTurnMessages();
 }
 

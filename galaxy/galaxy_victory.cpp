@@ -109,8 +109,7 @@ LONG classGalaxy::CheckVictory() {
       localCiv->HasTechNamed(techName))
     return m_lGameOver = GAME_OVER_TECHNOLOGY, 1;
 
-  if (m_VictoryRules[VICTORY_AI_TECH] != 0 && m_VictoryRules[VICTORY_TECH] != 0 &&
-      techName != nullptr) {
+  if (m_VictoryRules[VICTORY_AI_TECH] != 0 && m_VictoryRules[VICTORY_TECH] != 0 && techName != nullptr) {
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
       if (slot == local) continue;
       classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
@@ -247,6 +246,10 @@ void classGalaxy::EndGame(LONG code) {
   if (CStoryGenerator* story = GetStoryGenerator(); story != nullptr && movie != nullptr) {
     if (const LONG outcome = OutcomeStoryCode(m_lGameOver); outcome != 0)
       story->RecordPlayerEvent(outcome, GetTurnNumber(), static_cast<LONG>(g_ulLocalPlayerID));
+    // Named by the game's start stamp, the game's identifier.
+    const std::string game = GetGameStartStamp();
+    story->WriteStoryLog(("Final_Log_For_Game_" + game).c_str());
+    story->WriteEpicHistory(("FinalEpic_" + game).c_str());
   }
   GetUiPort().ShowEndOfGame(m_lGameOver, movie, ranked);
 }

@@ -9,19 +9,20 @@
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
-
 #include "platform/safeguards.h"
 
 bool g_bStoryLogWanted = false;
 
+CStoryGenerator::CStoryGenerator() { m_DisplayRandom.m_dwSeed = m_DisplayRandom.MakeSeed(); }
+
 void CStoryGenerator::AddEvent(std::unique_ptr<CStoryEvent> event) {
   if (!event) return;
-  std::lock_guard<std::mutex> hold(m_Lock);
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
   m_Events.push_back(std::move(event));
 }
 
 void CStoryGenerator::ClearEvents() {
-  std::lock_guard<std::mutex> hold(m_Lock);
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
   m_Events.clear();
 }
 
@@ -30,7 +31,7 @@ bool CStoryGenerator::Matches(const CStoryEvent& event, LONG code, LONG player) 
 }
 
 const CStoryEvent* CStoryGenerator::FindEvent(LONG code, LONG start, LONG player, LONG limit) const {
-  std::lock_guard<std::mutex> hold(m_Lock);
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
   LONG examined = 0;
   for (size_t i = static_cast<ULONG>(start); i < m_Events.size(); ++i) {
     const CStoryEvent* event = m_Events[i].get();
@@ -42,7 +43,7 @@ const CStoryEvent* CStoryGenerator::FindEvent(LONG code, LONG start, LONG player
 }
 
 const CStoryEvent* CStoryGenerator::FindLastEvent(LONG code, LONG /*ignored*/, LONG player) const {
-  std::lock_guard<std::mutex> hold(m_Lock);
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
   for (size_t i = m_Events.size(); i-- > 0;) {
     const CStoryEvent* event = m_Events[i].get();
     if (event != nullptr && Matches(*event, code, player)) return event;
@@ -51,7 +52,7 @@ const CStoryEvent* CStoryGenerator::FindLastEvent(LONG code, LONG /*ignored*/, L
 }
 
 std::string CStoryGenerator::FindStringValue(LONG code, LONG textIndex, LONG start, LONG player) const {
-  std::lock_guard<std::mutex> hold(m_Lock);
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
   for (size_t i = static_cast<ULONG>(start); i < m_Events.size(); ++i) {
     const CStoryEvent* event = m_Events[i].get();
     if (event == nullptr || !Matches(*event, code, player)) continue;
@@ -61,8 +62,9 @@ std::string CStoryGenerator::FindStringValue(LONG code, LONG textIndex, LONG sta
   return std::string();
 }
 
-std::string CStoryGenerator::FindLastStringValue(LONG code, LONG textIndex, LONG /*ignored*/, LONG player) const {
-  std::lock_guard<std::mutex> hold(m_Lock);
+std::string CStoryGenerator::FindLastStringValue(LONG code, LONG textIndex, LONG /*ignored*/,
+                                                 LONG player) const {
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
   for (size_t i = m_Events.size(); i-- > 0;) {
     const CStoryEvent* event = m_Events[i].get();
     if (event == nullptr || !Matches(*event, code, player)) continue;
@@ -83,18 +85,18 @@ LONG CStoryGenerator::FindLastLongValue(LONG code, LONG index, LONG ignored, LON
 }
 
 const CStoryEvent* CStoryGenerator::GetNewestEvent() const {
-  std::lock_guard<std::mutex> hold(m_Lock);
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
   return m_Events.empty() ? nullptr : m_Events.back().get();
 }
 
 const CStoryEvent* CStoryGenerator::GetEvent(LONG i) const {
-  std::lock_guard<std::mutex> hold(m_Lock);
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
   const size_t at = static_cast<ULONG>(i);
   return at < m_Events.size() ? m_Events[at].get() : nullptr;
 }
 
 size_t CStoryGenerator::EventCount() const {
-  std::lock_guard<std::mutex> hold(m_Lock);
+  std::lock_guard<std::recursive_mutex> hold(m_Lock);
   return m_Events.size();
 }
 
@@ -111,7 +113,8 @@ void CStoryGenerator::RecordGalaxyStatus(LONG sectorsAcross, LONG civilizations,
   Record(STORY_GALAXY_STATUS, 0, {}, {sectorsAcross, civilizations, twice, localPlayer});
 }
 
-void CStoryGenerator::RecordStarbaseNoticed(LONG code, LONG turn, LONG player, const classStarShip* starbase) {
+void CStoryGenerator::RecordStarbaseNoticed(LONG code, LONG turn, LONG player,
+                                            const classStarShip* starbase) {
   if (starbase == nullptr) return;
   auto event = std::make_unique<CStoryEvent>(code, turn, starbase->GetTileX(), starbase->GetTileY());
   event->SetPlayer(player, -1);
@@ -149,7 +152,7 @@ bool CStoryGenerator::SaveEvents(const char* path) const {
   }
   pugi::xml_node& root = writer.GetRootElement();
   {
-    std::lock_guard<std::mutex> hold(m_Lock);
+    std::lock_guard<std::recursive_mutex> hold(m_Lock);
     for (const auto& entry : m_Events) {
       if (!entry) continue;
       const CStoryEvent& e = *entry;

@@ -15,15 +15,21 @@
 #include <string>
 #include <vector>
 
+#include "core/random.h"
 #include "platform/win_types.h"
 
 class CPropertyBucket;
 class classColony;
+class classGalaxy;
+class classPlanet;
+class classShipTypes;
 class classStarShip;
+struct BattleLogEntry;
 
 // The story codes the game records, as the story log's catalogue numbers
 // them.
 enum StoryCode : LONG {
+  STORY_RACE_STATUS = 0,
   STORY_GALAXY_STATUS = 1,
   STORY_RELATION_RAISED = 21,
   STORY_RELATION_LOWERED = 22,
@@ -31,16 +37,49 @@ enum StoryCode : LONG {
   STORY_ALLIANCE_BROKEN = 24,
   STORY_ALLIED_WAR_ACCEPTED = 31,
   STORY_ALLIED_WAR_REJECTED = 32,
-  STORY_MILITARY_BASE_NOTICED = 34,
-  STORY_INFLUENCE_BASE_NOTICED = 35,
+  STORY_SHIP_BUILDUP_NOTICED = 33,
+  // An AI empire noticed the player's influence (culture) or military
+  // starbase near its worlds.
+  STORY_INFLUENCE_BASE_NOTICED = 34,
+  STORY_MILITARY_BASE_NOTICED = 35,
+  STORY_WARSHIP_DESIGNED = 40,
   STORY_WAR_STARTED = 47,
   // An invasion, by its result (InvasionResult).
   STORY_INVASION_REPELLED = 48,
   STORY_PLANET_INVADED = 49,
   STORY_INVASION_STALEMATE = 50,
   STORY_RACE_SURRENDERED = 54,
+  STORY_RACE_DESTROYED = 55,
+  // A battle's code is its kind (below) plus its outcome (0 both sides
+  // destroyed, 1 the defender won, 2 the attacker won).
+  STORY_BATTLE_SHIP_DUEL = 56,
+  STORY_BATTLE_SMALL = 59,
+  STORY_BATTLE_MEDIUM = 62,
+  STORY_BATTLE_LARGE = 65,
+  STORY_BATTLE_LONE_DEFENDER = 68,
+  STORY_BATTLE_LONE_ATTACKER = 71,
+  STORY_BATTLE_ATTACKER_OUTNUMBERED = 74,
+  STORY_BATTLE_DEFENDER_OUTNUMBERED = 77,
+  STORY_BATTLE_STARBASE = 80,
+  STORY_SHIP_DESTROYED_IN_BATTLE = 83,
+  STORY_SHIP_SHOT_AT_IN_BATTLE = 84,
+  STORY_PLANET_DEFENCELESS = 85,
   STORY_PLANET_COLONIZED = 86,
+  STORY_PLANET_REVOLTS = 91,
+  STORY_CULTURE_VICTORY = 106,
+  STORY_MILITARY_VICTORY = 107,
+  STORY_TECHNOLOGY_VICTORY = 108,
+  STORY_ALLIANCE_VICTORY = 109,
+  STORY_MILITARY_DEFEAT = 110,
+  STORY_TECHNOLOGY_DEFEAT = 111,
+  STORY_MINOR_RACE_STATUS = 120,
+  STORY_COLONY_EXTREMES = 129,
 };
+
+// The battle kind of a fight between a attacking and d defending ships (a
+// lone ship counts 1, a fleet its members); a defending starbase decides
+// the kind alone.
+LONG StoryBattleKind(LONG attackers, LONG defenders, bool defenderIsStarbase);
 
 class CStoryEvent {
  public:
@@ -91,8 +130,28 @@ class CStoryEvent {
   std::vector<LONG> m_Longs;
 };
 
+// The epic history's view of the story: whose story it tells and, per
+// player, the events that describe that player now. Rebuilt by every walk
+// (WriteEpicHistory); the references point into the generator's own list.
+struct StoryJournalState {
+  static constexpr LONG kPlayers = 36;
+  LONG perspectivePlayer = 0;
+  LONG perspectiveAlignment = 50;
+  const CStoryEvent* raceStatus[kPlayers] = {};
+  const CStoryEvent* latestArmedDesign[kPlayers] = {};
+  const CStoryEvent* previousArmedDesign[kPlayers] = {};
+  const CStoryEvent* lastInvasionSuffered[kPlayers] = {};
+  LONG otherRace = -1;
+  const CStoryEvent* war = nullptr;
+  const CStoryEvent* invasion = nullptr;
+  const CStoryEvent* revolt = nullptr;
+};
+
 class CStoryGenerator {
  public:
+  // The display stream of the epic history's phrase choices starts from the
+  // clock; SeedDisplayRandom makes it repeat (tests).
+  CStoryGenerator();
   // Takes ownership; a null event is ignored.
   void AddEvent(std::unique_ptr<CStoryEvent> event);
   // Deletes every event.
@@ -118,12 +177,14 @@ class CStoryGenerator {
   const CStoryEvent* GetEvent(LONG i) const;
   size_t EventCount() const;
 
-  // Recording. Each builds one event and adds it; nothing here draws a
-  // random number or changes game state.
+  // ---- Recording (story_generator.cpp, story_recording.cpp). Each builds
+  // its events and adds them; nothing here draws from the rule stream or
+  // changes game state. Operations given a null object record nothing.
+
   // An event without a position: its players, then its numbers, in order.
   void Record(LONG code, LONG turn, std::initializer_list<LONG> players, std::initializer_list<LONG> values);
   void RecordPlayerEvent(LONG code, LONG turn, LONG player);
-  // 34 (culture) or 35 (military): `player` noticed a starbase. At the
+  // 34 (influence) or 35 (military): `player` noticed a starbase. At the
   // base's tile; the player and the base's owner; its name and table index.
   void RecordStarbaseNoticed(LONG code, LONG turn, LONG player, const classStarShip* starbase);
   // 91: a colony's planet went over to `newOwner` (the defection worker).
@@ -143,6 +204,83 @@ class CStoryGenerator {
     Record(STORY_ALLIED_WAR_REJECTED, turn, {ally, defended, aggressor}, {});
   }
 
+  // The turn start's periodic recording (the galaxy's calendar step): code 1
+  // on turn 0; on turns 0 and 24 of every 48 the race status of all, else
+  // on every 4th turn the minor races' status; with either, the colony
+  // extremes.
+  void RecordTurnStart(const classGalaxy& galaxy);
+  // Code 0 for every civilization (slot 26 only on turn 0), with the
+  // race-status layout N0..N10.
+  void RecordRaceStatusAll(const classGalaxy& galaxy);
+  // One event of `code` for the slot's civilization, numbers N0..N8 only.
+  void RecordRaceStatus(const classGalaxy& galaxy, LONG slot, LONG code);
+  // Code 120 for every civilization but slot 26.
+  void RecordMinorRaceStatus(const classGalaxy& galaxy);
+  // Code 129 for every major civilization: its most and least populous
+  // colonies (name and population in millions).
+  void RecordColonyExtremes(const classGalaxy& galaxy);
+  // 33: empire `a` noticed the build-up of empire `b` around `object` (the
+  // strongest intruder). The AI worker calls it.
+  void RecordShipBuildupNoticed(const classGalaxy& galaxy, LONG a, LONG b, const classStarShip* object);
+  // 40: a design with its statistics, for `player` on `turn`. The AI worker
+  // calls it for the warship designs it accepts.
+  void RecordWarshipDesigned(const classShipTypes* design, LONG player, LONG turn);
+  // 56..82 for a fought battle (outcome 0, 1 or 2), then 83 or 84 for the
+  // records of the attacker's battle log, newest first. A shot that
+  // destroyed nothing is left out one time in three, drawn from the story's
+  // own stream.
+  void RecordBattle(classGalaxy& galaxy, classStarShip* attacker, classStarShip* defender, LONG outcome,
+                    classPlanet* planet);
+  // The ship's fleet: its member count, then each member's table index.
+  void AppendFleetMembers(CStoryEvent& event, classStarShip& ship);
+  void RecordShipDestroyed(classGalaxy& galaxy, const BattleLogEntry& record);
+  void RecordShipShotAt(classGalaxy& galaxy, const BattleLogEntry& record);
+  // 85: a ship at an undefended planet was attacked.
+  void RecordPlanetDefenceless(const classGalaxy& galaxy, classPlanet* planet, const classStarShip* defender,
+                               const classStarShip* attacker);
+
+  // ---- The story log (story_writer.cpp)
+
+  // Writes "<user data folder>/Story Logs/<name>.storylog": one paragraph
+  // per event, from the "StoryLogs" texts. No file when the list holds no
+  // event or the folder is missing; nothing is reported.
+  void WriteStoryLog(const char* name) const;
+  // The same into a file of the caller's; true when written.
+  bool WriteStoryLogAt(const std::string& path) const;
+  // The whole text WriteStoryLog writes.
+  std::string BuildStoryLog() const;
+  // One event's paragraph (without its two line breaks).
+  static std::string BuildStoryLine(const CStoryEvent& event);
+
+  // ---- The journal and the epic history (story_journal.cpp)
+
+  // Builds the epic text from the perspective player's view; `name` names
+  // nothing (no file is written).
+  void WriteEpicHistory(const char* name);
+  std::string GetEpicText() const;
+  void SeedDisplayRandom(DWORD seed);
+
+  // The journal, public for the token tests.
+  void ResetJournalState();
+  void AnalyseStory();
+  void TrackEvent(const CStoryEvent& event);
+  static LONG DesignAttack(const CStoryEvent& event);
+  const StoryJournalState& Journal() const { return m_Journal; }
+  StoryJournalState& MutableJournal() { return m_Journal; }
+  // Text k (0 leader, 1 empire, 2 short empire name, 3 home world) of the
+  // player's race status; empty when unknown.
+  std::string GetStatusText(LONG player, int k) const;
+  // N3 (the alignment) of the player's race status; -1 when unknown.
+  LONG GetStatusNumber(LONG player) const;
+  const CStoryEvent* LatestInvasionOfWar(const CStoryEvent* war) const;
+  static void ReplaceDateTokens(LONG turn, const char* monthToken, const char* yearToken, std::string& text);
+  static void ReplacePopulation(LONG millions, const char* token, std::string& text);
+  void ExpandPlayerTokens(LONG player, std::string& text) const;
+  void ExpandExtRaceTokens(std::string& text) const;
+  void ExpandWarTokens(std::string& text) const;
+  void ExpandInvasionTokens(std::string& text) const;
+  void ExpandRebelTokens(std::string& text) const;
+
   // The list itself, for single-threaded readers (tests, the writers while
   // they hold no other lock). Walks that may meet a recording thread use the
   // searches above.
@@ -150,9 +288,18 @@ class CStoryGenerator {
 
  private:
   bool Matches(const CStoryEvent& event, LONG code, LONG player) const;
+  // A number of the player's race status; -1 when unknown.
+  LONG StatusLong(LONG player, ULONG index) const;
 
-  mutable std::mutex m_Lock;
+  // Recursive: a walk (a writer, the journal) calls the searches while it
+  // holds the list.
+  mutable std::recursive_mutex m_Lock;
   std::vector<std::unique_ptr<CStoryEvent>> m_Events;
+  StoryJournalState m_Journal;
+  std::string m_EpicText;
+  // Display only: the epic history's phrase choices and the battle shots
+  // left out of the log. Never the rule stream.
+  CCoreRandomSimple m_DisplayRandom;
 };
 
 // Set at start-up by -STORYLOG (the programs) or --story (aigame): each new

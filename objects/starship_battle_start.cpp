@@ -14,6 +14,7 @@
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
+#include "galaxy/story_log.h"
 #include "objects/battle_preferences.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -39,6 +40,17 @@ struct AtomicBattlePreferences {
 AtomicBattlePreferences& StoredPreferences() {
   static AtomicBattlePreferences stored;
   return stored;
+}
+
+// The battle in the story log, when the galaxy keeps one: the fight and its
+// log, and a defender caught at an undefended planet.
+void TellBattleStory(classStarShip& attacker, classStarShip* target, classPlanet* planet, LONG outcome) {
+  CStoryGenerator* story = g_pGalaxy != nullptr ? g_pGalaxy->GetStoryGenerator() : nullptr;
+  if (story == nullptr) return;
+  story->RecordBattle(*g_pGalaxy, &attacker, target, outcome, planet);
+  classPlanet* orbited = target->m_pOrbitedPlanet;
+  if (orbited != nullptr && !orbited->IsDefended())
+    story->RecordPlanetDefenceless(*g_pGalaxy, orbited, target, &attacker);
 }
 
 }  // namespace
@@ -157,6 +169,7 @@ void classStarShip::ReportBattle(classStarShip* target, classPlanet* planet, boo
       shipResult == SHIP_BATTLE_BOTH_DESTROYED || shipResult == SHIP_BATTLE_ATTACKER_WON;
   report.damageToDefender = damageToTarget;
   report.damageToAttacker = damageToAttacker;
+  TellBattleStory(*this, target, planet, shipResult);
 
   BattlePort& port = GetBattlePort();
   if (!show || g_bAITestMode) {

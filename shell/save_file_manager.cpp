@@ -71,8 +71,18 @@ std::string SaveFileManager::StoryEventPath(const char* name) const {
 
 int SaveFileManager::SaveGame(const char* name, const char* backup) {
   if (g_pGalaxy == nullptr) return 0;
-  return SaveGameReplacing(*g_pGalaxy, m_Folder, name != nullptr ? name : "",
-                           backup != nullptr ? backup : "");
+  const int saved = SaveGameReplacing(*g_pGalaxy, m_Folder, name != nullptr ? name : "",
+                                      backup != nullptr ? backup : "");
+  if (saved != 0) SaveStoryBeside(name);
+  return saved;
+}
+
+void SaveFileManager::SaveStoryBeside(const char* name) {
+  // Only a game that keeps a story log (-STORYLOG) holds a generator.
+  CStoryGenerator* story = g_pGalaxy != nullptr ? g_pGalaxy->GetStoryGenerator() : nullptr;
+  if (story == nullptr) return;
+  SaveStoryEvents(name);
+  story->WriteStoryLog(name);
 }
 
 int SaveFileManager::SaveCampaignGame(const char* campaign, const char* name, const char* backup) {
@@ -89,6 +99,7 @@ int SaveFileManager::AutoSave() {
   DebugMessage("About to auto save.");
   const int saved = AutoSaveInFolder(*g_pGalaxy, m_Folder);
   DebugMessage("Finished auto save.");
+  if (saved != 0) SaveStoryBeside(AutoSaveName().c_str());
   return saved;
 }
 

@@ -50,6 +50,7 @@ class SaveFileManager {
   int AutoSave();
   int AutoSaveCampaign(const char* campaign);
   // The story events of a save; 0 while the galaxy holds no story generator.
+  // SaveGame and AutoSave write them (and the story log) themselves.
   int SaveStoryEvents(const char* name);
   int LoadStoryEvents(const char* name);
 
@@ -83,6 +84,10 @@ class SaveFileManager {
   // The folder of a campaign's saves; empty when the name is.
   std::string CampaignFolder(const char* campaign) const;
   std::string StoryEventPath(const char* name) const;
+  // After an ordinary or automatic save (not a campaign's): the story's
+  // event file and story log under the save's name, when the game keeps a
+  // story.
+  void SaveStoryBeside(const char* name);
   int Load(const std::string& path);
 
   std::string m_Folder;

@@ -66,6 +66,9 @@ void HeadlessShellScreens::HideMovieWindow() {
 
 void HeadlessShellScreens::SnapBackCamera() { Record("SnapBackCamera"); }
 
+void HeadlessShellScreens::OpenOmnirankScreen(bool refresh) {
+  Record(std::string("OpenOmnirankScreen ") + (refresh ? "1" : "0"));
+
 void HeadlessShellScreens::NextFrame() {
   if (m_bShowAsked) {
     m_bShowAsked = false;

@@ -44,6 +44,10 @@ class IShellScreens {
   virtual void AddJournalEntry(long kind, const char* title, const char* body, const char* picture) = 0;
   // Queues a popup of the kind for the player.
   virtual void QueuePopup(long kind, long player) = 0;
+  // The online ranking screen: after a posted game it hides the game screen
+  // and opens for a refresh of the characters. Nothing until the ranking
+  // screens exist.
+  virtual void OpenOmnirankScreen(bool refresh) {}
 
   // The full-screen movie window: whether it is hidden, whether its movie
   // is playing, hiding it. Without a movie window it counts as hidden and
@@ -83,6 +87,7 @@ class HeadlessShellScreens : public IShellScreens {
   bool IsMoviePlaying() override { return m_bMoviePlaying; }
   void HideMovieWindow() override;
   void SnapBackCamera() override;
+  void OpenOmnirankScreen(bool refresh) override;
   void NextFrame() override;
   // Tests: a movie window in the given state (HideMovieWindow hides it).
   void SetMovieWindow(bool hidden, bool playing) {

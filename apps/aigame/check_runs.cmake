@@ -26,7 +26,7 @@
 #   exit_codes  each case of the table below ends with its exit code.
 #   story       ARGS played without and with --story (saving every EVERY
 #               turns): the same per-turn hashes, story events recorded,
-#               and an event file beside each save.
+#               and an event file and a story log beside each save.
 #   expect      ARGS: a finished run whose output matches the regular
 #               expression EXPECT.
 #   growth      ARGS: a finished run whose last per-turn line counts more
@@ -286,6 +286,17 @@ elseif(CHECK STREQUAL "story")
   file(GLOB events ${WORK}/saves/*.eventlog)
   if(NOT events)
     message(FATAL_ERROR "no event file beside the saves")
+  endif()
+  # The readable story (aigame loads no string tables, so each paragraph is
+  # the tables' visible miss): one paragraph per event at least.
+  file(GLOB logs ${WORK}/saves/*.storylog)
+  if(NOT logs)
+    message(FATAL_ERROR "no story log beside the saves")
+  endif()
+  list(GET logs 0 firstLog)
+  file(READ ${firstLog} told)
+  if(NOT told MATCHES "\n\n$")
+    message(FATAL_ERROR "the story log ${firstLog} holds no paragraph:\n${told}")
   endif()
   message(STATUS "${turns} turns alike with and without the story log")
 

@@ -196,6 +196,8 @@ int Play(const RunOptions& options) {
           std::fprintf(stderr, "aigame: the story events could not be saved to %s\n", events.c_str());
           return kLoadOrSaveFailed;
         }
+        // The readable story beside it (none while the story holds no event).
+        story->WriteStoryLogAt(path.substr(0, path.size() - 4) + ".storylog");
       }
     }
     if (options.playOn) continue;

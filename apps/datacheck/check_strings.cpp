@@ -18,6 +18,7 @@
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "data/game_types.h"
+#include "galaxy/story_log_texts.h"
 #include "platform/files.h"
 #include "platform/safeguards.h"
 
@@ -508,9 +509,32 @@ struct Wanted {
   std::string entry;
 };
 
+// The story log's texts (galaxy/story_log_texts.h), the pronouns of its
+// epic history and the population units it prints.
+const std::vector<RequiredText>& StoryTexts() {
+  static const std::vector<RequiredText> rows = [] {
+    std::vector<RequiredText> out;
+    std::size_t count = 0;
+    const StoryLogTextFormat* texts = StoryLogTextFormats(count);
+    for (std::size_t i = 0; i < count; ++i)
+      out.push_back({"StoryLogs", texts[i].key, kSingle, 0, texts[i].format, "story log paragraph"});
+    for (const char* pronoun : {"He", "She", "Him", "Her", "His", "Sir", "Maam"})
+      out.push_back({"Units", pronoun, kSingle, 0, nullptr, "a leader's pronoun in the epic history"});
+    for (const char* unit : {"MillionAbbreviation", "BillionAbbreviation", "TrillionAbbreviation"})
+      out.push_back({"Common", unit, kSingle, 0, nullptr, "population unit"});
+    out.push_back({"Months", "Month", 0, 11, nullptr, "month names of the dates"});
+    return out;
+  }();
+  return rows;
+}
+
 std::vector<Wanted> WantedEntries() {
+  std::vector<const RequiredText*> rows;
+  for (const RequiredText& row : StoryTexts()) rows.push_back(&row);
+  for (const RequiredText& row : kRequiredTexts) rows.push_back(&row);
   std::vector<Wanted> out;
-  for (const RequiredText& row : kRequiredTexts) {
+  for (const RequiredText* at : rows) {
+    const RequiredText& row = *at;
     if (row.first == kSingle) {
       out.push_back({&row, row.entry});
       continue;

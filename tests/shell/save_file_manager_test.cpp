@@ -301,7 +301,18 @@ TEST_F(SaveFileManagerTest, StoryEventsGoBesideTheSaveOnlyWithAGenerator) {
   EXPECT_EQ(g.GetStoryGenerator()->GetEvent(0)->GetPlayer(0), 5);
   // A missing file is a failed load.
   EXPECT_EQ(Manager().LoadStoryEvents("Other"), 0);
+
+  // An ordinary save writes the event file and the story log beside it; a
+  // game without a story writes neither. (The failed load left the story
+  // empty.)
+  g.GetStoryGenerator()->RecordPlayerEvent(125, 17, 5);
+  ASSERT_EQ(Manager().SaveGame("Told", nullptr), 1);
+  EXPECT_TRUE(plat::FileExists(Path("Story Logs/Told.eventlog")));
+  EXPECT_TRUE(plat::FileExists(Path("Story Logs/Told.storylog")));
   g.SetStoryGenerator(nullptr);
+  ASSERT_EQ(Manager().SaveGame("Untold", nullptr), 1);
+  EXPECT_FALSE(plat::FileExists(Path("Story Logs/Untold.eventlog")));
+  EXPECT_FALSE(plat::FileExists(Path("Story Logs/Untold.storylog")));
 }
 
 TEST_F(SaveFileManagerTest, DeletingACampaignSaveTakesTheNameFromThePath) {
