@@ -68,6 +68,7 @@ void HeadlessShellScreens::SnapBackCamera() { Record("SnapBackCamera"); }
 
 void HeadlessShellScreens::OpenOmnirankScreen(bool refresh) {
   Record(std::string("OpenOmnirankScreen ") + (refresh ? "1" : "0"));
+}
 
 void HeadlessShellScreens::NextFrame() {
   if (m_bShowAsked) {
