@@ -1,32 +1,88 @@
 #include "battle/ship_node_access.h"
 
 #include "battle/battle_seams.h"
+#include "graphics/mesh_merge.h"
+#include "graphics/ship_graphic.h"
+#include "graphics/ship_hardpoints.h"
 #include "objects/starship.h"
 #include "ports/graphics_port.h"
 #include "scene3d/frame_hierarchy.h"
 #include "scene3d/scene_node.h"
 #include "platform/safeguards.h"
 
-// The ship graphic's interface comes with the ship graphics (not merged
-// yet): until then every node answers as one that is no ship graphic, with
-// no size class, frames or hard points.
+namespace {
 
-bool ShipNodeSizeClass(ISceneNode* node, int* sizeClass) {
-  if (sizeClass != nullptr) *sizeClass = 7;
-  return false;
+// The node's ship-graphic interface, released when the holder goes.
+class ShipGraphicOf {
+ public:
+  explicit ShipGraphicOf(ISceneNode* node) {
+    void* out = nullptr;
+    if (node != nullptr && node->QueryInterface(IID_IShipGraphic, &out))
+      m_pShip = static_cast<IShipGraphic*>(out);
+  }
+  ~ShipGraphicOf() {
+    if (m_pShip != nullptr) m_pShip->Release();
+  }
+  ShipGraphicOf(const ShipGraphicOf&) = delete;
+  ShipGraphicOf& operator=(const ShipGraphicOf&) = delete;
+  IShipGraphic* operator->() const { return m_pShip; }
+  explicit operator bool() const { return m_pShip != nullptr; }
+
+ private:
+  IShipGraphic* m_pShip = nullptr;
+};
+
+void CollectTreeFrames(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out, bool meshOnly) {
+  out.clear();
+  ShipGraphicOf ship(node);
+  if (!ship || ship->GetFrameRoot() == nullptr) return;
+  FrameList frames;
+  if (meshOnly)
+    CollectMeshFrames(ship->GetFrameRoot(), frames);
+  else
+    CollectAllFrames(ship->GetFrameRoot(), frames);
+  for (D3DXFRAME* frame : frames) out.push_back(static_cast<D3DXFRAME_EX*>(frame));
 }
 
-bool IsShipGraphicNode(ISceneNode* node) { return false; }
+}  // namespace
 
-void PrepareBattleShipNode(ISceneNode* node, float animationSpeed, float size) {}
+bool ShipNodeSizeClass(ISceneNode* node, int* sizeClass) {
+  ShipGraphicOf ship(node);
+  if (sizeClass != nullptr) *sizeClass = ship ? static_cast<int>(ship->GetSizeClass()) : 7;
+  return static_cast<bool>(ship);
+}
 
-bool ShipNodeHasClonedFrames(ISceneNode* node) { return false; }
+bool IsShipGraphicNode(ISceneNode* node) { return static_cast<bool>(ShipGraphicOf(node)); }
 
-void CollectShipNodeFrames(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out) { out.clear(); }
+void PrepareBattleShipNode(ISceneNode* node, float animationSpeed, float size) {
+  ShipGraphicOf ship(node);
+  if (!ship) return;
+  ship->CloneFrames();
+  ship->SetAnimationSpeed(animationSpeed);
+  ship->LimitSize(size);
+}
 
-void CollectShipNodeMeshFrames(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out) { out.clear(); }
+bool ShipNodeHasClonedFrames(ISceneNode* node) {
+  ShipGraphicOf ship(node);
+  return ship && ship->HasClonedFrames();
+}
 
-void CollectShipNodeHardpoints(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out) { out.clear(); }
+void CollectShipNodeFrames(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out) {
+  CollectTreeFrames(node, out, false);
+}
+
+void CollectShipNodeMeshFrames(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out) {
+  CollectTreeFrames(node, out, true);
+}
+
+void CollectShipNodeHardpoints(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out) {
+  out.clear();
+  ShipGraphicOf ship(node);
+  if (!ship) return;
+  ShipFrameList frames;
+  ship->GetHardpointFrames(frames);
+  out.assign(frames.begin(), frames.end());
+}
 
 void SaveShipNodeFrameMatrices(ISceneNode* node) {
   std::vector<D3DXFRAME_EX*> frames;
@@ -40,23 +96,28 @@ void RestoreShipNodeFrameMatrices(ISceneNode* node) {
   for (D3DXFRAME_EX* frame : frames) frame->CombinedMatrix = frame->SavedMatrix;
 }
 
-void SetShipNodeFade(ISceneNode* node, float level) {}
+void SetShipNodeFade(ISceneNode* node, float level) {
+  ShipGraphicOf ship(node);
+  if (ship) ship->SetFade(level);
+}
 
-void RefreshShipNodeFrameCache(ISceneNode* node) {}
+void RefreshShipNodeFrameCache(ISceneNode* node) {
+  ShipGraphicOf ship(node);
+  if (ship) ship->RefreshFrameCache();
+}
 
 void CollectGraphicHardpoints(classStarShip* ship, ISceneNode* node, std::vector<D3DXFRAME_EX*>& out,
                               D3DXMATRIX* world) {
-  out.clear();
-  if (world != nullptr) D3DXMatrixIdentity(world);
+  GetGraphicHardpoints(out, node, world);
 }
 
 void CollectWeaponHardpoints(long category, ISceneNode* node, std::vector<D3DXFRAME_EX*>& out) {
-  out.clear();
+  GetGraphicHardpointsOfKind(out, node, category);
 }
 
 CComponentDef* ComponentAtHardpoint(classStarShip* ship, ISceneNode* node, D3DXFRAME_EX* hardpoint,
                                     long category) {
-  return nullptr;
+  return GetComponentAtHardpoint(ship, node, hardpoint, category);
 }
 
 // The weapon fire and the defence spheres come with their own nodes; other
