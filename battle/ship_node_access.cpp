@@ -12,26 +12,6 @@
 
 namespace {
 
-// The node's ship-graphic interface, released when the holder goes.
-class ShipGraphicOf {
- public:
-  explicit ShipGraphicOf(ISceneNode* node) {
-    void* out = nullptr;
-    if (node != nullptr && node->QueryInterface(IID_IShipGraphic, &out))
-      m_pShip = static_cast<IShipGraphic*>(out);
-  }
-  ~ShipGraphicOf() {
-    if (m_pShip != nullptr) m_pShip->Release();
-  }
-  ShipGraphicOf(const ShipGraphicOf&) = delete;
-  ShipGraphicOf& operator=(const ShipGraphicOf&) = delete;
-  IShipGraphic* operator->() const { return m_pShip; }
-  explicit operator bool() const { return m_pShip != nullptr; }
-
- private:
-  IShipGraphic* m_pShip = nullptr;
-};
-
 void CollectTreeFrames(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out, bool meshOnly) {
   out.clear();
   ShipGraphicOf ship(node);

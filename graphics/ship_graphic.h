@@ -184,6 +184,28 @@ class IShipGraphic : public ICoreUnknown {
   ~IShipGraphic() = default;
 };
 
+// A node's ship-graphic interface with a reference of its own, released
+// with the holder; empty when the node is none or no ship graphic.
+class ShipGraphicOf {
+ public:
+  explicit ShipGraphicOf(ISceneNode* node) {
+    void* out = nullptr;
+    if (node != nullptr && node->QueryInterface(IID_IShipGraphic, &out))
+      m_pShip = static_cast<IShipGraphic*>(out);
+  }
+  ~ShipGraphicOf() {
+    if (m_pShip != nullptr) m_pShip->Release();
+  }
+  ShipGraphicOf(const ShipGraphicOf&) = delete;
+  ShipGraphicOf& operator=(const ShipGraphicOf&) = delete;
+  IShipGraphic* operator->() const { return m_pShip; }
+  IShipGraphic* get() const { return m_pShip; }
+  explicit operator bool() const { return m_pShip != nullptr; }
+
+ private:
+  IShipGraphic* m_pShip = nullptr;
+};
+
 // The ship graphics' process-wide switches, set at start-up from the video
 // preferences (ApplyShipGraphicPreferences) and by the options window.
 struct ShipGraphicSwitches {

@@ -42,26 +42,6 @@ std::map<std::string, ShipPlacementMap> g_ShipPlacementCache;
 std::map<std::string, ShipFrameList> g_ShipLogoFrameCache;
 std::map<std::string, std::unique_ptr<CachedMergedMesh>> g_ShipMergedMeshCache;
 
-// The node's ship interface with a reference of its own, or none.
-class ShipInterfaceOf {
- public:
-  explicit ShipInterfaceOf(ISceneNode* node) {
-    void* out = nullptr;
-    if (node != nullptr && node->QueryInterface(IID_IShipGraphic, &out))
-      m_ship = static_cast<IShipGraphic*>(out);
-  }
-  ~ShipInterfaceOf() {
-    if (m_ship != nullptr) m_ship->Release();
-  }
-  ShipInterfaceOf(const ShipInterfaceOf&) = delete;
-  ShipInterfaceOf& operator=(const ShipInterfaceOf&) = delete;
-  IShipGraphic* operator->() const { return m_ship; }
-  explicit operator bool() const { return m_ship != nullptr; }
-
- private:
-  IShipGraphic* m_ship = nullptr;
-};
-
 template <typename Map>
 bool EraseShipCacheKey(Map& cache, const std::string& key) {
   QV_ASSERT_WINDOW_THREAD();
@@ -101,7 +81,7 @@ void ClearShipFrameCache() {
 
 bool ApplyCachedPlacements(const std::string& key, ISceneNode* node) {
   QV_ASSERT_WINDOW_THREAD();
-  ShipInterfaceOf ship(node);
+  ShipGraphicOf ship(node);
   const auto it = g_ShipPlacementCache.find(key);
   if (!ship || it == g_ShipPlacementCache.end()) return false;
   ship->SetPlacements(it->second);
@@ -110,7 +90,7 @@ bool ApplyCachedPlacements(const std::string& key, ISceneNode* node) {
 
 void StorePlacements(const std::string& key, ISceneNode* node) {
   QV_ASSERT_WINDOW_THREAD();
-  ShipInterfaceOf ship(node);
+  ShipGraphicOf ship(node);
   if (!ship) return;
   ShipPlacementMap placements;
   ship->GetPlacements(placements);
@@ -128,7 +108,7 @@ void ClearShipPlacementCache() {
 
 bool ApplyCachedLogoFrames(const std::string& key, ISceneNode* node) {
   QV_ASSERT_WINDOW_THREAD();
-  ShipInterfaceOf ship(node);
+  ShipGraphicOf ship(node);
   const auto it = g_ShipLogoFrameCache.find(key);
   if (!ship || it == g_ShipLogoFrameCache.end()) return false;
   ship->SetLogoFrames(it->second);
@@ -137,7 +117,7 @@ bool ApplyCachedLogoFrames(const std::string& key, ISceneNode* node) {
 
 void StoreLogoFrames(const std::string& key, ISceneNode* node) {
   QV_ASSERT_WINDOW_THREAD();
-  ShipInterfaceOf ship(node);
+  ShipGraphicOf ship(node);
   if (!ship) return;
   ShipFrameList frames;
   ship->GetLogoFrames(frames);
@@ -155,7 +135,7 @@ void ClearShipLogoFrameCache() {
 
 bool ApplyCachedMergedMesh(const std::string& key, ISceneNode* node) {
   QV_ASSERT_WINDOW_THREAD();
-  ShipInterfaceOf ship(node);
+  ShipGraphicOf ship(node);
   const auto it = g_ShipMergedMeshCache.find(key);
   if (!ship || it == g_ShipMergedMeshCache.end()) return false;
   const CachedMergedMesh& mesh = *it->second;
@@ -171,7 +151,7 @@ bool ApplyCachedMergedMesh(const std::string& key, ISceneNode* node) {
 
 void StoreMergedMesh(const std::string& key, ISceneNode* node) {
   QV_ASSERT_WINDOW_THREAD();
-  ShipInterfaceOf ship(node);
+  ShipGraphicOf ship(node);
   if (!ship) return;
   // The getters hand over one reference each, which the entry keeps.
   auto mesh = std::make_unique<CachedMergedMesh>();
