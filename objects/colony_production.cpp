@@ -339,7 +339,15 @@ LONG classColony::ApplySocialProduction(LONG amount) {
   IPlanetImprovement* standing = surface->GetImprovementAt(built.Get()->GetTile());
   ImprovementHold replaced(standing != built.Get() ? standing : nullptr);
   if (!surface->AddProductionToCurrent(amount)) return 0;
-  OnImprovementBuilt(built.Get(), replaced.Get());
+  // An improvement finished over one that stays (an indestructible one it
+  // does not upgrade) never stands: the surface keeps the standing one, so
+  // the colony keeps its yields and gains none from the finished one, as a
+  // load rebuilds them from the surface. Orders and enhancements never take
+  // the tile and keep their effects.
+  IPlanetImprovement* finished = built.Get();
+  const bool takesTile = finished->GetType() != PLANETIMP_ORDER && finished->GetInt("EnhanceLevel") == 0;
+  if (takesTile && surface->GetImprovementAt(finished->GetTile()) != finished) return 1;
+  OnImprovementBuilt(finished, replaced.Get());
   return 1;
 }
 

@@ -231,6 +231,35 @@ TEST(ColonyProduction, SocialProductionFinishesTheQueuedImprovement) {
   EXPECT_EQ(colony->CompleteSocialProject(), 0);  // nothing left to buy
 }
 
+// A farm finished over a trade good it does not upgrade never stands: the
+// trade good keeps the tile and its yields, and the colony's sums are the
+// ones a load rebuilds from the surface (a continued game once grew a world
+// to the farm's food limit while the loaded one held it to the old limit).
+TEST(ColonyProduction, AnImprovementThatCannotReplaceTheStandingOneBringsNoYields) {
+  ColonyWorld world;
+  classColony* colony = world.AddColony(5, 5, 0, 1000);
+  qvtest::SurfaceProbe* surface = world.AttachSurface(colony);
+  const PlanetTile tile{0, 0};
+  IPlanetImprovement* spices = world.Make("Spices");
+  ASSERT_TRUE(surface->PlaceImprovementAt(tile, spices, true));
+  colony->ApplyImprovementEffects(spices);
+  spices->Release();
+  ASSERT_TRUE(spices->IsIndestructible());
+  IPlanetImprovement* farm = world.Make("Farm");
+  surface->QueueImprovementAt(tile, farm);
+  farm->Release();
+  ASSERT_EQ(colony->GetSocialProjectName(), "Farm");
+
+  EXPECT_EQ(colony->CompleteSocialProject(), 1);
+  EXPECT_EQ(surface->GetImprovementAt(tile), spices);
+  EXPECT_EQ(surface->GetCurrentQueueEntry(), nullptr);
+  EXPECT_EQ(colony->GetBonus(COLONY_BONUS_FOOD), 0);
+  LONG running[NUM_COLONY_BONUSES];
+  for (LONG i = 0; i < NUM_COLONY_BONUSES; ++i) running[i] = colony->GetBonus(i);
+  colony->RecalcFromImprovements();
+  for (LONG i = 0; i < NUM_COLONY_BONUSES; ++i) EXPECT_EQ(colony->GetBonus(i), running[i]) << "bonus " << i;
+}
+
 TEST(ColonyProduction, TurnsToBuildAnImprovement) {
   struct Case {
     const char* what;
