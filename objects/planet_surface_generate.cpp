@@ -5,9 +5,9 @@
 // desert or wasteland; then the planet's tile bonuses dealt.
 //
 // Terrain and lock levels follow the surface seed alone. The description
-// pick of a random planet and the bonus draws use a generator seeded afresh
-// for each generation, and the bonus shuffle uses the rule generator, so
-// those two differ from one generation to the next.
+// pick of a random planet, the bonus shuffle and the bonus draws use a
+// generator seeded afresh for each generation, so those differ from one
+// generation to the next; none of them draws from the rule generator.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,7 +19,6 @@
 
 #include "core/debug_log.h"
 #include "core/random.h"
-#include "core/random_range.h"
 #include "objects/height_field.h"
 #include "objects/height_map_index.h"
 #include "objects/planet.h"
@@ -279,7 +278,10 @@ void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG
       kinds.insert(kinds.end(),
                    static_cast<size_t>(std::clamp<LONG>(m_pPlanet->m_BonusCounters[kind], 0, tileCount)),
                    kind);
-    RandomShuffle(kinds);
+    // Shuffled from the surface's own generator, one draw per element, so a
+    // surface made on another thread never draws from the rule stream.
+    for (std::size_t i = 1; i < kinds.size(); ++i)
+      std::swap(kinds[i], kinds[static_cast<std::size_t>(random.NextUInt32()) % (i + 1)]);
     while (!kinds.empty() && !usableTiles.empty()) {
       const LONG kind = kinds.back();
       kinds.pop_back();
