@@ -179,10 +179,11 @@ TEST_F(MapBattleFixture, TheRealPortShowsViewBattlesAndAMiningBaseBattleDemolish
   EXPECT_TRUE(defender->IsRemoved());
   EXPECT_FALSE(g_bPreventMoveShip);
 
-  CAsteroidFieldMiningBase* base = world.Galaxy().NewMiningBase();
+  // Not registered with the galaxy, so the test owns it.
+  std::unique_ptr<CAsteroidFieldMiningBase> base(world.Galaxy().NewMiningBase());
   ASSERT_NE(base, nullptr);
   base->SetUnderAttack(true);
-  port.SimpleShipBattleVsMiningBase(attacker, base);
+  port.SimpleShipBattleVsMiningBase(attacker, base.get());
   EXPECT_TRUE(g_bPreventMoveShip);
   RunFrames(2000);
   EXPECT_TRUE(base->IsRemoved());
