@@ -14,6 +14,7 @@
 #include "empire/empire_texts.h"
 #include "empire/empire_walks.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "platform/crt_rand.h"
 #include "ports/ui_port.h"
@@ -61,6 +62,8 @@ void classCivilization::SetGovernment(LONG type) {
   if (type == m_Government) return;
   if (m_Government == 0 && g_pGalaxy != nullptr) m_NextElectionTurn = g_pGalaxy->GetTurnNumber() + 1;
   if (type == 0) m_NextElectionTurn = -1;
+  if (CStoryGenerator* story = GalaxyStoryGenerator())
+    story->Record(STORY_GOVERNMENT_CHANGED, g_pGalaxy->GetTurnNumber(), {m_PlayerID}, {type, m_Government});
   m_Government = type;
 }
 

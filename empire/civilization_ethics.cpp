@@ -9,6 +9,8 @@
 #include "data/empire_records.h"
 #include "empire/civilization.h"
 #include "empire/empire_texts.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/story_log.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
@@ -61,8 +63,11 @@ LONG classCivilization::GetEthicsCost(LONG type) const {
 }
 
 LONG classCivilization::SetEthics(LONG type, bool pay) {
+  const LONG price = pay ? GetEthicsCost(type) : 0;
+  const LONG choiceBefore = m_EthicalType;
+  const LONG alignmentBefore = m_Alignment;
   if (pay) {
-    LONG cost = GetEthicsCost(type);
+    LONG cost = price;
     if (m_Treasury < cost) {
       if (m_Treasury > 0) {
         cost -= m_Treasury;
@@ -105,6 +110,9 @@ LONG classCivilization::SetEthics(LONG type, bool pay) {
       m_Alignment = ALIGNMENT_START;
       break;
   }
+  if (CStoryGenerator* story = GalaxyStoryGenerator())
+    story->Record(STORY_ALIGNMENT_CHOSEN, g_pGalaxy->GetTurnNumber(), {m_PlayerID},
+                  {choiceBefore, m_Alignment, alignmentBefore, price});
   m_EthicalType = type;
   if (empire_texts::IsLocalPlayer(m_PlayerID)) UIRequestTreasuryUpdate();
   return 1;

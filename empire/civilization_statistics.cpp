@@ -12,6 +12,7 @@
 #include "empire/power_rating.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "galaxy/zoc_map.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -358,8 +359,12 @@ void classCivilization::RecordHistory(LONG turn) {
   at(HISTORY_RELATION) = static_cast<LONG>(GetRelationShare());
   at(HISTORY_ABILITY) = static_cast<LONG>(GetAbilityShare());
   at(HISTORY_TREASURY) = static_cast<LONG>(GetTreasuryShare());
-  // A fall of the approval below 50 would be a story event; the galaxy
-  // holds no story recorder, so none is made.
+  // Morale falling under fifty: this entry under 50 after one of 51 or more.
+  if (CStoryGenerator* story = GalaxyStoryGenerator(); story != nullptr && turn > 1 &&
+                                                       at(HISTORY_APPROVAL) < 50 &&
+                                                       GetHistory(HISTORY_APPROVAL)[turn - 1] >= 51)
+    story->Record(STORY_MORALE_UNDER_FIFTY, turn, {m_PlayerID},
+                  {at(HISTORY_APPROVAL), GetApprovalRating(), m_TaxRate});
 }
 
 LONG classCivilization::GetHistoryAt(int series, LONG turn) const {

@@ -16,6 +16,7 @@
 #include "empire/empire_walks.h"
 #include "empire/treaty.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
@@ -115,7 +116,14 @@ LONGLONG SumAgreements(const KXOwnedList<classLease>& agreements, bool positive)
 }  // namespace
 
 LONG classCivilization::AddTreasury(LONGLONG amount) {
+  const LONG before = m_Treasury;
   m_Treasury = Clamp(static_cast<LONGLONG>(m_Treasury) + amount);
+  if (CStoryGenerator* story = GalaxyStoryGenerator()) {
+    const LONG code = before > 0 && m_Treasury < 0   ? STORY_TREASURY_BELOW_ZERO
+                      : before < 0 && m_Treasury > 0 ? STORY_OUT_OF_DEBT
+                                                     : 0;
+    if (code != 0) story->Record(code, g_pGalaxy->GetTurnNumber(), {m_PlayerID}, {m_Treasury, Clamp(amount)});
+  }
   return m_Treasury;
 }
 

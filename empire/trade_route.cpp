@@ -16,6 +16,7 @@
 #include "empire/civilization.h"
 #include "empire/empire_walks.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/story_log.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "ports/ui_port.h"
@@ -477,6 +478,8 @@ void classCivilization::SetTradeEmbargo(LONG slot, bool embargo) {
 
 void classCivilization::LeaveRovereZavozuz() {
   GameStateGuard guard;
+  if (CStoryGenerator* story = GalaxyStoryGenerator(); story != nullptr && m_RZMember != 0)
+    story->Record(STORY_RACE_LEFT_COUNCIL, g_pGalaxy->GetTurnNumber(), {m_PlayerID}, {});
   m_RZMember = 0;
   CancelRoutesWhere(*this, [](const CTradeRoute&) { return true; });
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {

@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "core/ini_file.h"
+#include "data/rz_issue.h"
 #include "empire/civilization.h"
 #include "empire/empire_walks.h"
 #include "empire/treaty.h"
 #include "galaxy/civ_turn_steps.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/visibility_grid.h"
@@ -225,6 +227,14 @@ constexpr LONG kLawExpiringAfterItsYear = 6;
 // Influence below this does not count toward owning a sector.
 constexpr LONG kSectorOwnerThreshold = 30;
 
+// A law is named by the first senate question that enacts it.
+const char* LawNameForStory(const classGalaxy& galaxy, LONG law) {
+  for (LONG i = 0; i < galaxy.GetRZIssueCount(); ++i)
+    if (const classRZIssueType* issue = galaxy.GetRZIssue(i); issue != nullptr && issue->m_Attribute == law)
+      return issue->m_InternalName;
+  return "";
+}
+
 }  // namespace
 
 void classGalaxy::BeginTurnForGalaxy() {
@@ -254,6 +264,9 @@ void classGalaxy::BeginTurnForGalaxy() {
       const LONG expiry = words[RZ_LAW_EXPIRY_WORD];
       const bool expired = law == kLawExpiringAfterItsYear ? expiry < m_lYear : expiry == m_lYear;
       if (!expired) continue;
+      if (m_pStoryGenerator)
+        m_pStoryGenerator->RecordWithTexts(STORY_LAW_TIMED_OUT, GetTurnNumber(), {},
+                                           {words[RZ_LAW_WORDS - 1]}, {LawNameForStory(*this, law)});
       words[0] = 0;
       words[RZ_LAW_EXPIRY_WORD] = 0;
       words[RZ_LAW_WORDS - 1] = 0;

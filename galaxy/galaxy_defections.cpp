@@ -151,6 +151,8 @@ void DefectionPass::Planet(classPlanet& planet) const {
     return;
   }
   const bool nowWarned = Warn(warned, owner, "Defection_Warning", planet, NameOf(gainer));
+  if (CStoryGenerator* story = galaxy.GetStoryGenerator(); story != nullptr && nowWarned && !warned)
+    story->RecordCultureFlipDanger(galaxy, &planet, gainer->m_PlayerID);
   planet.SetDefectionWarned(nowWarned);
   planet.m_lPendingChange = 1;
 }

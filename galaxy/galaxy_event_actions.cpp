@@ -18,6 +18,7 @@
 #include "data/ship_types.h"
 #include "galaxy/random_event_rules.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/asteroid_field.h"
 #include "objects/fleet.h"
 #include "objects/object_types.h"
@@ -114,6 +115,7 @@ LONG classGalaxy::RunComeback() {
   classCivilization* civ = LivingCiv(*this, slot);
   if (civ == nullptr || slot == leading) return 0;
   m_EventState[EVENT_RETURNING_EMPIRE] = slot;
+  if (m_pStoryGenerator) m_pStoryGenerator->RecordPlayerEvent(STORY_PLAYER_COMEBACK, GetTurnNumber(), slot);
   std::string text;
   FormatTableText(text, EventText(civ->m_Alignment < 40 ? "Comeback_1" : "Comeback_2"), "%s", NameOf(civ));
   ShowEventMessage(text, kPodsPicture);

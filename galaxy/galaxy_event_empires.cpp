@@ -14,6 +14,7 @@
 #include "core/safe_format.h"
 #include "core/text_helpers.h"
 #include "galaxy/random_event_rules.h"
+#include "galaxy/story_log.h"
 #include "objects/planet.h"
 #include "ports/graphics_port.h"
 #include "platform/safeguards.h"
@@ -143,6 +144,8 @@ LONG classGalaxy::RunNonAlignedWorlds() {
     return 0;
   }
   if (home->GetOwner() != civ->m_PlayerID) return 0;
+  if (m_pStoryGenerator)
+    m_pStoryGenerator->RecordRaceStatus(*this, civ->m_PlayerID, STORY_SPECIAL_RACE_22_STATUS);
   std::string text;
   FormatTableText(text, EventText("Event_League_1"), "%s %s", NameOf(civ), home->GetName());
   ShowEventMessage(text, kLeaguePicture);
@@ -289,6 +292,8 @@ LONG classGalaxy::RunRebellion() {
     rebels.front()->SetCapital(true, true);
     r->RecalcAllAbilities();
     if (const char* file = OffshootPortrait(civ->m_RaceID)) r->m_Portrait = std::string("gfx/race/") + file;
+    if (m_pStoryGenerator)
+      m_pStoryGenerator->RecordRaceStatus(*this, r->m_PlayerID, STORY_SPECIAL_RACE_21_STATUS);
 
     std::string text;
     FormatTableText(text, Text("MilitaryNews", "RevolutionNews"), "%s %s %s", NameOf(civ), NameOf(civ),
@@ -336,6 +341,8 @@ LONG classGalaxy::RunMoralUprising() {
     civ->m_Treasury += 500;
     m->GetCapitalPlanet(false);
     m->RecalcAllAbilities();
+    if (m_pStoryGenerator)
+      m_pStoryGenerator->RecordRaceStatus(*this, m->m_PlayerID, STORY_SPECIAL_RACE_27_STATUS);
 
     std::string text;
     FormatTableText(text,

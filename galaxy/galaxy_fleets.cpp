@@ -11,6 +11,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
@@ -29,6 +30,8 @@ CFleet* FinishFormedFleet(classGalaxy& galaxy, CFleet* fleet) {
     return nullptr;
   }
   if (fleet->IsAwaitingOrders() && galaxy.IsCivsTurn(fleet->GetOwner())) galaxy.QueueShipToMove(fleet);
+  if (CStoryGenerator* story = galaxy.GetStoryGenerator())
+    story->RecordFleetStory(galaxy, STORY_FLEET_FORMED, fleet);
   return fleet;
 }
 

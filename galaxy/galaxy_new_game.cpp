@@ -13,12 +13,12 @@
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "empire/phrase_database.h"
-#include "galaxy/story_log.h"
 #include "galaxy/custom_map_game.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "galaxy/turn_event_log.h"
 #include "objects/planet.h"
 #include "objects/visibility_grid.h"
@@ -43,8 +43,10 @@ bool Cancelled() { return plat::CurrentThreadCancelRequested(); }
 bool classGalaxy::NewGame(GameSetupRecord& setup) {
   m_lGameSeed = setup.Seed;
   // The game screens are reset by the setup screens' new-game process. A
-  // story generator exists only when the story log was asked for.
-  SetStoryGenerator(g_bStoryLogWanted ? std::make_unique<CStoryGenerator>() : nullptr);
+  // story generator exists only when the story log was asked for, and only
+  // once the galaxy is made: the story begins with the first turn, and the
+  // making (planet classes set, home worlds placed) is no part of it.
+  SetStoryGenerator(nullptr);
   m_lGameNumber = crt_rand() % kGameIdModulus;
 
   // One 260-byte field, written bounded: the stamp is 16 or 17 characters.
@@ -53,6 +55,7 @@ bool classGalaxy::NewGame(GameSetupRecord& setup) {
 
   DebugMessage("Creating Galaxy");
   if (!CreateGalaxy(&setup)) return false;
+  if (g_bStoryLogWanted) SetStoryGenerator(std::make_unique<CStoryGenerator>());
   StartAIThreads();
   SetTurnPhase(0);
   return true;

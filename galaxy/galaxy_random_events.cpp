@@ -18,6 +18,7 @@
 #include "data/random_event_type.h"
 #include "galaxy/random_event_rules.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/anomaly.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
@@ -219,20 +220,25 @@ bool classGalaxy::RunEconomySwitches() {
     bool oppositeAfterRoll;  // the opposite is tested again after the roll
     const char* onText;
     const char* offText;
+    LONG onStory;  // the story codes of its beginning and its end
+    LONG offStory;
   };
   static const Pair kPairs[] = {
-      {EVENT_BOOM, EVENT_RECESSION, 30, 5, 400, 53, 2226, true, "Event_BoomEconomy_1", "Event_BoomEconomy_2"},
-      {EVENT_RECESSION, EVENT_BOOM, 15, 5, 900, 44, 2230, false, "Event_Recession_1", "Event_Recession_2"},
+      {EVENT_BOOM, EVENT_RECESSION, 30, 5, 400, 53, 2226, true, "Event_BoomEconomy_1", "Event_BoomEconomy_2",
+       STORY_ECONOMIC_BOOM_BEGINS, STORY_ECONOMIC_BOOM_ENDS},
+      {EVENT_RECESSION, EVENT_BOOM, 15, 5, 900, 44, 2230, false, "Event_Recession_1", "Event_Recession_2",
+       STORY_RECESSION_BEGINS, STORY_RECESSION_ENDS},
       {EVENT_XENOPHOBIA, EVENT_XENOPHILIA, 44, 1, 600, 1, 2226, true, "Event_Xenophobia_1",
-       "Event_Xenophobia_2"},
+       "Event_Xenophobia_2", STORY_CULTURE_BACKLASH_BEGINS, STORY_CULTURE_BACKLASH_ENDS},
       {EVENT_XENOPHILIA, EVENT_XENOPHOBIA, 34, 1, 500, 1, 2226, true, "Event_Xenophile_1",
-       "Event_Xenophile_2"},
+       "Event_Xenophile_2", STORY_CULTURE_BOOM_BEGINS, STORY_CULTURE_BOOM_ENDS},
   };
   LONG* const events = m_EventState;
   for (const Pair& pair : kPairs) {
     if (events[pair.entry] != 0) {
       if (Roll(pair.offOdds) == pair.offHit) {
         events[pair.entry] = 0;
+        if (m_pStoryGenerator) m_pStoryGenerator->RecordPlayerEvent(pair.offStory, GetTurnNumber(), -1);
         ShowEventMessage(EventText(pair.offText), kEconomyPicture);
         return true;
       }
@@ -240,6 +246,7 @@ bool classGalaxy::RunEconomySwitches() {
       if (Roll(pair.onOdds) == pair.onHit && m_lYear > pair.afterYear &&
           (!pair.oppositeAfterRoll || events[pair.opposite] == 0)) {
         events[pair.entry] = 1;
+        if (m_pStoryGenerator) m_pStoryGenerator->RecordPlayerEvent(pair.onStory, GetTurnNumber(), -1);
         ShowEventMessage(EventText(pair.onText), kEconomyPicture);
         return true;
       }

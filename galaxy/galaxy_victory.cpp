@@ -170,6 +170,8 @@ LONG classGalaxy::CheckVictory() {
         } else {
           QueueMessagePopup(nullptr, Text("EventScreen", "FirstCloseToCWin"), nullptr, -1, -1, 0);
           m_FirstTimeEvents[FIRST_TIME_CLOSE_TO_CULTURE_WIN] = 1;
+          if (m_pStoryGenerator)
+            m_pStoryGenerator->RecordPlayerEvent(STORY_CLOSE_TO_CULTURE_VICTORY, GetTurnNumber(), slot);
         }
         continue;
       }

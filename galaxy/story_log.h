@@ -19,6 +19,10 @@
 #include "platform/win_types.h"
 
 class CPropertyBucket;
+class CTradeRoute;
+class IPlanetImprovement;
+class QVObject;
+class classAnomaly;
 class classColony;
 class classGalaxy;
 class classPlanet;
@@ -26,11 +30,23 @@ class classShipTypes;
 class classStarShip;
 struct BattleLogEntry;
 
+// The galaxy's story generator; null without a galaxy or a generator (the
+// usual game, where every recording site does nothing).
+class CStoryGenerator;
+CStoryGenerator* GalaxyStoryGenerator();
+
 // The story codes the game records, as the story log's catalogue numbers
 // them.
 enum StoryCode : LONG {
   STORY_RACE_STATUS = 0,
   STORY_GALAXY_STATUS = 1,
+  STORY_ALIGNMENT_CHOSEN = 4,
+  STORY_LAW_TIMED_OUT = 7,
+  STORY_RACE_LEFT_COUNCIL = 8,
+  STORY_TREASURY_BELOW_ZERO = 11,
+  STORY_OUT_OF_DEBT = 12,
+  STORY_GOVERNMENT_CHANGED = 14,
+  STORY_MORALE_UNDER_FIFTY = 19,
   STORY_RELATION_RAISED = 21,
   STORY_RELATION_LOWERED = 22,
   STORY_ALLIANCE_FORMED = 23,
@@ -42,7 +58,17 @@ enum StoryCode : LONG {
   // starbase near its worlds.
   STORY_INFLUENCE_BASE_NOTICED = 34,
   STORY_MILITARY_BASE_NOTICED = 35,
+  STORY_CULTURE_BASE_STARTED = 36,
+  STORY_ECONOMY_BASE_STARTED = 37,
+  STORY_MILITARY_BASE_STARTED = 38,
+  STORY_MINING_BASE_STARTED = 39,
   STORY_WARSHIP_DESIGNED = 40,
+  STORY_COLONY_SHIP_BUILT = 41,
+  STORY_TRANSPORT_BUILT = 42,
+  STORY_CONSTRUCTOR_BUILT = 43,
+  STORY_FREIGHTER_BUILT = 44,
+  STORY_ATTACK_SHIP_BUILT = 45,
+  STORY_OTHER_SHIP_BUILT = 46,
   STORY_WAR_STARTED = 47,
   // An invasion, by its result (InvasionResult).
   STORY_INVASION_REPELLED = 48,
@@ -65,14 +91,41 @@ enum StoryCode : LONG {
   STORY_SHIP_SHOT_AT_IN_BATTLE = 84,
   STORY_PLANET_DEFENCELESS = 85,
   STORY_PLANET_COLONIZED = 86,
+  STORY_WONDER_BUILT = 87,
+  STORY_TRADE_GOOD_BUILT = 88,
+  STORY_SUPER_PROJECT_BUILT = 89,
+  STORY_CULTURE_FLIP_DANGER = 90,
   STORY_PLANET_REVOLTS = 91,
+  STORY_ROUTE_SHIP_DESTROYED = 93,
+  STORY_TRADE_ROUTE_ENDED = 94,
+  STORY_ANOMALY_FOUND = 95,
+  STORY_ECONOMIC_BOOM_BEGINS = 98,
+  STORY_ECONOMIC_BOOM_ENDS = 99,
+  STORY_RECESSION_BEGINS = 100,
+  STORY_RECESSION_ENDS = 101,
+  STORY_CULTURE_BOOM_BEGINS = 102,
+  STORY_CULTURE_BOOM_ENDS = 103,
+  STORY_CULTURE_BACKLASH_BEGINS = 104,
+  STORY_CULTURE_BACKLASH_ENDS = 105,
   STORY_CULTURE_VICTORY = 106,
   STORY_MILITARY_VICTORY = 107,
   STORY_TECHNOLOGY_VICTORY = 108,
   STORY_ALLIANCE_VICTORY = 109,
   STORY_MILITARY_DEFEAT = 110,
   STORY_TECHNOLOGY_DEFEAT = 111,
+  STORY_FLEET_FORMED = 114,
+  STORY_FLEET_DISBANDED = 115,
+  STORY_SHIP_PURCHASED = 118,
+  STORY_IMPROVEMENT_PURCHASED = 119,
   STORY_MINOR_RACE_STATUS = 120,
+  STORY_SHIP_LEVELLED_UP = 121,
+  STORY_SPECIAL_RACE_21_STATUS = 122,
+  STORY_SPECIAL_RACE_22_STATUS = 123,
+  STORY_SPECIAL_RACE_27_STATUS = 124,
+  STORY_PLAYER_COMEBACK = 125,
+  STORY_CLOSE_TO_CULTURE_VICTORY = 126,
+  STORY_SHIP_CHANGED_OWNERS = 127,
+  STORY_PLANET_CLASS_CHANGED = 128,
   STORY_COLONY_EXTREMES = 129,
 };
 
@@ -238,6 +291,42 @@ class CStoryGenerator {
   // 85: a ship at an undefended planet was attacked.
   void RecordPlanetDefenceless(const classGalaxy& galaxy, classPlanet* planet, const classStarShip* defender,
                                const classStarShip* attacker);
+
+  // ---- The game model's own sites (story_sites.cpp). Each is called where
+  // the game changes; it reads what the change left and adds one event.
+
+  // An event with a text: its players, its numbers, then its texts.
+  void RecordWithTexts(LONG code, LONG turn, std::initializer_list<LONG> players,
+                       std::initializer_list<LONG> values, std::initializer_list<const char*> texts);
+  // 36..39 by the starbase's kind: a constructor became this starbase.
+  void RecordStarbaseStarted(const classGalaxy& galaxy, const classStarShip* starbase);
+  // 41..46 by the ship's abilities: a colony finished the ship.
+  void RecordShipBuilt(const classGalaxy& galaxy, classStarShip* ship);
+  // 87..89 by the improvement's kind (nothing for other kinds): a colony
+  // finished a wonder, trade good or super project; every other empire
+  // whose colony was building the same one is a further player.
+  void RecordProjectBuilt(const classGalaxy& galaxy, LONG turn, IPlanetImprovement* improvement,
+                          const classColony* colony);
+  // 90: the planet may go over to `presser`'s culture.
+  void RecordCultureFlipDanger(const classGalaxy& galaxy, const classPlanet* planet, LONG presser);
+  // 93: a route freighter was destroyed.
+  void RecordRouteShipDestroyed(const classGalaxy& galaxy, const classStarShip* freighter);
+  // 94: the route ends (too risky): nothing unless both planets exist.
+  void RecordTradeRouteEnded(const classGalaxy& galaxy, CTradeRoute& route);
+  // 95: a ship (never a fleet) explored an anomaly.
+  void RecordAnomalyFound(const classGalaxy& galaxy, const classStarShip* ship, const classAnomaly* anomaly);
+  // 114 (formed) or 115 (disbanded): the fleet with its members.
+  void RecordFleetStory(const classGalaxy& galaxy, LONG code, classStarShip* fleet);
+  // 118 (a ship) or 119 (an improvement) bought at a colony; `price` -1
+  // when the project was finished without payment.
+  void RecordPurchase(const classGalaxy& galaxy, LONG code, const classColony* colony, LONG price,
+                      const std::string& name, const std::string& internalName);
+  // 121: the ship reached a new level.
+  void RecordShipLevelledUp(const classGalaxy& galaxy, const classStarShip* ship);
+  // 127: the ship went from `oldOwner` to its present owner.
+  void RecordShipChangedOwners(const classGalaxy& galaxy, const classStarShip* ship, LONG oldOwner);
+  // 128: the planet's class changed from `oldClass` to its present one.
+  void RecordPlanetClassChanged(const classGalaxy& galaxy, const classPlanet* planet, LONG oldClass);
 
   // ---- The story log (story_writer.cpp)
 

@@ -14,6 +14,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -343,6 +344,7 @@ void classAnomaly::OnExplored(classStarShip* ship) {
                                 TruncToLong(m_Position.x), TruncToLong(m_Position.y));
     return;
   }
+  if (CStoryGenerator* story = GalaxyStoryGenerator()) story->RecordAnomalyFound(*g_pGalaxy, ship, this);
   GetRandomAnomaly(this, ship);
   if (!local) {
     Remove();

@@ -275,6 +275,9 @@ class classColony {
   // finished, else 0. The caller charges the price only after a non-zero
   // answer.
   LONG CompleteSocialProject();
+  // A bought improvement: CompleteSocialProject, and the purchase told to
+  // the story log with the amount the caller paid (-1 when nothing was).
+  LONG FinishCurrentProject(LONG amountPaid);
 
   // ---- Improvement effects and the initial colony (colony_improvements.cpp)
   // A completed improvement's bonuses and yields, once for the whole

@@ -20,6 +20,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/colony_rules.h"
 #include "objects/planet.h"
@@ -145,12 +146,16 @@ void classColony::CancelShipProjectIfType(const classShipTypes* design) {
   m_lPurchased = 0;
 }
 
-LONG classColony::PurchaseShip(LONG) {
+LONG classColony::PurchaseShip(LONG price) {
   classShipTypes* design = GetProjectDesign();
   if (m_lPurchased != 0 || design == nullptr) return 0;
   CopyToField(m_szPurchasedProject, PROJECT_NAME_SIZE, design->GetName());
   m_lMilitaryProgress = m_lProjectCost;
   m_lPurchased = 1;
+  // The price only tells the story; the caller has charged it.
+  if (CStoryGenerator* story = GalaxyStoryGenerator())
+    story->RecordPurchase(*g_pGalaxy, STORY_SHIP_PURCHASED, this, price, design->GetDisplayName(),
+                          design->GetName());
   return 1;
 }
 
@@ -227,6 +232,7 @@ classStarShip* classColony::LaunchCompletedShip() {
   ship->m_lQuality = GetStarshipBonusTotal();
   classCivilization* civ = GetOwnerCiv();
   if (civ != nullptr) civ->AddProductionMessage(m_pPlanet, ship, nullptr, nullptr);
+  if (CStoryGenerator* story = GalaxyStoryGenerator()) story->RecordShipBuilt(*g_pGalaxy, ship);
 
   if (colony_rules::IsLocalPlayer(m_lOwner) &&
       g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_BATTLESHIP] == 0 &&
@@ -385,9 +391,29 @@ void classColony::OnImprovementBuilt(IPlanetImprovement* built, IPlanetImproveme
   }
   if (civ != nullptr) civ->OnUniqueImprovementActivated(built);
   UIShowImprovementBuilt(m_pPlanet, built);
+  // Told before the other colonies drop their copies: their empires lost
+  // the race to it.
+  if (CStoryGenerator* story = GalaxyStoryGenerator())
+    story->RecordProjectBuilt(*g_pGalaxy, g_pGalaxy->GetTurnNumber(), built, this);
   // One per empire (super projects) or one in the galaxy: the other
   // colonies drop their queued copies.
   NotifyColonies(built, kind == PLANETIMP_SUPER_PROJECT);
+}
+
+LONG classColony::FinishCurrentProject(LONG amountPaid) {
+  IPlanetSurface* surface = GetPlanetSurface();
+  IPlanetImprovement* current = surface != nullptr ? surface->GetCurrentQueueEntry() : nullptr;
+  std::string name;
+  std::string internalName;
+  if (current != nullptr) {
+    name = current->GetNameText();
+    current->GetInternalName(internalName);
+  }
+  const LONG finished = CompleteSocialProject();
+  // The amount only tells the story; the caller has charged it.
+  if (CStoryGenerator* story = GalaxyStoryGenerator(); story != nullptr && finished != 0)
+    story->RecordPurchase(*g_pGalaxy, STORY_IMPROVEMENT_PURCHASED, this, amountPaid, name, internalName);
+  return finished;
 }
 
 LONG classColony::CompleteSocialProject() {

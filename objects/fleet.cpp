@@ -11,6 +11,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/anomaly.h"
 #include "objects/battle_rules.h"
 #include "objects/planet.h"
@@ -389,6 +390,8 @@ LONG CFleet::RemoveDestroyedMembers() {
 }
 
 void CFleet::Disband() {
+  if (CStoryGenerator* story = GalaxyStoryGenerator())
+    story->RecordFleetStory(*g_pGalaxy, STORY_FLEET_DISBANDED, this);
   ForEachMember([&](classStarShip* member) {
     ReleaseMember(member);
     if (member->IsSpaceTruck()) {

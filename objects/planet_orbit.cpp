@@ -13,6 +13,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -146,8 +147,12 @@ classStarShip* classPlanet::GetOrbitingShip(LONG slot) const {
 
 // Node names are built from sector and tile numbers; 100 characters keeps
 // any of them whole and bounds what a stray caller can store.
-void classPlanet::SetMoonNodeName(const char* name) { m_MoonNodeName = name != nullptr ? std::string(name).substr(0, 100) : ""; }
-void classPlanet::SetRingNodeName(const char* name) { m_RingNodeName = name != nullptr ? std::string(name).substr(0, 100) : ""; }
+void classPlanet::SetMoonNodeName(const char* name) {
+  m_MoonNodeName = name != nullptr ? std::string(name).substr(0, 100) : "";
+}
+void classPlanet::SetRingNodeName(const char* name) {
+  m_RingNodeName = name != nullptr ? std::string(name).substr(0, 100) : "";
+}
 
 bool classPlanet::AreOrbitSlotsFull() const { return CountFreeOrbitSlots() == 0; }
 
@@ -476,9 +481,12 @@ void classPlanet::SetPlanetClass(LONG planetClass) {
   const LONG old = m_lPlanetClass;
   m_lPlanetClass = planetClass;
   SetHabitabilityType(m_lHabitability);
-  if (!IsSurfaceGenerated()) return;
-  const LONG kept = AdjustUsableTiles(planetClass - old);
-  if (kept > planetClass) m_lPlanetClass = kept;
+  if (IsSurfaceGenerated()) {
+    const LONG kept = AdjustUsableTiles(planetClass - old);
+    if (kept > planetClass) m_lPlanetClass = kept;
+  }
+  if (CStoryGenerator* story = GalaxyStoryGenerator(); story != nullptr && m_lPlanetClass != old)
+    story->RecordPlanetClassChanged(*g_pGalaxy, this, old);
 }
 
 LONG classPlanet::AdjustUsableTiles(LONG change) {

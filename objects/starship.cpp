@@ -14,6 +14,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -290,6 +291,8 @@ void classStarShip::SetToNewOwner(LONG slot, bool displace) {
     UIUpdateObjectOnMap(MAP_MSG_REBUILD, this);
     DebugMessage("SetToNewOwner: Update graphic message sent");
   }
+  if (CStoryGenerator* story = GalaxyStoryGenerator())
+    story->RecordShipChangedOwners(*g_pGalaxy, this, oldOwner);
 }
 
 void classStarShip::DisplaceFromTile() {

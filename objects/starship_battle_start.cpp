@@ -285,9 +285,11 @@ void classStarShip::Detonate() {
 
 void classStarShip::AddExperience(LONG points) {
   m_lExperience = ClampToLong(static_cast<long long>(m_lExperience) + points);
-  // Each level is worth 5 % more hit points; the story generator that would
-  // hear of the new level is never present.
-  if (m_lExperience > GetStrengthValue(m_lLevel + 1)) ++m_lLevel;
+  // Each level is worth 5 % more hit points.
+  if (m_lExperience > GetStrengthValue(m_lLevel + 1)) {
+    ++m_lLevel;
+    if (CStoryGenerator* story = GalaxyStoryGenerator()) story->RecordShipLevelledUp(*g_pGalaxy, this);
+  }
 }
 
 LONG classStarShip::TileMoraleModifier() {

@@ -13,6 +13,7 @@
 #include "empire/trade_route.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/anomaly.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -92,6 +93,8 @@ void classStarShip::Destroy(LONG cause) {
     }
     classCivilization* civ = GetOwnerCiv();
     CTradeRoute* route = civ != nullptr ? civ->FindTradeRouteByShip(this) : nullptr;
+    CStoryGenerator* story = GalaxyStoryGenerator();
+    if (story != nullptr) story->RecordRouteShipDestroyed(*g_pGalaxy, this);
     if (m_lFreighterLosses < kFreighterComebacks) {
       if (notify) {
         PostMapMessage(MAP_MSG_DESTROYED);
@@ -118,6 +121,7 @@ void classStarShip::Destroy(LONG cause) {
         GetUiPort().ShowMessageAt("Gfx\\conquered.png", text.c_str(), nullptr, TruncToLong(m_Position.x),
                                   TruncToLong(m_Position.y));
       }
+      if (story != nullptr) story->RecordTradeRouteEnded(*g_pGalaxy, *route);
       route->Clear();
       UIRefreshTradeRoute(m_lOwner, m_lTradeRouteIndex);
     }

@@ -10,6 +10,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/story_log.h"
 #include "objects/anomaly.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
@@ -159,6 +160,7 @@ bool classStarShip::ConstructStarbase(LONG type, classResource* resource) {
   if (m_pSectorMapper != nullptr) m_pSectorMapper->SetZOCDirty(true);
   UpdateSensorReveal(0);
   m_Text.clear();
+  if (CStoryGenerator* story = GalaxyStoryGenerator()) story->RecordStarbaseStarted(*g_pGalaxy, this);
   return true;
 }
 
