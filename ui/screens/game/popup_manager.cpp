@@ -1,0 +1,238 @@
+#include "ui/screens/game/popup_manager.h"
+
+#include <utility>
+
+#include "core/debug_log.h"
+#include "data/game_types.h"
+#include "flow/game_session.h"
+#include "objects/qv_object.h"
+#include "ui/framework/mwin.h"
+#include "ui/screens/game/message_data.h"
+#include "platform/safeguards.h"
+
+CPopupManager* g_pPopupManager = nullptr;
+MWin* g_pPopupScreen = nullptr;
+
+namespace {
+
+bool PopupKindRefused(int kind) {
+  return static_cast<unsigned>(kind) > static_cast<unsigned>(CPopupManager::MAX_KIND);
+}
+
+bool PopupObjectDead(const QVObject* object) { return object != nullptr && object->IsRemoved(); }
+
+// Drops a request that never reached a window: its record goes unanswered.
+void DropPopupRecord(PopupRequest& request) {
+  delete request.pMessage;
+  request.pMessage = nullptr;
+}
+
+}  // namespace
+
+void PopupRequest::Reset() {
+  nParam = 0;
+  pObject = nullptr;
+  pObject2 = nullptr;
+  nParam2 = 0;
+  pTarget = nullptr;
+  pObject3 = nullptr;
+  pObject4 = nullptr;
+  pObject5 = nullptr;
+  pEvent = nullptr;
+  nValue = 0;
+  pMessage = nullptr;
+  pTech = nullptr;
+  nParam3 = 0;
+  nCivID = -1;
+  nParam4 = -1;
+  nFlag = 0;
+}
+
+bool PopupRequest::Names(const QVObject* object) const {
+  return object != nullptr && (pObject == object || pObject2 == object || pTarget == object ||
+                               pObject3 == object || pObject4 == object || pObject5 == object);
+}
+
+void HideTopLevelWindows() {
+  if (g_pRootWindow == nullptr) return;
+  for (int i = 0; i < g_pRootWindow->ChildCount(); ++i)
+    if (MWin* child = g_pRootWindow->GetChildAt(i)) child->Hide(1);
+}
+
+CPopupManager::CPopupManager() {
+  // Kinds that open nothing: their requests leave at once.
+  for (int kind : {4, 14, 15, 40}) m_openers[kind] = [](PopupRequest&) -> MWin* { return nullptr; };
+}
+
+CPopupManager::~CPopupManager() {
+  for (PopupRequest& request : m_requests) DropPopupRecord(request);
+}
+
+void CPopupManager::RegisterKind(int kind, PopupOpener opener) {
+  if (PopupKindRefused(kind)) return;
+  m_openers[kind] = std::move(opener);
+}
+
+void CPopupManager::SetScreenHooks(PopupScreenHooks hooks) { m_hooks = std::move(hooks); }
+
+void CPopupManager::InsertAt(size_t index, int kind, const PopupRequest& request) {
+  m_kinds.insert(m_kinds.begin() + static_cast<std::ptrdiff_t>(index), kind);
+  m_requests.insert(m_requests.begin() + static_cast<std::ptrdiff_t>(index), request);
+}
+
+void CPopupManager::RemoveAt(size_t index) {
+  m_kinds.erase(m_kinds.begin() + static_cast<std::ptrdiff_t>(index));
+  m_requests.erase(m_requests.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void CPopupManager::Push(int kind, const PopupRequest& request) {
+  if (PopupKindRefused(kind)) {
+    delete request.pMessage;
+    return;
+  }
+  InsertAt(m_kinds.size(), kind, request);
+}
+
+void CPopupManager::PushFront(int kind, const PopupRequest& request) {
+  if (PopupKindRefused(kind)) {
+    delete request.pMessage;
+    return;
+  }
+  InsertAt(m_kinds.empty() ? 0 : 1, kind, request);
+}
+
+int CPopupManager::PushGrouped(int kind, const PopupRequest& request) {
+  if (PopupKindRefused(kind)) {
+    delete request.pMessage;
+    return 0;
+  }
+  size_t first = 0;
+  while (first < m_kinds.size() && m_kinds[first] != kind) ++first;
+  if (first == m_kinds.size()) {
+    InsertAt(m_kinds.size(), kind, request);
+    return 0;
+  }
+  size_t end = first;
+  while (end < m_kinds.size() && m_kinds[end] == kind) ++end;
+  InsertAt(end, kind, request);
+  return 1;
+}
+
+bool CPopupManager::IsQueuedOrShowing(int kind) const {
+  if (m_current != nullptr) return m_currentKind == kind;
+  return !m_kinds.empty() && m_kinds.front() == kind;
+}
+
+bool CPopupManager::IsLastQueued(int kind) const { return !m_kinds.empty() && m_kinds.back() == kind; }
+
+bool CPopupManager::IsShowing() const { return m_current != nullptr && !m_current->IsHidden(); }
+
+void CPopupManager::NoteShowing() { m_showing.store(IsShowing(), std::memory_order_release); }
+
+void CPopupManager::Clear(int hideCurrent) {
+  if (hideCurrent == 1 && m_current != nullptr) m_current->Hide(1);
+  for (PopupRequest& request : m_requests) DropPopupRecord(request);
+  m_kinds.clear();
+  m_requests.clear();
+  m_current = nullptr;
+  m_currentKind = -1;
+  NoteShowing();
+}
+
+void CPopupManager::PurgeDeadRequests() {
+  const size_t open = m_current != nullptr ? 1 : 0;
+  for (size_t i = m_requests.size(); i-- > open;) {
+    const PopupRequest& r = m_requests[i];
+    if (PopupObjectDead(r.pObject) || PopupObjectDead(r.pObject2) || PopupObjectDead(r.pTarget) ||
+        PopupObjectDead(r.pObject3) || PopupObjectDead(r.pObject5)) {
+      DropPopupRecord(m_requests[i]);
+      RemoveAt(i);
+    }
+  }
+}
+
+void CPopupManager::ForgetObject(const QVObject* object) {
+  if (object == nullptr) return;
+  const size_t open = m_current != nullptr ? 1 : 0;
+  for (size_t i = m_requests.size(); i-- > open;) {
+    if (!m_requests[i].Names(object)) continue;
+    DropPopupRecord(m_requests[i]);
+    RemoveAt(i);
+  }
+  if (open == 1) {
+    PopupRequest& shown = m_requests.front();
+    for (QVObject** field :
+         {&shown.pObject, &shown.pObject2, &shown.pTarget, &shown.pObject3, &shown.pObject4, &shown.pObject5})
+      if (*field == object) *field = nullptr;
+  }
+}
+
+MWin* CPopupManager::Open(int kind, PopupRequest& request) {
+  if (kind == 2 || kind == 3) {
+    // Nothing sends these kinds, and left at the front they would block
+    // every later request.
+    DebugError("CPopupManager: a request of kind %d opens nothing; removed", kind);
+    return nullptr;
+  }
+  if (!m_openers[kind]) {
+    DebugError("CPopupManager: no window opens popup kind %d yet; the request is removed", kind);
+    return nullptr;
+  }
+  return m_openers[kind](request);
+}
+
+void CPopupManager::Update() {
+  if (g_bAITestMode) {
+    // Nobody sits at the machine, and opening a window runs its set-up,
+    // which may draw numbers or change the game: an observer run must play
+    // as the headless runner does. Every request leaves unopened.
+    if (m_current != nullptr && !m_current->IsHidden()) m_current->Hide(1);
+    const size_t open = m_current != nullptr ? 1 : 0;
+    while (m_requests.size() > open) {
+      DropPopupRecord(m_requests.back());
+      RemoveAt(m_requests.size() - 1);
+    }
+  }
+  if (m_current != nullptr) {
+    if (m_current->IsHidden()) {
+      RemoveAt(0);
+      m_current = nullptr;
+      MWin* game = m_hooks.gameScreen ? m_hooks.gameScreen() : nullptr;
+      if (m_kinds.empty() && game != nullptr && !game->IsHidden()) {
+        if (m_hooks.installGameKeys) m_hooks.installGameKeys();
+        if (m_hooks.closeHiddenSubScreen) m_hooks.closeHiddenSubScreen();
+      }
+      m_currentKind = -1;
+    }
+    NoteShowing();
+    return;
+  }
+
+  MWin* game = m_hooks.gameScreen ? m_hooks.gameScreen() : nullptr;
+  MWin* title = m_hooks.titleScreen ? m_hooks.titleScreen() : nullptr;
+  if (game != nullptr && game->IsHidden() && IsGameInProgress() && title != nullptr && title->IsHidden() &&
+      g_pPopupScreen != nullptr && g_pPopupScreen->IsHidden()) {
+    game->Show();
+    g_pPopupScreen = nullptr;
+  }
+
+  if (m_kinds.empty()) {
+    NoteShowing();
+    return;
+  }
+  const int kind = m_kinds.front();
+  PopupRequest request = m_requests.front();
+  if (m_hooks.clearPointerModes) m_hooks.clearPointerModes();
+  MWin* window = Open(kind, request);
+  // The opener took the record or left it; the queued copy never owns it
+  // again once its turn has come.
+  m_requests.front().pMessage = nullptr;
+  if (request.pMessage != nullptr) DropPopupRecord(request);
+  if (window == nullptr) {
+    RemoveAt(0);
+  } else {
+    m_current = window;
+    m_currentKind = kind;
+  }
+  NoteShowing();
+}
