@@ -9,3 +9,6 @@
 
 constexpr DWORD DEFAULT_INTERFACE_COLOR = 0xFFFF0000;
 extern DWORD g_ulInterfaceColor;
+
+// The colour screens tint themselves with.
+inline DWORD GetInterfaceColor() { return g_ulInterfaceColor; }
