@@ -71,6 +71,7 @@ void Mixer::Halt(SoundHandle handle) {
 void Mixer::Unload(SoundHandle handle) {
   std::unique_ptr<Voice> gone;  // the file closes after the lock is released
   std::lock_guard<std::mutex> lock(m_mutex);
+  m_streams.erase(handle);
   auto it = m_voices.find(handle);
   if (it == m_voices.end()) return;
   gone = std::move(it->second);
@@ -81,16 +82,48 @@ void Mixer::UnloadAll() {
   std::map<SoundHandle, std::unique_ptr<Voice>> gone;
   std::lock_guard<std::mutex> lock(m_mutex);
   gone.swap(m_voices);
+  m_streams.clear();
+}
+
+SoundHandle Mixer::OpenStream() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  SoundHandle handle = m_nextHandle++;
+  if (m_nextHandle == kNoSound) m_nextHandle = 1;
+  m_streams.emplace(handle, Stream{});
+  return handle;
+}
+
+bool Mixer::WriteStream(SoundHandle handle, const std::int16_t* samples, std::size_t count) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto it = m_streams.find(handle);
+  if (it == m_streams.end()) return false;
+  it->second.samples.insert(it->second.samples.end(), samples, samples + count * 2);
+  return true;
+}
+
+void Mixer::ClearStream(SoundHandle handle) {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto it = m_streams.find(handle);
+  if (it != m_streams.end()) it->second.samples.clear();
+}
+
+std::size_t Mixer::StreamQueued(SoundHandle handle) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  auto it = m_streams.find(handle);
+  return it == m_streams.end() ? 0 : it->second.samples.size() / 2;
 }
 
 int Mixer::Status(SoundHandle handle) const {
   std::lock_guard<std::mutex> lock(m_mutex);
+  if (m_streams.count(handle) != 0) return kSoundPlaying;
   auto it = m_voices.find(handle);
   return it == m_voices.end() ? kSoundUnknown : it->second->status;
 }
 
 void Mixer::SetVolume(SoundHandle handle, float volume, float pan) {
   std::lock_guard<std::mutex> lock(m_mutex);
+  if (auto stream = m_streams.find(handle); stream != m_streams.end())
+    stream->second.volume = std::clamp(volume, 0.0f, 1.0f);
   auto it = m_voices.find(handle);
   if (it == m_voices.end()) return;
   it->second->volume = std::clamp(volume, 0.0f, 1.0f);
@@ -224,6 +257,11 @@ void Mixer::Mix(std::int16_t* out, std::size_t frames) {
   std::fill(sum, sum + frames * 2, 0.0f);
   for (auto& [handle, voice] : m_voices) {
     if (voice->status == kSoundPlaying) RenderVoice(*voice, sum, frames);
+  }
+  for (auto& [handle, stream] : m_streams) {
+    const std::size_t count = std::min(frames * 2, stream.samples.size());
+    for (std::size_t i = 0; i < count; ++i) sum[i] += stream.samples[i] * stream.volume / 32768.0f;
+    stream.samples.erase(stream.samples.begin(), stream.samples.begin() + static_cast<std::ptrdiff_t>(count));
   }
   for (std::size_t i = 0; i < frames * 2; ++i) {
     float s = std::clamp(sum[i], -1.0f, 1.0f);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -57,6 +58,17 @@ class Mixer {
   LONG MsLength(SoundHandle handle) const;
   std::size_t VoiceCount() const;
 
+  // A stream: 16-bit stereo frames at the output rate that its owner (a
+  // movie) writes as it decodes them; they play in the order written, and
+  // silence fills in while none are queued. Unload closes it.
+  SoundHandle OpenStream();
+  // Queues frames (2 x count samples); false for an unknown handle.
+  bool WriteStream(SoundHandle handle, const std::int16_t* samples, std::size_t count);
+  // Drops the frames not played yet (a movie that jumps).
+  void ClearStream(SoundHandle handle);
+  // Frames queued and not played yet.
+  std::size_t StreamQueued(SoundHandle handle) const;
+
   std::string LastError() const;
   void SetLastError(std::string text);
 
@@ -68,12 +80,17 @@ class Mixer {
 
  private:
   struct Voice;
+  struct Stream {
+    std::deque<std::int16_t> samples;
+    float volume = 1.0f;
+  };
   bool FetchFrame(Voice& voice, std::int64_t index, float& left, float& right);
   void RenderVoice(Voice& voice, float* sum, std::size_t frames);
 
   const int m_outputRate;
   mutable std::mutex m_mutex;
   std::map<SoundHandle, std::unique_ptr<Voice>> m_voices;
+  std::map<SoundHandle, Stream> m_streams;
   SoundHandle m_nextHandle = 1;
   std::string m_lastError;
   std::uint64_t m_framesMixed = 0;

@@ -176,6 +176,26 @@ void CloseDigitalDriver(DigitalDriver* driver) {
   if (driver == &g_output.driver) g_output.driverOpen = false;
 }
 
+SoundHandle DriverOpenStream(DigitalDriver* driver) {
+  Mixer* mixer = Running();
+  if (mixer == nullptr || driver != &g_output.driver || !g_output.driverOpen) return kNoSound;
+  return mixer->OpenStream();
+}
+
+bool DriverWriteStream(SoundHandle stream, const std::int16_t* samples, std::size_t frames) {
+  Mixer* mixer = Running();
+  return mixer != nullptr && mixer->WriteStream(stream, samples, frames);
+}
+
+void DriverClearStream(SoundHandle stream) {
+  if (Mixer* mixer = Running()) mixer->ClearStream(stream);
+}
+
+std::size_t DriverStreamQueued(SoundHandle stream) {
+  Mixer* mixer = Running();
+  return mixer != nullptr ? mixer->StreamQueued(stream) : 0;
+}
+
 void SetRedistDirectory(const char* folder) { g_redistDirectory = folder ? folder : ""; }
 const char* GetRedistDirectory() { return g_redistDirectory.c_str(); }
 

@@ -65,6 +65,12 @@ struct DigitalDriver {
 };
 DigitalDriver* OpenDigitalDriver(int rate, int bits, int channels);
 void CloseDigitalDriver(DigitalDriver* driver);
+// A movie's sound on the driver: 16-bit stereo frames at the driver's rate
+// (Mixer::OpenStream). kNoSound when the driver is not the running one.
+SoundHandle DriverOpenStream(DigitalDriver* driver);
+bool DriverWriteStream(SoundHandle stream, const std::int16_t* samples, std::size_t frames);
+void DriverClearStream(SoundHandle stream);
+std::size_t DriverStreamQueued(SoundHandle stream);
 
 // Where codec plug-ins would be looked for. libsndfile carries its codecs
 // built in, so the folder is only kept (for the report), never searched.

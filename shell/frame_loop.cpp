@@ -10,6 +10,7 @@
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/render_lock.h"
+#include "core/sound_system.h"
 #include "core/string_table.h"
 #include "core/tick_counter.h"
 #include "flow/game_session.h"
@@ -22,6 +23,7 @@
 #include "render9/dxerr.h"
 #include "scene3d/resource_manager.h"
 #include "shell/audio_port_impl.h"
+#include "shell/bink_win.h"
 #include "shell/game_start.h"
 #include "shell/main_window.h"
 #include "shell/mouse_cursor.h"
@@ -122,6 +124,9 @@ void GameInitialize() {
   for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"})
     ResourceManagerRegisterFiles((install + "/gfx").c_str(), pattern);
   LoadStringTablesAndKeyMaps();
+  DebugMessage("initailizing bink");
+  InitBinkSound(g_pSoundSystem != nullptr ? g_pSoundSystem->OpenDigitalDriver() : nullptr);
+  RegisterGameMediaFiles();
   InstallShellAudioPort();
   // The graphics' video switches and the global ambient, read once.
   ApplyGraphicsPreferences([](void*, const char* section, const char* key,
@@ -326,6 +331,7 @@ void GameUninitialize() {
   if (GetShellGameLink().destroyGameObjects) GetShellGameLink().destroyGameObjects();
   DestroyLoopObjects();
   RemoveShellAudioPort();
+  DestroyMediaRegistry();
   ReleaseStringTablesAndKeyMaps();
   g_pGameSession = nullptr;
   L().session.reset();

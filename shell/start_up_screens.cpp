@@ -12,6 +12,7 @@
 #include "galaxy/galaxy_creation.h"
 #include "platform/files.h"
 #include "platform/sync.h"
+#include "shell/bink_win.h"
 #include "shell/game_start.h"
 #include "shell/main_window.h"
 #include "shell/preferences.h"
@@ -105,8 +106,7 @@ MWin* MakeScreen(const std::string& className) {
   return window;
 }
 
-// The full-screen movie window comes with the movie screens.
-bool MovieWindowExists() { return false; }
+bool MovieWindowExists() { return g_pMovieWnd != nullptr; }
 
 void ShowTitle() {
   if (U().title != nullptr) U().title->Show();
@@ -119,6 +119,16 @@ class ProgramShellScreens : public HeadlessShellScreens {
   void UIShowTitleScreen() override {
     HeadlessShellScreens::UIShowTitleScreen();
     ShowTitle();
+  }
+  // The full-screen movie plays at once (no popup queue yet).
+  void UIPlayMovie(const char* path, long kind) override {
+    HeadlessShellScreens::UIPlayMovie(path, kind);
+    if (kind == 0) PlayFullScreenMovie(path);
+  }
+  bool IsMovieWindowHidden() override { return g_pMovieWnd == nullptr || g_pMovieWnd->IsHidden(); }
+  bool IsMoviePlaying() override { return g_pMovieWnd != nullptr && g_pMovieWnd->IsMovieOpen(); }
+  void HideMovieWindow() override {
+    if (g_pMovieWnd != nullptr) g_pMovieWnd->Hide(0);
   }
 };
 
@@ -153,7 +163,16 @@ int CreateInitialWindows() {
   if (U().initialCreated) return 0;
   if (&ShellScreens() == &DefaultShellScreens()) SetShellScreens(&ProgramScreens());
   ShellScreens().CreatePopupManager();
-  // No full-screen movie window yet: the intro is skipped.
+  if (g_pRootWindow != nullptr) {
+    g_pMovieWnd = CreateBinkWin(g_pRootWindow, 1);
+    g_pMovieWnd->SetKeepAspect(true);
+    g_pMovieWnd->SetSize(GetDisplayWidth() > 0 ? GetDisplayWidth() : DEFAULT_SCREEN_WIDTH,
+                         GetDisplayHeight() > 0 ? GetDisplayHeight() : DEFAULT_SCREEN_HEIGHT);
+    g_pMovieWnd->SetName("FullscreenBink");
+    g_pMovieWnd->SetPosition(0, 0);
+    g_pMovieWnd->focusFlags |= MWFF_FOCUS_ON_SHOW;
+    g_pMovieWnd->Hide(0);
+  }
   CreateGameObjects(GetDisplayWidth() > 0 ? GetDisplayWidth() : DEFAULT_SCREEN_WIDTH,
                     GetDisplayHeight() > 0 ? GetDisplayHeight() : DEFAULT_SCREEN_HEIGHT);
   SetGameWindowsQuery(&AreGameWindowsCreated);
@@ -237,6 +256,7 @@ void ResetStartUpScreens() {
   U().screens.clear();
   U().popupWindows.clear();
   U().title = nullptr;
+  g_pMovieWnd = nullptr;
   U().initialCreated = false;
   U().mainCreated = false;
   U().initializeStarted = false;
