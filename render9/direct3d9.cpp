@@ -42,7 +42,10 @@ void CopyText(char* out, std::size_t size, const std::string& text) {
 class Direct3D9 final : public UnknownImpl<IDirect3D9> {
  public:
   explicit Direct3D9(bool null) : UnknownImpl(&IID_IDirect3D9), null_(null) {
-    if (!ProbeGl(&renderer_, &maxExtent_, &maxSamples_)) {
+    // The recording adapter answers with its own facts: asking GL would
+    // load and start the whole GL driver for a device that never draws
+    // (most of a headless start-up's time).
+    if (null_ || !ProbeGl(&renderer_, &maxExtent_, &maxSamples_)) {
       // Only the recording adapter works without GL.
       renderer_ = "render9 recording device";
       maxExtent_ = 16384;

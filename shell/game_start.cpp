@@ -2,13 +2,17 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/string_table.h"
 #include "data/campaign.h"
+#include "data/component_def.h"
+#include "data/hardpoint_prefs.h"
 #include "data/scenario.h"
+#include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "empire/phrase_database.h"
 #include "flow/game_session.h"
@@ -23,7 +27,9 @@
 #include "objects/starship.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/format.h"
 #include "platform/sync.h"
+#include "ports/graphics_port.h"
 #include "ports/ui_port.h"
 #include "shell/new_game_setup.h"
 #include "shell/preferences.h"
@@ -61,8 +67,42 @@ void DeleteThumbnails() {
   const std::string folder = plat::UserDataFolder() + "/Gfx/Thumbnails";
   for (const std::string& sub : {folder + "/planets", folder}) {
     for (const std::string& name : plat::ListFolder(sub, "*", plat::ListKind::Files))
-      if (!plat::DeleteFile(sub + "/" + name)) DebugMessage("Could not delete the thumbnail %s", name.c_str());
+      if (!plat::DeleteFile(sub + "/" + name))
+        DebugMessage("Could not delete the thumbnail %s", name.c_str());
   }
+}
+
+// The designs the last game made (by the player or the AI) leave the galaxy
+// with their cached configuration and thumbnail; the data set's own designs
+// stay. Under the game-state lock.
+void RemoveGameMadeDesigns(classGalaxy& galaxy, IShellScreens& screens) {
+  for (bool templates : {false, true}) {
+    std::vector<classShipTypes*> going;
+    for (classShipTypes* design = templates ? galaxy.GetFirstShipTemplate() : galaxy.GetFirstShipType();
+         design != nullptr; design = static_cast<classShipTypes*>(design->GetNext()))
+      if (design->IsUserDefined() != 0 || design->IsAIDesigned() != 0) going.push_back(design);
+    for (classShipTypes* design : going) {
+      screens.ReleaseShipDesign(design);
+      templates ? galaxy.DeleteShipTemplate(design) : galaxy.DeleteShipDesign(design);
+    }
+  }
+}
+
+// The explosion pictures the battles keep loaded: the numbered ones, the
+// shockwave and every weapon's own.
+std::vector<std::string> ExplosionTexturePaths() {
+  std::vector<std::string> paths;
+  for (int i = 1; i <= 13; ++i) paths.push_back(plat::Format("./gfx/explosions/Exp_%02d.png", i));
+  paths.emplace_back("./gfx/explosions/shockwave.png");
+  std::vector<CComponentDef*> defs;
+  CollectAllComponentDefs(defs, 1);
+  for (const CComponentDef* def : defs) {
+    if (def->GetComponentClass() != COMPONENT_WEAPON) continue;
+    const char* explosion = def->GetString("Explosion", "");
+    if (explosion != nullptr && *explosion != '\0')
+      paths.push_back(std::string("./gfx/explosions/") + explosion);
+  }
+  return paths;
 }
 
 classCivilization* LocalCivilization() {
@@ -155,11 +195,17 @@ void ResetGameScreens() {
   IShellScreens& screens = ShellScreens();
   screens.ResetScreensForNewGame();
   if (screens.HasGalaxyMap()) DeleteThumbnails();
+  GameStateGuard state;
+  if (g_pGalaxy != nullptr) RemoveGameMadeDesigns(*g_pGalaxy, screens);
+  ClearHardpointPrefsCache();
 }
 
 int UIBeginGameHelper() {
   classGalaxy* galaxy = g_pGalaxy;
   if (galaxy == nullptr) return 0;
+  IShellScreens& screens = ShellScreens();
+  screens.ReleaseCustomStylePreview();
+  GetGraphicsPort().ClearShipModelCaches();
   const CCampaign* campaign = galaxy->GetCampaign();
   if (campaign != nullptr) {
     DebugMessage("UIBeginGameHelper: New Campaign Game Started: %s", campaign->GetName().c_str());
@@ -171,10 +217,38 @@ int UIBeginGameHelper() {
   }
   DebugMessage(galaxy->m_lModsActive != 0 ? "UIBeginGameHelper: Mods are Enabled"
                                           : "UIBeginGameHelper: Mods are Disabled");
-  // The explosion preload fills the battle textures once the galaxy map and
-  // the battle texture list exist; until then nothing is loaded.
-  if (GetPreferenceInt("GameOptions", "ShowExplosions", 0) != 0 && ShellScreens().HasGalaxyMap())
-    DebugMessage("UIBeginGameHelper: no battle texture list to preload the explosions into");
+
+  // The player owns the shared designs and those of its own making; the AI
+  // keeps its own. Templates all become the player's.
+  classCivilization* civ = LocalCivilization();
+  for (classShipTypes* design = galaxy->GetFirstShipType(); design != nullptr;
+       design = static_cast<classShipTypes*>(design->GetNext())) {
+    if (civ != nullptr && (design->IsUserDefined() != 0 || design->IsAIDesigned() == 0))
+      design->SetOwner(civ->GetNameHash());
+    design->RecalcCost();
+  }
+  for (classShipTypes* design = galaxy->GetFirstShipTemplate(); design != nullptr;
+       design = static_cast<classShipTypes*>(design->GetNext())) {
+    if (civ != nullptr) design->SetOwner(civ->GetNameHash());
+    design->RecalcCost();
+  }
+  screens.LoadShipDesignScreen(g_ulLocalPlayerID);
+  if (civ != nullptr) {
+    const char* prefix = civ->GetShipStylePrefix();
+    for (bool templates : {false, true}) {
+      for (classShipTypes* design = templates ? galaxy->GetFirstShipTemplate() : galaxy->GetFirstShipType();
+           design != nullptr; design = static_cast<classShipTypes*>(design->GetNext())) {
+        if (design->IsUserDefined() == 0 || !civ->CanBuildShipDesign(design)) continue;
+        std::string thumbnail;
+        design->GetThumbnailPath(prefix, civ->m_RaceID, thumbnail);
+        screens.EnsureShipThumbnail(design, prefix != nullptr ? prefix : "", civ->m_ModuleStyle,
+                                    g_ulLocalPlayerID, thumbnail.c_str());
+      }
+    }
+  }
+  if (GetPreferenceInt("GameOptions", "ShowExplosions", 0) != 0 && screens.HasGalaxyMap())
+    screens.PreloadBattleTextures(ExplosionTexturePaths());
+  screens.RefreshScreensForGame();
   return 0;
 }
 
@@ -193,7 +267,8 @@ void UIBeginGame() {
     LoadConversations(reload);
     g_bOnlineOverMods = false;
     for (ULONG slot = 0; slot < 13; ++slot)
-      if (classCivilization* civ = galaxy->GetCivilization(slot)) civ->m_DialogueTagID = GetDialogueTagIndex(civ->m_Name);
+      if (classCivilization* civ = galaxy->GetCivilization(slot))
+        civ->m_DialogueTagID = GetDialogueTagIndex(civ->m_Name);
 
     classCivilization* civ = LocalCivilization();
     ChooseStartingPoint(civ);
@@ -236,6 +311,62 @@ void ResetGameStartState() {
   S().gameStartPending = false;
   SetAutosaveHandler(nullptr);
   SetSavePending(false);
+}
+
+// ---- The restart key
+
+bool RestartGameFromRememberedSetup() {
+  IShellScreens& screens = ShellScreens();
+  screens.ClearPopupQueues();
+  screens.SwitchScreen(0);
+  // Nothing else may build or plan on the galaxy while the new game is made:
+  // the surface thread and a waiting creation stop and are joined, then the
+  // AI workers (they take the game-state lock themselves, so it is not held
+  // while they stop).
+  StopGalaxyCreationThread();
+  if (g_pGalaxy != nullptr) g_pGalaxy->StopAIThreads();
+  GameSetupRecord& setup = g_GameSetup;
+  constexpr LONG kCustomSlot = GameSetupRecord::NUM_RACES - 1;
+  if (setup.PlayerRace != kCustomSlot) setup.RaceEnabled[kCustomSlot] = 0;
+  if (setup.PlayerRace < 0 || setup.PlayerRace > kCustomSlot) setup.PlayerRace = 0;
+  setup.RaceEnabled[setup.PlayerRace] = 1;
+  const LONG mode = g_pGameSession != nullptr ? g_pGameSession->GetGameMode() : 0;
+  if (g_pGameSession != nullptr) {
+    if (mode == 1) {
+      g_pGameSession->SetInGame(false);
+      g_pGameSession->SetGameMode(1);
+      screens.UIShowCampaignScreen();
+      return false;
+    }
+    const bool account =
+        g_pGameSession->GetAccountClient() != nullptr && !g_pGameSession->GetAccountName().empty();
+    if (mode == 2 && !account) {
+      g_pGameSession->SetInGame(false);
+      g_pGameSession->SetGameMode(2);
+      screens.UIShowTitleScreen();
+      screens.OpenOmnirankScreen(false);
+      return false;
+    }
+    if (mode == 2) g_pGameSession->SetInGame(false);
+    // Storing the mode it has would switch the data set again for nothing.
+    if (mode != 2 && mode != 0) g_pGameSession->SetGameMode(0);
+  }
+  // The race's own file, when the remembered name is a plain file name.
+  LoadUserRacesFile(setup.RaceName[setup.PlayerRace], ".customracexml");
+  if (g_pGalaxy == nullptr) return false;
+  // As before every new game: the last game's designs and caches go.
+  ResetGameScreens();
+  // The creation thread builds it (its seed rules hold); the key waits for
+  // it, as the game did when it built the galaxy on the main thread.
+  if (!StartGalaxyCreationThread()) return false;
+  CGalaxyCreation::SignalBegin();
+  const bool made = S().creation->Join();
+  if (!made) {
+    DebugMessage("Restart: the new game could not be made");
+    return false;
+  }
+  UIBeginGame();
+  return true;
 }
 
 // ---- Saving from the turn and the key
@@ -325,7 +456,8 @@ void CQuickCreateNewGameProcess::OnUpdate(LONG) {
   BeginCreateCivEvent().Reset();
   GalaxyCreatedEvent().Reset();
   StartGalaxyCreationThread();
-  if (g_pProcessManager != nullptr) g_pProcessManager->Attach(SmartPtr<CProcess>(new CCreateNewGameProcess()));
+  if (g_pProcessManager != nullptr)
+    g_pProcessManager->Attach(SmartPtr<CProcess>(new CCreateNewGameProcess()));
   Kill();
 }
 

@@ -55,6 +55,13 @@ void FinishGameStart();
 // Forgets the run's flags (tests).
 void ResetGameStartState();
 
+// The restart key: a new game at once from the remembered setup
+// (g_GameSetup). The surface thread, a running creation and the AI workers
+// stop first, so one thread alone builds the new galaxy; a campaign goes to
+// its screen and an online-ranked game without an account to the title and
+// the ranking screen instead. true when a new game began.
+bool RestartGameFromRememberedSetup();
+
 // ---- Saving from the turn and the quick-save key
 
 // Queue a save process: the automatic save (also the galaxy's autosave

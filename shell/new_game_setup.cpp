@@ -29,7 +29,9 @@ std::string RaceKey(const RaceConfig& config) {
   return display != nullptr ? display : "";
 }
 
-int Int(const char* section, const char* key, int fallback) { return GetPreferenceInt(section, key, fallback); }
+int Int(const char* section, const char* key, int fallback) {
+  return GetPreferenceInt(section, key, fallback);
+}
 
 std::string Text(const char* section, const std::string& key) {
   std::string out;
@@ -43,18 +45,6 @@ LONG Clamped(const char* key, int value, LONG low, LONG high) {
   DebugMessage("Remembered setup: %s %d is outside %ld..%ld; %ld is used", key, value, static_cast<long>(low),
                static_cast<long>(high), static_cast<long>(kept));
   return kept;
-}
-
-// A races file of the user data folder named by a remembered race name: only
-// a plain name (no separator, no "..") becomes a path.
-bool LoadUserRacesFile(const std::string& name, const char* extension) {
-  if (name.empty()) return false;
-  if (PlainFileName(name) != name) {
-    DebugMessage("Remembered setup: the race name \"%s\" is not a plain file name; no file is read", name.c_str());
-    return false;
-  }
-  const std::string path = plat::UserDataFolder() + "/" + name + extension;
-  return plat::FileExists(path) && LoadRacesFile(path.c_str(), -1);
 }
 
 void ReadOpponentsFromPrefs(GameSetupRecord& setup, int wanted) {
@@ -71,15 +61,16 @@ void ReadOpponentsFromPrefs(GameSetupRecord& setup, int wanted) {
       setup.RaceRelations[slot] = 0;
       continue;
     }
-    const bool known = name != player && (FindRaceConfig(name.c_str()) != nullptr ||
-                                          (LoadUserRacesFile(name, ".customracexml") &&
-                                           FindRaceConfig(name.c_str()) != nullptr));
+    const bool known =
+        name != player &&
+        (FindRaceConfig(name.c_str()) != nullptr ||
+         (LoadUserRacesFile(name, ".customracexml") && FindRaceConfig(name.c_str()) != nullptr));
     if (known) {
       setup.RaceEnabled[slot] = 1;
       setup.RaceName[slot] = name;
       setup.RaceIntelligence[slot] =
-          Clamped("Intelligence", Int("OpponentSetup", plat::Format("Race%dIntelligence", entry).c_str(), 2), 0,
-                  kMaxIntelligence);
+          Clamped("Intelligence", Int("OpponentSetup", plat::Format("Race%dIntelligence", entry).c_str(), 2),
+                  0, kMaxIntelligence);
       setup.RaceRelations[slot] = Int("OpponentSetup", plat::Format("Race%dRelations", entry).c_str(), 0);
       ++accepted;
     } else {
@@ -127,7 +118,8 @@ void ReadRememberedGameSetup(GameSetupRecord& setup) {
   static const int kOptionDefaults[GameSetupRecord::NUM_OPTIONS] = {0, 0, 1, 1, 1, 1};
   for (int i = 0; i < GameSetupRecord::NUM_OPTIONS; ++i)
     setup.Options[i] = Int(galaxy, kOptionKeys[i], kOptionDefaults[i]);
-  static const char* const kVictoryKeys[] = {"CulturalVictory", "TechVictory", "AlliedVictory", "AITechVictory"};
+  static const char* const kVictoryKeys[] = {"CulturalVictory", "TechVictory", "AlliedVictory",
+                                             "AITechVictory"};
   for (int i = 0; i < 4; ++i) setup.VictoryRules[i] = Int(galaxy, kVictoryKeys[i], 1);
   setup.PlayerRace = Clamped("PlayerRace", Int("RaceSetup", "PlayerRace", 0), 0, kCustomRaceSlot);
   setup.PoliticalParty = Int("RaceSetup", "PoliticalParty", 0);
@@ -155,4 +147,17 @@ void ReadRememberedGameSetup(GameSetupRecord& setup) {
   setup.DifficultyIndex =
       Clamped("DifficultyIndex", Int("OpponentSetup", "DifficultyIndex", 3), 0, kMaxIntelligence);
   if (setup.PlayerRace != kCustomRaceSlot) setup.RaceEnabled[kCustomRaceSlot] = 0;
+}
+
+// A races file of the user data folder named by a remembered race name: only
+// a plain name (no separator, no "..") becomes a path.
+bool LoadUserRacesFile(const std::string& name, const char* extension) {
+  if (name.empty()) return false;
+  if (PlainFileName(name) != name) {
+    DebugMessage("Remembered setup: the race name \"%s\" is not a plain file name; no file is read",
+                 name.c_str());
+    return false;
+  }
+  const std::string path = plat::UserDataFolder() + "/" + name + extension;
+  return plat::FileExists(path) && LoadRacesFile(path.c_str(), -1);
 }

@@ -7,6 +7,8 @@
 // Main thread.
 #pragma once
 
+#include <string>
+
 struct GameSetupRecord;
 
 // Clears the custom-map choice, reads "GalaxySetup", "RaceSetup" and
@@ -14,3 +16,8 @@ struct GameSetupRecord;
 // race files from the user data folder, chooses the opponents and marks the
 // custom-race slot unused unless the player plays it.
 void ReadRememberedGameSetup(GameSetupRecord& setup);
+
+// Reads "<user data>/<name><extension>" as a races file when the name is a
+// plain file name (no separator, no ".."; logged otherwise) and the file
+// exists. true when a file was read.
+bool LoadUserRacesFile(const std::string& name, const char* extension);

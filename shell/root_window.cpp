@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "shell/cheat_keys.h"
 #include "shell/frame_loop.h"
+#include "shell/game_keys.h"
 #include "shell/render_device.h"
 #include "shell/shell_links.h"
-#include "ui/framework/key_maps.h"
 #include "ui/framework/font_manager.h"
+#include "ui/framework/key_maps.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/tool_tip_win.h"
 #include "platform/safeguards.h"
@@ -70,8 +72,8 @@ void CreateToolTipWindow(bool enabled) {
   tip->fontManager = GetShellFontManager();
   if (tip->fontManager != nullptr) {
     std::string fontName;
-    if (SUCCEEDED(tip->fontManager->FindOrCreateFont(fontName, "BankGothic Md BT", -12, false, false, g_pD3DDevice,
-                                                     true)))
+    if (SUCCEEDED(tip->fontManager->FindOrCreateFont(fontName, "BankGothic Md BT", -12, false, false,
+                                                     g_pD3DDevice, true)))
       tip->SetFontName(fontName.c_str());
   }
   tip->SetTextColour(0xFF000000);
@@ -85,8 +87,13 @@ void CreateKeyMaps() {
   if (g_keyMaps) return;
   g_keyMaps = std::make_unique<KeyMapManager>();
   g_keyMaps->CreateMap(keymaps::kShipName, nullptr, nullptr, keymaps::kShip, keymaps::kShipId);
-  g_keyMaps->CreateMap(keymaps::kGameScreenName, nullptr, nullptr, keymaps::kGameScreen, keymaps::kGameScreenId);
-  g_keyMaps->CreateMap(keymaps::kCheatName, nullptr, nullptr, keymaps::kCheat, keymaps::kCheatId);
+  g_keyMaps->CreateMap(keymaps::kGameScreenName, &HandleGameKey, nullptr, keymaps::kGameScreen,
+                       keymaps::kGameScreenId);
+  // The galaxy map window installs its own map when it exists.
+  g_keyMaps->CreateMap(keymaps::kStarMapName, &HandleGameKey, nullptr, keymaps::kStarMap,
+                       keymaps::kStarMapId);
+  // The game screen puts it in front of "GameScr" in cheat mode only.
+  g_keyMaps->CreateMap(keymaps::kCheatName, &HandleCheatKey, nullptr, keymaps::kCheat, keymaps::kCheatId);
   SetKeyMapManager(g_keyMaps.get());
 }
 

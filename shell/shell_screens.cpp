@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "data/ship_types.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -42,8 +43,12 @@ void HeadlessShellScreens::HideLoadingDialog() {
 }
 
 void HeadlessShellScreens::SetLoadingTitle(const char* title) { Record("SetLoadingTitle " + Text(title)); }
-void HeadlessShellScreens::SetLoadingPicture(const char* picture) { Record("SetLoadingPicture " + Text(picture)); }
-void HeadlessShellScreens::SetLoadingHint(bool shown) { Record(shown ? "SetLoadingHint 1" : "SetLoadingHint 0"); }
+void HeadlessShellScreens::SetLoadingPicture(const char* picture) {
+  Record("SetLoadingPicture " + Text(picture));
+}
+void HeadlessShellScreens::SetLoadingHint(bool shown) {
+  Record(shown ? "SetLoadingHint 1" : "SetLoadingHint 0");
+}
 void HeadlessShellScreens::ShowMessage(const char* text) { Record("ShowMessage " + Text(text)); }
 void HeadlessShellScreens::ResetScreensForNewGame() { Record("ResetScreensForNewGame"); }
 
@@ -51,8 +56,10 @@ void HeadlessShellScreens::BeginGameScreens(unsigned long localPlayer) {
   Record("BeginGameScreens " + std::to_string(localPlayer));
 }
 
-void HeadlessShellScreens::AddJournalEntry(long kind, const char* title, const char* body, const char* picture) {
-  Record("AddJournalEntry " + std::to_string(kind) + " " + Text(title) + "|" + Text(body) + "|" + Text(picture));
+void HeadlessShellScreens::AddJournalEntry(long kind, const char* title, const char* body,
+                                           const char* picture) {
+  Record("AddJournalEntry " + std::to_string(kind) + " " + Text(title) + "|" + Text(body) + "|" +
+         Text(picture));
 }
 
 void HeadlessShellScreens::QueuePopup(long kind, long player) {
@@ -77,11 +84,39 @@ void HeadlessShellScreens::NextFrame() {
   }
 }
 
+void HeadlessShellScreens::ReleaseShipDesign(const classShipTypes* design) {
+  Record("ReleaseShipDesign " + Text(design != nullptr ? design->GetName() : nullptr));
+}
+
+void HeadlessShellScreens::ReleaseCustomStylePreview() { Record("ReleaseCustomStylePreview"); }
+
+void HeadlessShellScreens::LoadShipDesignScreen(unsigned long localPlayer) {
+  Record("LoadShipDesignScreen " + std::to_string(localPlayer));
+}
+
+void HeadlessShellScreens::EnsureShipThumbnail(const classShipTypes* design, const char* stylePrefix,
+                                               long styleValue, unsigned long localPlayer,
+                                               const char* thumbnailName) {
+  Record("EnsureShipThumbnail " + Text(design != nullptr ? design->GetName() : nullptr) + " " +
+         Text(stylePrefix) + " " + std::to_string(styleValue) + " " + std::to_string(localPlayer) + " " +
+         Text(thumbnailName));
+}
+
+void HeadlessShellScreens::PreloadBattleTextures(const std::vector<std::string>& paths) {
+  std::string line = "PreloadBattleTextures";
+  for (const std::string& path : paths) line += " " + path;
+  Record(line);
+}
+
+void HeadlessShellScreens::RefreshScreensForGame() { Record("RefreshScreensForGame"); }
+
 HeadlessShellScreens& DefaultShellScreens() {
   static HeadlessShellScreens screens;
   return screens;
 }
 
-IShellScreens& ShellScreens() { return g_pInstalledScreens != nullptr ? *g_pInstalledScreens : DefaultShellScreens(); }
+IShellScreens& ShellScreens() {
+  return g_pInstalledScreens != nullptr ? *g_pInstalledScreens : DefaultShellScreens();
+}
 
 void SetShellScreens(IShellScreens* screens) { g_pInstalledScreens = screens; }

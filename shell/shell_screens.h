@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+class classPlanet;
+class classShipTypes;
+class classStarShip;
+class CAsteroidFieldMiningBase;
+
 class IShellScreens {
  public:
   virtual ~IShellScreens() = default;
@@ -60,6 +65,98 @@ class IShellScreens {
 
   // Once per frame, from the frame loop.
   virtual void NextFrame() {}
+
+  // The ship-design steps of resetting and beginning a game. A design about
+  // to leave the galaxy is released by the ship-design screen first; the
+  // custom ship-style window drops its preview; the ship-design screen (made
+  // when missing) loads the player's designs; a design's thumbnail is made
+  // under its name (the galaxy map renders it) unless it exists; the galaxy
+  // map's resource context loads the explosion pictures into the battle
+  // texture list; every screen made at start-up refreshes when next shown.
+  // Main thread; the game-state lock is held for the design calls.
+  virtual void ReleaseShipDesign(const classShipTypes* design) {}
+  virtual void ReleaseCustomStylePreview() {}
+  virtual void LoadShipDesignScreen(unsigned long localPlayer) {}
+  virtual void EnsureShipThumbnail(const classShipTypes* design, const char* stylePrefix, long styleValue,
+                                   unsigned long localPlayer, const char* thumbnailName) {}
+  virtual void PreloadBattleTextures(const std::vector<std::string>& paths) {}
+  virtual void RefreshScreensForGame() {}
+
+  // The galaxy screen's keys (shell/game_keys.cpp): screen-only actions.
+  // Each default only reports its name and arguments to RecordScreenAction
+  // (the headless screens record it); the queries answer as a galaxy screen
+  // with every panel hidden in map mode would.
+  virtual void RecordScreenAction(const std::string& action) {}
+  virtual void UIEndTurn() { RecordScreenAction("UIEndTurn"); }
+  virtual void UIShowOptions() { RecordScreenAction("UIShowOptions"); }
+  virtual void ShowSaveGameWindow() { RecordScreenAction("ShowSaveGameWindow"); }
+  virtual long GetScreenMode() { return 0; }
+  virtual void SwitchScreen(long mode) { RecordScreenAction("SwitchScreen " + std::to_string(mode)); }
+  virtual void ShowPlanetShipList(long listMode) {
+    RecordScreenAction("ShowPlanetShipList " + std::to_string(listMode));
+  }
+  virtual bool IsGameScreenShown() { return true; }
+  virtual bool IsMapMaximised() { return false; }
+  virtual void SetMapMaximised(bool on) {
+    RecordScreenAction(std::string("SetMapMaximised ") + (on ? "1" : "0"));
+  }
+  virtual bool IsBattleWindowShown() { return false; }
+  virtual void ToggleBattlePanel() { RecordScreenAction("ToggleBattlePanel"); }
+  virtual void ToggleResearchLayout() { RecordScreenAction("ToggleResearchLayout"); }
+  // The stacked-ships panel of the selected tile and its operations.
+  virtual bool IsStackedShipsPanelShown() { return false; }
+  virtual void StackedShipsFormFleet() { RecordScreenAction("StackedShipsFormFleet"); }
+  virtual void StackedShipsDisbandFleets() { RecordScreenAction("StackedShipsDisbandFleets"); }
+  virtual void StackedShipsScrap() { RecordScreenAction("StackedShipsScrap"); }
+  virtual bool IsFleetManagerHidden() { return true; }
+  virtual void UIOpenFleetManager(classStarShip* fleet) { RecordScreenAction("UIOpenFleetManager"); }
+  virtual void HideFleetManager() { RecordScreenAction("HideFleetManager"); }
+  virtual bool IsShipDetailsHidden() { return true; }
+  virtual void UIShowShipDetails(classStarShip* ship) { RecordScreenAction("UIShowShipDetails"); }
+  virtual void HideShipDetails() { RecordScreenAction("HideShipDetails"); }
+  virtual void UIShowEspionageTip(long level) {
+    RecordScreenAction("UIShowEspionageTip " + std::to_string(level));
+  }
+  virtual void OpenPlanetScreen(classPlanet* planet) { RecordScreenAction("OpenPlanetScreen"); }
+  virtual void UIShowStarport(classPlanet* planet, classShipTypes* design) {
+    RecordScreenAction("UIShowStarport");
+  }
+  virtual void UIShowQuickProject(classPlanet* planet) { RecordScreenAction("UIShowQuickProject"); }
+  virtual bool IsRallyPointWindowHidden() { return true; }
+  virtual void UIShowRallyPoints(classPlanet* planet, classStarShip* ship) {
+    RecordScreenAction("UIShowRallyPoints");
+  }
+  virtual void HideRallyPoints() { RecordScreenAction("HideRallyPoints"); }
+  virtual void UISetTargetMode(bool on) {
+    RecordScreenAction(std::string("UISetTargetMode ") + (on ? "1" : "0"));
+  }
+  virtual void UISetLaunchPointMode(classPlanet* planet) { RecordScreenAction("UISetLaunchPointMode"); }
+  virtual void UIShowMessageBox(const char* text) {
+    RecordScreenAction(std::string("UIShowMessageBox ") + (text != nullptr ? text : ""));
+  }
+  virtual void UnhideUpgradeStarbasePrompt(classStarShip* constructor, classStarShip* starbase) {
+    RecordScreenAction("UnhideUpgradeStarbasePrompt");
+  }
+  virtual void UIShowStarbaseFundsError() { RecordScreenAction("UIShowStarbaseFundsError"); }
+  virtual void UIPromptHarvestResource(classStarShip* constructor) {
+    RecordScreenAction("UIPromptHarvestResource");
+  }
+  virtual void UIShowStarbaseWindow(classStarShip* constructor) {
+    RecordScreenAction("UIShowStarbaseWindow");
+  }
+  virtual void PromptDecommissionMiningBase(CAsteroidFieldMiningBase* base) {
+    RecordScreenAction("PromptDecommissionMiningBase");
+  }
+  virtual void PromptDestroyColony(classPlanet* planet) { RecordScreenAction("PromptDestroyColony"); }
+  // The mini-map's zoom one step in (-1) or out (+1), redrawn; false
+  // without a mini-map.
+  virtual bool ZoomMiniMap(int step) { return false; }
+  // The sound system's music flag switched and stored by the options window.
+  virtual void ToggleMusic() { RecordScreenAction("ToggleMusic"); }
+  // The popup queues emptied (the restart key).
+  virtual void ClearPopupQueues() { RecordScreenAction("ClearPopupQueues"); }
+  // Whether the galaxy map window exists and is shown (the cheat keys).
+  virtual bool IsGalaxyMapShown() { return HasGalaxyMap(); }
 };
 
 // Records every call as one line ("ShowLoadingDialog", "UIPlayMovie
@@ -89,6 +186,14 @@ class HeadlessShellScreens : public IShellScreens {
   void SnapBackCamera() override;
   void OpenOmnirankScreen(bool refresh) override;
   void NextFrame() override;
+  void ReleaseShipDesign(const classShipTypes* design) override;
+  void ReleaseCustomStylePreview() override;
+  void LoadShipDesignScreen(unsigned long localPlayer) override;
+  void EnsureShipThumbnail(const classShipTypes* design, const char* stylePrefix, long styleValue,
+                           unsigned long localPlayer, const char* thumbnailName) override;
+  void PreloadBattleTextures(const std::vector<std::string>& paths) override;
+  void RefreshScreensForGame() override;
+  void RecordScreenAction(const std::string& action) override { Record(action); }
   // Tests: a movie window in the given state (HideMovieWindow hides it).
   void SetMovieWindow(bool hidden, bool playing) {
     m_bMovieHidden = hidden;

@@ -28,30 +28,79 @@
 
 namespace {
 
-const std::vector<std::string> kScreenClasses = {
-    "CGalaxyWnd",         "CCreditsWnd",           "CHighScoresWnd",          "COmnirankWnd",
-    "CCampaignSaveListWnd", "CMissionWnd",         "CCampaignWnd",            "COptionsWnd",
-    "CBrowseWnd",         "CSaveGameWnd",          "CTutorialWnd",            "CColorPickerWnd",
-    "CRaceWnd",           "CCustomRaceWnd",        "CCustomShipStyleWnd",     "CSaveRaceWnd",
-    "COpponentWnd",       "CSaveCustomShipStyleWnd", "CMessageBoxWnd",        "CGameScreen",
-    "CShipDesignScreen",  "CShipDetailsWnd",       "CStarbaseDetailsWnd",     "CPlanetDetailsWnd",
-    "CImprovementSummaryWnd", "CPlanetWnd",        "CGovernorWnd",            "CDomesticWnd",
-    "CDomesticGovernmentWnd", "CForeignWnd",       "CPlaceAgentWnd",          "CResearchWnd",
-    "CHeadlineWnd",       "CMainGraphWnd",         "CTradeWnd",               "CShipYardWnd",
-    "CRovereZavozuzWnd",  "CStarportWnd",          "CStarbaseWnd",            "CFleetCombatWnd",
-    "CUpgradeShipWnd",    "CFleetManagerWnd",      "CFleetReportWnd",         "CElectionWnd",
-    "CRandomEventWnd",    "CInvasionOptionsWnd",   "CInvasionWnd",            "CPlanetShipListWnd",
-    "CQuickProjectWnd",   "CSaveItemWnd",          "CRallyPointWnd",          "CTroopLoadingWnd",
-    "CCombatWnd",         "CPurchaseWnd",          "CQuarterlyWnd",           "CAlienMsgWnd",
-    "CAlertWnd",          "CAchievementWnd",       "CONNWnd",                 "CRaceLegendWnd",
-    "CShipReportWnd",     "CScenarioWnd",          "CSummaryWnd",             "CCivManagerWnd",
-    "CEthicsWnd",         "CMiningBaseWnd",        "CMiniMapWnd"};
+const std::vector<std::string> kScreenClasses = {"CGalaxyWnd",
+                                                 "CCreditsWnd",
+                                                 "CHighScoresWnd",
+                                                 "COmnirankWnd",
+                                                 "CCampaignSaveListWnd",
+                                                 "CMissionWnd",
+                                                 "CCampaignWnd",
+                                                 "COptionsWnd",
+                                                 "CBrowseWnd",
+                                                 "CSaveGameWnd",
+                                                 "CTutorialWnd",
+                                                 "CColorPickerWnd",
+                                                 "CRaceWnd",
+                                                 "CCustomRaceWnd",
+                                                 "CCustomShipStyleWnd",
+                                                 "CSaveRaceWnd",
+                                                 "COpponentWnd",
+                                                 "CSaveCustomShipStyleWnd",
+                                                 "CMessageBoxWnd",
+                                                 "CGameScreen",
+                                                 "CShipDesignScreen",
+                                                 "CShipDetailsWnd",
+                                                 "CStarbaseDetailsWnd",
+                                                 "CPlanetDetailsWnd",
+                                                 "CImprovementSummaryWnd",
+                                                 "CPlanetWnd",
+                                                 "CGovernorWnd",
+                                                 "CDomesticWnd",
+                                                 "CDomesticGovernmentWnd",
+                                                 "CForeignWnd",
+                                                 "CPlaceAgentWnd",
+                                                 "CResearchWnd",
+                                                 "CHeadlineWnd",
+                                                 "CMainGraphWnd",
+                                                 "CTradeWnd",
+                                                 "CShipYardWnd",
+                                                 "CRovereZavozuzWnd",
+                                                 "CStarportWnd",
+                                                 "CStarbaseWnd",
+                                                 "CFleetCombatWnd",
+                                                 "CUpgradeShipWnd",
+                                                 "CFleetManagerWnd",
+                                                 "CFleetReportWnd",
+                                                 "CElectionWnd",
+                                                 "CRandomEventWnd",
+                                                 "CInvasionOptionsWnd",
+                                                 "CInvasionWnd",
+                                                 "CPlanetShipListWnd",
+                                                 "CQuickProjectWnd",
+                                                 "CSaveItemWnd",
+                                                 "CRallyPointWnd",
+                                                 "CTroopLoadingWnd",
+                                                 "CCombatWnd",
+                                                 "CPurchaseWnd",
+                                                 "CQuarterlyWnd",
+                                                 "CAlienMsgWnd",
+                                                 "CAlertWnd",
+                                                 "CAchievementWnd",
+                                                 "CONNWnd",
+                                                 "CRaceLegendWnd",
+                                                 "CShipReportWnd",
+                                                 "CScenarioWnd",
+                                                 "CSummaryWnd",
+                                                 "CCivManagerWnd",
+                                                 "CEthicsWnd",
+                                                 "CMiningBaseWnd",
+                                                 "CMiniMapWnd"};
 
 // Hidden right after creation.
-const char* const kHiddenScreens[] = {"CMessageBoxWnd",    "CGameScreen",       "CShipDesignScreen",
-                                      "CShipDetailsWnd",   "CStarbaseDetailsWnd", "CPlanetDetailsWnd",
-                                      "CImprovementSummaryWnd", "CPlanetWnd",   "CStarportWnd",
-                                      "CRandomEventWnd",   "CSaveItemWnd"};
+const char* const kHiddenScreens[] = {"CMessageBoxWnd",         "CGameScreen",         "CShipDesignScreen",
+                                      "CShipDetailsWnd",        "CStarbaseDetailsWnd", "CPlanetDetailsWnd",
+                                      "CImprovementSummaryWnd", "CPlanetWnd",          "CStarportWnd",
+                                      "CRandomEventWnd",        "CSaveItemWnd"};
 const char* const kPopupListScreens[] = {"CStarbaseWnd", "CShipReportWnd", "CMiniMapWnd"};
 struct KeyCallback {
   const char* screen;
@@ -91,7 +140,8 @@ MWin* MakeStubScreen(const std::string& className, MWin* parent) {
   const std::string package = "screens\\" + className + ".dxpack";
   const std::string path = ResolveScreenPath(package.c_str());
   if (plat::FileExists(path)) {
-    if (window->CreateFromDefinition(path.c_str()) == 0) DebugMessage("%s: its package did not load", className.c_str());
+    if (window->CreateFromDefinition(path.c_str()) == 0)
+      DebugMessage("%s: its package did not load", className.c_str());
   } else {
     DebugMessage("%s: no screen package %s", className.c_str(), package.c_str());
   }
@@ -101,7 +151,7 @@ MWin* MakeStubScreen(const std::string& className, MWin* parent) {
 MWin* MakeScreen(const std::string& className) {
   auto found = U().factories.find(className);
   MWin* window = found != U().factories.end() && found->second ? found->second(g_pRootWindow)
-                                                             : MakeStubScreen(className, g_pRootWindow);
+                                                               : MakeStubScreen(className, g_pRootWindow);
   if (window == nullptr) DebugError("Could not create the screen %s", className.c_str());
   return window;
 }
@@ -112,8 +162,19 @@ void ShowTitle() {
   if (U().title != nullptr) U().title->Show();
 }
 
+// Every screen start-up made, the title included, refreshes when it is
+// next shown (a new game's first look).
+void MarkStartUpScreensForRefresh() {
+  for (const auto& entry : U().screens)
+    if (auto* screen = dynamic_cast<classEditFieldWin*>(entry.second))
+      classEditFieldWin::SetRefreshOnShow(screen, 1);
+  if (auto* title = dynamic_cast<classEditFieldWin*>(U().title))
+    classEditFieldWin::SetRefreshOnShow(title, 1);
+}
+
 // The program's screens until the screen issues install theirs: the
-// headless ones, plus the title stub shown for the title screen.
+// headless ones, plus the title stub shown for the title screen and the
+// refresh marks of a game's start.
 class ProgramShellScreens : public HeadlessShellScreens {
  public:
   void UIShowTitleScreen() override {
@@ -129,6 +190,10 @@ class ProgramShellScreens : public HeadlessShellScreens {
   bool IsMoviePlaying() override { return g_pMovieWnd != nullptr && g_pMovieWnd->IsMovieOpen(); }
   void HideMovieWindow() override {
     if (g_pMovieWnd != nullptr) g_pMovieWnd->Hide(0);
+  }
+  void RefreshScreensForGame() override {
+    HeadlessShellScreens::RefreshScreensForGame();
+    MarkStartUpScreensForRefresh();
   }
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "data/race_config.h"
 #include "data/ship_types.h"
@@ -40,8 +41,7 @@ class GameStart : public ::testing::Test {
  protected:
   void SetUp() override {
     qvtest::AddGenerationTypes(world.Galaxy(), folders);
-    for (const char* design : {"ColonyShip", "SurveyShip", "SpaceMiner"})
-      world.Galaxy().GetOrCreateShipType(design, true, false)->SetModel(design);
+    AddStartingDesigns();
     ClearRaceConfigs();
     for (int i = 0; i < 4; ++i) {
       RaceConfig race;
@@ -70,6 +70,11 @@ class GameStart : public ::testing::Test {
     SetShellScreens(nullptr);
     g_pGameSession = nullptr;
     world.Galaxy().StopAIThreads();
+  }
+
+  void AddStartingDesigns() {
+    for (const char* design : {"ColonyShip", "SurveyShip", "SpaceMiner"})
+      world.Galaxy().GetOrCreateShipType(design, true, false)->SetModel(design);
   }
 
   // A small game of four empires, the player in slot 0, with its seed kept.
@@ -158,6 +163,120 @@ TEST_F(GameStart, TheFirstResetOnlySetsTheSessionAndLaterOnesDeleteOnlyTheUsersT
   EXPECT_TRUE(plat::FileExists(loose));
 }
 
+// From the second reset on, the designs the last game made (the player's and
+// the AI's, designs and templates) leave the galaxy after the design screen
+// let them go; the data set's designs stay.
+TEST_F(GameStart, ALaterResetRemovesTheDesignsTheLastGameMade) {
+  classGalaxy& galaxy = world.Galaxy();
+  galaxy.GetOrCreateShipType("Mine", true, false)->SetUserDefined(1);
+  galaxy.GetOrCreateShipType("Theirs", true, false)->SetAIDesigned(1);
+  galaxy.GetOrCreateShipTemplate("MyTemplate", true, false)->SetUserDefined(1);
+  galaxy.GetOrCreateShipTemplate("Stock", true, false);
+  ResetGameScreens();
+  EXPECT_NE(galaxy.FindShipTypeByName("Mine", 1, 0), nullptr);  // the first reset clears nothing
+  ResetGameScreens();
+  EXPECT_EQ(galaxy.FindShipTypeByName("Mine", 1, 0), nullptr);
+  EXPECT_EQ(galaxy.FindShipTypeByName("Theirs", 1, 0), nullptr);
+  EXPECT_EQ(galaxy.FindShipTemplateByName("MyTemplate", 1, 0), nullptr);
+  EXPECT_NE(galaxy.FindShipTemplateByName("Stock", 1, 0), nullptr);
+  EXPECT_NE(galaxy.FindShipTypeByName("ColonyShip", 1, 0), nullptr);
+  for (const char* name : {"Mine", "Theirs", "MyTemplate"})
+    EXPECT_TRUE(screens.HasCall(std::string("ReleaseShipDesign ") + name)) << name;
+  EXPECT_FALSE(screens.HasCall("ReleaseShipDesign ColonyShip"));
+}
+
+// Beginning a game: the player owns the shared designs and its own, the AI
+// keeps its designs; thumbnails only for the player's own buildable designs;
+// the explosions are preloaded only when asked for and with a map.
+TEST_F(GameStart, BeginningAGameGivesThePlayerItsDesignsThumbnailsAndExplosions) {
+  classGalaxy& galaxy = world.Galaxy();
+  world.AddEmpire(0);
+  world.AddEmpire(1);
+  g_ulLocalPlayerID = 0;
+  const LONG mine = galaxy.GetCivilization(0)->GetNameHash();
+  const LONG theirs = galaxy.GetCivilization(1)->GetNameHash();
+  classShipTypes* own = galaxy.GetOrCreateShipType("Mine", true, false);
+  own->SetUserDefined(1);
+  own->SetModel("Mine");
+  classShipTypes* ai = galaxy.GetOrCreateShipType("Theirs", true, false);
+  ai->SetAIDesigned(1);
+  ai->SetOwner(theirs);
+  classShipTypes* stock = galaxy.FindShipTypeByName("ColonyShip", 1, 0);
+  classShipTypes* shape = galaxy.GetOrCreateShipTemplate("Shape", true, false);
+  struct Case {
+    const char* prefs;
+    bool map;
+    bool preload;
+  } cases[] = {{"[GameOptions]\nShowExplosions=1\n", true, true},
+               {"[GameOptions]\nShowExplosions=0\n", true, false},
+               {"[GameOptions]\nShowExplosions=1\n", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prefs);
+    qvtest::PreferencesScope prefs(c.prefs);
+    screens.ClearCalls();
+    screens.SetGalaxyMap(c.map);
+    EXPECT_EQ(UIBeginGameHelper(), 0);
+    EXPECT_EQ(own->GetOwner(), mine);
+    EXPECT_EQ(stock->GetOwner(), mine);
+    EXPECT_EQ(shape->GetOwner(), mine);
+    EXPECT_EQ(ai->GetOwner(), theirs);
+    EXPECT_TRUE(screens.HasCall("LoadShipDesignScreen 0"));
+    EXPECT_TRUE(screens.HasCall("RefreshScreensForGame"));
+    int thumbnails = 0;
+    bool preloaded = false;
+    for (const std::string& call : screens.Calls()) {
+      if (call.rfind("EnsureShipThumbnail ", 0) == 0) {
+        ++thumbnails;
+        EXPECT_NE(call.find("EnsureShipThumbnail Mine "), std::string::npos) << call;
+        EXPECT_NE(call.find("./Gfx/Thumbnails/_MineR"), std::string::npos) << call;
+      }
+      if (call.rfind("PreloadBattleTextures", 0) == 0) {
+        preloaded = true;
+        EXPECT_NE(call.find(" ./gfx/explosions/Exp_01.png "), std::string::npos);
+        EXPECT_NE(call.find(" ./gfx/explosions/Exp_13.png "), std::string::npos);
+        EXPECT_NE(call.find(" ./gfx/explosions/shockwave.png"), std::string::npos);
+      }
+    }
+    EXPECT_EQ(thumbnails, 1);
+    EXPECT_EQ(preloaded, c.preload);
+  }
+}
+
+// The restart key while a creation waits for its begin signal: the waiting
+// creation is cancelled and joined before one thread makes the new game,
+// which equals a restart made from the same setup with nothing running.
+TEST_F(GameStart, ARestartWhileACreationWaitsMakesOneGameOfTheSetup) {
+  FillSetup();
+  ASSERT_TRUE(StartGalaxyCreationThread());
+  ASSERT_TRUE(RestartGameFromRememberedSetup()) << world.Log();
+  EXPECT_FALSE(IsGalaxyCreationThreadRunning());
+  EXPECT_TRUE(session.IsInGame());
+  EXPECT_TRUE(screens.HasCall("ClearPopupQueues"));
+  ULONGLONG first = 0;
+  {
+    GameStateGuard state;
+    first = world.Galaxy().ComputeStateHash();
+  }
+  ASSERT_NE(world.Galaxy().GetCivilization(0), nullptr);
+  // The same designs from the same identifiers, as at the start.
+  world.Galaxy().ClearShipDesigns();
+  AddStartingDesigns();
+  ASSERT_TRUE(RestartGameFromRememberedSetup());
+  GameStateGuard state;
+  EXPECT_EQ(world.Galaxy().ComputeStateHash(), first);
+}
+
+// In a campaign the restart key goes back to the campaign's screen.
+TEST_F(GameStart, ARestartInACampaignShowsTheCampaignScreen) {
+  FillSetup();
+  session.SetGameMode(1);
+  session.SetInGame(true);
+  EXPECT_FALSE(RestartGameFromRememberedSetup());
+  EXPECT_FALSE(session.IsInGame());
+  EXPECT_TRUE(screens.HasCall("UIShowCampaignScreen"));
+  EXPECT_EQ(world.Galaxy().GetCivilization(0), nullptr);
+}
+
 // A load that fails tells the player and shows the title; one that works
 // begins the game. Both wait a frame for the dialog.
 TEST_F(GameStart, AFailedLoadShowsTheTitleAndAGoodOneEntersTheGame) {
@@ -215,7 +334,8 @@ TEST(SaveGameProcess, WithoutANameItIsAlwaysTheAutosave) {
     const char* name;
     LONG autosave;
     const char* picture;
-  } cases[] = {{nullptr, 0, "SetLoadingPicture "}, {"mine", 0, "SetLoadingPicture .\\gfx\\UM_TitleBack.png"},
+  } cases[] = {{nullptr, 0, "SetLoadingPicture "},
+               {"mine", 0, "SetLoadingPicture .\\gfx\\UM_TitleBack.png"},
                {"mine", 1, "SetLoadingPicture "}};
   for (const Case& c : cases) {
     HeadlessShellScreens screens;
@@ -238,8 +358,8 @@ TEST_F(GameStart, TheRememberedSetupIsClampedAndItsRaceNamesArePlain) {
     int opponents;
     const char* log;
   } cases[] = {
-      {"[GalaxySetup]\nGalaxySize=99\n[RaceSetup]\nPlayerRace=-3\n[OpponentSetup]\nDifficultyIndex=50\n", 5, 0, 11,
-       3, "GalaxySize 99 is outside"},
+      {"[GalaxySetup]\nGalaxySize=99\n[RaceSetup]\nPlayerRace=-3\n[OpponentSetup]\nDifficultyIndex=50\n", 5,
+       0, 11, 3, "GalaxySize 99 is outside"},
       // The player's name equals entry 0: that slot stays unused, entries 1
       // and 2 fill two slots, and the walk ends at three entries.
       {"[RaceSetup]\nPlayerEmpire=Race0\n[OpponentSetup]\nNumOpponents=3\nRace0Name=Race0\nRace1Name=Race1\n"

@@ -105,6 +105,21 @@ inline constexpr KeyBindingRecord kGameScreen[] = {
     Bind(kKeyF1 + 8, 0, 46),  Bind(kKeyF1 + 9, 0, 47),   Bind(kKeyF1 + 10, 0, 48), Bind(kKeyEnter, 0, 3),
     Bind(kKeyPause, 0, 18),   Bind(kKeyEscape, 0, 30),   kEnd};
 
+// The galaxy map window's own keys (the game keys' second map).
+inline constexpr char kStarMapName[] = "StarMapKeys";
+constexpr DWORD kStarMapId = KeyMapId("SMAP");
+inline constexpr KeyBindingRecord kStarMap[] = {
+    Bind('Z', 0, 73),         Bind('X', 0, 74),         Bind('F', kModShift, 35), Bind('P', kModShift, 51),
+    Bind('S', kModShift, 38), Bind('G', kModCtrl, 36),  Bind('M', kModShift, 75), Bind('A', 0, 12),
+    Bind('B', 0, 9),          Bind('C', 0, 21),         Bind('D', 0, 7),          Bind('F', 0, 10),
+    Bind('G', 0, 8),          Bind('H', 0, 49),         Bind('I', 0, 50),         Bind('J', 0, 19),
+    Bind('K', 0, 13),         Bind('L', 0, 20),         Bind('M', 0, 77),         Bind('P', 0, 16),
+    Bind('R', 0, 15),         Bind('S', 0, 6),          Bind('T', 0, 22),         Bind('U', 0, 11),
+    Bind('W', 0, 14),         Bind(kKeyTab, 0, 1),      Bind(kKeySpace, 0, 4),    Bind(kKeyDelete, 0, 5),
+    Bind(kKeyBackspace, 0, 52), Bind(0xBB, 0, 23),      Bind(0xBD, 0, 24),        Bind(0x6B, 0, 53),
+    Bind(0x6D, 0, 54),        Bind('1', 0, 25),         Bind('2', 0, 26),         Bind('3', 0, 27),
+    Bind('4', 0, 28),         Bind('5', 0, 29),         kEnd};
+
 inline constexpr char kCheatName[] = "CheatKeys";
 constexpr DWORD kCheatId = KeyMapId("CHET");
 inline constexpr KeyBindingRecord kCheat[] = {

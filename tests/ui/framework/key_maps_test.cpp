@@ -1,11 +1,12 @@
 // Key maps: activation order, matching, toggle bits, the built-in maps and
 // the shell's tables.
+#include "ui/framework/key_maps.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "tests/support/log_capture.h"
-#include "ui/framework/key_maps.h"
 #include "window_tree_fixture.h"
 
 namespace {
@@ -16,7 +17,9 @@ struct Call {
   std::uintptr_t value;
 };
 std::vector<Call> g_Calls;
-void Recorder(MWin* target, DWORD action, std::uintptr_t value) { g_Calls.push_back(Call{target, action, value}); }
+void Recorder(MWin* target, DWORD action, std::uintptr_t value) {
+  g_Calls.push_back(Call{target, action, value});
+}
 
 constexpr KeyBindingRecord kA[] = {keymaps::Bind('A', 0, 1), keymaps::Bind('B', kModCtrl, 2), keymaps::kEnd};
 constexpr KeyBindingRecord kB[] = {keymaps::Bind('A', 0, 7), keymaps::kEnd};
@@ -128,6 +131,7 @@ TEST_F(KeyMaps, TheShellTablesHoldTheirBindingsInOrder) {
       {keymaps::kShip, 8, keymaps::kShipId, 0x50494853},
       {keymaps::kGameScreen, 39, keymaps::kGameScreenId, 0x4E49414D},
       {keymaps::kCheat, 44, keymaps::kCheatId, 0x54454843},
+      {keymaps::kStarMap, 38, keymaps::kStarMapId, 0x50414D53},
   };
   for (const TableCase& c : cases) {
     size_t n = 0;

@@ -1,0 +1,355 @@
+#include "shell/cheat_keys.h"
+
+#include <string>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/game_state_lock.h"
+#include "core/random_range.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "flow/game_session.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "galaxy/turn_event_log.h"
+#include "graphics/damage_indicator.h"
+#include "graphics/display_random.h"
+#include "graphics/galaxy_view.h"
+#include "graphics/ship_graphic.h"
+#include "graphics/ship_hardpoints.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "platform/format.h"
+#include "ports/ui_port.h"
+#include "shell/preferences.h"
+#include "shell/shell_screens.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr LONG kCheatMaxPlanetClass = 36;
+constexpr ULONG kCheatLastColonySlot = 12;
+constexpr LONG kCheatRankedMode = 2;
+constexpr LONG kCheatTreasury = 10000;
+constexpr LONG kCheatIntelLevel = 4;
+constexpr long kCheatElectionPopup = 29;
+constexpr LONG kCheatDiplomacyMode = 9;
+
+struct CheatState {
+  bool observer = false;
+  bool observeFlag = false;
+  ULONG savedLocal = CIV_SLOT_NONE;
+};
+
+CheatState& Cheats() {
+  static CheatState state;
+  return state;
+}
+
+classCivilization* LocalCiv() { return g_pGalaxy->GetCivilization(g_ulLocalPlayerID); }
+
+void MarkCheater() { g_pGalaxy->m_lCheater = 1; }
+
+// Every technology but the victory one (and, when asked, the disabled ones).
+void GiveAllTechs(bool skipDisabled) {
+  classCivilization* civ = LocalCiv();
+  if (civ == nullptr) return;
+  for (LONG id = 0; id < g_pGalaxy->GetTechCount(); ++id) {
+    classTech* tech = g_pGalaxy->GetTech(id, true);
+    if (tech == nullptr || tech->m_ID == "Technology Victory") continue;
+    if (skipDisabled && tech->m_Disabled != 0) continue;
+    civ->GiveTech(id, false, false, false);
+  }
+  civ->RecalcAllAbilities();
+  if (g_pSectorMapper != nullptr) {
+    g_pSectorMapper->SetZOCDirty(true);
+    g_pSectorMapper->SetCivUpdateFlag(true, static_cast<LONG>(g_ulLocalPlayerID));
+  }
+}
+
+// Each living civilization of slots 0 to 12 with a ship takes the free
+// planet nearest its first ship; passes repeat while the last one that
+// owns a ship found a planet.
+void ColoniseNearest() {
+  for (bool again = true; again;) {
+    again = false;
+    for (ULONG slot = 0; slot <= kCheatLastColonySlot; ++slot) {
+      if (g_pGalaxy->GetCivilization(slot) == nullptr) continue;
+      classStarShip* first = nullptr;
+      for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr && first == nullptr;
+           ship = static_cast<classStarShip*>(ship->GetNext()))
+        if (ship->GetOwner() == static_cast<LONG>(slot) && !ship->IsRemoved()) first = ship;
+      if (first == nullptr) continue;
+      classPlanet* best = nullptr;
+      LONG bestDistance = 0;
+      for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
+        classPlanet* planet = g_pGalaxy->GetPlanet(i);
+        if (planet == nullptr || !planet->IsActive() || planet->GetOwner() >= 0 ||
+            planet->GetPlanetClass() < 1)
+          continue;
+        const LONG distance = first->TileDistanceTo(planet->GetTileX(), planet->GetTileY(), 0);
+        if (best == nullptr || distance < bestDistance) {
+          best = planet;
+          bestDistance = distance;
+        }
+      }
+      again = best != nullptr;
+      if (best == nullptr) continue;
+      g_pGalaxy->ColonizePlanet(best, static_cast<LONG>(slot), 100);
+      best->SetupInitialColony(false);
+      best->NotifyChanged();
+    }
+  }
+  if (g_pSectorMapper != nullptr) {
+    g_pSectorMapper->SetZOCDirty(true);
+    g_pSectorMapper->SetCivUpdateFlag(true, static_cast<LONG>(g_ulLocalPlayerID));
+  }
+  GetUiPort().RefreshMiniMap();
+}
+
+// The local player changes only while no worker plans (the workers read it).
+bool SetLocalPlayer(ULONG slot) {
+  if (!g_pGalaxy->AreAIWorkersDone()) {
+    DebugMessage("Cheat: the AI workers are planning; the local player stays %lu",
+                 static_cast<unsigned long>(g_ulLocalPlayerID));
+    return false;
+  }
+  g_ulLocalPlayerID = slot;
+  return true;
+}
+
+void ToggleObserver(bool observeFlag) {
+  CheatState& c = Cheats();
+  if (!c.observer) {
+    const ULONG saved = g_ulLocalPlayerID;
+    if (!SetLocalPlayer(CIV_SLOT_NONE)) return;
+    c.savedLocal = saved;
+    c.observer = true;
+    c.observeFlag = observeFlag;
+  } else {
+    if (!SetLocalPlayer(c.savedLocal)) return;
+    c.observer = false;
+    c.observeFlag = false;
+  }
+  GetUiPort().ClearPopupQueue();
+  MarkCheater();
+}
+
+LONG SelectionOwner(classStarShip* ship, classPlanet* planet) {
+  if (ship != nullptr) return ship->GetOwner();
+  return planet != nullptr ? planet->GetOwner() : -1;
+}
+
+void TestDamage(classStarShip& ship) {
+  ship.m_lDamage += 5;
+  ship.m_lHitPoints -= 5;
+  auto* indicator = dynamic_cast<CShipDamageIndicator*>(ship.m_pDamageIndicator.get());
+  ISceneNode* node = nullptr;
+  if (g_pMainMap == nullptr || !g_pMainMap->FindObjectGraphic(&ship, &node, nullptr) || node == nullptr)
+    return;
+  ShipFrameList frames;
+  GetGraphicHardpoints(frames, node, nullptr);
+  CheatHardpointRange range;
+  {
+    CrtStreamScope display(g_DisplayRandom);
+    const float a = RandomFloatInRange(0.0f, 1.0f);
+    const float b = RandomFloatInRange(0.0f, 1.0f);
+    range = CheatDamageRange(static_cast<LONG>(frames.size()), a, b);
+  }
+  if (indicator != nullptr)
+    for (LONG i = range.first; i < range.last; ++i)
+      indicator->AddDamageEffect(node, static_cast<unsigned short>(i), false);
+  node->Release();
+}
+
+void ShowShipInfo(classStarShip& ship) {
+  classCivilization* owner = ship.GetOwnerCiv();
+  std::string text = plat::Format("Ship Name: %s\n", ship.GetName().c_str());
+  text += plat::Format("Ship Owner: %s\n", owner != nullptr ? owner->m_Name.c_str() : "");
+  text += plat::Format("Ship HP: (%ld / %ld)\n", static_cast<long>(ship.m_lHitPoints),
+                       static_cast<long>(ship.CalcMaxHitPoints()));
+  text += plat::Format("Moves Left: (%ld/%ld)\n", static_cast<long>(ship.m_lMovesLeft),
+                       static_cast<long>(ship.m_lMovesPerTurn));
+  text += plat::Format("Attack: %ld\n", static_cast<long>(ship.GetAttack(-1)));
+  text += plat::Format("Full Attack: %ld\n", static_cast<long>(ship.GetFullAttack()));
+  text += plat::Format("Is In Fleet: %d\n", ship.IsInFleet() ? 1 : 0);
+  text += plat::Format("Is Fleet: %d\n", ship.IsFleet() ? 1 : 0);
+  text += plat::Format("Damage Points: %ld\n", static_cast<long>(ship.m_lDamage));
+  text += plat::Format("Is About To Attack: %ld\n", static_cast<long>(ship.IsAboutToAttack() ? 1 : 0));
+  DebugMessage("%s", text.c_str());
+  ShellScreens().UIShowMessageBox(text.c_str());
+}
+
+void RunCheat(DWORD action) {
+  GameStateGuard state;
+  if (g_pGalaxy == nullptr) return;
+  classStarShip* ship = g_pGalaxy->GetSelectedShip();
+  classPlanet* planet = g_pGalaxy->m_pSelectedPlanet;
+  classCivilization* local = LocalCiv();
+  switch (action) {
+    case 0x300:  // Ctrl+M: money
+      if (local != nullptr) local->AddTreasury(kCheatTreasury);
+      GetUiPort().RequestTreasuryUpdate();
+      MarkCheater();
+      return;
+    case 0x400:  // Ctrl+U: the map reveals everything
+      if (g_pMainMap != nullptr) g_pMainMap->SetShowAll(true);
+      MarkCheater();
+      return;
+    case 0x500:  // Ctrl+H: heal
+      if (ship == nullptr) return;
+      ship->m_lMovesLeft = ship->m_lMovesPerTurn;
+      ship->m_lDamage = 0;
+      ship->m_lHitPoints = ship->CalcMaxHitPoints();
+      if (ship->m_pDamageIndicator) ship->m_pDamageIndicator->Refresh();
+      MarkCheater();
+      return;
+    case 0x600:  // Ctrl+R: the technology being researched
+      if (local != nullptr && local->m_ResearchTarget >= 0)
+        local->GiveTech(local->m_ResearchTarget, true, false, false);
+      MarkCheater();
+      return;
+    case 0x700:     // Ctrl+Shift+R
+    case 0x100000:  // Ctrl+Shift+M
+      GiveAllTechs(action == 0x100000);
+      MarkCheater();
+      return;
+    case 0x800:  // Ctrl+A: a stronger ship
+      if (ship == nullptr) return;
+      ship->m_lAttackBonus += 5;
+      ship->m_lDefenseBonus += 5;
+      ship->m_lHitPointBonus += 5;
+      ship->m_lSpeedBonus += 2;
+      ship->m_lDamage = 0;
+      ship->m_lHitPoints = ship->CalcMaxHitPoints();
+      ship->m_lMovesPerTurn = ship->CalcTotalMoves();
+      ship->m_lMovesLeft = ship->m_lMovesPerTurn;
+      MarkCheater();
+      return;
+    case 0x900:  // Ctrl+B: a battleship (none from an obsolete design)
+      if (g_pGalaxy->FindShipTypeByName("Battleship", false) == nullptr) {
+        DebugMessage("Battleship has been obsoleted. Cannot create Battleship using cheat key");
+        return;
+      }
+      MarkCheater();
+      return;
+    case 0x2000:  // Ctrl+D
+      MarkCheater();
+      return;
+    case 0x4000:  // Ctrl+Shift+H: test damage
+      if (ship != nullptr) TestDamage(*ship);
+      MarkCheater();
+      return;
+    case 0x7000:  // Ctrl+L: colonise
+      ColoniseNearest();
+      MarkCheater();
+      return;
+    case 0x9000:  // Ctrl+Shift+O: the anomalies anew
+      g_pGalaxy->GenerateAnomalies();
+      MarkCheater();
+      return;
+    case 0x10000:  // Ctrl+P: a better planet class
+      if (planet != nullptr && planet->GetPlanetClass() < kCheatMaxPlanetClass)
+        planet->SetPlanetClass(planet->GetPlanetClass() + 1);
+      MarkCheater();
+      return;
+    case 0x20000:  // Ctrl+Shift+P
+      for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i)
+        if (classPlanet* p = g_pGalaxy->GetPlanet(i);
+            p != nullptr && !p->IsRemoved() && p->GetPlanetClass() == 0)
+          p->SetPlanetClass(RandomIntInRange(1, 20));
+      MarkCheater();
+      return;
+    case 0x30000: {  // Ctrl+W: a surrender
+      const LONG owner = ship != nullptr && ship->GetOwner() != static_cast<LONG>(g_ulLocalPlayerID)
+                             ? ship->GetOwner()
+                             : (planet != nullptr ? planet->GetOwner() : -1);
+      if (owner >= 0)
+        if (classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(owner)))
+          civ->SurrenderTo(static_cast<LONG>(g_ulLocalPlayerID));
+      MarkCheater();
+      return;
+    }
+    case 0x40000:  // Ctrl+Shift+W: take it over
+      if (ship != nullptr)
+        ship->SetToNewOwner(static_cast<LONG>(g_ulLocalPlayerID));
+      else if (planet != nullptr)
+        planet->ChangeOwner(static_cast<LONG>(g_ulLocalPlayerID), false, true, 0);
+      MarkCheater();
+      return;
+    case 0x50000:   // Ctrl+Z
+    case 0x200000:  // Ctrl+X
+      ToggleObserver(action == 0x200000);
+      return;
+    case 0x60000: {  // Ctrl+Shift+Z: play as the selection's owner (no flag)
+      const LONG owner = SelectionOwner(ship, planet);
+      if (owner >= 0 && SetLocalPlayer(static_cast<ULONG>(owner))) GetUiPort().RefreshResearchDisplay();
+      return;
+    }
+    case 0x80000:  // Ctrl+E: everything known of everyone
+      if (local != nullptr)
+        for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_CIV_SLOTS); ++slot) {
+          if (slot == g_ulLocalPlayerID) continue;
+          const classCivilization* other = g_pGalaxy->GetCivilization(slot);
+          if (other != nullptr && other->m_Name == "Pirates!") continue;
+          local->SetEspionageLevel(static_cast<LONG>(slot), kCheatIntelLevel);
+        }
+      MarkCheater();
+      return;
+    case 0x90000:  // Shift+U: bound, does nothing
+      return;
+    case 0x300000: {  // Ctrl+Shift+T
+      const LONG owner = SelectionOwner(ship, planet);
+      if (owner >= 0) GetUiPort().OpenDiplomacy(owner, kCheatDiplomacyMode);
+      return;
+    }
+    case 0x400000:  // Ctrl+I
+      if (ship != nullptr) ShowShipInfo(*ship);
+      return;
+    case 0x600000:  // Shift+W: won
+      g_pGalaxy->EndGame(1);
+      return;
+    case 0x700000:  // Shift+L: lost
+      g_pGalaxy->EndGame(3);
+      return;
+    case 0x800000:  // Ctrl+K
+      if (CTurnEventLog* log = g_pGalaxy->GetTurnEventLog()) log->Dump(true);
+      MarkCheater();
+      return;
+    case 0x900000:  // Ctrl+Shift+V: the election
+      ShellScreens().QueuePopup(kCheatElectionPopup, static_cast<long>(g_ulLocalPlayerID));
+      return;
+    case 0x3000000:  // Ctrl+Shift+U
+      if (g_pMainMap != nullptr) g_pMainMap->ToggleFreePitch();
+      return;
+    case 0x6000000:  // Ctrl+Y
+      g_pGalaxy->RunMegaEvents(1);
+      return;
+    default:
+      DebugMessage("Cheat key 0x%lx: not available", static_cast<unsigned long>(action));
+      return;
+  }
+}
+
+}  // namespace
+
+CheatHardpointRange CheatDamageRange(LONG hardpoints, float drawA, float drawB) {
+  CheatHardpointRange range;
+  if (hardpoints < 2) return range;
+  const LONG a = static_cast<LONG>(drawA * static_cast<float>(hardpoints - 1));
+  if (a >= hardpoints - 1) return range;  // no b above a
+  const LONG b = a + 1 + static_cast<LONG>(drawB * static_cast<float>(hardpoints - 2 - a));
+  range.first = a;
+  range.last = b;
+  return range;
+}
+
+bool IsCheatObserverOn() { return Cheats().observer; }
+void ResetCheatKeyState() { Cheats() = CheatState{}; }
+
+void HandleCheatKey(MWin*, DWORD action, std::uintptr_t pressed) {
+  if (pressed != 1 || g_ShellSettings.cheat == 0) return;
+  if (g_pGameSession != nullptr && g_pGameSession->GetGameMode() == kCheatRankedMode) return;
+  if (!ShellScreens().IsGalaxyMapShown()) return;
+  RunCheat(action);
+}

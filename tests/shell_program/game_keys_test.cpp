@@ -1,0 +1,136 @@
+// The galaxy screen's game keys on the small test galaxy: each case presses
+// (or releases) one action and checks the game state and the calls the
+// screens and the UI port were asked for.
+#include "shell/game_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/ini_file.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "shell/shell_screens.h"
+#include "tests/game/preferences_scope.h"
+#include "tests/game/small_galaxy.h"
+
+namespace {
+
+// The selections and diplomacy the keys ask of the UI port.
+class KeyUiPort : public qvtest::RecordingUiPort {
+ public:
+  void SelectShip(classStarShip* ship, bool, bool) override { selectedShips.push_back(ship); }
+  void SelectObject(QVObject* object) override { selectedObjects.push_back(object); }
+  void SelectNextUnit() override { ++nextUnits; }
+  void OpenDiplomacy(LONG slot, LONG) override { diplomacy.push_back(slot); }
+  std::vector<classStarShip*> selectedShips;
+  std::vector<QVObject*> selectedObjects;
+  std::vector<LONG> diplomacy;
+  int nextUnits = 0;
+};
+
+class GameKeys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.AddEmpire(0);
+    world.AddEmpire(1);
+    world.AddEmpire(2);
+    g_ulLocalPlayerID = 0;
+    SetShellScreens(&screens);
+  }
+  void TearDown() override {
+    SetShellScreens(nullptr);
+    g_ulLocalPlayerID = CIV_SLOT_NONE;
+  }
+  void Press(DWORD action) { HandleGameKey(nullptr, action, 1); }
+
+  qvtest::SmallGalaxy world;
+  KeyUiPort ui;
+  qvtest::UiPortScope uiScope{&ui};
+  HeadlessShellScreens screens;
+};
+
+TEST_F(GameKeys, OnlyAPressOfAnActionInRangeActs) {
+  classStarShip* ship = world.AddShip(3, 3, 0);
+  world.Galaxy().SetSelectedShip(ship);
+  HandleGameKey(nullptr, 6, 0);  // released
+  EXPECT_EQ(ship->m_lSentry, 0);
+  for (DWORD outside : {0u, 2u, 17u, 78u, 0xFFFFFFFFu}) Press(outside);
+  EXPECT_EQ(ship->m_lSentry, 0);
+  EXPECT_TRUE(screens.Calls().empty());
+  Press(6);
+  EXPECT_NE(ship->m_lSentry, 0);
+  EXPECT_FALSE(ui.MessagesFor(ship).empty());  // the map update
+  Press(6);
+  EXPECT_EQ(ship->m_lSentry, 0);
+}
+
+TEST_F(GameKeys, SpaceZeroesTheSelectedShipsMovesOnlyWithAShip) {
+  Press(4);
+  EXPECT_EQ(ui.nextUnits, 0);
+  classStarShip* ship = world.AddShip(3, 3, 0);
+  ship->m_lMovesLeft = 5;
+  world.Galaxy().SetSelectedShip(ship);
+  Press(4);
+  EXPECT_EQ(ui.nextUnits, 1);
+  EXPECT_EQ(ship->m_lMovesLeft, 0);
+}
+
+// Of two own ships of equal strength the first in the ship list is taken;
+// another player's ship never.
+TEST_F(GameKeys, TheStrongestOwnShipIsTheFirstOfEqualOnes) {
+  world.AddShip(1, 1, 1);
+  classStarShip* first = world.AddShip(2, 2, 0);
+  world.AddShip(3, 3, 0);
+  Press(38);
+  ASSERT_EQ(ui.selectedShips.size(), 1u);
+  EXPECT_EQ(ui.selectedShips[0], first);
+}
+
+TEST_F(GameKeys, DiplomacyKeysSkipTheLocalPlayersOwnSlot) {
+  g_ulLocalPlayerID = 2;
+  Press(57);  // Ctrl+3: slot 2, the local player
+  EXPECT_TRUE(ui.diplomacy.empty());
+}
+
+TEST_F(GameKeys, ZAndXOnTheOnlyColonySelectItAgain) {
+  world.AddStar(4, 4);
+  classPlanet* planet = world.AddPlanet(5, 4, 0);
+  world.Galaxy().SetSelectedPlanet(planet);
+  for (DWORD action : {73u, 74u}) {
+    ui.selectedObjects.clear();
+    Press(action);
+    ASSERT_EQ(ui.selectedObjects.size(), 1u) << action;
+    EXPECT_EQ(ui.selectedObjects[0], planet);
+  }
+}
+
+TEST_F(GameKeys, CtrlGTwiceRestoresTheGridPreference) {
+  qvtest::PreferencesScope prefs("[Display]\nDrawGrid=1\n");
+  Press(36);
+  EXPECT_EQ(GetPreferenceInt("Display", "DrawGrid", -1), 0);
+  Press(36);
+  EXPECT_EQ(GetPreferenceInt("Display", "DrawGrid", -1), 1);
+}
+
+// Screen-only keys reach the screens as their named calls.
+TEST_F(GameKeys, ScreenKeysAreSeamCalls) {
+  struct Case {
+    DWORD action;
+    const char* call;
+  } cases[] = {{30, "UIShowOptions"},        {3, "UIEndTurn"},
+               {41, "SwitchScreen 2"},       {46, "SwitchScreen 6"},
+               {39, "ShowPlanetShipList 1"}, {34, "ShowSaveGameWindow"},
+               {16, "UISetTargetMode 1"},    {37, "ToggleMusic"},
+               {48, "SetMapMaximised 1"}};
+  for (const Case& c : cases) {
+    screens.ClearCalls();
+    Press(c.action);
+    EXPECT_TRUE(screens.HasCall(c.call)) << c.action;
+  }
+}
+
+}  // namespace
