@@ -54,7 +54,15 @@ bool classGalaxy::NewGame(GameSetupRecord& setup) {
   DebugMessage("Creating Galaxy");
   if (!CreateGalaxy(&setup)) return false;
   StartAIThreads();
-  SetTurnPhase(0);
+  if (setup.Observer) {
+    // An observer's game is entered by its runner (CAIGameRunner), which
+    // first restarts the workers in its own mode: a phase process attached
+    // from here could run before that in a program's frames.
+    m_lTurnPhase = 0;
+    m_lAutoTurnArmed = 0;
+  } else {
+    SetTurnPhase(0);
+  }
   return true;
 }
 
