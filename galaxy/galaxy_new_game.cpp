@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/text_helpers.h"
 #include "data/campaign.h"
 #include "data/data_folders.h"
@@ -145,7 +146,8 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
   CustomMapClaims claims;
   if (customMap) {
     RememberCustomMapOwners(*this, claims);
-  } else {
+  } else if (!IsBaseEdition()) {
+    // The base game's galaxies have no asteroid fields.
     DebugMessage("Creating Random Map... Asteroid Fields");
     LONG players = 0;
     for (LONG slot = 0; slot < GameSetupRecord::NUM_RACES; ++slot)
