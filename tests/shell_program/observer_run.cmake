@@ -12,14 +12,19 @@ file(MAKE_DIRECTORY ${HOME_DIR}/data ${HOME_DIR}/config)
 set(ENV{QV2_INSTALL_DIR} ${INSTALL})
 set(ENV{QV2_USER_DIR} ${HOME_DIR}/data)
 set(ENV{QV2_CONFIG_DIR} ${HOME_DIR}/config)
-separate_arguments(extra UNIX_COMMAND "${AIGAME_ARGS}")
-execute_process(COMMAND ${AIGAME} --size ${SIZE} --empires ${EMPIRES} --seed ${SEED} --turns ${TURNS}
-                        --workers ${WORKERS} ${extra}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE runner ERROR_VARIABLE runnerErr WORKING_DIRECTORY ${HOME_DIR}
-                TIMEOUT 300)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "aigame exited with ${rc}\n${runnerErr}")
-endif()
+# aigame's game with the run's values and args; its output into out.
+function(run_aigame args out)
+  separate_arguments(extra UNIX_COMMAND "${args}")
+  execute_process(COMMAND ${AIGAME} --size ${SIZE} --empires ${EMPIRES} --seed ${SEED} --turns ${TURNS}
+                          --workers ${WORKERS} ${extra}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE text ERROR_VARIABLE err WORKING_DIRECTORY ${HOME_DIR}
+                  TIMEOUT 300)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "aigame ${args} exited with ${rc}\n${err}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+run_aigame("${AIGAME_ARGS}" runner)
 execute_process(COMMAND ${PROGRAM} -HEADLESS -NULLDEVICE -NOINTRO -AITEST -SIZE ${SIZE} -EMPIRES ${EMPIRES}
                         -SEED ${SEED} -TURNS ${TURNS} -WORKERS ${WORKERS}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE program ERROR_VARIABLE programErr WORKING_DIRECTORY ${HOME_DIR}
@@ -58,14 +63,7 @@ if(NOT programEnd STREQUAL runnerEnd OR programEnd STREQUAL "")
   message(FATAL_ERROR "the run's end differs:\naigame: ${runnerEnd}\n${PROGRAM}: ${programEnd}")
 endif()
 if(DEFINED OTHER_EDITION_ARGS)
-  separate_arguments(otherArgs UNIX_COMMAND "${OTHER_EDITION_ARGS}")
-  execute_process(COMMAND ${AIGAME} --size ${SIZE} --empires ${EMPIRES} --seed ${SEED} --turns ${TURNS}
-                          --workers ${WORKERS} ${otherArgs}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE other ERROR_VARIABLE otherErr WORKING_DIRECTORY ${HOME_DIR}
-                  TIMEOUT 300)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "aigame ${OTHER_EDITION_ARGS} exited with ${rc}\n${otherErr}")
-  endif()
+  run_aigame("${OTHER_EDITION_ARGS}" other)
   turn_lines("${other}" otherLines)
   if(otherLines STREQUAL expected)
     message(FATAL_ERROR "the other edition's game has the same hashes")
