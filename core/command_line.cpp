@@ -125,6 +125,7 @@ void AddShellCommandLineOptions(CommandLineSwitches& s, KXLinkedList*& head) {
   // List order decides between names that are prefixes of each other.
   const Entry entries[] = {
       {"MOUSE", &s.m_dwMouse, 1},
+      {"WORKERS", nullptr, CommandLineSwitches::RUN_WORKERS},
       {"W", &s.m_dwWindowed, 1},
       {"FRAMERATE", &s.m_dwFrameRate, 1},
       {"SCREENDATA", &s.m_dwScreenData, 1},
@@ -140,7 +141,18 @@ void AddShellCommandLineOptions(CommandLineSwitches& s, KXLinkedList*& head) {
       {"HARDWAREVP", &s.m_dwVertexProcessing, 1},
       {"MIXEDVP", &s.m_dwVertexProcessing, 2},
       {"SOFTWAREVP", &s.m_dwVertexProcessing, 3},
+      {"SIZE", nullptr, CommandLineSwitches::RUN_SIZE},
+      {"EMPIRES", nullptr, CommandLineSwitches::RUN_EMPIRES},
+      {"SEED", nullptr, CommandLineSwitches::RUN_SEED},
+      {"TURNS", nullptr, CommandLineSwitches::RUN_TURNS},
+      {"VIEW", nullptr, CommandLineSwitches::RUN_VIEW},
   };
-  for (const Entry& e : entries)
-    AddCommandLineOption(e.name, e.target, e.mask, 0, COMMAND_LINE_SET_BITS, nullptr, head);
+  // A null target marks a run option: a value, its index in mask.
+  for (const Entry& e : entries) {
+    if (e.target != nullptr)
+      AddCommandLineOption(e.name, e.target, e.mask, 0, COMMAND_LINE_SET_BITS, nullptr, head);
+    else
+      AddCommandLineOption(e.name, s.m_szRun[e.mask], 0, CommandLineSwitches::RUN_VALUE_SIZE,
+                           COMMAND_LINE_TEXT, &s.m_bRunSeen[e.mask], head);
+  }
 }

@@ -60,8 +60,18 @@ struct CommandLineSwitches {
   DWORD m_dwNoVS = 0;
   DWORD m_dwNoPS = 0;
   DWORD m_dwVertexProcessing = 0;  // 1 hardware, 2 mixed, 3 software
+
+  // An AI test run's game (-SIZE, -EMPIRES, -SEED, -TURNS, -WORKERS,
+  // -VIEW): each value as written, checked against the runner's ranges by
+  // the shell; a seen flag of 1 when the option was given.
+  static constexpr unsigned RUN_VALUE_SIZE = 16;
+  enum RunOption { RUN_SIZE, RUN_EMPIRES, RUN_SEED, RUN_TURNS, RUN_WORKERS, RUN_VIEW, RUN_OPTION_COUNT };
+  char m_szRun[RUN_OPTION_COUNT][RUN_VALUE_SIZE] = {};
+  int m_bRunSeen[RUN_OPTION_COUNT] = {};
 };
 
 // Appends the shell's options in their order. The shell parses them with
-// flags 0: each option begins with "-" or "/" (ApplyCommandLine).
+// flags 0: each option begins with "-" or "/" (ApplyCommandLine). The run
+// options join the list where no earlier name is a prefix of theirs:
+// WORKERS before W.
 void AddShellCommandLineOptions(CommandLineSwitches& switches, KXLinkedList*& head);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/edition.h"
 #include "core/safe_format.h"
 #include "data/empire_records.h"
 #include "empire/civilization.h"
@@ -56,7 +57,8 @@ LONG classCivilization::GetEspionageBudget() {
 }
 
 void classCivilization::MakeAgentsFromBudget(LONGLONG budget) {
-  if (budget <= 0) return;
+  // The base game has no espionage agents: none is ever made.
+  if (budget <= 0 || IsBaseEdition()) return;
   m_AgentProgress = ClampToLong(static_cast<LONGLONG>(m_AgentProgress) + budget);
   const LONGLONG cost = GetAgentCost();
   if (GetEspionageBudget() == 0 || m_AgentProgress < cost) return;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/edition.h"
 #include "core/string_table.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
@@ -54,6 +55,8 @@ bool RemoveAgentAt(std::vector<std::unique_ptr<classSpyAgent>>& agents, LONG row
 
 void classCivilization::AddAgents(LONG amount, bool countMade) {
   if (m_AgentsAvailable == 0 && amount < 0) return;
+  // The base game has no espionage agents: none is ever given.
+  if (amount > 0 && countMade && IsBaseEdition()) return;
   // Never below 0: spending more agents than are available spends them all.
   m_AgentsAvailable = std::max<LONG>(m_AgentsAvailable + amount, 0);
   if (countMade && amount > 0) m_AgentsMade += amount;

@@ -1,6 +1,8 @@
 #include "galaxy/ai_game.h"
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,11 @@ LONG SizeIndex(LONG sectors) {
   for (LONG i = 0; i < static_cast<LONG>(sizeof(kSizes) / sizeof(kSizes[0])); ++i)
     if (kSizes[i] == sectors) return i;
   return -1;
+}
+
+double NowMs() {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // A tile in sector (sx, sy), kept off the sector's edge.
@@ -74,11 +81,14 @@ bool PlayableRaces(LONG count, const std::vector<std::string>& chosen, std::vect
   return true;
 }
 
-// An AI-only new game of the loaded data set: the first empires races,
-// nobody playing here.
-bool MakeNewAiGame(classGalaxy& galaxy, LONG sizeIndex, const std::vector<std::string>& races, LONG seed,
-                   const AiGameSetup& extra) {
-  GameSetupRecord setup;
+}  // namespace
+
+bool MakeAiGameSetupRecord(LONG sectors, LONG empires, LONG seed, const AiGameSetup& extra,
+                           GameSetupRecord& setup) {
+  const LONG sizeIndex = SizeIndex(sectors);
+  if (sizeIndex < 0 || empires < 1 || empires > NUM_MAJOR_CIV_SLOTS) return false;
+  std::vector<std::string> races;
+  if (!PlayableRaces(empires, extra.races, races)) return false;
   for (int i = 0; i < GameSetupRecord::NUM_RACES; ++i) {
     setup.RaceEnabled[i] = i < static_cast<int>(races.size()) ? 1 : 0;
     if (i < static_cast<int>(races.size())) setup.RaceName[i] = races[static_cast<size_t>(i)];
@@ -91,26 +101,27 @@ bool MakeNewAiGame(classGalaxy& galaxy, LONG sizeIndex, const std::vector<std::s
                 "the setup's options, one by one");
   for (int i = 0; i < GameSetupRecord::NUM_OPTIONS; ++i) setup.Options[i] = extra.options[i];
   if (extra.minorRaces) setup.NumMinorRaces = GameSetupRecord::MAX_CHOSEN_MINOR_RACES + 1;
-  if (!RunNewGame(galaxy, setup)) return false;
-  // The runner starts the workers in the mode it is given.
-  galaxy.StopAIThreads();
   return true;
 }
 
-}  // namespace
+void BeginObservedGame(classGalaxy& galaxy) {
+  // The runner starts the workers in the mode it is given.
+  galaxy.StopAIThreads();
+  g_ulLocalPlayerID = CIV_SLOT_NONE;
+  g_ulViewedPlayerID = CIV_SLOT_NONE;
+  g_bAITestMode = true;
+  galaxy.SeedTurnRandom();
+}
 
 bool MakeAiGameGalaxy(classGalaxy& galaxy, LONG sectors, LONG empires, LONG seed, const AiGameSetup& extra) {
   const LONG sizeIndex = SizeIndex(sectors);
   if (sizeIndex < 0 || empires < 1 || empires > NUM_MAJOR_CIV_SLOTS) return false;
   // With a data set loaded, the game a player would start: the generated
-  // galaxy, its empires and their ships.
-  std::vector<std::string> races;
-  if (PlayableRaces(empires, extra.races, races)) {
-    if (!MakeNewAiGame(galaxy, sizeIndex, races, seed, extra)) return false;
-    g_ulLocalPlayerID = CIV_SLOT_NONE;
-    g_ulViewedPlayerID = CIV_SLOT_NONE;
-    g_bAITestMode = true;
-    galaxy.SeedTurnRandom();
+  // galaxy, its empires and their ships, nobody playing here.
+  GameSetupRecord setup;
+  if (MakeAiGameSetupRecord(sectors, empires, seed, extra, setup)) {
+    if (!RunNewGame(galaxy, setup)) return false;
+    BeginObservedGame(galaxy);
     return true;
   }
   // Races were named that this data set does not offer.
@@ -231,24 +242,30 @@ bool CAIGameRunner::ContinueFrom(const char* path) {
 }
 
 void CAIGameRunner::RunFrame() {
-  const LONG phase = m_galaxy.GetTurnPhase();
-  const LONG turn = m_galaxy.GetTurnNumber();
-  const auto start = std::chrono::steady_clock::now();
   {
     GameStateGuard guard;
-    g_pProcessManager->UpdateProcesses(kFrameMs);
-    m_galaxy.UpdateTurn(kFrameMs);
-    m_galaxy.RunDeferredMapUpdates();
+    StepLocked();
   }
+  AfterStep();
+}
+
+void CAIGameRunner::StepLocked() {
+  m_lStepPhase = m_galaxy.GetTurnPhase();
+  m_lStepTurn = m_galaxy.GetTurnNumber();
+  m_dStepStartMs = NowMs();
+  g_pProcessManager->UpdateProcesses(kFrameMs);
+  m_galaxy.UpdateTurn(kFrameMs);
+  m_galaxy.RunDeferredMapUpdates();
+}
+
+bool CAIGameRunner::AfterStep() {
   // While the worker plans, the main thread sleeps on the round instead of
   // spinning frames that could do nothing.
   if (!m_galaxy.AreAIWorkersDone()) m_galaxy.AIWorker().WaitForRoundFor(kFrameMs);
-  const auto end = std::chrono::steady_clock::now();
-  if (phase >= 0 && phase < 4)
-    m_current.phaseMs[phase] += std::chrono::duration<double, std::milli>(end - start).count();
+  if (m_lStepPhase >= 0 && m_lStepPhase < 4) m_current.phaseMs[m_lStepPhase] += NowMs() - m_dStepStartMs;
   ++m_lFrames;
 
-  if (m_galaxy.GetTurnNumber() == turn) return;
+  if (m_galaxy.GetTurnNumber() == m_lStepTurn) return false;
   // The record is of a settled state: a round armed in this frame is over
   // (inline it already is) and the maps have taken in what it changed, as
   // the next frame would do first. So both worker modes record alike.
@@ -269,6 +286,7 @@ void CAIGameRunner::RunFrame() {
   m_current.stateHash = m_galaxy.ComputeStateHash();
   m_records.push_back(m_current);
   m_current = AiTurnRecord{};
+  return true;
 }
 
 bool CAIGameRunner::RunTurns(LONG turns, LONG maxFrames) {
@@ -278,4 +296,148 @@ bool CAIGameRunner::RunTurns(LONG turns, LONG maxFrames) {
     RunFrame();
   }
   return m_records.size() >= target;
+}
+
+// ---- Observed runs
+
+LONG AiRunSectors(LONG size) {
+  return size >= 0 && size <= AiRunOptions::kMaxSize ? kSizes[static_cast<size_t>(size)] : 0;
+}
+
+const char* AiRunWorkersName(AIWorkerMode mode) {
+  return mode == AIWorkerMode::Threaded ? "threaded" : "sync";
+}
+
+bool ParseAiRunNumber(const char* text, LONG low, LONG high, LONG& out) {
+  if (text == nullptr || *text == '\0') return false;
+  char* end = nullptr;
+  const long long value = std::strtoll(text, &end, 10);
+  if (*end != '\0' || value < low || value > high) return false;
+  out = static_cast<LONG>(value);
+  return true;
+}
+
+bool ParseAiRunWorkers(const char* text, AIWorkerMode& out) {
+  if (text == nullptr) return false;
+  if (std::strcmp(text, "sync") == 0) {
+    out = AIWorkerMode::Synchronous;
+    return true;
+  }
+  if (std::strcmp(text, "threaded") == 0) {
+    out = AIWorkerMode::Threaded;
+    return true;
+  }
+  return false;
+}
+
+bool MakeAiRunSetup(const AiRunOptions& options, GameSetupRecord& setup) {
+  AiGameSetup extra;
+  static_assert(sizeof extra.options == sizeof options.gameOptions, "the setup's options, one by one");
+  for (int i = 0; i < AiRunOptions::kNumGameOptions; ++i) extra.options[i] = options.gameOptions[i];
+  extra.minorRaces = true;
+  extra.races = options.races;
+  return MakeAiGameSetupRecord(AiRunSectors(options.size), options.empires, options.seed, extra, setup);
+}
+
+void ObserveAiRun(classGalaxy& galaxy, const AiRunOptions& options) {
+  g_bAITestMode = true;
+  g_ulLocalPlayerID = CIV_SLOT_NONE;
+  g_ulViewedPlayerID = options.view >= 0 ? static_cast<ULONG>(options.view) : CIV_SLOT_NONE;
+  galaxy.m_lAIMaxCPU = options.aiMaxCPU;
+}
+
+// ---- The printed record
+
+namespace {
+
+const char* AiRunVictoryName(LONG code) {
+  switch (code) {
+    case classGalaxy::GAME_OVER_CONQUEST:
+      return "conquest";
+    case classGalaxy::GAME_OVER_TECHNOLOGY:
+      return "technology";
+    case classGalaxy::GAME_OVER_ALLIANCE:
+      return "alliance";
+    case classGalaxy::GAME_OVER_CULTURE:
+      return "culture";
+    default:
+      return "other";
+  }
+}
+
+struct AiRunEmpireRow {
+  LONG planets = 0;
+  LONG ships = 0;
+  LONG techs = 0;
+};
+
+}  // namespace
+
+void CAiGameReport::Begin(const classGalaxy& galaxy) {
+  std::fprintf(m_pOut, "turn phase0_ms phase2_ms phase3_ms ai_ms alive planets ships hash\n");
+  m_watch.Observe(galaxy, galaxy.GetTurnNumber());
+}
+
+void CAiGameReport::Turn(const classGalaxy& galaxy, const AiTurnRecord& r, double aiMs) {
+  const double values[kFigures] = {r.phaseMs[0] + r.phaseMs[1], r.phaseMs[2], r.phaseMs[3], aiMs};
+  for (int i = 0; i < kFigures; ++i) {
+    m_total[i] += values[i];
+    if (values[i] > m_worst[i]) m_worst[i] = values[i];
+  }
+  ++m_lTurns;
+  std::fprintf(m_pOut, "%ld %.3f %.3f %.3f %.3f %ld %ld %ld %016llx\n", static_cast<long>(r.turn), values[0],
+               values[1], values[2], values[3], static_cast<long>(r.empiresAlive),
+               static_cast<long>(r.planetsOwned), static_cast<long>(r.ships), r.stateHash);
+  m_watch.Observe(galaxy, r.turn);
+}
+
+void CAiGameReport::End(const classGalaxy& galaxy, const AiRunOptions& options,
+                        const ObserverVictory& result) {
+  std::fflush(m_pOut);
+  std::vector<AiRunEmpireRow> rows(NUM_CIV_SLOTS);
+  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
+    if (const classPlanet* planet = galaxy.GetPlanet(i); planet != nullptr && IsCivSlot(planet->GetOwner()))
+      ++rows[static_cast<size_t>(planet->GetOwner())].planets;
+  for (const classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+       ship = static_cast<const classStarShip*>(ship->GetNext()))
+    if (!ship->IsFleet() && !ship->IsRemoved() && IsCivSlot(ship->GetOwner()))
+      ++rows[static_cast<size_t>(ship->GetOwner())].ships;
+  std::fprintf(m_pOut, "\nslot personality status planets population ships might treasury techs score\n");
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
+    if (civ == nullptr) continue;
+    AiRunEmpireRow& row = rows[static_cast<size_t>(slot)];
+    for (LONG points : civ->m_TechPoints) row.techs += points == -1 ? 1 : 0;
+    std::string status = "alive";
+    if (civ->m_Eliminated != 0) status = "fell:" + std::to_string(m_watch.FellOn(slot));
+    std::fprintf(m_pOut, "%ld %ld %s %ld %ld %ld %ld %ld %ld %ld\n", static_cast<long>(slot),
+                 static_cast<long>(civ->m_AIPersonality), status.c_str(), static_cast<long>(row.planets),
+                 static_cast<long>(civ->m_Population), static_cast<long>(row.ships),
+                 static_cast<long>(civ->m_MilitaryMight), static_cast<long>(civ->GetTreasury()),
+                 static_cast<long>(row.techs),
+                 static_cast<long>(galaxy.GetScore(static_cast<ULONG>(slot), result.code)));
+  }
+  if (result.code != 0)
+    std::fprintf(m_pOut, "result: %s victory, code %ld, winner slot %ld, turn %ld\n",
+                 AiRunVictoryName(result.code), static_cast<long>(result.code),
+                 static_cast<long>(result.winner), static_cast<long>(galaxy.GetTurnNumber()));
+  else
+    std::fprintf(m_pOut, "result: turn cap %ld reached\n", static_cast<long>(options.turns));
+  std::fprintf(m_pOut, "turns: %ld, size %ld (%ld sectors), %ld empires, seed %ld, %s workers\n",
+               static_cast<long>(m_lTurns), static_cast<long>(options.size),
+               static_cast<long>(AiRunSectors(options.size)), static_cast<long>(options.empires),
+               static_cast<long>(options.seed), AiRunWorkersName(options.workers));
+  const double turns = m_lTurns > 0 ? static_cast<double>(m_lTurns) : 1.0;
+  std::fprintf(m_pOut, "phase mean_ms worst_ms\n");
+  static const char* const kNames[kFigures] = {"0", "2", "3", "ai"};
+  for (int i = 0; i < kFigures; ++i)
+    std::fprintf(m_pOut, "%s %.3f %.3f\n", kNames[i], m_total[i] / turns, m_worst[i]);
+  const aigame::GrowingSizes sizes = aigame::MeasureGrowingSizes(galaxy);
+  std::fprintf(m_pOut, "peak resident memory: %ld KB\n", aigame::PeakResidentKb());
+  std::fprintf(m_pOut, "queued messages: %ld\ndesigns: %ld\n", static_cast<long>(sizes.queuedMessages),
+               static_cast<long>(sizes.designs));
+  std::fprintf(m_pOut, "wars seen: %ld\npeaces seen: %ld\ntreaties seen: %ld\n",
+               static_cast<long>(m_watch.WarsSeen()), static_cast<long>(m_watch.PeacesSeen()),
+               static_cast<long>(m_watch.TreatiesSeen()));
+  std::fprintf(m_pOut, "random-event turns: %ld\n", static_cast<long>(galaxy.m_lRandomEventTurns));
 }

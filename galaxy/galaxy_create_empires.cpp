@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/random_range.h"
 #include "core/string_table.h"
 #include "core/text_helpers.h"
@@ -155,6 +156,8 @@ void classGalaxy::GiveHomeSystems() {
 }
 
 void classGalaxy::TopUpHomeAsteroidFields(classStar* star) {
+  // The base game's home systems hold planets alone.
+  if (IsBaseEdition()) return;
   const LONG fields = star->CountAsteroidFields();
   if (fields >= kHomeAsteroidFields) return;
   g_pSectorMapper->RebuildBlocked(NO_SECTOR_KEY, 0);

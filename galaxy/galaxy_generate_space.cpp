@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/string_table.h"
 #include "core/text_helpers.h"
 #include "data/ship_types.h"
@@ -261,7 +262,8 @@ void classGalaxy::GenerateAsteroidFields(LONG players) {
 
 LONG classGalaxy::CreateAsteroidFieldGroup(classStar* star, LONG firstIndex, const char* name, LONG count,
                                            LONG offset) {
-  if (star == nullptr || name == nullptr || count < 1) return 0;
+  // The base game has no asteroid fields: none is ever made.
+  if (star == nullptr || name == nullptr || count < 1 || IsBaseEdition()) return 0;
   CSectorMapper::TileKey tile;
   const CSectorMapper::TileRect area = SquareInSector(*star, star->GetTileX(), star->GetTileY(), kFieldReach);
   // No first tile: no group (the pass draws another star).
@@ -273,7 +275,7 @@ LONG classGalaxy::CreateAsteroidFieldGroup(classStar* star, LONG firstIndex, con
 
 LONG classGalaxy::CreateAsteroidFieldGroupAt(classStar* star, LONG firstIndex, const char* name, LONG count,
                                              LONG col, LONG row, LONG offset) {
-  if (star == nullptr || name == nullptr || count < 1) return 0;
+  if (star == nullptr || name == nullptr || count < 1 || IsBaseEdition()) return 0;
   return FillAsteroidFieldGroup(star, firstIndex, name, count, {col, row}, offset, false);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/text_helpers.h"
 #include "data/campaign.h"
 #include "data/data_folders.h"
@@ -57,7 +58,15 @@ bool classGalaxy::NewGame(GameSetupRecord& setup) {
   if (!CreateGalaxy(&setup)) return false;
   if (g_bStoryLogWanted) SetStoryGenerator(std::make_unique<CStoryGenerator>());
   StartAIThreads();
-  SetTurnPhase(0);
+  if (setup.Observer) {
+    // An observer's game is entered by its runner (CAIGameRunner), which
+    // first restarts the workers in its own mode: a phase process attached
+    // from here could run before that in a program's frames.
+    m_lTurnPhase = 0;
+    m_lAutoTurnArmed = 0;
+  } else {
+    SetTurnPhase(0);
+  }
   return true;
 }
 
@@ -140,7 +149,8 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
   CustomMapClaims claims;
   if (customMap) {
     RememberCustomMapOwners(*this, claims);
-  } else {
+  } else if (!IsBaseEdition()) {
+    // The base game's galaxies have no asteroid fields.
     DebugMessage("Creating Random Map... Asteroid Fields");
     LONG players = 0;
     for (LONG slot = 0; slot < GameSetupRecord::NUM_RACES; ++slot)

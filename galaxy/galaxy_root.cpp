@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
@@ -84,6 +85,10 @@ namespace {
 constexpr LONG kSizeTable[6] = {3, 4, 5, 8, 12, 18};
 constexpr LONG kMinStars = 13;
 constexpr LONG kMaxStarsGenerated = 320;
+// The base game's bounds: above 1000 becomes 999.
+constexpr LONG kBaseMinStars = 11;
+constexpr LONG kBaseMaxStarsCap = 1000;
+constexpr LONG kBaseMaxStarsCapped = 999;
 }  // namespace
 
 void classGalaxy::ComputeRangeUnit() {
@@ -97,6 +102,16 @@ void classGalaxy::ComputeRangeUnit() {
 
 void classGalaxy::CalcMaxStars() {
   const LONG f = m_SetupValues[SETUP_STAR_FREQUENCY];
+  if (IsBaseEdition()) {
+    // The base game's count: no power on the frequency, wider bounds, and
+    // no log line.
+    m_lMaxStarValue = static_cast<LONG>(
+        std::trunc(std::pow(static_cast<double>(m_SectorsAcross) * m_SectorsAcross, 0.7) * (f + 1)));
+    m_lStarCount = m_lMaxStarValue > kBaseMaxStarsCap ? kBaseMaxStarsCapped
+                   : m_lMaxStarValue < kBaseMinStars  ? kBaseMinStars
+                                                      : m_lMaxStarValue;
+    return;
+  }
   // The factor of the frequency is kept in single precision: with 4 sectors
   // and frequency 1 the product lands just under 16, which gives 15 stars.
   const float a = static_cast<float>(std::pow(static_cast<double>(f + 1), 1.2));

@@ -25,6 +25,7 @@
 #include "ai/ai_civilization.h"
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/ini_file.h"
 #include "core/membuffer.h"
 #include "data/campaign.h"
@@ -68,9 +69,15 @@ struct ScannedSection {
   DWORD size = 0;
 };
 
+// The "Edition" section's value of a base-game save.
+constexpr DWORD kBaseEditionMark = 1;
+
 struct SaveScan {
   DWORD version = 0;
   DWORD gameOver = 0;
+  // Made by the base game ("Edition" section); a save without the section
+  // is the expansion's.
+  bool baseEdition = false;
   std::vector<ScannedSection> sections;
   bool checksumMatches = false;
 };
@@ -149,6 +156,10 @@ bool SkipSectionContent(int kind, MemBuffer& in, DWORD version, DWORD& sectors) 
     case SAVE_FLEETS:
     case SAVE_WORK_STATE:
       return SkipCountedRecords(in, 0);
+    case SAVE_EDITION: {
+      DWORD mark = 0;
+      return in.ReadValue(mark);
+    }
     case SAVE_ANOMALIES:
       return SkipCountedRecords(in, version >= SAVE_ANOMALY_COUNT_SINCE ? 1 : 0);
     case SAVE_ASTEROID_FIELDS:
@@ -238,6 +249,15 @@ bool ScanSaveFile(const unsigned char* data, DWORD size, SaveScan& scan) {
       return false;
     }
     section.size = in.GetPosition() - section.start;
+    if (kind == SAVE_EDITION) {
+      DWORD mark = 0;
+      std::memcpy(&mark, data + section.start, sizeof mark);
+      if (mark != kBaseEditionMark) {
+        DebugError("Saved game: unknown edition %u", mark);
+        return false;
+      }
+      scan.baseEdition = true;
+    }
     scan.sections.push_back(section);
   }
 }
@@ -406,6 +426,10 @@ bool classGalaxy::BuildSaveFile(MemBuffer& out) {
   DebugMessage("Num Sectors Across: %lu", static_cast<unsigned long>(m_SectorsAcross));
   out.WriteValue(SAVE_VERSION);
   out.WriteValue(m_lGameOver);
+  if (IsBaseEdition()) {
+    WriteSaveTag(out, SaveSectionTag(SAVE_EDITION));
+    out.WriteValue(kBaseEditionMark);
+  }
 
   if (m_pCampaign) {
     WriteSaveTag(out, SaveSectionTag(SAVE_CAMPAIGN_DATA));
@@ -511,6 +535,13 @@ int classGalaxy::LoadGameFromMemory(const void* data, DWORD size) {
   const auto* bytes = static_cast<const unsigned char*>(data);
   SaveScan scan;
   if (bytes == nullptr || !ScanSaveFile(bytes, size, scan)) return 0;
+  // The two games' rules differ: a save plays only in the edition that
+  // made it, and the refused file leaves the running game alone.
+  if (scan.baseEdition != IsBaseEdition()) {
+    DebugError("Saved game: made by the %s game, which this program does not play",
+               scan.baseEdition ? "base" : "expansion");
+    return 0;
+  }
 
   // The file walks whole: from here on the old game goes.
   const ULONG previousLocal = g_ulLocalPlayerID;
@@ -652,6 +683,9 @@ LONG classGalaxy::LoadSaveSection(int section, MemBuffer& in, DWORD version, std
     case SAVE_LEGACY_INFLUENCE:
     case SAVE_LEGACY_TECH_ORDER:
       // Read and dropped: the scan has bounded them.
+      return 0;
+    case SAVE_EDITION:
+      // Checked by the scan.
       return 0;
     case SAVE_WORK_STATE:
       // After the ships and fleets it names (the file's order).

@@ -91,7 +91,7 @@ const char* const kSectionTags[] = {
     "FOW Map",        "ZOC Map",        "Planets",    "Stars",     "Anomalies",   "Resources",
     "AsteroidFields", "AFMiningBases",  "Civs",       "Colonies",  "RallyPoints", "Ships",
     "Fleets",         "Turn Event Log", "Treaties",   "Campaign",  "Scenario",    "Influence",
-    "Tech Order",     "Work State",
+    "Tech Order",     "Work State",     "Edition",
 };
 static_assert(sizeof kSectionTags / sizeof kSectionTags[0] == SAVE_SECTION_COUNT, "one tag per section");
 

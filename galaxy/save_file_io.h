@@ -88,6 +88,9 @@ enum SaveSection : int {
   SAVE_LEGACY_INFLUENCE,
   SAVE_LEGACY_TECH_ORDER,
   SAVE_WORK_STATE,
+  // The edition that made the save: written by the base game only (u32 1),
+  // so an expansion save has none and keeps its bytes.
+  SAVE_EDITION,
   SAVE_SECTION_COUNT,
   SAVE_UNKNOWN = SAVE_SECTION_COUNT,
   SAVE_END,

@@ -27,6 +27,7 @@
 #include "shell/game_start.h"
 #include "shell/main_window.h"
 #include "shell/mouse_cursor.h"
+#include "shell/observer_run.h"
 #include "shell/omnirank_client.h"
 #include "shell/port_call_queue.h"
 #include "shell/preferences.h"
@@ -37,6 +38,7 @@
 #include "shell/save_file_manager.h"
 #include "shell/shell_folders.h"
 #include "shell/shell_links.h"
+#include "shell/shell_ports.h"
 #include "shell/shell_screens.h"
 #include "shell/shell_utilities.h"
 #include "shell/start_up_screens.h"
@@ -123,6 +125,7 @@ void GameInitialize() {
   ResourceManagerSetBaseDirectory("Gfx");
   for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"})
     ResourceManagerRegisterFiles((install + "/gfx").c_str(), pattern);
+  InstallShellGraphicsPort();
   LoadStringTablesAndKeyMaps();
   DebugMessage("initailizing bink");
   InitBinkSound(g_pSoundSystem != nullptr ? g_pSoundSystem->OpenDigitalDriver() : nullptr);
@@ -202,6 +205,8 @@ void RunFrame() {
   ShellScreens().NextFrame();
   if (AreInitialWindowsCreated() && root.dispatchTicks) root.dispatchTicks(frame.seconds);
   AdvanceCursorObject(frame.seconds);
+  // An AI test run begins outside the lock: it stops and starts workers.
+  ObserverFrameBegin();
   {
     // The game state is changed here and read by the drawing below; the
     // render lock comes second, inside it.
@@ -214,15 +219,21 @@ void RunFrame() {
     }
     // The workers' port calls of the last frame, in the order made.
     GetPortCallQueue().RunQueued();
-    if (g_pProcessManager != nullptr) g_pProcessManager->UpdateProcesses(frame.milliseconds);
+    // An AI test run steps the game logic on the runner's fixed step.
+    const bool observed = ObserverFrameStepLocked();
+    if (!observed && g_pProcessManager != nullptr) g_pProcessManager->UpdateProcesses(frame.milliseconds);
     if (game.updatePopups) game.updatePopups();
-    if (inGame && game.updateTurn) game.updateTurn(frame.seconds);
+    if (inGame && !observed && game.updateTurn) game.updateTurn(frame.seconds);
     if (frame.milliseconds < 10 && g_ShellSettings.gfxThrottleFrameRate) {
       SleepFrame(5);
       frame.slept = true;
     }
     RenderLockGuard render;
     RenderFrame();
+  }
+  if (ObserverFrameEnd()) {
+    SetProgramExitCode(ObserverExitCode());
+    PostCloseMessage();
   }
   if (L().tickCount >= 30) {
     L().tickCount = 0;
@@ -325,13 +336,18 @@ void DestroyLoopObjects() {
 
 void GameUninitialize() {
   DebugMessage("GameUninitialize start");
+  // An AI test run's runner and workers go before the galaxy.
+  StopObserverRun();
   if (g_pGameSession != nullptr) g_pGameSession->SetInGame(false);
   // The worker threads (galaxy creation, planet surfaces, AI) are cancelled
   // and joined before the galaxy goes, never killed.
   if (GetShellGameLink().destroyGameObjects) GetShellGameLink().destroyGameObjects();
   DestroyLoopObjects();
+  // The workers are gone: the ports go back to their defaults before the
+  // screens and the resource manager they work on.
   RemoveShellAudioPort();
   DestroyMediaRegistry();
+  RemoveShellGraphicsAndBattlePorts();
   ReleaseStringTablesAndKeyMaps();
   g_pGameSession = nullptr;
   L().session.reset();

@@ -32,6 +32,7 @@
 #include "ports/graphics_port.h"
 #include "ports/ui_port.h"
 #include "shell/new_game_setup.h"
+#include "shell/observer_run.h"
 #include "shell/preferences.h"
 #include "shell/save_file_manager.h"
 #include "shell/shell_screens.h"
@@ -160,13 +161,13 @@ void SetGameWindowsQuery(GameWindowsQuery query) { g_GameWindowsQuery = query; }
 
 // ---- The creation thread
 
-bool StartGalaxyCreationThread() {
+bool StartGalaxyCreationThread(GameSetupRecord* setup) {
   StopGalaxyCreationThread();
   if (g_pGalaxy == nullptr) return false;
   if (!S().creation) S().creation = std::make_unique<CGalaxyCreation>();
   // The setup's own seed when it gives one (a game can then be replayed);
   // the clock's otherwise, logged by the thread.
-  return S().creation->Start(*g_pGalaxy, g_GameSetup);
+  return S().creation->Start(*g_pGalaxy, setup != nullptr ? *setup : g_GameSetup);
 }
 
 void StopGalaxyCreationThread() {
@@ -429,14 +430,21 @@ void CCreateNewGameProcess::OnUpdate(LONG) {
   if (GalaxyCreatedEvent().Wait(kNewGameWaitMs) != plat::WaitResult::Signaled) return;
   if (!ShellScreens().IsLoadingDialogShown()) return;
   if (!AreGameWindowsCreatedModel()) return;
-  SaveGameSetupToPrefs();
+  // An AI test run's game is not the player's setup to remember.
+  if (!g_bAITestMode) SaveGameSetupToPrefs();
   {
     ScopedStopwatch watch("UIBeginGame");
     UIBeginGame();
   }
-  // The planets still without a surface get theirs in the background (a
-  // load starts the thread through the galaxy's control).
-  StartPlanetSurfaceThread(g_pGalaxy);
+  if (g_bAITestMode) {
+    // The run plays it as the headless runner does, from the next frame
+    // (the runner's own surface work included).
+    RequestObserverRun();
+  } else {
+    // The planets still without a surface get theirs in the background (a
+    // load starts the thread through the galaxy's control).
+    StartPlanetSurfaceThread(g_pGalaxy);
+  }
   Kill();
 }
 
@@ -452,12 +460,16 @@ CQuickCreateNewGameProcess::CQuickCreateNewGameProcess() : CProcess(PROCESS_CREA
 void CQuickCreateNewGameProcess::OnUpdate(LONG) {
   InitializeOnce();
   if (!AreGameWindowsCreatedModel()) return;
-  ReadRememberedGameSetup(g_GameSetup);
   BeginCreateCivEvent().Reset();
   GalaxyCreatedEvent().Reset();
-  StartGalaxyCreationThread();
-  if (g_pProcessManager != nullptr)
-    g_pProcessManager->Attach(SmartPtr<CProcess>(new CCreateNewGameProcess()));
+  // An AI test run plays the runner's setup of the command line's game.
+  if (g_bAITestMode) {
+    StartObserverGameCreation();
+  } else {
+    ReadRememberedGameSetup(g_GameSetup);
+    StartGalaxyCreationThread();
+  }
+  if (g_pProcessManager != nullptr) g_pProcessManager->Attach(SmartPtr<CProcess>(new CCreateNewGameProcess()));
   Kill();
 }
 

@@ -24,9 +24,11 @@ void SetGameWindowsQuery(GameWindowsQuery query);
 // ---- The galaxy-creation thread (one, owned here, building g_pGalaxy from
 // g_GameSetup)
 
-// Stops a running creation first, then starts one. false when no galaxy
-// exists or no thread could be made.
-bool StartGalaxyCreationThread();
+// Stops a running creation first, then starts one from setup (g_GameSetup
+// when null; a given record must outlive the creation). false when no
+// galaxy exists or no thread could be made.
+struct GameSetupRecord;
+bool StartGalaxyCreationThread(GameSetupRecord* setup = nullptr);
 // Cancels a running creation cooperatively and joins it (the galaxy is left
 // cleared), and stops the planet-surface thread. Nothing without one.
 void StopGalaxyCreationThread();

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "galaxy/ai_game.h"
 #include "platform/debug_output.h"
 #include "platform/sync.h"
 #include "shell/frame_loop.h"
@@ -473,6 +474,9 @@ int WinMain(HINSTANCE instance, HINSTANCE, const char* commandLine, int show) {
   DebugMessage("******* Starting Game Shell *******");
   LoadPreferences();
   ApplyCommandLine(St().commandLine.c_str());
+  // An AI test run asked for a game the runner would refuse: aigame's
+  // exit code for bad arguments, before any window.
+  if (g_ShellSettings.badRunOptions != 0) return kAiRunBadArguments;
   SetRequestedDisplay(g_ShellSettings.fullscreen != 0, g_ShellSettings.displayWidth, g_ShellSettings.displayHeight);
   St().instance = instance;
   // The window system reaches the shell through the hooks from the moment

@@ -2,6 +2,7 @@
 #include "shell/preferences.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "platform/format.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "shell/observer_run.h"
 #include "shell/program_options.h"
 #include "shell/shell_folders.h"
 #include "platform/safeguards.h"
@@ -355,6 +357,12 @@ void ApplyCommandLine(const char* commandLine) {
   if (s.noPixelShaderCheck != 0) DebugMessage("Ignore Pixel Shader Version Check");
   s.vertexProcessing = static_cast<int>(o.m_dwVertexProcessing);
   s.frameRate = o.m_dwFrameRate != 0 ? 1 : 0;
+  std::string runError;
+  s.badRunOptions = ReadObserverRunOptions(o, ObserverRunOptions(), runError) ? 0 : 1;
+  if (s.badRunOptions != 0) {
+    DebugMessage("%s", runError.c_str());
+    std::fprintf(stderr, "%s\n", runError.c_str());
+  }
 }
 
 const char* GetRegistryKeyPath() { return kProgramRegistryKey; }

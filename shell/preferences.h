@@ -50,6 +50,9 @@ struct ShellSettings {
   int noVertexShaderCheck = 0;
   int noPixelShaderCheck = 0;
   int vertexProcessing = 0;  // 0 the device's choice, 1 hardware, 2 mixed, 3 software
+  // An AI test run option out of its range or malformed (logged): the
+  // program does not start.
+  int badRunOptions = 0;
 };
 extern ShellSettings g_ShellSettings;
 
@@ -73,6 +76,7 @@ std::string BuildDefaultPreferences(Edition edition, int smallForeignFonts);
 // point sprites, mods, vertex- and pixel-shader checks. MOUSE, NOINTRO and
 // MODS are remembered in the settings file. The programs' own options
 // (shell/program_options.h) are in the list too, so they are known options.
+// The AI test run's options go to ObserverRunOptions (shell/observer_run.h).
 void ApplyCommandLine(const char* commandLine);
 
 // A preference with limits: its default and range. Values read outside the

@@ -17,13 +17,18 @@ int LoggedMessageBox(const char* text, const char* caption, UINT style) {
 }
 
 bool g_menuReached = false;
+int g_exitCode = 0;
 void (*g_menuObserver)() = nullptr;
 }  // namespace
 
 void SetMainMenuObserver(void (*observer)()) { g_menuObserver = observer; }
 
+void SetProgramExitCode(int code) { g_exitCode = code; }
+int ProgramExitCode() { return g_exitCode; }
+
 bool SetUpProgramBackends() {
   g_menuReached = false;
+  g_exitCode = 0;
   SetDirect3DFactory(g_ProgramOptions.nullDevice ? r9::CreateNullDirect3D9 : nullptr);
   if (g_ProgramOptions.headless) {
     plat::SelectWindowBackend(plat::WindowBackend::Headless);

@@ -29,5 +29,5 @@ int RunProgram(Edition edition, int argc, char** argv) {
   const int code = WinMain(nullptr, nullptr, commandLine.c_str(), 1);
   plat::ShutdownWindowBackend();
   SetAppHooks(nullptr);
-  return code;
+  return code != 0 ? code : ProgramExitCode();
 }

@@ -31,6 +31,10 @@ bool SetUpProgramBackends();
 // Called once per frame: posts the close message after the asked number of
 // frames, or at the main menu with -EXITATMENU.
 void CountProgramFrame();
+// The program's exit code when the message loop ends normally: 0 unless an
+// AI test run ended otherwise (reset by SetUpProgramBackends).
+void SetProgramExitCode(int code);
+int ProgramExitCode();
 // Called once a run, after the frame that first showed the main menu
 // (the start-up benchmark times to it). Null: none.
 void SetMainMenuObserver(void (*observer)());

@@ -19,6 +19,7 @@
 #include "shell/program_options.h"
 #include "shell/shell_folders.h"
 #include "shell/shell_links.h"
+#include "shell/shell_ports.h"
 #include "shell/shell_screens.h"
 #include "shell/shell_utilities.h"
 #include "ui/framework/edit_field_win.h"
@@ -261,7 +262,8 @@ int CreateInitialWindows() {
 
 void StartIntro() {
   CreateInitialWindows();
-  if (g_ShellSettings.quickStart != 0) {
+  // An AI test run starts its game at once, as the quick start does.
+  if (g_ShellSettings.quickStart != 0 || g_bAITestMode) {
     StartGameInitializeProcess();
     if (g_pProcessManager != nullptr)
       g_pProcessManager->Attach(SmartPtr<CProcess>(new CQuickCreateNewGameProcess()));
@@ -309,6 +311,8 @@ int CreateMainWindows() {
   for (const KeyCallback& entry : kKeyCallbacks)
     if (auto* screen = dynamic_cast<classEditFieldWin*>(FindMainScreen(entry.screen)))
       screen->SetKeyMap(entry.callback, nullptr, nullptr);
+  // The battles reach the map and the battle screens from now on.
+  InstallShellBattlePort();
   plat::OpenNamedEvent("QVGameWindowsCreated", true, false)->Set();
   SetGameWindowsCreated(true);
   return 0;

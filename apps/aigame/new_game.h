@@ -13,7 +13,12 @@ class classGalaxy;
 
 namespace aigame {
 
-enum ExitCode { kFinished = 0, kBadArguments = 1, kLoadOrSaveFailed = 2, kBroken = 3 };
+enum ExitCode {
+  kFinished = kAiRunFinished,
+  kBadArguments = kAiRunBadArguments,
+  kLoadOrSaveFailed = kAiRunLoadOrSaveFailed,
+  kBroken = kAiRunBroken
+};
 
 // Loads the data set and makes the game; kFinished, or kLoadOrSaveFailed
 // (said on standard error) when the data set or the game could not be

@@ -1,8 +1,6 @@
 #include "apps/aigame/options.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "data/game_types.h"
 #include "platform/safeguards.h"
@@ -11,16 +9,10 @@ namespace aigame {
 
 namespace {
 
-constexpr LONG kSectors[] = {3, 4, 5, 8, 12, 18};
-constexpr LONG kMaxSize = 5;
+constexpr LONG kMaxSize = AiRunOptions::kMaxSize;
 
 bool ParseNumber(const char* text, LONG low, LONG high, LONG& out) {
-  if (text == nullptr || *text == '\0') return false;
-  char* end = nullptr;
-  const long long value = std::strtoll(text, &end, 10);
-  if (*end != '\0' || value < low || value > high) return false;
-  out = static_cast<LONG>(value);
-  return true;
+  return ParseAiRunNumber(text, low, high, out);
 }
 
 bool ParseGameOption(const std::string& text, RunOptions& options) {
@@ -39,9 +31,9 @@ bool ParseGameOption(const std::string& text, RunOptions& options) {
 
 }  // namespace
 
-LONG SectorsOfSize(LONG size) { return size >= 0 && size <= kMaxSize ? kSectors[size] : 0; }
+LONG SectorsOfSize(LONG size) { return AiRunSectors(size); }
 
-const char* WorkersName(AIWorkerMode mode) { return mode == AIWorkerMode::Threaded ? "threaded" : "sync"; }
+const char* WorkersName(AIWorkerMode mode) { return AiRunWorkersName(mode); }
 
 bool ParseOptions(int argc, const char* const* argv, RunOptions& options, std::string& error) {
   for (int i = 1; i < argc; ++i) {
@@ -58,6 +50,10 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& options, std::s
       options.story = true;
       continue;
     }
+    if (arg == "--string-tables") {
+      options.stringTables = true;
+      continue;
+    }
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
     bool ok = value != nullptr;
     if (!ok) {
@@ -65,9 +61,9 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& options, std::s
     } else if (arg == "--size") {
       ok = ParseNumber(value, 0, kMaxSize, options.size);
     } else if (arg == "--empires") {
-      ok = ParseNumber(value, 2, NUM_MAJOR_CIV_SLOTS, options.empires);
+      ok = ParseNumber(value, AiRunOptions::kMinEmpires, NUM_MAJOR_CIV_SLOTS, options.empires);
     } else if (arg == "--seed") {
-      ok = ParseNumber(value, 0, 0x7FFFFFFF, options.seed);
+      ok = ParseNumber(value, 0, AiRunOptions::kMaxSeed, options.seed);
     } else if (arg == "--turns") {
       ok = ParseNumber(value, 1, kMaxTurns, options.turns);
     } else if (arg == "--save-every") {
@@ -75,8 +71,7 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& options, std::s
     } else if (arg == "--view") {
       ok = ParseNumber(value, 0, NUM_MAJOR_CIV_SLOTS - 1, options.view);
     } else if (arg == "--workers") {
-      ok = std::strcmp(value, "sync") == 0 || std::strcmp(value, "threaded") == 0;
-      if (ok) options.workers = value[0] == 's' ? AIWorkerMode::Synchronous : AIWorkerMode::Threaded;
+      ok = ParseAiRunWorkers(value, options.workers);
     } else if (arg == "--log-level") {
       const std::string level = value;
       ok = level == "warning" || level == "info" || level == "debug";
@@ -87,6 +82,10 @@ bool ParseOptions(int argc, const char* const* argv, RunOptions& options, std::s
     } else if (arg == "--save-dir" || arg == "--load") {
       ok = *value != '\0';
       if (ok) (arg == "--load" ? options.load : options.saveDir) = value;
+    } else if (arg == "--edition") {
+      const std::string edition = value;
+      ok = edition == "expansion" || edition == "base";
+      if (ok) options.edition = edition == "base" ? Edition::Base : Edition::Expansion;
     } else if (arg == "--option") {
       ok = ParseGameOption(value, options);
     } else if (arg == "--race") {
@@ -110,7 +109,8 @@ void PrintUsage() {
                "usage: aigame [--size 0..5] [--empires 2..13] [--seed S] [--turns 1..9999]\n"
                "              [--workers sync|threaded] [--save-every N] [--save-dir DIR] [--load FILE]\n"
                "              [--option NAME=0|1]... [--view 0..12] [--log-level warning|info|debug]\n"
-               "              [--check] [--play-on] [--story] [--race NAME]...\n"
+               "              [--check] [--play-on] [--story] [--race NAME]... [--edition expansion|base]\n"
+               "              [--string-tables]\n"
                "options: AIMaxCPU, SuperAbilities, AllowSurrenders (on by default), ConqueredShipsSurvive,\n"
                "         DisableTechTrading\n");
 }

@@ -4,14 +4,15 @@
 //          [--workers sync|threaded] [--save-every N] [--save-dir DIR]
 //          [--load FILE] [--option NAME=VALUE]... [--view SLOT]
 //          [--log-level warning|info|debug] [--check] [--play-on]
-//          [--race NAME]...
+//          [--race NAME]... [--edition expansion|base] [--string-tables]
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "core/debug_log.h"
-#include "galaxy/ai_worker.h"
+#include "core/edition.h"
+#include "galaxy/ai_game.h"
 #include "platform/win_types.h"
 
 namespace aigame {
@@ -19,7 +20,7 @@ namespace aigame {
 // The game options --option may set, by the names the setup and the
 // preferences know them by; AIMaxCPU is the galaxy's own option, the rest
 // index GameSetupRecord::Options.
-constexpr int kNumGameOptions = 6;
+constexpr int kNumGameOptions = AiRunOptions::kNumGameOptions;
 constexpr int kOptionAIMaxCPU = -1;
 struct GameOptionName {
   const char* name;
@@ -30,26 +31,21 @@ constexpr GameOptionName kGameOptionNames[] = {
     {"ConqueredShipsSurvive", 5},  {"DisableTechTrading", 0},
 };
 
-// Each empire keeps 10,000 turns of history; a longer run would overrun it.
-constexpr LONG kMaxTurns = 9999;
+constexpr LONG kMaxTurns = AiRunOptions::kMaxTurns;
 
-struct RunOptions {
-  LONG size = 1;
-  LONG empires = 4;
-  LONG seed = 1;
-  LONG turns = 100;
-  AIWorkerMode workers = AIWorkerMode::Synchronous;
+// The observed run (size, empires, seed, turns, workers, view, game options
+// and races: galaxy/ai_game.h) and what only aigame does with it.
+struct RunOptions : AiRunOptions {
   LONG saveEvery = 0;
   std::string saveDir = ".";
   std::string load;
-  // The setup's options (surrenders allowed unless switched off) and
-  // AIMaxCPU.
-  LONG gameOptions[kNumGameOptions] = {0, 0, 1, 0, 1, 0};
-  LONG aiMaxCPU = 0;
-  LONG view = -1;
-  // Races (by name) of the first slots of a new game, in order; the data
-  // set's playable races fill the rest.
-  std::vector<std::string> races;
+  // The game the run plays: the expansion's rules or the base game's (the
+  // edition of Vastrim2).
+  Edition edition = Edition::Expansion;
+  // Load the install folder's English string tables, as the programs do:
+  // the game's generated names (anomalies, resources, fields, ships) then
+  // are the programs', and so is the state hash, which covers names.
+  bool stringTables = false;
   DebugLogLevel logLevel = DebugLogLevel::Warning;
   bool check = false;
   // Play to the cap even after an empire has won (checks that need a long

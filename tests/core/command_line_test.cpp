@@ -24,7 +24,7 @@ class CommandLine : public ::testing::Test {
 TEST_F(CommandLine, ShellOptionsWithoutPrefix) {
   CommandLineSwitches s;
   AddShellCommandLineOptions(s, m_head);
-  EXPECT_EQ(m_head->CountChain(), 16);
+  EXPECT_EQ(m_head->CountChain(), 22);
   ParseCommandLine(First(), "  NOINTRO mods -DEBUG bogus Windowed  cheat /AITEST softwarevp",
                    COMMAND_LINE_NO_PREFIX);
   EXPECT_EQ(s.m_dwNoIntro, 1u);
@@ -38,6 +38,23 @@ TEST_F(CommandLine, ShellOptionsWithoutPrefix) {
   EXPECT_TRUE(m_log.Contains("Unknown command line parameter: -DEBUG \n"));
   EXPECT_TRUE(m_log.Contains("Unknown command line parameter: bogus \n"));
   EXPECT_TRUE(m_log.Contains("Unknown command line parameter: /AITEST \n"));
+}
+
+// The run options take a value each; WORKERS comes before W, which would
+// take any word beginning with W.
+TEST_F(CommandLine, RunOptionsTakeTheirValuesBesideTheWindowSwitch) {
+  CommandLineSwitches s;
+  AddShellCommandLineOptions(s, m_head);
+  ParseCommandLine(First(), "-workers threaded -W -SIZE 3 /seed 77 -AITEST -view 2 -Turns 60", 0);
+  EXPECT_STREQ(s.m_szRun[CommandLineSwitches::RUN_WORKERS], "threaded");
+  EXPECT_EQ(s.m_dwWindowed, 1u);
+  EXPECT_STREQ(s.m_szRun[CommandLineSwitches::RUN_SIZE], "3");
+  EXPECT_STREQ(s.m_szRun[CommandLineSwitches::RUN_SEED], "77");
+  EXPECT_STREQ(s.m_szRun[CommandLineSwitches::RUN_VIEW], "2");
+  EXPECT_STREQ(s.m_szRun[CommandLineSwitches::RUN_TURNS], "60");
+  EXPECT_EQ(s.m_dwAITest, 1u);
+  EXPECT_EQ(s.m_bRunSeen[CommandLineSwitches::RUN_EMPIRES], 0);
+  EXPECT_EQ(s.m_bRunSeen[CommandLineSwitches::RUN_WORKERS], 1);
 }
 
 TEST_F(CommandLine, ListOrderDecidesBetweenPrefixes) {

@@ -6,6 +6,7 @@
 #include "flow/process.h"
 #include "flow/process_manager.h"
 #include "flow/smart_ptr.h"
+#include "graphics/graphics_port_impl.h"
 #include "graphics/lit_node.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
@@ -126,6 +127,13 @@ TEST_F(FrameLoopTest, TheFirstFrameAppliesTheVideoPreferencesToTheGraphics) {
   EXPECT_NEAR(ambient.r, 0.25f, 1e-6f);
   EXPECT_EQ(ambient.a, 1.0f);
   SetGlobalAmbientOn(false);
+}
+
+TEST_F(FrameLoopTest, TheRealGraphicsPortServesFromTheFirstFrameUntilTheWindowCloses) {
+  EXPECT_NE(dynamic_cast<CGraphicsPortImpl*>(&GetGraphicsPort()), nullptr);
+  SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
+  // The default again before the resource manager went.
+  EXPECT_EQ(dynamic_cast<CGraphicsPortImpl*>(&GetGraphicsPort()), nullptr);
 }
 
 TEST_F(FrameLoopTest, NoFrameWithoutADevice) {

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ai/ai_civilization.h"
+#include "core/edition.h"
 #include "data/ability_options.h"
 #include "data/campaign.h"
 #include "data/race_config.h"
@@ -447,3 +449,69 @@ TEST_F(NewGame, ACustomRaceMaySpendTwoHundredPointsOnTechnologies) {
 }
 
 }  // namespace
+
+// The base game's galaxy: no asteroid field (neither in the galaxy nor in a
+// home system) and its own star count, trunc((N²)^0.7 × (f + 1)) within
+// 11..999; the expansion's galaxy of the same setup has fields.
+TEST_F(NewGame, TheBaseGameMakesNoAsteroidFieldAndCountsItsStarsItsOwnWay) {
+  const struct {
+    LONG size;
+    LONG sectors;
+    LONG frequency;
+  } cases[] = {{0, 3, 4}, {1, 4, 0}, {2, 5, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("size " + std::to_string(c.size));
+    const LONG expected = static_cast<LONG>(std::trunc(std::pow(c.sectors * c.sectors, 0.7) * (c.frequency + 1)));
+    {
+      ScopedEdition base(Edition::Base);
+      GameSetupRecord setup;
+      Fill(setup, c.size, 70 + c.size);
+      setup.NumStars = c.frequency;
+      ASSERT_TRUE(RunNewGame(g(), setup));
+      g().StopAIThreads();
+      EXPECT_EQ(g().GetAsteroidFieldCount(), 0);
+      EXPECT_EQ(g().GetStarCount(), expected < 11 ? 11 : expected);
+    }
+    GameSetupRecord setup;
+    Fill(setup, c.size, 70 + c.size);
+    setup.NumStars = c.frequency;
+    ASSERT_TRUE(RunNewGame(g(), setup));
+    g().StopAIThreads();
+    EXPECT_GT(g().GetAsteroidFieldCount(), 0);
+  }
+}
+
+// A save plays only in the edition that made it: the other refuses it with
+// a log line and keeps its own game; the expansion's save carries no mark.
+TEST_F(NewGame, EachEditionRefusesTheOtherEditionsSave) {
+  for (const Edition maker : {Edition::Base, Edition::Expansion}) {
+    const Edition other = maker == Edition::Base ? Edition::Expansion : Edition::Base;
+    SCOPED_TRACE(maker == Edition::Base ? "base save" : "expansion save");
+    const std::string path = m_folders.Root() + (maker == Edition::Base ? "/base.sav" : "/expansion.sav");
+    {
+      ScopedEdition edition(maker);
+      GameSetupRecord setup;
+      Fill(setup, 0, 91);
+      ASSERT_TRUE(RunNewGame(g(), setup));
+      g().StopAIThreads();
+      ASSERT_EQ(g().SaveGame(path.c_str()), 1);
+    }
+    const std::string bytes = qvtest::ReadFileBytes(path);
+    EXPECT_EQ(bytes.find("Edition") != std::string::npos, maker == Edition::Base);
+    {
+      ScopedEdition edition(other);
+      GameSetupRecord setup;
+      Fill(setup, 1, 92);
+      ASSERT_TRUE(RunNewGame(g(), setup));
+      g().StopAIThreads();
+      const LONG stars = g().GetStarCount();
+      EXPECT_EQ(g().LoadGame(path.c_str()), 0);
+      EXPECT_EQ(g().GetStarCount(), stars);
+      EXPECT_NE(world.Log().find(maker == Edition::Base ? "made by the base game" : "made by the expansion game"),
+                std::string::npos);
+    }
+    ScopedEdition edition(maker);
+    EXPECT_EQ(g().LoadGame(path.c_str()), 1);
+    g().StopAIThreads();
+  }
+}

@@ -1,4 +1,4 @@
-#include "apps/aigame/game_watch.h"
+#include "galaxy/ai_game_watch.h"
 
 #include <cstdio>
 
@@ -15,9 +15,9 @@ namespace aigame {
 
 namespace {
 
-LONG SlotOf(const classCivilization* civ) { return civ != nullptr ? civ->m_PlayerID : -1; }
+LONG TreatyPartySlot(const classCivilization* civ) { return civ != nullptr ? civ->m_PlayerID : -1; }
 
-std::vector<CCoreRef<ITreaty>> ActiveTreaties(const classCivilization& civ) {
+std::vector<CCoreRef<ITreaty>> ActiveTreatiesOf(const classCivilization& civ) {
   std::vector<CCoreRef<ITreaty>> treaties;
   civ.GetTreaties(treaties);
   std::vector<CCoreRef<ITreaty>> active;
@@ -26,7 +26,7 @@ std::vector<CCoreRef<ITreaty>> ActiveTreaties(const classCivilization& civ) {
   return active;
 }
 
-bool Lists(const classCivilization* civ, ITreaty* treaty) {
+bool TreatyListedBy(const classCivilization* civ, ITreaty* treaty) {
   if (civ == nullptr) return false;
   std::vector<CCoreRef<ITreaty>> treaties;
   civ->GetTreaties(treaties);
@@ -75,9 +75,9 @@ void CGameWatch::Observe(const classGalaxy& galaxy, LONG turn) {
       }
       m_atWar[slot][other] = war;
     }
-    for (const CCoreRef<ITreaty>& treaty : ActiveTreaties(*civ))
-      active.emplace(static_cast<LONG>(treaty->GetKind()), SlotOf(treaty->GetFirstParty()),
-                     SlotOf(treaty->GetSecondParty()));
+    for (const CCoreRef<ITreaty>& treaty : ActiveTreatiesOf(*civ))
+      active.emplace(static_cast<LONG>(treaty->GetKind()), TreatyPartySlot(treaty->GetFirstParty()),
+                     TreatyPartySlot(treaty->GetSecondParty()));
   }
   for (const auto& treaty : active)
     if (m_first || m_active.count(treaty) == 0) ++m_treaties;
@@ -99,8 +99,9 @@ std::vector<std::string> CGameWatch::CheckInvariants(const classGalaxy& galaxy) 
     const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr) continue;
     const std::string who = "slot " + std::to_string(slot);
-    for (const CCoreRef<ITreaty>& treaty : ActiveTreaties(*civ)) {
-      if (!Lists(treaty->GetFirstParty(), treaty.Get()) || !Lists(treaty->GetSecondParty(), treaty.Get()))
+    for (const CCoreRef<ITreaty>& treaty : ActiveTreatiesOf(*civ)) {
+      if (!TreatyListedBy(treaty->GetFirstParty(), treaty.Get()) ||
+          !TreatyListedBy(treaty->GetSecondParty(), treaty.Get()))
         broken.push_back("an active treaty of kind " + std::to_string(treaty->GetKind()) + " listed by " +
                          who + " is missing from a party's list");
     }

@@ -1,4 +1,4 @@
-#include "apps/aigame/round_watch.h"
+#include "galaxy/ai_round_watch.h"
 
 #include <chrono>
 
@@ -9,7 +9,7 @@ namespace aigame {
 
 namespace {
 
-long long NanosecondsSince(std::chrono::steady_clock::time_point start) {
+long long RoundNanosecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
       .count();
 }
@@ -22,13 +22,13 @@ void CRoundWatch::PlanEmpire(classCivilization& civ) {
                               std::to_string(civ.m_PlayerID));
   const auto start = std::chrono::steady_clock::now();
   CAIRoundBody::PlanEmpire(civ);
-  m_roundNs += NanosecondsSince(start);
+  m_roundNs += RoundNanosecondsSince(start);
 }
 
 void CRoundWatch::RunDefections(classGalaxy& galaxy) {
   const auto start = std::chrono::steady_clock::now();
   CAIRoundBody::RunDefections(galaxy);
-  m_roundNs += NanosecondsSince(start);
+  m_roundNs += RoundNanosecondsSince(start);
 }
 
 double CRoundWatch::TakeRoundMs() { return static_cast<double>(m_roundNs.exchange(0)) / 1e6; }

@@ -1,0 +1,51 @@
+#include "shell/shell_ports.h"
+
+#include <memory>
+#include <utility>
+
+#include "battle/battle_port_impl.h"
+#include "graphics/graphics_port_impl.h"
+#include "shell/port_call_queue.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+struct ShellPorts {
+  std::unique_ptr<CGraphicsPortImpl> graphics;
+  std::unique_ptr<CBattlePortImpl> battle;
+};
+
+ShellPorts& Ports() {
+  static ShellPorts ports;
+  return ports;
+}
+
+}  // namespace
+
+void InstallShellGraphicsPort() {
+  if (Ports().graphics) return;
+  Ports().graphics = std::make_unique<CGraphicsPortImpl>();
+  // Workers' calls run in the frame's port step, in the order made, with
+  // the other ports' calls.
+  Ports().graphics->SetPoster([](CGraphicsPortImpl::Work work) { GetPortCallQueue().Post(std::move(work)); });
+  InstallGraphicsPort(Ports().graphics.get());
+}
+
+void InstallShellBattlePort() {
+  if (Ports().battle) return;
+  Ports().battle = std::make_unique<CBattlePortImpl>();
+  InstallBattlePort(Ports().battle.get());
+}
+
+void RemoveShellGraphicsAndBattlePorts() {
+  if (Ports().battle) {
+    if (&GetBattlePort() == Ports().battle.get()) InstallBattlePort(nullptr);
+    Ports().battle.reset();
+  }
+  if (Ports().graphics) {
+    if (&GetGraphicsPort() == Ports().graphics.get()) InstallGraphicsPort(nullptr);
+    // A queued call would reach the port that is going.
+    GetPortCallQueue().Clear();
+    Ports().graphics.reset();
+  }
+}
