@@ -1,26 +1,66 @@
 #include "battle/battle_textures.h"
 
+#include <cstdio>
+
+#include "core/debug_log.h"
+#include "data/component_def.h"
+#include "render9/d3dx9tex.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
 #include "platform/safeguards.h"
 
 namespace {
 
+constexpr LONG kBattleTextureWeaponClass = 1;
+constexpr int kExplosionPictures = 13;
+
 std::vector<BattleTextureEntry>& TextureList() {
   static std::vector<BattleTextureEntry> list;
   return list;
+}
+
+// The texture for path with a reference for the caller, or null.
+IDirect3DTexture9* BattleTextureFor(IScene* scene, const std::string& path) {
+  IResManager* resources = scene != nullptr ? scene->GetResourceManager() : nullptr;
+  if (resources == nullptr) return nullptr;
+  return resources->GetTexture(scene->GetDevice(), "", path.c_str(), ".dds", true);
 }
 
 }  // namespace
 
 const std::vector<BattleTextureEntry>& GetBattleTextures() { return TextureList(); }
 
-void AddBattleTexture(const char* path, IDirect3DTexture9* texture) {
+void AddBattleTexture(const char* path, IScene* scene) {
+  if (path == nullptr || *path == '\0') return;
+  for (const BattleTextureEntry& entry : TextureList()) {
+    if (entry.path == path) return;
+  }
+  const char* found = ResourceManagerFindFile(path);
+  D3DXIMAGE_INFO info{};
+  if (FAILED(D3DXGetImageInfoFromFileA(found != nullptr ? found : path, &info))) {
+    DebugError("AddBattleTexture: cannot read the image %s; left out.", path);
+    return;
+  }
   BattleTextureEntry entry;
-  entry.path = path != nullptr ? path : "";
-  entry.texture = texture;
-  if (texture != nullptr) texture->AddRef();
+  entry.path = path;
+  entry.texture = BattleTextureFor(scene, entry.path);  // its reference stays with the entry
   TextureList().push_back(entry);
+}
+
+void PreloadBattleTextures(IScene* scene) {
+  char path[64];
+  for (int n = 1; n <= kExplosionPictures; ++n) {
+    std::snprintf(path, sizeof path, "./gfx/explosions/Exp_%02d.png", n);
+    AddBattleTexture(path, scene);
+  }
+  AddBattleTexture("./gfx/explosions/shockwave.png", scene);
+  std::vector<CComponentDef*> weapons;
+  CollectComponentDefsOfClass(kBattleTextureWeaponClass, weapons);
+  for (const CComponentDef* weapon : weapons) {
+    if (weapon == nullptr || weapon->HasValue("Explosion") == 0) continue;
+    const std::string name = weapon->GetString("Explosion", "");
+    if (!name.empty()) AddBattleTexture(("./gfx/explosions/" + name).c_str(), scene);
+  }
 }
 
 void ReleaseBattleTextures() {
@@ -37,11 +77,9 @@ void ClearBattleTextures() {
 
 void ReloadBattleTextures(IScene* scene) {
   if (scene == nullptr || TextureList().empty()) return;
-  IResManager* resources = scene->GetResourceManager();
-  if (resources == nullptr) return;
   for (BattleTextureEntry& entry : TextureList()) {
     if (entry.texture != nullptr) entry.texture->Release();
-    entry.texture = resources->GetTexture(scene->GetDevice(), "", entry.path.c_str(), ".dds", true);
-    if (entry.texture != nullptr) entry.texture->AddRef();
+    // The getter's reference is the entry's.
+    entry.texture = BattleTextureFor(scene, entry.path);
   }
 }

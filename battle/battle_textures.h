@@ -1,8 +1,10 @@
 // The battle texture list: the textures the battles keep loaded (filled by
 // the explosion preload of a game's start), released when the 3D device is
-// lost and fetched again by their paths when it is restored.
+// lost, fetched again by their paths when it is restored, and emptied at
+// shutdown.
 //
-// Each entry holds one reference to its texture. Main thread only.
+// Each entry holds one reference to its texture; a path is listed once.
+// Main thread only.
 #pragma once
 
 #include <string>
@@ -18,8 +20,15 @@ struct BattleTextureEntry {
 };
 
 const std::vector<BattleTextureEntry>& GetBattleTextures();
-// Keeps the texture (a reference of its own) under the path.
-void AddBattleTexture(const char* path, IDirect3DTexture9* texture);
+// Lists path (looked up among the registered files, else taken as given)
+// with the texture the scene's resource manager gives for it; without a
+// scene the path alone. A path listed already is left as it is; a file
+// whose image cannot be read is left out with a log line.
+void AddBattleTexture(const char* path, IScene* scene);
+// The explosion pictures a game's battles use: "Exp_01.png" to "Exp_13.png",
+// "shockwave.png" and every weapon's "Explosion" picture, of
+// "./gfx/explosions/".
+void PreloadBattleTextures(IScene* scene);
 // Releases every texture and empties the list.
 void ClearBattleTextures();
 // Releases every texture; the paths stay.

@@ -3,8 +3,9 @@
 //   120 damaged ships with three effects each (smoke and fire, glow or bolt,
 //   as the hits fall), and 480 particle nodes set up as engine trails'
 //   emitters, all under one scene root, updated and drawn per frame
-//   against the same emitters updated and drawn directly, without particle
-//   nodes or indicators.
+//   against the same emitters (each with its node's settings) updated and
+//   drawn directly, without particle nodes or indicators; the bolts, which
+//   have no emitter, are the scene's alone.
 // Also prints the draws per frame of each.
 #include <cstdio>
 #include <vector>
@@ -58,6 +59,27 @@ void SetUpEngine(CParticleNode* node, float x, float z) {
   node->SetTextureName("particle.png");
 }
 
+// A bare emitter with the node's settings (its position stays at the
+// origin, as the indicator's emitters do).
+IParticleEmitter* BareCopyOf(CParticleNode* node, IScene* scene) {
+  IParticleEmitter* e = CreateParticleEmitter();
+  e->SetType(node->GetMode());
+  D3DXVECTOR3 v;
+  for (int i = 0; i < 2; ++i) {
+    e->SetSpawnDirection(i, *node->GetSpawnDirection(&v, i));
+    e->SetEmission(i, node->GetEmission(i));
+    e->SetLife(i, node->GetLife(i));
+    e->SetSize(i, node->GetSize(i));
+  }
+  e->SetWind(*node->GetWind(&v));
+  D3DXCOLOR colour;
+  e->SetColor(*node->GetColor(&colour));
+  e->SetPosition(D3DXVECTOR3(0, 0, 0));
+  e->SetTextureName(node->GetTextureName());
+  e->SetTextureFolder(scene, "./gfx/particles/");
+  return e;
+}
+
 int Draws(r9::NullDevice* device) {
   int draws = 0;
   for (const std::string& line : device->Calls()) {
@@ -79,6 +101,7 @@ int main() {
 
   std::vector<classStarShip*> ships;
   std::vector<CShipDamageIndicator*> indicators;
+  std::vector<CParticleNode*> engines;
   ISceneNode* root = scene->GetRoot();
   for (int s = 0; s < kShips; ++s) {
     auto* ship = new classStarShip();
@@ -99,6 +122,7 @@ int main() {
       SetUpEngine(engine, static_cast<float>(e) - 1.5f, -5.0f);
       engine->Init(scene, "./gfx/particles/");
       graphic->AddChild(engine);
+      engines.push_back(engine);
       engine->Release();
     }
     graphic->Release();
@@ -106,29 +130,24 @@ int main() {
     indicators.push_back(indicator);
   }
 
-  // The reference: one bare emitter for each particle node of the scene.
+  // The reference: one bare emitter for each particle node of the scene,
+  // set up as that node's emitter is, so both sides emit and draw the same
+  // particles (the bolts have no emitter and are drawn by the scene only).
   std::vector<IParticleEmitter*> plain;
+  int bolts = 0;
   for (int s = 0; s < kShips; ++s) {
     std::vector<ISceneNode*> nodes;
     indicators[static_cast<std::size_t>(s)]->CollectEffectNodes(nodes);
     for (ISceneNode* node : nodes) {
-      if (dynamic_cast<CParticleNode*>(node) == nullptr) continue;
-      IParticleEmitter* e = CreateParticleEmitter();
-      e->SetTextureFolder(scene, "./gfx/particles/");
-      plain.push_back(e);
+      auto* particles = dynamic_cast<CParticleNode*>(node);
+      if (particles == nullptr) {
+        ++bolts;
+        continue;
+      }
+      plain.push_back(BareCopyOf(particles, scene));
     }
   }
-  for (int i = 0; i < kEngines; ++i) {
-    IParticleEmitter* e = CreateParticleEmitter();
-    e->SetType(0);
-    e->SetEmission(0, 20.0f);
-    e->SetEmission(1, 40.0f);
-    e->SetLife(0, 0.3f);
-    e->SetLife(1, 0.6f);
-    e->SetTextureName("particle.png");
-    e->SetTextureFolder(scene, "./gfx/particles/");
-    plain.push_back(e);
-  }
+  for (CParticleNode* engine : engines) plain.push_back(BareCopyOf(engine, scene));
 
   for (int f = 0; f < 60; ++f) scene->Update(kStep);  // the particles fill in
   device->ClearCalls();
@@ -169,7 +188,7 @@ int main() {
   std::printf("  %-36s %8.3f ms/frame  %5d draws/frame\n", "scene (nodes and indicators)", sceneMs,
               sceneDraws);
   std::printf("  %-36s %8.3f ms/frame  %5d draws/frame\n", "bare emitters, same count", plainMs, plainDraws);
-  std::printf("  ratio %.2f\n", sceneMs / plainMs);
+  std::printf("  ratio %.2f (the scene also draws %d bolts)\n", sceneMs / plainMs, bolts);
 
   for (IParticleEmitter* e : plain) e->Release();
   for (CShipDamageIndicator* indicator : indicators) delete indicator;

@@ -7,7 +7,9 @@
 //  - "AttackSound", "ExplosionSound0" to "2" and "DeflectSound" name files
 //    "<name>.wav" of "Sfx";
 //  - the frame values are numbers from 0 to 10000 with the launch frame not
-//    after the impact frame, and the width percent is not negative.
+//    after the impact frame, and the width percent is not negative;
+//  - the weapons the battles draw a shot as when a design carries no weapon
+//    of the shot's class are there.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -16,6 +18,7 @@
 #include "apps/datacheck/datacheck.h"
 #include "data/component_def.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -35,6 +38,14 @@ const char* const kFixedGraphics[] = {
 const char* const kFixedSounds[] = {
     "BATTLE_DEFAULT_ATTACK", "BATTLE_DEFAULT_DEFLECT", "BATTLE_EXPLOSION_SMALL", "battle_elec_damage_0",
     "battle_elec_damage_1",  "battle_elec_damage_2",   "battle_elec_damage_3",   "battle_elec_damage_4",
+};
+
+// The battles' stand-in weapons (by name, any case), with the shots each
+// stands for.
+const char* const kStandInWeapons[][2] = {
+    {"ParticleBeam", "beam shots (type 1)"},
+    {"Sparrow", "missile shots (type 2)"},
+    {"Miniballs0", "every other shot, and the default weapon"},
 };
 
 std::uint32_t Le32(const unsigned char* p) {
@@ -128,6 +139,16 @@ datacheck::CheckResult CheckWeaponEffects(const datacheck::CheckContext& context
       result.errors.push_back(who + ": the launch frame comes after the impact frame");
     if (weapon->GetInt("ScaleWidthPercent", 100) < 0)
       result.errors.push_back(who + ": a negative width percent");
+  }
+  for (const auto& standIn : kStandInWeapons) {
+    bool found = false;
+    for (const CComponentDef* weapon : weapons) {
+      const char* name = weapon != nullptr ? weapon->GetName() : nullptr;
+      if (name != nullptr && plat::CompareNoCase(name, standIn[0]) == 0) found = true;
+    }
+    if (!found)
+      result.errors.push_back(std::string("Data/QV2Types.xml: no weapon '") + standIn[0] +
+                              "': the battles draw " + standIn[1] + " as it");
   }
   result.counts.push_back({"weapons with a shot model", valued});
   return result;
