@@ -509,6 +509,34 @@ CWeaponDefense* DefenceSphere(CWeaponDefense*& slot, IScene* scene, const char* 
 
 unsigned long ReactionWait(float ms) { return ms < 1.0f ? 0 : static_cast<unsigned long>(ms); }
 
+// How many of the slot's shots are fired: its count, at most one per mount
+// and per target point.
+int FiredShotCount(const VolleySlot& slot, std::size_t targetCount) {
+  return std::min<int>(slot.shots, static_cast<int>(std::min(slot.order.size(), targetCount)));
+}
+
+// The mount and target frames of the slot's shot i; false, with the
+// builder's warning, when one is missing (the shot is skipped).
+bool ShotFrames(const VolleySlot& slot, int i, const std::vector<D3DXFRAME_EX*>& targets,
+                const std::vector<unsigned short>& targetOrder, const char* builder, D3DXFRAME_EX** mount,
+                D3DXFRAME_EX** target) {
+  *mount = slot.mounts[slot.order[i]];
+  *target = targets[targetOrder[i]];
+  if (*mount != nullptr && *target != nullptr) return true;
+  DebugMessage("WARNING: %s: %s has no frame", builder, *mount == nullptr ? "Attacker" : "Defender");
+  return false;
+}
+
+// A shot leaves at the slot's clock plus up to 99 ms; the volley's total
+// time grows to the end of its animation and half a second.
+unsigned long ShotDelay(unsigned long clock, const WeaponVisuals& visuals, float* totalTime) {
+  const unsigned long delay = clock + static_cast<unsigned long>(crt_rand() % 100);
+  const float end =
+      static_cast<float>(delay) * 0.001f + static_cast<float>(visuals.frameCount) / 30.0f + 0.5f;
+  if (totalTime != nullptr) *totalTime = std::max(*totalTime, end);
+  return delay;
+}
+
 }  // namespace
 
 SmartPtr<CProcess> DoShipVolley(bool inViewer, IScene* scene, classStarShip* attacker,
@@ -560,17 +588,12 @@ SmartPtr<CProcess> DoShipVolley(bool inViewer, IScene* scene, classStarShip* att
   float lastTravel = 0.0f;
   for (int s = 0; s < 3; ++s) {
     VolleySlot& slot = v.slots[s];
-    const int n =
-        std::min<int>(slot.shots, static_cast<int>(std::min(slot.order.size(), targetOrder.size())));
+    const int n = FiredShotCount(slot, targetOrder.size());
     unsigned long clock = 0;
     for (int i = 0; i < n; ++i, clock += 50) {
-      D3DXFRAME_EX* mount = slot.mounts[slot.order[i]];
-      D3DXFRAME_EX* target = targets[targetOrder[i]];
-      if (mount == nullptr || target == nullptr) {
-        DebugMessage(mount == nullptr ? "WARNING: DoShipVolley: Attacker has no frame"
-                                      : "WARNING: DoShipVolley: Defender has no frame");
-        continue;
-      }
+      D3DXFRAME_EX* mount = nullptr;
+      D3DXFRAME_EX* target = nullptr;
+      if (!ShotFrames(slot, i, targets, targetOrder, "DoShipVolley", &mount, &target)) continue;
       const D3DXVECTOR3 from = PlacedFramePoint(mount, v.world);
       const D3DXVECTOR3 to = PlacedFramePoint(target, defenderWorld);
       CComponentDef* weapon = WeaponAtMount(attacker, attackerNode, mount, slot, v.assist);
@@ -585,10 +608,7 @@ SmartPtr<CProcess> DoShipVolley(bool inViewer, IScene* scene, classStarShip* att
         sphere = DefenceSphere(spheres[kind], scene, sphereTextures[kind], sphereSizes[kind], defender,
                                defenderNode);
       }
-      const unsigned long delay = clock + static_cast<unsigned long>(crt_rand() % 100);
-      const float end =
-          static_cast<float>(delay) * 0.001f + static_cast<float>(visuals.frameCount) / 30.0f + 0.5f;
-      if (totalTime != nullptr) *totalTime = std::max(*totalTime, end);
+      const unsigned long delay = ShotDelay(clock, visuals, totalTime);
       SmartPtr<CProcess> wait = MakeWait(delay);
       BattleBuildRecord::Shot shot;
       shot.slot = s;
@@ -673,25 +693,17 @@ SmartPtr<CProcess> DoShipAttackAsteroidFieldMiningBase(IScene* scene, classStarS
           static_cast<int>(std::min(size * 0.5f, std::min(size, static_cast<float>(targets.size()))));
       if (!slot.mounts.empty()) slot.shots = std::max(slot.shots, 1);
     }
-    const int n =
-        std::min<int>(slot.shots, static_cast<int>(std::min(slot.order.size(), targetOrder.size())));
+    const int n = FiredShotCount(slot, targetOrder.size());
     unsigned long clock = 0;
     for (int i = 0; i < n; ++i, clock += 50) {
-      D3DXFRAME_EX* mount = slot.mounts[slot.order[i]];
-      D3DXFRAME_EX* target = targets[targetOrder[i]];
-      if (mount == nullptr || target == nullptr) {
-        DebugMessage(mount == nullptr
-                         ? "WARNING: DoShipAttackAsteroidFieldMiningBase: Attacker has no frame"
-                         : "WARNING: DoShipAttackAsteroidFieldMiningBase: Defender has no frame");
+      D3DXFRAME_EX* mount = nullptr;
+      D3DXFRAME_EX* target = nullptr;
+      if (!ShotFrames(slot, i, targets, targetOrder, "DoShipAttackAsteroidFieldMiningBase", &mount, &target))
         continue;
-      }
       CComponentDef* weapon = WeaponAtMount(attacker, attackerNode, mount, slot, v.assist);
       if (weapon == nullptr) continue;
       const WeaponVisuals visuals = ReadWeaponVisuals(weapon);
-      const unsigned long delay = clock + static_cast<unsigned long>(crt_rand() % 100);
-      const float end =
-          static_cast<float>(delay) * 0.001f + static_cast<float>(visuals.frameCount) / 30.0f + 0.5f;
-      if (totalTime != nullptr) *totalTime = std::max(*totalTime, end);
+      const unsigned long delay = ShotDelay(clock, visuals, totalTime);
       SmartPtr<CProcess> wait = MakeWait(delay);
       if (visuals.animation != nullptr) {
         SmartPtr<CProcess> fire = CreateGenericFireWeaponProcess(

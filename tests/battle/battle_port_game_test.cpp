@@ -10,35 +10,15 @@
 
 #include "battle/battle_port_impl.h"
 #include "battle/battle_seams.h"
-#include "galaxy/ai_game.h"
-#include "galaxy/galaxy.h"
 #include "graphics/graphics_port_impl.h"
 #include "objects/battle_preferences.h"
 #include "scene3d/resource_manager.h"
 #include "tests/battle/battle_test_support.h"
+#include "tests/game/ai_game_hashes.h"
 
 namespace {
 
 constexpr LONG kBattlePortTurns = 6;
-
-std::vector<unsigned long long> PlayBattlePortTurnHashes() {
-  const ULONG local = g_ulLocalPlayerID;
-  const ULONG viewed = g_ulViewedPlayerID;
-  const bool testMode = g_bAITestMode;
-  std::vector<unsigned long long> hashes;
-  {
-    GalaxyScope scope;
-    classGalaxy& galaxy = scope.Galaxy();
-    if (!MakeAiGameGalaxy(galaxy, 3, 4, 1)) return hashes;
-    CAIGameRunner runner(galaxy, AIWorkerMode::Synchronous);
-    if (!runner.RunTurns(kBattlePortTurns, 20000)) return hashes;
-    for (const AiTurnRecord& record : runner.Records()) hashes.push_back(record.stateHash);
-  }
-  g_ulLocalPlayerID = local;
-  g_ulViewedPlayerID = viewed;
-  g_bAITestMode = testMode;
-  return hashes;
-}
 
 // The galaxy map of a shown game, without nodes: the battles find no map
 // node and resolve at once.
@@ -56,7 +36,7 @@ class NodelessMapView : public IBattleMapView {
 };
 
 TEST(BattlePortGame, AnAIGameKeepsTheHeadlessHashesWithTheRealBattlePort) {
-  const std::vector<unsigned long long> headless = PlayBattlePortTurnHashes();
+  const std::vector<unsigned long long> headless = qvtest::PlayAiGameTurnHashes(kBattlePortTurns);
   ASSERT_EQ(headless.size(), static_cast<size_t>(kBattlePortTurns));
 
   battletest::HeadlessSceneWindow window;
@@ -67,7 +47,7 @@ TEST(BattlePortGame, AnAIGameKeepsTheHeadlessHashesWithTheRealBattlePort) {
   GraphicsPort* graphicsBefore = InstallGraphicsPort(&graphics);
   BattlePort* battlesBefore = InstallBattlePort(&battles);
   EXPECT_FALSE(battles.IsViewReady());
-  const std::vector<unsigned long long> withoutView = PlayBattlePortTurnHashes();
+  const std::vector<unsigned long long> withoutView = qvtest::PlayAiGameTurnHashes(kBattlePortTurns);
 
   NodelessMapView view(window);
   InstallBattleMapView(&view);
@@ -76,7 +56,7 @@ TEST(BattlePortGame, AnAIGameKeepsTheHeadlessHashesWithTheRealBattlePort) {
   instant.battleType = 0;
   SetBattlePreferences(instant);
   EXPECT_TRUE(battles.IsViewReady());
-  const std::vector<unsigned long long> withView = PlayBattlePortTurnHashes();
+  const std::vector<unsigned long long> withView = qvtest::PlayAiGameTurnHashes(kBattlePortTurns);
   SetBattlePreferences(saved);
   InstallBattleMapView(nullptr);
   graphics.RunQueuedCalls();
