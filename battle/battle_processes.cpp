@@ -1,5 +1,6 @@
 #include "battle/battle_processes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/battle_math.h"
@@ -12,6 +13,8 @@
 #include "flow/generic_processes.h"
 #include "flow/process_types.h"
 #include "graphics/display_random.h"
+#include "graphics/heading_pitch.h"
+#include "graphics/weapon_fire.h"
 #include "objects/asteroid_field.h"
 #include "objects/starship.h"
 #include "ports/ui_port.h"
@@ -197,6 +200,234 @@ void CExplosionProcess::Kill() {
 
 bool CExplosionProcess::RefersTo(const QVObject* object) const {
   return object != nullptr && (object == m_pShip || object == m_pBase);
+}
+
+// ---- Weapon fire ----
+
+namespace {
+
+constexpr float kFireFramesPerSecond = 30.0f;
+
+D3DXVECTOR3 FireTransformPoint(const D3DXVECTOR3& point, ISceneNode* node) {
+  D3DXMATRIX world;
+  node->GetWorldMatrix(&world);
+  D3DXVECTOR3 out;
+  D3DXVec3TransformCoord(&out, &point, &world);
+  return out;
+}
+
+float FireDistance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+  const D3DXVECTOR3 d = b - a;
+  return std::sqrt(BattleLengthSq(d));
+}
+
+// Points the shot's node from `from` toward `to`: rotation Z (pitch) x
+// rotation Y (-yaw) x translation (from).
+void AimFireNode(ISceneNode* node, const D3DXVECTOR3& from, const D3DXVECTOR3& to) {
+  float yaw = 0.0f, pitch = 0.0f;
+  HeadingPitchTo(from, to, yaw, pitch);
+  D3DXMATRIX rz, ry, t;
+  D3DXMatrixRotationZ(&rz, pitch);
+  D3DXMatrixRotationY(&ry, -yaw);
+  D3DXMatrixTranslation(&t, from.x, from.y, from.z);
+  const D3DXMATRIX local = rz * ry * t;
+  node->SetLocalMatrix(&local);
+}
+
+void PlayFireSound(const std::string& sound) {
+  if (!sound.empty() && g_pSoundSystem != nullptr) g_pSoundSystem->Play(sound.c_str());
+}
+
+}  // namespace
+
+CWeaponFire* WeaponFireOfNode(ISceneNode* node) {
+  void* found = nullptr;
+  if (node == nullptr || !node->QueryInterface(IID_IWeaponFire, &found) || found == nullptr) return nullptr;
+  auto* fire = static_cast<CWeaponFire*>(found);
+  // Borrowed: the caller holds the node.
+  fire->Release();
+  return fire;
+}
+
+CGenericFireWeaponProcess::CGenericFireWeaponProcess(ISceneNode* node, const D3DXVECTOR3& start,
+                                                     const D3DXVECTOR3& end, const char* sound,
+                                                     ISceneNode* endNode)
+    : CProcess(PROCESS_FIRE_WEAPON),
+      m_pNode(node),
+      m_Start(start),
+      m_End(end),
+      m_fDistance(FireDistance(start, end)),
+      m_sound(sound != nullptr ? sound : ""),
+      m_pEndNode(endNode) {
+  HoldNode(m_pNode);
+  HoldNode(m_pEndNode);
+  if (CWeaponFire* fire = WeaponFireOfNode(m_pNode)) {
+    DWORD total = 0;
+    fire->GetIds(nullptr, nullptr, &total);
+    fire->SetEndTime(static_cast<float>(total) / kFireFramesPerSecond);
+  }
+  if (m_pNode != nullptr) {
+    m_pNode->SetHidden(true);
+    SetNodeDisplayFlag(m_pNode, true);
+  }
+}
+
+CGenericFireWeaponProcess::~CGenericFireWeaponProcess() {
+  DropNode(m_pNode);
+  DropNode(m_pEndNode);
+}
+
+void CGenericFireWeaponProcess::Place() {
+  if (m_pNode == nullptr) return;
+  const D3DXVECTOR3 end = m_pEndNode != nullptr ? FireTransformPoint(m_End, m_pEndNode) : m_End;
+  if (CWeaponFire* fire = WeaponFireOfNode(m_pNode)) fire->SetLength(FireDistance(m_Start, end));
+  AimFireNode(m_pNode, m_Start, end);
+}
+
+void CGenericFireWeaponProcess::OnInitialize() {
+  PlayFireSound(m_sound);
+  if (m_pNode == nullptr) return;
+  if (CWeaponFire* fire = WeaponFireOfNode(m_pNode)) fire->SetLength(m_fDistance);
+  m_pNode->SetHidden(false);
+  SetNodeDisplayFlag(m_pNode, false);
+  Place();
+}
+
+void CGenericFireWeaponProcess::OnUpdate(LONG elapsedMs) {
+  InitializeOnce();
+  m_fTime += static_cast<float>(elapsedMs) * 0.001f;
+  CWeaponFire* fire = WeaponFireOfNode(m_pNode);
+  if ((fire != nullptr && fire->IsDone()) || m_fTime > kLongestShot || m_pNode == nullptr) {
+    Kill();
+    return;
+  }
+  Place();
+}
+
+void CGenericFireWeaponProcess::Kill() {
+  HideAndDetachNode(m_pNode);
+  DropNode(m_pEndNode);
+  CProcess::Kill();
+}
+
+CFireWeaponProcess::CFireWeaponProcess(ISceneNode* node, const D3DXVECTOR3& p, const D3DXVECTOR3& q,
+                                       const D3DXVECTOR3& r, const D3DXVECTOR3& muzzleOffset,
+                                       const D3DXVECTOR3& targetOffset, bool tracking, LONG fireKind,
+                                       ISceneNode* shooter, ISceneNode* target, const char* sound,
+                                       bool fixedTarget)
+    : CProcess(PROCESS_FIRE_WEAPON),
+      m_pNode(node),
+      m_P(p),
+      m_Q(q),
+      m_R(r),
+      m_MuzzleOffset(muzzleOffset),
+      m_TargetOffset(targetOffset),
+      m_bTracking(tracking),
+      m_lKind(fireKind),
+      m_pShooter(shooter),
+      m_pTarget(target),
+      m_sound(sound != nullptr ? sound : ""),
+      m_bFixedTarget(fixedTarget) {
+  HoldNode(m_pNode);
+  HoldNode(m_pShooter);
+  HoldNode(m_pTarget);
+  const float b = FireDistance(p, q);
+  const float c = FireDistance(q, r);
+  // A shot of no length arrives at once, its impact at its end.
+  if (b > 0.0f) {
+    m_fImpactFraction = 1.0f - c / b;
+    m_fTravel = fireKind == 1 ? 1.0f : (b - c) * 0.01f;
+  }
+  if (CWeaponFire* fire = WeaponFireOfNode(m_pNode)) {
+    SetNodeDisplayFlag(m_pNode, true);
+    m_pNode->SetHidden(true);
+    DWORD launch = 0, impact = 0, total = 0;
+    fire->GetIds(&launch, &impact, &total);
+    const float d = m_fImpactFraction;
+    float frame = static_cast<float>(launch) + d * (static_cast<float>(impact) - static_cast<float>(launch));
+    if (d > 0.9999f) frame += static_cast<float>(total) - static_cast<float>(impact);
+    fire->SetEndTime(frame / kFireFramesPerSecond);
+  }
+}
+
+CFireWeaponProcess::~CFireWeaponProcess() {
+  DropNode(m_pNode);
+  DropNode(m_pShooter);
+  DropNode(m_pTarget);
+}
+
+float CFireWeaponProcess::GetRemainingTime() const {
+  return std::max(0.0f, m_fTravel - (m_bStarted ? m_fTime : 0.0f));
+}
+
+void CFireWeaponProcess::Place() {
+  if (m_pNode == nullptr) return;
+  CWeaponFire* fire = WeaponFireOfNode(m_pNode);
+  // (1) The muzzle; a missile keeps the point it left from.
+  if (!(m_lKind == 2 && m_bPlaced))
+    m_Muzzle = m_pShooter != nullptr ? FireTransformPoint(m_MuzzleOffset, m_pShooter) : m_P;
+  m_bPlaced = true;
+  // (2) The target point.
+  D3DXVECTOR3 target = m_pTarget != nullptr ? FireTransformPoint(m_TargetOffset, m_pTarget) : m_Q;
+  if (m_bTracking && m_lKind == 0) {
+    const float before = fire != nullptr ? fire->GetLength() : 0.0f;
+    CFleetCombat* combat = GetPlayingFleetCombat();
+    if (!m_bFixedTarget && combat != nullptr && m_pTarget != nullptr) {
+      // Aimed where the target will be when the shot arrives.
+      D3DXVECTOR3 position(0.0f, 0.0f, 0.0f), direction(0.0f, 0.0f, 1.0f);
+      combat->PredictNodePosition(m_pTarget, combat->GetClock() + combat->GetSpeed() * m_fTravel, &position,
+                                  &direction);
+      float heading = 0.0f, unusedPitch = 0.0f;
+      HeadingPitchTo(D3DXVECTOR3(0.0f, 0.0f, 0.0f), direction, heading, unusedPitch);
+      D3DXMATRIX ry, rz, t;
+      D3DXMatrixRotationY(&ry, -heading - 4.712389f);
+      D3DXMatrixRotationZ(&rz, std::asin(std::clamp(direction.y, -1.0f, 1.0f)));
+      D3DXMatrixTranslation(&t, position.x, position.y, position.z);
+      const D3DXMATRIX m = ry * rz * t;
+      D3DXVec3TransformCoord(&target, &m_TargetOffset, &m);
+    }
+    const float length = FireDistance(m_Muzzle, target);
+    if (fire != nullptr) {
+      fire->SetLength(length);
+      // The animation keeps its duration over the new length.
+      if (before > 0.0f) fire->SetSpeed(length / before);
+    }
+  } else if (fire != nullptr) {
+    fire->SetLength(FireDistance(m_Muzzle, target));
+  }
+  // (3) Aim.
+  AimFireNode(m_pNode, m_Muzzle, target);
+}
+
+void CFireWeaponProcess::OnInitialize() {
+  PlayFireSound(m_sound);
+  m_fTime = 0.0f;
+  m_bStarted = true;
+  if (m_pNode == nullptr) return;
+  if (CWeaponFire* fire = WeaponFireOfNode(m_pNode)) fire->SetLength(FireDistance(m_P, m_Q));
+  m_pNode->SetHidden(false);
+  SetNodeDisplayFlag(m_pNode, false);
+  Place();
+}
+
+void CFireWeaponProcess::OnUpdate(LONG elapsedMs) {
+  InitializeOnce();
+  m_fTime += static_cast<float>(elapsedMs) * 0.001f;
+  CWeaponFire* fire = WeaponFireOfNode(m_pNode);
+  // A node that never reports done (its model did not load) goes after the
+  // longest time a shot may take, so what waits for it still comes.
+  if (m_pNode == nullptr || (fire != nullptr && fire->IsDone()) || m_fTime > kLongestShot) {
+    Kill();
+    return;
+  }
+  if (m_bTracking && (m_lKind == 1 || m_lKind == 2) && m_pShooter != nullptr && m_pTarget != nullptr) Place();
+}
+
+void CFireWeaponProcess::Kill() {
+  HideAndDetachNode(m_pNode);
+  DropNode(m_pShooter);
+  DropNode(m_pTarget);
+  CProcess::Kill();
 }
 
 // ---- CFleetShipDieProcess ----

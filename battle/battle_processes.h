@@ -25,6 +25,7 @@
 
 class CAsteroidFieldMiningBase;
 class CFleetCombat;
+class CWeaponFire;
 class ISceneNode;
 class QVObject;
 class classStarShip;
@@ -105,6 +106,91 @@ class CExplosionProcess : public CProcess {
   classStarShip* m_pShip = nullptr;
   CAsteroidFieldMiningBase* m_pBase = nullptr;
   bool m_bPlayed = false;
+};
+
+// A shot that carries damage to a target: the round builder lets a ship die
+// when the last shot aimed at it lands.
+class IBattleShotProcess {
+ public:
+  virtual ~IBattleShotProcess() = default;
+  virtual ISceneNode* GetShotTarget() const = 0;
+  // Seconds until the shot arrives (never below 0).
+  virtual float GetRemainingTime() const = 0;
+};
+
+// The weapon-fire node of a node (borrowed), or null.
+CWeaponFire* WeaponFireOfNode(ISceneNode* node);
+
+// A shot without damage or defences, from start to end; with an end node,
+// end is an offset in that node's space, followed every frame. The node is
+// removed when its animation is done, and after kLongestShot seconds at the
+// latest (a model that never loaded is never done).
+class CGenericFireWeaponProcess : public CProcess {
+ public:
+  static constexpr float kLongestShot = 6.0f;
+  CGenericFireWeaponProcess(ISceneNode* node, const D3DXVECTOR3& start, const D3DXVECTOR3& end,
+                            const char* sound = nullptr, ISceneNode* endNode = nullptr);
+  ~CGenericFireWeaponProcess() override;
+  void OnInitialize() override;
+  void OnUpdate(LONG elapsedMs) override;
+  void Kill() override;
+  ISceneNode* GetNode() const { return m_pNode; }
+  const std::string& GetSound() const { return m_sound; }
+
+ private:
+  void Place();
+  ISceneNode* m_pNode;
+  D3DXVECTOR3 m_Start, m_End;
+  float m_fDistance;
+  std::string m_sound;
+  ISceneNode* m_pEndNode;
+  float m_fTime = 0.0f;
+};
+
+// One shot of a volley: the node flies from the shooter's muzzle to the
+// target. p is the muzzle, q where the shot's model ends (the target point,
+// or the point on a shield that stopped a beam), r where it shows its
+// impact; muzzle and target offsets are in the shooter's and the target's
+// space. Fire kinds: 0 mass driver, 1 beam, 2 missile. While tracking (in
+// the battle viewer) beams and missiles follow both ships every frame, and a
+// mass-driver shot is aimed once where the target will be when it arrives
+// (unless the target is fixed: a starbase). The node is removed when its
+// animation is done, after kLongestShot seconds at the latest.
+class CFireWeaponProcess : public CProcess, public IBattleShotProcess {
+ public:
+  static constexpr float kLongestShot = CGenericFireWeaponProcess::kLongestShot;
+  CFireWeaponProcess(ISceneNode* node, const D3DXVECTOR3& p, const D3DXVECTOR3& q, const D3DXVECTOR3& r,
+                     const D3DXVECTOR3& muzzleOffset, const D3DXVECTOR3& targetOffset, bool tracking,
+                     LONG fireKind, ISceneNode* shooter, ISceneNode* target, const char* sound,
+                     bool fixedTarget);
+  ~CFireWeaponProcess() override;
+  void OnInitialize() override;
+  void OnUpdate(LONG elapsedMs) override;
+  void Kill() override;
+  float GetTravelTime() const { return m_fTravel; }
+  float GetRemainingTime() const override;
+  ISceneNode* GetShotTarget() const override { return m_pTarget; }
+  ISceneNode* GetNode() const { return m_pNode; }
+  // The fraction of the shot's way at which it shows its impact.
+  float GetImpactFraction() const { return m_fImpactFraction; }
+
+ private:
+  void Place();
+  ISceneNode* m_pNode;
+  D3DXVECTOR3 m_P, m_Q, m_R;
+  D3DXVECTOR3 m_MuzzleOffset, m_TargetOffset;
+  D3DXVECTOR3 m_Muzzle{0.0f, 0.0f, 0.0f};
+  bool m_bTracking;
+  LONG m_lKind;
+  ISceneNode* m_pShooter;
+  ISceneNode* m_pTarget;
+  std::string m_sound;
+  bool m_bFixedTarget;
+  bool m_bPlaced = false;
+  float m_fTravel = 0.0f;
+  float m_fImpactFraction = 1.0f;
+  float m_fTime = 0.0f;
+  bool m_bStarted = false;
 };
 
 class CFleetShipDieProcess : public CProcess {

@@ -248,7 +248,8 @@ void CFleetCombat::Replay() {
           AddEngineEffects(ship, node);
         }
         node->SetHidden(false);
-        if (ship != nullptr && ship->m_pDamageIndicator) ship->m_pDamageIndicator->ClearEffects();
+        // The damage shows again as it was when the battle began.
+        if (ship != nullptr && ship->m_pDamageIndicator) ShowStartDamage(ship, node);
       }
     }
   }
@@ -266,6 +267,18 @@ void CFleetCombat::Replay() {
   StartCamera(m_iCameraMode != 12);
   CountLogEntries();
   ResetEngineTrails();
+}
+
+void CFleetCombat::ShowStartDamage(classStarShip* ship, ISceneNode* node) {
+  if (ship == nullptr || !ship->m_pDamageIndicator) return;
+  ClearBattleDamageEffects(ship);
+  const LONG start = ship->m_lBattleStartDamage;
+  if (start <= 0) return;
+  const LONG damage = ship->m_lDamage;
+  ship->m_lDamage = start;
+  CApplyDamageProcess show(ship, start, node, -1, true);
+  show.OnInitialize();
+  ship->m_lDamage = damage;
 }
 
 void CFleetCombat::FinishDamage() {

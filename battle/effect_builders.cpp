@@ -10,11 +10,15 @@
 #include "battle/battle_seams.h"
 #include "battle/fleet_combat.h"
 #include "battle/ship_node_access.h"
+#include "core/debug_log.h"
 #include "core/random_range.h"
+#include "data/component_def.h"
+#include "data/game_types.h"
 #include "flow/generic_processes.h"
 #include "flow/process_types.h"
 #include "graphics/shockwave_graphic.h"
 #include "graphics/weapon_effects.h"
+#include "graphics/weapon_fire.h"
 #include "objects/asteroid_field.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
@@ -261,6 +265,147 @@ SmartPtr<CProcess> BuildMiningBaseDeath(IScene* scene, CAsteroidFieldMiningBase*
   return wait;
 }
 
+// ---- Shots ----
+
+WeaponVisuals ReadWeaponVisuals(const CComponentDef* weapon) {
+  WeaponVisuals v;
+  v.animation = GetWeaponAnimation(weapon);
+  v.launchFrame = GetLaunchFrame(weapon);
+  v.impactFrame = GetImpactFrame(weapon);
+  v.frameCount = GetFrameCount(weapon);
+  v.widthPercent = GetScaleWidthPercent(weapon);
+  GetExplosionTexture(weapon, v.explosion, sizeof v.explosion);
+  return v;
+}
+
+namespace {
+
+ISceneNode* SceneRoot(IScene* scene) { return scene != nullptr ? scene->GetRoot() : nullptr; }
+
+DWORD FrameId(int frame) { return static_cast<DWORD>(std::max(frame, 0)); }
+
+// The shot's node, in the scene's root, with one reference for the caller.
+CWeaponFire* MakeShotNode(IScene* scene, const char* model, bool instant, int launch, int impact,
+                          int frames) {
+  CWeaponFire* node =
+      CreateWeaponFire(scene, model, instant, FrameId(launch), FrameId(impact), FrameId(frames));
+  if (node != nullptr && SceneRoot(scene) != nullptr) SceneRoot(scene)->AddChild(node);
+  return node;
+}
+
+}  // namespace
+
+SmartPtr<CProcess> BuildWeaponFire(bool inViewer, IScene* scene, classStarShip* attacker,
+                                   ISceneNode* attackerNode, classStarShip* defender,
+                                   ISceneNode* defenderNode, const D3DXVECTOR3& start, const D3DXVECTOR3& end,
+                                   const D3DXVECTOR3& startLocal, const D3DXVECTOR3& endLocal,
+                                   const CComponentDef* weapon, const WeaponVisuals& visuals, int defenceKind,
+                                   CWeaponDefense* sphere, float fraction, long damage, bool beam,
+                                   bool mapFlag, float* travelTime) {
+  if (travelTime != nullptr) *travelTime = 0.0f;
+  if (visuals.animation == nullptr || defender == nullptr || defenderNode == nullptr)
+    return SmartPtr<CProcess>();
+  auto* shot = new CCompositeProcess(PROCESS_BATTLE_COMPOSITE);
+  SmartPtr<CProcess> handle(shot);
+  const bool heard =
+      !mapFlag || (attacker != nullptr && attacker->IsVisibleTo(static_cast<LONG>(g_ulLocalPlayerID)));
+  if (heard)
+    shot->GetProcessManager().Attach(SmartPtr<CProcess>(new CPlaySoundProcess(GetAttackSound(weapon), 0)));
+  D3DXVECTOR3 beamEnd = end;
+  D3DXVECTOR3 impact = end;
+  SmartPtr<CProcess> deflect;
+  if (defenceKind != 3) {
+    D3DXVECTOR3 hit = end;
+    if (sphere != nullptr) {
+      D3DXVECTOR3 local(0.0f, 0.0f, 0.0f);
+      sphere->FindImpactPoint(start, end, &local, &hit);
+      // The sphere glows where the shot meets it.
+      sphere->AddImpact(local);
+    }
+    if (fraction < 0.3f) {
+      deflect = SmartPtr<CProcess>(new CPlaySoundProcess(GetDeflectSound(weapon), 0));
+      if (beam) beamEnd = hit;
+      impact = hit;
+    }
+  }
+  SmartPtr<CProcess> apply;
+  if (fraction > 0.0f && damage > 0)
+    apply = SmartPtr<CProcess>(new CApplyDamageProcess(defender, damage, defenderNode, -1, true));
+  CWeaponFire* node = MakeShotNode(scene, visuals.animation, beam, visuals.launchFrame, visuals.impactFrame,
+                                   visuals.frameCount);
+  if (node == nullptr) return SmartPtr<CProcess>();
+  node->SetWidthPercent(static_cast<float>(visuals.widthPercent));
+  auto* fire = new CFireWeaponProcess(node, start, beamEnd, impact, startLocal, endLocal, inViewer,
+                                      weapon != nullptr ? weapon->GetWeaponClass() : (beam ? 1 : 0),
+                                      attackerNode, defenderNode, nullptr, defender->IsStarbase());
+  SmartPtr<CProcess> fireHandle(fire);
+  node->Release();
+  if (travelTime != nullptr) *travelTime = fire->GetTravelTime();
+  ISceneNode* billboard = nullptr;
+  if (visuals.explosion[0] != '\0' && GetBattleOptions().showExplosions) {
+    D3DXVECTOR3 at = impact;
+    ISceneNode* parent = SceneRoot(scene);
+    if (inViewer) {
+      D3DXMATRIX world, inverse;
+      defenderNode->GetWorldMatrix(&world);
+      if (D3DXMatrixInverse(&inverse, nullptr, &world) != nullptr)
+        D3DXVec3TransformCoord(&at, &impact, &inverse);
+      parent = defenderNode;
+    }
+    billboard = MakeExplosionBillboard(scene, at, 32.0f, visuals.explosion, true);
+    if (billboard != nullptr && parent != nullptr) parent->AddChild(billboard);
+  }
+  auto explosion = [&](bool withSound) {
+    return SmartPtr<CProcess>(
+        new CExplosionProcess(billboard, withSound ? GetExplosionSound(weapon) : nullptr, 1.66f));
+  };
+  if (apply) {
+    fireHandle->SetNext(apply);
+    if (billboard != nullptr) apply->SetNext(explosion(true));
+  } else if (deflect) {
+    if (billboard != nullptr) {
+      auto* both = new CCompositeProcess(PROCESS_BATTLE_COMPOSITE);
+      SmartPtr<CProcess> bothHandle(both);
+      both->GetProcessManager().Attach(explosion(false));
+      both->GetProcessManager().Attach(deflect);
+      fireHandle->SetNext(bothHandle);
+    } else {
+      fireHandle->SetNext(deflect);
+    }
+  } else if (billboard != nullptr) {
+    fireHandle->SetNext(explosion(true));
+  }
+  if (billboard != nullptr) billboard->Release();
+  shot->GetProcessManager().Attach(fireHandle);
+  return handle;
+}
+
+SmartPtr<CProcess> CreateGenericFireWeaponProcess(IScene* scene, const char* model,
+                                                  const char* explosionTexture, const char* attackSound,
+                                                  const char* explosionSound, const D3DXVECTOR3& start,
+                                                  const D3DXVECTOR3& end, bool instant, float width,
+                                                  ISceneNode* parent, long variant, float speed,
+                                                  int launchFrame, int impactFrame, int frameCount) {
+  (void)variant;
+  if (scene == nullptr || model == nullptr) return SmartPtr<CProcess>();
+  CWeaponFire* node = MakeShotNode(scene, model, instant, launchFrame, impactFrame, frameCount);
+  if (node == nullptr) return SmartPtr<CProcess>();
+  node->SetWidthPercent(static_cast<float>(static_cast<long>(width)));
+  node->SetSpeed(speed);
+  SmartPtr<CProcess> fire(new CGenericFireWeaponProcess(node, start, end, attackSound));
+  node->Release();
+  if (explosionTexture != nullptr && explosionTexture[0] != '\0' && GetBattleOptions().showExplosions) {
+    ISceneNode* billboard = MakeExplosionBillboard(scene, end, 32.0f, explosionTexture, false);
+    if (billboard != nullptr) {
+      ISceneNode* holder = parent != nullptr ? parent : SceneRoot(scene);
+      if (holder != nullptr) holder->AddChild(billboard);
+      fire->SetNext(SmartPtr<CProcess>(new CExplosionProcess(billboard, explosionSound, 1.66f)));
+      billboard->Release();
+    }
+  }
+  return fire;
+}
+
 // ---- Volleys ----
 
 namespace {
@@ -281,11 +426,115 @@ void ShuffleIndices(std::vector<unsigned short>& order) {
   }
 }
 
+std::vector<unsigned short> IdentityOrder(std::size_t n) {
+  std::vector<unsigned short> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<unsigned short>(i);
+  return order;
+}
+
 CComponentDef* BestWeaponOfShip(LONG category, classStarShip* ship) {
   CComponentDef* weapon = GetBestWeaponOfClass(category, ship);
   if (weapon == nullptr && ship != nullptr && ship->IsFleet())
     weapon = GetBestWeaponOfClass(category, static_cast<CFleet*>(ship)->GetFirstMember());
   return weapon;
+}
+
+// The attacker's side of a volley, shared by the shots at ships and at
+// mining bases: mount lists by slot (beam, missile, mass driver), the
+// general hard points for a slot without mounts whose attack counts, the
+// attack assist, the attacker's world matrix and the shuffled slot orders.
+struct VolleyMounts {
+  VolleySlot slots[3] = {VolleySlot(1), VolleySlot(2), VolleySlot(0)};
+  float assist[3] = {0.0f, 0.0f, 0.0f};
+  D3DXMATRIX world;
+};
+
+// Steps up to the slot shuffles; false when no slot has a mount. The target
+// list is gathered between the mounts and the fallbacks, as the volley
+// reads them.
+template <typename GatherTargets>
+bool PrepareVolleyMounts(classStarShip* attacker, ISceneNode* attackerNode, VolleyMounts& v,
+                         GatherTargets gatherTargets) {
+  for (VolleySlot& slot : v.slots) CollectWeaponHardpoints(slot.category, attackerNode, slot.mounts);
+  gatherTargets();
+  attacker->GetStarbaseAttackAssist(v.assist);
+  for (VolleySlot& slot : v.slots) {
+    if (!slot.mounts.empty()) continue;
+    if (static_cast<float>(attacker->GetAttack(slot.category)) + v.assist[slot.category] != 0.0f) {
+      CollectGraphicHardpoints(attacker, attackerNode, slot.mounts, nullptr);
+      slot.fallback = true;
+    }
+  }
+  if (v.slots[0].mounts.empty() && v.slots[1].mounts.empty() && v.slots[2].mounts.empty()) return false;
+  attackerNode->GetWorldMatrix(&v.world);
+  for (VolleySlot& slot : v.slots) {
+    slot.order = IdentityOrder(slot.mounts.size());
+    if (!slot.order.empty()) ShuffleIndices(slot.order);
+  }
+  return true;
+}
+
+// The weapon that fires from a mount: the one mounted there, else the
+// ship's best of the category (its fleet's first member's for a fleet) when
+// the slot is its own, else the best or the category's default. Null: the
+// shot is skipped.
+CComponentDef* WeaponAtMount(classStarShip* attacker, ISceneNode* attackerNode, D3DXFRAME_EX* mount,
+                             const VolleySlot& slot, const float* assist) {
+  CComponentDef* weapon = ComponentAtHardpoint(attacker, attackerNode, mount, slot.category);
+  if (weapon != nullptr) return weapon;
+  if (!slot.fallback && assist[slot.category] <= 0.0f) return BestWeaponOfShip(slot.category, attacker);
+  weapon = GetBestWeaponOfClass(slot.category, attacker);
+  return weapon != nullptr ? weapon : GetWeaponDefForType(slot.category);
+}
+
+D3DXVECTOR3 PlacedFramePoint(const D3DXFRAME_EX* frame, const D3DXMATRIX& world) {
+  const D3DXVECTOR3 local = FrameTranslation(frame);
+  D3DXVECTOR3 out;
+  D3DXVec3TransformCoord(&out, &local, &world);
+  return out;
+}
+
+// One defence sphere around the defender, made at its first shot: hidden and
+// paused until the defence reaction shows it.
+CWeaponDefense* DefenceSphere(CWeaponDefense*& slot, IScene* scene, const char* texture, float size,
+                              classStarShip* defender, ISceneNode* defenderNode) {
+  if (slot != nullptr) return slot;
+  slot = CreateWeaponDefense(scene, "Defense_Sphere.x", texture, 3.0f, size, defender, defenderNode);
+  if (slot == nullptr) return nullptr;
+  slot->SetHidden(true);
+  SetNodeDisplayFlag(slot, true);
+  defenderNode->AddChild(slot);
+  return slot;
+}
+
+unsigned long ReactionWait(float ms) { return ms < 1.0f ? 0 : static_cast<unsigned long>(ms); }
+
+// How many of the slot's shots are fired: its count, at most one per mount
+// and per target point.
+int FiredShotCount(const VolleySlot& slot, std::size_t targetCount) {
+  return std::min<int>(slot.shots, static_cast<int>(std::min(slot.order.size(), targetCount)));
+}
+
+// The mount and target frames of the slot's shot i; false, with the
+// builder's warning, when one is missing (the shot is skipped).
+bool ShotFrames(const VolleySlot& slot, int i, const std::vector<D3DXFRAME_EX*>& targets,
+                const std::vector<unsigned short>& targetOrder, const char* builder, D3DXFRAME_EX** mount,
+                D3DXFRAME_EX** target) {
+  *mount = slot.mounts[slot.order[i]];
+  *target = targets[targetOrder[i]];
+  if (*mount != nullptr && *target != nullptr) return true;
+  DebugMessage("WARNING: %s: %s has no frame", builder, *mount == nullptr ? "Attacker" : "Defender");
+  return false;
+}
+
+// A shot leaves at the slot's clock plus up to 99 ms; the volley's total
+// time grows to the end of its animation and half a second.
+unsigned long ShotDelay(unsigned long clock, const WeaponVisuals& visuals, float* totalTime) {
+  const unsigned long delay = clock + static_cast<unsigned long>(crt_rand() % 100);
+  const float end =
+      static_cast<float>(delay) * 0.001f + static_cast<float>(visuals.frameCount) / 30.0f + 0.5f;
+  if (totalTime != nullptr) *totalTime = std::max(*totalTime, end);
+  return delay;
 }
 
 }  // namespace
@@ -297,38 +546,21 @@ SmartPtr<CProcess> DoShipVolley(bool inViewer, IScene* scene, classStarShip* att
   if (attacker == nullptr || attackerNode == nullptr || defender == nullptr || defenderNode == nullptr)
     return SmartPtr<CProcess>();
   if (totalTime != nullptr) *totalTime = 0.0f;
-  VolleySlot slots[3] = {VolleySlot(1), VolleySlot(2), VolleySlot(0)};
   const long hits[3] = {beam, missile, massDriver};
-  for (VolleySlot& slot : slots) CollectWeaponHardpoints(slot.category, attackerNode, slot.mounts);
   std::vector<D3DXFRAME_EX*> targets;
   D3DXMATRIX defenderWorld;
-  CollectGraphicHardpoints(defender, defenderNode, targets, &defenderWorld);
-  float assist[3] = {0.0f, 0.0f, 0.0f};
-  attacker->GetStarbaseAttackAssist(assist);
-  for (VolleySlot& slot : slots) {
-    if (!slot.mounts.empty()) continue;
-    if (static_cast<float>(attacker->GetAttack(slot.category)) + assist[slot.category] != 0.0f) {
-      CollectGraphicHardpoints(attacker, attackerNode, slot.mounts, nullptr);
-      slot.fallback = true;
-    }
-  }
-  if (slots[0].mounts.empty() && slots[1].mounts.empty() && slots[2].mounts.empty())
+  VolleyMounts v;
+  if (!PrepareVolleyMounts(attacker, attackerNode, v, [&] {
+        CollectGraphicHardpoints(defender, defenderNode, targets, &defenderWorld);
+      }))
     return SmartPtr<CProcess>();
-  D3DXMATRIX attackerWorld;
-  attackerNode->GetWorldMatrix(&attackerWorld);
-  for (VolleySlot& slot : slots) {
-    slot.order.resize(slot.mounts.size());
-    for (std::size_t i = 0; i < slot.order.size(); ++i) slot.order[i] = static_cast<unsigned short>(i);
-    if (!slot.order.empty()) ShuffleIndices(slot.order);
-  }
-  std::vector<unsigned short> targetOrder(targets.size());
-  for (std::size_t i = 0; i < targetOrder.size(); ++i) targetOrder[i] = static_cast<unsigned short>(i);
+  std::vector<unsigned short> targetOrder = IdentityOrder(targets.size());
   ShuffleIndices(targetOrder);
 
   const bool starbase = attacker->IsStarbase();
   int total = 0;
   for (int s = 0; s < 3; ++s) {
-    VolleySlot& slot = slots[s];
+    VolleySlot& slot = v.slots[s];
     if (starbase) {
       slot.shots = static_cast<int>(hits[s]);
     } else if (slot.fallback) {
@@ -346,52 +578,145 @@ SmartPtr<CProcess> DoShipVolley(bool inViewer, IScene* scene, classStarShip* att
   const long perShot = damage / total;
   long given = 0;
   int built = 0;
+  float defence[3] = {0.0f, 0.0f, 0.0f};
+  defender->GetStarbaseDefenseAssist(defence);
+  // Spheres by defence kind: armour, shields, point defence.
+  CWeaponDefense* spheres[3] = {nullptr, nullptr, nullptr};
+  const char* sphereTextures[3] = {"armor_texture.png", "shield_texture.png", "point_texture.png"};
+  const float sphereSizes[3] = {defenceScale * 0.98f, defenceScale, defenceScale * 1.02f};
+  const LONG startMax = defender->m_lBattleStartMaxHitPoints;
+  float lastTravel = 0.0f;
   for (int s = 0; s < 3; ++s) {
-    VolleySlot& slot = slots[s];
-    const int n =
-        std::min<int>(slot.shots, static_cast<int>(std::min(slot.order.size(), targetOrder.size())));
+    VolleySlot& slot = v.slots[s];
+    const int n = FiredShotCount(slot, targetOrder.size());
     unsigned long clock = 0;
     for (int i = 0; i < n; ++i, clock += 50) {
-      D3DXFRAME_EX* mount = slot.mounts[slot.order[i]];
-      CComponentDef* weapon = ComponentAtHardpoint(attacker, attackerNode, mount, slot.category);
-      if (weapon == nullptr) {
-        if (!slot.fallback && assist[slot.category] <= 0.0f) {
-          weapon = BestWeaponOfShip(slot.category, attacker);
-          if (weapon == nullptr) continue;
-        } else {
-          weapon = GetBestWeaponOfClass(slot.category, attacker);
-          if (weapon == nullptr) weapon = GetWeaponDefForType(slot.category);
-        }
+      D3DXFRAME_EX* mount = nullptr;
+      D3DXFRAME_EX* target = nullptr;
+      if (!ShotFrames(slot, i, targets, targetOrder, "DoShipVolley", &mount, &target)) continue;
+      const D3DXVECTOR3 from = PlacedFramePoint(mount, v.world);
+      const D3DXVECTOR3 to = PlacedFramePoint(target, defenderWorld);
+      CComponentDef* weapon = WeaponAtMount(attacker, attackerNode, mount, slot, v.assist);
+      if (weapon == nullptr) continue;
+      const WeaponVisuals visuals = ReadWeaponVisuals(weapon);
+      const LONG weaponClass = weapon->GetWeaponClass();
+      int kind = 3;
+      CWeaponDefense* sphere = nullptr;
+      if (weaponClass >= 0 && weaponClass <= 2 &&
+          static_cast<float>(defender->GetDefense(weaponClass)) + defence[weaponClass] > 0.0f) {
+        kind = weaponClass == 0 ? 0 : weaponClass == 1 ? 1 : 2;
+        sphere = DefenceSphere(spheres[kind], scene, sphereTextures[kind], sphereSizes[kind], defender,
+                               defenderNode);
       }
-      const int frames = GetFrameCount(weapon);
-      const unsigned long delay = clock + static_cast<unsigned long>(crt_rand() % 100);
-      const float end = static_cast<float>(delay) * 0.001f + static_cast<float>(frames) / 30.0f + 0.5f;
-      if (totalTime != nullptr) *totalTime = std::max(*totalTime, end);
+      const unsigned long delay = ShotDelay(clock, visuals, totalTime);
       SmartPtr<CProcess> wait = MakeWait(delay);
       BattleBuildRecord::Shot shot;
       shot.slot = s;
       shot.mount = slot.order[i];
       shot.target = targetOrder[i];
       shot.delay = delay;
-      if (GetWeaponAnimation(weapon) != nullptr) {
+      shot.defence = kind;
+      if (visuals.animation != nullptr) {
         ++built;
         const long shotDamage = built == total ? damage - given : perShot;
         given += shotDamage;
         shot.damage = shotDamage;
-        // The shot's node and its flight come with the weapon fire; the
-        // damage it carries shows when it lands.
-        if (shotDamage > 0)
-          wait->SetNext(
-              SmartPtr<CProcess>(new CApplyDamageProcess(defender, shotDamage, defenderNode, -1, true)));
+        // A defender that had no hit points at the start takes any damage
+        // as all of it.
+        const float fraction = startMax > 0 ? static_cast<float>(shotDamage) / static_cast<float>(startMax)
+                                            : (shotDamage > 0 ? 1.0f : 0.0f);
+        float travel = 0.0f;
+        SmartPtr<CProcess> fire =
+            BuildWeaponFire(inViewer, scene, attacker, attackerNode, defender, defenderNode, from, to,
+                            FrameTranslation(mount), FrameTranslation(target), weapon, visuals, kind, sphere,
+                            fraction, shotDamage, weaponClass == 1, mapFlag, &travel);
+        if (fire) {
+          lastTravel = travel;
+          wait->SetNext(fire);
+        }
       }
       if (BattleBuildRecord::Round* round = RecordRound()) round->shots.push_back(shot);
       volley->GetProcessManager().Attach(wait);
     }
   }
-  (void)inViewer;
-  (void)scene;
-  (void)mapFlag;
-  (void)defenceScale;
-  (void)attackerWorld;
+  // The defences show as the shots arrive.
+  if (spheres[1] != nullptr) {
+    SmartPtr<CProcess> wait = MakeWait(ReactionWait(lastTravel * 166.7f - 300.0f));
+    wait->SetNext(SmartPtr<CProcess>(new CShipDefensesProcess(spheres[1], 2.0f)));
+    volley->GetProcessManager().Attach(wait);
+  }
+  if (spheres[0] != nullptr || spheres[2] != nullptr) {
+    auto* layers = new CCompositeProcess(PROCESS_BATTLE_COMPOSITE);
+    SmartPtr<CProcess> layersHandle(layers);
+    for (int kind : {0, 2})
+      if (spheres[kind] != nullptr)
+        layers->GetProcessManager().Attach(SmartPtr<CProcess>(new CShipDefensesProcess(spheres[kind], 2.0f)));
+    SmartPtr<CProcess> wait = MakeWait(ReactionWait(lastTravel * 1000.0f - 300.0f));
+    wait->SetNext(layersHandle);
+    volley->GetProcessManager().Attach(wait);
+  }
+  for (CWeaponDefense* sphere : spheres)
+    if (sphere != nullptr) sphere->Release();
+  return handle;
+}
+
+SmartPtr<CProcess> DoShipAttackAsteroidFieldMiningBase(IScene* scene, classStarShip* attacker,
+                                                       ISceneNode* attackerNode,
+                                                       CAsteroidFieldMiningBase* base, ISceneNode* baseNode,
+                                                       float* totalTime) {
+  if (attacker == nullptr || attackerNode == nullptr || base == nullptr || baseNode == nullptr)
+    return SmartPtr<CProcess>();
+  if (totalTime != nullptr) *totalTime = 0.0f;
+  std::vector<D3DXFRAME_EX*> targets;
+  VolleyMounts v;
+  if (!PrepareVolleyMounts(attacker, attackerNode, v,
+                           [&] { CollectGraphicHardpoints(nullptr, baseNode, targets, nullptr); }))
+    return SmartPtr<CProcess>();
+  // A base without hard points is aimed at its origin: one frame with an
+  // identity matrix, shared by every call.
+  static D3DXFRAME_EX s_baseOrigin;
+  if (targets.empty()) targets.push_back(&s_baseOrigin);
+  // The base's own placement, whatever graphic it has.
+  D3DXMATRIX baseWorld;
+  baseNode->GetWorldMatrix(&baseWorld);
+  std::vector<unsigned short> targetOrder = IdentityOrder(targets.size());
+  ShuffleIndices(targetOrder);
+  auto* volley = new CCompositeProcess(PROCESS_BATTLE_COMPOSITE);
+  SmartPtr<CProcess> handle(volley);
+  int shotsBuilt = 0;
+  for (VolleySlot& slot : v.slots) {
+    if (slot.fallback) {
+      slot.shots = slot.mounts.empty() ? 0 : 1;
+    } else {
+      const float size = static_cast<float>(slot.mounts.size());
+      slot.shots =
+          static_cast<int>(std::min(size * 0.5f, std::min(size, static_cast<float>(targets.size()))));
+      if (!slot.mounts.empty()) slot.shots = std::max(slot.shots, 1);
+    }
+    const int n = FiredShotCount(slot, targetOrder.size());
+    unsigned long clock = 0;
+    for (int i = 0; i < n; ++i, clock += 50) {
+      D3DXFRAME_EX* mount = nullptr;
+      D3DXFRAME_EX* target = nullptr;
+      if (!ShotFrames(slot, i, targets, targetOrder, "DoShipAttackAsteroidFieldMiningBase", &mount, &target))
+        continue;
+      CComponentDef* weapon = WeaponAtMount(attacker, attackerNode, mount, slot, v.assist);
+      if (weapon == nullptr) continue;
+      const WeaponVisuals visuals = ReadWeaponVisuals(weapon);
+      const unsigned long delay = ShotDelay(clock, visuals, totalTime);
+      SmartPtr<CProcess> wait = MakeWait(delay);
+      if (visuals.animation != nullptr) {
+        SmartPtr<CProcess> fire = CreateGenericFireWeaponProcess(
+            scene, visuals.animation, visuals.explosion, GetAttackSound(weapon), GetExplosionSound(weapon),
+            PlacedFramePoint(mount, v.world), PlacedFramePoint(target, baseWorld),
+            weapon->GetWeaponClass() == 1, static_cast<float>(visuals.widthPercent), nullptr, -1, 1.0f,
+            visuals.launchFrame, visuals.impactFrame, visuals.frameCount);
+        if (fire) wait->SetNext(fire);
+      }
+      volley->GetProcessManager().Attach(wait);
+      ++shotsBuilt;
+    }
+  }
+  if (shotsBuilt == 0) return SmartPtr<CProcess>();
   return handle;
 }

@@ -46,6 +46,10 @@ void GetEngineHardpoints(classStarShip* ship, std::vector<D3DXFRAME_EX*>& out, I
   CollectShipNodeHardpoints(node, frames);
   for (D3DXFRAME_EX* frame : frames)
     if (frame != nullptr && IsEngineMountName(frame->Name)) out.push_back(frame);
+  // The hulls carry their engines as markers ("E01"...) that the hard-point
+  // list leaves out: without an engine among the hard points (or without
+  // hard points at all) the graphic's default mounts are its engine markers.
+  if (out.empty()) CollectShipNodeDefaultMounts(node, stylePrefix, out);
   if (world != nullptr) node->GetWorldMatrix(world);
 }
 

@@ -84,7 +84,14 @@ CFleetCombat::CFleetCombat(std::uint32_t seed) : m_uSeed(seed) {
   m_CameraStream.Seed(seed);
 }
 
+namespace {
+CFleetCombat* g_pPlayingFleetCombat = nullptr;
+}  // namespace
+
+CFleetCombat* GetPlayingFleetCombat() { return g_pPlayingFleetCombat; }
+
 CFleetCombat::~CFleetCombat() {
+  if (g_pPlayingFleetCombat == this) g_pPlayingFleetCombat = nullptr;
   ReleaseCamera();
   ReleaseEngineEffects();
   ReleaseMotionPaths();
@@ -105,6 +112,7 @@ void CFleetCombat::Init(CProcessManager* manager, CFleet* sideA, CFleet* sideB, 
   m_pWindow = window;
   m_pScene = window != nullptr ? window->GetScene() : nullptr;
   m_pCamera = window != nullptr ? window->GetCamera() : nullptr;
+  g_pPlayingFleetCombat = this;
 }
 
 classStarShip* CFleetCombat::GetShipOfNode(ISceneNode* node) const {
@@ -254,6 +262,7 @@ void CFleetCombat::BuildFormations(int side, std::vector<classStarShip*> ships) 
     m_fLargestHullScale = std::max(m_fLargestHullScale, HullScale(sizeClass));
     if (!GetBattleOptions().noEngineTrails) AddEngineEffects(ship, node);
     if (ShipNodeHasClonedFrames(node)) SaveShipNodeFrameMatrices(node);
+    if (ship->m_lBattleStartDamage != 0) ShowStartDamage(ship, node);
 
     const int armed = ShipIsArmed(ship) ? 1 : 0;
     if (formationArmed < 0) formationArmed = armed;

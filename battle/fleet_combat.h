@@ -124,6 +124,12 @@ struct BattleParticipant {
   D3DXVECTOR3 avoidanceTarget{0.0f, 0.0f, 0.0f};
 };
 
+// The fleet battle being played: the last one given its window (Init),
+// until it goes; null when none. The shots ask it where their targets will
+// be.
+class CFleetCombat;
+CFleetCombat* GetPlayingFleetCombat();
+
 class CFleetCombat {
  public:
   // The look-ahead of a holding ship and of a position prediction stops
@@ -166,6 +172,11 @@ class CFleetCombat {
   void SkipToEnd();
   void Replay();
   void FinishDamage();
+  // Brings the ship's damage display on its battle node to the state at the
+  // start of the battle: the indicator's effects are dropped, then the start
+  // damage shows as hits would show it (with the ship's damage set to it
+  // meanwhile).
+  void ShowStartDamage(classStarShip* ship, ISceneNode* node);
   long GetLogEntriesLeft(classStarShip* ship) const;
   std::size_t GetLogCursor() const { return m_LogCursor; }
   // Rounds that are built only to wait for the dead to leave the stage end

@@ -1,6 +1,10 @@
 #include "battle/ship_node_access.h"
 
+#include <cctype>
+#include <cstring>
+
 #include "battle/battle_seams.h"
+#include "graphics/damage_indicator.h"
 #include "graphics/mesh_merge.h"
 #include "graphics/ship_graphic.h"
 #include "graphics/ship_hardpoints.h"
@@ -49,6 +53,19 @@ bool ShipNodeHasClonedFrames(ISceneNode* node) {
 
 void CollectShipNodeFrames(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out) {
   CollectTreeFrames(node, out, false);
+}
+
+void CollectShipNodeDefaultMounts(ISceneNode* node, const char* stylePrefix,
+                                  std::vector<D3DXFRAME_EX*>& out) {
+  (void)stylePrefix;
+  std::vector<D3DXFRAME_EX*> frames;
+  CollectShipNodeFrames(node, frames);
+  for (D3DXFRAME_EX* frame : frames) {
+    if (frame == nullptr || frame->Name == nullptr) continue;
+    const char* last = std::strrchr(frame->Name, '|');
+    last = last != nullptr ? last + 1 : frame->Name;
+    if (last[0] == 'E' && std::isdigit(static_cast<unsigned char>(last[1])) != 0) out.push_back(frame);
+  }
 }
 
 void CollectShipNodeMeshFrames(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out) {
@@ -100,12 +117,21 @@ CComponentDef* ComponentAtHardpoint(classStarShip* ship, ISceneNode* node, D3DXF
   return GetComponentAtHardpoint(ship, node, hardpoint, category);
 }
 
-// The weapon fire and the defence spheres come with their own nodes; other
-// nodes have no display flag.
-void SetNodeDisplayFlag(ISceneNode* node, bool on) {}
+// The weapon fire and the defence spheres wait paused until their process
+// shows them, so their animation and glow start then.
+void SetNodeDisplayFlag(ISceneNode* node, bool on) {
+  if (node != nullptr) node->SetPaused(on);
+}
 
 void AddBattleDamageEffect(classStarShip* ship, ISceneNode* node, int hardpoint, bool alive) {
   NotifyBattleDamageEffect(ship, node, hardpoint, alive);
+  if (ship == nullptr) return;
+  // The programs' indicator shows it; a dead ship's effect is only recorded.
+  if (auto* indicator = dynamic_cast<CShipDamageIndicator*>(ship->m_pDamageIndicator.get())) {
+    const unsigned short index =
+        hardpoint < 0 ? CShipDamageIndicator::kRandomHardpoint : static_cast<unsigned short>(hardpoint);
+    indicator->AddDamageEffect(node, index, !alive);
+  }
 }
 
 void ClearBattleDamageEffects(classStarShip* ship) {

@@ -25,6 +25,10 @@ void PrepareBattleShipNode(ISceneNode* node, float animationSpeed, float size);
 bool ShipNodeHasClonedFrames(ISceneNode* node);
 // Every hard point of the ship graphic, free or holding a component.
 void CollectShipNodeHardpoints(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out);
+// The graphic's default engine mounts: the frames of its tree named as
+// engine markers ("E" and a digit, after the last "|"). Every style's hulls
+// carry their own, so the style prefix chooses nothing yet.
+void CollectShipNodeDefaultMounts(ISceneNode* node, const char* stylePrefix, std::vector<D3DXFRAME_EX*>& out);
 // Every frame of the node's frame tree (empty without a ship graphic).
 void CollectShipNodeFrames(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out);
 // Copies each frame's combined matrix into its saved matrix, or back.
@@ -36,7 +40,8 @@ void RefreshShipNodeFrameCache(ISceneNode* node);
 // The frames of the node's frame tree that hold a mesh (empty without a
 // ship graphic).
 void CollectShipNodeMeshFrames(ISceneNode* node, std::vector<D3DXFRAME_EX*>& out);
-// The display flag of a weapon-fire or defence node (set: not drawn yet).
+// The display flag of a weapon-fire or defence node (set: paused, waiting
+// for its process).
 void SetNodeDisplayFlag(ISceneNode* node, bool on);
 
 // Empties out, then the ship graphic's hard points (one default point, its

@@ -408,9 +408,13 @@ void CSimpleShipBattleProcessVsAsteroidFieldMiningBase::OnInitialize() {
   CrtStreamScope stream(g_DisplayRandom);
   auto* round = new CCompositeProcess(PROCESS_BATTLE_COMPOSITE);
   SmartPtr<CProcess> roundHandle(round);
-  // The shots at the base come with the weapon fire; the base's end is
-  // staged after them.
-  SmartPtr<CProcess> death = BuildMiningBaseDeath(m_pScene, m_pBase, m_pBaseNode, 0.0f, 1.0f, false);
+  float total = 0.0f;
+  SmartPtr<CProcess> attack =
+      DoShipAttackAsteroidFieldMiningBase(m_pScene, m_pShip, m_pShipNode, m_pBase, m_pBaseNode, &total);
+  if (attack) round->GetProcessManager().Attach(attack);
+  // The base breaks apart when the shots have landed; the end process
+  // demolishes it in the game model (ApplyMiningBaseBattleOutcome).
+  SmartPtr<CProcess> death = BuildMiningBaseDeath(m_pScene, m_pBase, m_pBaseNode, total, 1.0f, false);
   if (death) round->GetProcessManager().Attach(death);
   AppendNext(roundHandle);
   roundHandle->AppendNext(

@@ -48,6 +48,22 @@ const char* const kStandInWeapons[][2] = {
     {"Miniballs0", "every other shot, and the default weapon"},
 };
 
+// What the fleet battle scene loads and plays by name: the death explosions
+// (a random one of 13) and their sounds, the engine emitters' particle and
+// the asteroids of a battle in an asteroid field.
+const char* const kBattleSceneGraphics[] = {
+    "explosions/Exp_01.png", "explosions/Exp_02.png",  "explosions/Exp_03.png", "explosions/Exp_04.png",
+    "explosions/Exp_05.png", "explosions/Exp_06.png",  "explosions/Exp_07.png", "explosions/Exp_08.png",
+    "explosions/Exp_09.png", "explosions/Exp_10.png",  "explosions/Exp_11.png", "explosions/Exp_12.png",
+    "explosions/Exp_13.png", "particles/particle.png", "models/Asteroid_0.x",   "models/Asteroid_1.x",
+    "models/Asteroid_2.x",   "models/Asteroid_3.x",    "models/Asteroid_4.x",
+};
+const char* const kBattleSceneSounds[] = {
+    "BATTLE_DEFAULT_EXPLOSION",   "BATTLE_DEFAULT_EXPLOSION_1",  "BATTLE_DEFAULT_EXPLOSION_2",
+    "BATTLE_DEFAULT_EXPLOSION_3", "BATTLE_DEFAULT_EXPLOSION_4",  "BATTLE_DEFAULT_EXPLOSION_5",
+    "BATTLE_STARBASE_EXPLOSION",  "BATTLE_MININGBASE_EXPLOSION",
+};
+
 std::uint32_t Le32(const unsigned char* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
@@ -109,6 +125,9 @@ datacheck::CheckResult CheckWeaponEffects(const datacheck::CheckContext& context
   const std::string& install = context.installFolder;
   for (const char* name : kFixedGraphics) NeedGraphic(install, name, "the battle loads it", result);
   for (const char* name : kFixedSounds) NeedSound(install, name, "the battle plays it", result);
+  for (const char* name : kBattleSceneGraphics)
+    NeedGraphic(install, name, "the fleet battle loads it", result);
+  for (const char* name : kBattleSceneSounds) NeedSound(install, name, "the fleet battle plays it", result);
 
   std::vector<CComponentDef*> weapons;
   CollectComponentDefsOfClass(kWeaponClass, weapons);

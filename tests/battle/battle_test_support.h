@@ -10,14 +10,18 @@
 
 #include "battle/battle_seams.h"
 #include "core/file_registry.h"
+#include "data/component_def.h"
 #include "flow/process_manager.h"
 #include "graphics/fleet_formation.h"
+#include "graphics/ship_graphic.h"
 #include "render9/null_device.h"
 #include "scene3d/bound_box.h"
 #include "scene3d/camera.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
+#include "tests/graphics/ship_fixtures.h"
+#include "tests/support/test_support.h"
 
 namespace battletest {
 
@@ -88,6 +92,49 @@ class BoxNodeMakerScope {
   BoxNodeMakerScope& operator=(const BoxNodeMakerScope&) = delete;
 
  private:
+  BattleShipNodeMaker m_previous;
+};
+
+// Real ship graphics for the scope: the graphics tests' hull (weapon mounts
+// W01 to W04, an engine marker, 4 x 2 x 8) under "TestShip_Medium.x", the
+// generated weapon models, and a ship node maker that makes a CShipGraphic
+// of that hull for every ship. The test ships' mass driver and missile show
+// as "Slug.x" shots exploding with "Exp_03.png".
+class ShipGraphicScope {
+ public:
+  ShipGraphicScope() {
+    m_folders.WriteFile("gfx/models/TestShip_Medium.x", ship_fixtures::XHullText(true));
+    ResourceManagerSetBaseDirectory("gfx");
+    for (const char* pattern : {"*.x", "*.png"}) ResourceManagerRegisterFiles(QV_GFX_FOLDER, pattern);
+    ResourceManagerRegisterFiles((m_folders.Root() + "/gfx").c_str(), "*.x");
+    for (const char* part : {"TestDriver", "TestMissile"}) {
+      if (CComponentDef* weapon = FindComponentDef(part)) {
+        weapon->AddValue("Animation", "Slug.x");
+        weapon->AddValue("Explosion", "Exp_03.png");
+      }
+    }
+    m_previous = SetBattleShipNodeMaker([this](classStarShip*) { return MakeShip(); });
+  }
+  ~ShipGraphicScope() { SetBattleShipNodeMaker(std::move(m_previous)); }
+  ShipGraphicScope(const ShipGraphicScope&) = delete;
+  ShipGraphicScope& operator=(const ShipGraphicScope&) = delete;
+  // The scene the maker loads into (the battle window's).
+  void SetScene(IScene* scene) { m_scene = scene; }
+  // A ship graphic of the hull with one reference for the caller, fitted to
+  // 100 units and centred, as the map's ship nodes are.
+  ISceneNode* MakeShip() {
+    auto* ship = new CShipGraphic;
+    ship->AddRef();
+    ship->SetConfiguration("", "TestShip_Medium.x");
+    ship->Init(m_scene);
+    ship->FitToSize(100.0f, false);
+    ship->SetCentered(true);
+    return ship;
+  }
+
+ private:
+  qvtest::TempFolders m_folders;
+  IScene* m_scene = nullptr;
   BattleShipNodeMaker m_previous;
 };
 

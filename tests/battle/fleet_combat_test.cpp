@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "battle/battle_seams.h"
 #include "battle/camera_processes.h"
+#include "graphics/damage_indicator.h"
 #include "graphics/route_graphics.h"
 #include "graphics/starbox.h"
 #include "objects/fleet.h"
@@ -499,6 +501,101 @@ TEST_F(PlaybackFixture, AnEmptyLogReportsAtOnceAndADeadShipNeverShownStillLeaves
   ASSERT_TRUE(PlayToReport(*combat, 33, 2000));
   EXPECT_TRUE(combat->GetNodeOfShip(wreck)->IsHidden());
   EXPECT_TRUE(combat->Record().rounds.empty());
+}
+
+// The same battle with real ship graphics: shots leave from the hulls' hard
+// points, the dead explode and break apart, and the damage shows on the
+// ships' own indicators.
+struct ShipPlaybackFixture : PlaybackFixture {
+  ShipPlaybackFixture() { ships.SetScene(window.GetScene()); }
+  ~ShipPlaybackFixture() override {
+    for (CFleet* fleet : {a, b})
+      if (fleet != nullptr)
+        for (classStarShip* ship : fleet->GetMembers()) ship->m_pDamageIndicator.reset();
+  }
+  void GiveIndicators() {
+    for (CFleet* fleet : {a, b})
+      for (classStarShip* ship : fleet->GetMembers())
+        ship->m_pDamageIndicator = std::make_unique<CShipDamageIndicator>(ship, window.GetScene());
+  }
+  battletest::ShipGraphicScope ships;
+};
+
+TEST_F(ShipPlaybackFixture, RealShipsStageTheSameShotsAndDeathsAtAnyFrameRate) {
+  Fight();
+  GiveIndicators();
+  const unsigned int before = plat::crt_get_state();
+  auto first = Stage(a, b, 42);
+  // Medium hulls: hull scale 0.5; each has one engine marker, "E01", which
+  // is its engine mount.
+  EXPECT_FLOAT_EQ(first->GetLargestHullScale(), 0.5f);
+  for (classStarShip* ship : a->GetMembers()) EXPECT_EQ(first->EmitterCount(first->GetNodeOfShip(ship)), 1u);
+  first->ApplySeed();
+  ASSERT_TRUE(PlayToReport(*first, 20));
+  EXPECT_EQ(plat::crt_get_state(), before);
+  const BattleBuildRecord record = first->Record();
+  std::size_t shots = 0, explosions = 0, defended = 0;
+  for (const BattleBuildRecord::Round& round : record.rounds) {
+    shots += round.shots.size();
+    for (const BattleBuildRecord::Shot& shot : round.shots) defended += shot.defence == 0 ? 1 : 0;
+    for (const BattleBuildRecord::Death& death : round.deaths)
+      explosions += static_cast<std::size_t>(death.explosions);
+  }
+  EXPECT_GT(shots, 0u);
+  EXPECT_GT(defended, 0u) << "the warships' armour meets the mass drivers";
+  EXPECT_GT(explosions, 0u);
+  const std::vector<LONG> destroyed = HiddenShips(*first, a, b);
+  ASSERT_FALSE(destroyed.empty());
+  first.reset();
+  window.GetProcessManager()->DetachAll();
+
+  hooks.reports = 0;
+  auto second = Stage(a, b, 42);
+  second->ApplySeed();
+  ASSERT_TRUE(PlayToReport(*second, 50));
+  EXPECT_EQ(second->Record(), record);
+  EXPECT_EQ(HiddenShips(*second, a, b), destroyed);
+  // Closing the window: every indicator follows the model's damage; the
+  // dead broke apart without effects.
+  second->FinishDamage();
+  for (CFleet* fleet : {a, b})
+    for (classStarShip* ship : fleet->GetMembers()) {
+      auto* indicator = static_cast<CShipDamageIndicator*>(ship->m_pDamageIndicator.get());
+      if (ship->m_lHitPoints < 1)
+        EXPECT_TRUE(indicator->Effects().empty()) << ship->GetIndex();
+      else
+        EXPECT_EQ(indicator->LastDamage(), ship->GetDamage()) << ship->GetIndex();
+    }
+}
+
+TEST_F(ShipPlaybackFixture, StartingDamageShowsOnTheHullAndAgainAfterAReplay) {
+  a = MakeFleet(1, 5, 1, world.warship);
+  b = MakeFleet(2, 6, 1, world.warship);
+  classStarShip* hurt = a->GetMembers().front();
+  hurt->m_lBattleStartDamage = 20;
+  hurt->m_lDamage = 20;
+  GiveIndicators();
+  auto combat = Stage(a, b);
+  ISceneNode* node = combat->GetNodeOfShip(hurt);
+  auto* indicator = static_cast<CShipDamageIndicator*>(hurt->m_pDamageIndicator.get());
+  const auto effectNodesOnHull = [&] {
+    std::vector<ISceneNode*> effectNodes;
+    indicator->CollectEffectNodes(effectNodes);
+    int onHull = 0;
+    for (ISceneNode* effect : effectNodes) onHull += effect->GetParent() == node ? 1 : 0;
+    return onHull;
+  };
+  EXPECT_FALSE(indicator->Effects().empty());
+  EXPECT_GT(effectNodesOnHull(), 0);
+  EXPECT_TRUE(static_cast<CShipDamageIndicator*>(b->GetMembers().front()->m_pDamageIndicator.get())
+                  ->Effects()
+                  .empty());
+  combat->ApplySeed();
+  PlayToReport(*combat, 33, 200);
+  combat->Replay();
+  EXPECT_FALSE(indicator->Effects().empty());
+  EXPECT_GT(effectNodesOnHull(), 0);
+  EXPECT_EQ(hurt->GetDamage(), 20);
 }
 
 // ---- Engine trails ----

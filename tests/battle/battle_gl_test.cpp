@@ -1,0 +1,145 @@
+// The fleet battle drawn by the GL device at 6 s of battle time and compared
+// with a golden image: three warships against three, fought by the game
+// model with a fixed rule stream and staged with a fixed seed, real ship
+// graphics of the test hull (checkered), their engine glow, shots and
+// explosions, frames of 33 ms. The battle camera chooses the view.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/battle_seams.h"
+#include "battle/camera_processes.h"
+#include "battle/fleet_combat.h"
+#include "flow/process_manager.h"
+#include "golden.h"
+#include "graphics/display_random.h"
+#include "graphics/lit_node.h"
+#include "objects/fleet.h"
+#include "platform/crt_rand.h"
+#include "render9/d3dx9tex.h"
+#include "render9/gl_device.h"
+#include "render9/test_hooks.h"
+#include "scene3d/camera.h"
+#include "scene3d/resource_manager.h"
+#include "scene3d/scene.h"
+#include "tests/battle/battle_test_support.h"
+#include "tests/game/test_ships.h"
+#include "tests/graphics/graphics_test_support.h"
+
+namespace {
+
+constexpr UINT kBattleWidth = 320;
+constexpr UINT kBattleHeight = 240;
+
+// The battle's scene window on the GL device.
+class GlBattleWindow : public IBattleSceneWindow {
+ public:
+  explicit GlBattleWindow(IDirect3DDevice9* device) {
+    m_scene = CreateScene(device);
+    m_camera = m_scene->GetCamera();
+    m_camera->SetViewport(D3DVIEWPORT9{0, 0, kBattleWidth, kBattleHeight, 10.0f, 20000.0f});
+    m_manager = CProcessManager::Create();
+  }
+  ~GlBattleWindow() override {
+    m_manager.reset();
+    m_scene->Cleanup();
+    m_scene->Delete();
+  }
+  GlBattleWindow(const GlBattleWindow&) = delete;
+  GlBattleWindow& operator=(const GlBattleWindow&) = delete;
+  IScene* GetScene() override { return m_scene; }
+  ICamera* GetCamera() override { return m_camera; }
+  CProcessManager* GetProcessManager() override { return m_manager.get(); }
+  HRESULT AddNode(ISceneNode* node) override { return m_scene->GetRoot()->AddChild(node); }
+  void ClearScene() override { m_scene->GetRoot()->RemoveAllChildren(); }
+  void SetScenePaused(bool) override {}
+
+ private:
+  IScene* m_scene = nullptr;
+  ICamera* m_camera = nullptr;
+  CProcessManager::Owner m_manager;
+};
+
+// The hull's texture: a grey checker.
+bool WriteHullTexture(IDirect3DDevice9* device, const std::string& path) {
+  IDirect3DTexture9* texture = nullptr;
+  if (device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr) != S_OK)
+    return false;
+  D3DLOCKED_RECT rect{};
+  texture->LockRect(0, &rect, nullptr, 0);
+  for (int y = 0; y < 8; ++y) {
+    auto* row = reinterpret_cast<DWORD*>(static_cast<unsigned char*>(rect.pBits) + y * rect.Pitch);
+    for (int x = 0; x < 8; ++x) row[x] = ((x + y) % 2) != 0 ? 0xFFE0E0E0u : 0xFF909090u;
+  }
+  texture->UnlockRect(0);
+  const bool saved = D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_PNG, texture, nullptr) == S_OK;
+  texture->Release();
+  return saved;
+}
+
+TEST(BattleGlTest, TheFleetBattleAtSixSeconds) {
+  IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(r9::CreateHeadlessDevice(kBattleWidth, kBattleHeight, &device), S_OK)
+      << "no EGL surfaceless display with a GL 3.3 core context";
+  {
+    qvtest::ShipWorld world(9);
+    world.Empire(1);
+    world.Empire(2);
+    battletest::FormationFilesScope formations;
+    battletest::BattleOptionsScope options;
+    options->backgroundStars = 0;
+    CFleetCameraProcess::ForgetPreviousEyes();
+    qvtest::TempFolders textures;
+    ASSERT_TRUE(WriteHullTexture(device, textures.WriteFile("gfx/models/hull.png", "")));
+    GlBattleWindow window(device);
+    battletest::ShipGraphicScope ships;
+    ships.SetScene(window.GetScene());
+    ResourceManagerRegisterFiles(QV_GFX_FOLDER, "*.fx");
+    ResourceManagerRegisterFiles(QV_GFX_FOLDER, "*.X");
+    ResourceManagerRegisterFiles((textures.Root() + "/gfx").c_str(), "*.png");
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    graphics_test::SetFrameBlendStates(device);
+    window.GetScene()->SetRenderFlags(SCENE_CLEAR | SCENE_BEGIN_END);
+    window.GetScene()->SetClearColor(0xFF000008u);
+    const D3DXCOLOR ambient(0.3f, 0.3f, 0.3f, 1.0f);
+    SetGlobalAmbient(&ambient);
+    g_DisplayRandom.Seed(6);
+
+    auto fleetOf = [&](LONG owner, LONG col) {
+      CFleet* fleet = world.Fleet(col, 5, owner, owner * 10, {});
+      for (int i = 0; i < 3; ++i) fleet->AddShip(world.Ship(world.warship, col, 5, owner), false, true);
+      fleet->RecalcStats();
+      return fleet;
+    };
+    CFleet* a = fleetOf(1, 5);
+    CFleet* b = fleetOf(2, 6);
+    plat::crt_srand(3);
+    a->Fight(a, b);
+    {
+      CFleetCombat combat(76);
+      combat.SetAsteroidSite(false);
+      combat.Init(window.GetProcessManager(), a, b, nullptr, &window);
+      combat.Setup();
+      combat.ApplySeed();
+      for (int frame = 0; frame < 1000 && combat.GetClock() < 6.0f; ++frame) {
+        window.GetProcessManager()->UpdateProcesses(33);
+        combat.Update(0.033f);
+        window.GetScene()->Update(0.033f);
+      }
+      EXPECT_GE(combat.GetClock(), 6.0f);
+      ASSERT_EQ(window.GetScene()->Render(), S_OK);
+      std::vector<DWORD> pixels;
+      UINT w = 0, h = 0;
+      ASSERT_EQ(r9::test::ReadBackBuffer(device, &pixels, &w, &h), S_OK);
+      EXPECT_TRUE(qvtest::MatchesGolden("battle", "fleet_battle_6s", pixels, w, h));
+      window.GetProcessManager()->DetachAll();
+    }
+    SetGlobalAmbientOn(false);
+  }
+  DestroyGlobalResourceManager();
+  EXPECT_EQ(device->Release(), 0u);
+}
+
+}  // namespace
