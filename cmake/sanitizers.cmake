@@ -41,6 +41,37 @@ endfunction()
 if(NOT QV_SANITIZE STREQUAL "")
   add_compile_options(-O1 -g1)
 endif()
+
+# Test code at -Og in gcc's builds (the plain build and ThreadSanitizer's):
+# the test programs and their fixture libraries (every target of ours under
+# tests/) are about half of each build, and gcc compiles them at -Og in
+# about 60 % of the time -O2 or -O1 takes (-O1 saves next to nothing over
+# -O2 on the large batches). The code under test keeps its level (-O2 in
+# the plain build, -O1 under ThreadSanitizer), and the long games and the
+# benchmarks run it there. -Og keeps the flow warnings that need
+# optimisation (-Wmaybe-uninitialized above all); what only -O2's value
+# ranges find in test code (-Warray-bounds, some -Wuse-after-free and
+# -Wdangling-pointer cases) the ASan + UBSan build meets at run time, where
+# every test runs. The library code keeps all of them at -O2. clang has no
+# -Og of its own (it is -O1 there), so the ASan + UBSan build keeps -O1.
+function(qv_test_code_at_og folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    if(type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" AND "-Wall" IN_LIST options)
+      target_compile_options(${target} PRIVATE -Og)
+    endif()
+  endforeach()
+  get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(subfolder IN LISTS subfolders)
+    qv_test_code_at_og(${subfolder})
+  endforeach()
+endfunction()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_test_code_at_og ${CMAKE_SOURCE_DIR}/tests)
+endif()
+
 # Line tables in the plain build too (CI sets it: nobody steps through CI's
 # build in a debugger, and a crash's backtrace needs only files and lines).
 # Full debug information is most of what an -O2 compile writes and what a

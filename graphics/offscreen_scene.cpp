@@ -54,8 +54,7 @@ HRESULT CopyToPool(IDirect3DDevice9* device, IDirect3DTexture9* target, UINT siz
 
 }  // namespace
 
-COffscreenScene::COffscreenScene(IDirect3DDevice9* device, D3DCOLOR clearColour)
-    : m_device(device), m_clearColour(clearColour) {
+COffscreenScene::COffscreenScene(IDirect3DDevice9* device, D3DCOLOR clearColour) : m_device(device) {
   if (m_device != nullptr) m_device->AddRef();
   m_scene = CreateScene(device);
   if (m_scene != nullptr) {

@@ -31,6 +31,5 @@ class COffscreenScene {
  private:
   IDirect3DTexture9* m_spare = nullptr;
   IDirect3DDevice9* m_device = nullptr;
-  D3DCOLOR m_clearColour = 0;
   IScene* m_scene = nullptr;
 };

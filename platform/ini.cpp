@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string_view>
 
@@ -123,17 +125,6 @@ std::size_t SectionEnd(const IniDocument& doc, std::size_t header) {
   return i;
 }
 
-const IniLine* FindKey(const IniDocument& doc, const char* section, const char* key) {
-  if (section == nullptr || key == nullptr) return nullptr;
-  const std::size_t header = FindSection(doc, Trim(section));
-  if (header == kNone) return nullptr;
-  const std::size_t end = SectionEnd(doc, header);
-  for (std::size_t i = header + 1; i < end; ++i) {
-    if (doc.lines[i].kind == IniLine::Key && EqualsNoCase(doc.lines[i].name, Trim(key))) return &doc.lines[i];
-  }
-  return nullptr;
-}
-
 // A line break inside a name or value would let the text become other lines
 // of the file (a new section, another key), so such writes are refused.
 bool HasLineBreak(const char* text) { return text != nullptr && std::strpbrk(text, "\r\n") != nullptr; }
@@ -172,8 +163,39 @@ DWORD CopyList(const std::vector<std::string>& entries, char* out, std::size_t o
 
 // ---- Reads: every free function reads the file once through a snapshot.
 
+// A snapshot answers its keyed reads through an index of the sections and
+// their keys, made at the first such read: a reader asks a file many values
+// (a ship configuration six per hard point), and walking the lines for
+// each read made reading a file quadratic in its length. The index keeps
+// the walk's rules: names match ignoring case, the first section of a name is
+// the one read (its later copies never are), the first key in it wins.
 struct ProfileSnapshot::Document {
+  using Keys = std::map<std::string_view, const IniLine*, KeyLessNoCase>;
+
   IniDocument doc;
+  std::once_flag indexed;
+  std::map<std::string_view, Keys, KeyLessNoCase> sections;
+
+  const IniLine* Find(const char* section, const char* key) {
+    if (section == nullptr || key == nullptr) return nullptr;
+    std::call_once(indexed, [this] { MakeIndex(); });
+    const auto found = sections.find(Trim(section));
+    if (found == sections.end()) return nullptr;
+    const auto line = found->second.find(Trim(key));
+    return line == found->second.end() ? nullptr : line->second;
+  }
+
+  void MakeIndex() {
+    Keys* keys = nullptr;  // the section being read, or null in a later copy of one
+    for (const IniLine& line : doc.lines) {
+      if (line.kind == IniLine::Section) {
+        const auto made = sections.try_emplace(line.name);
+        keys = made.second ? &made.first->second : nullptr;
+      } else if (line.kind == IniLine::Key && keys != nullptr) {
+        keys->try_emplace(line.name, &line);
+      }
+    }
+  }
 };
 
 ProfileSnapshot::ProfileSnapshot(const char* file) : m_pDocument(std::make_unique<Document>()) {
@@ -185,7 +207,7 @@ ProfileSnapshot::~ProfileSnapshot() = default;
 DWORD ProfileSnapshot::GetString(const char* section, const char* key, const char* defaultValue, char* out,
                                  std::size_t outSize) const {
   if (out == nullptr || outSize == 0) return 0;
-  const IniLine* line = FindKey(m_pDocument->doc, section, key);
+  const IniLine* line = m_pDocument->Find(section, key);
   std::string value;
   if (line != nullptr) {
     value = Unquote(line->value);
@@ -200,7 +222,7 @@ DWORD ProfileSnapshot::GetString(const char* section, const char* key, const cha
 }
 
 INT ProfileSnapshot::GetInt(const char* section, const char* key, INT defaultValue) const {
-  const IniLine* line = FindKey(m_pDocument->doc, section, key);
+  const IniLine* line = m_pDocument->Find(section, key);
   if (line == nullptr) return defaultValue;
   const std::string_view value = Unquote(line->value);
   // An empty value reads as the default, as the system does.
@@ -219,7 +241,7 @@ INT ProfileSnapshot::GetInt(const char* section, const char* key, INT defaultVal
 }
 
 bool ProfileSnapshot::HasKey(const char* section, const char* key) const {
-  return FindKey(m_pDocument->doc, section, key) != nullptr;
+  return m_pDocument->Find(section, key) != nullptr;
 }
 
 std::vector<std::string> ProfileSnapshot::SectionNames() const {
