@@ -105,16 +105,17 @@ void AStarWorkspace::Prepare(LONG cols, LONG rows, DWORD unvisited) {
 }
 
 void AStarWorkspace::Visit(LONG col, LONG row, DWORD value) {
-  DWORD& cell = Cell(col, row);
-  const size_t index = static_cast<size_t>(&cell - m_Field.data());
-  // Only unvisited cells are written, so each cell is listed once.
-  if (cell == m_dwUnvisited) m_Touched.push_back(static_cast<DWORD>(index));
-  cell = value;
+  const size_t index = static_cast<size_t>(col) * m_lRows + row;
+  std::uint64_t& bits = m_Visited[index >> 6];
   const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+  // Only unvisited cells are written, so each cell is listed once. The bit
+  // says so without reading the field, which a new cell would miss.
+  if ((bits & bit) == 0) m_Touched.push_back(static_cast<DWORD>(index));
+  m_Field[index] = value;
   if (value != m_dwUnvisited)
-    m_Visited[index >> 6] |= bit;
+    bits |= bit;
   else
-    m_Visited[index >> 6] &= ~bit;
+    bits &= ~bit;
 }
 
 // The open list is a 4-ary min-heap of keys; insertion numbers are unique,
