@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -176,7 +177,9 @@ struct Figures {
   bool ok = false;
 };
 
-Figures Measure(LONG size, LONG turn, AIWorkerMode mode) {
+// surfacesAhead false stops the planet-surface thread the threaded runner
+// starts, for the wait without it.
+Figures Measure(LONG size, LONG turn, AIWorkerMode mode, bool surfacesAhead = true) {
   Figures figures;
   GalaxyScope scope;
   classGalaxy& galaxy = scope.Galaxy();
@@ -185,6 +188,7 @@ Figures Measure(LONG size, LONG turn, AIWorkerMode mode) {
   aigame::CRoundWatch round;
   CAIGameRunner runner(galaxy, mode);
   if (!runner.ContinueFrom(FixturePath(size, turn, ".sav").c_str())) return figures;
+  if (!surfacesAhead) StopPlanetSurfaceThreadOf(&galaxy);
   aigame::ObserveAsAITest(galaxy, options);
   galaxy.AIWorker().WaitForRound();
   galaxy.AIWorker().SetBody(&round);
@@ -345,6 +349,18 @@ int main() {
                   ratio > kWaitToTurnTarget ? "  (misses the 0.5 target)" : "",
                   late && f.waitMedian > kLateWaitTargetMs ? "  (misses the 50 ms median target)" : "");
     }
+
+  // The first turns of the largest galaxy found the most colonies, each
+  // making its surface on first use unless the surface thread prepared it.
+  {
+    const Figures without = Measure(kSizes[1], 1, AIWorkerMode::Threaded, false);
+    const Figures& reference = sync[static_cast<size_t>(std::size(kFixtureTurns))];
+    std::printf(
+        "%-4ld %-5d %9.2f/%-9.2f %9.2f %9.2f/%-9.2f %-7.3f %016llx  (without the planet-surface thread)\n",
+        static_cast<long>(kSizes[1]), 1, without.waitMean, without.waitWorst, without.waitMedian,
+        reference.mean[5], reference.worst[5],
+        reference.mean[5] > 0 ? without.waitMean / reference.mean[5] : 0.0, without.lastHash);
+  }
 
   const LONG largest = kSizes[1];
   FILE* note = std::fopen(FixturePath(largest, 300, ".txt").c_str(), "r");

@@ -72,7 +72,9 @@ TEST(PlanetSurfaceAhead, FirstUseGivesWhatItWouldHaveMade) {
     classPlanet* planet = AddAheadPlanet(world);
     planet->PrepareSurface();
     CPlanetSurface* const prepared = planet->GetPreparedSurfaceObject();
-    EXPECT_NE(prepared, nullptr);
+    ASSERT_NE(prepared, nullptr);
+    // Held, so a dropped surface's memory cannot come back as the new one.
+    prepared->AddRef();
     EXPECT_FALSE(planet->IsSurfaceGenerated());
     EXPECT_EQ(planet->m_lUsableTiles, 0);
     c.between(*planet);
@@ -82,6 +84,7 @@ TEST(PlanetSurfaceAhead, FirstUseGivesWhatItWouldHaveMade) {
     // Taken when the planet still reads as it did, else made afresh.
     EXPECT_EQ(planet->GetSurfaceObject() == prepared, c.taken);
     EXPECT_EQ(SavedPlanetBody(*planet), madeOnFirstUse);
+    prepared->Release();
   }
 }
 
