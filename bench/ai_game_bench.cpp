@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -64,8 +65,8 @@ constexpr double kNewGameTargetMs = 1000.0;
 constexpr double kLoadToSaveTarget = 2.5;   // a load against the save of the same game
 constexpr double kWaitToTurnTarget = 0.5;   // the threaded end-turn wait against the synchronous turn
 constexpr double kLateWaitTargetMs = 50.0;  // that wait's median on the largest galaxy at turn 300
-constexpr int kRounds = 5;          // saves, loads and new games timed
-constexpr int kRebuildRounds = 15;  // rebuilds timed
+constexpr int kRounds = 5;                  // saves, loads and new games timed
+constexpr int kRebuildRounds = 15;          // rebuilds timed
 
 using Clock = std::chrono::steady_clock;
 
@@ -91,6 +92,31 @@ double MedianMs(int rounds, const std::function<void()>& step) {
 }
 
 const char* Misses(double value, double target) { return value > target ? " (misses the target)" : ""; }
+
+// The figures the game-model speed targets are held to, printed together
+// at the end.
+struct TargetFigures {
+  double load = -1.0;
+  double loadToSave = -1.0;
+  double worstWaitRatio = -1.0;
+  LONG worstWaitSize = 0;
+  LONG worstWaitTurn = 0;
+  double lateWaitMedian = -1.0;
+  double zoc = -1.0;
+};
+
+TargetFigures& Targets() {
+  static TargetFigures figures;
+  return figures;
+}
+
+void PrintTarget(const char* what, double value, const char* unit, double target, const char* where = "") {
+  if (value < 0.0) {
+    std::printf("  %s: not measured\n", what);
+    return;
+  }
+  std::printf("  %s: %.2f%s%s, %s\n", what, value, unit, where, value <= target ? "met" : "missed");
+}
 
 aigame::RunOptions OptionsFor(LONG size) {
   aigame::RunOptions options;
@@ -151,7 +177,9 @@ struct Figures {
   bool ok = false;
 };
 
-Figures Measure(LONG size, LONG turn, AIWorkerMode mode) {
+// surfacesAhead false stops the planet-surface thread the threaded runner
+// starts, for the wait without it.
+Figures Measure(LONG size, LONG turn, AIWorkerMode mode, bool surfacesAhead = true) {
   Figures figures;
   GalaxyScope scope;
   classGalaxy& galaxy = scope.Galaxy();
@@ -160,6 +188,7 @@ Figures Measure(LONG size, LONG turn, AIWorkerMode mode) {
   aigame::CRoundWatch round;
   CAIGameRunner runner(galaxy, mode);
   if (!runner.ContinueFrom(FixturePath(size, turn, ".sav").c_str())) return figures;
+  if (!surfacesAhead) StopPlanetSurfaceThreadOf(&galaxy);
   aigame::ObserveAsAITest(galaxy, options);
   galaxy.AIWorker().WaitForRound();
   galaxy.AIWorker().SetBody(&round);
@@ -216,6 +245,8 @@ void MeasureLateGame(LONG size) {
                 Misses(save, kSaveLoadTargetMs), load, Misses(load, kSaveLoadTargetMs), kSaveLoadTargetMs,
                 bytes, saved && loaded ? "" : "  (a save or a load failed)");
     const double loadRatio = save > 0.0 ? load / save : 0.0;
+    Targets().load = load;
+    Targets().loadToSave = loadRatio;
     std::printf("load against save of the same game %.2fx (target at most %.1fx)%s\n", loadRatio,
                 kLoadToSaveTarget, loadRatio > kLoadToSaveTarget ? " (misses the target)" : "");
     // Until playable: the programs' load, which leaves the planets still
@@ -246,6 +277,7 @@ void MeasureLateGame(LONG size) {
 
     CSectorMapper& mapper = *g_pSectorMapper;
     const double zoc = MedianMs(kRebuildRounds, [&] { mapper.UpdateZOC(&galaxy); });
+    Targets().zoc = zoc;
     const double range = MedianMs(kRebuildRounds, [&] {
       mapper.SetCivUpdateFlag(true, NUM_CIV_SLOTS);
       mapper.UpdateRangeGrid(-1);
@@ -303,6 +335,13 @@ int main() {
       const Figures& reference = sync[index++];
       const double ratio = reference.mean[5] > 0 ? f.waitMean / reference.mean[5] : 0.0;
       const bool late = size == kSizes[1] && turn == 300;
+      TargetFigures& targets = Targets();
+      if (ratio > targets.worstWaitRatio) {
+        targets.worstWaitRatio = ratio;
+        targets.worstWaitSize = size;
+        targets.worstWaitTurn = turn;
+      }
+      if (late) targets.lateWaitMedian = f.waitMedian;
       std::printf("%-4ld %-5ld %9.2f/%-9.2f %9.2f %9.2f/%-9.2f %-7.3f %016llx%s%s%s\n",
                   static_cast<long>(size), static_cast<long>(turn), f.waitMean, f.waitWorst, f.waitMedian,
                   reference.mean[5], reference.worst[5], ratio, f.lastHash,
@@ -310,6 +349,18 @@ int main() {
                   ratio > kWaitToTurnTarget ? "  (misses the 0.5 target)" : "",
                   late && f.waitMedian > kLateWaitTargetMs ? "  (misses the 50 ms median target)" : "");
     }
+
+  // The first turns of the largest galaxy found the most colonies, each
+  // making its surface on first use unless the surface thread prepared it.
+  {
+    const Figures without = Measure(kSizes[1], 1, AIWorkerMode::Threaded, false);
+    const Figures& reference = sync[static_cast<size_t>(std::size(kFixtureTurns))];
+    std::printf(
+        "%-4ld %-5d %9.2f/%-9.2f %9.2f %9.2f/%-9.2f %-7.3f %016llx  (without the planet-surface thread)\n",
+        static_cast<long>(kSizes[1]), 1, without.waitMean, without.waitWorst, without.waitMedian,
+        reference.mean[5], reference.worst[5],
+        reference.mean[5] > 0 ? without.waitMean / reference.mean[5] : 0.0, without.lastHash);
+  }
 
   const LONG largest = kSizes[1];
   FILE* note = std::fopen(FixturePath(largest, 300, ".txt").c_str(), "r");
@@ -324,5 +375,19 @@ int main() {
         peakKb, peakKb > 300 * 1024 ? " (misses the 300 MB target)" : "", queued, designs, hash);
   if (note != nullptr) std::fclose(note);
   MeasureLateGame(largest);
+
+  const TargetFigures& targets = Targets();
+  std::printf("\nTargets of the game model's speed (A* in astar_bench)\n");
+  PrintTarget("load of the turn-300 game of the largest galaxy, at most 250 ms", targets.load, " ms",
+              kSaveLoadTargetMs);
+  PrintTarget("that load against its save, at most 2.5x", targets.loadToSave, "x", kLoadToSaveTarget);
+  const std::string where = " (size " + std::to_string(targets.worstWaitSize) + ", turn " +
+                            std::to_string(targets.worstWaitTurn) + ")";
+  PrintTarget("threaded end-turn wait against the synchronous turn, at most 0.5 everywhere; the largest",
+              targets.worstWaitRatio, "", kWaitToTurnTarget, where.c_str());
+  PrintTarget("its median at size 5, turn 300, at most 50 ms", targets.lateWaitMedian, " ms",
+              kLateWaitTargetMs);
+  PrintTarget("zone-of-control rebuild of the turn-300 game, at most 20 ms", targets.zoc, " ms",
+              kRebuildTargetMs);
   return 0;
 }

@@ -361,9 +361,11 @@ void Compare(const char* what, CSectorMapper& mapper, classStarShip& ship, const
   const Figures o = Summarise(ours);
   const Figures r = Summarise(ref);
   Print(what, o, r, differing, found, static_cast<int>(pairs.size()));
-  if (o.p50 > 0.0 && r.p50 / o.p50 < 5.0)
-    std::printf("  target missed: at least 5x the reference's speed (p50 %.2fx)\n", r.p50 / o.p50);
-  if (o.p50 > targetMicros) std::printf("  target missed: p50 %.1fus, at most %.0fus\n", o.p50, targetMicros);
+  const double speedUp = o.p50 > 0.0 ? r.p50 / o.p50 : 0.0;
+  std::printf("  target: p50 at least 5x the reference's speed: %.2fx, %s\n", speedUp,
+              speedUp >= 5.0 ? "met" : "missed");
+  std::printf("  target: p50 at most %.0fus: %.1fus, %s\n", targetMicros, o.p50,
+              o.p50 <= targetMicros ? "met" : "missed");
 }
 
 // Allocations of a round of searches and of building their steps into a

@@ -206,11 +206,20 @@ CAIGameRunner::CAIGameRunner(classGalaxy& galaxy, AIWorkerMode mode)
   g_pGameSession->SetInGame(true);
   m_galaxy.SetAIWorkerMode(mode);
   m_galaxy.StartAIThreads();
+  StartSurfacesAhead(true);
   GameStateGuard guard;
   m_galaxy.SetTurnPhase(0);
 }
 
+void CAIGameRunner::StartSurfacesAhead(bool queue) {
+  // Only beside a threaded worker: a synchronous game stays on one thread.
+  if (m_galaxy.AIWorker().Mode() != AIWorkerMode::Threaded) return;
+  if (queue) QueueUnmadePlanetSurfaces(m_galaxy);
+  StartPlanetSurfaceThread(&m_galaxy);
+}
+
 CAIGameRunner::~CAIGameRunner() {
+  StopPlanetSurfaceThreadOf(&m_galaxy);
   m_galaxy.StopAIThreads();
   if (m_pOwnManager) {
     g_pProcessManager = m_pPreviousManager;
@@ -231,7 +240,11 @@ bool CAIGameRunner::ContinueFrom(const char* path) {
   g_pProcessManager->DetachAll();
   // Nobody plays at this machine: the loaded local slot stays as it was saved.
   g_bAITestMode = true;
+  // The load empties the galaxy the thread works on; it queues the planets
+  // still without a surface again.
+  StopPlanetSurfaceThreadOf(&m_galaxy);
   if (m_galaxy.LoadGame(path) == 0) return false;
+  StartSurfacesAhead(false);
   // An unbroken game arms the next round once the turn's begin work is
   // done; a save between turns was taken just before that.
   if (m_galaxy.GetTurnPhase() == 0)

@@ -19,7 +19,9 @@
 // print it through CAiGameReport, so their per-turn lines compare.
 //
 // Threads: main thread; the runner starts and stops the AI worker in the
-// mode it is given.
+// mode it is given. Beside a threaded worker it also runs the planet-surface
+// thread, which prepares the surfaces of planets not yet used (a new
+// colony's first of all) without changing the game, as the programs do.
 #pragma once
 
 #include <cstdio>
@@ -182,6 +184,9 @@ class CAIGameRunner {
   // run; false when the frame limit stopped it.
   bool RunTurns(LONG turns, LONG maxFrames);
   const std::vector<AiTurnRecord>& Records() const { return m_records; }
+  // Queues the planets without a surface when queue is set (a load queues
+  // them itself) and starts the planet-surface thread, in threaded mode.
+  void StartSurfacesAhead(bool queue);
   LONG FramesRun() const { return m_lFrames; }
 
  private:

@@ -21,6 +21,7 @@
 // failure makes no difference.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -115,6 +116,12 @@ class AStarWorkspace {
   // Sizes the field for the grid (all unvisited) when it differs.
   void Prepare(LONG cols, LONG rows, DWORD unvisited);
   DWORD& Cell(LONG col, LONG row) { return m_Field[static_cast<size_t>(col) * m_lRows + row]; }
+  // Whether the cell holds anything but the unvisited value: one bit of
+  // m_Visited, which the expansion asks for every neighbour.
+  bool IsVisited(LONG col, LONG row) const {
+    const size_t index = static_cast<size_t>(col) * m_lRows + row;
+    return (m_Visited[index >> 6] >> (index & 63)) & 1u;
+  }
   void Visit(LONG col, LONG row, DWORD value);
   void PushOpen(const AStarNode& node);
   bool PopOpen(AStarNode& node);
@@ -128,6 +135,12 @@ class AStarWorkspace {
   void MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy);
 
   std::vector<DWORD> m_Field;  // [col][row] as col * rows + row
+  // One bit a cell, set while the cell is not unvisited. The field of the
+  // largest map is 290 KB, more than stays in cache between searches, and
+  // the expansion's test of each neighbour missed it on almost every new
+  // tile; the bits of the same map are 9 KB. The field itself is read only
+  // by walks back and written as cells are reached.
+  std::vector<std::uint64_t> m_Visited;
   LONG m_lCols = 0;
   LONG m_lRows = 0;
   DWORD m_dwUnvisited = 0;

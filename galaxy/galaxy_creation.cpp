@@ -136,12 +136,14 @@ bool RunNewGame(classGalaxy& galaxy, GameSetupRecord& setup) {
 // ---- The planet-surface thread
 
 plat::Event& PlanetSurfacesDoneEvent() {
-  static const std::shared_ptr<plat::Event> event = plat::OpenNamedEvent(PLANET_SURFACES_DONE_EVENT, true, false);
+  static const std::shared_ptr<plat::Event> event =
+      plat::OpenNamedEvent(PLANET_SURFACES_DONE_EVENT, true, false);
   return *event;
 }
 
 plat::Event& PlanetSurfacesAbortEvent() {
-  static const std::shared_ptr<plat::Event> event = plat::OpenNamedEvent(PLANET_SURFACES_ABORT_EVENT, true, false);
+  static const std::shared_ptr<plat::Event> event =
+      plat::OpenNamedEvent(PLANET_SURFACES_ABORT_EVENT, true, false);
   return *event;
 }
 
@@ -179,18 +181,25 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
     }
     classPlanet* planet = galaxy->PopQueuedPlanetSurface();
     if (planet == nullptr) break;
-    // The generation reads the planet, which the game changes under the
-    // game-state lock; a stop's cancel request ends this wait.
-    GameStateGuard state;
-    if (!state.Locked()) {
-      galaxy->QueuePlanetSurface(planet);
-      stopped = true;
-      break;
+    // What the generation reads of the planet, which the game changes under
+    // the game-state lock, is taken under it; a stop's cancel request ends
+    // this wait. The generation itself runs without the lock, so the frames
+    // and the AI worker never wait for a surface.
+    classPlanet::SurfaceAhead ahead;
+    {
+      GameStateGuard state;
+      if (!state.Locked()) {
+        galaxy->QueuePlanetSurface(planet);
+        stopped = true;
+        break;
+      }
+      if (!planet->IsActive() || !planet->TakeSurfaceInputs(ahead)) continue;
     }
-    if (planet->IsActive() && !planet->IsSurfaceGenerated()) {
-      planet->CreateSurface();
-      owner.made.fetch_add(1, std::memory_order_relaxed);
-    }
+    // Prepared beside the game, which takes it on first use when the planet
+    // still reads as it did: what the thread got done changes no game
+    // state, so every run plays alike.
+    planet->PrepareSurfaceFrom(ahead);
+    owner.made.fetch_add(1, std::memory_order_relaxed);
   }
   // Cleared here as well, so a thread that emptied its list lets the
   // galaxy be emptied without its owner's stop.
@@ -214,7 +223,8 @@ void StopSurfaceThreadLocked(SurfaceThreadOwner& owner) {
       if (PlanetSurfacesAbortEvent().Wait(kSurfaceStopStepMs) == plat::WaitResult::Signaled ||
           PlanetSurfacesDoneEvent().IsSet() || owner.thread->HasEnded())
         break;
-      DebugMessage("The planet-surface thread has not stopped after %d ms", (step + 1) * int{kSurfaceStopStepMs});
+      DebugMessage("The planet-surface thread has not stopped after %d ms",
+                   (step + 1) * int{kSurfaceStopStepMs});
     }
   }
   // The thread ends right after its event: the join is short, and after it
@@ -293,6 +303,14 @@ bool IsPlanetSurfaceThreadRunning() {
   SurfaceThreadOwner& owner = Surfaces();
   std::lock_guard<std::mutex> guard(owner.lock);
   return owner.thread && !owner.thread->HasEnded();
+}
+
+void QueueUnmadePlanetSurfaces(classGalaxy& galaxy) {
+  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i) {
+    classPlanet* planet = galaxy.GetPlanet(i);
+    if (planet != nullptr && planet->IsActive() && !planet->IsSurfaceGenerated())
+      galaxy.QueuePlanetSurface(planet);
+  }
 }
 
 LONG GetPlanetSurfacesMadeByThread() { return Surfaces().made.load(std::memory_order_relaxed); }

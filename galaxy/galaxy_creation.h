@@ -73,13 +73,15 @@ class CGalaxyCreation {
 bool RunNewGame(classGalaxy& galaxy, GameSetupRecord& setup);
 
 // The background planet-surface thread: it takes the planets waiting for a
-// surface (classGalaxy::PopQueuedPlanetSurface, last first) and makes each
-// one's surface under the game-state lock and the planet's own lock, at
-// below-normal priority, so that opening a planet later is quick. A
-// surface's terrain follows the game's seed and the planet; its bonus tiles
-// are still shuffled from the making thread's rule stream, so the thread
-// runs only in the programs (after a game begins and after a load), never in
-// the AI-only games whose results are compared.
+// surface (classGalaxy::PopQueuedPlanetSurface, last first) and prepares
+// each one's surface (classPlanet::PrepareSurface: what it reads of the
+// planet taken under the game-state lock, the generation after it) at
+// below-normal priority, so that opening a planet or founding a colony
+// later is quick. A prepared surface is not yet
+// the planet's: the game takes it on first use when the planet still reads
+// as it did, so the game, its hashes and its saves do not depend on how far
+// the thread got. It runs in the programs (after a game begins and after a
+// load) and in the AI-only games (QueueUnmadePlanetSurfaces, then Start).
 //
 // One owner: the functions below, from any thread (the main thread, the
 // creation thread), serialised by the owner's own lock. Start stops a
@@ -96,6 +98,9 @@ plat::Event& PlanetSurfacesDoneEvent();
 plat::Event& PlanetSurfacesAbortEvent();
 // For the galaxy given, or g_pGalaxy (nothing without one).
 void StartPlanetSurfaceThread(classGalaxy* galaxy = nullptr);
+// Queues every active planet of the galaxy without a surface, the last
+// index on top (what a load queues), for a new game's thread.
+void QueueUnmadePlanetSurfaces(classGalaxy& galaxy);
 void StopPlanetSurfaceThread();
 // Stops the thread only when it works on that galaxy (the galaxy's own
 // emptying calls it).

@@ -60,7 +60,8 @@ AStarWorkspace& AStarWorkspace::ThisThread() {
 
 bool AStarWorkspace::IsClean() const {
   return m_Touched.empty() &&
-         std::all_of(m_Field.begin(), m_Field.end(), [this](DWORD v) { return v == m_dwUnvisited; });
+         std::all_of(m_Field.begin(), m_Field.end(), [this](DWORD v) { return v == m_dwUnvisited; }) &&
+         std::all_of(m_Visited.begin(), m_Visited.end(), [](std::uint64_t bits) { return bits == 0; });
 }
 
 DWORD AStarWorkspace::GetCell(LONG col, LONG row) const {
@@ -91,6 +92,7 @@ void AStarWorkspace::Prepare(LONG cols, LONG rows, DWORD unvisited) {
   m_lRows = rows > 0 ? rows : 0;
   m_dwUnvisited = unvisited;
   m_Field.assign(static_cast<size_t>(m_lCols) * static_cast<size_t>(m_lRows), unvisited);
+  m_Visited.assign((m_Field.size() + 63) / 64, 0);
   m_Touched.clear();
   // A tile is pushed at most once per search (it is visited as it is
   // pushed), so the nodes of a search never outnumber the tiles.
@@ -103,10 +105,17 @@ void AStarWorkspace::Prepare(LONG cols, LONG rows, DWORD unvisited) {
 }
 
 void AStarWorkspace::Visit(LONG col, LONG row, DWORD value) {
-  DWORD& cell = Cell(col, row);
-  // Only unvisited cells are written, so each cell is listed once.
-  if (cell == m_dwUnvisited) m_Touched.push_back(static_cast<DWORD>(&cell - m_Field.data()));
-  cell = value;
+  const size_t index = static_cast<size_t>(col) * m_lRows + row;
+  std::uint64_t& bits = m_Visited[index >> 6];
+  const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+  // Only unvisited cells are written, so each cell is listed once. The bit
+  // says so without reading the field, which a new cell would miss.
+  if ((bits & bit) == 0) m_Touched.push_back(static_cast<DWORD>(index));
+  m_Field[index] = value;
+  if (value != m_dwUnvisited)
+    bits |= bit;
+  else
+    bits &= ~bit;
 }
 
 // The open list is a 4-ary min-heap of keys; insertion numbers are unique,
@@ -190,7 +199,10 @@ bool AStarWorkspace::PopOpen(AStarNode& node) {
 }
 
 void AStarWorkspace::Restore() {
-  for (DWORD index : m_Touched) m_Field[index] = m_dwUnvisited;
+  for (DWORD index : m_Touched) {
+    m_Field[index] = m_dwUnvisited;
+    m_Visited[index >> 6] = 0;
+  }
   m_Touched.clear();
   ClearOpen();
 }
@@ -324,11 +336,10 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
   }
   // The default step cost has no state and asks only the blocked tiles:
   // the search prices it itself, reading the blocked grid directly.
-  const BYTE* const blocked =
-      stepCost == &CSectorMapper::DefaultStepCostCallback &&
-              m_Mapper.GetBlockedGrid().size() == ws.m_Field.size()
-          ? m_Mapper.GetBlockedGrid().data()
-          : nullptr;
+  const BYTE* const blocked = stepCost == &CSectorMapper::DefaultStepCostCallback &&
+                                      m_Mapper.GetBlockedGrid().size() == ws.m_Field.size()
+                                  ? m_Mapper.GetBlockedGrid().data()
+                                  : nullptr;
   // The price of a free step in each direction for this search: the base
   // cost, and one more on each axis where the step runs against the
   // start-to-target direction (or moves where that one stands still).
@@ -379,8 +390,7 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
     for (LONG k = 0; k < 8 && !done; ++k) {
       const LONG col = node.col + g_AStarStepCol[k];
       const LONG row = node.row + g_AStarStepRow[k];
-      if (col < 0 || row < 0 || col >= ws.m_lCols || row >= ws.m_lRows || ws.Cell(col, row) != unvisited)
-        continue;
+      if (col < 0 || row < 0 || col >= ws.m_lCols || row >= ws.m_lRows || ws.IsVisited(col, row)) continue;
       const bool isTarget = col == targetCol && row == targetRow;
       if ((flags & ASTAR_FLAG_STOP_NEXT_TO_TARGET) && isTarget) {
         bestNode = node;
@@ -391,9 +401,9 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
       ++ws.m_Stats.stepCostCalls;
       DWORD cost = 0;
       if (blocked != nullptr) {
-        cost = isTarget                                                  ? 0
+        cost = isTarget                                                    ? 0
                : blocked[static_cast<size_t>(col) * ws.m_lRows + row] != 0 ? ASTAR_IMPASSABLE
-                                                                         : freeStepCost[k];
+                                                                           : freeStepCost[k];
       } else if (plainShip != nullptr && !ws.IsOccupied(m_Mapper, col, row)) {
         cost = isTarget || (col == plainShip->m_GoalTile[0] && row == plainShip->m_GoalTile[1])
                    ? g_AStarBaseCost[k]
@@ -420,7 +430,7 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
       AStarNode next;
       next.col = col;
       next.row = row;
-      next.cellValue = ws.Cell(col, row);
+      next.cellValue = unvisited;  // what the cell holds until just below
       next.f = std::min<DWORD>(g + h, unvisited);
       next.g = g;
       next.depth = node.depth + 1;
@@ -528,6 +538,7 @@ void CSectorMapper::ClearCostField() {
   AStarWorkspace& ws = AStarWorkspace::ThisThread();
   ws.Prepare(GetColumns(), GetRows(), GetUnvisitedCost());
   std::fill(ws.m_Field.begin(), ws.m_Field.end(), ws.m_dwUnvisited);
+  std::fill(ws.m_Visited.begin(), ws.m_Visited.end(), 0);
   ws.m_Touched.clear();
   ws.ClearOpen();
 }

@@ -434,7 +434,86 @@ void classPlanet::NewSurfaceLocked() {
     m_pSurface->SetSeed(TurnStreamSeed(g_pGalaxy->m_lGameSeed, GetIndex(), kSurfaceSeedRole));
 }
 
+bool classPlanet::FirstUseSurfaceSeedLocked(DWORD& seed) const {
+  // An empty surface (a save or a load gives one its seed) is generated
+  // with its own seed; a new one follows the game's seed in a galaxy and
+  // draws its seed when made elsewhere, so none can be made ahead there.
+  if (m_pSurface != nullptr) {
+    seed = m_pSurface->GetSeed();
+    return true;
+  }
+  if (g_pGalaxy == nullptr) return false;
+  seed = TurnStreamSeed(g_pGalaxy->m_lGameSeed, GetIndex(), kSurfaceSeedRole);
+  return true;
+}
+
+void classPlanet::PrepareSurface() {
+  SurfaceAhead ahead;
+  if (TakeSurfaceInputs(ahead)) PrepareSurfaceFrom(ahead);
+}
+
+bool classPlanet::TakeSurfaceInputs(SurfaceAhead& ahead) {
+  if (m_bSurfaceReady.load(std::memory_order_acquire)) return false;
+  plat::ScopedLock lock(m_SurfaceLock);
+  if (!lock.Locked() || m_pPreparedSurface != nullptr ||
+      (m_pSurface != nullptr && m_pSurface->IsGenerated()) || !FirstUseSurfaceSeedLocked(ahead.seed))
+    return false;
+  ahead.inputs = SurfaceGenerationInputs::Of(this);
+  return true;
+}
+
+void classPlanet::PrepareSurfaceFrom(const SurfaceAhead& ahead) {
+  // Generated from the inputs alone, so without any lock: the planet may
+  // change meanwhile, and first use then sees that the inputs differ.
+  auto* surface = new CPlanetSurface();
+  surface->AddRef();
+  surface->SetSeed(ahead.seed);
+  const LONG usable = surface->GenerateFrom(this, ahead.inputs, SurfaceSize{SURFACE_ROWS, SURFACE_COLUMNS},
+                                            SURFACE_GENERATE_PARAM);
+  {
+    plat::ScopedLock lock(m_SurfaceLock);
+    if (lock.Locked() && m_pPreparedSurface == nullptr &&
+        (m_pSurface == nullptr || !m_pSurface->IsGenerated())) {
+      m_pPreparedSurface = surface;
+      m_PreparedFrom = ahead;
+      m_lPreparedUsableTiles = usable;
+      return;
+    }
+  }
+  surface->Clear();
+  surface->Release();
+}
+
+CPlanetSurface* classPlanet::GetPreparedSurfaceObject() const {
+  plat::ScopedLock lock(m_SurfaceLock);
+  return m_pPreparedSurface;
+}
+
+void classPlanet::TakePreparedSurfaceLocked() {
+  if (m_pPreparedSurface == nullptr) return;
+  DWORD seed = 0;
+  if ((m_pSurface == nullptr || !m_pSurface->IsGenerated()) && FirstUseSurfaceSeedLocked(seed) &&
+      seed == m_PreparedFrom.seed && SurfaceGenerationInputs::Of(this) == m_PreparedFrom.inputs) {
+    if (m_pSurface != nullptr) m_pSurface->Release();
+    m_pSurface = m_pPreparedSurface;
+    m_pPreparedSurface = nullptr;
+    // What the generation would have counted had it run now.
+    m_lUsableTiles = m_lPreparedUsableTiles;
+    return;
+  }
+  DropPreparedSurfaceLocked();
+}
+
+void classPlanet::DropPreparedSurfaceLocked() {
+  CPlanetSurface* prepared = m_pPreparedSurface;
+  m_pPreparedSurface = nullptr;
+  if (prepared == nullptr) return;
+  prepared->Clear();
+  prepared->Release();
+}
+
 void classPlanet::MakeSurfaceLocked() {
+  TakePreparedSurfaceLocked();
   if (m_pSurface == nullptr) NewSurfaceLocked();
   // A second caller that waited on the lock finds the surface generated.
   if (!m_pSurface->IsGenerated())
@@ -458,6 +537,7 @@ bool classPlanet::IsSurfaceGenerated() const { return m_bSurfaceReady.load(std::
 
 void classPlanet::DestroySurface() {
   auto destroy = [this] {
+    DropPreparedSurfaceLocked();
     CPlanetSurface* surface = m_pSurface;
     m_pSurface = nullptr;
     m_bSurfaceReady.store(false, std::memory_order_release);

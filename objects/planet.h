@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "data/game_types.h"
+#include "objects/planet_surface.h"
 #include "objects/qv_object.h"
 #include "platform/sync.h"
 
@@ -232,6 +233,26 @@ class classPlanet : public QVObject, public IPlanet {
   // Makes and generates the surface once (12 x 6, parameter 32) under the
   // planet's lock; callers racing here generate it once.
   void CreateSurface();
+  // The background surface thread's work: makes and generates the surface
+  // into a slot of its own without changing the game (the planet keeps no
+  // surface and its counts stay). CreateSurface takes it instead of making
+  // one when the planet still reads as it did (class, habitability, terrain
+  // files, bonus counts, seed); otherwise it is dropped and the surface made
+  // afresh. So the game plays the same however far the thread got, and a
+  // save never holds what it prepared.
+  void PrepareSurface();
+  // PrepareSurface in two steps, for the thread: the inputs are taken under
+  // the game-state lock (false when the planet has or is getting its
+  // surface), the generation runs after it is let go.
+  struct SurfaceAhead {
+    DWORD seed = 0;
+    SurfaceGenerationInputs inputs;
+  };
+  bool TakeSurfaceInputs(SurfaceAhead& ahead);
+  void PrepareSurfaceFrom(const SurfaceAhead& ahead);
+  bool HasPreparedSurface() const { return GetPreparedSurfaceObject() != nullptr; }
+  // The prepared surface, null when none (no reference added).
+  CPlanetSurface* GetPreparedSurfaceObject() const;
   // Hands the planet a surface made elsewhere, in place of its own; the
   // planet takes a reference and counts it as generated.
   void AttachSurface(CPlanetSurface* surface);
@@ -448,6 +469,16 @@ class classPlanet : public QVObject, public IPlanet {
   void TransferTo(LONG slot, const OwnerChange& change);
 
   CPlanetSurface* m_pSurface = nullptr;  // one reference held
+  // The seed first use would generate the surface with; false when it is
+  // drawn only then (a planet outside a galaxy).
+  bool FirstUseSurfaceSeedLocked(DWORD& seed) const;
+  // Under m_SurfaceLock: the prepared surface becomes the planet's when its
+  // inputs still hold, else it goes.
+  void TakePreparedSurfaceLocked();
+  void DropPreparedSurfaceLocked();
+  CPlanetSurface* m_pPreparedSurface = nullptr;  // one reference held; under m_SurfaceLock
+  SurfaceAhead m_PreparedFrom;
+  LONG m_lPreparedUsableTiles = 0;
   // Set once the surface is generated; read without the lock.
   std::atomic<bool> m_bSurfaceReady{false};
   std::atomic<LONG> m_lSurfaceUsers{0};

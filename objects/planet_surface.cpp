@@ -84,9 +84,15 @@ void CPlanetSurface::ReleaseImprovementAt(const PlanetTile& tile) {
   ReleaseImprovement(tile.row, tile.column);
 }
 
-LONG CPlanetSurface::GetPlanetClass() { return m_pPlanet != nullptr ? m_pPlanet->GetPlanetClass() : 0; }
+LONG CPlanetSurface::GetPlanetClass() {
+  if (m_pInputs != nullptr) return m_pInputs->planetClass;
+  return m_pPlanet != nullptr ? m_pPlanet->GetPlanetClass() : 0;
+}
 
-LONG CPlanetSurface::GetHabitability() { return m_pPlanet != nullptr ? m_pPlanet->GetHabitabilityType() : 0; }
+LONG CPlanetSurface::GetHabitability() {
+  if (m_pInputs != nullptr) return m_pInputs->habitability;
+  return m_pPlanet != nullptr ? m_pPlanet->GetHabitabilityType() : 0;
+}
 
 void CPlanetSurface::ReleaseQueue() {
   for (IPlanetImprovement* entry : m_Queue) entry->Release();

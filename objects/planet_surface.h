@@ -72,6 +72,20 @@ class MemBuffer;
 class classCivilization;
 class classPlanet;
 
+// What a surface's generation reads of its planet, taken at one moment, so
+// that a surface can be generated away from the planet (the planet-surface
+// thread, without the game-state lock) and checked against the planet later.
+struct SurfaceGenerationInputs {
+  LONG planetClass = 0;
+  LONG habitability = 0;
+  std::string heightMap;       // the planet's terrain height file, "" for none
+  std::string terrainPalette;  // "" for none
+  std::vector<LONG> bonusCounters;
+  bool operator==(const SurfaceGenerationInputs&) const = default;
+  // The planet's as they stand; all 0 and empty without a planet.
+  static SurfaceGenerationInputs Of(classPlanet* planet);
+};
+
 struct SurfaceSize {
   LONG rows = 0;
   LONG columns = 0;
@@ -447,6 +461,12 @@ class CPlanetSurface : public CCoreRefCount, public IPlanetSurface {
   bool PickSchemeText(std::string& name, std::string& text) override;
   void GetUsableElevationRange(float* low, float* high) override;
   void Generate(classPlanet* planet, const SurfaceSize& size, LONG parameter) override;
+  // Generate from inputs taken of the planet earlier, reading nothing of the
+  // planet and writing nothing to it: the usable tiles it made are returned
+  // instead of stored in the planet. Generate is this with the planet's
+  // inputs of the moment, the count then stored.
+  LONG GenerateFrom(classPlanet* planet, const SurfaceGenerationInputs& inputs, const SurfaceSize& size,
+                    LONG parameter);
   bool PlaceAgent(LONG row, LONG column, LONG player) override;
   bool RecallAgent(LONG row, LONG column, LONG player, LONG target) override;
   bool HasAgent(LONG row, LONG column) override;
@@ -529,6 +549,8 @@ class CPlanetSurface : public CCoreRefCount, public IPlanetSurface {
   IPlanetImprovement* m_pCurrentEntry = nullptr;  // one reference held
   std::deque<IPlanetImprovement*> m_Queue;        // one reference per entry
   classPlanet* m_pPlanet = nullptr;               // borrowed
+  // While GenerateFrom runs: what it generates from, in place of the planet.
+  const SurfaceGenerationInputs* m_pInputs = nullptr;
   std::string m_DescriptionName;
   std::unique_ptr<CHeightField> m_pHeightField;
   bool m_bHeightFieldDue = false;  // loaded without one: made on first ask

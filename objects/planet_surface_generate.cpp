@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,9 @@
 #include "platform/safeguards.h"
 
 namespace {
+
+// The height file and palette of a surface without a planet.
+const std::string kSurfaceNoPlanetText;
 
 // The size of a random height field, and how its roughness follows the
 // planet class.
@@ -101,11 +105,9 @@ LONG TileCount(double value, LONG limit) {
 
 // Chooses the planet's description; false when none applies (the
 // generator's defaults are used then).
-bool ChooseDescription(classPlanet* planet, LONG planetClass, LONG habitability, CCoreRandomSimple& random,
-                       PlanetDescription* out) {
-  if (planet != nullptr && !planet->m_TerrainPalette.empty() &&
-      FindPlanetDescription(planet->m_TerrainPalette, out))
-    return true;
+bool ChooseDescription(const std::string& palette, LONG planetClass, LONG habitability,
+                       CCoreRandomSimple& random, PlanetDescription* out) {
+  if (!palette.empty() && FindPlanetDescription(palette, out)) return true;
   const std::vector<PlanetDescription> list = GetPlanetDescriptionsForClass(planetClass);
   if (list.empty()) return false;
   const LONG named = habitability - kFirstNamedHabitability;
@@ -167,8 +169,11 @@ void CPlanetSurface::GenerateHeightField() {
   filePick.m_dwSeed = m_dwSeed;
 
   std::string name;
-  if (m_pPlanet != nullptr && !m_pPlanet->m_HeightMap.empty()) {
-    name = m_pPlanet->m_HeightMap;
+  const std::string& heightMap = m_pInputs != nullptr   ? m_pInputs->heightMap
+                                 : m_pPlanet != nullptr ? m_pPlanet->m_HeightMap
+                                                        : kSurfaceNoPlanetText;
+  if (!heightMap.empty()) {
+    name = heightMap;
   } else {
     const std::vector<std::string> names = GetHeightMapNames(planetClass, GetHabitability());
     if (!names.empty()) {
@@ -256,7 +261,25 @@ void CPlanetSurface::SmoothCells(LONG row, LONG column, LONG parameter, float sc
   }
 }
 
+SurfaceGenerationInputs SurfaceGenerationInputs::Of(classPlanet* planet) {
+  SurfaceGenerationInputs inputs;
+  if (planet == nullptr) return inputs;
+  inputs.planetClass = planet->GetPlanetClass();
+  inputs.habitability = planet->GetHabitabilityType();
+  inputs.heightMap = planet->m_HeightMap;
+  inputs.terrainPalette = planet->m_TerrainPalette;
+  inputs.bonusCounters.assign(std::begin(planet->m_BonusCounters), std::end(planet->m_BonusCounters));
+  return inputs;
+}
+
 void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG parameter) {
+  const LONG madeUsable = GenerateFrom(planet, SurfaceGenerationInputs::Of(planet), size, parameter);
+  if (planet != nullptr) planet->m_lUsableTiles = madeUsable;
+}
+
+LONG CPlanetSurface::GenerateFrom(classPlanet* planet, const SurfaceGenerationInputs& inputs,
+                                  const SurfaceSize& size, LONG parameter) {
+  m_pInputs = &inputs;
   m_lGenerateParam = parameter;
   RebuildGrid(size.rows, size.columns);
   m_pPlanet = planet;
@@ -274,9 +297,11 @@ void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG
   // never be dealt, so it is held to the grid's size.
   if (m_pPlanet != nullptr) {
     std::vector<LONG> kinds;
-    for (LONG kind = 0; kind < NUM_TILE_BONUS_KINDS; ++kind)
+    for (LONG kind = 0;
+         kind < NUM_TILE_BONUS_KINDS && static_cast<size_t>(kind) < inputs.bonusCounters.size(); ++kind)
       kinds.insert(kinds.end(),
-                   static_cast<size_t>(std::clamp<LONG>(m_pPlanet->m_BonusCounters[kind], 0, tileCount)),
+                   static_cast<size_t>(
+                       std::clamp<LONG>(inputs.bonusCounters[static_cast<size_t>(kind)], 0, tileCount)),
                    kind);
     // Shuffled from the surface's own generator, one draw per element, so a
     // surface made on another thread never draws from the rule stream.
@@ -291,9 +316,10 @@ void CPlanetSurface::Generate(classPlanet* planet, const SurfaceSize& size, LONG
       tile.bonusStrength = g_TileBonusStrengths[kind];
       usableTiles.erase(usableTiles.begin() + static_cast<std::ptrdiff_t>(index));
     }
-    m_pPlanet->m_lUsableTiles = madeUsable;
   }
   m_bGenerated = true;
+  m_pInputs = nullptr;
+  return madeUsable;
 }
 
 void CPlanetSurface::MarkGeneratedFromRecord() {
@@ -341,7 +367,10 @@ DWORD CPlanetSurface::GenerateTerrain(LONG rows, LONG columns, LONG parameter,
   CCoreRandomSimple random;
   random.m_dwSeed = m_dwSeed ^ 0x9E3779B9u;
   PlanetDescription description;
-  if (ChooseDescription(m_pPlanet, planetClass, GetHabitability(), random, &description)) {
+  const std::string& palette = m_pInputs != nullptr   ? m_pInputs->terrainPalette
+                               : m_pPlanet != nullptr ? m_pPlanet->m_TerrainPalette
+                                                      : kSurfaceNoPlanetText;
+  if (ChooseDescription(palette, planetClass, GetHabitability(), random, &description)) {
     low = description.usableLow;
     high = description.usableHigh;
     potential = description.enhancementPotential;

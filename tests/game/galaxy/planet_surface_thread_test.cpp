@@ -1,6 +1,7 @@
-// The background planet-surface thread: what it makes equals what first use
-// makes, it signals at once on an empty list, and a stop is bounded even
-// while the main thread holds the game-state lock.
+// The background planet-surface thread: what it prepares is what first use
+// makes (and the planets keep no surface until then), it signals at once on
+// an empty list, and a stop is bounded even while the main thread holds the
+// game-state lock.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -76,7 +77,10 @@ TEST(PlanetSurfaceThread, MakesEveryQueuedSurfaceWithTheTerrainFirstUseMakes) {
   StartPlanetSurfaceThread(&world.Galaxy());
   ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
   StopPlanetSurfaceThread();
-  for (classPlanet* planet : planets) EXPECT_TRUE(planet->IsSurfaceGenerated());
+  for (classPlanet* planet : planets) {
+    EXPECT_TRUE(planet->HasPreparedSurface());
+    EXPECT_FALSE(planet->IsSurfaceGenerated());
+  }
   EXPECT_EQ(world.Galaxy().GetQueuedPlanetSurfaceCount(), 0u);
   EXPECT_EQ(SurfaceContents(planets), onFirstUse);
 }
@@ -113,12 +117,12 @@ TEST(PlanetSurfaceThread, ABusyThreadStopsWithinItsBoundWhileTheFrameHoldsTheGam
   // Nothing was made under the held lock, and no planet left the list
   // without its surface.
   EXPECT_EQ(world.Galaxy().GetQueuedPlanetSurfaceCount(), static_cast<size_t>(kPlanets));
-  for (classPlanet* planet : planets) EXPECT_FALSE(planet->IsSurfaceGenerated());
+  for (classPlanet* planet : planets) EXPECT_FALSE(planet->HasPreparedSurface());
   // A restart after the stop finishes the list.
   StartPlanetSurfaceThread(&world.Galaxy());
   ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
   StopPlanetSurfaceThread();
-  for (classPlanet* planet : planets) EXPECT_TRUE(planet->IsSurfaceGenerated());
+  for (classPlanet* planet : planets) EXPECT_TRUE(planet->HasPreparedSurface());
   EXPECT_NE(world.Log().find("Hidden planet surface init thread dead."), std::string::npos);
 }
 
@@ -143,7 +147,7 @@ TEST(PlanetSurfaceThread, ASavePausesAndResumesOnlyARunningThread) {
   }
   ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
   StopPlanetSurfaceThread();
-  for (classPlanet* planet : planets) EXPECT_TRUE(planet->IsSurfaceGenerated());
+  for (classPlanet* planet : planets) EXPECT_TRUE(planet->HasPreparedSurface());
 }
 
 }  // namespace
