@@ -119,14 +119,15 @@ Totals AccumulateMeshSizes(const FrameList& frames) {
   return t;
 }
 
+// The mesh frames in the tree's own order. Not by address: addresses differ
+// from run to run, and the order decides which runs of a slot close without
+// a texture (those faces belong to no batch) and which binding a subset
+// without a texture keeps, so the same model drew differently in two runs.
+// Flagged frames are looked up in the whole list, so no order is needed.
 FrameList MergeFrames(D3DXFRAME* root, bool singleFrame) {
   FrameList frames;
   CollectMeshFrames(root, frames);
-  if (singleFrame) {
-    if (frames.size() > 1) frames.resize(1);
-  } else {
-    std::sort(frames.begin(), frames.end(), std::less<D3DXFRAME*>());
-  }
+  if (singleFrame && frames.size() > 1) frames.resize(1);
   return frames;
 }
 

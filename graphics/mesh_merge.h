@@ -62,8 +62,9 @@ HRESULT CreateMergeBuffers(IDirect3DDevice9* device, D3DXFRAME* rootFrame, DWORD
                            DWORD* faceCount, DWORD* vertexSize, IDirect3DVertexBuffer9** vertexBuffer,
                            IDirect3DIndexBuffer9** indexBuffer);
 
-// Creates, fills and unlocks the merged buffers. singleFrame merges only
-// the first mesh frame; separateFrame's faces never share a batch with
+// Creates, fills and unlocks the merged buffers. Frames are merged in the
+// order CollectMeshFrames visits them, so a tree always merges alike.
+// singleFrame merges only the first mesh frame; separateFrame's faces never share a batch with
 // other frames'; frames of flaggedFrames carry flagged = 1. attributeSlots
 // gets the largest attribute-table size; batches (free with
 // FreeMeshBatches) and declaration are optional outputs. A tree without a

@@ -25,6 +25,7 @@
 #include "graphics/galaxy_view.h"
 #include "graphics/grid.h"
 #include "graphics/image_gen.h"
+#include "graphics/ship_creation.h"
 #include "graphics/ship_model_cache.h"
 #include "graphics_test_support.h"
 #include "objects/asteroid_field.h"
@@ -180,6 +181,15 @@ class GalaxyViewGlTest : public ::testing::Test {
     ASSERT_NE(view_->CreatePlanetGraphic(planet, true, false, -1.0f), nullptr);
     ASSERT_NE(view_->CreateAsteroidFieldGraphic(field_.get(), false), nullptr);
   }
+  // The camera over the middle of a tile, close enough for a ship's model.
+  void LookAt(int tileX, int tileY) {
+    ICamera* camera = scene_->GetCamera();
+    camera->SetTarget(
+        D3DXVECTOR2(100.0f * static_cast<float>(tileX) + 50.0f, 100.0f * static_cast<float>(tileY) + 50.0f));
+    camera->SetDistance(1100.0f, true);
+    camera->Update(0.0f);
+    view_->CentreSkyboxOnCamera();
+  }
   // The frame drawn, saved as a PNG screenshot, read back.
   ::testing::AssertionResult ShotMatches(const char* golden) {
     scene_->Update(0.0f);
@@ -198,6 +208,37 @@ class GalaxyViewGlTest : public ::testing::Test {
     std::vector<DWORD> pixels(static_cast<std::size_t>(w) * h);
     std::memcpy(pixels.data(), image.Level(0, 0).data(), pixels.size() * sizeof(DWORD));
     return qvtest::MatchesGolden("graphics", golden, pixels, w, h);
+  }
+
+  // Level 0 of a picture texture, read back through a system-memory copy
+  // (a render target cannot be locked).
+  ::testing::AssertionResult PictureMatches(IDirect3DTexture9* texture, const char* golden) {
+    D3DSURFACE_DESC desc{};
+    texture->GetLevelDesc(0, &desc);
+    IDirect3DSurface9* level = nullptr;
+    IDirect3DSurface9* copy = nullptr;
+    texture->GetSurfaceLevel(0, &level);
+    const bool copied =
+        level != nullptr &&
+        device_->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                             &copy, nullptr) == S_OK &&
+        (desc.Pool == D3DPOOL_DEFAULT ? device_->GetRenderTargetData(level, copy)
+                                      : D3DXLoadSurfaceFromSurface(copy, nullptr, nullptr, level, nullptr,
+                                                                   nullptr, D3DX_FILTER_NONE, 0)) == S_OK;
+    std::vector<DWORD> pixels(static_cast<std::size_t>(desc.Width) * desc.Height);
+    D3DLOCKED_RECT locked{};
+    const bool read = copied && copy->LockRect(&locked, nullptr, D3DLOCK_READONLY) == S_OK;
+    if (read) {
+      for (UINT y = 0; y < desc.Height; ++y)
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * desc.Width],
+                    static_cast<const BYTE*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch,
+                    desc.Width * sizeof(DWORD));
+      copy->UnlockRect();
+    }
+    if (copy != nullptr) copy->Release();
+    if (level != nullptr) level->Release();
+    if (!read) return ::testing::AssertionFailure() << "read back " << golden;
+    return qvtest::MatchesGolden("graphics", golden, pixels, desc.Width, desc.Height);
   }
 
   qvtest::ShipWorld world_;
@@ -220,6 +261,37 @@ TEST_F(GalaxyViewGlTest, MapObjectsAsIconsAndAsModels) {
   EXPECT_TRUE(ShotMatches("view_map_icons"));
   g_fOverlayFade = 0.0f;
   EXPECT_TRUE(ShotMatches("view_map_models"));
+  // Closer: at the golden's zoom a ship is a few pixels, so the ship and the
+  // fleet get a shot each from a tenth of the distance.
+  LookAt(24, 24);
+  EXPECT_TRUE(ShotMatches("view_map_ship"));
+  LookAt(20, 20);
+  EXPECT_TRUE(ShotMatches("view_map_fleet"));
+}
+
+// The frigate's configuration as the shipyard's 64 x 64 thumbnail (blue
+// and gold), and the design's 128 x 128 picture in its empire's colours as
+// the design windows show it.
+TEST_F(GalaxyViewGlTest, ShipThumbnailAndShipPicture) {
+  AddObjects();
+  g_fOverlayFade = 0.0f;
+  const std::string folder = folders_.User() + "/ships";
+  IDirect3DTexture9* thumbnail = nullptr;
+  ASSERT_TRUE(RenderConfigThumbnail(device_, "Frigate", "MES", 0xFF3050C0u, 0xFFE0B020u, 0, &thumbnail,
+                                    folder.c_str(), nullptr, nullptr, nullptr));
+  EXPECT_TRUE(PictureMatches(thumbnail, "ship_thumbnail"));
+  thumbnail->Release();
+
+  IDirect3DTexture9* picture = nullptr;
+  ASSERT_EQ(D3DXCreateTexture(device_, 128, 128, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                              &picture),
+            S_OK);
+  world_.Empire(0)->SetShipStyle(&style_);
+  g_pMainMap = view_;
+  EXPECT_EQ(QV2ImageGen::CreateShipDesignImage(world_.warship, 0, picture), S_OK);
+  g_pMainMap = nullptr;
+  EXPECT_TRUE(PictureMatches(picture, "ship_picture"));
+  picture->Release();
 }
 
 }  // namespace

@@ -218,7 +218,7 @@ TEST_F(MeshMergeTest, BatchesFollowSlotsTexturesAndTheSeparateFrame) {
       // One texture on attribute 0: one batch over every face, one more for slot 1.
       {"one texture", 0, -1, {5}, -1},
       // Two textures on the same slot: two adjacent batches.
-      {"two textures", 1, -1, {2, 3}, -1},
+      {"two textures", 1, -1, {3, 2}, -1},
       // The separate frame (the second, 2 faces on slot 0) is a batch of its own.
       {"separate frame", 0, 1, {}, 2},
   };
@@ -246,13 +246,11 @@ TEST_F(MeshMergeTest, BatchesFollowSlotsTexturesAndTheSeparateFrame) {
     }
     EXPECT_EQ(slot1, 1u);
     if (c.separate < 0) {
-      // Frames are merged in pointer order.
-      std::sort(slot0.begin(), slot0.end());
+      // Frames are merged in the tree's order.
       EXPECT_EQ(slot0, c.slot0FaceCounts);
       for (DWORD i = 0; i < batchCount_; ++i) EXPECT_EQ(batches_[i].separate, 0);
     } else {
-      // Frames are merged in pointer order: whatever it is, the separate
-      // frame's faces stand alone and only its batch carries 0.
+      // The separate frame's faces stand alone and only its batch carries 0.
       int zero = 0;
       for (DWORD i = 0; i < batchCount_; ++i) {
         if (batches_[i].attribute != 0) continue;
@@ -271,6 +269,32 @@ TEST_F(MeshMergeTest, BatchesFollowSlotsTexturesAndTheSeparateFrame) {
     vb_ = nullptr;
     ib_ = nullptr;
     decl_ = nullptr;
+    static_cast<D3DXFRAME_EX*>(root_)->Destroy();
+    root_ = nullptr;
+  }
+}
+
+TEST_F(MeshMergeTest, FramesMergeInTheTreesOrderWhereverTheyLie) {
+  // The order decides which faces are drawn: a run of a slot without a
+  // texture that another frame's textured run follows belongs to no batch,
+  // while the last run of a slot is drawn with or without one. Allocated
+  // either way round, the tree {textured, untextured} merges the same.
+  IDirect3DTexture9* a = Texture();
+  for (bool untexturedFirst : {false, true}) {
+    SCOPED_TRACE(untexturedFirst ? "untextured frame allocated first" : "textured frame allocated first");
+    D3DXFRAME_EX* untextured = untexturedFirst ? Frame(Mesh({0}), {nullptr}) : nullptr;
+    D3DXFRAME_EX* textured = Frame(Mesh({0, 0}), {a});
+    if (untextured == nullptr) untextured = Frame(Mesh({0}), {nullptr});
+    Tree({textured, untextured});
+    ASSERT_EQ(Merge(), S_OK);
+    ASSERT_EQ(batchCount_, 2u);
+    EXPECT_EQ(batches_[0].texture, a);
+    EXPECT_EQ(batches_[0].firstFace, 0u);
+    EXPECT_EQ(batches_[0].faceCount, 2u);
+    EXPECT_EQ(batches_[1].texture, nullptr);
+    EXPECT_EQ(batches_[1].firstFace, 2u);
+    EXPECT_EQ(batches_[1].faceCount, 1u);
+    ReleaseMerge();
     static_cast<D3DXFRAME_EX*>(root_)->Destroy();
     root_ = nullptr;
   }
@@ -361,12 +385,8 @@ TEST_F(MeshMergeTest, IndicesWidenPast65535VerticesOrForA32BitSource) {
   EXPECT_EQ(desc.Format, D3DFMT_INDEX32);
   std::vector<std::uint32_t> indices = Indices();
   ASSERT_EQ(indices.size(), 12u);
-  // Pointer order decides which mesh comes first; the triangles are the same.
-  std::vector<std::uint32_t> low(indices.begin(), indices.begin() + 6),
-      high(indices.begin() + 6, indices.end());
-  if (low[0] > high[0]) std::swap(low, high);
-  EXPECT_EQ(low, (std::vector<std::uint32_t>{0, 1, 2, 1, 2, 3}));
-  EXPECT_EQ(high, (std::vector<std::uint32_t>{35000, 35001, 35002, 35001, 35002, 35003}));
+  EXPECT_EQ(indices,
+            (std::vector<std::uint32_t>{0, 1, 2, 1, 2, 3, 35000, 35001, 35002, 35001, 35002, 35003}));
   vb_->Release();
   ib_->Release();
   vb_ = nullptr;

@@ -154,11 +154,10 @@ TEST_F(ShipEffectsGlTest, AHullWithTwoGunsInTheShaderLook) {
 }
 
 TEST_F(ShipEffectsGlTest, AHullWithTwoGunsInTheSimpleLook) {
-  // With the generated ship content installed, whether the simple look finds
-  // the generic "LightMap.png" for the trim differs from run to run (dark
-  // trim or the golden's bright one): skipped until that lookup is made
-  // deterministic.
-  GTEST_SKIP() << "the trim's light-map lookup is not deterministic yet";
+  // The hull's trim has no texture and the guns' second subset has one, so
+  // the merged trim faces belong to no batch. That happens in every run
+  // since frames merge in the tree's order (by address, the trim came and
+  // went from run to run).
   SetShipForceTnL(true);
   OpenScene();
   EXPECT_TRUE(Draws("ship_simple"));
