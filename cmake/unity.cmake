@@ -73,8 +73,9 @@ endfunction()
 # Every target of ours (one qv_set_warnings gave its warnings) with two or
 # more .cpp files is batched, whichever way its folder made it: at the end of
 # the configuration, every folder's targets not batched yet get
-# qv_unity_batches. A library or a test program added later needs nothing
-# for it.
+# qv_unity_batches, and those batched when made get it again for the
+# sources added to them since. A library or a test program added later, or
+# a source added with target_sources, needs nothing for it.
 function(qv_unity_batches_everywhere folder)
   get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
@@ -84,7 +85,13 @@ function(qv_unity_batches_everywhere folder)
     endif()
     get_target_property(batched ${target} UNITY_BUILD)
     get_target_property(options ${target} COMPILE_OPTIONS)
-    if(batched OR NOT "-Wall" IN_LIST options)
+    if(NOT "-Wall" IN_LIST options)
+      continue()
+    endif()
+    # Batched when it was made: the sources added since (target_sources)
+    # get their batches too; without, each compiled on its own.
+    if(batched)
+      qv_unity_batches(${target})
       continue()
     endif()
     set(unbatched OFF)

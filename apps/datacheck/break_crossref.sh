@@ -2,11 +2,20 @@
 # Breaks one cross-reference in a scratch copy of the data and expects the
 # data check to fail with a message that holds every EXPECT text (the file and
 # the record).
-#   break_crossref.sh DATACHECK GAMEDATA WORKDIR FILE FROM TO EXPECT...
+#   break_crossref.sh [--check CHECK] DATACHECK GAMEDATA WORKDIR FILE FROM TO EXPECT...
 # FILE is relative to GAMEDATA; the first line holding FROM gets it replaced
 # by TO (plain text, no patterns). FROM "@copy" instead creates FILE as a copy
 # of the file TO; FROM "@delete" deletes FILE (TO is not used).
+# With --check, only that check runs (the data is loaded in full all the
+# same) and the message must be its own: a case then costs the check it
+# tests, not every check of the data (under AddressSanitizer the graphics
+# checks took most of a whole run).
 set -eu
+check=
+if [ "${1:-}" = --check ]; then
+  check=$2
+  shift 2
+fi
 datacheck=$1 gamedata=$2 work=$3 file=$4 from=$5 to=$6
 shift 6
 if [ "$#" -eq 0 ]; then
@@ -35,15 +44,28 @@ else
 fi
 
 status=0
-QV2_INSTALL_DIR="$work/gamedata" QV2_USER_DIR="$work/home/data" QV2_CONFIG_DIR="$work/home/config" \
-  "$datacheck" > "$work/out.txt" 2>&1 || status=$?
+if [ -n "$check" ]; then
+  QV2_INSTALL_DIR="$work/gamedata" QV2_USER_DIR="$work/home/data" QV2_CONFIG_DIR="$work/home/config" \
+    "$datacheck" "$check" > "$work/out.txt" 2>&1 || status=$?
+else
+  QV2_INSTALL_DIR="$work/gamedata" QV2_USER_DIR="$work/home/data" QV2_CONFIG_DIR="$work/home/config" \
+    "$datacheck" > "$work/out.txt" 2>&1 || status=$?
+fi
 cat "$work/out.txt"
+if [ "$status" -eq 2 ]; then
+  echo "break_crossref: the data check refused its arguments" >&2
+  exit 1
+fi
 if [ "$status" -eq 0 ]; then
   echo "break_crossref: the data check passed broken data ($file: $from -> $to)" >&2
   exit 1
 fi
-# One error line must hold all the expected texts.
-lines=$(grep -F "error:" "$work/out.txt" || true)
+# One error line must hold all the expected texts. Each error line is taken
+# with the check it was reported under ("check<TAB>error: ..."): a check's
+# line is "  NAME  ok" or "  NAME  FAILED: counts", its errors follow.
+lines=$(awk '
+  /^  [^ ]/ { name = substr($0, 3); sub(/ +(ok|FAILED)(: .*)?$/, "", name); next }
+  /^    error: / { print name "\t" $0 }' "$work/out.txt")
 for expect in "$@"; do
   lines=$(printf '%s\n' "$lines" | grep -F -- "$expect" || true)
 done
@@ -51,4 +73,9 @@ if [ -z "$lines" ]; then
   echo "break_crossref: no error line names all of: $*" >&2
   exit 1
 fi
+if [ -n "$check" ] && ! printf '%s\n' "$lines" | awk -F '\t' -v c="$check" '$1 == c { found = 1 } END { exit !found }'; then
+  echo "break_crossref: the error naming all of '$*' is not the check '$check''s own" >&2
+  exit 1
+fi
+echo "break_crossref: caught by: $(printf '%s\n' "$lines" | cut -f1 | sort -u | tr '\n' ';')"
 rm -rf "$work"

@@ -1,9 +1,19 @@
 // datacheck: loads the install folder through the game's readers and reports
 // what was found and every loader error. Exit code 0 only when no check
 // reported an error.
+//
+//   datacheck [CHECK...]   every check, or only the ones named ("tech tree",
+//                          "graphics files"...; exit code 2 for a name no
+//                          check has)
+//
+// The data is loaded in full either way; naming checks only leaves the
+// others out. The tests of broken data name the check that must catch each
+// break, so a case does not pay for the slow checks of the graphics.
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "apps/datacheck/datacheck.h"
 #include "galaxy/galaxy.h"
@@ -62,7 +72,26 @@ void PrintFiles(const std::string& installFolder) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::vector<datacheck::Check> checks = datacheck::RegisteredChecks();
+  std::vector<std::string> wanted;
+  for (int i = 1; i < argc; ++i) {
+    const bool known = std::any_of(checks.begin(), checks.end(), [&](const datacheck::Check& check) {
+      return plat::CompareNoCase(check.name, argv[i]) == 0;
+    });
+    if (!known) {
+      std::fprintf(stderr, "datacheck: no check named '%s'; the checks are:\n", argv[i]);
+      for (const datacheck::Check& check : checks) std::fprintf(stderr, "  %s\n", check.name.c_str());
+      return 2;
+    }
+    wanted.emplace_back(argv[i]);
+  }
+  auto isWanted = [&](const datacheck::Check& check) {
+    return wanted.empty() || std::any_of(wanted.begin(), wanted.end(), [&](const std::string& name) {
+             return plat::CompareNoCase(check.name, name) == 0;
+           });
+  };
+
   datacheck::CheckContext context;
   context.installFolder = plat::InstallFolder();
   context.userDataFolder = plat::UserDataFolder();
@@ -76,12 +105,11 @@ int main() {
   int failedChecks = 0;
   int errors = 0;
   int ran = 0;
-  const std::vector<datacheck::Check> checks = datacheck::RegisteredChecks();
   auto runPass = [&](bool modPass) {
     for (const datacheck::Check& check : checks) {
       const bool runs =
           modPass ? check.scope != datacheck::Scope::Base : check.scope != datacheck::Scope::ModsOnly;
-      if (!runs) continue;
+      if (!runs || !isWanted(check)) continue;
       const datacheck::CheckResult result = check.run(context);
       std::string counts;
       for (const auto& count : result.counts) {

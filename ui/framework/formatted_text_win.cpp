@@ -14,10 +14,6 @@
 
 namespace {
 
-constexpr DWORD kDtBottom = 0x8;
-constexpr DWORD kDtVCenter = 0x4;
-constexpr DWORD kDtNoClip = 0x100;
-
 // Index of the first character of line n (lines end at "\n").
 std::size_t LineStart(const std::string& text, int n) {
   std::size_t at = 0;
@@ -57,13 +53,13 @@ bool FormattedTextWin::Layout(FontManager* fontManager) {
   const std::string font = GetFontName();
   if (FAILED(fonts->WrapText(font, text, width, wrappedText))) wrappedText = text;
   textRect = GetScreenRect();
-  int measured = fonts->MeasureTextHeight(font, wrappedText, textRect, GetTextFormat() | kDtNoClip);
+  int measured = fonts->MeasureTextHeight(font, wrappedText, textRect, GetTextFormat() | DT_NOCLIP);
   if (measured > 0 && width > 0) {
     if (autoSize && measured != height) {
       SetSize(width, std::min(measured, maxHeight));
       textRect = GetScreenRect();
     }
-    lineHeight = fonts->MeasureTextHeight(font, "Ag", textRect, GetTextFormat() & ~kDtBottom);
+    lineHeight = fonts->MeasureTextHeight(font, "Ag", textRect, GetTextFormat() & ~DT_BOTTOM);
     if (lineHeight <= 0) {
       // A font that measures no height has no lines to count or scroll.
       DebugMessage("%s: the font %s measures no line height", name, font.c_str());
@@ -79,10 +75,10 @@ bool FormattedTextWin::Layout(FontManager* fontManager) {
       if (SUCCEEDED(fonts->WrapText(font, text, scrollbar->x, wrappedText))) {
         RECT narrow = textRect;
         narrow.right = narrow.left + scrollbar->x;
-        measured = fonts->MeasureTextHeight(font, wrappedText, narrow, GetTextFormat() | kDtNoClip);
+        measured = fonts->MeasureTextHeight(font, wrappedText, narrow, GetTextFormat() | DT_NOCLIP);
         if (measured > 0) lineCount = measured / lineHeight;
       }
-    } else if ((GetTextFormat() & kDtVCenter) != 0 && visibleLines > lineCount) {
+    } else if ((GetTextFormat() & DT_VCENTER) != 0 && visibleLines > lineCount) {
       wrappedText.append(static_cast<std::size_t>((visibleLines - lineCount) / 2), '\n');
     }
   }
@@ -103,7 +99,8 @@ bool FormattedTextWin::Layout(FontManager* fontManager) {
       RECT r{textRect.left, 0, textRect.right, 0};
       fonts->CalcTextRect(font, line, r, GetTextFormat(), false, nullptr);
       const float h = static_cast<float>(std::max<LONG>(r.bottom - r.top, lineHeight));
-      lineRects.push_back({static_cast<float>(textRect.left), top, static_cast<float>(textRect.right), top + h});
+      lineRects.push_back(
+          {static_cast<float>(textRect.left), top, static_cast<float>(textRect.right), top + h});
       top += h;
     }
     firstRolling = -1;
@@ -125,7 +122,8 @@ void FormattedTextWin::ComputeVisibleLines(FontManager* fontManager) {
   if (visibleLines >= 0) return;
   FontManager* fonts = Fonts(fontManager);
   if (fonts != nullptr && lineHeight <= 0)
-    lineHeight = std::max(0, fonts->MeasureTextHeight(GetFontName(), "Ag", GetScreenRect(), GetTextFormat() & ~kDtBottom));
+    lineHeight = std::max(
+        0, fonts->MeasureTextHeight(GetFontName(), "Ag", GetScreenRect(), GetTextFormat() & ~DT_BOTTOM));
   visibleLines = lineHeight > 0 ? height / lineHeight : 0;
 }
 
@@ -179,7 +177,7 @@ void FormattedTextWin::StartRoll(int speed, WindowListNode** list) {
     *tail = rollListNode;
     rollList = list;
   }
-  textFormat &= ~kDtNoClip;
+  textFormat &= ~DT_NOCLIP;
   textRect = GetScreenRect();
   needsLayout = true;
   firstRolling = -1;
@@ -241,7 +239,8 @@ void FormattedTextWin::Roll(float seconds) {
       break;
     }
   }
-  while (firstRolling < n && rollRects[firstRolling].bottom < static_cast<float>(textRect.top)) ++firstRolling;
+  while (firstRolling < n && rollRects[firstRolling].bottom < static_cast<float>(textRect.top))
+    ++firstRolling;
   OnStateChanged();
 }
 
@@ -290,10 +289,11 @@ HRESULT FormattedTextWin::RenderText(IDirect3DDevice9*, FontManager* fontManager
       const LineRect& r = rollRects[i];
       if (r.top >= static_cast<float>(area.bottom)) break;
       if (r.bottom <= static_cast<float>(area.top)) continue;
-      RECT rect{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right), static_cast<LONG>(r.bottom)};
+      RECT rect{static_cast<LONG>(r.left), static_cast<LONG>(r.top), static_cast<LONG>(r.right),
+                static_cast<LONG>(r.bottom)};
       rect.top = std::max(rect.top, area.top);
       rect.bottom = std::min(rect.bottom, area.bottom);
-      fonts->DrawText(font, lineTexts[i], rect, GetTextFormat() & ~kDtNoClip, textColour, drawSprite,
+      fonts->DrawText(font, lineTexts[i], rect, GetTextFormat() & ~DT_NOCLIP, textColour, drawSprite,
                       GetTextEffectDistance(), IsTextOutlined() != 0, GetTextEffectColour(), 0);
     }
   }
@@ -314,8 +314,8 @@ LONG FormattedTextWinCallback(MWin* window, DWORD message, WPARAM wparam, LPARAM
       return 1;
     case MWIN_MSG_WHEEL:
       if (textWin->scrollbar != nullptr && textWin->scrollbar->messageProc != nullptr)
-        return textWin->scrollbar->messageProc(textWin->scrollbar,
-                                               MWinMessage(MWIN_MSG_WHEEL, textWin->scrollbar->id), wparam, lparam);
+        return textWin->scrollbar->messageProc(
+            textWin->scrollbar, MWinMessage(MWIN_MSG_WHEEL, textWin->scrollbar->id), wparam, lparam);
       return 0;
     case MWIN_MSG_SLIDER:
       if (textWin->scrollbar == nullptr) return 0;

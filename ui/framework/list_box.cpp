@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr DWORD kDtBottom = 0x8;
-
 bool ScrollbarShown(const Scrollbar* bar) { return bar != nullptr && (bar->flags & MWF_HIDDEN) == 0; }
 
 }  // namespace
@@ -297,7 +295,8 @@ int ListBox::SelectedCount() const {
 // ---- Selection ---------------------------------------------------------------
 
 LONG ListBox::Tell(DWORD kind, ListBoxItem* item) {
-  return SendToOwner(MWinMessage(kind, id), item != nullptr ? item->identifier : 0, reinterpret_cast<LPARAM>(item));
+  return SendToOwner(MWinMessage(kind, id), item != nullptr ? item->identifier : 0,
+                     reinterpret_cast<LPARAM>(item));
 }
 
 void ListBox::SelectItem(ListBoxItem* item) {
@@ -536,7 +535,8 @@ HRESULT ListBox::Render(IDirect3DDevice9* device, FontManager* fontManager) {
       const D3DCOLOR tint = entryPainter->StateColour(state);
       for (const Row& row : rows) {
         if ((state == 2) != row.item->Selected() || (state == 3 && row.item != current)) continue;
-        const float left = static_cast<float>(screen.left) - 0.5f, right = static_cast<float>(screen.left + rowWidth) - 0.5f;
+        const float left = static_cast<float>(screen.left) - 0.5f,
+                    right = static_cast<float>(screen.left + rowWidth) - 0.5f;
         const float top = static_cast<float>(row.top) - 0.5f,
                     bottom = static_cast<float>(row.top + row.item->pixelHeight) - 0.5f;
         const float xs[4] = {left, left, right, right}, ys[4] = {bottom, top, bottom, top};
@@ -553,7 +553,8 @@ HRESULT ListBox::Render(IDirect3DDevice9* device, FontManager* fontManager) {
     }
   }
   ID3DXSprite* drawSprite = FindSprite();
-  if (fontManager != nullptr && drawSprite != nullptr && !rows.empty() && SUCCEEDED(drawSprite->Begin(D3DXSPRITE_ALPHABLEND))) {
+  if (fontManager != nullptr && drawSprite != nullptr && !rows.empty() &&
+      SUCCEEDED(drawSprite->Begin(D3DXSPRITE_ALPHABLEND))) {
     const std::string font = GetFontName();
     const DWORD format = GetTextFormat();
     for (const Row& row : rows) {
@@ -572,7 +573,7 @@ HRESULT ListBox::Render(IDirect3DDevice9* device, FontManager* fontManager) {
         if (underline != 0) {
           const std::string bar(std::strlen(column), '_');
           const RECT under{rect.left, rect.top, rect.right, rect.bottom + underlineOffset};
-          fontManager->DrawText(font, bar, under, format | kDtBottom, textColour, drawSprite, 0, false, 0, 0);
+          fontManager->DrawText(font, bar, under, format | DT_BOTTOM, textColour, drawSprite, 0, false, 0, 0);
         }
         column += std::strlen(column) + 1;
         left += w;

@@ -12,18 +12,21 @@
 
 namespace {
 
-constexpr DWORD kDtCenter = 0x1;
-constexpr DWORD kDtVCenter = 0x4;
-
 // The navigation direction of a translated key, or -1.
 int NavigationDirection(WPARAM wparam) {
   switch (wparam & 0xFFFF) {
-    case kKeyLeft: return 0;
-    case kKeyRight: return 1;
-    case kKeyUp: return 2;
-    case kKeyDown: return 3;
-    case kKeyEnter: return 4;
-    default: return -1;
+    case kKeyLeft:
+      return 0;
+    case kKeyRight:
+      return 1;
+    case kKeyUp:
+      return 2;
+    case kKeyDown:
+      return 3;
+    case kKeyEnter:
+      return 4;
+    default:
+      return -1;
   }
 }
 
@@ -36,7 +39,7 @@ LONG SendToOwnerProc(MWin* window, DWORD kind) {
 void OffsetTextRect(MWin* window, RECT& rect, bool useOffsetX) {
   rect = window->GetScreenRect();
   rect.left += window->GetTextEffectDistance() + (useOffsetX ? window->textOffsetX : 0);
-  if ((window->GetTextFormat() & kDtVCenter) == 0) rect.top += window->textOffsetY;
+  if ((window->GetTextFormat() & DT_VCENTER) == 0) rect.top += window->textOffsetY;
   rect.top += window->GetTextEffectDistance();
 }
 
@@ -153,7 +156,7 @@ PushButton::PushButton(MWin* parentWindow, WORD windowId) : MWin(parentWindow) {
 }
 
 const RECT& PushButton::GetTextRect() {
-  OffsetTextRect(this, textRect, (GetTextFormat() & kDtCenter) == 0);
+  OffsetTextRect(this, textRect, (GetTextFormat() & DT_CENTER) == 0);
   return textRect;
 }
 
@@ -186,7 +189,9 @@ void PushButton::SetChecked(DWORD flag) {
   OnStateChanged();
 }
 
-DWORD PushButton::IsChecked() const { return (flags & (MWF_PRESSED | MWF_CHECKED | MWF_LATCHED)) != 0 ? 1 : 0; }
+DWORD PushButton::IsChecked() const {
+  return (flags & (MWF_PRESSED | MWF_CHECKED | MWF_LATCHED)) != 0 ? 1 : 0;
+}
 void PushButton::NotifyActivate() { SendToOwnerProc(this, MWIN_MSG_ACTIVATE); }
 void PushButton::NotifyDoubleActivate() { SendToOwnerProc(this, MWIN_MSG_DOUBLE_ACTIVATE); }
 void PushButton::NotifyRightActivate() { SendToOwnerProc(this, MWIN_MSG_RACTIVATE); }

@@ -1,8 +1,7 @@
 # Broken cross-references between the bundled data files.
-list(APPEND QV_CROSSREF_CASES
+qv_datacheck_cases("cross-references"
   "tech_requirement|Data/TechTree.xml|<Industry ID=\"Medium Scale Building\">|<Industry ID=\"Medium Scale Building\"><Requires>Lost Basics</Requires>|Data/TechTree.xml|'Medium Scale Building'|'Lost Basics'"
   "tech_cycle|Data/TechTree.xml|<Requires>None<|<Requires>Large Scale Building<|Data/TechTree.xml|requires itself|Manufacturing Basics"
-  "colony_hull_tech|Data/QV2Types.xml|<Hull Name=\"CargoHull\">|<Hull Name=\"CargoHull\"><Tech_Requirement>Trade</Tech_Requirement>|Data/QV2Types.xml|'Cargo'|colony ship"
   "part_tech|Data/QV2Types.xml|<Hull Name=\"MediumHull\">|<Hull Name=\"MediumHull\"><Tech_Requirement>Lost Hulls</Tech_Requirement>|Data/QV2Types.xml|'MediumHull'|'Lost Hulls'"
   "design_component|Data/QV2Ships.xml|<Ship Name=\"ColonyShip\">|<Ship Name=\"ColonyShip\"><Component>LostModule</Component>|Data/QV2Ships.xml|'ColonyShip'|'LostModule'"
   "style_slot|Data/English/ShipStyles/Human.xml|<AIFrigate1>FrigateTemplate1_t<|<AIFrigate1>LostTemplate_t<|Human.xml|'Rovevu Rarevoza Style'|'LostTemplate_t'"
@@ -17,6 +16,9 @@ list(APPEND QV_CROSSREF_CASES
   "altcost_wrong_kind|Data/QV2Types.xml|<AltCostPrereq>GA:GravityAccelerators<|<AltCostPrereq>TG:GravityAccelerators<|Data/QV2Types.xml|'GravityAccelerators'|not a trade good"
   "altcost_prefix|Data/QV2Types.xml|<AltCostPrereq>GA:GravityAccelerators<|<AltCostPrereq>XX:GravityAccelerators<|Data/QV2Types.xml|'XX:GravityAccelerators'|never applies"
   "senate_law_seat|Data/RZIssues.xml|<Attribute>3<|<Attribute>4<|Data/RZIssues.xml|'WarTax'|passes law 4|position 3"
-  "english_copy_hides_main|Data/English/RZIssues.xml|@copy|Data/RZIssues.xml|Data/English/RZIssues.xml|hides Data/RZIssues.xml"
   "mod_design_component|Mods/Sample/Data/ShipDefs/Prospector.xml|<Component>DeepCoreScoop<|<Component>LostScoop<|mod Data/ShipDefs/Prospector.xml|'Prospector'|'LostScoop'"
   "mod_tech_requirement|Mods/Sample/Data/Techs/ProspectorTechs.xml|<Requires>Orbital Mining<|<Requires>Lost Mining<|mod Data/Techs/ProspectorTechs.xml|'Deep Core Drilling'|'Lost Mining'")
+qv_datacheck_cases("ship parts and designs"
+  "colony_hull_tech|Data/QV2Types.xml|<Hull Name=\"CargoHull\">|<Hull Name=\"CargoHull\"><Tech_Requirement>Trade</Tech_Requirement>|Data/QV2Types.xml|'Cargo'|colony ship")
+qv_datacheck_cases("install folder"
+  "english_copy_hides_main|Data/English/RZIssues.xml|@copy|Data/RZIssues.xml|Data/English/RZIssues.xml|hides Data/RZIssues.xml")

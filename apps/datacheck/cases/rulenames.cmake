@@ -1,6 +1,6 @@
 # Records the game rules look up by a fixed name, renamed in the bundled data:
 # the check must name the data file and the record the rules miss.
-list(APPEND QV_CROSSREF_CASES
+qv_datacheck_cases("rule names"
   "rulename_technology|Data/TechTree.xml|<Culture ID=\"Galactic Understanding\">|<Culture ID=\"Galactic Insight\">|Data/TechTree.xml|technology 'Galactic Understanding'|looks it up by name"
   "rulename_improvement|Data/PlanetImprovements.xml|<S_InternalName>TempleOfEvil<|<S_InternalName>TempleOfDarkness<|Data/PlanetImprovements.xml|improvement 'TempleOfEvil'|looks it up by name"
   "rulename_design|Data/QV2Ships.xml|<Ship Name=\"SpaceShark\">|<Ship Name=\"VoidBeast\">|Data/QV2Ships.xml|ship design 'SpaceShark'|looks it up by name"

@@ -2,7 +2,7 @@
 # outside the race table, an event count above the sections, a conversation
 # file that is not there, a mission whose scenario or map file is missing,
 # and a branch past the last mission.
-list(APPEND QV_CROSSREF_CASES
+qv_datacheck_cases("scenarios and campaigns"
   "scenario_tech|Data/English/Scenarios/shatteredAccord.qv2scenario|Starting0=Trade|Starting0=Lost Trade|Data/English/Scenarios/shatteredAccord.qv2scenario|Starting|'Lost Trade'"
   "scenario_event_race|Data/English/Scenarios/shatteredAccord.qv2scenario|race=11|race=17|Data/English/Scenarios/shatteredAccord.qv2scenario|[EVENT2] race 17"
   "scenario_event_count|Data/English/Scenarios/shatteredAccord.qv2scenario|count=6|count=9|Data/English/Scenarios/shatteredAccord.qv2scenario|[EVENT] count 9"

@@ -1,5 +1,5 @@
 # Broken starbase modules.
-list(APPEND QV_CROSSREF_CASES
+qv_datacheck_cases("starbase modules"
   "module_ability|Data/StarbaseModules.xml|<StarbaseAbility>SlowEnemies<|<StarbaseAbility>SlowFoes<|Data/StarbaseModules.xml|'SnareField'|unknown ability 'SlowFoes'"
   "module_requirement|Data/StarbaseModules.xml|<Module_Requirement>SlipstreamBeacon<|<Module_Requirement>LostBeacon<|Data/StarbaseModules.xml|'SnareField'|unknown module 'LostBeacon'"
   "module_tech|Data/StarbaseModules.xml|<Tech_Requirement>Gravitic Drive<|<Tech_Requirement>Lost Drive<|Data/StarbaseModules.xml|'SnareField'|unknown technology 'Lost Drive'"

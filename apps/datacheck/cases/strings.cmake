@@ -3,7 +3,7 @@
 # and a mod text that breaks the same rules.
 # CMake does not split a list inside square brackets, so every case keeps its
 # brackets paired: the parse error hides its "]" behind a comment.
-list(APPEND QV_CROSSREF_CASES
+qv_datacheck_cases("string tables"
   "string_missing|Data/English/Common.str|[Fleet] Fleet|[Fleets] Fleet|Data/English|'Common'/'Fleet'|missing"
   "string_wrong_conversion|Data/English/Menus.str|[GameLengthWeekPlural] %lu weeks|[GameLengthWeekPlural] %s weeks|Data/English/Menus.str|'HighScoresWnd'/'GameLengthWeekPlural'|%s"
   "string_extra_conversion|Data/English/RZLaws.str|[NoTrade] The|[NoTrade] %d The|Data/English/RZLaws.str|'RZLaws'/'NoTrade'|shown as written"
