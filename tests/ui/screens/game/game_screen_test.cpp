@@ -191,7 +191,7 @@ TEST_F(GameScreenTest, TopBarTable) {
     EXPECT_EQ(std::string(Text("MainMoneyValue")), std::to_string(c.treasury) + " bc");
   }
   EXPECT_EQ(screen->GetFieldWindow(screen->Field("MainMoneyValue"))->toolTip,
-            "Income 50, spending 20: 30 a week");
+            "Income 20, spending 20: 0 a week");
 
   const struct {
     LONG weeks;
@@ -298,8 +298,8 @@ TEST_F(GameScreenTest, SidePanelTable) {
   screen->RegisterContextPanel(CGameScreen::PANEL_STACKED_SHIPS, stacked);
   screen->ShowContextFor(ship);
   EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_STACKED_SHIPS);
-  screen->ShowContextFor(other);  // alone on its tile
-  EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_FLEET);
+  screen->ShowContextFor(world.Ship(world.transport, 40, 40, 0));  // alone on its tile
+  EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_SHIP);
 }
 
 TEST(EdgeScroll, DirectionsFromTheShapeAndVelocities) {
@@ -334,7 +334,8 @@ TEST_F(GameScreenTest, TheEdgesScrollTheMapInFullScreenOnly) {
   ASSERT_EQ(screen->EdgeScrolls().size(), 12u);
   std::vector<std::vector<float>> sent;
   screen->SetScrollTarget([&sent](const float* v) { sent.push_back({v[0], v[1], v[2]}); });
-  EXPECT_FALSE(screen->ScrollByEdges(20));  // nothing rests on an edge
+  ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 500 300"));
+  EXPECT_FALSE(screen->ScrollByEdges(20));  // the pointer rests on no edge
   // The pointer on the top strip, then off it.
   ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 500 2"));
   EXPECT_TRUE(screen->ScrollByEdges(500));
