@@ -57,6 +57,15 @@ CMessageData* NewMessageRecord(const char* picture, const char* text, const char
   return record;
 }
 
+// A request whose record shows a text at a map position.
+PopupRequest MessageAtRequest(const char* picture, const char* text, const char* sound, LONG x, LONG y) {
+  PopupRequest request;
+  request.pMessage = NewMessageRecord(picture, text, nullptr, sound);
+  request.pMessage->nMapX = x;
+  request.pMessage->nMapY = y;
+  return request;
+}
+
 bool WindowVisible(const MWin* window) { return window != nullptr && !window->IsHidden(); }
 
 void ShowAsPopup(MWin* window) {
@@ -125,11 +134,7 @@ void UIShowStarbaseUpgrade(classStarShip* constructor, classStarShip* starbase) 
 }
 
 void UIShowMessageAt(const char* picture, const char* text, const char* sound, LONG x, LONG y) {
-  PopupRequest request;
-  request.pMessage = NewMessageRecord(picture, text, nullptr, sound);
-  request.pMessage->nMapX = x;
-  request.pMessage->nMapY = y;
-  QueuePopupKind(10, request);
+  QueuePopupKind(10, MessageAtRequest(picture, text, sound, x, y));
 }
 
 void UIShowMessageBox(const char* picture, const char* text, const char* title, const char* sound) {
@@ -139,11 +144,7 @@ void UIShowMessageBox(const char* picture, const char* text, const char* title, 
 }
 
 void UIShowAlertAt(const char* picture, const char* text, const char* sound, LONG x, LONG y) {
-  PopupRequest request;
-  request.pMessage = NewMessageRecord(picture, text, nullptr, sound);
-  request.pMessage->nMapX = x;
-  request.pMessage->nMapY = y;
-  QueuePopupKind(11, request);
+  QueuePopupKind(11, MessageAtRequest(picture, text, sound, x, y));
 }
 
 void UIShowAlert(const char* picture, const char* text, const char* title, const char* sound) {

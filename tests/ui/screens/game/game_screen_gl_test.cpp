@@ -13,30 +13,13 @@
 #include "tests/game/colony_world.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/screens_install.h"
 #include "ui/screens/game/game_screen.h"
 
 namespace {
 
-class GameScreenGlInstall {
- public:
-  GameScreenGlInstall() : m_before(std::filesystem::current_path()), m_previous(g_pStringTable) {
-    std::filesystem::current_path(qvtest::FixturePath("../../gamedata"));
-    m_table.LoadFiles("Data\\English\\*.str");
-    g_pStringTable = &m_table;
-  }
-  ~GameScreenGlInstall() {
-    g_pStringTable = m_previous;
-    std::filesystem::current_path(m_before);
-  }
-
- private:
-  std::filesystem::path m_before;
-  StringTable m_table;
-  StringTable* m_previous;
-};
-
 TEST(GameScreenGl, TheScreenOverTheSmallGame) {
-  GameScreenGlInstall install;
+  qvtest::ScreensInstall install;
   const std::string script = qvtest::WindowHarness::InputScript("game_screen.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::ColonyWorld world;

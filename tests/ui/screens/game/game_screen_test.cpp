@@ -24,32 +24,13 @@
 #include "tests/game/colony_world.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/edge_scroll.h"
 
 namespace {
-
-// The program runs in its install folder, where the screen finds its
-// package ("screens\\MainWnd.dxpack") and the string tables.
-class GameScreenInstall {
- public:
-  GameScreenInstall() : m_before(std::filesystem::current_path()), m_previous(g_pStringTable) {
-    std::filesystem::current_path(qvtest::FixturePath("../../gamedata"));
-    m_table.LoadFiles("Data\\English\\*.str");
-    g_pStringTable = &m_table;
-  }
-  ~GameScreenInstall() {
-    g_pStringTable = m_previous;
-    std::filesystem::current_path(m_before);
-  }
-
- private:
-  std::filesystem::path m_before;
-  StringTable m_table;
-  StringTable* m_previous;
-};
 
 // A game in progress for the scope.
 class InGame {
@@ -100,7 +81,7 @@ class GameScreenTest : public ::testing::Test {
   const char* Text(const char* objId) { return screen->GetFieldText(screen->Field(objId)); }
   D3DCOLOR Colour(const char* objId) { return screen->GetFieldWindow(screen->Field(objId))->textColour; }
 
-  GameScreenInstall install;
+  qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   qvtest::WindowHarness harness;
   CGameScreen* screen = nullptr;
@@ -401,7 +382,7 @@ TEST_F(GameScreenTest, ShowingTheScreenChangesNoGameState) {
 }
 
 TEST(CameraControlWnd, EachButtonSendsItsCommandToTheParent) {
-  GameScreenInstall install;
+  qvtest::ScreensInstall install;
   qvtest::WindowHarness harness;
   MWin* owner = harness.CreateOwner("ModelViewOwner", 0, 0, 400, 300);
   auto* panel = new CCameraControlWnd(owner);
