@@ -285,6 +285,8 @@ class C3DWindow : public classEditFieldWin {
   // the pick line misses the map plane or there is no scene.
   bool ScreenToMap(D3DXVECTOR3* out, int x, int y);
   bool GetScreenCentreOnMap(D3DXVECTOR3* out);
+  // The pointer drag under way: 0 none, 1 pan, 2 orbit, 3 box.
+  int DragMode() const { return m_drag; }
   // The pixel a map point projects to.
   D3DXVECTOR2 WorldToScreen(float mapX, float mapY);
   void UpdateVisibleMapArea();

@@ -175,6 +175,12 @@ class classPlanet : public QVObject, public IPlanet {
   // ---- Capital
   // The flag is set and was set while the current owner held the planet.
   bool IsCapital() const { return m_lCapital != 0 && m_lCapitalOwner == m_lOwner; }
+  // After the local player colonises the planet: once a planet, an empire
+  // still undecided in its ethics with more than two planets may be offered
+  // the alignment event (the galaxy's first random event). One rule draw
+  // (crt_rand): an odd one sets the planet's mark and shows the event; an
+  // even one leaves the test for the next colonisation. True when shown.
+  bool RollAlignmentEvent();
   // Sets (recording the owner) or clears the flag; with updateSurface and a
   // change, swaps the surface's colony and capital improvements. Always
   // posts the object-changed notification.

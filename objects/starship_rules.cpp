@@ -501,6 +501,7 @@ bool classStarShip::ColonizePlanet(classPlanet* planet) {
     if (classStar* star = planet->GetStar()) UISelectStar(star);
     founded = g_pGalaxy->ColonizePlanetWithShip(planet, this);
     GetUiPort().OpenPlanet(planet, false, 0);
+    if (founded) planet->RollAlignmentEvent();
   } else {
     if (g_pGalaxy->m_pSelectedShip == this) UIClearShipSelection(this);
     founded = g_pGalaxy->ColonizePlanetWithShip(m_pTargetPlanet != nullptr ? m_pTargetPlanet : planet, this);
@@ -508,6 +509,23 @@ bool classStarShip::ColonizePlanet(classPlanet* planet) {
   if (classCivilization* civ = GetOwnerCiv())
     if (civ->m_CapitalPlanet == nullptr) civ->m_CapitalPlanet = planet;
   return founded;
+}
+
+bool classPlanet::RollAlignmentEvent() {
+  if (g_pGalaxy == nullptr || g_pGalaxy->GetRandomEventTypeCount() <= 0) return false;
+  if (!IsLocal(m_lOwner) || m_lColonizationEvent != 0) return false;
+  const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(m_lOwner));
+  if (civ == nullptr || civ->GetEthicalType(false) != ETHICS_UNDECIDED) return false;
+  LONG owned = 0;
+  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i)
+    if (const classPlanet* planet = g_pGalaxy->GetPlanet(i); planet != nullptr && planet->GetOwner() == m_lOwner)
+      ++owned;
+  if (owned <= 2) return false;
+  // An even roll changes nothing: the next colonisation asks again.
+  if ((crt_rand() & 1) == 0) return false;
+  m_lColonizationEvent = 1;
+  GetUiPort().ShowRandomEventPopup(g_pGalaxy->GetRandomEventType(0), this);
+  return true;
 }
 
 void classStarShip::UnloadCargo(classPlanet* planet) {

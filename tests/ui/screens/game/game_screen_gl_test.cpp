@@ -1,0 +1,53 @@
+// The game screen drawn on the GL device from its shipped package over the
+// small game, against a golden image: the top bar, the console and the
+// buttons bar, the side area empty and no galaxy map yet.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/string_table.h"
+#include "empire/civilization.h"
+#include "flow/game_session.h"
+#include "objects/colony.h"
+#include "tests/game/colony_world.h"
+#include "tests/support/test_support.h"
+#include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/screens_install.h"
+#include "ui/screens/game/game_screen.h"
+
+namespace {
+
+TEST(GameScreenGl, TheScreenOverTheSmallGame) {
+  qvtest::ScreensInstall install;
+  const std::string script = qvtest::WindowHarness::InputScript("game_screen.txt");
+  ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
+  qvtest::ColonyWorld world;
+  world.AddColony(20, 20, 0, 1500);
+  world.AddColony(30, 30, 1, 900);
+  world.local->m_Treasury = 1250;
+  world.local->m_GrossIncome = 90;
+  world.local->m_Expenses = 60;
+  world.local->m_Population = 1500;
+  world.local->m_TerritoryShare = 20;
+  world.ai->m_TerritoryShare = 10;
+  CGameSession session;
+  CGameSession* previous = g_pGameSession;
+  g_pGameSession = &session;
+  session.ClearLoading();
+  session.SetInGame(true);
+  {
+    qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl);
+    ASSERT_NE(harness.device(), nullptr);
+    auto* screen = new CGameScreen(harness.root());
+    g_pGameScreen = screen;
+    screen->Show();
+    screen->Refresh();
+    harness.SetOwnerUnderTest(screen);
+    EXPECT_TRUE(harness.RunScript(script));
+    g_pGameScreen = nullptr;
+  }
+  g_pGameSession = previous;
+}
+
+}  // namespace

@@ -1,0 +1,406 @@
+// The game screen built from its shipped package over a small game: the
+// sub-screen switch, the top bar's texts and colours, the side panel by
+// object kind, edge scrolling in full screen and in a window, the camera
+// panel's commands, and that showing the screen changes no game state.
+#include "ui/screens/game/game_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/string_table.h"
+#include "empire/civilization.h"
+#include "flow/game_session.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/asteroid_field.h"
+#include "objects/colony.h"
+#include "objects/fleet.h"
+#include "objects/planet.h"
+#include "objects/rally_point.h"
+#include "objects/star.h"
+#include "objects/starship.h"
+#include "tests/game/colony_world.h"
+#include "tests/support/test_support.h"
+#include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/edit_field_win.h"
+#include "ui/framework/value_displays.h"
+#include "ui/screens/game/camera_control_wnd.h"
+#include "ui/screens/game/edge_scroll.h"
+
+namespace {
+
+// A game in progress for the scope.
+class InGame {
+ public:
+  InGame() : m_previous(g_pGameSession) {
+    g_pGameSession = &m_session;
+    m_session.ClearLoading();
+    m_session.SetInGame(true);
+  }
+  ~InGame() { g_pGameSession = m_previous; }
+  CGameSession& Session() { return m_session; }
+
+ private:
+  CGameSession m_session;
+  CGameSession* m_previous;
+};
+
+class GameScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    screen = new CGameScreen(harness.root());
+    g_pGameScreen = screen;
+    GameScreenHooks hooks;
+    hooks.fadeEventMusic = [this] { ++fades; };
+    hooks.endTurn = [this] { ++endTurns; };
+    screen->SetHooks(hooks);
+    screen->Create();
+    screen->Show();
+  }
+  void TearDown() override { g_pGameScreen = nullptr; }
+
+  // A stand-in sub-screen (the real ones come with their screens).
+  MWin* SubScreen(int mode) {
+    auto* window = new classEditFieldWin(harness.root());
+    window->SetName(("SubScreen" + std::to_string(mode)).c_str());
+    screen->RegisterSubScreen(mode, window);
+    return window;
+  }
+  bool Shown(const char* objId) {
+    MWin* control = screen->GetFieldWindow(screen->Field(objId));
+    return control != nullptr && !control->IsHidden();
+  }
+  void Press(const char* objId) {
+    const WORD field = screen->Field(objId);
+    ASSERT_NE(field, 0) << objId;
+    screen->OnMessage(screen, MWinMessage(MWIN_MSG_ACTIVATE, field), 0, 0);
+  }
+  const char* Text(const char* objId) { return screen->GetFieldText(screen->Field(objId)); }
+  D3DCOLOR Colour(const char* objId) { return screen->GetFieldWindow(screen->Field(objId))->textColour; }
+
+  qvtest::ScreensInstall install;
+  qvtest::ColonyWorld world;
+  qvtest::WindowHarness harness;
+  CGameScreen* screen = nullptr;
+  int fades = 0;
+  int endTurns = 0;
+};
+
+TEST_F(GameScreenTest, TheShippedPackageGivesEveryControlTheScreenNames) {
+  for (const char* objId :
+       {"MainTurnBtn", "MainSkipBtn", "MainFindBtn", "MainMenuBtn", "MainDateTitle", "MainMoneyValue",
+        "MainPopValue", "Main_Powerbar_Graph", "Main_Turn_Button_Glow", "MainButtonsBar", "MainDisplay",
+        "Main_Current_Tech_Status", "EdgeScrollTop", "EdgeScroll_Top_Left"})
+    EXPECT_NE(screen->GetFieldWindow(screen->Field(objId)), nullptr) << objId;
+  // The map, mini-map and page container arrive with their own parts.
+  EXPECT_EQ(screen->GetFieldWindow(screen->Field("MainMapDisplay")), nullptr);
+  EXPECT_EQ(screen->GetFieldWindow(screen->Field("MiniMapDisplay")), nullptr);
+  EXPECT_TRUE(Shown("MainTurnBtn"));
+  EXPECT_FALSE(Shown("MainSkipBtn"));
+  EXPECT_STREQ(Text("MainTurnBtn"), "End Turn");
+}
+
+TEST_F(GameScreenTest, SwitchScreenTable) {
+  InGame game;
+  MWin* list = SubScreen(1);
+  MWin* research = SubScreen(2);
+  MWin* domestic = SubScreen(3);
+  MWin* details = SubScreen(10);
+
+  // The same button twice goes back to the map.
+  Press("ShipPlanetBtn");
+  EXPECT_EQ(screen->Mode(), 1);
+  EXPECT_FALSE(list->IsHidden());
+  Press("ShipPlanetBtn");
+  EXPECT_EQ(screen->Mode(), 0);
+  EXPECT_TRUE(list->IsHidden());
+  EXPECT_EQ(screen->CurrentSubScreen(), nullptr);
+
+  // Another button switches directly.
+  Press("MainDomesticBtn");
+  EXPECT_EQ(screen->Mode(), 3);
+  Press("MainTechBtn");
+  EXPECT_EQ(screen->Mode(), 2);
+  EXPECT_TRUE(domestic->IsHidden());
+  EXPECT_FALSE(research->IsHidden());
+  EXPECT_FALSE(Shown("MainDisplay"));  // mode 2 hides the map view
+
+  // Leaving the planet details fades the event music.
+  screen->SwitchScreen(10, false);
+  EXPECT_FALSE(details->IsHidden());
+  EXPECT_TRUE(research->IsHidden());
+  EXPECT_EQ(fades, 0);
+  screen->SwitchScreen(0, false);
+  EXPECT_EQ(fades, 1);
+  EXPECT_TRUE(details->IsHidden());
+  EXPECT_TRUE(Shown("MainDisplay"));
+
+  // A mode without a window keeps the mode and shows nothing.
+  screen->SwitchScreen(6, false);
+  EXPECT_EQ(screen->Mode(), 6);
+  EXPECT_EQ(screen->CurrentSubScreen(), nullptr);
+
+  // Outside a game the mode changes and nothing is shown.
+  game.Session().SetInGame(false);
+  screen->SwitchScreen(3, false);
+  EXPECT_EQ(screen->Mode(), 3);
+  EXPECT_TRUE(domestic->IsHidden());
+  EXPECT_EQ(screen->CurrentSubScreen(), nullptr);
+}
+
+TEST_F(GameScreenTest, TopBarTable) {
+  classCivilization& civ = *world.local;
+  const struct {
+    LONG treasury, income, spending;
+    D3DCOLOR colour;
+  } money[] = {
+      {-10, 50, 20, 0xFFFFA200},  // in debt, gaining: orange
+      {-10, 20, 50, 0xFFFF0000},  // in debt, losing: red
+      {100, 20, 50, 0xFFFFFF00},  // positive, losing: yellow
+      {100, 50, 20, 0xFF00FF00},  // positive, gaining: green
+      {0, 20, 20, 0xFF00FF00},    // even at zero: green
+  };
+  for (const auto& c : money) {
+    civ.m_Treasury = c.treasury;
+    civ.m_GrossIncome = c.income;
+    civ.m_Expenses = c.spending;
+    screen->UpdateTreasury();
+    EXPECT_EQ(Colour("MainMoneyValue"), c.colour) << c.treasury << " " << c.income << " " << c.spending;
+    EXPECT_EQ(std::string(Text("MainMoneyValue")), std::to_string(c.treasury) + " bc");
+  }
+  EXPECT_EQ(screen->GetFieldWindow(screen->Field("MainMoneyValue"))->toolTip,
+            "Income 20, spending 20: 0 a week");
+
+  const struct {
+    LONG weeks;
+    const char* text;
+  } eta[] = {{0, "0 week"}, {1, "1 week"}, {2, "2 weeks"}, {-1, "Never"}};
+  for (const auto& c : eta) {
+    std::string text;
+    FormatResearchEta(c.weeks, text);
+    EXPECT_EQ(text, c.text);
+  }
+
+  const struct {
+    LONG approval;
+    D3DCOLOR colour;
+  } approval[] = {{44, 0xFFFF0000}, {45, 0xFFFFFF00}, {69, 0xFFFFFF00}, {70, 0xFF00FF00}};
+  for (const auto& c : approval) EXPECT_EQ(ApprovalColour(c.approval), c.colour) << c.approval;
+
+  std::string title;
+  FormatSectorTitle("Sector", -50.0f, -3000.0f, title);
+  EXPECT_EQ(title, "Sector 00-00");
+  FormatSectorTitle("Sector", 4600.0f, 1600.0f, title);
+  EXPECT_EQ(title, "Sector 03-01");
+
+  // Without people the approval does not apply.
+  civ.m_Population = 0;
+  screen->UpdateApproval();
+  EXPECT_STREQ(Text("Main_Current_Tech_Name_Title3"), "N/A");
+  // No research under way: empty texts.
+  civ.m_ResearchTarget = -1;
+  screen->UpdateResearchText();
+  EXPECT_STREQ(Text("Main_Current_Tech_Value"), "");
+  // Deep in debt: the morale picture.
+  civ.m_DebtTurns = 25;
+  screen->UpdateFields();
+  EXPECT_TRUE(Shown("Main_Money_Morale_Image"));
+  civ.m_DebtTurns = 24;
+  screen->UpdateFields();
+  EXPECT_FALSE(Shown("Main_Money_Morale_Image"));
+}
+
+TEST_F(GameScreenTest, SidePanelTable) {
+  struct PanelSeen {
+    std::vector<QVObject*> objects;
+  };
+  PanelSeen shown[CGameScreen::PANEL_COUNT];
+  MWin* windows[CGameScreen::PANEL_COUNT] = {};
+  auto registerPanel = [&](int kind) {
+    GameScreenPanel panel;
+    panel.window = windows[kind] = new MWin(screen);
+    panel.setObject = [&shown, kind](QVObject* object) { shown[kind].objects.push_back(object); };
+    screen->RegisterContextPanel(kind, panel);
+  };
+  for (int kind : {0, 1, 2, 3, 4, 6}) registerPanel(kind);
+
+  classStarShip* ship = world.Ship(world.transport, 5, 5, 0);
+  classStarShip* other = world.Ship(world.transport, 9, 9, 0);
+  CFleet* fleet = world.Fleet(12, 12, 0, 1, {other});
+  classColony* colony = world.AddColony(20, 20, 0, 100);
+  classPlanet* bare = world.World().AddPlanet(22, 22, -1);
+  classStar* star = world.World().AddStar(24, 24);
+  classRallyPoint* rally = world.World().AddRallyPoint(26, 26, 0);
+  auto* base = world.World().Place(new CAsteroidFieldMiningBase(), 28, 28, 0);
+
+  const struct {
+    const char* what;
+    QVObject* object;
+    int panel;
+  } cases[] = {{"ship", ship, CGameScreen::PANEL_SHIP},
+               {"fleet", static_cast<classStarShip*>(fleet), CGameScreen::PANEL_FLEET},
+               {"colonised planet", colony->GetPlanet(), CGameScreen::PANEL_PLANET},
+               {"planet without colony", bare, CGameScreen::PANEL_OBJECT},
+               {"star", star, CGameScreen::PANEL_OBJECT},
+               {"mining base", base, CGameScreen::PANEL_MINING_BASE},
+               {"nothing", nullptr, CGameScreen::PANEL_GRAPHS}};
+  for (const auto& c : cases) {
+    EXPECT_TRUE(screen->ShowContextFor(c.object)) << c.what;
+    EXPECT_EQ(screen->PanelKindShown(), c.panel) << c.what;
+    EXPECT_EQ(screen->CurrentPage(), c.panel) << c.what;
+    EXPECT_FALSE(windows[c.panel]->IsHidden()) << c.what;
+    ASSERT_FALSE(shown[c.panel].objects.empty()) << c.what;
+    EXPECT_EQ(shown[c.panel].objects.back(), c.object) << c.what;
+  }
+  // A rally point: shown in the rally area, the graphs as the page, the
+  // kind shown unchanged.
+  screen->ShowContextFor(star);
+  EXPECT_TRUE(screen->ShowContextFor(rally));
+  EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_OBJECT);
+  EXPECT_EQ(screen->CurrentPage(), CGameScreen::PANEL_GRAPHS);
+  EXPECT_EQ(screen->ShownRallyId(), rally->GetIndex());
+  EXPECT_TRUE(Shown("Main_Rally_Context_Back"));
+  EXPECT_FALSE(Shown("Main_Current_Tech_Back"));
+
+  // Two ships on one tile: the ship's own panel while no stacked-ships
+  // panel is registered, the stacked panel once it is.
+  world.Ship(world.transport, 5, 5, 0);
+  screen->ShowContextFor(ship);
+  EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_SHIP);
+  GameScreenPanel stacked;
+  stacked.window = new MWin(screen);
+  stacked.collectShips = [](const WorldPoint& at) {
+    std::vector<classStarShip*> ships;
+    return static_cast<int>(g_pSectorMapper->GetShipsAtPoint(at, ships, -1, true));
+  };
+  screen->RegisterContextPanel(CGameScreen::PANEL_STACKED_SHIPS, stacked);
+  screen->ShowContextFor(ship);
+  EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_STACKED_SHIPS);
+  screen->ShowContextFor(world.Ship(world.transport, 40, 40, 0));  // alone on its tile
+  EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_SHIP);
+}
+
+TEST(EdgeScroll, DirectionsFromTheShapeAndVelocities) {
+  qvtest::WindowHarness harness;
+  const struct {
+    int x, y, w, h;
+    float dx, dy;
+  } cases[] = {{0, 0, 20, 600, -1, 0},    {1004, 0, 20, 600, 1, 0},   {0, 0, 1024, 20, 0, 1},
+               {0, 748, 1024, 20, 0, -1}, {1000, 744, 24, 24, 1, -1}, {0, 0, 24, 24, -1, 1}};
+  for (const auto& c : cases) {
+    auto* edge = new CEdgeScroll(harness.root());
+    edge->SetPosition(c.x, c.y);
+    edge->SetSize(c.w, c.h);
+    edge->Create();
+    EXPECT_EQ(edge->Direction()[0], c.dx) << c.x << "," << c.y;
+    EXPECT_EQ(edge->Direction()[1], c.dy) << c.x << "," << c.y;
+    // Speed 100 (no preferences read): ten times that per unit of direction.
+    EXPECT_EQ(edge->OnMessage(MWinMessage(MWIN_MSG_MOUSE_MOVE, edge->id), 0, 0), 1);
+    EXPECT_EQ(edge->Velocity()[0], c.dx * 1000);
+    EXPECT_EQ(edge->Velocity()[1], c.dy * 1000);
+    EXPECT_EQ(edge->OnMessage(MWinMessage(MWIN_MSG_MOUSE_LEAVE, edge->id), 0, 0), 1);
+    EXPECT_EQ(edge->Velocity()[0], 0);
+    EXPECT_EQ(edge->Velocity()[1], 0);
+    edge->OnMessage(MWinMessage(MWIN_MSG_MOUSE_MOVE, edge->id), 0, 0);
+    EXPECT_EQ(edge->OnMessage(MWinMessage(MWIN_MSG_LCLICK, edge->id), 0, 0), 0);
+    EXPECT_EQ(edge->Velocity()[1], 0);
+  }
+}
+
+TEST_F(GameScreenTest, TheEdgesScrollTheMapInFullScreenOnly) {
+  // The screen is the headless desktop's 1024 x 768: full screen.
+  ASSERT_EQ(screen->EdgeScrolls().size(), 12u);
+  std::vector<std::vector<float>> sent;
+  screen->SetScrollTarget([&sent](const float* v) { sent.push_back({v[0], v[1], v[2]}); });
+  ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 500 300"));
+  EXPECT_FALSE(screen->ScrollByEdges(20));  // the pointer rests on no edge
+  // The pointer on the top strip, then off it.
+  ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 500 2"));
+  EXPECT_TRUE(screen->ScrollByEdges(500));
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], (std::vector<float>{0, 500, 0}));  // 1000 a second for half a second
+  ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 500 300"));
+  EXPECT_FALSE(screen->ScrollByEdges(500));
+
+  // A window smaller than the desktop: no edge controls, no scrolling.
+  auto* windowed = new CGameScreen(harness.root());
+  GameScreenHooks hooks;
+  hooks.desktopSize = [](int& w, int& h) {
+    w = 1280;
+    h = 1024;
+  };
+  windowed->SetHooks(hooks);
+  windowed->Create();
+  EXPECT_TRUE(windowed->EdgeScrolls().empty());
+  EXPECT_TRUE(windowed->GetFieldWindow(windowed->Field("EdgeScrollTop"))->IsHidden());
+  EXPECT_TRUE(windowed->GetFieldWindow(windowed->Field("EdgeScroll_Top_Left"))->IsHidden());
+  g_pGameScreen = screen;
+}
+
+TEST_F(GameScreenTest, TheTurnButtonEndsTheTurnAndTheTurnControlsHideAndShow) {
+  Press("MainTurnBtn");
+  EXPECT_EQ(endTurns, 1);
+  screen->SetSkipButtonHidden(false);
+  EXPECT_TRUE(Shown("MainSkipBtn"));
+  screen->SetTurnGlow(1);
+  EXPECT_TRUE(Shown("Main_Turn_Button_Glow"));
+  screen->SetTurnButtonHidden(true);
+  EXPECT_FALSE(Shown("MainTurnBtn"));
+  screen->SetTurnGlow(1);
+  EXPECT_FALSE(Shown("Main_Turn_Button_Glow"));  // no glow without the button
+  screen->SetTurnButtonHidden(false);
+  EXPECT_TRUE(Shown("MainTurnBtn"));
+  EXPECT_FALSE(Shown("MainSkipBtn"));
+}
+
+TEST_F(GameScreenTest, ShowingTheScreenChangesNoGameState) {
+  InGame game;
+  classColony* colony = world.AddColony(20, 20, 0, 300);
+  world.AddColony(30, 30, 1, 200);
+  world.Ship(world.transport, 5, 5, 0);
+  world.local->m_Treasury = 250;
+  world.local->m_TerritoryShare = 12;
+  world.ai->m_TerritoryShare = 7;
+  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  const LONG might = world.local->m_MilitaryMight;
+  screen->Refresh();
+  screen->UpdateFields();
+  screen->UpdatePowerBar();
+  screen->ShowContextFor(colony->GetPlanet());
+  screen->RefreshContextPanel(true);
+  screen->SwitchScreen(1, true);
+  screen->FrameUpdate();
+  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(world.local->m_MilitaryMight, might);
+  // The power bar shows both empires from the stored figures.
+  auto* bar = dynamic_cast<PieBar*>(screen->GetFieldWindow(screen->Field("Main_Powerbar_Graph")));
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->Segments().size(), 2u);
+}
+
+TEST(CameraControlWnd, EachButtonSendsItsCommandToTheParent) {
+  qvtest::ScreensInstall install;
+  qvtest::WindowHarness harness;
+  MWin* owner = harness.CreateOwner("ModelViewOwner", 0, 0, 400, 300);
+  auto* panel = new CCameraControlWnd(owner);
+  panel->Show();
+  EXPECT_EQ(panel->width, panel->GetFieldWindow(panel->GetFieldId("Camera_Control_Back"))->width);
+  EXPECT_FALSE(panel->GetFieldWindow(panel->GetFieldId("Camera_Rotate_Play"))->IsHidden());
+  EXPECT_TRUE(panel->GetFieldWindow(panel->GetFieldId("Camera_Points_Toggle"))->IsHidden());
+  for (DWORD command = 1074; command <= 1086; ++command) {
+    const WORD field = panel->GetFieldId(CCameraControlWnd::ButtonName(command));
+    harness.notifications().clear();
+    panel->OnMessage(panel, MWinMessage(MWIN_MSG_ACTIVATE, field), 0, 0);
+    ASSERT_EQ(harness.notifications().size(), 1u) << command;
+    EXPECT_EQ(harness.notifications().front().message, (command << 16) | panel->id) << command;
+  }
+  panel->ShowPointsToggle();
+  EXPECT_TRUE(panel->GetFieldWindow(panel->GetFieldId("Camera_Rotate_Play"))->IsHidden());
+  EXPECT_FALSE(panel->GetFieldWindow(panel->GetFieldId("Camera_Points_Toggle"))->IsHidden());
+  EXPECT_EQ(panel->OnMessage(panel, MWinMessage(MWIN_MSG_MOUSE_MOVE, panel->id), 0, 0), 1);
+}
+
+}  // namespace

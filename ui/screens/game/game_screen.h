@@ -1,0 +1,270 @@
+// CGameScreen: the main in-game screen. The galaxy map fills most of it; a
+// top bar shows the date, population, treasury, approval, research and the
+// power bar; the console at the bottom holds the turn, skip, find and menu
+// buttons, the buttons of the full sub-screens, the mini-map with its layer
+// buttons, the info-icon drop-down and the side-panel area, whose page shows
+// the panel of the selected object. The screen switches between the map
+// (mode 0) and eleven sub-screen modes and installs the key maps of what is
+// in front. Built once by the shell's CreateMainWindows, kept in
+// g_pGameScreen for the run.
+//
+// Controls that later parts of the game bring: the galaxy map (control type
+// 12345 "3DWindow"), the mini-map (12346 "MiniMap") and the page container
+// (12349 "PropertyPage") are registered without a factory until their
+// windows exist, so their controls are not made and every step that needs
+// them does nothing. Sub-screen windows register themselves for their mode
+// (RegisterSubScreen), side panels for their kind (RegisterContextPanel).
+//
+// A draw changes no game state: every figure shown is a stored value or a
+// const query of the game model (the power bar reads the shares the turn
+// stored).
+//
+// Threads: main thread only. Game-model reads take the game-state lock.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "platform/win_types.h"
+#include "ui/framework/edit_field_win.h"
+
+class CEdgeScroll;
+class PieBar;
+class QVObject;
+class classCivilization;
+class classPlanet;
+class classRallyPoint;
+class classStarShip;
+struct WorldPoint;
+
+// What the screen asks of parts built elsewhere; every member may be empty.
+struct GameScreenHooks {
+  // The map's launch-point, target and asteroid-move pointer modes off;
+  // with agentToo the agent-placement mode too.
+  std::function<void(bool agentToo)> clearPointerModes;
+  // The agent-placement mode applied again (its cursor back).
+  std::function<void()> reapplyAgentMode;
+  // Agent placement on (placing, not removing); the removal flag cleared.
+  std::function<void()> startAgentPlacement;
+  std::function<void()> clearAgentRemoval;
+  // The target pointer mode with a rally point's identifier (-1: none).
+  std::function<void(LONG rallyId)> startTargetMode;
+  // The event music faded out (leaving the planet details).
+  std::function<void()> fadeEventMusic;
+  // The planet screen shows a planet (mode 9).
+  std::function<void(classPlanet*)> showPlanet;
+  // The turn button: asks the galaxy for the next turn.
+  std::function<void()> endTurn;
+  // The find button: the next unit selected and shown.
+  std::function<void()> selectNextUnit;
+  // The menu button: the options screen queued.
+  std::function<void()> showOptions;
+  // The rally point's window (the details button).
+  std::function<void(classRallyPoint*)> showRallyPoints;
+  // The "PlaceAgentWnd"/"EspionageDisabled" message.
+  std::function<void()> showEspionageDisabled;
+  // The info-icon bar: whether it holds icons, whether one offers its
+  // alternate action, remove them all, run the alternate actions.
+  std::function<int()> iconCount;
+  std::function<bool()> iconHasAlternate;
+  std::function<void()> clearIcons;
+  std::function<void()> launchIcons;
+  // The cheat flag (the "CheatKeys" map is installed while it is on).
+  std::function<bool()> cheatMode;
+  // The desktop's size as the system reports it; the edges scroll only
+  // when the screen has that size (full screen). Empty: the 1024 x 768
+  // desktop of a headless run.
+  std::function<void(int& width, int& height)> desktopSize;
+};
+
+// A side panel: its window, and what the screen asks of it.
+struct GameScreenPanel {
+  MWin* window = nullptr;
+  // Shows the object (null: none).
+  std::function<void(QVObject*)> setObject;
+  // The object it shows (the ship or fleet panel's), null when none.
+  std::function<QVObject*()> object;
+  std::function<void()> refresh;
+  // The stacked-ships panel: collects the ships at a point and answers how
+  // many; its first ship.
+  std::function<int(const WorldPoint&)> collectShips;
+  std::function<classStarShip*()> firstShip;
+};
+
+class CGameScreen : public classEditFieldWin {
+ public:
+  static constexpr int kModeCount = 12;
+  enum PanelKind : int {
+    PANEL_GRAPHS = 0,
+    PANEL_SHIP = 1,
+    PANEL_FLEET = 2,
+    PANEL_PLANET = 3,
+    PANEL_OBJECT = 4,
+    PANEL_STACKED_SHIPS = 5,
+    PANEL_MINING_BASE = 6,
+    PANEL_COUNT = 7
+  };
+  // Map message kinds the screen passes on.
+  static constexpr DWORD MAP_MSG_CENTRE = 1055;
+  static constexpr DWORD MAP_MSG_VIEW_CORNERS = 1058;
+  static constexpr DWORD MAP_MSG_SCROLL = 1060;
+  static constexpr DWORD MAP_MSG_MINIMAP_ZOOM = 1069;
+  static constexpr DWORD MAP_MSG_RIGHT_CLICK = 1087;
+
+  // Names the window "GameScreen", registers the custom control types and
+  // loads "screens\MainWnd.dxpack".
+  explicit CGameScreen(MWin* parent);
+  ~CGameScreen() override;
+
+  void Create() override;
+  // The key maps (the window system's push slot).
+  void PushKeyMap() override { InstallKeys(); }
+  void InstallKeys();
+  void UpdateFields() override;
+  void Refresh() override;
+  LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
+
+  void SetHooks(GameScreenHooks hooks) { m_hooks = std::move(hooks); }
+  GameScreenHooks& Hooks() { return m_hooks; }
+  // The key handlers InstallKeys gives "GameScr", "CheatKeys" and "Ship01"
+  // (the shell's; null leaves a map without a handler).
+  void SetKeyHandlers(KeyMapHandler gameKeys, KeyMapHandler cheatKeys, KeyMapHandler shipKeys);
+
+  // ---- Sub-screens
+  // The window shown for a mode 1..11 (null takes it back).
+  void RegisterSubScreen(int mode, MWin* window);
+  MWin* SubScreen(int mode) const;
+  void SwitchScreen(int mode, bool toggle);
+  void CloseHiddenSubScreen();
+  void OpenPlanetScreen(classPlanet* planet);
+  int Mode() const { return m_mode; }
+  MWin* CurrentSubScreen() const { return m_subScreen; }
+  void HideMapView();
+  void ShowMapView();
+
+  // ---- Side panel
+  void RegisterContextPanel(int kind, GameScreenPanel panel);
+  bool ShowContextFor(QVObject* object);
+  void RefreshContextPanel(bool reselect);
+  void ShowRallyPoint(classRallyPoint* point);
+  int PanelKindShown() const { return m_panelKind; }
+  // The panel now in front, -1 for none.
+  int CurrentPage() const { return m_page; }
+  LONG ShownRallyId() const { return m_rallyShown != 0 ? m_rallyId : -1; }
+
+  // ---- Console
+  void CollapseConsole();
+  void ExpandConsole();
+  bool IsCollapsed() const { return m_collapsed != 0; }
+
+  // ---- Top bar
+  void UpdateTreasury();
+  void UpdateResearchText();
+  void UpdateAgentButton();
+  void UpdateApproval();
+  void UpdateLocationTitle();
+  void UpdatePowerBar();
+  void UpdateMiniMapButtons();
+  void UpdateIconDropdown();
+  // Set by UIRequestGameScreenRefresh / UIRequestTreasuryUpdate; the frame
+  // acts on them while the screen shows (FrameUpdate).
+  void RequestRefresh() { m_refreshRequested = 1; }
+  void RequestTreasuryUpdate() { m_treasuryChanged = 1; }
+  void FrameUpdate();
+
+  // ---- Turn controls
+  void SetTurnButtonHidden(bool hidden);
+  void SetSkipButtonHidden(bool hidden);
+  void SetTurnGlow(DWORD flag);
+
+  // ---- Edge scrolling
+  const std::vector<CEdgeScroll*>& EdgeScrolls() const { return m_edgeScrolls; }
+  // The summed edge velocity times the elapsed time, sent to the map (map
+  // message 1060, wparam 3); false when nothing was sent.
+  bool ScrollByEdges(float elapsedMs);
+  // Where the scroll goes (the galaxy map, or a test's recorder).
+  void SetScrollTarget(std::function<void(const float* vector)> target) {
+    m_scrollTarget = std::move(target);
+  }
+
+  // A field by OBJID (0 when the package lacks it), for tests.
+  WORD Field(const char* objId) const { return GetFieldIdQuiet(objId); }
+
+ private:
+  void SetupControls();
+  void SetupEdgeScrolls();
+  WORD GetFieldIdQuiet(const char* objId) const;
+  bool IsShown(WORD fieldId) const;
+  void ShowField(WORD fieldId, bool shown) { SetFieldHidden(fieldId, !shown, false); }
+  void SetPage(int kind, QVObject* object);
+  void ClearRally();
+  void PlayClick(DWORD n) const;
+  void HandleActivate(WORD field);
+  bool HandleLayerButton(WORD field);
+  const char* LayerHint(WORD field) const;
+  MWin* FirstVisibleKeyWindow() const;
+
+  GameScreenHooks m_hooks;
+  KeyMapHandler m_gameKeys = nullptr;
+  KeyMapHandler m_cheatKeys = nullptr;
+  KeyMapHandler m_shipKeys = nullptr;
+
+  bool m_loaded = false;
+  bool m_setUp = false;
+  int m_mode = 0;
+  MWin* m_subScreen = nullptr;
+  MWin* m_subScreens[kModeCount] = {};
+  GameScreenPanel m_panels[PANEL_COUNT];
+  int m_page = -1;
+  int m_panelKind = PANEL_GRAPHS;
+  LONG m_rallyShown = 0;
+  LONG m_rallyId = -1;
+  SHORT m_mapHeight = 0;
+  SHORT m_collapsedMapHeight = 0;
+  SHORT m_leftHeight = 0, m_rightHeight = 0, m_collapsedLeftHeight = 0, m_collapsedRightHeight = 0;
+  DWORD m_collapsed = 0;
+  DWORD m_refreshRequested = 0;
+  DWORD m_treasuryChanged = 0;
+  std::vector<CEdgeScroll*> m_edgeScrolls;
+  CEdgeScroll* m_edgeTop = nullptr;
+  CEdgeScroll* m_edgeBottom = nullptr;
+  CEdgeScroll* m_edgeLeft = nullptr;
+  CEdgeScroll* m_edgeRight = nullptr;
+  std::function<void(const float*)> m_scrollTarget;
+  float m_glowClock = 0;
+  int m_miniMapZoom = 1;
+
+  // Controls by OBJID, bound once.
+  WORD m_turnBtn = 0, m_skipBtn = 0, m_findBtn = 0, m_menuBtn = 0, m_turnGlow = 0, m_powerBar = 0;
+  WORD m_mainDisplay = 0, m_miniMapDisplay = 0, m_mapDisplay = 0;
+  WORD m_researchArea = 0, m_rallyArea = 0;
+  WORD m_dateTitle = 0, m_popValue = 0, m_moneyValue = 0, m_moraleImage = 0, m_locationTitle = 0;
+  WORD m_techName = 0, m_techValue = 0, m_techStatus = 0, m_techTitle = 0;
+  WORD m_approvalTitle = 0, m_approvalValue = 0;
+  WORD m_agentButton = 0, m_agentIcon = 0;
+  WORD m_dropClear = 0, m_dropLaunch = 0, m_dropBack = 0, m_zoomBling = 0;
+  WORD m_rallyMove = 0, m_rallyDetails = 0, m_rallyDisband = 0, m_rallyLocation = 0, m_rallyName = 0,
+       m_rallyNormal = 0;
+  WORD m_leftSide = 0, m_rightSide = 0, m_console = 0, m_buttonsBar = 0;
+  WORD m_domesticBtn = 0, m_techBtn = 0, m_diplomacyBtn = 0, m_graphsBtn = 0, m_shipYardBtn = 0,
+       m_shipPlanetBtn = 0, m_hideBtn = 0, m_showBtn = 0;
+  WORD m_zoomTitle = 0, m_zoomIn = 0, m_zoomOut = 0, m_optionsTitle = 0;
+  static constexpr int kLayerCount = 11;
+  WORD m_layerButtons[kLayerCount] = {};
+  bool m_layerOn[kLayerCount] = {};
+};
+
+extern CGameScreen* g_pGameScreen;
+
+// The sector column and row under a map point (0 for negative coordinates)
+// as the location title writes them: "<title> 03-07".
+void FormatSectorTitle(const char* title, float mapX, float mapY, std::string& out);
+// The treasury's colour: with a negative treasury orange while income
+// exceeds spending, else red; with 0 or more yellow while income is below
+// spending, else green.
+D3DCOLOR TreasuryColour(LONG treasury, LONG income, LONG spending);
+// The approval's colour: red below 45, yellow to 69, green from 70.
+D3DCOLOR ApprovalColour(LONG approval);
+// The research ETA: "Never" for -1, else the weeks with "WeekSingular"
+// below 2 and "WeekPlural" from 2.
+void FormatResearchEta(LONG weeks, std::string& out);

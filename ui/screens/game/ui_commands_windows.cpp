@@ -1,0 +1,539 @@
+#include "ui/screens/game/ui_commands_windows.h"
+
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/game_state_lock.h"
+#include "data/game_types.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "flow/game_session.h"
+#include "galaxy/galaxy.h"
+#include "objects/asteroid_field.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/rally_point.h"
+#include "objects/starship.h"
+#include "ui/framework/edit_field_win.h"
+#include "ui/framework/mwin.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/message_data.h"
+#include "ui/screens/game/popup_manager.h"
+#include "platform/safeguards.h"
+
+UiCommandWindows g_UiCommandWindows;
+
+namespace {
+
+enum class QueueAt { Back, Front, Grouped };
+
+// Queues a request; without a popup manager its record goes. The answer of
+// PushGrouped, else 0.
+int QueuePopupKind(int kind, PopupRequest request, QueueAt at = QueueAt::Back) {
+  if (g_pPopupManager == nullptr) {
+    delete request.pMessage;
+    return 0;
+  }
+  switch (at) {
+    case QueueAt::Front:
+      g_pPopupManager->PushFront(kind, request);
+      return 0;
+    case QueueAt::Grouped:
+      return g_pPopupManager->PushGrouped(kind, request);
+    case QueueAt::Back:
+    default:
+      g_pPopupManager->Push(kind, request);
+      return 0;
+  }
+}
+
+// A record with the arguments that are given.
+CMessageData* NewMessageRecord(const char* picture, const char* text, const char* title, const char* sound) {
+  auto* record = new CMessageData();
+  if (picture != nullptr) record->SetPicture(picture);
+  if (text != nullptr) record->SetText(text);
+  if (title != nullptr) record->strTitle = title;
+  if (sound != nullptr) record->SetSound(sound);
+  return record;
+}
+
+// A request whose record shows a text at a map position.
+PopupRequest MessageAtRequest(const char* picture, const char* text, const char* sound, LONG x, LONG y) {
+  PopupRequest request;
+  request.pMessage = NewMessageRecord(picture, text, nullptr, sound);
+  request.pMessage->nMapX = x;
+  request.pMessage->nMapY = y;
+  return request;
+}
+
+bool WindowVisible(const MWin* window) { return window != nullptr && !window->IsHidden(); }
+
+void ShowAsPopup(MWin* window) {
+  if (auto* screen = dynamic_cast<classEditFieldWin*>(window)) screen->SetPopup(1);
+  window->Show();
+}
+
+bool IsLocalPlayers(const classPlanet* planet) {
+  return planet != nullptr && static_cast<ULONG>(planet->GetOwner()) == g_ulLocalPlayerID;
+}
+
+void StorePlanetReturnMode(LONG mode) {
+  if (g_UiCommandWindows.setPlanetReturnMode) g_UiCommandWindows.setPlanetReturnMode(mode);
+}
+
+void RefuseAgentPlacement(const char* what, classPlanet* planet) {
+  if (g_UiCommandWindows.agentRefusal)
+    g_UiCommandWindows.agentRefusal(what, planet);
+  else
+    DebugMessage("Agent placement refused: %s", what);
+}
+
+}  // namespace
+
+// ---- Popup commands
+
+void UIPlayMovie(const char* movie) {
+  if (g_pPopupManager == nullptr) return;
+  PopupRequest request;
+  // SetPicture keeps at most 259 characters (the record's picture field).
+  request.pMessage = NewMessageRecord(movie, nullptr, nullptr, nullptr);
+  QueuePopupKind(0, request);
+}
+
+void UIShowTitleScreen() {
+  if (g_pPopupManager == nullptr || g_pGalaxy == nullptr) return;
+  if (g_pPopupManager->IsQueuedOrShowing(1)) return;
+  QueuePopupKind(1, PopupRequest());
+}
+
+void UIShowInvasionOptions(classPlanet* planet, classStarShip* ship) {
+  PopupRequest request;
+  request.pObject = ship;
+  request.pTarget = planet;
+  QueuePopupKind(6, request);
+}
+
+void UIOpenDiplomacy(LONG slot, LONG argument) {
+  PopupRequest request;
+  request.nCivID = slot;
+  request.nParam = argument;
+  QueuePopupKind(7, request);
+}
+
+void UIShowStarbaseWindow(classStarShip* starbase) {
+  PopupRequest request;
+  request.pObject = starbase;
+  QueuePopupKind(8, request);
+}
+
+void UIShowStarbaseUpgrade(classStarShip* constructor, classStarShip* starbase) {
+  PopupRequest request;
+  request.pObject = constructor;
+  request.pObject2 = starbase;
+  QueuePopupKind(9, request);
+}
+
+void UIShowMessageAt(const char* picture, const char* text, const char* sound, LONG x, LONG y) {
+  QueuePopupKind(10, MessageAtRequest(picture, text, sound, x, y));
+}
+
+void UIShowMessageBox(const char* picture, const char* text, const char* title, const char* sound) {
+  PopupRequest request;
+  request.pMessage = NewMessageRecord(picture, text, title, sound);
+  QueuePopupKind(10, request);
+}
+
+void UIShowAlertAt(const char* picture, const char* text, const char* sound, LONG x, LONG y) {
+  QueuePopupKind(11, MessageAtRequest(picture, text, sound, x, y));
+}
+
+void UIShowAlert(const char* picture, const char* text, const char* title, const char* sound) {
+  PopupRequest request;
+  request.pMessage = NewMessageRecord(picture, text, title, sound);
+  QueuePopupKind(11, request);
+}
+
+void UIShowRandomEvent(const classRandomEventType* event, QVObject* target) {
+  PopupRequest request;
+  request.pEvent = event;
+  request.pTarget = target;
+  QueuePopupKind(12, request);
+}
+
+void UIShowEventMessage(const char* text, const char* picture, const char* sound) {
+  if (text == nullptr || picture == nullptr || sound == nullptr) return;
+  PopupRequest request;
+  request.pMessage = NewMessageRecord(picture, text, nullptr, sound);
+  QueuePopupKind(12, request);
+}
+
+void QueueEventScreen(const char* picture, const char* text) {
+  if (picture == nullptr || text == nullptr) return;
+  PopupRequest request;
+  request.pMessage = NewMessageRecord(picture, text, nullptr, nullptr);
+  QueuePopupKind(12, request);
+}
+
+void UIOpenPlanet(classPlanet* planet, LONG onlyIfNotQueued, LONG returnMode) {
+  if (onlyIfNotQueued != 0 && g_pPopupManager != nullptr && g_pPopupManager->IsQueuedOrShowing(13)) return;
+  PopupRequest request;
+  request.pTarget = planet;
+  QueuePopupKind(13, request);
+  StorePlanetReturnMode(returnMode);
+}
+
+void UIOpenPlanetFront(classPlanet* planet, LONG returnMode) {
+  PopupRequest request;
+  request.pTarget = planet;
+  QueuePopupKind(13, request, QueueAt::Front);
+  StorePlanetReturnMode(returnMode);
+}
+
+void UIShowResearch(LONG fullSize) {
+  PopupRequest request;
+  request.nCivID = static_cast<int>(g_ulLocalPlayerID);
+  request.nFlag = fullSize != 0 ? 1 : 0;
+  QueuePopupKind(16, request);
+}
+
+void UIShowRallyPoints(classRallyPoint* point, classPlanet* planet, QVObject* object, LONG flag) {
+  PopupRequest request;
+  request.nFlag = flag != 0 ? 1 : 0;
+  request.pObject3 = point;
+  request.pObject = object;
+  if (planet != nullptr) {
+    if (IsLocalPlayers(planet) && point == nullptr) {
+      classColony* colony = planet->GetColony();
+      if (colony == nullptr) return;
+      request.pObject3 = colony->GetRallyDestination();
+      request.pTarget = planet;
+    }
+    request.nParam = 1;
+  } else {
+    request.nParam = object != nullptr ? 1 : 0;
+  }
+  QueuePopupKind(17, request);
+}
+
+void UIShowRovereZavozuz() {
+  if (g_pGalaxy != nullptr && g_pGalaxy->GetCampaign() != nullptr) return;
+  QueuePopupKind(18, PopupRequest());
+}
+
+void UIShowOptions() {
+  if (g_pPopupManager == nullptr || g_pGalaxy == nullptr) return;
+  if (g_pPopupManager->IsLastQueued(19) || g_pPopupManager->IsQueuedOrShowing(19)) return;
+  QueuePopupKind(19, PopupRequest());
+}
+
+void UIShowQuarterlyReport(LONG poll, const char* title, const char* text, const char* picture) {
+  if (g_UiCommandWindows.quarterly == nullptr) return;
+  PopupRequest request;
+  request.nParam = poll;
+  request.pMessage = NewMessageRecord(picture, text, title, nullptr);
+  QueuePopupKind(20, request);
+}
+
+void UIShowQuickProject(classPlanet* planet, LONG mode, LONG updateInPlace) {
+  if (!IsLocalPlayers(planet) || planet->GetColony() == nullptr) return;
+  if (updateInPlace != 0 && g_pPopupManager != nullptr && g_pPopupManager->IsQueuedOrShowing(21)) {
+    if (g_UiCommandWindows.quickProjectShow) g_UiCommandWindows.quickProjectShow(planet, mode);
+    if (auto* window = dynamic_cast<classEditFieldWin*>(g_UiCommandWindows.quickProject))
+      window->UpdateFields();
+    return;
+  }
+  PopupRequest request;
+  request.nParam = mode;
+  request.pTarget = planet;
+  QueuePopupKind(21, request, QueueAt::Front);
+}
+
+void UIShowTechHeadline(const classTech* tech) {
+  PopupRequest request;
+  request.pTech = tech;
+  // A run of headlines is followed by one research screen: only the first
+  // of the run queues it.
+  if (QueuePopupKind(22, request, QueueAt::Grouped) == 0 && g_pPopupManager != nullptr) UIShowResearch(0);
+}
+
+void UIShowStarport(classPlanet* planet, classShipTypes* design, LONG inFront, LONG value) {
+  if (g_pGameScreen == nullptr) return;
+  PopupRequest request;
+  request.pTarget = planet;
+  request.nCivID = planet != nullptr ? planet->GetOwner() : -1;
+  // The design travels by its identifier: a pointer does not fit the
+  // request's 32-bit field.
+  const classShipTypes* chosen = design;
+  if (chosen == nullptr && planet != nullptr && g_pGalaxy != nullptr) {
+    if (const classColony* colony = planet->GetColony()) {
+      const char* name = colony->GetMilitaryProject();
+      if (name != nullptr && *name != '\0') chosen = g_pGalaxy->FindShipTypeByName(name, false);
+    }
+  }
+  request.nParam3 = chosen != nullptr ? chosen->GetIdentifier() : 0;
+  request.nParam4 = value;
+  QueuePopupKind(27, request, inFront != 0 ? QueueAt::Front : QueueAt::Back);
+}
+
+void UIShowSaveWindow() { QueuePopupKind(28, PopupRequest(), QueueAt::Front); }
+
+void UIShowElection() {
+  PopupRequest request;
+  request.nParam = 0;
+  QueuePopupKind(29, request);
+}
+
+void UIShowWarVote(classStarShip* ship, classStarShip* targetShip, classPlanet* targetPlanet, LONG tactic,
+                   CAsteroidFieldMiningBase* targetBase) {
+  PopupRequest request;
+  request.nParam = 2;
+  request.pObject = ship;
+  request.pObject2 = targetShip;
+  request.pTarget = targetPlanet;
+  request.nValue = tactic;
+  request.pObject5 = targetBase;
+  QueuePopupKind(29, request);
+}
+
+void UIShowWarVoteOnCiv(LONG slot) {
+  PopupRequest request;
+  request.nParam = 2;
+  request.nCivID = slot;
+  QueuePopupKind(29, request);
+}
+
+void UIShowGovernmentVote(LONG government) {
+  PopupRequest request;
+  request.nParam = 4;
+  request.nFlag = government;
+  QueuePopupKind(29, request);
+}
+
+void UIShowFleetReport(classStarShip* ship, classStarShip* other, LONG hideAfter) {
+  MWin* report = g_UiCommandWindows.fleetReport;
+  if (report == nullptr) return;
+  if (!WindowVisible(g_UiCommandWindows.fleetCombat)) {
+    PopupRequest request;
+    request.pObject = ship;
+    request.pObject2 = other;
+    QueuePopupKind(31, request, QueueAt::Front);
+    return;
+  }
+  // The report belongs to the running battle: shown at once.
+  if (auto* screen = dynamic_cast<classEditFieldWin*>(report)) screen->SetPopup(1);
+  if (ship != nullptr && other != nullptr && g_UiCommandWindows.fleetReportSetup)
+    g_UiCommandWindows.fleetReportSetup(ship, other);
+  report->Show();
+  if (auto* screen = dynamic_cast<classEditFieldWin*>(report)) screen->UpdateFields();
+  if (hideAfter != 0) report->Hide(1);
+}
+
+void UIShowShipDetails(classStarShip* ship) {
+  if (ship == nullptr || g_bPreventMoveShip || ship->IsAboutToAttack()) return;
+  PopupRequest request;
+  request.pObject = ship;
+  QueuePopupKind(32, request);
+}
+
+void UIShowDesignDetails(QVObject* object) {
+  if (object == nullptr) return;
+  PopupRequest request;
+  request.pObject2 = object;
+  QueuePopupKind(32, request);
+}
+
+void UIShowAlienMessage(const char* picture, const char* text, const char* sound, LONG slot, LONG x, LONG y) {
+  if (text == nullptr) return;
+  PopupRequest request;
+  request.pMessage = NewMessageRecord(picture, text, nullptr, nullptr);
+  const auto& hasSound = g_UiCommandWindows.hasSound;
+  if (sound != nullptr && hasSound && hasSound(sound)) {
+    request.pMessage->SetSound(sound);
+  } else if (hasSound) {
+    const std::string raceCue = "Race" + std::to_string(static_cast<unsigned long>(slot));
+    if (hasSound(raceCue.c_str())) request.pMessage->SetSound(raceCue.c_str());
+  }
+  request.pMessage->nMapX = x;
+  request.pMessage->nMapY = y;
+  request.pMessage->nSpeakerCivID = slot;
+  QueuePopupKind(33, request);
+}
+
+void UIShowCampaignScreen() { QueuePopupKind(35, PopupRequest()); }
+void UIShowSummary() { QueuePopupKind(36, PopupRequest(), QueueAt::Front); }
+void UIShowOnlineLogin() { QueuePopupKind(37, PopupRequest()); }
+
+void UIShowImprovementCompleted(IPlanetImprovement*, LONG slot, classPlanet* planet) {
+  // The achievement window's own record comes with that window; until then
+  // the request names the planet and the empire only.
+  PopupRequest request;
+  request.pTarget = planet;
+  request.nCivID = slot;
+  QueuePopupKind(38, request);
+}
+
+void UIShowRaceLegend() { QueuePopupKind(39, PopupRequest(), QueueAt::Front); }
+void UIShowEthics() { QueuePopupKind(41, PopupRequest(), QueueAt::Front); }
+
+void UIShowMissionScreen() {
+  if (g_pPopupManager == nullptr) return;
+  QueuePopupKind(42, PopupRequest());
+}
+
+void UIShowTutorial() {
+  if (g_UiCommandWindows.tutorial == nullptr || g_pPopupManager == nullptr || g_pGalaxy == nullptr) return;
+  if (g_pPopupManager->IsQueuedOrShowing(43)) return;
+  QueuePopupKind(43, PopupRequest());
+}
+
+void UIShowCredits() { QueuePopupKind(44, PopupRequest()); }
+
+void UIOpenFleetManager(classStarShip* shipOrFleet) {
+  if (shipOrFleet == nullptr || g_bPreventMoveShip || shipOrFleet->IsAboutToAttack()) return;
+  if (shipOrFleet->IsFleet() && !shipOrFleet->IsRemoved() &&
+      static_cast<ULONG>(shipOrFleet->GetOwner()) == g_ulLocalPlayerID) {
+    PopupRequest request;
+    request.pObject = shipOrFleet;
+    QueuePopupKind(45, request);
+    return;
+  }
+  UIShowShipDetails(shipOrFleet);
+}
+
+void UIShowShipReport(classStarShip* ship, LONG atOnce) {
+  if (ship == nullptr) return;
+  if (atOnce != 0) {
+    MWin* report = g_UiCommandWindows.shipReport;
+    if (report == nullptr) return;
+    if (g_UiCommandWindows.shipReportShow) g_UiCommandWindows.shipReportShow(ship);
+    if (auto* screen = dynamic_cast<classEditFieldWin*>(report)) screen->SetPopup(1);
+    if (report->IsHidden()) report->Show();
+    return;
+  }
+  PopupRequest request;
+  request.pObject = ship;
+  QueuePopupKind(47, request);
+}
+
+// ---- Direct window commands
+
+void UIOpenShipDesign(classShipTypes* design) {
+  if (g_UiCommandWindows.shipDesignOpen)
+    g_UiCommandWindows.shipDesignOpen(static_cast<LONG>(g_ulLocalPlayerID), design);
+  if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(6, false);
+}
+
+void UIOpenShipYard() {
+  if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(7, false);
+}
+
+void UIShowTroopLoading(classPlanet* planet, classStarShip* ship) {
+  MWin* window = g_UiCommandWindows.troopLoading;
+  if (window == nullptr) return;
+  if (g_UiCommandWindows.troopLoadingSetup) g_UiCommandWindows.troopLoadingSetup(planet, ship);
+  ShowAsPopup(window);
+}
+
+void UIRefreshQuickProject() {
+  if (auto* window = dynamic_cast<classEditFieldWin*>(g_UiCommandWindows.quickProject); WindowVisible(window))
+    window->UpdateFields();
+}
+
+void UIOpenAgentPlacement(classPlanet* planet) {
+  if (g_pGalaxy != nullptr && g_pGalaxy->IsEspionageDisabled()) {
+    RefuseAgentPlacement("EspionageDisabled", planet);
+    return;
+  }
+  if (planet == nullptr) {
+    RefuseAgentPlacement("CannotPlaceAgent", nullptr);
+    return;
+  }
+  const LONG owner = planet->GetOwner();
+  if (owner >= 13 && owner != 23) {
+    RefuseAgentPlacement("NoMinorRaces", planet);
+    return;
+  }
+  if (planet->GetColony() == nullptr) {
+    RefuseAgentPlacement("CannotPlaceAgent", planet);
+    return;
+  }
+  const bool own = IsLocalPlayers(planet);
+  if (planet->RefusesAgents() && !own) {
+    RefuseAgentPlacement("CounterSpy", planet);
+    return;
+  }
+  const classCivilization* local =
+      g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
+  if (local != nullptr && local->m_AgentsAvailable <= 0 && !own) {
+    RefuseAgentPlacement("NoAgents", planet);
+    return;
+  }
+  MWin* window = g_UiCommandWindows.placeAgent;
+  if (window == nullptr) return;
+  if (g_UiCommandWindows.placeAgentSetup) g_UiCommandWindows.placeAgentSetup(planet);
+  ShowAsPopup(window);
+}
+
+void UIEnterGameScreen() {
+  if (g_pGameScreen != nullptr) {
+    classEditFieldWin::SetRefreshOnShow(g_pGameScreen, 1);
+    g_pGameScreen->Show();
+  }
+  if (g_pGameSession != nullptr) {
+    g_pGameSession->ClearLoading();
+    g_pGameSession->SetInGame(true);
+  }
+  UIShowResearch(1);
+  if (g_pGalaxy != nullptr) {
+    GameStateGuard lock;
+    g_pGalaxy->PlayMusic(true, false);
+  }
+  if (g_pGameScreen != nullptr) g_pGameScreen->UpdatePowerBar();
+}
+
+void UIFlagResearchScreen() {
+  if (g_UiCommandWindows.flagResearchScreen) g_UiCommandWindows.flagResearchScreen();
+}
+
+void UIResetShipDesignMarker() {
+  if (g_UiCommandWindows.resetShipDesignMarker) g_UiCommandWindows.resetShipDesignMarker();
+}
+
+void UIUpdateColonyListEntry(LONG planetIndex) {
+  if (WindowVisible(g_UiCommandWindows.colonyList) && g_UiCommandWindows.updateColonyRow)
+    g_UiCommandWindows.updateColonyRow(planetIndex);
+}
+
+void UIUpdateColonyList(LONG value) {
+  if (WindowVisible(g_UiCommandWindows.colonyList) && g_UiCommandWindows.updateColonyList)
+    g_UiCommandWindows.updateColonyList(value);
+}
+
+void UIRefreshCivManagerColonies() {
+  auto* manager = dynamic_cast<classEditFieldWin*>(g_UiCommandWindows.civManager);
+  if (!WindowVisible(manager) || !g_UiCommandWindows.civManagerPage ||
+      g_UiCommandWindows.civManagerPage() != 4)
+    return;
+  manager->UpdateFields();
+}
+
+void UIRefreshPlanetContext() {
+  if (auto* panel = dynamic_cast<classEditFieldWin*>(g_UiCommandWindows.planetContext); WindowVisible(panel))
+    panel->UpdateFields();
+}
+
+void UISetCivManagerKeepPage(LONG flag) {
+  if (g_UiCommandWindows.setCivManagerKeepPage) g_UiCommandWindows.setCivManagerKeepPage(flag == 1);
+}
+
+void UIRefreshSectorTitle() {
+  if (g_pGameScreen != nullptr && !g_pGameScreen->IsHidden()) g_pGameScreen->UpdateLocationTitle();
+}
+
+void UIShowMiniMap() {
+  if (g_UiCommandWindows.miniMap != nullptr) g_UiCommandWindows.miniMap->Show();
+}
+
+void UIUpdatePowerBar() {
+  if (g_pGameScreen != nullptr) g_pGameScreen->UpdatePowerBar();
+}

@@ -1,0 +1,145 @@
+// The interface commands that open or feed windows and popups: free
+// functions the game model (through the screens' port), the processes and
+// the screens call. Most fill a fresh PopupRequest and queue it with its
+// popup kind, so the window opens in its turn; a few reach a window at once.
+// A command that cannot act does nothing and reports nothing.
+//
+// The windows a command reaches at once belong to later parts of the game;
+// each registers itself in g_UiCommandWindows when it is built (with the
+// operations the commands use). Until then the commands that need one do
+// nothing, and the popup commands still queue their kinds (the queue
+// removes a kind nobody opens, with a log line).
+//
+// The game model's own "show an event screen" call (UIShowEventScreen in
+// ports/ui_port.h) reaches kind 12 through the screens' port; the screens
+// call it too, so the name exists once.
+//
+// Threads: main thread. UIShowAlertAt also comes from the defection worker,
+// through the shell's port-call queue.
+#pragma once
+
+#include <functional>
+
+#include "platform/win_types.h"
+
+class MWin;
+class QVObject;
+class IPlanetImprovement;
+class classCivilization;
+class classPlanet;
+class classRallyPoint;
+class classRandomEventType;
+class classShipTypes;
+class classStarShip;
+class classTech;
+class CAsteroidFieldMiningBase;
+
+// The single windows the commands reach, and what they ask of them. Every
+// member may be empty.
+struct UiCommandWindows {
+  MWin* quarterly = nullptr;
+  MWin* tutorial = nullptr;
+  MWin* fleetReport = nullptr;
+  MWin* fleetCombat = nullptr;
+  MWin* shipReport = nullptr;
+  MWin* saveItem = nullptr;
+  MWin* quickProject = nullptr;
+  MWin* troopLoading = nullptr;
+  MWin* placeAgent = nullptr;
+  MWin* civManager = nullptr;
+  MWin* colonyList = nullptr;
+  MWin* planetContext = nullptr;
+  MWin* miniMap = nullptr;
+  MWin* planetScreen = nullptr;
+  MWin* planetDetails = nullptr;
+  MWin* shipDesign = nullptr;
+
+  // The planet screen and planet details store the mode to go back to.
+  std::function<void(LONG mode)> setPlanetReturnMode;
+  std::function<void(classPlanet*, LONG mode)> quickProjectShow;
+  std::function<void(classStarShip*)> shipReportShow;
+  std::function<void(classStarShip*, classStarShip*)> fleetReportSetup;
+  std::function<void(classPlanet*, classStarShip*)> troopLoadingSetup;
+  std::function<void(classPlanet*)> placeAgentSetup;
+  // The ship-design screen: the player's slot and the design.
+  std::function<void(LONG slot, classShipTypes*)> shipDesignOpen;
+  std::function<void()> flagResearchScreen;
+  std::function<void()> resetShipDesignMarker;
+  std::function<void(LONG planetIndex)> updateColonyRow;
+  std::function<void(LONG value)> updateColonyList;
+  std::function<LONG()> civManagerPage;
+  std::function<void(bool keep)> setCivManagerKeepPage;
+  // The sound system knows a cue (alien messages' sounds).
+  std::function<bool(const char*)> hasSound;
+  // The refusals of agent placement (the prompt builders; logged until
+  // they exist).
+  std::function<void(const char* what, classPlanet*)> agentRefusal;
+};
+extern UiCommandWindows g_UiCommandWindows;
+
+// ---- Popup commands (kind, queue position in the comments)
+void UIPlayMovie(const char* movie);                                                             // 0, back
+void UIShowTitleScreen();                                                                        // 1, back
+void UIShowInvasionOptions(classPlanet* planet, classStarShip* ship);                            // 6
+void UIOpenDiplomacy(LONG slot, LONG argument);                                                  // 7
+void UIShowStarbaseWindow(classStarShip* starbase);                                              // 8
+void UIShowStarbaseUpgrade(classStarShip* constructor, classStarShip* starbase);                 // 9
+void UIShowMessageAt(const char* picture, const char* text, const char* sound, LONG x, LONG y);  // 10
+void UIShowMessageBox(const char* picture, const char* text, const char* title, const char* sound);  // 10
+void UIShowAlertAt(const char* picture, const char* text, const char* sound, LONG x, LONG y);        // 11
+void UIShowAlert(const char* picture, const char* text, const char* title, const char* sound);       // 11
+void UIShowRandomEvent(const classRandomEventType* event, QVObject* target);                         // 12
+void UIShowEventMessage(const char* text, const char* picture, const char* sound);                   // 12
+// Kind 12 with a record of picture and text (both required): the screens'
+// side of the game model's UIShowEventScreen.
+void QueueEventScreen(const char* picture, const char* text);
+void UIOpenPlanet(classPlanet* planet, LONG onlyIfNotQueued, LONG returnMode);  // 13, back
+void UIOpenPlanetFront(classPlanet* planet, LONG returnMode);                   // 13, front
+void UIShowResearch(LONG fullSize);                                             // 16
+void UIShowRallyPoints(classRallyPoint* point, classPlanet* planet, QVObject* object, LONG flag);  // 17
+void UIShowRovereZavozuz();                                                                        // 18
+void UIShowOptions();                                                                              // 19
+void UIShowQuarterlyReport(LONG poll, const char* title, const char* text, const char* picture);   // 20
+void UIShowQuickProject(classPlanet* planet, LONG mode, LONG updateInPlace);                 // 21, front
+void UIShowTechHeadline(const classTech* tech);                                              // 22, grouped
+void UIShowStarport(classPlanet* planet, classShipTypes* design, LONG inFront, LONG value);  // 27
+void UIShowSaveWindow();                                                                     // 28, front
+void UIShowElection();                                                                       // 29
+void UIShowWarVote(classStarShip* ship, classStarShip* targetShip, classPlanet* targetPlanet, LONG tactic,
+                   CAsteroidFieldMiningBase* targetBase);                           // 29
+void UIShowWarVoteOnCiv(LONG slot);                                                 // 29
+void UIShowGovernmentVote(LONG government);                                         // 29
+void UIShowFleetReport(classStarShip* ship, classStarShip* other, LONG hideAfter);  // 31, front
+void UIShowShipDetails(classStarShip* ship);                                        // 32
+void UIShowDesignDetails(QVObject* object);                                         // 32
+void UIShowAlienMessage(const char* picture, const char* text, const char* sound, LONG slot, LONG x,
+                        LONG y);  // 33
+void UIShowCampaignScreen();      // 35
+void UIShowSummary();             // 36, front
+void UIShowOnlineLogin();         // 37
+void UIShowImprovementCompleted(IPlanetImprovement* improvement, LONG slot, classPlanet* planet);  // 38
+void UIShowRaceLegend();                                  // 39, front
+void UIShowEthics();                                      // 41, front
+void UIShowMissionScreen();                               // 42
+void UIShowTutorial();                                    // 43
+void UIShowCredits();                                     // 44
+void UIOpenFleetManager(classStarShip* shipOrFleet);      // 45
+void UIShowShipReport(classStarShip* ship, LONG atOnce);  // 47
+
+// ---- Direct window commands
+void UIOpenShipDesign(classShipTypes* design);
+void UIOpenShipYard();
+void UIShowTroopLoading(classPlanet* planet, classStarShip* ship);
+void UIRefreshQuickProject();
+void UIOpenAgentPlacement(classPlanet* planet);
+void UIEnterGameScreen();
+void UIFlagResearchScreen();
+void UIResetShipDesignMarker();
+void UIUpdateColonyListEntry(LONG planetIndex);
+void UIUpdateColonyList(LONG value);
+void UIRefreshCivManagerColonies();
+void UIRefreshPlanetContext();
+void UISetCivManagerKeepPage(LONG flag);
+void UIRefreshSectorTitle();
+void UIShowMiniMap();
+void UIUpdatePowerBar();
