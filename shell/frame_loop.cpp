@@ -348,6 +348,7 @@ void GameUninitialize() {
   RemoveShellAudioPort();
   DestroyMediaRegistry();
   RemoveShellGraphicsAndBattlePorts();
+  RemoveShellUiPort();
   ReleaseStringTablesAndKeyMaps();
   g_pGameSession = nullptr;
   L().session.reset();

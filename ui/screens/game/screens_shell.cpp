@@ -1,0 +1,29 @@
+// The screens' side of the shell's screen seam.
+#include "ui/screens/game/screens_shell.h"
+
+#include "ui/screens/game/popup_manager.h"
+#include "platform/safeguards.h"
+
+void CScreensShellScreens::CreatePopupManager() {
+  HeadlessShellScreens::CreatePopupManager();
+  if (g_pPopupManager == nullptr) g_pPopupManager = new CPopupManager();
+}
+
+void CScreensShellScreens::QueuePopup(long kind, long player) {
+  HeadlessShellScreens::QueuePopup(kind, player);
+  if (g_pPopupManager == nullptr) return;
+  PopupRequest request;
+  request.nCivID = static_cast<int>(player);
+  g_pPopupManager->Push(static_cast<int>(kind), request);
+}
+
+void CScreensShellScreens::ClearPopupQueues() {
+  HeadlessShellScreens::ClearPopupQueues();
+  if (g_pPopupManager != nullptr) g_pPopupManager->Clear(1);
+}
+
+void DestroyPopupManager() {
+  delete g_pPopupManager;
+  g_pPopupManager = nullptr;
+  g_pPopupScreen = nullptr;
+}
