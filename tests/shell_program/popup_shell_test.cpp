@@ -25,12 +25,11 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);  // TempFolders puts the old value back
   g_ShellSettings.playIntro = 0;
   ASSERT_EQ(MakeWindow(), 0);
-  RunFrame();
-  // The initial windows made the manager; the main windows come from the
-  // game-initialise process of a later frame.
-  ASSERT_NE(g_pPopupManager, nullptr);
+  // The initial windows make the manager, the game-initialise process the
+  // main windows (without the intro in the first frame).
   EXPECT_EQ(dynamic_cast<ScreensUiPort*>(&GetUiPort()), nullptr);
   for (int i = 0; i < 10 && !AreGameWindowsCreated(); ++i) RunFrame();
+  ASSERT_NE(g_pPopupManager, nullptr);
   ASSERT_TRUE(AreGameWindowsCreated());
   EXPECT_NE(dynamic_cast<ScreensUiPort*>(&GetUiPort()), nullptr);
   ASSERT_NE(g_pMessageBoxWnd, nullptr);
