@@ -26,6 +26,7 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/screens/game/message_data.h"
 #include "ui/screens/game/message_windows.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_shell.h"
@@ -163,10 +164,6 @@ MWin* MakeScreen(const std::string& className) {
 
 bool MovieWindowExists() { return g_pMovieWnd != nullptr; }
 
-void ShowTitle() {
-  if (U().title != nullptr) U().title->Show();
-}
-
 // Every screen start-up made, the title included, refreshes when it is
 // next shown (a new game's first look).
 void MarkStartUpScreensForRefresh() {
@@ -178,19 +175,10 @@ void MarkStartUpScreensForRefresh() {
 }
 
 // The program's screens: the game screens' side of the seam (the popup
-// manager), plus the title stub shown for the title screen, the movie
-// window and the refresh marks of a game's start.
+// queue, which opens the title screen and the full-screen movie), plus the
+// movie window and the refresh marks of a game's start.
 class ProgramShellScreens : public CScreensShellScreens {
  public:
-  void UIShowTitleScreen() override {
-    CScreensShellScreens::UIShowTitleScreen();
-    ShowTitle();
-  }
-  // The full-screen movie plays at once (no popup queue yet).
-  void UIPlayMovie(const char* path, long kind) override {
-    CScreensShellScreens::UIPlayMovie(path, kind);
-    if (kind == 0) PlayFullScreenMovie(path);
-  }
   bool IsMovieWindowHidden() override { return g_pMovieWnd == nullptr || g_pMovieWnd->IsHidden(); }
   bool IsMoviePlaying() override { return g_pMovieWnd != nullptr && g_pMovieWnd->IsMovieOpen(); }
   void HideMovieWindow() override {
@@ -234,6 +222,30 @@ void SetMessageWindowFactories() {
       g_pAlertWnd->Hide(0);
       return g_pAlertWnd;
     };
+}
+
+// Kind 0: the full-screen movie of the record's picture path. Every window
+// hides first; a movie that cannot play tells the main window (0x0401),
+// which hides the movie window again. The record goes in every case.
+MWin* OpenFullScreenMoviePopup(PopupRequest& request) {
+  std::unique_ptr<CMessageData> record(request.pMessage);
+  request.pMessage = nullptr;
+  if (record == nullptr) return nullptr;
+  HideTopLevelWindows();
+  if (g_pMovieWnd == nullptr) return nullptr;
+  PlayFullScreenMovie(record->szPicture);
+  return g_pMovieWnd;
+}
+
+// Kind 1: the title screen alone, as a popup; the request leaves at once.
+MWin* OpenTitlePopup(PopupRequest&) {
+  HideTopLevelWindows();
+  auto* title = dynamic_cast<classEditFieldWin*>(U().title);
+  if (title == nullptr) return nullptr;
+  title->SetPopup(1);
+  title->Show();
+  g_pPopupScreen = title;
+  return nullptr;
 }
 
 // Kinds 10 and 11 open the two message windows; the alert's Done lets the
@@ -286,6 +298,7 @@ int CreateInitialWindows() {
     g_pMovieWnd->SetPosition(0, 0);
     g_pMovieWnd->focusFlags |= MWFF_FOCUS_ON_SHOW;
     g_pMovieWnd->Hide(0);
+    if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(0, &OpenFullScreenMoviePopup);
   }
   CreateGameObjects(GetDisplayWidth() > 0 ? GetDisplayWidth() : DEFAULT_SCREEN_WIDTH,
                     GetDisplayHeight() > 0 ? GetDisplayHeight() : DEFAULT_SCREEN_HEIGHT);
@@ -301,6 +314,7 @@ int CreateInitialWindows() {
   if (g_pRootWindow != nullptr) {
     U().title = MakeScreen("CTitleWnd");
     if (U().title != nullptr) U().title->Hide(0);
+    if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(1, &OpenTitlePopup);
   }
   plat::OpenNamedEvent("QVInitialWindowsCreated", true, false)->Set();
   SetInitialWindowsCreated(true);
