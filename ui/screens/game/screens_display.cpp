@@ -24,6 +24,8 @@ void CScreensDisplay::SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam
   UISendMapMessage(message, wparam, lparam);
 }
 
+void CScreensDisplay::SetTurnButtonHidden(bool hidden) { UISetTurnButtonHidden(hidden ? 1 : 0); }
+
 void CScreensDisplay::PurgeDeadPopupRequests() {
   if (g_pPopupManager != nullptr) g_pPopupManager->PurgeDeadRequests();
 }

@@ -17,6 +17,8 @@ class CScreensDisplay : public ScreensDisplay {
  public:
   void UpdateObjectOnMap(DWORD message, QVObject* object) override;
   void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override;
+  // The game screen's end-turn button (UISetTurnButtonHidden).
+  void SetTurnButtonHidden(bool hidden) override;
 
   void PurgeDeadPopupRequests() override;
   void ClearPopupQueue() override;

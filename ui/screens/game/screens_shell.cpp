@@ -2,6 +2,7 @@
 #include "ui/screens/game/screens_shell.h"
 
 #include "galaxy/galaxy.h"
+#include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
 #include "platform/safeguards.h"
@@ -37,6 +38,11 @@ void CScreensShellScreens::QueuePopup(long kind, long player) {
 void CScreensShellScreens::ClearPopupQueues() {
   HeadlessShellScreens::ClearPopupQueues();
   if (g_pPopupManager != nullptr) g_pPopupManager->Clear(1);
+}
+
+void CScreensShellScreens::UIEndTurn() {
+  HeadlessShellScreens::UIEndTurn();
+  ::UIEndTurn();
 }
 
 void DestroyPopupManager() {

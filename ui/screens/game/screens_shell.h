@@ -25,6 +25,8 @@ class CScreensShellScreens : public HeadlessShellScreens {
   void QueuePopup(long kind, long player) override;
   // The current popup hidden and every request dropped.
   void ClearPopupQueues() override;
+  // The end-turn key: the interface glue's UIEndTurn.
+  void UIEndTurn() override;
 };
 
 // Deletes g_pPopupManager (the records its requests still own go with it)
