@@ -57,8 +57,8 @@ void RemoveShellGraphicsAndBattlePorts() {
 void InstallShellUiPort() {
   if (Ports().ui) return;
   Ports().display = std::make_unique<CScreensDisplay>();
-  Ports().ui = std::make_unique<ScreensUiPort>(*Ports().display);
-  Ports().ui->SetPoster([](ScreensUiPort::Work work) { GetPortCallQueue().Post(std::move(work)); });
+  Ports().ui = std::make_unique<ScreensUiPort>(
+      *Ports().display, [](ScreensUiPort::Work work) { GetPortCallQueue().Post(std::move(work)); });
   InstallUiPort(Ports().ui.get());
 }
 

@@ -48,20 +48,22 @@ bool PortLookUp(const PortObjectRef& ref, QVObject*& object) {
   return object != nullptr;
 }
 
-bool PortLookUpShip(const PortObjectRef& ref, classStarShip*& ship) {
+// The same for an object of one kind (a ship, a planet).
+template <class T, LONG Kind>
+bool PortLookUpAs(const PortObjectRef& ref, T*& typed) {
   QVObject* object = nullptr;
   if (!PortLookUp(ref, object)) return false;
-  if (object != nullptr && object->GetKind() != OBJECT_KIND_SHIP) return false;
-  ship = static_cast<classStarShip*>(object);
+  if (object != nullptr && object->GetKind() != Kind) return false;
+  typed = static_cast<T*>(object);
   return true;
 }
 
+bool PortLookUpShip(const PortObjectRef& ref, classStarShip*& ship) {
+  return PortLookUpAs<classStarShip, OBJECT_KIND_SHIP>(ref, ship);
+}
+
 bool PortLookUpPlanet(const PortObjectRef& ref, classPlanet*& planet) {
-  QVObject* object = nullptr;
-  if (!PortLookUp(ref, object)) return false;
-  if (object != nullptr && object->GetKind() != OBJECT_KIND_PLANET) return false;
-  planet = static_cast<classPlanet*>(object);
-  return true;
+  return PortLookUpAs<classPlanet, OBJECT_KIND_PLANET>(ref, planet);
 }
 
 // A text copied for the main thread; null stays null.
@@ -93,46 +95,14 @@ void SensorRevealRectangle(LONG range, LONG col, LONG row, LONG oldCol, LONG old
   lparam = static_cast<LPARAM>((static_cast<DWORD>(Low16(bottom)) << 16) | Low16(right));
 }
 
-ScreensUiPort::ScreensUiPort(ScreensDisplay& display, std::thread::id mainThread)
-    : m_display(display), m_mainThread(mainThread) {}
-
-void ScreensUiPort::SetPoster(Poster poster) {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  m_poster = std::move(poster);
-}
+ScreensUiPort::ScreensUiPort(ScreensDisplay& display, Poster poster, std::thread::id mainThread)
+    : m_display(display), m_poster(std::move(poster)), m_mainThread(mainThread) {}
 
 void ScreensUiPort::RunOrPost(Work work) {
-  if (OnMainThread()) {
+  if (OnMainThread())
     work();
-    return;
-  }
-  Poster poster;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (!m_poster) {
-      m_queue.push_back(std::move(work));
-      return;
-    }
-    poster = m_poster;
-  }
-  poster(std::move(work));
-}
-
-size_t ScreensUiPort::RunQueuedCalls() {
-  // Taken out first: a call may queue more (it runs next time), and other
-  // threads' calls need the mutex meanwhile.
-  std::deque<Work> work;
-  {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    work.swap(m_queue);
-  }
-  for (Work& item : work) item();
-  return work.size();
-}
-
-size_t ScreensUiPort::QueuedCallCount() const {
-  std::lock_guard<std::mutex> lock(m_mutex);
-  return m_queue.size();
+  else if (m_poster)
+    m_poster(std::move(work));
 }
 
 // ---- Map notifications

@@ -24,10 +24,7 @@
 // (InstallUiPort) and uninstalls it before the display's windows go.
 #pragma once
 
-#include <cstddef>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <thread>
 
 #include "ports/ui_port.h"
@@ -101,18 +98,14 @@ class ScreensUiPort : public UiPort {
   // Hands work to the main thread (the program's port-call queue).
   using Poster = std::function<void(Work)>;
 
-  // mainThread: the thread whose calls reach the display at once.
-  explicit ScreensUiPort(ScreensDisplay& display, std::thread::id mainThread = std::this_thread::get_id());
+  // poster: where other threads' work goes (the program's port-call queue,
+  // which the frame runs under the game-state lock; null drops it, for a
+  // port only one thread calls). mainThread: the thread whose calls reach
+  // the display at once.
+  ScreensUiPort(ScreensDisplay& display, Poster poster,
+                std::thread::id mainThread = std::this_thread::get_id());
   ScreensUiPort(const ScreensUiPort&) = delete;
   ScreensUiPort& operator=(const ScreensUiPort&) = delete;
-
-  // Other threads' work goes to poster from now on (null: the port's own
-  // queue, run by RunQueuedCalls). Main thread.
-  void SetPoster(Poster poster);
-  // Main thread: the work queued on the port's own queue, in call order.
-  // The number run.
-  size_t RunQueuedCalls();
-  size_t QueuedCallCount() const;
 
   // Map notifications.
   void UpdateObjectOnMap(DWORD message, QVObject* object) override;
@@ -165,8 +158,6 @@ class ScreensUiPort : public UiPort {
   void RunOrPost(Work work);
 
   ScreensDisplay& m_display;
+  const Poster m_poster;
   const std::thread::id m_mainThread;
-  mutable std::mutex m_mutex;  // guards the two below
-  std::deque<Work> m_queue;
-  Poster m_poster;
 };

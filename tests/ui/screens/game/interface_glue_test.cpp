@@ -132,7 +132,8 @@ class GluePortTest : public GlueMapTest {
  protected:
   qvtest::SmallGalaxy galaxy;
   CScreensDisplay display;
-  ScreensUiPort port{display};
+  // One thread: nothing is posted.
+  ScreensUiPort port{display, nullptr};
   qvtest::UiPortScope scope{&port};
 };
 

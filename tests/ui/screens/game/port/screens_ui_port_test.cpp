@@ -79,7 +79,6 @@ class ScreensUiPortTest : public ::testing::Test {
   ScreensUiPortTest() : m_previousSession(g_pGameSession) {
     g_pGameSession = &m_session;
     m_session.SetInGame(true);
-    port.SetPoster([this](ScreensUiPort::Work work) { queue.Post(std::move(work)); });
   }
   ~ScreensUiPortTest() override { g_pGameSession = m_previousSession; }
 
@@ -92,7 +91,7 @@ class ScreensUiPortTest : public ::testing::Test {
   qvtest::SmallGalaxy galaxy;
   RecordingDisplay display;
   PortCallQueue queue;
-  ScreensUiPort port{display};
+  ScreensUiPort port{display, [this](ScreensUiPort::Work work) { queue.Post(std::move(work)); }};
   qvtest::UiPortScope scope{&port};
 
  private:
