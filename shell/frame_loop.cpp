@@ -369,6 +369,7 @@ void GameUninitialize() {
   DestroyMediaRegistry();
   DestroyShellSoundSystem();
   RemoveShellGraphicsAndBattlePorts();
+  RemoveShellUiPort();
   ReleaseStringTablesAndKeyMaps();
   g_pGameSession = nullptr;
   L().session.reset();

@@ -26,7 +26,6 @@
 #include "platform/safeguards.h"
 
 bool g_bAppActive = true;
-bool g_bSuppressMapNotify = false;
 bool g_bFullscreen = false;
 
 namespace {

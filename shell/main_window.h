@@ -12,7 +12,9 @@
 
 extern bool g_bAppActive;
 // The closing flag: set by WM_CLOSE or PostCloseMessage; no frame runs and
-// no application message reaches the root window while it is set.
+// no application message reaches the root window while it is set. It is the
+// interface glue's (ui/screens/game/interface_glue.h): no map notification
+// goes out either.
 extern bool g_bSuppressMapNotify;
 extern bool g_bFullscreen;
 

@@ -6,6 +6,8 @@
 #include "battle/battle_port_impl.h"
 #include "graphics/graphics_port_impl.h"
 #include "shell/port_call_queue.h"
+#include "ui/screens/game/screens_display.h"
+#include "ui/screens/game/screens_ui_port.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -13,6 +15,8 @@ namespace {
 struct ShellPorts {
   std::unique_ptr<CGraphicsPortImpl> graphics;
   std::unique_ptr<CBattlePortImpl> battle;
+  std::unique_ptr<CScreensDisplay> display;
+  std::unique_ptr<ScreensUiPort> ui;
 };
 
 ShellPorts& Ports() {
@@ -48,4 +52,21 @@ void RemoveShellGraphicsAndBattlePorts() {
     GetPortCallQueue().Clear();
     Ports().graphics.reset();
   }
+}
+
+void InstallShellUiPort() {
+  if (Ports().ui) return;
+  Ports().display = std::make_unique<CScreensDisplay>();
+  Ports().ui = std::make_unique<ScreensUiPort>(
+      *Ports().display, [](ScreensUiPort::Work work) { GetPortCallQueue().Post(std::move(work)); });
+  InstallUiPort(Ports().ui.get());
+}
+
+void RemoveShellUiPort() {
+  if (!Ports().ui) return;
+  if (&GetUiPort() == Ports().ui.get()) InstallUiPort(nullptr);
+  // A queued call would reach the port and the windows that are going.
+  GetPortCallQueue().Clear();
+  Ports().ui.reset();
+  Ports().display.reset();
 }

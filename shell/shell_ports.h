@@ -15,3 +15,9 @@ void InstallShellGraphicsPort();
 void InstallShellBattlePort();
 // The graphics and battle defaults back (and their queued calls dropped).
 void RemoveShellGraphicsAndBattlePorts();
+// The screens' UiPort (ScreensUiPort over the screens' display), after the
+// main windows; its calls from other threads queue to the frame's port-call
+// queue. Removed (the headless default back, queued calls dropped) before
+// the window tree goes.
+void InstallShellUiPort();
+void RemoveShellUiPort();

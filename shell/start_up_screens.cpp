@@ -5,6 +5,7 @@
 
 #include "core/debug_log.h"
 #include "core/edition.h"
+#include "core/game_state_lock.h"
 #include "data/race_config.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
@@ -25,6 +26,10 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/screens/game/message_data.h"
+#include "ui/screens/game/message_windows.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/screens_shell.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -159,10 +164,6 @@ MWin* MakeScreen(const std::string& className) {
 
 bool MovieWindowExists() { return g_pMovieWnd != nullptr; }
 
-void ShowTitle() {
-  if (U().title != nullptr) U().title->Show();
-}
-
 // Every screen start-up made, the title included, refreshes when it is
 // next shown (a new game's first look).
 void MarkStartUpScreensForRefresh() {
@@ -173,27 +174,18 @@ void MarkStartUpScreensForRefresh() {
     classEditFieldWin::SetRefreshOnShow(title, 1);
 }
 
-// The program's screens until the screen issues install theirs: the
-// headless ones, plus the title stub shown for the title screen and the
-// refresh marks of a game's start.
-class ProgramShellScreens : public HeadlessShellScreens {
+// The program's screens: the game screens' side of the seam (the popup
+// queue, which opens the title screen and the full-screen movie), plus the
+// movie window and the refresh marks of a game's start.
+class ProgramShellScreens : public CScreensShellScreens {
  public:
-  void UIShowTitleScreen() override {
-    HeadlessShellScreens::UIShowTitleScreen();
-    ShowTitle();
-  }
-  // The full-screen movie plays at once (no popup queue yet).
-  void UIPlayMovie(const char* path, long kind) override {
-    HeadlessShellScreens::UIPlayMovie(path, kind);
-    if (kind == 0) PlayFullScreenMovie(path);
-  }
   bool IsMovieWindowHidden() override { return g_pMovieWnd == nullptr || g_pMovieWnd->IsHidden(); }
   bool IsMoviePlaying() override { return g_pMovieWnd != nullptr && g_pMovieWnd->IsMovieOpen(); }
   void HideMovieWindow() override {
     if (g_pMovieWnd != nullptr) g_pMovieWnd->Hide(0);
   }
   void RefreshScreensForGame() override {
-    HeadlessShellScreens::RefreshScreensForGame();
+    CScreensShellScreens::RefreshScreensForGame();
     MarkStartUpScreensForRefresh();
   }
 };
@@ -201,6 +193,73 @@ class ProgramShellScreens : public HeadlessShellScreens {
 ProgramShellScreens& ProgramScreens() {
   static ProgramShellScreens screens;
   return screens;
+}
+
+// The popup manager made by the screens: the frame runs its step, and it
+// knows the title screen.
+void ConnectPopupManager() {
+  if (g_pPopupManager == nullptr) return;
+  GetShellGameLink().updatePopups = [] {
+    if (g_pPopupManager != nullptr) g_pPopupManager->Update();
+  };
+  PopupScreenHooks hooks;
+  hooks.titleScreen = [] { return U().title; };
+  g_pPopupManager->SetScreenHooks(std::move(hooks));
+}
+
+// The message box and the alert: single windows kept in their globals for
+// the run (the window tree deletes them). A factory a test set stays.
+void SetMessageWindowFactories() {
+  if (U().factories.count("CMessageBoxWnd") == 0)
+    U().factories["CMessageBoxWnd"] = [](MWin* parent) -> MWin* {
+      return g_pMessageBoxWnd = new CMessageBoxWnd(parent);
+    };
+  if (U().factories.count("CAlertWnd") == 0)
+    U().factories["CAlertWnd"] = [](MWin* parent) -> MWin* {
+      // Hidden until the queue opens it (the message box is hidden with
+      // the screens that start hidden).
+      g_pAlertWnd = new CAlertWnd(parent);
+      g_pAlertWnd->Hide(0);
+      return g_pAlertWnd;
+    };
+}
+
+// Kind 0: the full-screen movie of the record's picture path. Every window
+// hides first; a movie that cannot play tells the main window (0x0401),
+// which hides the movie window again. The record goes in every case.
+MWin* OpenFullScreenMoviePopup(PopupRequest& request) {
+  std::unique_ptr<CMessageData> record(request.pMessage);
+  request.pMessage = nullptr;
+  if (record == nullptr) return nullptr;
+  HideTopLevelWindows();
+  if (g_pMovieWnd == nullptr) return nullptr;
+  PlayFullScreenMovie(record->szPicture);
+  return g_pMovieWnd;
+}
+
+// Kind 1: the title screen alone, as a popup; the request leaves at once.
+MWin* OpenTitlePopup(PopupRequest&) {
+  HideTopLevelWindows();
+  auto* title = dynamic_cast<classEditFieldWin*>(U().title);
+  if (title == nullptr) return nullptr;
+  title->SetPopup(1);
+  title->Show();
+  g_pPopupScreen = title;
+  return nullptr;
+}
+
+// Kinds 10 and 11 open the two message windows; the alert's Done lets the
+// galaxy post the map updates it held back.
+void RegisterShellMessageWindows() {
+  g_AlertDoneHook = [] {
+    GameStateGuard state;
+    if (g_pGalaxy == nullptr) return;
+    g_pGalaxy->FlushMapUpdates();
+    g_pGalaxy->FlushPlanetUpdates();
+  };
+  // The map centring of "AutoFocus" comes with the galaxy map's commands.
+  if (g_pPopupManager != nullptr)
+    RegisterMessageWindows(*g_pPopupManager, g_pMessageBoxWnd, g_pAlertWnd, nullptr);
 }
 
 }  // namespace
@@ -229,6 +288,7 @@ int CreateInitialWindows() {
   if (U().initialCreated) return 0;
   if (&ShellScreens() == &DefaultShellScreens()) SetShellScreens(&ProgramScreens());
   ShellScreens().CreatePopupManager();
+  ConnectPopupManager();
   if (g_pRootWindow != nullptr) {
     g_pMovieWnd = CreateBinkWin(g_pRootWindow, 1);
     g_pMovieWnd->SetKeepAspect(true);
@@ -238,6 +298,7 @@ int CreateInitialWindows() {
     g_pMovieWnd->SetPosition(0, 0);
     g_pMovieWnd->focusFlags |= MWFF_FOCUS_ON_SHOW;
     g_pMovieWnd->Hide(0);
+    if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(0, &OpenFullScreenMoviePopup);
   }
   CreateGameObjects(GetDisplayWidth() > 0 ? GetDisplayWidth() : DEFAULT_SCREEN_WIDTH,
                     GetDisplayHeight() > 0 ? GetDisplayHeight() : DEFAULT_SCREEN_HEIGHT);
@@ -253,6 +314,7 @@ int CreateInitialWindows() {
   if (g_pRootWindow != nullptr) {
     U().title = MakeScreen("CTitleWnd");
     if (U().title != nullptr) U().title->Hide(0);
+    if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(1, &OpenTitlePopup);
   }
   plat::OpenNamedEvent("QVInitialWindowsCreated", true, false)->Set();
   SetInitialWindowsCreated(true);
@@ -297,6 +359,7 @@ int CreateMainWindows() {
   // The ability keywords the race files use are the race table's own.
   for (int i = 0; i < kAbilityKeywords; ++i)
     if (GetRaceAbilityKey(i) == nullptr) DebugError("No keyword for ability %d", i);
+  SetMessageWindowFactories();
   for (const std::string& name : kScreenClasses) U().screens[name] = MakeScreen(name);
   for (const char* name : kHiddenScreens)
     if (MWin* window = FindMainScreen(name)) window->Hide(0);
@@ -311,8 +374,11 @@ int CreateMainWindows() {
   for (const KeyCallback& entry : kKeyCallbacks)
     if (auto* screen = dynamic_cast<classEditFieldWin*>(FindMainScreen(entry.screen)))
       screen->SetKeyMap(entry.callback, nullptr, nullptr);
-  // The battles reach the map and the battle screens from now on.
+  RegisterShellMessageWindows();
+  // The battles reach the map and the battle screens from now on, and the
+  // game model the screens.
   InstallShellBattlePort();
+  InstallShellUiPort();
   plat::OpenNamedEvent("QVGameWindowsCreated", true, false)->Set();
   SetGameWindowsCreated(true);
   return 0;
@@ -326,6 +392,11 @@ void ResetStartUpScreens() {
   U().popupWindows.clear();
   U().title = nullptr;
   g_pMovieWnd = nullptr;
+  g_pMessageBoxWnd = nullptr;
+  g_pAlertWnd = nullptr;
+  g_AlertDoneHook = nullptr;
+  GetShellGameLink().updatePopups = nullptr;
+  DestroyPopupManager();
   U().initialCreated = false;
   U().mainCreated = false;
   U().initializeStarted = false;

@@ -1,0 +1,134 @@
+// The shell's part in the popup queue and the screens' port: made with the
+// initial and main windows, the queue's step run by every frame, gone with
+// the window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "ports/ui_port.h"
+#include "shell/bink_win.h"
+#include "shell/frame_loop.h"
+#include "shell/main_window.h"
+#include "shell/plumvex_app_hooks.h"
+#include "shell/preferences.h"
+#include "shell/shell_utilities.h"
+#include "shell/start_up_screens.h"
+#include "shell_fixture.h"
+#include "ui/screens/game/message_data.h"
+#include "ui/screens/game/message_windows.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/screens_ui_port.h"
+
+namespace {
+
+class PopupShellTest : public ShellFixture {};
+
+TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose) {
+  ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);  // TempFolders puts the old value back
+  g_ShellSettings.playIntro = 0;
+  ASSERT_EQ(MakeWindow(), 0);
+  // The initial windows make the manager, the game-initialise process the
+  // main windows (without the intro in the first frame).
+  EXPECT_EQ(dynamic_cast<ScreensUiPort*>(&GetUiPort()), nullptr);
+  for (int i = 0; i < 10 && !AreGameWindowsCreated(); ++i) RunFrame();
+  ASSERT_NE(g_pPopupManager, nullptr);
+  ASSERT_TRUE(AreGameWindowsCreated());
+  EXPECT_NE(dynamic_cast<ScreensUiPort*>(&GetUiPort()), nullptr);
+  ASSERT_NE(g_pMessageBoxWnd, nullptr);
+  ASSERT_NE(g_pAlertWnd, nullptr);
+  EXPECT_EQ(FindMainScreen("CMessageBoxWnd"), g_pMessageBoxWnd);
+  EXPECT_EQ(FindMainScreen("CAlertWnd"), g_pAlertWnd);
+  EXPECT_TRUE(g_pMessageBoxWnd->IsHidden());
+  EXPECT_TRUE(g_pAlertWnd->IsHidden());
+
+  // The frame opens a queued alert, and the model learns it shows.
+  PopupRequest request;
+  request.pMessage = new CMessageData();
+  request.pMessage->strTitle = "Colony lost";
+  g_pPopupManager->Push(11, request);
+  EXPECT_FALSE(UIIsPopupShowing());
+  RunFrame();
+  EXPECT_EQ(g_pPopupManager->CurrentWindow(), g_pAlertWnd);
+  EXPECT_TRUE(UIIsPopupShowing());
+  // The model empties the queue through its port (the end of a game).
+  GetUiPort().ClearPopupQueue();
+  EXPECT_TRUE(g_pAlertWnd->IsHidden());
+  EXPECT_FALSE(UIIsPopupShowing());
+
+  SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(dynamic_cast<ScreensUiPort*>(&GetUiPort()), nullptr);
+  EXPECT_EQ(g_pPopupManager, nullptr);
+  EXPECT_EQ(g_pMessageBoxWnd, nullptr);
+}
+
+// A movie record that tells when it goes.
+class TallyRecord : public CMessageData {
+ public:
+  explicit TallyRecord(int& deleted) : m_deleted(deleted) {}
+  ~TallyRecord() override { ++m_deleted; }
+
+ private:
+  int& m_deleted;
+};
+
+TEST_F(PopupShellTest, TheIntroPlaysThroughTheQueueAndTheTitleFollowsIt) {
+  ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);  // TempFolders puts the old value back
+  ASSERT_EQ(MakeWindow(), 0);
+  RunFrame();
+  // The first frame queued the intro and the title and opened the intro.
+  ASSERT_NE(g_pMovieWnd, nullptr);
+  ASSERT_NE(GetTitleWindow(), nullptr);
+  EXPECT_EQ(g_pPopupManager->CurrentWindow(), g_pMovieWnd);
+  EXPECT_EQ(g_pPopupManager->QueuedKinds(), (std::vector<int>{0, 1}));
+  EXPECT_TRUE(GetTitleWindow()->IsHidden());
+  // The movie's end hides its window (the root's input hook); the next
+  // frame lets its request go, the one after opens the title alone.
+  g_pMovieWnd->Hide(0);
+  RunFrame();
+  EXPECT_TRUE(GetTitleWindow()->IsHidden());
+  RunFrame();
+  EXPECT_FALSE(GetTitleWindow()->IsHidden());
+  EXPECT_TRUE(g_pMovieWnd->IsHidden());
+  EXPECT_EQ(g_pPopupManager->QueuedCount(), 0u);
+  EXPECT_EQ(g_pPopupScreen, GetTitleWindow());
+}
+
+TEST_F(PopupShellTest, AMovieThatCannotPlayTellsTheMainWindowAndItsRecordGoes) {
+  ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);
+  g_ShellSettings.playIntro = 0;
+  // The program's answers, the main window among them (the fixture puts
+  // none back).
+  CPlumvexAppHooks hooks;
+  SetAppHooks(&hooks);
+  ASSERT_EQ(MakeWindow(), 0);
+  RunFrame();
+  int deleted = 0;
+  for (const bool withRecord : {true, false}) {
+    PopupRequest request;
+    if (withRecord) {
+      request.pMessage = new TallyRecord(deleted);
+      request.pMessage->SetPicture("Movies\\NoSuchMovie.bik");
+    }
+    root_.clear();
+    g_pPopupManager->Push(0, request);
+    RunFrame();
+    if (withRecord) {
+      // The movie window became current and the main window heard 0x0401
+      // (the root's input hook then hides the movie window); the frame
+      // after that lets the request go.
+      EXPECT_EQ(deleted, 1);
+      EXPECT_EQ(g_pPopupManager->CurrentWindow(), g_pMovieWnd);
+      EXPECT_EQ(RootKinds(), std::vector<UINT>{WM_USER + 1});
+      g_pMovieWnd->Hide(0);
+      RunFrame();
+    } else {
+      // Without a record nothing plays and the request leaves at once.
+      EXPECT_TRUE(root_.empty());
+      EXPECT_EQ(g_pPopupManager->CurrentWindow(), nullptr);
+    }
+    EXPECT_EQ(g_pPopupManager->QueuedCount(), 0u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,233 @@
+// The screens' UiPort and its thread rule: a worker's calls do their state
+// work at once and reach the display once, on the main thread, with objects
+// looked up again (a call naming a ship deleted before it ran is dropped)
+// and texts copied; the main thread's calls reach the display at once.
+#include "ui/screens/game/screens_ui_port.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/game_state_lock.h"
+#include "flow/game_session.h"
+#include "objects/object_types.h"
+#include "objects/starship.h"
+#include "objects/visibility_grid.h"
+#include "shell/port_call_queue.h"
+#include "tests/game/small_galaxy.h"
+
+namespace {
+
+// What reached the display, with the thread it ran on.
+struct DisplayCall {
+  std::string what;
+  QVObject* object = nullptr;
+  WPARAM wparam = 0;
+  LPARAM lparam = 0;
+  std::thread::id thread;
+};
+
+class RecordingDisplay : public ScreensDisplay {
+ public:
+  void UpdateObjectOnMap(DWORD message, QVObject* object) override {
+    Add({"map " + std::to_string(message), object, 0, 0, std::this_thread::get_id()});
+  }
+  void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override {
+    Add({"message " + std::to_string(message), nullptr, wparam, lparam, std::this_thread::get_id()});
+  }
+  void ShowMessageAt(const char* picture, const char* text, const char*, LONG x, LONG y) override {
+    Add({std::string("text ") + (picture ? picture : "(null)") + " " + (text ? text : "(null)"), nullptr,
+         static_cast<WPARAM>(x), static_cast<LPARAM>(y), std::this_thread::get_id()});
+  }
+  void OpenPlanet(classPlanet* planet, bool, LONG) override {
+    Add({"planet", reinterpret_cast<QVObject*>(planet), 0, 0, std::this_thread::get_id()});
+  }
+  void ForgetObject(const QVObject* object) override {
+    Add({"forget", const_cast<QVObject*>(object), 0, 0, std::this_thread::get_id()});
+  }
+  bool IsPopupShowingAnyThread() override { return showing.load(); }
+
+  std::vector<DisplayCall> Calls() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_calls;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_calls.clear();
+  }
+  std::atomic<bool> showing{false};
+
+ private:
+  void Add(DisplayCall call) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_calls.push_back(std::move(call));
+  }
+  std::mutex m_mutex;
+  std::vector<DisplayCall> m_calls;
+};
+
+// A small galaxy with the local player 0, a game in progress and the
+// screens' port installed over a recording display, its other threads'
+// calls posted to a port-call queue the test runs as the frame does.
+class ScreensUiPortTest : public ::testing::Test {
+ protected:
+  ScreensUiPortTest() : m_previousSession(g_pGameSession) {
+    g_pGameSession = &m_session;
+    m_session.SetInGame(true);
+  }
+  ~ScreensUiPortTest() override { g_pGameSession = m_previousSession; }
+
+  // One frame's port step: the queued calls under the game-state lock.
+  size_t RunFrame() {
+    GameStateGuard state;
+    return queue.RunQueued();
+  }
+
+  qvtest::SmallGalaxy galaxy;
+  RecordingDisplay display;
+  PortCallQueue queue;
+  ScreensUiPort port{display, [this](ScreensUiPort::Work work) { queue.Post(std::move(work)); }};
+  qvtest::UiPortScope scope{&port};
+
+ private:
+  CGameSession m_session;
+  CGameSession* m_previousSession;
+};
+
+TEST(SensorRevealRectangle, PacksTheChangedTiles) {
+  const struct {
+    LONG range, col, row, oldCol, oldRow;
+    LONG left, top, right, bottom;
+  } cases[] = {
+      {3, 10, 20, 12, 18, 7, 15, 15, 23},  // moved up and left: both circles
+      {3, 10, 20, -1, -1, 7, 17, 13, 23},  // new reveal: its own circle
+      {5, 2, 1, -1, -1, 0, 0, 7, 6},       // clipped at the map's edge
+      {2, 4, 4, -1, 7, 2, 2, 6, 6},        // one old coordinate -1: no old tile
+  };
+  for (const auto& c : cases) {
+    WPARAM w = 0;
+    LPARAM l = 0;
+    SensorRevealRectangle(c.range, c.col, c.row, c.oldCol, c.oldRow, w, l);
+    EXPECT_EQ(w & 0xFFFF, static_cast<WPARAM>(c.left)) << c.col << "," << c.row;
+    EXPECT_EQ(w >> 16, static_cast<WPARAM>(c.top)) << c.col << "," << c.row;
+    EXPECT_EQ(l & 0xFFFF, c.right) << c.col << "," << c.row;
+    EXPECT_EQ(l >> 16, c.bottom) << c.col << "," << c.row;
+  }
+}
+
+TEST_F(ScreensUiPortTest, TheMainThreadsCallsReachTheDisplayAtOnce) {
+  classStarShip* ship = galaxy.AddShip(5, 5, 0);
+  display.Clear();
+  port.UpdateObjectOnMap(MAP_MSG_POSITION, ship);
+  port.UpdateSensorReveal(0, 2, 8, 8, -1, -1);
+  const std::vector<DisplayCall> calls = display.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].what, "map 1032");
+  EXPECT_EQ(calls[0].object, ship);
+  EXPECT_EQ(calls[1].what, "message 1037");
+  EXPECT_TRUE(galaxy.Mapper().GetVisibilityGrid().IsCovered(8, 8));
+  EXPECT_EQ(queue.Pending(), 0u);
+}
+
+TEST_F(ScreensUiPortTest, AnotherPlayersRevealChangesNothing) {
+  port.UpdateSensorReveal(1, 2, 8, 8, -1, -1);
+  EXPECT_FALSE(galaxy.Mapper().GetVisibilityGrid().IsCovered(8, 8));
+  EXPECT_TRUE(display.Calls().empty());
+}
+
+// The worker moves a reveal and posts notifications while the main thread
+// runs frames; the worker then destroys a ship it named in the same hold
+// of the game-state lock, so that call must be dropped.
+TEST_F(ScreensUiPortTest, AWorkersCallsArriveOnceOnTheMainThread) {
+  classStarShip* ship = galaxy.AddShip(5, 5, 0);
+  classStarShip* doomed = galaxy.AddShip(6, 6, 0);
+  display.Clear();
+  std::atomic<bool> done{false};
+  bool coveredOnTheWorker = false;
+  std::thread worker([&] {
+    {
+      GameStateGuard state;
+      port.UpdateSensorReveal(0, 2, 20, 20, -1, -1);
+      coveredOnTheWorker = galaxy.Mapper().GetVisibilityGrid().IsCovered(20, 20);
+      port.UpdateObjectOnMap(MAP_MSG_POSITION, ship);
+      port.UpdateObjectOnMap(MAP_MSG_CHANGED, doomed);
+      galaxy.Galaxy().DiscardShip(doomed);
+    }
+    done = true;
+  });
+  size_t run = 0;
+  while (!done) run += RunFrame();
+  worker.join();
+  run += RunFrame();
+  EXPECT_TRUE(coveredOnTheWorker);
+  EXPECT_GE(run, 3u);
+
+  const std::vector<DisplayCall> calls = display.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  for (const DisplayCall& call : calls) EXPECT_EQ(call.thread, std::this_thread::get_id()) << call.what;
+  WPARAM w = 0;
+  LPARAM l = 0;
+  SensorRevealRectangle(2, 20, 20, -1, -1, w, l);
+  EXPECT_EQ(calls[0].what, "message 1037");
+  EXPECT_EQ(calls[0].wparam, w);
+  EXPECT_EQ(calls[0].lparam, l);
+  EXPECT_EQ(calls[1].what, "map 1032");
+  EXPECT_EQ(calls[1].object, ship);
+  EXPECT_EQ(RunFrame(), 0u);
+}
+
+TEST_F(ScreensUiPortTest, AWorkersTextsAreCopiedAndItsObjectsLookedUpAgain) {
+  classPlanet* planet = galaxy.AddPlanet(9, 9, 0);
+  display.Clear();
+  char text[32];
+  std::strcpy(text, "Colony founded");
+  std::thread worker([&] {
+    port.ShowMessageAt(nullptr, text, "", 3, 4);
+    std::strcpy(text, "overwritten");
+    port.OpenPlanet(planet, false, 0);
+  });
+  worker.join();
+  EXPECT_TRUE(display.Calls().empty());
+  EXPECT_EQ(RunFrame(), 2u);
+  const std::vector<DisplayCall> calls = display.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].what, "text (null) Colony founded");
+  EXPECT_EQ(calls[0].wparam, 3u);
+  EXPECT_EQ(calls[0].lparam, 4);
+  EXPECT_EQ(calls[1].object, reinterpret_cast<QVObject*>(planet));
+}
+
+TEST_F(ScreensUiPortTest, OutsideAGameAWorkersObjectCallsAreDropped) {
+  classStarShip* ship = galaxy.AddShip(5, 5, 0);
+  display.Clear();
+  g_pGameSession->SetInGame(false);
+  std::thread worker([&] {
+    port.UpdateObjectOnMap(MAP_MSG_POSITION, ship);
+    port.ForgetObject(ship);
+  });
+  worker.join();
+  EXPECT_EQ(RunFrame(), 2u);
+  const std::vector<DisplayCall> calls = display.Calls();
+  // The forget carries only the address and always arrives.
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].what, "forget");
+  EXPECT_EQ(calls[0].object, ship);
+}
+
+TEST_F(ScreensUiPortTest, AnyThreadAsksWhetherAPopupShows) {
+  display.showing = true;
+  bool answer = false;
+  std::thread worker([&] { answer = UIIsPopupShowing(); });
+  worker.join();
+  EXPECT_TRUE(answer);
+  display.showing = false;
+  EXPECT_FALSE(UIIsPopupShowing());
+  EXPECT_EQ(queue.Pending(), 0u);
+}
+
+}  // namespace

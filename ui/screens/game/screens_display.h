@@ -1,0 +1,42 @@
+// CScreensDisplay: what the game screens do on the main thread with the
+// game model's port calls (ScreensUiPort hands them over). The map
+// notifications reach the galaxy map window, the popup queue's calls reach
+// g_pPopupManager; a window that does not exist yet ignores its calls.
+//
+// The window commands (messages, event screens, the planet screen, the
+// technology headline, the yearly report, the senate and diplomacy windows)
+// are the game screen's to fill: until then each only logs that nothing
+// opened, as the headless port shows nothing.
+//
+// Main thread, but IsPopupShowingAnyThread.
+#pragma once
+
+#include "ui/screens/game/screens_ui_port.h"
+
+class CScreensDisplay : public ScreensDisplay {
+ public:
+  void UpdateObjectOnMap(DWORD message, QVObject* object) override;
+  void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override;
+  // The game screen's end-turn button (UISetTurnButtonHidden).
+  void SetTurnButtonHidden(bool hidden) override;
+
+  void PurgeDeadPopupRequests() override;
+  void ClearPopupQueue() override;
+  void ForgetObject(const QVObject* object) override;
+  bool IsPopupShowingAnyThread() override;
+
+  void ShowEventScreen(const char* picture, const char* text) override;
+  void ShowMessageAt(const char* picture, const char* text, const char* soundCue, LONG x, LONG y) override;
+  void QueuePictureMessage(const char* picture, const char* text, const char* soundCue, LONG x, LONG y,
+                           LONG value) override;
+  void ShowEventMessage(const char* text, const char* picture, const char* soundCue) override;
+  void ShowRandomEventPopup(classRandomEventType* event, classPlanet* capital) override;
+  void ShowYearlyStatusDialog(LONG style, const char* title, const char* message,
+                              const char* picture) override;
+  void OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode) override;
+  void ShowTechResearched(classTech* tech) override;
+  void ShowEthicsChoice() override;
+  void ShowRovereZavozuzWindow() override;
+  void OpenSenateWarVote(LONG declaring, LONG target) override;
+  void OpenDiplomacy(LONG slot, LONG mode) override;
+};

@@ -1,0 +1,52 @@
+// The screens' side of the shell's screen seam.
+#include "ui/screens/game/screens_shell.h"
+
+#include "galaxy/galaxy.h"
+#include "ui/screens/game/interface_glue.h"
+#include "ui/screens/game/message_data.h"
+#include "ui/screens/game/popup_manager.h"
+#include "platform/safeguards.h"
+
+void CScreensShellScreens::CreatePopupManager() {
+  HeadlessShellScreens::CreatePopupManager();
+  if (g_pPopupManager == nullptr) g_pPopupManager = new CPopupManager();
+}
+
+void CScreensShellScreens::UIShowTitleScreen() {
+  HeadlessShellScreens::UIShowTitleScreen();
+  if (g_pPopupManager == nullptr || g_pGalaxy == nullptr || g_pPopupManager->IsQueuedOrShowing(1)) return;
+  g_pPopupManager->Push(1, PopupRequest());
+}
+
+void CScreensShellScreens::UIPlayMovie(const char* path, long kind) {
+  HeadlessShellScreens::UIPlayMovie(path, kind);
+  if (g_pPopupManager == nullptr) return;
+  PopupRequest request;
+  request.pMessage = new CMessageData();
+  request.pMessage->SetPicture(path);
+  g_pPopupManager->Push(static_cast<int>(kind), request);
+}
+
+void CScreensShellScreens::QueuePopup(long kind, long player) {
+  HeadlessShellScreens::QueuePopup(kind, player);
+  if (g_pPopupManager == nullptr) return;
+  PopupRequest request;
+  request.nCivID = static_cast<int>(player);
+  g_pPopupManager->Push(static_cast<int>(kind), request);
+}
+
+void CScreensShellScreens::ClearPopupQueues() {
+  HeadlessShellScreens::ClearPopupQueues();
+  if (g_pPopupManager != nullptr) g_pPopupManager->Clear(1);
+}
+
+void CScreensShellScreens::UIEndTurn() {
+  HeadlessShellScreens::UIEndTurn();
+  ::UIEndTurn();
+}
+
+void DestroyPopupManager() {
+  delete g_pPopupManager;
+  g_pPopupManager = nullptr;
+  g_pPopupScreen = nullptr;
+}

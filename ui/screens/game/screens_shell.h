@@ -1,0 +1,35 @@
+// The screens' side of the shell's screen seam (IShellScreens): the popup
+// manager the shell's initial windows make, the popups the shell queues or
+// clears, and the title screen and movies queued as popups (kinds 1 and 0,
+// whose windows the shell makes and registers). Every other operation keeps
+// the headless behaviour until the screen of its Part fills it (the
+// campaign screen with the game screen, the loading dialog with the
+// save-and-load screens).
+//
+// Main thread.
+#pragma once
+
+#include "shell/shell_screens.h"
+
+class CScreensShellScreens : public HeadlessShellScreens {
+ public:
+  // Makes g_pPopupManager once; it stays for the run (DestroyPopupManager).
+  void CreatePopupManager() override;
+  // Kind 1 at the back, unless there is no popup manager or galaxy, or a
+  // title request is at the front or showing.
+  void UIShowTitleScreen() override;
+  // The popup kind (0: the full-screen movie) at the back, with a record
+  // whose picture is the movie's path; nothing without a popup manager.
+  void UIPlayMovie(const char* path, long kind) override;
+  // A request of the kind for the player (nCivID), at the back.
+  void QueuePopup(long kind, long player) override;
+  // The current popup hidden and every request dropped.
+  void ClearPopupQueues() override;
+  // The end-turn key: the interface glue's UIEndTurn.
+  void UIEndTurn() override;
+};
+
+// Deletes g_pPopupManager (the records its requests still own go with it)
+// and forgets the full-screen popup window. The windows are the window
+// tree's.
+void DestroyPopupManager();

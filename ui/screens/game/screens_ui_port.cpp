@@ -1,0 +1,302 @@
+// The screens' UiPort: state work at once on every thread, display work on
+// the main thread, objects carried across as (kind, identifier).
+#include "ui/screens/game/screens_ui_port.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "core/game_state_lock.h"
+#include "data/game_types.h"
+#include "flow/game_session.h"
+#include "galaxy/galaxy.h"
+#include "objects/object_types.h"
+#include "objects/planet.h"
+#include "objects/qv_object.h"
+#include "objects/starship.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// A map object as another thread names it: its kind and identifier, or
+// none for a null pointer.
+struct PortObjectRef {
+  bool given = false;
+  LONG kind = OBJECT_KIND_UNSET;
+  LONG id = -1;
+};
+
+PortObjectRef PortRefOf(const QVObject* object) {
+  PortObjectRef ref;
+  if (object == nullptr) return ref;
+  ref.given = true;
+  ref.kind = object->GetKind();
+  ref.id = object->GetIndex();
+  return ref;
+}
+
+// The object again, on the main thread under the game-state lock: false
+// when a named object is gone (the call is dropped); a null name gives null.
+// Outside a game nothing is looked up: the creation thread builds a new
+// galaxy without the lock, and no window shows its objects before the game
+// begins.
+bool PortLookUp(const PortObjectRef& ref, QVObject*& object) {
+  object = nullptr;
+  if (!ref.given) return true;
+  if (!IsGameInProgress() || g_pGalaxy == nullptr || ref.kind == OBJECT_KIND_UNSET) return false;
+  object = g_pGalaxy->GetObjectByKind(ref.kind, ref.id);
+  return object != nullptr;
+}
+
+// The same for an object of one kind (a ship, a planet).
+template <class T, LONG Kind>
+bool PortLookUpAs(const PortObjectRef& ref, T*& typed) {
+  QVObject* object = nullptr;
+  if (!PortLookUp(ref, object)) return false;
+  if (object != nullptr && object->GetKind() != Kind) return false;
+  typed = static_cast<T*>(object);
+  return true;
+}
+
+bool PortLookUpShip(const PortObjectRef& ref, classStarShip*& ship) {
+  return PortLookUpAs<classStarShip, OBJECT_KIND_SHIP>(ref, ship);
+}
+
+bool PortLookUpPlanet(const PortObjectRef& ref, classPlanet*& planet) {
+  return PortLookUpAs<classPlanet, OBJECT_KIND_PLANET>(ref, planet);
+}
+
+// A text copied for the main thread; null stays null.
+struct PortText {
+  explicit PortText(const char* text) : given(text != nullptr), value(text != nullptr ? text : "") {}
+  const char* get() const { return given ? value.c_str() : nullptr; }
+  bool given;
+  std::string value;
+};
+
+bool IsLocalPlayerSlot(LONG player) { return player >= 0 && static_cast<ULONG>(player) == g_ulLocalPlayerID; }
+
+WORD Low16(LONG value) { return static_cast<WORD>(static_cast<ULONG>(value) & 0xFFFFu); }
+
+}  // namespace
+
+void SensorRevealRectangle(LONG range, LONG col, LONG row, LONG oldCol, LONG oldRow, WPARAM& wparam,
+                           LPARAM& lparam) {
+  const bool old = oldCol != -1 && oldRow != -1;
+  const LONG loX = old ? std::min(col, oldCol) : col;
+  const LONG loY = old ? std::min(row, oldRow) : row;
+  const LONG hiX = old ? std::max(col, oldCol) : col;
+  const LONG hiY = old ? std::max(row, oldRow) : row;
+  const LONG left = std::max<LONG>(0, loX - range);
+  const LONG top = std::max<LONG>(0, loY - range);
+  const LONG right = hiX + range;
+  const LONG bottom = hiY + range;
+  wparam = static_cast<WPARAM>((static_cast<DWORD>(Low16(top)) << 16) | Low16(left));
+  lparam = static_cast<LPARAM>((static_cast<DWORD>(Low16(bottom)) << 16) | Low16(right));
+}
+
+ScreensUiPort::ScreensUiPort(ScreensDisplay& display, Poster poster, std::thread::id mainThread)
+    : m_display(display), m_poster(std::move(poster)), m_mainThread(mainThread) {}
+
+void ScreensUiPort::RunOrPost(Work work) {
+  if (OnMainThread())
+    work();
+  else if (m_poster)
+    m_poster(std::move(work));
+}
+
+// ---- Map notifications
+
+void ScreensUiPort::UpdateObjectOnMap(DWORD message, QVObject* object) {
+  if (OnMainThread()) return m_display.UpdateObjectOnMap(message, object);
+  RunOrPost([this, message, ref = PortRefOf(object)] {
+    GameStateGuard guard;
+    QVObject* found = nullptr;
+    if (PortLookUp(ref, found)) m_display.UpdateObjectOnMap(message, found);
+  });
+}
+
+void ScreensUiPort::RemoveObjectFromMap(QVObject* object) {
+  if (OnMainThread()) return m_display.RemoveObjectFromMap(object);
+  RunOrPost([this, ref = PortRefOf(object)] {
+    GameStateGuard guard;
+    QVObject* found = nullptr;
+    if (PortLookUp(ref, found)) m_display.RemoveObjectFromMap(found);
+  });
+}
+
+void ScreensUiPort::SendMapMessage(DWORD message, DWORD wparam, const void* lparam) {
+  // The one pointer payload the model sends (the zone-of-control map) is the
+  // sector mapper's own and lives as long as the galaxy; the main thread
+  // reads it under the game-state lock.
+  const LPARAM value = reinterpret_cast<LPARAM>(lparam);
+  RunOrPost([this, message, wparam, value] { m_display.SendMapMessage(message, wparam, value); });
+}
+
+void ScreensUiPort::UpdateSensorReveal(LONG player, LONG range, LONG col, LONG row, LONG oldCol,
+                                       LONG oldRow) {
+  UiPort::UpdateSensorReveal(player, range, col, row, oldCol, oldRow);
+  if (!IsLocalPlayerSlot(player)) return;
+  WPARAM wparam = 0;
+  LPARAM lparam = 0;
+  SensorRevealRectangle(range, col, row, oldCol, oldRow, wparam, lparam);
+  RunOrPost(
+      [this, wparam, lparam] { m_display.SendMapMessage(MAP_MSG_SENSOR_REVEAL_MOVED, wparam, lparam); });
+}
+
+void ScreensUiPort::RemoveSensorReveal(QVObject* object) { UiPort::RemoveSensorReveal(object); }
+
+// ---- Refresh requests
+
+void ScreensUiPort::RefreshContextPanel(bool reselect) {
+  RunOrPost([this, reselect] { m_display.RefreshContextPanel(reselect); });
+}
+
+void ScreensUiPort::RefreshShipPanels(classStarShip* ship) {
+  if (OnMainThread()) return m_display.RefreshShipPanels(ship);
+  RunOrPost([this, ref = PortRefOf(ship)] {
+    GameStateGuard guard;
+    classStarShip* found = nullptr;
+    if (PortLookUpShip(ref, found)) m_display.RefreshShipPanels(found);
+  });
+}
+
+void ScreensUiPort::RefreshPlanetWindows() {
+  RunOrPost([this] { m_display.RefreshPlanetWindows(); });
+}
+
+void ScreensUiPort::UpdateShipInList(classStarShip* ship, LONG flag) {
+  if (OnMainThread()) return m_display.UpdateShipInList(ship, flag);
+  RunOrPost([this, ref = PortRefOf(ship), flag] {
+    GameStateGuard guard;
+    classStarShip* found = nullptr;
+    if (PortLookUpShip(ref, found)) m_display.UpdateShipInList(found, flag);
+  });
+}
+
+void ScreensUiPort::UpdatePlanetInList(classPlanet* planet, LONG flag) {
+  if (OnMainThread()) return m_display.UpdatePlanetInList(planet, flag);
+  RunOrPost([this, ref = PortRefOf(planet), flag] {
+    GameStateGuard guard;
+    classPlanet* found = nullptr;
+    if (PortLookUpPlanet(ref, found)) m_display.UpdatePlanetInList(found, flag);
+  });
+}
+
+void ScreensUiPort::RequestTreasuryUpdate() {
+  RunOrPost([this] { m_display.RequestTreasuryUpdate(); });
+}
+
+void ScreensUiPort::RequestGameScreenRefresh(bool rankChanged) {
+  RunOrPost([this, rankChanged] { m_display.RequestGameScreenRefresh(rankChanged); });
+}
+
+void ScreensUiPort::RefreshTradeRoute(LONG slot, LONG route) {
+  RunOrPost([this, slot, route] { m_display.RefreshTradeRoute(slot, route); });
+}
+
+void ScreensUiPort::SetTurnButtonHidden(bool hidden) {
+  RunOrPost([this, hidden] { m_display.SetTurnButtonHidden(hidden); });
+}
+
+void ScreensUiPort::RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) {
+  if (OnMainThread()) return m_display.RefreshPlanetTile(planet, row, column);
+  RunOrPost([this, ref = PortRefOf(planet), row, column] {
+    GameStateGuard guard;
+    classPlanet* found = nullptr;
+    if (PortLookUpPlanet(ref, found)) m_display.RefreshPlanetTile(found, row, column);
+  });
+}
+
+// ---- The popup queue
+
+void ScreensUiPort::PurgeDeadPopupRequests() {
+  RunOrPost([this] { m_display.PurgeDeadPopupRequests(); });
+}
+
+void ScreensUiPort::ClearPopupQueue() {
+  RunOrPost([this] { m_display.ClearPopupQueue(); });
+}
+
+void ScreensUiPort::ForgetObject(QVObject* object) {
+  // From another thread the object is gone by the time the main thread
+  // runs the call: only its address travels, compared and never read. The
+  // frame runs the queued calls before the popup queue's step, so no
+  // request naming the object opens in between.
+  const QVObject* address = object;
+  RunOrPost([this, address] { m_display.ForgetObject(address); });
+}
+
+bool ScreensUiPort::IsPopupShowing() { return m_display.IsPopupShowingAnyThread(); }
+
+// ---- Windows the model opens
+
+void ScreensUiPort::ShowEventScreen(const char* picture, const char* text) {
+  RunOrPost(
+      [this, p = PortText(picture), t = PortText(text)] { m_display.ShowEventScreen(p.get(), t.get()); });
+}
+
+void ScreensUiPort::ShowMessageAt(const char* picture, const char* text, const char* soundCue, LONG x,
+                                  LONG y) {
+  RunOrPost([this, p = PortText(picture), t = PortText(text), s = PortText(soundCue), x, y] {
+    m_display.ShowMessageAt(p.get(), t.get(), s.get(), x, y);
+  });
+}
+
+void ScreensUiPort::QueuePictureMessage(const char* picture, const char* text, const char* soundCue, LONG x,
+                                        LONG y, LONG value) {
+  RunOrPost([this, p = PortText(picture), t = PortText(text), s = PortText(soundCue), x, y, value] {
+    m_display.QueuePictureMessage(p.get(), t.get(), s.get(), x, y, value);
+  });
+}
+
+void ScreensUiPort::ShowEventMessage(const char* text, const char* picture, const char* soundCue) {
+  RunOrPost([this, t = PortText(text), p = PortText(picture), s = PortText(soundCue)] {
+    m_display.ShowEventMessage(t.get(), p.get(), s.get());
+  });
+}
+
+void ScreensUiPort::ShowRandomEventPopup(classRandomEventType* event, classPlanet* capital) {
+  if (OnMainThread()) return m_display.ShowRandomEventPopup(event, capital);
+  RunOrPost([this, event, ref = PortRefOf(capital)] {
+    GameStateGuard guard;
+    classPlanet* found = nullptr;
+    if (PortLookUpPlanet(ref, found)) m_display.ShowRandomEventPopup(event, found);
+  });
+}
+
+void ScreensUiPort::ShowYearlyStatusDialog(LONG style, const char* title, const char* message,
+                                           const char* picture) {
+  RunOrPost([this, style, t = PortText(title), m = PortText(message), p = PortText(picture)] {
+    m_display.ShowYearlyStatusDialog(style, t.get(), m.get(), p.get());
+  });
+}
+
+void ScreensUiPort::OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode) {
+  if (OnMainThread()) return m_display.OpenPlanet(planet, onlyWhenNotQueued, returnMode);
+  RunOrPost([this, ref = PortRefOf(planet), onlyWhenNotQueued, returnMode] {
+    GameStateGuard guard;
+    classPlanet* found = nullptr;
+    if (PortLookUpPlanet(ref, found)) m_display.OpenPlanet(found, onlyWhenNotQueued, returnMode);
+  });
+}
+
+void ScreensUiPort::ShowTechResearched(classTech* tech) {
+  RunOrPost([this, tech] { m_display.ShowTechResearched(tech); });
+}
+
+void ScreensUiPort::ShowEthicsChoice() {
+  RunOrPost([this] { m_display.ShowEthicsChoice(); });
+}
+
+void ScreensUiPort::ShowRovereZavozuzWindow() {
+  RunOrPost([this] { m_display.ShowRovereZavozuzWindow(); });
+}
+
+void ScreensUiPort::OpenSenateWarVote(LONG declaring, LONG target) {
+  RunOrPost([this, declaring, target] { m_display.OpenSenateWarVote(declaring, target); });
+}
+
+void ScreensUiPort::OpenDiplomacy(LONG slot, LONG mode) {
+  RunOrPost([this, slot, mode] { m_display.OpenDiplomacy(slot, mode); });
+}

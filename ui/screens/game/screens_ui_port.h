@@ -1,0 +1,163 @@
+// ScreensUiPort: the game model's UiPort once the screens exist. The model
+// calls it from the main thread, the AI worker and the creation thread; the
+// windows, the galaxy map and the popup queue live on the main thread only.
+//
+// The thread rule:
+// - On the main thread a call reaches the display at once.
+// - On any other thread a call first does its state work at once, as the
+//   headless default does (the sensor reveal's visibility grid, under the
+//   game-state lock), then hands only its display part to the main thread:
+//   map objects travel as (kind, identifier), texts are copied. The main
+//   thread looks the objects up (classGalaxy::GetObjectByKind) when it runs
+//   the call, under the game-state lock, and drops the call when one is
+//   gone, or when no game is in progress (the creation thread builds a
+//   galaxy without the lock). Definitions (technologies, event types) live
+//   for the whole game and travel as pointers.
+// - IsPopupShowing answers from the display's atomic copy: any thread.
+//
+// The display (ScreensDisplay) is what the screens do with each call on the
+// main thread. Its defaults do nothing, so a method a later screen fills
+// keeps the headless behaviour until then; the port's methods and their
+// thread rule stay as they are.
+//
+// Ownership: the port borrows its display; the program installs the port
+// (InstallUiPort) and uninstalls it before the display's windows go.
+#pragma once
+
+#include <functional>
+#include <thread>
+
+#include "ports/ui_port.h"
+
+class QVObject;
+
+// The screens' side of each port call, on the main thread. Every object
+// argument is alive (looked up again when the call came from another
+// thread); a null argument stays null.
+class ScreensDisplay {
+ public:
+  virtual ~ScreensDisplay() = default;
+
+  // ---- Map notifications
+  virtual void UpdateObjectOnMap(DWORD message, QVObject* object) {}
+  virtual void RemoveObjectFromMap(QVObject* object) {}
+  // message: the notification kind (1028..1087); the map adds its id.
+  virtual void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {}
+
+  // ---- Refresh requests (a window that does not exist yet ignores them)
+  virtual void RefreshContextPanel(bool reselect) {}
+  virtual void RefreshShipPanels(classStarShip* ship) {}
+  virtual void RefreshPlanetWindows() {}
+  virtual void UpdateShipInList(classStarShip* ship, LONG flag) {}
+  virtual void UpdatePlanetInList(classPlanet* planet, LONG flag) {}
+  virtual void RequestTreasuryUpdate() {}
+  virtual void RequestGameScreenRefresh(bool rankChanged) {}
+  virtual void RefreshTradeRoute(LONG slot, LONG route) {}
+  virtual void SetTurnButtonHidden(bool hidden) {}
+  virtual void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) {}
+
+  // ---- The popup queue
+  virtual void PurgeDeadPopupRequests() {}
+  virtual void ClearPopupQueue() {}
+  // The object is about to be deleted (or, from another thread, may be gone
+  // already): compare the address only, never read through it.
+  virtual void ForgetObject(const QVObject* object) {}
+  // Any thread.
+  virtual bool IsPopupShowingAnyThread() { return false; }
+
+  // ---- Windows the model opens (the window commands fill these)
+  virtual void ShowEventScreen(const char* picture, const char* text) {}
+  virtual void ShowMessageAt(const char* picture, const char* text, const char* soundCue, LONG x, LONG y) {}
+  virtual void QueuePictureMessage(const char* picture, const char* text, const char* soundCue, LONG x,
+                                   LONG y, LONG value) {}
+  virtual void ShowEventMessage(const char* text, const char* picture, const char* soundCue) {}
+  virtual void ShowRandomEventPopup(classRandomEventType* event, classPlanet* capital) {}
+  virtual void ShowYearlyStatusDialog(LONG style, const char* title, const char* message,
+                                      const char* picture) {}
+  virtual void OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode) {}
+  virtual void ShowTechResearched(classTech* tech) {}
+  virtual void ShowEthicsChoice() {}
+  virtual void ShowRovereZavozuzWindow() {}
+  virtual void OpenSenateWarVote(LONG declaring, LONG target) {}
+  virtual void OpenDiplomacy(LONG slot, LONG mode) {}
+};
+
+// The rectangle of tiles a moved sensor reveal changed, packed for map
+// message 1037: wparam = top << 16 | left, lparam = bottom << 16 | right,
+// 16 bits each; left and top at least 0. Without an old tile (either
+// coordinate -1) the rectangle covers the new tile's circle only.
+void SensorRevealRectangle(LONG range, LONG col, LONG row, LONG oldCol, LONG oldRow, WPARAM& wparam,
+                           LPARAM& lparam);
+
+// The map notification of a moved sensor reveal.
+constexpr DWORD MAP_MSG_SENSOR_REVEAL_MOVED = 1037;
+
+class ScreensUiPort : public UiPort {
+ public:
+  using Work = std::function<void()>;
+  // Hands work to the main thread (the program's port-call queue).
+  using Poster = std::function<void(Work)>;
+
+  // poster: where other threads' work goes (the program's port-call queue,
+  // which the frame runs under the game-state lock; null drops it, for a
+  // port only one thread calls). mainThread: the thread whose calls reach
+  // the display at once.
+  ScreensUiPort(ScreensDisplay& display, Poster poster,
+                std::thread::id mainThread = std::this_thread::get_id());
+  ScreensUiPort(const ScreensUiPort&) = delete;
+  ScreensUiPort& operator=(const ScreensUiPort&) = delete;
+
+  // Map notifications.
+  void UpdateObjectOnMap(DWORD message, QVObject* object) override;
+  void RemoveObjectFromMap(QVObject* object) override;
+  void SendMapMessage(DWORD message, DWORD wparam, const void* lparam) override;
+  // The local player's reveal moves in the visibility grid at once (the
+  // headless default's work); the map then gets message 1037 with the
+  // changed rectangle. Another player's: nothing.
+  void UpdateSensorReveal(LONG player, LONG range, LONG col, LONG row, LONG oldCol, LONG oldRow) override;
+  // The grid work only: no map message.
+  void RemoveSensorReveal(QVObject* object) override;
+
+  // Refresh requests.
+  void RefreshContextPanel(bool reselect) override;
+  void RefreshShipPanels(classStarShip* ship) override;
+  void RefreshPlanetWindows() override;
+  void UpdateShipInList(classStarShip* ship, LONG flag) override;
+  void UpdatePlanetInList(classPlanet* planet, LONG flag) override;
+  void RequestTreasuryUpdate() override;
+  void RequestGameScreenRefresh(bool rankChanged) override;
+  void RefreshTradeRoute(LONG slot, LONG route) override;
+  void SetTurnButtonHidden(bool hidden) override;
+  void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) override;
+
+  // The popup queue.
+  void PurgeDeadPopupRequests() override;
+  void ClearPopupQueue() override;
+  void ForgetObject(QVObject* object) override;
+  bool IsPopupShowing() override;
+
+  // Windows the model opens.
+  void ShowEventScreen(const char* picture, const char* text) override;
+  void ShowMessageAt(const char* picture, const char* text, const char* soundCue, LONG x, LONG y) override;
+  void QueuePictureMessage(const char* picture, const char* text, const char* soundCue, LONG x, LONG y,
+                           LONG value) override;
+  void ShowEventMessage(const char* text, const char* picture, const char* soundCue) override;
+  void ShowRandomEventPopup(classRandomEventType* event, classPlanet* capital) override;
+  void ShowYearlyStatusDialog(LONG style, const char* title, const char* message,
+                              const char* picture) override;
+  void OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode) override;
+  void ShowTechResearched(classTech* tech) override;
+  void ShowEthicsChoice() override;
+  void ShowRovereZavozuzWindow() override;
+  void OpenSenateWarVote(LONG declaring, LONG target) override;
+  void OpenDiplomacy(LONG slot, LONG mode) override;
+
+ private:
+  bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }
+  // Runs work now on the main thread, else hands it over.
+  void RunOrPost(Work work);
+
+  ScreensDisplay& m_display;
+  const Poster m_poster;
+  const std::thread::id m_mainThread;
+};
