@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/text_helpers.h"
 #include "core/xml_writer.h"
 #include "data/game_definitions.h"
@@ -322,6 +323,8 @@ bool LoadRacesInto(const char* path, RaceConfigList& list) {
   return true;
 }
 
+const char* CustomRaceFileExtension() { return IsBaseEdition() ? "raceconfig" : "customracexml"; }
+
 bool MakeCustomRaceFilePath(std::string& out, const char* userFolder, const char* raceName,
                             const char* extension) {
   out.clear();
@@ -330,7 +333,8 @@ bool MakeCustomRaceFilePath(std::string& out, const char* userFolder, const char
     DebugError("Refusing race file name '%s': not a valid file name", raceName ? raceName : "");
     return false;
   }
-  out = plat::Format("%s\\%s.%s", userFolder ? userFolder : "", raceName, extension ? extension : "");
+  out = plat::Format("%s\\%s.%s", userFolder ? userFolder : "", raceName,
+                     extension ? extension : CustomRaceFileExtension());
   return true;
 }
 

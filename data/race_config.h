@@ -85,6 +85,10 @@ void ReadNamedAbilities(const CPropertyBucket& race, std::vector<LONG>& values);
 
 // Custom race files are user files named after the race: "folder\name.ext".
 // The race name must be a valid single file name (no separators, dots or
-// other reserved characters), else false and out is left empty.
+// other reserved characters), else false and out is left empty. Without an
+// extension the running edition's is used (CustomRaceFileExtension).
 bool MakeCustomRaceFilePath(std::string& out, const char* userFolder, const char* raceName,
-                            const char* extension = "customracexml");
+                            const char* extension = nullptr);
+// The custom race files' extension: "raceconfig" in the base game,
+// "customracexml" in the expansion (the same races document in both).
+const char* CustomRaceFileExtension();

@@ -2,6 +2,7 @@
 // lease, paying one off early, and the per-turn payments they add up to.
 #include <cmath>
 
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "data/empire_records.h"
 #include "empire/civilization.h"
@@ -68,6 +69,15 @@ void classCivilization::CalcLeasePlan(DWORD amount, LONG plan, classLease& lease
 }
 
 LONG classCivilization::AddLease(LONG plan, DWORD amount, const char* name) {
+  if (IsBaseEdition()) {
+    // The base game has no leases: the purchase is paid at once, at the
+    // price of the first plan.
+    classLease whole;
+    CalcLeasePlan(amount, 0, whole);
+    GameStateGuard guard;
+    AddTreasury(-whole.m_Price);
+    return whole.m_Price;
+  }
   auto* lease = new classLease();
   CalcLeasePlan(amount, plan - 1, *lease);
   if (name != nullptr) lease->m_Name = name;
@@ -76,6 +86,11 @@ LONG classCivilization::AddLease(LONG plan, DWORD amount, const char* name) {
 
 LONG classCivilization::RegisterLease(classLease* lease) {
   if (lease == nullptr) return -1;
+  if (IsBaseEdition()) {
+    // No lease is kept in the base game; the one handed over is freed.
+    delete lease;
+    return -1;
+  }
   // The player's purchase: the AI worker charges treasuries under this lock
   // too (its help and tribute rules), so the two never interleave.
   GameStateGuard guard;

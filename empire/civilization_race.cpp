@@ -1,6 +1,7 @@
 // An empire's race values, and the race file written from them.
 #include <pugixml.hpp>
 
+#include "core/edition.h"
 #include "core/xml_writer.h"
 #include "data/race_config.h"
 #include "data/tech.h"
@@ -9,9 +10,27 @@
 #include "platform/format.h"
 #include "platform/safeguards.h"
 
+namespace {
+
+// The abilities under their upper-case keys only; logistics, which a race
+// may lack, is written with the base of 4 then.
+void WriteRaceAbilityKeys(pugi::xml_node& out, pugi::xml_node& race, classCivilization* civ) {
+  for (int i = 0; i < NUM_ABILITIES; ++i) {
+    const bool lacksLogistics =
+        i == ABILITY_LOGISTICS && civ->GetRaceAbility(i) + civ->GetAbilityAdjustment(i) <= 0;
+    XmlAddIntElement(out, race, GetRaceAbilityKey(i), lacksLogistics ? 4 : civ->GetRaceAbility(i));
+  }
+}
+
+}  // namespace
+
 bool WriteRaceXml(const char* path, classCivilization* civ) {
   if (!civ) return false;
-  XmlDocumentWriter writer("Races", "ISO-8859-1");
+  // The base game's race files are shorter: no race id, type, generated
+  // description flag, AI settings, dialogue tag, robot or music entries,
+  // super ability or numbered ability adjustments, and they are UTF-8.
+  const bool base = IsBaseEdition();
+  XmlDocumentWriter writer("Races", base ? "UTF-8" : "ISO-8859-1");
   pugi::xml_node root = writer.GetRootElement();
   if (!root) return false;
   pugi::xml_node out;
@@ -29,8 +48,10 @@ bool WriteRaceXml(const char* path, classCivilization* civ) {
   race.append_attribute("Name") = civ->m_Name.empty() ? civ->m_DisplayName.c_str() : civ->m_Name.c_str();
 
   XmlAddIntElement(out, race, "ConfigVersion", static_cast<LONG>(GetRaceConfigVersion()));
-  XmlAddIntElement(out, race, "RaceID", civ->m_RaceID);
-  XmlAddIntElement(out, race, "CivType", civ->m_CivType);
+  if (!base) {
+    XmlAddIntElement(out, race, "RaceID", civ->m_RaceID);
+    XmlAddIntElement(out, race, "CivType", civ->m_CivType);
+  }
   XmlAddElement(out, race, "DisplayName", civ->m_DisplayName.c_str());
   XmlAddIntElement(out, race, "Alignment", civ->m_Alignment);
   XmlAddElement(out, race, "ShortEmpireName",
@@ -38,19 +59,23 @@ bool WriteRaceXml(const char* path, classCivilization* civ) {
   XmlAddElement(out, race, "RaceLeader", civ->m_RaceLeader.c_str());
   XmlAddElement(out, race, "Homeworld", civ->m_Homeworld.c_str());
   XmlAddElement(out, race, "Homestar", civ->m_Homestar.c_str());
-  XmlAddIntElement(out, race, "GeneratedDescription", civ->m_GeneratedDescription);
+  if (!base) XmlAddIntElement(out, race, "GeneratedDescription", civ->m_GeneratedDescription);
   XmlAddElement(out, race, "Description", civ->m_Description.c_str());
-  XmlAddIntElement(out, race, "AIPersonality", civ->m_AIPersonality);
-  XmlAddElement(out, race, "DialogueTag", civ->m_DialogueTag.c_str());
+  if (!base) {
+    XmlAddIntElement(out, race, "AIPersonality", civ->m_AIPersonality);
+    XmlAddElement(out, race, "DialogueTag", civ->m_DialogueTag.c_str());
+  }
   XmlAddElement(out, race, "Portrait", civ->m_Portrait.c_str());
   XmlAddElement(out, race, "DefaultTradePortrait", civ->m_DefaultTradePortrait.c_str());
   XmlAddElement(out, race, "DefaultTradeMovie", civ->m_DefaultTradeMovie.c_str());
   XmlAddElement(out, race, "FriendlyTradeMovie", civ->m_FriendlyTradeMovie.c_str());
   XmlAddElement(out, race, "UnfriendlyTradeMovie", civ->m_UnfriendlyTradeMovie.c_str());
   XmlAddElement(out, race, "RovereZavozuzMovie", civ->m_RovereZavozuzMovie.c_str());
-  XmlAddElement(out, race, "RobotMovie", civ->m_RobotMovie.c_str());
-  XmlAddElement(out, race, "RobotImage", civ->m_RobotImage.c_str());
-  XmlAddElement(out, race, "RaceMusic", civ->m_RaceMusic.c_str());
+  if (!base) {
+    XmlAddElement(out, race, "RobotMovie", civ->m_RobotMovie.c_str());
+    XmlAddElement(out, race, "RobotImage", civ->m_RobotImage.c_str());
+    XmlAddElement(out, race, "RaceMusic", civ->m_RaceMusic.c_str());
+  }
   XmlAddElement(out, race, "Logo", civ->m_Logo.c_str());
   XmlAddIntElement(out, race, "PoliticalParty", civ->m_PoliticalParty);
   XmlAddColorElement(out, race, "RaceColor", civ->m_RaceColor);
@@ -70,6 +95,10 @@ bool WriteRaceXml(const char* path, classCivilization* civ) {
       const classTech* tech = g_pGalaxy->GetTech(id, true);
       if (tech) XmlAddElement(out, race, "Tech", tech->m_ID.c_str());
     }
+  }
+  if (base) {
+    WriteRaceAbilityKeys(out, race, civ);
+    return writer.Save(path) == 0;
   }
   XmlAddIntElement(out, race, "AIAbilities", civ->m_AIAbilities);
   XmlAddIntElement(out, race, "Aggression", civ->m_Aggression);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/membuffer.h"
 #include "core/string_table.h"
 #include "empire/civilization.h"
@@ -170,6 +171,8 @@ class CBreakShareTreaty final : public CTreaty {
 
 template <typename T, typename... Args>
 CCoreRef<ITreaty> Make(Args... args) {
+  // The base game has no treaty objects: sharing and breaking go without.
+  if (IsBaseEdition()) return nullptr;
   // The object starts at no reference; the holder adds the maker's.
   return CCoreRef<ITreaty>(new T(args...));
 }

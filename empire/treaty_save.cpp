@@ -119,6 +119,11 @@ LONG LoadTreatiesSection(MemBuffer& in, DWORD version) {
       return 1;
     }
     CCoreRef<ITreaty> treaty = CreateTreatyOfKind(static_cast<LONG>(kind), nullptr, nullptr, 0);
+    if (!treaty) {
+      DebugError("Treaties section refused: record %lu is a treaty, which this game does not keep",
+                 static_cast<unsigned long>(i));
+      return 1;
+    }
     if (length > 0) {
       const void* body = in.ReadPointer(length);
       DWORD consumed = 0;

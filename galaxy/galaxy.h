@@ -2069,9 +2069,9 @@ class classGalaxy {
   void TopUpHomeAsteroidFields(classStar* star);
   // Steps 21 to 31 of CreateGalaxy.
   bool FinishCreation(GameSetupRecord& setup);
-  // The menace empire's ship style and colours (its creation and its
-  // scenario).
-  void DressMenaceCiv(classCivilization* civ);
+  // The menace empire's ship style (unless shipStyle is false) and colours
+  // (its creation and its scenario).
+  void DressMenaceCiv(classCivilization* civ, bool shipStyle = true);
   // A new empire's super ability at the start of a game.
   void GrantSuperAbility(classCivilization* civ);
   // The technology-transfer entries of the games made (one each).

@@ -74,8 +74,8 @@ void NameFallbackHome(classStar* star, classPlanet* planet, const classCivilizat
 
 }  // namespace
 
-void classGalaxy::DressMenaceCiv(classCivilization* civ) {
-  civ->SetShipStyle(FindShipStyle("Morvanes Style"));
+void classGalaxy::DressMenaceCiv(classCivilization* civ, bool shipStyle) {
+  if (shipStyle) civ->SetShipStyle(FindShipStyle("Morvanes Style"));
   civ->m_InterfaceColor = 0xff9900cc;
   civ->m_RaceColor = 0xffc80000;
   civ->m_ShadowColor = 0xff000000;
@@ -119,7 +119,9 @@ void classGalaxy::GiveHomeSystems() {
       continue;
     }
     classPlanet* home = nullptr;
-    if (star != nullptr) {
+    // The base game builds no home system from a template: the reserved
+    // star keeps the planets it was made with.
+    if (star != nullptr && !IsBaseEdition()) {
       const CCustomStarSystem* system = FindCustomStarSystem(civ->m_Homestar.c_str());
       if (system == nullptr) system = FindCustomStarSystemOfPlanet(civ->m_Homeworld.c_str());
       if (system == nullptr)
@@ -127,6 +129,8 @@ void classGalaxy::GiveHomeSystems() {
           system = GetCustomStarSystem(race->GetInt("RaceID", RACE_ID_CUSTOM));
       if (system == nullptr) system = FindCustomStarSystem("CustomDefault");
       ApplyStarSystemTemplate(star, system);
+    }
+    if (star != nullptr) {
       home = star->FindPlanetByName(civ->m_Homeworld.c_str());
       if (home == nullptr) home = star->GetBestPlanet();
     }
@@ -316,7 +320,10 @@ void classGalaxy::CreateMinorRaces(const GameSetupRecord& setup) {
   } else {
     RandomShuffle(candidates);
   }
-  DebugMessage("Creating %lu minor races", static_cast<unsigned long>(count));
+  // The base game makes each minor race whole at once, its starting ships
+  // too, and does not log the count.
+  const bool base = IsBaseEdition();
+  if (!base) DebugMessage("Creating %lu minor races", static_cast<unsigned long>(count));
 
   for (LONG i = 0; i < count; ++i) {
     const LONG c = candidates[static_cast<size_t>(i)];
@@ -348,6 +355,7 @@ void classGalaxy::CreateMinorRaces(const GameSetupRecord& setup) {
     civ->SetAbilityAdjustment(ABILITY_DIPLOMACY, 50);
     civ->RecalcAllAbilities();
     civ->PlanMilitaryTurn();
+    if (base) CreateStartingShips(civ, home);
   }
   m_OtherAvailableStars.clear();
 }

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/string_table.h"
 #include "data/tech.h"
@@ -38,6 +40,8 @@ constexpr const char* kSuperAbilityNames[] = {"SuperDiplomat", "SuperDominator",
 constexpr const char* kUserDataFolders[] = {
     "ships", "Omnirank/ships", "shiptemplates", "ShipStyles", "Omnirank/ShipStyles", "SandboxGames",
     "Gfx",   "Gfx/Logos",      "Gfx/Portraits", "Gfx/Movies"};
+// The base game's fewer folders.
+constexpr const char* kBaseUserDataFolders[] = {"ships", "Omnirank/ships", "Logos", "Portraits"};
 
 }  // namespace
 
@@ -332,7 +336,10 @@ bool CreateGameObjects(LONG screenWidth, LONG screenHeight) {
   // definitions hold them already; registering again changes nothing).
   RegisterDefaultAbilityTags();
   const std::string root = plat::UserDataFolder();
-  for (const char* folder : kUserDataFolders) {
+  const std::span<const char* const> folders = IsBaseEdition()
+                                                   ? std::span<const char* const>(kBaseUserDataFolders)
+                                                   : std::span<const char* const>(kUserDataFolders);
+  for (const char* folder : folders) {
     const std::string path = root + "/" + folder;
     if (!plat::DirectoryExists(path) && !plat::CreateFolder(path))
       DebugMessage("Could not create the folder %s", path.c_str());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "data/custom_map.h"
 #include "data/custom_planets.h"
 #include "data/data_folders.h"
@@ -81,8 +82,12 @@ bool CreateCustomMapGalaxy(classGalaxy& galaxy) {
   }
   galaxy.DistributePlanetBonuses(classGalaxy::BONUS_MINIMUM_CLASS);
   LoadCustomMapResources(galaxy, path);
-  LoadCustomMapAsteroidFields(galaxy, path);
-  ApplyLanguageCopy(galaxy, path);
+  // The base game has no asteroid fields, and does not localize a map's
+  // names.
+  if (!IsBaseEdition()) {
+    LoadCustomMapAsteroidFields(galaxy, path);
+    ApplyLanguageCopy(galaxy, path);
+  }
   galaxy.m_SetupValues[classGalaxy::SETUP_ANOMALY_FREQUENCY] = kCustomMapAnomalyFrequency;
   galaxy.GenerateAnomalies();
   return true;

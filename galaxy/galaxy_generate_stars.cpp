@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "data/star_types.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
@@ -49,13 +50,19 @@ LONG classGalaxy::CreateRandomMap(DWORD sizeIndex) {
   GenerateStars();
   DebugMessage("Creating Random Map... Planets");
   DistributePlanets();
+  // The base game deals the planet bonuses before the anomalies, and does
+  // not log it.
+  const bool base = IsBaseEdition();
+  if (base) DistributePlanetBonuses(BONUS_MINIMUM_CLASS);
   DebugMessage("Creating Random Map... Anomalies");
   GenerateAnomalies();
   DebugMessage("Creating Random Map... Resources");
   GenerateResources();
   DebugMessage("Creating Random Map... Done");
-  DebugMessage("Distributing bonuses on planets...");
-  DistributePlanetBonuses(BONUS_MINIMUM_CLASS);
+  if (!base) {
+    DebugMessage("Distributing bonuses on planets...");
+    DistributePlanetBonuses(BONUS_MINIMUM_CLASS);
+  }
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/property_bucket.h"
 #include "core/text_helpers.h"
 #include "data/ability_options.h"
@@ -231,7 +232,9 @@ void DataSetLoad::ReadDesignFolders() {
   readAll("ShipTemplates", FilesOf(GetShipTemplatesDirectory(), "*.xml"), &Templates, false);
   readAll("ShipStyles", FilesOf(m_Folders.english + "ShipStyles", "*.xml"), &Styles, false);
   readAll("ShipStyles", ModFiles("ShipStyles"), &Styles, true);
-  readAll("ShipStyles", FilesOf(GetShipStylesDirectory(m_Online), "*.xml"), &Styles, false);
+  // The player's own styles: the base game has no custom ship styles.
+  if (!IsBaseEdition())
+    readAll("ShipStyles", FilesOf(GetShipStylesDirectory(m_Online), "*.xml"), &Styles, false);
 }
 
 // ---- 7: fleet formations, then the index of what each technology unlocks

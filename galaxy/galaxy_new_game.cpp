@@ -114,7 +114,8 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
     const std::string translated = GetLanguageCopyOf(campaign->GetFilePath());
     if (!translated.empty()) campaign->ReloadTexts(translated.c_str());
   }
-  if (m_lModsActive != 0) {
+  // The base game does not name the mod in its log.
+  if (m_lModsActive != 0 && !IsBaseEdition()) {
     if (!m_ModName.empty()) DebugMessage("Using mod %s", m_ModName.c_str());
     if (!m_ModDescription.empty()) DebugMessage("Mod description: %s", m_ModDescription.c_str());
   }
@@ -273,7 +274,9 @@ bool classGalaxy::FinishCreation(GameSetupRecord& setup) {
 
   m_lDifficulty = GetAverageAIIntelligence();
   m_lDifficultyLevel = setup.DifficultyIndex;
-  SetTurnEventLog(nullptr);
+  // The base game starts with an empty turn event log; the expansion with
+  // none.
+  SetTurnEventLog(IsBaseEdition() ? std::make_unique<CTurnEventLog>() : nullptr);
   g_pSectorMapper->UpdateZOC(this);
   DebugMessage("Galaxy Create... Done");
   return true;

@@ -1,6 +1,7 @@
 // classGalaxy: the one-time work of each turn phase, run by the phase's
 // process once the AI round has finished, and the per-turn history.
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
@@ -20,8 +21,9 @@ bool IsLocalSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_
 
 void classGalaxy::RunBeginPlayerTurn() {
   EndTurnForCivs();
-  // The map notices that the last round's defections left pending.
-  FlushMapUpdates();
+  // The map notices that the last round's defections left pending. The
+  // base game has no asteroid fields or mining bases to tell of.
+  if (!IsBaseEdition()) FlushMapUpdates();
   FlushPlanetUpdates();
   GetUiPort().PurgeDeadPopupRequests();
   if (m_lStartOfTurnGuard == 0) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/property_bucket.h"
 #include "data/ability_options.h"
 #include "data/campaign.h"
@@ -64,7 +65,9 @@ void LoadScenarioConversation(const CScenario& rules) {
 
 // The texts in the configured language, from the language folder's copy of
 // the scenario's file; nothing to read in English or outside a data folder.
+// The base game does not localize scenario texts.
 void ReadLanguageTexts(CScenario& rules, const std::string& file) {
+  if (IsBaseEdition()) return;
   const std::string translated = GetLanguageCopyOf(file);
   if (!translated.empty()) rules.ReloadTexts(translated.c_str());
 }
@@ -101,8 +104,9 @@ void classGalaxy::ReadScenarioTextsAfterLoad() {
       const std::string translated = GetLanguageCopyOf(path);
       if (!translated.empty()) campaign->ReloadTexts(translated.c_str());
     } else if (!path.empty()) {
-      DebugMessage("Saved game: the campaign file \"%s\" is no file of the data folders; its saved texts stay",
-                   path.c_str());
+      DebugMessage(
+          "Saved game: the campaign file \"%s\" is no file of the data folders; its saved texts stay",
+          path.c_str());
     }
   }
   CScenario* rules = GetScenario();
@@ -192,7 +196,8 @@ LONG classGalaxy::ApplyScenario(const char* path, CScenario* scenario) {
   }
   for (ULONG i = 0; i < rules.GetRestrictedTechCount(); ++i)
     if (classTech* tech = FindTech(rules.GetRestrictedTech(i))) tech->m_Disabled = 1;
-  if (menace != nullptr) DressMenaceCiv(menace);
+  // The base game's scenarios give the menace its colours but no ship style.
+  if (menace != nullptr) DressMenaceCiv(menace, !IsBaseEdition());
   return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "galaxy/astar.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/starship.h"
@@ -23,6 +24,7 @@ constexpr DWORD kMaxBucketF = 1u << 20;
 
 // The longest walk back BuildPath accepts: 601 tiles with both ends.
 constexpr LONG kBuildPathMaxSteps = 600;
+constexpr LONG kBaseBuildPathMaxNodes = 10000;
 
 LONG Sign(LONG v) { return (v > 0) - (v < 0); }
 
@@ -500,8 +502,10 @@ HRESULT CSectorMapper::BuildPath(LONG startCol, LONG startRow, LONG targetCol, L
   RebuildPathBlockers();
   CAStarSearch search(*this);
   AStarNode best;
+  // The base game's map lines search at most 10000 nodes, whatever the map.
+  const LONG maxNodes = IsBaseEdition() ? kBaseBuildPathMaxNodes : GetColumns() * GetRows();
   if (search.Run(this, startCol, startRow, DefaultStepCostCallback, targetCol, targetRow, ASTAR_FLAGS_PLANNER,
-                 &best, 0, GetColumns() * GetRows()) != 0)
+                 &best, 0, maxNodes) != 0)
     return E_FAIL;
   path.emplace_back(targetCol, targetRow);
   const LONG steps =

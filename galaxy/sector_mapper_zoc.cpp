@@ -102,7 +102,7 @@ DWORD CSectorMapper::SaveZOCMap(MemBuffer* buffer) const {
   chunk.Begin(buffer, MemBufferChunk::kWrite, 0);
   buffer->WriteValue(static_cast<DWORD>(map.GetCols()));
   buffer->WriteValue(static_cast<DWORD>(map.GetRows()));
-  for (LONG channel = 0; channel < CZOCMap::NUM_CHANNELS; ++channel) {
+  for (LONG channel = 0; channel < CZOCMap::ChannelCount(); ++channel) {
     const auto& sources = map.GetSourceTiles(channel);
     buffer->WriteValue(static_cast<DWORD>(sources.size()));
     for (const auto& tile : sources) {
@@ -137,7 +137,7 @@ LONG CSectorMapper::ReadZOCMap(const void* data, DWORD size, DWORD* bytesRead, s
   if (cols != static_cast<DWORD>(GetColumns()) || rows != static_cast<DWORD>(GetRows()))
     return refuse("the grid size differs from the map's");
   std::set<std::pair<SHORT, SHORT>> listed;
-  for (LONG channel = 0; channel < CZOCMap::NUM_CHANNELS; ++channel) {
+  for (LONG channel = 0; channel < CZOCMap::ChannelCount(); ++channel) {
     DWORD count = 0;
     in.ReadValue(count);
     if (reader.Failed() || count > in.BytesLeft() / kEntryBytes)

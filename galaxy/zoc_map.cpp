@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/edition.h"
 #include "platform/safeguards.h"
 
 CZOCMap::CZOCMap() { Resize(1, 1); }
@@ -45,9 +46,11 @@ void CZOCMap::UpdateOwner(Tile& tile) {
   tile.owner = largest < MIN_OWNER_INFLUENCE ? -1 : lead;
 }
 
+LONG CZOCMap::ChannelCount() { return IsBaseEdition() ? BASE_CHANNELS : NUM_CHANNELS; }
+
 void CZOCMap::PaintInfluence(LONG col, LONG row, LONG channel, float strength, float radius,
                              bool updateOwner) {
-  if (channel < 0 || channel >= NUM_CHANNELS || !std::isfinite(radius) || radius <= 0.0f) return;
+  if (channel < 0 || channel >= ChannelCount() || !std::isfinite(radius) || radius <= 0.0f) return;
   const LONG reach = static_cast<LONG>(std::ceil(radius));
   const float r2 = radius * radius;
   // The square within reach, cut to the grid: each tile inside gets one
@@ -106,7 +109,7 @@ void CZOCMap::RemoveSource(LONG channel, LONG col, LONG row) {
 
 bool CZOCMap::SetInfluenceSource(LONG col, LONG row, LONG channel, float strength, float radius) {
   Tile* tile = TileAt(col, row);
-  if (tile == nullptr || channel < 0 || channel >= NUM_CHANNELS) return false;
+  if (tile == nullptr || channel < 0 || channel >= ChannelCount()) return false;
   const TileXY at{static_cast<SHORT>(col), static_cast<SHORT>(row)};
   const LONG oldChannel = tile->sourceChannel;
   if (oldChannel == -1 || oldChannel == channel) {

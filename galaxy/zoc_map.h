@@ -33,6 +33,11 @@
 class CZOCMap {
  public:
   static constexpr LONG NUM_CHANNELS = 15;
+  // The channels in use: the base game's map keeps slots 0..11 only (its
+  // saved section lists 12), the expansion's all 15. A channel beyond
+  // takes no source and no influence.
+  static constexpr LONG BASE_CHANNELS = 12;
+  static LONG ChannelCount();
   // Below this much influence a tile belongs to nobody.
   static constexpr float MIN_OWNER_INFLUENCE = 0.03f;
   // Outline points farther apart than this (squared world units: three
@@ -66,8 +71,8 @@ class CZOCMap {
   void BeginRebuild();
   void EndRebuild();
   // Puts a source of a channel on a tile (replacing what the tile held);
-  // false, changing nothing, outside the grid or for a channel outside
-  // 0..14. A strength of 0 or less takes the tile off the channel's list.
+  // false, changing nothing, outside the grid or for a channel beyond
+  // ChannelCount(). A strength of 0 or less takes the tile off the channel's list.
   bool SetInfluenceSource(LONG col, LONG row, LONG channel, float strength, float radius);
   // Adds strength x t^2 (t = 2 (r^2 - d^2) / r^2) of the channel to every
   // tile within radius; sums never drop below 0.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "core/edition.h"
 #include "core/file_registry.h"
 #include "core/ini_file.h"
 #include "platform/files.h"
@@ -47,14 +48,24 @@ void BuildHeightMapIndex(const char* folder, bool rebuild) {
   if (folder == nullptr) return;
   // A mod's file of the same name stands in for the install's.
   tables.registry.ScanDirectory(folder, "*.raw", 1);
+  // The base game indexes by class alone: every "p<class>_" map serves each
+  // habitability kind of its class.
+  const bool byClassAlone = IsBaseEdition();
   for (LONG planetClass = 0; planetClass < HEIGHT_MAP_CLASSES; ++planetClass) {
     const std::vector<std::string> byClass =
         plat::ListFolder(folder, plat::Format("Class%d_*.raw", planetClass));
+    const std::vector<std::string> anyKind =
+        byClassAlone ? plat::ListFolder(folder, plat::Format("p%d_*.raw", planetClass))
+                     : std::vector<std::string>();
     for (LONG kind = 0; kind < HEIGHT_MAP_KINDS; ++kind) {
       std::vector<std::string>& list = tables.byClass[planetClass][kind];
-      for (const std::string& name :
-           plat::ListFolder(folder, plat::Format("p%d_h%d*.raw", planetClass, kind)))
-        list.push_back(name);
+      if (byClassAlone) {
+        list.insert(list.end(), anyKind.begin(), anyKind.end());
+      } else {
+        for (const std::string& name :
+             plat::ListFolder(folder, plat::Format("p%d_h%d*.raw", planetClass, kind)))
+          list.push_back(name);
+      }
       list.insert(list.end(), byClass.begin(), byClass.end());
     }
   }

@@ -4,6 +4,8 @@
 //
 // File names carry their meaning: "p<class>_h<kind>...raw" serves one class
 // and habitability kind, "Class<class>_...raw" one class and every kind.
+// The base game indexes by class alone: any "p<class>_...raw" serves every
+// kind of its class.
 // The size is in the name too: the three characters after the first "_w"
 // give the width and those after the second "_h" the height (the first "_h"
 // is the kind's); a missing tag means 384 wide or 192 high.

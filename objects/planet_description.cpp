@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "platform/format.h"
 #include "platform/safeguards.h"
 
@@ -86,7 +87,8 @@ bool CPlanetDescriptionXMLParser::for_each(pugi::xml_node& node) {
     m_Record.name = value;
   } else if (std::strcmp(element, "ColorScheme") == 0) {
     m_Record.colorScheme = value;
-  } else if (std::strcmp(element, "Reserved") == 0) {
+  } else if (std::strcmp(element, "Reserved") == 0 && !IsBaseEdition()) {
+    // The base game's descriptions have no reservation: any may be drawn.
     m_Record.reserved = ReadLong(value);
   }
   return true;

@@ -2,6 +2,7 @@
 // tile's improvement stops contributing to its colony. Placing, recalling
 // and expelling an agent keep the tile, the planet's agent counts, the
 // colony's totals and both empires' agent records in step.
+#include "core/edition.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -50,6 +51,8 @@ void CPlanetSurface::CountAgentOf(LONG player, LONG change) {
 }
 
 bool CPlanetSurface::PlaceAgent(LONG row, LONG column, LONG player) {
+  // The base game has no agents on tiles.
+  if (IsBaseEdition()) return false;
   if (!IsInside(row, column) || m_pPlanet == nullptr || m_pPlanet->RefusesAgents()) return false;
   SurfaceTile& cell = TileAt(row, column);
   if (cell.agent != 0 || cell.terrain >= TERRAIN_WATER) return false;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/random.h"
 #include "objects/height_field.h"
 #include "objects/height_map_index.h"
@@ -110,7 +111,8 @@ bool ChooseDescription(const std::string& palette, LONG planetClass, LONG habita
   if (!palette.empty() && FindPlanetDescription(palette, out)) return true;
   const std::vector<PlanetDescription> list = GetPlanetDescriptionsForClass(planetClass);
   if (list.empty()) return false;
-  const LONG named = habitability - kFirstNamedHabitability;
+  // The base game picks no description by habitability kind.
+  const LONG named = IsBaseEdition() ? -1 : habitability - kFirstNamedHabitability;
   if (named >= 0 && named < static_cast<LONG>(std::size(kHabitabilityDescriptions))) {
     for (const PlanetDescription& description : list) {
       if (description.name == kHabitabilityDescriptions[named].name) {

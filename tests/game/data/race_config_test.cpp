@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "data/game_definitions.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
@@ -16,6 +17,40 @@ namespace {
 class RaceConfigTest : public ::testing::Test {
  protected:
   std::string Fixture() { return qvtest::FixturePath("data/races_basic.xml"); }
+  // An empire with a value in every kind of row the race file writes.
+  void MakeTillan(classCivilization& civ) {
+    classGalaxy& galaxy = scope.Galaxy();
+    galaxy.GetOrCreateTech("Root");
+    galaxy.GetOrCreateTech("Optics");
+    galaxy.GetOrCreateTech("Laser");
+
+    civ.m_Name = "Tillan";
+    civ.m_DisplayName = "Tillan Reach";
+    civ.m_RaceID = 3;
+    civ.m_CivType = 4;
+    civ.m_Alignment = 70;
+    civ.m_RaceLeader = "Ana";
+    civ.m_Homeworld = "Till";
+    civ.m_Homestar = "Tillsun";
+    civ.m_Description = "Tall & kind <mostly>";
+    civ.m_AIPersonality = 8;
+    civ.m_DialogueTag = "Generic";
+    civ.m_Portrait = "Gfx\\Race\\RaceImage03";
+    civ.m_RobotMovie = "NewsRobot_Alien";
+    civ.m_Logo = "Gfx\\Race\\RaceLogo03";
+    civ.m_PoliticalParty = 2;
+    civ.m_RaceColor = 0xFF102030;
+    civ.m_EngineColor = 0x00FFFFFF;  // alpha 0 is written as 255
+    civ.m_ShipStyleName = "Tillan Style";
+    civ.m_ModuleStyle = 1;
+    civ.m_SuperAbility = 4;
+    civ.m_ResearchAdvantage = "Optics";
+    civ.m_RaceAbility[1] = 20;
+    civ.m_AbilityAdjust[1] = 5;
+    civ.m_RaceAbility[ABILITY_LOGISTICS] = 2;
+    civ.ResetResearch(galaxy.GetTechCount());
+    civ.SetTechKnown(2);
+  }
   CGameDefinitions& Defs() { return scope.Galaxy().Definitions(); }
   qvtest::GameScope scope;
 };
@@ -104,38 +139,8 @@ TEST_F(RaceConfigTest, TextPassReplacesOnlyNonEmptyTexts) {
 }
 
 TEST_F(RaceConfigTest, WrittenRaceReadsBackWithEveryKeyEqual) {
-  classGalaxy& galaxy = scope.Galaxy();
-  galaxy.GetOrCreateTech("Root");
-  galaxy.GetOrCreateTech("Optics");
-  galaxy.GetOrCreateTech("Laser");
-
   classCivilization civ;
-  civ.m_Name = "Tillan";
-  civ.m_DisplayName = "Tillan Reach";
-  civ.m_RaceID = 3;
-  civ.m_CivType = 4;
-  civ.m_Alignment = 70;
-  civ.m_RaceLeader = "Ana";
-  civ.m_Homeworld = "Till";
-  civ.m_Homestar = "Tillsun";
-  civ.m_Description = "Tall & kind <mostly>";
-  civ.m_AIPersonality = 8;
-  civ.m_DialogueTag = "Generic";
-  civ.m_Portrait = "Gfx\\Race\\RaceImage03";
-  civ.m_RobotMovie = "NewsRobot_Alien";
-  civ.m_Logo = "Gfx\\Race\\RaceLogo03";
-  civ.m_PoliticalParty = 2;
-  civ.m_RaceColor = 0xFF102030;
-  civ.m_EngineColor = 0x00FFFFFF;  // alpha 0 is written as 255
-  civ.m_ShipStyleName = "Tillan Style";
-  civ.m_ModuleStyle = 1;
-  civ.m_SuperAbility = 4;
-  civ.m_ResearchAdvantage = "Optics";
-  civ.m_RaceAbility[1] = 20;
-  civ.m_AbilityAdjust[1] = 5;
-  civ.m_RaceAbility[ABILITY_LOGISTICS] = 2;
-  civ.ResetResearch(galaxy.GetTechCount());
-  civ.SetTechKnown(2);
+  MakeTillan(civ);
 
   const std::string path = scope.Folders().User() + "/Tillan.customracexml";
   ASSERT_TRUE(WriteRaceXml(path.c_str(), &civ));
@@ -203,6 +208,72 @@ TEST_F(RaceConfigTest, WrittenRaceReadsBackWithEveryKeyEqual) {
   EXPECT_STREQ(list[0].GetString("LOGISTICS", ""), "4");
 }
 
+// The base game writes a shorter race file: of each kind of row, what it
+// keeps and what it leaves out.
+TEST_F(RaceConfigTest, BaseGameWritesTheShorterUtf8RaceFile) {
+  ScopedEdition base(Edition::Base);
+  classCivilization civ;
+  MakeTillan(civ);
+  civ.m_RaceMusic = "Tillan Anthem";
+  const std::string path = scope.Folders().User() + "/Tillan.raceconfig";
+  ASSERT_TRUE(WriteRaceXml(path.c_str(), &civ));
+  EXPECT_NE(qvtest::ReadFileBytes(path).find("encoding=\"UTF-8\""), std::string::npos);
+  RaceConfigList list;
+  ASSERT_TRUE(LoadRacesInto(path.c_str(), list));
+  ASSERT_EQ(list.size(), 1u);
+  const RaceConfig& race = list[0];
+
+  const char* const absent = nullptr;
+  const std::pair<const char*, const char*> rows[] = {
+      {"ConfigVersion", "25"},
+      {"RaceID", absent},
+      {"CivType", absent},
+      {"DisplayName", "Tillan Reach"},
+      {"Alignment", "70"},
+      {"ShortEmpireName", "Tillan Reach"},
+      {"RaceLeader", "Ana"},
+      {"GeneratedDescription", absent},
+      {"Description", "Tall & kind <mostly>"},
+      {"AIPersonality", absent},
+      {"DialogueTag", absent},
+      {"Portrait", "Gfx\\Race\\RaceImage03"},
+      {"RobotMovie", absent},
+      {"RaceMusic", absent},
+      {"Logo", "Gfx\\Race\\RaceLogo03"},
+      {"PoliticalParty", "2"},
+      {"ShipStyle", "Tillan Style"},
+      {"ModuleStyle", "1"},
+      {"AIAbilities", absent},
+      {"CPUUsage", absent},
+      {"SuperAbility", absent},
+      {"ResearchAdvantage", absent},
+      {"WEAPONS", "20"},
+      {"Ability1", absent},
+      {"LOGISTICS", "2"},
+      {"Ability28", absent},
+      {"COLONIZERADIOACTIVE", "0"},
+      {"Ability35", absent},
+  };
+  for (const auto& [key, value] : rows) {
+    if (value == absent)
+      EXPECT_EQ(race.HasValue(key), 0) << key;
+    else
+      EXPECT_STREQ(race.GetString(key, "(missing)"), value) << key;
+  }
+  EXPECT_EQ(race.GetColor("EngineColor", 0), 0xFFFFFFFFu);
+  std::vector<std::string> techs;
+  race.GetValues("Tech", techs);
+  EXPECT_EQ(techs, (std::vector<std::string>{"Root", "Laser"}));
+
+  // Without logistics: the base of 4, and still no numbered adjustment.
+  civ.m_RaceAbility[ABILITY_LOGISTICS] = 0;
+  ASSERT_TRUE(WriteRaceXml(path.c_str(), &civ));
+  list.clear();
+  ASSERT_TRUE(LoadRacesInto(path.c_str(), list));
+  EXPECT_STREQ(list[0].GetString("LOGISTICS", ""), "4");
+  EXPECT_EQ(list[0].HasValue("Ability28"), 0);
+}
+
 TEST_F(RaceConfigTest, GalaxyReadsAbilityValuesByRaceKey) {
   RaceConfig race;
   race.AddInt("WEAPONS", 20);
@@ -219,6 +290,11 @@ TEST_F(RaceConfigTest, CustomRaceFileNameMustBeASingleValidName) {
   std::string path;
   EXPECT_TRUE(MakeCustomRaceFilePath(path, "User", "Tillan Reach"));
   EXPECT_EQ(path, "User\\Tillan Reach.customracexml");
+  {
+    ScopedEdition base(Edition::Base);
+    EXPECT_TRUE(MakeCustomRaceFilePath(path, "User", "Tillan Reach"));
+    EXPECT_EQ(path, "User\\Tillan Reach.raceconfig");
+  }
   for (const char* bad : {"", "..", "../evil", "a\\b", "a/b", "c:x", "dot.name"}) {
     EXPECT_FALSE(MakeCustomRaceFilePath(path, "User", bad)) << bad;
     EXPECT_TRUE(path.empty());

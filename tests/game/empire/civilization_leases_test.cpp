@@ -3,6 +3,7 @@
 #include <limits>
 #include <memory>
 
+#include "core/edition.h"
 #include "data/empire_records.h"
 #include "empire/civilization.h"
 #include "tests/game/small_galaxy.h"
@@ -77,6 +78,21 @@ TEST(CivilizationLeases, ALeaseChargesItsPriceThenItsPaymentsUntilItsTurnsRunOut
   civ->m_Treasury = std::numeric_limits<LONG>::min() + 10;
   civ->AddLease(1, 100, nullptr);
   EXPECT_EQ(civ->m_Treasury, std::numeric_limits<LONG>::min());
+}
+
+// The base game keeps no lease: a purchase on a plan is paid at once at
+// the first plan's price, and a lease handed over is refused.
+TEST(CivilizationLeases, TheBaseGamePaysAtOnceAndKeepsNoLease) {
+  ScopedEdition base(Edition::Base);
+  SmallGalaxy world;
+  classCivilization* civ = world.AddEmpire(1);
+  civ->m_Treasury = 1000;
+  for (const LONG plan : {1, 2, 4}) EXPECT_EQ(civ->AddLease(plan, 100, "Freighter"), 948) << plan;
+  EXPECT_EQ(civ->m_Treasury, 1000 - 3 * 948);
+  EXPECT_EQ(civ->RegisterLease(new classLease()), -1);
+  EXPECT_EQ(civ->m_Treasury, 1000 - 3 * 948);
+  EXPECT_EQ(civ->GetLeases().Count(), 0);
+  EXPECT_EQ(civ->m_LeaseCommitted, 0);
 }
 
 TEST(CivilizationLeases, PayingOffNeedsTheWholeRestInTheTreasury) {

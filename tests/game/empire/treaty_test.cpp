@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/membuffer.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -181,6 +182,23 @@ TEST(TreatySave, SharingsComeBackHeldByBothWithTheirPercentAndAmount) {
   EXPECT_EQ(GetTreatySharePercent(held[0].Get()), 10);
   EXPECT_EQ(GetTreatySharePercent(held[1].Get()), 25);
   EXPECT_EQ(held[1]->GetFirstParty(), b);
+}
+
+// The base game makes no treaty object: none is created of any kind, the
+// empires share nothing, and a section that holds treaties is refused.
+TEST(TreatySave, TheBaseGameMakesNoTreaty) {
+  const std::vector<unsigned char> bytes = SavedSection();
+  ScopedEdition base(Edition::Base);
+  SmallGalaxy world;
+  classCivilization* a = world.AddEmpire(0);
+  classCivilization* b = world.AddEmpire(3);
+  for (LONG kind = 1; kind <= NUM_TREATY_KINDS; ++kind)
+    EXPECT_FALSE(CreateTreatyOfKind(kind, a, b, 10)) << kind;
+  EXPECT_FALSE(a->ShareEconomyWith(b, 10));
+  EXPECT_FALSE(a->ShareResearchWith(b, 10));
+  EXPECT_EQ(LoadSection(bytes), 1);
+  EXPECT_EQ(a->GetTreatyCount(), 0u);
+  EXPECT_EQ(b->GetTreatyCount(), 0u);
 }
 
 TEST(TreatySave, ADamagedSectionLoadsNoTreatyAtAll) {

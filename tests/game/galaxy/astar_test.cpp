@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/edition.h"
 #include "galaxy/sector_mapper.h"
 #include "tests/support/log_capture.h"
 
@@ -183,6 +184,24 @@ TEST(AStar, BuildPathStopsAfterSixHundredSteps) {
     EXPECT_EQ(m->BuildPath(0, 0, c.steps, 0, path), c.result) << c.steps;
     EXPECT_EQ(path.size(), c.tiles);
     EXPECT_EQ(log.Contains("A* Path too long to calculate (601.000000).  Aborting"), c.result == E_FAIL);
+    EXPECT_TRUE(AStarWorkspace::ThisThread().IsClean());
+  }
+}
+
+// BuildPath searches the whole map in the expansion and at most 10000 nodes
+// in the base game. Without a heuristic the search widens like a flood, so
+// a far corner of 120 x 120 tiles needs nearly all 14400.
+TEST(AStar, TheBaseGamesBuildPathSearchesAtMostTenThousandNodes) {
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    ScopedEdition scoped(edition);
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    auto m = Grid(120, 120);
+    m->SetHeuristicWeights(0, 0, 0, 0, 0);
+    std::vector<Tile> path;
+    EXPECT_EQ(m->BuildPath(0, 0, 119, 119, path), base ? E_FAIL : S_OK);
+    EXPECT_EQ(path.size(), base ? 0u : 120u);
+    EXPECT_EQ(AStarWorkspace::ThisThread().GetStats().expanded > 10000u, !base);
     EXPECT_TRUE(AStarWorkspace::ThisThread().IsClean());
   }
 }

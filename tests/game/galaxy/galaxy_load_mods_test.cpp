@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/data_checksum.h"
+#include "core/edition.h"
 #include "data/component_def.h"
 #include "data/high_score.h"
 #include "data/political_party.h"
@@ -196,6 +197,24 @@ TEST(DataLoad, ALoadRunsOncePerDataSetAndTheFirstLoadOnlyKindsOnce) {
   EXPECT_FALSE(g_bForceDataReload);
 }
 
+// The player's own ship styles are the expansion's: the base game reads
+// only the shipped ones.
+TEST(DataLoad, OnlyTheExpansionReadsThePlayersOwnShipStyles) {
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    ScopedEdition scoped(edition);
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    LoadCase load;
+    load.folders.Install("Data/English/ShipStyles/Styles.xml",
+                         "<QV2ShipStyles><ShipStyle Name=\"Shipped Style\"/></QV2ShipStyles>");
+    load.folders.User("ShipStyles/Mine.xml",
+                      "<QV2ShipStyles><ShipStyle Name=\"Own Style\"/></QV2ShipStyles>");
+    load.Load();
+    EXPECT_NE(load.galaxy.FindShipStyle("Shipped Style"), nullptr);
+    EXPECT_EQ(load.galaxy.FindShipStyle("Own Style") != nullptr, !base);
+  }
+}
+
 TEST(DataLoad, TheOnlineSetReadsNoModAndFlagsTamperedData) {
   RecordingUi ui;
   LoadCase load;
@@ -265,9 +284,9 @@ TEST(OnlineDataChecksum, TheBundledSetPassesAndAChangedFileFails) {
     SCOPED_TRACE(c.what);
     qvtest::DataSetFolders folders;
     const std::string set = folders.Folders().Install() + "/OmnirankData";
-    std::filesystem::copy(std::string(QV_GAMEDATA_DIR) + "/Data", set,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(
+        std::string(QV_GAMEDATA_DIR) + "/Data", set,
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     if (c.from != nullptr) {
       std::string text;
       ASSERT_TRUE(plat::ReadWholeFile(set + "/TechTree.xml", text));
@@ -288,9 +307,9 @@ TEST(OnlineDataChecksum, TheBundledSetPassesAndAChangedFileFails) {
 
 TEST(OnlineDataChecksum, WithoutTheProgramsChecksumEveryOnlineSetIsTampered) {
   qvtest::DataSetFolders folders;
-  std::filesystem::copy(std::string(QV_GAMEDATA_DIR) + "/Data", folders.Folders().Install() + "/OmnirankData",
-                        std::filesystem::copy_options::recursive |
-                            std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy(
+      std::string(QV_GAMEDATA_DIR) + "/Data", folders.Folders().Install() + "/OmnirankData",
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   RecordingUi ui;
   GalaxyScope scope;
   scope.Galaxy().LoadMods(true);

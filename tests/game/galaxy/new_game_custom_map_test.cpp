@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "data/race_config.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -132,6 +133,22 @@ TEST_F(CustomMapGame, TheSampleMapsOwnersGetTheirPlanetsCapitalsAndShips) {
   EXPECT_STREQ(menace->GetCapitalPlanet(false)->GetName(), "Maw Anchor");
   EXPECT_EQ(ShipsOf(menace->m_PlayerID), std::vector<std::string>{"Maw Hunter"});
   ExpectOwnersHaveColonies();
+}
+
+// The base game takes no asteroid field from a map; the expansion takes the
+// sample map's.
+TEST_F(CustomMapGame, OnlyTheExpansionTakesTheMapsAsteroidFields) {
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    ScopedEdition scoped(edition);
+    GameSetupRecord setup;
+    Fill(setup, sample, {0, 11});
+    ASSERT_TRUE(RunNewGame(g(), setup));
+    g().StopAIThreads();
+    EXPECT_EQ(g().GetAsteroidFieldCount() == 0, base);
+    EXPECT_STREQ(Race(0)->GetCapitalPlanet(false)->GetName(), "Hearthlight");
+  }
 }
 
 TEST_F(CustomMapGame, StartsAndOwnersNobodyPlaysAreCleared) {

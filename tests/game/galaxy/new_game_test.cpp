@@ -18,6 +18,7 @@
 #include "data/campaign.h"
 #include "data/race_config.h"
 #include "data/scenario.h"
+#include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
@@ -28,6 +29,7 @@
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
+#include "platform/files.h"
 #include "tests/game/data_set_folders.h"
 #include "tests/game/generation_types.h"
 #include "tests/game/small_galaxy.h"
@@ -421,6 +423,43 @@ TEST_F(NewGame, AScenarioConversationIsOnlyAFileOfTheLanguageFolder) {
   ClearScenarioTopics();
 }
 
+// The base game's scenario: its texts stay as the file gives them (no
+// language copy), and the menace takes the colours but keeps its ship style.
+TEST_F(NewGame, TheBaseGamesScenarioIsNotLocalizedAndGivesTheMenaceNoShipStyle) {
+  qvtest::DataSetFolders data;
+  data.SetLanguage("Fremish");
+  const std::string scenario =
+      data.Install("Data/English/Scenarios/leg.qv2scenario", "[INFO]\nTitle=First Leg\n");
+  data.Install("Data/Fremish/Scenarios/leg.qv2scenario", "[INFO]\nTitle=Premier Leg\n");
+  for (const char* name : {"Morvanes Style", "Own Style"}) {
+    auto* made = new CShipStyle();
+    made->SetName(name);
+    g().AddShipStyle(made);
+  }
+  CShipStyle* style = g().FindShipStyle("Morvanes Style");
+  CShipStyle* own = g().FindShipStyle("Own Style");
+  classCivilization* menace = world.AddEmpire(20);
+  menace->m_RaceID = RACE_ID_MENACE;
+  g().SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE), 20);
+  const struct {
+    Edition edition;
+    const char* title;
+    CShipStyle* style;
+  } cases[] = {{Edition::Base, "First Leg", own}, {Edition::Expansion, "Premier Leg", style}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    ScopedEdition edition(c.edition);
+    menace->SetShipStyle(own);
+    menace->m_RaceColor = 0;
+    EXPECT_EQ(g().ApplyScenario(scenario.c_str(), nullptr), 1);
+    ASSERT_NE(g().GetScenario(), nullptr);
+    EXPECT_EQ(g().GetScenario()->GetTitle(), c.title);
+    EXPECT_EQ(menace->GetShipStyle(), c.style);
+    EXPECT_EQ(menace->m_RaceColor, 0xffc80000u);
+  }
+  ClearScenarioTopics();
+}
+
 TEST_F(NewGame, ACustomRaceMaySpendTwoHundredPointsOnTechnologies) {
   g().GetOrCreateTech("Optics")->m_Cost = 120;
   g().GetOrCreateTech("Alloys")->m_Cost = 80;
@@ -451,8 +490,9 @@ TEST_F(NewGame, ACustomRaceMaySpendTwoHundredPointsOnTechnologies) {
 }  // namespace
 
 // The base game's galaxy: no asteroid field (neither in the galaxy nor in a
-// home system) and its own star count, trunc((N²)^0.7 × (f + 1)) within
-// 11..999; the expansion's galaxy of the same setup has fields.
+// home system), its own star count, trunc((N²)^0.7 × (f + 1)) within
+// 11..999, and an empty turn event log; the expansion's galaxy of the same
+// setup has fields and no log.
 TEST_F(NewGame, TheBaseGameMakesNoAsteroidFieldAndCountsItsStarsItsOwnWay) {
   const struct {
     LONG size;
@@ -461,7 +501,8 @@ TEST_F(NewGame, TheBaseGameMakesNoAsteroidFieldAndCountsItsStarsItsOwnWay) {
   } cases[] = {{0, 3, 4}, {1, 4, 0}, {2, 5, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE("size " + std::to_string(c.size));
-    const LONG expected = static_cast<LONG>(std::trunc(std::pow(c.sectors * c.sectors, 0.7) * (c.frequency + 1)));
+    const LONG expected =
+        static_cast<LONG>(std::trunc(std::pow(c.sectors * c.sectors, 0.7) * (c.frequency + 1)));
     {
       ScopedEdition base(Edition::Base);
       GameSetupRecord setup;
@@ -471,6 +512,7 @@ TEST_F(NewGame, TheBaseGameMakesNoAsteroidFieldAndCountsItsStarsItsOwnWay) {
       g().StopAIThreads();
       EXPECT_EQ(g().GetAsteroidFieldCount(), 0);
       EXPECT_EQ(g().GetStarCount(), expected < 11 ? 11 : expected);
+      EXPECT_NE(g().GetTurnEventLog(), nullptr);  // a new empty one
     }
     GameSetupRecord setup;
     Fill(setup, c.size, 70 + c.size);
@@ -478,6 +520,64 @@ TEST_F(NewGame, TheBaseGameMakesNoAsteroidFieldAndCountsItsStarsItsOwnWay) {
     ASSERT_TRUE(RunNewGame(g(), setup));
     g().StopAIThreads();
     EXPECT_GT(g().GetAsteroidFieldCount(), 0);
+    EXPECT_EQ(g().GetTurnEventLog(), nullptr);
+  }
+}
+
+// The base game's creation: the planet bonuses dealt before the anomalies
+// without a log line, and the minor races made whole at once (their
+// starting ships with them) without the count's line.
+TEST_F(NewGame, TheBaseGameMakesTheMinorRacesWholeAndLogsLess) {
+  const struct {
+    Edition edition;
+    LONG minorShips;
+  } cases[] = {{Edition::Expansion, 0}, {Edition::Base, 3}};
+  for (const auto& c : cases) {
+    const bool base = c.edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    ScopedEdition edition(c.edition);
+    const size_t logged = world.Log().size();
+    GameSetupRecord setup;
+    Fill(setup, 2, 44);  // one minor race on 5 sectors
+    setup.NumMinorRaces = 9;
+    ASSERT_TRUE(RunNewGame(g(), setup));
+    g().StopAIThreads();
+    const std::string log = world.Log().substr(logged);
+    EXPECT_EQ(log.find("Creating 1 minor races") != std::string::npos, !base);
+    EXPECT_EQ(log.find("Distributing bonuses on planets...") != std::string::npos, !base);
+    LONG minors = 0;
+    for (LONG slot = NUM_MAJOR_CIV_SLOTS; IsCivSlot(static_cast<ULONG>(slot)); ++slot) {
+      classCivilization* civ = g().GetCivilization(static_cast<ULONG>(slot));
+      if (civ == nullptr || civ == g().GetCivOfRace(RACE_ID_PIRATES) ||
+          civ->GetCapitalPlanet(false) == nullptr)
+        continue;
+      ++minors;
+      EXPECT_EQ(ShipsOf(slot), c.minorShips) << slot;
+    }
+    EXPECT_EQ(minors, 1);
+    for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) EXPECT_EQ(ShipsOf(slot), 3) << slot;
+  }
+}
+
+// The run's objects make the user folders of their edition: the base game
+// only four, its logos and portraits beside the ships.
+TEST(GameObjects, EachEditionMakesItsOwnUserFolders) {
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    ScopedEdition scoped(edition);
+    qvtest::TempFolders folders;
+    ASSERT_TRUE(CreateGameObjects());
+    const struct {
+      const char* folder;
+      bool inBase, inExpansion;
+    } made[] = {{"ships", true, true},        {"Omnirank/ships", true, true}, {"Logos", true, false},
+                {"Portraits", true, false},   {"Gfx/Logos", false, true},     {"ShipStyles", false, true},
+                {"SandboxGames", false, true}};
+    for (const auto& m : made)
+      EXPECT_EQ(plat::DirectoryExists(folders.User() + "/" + m.folder), base ? m.inBase : m.inExpansion)
+          << m.folder;
+    DestroyGameObjects();
   }
 }
 
@@ -507,8 +607,9 @@ TEST_F(NewGame, EachEditionRefusesTheOtherEditionsSave) {
       const LONG stars = g().GetStarCount();
       EXPECT_EQ(g().LoadGame(path.c_str()), 0);
       EXPECT_EQ(g().GetStarCount(), stars);
-      EXPECT_NE(world.Log().find(maker == Edition::Base ? "made by the base game" : "made by the expansion game"),
-                std::string::npos);
+      EXPECT_NE(
+          world.Log().find(maker == Edition::Base ? "made by the base game" : "made by the expansion game"),
+          std::string::npos);
     }
     ScopedEdition edition(maker);
     EXPECT_EQ(g().LoadGame(path.c_str()), 1);

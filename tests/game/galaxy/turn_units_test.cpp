@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "empire/civilization.h"
 #include "galaxy/ai_worker.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/zoc_map.h"
+#include "objects/asteroid_field.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -214,6 +216,26 @@ TEST(TurnUnits, TheTurnStartSendsTheMapNoticesTheDefectionsLeftPending) {
   EXPECT_EQ(planet->m_lPendingChange, 0);
   const std::vector<DWORD> notices = world.Ui().MessagesFor(planet);
   EXPECT_NE(std::find(notices.begin(), notices.end(), static_cast<DWORD>(MAP_MSG_CHANGED)), notices.end());
+}
+
+// The base game tells of no asteroid field at the turn's start (it has
+// none; one left pending here stays untold).
+TEST(TurnUnits, OnlyTheExpansionTellsOfAsteroidFieldsAtTheTurnStart) {
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    ScopedEdition scoped(edition);
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    qvtest::SmallGalaxy world;
+    classGalaxy& g = world.Galaxy();
+    world.AddEmpire(0);
+    auto* field = new CAsteroidField();
+    ASSERT_TRUE(g.SetAsteroidField(0, field));
+    field->m_lPendingChange = 1;
+    world.Ui().Clear();
+    g.RunBeginPlayerTurn();
+    EXPECT_EQ(field->m_lPendingChange, base ? 1 : 0);
+    EXPECT_EQ(world.Ui().MessagesFor(field).empty(), base);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/membuffer.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
@@ -415,6 +416,36 @@ TEST(ZOCSection, RoundTripsAndRefusesDamagedBodies) {
     EXPECT_EQ(zoc.GetOwner(20, 21), 7);
   }
   EXPECT_NE(world.Log().find("ZOC Map section refused"), std::string::npos);
+}
+
+// The base game's map keeps 12 channels: a source of channel 12 to 14 is
+// refused, and the section lists 12 channels, the expansion's 15.
+TEST(ZOCSection, TheBaseGameKeepsAndSavesTwelveChannels) {
+  const struct {
+    Edition edition;
+    LONG channels;
+  } cases[] = {{Edition::Expansion, 15}, {Edition::Base, 12}};
+  for (const auto& c : cases) {
+    ScopedEdition edition(c.edition);
+    SCOPED_TRACE(c.channels);
+    qvtest::SmallGalaxy world;
+    CSectorMapper& mapper = world.Mapper();
+    CZOCMap& zoc = mapper.GetZOCMap();
+    EXPECT_EQ(CZOCMap::ChannelCount(), c.channels);
+    EXPECT_TRUE(zoc.SetInfluenceSource(2, 2, 11, 1.0f, 2.0f));
+    EXPECT_EQ(zoc.SetInfluenceSource(9, 9, 12, 1.0f, 2.0f), c.channels > 12);
+    EXPECT_EQ(zoc.SetInfluenceSource(14, 14, 14, 1.0f, 2.0f), c.channels > 12);
+    DWORD length = 0;
+    std::vector<unsigned char> body = SaveTwoSources(mapper, length);
+    const size_t sources = c.channels > 12 ? 5 : 3;
+    ASSERT_EQ(body.size(), 8u + static_cast<size_t>(c.channels) * 4 + sources * 12);
+    zoc.Clear();
+    DWORD read = 0;
+    ASSERT_EQ(mapper.LoadZOCMap(body.data(), static_cast<DWORD>(body.size()), &read, 60), 0);
+    EXPECT_EQ(read, body.size());
+    EXPECT_EQ(zoc.GetOwner(2, 2), 11);
+    EXPECT_EQ(zoc.GetOwner(14, 14), c.channels > 12 ? 14 : -1);
+  }
 }
 
 // A load that puts the paint off leaves the map alone until told: painted

@@ -3,6 +3,7 @@
 // totals are not touched here (the colony tests cover them).
 #include <gtest/gtest.h>
 
+#include "core/edition.h"
 #include "empire/civilization.h"
 #include "objects/colony.h"
 #include "objects/spy_agent.h"
@@ -45,6 +46,16 @@ TEST_F(AgentTest, PlacementsThatMustBeRefusedChangeNothing) {
   EXPECT_TRUE(m_spy->GetOwnAgents().empty());
   EXPECT_FALSE(m_surface->HasAgent(0, 0));
   EXPECT_EQ(m_world.Log().find("not yet built"), std::string::npos);
+}
+
+TEST_F(AgentTest, TheBaseGamePlacesNoAgentOnATile) {
+  GiveColony();
+  ScopedEdition base(Edition::Base);
+  EXPECT_FALSE(m_surface->PlaceAgent(0, 0, 3));
+  EXPECT_FALSE(m_surface->HasAgent(0, 0));
+  EXPECT_EQ(m_planet->m_lAgentCount, 0);
+  EXPECT_EQ(m_spy->m_AgentsAvailable, 2);
+  EXPECT_TRUE(m_spy->GetOwnAgents().empty());
 }
 
 TEST_F(AgentTest, PlaceRecallAndExpelKeepPlanetAndEmpiresInStep) {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/ini_file.h"
 #include "objects/height_field.h"
 #include "objects/height_map_index.h"
@@ -176,6 +177,28 @@ TEST_F(SurfaceGenerationTest, HabitabilityKindsTakeTheirNamedDescription) {
   }
 }
 
+// The base game picks no description by habitability kind and reads no
+// reservation: every kind draws from all of its class's descriptions.
+TEST_F(SurfaceGenerationTest, TheBaseGameDrawsEveryKindsDescriptionFromTheClass) {
+  ScopedEdition base(Edition::Base);
+  qvtest::LoadDescriptions(R"(<PlanetDescriptions>
+      <PlanetDescription><Name>Ordinary</Name><ClassRange>10,10</ClassRange></PlanetDescription>
+      <PlanetDescription><Name>Toxic</Name><ClassRange>10,10</ClassRange><Reserved>1</Reserved></PlanetDescription>
+    </PlanetDescriptions>)");
+  for (const LONG kind : {1, 2, 4}) {
+    SCOPED_TRACE(kind);
+    std::set<std::string> drawn;
+    for (DWORD seed = 0; seed < 20; ++seed) {
+      auto planet = qvtest::MakePlanet(10, kind);
+      qvtest::SurfaceRef surface = qvtest::NewSurface();
+      surface->GenerateFor(planet.get(), seed);
+      drawn.insert(surface->GetDescriptionName());
+    }
+    EXPECT_EQ(drawn, (std::set<std::string>{"Ordinary", "Toxic"}));
+  }
+  EXPECT_FALSE(m_log.Contains("No planet description found"));
+}
+
 TEST_F(SurfaceGenerationTest, BonusesGoOnUsableTilesUntilTheyRunOut) {
   for (LONG planetClass : {3, 20}) {
     SCOPED_TRACE(planetClass);
@@ -264,6 +287,23 @@ TEST_F(HeightMapTest, TheIndexListsFilesByClassAndKind) {
   // Building again with rebuild does not double the lists.
   BuildHeightMapIndex(Folder().c_str(), true);
   EXPECT_EQ(GetHeightMapNames(8, 1).size(), 3u);
+}
+
+// The base game indexes by class alone: a class's "p" maps of any kind
+// serve every kind, ahead of its "Class" maps.
+TEST_F(HeightMapTest, TheBaseGameIndexesByClassAlone) {
+  ScopedEdition base(Edition::Base);
+  WriteRaw("p8_h1_w016_h008.raw", 128, 'a');
+  WriteRaw("p8_h2_w016_h008.raw", 128, 'b');
+  WriteRaw("p8_w016_h008.raw", 128, 'c');
+  WriteRaw("p18_h1_w016_h008.raw", 128, 'd');
+  WriteRaw("Class8_w016.raw", 16 * 192, 'e');
+  BuildHeightMapIndex(Folder().c_str(), true);
+  const std::vector<std::string> class8 = {"p8_h1_w016_h008.raw", "p8_h2_w016_h008.raw", "p8_w016_h008.raw",
+                                           "Class8_w016.raw"};
+  for (const LONG kind : {0, 1, 2, 6}) EXPECT_EQ(GetHeightMapNames(8, kind), class8) << kind;
+  EXPECT_EQ(GetHeightMapNames(18, 3), (std::vector<std::string>{"p18_h1_w016_h008.raw"}));
+  EXPECT_TRUE(GetHeightMapNames(1, 1).empty());
 }
 
 TEST_F(HeightMapTest, VarietyDecidesHowManyMatchingFilesMayBeDrawn) {
