@@ -47,7 +47,7 @@ void WriteHullTexture(IDirect3DDevice9* device, const std::string& path) {
   ASSERT_EQ(t->LockRect(0, &rect, nullptr, 0), S_OK);
   for (int y = 0; y < 8; ++y) {
     auto* row = reinterpret_cast<DWORD*>(static_cast<unsigned char*>(rect.pBits) + y * rect.Pitch);
-    for (int x = 0; x < 8; ++x) row[x] = ((x + y) % 2) != 0 ? 0xFF909090u : 0xFF606060u;
+    for (int x = 0; x < 8; ++x) row[x] = ((x + y) % 2) != 0 ? 0xFFC0C0C0u : 0xFF909090u;
   }
   t->UnlockRect(0);
   ASSERT_EQ(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_PNG, t, nullptr), S_OK);
@@ -84,9 +84,9 @@ TEST(DamageEffectsGlTest, ShipsAtThirtyAndSeventyPercentDamage) {
   camera->SetYAxisUp(true);
   camera->SetFieldOfView(D3DX_PI / 4.0f);
   camera->SetFreeLook(true);
-  const D3DXVECTOR3 eye(0.0f, 90.0f, -150.0f);
+  const D3DXVECTOR3 eye(-20.0f, 55.0f, -75.0f);
   D3DXVECTOR3 look;
-  const D3DXVECTOR3 towards = D3DXVECTOR3(0.0f, 10.0f, 0.0f) - eye;
+  const D3DXVECTOR3 towards = D3DXVECTOR3(0.0f, 0.0f, 0.0f) - eye;
   D3DXVec3Normalize(&look, &towards);
   camera->SetEyeAndDirection(eye, look);
   camera->Update(0.0f);
@@ -96,7 +96,7 @@ TEST(DamageEffectsGlTest, ShipsAtThirtyAndSeventyPercentDamage) {
     float x;
     LONG damage;
   };
-  const Damaged damaged[] = {{-35.0f, 30}, {35.0f, 70}};
+  const Damaged damaged[] = {{-22.0f, 30}, {22.0f, 70}};
   const DWORD kinds[] = {DamageEffect::kSmokeAndFire, DamageEffect::kGlow, DamageEffect::kBolt};
   std::vector<classStarShip*> ships;
   std::vector<CShipDamageIndicator*> indicators;
@@ -104,6 +104,8 @@ TEST(DamageEffectsGlTest, ShipsAtThirtyAndSeventyPercentDamage) {
     auto* ship = new classStarShip();
     ship->m_lBaseHitPoints = 100;
     ship->m_lDamage = d.damage;
+    // A ship without hit points counts as wholly destroyed (damage = maximum).
+    ship->m_lHitPoints = ship->m_lBaseHitPoints - d.damage;
     ships.push_back(ship);
     auto* graphic = new CShipGraphic;
     graphic->AddRef();
