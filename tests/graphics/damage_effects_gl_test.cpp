@@ -39,28 +39,15 @@ std::uint32_t FixedParticleDraw(void* context) {
   return *state >> 8;
 }
 
-// The hull's texture: an 8 × 8 grey checker.
-void WriteHullTexture(IDirect3DDevice9* device, const std::string& path) {
-  IDirect3DTexture9* t = nullptr;
-  ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), S_OK);
-  D3DLOCKED_RECT rect{};
-  ASSERT_EQ(t->LockRect(0, &rect, nullptr, 0), S_OK);
-  for (int y = 0; y < 8; ++y) {
-    auto* row = reinterpret_cast<DWORD*>(static_cast<unsigned char*>(rect.pBits) + y * rect.Pitch);
-    for (int x = 0; x < 8; ++x) row[x] = ((x + y) % 2) != 0 ? 0xFFC0C0C0u : 0xFF909090u;
-  }
-  t->UnlockRect(0);
-  ASSERT_EQ(D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_PNG, t, nullptr), S_OK);
-  t->Release();
-}
-
 TEST(DamageEffectsGlTest, ShipsAtThirtyAndSeventyPercentDamage) {
   IDirect3DDevice9* device = nullptr;
   ASSERT_EQ(r9::CreateHeadlessDevice(kDamagedSide, kDamagedSide, &device), S_OK)
       << "no EGL surfaceless display with a GL 3.3 core context";
   qvtest::TempFolders folders;
   folders.WriteFile("gfx/models/TestShip_Medium.x", ship_fixtures::XHullText(true));
-  WriteHullTexture(device, folders.Root() + "/gfx/models/hull.png");
+  // The hull's texture: a grey checker.
+  ASSERT_TRUE(graphics_test::WriteCheckerTexture(device, folders.Root() + "/gfx/models/hull.png", 0xFFC0C0C0u,
+                                                 0xFF909090u));
   IScene* scene = CreateScene(device);
   ASSERT_NE(scene, nullptr);
   ASSERT_EQ(ResourceManagerSetBaseDirectory("gfx"), S_OK);
@@ -80,15 +67,8 @@ TEST(DamageEffectsGlTest, ShipsAtThirtyAndSeventyPercentDamage) {
   SetGlobalAmbient(&ambient);
   g_DisplayRandom.Seed(75);
   ICamera* camera = scene->GetCamera();
-  camera->SetViewport(D3DVIEWPORT9{0, 0, kDamagedSide, kDamagedSide, 1.0f, 2000.0f});
-  camera->SetYAxisUp(true);
-  camera->SetFieldOfView(D3DX_PI / 4.0f);
-  camera->SetFreeLook(true);
-  const D3DXVECTOR3 eye(-20.0f, 55.0f, -75.0f);
-  D3DXVECTOR3 look;
-  const D3DXVECTOR3 towards = D3DXVECTOR3(0.0f, 0.0f, 0.0f) - eye;
-  D3DXVec3Normalize(&look, &towards);
-  camera->SetEyeAndDirection(eye, look);
+  graphics_test::LookFrom(camera, kDamagedSide, 1.0f, 2000.0f, D3DXVECTOR3(-20.0f, 55.0f, -75.0f),
+                          D3DXVECTOR3(0.0f, 0.0f, 0.0f));
   camera->Update(0.0f);
 
   std::uint32_t particleState = 20261215u;
