@@ -40,6 +40,7 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/text.h"
+#include "ports/graphics_port.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -249,6 +250,8 @@ void DataSetLoad::ReadFleetFormations() {
   add(m_Install + "Data/FleetFormations", 0);
   if (m_Folders.data != m_Install + "Data/") add(m_Folders.data + "FleetFormations", 0);
   if (m_ModActive) add(m_Mod + "/Data/FleetFormations", 1);
+  // The fleet graphics place their ships from these files.
+  GetGraphicsPort().SetFleetFormationFiles(files);
   m_Galaxy.BuildTechComponentIndex();
 }
 

@@ -65,6 +65,14 @@ CParticleNode* MakeParticles(IScene* scene, int mode, const D3DXCOLOR& colour, c
   node->m_x = at.x;
   node->m_y = at.y;
   node->m_z = at.z;
+  // The scene draws a particle node in its transparent pass from the node's
+  // world matrix, which the offset above is no part of: without the same
+  // place in the local matrix every effect showed at the hull's middle,
+  // inside the hull. The engine emitters of the battles are placed the same
+  // way.
+  D3DXMATRIX place;
+  D3DXMatrixTranslation(&place, at.x, at.y, at.z);
+  node->SetLocalMatrix(&place);
   node->SetWind(set.wind);
   node->SetEmitterPosition(D3DXVECTOR3(0, 0, 0));
   node->SetSpawnDirection(0, set.spawn[0]);

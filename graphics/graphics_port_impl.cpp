@@ -4,7 +4,9 @@
 
 #include <utility>
 
+#include "core/file_registry.h"
 #include "graphics/damage_indicator.h"
+#include "graphics/fleet_formation.h"
 #include "graphics/ship_model_cache.h"
 #include "platform/files.h"
 #include "scene3d/resource_manager.h"
@@ -95,6 +97,11 @@ void CGraphicsPortImpl::ReleaseShipModel(const char* modelName) {
 
 void CGraphicsPortImpl::ClearShipModelCaches() {
   RunOrQueue([] { ::ClearShipModelCaches(); });
+}
+
+void CGraphicsPortImpl::SetFleetFormationFiles(const FileRegistry& files) {
+  // A copy: the data set's registry changes with the next data set.
+  RunOrQueue([copy = files] { SetFleetFormationRegistry(copy); });
 }
 
 void CGraphicsPortImpl::RemoveNamedTexture(const char* textureName) {

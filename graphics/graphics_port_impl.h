@@ -8,6 +8,8 @@
 //   caches; ClearShipModelCaches empties them (graphics/ship_model_cache.h).
 // - RemoveNamedTexture: the name's entries leave the window system's cache of
 //   named textures (thumbnails).
+// - SetFleetFormationFiles: a copy of the files becomes the fleet
+//   formations' registry (graphics/fleet_formation.h).
 // - CreateDamageIndicator: the ship's real damage indicator
 //   (graphics/damage_indicator.h), drawn in the galaxy view's scene when there
 //   is one. Its node work from other threads runs in RunQueuedCalls too.
@@ -54,6 +56,7 @@ class CGraphicsPortImpl final : public GraphicsPort {
   void ClearShipModelCaches() override;
   void RemoveNamedTexture(const char* textureName) override;
   std::unique_ptr<IShipDamageIndicator> CreateDamageIndicator(classStarShip* ship) override;
+  void SetFleetFormationFiles(const FileRegistry& files) override;
 
   // Other threads' work goes to poster from now on (null: the port's own
   // queue). Main thread.

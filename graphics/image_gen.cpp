@@ -13,6 +13,8 @@
 #include "objects/starship.h"
 #include "render9/d3dx9tex.h"
 #include "scene3d/bound_box.h"
+#include "scene3d/camera.h"
+#include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/main_thread.h"
@@ -22,17 +24,24 @@ namespace {
 
 IDirect3DDevice9* Device() { return GetAppHooks() != nullptr ? GetAppHooks()->GetDevice() : nullptr; }
 
+const D3DXVECTOR3 kPictureDirection(-1.0f, 1.0f, 1.0f);
+
 // The node alone in the caller's texture, seen from (−1, 1, 1) at the
-// length of its bounds' diagonal.
+// length of its bounds' diagonal; a ship from as far as its whole box
+// needs.
 HRESULT RenderIntoTexture(IDirect3DDevice9* device, ISceneNode* node, const CBoundBox& bounds,
-                          IDirect3DTexture9* texture) {
+                          IDirect3DTexture9* texture, bool wholeBoxInView) {
   D3DSURFACE_DESC desc{};
   texture->GetLevelDesc(0, &desc);
   COffscreenScene renderer(device, 0);
   IDirect3DTexture9* target = texture;
-  return renderer.RenderNodeToTexture(node, desc.Width, &target, static_cast<D3DPOOL>(0),
-                                      QV2ImageGen::PictureDistance(bounds.Lo(), bounds.Hi()),
-                                      D3DXVECTOR3(-1.0f, 1.0f, 1.0f), bounds.Mid());
+  float distance = QV2ImageGen::PictureDistance(bounds.Lo(), bounds.Hi());
+  ICamera* camera = renderer.Scene() != nullptr ? renderer.Scene()->GetCamera() : nullptr;
+  if (wholeBoxInView && camera != nullptr)
+    distance = QV2ImageGen::ShipPictureDistance(bounds.Lo(), bounds.Hi(), kPictureDirection,
+                                                camera->GetFieldOfView());
+  return renderer.RenderNodeToTexture(node, desc.Width, &target, static_cast<D3DPOOL>(0), distance,
+                                      kPictureDirection, bounds.Mid());
 }
 
 // The ship picture's common steps: the empire's colours, then the node
@@ -51,7 +60,7 @@ HRESULT RenderShipPicture(IDirect3DDevice9* device, ISceneNode* node, const clas
     node->Release();
     return E_FAIL;
   }
-  const HRESULT hr = RenderIntoTexture(device, node, bounds, texture);
+  const HRESULT hr = RenderIntoTexture(device, node, bounds, texture, true);
   node->Release();
   return hr;
 }
@@ -62,6 +71,36 @@ float QV2ImageGen::PictureDistance(const D3DXVECTOR3& lower, const D3DXVECTOR3& 
   const D3DXVECTOR3 diagonal = upper - lower;
   const float length = D3DXVec3Length(&diagonal);
   return std::isfinite(length) && length >= 1.0f ? length : 1.0f;
+}
+
+float QV2ImageGen::ShipPictureDistance(const D3DXVECTOR3& lower, const D3DXVECTOR3& upper,
+                                       const D3DXVECTOR3& direction, float fieldOfView) {
+  float distance = PictureDistance(lower, upper);
+  D3DXVECTOR3 unit;
+  D3DXVec3Normalize(&unit, &direction);
+  if (!(fieldOfView > 0.0f && fieldOfView < D3DX_PI) || !std::isfinite(D3DXVec3Length(&unit)))
+    return distance;
+  // A corner fits when it lies in front of the eye and within the view's
+  // half-angle on both axes, with a twentieth of the view spare.
+  const float reach = 0.95f * std::tan(fieldOfView / 2.0f);
+  const D3DXVECTOR3 middle = (lower + upper) * 0.5f;
+  const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+  for (int step = 0; step < 64; ++step) {
+    const D3DXVECTOR3 eye = unit * distance;
+    D3DXMATRIX view;
+    D3DXMatrixLookAtLH(&view, &eye, &middle, &up);
+    bool fits = true;
+    for (int corner = 0; corner < 8 && fits; ++corner) {
+      const D3DXVECTOR3 p((corner & 1) != 0 ? upper.x : lower.x, (corner & 2) != 0 ? upper.y : lower.y,
+                          (corner & 4) != 0 ? upper.z : lower.z);
+      D3DXVECTOR3 v;
+      D3DXVec3TransformCoord(&v, &p, &view);
+      fits = v.z > 0.0f && std::fabs(v.x) <= reach * v.z && std::fabs(v.y) <= reach * v.z;
+    }
+    if (fits) break;
+    distance *= 1.1f;
+  }
+  return distance;
 }
 
 HRESULT QV2ImageGen::CreateScreenShotImage(const char* fileName, UINT width, UINT height, DWORD format) {
@@ -127,7 +166,7 @@ HRESULT QV2ImageGen::CreatePlanetImageTexture(classPlanet* planet, IDirect3DText
     node->Release();
     return E_FAIL;
   }
-  const HRESULT hr = RenderIntoTexture(device, node, bounds, texture);
+  const HRESULT hr = RenderIntoTexture(device, node, bounds, texture, false);
   node->Release();
   return hr;
 }

@@ -40,4 +40,10 @@ class QV2ImageGen {
   // box's diagonal, at least 1 (an empty box would put the camera on the
   // point it looks at).
   static float PictureDistance(const D3DXVECTOR3& lower, const D3DXVECTOR3& upper);
+  // The camera distance of a ship picture: PictureDistance, or further when
+  // a corner of the box would leave the square view of that field of view
+  // (the camera at normalise(direction) × distance, looking at the box's
+  // middle). A long hull seen at its diagonal runs out of a 45° view.
+  static float ShipPictureDistance(const D3DXVECTOR3& lower, const D3DXVECTOR3& upper,
+                                   const D3DXVECTOR3& direction, float fieldOfView);
 };

@@ -49,7 +49,13 @@ class CParticleNode : public CSceneNode {
   void SetColor(const D3DXCOLOR& colour) { m_emitter->SetColor(colour); }
   D3DXCOLOR* GetColor(D3DXCOLOR* out);
 
+  // For the tests (fixed random draws) and measurements.
+  IParticleEmitter* Emitter() const { return m_emitter; }
+
   // The offset at which the emitter is drawn; callers write it directly.
+  // It applies where the walk draws the node; a transparent node (every
+  // node CreateParticleNode makes) is drawn later from its world matrix, so
+  // callers put the same place in the local matrix too.
   float m_x = 0.0f;
   float m_y = 0.0f;
   float m_z = 0.0f;

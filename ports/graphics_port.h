@@ -22,6 +22,7 @@
 #include "platform/win_types.h"
 
 class classStarShip;
+class FileRegistry;
 
 // The effects drawn on a damaged ship; one per ship, owned by it.
 class IShipDamageIndicator {
@@ -45,6 +46,10 @@ class GraphicsPort {
   virtual void ClearShipModelCaches();
   // Releases every texture registered under that name (a thumbnail).
   virtual void RemoveNamedTexture(const char* textureName);
+  // The data set's fleet formation files ("*.fleet" by short name), handed
+  // over each time the data set is read; the fleet graphics place their
+  // ships from them.
+  virtual void SetFleetFormationFiles(const FileRegistry& files);
 };
 
 GraphicsPort& GetGraphicsPort();

@@ -246,6 +246,7 @@ std::string GraphicsPort::FindResourceFile(const char*) { return std::string(); 
 void GraphicsPort::ReleaseShipModel(const char*) {}
 void GraphicsPort::ClearShipModelCaches() {}
 void GraphicsPort::RemoveNamedTexture(const char*) {}
+void GraphicsPort::SetFleetFormationFiles(const FileRegistry&) {}
 
 GraphicsPort& GetGraphicsPort() { return GraphicsSlot().Get(); }
 GraphicsPort* InstallGraphicsPort(GraphicsPort* port) { return GraphicsSlot().Install(port); }

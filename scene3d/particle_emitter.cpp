@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "scene3d/ini_file.h"
+#include "scene3d/particle_random.h"
 #include "scene3d/render_state_manager.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
-
 #include "platform/safeguards.h"
 
 namespace {
@@ -74,6 +74,11 @@ bool CParticleEmitter::QueryInterface(REFIID iid, void** out) {
 void CParticleEmitter::SetRandomSource(RandomSource source, void* context) {
   m_randomSource = source;
   m_randomContext = context;
+}
+
+void SetEmitterRandomSource(IParticleEmitter* emitter, CParticleEmitter::RandomSource source, void* context) {
+  if (auto* own = dynamic_cast<CParticleEmitter*>(emitter); own != nullptr)
+    own->SetRandomSource(source, context);
 }
 
 float CParticleEmitter::Draw(float low, float high) {
@@ -248,7 +253,8 @@ HRESULT CParticleEmitter::LoadFromFile(const char* path) {
   auto read = [&file](const char* section, const char* key, float fallback) {
     return FiniteOr(file.GetFloat(section, key, fallback), fallback);
   };
-  m_position = D3DXVECTOR3(read("POSITION", "X", 0.0f), read("POSITION", "Y", 0.0f), read("POSITION", "Z", 0.0f));
+  m_position =
+      D3DXVECTOR3(read("POSITION", "X", 0.0f), read("POSITION", "Y", 0.0f), read("POSITION", "Z", 0.0f));
   m_spawn[0] =
       D3DXVECTOR3(read("SPAWNDIR0", "X", 0.0f), read("SPAWNDIR0", "Y", 0.0f), read("SPAWNDIR0", "Z", 0.0f));
   m_spawn[1] =
@@ -283,7 +289,8 @@ HRESULT CParticleEmitter::LoadTexture(IScene* scene) {
   if (scene == nullptr) return E_INVALIDARG;
   IResManager* resources = scene->GetResourceManager();
   if (resources == nullptr) return E_INVALIDARG;
-  m_texture = resources->GetTexture(scene->GetDevice(), m_textureFolder.c_str(), m_textureName.c_str(), ".dds", true);
+  m_texture =
+      resources->GetTexture(scene->GetDevice(), m_textureFolder.c_str(), m_textureName.c_str(), ".dds", true);
   return m_texture != nullptr ? S_OK : E_INVALIDARG;
 }
 

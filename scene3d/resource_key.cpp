@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/files.h"
-
 #include "platform/safeguards.h"
 
 namespace scene3d {
@@ -58,7 +57,21 @@ std::uint32_t ComputeResourceKey(const char* path, const std::string& baseWord) 
   std::size_t start = 0;
   if (!baseWord.empty()) {
     for (char& c : text) c = UpperAscii(c);
-    const std::size_t at = text.find(baseWord);
+    // The word as a whole folder name first: an install path such as
+    // "/home/gfxtools/game/gfx/..." holds it earlier inside another name,
+    // and keys counted from there would match no request. Without such a
+    // folder, the first occurrence anywhere (the class word included).
+    const auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+    std::size_t at = std::string::npos;
+    for (std::size_t from = text.find(baseWord); from != std::string::npos;
+         from = text.find(baseWord, from + 1)) {
+      const std::size_t end = from + baseWord.size();
+      if ((from == 0 || isSeparator(text[from - 1])) && end < text.size() && isSeparator(text[end])) {
+        at = from;
+        break;
+      }
+    }
+    if (at == std::string::npos) at = text.find(baseWord);
     if (at != std::string::npos) start = at;
   }
   std::uint32_t h = 0;

@@ -174,6 +174,31 @@ TEST_F(DamageIndicatorTest, HitsChooseHardPointsKindsAndIntensities) {
   EXPECT_GT(smoke, 0);
 }
 
+// The scene draws particle nodes in its transparent pass from their world
+// matrices: each effect's must put it at its hard point, not at the hull's
+// middle.
+TEST_F(DamageIndicatorTest, EffectsDrawAtTheirHardPoints) {
+  Damage(0.7);
+  HardpointGraphic graphic(Row(8));
+  D3DXMATRIX at;
+  D3DXMatrixTranslation(&at, 100.0f, 0.0f, 0.0f);
+  graphic.SetLocalMatrix(&at);
+  CShipDamageIndicator indicator(ship_, scene_.scene);
+  for (unsigned short i = 0; i < 8; ++i) indicator.AddDamageEffect(&graphic, i, false);
+  int particles = 0;
+  for (const DamageEffect* e : indicator.Effects()) {
+    for (ISceneNode* node : {e->nodeA, e->nodeB}) {
+      if (dynamic_cast<CParticleNode*>(node) == nullptr) continue;
+      ++particles;
+      D3DXMATRIX world;
+      node->GetWorldMatrix(&world);
+      const D3DXVECTOR3 expected = Row(8)[static_cast<std::size_t>(e->hardPoint)] + D3DXVECTOR3(100, 0, 0);
+      EXPECT_EQ(D3DXVECTOR3(world._41, world._42, world._43), expected) << "hard point " << e->hardPoint;
+    }
+  }
+  EXPECT_GT(particles, 0);
+}
+
 TEST_F(DamageIndicatorTest, RepairKeepsItsShareOfTheEffects) {
   HardpointGraphic graphic(Row(20));
   CShipDamageIndicator indicator(ship_, scene_.scene);

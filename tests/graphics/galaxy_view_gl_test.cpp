@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_registry.h"
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
@@ -21,6 +22,7 @@
 #include "galaxy/zoc_map.h"
 #include "golden.h"
 #include "graphics/display_random.h"
+#include "graphics/fleet_formation.h"
 #include "graphics/fog_graphic.h"
 #include "graphics/galaxy_view.h"
 #include "graphics/grid.h"
@@ -90,6 +92,7 @@ class GalaxyViewGlTest : public ::testing::Test {
     AddFog();
   }
   void TearDown() override {
+    g_FleetFormationRegistry = FileRegistry();
     ClearShipModelCaches();
     ClearHardpointPrefsCache();
     g_fOverlayFade = 0.0f;
@@ -173,6 +176,11 @@ class GalaxyViewGlTest : public ::testing::Test {
       return ship;
     };
     classStarShip* ship = frigate(24, 24, "Ship1");
+    // The data set's formation files, as its loader hands them to the
+    // graphics: the fleet's two members stand in "default_ranks_2".
+    FileRegistry formations;
+    formations.RegisterFiles(QV_GFX_FOLDER "/../Data/FleetFormations/*.fleet", 1, 0);
+    SetFleetFormationRegistry(formations);
     CFleet* fleet = world_.Fleet(20, 20, 0, 5, {frigate(20, 20, "A"), frigate(20, 20, "B")});
     fleet->SetInternalName("Fleet5");
     ASSERT_NE(view_->CreateShipGraphic(ship, false), nullptr);

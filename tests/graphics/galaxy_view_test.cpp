@@ -1138,6 +1138,43 @@ TEST(ImageGenTest, AnEmptyOrPointBoxIsSeenFromDistanceOne) {
   EXPECT_FLOAT_EQ(QV2ImageGen::PictureDistance(origin, D3DXVECTOR3(nan, 0, 0)), 1.0f);
 }
 
+// A ship picture backs away until every corner of the box is in view; a
+// box that fits at its diagonal keeps that distance.
+TEST(ImageGenTest, AShipPictureKeepsTheWholeBoxInView) {
+  const D3DXVECTOR3 direction(-1, 1, 1);
+  const float fov = D3DX_PI / 4.0f;
+  const auto inView = [&](const D3DXVECTOR3& lo, const D3DXVECTOR3& hi, float distance) {
+    D3DXVECTOR3 unit;
+    D3DXVec3Normalize(&unit, &direction);
+    const D3DXVECTOR3 eye = unit * distance, middle = (lo + hi) * 0.5f, up(0, 1, 0);
+    D3DXMATRIX view;
+    D3DXMatrixLookAtLH(&view, &eye, &middle, &up);
+    for (int c = 0; c < 8; ++c) {
+      const D3DXVECTOR3 p((c & 1) ? hi.x : lo.x, (c & 2) ? hi.y : lo.y, (c & 4) ? hi.z : lo.z);
+      D3DXVECTOR3 v;
+      D3DXVec3TransformCoord(&v, &p, &view);
+      if (v.z <= 0 || std::fabs(v.x) > std::tan(fov / 2) * v.z || std::fabs(v.y) > std::tan(fov / 2) * v.z)
+        return false;
+    }
+    return true;
+  };
+  // A long hull along z: at its diagonal its ends leave a 45° view. The
+  // camera backs away no further than it needs (steps of a tenth).
+  const D3DXVECTOR3 lo(-1.5f, -1, -8), hi(1.5f, 1, 8);
+  EXPECT_FALSE(inView(lo, hi, QV2ImageGen::PictureDistance(lo, hi)));
+  const float distance = QV2ImageGen::ShipPictureDistance(lo, hi, direction, fov);
+  EXPECT_TRUE(inView(lo, hi, distance));
+  EXPECT_FALSE(inView(lo, hi, distance / 1.1f));
+  // A box that fits where PictureDistance puts the camera stays there (a
+  // small one, which that distance's floor of 1 keeps far enough).
+  const D3DXVECTOR3 smallLo(-0.05f, -0.05f, -0.05f), smallHi(0.05f, 0.05f, 0.05f);
+  EXPECT_TRUE(inView(smallLo, smallHi, 1.0f));
+  EXPECT_FLOAT_EQ(QV2ImageGen::ShipPictureDistance(smallLo, smallHi, direction, fov), 1.0f);
+  // No usable field of view: the diagonal.
+  EXPECT_FLOAT_EQ(QV2ImageGen::ShipPictureDistance(lo, hi, direction, 0.0f),
+                  QV2ImageGen::PictureDistance(lo, hi));
+}
+
 TEST_F(GalaxyViewTest, ScreenshotsAreWrittenInEveryFormatFromTheBackBuffer) {
   struct Case {
     DWORD format;

@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "core/file_registry.h"
 #include "graphics/damage_indicator.h"
+#include "graphics/fleet_formation.h"
 #include "platform/files.h"
 #include "render9/null_device.h"
 #include "scene3d/resource_manager.h"
@@ -98,6 +100,25 @@ TEST_F(GraphicsPortImplTest, OtherThreadsWorkWaitsForTheMainThreadInOrder) {
   port.ClearShipModelCaches();
   EXPECT_EQ(posted.size(), 1u);
   EXPECT_EQ(port.QueuedCallCount(), 0u);
+}
+
+// The data set's formation files reach the fleet graphics' registry, as a
+// copy, on the main thread.
+TEST_F(GraphicsPortImplTest, FormationFilesReachTheFleetGraphics) {
+  folders_.WriteFile("Data/FleetFormations/default_ranks_2.fleet", "fleet");
+  FileRegistry files;
+  ASSERT_EQ(files.RegisterFiles((folders_.Root() + "/Data/FleetFormations/*.fleet").c_str(), 1, 0), 1);
+  CGraphicsPortImpl port{std::thread::id()};
+  port.SetFleetFormationFiles(files);
+  files = FileRegistry();
+  DWORD type = 0;
+  EXPECT_EQ(g_FleetFormationRegistry.FindFileAnyType("default_ranks_2", type), nullptr);
+  port.RunQueuedCalls();
+  EXPECT_NE(g_FleetFormationRegistry.FindFileAnyType("default_ranks_2", type), nullptr);
+  g_FleetFormationRegistry = FileRegistry();
+  // The headless port keeps nothing.
+  GraphicsPort headless;
+  headless.SetFleetFormationFiles(files);
 }
 
 }  // namespace

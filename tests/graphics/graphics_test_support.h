@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "graphics/starbox.h"
+#include "render9/d3dx9tex.h"
 #include "render9/null_device.h"
+#include "scene3d/camera.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
@@ -85,6 +87,40 @@ inline void SetFrameBlendStates(IDirect3DDevice9* device) {
   device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
   device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
   device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+}
+
+// An 8 × 8 checker of two colours saved as a PNG at path (the test hulls'
+// texture); false when the device could not make or save it.
+inline bool WriteCheckerTexture(IDirect3DDevice9* device, const std::string& path, DWORD odd, DWORD even) {
+  IDirect3DTexture9* t = nullptr;
+  if (device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr) != S_OK) return false;
+  D3DLOCKED_RECT rect{};
+  if (t->LockRect(0, &rect, nullptr, 0) != S_OK) {
+    t->Release();
+    return false;
+  }
+  for (int y = 0; y < 8; ++y) {
+    auto* row = reinterpret_cast<DWORD*>(static_cast<unsigned char*>(rect.pBits) + y * rect.Pitch);
+    for (int x = 0; x < 8; ++x) row[x] = ((x + y) % 2) != 0 ? odd : even;
+  }
+  t->UnlockRect(0);
+  const bool saved = D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_PNG, t, nullptr) == S_OK;
+  t->Release();
+  return saved;
+}
+
+// A square view of side pixels with a 45° field of view, y up, the eye at
+// eye looking at target.
+inline void LookFrom(ICamera* camera, UINT side, float nearPlane, float farPlane, const D3DXVECTOR3& eye,
+                     const D3DXVECTOR3& target) {
+  camera->SetViewport(D3DVIEWPORT9{0, 0, side, side, nearPlane, farPlane});
+  camera->SetYAxisUp(true);
+  camera->SetFieldOfView(D3DX_PI / 4.0f);
+  camera->SetFreeLook(true);
+  D3DXVECTOR3 look;
+  const D3DXVECTOR3 towards = target - eye;
+  D3DXVec3Normalize(&look, &towards);
+  camera->SetEyeAndDirection(eye, look);
 }
 
 }  // namespace graphics_test

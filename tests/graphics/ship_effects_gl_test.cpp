@@ -58,18 +58,8 @@ class ShipEffectsGlTest : public ::testing::Test {
     using namespace ship_fixtures;
     folders_.WriteFile("gfx/models/TestShip_Medium.x", XHullText(true));
     folders_.WriteFile("gfx/models/S0_Gun.x", XGunText());
-    const std::string texture = folders_.Root() + "/gfx/models/hull.png";
-    IDirect3DTexture9* t = nullptr;
-    ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr), S_OK);
-    D3DLOCKED_RECT rect{};
-    ASSERT_EQ(t->LockRect(0, &rect, nullptr, 0), S_OK);
-    for (int y = 0; y < 8; ++y) {
-      auto* row = reinterpret_cast<DWORD*>(static_cast<unsigned char*>(rect.pBits) + y * rect.Pitch);
-      for (int x = 0; x < 8; ++x) row[x] = ((x + y) % 2) != 0 ? 0xFFFFFFFFu : 0xFFB0B0B0u;
-    }
-    t->UnlockRect(0);
-    ASSERT_EQ(D3DXSaveTextureToFileA(texture.c_str(), D3DXIFF_PNG, t, nullptr), S_OK);
-    t->Release();
+    ASSERT_TRUE(graphics_test::WriteCheckerTexture(device_, folders_.Root() + "/gfx/models/hull.png",
+                                                   0xFFFFFFFFu, 0xFFB0B0B0u));
     scene_ = CreateScene(device_);
     ASSERT_NE(scene_, nullptr);
     ASSERT_EQ(ResourceManagerSetBaseDirectory("gfx"), S_OK);
@@ -83,16 +73,8 @@ class ShipEffectsGlTest : public ::testing::Test {
     const D3DXCOLOR ambient(0.2f, 0.2f, 0.2f, 1.0f);
     SetGlobalAmbient(&ambient);
     g_DisplayRandom.Seed(20261215);
-    ICamera* camera = scene_->GetCamera();
-    camera->SetViewport(D3DVIEWPORT9{0, 0, kShipSide, kShipSide, 0.5f, 100.0f});
-    camera->SetYAxisUp(true);
-    camera->SetFieldOfView(D3DX_PI / 4.0f);
-    camera->SetFreeLook(true);
-    const D3DXVECTOR3 eye(9.0f, 9.0f, -9.0f);
-    D3DXVECTOR3 look;
-    const D3DXVECTOR3 towards = -eye;
-    D3DXVec3Normalize(&look, &towards);
-    camera->SetEyeAndDirection(eye, look);
+    graphics_test::LookFrom(scene_->GetCamera(), kShipSide, 0.5f, 100.0f, D3DXVECTOR3(9.0f, 9.0f, -9.0f),
+                            D3DXVECTOR3(0.0f, 0.0f, 0.0f));
   }
   ::testing::AssertionResult Draws(const char* golden) {
     auto* ship = new CShipGraphic;

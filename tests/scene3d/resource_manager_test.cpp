@@ -1,3 +1,5 @@
+#include "scene3d/resource_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -5,7 +7,6 @@
 
 #include "platform/files.h"
 #include "scene3d/resource_key.h"
-#include "scene3d/resource_manager.h"
 #include "support/test_support.h"
 
 namespace {
@@ -22,6 +23,9 @@ TEST(ResourceKey, KeysTable) {
       {"GFX", "gfx/ships/hull.PNG", 15922722},
       {"GFX", "Hull.png", 75032},
       {"GFX", "Other.dds", 75032},
+      // The word inside another folder's name before the real folder.
+      {"GFX", "/home/gfx74/game/gfx/ships/hull.png", 15922722},
+      {"GFX", "C:\\Gfxtools\\Gfx\\Ships\\Hull.png", 15922722},
   };
   for (const auto& c : cases) EXPECT_EQ(scene3d::ComputeResourceKey(c.path, c.word), c.key) << c.path;
   // A model has its own class word.
