@@ -22,6 +22,7 @@
 #include "shell/shell_screens.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
+#include "tests/shell_program/key_test_support.h"
 
 namespace {
 
@@ -32,19 +33,7 @@ class CheatKeys : public ::testing::Test {
  protected:
   void SetUp() override {
     for (LONG slot : {0, 1, 2}) world.AddEmpire(slot);
-    g_ulLocalPlayerID = 0;
-    g_ShellSettings.cheat = 1;
     screens.SetGalaxyMap(true);
-    SetShellScreens(&screens);
-    g_pGameSession = &session;
-    ResetCheatKeyState();
-  }
-  void TearDown() override {
-    ResetCheatKeyState();
-    g_pGameSession = nullptr;
-    SetShellScreens(nullptr);
-    g_ShellSettings.cheat = 0;
-    g_ulLocalPlayerID = CIV_SLOT_NONE;
   }
   void Press(DWORD action) { HandleCheatKey(nullptr, action, 1); }
   LONG Treasury() { return world.Galaxy().GetCivilization(0)->GetTreasury(); }
@@ -52,6 +41,7 @@ class CheatKeys : public ::testing::Test {
   qvtest::SmallGalaxy world;
   HeadlessShellScreens screens;
   CGameSession session;
+  keytest::KeyShellScope shell{&screens, &session, true};
 };
 
 // Money only in cheat mode, outside ranked games, with the map shown, on a
@@ -174,19 +164,7 @@ TEST_F(CheatKeys, EventsOfTypeOneOpenAboutTheCapital) {
 // local player, slot 1 a computer empire).
 class CheatBuilds : public ::testing::Test {
  protected:
-  void SetUp() override {
-    g_ulLocalPlayerID = 0;
-    g_ShellSettings.cheat = 1;
-    screens.SetGalaxyMap(true);
-    SetShellScreens(&screens);
-    ResetCheatKeyState();
-  }
-  void TearDown() override {
-    ResetCheatKeyState();
-    SetShellScreens(nullptr);
-    g_ShellSettings.cheat = 0;
-    g_ulLocalPlayerID = CIV_SLOT_NONE;
-  }
+  void SetUp() override { screens.SetGalaxyMap(true); }
   void Press(DWORD action) { HandleCheatKey(nullptr, action, 1); }
   LONG ShipsOfDesign(const classShipTypes* design, LONG owner) {
     return world.Galaxy().CountShipsOfType(design, owner, false);
@@ -201,6 +179,7 @@ class CheatBuilds : public ::testing::Test {
 
   qvtest::ColonyWorld world;
   HeadlessShellScreens screens;
+  keytest::KeyShellScope shell{&screens, nullptr, true};
 };
 
 // Ctrl+C: another ship of the selected one's design and owner on its tile;

@@ -16,21 +16,11 @@
 #include "shell/shell_screens.h"
 #include "tests/game/preferences_scope.h"
 #include "tests/game/small_galaxy.h"
+#include "tests/shell_program/key_test_support.h"
 
 namespace {
 
-// The selections and diplomacy the keys ask of the UI port.
-class KeyUiPort : public qvtest::RecordingUiPort {
- public:
-  void SelectShip(classStarShip* ship, bool, bool) override { selectedShips.push_back(ship); }
-  void SelectObject(QVObject* object) override { selectedObjects.push_back(object); }
-  void SelectNextUnit() override { ++nextUnits; }
-  void OpenDiplomacy(LONG slot, LONG) override { diplomacy.push_back(slot); }
-  std::vector<classStarShip*> selectedShips;
-  std::vector<QVObject*> selectedObjects;
-  std::vector<LONG> diplomacy;
-  int nextUnits = 0;
-};
+using keytest::KeyUiPort;
 
 class GameKeys : public ::testing::Test {
  protected:
@@ -38,12 +28,6 @@ class GameKeys : public ::testing::Test {
     world.AddEmpire(0);
     world.AddEmpire(1);
     world.AddEmpire(2);
-    g_ulLocalPlayerID = 0;
-    SetShellScreens(&screens);
-  }
-  void TearDown() override {
-    SetShellScreens(nullptr);
-    g_ulLocalPlayerID = CIV_SLOT_NONE;
   }
   void Press(DWORD action) { HandleGameKey(nullptr, action, 1); }
 
@@ -51,6 +35,7 @@ class GameKeys : public ::testing::Test {
   KeyUiPort ui;
   qvtest::UiPortScope uiScope{&ui};
   HeadlessShellScreens screens;
+  keytest::KeyShellScope shell{&screens, nullptr, false};
 };
 
 TEST_F(GameKeys, OnlyAPressOfAnActionInRangeActs) {

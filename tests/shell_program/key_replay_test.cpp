@@ -25,45 +25,22 @@
 #include "shell/shell_screens.h"
 #include "tests/game/preferences_scope.h"
 #include "tests/game/test_ships.h"
+#include "tests/shell_program/key_test_support.h"
 #include "tests/support/window_harness.h"
 #include "ui/framework/key_maps.h"
 
 namespace {
 
-// What the keys ask of the UI port: selections and diplomacy.
-class ReplayUiPort : public qvtest::RecordingUiPort {
- public:
-  void SelectShip(classStarShip* ship, bool, bool) override { selectedShips.push_back(ship); }
-  void SelectObject(QVObject* object) override { selectedObjects.push_back(object); }
-  void SelectNextUnit() override { ++nextUnits; }
-  void OpenDiplomacy(LONG slot, LONG) override { diplomacy.push_back(slot); }
-  std::vector<classStarShip*> selectedShips;
-  std::vector<QVObject*> selectedObjects;
-  std::vector<LONG> diplomacy;
-  int nextUnits = 0;
-};
-
 class KeyReplay : public ::testing::Test {
  public:
   void SetUp() override {
     for (LONG slot : {0, 1, 2}) world.Empire(slot);
-    g_ulLocalPlayerID = 0;
     screens.SetGalaxyMap(true);
-    SetShellScreens(&screens);
-    g_pGameSession = &session;
-    ResetCheatKeyState();
     KeyMapManager& maps = harness.keyMaps();
     maps.CreateMap(keymaps::kGameScreenName, &HandleGameKey, nullptr, keymaps::kGameScreen,
                    keymaps::kGameScreenId);
     maps.CreateMap(keymaps::kStarMapName, &HandleGameKey, nullptr, keymaps::kStarMap, keymaps::kStarMapId);
     maps.CreateMap(keymaps::kCheatName, &HandleCheatKey, nullptr, keymaps::kCheat, keymaps::kCheatId);
-  }
-  void TearDown() override {
-    ResetCheatKeyState();
-    g_pGameSession = nullptr;
-    SetShellScreens(nullptr);
-    g_ShellSettings.cheat = 0;
-    g_ulLocalPlayerID = CIV_SLOT_NONE;
   }
   // The game screen's maps: its own and the map window's, and in cheat
   // mode the cheat keys in front of them.
@@ -83,10 +60,11 @@ class KeyReplay : public ::testing::Test {
 
   qvtest::WindowHarness harness;
   qvtest::ShipWorld world;
-  ReplayUiPort ui;
+  keytest::KeyUiPort ui;
   qvtest::UiPortScope uiScope{&ui};
   HeadlessShellScreens screens;
   CGameSession session;
+  keytest::KeyShellScope shell{&screens, &session, false};
 };
 
 struct ReplayCase {
