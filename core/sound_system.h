@@ -71,6 +71,7 @@ class SoundSystem {
   void SetMuted(bool on);
   // While suspended, music and event music neither start nor resume.
   void SetSuspended(bool on);
+  bool IsSuspended() const { return m_bSuspended; }
 
   void FadeOutMusic(bool on);
   void FadeInMusic(bool on);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -154,6 +155,20 @@ std::size_t RenderNullOutput(std::int16_t* out, std::size_t frames) {
   Mixer* mixer = Running();
   if (mixer == nullptr || g_output.kind != OutputKind::Null) return 0;
   mixer->Mix(out, frames);
+  return frames;
+}
+
+std::size_t AdvanceNullOutput(std::size_t frames) {
+  Mixer* mixer = Running();
+  if (mixer == nullptr || g_output.kind != OutputKind::Null) return 0;
+  // In slices, so a long stall needs no buffer of its length.
+  constexpr std::size_t kSliceFrames = 2048;
+  std::int16_t dropped[kSliceFrames * 2];
+  for (std::size_t done = 0; done < frames;) {
+    const std::size_t slice = std::min(kSliceFrames, frames - done);
+    mixer->Mix(dropped, slice);
+    done += slice;
+  }
   return frames;
 }
 

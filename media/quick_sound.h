@@ -55,6 +55,11 @@ std::uint64_t QuickFramesMixed();
 // The null output only: mixes the next frames into out (2 × frames samples).
 // Returns the frames written, 0 when the null output is not running.
 std::size_t RenderNullOutput(std::int16_t* out, std::size_t frames);
+// The null output only: mixes the next frames and drops them, as a sound
+// card would play them to nobody, so sounds end and streams drain on the
+// caller's clock. Returns the frames mixed, 0 when the null output is not
+// running.
+std::size_t AdvanceNullOutput(std::size_t frames);
 
 // The opened output as a movie player sees it. Open returns the same driver
 // while the output runs, null (reason in QuickLastError) when it does not.

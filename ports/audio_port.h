@@ -16,6 +16,9 @@ class AudioPort {
   // A registered sound or music cue by name.
   virtual void Play(const char* name);
   virtual void FadeOutMusic();
+  // Halts the channels of type (the sound system's codes: 1 effects, 2
+  // music, 4 event music, 8 both musics).
+  virtual void Pause(DWORD type);
   virtual bool IsMusicPlaying();
   virtual bool IsEventMusicPlaying();
   virtual void SetSuspended(bool suspended);

@@ -254,6 +254,7 @@ GraphicsPort* InstallGraphicsPort(GraphicsPort* port) { return GraphicsSlot().In
 
 void AudioPort::Play(const char*) {}
 void AudioPort::FadeOutMusic() {}
+void AudioPort::Pause(DWORD) {}
 bool AudioPort::IsMusicPlaying() { return false; }
 bool AudioPort::IsEventMusicPlaying() { return false; }
 void AudioPort::SetSuspended(bool) {}

@@ -28,6 +28,10 @@ void CSoundSystemAudioPort::FadeOutMusic() {
   if (g_pSoundSystem != nullptr) g_pSoundSystem->FadeOutMusic(true);
 }
 
+void CSoundSystemAudioPort::Pause(DWORD type) {
+  if (g_pSoundSystem != nullptr) g_pSoundSystem->Pause(type);
+}
+
 bool CSoundSystemAudioPort::IsMusicPlaying() {
   return g_pSoundSystem != nullptr && g_pSoundSystem->IsMusicPlaying();
 }
@@ -37,8 +41,11 @@ bool CSoundSystemAudioPort::IsEventMusicPlaying() {
 }
 
 void CSoundSystemAudioPort::SetSuspended(bool suspended) {
-  m_bSuspended = suspended;
   if (g_pSoundSystem != nullptr) g_pSoundSystem->SetSuspended(suspended);
+}
+
+bool CSoundSystemAudioPort::IsSuspended() {
+  return g_pSoundSystem != nullptr && g_pSoundSystem->IsSuspended();
 }
 
 void InstallShellAudioPort() {

@@ -12,13 +12,12 @@ class CSoundSystemAudioPort : public AudioPort {
  public:
   void Play(const char* name) override;
   void FadeOutMusic() override;
+  void Pause(DWORD type) override;
   bool IsMusicPlaying() override;
   bool IsEventMusicPlaying() override;
   void SetSuspended(bool suspended) override;
-  bool IsSuspended() override { return m_bSuspended; }
-
- private:
-  bool m_bSuspended = false;
+  // The sound system's own flag: the movie window suspends it too.
+  bool IsSuspended() override;
 };
 
 // GameInitialize, once the sound system exists: the queued port over the

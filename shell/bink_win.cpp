@@ -121,6 +121,17 @@ void RegisterGameMediaFiles() {
   RegisterMediaFiles((user + "\\Gfx\\Movies\\*.webm").c_str(), kFileTypeBink);
 }
 
+int RegisterModMediaFiles(const std::string& modFolder) {
+  if (g_pMediaRegistry == nullptr || modFolder.empty()) return 0;
+  int added = 0;
+  for (const char* folder : {"Movies", "Movies/techs"})
+    for (const char* mask : {"*.bik", "*.webm"})
+      added += RegisterModFiles(*g_pMediaRegistry, modFolder, folder, mask, kFileTypeBink);
+  for (const char* folder : {"Gfx", "Gfx/Race"})
+    added += RegisterModFiles(*g_pMediaRegistry, modFolder, folder, "*.png", kFileTypePng);
+  return added;
+}
+
 BinkWin::BinkWin(MWin* parent) : MWin(parent) {
   SetColourARGB(0xFF000000);
   SetPosition(0, 0);

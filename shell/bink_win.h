@@ -24,6 +24,7 @@
 // Main thread only.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "core/file_registry.h"
@@ -56,6 +57,10 @@ void DestroyMediaRegistry();
 // and "*.webm") and pictures ('PNG ') of the install folder, the working
 // directory and the user data folder.
 void RegisterGameMediaFiles();
+// The active mod's registrations over those: its movies ("Movies",
+// "Movies\techs") and pictures ("Gfx", "Gfx\Race"), only files that lie
+// inside the mod folder. How many were added.
+int RegisterModMediaFiles(const std::string& modFolder);
 
 class BinkWin : public MWin {
  public:

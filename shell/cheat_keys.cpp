@@ -1,11 +1,14 @@
 #include "shell/cheat_keys.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/random_range.h"
+#include "data/random_event_type.h"
+#include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "flow/game_session.h"
@@ -17,10 +20,15 @@
 #include "graphics/galaxy_view.h"
 #include "graphics/ship_graphic.h"
 #include "graphics/ship_hardpoints.h"
+#include "objects/colony.h"
 #include "objects/planet.h"
+#include "objects/rally_point.h"
 #include "objects/starship.h"
+#include "objects/visibility_grid.h"
+#include "platform/folders.h"
 #include "platform/format.h"
 #include "ports/ui_port.h"
+#include "scene3d/resource_manager.h"
 #include "shell/preferences.h"
 #include "shell/shell_screens.h"
 #include "platform/safeguards.h"
@@ -162,6 +170,76 @@ void TestDamage(classStarShip& ship) {
   node->Release();
 }
 
+// A ship a command makes goes on the map at the point, on its tile's
+// centre, shows what it sees, and waits for orders when its owner moves.
+void PlaceCheatShip(classStarShip* ship, const WorldPoint& point) {
+  if (ship == nullptr) return;
+  ship->SetActive(true);
+  ship->SetPosition(point);
+  ship->SnapToTileCenter();
+  ship->RegisterWithSectorMapper();
+  ship->UpdateSensorReveal(0);
+  if (g_pGalaxy->IsCivsTurn(ship->GetOwner())) g_pGalaxy->QueueShipToMove(ship);
+  ship->PostMapMessage(MAP_MSG_REBUILD);
+}
+
+// Every colony of the slot (of everyone for -1) finishes what it builds:
+// the ship project is paid in full and launched now, as at a turn start,
+// and the improvement gets what it still needs.
+void FinishColonyProjects(LONG slot) {
+  for (LONG i = 0; i < MAX_PLANETS; ++i) {
+    classColony* colony = g_pGalaxy->GetColony(i);
+    if (colony == nullptr || (slot >= 0 && colony->GetOwner() != slot)) continue;
+    if (const classShipTypes* design = colony->GetProjectDesign(); design != nullptr) {
+      colony->m_lMilitaryProgress = std::max(colony->m_lMilitaryProgress, design->GetStats().lCost);
+      colony->LaunchCompletedShip();
+    }
+    colony->CompleteSocialProject();
+  }
+  GetUiPort().RefreshPlanetWindows();
+}
+
+// Everything shows on the map: the fog lifts, every sector's objects are
+// shown again, and every player's rally points are sent as the local
+// player's once so that the map draws them.
+void RevealMap() {
+  if (CSectorMapper* mapper = g_pSectorMapper; mapper != nullptr) {
+    mapper->GetVisibilityGrid().SetAllVisible(true);
+    const LONG last = static_cast<LONG>(mapper->GetSectorsAcross()) - 1;
+    if (last >= 0) mapper->RefreshVisibilityInSectors(0, 0, last, last);
+  }
+  for (classRallyPoint* point = g_pGalaxy->GetFirstRallyPoint(); point != nullptr;
+       point = KXOwnedList<classRallyPoint>::Next(point)) {
+    if (point->IsRemoved()) continue;
+    const LONG owner = point->GetOwner();
+    point->SetOwner(static_cast<LONG>(g_ulLocalPlayerID));
+    point->PostMapMessage(MAP_MSG_REBUILD);
+    point->SetOwner(owner);
+  }
+  if (g_pMainMap != nullptr) g_pMainMap->SetShowAll(true);
+}
+
+// One more anomaly, on a free tile of the whole map.
+void AddOneAnomaly() {
+  CSectorMapper* mapper = g_pSectorMapper;
+  if (mapper == nullptr) return;
+  mapper->RebuildBlocked(NO_SECTOR_KEY, 0);
+  LONG col = 0;
+  LONG row = 0;
+  const bool found = mapper->GetRandomFreeTile(col, row, NO_SECTOR_KEY);
+  mapper->ClearBlocked();
+  // With no free tile the answer is an occupied one: no anomaly there.
+  if (found) g_pGalaxy->CreateAnomalyAt(col, row);
+}
+
+// The resources no longer used are let go and the ones in use listed in
+// the user data folder.
+void WriteResourceReports() {
+  FlushGlobalResourceManager();
+  const std::string path = plat::UserDataFolder() + "/ResourcesInUse.txt";
+  OutputResourcesInUse(path.c_str());
+}
+
 void ShowShipInfo(classStarShip& ship) {
   classCivilization* owner = ship.GetOwnerCiv();
   std::string text = plat::Format("Ship Name: %s\n", ship.GetName().c_str());
@@ -193,7 +271,7 @@ void RunCheat(DWORD action) {
       MarkCheater();
       return;
     case 0x400:  // Ctrl+U: the map reveals everything
-      if (g_pMainMap != nullptr) g_pMainMap->SetShowAll(true);
+      RevealMap();
       MarkCheater();
       return;
     case 0x500:  // Ctrl+H: heal
@@ -233,7 +311,26 @@ void RunCheat(DWORD action) {
       }
       MarkCheater();
       return;
+    case 0x200:  // Ctrl+C: another ship of the selected one's design and owner beside it
+      if (ship != nullptr && !ship->IsStarbase() && !ship->IsFleet())
+        PlaceCheatShip(g_pGalaxy->NewShipOfType(ship->GetDesign(), ship->GetOwner(), nullptr),
+                       ship->GetPosition());
+      MarkCheater();
+      return;
     case 0x2000:  // Ctrl+D
+      MarkCheater();
+      return;
+    case 0x3000:  // Ctrl+Shift+D: a new civilization now
+      g_pGalaxy->CreateNewMinorEmpire();
+      MarkCheater();
+      return;
+    case 0x5000:  // Ctrl+J: the local player's colonies finish their projects
+    case 0x6000:  // Ctrl+Shift+J: everyone's
+      FinishColonyProjects(action == 0x5000 ? static_cast<LONG>(g_ulLocalPlayerID) : -1);
+      MarkCheater();
+      return;
+    case 0x8000:  // Ctrl+O: one more anomaly
+      AddOneAnomaly();
       MarkCheater();
       return;
     case 0x4000:  // Ctrl+Shift+H: test damage
@@ -321,6 +418,27 @@ void RunCheat(DWORD action) {
       return;
     case 0x3000000:  // Ctrl+Shift+U
       if (g_pMainMap != nullptr) g_pMainMap->ToggleFreePitch();
+      return;
+    case 0x500000:  // Ctrl+Shift+E: every event of type 1, about the local capital
+      for (LONG i = 0; i < g_pGalaxy->GetRandomEventTypeCount(); ++i)
+        if (classRandomEventType* event = g_pGalaxy->GetRandomEventType(i);
+            event != nullptr && event->m_EventType == 1)
+          GetUiPort().ShowRandomEventPopup(event, local != nullptr ? local->m_CapitalPlanet : nullptr);
+      return;
+    case 0x1000000:  // Ctrl+Shift+F: the truck's mining base at once
+      if (ship != nullptr && ship->IsSpaceTruck() && ship->GetMiningTargetID() >= 0) {
+        ship->CompleteMiningWork();
+        ship->PostMapMessage(MAP_MSG_REBUILD);
+      }
+      return;
+    case 0x5000000:  // Ctrl+Shift+I: one more agent for the planet's owner
+      if (planet != nullptr && planet->GetOwner() >= 0)
+        if (classCivilization* owner = g_pGalaxy->GetCivilization(static_cast<ULONG>(planet->GetOwner())))
+          owner->AddAgents(1, true);
+      MarkCheater();
+      return;
+    case 0x90000000:  // Ctrl+Shift+X: resource reports
+      WriteResourceReports();
       return;
     case 0x6000000:  // Ctrl+Y
       g_pGalaxy->RunMegaEvents(1);

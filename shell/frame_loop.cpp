@@ -40,6 +40,7 @@
 #include "shell/shell_links.h"
 #include "shell/shell_ports.h"
 #include "shell/shell_screens.h"
+#include "shell/shell_sound.h"
 #include "shell/shell_utilities.h"
 #include "shell/start_up_screens.h"
 #include "ui/framework/font_manager.h"
@@ -86,7 +87,6 @@ void SleepFrame(DWORD ms) {
 
 const char* kFontFiles[] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
 
-
 }  // namespace
 
 const ShellFrameRecord& GetLastFrame() { return L().last; }
@@ -127,9 +127,14 @@ void GameInitialize() {
     ResourceManagerRegisterFiles((install + "/gfx").c_str(), pattern);
   InstallShellGraphicsPort();
   LoadStringTablesAndKeyMaps();
+  CreateShellSoundSystem();
   DebugMessage("initailizing bink");
   InitBinkSound(g_pSoundSystem != nullptr ? g_pSoundSystem->OpenDigitalDriver() : nullptr);
   RegisterGameMediaFiles();
+  // The active mod's movies and pictures, then its sounds, over the game's.
+  const std::string modFolder = AreModsEnabled() ? GetModsDirectory() : std::string();
+  if (!modFolder.empty()) RegisterModMediaFiles(modFolder);
+  ApplySoundPreferences(modFolder);
   InstallShellAudioPort();
   // The graphics' video switches and the global ambient, read once.
   ApplyGraphicsPreferences([](void*, const char* section, const char* key,
@@ -195,8 +200,10 @@ void RunFrame() {
   frame.seconds = GetFrameSeconds();
   frame.milliseconds = static_cast<LONG>(frame.seconds * 1000.0f);
   frame.slept = false;
-  if (L().frameTicks && L().frameTicks->IsTickPending()) {
-    L().frameTicks->ClearTick();
+  const bool tick = L().frameTicks && L().frameTicks->IsTickPending();
+  if (tick) L().frameTicks->ClearTick();
+  AdvanceShellSound(frame.seconds, tick, g_bAppActive);
+  if (tick) {
     ++L().tickCount;
     SnapshotShellAudioPort();
   }
@@ -286,17 +293,29 @@ void RenderFrame() {
   DebugMessage("Error flipping back buffer to primary buffer.");
   DebugMessage("%s: %s", DXGetErrorString(hr), DXGetErrorDescription(hr));
   switch (static_cast<DWORD>(hr)) {
-    case 0x8007000Eu: DebugMessage("Call to Present returned Out of Memory."); break;
-    case 0x8876017Cu: DebugMessage("Call to Present returned Out of Video Memory."); break;
-    case 0x88760818u: DebugMessage("Call to Present returned Unsupported Color Arg."); break;
-    case 0x88760827u: DebugMessage("Encountered internal driver error."); break;
+    case 0x8007000Eu:
+      DebugMessage("Call to Present returned Out of Memory.");
+      break;
+    case 0x8876017Cu:
+      DebugMessage("Call to Present returned Out of Video Memory.");
+      break;
+    case 0x88760818u:
+      DebugMessage("Call to Present returned Unsupported Color Arg.");
+      break;
+    case 0x88760827u:
+      DebugMessage("Encountered internal driver error.");
+      break;
     case 0x88760868u:
       DebugMessage("Attempting to reset device.");
       LoseDeviceObjects();
       ResetDevice();
       break;
-    case 0x8876086Cu: DebugMessage("DirectX reporting an Invalid Call."); break;
-    default: DebugMessage("Unknown error when flipping back buffer to primary buffer."); break;
+    case 0x8876086Cu:
+      DebugMessage("DirectX reporting an Invalid Call.");
+      break;
+    default:
+      DebugMessage("Unknown error when flipping back buffer to primary buffer.");
+      break;
   }
 }
 
@@ -305,7 +324,8 @@ void DrawFrameStatistics() {
   ++L().statsFrames;
   const LONGLONG now = LoopCounter();
   if (L().twoSeconds > 0 && now - L().lastStatsCounter > L().twoSeconds) {
-    const double seconds = static_cast<double>(now - L().lastStatsCounter) / static_cast<double>(L().frequency);
+    const double seconds =
+        static_cast<double>(now - L().lastStatsCounter) / static_cast<double>(L().frequency);
     const char* path = g_ShellSettings.gfxForceTnL ? "TnL" : "Shader";
     const bool paused = g_pGameSession != nullptr && g_pGameSession->IsLoading();
     std::snprintf(L().statsText, sizeof(L().statsText), paused ? "Game Paused: %3.1f (%s)" : "%3.1f (%s)",
@@ -347,6 +367,7 @@ void GameUninitialize() {
   // screens and the resource manager they work on.
   RemoveShellAudioPort();
   DestroyMediaRegistry();
+  DestroyShellSoundSystem();
   RemoveShellGraphicsAndBattlePorts();
   ReleaseStringTablesAndKeyMaps();
   g_pGameSession = nullptr;

@@ -29,6 +29,7 @@
 #include "platform/folders.h"
 #include "platform/format.h"
 #include "platform/sync.h"
+#include "ports/audio_port.h"
 #include "ports/graphics_port.h"
 #include "ports/ui_port.h"
 #include "shell/new_game_setup.h"
@@ -45,6 +46,8 @@ constexpr const char* kLoadingPicture = ".\\gfx\\UM_TitleBack.png";
 constexpr long kGalaxyViewPopup = 16;
 constexpr LONG kSurrenderOption = 4;
 constexpr DWORD kNewGameWaitMs = 100;
+// The sound system's code for the music and the event music together.
+constexpr DWORD kPauseBothMusics = 8;
 
 struct StartState {
   std::unique_ptr<CGalaxyCreation> creation;
@@ -279,6 +282,8 @@ void UIBeginGame() {
     }
     GetUiPort().RefreshMiniMap();
     GetUiPort().RefreshResearchDisplay();
+    // The title's music stops; the game's is chosen once the game shows.
+    GetAudioPort().Pause(kPauseBothMusics);
     const CScenario* scenario = galaxy->GetScenario();
     movie = scenario != nullptr && !scenario->GetIntroScenePath().empty();
     if (movie) {
@@ -469,7 +474,8 @@ void CQuickCreateNewGameProcess::OnUpdate(LONG) {
     ReadRememberedGameSetup(g_GameSetup);
     StartGalaxyCreationThread();
   }
-  if (g_pProcessManager != nullptr) g_pProcessManager->Attach(SmartPtr<CProcess>(new CCreateNewGameProcess()));
+  if (g_pProcessManager != nullptr)
+    g_pProcessManager->Attach(SmartPtr<CProcess>(new CCreateNewGameProcess()));
   Kill();
 }
 

@@ -52,17 +52,43 @@ PortCallQueue& GetPortCallQueue() {
   return queue;
 }
 
+void CQueuedAudioPort::Run(std::function<void()> call) {
+  m_queue.Post([this, call = std::move(call)] {
+    call();
+    TakeSnapshot();
+  });
+}
+
 void CQueuedAudioPort::Play(const char* name) {
   std::string cue = name != nullptr ? name : "";
-  m_queue.Post([this, cue] { m_target.Play(cue.c_str()); });
+  Run([this, cue] { m_target.Play(cue.c_str()); });
 }
 
 void CQueuedAudioPort::FadeOutMusic() {
-  m_queue.Post([this] { m_target.FadeOutMusic(); });
+  Run([this] { m_target.FadeOutMusic(); });
+}
+
+void CQueuedAudioPort::Pause(DWORD type) {
+  Run([this, type] { m_target.Pause(type); });
 }
 
 void CQueuedAudioPort::SetSuspended(bool suspended) {
-  m_queue.Post([this, suspended] { m_target.SetSuspended(suspended); });
+  Run([this, suspended] { m_target.SetSuspended(suspended); });
+}
+
+bool CQueuedAudioPort::IsMusicPlaying() {
+  if (m_queue.IsMainThread()) return m_target.IsMusicPlaying();
+  return m_music.load(std::memory_order_acquire);
+}
+
+bool CQueuedAudioPort::IsEventMusicPlaying() {
+  if (m_queue.IsMainThread()) return m_target.IsEventMusicPlaying();
+  return m_eventMusic.load(std::memory_order_acquire);
+}
+
+bool CQueuedAudioPort::IsSuspended() {
+  if (m_queue.IsMainThread()) return m_target.IsSuspended();
+  return m_suspended.load(std::memory_order_acquire);
 }
 
 void CQueuedAudioPort::TakeSnapshot() {

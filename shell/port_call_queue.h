@@ -50,22 +50,28 @@ PortCallQueue& GetPortCallQueue();
 // ---- The sound system's port
 
 // The installed audio port: the calls without a result reach `target` (the
-// sound system's port, main thread only) through the queue; the playing and
-// suspended questions answer from the snapshot the main thread takes each
-// tick (TakeSnapshot), so a worker never waits.
+// sound system's port, main thread only) through the queue. The playing and
+// suspended questions: the main thread asks the target itself (a game start
+// that pauses the music and then chooses the music sees the pause at once);
+// other threads read the snapshot the main thread takes each tick and after
+// each call it runs (TakeSnapshot), so a worker never waits.
 class CQueuedAudioPort : public AudioPort {
  public:
   CQueuedAudioPort(AudioPort& target, PortCallQueue& queue) : m_target(target), m_queue(queue) {}
   void Play(const char* name) override;
   void FadeOutMusic() override;
+  void Pause(DWORD type) override;
   void SetSuspended(bool suspended) override;
-  bool IsMusicPlaying() override { return m_music.load(std::memory_order_acquire); }
-  bool IsEventMusicPlaying() override { return m_eventMusic.load(std::memory_order_acquire); }
-  bool IsSuspended() override { return m_suspended.load(std::memory_order_acquire); }
+  bool IsMusicPlaying() override;
+  bool IsEventMusicPlaying() override;
+  bool IsSuspended() override;
   // Main thread: reads the target's answers.
   void TakeSnapshot();
 
  private:
+  // The call on the main thread, then a fresh snapshot.
+  void Run(std::function<void()> call);
+
   AudioPort& m_target;
   PortCallQueue& m_queue;
   std::atomic<bool> m_music{false};

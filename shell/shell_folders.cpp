@@ -9,6 +9,7 @@
 #include "data/mod_description.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/text.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -119,4 +120,28 @@ std::string PrepareModsDirectory() {
   WriteDefaultModDescription(folder.c_str());
   for (const char* sub : kModSubFolders) MakeFolder(folder + "/" + sub);
   return folder;
+}
+
+int RegisterModFiles(FileRegistry& registry, const std::string& modFolder, const char* subFolder,
+                     const char* pattern, DWORD type) {
+  if (modFolder.empty()) return 0;
+  const std::string folder = modFolder + "/" + subFolder;
+  int added = 0;
+  for (const std::string& name : plat::ListFolder(folder, pattern)) {
+    const std::string path = folder + "/" + name;
+    if (!LiesBelow(path, modFolder)) {
+      DebugMessage("Mod file %s leads outside the mod folder; not used", path.c_str());
+      continue;
+    }
+    char base[plat::MAX_FNAME] = {}, ext[plat::MAX_EXT] = {};
+    plat::SplitPath(name.c_str(), nullptr, nullptr, base, ext);
+    std::string key = base;
+    if (key.empty()) continue;
+    // As the registry's own scan keys them: upper case unless extensionless.
+    if (ext[0] != '\0')
+      for (char& c : key) c = plat::ToUpperAscii(c);
+    registry.AddFile(key, path, type, 1);
+    ++added;
+  }
+  return added;
 }

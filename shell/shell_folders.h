@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "core/file_registry.h"
 #include "data/data_folders.h"
 #include "data/ship_definition_file.h"
 
@@ -34,3 +35,10 @@ std::string GetEnglishOmnirankDataDirectory();
 // its description file and the sub-folders the loaders look in; nothing is
 // ever written below any other folder (logged).
 std::string PrepareModsDirectory();
+
+// A mod's files in a registry: every file of modFolder/subFolder matching
+// pattern, under its upper-cased name without extension, replacing an
+// earlier entry of that name. A mod folder is outside input: a file that
+// leads out of it (a link) is left out, logged. Answers how many were added.
+int RegisterModFiles(FileRegistry& registry, const std::string& modFolder, const char* subFolder,
+                     const char* pattern, DWORD type);

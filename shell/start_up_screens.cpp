@@ -141,7 +141,7 @@ MWin* MakeStubScreen(const std::string& className, MWin* parent) {
   const std::string package = "screens\\" + className + ".dxpack";
   const std::string path = ResolveScreenPath(package.c_str());
   if (plat::FileExists(path)) {
-    if (window->CreateFromDefinition(path.c_str()) == 0)
+    if (window->CreateFromDefinition(path.c_str()) != 0)
       DebugMessage("%s: its package did not load", className.c_str());
   } else {
     DebugMessage("%s: no screen package %s", className.c_str(), package.c_str());

@@ -287,16 +287,16 @@ elseif(CHECK STREQUAL "story")
   if(NOT events)
     message(FATAL_ERROR "no event file beside the saves")
   endif()
-  # The readable story (aigame loads no string tables, so each paragraph is
-  # the tables' visible miss): one paragraph per event at least.
+  # The readable story: one paragraph per event at least, each found in the
+  # string tables (the run loads them only to write the story).
   file(GLOB logs ${WORK}/saves/*.storylog)
   if(NOT logs)
     message(FATAL_ERROR "no story log beside the saves")
   endif()
   list(GET logs 0 firstLog)
   file(READ ${firstLog} told)
-  if(NOT told MATCHES "\n\n$")
-    message(FATAL_ERROR "the story log ${firstLog} holds no paragraph:\n${told}")
+  if(NOT told MATCHES "\n\n$" OR told MATCHES "String Not Found")
+    message(FATAL_ERROR "the story log ${firstLog} holds no readable paragraph:\n${told}")
   endif()
   message(STATUS "${turns} turns alike with and without the story log")
 

@@ -20,15 +20,34 @@
 #include "apps/aigame/new_game.h"
 #include "apps/aigame/options.h"
 #include "core/edition.h"
+#include "core/string_table.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/ai_game_watch.h"
 #include "galaxy/ai_round_watch.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/observer_victory.h"
 #include "galaxy/story_log.h"
+#include "platform/folders.h"
 #include "platform/safeguards.h"
 
 namespace {
+
+// The story's paragraphs come from the string tables. A game played without
+// them keeps the bare runner's names and hashes, so the tables stand in only
+// while its story is written, between two turns, when no worker runs.
+void WriteReadableStory(const CStoryGenerator& story, const std::string& path) {
+  if (g_pStringTable != nullptr) {
+    story.WriteStoryLogAt(path);
+    return;
+  }
+  static StringTable s_storyTables;  // loaded at the first story written, kept for the process
+  static const bool s_loaded =
+      (s_storyTables.LoadFiles((plat::InstallFolder() + "/Data/English/*.str").c_str()), true);
+  (void)s_loaded;
+  g_pStringTable = &s_storyTables;
+  story.WriteStoryLogAt(path);
+  g_pStringTable = nullptr;
+}
 
 using aigame::RunOptions;
 
@@ -103,7 +122,7 @@ int Play(const RunOptions& options) {
           return kLoadOrSaveFailed;
         }
         // The readable story beside it (none while the story holds no event).
-        story->WriteStoryLogAt(path.substr(0, path.size() - 4) + ".storylog");
+        WriteReadableStory(*story, path.substr(0, path.size() - 4) + ".storylog");
       }
     }
     if (options.playOn) continue;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "battle/battle_seams.h"
@@ -375,6 +376,22 @@ struct PlaybackFixture : StageFixture {
       }
     return hidden;
   }
+  // Ends the first staging and plays the same battle (seed 42) again at 50 ms
+  // frames: its record and the ships it hides must be the first one's. Null
+  // when the report never came.
+  std::unique_ptr<CFleetCombat> PlayAgain(std::unique_ptr<CFleetCombat> first,
+                                          const BattleBuildRecord& record,
+                                          const std::vector<LONG>& destroyed) {
+    first.reset();
+    window.GetProcessManager()->DetachAll();
+    hooks.reports = 0;
+    auto second = Stage(a, b, 42);
+    second->ApplySeed();
+    if (!PlayToReport(*second, 50)) return nullptr;
+    EXPECT_EQ(second->Record(), record);
+    EXPECT_EQ(HiddenShips(*second, a, b), destroyed);
+    return second;
+  }
   // 6 ships against 8 with a starbase, fought by the game model.
   void Fight() {
     a = MakeFleet(1, 5, 6, world.warship);
@@ -457,15 +474,8 @@ TEST_F(PlaybackFixture, AReplayAtAnyFrameRateStagesTheSameBattle) {
       previous = offset;
     }
   }
-  first.reset();
-  window.GetProcessManager()->DetachAll();
-
-  hooks.reports = 0;
-  auto second = Stage(a, b, 42);
-  second->ApplySeed();
-  ASSERT_TRUE(PlayToReport(*second, 50));
-  EXPECT_EQ(second->Record(), record);
-  EXPECT_EQ(HiddenShips(*second, a, b), destroyed);
+  auto second = PlayAgain(std::move(first), record, destroyed);
+  ASSERT_NE(second, nullptr);
 
   hooks.reports = 0;
   second->Replay();
@@ -546,15 +556,8 @@ TEST_F(ShipPlaybackFixture, RealShipsStageTheSameShotsAndDeathsAtAnyFrameRate) {
   EXPECT_GT(explosions, 0u);
   const std::vector<LONG> destroyed = HiddenShips(*first, a, b);
   ASSERT_FALSE(destroyed.empty());
-  first.reset();
-  window.GetProcessManager()->DetachAll();
-
-  hooks.reports = 0;
-  auto second = Stage(a, b, 42);
-  second->ApplySeed();
-  ASSERT_TRUE(PlayToReport(*second, 50));
-  EXPECT_EQ(second->Record(), record);
-  EXPECT_EQ(HiddenShips(*second, a, b), destroyed);
+  auto second = PlayAgain(std::move(first), record, destroyed);
+  ASSERT_NE(second, nullptr);
   // Closing the window: every indicator follows the model's damage; the
   // dead broke apart without effects.
   second->FinishDamage();

@@ -23,6 +23,7 @@
 #include "galaxy/turn_processes.h"
 #include "platform/files.h"
 #include "platform/sync.h"
+#include "ports/audio_port.h"
 #include "shell/new_game_setup.h"
 #include "shell/save_file_manager.h"
 #include "shell/shell_screens.h"
@@ -240,6 +241,36 @@ TEST_F(GameStart, BeginningAGameGivesThePlayerItsDesignsThumbnailsAndExplosions)
     EXPECT_EQ(thumbnails, 1);
     EXPECT_EQ(preloaded, c.preload);
   }
+}
+
+// Beginning a game stops the title's music (its position is not kept) before
+// the game's music is chosen: a game that began over playing music would
+// otherwise keep the title's tune, since the choice only starts music when
+// none plays.
+TEST_F(GameStart, BeginningAGamePausesTheTitlesMusicThenPlaysTheGames) {
+  struct MusicRecorder : AudioPort {
+    void Play(const char* name) override {
+      calls.push_back(std::string("Play ") + name);
+      music = true;
+    }
+    void Pause(DWORD type) override {
+      calls.push_back("Pause " + std::to_string(type));
+      if ((type & 8) != 0) music = false;
+    }
+    bool IsMusicPlaying() override { return music; }
+    std::vector<std::string> calls;
+    bool music = true;  // the title's theme
+  } audio;
+  world.AddEmpire(0);
+  g_ulLocalPlayerID = 0;
+  AudioPort* previous = InstallAudioPort(&audio);
+  UIBeginGame();
+  InstallAudioPort(previous);
+  ASSERT_EQ(audio.calls.size(), 2u);
+  EXPECT_EQ(audio.calls[0], "Pause 8");
+  EXPECT_EQ(audio.calls[1].rfind("Play ", 0), 0u) << audio.calls[1];
+  EXPECT_NE(audio.calls[1], "Play UM_MainTheme");
+  EXPECT_TRUE(session.IsInGame());
 }
 
 // The restart key while a creation waits for its begin signal: the waiting

@@ -16,6 +16,10 @@ class RecordingAudioPort : public AudioPort {
   explicit RecordingAudioPort(std::thread::id main) : m_main(main) {}
   void Play(const char* name) override { Record(std::string("Play ") + name); }
   void FadeOutMusic() override { Record("FadeOutMusic"); }
+  void Pause(DWORD type) override {
+    Record("Pause " + std::to_string(type));
+    music = false;
+  }
   void SetSuspended(bool suspended) override { Record(suspended ? "Suspend" : "Resume"); }
   bool IsMusicPlaying() override { return music; }
 
@@ -42,16 +46,17 @@ TEST(PortCallQueueTest, AWorkersCallsRunOnTheMainThreadInOrderAtTheNextRun) {
     // A map update the worker asks for, as a graphics port queues it.
     queue.Post([&map] { map.push_back("UpdateObjectOnMap 7"); });
     queued.FadeOutMusic();
+    queued.Pause(8);
     queued.SetSuspended(true);
   });
   worker.join();
   // Nothing ran on the worker; all waits for the frame.
   EXPECT_TRUE(port.calls.empty());
   EXPECT_TRUE(map.empty());
-  EXPECT_EQ(queue.Pending(), 4u);
-  EXPECT_EQ(queue.RunQueued(), 4u);
-  EXPECT_EQ(port.calls, (std::vector<std::string>{"Play Explosion", "FadeOutMusic", "Suspend"}));
-  EXPECT_EQ(port.onMain, (std::vector<bool>{true, true, true}));
+  EXPECT_EQ(queue.Pending(), 5u);
+  EXPECT_EQ(queue.RunQueued(), 5u);
+  EXPECT_EQ(port.calls, (std::vector<std::string>{"Play Explosion", "FadeOutMusic", "Pause 8", "Suspend"}));
+  EXPECT_EQ(port.onMain, (std::vector<bool>{true, true, true, true}));
   EXPECT_EQ(map, (std::vector<std::string>{"UpdateObjectOnMap 7"}));
   EXPECT_EQ(queue.RunQueued(), 0u);
   // On the main thread a call runs at once.
@@ -80,6 +85,31 @@ TEST(PortCallQueueTest, QuestionsAnswerFromTheSnapshotWithoutWaiting) {
   queue.Clear();
   EXPECT_EQ(queue.RunQueued(), 0u);
   EXPECT_TRUE(port.calls.empty());
+}
+
+// The main thread asks the port itself, so a call it just made shows at
+// once (the game start pauses the music, then chooses the game's); each call
+// the main thread runs refreshes what the workers read.
+TEST(PortCallQueueTest, TheMainThreadSeesItsOwnCallsAndTheWorkersSeeThemAfterTheRun) {
+  PortCallQueue queue;
+  RecordingAudioPort port(std::this_thread::get_id());
+  CQueuedAudioPort queued(port, queue);
+  port.music = true;
+  queued.TakeSnapshot();
+  queued.Pause(8);
+  EXPECT_FALSE(queued.IsMusicPlaying());
+  bool workerSees = true;
+  std::thread([&] { workerSees = queued.IsMusicPlaying(); }).join();
+  EXPECT_FALSE(workerSees);
+  // A worker's call: the worker's answer changes only once the frame ran it.
+  port.music = true;
+  queued.TakeSnapshot();
+  std::thread([&] { queued.Pause(8); }).join();
+  std::thread([&] { workerSees = queued.IsMusicPlaying(); }).join();
+  EXPECT_TRUE(workerSees);
+  EXPECT_EQ(queue.RunQueued(), 1u);
+  std::thread([&] { workerSees = queued.IsMusicPlaying(); }).join();
+  EXPECT_FALSE(workerSees);
 }
 
 }  // namespace

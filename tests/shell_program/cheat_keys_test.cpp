@@ -4,13 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "data/random_event_type.h"
+#include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
+#include "objects/anomaly.h"
+#include "objects/asteroid_field.h"
+#include "objects/colony.h"
+#include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "shell/preferences.h"
 #include "shell/shell_screens.h"
+#include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
 
 namespace {
@@ -123,6 +133,141 @@ TEST_F(CheatKeys, ColonisingTakesTheNearestFreePlanet) {
   Press(kCtrlL);
   EXPECT_EQ(near->GetOwner(), 0);
   EXPECT_EQ(far->GetOwner(), 0);  // the pass repeats while planets remain
+}
+
+// Ctrl+O: one more anomaly, in the first empty entry, on a free tile.
+TEST_F(CheatKeys, OneMoreAnomalyGoesOnAFreeTile) {
+  world.AddStar(1, 1);
+  world.Galaxy().GetOrCreateAnomalyType("Nebula");
+  world.Galaxy().SetObjectCounts(world.Galaxy().GetStarCount(), world.Galaxy().GetPlanetCount(), 2, 0, 0, 0);
+  Press(0x8000);
+  const classAnomaly* anomaly = world.Galaxy().GetAnomaly(0);
+  ASSERT_NE(anomaly, nullptr);
+  EXPECT_EQ(world.Galaxy().GetAnomaly(1), nullptr);
+  EXPECT_FALSE(anomaly->GetTileX() == 1 && anomaly->GetTileY() == 1);
+  EXPECT_FALSE(world.Mapper().IsBlocked(1, 1));  // the blocked set is cleared again
+  EXPECT_EQ(world.Galaxy().m_lCheater, 1);
+}
+
+// Ctrl+Shift+E: every event of type 1 opens, about the local capital.
+TEST_F(CheatKeys, EventsOfTypeOneOpenAboutTheCapital) {
+  struct EventPort : qvtest::RecordingUiPort {
+    void ShowRandomEventPopup(classRandomEventType* event, classPlanet* capital) override {
+      shown.emplace_back(event, capital);
+    }
+    std::vector<std::pair<classRandomEventType*, classPlanet*>> shown;
+  } port;
+  qvtest::UiPortScope scope(&port);
+  classRandomEventType* plague = world.Galaxy().GetOrCreateRandomEventType("Plague");
+  world.Galaxy().GetOrCreateRandomEventType("Boom")->m_EventType = 2;
+  plague->m_EventType = 1;
+  world.AddStar(4, 4);
+  classPlanet* capital = world.AddPlanet(5, 4, 0);
+  world.Galaxy().GetCivilization(0)->m_CapitalPlanet = capital;
+  Press(0x500000);
+  ASSERT_EQ(port.shown.size(), 1u);
+  EXPECT_EQ(port.shown[0].first, plague);
+  EXPECT_EQ(port.shown[0].second, capital);
+}
+
+// The commands that make and finish things, on the colony world (slot 0 the
+// local player, slot 1 a computer empire).
+class CheatBuilds : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_ulLocalPlayerID = 0;
+    g_ShellSettings.cheat = 1;
+    screens.SetGalaxyMap(true);
+    SetShellScreens(&screens);
+    ResetCheatKeyState();
+  }
+  void TearDown() override {
+    ResetCheatKeyState();
+    SetShellScreens(nullptr);
+    g_ShellSettings.cheat = 0;
+    g_ulLocalPlayerID = CIV_SLOT_NONE;
+  }
+  void Press(DWORD action) { HandleCheatKey(nullptr, action, 1); }
+  LONG ShipsOfDesign(const classShipTypes* design, LONG owner) {
+    return world.Galaxy().CountShipsOfType(design, owner, false);
+  }
+  // A colony of the owner with a starport, building a warship.
+  classColony* Shipyard(LONG col, LONG owner) {
+    classColony* colony = world.AddColony(col, 20, owner, 1000);
+    colony->m_lStarport = 1;
+    EXPECT_EQ(colony->BuildShip(world.warship, 0), 1);
+    return colony;
+  }
+
+  qvtest::ColonyWorld world;
+  HeadlessShellScreens screens;
+};
+
+// Ctrl+C: another ship of the selected one's design and owner on its tile;
+// a fleet is not copied.
+TEST_F(CheatBuilds, CopyingAShipPutsAnotherOfItsDesignBesideIt) {
+  classStarShip* scout = world.Ship(world.scout, 7, 8, 1, "Scout");
+  world.Galaxy().SetSelectedShip(scout);
+  Press(0x200);
+  ASSERT_EQ(ShipsOfDesign(world.scout, 1), 2);
+  classStarShip* copy = nullptr;
+  for (classStarShip* s = world.Galaxy().GetFirstShip(); s != nullptr;
+       s = static_cast<classStarShip*>(s->GetNext()))
+    if (s != scout && s->GetDesign() == world.scout) copy = s;
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->GetOwner(), 1);
+  EXPECT_EQ(copy->GetTileX(), 7);
+  EXPECT_EQ(copy->GetTileY(), 8);
+  EXPECT_TRUE(copy->IsActive());
+  EXPECT_EQ(world.Galaxy().m_lCheater, 1);
+
+  CFleet* fleet = world.Fleet(3, 3, 1, 1, {world.Ship(world.scout, 3, 3, 1)});
+  world.Galaxy().SetSelectedShip(fleet);
+  Press(0x200);
+  EXPECT_EQ(ShipsOfDesign(world.scout, 1), 3);  // the fleet's member only
+}
+
+// Ctrl+J finishes the local player's ships at once, Ctrl+Shift+J everyone's.
+TEST_F(CheatBuilds, FinishingProjectsLaunchesTheShipsNow) {
+  classColony* own = Shipyard(20, 0);
+  classColony* theirs = Shipyard(30, 1);
+  Press(0x5000);
+  EXPECT_EQ(ShipsOfDesign(world.warship, 0), 1);
+  EXPECT_EQ(ShipsOfDesign(world.warship, 1), 0);
+  EXPECT_STREQ(own->GetMilitaryProject(), "");
+  Press(0x6000);
+  EXPECT_EQ(ShipsOfDesign(world.warship, 1), 1);
+  EXPECT_STREQ(theirs->GetMilitaryProject(), "");
+  EXPECT_EQ(ShipsOfDesign(world.warship, 0), 1);  // nothing left to finish
+}
+
+// Ctrl+Shift+F: a space truck's mining base is built at once.
+TEST_F(CheatBuilds, ATrucksMiningBaseIsBuiltAtOnce) {
+  world.Galaxy().RegisterMiningBaseModule("ResearchMiningBase00", "Outpost", "", 4, 5, 100, "", "", "Model00",
+                                          "Thumb00");
+  auto* field = world.World().Place(new CAsteroidField(), 20, 20);
+  field->SetIndex(0);
+  world.Galaxy().SetAsteroidField(0, field);
+  world.Galaxy().SetObjectCounts(0, world.Galaxy().GetPlanetCount(), 0, 0, 1, 0);
+  world.ai->AddTreasury(500);
+  world.AddColony(20, 30, 1, 5000);  // the field is worked for a colony nearby
+  classStarShip* truck = world.Ship(world.AbilityDesign("Truck", "SpaceTruck"), 20, 20, 1, "Truck");
+  ASSERT_TRUE(truck->BuildMiningBase(field, MINING_BASE_RESEARCH));
+  ASSERT_EQ(world.Galaxy().GetMiningBase(0), nullptr);
+  world.Galaxy().SetSelectedShip(truck);
+  Press(0x1000000);
+  EXPECT_NE(world.Galaxy().GetMiningBase(0), nullptr);
+  EXPECT_EQ(truck->GetMiningTargetID(), -1);
+}
+
+// Ctrl+Shift+I: one more agent for the selected planet's owner.
+TEST_F(CheatBuilds, AnAgentForThePlanetsOwner) {
+  classColony* colony = world.AddColony(10, 10, 1, 1000);
+  world.Galaxy().SetSelectedPlanet(colony->GetPlanet());
+  const LONG before = world.ai->m_AgentsAvailable;
+  Press(0x5000000);
+  EXPECT_EQ(world.ai->m_AgentsAvailable, before + 1);
+  EXPECT_EQ(world.Galaxy().m_lCheater, 1);
 }
 
 TEST(CheatDamageRange, NeedsTwoHardPoints) {
