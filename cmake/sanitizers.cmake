@@ -42,34 +42,42 @@ if(NOT QV_SANITIZE STREQUAL "")
   add_compile_options(-O1 -g1)
 endif()
 
-# Test code at -Og in gcc's builds (the plain build and ThreadSanitizer's):
-# the test programs and their fixture libraries (every target of ours under
-# tests/) are about half of each build, and gcc compiles them at -Og in
-# about 60 % of the time -O2 or -O1 takes (-O1 saves next to nothing over
-# -O2 on the large batches). The code under test keeps its level (-O2 in
-# the plain build, -O1 under ThreadSanitizer), and the long games and the
-# benchmarks run it there. -Og keeps the flow warnings that need
-# optimisation (-Wmaybe-uninitialized above all); what only -O2's value
-# ranges find in test code (-Warray-bounds, some -Wuse-after-free and
-# -Wdangling-pointer cases) the ASan + UBSan build meets at run time, where
-# every test runs. The library code keeps all of them at -O2. clang has no
-# -Og of its own (it is -O1 there), so the ASan + UBSan build keeps -O1.
-function(qv_test_code_at_og folder)
+# Test code at a low optimisation level: the test programs and their
+# fixture libraries (every target of ours under tests/) are about half of
+# each build, and their own code does little work at run time (the code
+# under test keeps its level: -O2 in the plain build, -O1 in the sanitizer
+# builds, where the long games and the benchmarks run it).
+# - gcc's builds (the plain build and ThreadSanitizer's) compile it at -Og,
+#   in about 60 % of the time -O2 or -O1 takes (-O1 saves next to nothing
+#   over -O2 on the large batches). -Og keeps the flow warnings that need
+#   optimisation (-Wmaybe-uninitialized above all); what only -O2's value
+#   ranges find in test code (-Warray-bounds, some -Wuse-after-free and
+#   -Wdangling-pointer cases) the ASan + UBSan build meets at run time,
+#   where every test runs. The library code keeps all of them at -O2.
+# - clang's ASan + UBSan build compiles it at -O0: three game-test batches
+#   took 7.4, 9.0 and 4.1 s of CPU against 17.2, 25.7 and 12.4 s at -O1
+#   (each with its precompiled header, made at the same level), while the
+#   core tests ran in 4.6 s of CPU against 5.2 s (their time is in the
+#   libraries, which stay at -O1). The plain build (gcc) stays the warnings
+#   gate for test code. clang has no -Og of its own (it is -O1 there).
+function(qv_test_code_at folder level)
   get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     get_target_property(options ${target} COMPILE_OPTIONS)
     if(type MATCHES "^(STATIC_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$" AND "-Wall" IN_LIST options)
-      target_compile_options(${target} PRIVATE -Og)
+      target_compile_options(${target} PRIVATE ${level})
     endif()
   endforeach()
   get_property(subfolders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
   foreach(subfolder IN LISTS subfolders)
-    qv_test_code_at_og(${subfolder})
+    qv_test_code_at(${subfolder} ${level})
   endforeach()
 endfunction()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_test_code_at_og ${CMAKE_SOURCE_DIR}/tests)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_test_code_at ${CMAKE_SOURCE_DIR}/tests -Og)
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND QV_SANITIZE STREQUAL "address")
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_test_code_at ${CMAKE_SOURCE_DIR}/tests -O0)
 endif()
 
 # Line tables in the plain build too (CI sets it: nobody steps through CI's
