@@ -13,7 +13,8 @@
 //   (phases 1 to 3, waiting for the workers included), its median, with
 //   the synchronous whole turn of the same fixture as reference and the
 //   ratio (target: at most 0.5, and a median of at most 50 ms at size 5,
-//   turn 300);
+//   turn 300), and the planet surfaces those turns made on first use
+//   against those the planet-surface thread had prepared;
 // - the state hash of the last turn of both (they must agree).
 // Then the memory high-water mark of the 300-turn run on the largest
 // galaxy, with the queued messages and the design list there, as measured
@@ -174,6 +175,8 @@ struct Figures {
   double waitMedian = 0;
   double waitWorst = 0;
   unsigned long long lastHash = 0;
+  LONG surfacesMade = 0;   // generated on first use during the measured turns
+  LONG surfacesTaken = 0;  // taken prepared by the planet-surface thread
   bool ok = false;
 };
 
@@ -194,6 +197,8 @@ Figures Measure(LONG size, LONG turn, AIWorkerMode mode, bool surfacesAhead = tr
   galaxy.AIWorker().SetBody(&round);
   std::vector<double> wholes;
   std::vector<double> waits;
+  const LONG madeBefore = classPlanet::GetSurfacesGeneratedOnFirstUse();
+  const LONG takenBefore = classPlanet::GetPreparedSurfacesTaken();
   for (LONG i = 0; i < kMeasuredTurns; ++i) {
     if (!runner.RunTurns(1, kFramesPerTurn)) break;
     const AiTurnRecord& r = runner.Records().back();
@@ -211,6 +216,8 @@ Figures Measure(LONG size, LONG turn, AIWorkerMode mode, bool surfacesAhead = tr
     figures.lastHash = r.stateHash;
     figures.ok = i + 1 == kMeasuredTurns;
   }
+  figures.surfacesMade = classPlanet::GetSurfacesGeneratedOnFirstUse() - madeBefore;
+  figures.surfacesTaken = classPlanet::GetPreparedSurfacesTaken() - takenBefore;
   figures.wholeMedian = MedianOf(wholes);
   figures.waitMedian = MedianOf(waits);
   galaxy.AIWorker().WaitForRound();
@@ -325,9 +332,11 @@ int main() {
                   turn == 300 && f.worst[5] > kWorstTurnTargetMs ? "  (misses the 3 s worst target)" : "");
     }
 
-  std::printf("\nEnd-turn wait with threaded workers (phases 1 to 3), against the synchronous turn\n");
-  std::printf("%-4s %-5s %-19s %-9s %-19s %-7s %s\n", "size", "turn", "wait (threaded)", "median",
-              "turn (sync)", "ratio", "last hash");
+  std::printf(
+      "\nEnd-turn wait with threaded workers (phases 1 to 3), against the synchronous turn; the planet "
+      "surfaces made on first use / taken prepared\n");
+  std::printf("%-4s %-5s %-19s %-9s %-19s %-7s %-11s %s\n", "size", "turn", "wait (threaded)", "median",
+              "turn (sync)", "ratio", "surfaces", "last hash");
   size_t index = 0;
   for (LONG size : kSizes)
     for (LONG turn : kFixtureTurns) {
@@ -342,9 +351,10 @@ int main() {
         targets.worstWaitTurn = turn;
       }
       if (late) targets.lateWaitMedian = f.waitMedian;
-      std::printf("%-4ld %-5ld %9.2f/%-9.2f %9.2f %9.2f/%-9.2f %-7.3f %016llx%s%s%s\n",
+      std::printf("%-4ld %-5ld %9.2f/%-9.2f %9.2f %9.2f/%-9.2f %-7.3f %4ld/%-6ld %016llx%s%s%s\n",
                   static_cast<long>(size), static_cast<long>(turn), f.waitMean, f.waitWorst, f.waitMedian,
-                  reference.mean[5], reference.worst[5], ratio, f.lastHash,
+                  reference.mean[5], reference.worst[5], ratio, static_cast<long>(f.surfacesMade),
+                  static_cast<long>(f.surfacesTaken), f.lastHash,
                   f.lastHash == reference.lastHash ? "" : "  (differs from the synchronous run)",
                   ratio > kWaitToTurnTarget ? "  (misses the 0.5 target)" : "",
                   late && f.waitMedian > kLateWaitTargetMs ? "  (misses the 50 ms median target)" : "");
@@ -356,10 +366,12 @@ int main() {
     const Figures without = Measure(kSizes[1], 1, AIWorkerMode::Threaded, false);
     const Figures& reference = sync[static_cast<size_t>(std::size(kFixtureTurns))];
     std::printf(
-        "%-4ld %-5d %9.2f/%-9.2f %9.2f %9.2f/%-9.2f %-7.3f %016llx  (without the planet-surface thread)\n",
+        "%-4ld %-5d %9.2f/%-9.2f %9.2f %9.2f/%-9.2f %-7.3f %4ld/%-6ld %016llx  (without the planet-surface "
+        "thread)\n",
         static_cast<long>(kSizes[1]), 1, without.waitMean, without.waitWorst, without.waitMedian,
         reference.mean[5], reference.worst[5],
-        reference.mean[5] > 0 ? without.waitMean / reference.mean[5] : 0.0, without.lastHash);
+        reference.mean[5] > 0 ? without.waitMean / reference.mean[5] : 0.0,
+        static_cast<long>(without.surfacesMade), static_cast<long>(without.surfacesTaken), without.lastHash);
   }
 
   const LONG largest = kSizes[1];

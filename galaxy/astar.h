@@ -122,8 +122,53 @@ class AStarWorkspace {
     const size_t index = static_cast<size_t>(col) * m_lRows + row;
     return (m_Visited[index >> 6] >> (index & 63)) & 1u;
   }
-  void Visit(LONG col, LONG row, DWORD value);
-  void PushOpen(const AStarNode& node);
+  // Always inline: the search calls it for every tile it reaches, and a
+  // call there cost more than the visit.
+  [[gnu::always_inline]] void Visit(LONG col, LONG row, DWORD value) {
+    const size_t index = static_cast<size_t>(col) * m_lRows + row;
+    std::uint64_t& bits = m_Visited[index >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (index & 63);
+    // Only unvisited cells are written, so each cell is listed once. The bit
+    // says so without reading the field, which a new cell would miss.
+    if ((bits & bit) == 0) m_Touched.push_back(static_cast<DWORD>(index));
+    m_Field[index] = value;
+    if (value != m_dwUnvisited)
+      bits |= bit;
+    else
+      bits &= ~bit;
+  }
+  // Opens a node, written in place: a node built on the stack and copied
+  // in was read back before its stores had landed, a stall on every push.
+  void PushOpen(LONG col, LONG row, DWORD cellValue, DWORD f, DWORD g, LONG depth) {
+    const DWORD sequence = m_dwSequence++;
+    // Only a cost that reaches the unvisited value leaves a pushed tile
+    // unvisited, to be pushed again.
+    if (sequence >= m_Nodes.size()) GrowNodes();
+    AStarNode& node = m_Nodes[sequence];
+    node.col = col;
+    node.row = row;
+    node.cellValue = cellValue;
+    node.f = f;
+    node.g = g;
+    node.depth = depth;
+    if (!m_bBuckets) {
+      PushOpenHeap(f, sequence);
+      return;
+    }
+    // f never exceeds the unvisited value, the last bucket.
+    DWORD& head = m_BucketHead[f];
+    m_NextInBucket[sequence] = head;
+    head = sequence;
+    if (m_dwOpenCount++ == 0) {
+      m_dwMinF = f;
+      m_dwMaxF = f;
+    } else {
+      m_dwMinF = f < m_dwMinF ? f : m_dwMinF;
+      m_dwMaxF = f > m_dwMaxF ? f : m_dwMaxF;
+    }
+  }
+  void GrowNodes();
+  void PushOpenHeap(DWORD f, DWORD sequence);
   bool PopOpen(AStarNode& node);
   void ClearOpen();
   // Every touched cell back to unvisited and the open list emptied.
@@ -131,7 +176,17 @@ class AStarWorkspace {
   // Whether something stands near enough to the tile for a ship's step
   // cost to meet it (see m_Occupied); the tile's sector is worked out first
   // when the search has not looked at it yet.
-  bool IsOccupied(const CSectorMapper& mapper, LONG col, LONG row);
+  bool IsOccupied(const CSectorMapper& mapper, LONG col, LONG row) {
+    const DWORD sx = m_SectorOfCol[static_cast<size_t>(col)];
+    const DWORD sy = m_SectorOfRow[static_cast<size_t>(row)];
+    DWORD& stamp = m_SectorStamp[static_cast<size_t>(sy) * m_dwSectorsAcross + sx];
+    if (stamp != m_dwSearch) {
+      stamp = m_dwSearch;
+      MarkSector(mapper, sx, sy);
+    }
+    const size_t index = static_cast<size_t>(col) * m_lRows + row;
+    return (m_Occupied[index >> 6] >> (index & 63)) & 1u;
+  }
   void MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy);
 
   std::vector<DWORD> m_Field;  // [col][row] as col * rows + row
@@ -158,13 +213,14 @@ class AStarWorkspace {
   DWORD m_dwMaxF = 0;              // nor a larger one
   std::vector<AStarNode> m_Nodes;  // every node of the search by insertion number
   DWORD m_dwSequence = 0;
-  // For a ship's step cost: per tile, 1 where something stands near enough
-  // that pricing the tile could meet it. Worked out one sector at a time,
-  // when the search first prices a tile of the sector (its stamp equals
-  // m_dwSearch), so it always describes the map of the search under way.
-  // A byte a tile keeps the table small in cache; the stamps start again
-  // after 255 searches, with the table cleared.
-  std::vector<unsigned char> m_Occupied;  // like m_Field; the search that marked the tile
+  // For a ship's step cost: one bit a tile, set where something stands near
+  // enough that pricing the tile could meet it. Worked out one sector at a
+  // time, when the search first prices a tile of the sector (its stamp then
+  // equals m_dwSearch), so it always describes the map of the search under
+  // way; the words it set are cleared again with the field. Bits keep the
+  // largest map's table at 9 KB, in cache beside the visited bits.
+  std::vector<std::uint64_t> m_Occupied;  // bit index as in m_Field
+  std::vector<DWORD> m_OccupiedWords;     // the words of m_Occupied set by the search
   std::vector<DWORD> m_SectorStamp;
   std::vector<DWORD> m_SectorOfCol;  // the sector column of each tile column
   std::vector<DWORD> m_SectorOfRow;

@@ -1,12 +1,15 @@
 #include "galaxy/galaxy_creation.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "core/edition.h"
@@ -17,6 +20,7 @@
 #include "galaxy/game_setup.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
+#include "objects/starship.h"
 #include "platform/crt_rand.h"
 #include "platform/files.h"
 #include "platform/folders.h"
@@ -175,6 +179,9 @@ SurfaceThreadOwner& Surfaces() {
 unsigned PlanetSurfaceThreadMain(void* argument) {
   auto* galaxy = static_cast<classGalaxy*>(argument);
   SurfaceThreadOwner& owner = Surfaces();
+  // Destinations whose inputs could not be taken, so that they are not
+  // chosen again and again.
+  std::vector<const classPlanet*> refused;
   bool stopped = false;
   for (;;) {
     // Tested before a planet is taken, so a stopped thread leaves none out
@@ -183,21 +190,29 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
       stopped = true;
       break;
     }
-    classPlanet* planet = galaxy->PopQueuedPlanetSurface();
-    if (planet == nullptr) break;
-    // What the generation reads of the planet, which the game changes under
-    // the game-state lock, is taken under it; a stop's cancel request ends
-    // this wait. The generation itself runs without the lock, so the frames
-    // and the AI worker never wait for a surface.
+    // The planet and what the generation reads of it, which the game
+    // changes under the game-state lock, are taken under it; a stop's
+    // cancel request ends this wait. The generation itself runs without the
+    // lock, so the frames and the AI worker never wait for a surface.
+    classPlanet* planet = nullptr;
     classPlanet::SurfaceAhead ahead;
     {
       GameStateGuard state;
       if (!state.Locked()) {
-        galaxy->QueuePlanetSurface(planet);
         stopped = true;
         break;
       }
-      if (!planet->IsActive() || !planet->TakeSurfaceInputs(ahead)) continue;
+      // The next colonies first: a colony ship's destination is founded
+      // within a few turns and makes its surface then, while the player
+      // waits for the end of the turn.
+      planet = NextColonyDestinationWithoutSurface(*galaxy, refused);
+      const bool destination = planet != nullptr;
+      if (!destination) planet = galaxy->PopQueuedPlanetSurface();
+      if (planet == nullptr) break;
+      if (!planet->IsActive() || !planet->TakeSurfaceInputs(ahead)) {
+        if (destination) refused.push_back(planet);
+        continue;
+      }
     }
     // Prepared beside the game, which takes it on first use when the planet
     // still reads as it did: what the thread got done changes no game
@@ -315,6 +330,27 @@ void QueueUnmadePlanetSurfaces(classGalaxy& galaxy) {
     if (planet != nullptr && planet->IsActive() && !planet->IsSurfaceGenerated())
       galaxy.QueuePlanetSurface(planet);
   }
+}
+
+classPlanet* NextColonyDestinationWithoutSurface(const classGalaxy& galaxy,
+                                                 const std::vector<const classPlanet*>& passed) {
+  classPlanet* best = nullptr;
+  LONG bestTiles = 0;
+  for (const classStarShip* ship = galaxy.GetFirstShip(); ship != nullptr;
+       ship = static_cast<const classStarShip*>(ship->GetNext())) {
+    classPlanet* planet = ship->m_pTargetPlanet;
+    if (planet == nullptr || ship->IsRemoved() || !ship->HasAbilityFlags(SHIP_ABILITY_COLONIZE) ||
+        planet->GetOwner() >= 0 || !planet->IsActive() || planet->IsSurfaceGenerated())
+      continue;
+    const LONG tiles = std::max(std::labs(ship->GetTileX() - planet->GetTileX()),
+                                std::labs(ship->GetTileY() - planet->GetTileY()));
+    if (best != nullptr && tiles >= bestTiles) continue;
+    if (planet->HasPreparedSurface() || std::find(passed.begin(), passed.end(), planet) != passed.end())
+      continue;
+    best = planet;
+    bestTiles = tiles;
+  }
+  return best;
 }
 
 LONG GetPlanetSurfacesMadeByThread() { return Surfaces().made.load(std::memory_order_relaxed); }

@@ -14,11 +14,13 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "objects/object_types.h"
 #include "platform/win_types.h"
 
 class classGalaxy;
+class classPlanet;
 struct GameSetupRecord;
 
 namespace plat {
@@ -106,6 +108,13 @@ void StopPlanetSurfaceThread();
 // emptying calls it).
 void StopPlanetSurfaceThreadOf(const classGalaxy* galaxy);
 bool IsPlanetSurfaceThreadRunning();
+// The planet a colony ship of the galaxy heads for that has no surface yet,
+// neither made nor prepared, and is not among passed: of the ship nearest
+// its destination. Null when there is none. The thread prepares these
+// before the rest of its list, as they are the next colonies. It only
+// reads; the caller holds the game-state lock.
+classPlanet* NextColonyDestinationWithoutSurface(const classGalaxy& galaxy,
+                                                 const std::vector<const classPlanet*>& passed);
 // Surfaces the thread has made since the run began (tests and the log).
 LONG GetPlanetSurfacesMadeByThread();
 // The control saving and loading use (galaxy.h): a save pauses the thread

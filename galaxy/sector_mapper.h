@@ -207,7 +207,16 @@ class CSectorMapper {
   LONG CalcAStarPath(void* context, LONG startCol, LONG startRow, AStarStepCostFn stepCost, LONG targetCol,
                      LONG targetRow, LONG flags, AStarNode* best, DWORD limit, LONG maxNodes);
   // The octile estimate with the five weights; 0 with ASTAR_FLAG_UNIFORM_COST.
-  DWORD EstimateCost(LONG dCol, LONG dRow, LONG dZ, LONG flags) const;
+  // Inline: the search asks it for every tile it opens.
+  DWORD EstimateCost(LONG dCol, LONG dRow, LONG dZ, LONG flags) const {
+    if (flags & ASTAR_FLAG_UNIFORM_COST) return 0;
+    const LONG a = dCol < 0 ? -dCol : dCol;
+    const LONG b = dRow < 0 ? -dRow : dRow;
+    const LONG z = dZ < 0 ? -dZ * m_HeuristicWeights[0] : dZ * m_HeuristicWeights[1];
+    const LONG estimate = a > b ? (a - b) * m_HeuristicWeights[3] + b * m_HeuristicWeights[4] + z
+                                : (b - a) * m_HeuristicWeights[2] + a * m_HeuristicWeights[4] + z;
+    return static_cast<DWORD>(estimate);
+  }
   // The default step cost: 0 into the search's target, 31 off the grid or
   // into a blocked tile, else 2 straight or 3 diagonal plus 1 for each axis
   // that moves against the start-to-target direction.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 
 #include "core/debug_log.h"
 #include "core/edition.h"
@@ -61,9 +63,11 @@ AStarWorkspace& AStarWorkspace::ThisThread() {
 }
 
 bool AStarWorkspace::IsClean() const {
-  return m_Touched.empty() &&
+  const auto zero = [](std::uint64_t bits) { return bits == 0; };
+  return m_Touched.empty() && m_OccupiedWords.empty() &&
          std::all_of(m_Field.begin(), m_Field.end(), [this](DWORD v) { return v == m_dwUnvisited; }) &&
-         std::all_of(m_Visited.begin(), m_Visited.end(), [](std::uint64_t bits) { return bits == 0; });
+         std::all_of(m_Visited.begin(), m_Visited.end(), zero) &&
+         std::all_of(m_Occupied.begin(), m_Occupied.end(), zero);
 }
 
 DWORD AStarWorkspace::GetCell(LONG col, LONG row) const {
@@ -106,48 +110,17 @@ void AStarWorkspace::Prepare(LONG cols, LONG rows, DWORD unvisited) {
   m_dwOpenCount = 0;
 }
 
-void AStarWorkspace::Visit(LONG col, LONG row, DWORD value) {
-  const size_t index = static_cast<size_t>(col) * m_lRows + row;
-  std::uint64_t& bits = m_Visited[index >> 6];
-  const std::uint64_t bit = std::uint64_t{1} << (index & 63);
-  // Only unvisited cells are written, so each cell is listed once. The bit
-  // says so without reading the field, which a new cell would miss.
-  if ((bits & bit) == 0) m_Touched.push_back(static_cast<DWORD>(index));
-  m_Field[index] = value;
-  if (value != m_dwUnvisited)
-    bits |= bit;
-  else
-    bits &= ~bit;
+void AStarWorkspace::GrowNodes() {
+  m_Nodes.resize(m_Nodes.size() * 2 + 1);
+  m_NextInBucket.resize(m_Nodes.size(), kNoNode);
 }
 
-// The open list is a 4-ary min-heap of keys; insertion numbers are unique,
-// so the order is total and the heap pops exactly what the sorted list of
-// the design would. Four children share a cache line.
-void AStarWorkspace::PushOpen(const AStarNode& node) {
-  const DWORD sequence = m_dwSequence++;
-  // Only a cost that reaches the unvisited value leaves a pushed tile
-  // unvisited, to be pushed again.
-  if (sequence >= m_Nodes.size()) {
-    m_Nodes.resize(m_Nodes.size() * 2 + 1);
-    m_NextInBucket.resize(m_Nodes.size(), kNoNode);
-  }
-  m_Nodes[sequence] = node;
-  if (m_bBuckets) {
-    // f never exceeds the unvisited value, the last bucket.
-    DWORD& head = m_BucketHead[node.f];
-    m_NextInBucket[sequence] = head;
-    head = sequence;
-    if (m_dwOpenCount++ == 0) {
-      m_dwMinF = node.f;
-      m_dwMaxF = node.f;
-    } else {
-      m_dwMinF = std::min(m_dwMinF, node.f);
-      m_dwMaxF = std::max(m_dwMaxF, node.f);
-    }
-    return;
-  }
+// Without buckets the open list is a 4-ary min-heap of keys; insertion
+// numbers are unique, so the order is total and the heap pops exactly what
+// the sorted list of the design would. Four children share a cache line.
+void AStarWorkspace::PushOpenHeap(DWORD f, DWORD sequence) {
   ++m_dwOpenCount;
-  const OpenKey key = (static_cast<OpenKey>(node.f) << 32) | static_cast<DWORD>(~sequence);
+  const OpenKey key = (static_cast<OpenKey>(f) << 32) | static_cast<DWORD>(~sequence);
   size_t at = m_Open.size();
   m_Open.push_back(key);
   OpenKey* heap = m_Open.data();
@@ -206,6 +179,8 @@ void AStarWorkspace::Restore() {
     m_Visited[index >> 6] = 0;
   }
   m_Touched.clear();
+  for (DWORD word : m_OccupiedWords) m_Occupied[word] = 0;
+  m_OccupiedWords.clear();
   ClearOpen();
 }
 
@@ -216,17 +191,6 @@ void AStarWorkspace::ClearOpen() {
   m_dwOpenCount = 0;
 }
 
-bool AStarWorkspace::IsOccupied(const CSectorMapper& mapper, LONG col, LONG row) {
-  const DWORD sx = m_SectorOfCol[static_cast<size_t>(col)];
-  const DWORD sy = m_SectorOfRow[static_cast<size_t>(row)];
-  DWORD& stamp = m_SectorStamp[static_cast<size_t>(sy) * m_dwSectorsAcross + sx];
-  if (stamp != m_dwSearch) {
-    stamp = m_dwSearch;
-    MarkSector(mapper, sx, sy);
-  }
-  return m_Occupied[static_cast<size_t>(col) * m_lRows + row] == static_cast<unsigned char>(m_dwSearch);
-}
-
 void AStarWorkspace::MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy) {
   const LONG perX = static_cast<LONG>(mapper.GetTilesPerSectorX());
   const LONG perY = static_cast<LONG>(mapper.GetTilesPerSectorY());
@@ -234,14 +198,25 @@ void AStarWorkspace::MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy)
   const LONG row0 = static_cast<LONG>(sy) * perY;
   const LONG col1 = std::min(col0 + perX, m_lCols);
   const LONG row1 = std::min(row0 + perY, m_lRows);
+  // The sector's objects of every met kind. Their lists and the objects
+  // themselves are seldom in cache: all of them are asked for before the
+  // first is read, so the misses overlap instead of following each other.
+  const LONG key = mapper.GetSectorKey(static_cast<LONG>(sx), static_cast<LONG>(sy));
+  using Entries = CSectorMapper::ObjectMap::const_iterator;
+  std::pair<Entries, Entries> lists[std::size(kMetMaps)];
+  for (size_t m = 0; m < std::size(kMetMaps); ++m) {
+    lists[m] = mapper.GetSpatialMap(kMetMaps[m]).equal_range(key);
+    if (lists[m].first != lists[m].second) __builtin_prefetch(&*lists[m].first);
+  }
+  for (const auto& list : lists)
+    for (auto it = list.first; it != list.second; ++it)
+      if (it->second != nullptr) __builtin_prefetch(&it->second->GetPosition());
   // An object is met on a tile of its sector whose centre lies less than a
   // tile from it on both axes (see the encounter test): at most the 3 x 3
   // tiles around it, each tested as that test does.
   const float size = static_cast<float>(TILE_WORLD_SIZE);
-  const LONG key = mapper.GetSectorKey(static_cast<LONG>(sx), static_cast<LONG>(sy));
-  for (CSectorMapper::SpatialMap which : kMetMaps) {
-    const auto range = mapper.GetSpatialMap(which).equal_range(key);
-    for (auto it = range.first; it != range.second; ++it) {
+  for (const auto& list : lists)
+    for (auto it = list.first; it != list.second; ++it) {
       if (it->second == nullptr) continue;
       const WorldPoint& at = it->second->GetPosition();
       if (!std::isfinite(at.x) || !std::isfinite(at.y) || std::fabs(at.x) > 1e9f || std::fabs(at.y) > 1e9f)
@@ -251,11 +226,14 @@ void AStarWorkspace::MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy)
       for (LONG c = std::max(colAt - 1, col0); c <= std::min(colAt + 1, col1 - 1); ++c)
         for (LONG r = std::max(rowAt - 1, row0); r <= std::min(rowAt + 1, row1 - 1); ++r) {
           const WorldPoint centre = TileCentre(c, r);
-          if (std::fabs(at.x - centre.x) < size && std::fabs(at.y - centre.y) < size)
-            m_Occupied[static_cast<size_t>(c) * m_lRows + r] = static_cast<unsigned char>(m_dwSearch);
+          if (std::fabs(at.x - centre.x) < size && std::fabs(at.y - centre.y) < size) {
+            const size_t index = static_cast<size_t>(c) * m_lRows + r;
+            std::uint64_t& word = m_Occupied[index >> 6];
+            if (word == 0) m_OccupiedWords.push_back(static_cast<DWORD>(index >> 6));
+            word |= std::uint64_t{1} << (index & 63);
+          }
         }
     }
-  }
 }
 
 // ---- One scoped search ----
@@ -300,12 +278,11 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
   ws.m_TargetCol = targetCol;
   ws.m_TargetRow = targetRow;
 
+  ws.Visit(startCol, startRow, 0);
+  ws.PushOpen(startCol, startRow, 0, 0, 0, 0);
   AStarNode start;
   start.col = startCol;
   start.row = startRow;
-  start.cellValue = 0;
-  ws.Visit(startCol, startRow, 0);
-  ws.PushOpen(start);
 
   // A ship's step cost on a tile with nothing near it is the base cost and
   // the direction penalty (the goal's, the base cost alone): the search
@@ -314,9 +291,9 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
   classStarShip* const plainShip = PlainPricingShip(stepCost, context, m_Mapper);
   if (plainShip != nullptr) {
     const size_t sectors = static_cast<size_t>(m_Mapper.GetSectorsAcross()) * m_Mapper.GetSectorsDown();
-    bool fresh = ++ws.m_dwSearch > 0xFF;
+    bool fresh = ++ws.m_dwSearch == 0;
     // The sector tables follow the grid: made again when it changed.
-    if (ws.m_Occupied.size() != ws.m_Field.size() || ws.m_SectorStamp.size() != sectors ||
+    if (ws.m_Occupied.size() != ws.m_Visited.size() || ws.m_SectorStamp.size() != sectors ||
         ws.m_dwSectorsAcross != m_Mapper.GetSectorsAcross() ||
         ws.m_SectorOfCol.size() != static_cast<size_t>(ws.m_lCols) ||
         ws.m_SectorOfRow.size() != static_cast<size_t>(ws.m_lRows) ||
@@ -324,7 +301,8 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
         ws.m_SectorOfRow.back() != m_Mapper.TileYToSector(static_cast<DWORD>(ws.m_lRows - 1)))
       fresh = true;
     if (fresh) {
-      ws.m_Occupied.assign(ws.m_Field.size(), 0);
+      ws.m_Occupied.assign(ws.m_Visited.size(), 0);
+      ws.m_OccupiedWords.clear();
       ws.m_SectorStamp.assign(sectors, 0);
       ws.m_dwSectorsAcross = m_Mapper.GetSectorsAcross();
       ws.m_SectorOfCol.resize(static_cast<size_t>(ws.m_lCols));
@@ -429,14 +407,8 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
         done = true;
         break;
       }
-      AStarNode next;
-      next.col = col;
-      next.row = row;
-      next.cellValue = unvisited;  // what the cell holds until just below
-      next.f = std::min<DWORD>(g + h, unvisited);
-      next.g = g;
-      next.depth = node.depth + 1;
-      ws.PushOpen(next);
+      // The cell holds the unvisited value until just below.
+      ws.PushOpen(col, row, unvisited, std::min<DWORD>(g + h, unvisited), g, node.depth + 1);
       ws.Visit(col, row, g);
       if (h < bestH) {
         bestNode = node;
@@ -467,16 +439,6 @@ LONG CSectorMapper::CalcAStarPath(void* context, LONG startCol, LONG startRow, A
   CAStarSearch search(*this);
   return search.Run(context, startCol, startRow, stepCost, targetCol, targetRow, flags, best, limit,
                     maxNodes);
-}
-
-DWORD CSectorMapper::EstimateCost(LONG dCol, LONG dRow, LONG dZ, LONG flags) const {
-  if (flags & ASTAR_FLAG_UNIFORM_COST) return 0;
-  const LONG a = std::labs(dCol);
-  const LONG b = std::labs(dRow);
-  const LONG z = dZ < 0 ? -dZ * m_HeuristicWeights[0] : dZ * m_HeuristicWeights[1];
-  const LONG estimate = a > b ? (a - b) * m_HeuristicWeights[3] + b * m_HeuristicWeights[4] + z
-                              : (b - a) * m_HeuristicWeights[2] + a * m_HeuristicWeights[4] + z;
-  return static_cast<DWORD>(estimate);
 }
 
 DWORD CSectorMapper::GetStepCost(LONG fromCol, LONG fromRow, LONG toCol, LONG toRow, LONG angle) const {
@@ -544,6 +506,8 @@ void CSectorMapper::ClearCostField() {
   std::fill(ws.m_Field.begin(), ws.m_Field.end(), ws.m_dwUnvisited);
   std::fill(ws.m_Visited.begin(), ws.m_Visited.end(), 0);
   ws.m_Touched.clear();
+  std::fill(ws.m_Occupied.begin(), ws.m_Occupied.end(), 0);
+  ws.m_OccupiedWords.clear();
   ws.ClearOpen();
 }
 

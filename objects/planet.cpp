@@ -417,6 +417,19 @@ LONG classPlanet::UpdateSensorReveal(bool refreshOnly) {
 // The surface seeds' stream role, apart from the turn streams' roles.
 constexpr DWORD kSurfaceSeedRole = 0x5355;
 
+namespace {
+std::atomic<LONG> s_SurfacesGeneratedOnFirstUse{0};
+std::atomic<LONG> s_PreparedSurfacesTaken{0};
+}  // namespace
+
+LONG classPlanet::GetSurfacesGeneratedOnFirstUse() {
+  return s_SurfacesGeneratedOnFirstUse.load(std::memory_order_relaxed);
+}
+
+LONG classPlanet::GetPreparedSurfacesTaken() {
+  return s_PreparedSurfacesTaken.load(std::memory_order_relaxed);
+}
+
 void classPlanet::CreateSurface() {
   if (m_bSurfaceReady.load(std::memory_order_acquire)) return;
   ++m_lSurfaceUsers;
@@ -499,6 +512,7 @@ void classPlanet::TakePreparedSurfaceLocked() {
     m_pPreparedSurface = nullptr;
     // What the generation would have counted had it run now.
     m_lUsableTiles = m_lPreparedUsableTiles;
+    s_PreparedSurfacesTaken.fetch_add(1, std::memory_order_relaxed);
     return;
   }
   DropPreparedSurfaceLocked();
@@ -516,8 +530,10 @@ void classPlanet::MakeSurfaceLocked() {
   TakePreparedSurfaceLocked();
   if (m_pSurface == nullptr) NewSurfaceLocked();
   // A second caller that waited on the lock finds the surface generated.
-  if (!m_pSurface->IsGenerated())
+  if (!m_pSurface->IsGenerated()) {
     m_pSurface->Generate(this, SurfaceSize{SURFACE_ROWS, SURFACE_COLUMNS}, SURFACE_GENERATE_PARAM);
+    s_SurfacesGeneratedOnFirstUse.fetch_add(1, std::memory_order_relaxed);
+  }
   m_bSurfaceReady.store(m_pSurface->IsGenerated(), std::memory_order_release);
 }
 

@@ -257,6 +257,10 @@ class classPlanet : public QVObject, public IPlanet {
   bool TakeSurfaceInputs(SurfaceAhead& ahead);
   void PrepareSurfaceFrom(const SurfaceAhead& ahead);
   bool HasPreparedSurface() const { return GetPreparedSurfaceObject() != nullptr; }
+  // First uses since the run began, of every planet: surfaces generated
+  // then, and prepared surfaces taken (what the thread saved the game).
+  static LONG GetSurfacesGeneratedOnFirstUse();
+  static LONG GetPreparedSurfacesTaken();
   // The prepared surface, null when none (no reference added).
   CPlanetSurface* GetPreparedSurfaceObject() const;
   // Hands the planet a surface made elsewhere, in place of its own; the

@@ -11,6 +11,7 @@
 #include "galaxy/galaxy_creation.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
+#include "objects/starship.h"
 #include "platform/sync.h"
 #include "tests/game/small_galaxy.h"
 
@@ -148,6 +149,59 @@ TEST(PlanetSurfaceThread, ASavePausesAndResumesOnlyARunningThread) {
   ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
   StopPlanetSurfaceThread();
   for (classPlanet* planet : planets) EXPECT_TRUE(planet->HasPreparedSurface());
+}
+
+// A ship of the slot at the tile heading for the planet, with the
+// colonising ability or without it.
+classStarShip* AddShipFor(SmallGalaxy& world, LONG col, LONG row, classPlanet* target, bool colonises) {
+  classStarShip* ship = world.AddShip(col, row, 0);
+  ship->m_dwAbilities = colonises ? SHIP_ABILITY_COLONIZE : 0;
+  ship->m_pTargetPlanet = target;
+  return ship;
+}
+
+// The colony ships' destinations come first, the nearest to its ship
+// first; a destination that is owned, has its surface (made or prepared),
+// is passed, or is only a warship's target is never chosen.
+TEST(PlanetSurfaceThread, ChoosesTheDestinationOfTheNearestColonyShipWithoutASurface) {
+  SmallGalaxy world;
+  world.Galaxy().m_lGameSeed = 77;
+  classPlanet* far = world.AddPlanet(40, 40, -1);
+  classPlanet* near = world.AddPlanet(10, 10, -1);
+  classPlanet* warTarget = world.AddPlanet(20, 20, -1);
+  classPlanet* owned = world.AddPlanet(30, 30, 0);
+  classPlanet* made = world.AddPlanet(25, 5, -1);
+  made->CreateSurface();
+  AddShipFor(world, 20, 40, far, true);   // 20 tiles away
+  AddShipFor(world, 10, 14, near, true);  // 4 tiles away
+  AddShipFor(world, 20, 21, warTarget, false);
+  AddShipFor(world, 30, 31, owned, true);
+  AddShipFor(world, 25, 6, made, true);
+  AddShipFor(world, 1, 1, nullptr, true);
+
+  GameStateGuard state;
+  EXPECT_EQ(NextColonyDestinationWithoutSurface(world.Galaxy(), {}), near);
+  EXPECT_EQ(NextColonyDestinationWithoutSurface(world.Galaxy(), {near}), far);
+  near->PrepareSurface();
+  EXPECT_EQ(NextColonyDestinationWithoutSurface(world.Galaxy(), {}), far);
+  EXPECT_EQ(NextColonyDestinationWithoutSurface(world.Galaxy(), {far}), nullptr);
+}
+
+// The thread prepares a colony ship's destination even when it is not in
+// its list; the planets of the list follow.
+TEST(PlanetSurfaceThread, PreparesAColonyShipsDestinationBeforeItsList) {
+  SmallGalaxy world;
+  StopsTheThread stops;
+  const std::vector<classPlanet*> planets = AddPlanets(world);
+  AddShipFor(world, 2, 2, planets[0], true);
+  world.Galaxy().QueuePlanetSurface(planets[1]);
+  StartPlanetSurfaceThread(&world.Galaxy());
+  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
+  StopPlanetSurfaceThread();
+  EXPECT_TRUE(planets[0]->HasPreparedSurface());
+  EXPECT_TRUE(planets[1]->HasPreparedSurface());
+  for (size_t i = 2; i < planets.size(); ++i) EXPECT_FALSE(planets[i]->HasPreparedSurface());
+  EXPECT_FALSE(planets[0]->IsSurfaceGenerated());
 }
 
 }  // namespace

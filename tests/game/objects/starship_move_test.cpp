@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "empire/civilization.h"
@@ -143,6 +144,67 @@ TEST(ShipStepCost, PricingAPlanetTileChangesNoShip) {
   EXPECT_EQ(mover->m_pDestinationCursor->GetPosition().x, cursor.x);
   EXPECT_TRUE(g.Ui().prompts.empty());
   EXPECT_TRUE(g.Ui().messages.empty());
+}
+
+// The search prices tiles with nothing near them itself instead of asking
+// the ship (its own table of the tiles with something near, made afresh for
+// each search). Asked through another function, the search asks the ship
+// for every tile: both must find the same paths with the same expansions,
+// also when objects come and go between searches in sectors an earlier
+// search already looked at.
+TEST(ShipStepCost, TheSearchsOwnPricingAgreesWithTheShipsAsTheMapChanges) {
+  ShipWorld w;
+  qvtest::SmallGalaxy& g = w.World();
+  g.AddEmpire(0);
+  g.AddEmpire(1);
+  classStarShip* ship = w.Ship(w.warship, 2, 2, 0);
+  g.Mapper().RemoveShip(ship);  // priced from anywhere, never met by itself
+  g.AddStar(8, 8);
+  g.AddPlanet(9, 8, -1);
+  g.AddPlanet(16, 14, 1);  // on a sector edge
+  w.Ship(w.warship, 12, 20, 1, "Other");
+  struct AskEveryTile {
+    static DWORD Cost(void* context, CSectorMapper* mapper, LONG fc, LONG fr, LONG tc, LONG tr, LONG angle,
+                      LONG flags) {
+      return classStarShip::AStarCostCallback(context, mapper, fc, fr, tc, tr, angle, flags);
+    }
+  };
+  struct Result {
+    LONG status = 0;
+    std::vector<std::pair<LONG, LONG>> path;
+    DWORD expanded = 0;
+    DWORD priced = 0;
+  };
+  auto search = [&](AStarStepCostFn cost, LONG c0, LONG r0, LONG c1, LONG r1) {
+    Result out;
+    ship->SetTilePosition(c0, r0);
+    ship->m_GoalTile[0] = c1;
+    ship->m_GoalTile[1] = r1;
+    CAStarSearch scope(g.Mapper());
+    out.status = scope.Run(ship, c0, r0, cost, c1, r1, ASTAR_FLAGS_PLANNER, nullptr, 0, 1000);
+    if (out.status == 0)
+      AStarWalkBack(c1, r1, 600, [&](LONG, LONG, LONG, LONG c, LONG r) { out.path.emplace_back(c, r); });
+    out.expanded = AStarWorkspace::ThisThread().GetStats().expanded;
+    out.priced = AStarWorkspace::ThisThread().GetStats().stepCostCalls;
+    return out;
+  };
+  const LONG trips[][4] = {{2, 2, 20, 12}, {20, 12, 3, 9}, {14, 2, 10, 24}, {5, 25, 25, 5}};
+  for (int change = 0; change < 3; ++change) {
+    if (change == 1) g.AddPlanet(13, 8, -1);  // across the first trip's way, in a sector it looked at
+    if (change == 2) w.Ship(w.warship, 15, 10, 1, "Blocker");
+    for (const auto& t : trips) {
+      const Result own = search(classStarShip::AStarCostCallback, t[0], t[1], t[2], t[3]);
+      const Result asked = search(&AskEveryTile::Cost, t[0], t[1], t[2], t[3]);
+      const std::string what =
+          "change " + std::to_string(change) + ", from " + std::to_string(t[0]) + "," + std::to_string(t[1]);
+      EXPECT_EQ(own.status, 0) << what;
+      EXPECT_EQ(own.status, asked.status) << what;
+      EXPECT_EQ(own.path, asked.path) << what;
+      EXPECT_EQ(own.expanded, asked.expanded) << what;
+      EXPECT_EQ(own.priced, asked.priced) << what;
+      EXPECT_TRUE(AStarWorkspace::ThisThread().IsClean()) << what;
+    }
+  }
 }
 
 // ---- The walk back ----
