@@ -2,7 +2,7 @@
 #   cmake -DPROGRAM=<exe> -DAIGAME=<aigame> -DHOME_DIR=<scratch> -DINSTALL=<gamedata>
 #         -DSIZE=s -DEMPIRES=e -DSEED=n -DTURNS=t -DWORKERS=sync|threaded
 #         [-DAIGAME_ARGS="..."] [-DOTHER_EDITION_ARGS="..."] [-DCHECK_BAD_VALUE=1]
-#         -P observer_run.cmake
+#         [-DDEVICE=gl] -P observer_run.cmake
 # Both must exit 0 and print the same per-turn lines but for the times:
 # turn, empires alive, planets owned, ships and the state hash. With
 # OTHER_EDITION_ARGS, aigame run with those instead of AIGAME_ARGS (the
@@ -25,7 +25,12 @@ function(run_aigame args out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 run_aigame("${AIGAME_ARGS}" runner)
-execute_process(COMMAND ${PROGRAM} -HEADLESS -NULLDEVICE -NOINTRO -AITEST -SIZE ${SIZE} -EMPIRES ${EMPIRES}
+# The recording device unless the GL device (llvmpipe) is asked for.
+set(device -NULLDEVICE)
+if(DEVICE STREQUAL "gl")
+  set(device)
+endif()
+execute_process(COMMAND ${PROGRAM} -HEADLESS ${device} -NOINTRO -AITEST -SIZE ${SIZE} -EMPIRES ${EMPIRES}
                         -SEED ${SEED} -TURNS ${TURNS} -WORKERS ${WORKERS}
                 RESULT_VARIABLE rc OUTPUT_VARIABLE program ERROR_VARIABLE programErr WORKING_DIRECTORY ${HOME_DIR}
                 TIMEOUT 300)
