@@ -9,19 +9,12 @@
 #include "flow/process_types.h"
 #include "ports/ui_port.h"
 #include "scene3d/scene_node.h"
+#include "tests/support/bare_root.h"
 #include "ui/framework/mwin.h"
 
 namespace {
 
-class Root {
- public:
-  Root() : window(new MWin(nullptr)) { window->SetSize(1024, 768); }
-  ~Root() {
-    window->DeleteChildren();
-    delete window;
-  }
-  MWin* window;
-};
+using Root = qvtest::BareRoot;
 
 // Keeps count of its colour calls; two colours to start with.
 class RecordingNode : public CSceneNode, public IColoredNode {

@@ -10,6 +10,7 @@
 
 #include "data/game_types.h"
 #include "objects/qv_object.h"
+#include "tests/support/bare_root.h"
 #include "ui/framework/mwin.h"
 #include "ui/screens/game/message_data.h"
 
@@ -32,15 +33,7 @@ class CountedRecord : public CMessageData {
   RecordTally& m_tally;
 };
 
-class Root {
- public:
-  Root() : window(new MWin(nullptr)) { window->SetSize(1024, 768); }
-  ~Root() {
-    window->DeleteChildren();
-    delete window;
-  }
-  MWin* window;
-};
+using Root = qvtest::BareRoot;
 
 PopupRequest WithFlag(int flag) {
   PopupRequest r;
