@@ -74,14 +74,13 @@ class GeneratedMovieSource : public MovieSource {
   UINT m_width, m_height, m_frames;
 };
 
-// One pixel of X8R8G8B8 into a 16-bit layout: red bits, green bits, 5 blue.
+}  // namespace
+
 WORD PackMoviePixel16(DWORD argb, int redBits, int greenBits) {
   const DWORD r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
   return static_cast<WORD>(((r >> (8 - redBits)) << (greenBits + 5)) | ((g >> (8 - greenBits)) << 5) |
                            (b >> 3));
 }
-
-}  // namespace
 
 std::unique_ptr<MovieSource> MakeGeneratedMovieSource(UINT width, UINT height, UINT frames) {
   return std::make_unique<GeneratedMovieSource>(width, height, frames);

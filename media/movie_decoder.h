@@ -83,6 +83,9 @@ std::unique_ptr<MovieSource> MakeGeneratedMovieSource(UINT width, UINT height, U
 // bar 8 pixels wide that moves right by a fifth of the width each frame.
 DWORD GeneratedMoviePixel(UINT frame, UINT x, UINT y, UINT width, UINT height);
 
+// One pixel of X8R8G8B8 in a 16-bit layout: red bits, green bits, 5 blue.
+WORD PackMoviePixel16(DWORD argb, int redBits, int greenBits);
+
 // Opens a file by its path (null: open it with FFmpeg). Tests install one.
 using MovieSourceOpener = std::function<std::unique_ptr<MovieSource>(const std::string& path)>;
 void SetMovieSourceOpener(MovieSourceOpener opener);

@@ -44,8 +44,7 @@ void FillBinkTile(IDirect3DTexture9* texture, UINT width, UINT height, UINT byte
   if (bytes == 2) {
     const int red = copyFormat == media::kMovieCopy655 ? 6 : 5;
     const int green = copyFormat == media::kMovieCopy565 ? 6 : 5;
-    const DWORD r = (colour >> 16) & 0xFF, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
-    packed = static_cast<WORD>(((r >> (8 - red)) << (green + 5)) | ((g >> (8 - green)) << 5) | (b >> 3));
+    packed = media::PackMoviePixel16(colour, red, green);
   }
   for (UINT y = 0; y < height; ++y) {
     auto* row = static_cast<std::uint8_t*>(locked.pBits) + static_cast<std::size_t>(y) * locked.Pitch;
