@@ -182,24 +182,6 @@ TEST_F(KeyReplay, CheatKeys) {
          EXPECT_EQ(t.Galaxy().m_lCheater, 1);
          EXPECT_FALSE(t.screens.HasCall("ToggleMusic"));
        }},
-      {"ranked or with the map hidden nothing happens", "cheat_keys_money.txt",
-       [](KeyReplay& t) {
-         const LONG before = t.Civ(0)->GetTreasury();
-         // The mode is set first: switching it may reload the data set,
-         // which judges the flag on its own.
-         t.session.SetGameMode(2);
-         t.Galaxy().m_lCheater = 0;
-         ASSERT_TRUE(t.Play("cheat_keys_money.txt"));
-         EXPECT_EQ(t.Civ(0)->GetTreasury(), before);
-         EXPECT_EQ(t.Galaxy().m_lCheater, 0);
-         t.session.SetGameMode(0);
-         t.Galaxy().m_lCheater = 0;
-         t.screens.SetGalaxyMap(false);
-         ASSERT_TRUE(t.Play("cheat_keys_money.txt"));
-         t.screens.SetGalaxyMap(true);
-         EXPECT_EQ(t.Civ(0)->GetTreasury(), before);
-         EXPECT_EQ(t.Galaxy().m_lCheater, 0);
-       }},
       {"Ctrl+Z twice gives the local player back", "cheat_keys_observer_twice.txt",
        [](KeyReplay& t) {
          ASSERT_TRUE(t.Play("cheat_keys_observer_twice.txt"));
@@ -243,6 +225,26 @@ TEST_F(KeyReplay, CheatKeys) {
          ASSERT_TRUE(t.Play("cheat_keys_colonise.txt"));
          EXPECT_EQ(near->GetOwner(), 2);
          EXPECT_EQ(far->GetOwner(), 2);
+       }},
+      {"ranked or with the map hidden nothing happens", "cheat_keys_money.txt",
+       // Last: switching the mode reloads the data set, which replaces the
+       // fixture's designs (the other cases make ships of them).
+       [](KeyReplay& t) {
+         const LONG before = t.Civ(0)->GetTreasury();
+         // The mode is set first: switching it may reload the data set,
+         // which judges the flag on its own.
+         t.session.SetGameMode(2);
+         t.Galaxy().m_lCheater = 0;
+         ASSERT_TRUE(t.Play("cheat_keys_money.txt"));
+         EXPECT_EQ(t.Civ(0)->GetTreasury(), before);
+         EXPECT_EQ(t.Galaxy().m_lCheater, 0);
+         t.session.SetGameMode(0);
+         t.Galaxy().m_lCheater = 0;
+         t.screens.SetGalaxyMap(false);
+         ASSERT_TRUE(t.Play("cheat_keys_money.txt"));
+         t.screens.SetGalaxyMap(true);
+         EXPECT_EQ(t.Civ(0)->GetTreasury(), before);
+         EXPECT_EQ(t.Galaxy().m_lCheater, 0);
        }},
   };
   RunCases(*this, true, cases);

@@ -234,7 +234,9 @@ TEST_F(GameScreenTest, SidePanelTable) {
   classPlanet* bare = world.World().AddPlanet(22, 22, -1);
   classStar* star = world.World().AddStar(24, 24);
   classRallyPoint* rally = world.World().AddRallyPoint(26, 26, 0);
-  auto* base = world.World().Place(new CAsteroidFieldMiningBase(), 28, 28, 0);
+  auto* base = new CAsteroidFieldMiningBase();
+  world.Galaxy().SetMiningBase(0, base);  // the galaxy's table owns it
+  world.World().Place(base, 28, 28, 0);
 
   const struct {
     const char* what;
