@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "flow/process_manager.h"
 #include "render9/d3dx9core.h"
@@ -73,9 +74,18 @@ void DrawQueuedIcons(Shared& shared) {
   shared.icons.clear();
 }
 
+// More icons than any map holds means a queued wrapper never drew (the
+// scene could not queue it): they are drawn now and the count starts over,
+// so the queue never grows from frame to frame.
+constexpr std::size_t kMostQueuedIcons = 65536;
+
 void QueueIcon(Shared& shared, IDirect3DTexture9* texture, const D3DXMATRIX& place, D3DCOLOR colour) {
   texture->AddRef();
   shared.icons.push_back({texture, place, colour});
+  if (shared.icons.size() >= kMostQueuedIcons) {
+    DrawQueuedIcons(shared);
+    shared.queuedWrappers = 0;
+  }
 }
 
 void AttachFade(int toward1) {
