@@ -34,6 +34,7 @@
 #include "shell/program_options.h"
 #include "shell/render_device.h"
 #include "shell/root_input_hook.h"
+#include "ui/framework/screen_registry.h"
 #include "shell/root_window.h"
 #include "shell/save_file_manager.h"
 #include "shell/shell_folders.h"
@@ -131,6 +132,10 @@ void GameInitialize() {
   DebugMessage("initailizing bink");
   InitBinkSound(g_pSoundSystem != nullptr ? g_pSoundSystem->OpenDigitalDriver() : nullptr);
   RegisterGameMediaFiles();
+  // The screen packages: the install's, then those under the working
+  // folder (the active mod's come over them once the data is loaded).
+  RegisterScreenDirectory((install + "/Screens").c_str(), 0);
+  RegisterScreenDirectory("Screens", 0);
   // The active mod's movies and pictures, then its sounds, over the game's.
   const std::string modFolder = AreModsEnabled() ? GetModsDirectory() : std::string();
   if (!modFolder.empty()) RegisterModMediaFiles(modFolder);
