@@ -36,6 +36,7 @@
 #include "shell/program_options.h"
 #include "shell/render_device.h"
 #include "shell/root_input_hook.h"
+#include "ui/framework/screen_registry.h"
 #include "shell/root_window.h"
 #include "shell/save_file_manager.h"
 #include "shell/shell_folders.h"
@@ -151,6 +152,10 @@ void GameInitialize() {
   DebugMessage("initailizing bink");
   InitBinkSound(g_pSoundSystem != nullptr ? g_pSoundSystem->OpenDigitalDriver() : nullptr);
   RegisterGameMediaFiles();
+  // The screen packages: the install's, then those under the working
+  // folder (the active mod's come over them once the data is loaded).
+  RegisterScreenDirectory((install + "/Screens").c_str(), 0);
+  RegisterScreenDirectory("Screens", 0);
   // The active mod's texts, movies and pictures, its graphics (which the
   // texture painter finds first through the resource manager), then its
   // sounds, each over the game's.

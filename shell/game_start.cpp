@@ -43,8 +43,6 @@
 namespace {
 
 constexpr const char* kLoadingPicture = ".\\gfx\\UM_TitleBack.png";
-// The popup kind of the game screen's galaxy view.
-constexpr long kGalaxyViewPopup = 16;
 constexpr LONG kSurrenderOption = 4;
 constexpr DWORD kNewGameWaitMs = 100;
 // The sound system's code for the music and the event music together.
@@ -308,14 +306,8 @@ void DeferGameStart() { S().gameStartPending = true; }
 
 void FinishGameStart() {
   S().gameStartPending = false;
-  if (g_pGameSession != nullptr) {
-    g_pGameSession->ClearLoading();
-    g_pGameSession->SetInGame(true);
-  }
   ShellScreens().BeginGameScreens(g_ulLocalPlayerID);
-  ShellScreens().QueuePopup(kGalaxyViewPopup, static_cast<LONG>(g_ulLocalPlayerID));
-  GameStateGuard state;
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayMusic(false, false);
+  ShellScreens().EnterGameScreen(g_ulLocalPlayerID);
 }
 
 void ResetGameStartState() {

@@ -1,10 +1,12 @@
 // The screens' side of the shell's screen seam.
 #include "ui/screens/game/screens_shell.h"
 
-#include "galaxy/galaxy.h"
+#include <string>
+
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
 
 void CScreensShellScreens::CreatePopupManager() {
@@ -14,17 +16,27 @@ void CScreensShellScreens::CreatePopupManager() {
 
 void CScreensShellScreens::UIShowTitleScreen() {
   HeadlessShellScreens::UIShowTitleScreen();
-  if (g_pPopupManager == nullptr || g_pGalaxy == nullptr || g_pPopupManager->IsQueuedOrShowing(1)) return;
-  g_pPopupManager->Push(1, PopupRequest());
+  ::UIShowTitleScreen();
 }
 
 void CScreensShellScreens::UIPlayMovie(const char* path, long kind) {
   HeadlessShellScreens::UIPlayMovie(path, kind);
+  if (kind == 0) return ::UIPlayMovie(path);
   if (g_pPopupManager == nullptr) return;
   PopupRequest request;
   request.pMessage = new CMessageData();
   request.pMessage->SetPicture(path);
   g_pPopupManager->Push(static_cast<int>(kind), request);
+}
+
+void CScreensShellScreens::UIShowCampaignScreen() {
+  HeadlessShellScreens::UIShowCampaignScreen();
+  ::UIShowCampaignScreen();
+}
+
+void CScreensShellScreens::EnterGameScreen(unsigned long localPlayer) {
+  RecordScreenAction("EnterGameScreen " + std::to_string(localPlayer));
+  ::UIEnterGameScreen();
 }
 
 void CScreensShellScreens::QueuePopup(long kind, long player) {

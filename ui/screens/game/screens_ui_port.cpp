@@ -165,6 +165,10 @@ void ScreensUiPort::RefreshPlanetWindows() {
   RunOrPost([this] { m_display.RefreshPlanetWindows(); });
 }
 
+void ScreensUiPort::RefreshResearchDisplay() {
+  RunOrPost([this] { m_display.RefreshResearchDisplay(); });
+}
+
 void ScreensUiPort::UpdateShipInList(classStarShip* ship, LONG flag) {
   if (OnMainThread()) return m_display.UpdateShipInList(ship, flag);
   RunOrPost([this, ref = PortRefOf(ship), flag] {

@@ -48,6 +48,8 @@ class ScreensDisplay {
   virtual void RefreshContextPanel(bool reselect) {}
   virtual void RefreshShipPanels(classStarShip* ship) {}
   virtual void RefreshPlanetWindows() {}
+  // The game screen's research text (its research screen has its own).
+  virtual void RefreshResearchDisplay() {}
   virtual void UpdateShipInList(classStarShip* ship, LONG flag) {}
   virtual void UpdatePlanetInList(classPlanet* planet, LONG flag) {}
   virtual void RequestTreasuryUpdate() {}
@@ -122,6 +124,7 @@ class ScreensUiPort : public UiPort {
   void RefreshContextPanel(bool reselect) override;
   void RefreshShipPanels(classStarShip* ship) override;
   void RefreshPlanetWindows() override;
+  void RefreshResearchDisplay() override;
   void UpdateShipInList(classStarShip* ship, LONG flag) override;
   void UpdatePlanetInList(classPlanet* planet, LONG flag) override;
   void RequestTreasuryUpdate() override;
