@@ -20,6 +20,7 @@
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompts.h"
+#include "platform/safeguards.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "platform/safeguards.h"
 
 namespace {
 

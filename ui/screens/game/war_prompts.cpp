@@ -17,6 +17,7 @@
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "platform/safeguards.h"
 
 namespace {
 
