@@ -304,3 +304,57 @@ void ScreensUiPort::OpenSenateWarVote(LONG declaring, LONG target) {
 void ScreensUiPort::OpenDiplomacy(LONG slot, LONG mode) {
   RunOrPost([this, slot, mode] { m_display.OpenDiplomacy(slot, mode); });
 }
+
+// ---- Prompts and messages
+
+LONG ScreensUiPort::Prompt(PromptRequest request) {
+  if (g_bAITestMode || m_prompts == nullptr) return UiPort::Prompt(std::move(request));
+  if (OnMainThread()) {
+    m_prompts->ShowPrompt(std::move(request));
+    return PROMPT_NOT_ANSWERED;
+  }
+  // From a worker the prompt's objects travel by identifier; one gone by
+  // the time the main thread runs the call drops the prompt unanswered.
+  const PortObjectRef subject = PortRefOf(request.subject);
+  const PortObjectRef other = PortRefOf(request.other);
+  request.subject = nullptr;
+  request.other = nullptr;
+  RunOrPost([this, subject, other, request = std::move(request)]() mutable {
+    GameStateGuard guard;
+    if (!PortLookUp(subject, request.subject) || !PortLookUp(other, request.other)) return;
+    m_prompts->ShowPrompt(std::move(request));
+  });
+  return PROMPT_NOT_ANSWERED;
+}
+
+void ScreensUiPort::ShowCheaterMessage() {
+  RunOrPost([this] {
+    if (m_prompts != nullptr) m_prompts->ShowCheaterMessage();
+  });
+}
+
+void ScreensUiPort::ShowLeasePayoffTooHigh() {
+  RunOrPost([this] {
+    if (m_prompts != nullptr) m_prompts->ShowLeasePayoffTooHigh();
+  });
+}
+
+void ScreensUiPort::OfferGovernmentChange(LONG government) {
+  RunOrPost([this, government] {
+    if (m_prompts != nullptr) m_prompts->OfferGovernmentChange(government);
+  });
+}
+
+void ScreensUiPort::WarnAITechVictory(classCivilization* civ, classTech* goal) {
+  // Empires and technologies live for the whole game.
+  RunOrPost([this, civ, goal] {
+    if (m_prompts != nullptr) m_prompts->WarnAITechVictory(civ, goal);
+  });
+}
+
+void ScreensUiPort::ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue, LONG slot,
+                                          LONG x, LONG y) {
+  RunOrPost([this, p = PortText(portrait), t = PortText(text), c = PortText(soundCue), slot, x, y] {
+    if (m_prompts != nullptr) m_prompts->ShowDiplomaticMessage(p.get(), t.get(), c.get(), slot, x, y);
+  });
+}

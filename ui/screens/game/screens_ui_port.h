@@ -84,6 +84,25 @@ class ScreensDisplay {
   virtual void OpenDiplomacy(LONG slot, LONG mode) {}
 };
 
+// The screens' side of the model's prompts, messages and news, on the main
+// thread: the prompt builders (prompt_builders.h, war_prompts.h) fill it.
+// Objects are alive (looked up again when the call came from another
+// thread).
+class PromptDisplay {
+ public:
+  virtual ~PromptDisplay() = default;
+  // Shows the request; its onAnswer runs later (on the main thread, under
+  // the game-state lock) with 1 for Yes and 0 for No, or never when the
+  // prompt is dropped.
+  virtual void ShowPrompt(PromptRequest request) = 0;
+  virtual void ShowCheaterMessage() {}
+  virtual void ShowLeasePayoffTooHigh() {}
+  virtual void OfferGovernmentChange(LONG government) {}
+  virtual void WarnAITechVictory(classCivilization* civ, classTech* goal) {}
+  virtual void ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue, LONG slot,
+                                     LONG x, LONG y) {}
+};
+
 // The rectangle of tiles a moved sensor reveal changed, packed for map
 // message 1037: wparam = top << 16 | left, lparam = bottom << 16 | right,
 // 16 bits each; left and top at least 0. Without an old tile (either
@@ -155,6 +174,19 @@ class ScreensUiPort : public UiPort {
   void OpenSenateWarVote(LONG declaring, LONG target) override;
   void OpenDiplomacy(LONG slot, LONG mode) override;
 
+  // Prompts and the messages the prompt builders show. In AI-test mode, or
+  // before the screens set their prompt display, a prompt is answered as
+  // the headless default answers it (at once, shown nowhere), so an
+  // observer run plays as the headless runner does.
+  void SetPromptDisplay(PromptDisplay* prompts) { m_prompts = prompts; }
+  LONG Prompt(PromptRequest request) override;
+  void ShowCheaterMessage() override;
+  void ShowLeasePayoffTooHigh() override;
+  void OfferGovernmentChange(LONG government) override;
+  void WarnAITechVictory(classCivilization* civ, classTech* goal) override;
+  void ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue, LONG slot, LONG x,
+                             LONG y) override;
+
  private:
   bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }
   // Runs work now on the main thread, else hands it over.
@@ -163,4 +195,5 @@ class ScreensUiPort : public UiPort {
   ScreensDisplay& m_display;
   const Poster m_poster;
   const std::thread::id m_mainThread;
+  PromptDisplay* m_prompts = nullptr;
 };
