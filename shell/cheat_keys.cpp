@@ -42,6 +42,14 @@ constexpr LONG kCheatTreasury = 10000;
 constexpr LONG kCheatIntelLevel = 4;
 constexpr long kCheatElectionPopup = 29;
 constexpr LONG kCheatDiplomacyMode = 9;
+constexpr long kCheatRovereZavozuzPopup = 18;
+// Ctrl+V's votes for the empires that have none: 1000 to 20999.
+constexpr int kCheatFewestVotes = 1000;
+constexpr int kCheatMostVotes = 20999;
+// The tiles a planted agent may work against, in the order the computer
+// empires' spies try them (manufacturing, research and economic bonuses,
+// research, industry).
+constexpr LONG kCheatAgentTileKinds[] = {0, 6, 2, 9, 8};
 
 struct CheatState {
   bool observer = false;
@@ -232,6 +240,48 @@ void AddOneAnomaly() {
   if (found) g_pGalaxy->CreateAnomalyAt(col, row);
 }
 
+// Every living major empire without votes in the Rovere Zavozuz gets some.
+// The votes are the empire's accumulated influence: the assembly's chart of
+// the voters' votes is its influence chart, and closing an assembly spends
+// them.
+void GiveVotes() {
+  for (ULONG slot = 0; slot <= kCheatLastColonySlot; ++slot) {
+    classCivilization* civ = g_pGalaxy->GetCivilization(slot);
+    if (civ == nullptr || civ->m_Eliminated != 0 || civ->m_InfluenceTotal != 0) continue;
+    civ->m_InfluenceTotal = RandomIntInRange(kCheatFewestVotes, kCheatMostVotes);
+  }
+  ShellScreens().QueuePopup(kCheatRovereZavozuzPopup, static_cast<long>(g_ulLocalPlayerID));
+}
+
+// The espionage test: the owner of the planet gets one more agent and plants
+// it on a random colony of the local player, who detects it (the news of a
+// foreign agent). Nothing without a foreign owner, a colony of the local
+// player or a tile an agent can work against.
+void PlantTestAgent(classPlanet* planet) {
+  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
+  if (planet == nullptr || planet->GetOwner() < 0 || planet->GetOwner() == local) return;
+  classCivilization* spy = g_pGalaxy->GetCivilization(static_cast<ULONG>(planet->GetOwner()));
+  if (spy == nullptr) return;
+  spy->AddAgents(1, true);
+  std::vector<classColony*> colonies;
+  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i)
+    if (classPlanet* own = g_pGalaxy->GetPlanet(i);
+        own != nullptr && own->GetOwner() == local && own->GetColony() != nullptr)
+      colonies.push_back(own->GetColony());
+  if (colonies.empty()) return;
+  classColony* colony =
+      colonies[static_cast<std::size_t>(RandomIntInRange(0, static_cast<int>(colonies.size()) - 1))];
+  // The planet's lock keeps the tile as found until the agent stands on it.
+  const classPlanet::SurfaceAccess access(*colony->GetPlanet());
+  for (LONG kind : kCheatAgentTileKinds) {
+    const PlanetTile tile = spy->FindImprovementTile(colony, kind, 0);
+    if (tile.row == -1) continue;
+    spy->PlaceAgentOnPlanet(colony, tile.row, tile.column);
+    return;
+  }
+  DebugMessage("Cheat: no tile on %s for a test agent", colony->GetPlanet()->GetName());
+}
+
 // The resources no longer used are let go and the ones in use listed in
 // the user data folder.
 void WriteResourceReports() {
@@ -411,6 +461,13 @@ void RunCheat(DWORD action) {
       return;
     case 0x800000:  // Ctrl+K
       if (CTurnEventLog* log = g_pGalaxy->GetTurnEventLog()) log->Dump(true);
+      MarkCheater();
+      return;
+    case 0x70000:  // Ctrl+V: votes for the Rovere Zavozuz, and its assembly (no flag)
+      GiveVotes();
+      return;
+    case 0x2000000:  // Ctrl+Shift+C: the espionage test
+      PlantTestAgent(planet);
       MarkCheater();
       return;
     case 0x900000:  // Ctrl+Shift+V: the election

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "data/planet_improvement.h"
 #include "data/random_event_type.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -17,6 +19,7 @@
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
+#include "objects/planet_surface.h"
 #include "objects/starship.h"
 #include "shell/preferences.h"
 #include "shell/shell_screens.h"
@@ -27,7 +30,8 @@
 namespace {
 
 constexpr DWORD kCtrlM = 0x300, kCtrlB = 0x900, kCtrlL = 0x7000, kCtrlP = 0x10000, kCtrlZ = 0x50000,
-                kCtrlShiftZ = 0x60000, kCtrlE = 0x80000, kShiftU = 0x90000;
+                kCtrlShiftZ = 0x60000, kCtrlV = 0x70000, kCtrlE = 0x80000, kShiftU = 0x90000,
+                kCtrlShiftC = 0x2000000;
 
 class CheatKeys : public ::testing::Test {
  protected:
@@ -111,6 +115,26 @@ TEST_F(CheatKeys, EdgeCasesOfPlanetsDesignsAndSpies) {
   EXPECT_EQ(local->m_EspionageLevel[20], 4);
   EXPECT_EQ(local->m_EspionageLevel[1], 0);
   EXPECT_EQ(local->m_EspionageLevel[0], 0);
+}
+
+// Ctrl+V: every living major empire without votes gets 1000 to 20999, the
+// others keep theirs, and the assembly opens; the game stays uncheated.
+TEST_F(CheatKeys, VotesGoToTheMajorEmpiresWithoutAndTheAssemblyOpens) {
+  classCivilization* local = world.Galaxy().GetCivilization(0);
+  classCivilization* voter = world.Galaxy().GetCivilization(1);
+  classCivilization* gone = world.Galaxy().GetCivilization(2);
+  classCivilization* minor = world.AddEmpire(20);
+  voter->m_InfluenceTotal = 7;
+  gone->m_Eliminated = 1;
+  Press(kCtrlV);
+  EXPECT_GE(local->m_InfluenceTotal, 1000);
+  EXPECT_LE(local->m_InfluenceTotal, 20999);
+  EXPECT_EQ(voter->m_InfluenceTotal, 7);
+  EXPECT_EQ(gone->m_InfluenceTotal, 0);
+  EXPECT_EQ(minor->m_InfluenceTotal, 0);
+  ASSERT_FALSE(screens.Calls().empty());
+  EXPECT_EQ(screens.Calls().back(), "QueuePopup 18 0");
+  EXPECT_EQ(world.Galaxy().m_lCheater, 0);
 }
 
 // Each empire with a ship takes the free planet nearest its first ship.
@@ -246,6 +270,43 @@ TEST_F(CheatBuilds, AnAgentForThePlanetsOwner) {
   const LONG before = world.ai->m_AgentsAvailable;
   Press(0x5000000);
   EXPECT_EQ(world.ai->m_AgentsAvailable, before + 1);
+  EXPECT_EQ(world.Galaxy().m_lCheater, 1);
+}
+
+// Ctrl+Shift+C: the selected planet's foreign owner gets an agent and
+// plants it on the local player's colony, on the tile its spies would take;
+// the local player hears of it. The local player's own planet plants none.
+TEST_F(CheatBuilds, TheEspionageTestPlantsADetectedAgent) {
+  // Outlives the fixture's world: the surface's improvement is its record.
+  static const qvtest::DatabaseRef database = qvtest::LoadDatabase(R"(<PlanetImprovements>
+  <Improvement><S_InternalName>Bureau</S_InternalName><Cost>50</Cost><EconomicBonus>10</EconomicBonus>
+    <CanHaveAgents>1</CanHaveAgents></Improvement>
+</PlanetImprovements>)");
+  world.Galaxy().SetPlanetImpDatabase(database.Get());
+  constexpr PlanetTile kBureau{2, 3};
+  classColony* own = world.AddColony(30, 30, 0, 100);
+  qvtest::SurfaceProbe* surface = world.AttachSurface(own);
+  IPlanetImprovement* bureau = nullptr;
+  ASSERT_TRUE(database->FindRecord("Bureau")->CreateImprovement(&bureau));
+  surface->PutOnTile(bureau, kBureau, true);
+  bureau->Release();
+  classColony* theirs = world.AddColony(10, 10, 1, 100);
+
+  world.Galaxy().SetSelectedPlanet(own->GetPlanet());
+  Press(kCtrlShiftC);
+  EXPECT_FALSE(surface->HasAgent(kBureau.row, kBureau.column));
+  EXPECT_EQ(world.ai->m_AgentsMade, 0);
+
+  world.Galaxy().SetSelectedPlanet(theirs->GetPlanet());
+  const DWORD news = world.local->GetQueuedMessageCount();
+  Press(kCtrlShiftC);
+  ASSERT_TRUE(surface->HasAgent(kBureau.row, kBureau.column));
+  EXPECT_EQ(surface->GetAgentOwner(kBureau.row, kBureau.column), 1);
+  EXPECT_EQ(world.ai->m_AgentsMade, 1);
+  EXPECT_EQ(world.ai->m_AgentsAvailable, 0);  // the new agent stands on the tile
+  EXPECT_EQ(world.ai->GetAgentsOnCiv(0), 1);
+  ASSERT_EQ(world.local->GetQueuedMessageCount(), news + 1);
+  EXPECT_EQ(world.local->GetQueuedMessage(news)->m_Kind, 22);  // a foreign agent detected
   EXPECT_EQ(world.Galaxy().m_lCheater, 1);
 }
 
