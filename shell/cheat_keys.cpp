@@ -20,6 +20,7 @@
 #include "graphics/galaxy_view.h"
 #include "graphics/ship_graphic.h"
 #include "graphics/ship_hardpoints.h"
+#include "objects/anomaly.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
@@ -290,6 +291,13 @@ void WriteResourceReports() {
   OutputResourcesInUse(path.c_str());
 }
 
+// A line of a ship's debug text with a whole number.
+std::string InfoLine(const char* format, LONG value) {
+  return plat::Format(format, static_cast<long>(value));
+}
+
+// A ship's state for testers: its numbers, its destinations and the shots of
+// its last battle, to the debug log and in a message window.
 void ShowShipInfo(classStarShip& ship) {
   classCivilization* owner = ship.GetOwnerCiv();
   std::string text = plat::Format("Ship Name: %s\n", ship.GetName().c_str());
@@ -298,12 +306,47 @@ void ShowShipInfo(classStarShip& ship) {
                        static_cast<long>(ship.CalcMaxHitPoints()));
   text += plat::Format("Moves Left: (%ld/%ld)\n", static_cast<long>(ship.m_lMovesLeft),
                        static_cast<long>(ship.m_lMovesPerTurn));
-  text += plat::Format("Attack: %ld\n", static_cast<long>(ship.GetAttack(-1)));
-  text += plat::Format("Full Attack: %ld\n", static_cast<long>(ship.GetFullAttack()));
+  if (ship.HasOrders())
+    text += plat::Format("Turns until Destination: (%ld, %ld) %3.2f turns\n",
+                         static_cast<long>(ship.m_lDestTileX), static_cast<long>(ship.m_lDestTileY),
+                         static_cast<double>(ship.TurnsToReach(ship.m_lDestTileX, ship.m_lDestTileY)));
+  text += InfoLine("Attack: %ld\n", ship.GetAttack(-1));
+  text += InfoLine("Defense: %ld\n", ship.GetDefense(-1));
+  text += InfoLine("Full Attack: %ld\n", ship.GetFullAttack());
+  text += InfoLine("Full Defense: %ld\n", ship.GetFullDefense());
   text += plat::Format("Is In Fleet: %d\n", ship.IsInFleet() ? 1 : 0);
   text += plat::Format("Is Fleet: %d\n", ship.IsFleet() ? 1 : 0);
-  text += plat::Format("Damage Points: %ld\n", static_cast<long>(ship.m_lDamage));
-  text += plat::Format("Is About To Attack: %ld\n", static_cast<long>(ship.IsAboutToAttack() ? 1 : 0));
+  text += plat::Format("Is Destroyed: %d\n", ship.IsRemoved() ? 1 : 0);
+  text += InfoLine("Promotion Level: %ld\n", ship.m_lLevel);
+  text += InfoLine("Experience: %ld\n", ship.m_lExperience);
+  text += InfoLine("Ship Goals (psgGoals): %ld\n", ship.m_lAiMission);
+  text += InfoLine("Damage Points: %ld\n", ship.m_lDamage);
+  text += InfoLine("Orig Dmg: %ld\n", ship.m_lBattleStartDamage);
+  text += InfoLine("Orig Max HP: %ld\n", ship.m_lBattleStartMaxHitPoints);
+  text += InfoLine("Ship Module Style: %ld\n", ship.m_lStyleSet);
+  text += InfoLine("Ship Attack: %ld\n", ship.m_lLastFullAttack);
+  text += InfoLine("Ship Defense: %ld\n", ship.m_lLastFullDefense);
+  // The ships keep no crew: no "Ship Crew" line.
+  text += InfoLine("Is Still Moving: %ld\n", ship.IsStillMoving() ? 1 : 0);
+  text += InfoLine("Is About To Attack: %ld\n", ship.IsAboutToAttack() ? 1 : 0);
+  text += InfoLine("Range: %ld\n", ship.GetRange());
+  const std::pair<const char*, const QVObject*> destinations[] = {
+      {"Ship Destination: %s\n", ship.m_pTargetShip},
+      {"Anomaly Destination: %s\n", ship.m_pTargetAnomaly},
+      {"Planet Destination: %s\n", ship.m_pTargetPlanet},
+      {"Rally Point Destination: %s\n", ship.m_pTargetRallyPoint},
+      {"Resource Destination: %s\n", ship.m_pTargetExtra}};
+  for (const auto& [format, target] : destinations)
+    if (target != nullptr) text += plat::Format(format, target->GetName().c_str());
+  text += "Log of Last Battle\n";
+  for (const BattleLogEntry& record : ship.GetBattleLog()) {
+    const classStarShip* shooter = g_pGalaxy->FindShipById(record.values[0]);
+    const classStarShip* target = g_pGalaxy->FindShipById(record.values[1]);
+    text += plat::Format("%s attacks %s and causes %ld damage. Ship Killed: %ld\n",
+                         shooter != nullptr ? shooter->GetName().c_str() : "",
+                         target != nullptr ? target->GetName().c_str() : "",
+                         static_cast<long>(record.values[2]), static_cast<long>(record.flag));
+  }
   DebugMessage("%s", text.c_str());
   ShellScreens().UIShowMessageBox(text.c_str());
 }

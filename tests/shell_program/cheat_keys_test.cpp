@@ -310,6 +310,30 @@ TEST_F(CheatBuilds, TheEspionageTestPlantsADetectedAgent) {
   EXPECT_EQ(world.Galaxy().m_lCheater, 1);
 }
 
+// Ctrl+I: the selected ship's numbers, its destination and its last battle,
+// in the debug log and a message window; the game stays uncheated.
+TEST_F(CheatBuilds, ShipInfoShowsTheNumbersTheDestinationAndTheLastBattle) {
+  classStarShip* scout = world.Ship(world.scout, 7, 8, 1, "Scout");
+  classStarShip* raider = world.Ship(world.scout, 8, 8, 0, "Raider");
+  classColony* colony = world.AddColony(12, 8, 1, 100);
+  scout->m_pTargetPlanet = colony->GetPlanet();
+  scout->m_lExperience = 17;
+  scout->LogFleetEntry(raider->GetIndex(), scout->GetIndex(), 12, 1, 0, 0, 0);
+  world.Galaxy().SetSelectedShip(scout);
+  Press(0x400000);
+  ASSERT_FALSE(screens.Calls().empty());
+  const std::string shown = screens.Calls().back();
+  EXPECT_EQ(shown.rfind("UIShowMessageBox Ship Name: Scout\n", 0), 0u) << shown;
+  for (const std::string& line :
+       {std::string("Experience: 17\n"),
+        std::string("Planet Destination: ") + colony->GetPlanet()->GetName() + "\n",
+        std::string("Log of Last Battle\nRaider attacks Scout and causes 12 damage. Ship Killed: 1\n")})
+    EXPECT_NE(shown.find(line), std::string::npos) << line;
+  EXPECT_NE(world.World().Log().find("Ship Name: Scout"), std::string::npos);
+  scout->m_pTargetPlanet = nullptr;
+  EXPECT_EQ(world.Galaxy().m_lCheater, 0);
+}
+
 TEST(CheatDamageRange, NeedsTwoHardPoints) {
   struct Case {
     LONG n;
