@@ -484,6 +484,7 @@ void RunCheat(DWORD action) {
           if (other != nullptr && other->m_Name == "Pirates!") continue;
           local->SetEspionageLevel(static_cast<LONG>(slot), kCheatIntelLevel);
         }
+      ShellScreens().UpdateAgentButton();
       MarkCheater();
       return;
     case 0x90000:  // Shift+U: bound, does nothing
@@ -535,7 +536,14 @@ void RunCheat(DWORD action) {
       if (planet != nullptr && planet->GetOwner() >= 0)
         if (classCivilization* owner = g_pGalaxy->GetCivilization(static_cast<ULONG>(planet->GetOwner())))
           owner->AddAgents(1, true);
+      ShellScreens().UpdateAgentButton();
       MarkCheater();
+      return;
+    case 0xA00000:  // Ctrl+Shift+A: the agent-placement window for the planet
+      ShellScreens().OpenAgentPlacementWindow(planet);
+      return;
+    case 0x7000000:  // Ctrl+Shift+G: the galaxy as a custom map
+      ShellScreens().UISaveCustomMap();
       return;
     case 0x90000000:  // Ctrl+Shift+X: resource reports
       WriteResourceReports();

@@ -137,6 +137,29 @@ TEST_F(CheatKeys, VotesGoToTheMajorEmpiresWithoutAndTheAssemblyOpens) {
   EXPECT_EQ(world.Galaxy().m_lCheater, 0);
 }
 
+// The commands that only ask the screens: recorded seam calls, and no
+// cheat flag for the windows.
+TEST_F(CheatKeys, ScreenCommandsAskTheScreens) {
+  world.AddStar(4, 4);
+  world.Galaxy().SetSelectedPlanet(world.AddPlanet(5, 4, 1));
+  struct Case {
+    DWORD action;
+    const char* call;
+    LONG cheater;
+  } cases[] = {{0xA00000, "OpenAgentPlacementWindow", 0},
+               {0x7000000, "UISaveCustomMap", 0},
+               {kCtrlE, "UpdateAgentButton", 1},
+               {0x5000000, "UpdateAgentButton", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    screens.ClearCalls();
+    world.Galaxy().m_lCheater = 0;
+    Press(c.action);
+    EXPECT_EQ(screens.Calls(), std::vector<std::string>{c.call});
+    EXPECT_EQ(world.Galaxy().m_lCheater, c.cheater);
+  }
+}
+
 // Each empire with a ship takes the free planet nearest its first ship.
 TEST_F(CheatKeys, ColonisingTakesTheNearestFreePlanet) {
   world.AddStar(10, 10);

@@ -2,9 +2,11 @@
 #include "ui/screens/game/screens_shell.h"
 
 #include "galaxy/galaxy.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
 
 void CScreensShellScreens::CreatePopupManager() {
@@ -43,6 +45,17 @@ void CScreensShellScreens::ClearPopupQueues() {
 void CScreensShellScreens::UIEndTurn() {
   HeadlessShellScreens::UIEndTurn();
   ::UIEndTurn();
+}
+
+void CScreensShellScreens::UpdateAgentButton() {
+  HeadlessShellScreens::UpdateAgentButton();
+  if (g_pGameScreen != nullptr) g_pGameScreen->UpdateAgentButton();
+}
+
+void CScreensShellScreens::OpenAgentPlacementWindow(classPlanet* planet) {
+  HeadlessShellScreens::OpenAgentPlacementWindow(planet);
+  // Without the window there is nothing to open, and no refusal to show.
+  if (g_UiCommandWindows.placeAgent != nullptr) UIOpenAgentPlacement(planet);
 }
 
 void DestroyPopupManager() {

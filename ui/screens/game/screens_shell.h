@@ -1,9 +1,10 @@
 // The screens' side of the shell's screen seam (IShellScreens): the popup
 // manager the shell's initial windows make, the popups the shell queues or
-// clears, and the title screen and movies queued as popups (kinds 1 and 0,
-// whose windows the shell makes and registers). Every other operation keeps
-// the headless behaviour until the screen of its Part fills it (the
-// campaign screen with the game screen, the loading dialog with the
+// clears, the title screen and movies queued as popups (kinds 1 and 0,
+// whose windows the shell makes and registers), the end-turn key, and the
+// cheat keys' agent button and agent-placement window. Every other
+// operation keeps the headless behaviour until the screen of its Part fills
+// it (the campaign screen with the game screen, the loading dialog with the
 // save-and-load screens).
 //
 // Main thread.
@@ -27,6 +28,10 @@ class CScreensShellScreens : public HeadlessShellScreens {
   void ClearPopupQueues() override;
   // The end-turn key: the interface glue's UIEndTurn.
   void UIEndTurn() override;
+  // The game screen's agent button, when the game screen exists.
+  void UpdateAgentButton() override;
+  // The interface glue's UIOpenAgentPlacement, only when the window exists.
+  void OpenAgentPlacementWindow(classPlanet* planet) override;
 };
 
 // Deletes g_pPopupManager (the records its requests still own go with it)
