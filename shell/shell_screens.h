@@ -161,6 +161,16 @@ class IShellScreens {
   virtual void ClearPopupQueues() { RecordScreenAction("ClearPopupQueues"); }
   // Whether the galaxy map window exists and is shown (the cheat keys).
   virtual bool IsGalaxyMapShown() { return HasGalaxyMap(); }
+  // The game screen's agent button after the local agents changed (the
+  // cheat keys).
+  virtual void UpdateAgentButton() { RecordScreenAction("UpdateAgentButton"); }
+  // The agent-placement window for the planet, when that window exists.
+  virtual void OpenAgentPlacementWindow(classPlanet* planet) {
+    RecordScreenAction("OpenAgentPlacementWindow");
+  }
+  // The galaxy saved as a custom map: the save-item window asks for a name
+  // and a description.
+  virtual void UISaveCustomMap() { RecordScreenAction("UISaveCustomMap"); }
 };
 
 // Records every call as one line ("ShowLoadingDialog", "UIPlayMovie

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "galaxy/galaxy.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -55,6 +57,17 @@ void CScreensShellScreens::ClearPopupQueues() {
 void CScreensShellScreens::UIEndTurn() {
   HeadlessShellScreens::UIEndTurn();
   ::UIEndTurn();
+}
+
+void CScreensShellScreens::UpdateAgentButton() {
+  HeadlessShellScreens::UpdateAgentButton();
+  if (g_pGameScreen != nullptr) g_pGameScreen->UpdateAgentButton();
+}
+
+void CScreensShellScreens::OpenAgentPlacementWindow(classPlanet* planet) {
+  HeadlessShellScreens::OpenAgentPlacementWindow(planet);
+  // Without the window there is nothing to open, and no refusal to show.
+  if (g_UiCommandWindows.placeAgent != nullptr) UIOpenAgentPlacement(planet);
 }
 
 void DestroyPopupManager() {

@@ -2,9 +2,10 @@
 // manager the shell's initial windows make, the popups the shell queues or
 // clears, the title screen and movies queued as popups (kinds 1 and 0,
 // whose windows the shell makes and registers), the campaign screen (kind
-// 35) and the game screen entered. Every other operation keeps the headless
-// behaviour until the screen of its Part fills it (the loading dialog with
-// the save-and-load screens).
+// 35), the game screen entered, the end-turn key, and the cheat keys' agent
+// button and agent-placement window. Every other operation keeps the
+// headless behaviour until the screen of its Part fills it (the loading
+// dialog with the save-and-load screens).
 //
 // Main thread.
 #pragma once
@@ -33,6 +34,10 @@ class CScreensShellScreens : public HeadlessShellScreens {
   void ClearPopupQueues() override;
   // The end-turn key: the interface glue's UIEndTurn.
   void UIEndTurn() override;
+  // The game screen's agent button, when the game screen exists.
+  void UpdateAgentButton() override;
+  // The interface glue's UIOpenAgentPlacement, only when the window exists.
+  void OpenAgentPlacementWindow(classPlanet* planet) override;
 };
 
 // Deletes g_pPopupManager (the records its requests still own go with it)
