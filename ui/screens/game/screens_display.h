@@ -16,6 +16,10 @@
 class CScreensDisplay : public ScreensDisplay {
  public:
   void UpdateObjectOnMap(DWORD message, QVObject* object) override;
+  void RemoveDeletedObjectGraphic(const char* internalName) override;
+  void SelectShip(classStarShip* ship, bool playSound, bool force) override;
+  void SelectStar(classStar* star) override;
+  void DeselectObject(QVObject* object) override;
   void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override;
   // The game screen's end-turn button (UISetTurnButtonHidden).
   void SetTurnButtonHidden(bool hidden) override;
