@@ -11,6 +11,7 @@
 #include "flow/process_types.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "graphics/galaxy_view.h"
 #include "platform/files.h"
 #include "platform/sync.h"
 #include "shell/bink_win.h"
@@ -198,6 +199,10 @@ ProgramShellScreens& ProgramScreens() {
 // The popup manager made by the screens: the frame runs its step, and it
 // knows the title screen.
 void ConnectPopupManager() {
+  // The galaxy map's frame step, once the game screen has made the map.
+  GetShellGameLink().updateMap = [](float seconds) {
+    if (g_pMainMap != nullptr && !g_pMainMap->IsHidden()) g_pMainMap->UpdateMap(seconds);
+  };
   if (g_pPopupManager == nullptr) return;
   GetShellGameLink().updatePopups = [] {
     if (g_pPopupManager != nullptr) g_pPopupManager->Update();
@@ -396,6 +401,7 @@ void ResetStartUpScreens() {
   g_pAlertWnd = nullptr;
   g_AlertDoneHook = nullptr;
   GetShellGameLink().updatePopups = nullptr;
+  GetShellGameLink().updateMap = nullptr;
   DestroyPopupManager();
   U().initialCreated = false;
   U().mainCreated = false;

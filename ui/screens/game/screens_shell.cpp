@@ -1,7 +1,9 @@
 // The screens' side of the shell's screen seam.
 #include "ui/screens/game/screens_shell.h"
 
+#include "core/game_state_lock.h"
 #include "galaxy/galaxy.h"
+#include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -43,6 +45,27 @@ void CScreensShellScreens::ClearPopupQueues() {
 void CScreensShellScreens::UIEndTurn() {
   HeadlessShellScreens::UIEndTurn();
   ::UIEndTurn();
+}
+
+void CScreensShellScreens::ResetScreensForNewGame() {
+  HeadlessShellScreens::ResetScreensForNewGame();
+  // The old game's nodes go before its objects do.
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ClearMap();
+}
+
+void CScreensShellScreens::BeginGameScreens(unsigned long localPlayer) {
+  HeadlessShellScreens::BeginGameScreens(localPlayer);
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) {
+    GameStateGuard state;
+    map->ClearMap();
+    map->PopulateMap(g_pGalaxy);
+  }
+}
+
+bool CScreensShellScreens::HasGalaxyMap() { return GetGalaxyMap() != nullptr; }
+
+void CScreensShellScreens::SnapBackCamera() {
+  if (C3DWindow* map = g_pMainMap) map->ResetCameraYaw();
 }
 
 void DestroyPopupManager() {

@@ -27,6 +27,12 @@ class CScreensShellScreens : public HeadlessShellScreens {
   void ClearPopupQueues() override;
   // The end-turn key: the interface glue's UIEndTurn.
   void UIEndTurn() override;
+  // The galaxy map is cleared before a load or a new game and populated
+  // when the game begins (after the headless steps).
+  void ResetScreensForNewGame() override;
+  void BeginGameScreens(unsigned long localPlayer) override;
+  bool HasGalaxyMap() override;
+  void SnapBackCamera() override;
 };
 
 // Deletes g_pPopupManager (the records its requests still own go with it)
