@@ -34,6 +34,7 @@
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/key_maps.h"
 #include "ui/screens/game/interface_glue.h"
+#include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
 
 namespace {
@@ -466,6 +467,20 @@ TEST_F(GalaxyMapTest, CentreMapOnMovesOnlyForPointsNearTheEdge) {
     const bool moved = std::fabs(camera_->GetTargetX() - x) > 1.0f || std::fabs(camera_->GetTargetY() - y) > 1.0f;
     EXPECT_EQ(moved, c.moves);
   }
+}
+
+TEST_F(GalaxyMapTest, TheShellSeamClearsAndPopulatesTheMap) {
+  CScreensShellScreens screens;
+  EXPECT_TRUE(screens.HasGalaxyMap());
+  screens.ResetScreensForNewGame();
+  EXPECT_FALSE(map_->IsPopulated());
+  EXPECT_TRUE(map_->m_sectorCells.empty());
+  classStarShip* ship = world_.Ship(world_.scout, 5, 5, 0, "Latecomer");
+  ship->SetInternalName("Ship950");
+  screens.BeginGameScreens(0);
+  EXPECT_TRUE(map_->IsPopulated());
+  EXPECT_EQ(map_->m_sectorCells.size(), static_cast<std::size_t>(kSectors));
+  EXPECT_NE(NodeOf(ship), nullptr);
 }
 
 TEST(GalaxyMapIcons, ShipRoleIconTable) {
