@@ -154,7 +154,11 @@ int RegisterGalaxyMapType(MWinEditFields& group) {
 
 // ---- Construction ---------------------------------------------------------
 
-CGalaxyMapWnd::CGalaxyMapWnd(MWin* parentWindow) : C3DWindow(parentWindow) { StartTicks(); }
+CGalaxyMapWnd::CGalaxyMapWnd(MWin* parentWindow) : C3DWindow(parentWindow) {
+  // Space behind the star box is black.
+  if (m_pScene != nullptr) m_pScene->SetClearColor(0xFF000000u);
+  StartTicks();
+}
 
 CGalaxyMapWnd::~CGalaxyMapWnd() {
   StopTicks();
@@ -964,11 +968,11 @@ void CGalaxyMapWnd::UpdateSelectionMarker(QVObject* object, bool selected) {
     marker->Release();
   }
   marker->SetHidden(false);
-  // The quad's corner sits on the tile's corner: the object's tile inside
-  // its sector.
+  // The quad is centred on its node: at the object's position in its
+  // sector, just above the map plane.
   D3DXMATRIX place;
-  D3DXMatrixTranslation(&place, object->GetPosition().x - static_cast<float>(sx) * kSectorUnits - 50.0f, 1.0f,
-                        object->GetPosition().y - static_cast<float>(sy) * kSectorUnits - 50.0f);
+  D3DXMatrixTranslation(&place, object->GetPosition().x - static_cast<float>(sx) * kSectorUnits, 1.0f,
+                        object->GetPosition().y - static_cast<float>(sy) * kSectorUnits);
   marker->SetLocalMatrix(&place);
   m_markerOf[object] = index;
 }

@@ -102,7 +102,7 @@ class GalaxyMapTest : public ::testing::Test {
   void Settle() {
     for (int i = 0; i < 40; ++i) map_->UpdateMap(0.1f);
   }
-  void See(LONG col, LONG row) { world_.World().Mapper().GetVisibilityGrid().SetCell(col, row, 0, true); }
+  void See(LONG col, LONG row) { world_.World().Mapper().GetVisibilityGrid().SetCell(col, row, 1, true); }
   // Straight down, the screen's axes along the map's.
   void LookAtWholeMap() {
     camera_->SetSmoothing(false, 0.1f);
