@@ -54,8 +54,9 @@ int main() {
   std::vector<classStarShip*> ships;
   char name[32];
   for (int i = 0; i < kShips; ++i) {
+    // The local player's: every ship has a node to find.
     classStarShip* ship = map.AddShip(values.Next(qvbench::BenchMap::kTiles - 1),
-                                      values.Next(qvbench::BenchMap::kTiles), static_cast<LONG>(i % 14));
+                                      values.Next(qvbench::BenchMap::kTiles), 0);
     std::snprintf(name, sizeof name, "Ship%d", i);
     ship->SetInternalName(name);
     ships.push_back(ship);
