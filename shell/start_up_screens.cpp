@@ -12,6 +12,7 @@
 #include "flow/process_types.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "graphics/galaxy_view.h"
 #include "platform/files.h"
 #include "platform/sync.h"
 #include "platform/app_window.h"
@@ -207,6 +208,10 @@ ProgramShellScreens& ProgramScreens() {
 // maps come back and whose hidden sub-screen closes after the last popup).
 // SetScreenHooks replaces the whole set, so every hook is given here.
 void ConnectPopupManager() {
+  // The galaxy map's frame step, once the game screen has made the map.
+  GetShellGameLink().updateMap = [](float seconds) {
+    if (g_pMainMap != nullptr && !g_pMainMap->IsHidden()) g_pMainMap->UpdateMap(seconds);
+  };
   if (g_pPopupManager == nullptr) return;
   GetShellGameLink().updatePopups = [] {
     if (g_pPopupManager != nullptr) g_pPopupManager->Update();
@@ -454,6 +459,7 @@ void ResetStartUpScreens() {
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
   GetShellGameLink().gameScreenUpdates = nullptr;
+  GetShellGameLink().updateMap = nullptr;
   DestroyPopupManager();
   U().initialCreated = false;
   U().mainCreated = false;

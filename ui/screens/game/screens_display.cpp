@@ -7,13 +7,33 @@
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/ui_commands_map.h"
 #include "platform/safeguards.h"
 
 void CScreensDisplay::UpdateObjectOnMap(DWORD message, QVObject* object) {
-  // The map reads the object by (kind in lparam, identifier in wparam).
-  if (object == nullptr) return;
+  if (object == nullptr || g_bSuppressMapNotify) return;
+  // The game screen's map takes the object itself (a destroyed one may no
+  // longer be found by its identifier); another map reads it by (kind in
+  // lparam, identifier in wparam).
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) {
+    map->OnObjectNotification(message, object);
+    return;
+  }
   UISendMapMessage(message, static_cast<WPARAM>(object->GetIndex()), static_cast<LPARAM>(object->GetKind()));
 }
+
+void CScreensDisplay::RemoveDeletedObjectGraphic(const char* internalName) {
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) map->RemoveGraphicNamed(internalName);
+}
+
+void CScreensDisplay::SelectShip(classStarShip* ship, bool playSound, bool force) {
+  UIMapSelectShip(ship, playSound, force);
+}
+
+void CScreensDisplay::SelectStar(classStar* star) { UIMapSelectStar(star); }
+
+void CScreensDisplay::DeselectObject(QVObject* object) { UIMapDeselectObject(object); }
 
 void CScreensDisplay::SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
   UISendMapMessage(message, wparam, lparam);
@@ -49,6 +69,7 @@ void CScreensDisplay::ClearPopupQueue() {
 
 void CScreensDisplay::ForgetObject(const QVObject* object) {
   if (g_pPopupManager != nullptr) g_pPopupManager->ForgetObject(object);
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ForgetObject(object);
 }
 
 bool CScreensDisplay::IsPopupShowingAnyThread() {

@@ -17,6 +17,10 @@
 class CScreensDisplay : public ScreensDisplay {
  public:
   void UpdateObjectOnMap(DWORD message, QVObject* object) override;
+  void RemoveDeletedObjectGraphic(const char* internalName) override;
+  void SelectShip(classStarShip* ship, bool playSound, bool force) override;
+  void SelectStar(classStar* star) override;
+  void DeselectObject(QVObject* object) override;
   void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override;
   void RefreshContextPanel(bool reselect) override;
   void RequestTreasuryUpdate() override;

@@ -3,7 +3,9 @@
 
 #include <string>
 
+#include "core/game_state_lock.h"
 #include "galaxy/galaxy.h"
+#include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
@@ -68,6 +70,27 @@ void CScreensShellScreens::OpenAgentPlacementWindow(classPlanet* planet) {
   HeadlessShellScreens::OpenAgentPlacementWindow(planet);
   // Without the window there is nothing to open, and no refusal to show.
   if (g_UiCommandWindows.placeAgent != nullptr) UIOpenAgentPlacement(planet);
+}
+
+void CScreensShellScreens::ResetScreensForNewGame() {
+  HeadlessShellScreens::ResetScreensForNewGame();
+  // The old game's nodes go before its objects do.
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ClearMap();
+}
+
+void CScreensShellScreens::BeginGameScreens(unsigned long localPlayer) {
+  HeadlessShellScreens::BeginGameScreens(localPlayer);
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) {
+    GameStateGuard state;
+    map->ClearMap();
+    map->PopulateMap(g_pGalaxy);
+  }
+}
+
+bool CScreensShellScreens::HasGalaxyMap() { return GetGalaxyMap() != nullptr; }
+
+void CScreensShellScreens::SnapBackCamera() {
+  if (C3DWindow* map = g_pMainMap) map->ResetCameraYaw();
 }
 
 void DestroyPopupManager() {

@@ -38,6 +38,12 @@ class CScreensShellScreens : public HeadlessShellScreens {
   void UpdateAgentButton() override;
   // The interface glue's UIOpenAgentPlacement, only when the window exists.
   void OpenAgentPlacementWindow(classPlanet* planet) override;
+  // The galaxy map is cleared before a load or a new game and populated
+  // when the game begins (after the headless steps).
+  void ResetScreensForNewGame() override;
+  void BeginGameScreens(unsigned long localPlayer) override;
+  bool HasGalaxyMap() override;
+  void SnapBackCamera() override;
 };
 
 // Deletes g_pPopupManager (the records its requests still own go with it)

@@ -3,6 +3,7 @@
 #include "ui/screens/game/screens_ui_port.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 
@@ -13,10 +14,15 @@
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "objects/qv_object.h"
+#include "objects/star.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
 
 namespace {
+
+// The notification's kind: the high 16 bits when a window identifier is
+// packed below, else the value itself.
+DWORD MWinKindOf(DWORD message) { return (message >> 16) != 0 ? (message >> 16) : message; }
 
 // A map object as another thread names it: its kind and identifier, or
 // none for a null pointer.
@@ -109,10 +115,17 @@ void ScreensUiPort::RunOrPost(Work work) {
 
 void ScreensUiPort::UpdateObjectOnMap(DWORD message, QVObject* object) {
   if (OnMainThread()) return m_display.UpdateObjectOnMap(message, object);
-  RunOrPost([this, message, ref = PortRefOf(object)] {
+  // A destroyed object is usually deleted before the main thread runs the
+  // call: its node is then found by the internal name copied here.
+  const bool destroyed = MWinKindOf(message) == MAP_MSG_DESTROYED && object != nullptr;
+  std::string name = destroyed ? object->GetInternalName() : std::string();
+  RunOrPost([this, message, ref = PortRefOf(object), name = std::move(name)] {
     GameStateGuard guard;
     QVObject* found = nullptr;
-    if (PortLookUp(ref, found)) m_display.UpdateObjectOnMap(message, found);
+    if (PortLookUp(ref, found))
+      m_display.UpdateObjectOnMap(message, found);
+    else if (!name.empty() && IsGameInProgress())
+      m_display.RemoveDeletedObjectGraphic(name.c_str());
   });
 }
 
@@ -126,11 +139,50 @@ void ScreensUiPort::RemoveObjectFromMap(QVObject* object) {
 }
 
 void ScreensUiPort::SendMapMessage(DWORD message, DWORD wparam, const void* lparam) {
-  // The one pointer payload the model sends (the zone-of-control map) is the
-  // sector mapper's own and lives as long as the galaxy; the main thread
-  // reads it under the game-state lock.
+  const DWORD kind = MWinKindOf(message);
+  if (!OnMainThread() && lparam != nullptr && (kind == 1055 || kind == 1060 || kind == 1087)) {
+    // The floats travel by value: (x, y), or (x, y, z) with wparam 3.
+    std::array<float, 3> values{0.0f, 0.0f, 0.0f};
+    const auto* given = static_cast<const float*>(lparam);
+    for (std::size_t i = 0; i < (wparam == 3 ? 3u : 2u); ++i) values[i] = given[i];
+    RunOrPost([this, message, wparam, values] {
+      m_display.SendMapMessage(message, wparam, reinterpret_cast<LPARAM>(values.data()));
+    });
+    return;
+  }
+  // The one other pointer payload the model sends (the zone-of-control map)
+  // is the sector mapper's own and lives as long as the galaxy; the main
+  // thread reads it under the game-state lock.
   const LPARAM value = reinterpret_cast<LPARAM>(lparam);
   RunOrPost([this, message, wparam, value] { m_display.SendMapMessage(message, wparam, value); });
+}
+
+void ScreensUiPort::SelectShip(classStarShip* ship, bool playSound, bool force) {
+  if (OnMainThread()) return m_display.SelectShip(ship, playSound, force);
+  RunOrPost([this, ref = PortRefOf(ship), playSound, force] {
+    GameStateGuard guard;
+    classStarShip* found = nullptr;
+    if (PortLookUpShip(ref, found)) m_display.SelectShip(found, playSound, force);
+  });
+}
+
+void ScreensUiPort::SelectStar(classStar* star) {
+  if (OnMainThread()) return m_display.SelectStar(star);
+  RunOrPost([this, ref = PortRefOf(star)] {
+    GameStateGuard guard;
+    QVObject* found = nullptr;
+    if (PortLookUp(ref, found) && (found == nullptr || found->GetKind() == OBJECT_KIND_STAR))
+      m_display.SelectStar(static_cast<classStar*>(found));
+  });
+}
+
+void ScreensUiPort::DeselectObject(QVObject* object) {
+  if (OnMainThread()) return m_display.DeselectObject(object);
+  RunOrPost([this, ref = PortRefOf(object)] {
+    GameStateGuard guard;
+    QVObject* found = nullptr;
+    if (PortLookUp(ref, found)) m_display.DeselectObject(found);
+  });
 }
 
 void ScreensUiPort::UpdateSensorReveal(LONG player, LONG range, LONG col, LONG row, LONG oldCol,

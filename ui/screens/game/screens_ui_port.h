@@ -41,6 +41,13 @@ class ScreensDisplay {
   // ---- Map notifications
   virtual void UpdateObjectOnMap(DWORD message, QVObject* object) {}
   virtual void RemoveObjectFromMap(QVObject* object) {}
+  // A destroy notification whose object another thread deleted before the
+  // main thread ran it: the map's node of that internal name goes.
+  virtual void RemoveDeletedObjectGraphic(const char* internalName) {}
+  // Selection the model asks for (the map's interface commands).
+  virtual void SelectShip(classStarShip* ship, bool playSound, bool force) {}
+  virtual void SelectStar(classStar* star) {}
+  virtual void DeselectObject(QVObject* object) {}
   // message: the notification kind (1028..1087); the map adds its id.
   virtual void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {}
 
@@ -131,7 +138,13 @@ class ScreensUiPort : public UiPort {
   // Map notifications.
   void UpdateObjectOnMap(DWORD message, QVObject* object) override;
   void RemoveObjectFromMap(QVObject* object) override;
+  // From another thread the camera and order messages' floats (1055, 1060,
+  // 1087) are copied into the queued call: the caller's floats may be gone
+  // by the time it runs.
   void SendMapMessage(DWORD message, DWORD wparam, const void* lparam) override;
+  void SelectShip(classStarShip* ship, bool playSound, bool force) override;
+  void SelectStar(classStar* star) override;
+  void DeselectObject(QVObject* object) override;
   // The local player's reveal moves in the visibility grid at once (the
   // headless default's work); the map then gets message 1037 with the
   // changed rectangle. Another player's: nothing.

@@ -32,6 +32,7 @@
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/edge_scroll.h"
+#include "graphics/galaxy_view.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -104,8 +105,10 @@ TEST_F(GameScreenTest, TheShippedPackageGivesEveryControlTheScreenNames) {
         "MainPopValue", "Main_Powerbar_Graph", "Main_Turn_Button_Glow", "MainButtonsBar", "MainDisplay",
         "Main_Current_Tech_Status", "EdgeScrollTop", "EdgeScroll_Top_Left"})
     EXPECT_NE(screen->GetFieldWindow(screen->Field(objId)), nullptr) << objId;
-  // The map, mini-map and page container arrive with their own parts.
-  EXPECT_EQ(screen->GetFieldWindow(screen->Field("MainMapDisplay")), nullptr);
+  // The galaxy map is made and bound; the mini-map and page container
+  // arrive with their own parts.
+  EXPECT_NE(screen->GetFieldWindow(screen->Field("MainMapDisplay")), nullptr);
+  EXPECT_EQ(screen->GetFieldWindow(screen->Field("MainMapDisplay")), g_pMainMap);
   EXPECT_EQ(screen->GetFieldWindow(screen->Field("MiniMapDisplay")), nullptr);
   EXPECT_TRUE(Shown("MainTurnBtn"));
   EXPECT_FALSE(Shown("MainSkipBtn"));
