@@ -163,12 +163,6 @@ CGalaxyMapWnd::CGalaxyMapWnd(MWin* parentWindow) : C3DWindow(parentWindow) {
 CGalaxyMapWnd::~CGalaxyMapWnd() {
   StopTicks();
   ClearMap();
-  // A window tree deleted from its root (MWin::DeleteChildren) deletes this
-  // window's children first, the poly counter among them: the view must not
-  // delete it a second time.
-  bool stillChild = false;
-  for (int i = 0; i < ChildCount(); ++i) stillChild = stillChild || GetChildAt(i) == m_pPolyCountWindow;
-  if (!stillChild) m_pPolyCountWindow = nullptr;
 }
 
 // ---- Contents -------------------------------------------------------------
