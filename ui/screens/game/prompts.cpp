@@ -16,6 +16,7 @@
 #include "objects/colony.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
+#include "objects/star.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "ports/ui_port.h"
@@ -132,7 +133,22 @@ void CNameQVObjectMessageData::OnResult(const char* text, int button) {
   GameStateGuard lock;
   QVObject* object = pNamedObject.Find();
   if (object == nullptr) return;
-  object->SetName(text);
+  // Each kind names itself: a star renames its planets and fields, a ship
+  // its destination marker.
+  switch (object->GetKind()) {
+    case OBJECT_KIND_PLANET:
+      static_cast<classPlanet*>(object)->SetName(text);
+      break;
+    case OBJECT_KIND_STAR:
+      static_cast<classStar*>(object)->SetName(text);
+      break;
+    case OBJECT_KIND_SHIP:
+      static_cast<classStarShip*>(object)->SetName(text);
+      break;
+    default:
+      object->SetName(text);
+      break;
+  }
   if (object->GetKind() == OBJECT_KIND_PLANET) {
     auto* planet = static_cast<classPlanet*>(object);
     classColony* colony = planet->GetColony();

@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "core/game_state_lock.h"
+#include "core/safe_format.h"
+#include "core/string_table.h"
+#include "data/empire_records.h"
 #include "data/game_types.h"
+#include "empire/civilization.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "objects/object_types.h"
@@ -404,9 +409,70 @@ void ScreensUiPort::WarnAITechVictory(classCivilization* civ, classTech* goal) {
   });
 }
 
-void ScreensUiPort::ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue, LONG slot,
-                                          LONG x, LONG y) {
+void ScreensUiPort::ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue,
+                                          LONG slot, LONG x, LONG y) {
   RunOrPost([this, p = PortText(portrait), t = PortText(text), c = PortText(soundCue), slot, x, y] {
     if (m_prompts != nullptr) m_prompts->ShowDiplomaticMessage(p.get(), t.get(), c.get(), slot, x, y);
   });
+}
+
+namespace {
+
+// The news kinds the info icons show.
+constexpr LONG kNewsWarDeclared = 18;
+constexpr LONG kNewsPeaceMade = 19;
+constexpr LONG kNewsSurrender = 20;
+
+bool EndsWith(const std::string& text, const char* tail) {
+  const size_t n = std::strlen(tail);
+  return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+classCivilization* CivAtSlot(LONG slot) {
+  return slot >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
+}
+
+void CopyBounded(char* field, const std::string& text) {
+  std::strncpy(field, text.c_str(), ONNMessage::TEXT_SIZE - 1);
+  field[ONNMessage::TEXT_SIZE - 1] = '\0';
+}
+
+}  // namespace
+
+void ScreensUiPort::QueueRelationNews(const char* key, LONG first, LONG second) {
+  if (key == nullptr) return;
+  const std::string name = key;
+  const bool we = name.rfind("We", 0) == 0;
+  const bool they = name.rfind("They", 0) == 0;
+  const LONG kind = EndsWith(name, "DeclareWar")  ? kNewsWarDeclared
+                    : EndsWith(name, "MakePeace") ? kNewsPeaceMade
+                    : EndsWith(name, "Surrender") ? kNewsSurrender
+                                                  : 0;
+  if (kind == 0 || !(we || they || name.rfind("Other", 0) == 0)) {
+    RunOrPost([this, name, first, second] {
+      if (m_prompts != nullptr) m_prompts->ShowRelationMessage(name.c_str(), first, second);
+    });
+    return;
+  }
+  GameStateGuard guard;
+  classCivilization* local =
+      g_ulLocalPlayerID != CIV_SLOT_NONE ? CivAtSlot(static_cast<LONG>(g_ulLocalPlayerID)) : nullptr;
+  const classCivilization* actor = CivAtSlot(first);
+  const classCivilization* other = CivAtSlot(second);
+  if (local == nullptr || actor == nullptr || other == nullptr) return;
+  // The icon opens diplomacy with the other side: the victim for our own
+  // declaration, the actor for theirs and for a war between others; a
+  // surrender's always with the victor (the second). The picture is the
+  // logo of the empire that is not ours: the second for "We", else the
+  // first.
+  const classCivilization* shown = we ? other : actor;
+  ONNMessage news;
+  news.m_Kind = kind;
+  news.m_Object = kind == kNewsSurrender || we ? second : first;
+  std::string text;
+  FormatTableText(text, g_pStringTable != nullptr ? g_pStringTable->GetString("RelationNews", key) : nullptr,
+                  "%s %s", actor->m_DisplayName.c_str(), other->m_DisplayName.c_str());
+  CopyBounded(news.m_Headline, text);
+  CopyBounded(news.m_Picture, shown->m_Logo);
+  local->AddMessage(news);
 }

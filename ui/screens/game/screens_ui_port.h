@@ -108,6 +108,9 @@ class PromptDisplay {
   virtual void WarnAITechVictory(classCivilization* civ, classTech* goal) {}
   virtual void ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue, LONG slot,
                                      LONG x, LONG y) {}
+  // A message box of the relations between empires ("AllianceTriggeredWar"
+  // ...): table "RelationNews", the two empires' names, the first's logo.
+  virtual void ShowRelationMessage(const char* key, LONG first, LONG second) {}
 };
 
 // The rectangle of tiles a moved sensor reveal changed, packed for map
@@ -199,6 +202,12 @@ class ScreensUiPort : public UiPort {
   void WarnAITechVictory(classCivilization* civ, classTech* goal) override;
   void ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue, LONG slot, LONG x,
                              LONG y) override;
+  // The news of a war or a peace as the local player sees it ("We", "They"
+  // or "Other" + "DeclareWar", "MakePeace", "Surrender"): a message of kind
+  // 18, 19 or 20 in the local empire's slots, at once on the calling thread
+  // (state work: the turn start makes its icon). Any other key is a
+  // message box, shown on the main thread.
+  void QueueRelationNews(const char* key, LONG first, LONG second) override;
 
  private:
   bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }

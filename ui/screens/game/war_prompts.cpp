@@ -45,6 +45,15 @@ std::string EmpireOf(const QVObject* object) {
 
 bool KeyIs(const PromptRequest& request, const char* key) { return request.key == key; }
 
+const classCivilization* CivAt(LONG slot) {
+  return slot >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
+}
+
+std::string EmpireAt(LONG slot) {
+  const classCivilization* civ = CivAt(slot);
+  return civ != nullptr ? civ->m_DisplayName : std::string();
+}
+
 }  // namespace
 
 // ---- The record
@@ -169,4 +178,13 @@ void CScreensPrompts::WarnAITechVictory(classCivilization* civ, classTech* goal)
 void CScreensPrompts::ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue,
                                             LONG slot, LONG x, LONG y) {
   UIShowAlienMessage(portrait, text, soundCue, slot, x, y);
+}
+
+void CScreensPrompts::ShowRelationMessage(const char* key, LONG first, LONG second) {
+  const classCivilization* joining = CivAt(first);
+  if (key == nullptr || joining == nullptr || CivAt(second) == nullptr) return;
+  std::string text;
+  FormatTableText(text, TableText("RelationNews", key), "%s %s", EmpireAt(first).c_str(),
+                  EmpireAt(second).c_str());
+  UIShowMessageBox(joining->m_Logo.c_str(), text.c_str(), nullptr, nullptr);
 }

@@ -54,6 +54,8 @@ class CScreensPrompts : public PromptDisplay {
   void WarnAITechVictory(classCivilization* civ, classTech* goal) override;
   void ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue, LONG slot, LONG x,
                              LONG y) override;
+  // "RelationNews" key with the two empires' names; the first's logo.
+  void ShowRelationMessage(const char* key, LONG first, LONG second) override;
 
   // The kinds a window opens (the fleet windows register 5, 6 and 9 when
   // they are built).

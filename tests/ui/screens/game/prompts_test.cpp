@@ -22,6 +22,7 @@
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
+#include "objects/star.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "shell/preferences.h"
@@ -99,6 +100,16 @@ TEST_F(PromptsTest, NamingRenamesOnDoneOnlyAndAnnouncesANewColonyInItsFoundingTu
   prompt.OnResult("Newer", 2);
   EXPECT_EQ(planet->QVObject::GetName(), "Newer");
   EXPECT_EQ(world.local->GetQueuedMessageCount(), before + 1);
+}
+
+TEST_F(PromptsTest, EachKindNamesItselfAsItsOwnRulesSay) {
+  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
+  CNameQVObjectMessageData prompt;
+  prompt.pNamedObject = PromptObject::Of(ship);
+  prompt.OnResult("Lance", 2);
+  EXPECT_EQ(ship->GetName(), "Lance");
+  // The ship's own rule names its destination marker too.
+  EXPECT_EQ(ship->m_pDestinationCursor->GetName(), "Lance Destination");
 }
 
 TEST_F(PromptsTest, ScrappingRefundsAQuarterOfEachShipAndSkipsShipsGoneOrForeign) {

@@ -171,4 +171,44 @@ TEST_F(ModelPromptsTest, TheScrappingPromptScrapsTheShipsStillThere) {
   EXPECT_EQ(world.local->GetTreasury(), start + a->GetCost() / 4);
 }
 
+// The newest message in the empire's slots (stored in the first free one).
+const ONNMessage& Newest(const classCivilization& civ) {
+  static const ONNMessage none;
+  const ONNMessage* newest = &none;
+  for (int i = 0; i < classCivilization::NUM_MESSAGE_SLOTS; ++i)
+    if (const ONNMessage* m = civ.GetMessageSlot(i); m != nullptr && m->m_InUse != 0) newest = m;
+  return *newest;
+}
+
+TEST_F(ModelPromptsTest, WarNewsInTheLocalEmpiresView) {
+  classCivilization* third = world.World().AddEmpire(2);
+  third->m_Logo = "Gfx\\ThirdLogo.png";
+  world.ai->m_Logo = "Gfx\\AiLogo.png";
+  const DWORD before = world.local->GetQueuedMessageCount();
+  // Two other empires: one war message naming the aggressor's slot.
+  port.QueueRelationNews("OtherDeclareWar", kOther, 2);
+  ASSERT_EQ(world.local->GetQueuedMessageCount(), before + 1);
+  const ONNMessage& other = Newest(*world.local);
+  EXPECT_EQ(other.m_Kind, 18);
+  EXPECT_EQ(other.m_Object, kOther);
+  EXPECT_STREQ(other.m_Picture, "Gfx\\AiLogo.png");
+  // Our own declaration: the victim's logo and slot.
+  port.QueueRelationNews("WeDeclareWar", kLocal, 2);
+  const ONNMessage& ours = Newest(*world.local);
+  EXPECT_EQ(ours.m_Kind, 18);
+  EXPECT_EQ(ours.m_Object, 2);
+  EXPECT_STREQ(ours.m_Picture, "Gfx\\ThirdLogo.png");
+  std::string expected;
+  FormatTableText(expected, g_pStringTable->GetString("RelationNews", "WeDeclareWar"), "%s %s",
+                  world.local->m_DisplayName.c_str(), third->m_DisplayName.c_str());
+  EXPECT_STREQ(ours.m_Headline, expected.c_str());
+  // A peace is kind 19; an alliance's news is a message box.
+  port.QueueRelationNews("TheyMakePeace", 2, kLocal);
+  EXPECT_EQ(Newest(*world.local).m_Kind, 19);
+  port.QueueRelationNews("AllianceTriggeredWar", 2, kOther);
+  OpenAll();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_STREQ(shown[0]->szPicture, "Gfx\\ThirdLogo.png");
+}
+
 }  // namespace
