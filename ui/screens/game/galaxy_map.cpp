@@ -9,6 +9,7 @@
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/render_lock.h"
+#include "core/safe_format.h"
 #include "core/string_table.h"
 #include "platform/crt_rand.h"
 #include "core/text_helpers.h"
@@ -25,6 +26,7 @@
 #include "graphics/zoc_graphic.h"
 #include "objects/anomaly.h"
 #include "objects/asteroid_field.h"
+#include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
@@ -679,21 +681,27 @@ ISceneNode* CGalaxyMapWnd::BuildGraphic(QVObject* object) {
 }
 
 void CGalaxyMapWnd::RefreshStatus(ISceneNode* node, QVObject* object) {
-  if (object->GetKind() == OBJECT_KIND_SHIP) {
-    auto* ship = static_cast<classStarShip*>(object);
-    if (ship->m_lRefitTurns >= 1)
-      SetUpgradeLabel(node, ship);
-    else if (ship->GetMiningBaseBuildTurns() >= 1)
-      SetMiningBaseLabel(node, ship);
-    else
-      UpdateShipOverlay(node, ship);
-    return;
+  switch (object->GetKind()) {
+    case OBJECT_KIND_SHIP: {
+      auto* ship = static_cast<classStarShip*>(object);
+      if (ship->m_lRefitTurns >= 1)
+        SetUpgradeLabel(node, ship);
+      else if (ship->GetMiningBaseBuildTurns() >= 1)
+        SetMiningBaseLabel(node, ship);
+      else
+        UpdateShipOverlay(node, ship);
+      return;
+    }
+    case OBJECT_KIND_PLANET:
+      UpdatePlanetOverlay(node, static_cast<classPlanet*>(object));
+      return;
+    case OBJECT_KIND_ASTEROID_FIELD:
+      UpdateAsteroidFieldOverlay(node, static_cast<CAsteroidField*>(object));
+      return;
+    default:
+      SetOverlayLabelToName(node, object);
+      return;
   }
-  if (object->GetKind() == OBJECT_KIND_PLANET) {
-    UpdatePlanetOverlay(node, static_cast<classPlanet*>(object));
-    return;
-  }
-  if (object->GetKind() != OBJECT_KIND_ASTEROID_FIELD) SetOverlayLabelToName(node, object);
 }
 
 namespace {
@@ -705,19 +713,16 @@ IOverlayWrapper* WrapperOf(ISceneNode* node) {
   return wrapper;
 }
 
+classCivilization* LiveEmpire(LONG owner) {
+  return owner >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(owner)) : nullptr;
+}
+
 D3DXCOLOR OwnerColour(LONG owner) {
-  classCivilization* civ = owner >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(owner))
-                                                               : nullptr;
+  const classCivilization* civ = LiveEmpire(owner);
   return D3DXCOLOR(civ != nullptr ? civ->m_RaceColor : 0xFFFFFFFFu);
 }
 
-}  // namespace
-
-void CGalaxyMapWnd::UpdateShipOverlay(ISceneNode* node, classStarShip* ship) {
-  IOverlayWrapper* wrapper = WrapperOf(node);
-  if (wrapper == nullptr || ship == nullptr) return;
-  const D3DXCOLOR colour = OwnerColour(ship->GetOwner());
-  wrapper->SetTextureFolder(".\\gfx\\");
+ShipRoleFacts RoleFactsOf(classStarShip* ship) {
   ShipRoleFacts facts;
   facts.monster = ship->HasAbilityFlags(SHIP_ABILITY_MONSTER);
   facts.spore = ship->IsSporeShip();
@@ -735,7 +740,132 @@ void CGalaxyMapWnd::UpdateShipOverlay(ISceneNode* node, classStarShip* ship) {
   facts.attack = ship->GetAttack(-1);
   facts.defence = ship->GetDefense(-1);
   facts.cost = ship->GetCost();
-  ShipRoleIcon icon = ChooseShipRoleIcon(facts);
+  return facts;
+}
+
+ShipOrderFacts OrderFactsOf(const classStarShip* ship) {
+  ShipOrderFacts facts;
+  facts.freighter = ship->IsOnTradeRoute();
+  facts.autoAttack = ship->m_lAutoAttack != 0;
+  facts.autoRetreat = ship->m_lAutoRetreat != 0;
+  facts.surveyStandby = ship->m_lSurveyExhausted != 0;
+  facts.improveStandby = ship->m_lAsteroidsExhausted != 0;
+  facts.autoSurvey = ship->m_lAutoSurvey != 0;
+  facts.sectorSweep = ship->m_lSectorSweep != 0;
+  facts.sentry = ship->m_lSentry != 0;
+  facts.guard = ship->m_lGuard != 0;
+  facts.autoImprove = ship->m_lAutoImprove != 0;
+  facts.autopilot = ship->HasOrders();
+  return facts;
+}
+
+std::string OrderText(const classStarShip* ship, bool fleet) {
+  const char* key = ChooseOrderLabel(OrderFactsOf(ship), fleet);
+  return key != nullptr ? Text("ShipStr", key) : "";
+}
+
+// The local empire's colonisation level of a habitability kind, as its
+// rules compute it. The rules store the fresh total they sum, which is
+// saved state: the map puts the stored value back, so showing a planet
+// never changes a game.
+LONG ColonisationLevelForDisplay(classCivilization* civ, LONG kind) {
+  if (kind < 2 || kind > 6) return civ->GetColonizationLevel(kind);
+  const int index = ABILITY_COLONIZE_HEAVY_GRAVITY + static_cast<int>(kind) - 2;
+  const LONG kept = civ->m_Ability[index];
+  const LONG level = civ->GetColonizationLevel(kind);
+  civ->m_Ability[index] = kept;
+  return level;
+}
+
+// A picture pair in a slot; null names clear it.
+void SetSlot(IOverlayWrapper* wrapper, int slot, const char* large, const char* small) {
+  wrapper->SetBracketImage(slot, large, small);
+}
+void ClearSlot(IOverlayWrapper* wrapper, int slot) { wrapper->SetBracketImage(slot, nullptr, nullptr); }
+
+constexpr int kStarportSlot = 0;
+constexpr int kCapitalSlot = 1;
+constexpr int kUnrestSlot = 2;
+constexpr int kDefendedSlot = 3;
+constexpr int kLogoSlot = 4;
+constexpr int kProductionSlot = 5;
+constexpr int kAgentsSlot = 6;
+constexpr int kSpareSlot = 7;
+constexpr int kEnvironmentSlot = 8;
+// Morale at or below this shows the low-morale picture.
+constexpr LONG kLowMorale = 29;
+
+}  // namespace
+
+const char* ChooseOrderLabel(const ShipOrderFacts& f, bool fleet) {
+  if (f.freighter) return nullptr;
+  struct Order {
+    bool on;
+    const char* key;
+  };
+  if (fleet) {
+    const Order orders[] = {{f.autoAttack, "AutoAttack"}, {f.autoRetreat, "AutoRetreat"},
+                            {f.autoSurvey, "AutoSurvey"}, {f.sectorSweep, "SectorSweep"},
+                            {f.sentry, "Sentry"},         {f.guard, "Guard"},
+                            {f.autopilot, "AutoPilot"},   {f.autoImprove, "AutoImproveAsteroidFields"}};
+    for (const Order& order : orders)
+      if (order.on) return order.key;
+    return nullptr;
+  }
+  const Order orders[] = {{f.autoAttack, "AutoAttack"},
+                          {f.autoRetreat, "AutoRetreat"},
+                          {f.surveyStandby, "AutoSurveyStandby"},
+                          {f.improveStandby, "AutoImproveStandby"},
+                          {f.autoSurvey, "AutoSurvey"},
+                          {f.sectorSweep, "SectorSweep"},
+                          {f.sentry, "Sentry"},
+                          {f.guard, "Guard"},
+                          {f.autoImprove, "AutoImproveAsteroidFields"},
+                          {f.autopilot, "AutoPilot"}};
+  for (const Order& order : orders)
+    if (order.on) return order.key;
+  return nullptr;
+}
+
+EnvironmentPictures PlanetEnvironmentPictures(LONG habitability, LONG level, bool localEmpire) {
+  static const char* const kBases[] = {"Overlays\\Gravity", "Overlays\\Aquatic", "Overlays\\Toxic",
+                                       "Overlays\\Barren", "Overlays\\RadioActive"};
+  if (habitability < 2 || habitability > 6) return {};
+  const std::string base = kBases[habitability - 2];
+  if (!localEmpire) return {base, "*"};
+  switch (level) {
+    case 0:
+      return {base + "_Red.png", "Overlays\\SmallRed.png"};
+    case 1:
+      return {base + "_Yellow.png", "Overlays\\SmallYellow.png"};
+    case 2:
+      return {base + "_Green.png", "Overlays\\SmallGreen.png"};
+    default:
+      return {};
+  }
+}
+
+void CGalaxyMapWnd::RefreshDestinationLabel(classStarShip* ship) {
+  if (!ship->m_pDestinationCursor || m_pScene == nullptr) return;
+  const std::string& name = ship->m_pDestinationCursor->GetInternalName();
+  if (name.empty()) return;
+  if (ISceneNode* cursor = m_pScene->GetRoot()->FindNode(name.c_str())) SetDestinationLabel(cursor, ship);
+}
+
+void CGalaxyMapWnd::UpdateShipOverlay(ISceneNode* node, classStarShip* ship) {
+  if (ship == nullptr) return;
+  if (ship->IsFleet()) {
+    UpdateFleetOverlay(node, static_cast<CFleet*>(ship));
+    return;
+  }
+  IOverlayWrapper* wrapper = WrapperOf(node);
+  if (wrapper == nullptr) return;
+  // Pictures load on the device.
+  RenderLockGuard lock;
+  wrapper->SetLabel(OrderText(ship, false).c_str());
+  const D3DXCOLOR colour = OwnerColour(ship->GetOwner());
+  wrapper->SetTextureFolder(".\\gfx\\");
+  ShipRoleIcon icon = ChooseShipRoleIcon(RoleFactsOf(ship));
   // Several visible ships on one tile show as a stack.
   std::vector<classStarShip*> here;
   if (g_pSectorMapper != nullptr) g_pSectorMapper->GetShipsOnTile(ship->GetTileX(), ship->GetTileY(), here, -1, true);
@@ -743,26 +873,174 @@ void CGalaxyMapWnd::UpdateShipOverlay(ISceneNode* node, classStarShip* ship) {
   for (classStarShip* other : here) visible += HiddenFromLocalPlayer(other) ? 0 : 1;
   if (visible >= 2) {
     icon = {"StackedShips.png", 24.0f};
-    wrapper->SetBracketImage(8, "StackedShips.png", "StackedShips.png");
+    SetSlot(wrapper, kEnvironmentSlot, "StackedShips.png", "StackedShips.png");
   } else {
-    wrapper->SetBracketImage(8, nullptr, nullptr);
+    ClearSlot(wrapper, kEnvironmentSlot);
   }
   wrapper->SetIcon(icon.file, icon.size, colour.r, colour.g, colour.b, colour.a);
-  wrapper->SetBracketImage(5, nullptr, nullptr);
+  ClearSlot(wrapper, kProductionSlot);
   wrapper->Release();
+  RefreshDestinationLabel(ship);
+  if (ship->m_lRefitTurns >= 1)
+    SetUpgradeLabel(node, ship);
+  else if (ship->GetMiningBaseBuildTurns() >= 1)
+    SetMiningBaseLabel(node, ship);
+}
+
+void CGalaxyMapWnd::UpdateFleetOverlay(ISceneNode* node, CFleet* fleet) {
+  IOverlayWrapper* wrapper = WrapperOf(node);
+  if (wrapper == nullptr || fleet == nullptr) return;
+  RenderLockGuard lock;
+  std::string label = OrderText(fleet, true);
+  if (!label.empty()) label += '\n';
+  char count[24];
+  std::snprintf(count, sizeof count, "%d", static_cast<int>(fleet->GetMemberCount()));
+  label += count;
+  std::vector<classStarShip*> refitting;
+  fleet->GetMembersInRefit(refitting);
+  if (!refitting.empty() && fleet->GetOwner() == static_cast<LONG>(g_ulLocalPlayerID)) {
+    LONG fewest = refitting.front()->m_lRefitTurns;
+    LONG most = fewest;
+    for (const classStarShip* member : refitting) {
+      fewest = std::min(fewest, member->m_lRefitTurns);
+      most = std::max(most, member->m_lRefitTurns);
+    }
+    // The table's texts are formats (a mod may replace them).
+    if (fewest != most)
+      FormatTableText(label, Text("ShipStr", "UpgradeFleet"), "%ld %ld", static_cast<long>(fewest),
+                      static_cast<long>(most));
+    else if (fewest == 1)
+      label = Text("ShipStr", "UpgradeNextWeek");
+    else
+      FormatTableText(label, Text("ShipStr", "UpgradeRaw"), "%ld", static_cast<long>(fewest));
+  }
+  wrapper->SetLabel(label.c_str());
+  wrapper->SetTextureFolder(".\\gfx\\");
+  const D3DXCOLOR colour = OwnerColour(fleet->GetOwner());
+  ShipRoleFacts facts = RoleFactsOf(fleet);
+  facts.spaceTruck = false;
+  const ShipRoleIcon icon = ChooseShipRoleIcon(facts);
+  wrapper->SetIcon(icon.file, icon.size, colour.r, colour.g, colour.b, colour.a);
+  // The refit picture shows for every owner; only the local player reads
+  // the weeks.
+  if (!refitting.empty())
+    SetSlot(wrapper, kProductionSlot, "ShipUpgradeIcon.PNG", nullptr);
+  else
+    ClearSlot(wrapper, kProductionSlot);
+  wrapper->Release();
+  RefreshDestinationLabel(fleet);
 }
 
 void CGalaxyMapWnd::UpdatePlanetOverlay(ISceneNode* node, classPlanet* planet) {
   IOverlayWrapper* wrapper = WrapperOf(node);
   if (wrapper == nullptr || planet == nullptr) return;
+  RenderLockGuard lock;
   wrapper->SetTextureFolder(".\\gfx\\");
-  if (planet->GetColony() == nullptr) {
+  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
+  if (classColony* colony = planet->GetColony()) {
+    const bool mine = colony->GetOwner() == local;
+    // The surface is read only when it exists: the map never makes one.
+    const LONG queued = planet->IsSurfaceGenerated() && planet->GetSurfaceObject() != nullptr
+                            ? planet->GetSurfaceObject()->GetQueueSize()
+                            : 0;
+    if (mine && queued > 0)
+      SetSlot(wrapper, kProductionSlot, "ProductionCapital.PNG", "Tiny_Soc_Overlay.png");
+    else if (mine && colony->m_lSocialOverflow > 0)
+      SetSlot(wrapper, kProductionSlot, "Overlay_Social_Notbuilding.PNG", "No_Production.png");
+    else
+      ClearSlot(wrapper, kProductionSlot);
+    if (planet->m_lDefected != 0)
+      SetSlot(wrapper, kUnrestSlot, "RevoltWarning.PNG", "Tiny_Revolt_Overlay.png");
+    else if (planet->GetMorale() <= kLowMorale)
+      SetSlot(wrapper, kUnrestSlot, "LowMorale.PNG", "Low_Moral.png");
+    else
+      ClearSlot(wrapper, kUnrestSlot);
+    if (planet->IsCapital())
+      SetSlot(wrapper, kCapitalSlot, "HomeworldCapital.PNG", "Tiny_Capital_Overlay.png");
+    else
+      ClearSlot(wrapper, kCapitalSlot);
+    ClearSlot(wrapper, kLogoSlot);
+    const classCivilization* owner = LiveEmpire(colony->GetOwner());
+    if (owner != nullptr && owner->m_Eliminated == 0 && !owner->m_Logo.empty()) {
+      // The logo is found in its own folder, drawn in its own colours.
+      const std::string& logo = owner->m_Logo;
+      const std::size_t cut = logo.find_last_of("\\/");
+      const std::string folder = cut == std::string::npos ? std::string() : logo.substr(0, cut + 1);
+      const std::string file = cut == std::string::npos ? logo : logo.substr(cut + 1);
+      wrapper->SetTextureFolder(folder.c_str());
+      SetSlot(wrapper, kLogoSlot, file.c_str(), nullptr);
+      wrapper->SetIcon(file.c_str(), planet->IsCapital() ? 32.0f : 24.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+      wrapper->SetTextureFolder(".\\gfx\\");
+    }
+    if (planet->HasAgents())
+      SetSlot(wrapper, kAgentsSlot, "AgentIcon.PNG", "Tiny_Agent_Overlay.png");
+    else
+      ClearSlot(wrapper, kAgentsSlot);
+    if (planet->IsDefended())
+      SetSlot(wrapper, kDefendedSlot, "PlanetDefended.PNG", "Tiny_Defended_Overlay.png");
+    else
+      ClearSlot(wrapper, kDefendedSlot);
+    if (mine && planet->HasStarport()) {
+      // The starport builds while the colony has a ship in production.
+      if (colony->m_szMilitaryProject[0] != '\0')
+        SetSlot(wrapper, kStarportSlot, "PlanetStarport_Building.png", "Tiny_Staport_Overlay.png");
+      else
+        SetSlot(wrapper, kStarportSlot, "PlanetStarport_Idle.png", "Tiny_Staport_Not_Building_Overlay.png");
+    } else {
+      ClearSlot(wrapper, kStarportSlot);
+    }
+    wrapper->SetLabel(planet->GetName());
+  } else {
     // The icon carries the wrapper's colour.
     const D3DXCOLOR tint = UncolonisedPlanetTint(planet->GetPlanetClass());
-    for (int slot : {5, 0, 2, 7, 1, 3, 6}) wrapper->SetBracketImage(slot, nullptr, nullptr);
+    for (int slot : {kProductionSlot, kStarportSlot, kUnrestSlot, kSpareSlot, kCapitalSlot, kDefendedSlot,
+                     kAgentsSlot})
+      ClearSlot(wrapper, slot);
     wrapper->SetIcon(PlanetClassIcon(planet->GetPlanetClass()), 16.0f, tint.r, tint.g, tint.b, tint.a);
+    wrapper->SetLabel(planet->GetName());
   }
-  wrapper->SetLabel(planet->GetName());
+  classCivilization* localEmpire = LiveEmpire(local);
+  const LONG habitability = planet->GetHabitabilityType();
+  const EnvironmentPictures environment = PlanetEnvironmentPictures(
+      habitability, localEmpire != nullptr ? ColonisationLevelForDisplay(localEmpire, habitability) : -1,
+      localEmpire != nullptr);
+  if (environment.large.empty())
+    ClearSlot(wrapper, kEnvironmentSlot);
+  else
+    SetSlot(wrapper, kEnvironmentSlot, environment.large.c_str(), environment.small.c_str());
+  wrapper->Release();
+}
+
+void CGalaxyMapWnd::UpdateAsteroidFieldOverlay(ISceneNode* node, CAsteroidField* field) {
+  IOverlayWrapper* wrapper = WrapperOf(node);
+  if (wrapper == nullptr || field == nullptr) return;
+  RenderLockGuard lock;
+  const D3DXCOLOR colour = OwnerColour(field->GetOwner());
+  wrapper->SetTextureFolder(".\\gfx\\");
+  CAsteroidFieldMiningBase* base =
+      field->GetMiningBaseID() >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetMiningBase(field->GetMiningBaseID())
+                                                            : nullptr;
+  if (base == nullptr) {
+    ClearSlot(wrapper, kUnrestSlot);
+  } else {
+    ISceneNode* baseNode = nullptr;
+    FindObjectGraphic(base, &baseNode, nullptr);
+    if (IOverlayWrapper* baseWrapper = WrapperOf(baseNode)) {
+      // A base warned that it may defect: the large warning on the base,
+      // the small one on its field.
+      const bool warned = base->WasWarnedOfDefection();
+      baseWrapper->SetTextureFolder(".\\gfx\\");
+      if (warned) {
+        SetSlot(baseWrapper, kUnrestSlot, "RevoltWarning.PNG", nullptr);
+        SetSlot(wrapper, kUnrestSlot, nullptr, "Tiny_Revolt_Overlay.png");
+      } else {
+        ClearSlot(baseWrapper, kUnrestSlot);
+        ClearSlot(wrapper, kUnrestSlot);
+      }
+      baseWrapper->Release();
+    }
+  }
+  wrapper->SetIcon("Overlays\\AsteroidField_16.png", 16.0f, colour.r, colour.g, colour.b, colour.a);
   wrapper->Release();
 }
 

@@ -46,6 +46,26 @@ ShipRoleIcon ChooseShipRoleIcon(const ShipRoleFacts& facts);
 const char* PlanetClassIcon(LONG planetClass);
 D3DXCOLOR UncolonisedPlanetTint(LONG planetClass);
 
+// The standing order a ship or fleet runs, which names its map label.
+struct ShipOrderFacts {
+  bool freighter = false;
+  bool autoAttack = false, autoRetreat = false, surveyStandby = false, improveStandby = false;
+  bool autoSurvey = false, sectorSweep = false, sentry = false, guard = false, autoImprove = false;
+  bool autopilot = false;
+};
+// The "ShipStr" entry of the first order that applies (ships and fleets
+// check them in different orders); null for a trade-route freighter or
+// when none applies.
+const char* ChooseOrderLabel(const ShipOrderFacts& facts, bool fleet);
+// A planet's environment picture (slot 8) for its habitability kind and
+// the local empire's colonisation level of that kind (0 red, 1 yellow,
+// 2 green): the large and the small picture; both empty when the slot is
+// cleared. Without a local empire the bare base name and "*".
+struct EnvironmentPictures {
+  std::string large, small;
+};
+EnvironmentPictures PlanetEnvironmentPictures(LONG habitability, LONG level, bool localEmpire);
+
 class CGalaxyMapWnd : public C3DWindow {
  public:
   static constexpr int kControlType = 12345;
@@ -85,8 +105,11 @@ class CGalaxyMapWnd : public C3DWindow {
   void UpdateSelectionMarker(QVObject* object, bool selected);
   // Status icons and labels of a wrapped graphic (nothing for a node that
   // is no overlay wrapper).
+  // A fleet goes to UpdateFleetOverlay.
   void UpdateShipOverlay(ISceneNode* node, classStarShip* ship);
+  void UpdateFleetOverlay(ISceneNode* node, CFleet* fleet);
   void UpdatePlanetOverlay(ISceneNode* node, classPlanet* planet);
+  void UpdateAsteroidFieldOverlay(ISceneNode* node, CAsteroidField* field);
   // A deleted object leaves the fleet and rebuild queues and the marker
   // table (the address is compared, never read).
   void ForgetObject(const QVObject* object);
@@ -129,6 +152,8 @@ class CGalaxyMapWnd : public C3DWindow {
   // Builds the object's graphic by kind; the new node, or null.
   ISceneNode* BuildGraphic(QVObject* object);
   void RefreshStatus(ISceneNode* node, QVObject* object);
+  // The label of the ship's destination cursor, when its graphic exists.
+  void RefreshDestinationLabel(classStarShip* ship);
   void RebuildOrbit(ISceneNode* planetNode, classPlanet* planet);
   void SetOrbitChildrenHidden(ISceneNode* planetNode, bool hidden);
   void DrainTradeRoutes();

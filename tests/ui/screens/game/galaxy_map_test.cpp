@@ -9,15 +9,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/string_table.h"
+#include "data/game_types.h"
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/display_random.h"
 #include "graphics/grid.h"
 #include "graphics/overlay_wrapper.h"
+#include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
@@ -85,6 +92,7 @@ class GalaxyMapTest : public ::testing::Test {
     camera_ = map_->m_pCamera;
   }
   void TearDown() override {
+    for (COverlayWrapper* wrapper : wrappers_) wrapper->Release();
     delete map_;
     InstallAudioPort(previousAudio_);
     GetPointerCursorHooks() = PointerCursorHooks{};
@@ -120,6 +128,23 @@ class GalaxyMapTest : public ::testing::Test {
     const POINT p = PixelOf(col, row);
     return Send(MWIN_MSG_LCLICK, 0, Point(p.x, p.y));
   }
+  // A bare wrapper in the map's scene, as a status update finds one.
+  COverlayWrapper* Wrapper() {
+    auto* wrapper = new COverlayWrapper();
+    wrapper->AddRef();
+    wrapper->Init(map_->m_pScene);
+    wrappers_.push_back(wrapper);
+    return wrapper;
+  }
+  classColony* Colonise(classPlanet* planet, LONG owner) {
+    auto* colony = new classColony();
+    colony->m_lOwner = owner;
+    colony->m_lPlanetIndex = planet->GetIndex();
+    colony->m_lMorale = 60;
+    world_.Galaxy().SetColony(planet->GetIndex(), colony);
+    planet->QVObject::SetOwner(owner);
+    return colony;
+  }
   ISceneNode* NodeOf(QVObject* object) {
     ISceneNode* node = nullptr;
     map_->FindObjectGraphic(object, &node, nullptr);
@@ -134,6 +159,22 @@ class GalaxyMapTest : public ::testing::Test {
   RecordingAudio audio_;
   AudioPort* previousAudio_ = nullptr;
   std::vector<std::string> cursors_;
+  std::vector<COverlayWrapper*> wrappers_;
+};
+
+// The string table's texts a test reads, installed for its scope.
+class MapStrings {
+ public:
+  explicit MapStrings(std::initializer_list<std::pair<const char*, const char*>> shipTexts)
+      : m_previous(g_pStringTable) {
+    for (const auto& text : shipTexts) m_table.SetString("ShipStr", text.first, text.second);
+    g_pStringTable = &m_table;
+  }
+  ~MapStrings() { g_pStringTable = m_previous; }
+
+ private:
+  StringTable m_table;
+  StringTable* m_previous;
 };
 
 TEST_F(GalaxyMapTest, WheelZoomsByWholeNotchesOnly) {
@@ -350,13 +391,21 @@ TEST_F(GalaxyMapTest, OrbitingModelsDrawFromTheDisplayStreamOnly) {
 }
 
 TEST_F(GalaxyMapTest, FramesWithHoverCameraAndOrbitsKeepTheStateHash) {
-  world_.Empire(0);
+  classCivilization* local = world_.Empire(0);
   classPlanet* planet = world_.World().AddPlanet(10, 10, 0);
   planet->m_fSize = 20.0f;
   planet->SetActive(true);
+  // A colony on a water world: its status pictures ask the empire's
+  // colonisation level, whose stored total is stale here (the rules would
+  // sum 0).
+  Colonise(planet, 0);
+  planet->SetPlanetClass(5);
+  planet->SetHabitabilityType(3);
+  local->m_Ability[ABILITY_COLONIZE_WATER_WORLD] = 7;
   See(10, 10);
   classStarShip* ship = world_.Ship(world_.scout, 10, 10, 0, "Guard");
   planet->AddOrbitingShip(ship, 0);
+  CFleet* fleet = world_.Fleet(12, 10, 0, 7, {world_.Ship(world_.scout, 12, 10, 0, "Escort")});
   map_->OnObjectNotification(MAP_MSG_REBUILD, planet);
   const ULONGLONG before = world_.Galaxy().ComputeStateHash();
   crt_srand(55);
@@ -369,6 +418,8 @@ TEST_F(GalaxyMapTest, FramesWithHoverCameraAndOrbitsKeepTheStateHash) {
   for (int frame = 0; frame < 5; ++frame) {
     Send(MWIN_MSG_TICK, 50);
     map_->OnObjectNotification(MAP_MSG_ORBIT_SLOTS, planet);
+    map_->OnObjectNotification(MAP_MSG_CHANGED, planet);
+    map_->UpdateFleetOverlay(Wrapper(), fleet);
     const float pan[3] = {40.0f, 10.0f, 0.0f};
     Send(1060, 3, reinterpret_cast<LPARAM>(pan));
     Send(1057);
@@ -376,6 +427,11 @@ TEST_F(GalaxyMapTest, FramesWithHoverCameraAndOrbitsKeepTheStateHash) {
     map_->Render(device_, nullptr);
   }
   EXPECT_EQ(world_.Galaxy().ComputeStateHash(), before);
+  EXPECT_EQ(local->m_Ability[ABILITY_COLONIZE_WATER_WORLD], 7);
+  // The picture still follows the rules' fresh sum (nothing: red).
+  auto* wrapper = dynamic_cast<COverlayWrapper*>(NodeOf(planet));
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper->OutlineName(8), "Overlays\\Aquatic_Red.png");
   EXPECT_EQ(crt_rand(), next);
 }
 
@@ -541,6 +597,192 @@ TEST_F(GalaxyMapTest, UncolonisedPlanetOfClass18IsTinted) {
     ASSERT_NE(wrapper, nullptr);
     EXPECT_EQ(wrapper->IconColour(), c.tint);
   }
+}
+
+TEST_F(GalaxyMapTest, ColonisedPlanetStatusSlots) {
+  classCivilization* local = world_.Empire(0);
+  local->m_Logo = "Gfx\\Race\\RaceLogo01.png";
+  world_.Empire(1);
+  classPlanet* planet = world_.World().AddPlanet(8, 8, 0);
+  planet->SetName("Ostra");
+  classColony* colony = Colonise(planet, 0);
+  COverlayWrapper* wrapper = Wrapper();
+  using Set = std::function<void()>;
+  struct Case {
+    const char* name;
+    LONG owner;
+    Set set;
+    int slot;
+    const char* picture;  // "" when the slot is cleared
+  };
+  const Case cases[] = {
+      {"morale 29 is low", 0, [&] { colony->m_lMorale = 29; }, 2, "LowMorale.PNG"},
+      {"morale 30 is not", 0, [&] { colony->m_lMorale = 30; }, 2, ""},
+      {"revolt before low morale", 0, [&] {
+         colony->m_lMorale = 10;
+         planet->m_lDefected = 1;
+       }, 2,
+       "RevoltWarning.PNG"},
+      {"capital", 0, [&] {
+         planet->m_lCapital = 1;
+         planet->m_lCapitalOwner = 0;
+       }, 1, "HomeworldCapital.PNG"},
+      {"capital flag of a former owner", 1, [&] {
+         planet->m_lCapital = 1;
+         planet->m_lCapitalOwner = 0;
+       }, 1, ""},
+      {"agents of any owner", 1, [&] { planet->AddAgent(); }, 6, "AgentIcon.PNG"},
+      {"no agents", 0, [] {}, 6, ""},
+      {"idle production", 0, [&] { colony->m_lSocialOverflow = 5; }, 5, "Overlay_Social_Notbuilding.PNG"},
+      {"another's idle production", 1, [&] { colony->m_lSocialOverflow = 5; }, 5, ""},
+      {"starport building a ship", 0,
+       [&] {
+         colony->m_lStarport = 1;
+         std::snprintf(colony->m_szMilitaryProject, sizeof colony->m_szMilitaryProject, "Frigate");
+       },
+       0, "PlanetStarport_Building.png"},
+      {"idle starport", 0, [&] { colony->m_lStarport = 1; }, 0, "PlanetStarport_Idle.png"},
+      {"another's starport", 1, [&] { colony->m_lStarport = 1; }, 0, ""},
+      {"the owner's logo", 0, [] {}, 4, "RaceLogo01.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case starts from the last one's pictures, so a cleared slot is
+    // really cleared.
+    colony->m_lMorale = 60;
+    colony->m_lSocialOverflow = 0;
+    colony->m_lStarport = 0;
+    colony->m_szMilitaryProject[0] = '\0';
+    colony->m_lOwner = c.owner;
+    planet->QVObject::SetOwner(c.owner);
+    planet->m_lDefected = 0;
+    planet->m_lCapital = 0;
+    planet->m_lAgentCount = 0;
+    c.set();
+    map_->UpdatePlanetOverlay(wrapper, planet);
+    EXPECT_EQ(wrapper->OutlineName(c.slot), c.picture);
+    EXPECT_EQ(wrapper->Label(), "Ostra");
+  }
+  // The logo is the icon, in its own colours, larger for the capital; the
+  // other pictures are found in the map's folder again.
+  planet->m_lCapital = 1;
+  planet->m_lCapitalOwner = 0;
+  map_->UpdatePlanetOverlay(wrapper, planet);
+  EXPECT_EQ(wrapper->IconName(), "RaceLogo01.png");
+  EXPECT_EQ(wrapper->IconSize(), 32.0f);
+  EXPECT_EQ(wrapper->IconColour(), D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+  EXPECT_EQ(wrapper->TextureFolder(), ".\\gfx\\");
+  planet->m_lCapital = 0;
+  map_->UpdatePlanetOverlay(wrapper, planet);
+  EXPECT_EQ(wrapper->IconSize(), 24.0f);
+  // An eliminated owner shows no logo.
+  local->m_Eliminated = 1;
+  map_->UpdatePlanetOverlay(wrapper, planet);
+  EXPECT_EQ(wrapper->OutlineName(4), "");
+}
+
+TEST(GalaxyMapIcons, PlanetEnvironmentPictureTable) {
+  struct Case {
+    LONG habitability, level;
+    bool local;
+    const char* large;
+    const char* small;
+  };
+  const Case cases[] = {
+      {2, 1, true, "Overlays\\Gravity_Yellow.png", "Overlays\\SmallYellow.png"},
+      {3, 0, true, "Overlays\\Aquatic_Red.png", "Overlays\\SmallRed.png"},
+      {6, 2, true, "Overlays\\RadioActive_Green.png", "Overlays\\SmallGreen.png"},
+      {4, 3, true, "", ""},
+      {1, 2, true, "", ""},
+      {7, 2, true, "", ""},
+      {5, -1, false, "Overlays\\Barren", "*"},
+      {0, 0, false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.habitability * 10 + c.level);
+    const EnvironmentPictures pictures = PlanetEnvironmentPictures(c.habitability, c.level, c.local);
+    EXPECT_EQ(pictures.large, c.large);
+    EXPECT_EQ(pictures.small, c.small);
+  }
+}
+
+TEST(GalaxyMapIcons, OrderLabelTable) {
+  auto with = [](std::function<void(ShipOrderFacts&)> set) {
+    ShipOrderFacts facts;
+    set(facts);
+    return facts;
+  };
+  struct Case {
+    const char* name;
+    ShipOrderFacts facts;
+    const char* ship;   // null: no label
+    const char* fleet;
+  };
+  const Case cases[] = {
+      {"none", ShipOrderFacts{}, nullptr, nullptr},
+      {"attack first", with([](auto& f) { f.autoAttack = f.guard = f.autopilot = true; }), "AutoAttack", "AutoAttack"},
+      {"freighters have none", with([](auto& f) { f.freighter = f.autoAttack = true; }), nullptr, nullptr},
+      {"survey standby", with([](auto& f) { f.surveyStandby = f.autoSurvey = true; }), "AutoSurveyStandby",
+       "AutoSurvey"},
+      {"mining under way", with([](auto& f) { f.autoImprove = f.autopilot = true; }), "AutoImproveAsteroidFields",
+       "AutoPilot"},
+      {"sentry before guard", with([](auto& f) { f.sentry = f.guard = true; }), "Sentry", "Sentry"},
+      {"moving", with([](auto& f) { f.autopilot = true; }), "AutoPilot", "AutoPilot"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* ship = ChooseOrderLabel(c.facts, false);
+    const char* fleet = ChooseOrderLabel(c.facts, true);
+    EXPECT_STREQ(ship, c.ship);
+    EXPECT_STREQ(fleet, c.fleet);
+  }
+}
+
+TEST_F(GalaxyMapTest, AFleetsRefitShowsItsWeeksToItsOwnerOnly) {
+  MapStrings strings({{"Guard", "Guarding"},
+                      {"Sentry", "On sentry"},
+                      {"UpgradeFleet", "Refit: %ld to %ld weeks"},
+                      {"UpgradeRaw", "Refit: %ld weeks"},
+                      {"UpgradeNextWeek", "Refit: next week"}});
+  world_.Empire(0);
+  world_.Empire(1);
+  struct Case {
+    const char* name;
+    LONG owner;
+    LONG refits[3];
+    const char* label;
+    const char* slot5;
+  };
+  const Case cases[] = {
+      {"own fleet, 2 and 4 weeks", 0, {2, 4, 0}, "Refit: 2 to 4 weeks", "ShipUpgradeIcon.PNG"},
+      {"own fleet, 3 weeks each", 0, {3, 3, 0}, "Refit: 3 weeks", "ShipUpgradeIcon.PNG"},
+      {"own fleet, one week", 0, {1, 0, 0}, "Refit: next week", "ShipUpgradeIcon.PNG"},
+      {"another's fleet in refit", 1, {2, 4, 0}, "Guarding\n3", "ShipUpgradeIcon.PNG"},
+      {"own fleet, no refit", 0, {0, 0, 0}, "Guarding\n3", ""},
+  };
+  LONG id = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    classStarShip* members[3];
+    for (int i = 0; i < 3; ++i) {
+      members[i] = world_.Ship(world_.scout, 5, 5, c.owner, "Member");
+      members[i]->m_lRefitTurns = c.refits[i];
+    }
+    CFleet* fleet = world_.Fleet(5, 5, c.owner, id++, {members[0], members[1], members[2]});
+    fleet->m_lGuard = 1;
+    COverlayWrapper* wrapper = Wrapper();
+    map_->UpdateShipOverlay(wrapper, fleet);
+    EXPECT_EQ(wrapper->Label(), c.label);
+    EXPECT_EQ(wrapper->OutlineName(5), c.slot5);
+  }
+  // A lone ship: the order alone, and its upgrade picture cleared.
+  classStarShip* ship = world_.Ship(world_.scout, 25, 25, 0, "Picket");
+  ship->m_lSentry = 1;
+  COverlayWrapper* wrapper = Wrapper();
+  wrapper->SetBracketImage(5, "ShipUpgradeIcon.PNG", nullptr);
+  map_->UpdateShipOverlay(wrapper, ship);
+  EXPECT_EQ(wrapper->Label(), "On sentry");
+  EXPECT_EQ(wrapper->OutlineName(5), "");
 }
 
 }  // namespace
