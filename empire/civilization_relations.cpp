@@ -119,19 +119,27 @@ LONG RivalScore(const classCivilization& civ) {
   return static_cast<LONG>(2 * civ.GetMilitaryShare() + civ.GetEconomicShare());
 }
 
-// Asks the local player (a prompt the player answers later); a yes makes
-// the local player declare war on the aggressor. The answer looks both
-// empires up again, since it may come turns later.
-void AskLocalToJoinWar(const char* key, LONG aggressor) {
+// Asks the local player (a prompt the player answers later) to join the
+// war against the aggressor on the side of the other empire (the ally
+// attacked, or the organizer). A yes makes the local player declare war on
+// the aggressor; a no to honouring an alliance breaks the alliance with the
+// victim. The answer looks the empires up again, since it may come turns
+// later.
+void AskLocalToJoinWar(const char* key, LONG aggressor, LONG other, bool noBreaksAlliance) {
   PromptRequest request;
   request.section = "Dialog";
   request.key = key;
   request.slot = aggressor;
+  request.otherSlot = other;
   request.headlessAnswer = PROMPT_NOT_ANSWERED;
   const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
-  request.onAnswer = [local, aggressor](LONG answer) {
-    if (answer != 1) return;
-    if (classCivilization* civ = LivingCivAt(local)) civ->DeclareWar(static_cast<ULONG>(aggressor));
+  request.onAnswer = [local, aggressor, other, noBreaksAlliance](LONG answer) {
+    classCivilization* civ = LivingCivAt(local);
+    if (civ == nullptr) return;
+    if (answer == 1)
+      civ->DeclareWar(static_cast<ULONG>(aggressor));
+    else if (answer == 0 && noBreaksAlliance && other >= 0)
+      civ->BreakAlliance(static_cast<ULONG>(other));
   };
   GetUiPort().Prompt(std::move(request));
 }
@@ -314,7 +322,7 @@ void classCivilization::DeclareWar(ULONG slot) {
       const DWORD towardAggressor = ally->GetRelation(self);
       if (!allied || towardAggressor == RELATION_WAR || towardAggressor >= RELATION_ALLIED) continue;
       if (IsLocalSlot(e)) {
-        AskLocalToJoinWar("HumanHonorAlliance", m_PlayerID);
+        AskLocalToJoinWar("HumanHonorAlliance", m_PlayerID, static_cast<LONG>(slot), true);
         continue;
       }
       if (IsLocalSlot(m_PlayerID)) UIQueueRelationNews("AllianceTriggeredWar", e, m_PlayerID);
@@ -364,7 +372,7 @@ void classCivilization::SummonOrganizerAllies(ULONG attacker) {
         civ->GetRelation(attacker) == RELATION_WAR || EffectiveEthics(*civ) != rallying)
       continue;
     if (IsLocalSlot(i)) {
-      AskLocalToJoinWar("HumanHelpSuperOrganizer", static_cast<LONG>(attacker));
+      AskLocalToJoinWar("HumanHelpSuperOrganizer", static_cast<LONG>(attacker), m_PlayerID, false);
       continue;
     }
     if (IsLocalSlot(static_cast<LONG>(attacker)))

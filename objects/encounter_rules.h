@@ -11,6 +11,7 @@
 
 class QVObject;
 class classStarShip;
+struct StartWarAttack;
 
 namespace encounter {
 
@@ -33,5 +34,9 @@ bool Targeted(const classStarShip& ship, const classStarShip* other);
 // unless it orbits another owner's planet or may not attack the ship, it
 // engages at war, or (the local player's) asks whether to declare war.
 void AttackOrAskForWar(classStarShip& ship, classStarShip* other, bool atWar);
+// Asks the local player's ship's owner whether to start a war with the
+// attack ("Dialog" key); the answer is AnswerStartWar. A ship sweeping its
+// sector stops sweeping to wait for the answer.
+void AskStartWar(const char* key, const StartWarAttack& attack);
 
 }  // namespace encounter

@@ -16,6 +16,7 @@
 #include "objects/planet.h"
 #include "objects/starbase.h"
 #include "objects/starship_texts.h"
+#include "objects/start_war.h"
 #include "platform/safeguards.h"
 
 using encounter::AtDestination;
@@ -212,7 +213,10 @@ void CFleet::OnPlanetEncountered(classPlanet* planet, LONG mode) {
   // Allies only stop the fleet.
   if (relation >= classCivilization::RELATION_ALLIED) return;
   if (IsLocal(m_lOwner)) {
-    shiptext::Ask(*this, "Dialog", "StartWarPlanet", planet, nullptr);
+    StartWarAttack attack;
+    attack.ship = this;
+    attack.planet = planet;
+    encounter::AskStartWar("StartWarPlanet", attack);
     return;
   }
   if (!planet->IsDefended()) {

@@ -20,6 +20,8 @@
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "objects/starship_texts.h"
+#include "objects/start_war.h"
+#include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -67,13 +69,36 @@ void AttackOrAskForWar(classStarShip& ship, classStarShip* other, bool atWar) {
   if (ship.m_pOrbitedPlanet != nullptr && ship.m_pOrbitedPlanet->GetOwner() != ship.GetOwner()) return;
   if (!ship.CanAttackShip(other, true)) return;
   if (IsLocal(ship.GetOwner()) && !atWar) {
-    shiptext::Ask(ship, "Dialog", "StartWar", other, [&ship, other] {
-      if (classCivilization* civ = ship.GetOwnerCiv()) civ->DeclareWar(static_cast<ULONG>(other->GetOwner()));
-      ship.EngageShip(other);
-    });
+    StartWarAttack attack;
+    attack.ship = &ship;
+    attack.targetShip = other;
+    AskStartWar("StartWar", attack);
   } else if (atWar) {
     ship.EngageShip(other);
   }
+}
+
+void AskStartWar(const char* key, const StartWarAttack& attack) {
+  classStarShip* ship = attack.ship;
+  if (ship == nullptr || !IsLocal(ship->GetOwner())) return;
+  QVObject* target = attack.planet != nullptr       ? static_cast<QVObject*>(attack.planet)
+                     : attack.targetShip != nullptr ? static_cast<QVObject*>(attack.targetShip)
+                                                    : static_cast<QVObject*>(attack.base);
+  PromptRequest request;
+  request.section = "Dialog";
+  request.key = key;
+  request.text = shiptext::Text("Dialog", key);
+  request.subject = ship;
+  request.other = target;
+  request.slot = ship->GetOwner();
+  // The screens drop the prompt unanswered when the ship or its target is
+  // forgotten before the answer, so the pointers are alive when it runs.
+  request.onAnswer = [attack](LONG answer) {
+    if (answer == 0 || answer == 1) AnswerStartWar(attack, answer == 1);
+  };
+  GetUiPort().Prompt(std::move(request));
+  // The ship waits for the answer instead of sweeping on.
+  if (ship->m_lSectorSweep != 0) ship->SetSectorSweep(false);
 }
 
 }  // namespace encounter
@@ -224,8 +249,11 @@ void classStarShip::OnPlanetEncountered(classPlanet* planet, LONG mode) {
     if (m_bPricing || !WithinOneTile(*this, planet)) return;
     if (IsRuinStar() && planetOwner >= 0 && planetOwner != m_lOwner) {
       if (IsLocal(m_lOwner) && !atWar) {
-        shiptext::Ask(*this, "Dialog", "StartWarRuinStar", planet, nullptr);
         ClearOrders(false);
+        StartWarAttack attack;
+        attack.ship = this;
+        attack.planet = planet;
+        encounter::AskStartWar("StartWarRuinStar", attack);
       } else {
         planet->DestroyByRuinStar(m_lOwner);
       }
@@ -301,10 +329,14 @@ void classStarShip::OnPlanetEncountered(classPlanet* planet, LONG mode) {
   }
   if (!planet->IsDefended() && CanInvade()) {
     if (IsSporeShip()) {
-      if (atWar)
+      if (atWar) {
         UseGermWarfare(planet);
-      else
-        shiptext::Ask(*this, "Dialog", "StartWarPlanet", planet, nullptr);
+      } else {
+        StartWarAttack attack;
+        attack.ship = this;
+        attack.planet = planet;
+        encounter::AskStartWar("StartWarPlanet", attack);
+      }
     } else {
       InvadePlanet(planet);
     }
@@ -316,7 +348,10 @@ void classStarShip::OnPlanetEncountered(classPlanet* planet, LONG mode) {
       return;
     }
     if (relation < classCivilization::RELATION_ALLIED) {
-      shiptext::Ask(*this, "Dialog", "StartWarPlanet", planet, nullptr);
+      StartWarAttack attack;
+      attack.ship = this;
+      attack.planet = planet;
+      encounter::AskStartWar("StartWarPlanet", attack);
       return;
     }
     shiptext::Ask(*this, "Dialog", "CannotAttackAllyPlanet", planet, nullptr);
@@ -456,10 +491,15 @@ void classStarShip::OnMiningBaseEncountered(CAsteroidFieldMiningBase* base, LONG
                        "Ally", base->GetPosition().x, base->GetPosition().y);
         return;
       }
-      if (relation == classCivilization::RELATION_WAR)
-        AttackMiningBase(base);
-      else
-        shiptext::Ask(*this, "Dialog", "StartWarPlanet", base, nullptr);
+      if (relation != classCivilization::RELATION_WAR) {
+        ClearOrders(false);
+        StartWarAttack attack;
+        attack.ship = this;
+        attack.base = base;
+        encounter::AskStartWar("StartWarPlanet", attack);
+        return;
+      }
+      AttackMiningBase(base);
       ClearOrders(false);
       return;
     }
@@ -476,4 +516,50 @@ void classStarShip::OnMiningBaseEncountered(CAsteroidFieldMiningBase* base, LONG
     default:
       return;
   }
+}
+
+// ---- The answer to a start-war prompt ----
+
+void AnswerStartWar(const StartWarAttack& attack, bool yes, bool voted) {
+  classStarShip* ship = attack.ship;
+  if (ship == nullptr || ship->IsRemoved()) return;
+  if (!yes) {
+    ship->ClearOrders(true);
+    return;
+  }
+  classCivilization* civ = ship->GetOwnerCiv();
+  if (civ == nullptr) return;
+  if (civ->m_Government != 0 && !voted) {
+    // A government of the people must vote for its wars first; the vote
+    // carries the attack and comes back here when it passes.
+    GetUiPort().OpenSenateWarVoteOnAttack(ship, attack.targetShip, attack.planet, attack.tactic, attack.base);
+    return;
+  }
+  const QVObject* target = attack.planet != nullptr       ? static_cast<const QVObject*>(attack.planet)
+                           : attack.targetShip != nullptr ? static_cast<const QVObject*>(attack.targetShip)
+                                                          : static_cast<const QVObject*>(attack.base);
+  if (target == nullptr || target->GetOwner() < 0) return;
+  const ULONG victim = static_cast<ULONG>(target->GetOwner());
+  if (civ->GetRelation(victim) != classCivilization::RELATION_WAR) civ->DeclareWar(victim);
+  if (attack.base != nullptr) {
+    ship->AttackMiningBase(attack.base);
+    return;
+  }
+  if (attack.planet != nullptr && ship->IsStarbase() && ship->IsRuinStar()) {
+    // A Ruin Star lays the world waste, as it does at war.
+    attack.planet->DestroyByRuinStar(ship->GetOwner());
+    return;
+  }
+  if (attack.planet == nullptr || attack.planet->IsDefended()) {
+    if (attack.planet != nullptr)
+      ship->EngagePlanet(attack.planet);
+    else
+      ship->EngageShip(attack.targetShip);
+    return;
+  }
+  // A fleet's abilities are its members'.
+  if (ship->HasAbilityFlags(SHIP_ABILITY_SPORE))
+    ship->UseGermWarfare(attack.planet);
+  else if (ship->HasAbilityFlags(SHIP_ABILITY_TROOPS))
+    ship->InvadePlanet(attack.planet);
 }

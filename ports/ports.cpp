@@ -168,6 +168,7 @@ void UiPort::RefreshPlanetClass(LONG) {}
 void UiPort::ShowLeasePayoffTooHigh() {}
 void UiPort::QueueRelationNews(const char*, LONG, LONG) {}
 void UiPort::OpenSenateWarVote(LONG, LONG) {}
+void UiPort::OpenSenateWarVoteOnAttack(classStarShip*, classStarShip*, classPlanet*, LONG, CAsteroidFieldMiningBase*) {}
 
 LONG UiPort::Prompt(PromptRequest request) {
   const LONG answer = request.headlessAnswer;

@@ -55,6 +55,9 @@ struct PromptRequest {
   QVObject* subject = nullptr;
   QVObject* other = nullptr;
   LONG slot = -1;
+  // The second empire a prompt between empires is about (-1: none): the
+  // ally attacked, the organizer of a war.
+  LONG otherSlot = -1;
   // The picture the message box shows beside the text (empty: none).
   std::string picture;
   // The ships the prompt is about, by identifier (classGalaxy::FindShipById),
@@ -203,6 +206,13 @@ class UiPort {
   // The senate's vote on a declaration of war of the first empire against
   // the second (the election screen's popup).
   virtual void OpenSenateWarVote(LONG declaring, LONG target);
+  // The senate's vote on the local player's attack that would start a war:
+  // the acting ship, its one target (ship, planet or mining base) and the
+  // invasion tactic. A passed vote carries the attack out
+  // (AnswerStartWar, objects/start_war.h). The headless default opens
+  // nothing: an unattended game never asks.
+  virtual void OpenSenateWarVoteOnAttack(classStarShip* ship, classStarShip* targetShip, classPlanet* planet,
+                                         LONG tactic, CAsteroidFieldMiningBase* base);
 
   // ---- Prompts
   // Asks the player. The headless default records the request and answers

@@ -16,6 +16,7 @@
 #include "empire/civilization.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
+#include "objects/asteroid_field.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "objects/qv_object.h"
@@ -413,6 +414,28 @@ void ScreensUiPort::ShowDiplomaticMessage(const char* portrait, const char* text
                                           LONG slot, LONG x, LONG y) {
   RunOrPost([this, p = PortText(portrait), t = PortText(text), c = PortText(soundCue), slot, x, y] {
     if (m_prompts != nullptr) m_prompts->ShowDiplomaticMessage(p.get(), t.get(), c.get(), slot, x, y);
+  });
+}
+
+void ScreensUiPort::OpenSenateWarVoteOnAttack(classStarShip* ship, classStarShip* targetShip,
+                                              classPlanet* planet, LONG tactic,
+                                              CAsteroidFieldMiningBase* base) {
+  if (OnMainThread()) {
+    if (m_prompts != nullptr) m_prompts->OpenWarVote(ship, targetShip, planet, tactic, base);
+    return;
+  }
+  RunOrPost([this, s = PortRefOf(ship), t = PortRefOf(targetShip), p = PortRefOf(planet), tactic,
+             b = PortRefOf(base)] {
+    GameStateGuard guard;
+    classStarShip* attacker = nullptr;
+    classStarShip* target = nullptr;
+    classPlanet* world = nullptr;
+    CAsteroidFieldMiningBase* miningBase = nullptr;
+    if (!PortLookUpShip(s, attacker) || !PortLookUpShip(t, target) || !PortLookUpPlanet(p, world) ||
+        !PortLookUpAs<CAsteroidFieldMiningBase, OBJECT_KIND_MINING_BASE>(b, miningBase) ||
+        m_prompts == nullptr)
+      return;
+    m_prompts->OpenWarVote(attacker, target, world, tactic, miningBase);
   });
 }
 

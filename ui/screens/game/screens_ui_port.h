@@ -111,6 +111,10 @@ class PromptDisplay {
   // A message box of the relations between empires ("AllianceTriggeredWar"
   // ...): table "RelationNews", the two empires' names, the first's logo.
   virtual void ShowRelationMessage(const char* key, LONG first, LONG second) {}
+  // The senate's vote on the local player's attack (the election window in
+  // war-vote mode).
+  virtual void OpenWarVote(classStarShip* ship, classStarShip* targetShip, classPlanet* planet, LONG tactic,
+                           CAsteroidFieldMiningBase* base) {}
 };
 
 // The rectangle of tiles a moved sensor reveal changed, packed for map
@@ -202,6 +206,8 @@ class ScreensUiPort : public UiPort {
   void WarnAITechVictory(classCivilization* civ, classTech* goal) override;
   void ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue, LONG slot, LONG x,
                              LONG y) override;
+  void OpenSenateWarVoteOnAttack(classStarShip* ship, classStarShip* targetShip, classPlanet* planet,
+                                 LONG tactic, CAsteroidFieldMiningBase* base) override;
   // The news of a war or a peace as the local player sees it ("We", "They"
   // or "Other" + "DeclareWar", "MakePeace", "Surrender"): a message of kind
   // 18, 19 or 20 in the local empire's slots, at once on the calling thread

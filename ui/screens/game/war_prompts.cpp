@@ -4,15 +4,18 @@
 #include <utility>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "objects/asteroid_field.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "objects/qv_object.h"
 #include "objects/starship.h"
+#include "objects/start_war.h"
 #include "shell/preferences.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -54,6 +57,10 @@ std::string EmpireAt(LONG slot) {
   return civ != nullptr ? civ->m_DisplayName : std::string();
 }
 
+bool IsAlliancePrompt(const PromptRequest& request) {
+  return KeyIs(request, "HumanHonorAlliance") || KeyIs(request, "HumanHelpSuperOrganizer");
+}
+
 }  // namespace
 
 // ---- The record
@@ -88,7 +95,11 @@ std::string FormatModelPromptText(const PromptRequest& request) {
   const std::string ship = NameOf(request.subject);
   const std::string target = NameOf(request.other);
   std::string out;
-  if (KeyIs(request, "StartWar") || KeyIs(request, "StartWarPlanet")) {
+  if (IsAlliancePrompt(request)) {
+    // Honouring an alliance: the aggressor, then the ally attacked.
+    // Joining an organizer's war: its target, then the organizer.
+    FormatTableText(out, text, "%s %s", EmpireAt(request.slot).c_str(), EmpireAt(request.otherSlot).c_str());
+  } else if (KeyIs(request, "StartWar") || KeyIs(request, "StartWarPlanet")) {
     FormatTableText(out, text, "%s %s %s %s", ship.c_str(), target.c_str(), EmpireOf(request.other).c_str(),
                     EmpireOf(request.subject).c_str());
   } else if (KeyIs(request, "StartWarRuinStar")) {
@@ -138,7 +149,12 @@ void CScreensPrompts::ShowPrompt(PromptRequest request) {
     return;
   }
 
-  const std::string picture = request.picture.empty() ? GetPlayerRobotImagePath() : request.picture;
+  std::string picture = request.picture.empty() ? GetPlayerRobotImagePath() : request.picture;
+  if (IsAlliancePrompt(request)) {
+    // The logo of the ally attacked, or of the organizer.
+    const classCivilization* shown = CivAt(request.otherSlot);
+    if (shown != nullptr && !shown->m_Logo.empty()) picture = shown->m_Logo;
+  }
   // Scrapping prompts carry their ships by identifier; the answer is the
   // scrapping prompt's own.
   if (KeyIs(request, "DeleteShip") || KeyIs(request, "DeleteMultipleShips")) {
@@ -167,6 +183,20 @@ void CScreensPrompts::ShowPrompt(PromptRequest request) {
     delete record;
 }
 
+void CScreensPrompts::ShowRelationMessage(const char* key, LONG first, LONG second) {
+  const classCivilization* joining = CivAt(first);
+  if (key == nullptr || joining == nullptr || CivAt(second) == nullptr) return;
+  std::string text;
+  FormatTableText(text, TableText("RelationNews", key), "%s %s", EmpireAt(first).c_str(),
+                  EmpireAt(second).c_str());
+  UIShowMessageBox(joining->m_Logo.c_str(), text.c_str(), nullptr, nullptr);
+}
+
+void CScreensPrompts::OpenWarVote(classStarShip* ship, classStarShip* targetShip, classPlanet* planet,
+                                  LONG tactic, CAsteroidFieldMiningBase* base) {
+  UIShowWarVote(ship, targetShip, planet, tactic, base);
+}
+
 void CScreensPrompts::ShowCheaterMessage() { UIShowCheater(); }
 void CScreensPrompts::ShowLeasePayoffTooHigh() { UIShowLeasePayoffTooHigh(); }
 void CScreensPrompts::OfferGovernmentChange(LONG government) { UIPromptChangeGovernment(government); }
@@ -180,11 +210,147 @@ void CScreensPrompts::ShowDiplomaticMessage(const char* portrait, const char* te
   UIShowAlienMessage(portrait, text, soundCue, slot, x, y);
 }
 
-void CScreensPrompts::ShowRelationMessage(const char* key, LONG first, LONG second) {
-  const classCivilization* joining = CivAt(first);
-  if (key == nullptr || joining == nullptr || CivAt(second) == nullptr) return;
-  std::string text;
-  FormatTableText(text, TableText("RelationNews", key), "%s %s", EmpireAt(first).c_str(),
-                  EmpireAt(second).c_str());
-  UIShowMessageBox(joining->m_Logo.c_str(), text.c_str(), nullptr, nullptr);
+// ---- The war and alliance prompts
+
+namespace {
+
+classCivilization* LivingCiv(LONG slot) {
+  classCivilization* civ =
+      slot >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
+  return civ != nullptr && civ->m_Eliminated == 0 ? civ : nullptr;
+}
+
+// The start-war prompt with its text, queued at the back; a ship sweeping
+// its sector stops to wait for the answer.
+void QueueStartWar(classStarShip* ship, QVObject* target, const char* key, CAreYouYouSureYouWantWar* record) {
+  PromptRequest request;
+  request.key = key;
+  request.subject = ship;
+  request.other = target;
+  record->pShip = PromptObject::Of(ship);
+  record->SetPicture(GetPlayerRobotImagePath().c_str());
+  record->strText = FormatModelPromptText(request);
+  record->bYesNo = 1;
+  QueueMessageRecord(record, PromptQueue::Back);
+  if (ship->m_lSectorSweep != 0) ship->SetSectorSweep(false);
+}
+
+void QueueRefusal(classStarShip* ship, QVObject* target, const char* key) {
+  PromptRequest request;
+  request.key = key;
+  request.subject = ship;
+  request.other = target;
+  auto* record = new CMessageData;
+  record->SetPicture(GetPlayerRobotImagePath().c_str());
+  record->strText = FormatModelPromptText(request);
+  QueueMessageRecord(record, PromptQueue::Back);
+}
+
+}  // namespace
+
+void CAreYouYouSureYouWantWar::OnResult(const char*, int button) {
+  GameStateGuard lock;
+  StartWarAttack attack;
+  attack.ship = pShip.FindShip();
+  attack.planet = pTargetPlanet;
+  attack.targetShip = pTargetShip.FindShip();
+  attack.base = pTargetBase.FindMiningBase();
+  attack.tactic = nInvasionValue;
+  // A target gone by the answer leaves nothing to decide.
+  const bool targetGone = (pTargetShip.IsSet() && attack.targetShip == nullptr) ||
+                          (pTargetBase.IsSet() && attack.base == nullptr);
+  if (attack.ship == nullptr || targetGone) return;
+  AnswerStartWar(attack, button == 1);
+}
+
+CHonorAlliance::CHonorAlliance(const classCivilization* victim, const classCivilization* aggressor)
+    : pVictim(victim != nullptr ? victim->m_PlayerID : -1),
+      pAggressor(aggressor != nullptr ? aggressor->m_PlayerID : -1) {}
+
+void CHonorAlliance::OnResult(const char*, int button) {
+  GameStateGuard lock;
+  classCivilization* local = PromptLocalCiv();
+  if (local == nullptr) return;
+  if (button == 1 && LivingCiv(pAggressor) != nullptr)
+    local->DeclareWar(static_cast<ULONG>(pAggressor));
+  else if (button == 2 && pVictim >= 0)
+    local->BreakAlliance(static_cast<ULONG>(pVictim));
+}
+
+CHelpSuperOrganizer::CHelpSuperOrganizer(const classCivilization* organizer, const classCivilization* target)
+    : pOrganizer(organizer != nullptr ? organizer->m_PlayerID : -1),
+      pWarTarget(target != nullptr ? target->m_PlayerID : -1) {}
+
+void CHelpSuperOrganizer::OnResult(const char*, int button) {
+  if (button != 1) return;
+  GameStateGuard lock;
+  classCivilization* local = PromptLocalCiv();
+  if (local != nullptr && LivingCiv(pWarTarget) != nullptr) local->DeclareWar(static_cast<ULONG>(pWarTarget));
+}
+
+void UIShowCannotAttackAlly(classStarShip* ship, classStarShip* target) {
+  if (ship != nullptr && target != nullptr) QueueRefusal(ship, target, "CannotAttackAlly");
+}
+
+void UIShowCannotAttackAllyPlanet(classStarShip* ship, classPlanet* planet) {
+  if (ship != nullptr && planet != nullptr) QueueRefusal(ship, planet, "CannotAttackAllyPlanet");
+}
+
+void UIPromptStartWar(classStarShip* ship, classStarShip* target) {
+  if (ship == nullptr || target == nullptr) return;
+  auto* record = new CAreYouYouSureYouWantWar;
+  record->pTargetShip = PromptObject::Of(target);
+  QueueStartWar(ship, target, "StartWar", record);
+}
+
+void UIPromptStartWarPlanet(classStarShip* ship, classPlanet* planet) {
+  if (ship == nullptr || planet == nullptr) return;
+  auto* record = new CAreYouYouSureYouWantWar;
+  record->pTargetPlanet = planet;
+  QueueStartWar(ship, planet, "StartWarPlanet", record);
+}
+
+void UIPromptStartWarMiningBase(classStarShip* ship, CAsteroidFieldMiningBase* base) {
+  if (ship == nullptr || base == nullptr || IsBaseEdition()) return;
+  auto* record = new CAreYouYouSureYouWantWar;
+  record->pTargetBase = PromptObject::Of(base);
+  QueueStartWar(ship, base, "StartWarPlanet", record);
+}
+
+void UIPromptStartWarInvade(classStarShip* ship, classPlanet* planet, LONG tactic) {
+  if (ship == nullptr || planet == nullptr) return;
+  auto* record = new CAreYouYouSureYouWantWar;
+  record->pTargetPlanet = planet;
+  record->nInvasionValue = static_cast<int>(tactic);
+  QueueStartWar(ship, planet, "StartWarInvade", record);
+}
+
+void UIPromptStartWarRuinStar(classStarShip* ship, classPlanet* planet) {
+  if (ship == nullptr || planet == nullptr) return;
+  auto* record = new CAreYouYouSureYouWantWar;
+  record->pTargetPlanet = planet;
+  QueueStartWar(ship, planet, "StartWarRuinStar", record);
+}
+
+void UIPromptHonorAlliance(classCivilization* victim, classCivilization* aggressor) {
+  if (victim == nullptr || aggressor == nullptr || victim->m_Eliminated != 0 || aggressor->m_Eliminated != 0)
+    return;
+  auto* record = new CHonorAlliance(victim, aggressor);
+  FormatTableText(record->strText, TableText("Dialog", "HumanHonorAlliance"), "%s %s",
+                  aggressor->m_DisplayName.c_str(), victim->m_DisplayName.c_str());
+  record->SetPicture(victim->m_Logo.c_str());
+  record->bYesNo = 1;
+  QueueMessageRecord(record, PromptQueue::Back);
+}
+
+void UIPromptHelpSuperOrganizer(classCivilization* organizer, classCivilization* target) {
+  if (organizer == nullptr || target == nullptr || organizer->m_Eliminated != 0 ||
+      target->m_Eliminated != 0 || IsBaseEdition())
+    return;
+  auto* record = new CHelpSuperOrganizer(organizer, target);
+  FormatTableText(record->strText, TableText("Dialog", "HumanHelpSuperOrganizer"), "%s %s",
+                  target->m_DisplayName.c_str(), organizer->m_DisplayName.c_str());
+  record->SetPicture(organizer->m_Logo.c_str());
+  record->bYesNo = 1;
+  QueueMessageRecord(record, PromptQueue::Back);
 }

@@ -27,6 +27,54 @@
 #include "ui/screens/game/screens_ui_port.h"
 
 class CPopupManager;
+class CAsteroidFieldMiningBase;
+class classPlanet;
+class classStarShip;
+
+// ---- The war and alliance prompts the screens raise themselves (the
+// invasion options window, the election window): their answers are the
+// game model's (AnswerStartWar, classCivilization::DeclareWar and
+// BreakAlliance).
+
+// Whether to start a war with the ship's attack: exactly one target is set.
+class CAreYouYouSureYouWantWar : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+  classPlanet* pTargetPlanet = nullptr;
+  PromptObject pShip;
+  PromptObject pTargetShip;
+  int nInvasionValue = -1;
+  PromptObject pTargetBase;
+};
+
+// Whether to honour the alliance with the victim against the aggressor:
+// Yes declares war on the aggressor, No ends the alliance.
+class CHonorAlliance : public CMessageData {
+ public:
+  CHonorAlliance(const classCivilization* victim, const classCivilization* aggressor);
+  void OnResult(const char* text, int button) override;
+  LONG pVictim = -1;
+  LONG pAggressor = -1;
+};
+
+// Whether to join the organizer's war on its target: Yes declares war.
+class CHelpSuperOrganizer : public CMessageData {
+ public:
+  CHelpSuperOrganizer(const classCivilization* organizer, const classCivilization* target);
+  void OnResult(const char* text, int button) override;
+  LONG pOrganizer = -1;
+  LONG pWarTarget = -1;
+};
+
+void UIShowCannotAttackAlly(classStarShip* ship, classStarShip* target);
+void UIShowCannotAttackAllyPlanet(classStarShip* ship, classPlanet* planet);
+void UIPromptStartWar(classStarShip* ship, classStarShip* target);
+void UIPromptStartWarPlanet(classStarShip* ship, classPlanet* planet);
+void UIPromptStartWarMiningBase(classStarShip* ship, CAsteroidFieldMiningBase* base);
+void UIPromptStartWarInvade(classStarShip* ship, classPlanet* planet, LONG tactic);
+void UIPromptStartWarRuinStar(classStarShip* ship, classPlanet* planet);
+void UIPromptHonorAlliance(classCivilization* victim, classCivilization* aggressor);
+void UIPromptHelpSuperOrganizer(classCivilization* organizer, classCivilization* target);
 
 // The record of a model prompt: its answer is the request's onAnswer.
 class CModelPrompt : public CMessageData {
@@ -56,6 +104,8 @@ class CScreensPrompts : public PromptDisplay {
                              LONG y) override;
   // "RelationNews" key with the two empires' names; the first's logo.
   void ShowRelationMessage(const char* key, LONG first, LONG second) override;
+  void OpenWarVote(classStarShip* ship, classStarShip* targetShip, classPlanet* planet, LONG tactic,
+                   CAsteroidFieldMiningBase* base) override;
 
   // The kinds a window opens (the fleet windows register 5, 6 and 9 when
   // they are built).

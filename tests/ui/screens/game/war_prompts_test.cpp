@@ -171,6 +171,25 @@ TEST_F(ModelPromptsTest, TheScrappingPromptScrapsTheShipsStillThere) {
   EXPECT_EQ(world.local->GetTreasury(), start + a->GetCost() / 4);
 }
 
+TEST_F(ModelPromptsTest, NoToHonouringAnAllianceBreaksItThroughTheMessageBox) {
+  classCivilization* victim = world.World().AddEmpire(2);
+  world.local->SetRelation(2, classCivilization::RELATION_ALLIED);
+  victim->SetRelation(kLocal, classCivilization::RELATION_ALLIED);
+  UiPort* previous = InstallUiPort(&port);
+  world.ai->DeclareWar(2);  // the model asks the local player, the ally
+  InstallUiPort(previous);
+  OpenAll();
+  ASSERT_EQ(shown.size(), 1u);
+  std::string expected;
+  FormatTableText(expected, g_pStringTable->GetString("Dialog", "HumanHonorAlliance"), "%s %s",
+                  world.ai->m_DisplayName.c_str(), victim->m_DisplayName.c_str());
+  EXPECT_EQ(shown[0]->strText, expected);
+  EXPECT_EQ(shown[0]->bYesNo, 1);
+  shown[0]->OnResult(nullptr, 2);  // No
+  EXPECT_EQ(world.local->GetRelation(2), classCivilization::RELATION_ALLIANCE_BROKEN);
+  EXPECT_NE(world.local->GetRelation(kOther), classCivilization::RELATION_WAR);
+}
+
 // The newest message in the empire's slots (stored in the first free one).
 const ONNMessage& Newest(const classCivilization& civ) {
   static const ONNMessage none;
@@ -209,6 +228,43 @@ TEST_F(ModelPromptsTest, WarNewsInTheLocalEmpiresView) {
   OpenAll();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_STREQ(shown[0]->szPicture, "Gfx\\ThirdLogo.png");
+}
+
+TEST_F(ModelPromptsTest, TheWarPromptsAnswerThroughTheMessageBox) {
+  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
+  classStarShip* target = world.Ship(world.warship, 6, 5, kOther, "Dart");
+  world.local->SetRelation(kOther, classCivilization::RELATION_PEACE_MADE);
+  world.ai->SetRelation(kLocal, classCivilization::RELATION_PEACE_MADE);
+  UiPort* previous = InstallUiPort(&port);
+
+  // No: peace stays, the orders go.
+  ship->m_pTargetShip = target;
+  UIPromptStartWar(ship, target);
+  OpenAll();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0]->bYesNo, 1);
+  shown[0]->OnResult(nullptr, 2);
+  EXPECT_NE(world.local->GetRelation(kOther), classCivilization::RELATION_WAR);
+  EXPECT_FALSE(ship->HasOrders());
+
+  // Yes under a government that votes: the war vote opens, no war yet.
+  world.local->m_Government = 1;
+  UIPromptStartWar(ship, target);
+  OpenAll();
+  ASSERT_EQ(shown.size(), 2u);
+  shown[1]->OnResult(nullptr, 1);
+  EXPECT_NE(world.local->GetRelation(kOther), classCivilization::RELATION_WAR);
+  EXPECT_EQ(manager.QueuedKinds(), std::vector<int>{29});
+  manager.Clear(0);
+
+  // Yes under government 0: war.
+  world.local->m_Government = 0;
+  UIPromptStartWar(ship, target);
+  OpenAll();
+  ASSERT_EQ(shown.size(), 3u);
+  shown[2]->OnResult(nullptr, 1);
+  EXPECT_EQ(world.local->GetRelation(kOther), classCivilization::RELATION_WAR);
+  InstallUiPort(previous);
 }
 
 }  // namespace
