@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/property_bucket.h"
 #include "data/ship_types.h"
 #include "data/ship_types_services.h"
@@ -68,6 +69,11 @@ CShipStyle& CShipStyle::operator=(const CShipStyle& other) {
 }
 
 CShipStyle::~CShipStyle() = default;
+
+std::string CShipStyle::GetFilePrefix() const {
+  if (IsBaseEdition()) return plat::Format("S%ld", static_cast<long>(m_lStyleNumber));
+  return m_Prefix;
+}
 
 classShipTypes* CShipStyle::GetAITemplate(DWORD role, DWORD index) const {
   const DWORD slot = role + index;

@@ -63,6 +63,10 @@ class CShipStyle {
   // The style's position in the galaxy's style list, set by the galaxy.
   LONG GetStyleNumber() const { return m_lStyleNumber; }
   void SetStyleNumber(LONG number) { m_lStyleNumber = number; }
+  // What the style puts before "_" in ship model, configuration and model
+  // cache names: its prefix, or in the base game, which numbers its styles,
+  // "S" and its number ("S3").
+  std::string GetFilePrefix() const;
 
   // Template of slot role + index; null above slot 25.
   classShipTypes* GetAITemplate(DWORD role, DWORD index) const;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/text_helpers.h"
+#include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "flow/process_manager.h"
@@ -164,8 +165,11 @@ void classGalaxy::PurgeUnusedDesigns(const std::vector<LONG>& uses) {
       continue;
     }
     if (const char* prefix = owner->GetShipStylePrefix()) {
+      // The key the ship graphics cache the design's model under: the
+      // style as they name it ("S<number>" in the base game).
       std::string model;
-      FormatString(model, "%s_%s_%lu", prefix, design->GetModel(), static_cast<unsigned long>(id));
+      FormatString(model, "%s_%s_%lu", owner->GetShipStyle()->GetFilePrefix().c_str(), design->GetModel(),
+                   static_cast<unsigned long>(id));
       GetGraphicsPort().ReleaseShipModel(model.c_str());
       std::string thumbnail;
       design->GetThumbnailPath(prefix, owner->m_RaceID, thumbnail);

@@ -144,16 +144,21 @@ void UncacheDesignGraphics(const classGalaxy& galaxy, const classShipTypes& desi
   if (owner == nullptr) return;
   const char* prefix = owner->GetShipStylePrefix();
   if (prefix == nullptr) prefix = "";
+  // The configuration's name carries the style as the ship graphics name it
+  // ("S<number>" in the base game); the thumbnail keeps the style's prefix.
+  const std::string filePrefixText =
+      owner->GetShipStyle() != nullptr ? owner->GetShipStyle()->GetFilePrefix() : "";
+  const char* filePrefix = filePrefixText.c_str();
   const char* model = design.GetModel();
   const std::string userFolder = isTemplate ? GetShipTemplatesDirectory() : GetShipsDirectory();
   const std::string modFolder = galaxy.m_szLoadedDataFolder;
   auto inData = [&](const char* folder) {
-    return isTemplate ? plat::Format("%s/shiptemplates/\\%s_%s.shipcfg", folder, prefix, model)
-                      : plat::Format("%s/ShipCfg/\\%s_%s.shipcfg", folder, prefix, model);
+    return isTemplate ? plat::Format("%s/shiptemplates/\\%s_%s.shipcfg", folder, filePrefix, model)
+                      : plat::Format("%s/ShipCfg/\\%s_%s.shipcfg", folder, filePrefix, model);
   };
   const std::string names[] = {
-      plat::Format("%s\\\\%s_%s.shipcfg", userFolder.c_str(), prefix, model),
-      plat::Format("%s/\\%s_%s.shipcfg", "./OmnirankData/", prefix, model),
+      plat::Format("%s\\\\%s_%s.shipcfg", userFolder.c_str(), filePrefix, model),
+      plat::Format("%s/\\%s_%s.shipcfg", "./OmnirankData/", filePrefix, model),
       inData("./Data/"),
       inData(modFolder.c_str()),
   };

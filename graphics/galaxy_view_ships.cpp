@@ -40,13 +40,12 @@ classCivilization* ShipOwner(const classStarShip* ship) {
   return g_pGalaxy != nullptr && owner >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(owner)) : nullptr;
 }
 
-// The ship's own style, else its owner's; empty without either.
+// The ship's own style, else its owner's, as its files are named ("S" and
+// the style's number in the base game); empty without either.
 std::string ShipStylePrefix(const classStarShip* ship) {
-  if (ship->m_pStyle != nullptr) return ship->m_pStyle->GetPrefix();
+  if (ship->m_pStyle != nullptr) return ship->m_pStyle->GetFilePrefix();
   const classCivilization* owner = ShipOwner(ship);
-  const char* prefix =
-      owner != nullptr && owner->GetShipStyle() != nullptr ? owner->GetShipStylePrefix() : nullptr;
-  return prefix != nullptr ? prefix : "";
+  return owner != nullptr && owner->GetShipStyle() != nullptr ? owner->GetShipStyle()->GetFilePrefix() : "";
 }
 
 // Freighters on their routes and trucks at work are drawn small.

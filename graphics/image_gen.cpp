@@ -1,9 +1,11 @@
 #include "graphics/image_gen.h"
 
 #include <cmath>
+#include <string>
 
 #include "core/core_unknown.h"
 #include "core/debug_log.h"
+#include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -182,17 +184,17 @@ HRESULT QV2ImageGen::CreateShipDesignImage(const classShipTypes* design, ULONG e
     return E_FAIL;
   }
   const classCivilization* empire = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(empireId) : nullptr;
-  const char* prefix = nullptr;
+  std::string prefix;
   if (empire == nullptr)
     DebugMessage(
         "QV2ImageGen::CreateShipDesignImage FAILED to find "
         "civilization with id=%lu",
         static_cast<unsigned long>(empireId));
   else if (empire->GetShipStyle() != nullptr)
-    prefix = empire->GetShipStylePrefix();
+    prefix = empire->GetShipStyle()->GetFilePrefix();
   const std::string folder = g_pGalaxy != nullptr ? g_pGalaxy->GetShipConfigDir(design) : std::string();
   ISceneNode* node = g_pMainMap->CreateShipNodeFromDesignInCell(
-      0, 0, 0, 0, design->GetModel(), prefix != nullptr ? prefix : "", folder.c_str(), false, true, true);
+      0, 0, 0, 0, design->GetModel(), prefix.c_str(), folder.c_str(), false, true, true);
   if (node == nullptr) {
     DebugMessage("QV2ImageGen::CreateShipDesignImage FAILED to create ship node");
     return E_FAIL;

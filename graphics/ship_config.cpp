@@ -1,10 +1,10 @@
 // Ship configuration files: writer, cached reading, names.
 #include "graphics/ship_config.h"
 
-
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/text_helpers.h"
 #include "data/component_def.h"
 #include "data/hardpoint_prefs.h"
@@ -136,7 +136,9 @@ std::shared_ptr<const HardpointPrefs> LoadShipConfigRecord(const char* path) {
 bool IsStructureOnlyEntry(const HardpointPrefEntry& entry) {
   std::vector<CComponentDef*> candidates;
   CollectComponentDefsOfClass(COMPONENT_HULL, candidates);
-  CollectComponentDefsOfClass(COMPONENT_STRUCTURE, candidates);
+  // The base game takes templates (class 8) where the expansion takes
+  // structure parts.
+  CollectComponentDefsOfClass(IsBaseEdition() ? COMPONENT_SHIPTEMPLATE : COMPONENT_STRUCTURE, candidates);
   for (const CComponentDef* def : candidates) {
     if (!entry.component.empty()) {
       if (def->GetName() != nullptr && entry.component == def->GetName()) return true;

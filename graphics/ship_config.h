@@ -72,7 +72,8 @@ std::string ResolveShipConfigPath(const char* path);
 std::shared_ptr<const HardpointPrefs> LoadShipConfigRecord(const char* path);
 
 // A structure-only load mounts an entry only when it names a component of
-// class 6 or 9 (hull or structure): by the entry's component name (exact),
+// class 6 or 9 (hull or structure; 6 or 8, hull or template, in the base
+// game): by the entry's component name (exact),
 // or, when the entry has none, when its model file contains the component's
 // "Model" text.
 bool IsStructureOnlyEntry(const HardpointPrefEntry& entry);

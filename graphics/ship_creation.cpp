@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/render_lock.h"
 #include "graphics/fleet_graphic.h"
 #include "graphics/map_object_factory.h"
@@ -23,6 +24,16 @@ namespace {
 const char* ShipText(const char* text) { return text != nullptr ? text : ""; }
 
 unsigned long ShipTick() { return static_cast<unsigned long>(plat::TickCountMs()); }
+
+// The style as a node's name carries it: the prefix, or in the base game,
+// whose prefixes are "S" and the style number, the number alone.
+std::string StyleInNodeName(const char* stylePrefix) {
+  const std::string prefix = ShipText(stylePrefix);
+  if (IsBaseEdition() && prefix.size() > 1 && prefix[0] == 'S' &&
+      prefix.find_first_not_of("-0123456789", 1) == std::string::npos)
+    return prefix.substr(1);
+  return prefix;
+}
 
 // The map-object factory's place in the cell, no rotation.
 void PlaceShipInCell(ISceneNode* node, LONG tileX, LONG tileY) {
@@ -141,7 +152,10 @@ CShipGraphic* CreateShipGraphicFromModel(IScene* scene, const char* modelName, c
   }
   SetNodeTransform(node, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
   node->SetName(
-      plat::Format("Ship_%s_%s_%lu", ShipText(modelName), ShipText(stylePrefix), ShipTick()).c_str());
+      plat::Format("Ship_%s_%s_%lu", ShipText(modelName), StyleInNodeName(stylePrefix).c_str(), ShipTick())
+          .c_str());
+  // The base game's model ship has no logo and draws the loaded frames.
+  if (IsBaseEdition()) return node;
   node->SetCivLogo(logoFolder, logoName, logoSuffix);
   node->CloneFrames();
   return node;
@@ -157,8 +171,9 @@ CShipGraphic* CreateShipGraphicFromConfig(IScene* scene, LONG, LONG, LONG tileX,
   CShipGraphic* node = CreateShipFromConfigPath(scene, path, altVariant, useCaches);
   if (node == nullptr) return nullptr;
   PlaceShipInCell(node, tileX, tileY);
-  node->SetName(
-      plat::Format("Ship_%s_%s_%lu", ShipText(designModelName), ShipText(stylePrefix), ShipTick()).c_str());
+  node->SetName(plat::Format("Ship_%s_%s_%lu", ShipText(designModelName),
+                             StyleInNodeName(stylePrefix).c_str(), ShipTick())
+                    .c_str());
   return node;
 }
 
@@ -200,8 +215,9 @@ CShipGraphic* CreateShipGraphicForDesign(IScene* scene, LONG, LONG, LONG tileX, 
     return nullptr;
   }
   PlaceShipInCell(node, tileX, tileY);
-  node->SetName(
-      plat::Format("Ship_%s_%s_%lu", ShipText(designModelName), ShipText(stylePrefix), ShipTick()).c_str());
+  node->SetName(plat::Format("Ship_%s_%s_%lu", ShipText(designModelName),
+                             StyleInNodeName(stylePrefix).c_str(), ShipTick())
+                    .c_str());
   return node;
 }
 

@@ -12,6 +12,12 @@
 // "<style prefix>_<design model>_<design key>" for a design, each with "_d"
 // for the alternative (small) variant, which gets a tree of its own.
 //
+// The base game numbers its styles: its callers pass "S<number>" as the
+// style prefix (CShipStyle::GetFilePrefix), so its configurations, models and
+// keys read "S3_Frigate.shipcfg", "S3_MediumHull.x", "S3_Frigate_42"; its
+// node names carry the number alone ("Ship_Frigate_3_<tick>"), and its ship
+// of one model has no civ logo and draws the loaded frames.
+//
 // Threads: main thread only (asserted). Each creation holds the render lock,
 // as the frame may be presenting on the same device.
 #pragma once

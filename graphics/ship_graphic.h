@@ -430,6 +430,10 @@ class CShipGraphic : public CSceneNode, public IColoredNode, public CLitNode, pu
   const char* AttachAtFirstHardpoint(const char* prefix, bool descending, const char* modelFile,
                                      const char* componentName, float scale, float yaw, float pitch,
                                      float roll);
+  // A design part's model file under the model folder, or where the
+  // resource manager registered it.
+  std::string DesignModelPath(const std::string& modelFile) const;
+  void ApplyBaseDesignComponents(const classShipTypes* design, const char* stylePrefix, bool keepHull);
 
   // Merged mesh (enhanced rendering).
   IDirect3DVertexBuffer9* m_mergedVertexBuffer = nullptr;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/render_lock.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
@@ -537,11 +538,47 @@ void CShipGraphic::SetHighlightedComponent(D3DXFRAME_EX* frame) {
   RefreshMergedMesh();
 }
 
+std::string CShipGraphic::DesignModelPath(const std::string& modelFile) const {
+  std::string path = m_modelFolder + modelFile;
+  if (const char* registered = ResourceManagerFindFile(path.c_str())) path = registered;
+  return path;
+}
+
+// The base game, whose styles are numbered ("S<number>" prefixes), keeps no
+// free list: components already mounted are neither reused nor removed.
+// From the first part that is neither a hull nor a template on, parts take
+// style 0's models.
+void CShipGraphic::ApplyBaseDesignComponents(const classShipTypes* design, const char* stylePrefix,
+                                             bool keepHull) {
+  std::string prefix = stylePrefix != nullptr ? stylePrefix : "";
+  for (CComponentDef* d : design->GetComponents()) {
+    if (d == nullptr) continue;
+    const LONG componentClass = d->GetComponentClass();
+    if (componentClass == COMPONENT_SHIP) continue;
+    if (componentClass != COMPONENT_HULL && componentClass != COMPONENT_SHIPTEMPLATE) prefix = "S0";
+    const std::string modelFile = GetComponentModelFile(d, prefix.c_str());
+    if (modelFile.empty() || !plat::FileExists(DesignModelPath(modelFile))) continue;
+    if (componentClass == COMPONENT_HULL) {
+      if (!keepHull) LoadHull(modelFile.c_str(), nullptr, false);
+    } else if (componentClass == COMPONENT_WEAPON) {
+      AttachAtFirstWeaponHardpoint(modelFile.c_str(), d->GetName(), 1.0f, 0.0f, 0.0f, 0.0f);
+    } else if (componentClass == COMPONENT_DRIVE) {
+      AttachAtFirstEngineHardpoint(modelFile.c_str(), d->GetName(), 1.0f, 0.0f, 0.0f, 0.0f);
+    } else {
+      AttachAtLastWeaponHardpoint(modelFile.c_str(), d->GetName(), 1.0f, 0.0f, 0.0f, 0.0f);
+    }
+  }
+}
+
 HRESULT CShipGraphic::ApplyDesignComponents(const classShipTypes* design, const char* stylePrefix, DWORD,
                                             bool keepHull) {
   if (design == nullptr) return E_INVALIDARG;
   QV_ASSERT_WINDOW_THREAD();
   RenderLockGuard lock;
+  if (IsBaseEdition()) {
+    ApplyBaseDesignComponents(design, stylePrefix, keepHull);
+    return S_OK;
+  }
   // The free list: components of the old layout that carry no nested one.
   std::vector<ShipComponentPlacement> freeList;
   for (const auto& entry : m_mapPlacements) {
@@ -586,9 +623,7 @@ HRESULT CShipGraphic::ApplyDesignComponents(const classShipTypes* design, const 
       prefix = "S0";
     }
     const std::string modelFile = GetComponentModelFile(d, prefix.c_str());
-    std::string path = m_modelFolder + modelFile;
-    if (const char* registered = ResourceManagerFindFile(path.c_str())) path = registered;
-    if (modelFile.empty() || !plat::FileExists(path)) continue;
+    if (modelFile.empty() || !plat::FileExists(DesignModelPath(modelFile))) continue;
     if (componentClass == 6 && !keepHull) {
       LoadHull(modelFile.c_str(), nullptr, false);
     } else if (!candidates.empty()) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/core_unknown.h"
+#include "core/edition.h"
 #include "scene3d/scene_node.h"
 #include "ui/framework/main_thread.h"
 #include "platform/safeguards.h"
@@ -106,11 +107,13 @@ void ClearShipPlacementCache() {
 
 // ---- logo-frame cache ----
 
+// The base game's ships carry no logo, and the base game keeps no such
+// cache (nor merged meshes, which it never builds): the two are empty there.
 bool ApplyCachedLogoFrames(const std::string& key, ISceneNode* node) {
   QV_ASSERT_WINDOW_THREAD();
   ShipGraphicOf ship(node);
   const auto it = g_ShipLogoFrameCache.find(key);
-  if (!ship || it == g_ShipLogoFrameCache.end()) return false;
+  if (!ship || it == g_ShipLogoFrameCache.end() || IsBaseEdition()) return false;
   ship->SetLogoFrames(it->second);
   return true;
 }
@@ -118,7 +121,7 @@ bool ApplyCachedLogoFrames(const std::string& key, ISceneNode* node) {
 void StoreLogoFrames(const std::string& key, ISceneNode* node) {
   QV_ASSERT_WINDOW_THREAD();
   ShipGraphicOf ship(node);
-  if (!ship) return;
+  if (!ship || IsBaseEdition()) return;
   ShipFrameList frames;
   ship->GetLogoFrames(frames);
   g_ShipLogoFrameCache[key] = std::move(frames);

@@ -1,6 +1,7 @@
 // The ships' graphics that the bundled designs lead to: for every premade
 // ship and template and every ship style, the configuration
-// "<prefix>_<Model>.shipcfg" (Data/ShipCfg, templates also Data/ShipTemplates)
+// "<prefix>_<Model>.shipcfg" and the base game's "S<style number>_<Model>.shipcfg"
+// (Data/ShipCfg, templates also Data/ShipTemplates)
 // exists and reads; its base hull is a model under gfx/models that parses;
 // every hard point it fills is a frame of that hull; every component model it
 // mounts is there and parses; every texture a hull or component names is
@@ -19,6 +20,7 @@
 #include "data/ship_types.h"
 #include "galaxy/galaxy.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "render9/xfile_document.h"
 #include "platform/safeguards.h"
 
@@ -51,8 +53,10 @@ class ShipGraphicsCheck {
 
   datacheck::CheckResult Run(const classGalaxy& galaxy) {
     std::vector<std::string> prefixes;
-    for (DWORD i = 0; i < galaxy.GetShipStyleCount(); ++i)
+    for (DWORD i = 0; i < galaxy.GetShipStyleCount(); ++i) {
       prefixes.push_back(galaxy.GetShipStyle(i)->GetPrefix());
+      prefixes.push_back(plat::Format("S%lu", static_cast<unsigned long>(i)));
+    }
     int configs = 0;
     for (const classShipTypes* list : {galaxy.GetFirstShipType(), galaxy.GetFirstShipTemplate()}) {
       for (const classShipTypes* design = list; design != nullptr;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/render_lock.h"
 #include "core/string_table.h"
 #include "data/hardpoint_prefs.h"
@@ -1114,6 +1115,33 @@ TEST_F(GalaxyViewShipTest, MapShipsAndFleetsAreWrappedModelsInTheirOwnersColours
   ASSERT_NE(dynamic_cast<CFleetGraphic*>(bare), nullptr);
   EXPECT_EQ(bare->GetParent(), nullptr);
   EXPECT_EQ(bare->Release(), 0u);
+}
+
+// The base game numbers its styles: a ship of the fifth style is drawn from
+// the "S4_" configuration and hull, the same ship in the expansion from its
+// style's prefix.
+TEST_F(GalaxyViewShipTest, TheBaseGameDrawsAShipFromItsStyleNumbersFiles) {
+  std::string numbered = kFrigateConfig;
+  numbered.replace(numbered.find("MES_MediumHull.x"), 3, "S4");
+  folders_.WriteFile(folder_.substr(folders_.Root().size() + 1) + "/S4_Frigate.shipcfg", numbered);
+  world_.warship->SetModel("Frigate");
+  world_.warship->SetUserDefined(1);
+  style_.SetStyleNumber(4);
+  classStarShip* ship = Frigate(20, 5, 0, "Ship1");
+  const struct {
+    Edition edition;
+    const char* hull;
+  } cases[] = {{Edition::Expansion, "MES_MediumHull.x"}, {Edition::Base, "S4_MediumHull.x"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.hull);
+    ScopedEdition edition(c.edition);
+    ISceneNode* model = view_->CreateShipGraphic(ship, true);
+    auto* graphic = dynamic_cast<CShipGraphic*>(model);
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->GetHullName(), c.hull);
+    EXPECT_EQ(graphic->Placements().size(), 3u);
+    EXPECT_EQ(model->Release(), 0u);
+  }
 }
 
 TEST_F(GalaxyViewShipTest, AShipPictureForAMissingEmpireKeepsItsColoursAndSaysSo) {

@@ -1,8 +1,8 @@
 // Ship configuration files: the writer (format, left-out placements, a
 // failed write keeps the old file, over-long paths), reading through the
 // cache of parsed configurations (once, again after removal, not after a
-// disk change while a loaded game's record exists), names and keys, and the
-// structure-only rule.
+// disk change while a loaded game's record exists), names and keys by style
+// prefix or, in the base game, style number, and the structure-only rule.
 #include "graphics/ship_config.h"
 
 #include <gtest/gtest.h>
@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "data/component_def.h"
 #include "data/hardpoint_prefs.h"
+#include "data/ship_style.h"
 #include "platform/file_steps.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/game/test_ships.h"
@@ -26,6 +28,7 @@ class ShipConfigTest : public ::testing::Test {
     qvtest::TestPart({{"Name", "Laser"}, {"ComponentClass", "1"}, {"Model", "Laser"}});
     qvtest::TestPart({{"Name", "Frame"}, {"ComponentClass", "9"}, {"Model", "Brace"}});
     qvtest::TestPart({{"Name", "Hull"}, {"ComponentClass", "6"}, {"Model", "MidHull"}});
+    qvtest::TestPart({{"Name", "Escort"}, {"ComponentClass", "8"}, {"Model", "EscortWing"}});
   }
   void TearDown() override {
     plat::SetFileStepHookForTests(nullptr);
@@ -137,26 +140,77 @@ TEST_F(ShipConfigTest, NamesAndKeys) {
   EXPECT_EQ(ShipVariantKey("k", true), "k_d");
 }
 
+// The expansion takes hull and structure parts (classes 6 and 9), the base
+// game hull and template parts (6 and 8).
 TEST_F(ShipConfigTest, StructureOnlyMountsHullAndStructureParts) {
   struct Case {
     const char* model;
     const char* component;
     bool mounted;
+    bool mountedInTheBaseGame;
   };
   const Case cases[] = {
-      {"S0_Laser.x", "Laser", false},  // a weapon
-      {"S0_Brace.x", "Frame", true},   // class 9 by name
-      {"whatever", "Hull", true},      // class 6 by name, whatever the model
-      {"S0_Brace.x", "", true},        // no name: the model contains "Brace"
-      {"S0_MidHull.x", "", true},      // ... or "MidHull"
-      {"S0_Brace.x", "frame", false},  // names compare exactly
-      {"S0_Laser.x", "", false},
+      {"S0_Laser.x", "Laser", false, false},  // a weapon
+      {"S0_Brace.x", "Frame", true, false},   // class 9 by name
+      {"whatever", "Hull", true, true},       // class 6 by name, whatever the model
+      {"S0_Brace.x", "", true, false},        // no name: the model contains "Brace"
+      {"S0_MidHull.x", "", true, true},       // ... or "MidHull"
+      {"S0_Brace.x", "frame", false, false},  // names compare exactly
+      {"S0_Laser.x", "", false, false},
+      {"S3_EscortWing.shipcfg", "Escort", false, true},  // class 8 by name
+      {"S3_EscortWing.shipcfg", "", false, true},        // ... or by its model
   };
   for (const Case& c : cases) {
     HardpointPrefEntry entry;
     entry.model = c.model;
     entry.component = c.component;
     EXPECT_EQ(IsStructureOnlyEntry(entry), c.mounted) << c.model << " / " << c.component;
+    ScopedEdition base(Edition::Base);
+    EXPECT_EQ(IsStructureOnlyEntry(entry), c.mountedInTheBaseGame)
+        << "base: " << c.model << " / " << c.component;
+  }
+}
+
+// A style's part of every ship file and cache name: its prefix in the
+// expansion; in the base game "S" and the style's number (its place in the
+// galaxy's style list), for the configuration, the hull model and the
+// design's cache key alike.
+TEST_F(ShipConfigTest, StylesNameTheirFilesByPrefixOrInTheBaseGameByNumber) {
+  struct Case {
+    Edition edition;
+    const char* prefix;
+    LONG number;
+    const char* hullModel;
+    const char* design;
+    DWORD designKey;
+    const char* config;
+    const char* hull;
+    const char* key;
+  };
+  const Case cases[] = {
+      {Edition::Expansion, "MES", 4, "MediumHull", "Frigate", 42, "./Data/ShipCfg\\MES_Frigate.shipcfg",
+       "MES_MediumHull.x", "MES_Frigate_42"},
+      {Edition::Base, "MES", 4, "MediumHull", "Frigate", 42, "./Data/ShipCfg\\S4_Frigate.shipcfg",
+       "S4_MediumHull.x", "S4_Frigate_42"},
+      {Edition::Base, "AUR", 0, "TinyHull", "Scout", 7, "./Data/ShipCfg\\S0_Scout.shipcfg", "S0_TinyHull.x",
+       "S0_Scout_7"},
+      {Edition::Base, "ZYT", 13, "GiganticHull", "Titan", 4000000000u, "./Data/ShipCfg\\S13_Titan.shipcfg",
+       "S13_GiganticHull.x", "S13_Titan_4000000000"},
+      {Edition::Expansion, "ZYT", 13, "GiganticHull", "Titan", 1, "./Data/ShipCfg\\ZYT_Titan.shipcfg",
+       "ZYT_GiganticHull.x", "ZYT_Titan_1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.config);
+    ScopedEdition edition(c.edition);
+    CShipStyle style;
+    style.SetPrefix(c.prefix);
+    style.SetStyleNumber(c.number);
+    const std::string prefix = style.GetFilePrefix();
+    const CComponentDef* hull =
+        qvtest::TestPart({{"Name", c.hullModel}, {"ComponentClass", "6"}, {"Model", c.hullModel}});
+    EXPECT_EQ(ShipConfigPath("./Data/ShipCfg", prefix.c_str(), c.design), c.config);
+    EXPECT_EQ(GetComponentModelFile(hull, prefix.c_str()), c.hull);
+    EXPECT_EQ(ShipDesignCacheKey(prefix.c_str(), c.design, c.designKey), c.key);
   }
 }
 

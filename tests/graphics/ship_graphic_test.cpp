@@ -560,6 +560,60 @@ TEST_F(ShipGraphicTest, ADesignKeepsItsWeaponsReusesFreePlacesAndDropsLeftovers)
   ship->Release();
 }
 
+// The base game keeps no free list: what is mounted stays, new parts take
+// free mounts. Its hull comes from the style number's models ("S5_") until
+// the first part that is neither a hull nor a template; from there on every
+// model is style 0's.
+TEST_F(ShipGraphicTest, TheBaseGameLaysADesignOutWithoutAFreeListOnItsStyleNumbersHull) {
+  ScopedEdition base(Edition::Base);
+  folders_.WriteFile("gfx/models/S5_Hull.x", XHullText(true));
+  ASSERT_EQ(ResourceManagerRegisterFiles(root_.c_str(), "*.x"), S_OK);
+  CComponentDef* hull = Def("Frame", 6, "Hull");
+  CComponentDef* laser = Def("Laser", 1, "Pod", 1);
+  CComponentDef* drive = Def("Drive", 3, "Engine");
+  CComponentDef* scanner = Def("Scanner", 0, "Pod");
+  struct Case {
+    const char* label;
+    std::vector<CComponentDef*> parts;
+    const char* hullName;  // the hull loaded, "" for none
+    const char* layout;    // hard point=component, in key order
+  };
+  const Case cases[] = {
+      {"hull first", {hull, laser, drive, scanner}, "S5_Hull.x", "P01=Drive W01=Laser W04=Scanner "},
+      // The laser turns the style to 0 before the hull is looked up, and
+      // finds no hull to go on.
+      {"hull last", {laser, hull}, "S0_Hull.x", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    classShipTypes design;
+    for (CComponentDef* d : c.parts) design.AddComponent(d);
+    auto* ship = new CShipGraphic;
+    ship->AddRef();
+    ship->Init(s_.scene);
+    ASSERT_EQ(ship->ApplyDesignComponents(&design, "S5", 0, false), S_OK);
+    EXPECT_EQ(ship->GetHullName(), c.hullName);
+    std::string layout;
+    for (const auto& [path, placement] : ship->Placements())
+      layout += path + "=" + placement.componentName + " ";
+    EXPECT_EQ(layout, c.layout);
+    ship->Release();
+  }
+  // A configuration's scanner at W01 stays; the design's laser takes the
+  // next free weapon mount instead of an old place.
+  CShipGraphic* ship = Ship();
+  ASSERT_EQ(ship->AttachComponent("W01", "S0_Pod.x", 1.0f, 0.0f, 0.0f, 0.0f, "Scanner"), S_OK);
+  classShipTypes design;
+  design.AddComponent(laser);
+  ASSERT_EQ(ship->ApplyDesignComponents(&design, "S5", 0, true), S_OK);
+  EXPECT_EQ(ship->GetHullName(), "TestShip_Medium.x");
+  const ShipPlacementMap& p = ship->Placements();
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p.at("W01").componentName, "Scanner");
+  EXPECT_EQ(p.at("W02").componentName, "Laser");
+  ship->Release();
+}
+
 TEST_F(ShipGraphicTest, ANestedComponentKeepsItsPlaceWhenTheOuterOneIsRescaled) {
   Def("Laser", 1, "Gun", 1);
   CShipGraphic* ship = Ship();

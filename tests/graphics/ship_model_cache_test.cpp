@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "data/hardpoint_prefs.h"
 #include "graphics/fleet_graphic.h"
 #include "graphics/ship_config.h"
@@ -253,6 +254,35 @@ TEST_F(ShipModelCacheTest, AFleetIsNamedAfterItsMembers) {
   CFleetGraphic* fleet = Keep(CreateFleetGraphic(scene_.scene, 0, 0, 1, 1, ship, nullptr, nullptr, "F"));
   ASSERT_NE(fleet, nullptr);
   EXPECT_EQ(std::string(fleet->GetName()).rfind("Fleet_Lead_(null)_(null)_F_", 0), 0u) << fleet->GetName();
+}
+
+// The base game names a style by its number: the generated "S4_" files are
+// the fifth bundled style's. Its ships come from them through the frame and
+// placement caches alone, carry the number in their names, and its ship of
+// one model gets no logo.
+TEST_F(ShipModelCacheTest, TheBaseGameBuildsAShipFromItsStyleNumbersFiles) {
+  ScopedEdition base(Edition::Base);
+  const std::string shipCfg = std::string(QV_GFX_FOLDER) + "/../Data/ShipCfg";
+  CShipGraphic* ship = Keep(
+      CreateShipGraphicFromConfig(scene_.scene, 0, 0, 1, 1, "Corvette", "S4", shipCfg.c_str(), false, true));
+  ASSERT_NE(ship, nullptr);
+  EXPECT_EQ(ship->GetHullName(), "S4_SmallHull.x");
+  EXPECT_EQ(ship->Placements().size(), 4u);
+  EXPECT_NE(ship->FindFrameByPath("W01|Part"), nullptr);
+  EXPECT_EQ(std::string(ship->GetName()).rfind("Ship_Corvette_4_", 0), 0u) << ship->GetName();
+  EXPECT_EQ(ship->GetCacheKey(), ShipConfigPath(shipCfg.c_str(), "S4", "Corvette"));
+  const ShipModelCacheSizes sizes = GetShipModelCacheSizes();
+  EXPECT_EQ(sizes.frames, 1u);
+  EXPECT_EQ(sizes.placements, 1u);
+  EXPECT_EQ(sizes.logoFrames, 0u);
+  EXPECT_EQ(sizes.mergedMeshes, 0u);
+
+  CShipGraphic* model =
+      Keep(CreateShipGraphicFromModel(scene_.scene, "SmallHull", "S4", 0, "Race", "RaceLogo", "00.png"));
+  ASSERT_NE(model, nullptr);
+  EXPECT_EQ(model->GetHullName(), "S4_SmallHull.x");
+  EXPECT_EQ(std::string(model->GetName()).rfind("Ship_SmallHull_4_", 0), 0u) << model->GetName();
+  EXPECT_EQ(model->GetCivLogoTexture(), nullptr);
 }
 
 // The thumbnails draw the ship alone into a 64 x 64 picture and let it go;

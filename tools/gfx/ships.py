@@ -7,7 +7,10 @@ designs) and the ship styles (Data/English/ShipStyles/*.xml, their Prefix),
 and writes:
 
 models/:
-  "<prefix>_<hull Model>.x" for every hull and style prefix: frame "Root"
+  "<prefix>_<hull Model>.x" for every hull and style prefix, and
+  "S<n>_<hull Model>.x" for every hull and style number n (the base game
+  names its styles by their place in the galaxy's style list; such a hull
+  is its style's own, with the same textures): frame "Root"
   holding "Body" (one mesh with three material subsets: 0 hull, 1 trim,
   2 engine) and the hard points as empty leaf frames: "W01"... along the
   back and sides (general and weapon mounts), "P01"... at the stern (drive
@@ -29,7 +32,8 @@ designs): "<prefix>_<design Model>.shipcfg" for every style prefix, written
 as the ship designer saves them: section "HULL" with "Version", "BASE_HULL"
 and per mounted part its hard point = "S0_<Model>.x" and the "_Scale",
 "_Yaw", "_Pitch", "_Roll" and "_Component" keys. Drives go to "P" mounts,
-every other part to "W" mounts, in the design's order.
+every other part to "W" mounts, in the design's order. The same again as
+"S<n>_<design Model>.shipcfg" for every style number, on "S<n>_" hulls.
 
 Every number is a rational with six decimals or an integer; pixels come
 from integer noise, so two runs write the same bytes.
@@ -80,14 +84,31 @@ def read_xml(path):
     return ET.parse(path).getroot()
 
 
-def style_prefixes():
-    prefixes = []
-    for path in sorted(glob.glob(os.path.join(DATA, "English", "ShipStyles", "*.xml"))):
+def styles():
+    """The bundled styles' prefixes in the galaxy's list order, whose place
+    is a style's number: files in case-blind name order, styles in file
+    order, a later style of a known name taking that name's place."""
+    names, prefixes = [], []
+    paths = glob.glob(os.path.join(DATA, "English", "ShipStyles", "*.xml"))
+    for path in sorted(paths, key=lambda p: (os.path.basename(p).lower(), p)):
         for style in read_xml(path).iter("ShipStyle"):
+            name = style.get("Name") or ""
             prefix = (style.findtext("Prefix") or "").strip()
-            if prefix and prefix not in prefixes:
+            if name in names:
+                prefixes[names.index(name)] = prefix
+            else:
+                names.append(name)
                 prefixes.append(prefix)
     return prefixes
+
+
+def style_prefixes():
+    """Each prefix once, in the list's order."""
+    out = []
+    for prefix in styles():
+        if prefix and prefix not in out:
+            out.append(prefix)
+    return out
 
 
 def parts():
@@ -155,7 +176,7 @@ def box(x0, x1, y0, y1, z0, z1, material, positions, normals, uvs, faces, face_m
         face_materials += [material, material]
 
 
-def hull_model(prefix, style, model, category, weapon_mounts, drive_mounts, folder):
+def hull_model(prefix, style, model, category, weapon_mounts, drive_mounts, folder, file_prefix=None):
     look = STYLE_LOOKS[style % len(STYLE_LOOKS)]
     default_w, default_p, (length, width, height) = CLASS_SHAPES.get(category, CLASS_SHAPES["Medium"])
     width = width * look[0] / 1000.0
@@ -199,7 +220,8 @@ def hull_model(prefix, style, model, category, weapon_mounts, drive_mounts, fold
         points.append(xfile.Frame("E%02d" % (k + 1), matrix=matrix_at(x, 0.0, -length * 0.9)))
     points.append(xfile.Frame("L0", matrix=matrix_at(0.0, height, -length * 0.1)))
     body = xfile.Frame("Body", meshes=[mesh])
-    xfile.write(os.path.join(folder, "%s_%s.x" % (prefix, model)), [xfile.Frame("Root", children=[body] + points)])
+    xfile.write(os.path.join(folder, "%s_%s.x" % (file_prefix or prefix, model)),
+                [xfile.Frame("Root", children=[body] + points)])
 
 
 def part_model(model, kind, folder):
@@ -344,6 +366,13 @@ def main(root):
             png.write(base + ".png", 32, 32, plated_texture(1000 + style * 10 + seed, 32, colour))
             png.write(base + "_n.png", 32, 32, plate_normals(32))
             png.write(base + "_l.png", 32, 32, light_texture(2000 + style * 10 + seed, 32))
+    # The base game's hulls by style number: each its style's hull.
+    for number, prefix in enumerate(styles()):
+        if prefix not in prefixes:
+            continue
+        for name, model, category in hulls:
+            w, p = needs.get(name, (0, 0))
+            hull_model(prefix, prefixes.index(prefix), model, category, w, p, models, "S%d" % number)
 
     written = set()
     for name, (kind, model, _) in catalogue.items():
@@ -371,7 +400,8 @@ def main(root):
         category = catalogue[hull][2]
         default_w, default_p, _ = CLASS_SHAPES.get(category, CLASS_SHAPES["Medium"])
         folder = os.path.join(data, "ShipCfg" if kind == "Ship" else "ShipTemplates")
-        for prefix in prefixes:
+        file_prefixes = prefixes + ["S%d" % number for number, prefix in enumerate(styles()) if prefix]
+        for prefix in file_prefixes:
             keys = config_keys("%s_%s.x" % (prefix, catalogue[hull][1]), drives, others, catalogue,
                                max(w, default_w), max(p, default_p))
             ini.write(os.path.join(folder, "%s_%s.shipcfg" % (prefix, design_model)), [("HULL", keys)])
