@@ -16,10 +16,12 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "graphics/asteroid_field.h"
 #include "graphics/display_random.h"
 #include "graphics/fog_graphic.h"
 #include "graphics/grid.h"
 #include "graphics/orbiting_graphic.h"
+#include "graphics/planetoid_graphic.h"
 #include "graphics/overlay_wrapper.h"
 #include "graphics/quad_tree.h"
 #include "graphics/starbox.h"
@@ -33,6 +35,7 @@
 #include "objects/star.h"
 #include "objects/starbase.h"
 #include "data/game_types.h"
+#include "data/ship_types.h"
 #include "objects/starship.h"
 #include "render9/d3dx9core.h"
 #include "scene3d/bound_box.h"
@@ -64,15 +67,26 @@ constexpr DWORD kMsgOrderTo = 1087;
 constexpr DWORD kMsgThumbnail = 1038;
 constexpr DWORD kMsgBattleViewOn = 1046;
 constexpr DWORD kMsgBattleViewOff = 1047;
+constexpr DWORD kMsgPopulation = 1048;
 constexpr DWORD kMsgOrbitHidden = 1050;
 constexpr DWORD kMsgOrbitShown = 1051;
 constexpr DWORD kHoverMilliseconds = 100;
+// The camera is moving while its pending pan exceeds this on either axis.
+constexpr float kRestingPan = 1.0f;
 // Orbiting models circle at the planet's radius plus this display-only
 // spread.
 constexpr float kOrbitSpreadMin = 10.0f;
 constexpr float kOrbitSpreadMax = 25.0f;
 constexpr const char* kOrbitSuffix = "_o";
 constexpr const char* kRemovedSuffix = "*r";
+// A destination cursor's node: its name's ending, and its turning strip.
+constexpr const char* kCursorSuffix = "_DC";
+constexpr float kCursorFramesPerSecond = 30.0f;
+constexpr const char* kDestinationIcon = "Overlays\\Destination_16.png";
+// Stations are drawn from their configurations in the style "S0".
+constexpr const char* kStarbaseStyle = "S0";
+// The planet graphic's city lights follow the population, in this unit.
+constexpr float kCityLightsPerPerson = 0.0001f;
 
 bool IsPointerMessage(DWORD kind) {
   switch (kind) {
@@ -105,6 +119,18 @@ const char* Text(const char* table, const char* entry) {
 }
 
 WorldPoint ToWorld(const D3DXVECTOR3& point) { return WorldPoint{point.x, point.y, 0.0f}; }
+
+// Each node leaves its parent and gives up the table's reference; the
+// table is emptied.
+template <typename Node>
+void DetachAndRelease(std::vector<Node*>& nodes) {
+  for (Node* node : nodes) {
+    if (node == nullptr) continue;
+    if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
+    node->Release();
+  }
+  nodes.clear();
+}
 
 MWin* MakeGalaxyMapControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
   auto* map = new CGalaxyMapWnd(parent);
@@ -179,21 +205,16 @@ void CGalaxyMapWnd::ClearMap() {
   }
   ReleaseNodeList(m_selectionMarkers);
   m_markerOf.clear();
-  for (CZOCGraphic*& zoc : m_zocGraphics) {
-    if (zoc == nullptr) continue;
-    if (ISceneNode* parent = zoc->GetParent()) parent->RemoveChild(zoc);
-    zoc->Release();
-    zoc = nullptr;
+  ReleaseNodeList(m_zoneHighlights);
+  m_zoneHighlightOf.clear();
+  for (ISceneNode*& quad : m_launchQuads) {
+    if (quad == nullptr) continue;
+    if (ISceneNode* parent = quad->GetParent()) parent->RemoveChild(quad);
+    quad->Release();
+    quad = nullptr;
   }
-  m_zocGraphics.clear();
-  for (auto& column : m_fogGraphics) {
-    for (CFOWGraphic*& fog : column) {
-      if (fog == nullptr) continue;
-      if (ISceneNode* parent = fog->GetParent()) parent->RemoveChild(fog);
-      fog->Release();
-      fog = nullptr;
-    }
-  }
+  DetachAndRelease(m_zocGraphics);
+  for (auto& column : m_fogGraphics) DetachAndRelease(column);
   m_fogGraphics.clear();
   ReleaseGridCells(m_sectorCells);
   if (m_pScene != nullptr) {
@@ -451,9 +472,10 @@ LONG CGalaxyMapWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
   const DWORD kind = MWinKind(message);
   TrackPointer(kind, lparam);
   if (m_pCamera != nullptr) {
-    const bool moving = m_pCamera->IsPanning(1.0f) != 0;
-    // The mini-map re-centres when the camera comes to rest (its own
-    // window, not built yet).
+    const bool moving = m_pCamera->IsPanning(kRestingPan) != 0;
+    // A zoomed-in mini-map follows the view once the camera comes to rest.
+    if (m_cameraWasMoving && !moving && m_pMiniMap != nullptr && m_pMiniMap->ZoomPercent() > 100)
+      m_pMiniMap->RecentreOnView();
     m_cameraWasMoving = moving;
   }
   if (kind >= kFirstMapMessage && kind <= kLastMapMessage) return OnMapMessage(message, wparam, lparam);
@@ -621,6 +643,7 @@ void CGalaxyMapWnd::ForgetObject(const QVObject* object) {
       m_selectionMarkers[index]->SetHidden(true);
     m_markerOf.erase(marker);
   }
+  HideZoneHighlight(object);
   if (m_pHovered == object) ClearHover();
   if (m_pLaunchObject == object) m_pLaunchObject = nullptr;
 }
@@ -642,68 +665,6 @@ LONG CGalaxyMapWnd::OnMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
   return OnObjectNotification(kind, object);
 }
 
-ISceneNode* CGalaxyMapWnd::BuildGraphic(QVObject* object) {
-  switch (object->GetKind()) {
-    case OBJECT_KIND_SHIP: {
-      auto* ship = static_cast<classStarShip*>(object);
-      // The view's ship factory makes fleets too (their first three members
-      // in formation).
-      ISceneNode* built = CreateShipGraphic(ship, false);
-      if (built == nullptr) return nullptr;
-      if (built->GetParent() == nullptr) {
-        // A bare model (a factory that does not place): named and placed
-        // here, the sector holding the reference.
-        built->SetName(object->GetInternalName().c_str());
-        UpdateObjectPosition(built, object);
-        const bool placed = built->GetParent() != nullptr;
-        built->Release();
-        if (!placed) return nullptr;
-      }
-      return built;
-    }
-    case OBJECT_KIND_STAR:
-      return CreateStarGraphic(static_cast<classStar*>(object), false);
-    case OBJECT_KIND_PLANET:
-      return CreatePlanetGraphic(static_cast<classPlanet*>(object), true, false, -1.0f);
-    case OBJECT_KIND_ANOMALY:
-      return CreateAnomalyGraphic(static_cast<classAnomaly*>(object), false);
-    case OBJECT_KIND_RESOURCE:
-      return CreateResourceGraphic(static_cast<classResource*>(object), false);
-    case OBJECT_KIND_RALLY_POINT:
-      return CreateRallyPointGraphic(static_cast<classRallyPoint*>(object), false);
-    case OBJECT_KIND_ASTEROID_FIELD:
-      return CreateAsteroidFieldGraphic(static_cast<CAsteroidField*>(object), false);
-    default:
-      // Destination cursors and mining bases are drawn by the overlays and
-      // the mining-base windows' graphics (not built yet).
-      return nullptr;
-  }
-}
-
-void CGalaxyMapWnd::RefreshStatus(ISceneNode* node, QVObject* object) {
-  switch (object->GetKind()) {
-    case OBJECT_KIND_SHIP: {
-      auto* ship = static_cast<classStarShip*>(object);
-      if (ship->m_lRefitTurns >= 1)
-        SetUpgradeLabel(node, ship);
-      else if (ship->GetMiningBaseBuildTurns() >= 1)
-        SetMiningBaseLabel(node, ship);
-      else
-        UpdateShipOverlay(node, ship);
-      return;
-    }
-    case OBJECT_KIND_PLANET:
-      UpdatePlanetOverlay(node, static_cast<classPlanet*>(object));
-      return;
-    case OBJECT_KIND_ASTEROID_FIELD:
-      UpdateAsteroidFieldOverlay(node, static_cast<CAsteroidField*>(object));
-      return;
-    default:
-      SetOverlayLabelToName(node, object);
-      return;
-  }
-}
-
 namespace {
 
 IOverlayWrapper* WrapperOf(ISceneNode* node) {
@@ -711,6 +672,13 @@ IOverlayWrapper* WrapperOf(ISceneNode* node) {
   if (node == nullptr || !node->QueryInterface(IID_IOverlayWrapper, reinterpret_cast<void**>(&wrapper)))
     return nullptr;
   return wrapper;
+}
+
+// The planet's globe inside its wrapper (or the node itself); null for
+// another graphic.
+CPlanetoidGraphic* GlobeOf(ISceneNode* node) {
+  if (auto* wrapper = dynamic_cast<COverlayWrapper*>(node)) node = wrapper->GetWrappedNode();
+  return dynamic_cast<CPlanetoidGraphic*>(node);
 }
 
 classCivilization* LiveEmpire(LONG owner) {
@@ -796,6 +764,188 @@ constexpr int kEnvironmentSlot = 8;
 constexpr LONG kLowMorale = 29;
 
 }  // namespace
+
+ISceneNode* CGalaxyMapWnd::BuildGraphic(QVObject* object) {
+  switch (object->GetKind()) {
+    case OBJECT_KIND_SHIP: {
+      auto* ship = static_cast<classStarShip*>(object);
+      if (ship->IsStarbase()) return CreateStarbaseGraphic(ship, false);
+      // The view's ship factory makes fleets too (their first three members
+      // in formation).
+      ISceneNode* built = CreateShipGraphic(ship, false);
+      if (built == nullptr) return nullptr;
+      if (built->GetParent() == nullptr) {
+        // A bare model (a factory that does not place): named and placed
+        // here, the sector holding the reference.
+        built->SetName(object->GetInternalName().c_str());
+        UpdateObjectPosition(built, object);
+        const bool placed = built->GetParent() != nullptr;
+        built->Release();
+        if (!placed) return nullptr;
+      }
+      // The local player's ships show where they are heading.
+      if (ship->GetOwner() == static_cast<LONG>(g_ulLocalPlayerID) && ship->m_pDestinationCursor) {
+        if (ISceneNode* cursor = CreateDestinationCursorGraphic(ship->m_pDestinationCursor.get()))
+          cursor->SetHidden(!ship->HasOrders());
+      }
+      return built;
+    }
+    case OBJECT_KIND_STAR:
+      return CreateStarGraphic(static_cast<classStar*>(object), false);
+    case OBJECT_KIND_PLANET:
+      return CreatePlanetGraphic(static_cast<classPlanet*>(object), true, false, -1.0f);
+    case OBJECT_KIND_ANOMALY:
+      return CreateAnomalyGraphic(static_cast<classAnomaly*>(object), false);
+    case OBJECT_KIND_RESOURCE:
+      return CreateResourceGraphic(static_cast<classResource*>(object), false);
+    case OBJECT_KIND_RALLY_POINT:
+      return CreateRallyPointGraphic(static_cast<classRallyPoint*>(object), false);
+    case OBJECT_KIND_ASTEROID_FIELD:
+      return CreateAsteroidFieldGraphic(static_cast<CAsteroidField*>(object), false);
+    case OBJECT_KIND_DESTINATION_CURSOR:
+      return CreateDestinationCursorGraphic(object);
+    case OBJECT_KIND_MINING_BASE:
+      return CreateMiningBaseGraphic(static_cast<CAsteroidFieldMiningBase*>(object), false);
+    default:
+      return nullptr;
+  }
+}
+
+ISceneNode* CGalaxyMapWnd::CreateStarbaseGraphic(classStarShip* starbase, bool modelOnly) {
+  if (starbase == nullptr || m_pScene == nullptr) return nullptr;
+  char name[40];
+  std::snprintf(name, sizeof name, "Starbase%lu", static_cast<unsigned long>(starbase->GetIndex()));
+  // Display only: the internal name is not saved.
+  starbase->SetInternalName(name);
+  const classShipTypes* design = starbase->GetDesign();
+  ISceneNode* model =
+      design != nullptr
+          ? CreateShipNodeFromConfigInCell(starbase->GetSectorY(), starbase->GetSectorX(),
+                                           starbase->GetTileInSectorX(), starbase->GetTileInSectorY(),
+                                           design->GetModel(), kStarbaseStyle, false, true, true)
+          : nullptr;
+  // Without a station configuration the design's own ship model stands in.
+  if (model == nullptr) model = CreateShipGraphic(starbase, true);
+  if (model == nullptr) return nullptr;
+  model->SetName(name);
+  SetEmpireShipColours(model, LiveEmpire(starbase->GetOwner()));
+  if (modelOnly) return model;
+  ISceneNode* wrapper = WrapShipModel(model, starbase);
+  UpdateShipOverlay(wrapper, starbase);
+  return wrapper;
+}
+
+ISceneNode* CGalaxyMapWnd::CreateDestinationCursorGraphic(QVObject* cursor) {
+  if (cursor == nullptr || m_pScene == nullptr) return nullptr;
+  // Named by its ship's index: display names repeat, and a namesake's
+  // cursor must never be taken for this one.
+  char name[64];
+  std::snprintf(name, sizeof name, "DestinationCursor %ld%s", static_cast<long>(cursor->GetIndex()), kCursorSuffix);
+  ISceneNode* root = m_pScene->GetRoot();
+  // A ship has one cursor: an older node of the name goes first.
+  if (ISceneNode* old = root->FindNode(name)) RemoveObjectGraphic(old, nullptr);
+  RenderLockGuard lock;
+  // A mod's own picture wins through the resource manager's registration.
+  ISceneNode* quad = CreateBitstripQuad(m_pScene, D3DXVECTOR3(18.0f, 0.0f, 18.0f), D3DXVECTOR3(82.0f, 0.0f, 82.0f),
+                                        D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f), ".\\gfx\\", "destinationCursor.png",
+                                        kCursorFramesPerSecond, true);
+  if (quad == nullptr) return nullptr;
+  quad->SetName(name);
+  D3DXMATRIX place;
+  D3DXMatrixTranslation(&place, cursor->GetPosition().x, 0.0f, cursor->GetPosition().y);
+  quad->SetLocalMatrix(&place);
+  ISceneNode* node = quad;
+  if (cursor->GetOwner() == static_cast<LONG>(g_ulLocalPlayerID)) {
+    const D3DXCOLOR colour = OwnerColour(cursor->GetOwner());
+    node = WrapMapGraphic(quad, kDestinationIcon, 16.0f, colour, nullptr);
+    quad->Release();  // the wrapper holds it
+  }
+  root->AddChild(node);
+  node->Release();  // the root holds it
+  cursor->SetInternalName(name);
+  return node;
+}
+
+ISceneNode* CGalaxyMapWnd::CreateMiningBaseGraphic(CAsteroidFieldMiningBase* base, bool preview) {
+  if (base == nullptr || m_pScene == nullptr) return nullptr;
+  CAsteroidField* field = base->GetAsteroidField();
+  const classStar* star = field != nullptr ? field->GetStar() : nullptr;
+  // Lit from the field's star, else from the tile up and to the left.
+  const LONG lightX = star != nullptr ? star->GetTileInSectorX() : base->GetTileInSectorX() - 1;
+  const LONG lightY = star != nullptr ? star->GetTileInSectorY() : base->GetTileInSectorY() - 1;
+  D3DXMATRIX place;
+  D3DXMatrixIdentity(&place);
+  if (!preview && field != nullptr) {
+    ISceneNode* fieldNode = nullptr;
+    FindObjectGraphic(field, &fieldNode, nullptr);
+    if (fieldNode == nullptr) {
+      OnObjectNotification(MAP_MSG_REBUILD, field);
+      FindObjectGraphic(field, &fieldNode, nullptr);
+    }
+    if (fieldNode != nullptr) {
+      // The base sits on its rock of the field. The rock the graphic
+      // chooses is not written back: the base's saved values are the
+      // rules' alone, and the choice is the same every time.
+      if (CCoreRef<IAsteroidFieldGraphic> rocks =
+              CoreQueryInterface<IAsteroidFieldGraphic>(fieldNode, IID_IAsteroidFieldGraphic))
+        rocks->GetAttachmentMatrix(&place, static_cast<int>(base->m_DisplayValues[1]));
+      fieldNode->SetHidden(HiddenFromLocalPlayer(field));
+    }
+  }
+  const std::string model = base->GetModelName();
+  ISceneNode* node = CreateShipPreviewNode(base->GetSectorY(), base->GetSectorX(), base->GetTileInSectorX(),
+                                           base->GetTileInSectorY(), lightX, lightY, model.c_str(), &place, 0,
+                                           preview, preview);
+  if (node == nullptr) return nullptr;
+  if (CCoreRef<IColoredNode> coloured = CoreQueryInterface<IColoredNode>(node, IID_IColoredNode)) {
+    if (const classCivilization* owner = LiveEmpire(base->GetOwner())) {
+      const D3DXCOLOR hull(owner->m_BaseColor), trim(owner->m_TrimColor), main(owner->m_RaceColor);
+      coloured->SetColor(0, &hull);
+      coloured->SetColor(1, &trim);
+      coloured->SetColor(2, &main);
+    }
+  }
+  if (preview) return node;
+  node->SetName(base->GetName().c_str());
+  base->SetInternalName(base->GetName().c_str());
+  ISceneNode* wrapper = WrapMapGraphic(node, nullptr, 16.0f, OwnerColour(base->GetOwner()), nullptr);
+  if (IOverlayWrapper* overlay = WrapperOf(wrapper)) {
+    overlay->SetKeepHidden(true);
+    overlay->Release();
+  }
+  // The field's pictures follow its base (the defection warning).
+  if (field != nullptr) {
+    ISceneNode* fieldNode = nullptr;
+    FindObjectGraphic(field, &fieldNode, nullptr);
+    if (fieldNode != nullptr) UpdateAsteroidFieldOverlay(fieldNode, field);
+  }
+  return wrapper;
+}
+
+void CGalaxyMapWnd::RefreshStatus(ISceneNode* node, QVObject* object) {
+  switch (object->GetKind()) {
+    case OBJECT_KIND_SHIP: {
+      auto* ship = static_cast<classStarShip*>(object);
+      if (ship->m_lRefitTurns >= 1)
+        SetUpgradeLabel(node, ship);
+      else if (ship->GetMiningBaseBuildTurns() >= 1)
+        SetMiningBaseLabel(node, ship);
+      else
+        UpdateShipOverlay(node, ship);
+      return;
+    }
+    case OBJECT_KIND_PLANET:
+      UpdatePlanetOverlay(node, static_cast<classPlanet*>(object));
+      return;
+    case OBJECT_KIND_ASTEROID_FIELD:
+      UpdateAsteroidFieldOverlay(node, static_cast<CAsteroidField*>(object));
+      return;
+    default:
+      SetOverlayLabelToName(node, object);
+      return;
+  }
+}
+
 
 const char* ChooseOrderLabel(const ShipOrderFacts& f, bool fleet) {
   if (f.freighter) return nullptr;
@@ -1092,8 +1242,14 @@ LONG CGalaxyMapWnd::OnObjectNotification(DWORD message, QVObject* object) {
       return 1;
     case kMsgBattleViewOn:
     case kMsgBattleViewOff:
-      // The planet graphic's battle flag belongs to its own node (drawn by
-      // the planet graphics); nothing the map keeps.
+      // The globe holds still while its battle is shown.
+      if (CPlanetoidGraphic* globe = GlobeOf(node)) globe->SetPaused(kind == kMsgBattleViewOn);
+      return 1;
+    case kMsgPopulation:
+      if (object->GetKind() == OBJECT_KIND_PLANET)
+        if (CPlanetoidGraphic* globe = GlobeOf(node))
+          globe->SetCityLights(std::fmin(
+              static_cast<float>(static_cast<classPlanet*>(object)->GetPopulation()) * kCityLightsPerPerson, 1.0f));
       return 1;
     case MAP_MSG_ORBIT_SLOTS:
       if (object->GetKind() == OBJECT_KIND_PLANET && DisplayOptionOn("ShowShipsInOrbit", true))
@@ -1181,6 +1337,13 @@ void CGalaxyMapWnd::RemoveObjectGraphic(ISceneNode* node, QVObject* object) {
   if (object == nullptr) return;
   if (object->GetKind() == OBJECT_KIND_PLANET)
     m_textureRemovals[m_removalIndex].push_back(PlanetTexturePath(static_cast<classPlanet*>(object)));
+  // A ship's destination cursor goes with it.
+  if (object->GetKind() == OBJECT_KIND_SHIP && m_pScene != nullptr) {
+    const auto* ship = static_cast<const classStarShip*>(object);
+    const std::string cursorName = ship->m_pDestinationCursor ? ship->m_pDestinationCursor->GetInternalName() : "";
+    if (!cursorName.empty())
+      if (ISceneNode* cursor = m_pScene->GetRoot()->FindNode(cursorName.c_str())) RemoveObjectGraphic(cursor, nullptr);
+  }
   if (object->IsSelected()) UpdateSelectionMarker(object, false);
 }
 
@@ -1189,12 +1352,115 @@ LONG CGalaxyMapWnd::SelectionMarkerOf(const QVObject* object) const {
   return found != m_markerOf.end() ? found->second : -1;
 }
 
+LONG CGalaxyMapWnd::ZoneHighlightOf(const QVObject* object) const {
+  const auto found = m_zoneHighlightOf.find(object);
+  return found != m_zoneHighlightOf.end() ? found->second : -1;
+}
+
+LONG CGalaxyMapWnd::FreePoolEntry(const std::vector<ISceneNode*>& pool, const std::map<const QVObject*, LONG>& held,
+                                  const QVObject* object) {
+  const auto own = held.find(object);
+  if (own != held.end()) return own->second;
+  for (std::size_t i = 0; i < pool.size(); ++i) {
+    bool used = false;
+    for (const auto& entry : held) used = used || entry.second == static_cast<LONG>(i);
+    if (!used && pool[i]->IsHidden()) return static_cast<LONG>(i);
+  }
+  return -1;
+}
+
+namespace {
+
+// The node moves under the parent (kept alive while it moves).
+void MoveUnder(ISceneNode* node, ISceneNode* parent) {
+  if (node->GetParent() == parent) return;
+  node->AddRef();
+  if (ISceneNode* old = node->GetParent()) old->RemoveChild(node);
+  parent->AddChild(node);
+  node->Release();
+}
+
+// A pool entry's node placed at the object inside its sector, lifted above
+// the map plane.
+void PlaceInSector(ISceneNode* node, const QVObject* object, LONG sx, LONG sy, float lift) {
+  D3DXMATRIX place;
+  D3DXMatrixTranslation(&place, object->GetPosition().x - static_cast<float>(sx) * kSectorUnits, lift,
+                        object->GetPosition().y - static_cast<float>(sy) * kSectorUnits);
+  node->SetLocalMatrix(&place);
+}
+
+}  // namespace
+
+void CGalaxyMapWnd::HideLaunchDirection() {
+  for (ISceneNode* quad : m_launchQuads)
+    if (quad != nullptr) quad->SetHidden(true);
+}
+
+void CGalaxyMapWnd::ShowLaunchDirection(classPlanet* planet) {
+  ISceneNode* planetNode = nullptr;
+  FindObjectGraphic(planet, &planetNode, nullptr);
+  if (planetNode == nullptr || m_pScene == nullptr) return;
+  if (m_launchQuads[0] == nullptr) {
+    RenderLockGuard lock;
+    const D3DXCOLOR tint = OwnerColour(static_cast<LONG>(g_ulLocalPlayerID));
+    const char* const pictures[2] = {"LaunchPointPreviewS.png", "LaunchPointPreviewSW.png"};
+    for (int i = 0; i < 2; ++i) {
+      m_launchQuads[i] = CreateQuad(m_pScene, D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(100.0f, 0.0f, 100.0f), tint,
+                                    "./gfx/", pictures[i]);
+      if (m_launchQuads[i] != nullptr) m_launchQuads[i]->SetHidden(true);
+    }
+  }
+  const LONG direction = planet->GetDefaultLaunchDirection();
+  ISceneNode* quad = m_launchQuads[direction % 2];
+  ISceneNode* other = m_launchQuads[1 - direction % 2];
+  if (other != nullptr) other->SetHidden(true);
+  if (quad == nullptr) return;
+  // The planet's own tile (8) has no step.
+  const WorldPoint step = direction >= 0 && direction < DIRECTION_COUNT ? g_DirectionSteps[direction]
+                                                                       : WorldPoint{0.0f, 0.0f, 0.0f};
+  D3DXMATRIX turn;
+  D3DXMatrixRotationY(&turn, static_cast<float>(direction / 2) * (D3DX_PI / 2.0f));
+  turn._41 = step.x * 100.0f;
+  turn._42 = 1.0f;
+  turn._43 = step.y * 100.0f;
+  MoveUnder(quad, planetNode);
+  quad->SetLocalMatrix(&turn);
+  quad->SetHidden(false);
+}
+
+void CGalaxyMapWnd::HideZoneHighlight(const QVObject* ship) {
+  const auto found = m_zoneHighlightOf.find(ship);
+  if (found == m_zoneHighlightOf.end()) return;
+  const auto index = static_cast<std::size_t>(found->second);
+  if (index < m_zoneHighlights.size()) m_zoneHighlights[index]->SetHidden(true);
+  m_zoneHighlightOf.erase(found);
+}
+
+void CGalaxyMapWnd::ShowZoneHighlight(classStarShip* ship, CGrid* cell) {
+  LONG index = FreePoolEntry(m_zoneHighlights, m_zoneHighlightOf, ship);
+  if (index < 0) {
+    RenderLockGuard lock;
+    auto* highlight = new CZOCHighlightGraphic();
+    highlight->AddRef();
+    highlight->Init(m_pScene);
+    index = static_cast<LONG>(m_zoneHighlights.size());
+    m_zoneHighlights.push_back(highlight);
+  }
+  auto* highlight = static_cast<CZOCHighlightGraphic*>(m_zoneHighlights[static_cast<std::size_t>(index)]);
+  MoveUnder(highlight, cell);
+  highlight->SetHidden(false);
+  highlight->SetParams(ship, ship->CanConstructStarbase());
+  PlaceInSector(highlight, ship, ship->GetSectorX(), ship->GetSectorY(), 0.0f);
+  m_zoneHighlightOf[ship] = index;
+}
+
 void CGalaxyMapWnd::UpdateSelectionMarker(QVObject* object, bool selected) {
   if (object == nullptr || !object->InBounds() || m_sectorCells.empty()) return;
   const LONG sx = object->GetSectorX();
   const LONG sy = object->GetSectorY();
   const bool inGrid = sx >= 0 && sy >= 0 && static_cast<std::size_t>(sx) < m_sectorCells.size() &&
                       static_cast<std::size_t>(sy) < m_sectorCells[static_cast<std::size_t>(sx)].size();
+  const bool ship = object->GetKind() == OBJECT_KIND_SHIP;
   if (!selected) {
     const auto found = m_markerOf.find(object);
     if (found != m_markerOf.end()) {
@@ -1202,24 +1468,30 @@ void CGalaxyMapWnd::UpdateSelectionMarker(QVObject* object, bool selected) {
       if (index < m_selectionMarkers.size()) m_selectionMarkers[index]->SetHidden(true);
       m_markerOf.erase(found);
     }
-    if (object->GetKind() == OBJECT_KIND_SHIP && g_pSectorMapper != nullptr)
-      g_pSectorMapper->QueueTileRefresh(object->GetTileX(), object->GetTileY());
+    // Both previews go, even when they were never shown.
+    if (object->GetKind() == OBJECT_KIND_PLANET) HideLaunchDirection();
+    if (ship) {
+      HideZoneHighlight(object);
+      if (g_pSectorMapper != nullptr) g_pSectorMapper->QueueTileRefresh(object->GetTileX(), object->GetTileY());
+    }
     return;
   }
   if (!inGrid || m_pScene == nullptr) return;
-  if (object->GetKind() == OBJECT_KIND_SHIP && g_pSectorMapper != nullptr)
-    g_pSectorMapper->QueueTileRefresh(object->GetTileX(), object->GetTileY());
-  LONG index = SelectionMarkerOf(object);
-  if (index < 0) {
-    for (std::size_t i = 0; i < m_selectionMarkers.size(); ++i) {
-      bool used = false;
-      for (const auto& entry : m_markerOf) used = used || entry.second == static_cast<LONG>(i);
-      if (!used && m_selectionMarkers[i]->IsHidden()) {
-        index = static_cast<LONG>(i);
-        break;
-      }
-    }
+  CGrid* cell = m_sectorCells[static_cast<std::size_t>(sx)][static_cast<std::size_t>(sy)];
+  if (object->GetKind() == OBJECT_KIND_PLANET && object->GetOwner() == static_cast<LONG>(g_ulLocalPlayerID) &&
+      DisplayOptionOn("ShowPlanetLaunchDir", false) && !UIIsLaunchPointMode())
+    ShowLaunchDirection(static_cast<classPlanet*>(object));
+  if (ship) {
+    auto* unit = static_cast<classStarShip*>(object);
+    // Stations that hold a zone (mining stations do not), and the ships
+    // that could build one, show the zone they hold or would hold.
+    const bool zone = unit->IsStarbase() ? unit->GetStarbase() == nullptr || unit->GetStarbase()->m_lType != 3
+                                         : unit->CanConstructStarbase();
+    if (zone) ShowZoneHighlight(unit, cell);
+    UIUpdateAutopilotLine(unit);
+    if (g_pSectorMapper != nullptr) g_pSectorMapper->QueueTileRefresh(object->GetTileX(), object->GetTileY());
   }
+  LONG index = FreePoolEntry(m_selectionMarkers, m_markerOf, object);
   if (index < 0) {
     RenderLockGuard lock;
     ISceneNode* marker = CreateQuad(m_pScene, D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(100.0f, 0.0f, 100.0f),
@@ -1232,20 +1504,11 @@ void CGalaxyMapWnd::UpdateSelectionMarker(QVObject* object, bool selected) {
     m_selectionMarkers.push_back(marker);
   }
   ISceneNode* marker = m_selectionMarkers[static_cast<std::size_t>(index)];
-  CGrid* cell = m_sectorCells[static_cast<std::size_t>(sx)][static_cast<std::size_t>(sy)];
-  if (marker->GetParent() != cell) {
-    marker->AddRef();
-    if (ISceneNode* parent = marker->GetParent()) parent->RemoveChild(marker);
-    cell->AddChild(marker);
-    marker->Release();
-  }
+  MoveUnder(marker, cell);
   marker->SetHidden(false);
   // The quad is centred on its node: at the object's position in its
   // sector, just above the map plane.
-  D3DXMATRIX place;
-  D3DXMatrixTranslation(&place, object->GetPosition().x - static_cast<float>(sx) * kSectorUnits, 1.0f,
-                        object->GetPosition().y - static_cast<float>(sy) * kSectorUnits);
-  marker->SetLocalMatrix(&place);
+  PlaceInSector(marker, object, sx, sy, 1.0f);
   m_markerOf[object] = index;
 }
 

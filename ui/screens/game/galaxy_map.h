@@ -66,6 +66,17 @@ struct EnvironmentPictures {
 };
 EnvironmentPictures PlanetEnvironmentPictures(LONG habitability, LONG level, bool localEmpire);
 
+// What the map asks of the main mini-map (its own window): the mini-map
+// re-centres on the view when the map's camera comes to rest while it is
+// zoomed in.
+class IMapMiniMap {
+ public:
+  virtual ~IMapMiniMap() = default;
+  // 100 shows the whole galaxy; more is zoomed in.
+  virtual int ZoomPercent() = 0;
+  virtual void RecentreOnView() = 0;
+};
+
 class CGalaxyMapWnd : public C3DWindow {
  public:
   static constexpr int kControlType = 12345;
@@ -110,6 +121,23 @@ class CGalaxyMapWnd : public C3DWindow {
   void UpdateFleetOverlay(ISceneNode* node, CFleet* fleet);
   void UpdatePlanetOverlay(ISceneNode* node, classPlanet* planet);
   void UpdateAsteroidFieldOverlay(ISceneNode* node, CAsteroidField* field);
+  // ---- Builders (each null when the model cannot be made)
+  // A starbase's model, named "Starbase<ship id>", which also becomes the
+  // ship's internal name; unless modelOnly it is wrapped with the ship's
+  // status pictures and placed at the ship (the wrapper is borrowed from
+  // its sector), else the caller receives the bare model's reference.
+  ISceneNode* CreateStarbaseGraphic(classStarShip* starbase, bool modelOnly);
+  // The turning cursor at a ship's destination, named "<name>_DC" (also
+  // the cursor's internal name), at the cursor's map point under the
+  // scene's root until its first move; the local player's is wrapped for
+  // its travel-time label. Borrowed from the scene.
+  ISceneNode* CreateDestinationCursorGraphic(QVObject* cursor);
+  // A mining base's module model on its field's rock, lit from the field's
+  // star. A preview is the bare model at the origin (the caller's
+  // reference); otherwise it joins the base's sector, named after the base
+  // (also its internal name), wrapped (borrowed from the sector).
+  ISceneNode* CreateMiningBaseGraphic(CAsteroidFieldMiningBase* base, bool preview);
+
   // A deleted object leaves the fleet and rebuild queues and the marker
   // table (the address is compared, never read).
   void ForgetObject(const QVObject* object);
@@ -117,6 +145,10 @@ class CGalaxyMapWnd : public C3DWindow {
   // (its object was deleted before the destroy notification reached the
   // map).
   void RemoveGraphicNamed(const char* internalName);
+
+  // The main mini-map (borrowed; null: none). The game screen sets it and
+  // takes it back before the mini-map goes.
+  void SetMiniMap(IMapMiniMap* miniMap) { m_pMiniMap = miniMap; }
 
   // ---- Clicks and orders (run under the game-state lock by the caller)
   LONG OnLeftClick(int x, int y);
@@ -137,6 +169,11 @@ class CGalaxyMapWnd : public C3DWindow {
   // The marker pool's size and the marker index an object holds (-1: none).
   std::size_t SelectionMarkerCount() const { return m_selectionMarkers.size(); }
   LONG SelectionMarkerOf(const QVObject* object) const;
+  // The zone highlight pool's size and the highlight a ship holds (-1:
+  // none); the two launch-direction quads (null until first shown).
+  std::size_t ZoneHighlightCount() const { return m_zoneHighlights.size(); }
+  LONG ZoneHighlightOf(const QVObject* object) const;
+  ISceneNode* LaunchQuad(int diagonal) const { return m_launchQuads[diagonal != 0 ? 1 : 0]; }
   // The window's own (x, y): the last pointer position it took.
   int LastPointerX() const { return m_mouseX; }
   int LastPointerY() const { return m_mouseY; }
@@ -156,6 +193,17 @@ class CGalaxyMapWnd : public C3DWindow {
   void RefreshDestinationLabel(classStarShip* ship);
   void RebuildOrbit(ISceneNode* planetNode, classPlanet* planet);
   void SetOrbitChildrenHidden(ISceneNode* planetNode, bool hidden);
+  // The selected planet's launch preview: the quad of its direction in its
+  // node, the other hidden.
+  void ShowLaunchDirection(classPlanet* planet);
+  void HideLaunchDirection();
+  // The selected ship's zone highlight from the pool, in its sector.
+  void ShowZoneHighlight(classStarShip* ship, CGrid* cell);
+  void HideZoneHighlight(const QVObject* ship);
+  // One pool entry (marker or highlight) for the object: its own, else the
+  // first hidden one nobody holds, else -1.
+  static LONG FreePoolEntry(const std::vector<ISceneNode*>& pool, const std::map<const QVObject*, LONG>& held,
+                            const QVObject* object);
   void DrainTradeRoutes();
   void FlushRemovals();
   // The view's camera messages (1055, 1056, 1057, 1059, 1060) with the
@@ -170,6 +218,11 @@ class CGalaxyMapWnd : public C3DWindow {
   // Pools of nodes reused by index (one reference each).
   std::vector<ISceneNode*> m_selectionMarkers;
   std::map<const QVObject*, LONG> m_markerOf;
+  std::vector<ISceneNode*> m_zoneHighlights;
+  std::map<const QVObject*, LONG> m_zoneHighlightOf;
+  // Straight (south) and diagonal (south-west) launch previews, one
+  // reference each; they move into the selected planet's node.
+  ISceneNode* m_launchQuads[2] = {nullptr, nullptr};
 
   CQuadTreeNode* m_pPartition = nullptr;
   bool m_partitionBuilt = false;
@@ -184,6 +237,7 @@ class CGalaxyMapWnd : public C3DWindow {
   bool m_pointerInside = false;
   bool m_orbitSense = false;
   bool m_cameraWasMoving = false;
+  IMapMiniMap* m_pMiniMap = nullptr;
   DWORD m_hoverTimer = 0;
   bool m_hoverPending = false;
   bool m_hoverComposed = false;

@@ -148,6 +148,10 @@ class CGameScreen : public classEditFieldWin {
   void RefreshContextPanel(bool reselect);
   void ShowRallyPoint(classRallyPoint* point);
   int PanelKindShown() const { return m_panelKind; }
+  // The object the panel of that kind holds; null for none or no panel.
+  QVObject* PanelObject(int kind) const {
+    return kind >= 0 && kind < PANEL_COUNT && m_panels[kind].object ? m_panels[kind].object() : nullptr;
+  }
   // The panel now in front, -1 for none.
   int CurrentPage() const { return m_page; }
   LONG ShownRallyId() const { return m_rallyShown != 0 ? m_rallyId : -1; }

@@ -220,6 +220,7 @@ void UISetMiningBaseTarget(LONG miningBaseId, QVObject* object) {
   if (base == nullptr || base->GetOwner() != Local() || planet->GetOwner() != Local()) return;
   if (planet->GetPlanetClass() == 0 || planet->GetHabitabilityType() == 0) return;
   base->SetBonusPlanet(planet);
+  if (g_pGalaxy->m_pSelectedMiningBase == base) UIUpdateBonusLines(base);
   UISetMoveAsteroidMode(false, -1);
   if (g_pGameScreen != nullptr) g_pGameScreen->RefreshContextPanel(false);
 }
@@ -233,6 +234,39 @@ bool UIGetAutoNextUnit() { return Modes().autoNextUnit; }
 
 void UIClearContextPanel() {
   if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(nullptr);
+}
+
+QVObject* UIGetContextObject() {
+  if (g_pGameScreen == nullptr) return nullptr;
+  const int kind = g_pGameScreen->PanelKindShown();
+  switch (kind) {
+    case CGameScreen::PANEL_SHIP:
+    case CGameScreen::PANEL_FLEET:
+    case CGameScreen::PANEL_PLANET:
+    case CGameScreen::PANEL_OBJECT:
+      return g_pGameScreen->PanelObject(kind);
+    case CGameScreen::PANEL_MINING_BASE: {
+      // The panel shows a field while its base is being built; the base
+      // answers once it stands.
+      QVObject* shown = g_pGameScreen->PanelObject(kind);
+      if (shown == nullptr || shown->GetKind() != OBJECT_KIND_ASTEROID_FIELD) return shown;
+      GameStateGuard guard;
+      const LONG id = static_cast<CAsteroidField*>(shown)->GetMiningBaseID();
+      return g_pGalaxy != nullptr && id >= 0 ? g_pGalaxy->GetMiningBase(id) : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+void UICloseContextFor(QVObject* object) {
+  if (g_pGameScreen == nullptr || object == nullptr) return;
+  for (int kind : {CGameScreen::PANEL_FLEET, CGameScreen::PANEL_STACKED_SHIPS, CGameScreen::PANEL_SHIP}) {
+    if (g_pGameScreen->PanelObject(kind) == object) {
+      g_pGameScreen->ShowContextFor(nullptr);
+      return;
+    }
+  }
 }
 
 void UIMapSelectShip(classStarShip* ship, bool playSound, bool byPlayer) {
@@ -465,6 +499,9 @@ void UIQueueFleetRefresh(CFleet* fleet) {
 void UIQueueGraphicRebuild(QVObject* object) {
   if (g_pMainMap != nullptr && object != nullptr) g_pMainMap->QueueGraphicRebuild(object);
 }
+
+void UIUpdateAutopilotLine(classStarShip*) {}
+void UIUpdateBonusLines(CAsteroidFieldMiningBase*) {}
 
 void UIRefreshPlanetsOfHabitability(LONG habitability) {
   if (g_pGalaxy == nullptr || !IsGameInProgress()) return;

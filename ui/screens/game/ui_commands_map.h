@@ -78,6 +78,13 @@ void UISelectNextAutopilotUnit();
 void UISetAutoNextUnit(bool on);
 bool UIGetAutoNextUnit();
 void UIClearContextPanel();
+// The object the game screen's side panel shows: the ship, fleet, planet or
+// general panel's object, the mining base of the mining-base panel; null
+// for any other panel.
+QVObject* UIGetContextObject();
+// The side panel shows nothing when the fleet, stacked-ships or ship panel
+// shows the object.
+void UICloseContextFor(QVObject* object);
 
 // ---- Camera
 // The map moves to the position; with offScreenOnly only when it lies
@@ -95,6 +102,10 @@ void UIBeginPlanetBattleView(classPlanet* planet);
 void UIEndPlanetBattleView(classPlanet* planet);
 void UIQueueFleetRefresh(CFleet* fleet);
 void UIQueueGraphicRebuild(QVObject* object);
+// The ship's autopilot line and the mining base's bonus lines are drawn by
+// the map's overlays, which do not exist yet: both do nothing.
+void UIUpdateAutopilotLine(classStarShip* ship);
+void UIUpdateBonusLines(CAsteroidFieldMiningBase* base);
 void UIRefreshPlanetsOfHabitability(LONG habitability);
 
 // ---- Key callbacks (state 1 is the key-down call)

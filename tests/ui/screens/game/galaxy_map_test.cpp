@@ -24,10 +24,13 @@
 #include "graphics/display_random.h"
 #include "graphics/grid.h"
 #include "graphics/overlay_wrapper.h"
+#include "graphics/planetoid_graphic.h"
+#include "graphics/zoc_graphic.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
 #include "objects/visibility_grid.h"
 #include "platform/crt_rand.h"
@@ -37,6 +40,7 @@
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
+#include "tests/game/preferences_scope.h"
 #include "tests/game/test_ships.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/key_maps.h"
@@ -406,6 +410,12 @@ TEST_F(GalaxyMapTest, FramesWithHoverCameraAndOrbitsKeepTheStateHash) {
   classStarShip* ship = world_.Ship(world_.scout, 10, 10, 0, "Guard");
   planet->AddOrbitingShip(ship, 0);
   CFleet* fleet = world_.Fleet(12, 10, 0, 7, {world_.Ship(world_.scout, 12, 10, 0, "Escort")});
+  // A ship under way: its cursor's travel-time label asks for a path.
+  classStarShip* runner = world_.Ship(world_.scout, 14, 10, 0, "Runner");
+  runner->SetInternalName("Ship970");
+  runner->m_lMovesPerTurn = 2;
+  ASSERT_TRUE(runner->SetDestination(WorldPoint{2050.0f, 1050.0f, 0.0f}, false));
+  map_->OnObjectNotification(MAP_MSG_REBUILD, runner);
   map_->OnObjectNotification(MAP_MSG_REBUILD, planet);
   const ULONGLONG before = world_.Galaxy().ComputeStateHash();
   crt_srand(55);
@@ -420,6 +430,7 @@ TEST_F(GalaxyMapTest, FramesWithHoverCameraAndOrbitsKeepTheStateHash) {
     map_->OnObjectNotification(MAP_MSG_ORBIT_SLOTS, planet);
     map_->OnObjectNotification(MAP_MSG_CHANGED, planet);
     map_->UpdateFleetOverlay(Wrapper(), fleet);
+    map_->UpdateShipOverlay(Wrapper(), runner);
     const float pan[3] = {40.0f, 10.0f, 0.0f};
     Send(1060, 3, reinterpret_cast<LPARAM>(pan));
     Send(1057);
@@ -432,6 +443,11 @@ TEST_F(GalaxyMapTest, FramesWithHoverCameraAndOrbitsKeepTheStateHash) {
   auto* wrapper = dynamic_cast<COverlayWrapper*>(NodeOf(planet));
   ASSERT_NE(wrapper, nullptr);
   EXPECT_EQ(wrapper->OutlineName(8), "Overlays\\Aquatic_Red.png");
+  // The cursor's label was really asked for (weeks to go).
+  auto* cursor = dynamic_cast<COverlayWrapper*>(
+      map_->m_pScene->GetRoot()->FindNode(runner->m_pDestinationCursor->GetInternalName().c_str()));
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_FALSE(cursor->Label().empty());
   EXPECT_EQ(crt_rand(), next);
 }
 
@@ -783,6 +799,170 @@ TEST_F(GalaxyMapTest, AFleetsRefitShowsItsWeeksToItsOwnerOnly) {
   map_->UpdateShipOverlay(wrapper, ship);
   EXPECT_EQ(wrapper->Label(), "On sentry");
   EXPECT_EQ(wrapper->OutlineName(5), "");
+}
+
+TEST_F(GalaxyMapTest, DestinationCursorsFollowTheirShips) {
+  world_.Empire(0);
+  world_.Empire(1);
+  classStarShip* ship = world_.Ship(world_.scout, 4, 4, 0, "Courier");
+  ship->SetInternalName("Ship960");
+  classStarShip* foreign = world_.Ship(world_.scout, 6, 4, 1, "Stranger");
+  foreign->SetInternalName("Ship961");
+  // Display names repeat: a namesake's cursor is its own.
+  classStarShip* namesake = world_.Ship(world_.scout, 8, 4, 0, "Courier");
+  namesake->SetInternalName("Ship962");
+  map_->OnObjectNotification(MAP_MSG_REBUILD, namesake);
+  ASSERT_TRUE(ship->SetDestination(WorldPoint{2050.0f, 450.0f, 0.0f}, false));
+  const std::string name = "DestinationCursor " + std::to_string(ship->GetIndex()) + "_DC";
+  ISceneNode* root = map_->m_pScene->GetRoot();
+  // Built with its ship, named for it, wrapped for its label, shown while
+  // the ship has orders; rebuilding the ship never leaves a second one.
+  for (int build = 0; build < 2; ++build) {
+    map_->OnObjectNotification(MAP_MSG_REBUILD, ship);
+    map_->OnObjectNotification(MAP_MSG_REBUILD, foreign);
+  }
+  ISceneNode* cursor = root->FindNode(name.c_str());
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(ship->m_pDestinationCursor->GetInternalName(), name);
+  EXPECT_NE(dynamic_cast<COverlayWrapper*>(cursor), nullptr);
+  EXPECT_FALSE(cursor->IsHidden());
+  EXPECT_EQ(cursor->GetParent(), root);
+  int cursors = 0;
+  for (int i = 0; i < root->GetChildCount(); ++i) {
+    const char* childName = root->GetChild(i)->GetName();
+    // Removed nodes ("*r") wait for the next frame.
+    const std::string child = childName != nullptr ? childName : "";
+    cursors += child.size() > 3 && child.compare(child.size() - 3, 3, "_DC") == 0;
+  }
+  EXPECT_EQ(cursors, 2);
+  EXPECT_NE(root->FindNode(namesake->m_pDestinationCursor->GetInternalName().c_str()), nullptr);
+  // Its first move takes it into its sector.
+  map_->OnObjectNotification(MAP_MSG_POSITION, ship->m_pDestinationCursor.get());
+  EXPECT_STREQ(cursor->GetParent()->GetName(), "SectorGrid 1-0");
+  // The destroyed ship's cursor goes in the same frame.
+  map_->OnObjectNotification(MAP_MSG_DESTROYED, ship);
+  EXPECT_EQ(root->FindNode(name.c_str()), nullptr);
+  EXPECT_TRUE(cursor->IsHidden());
+}
+
+TEST_F(GalaxyMapTest, StarbasesAreNamedByTheirShipAndHighlightTheirZone) {
+  world_.Empire(0);
+  classStarShip* base = world_.Starbase(0, 16, 16, 0);
+  classStarShip* mine = world_.Starbase(3, 20, 16, 0);
+  classStarShip* scout = world_.Ship(world_.scout, 22, 16, 0, "Scout");
+  map_->OnObjectNotification(MAP_MSG_REBUILD, base);
+  const std::string name = "Starbase" + std::to_string(base->GetIndex());
+  EXPECT_EQ(base->GetInternalName(), name);
+  ISceneNode* node = NodeOf(base);
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(node->GetName(), name);
+  EXPECT_NE(dynamic_cast<COverlayWrapper*>(node), nullptr);
+  EXPECT_STREQ(node->GetParent()->GetName(), "SectorGrid 1-1");
+
+  struct Case {
+    const char* name;
+    classStarShip* ship;
+    bool zone;
+  } cases[] = {{"starbase", base, true}, {"mining starbase", mine, false}, {"scout", scout, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.ship->SetSelected(true);
+    map_->UpdateSelectionMarker(c.ship, true);
+    EXPECT_EQ(map_->ZoneHighlightOf(c.ship) >= 0, c.zone);
+    map_->UpdateSelectionMarker(c.ship, false);
+    EXPECT_EQ(map_->ZoneHighlightOf(c.ship), -1);
+    c.ship->SetSelected(false);
+  }
+  // The pool keeps its one highlight, hidden, for the next selection.
+  ASSERT_EQ(map_->ZoneHighlightCount(), 1u);
+  map_->UpdateSelectionMarker(base, true);
+  EXPECT_EQ(map_->ZoneHighlightCount(), 1u);
+}
+
+TEST_F(GalaxyMapTest, ASelectedPlanetShowsItsLaunchDirection) {
+  qvtest::PreferencesScope prefs("[Display]\nShowPlanetLaunchDir=1\n");
+  world_.Empire(0);
+  classPlanet* planet = world_.World().AddPlanet(10, 10, 0);
+  planet->m_fSize = 20.0f;
+  planet->SetActive(true);
+  See(10, 10);
+  map_->OnObjectNotification(MAP_MSG_REBUILD, planet);
+  ISceneNode* node = NodeOf(planet);
+  ASSERT_NE(node, nullptr);
+  // Deselecting first hides both previews though neither was made.
+  map_->UpdateSelectionMarker(planet, false);
+  struct Case {
+    LONG direction;
+    int shown;  // 1: the diagonal preview
+    float x, z;
+  } cases[] = {{3, 1, -100.0f, 100.0f}, {4, 0, 0.0f, 100.0f}, {0, 0, 0.0f, -100.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.direction);
+    planet->SetLaunchDirection(c.direction);
+    map_->UpdateSelectionMarker(planet, true);
+    ISceneNode* quad = map_->LaunchQuad(c.shown);
+    ASSERT_NE(quad, nullptr);
+    EXPECT_EQ(quad->GetParent(), node);
+    EXPECT_FALSE(quad->IsHidden());
+    EXPECT_TRUE(map_->LaunchQuad(1 - c.shown)->IsHidden());
+    D3DXMATRIX local;
+    quad->GetLocalMatrix(&local);
+    EXPECT_NEAR(local._41, c.x, 0.01f);
+    EXPECT_NEAR(local._43, c.z, 0.01f);
+  }
+  map_->UpdateSelectionMarker(planet, false);
+  EXPECT_TRUE(map_->LaunchQuad(0)->IsHidden());
+  EXPECT_TRUE(map_->LaunchQuad(1)->IsHidden());
+  // Not while the player is choosing a new direction.
+  UISetLaunchPointMode(true, planet);
+  map_->UpdateSelectionMarker(planet, true);
+  EXPECT_TRUE(map_->LaunchQuad(0)->IsHidden());
+  EXPECT_TRUE(map_->LaunchQuad(1)->IsHidden());
+}
+
+TEST_F(GalaxyMapTest, PlanetGlobeFollowsItsPopulationAndBattleView) {
+  world_.Empire(0);
+  classPlanet* planet = world_.World().AddPlanet(13, 13, 0);
+  planet->m_fSize = 20.0f;
+  planet->SetActive(true);
+  classColony* colony = Colonise(planet, 0);
+  See(13, 13);
+  map_->OnObjectNotification(MAP_MSG_REBUILD, planet);
+  auto* wrapper = dynamic_cast<COverlayWrapper*>(NodeOf(planet));
+  ASSERT_NE(wrapper, nullptr);
+  auto* globe = dynamic_cast<CPlanetoidGraphic*>(wrapper->GetWrappedNode());
+  ASSERT_NE(globe, nullptr);
+  colony->m_lPopulation = 4000;
+  map_->OnObjectNotification(1048, planet);
+  EXPECT_FLOAT_EQ(globe->CityLights(), 0.4f);
+  map_->OnObjectNotification(1046, planet);
+  EXPECT_TRUE(globe->IsPaused());
+  map_->OnObjectNotification(1047, planet);
+  EXPECT_FALSE(globe->IsPaused());
+}
+
+TEST_F(GalaxyMapTest, AZoomedInMiniMapFollowsTheViewWhenTheCameraComesToRest) {
+  struct MiniMap : IMapMiniMap {
+    int ZoomPercent() override { return zoom; }
+    void RecentreOnView() override { ++recentred; }
+    int zoom = 0;
+    int recentred = 0;
+  } miniMap;
+  map_->SetMiniMap(&miniMap);
+  for (int zoom : {200, 100}) {
+    SCOPED_TRACE(zoom);
+    miniMap.zoom = zoom;
+    miniMap.recentred = 0;
+    Settle();
+    camera_->Pan(D3DXVECTOR2(900.0f, 0.0f), false);
+    Send(MWIN_MSG_TICK, 16);
+    EXPECT_EQ(miniMap.recentred, 0);  // still moving
+    for (int i = 0; i < 5; ++i) Settle();
+    Send(MWIN_MSG_TICK, 16);
+    Send(MWIN_MSG_TICK, 16);
+    EXPECT_EQ(miniMap.recentred, zoom > 100 ? 1 : 0);
+  }
+  map_->SetMiniMap(nullptr);
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_ui_port.h"
@@ -297,6 +298,54 @@ TEST_F(GameScreenTest, SidePanelTable) {
   EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_STACKED_SHIPS);
   screen->ShowContextFor(world.Ship(world.transport, 40, 40, 0));  // alone on its tile
   EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_SHIP);
+}
+
+TEST_F(GameScreenTest, TheContextObjectIsWhatThePanelInFrontHolds) {
+  QVObject* held[CGameScreen::PANEL_COUNT] = {};
+  for (int kind = 0; kind < CGameScreen::PANEL_COUNT; ++kind) {
+    if (kind == CGameScreen::PANEL_STACKED_SHIPS) continue;
+    GameScreenPanel panel;
+    panel.window = new MWin(screen);
+    panel.setObject = [&held, kind](QVObject* object) { held[kind] = object; };
+    panel.object = [&held, kind] { return held[kind]; };
+    screen->RegisterContextPanel(kind, panel);
+  }
+  classStarShip* ship = world.Ship(world.transport, 5, 5, 0);
+  CFleet* fleet = world.Fleet(12, 12, 0, 1, {world.Ship(world.transport, 12, 12, 0)});
+  classColony* colony = world.AddColony(20, 20, 0, 100);
+  classStar* star = world.World().AddStar(24, 24);
+  auto* base = new CAsteroidFieldMiningBase();
+  world.Galaxy().SetMiningBase(0, base);  // the galaxy's table owns it
+  world.World().Place(base, 28, 28, 0);
+  base->SetIndex(0);
+  const struct {
+    const char* what;
+    QVObject* shown;
+    QVObject* context;
+  } cases[] = {{"ship", ship, ship},
+               {"fleet", fleet, fleet},
+               {"colonised planet", colony->GetPlanet(), colony->GetPlanet()},
+               {"star", star, star},
+               {"mining base", base, base},
+               {"nothing", nullptr, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    screen->ShowContextFor(c.shown);
+    EXPECT_EQ(UIGetContextObject(), c.context);
+  }
+  // The mining-base panel on a field answers with the field's base.
+  CAsteroidField field;
+  field.m_lMiningBaseId = 0;
+  screen->ShowContextFor(base);
+  held[CGameScreen::PANEL_MINING_BASE] = &field;
+  EXPECT_EQ(UIGetContextObject(), base);
+
+  // Closing for an object the ship panel does not hold changes nothing.
+  screen->ShowContextFor(ship);
+  UICloseContextFor(star);
+  EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_SHIP);
+  UICloseContextFor(ship);
+  EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_GRAPHS);
 }
 
 TEST(EdgeScroll, DirectionsFromTheShapeAndVelocities) {
