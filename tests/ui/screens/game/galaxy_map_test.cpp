@@ -26,6 +26,7 @@
 #include "graphics/overlay_wrapper.h"
 #include "graphics/planetoid_graphic.h"
 #include "graphics/zoc_graphic.h"
+#include "objects/asteroid_field.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -963,6 +964,37 @@ TEST_F(GalaxyMapTest, AZoomedInMiniMapFollowsTheViewWhenTheCameraComesToRest) {
     EXPECT_EQ(miniMap.recentred, zoom > 100 ? 1 : 0);
   }
   map_->SetMiniMap(nullptr);
+}
+
+TEST_F(GalaxyMapTest, AWarnedMiningBaseShowsItsWarningOnBaseAndField) {
+  world_.Empire(0);
+  auto* field = new CAsteroidField();
+  field->SetIndex(0);
+  world_.Galaxy().SetAsteroidField(0, field);  // the galaxy's table owns it
+  world_.World().Place(field, 17, 2, 0);
+  auto* base = new CAsteroidFieldMiningBase();
+  base->SetIndex(0);
+  world_.Galaxy().SetMiningBase(0, base);
+  world_.World().Place(base, 17, 2, 0);
+  base->SetAsteroidField(field);
+  field->m_lMiningBaseId = 0;
+  // Without a module model the base has no graphic, and asking for one
+  // leaves nothing behind.
+  map_->OnObjectNotification(MAP_MSG_REBUILD, base);
+  EXPECT_EQ(NodeOf(base), nullptr);
+  // A stand-in for the base's graphic in its sector.
+  base->SetInternalName("Outpost");
+  COverlayWrapper* baseNode = Wrapper();
+  baseNode->SetName("Outpost");
+  map_->m_sectorCells[1][0]->AddChild(baseNode);
+  COverlayWrapper* fieldNode = Wrapper();
+  for (bool warned : {true, false}) {
+    SCOPED_TRACE(warned);
+    base->SetWarnedOfDefection(warned);
+    map_->UpdateAsteroidFieldOverlay(fieldNode, field);
+    EXPECT_EQ(baseNode->OutlineName(2), warned ? "RevoltWarning.PNG" : "");
+    EXPECT_EQ(fieldNode->IconName(), "Overlays\\AsteroidField_16.png");
+  }
 }
 
 }  // namespace
