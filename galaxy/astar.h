@@ -71,6 +71,63 @@ extern const LONG g_AStarStepCol[8];
 extern const LONG g_AStarStepRow[8];
 extern const DWORD g_AStarBaseCost[8];
 
+// For a ship's step cost: one bit a tile, set where something stands near
+// enough that pricing the tile could meet it (an object of a met kind, on a
+// tile of its own sector whose centre lies less than a tile from it on both
+// axes). Each sector's bits are worked out from the sector mapper's index
+// when a tile of the sector is first asked about, and kept: they are worked
+// out again only when the sector's change count has moved on since, so
+// searches after one another share the work while the map stands still.
+// Bits keep the largest map's table at 9 KB.
+//
+// Threads: one table per searching thread (in its workspace); the mapper is
+// only read, under the game-state lock like any search.
+class AStarNearTable {
+ public:
+  // Makes the table fit the mapper's grid and index; a table made for
+  // another grid or index starts afresh. Called before the questions of
+  // each search: they hold while the mapper's grid stays as it is. The
+  // mapper's tiles must be TILE_WORLD_SIZE square.
+  void Prepare(const CSectorMapper& mapper);
+  // Whether something stands near the tile, which must lie on the grid of
+  // the mapper Prepare was last called for; the tile's sector is brought up
+  // to date first.
+  bool IsNear(const CSectorMapper& mapper, LONG col, LONG row) {
+    const DWORD sx = m_SectorOfCol[static_cast<size_t>(col)];
+    const DWORD sy = m_SectorOfRow[static_cast<size_t>(row)];
+    const size_t sector = static_cast<size_t>(sy) * m_dwSectorsAcross + sx;
+    const std::uint64_t count = m_pChangeCounts[sector];
+    if (m_MarkedAt[sector] != count) {
+      m_MarkedAt[sector] = count;
+      MarkSector(mapper, sx, sy);
+    }
+    const size_t index = static_cast<size_t>(col) * m_lRows + row;
+    return (m_Bits[index >> 6] >> (index & 63)) & 1u;
+  }
+
+ private:
+  // Clears the sector's bits and sets those of its objects again.
+  void MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy);
+
+  static constexpr std::uint64_t kNeverMarked = ~std::uint64_t{0};
+  std::vector<std::uint64_t> m_Bits;  // bit index col * rows + row
+  // Per sector, row by row: the change count its bits were made at; never
+  // made: kNeverMarked, which no count reaches.
+  std::vector<std::uint64_t> m_MarkedAt;
+  std::vector<DWORD> m_SectorOfCol;  // the sector column of each tile column
+  std::vector<DWORD> m_SectorOfRow;
+  LONG m_lCols = 0;
+  LONG m_lRows = 0;
+  DWORD m_dwSectorsAcross = 0;
+  DWORD m_dwSectorsDown = 0;
+  DWORD m_dwPerX = 0;
+  DWORD m_dwPerY = 0;
+  std::uint64_t m_IndexId = 0;
+  // The mapper's change counts, in the same order as m_MarkedAt (borrowed:
+  // found again by each Prepare).
+  const std::uint64_t* m_pChangeCounts = nullptr;
+};
+
 // One thread's search state. Obtained through ThisThread(); searches claim
 // it through CAStarSearch.
 class AStarWorkspace {
@@ -173,22 +230,6 @@ class AStarWorkspace {
   void ClearOpen();
   // Every touched cell back to unvisited and the open list emptied.
   void Restore();
-  // Whether something stands near enough to the tile for a ship's step
-  // cost to meet it (see m_Occupied); the tile's sector is worked out first
-  // when the search has not looked at it yet.
-  bool IsOccupied(const CSectorMapper& mapper, LONG col, LONG row) {
-    const DWORD sx = m_SectorOfCol[static_cast<size_t>(col)];
-    const DWORD sy = m_SectorOfRow[static_cast<size_t>(row)];
-    DWORD& stamp = m_SectorStamp[static_cast<size_t>(sy) * m_dwSectorsAcross + sx];
-    if (stamp != m_dwSearch) {
-      stamp = m_dwSearch;
-      MarkSector(mapper, sx, sy);
-    }
-    const size_t index = static_cast<size_t>(col) * m_lRows + row;
-    return (m_Occupied[index >> 6] >> (index & 63)) & 1u;
-  }
-  void MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy);
-
   std::vector<DWORD> m_Field;  // [col][row] as col * rows + row
   // One bit a cell, set while the cell is not unvisited. The field of the
   // largest map is 290 KB, more than stays in cache between searches, and
@@ -213,19 +254,9 @@ class AStarWorkspace {
   DWORD m_dwMaxF = 0;              // nor a larger one
   std::vector<AStarNode> m_Nodes;  // every node of the search by insertion number
   DWORD m_dwSequence = 0;
-  // For a ship's step cost: one bit a tile, set where something stands near
-  // enough that pricing the tile could meet it. Worked out one sector at a
-  // time, when the search first prices a tile of the sector (its stamp then
-  // equals m_dwSearch), so it always describes the map of the search under
-  // way; the words it set are cleared again with the field. Bits keep the
-  // largest map's table at 9 KB, in cache beside the visited bits.
-  std::vector<std::uint64_t> m_Occupied;  // bit index as in m_Field
-  std::vector<DWORD> m_OccupiedWords;     // the words of m_Occupied set by the search
-  std::vector<DWORD> m_SectorStamp;
-  std::vector<DWORD> m_SectorOfCol;  // the sector column of each tile column
-  std::vector<DWORD> m_SectorOfRow;
-  DWORD m_dwSectorsAcross = 0;
-  DWORD m_dwSearch = 0;
+  // The tiles with something near, for searches with a ship's step cost;
+  // kept from one search to the next.
+  AStarNearTable m_Near;
   bool m_bClaimed = false;
   Stats m_Stats;
 };

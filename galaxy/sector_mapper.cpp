@@ -3,6 +3,7 @@
 #include "galaxy/sector_mapper.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "galaxy/galaxy.h"
@@ -22,10 +23,30 @@
 
 CSectorMapper* g_pSectorMapper = nullptr;
 
+namespace {
+// Index ids of every mapper of the run: tests make many mappers, and a
+// thread's search tables outlive them.
+std::atomic<std::uint64_t> g_NextIndexId{1};
+}  // namespace
+
 CSectorMapper::CSectorMapper()
     : m_pVisibility(std::make_unique<classVisibilityGrid>()),
       m_pZOCMap(std::make_unique<CZOCMap>()),
-      m_pRangeGrid(std::make_unique<CRangeGrid>()) {}
+      m_pRangeGrid(std::make_unique<CRangeGrid>()) {
+  RenewIndexId();
+}
+
+void CSectorMapper::RenewIndexId() { m_IndexId = g_NextIndexId.fetch_add(1, std::memory_order_relaxed); }
+
+void CSectorMapper::NoteSectorChanged(LONG key) {
+  LONG sx = 0;
+  LONG sy = 0;
+  SplitSectorKey(key, sx, sy);
+  if (key == NO_SECTOR_KEY || sx < 0 || sy < 0 || sx >= static_cast<LONG>(m_dwSectorsX) ||
+      sy >= static_cast<LONG>(m_dwSectorsY))
+    return;
+  ++m_SectorChanges[static_cast<size_t>(sy) * m_dwSectorsX + static_cast<size_t>(sx)];
+}
 
 CSectorMapper::~CSectorMapper() { Clear(); }
 
@@ -122,6 +143,8 @@ void CSectorMapper::SetDimensions(DWORD tileW, DWORD tileH, DWORD perSectorX, DW
   m_pVisibility->Resize(GetColumns(), GetRows(), static_cast<LONG>(m_dwTilesPerSectorX));
   m_pZOCMap->Resize(GetColumns(), GetRows());
   m_pRangeGrid->Resize(GetColumns(), GetRows());
+  m_SectorChanges.assign(static_cast<size_t>(m_dwSectorsX) * m_dwSectorsY, 0);
+  RenewIndexId();
 }
 
 void CSectorMapper::SetHeuristicWeights(LONG w0, LONG w1, LONG w2, LONG w3, LONG w4) {
@@ -138,6 +161,7 @@ void CSectorMapper::Clear() {
   m_LastClickPoint = WorldPoint{-1.0f, -1.0f, 0.0f};
   m_Starbases.clear();
   for (ObjectMap& map : m_Maps) map.clear();
+  RenewIndexId();
   ClearBlocked();
   for (auto& list : m_TileShips) list.clear();
   m_DirtyTiles.clear();
@@ -192,22 +216,29 @@ void CSectorMapper::GetStarbaseList(std::vector<classStarShip*>::const_iterator&
 
 // ---- Registration ----
 
-void CSectorMapper::EraseEntry(ObjectMap& map, LONG key, QVObject* object) { map.EraseOne(key, object); }
+void CSectorMapper::EraseEntry(SpatialMap which, LONG key, QVObject* object) {
+  if (m_Maps[which].EraseOne(key, object)) NoteSectorChanged(key);
+}
+
+void CSectorMapper::FileEntry(SpatialMap which, LONG key, QVObject* object) {
+  m_Maps[which].emplace(key, object);
+  NoteSectorChanged(key);
+}
 
 void CSectorMapper::RegisterInMap(SpatialMap which, QVObject* object, bool insert) {
   if (!object) return;
   const LONG key = GetSectorKeyAtPoint(object->GetPosition());
   if (key == object->GetSectorKey()) return;
-  EraseEntry(m_Maps[which], object->GetSectorKey(), object);
+  EraseEntry(which, object->GetSectorKey(), object);
   object->SetSectorKey(NO_SECTOR_KEY);
   // Filed even under NO_SECTOR_KEY: no per-sector search ever asks for it.
-  if (insert) m_Maps[which].emplace(key, object);
+  if (insert) FileEntry(which, key, object);
   object->SetSectorKey(key);
 }
 
 void CSectorMapper::RemoveFromMap(SpatialMap which, QVObject* object) {
   if (!object) return;
-  EraseEntry(m_Maps[which], object->GetSectorKey(), object);
+  EraseEntry(which, object->GetSectorKey(), object);
   object->SetSectorKey(NO_SECTOR_KEY);
 }
 
@@ -249,10 +280,10 @@ void CSectorMapper::RegisterObject(QVObject* object) {
   if (!object) return;
   const LONG key = object->InBounds() ? TileSectorKey(object->GetTileX(), object->GetTileY()) : NO_SECTOR_KEY;
   if (key == object->GetSectorKey()) return;
-  EraseEntry(m_Maps[MAP_OTHER], object->GetSectorKey(), object);
+  EraseEntry(MAP_OTHER, object->GetSectorKey(), object);
   object->SetSectorKey(NO_SECTOR_KEY);
   if (key == NO_SECTOR_KEY) return;
-  m_Maps[MAP_OTHER].emplace(key, object);
+  FileEntry(MAP_OTHER, key, object);
   object->SetSectorKey(key);
 }
 
@@ -273,15 +304,15 @@ void CSectorMapper::RegisterShip(classStarShip* ship) {
   const LONG key = TileSectorKey(col, row);
   const LONG recorded = ship->GetSectorKey();
   if (key != recorded) {
-    EraseEntry(m_Maps[MAP_SHIPS], recorded, ship);
+    EraseEntry(MAP_SHIPS, recorded, ship);
     ship->SetSectorKey(NO_SECTOR_KEY);
-    if (!ship->IsRemoved()) m_Maps[MAP_SHIPS].emplace(key, ship);
+    if (!ship->IsRemoved()) FileEntry(MAP_SHIPS, key, ship);
   }
   if (ship->IsStarbase()) {
     // Done even when the key did not change, so a removed starbase always
     // leaves the starbase map and list.
-    EraseEntry(m_Maps[MAP_STARBASES], recorded, ship);
-    if (!ship->IsRemoved()) m_Maps[MAP_STARBASES].emplace(key, ship);
+    EraseEntry(MAP_STARBASES, recorded, ship);
+    if (!ship->IsRemoved()) FileEntry(MAP_STARBASES, key, ship);
     auto it = std::find(m_Starbases.begin(), m_Starbases.end(), ship);
     if (it != m_Starbases.end()) {
       if (ship->IsRemoved()) m_Starbases.erase(it);
@@ -296,9 +327,9 @@ void CSectorMapper::RemoveShip(classStarShip* ship) {
   if (!ship) return;
   RemoveShipFromTile(ship);
   const LONG recorded = ship->GetSectorKey();
-  EraseEntry(m_Maps[MAP_SHIPS], recorded, ship);
+  EraseEntry(MAP_SHIPS, recorded, ship);
   if (ship->IsStarbase()) {
-    EraseEntry(m_Maps[MAP_STARBASES], recorded, ship);
+    EraseEntry(MAP_STARBASES, recorded, ship);
     m_Starbases.erase(std::remove(m_Starbases.begin(), m_Starbases.end(), ship), m_Starbases.end());
   }
   ship->SetSectorKey(NO_SECTOR_KEY);

@@ -30,6 +30,7 @@
 // Undefined: registering an object whose mapper is another instance.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <initializer_list>
@@ -269,6 +270,22 @@ class CSectorMapper {
   // The spatial map of a kind, for the queries.
   const ObjectMap& GetSpatialMap(SpatialMap which) const { return m_Maps[which]; }
 
+  // ---- Change counts, for tables made from what stands in a sector
+  // Each sector of the grid counts the changes to what stands in it: an
+  // object filed under its key or taken out of it in any spatial map, and a
+  // move of an object filed under it. A table worked out from a sector's
+  // objects (the path searches' tiles with something near) stays valid
+  // while the sector's count is the one it was made at. The index id is new
+  // whenever the index is emptied or the grid resized, and no two mappers
+  // share one, so a table of another index is never taken for current.
+  std::uint64_t GetIndexId() const { return m_IndexId; }
+  // One count per sector of the grid, row by row; valid until the grid is
+  // resized.
+  const std::uint64_t* GetSectorChangeCounts() const { return m_SectorChanges.data(); }
+  // An object filed under the key has moved (QVObject::SetPosition); keys
+  // off the grid count nothing.
+  void NoteSectorChanged(LONG key);
+
   // ---- Blocked tiles
   bool IsBlocked(LONG col, LONG row) const;
   // Radius > 0: every valid tile of the square; radius <= 0: the tile alone,
@@ -452,7 +469,12 @@ class CSectorMapper {
   // Registration of one kind other than ships into its spatial map.
   void RegisterInMap(SpatialMap which, QVObject* object, bool insert);
   void RemoveFromMap(SpatialMap which, QVObject* object);
-  static void EraseEntry(ObjectMap& map, LONG key, QVObject* object);
+  // Every change to a spatial map goes through these two, so that the
+  // sector's change count follows it.
+  void EraseEntry(SpatialMap which, LONG key, QVObject* object);
+  void FileEntry(SpatialMap which, LONG key, QVObject* object);
+  // A new index id for the mapper (the index emptied or the grid resized).
+  void RenewIndexId();
   // The key of the sector of a tile, with GetSectorKey's bounds.
   LONG TileSectorKey(LONG col, LONG row) const;
   std::vector<classStarShip*>* TileList(LONG col, LONG row);
@@ -504,6 +526,9 @@ class CSectorMapper {
   bool m_bUpdatesHeld = false;
   std::vector<classStarShip*> m_Starbases;
   ObjectMap m_Maps[MAP_COUNT];
+  // Per sector of the grid, row by row: changes to what stands in it.
+  std::vector<std::uint64_t> m_SectorChanges;
+  std::uint64_t m_IndexId = 0;
   // [col][row] as one vector: index col * rows + row.
   std::vector<std::vector<classStarShip*>> m_TileShips;
   std::deque<TileKey> m_DirtyTiles;

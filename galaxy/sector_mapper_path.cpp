@@ -64,10 +64,9 @@ AStarWorkspace& AStarWorkspace::ThisThread() {
 
 bool AStarWorkspace::IsClean() const {
   const auto zero = [](std::uint64_t bits) { return bits == 0; };
-  return m_Touched.empty() && m_OccupiedWords.empty() &&
+  return m_Touched.empty() &&
          std::all_of(m_Field.begin(), m_Field.end(), [this](DWORD v) { return v == m_dwUnvisited; }) &&
-         std::all_of(m_Visited.begin(), m_Visited.end(), zero) &&
-         std::all_of(m_Occupied.begin(), m_Occupied.end(), zero);
+         std::all_of(m_Visited.begin(), m_Visited.end(), zero);
 }
 
 DWORD AStarWorkspace::GetCell(LONG col, LONG row) const {
@@ -179,8 +178,6 @@ void AStarWorkspace::Restore() {
     m_Visited[index >> 6] = 0;
   }
   m_Touched.clear();
-  for (DWORD word : m_OccupiedWords) m_Occupied[word] = 0;
-  m_OccupiedWords.clear();
   ClearOpen();
 }
 
@@ -191,13 +188,51 @@ void AStarWorkspace::ClearOpen() {
   m_dwOpenCount = 0;
 }
 
-void AStarWorkspace::MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy) {
-  const LONG perX = static_cast<LONG>(mapper.GetTilesPerSectorX());
-  const LONG perY = static_cast<LONG>(mapper.GetTilesPerSectorY());
+// ---- The tiles with something near ----
+
+void AStarNearTable::Prepare(const CSectorMapper& mapper) {
+  m_pChangeCounts = mapper.GetSectorChangeCounts();
+  // A new index id comes with every resize of the grid as well.
+  if (mapper.GetIndexId() == m_IndexId) return;
+  m_IndexId = mapper.GetIndexId();
+  m_lCols = mapper.GetColumns();
+  m_lRows = mapper.GetRows();
+  m_dwSectorsAcross = mapper.GetSectorsAcross();
+  m_dwSectorsDown = mapper.GetSectorsDown();
+  m_dwPerX = mapper.GetTilesPerSectorX();
+  m_dwPerY = mapper.GetTilesPerSectorY();
+  const size_t tiles =
+      static_cast<size_t>(std::max<LONG>(m_lCols, 0)) * static_cast<size_t>(std::max<LONG>(m_lRows, 0));
+  m_Bits.assign((tiles + 63) / 64, 0);
+  m_MarkedAt.assign(static_cast<size_t>(m_dwSectorsAcross) * m_dwSectorsDown, kNeverMarked);
+  m_SectorOfCol.resize(static_cast<size_t>(std::max<LONG>(m_lCols, 0)));
+  m_SectorOfRow.resize(static_cast<size_t>(std::max<LONG>(m_lRows, 0)));
+  for (LONG c = 0; c < m_lCols; ++c)
+    m_SectorOfCol[static_cast<size_t>(c)] = mapper.TileXToSector(static_cast<DWORD>(c));
+  for (LONG r = 0; r < m_lRows; ++r)
+    m_SectorOfRow[static_cast<size_t>(r)] = mapper.TileYToSector(static_cast<DWORD>(r));
+}
+
+void AStarNearTable::MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy) {
+  const LONG perX = static_cast<LONG>(m_dwPerX);
+  const LONG perY = static_cast<LONG>(m_dwPerY);
   const LONG col0 = static_cast<LONG>(sx) * perX;
   const LONG row0 = static_cast<LONG>(sy) * perY;
   const LONG col1 = std::min(col0 + perX, m_lCols);
   const LONG row1 = std::min(row0 + perY, m_lRows);
+  // What the sector's objects marked before: each column's rows of the
+  // sector are one run of bits.
+  for (LONG c = col0; c < col1; ++c) {
+    size_t index = static_cast<size_t>(c) * m_lRows + row0;
+    const size_t end = static_cast<size_t>(c) * m_lRows + row1;
+    while (index < end) {
+      const size_t inWord = index & 63;
+      const size_t take = std::min<size_t>(64 - inWord, end - index);
+      const std::uint64_t run = take == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << take) - 1) << inWord;
+      m_Bits[index >> 6] &= ~run;
+      index += take;
+    }
+  }
   // The sector's objects of every met kind. Their lists and the objects
   // themselves are seldom in cache: all of them are asked for before the
   // first is read, so the misses overlap instead of following each other.
@@ -235,9 +270,7 @@ void AStarWorkspace::MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy)
         for (LONG r = firstRow; r <= lastRow; ++r) {
           if (!rowNear[r - firstRow]) continue;
           const size_t index = static_cast<size_t>(c) * m_lRows + r;
-          std::uint64_t& word = m_Occupied[index >> 6];
-          if (word == 0) m_OccupiedWords.push_back(static_cast<DWORD>(index >> 6));
-          word |= std::uint64_t{1} << (index & 63);
+          m_Bits[index >> 6] |= std::uint64_t{1} << (index & 63);
         }
       }
     }
@@ -294,33 +327,10 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
   // A ship's step cost on a tile with nothing near it is the base cost and
   // the direction penalty (the goal's, the base cost alone): the search
   // prices such tiles itself instead of asking every object filed in the
-  // sector. The tiles with something near are found afresh in each search.
+  // sector. The table of tiles with something near is kept between searches
+  // and follows the mapper's change counts.
   classStarShip* const plainShip = PlainPricingShip(stepCost, context, m_Mapper);
-  if (plainShip != nullptr) {
-    const size_t sectors = static_cast<size_t>(m_Mapper.GetSectorsAcross()) * m_Mapper.GetSectorsDown();
-    bool fresh = ++ws.m_dwSearch == 0;
-    // The sector tables follow the grid: made again when it changed.
-    if (ws.m_Occupied.size() != ws.m_Visited.size() || ws.m_SectorStamp.size() != sectors ||
-        ws.m_dwSectorsAcross != m_Mapper.GetSectorsAcross() ||
-        ws.m_SectorOfCol.size() != static_cast<size_t>(ws.m_lCols) ||
-        ws.m_SectorOfRow.size() != static_cast<size_t>(ws.m_lRows) ||
-        ws.m_SectorOfCol.back() != m_Mapper.TileXToSector(static_cast<DWORD>(ws.m_lCols - 1)) ||
-        ws.m_SectorOfRow.back() != m_Mapper.TileYToSector(static_cast<DWORD>(ws.m_lRows - 1)))
-      fresh = true;
-    if (fresh) {
-      ws.m_Occupied.assign(ws.m_Visited.size(), 0);
-      ws.m_OccupiedWords.clear();
-      ws.m_SectorStamp.assign(sectors, 0);
-      ws.m_dwSectorsAcross = m_Mapper.GetSectorsAcross();
-      ws.m_SectorOfCol.resize(static_cast<size_t>(ws.m_lCols));
-      ws.m_SectorOfRow.resize(static_cast<size_t>(ws.m_lRows));
-      for (LONG c = 0; c < ws.m_lCols; ++c)
-        ws.m_SectorOfCol[static_cast<size_t>(c)] = m_Mapper.TileXToSector(static_cast<DWORD>(c));
-      for (LONG r = 0; r < ws.m_lRows; ++r)
-        ws.m_SectorOfRow[static_cast<size_t>(r)] = m_Mapper.TileYToSector(static_cast<DWORD>(r));
-      ws.m_dwSearch = 1;
-    }
-  }
+  if (plainShip != nullptr) ws.m_Near.Prepare(m_Mapper);
   // The default step cost has no state and asks only the blocked tiles:
   // the search prices it itself, reading the blocked grid directly.
   const BYTE* const blocked = stepCost == &CSectorMapper::DefaultStepCostCallback &&
@@ -391,7 +401,7 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
         cost = isTarget                                                    ? 0
                : blocked[static_cast<size_t>(col) * ws.m_lRows + row] != 0 ? ASTAR_IMPASSABLE
                                                                            : freeStepCost[k];
-      } else if (plainShip != nullptr && !ws.IsOccupied(m_Mapper, col, row)) {
+      } else if (plainShip != nullptr && !ws.m_Near.IsNear(m_Mapper, col, row)) {
         cost = isTarget || (col == plainShip->m_GoalTile[0] && row == plainShip->m_GoalTile[1])
                    ? g_AStarBaseCost[k]
                    : freeStepCost[k];
@@ -513,8 +523,6 @@ void CSectorMapper::ClearCostField() {
   std::fill(ws.m_Field.begin(), ws.m_Field.end(), ws.m_dwUnvisited);
   std::fill(ws.m_Visited.begin(), ws.m_Visited.end(), 0);
   ws.m_Touched.clear();
-  std::fill(ws.m_Occupied.begin(), ws.m_Occupied.end(), 0);
-  ws.m_OccupiedWords.clear();
   ws.ClearOpen();
 }
 

@@ -57,6 +57,10 @@ void QVObject::SetOwner(LONG slot) { m_lOwner = slot; }
 
 void QVObject::SetPosition(const WorldPoint& position) {
   m_Position = position;
+  // What stands in the sector the object is filed under has changed, even
+  // if it has left the sector and is not filed again yet.
+  if (m_pSectorMapper != nullptr && m_lSectorKey != NO_SECTOR_KEY)
+    m_pSectorMapper->NoteSectorChanged(m_lSectorKey);
   if (IsActive() && !IsDestinationCursorOfOtherPlayer()) PostMapMessage(MAP_MSG_POSITION);
 }
 
@@ -351,6 +355,8 @@ LONG QVObject::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD /*vers
   in.ReadValue(m_dwPositionOmitted);
   if (m_dwPositionOmitted == 0) {
     in.ReadValue(m_Position);
+    if (m_pSectorMapper != nullptr && m_lSectorKey != NO_SECTOR_KEY)
+      m_pSectorMapper->NoteSectorChanged(m_lSectorKey);
     in.Read(m_PositionReserved, sizeof(m_PositionReserved));
     in.ReadValue(m_Rotation);
     in.Read(m_RotationReserved, sizeof(m_RotationReserved));

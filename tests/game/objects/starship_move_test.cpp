@@ -147,11 +147,10 @@ TEST(ShipStepCost, PricingAPlanetTileChangesNoShip) {
 }
 
 // The search prices tiles with nothing near them itself instead of asking
-// the ship (its own table of the tiles with something near, made afresh for
-// each search). Asked through another function, the search asks the ship
-// for every tile: both must find the same paths with the same expansions,
-// also when objects come and go between searches in sectors an earlier
-// search already looked at.
+// the ship (its own table of the tiles with something near, kept from one
+// search to the next and worked out again where the map changed). Asked through another function, the search
+// asks the ship for every tile: both must find the same paths with the same expansions, also when objects
+// come and go between searches in sectors an earlier search already looked at.
 TEST(ShipStepCost, TheSearchsOwnPricingAgreesWithTheShipsAsTheMapChanges) {
   ShipWorld w;
   qvtest::SmallGalaxy& g = w.World();
@@ -204,6 +203,70 @@ TEST(ShipStepCost, TheSearchsOwnPricingAgreesWithTheShipsAsTheMapChanges) {
       EXPECT_EQ(own.priced, asked.priced) << what;
       EXPECT_TRUE(AStarWorkspace::ThisThread().IsClean()) << what;
     }
+  }
+}
+
+// A table of the tiles with something near that is kept across changes to
+// the map answers as one made afresh after each of them, in the sectors it
+// already looked at too.
+TEST(AStarNearTable, AKeptTableAnswersAsAFreshOneAfterEveryChange) {
+  ShipWorld w;
+  qvtest::SmallGalaxy& g = w.World();
+  g.AddEmpire(0);
+  g.AddEmpire(1);
+  CSectorMapper& mapper = g.Mapper();
+  classStarShip* mover = w.Ship(w.warship, 5, 5, 0, "Mover");
+  classStarShip* other = w.Ship(w.warship, 20, 20, 1, "Other");
+  CFleet* fleet = w.Fleet(35, 35, 1, 1, {w.Ship(w.warship, 35, 35, 1, "Member")});
+  g.AddPlanet(9, 8, -1);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    LONG nearCol, nearRow;    // near something after the change
+    LONG clearCol, clearRow;  // near nothing after it
+  };
+  const Case cases[] = {
+      {"a ship moves inside its sector", [&] { mover->SetTilePosition(7, 5); }, 7, 5, 5, 5},
+      {"between tiles",
+       [&] {
+         mover->SetPosition(WorldPoint{790.0f, 560.0f, 0.0f});
+       },
+       8, 6, 7, 7},
+      // Filed under its old sector until the mapper files it again: the old
+      // sector keeps none of its tiles, the new one has none yet.
+      {"over a sector edge, not filed again", [&] { mover->SetTilePosition(16, 5); }, 9, 8, 7, 5},
+      {"filed in its new sector", [&] { mapper.RegisterShip(mover); }, 16, 5, 8, 6},
+      {"a ship taken off the map", [&] { mapper.RemoveShip(other); }, 16, 5, 20, 20},
+      {"filed again", [&] { mapper.RegisterShip(other); }, 20, 20, 19, 20},
+      {"a planet added", [&] { g.AddPlanet(22, 3, 1); }, 22, 3, 21, 3},
+      {"a fleet moves its members", [&] { fleet->SetTilePosition(33, 40); }, 33, 40, 35, 35},
+      {"the index emptied, one ship filed again",
+       [&] {
+         mapper.Clear();
+         mover->SetSectorKey(NO_SECTOR_KEY);
+         mapper.RegisterShip(mover);
+       },
+       16, 5, 20, 20},
+  };
+  const LONG cols = mapper.GetColumns();
+  const LONG rows = mapper.GetRows();
+  auto answers = [&](AStarNearTable& table) {
+    table.Prepare(mapper);
+    std::vector<bool> near;
+    for (LONG c = 0; c < cols; ++c)
+      for (LONG r = 0; r < rows; ++r) near.push_back(table.IsNear(mapper, c, r));
+    return near;
+  };
+  auto at = [&](const std::vector<bool>& near, LONG c, LONG r) { return near[c * rows + r]; };
+  AStarNearTable kept;
+  answers(kept);  // every sector looked at before the first change
+  for (const Case& c : cases) {
+    c.change();
+    AStarNearTable fresh;
+    const std::vector<bool> expected = answers(fresh);
+    EXPECT_TRUE(expected == answers(kept)) << c.what;
+    EXPECT_TRUE(at(expected, c.nearCol, c.nearRow)) << c.what;
+    EXPECT_FALSE(at(expected, c.clearCol, c.clearRow)) << c.what;
   }
 }
 
