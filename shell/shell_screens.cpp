@@ -128,6 +128,8 @@ void HeadlessShellScreens::PreloadBattleTextures(const std::vector<std::string>&
 
 void HeadlessShellScreens::RefreshScreensForGame() { Record("RefreshScreensForGame"); }
 
+void HeadlessShellScreens::FlushResourceManager() { Record("FlushResourceManager"); }
+
 bool HeadlessShellScreens::GetMapPointUnderPointer(WorldPoint& point) {
   if (!m_bPointerOnMap) return false;
   point = WorldPoint{m_fPointerX, m_fPointerY, 0.0f};

@@ -176,6 +176,9 @@ class IShellScreens {
   // place or move a ship there); false without a galaxy map or when the
   // pointer's ray misses the plane.
   virtual bool GetMapPointUnderPointer(WorldPoint& point) { return false; }
+  // The resources no longer in use let go (the base game's reset ends with
+  // it). Nothing without a drawing layer.
+  virtual void FlushResourceManager() {}
 };
 
 // Records every call as one line ("ShowLoadingDialog", "UIPlayMovie
@@ -223,6 +226,8 @@ class HeadlessShellScreens : public IShellScreens {
   }
   // Tests: whether HasGalaxyMap answers yes.
   void SetGalaxyMap(bool exists) { m_bGalaxyMap = exists; }
+  // Records "FlushResourceManager".
+  void FlushResourceManager() override;
   // The point set for the tests (SetMapPointUnderPointer), else none.
   bool GetMapPointUnderPointer(WorldPoint& point) override;
   void SetMapPointUnderPointer(bool onMap, float x, float y) {

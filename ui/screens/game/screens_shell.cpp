@@ -6,6 +6,7 @@
 #include "core/game_state_lock.h"
 #include "galaxy/galaxy.h"
 #include "objects/object_types.h"
+#include "scene3d/resource_manager.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/game_screen.h"
@@ -112,6 +113,8 @@ bool CScreensShellScreens::GetMapPointUnderPointer(WorldPoint& point) {
   point = WorldPoint{at.x, at.y, 0.0f};
   return true;
 }
+
+void CScreensShellScreens::FlushResourceManager() { FlushGlobalResourceManager(); }
 
 void DestroyPopupManager() {
   delete g_pPopupManager;

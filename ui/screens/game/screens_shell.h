@@ -3,9 +3,10 @@
 // clears, the title screen and movies queued as popups (kinds 1 and 0,
 // whose windows the shell makes and registers), the campaign screen (kind
 // 35), the game screen entered, the end-turn key, the cheat keys' agent
-// button, agent-placement window and map point under the pointer. Every
-// other operation keeps the headless behaviour until the screen of its Part
-// fills it (the loading dialog with the save-and-load screens).
+// button, agent-placement window and map point under the pointer, and the
+// resource flush of a reset. Every other operation keeps the headless
+// behaviour until the screen of its Part fills it (the loading dialog with
+// the save-and-load screens).
 //
 // Main thread.
 #pragma once
@@ -48,6 +49,8 @@ class CScreensShellScreens : public HeadlessShellScreens {
   // The map's pick of the plane under the pointer's last position.
   bool GetMapPointUnderPointer(WorldPoint& point) override;
   void SnapBackCamera() override;
+  // The 3D library's resources no longer in use are let go.
+  void FlushResourceManager() override;
 };
 
 // Deletes g_pPopupManager (the records its requests still own go with it)
