@@ -427,15 +427,18 @@ void RunCheat(DWORD action) {
         return;
       }
       if (WorldPoint point; PointerTile(point))
-        PlaceCheatShip(g_pGalaxy->NewShipOfType(design, static_cast<LONG>(g_ulLocalPlayerID), nullptr), point);
+        PlaceCheatShip(g_pGalaxy->NewShipOfType(design, static_cast<LONG>(g_ulLocalPlayerID), nullptr),
+                       point);
       MarkCheater();
       return;
     }
     case 0x1000:  // Ctrl+Shift+B: a constructor at the pointer, at once a starbase
       if (WorldPoint point; PointerTile(point)) {
-        classStarShip* constructor = g_pGalaxy->NewShip("Constructor", static_cast<LONG>(g_ulLocalPlayerID), nullptr);
+        classStarShip* constructor =
+            g_pGalaxy->NewShip("Constructor", static_cast<LONG>(g_ulLocalPlayerID), nullptr);
         PlaceCheatShip(constructor, point);
-        if (constructor != nullptr) constructor->ConstructStarbase(RandomIntInRange(0, kCheatLastStarbaseType), nullptr);
+        if (constructor != nullptr)
+          constructor->ConstructStarbase(RandomIntInRange(0, kCheatLastStarbaseType), nullptr);
       }
       MarkCheater();
       return;

@@ -497,7 +497,8 @@ void UIDeselectPlanet(classPlanet* planet) {
 void UIDeselectAsteroidField(CAsteroidField* field) {
   if (g_pGalaxy == nullptr) return;
   GameStateGuard guard;
-  if (field == nullptr || field == g_pGalaxy->m_pSelectedAsteroidField) g_pGalaxy->SetSelectedAsteroidField(nullptr);
+  if (field == nullptr || field == g_pGalaxy->m_pSelectedAsteroidField)
+    g_pGalaxy->SetSelectedAsteroidField(nullptr);
 }
 
 void UIDeselectMiningBase(CAsteroidFieldMiningBase* base) {

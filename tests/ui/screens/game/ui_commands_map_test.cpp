@@ -24,7 +24,8 @@ TEST(MapDeselection, OnlyTheSelectedObjectOrNoneClearsTheSelection) {
   classGalaxy& galaxy = world.Galaxy();
   world.AddStar(4, 4);
   classPlanet* planets[] = {world.AddPlanet(5, 4, -1), world.AddPlanet(6, 4, -1)};
-  CAsteroidField* fields[] = {world.Place(new CAsteroidField(), 10, 10), world.Place(new CAsteroidField(), 12, 10)};
+  CAsteroidField* fields[] = {world.Place(new CAsteroidField(), 10, 10),
+                              world.Place(new CAsteroidField(), 12, 10)};
   CAsteroidFieldMiningBase* bases[] = {world.Place(new CAsteroidFieldMiningBase(), 14, 10),
                                        world.Place(new CAsteroidFieldMiningBase(), 16, 10)};
   for (int i = 0; i < 2; ++i) {  // the galaxy's tables own them
