@@ -32,6 +32,7 @@
 #include "scene3d/resource_manager.h"
 #include "shell/preferences.h"
 #include "shell/shell_screens.h"
+#include "ui/framework/named_textures.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -44,6 +45,8 @@ constexpr LONG kCheatIntelLevel = 4;
 constexpr long kCheatElectionPopup = 29;
 constexpr LONG kCheatDiplomacyMode = 9;
 constexpr long kCheatRovereZavozuzPopup = 18;
+// Ctrl+Shift+B's starbase: one of the types 0 to 3.
+constexpr int kCheatLastStarbaseType = 3;
 // Ctrl+V's votes for the empires that have none: 1000 to 20999.
 constexpr int kCheatFewestVotes = 1000;
 constexpr int kCheatMostVotes = 20999;
@@ -179,17 +182,30 @@ void TestDamage(classStarShip& ship) {
   node->Release();
 }
 
+// The ship moves to the point's tile centre and sees from there.
+void MoveShipTo(classStarShip& ship, const WorldPoint& point) {
+  ship.SetPosition(point);
+  ship.SnapToTileCenter();
+  ship.RegisterWithSectorMapper();
+  ship.UpdateSensorReveal(0);
+}
+
 // A ship a command makes goes on the map at the point, on its tile's
 // centre, shows what it sees, and waits for orders when its owner moves.
 void PlaceCheatShip(classStarShip* ship, const WorldPoint& point) {
   if (ship == nullptr) return;
   ship->SetActive(true);
-  ship->SetPosition(point);
-  ship->SnapToTileCenter();
-  ship->RegisterWithSectorMapper();
-  ship->UpdateSensorReveal(0);
+  MoveShipTo(*ship, point);
   if (g_pGalaxy->IsCivsTurn(ship->GetOwner())) g_pGalaxy->QueueShipToMove(ship);
   ship->PostMapMessage(MAP_MSG_REBUILD);
+}
+
+// The map point under the pointer, when its tile is on the map: ships are
+// made or moved only there.
+bool PointerTile(WorldPoint& point) {
+  const CSectorMapper* mapper = g_pSectorMapper;
+  return mapper != nullptr && ShellScreens().GetMapPointUnderPointer(point) &&
+         mapper->IsValidTile(mapper->PointToTileX(point), mapper->PointToTileY(point));
 }
 
 // Every colony of the slot (of everyone for -1) finishes what it builds:
@@ -287,8 +303,10 @@ void PlantTestAgent(classPlanet* planet) {
 // the user data folder.
 void WriteResourceReports() {
   FlushGlobalResourceManager();
-  const std::string path = plat::UserDataFolder() + "/ResourcesInUse.txt";
-  OutputResourcesInUse(path.c_str());
+  const std::string folder = plat::UserDataFolder();
+  OutputResourcesInUse((folder + "/ResourcesInUse.txt").c_str());
+  // The window images the texture painters share, by name.
+  DumpNamedTextures((folder + "/TextureMapperTextures.txt").c_str());
 }
 
 // A line of a ship's debug text with a whole number.
@@ -397,10 +415,30 @@ void RunCheat(DWORD action) {
       ship->m_lMovesLeft = ship->m_lMovesPerTurn;
       MarkCheater();
       return;
-    case 0x900:  // Ctrl+B: a battleship (none from an obsolete design)
-      if (g_pGalaxy->FindShipTypeByName("Battleship", false) == nullptr) {
+    case 0x100:  // Ctrl+T: the selected ship to the pointer's tile
+      if (ship == nullptr) return;
+      if (WorldPoint point; PointerTile(point)) MoveShipTo(*ship, point);
+      MarkCheater();
+      return;
+    case 0x900: {  // Ctrl+B: a battleship at the pointer (none from an obsolete design)
+      classShipTypes* design = g_pGalaxy->FindShipTypeByName("Battleship", false);
+      if (design == nullptr) {
         DebugMessage("Battleship has been obsoleted. Cannot create Battleship using cheat key");
         return;
+      }
+      if (WorldPoint point; PointerTile(point))
+        PlaceCheatShip(g_pGalaxy->NewShipOfType(design, static_cast<LONG>(g_ulLocalPlayerID), nullptr),
+                       point);
+      MarkCheater();
+      return;
+    }
+    case 0x1000:  // Ctrl+Shift+B: a constructor at the pointer, at once a starbase
+      if (WorldPoint point; PointerTile(point)) {
+        classStarShip* constructor =
+            g_pGalaxy->NewShip("Constructor", static_cast<LONG>(g_ulLocalPlayerID), nullptr);
+        PlaceCheatShip(constructor, point);
+        if (constructor != nullptr)
+          constructor->ConstructStarbase(RandomIntInRange(0, kCheatLastStarbaseType), nullptr);
       }
       MarkCheater();
       return;

@@ -207,6 +207,8 @@ void ResetGameScreens() {
   if (screens.HasGalaxyMap()) DeleteThumbnails();
   GameStateGuard state;
   if (g_pGalaxy != nullptr) RemoveGameMadeDesigns(*g_pGalaxy, screens);
+  // The base game lets go of the 3D resources the last game left unused.
+  if (IsBaseEdition()) screens.FlushResourceManager();
   ClearHardpointPrefsCache();
 }
 

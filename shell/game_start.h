@@ -42,7 +42,8 @@ bool IsGalaxyCreationThreadRunning();
 
 // Loading and not in game; from the second call of a run on, also the screen
 // reset and the removal of the planet thumbnails in the user data folder's
-// "Gfx/Thumbnails" (nothing outside it).
+// "Gfx/Thumbnails" (nothing outside it); the base game's reset ends with
+// the resource flush (IShellScreens::FlushResourceManager).
 void ResetGameScreens();
 // The galaxy holds a complete game: the starting point, the opening journal
 // entry, then play (or the scenario's opening movie first).

@@ -7,6 +7,7 @@
 #include "data/ship_types.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
+#include "objects/object_types.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -126,6 +127,14 @@ void HeadlessShellScreens::PreloadBattleTextures(const std::vector<std::string>&
 }
 
 void HeadlessShellScreens::RefreshScreensForGame() { Record("RefreshScreensForGame"); }
+
+void HeadlessShellScreens::FlushResourceManager() { Record("FlushResourceManager"); }
+
+bool HeadlessShellScreens::GetMapPointUnderPointer(WorldPoint& point) {
+  if (!m_bPointerOnMap) return false;
+  point = WorldPoint{m_fPointerX, m_fPointerY, 0.0f};
+  return true;
+}
 
 HeadlessShellScreens& DefaultShellScreens() {
   static HeadlessShellScreens screens;

@@ -15,6 +15,7 @@ class classPlanet;
 class classShipTypes;
 class classStarShip;
 class CAsteroidFieldMiningBase;
+struct WorldPoint;
 
 class IShellScreens {
  public:
@@ -171,6 +172,13 @@ class IShellScreens {
   // The galaxy saved as a custom map: the save-item window asks for a name
   // and a description.
   virtual void UISaveCustomMap() { RecordScreenAction("UISaveCustomMap"); }
+  // The point of the map plane under the mouse pointer (the cheat keys that
+  // place or move a ship there); false without a galaxy map or when the
+  // pointer's ray misses the plane.
+  virtual bool GetMapPointUnderPointer(WorldPoint& point) { return false; }
+  // The resources no longer in use let go (the base game's reset ends with
+  // it). Nothing without a drawing layer.
+  virtual void FlushResourceManager() {}
 };
 
 // Records every call as one line ("ShowLoadingDialog", "UIPlayMovie
@@ -218,6 +226,15 @@ class HeadlessShellScreens : public IShellScreens {
   }
   // Tests: whether HasGalaxyMap answers yes.
   void SetGalaxyMap(bool exists) { m_bGalaxyMap = exists; }
+  // Records "FlushResourceManager".
+  void FlushResourceManager() override;
+  // The point set for the tests (SetMapPointUnderPointer), else none.
+  bool GetMapPointUnderPointer(WorldPoint& point) override;
+  void SetMapPointUnderPointer(bool onMap, float x, float y) {
+    m_bPointerOnMap = onMap;
+    m_fPointerX = x;
+    m_fPointerY = y;
+  }
 
   const std::vector<std::string>& Calls() const { return m_Calls; }
   void ClearCalls() { m_Calls.clear(); }
@@ -233,6 +250,9 @@ class HeadlessShellScreens : public IShellScreens {
   bool m_bGalaxyMap = false;
   bool m_bMovieHidden = true;
   bool m_bMoviePlaying = false;
+  bool m_bPointerOnMap = false;
+  float m_fPointerX = 0.0f;
+  float m_fPointerY = 0.0f;
 };
 
 // The installed screens (never null: the headless ones when none is

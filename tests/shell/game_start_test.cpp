@@ -271,9 +271,12 @@ TEST_F(GameStart, TheBaseGameResetsAndBeginsItsOwnWay) {
     std::filesystem::create_directories(user + "/Gfx/Thumbnails/planets");
     std::ofstream(planets) << "x";
     std::ofstream(top) << "x";
+    screens.ClearCalls();
     ResetGameScreens();
     EXPECT_FALSE(plat::FileExists(planets));
     EXPECT_EQ(plat::FileExists(top), base);
+    // Only the base game's reset lets the unused 3D resources go.
+    EXPECT_EQ(screens.HasCall("FlushResourceManager"), base);
 
     galaxy.SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, 1);
     screens.ClearCalls();

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,10 +25,13 @@
 #include "objects/planet_surface.h"
 #include "objects/starship.h"
 #include "shell/preferences.h"
+#include "render9/null_device.h"
 #include "shell/shell_screens.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/shell_program/key_test_support.h"
+#include "tests/support/test_support.h"
+#include "ui/framework/named_textures.h"
 
 namespace {
 
@@ -355,6 +361,85 @@ TEST_F(CheatBuilds, ShipInfoShowsTheNumbersTheDestinationAndTheLastBattle) {
   EXPECT_NE(world.World().Log().find("Ship Name: Scout"), std::string::npos);
   scout->m_pTargetPlanet = nullptr;
   EXPECT_EQ(world.Galaxy().m_lCheater, 0);
+}
+
+// Ctrl+T moves the selected ship to the tile under the pointer, Ctrl+B makes
+// a battleship there and Ctrl+Shift+B a constructor that becomes a starbase
+// at once; without a map point, or with one off the map, nothing moves and
+// nothing is made.
+TEST_F(CheatBuilds, ShipsGoToTheTileUnderThePointer) {
+  classShipTypes* battleship = world.AbilityDesign("Battleship", "Survey");
+  world.AbilityDesign("Constructor", "ConstructStarbase");
+  // A resource under the pointer, so that every starbase type may stand there.
+  world.Galaxy().SetResource(0, world.World().Place(new classResource(), 12, 13));
+  classStarShip* scout = world.Ship(world.scout, 3, 3, 0, "Scout");
+  world.Galaxy().SetSelectedShip(scout);
+  auto starbases = [&] {
+    LONG count = 0;
+    for (classStarShip* s = world.Galaxy().GetFirstShip(); s != nullptr;
+         s = static_cast<classStarShip*>(s->GetNext()))
+      count += s->IsStarbase() ? 1 : 0;
+    return count;
+  };
+  struct Case {
+    const char* name;
+    bool point;
+    float x, y;
+    bool acts;
+  } cases[] = {{"no map point", false, 1234.0f, 1367.0f, false},
+               {"off the map", true, -250.0f, 1367.0f, false},
+               {"on tile (12, 13)", true, 1234.0f, 1367.0f, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screens.SetMapPointUnderPointer(c.point, c.x, c.y);
+    world.Galaxy().m_lCheater = 0;
+    Press(0x100);
+    EXPECT_EQ(world.Galaxy().m_lCheater, 1);
+    EXPECT_EQ(scout->GetTileX(), c.acts ? 12 : 3);
+    EXPECT_EQ(scout->GetTileY(), c.acts ? 13 : 3);
+    Press(0x900);
+    Press(0x1000);
+    EXPECT_EQ(ShipsOfDesign(battleship, 0), c.acts ? 1 : 0);
+    EXPECT_EQ(starbases(), c.acts ? 1 : 0);
+  }
+  // The moved ship stands on the tile's centre, filed there, and sees from it.
+  EXPECT_EQ(scout->GetPosition().x, 1250.0f);
+  EXPECT_EQ(scout->GetPosition().y, 1350.0f);
+  EXPECT_EQ(scout->GetRevealTileX(), 12);
+  EXPECT_EQ(scout->GetRevealTileY(), 13);
+  std::vector<classStarShip*> there;
+  world.World().Mapper().GetShipsOnTile(12, 13, there, 0, true);
+  EXPECT_NE(std::find(there.begin(), there.end(), scout), there.end());
+  for (classStarShip* s = world.Galaxy().GetFirstShip(); s != nullptr;
+       s = static_cast<classStarShip*>(s->GetNext())) {
+    if (s == scout) continue;
+    SCOPED_TRACE(s->GetName());
+    EXPECT_TRUE(s->IsActive());
+    EXPECT_EQ(s->GetOwner(), 0);
+    EXPECT_EQ(s->GetTileX(), 12);
+    EXPECT_EQ(s->GetTileY(), 13);
+    EXPECT_NE(s->IsStarbase(), s->GetDesign() == battleship);
+  }
+}
+
+// Ctrl+Shift+X: besides the resource reports, the window images the texture
+// painters share are listed by name in the user data folder.
+TEST_F(CheatKeys, TheResourceReportListsThePaintersTextures) {
+  qvtest::TempFolders folders;
+  r9::NullDevice* device = nullptr;
+  ASSERT_EQ(r9::CreateNullDevice(64, 64, &device), S_OK);
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+  AddNamedTexture("Gfx/Screens/Frame.png", texture);
+  AddNamedTexture("Gfx/Screens/Frame.png", texture);
+  Press(0x90000000);
+  std::stringstream report;
+  report << std::ifstream(folders.User() + "/TextureMapperTextures.txt").rdbuf();
+  EXPECT_EQ(report.str(), "Gfx/Screens/Frame.png: 2\n");
+  EXPECT_EQ(world.Galaxy().m_lCheater, 0);
+  ReleaseAllNamedTextures();
+  texture->Release();
+  device->Release();
 }
 
 TEST(CheatDamageRange, NeedsTwoHardPoints) {

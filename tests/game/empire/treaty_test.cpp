@@ -85,6 +85,7 @@ TEST(Treaty, AvailabilityFollowsTheKindTheRelationAndTheSharingsInForce) {
       {TREATY_DECLARE_WAR, human, ai, 2, true},
       {TREATY_DECLARE_WAR, human, ai, 9, false},
       {TREATY_DECLARE_WAR, human, ai, 1, false},
+      {TREATY_DECLARE_WAR, ai, human, 2, false},  // only the player declares war by treaty
       {TREATY_SHARE_ECONOMY, ai, human, 5, true},
       {TREATY_SHARE_ECONOMY, ai, human, 1, false},
       {TREATY_BREAK_SHARE_ECONOMY, human, ai, 5, false},

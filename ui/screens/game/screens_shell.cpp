@@ -5,6 +5,9 @@
 
 #include "core/game_state_lock.h"
 #include "galaxy/galaxy.h"
+#include "objects/object_types.h"
+#include "scene3d/resource_manager.h"
+#include "ui/framework/app_hooks.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
@@ -92,6 +95,26 @@ bool CScreensShellScreens::HasGalaxyMap() { return GetGalaxyMap() != nullptr; }
 void CScreensShellScreens::SnapBackCamera() {
   if (C3DWindow* map = g_pMainMap) map->ResetCameraYaw();
 }
+
+bool CScreensShellScreens::IsGalaxyMapShown() {
+  const CGalaxyMapWnd* map = GetGalaxyMap();
+  return map != nullptr && !map->IsHidden();
+}
+
+bool CScreensShellScreens::GetMapPointUnderPointer(WorldPoint& point) {
+  CGalaxyMapWnd* map = GetGalaxyMap();
+  if (map == nullptr) return false;
+  short x = 0;
+  short y = 0;
+  GetAppHooks()->GetMousePosition(x, y);
+  // A ray that misses the plane names no point (never the map's corner).
+  D3DXVECTOR3 at;
+  if (!map->ScreenToMap(&at, x, y)) return false;
+  point = WorldPoint{at.x, at.y, 0.0f};
+  return true;
+}
+
+void CScreensShellScreens::FlushResourceManager() { FlushGlobalResourceManager(); }
 
 void DestroyPopupManager() {
   delete g_pPopupManager;

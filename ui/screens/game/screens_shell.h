@@ -2,10 +2,11 @@
 // manager the shell's initial windows make, the popups the shell queues or
 // clears, the title screen and movies queued as popups (kinds 1 and 0,
 // whose windows the shell makes and registers), the campaign screen (kind
-// 35), the game screen entered, the end-turn key, and the cheat keys' agent
-// button and agent-placement window. Every other operation keeps the
-// headless behaviour until the screen of its Part fills it (the loading
-// dialog with the save-and-load screens).
+// 35), the game screen entered, the end-turn key, the cheat keys' agent
+// button, agent-placement window and map point under the pointer, and the
+// resource flush of a reset. Every other operation keeps the headless
+// behaviour until the screen of its Part fills it (the loading dialog with
+// the save-and-load screens).
 //
 // Main thread.
 #pragma once
@@ -43,7 +44,13 @@ class CScreensShellScreens : public HeadlessShellScreens {
   void ResetScreensForNewGame() override;
   void BeginGameScreens(unsigned long localPlayer) override;
   bool HasGalaxyMap() override;
+  // The galaxy map exists and is not hidden.
+  bool IsGalaxyMapShown() override;
+  // The map's pick of the plane under the pointer's last position.
+  bool GetMapPointUnderPointer(WorldPoint& point) override;
   void SnapBackCamera() override;
+  // The 3D library's resources no longer in use are let go.
+  void FlushResourceManager() override;
 };
 
 // Deletes g_pPopupManager (the records its requests still own go with it)

@@ -6,6 +6,7 @@
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "graphics/ship_graphic.h"
 #include "objects/asteroid_field.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -520,4 +521,32 @@ void UIShipKeyCallback(void* ship, DWORD, DWORD state) {
   // The ship's own key handling is not built yet: nothing is passed on.
   (void)ship;
   (void)state;
+}
+
+// ---- Deselection ----------------------------------------------------------
+
+void UIDeselectPlanet(classPlanet* planet) {
+  if (g_pGalaxy == nullptr) return;
+  GameStateGuard guard;
+  if (planet == nullptr || planet == g_pGalaxy->m_pSelectedPlanet) g_pGalaxy->SetSelectedPlanet(nullptr);
+}
+
+void UIDeselectAsteroidField(CAsteroidField* field) {
+  if (g_pGalaxy == nullptr) return;
+  GameStateGuard guard;
+  if (field == nullptr || field == g_pGalaxy->m_pSelectedAsteroidField)
+    g_pGalaxy->SetSelectedAsteroidField(nullptr);
+}
+
+void UIDeselectMiningBase(CAsteroidFieldMiningBase* base) {
+  if (g_pGalaxy == nullptr) return;
+  GameStateGuard guard;
+  if (base == nullptr || base == g_pGalaxy->m_pSelectedMiningBase) g_pGalaxy->SetSelectedMiningBase(nullptr);
+}
+
+// ---- Ship graphics --------------------------------------------------------
+
+HRESULT UIShipGraphicLookup(ICoreUnknown* object, std::vector<D3DXFRAME_EX*>& frames, const char* name) {
+  const CCoreRef<IShipGraphic> graphic = CoreQueryInterface<IShipGraphic>(object, IID_IShipGraphic);
+  return graphic ? graphic->GetFramesOfModel(name, frames) : 0;
 }

@@ -14,11 +14,14 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "platform/win_types.h"
 #include "render9/d3dx9math.h"
 
 class CAsteroidField;
+class ICoreUnknown;
+struct D3DXFRAME_EX;
 class CAsteroidFieldMiningBase;
 class CFleet;
 class QVObject;
@@ -110,3 +113,15 @@ void UIRefreshPlanetsOfHabitability(LONG habitability);
 
 // ---- Key callbacks (state 1 is the key-down call)
 void UIShipKeyCallback(void* ship, DWORD command, DWORD state);
+
+// ---- Deselection: a given object that is not the selected one changes
+// nothing; null, or the selected one, clears that selection.
+void UIDeselectPlanet(classPlanet* planet);
+void UIDeselectAsteroidField(CAsteroidField* field);
+void UIDeselectMiningBase(CAsteroidFieldMiningBase* base);
+
+// ---- Ship graphics
+// The object's ship graphic appends the hard points where the model file
+// name is mounted (IShipGraphic::GetFramesOfModel) and its answer is
+// returned; 0, with nothing appended, for an object that is no ship graphic.
+HRESULT UIShipGraphicLookup(ICoreUnknown* object, std::vector<D3DXFRAME_EX*>& frames, const char* name);

@@ -997,4 +997,25 @@ TEST_F(GalaxyMapTest, AWarnedMiningBaseShowsItsWarningOnBaseAndField) {
   }
 }
 
+// The cheat keys' map point: the map's pick under the pointer's last
+// position; a hidden map is not shown, and without a map there is no point.
+TEST_F(GalaxyMapTest, TheShellSeamFindsTheMapPointUnderThePointer) {
+  LookAtWholeMap();
+  Settle();
+  CScreensShellScreens screens;
+  const POINT pixel = PixelOf(7, 5);
+  hooks_.SetMouseState(static_cast<short>(pixel.x), static_cast<short>(pixel.y), 0, 0);
+  WorldPoint point;
+  ASSERT_TRUE(screens.GetMapPointUnderPointer(point));
+  EXPECT_NEAR(point.x, 750.0f, 10.0f);  // a pixel is a few world units
+  EXPECT_NEAR(point.y, 550.0f, 10.0f);
+  map_->Show();
+  EXPECT_TRUE(screens.IsGalaxyMapShown());
+  map_->Hide(1);
+  EXPECT_FALSE(screens.IsGalaxyMapShown());
+  g_pMainMap = nullptr;
+  EXPECT_FALSE(screens.GetMapPointUnderPointer(point));
+  g_pMainMap = map_;
+}
+
 }  // namespace

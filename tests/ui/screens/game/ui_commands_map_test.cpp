@@ -1,0 +1,101 @@
+// The galaxy map's deselection commands and the ship-graphic lookup of the
+// interface commands, over the game model's small test galaxy.
+#include "ui/screens/game/ui_commands_map.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "galaxy/galaxy.h"
+#include "graphics/ship_graphic.h"
+#include "objects/asteroid_field.h"
+#include "objects/planet.h"
+#include "scene3d/frame_hierarchy.h"
+#include "scene3d/scene_node.h"
+#include "tests/game/small_galaxy.h"
+
+namespace {
+
+// For each kind: another object of the kind leaves the selection as it was;
+// the selected one, or none, clears it.
+TEST(MapDeselection, OnlyTheSelectedObjectOrNoneClearsTheSelection) {
+  qvtest::SmallGalaxy world;
+  classGalaxy& galaxy = world.Galaxy();
+  world.AddStar(4, 4);
+  classPlanet* planets[] = {world.AddPlanet(5, 4, -1), world.AddPlanet(6, 4, -1)};
+  CAsteroidField* fields[] = {world.Place(new CAsteroidField(), 10, 10),
+                              world.Place(new CAsteroidField(), 12, 10)};
+  CAsteroidFieldMiningBase* bases[] = {world.Place(new CAsteroidFieldMiningBase(), 14, 10),
+                                       world.Place(new CAsteroidFieldMiningBase(), 16, 10)};
+  for (int i = 0; i < 2; ++i) {  // the galaxy's tables own them
+    galaxy.SetAsteroidField(i, fields[i]);
+    galaxy.SetMiningBase(i, bases[i]);
+  }
+  struct Kind {
+    const char* name;
+    QVObject* selected;
+    QVObject* other;
+    std::function<void()> select;
+    std::function<void(QVObject*)> deselect;
+    std::function<QVObject*()> current;
+  } kinds[] = {
+      {"planet", planets[0], planets[1], [&] { galaxy.SetSelectedPlanet(planets[0]); },
+       [](QVObject* o) { UIDeselectPlanet(static_cast<classPlanet*>(o)); },
+       [&]() -> QVObject* { return galaxy.m_pSelectedPlanet; }},
+      {"asteroid field", fields[0], fields[1], [&] { galaxy.SetSelectedAsteroidField(fields[0]); },
+       [](QVObject* o) { UIDeselectAsteroidField(static_cast<CAsteroidField*>(o)); },
+       [&]() -> QVObject* { return galaxy.m_pSelectedAsteroidField; }},
+      {"mining base", bases[0], bases[1], [&] { galaxy.SetSelectedMiningBase(bases[0]); },
+       [](QVObject* o) { UIDeselectMiningBase(static_cast<CAsteroidFieldMiningBase*>(o)); },
+       [&]() -> QVObject* { return galaxy.m_pSelectedMiningBase; }}};
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const struct {
+      const char* what;
+      QVObject* given;
+      bool kept;
+    } cases[] = {{"another", kind.other, true}, {"the selected one", kind.selected, false}, {"none", nullptr, false}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      kind.select();
+      kind.deselect(c.given);
+      EXPECT_EQ(kind.current(), c.kept ? kind.selected : nullptr);
+      EXPECT_EQ(kind.selected->IsSelected(), c.kept);
+    }
+  }
+}
+
+// A ship graphic answers with the hard points where the model is mounted and
+// keeps its count of references; any other node answers 0 and adds nothing.
+TEST(ShipGraphicLookup, AShipGraphicListsTheFramesOfTheModel) {
+  D3DXFRAME_EX gunA;
+  D3DXFRAME_EX gunB;
+  D3DXFRAME_EX shield;
+  auto* graphic = new CShipGraphic();
+  graphic->AddRef();
+  ShipPlacementMap placements;
+  placements["W1"].modelFile = "Gun.x";
+  placements["W1"].mountedFrame = &gunA;
+  placements["W2"].modelFile = "Shield.x";
+  placements["W2"].mountedFrame = &shield;
+  placements["W3"].modelFile = "Gun.x";
+  placements["W3"].mountedFrame = &gunB;
+  graphic->SetPlacements(placements);
+  auto* plain = new CSceneNode();
+  plain->AddRef();
+
+  std::vector<D3DXFRAME_EX*> frames;
+  EXPECT_EQ(UIShipGraphicLookup(static_cast<ISceneNode*>(graphic), frames, "Gun.x"), S_OK);
+  EXPECT_EQ(frames, (std::vector<D3DXFRAME_EX*>{&gunA, &gunB}));
+  EXPECT_EQ(UIShipGraphicLookup(static_cast<ISceneNode*>(graphic), frames, nullptr), E_INVALIDARG);
+  frames.clear();
+  EXPECT_EQ(UIShipGraphicLookup(static_cast<ISceneNode*>(plain), frames, "Gun.x"), 0);
+  EXPECT_EQ(UIShipGraphicLookup(nullptr, frames, "Gun.x"), 0);
+  EXPECT_TRUE(frames.empty());
+
+  EXPECT_EQ(graphic->Release(), 0);
+  EXPECT_EQ(plain->Release(), 0);
+}
+
+}  // namespace
