@@ -22,6 +22,7 @@
 #include "ui/screens/game/message_windows.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_ui_port.h"
+#include "ui/screens/game/ui_commands_map.h"
 
 namespace {
 
@@ -54,7 +55,10 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   EXPECT_TRUE(GetInterfaceGlueHooks().setTurnGlow);
   EXPECT_TRUE(GetShellGameLink().gameScreenUpdates);
 
-  // The frame opens a queued alert, and the model learns it shows.
+  // The frame opens a queued alert, and the model learns it shows; the
+  // map's click modes end as it opens, the agent placement stays.
+  UISetTargetMode(true, -1);
+  UISetAgentPlacementMode(true);
   PopupRequest request;
   request.pMessage = new CMessageData();
   request.pMessage->strTitle = "Colony lost";
@@ -63,6 +67,9 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   RunFrame();
   EXPECT_EQ(g_pPopupManager->CurrentWindow(), g_pAlertWnd);
   EXPECT_TRUE(UIIsPopupShowing());
+  EXPECT_FALSE(UIIsTargetMode());
+  EXPECT_TRUE(UIIsAgentPlacementMode());
+  UIResetPointerModes();
   // The model empties the queue through its port (the end of a game).
   GetUiPort().ClearPopupQueue();
   EXPECT_TRUE(g_pAlertWnd->IsHidden());
