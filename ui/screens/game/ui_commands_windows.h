@@ -71,9 +71,6 @@ struct UiCommandWindows {
   std::function<void(bool keep)> setCivManagerKeepPage;
   // The sound system knows a cue (alien messages' sounds).
   std::function<bool(const char*)> hasSound;
-  // The refusals of agent placement (the prompt builders; logged until
-  // they exist).
-  std::function<void(const char* what, classPlanet*)> agentRefusal;
 };
 extern UiCommandWindows g_UiCommandWindows;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/string_table.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
@@ -15,6 +16,7 @@
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/mwin.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/message_data.h"
@@ -216,9 +218,10 @@ TEST_F(CommandsTest, SkipConditions) {
   EXPECT_EQ(quick.pTarget, planet);
 }
 
+// Each refusal of agent placement tells the player why: the message box
+// opened with the reason's text.
 TEST_F(CommandsTest, AgentPlacementRefusesInOrder) {
-  std::vector<std::string> refusals;
-  g_UiCommandWindows.agentRefusal = [&refusals](const char* what, classPlanet*) { refusals.push_back(what); };
+  qvtest::ScreensInstall strings;
   classPlanet* placed = nullptr;
   g_UiCommandWindows.placeAgentSetup = [&placed](classPlanet* planet) { placed = planet; };
   qvtest::WindowHarness harness;
@@ -226,13 +229,32 @@ TEST_F(CommandsTest, AgentPlacementRefusesInOrder) {
 
   classColony* own = world.AddColony(20, 20, 0, 100);
   classColony* theirs = world.AddColony(30, 30, 1, 100);
+  classColony* guarded = world.AddColony(34, 34, 1, 100);
+  guarded->GetPlanet()->m_lCounterEspionage = 1;
   classPlanet* empty = world.World().AddPlanet(10, 10, 1);
+  classPlanet* minor = world.World().AddPlanet(40, 40, 14);
   world.local->m_AgentsAvailable = 0;
 
-  UIOpenAgentPlacement(nullptr);
-  UIOpenAgentPlacement(empty);
-  UIOpenAgentPlacement(theirs->GetPlanet());  // no agents
-  EXPECT_EQ(refusals, (std::vector<std::string>{"CannotPlaceAgent", "CannotPlaceAgent", "NoAgents"}));
+  // The message box opens at once (nothing else shows): its texts, in order.
+  std::vector<std::string> told;
+  manager.RegisterKind(10, [&told](PopupRequest& request) -> MWin* {
+    told.push_back(request.pMessage != nullptr ? request.pMessage->strText : "");
+    delete request.pMessage;
+    request.pMessage = nullptr;
+    return nullptr;
+  });
+  const auto text = [](const char* entry) { return std::string(g_pStringTable->GetString("PlaceAgentWnd", entry)); };
+  std::string caught = text("CounterSpy");
+  caught.replace(caught.find("%s"), 2, guarded->GetPlanet()->GetName());
+  for (classPlanet* planet : {static_cast<classPlanet*>(nullptr), minor, empty, guarded->GetPlanet(),
+                              theirs->GetPlanet()})
+    UIOpenAgentPlacement(planet);
+  // Espionage switched off refuses first, whatever the planet.
+  world.Galaxy().m_bEspionageDisabled = true;
+  UIOpenAgentPlacement(own->GetPlanet());
+  world.Galaxy().m_bEspionageDisabled = false;
+  EXPECT_EQ(told, (std::vector<std::string>{text("NoPlanet"), text("NoMinorRaces"), text("NoColony"), caught,
+                                            text("NoAgents"), text("EspionageDisabled")}));
   EXPECT_EQ(placed, nullptr);
   // An own planet with a colony opens the window with no agent available.
   UIOpenAgentPlacement(own->GetPlanet());
