@@ -296,6 +296,9 @@ void CGameScreen::SetupControls() {
     glow->flags |= MWF_MOUSE_TRANSPARENT;
   }
   SetTurnGlow(0);
+  // The frame's ticks drive the edge scrolling and the glow (delivered
+  // only while the screen shows).
+  StartTicks();
 }
 
 void CGameScreen::SetupEdgeScrolls() {
@@ -974,7 +977,8 @@ LONG CGameScreen::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
       SetFieldText(m_optionsTitle, GameScreenText("MainWnd", LayerHint(field)));
       return 1;
     case MWIN_MSG_TICK: {
-      const float elapsedMs = static_cast<float>(lparam);
+      // The tick carries the elapsed milliseconds in wparam.
+      const float elapsedMs = static_cast<float>(wparam);
       ScrollByEdges(elapsedMs);
       if (IsShown(m_turnGlow)) {
         // The glow breathes: a display clock, no game randomness.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "scene3d/camera.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/key_maps.h"
 #include "ui/framework/value_displays.h"
@@ -363,6 +365,22 @@ TEST_F(GameScreenTest, TheEdgesScrollTheMapInFullScreenOnly) {
   EXPECT_TRUE(windowed->GetFieldWindow(windowed->Field("EdgeScrollTop"))->IsHidden());
   EXPECT_TRUE(windowed->GetFieldWindow(windowed->Field("EdgeScroll_Top_Left"))->IsHidden());
   g_pGameScreen = screen;
+}
+
+// The frame's ticks reach the screen while it shows: with the pointer on the
+// top strip half a second pans the map's camera by 500 world units.
+TEST_F(GameScreenTest, TheFramesTicksPanTheGalaxyMapFromTheEdges) {
+  ICamera* camera = g_pMainMap->m_pCamera;
+  ASSERT_NE(camera, nullptr);
+  camera->SetSmoothing(false, 0.1f);  // the pan lands without the map's frames
+  const float x = camera->GetTargetX();
+  const float y = camera->GetTargetY();
+  ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 500 2\nFRAME 500"));
+  EXPECT_NEAR(std::hypot(camera->GetTargetX() - x, camera->GetTargetY() - y), 500.0f, 1.0f);
+  // Off the edge the camera rests.
+  const float restX = camera->GetTargetX();
+  ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 500 300\nFRAME 500"));
+  EXPECT_EQ(camera->GetTargetX(), restX);
 }
 
 // The console reaches the galaxy map, by input replay: the find button
