@@ -929,9 +929,9 @@ void CGameScreen::HandleActivate(WORD field) {
         UIRemoveObjectFromMap(point);
         point->SetRemoved(true);
         if (g_pSectorMapper != nullptr) g_pSectorMapper->RemoveRallyPoint(point);
+        UIRefreshCivManagerColonies();
       }
     }
-    UIRefreshCivManagerColonies();
     ShowRallyPoint(nullptr);
   } else if (field == m_dropClear) {
     if (m_hooks.clearIcons) m_hooks.clearIcons();
