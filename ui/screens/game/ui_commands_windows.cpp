@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
@@ -20,6 +21,7 @@
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
+#include "ui/screens/game/prompts.h"
 #include "platform/safeguards.h"
 
 UiCommandWindows g_UiCommandWindows;
@@ -267,6 +269,27 @@ void UIShowStarport(classPlanet* planet, classShipTypes* design, LONG inFront, L
   request.nParam3 = chosen != nullptr ? chosen->GetIdentifier() : 0;
   request.nParam4 = value;
   QueuePopupKind(27, request, inFront != 0 ? QueueAt::Front : QueueAt::Back);
+}
+
+void UIPromptRaceDescription(classCivilization* race, LONG saveToFile) {
+  MWin* dialog = g_UiCommandWindows.saveItem;
+  if (IsBaseEdition() || dialog == nullptr) return;
+  if (g_UiCommandWindows.saveItemSetup)
+    g_UiCommandWindows.saveItemSetup(race != nullptr ? race->m_DisplayName.c_str() : "",
+                                     race != nullptr ? race->m_Description.c_str() : "", 1);
+  auto* prompt = new CRaceDescriptionPrompt(race, saveToFile);
+  if (!dialog->IsHidden()) {
+    PopupRequest request;
+    request.pMessage = prompt;
+    QueuePopupKind(25, request, QueueAt::Front);
+    return;
+  }
+  if (!g_UiCommandWindows.saveItemTakePrompt) {
+    delete prompt;
+    return;
+  }
+  g_UiCommandWindows.saveItemTakePrompt(prompt);
+  ShowAsPopup(dialog);
 }
 
 void UIShowSaveWindow() { QueuePopupKind(28, PopupRequest(), QueueAt::Front); }

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/string_table.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -21,6 +23,7 @@
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/prompts.h"
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_ui_port.h"
 
@@ -216,6 +219,50 @@ TEST_F(CommandsTest, SkipConditions) {
   const PopupRequest quick = OpenFront();
   EXPECT_EQ(quick.nParam, 1);
   EXPECT_EQ(quick.pTarget, planet);
+}
+
+// The race description goes to the save-item dialog: handed over while
+// the dialog is hidden, queued at the front while it shows something else,
+// nothing without the dialog or in the base game.
+TEST_F(CommandsTest, TheRaceDescriptionGoesToTheSaveItemDialog) {
+  world.local->m_DisplayName = "Free Worlds";
+  world.local->m_Description = "Traders of the rim.";
+  std::vector<std::string> setups;
+  std::vector<std::unique_ptr<CMessageData>> taken;
+  g_UiCommandWindows.saveItemSetup = [&setups](const char* title, const char* text, LONG mode) {
+    setups.push_back(std::string(title) + "|" + text + "|" + std::to_string(mode));
+  };
+  g_UiCommandWindows.saveItemTakePrompt = [&taken](CMessageData* prompt) { taken.emplace_back(prompt); };
+
+  UIPromptRaceDescription(world.local, 1);  // no dialog
+  EXPECT_TRUE(setups.empty());
+  qvtest::WindowHarness harness;
+  MWin* dialog = g_UiCommandWindows.saveItem = new MWin(harness.root());
+  {
+    ScopedEdition base(Edition::Base);
+    UIPromptRaceDescription(world.local, 1);
+  }
+  EXPECT_TRUE(setups.empty());
+
+  // Hidden: the dialog takes the prompt and shows.
+  dialog->Hide(0);
+  UIPromptRaceDescription(world.local, 1);
+  EXPECT_EQ(setups, std::vector<std::string>{"Free Worlds|Traders of the rim.|1"});
+  ASSERT_EQ(taken.size(), 1u);
+  const auto* prompt = dynamic_cast<CRaceDescriptionPrompt*>(taken[0].get());
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->pRace, static_cast<LONG>(world.local->m_PlayerID));
+  EXPECT_EQ(prompt->bSaveToFile, 1);
+  EXPECT_FALSE(dialog->IsHidden());
+  EXPECT_TRUE(Kinds().empty());
+
+  // Showing: kind 25 behind the open popup, the prompt in the request.
+  UIShowCredits();
+  UIShowOptions();
+  UIPromptRaceDescription(world.local, 0);
+  EXPECT_EQ(taken.size(), 1u);
+  EXPECT_EQ(Kinds(), (std::vector<int>{44, 25, 19}));
+  manager.Clear(0);  // the queue deletes the prompt it holds
 }
 
 // Each refusal of agent placement tells the player why: the message box
