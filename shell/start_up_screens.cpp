@@ -37,6 +37,7 @@
 #include "ui/screens/game/message_windows.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_shell.h"
+#include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
 
@@ -225,6 +226,12 @@ void ConnectPopupManager() {
   hooks.closeHiddenSubScreen = [] {
     if (g_pGameScreen != nullptr) g_pGameScreen->CloseHiddenSubScreen();
   };
+  // A popup ends the map's click modes; agent placement stays on.
+  hooks.clearPointerModes = [] {
+    UISetTargetMode(false, -1);
+    UISetMoveAsteroidMode(false, -1);
+    UISetLaunchPointMode(false, nullptr);
+  };
   g_pPopupManager->SetScreenHooks(std::move(hooks));
 }
 
@@ -232,11 +239,11 @@ void ConnectPopupManager() {
 // the shell's key handlers, the cheat flag, the desktop's size (the edges
 // scroll only at full screen) and its buttons' commands; the interface
 // glue's turn controls and the frame's deferred updates reach it from now
-// on. The ship keys come with the galaxy map's ship commands.
+// on. The ship keys move the selected ship.
 MWin* MakeGameScreen(MWin* parent) {
   auto* screen = new CGameScreen(parent);
   g_pGameScreen = screen;
-  screen->SetKeyHandlers(&HandleGameKey, &HandleCheatKey, nullptr);
+  screen->SetKeyHandlers(&HandleGameKey, &HandleCheatKey, &GameScreenShipKeys);
   GameScreenHooks& hooks = screen->Hooks();
   hooks.cheatMode = [] { return g_ShellSettings.cheat != 0; };
   hooks.desktopSize = [](int& width, int& height) {

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "graphics/galaxy_view.h"
 #include "ports/ui_port.h"
 #include "shell/bink_win.h"
 #include "shell/frame_loop.h"
@@ -22,6 +24,7 @@
 #include "ui/screens/game/message_windows.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_ui_port.h"
+#include "ui/screens/game/ui_commands_map.h"
 
 namespace {
 
@@ -30,6 +33,10 @@ class PopupShellTest : public ShellFixture {};
 TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose) {
   ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);  // TempFolders puts the old value back
   g_ShellSettings.playIntro = 0;
+  // The program's answers: its pack manager opens the screen packages the
+  // install's folder registers (the fixture puts none back).
+  CPlumvexAppHooks hooks;
+  SetAppHooks(&hooks);
   ASSERT_EQ(MakeWindow(), 0);
   // The initial windows make the manager, the game-initialise process the
   // main windows (without the intro in the first frame).
@@ -50,11 +57,21 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   ASSERT_NE(g_pGameScreen, nullptr);
   EXPECT_EQ(FindMainScreen("CGameScreen"), g_pGameScreen);
   EXPECT_TRUE(g_pGameScreen->IsHidden());
+  // Its package came from the install's folder (the working folder is the
+  // test's own): the console's controls and the galaxy map exist.
+  EXPECT_EQ(Log().find("did not load"), std::string::npos);
+  for (const char* objId : {"MainTurnBtn", "MainFindBtn", "Main_Powerbar_Graph", "EdgeScrollTop"})
+    EXPECT_NE(g_pGameScreen->GetFieldWindow(g_pGameScreen->Field(objId)), nullptr) << objId;
+  EXPECT_NE(g_pMainMap, nullptr);
+  EXPECT_EQ(g_pGameScreen->GetFieldWindow(g_pGameScreen->Field("MainMapDisplay")), g_pMainMap);
   EXPECT_TRUE(GetInterfaceGlueHooks().setTurnButtonHidden);
   EXPECT_TRUE(GetInterfaceGlueHooks().setTurnGlow);
   EXPECT_TRUE(GetShellGameLink().gameScreenUpdates);
 
-  // The frame opens a queued alert, and the model learns it shows.
+  // The frame opens a queued alert, and the model learns it shows; the
+  // map's click modes end as it opens, the agent placement stays.
+  UISetTargetMode(true, -1);
+  UISetAgentPlacementMode(true);
   PopupRequest request;
   request.pMessage = new CMessageData();
   request.pMessage->strTitle = "Colony lost";
@@ -63,6 +80,9 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   RunFrame();
   EXPECT_EQ(g_pPopupManager->CurrentWindow(), g_pAlertWnd);
   EXPECT_TRUE(UIIsPopupShowing());
+  EXPECT_FALSE(UIIsTargetMode());
+  EXPECT_TRUE(UIIsAgentPlacementMode());
+  UIResetPointerModes();
   // The model empties the queue through its port (the end of a game).
   GetUiPort().ClearPopupQueue();
   EXPECT_TRUE(g_pAlertWnd->IsHidden());

@@ -31,6 +31,9 @@
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/edge_scroll.h"
 #include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/prompt_builders.h"
+#include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
 
 CGameScreen* g_pGameScreen = nullptr;
@@ -86,6 +89,15 @@ const char* GameScreenText(const char* table, const char* entry) {
 
 classCivilization* LocalCiv() {
   return g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
+}
+
+// The map's launch-point, target and asteroid-move pointer modes off, with
+// agentToo the agent placement as well; each restores the normal cursor.
+void PointerModesOff(bool agentToo) {
+  UISetLaunchPointMode(false, nullptr);
+  UISetTargetMode(false, -1);
+  UISetMoveAsteroidMode(false, -1);
+  if (agentToo) UISetAgentPlacementMode(false);
 }
 
 }  // namespace
@@ -284,6 +296,9 @@ void CGameScreen::SetupControls() {
     glow->flags |= MWF_MOUSE_TRANSPARENT;
   }
   SetTurnGlow(0);
+  // The frame's ticks drive the edge scrolling and the glow (delivered
+  // only while the screen shows).
+  StartTicks();
 }
 
 void CGameScreen::SetupEdgeScrolls() {
@@ -340,9 +355,10 @@ MWin* CGameScreen::SubScreen(int mode) const {
 
 void CGameScreen::SwitchScreen(int mode, bool toggle) {
   if (mode < 0 || mode >= kModeCount) return;
-  // 1. Pointer modes off; the agent placement's cursor back.
-  if (m_hooks.clearPointerModes) m_hooks.clearPointerModes(false);
-  if (m_hooks.reapplyAgentMode) m_hooks.reapplyAgentMode();
+  // 1. Pointer modes off; the agent placement applied again, which puts
+  // its cursor back.
+  PointerModesOff(false);
+  UISetAgentPlacementMode(UIIsAgentPlacementMode());
   // 2. Leaving the current mode.
   if (mode != m_mode) {
     if (m_mode == 2) UpdateResearchText();
@@ -848,7 +864,7 @@ void CGameScreen::HandleActivate(WORD field) {
   }
   if (field == m_findBtn) {
     PlayClick(1);
-    if (m_hooks.selectNextUnit) m_hooks.selectNextUnit();
+    UISelectNextUnit();
   } else if (field == m_turnBtn) {
     PlayClick(2);
     if (m_hooks.endTurn) m_hooks.endTurn();
@@ -875,18 +891,20 @@ void CGameScreen::HandleActivate(WORD field) {
     ExpandConsole();
   } else if (field == m_rallyNormal) {
     PlayClick(2);
-    if (m_hooks.startTargetMode) m_hooks.startTargetMode(-1);
+    UISetTargetMode(true, -1);
+    if (g_pMainMap != nullptr) g_pMainMap->SetPickRequestId(0);
   } else if (field == m_agentButton) {
     if (g_pGalaxy != nullptr && !g_pGalaxy->IsEspionageDisabled()) {
       PlayClick(2);
-      if (m_hooks.startAgentPlacement) m_hooks.startAgentPlacement();
+      UISetRemovingAgent(false);
+      UISetAgentPlacementMode(true);
     }
   } else if (field == m_agentIcon) {
     if (g_pGalaxy != nullptr && g_pGalaxy->IsEspionageDisabled()) {
-      if (m_hooks.showEspionageDisabled) m_hooks.showEspionageDisabled();
+      UIShowEspionageDisabled();
     } else {
       PlayClick(2);
-      if (m_hooks.clearAgentRemoval) m_hooks.clearAgentRemoval();
+      UISetRemovingAgent(false);
       SwitchScreen(11, true);
     }
   } else if (field == m_zoomIn || field == m_zoomOut) {
@@ -895,13 +913,14 @@ void CGameScreen::HandleActivate(WORD field) {
     SetFieldNumber(m_zoomTitle, m_miniMapZoom * 100, false, nullptr);
   } else if (field == m_zoomBling) {
     PlayClick(2);
+    UIShowMiniMap();
   } else if (field == m_rallyMove) {
     PlayClick(2);
-    if (m_rallyShown != 0 && m_hooks.startTargetMode) m_hooks.startTargetMode(m_rallyId);
+    if (m_rallyShown != 0) UISetTargetMode(true, m_rallyId);
   } else if (field == m_rallyDetails) {
     PlayClick(2);
     classRallyPoint* point = g_pGalaxy != nullptr ? g_pGalaxy->FindRallyPointById(m_rallyId) : nullptr;
-    if (m_rallyShown != 0 && point != nullptr && m_hooks.showRallyPoints) m_hooks.showRallyPoints(point);
+    if (m_rallyShown != 0 && point != nullptr) UIShowRallyPoints(point, nullptr, nullptr, 0);
   } else if (field == m_rallyDisband) {
     PlayClick(2);
     if (m_rallyShown != 0 && g_pGalaxy != nullptr) {
@@ -910,6 +929,7 @@ void CGameScreen::HandleActivate(WORD field) {
         UIRemoveObjectFromMap(point);
         point->SetRemoved(true);
         if (g_pSectorMapper != nullptr) g_pSectorMapper->RemoveRallyPoint(point);
+        UIRefreshCivManagerColonies();
       }
     }
     ShowRallyPoint(nullptr);
@@ -950,14 +970,15 @@ LONG CGameScreen::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
   const WORD field = static_cast<WORD>(message & 0xFFFF);
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
-      if (m_hooks.clearPointerModes) m_hooks.clearPointerModes(true);
+      PointerModesOff(true);
       HandleActivate(field);
       return 1;
     case MWIN_MSG_HOVER:
       SetFieldText(m_optionsTitle, GameScreenText("MainWnd", LayerHint(field)));
       return 1;
     case MWIN_MSG_TICK: {
-      const float elapsedMs = static_cast<float>(lparam);
+      // The tick carries the elapsed milliseconds in wparam.
+      const float elapsedMs = static_cast<float>(wparam);
       ScrollByEdges(elapsedMs);
       if (IsShown(m_turnGlow)) {
         // The glow breathes: a display clock, no game randomness.
@@ -971,7 +992,7 @@ LONG CGameScreen::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
     }
     case MWIN_MSG_LCLICK:
     case MWIN_MSG_STATIC_CLICK:
-      if (m_hooks.clearPointerModes) m_hooks.clearPointerModes(true);
+      PointerModesOff(true);
       if (field != 0 &&
           (field == m_researchArea || field == m_techName || field == m_techValue || field == m_techStatus)) {
         if (kind == MWIN_MSG_STATIC_CLICK && field == m_researchArea) return 1;
@@ -980,7 +1001,7 @@ LONG CGameScreen::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
       }
       return 1;
     case MWIN_MSG_RCLICK:
-      if (m_hooks.clearPointerModes) m_hooks.clearPointerModes(true);
+      PointerModesOff(true);
       return 1;
     case MWIN_MSG_MOUSE_MOVE:
       return 1;
@@ -1002,4 +1023,13 @@ LONG CGameScreen::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
       break;
   }
   return classEditFieldWin::OnMessage(window, message, wparam, lparam);
+}
+
+void GameScreenShipKeys(MWin*, DWORD action, std::uintptr_t pressed) {
+  // The map's target call (action -1 with the map's address) is no key.
+  if (action == 0xFFFFFFFFu) return;
+  GameStateGuard lock;
+  classStarShip* ship = g_pGalaxy != nullptr ? g_pGalaxy->GetSelectedShip() : nullptr;
+  if (ship == nullptr || ship->IsRemoved()) return;
+  UIShipKeyCallback(ship, action, static_cast<DWORD>(pressed));
 }

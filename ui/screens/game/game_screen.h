@@ -22,6 +22,7 @@
 // Threads: main thread only. Game-model reads take the game-state lock.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -38,31 +39,17 @@ class classStarShip;
 struct WorldPoint;
 
 // What the screen asks of parts built elsewhere; every member may be empty.
+// The map's pointer modes, its selection and the message builders are this
+// library's own and are called directly.
 struct GameScreenHooks {
-  // The map's launch-point, target and asteroid-move pointer modes off;
-  // with agentToo the agent-placement mode too.
-  std::function<void(bool agentToo)> clearPointerModes;
-  // The agent-placement mode applied again (its cursor back).
-  std::function<void()> reapplyAgentMode;
-  // Agent placement on (placing, not removing); the removal flag cleared.
-  std::function<void()> startAgentPlacement;
-  std::function<void()> clearAgentRemoval;
-  // The target pointer mode with a rally point's identifier (-1: none).
-  std::function<void(LONG rallyId)> startTargetMode;
   // The event music faded out (leaving the planet details).
   std::function<void()> fadeEventMusic;
   // The planet screen shows a planet (mode 9).
   std::function<void(classPlanet*)> showPlanet;
   // The turn button: asks the galaxy for the next turn.
   std::function<void()> endTurn;
-  // The find button: the next unit selected and shown.
-  std::function<void()> selectNextUnit;
   // The menu button: the options screen queued.
   std::function<void()> showOptions;
-  // The rally point's window (the details button).
-  std::function<void(classRallyPoint*)> showRallyPoints;
-  // The "PlaceAgentWnd"/"EspionageDisabled" message.
-  std::function<void()> showEspionageDisabled;
   // The info-icon bar: whether it holds icons, whether one offers its
   // alternate action, remove them all, run the alternate actions.
   std::function<int()> iconCount;
@@ -127,7 +114,8 @@ class CGameScreen : public classEditFieldWin {
   void SetHooks(GameScreenHooks hooks) { m_hooks = std::move(hooks); }
   GameScreenHooks& Hooks() { return m_hooks; }
   // The key handlers InstallKeys gives "GameScr", "CheatKeys" and "Ship01"
-  // (the shell's; null leaves a map without a handler).
+  // (the shell's two, and GameScreenShipKeys for the ship keys; null leaves
+  // a map without a handler).
   void SetKeyHandlers(KeyMapHandler gameKeys, KeyMapHandler cheatKeys, KeyMapHandler shipKeys);
 
   // ---- Sub-screens
@@ -272,3 +260,9 @@ D3DCOLOR ApprovalColour(LONG approval);
 // The research ETA: "Never" for -1, else the weeks with "WeekSingular"
 // below 2 and "WeekPlural" from 2.
 void FormatResearchEta(LONG weeks, std::string& out);
+
+// The "Ship01" map's handler: a movement key goes to the galaxy's selected
+// ship (UIShipKeyCallback). The selection is read when the key comes, not
+// kept from when the map was installed, so a ship destroyed in between is
+// never reached.
+void GameScreenShipKeys(MWin* target, DWORD action, std::uintptr_t pressed);

@@ -517,10 +517,12 @@ void UIRefreshPlanetsOfHabitability(LONG habitability) {
 
 // ---- Key callbacks --------------------------------------------------------
 
-void UIShipKeyCallback(void* ship, DWORD, DWORD state) {
-  // The ship's own key handling is not built yet: nothing is passed on.
-  (void)ship;
-  (void)state;
+void UIShipKeyCallback(void* ship, DWORD command, DWORD state) {
+  // A movement key moves the ship one tile; only while the player looks at
+  // the map, and only on the key-down call.
+  if (ship == nullptr || state != 1 || !UIIsMapVisible()) return;
+  GameStateGuard guard;
+  static_cast<classStarShip*>(ship)->KeyMove(command, true);
 }
 
 // ---- Deselection ----------------------------------------------------------

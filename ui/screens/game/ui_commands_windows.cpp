@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
@@ -20,6 +20,8 @@
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/prompt_builders.h"
+#include "ui/screens/game/prompts.h"
 #include "platform/safeguards.h"
 
 UiCommandWindows g_UiCommandWindows;
@@ -80,13 +82,6 @@ bool IsLocalPlayers(const classPlanet* planet) {
 
 void StorePlanetReturnMode(LONG mode) {
   if (g_UiCommandWindows.setPlanetReturnMode) g_UiCommandWindows.setPlanetReturnMode(mode);
-}
-
-void RefuseAgentPlacement(const char* what, classPlanet* planet) {
-  if (g_UiCommandWindows.agentRefusal)
-    g_UiCommandWindows.agentRefusal(what, planet);
-  else
-    DebugMessage("Agent placement refused: %s", what);
 }
 
 }  // namespace
@@ -276,6 +271,27 @@ void UIShowStarport(classPlanet* planet, classShipTypes* design, LONG inFront, L
   QueuePopupKind(27, request, inFront != 0 ? QueueAt::Front : QueueAt::Back);
 }
 
+void UIPromptRaceDescription(classCivilization* race, LONG saveToFile) {
+  MWin* dialog = g_UiCommandWindows.saveItem;
+  if (IsBaseEdition() || dialog == nullptr) return;
+  if (g_UiCommandWindows.saveItemSetup)
+    g_UiCommandWindows.saveItemSetup(race != nullptr ? race->m_DisplayName.c_str() : "",
+                                     race != nullptr ? race->m_Description.c_str() : "", 1);
+  auto* prompt = new CRaceDescriptionPrompt(race, saveToFile);
+  if (!dialog->IsHidden()) {
+    PopupRequest request;
+    request.pMessage = prompt;
+    QueuePopupKind(25, request, QueueAt::Front);
+    return;
+  }
+  if (!g_UiCommandWindows.saveItemTakePrompt) {
+    delete prompt;
+    return;
+  }
+  g_UiCommandWindows.saveItemTakePrompt(prompt);
+  ShowAsPopup(dialog);
+}
+
 void UIShowSaveWindow() { QueuePopupKind(28, PopupRequest(), QueueAt::Front); }
 
 void UIShowElection() {
@@ -441,32 +457,33 @@ void UIRefreshQuickProject() {
 }
 
 void UIOpenAgentPlacement(classPlanet* planet) {
+  // Each refusal tells the player why, in this order.
   if (g_pGalaxy != nullptr && g_pGalaxy->IsEspionageDisabled()) {
-    RefuseAgentPlacement("EspionageDisabled", planet);
+    UIShowEspionageDisabled();
     return;
   }
   if (planet == nullptr) {
-    RefuseAgentPlacement("CannotPlaceAgent", nullptr);
+    UIShowCannotPlaceAgent(nullptr, 0);
     return;
   }
   const LONG owner = planet->GetOwner();
   if (owner >= 13 && owner != 23) {
-    RefuseAgentPlacement("NoMinorRaces", planet);
+    UIShowNoMinorRaces();
     return;
   }
   if (planet->GetColony() == nullptr) {
-    RefuseAgentPlacement("CannotPlaceAgent", planet);
+    UIShowCannotPlaceAgent(planet, 0);
     return;
   }
   const bool own = IsLocalPlayers(planet);
   if (planet->RefusesAgents() && !own) {
-    RefuseAgentPlacement("CounterSpy", planet);
+    UIShowCounterSpy(planet);
     return;
   }
   const classCivilization* local =
       g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
   if (local != nullptr && local->m_AgentsAvailable <= 0 && !own) {
-    RefuseAgentPlacement("NoAgents", planet);
+    UIShowNoAgents();
     return;
   }
   MWin* window = g_UiCommandWindows.placeAgent;

@@ -33,6 +33,7 @@ class classShipTypes;
 class classStarShip;
 class classTech;
 class CAsteroidFieldMiningBase;
+class CMessageData;
 
 // The single windows the commands reach, and what they ask of them. Every
 // member may be empty.
@@ -71,9 +72,10 @@ struct UiCommandWindows {
   std::function<void(bool keep)> setCivManagerKeepPage;
   // The sound system knows a cue (alien messages' sounds).
   std::function<bool(const char*)> hasSound;
-  // The refusals of agent placement (the prompt builders; logged until
-  // they exist).
-  std::function<void(const char* what, classPlanet*)> agentRefusal;
+  // The save-item dialog: its title, text and mode; and a prompt it takes
+  // to answer (it owns the record from then on).
+  std::function<void(const char* title, const char* text, LONG mode)> saveItemSetup;
+  std::function<void(CMessageData* prompt)> saveItemTakePrompt;
 };
 extern UiCommandWindows g_UiCommandWindows;
 
@@ -102,6 +104,10 @@ void UIShowOptions();                                                           
 void UIShowQuarterlyReport(LONG poll, const char* title, const char* text, const char* picture);   // 20
 void UIShowQuickProject(classPlanet* planet, LONG mode, LONG updateInPlace);                 // 21, front
 void UIShowTechHeadline(const classTech* tech);                                              // 22, grouped
+// The save-item dialog asks for the race's name and description (the
+// expansion only): given to the dialog when it is hidden, else 25 at the
+// front. Nothing without the dialog.
+void UIPromptRaceDescription(classCivilization* race, LONG saveToFile);  // 25, front
 void UIShowStarport(classPlanet* planet, classShipTypes* design, LONG inFront, LONG value);  // 27
 void UIShowSaveWindow();                                                                     // 28, front
 void UIShowElection();                                                                       // 29

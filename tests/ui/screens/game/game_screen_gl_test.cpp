@@ -1,6 +1,6 @@
 // The game screen drawn on the GL device from its shipped package over the
 // small game, against a golden image: the top bar, the console and the
-// buttons bar, the side area empty and no galaxy map yet.
+// buttons bar, the side area empty and the galaxy map behind.
 #include <gtest/gtest.h>
 
 #include <filesystem>

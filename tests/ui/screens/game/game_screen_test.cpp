@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,7 +29,9 @@
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "scene3d/camera.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/framework/key_maps.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/edge_scroll.h"
@@ -40,6 +43,7 @@
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_ui_port.h"
+#include "ui/screens/game/ui_commands_map.h"
 
 namespace {
 
@@ -88,6 +92,13 @@ class GameScreenTest : public ::testing::Test {
     const WORD field = screen->Field(objId);
     ASSERT_NE(field, 0) << objId;
     screen->OnMessage(screen, MWinMessage(MWIN_MSG_ACTIVATE, field), 0, 0);
+  }
+  // The replay lines of a left click in the middle of the control.
+  std::string ClickOn(const char* objId) {
+    const RECT r = screen->GetFieldWindow(screen->Field(objId))->GetScreenRect();
+    const std::string at =
+        std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+    return "WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n";
   }
   const char* Text(const char* objId) { return screen->GetFieldText(screen->Field(objId)); }
   D3DCOLOR Colour(const char* objId) { return screen->GetFieldWindow(screen->Field(objId))->textColour; }
@@ -403,6 +414,88 @@ TEST_F(GameScreenTest, TheEdgesScrollTheMapInFullScreenOnly) {
   EXPECT_TRUE(windowed->GetFieldWindow(windowed->Field("EdgeScrollTop"))->IsHidden());
   EXPECT_TRUE(windowed->GetFieldWindow(windowed->Field("EdgeScroll_Top_Left"))->IsHidden());
   g_pGameScreen = screen;
+}
+
+// The frame's ticks reach the screen while it shows: with the pointer on the
+// top strip half a second pans the map's camera by 500 world units.
+TEST_F(GameScreenTest, TheFramesTicksPanTheGalaxyMapFromTheEdges) {
+  ICamera* camera = g_pMainMap->m_pCamera;
+  ASSERT_NE(camera, nullptr);
+  camera->SetSmoothing(false, 0.1f);  // the pan lands without the map's frames
+  const float x = camera->GetTargetX();
+  const float y = camera->GetTargetY();
+  ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 500 2\nFRAME 500"));
+  EXPECT_NEAR(std::hypot(camera->GetTargetX() - x, camera->GetTargetY() - y), 500.0f, 1.0f);
+  // Off the edge the camera rests.
+  const float restX = camera->GetTargetX();
+  ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 500 300\nFRAME 500"));
+  EXPECT_EQ(camera->GetTargetX(), restX);
+}
+
+// The console reaches the galaxy map, by input replay: the find button
+// selects the nearest idle unit and its movement keys with it; the rally and
+// agent buttons switch the map's pointer modes on, any later activation
+// switches them off, and a sub-screen keeps only the agent placement.
+TEST_F(GameScreenTest, TheConsoleAndTheShipKeysReachTheGalaxyMap) {
+  InGame game;
+  UIResetPointerModes();
+  screen->SetKeyHandlers(nullptr, nullptr, &GameScreenShipKeys);
+  classGalaxy& galaxy = world.Galaxy();
+  galaxy.m_bRangeDisabled = true;
+  classStarShip* near = world.Ship(world.scout, 6, 6, 0, "Near");
+  classStarShip* far = world.Ship(world.scout, 12, 12, 0, "Far");
+  for (classStarShip* ship : {near, far}) ship->m_lMovesLeft = 2;
+  galaxy.m_lTurnPhase = 0;
+  galaxy.RebuildUnitQueue();
+  galaxy.SetSelectedShip(far);
+  far->SetCycled(true);
+  world.local->m_AgentsAvailable = 1;
+  screen->UpdateAgentButton();
+
+  // Find: the nearest idle unit becomes the selection; the ship keys come
+  // with it.
+  ASSERT_TRUE(harness.RunText(ClickOn("MainFindBtn")));
+  EXPECT_EQ(galaxy.GetSelectedShip(), near);
+  EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_SHIP);
+  const KeyMap* shipKeys = GetKeyMapManager()->FindMap(keymaps::kShipName);
+  ASSERT_NE(shipKeys, nullptr);
+  EXPECT_NE(shipKeys->active, 0u);
+  // Up moves the selected ship a tile while the map shows; its release and
+  // a key with the map hidden do nothing.
+  ASSERT_TRUE(harness.RunText("WM_KEYDOWN VK_UP\nWM_KEYUP VK_UP"));
+  EXPECT_TRUE(near->HasOrders());
+  EXPECT_EQ(near->m_pDestinationCursor->TileDistanceToObject(near, 0), 1);
+  near->ClearOrders(true);
+  screen->SwitchScreen(2, false);
+  ASSERT_TRUE(harness.RunText("WM_KEYDOWN VK_UP"));
+  EXPECT_FALSE(near->HasOrders());
+  screen->SwitchScreen(0, false);
+
+  // The pointer-mode buttons, each after the activation that ends the last.
+  classRallyPoint* rally = world.World().AddRallyPoint(26, 26, 0);
+  const struct {
+    const char* button;
+    bool target, agent;
+    LONG rallyId;
+  } modes[] = {{"Main_Agent_Button", false, true, -1},
+               {"Main_Rally_Normal_Button", true, false, -1},
+               {"Main_Rally_Move_Button", true, false, rally->GetIndex()},
+               {"MainFindBtn", false, false, -1}};
+  for (const auto& c : modes) {
+    screen->ShowContextFor(rally);  // the rally buttons show with it
+    ASSERT_TRUE(harness.RunText(ClickOn(c.button))) << c.button;
+    EXPECT_EQ(UIIsTargetMode(), c.target) << c.button;
+    EXPECT_EQ(UIGetTargetRallyPoint(), c.rallyId) << c.button;
+    EXPECT_EQ(UIIsAgentPlacementMode(), c.agent) << c.button;
+  }
+  // A sub-screen ends the click modes but keeps the agent placement.
+  UISetAgentPlacementMode(true);
+  screen->SwitchScreen(3, false);
+  EXPECT_TRUE(UIIsAgentPlacementMode());
+  UISetTargetMode(true, -1);
+  screen->SwitchScreen(0, false);
+  EXPECT_FALSE(UIIsTargetMode());
+  UIResetPointerModes();
 }
 
 TEST_F(GameScreenTest, TheTurnButtonEndsTheTurnAndTheTurnControlsHideAndShow) {

@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
+#include "core/string_table.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
@@ -15,10 +18,12 @@
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/mwin.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/prompts.h"
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_ui_port.h"
 
@@ -216,9 +221,54 @@ TEST_F(CommandsTest, SkipConditions) {
   EXPECT_EQ(quick.pTarget, planet);
 }
 
+// The race description goes to the save-item dialog: handed over while
+// the dialog is hidden, queued at the front while it shows something else,
+// nothing without the dialog or in the base game.
+TEST_F(CommandsTest, TheRaceDescriptionGoesToTheSaveItemDialog) {
+  world.local->m_DisplayName = "Free Worlds";
+  world.local->m_Description = "Traders of the rim.";
+  std::vector<std::string> setups;
+  std::vector<std::unique_ptr<CMessageData>> taken;
+  g_UiCommandWindows.saveItemSetup = [&setups](const char* title, const char* text, LONG mode) {
+    setups.push_back(std::string(title) + "|" + text + "|" + std::to_string(mode));
+  };
+  g_UiCommandWindows.saveItemTakePrompt = [&taken](CMessageData* prompt) { taken.emplace_back(prompt); };
+
+  UIPromptRaceDescription(world.local, 1);  // no dialog
+  EXPECT_TRUE(setups.empty());
+  qvtest::WindowHarness harness;
+  MWin* dialog = g_UiCommandWindows.saveItem = new MWin(harness.root());
+  {
+    ScopedEdition base(Edition::Base);
+    UIPromptRaceDescription(world.local, 1);
+  }
+  EXPECT_TRUE(setups.empty());
+
+  // Hidden: the dialog takes the prompt and shows.
+  dialog->Hide(0);
+  UIPromptRaceDescription(world.local, 1);
+  EXPECT_EQ(setups, std::vector<std::string>{"Free Worlds|Traders of the rim.|1"});
+  ASSERT_EQ(taken.size(), 1u);
+  const auto* prompt = dynamic_cast<CRaceDescriptionPrompt*>(taken[0].get());
+  ASSERT_NE(prompt, nullptr);
+  EXPECT_EQ(prompt->pRace, static_cast<LONG>(world.local->m_PlayerID));
+  EXPECT_EQ(prompt->bSaveToFile, 1);
+  EXPECT_FALSE(dialog->IsHidden());
+  EXPECT_TRUE(Kinds().empty());
+
+  // Showing: kind 25 behind the open popup, the prompt in the request.
+  UIShowCredits();
+  UIShowOptions();
+  UIPromptRaceDescription(world.local, 0);
+  EXPECT_EQ(taken.size(), 1u);
+  EXPECT_EQ(Kinds(), (std::vector<int>{44, 25, 19}));
+  manager.Clear(0);  // the queue deletes the prompt it holds
+}
+
+// Each refusal of agent placement tells the player why: the message box
+// opened with the reason's text.
 TEST_F(CommandsTest, AgentPlacementRefusesInOrder) {
-  std::vector<std::string> refusals;
-  g_UiCommandWindows.agentRefusal = [&refusals](const char* what, classPlanet*) { refusals.push_back(what); };
+  qvtest::ScreensInstall strings;
   classPlanet* placed = nullptr;
   g_UiCommandWindows.placeAgentSetup = [&placed](classPlanet* planet) { placed = planet; };
   qvtest::WindowHarness harness;
@@ -226,13 +276,32 @@ TEST_F(CommandsTest, AgentPlacementRefusesInOrder) {
 
   classColony* own = world.AddColony(20, 20, 0, 100);
   classColony* theirs = world.AddColony(30, 30, 1, 100);
+  classColony* guarded = world.AddColony(34, 34, 1, 100);
+  guarded->GetPlanet()->m_lCounterEspionage = 1;
   classPlanet* empty = world.World().AddPlanet(10, 10, 1);
+  classPlanet* minor = world.World().AddPlanet(40, 40, 14);
   world.local->m_AgentsAvailable = 0;
 
-  UIOpenAgentPlacement(nullptr);
-  UIOpenAgentPlacement(empty);
-  UIOpenAgentPlacement(theirs->GetPlanet());  // no agents
-  EXPECT_EQ(refusals, (std::vector<std::string>{"CannotPlaceAgent", "CannotPlaceAgent", "NoAgents"}));
+  // The message box opens at once (nothing else shows): its texts, in order.
+  std::vector<std::string> told;
+  manager.RegisterKind(10, [&told](PopupRequest& request) -> MWin* {
+    told.push_back(request.pMessage != nullptr ? request.pMessage->strText : "");
+    delete request.pMessage;
+    request.pMessage = nullptr;
+    return nullptr;
+  });
+  const auto text = [](const char* entry) { return std::string(g_pStringTable->GetString("PlaceAgentWnd", entry)); };
+  std::string caught = text("CounterSpy");
+  caught.replace(caught.find("%s"), 2, guarded->GetPlanet()->GetName());
+  for (classPlanet* planet : {static_cast<classPlanet*>(nullptr), minor, empty, guarded->GetPlanet(),
+                              theirs->GetPlanet()})
+    UIOpenAgentPlacement(planet);
+  // Espionage switched off refuses first, whatever the planet.
+  world.Galaxy().m_bEspionageDisabled = true;
+  UIOpenAgentPlacement(own->GetPlanet());
+  world.Galaxy().m_bEspionageDisabled = false;
+  EXPECT_EQ(told, (std::vector<std::string>{text("NoPlanet"), text("NoMinorRaces"), text("NoColony"), caught,
+                                            text("NoAgents"), text("EspionageDisabled")}));
   EXPECT_EQ(placed, nullptr);
   // An own planet with a colony opens the window with no agent available.
   UIOpenAgentPlacement(own->GetPlanet());
