@@ -346,6 +346,7 @@ DeviceBase::~DeviceBase() {
   // Resources may outlive their device: they keep their bytes, lose it.
   for (ResourceCore* r : live_) r->DetachDevice();
   live_.clear();
+  liveByObject_.clear();
 }
 
 void DeviceBase::DetachResources() {
@@ -389,9 +390,8 @@ std::string DeviceBase::NextLabel(const char* kind) { return kind + std::to_stri
 
 std::string DeviceBase::NameOf(IUnknown* object) {
   if (object == nullptr) return "null";
-  for (ResourceCore* r : live_)
-    if (r->AsUnknown() == object) return r->Label();
-  return "?";
+  const auto found = liveByObject_.find(object);
+  return found != liveByObject_.end() ? found->second->Label() : "?";
 }
 
 HRESULT DeviceBase::FillTexture(TextureBase* texture, const std::string& name, const std::string&) {
@@ -400,7 +400,10 @@ HRESULT DeviceBase::FillTexture(TextureBase* texture, const std::string& name, c
   return S_OK;
 }
 
-void DeviceBase::OnResourceCreated(ResourceCore* resource) { live_.insert(resource); }
+void DeviceBase::OnResourceCreated(ResourceCore* resource) {
+  live_.insert(resource);
+  liveByObject_[resource->AsUnknown()] = resource;
+}
 
 void DeviceBase::OnResourceDying(ResourceCore* resource) {
   // A dying resource is unbound first: bindings hold no reference, so this
@@ -425,6 +428,7 @@ void DeviceBase::OnResourceDying(ResourceCore* resource) {
   DoResourceDying(resource);
   resource->backend.reset();
   live_.erase(resource);
+  liveByObject_.erase(resource->AsUnknown());
 }
 
 void DeviceBase::OnResourceLock(ResourceCore* resource) {

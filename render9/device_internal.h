@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -400,6 +401,10 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   const std::string* textureLabels_[kMaxStages] = {};
   VertexLayout layout_;
   std::unordered_set<ResourceCore*> live_;
+  // The live resources by the object the game holds, so a recorded line
+  // names its resource without a walk over every live one (thousands on a
+  // galaxy map, several lookups a draw).
+  std::unordered_map<IUnknown*, ResourceCore*> liveByObject_;
   std::map<std::string, unsigned> labelCounts_;
   bool inScene_ = false;
   bool merging_ = true;

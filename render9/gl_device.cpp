@@ -930,10 +930,13 @@ class GlDevice final : public DeviceBase {
 
   // Writes into the ring behind draws already issued: the range was never
   // used since the last orphaning, so the driver need not wait for them.
+  // No invalidate flag: nothing there needs discarding, and Mesa answers
+  // that flag with a fresh staging copy per map (new pages, cleared, then
+  // copied again at unmap), which cost more than the draws themselves.
   static void Write(GLenum target, GLintptr offset, std::size_t bytes, const void* data) {
     if (bytes == 0) return;
     void* p = glMapBufferRange(target, offset, static_cast<GLsizeiptr>(bytes),
-                               GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+                               GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
     if (p == nullptr) {
       glBufferSubData(target, offset, static_cast<GLsizeiptr>(bytes), data);
       return;
