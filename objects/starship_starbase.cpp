@@ -13,6 +13,7 @@
 #include "galaxy/story_log.h"
 #include "objects/anomaly.h"
 #include "objects/starbase.h"
+#include "objects/starbase_upgrade.h"
 #include "objects/starship.h"
 #include "objects/starship_texts.h"
 #include "ports/ui_port.h"
@@ -189,23 +190,34 @@ classStarShip* classStarShip::BuildOrUpgradeStarbase(classResource* resource) {
   return this;
 }
 
-bool classStarShip::CanUpgradeStarbase(classStarShip* starbaseShip) {
+LONG CountUpgradeModules(classStarShip* starbaseShip, LONG (&counts)[kStarbaseModuleTypes]) {
+  for (LONG& count : counts) count = 0;
   classStarbase* starbase = starbaseShip != nullptr ? starbaseShip->GetStarbase() : nullptr;
-  LONG count = 0;
-  if (starbase != nullptr && g_pGalaxy != nullptr) {
-    classCivilization* owner = starbaseShip->GetOwnerCiv();
-    const bool damaged = starbaseShip->UpdateHitPoints() < starbaseShip->CalcMaxHitPoints();
-    for (const auto& module : g_pGalaxy->GetStarbaseModules()) {
-      if (module->m_lStarbaseType != starbase->m_lType && module->m_lStarbaseType != STARBASE_TYPE_ANY)
-        continue;
-      if (owner == nullptr || !owner->MeetsTechRequirements(module.get())) continue;
-      if (!starbase->HasRequiredModule(module.get()) || starbase->HasModule(module->m_lModuleNumber))
-        continue;
-      // A repair module only helps a damaged starbase.
-      if (module->m_lAbility == SB_REPAIR_SB && !damaged) continue;
-      ++count;
-    }
+  if (starbase == nullptr || g_pGalaxy == nullptr) return 0;
+  LONG total = 0;
+  classCivilization* owner = starbaseShip->GetOwnerCiv();
+  // Below its full hit points; read without refreshing them, so the
+  // screens may count too.
+  const bool damaged = starbaseShip->m_lDamage > 0;
+  for (const auto& module : g_pGalaxy->GetStarbaseModules()) {
+    if (module->m_lStarbaseType != starbase->m_lType && module->m_lStarbaseType != STARBASE_TYPE_ANY) continue;
+    if (owner == nullptr || !owner->MeetsTechRequirements(module.get())) continue;
+    if (!starbase->HasRequiredModule(module.get()) || starbase->HasModule(module->m_lModuleNumber)) continue;
+    // A repair module only helps a damaged starbase.
+    if (module->m_lAbility == SB_REPAIR_SB && !damaged) continue;
+    if (module->m_lStarbaseType >= 0 && module->m_lStarbaseType < kStarbaseModuleTypes)
+      ++counts[module->m_lStarbaseType];
+    ++total;
   }
+  return total;
+}
+
+bool classStarShip::CanUpgradeStarbase(classStarShip* starbaseShip) {
+  // The constructor's check keeps the starbase's hit points current.
+  if (starbaseShip != nullptr && starbaseShip->GetStarbase() != nullptr && g_pGalaxy != nullptr)
+    starbaseShip->UpdateHitPoints();
+  LONG counts[kStarbaseModuleTypes];
+  const LONG count = CountUpgradeModules(starbaseShip, counts);
   if (count > 0) return true;
   shiptext::Show(*this, shiptext::RobotPicture(*this).c_str(), "Dialog", "UpgradeStarbaseNoModules", -1.0f,
                  -1.0f);

@@ -15,6 +15,7 @@
 #include "objects/planet.h"
 #include "objects/star.h"
 #include "objects/starbase.h"
+#include "objects/starbase_upgrade.h"
 #include "objects/starship.h"
 #include "shell/preferences.h"
 #include "ui/screens/game/message_data.h"
@@ -28,6 +29,8 @@ constexpr const char* kStarPicture = "Gfx\\Star05.png";
 constexpr const char* kSenatePicture = "Gfx\\UnitedPlayets_small.png";
 constexpr const char* kSpyPicture = "Gfx\\Event_spy.png";
 constexpr const char* kNeutralAlienPicture = "/gfx/Message_AlienNeutral.png";
+constexpr const char* kResourceStarbasePicture = "Gfx\\Thumbnails\\S0_ResourceStarbase1.png";
+constexpr const char* kLawPicture = "gfx\\RovereZavozuz_small.png";
 
 enum Buttons { kDone, kYesNo, kCancelDone };
 
@@ -156,6 +159,18 @@ static void SearchPrompt(const char* entry, int mode) {
 void UIPromptSearchPlanet() { SearchPrompt("SearchPlanet", 2); }
 void UIPromptSearchShip() { SearchPrompt("SearchShip", 0); }
 
+void UIPromptNameShip(classStarShip* ship) {
+  if (ship == nullptr) return;
+  auto* record = Fill(new CNameQVObjectMessageData, ship->GetThumbnailPath().c_str(), Plain("Dialog", "NameShip"),
+                      kCancelDone);
+  // The ship's picture is a texture of the map's scene, named, not a file.
+  record->bTextureName = 1;
+  record->pNamedObject = PromptObject::Of(ship);
+  record->strEntryText = ship->GetName();
+  record->bEntryField = 1;
+  QueueMessageRecord(record, PromptQueue::Back);
+}
+
 // ---- The empire
 
 void UIPromptChangeGovernment(LONG type) {
@@ -248,6 +263,100 @@ void UIShowInsufficientFunds() {
   // next, so the window is queued first.
   if (g_pPopupManager != nullptr) g_pPopupManager->PushFront(8, PopupRequest());
   Robot(Plain("ErrorMessages", "InsufficientFunds"), kDone, PromptQueue::Next);
+}
+
+// The owner's Logistics value, its starbases and the fee, in the entry's
+// order.
+static std::string StarbaseFeeText(const char* table, const char* entry, classStarShip* constructor,
+                                   classResource* resource) {
+  std::string text;
+  if (constructor == nullptr) return text;
+  classCivilization* owner = constructor->GetOwnerCiv();
+  FormatTableText(text, TableText(table, entry), "%ld %ld %ld",
+                  static_cast<long>(owner != nullptr ? owner->GetAbility(ABILITY_LOGISTICS) : 0),
+                  static_cast<long>(constructor->CountOwnerStarbases()),
+                  static_cast<long>(constructor->CalcStarbaseFee(resource)));
+  return text;
+}
+
+std::string HarvestResourceText(classStarShip* constructor, classResource* resource) {
+  return StarbaseFeeText("Dialog", "HarvestResource", constructor, resource);
+}
+
+void UIPromptHarvestResource(classStarShip* constructor, classResource* resource) {
+  if (constructor == nullptr || resource == nullptr) return;
+  auto* prompt = new CStarbasePrompt(constructor, nullptr, resource, nullptr);
+  QueueMessageRecord(Fill(prompt, kResourceStarbasePicture, HarvestResourceText(constructor, resource), kYesNo),
+                     PromptQueue::Back);
+}
+
+void UIShowStarbaseFundsError(classStarShip* constructor) {
+  if (constructor == nullptr) return;
+  QueueMessageRecord(Fill(new CMessageData, constructor->GetThumbnailPath().c_str(),
+                          StarbaseFeeText("ErrorMessages", "InsufficientFundsSB", constructor, nullptr), kDone),
+                     PromptQueue::Back);
+}
+
+std::string UpgradeStarbaseText(classStarShip* constructor, classStarShip* starbase) {
+  std::string text;
+  if (constructor == nullptr || starbase == nullptr) return text;
+  FormatTableText(text, TableText("Dialog", "UpgradeStarbase"), "%s", starbase->GetName().c_str());
+  text += "\n";
+  LONG counts[kStarbaseModuleTypes];
+  CountUpgradeModules(starbase, counts);
+  const std::string modules = Plain("SBUpgradeWin", "Modules");
+  const std::string available = Plain("Dialog", "Available");
+  for (int type = 0; type < kStarbaseModuleTypes; ++type) {
+    if (counts[type] < 1) continue;
+    const std::string typeName = Plain("ShipStr", ("StarbaseType" + std::to_string(type)).c_str());
+    text += std::to_string(counts[type]) + " " + typeName + " " + modules + " " + available + "\n";
+  }
+  return text;
+}
+
+void UnhideUpgradeStarbasePrompt(classStarShip* constructor, classStarShip* starbase) {
+  if (constructor == nullptr || starbase == nullptr || !constructor->CanUpgradeStarbase(starbase)) return;
+  const classStarbase* record = starbase->GetStarbase();
+  if (record == nullptr) return;
+  if (constructor->GetOwnerCiv() == nullptr) {
+    DebugMessage("UnhideUpgradeStarbasePrompt failed to get constructor owner");
+    return;
+  }
+  char picture[CMessageData::PICTURE_SIZE];
+  GetStarbaseThumbnail(record->m_lType, static_cast<LONG>(record->m_dwBuiltCount), picture, sizeof picture);
+  auto* prompt = new CStarbasePrompt(constructor, starbase, nullptr, nullptr);
+  Fill(prompt, picture, UpgradeStarbaseText(constructor, starbase), kYesNo);
+  prompt->nMapX = static_cast<int>(starbase->GetPosition().x);
+  prompt->nMapY = static_cast<int>(starbase->GetPosition().y);
+  QueueMessageRecord(prompt, PromptQueue::Back);
+}
+
+void UIShowStarbaseRuleChange(int added, classStarShip* starbase, const char* empireName) {
+  if (starbase == nullptr) return;
+  std::string text;
+  FormatTableText(text, TableText("TradeWnd", added != 0 ? "StarbaseRuleAdd" : "StarbaseRuleRemove"),
+                  "%s %s %ld %ld", starbase->GetName().c_str(), empireName != nullptr ? empireName : "",
+                  static_cast<long>(starbase->GetSectorX()), static_cast<long>(starbase->GetSectorY()));
+  Robot(std::move(text), kDone, PromptQueue::NowOrNext);
+}
+
+void UIOpenInvasion(classPlanet* planet, classStarShip* ship, LONG value) {
+  if (planet == nullptr || ship == nullptr) return;
+  // The war declared this turn under the anti-aggression law: no invasion
+  // until the next turn (the ship's own rule).
+  if (ship->IsAntiAggressionInForce(planet->GetOwner())) {
+    if (ship->GetOwner() >= 0 && static_cast<ULONG>(ship->GetOwner()) == g_ulLocalPlayerID && g_pGalaxy != nullptr)
+      g_pGalaxy->QueueMessagePopup(kLawPicture, Plain("RZLaws", "AntiAggression_CantInvade").c_str(), nullptr,
+                                   static_cast<LONG>(ship->GetPosition().x),
+                                   static_cast<LONG>(ship->GetPosition().y), 0);
+    return;
+  }
+  if (g_pPopupManager == nullptr) return;
+  PopupRequest request;
+  request.pObject = ship;
+  request.pTarget = planet;
+  request.nValue = value;
+  g_pPopupManager->PushFront(5, request);
 }
 
 void UIPromptDecommissionMiningBase(CAsteroidFieldMiningBase* base) {
@@ -363,6 +472,73 @@ void UIPromptDecommissionDeletedDesigns(classShipTypes* design) {
                   static_cast<long>(count) * (design->GetStats().lCost / 4));
   Robot(std::move(text), kYesNo, PromptQueue::NowOrNext,
         new CDecommisionDeletedDesignPrompt(design, static_cast<int>(count), 0));
+}
+
+// A mod's or the core set's design; a template or a ship type.
+static const char* LockedDesignEntry(const classShipTypes* design, const char* modTemplate, const char* modType,
+                                     const char* coreTemplate, const char* coreType) {
+  const bool isTemplate = design->IsTemplate() != 0;
+  if (design->IsMod() != 0) return isTemplate ? modTemplate : modType;
+  return isTemplate ? coreTemplate : coreType;
+}
+
+void UIShowCannotOverwriteShipDesign(const classShipTypes* design) {
+  if (design == nullptr) return;
+  Robot(Plain("Dialog", LockedDesignEntry(design, "CannotOverwriteModShipTemplate", "CannotOverwriteModShipType",
+                                          "CannotModifyCoreShipTemplate", "CannotModifyCoreShipType")),
+        kDone, PromptQueue::NowOrNext);
+}
+
+void UIShowCannotDeleteShipDesign(const classShipTypes* design) {
+  if (design == nullptr) return;
+  Robot(Plain("Dialog", LockedDesignEntry(design, "CannotDeleteModShipTemplate", "CannotDeleteModShipType",
+                                          "CannotDeleteCoreShipTemplate", "CannotDeleteCoreShipType")),
+        kDone, PromptQueue::NowOrNext);
+}
+
+void UIPromptOverwriteShipDesign(classShipTypes* oldDesign, classShipTypes* oldTemplate,
+                                 classShipTypes* newDesign) {
+  if (oldDesign == nullptr && oldTemplate == nullptr) return;
+  const char* newName = newDesign != nullptr ? newDesign->GetDisplayName() : "";
+  std::string text;
+  if (oldDesign != nullptr && oldTemplate != nullptr)
+    FormatTableText(text, TableText("Dialog", "OverwriteShipDesignAndTemplate"), "%s %s", newName,
+                    oldTemplate->GetDisplayName());
+  else if (oldDesign != nullptr)
+    FormatTableText(text, TableText("Dialog", "OverwriteShipDesign"), "%s", newName);
+  else
+    FormatTableText(text, TableText("Dialog", "OverwriteShipTemplate"), "%s", oldTemplate->GetDisplayName());
+  auto* record = new COverwriteShipDesignPrompt;
+  record->pOldDesign = PromptDesign::Of(oldDesign);
+  record->pOldTemplate = PromptDesign::Of(oldTemplate);
+  record->pNewDesign = PromptDesign::Of(newDesign);
+  Robot(std::move(text), kYesNo, PromptQueue::NowOrNext, record);
+}
+
+// The save-item dialog's place: now when nothing is open, else next.
+static void OpenSaveItem(CMessageData* record, int saveAsTemplate) {
+  if (g_pPopupManager == nullptr) {
+    delete record;
+    return;
+  }
+  PopupRequest request;
+  request.pMessage = record;
+  request.nParam = saveAsTemplate;
+  g_pPopupManager->PushNow(25, request);
+}
+
+void UIOpenShipDescription(classShipTypes* design) {
+  if (design == nullptr) return;
+  auto* record = new CShipDescriptionPrompt;
+  record->pDesign = PromptDesign::Of(design);
+  record->strEntryText = design->GetDisplayName();
+  record->strText = design->GetDescription();
+  OpenSaveItem(record, 0);
+}
+
+void UIOpenSaveCustomMap() {
+  if (IsBaseEdition()) return;
+  OpenSaveItem(new CSaveCustomMapPrompt, 1);
 }
 
 // ---- Saved games, races, ship styles

@@ -18,6 +18,8 @@
 // Threads: main thread (the popup queue is the main thread's).
 #pragma once
 
+#include <string>
+
 #include "platform/win_types.h"
 
 class CAsteroidFieldMiningBase;
@@ -50,6 +52,7 @@ void UIPromptRenameStar(classStar* star);
 void UIPromptRenameMiningBase(CAsteroidFieldMiningBase* base);
 void UIPromptSearchPlanet();
 void UIPromptSearchShip();
+void UIPromptNameShip(classStarShip* ship);
 
 // ---- The empire
 void UIPromptChangeGovernment(LONG type);
@@ -72,6 +75,26 @@ void UIShowUpgradeShipInOrbit(classStarShip* ship);
 void UIPromptBuyStarbaseModule(classStarShip* constructor, classStarShip* starbase,
                                const classStarbaseModule* module);
 void UIShowInsufficientFunds();
+// The constructor's owner: "HarvestResource" asks to build a resource
+// starbase on the resource, "InsufficientFundsSB" says an ordinary one
+// costs more than the treasury holds. Both show the owner's Logistics
+// value, its starbases and the fee.
+void UIPromptHarvestResource(classStarShip* constructor, classResource* resource);
+void UIShowStarbaseFundsError(classStarShip* constructor);
+// Whether the constructor should upgrade the starbase, with the modules it
+// could add counted by type; nothing when it can add none (the constructor
+// tells the player so).
+void UnhideUpgradeStarbasePrompt(classStarShip* constructor, classStarShip* starbase);
+// The texts of those prompts, also shown for the game model's own questions
+// under the same keys.
+std::string HarvestResourceText(classStarShip* constructor, classResource* resource);
+std::string UpgradeStarbaseText(classStarShip* constructor, classStarShip* starbase);
+// A trade agreement's starbase rule added or removed (table "TradeWnd").
+void UIShowStarbaseRuleChange(int added, classStarShip* starbase, const char* empireName);
+// The invasion window (popup kind 5, next) for the ship at the planet,
+// unless the senate's anti-aggression law forbids it this turn (the local
+// player is told).
+void UIOpenInvasion(classPlanet* planet, classStarShip* ship, LONG value);
 void UIPromptDecommissionMiningBase(CAsteroidFieldMiningBase* base);
 void UIShowCannotAffordMiningBase(const char* name, LONG cost, LONG treasury);
 void UIShowCannotAffordMiningBaseModule(const char* name, LONG cost, LONG treasury);
@@ -95,6 +118,18 @@ void UIShowCannotMoveComponent();
 void UIPromptLoseDesignChanges(int stayInDesigner, classShipTypes* designToLoad);
 void UIPromptDeleteShipDesign(classShipTypes* design);
 void UIPromptDecommissionDeletedDesigns(classShipTypes* design);
+// A design from a mod or the core set cannot be changed or deleted.
+void UIShowCannotOverwriteShipDesign(const classShipTypes* design);
+void UIShowCannotDeleteShipDesign(const classShipTypes* design);
+void UIPromptOverwriteShipDesign(classShipTypes* oldDesign, classShipTypes* oldTemplate,
+                                 classShipTypes* newDesign);
+// The save-item dialog (popup kind 25, now or next): the design's name and
+// description to describe it, or empty fields to save the galaxy as a
+// custom map. The record carries the dialog's fields (strEntryText the
+// name, strText the description) and the request's nParam its
+// save-as-template check box.
+void UIOpenShipDescription(classShipTypes* design);
+void UIOpenSaveCustomMap();
 
 // ---- Saved games, races, ship styles
 void UIPromptDeleteSaveGame(const char* file, const char* campaign);

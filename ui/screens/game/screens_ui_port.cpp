@@ -439,6 +439,37 @@ void ScreensUiPort::OpenSenateWarVoteOnAttack(classStarShip* ship, classStarShip
   });
 }
 
+void ScreensUiPort::NotifyPlanetDefection(classPlanet* planet, LONG slot) {
+  if (planet == nullptr) return;
+  const LONG formerOwner = planet->GetOwner();
+  if (OnMainThread()) {
+    if (m_prompts != nullptr) m_prompts->ShowPlanetDefection(planet, formerOwner, slot);
+    return;
+  }
+  RunOrPost([this, p = PortRefOf(planet), formerOwner, slot] {
+    GameStateGuard guard;
+    classPlanet* world = nullptr;
+    if (PortLookUpPlanet(p, world) && world != nullptr && m_prompts != nullptr)
+      m_prompts->ShowPlanetDefection(world, formerOwner, slot);
+  });
+}
+
+void ScreensUiPort::NotifyMiningBaseDefection(CAsteroidFieldMiningBase* base, LONG slot) {
+  if (base == nullptr) return;
+  const LONG formerOwner = base->GetOwner();
+  if (OnMainThread()) {
+    if (m_prompts != nullptr) m_prompts->ShowMiningBaseDefection(base, formerOwner, slot);
+    return;
+  }
+  RunOrPost([this, b = PortRefOf(base), formerOwner, slot] {
+    GameStateGuard guard;
+    CAsteroidFieldMiningBase* found = nullptr;
+    if (PortLookUpAs<CAsteroidFieldMiningBase, OBJECT_KIND_MINING_BASE>(b, found) && found != nullptr &&
+        m_prompts != nullptr)
+      m_prompts->ShowMiningBaseDefection(found, formerOwner, slot);
+  });
+}
+
 namespace {
 
 // The news kinds the info icons show.

@@ -115,6 +115,9 @@ class PromptDisplay {
   // war-vote mode).
   virtual void OpenWarVote(classStarShip* ship, classStarShip* targetShip, classPlanet* planet, LONG tactic,
                            CAsteroidFieldMiningBase* base) {}
+  // A holding of formerOwner that went over to the empire in slot.
+  virtual void ShowPlanetDefection(classPlanet* planet, LONG formerOwner, LONG slot) {}
+  virtual void ShowMiningBaseDefection(CAsteroidFieldMiningBase* base, LONG formerOwner, LONG slot) {}
 };
 
 // The rectangle of tiles a moved sensor reveal changed, packed for map
@@ -208,6 +211,11 @@ class ScreensUiPort : public UiPort {
                              LONG y) override;
   void OpenSenateWarVoteOnAttack(classStarShip* ship, classStarShip* targetShip, classPlanet* planet,
                                  LONG tactic, CAsteroidFieldMiningBase* base) override;
+  // The defection alerts. The model calls them (from the defection worker)
+  // just before the holding changes hands, so the empire it left is taken
+  // at the call.
+  void NotifyPlanetDefection(classPlanet* planet, LONG slot) override;
+  void NotifyMiningBaseDefection(CAsteroidFieldMiningBase* base, LONG slot) override;
   // The news of a war or a peace as the local player sees it ("We", "They"
   // or "Other" + "DeclareWar", "MakePeace", "Surrender"): a message of kind
   // 18, 19 or 20 in the local empire's slots, at once on the calling thread

@@ -12,8 +12,10 @@
 #include "galaxy/galaxy.h"
 #include "objects/asteroid_field.h"
 #include "objects/object_types.h"
+#include "objects/anomaly.h"
 #include "objects/planet.h"
 #include "objects/qv_object.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
 #include "objects/start_war.h"
 #include "shell/preferences.h"
@@ -55,6 +57,27 @@ const classCivilization* CivAt(LONG slot) {
 std::string EmpireAt(LONG slot) {
   const classCivilization* civ = CivAt(slot);
   return civ != nullptr ? civ->m_DisplayName : std::string();
+}
+
+classStarShip* ShipOf(QVObject* object) {
+  return object != nullptr && object->GetKind() == OBJECT_KIND_SHIP ? static_cast<classStarShip*>(object) : nullptr;
+}
+classStarShip* SubjectShip(const PromptRequest& request) { return ShipOf(request.subject); }
+classStarShip* OtherShip(const PromptRequest& request) { return ShipOf(request.other); }
+
+// The picture of a model prompt: the request's, else the builder's for its
+// key, else the player's robot.
+std::string PromptPicture(const PromptRequest& request) {
+  if (!request.picture.empty()) return request.picture;
+  if (KeyIs(request, "HarvestResource")) return "Gfx\\Thumbnails\\S0_ResourceStarbase1.png";
+  if (KeyIs(request, "UpgradeStarbase") && OtherShip(request) != nullptr &&
+      OtherShip(request)->GetStarbase() != nullptr) {
+    const classStarbase& record = *OtherShip(request)->GetStarbase();
+    char picture[CMessageData::PICTURE_SIZE];
+    GetStarbaseThumbnail(record.m_lType, static_cast<LONG>(record.m_dwBuiltCount), picture, sizeof picture);
+    return picture;
+  }
+  return GetPlayerRobotImagePath();
 }
 
 bool IsAlliancePrompt(const PromptRequest& request) {
@@ -110,6 +133,11 @@ std::string FormatModelPromptText(const PromptRequest& request) {
   } else if (KeyIs(request, "CannotAttackAlly") || KeyIs(request, "CannotAttackAllyPlanet")) {
     const std::string empire = EmpireOf(request.other);
     FormatTableText(out, text, "%s %s %s %s", empire.c_str(), ship.c_str(), target.c_str(), empire.c_str());
+  } else if (KeyIs(request, "HarvestResource") && request.other != nullptr &&
+             request.other->GetKind() == OBJECT_KIND_RESOURCE) {
+    out = HarvestResourceText(SubjectShip(request), static_cast<classResource*>(request.other));
+  } else if (KeyIs(request, "UpgradeStarbase") && OtherShip(request) != nullptr) {
+    out = UpgradeStarbaseText(SubjectShip(request), OtherShip(request));
   } else if (KeyIs(request, "CantAutoExplore") || KeyIs(request, "CantAutoAttack") ||
              KeyIs(request, "CannotFindAnomalies") || KeyIs(request, "CannotFindAsteroidFields")) {
     FormatTableText(out, text, "%s", ship.c_str());
@@ -149,7 +177,7 @@ void CScreensPrompts::ShowPrompt(PromptRequest request) {
     return;
   }
 
-  std::string picture = request.picture.empty() ? GetPlayerRobotImagePath() : request.picture;
+  std::string picture = PromptPicture(request);
   if (IsAlliancePrompt(request)) {
     // The logo of the ally attacked, or of the organizer.
     const classCivilization* shown = CivAt(request.otherSlot);
@@ -353,4 +381,45 @@ void UIPromptHelpSuperOrganizer(classCivilization* organizer, classCivilization*
   record->SetPicture(organizer->m_Logo.c_str());
   record->bYesNo = 1;
   QueueMessageRecord(record, PromptQueue::Back);
+}
+
+// ---- Defections
+
+namespace {
+
+// The text of a defection alert: the holding, the empire it left, the
+// empire it joined; empty when either empire does not exist.
+std::string DefectionText(const char* entry, const std::string& holding, LONG formerOwner, LONG slot) {
+  std::string text;
+  if (CivAt(formerOwner) == nullptr || CivAt(slot) == nullptr) return text;
+  FormatTableText(text, TableText("SocialNews", entry), "%s %s %s", holding.c_str(), EmpireAt(formerOwner).c_str(),
+                  EmpireAt(slot).c_str());
+  return text;
+}
+
+}  // namespace
+
+void UIShowDefectionAlien(classPlanet* planet, LONG slot, LONG formerOwner) {
+  if (planet == nullptr) return;
+  const LONG left = formerOwner >= 0 ? formerOwner : planet->GetOwner();
+  const std::string text = DefectionText("Defection_Alien", planet->GetName(), left, slot);
+  if (text.empty()) return;
+  UIShowAlert(GetPlayerRobotImagePath().c_str(), text.c_str(), nullptr, nullptr);
+  // The planet screen after the alert, returning to the galaxy.
+  UIOpenPlanet(planet, 0, 0);
+}
+
+void UIShowMiningBaseDefectionAlien(CAsteroidFieldMiningBase* base, LONG slot, LONG formerOwner) {
+  if (base == nullptr || IsBaseEdition()) return;
+  const LONG left = formerOwner >= 0 ? formerOwner : base->GetOwner();
+  const std::string text = DefectionText("Defection_MiningBase_Alien", base->GetName(), left, slot);
+  if (!text.empty()) UIShowAlert(GetPlayerRobotImagePath().c_str(), text.c_str(), nullptr, nullptr);
+}
+
+void CScreensPrompts::ShowPlanetDefection(classPlanet* planet, LONG formerOwner, LONG slot) {
+  UIShowDefectionAlien(planet, slot, formerOwner);
+}
+
+void CScreensPrompts::ShowMiningBaseDefection(CAsteroidFieldMiningBase* base, LONG formerOwner, LONG slot) {
+  UIShowMiningBaseDefectionAlien(base, slot, formerOwner);
 }

@@ -4,8 +4,9 @@
 // ("Dialog", "StartWar"), or by a numbered popup kind; the screens' port
 // hands each request to CScreensPrompts on the main thread. A key with a
 // builder here is shown with that builder's text, formatted from the
-// request's subject, other object and slot; any other key shows the
-// request's text (else the table entry as written). The answer stays the
+// request's subject, other object and slot ("HarvestResource" and
+// "UpgradeStarbase" with their builders' pictures too); any other key shows
+// the request's text (else the table entry as written). The answer stays the
 // model's: Yes runs the request's onAnswer with 1, No with 0, on the main
 // thread under the game-state lock; a prompt without onAnswer shows Done
 // alone. A prompt whose subject or other object is gone by the answer is
@@ -76,6 +77,16 @@ void UIPromptStartWarRuinStar(classStarShip* ship, classPlanet* planet);
 void UIPromptHonorAlliance(classCivilization* victim, classCivilization* aggressor);
 void UIPromptHelpSuperOrganizer(classCivilization* organizer, classCivilization* target);
 
+// The alerts of a holding gone over to another empire (popup kind 11, at
+// the back): "SocialNews" "Defection_Alien" with the planet, the empire it
+// left and the empire it joined, then the planet screen (kind 13, return
+// mode 0); "Defection_MiningBase_Alien" for a mining base, the alert alone.
+// formerOwner: the empire it left, when the holding may already have
+// changed hands (-1: its owner now). Nothing when the holding is null or
+// either empire does not exist.
+void UIShowDefectionAlien(classPlanet* planet, LONG slot, LONG formerOwner = -1);
+void UIShowMiningBaseDefectionAlien(CAsteroidFieldMiningBase* base, LONG slot, LONG formerOwner = -1);
+
 // The record of a model prompt: its answer is the request's onAnswer.
 class CModelPrompt : public CMessageData {
  public:
@@ -106,6 +117,8 @@ class CScreensPrompts : public PromptDisplay {
   void ShowRelationMessage(const char* key, LONG first, LONG second) override;
   void OpenWarVote(classStarShip* ship, classStarShip* targetShip, classPlanet* planet, LONG tactic,
                    CAsteroidFieldMiningBase* base) override;
+  void ShowPlanetDefection(classPlanet* planet, LONG formerOwner, LONG slot) override;
+  void ShowMiningBaseDefection(CAsteroidFieldMiningBase* base, LONG formerOwner, LONG slot) override;
 
   // The kinds a window opens (the fleet windows register 5, 6 and 9 when
   // they are built).

@@ -332,7 +332,42 @@ TEST_F(BuildersTest, EachBuilderFillsItsRecordFromTheTables) {
     FormatTableText(out, g_pStringTable->GetString(table, entry), "%s", arg);
     return out;
   };
+  classShipTypes* coreTemplate = DesignCosting("Pike", 5);
+  coreTemplate->SetTemplate(1);
+  classShipTypes* replaced = DesignCosting("Sabre", 5);
+  classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 8, 5, kLocal);
+  auto fees = [&](const char* table, const char* entry) {
+    std::string out;
+    FormatTableText(out, g_pStringTable->GetString(table, entry), "%ld %ld %ld",
+                    static_cast<long>(world.local->GetAbility(ABILITY_LOGISTICS)),
+                    static_cast<long>(ship->CountOwnerStarbases()), static_cast<long>(ship->CalcStarbaseFee(nullptr)));
+    return out;
+  };
+  auto rule = [&] {
+    std::string out;
+    FormatTableText(out, g_pStringTable->GetString("TradeWnd", "StarbaseRuleRemove"), "%s %s %ld %ld",
+                    starbase->GetName().c_str(), "Zel", static_cast<long>(starbase->GetSectorX()),
+                    static_cast<long>(starbase->GetSectorY()));
+    return out;
+  };
+  auto two = [](const char* entry, const char* first, const char* second) {
+    std::string out;
+    FormatTableText(out, g_pStringTable->GetString("Dialog", entry), "%s %s", first, second);
+    return out;
+  };
   const Row rows[] = {
+      {"NameShip", [&] { UIPromptNameShip(ship); }, Text("Dialog", "NameShip"), ship->GetThumbnailPath(),
+       kCancelDone, typeid(CNameQVObjectMessageData)},
+      {"StarbaseFunds", [&] { UIShowStarbaseFundsError(ship); }, fees("ErrorMessages", "InsufficientFundsSB"),
+       ship->GetThumbnailPath(), kDone, typeid(CMessageData)},
+      {"CoreTemplate", [&] { UIShowCannotOverwriteShipDesign(coreTemplate); },
+       Text("Dialog", "CannotModifyCoreShipTemplate"), robot, kDone, typeid(CMessageData)},
+      {"CoreType", [&] { UIShowCannotDeleteShipDesign(replaced); }, Text("Dialog", "CannotDeleteCoreShipType"),
+       robot, kDone, typeid(CMessageData)},
+      {"OverwriteBoth", [&] { UIPromptOverwriteShipDesign(replaced, coreTemplate, replaced); },
+       two("OverwriteShipDesignAndTemplate", "Sabre", "Pike"), robot, kYesNo, typeid(COverwriteShipDesignPrompt)},
+      {"RuleRemoved", [&] { UIShowStarbaseRuleChange(0, starbase, "Zel"); }, rule(), robot, kDone,
+       typeid(CMessageData)},
       {"NamePlanet", [&] { UIPromptNamePlanet(planet, 1, 0); }, Text("Dialog", "NamePlanet"),
        "Gfx\\Star05.png", kDone, typeid(CNameQVObjectMessageData)},
       {"RenamePlanet", [&] { UIPromptNamePlanet(planet, 0, 0); }, Text("Dialog", "RenamePlanet"),
@@ -445,6 +480,59 @@ TEST_F(BuildersTest, StarbasePicturesByTypeWithTheLevelCappedAtFour) {
   EXPECT_STREQ(picture, "gfx/Thumbnails/S0_ResourceStarbase2.png");
   GetStarbaseThumbnail(STARBASE_TYPE_ANY, 1, picture, sizeof picture);
   EXPECT_STREQ(picture, "");
+}
+
+TEST_F(BuildersTest, TheUpgradeQuestionCountsTheModulesByTypeAndARepairOnlyWhenDamaged) {
+  classStarShip* constructor = world.Ship(world.station, 5, 5, kLocal, "Builder");
+  classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 6, 5, kLocal);
+  const struct {
+    const char* name;
+    LONG type;
+    LONG ability;
+  } modules[] = {{"Turret", STARBASE_TYPE_MILITARY, SB_NO_ABILITY},
+                 {"Battery", STARBASE_TYPE_MILITARY, SB_NO_ABILITY},
+                 {"Dock", STARBASE_TYPE_ANY, SB_NO_ABILITY},
+                 {"Market", STARBASE_TYPE_ECONOMIC, SB_NO_ABILITY},
+                 {"Repair", STARBASE_TYPE_MILITARY, SB_REPAIR_SB}};
+  for (const auto& m : modules) {
+    classStarbaseModule* module = world.Galaxy().GetOrCreateStarbaseModule(m.name);
+    module->m_lStarbaseType = m.type;
+    module->m_lAbility = m.ability;
+  }
+  UnhideUpgradeStarbasePrompt(constructor, starbase);
+  const auto line = [this](int count, const char* type) {
+    return std::to_string(count) + " " + Text("ShipStr", type) + " " + Text("SBUpgradeWin", "Modules") + " " +
+           Text("Dialog", "Available") + "\n";
+  };
+  std::string expected;
+  FormatTableText(expected, g_pStringTable->GetString("Dialog", "UpgradeStarbase"), "%s",
+                  starbase->GetName().c_str());
+  // Undamaged: the repair module and the other type's module are left out.
+  expected += "\n" + line(2, "StarbaseType0") + line(1, "StarbaseType4");
+  const Seen seen = Shown();
+  EXPECT_EQ(seen.text, expected);
+  EXPECT_EQ(seen.yesNo, 1);
+  ASSERT_NE(seen.type, nullptr);
+  EXPECT_EQ(*seen.type, typeid(CStarbasePrompt));
+}
+
+TEST_F(BuildersTest, TheInvasionOpensNextUnlessTheSenatesLawForbidsItThisTurn) {
+  constexpr LONG kLawAntiAggression = 32;
+  classStarShip* troops = world.Ship(world.warship, 5, 5, kLocal, "Lander");
+  classPlanet* planet = world.AddColony(6, 5, kOther, 100)->GetPlanet();
+  manager.Push(19, PopupRequest());
+  UIOpenInvasion(planet, troops, 3);
+  EXPECT_EQ(manager.QueuedKinds(), (std::vector<int>{19, 5})) << "next: right behind the front request";
+  manager.Clear(0);
+
+  // War declared this turn under the law: no invasion, the player is told.
+  world.Galaxy().SetTurnNumber(12);
+  world.local->DeclareWar(kOther);
+  world.Galaxy().m_RZLaws[kLawAntiAggression][0] = 1;
+  world.World().Ui().messages.clear();
+  UIOpenInvasion(planet, troops, 3);
+  EXPECT_TRUE(manager.QueuedKinds().empty());
+  EXPECT_EQ(world.World().Ui().messages, std::vector<std::string>{Text("RZLaws", "AntiAggression_CantInvade")});
 }
 
 TEST_F(BuildersTest, ATableTextWithOtherConversionsShowsThePlainEntry) {

@@ -7,17 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
+#include "flow/game_session.h"
 #include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/encounter_rules.h"
 #include "objects/planet.h"
+#include "objects/starbase.h"
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
+#include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/mwin.h"
+#include "ui/screens/game/message_windows.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_ui_port.h"
 
@@ -265,6 +273,115 @@ TEST_F(ModelPromptsTest, TheWarPromptsAnswerThroughTheMessageBox) {
   shown[2]->OnResult(nullptr, 1);
   EXPECT_EQ(world.local->GetRelation(kOther), classCivilization::RELATION_WAR);
   InstallUiPort(previous);
+}
+
+// Input replay on the shipped message box: the model's own start-war
+// question, answered by the player's clicks ("Yes" is the box's left
+// button, "No" its right one).
+TEST_F(ModelPromptsTest, TheModelsWarQuestionAnsweredByClicksOnTheMessageBox) {
+  qvtest::WindowHarness harness;
+  auto* box = new CMessageBoxWnd(harness.root());
+  RegisterMessageWindows(manager, box, nullptr, nullptr);
+  auto click = [&](const char* objId) {
+    MWin* button = box->GetFieldWindow(box->GetFieldId(objId));
+    ASSERT_NE(button, nullptr) << objId;
+    ASSERT_FALSE(button->IsHidden()) << objId;
+    const RECT r = button->GetScreenRect();
+    const std::string at = std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+    ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at));
+  };
+  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
+  classStarShip* target = world.Ship(world.warship, 6, 5, kOther, "Dart");
+  world.local->SetRelation(kOther, classCivilization::RELATION_PEACE_MADE);
+  world.ai->SetRelation(kLocal, classCivilization::RELATION_PEACE_MADE);
+  UiPort* previous = InstallUiPort(&port);
+  // The ship meets the other empire's ship: the model asks and the box opens.
+  auto meet = [&] {
+    encounter::AttackOrAskForWar(*ship, target, false);
+    manager.Update();
+    ASSERT_EQ(manager.CurrentWindow(), box);
+    std::string expected;
+    FormatTableText(expected, g_pStringTable->GetString("Dialog", "StartWar"), "%s %s %s %s", "Arrow", "Dart",
+                    world.ai->m_DisplayName.c_str(), world.local->m_DisplayName.c_str());
+    EXPECT_EQ(box->Record()->strText, expected);
+  };
+  struct Case {
+    const char* what;
+    DWORD government;
+    const char* button;
+    bool war;
+    bool vote;
+  } cases[] = {
+      {"No keeps the peace", 0, "MessageBox_Button_OK", false, false},
+      {"Yes under a government that votes asks the senate", 1, "MessageBox_Button_Cancel", false, true},
+      {"Yes under government 0 is war", 0, "MessageBox_Button_Cancel", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world.local->m_Government = c.government;
+    meet();
+    ship->m_pTargetShip = target;  // an order the No must clear
+    click(c.button);
+    manager.Update();  // the box leaves the queue
+    EXPECT_EQ(world.local->GetRelation(kOther) == classCivilization::RELATION_WAR, c.war);
+    EXPECT_EQ(manager.QueuedKinds(), c.vote ? std::vector<int>{29} : std::vector<int>{});
+    if (!c.war && !c.vote) {
+      EXPECT_FALSE(ship->HasOrders());
+    }
+    manager.Clear(0);
+  }
+  InstallUiPort(previous);
+}
+
+// The defection worker calls the port just before the world changes hands;
+// the alert, shown later on the main thread, still names the empire it left.
+TEST_F(ModelPromptsTest, ADefectionAlertNamesTheEmpireLeftThenOpensThePlanet) {
+  // The main thread finds objects again only while a game is in progress.
+  CGameSession session;
+  CGameSession* previousSession = g_pGameSession;
+  g_pGameSession = &session;
+  session.SetInGame(true);
+  std::vector<ScreensUiPort::Work> posted;
+  ScreensUiPort worker(display, [&posted](ScreensUiPort::Work work) { posted.push_back(std::move(work)); },
+                       std::thread::id());
+  worker.SetPromptDisplay(&prompts);
+  std::vector<std::string> alerts;
+  manager.RegisterKind(11, [&alerts](PopupRequest& r) -> MWin* {
+    alerts.push_back(r.pMessage->strText);
+    delete r.pMessage;
+    r.pMessage = nullptr;
+    return nullptr;
+  });
+  classPlanet* planet = world.AddColony(20, 20, kOther, 100)->GetPlanet();
+  planet->SetName("Vela");
+  worker.NotifyPlanetDefection(planet, kLocal);
+  worker.NotifyPlanetDefection(planet, 30);  // no such empire: nothing
+  planet->ChangeOwner(kLocal, false, true, OWNER_CHANGE_DEFECTION);
+  for (auto& work : posted) work();
+  EXPECT_EQ(manager.QueuedKinds(), (std::vector<int>{11, 13}));
+  OpenAll();
+  std::string expected;
+  FormatTableText(expected, g_pStringTable->GetString("SocialNews", "Defection_Alien"), "%s %s %s", "Vela",
+                  world.ai->m_DisplayName.c_str(), world.local->m_DisplayName.c_str());
+  EXPECT_EQ(alerts, std::vector<std::string>{expected});
+  g_pGameSession = previousSession;
+}
+
+// The model's starbase questions show their builders' texts: the owner's
+// Logistics, its starbases and the fee; the modules the constructor could
+// add.
+TEST_F(ModelPromptsTest, TheStarbaseQuestionsShowTheirBuildersTexts) {
+  classStarShip* constructor = world.Ship(world.station, 5, 5, kLocal, "Builder");
+  classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 6, 5, kLocal);
+  world.Galaxy().GetOrCreateStarbaseModule("Turret")->m_lStarbaseType = STARBASE_TYPE_MILITARY;
+  PromptRequest request = Ask("UpgradeStarbase", constructor, starbase, nullptr);
+  std::string expected;
+  FormatTableText(expected, g_pStringTable->GetString("Dialog", "UpgradeStarbase"), "%s",
+                  starbase->GetName().c_str());
+  expected += "\n1 " + std::string(g_pStringTable->GetString("ShipStr", "StarbaseType0")) + " " +
+              g_pStringTable->GetString("SBUpgradeWin", "Modules") + " " +
+              g_pStringTable->GetString("Dialog", "Available") + "\n";
+  EXPECT_EQ(FormatModelPromptText(request), expected);
 }
 
 }  // namespace
