@@ -52,7 +52,7 @@ void DetachAndRelease(ISceneNode*& node) {
 template <typename T>
 T* Query(ISceneNode* node, REFIID iid) {
   void* out = nullptr;
-  if (node == nullptr || node->QueryInterface(iid, &out) != S_OK) return nullptr;
+  if (node == nullptr || !node->QueryInterface(iid, &out) || out == nullptr) return nullptr;
   return static_cast<T*>(out);
 }
 
@@ -146,6 +146,8 @@ HRESULT CModelViewWindow::Render(IDirect3DDevice9* device, FontManager* fontMana
   D3DVIEWPORT9 saved{};
   device->GetViewport(&saved);
   device->SetViewport(&m_viewport);
+  // The view's own rectangle: its backdrop colour and a depth of its own.
+  m_pScene->SetRenderFlags(SCENE_CLEAR);
   const HRESULT result = m_pScene->Render();
   if (SUCCEEDED(result)) {
     std::lock_guard<std::recursive_mutex> children(childLock);
