@@ -32,6 +32,7 @@
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/battle_commands.h"
+#include "ui/screens/game/context_panel.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
@@ -265,6 +266,9 @@ MWin* MakeGameScreen(MWin* parent) {
   };
   // The battle port asks the game screen for the fleet battle window.
   InstallBattleCommands();
+  // Stars, anomalies, resources, fields and planets without a colony show
+  // in the object side panel.
+  RegisterObjectContextPanel(*screen);
   return screen;
 }
 
