@@ -31,6 +31,8 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/screens/game/battle_commands.h"
+#include "ui/screens/game/context_panel.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
@@ -269,6 +271,11 @@ MWin* MakeGameScreen(MWin* parent) {
   GetShellGameLink().gameScreenUpdates = [] {
     if (g_pGameScreen != nullptr) g_pGameScreen->FrameUpdate();
   };
+  // The battle port asks the game screen for the fleet battle window.
+  InstallBattleCommands();
+  // Stars, anomalies, resources, fields and planets without a colony show
+  // in the object side panel.
+  RegisterObjectContextPanel(*screen);
   return screen;
 }
 
@@ -463,6 +470,7 @@ void ResetStartUpScreens() {
   g_pAlertWnd = nullptr;
   g_AlertDoneHook = nullptr;
   g_pGameScreen = nullptr;
+  UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
   GetShellGameLink().gameScreenUpdates = nullptr;

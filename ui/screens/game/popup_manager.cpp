@@ -5,7 +5,9 @@
 #include "core/debug_log.h"
 #include "data/game_types.h"
 #include "flow/game_session.h"
+#include "objects/planet.h"
 #include "objects/qv_object.h"
+#include "objects/starship.h"
 #include "ui/framework/mwin.h"
 #include "ui/screens/game/message_data.h"
 #include "platform/safeguards.h"
@@ -46,11 +48,16 @@ void PopupRequest::Reset() {
   nCivID = -1;
   nParam4 = -1;
   nFlag = 0;
+  battle = BattleReport{};
 }
 
 bool PopupRequest::Names(const QVObject* object) const {
-  return object != nullptr && (pObject == object || pObject2 == object || pTarget == object ||
-                               pObject3 == object || pObject4 == object || pObject5 == object);
+  if (object == nullptr) return false;
+  if (battle.attacker != nullptr && battle.attacker == object) return true;
+  if (battle.defender != nullptr && battle.defender == object) return true;
+  if (battle.planet != nullptr && battle.planet == object) return true;
+  return pObject == object || pObject2 == object || pTarget == object || pObject3 == object ||
+         pObject4 == object || pObject5 == object;
 }
 
 void HideTopLevelWindows() {
@@ -71,6 +78,10 @@ CPopupManager::~CPopupManager() {
 void CPopupManager::RegisterKind(int kind, PopupOpener opener) {
   if (PopupKindRefused(kind)) return;
   m_openers[kind] = std::move(opener);
+}
+
+bool CPopupManager::IsKindRegistered(int kind) const {
+  return !PopupKindRefused(kind) && static_cast<bool>(m_openers[kind]);
 }
 
 void CPopupManager::SetScreenHooks(PopupScreenHooks hooks) { m_hooks = std::move(hooks); }
@@ -179,6 +190,10 @@ void CPopupManager::ForgetObject(const QVObject* object) {
     for (QVObject** field :
          {&shown.pObject, &shown.pObject2, &shown.pTarget, &shown.pObject3, &shown.pObject4, &shown.pObject5})
       if (*field == object) *field = nullptr;
+    // The fleet battle window's battle names its sides a second time.
+    if (shown.battle.attacker != nullptr && shown.battle.attacker == object) shown.battle.attacker = nullptr;
+    if (shown.battle.defender != nullptr && shown.battle.defender == object) shown.battle.defender = nullptr;
+    if (shown.battle.planet != nullptr && shown.battle.planet == object) shown.battle.planet = nullptr;
   }
 }
 

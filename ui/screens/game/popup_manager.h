@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/win_types.h"
+#include "ports/battle_port.h"
 
 class CMessageData;
 class MWin;
@@ -52,6 +53,9 @@ struct PopupRequest {
   int nCivID;
   int nParam4;
   int nFlag;
+  // Kind 30 (the fleet battle window): the battle it plays; its window ends
+  // it through the game model's ApplyBattleOutcome.
+  BattleReport battle;
 };
 
 // What a kind does when its turn comes: opens its window and returns it
@@ -88,6 +92,9 @@ class CPopupManager {
   // A window registers the opener of its kinds when it is built. Kinds
   // outside 0..47 are ignored.
   void RegisterKind(int kind, PopupOpener opener);
+  // Whether a window registered the kind (a command that would wait for a
+  // window no one opens declines instead).
+  bool IsKindRegistered(int kind) const;
   void SetScreenHooks(PopupScreenHooks hooks);
 
   // Kinds above 47 (compared unsigned, so a negative kind too) are refused:

@@ -110,3 +110,6 @@ void CScreensDisplay::ShowRovereZavozuzWindow() { UIShowRovereZavozuz(); }
 // the local one, whose senate it is.
 void CScreensDisplay::OpenSenateWarVote(LONG, LONG target) { UIShowWarVoteOnCiv(target); }
 void CScreensDisplay::OpenDiplomacy(LONG slot, LONG mode) { UIOpenDiplomacy(slot, mode); }
+// The news window and the info icon bar do not exist yet: their entries
+// wait for them; the turn button stops glowing as the turn begins.
+void CScreensDisplay::ShowTurnMessages(const std::vector<TurnNewsEntry>&) { UISetTurnGlow(false); }

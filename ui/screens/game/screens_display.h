@@ -49,4 +49,5 @@ class CScreensDisplay : public ScreensDisplay {
   void ShowRovereZavozuzWindow() override;
   void OpenSenateWarVote(LONG declaring, LONG target) override;
   void OpenDiplomacy(LONG slot, LONG mode) override;
+  void ShowTurnMessages(const std::vector<TurnNewsEntry>& entries) override;
 };

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/game_state_lock.h"
+#include "core/ini_file.h"
 #include "core/safe_format.h"
 #include "core/string_table.h"
 #include "data/empire_records.h"
@@ -361,6 +362,13 @@ void ScreensUiPort::OpenSenateWarVote(LONG declaring, LONG target) {
 
 void ScreensUiPort::OpenDiplomacy(LONG slot, LONG mode) {
   RunOrPost([this, slot, mode] { m_display.OpenDiplomacy(slot, mode); });
+}
+
+void ScreensUiPort::ProcessTurnMessages() {
+  if (g_pGalaxy == nullptr) return;
+  const bool showReport = GetPreferenceInt("GameOptions", "ShowQuarterlyReport", 1) != 0;
+  std::vector<TurnNewsEntry> entries = UIProcessTurnMessages(*g_pGalaxy, showReport);
+  RunOrPost([this, entries = std::move(entries)] { m_display.ShowTurnMessages(entries); });
 }
 
 // ---- Prompts and messages

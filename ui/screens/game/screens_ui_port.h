@@ -26,8 +26,10 @@
 
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include "ports/ui_port.h"
+#include "ui/screens/game/turn_start.h"
 
 class QVObject;
 
@@ -89,6 +91,10 @@ class ScreensDisplay {
   virtual void ShowRovereZavozuzWindow() {}
   virtual void OpenSenateWarVote(LONG declaring, LONG target) {}
   virtual void OpenDiplomacy(LONG slot, LONG mode) {}
+
+  // ---- The start of the player's turn: the news entries and info icons of
+  // the local empire's messages (turn_start.h), the turn button's glow off.
+  virtual void ShowTurnMessages(const std::vector<TurnNewsEntry>& entries) {}
 };
 
 // The screens' side of the model's prompts, messages and news, on the main
@@ -196,6 +202,9 @@ class ScreensUiPort : public UiPort {
   void ShowRovereZavozuzWindow() override;
   void OpenSenateWarVote(LONG declaring, LONG target) override;
   void OpenDiplomacy(LONG slot, LONG mode) override;
+  // The turn's messages are read (and the relation news aged) on the
+  // calling thread; the display shows them on the main thread.
+  void ProcessTurnMessages() override;
 
   // Prompts and the messages the prompt builders show. In AI-test mode, or
   // before the screens set their prompt display, a prompt is answered as

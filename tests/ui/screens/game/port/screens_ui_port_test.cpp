@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "core/game_state_lock.h"
+#include "data/empire_records.h"
+#include "empire/civilization.h"
 #include "flow/game_session.h"
 #include "objects/object_types.h"
 #include "objects/starship.h"
@@ -60,6 +62,9 @@ class RecordingDisplay : public ScreensDisplay {
     Add({"forget", const_cast<QVObject*>(object), 0, 0, std::this_thread::get_id()});
   }
   bool IsPopupShowingAnyThread() override { return showing.load(); }
+  void ShowTurnMessages(const std::vector<TurnNewsEntry>& entries) override {
+    Add({"turn " + std::to_string(entries.size()), nullptr, 0, 0, std::this_thread::get_id()});
+  }
 
   std::vector<DisplayCall> Calls() {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -192,6 +197,35 @@ TEST_F(ScreensUiPortTest, AWorkersCallsArriveOnceOnTheMainThread) {
   EXPECT_EQ(calls[1].what, "map 1032");
   EXPECT_EQ(calls[1].object, ship);
   EXPECT_EQ(RunFrame(), 0u);
+}
+
+// The turn start reads and ages the local empire's messages on the thread
+// that starts the turn; only the entries travel to the main thread.
+TEST_F(ScreensUiPortTest, AWorkersTurnStartAgesItsNewsAtOnceAndShowsThemOnTheMainThread) {
+  classCivilization* local = galaxy.AddEmpire(0);
+  ONNMessage* war = local->GetMessageSlot(4);
+  war->m_Kind = 18;
+  war->m_InUse = 1;
+  war->m_Age = 0;
+  display.Clear();
+  std::atomic<bool> done{false};
+  LONG ageOnTheWorker = -1;
+  std::thread worker([&] {
+    {
+      GameStateGuard state;
+      port.ProcessTurnMessages();
+      ageOnTheWorker = war->m_Age;
+    }
+    done = true;
+  });
+  while (!done) RunFrame();
+  worker.join();
+  RunFrame();
+  EXPECT_EQ(ageOnTheWorker, 1);
+  const std::vector<DisplayCall> calls = display.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].what, "turn 1");
+  EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
 }
 
 TEST_F(ScreensUiPortTest, AWorkersTextsAreCopiedAndItsObjectsLookedUpAgain) {

@@ -1,0 +1,92 @@
+#include "ui/screens/game/battle_commands.h"
+
+#include "battle/battle_seams.h"
+#include "battle/invasion_process.h"
+#include "battle/simple_battles.h"
+#include "flow/process_manager.h"
+#include "galaxy/galaxy.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "objects/starship_texts.h"
+#include "ui/screens/game/popup_manager.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+bool FleetBattleWindowExists() {
+  return g_pPopupManager != nullptr && g_pPopupManager->IsKindRegistered(POPUP_FLEET_BATTLE);
+}
+
+PopupRequest FleetBattleRequest(const BattleReport& battle) {
+  PopupRequest request;
+  request.pObject = battle.attacker;
+  request.pObject2 = battle.defender;
+  request.pTarget = battle.planet;
+  request.battle = battle;
+  return request;
+}
+
+// The camera's start process ends here: the window opens next. Should the
+// window have gone meanwhile, the battle plays on the map instead, so it
+// still ends and lifts the movement ban.
+void QueueFleetBattleWindow(const BattleReport& battle) {
+  if (!FleetBattleWindowExists()) {
+    RunSimpleShipBattle(battle);
+    return;
+  }
+  g_pPopupManager->PushFront(POPUP_FLEET_BATTLE, FleetBattleRequest(battle));
+}
+
+struct Previous {
+  bool installed = false;
+  FleetBattleStarter starter;
+  FleetBattleWindowHook windowHook;
+};
+Previous& PreviousHooks() {
+  static Previous previous;
+  return previous;
+}
+
+bool FleetBattleOfTheGameScreen(const BattleReport& battle) {
+  classStarShip* attacker = battle.attacker;
+  classStarShip* defender = battle.defender;
+  if (attacker == nullptr || defender == nullptr) return false;
+  if (!shiptext::IsLocal(attacker->GetOwner()) && !shiptext::IsLocal(defender->GetOwner())) return false;
+  if (!FleetBattleWindowExists()) return false;
+  g_bPreventMoveShip = true;
+  bool started = false;
+  if (GetBattleOptions().viewAttacks && g_pProcessManager != nullptr) {
+    const WorldPoint& at = defender->GetPosition();
+    g_pProcessManager->Attach(SmartPtr<CProcess>(new CStartFleetBattleProcess(at.x, at.y, battle)));
+    started = true;
+  }
+  if (!started) g_pPopupManager->PushFront(POPUP_FLEET_BATTLE, FleetBattleRequest(battle));
+  attacker->ClearMoveSteps(true);
+  defender->ClearMoveSteps(true);
+  return true;
+}
+
+}  // namespace
+
+void InstallBattleCommands() {
+  Previous& previous = PreviousHooks();
+  if (previous.installed) return;
+  previous.installed = true;
+  previous.starter = SetFleetBattleStarter(&FleetBattleOfTheGameScreen);
+  previous.windowHook = SetFleetBattleWindowHook(&QueueFleetBattleWindow);
+}
+
+void UninstallBattleCommands() {
+  Previous& previous = PreviousHooks();
+  if (!previous.installed) return;
+  SetFleetBattleStarter(std::move(previous.starter));
+  SetFleetBattleWindowHook(std::move(previous.windowHook));
+  previous = Previous{};
+}
+
+SmartPtr<CProcess> UIStartInvasion(classPlanet* planet, classStarShip* ship,
+                                   const classInvasionTacticType* tactic) {
+  return StartInvasion(planet, ship, tactic);
+}
+
+bool UIIsShipAboutToAttack(const classStarShip* ship) { return ship != nullptr && ship->IsAboutToAttack(); }

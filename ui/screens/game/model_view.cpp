@@ -1,0 +1,484 @@
+#include "ui/screens/game/model_view.h"
+
+#include <cmath>
+#include <mutex>
+#include <string>
+
+#include "core/core_unknown.h"
+#include "core/render_lock.h"
+#include "graphics/lit_node.h"
+#include "graphics/ship_graphic.h"
+#include "scene3d/background.h"
+#include "scene3d/bound_box.h"
+#include "scene3d/camera.h"
+#include "scene3d/scene.h"
+#include "scene3d/scene_node.h"
+#include "ui/framework/app_hooks.h"
+#include "ui/framework/edit_fields.h"
+#include "ui/framework/key_maps.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr float kPi = 3.1415927f;
+constexpr float kPresetTurn = kPi / 5.0f;
+constexpr float kNoModelExtent = 20.0f;
+constexpr DWORD kShiftHeld = 0x8000;  // of the pointer's key flags
+
+// The pointer drag: one pointer, so one drag state for every model view.
+struct DragState {
+  int lastX = 0;
+  int lastY = 0;
+  bool pan = false;
+  bool orbit = false;
+};
+DragState& Drag() {
+  static DragState drag;
+  return drag;
+}
+
+float Length(const D3DXVECTOR2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+int PointX(LPARAM lparam) { return MWinPointX(lparam); }
+int PointY(LPARAM lparam) { return MWinPointY(lparam); }
+
+void DetachAndRelease(ISceneNode*& node) {
+  if (node == nullptr) return;
+  if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
+  node->Release();
+  node = nullptr;
+}
+
+template <typename T>
+T* Query(ISceneNode* node, REFIID iid) {
+  void* out = nullptr;
+  if (node == nullptr || !node->QueryInterface(iid, &out) || out == nullptr) return nullptr;
+  return static_cast<T*>(out);
+}
+
+MWin* MakeModelView(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
+  auto* view = new CModelViewWindow(parent);
+  view->id = windowId;
+  return view;
+}
+
+}  // namespace
+
+int RegisterModelViewType(MWinEditFields& group) {
+  return group.RegisterCustomType(CModelViewWindow::kControlType, MakeModelView, nullptr, nullptr,
+                                  CModelViewWindow::kControlTag);
+}
+
+int RegisterPlanetScreenModelViewType(MWinEditFields& group) {
+  return group.RegisterCustomType(CModelViewWindow::kPlanetScreenControlType, MakeModelView, nullptr, nullptr,
+                                  CModelViewWindow::kPlanetScreenControlTag);
+}
+
+// ---- Construction ---------------------------------------------------------
+
+CModelViewWindow::CModelViewWindow(MWin* parent) : classEditFieldWin(parent) {
+  SetName("ModelView");
+  if (IDirect3DDevice9* device = GetAppHooks() != nullptr ? GetAppHooks()->GetDevice() : nullptr) {
+    m_pScene = CreateScene(device);
+    if (m_pScene != nullptr) {
+      m_pScene->SetClearColor(0xFF000000u);
+      m_pCamera = m_pScene->GetCamera();
+    }
+  }
+  if (m_pCamera != nullptr) {
+    m_pCamera->SetTarget(D3DXVECTOR2(0.0f, 0.0f));
+    SetZoomRange(m_minZoom, m_maxZoom);
+    m_pCamera->Rotate(-kPi / 4.0f, 5.0f * kPi / 4.0f, false);
+    m_pCamera->Update(0.0f);
+  }
+  StartTicks();
+}
+
+CModelViewWindow::~CModelViewWindow() {
+  StopTicks();
+  if (GetCaptureWindow() == this) ReleaseCaptureWindow();
+  RenderLockGuard lock;
+  DetachAndRelease(m_pBackground);
+  DetachAndRelease(m_pModel);
+  if (m_pScene != nullptr) {
+    m_pScene->InvalidateDeviceObjects();
+    if (ISceneNode* root = m_pScene->GetRoot()) root->RemoveAllChildren();
+    m_pScene->Cleanup();
+    m_pScene->Delete();
+  }
+}
+
+// ---- Layout and drawing ---------------------------------------------------
+
+void CModelViewWindow::SetPosition(int x, int y) {
+  classEditFieldWin::SetPosition(x, y);
+  InitCamera();
+}
+
+void CModelViewWindow::SetSize(int width, int height) {
+  classEditFieldWin::SetSize(width, height);
+  InitCamera();
+}
+
+void CModelViewWindow::InitCamera() {
+  if (m_pCamera == nullptr) return;
+  ComputeScreenRect();
+  const RECT rect = screenRect;
+  // A window without area would give the camera an infinite aspect: the
+  // previous viewport stays.
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  const D3DVIEWPORT9 viewport{static_cast<DWORD>(rect.left < 0 ? 0 : rect.left),
+                              static_cast<DWORD>(rect.top < 0 ? 0 : rect.top),
+                              static_cast<DWORD>(rect.right - rect.left),
+                              static_cast<DWORD>(rect.bottom - rect.top),
+                              10.0f,
+                              2000.0f};
+  m_pCamera->SetViewport(viewport);
+  m_viewport = viewport;
+  m_viewport.MinZ = 0.0f;
+  m_viewport.MaxZ = 1.0f;
+  m_pCamera->Apply(m_pScene->GetDevice());
+  m_pCamera->SetPitchRange(-kPi / 2.0f, kPi / 2.0f);
+}
+
+HRESULT CModelViewWindow::Render(IDirect3DDevice9* device, FontManager* fontManager) {
+  if (IsHidden() || m_pScene == nullptr || device == nullptr) return E_FAIL;
+  D3DVIEWPORT9 saved{};
+  device->GetViewport(&saved);
+  device->SetViewport(&m_viewport);
+  // The view's own rectangle: its backdrop colour and a depth of its own.
+  m_pScene->SetRenderFlags(SCENE_CLEAR);
+  const HRESULT result = m_pScene->Render();
+  if (SUCCEEDED(result)) {
+    std::lock_guard<std::recursive_mutex> children(childLock);
+    for (int i = 0; i < ChildCount(); ++i)
+      if (MWin* child = GetChildAt(i)) child->Render(device, fontManager);
+  }
+  device->SetViewport(&saved);
+  return result;
+}
+
+HRESULT CModelViewWindow::OnLostDevice() {
+  if (m_pScene != nullptr) m_pScene->InvalidateDeviceObjects();
+  return classEditFieldWin::OnLostDevice();
+}
+
+HRESULT CModelViewWindow::OnResetDevice(IDirect3DDevice9* device) {
+  if (m_pScene != nullptr) m_pScene->RestoreDeviceObjects();
+  return classEditFieldWin::OnResetDevice(device);
+}
+
+// ---- The model --------------------------------------------------------------
+
+void CModelViewWindow::PrepareModel(ISceneNode* node) {
+  node->SetName("Model");
+  if (auto* lit = Query<ILitNode>(node, IID_ILitNode)) {
+    lit->SetLightDirection(&m_lightDirection);
+    lit->SetLightColor(&m_lightColor);
+    lit->Release();
+  }
+}
+
+void CModelViewWindow::ApplyColors() {
+  auto* coloured = Query<IColoredNode>(m_pModel, IID_IColoredNode);
+  if (coloured == nullptr) return;
+  for (size_t i = 0; i < m_colors.size(); ++i) coloured->SetColor(static_cast<int>(i), &m_colors[i]);
+  coloured->Release();
+}
+
+void CModelViewWindow::SetModel(ISceneNode* node) {
+  RenderLockGuard lock;
+  DetachAndRelease(m_pModel);
+  if (node == nullptr || m_pScene == nullptr) return;
+  node->AddRef();
+  m_pModel = node;
+  PrepareModel(node);
+  m_pScene->AddNode(node);
+  ApplyColors();
+  // Our camera has a single orbit mode: the fit is the extent one.
+  FitCamera();
+}
+
+HRESULT CModelViewWindow::LoadModel(const char* name, bool isShipConfig, const char* folder) {
+  ReleaseModel();
+  if (name == nullptr || *name == '\0') return E_INVALIDARG;
+  if (m_pScene == nullptr) return E_FAIL;
+  RenderLockGuard lock;
+  auto* graphic = new CShipGraphic();
+  graphic->AddRef();
+  HRESULT loaded = graphic->Init(m_pScene);
+  if (SUCCEEDED(loaded)) {
+    if (isShipConfig) {
+      std::string path = folder != nullptr && *folder != '\0' ? folder : "./Data/ShipCfg/";
+      path += "\\";
+      path += name;
+      loaded = graphic->LoadDesign(path.c_str(), nullptr, false);
+    } else {
+      loaded = graphic->LoadHull(name, "./gfx/", false);
+    }
+  }
+  if (FAILED(loaded)) {
+    graphic->Release();
+    return E_FAIL;
+  }
+  m_pModel = graphic;
+  PrepareModel(graphic);
+  m_pScene->AddNode(graphic);
+  ApplyColors();
+  FitCamera();
+  return S_OK;
+}
+
+ISceneNode* CModelViewWindow::GetModel() {
+  if (m_pModel != nullptr) m_pModel->AddRef();
+  return m_pModel;
+}
+
+void CModelViewWindow::ReleaseModel() {
+  RenderLockGuard lock;
+  DetachAndRelease(m_pModel);
+}
+
+// ---- Background, light and colours -------------------------------------------
+
+void CModelViewWindow::SetBackground(ISceneNode* node) {
+  RenderLockGuard lock;
+  DetachAndRelease(m_pBackground);
+  if (node == nullptr || m_pScene == nullptr) return;
+  node->AddRef();
+  m_pBackground = node;
+  m_pScene->AddNode(node);
+  // The model draws over the backdrop: it goes in again after it.
+  if (m_pModel != nullptr) {
+    if (ISceneNode* parent = m_pModel->GetParent()) parent->RemoveChild(m_pModel);
+    m_pScene->AddNode(m_pModel);
+  }
+  FollowCamera();
+}
+
+void CModelViewWindow::SetBackgroundImage(const char* image, const char* file, const D3DXCOLOR& colour) {
+  if (m_pScene == nullptr) return;
+  ComputeScreenRect();
+  ISceneNode* background = CreateBackground(m_pScene, &screenRect, image, file);
+  if (background == nullptr) return;
+  CBoundBox unbounded;
+  unbounded.Set(D3DXVECTOR3(-1000000.0f, -1000000.0f, -1000000.0f), D3DXVECTOR3(1000000.0f, 1000000.0f, 1000000.0f));
+  background->SetBounds(&unbounded);
+  SetBackground(background);
+  if (auto* coloured = Query<IColoredNode>(background, IID_IColoredNode)) {
+    coloured->SetColor(0, &colour);
+    coloured->Release();
+  }
+  background->Release();
+}
+
+void CModelViewWindow::SetLight(const D3DXVECTOR3& direction, const D3DXCOLOR& colour) {
+  m_lightDirection = direction;
+  m_lightColor = colour;
+}
+
+void CModelViewWindow::SetModelColor(int index, const D3DXCOLOR& colour) {
+  if (index < 0) return;
+  if (m_colors.size() <= static_cast<size_t>(index))
+    m_colors.resize(static_cast<size_t>(index) + 1, D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
+  m_colors[static_cast<size_t>(index)] = colour;
+  ApplyColors();
+}
+
+void CModelViewWindow::SetZoomRange(float minimum, float maximum) {
+  m_minZoom = minimum;
+  m_maxZoom = maximum;
+  if (m_pCamera != nullptr) m_pCamera->SetDistanceRange(minimum, maximum);
+}
+
+void CModelViewWindow::SetAutoRotation(float speed) { m_autoRotation = speed; }
+
+void CModelViewWindow::EnableOrbitDrag(bool enable) { m_orbitEnabled = enable; }
+
+// ---- The camera -----------------------------------------------------------
+
+float CModelViewWindow::ModelExtent() const {
+  if (m_pModel == nullptr) return kNoModelExtent;
+  CBoundBox box;
+  m_pModel->GetBounds(&box);
+  const float x = box.Range(0);
+  const float y = box.Range(1);
+  const float z = box.Range(2);
+  if (x > y && x > z) return x;
+  return z < y ? y : z;
+}
+
+void CModelViewWindow::FitCamera() {
+  if (m_pCamera == nullptr) return;
+  // All the way in, then out by one and a half extents.
+  m_pCamera->Zoom(-m_maxZoom, true);
+  m_pCamera->Zoom(ModelExtent() * 1.5f, true);
+  FollowCamera();
+}
+
+void CModelViewWindow::FollowCamera() {
+  if (m_pBackground == nullptr || m_pCamera == nullptr) return;
+  D3DXVECTOR3 eye;
+  m_pCamera->GetEye(&eye);
+  D3DXMATRIX at;
+  D3DXMatrixTranslation(&at, eye.x, eye.y, eye.z);
+  m_pBackground->SetLocalMatrix(&at);
+}
+
+void CModelViewWindow::ResetCamera() {
+  m_pCamera->StopMotion();
+  m_pCamera->SetTarget(D3DXVECTOR2(0.0f, 0.0f));
+  m_pCamera->SetDistanceRange(m_minZoom, m_maxZoom);
+  m_pCamera->SetDistance(ModelExtent() * 1.5f, true);
+}
+
+LONG CModelViewWindow::OnCameraPreset(DWORD kind) {
+  if (m_pCamera == nullptr) return 1;
+  switch (kind) {
+    case 1074:
+      m_pCamera->Rotate(0.0f, -kPresetTurn, false);
+      break;
+    case 1075:
+      m_pCamera->Rotate(0.0f, kPresetTurn, false);
+      break;
+    case 1076:
+      m_pCamera->Rotate(kPresetTurn, 0.0f, false);
+      break;
+    case 1080:
+      m_pCamera->Rotate(-kPresetTurn, 0.0f, false);
+      break;
+    case 1077:
+      ResetCamera();
+      break;
+    case 1078:
+      ResetCamera();
+      m_pCamera->Rotate(-kPi / 2.0f, -kPi / 2.0f, false);
+      break;
+    case 1079:
+      ResetCamera();
+      m_pCamera->Rotate(-kPi / 2.0f, kPi, false);
+      break;
+    case 1081:
+      if (m_pModel == nullptr) return 1;
+      ResetCamera();
+      m_pCamera->Rotate(-kPi / 4.0f, 5.0f * kPi / 4.0f, false);
+      break;
+    case 1082:
+      m_pCamera->StopMotion();
+      m_pCamera->SetDistance(m_maxZoom * 0.25f, true);
+      break;
+    case 1083:
+      m_pCamera->Zoom(-30.0f, false);
+      break;
+    case 1084:
+      m_pCamera->Zoom(30.0f, false);
+      break;
+    case 1085:
+      m_autoRotation = m_autoRotation != 0.0f ? 0.0f : 0.0002f;
+      break;
+    default:
+      break;
+  }
+  m_pCamera->Update(0.0f);
+  FollowCamera();
+  return 1;
+}
+
+void CModelViewWindow::PanByDrag(POINT from, POINT to) {
+  if (m_pCamera == nullptr) return;
+  D3DXVECTOR2 a(0.0f, 0.0f);
+  D3DXVECTOR2 b(0.0f, 0.0f);
+  m_pCamera->ScreenToMap(from.x, from.y, &a);
+  m_pCamera->ScreenToMap(to.x, to.y, &b);
+  D3DXVECTOR2 delta = a - b;
+  if (Length(delta) < 0.0001f) {
+    // Looking along the ground plane: the second plane serves.
+    m_pCamera->ScreenToMapOrtho(from.x, from.y, &a);
+    m_pCamera->ScreenToMapOrtho(to.x, to.y, &b);
+    delta = a - b;
+  }
+  const float length = Length(delta);
+  if (!std::isfinite(length)) return;
+  if (length > 10.0f) {
+    delta.x *= 10.0f / length;
+    delta.y *= 10.0f / length;
+  }
+  m_pCamera->Pan(delta, true);
+  FollowCamera();
+}
+
+void CModelViewWindow::OrbitByDrag(int dx, int dy) {
+  if (m_pCamera == nullptr) return;
+  m_pCamera->Rotate(static_cast<float>(-dy) * 0.005f, static_cast<float>(dx) * 0.005f, false);
+  m_pCamera->Update(0.0f);
+  FollowCamera();
+}
+
+// ---- Messages -------------------------------------------------------------
+
+LONG CModelViewWindow::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  const DWORD kind = MWinKind(message);
+  DragState& drag = Drag();
+  switch (kind) {
+    case MWIN_MSG_LBUTTON_DOWN:
+    case MWIN_MSG_MBUTTON_DOWN:
+      SetCaptureWindow(this);
+      drag.pan = kind == MWIN_MSG_LBUTTON_DOWN;
+      drag.orbit = kind == MWIN_MSG_MBUTTON_DOWN;
+      drag.lastX = PointX(lparam);
+      drag.lastY = PointY(lparam);
+      return 1;
+    case MWIN_MSG_LBUTTON_UP:
+    case MWIN_MSG_MBUTTON_UP:
+      if (GetCaptureWindow() == this) ReleaseCaptureWindow();
+      drag.pan = false;
+      drag.orbit = false;
+      return 1;
+    case MWIN_MSG_RCLICK:
+      return 1;
+    case MWIN_MSG_MOUSE_MOVE: {
+      if (GetCaptureWindow() != this) return 0;
+      const int x = PointX(lparam);
+      const int y = PointY(lparam);
+      if (drag.pan && m_panEnabled) PanByDrag(POINT{drag.lastX, drag.lastY}, POINT{x, y});
+      if (drag.orbit && m_orbitEnabled) {
+        ComputeScreenRect();
+        const bool upperHalf = y < screenRect.top + (screenRect.bottom - screenRect.top) / 2;
+        const int dx = drag.lastX - x;
+        OrbitByDrag(m_reverseUpperHalf && upperHalf ? -dx : dx, drag.lastY - y);
+      }
+      drag.lastX = x;
+      drag.lastY = y;
+      return 1;
+    }
+    case MWIN_MSG_WHEEL: {
+      if (m_pCamera == nullptr) return 1;
+      const IPlumvexAppHooks* hooks = GetAppHooks();
+      // Whole notches only (the division truncates toward zero).
+      const int notches = hooks != nullptr ? GetAppHooks()->GetMouseWheelDelta() / 120 : 0;
+      const bool shift = hooks != nullptr && (GetAppHooks()->GetMouseKeyFlags() & kShiftHeld) != 0;
+      m_pCamera->Zoom(static_cast<float>(notches) * -10.0f * (shift ? 100.0f : 1.0f), true);
+      FollowCamera();
+      return 1;
+    }
+    case MWIN_MSG_TICK: {
+      const float ms = static_cast<float>(wparam);
+      if (m_pCamera != nullptr && m_autoRotation != 0.0f) {
+        m_pCamera->Rotate(0.0f, m_autoRotation * ms, false);
+        m_pCamera->Update(0.0f);
+        FollowCamera();
+      }
+      if (m_scenePaused == 0 && m_pScene != nullptr) m_pScene->Update(ms * 0.001f);
+      return 0;
+    }
+    case MWIN_MSG_CHAR:
+    case MWIN_MSG_KEY_DOWN:
+      if (wparam == kKeyEscape || wparam == kKeyEnter) return 0;
+      if (kind == MWIN_MSG_KEY_DOWN && (wparam == kKeyLeft || wparam == kKeyRight)) return 0;
+      return classEditFieldWin::OnMessage(window, message, wparam, lparam);
+    default:
+      break;
+  }
+  if (kind >= kFirstPreset && kind <= kLastPreset) return m_presetsEnabled ? OnCameraPreset(kind) : 0;
+  return classEditFieldWin::OnMessage(window, message, wparam, lparam);
+}
