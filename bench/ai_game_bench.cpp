@@ -26,6 +26,13 @@
 // rebuild of its zones of control and of its range grid, and
 // making the new game of that size from the data set.
 //
+// Arguments, for a closer look at one row on a busy machine: "--only
+// SIZE:TURN" plays that fixture's rows alone (synchronous, threaded and
+// threaded without the planet-surface thread) and skips the rest;
+// "--repeat N" plays each of those rows N times, a line each; "--workers
+// sync" or "--workers threaded" plays only the rows of that mode (for a
+// profiler).
+//
 // A timed run, not a Google Benchmark: no figure is asserted; each is held
 // against its target (the whole turn at turn 300: median 1 s, worst 3 s;
 // save and load 250 ms each; each rebuild 20 ms; a new game 1 s; memory
@@ -33,6 +40,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -306,7 +315,74 @@ void MeasureLateGame(LONG size) {
 
 }  // namespace
 
-int main() {
+// The one row "--only SIZE:TURN" asks for, and the plays of it.
+struct OnlyRow {
+  LONG size = -1;
+  LONG turn = -1;
+  int repeat = 1;
+  bool sync = true;
+  bool threaded = true;
+};
+
+bool ParseArguments(int argc, char** argv, OnlyRow& only) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      long size = -1;
+      long turn = -1;
+      if (std::sscanf(argv[++i], "%ld:%ld", &size, &turn) != 2) return false;
+      const bool known = std::find(std::begin(kSizes), std::end(kSizes), size) != std::end(kSizes) &&
+                         std::find(std::begin(kFixtureTurns), std::end(kFixtureTurns), turn) !=
+                             std::end(kFixtureTurns);
+      if (!known) return false;
+      only.size = static_cast<LONG>(size);
+      only.turn = static_cast<LONG>(turn);
+    } else if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
+      only.repeat = std::atoi(argv[++i]);
+      if (only.repeat < 1 || only.repeat > 100) return false;
+    } else if (std::strcmp(argv[i], "--workers") == 0 && i + 1 < argc) {
+      ++i;
+      only.sync = std::strcmp(argv[i], "sync") == 0;
+      only.threaded = std::strcmp(argv[i], "threaded") == 0;
+      if (!only.sync && !only.threaded) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The synchronous, threaded and thread-less threaded rows of one fixture,
+// each played only.repeat times.
+void MeasureOnly(const OnlyRow& only) {
+  std::printf("size %ld, turn %ld, %ld turns a play: mean / worst / median ms, last hash\n",
+              static_cast<long>(only.size), static_cast<long>(only.turn), static_cast<long>(kMeasuredTurns));
+  struct Kind {
+    const char* name;
+    AIWorkerMode mode;
+    bool surfacesAhead;
+  };
+  const Kind kinds[] = {{"sync whole turn", AIWorkerMode::Synchronous, true},
+                        {"threaded wait", AIWorkerMode::Threaded, true},
+                        {"threaded wait, no surface thread", AIWorkerMode::Threaded, false}};
+  for (const Kind& kind : kinds)
+    for (int play = 0; play < only.repeat; ++play) {
+      if (!(kind.mode == AIWorkerMode::Synchronous ? only.sync : only.threaded)) continue;
+      const Figures f = Measure(only.size, only.turn, kind.mode, kind.surfacesAhead);
+      const bool sync = kind.mode == AIWorkerMode::Synchronous;
+      std::printf("%-33s %9.2f %9.2f %9.2f  phase 2 %7.2f  AI round %7.2f  surfaces %ld/%ld  %016llx\n",
+                  kind.name, sync ? f.mean[5] : f.waitMean, sync ? f.worst[5] : f.waitWorst,
+                  sync ? f.wholeMedian : f.waitMedian, f.mean[2], f.mean[4], static_cast<long>(f.surfacesMade),
+                  static_cast<long>(f.surfacesTaken), f.lastHash);
+      std::fflush(stdout);
+    }
+}
+
+int main(int argc, char** argv) {
+  OnlyRow only;
+  if (!ParseArguments(argc, argv, only)) {
+    std::fprintf(stderr, "usage: ai_game_bench [--only SIZE:TURN] [--repeat N] [--workers sync|threaded]\n");
+    return 2;
+  }
   plat::CreateFolder(QV_AIGAME_FIXTURES);
   for (LONG size : kSizes)
     if (!MakeFixtures(size)) {
@@ -314,6 +390,10 @@ int main() {
                    static_cast<long>(size));
       return 1;
     }
+  if (only.size >= 0) {
+    MeasureOnly(only);
+    return 0;
+  }
 
   std::printf("\nAI-only turns from saved fixtures, %ld empires, seed %ld, mean / worst ms over %ld turns\n",
               static_cast<long>(kEmpires), static_cast<long>(kSeed), static_cast<long>(kMeasuredTurns));

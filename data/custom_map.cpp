@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/property_bucket.h"
 #include "core/scrambled_file.h"
 #include "data/game_types.h"
@@ -129,13 +130,15 @@ bool CQVMapInfoParser::for_each(pugi::xml_node& node) {
     info.lAsteroidFields = Int(text);
   else if (Is(node, "HomelessPlayers"))
     info.bHomelessPlayers = Flag(text);
-  else if (Is(node, "UmbrathMap"))
+  // The base game reads neither the expansion-map mark nor the player
+  // count (its setup counts the map's owners).
+  else if (Is(node, "UmbrathMap") && !IsBaseEdition())
     info.bExpansionMap = Flag(text);
   else if (Is(node, "Title"))
     info.Title = text;
   else if (Is(node, "Description"))
     info.Description = text;
-  else if (Is(node, "NumPlayers"))
+  else if (Is(node, "NumPlayers") && !IsBaseEdition())
     info.lPlayers = Int(text);
   return true;
 }
@@ -216,7 +219,8 @@ bool CQVPlanetParser::for_each(pugi::xml_node& node) {
     planet.lType = Int(text);
   else if (Is(node, "DisplayName"))
     planet.DisplayName = text;
-  else if (Is(node, "HeightMap"))
+  // The base game takes no terrain file from a map.
+  else if (Is(node, "HeightMap") && !IsBaseEdition())
     planet.HeightMap = text;
   return true;
 }

@@ -4,7 +4,7 @@
 #include "platform/safeguards.h"
 
 CGameDefinitions::CGameDefinitions() {
-  for (int i = 0; i < NUM_ABILITIES; ++i)
+  for (int i = 0; i < RegisteredAbilityTagCount(); ++i)
     if (const char* name = GetAbilityTagName(i)) m_AbilityTags[name] = i;
 }
 

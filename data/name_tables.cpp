@@ -48,10 +48,15 @@ const char* const g_ImprovementPropertyNames[kImprovementPropertyCount] = {
 const char* const g_ExpansionOnlyPropertyNames[kExpansionOnlyPropertyCount] = {
     kPropPopulationGrowthBonus, kPropFoodProductionBonus, kPropCanHaveAgents};
 
-bool IsBaseImprovementProperty(const char* name) {
+bool IsExpansionOnlyImprovementProperty(const char* name) {
   if (name == nullptr) return false;
   for (const char* only : g_ExpansionOnlyPropertyNames)
-    if (std::strcmp(only, name) == 0) return false;
+    if (std::strcmp(only, name) == 0) return true;
+  return false;
+}
+
+bool IsBaseImprovementProperty(const char* name) {
+  if (name == nullptr || IsExpansionOnlyImprovementProperty(name)) return false;
   for (const char* known : g_ImprovementPropertyNames)
     if (std::strcmp(known, name) == 0) return true;
   return false;

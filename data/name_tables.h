@@ -57,6 +57,8 @@ inline constexpr std::size_t kExpansionOnlyPropertyCount = 3;
 extern const char* const g_ExpansionOnlyPropertyNames[kExpansionOnlyPropertyCount];
 // Whether the base program's records have the property.
 bool IsBaseImprovementProperty(const char* name);
+// Whether the name is one of the three only the expansion's records have.
+bool IsExpansionOnlyImprovementProperty(const char* name);
 
 // ---- Improvement ability icons
 // The picture beside the text of improvement ability i, in kImprovementFolder;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "data/name_tables.h"
 #include "data/planet_improvement.h"
 #include "platform/text.h"
@@ -79,6 +80,8 @@ bool CPlanetImpDBRecord::FindGuid(const char* name, GUID& out) {
 }
 
 DWORD CPlanetImpDBRecord::GetInt(const char* name) {
+  // As an improvement's own GetInt: the base game's records lack these.
+  if (IsBaseEdition() && IsExpansionOnlyImprovementProperty(name)) return 0;
   DWORD value = 0;
   return FindInt(name, value) ? value : 0;
 }

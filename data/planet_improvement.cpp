@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/membuffer.h"
 #include "data/name_tables.h"
 #include "data/planet_imp_database.h"
@@ -95,6 +96,9 @@ const std::string& CPlanetImprovement::GetQueryGraphicName() {
 
 LONG CPlanetImprovement::GetInt(const char* name) {
   if (name == nullptr || !HasProperty(name)) return 0;
+  // The base game's records have no growth, food-production or agent
+  // property: whatever a data file holds under those names counts for nothing.
+  if (IsBaseEdition() && IsExpansionOnlyImprovementProperty(name)) return 0;
   CCoreVariant value;
   GetProperty(value, name);
   // The low 32 bits of a value stored in place, as integer properties are;

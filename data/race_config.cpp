@@ -355,7 +355,8 @@ void ReadNamedAbilities(const CPropertyBucket& race, std::vector<LONG>& values) 
     const char* name = GetAbilityTagName(i);
     const char* fileKey = GetRaceAbilityKey(i);
     LONG value = fileKey != nullptr ? race.GetInt(fileKey, 0) : 0;
-    if (name != nullptr && race.HasValue(name) != 0) value = race.GetInt(name, 0);
+    if (name != nullptr && i < RegisteredAbilityTagCount() && race.HasValue(name) != 0)
+      value = race.GetInt(name, 0);
     values[static_cast<size_t>(i)] = value;
   }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/text_helpers.h"
 #include "data/game_definitions.h"
 #include "data/tech_services.h"
@@ -68,6 +69,8 @@ int FindAbilityTag(const char* name) {
 }
 
 namespace {
+// The base game's tags end with "MiniaturizationAbility".
+constexpr int kBaseAbilityTagCount = ABILITY_MINIATURIZATION + 1;
 const char* const kAbilityTagNames[NUM_ABILITIES] = {"EconomicsAbility",
                                                      "WeaponsAbility",
                                                      "DefenseAbility",
@@ -107,8 +110,10 @@ const char* const kAbilityTagNames[NUM_ABILITIES] = {"EconomicsAbility",
 }  // namespace
 
 void RegisterDefaultAbilityTags() {
-  for (int i = 0; i < NUM_ABILITIES; ++i) RegisterAbilityTag(i, kAbilityTagNames[i]);
+  for (int i = 0; i < RegisteredAbilityTagCount(); ++i) RegisterAbilityTag(i, kAbilityTagNames[i]);
 }
+
+int RegisteredAbilityTagCount() { return IsBaseEdition() ? kBaseAbilityTagCount : NUM_ABILITIES; }
 
 const char* GetAbilityTagName(int index) {
   if (index < 0 || index >= NUM_ABILITIES) return nullptr;

@@ -33,9 +33,14 @@ constexpr int TECH_MAX_REQUIREMENTS = 10;
 void RegisterAbilityTag(int index, const char* name);
 // The index of a tag, -1 when unknown.
 int FindAbilityTag(const char* name);
-// Registers the tags of the game (ABILITY_HOME_PLANET_QUALITY has no name).
-// New game definitions hold them already; calling it again changes nothing.
+// Registers the tags of the game (ABILITY_HOME_PLANET_QUALITY has no name),
+// those below RegisteredAbilityTagCount(). New game definitions hold them
+// already; calling it again changes nothing.
 void RegisterDefaultAbilityTags();
+// How many abilities, from 0, have their tag registered: all of them, but
+// the base game names only abilities 0 to 29, so its data and race records
+// cannot set the colonisation abilities by name.
+int RegisteredAbilityTagCount();
 // The game's own tag name of an ability index, null when none.
 const char* GetAbilityTagName(int index);
 

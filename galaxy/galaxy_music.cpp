@@ -1,7 +1,12 @@
 // The music that follows the game: the main theme outside a game, a track
 // of the campaign mission in a campaign, else one chosen by the local
 // empire's war situation, its alignment and the year. Every choice draws
-// from the rule generator, each draw only where the tables ask for it.
+// from the calling thread's generator, each draw only where the tables ask
+// for it, and then puts the generator back: whether a choice is made at all
+// hangs on the sound system (suspended, music playing or not), and the
+// rules must not. A game plays alike with music on, off or not installed,
+// and an observed game (viewed slot, real sound system) gives the headless
+// runner's per-turn hashes.
 #include <cstring>
 #include <string>
 
@@ -117,7 +122,24 @@ const char* OtherTrack(LONG year) {
 
 void ResetWarMusicState() { g_WarMusicState = kNoWarMusic; }
 
+namespace {
+
+// Puts the calling thread's rule generator back where the music found it.
+class KeepRuleStream {
+ public:
+  KeepRuleStream() : m_State(crt_get_state()) {}
+  ~KeepRuleStream() { crt_set_state(m_State); }
+  KeepRuleStream(const KeepRuleStream&) = delete;
+  KeepRuleStream& operator=(const KeepRuleStream&) = delete;
+
+ private:
+  unsigned int m_State;
+};
+
+}  // namespace
+
 void classGalaxy::PlayMusic(bool force, bool newYear) {
+  const KeepRuleStream keep;
   AudioPort& audio = GetAudioPort();
   if (audio.IsSuspended()) return;
   bool forced = force || (!audio.IsMusicPlaying() && !audio.IsEventMusicPlaying());

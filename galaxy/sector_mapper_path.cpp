@@ -223,16 +223,23 @@ void AStarWorkspace::MarkSector(const CSectorMapper& mapper, DWORD sx, DWORD sy)
         continue;
       const LONG colAt = static_cast<LONG>(std::floor(at.x / size));
       const LONG rowAt = static_cast<LONG>(std::floor(at.y / size));
-      for (LONG c = std::max(colAt - 1, col0); c <= std::min(colAt + 1, col1 - 1); ++c)
-        for (LONG r = std::max(rowAt - 1, row0); r <= std::min(rowAt + 1, row1 - 1); ++r) {
-          const WorldPoint centre = TileCentre(c, r);
-          if (std::fabs(at.x - centre.x) < size && std::fabs(at.y - centre.y) < size) {
-            const size_t index = static_cast<size_t>(c) * m_lRows + r;
-            std::uint64_t& word = m_Occupied[index >> 6];
-            if (word == 0) m_OccupiedWords.push_back(static_cast<DWORD>(index >> 6));
-            word |= std::uint64_t{1} << (index & 63);
-          }
+      const LONG firstRow = std::max(rowAt - 1, row0);
+      const LONG lastRow = std::min(rowAt + 1, row1 - 1);
+      // The test is separable (a centre's x follows the column alone, its y
+      // the row alone): each row is tested once, not once per column.
+      bool rowNear[3] = {false, false, false};
+      for (LONG r = firstRow; r <= lastRow; ++r)
+        rowNear[r - firstRow] = std::fabs(at.y - TileCentre(0, r).y) < size;
+      for (LONG c = std::max(colAt - 1, col0); c <= std::min(colAt + 1, col1 - 1); ++c) {
+        if (!(std::fabs(at.x - TileCentre(c, 0).x) < size)) continue;
+        for (LONG r = firstRow; r <= lastRow; ++r) {
+          if (!rowNear[r - firstRow]) continue;
+          const size_t index = static_cast<size_t>(c) * m_lRows + r;
+          std::uint64_t& word = m_Occupied[index >> 6];
+          if (word == 0) m_OccupiedWords.push_back(static_cast<DWORD>(index >> 6));
+          word |= std::uint64_t{1} << (index & 63);
         }
+      }
     }
 }
 

@@ -102,7 +102,7 @@ HRESULT CFOWGraphic::Init(IScene* scene) {
   HRESULT hr = device->CreateVertexBuffer(vertexCount * sizeof(LITCOLOREDVERTEX), D3DUSAGE_WRITEONLY,
                                           LITCOLOREDVERTEX::FVF, D3DPOOL_MANAGED, &m_vertices, nullptr);
   if (SUCCEEDED(hr)) {
-    hr = device->CreateIndexBuffer(2 * static_cast<UINT>(m_vertexColumns) * indexBytes, D3DUSAGE_WRITEONLY,
+    hr = device->CreateIndexBuffer(static_cast<UINT>(StripIndexCount()) * indexBytes, D3DUSAGE_WRITEONLY,
                                    format, D3DPOOL_MANAGED, &m_stripIndices, nullptr);
   }
   if (SUCCEEDED(hr)) {
@@ -125,10 +125,23 @@ HRESULT CFOWGraphic::Init(IScene* scene) {
     hr = m_vertices->Unlock();
   }
   if (SUCCEEDED(hr)) {
-    std::vector<std::uint32_t> strip(2 * static_cast<std::size_t>(m_vertexColumns));
-    for (int x = 0; x < m_vertexColumns; ++x) {
-      strip[2 * x] = static_cast<std::uint32_t>(x);
-      strip[2 * x + 1] = static_cast<std::uint32_t>(m_vertexColumns + x);
+    // Every tile row's strip (2 × vertexColumns indices, down one row and
+    // across), the rows joined into one strip by repeating the last index
+    // of a row and the first of the next: the two joins add four triangles
+    // of no area, and as a row has an even count of indices every row's
+    // triangles keep their corner order. One draw covers the sector.
+    std::vector<std::uint32_t> strip;
+    strip.reserve(static_cast<std::size_t>(StripIndexCount()));
+    for (int y = 0; y < m_rows; ++y) {
+      const auto base = static_cast<std::uint32_t>(y * m_vertexColumns);
+      if (y > 0) {
+        strip.push_back(strip.back());
+        strip.push_back(base);
+      }
+      for (int x = 0; x < m_vertexColumns; ++x) {
+        strip.push_back(base + static_cast<std::uint32_t>(x));
+        strip.push_back(base + static_cast<std::uint32_t>(m_vertexColumns + x));
+      }
     }
     const auto bottom = static_cast<std::uint32_t>(m_vertexColumns * m_rows);
     const std::vector<std::uint32_t> corners{0, bottom, static_cast<std::uint32_t>(m_columns),
@@ -141,7 +154,12 @@ HRESULT CFOWGraphic::Init(IScene* scene) {
     }
   }
   if (FAILED(hr)) ReleaseBuffers();
+  m_clear = false;  // every vertex in the fog colour
   return FAILED(hr) ? hr : S_OK;
+}
+
+int CFOWGraphic::StripIndexCount() const {
+  return m_rows * 2 * m_vertexColumns + std::max(m_rows - 1, 0) * 2;
 }
 
 float CFOWGraphic::GetFogDensity(const classVisibilityGrid* grid, int x, int y) {
@@ -188,6 +206,9 @@ void CFOWGraphic::UpdateFog(int x0, int y0, int x1, int y1) {
     v[m_vertexColumns * m_rows].color = full;
     v[m_vertexColumns * m_rows + m_columns].color = full;
   }
+  // A sector seen everywhere blends nothing onto the map: it is not drawn.
+  m_clear = std::all_of(v, v + m_vertexColumns * m_vertexRows,
+                        [](const LITCOLOREDVERTEX& vertex) { return (vertex.color >> 24) == 0; });
   m_vertices->Unlock();
   if (m_drawBorders) BuildRangeBorder();
 }
@@ -253,11 +274,12 @@ HRESULT CFOWGraphic::Render(IScene* scene) {
   states->PushRenderState(D3DRS_LIGHTING, FALSE);
   const UINT vertexCount = static_cast<UINT>(m_vertexColumns * m_vertexRows);
   if (BlockExplored()) {
-    device->SetIndices(m_stripIndices);
-    for (int y = 0; y < m_rows; ++y) {
-      device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, y * m_vertexColumns, 0,
-                                   2 * static_cast<UINT>(m_vertexColumns), 0,
-                                   2 * static_cast<UINT>(m_columns));
+    if (!m_clear) {
+      // The tile rows' strips in one draw (the joins' four empty triangles
+      // per row boundary draw no pixel).
+      device->SetIndices(m_stripIndices);
+      device->DrawIndexedPrimitive(D3DPT_TRIANGLESTRIP, 0, 0, vertexCount, 0,
+                                   static_cast<UINT>(StripIndexCount() - 2));
     }
   } else {
     device->SetIndices(m_cornerIndices);

@@ -54,6 +54,7 @@ class CFOWGraphic : public CSceneNode {
 
   // For the tests and the benchmark.
   IDirect3DVertexBuffer9* VertexBuffer() const { return m_vertices; }
+  IDirect3DIndexBuffer9* StripIndexBuffer() const { return m_stripIndices; }
   int BorderSegmentCount() const { return m_borderSegments; }
   const LITCOLOREDVERTEX* BorderVertices() const { return m_border.data(); }
   bool DrawsBorders() const { return m_drawBorders; }
@@ -61,6 +62,8 @@ class CFOWGraphic : public CSceneNode {
  private:
   bool BlockExplored() const;
   bool InRange(int x, int y) const;
+  // Indices of the joined strip over every tile row.
+  int StripIndexCount() const;
   void AddSegment(int ax, int ay, int bx, int by, D3DCOLOR colour);
   void ReleaseBuffers();
 
@@ -82,7 +85,9 @@ class CFOWGraphic : public CSceneNode {
   float m_range = 0.0f;
   D3DXCOLOR m_borderColour{0.0f, 0.0f, 0.0f, 1.0f};
   IDirect3DVertexBuffer9* m_vertices = nullptr;
-  IDirect3DIndexBuffer9* m_stripIndices = nullptr;
+  IDirect3DIndexBuffer9* m_stripIndices = nullptr;  // the tile rows joined into one strip
+  // Every vertex's alpha is 0: an explored sector seen everywhere.
+  bool m_clear = false;
   IDirect3DIndexBuffer9* m_cornerIndices = nullptr;
   // Four segments per tile at most (a lone tile's square), two vertices each.
   std::vector<LITCOLOREDVERTEX> m_border;

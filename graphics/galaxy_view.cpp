@@ -85,8 +85,12 @@ C3DWindow::C3DWindow(MWin* parentWindow) : classEditFieldWin(parentWindow) {
 
 C3DWindow::~C3DWindow() {
   if (g_pMainMap == this) g_pMainMap = nullptr;
-  // The window base leaves its children to their owner.
-  delete m_pPolyCountWindow;
+  // The window base leaves its children to their owner, but a tree deleted
+  // from its root (MWin::DeleteChildren) deletes this window's children
+  // first, the poly counter among them: delete it only while it is still here.
+  bool counterStillChild = false;
+  for (int i = 0; i < ChildCount(); ++i) counterStillChild = counterStillChild || GetChildAt(i) == m_pPolyCountWindow;
+  if (counterStillChild) delete m_pPolyCountWindow;
   m_pPolyCountWindow = nullptr;
   for (auto& column : m_fogGraphics) {
     for (CFOWGraphic*& fog : column) {

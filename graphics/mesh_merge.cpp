@@ -120,9 +120,8 @@ Totals AccumulateMeshSizes(const FrameList& frames) {
 }
 
 // The mesh frames in the tree's own order. Not by address: addresses differ
-// from run to run, and the order decides which runs of a slot close without
-// a texture (those faces belong to no batch) and which binding a subset
-// without a texture keeps, so the same model drew differently in two runs.
+// from run to run, and the order decides how a slot's runs fall into
+// batches, so the same model would merge differently in two runs.
 // Flagged frames are looked up in the whole list, so no order is needed.
 FrameList MergeFrames(D3DXFRAME* root, bool singleFrame) {
   FrameList frames;
@@ -274,10 +273,15 @@ HRESULT MergeMeshBatches(const FrameList& frames, BYTE* vertexWrite, DWORD verte
 
   DWORD vertexBase = 0;
   bool previousSeparate = false, previousFlagged = false;
-  const auto close = [&](Slot& slot, bool appendWithoutTexture) {
+  // Every run with faces is a batch, textured or not. A run without a
+  // texture that another run of its slot follows used to belong to no
+  // batch, so a model's untextured part vanished from the merged look (the
+  // frame-by-frame look draws it) or stayed, by where its frame lay in the
+  // tree; merging only saves draw calls and must draw the same faces.
+  const auto close = [&](Slot& slot) {
     // A run without faces draws nothing (and a draw of no primitives is an
     // invalid call): it is never a batch.
-    if (slot.openFaces != 0 && (slot.texture != nullptr || appendWithoutTexture)) {
+    if (slot.openFaces != 0) {
       const int separate = separateFrame != nullptr && !previousSeparate ? 1 : 0;
       slot.batches.push_back({slot.nextFace, slot.openFaces, slot.texture, slot.aux1, slot.aux2, separate,
                               previousFlagged ? 1 : 0});
@@ -306,7 +310,7 @@ HRESULT MergeMeshBatches(const FrameList& frames, BYTE* vertexWrite, DWORD verte
                                          : nullptr;
         if (isSeparate || previousSeparate || (slot.openFaces != 0 && texture != slot.texture) ||
             (slot.openFaces != 0 && flagged != previousFlagged))
-          close(slot, false);
+          close(slot);
         slot.texture = texture;
         slot.aux1 = container->pAuxObject1;
         slot.aux2 = container->pAuxObject2;
@@ -319,7 +323,7 @@ HRESULT MergeMeshBatches(const FrameList& frames, BYTE* vertexWrite, DWORD verte
     previousSeparate = isSeparate;
     previousFlagged = flagged;
   }
-  for (Slot& slot : slots) close(slot, true);
+  for (Slot& slot : slots) close(slot);
 
   DWORD total = 0;
   for (const Slot& slot : slots) total += static_cast<DWORD>(slot.batches.size());

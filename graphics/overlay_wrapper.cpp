@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "flow/process_manager.h"
 #include "render9/d3dx9core.h"
@@ -23,6 +24,13 @@ namespace {
 constexpr DWORD kFadeMs = 250;
 constexpr const char* kFontName = "OverlayFont";
 
+// One icon of the icon look, waiting for the frame's last wrapper.
+struct IconDraw {
+  IDirect3DTexture9* texture;  // one reference held until drawn
+  D3DXMATRIX place;
+  D3DCOLOR colour;
+};
+
 struct Shared {
   float zoom = 0.0f;
   float threshold = 0.72f;
@@ -31,6 +39,14 @@ struct Shared {
   int users = 0;
   std::string fontName;
   std::vector<D3DXVECTOR3> spherePoints;
+  // The scene draws the wrappers in its translucent pass, after walking the
+  // tree: wrappers counted here have been queued and not drawn yet. The
+  // icon look queues its icons until the last of them has drawn, then
+  // draws them all in one sprite batch (the order kept), so a zoomed-out
+  // map is a few draws, not one sprite batch and its state changes per
+  // object.
+  int queuedWrappers = 0;
+  std::vector<IconDraw> icons;
 };
 
 Shared& Overlay() {
@@ -44,6 +60,33 @@ D3DCOLOR ToArgb(const D3DXCOLOR& c) {
 }
 
 D3DXCOLOR Scaled(const D3DXCOLOR& c, float f) { return D3DXCOLOR(c.r * f, c.g * f, c.b * f, c.a * f); }
+
+void DrawQueuedIcons(Shared& shared) {
+  if (shared.icons.empty()) return;
+  if (shared.sprite != nullptr && SUCCEEDED(shared.sprite->Begin(D3DXSPRITE_ALPHABLEND))) {
+    for (const IconDraw& icon : shared.icons) {
+      shared.sprite->SetTransform(&icon.place);
+      shared.sprite->Draw(icon.texture, nullptr, nullptr, nullptr, icon.colour);
+    }
+    shared.sprite->End();
+  }
+  for (IconDraw& icon : shared.icons) icon.texture->Release();
+  shared.icons.clear();
+}
+
+// More icons than any map holds means a queued wrapper never drew (the
+// scene could not queue it): they are drawn now and the count starts over,
+// so the queue never grows from frame to frame.
+constexpr std::size_t kMostQueuedIcons = 65536;
+
+void QueueIcon(Shared& shared, IDirect3DTexture9* texture, const D3DXMATRIX& place, D3DCOLOR colour) {
+  texture->AddRef();
+  shared.icons.push_back({texture, place, colour});
+  if (shared.icons.size() >= kMostQueuedIcons) {
+    DrawQueuedIcons(shared);
+    shared.queuedWrappers = 0;
+  }
+}
 
 void AttachFade(int toward1) {
   if (g_pProcessManager != nullptr)
@@ -66,6 +109,9 @@ COverlayWrapper::~COverlayWrapper() {
   if (m_holdsShared) {
     Shared& shared = Overlay();
     if (--shared.users == 0) {
+      for (IconDraw& icon : shared.icons) icon.texture->Release();
+      shared.icons.clear();
+      shared.queuedWrappers = 0;
       if (shared.sprite != nullptr) shared.sprite->Release();
       if (shared.line != nullptr) shared.line->Release();
       shared.sprite = nullptr;
@@ -268,7 +314,11 @@ HRESULT COverlayWrapper::PreRender(IScene* scene) {
     for (ISceneNode* node : m_attached) node->SetHidden(hide);
   }
   IRenderStateManager* states = scene != nullptr ? scene->GetRenderStateManager() : nullptr;
-  return states != nullptr ? states->PushMatrix(&m_local) : S_OK;
+  if (states == nullptr) return S_OK;
+  const HRESULT pushed = states->PushMatrix(&m_local);
+  // Queued for the translucent pass (the scene queues what it prepared).
+  if (SUCCEEDED(pushed)) ++Overlay().queuedWrappers;
+  return pushed;
 }
 
 HRESULT COverlayWrapper::PostRender(IScene* scene) {
@@ -278,12 +328,22 @@ HRESULT COverlayWrapper::PostRender(IScene* scene) {
 
 HRESULT COverlayWrapper::Render(IScene* scene) {
   Shared& shared = Overlay();
+  // The last queued wrapper of the frame draws every queued icon (also a
+  // wrapper drawn on its own, never queued).
+  const bool last = shared.queuedWrappers <= 1;
+  if (shared.queuedWrappers > 0) --shared.queuedWrappers;
+  RenderLook(scene);
+  if (last) DrawQueuedIcons(shared);
+  return S_OK;
+}
+
+void COverlayWrapper::RenderLook(IScene* scene) {
+  Shared& shared = Overlay();
   IRenderStateManager* states = scene != nullptr ? scene->GetRenderStateManager() : nullptr;
   ICamera* camera = scene != nullptr ? scene->GetCamera() : nullptr;
-  if (shared.sprite == nullptr || states == nullptr || camera == nullptr) return S_OK;
+  if (shared.sprite == nullptr || states == nullptr || camera == nullptr) return;
   const D3DXMATRIX world = *states->GetWorld();
   const float f = g_fOverlayFade;
-  shared.sprite->Begin(D3DXSPRITE_ALPHABLEND);
   if (f > kIconLook) {
     D3DXVECTOR3 origin(0, 0, 0);
     D3DXVECTOR3 at;
@@ -296,8 +356,7 @@ HRESULT COverlayWrapper::Render(IScene* scene) {
       D3DXMatrixScaling(&scale, m_iconScale, m_iconScale, 1.0f);
       scale._41 = s.x - h;
       scale._42 = s.y - h;
-      shared.sprite->SetTransform(&scale);
-      shared.sprite->Draw(m_iconTexture, nullptr, nullptr, nullptr, ToArgb(Scaled(m_colour, f)));
+      QueueIcon(shared, m_iconTexture, scale, ToArgb(Scaled(m_colour, f)));
     }
     for (int i = 0; i < kImages; ++i) {
       const Image& image = m_icon[i];
@@ -307,67 +366,71 @@ HRESULT COverlayWrapper::Render(IScene* scene) {
                                          {0, -h - r}, {h, 0},   {0, h},   {-h, 0}};
       D3DXMATRIX place;
       D3DXMatrixTranslation(&place, s.x - r + offsets[i][0], s.y - r + offsets[i][1], 0.0f);
+      QueueIcon(shared, image.texture, place, 0xFFFFFFFFu);
+    }
+    return;
+  }
+  // The outline look draws at once, after the icons queued before it.
+  DrawQueuedIcons(shared);
+  shared.sprite->Begin(D3DXSPRITE_ALPHABLEND);
+  CBoundBox bounds;
+  if (m_wrapped != nullptr) m_wrapped->GetBounds(&bounds);
+  const float radius =
+      m_wrapped != nullptr ? std::max({bounds.Range(0), bounds.Range(1), bounds.Range(2)}) / 2.0f : 0.0f;
+  D3DXVECTOR2 lo(1e30f, 1e30f);
+  D3DXVECTOR2 hi(-1e30f, -1e30f);
+  for (const D3DXVECTOR3& point : shared.spherePoints) {
+    const D3DXVECTOR3 scaled = point * radius;
+    D3DXVECTOR3 at;
+    D3DXVec3TransformCoord(&at, &scaled, &world);
+    D3DXVECTOR2 screen;
+    camera->WorldToScreen(&screen, &at);
+    lo.x = std::min(lo.x, screen.x);
+    lo.y = std::min(lo.y, screen.y);
+    hi.x = std::max(hi.x, screen.x);
+    hi.y = std::max(hi.y, screen.y);
+  }
+  if (lo.x <= hi.x) {
+    const float hw = (hi.x - lo.x) / 2.0f;
+    const float hh = (hi.y - lo.y) / 2.0f;
+    const float cw = hw * std::sqrt(2.0f) - hw;
+    const float ch = hh * std::sqrt(2.0f) - hh;
+    const float z3 = shared.zoom * shared.zoom * shared.zoom;
+    const float k = 16.0f * z3;
+    const D3DXVECTOR2 anchors[kImages] = {{lo.x, lo.y},           {lo.x, hi.y},           {hi.x, lo.y},
+                                          {hi.x, hi.y},           {lo.x, hi.y},           {lo.x + hw, lo.y - ch},
+                                          {hi.x + cw, lo.y + hh}, {lo.x + hw, hi.y + ch}, {lo.x - cw, lo.y + hh}};
+    for (int i = 0; i < kImages; ++i) {
+      const Image& image = m_outline[i];
+      if (image.texture == nullptr) continue;
+      const float scale = image.size > 0.0f ? z3 / (image.size * 0.03125f) : z3;
+      D3DXMATRIX place;
+      D3DXMatrixScaling(&place, scale, scale, 1.0f);
+      place._41 = anchors[i].x - k;
+      place._42 = anchors[i].y - (i == 1 ? 2.0f * k : k);
       shared.sprite->SetTransform(&place);
       shared.sprite->Draw(image.texture, nullptr, nullptr, nullptr, 0xFFFFFFFFu);
     }
-  } else {
-    CBoundBox bounds;
-    if (m_wrapped != nullptr) m_wrapped->GetBounds(&bounds);
-    const float radius =
-        m_wrapped != nullptr ? std::max({bounds.Range(0), bounds.Range(1), bounds.Range(2)}) / 2.0f : 0.0f;
-    D3DXVECTOR2 lo(1e30f, 1e30f);
-    D3DXVECTOR2 hi(-1e30f, -1e30f);
-    for (const D3DXVECTOR3& point : shared.spherePoints) {
-      const D3DXVECTOR3 scaled = point * radius;
-      D3DXVECTOR3 at;
-      D3DXVec3TransformCoord(&at, &scaled, &world);
-      D3DXVECTOR2 screen;
-      camera->WorldToScreen(&screen, &at);
-      lo.x = std::min(lo.x, screen.x);
-      lo.y = std::min(lo.y, screen.y);
-      hi.x = std::max(hi.x, screen.x);
-      hi.y = std::max(hi.y, screen.y);
-    }
-    if (lo.x <= hi.x) {
-      const float hw = (hi.x - lo.x) / 2.0f;
-      const float hh = (hi.y - lo.y) / 2.0f;
-      const float cw = hw * std::sqrt(2.0f) - hw;
-      const float ch = hh * std::sqrt(2.0f) - hh;
-      const float z3 = shared.zoom * shared.zoom * shared.zoom;
-      const float k = 16.0f * z3;
-      const D3DXVECTOR2 anchors[kImages] = {{lo.x, lo.y},           {lo.x, hi.y},           {hi.x, lo.y},
-                                            {hi.x, hi.y},           {lo.x, hi.y},           {lo.x + hw, lo.y - ch},
-                                            {hi.x + cw, lo.y + hh}, {lo.x + hw, hi.y + ch}, {lo.x - cw, lo.y + hh}};
-      for (int i = 0; i < kImages; ++i) {
-        const Image& image = m_outline[i];
-        if (image.texture == nullptr) continue;
-        const float scale = image.size > 0.0f ? z3 / (image.size * 0.03125f) : z3;
-        D3DXMATRIX place;
-        D3DXMatrixScaling(&place, scale, scale, 1.0f);
-        place._41 = anchors[i].x - k;
-        place._42 = anchors[i].y - (i == 1 ? 2.0f * k : k);
-        shared.sprite->SetTransform(&place);
-        shared.sprite->Draw(image.texture, nullptr, nullptr, nullptr, 0xFFFFFFFFu);
-      }
-      if (!m_label.empty() && !shared.fontName.empty()) {
-        if (FontManager* fonts = GetAppHooks()->GetFontManager()) {
-          D3DXMATRIX identity;
-          D3DXMatrixIdentity(&identity);
-          shared.sprite->SetTransform(&identity);
-          const RECT band{static_cast<LONG>(lo.x), static_cast<LONG>(hi.y), static_cast<LONG>(hi.x),
-                          static_cast<LONG>(hi.y) + 20};
-          fonts->DrawText(shared.fontName, m_label, band, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOCLIP,
-                          ToArgb(m_colour), shared.sprite, 1, false, 0xFF000000u, 0);
-        }
+    if (!m_label.empty() && !shared.fontName.empty()) {
+      if (FontManager* fonts = GetAppHooks()->GetFontManager()) {
+        D3DXMATRIX identity;
+        D3DXMatrixIdentity(&identity);
+        shared.sprite->SetTransform(&identity);
+        const RECT band{static_cast<LONG>(lo.x), static_cast<LONG>(hi.y), static_cast<LONG>(hi.x),
+                        static_cast<LONG>(hi.y) + 20};
+        fonts->DrawText(shared.fontName, m_label, band, DT_CENTER | DT_TOP | DT_SINGLELINE | DT_NOCLIP,
+                        ToArgb(m_colour), shared.sprite, 1, false, 0xFF000000u, 0);
       }
     }
   }
   shared.sprite->End();
-  return S_OK;
 }
 
 HRESULT COverlayWrapper::InvalidateDeviceObjects(IScene*) {
   Shared& shared = Overlay();
+  for (IconDraw& icon : shared.icons) icon.texture->Release();
+  shared.icons.clear();
+  shared.queuedWrappers = 0;
   if (shared.line != nullptr) shared.line->OnLostDevice();
   if (shared.sprite != nullptr) shared.sprite->OnLostDevice();
   if (m_iconTexture != nullptr) m_iconTexture->Release();

@@ -108,6 +108,8 @@ class COverlayWrapper : public CSceneNode, public IOverlayWrapper {
   IDirect3DTexture9* LoadTexture(const std::string& folder, const std::string& name, float* size) const;
   static void ClearImage(Image& image, int index);
   void RemoveWrapped();
+  // The icon look queues its icons; the outline look draws at once.
+  void RenderLook(IScene* scene);
 
   Image m_outline[kImages];
   Image m_icon[kImages];

@@ -170,7 +170,7 @@ HRESULT CShipGraphic::LoadDesign(const char* path, const char* gfxRoot, bool str
   }
   if (m_pScene != nullptr) {
     LoadTextureSets();
-    if (GetShipGraphicSwitches().enhancedRendering) RebuildMergedMesh();
+    if (ShipMergesMeshes()) RebuildMergedMesh();
   }
   return S_OK;
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/render_lock.h"
 #include "data/component_def.h"
 #include "graphics/construction_beam.h"
@@ -43,6 +44,12 @@ constexpr ShipSizeRule kShipSizeRules[] = {
     {"Tiny", 0, 0.3f}, {"Small", 1, 0.35f}, {"Medium", 2, 0.9f},   {"Large", 3, 2.0f},
     {"Huge", 4, 2.5f}, {"Cargo", 6, 2.0f},  {"Gigantic", 5, 3.0f},
 };
+// The base game's ships are smaller from "Medium" up; same classes, same
+// order of tests.
+constexpr ShipSizeRule kBaseShipSizeRules[] = {
+    {"Tiny", 0, 0.3f}, {"Small", 1, 0.35f}, {"Medium", 2, 0.6f},   {"Large", 3, 1.0f},
+    {"Huge", 4, 1.5f}, {"Cargo", 6, 1.0f},  {"Gigantic", 5, 1.5f},
+};
 // FitToSize's factors ("Huge" before "Large").
 struct ShipFitRule {
   const char* text;
@@ -54,7 +61,7 @@ constexpr ShipFitRule kShipFitRules[] = {
 };
 
 const ShipSizeRule* FindShipSizeRule(const std::string& hullName) {
-  for (const ShipSizeRule& rule : kShipSizeRules) {
+  for (const ShipSizeRule& rule : IsBaseEdition() ? kBaseShipSizeRules : kShipSizeRules) {
     if (hullName.find(rule.text) != std::string::npos) return &rule;
   }
   return nullptr;
@@ -142,6 +149,7 @@ ShipHullTreeHolder MakeShipHullTreeHolder(D3DXFRAME_EX* tree) {
 }
 
 ShipGraphicSwitches& GetShipGraphicSwitches() { return g_shipSwitches; }
+bool ShipMergesMeshes() { return g_shipSwitches.enhancedRendering && !IsBaseEdition(); }
 void SetShipForceTnL(bool on) { g_shipSwitches.forceFixedFunction = on || g_shipSwitches.noTextures; }
 void SetShipNoTextures(bool on) {
   g_shipSwitches.noTextures = on;
@@ -388,7 +396,7 @@ HRESULT CShipGraphic::CloneFrames() {
   RemountPlacements();
   LoadAnimation();
   Remeasure();
-  if (g_shipSwitches.enhancedRendering) RebuildMergedMesh();
+  if (ShipMergesMeshes()) RebuildMergedMesh();
   return S_OK;
 }
 
@@ -450,10 +458,17 @@ void CShipGraphic::Remeasure() {
   RefreshMergedMesh();
 }
 
-HRESULT CShipGraphic::FitToSize(float size, bool shrinkOnly) {
+float CShipGraphic::FitExtent() {
   CBoundBox box;
   GetBounds(&box);
-  const float extent = box.IsEmpty() ? 0.0f : std::max({box.Range(0), 0.65f * box.Range(1), box.Range(2)});
+  if (box.IsEmpty()) return 0.0f;
+  // The base game weighs the height like the other two ranges.
+  const float height = IsBaseEdition() ? box.Range(1) : 0.65f * box.Range(1);
+  return std::max({box.Range(0), height, box.Range(2)});
+}
+
+HRESULT CShipGraphic::FitToSize(float size, bool shrinkOnly) {
+  const float extent = FitExtent();
   // An empty hull has nothing to measure: dividing by its extent would give
   // an infinite scale.
   if (!(extent > 0.0f)) return S_OK;
@@ -475,9 +490,17 @@ HRESULT CShipGraphic::FitToSize(float size, bool shrinkOnly) {
 }
 
 HRESULT CShipGraphic::FitToClassSize(float size) {
-  CBoundBox box;
-  GetBounds(&box);
-  const float extent = box.IsEmpty() ? 0.0f : std::max({box.Range(0), 0.65f * box.Range(1), box.Range(2)});
+  if (IsBaseEdition()) {
+    // The base game sets the scale from the class alone, whatever the
+    // model measures: it enlarges as well as shrinks.
+    const float scale = GetSizeScale() * size * 0.015f;
+    if (scale != m_modelScale) {
+      m_modelScale = scale;
+      Remeasure();
+    }
+    return S_OK;
+  }
+  const float extent = FitExtent();
   const float target = GetSizeScale() * size;
   if (extent > target && extent - target >= 0.001f) {
     const float scale = m_modelScale * target / extent;
@@ -557,6 +580,7 @@ void CShipGraphic::LoadTextureSets() {
 // ---- Civ logo ------------------------------------------------------------
 
 HRESULT CShipGraphic::SetCivLogo(const char* folder, const char* name, const char* suffix) {
+  if (IsBaseEdition()) return S_OK;  // the base game's ships carry no logo
   m_logoFolder = folder != nullptr ? folder : "";
   m_logoName = std::string(name != nullptr ? name : "") + (suffix != nullptr ? suffix : "");
   SetUpCivLogo();
@@ -621,6 +645,18 @@ void CShipGraphic::LoadCivLogoTexture(const std::string& path) {
 // ---- Clock, bobbing, animation -------------------------------------------
 
 HRESULT CShipGraphic::Update(float elapsedSeconds) {
+  if (IsBaseEdition()) {
+    // The base game's ships keep time while frozen and bob at any distance;
+    // they have no construction beam.
+    m_pendingElapsed = elapsedSeconds;
+    m_clock += elapsedSeconds;
+    if (m_bobbing) {
+      D3DXMATRIX local = m_local;
+      local._42 = std::sin(m_clock * 0.8f) * 0.5f;
+      SetLocalMatrix(&local);
+    }
+    return S_OK;
+  }
   if (!IsPaused()) {
     m_pendingElapsed = elapsedSeconds;
     m_clock += elapsedSeconds;
@@ -667,6 +703,7 @@ bool CShipGraphic::PlayAnimation(const char* name, bool playOnce, float startFra
 }
 
 HRESULT CShipGraphic::SetAnimationSpeed(float speed) {
+  if (IsBaseEdition()) return S_OK;  // the base game animates at speed 1
   m_animationSpeed = speed;
   return S_OK;
 }
@@ -705,12 +742,12 @@ HRESULT CShipGraphic::Render(IScene* scene) {
   if (translucent) states->PushRenderState(D3DRS_ZWRITEENABLE, TRUE);
   const bool fixed = m_hShaderTechnique == nullptr || g_shipSwitches.forceFixedFunction;
   if (fixed) {
-    if (g_shipSwitches.enhancedRendering && m_mergedVertexBuffer != nullptr) {
+    if (ShipMergesMeshes() && m_mergedVertexBuffer != nullptr) {
       RenderTandLMerged(scene);
     } else {
       RenderTandL(scene);
     }
-  } else if (g_shipSwitches.enhancedRendering && m_mergedVertexBuffer != nullptr) {
+  } else if (ShipMergesMeshes() && m_mergedVertexBuffer != nullptr) {
     RenderShaderMerged(scene);
   } else {
     RenderShader(scene);
@@ -722,6 +759,7 @@ HRESULT CShipGraphic::Render(IScene* scene) {
 // ---- Fade, bobbing, hull-only, beam ---------------------------------------
 
 HRESULT CShipGraphic::SetFade(float level) {
+  if (IsBaseEdition()) return S_OK;  // the base game's ships never fade
   if (!(level > 0.0f)) {
     m_fade = 0.0f;
     SetTransparent(false);
@@ -739,6 +777,7 @@ HRESULT CShipGraphic::SetBobbing(bool on) {
 
 HRESULT CShipGraphic::SetHullOnly(bool on) {
   m_hullOnly = on;
+  if (IsBaseEdition()) return S_OK;  // no merged buffers to refill
   return RefreshMergedMesh();
 }
 
@@ -755,7 +794,8 @@ D3DXFRAME_EX* CShipGraphic::GetModelFrame() {
 HRESULT CShipGraphic::ReloadEffects() { return LoadEffects(m_pScene, false); }
 
 HRESULT CShipGraphic::CreateConstructionBeam(const D3DXVECTOR3& target) {
-  if (m_pHullFrame == nullptr) return S_OK;
+  // The base game draws no construction beam.
+  if (m_pHullFrame == nullptr || IsBaseEdition()) return S_OK;
   std::vector<CComponentDef*> trucks;
   CollectSpaceTruckComponents(trucks);
   ShipFrameList sources;

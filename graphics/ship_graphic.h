@@ -219,6 +219,9 @@ struct ShipGraphicSwitches {
   float levelOfDetailDistance = 1192.0f;
 };
 ShipGraphicSwitches& GetShipGraphicSwitches();
+// Whether ships draw from merged buffers: enhanced rendering is on, and the
+// program is the expansion (the base game draws frame by frame only).
+bool ShipMergesMeshes();
 void SetShipForceTnL(bool on);
 void SetShipNoTextures(bool on);
 void SetShipNoBumpMaps(bool on);
@@ -406,6 +409,8 @@ class CShipGraphic : public CSceneNode, public IColoredNode, public CLitNode, pu
   HRESULT LoadAnimation();
   void LoadTextureSets();
   void Remeasure();
+  // The largest range of the bounds that fitting compares with its target.
+  float FitExtent();
   void SetUpCivLogo();
   void LoadCivLogoTexture(const std::string& path);
   void RemountPlacements();

@@ -162,7 +162,7 @@ HRESULT CShipGraphic::AttachComponent(const char* hardpointPath, const char* mod
     std::sort(m_vLogoFrames.begin(), m_vLogoFrames.end());
   }
   m_pHullFrame->UpdateHierarchy(&m_rootParent);
-  if (GetShipGraphicSwitches().enhancedRendering) AllocateMergedBuffers();
+  if (ShipMergesMeshes()) AllocateMergedBuffers();
   Remeasure();
 
   ShipComponentPlacement placement;
@@ -610,6 +610,6 @@ HRESULT CShipGraphic::ApplyDesignComponents(const classShipTypes* design, const 
     }
   }
   for (const ShipComponentPlacement& p : freeList) RemoveComponent(p.hardpointPath.c_str());
-  if (GetShipGraphicSwitches().enhancedRendering) RebuildMergedMesh();
+  if (ShipMergesMeshes()) RebuildMergedMesh();
   return S_OK;
 }

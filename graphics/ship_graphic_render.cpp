@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "graphics/ship_graphic.h"
 #include "scene3d/render_state_manager.h"
 #include "scene3d/resource_manager.h"
@@ -93,10 +94,13 @@ HRESULT CShipGraphic::LoadEffects(IScene* scene, bool reload) {
       m_hShaderTechnique = technique;
       e->SetTechnique(technique);
     }
-    m_hSpecularIntensity = e->GetParameterByName(nullptr, "specularIntensity");
-    m_hTexCivLogo = e->GetParameterByName(nullptr, "texCivLogo");
-    m_hApplyCivLogo = e->GetParameterByName(nullptr, "bApplyCivLogo");
-    m_hTransparency = e->GetParameterByName(nullptr, "fTransparency");
+    // The base game has no specular setting, logo or fade: it leaves
+    // those parameters at the effect's own values.
+    const bool base = IsBaseEdition();
+    m_hSpecularIntensity = base ? nullptr : e->GetParameterByName(nullptr, "specularIntensity");
+    m_hTexCivLogo = base ? nullptr : e->GetParameterByName(nullptr, "texCivLogo");
+    m_hApplyCivLogo = base ? nullptr : e->GetParameterByName(nullptr, "bApplyCivLogo");
+    m_hTransparency = base ? nullptr : e->GetParameterByName(nullptr, "fTransparency");
   }
 
   ReleaseShipRenderObject(m_fixedEffect);
@@ -106,7 +110,7 @@ HRESULT CShipGraphic::LoadEffects(IScene* scene, bool reload) {
     m_fixedEffect = resources->GetEffect(device, m_effectFolder.c_str(), "shipTnL.fx", reload);
   if (ID3DXEffect* e = m_fixedEffect) {
     m_hTex0 = e->GetParameterByName(nullptr, "tex0");
-    m_hTex2 = e->GetParameterByName(nullptr, "tex2");
+    m_hTex2 = IsBaseEdition() ? nullptr : e->GetParameterByName(nullptr, "tex2");
     m_hTex1 = e->GetParameterByName(nullptr, "tex1");
     m_hFixedLightDir = e->GetParameterByName(nullptr, "lightDir");
     m_hColAmbient = e->GetParameterByName(nullptr, "colAmbient");
@@ -119,7 +123,7 @@ HRESULT CShipGraphic::LoadEffects(IScene* scene, bool reload) {
       if (plain != nullptr && SUCCEEDED(e->ValidateTechnique(plain))) technique = plain;
     }
     if (technique == nullptr && FAILED(e->FindNextValidTechnique(nullptr, &technique))) technique = nullptr;
-    if (!noTextures) {
+    if (!noTextures && !IsBaseEdition()) {
       D3DXHANDLE logo = e->GetTechniqueByName("techTexturedLogo");
       if (logo != nullptr && SUCCEEDED(e->ValidateTechnique(logo))) m_hTechTexturedLogo = logo;
     }
@@ -558,7 +562,7 @@ void CShipGraphic::RebuildMergedMesh() {
 }
 
 HRESULT CShipGraphic::RefreshMergedMesh() {
-  if (!GetShipGraphicSwitches().enhancedRendering) return S_OK;
+  if (!ShipMergesMeshes()) return S_OK;
   FreeMergedGroups();
   IDirect3DDevice9* device = m_pScene != nullptr ? m_pScene->GetDevice() : nullptr;
   if (device == nullptr || m_pHullFrame == nullptr || m_mergedVertexBuffer == nullptr ||

@@ -234,7 +234,7 @@ HRESULT FillShipFromCaches(CShipGraphic* node, const std::string& key, const std
 
 HRESULT CShipGraphic::RestoreDeviceObjects(IScene* scene) {
   QV_ASSERT_WINDOW_THREAD();
-  const bool enhanced = GetShipGraphicSwitches().enhancedRendering;
+  const bool enhanced = ShipMergesMeshes();
   if (m_bOwnsHullFrame) {
     Init(scene);
     RemountPlacements();

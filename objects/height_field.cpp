@@ -28,6 +28,9 @@ DWORD g_HeightMapFileReads = 0;
 
 bool IsPowerOfTwo(LONG value) { return value > 0 && (value & (value - 1)) == 0; }
 
+// CCoreRandomBase::UnitReal's scale: (draw + 1) / (2^32 + 1).
+constexpr double kUnitRealScale = 2.3283064359965952e-10;
+
 // Rescales n cells to 0..1; a flat grid stays as it is.
 void NormalizeCells(float* cells, DWORD n) {
   if (!cells || n == 0) return;
@@ -226,7 +229,19 @@ bool CMidpointDisplacementHF::Generate(const MidpointParams& params, bool zeroSe
   while (step > 0) {
     const LONG half = step / 2;
     const double d = static_cast<double>(range) * 0.5;
-    auto offset = [this, d]() { return static_cast<float>(m_Random.RealInRange(-d, d)); };
+    // The generator's RealInRange(-d, d), worked out here around its own
+    // draw called directly: through the base class every offset cost three
+    // calls, two of them virtual, about a third of the field's time. The
+    // same operations in the same order give the same offsets, and a range
+    // that is empty draws nothing, as there.
+    const double low = -d;
+    const double high = d;
+    const bool draws = high > low;
+    auto offset = [this, low, high, draws]() -> float {
+      if (!draws) return 0.0f;
+      const double unit = (static_cast<double>(m_Random.CCoreRandomMT::NextUInt32()) + 1.0) * kUnitRealScale;
+      return static_cast<float>(low + unit * (high - low));
+    };
     for (LONG x = 0; x < width; x += step) {
       const LONG xr = wrap(x, step, width);
       for (LONG y = 0; y < height; y += step) {

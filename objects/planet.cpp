@@ -394,6 +394,12 @@ LONG classPlanet::RemoveAgent() {
   return m_lAgentCount;
 }
 
+bool classPlanet::SetLaunchDirection(LONG direction) {
+  if (direction < 0 || direction > DIRECTION_NONE) return false;
+  m_lLaunchDirection = direction;
+  return true;
+}
+
 LONG classPlanet::UpdateSensorReveal(bool refreshOnly) {
   if (m_lOwner < 0) return -1;
   if (static_cast<ULONG>(m_lOwner) != g_ulLocalPlayerID) {

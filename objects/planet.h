@@ -232,8 +232,11 @@ class classPlanet : public QVObject, public IPlanet {
   // refreshes; -1 (nothing done) without an owner.
   LONG UpdateSensorReveal(bool refreshOnly);
   // Where a finished ship leaves to when nothing gives it a direction: the
-  // first direction of the table.
-  LONG GetDefaultLaunchDirection() const { return 0; }
+  // direction the player chose on the map (0 to 8, 8 the planet's own
+  // tile), the first direction of the table until then.
+  LONG GetDefaultLaunchDirection() const { return m_lLaunchDirection; }
+  // Values outside 0..8 are refused (false, nothing changed).
+  bool SetLaunchDirection(LONG direction);
 
   // ---- The surface's lifecycle
   // Makes and generates the surface once (12 x 6, parameter 32) under the
@@ -428,6 +431,8 @@ class classPlanet : public QVObject, public IPlanet {
   // Tiles of each bonus kind 0..10 that surface generation deals.
   LONG m_BonusCounters[NUM_TILE_BONUS_COUNTS] = {};
   LONG m_lOrbitParameter = 0;
+  // The player's launch direction (saved after the orbit parameter).
+  LONG m_lLaunchDirection = 0;
 
   // ---- Not saved here: orbit, and the values the colony rules keep.
   classStarShip* m_OrbitSlots[MAX_ORBIT_SLOTS] = {};  // borrowed

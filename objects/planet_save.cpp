@@ -19,7 +19,9 @@
 //   capital owner, capital flag
 //   u32 44, tile bonus counts (from version 15)
 //   usable tile count, appearance variant, agent count, 36 agents per
-//     empire, orbit parameter (older records may end before any of these)
+//     empire, orbit parameter, launch direction (older records may end
+//     before any of these; a record without the direction launches toward
+//     direction 0)
 //
 // A stored block longer than its field is cut and the rest skipped, so
 // nothing is ever written past a field; a length past the end of the record
@@ -97,6 +99,7 @@ DWORD classPlanet::Save(MemBuffer* buffer) {
   for (LONG value : {m_lUsableTiles, m_lGraphicVariant, m_lAgentCount}) chunk.WriteValue(value);
   chunk.Write(m_AgentsPerEmpire, sizeof(m_AgentsPerEmpire));
   chunk.WriteValue(m_lOrbitParameter);
+  chunk.WriteValue(m_lLaunchDirection);
   return chunk.End();
 }
 
@@ -158,6 +161,14 @@ LONG classPlanet::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD ver
       if (in.BytesLeft() >= sizeof(LONG)) in.ReadValue(*value);
     if (in.BytesLeft() > 0) in.Read(m_AgentsPerEmpire, sizeof(m_AgentsPerEmpire));
     if (in.BytesLeft() > 0) in.ReadValue(m_lOrbitParameter);
+    m_lLaunchDirection = 0;
+    if (in.BytesLeft() >= sizeof(LONG)) {
+      LONG direction = 0;
+      in.ReadValue(direction);
+      if (!SetLaunchDirection(direction))
+        DebugMessage("%s: launch direction %ld is not a direction; it launches toward 0", name,
+                     static_cast<long>(direction));
+    }
     ok = !reader.Failed();
   }
   if (!ok) {

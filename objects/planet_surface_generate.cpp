@@ -235,12 +235,13 @@ void CPlanetSurface::SmoothCells(LONG row, LONG column, LONG parameter, float sc
     // Every cell of the range lies on the field (the range never starts
     // below 0), so the cells are read and written directly, with the same
     // sums in the same order as below.
+    // The neighbours wrap as below, without a division per cell.
     for (long long x = cells.x0; x <= cells.x1; ++x) {
-      const long long left = (x - 1 + width) % width;
-      const long long right = (x + 1) % width;
+      const long long left = x == 0 ? width - 1 : x - 1;
+      const long long right = x + 1 == width ? 0 : x + 1;
       for (long long y = cells.y0; y <= cells.y1; ++y) {
-        const long long up = (y - 1 + height) % height;
-        const long long down = (y + 1) % height;
+        const long long up = y == 0 ? height - 1 : y - 1;
+        const long long down = y + 1 == height ? 0 : y + 1;
         float& cell = grid[x + y * width];
         const float sum = grid[left + y * width] + grid[right + y * width] + grid[x + up * width] +
                           grid[x + down * width] + weight * cell;
@@ -390,6 +391,15 @@ DWORD CPlanetSurface::GenerateTerrain(LONG rows, LONG columns, LONG parameter,
   // a penalty that grows toward the poles (the first and last columns).
   // Equal scores keep the order rows outer, columns inner.
   const LONG half = columns / 2;
+  // The cells read as GetValue reads them (the linear index within the
+  // grid, else 0), without a virtual call per cell.
+  const float* const grid = m_pHeightField->GetGrid();
+  const DWORD fieldWidth = m_pHeightField->GetWidth();
+  const DWORD fieldCells = fieldWidth * m_pHeightField->GetHeight();
+  auto valueAt = [grid, fieldWidth, fieldCells](LONG x, LONG y) {
+    const DWORD index = static_cast<DWORD>(x) + static_cast<DWORD>(y) * fieldWidth;
+    return grid != nullptr && index < fieldCells ? grid[index] : 0.0f;
+  };
   std::multimap<LONG, TileScore> scores;
   for (LONG row = 0; row < rows; ++row) {
     for (LONG column = 0; column < columns; ++column) {
@@ -400,7 +410,7 @@ DWORD CPlanetSurface::GenerateTerrain(LONG rows, LONG columns, LONG parameter,
       float sum = 0.0f;
       for (LONG x = cells.x0; x <= cells.x1; ++x) {
         for (LONG y = cells.y0; y <= cells.y1; ++y) {
-          const float v = m_pHeightField->GetValue(static_cast<DWORD>(x), static_cast<DWORD>(y));
+          const float v = valueAt(x, y);
           ++score.cells;
           score.below += v < low ? 1 : 0;
           score.above += v > high ? 1 : 0;

@@ -23,6 +23,10 @@ std::atomic<bool> g_loggedDeepFolder{false};
 
 constexpr int kMaxFolderDepth = 32;
 
+// The folder RegisterFiles was given, for the walk below it; the manager is
+// used by one thread (CheckThread).
+std::string g_registerRoot;
+
 void LogOnce(std::atomic<bool>& flag, const std::string& line) {
   if (!flag.exchange(true)) plat::DebugOutput(line.c_str());
 }
@@ -30,6 +34,19 @@ void LogOnce(std::atomic<bool>& flag, const std::string& line) {
 bool IsSymbolicLink(const std::string& gamePath) {
   std::error_code ec;
   return std::filesystem::is_symlink(std::filesystem::symlink_status(plat::ResolvePath(gamePath), ec));
+}
+
+// Whether a linked file's target, links and ".." resolved, lies inside the
+// folder. A file that is no link is inside by where it was listed.
+bool LinkStaysInside(const std::string& gamePath, const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path inner = fs::weakly_canonical(plat::ResolvePath(gamePath), ec);
+  if (ec) return false;
+  const fs::path outer = fs::weakly_canonical(plat::ResolvePath(folder), ec);
+  if (ec) return false;
+  const fs::path relative = inner.lexically_relative(outer);
+  return !relative.empty() && *relative.begin() != "..";
 }
 
 }  // namespace
@@ -95,6 +112,7 @@ void CResourceManager::RegisterFile(std::uint32_t key, const char* path, bool re
 
 void CResourceManager::RegisterFiles(const char* directory, const char* pattern, bool replace) {
   if (directory == nullptr || *directory == '\0' || pattern == nullptr || *pattern == '\0') return;
+  g_registerRoot = directory;
   RegisterFilesAt(directory, pattern, replace, 0);
 }
 
@@ -128,6 +146,12 @@ void CResourceManager::RegisterFilesAt(const std::string& directory, const char*
     plat::SplitPath(name.c_str(), nullptr, nullptr, base, ext);
     if (ext[0] == '\0' || base[0] == '\0' || std::string(base) == "." || std::string(base) == "..") continue;
     const std::string full = prefix + name;
+    // A linked file is taken only when it stays inside the folder the walk
+    // began in (a mod's folder is outside input).
+    if (IsSymbolicLink(full) && !LinkStaysInside(full, g_registerRoot)) {
+      plat::DebugOutput(("Resources: " + full + " leads outside " + g_registerRoot + "; not registered\n").c_str());
+      continue;
+    }
     RegisterFile(ComputeResourceKey(full.c_str()), full.c_str(), replace);
   }
 

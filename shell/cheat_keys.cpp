@@ -20,6 +20,7 @@
 #include "graphics/galaxy_view.h"
 #include "graphics/ship_graphic.h"
 #include "graphics/ship_hardpoints.h"
+#include "objects/anomaly.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
@@ -42,6 +43,14 @@ constexpr LONG kCheatTreasury = 10000;
 constexpr LONG kCheatIntelLevel = 4;
 constexpr long kCheatElectionPopup = 29;
 constexpr LONG kCheatDiplomacyMode = 9;
+constexpr long kCheatRovereZavozuzPopup = 18;
+// Ctrl+V's votes for the empires that have none: 1000 to 20999.
+constexpr int kCheatFewestVotes = 1000;
+constexpr int kCheatMostVotes = 20999;
+// The tiles a planted agent may work against, in the order the computer
+// empires' spies try them (manufacturing, research and economic bonuses,
+// research, industry).
+constexpr LONG kCheatAgentTileKinds[] = {0, 6, 2, 9, 8};
 
 struct CheatState {
   bool observer = false;
@@ -232,6 +241,48 @@ void AddOneAnomaly() {
   if (found) g_pGalaxy->CreateAnomalyAt(col, row);
 }
 
+// Every living major empire without votes in the Rovere Zavozuz gets some.
+// The votes are the empire's accumulated influence: the assembly's chart of
+// the voters' votes is its influence chart, and closing an assembly spends
+// them.
+void GiveVotes() {
+  for (ULONG slot = 0; slot <= kCheatLastColonySlot; ++slot) {
+    classCivilization* civ = g_pGalaxy->GetCivilization(slot);
+    if (civ == nullptr || civ->m_Eliminated != 0 || civ->m_InfluenceTotal != 0) continue;
+    civ->m_InfluenceTotal = RandomIntInRange(kCheatFewestVotes, kCheatMostVotes);
+  }
+  ShellScreens().QueuePopup(kCheatRovereZavozuzPopup, static_cast<long>(g_ulLocalPlayerID));
+}
+
+// The espionage test: the owner of the planet gets one more agent and plants
+// it on a random colony of the local player, who detects it (the news of a
+// foreign agent). Nothing without a foreign owner, a colony of the local
+// player or a tile an agent can work against.
+void PlantTestAgent(classPlanet* planet) {
+  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
+  if (planet == nullptr || planet->GetOwner() < 0 || planet->GetOwner() == local) return;
+  classCivilization* spy = g_pGalaxy->GetCivilization(static_cast<ULONG>(planet->GetOwner()));
+  if (spy == nullptr) return;
+  spy->AddAgents(1, true);
+  std::vector<classColony*> colonies;
+  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i)
+    if (classPlanet* own = g_pGalaxy->GetPlanet(i);
+        own != nullptr && own->GetOwner() == local && own->GetColony() != nullptr)
+      colonies.push_back(own->GetColony());
+  if (colonies.empty()) return;
+  classColony* colony =
+      colonies[static_cast<std::size_t>(RandomIntInRange(0, static_cast<int>(colonies.size()) - 1))];
+  // The planet's lock keeps the tile as found until the agent stands on it.
+  const classPlanet::SurfaceAccess access(*colony->GetPlanet());
+  for (LONG kind : kCheatAgentTileKinds) {
+    const PlanetTile tile = spy->FindImprovementTile(colony, kind, 0);
+    if (tile.row == -1) continue;
+    spy->PlaceAgentOnPlanet(colony, tile.row, tile.column);
+    return;
+  }
+  DebugMessage("Cheat: no tile on %s for a test agent", colony->GetPlanet()->GetName());
+}
+
 // The resources no longer used are let go and the ones in use listed in
 // the user data folder.
 void WriteResourceReports() {
@@ -240,6 +291,13 @@ void WriteResourceReports() {
   OutputResourcesInUse(path.c_str());
 }
 
+// A line of a ship's debug text with a whole number.
+std::string InfoLine(const char* format, LONG value) {
+  return plat::Format(format, static_cast<long>(value));
+}
+
+// A ship's state for testers: its numbers, its destinations and the shots of
+// its last battle, to the debug log and in a message window.
 void ShowShipInfo(classStarShip& ship) {
   classCivilization* owner = ship.GetOwnerCiv();
   std::string text = plat::Format("Ship Name: %s\n", ship.GetName().c_str());
@@ -248,12 +306,47 @@ void ShowShipInfo(classStarShip& ship) {
                        static_cast<long>(ship.CalcMaxHitPoints()));
   text += plat::Format("Moves Left: (%ld/%ld)\n", static_cast<long>(ship.m_lMovesLeft),
                        static_cast<long>(ship.m_lMovesPerTurn));
-  text += plat::Format("Attack: %ld\n", static_cast<long>(ship.GetAttack(-1)));
-  text += plat::Format("Full Attack: %ld\n", static_cast<long>(ship.GetFullAttack()));
+  if (ship.HasOrders())
+    text += plat::Format("Turns until Destination: (%ld, %ld) %3.2f turns\n",
+                         static_cast<long>(ship.m_lDestTileX), static_cast<long>(ship.m_lDestTileY),
+                         static_cast<double>(ship.TurnsToReach(ship.m_lDestTileX, ship.m_lDestTileY)));
+  text += InfoLine("Attack: %ld\n", ship.GetAttack(-1));
+  text += InfoLine("Defense: %ld\n", ship.GetDefense(-1));
+  text += InfoLine("Full Attack: %ld\n", ship.GetFullAttack());
+  text += InfoLine("Full Defense: %ld\n", ship.GetFullDefense());
   text += plat::Format("Is In Fleet: %d\n", ship.IsInFleet() ? 1 : 0);
   text += plat::Format("Is Fleet: %d\n", ship.IsFleet() ? 1 : 0);
-  text += plat::Format("Damage Points: %ld\n", static_cast<long>(ship.m_lDamage));
-  text += plat::Format("Is About To Attack: %ld\n", static_cast<long>(ship.IsAboutToAttack() ? 1 : 0));
+  text += plat::Format("Is Destroyed: %d\n", ship.IsRemoved() ? 1 : 0);
+  text += InfoLine("Promotion Level: %ld\n", ship.m_lLevel);
+  text += InfoLine("Experience: %ld\n", ship.m_lExperience);
+  text += InfoLine("Ship Goals (psgGoals): %ld\n", ship.m_lAiMission);
+  text += InfoLine("Damage Points: %ld\n", ship.m_lDamage);
+  text += InfoLine("Orig Dmg: %ld\n", ship.m_lBattleStartDamage);
+  text += InfoLine("Orig Max HP: %ld\n", ship.m_lBattleStartMaxHitPoints);
+  text += InfoLine("Ship Module Style: %ld\n", ship.m_lStyleSet);
+  text += InfoLine("Ship Attack: %ld\n", ship.m_lLastFullAttack);
+  text += InfoLine("Ship Defense: %ld\n", ship.m_lLastFullDefense);
+  // The ships keep no crew: no "Ship Crew" line.
+  text += InfoLine("Is Still Moving: %ld\n", ship.IsStillMoving() ? 1 : 0);
+  text += InfoLine("Is About To Attack: %ld\n", ship.IsAboutToAttack() ? 1 : 0);
+  text += InfoLine("Range: %ld\n", ship.GetRange());
+  const std::pair<const char*, const QVObject*> destinations[] = {
+      {"Ship Destination: %s\n", ship.m_pTargetShip},
+      {"Anomaly Destination: %s\n", ship.m_pTargetAnomaly},
+      {"Planet Destination: %s\n", ship.m_pTargetPlanet},
+      {"Rally Point Destination: %s\n", ship.m_pTargetRallyPoint},
+      {"Resource Destination: %s\n", ship.m_pTargetExtra}};
+  for (const auto& [format, target] : destinations)
+    if (target != nullptr) text += plat::Format(format, target->GetName().c_str());
+  text += "Log of Last Battle\n";
+  for (const BattleLogEntry& record : ship.GetBattleLog()) {
+    const classStarShip* shooter = g_pGalaxy->FindShipById(record.values[0]);
+    const classStarShip* target = g_pGalaxy->FindShipById(record.values[1]);
+    text += plat::Format("%s attacks %s and causes %ld damage. Ship Killed: %ld\n",
+                         shooter != nullptr ? shooter->GetName().c_str() : "",
+                         target != nullptr ? target->GetName().c_str() : "",
+                         static_cast<long>(record.values[2]), static_cast<long>(record.flag));
+  }
   DebugMessage("%s", text.c_str());
   ShellScreens().UIShowMessageBox(text.c_str());
 }
@@ -391,6 +484,7 @@ void RunCheat(DWORD action) {
           if (other != nullptr && other->m_Name == "Pirates!") continue;
           local->SetEspionageLevel(static_cast<LONG>(slot), kCheatIntelLevel);
         }
+      ShellScreens().UpdateAgentButton();
       MarkCheater();
       return;
     case 0x90000:  // Shift+U: bound, does nothing
@@ -411,6 +505,13 @@ void RunCheat(DWORD action) {
       return;
     case 0x800000:  // Ctrl+K
       if (CTurnEventLog* log = g_pGalaxy->GetTurnEventLog()) log->Dump(true);
+      MarkCheater();
+      return;
+    case 0x70000:  // Ctrl+V: votes for the Rovere Zavozuz, and its assembly (no flag)
+      GiveVotes();
+      return;
+    case 0x2000000:  // Ctrl+Shift+C: the espionage test
+      PlantTestAgent(planet);
       MarkCheater();
       return;
     case 0x900000:  // Ctrl+Shift+V: the election
@@ -435,7 +536,14 @@ void RunCheat(DWORD action) {
       if (planet != nullptr && planet->GetOwner() >= 0)
         if (classCivilization* owner = g_pGalaxy->GetCivilization(static_cast<ULONG>(planet->GetOwner())))
           owner->AddAgents(1, true);
+      ShellScreens().UpdateAgentButton();
       MarkCheater();
+      return;
+    case 0xA00000:  // Ctrl+Shift+A: the agent-placement window for the planet
+      ShellScreens().OpenAgentPlacementWindow(planet);
+      return;
+    case 0x7000000:  // Ctrl+Shift+G: the galaxy as a custom map
+      ShellScreens().UISaveCustomMap();
       return;
     case 0x90000000:  // Ctrl+Shift+X: resource reports
       WriteResourceReports();

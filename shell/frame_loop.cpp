@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
@@ -18,6 +19,7 @@
 #include "graphics/display_random.h"
 #include "graphics/lit_node.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "render9/d3dx9.h"
 #include "render9/d3dx9core.h"
 #include "render9/dxerr.h"
@@ -34,6 +36,7 @@
 #include "shell/program_options.h"
 #include "shell/render_device.h"
 #include "shell/root_input_hook.h"
+#include "ui/framework/screen_registry.h"
 #include "shell/root_window.h"
 #include "shell/save_file_manager.h"
 #include "shell/shell_folders.h"
@@ -118,6 +121,24 @@ void LoadStringTablesAndKeyMaps() {
   g_pStringTable->LoadFiles(english.c_str());
 }
 
+void LoadModStringTables(const std::string& modFolder) {
+  if (g_pStringTable == nullptr) return;
+  for (const std::string& path : ListModFiles(modFolder, "Data", "*.str")) {
+    std::vector<unsigned char> bytes;
+    if (!plat::ReadWholeFile(path, bytes)) continue;
+    // Zeroed tail: the text ends in a NUL whatever the file holds.
+    bytes.resize(bytes.size() + 10, 0);
+    g_pStringTable->Parse(reinterpret_cast<char*>(bytes.data()), static_cast<unsigned>(bytes.size()), path.c_str());
+  }
+}
+
+void RegisterModGraphics(const std::string& modFolder) {
+  // The resource manager walks the folder itself and takes a linked file
+  // only when it stays inside the folder given.
+  for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"})
+    ResourceManagerRegisterFiles((modFolder + "/Gfx").c_str(), pattern);
+}
+
 void GameInitialize() {
   ScopedStopwatch watch("GameInitialize: ");
   const std::string install = GetInstallPath();
@@ -131,9 +152,19 @@ void GameInitialize() {
   DebugMessage("initailizing bink");
   InitBinkSound(g_pSoundSystem != nullptr ? g_pSoundSystem->OpenDigitalDriver() : nullptr);
   RegisterGameMediaFiles();
-  // The active mod's movies and pictures, then its sounds, over the game's.
+  // The screen packages: the install's, then those under the working
+  // folder (the active mod's come over them once the data is loaded).
+  RegisterScreenDirectory((install + "/Screens").c_str(), 0);
+  RegisterScreenDirectory("Screens", 0);
+  // The active mod's texts, movies and pictures, its graphics (which the
+  // texture painter finds first through the resource manager), then its
+  // sounds, each over the game's.
   const std::string modFolder = AreModsEnabled() ? GetModsDirectory() : std::string();
-  if (!modFolder.empty()) RegisterModMediaFiles(modFolder);
+  if (!modFolder.empty()) {
+    LoadModStringTables(modFolder);
+    RegisterModMediaFiles(modFolder);
+    RegisterModGraphics(modFolder);
+  }
   ApplySoundPreferences(modFolder);
   InstallShellAudioPort();
   // The graphics' video switches and the global ambient, read once.

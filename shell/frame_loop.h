@@ -7,6 +7,8 @@
 // Main thread only.
 #pragma once
 
+#include <string>
+
 #include "platform/win_types.h"
 
 class FontManager;
@@ -20,6 +22,12 @@ void DestroyLoopObjects();
 void DrawFrameStatistics();
 void CreateFonts(struct IDirect3DDevice9* device);
 void LoadStringTablesAndKeyMaps();
+// With mods on (GameInitialize): the mod folder's "Data/*.str" over the
+// game's texts, and its "Gfx" pictures, models and effects over the game's
+// in the resource manager. A mod folder is outside input: a file that leads
+// out of it is logged and left out.
+void LoadModStringTables(const std::string& modFolder);
+void RegisterModGraphics(const std::string& modFolder);
 
 // The frame's share of the device-loss steps (the shell's sprite).
 void LoseFrameDeviceObjects();

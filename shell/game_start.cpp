@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/string_table.h"
@@ -42,8 +43,6 @@
 namespace {
 
 constexpr const char* kLoadingPicture = ".\\gfx\\UM_TitleBack.png";
-// The popup kind of the game screen's galaxy view.
-constexpr long kGalaxyViewPopup = 16;
 constexpr LONG kSurrenderOption = 4;
 constexpr DWORD kNewGameWaitMs = 100;
 // The sound system's code for the music and the event music together.
@@ -69,7 +68,10 @@ std::string Localized(const char* section, const char* key, const char* fallback
 // The planet thumbnails of the last game: only the user data folder's own.
 void DeleteThumbnails() {
   const std::string folder = plat::UserDataFolder() + "/Gfx/Thumbnails";
-  for (const std::string& sub : {folder + "/planets", folder}) {
+  // The base game keeps its thumbnails of planets only.
+  const std::vector<std::string> subs =
+      IsBaseEdition() ? std::vector<std::string>{folder + "/planets"} : std::vector<std::string>{folder + "/planets", folder};
+  for (const std::string& sub : subs) {
     for (const std::string& name : plat::ListFolder(sub, "*", plat::ListKind::Files))
       if (!plat::DeleteFile(sub + "/" + name))
         DebugMessage("Could not delete the thumbnail %s", name.c_str());
@@ -96,7 +98,11 @@ void RemoveGameMadeDesigns(classGalaxy& galaxy, IShellScreens& screens) {
 // shockwave and every weapon's own.
 std::vector<std::string> ExplosionTexturePaths() {
   std::vector<std::string> paths;
-  for (int i = 1; i <= 13; ++i) paths.push_back(plat::Format("./gfx/explosions/Exp_%02d.png", i));
+  // The base game preloads its nine explosions only: no shockwave, none of
+  // the weapons' own.
+  const bool base = IsBaseEdition();
+  for (int i = 1; i <= (base ? 9 : 13); ++i) paths.push_back(plat::Format("./gfx/explosions/Exp_%02d.png", i));
+  if (base) return paths;
   paths.emplace_back("./gfx/explosions/shockwave.png");
   std::vector<CComponentDef*> defs;
   CollectAllComponentDefs(defs, 1);
@@ -213,7 +219,8 @@ int UIBeginGameHelper() {
   const CCampaign* campaign = galaxy->GetCampaign();
   if (campaign != nullptr) {
     DebugMessage("UIBeginGameHelper: New Campaign Game Started: %s", campaign->GetName().c_str());
-    galaxy->SetGameOption(kSurrenderOption, 0);
+    // The base game's missions keep the surrender option of their setup.
+    if (!IsBaseEdition()) galaxy->SetGameOption(kSurrenderOption, 0);
   } else if (g_pGameSession != nullptr && g_pGameSession->GetGameMode() == 2) {
     DebugMessage("UIBeginGameHelper: New Omnirank Game Started");
   } else {
@@ -299,14 +306,8 @@ void DeferGameStart() { S().gameStartPending = true; }
 
 void FinishGameStart() {
   S().gameStartPending = false;
-  if (g_pGameSession != nullptr) {
-    g_pGameSession->ClearLoading();
-    g_pGameSession->SetInGame(true);
-  }
   ShellScreens().BeginGameScreens(g_ulLocalPlayerID);
-  ShellScreens().QueuePopup(kGalaxyViewPopup, static_cast<LONG>(g_ulLocalPlayerID));
-  GameStateGuard state;
-  if (g_pGalaxy != nullptr) g_pGalaxy->PlayMusic(false, false);
+  ShellScreens().EnterGameScreen(g_ulLocalPlayerID);
 }
 
 void ResetGameStartState() {

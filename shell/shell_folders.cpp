@@ -122,19 +122,27 @@ std::string PrepareModsDirectory() {
   return folder;
 }
 
-int RegisterModFiles(FileRegistry& registry, const std::string& modFolder, const char* subFolder,
-                     const char* pattern, DWORD type) {
-  if (modFolder.empty()) return 0;
+std::vector<std::string> ListModFiles(const std::string& modFolder, const char* subFolder, const char* pattern) {
+  std::vector<std::string> paths;
+  if (modFolder.empty()) return paths;
   const std::string folder = modFolder + "/" + subFolder;
-  int added = 0;
   for (const std::string& name : plat::ListFolder(folder, pattern)) {
-    const std::string path = folder + "/" + name;
+    std::string path = folder + "/" + name;
     if (!LiesBelow(path, modFolder)) {
       DebugMessage("Mod file %s leads outside the mod folder; not used", path.c_str());
       continue;
     }
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+int RegisterModFiles(FileRegistry& registry, const std::string& modFolder, const char* subFolder,
+                     const char* pattern, DWORD type) {
+  int added = 0;
+  for (const std::string& path : ListModFiles(modFolder, subFolder, pattern)) {
     char base[plat::MAX_FNAME] = {}, ext[plat::MAX_EXT] = {};
-    plat::SplitPath(name.c_str(), nullptr, nullptr, base, ext);
+    plat::SplitPath(path.c_str(), nullptr, nullptr, base, ext);
     std::string key = base;
     if (key.empty()) continue;
     // As the registry's own scan keys them: upper case unless extensionless.

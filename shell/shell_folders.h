@@ -10,6 +10,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "core/file_registry.h"
 #include "data/data_folders.h"
@@ -42,3 +43,6 @@ std::string PrepareModsDirectory();
 // leads out of it (a link) is left out, logged. Answers how many were added.
 int RegisterModFiles(FileRegistry& registry, const std::string& modFolder, const char* subFolder,
                      const char* pattern, DWORD type);
+// The files RegisterModFiles would take, full paths in listing order
+// (case-insensitive name order); those that lead out are logged, left out.
+std::vector<std::string> ListModFiles(const std::string& modFolder, const char* subFolder, const char* pattern);

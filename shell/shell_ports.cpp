@@ -8,6 +8,7 @@
 #include "shell/port_call_queue.h"
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_ui_port.h"
+#include "ui/screens/game/war_prompts.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -16,6 +17,7 @@ struct ShellPorts {
   std::unique_ptr<CGraphicsPortImpl> graphics;
   std::unique_ptr<CBattlePortImpl> battle;
   std::unique_ptr<CScreensDisplay> display;
+  std::unique_ptr<CScreensPrompts> prompts;
   std::unique_ptr<ScreensUiPort> ui;
 };
 
@@ -59,6 +61,9 @@ void InstallShellUiPort() {
   Ports().display = std::make_unique<CScreensDisplay>();
   Ports().ui = std::make_unique<ScreensUiPort>(
       *Ports().display, [](ScreensUiPort::Work work) { GetPortCallQueue().Post(std::move(work)); });
+  // The model's questions and messages reach the message box.
+  Ports().prompts = std::make_unique<CScreensPrompts>();
+  Ports().ui->SetPromptDisplay(Ports().prompts.get());
   InstallUiPort(Ports().ui.get());
 }
 
@@ -68,5 +73,6 @@ void RemoveShellUiPort() {
   // A queued call would reach the port and the windows that are going.
   GetPortCallQueue().Clear();
   Ports().ui.reset();
+  Ports().prompts.reset();
   Ports().display.reset();
 }

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/game_state_lock.h"
 #include "data/ship_types.h"
+#include "flow/game_session.h"
+#include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -11,6 +14,9 @@ namespace {
 IShellScreens* g_pInstalledScreens = nullptr;
 
 std::string Text(const char* text) { return text != nullptr ? text : ""; }
+
+// The popup kind of the research screen, queued when a game is entered.
+constexpr long kResearchPopup = 16;
 
 }  // namespace
 
@@ -54,6 +60,17 @@ void HeadlessShellScreens::ResetScreensForNewGame() { Record("ResetScreensForNew
 
 void HeadlessShellScreens::BeginGameScreens(unsigned long localPlayer) {
   Record("BeginGameScreens " + std::to_string(localPlayer));
+}
+
+void HeadlessShellScreens::EnterGameScreen(unsigned long localPlayer) {
+  Record("EnterGameScreen " + std::to_string(localPlayer));
+  if (g_pGameSession != nullptr) {
+    g_pGameSession->ClearLoading();
+    g_pGameSession->SetInGame(true);
+  }
+  QueuePopup(kResearchPopup, static_cast<long>(localPlayer));
+  GameStateGuard state;
+  if (g_pGalaxy != nullptr) g_pGalaxy->PlayMusic(false, false);
 }
 
 void HeadlessShellScreens::AddJournalEntry(long kind, const char* title, const char* body,

@@ -43,6 +43,10 @@ class IShellScreens {
   // popup kind 16 queued for the local player).
   virtual void ResetScreensForNewGame() = 0;
   virtual void BeginGameScreens(unsigned long localPlayer) = 0;
+  // The game entered (begun without an opening movie, or its movie over):
+  // the session in game, the research screen queued for the local player
+  // (popup kind 16), the music of the situation, and the game screen shown.
+  virtual void EnterGameScreen(unsigned long localPlayer) = 0;
   // Whether the galaxy map exists (its thumbnails and textures then exist).
   virtual bool HasGalaxyMap() = 0;
   // A journal entry of the kind (5: the opening entry).
@@ -157,6 +161,16 @@ class IShellScreens {
   virtual void ClearPopupQueues() { RecordScreenAction("ClearPopupQueues"); }
   // Whether the galaxy map window exists and is shown (the cheat keys).
   virtual bool IsGalaxyMapShown() { return HasGalaxyMap(); }
+  // The game screen's agent button after the local agents changed (the
+  // cheat keys).
+  virtual void UpdateAgentButton() { RecordScreenAction("UpdateAgentButton"); }
+  // The agent-placement window for the planet, when that window exists.
+  virtual void OpenAgentPlacementWindow(classPlanet* planet) {
+    RecordScreenAction("OpenAgentPlacementWindow");
+  }
+  // The galaxy saved as a custom map: the save-item window asks for a name
+  // and a description.
+  virtual void UISaveCustomMap() { RecordScreenAction("UISaveCustomMap"); }
 };
 
 // Records every call as one line ("ShowLoadingDialog", "UIPlayMovie
@@ -177,6 +191,9 @@ class HeadlessShellScreens : public IShellScreens {
   void ShowMessage(const char* text) override;
   void ResetScreensForNewGame() override;
   void BeginGameScreens(unsigned long localPlayer) override;
+  // Records "EnterGameScreen <player>", then the game's steps without a
+  // screen: the session in game, QueuePopup (16, player) and the music.
+  void EnterGameScreen(unsigned long localPlayer) override;
   bool HasGalaxyMap() override { return m_bGalaxyMap; }
   void AddJournalEntry(long kind, const char* title, const char* body, const char* picture) override;
   void QueuePopup(long kind, long player) override;

@@ -6,14 +6,19 @@
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
+#include "core/sound_system.h"
 #include "data/race_config.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "graphics/galaxy_view.h"
 #include "platform/files.h"
 #include "platform/sync.h"
+#include "platform/app_window.h"
 #include "shell/bink_win.h"
+#include "shell/cheat_keys.h"
+#include "shell/game_keys.h"
 #include "shell/game_start.h"
 #include "shell/main_window.h"
 #include "shell/preferences.h"
@@ -26,10 +31,13 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/message_windows.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_shell.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -196,20 +204,72 @@ ProgramShellScreens& ProgramScreens() {
 }
 
 // The popup manager made by the screens: the frame runs its step, and it
-// knows the title screen.
+// knows the title screen and, once it exists, the game screen (whose key
+// maps come back and whose hidden sub-screen closes after the last popup).
+// SetScreenHooks replaces the whole set, so every hook is given here.
 void ConnectPopupManager() {
+  // The galaxy map's frame step, once the game screen has made the map.
+  GetShellGameLink().updateMap = [](float seconds) {
+    if (g_pMainMap != nullptr && !g_pMainMap->IsHidden()) g_pMainMap->UpdateMap(seconds);
+  };
   if (g_pPopupManager == nullptr) return;
   GetShellGameLink().updatePopups = [] {
     if (g_pPopupManager != nullptr) g_pPopupManager->Update();
   };
   PopupScreenHooks hooks;
   hooks.titleScreen = [] { return U().title; };
+  hooks.gameScreen = []() -> MWin* { return g_pGameScreen; };
+  hooks.installGameKeys = [] {
+    if (g_pGameScreen != nullptr) g_pGameScreen->InstallKeys();
+  };
+  hooks.closeHiddenSubScreen = [] {
+    if (g_pGameScreen != nullptr) g_pGameScreen->CloseHiddenSubScreen();
+  };
   g_pPopupManager->SetScreenHooks(std::move(hooks));
 }
 
-// The message box and the alert: single windows kept in their globals for
-// the run (the window tree deletes them). A factory a test set stays.
+// The game screen: one window for the run, kept in g_pGameScreen. It gets
+// the shell's key handlers, the cheat flag, the desktop's size (the edges
+// scroll only at full screen) and its buttons' commands; the interface
+// glue's turn controls and the frame's deferred updates reach it from now
+// on. The ship keys come with the galaxy map's ship commands.
+MWin* MakeGameScreen(MWin* parent) {
+  auto* screen = new CGameScreen(parent);
+  g_pGameScreen = screen;
+  screen->SetKeyHandlers(&HandleGameKey, &HandleCheatKey, nullptr);
+  GameScreenHooks& hooks = screen->Hooks();
+  hooks.cheatMode = [] { return g_ShellSettings.cheat != 0; };
+  hooks.desktopSize = [](int& width, int& height) {
+    const plat::DisplayMode desktop = plat::GetDesktopDisplayMode();
+    width = desktop.width;
+    height = desktop.height;
+  };
+  hooks.endTurn = [] { ::UIEndTurn(); };
+  hooks.showOptions = [] { UIShowOptions(); };
+  hooks.fadeEventMusic = [] {
+    if (g_pSoundSystem != nullptr) g_pSoundSystem->FadeOutEventMusic(true);
+  };
+  InterfaceGlueHooks& glue = GetInterfaceGlueHooks();
+  glue.setTurnGlow = [](bool on) {
+    if (g_pGameScreen != nullptr) g_pGameScreen->SetTurnGlow(on ? 1 : 0);
+  };
+  glue.setTurnButtonHidden = [](bool hidden) {
+    if (g_pGameScreen != nullptr) g_pGameScreen->SetTurnButtonHidden(hidden);
+  };
+  glue.setSkipButtonHidden = [](bool hidden) {
+    if (g_pGameScreen != nullptr) g_pGameScreen->SetSkipButtonHidden(hidden);
+  };
+  GetShellGameLink().gameScreenUpdates = [] {
+    if (g_pGameScreen != nullptr) g_pGameScreen->FrameUpdate();
+  };
+  return screen;
+}
+
+// The message box, the alert and the game screen: single windows kept in
+// their globals for the run (the window tree deletes them). A factory a
+// test set stays.
 void SetMessageWindowFactories() {
+  if (U().factories.count("CGameScreen") == 0) U().factories["CGameScreen"] = &MakeGameScreen;
   if (U().factories.count("CMessageBoxWnd") == 0)
     U().factories["CMessageBoxWnd"] = [](MWin* parent) -> MWin* {
       return g_pMessageBoxWnd = new CMessageBoxWnd(parent);
@@ -395,7 +455,11 @@ void ResetStartUpScreens() {
   g_pMessageBoxWnd = nullptr;
   g_pAlertWnd = nullptr;
   g_AlertDoneHook = nullptr;
+  g_pGameScreen = nullptr;
+  GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
+  GetShellGameLink().gameScreenUpdates = nullptr;
+  GetShellGameLink().updateMap = nullptr;
   DestroyPopupManager();
   U().initialCreated = false;
   U().mainCreated = false;

@@ -1,10 +1,13 @@
-// The fleet battle drawn by the GL device at 6 s of battle time and compared
-// with a golden image: three warships against three, fought by the game
-// model with a fixed rule stream and staged with a fixed seed, real ship
-// graphics of the test hull (checkered), their engine glow, shots and
-// explosions, frames of 33 ms. The battle camera chooses the view.
+// The battle scenes drawn by the GL device and compared with golden images.
+// The fleet battle at 6 s of battle time: three warships against three,
+// fought by the game model with a fixed rule stream and staged with a fixed
+// seed, real ship graphics of the test hull (checkered), their engine glow,
+// shots and explosions, frames of 33 ms; the battle camera chooses the view.
+// The ground invasion mid-fight: two forces of three of the game's unit
+// models running at each other and shooting, with the display seed fixed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "battle/battle_seams.h"
 #include "battle/camera_processes.h"
 #include "battle/fleet_combat.h"
+#include "battle/ground_units.h"
 #include "flow/process_manager.h"
 #include "golden.h"
 #include "graphics/display_random.h"
@@ -161,6 +165,92 @@ TEST(BattleGlTest, TheFleetBattleAtSixSeconds) {
   }
   DestroyGlobalResourceManager();
   EXPECT_EQ(device->Release(), 0u);
+}
+
+// The invasion window's fight, 1.5 s in: the attackers (blue, style 0: a
+// tank between two soldiers) run in from the left, the defenders (red,
+// style 1: a soldier, a turret and a carrier, front to back) from the
+// right. The window's forced shots: the tank kills the defenders' soldier
+// (it tips over onto its side) and the turret wounds the attackers' front
+// soldier; other shots are the units' own. Shadows come from the install
+// folder, as in the game.
+TEST(BattleGlTest, TwoGroundForcesMidFight) {
+  IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(r9::CreateHeadlessDevice(kBattleWidth, kBattleHeight, &device), S_OK)
+      << "no EGL surfaceless display with a GL 3.3 core context";
+  std::vector<DWORD> pixels;
+  UINT w = 0, h = 0;
+  {
+    // The units look for their shadows in the install folder's "gfx".
+    struct InstallFolderScope {
+      InstallFolderScope() { std::filesystem::current_path(QV_GAMEDATA_FOLDER); }
+      ~InstallFolderScope() { std::filesystem::current_path(before); }
+      std::filesystem::path before = std::filesystem::current_path();
+    } installFolder;
+    GlBattleWindow window(device);
+    ResourceManagerSetBaseDirectory("gfx");
+    for (const char* pattern : {"*.fx", "*.X", "*.png"}) ResourceManagerRegisterFiles(QV_GFX_FOLDER, pattern);
+    device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    graphics_test::SetFrameBlendStates(device);
+    IScene* scene = window.GetScene();
+    scene->SetRenderFlags(SCENE_CLEAR | SCENE_BEGIN_END);
+    scene->SetClearColor(0xFF2A3320u);
+    const D3DXCOLOR ambient(0.35f, 0.35f, 0.35f, 1.0f);
+    SetGlobalAmbient(&ambient);
+    // A look down at the field from behind its near edge, as the battle's
+    // overview camera looks.
+    ICamera* camera = window.GetCamera();
+    camera->SetYAxisUp(true);
+    camera->ResetOrientation();
+    camera->SetFreeLook(true);
+    D3DXVECTOR3 direction(0.0f, -0.6f, 1.0f);
+    D3DXVec3Normalize(&direction, &direction);
+    camera->SetEyeAndDirection(D3DXVECTOR3(0.0f, 120.0f, -180.0f), direction);
+    g_DisplayRandom.Seed(120);
+
+    GroundForce attackers;
+    GroundForce defenders;
+    attackers.SetColors(0xFF3060D0u, 0xFFE8E8E8u);
+    defenders.SetColors(0xFFD04030u, 0xFFE8D060u);
+    auto addUnits = [&](GroundForce& force, GroundForce& enemy, float x,
+                        std::initializer_list<const char*> models) {
+      float z = -50.0f;
+      for (const char* model : models) {
+        auto* unit = new CGroundUnit();
+        ASSERT_EQ(unit->Create(scene, &force, model, 0.0f, 1.0f, D3DXVECTOR3(x, 0.0f, z),
+                               D3DXCOLOR(1, 1, 1, 1), 10),
+                  S_OK);
+        unit->SetSpeed(12.0f);
+        unit->SetWeapon("Slug.x", "", "Exp_03.png", "", 0, 1);
+        unit->SetEnemyForce(&enemy);
+        force.AddUnit(unit);
+        z += 50.0f;
+      }
+    };
+    addUnits(attackers, defenders, -80.0f, {"S0_Soldier.X", "S0_Tank.X", "S0_Soldier.X"});
+    addUnits(defenders, attackers, 80.0f, {"S1_Soldier.X", "S1_Turret.X", "S1_Carrier.X"});
+    attackers.SetRunning(true);
+    defenders.SetRunning(true);
+    CProcessManager* processes = window.GetProcessManager();
+    for (int frame = 0; frame < 45; ++frame) {
+      attackers.Update(scene, processes, 0.033f, frame == 5 ? 1 : -1, frame == 5 ? 0 : -1, 10);
+      defenders.Update(scene, processes, 0.033f, frame == 8 ? 1 : -1, frame == 8 ? 0 : -1, 4);
+      processes->UpdateProcesses(33);
+      scene->Update(0.033f);
+      ASSERT_EQ(scene->Render(), S_OK);
+    }
+    EXPECT_EQ(defenders.GetUnits()[0]->GetHitPoints(), 0u);
+    EXPECT_NE(defenders.GetUnits()[0]->GetState(), kGroundUnitRunning);
+    EXPECT_EQ(attackers.GetUnits()[0]->GetHitPoints(), 6u);
+    ASSERT_EQ(r9::test::ReadBackBuffer(device, &pixels, &w, &h), S_OK);
+    processes->DetachAll();
+    attackers.ReleaseUnits();
+    defenders.ReleaseUnits();
+    SetGlobalAmbientOn(false);
+  }
+  DestroyGlobalResourceManager();
+  EXPECT_EQ(device->Release(), 0u);
+  EXPECT_TRUE(qvtest::MatchesGolden("battle", "ground_fight_1500ms", pixels, w, h));
 }
 
 }  // namespace

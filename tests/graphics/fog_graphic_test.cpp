@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+#include <vector>
+
 #include "galaxy/range_grid.h"
 #include "galaxy/zoc_map.h"
 #include "graphics_test_support.h"
@@ -87,14 +91,61 @@ TEST_F(FogTest, VertexAlphaIsTheMeanOfItsFourCells) {
       {12, 12, 255},
   };
   for (const Case& c : cases) EXPECT_EQ(Alpha(c.x, c.y), c.alpha) << c.x << "," << c.y;
-  // One strip per tile row.
+  // The 15 tile rows' strips joined into one draw: 15 × 30 triangles and
+  // four empty ones at each of the 14 joins.
   const auto draws = Starting(DrawNode(scene_, fog), "Draw");
-  ASSERT_EQ(draws.size(), 15u);
-  EXPECT_EQ(draws[14], "DrawIndexedPrimitive(TRIANGLESTRIP, 224, 0, 32, 0, 30)");
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0], "DrawIndexedPrimitive(TRIANGLESTRIP, 0, 0, 256, 0, 506)");
 
+  // Seen everywhere: nothing to blend, nothing drawn; fogged again, drawn.
   visibility_.SetAllVisible(true);
   fog->UpdateFog(-1, -1, -1, -1);
   EXPECT_EQ(Alpha(12, 12), 0);
+  EXPECT_TRUE(Starting(DrawNode(scene_, fog), "Draw").empty());
+  visibility_.SetAllVisible(false);
+  fog->UpdateFog(-1, -1, -1, -1);
+  EXPECT_EQ(Starting(DrawNode(scene_, fog), "Draw").size(), 1u);
+}
+
+// The joined strip's triangles are the tile rows' own, corner for corner in
+// a strip's order, and the joins' triangles have no area.
+TEST_F(FogTest, TheJoinedStripHoldsEveryRowsTrianglesInOrder) {
+  visibility_.SetBlockBit(0, 0, true);
+  CFOWGraphic* fog = MakeFog(0, 0, 3);
+  IDirect3DIndexBuffer9* indices = fog->StripIndexBuffer();
+  ASSERT_NE(indices, nullptr);
+  D3DINDEXBUFFER_DESC desc{};
+  indices->GetDesc(&desc);
+  std::vector<unsigned> strip;
+  void* data = nullptr;
+  ASSERT_EQ(indices->Lock(0, 0, &data, D3DLOCK_READONLY), S_OK);
+  const bool wide = desc.Format == D3DFMT_INDEX32;
+  for (UINT i = 0; i < desc.Size / (wide ? 4u : 2u); ++i)
+    strip.push_back(wide ? static_cast<unsigned*>(data)[i] : static_cast<unsigned short*>(data)[i]);
+  indices->Unlock();
+  // A strip's triangle k is (k, k + 1, k + 2), the odd ones turned round.
+  std::vector<std::array<unsigned, 3>> drawn;
+  for (std::size_t k = 0; k + 2 < strip.size(); ++k) {
+    std::array<unsigned, 3> t{strip[k], strip[k + 1], strip[k + 2]};
+    if (k % 2 == 1) std::swap(t[0], t[1]);
+    if (t[0] != t[1] && t[1] != t[2] && t[0] != t[2]) drawn.push_back(t);
+  }
+  // The rows' own strips: row y over vertices y × 4 .. (y + 2) × 4 - 1.
+  std::vector<std::array<unsigned, 3>> rows;
+  for (unsigned y = 0; y < 3; ++y) {
+    std::vector<unsigned> row;
+    for (unsigned x = 0; x < 4; ++x) {
+      row.push_back(y * 4 + x);
+      row.push_back(y * 4 + 4 + x);
+    }
+    for (std::size_t k = 0; k + 2 < row.size(); ++k) {
+      std::array<unsigned, 3> t{row[k], row[k + 1], row[k + 2]};
+      if (k % 2 == 1) std::swap(t[0], t[1]);
+      rows.push_back(t);
+    }
+  }
+  EXPECT_EQ(drawn, rows);
+  EXPECT_EQ(strip.size(), 3u * 8u + 2u * 2u);
 }
 
 TEST_F(FogTest, NegativeBoundsMeanTheSectorsOwnTiles) {

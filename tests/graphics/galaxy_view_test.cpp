@@ -528,6 +528,21 @@ TEST_F(GalaxyViewTest, TwoViewsFromOneDisplaySeedDrawTheSameStarBox) {
   delete second;
 }
 
+// A window tree deleted from its root deletes the view's children (the poly
+// counter among them) before the view: the view must not delete the counter
+// again. Deleted on its own, the view still takes its counter with it.
+TEST_F(GalaxyViewTest, AViewDeletedWithItsTreeDeletesItsCounterOnce) {
+  auto* root = new MWin(nullptr);
+  root->SetSize(1024, 768);
+  new C3DWindow(root);
+  root->DeleteChildren();
+  EXPECT_EQ(root->ChildCount(), 0);
+  delete root;
+  auto* alone = new C3DWindow(nullptr);
+  EXPECT_GT(alone->ChildCount(), 0);
+  delete alone;
+}
+
 // ---- Map-object graphics
 
 // The gfx folder's textures, registered as the game registers them.

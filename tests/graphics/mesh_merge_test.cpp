@@ -275,9 +275,7 @@ TEST_F(MeshMergeTest, BatchesFollowSlotsTexturesAndTheSeparateFrame) {
 }
 
 TEST_F(MeshMergeTest, FramesMergeInTheTreesOrderWhereverTheyLie) {
-  // The order decides which faces are drawn: a run of a slot without a
-  // texture that another frame's textured run follows belongs to no batch,
-  // while the last run of a slot is drawn with or without one. Allocated
+  // The tree's order decides how a slot's runs fall into batches. Allocated
   // either way round, the tree {textured, untextured} merges the same.
   IDirect3DTexture9* a = Texture();
   for (bool untexturedFirst : {false, true}) {
@@ -466,3 +464,42 @@ TEST_F(MeshMergeTest, ATreeWithoutMeshesCreatesNothing) {
 }
 
 }  // namespace
+
+// A slot's run without a texture is drawn wherever its frame lies: before a
+// textured run of the same slot (a hull's untextured trim in front of a
+// textured component), between two, or last. Every face of the slot is in
+// exactly one batch, in the tree's order, and the untextured batch carries
+// no texture.
+TEST_F(MeshMergeTest, AnUntexturedRunIsABatchWhereverItLies) {
+  IDirect3DTexture9* a = Texture();
+  IDirect3DTexture9* b = Texture();
+  struct Case {
+    const char* name;
+    std::vector<IDirect3DTexture9*> textures;  // one frame each, 1, 2, 3... faces
+  };
+  const Case cases[] = {
+      {"untextured, then textured", {nullptr, a}},
+      {"textured, untextured, textured", {a, nullptr, b}},
+      {"textured, then untextured", {a, nullptr}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<D3DXFRAME_EX*> frames;
+    for (std::size_t i = 0; i < c.textures.size(); ++i)
+      frames.push_back(Frame(Mesh(std::vector<DWORD>(i + 1, 0)), {c.textures[i]}));
+    Tree(frames);
+    ASSERT_EQ(Merge(), S_OK);
+    ASSERT_EQ(batchCount_, c.textures.size());
+    DWORD nextFace = 0;
+    for (DWORD i = 0; i < batchCount_; ++i) {
+      EXPECT_EQ(batches_[i].texture, c.textures[i]);
+      EXPECT_EQ(batches_[i].firstFace, nextFace);
+      EXPECT_EQ(batches_[i].faceCount, i + 1);
+      nextFace += batches_[i].faceCount;
+    }
+    EXPECT_EQ(nextFace, faceCount_);
+    ReleaseMerge();
+    static_cast<D3DXFRAME_EX*>(root_)->Destroy();
+    root_ = nullptr;
+  }
+}

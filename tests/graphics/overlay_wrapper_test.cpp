@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "flow/process_manager.h"
 #include "graphics_test_support.h"
+#include "scene3d/camera.h"
+#include "scene3d/scene.h"
 #include "scene3d/quad_node.h"
 #include "ui/flow/interface_processes.h"
 
@@ -135,3 +139,51 @@ TEST_F(OverlayWrapperTest, CrossingTheZoomThresholdStartsOneFade) {
 }
 
 }  // namespace
+
+// Zoomed out, the wrappers the scene draws in its translucent pass queue
+// their icons, and the last one draws them all in one sprite batch: three
+// icons of one texture are one draw of three quads, made after every
+// wrapper has drawn. A wrapper drawn on its own draws its icon at once.
+TEST(OverlayWrapperIconsTest, TheFramesIconsDrawInOneBatchAfterTheLastWrapper) {
+  graphics_test::RecordingScene scene;
+  ASSERT_TRUE(scene.Open(256, 256));
+  ASSERT_TRUE(graphics_test::RegisterGraphicsFolder(QV_GFX_FOLDER));
+  const float saved = g_fOverlayFade;
+  g_fOverlayFade = 1.0f;
+  ICamera* camera = scene.scene->GetCamera();
+  camera->SetFreeLook(true);
+  camera->SetEyeAndDirection(D3DXVECTOR3(0.0f, 1000.0f, -1.0f), D3DXVECTOR3(0.0f, -1.0f, 0.001f));
+  std::vector<COverlayWrapper*> wrappers;
+  for (int i = 0; i < 3; ++i) {
+    ISceneNode* quad = CreateQuad(scene.scene, D3DXVECTOR3(-5, 0, -5), D3DXVECTOR3(5, 0, 5),
+                                  D3DXCOLOR(1, 1, 1, 1), "./gfx/", "none.png");
+    ASSERT_NE(quad, nullptr);
+    D3DXMATRIX at;
+    D3DXMatrixTranslation(&at, 40.0f * static_cast<float>(i - 1), 0.0f, 0.0f);
+    quad->SetLocalMatrix(&at);
+    scene.scene->AddNode(quad);
+    auto* wrapper = new COverlayWrapper();
+    wrapper->AddRef();
+    wrapper->Init(scene.scene);
+    wrapper->SetIcon("Overlays\\Anomaly_16.png", 16.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    ASSERT_TRUE(wrapper->HasIconTexture());
+    ASSERT_EQ(wrapper->Wrap(quad), S_OK);
+    quad->Release();
+    wrappers.push_back(wrapper);
+  }
+  scene.device->ClearCalls();
+  scene.scene->Update(0.0f);
+  ASSERT_EQ(scene.scene->Render(), S_OK);
+  const auto draws = graphics_test::Starting(scene.device->Calls(), "Draw");
+  ASSERT_EQ(draws.size(), 1u);
+  EXPECT_EQ(draws[0].rfind("DrawIndexedPrimitiveUP(TRIANGLELIST, 0, 12, 6,", 0), 0u) << draws[0];
+  // The next frame queues and draws them again; nothing is left over.
+  scene.device->ClearCalls();
+  ASSERT_EQ(scene.scene->Render(), S_OK);
+  EXPECT_EQ(graphics_test::Starting(scene.device->Calls(), "Draw").size(), 1u);
+  // On its own (a picture of one object): its icon at once.
+  EXPECT_EQ(graphics_test::Starting(graphics_test::DrawNode(scene, wrappers[0]), "Draw").size(), 1u);
+  for (COverlayWrapper* wrapper : wrappers) wrapper->Release();
+  g_fOverlayFade = saved;
+  scene.Close();
+}

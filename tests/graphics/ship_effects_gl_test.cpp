@@ -136,10 +136,9 @@ TEST_F(ShipEffectsGlTest, AHullWithTwoGunsInTheShaderLook) {
 }
 
 TEST_F(ShipEffectsGlTest, AHullWithTwoGunsInTheSimpleLook) {
-  // The hull's trim has no texture and the guns' second subset has one, so
-  // the merged trim faces belong to no batch. That happens in every run
-  // since frames merge in the tree's order (by address, the trim came and
-  // went from run to run).
+  // The hull's trim has no texture and the guns' second subset has one:
+  // the merged trim is a batch of its own, drawn in the trim colour, so the
+  // hull's sides stand closed in both looks.
   SetShipForceTnL(true);
   OpenScene();
   EXPECT_TRUE(Draws("ship_simple"));

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/property_bucket.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
@@ -404,6 +405,64 @@ TEST_F(ShipGraphicTest, TheBeamShowsFarOutAndShipsBobOnlyNearTheCamera) {
   ship->SetPaused(true);
   ship->Update(0.5f);
   EXPECT_FLOAT_EQ(ship->GetClock(), clock);
+  ship->Release();
+}
+
+// The base game's ship: its own size scales, fitting by the class alone,
+// bobbing at any distance while frozen,
+// and no fade, beam, logo or merged buffers (it draws frame by frame with
+// enhanced rendering on).
+TEST_F(ShipGraphicTest, TheBaseGamesShipSizesFittingBobbingAndFrameByFrameLook) {
+  ScopedEdition base(Edition::Base);
+  struct Case {
+    const char* name;
+    DWORD sizeClass;
+    float scale;
+  } cases[] = {
+      {"S_Tiny.x", 0, 0.3f},  {"S_Small_Cargo.x", 1, 0.35f}, {"S_Medium.x", 2, 0.6f}, {"S_Large.x", 3, 1.0f},
+      {"S_Huge.x", 4, 1.5f},  {"S_Cargo.x", 6, 1.0f},        {"S_Gigantic.x", 5, 1.5f}, {"S_Other.x", 7, 1.0f},
+  };
+  for (const Case& c : cases) {
+    CShipGraphic ship;
+    ship.SetConfiguration("", c.name);
+    EXPECT_EQ(ship.GetSizeClass(), c.sizeClass) << c.name;
+    EXPECT_FLOAT_EQ(ship.GetSizeScale(), c.scale) << c.name;
+  }
+
+  Def("Laser", 1, "Gun", 1);
+  CShipGraphic* ship = Ship();
+  ASSERT_NE(ship->GetHullFrame(), nullptr);
+  // Class size ("Medium" 0.6) × size × 0.015, enlarging too.
+  ship->FitToClassSize(100.0f);
+  EXPECT_FLOAT_EQ(ship->GetModelScale(), 0.9f);
+  ship->FitToClassSize(300.0f);
+  EXPECT_FLOAT_EQ(ship->GetModelScale(), 2.7f);
+
+  // Bobbing far out, and time runs while frozen.
+  ICamera* camera = s_.scene->GetCamera();
+  ASSERT_NE(camera, nullptr);
+  camera->SetDistanceRange(1.0f, 10000.0f);
+  camera->SetDistance(5000.0f, true);
+  ship->SetBobbing(true);
+  ship->SetPaused(true);
+  const float clock = ship->GetClock();
+  ship->Update(0.5f);
+  EXPECT_FLOAT_EQ(ship->GetClock(), clock + 0.5f);
+  D3DXMATRIX m;
+  ship->GetLocalMatrix(&m);
+  EXPECT_FLOAT_EQ(m._42, std::sin(ship->GetClock() * 0.8f) * 0.5f);
+  ship->SetPaused(false);
+
+  // No fade, no beam, no merged buffers.
+  ship->SetFade(0.5f);
+  EXPECT_FLOAT_EQ(ship->GetFade(), 0.0f);
+  EXPECT_FALSE(ship->IsTransparent());
+  ASSERT_EQ(ship->AttachComponent("W01", "S0_Gun.x", 1.0f, 0, 0, 0, "Laser"), S_OK);
+  EXPECT_EQ(ship->CreateConstructionBeam(D3DXVECTOR3(0.0f, 0.0f, 99.0f)), S_OK);
+  EXPECT_EQ(ship->GetConstructionBeam(), nullptr);
+  ship->RefreshMergedMesh();
+  EXPECT_EQ(ship->GetMergedGroupCount(), 0u);
+  EXPECT_EQ(ShipDrawPasses(graphics_test::DrawNode(s_, ship)), "hhehhe");
   ship->Release();
 }
 

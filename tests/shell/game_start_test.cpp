@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
+#include "data/campaign.h"
 #include "data/race_config.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -22,6 +26,7 @@
 #include "galaxy/game_setup.h"
 #include "galaxy/turn_processes.h"
 #include "platform/files.h"
+#include "platform/folders.h"
 #include "platform/sync.h"
 #include "ports/audio_port.h"
 #include "shell/new_game_setup.h"
@@ -241,6 +246,47 @@ TEST_F(GameStart, BeginningAGameGivesThePlayerItsDesignsThumbnailsAndExplosions)
     EXPECT_EQ(thumbnails, 1);
     EXPECT_EQ(preloaded, c.preload);
   }
+}
+
+// The base game's own reset and beginning: it deletes only the planets'
+// thumbnails, preloads its nine explosions alone, and a campaign mission
+// keeps the surrender option of its setup; the expansion switches it off.
+TEST_F(GameStart, TheBaseGameResetsAndBeginsItsOwnWay) {
+  classGalaxy& galaxy = world.Galaxy();
+  world.AddEmpire(0);
+  g_ulLocalPlayerID = 0;
+  screens.SetGalaxyMap(true);
+  qvtest::PreferencesScope prefs("[GameOptions]\nShowExplosions=1\n");
+  auto campaign = CCoreRef<CCampaign>::Adopt(new CCampaign());
+  galaxy.SetCampaign(campaign.Get());
+  ResetGameScreens();  // the first reset of the run clears nothing
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    ScopedEdition scoped(edition);
+    // The settings' scope has its own user folder.
+    const std::string user = plat::UserDataFolder();
+    const std::string planets = user + "/Gfx/Thumbnails/planets/PlanetTex_1.png";
+    const std::string top = user + "/Gfx/Thumbnails/PlanetTex_2.png";
+    std::filesystem::create_directories(user + "/Gfx/Thumbnails/planets");
+    std::ofstream(planets) << "x";
+    std::ofstream(top) << "x";
+    ResetGameScreens();
+    EXPECT_FALSE(plat::FileExists(planets));
+    EXPECT_EQ(plat::FileExists(top), base);
+
+    galaxy.SetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS, 1);
+    screens.ClearCalls();
+    UIBeginGameHelper();
+    EXPECT_EQ(galaxy.GetGameOption(classGalaxy::OPTION_ALLOW_SURRENDERS), base ? 1 : 0);
+    std::string preload;
+    for (const std::string& call : screens.Calls())
+      if (call.rfind("PreloadBattleTextures", 0) == 0) preload = call;
+    EXPECT_NE(preload.find(" ./gfx/explosions/Exp_09.png"), std::string::npos);
+    EXPECT_EQ(preload.find(" ./gfx/explosions/Exp_10.png") == std::string::npos, base);
+    EXPECT_EQ(preload.find("shockwave") == std::string::npos, base);
+  }
+  galaxy.SetCampaign(nullptr);
 }
 
 // Beginning a game stops the title's music (its position is not kept) before

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "data/planet_improvement.h"
 #include "data/random_event_type.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -17,6 +19,7 @@
 #include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
+#include "objects/planet_surface.h"
 #include "objects/starship.h"
 #include "shell/preferences.h"
 #include "shell/shell_screens.h"
@@ -27,7 +30,8 @@
 namespace {
 
 constexpr DWORD kCtrlM = 0x300, kCtrlB = 0x900, kCtrlL = 0x7000, kCtrlP = 0x10000, kCtrlZ = 0x50000,
-                kCtrlShiftZ = 0x60000, kCtrlE = 0x80000, kShiftU = 0x90000;
+                kCtrlShiftZ = 0x60000, kCtrlV = 0x70000, kCtrlE = 0x80000, kShiftU = 0x90000,
+                kCtrlShiftC = 0x2000000;
 
 class CheatKeys : public ::testing::Test {
  protected:
@@ -111,6 +115,49 @@ TEST_F(CheatKeys, EdgeCasesOfPlanetsDesignsAndSpies) {
   EXPECT_EQ(local->m_EspionageLevel[20], 4);
   EXPECT_EQ(local->m_EspionageLevel[1], 0);
   EXPECT_EQ(local->m_EspionageLevel[0], 0);
+}
+
+// Ctrl+V: every living major empire without votes gets 1000 to 20999, the
+// others keep theirs, and the assembly opens; the game stays uncheated.
+TEST_F(CheatKeys, VotesGoToTheMajorEmpiresWithoutAndTheAssemblyOpens) {
+  classCivilization* local = world.Galaxy().GetCivilization(0);
+  classCivilization* voter = world.Galaxy().GetCivilization(1);
+  classCivilization* gone = world.Galaxy().GetCivilization(2);
+  classCivilization* minor = world.AddEmpire(20);
+  voter->m_InfluenceTotal = 7;
+  gone->m_Eliminated = 1;
+  Press(kCtrlV);
+  EXPECT_GE(local->m_InfluenceTotal, 1000);
+  EXPECT_LE(local->m_InfluenceTotal, 20999);
+  EXPECT_EQ(voter->m_InfluenceTotal, 7);
+  EXPECT_EQ(gone->m_InfluenceTotal, 0);
+  EXPECT_EQ(minor->m_InfluenceTotal, 0);
+  ASSERT_FALSE(screens.Calls().empty());
+  EXPECT_EQ(screens.Calls().back(), "QueuePopup 18 0");
+  EXPECT_EQ(world.Galaxy().m_lCheater, 0);
+}
+
+// The commands that only ask the screens: recorded seam calls, and no
+// cheat flag for the windows.
+TEST_F(CheatKeys, ScreenCommandsAskTheScreens) {
+  world.AddStar(4, 4);
+  world.Galaxy().SetSelectedPlanet(world.AddPlanet(5, 4, 1));
+  struct Case {
+    DWORD action;
+    const char* call;
+    LONG cheater;
+  } cases[] = {{0xA00000, "OpenAgentPlacementWindow", 0},
+               {0x7000000, "UISaveCustomMap", 0},
+               {kCtrlE, "UpdateAgentButton", 1},
+               {0x5000000, "UpdateAgentButton", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    screens.ClearCalls();
+    world.Galaxy().m_lCheater = 0;
+    Press(c.action);
+    EXPECT_EQ(screens.Calls(), std::vector<std::string>{c.call});
+    EXPECT_EQ(world.Galaxy().m_lCheater, c.cheater);
+  }
 }
 
 // Each empire with a ship takes the free planet nearest its first ship.
@@ -247,6 +294,67 @@ TEST_F(CheatBuilds, AnAgentForThePlanetsOwner) {
   Press(0x5000000);
   EXPECT_EQ(world.ai->m_AgentsAvailable, before + 1);
   EXPECT_EQ(world.Galaxy().m_lCheater, 1);
+}
+
+// Ctrl+Shift+C: the selected planet's foreign owner gets an agent and
+// plants it on the local player's colony, on the tile its spies would take;
+// the local player hears of it. The local player's own planet plants none.
+TEST_F(CheatBuilds, TheEspionageTestPlantsADetectedAgent) {
+  // Outlives the fixture's world: the surface's improvement is its record.
+  static const qvtest::DatabaseRef database = qvtest::LoadDatabase(R"(<PlanetImprovements>
+  <Improvement><S_InternalName>Bureau</S_InternalName><Cost>50</Cost><EconomicBonus>10</EconomicBonus>
+    <CanHaveAgents>1</CanHaveAgents></Improvement>
+</PlanetImprovements>)");
+  world.Galaxy().SetPlanetImpDatabase(database.Get());
+  constexpr PlanetTile kBureau{2, 3};
+  classColony* own = world.AddColony(30, 30, 0, 100);
+  qvtest::SurfaceProbe* surface = world.AttachSurface(own);
+  IPlanetImprovement* bureau = nullptr;
+  ASSERT_TRUE(database->FindRecord("Bureau")->CreateImprovement(&bureau));
+  surface->PutOnTile(bureau, kBureau, true);
+  bureau->Release();
+  classColony* theirs = world.AddColony(10, 10, 1, 100);
+
+  world.Galaxy().SetSelectedPlanet(own->GetPlanet());
+  Press(kCtrlShiftC);
+  EXPECT_FALSE(surface->HasAgent(kBureau.row, kBureau.column));
+  EXPECT_EQ(world.ai->m_AgentsMade, 0);
+
+  world.Galaxy().SetSelectedPlanet(theirs->GetPlanet());
+  const DWORD news = world.local->GetQueuedMessageCount();
+  Press(kCtrlShiftC);
+  ASSERT_TRUE(surface->HasAgent(kBureau.row, kBureau.column));
+  EXPECT_EQ(surface->GetAgentOwner(kBureau.row, kBureau.column), 1);
+  EXPECT_EQ(world.ai->m_AgentsMade, 1);
+  EXPECT_EQ(world.ai->m_AgentsAvailable, 0);  // the new agent stands on the tile
+  EXPECT_EQ(world.ai->GetAgentsOnCiv(0), 1);
+  ASSERT_EQ(world.local->GetQueuedMessageCount(), news + 1);
+  EXPECT_EQ(world.local->GetQueuedMessage(news)->m_Kind, 22);  // a foreign agent detected
+  EXPECT_EQ(world.Galaxy().m_lCheater, 1);
+}
+
+// Ctrl+I: the selected ship's numbers, its destination and its last battle,
+// in the debug log and a message window; the game stays uncheated.
+TEST_F(CheatBuilds, ShipInfoShowsTheNumbersTheDestinationAndTheLastBattle) {
+  classStarShip* scout = world.Ship(world.scout, 7, 8, 1, "Scout");
+  classStarShip* raider = world.Ship(world.scout, 8, 8, 0, "Raider");
+  classColony* colony = world.AddColony(12, 8, 1, 100);
+  scout->m_pTargetPlanet = colony->GetPlanet();
+  scout->m_lExperience = 17;
+  scout->LogFleetEntry(raider->GetIndex(), scout->GetIndex(), 12, 1, 0, 0, 0);
+  world.Galaxy().SetSelectedShip(scout);
+  Press(0x400000);
+  ASSERT_FALSE(screens.Calls().empty());
+  const std::string shown = screens.Calls().back();
+  EXPECT_EQ(shown.rfind("UIShowMessageBox Ship Name: Scout\n", 0), 0u) << shown;
+  for (const std::string& line :
+       {std::string("Experience: 17\n"),
+        std::string("Planet Destination: ") + colony->GetPlanet()->GetName() + "\n",
+        std::string("Log of Last Battle\nRaider attacks Scout and causes 12 damage. Ship Killed: 1\n")})
+    EXPECT_NE(shown.find(line), std::string::npos) << line;
+  EXPECT_NE(world.World().Log().find("Ship Name: Scout"), std::string::npos);
+  scout->m_pTargetPlanet = nullptr;
+  EXPECT_EQ(world.Galaxy().m_lCheater, 0);
 }
 
 TEST(CheatDamageRange, NeedsTwoHardPoints) {

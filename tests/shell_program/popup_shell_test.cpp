@@ -11,10 +11,13 @@
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
 #include "shell/plumvex_app_hooks.h"
+#include "shell/shell_links.h"
 #include "shell/preferences.h"
 #include "shell/shell_utilities.h"
 #include "shell/start_up_screens.h"
 #include "shell_fixture.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/message_windows.h"
 #include "ui/screens/game/popup_manager.h"
@@ -41,6 +44,15 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   EXPECT_EQ(FindMainScreen("CAlertWnd"), g_pAlertWnd);
   EXPECT_TRUE(g_pMessageBoxWnd->IsHidden());
   EXPECT_TRUE(g_pAlertWnd->IsHidden());
+  // The game screen: one window for the run, hidden until a game is
+  // entered; the interface glue's turn controls and the frame's deferred
+  // updates reach it.
+  ASSERT_NE(g_pGameScreen, nullptr);
+  EXPECT_EQ(FindMainScreen("CGameScreen"), g_pGameScreen);
+  EXPECT_TRUE(g_pGameScreen->IsHidden());
+  EXPECT_TRUE(GetInterfaceGlueHooks().setTurnButtonHidden);
+  EXPECT_TRUE(GetInterfaceGlueHooks().setTurnGlow);
+  EXPECT_TRUE(GetShellGameLink().gameScreenUpdates);
 
   // The frame opens a queued alert, and the model learns it shows.
   PopupRequest request;
@@ -60,6 +72,9 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   EXPECT_EQ(dynamic_cast<ScreensUiPort*>(&GetUiPort()), nullptr);
   EXPECT_EQ(g_pPopupManager, nullptr);
   EXPECT_EQ(g_pMessageBoxWnd, nullptr);
+  EXPECT_EQ(g_pGameScreen, nullptr);
+  EXPECT_FALSE(GetInterfaceGlueHooks().setTurnButtonHidden);
+  EXPECT_FALSE(GetShellGameLink().gameScreenUpdates);
 }
 
 // A movie record that tells when it goes.

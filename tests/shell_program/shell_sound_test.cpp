@@ -14,10 +14,12 @@
 #include <vector>
 
 #include "core/sound_system.h"
+#include "core/string_table.h"
 #include "media/movie_decoder.h"
 #include "media/quick_sound.h"
 #include "media/sound_files.h"
 #include "ports/audio_port.h"
+#include "scene3d/resource_manager.h"
 #include "shell/bink_win.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
@@ -219,6 +221,53 @@ TEST_F(ShellSoundTest, AModsMoviesPicturesAndSoundsJoinButNothingLeadsOutOfIt) {
     EXPECT_EQ(window->OpenMovie((mod + "/Movies/" + name).c_str(), 30, 0, 0), 1) << name;
   EXPECT_FALSE(window->IsShowingPicture());
   delete window;
+}
+
+// The rest of the mod's start-up: its string tables over the game's texts
+// and its "Gfx" over the game's graphics in the resource manager (which the
+// texture painter asks first); a file of either that leads out of the mod
+// folder is left out, and with mods off the mod folder is not read.
+TEST_F(ShellSoundTest, AModsTextsAndGraphicsJoinButNothingLeadsOutOfIt) {
+  namespace fs = std::filesystem;
+  const std::string mod = folders_.User() + "/Mods/Test";
+  const std::string outside = folders_.Root() + "/outside";
+  fs::create_directories(folders_.Install() + "/Data/English");
+  fs::create_directories(folders_.Install() + "/gfx");
+  std::ofstream(folders_.Install() + "/Data/English/Game.str") << "[TABLEALIAS ModTest]\n[Hello] Game's\n";
+  std::ofstream(folders_.Install() + "/gfx/Hull.png") << "game's";
+  fs::create_directories(mod + "/Data");
+  fs::create_directories(mod + "/Gfx/Ships");
+  std::ofstream(mod + "/Data/Mod.str") << "[TABLEALIAS ModTest]\n[Hello] Mod's\n";
+  std::ofstream(mod + "/Gfx/Hull.png") << "mod's";
+  std::ofstream(mod + "/Gfx/Ships/Wing.png") << "mod's";
+  fs::create_directories(outside);
+  std::ofstream(outside + "/Secret.str") << "[TABLEALIAS ModTest]\n[Secret] leaked\n";
+  std::ofstream(outside + "/Secret.png") << "not the mod's";
+  fs::create_symlink(outside + "/Secret.str", mod + "/Data/Leak.str");
+  fs::create_symlink(outside + "/Secret.png", mod + "/Gfx/Leak.png");
+  fs::create_symlink(mod + "/Gfx/Hull.png", mod + "/Gfx/Ships/Same.png");  // a link that stays inside
+
+  // Mods off first: the texts stay loaded from one start to the next.
+  for (const bool modsOn : {false, true}) {
+    SCOPED_TRACE(modsOn ? "mods on" : "mods off");
+    if (modsOn) {
+      TearDown();
+      SetUp();
+    }
+    WritePreferences("[Initialization]\nSkipIntro=1\n[GameOptions]\nEnableMods=" + std::string(modsOn ? "1" : "0") +
+                     "\nModsDir=" + mod + "\n");
+    Start();
+    ASSERT_NE(g_pStringTable, nullptr);
+    EXPECT_STREQ(g_pStringTable->GetString("ModTest", "Hello"), modsOn ? "Mod's" : "Game's");
+    EXPECT_EQ(g_pStringTable->GetString("ModTest", "Secret", 1, 0), nullptr);
+    const char* hull = ResourceManagerFindFile("Gfx\\Hull.png");
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(std::string(hull).rfind(modsOn ? mod : folders_.Install(), 0), 0u) << hull;
+    EXPECT_EQ(ResourceManagerFileExists("Gfx\\Ships\\Wing.png"), modsOn ? 1 : 0);
+    EXPECT_EQ(ResourceManagerFileExists("Gfx\\Ships\\Same.png"), modsOn ? 1 : 0);
+    EXPECT_EQ(ResourceManagerFileExists("Gfx\\Leak.png"), 0);
+    EXPECT_EQ(Log().find("leads outside") != std::string::npos, modsOn);
+  }
 }
 
 }  // namespace

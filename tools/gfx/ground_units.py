@@ -9,7 +9,8 @@ materials (0: the body, tinted by the force's first colour; 1: the trim,
 tinted by its second and darkened when the unit dies), a muzzle "W01" in
 front of it (+x) and a hit point "H1" at its middle. Three animation sets
 of 30 ticks a second: "Idle" (a slow breath of the body), "Running" (a
-bounce) and "Shot" (the body sinks and tips over, once). Styles differ in
+bounce) and "Shot" (the body tips over onto its side and comes to rest on
+the ground, once: a dead unit stays in sight). Styles differ in
 proportions, so each style's units look their own.
 
 Numbers come from integer tables and six-decimal text, so every run writes
@@ -83,7 +84,7 @@ def quaternion_about_x(angle):
     return (round(math.cos(angle / 2), 6), round(math.sin(angle / 2), 6), 0.0, 0.0)
 
 
-def animation_sets(hy):
+def animation_sets(hy, hz):
     still = (0.0, 0.0, 0.0)
     idle = xfile.AnimationSet("Idle", [xfile.Animation(
         "Body", scales=[(0, (1.0, 1.0, 1.0)), (15, (1.0, 1.04, 1.0)), (TICKS, (1.0, 1.0, 1.0))],
@@ -91,9 +92,11 @@ def animation_sets(hy):
     running = xfile.AnimationSet("Running", [xfile.Animation(
         "Body", positions=[(0, still), (8, (0.0, hy * 0.08, 0.0)), (15, still), (23, (0.0, hy * 0.08, 0.0)),
                            (TICKS, still)])])
+    # Tipped a quarter turn about x at its base, the body spans y = -hz to
+    # hz; raised by hz it lies on the ground (a hovering one falls).
     shot = xfile.AnimationSet("Shot", [xfile.Animation(
         "Body", rotations=[(0, (1.0, 0.0, 0.0, 0.0)), (TICKS, quaternion_about_x(math.pi / 2))],
-        positions=[(0, still), (TICKS, (0.0, -hy * 0.3, 0.0))])])
+        positions=[(0, still), (TICKS, (0.0, hz, 0.0))])])
     return [idle, running, shot]
 
 
@@ -124,7 +127,7 @@ def main(root):
             hit = xfile.Frame("H1", matrix=translate(0.0, lift + hy * 0.5, 0.0))
             top = xfile.Frame("Root", children=[body, muzzle, hit])
             name = "S%d_%s" % (n, kind)
-            xfile.write(os.path.join(folder, name + ".X"), [top], animation_sets(hy), ticks_per_second=TICKS)
+            xfile.write(os.path.join(folder, name + ".X"), [top], animation_sets(hy, hz), ticks_per_second=TICKS)
             png.write(os.path.join(folder, name + "_Shadow.png"), SHADOW_SIDE, SHADOW_SIDE, shadow)
 
 

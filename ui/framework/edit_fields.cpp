@@ -415,6 +415,7 @@ int MWinEditFields::CreateDX(EFGroup& group, const char* path, std::map<std::str
       control->SetSize(def.width, def.height);
       control->flags |= kMadeFromDefinition;
       control->SetName(def.objId.c_str());
+      if (!def.text.empty()) control->SetText(def.text.c_str());
       control->EnableColourize(static_cast<DWORD>(def.hueShift));
       if (controlParent != nullptr && (controlParent->flags & kInheritedFlag) == 0)
         control->flags &= ~kInheritedFlag;

@@ -242,6 +242,13 @@ int EFDXScreen::Convert(std::vector<EFDXObjectDef>& output) {
         break;
       case EF_TYPE_BUTTON:
         if (object->IsTag("Checkbox")) flags |= EFDEF_DIRECT | EFDEF_CHECKBOX;
+        // The window system leaves an event's TEXT lines to us: a button
+        // whose look carries no words takes them as its caption.
+        if (stateOne != nullptr)
+          for (const std::string& line : stateOne->textLines) {
+            if (!def.text.empty()) def.text += '\n';
+            def.text += line;
+          }
         break;
       case EF_TYPE_LISTBOX_ENTRY:
         flags |= EFDEF_NO_NORMAL_IMAGE;

@@ -74,6 +74,9 @@ struct EFDXObjectDef {
   DWORD borderColour = 0;
   std::map<UINT, int> stateAlphas;
   std::map<std::string, std::string> scripts;
+  // A button's caption: the TEXT lines of its state-1 event, joined by
+  // line breaks (empty: none, the screen's code names it).
+  std::string text;
   // The images decoded for this definition's painters, shared by every
   // screen built from one cached list of definitions (null: none).
   std::shared_ptr<PainterImageShare> imageShare;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/membuffer.h"
 #include "tests/game/data/planet_imp_test_support.h"
 #include "tests/support/log_capture.h"
@@ -109,6 +110,33 @@ TEST_F(PlanetImprovementTest, BonusesAreReadOnce) {
   record->Release();
   EXPECT_EQ(factory->GetBonus(3), 4);
   factory->Release();
+}
+
+// The base game's records have no growth, food-production or agent
+// properties: what a data file holds under those names counts for nothing
+// there, on the record and on an improvement made from it alike.
+TEST(PlanetImprovementEditions, TheBaseGameReadsNoExpansionOnlyProperty) {
+  DatabaseRef db = qvtest::LoadDatabase(R"(<PlanetImprovements>
+  <Improvement><S_InternalName>Farm</S_InternalName><Cost>40</Cost><Food>4</Food>
+    <PopulationGrowthBonus>5</PopulationGrowthBonus><FoodProductionBonus>25</FoodProductionBonus>
+    <CanHaveAgents>1</CanHaveAgents></Improvement>
+</PlanetImprovements>)");
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    ScopedEdition scoped(edition);
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    IPlanetImpDBRecord* record = db->FindRecord("Farm");
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->GetInt("Food"), 4u);
+    EXPECT_EQ(record->GetInt("FoodProductionBonus"), base ? 0u : 25u);
+    IPlanetImprovement* farm = nullptr;
+    ASSERT_TRUE(record->CreateImprovement(&farm));
+    EXPECT_EQ(farm->GetInt("Food"), 4);
+    EXPECT_EQ(farm->GetBonus(8), base ? 0 : 5);   // population growth
+    EXPECT_EQ(farm->GetBonus(9), base ? 0 : 25);  // food production
+    EXPECT_EQ(farm->GetInt("CanHaveAgents"), base ? 0 : 1);
+    farm->Release();
+  }
 }
 
 TEST_F(PlanetImprovementTest, CostAndIndestructibility) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/scrambled_file.h"
 #include "core/text_helpers.h"
 #include "data/star_types.h"
@@ -156,6 +157,26 @@ TEST_F(CustomMap, PlayersAreTheInfoCountElseTheDistinctPlanetOwners) {
       Planet("C", "S", 3, 3, "<Owner>3</Owner>") + Planet("D", "S", 4, 4, "<Homeworld>1</Homeworld>") +
       Planet("E", "S", 5, 5, "<Homeworld>1</Homeworld>") + Planet("F", "S", 6, 6);
   EXPECT_EQ(CountCustomMapPlayers(Write(Map(Info("") + planets)).c_str()), 3);
+}
+
+// The base game reads no expansion-map mark, player count or terrain file
+// from a map: owner 12 is no slot there, the players are the owners
+// counted, and the planet keeps no terrain file.
+TEST_F(CustomMap, TheBaseGameReadsNoExpansionValues) {
+  const std::string path = Write(Map(Info("<Size>0</Size><Planets>1</Planets><UmbrathMap>1</UmbrathMap>"
+                                          "<NumPlayers>5</NumPlayers>") +
+                                     Star("Sol", 10, 10) +
+                                     Planet("P0", "Sol", 11, 10,
+                                            "<Owner>12</Owner><HeightMap>crater.hmp</HeightMap>")));
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    ScopedEdition scoped(edition);
+    EXPECT_EQ(CountCustomMapPlayers(path.c_str()), base ? 1 : 5);
+    ASSERT_TRUE(LoadAll(path));
+    EXPECT_EQ(g().GetPlanet(0)->GetOwner(), base ? -1 : 12);
+    EXPECT_EQ(g().GetPlanet(0)->m_HeightMap, base ? "" : "crater.hmp");
+  }
 }
 
 TEST_F(CustomMap, StarsTakeTheirValuesWithinBounds) {

@@ -215,6 +215,26 @@ TEST(DataLoad, OnlyTheExpansionReadsThePlayersOwnShipStyles) {
   }
 }
 
+// The base game names abilities 0 to 29 only: a technology's colonisation
+// ability is an unknown tag there (logged, left at 0).
+TEST(DataLoad, OnlyTheExpansionNamesTheColonisationAbilities) {
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    ScopedEdition scoped(edition);
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    LoadCase load;
+    load.folders.Install("Data/TechTree.xml",
+                         Techs("<Industry ID=\"Mining\"><MiniaturizationAbility>2</MiniaturizationAbility>"
+                               "<ColonizeToxicAbility>1</ColonizeToxicAbility></Industry>"));
+    load.Load();
+    const classTech* tech = load.galaxy.FindTech("Mining", true);
+    ASSERT_NE(tech, nullptr);
+    EXPECT_EQ(tech->m_Abilities[ABILITY_MINIATURIZATION], 2);
+    EXPECT_EQ(tech->m_Abilities[ABILITY_COLONIZE_TOXIC], base ? 0 : 1);
+    EXPECT_EQ(FindAbilityTag("ColonizeRadioactiveAbility"), base ? -1 : ABILITY_COLONIZE_RADIOACTIVE);
+  }
+}
+
 TEST(DataLoad, TheOnlineSetReadsNoModAndFlagsTamperedData) {
   RecordingUi ui;
   LoadCase load;

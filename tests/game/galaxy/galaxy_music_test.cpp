@@ -12,6 +12,7 @@
 #include "galaxy/galaxy.h"
 #include "platform/crt_rand.h"
 #include "ports/audio_port.h"
+#include "tests/game/ai_game_hashes.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
 
@@ -185,6 +186,38 @@ TEST_F(Music, CampaignMissionsPlayTheirTracks) {
     EXPECT_EQ(Play(false, true, 5), c.expected);
     EXPECT_EQ(Play(false, false, 5), "");  // neither forced nor a new year
   }
+}
+
+// Whether a choice is made hangs on the sound system; the rules must not:
+// after any choice the rule generator is where the music found it.
+TEST_F(Music, LeavesTheRuleStreamWhereItFoundIt) {
+  const int next = DrawAfter(7);
+  m_Civ->m_EnemyMight = 31;
+  EXPECT_NE(Play(true, false), "");  // war music: draws
+  EXPECT_EQ(crt_rand(), next);
+  EXPECT_NE(Play(false, true), "");  // a new year: draws
+  EXPECT_EQ(crt_rand(), next);
+}
+
+// An observed game played with music playing, with nothing playing (no
+// music installed, every call forced) and with the sound system suspended
+// (a movie, the window inactive) gives the same per-turn hashes.
+TEST(MusicInAGame, TheSoundSystemDoesNotChangeAViewedGame) {
+  RecordingAudio audio;
+  audio.musicPlaying = false;
+  const std::vector<unsigned long long> silent = qvtest::PlayAiGameTurnHashes(12, 0);
+  ASSERT_EQ(silent.size(), 12u);
+  // The viewed empire's music was chosen, so the game drew for it.
+  size_t tracks = 0;
+  for (const std::string& name : audio.played) tracks += name != "UM_MainTheme";
+  EXPECT_GT(tracks, 0u);
+
+  audio.musicPlaying = true;
+  EXPECT_EQ(qvtest::PlayAiGameTurnHashes(12, 0), silent);
+  audio.musicPlaying = false;
+  audio.suspended = true;
+  EXPECT_EQ(qvtest::PlayAiGameTurnHashes(12, 0), silent);
+  ResetWarMusicState();
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 // cannot give a galaxy leaves none, and a short AI-only game plays on it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/edition.h"
+#include "data/data_folders.h"
 #include "data/race_config.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -18,6 +21,7 @@
 #include "galaxy/game_setup.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
+#include "platform/registry.h"
 #include "tests/game/generation_types.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
@@ -149,6 +153,38 @@ TEST_F(CustomMapGame, OnlyTheExpansionTakesTheMapsAsteroidFields) {
     EXPECT_EQ(g().GetAsteroidFieldCount() == 0, base);
     EXPECT_STREQ(Race(0)->GetCapitalPlanet(false)->GetName(), "Hearthlight");
   }
+}
+
+// A map of the data folder has its language's copy in the language's
+// folder; the expansion names the map's objects from it, the base game does
+// not localize a map.
+TEST_F(CustomMapGame, OnlyTheExpansionNamesTheMapFromItsLanguageCopy) {
+  namespace fs = std::filesystem;
+  plat::RegistryWriteString(plat::RegistryRoot::LocalMachine, kProgramRegistryKey, "Language", "Elvish");
+  for (const char* folder : {"/Data/Elvish/CustomMaps", "/OmnirankData/Elvish", "/Data/CustomMaps"})
+    fs::create_directories(m_folders.Install() + folder);
+  const std::string map = m_folders.Install() + "/Data/CustomMaps/tiny.qv2map";
+  std::ofstream(map) << "<QV2Map><Info><Size>0</Size><Stars>1</Stars><Planets>2</Planets></Info>"
+                        "<Star Name=\"Sun\"><X>7</X><Y>7</Y></Star>"
+                        "<Planet Name=\"A\"><Star>Sun</Star><X>8</X><Y>7</Y><Owner>0</Owner><Homeworld>1</Homeworld>"
+                        "<Quality>12</Quality><CustomName>1</CustomName></Planet>"
+                        "<Planet Name=\"B\"><Star>Sun</Star><X>9</X><Y>7</Y><Quality>12</Quality>"
+                        "<CustomName>1</CustomName></Planet></QV2Map>";
+  std::ofstream(m_folders.Install() + "/Data/Elvish/CustomMaps/tiny.qv2map")
+      << "<QV2Map><Planet Name=\"B\"><DisplayName>Bee</DisplayName></Planet></QV2Map>";
+  for (const Edition edition : {Edition::Expansion, Edition::Base}) {
+    const bool base = edition == Edition::Base;
+    SCOPED_TRACE(base ? "base" : "expansion");
+    ScopedEdition scoped(edition);
+    GameSetupRecord setup;
+    Fill(setup, map, {0});
+    ASSERT_TRUE(RunNewGame(g(), setup));
+    g().StopAIThreads();
+    EXPECT_EQ(PlanetNamed("Bee") != nullptr, !base);
+    EXPECT_EQ(PlanetNamed("B") != nullptr, base);
+    EXPECT_NE(PlanetNamed("A"), nullptr);
+  }
+  plat::RegistryWriteString(plat::RegistryRoot::LocalMachine, kProgramRegistryKey, "Language", "English");
 }
 
 TEST_F(CustomMapGame, StartsAndOwnersNobodyPlaysAreCleared) {

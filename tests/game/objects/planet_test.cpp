@@ -357,6 +357,36 @@ TEST_F(PlanetTest, InflatedBlockCountsAreCutAndBrokenRecordsFail) {
   EXPECT_NE(m_world.Log().find("Planet"), std::string::npos);
 }
 
+TEST_F(PlanetTest, LaunchDirectionIsSavedAndOlderRecordsLaunchTowardZero) {
+  classPlanet* planet = OnMap();
+  planet->SetActive(false);
+  planet->SetNames("Vell");
+  EXPECT_EQ(planet->GetDefaultLaunchDirection(), 0);
+  EXPECT_FALSE(planet->SetLaunchDirection(9));
+  EXPECT_FALSE(planet->SetLaunchDirection(-1));
+  ASSERT_TRUE(planet->SetLaunchDirection(5));
+  const std::string body = SavedBody(*planet);
+
+  classPlanet back;
+  ASSERT_EQ(LoadPlanet(back, body), 0);
+  EXPECT_EQ(back.GetDefaultLaunchDirection(), 5);
+  EXPECT_EQ(SavedBody(back), body);
+
+  // A record written before the direction existed ends at the orbit
+  // parameter; one whose direction is out of range reads as 0 and is logged.
+  classPlanet old;
+  old.SetLaunchDirection(3);
+  ASSERT_EQ(LoadPlanet(old, body.substr(0, body.size() - 4)), 0);
+  EXPECT_EQ(old.GetDefaultLaunchDirection(), 0);
+  std::string wrong = body;
+  const DWORD bad = 40;
+  std::memcpy(&wrong[wrong.size() - 4], &bad, 4);
+  classPlanet odd;
+  ASSERT_EQ(LoadPlanet(odd, wrong), 0);
+  EXPECT_EQ(odd.GetDefaultLaunchDirection(), 0);
+  EXPECT_NE(m_world.Log().find("launch direction 40"), std::string::npos);
+}
+
 TEST_F(PlanetTest, CapitalNeedsTheOwnerItWasSetFor) {
   classPlanet* planet = OnMap(2);
   planet->SetCapital(true, false);

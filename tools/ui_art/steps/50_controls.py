@@ -5,7 +5,8 @@ the status-bar fill, list-row states, entry and combo frames, spinner
 buttons and geometric icons. No text is drawn here: the font manager draws
 every word on top.
 
-Also the software cursor strip gfx/Cursors/Default/Arrow.png with its
+Also the software cursor strip gfx/Cursors/Default/Arrow.png, the galaxy
+map's five pointer-mode cursors beside it, with their
 Default.ini."""
 
 import math
@@ -208,7 +209,58 @@ def cursor(out_folder, look):
     write_png(os.path.join(folder, look["file"]), strip)
     lines = ["; Each cursor strip: its frames (32 pixels wide each) and its hot spot.", "",
              "[%s]" % look["file"], "Frames=%d" % frames, "Hot spot x=%d" % hx, "Hot spot y=%d" % hy, ""]
+    for name, (mx, my), image in mode_cursors(look):
+        write_png(os.path.join(folder, name), image)
+        lines += ["[%s]" % name, "Frames=1", "Hot spot x=%d" % mx, "Hot spot y=%d" % my, ""]
     output.write_text(os.path.join(folder, "Default.ini"), "\n".join(lines))
+
+
+def mode_cursors(look):
+    """The galaxy map's pointer-mode cursors, one 32 x 32 frame each, with
+    their hot spots: placing and removing an agent (a hooded figure with a
+    plus or a minus), choosing a launch point (a ring with an outward
+    arrow), placing a rally point (a cross-hair) and moving an asteroid
+    field's target (a rock with an arrow)."""
+    fill, edge = colour(look["fill"]), colour(look["edge"])
+    glint = colour(look["glint"])
+    out = []
+
+    def agent(sign):
+        image = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+        d = ImageDraw.Draw(image)
+        d.ellipse((9, 3, 19, 13), fill=fill, outline=edge)
+        d.polygon([(5, 28), (9, 15), (19, 15), (23, 28)], fill=fill, outline=edge)
+        d.rectangle((20, 20, 30, 24), fill=glint, outline=edge)
+        if sign == "+":
+            d.rectangle((23, 17, 27, 27), fill=glint, outline=edge)
+            d.rectangle((21, 21, 29, 23), fill=glint)
+        return image
+
+    out.append(("Place_Agent.png", (14, 8), agent("+")))
+    out.append(("Remove_Agent.png", (14, 8), agent("-")))
+
+    launch = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+    d = ImageDraw.Draw(launch)
+    d.ellipse((8, 8, 23, 23), outline=fill, width=3)
+    d.polygon([(16, 0), (11, 7), (21, 7)], fill=glint, outline=edge)
+    d.line((16, 7, 16, 12), fill=glint, width=2)
+    out.append(("LaunchPt.png", (16, 16), launch))
+
+    cross = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+    d = ImageDraw.Draw(cross)
+    d.ellipse((6, 6, 25, 25), outline=edge, width=3)
+    d.ellipse((7, 7, 24, 24), outline=fill, width=1)
+    for box in ((15, 0, 16, 12), (15, 19, 16, 31), (0, 15, 12, 16), (19, 15, 31, 16)):
+        d.rectangle(box, fill=fill)
+    out.append(("Cross.png", (16, 16), cross))
+
+    rock = Image.new("RGBA", (32, 32), (0, 0, 0, 0))
+    d = ImageDraw.Draw(rock)
+    d.polygon([(4, 14), (9, 7), (17, 8), (21, 14), (18, 22), (8, 23)], fill=(150, 130, 110, 255), outline=edge)
+    d.line((18, 18, 29, 29), fill=glint, width=2)
+    d.polygon([(31, 31), (24, 29), (29, 24)], fill=glint)
+    out.append(("Move_Asteroid.png", (12, 15), rock))
+    return out
 
 
 def make(out_folder, art):

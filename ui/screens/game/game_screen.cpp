@@ -30,6 +30,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/edge_scroll.h"
+#include "ui/screens/game/galaxy_map.h"
 #include "platform/safeguards.h"
 
 CGameScreen* g_pGameScreen = nullptr;
@@ -42,8 +43,7 @@ struct LaterControlType {
   int code;
   const char* tag;
 };
-constexpr LaterControlType kLaterControlTypes[] = {
-    {12345, "3DWindow"}, {12346, "MiniMap"}, {12349, "PropertyPage"}};
+constexpr LaterControlType kLaterControlTypes[] = {{12346, "MiniMap"}, {12349, "PropertyPage"}};
 
 // Mini-map layers: the button, its hint.
 struct MiniMapLayer {
@@ -125,6 +125,7 @@ CGameScreen::CGameScreen(MWin* parent) : classEditFieldWin(parent) {
   for (const LaterControlType& type : kLaterControlTypes)
     controlGroup->RegisterCustomType(type.code, nullptr, nullptr, nullptr, type.tag);
   RegisterEdgeScrollType(*controlGroup);
+  RegisterGalaxyMapType(*controlGroup);
   {
     RenderLockGuard render;
     const std::string path = ResolveScreenPath("screens\\MainWnd.dxpack");

@@ -8,10 +8,10 @@
 // in front. Built once by the shell's CreateMainWindows, kept in
 // g_pGameScreen for the run.
 //
-// Controls that later parts of the game bring: the galaxy map (control type
-// 12345 "3DWindow"), the mini-map (12346 "MiniMap") and the page container
-// (12349 "PropertyPage") are registered without a factory until their
-// windows exist, so their controls are not made and every step that needs
+// The galaxy map (control type 12345 "3DWindow", CGalaxyMapWnd) is made by
+// its factory. Controls that later parts of the game bring: the mini-map
+// (12346 "MiniMap") and the page container (12349 "PropertyPage") are
+// registered without a factory until their windows exist, so their controls are not made and every step that needs
 // them does nothing. Sub-screen windows register themselves for their mode
 // (RegisterSubScreen), side panels for their kind (RegisterContextPanel).
 //

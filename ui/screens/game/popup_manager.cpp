@@ -101,6 +101,21 @@ void CPopupManager::PushFront(int kind, const PopupRequest& request) {
   InsertAt(m_kinds.empty() ? 0 : 1, kind, request);
 }
 
+void CPopupManager::PushNow(int kind, const PopupRequest& request) {
+  if (PopupKindRefused(kind) || g_bAITestMode) {
+    // Nobody answers in AI-test mode: the request leaves unopened, as
+    // Update would remove it.
+    delete request.pMessage;
+    return;
+  }
+  if (m_current != nullptr) {
+    PushFront(kind, request);
+    return;
+  }
+  InsertAt(0, kind, request);
+  OpenFront();
+}
+
 int CPopupManager::PushGrouped(int kind, const PopupRequest& request) {
   if (PopupKindRefused(kind)) {
     delete request.pMessage;
@@ -220,6 +235,10 @@ void CPopupManager::Update() {
     NoteShowing();
     return;
   }
+  OpenFront();
+}
+
+void CPopupManager::OpenFront() {
   const int kind = m_kinds.front();
   PopupRequest request = m_requests.front();
   if (m_hooks.clearPointerModes) m_hooks.clearPointerModes();

@@ -99,6 +99,11 @@ class CPopupManager {
   // Behind the first contiguous group of requests of the kind, non-zero;
   // else appended, 0 (0 also when refused).
   int PushGrouped(int kind, const PopupRequest& request);
+  // With no popup open, the request opens at once, ahead of the queue (a
+  // message the player must see before anything queued); else as
+  // PushFront. The window is fed by the manager either way, so a queued
+  // request can never open into a window that already shows one.
+  void PushNow(int kind, const PopupRequest& request);
 
   // While a popup is open: whether it is of the kind; else whether the front
   // request is; false for an empty queue.
@@ -130,6 +135,8 @@ class CPopupManager {
   void RemoveAt(size_t index);
   void InsertAt(size_t index, int kind, const PopupRequest& request);
   MWin* Open(int kind, PopupRequest& request);
+  // Opens the front request (no popup is open).
+  void OpenFront();
   void NoteShowing();
 
   std::deque<int> m_kinds;

@@ -1,27 +1,60 @@
 // The screens' side of the game model's port calls.
 #include "ui/screens/game/screens_display.h"
 
-#include "core/debug_log.h"
+#include "objects/planet.h"
 #include "objects/qv_object.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/ui_commands_map.h"
 #include "platform/safeguards.h"
 
-namespace {
-
-// A window command whose window is not built yet: nothing opens.
-void NoWindowYet(const char* call) { DebugMessage("%s: no window shows this yet", call); }
-
-}  // namespace
-
 void CScreensDisplay::UpdateObjectOnMap(DWORD message, QVObject* object) {
-  // The map reads the object by (kind in lparam, identifier in wparam).
-  if (object == nullptr) return;
+  if (object == nullptr || g_bSuppressMapNotify) return;
+  // The game screen's map takes the object itself (a destroyed one may no
+  // longer be found by its identifier); another map reads it by (kind in
+  // lparam, identifier in wparam).
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) {
+    map->OnObjectNotification(message, object);
+    return;
+  }
   UISendMapMessage(message, static_cast<WPARAM>(object->GetIndex()), static_cast<LPARAM>(object->GetKind()));
 }
 
+void CScreensDisplay::RemoveDeletedObjectGraphic(const char* internalName) {
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) map->RemoveGraphicNamed(internalName);
+}
+
+void CScreensDisplay::SelectShip(classStarShip* ship, bool playSound, bool force) {
+  UIMapSelectShip(ship, playSound, force);
+}
+
+void CScreensDisplay::SelectStar(classStar* star) { UIMapSelectStar(star); }
+
+void CScreensDisplay::DeselectObject(QVObject* object) { UIMapDeselectObject(object); }
+
 void CScreensDisplay::SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
   UISendMapMessage(message, wparam, lparam);
+}
+
+// The game screen's side panel and its two deferred updates (the frame acts
+// on them while the screen shows).
+void CScreensDisplay::RefreshContextPanel(bool reselect) {
+  if (g_pGameScreen != nullptr) g_pGameScreen->RefreshContextPanel(reselect);
+}
+
+void CScreensDisplay::RequestTreasuryUpdate() {
+  if (g_pGameScreen != nullptr) g_pGameScreen->RequestTreasuryUpdate();
+}
+
+void CScreensDisplay::RequestGameScreenRefresh(bool) {
+  if (g_pGameScreen != nullptr) g_pGameScreen->RequestRefresh();
+}
+
+void CScreensDisplay::RefreshResearchDisplay() {
+  if (g_pGameScreen != nullptr && !g_pGameScreen->IsHidden()) g_pGameScreen->UpdateResearchText();
 }
 
 void CScreensDisplay::SetTurnButtonHidden(bool hidden) { UISetTurnButtonHidden(hidden ? 1 : 0); }
@@ -36,31 +69,44 @@ void CScreensDisplay::ClearPopupQueue() {
 
 void CScreensDisplay::ForgetObject(const QVObject* object) {
   if (g_pPopupManager != nullptr) g_pPopupManager->ForgetObject(object);
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ForgetObject(object);
 }
 
 bool CScreensDisplay::IsPopupShowingAnyThread() {
   return g_pPopupManager != nullptr && g_pPopupManager->IsShowingAnyThread();
 }
 
-void CScreensDisplay::ShowEventScreen(const char*, const char*) { NoWindowYet("ShowEventScreen"); }
-void CScreensDisplay::ShowMessageAt(const char*, const char*, const char*, LONG, LONG) {
-  NoWindowYet("ShowMessageAt");
+// The windows the model opens: each queues its popup kind (the window opens
+// in its turn; a kind whose window is not built yet leaves the queue with a
+// log line).
+void CScreensDisplay::ShowEventScreen(const char* picture, const char* text) { QueueEventScreen(picture, text); }
+void CScreensDisplay::ShowMessageAt(const char* picture, const char* text, const char* soundCue, LONG x, LONG y) {
+  UIShowMessageAt(picture, text, soundCue, x, y);
 }
-void CScreensDisplay::QueuePictureMessage(const char*, const char*, const char*, LONG, LONG, LONG) {
-  NoWindowYet("QueuePictureMessage");
+// The value the model hands along has no field in the message box's
+// record: the picture message is the message at a map position.
+void CScreensDisplay::QueuePictureMessage(const char* picture, const char* text, const char* soundCue, LONG x,
+                                          LONG y, LONG) {
+  UIShowMessageAt(picture, text, soundCue, x, y);
 }
-void CScreensDisplay::ShowEventMessage(const char*, const char*, const char*) {
-  NoWindowYet("ShowEventMessage");
+void CScreensDisplay::ShowEventMessage(const char* text, const char* picture, const char* soundCue) {
+  UIShowEventMessage(text, picture, soundCue);
 }
-void CScreensDisplay::ShowRandomEventPopup(classRandomEventType*, classPlanet*) {
-  NoWindowYet("ShowRandomEventPopup");
+void CScreensDisplay::ShowRandomEventPopup(classRandomEventType* event, classPlanet* capital) {
+  UIShowRandomEvent(event, capital);
 }
-void CScreensDisplay::ShowYearlyStatusDialog(LONG, const char*, const char*, const char*) {
-  NoWindowYet("ShowYearlyStatusDialog");
+// The model's dialog style is the report's poll number.
+void CScreensDisplay::ShowYearlyStatusDialog(LONG style, const char* title, const char* message,
+                                             const char* picture) {
+  UIShowQuarterlyReport(style, title, message, picture);
 }
-void CScreensDisplay::OpenPlanet(classPlanet*, bool, LONG) { NoWindowYet("OpenPlanet"); }
-void CScreensDisplay::ShowTechResearched(classTech*) { NoWindowYet("ShowTechResearched"); }
-void CScreensDisplay::ShowEthicsChoice() { NoWindowYet("ShowEthicsChoice"); }
-void CScreensDisplay::ShowRovereZavozuzWindow() { NoWindowYet("ShowRovereZavozuzWindow"); }
-void CScreensDisplay::OpenSenateWarVote(LONG, LONG) { NoWindowYet("OpenSenateWarVote"); }
-void CScreensDisplay::OpenDiplomacy(LONG, LONG) { NoWindowYet("OpenDiplomacy"); }
+void CScreensDisplay::OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode) {
+  UIOpenPlanet(planet, onlyWhenNotQueued ? 1 : 0, returnMode);
+}
+void CScreensDisplay::ShowTechResearched(classTech* tech) { UIShowTechHeadline(tech); }
+void CScreensDisplay::ShowEthicsChoice() { UIShowEthics(); }
+void CScreensDisplay::ShowRovereZavozuzWindow() { UIShowRovereZavozuz(); }
+// The senate votes on the war against the target; the declaring empire is
+// the local one, whose senate it is.
+void CScreensDisplay::OpenSenateWarVote(LONG, LONG target) { UIShowWarVoteOnCiv(target); }
+void CScreensDisplay::OpenDiplomacy(LONG slot, LONG mode) { UIOpenDiplomacy(slot, mode); }

@@ -3,10 +3,11 @@
 // notifications reach the galaxy map window, the popup queue's calls reach
 // g_pPopupManager; a window that does not exist yet ignores its calls.
 //
-// The window commands (messages, event screens, the planet screen, the
-// technology headline, the yearly report, the senate and diplomacy windows)
-// are the game screen's to fill: until then each only logs that nothing
-// opened, as the headless port shows nothing.
+// The windows the model opens (messages, event screens, the planet screen,
+// the technology headline, the yearly report, the senate and diplomacy
+// windows) are queued through the interface commands with their popup
+// kinds; the side-panel refresh and the top bar's deferred updates reach
+// g_pGameScreen. The other refreshes wait for their windows.
 //
 // Main thread, but IsPopupShowingAnyThread.
 #pragma once
@@ -16,7 +17,16 @@
 class CScreensDisplay : public ScreensDisplay {
  public:
   void UpdateObjectOnMap(DWORD message, QVObject* object) override;
+  void RemoveDeletedObjectGraphic(const char* internalName) override;
+  void SelectShip(classStarShip* ship, bool playSound, bool force) override;
+  void SelectStar(classStar* star) override;
+  void DeselectObject(QVObject* object) override;
   void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override;
+  void RefreshContextPanel(bool reselect) override;
+  void RequestTreasuryUpdate() override;
+  void RequestGameScreenRefresh(bool rankChanged) override;
+  // The game screen's research text, while it shows.
+  void RefreshResearchDisplay() override;
   // The game screen's end-turn button (UISetTurnButtonHidden).
   void SetTurnButtonHidden(bool hidden) override;
 

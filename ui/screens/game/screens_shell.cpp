@@ -1,10 +1,16 @@
 // The screens' side of the shell's screen seam.
 #include "ui/screens/game/screens_shell.h"
 
+#include <string>
+
+#include "core/game_state_lock.h"
 #include "galaxy/galaxy.h"
+#include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
 
 void CScreensShellScreens::CreatePopupManager() {
@@ -14,17 +20,27 @@ void CScreensShellScreens::CreatePopupManager() {
 
 void CScreensShellScreens::UIShowTitleScreen() {
   HeadlessShellScreens::UIShowTitleScreen();
-  if (g_pPopupManager == nullptr || g_pGalaxy == nullptr || g_pPopupManager->IsQueuedOrShowing(1)) return;
-  g_pPopupManager->Push(1, PopupRequest());
+  ::UIShowTitleScreen();
 }
 
 void CScreensShellScreens::UIPlayMovie(const char* path, long kind) {
   HeadlessShellScreens::UIPlayMovie(path, kind);
+  if (kind == 0) return ::UIPlayMovie(path);
   if (g_pPopupManager == nullptr) return;
   PopupRequest request;
   request.pMessage = new CMessageData();
   request.pMessage->SetPicture(path);
   g_pPopupManager->Push(static_cast<int>(kind), request);
+}
+
+void CScreensShellScreens::UIShowCampaignScreen() {
+  HeadlessShellScreens::UIShowCampaignScreen();
+  ::UIShowCampaignScreen();
+}
+
+void CScreensShellScreens::EnterGameScreen(unsigned long localPlayer) {
+  RecordScreenAction("EnterGameScreen " + std::to_string(localPlayer));
+  ::UIEnterGameScreen();
 }
 
 void CScreensShellScreens::QueuePopup(long kind, long player) {
@@ -43,6 +59,38 @@ void CScreensShellScreens::ClearPopupQueues() {
 void CScreensShellScreens::UIEndTurn() {
   HeadlessShellScreens::UIEndTurn();
   ::UIEndTurn();
+}
+
+void CScreensShellScreens::UpdateAgentButton() {
+  HeadlessShellScreens::UpdateAgentButton();
+  if (g_pGameScreen != nullptr) g_pGameScreen->UpdateAgentButton();
+}
+
+void CScreensShellScreens::OpenAgentPlacementWindow(classPlanet* planet) {
+  HeadlessShellScreens::OpenAgentPlacementWindow(planet);
+  // Without the window there is nothing to open, and no refusal to show.
+  if (g_UiCommandWindows.placeAgent != nullptr) UIOpenAgentPlacement(planet);
+}
+
+void CScreensShellScreens::ResetScreensForNewGame() {
+  HeadlessShellScreens::ResetScreensForNewGame();
+  // The old game's nodes go before its objects do.
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ClearMap();
+}
+
+void CScreensShellScreens::BeginGameScreens(unsigned long localPlayer) {
+  HeadlessShellScreens::BeginGameScreens(localPlayer);
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) {
+    GameStateGuard state;
+    map->ClearMap();
+    map->PopulateMap(g_pGalaxy);
+  }
+}
+
+bool CScreensShellScreens::HasGalaxyMap() { return GetGalaxyMap() != nullptr; }
+
+void CScreensShellScreens::SnapBackCamera() {
+  if (C3DWindow* map = g_pMainMap) map->ResetCameraYaw();
 }
 
 void DestroyPopupManager() {

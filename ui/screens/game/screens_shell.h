@@ -1,10 +1,11 @@
 // The screens' side of the shell's screen seam (IShellScreens): the popup
 // manager the shell's initial windows make, the popups the shell queues or
-// clears, and the title screen and movies queued as popups (kinds 1 and 0,
-// whose windows the shell makes and registers). Every other operation keeps
-// the headless behaviour until the screen of its Part fills it (the
-// campaign screen with the game screen, the loading dialog with the
-// save-and-load screens).
+// clears, the title screen and movies queued as popups (kinds 1 and 0,
+// whose windows the shell makes and registers), the campaign screen (kind
+// 35), the game screen entered, the end-turn key, and the cheat keys' agent
+// button and agent-placement window. Every other operation keeps the
+// headless behaviour until the screen of its Part fills it (the loading
+// dialog with the save-and-load screens).
 //
 // Main thread.
 #pragma once
@@ -21,12 +22,28 @@ class CScreensShellScreens : public HeadlessShellScreens {
   // The popup kind (0: the full-screen movie) at the back, with a record
   // whose picture is the movie's path; nothing without a popup manager.
   void UIPlayMovie(const char* path, long kind) override;
+  // Kind 35 at the back (the campaign screen opens when its window exists).
+  void UIShowCampaignScreen() override;
+  // The interface command UIEnterGameScreen: the game screen shown and
+  // refreshed, the session in game, the research screen at full size, the
+  // music, the power bar.
+  void EnterGameScreen(unsigned long localPlayer) override;
   // A request of the kind for the player (nCivID), at the back.
   void QueuePopup(long kind, long player) override;
   // The current popup hidden and every request dropped.
   void ClearPopupQueues() override;
   // The end-turn key: the interface glue's UIEndTurn.
   void UIEndTurn() override;
+  // The game screen's agent button, when the game screen exists.
+  void UpdateAgentButton() override;
+  // The interface glue's UIOpenAgentPlacement, only when the window exists.
+  void OpenAgentPlacementWindow(classPlanet* planet) override;
+  // The galaxy map is cleared before a load or a new game and populated
+  // when the game begins (after the headless steps).
+  void ResetScreensForNewGame() override;
+  void BeginGameScreens(unsigned long localPlayer) override;
+  bool HasGalaxyMap() override;
+  void SnapBackCamera() override;
 };
 
 // Deletes g_pPopupManager (the records its requests still own go with it)

@@ -3,20 +3,31 @@
 #include "ui/screens/game/screens_ui_port.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <utility>
 
 #include "core/game_state_lock.h"
+#include "core/safe_format.h"
+#include "core/string_table.h"
+#include "data/empire_records.h"
 #include "data/game_types.h"
+#include "empire/civilization.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "objects/qv_object.h"
+#include "objects/star.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
 
 namespace {
+
+// The notification's kind: the high 16 bits when a window identifier is
+// packed below, else the value itself.
+DWORD MWinKindOf(DWORD message) { return (message >> 16) != 0 ? (message >> 16) : message; }
 
 // A map object as another thread names it: its kind and identifier, or
 // none for a null pointer.
@@ -109,10 +120,17 @@ void ScreensUiPort::RunOrPost(Work work) {
 
 void ScreensUiPort::UpdateObjectOnMap(DWORD message, QVObject* object) {
   if (OnMainThread()) return m_display.UpdateObjectOnMap(message, object);
-  RunOrPost([this, message, ref = PortRefOf(object)] {
+  // A destroyed object is usually deleted before the main thread runs the
+  // call: its node is then found by the internal name copied here.
+  const bool destroyed = MWinKindOf(message) == MAP_MSG_DESTROYED && object != nullptr;
+  std::string name = destroyed ? object->GetInternalName() : std::string();
+  RunOrPost([this, message, ref = PortRefOf(object), name = std::move(name)] {
     GameStateGuard guard;
     QVObject* found = nullptr;
-    if (PortLookUp(ref, found)) m_display.UpdateObjectOnMap(message, found);
+    if (PortLookUp(ref, found))
+      m_display.UpdateObjectOnMap(message, found);
+    else if (!name.empty() && IsGameInProgress())
+      m_display.RemoveDeletedObjectGraphic(name.c_str());
   });
 }
 
@@ -126,11 +144,50 @@ void ScreensUiPort::RemoveObjectFromMap(QVObject* object) {
 }
 
 void ScreensUiPort::SendMapMessage(DWORD message, DWORD wparam, const void* lparam) {
-  // The one pointer payload the model sends (the zone-of-control map) is the
-  // sector mapper's own and lives as long as the galaxy; the main thread
-  // reads it under the game-state lock.
+  const DWORD kind = MWinKindOf(message);
+  if (!OnMainThread() && lparam != nullptr && (kind == 1055 || kind == 1060 || kind == 1087)) {
+    // The floats travel by value: (x, y), or (x, y, z) with wparam 3.
+    std::array<float, 3> values{0.0f, 0.0f, 0.0f};
+    const auto* given = static_cast<const float*>(lparam);
+    for (std::size_t i = 0; i < (wparam == 3 ? 3u : 2u); ++i) values[i] = given[i];
+    RunOrPost([this, message, wparam, values] {
+      m_display.SendMapMessage(message, wparam, reinterpret_cast<LPARAM>(values.data()));
+    });
+    return;
+  }
+  // The one other pointer payload the model sends (the zone-of-control map)
+  // is the sector mapper's own and lives as long as the galaxy; the main
+  // thread reads it under the game-state lock.
   const LPARAM value = reinterpret_cast<LPARAM>(lparam);
   RunOrPost([this, message, wparam, value] { m_display.SendMapMessage(message, wparam, value); });
+}
+
+void ScreensUiPort::SelectShip(classStarShip* ship, bool playSound, bool force) {
+  if (OnMainThread()) return m_display.SelectShip(ship, playSound, force);
+  RunOrPost([this, ref = PortRefOf(ship), playSound, force] {
+    GameStateGuard guard;
+    classStarShip* found = nullptr;
+    if (PortLookUpShip(ref, found)) m_display.SelectShip(found, playSound, force);
+  });
+}
+
+void ScreensUiPort::SelectStar(classStar* star) {
+  if (OnMainThread()) return m_display.SelectStar(star);
+  RunOrPost([this, ref = PortRefOf(star)] {
+    GameStateGuard guard;
+    QVObject* found = nullptr;
+    if (PortLookUp(ref, found) && (found == nullptr || found->GetKind() == OBJECT_KIND_STAR))
+      m_display.SelectStar(static_cast<classStar*>(found));
+  });
+}
+
+void ScreensUiPort::DeselectObject(QVObject* object) {
+  if (OnMainThread()) return m_display.DeselectObject(object);
+  RunOrPost([this, ref = PortRefOf(object)] {
+    GameStateGuard guard;
+    QVObject* found = nullptr;
+    if (PortLookUp(ref, found)) m_display.DeselectObject(found);
+  });
 }
 
 void ScreensUiPort::UpdateSensorReveal(LONG player, LONG range, LONG col, LONG row, LONG oldCol,
@@ -163,6 +220,10 @@ void ScreensUiPort::RefreshShipPanels(classStarShip* ship) {
 
 void ScreensUiPort::RefreshPlanetWindows() {
   RunOrPost([this] { m_display.RefreshPlanetWindows(); });
+}
+
+void ScreensUiPort::RefreshResearchDisplay() {
+  RunOrPost([this] { m_display.RefreshResearchDisplay(); });
 }
 
 void ScreensUiPort::UpdateShipInList(classStarShip* ship, LONG flag) {
@@ -299,4 +360,119 @@ void ScreensUiPort::OpenSenateWarVote(LONG declaring, LONG target) {
 
 void ScreensUiPort::OpenDiplomacy(LONG slot, LONG mode) {
   RunOrPost([this, slot, mode] { m_display.OpenDiplomacy(slot, mode); });
+}
+
+// ---- Prompts and messages
+
+LONG ScreensUiPort::Prompt(PromptRequest request) {
+  if (g_bAITestMode || m_prompts == nullptr) return UiPort::Prompt(std::move(request));
+  if (OnMainThread()) {
+    m_prompts->ShowPrompt(std::move(request));
+    return PROMPT_NOT_ANSWERED;
+  }
+  // From a worker the prompt's objects travel by identifier; one gone by
+  // the time the main thread runs the call drops the prompt unanswered.
+  const PortObjectRef subject = PortRefOf(request.subject);
+  const PortObjectRef other = PortRefOf(request.other);
+  request.subject = nullptr;
+  request.other = nullptr;
+  RunOrPost([this, subject, other, request = std::move(request)]() mutable {
+    GameStateGuard guard;
+    if (!PortLookUp(subject, request.subject) || !PortLookUp(other, request.other)) return;
+    m_prompts->ShowPrompt(std::move(request));
+  });
+  return PROMPT_NOT_ANSWERED;
+}
+
+void ScreensUiPort::ShowCheaterMessage() {
+  RunOrPost([this] {
+    if (m_prompts != nullptr) m_prompts->ShowCheaterMessage();
+  });
+}
+
+void ScreensUiPort::ShowLeasePayoffTooHigh() {
+  RunOrPost([this] {
+    if (m_prompts != nullptr) m_prompts->ShowLeasePayoffTooHigh();
+  });
+}
+
+void ScreensUiPort::OfferGovernmentChange(LONG government) {
+  RunOrPost([this, government] {
+    if (m_prompts != nullptr) m_prompts->OfferGovernmentChange(government);
+  });
+}
+
+void ScreensUiPort::WarnAITechVictory(classCivilization* civ, classTech* goal) {
+  // Empires and technologies live for the whole game.
+  RunOrPost([this, civ, goal] {
+    if (m_prompts != nullptr) m_prompts->WarnAITechVictory(civ, goal);
+  });
+}
+
+void ScreensUiPort::ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue,
+                                          LONG slot, LONG x, LONG y) {
+  RunOrPost([this, p = PortText(portrait), t = PortText(text), c = PortText(soundCue), slot, x, y] {
+    if (m_prompts != nullptr) m_prompts->ShowDiplomaticMessage(p.get(), t.get(), c.get(), slot, x, y);
+  });
+}
+
+namespace {
+
+// The news kinds the info icons show.
+constexpr LONG kNewsWarDeclared = 18;
+constexpr LONG kNewsPeaceMade = 19;
+constexpr LONG kNewsSurrender = 20;
+
+bool EndsWith(const std::string& text, const char* tail) {
+  const size_t n = std::strlen(tail);
+  return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+classCivilization* CivAtSlot(LONG slot) {
+  return slot >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
+}
+
+void CopyBounded(char* field, const std::string& text) {
+  std::strncpy(field, text.c_str(), ONNMessage::TEXT_SIZE - 1);
+  field[ONNMessage::TEXT_SIZE - 1] = '\0';
+}
+
+}  // namespace
+
+void ScreensUiPort::QueueRelationNews(const char* key, LONG first, LONG second) {
+  if (key == nullptr) return;
+  const std::string name = key;
+  const bool we = name.rfind("We", 0) == 0;
+  const bool they = name.rfind("They", 0) == 0;
+  const LONG kind = EndsWith(name, "DeclareWar")  ? kNewsWarDeclared
+                    : EndsWith(name, "MakePeace") ? kNewsPeaceMade
+                    : EndsWith(name, "Surrender") ? kNewsSurrender
+                                                  : 0;
+  if (kind == 0 || !(we || they || name.rfind("Other", 0) == 0)) {
+    RunOrPost([this, name, first, second] {
+      if (m_prompts != nullptr) m_prompts->ShowRelationMessage(name.c_str(), first, second);
+    });
+    return;
+  }
+  GameStateGuard guard;
+  classCivilization* local =
+      g_ulLocalPlayerID != CIV_SLOT_NONE ? CivAtSlot(static_cast<LONG>(g_ulLocalPlayerID)) : nullptr;
+  const classCivilization* actor = CivAtSlot(first);
+  const classCivilization* other = CivAtSlot(second);
+  if (local == nullptr || actor == nullptr || other == nullptr) return;
+  // The icon opens diplomacy with the other side: the victim for our own
+  // declaration, the actor for theirs and for a war between others; a
+  // surrender's always with the victor (the second). The picture is the
+  // logo of the empire that is not ours: the second for "We", else the
+  // first.
+  const classCivilization* shown = we ? other : actor;
+  ONNMessage news;
+  news.m_Kind = kind;
+  news.m_Object = kind == kNewsSurrender || we ? second : first;
+  std::string text;
+  FormatTableText(text, g_pStringTable != nullptr ? g_pStringTable->GetString("RelationNews", key) : nullptr,
+                  "%s %s", actor->m_DisplayName.c_str(), other->m_DisplayName.c_str());
+  CopyBounded(news.m_Headline, text);
+  CopyBounded(news.m_Picture, shown->m_Logo);
+  local->AddMessage(news);
 }

@@ -41,6 +41,13 @@ class ScreensDisplay {
   // ---- Map notifications
   virtual void UpdateObjectOnMap(DWORD message, QVObject* object) {}
   virtual void RemoveObjectFromMap(QVObject* object) {}
+  // A destroy notification whose object another thread deleted before the
+  // main thread ran it: the map's node of that internal name goes.
+  virtual void RemoveDeletedObjectGraphic(const char* internalName) {}
+  // Selection the model asks for (the map's interface commands).
+  virtual void SelectShip(classStarShip* ship, bool playSound, bool force) {}
+  virtual void SelectStar(classStar* star) {}
+  virtual void DeselectObject(QVObject* object) {}
   // message: the notification kind (1028..1087); the map adds its id.
   virtual void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {}
 
@@ -48,6 +55,8 @@ class ScreensDisplay {
   virtual void RefreshContextPanel(bool reselect) {}
   virtual void RefreshShipPanels(classStarShip* ship) {}
   virtual void RefreshPlanetWindows() {}
+  // The game screen's research text (its research screen has its own).
+  virtual void RefreshResearchDisplay() {}
   virtual void UpdateShipInList(classStarShip* ship, LONG flag) {}
   virtual void UpdatePlanetInList(classPlanet* planet, LONG flag) {}
   virtual void RequestTreasuryUpdate() {}
@@ -82,6 +91,28 @@ class ScreensDisplay {
   virtual void OpenDiplomacy(LONG slot, LONG mode) {}
 };
 
+// The screens' side of the model's prompts, messages and news, on the main
+// thread: the prompt builders (prompt_builders.h, war_prompts.h) fill it.
+// Objects are alive (looked up again when the call came from another
+// thread).
+class PromptDisplay {
+ public:
+  virtual ~PromptDisplay() = default;
+  // Shows the request; its onAnswer runs later (on the main thread, under
+  // the game-state lock) with 1 for Yes and 0 for No, or never when the
+  // prompt is dropped.
+  virtual void ShowPrompt(PromptRequest request) = 0;
+  virtual void ShowCheaterMessage() {}
+  virtual void ShowLeasePayoffTooHigh() {}
+  virtual void OfferGovernmentChange(LONG government) {}
+  virtual void WarnAITechVictory(classCivilization* civ, classTech* goal) {}
+  virtual void ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue, LONG slot,
+                                     LONG x, LONG y) {}
+  // A message box of the relations between empires ("AllianceTriggeredWar"
+  // ...): table "RelationNews", the two empires' names, the first's logo.
+  virtual void ShowRelationMessage(const char* key, LONG first, LONG second) {}
+};
+
 // The rectangle of tiles a moved sensor reveal changed, packed for map
 // message 1037: wparam = top << 16 | left, lparam = bottom << 16 | right,
 // 16 bits each; left and top at least 0. Without an old tile (either
@@ -110,7 +141,13 @@ class ScreensUiPort : public UiPort {
   // Map notifications.
   void UpdateObjectOnMap(DWORD message, QVObject* object) override;
   void RemoveObjectFromMap(QVObject* object) override;
+  // From another thread the camera and order messages' floats (1055, 1060,
+  // 1087) are copied into the queued call: the caller's floats may be gone
+  // by the time it runs.
   void SendMapMessage(DWORD message, DWORD wparam, const void* lparam) override;
+  void SelectShip(classStarShip* ship, bool playSound, bool force) override;
+  void SelectStar(classStar* star) override;
+  void DeselectObject(QVObject* object) override;
   // The local player's reveal moves in the visibility grid at once (the
   // headless default's work); the map then gets message 1037 with the
   // changed rectangle. Another player's: nothing.
@@ -122,6 +159,7 @@ class ScreensUiPort : public UiPort {
   void RefreshContextPanel(bool reselect) override;
   void RefreshShipPanels(classStarShip* ship) override;
   void RefreshPlanetWindows() override;
+  void RefreshResearchDisplay() override;
   void UpdateShipInList(classStarShip* ship, LONG flag) override;
   void UpdatePlanetInList(classPlanet* planet, LONG flag) override;
   void RequestTreasuryUpdate() override;
@@ -152,6 +190,25 @@ class ScreensUiPort : public UiPort {
   void OpenSenateWarVote(LONG declaring, LONG target) override;
   void OpenDiplomacy(LONG slot, LONG mode) override;
 
+  // Prompts and the messages the prompt builders show. In AI-test mode, or
+  // before the screens set their prompt display, a prompt is answered as
+  // the headless default answers it (at once, shown nowhere), so an
+  // observer run plays as the headless runner does.
+  void SetPromptDisplay(PromptDisplay* prompts) { m_prompts = prompts; }
+  LONG Prompt(PromptRequest request) override;
+  void ShowCheaterMessage() override;
+  void ShowLeasePayoffTooHigh() override;
+  void OfferGovernmentChange(LONG government) override;
+  void WarnAITechVictory(classCivilization* civ, classTech* goal) override;
+  void ShowDiplomaticMessage(const char* portrait, const char* text, const char* soundCue, LONG slot, LONG x,
+                             LONG y) override;
+  // The news of a war or a peace as the local player sees it ("We", "They"
+  // or "Other" + "DeclareWar", "MakePeace", "Surrender"): a message of kind
+  // 18, 19 or 20 in the local empire's slots, at once on the calling thread
+  // (state work: the turn start makes its icon). Any other key is a
+  // message box, shown on the main thread.
+  void QueueRelationNews(const char* key, LONG first, LONG second) override;
+
  private:
   bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }
   // Runs work now on the main thread, else hands it over.
@@ -160,4 +217,5 @@ class ScreensUiPort : public UiPort {
   ScreensDisplay& m_display;
   const Poster m_poster;
   const std::thread::id m_mainThread;
+  PromptDisplay* m_prompts = nullptr;
 };

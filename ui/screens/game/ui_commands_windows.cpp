@@ -9,6 +9,7 @@
 #include "empire/civilization.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
+#include "graphics/display_random.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -486,6 +487,11 @@ void UIEnterGameScreen() {
   UIShowResearch(1);
   if (g_pGalaxy != nullptr) {
     GameStateGuard lock;
+    // Which track plays is the player's to hear, not a rule: its draws come
+    // from the display stream, so entering the screen (a load, the end of an
+    // opening movie) leaves the turn's rule stream where a game that was
+    // never interrupted has it.
+    CrtStreamScope display(g_DisplayRandom);
     g_pGalaxy->PlayMusic(true, false);
   }
   if (g_pGameScreen != nullptr) g_pGameScreen->UpdatePowerBar();

@@ -13,6 +13,8 @@
 #include "core/string_table.h"
 #include "empire/civilization.h"
 #include "flow/game_session.h"
+#include "galaxy/ai_game.h"
+#include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
@@ -22,6 +24,7 @@
 #include "objects/star.h"
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
+#include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -29,6 +32,13 @@
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/edge_scroll.h"
+#include "graphics/galaxy_view.h"
+#include "ui/screens/game/interface_glue.h"
+#include "ui/screens/game/message_data.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/screens_display.h"
+#include "ui/screens/game/screens_ui_port.h"
 
 namespace {
 
@@ -95,12 +105,16 @@ TEST_F(GameScreenTest, TheShippedPackageGivesEveryControlTheScreenNames) {
         "MainPopValue", "Main_Powerbar_Graph", "Main_Turn_Button_Glow", "MainButtonsBar", "MainDisplay",
         "Main_Current_Tech_Status", "EdgeScrollTop", "EdgeScroll_Top_Left"})
     EXPECT_NE(screen->GetFieldWindow(screen->Field(objId)), nullptr) << objId;
-  // The map, mini-map and page container arrive with their own parts.
-  EXPECT_EQ(screen->GetFieldWindow(screen->Field("MainMapDisplay")), nullptr);
+  // The galaxy map is made and bound; the mini-map and page container
+  // arrive with their own parts.
+  EXPECT_NE(screen->GetFieldWindow(screen->Field("MainMapDisplay")), nullptr);
+  EXPECT_EQ(screen->GetFieldWindow(screen->Field("MainMapDisplay")), g_pMainMap);
   EXPECT_EQ(screen->GetFieldWindow(screen->Field("MiniMapDisplay")), nullptr);
   EXPECT_TRUE(Shown("MainTurnBtn"));
   EXPECT_FALSE(Shown("MainSkipBtn"));
   EXPECT_STREQ(Text("MainTurnBtn"), "End Turn");
+  // A button the screen does not name shows its package's words.
+  EXPECT_STREQ(Text("ShipYardBtn"), "Shipyard");
 }
 
 TEST_F(GameScreenTest, SwitchScreenTable) {
@@ -381,6 +395,117 @@ TEST_F(GameScreenTest, ShowingTheScreenChangesNoGameState) {
   auto* bar = dynamic_cast<PieBar*>(screen->GetFieldWindow(screen->Field("Main_Powerbar_Graph")));
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->Segments().size(), 2u);
+}
+
+// The port's refreshes reach the game screen: the side panel at once, the
+// top bar's deferred updates through the flags the frame reads while the
+// screen shows.
+TEST_F(GameScreenTest, ThePortsRefreshesReachTheScreenThroughItsFrame) {
+  InGame game;
+  CScreensDisplay display;
+  ScreensUiPort port(display, nullptr);
+  const auto money = [this] { return std::string(Text("MainMoneyValue")); };
+  world.local->m_Treasury = 700;
+  port.RequestTreasuryUpdate();
+  EXPECT_NE(money(), "700 bc");
+  screen->FrameUpdate();
+  EXPECT_EQ(money(), "700 bc");
+  world.local->m_Treasury = 800;
+  port.RequestGameScreenRefresh(false);
+  screen->Hide(0);
+  screen->FrameUpdate();  // hidden: the flag waits
+  EXPECT_EQ(money(), "700 bc");
+  screen->Show();
+  screen->FrameUpdate();
+  EXPECT_EQ(money(), "800 bc");
+  // Without a game screen the calls do nothing.
+  g_pGameScreen = nullptr;
+  port.RequestTreasuryUpdate();
+  port.RefreshContextPanel(true);
+}
+
+// The turn button by input replay on a small generated game with
+// synchronous workers and a player in slot 0: a click ends the player's
+// turn, and the frames run the turn until the player's phase comes back one
+// turn later. While a message box shows, the galaxy refuses the turn.
+TEST(GameScreenTurn, AClickOnTheTurnButtonEndsThePlayersTurn) {
+  qvtest::ScreensInstall install;
+  const ULONG local = g_ulLocalPlayerID;
+  const ULONG viewed = g_ulViewedPlayerID;
+  const bool testMode = g_bAITestMode;
+  {
+    qvtest::SectorMapperScope mapper;
+    GalaxyScope scope;
+    classGalaxy& galaxy = scope.Galaxy();
+    ASSERT_TRUE(MakeAiGameGalaxy(galaxy, 3, 2, 1));
+    CAIGameRunner runner(galaxy, AIWorkerMode::Synchronous);
+    g_bAITestMode = false;
+    g_ulLocalPlayerID = 0;
+    g_ulViewedPlayerID = 0;
+    CPopupManager manager;
+    g_pPopupManager = &manager;
+    CScreensDisplay display;
+    ScreensUiPort port(display, nullptr);
+    qvtest::UiPortScope ui(&port);
+    qvtest::WindowHarness harness;
+    auto* screen = new CGameScreen(harness.root());
+    g_pGameScreen = screen;
+    screen->Hooks().endTurn = [] { UIEndTurn(); };
+    screen->Create();
+    screen->Show();
+    MWin* box = new MWin(harness.root());
+    box->Hide(0);
+    manager.RegisterKind(10, [box](PopupRequest& request) -> MWin* {
+      delete request.pMessage;
+      request.pMessage = nullptr;
+      box->Show();
+      return box;
+    });
+
+    for (int frame = 0; frame < 2000 && galaxy.GetTurnPhase() != 0; ++frame) runner.RunFrame();
+    ASSERT_EQ(galaxy.GetTurnPhase(), 0);
+    const LONG turn = galaxy.GetTurnNumber();
+    const RECT button = screen->GetFieldWindow(screen->Field("MainTurnBtn"))->GetScreenRect();
+    const std::string at =
+        std::to_string((button.left + button.right) / 2) + " " + std::to_string((button.top + button.bottom) / 2);
+    const std::string click = "WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n";
+
+    // A message box shows: refused.
+    UIShowMessageBox(nullptr, "Wait", nullptr, nullptr);
+    manager.Update();
+    ASSERT_TRUE(UIIsPopupShowing());
+    ASSERT_TRUE(harness.RunText(click));
+    EXPECT_EQ(galaxy.m_lEndTurnRequested, 0);
+    bool left = false;
+    for (int frame = 0; frame < 200; ++frame) {
+      runner.RunFrame();
+      left = left || galaxy.GetTurnPhase() != 0;
+    }
+    EXPECT_FALSE(left);
+    EXPECT_EQ(galaxy.GetTurnNumber(), turn);
+
+    // Gone: the click ends the turn (the units' last moves first), and the
+    // frames run the AI phases until the player's phase is back.
+    box->Hide(0);
+    manager.Update();
+    ASSERT_FALSE(UIIsPopupShowing());
+    ASSERT_TRUE(harness.RunText(click));
+    for (int frame = 0; frame < CAIGameRunner::kFramesPerTurnLimit && !left; ++frame) {
+      runner.RunFrame();
+      left = galaxy.GetTurnPhase() != 0;
+    }
+    EXPECT_TRUE(left);
+    // The new turn's begin work moves the calendar once the phase is 0.
+    for (int frame = 0; frame < CAIGameRunner::kFramesPerTurnLimit && galaxy.GetTurnNumber() == turn; ++frame)
+      runner.RunFrame();
+    EXPECT_EQ(galaxy.GetTurnPhase(), 0);
+    EXPECT_EQ(galaxy.GetTurnNumber(), turn + 1);
+    g_pGameScreen = nullptr;
+    g_pPopupManager = nullptr;
+  }
+  g_ulLocalPlayerID = local;
+  g_ulViewedPlayerID = viewed;
+  g_bAITestMode = testMode;
 }
 
 TEST(CameraControlWnd, EachButtonSendsItsCommandToTheParent) {

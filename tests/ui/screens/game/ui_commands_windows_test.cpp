@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/screens_display.h"
+#include "ui/screens/game/screens_ui_port.h"
 
 namespace {
 
@@ -239,3 +242,78 @@ TEST_F(CommandsTest, AgentPlacementRefusesInOrder) {
 }
 
 }  // namespace
+
+// The game model's window calls through the screens' port (made on the main
+// thread, so each reaches the display at once) queue their commands' kinds
+// with the model's arguments in the request.
+TEST_F(CommandsTest, ThePortsWindowCallsQueueTheirCommands) {
+  CScreensDisplay display;
+  ScreensUiPort port(display, nullptr);
+  classPlanet* planet = world.AddColony(20, 20, 0, 100)->GetPlanet();
+  qvtest::WindowHarness harness;
+  g_UiCommandWindows.quarterly = new MWin(harness.root());
+
+  struct PortCase {
+    const char* name;
+    std::function<void()> call;
+    std::vector<int> kinds;
+    std::function<void(const PopupRequest&)> check;  // the front request, opened
+  };
+  const std::vector<PortCase> cases = {
+      {"event screen", [&] { port.ShowEventScreen("Ev.png", "It happened"); }, {12},
+       [&](const PopupRequest&) {
+         EXPECT_EQ(std::string(record.szPicture), "Ev.png");
+         EXPECT_EQ(record.strText, "It happened");
+       }},
+      {"message at", [&] { port.ShowMessageAt("P.png", "Here", "Cue", 3, 4); }, {10},
+       [&](const PopupRequest&) {
+         EXPECT_EQ(record.strSound, "Cue");
+         EXPECT_EQ(record.nMapX, 3);
+         EXPECT_EQ(record.nMapY, 4);
+       }},
+      {"picture message", [&] { port.QueuePictureMessage("P.png", "Lost", "Cue", 5, 6, -1); }, {10},
+       [&](const PopupRequest&) {
+         EXPECT_EQ(record.strText, "Lost");
+         EXPECT_EQ(record.nMapX, 5);
+         EXPECT_EQ(record.nMapY, 6);
+       }},
+      {"event message", [&] { port.ShowEventMessage("Text", "Pic.png", "Cue"); }, {12},
+       [&](const PopupRequest&) {
+         EXPECT_EQ(record.strText, "Text");
+         EXPECT_EQ(std::string(record.szPicture), "Pic.png");
+       }},
+      {"random event", [&] { port.ShowRandomEventPopup(nullptr, planet); }, {12},
+       [&](const PopupRequest& r) { EXPECT_EQ(r.pTarget, planet); }},
+      {"yearly status", [&] { port.ShowYearlyStatusDialog(3, "Year", "Good", nullptr); }, {20},
+       [&](const PopupRequest& r) {
+         EXPECT_EQ(r.nParam, 3);
+         EXPECT_EQ(record.strTitle, "Year");
+         EXPECT_EQ(record.strText, "Good");
+       }},
+      {"planet, even when queued", [&] { port.OpenPlanet(planet, false, 2); port.OpenPlanet(planet, false, 2); },
+       {13, 13}, [&](const PopupRequest& r) { EXPECT_EQ(r.pTarget, planet); }},
+      {"planet only when not queued", [&] { port.OpenPlanet(planet, true, 2); port.OpenPlanet(planet, true, 2); },
+       {13}, nullptr},
+      {"technology", [&] { port.ShowTechResearched(nullptr); port.ShowTechResearched(nullptr); }, {22, 22, 16},
+       nullptr},
+      {"ethics", [&] { port.ShowEthicsChoice(); }, {41}, nullptr},
+      {"Rovere Zavozuz", [&] { port.ShowRovereZavozuzWindow(); }, {18}, nullptr},
+      {"senate war vote", [&] { port.OpenSenateWarVote(0, 4); }, {29},
+       [&](const PopupRequest& r) {
+         EXPECT_EQ(r.nParam, 2);
+         EXPECT_EQ(r.nCivID, 4);
+       }},
+      {"diplomacy", [&] { port.OpenDiplomacy(3, 1); }, {7},
+       [&](const PopupRequest& r) {
+         EXPECT_EQ(r.nCivID, 3);
+         EXPECT_EQ(r.nParam, 1);
+       }},
+  };
+  for (const PortCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.call();
+    EXPECT_EQ(Kinds(), c.kinds);
+    if (c.check) c.check(OpenFront());
+    manager.Clear(0);
+  }
+}

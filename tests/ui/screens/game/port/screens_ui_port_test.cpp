@@ -38,7 +38,16 @@ class RecordingDisplay : public ScreensDisplay {
     Add({"map " + std::to_string(message), object, 0, 0, std::this_thread::get_id()});
   }
   void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override {
-    Add({"message " + std::to_string(message), nullptr, wparam, lparam, std::this_thread::get_id()});
+    std::string what = "message " + std::to_string(message);
+    // The camera and order messages carry floats: read while the call runs.
+    if ((message == 1055 || message == 1060 || message == 1087) && lparam != 0) {
+      const auto* values = reinterpret_cast<const float*>(lparam);
+      for (int i = 0; i < 3; ++i) what += " " + std::to_string(static_cast<int>(values[i]));
+    }
+    Add({what, nullptr, wparam, lparam, std::this_thread::get_id()});
+  }
+  void RemoveDeletedObjectGraphic(const char* internalName) override {
+    Add({std::string("remove ") + internalName, nullptr, 0, 0, std::this_thread::get_id()});
   }
   void ShowMessageAt(const char* picture, const char* text, const char*, LONG x, LONG y) override {
     Add({std::string("text ") + (picture ? picture : "(null)") + " " + (text ? text : "(null)"), nullptr,
@@ -168,8 +177,12 @@ TEST_F(ScreensUiPortTest, AWorkersCallsArriveOnceOnTheMainThread) {
   EXPECT_GE(run, 3u);
 
   const std::vector<DisplayCall> calls = display.Calls();
-  ASSERT_EQ(calls.size(), 2u);
+  // The doomed ship's own notification is dropped; the destroy notification
+  // of its destination cursor, deleted with it, removes the cursor's node by
+  // name.
+  ASSERT_EQ(calls.size(), 3u);
   for (const DisplayCall& call : calls) EXPECT_EQ(call.thread, std::this_thread::get_id()) << call.what;
+  EXPECT_EQ(calls[2].what.rfind("remove ", 0), 0u) << calls[2].what;
   WPARAM w = 0;
   LPARAM l = 0;
   SensorRevealRectangle(2, 20, 20, -1, -1, w, l);
@@ -217,6 +230,29 @@ TEST_F(ScreensUiPortTest, OutsideAGameAWorkersObjectCallsAreDropped) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].what, "forget");
   EXPECT_EQ(calls[0].object, ship);
+}
+
+TEST_F(ScreensUiPortTest, AWorkersFloatsAreCopiedAndADeletedShipsNodeGoesByName) {
+  classStarShip* ship = galaxy.AddShip(6, 6, 0);
+  ship->SetInternalName("Ship77");
+  display.Clear();
+  std::thread worker([&] {
+    float pan[3] = {150.0f, -150.0f, 0.0f};
+    port.SendMapMessage(1060, 3, pan);
+    pan[0] = pan[1] = 9999.0f;
+    // The ship's destroy notification, then the ship deleted before the
+    // main thread runs it.
+    port.UpdateObjectOnMap(MAP_MSG_DESTROYED, ship);
+    GameStateGuard state;
+    galaxy.Galaxy().DiscardShip(ship);
+  });
+  worker.join();
+  EXPECT_GE(RunFrame(), 2u);
+  const std::vector<DisplayCall> calls = display.Calls();
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[0].what, "message 1060 150 -150 0");
+  EXPECT_EQ(calls[1].what, "remove Ship77");
+  for (const DisplayCall& call : calls) EXPECT_EQ(call.thread, std::this_thread::get_id());
 }
 
 TEST_F(ScreensUiPortTest, AnyThreadAsksWhetherAPopupShows) {

@@ -1,0 +1,117 @@
+// The game screen's galaxy map on the largest galaxy (18 × 18 sectors, the
+// benchmark map's stars, planets and anomalies) with 2,000 ships and fleets
+// on the recording device:
+//   - PopulateMap: the sector partition, one grid and fog node per sector
+//     and a graphic for every object;
+//   - one frame's handling of 2,000 position notifications (1032), each
+//     ship moved one tile (a third of them into the next sector);
+//   - FindObjectGraphic per lookup through the object's sector node,
+//     against the whole-scene search of the same names as reference.
+// Ship models come from a stand-in factory (a bare node): the model caches
+// have their own benchmark (ship_creation_bench); this measures the map.
+// Prints the times and the lookup ratio; asserts nothing.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "bench_map.h"
+#include "graphics/display_random.h"
+#include "objects/object_types.h"
+#include "render9/null_device.h"
+#include "scene3d/resource_manager.h"
+#include "scene3d/scene.h"
+#include "scene3d/scene_node.h"
+#include "ui/framework/app_hooks.h"
+#include "ui/screens/game/galaxy_map.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kShips = 2000;
+
+double Millis(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+class BenchGalaxyMap : public CGalaxyMapWnd {
+ public:
+  using CGalaxyMapWnd::CGalaxyMapWnd;
+  ISceneNode* CreateShipGraphic(classStarShip*, bool) override {
+    auto* node = new CSceneNode();
+    node->AddRef();
+    return node;
+  }
+};
+
+}  // namespace
+
+int main() {
+  qvbench::BenchMap map;
+  map.Galaxy().SetGalaxySize(qvbench::BenchMap::kSectors, true);
+  qvbench::BenchValues values;
+  std::vector<classStarShip*> ships;
+  char name[32];
+  for (int i = 0; i < kShips; ++i) {
+    // The local player's: every ship has a node to find.
+    classStarShip* ship = map.AddShip(values.Next(qvbench::BenchMap::kTiles - 1),
+                                      values.Next(qvbench::BenchMap::kTiles), 0);
+    std::snprintf(name, sizeof name, "Ship%d", i);
+    ship->SetInternalName(name);
+    ships.push_back(ship);
+  }
+  r9::NullDevice* device = nullptr;
+  if (r9::CreateNullDevice(1024, 768, &device) != S_OK) return 1;
+  ScopedHeadlessAppHooks hooks;
+  hooks.SetDevice(device);
+  g_DisplayRandom.Seed(1);
+  {
+    BenchGalaxyMap view(nullptr);
+    view.SetPosition(0, 0);
+    view.SetSize(1024, 768);
+
+    const auto p0 = Clock::now();
+    view.PopulateMap(&map.Galaxy());
+    const auto p1 = Clock::now();
+    std::printf("PopulateMap (%d ships, %ld stars, %ld planets): %.1f ms\n", kShips,
+                static_cast<long>(map.Galaxy().GetStarCount()), static_cast<long>(map.Galaxy().GetPlanetCount()),
+                Millis(p0, p1));
+
+    std::vector<double> frames;
+    for (int round = 0; round < 5; ++round) {
+      for (classStarShip* ship : ships) {
+        const LONG col = ship->GetTileX();
+        ship->SetTilePosition(col + (round % 2 == 0 ? 1 : -1), ship->GetTileY());
+      }
+      const auto t0 = Clock::now();
+      for (classStarShip* ship : ships) view.OnObjectNotification(MAP_MSG_POSITION, ship);
+      view.UpdateMap(0.016f);
+      frames.push_back(Millis(t0, Clock::now()));
+    }
+    std::sort(frames.begin(), frames.end());
+    std::printf("one frame of %d position notifications: median %.2f ms\n", kShips, frames[frames.size() / 2]);
+
+    ISceneNode* root = view.m_pScene->GetRoot();
+    int found = 0;
+    const auto s0 = Clock::now();
+    for (int round = 0; round < 5; ++round)
+      for (classStarShip* ship : ships) {
+        ISceneNode* node = nullptr;
+        found += view.FindObjectGraphic(ship, &node, nullptr) ? 1 : 0;
+      }
+    const auto s1 = Clock::now();
+    for (int round = 0; round < 5; ++round)
+      for (classStarShip* ship : ships) found += root->FindNode(ship->GetInternalName().c_str()) != nullptr;
+    const auto s2 = Clock::now();
+    const double sector = Millis(s0, s1) * 1000.0 / (5.0 * kShips);
+    const double whole = Millis(s1, s2) * 1000.0 / (5.0 * kShips);
+    std::printf("FindObjectGraphic: %.2f us per lookup through the sector node, %.2f us by the whole-scene "
+                "search (%.1fx; %d found)\n",
+                sector, whole, sector > 0.0 ? whole / sector : 0.0, found);
+    view.ClearMap();
+  }
+  DestroyGlobalResourceManager();
+  device->Release();
+  return 0;
+}

@@ -1,0 +1,459 @@
+// The confirmation prompts' answers and the message builders: what each
+// answer does to the game, that a prompt about a ship gone meanwhile does
+// nothing, and each builder's text, picture, buttons, record and place in
+// the popup queue, over the shipped string tables.
+#include "ui/screens/game/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/safe_format.h"
+#include "core/string_table.h"
+#include "data/component_def.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/asteroid_field.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/star.h"
+#include "objects/starbase.h"
+#include "objects/starship.h"
+#include "shell/preferences.h"
+#include "tests/game/colony_world.h"
+#include "tests/support/bare_root.h"
+#include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/mwin.h"
+#include "ui/screens/game/message_data.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/prompt_builders.h"
+#include "ui/screens/game/ui_commands_windows.h"
+
+namespace qvtest {
+CComponentDef* TestPart(std::initializer_list<std::pair<const char*, const char*>> values);
+}
+
+namespace {
+
+using qvtest::ColonyWorld;
+
+constexpr LONG kLocal = 0;
+constexpr LONG kOther = 1;
+
+class PromptsTest : public ::testing::Test {
+ protected:
+  PromptsTest() { g_pPopupManager = &manager; }
+  ~PromptsTest() override {
+    manager.Clear(0);
+    g_pPopupManager = nullptr;
+    g_UiCommandWindows = UiCommandWindows();
+    GetPromptHooks() = PromptHooks();
+  }
+
+  // A design of the test hull (cost 50) and one part of the given cost.
+  classShipTypes* DesignCosting(const char* name, LONG partCost) {
+    const std::string part = std::string(name) + "Part";
+    const std::string cost = std::to_string(partCost);
+    CComponentDef* gear = qvtest::TestPart(
+        {{"Name", part.c_str()}, {"ComponentClass", "0"}, {"Size", "1"}, {"Cost", cost.c_str()}});
+    auto* design = new classShipTypes();
+    design->SetName(name);
+    design->SetDisplayName(name);
+    design->AddComponent(FindComponentDef("TestHull"));
+    design->AddComponent(gear);
+    world.Galaxy().AddShipType(design);
+    return design;
+  }
+
+  ColonyWorld world;
+  CPopupManager manager;
+};
+
+// ---- Answers
+
+TEST_F(PromptsTest, NamingRenamesOnDoneOnlyAndAnnouncesANewColonyInItsFoundingTurn) {
+  classColony* colony = world.AddColony(20, 20, kLocal, 100);
+  classPlanet* planet = colony->GetPlanet();
+  planet->SetName("Old");
+  const DWORD before = world.local->GetQueuedMessageCount();
+
+  CNameQVObjectMessageData prompt;
+  prompt.pNamedObject = PromptObject::Of(planet);
+  prompt.OnResult("New", 1);  // Cancel
+  EXPECT_EQ(planet->QVObject::GetName(), "Old");
+  prompt.OnResult(nullptr, 2);
+  EXPECT_EQ(planet->QVObject::GetName(), "Old");
+
+  world.Galaxy().SetTurnNumber(colony->m_wAcquisitionTurn);
+  prompt.OnResult("New", 2);
+  EXPECT_EQ(planet->QVObject::GetName(), "New");
+  EXPECT_EQ(world.local->GetQueuedMessageCount(), before + 1);
+
+  // A later turn: renamed, but no colony news.
+  world.Galaxy().SetTurnNumber(colony->m_wAcquisitionTurn + 3);
+  prompt.OnResult("Newer", 2);
+  EXPECT_EQ(planet->QVObject::GetName(), "Newer");
+  EXPECT_EQ(world.local->GetQueuedMessageCount(), before + 1);
+}
+
+TEST_F(PromptsTest, EachKindNamesItselfAsItsOwnRulesSay) {
+  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
+  CNameQVObjectMessageData prompt;
+  prompt.pNamedObject = PromptObject::Of(ship);
+  prompt.OnResult("Lance", 2);
+  EXPECT_EQ(ship->GetName(), "Lance");
+  // The ship's own rule names its destination marker too.
+  EXPECT_EQ(ship->m_pDestinationCursor->GetName(), "Lance Destination");
+}
+
+TEST_F(PromptsTest, ScrappingRefundsAQuarterOfEachShipAndSkipsShipsGoneOrForeign) {
+  classShipTypes* hundred = DesignCosting("Hundred", 50);
+  classShipTypes* ninetyNine = DesignCosting("NinetyNine", 49);
+  ASSERT_EQ(hundred->GetStats().lCost, 100);
+  ASSERT_EQ(ninetyNine->GetStats().lCost, 99);
+
+  const LONG start = world.local->GetTreasury();
+  CDecommissionShip three;
+  for (int i = 0; i < 3; ++i)
+    three.vecShips.push_back(PromptObject::Of(world.Ship(hundred, 5 + i, 5, kLocal)));
+  // A foreign ship and a ship destroyed while the prompt waited change
+  // nothing.
+  three.vecShips.push_back(PromptObject::Of(world.Ship(hundred, 9, 5, kOther)));
+  classStarShip* gone = world.Ship(hundred, 10, 5, kLocal);
+  three.vecShips.push_back(PromptObject::Of(gone));
+  gone->Destroy(0);
+  three.OnResult(nullptr, 2);  // No
+  EXPECT_EQ(world.local->GetTreasury(), start);
+  three.OnResult(nullptr, 1);
+  EXPECT_EQ(world.local->GetTreasury(), start + 75);
+
+  CDecommissionShip one;
+  one.pShip = PromptObject::Of(world.Ship(ninetyNine, 12, 5, kLocal));
+  one.OnResult(nullptr, 1);
+  EXPECT_EQ(world.local->GetTreasury(), start + 75 + 24);
+  EXPECT_EQ(one.pShip.FindShip(), nullptr);
+  one.OnResult(nullptr, 1);  // the ship is gone: nothing more
+  EXPECT_EQ(world.local->GetTreasury(), start + 75 + 24);
+}
+
+// One small world per case (each world installs its own galaxy and parts).
+TEST(Prompts, DecommissioningAMiningBaseRefundsHalfOfEachModuleBeforeTheNext) {
+  struct Case {
+    LONG first, second, refund;
+  };
+  for (const Case& c : {Case{100, 60, 80}, Case{99, 61, 79}}) {
+    ColonyWorld w;
+    w.Galaxy().RegisterMiningBaseModule("ResearchMiningBase00", "Outpost", "ResearchMiningBase01", 1, 5,
+                                        c.first, "", "", "M0", "T0");
+    w.Galaxy().RegisterMiningBaseModule("ResearchMiningBase01", "Lab", "ResearchMiningBase02", 1, 3, c.second,
+                                        "", "", "M1", "T1");
+    w.Galaxy().RegisterMiningBaseModule("ResearchMiningBase02", "Array", "", 1, 2, 40, "", "", "M2", "T2");
+    w.AddColony(20, 30, kLocal, 5000);
+    auto* field = w.World().Place(new CAsteroidField(), 20, 20);
+    field->SetIndex(0);
+    w.Galaxy().SetAsteroidField(0, field);
+    w.Galaxy().SetObjectCounts(0, w.Galaxy().GetPlanetCount(), 0, 0, 1, 0);
+    field->SetMiningBaseType(MINING_BASE_RESEARCH);
+    CAsteroidFieldMiningBase* base = field->BuildMiningBase(kLocal);
+    ASSERT_NE(base, nullptr);
+    base->CompleteUpgrade();  // the lab: the array comes next
+
+    const LONG start = w.local->GetTreasury();
+    CDecommissionAsteroidFieldMiningBase prompt;
+    prompt.pMiningBase = PromptObject::Of(base);
+    prompt.OnResult(nullptr, 1);
+    EXPECT_EQ(w.local->GetTreasury(), start + c.refund) << c.first << " + " << c.second;
+    EXPECT_TRUE(base->IsRemoved());
+    prompt.OnResult(nullptr, 1);  // demolished: no second refund
+    EXPECT_EQ(w.local->GetTreasury(), start + c.refund);
+  }
+}
+
+TEST_F(PromptsTest, DeletingADesignWithoutShipsRemovesItAndWithShipsAsksAgain) {
+  std::vector<classShipTypes*> removed;
+  GetPromptHooks().removeFromShipyard = [&removed](classShipTypes* d) { removed.push_back(d); };
+  classShipTypes* idle = DesignCosting("Idle", 10);
+  classShipTypes* flown = DesignCosting("Flown", 50);  // cost 100: a quarter is 25
+  world.Ship(flown, 5, 5, kLocal);
+  world.Ship(flown, 6, 5, kLocal);
+
+  CDeleteDesignPrompt first;
+  first.pDesign = PromptDesign::Of(idle);
+  first.OnResult(nullptr, 1);
+  EXPECT_EQ(removed, std::vector<classShipTypes*>{idle});
+  EXPECT_EQ(manager.QueuedCount(), 0u);
+
+  CDeleteDesignPrompt second;
+  second.pDesign = PromptDesign::Of(flown);
+  second.OnResult(nullptr, 1);
+  ASSERT_EQ(manager.QueuedKinds(), std::vector<int>{10});
+  // The follow-up prompt: scrap the two ships for 50, and "No" keeps them
+  // but still takes the design off the shipyard's list.
+  CDecommisionDeletedDesignPrompt* next = nullptr;
+  manager.RegisterKind(10, [&next](PopupRequest& r) -> MWin* {
+    next = dynamic_cast<CDecommisionDeletedDesignPrompt*>(r.pMessage);
+    r.pMessage = nullptr;
+    return nullptr;
+  });
+  manager.Update();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->nShipCount, 2);
+  EXPECT_EQ(next->bRemoveFromShipyard, 1);
+  EXPECT_NE(next->strText.find("50"), std::string::npos) << next->strText;
+  const LONG start = world.local->GetTreasury();
+  next->OnResult(nullptr, 2);
+  EXPECT_EQ(world.local->GetTreasury(), start);
+  EXPECT_EQ(world.Galaxy().CountShipsOfType(flown, kLocal, false), 2);
+  EXPECT_EQ(removed.size(), 2u);
+  next->OnResult(nullptr, 1);
+  EXPECT_EQ(world.local->GetTreasury(), start + 50);
+  EXPECT_EQ(world.Galaxy().CountShipsOfType(flown, kLocal, false), 0);
+  delete next;
+}
+
+TEST(Prompts, DestroyingACapitalMovesTheCapitalWhenThereIsAnotherColony) {
+  qvtest::BareRoot root;
+  g_UiCommandWindows.planetDetails = root.window;
+  for (bool another : {true, false}) {
+    ColonyWorld w;
+    classPlanet* capital = w.AddColony(20, 20, kLocal, 100)->GetPlanet();
+    classPlanet* second = another ? w.AddColony(30, 30, kLocal, 100)->GetPlanet() : nullptr;
+    if (another) second->SetActive(true);  // the fixture's planets are off the map
+    capital->SetCapital(true, false);
+    ASSERT_TRUE(capital->IsCapital());
+
+    CConfirmDestroyColonyPrompt prompt;
+    prompt.pPlanet = capital;
+    prompt.OnResult(nullptr, 1);
+    EXPECT_FALSE(capital->IsCapital());
+    EXPECT_EQ(capital->GetPlanetClass(), 0);
+    EXPECT_NE(capital->GetOwner(), kLocal);
+    if (another) {
+      EXPECT_TRUE(second->IsCapital());
+    }
+  }
+  g_UiCommandWindows = UiCommandWindows();
+}
+
+TEST_F(PromptsTest, RetiringWithoutAnEmpireLogs) {
+  const ULONG local = g_ulLocalPlayerID;
+  g_ulLocalPlayerID = CIV_SLOT_NONE;
+  CAreYouSureYouWantToRetirePrompt prompt;
+  prompt.OnResult(nullptr, 1);
+  g_ulLocalPlayerID = local;
+  EXPECT_NE(world.World().Log().find("Could not retire: player civ not found"), std::string::npos);
+}
+
+TEST_F(PromptsTest, TheStarbasePromptsNoClearsOrdersAndReopensTheWindowForAModule) {
+  classStarShip* constructor = world.Ship(world.station, 5, 5, kLocal, "Builder");
+  classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 6, 5, kLocal);
+  classStarbaseModule* module = world.Galaxy().GetOrCreateStarbaseModule("TestModule");
+  ASSERT_NE(world.Galaxy().FindStarbaseModuleById(module->m_lModuleNumber), nullptr);
+  constructor->m_pTargetShip = starbase;
+  ASSERT_TRUE(constructor->HasOrders());
+
+  CStarbasePrompt withModule(constructor, starbase, nullptr, module);
+  withModule.OnResult(nullptr, 2);
+  EXPECT_FALSE(constructor->HasOrders());
+  ASSERT_EQ(manager.QueuedKinds(), std::vector<int>{9});
+  PopupRequest reopened;
+  manager.RegisterKind(9, [&reopened](PopupRequest& r) -> MWin* {
+    reopened = r;
+    return nullptr;
+  });
+  manager.Update();
+  EXPECT_EQ(reopened.pObject, constructor);
+  EXPECT_EQ(reopened.pObject2, starbase);
+
+  // With none of the three a Yes only clears the orders.
+  constructor->m_pTargetShip = starbase;
+  CStarbasePrompt bare(constructor, nullptr, nullptr, nullptr);
+  bare.OnResult(nullptr, 1);
+  EXPECT_FALSE(constructor->HasOrders());
+}
+
+// ---- Builders
+
+// What a builder queued: the record's fields and the class it has.
+struct Seen {
+  std::string picture, text, title;
+  int yesNo = 0, cancel = 0, entryField = 0;
+  const std::type_info* type = nullptr;
+};
+
+class BuildersTest : public PromptsTest {
+ protected:
+  // Kind 10 opens into a recorder that keeps what the record held.
+  BuildersTest() {
+    manager.RegisterKind(10, [this](PopupRequest& r) -> MWin* {
+      if (r.pMessage != nullptr) {
+        const CMessageData& m = *r.pMessage;
+        last = {m.szPicture, m.strText, m.strTitle, m.bYesNo, m.bCancel, m.bEntryField, &typeid(m)};
+        delete r.pMessage;
+        r.pMessage = nullptr;
+      }
+      return nullptr;
+    });
+  }
+  // What the last record shown held; a request still queued opens first
+  // (a now-or-next one has opened already).
+  Seen Shown() {
+    while (manager.QueuedCount() > 0) manager.Update();
+    return last;
+  }
+  std::string Text(const char* table, const char* entry) { return g_pStringTable->GetString(table, entry); }
+
+  qvtest::ScreensInstall install;
+  Seen last;
+};
+
+TEST_F(BuildersTest, EachBuilderFillsItsRecordFromTheTables) {
+  const std::string robot = GetPlayerRobotImagePath();
+  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
+  classPlanet* planet = world.AddColony(20, 20, kLocal, 100)->GetPlanet();
+  planet->SetName("Gaia");
+  enum Buttons { kDone, kYesNo, kCancelDone };
+  struct Row {
+    const char* name;
+    std::function<void()> build;
+    std::string text;
+    std::string picture;
+    Buttons buttons;
+    const std::type_info& type;
+  };
+  auto fmt = [](const char* table, const char* entry, const char* arg) {
+    std::string out;
+    FormatTableText(out, g_pStringTable->GetString(table, entry), "%s", arg);
+    return out;
+  };
+  const Row rows[] = {
+      {"NamePlanet", [&] { UIPromptNamePlanet(planet, 1, 0); }, Text("Dialog", "NamePlanet"),
+       "Gfx\\Star05.png", kDone, typeid(CNameQVObjectMessageData)},
+      {"RenamePlanet", [&] { UIPromptNamePlanet(planet, 0, 0); }, Text("Dialog", "RenamePlanet"),
+       "Gfx\\Star05.png", kCancelDone, typeid(CNameQVObjectMessageData)},
+      {"SearchShip", [] { UIPromptSearchShip(); }, Text("Dialog", "SearchShip"), "Gfx\\Star05.png",
+       kCancelDone, typeid(CSearchByNameMessageData)},
+      {"Government", [] { UIPromptChangeGovernment(2); }, Text("Dialog", "Government2"), robot, kYesNo,
+       typeid(CChangeGovernment)},
+      {"LeaveRZ", [] { UIPromptLeaveRovereZavozuz(); }, Text("Dialog", "LeaveRZ"),
+       "Gfx\\UnitedPlayets_small.png", kYesNo, typeid(CLeaveRovereZavozuz)},
+      {"Retire", [] { UIPromptRetire(); }, Text("Dialog", "AreYouSureYouWantToRetire"), robot, kYesNo,
+       typeid(CAreYouSureYouWantToRetirePrompt)},
+      {"CantAutoExplore", [&] { UIShowCantAutoExplore(ship); }, fmt("Dialog", "CantAutoExplore", "Arrow"),
+       robot, kDone, typeid(CMessageData)},
+      {"CounterSpy", [&] { UIShowCounterSpy(planet); }, fmt("PlaceAgentWnd", "CounterSpy", "Gaia"), robot,
+       kDone, typeid(CMessageData)},
+      {"CounterSpyNoPlanet", [] { UIShowCounterSpy(nullptr); }, "", robot, kDone, typeid(CMessageData)},
+      {"NotAColony", [&] { UIShowCannotPlaceAgent(planet, 0); }, Text("PlaceAgentWnd", "NoColony"), robot,
+       kDone, typeid(CMessageData)},
+      {"DeleteSave", [] { UIPromptDeleteSaveGame("Week12", nullptr); },
+       fmt("Dialog", "DeleteSaveGame", "Week12"), robot, kYesNo, typeid(CDeleteSaveGamePrompt)},
+      {"OverwriteRace", [] { UIPromptOverwriteCustomRace("Zel"); },
+       fmt("ErrorMsgs", "OverwriteCustomRace", "Zel"), robot, kYesNo, typeid(COverwriteCustomRacePrompt)},
+      {"EspionageTip", [] { UIShowEspionageTip(2); }, Text("EspionageTips", "Level2Para"),
+       "Gfx\\Event_spy.png", kDone, typeid(CMessageData)},
+      {"PostOutcomeError", [] { UIPromptPostGameOutcomeError(5); },
+       "(5) " + Text("OmnirankPostGameOutcomeDlg", "ErrorGenericFailureMessage") + "\n" +
+           Text("OmnirankPostGameOutcomeDlg", "AskToRetryMessage"),
+       robot, kYesNo, typeid(CPostGameOutcomeToOmnirank)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    last = Seen();
+    row.build();
+    const Seen seen = Shown();
+    EXPECT_EQ(seen.text, row.text);
+    EXPECT_EQ(seen.picture, row.picture);
+    EXPECT_EQ(seen.yesNo, row.buttons == kYesNo ? 1 : 0);
+    EXPECT_EQ(seen.cancel, row.buttons == kCancelDone ? 1 : 0);
+    ASSERT_NE(seen.type, nullptr);
+    EXPECT_EQ(*seen.type, row.type);
+  }
+  EXPECT_EQ(Text("EspionageTips", "Level2"), [&] {
+    UIShowEspionageTip(2);
+    return Shown().title;
+  }());
+}
+
+TEST_F(BuildersTest, QueuePositions) {
+  qvtest::BareRoot root;
+  // Two requests wait, nothing is open: back goes last, next second.
+  manager.Push(19, PopupRequest());
+  manager.Push(19, PopupRequest());
+  UIPromptDestroyColony(world.AddColony(20, 20, kLocal, 100)->GetPlanet());  // now-or-next: opens at once
+  EXPECT_EQ(last.text, g_pStringTable->GetString("Dialog", "ConfirmDestroyColony"));
+  EXPECT_EQ(manager.CurrentKind(), -1) << "the recorder keeps no window: removed as it opened";
+  EXPECT_EQ(manager.QueuedKinds(), (std::vector<int>{19, 19}));
+  UIShowCheater();         // next
+  UIPromptSearchPlanet();  // back
+  EXPECT_EQ(manager.QueuedKinds(), (std::vector<int>{19, 10, 19, 10}));
+
+  // Two "next" builders in a row show in the reverse order of the calls.
+  manager.Clear(0);
+  manager.Push(19, PopupRequest());
+  UIPromptQuit();
+  UIPromptRetire();
+  manager.RegisterKind(19, [](PopupRequest&) -> MWin* { return nullptr; });
+  std::vector<const std::type_info*> order;
+  manager.RegisterKind(10, [&order](PopupRequest& r) -> MWin* {
+    order.push_back(&typeid(*r.pMessage));
+    delete r.pMessage;
+    r.pMessage = nullptr;
+    return nullptr;
+  });
+  for (int i = 0; i < 3; ++i) manager.Update();
+  ASSERT_EQ(order.size(), 2u);
+  EXPECT_EQ(*order[0], typeid(CAreYouSureYouWantToRetirePrompt));
+  EXPECT_EQ(*order[1], typeid(CAreYouSureYouWantToQuitPrompt));
+}
+
+TEST_F(BuildersTest, NowOrNextOpensTheBoxInTheSameCallAndQueuesBehindAnOpenMessage) {
+  qvtest::BareRoot root;
+  MWin* box = new MWin(root.window);
+  std::vector<std::string> shown;
+  manager.RegisterKind(10, [&](PopupRequest& r) -> MWin* {
+    shown.push_back(r.pMessage->strText);
+    delete r.pMessage;
+    r.pMessage = nullptr;
+    box->Show();
+    return box;
+  });
+  manager.Push(19, PopupRequest());  // waiting at the back
+  UIShowMessageNow("Pic.png", 0, "First", nullptr);
+  EXPECT_EQ(shown, std::vector<std::string>{"First"});
+  EXPECT_EQ(manager.CurrentKind(), 10);
+  // While it is open the next one goes right behind it, before the queue.
+  UIShowMessageNow("Pic.png", 0, "Second", nullptr);
+  EXPECT_EQ(manager.QueuedKinds(), (std::vector<int>{10, 10, 19}));
+  box->Hide(0);
+  manager.Update();  // the first goes
+  manager.Update();  // the second opens
+  EXPECT_EQ(shown, (std::vector<std::string>{"First", "Second"}));
+}
+
+TEST_F(BuildersTest, StarbasePicturesByTypeWithTheLevelCappedAtFour) {
+  char picture[CMessageData::PICTURE_SIZE];
+  GetStarbaseThumbnail(STARBASE_TYPE_MILITARY, 7, picture, sizeof picture);
+  EXPECT_STREQ(picture, "gfx/Thumbnails/S0_MilitaryStarbase4.png");
+  GetStarbaseThumbnail(STARBASE_TYPE_RESOURCE, 2, picture, sizeof picture);
+  EXPECT_STREQ(picture, "gfx/Thumbnails/S0_ResourceStarbase2.png");
+  GetStarbaseThumbnail(STARBASE_TYPE_ANY, 1, picture, sizeof picture);
+  EXPECT_STREQ(picture, "");
+}
+
+TEST_F(BuildersTest, ATableTextWithOtherConversionsShowsThePlainEntry) {
+  // A mod's text asks for a number where the builder passes a name, and
+  // for one value more than it passes.
+  g_pStringTable->SetString("Dialog", "DeleteShipDesign", "Delete %d now? %s %s");
+  classShipTypes* design = DesignCosting("Lancer", 10);
+  UIPromptDeleteShipDesign(design);
+  EXPECT_EQ(Shown().text, "Lancer");
+}
+
+}  // namespace

@@ -1,0 +1,1094 @@
+#include "ui/screens/game/galaxy_map.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "core/debug_log.h"
+#include "core/game_state_lock.h"
+#include "core/ini_file.h"
+#include "core/render_lock.h"
+#include "core/string_table.h"
+#include "platform/crt_rand.h"
+#include "core/text_helpers.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "graphics/display_random.h"
+#include "graphics/fog_graphic.h"
+#include "graphics/grid.h"
+#include "graphics/orbiting_graphic.h"
+#include "graphics/overlay_wrapper.h"
+#include "graphics/quad_tree.h"
+#include "graphics/starbox.h"
+#include "graphics/zoc_graphic.h"
+#include "objects/anomaly.h"
+#include "objects/asteroid_field.h"
+#include "objects/fleet.h"
+#include "objects/planet.h"
+#include "objects/rally_point.h"
+#include "objects/star.h"
+#include "objects/starbase.h"
+#include "data/game_types.h"
+#include "objects/starship.h"
+#include "render9/d3dx9core.h"
+#include "scene3d/bound_box.h"
+#include "scene3d/camera.h"
+#include "scene3d/quad_node.h"
+#include "scene3d/scene.h"
+#include "ui/framework/app_hooks.h"
+#include "ui/framework/edit_fields.h"
+#include "ui/framework/font_manager.h"
+#include "ui/framework/key_maps.h"
+#include "ui/framework/named_textures.h"
+#include "ui/framework/push_button.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/ui_commands_map.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr float kSectorUnits = 15.0f * 100.0f;
+constexpr DWORD kFirstMapMessage = 1028;
+constexpr DWORD kLastMapMessage = 1053;
+constexpr DWORD kMsgZocBorders = 1054;
+constexpr DWORD kMsgCentre = 1055;
+constexpr DWORD kMsgZoomOut = 1056;
+constexpr DWORD kMsgZoomIn = 1057;
+constexpr DWORD kMsgScroll = 1060;
+constexpr DWORD kMsgOrderTo = 1087;
+// Notifications of 12.161 with no constant in the model.
+constexpr DWORD kMsgThumbnail = 1038;
+constexpr DWORD kMsgBattleViewOn = 1046;
+constexpr DWORD kMsgBattleViewOff = 1047;
+constexpr DWORD kMsgOrbitHidden = 1050;
+constexpr DWORD kMsgOrbitShown = 1051;
+constexpr DWORD kHoverMilliseconds = 100;
+// Orbiting models circle at the planet's radius plus this display-only
+// spread.
+constexpr float kOrbitSpreadMin = 10.0f;
+constexpr float kOrbitSpreadMax = 25.0f;
+constexpr const char* kOrbitSuffix = "_o";
+constexpr const char* kRemovedSuffix = "*r";
+
+bool IsPointerMessage(DWORD kind) {
+  switch (kind) {
+    case MWIN_MSG_MOUSE_MOVE:
+    case MWIN_MSG_LCLICK:
+    case MWIN_MSG_LDOUBLECLICK:
+    case MWIN_MSG_RCLICK:
+    case MWIN_MSG_LBUTTON_UP:
+    case MWIN_MSG_LBUTTON_DOWN:
+    case MWIN_MSG_MBUTTON_UP:
+    case MWIN_MSG_MBUTTON_DOWN:
+    case MWIN_MSG_RBUTTON_UP:
+    case MWIN_MSG_RBUTTON_DOWN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool HiddenFromLocalPlayer(QVObject* object) {
+  return object->UpdateHidden(static_cast<LONG>(g_ulLocalPlayerID));
+}
+
+bool DisplayOptionOn(const char* key, bool fallback) {
+  return GetPreferenceInt("Display", key, fallback ? 1 : 0) != 0;
+}
+
+const char* Text(const char* table, const char* entry) {
+  return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : entry;
+}
+
+WorldPoint ToWorld(const D3DXVECTOR3& point) { return WorldPoint{point.x, point.y, 0.0f}; }
+
+MWin* MakeGalaxyMapControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
+  auto* map = new CGalaxyMapWnd(parent);
+  map->id = windowId;
+  return map;
+}
+
+}  // namespace
+
+ShipRoleIcon ChooseShipRoleIcon(const ShipRoleFacts& f) {
+  auto bySize = [](LONG capacity) { return capacity < 50 ? 16.0f : capacity < 100 ? 20.0f : 24.0f; };
+  if (f.monster) return {"Overlays\\Monster_16.png", f.attack < 50 ? 16.0f : f.attack < 75 ? 20.0f : 24.0f};
+  if (f.spore) return {"Overlays\\SporeShip_16.png", 20.0f};
+  if (f.troops) return {"Overlays\\Transport_16.png", bySize(f.capacity)};
+  if (f.colony) return {"Overlays\\Colony_16.png", bySize(f.capacity)};
+  if (f.cargo) return {"Overlays\\Cargo_16.png", f.freighter ? 16.0f : 20.0f};
+  if (f.constructor) return {"Overlays\\Construct_16.png", 16.0f};
+  if (f.survey) return {"Overlays\\Survey_16.png", 16.0f};
+  if (f.spaceTruck) return {"Overlays\\SpaceTruck_16.png", f.buildingMiningBase ? 16.0f : 20.0f};
+  if (f.starbase) {
+    static const char* const kStarbases[] = {"Overlays\\Starbase_Mill_16.png", "Overlays\\Starbase_Res_16.png",
+                                             "Overlays\\Starbase_So_16.png", "Overlays\\Starbase_Mine_16.png"};
+    return {f.starbaseType >= 0 && f.starbaseType < 4 ? kStarbases[f.starbaseType] : "Overlays\\Starbase_16.png",
+            16.0f};
+  }
+  if (f.attack < 1 || f.attack < f.defence)
+    return {f.defence < 1 || !(f.defence > f.attack) ? "Overlays\\Scout_16.png" : "Overlays\\Defender_16.png", 16.0f};
+  return f.cost < 301 ? ShipRoleIcon{"Overlays\\Fighter_16.png", 16.0f} : ShipRoleIcon{"Overlays\\Capital_16.png", 24.0f};
+}
+
+const char* PlanetClassIcon(LONG planetClass) {
+  if (planetClass <= 2) return "Overlays\\Planet_L1_16.png";
+  if (planetClass <= 5) return "Overlays\\Planet_L2_16.png";
+  if (planetClass <= 8) return "Overlays\\Planet_L3_16.png";
+  if (planetClass <= 11) return "Overlays\\Planet_L4_16.png";
+  return "Overlays\\Planet_L5_16.png";
+}
+
+D3DXCOLOR UncolonisedPlanetTint(LONG planetClass) {
+  return planetClass < 18 ? D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f) : D3DXCOLOR(1.0f, 0.75f, 0.75f, 1.0f);
+}
+
+CGalaxyMapWnd* GetGalaxyMap() { return dynamic_cast<CGalaxyMapWnd*>(g_pMainMap); }
+
+int RegisterGalaxyMapType(MWinEditFields& group) {
+  return group.RegisterCustomType(CGalaxyMapWnd::kControlType, MakeGalaxyMapControl, nullptr, nullptr,
+                                  CGalaxyMapWnd::kControlTag);
+}
+
+// ---- Construction ---------------------------------------------------------
+
+CGalaxyMapWnd::CGalaxyMapWnd(MWin* parentWindow) : C3DWindow(parentWindow) {
+  // Space behind the star box is black.
+  if (m_pScene != nullptr) m_pScene->SetClearColor(0xFF000000u);
+  StartTicks();
+}
+
+CGalaxyMapWnd::~CGalaxyMapWnd() {
+  StopTicks();
+  ClearMap();
+}
+
+// ---- Contents -------------------------------------------------------------
+
+void CGalaxyMapWnd::ClearMap() {
+  RenderLockGuard lock;
+  // Last frame's removals go now: their parents are about to go.
+  for (int i = 0; i < 2; ++i) {
+    ReleaseNodeList(m_removals[i]);
+    for (const std::string& key : m_textureRemovals[i]) RemoveNamedTexture(key.c_str());
+    m_textureRemovals[i].clear();
+  }
+  ReleaseNodeList(m_selectionMarkers);
+  m_markerOf.clear();
+  for (CZOCGraphic*& zoc : m_zocGraphics) {
+    if (zoc == nullptr) continue;
+    if (ISceneNode* parent = zoc->GetParent()) parent->RemoveChild(zoc);
+    zoc->Release();
+    zoc = nullptr;
+  }
+  m_zocGraphics.clear();
+  for (auto& column : m_fogGraphics) {
+    for (CFOWGraphic*& fog : column) {
+      if (fog == nullptr) continue;
+      if (ISceneNode* parent = fog->GetParent()) parent->RemoveChild(fog);
+      fog->Release();
+      fog = nullptr;
+    }
+  }
+  m_fogGraphics.clear();
+  ReleaseGridCells(m_sectorCells);
+  if (m_pScene != nullptr) {
+    // Everything hung under the root but the sky: the star box stays with
+    // the window.
+    ISceneNode* root = m_pScene->GetRoot();
+    std::vector<ISceneNode*> keep;
+    if (m_pStarbox != nullptr) keep.push_back(m_pStarbox);
+    for (ISceneNode* node : keep) node->AddRef();
+    root->RemoveAllChildren();
+    for (ISceneNode* node : keep) {
+      root->AddChild(node);
+      node->Release();
+    }
+  }
+  if (m_pStarField != nullptr) {
+    m_pStarField->Release();
+    m_pStarField = nullptr;
+  }
+  if (m_pPartition != nullptr) m_pPartition->Release();
+  m_pPartition = nullptr;
+  m_pendingFleets.clear();
+  m_rebuildQueues[0].clear();
+  m_rebuildQueues[1].clear();
+  m_tradeRoutes.clear();
+  m_tradeRoutesPending = false;
+  m_pHovered = nullptr;
+  m_hoverText.clear();
+  m_hoverPending = false;
+  m_hoverComposed = false;
+  m_pLaunchObject = nullptr;
+  m_partitionBuilt = false;
+}
+
+void CGalaxyMapWnd::BuildSectorPartition(int columns, int rows) {
+  if (m_pScene == nullptr || columns <= 0 || rows <= 0) return;
+  m_pPartition = new CQuadTreeNode(0, 0, columns - 1, rows - 1);
+  m_pPartition->AddRef();
+  m_pScene->GetRoot()->AddChild(m_pPartition);
+  CGrid::BuildGridCells(m_pScene, columns, rows, 15, 100, m_sectorCells);
+  m_fogGraphics.assign(static_cast<std::size_t>(columns),
+                       std::vector<CFOWGraphic*>(static_cast<std::size_t>(rows), nullptr));
+  CSectorMapper* mapper = g_pSectorMapper;
+  char name[64];
+  for (int i = 0; i < columns; ++i) {
+    for (int j = 0; j < rows; ++j) {
+      CGrid* cell = m_sectorCells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+      std::snprintf(name, sizeof name, "SectorGrid %ld-%ld", static_cast<long>(i), static_cast<long>(j));
+      cell->SetName(name);
+      if (CQuadTreeNode* leaf = m_pPartition->FindPartition(i, j)) {
+        std::snprintf(name, sizeof name, "PartitionNode %ld-%ld", static_cast<long>(i), static_cast<long>(j));
+        leaf->SetName(name);
+        leaf->AddChild(cell);
+      }
+      auto* fog = new CFOWGraphic();
+      fog->AddRef();
+      fog->SetGrid(15, 15, 100, 15);
+      fog->SetTiles(i * 15, j * 15, i * 15 + 14, j * 15 + 14);
+      if (mapper != nullptr) {
+        fog->SetVisibilityGrid(&mapper->GetVisibilityGrid());
+        fog->SetRangeMap(&mapper->GetRangeGrid());
+      }
+      {
+        RenderLockGuard lock;
+        fog->Init(m_pScene);
+      }
+      std::snprintf(name, sizeof name, "FOW_%d_%d", i, j);
+      fog->SetName(name);
+      m_fogGraphics[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = fog;
+      cell->AddChild(fog);
+    }
+  }
+  UpdateAllFog(0, 0, columns * 15, rows * 15);
+}
+
+void CGalaxyMapWnd::PopulateMap(classGalaxy* galaxy) {
+  if (galaxy == nullptr || galaxy->GetSectorsAcross() <= 0 || m_pScene == nullptr) return;
+  const int across = static_cast<int>(galaxy->GetSectorsAcross());
+  m_pScene->GetRoot()->InvalidateBounds();
+  UpdateViewport();
+  if (m_pStarbox == nullptr) RecreateStarbox();
+  CreateStarField(across);
+  BuildSectorPartition(across, across);
+  auto build = [this](QVObject* object) {
+    if (object == nullptr || !object->IsActive() || HiddenFromLocalPlayer(object)) return;
+    OnObjectNotification(MAP_MSG_REBUILD, object);
+  };
+  for (LONG i = 0; i < galaxy->GetStarCount(); ++i) build(galaxy->GetStar(i));
+  for (LONG i = 0; i < galaxy->GetPlanetCount(); ++i) {
+    classPlanet* planet = galaxy->GetPlanet(i);
+    if (planet == nullptr || !planet->IsActive() || HiddenFromLocalPlayer(planet)) continue;
+    OnObjectNotification(MAP_MSG_REBUILD, planet);
+    OnObjectNotification(MAP_MSG_CHANGED, planet);
+    OnObjectNotification(MAP_MSG_ORBIT_SLOTS, planet);
+  }
+  for (LONG i = 0; i < galaxy->GetAnomalyCount(); ++i) build(galaxy->GetAnomaly(i));
+  for (LONG i = 0; i < galaxy->GetResourceCount(); ++i) build(galaxy->GetResource(i));
+  for (LONG i = 0; i < galaxy->GetAsteroidFieldCount(); ++i) build(galaxy->GetAsteroidField(i));
+  for (classStarShip* ship = galaxy->GetFirstShip(); ship != nullptr;
+       ship = static_cast<classStarShip*>(ship->GetNext())) {
+    if (ship->IsRemoved()) continue;
+    build(ship);
+  }
+  for (classRallyPoint* point = galaxy->GetFirstRallyPoint(); point != nullptr;
+       point = static_cast<classRallyPoint*>(point->GetNext()))
+    build(point);
+  m_partitionBuilt = true;
+}
+
+// ---- Frame and drawing ----------------------------------------------------
+
+void CGalaxyMapWnd::FlushRemovals() {
+  // Removals asked for during the last frame are released now, never while
+  // a node may be drawn.
+  const int filled = m_removalIndex;
+  m_removalIndex = 1 - m_removalIndex;
+  ReleaseNodeList(m_removals[filled]);
+  for (const std::string& key : m_textureRemovals[filled]) RemoveNamedTexture(key.c_str());
+  m_textureRemovals[filled].clear();
+}
+
+void CGalaxyMapWnd::UpdateMap(float elapsedSeconds) {
+  if (elapsedSeconds > 0.1f) elapsedSeconds = 0.1f;
+  FlushRemovals();
+  if (g_pSectorMapper != nullptr) g_pSectorMapper->RefreshDirtyTiles();
+  C3DWindow::UpdateMap(elapsedSeconds);
+}
+
+HRESULT CGalaxyMapWnd::Render(IDirect3DDevice9* device, FontManager* fontManager) {
+  if (IsHidden()) return E_FAIL;
+  if (m_fogRefreshPending) {
+    m_fogRefreshPending = false;
+    const int across = static_cast<int>(m_sectorCells.size());
+    UpdateAllFog(0, 0, across * 15, across * 15);
+  }
+  const HRESULT result = C3DWindow::Render(device, fontManager);
+  if (m_hoverPending && !m_hoverText.empty() && fontManager != nullptr && device != nullptr) {
+    const RECT rect{m_mouseX + 32, m_mouseY, m_mouseX + 500, m_mouseY + 200};
+    fontManager->DrawText("TooltipFont", m_hoverText, rect, DT_LEFT | DT_TOP, 0xFFFFFFFFu, nullptr, 1, false,
+                          0xFF000000u, 0);
+  }
+  return result;
+}
+
+// ---- Messages -------------------------------------------------------------
+
+void CGalaxyMapWnd::TrackPointer(DWORD kind, LPARAM lparam) {
+  if (!IsPointerMessage(kind)) return;
+  const int px = MWinPointX(lparam);
+  const int py = MWinPointY(lparam);
+  if (!m_pointerSeen) {
+    m_pointerSeen = true;
+    m_mouseX = px;
+    m_mouseY = py;
+  }
+  m_lastDx = m_mouseX - px;
+  m_lastDy = m_mouseY - py;
+}
+
+void CGalaxyMapWnd::ClearHover() {
+  m_hoverTimer = 0;
+  m_hoverPending = false;
+  m_hoverComposed = false;
+  m_pHovered = nullptr;
+  m_hoverText.clear();
+}
+
+void CGalaxyMapWnd::ComposeHover() {
+  m_hoverComposed = true;
+  m_pHovered = nullptr;
+  m_hoverText.clear();
+  if (g_pSectorMapper == nullptr) return;
+  D3DXVECTOR3 point;
+  if (!ScreenToMap(&point, m_mouseX, m_mouseY)) return;
+  const WorldPoint at = ToWorld(point);
+  if (!g_pSectorMapper->IsPointOnMap(at)) return;
+  QVObject* object = g_pSectorMapper->GetTopObjectAtPoint(at);
+  if (object == nullptr || HiddenFromLocalPlayer(object)) return;
+  if (object->GetKind() == OBJECT_KIND_RALLY_POINT && object->GetOwner() != static_cast<LONG>(g_ulLocalPlayerID) &&
+      !IsShowingAll())
+    return;
+  m_pHovered = object;
+  char text[512];
+  switch (object->GetKind()) {
+    case OBJECT_KIND_PLANET: {
+      auto* planet = static_cast<classPlanet*>(object);
+      std::snprintf(text, sizeof text, "%s (%s %lu)", object->GetName().c_str(),
+                    Text("Common", "Class"), static_cast<unsigned long>(planet->GetPlanetClass()));
+      m_hoverText = text;
+      break;
+    }
+    case OBJECT_KIND_RESOURCE: {
+      const classResourceType* type = static_cast<classResource*>(object)->GetTypeRecord();
+      std::snprintf(text, sizeof text, "ResourceType%lu",
+                    static_cast<unsigned long>(type != nullptr ? type->m_lNumber : 0));
+      m_hoverText = Text("Common", text);
+      break;
+    }
+    case OBJECT_KIND_ANOMALY: {
+      std::snprintf(text, sizeof text, "AnomalyType%lu",
+                    static_cast<unsigned long>(static_cast<classAnomaly*>(object)->m_lType));
+      m_hoverText = Text("Common", text);
+      break;
+    }
+    default:
+      m_hoverText = object->GetName();
+      break;
+  }
+}
+
+LONG CGalaxyMapWnd::CameraMessage(DWORD kind, WPARAM wparam, LPARAM lparam) {
+  if (m_pCamera == nullptr) return 1;
+  const auto* values = reinterpret_cast<const float*>(lparam);
+  switch (kind) {
+    case kMsgCentre:
+      if (values != nullptr) m_pCamera->MoveTargetTo(D3DXVECTOR2(values[0], values[1]));
+      break;
+    case kMsgZoomOut:
+      m_pCamera->Zoom(0.1f * m_pCamera->GetDistance(), false);
+      break;
+    case kMsgZoomIn:
+      m_pCamera->Zoom(-0.1f * m_pCamera->GetDistance(), false);
+      break;
+    case MAP_MSG_CAMERA_PRESET:
+      SetCameraPreset(static_cast<int>(wparam));
+      break;
+    case kMsgScroll: {
+      if (values == nullptr) break;
+      // Screen right and up, flattened onto the map plane.
+      D3DXMATRIX* view = m_pCamera->GetTransform(D3DTS_VIEW);
+      D3DXVECTOR2 right(1.0f, 0.0f);
+      D3DXVECTOR2 up(0.0f, 1.0f);
+      if (view != nullptr) {
+        D3DXMATRIX inverse;
+        if (D3DXMatrixInverse(&inverse, nullptr, view) != nullptr) {
+          right = D3DXVECTOR2(inverse._11, inverse._13);
+          up = D3DXVECTOR2(inverse._21, inverse._23);
+        }
+      }
+      const D3DXVECTOR2 pan(values[0] * right.x + values[1] * up.x, values[0] * right.y + values[1] * up.y);
+      // The pan lands at once so that the target can be held on the map.
+      m_pCamera->Pan(pan, true);
+      ClampCameraTarget();
+      break;
+    }
+    default:
+      break;
+  }
+  ClearHover();
+  UpdateVisibleMapArea();
+  return 1;
+}
+
+LONG CGalaxyMapWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  const DWORD kind = MWinKind(message);
+  TrackPointer(kind, lparam);
+  if (m_pCamera != nullptr) {
+    const bool moving = m_pCamera->IsPanning(1.0f) != 0;
+    // The mini-map re-centres when the camera comes to rest (its own
+    // window, not built yet).
+    m_cameraWasMoving = moving;
+  }
+  if (kind >= kFirstMapMessage && kind <= kLastMapMessage) return OnMapMessage(message, wparam, lparam);
+  const int px = MWinPointX(lparam);
+  const int py = MWinPointY(lparam);
+  switch (kind) {
+    case kMsgZocBorders:
+      // The borders are drawn by the overlays; the message carries no state
+      // the map keeps.
+      return 0;
+    case kMsgCentre:
+    case kMsgZoomOut:
+    case kMsgZoomIn:
+    case MAP_MSG_CAMERA_PRESET:
+    case kMsgScroll:
+      return CameraMessage(kind, wparam, lparam);
+    case kMsgOrderTo: {
+      const auto* values = reinterpret_cast<const float*>(lparam);
+      if (values == nullptr) return 0;
+      GameStateGuard guard;
+      return OrderSelectedShipsTo(D3DXVECTOR3(values[0], values[1], 0.0f)) ? 1 : 0;
+    }
+    case MWIN_MSG_MOUSE_ENTER:
+      m_pointerInside = true;
+      return 1;
+    case MWIN_MSG_MOUSE_LEAVE:
+      m_pointerInside = false;
+      ClearHover();
+      return 1;
+    case MWIN_MSG_MOUSE_MOVE:
+      // Only a diagonal move ends the hover: sliding along one axis keeps
+      // the label.
+      if (m_lastDx != 0 && m_lastDy != 0) ClearHover();
+      if (GetCaptureWindow() == this) {
+        if (m_drag == 1) DragScroll(m_mouseX, m_mouseY, px, py);
+        if (m_drag == 2) DragRotate(m_orbitSense ? -m_lastDx : m_lastDx, m_lastDy);
+        if (m_drag == 3) SetSelectionCorner(static_cast<float>(px), static_cast<float>(py));
+      }
+      m_mouseX = px;
+      m_mouseY = py;
+      m_lastX = px;
+      m_lastY = py;
+      if (UIIsLaunchPointMode()) PointLaunchIndicator(px, py);
+      return 1;
+    case MWIN_MSG_LCLICK: {
+      GameStateGuard guard;
+      return OnLeftClick(px, py);
+    }
+    case MWIN_MSG_LDOUBLECLICK: {
+      GameStateGuard guard;
+      const LONG result = C3DWindow::OnMessage(window, message, wparam, lparam);
+      m_mouseX = px;
+      m_mouseY = py;
+      return result;
+    }
+    case MWIN_MSG_RCLICK: {
+      // A pointer mode ends on a right click and nothing else happens.
+      if (UIIsMoveAsteroidMode()) {
+        UISetMoveAsteroidMode(false, -1);
+        return 1;
+      }
+      if (UIIsTargetMode()) {
+        UISetTargetMode(false, -1);
+        return 1;
+      }
+      if (UIIsAgentPlacementMode()) {
+        UISetAgentPlacementMode(false);
+        return 1;
+      }
+      if (UIIsLaunchPointMode()) {
+        UISetLaunchPointMode(false, nullptr);
+        return 1;
+      }
+      GameStateGuard guard;
+      return OnRightClick(px, py);
+    }
+    case MWIN_MSG_LBUTTON_DOWN: {
+      const LONG result = C3DWindow::OnMessage(window, message, wparam, lparam);
+      m_mouseX = px;
+      m_mouseY = py;
+      return result;
+    }
+    case MWIN_MSG_MBUTTON_DOWN: {
+      const LONG result = C3DWindow::OnMessage(window, message, wparam, lparam);
+      m_mouseX = px;
+      m_mouseY = py;
+      ComputeScreenRect();
+      m_orbitSense = py < screenRect.top + (screenRect.bottom - screenRect.top) / 2;
+      return result;
+    }
+    case MWIN_MSG_MBUTTON_UP:
+    case MWIN_MSG_LBUTTON_UP: {
+      if (kind == MWIN_MSG_MBUTTON_UP && DisplayOptionOn("SnapBack", false)) ResetCameraYaw();
+      if (m_drag == 3) {
+        GameStateGuard guard;
+        SelectShipsInRectangle();
+      }
+      m_drag = 0;
+      if (GetCaptureWindow() == this) ReleaseCaptureWindow();
+      if (g_pGameScreen != nullptr) g_pGameScreen->UpdateLocationTitle();
+      return 1;
+    }
+    case MWIN_MSG_WHEEL: {
+      if (m_pCamera == nullptr) return 0;
+      // Whole notches only (integer division truncates toward zero).
+      const int notches = GetAppHooks()->GetMouseWheelDelta() / 120;
+      if (notches == 0) return 1;
+      m_pCamera->Zoom(static_cast<float>(notches) * m_pCamera->GetDistance() * -0.1f, false);
+      UpdateVisibleMapArea();
+      return 1;
+    }
+    case MWIN_MSG_CHAR:
+      if (wparam == kKeyEscape || wparam == kKeyEnter) return 0;
+      return classEditFieldWin::OnMessage(window, message, wparam, lparam);
+    case MWIN_MSG_KEY_DOWN:
+      if (wparam == kKeyEscape || wparam == kKeyEnter || wparam == kKeyLeft || wparam == kKeyRight) return 0;
+      return classEditFieldWin::OnMessage(window, message, wparam, lparam);
+    case MWIN_MSG_TICK: {
+      if (GetCaptureWindow() != this && m_pointerInside) {
+        m_hoverTimer += static_cast<DWORD>(wparam);
+        if (m_hoverTimer >= kHoverMilliseconds) {
+          m_hoverPending = true;
+          // Looked up once per hover, here where the frame holds the game
+          // lock; Render only draws the text.
+          if (!m_hoverComposed) {
+            GameStateGuard guard;
+            ComposeHover();
+          }
+        }
+      }
+      if (m_tradeRoutesPending) DrainTradeRoutes();
+      if (!m_pendingFleets.empty()) {
+        GameStateGuard guard;
+        RecalcPendingFleets();
+      }
+      if (!m_rebuildQueues[m_currentRebuildQueue].empty()) {
+        GameStateGuard guard;
+        FlushRebuildQueue();
+      }
+      return 1;
+    }
+    default:
+      return C3DWindow::OnMessage(window, message, wparam, lparam);
+  }
+}
+
+void CGalaxyMapWnd::DrainTradeRoutes() {
+  // The route lines are the overlays' (not built yet): the queue only
+  // empties.
+  m_tradeRoutes.clear();
+  m_tradeRoutesPending = false;
+}
+
+void CGalaxyMapWnd::ForgetObject(const QVObject* object) {
+  if (object == nullptr) return;
+  auto fleets = std::remove_if(m_pendingFleets.begin(), m_pendingFleets.end(),
+                               [object](CFleet* fleet) { return static_cast<const QVObject*>(fleet) == object; });
+  m_pendingFleets.erase(fleets, m_pendingFleets.end());
+  for (auto& queue : m_rebuildQueues)
+    queue.erase(std::remove(queue.begin(), queue.end(), object), queue.end());
+  const auto marker = m_markerOf.find(object);
+  if (marker != m_markerOf.end()) {
+    const auto index = static_cast<std::size_t>(marker->second);
+    if (index < m_selectionMarkers.size() && m_selectionMarkers[index] != nullptr)
+      m_selectionMarkers[index]->SetHidden(true);
+    m_markerOf.erase(marker);
+  }
+  if (m_pHovered == object) ClearHover();
+  if (m_pLaunchObject == object) m_pLaunchObject = nullptr;
+}
+
+void CGalaxyMapWnd::RemoveGraphicNamed(const char* internalName) {
+  if (internalName == nullptr || *internalName == '\0' || m_pScene == nullptr) return;
+  if (ISceneNode* node = m_pScene->GetRoot()->FindNode(internalName)) RemoveObjectGraphic(node, nullptr);
+}
+
+// ---- Object notifications -------------------------------------------------
+
+LONG CGalaxyMapWnd::OnMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
+  if (m_sectorCells.empty() || g_pGalaxy == nullptr) return 1;
+  const DWORD kind = MWinKind(message);
+  // Display toggles and overlay messages are the overlays'.
+  if (kind == 1036 || kind == 1037 || (kind >= 1040 && kind <= 1045) || kind == 1052 || kind == 1053) return 1;
+  QVObject* object = g_pGalaxy->GetObjectByKind(static_cast<LONG>(lparam), static_cast<LONG>(wparam));
+  if (object == nullptr) return 1;
+  return OnObjectNotification(kind, object);
+}
+
+ISceneNode* CGalaxyMapWnd::BuildGraphic(QVObject* object) {
+  switch (object->GetKind()) {
+    case OBJECT_KIND_SHIP: {
+      auto* ship = static_cast<classStarShip*>(object);
+      // The view's ship factory makes fleets too (their first three members
+      // in formation).
+      ISceneNode* built = CreateShipGraphic(ship, false);
+      if (built == nullptr) return nullptr;
+      if (built->GetParent() == nullptr) {
+        // A bare model (a factory that does not place): named and placed
+        // here, the sector holding the reference.
+        built->SetName(object->GetInternalName().c_str());
+        UpdateObjectPosition(built, object);
+        const bool placed = built->GetParent() != nullptr;
+        built->Release();
+        if (!placed) return nullptr;
+      }
+      return built;
+    }
+    case OBJECT_KIND_STAR:
+      return CreateStarGraphic(static_cast<classStar*>(object), false);
+    case OBJECT_KIND_PLANET:
+      return CreatePlanetGraphic(static_cast<classPlanet*>(object), true, false, -1.0f);
+    case OBJECT_KIND_ANOMALY:
+      return CreateAnomalyGraphic(static_cast<classAnomaly*>(object), false);
+    case OBJECT_KIND_RESOURCE:
+      return CreateResourceGraphic(static_cast<classResource*>(object), false);
+    case OBJECT_KIND_RALLY_POINT:
+      return CreateRallyPointGraphic(static_cast<classRallyPoint*>(object), false);
+    case OBJECT_KIND_ASTEROID_FIELD:
+      return CreateAsteroidFieldGraphic(static_cast<CAsteroidField*>(object), false);
+    default:
+      // Destination cursors and mining bases are drawn by the overlays and
+      // the mining-base windows' graphics (not built yet).
+      return nullptr;
+  }
+}
+
+void CGalaxyMapWnd::RefreshStatus(ISceneNode* node, QVObject* object) {
+  if (object->GetKind() == OBJECT_KIND_SHIP) {
+    auto* ship = static_cast<classStarShip*>(object);
+    if (ship->m_lRefitTurns >= 1)
+      SetUpgradeLabel(node, ship);
+    else if (ship->GetMiningBaseBuildTurns() >= 1)
+      SetMiningBaseLabel(node, ship);
+    else
+      UpdateShipOverlay(node, ship);
+    return;
+  }
+  if (object->GetKind() == OBJECT_KIND_PLANET) {
+    UpdatePlanetOverlay(node, static_cast<classPlanet*>(object));
+    return;
+  }
+  if (object->GetKind() != OBJECT_KIND_ASTEROID_FIELD) SetOverlayLabelToName(node, object);
+}
+
+namespace {
+
+IOverlayWrapper* WrapperOf(ISceneNode* node) {
+  IOverlayWrapper* wrapper = nullptr;
+  if (node == nullptr || !node->QueryInterface(IID_IOverlayWrapper, reinterpret_cast<void**>(&wrapper)))
+    return nullptr;
+  return wrapper;
+}
+
+D3DXCOLOR OwnerColour(LONG owner) {
+  classCivilization* civ = owner >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(owner))
+                                                               : nullptr;
+  return D3DXCOLOR(civ != nullptr ? civ->m_RaceColor : 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+void CGalaxyMapWnd::UpdateShipOverlay(ISceneNode* node, classStarShip* ship) {
+  IOverlayWrapper* wrapper = WrapperOf(node);
+  if (wrapper == nullptr || ship == nullptr) return;
+  const D3DXCOLOR colour = OwnerColour(ship->GetOwner());
+  wrapper->SetTextureFolder(".\\gfx\\");
+  ShipRoleFacts facts;
+  facts.monster = ship->HasAbilityFlags(SHIP_ABILITY_MONSTER);
+  facts.spore = ship->IsSporeShip();
+  facts.troops = ship->CanInvade();
+  facts.colony = ship->CanColonizeShip();
+  facts.cargo = ship->CanTrade();
+  facts.freighter = ship->IsOnTradeRoute();
+  facts.constructor = ship->CanConstructStarbase();
+  facts.survey = ship->HasAbilityFlags(SHIP_ABILITY_SURVEY);
+  facts.spaceTruck = ship->IsSpaceTruck();
+  facts.buildingMiningBase = ship->GetMiningBaseBuildTurns() >= 1;
+  facts.starbase = ship->IsStarbase();
+  facts.starbaseType = ship->GetStarbase() != nullptr ? ship->GetStarbase()->m_lType : -1;
+  facts.capacity = ship->GetMaxCapacity();
+  facts.attack = ship->GetAttack(-1);
+  facts.defence = ship->GetDefense(-1);
+  facts.cost = ship->GetCost();
+  ShipRoleIcon icon = ChooseShipRoleIcon(facts);
+  // Several visible ships on one tile show as a stack.
+  std::vector<classStarShip*> here;
+  if (g_pSectorMapper != nullptr) g_pSectorMapper->GetShipsOnTile(ship->GetTileX(), ship->GetTileY(), here, -1, true);
+  LONG visible = 0;
+  for (classStarShip* other : here) visible += HiddenFromLocalPlayer(other) ? 0 : 1;
+  if (visible >= 2) {
+    icon = {"StackedShips.png", 24.0f};
+    wrapper->SetBracketImage(8, "StackedShips.png", "StackedShips.png");
+  } else {
+    wrapper->SetBracketImage(8, nullptr, nullptr);
+  }
+  wrapper->SetIcon(icon.file, icon.size, colour.r, colour.g, colour.b, colour.a);
+  wrapper->SetBracketImage(5, nullptr, nullptr);
+  wrapper->Release();
+}
+
+void CGalaxyMapWnd::UpdatePlanetOverlay(ISceneNode* node, classPlanet* planet) {
+  IOverlayWrapper* wrapper = WrapperOf(node);
+  if (wrapper == nullptr || planet == nullptr) return;
+  wrapper->SetTextureFolder(".\\gfx\\");
+  if (planet->GetColony() == nullptr) {
+    // The icon carries the wrapper's colour.
+    const D3DXCOLOR tint = UncolonisedPlanetTint(planet->GetPlanetClass());
+    for (int slot : {5, 0, 2, 7, 1, 3, 6}) wrapper->SetBracketImage(slot, nullptr, nullptr);
+    wrapper->SetIcon(PlanetClassIcon(planet->GetPlanetClass()), 16.0f, tint.r, tint.g, tint.b, tint.a);
+  }
+  wrapper->SetLabel(planet->GetName());
+  wrapper->Release();
+}
+
+LONG CGalaxyMapWnd::OnObjectNotification(DWORD message, QVObject* object) {
+  if (object == nullptr || object->GetKind() == OBJECT_KIND_UNSET || m_sectorCells.empty()) return 1;
+  const DWORD kind = MWinKind(message) != 0 ? MWinKind(message) : message;
+  if (kind == MAP_MSG_DESELECTED) {
+    UpdateSelectionMarker(object, false);
+    return 1;
+  }
+  if (kind == MAP_MSG_SELECTED) {
+    UpdateSelectionMarker(object, true);
+    return 1;
+  }
+  ISceneNode* node = nullptr;
+  FindObjectGraphic(object, &node, nullptr);
+  if (node == nullptr && kind != MAP_MSG_SHOW && kind != MAP_MSG_REBUILD) return 1;
+  switch (kind) {
+    case MAP_MSG_DESTROYED:
+      RemoveObjectGraphic(node, object);
+      return 1;
+    case MAP_MSG_HIDE:
+      node->SetHidden(true);
+      return 1;
+    case MAP_MSG_SHOW:
+      if (node != nullptr) {
+        if (object->IsRemoved()) return 1;
+        node->SetHidden(false);
+        return 1;
+      }
+      [[fallthrough]];
+    case MAP_MSG_REBUILD: {
+      if (node != nullptr) RemoveObjectGraphic(node, object);
+      ISceneNode* made = BuildGraphic(object);
+      if (made == nullptr) return 1;
+      RefreshStatus(made, object);
+      const LONG objectKind = object->GetKind();
+      const bool hidden = objectKind == OBJECT_KIND_SHIP || objectKind == OBJECT_KIND_ANOMALY
+                              ? HiddenFromLocalPlayer(object)
+                              : !object->IsActive();
+      made->SetHidden(hidden);
+      return 1;
+    }
+    case MAP_MSG_POSITION:
+      UpdateObjectPosition(node, object);
+      return 1;
+    case MAP_MSG_CHANGED:
+      RefreshStatus(node, object);
+      return 1;
+    case kMsgBattleViewOn:
+    case kMsgBattleViewOff:
+      // The planet graphic's battle flag belongs to its own node (drawn by
+      // the planet graphics); nothing the map keeps.
+      return 1;
+    case MAP_MSG_ORBIT_SLOTS:
+      if (object->GetKind() == OBJECT_KIND_PLANET && DisplayOptionOn("ShowShipsInOrbit", true))
+        RebuildOrbit(node, static_cast<classPlanet*>(object));
+      return 1;
+    case kMsgOrbitHidden:
+      SetOrbitChildrenHidden(node, true);
+      return 1;
+    case kMsgOrbitShown:
+      if (DisplayOptionOn("ShowShipsInOrbit", true)) SetOrbitChildrenHidden(node, false);
+      return 1;
+    case kMsgThumbnail:
+    default:
+      // Thumbnails wait for the model views.
+      return 1;
+  }
+}
+
+void CGalaxyMapWnd::SetOrbitChildrenHidden(ISceneNode* planetNode, bool hidden) {
+  for (int i = 0; i < planetNode->GetChildCount(); ++i) {
+    ISceneNode* child = planetNode->GetChild(i);
+    IOrbitingShipGraphic* orbiting = nullptr;
+    if (child != nullptr && child->QueryInterface(IID_IOrbitingShipGraphic, reinterpret_cast<void**>(&orbiting)) &&
+        orbiting != nullptr) {
+      child->SetHidden(hidden);
+      orbiting->Release();
+    }
+  }
+}
+
+void CGalaxyMapWnd::RebuildOrbit(ISceneNode* planetNode, classPlanet* planet) {
+  RenderLockGuard lock;
+  for (int i = planetNode->GetChildCount() - 1; i >= 0; --i) {
+    ISceneNode* child = planetNode->GetChild(i);
+    IOrbitingShipGraphic* orbiting = nullptr;
+    if (child != nullptr && child->QueryInterface(IID_IOrbitingShipGraphic, reinterpret_cast<void**>(&orbiting)) &&
+        orbiting != nullptr) {
+      orbiting->Release();
+      planetNode->RemoveChild(child);
+    }
+  }
+  CBoundBox bounds;
+  planetNode->GetBounds(&bounds);
+  const float planetRadius = bounds.Range(0) * 0.5f;
+  for (LONG slot = 0; slot < 10; ++slot) {
+    classStarShip* ship = planet->GetOrbitingShip(slot);
+    if (ship == nullptr) continue;
+    ISceneNode* model = CreateShipGraphic(ship, true);
+    if (model == nullptr) continue;
+    model->SetName((ship->GetInternalName() + kOrbitSuffix).c_str());
+    float spread = 0.0f;
+    {
+      // Opening a view never moves the rules' stream.
+      CrtStreamScope display(g_DisplayRandom);
+      spread = kOrbitSpreadMin +
+               (kOrbitSpreadMax - kOrbitSpreadMin) * static_cast<float>(plat::crt_rand()) / 32767.0f;
+    }
+    auto* orbit = new COrbitingShipGraphic();
+    orbit->AddRef();
+    orbit->SetOrbit(model, planetRadius + spread, 0.5f);
+    planetNode->AddChild(orbit);
+    orbit->Release();
+    model->Release();
+  }
+}
+
+void CGalaxyMapWnd::UpdateObjectPosition(ISceneNode* node, QVObject* object) {
+  if (node == nullptr || object == nullptr) return;
+  if (!PlaceObjectGraphic(node, object)) {
+    DebugMessage("Object with bad sector coordinates: %s at %ld, %ld", object->GetName().c_str(),
+                 static_cast<long>(object->GetTileX()), static_cast<long>(object->GetTileY()));
+    return;
+  }
+  if (object->IsSelected()) UpdateSelectionMarker(object, true);
+}
+
+void CGalaxyMapWnd::RemoveObjectGraphic(ISceneNode* node, QVObject* object) {
+  if (node == nullptr) return;
+  node->SetHidden(true);
+  node->AddRef();
+  m_removals[m_removalIndex].push_back(node);
+  // Renamed at once, so that a lookup in the same frame no longer finds it.
+  const std::string name = std::string(node->GetName() != nullptr ? node->GetName() : "") + kRemovedSuffix;
+  node->SetName(name.c_str());
+  if (object == nullptr) return;
+  if (object->GetKind() == OBJECT_KIND_PLANET)
+    m_textureRemovals[m_removalIndex].push_back(PlanetTexturePath(static_cast<classPlanet*>(object)));
+  if (object->IsSelected()) UpdateSelectionMarker(object, false);
+}
+
+LONG CGalaxyMapWnd::SelectionMarkerOf(const QVObject* object) const {
+  const auto found = m_markerOf.find(object);
+  return found != m_markerOf.end() ? found->second : -1;
+}
+
+void CGalaxyMapWnd::UpdateSelectionMarker(QVObject* object, bool selected) {
+  if (object == nullptr || !object->InBounds() || m_sectorCells.empty()) return;
+  const LONG sx = object->GetSectorX();
+  const LONG sy = object->GetSectorY();
+  const bool inGrid = sx >= 0 && sy >= 0 && static_cast<std::size_t>(sx) < m_sectorCells.size() &&
+                      static_cast<std::size_t>(sy) < m_sectorCells[static_cast<std::size_t>(sx)].size();
+  if (!selected) {
+    const auto found = m_markerOf.find(object);
+    if (found != m_markerOf.end()) {
+      const auto index = static_cast<std::size_t>(found->second);
+      if (index < m_selectionMarkers.size()) m_selectionMarkers[index]->SetHidden(true);
+      m_markerOf.erase(found);
+    }
+    if (object->GetKind() == OBJECT_KIND_SHIP && g_pSectorMapper != nullptr)
+      g_pSectorMapper->QueueTileRefresh(object->GetTileX(), object->GetTileY());
+    return;
+  }
+  if (!inGrid || m_pScene == nullptr) return;
+  if (object->GetKind() == OBJECT_KIND_SHIP && g_pSectorMapper != nullptr)
+    g_pSectorMapper->QueueTileRefresh(object->GetTileX(), object->GetTileY());
+  LONG index = SelectionMarkerOf(object);
+  if (index < 0) {
+    for (std::size_t i = 0; i < m_selectionMarkers.size(); ++i) {
+      bool used = false;
+      for (const auto& entry : m_markerOf) used = used || entry.second == static_cast<LONG>(i);
+      if (!used && m_selectionMarkers[i]->IsHidden()) {
+        index = static_cast<LONG>(i);
+        break;
+      }
+    }
+  }
+  if (index < 0) {
+    RenderLockGuard lock;
+    ISceneNode* marker = CreateQuad(m_pScene, D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(100.0f, 0.0f, 100.0f),
+                                    D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f), "./gfx/", "selected.dds");
+    if (marker == nullptr) return;
+    index = static_cast<LONG>(m_selectionMarkers.size());
+    char name[40];
+    std::snprintf(name, sizeof name, "Selection %lu", static_cast<unsigned long>(index));
+    marker->SetName(name);
+    m_selectionMarkers.push_back(marker);
+  }
+  ISceneNode* marker = m_selectionMarkers[static_cast<std::size_t>(index)];
+  CGrid* cell = m_sectorCells[static_cast<std::size_t>(sx)][static_cast<std::size_t>(sy)];
+  if (marker->GetParent() != cell) {
+    marker->AddRef();
+    if (ISceneNode* parent = marker->GetParent()) parent->RemoveChild(marker);
+    cell->AddChild(marker);
+    marker->Release();
+  }
+  marker->SetHidden(false);
+  // The quad is centred on its node: at the object's position in its
+  // sector, just above the map plane.
+  D3DXMATRIX place;
+  D3DXMatrixTranslation(&place, object->GetPosition().x - static_cast<float>(sx) * kSectorUnits, 1.0f,
+                        object->GetPosition().y - static_cast<float>(sy) * kSectorUnits);
+  marker->SetLocalMatrix(&place);
+  m_markerOf[object] = index;
+}
+
+// ---- Clicks and orders ----------------------------------------------------
+
+LONG CGalaxyMapWnd::OnLeftClick(int x, int y) {
+  if (g_pGalaxy == nullptr || g_pSectorMapper == nullptr) return 0;
+  D3DXVECTOR3 mapPoint;
+  if (!ScreenToMap(&mapPoint, x, y)) return 0;
+  const WorldPoint point = ToWorld(mapPoint);
+  LONG nth = 1;
+  QVObject* picked = g_pSectorMapper->IsPointOnMap(point) ? g_pSectorMapper->GetObjectAtPoint(point, nth, true)
+                                                          : nullptr;
+  classRallyPoint* rally = g_pSectorMapper->IsPointOnMap(point) ? g_pSectorMapper->GetRallyPointAt(point, -1)
+                                                                : nullptr;
+  if (UIIsMoveAsteroidMode() && picked != nullptr) {
+    UISetMiningBaseTarget(m_pickRequestId, picked);
+    m_pickRequestId = -1;
+    return 1;
+  }
+  if (!UIIsTargetMode() || rally != nullptr) {
+    if (UIIsLaunchPointMode() && m_pLaunchObject != nullptr) {
+      UISetLaunchDirection(mapPoint, m_pLaunchObject);
+      return 1;
+    }
+    if (picked == nullptr || HiddenFromLocalPlayer(picked)) {
+      g_pGalaxy->DeselectOtherFleets();
+      if (g_pGameScreen != nullptr) {
+        g_pGameScreen->ShowContextFor(nullptr);
+        if (rally != nullptr) g_pGameScreen->ShowRallyPoint(rally);
+      }
+      return 0;
+    }
+    std::vector<QVObject*> here;
+    g_pSectorMapper->GetObjectsAtPoint(point, here, -1, true);
+    if (here.size() > 1 && picked->GetKind() != OBJECT_KIND_SHIP) {
+      // With several objects on the tile a ship wins.
+      for (QVObject* other : here) {
+        if (other->GetKind() == OBJECT_KIND_SHIP && !HiddenFromLocalPlayer(other)) {
+          picked = other;
+          break;
+        }
+      }
+    }
+    switch (picked->GetKind()) {
+      case OBJECT_KIND_SHIP: {
+        auto* ship = static_cast<classStarShip*>(picked);
+        UIMapSelectShip(ship, true, true);
+        classStarShip* selected = g_pGalaxy->GetSelectedShip();
+        if (selected != nullptr && g_pGalaxy->GetTurnPhase() == 0 &&
+            selected->GetOwner() == static_cast<LONG>(g_ulLocalPlayerID) && !classGalaxy::IsOnAutopilot(selected) &&
+            !selected->IsOnTradeRoute() && selected->IsAwaitingOrders())
+          g_pGalaxy->SetCurrentUnit(selected);
+        break;
+      }
+      case OBJECT_KIND_STAR:
+        UIMapSelectStar(static_cast<classStar*>(picked));
+        break;
+      case OBJECT_KIND_PLANET:
+        UISelectPlanet(static_cast<classPlanet*>(picked));
+        if (UIIsAgentPlacementMode()) {
+          UIOpenAgentPlacementFromMap(static_cast<classPlanet*>(picked));
+          UISetAgentPlacementMode(false);
+          return 1;
+        }
+        break;
+      case OBJECT_KIND_ANOMALY:
+      case OBJECT_KIND_RESOURCE:
+        g_pGalaxy->DeselectOtherFleets();
+        if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(picked);
+        break;
+      case OBJECT_KIND_ASTEROID_FIELD:
+        UISelectAsteroidField(static_cast<CAsteroidField*>(picked));
+        break;
+      case OBJECT_KIND_MINING_BASE:
+        UISelectMiningBase(static_cast<CAsteroidFieldMiningBase*>(picked));
+        break;
+      default:
+        break;
+    }
+    return 1;
+  }
+  UIPlaceRallyPoint(mapPoint, static_cast<LONG>(g_ulLocalPlayerID), m_pendingMoveValues[0]);
+  SetPendingMoveValues(0, 1);
+  return 1;
+}
+
+LONG CGalaxyMapWnd::OnRightClick(int x, int y) {
+  if (g_pGalaxy == nullptr) return 0;
+  D3DXVECTOR3 mapPoint;
+  if (!ScreenToMap(&mapPoint, x, y)) return 0;
+  CAsteroidFieldMiningBase* base = g_pGalaxy->m_pSelectedMiningBase;
+  if (base == nullptr) return OrderSelectedShipsTo(mapPoint) ? 1 : 0;
+  if (g_pSectorMapper != nullptr && g_pSectorMapper->IsPointOnMap(ToWorld(mapPoint)))
+    UISetMiningBaseTarget(base->GetIndex(), g_pSectorMapper->GetTopObjectAtPoint(ToWorld(mapPoint)));
+  return 1;
+}
+
+bool CGalaxyMapWnd::OrderSelectedShipsTo(const D3DXVECTOR3& mapPoint) {
+  if (g_pGalaxy == nullptr) return false;
+  const WorldPoint point = ToWorld(mapPoint);
+  std::vector<classStarShip*> waiting;
+  bool ordered = false;
+  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
+  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+       ship = static_cast<classStarShip*>(ship->GetNext())) {
+    if (ship->IsRemoved() || ship->GetOwner() != local || !ship->IsSelected() || ship->IsOnTradeRoute() ||
+        ship->IsStarbase())
+      continue;
+    ship->ClearOrders(false);
+    if (ship->HasAutoMode()) ship->ClearAutoModes();
+    if (ship->SetDestination(point, true)) {
+      ship->MoveToDestination(false);
+      ship->PostMapMessage(MAP_MSG_CHANGED);
+      if (ship->IsAwaitingOrders()) waiting.push_back(ship);
+      ordered = true;
+    }
+    if (ship == g_pGalaxy->GetSelectedShip() && g_pGameScreen != nullptr) g_pGameScreen->RefreshContextPanel(false);
+  }
+  // Two waiting ships keep the focus where it is (the player is choosing
+  // between them); one or more than two move it to the first.
+  if (waiting.size() > 2 || waiting.size() == 1) g_pGalaxy->SetCurrentUnit(waiting.front());
+  return ordered;
+}

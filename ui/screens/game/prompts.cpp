@@ -1,0 +1,478 @@
+#include "ui/screens/game/prompts.h"
+
+#include <cstring>
+
+#include "core/debug_log.h"
+#include "core/game_state_lock.h"
+#include "core/owned_list.h"
+#include "core/safe_format.h"
+#include "core/string_table.h"
+#include "data/empire_records.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/anomaly.h"
+#include "objects/asteroid_field.h"
+#include "objects/colony.h"
+#include "objects/object_types.h"
+#include "objects/planet.h"
+#include "objects/star.h"
+#include "objects/starbase.h"
+#include "objects/starship.h"
+#include "ports/ui_port.h"
+#include "shell/preferences.h"
+#include "shell/save_file_manager.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/ui_commands_windows.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+// Map notification: the object changed, its label is drawn again.
+constexpr DWORD kObjectChanged = 1039;
+// The news kind of a colony named in its founding turn.
+constexpr LONG kNewsPlanetColonized = 24;
+
+const char* TableText(const char* table, const char* entry) {
+  return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
+}
+
+bool IsLocalSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
+
+void RefreshSidePanel(bool reselect) {
+  if (g_pGameScreen != nullptr) g_pGameScreen->RefreshContextPanel(reselect);
+}
+
+void NotifyChanged(QVObject* object) {
+  if (object != nullptr) UIUpdateObjectOnMap(kObjectChanged, object);
+}
+
+void LogMissingWindow(const char* prompt, const char* window) {
+  DebugMessage("%s: the %s does not exist yet; the answer does nothing", prompt, window);
+}
+
+// Scraps one ship of the local player's: a quarter of its cost back, the
+// selection moves on when it was selected, and the ship goes.
+void ScrapShip(classCivilization& local, classStarShip& ship) {
+  local.AddTreasury(ship.GetCost() / 4);
+  if (g_pGalaxy->GetSelectedShip() == &ship) {
+    if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(nullptr);
+    GetUiPort().SelectNextUnit();
+    ship.SetAboutToAttack(false);
+  }
+  ship.Destroy(0);
+}
+
+// The ship of the prompt, when it still exists, is the local player's and
+// is not about to fight in the battle being shown.
+classStarShip* ScrappableShip(const PromptObject& ref) {
+  classStarShip* ship = ref.FindShip();
+  if (ship == nullptr || !IsLocalSlot(ship->GetOwner())) return nullptr;
+  if (g_bPreventMoveShip && ship->IsAboutToAttack()) return nullptr;
+  return ship;
+}
+
+}  // namespace
+
+PromptHooks& GetPromptHooks() {
+  static PromptHooks hooks;
+  return hooks;
+}
+
+// ---- Objects by identifier
+
+PromptObject PromptObject::Of(const QVObject* object) {
+  PromptObject ref;
+  if (object == nullptr) return ref;
+  ref.kind = object->GetKind();
+  ref.id = object->GetIndex();
+  return ref;
+}
+
+QVObject* PromptObject::Find() const {
+  if (!IsSet() || g_pGalaxy == nullptr) return nullptr;
+  QVObject* object = g_pGalaxy->GetObjectByKind(kind, id);
+  return object != nullptr && !object->IsRemoved() ? object : nullptr;
+}
+
+classStarShip* PromptObject::FindShip() const {
+  return kind == OBJECT_KIND_SHIP ? static_cast<classStarShip*>(Find()) : nullptr;
+}
+
+CAsteroidFieldMiningBase* PromptObject::FindMiningBase() const {
+  return kind == OBJECT_KIND_MINING_BASE ? static_cast<CAsteroidFieldMiningBase*>(Find()) : nullptr;
+}
+
+classResource* PromptObject::FindResource() const {
+  return kind == OBJECT_KIND_RESOURCE && g_pGalaxy != nullptr ? g_pGalaxy->GetResource(id) : nullptr;
+}
+
+PromptDesign PromptDesign::Of(const classShipTypes* design) {
+  PromptDesign ref;
+  if (design == nullptr) return ref;
+  ref.id = design->GetIdentifier();
+  ref.isTemplate = design->IsTemplate() != 0;
+  return ref;
+}
+
+classShipTypes* PromptDesign::Find() const {
+  if (id < 0 || g_pGalaxy == nullptr) return nullptr;
+  return isTemplate ? g_pGalaxy->FindShipTemplateById(id) : g_pGalaxy->FindShipTypeById(id, true);
+}
+
+classCivilization* PromptLocalCiv() {
+  if (g_pGalaxy == nullptr || g_ulLocalPlayerID == CIV_SLOT_NONE) return nullptr;
+  return g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
+}
+
+// ---- Naming and searching
+
+void CNameQVObjectMessageData::OnResult(const char* text, int button) {
+  if (text == nullptr || button != 2) return;
+  GameStateGuard lock;
+  QVObject* object = pNamedObject.Find();
+  if (object == nullptr) return;
+  // Each kind names itself: a star renames its planets and fields, a ship
+  // its destination marker.
+  switch (object->GetKind()) {
+    case OBJECT_KIND_PLANET:
+      static_cast<classPlanet*>(object)->SetName(text);
+      break;
+    case OBJECT_KIND_STAR:
+      static_cast<classStar*>(object)->SetName(text);
+      break;
+    case OBJECT_KIND_SHIP:
+      static_cast<classStarShip*>(object)->SetName(text);
+      break;
+    default:
+      object->SetName(text);
+      break;
+  }
+  if (object->GetKind() == OBJECT_KIND_PLANET) {
+    auto* planet = static_cast<classPlanet*>(object);
+    classColony* colony = planet->GetColony();
+    classCivilization* owner = planet->GetOwner() >= 0
+                                   ? g_pGalaxy->GetCivilization(static_cast<ULONG>(planet->GetOwner()))
+                                   : nullptr;
+    // The news of a new colony carries the name the player gave it, so it
+    // is made here, in the founding turn only.
+    if (colony != nullptr && owner != nullptr &&
+        static_cast<LONG>(colony->m_wAcquisitionTurn) == g_pGalaxy->GetTurnNumber()) {
+      ONNMessage news;
+      news.m_Kind = kNewsPlanetColonized;
+      news.m_Object = g_pGalaxy->GetPlanetIndex(planet);
+      std::string headline;
+      FormatTableText(headline, TableText("Dialog", "PlanetColonized"), "%s", text);
+      std::strncpy(news.m_Headline, headline.c_str(), ONNMessage::TEXT_SIZE - 1);
+      news.m_Headline[ONNMessage::TEXT_SIZE - 1] = '\0';
+      owner->PostMessage(news, true);
+    }
+    UIRefreshPlanetWindows();
+  } else {
+    RefreshSidePanel(false);
+  }
+  if (object->GetKind() != OBJECT_KIND_MINING_BASE) NotifyChanged(object);
+}
+
+void CSearchByNameMessageData::OnResult(const char* text, int button) {
+  if (text == nullptr || button != 2 || g_pGalaxy == nullptr) return;
+  GameStateGuard lock;
+  switch (nSearchMode) {
+    case 0:
+      g_pGalaxy->FindShipForSearch(text, true, true);
+      break;
+    case 1:
+      g_pGalaxy->FindStarForSearch(text, true, true);
+      break;
+    case 2:
+      g_pGalaxy->FindPlanetForSearch(text, true, true);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- The empire
+
+void CChangeGovernment::OnResult(const char*, int button) {
+  if (button != 1) return;
+  GameStateGuard lock;
+  if (classCivilization* local = PromptLocalCiv()) local->SetGovernment(nGovernmentType);
+}
+
+void CLeaveRovereZavozuz::OnResult(const char*, int button) {
+  if (button != 1) return;
+  GameStateGuard lock;
+  if (classCivilization* local = PromptLocalCiv()) local->LeaveRovereZavozuz();
+  // The senate page of the foreign-relations screen refreshes itself when
+  // it is next shown; it has no window to refresh yet.
+}
+
+void CAreYouSureYouWantToQuitPrompt::OnResult(const char*, int button) {
+  if (button != 1) return;
+  if (GetPromptHooks().postClose) GetPromptHooks().postClose();
+}
+
+void CAreYouSureYouWantToRetirePrompt::OnResult(const char*, int button) {
+  if (button != 1) return;
+  GameStateGuard lock;
+  classCivilization* local = PromptLocalCiv();
+  if (local == nullptr) {
+    DebugMessage("Could not retire: player civ not found");
+    return;
+  }
+  local->Retire();
+}
+
+// ---- Starbases and mining bases
+
+CStarbasePrompt::CStarbasePrompt(classStarShip* constructor, classStarShip* starbase, classResource* resource,
+                                 const classStarbaseModule* module)
+    : pConstructor(PromptObject::Of(constructor)),
+      pStarbase(PromptObject::Of(starbase)),
+      pResource(PromptObject::Of(resource)),
+      pModule(module != nullptr ? module->m_lModuleNumber : -1) {}
+
+void CStarbasePrompt::OnResult(const char*, int button) {
+  GameStateGuard lock;
+  classStarShip* constructor = ScrappableShip(pConstructor);
+  if (constructor == nullptr) return;
+  classStarShip* starbase = pStarbase.FindShip();
+  const classStarbaseModule* module =
+      pModule >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindStarbaseModuleById(pModule) : nullptr;
+  if (button != 1) {
+    constructor->ClearOrders(true);
+    if (module != nullptr && starbase != nullptr && g_pPopupManager != nullptr) {
+      PopupRequest request;
+      request.pObject = constructor;
+      request.pObject2 = starbase;
+      g_pPopupManager->PushFront(9, request);
+    }
+    return;
+  }
+  if (classResource* resource = pResource.FindResource()) {
+    constructor->ConstructStarbase(STARBASE_TYPE_RESOURCE, resource);
+  } else if (starbase != nullptr && module != nullptr) {
+    starbase->AddStarbaseModule(module, constructor);
+    if (g_pPopupManager != nullptr) {
+      // The starbase window that gathers several constructors is not built,
+      // so the prompt's constructor is the only one: the starbase's details
+      // come next.
+      PopupRequest request;
+      request.pObject = starbase;
+      g_pPopupManager->PushFront(32, request);
+    }
+    if (g_pGameScreen != nullptr) g_pGameScreen->UpdateTreasury();
+  } else if (starbase != nullptr) {
+    constructor->UpgradeStarbase(starbase);
+  } else {
+    constructor->ClearOrders(true);
+  }
+  RefreshSidePanel(true);
+}
+
+void CDecommissionAsteroidFieldMiningBase::OnResult(const char*, int button) {
+  if (button != 1) return;
+  GameStateGuard lock;
+  CAsteroidFieldMiningBase* base = pMiningBase.FindMiningBase();
+  classCivilization* local = PromptLocalCiv();
+  if (base == nullptr || local == nullptr || !IsLocalSlot(base->GetOwner())) return;
+  if (g_bPreventMoveShip && base->m_lUpgradeProgress != 0) return;
+  local->AddTreasury(base->GetRefundValue());
+  if (g_pGalaxy->m_pSelectedMiningBase == base) {
+    if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(nullptr);
+    g_pGalaxy->m_pSelectedMiningBase = nullptr;
+  }
+  base->Demolish();
+  UIRequestTreasuryUpdate();
+}
+
+// ---- Ships and designs
+
+void CDecommissionShip::OnResult(const char*, int button) {
+  if (button != 1) return;
+  GameStateGuard lock;
+  classCivilization* local = PromptLocalCiv();
+  if (local == nullptr) return;
+  if (pShip.IsSet()) {
+    classStarShip* ship = ScrappableShip(pShip);
+    if (ship == nullptr) return;
+    ScrapShip(*local, *ship);
+  } else {
+    for (const PromptObject& ref : vecShips)
+      if (classStarShip* ship = ScrappableShip(ref)) ScrapShip(*local, *ship);
+  }
+  UIRequestTreasuryUpdate();
+  RefreshSidePanel(false);
+}
+
+void CDeleteDesignPrompt::OnResult(const char*, int button) {
+  if (button != 1) return;
+  GameStateGuard lock;
+  classShipTypes* design = pDesign.Find();
+  if (design == nullptr || g_pGalaxy == nullptr) return;
+  const LONG count = g_pGalaxy->CountShipsOfType(design, static_cast<LONG>(g_ulLocalPlayerID), false);
+  if (count <= 0) {
+    if (GetPromptHooks().removeFromShipyard) GetPromptHooks().removeFromShipyard(design);
+    return;
+  }
+  auto* next = new CDecommisionDeletedDesignPrompt(design, count, 1);
+  next->SetPicture(GetPlayerRobotImagePath().c_str());
+  next->bYesNo = 1;
+  const LONG quarter = design->GetStats().lCost / 4;
+  FormatTableText(next->strText, TableText("Dialog", "DecommissionDeletedDesigns"), "%ld %s %ld",
+                  static_cast<long>(count), design->GetDisplayName(), static_cast<long>(count) * quarter);
+  PopupRequest request;
+  request.pMessage = next;
+  if (g_pPopupManager != nullptr)
+    g_pPopupManager->PushFront(10, request);
+  else
+    delete next;
+}
+
+CDecommisionDeletedDesignPrompt::CDecommisionDeletedDesignPrompt(const classShipTypes* design, int shipCount,
+                                                                 int removeFromShipyard)
+    : pDesign(PromptDesign::Of(design)), nShipCount(shipCount), bRemoveFromShipyard(removeFromShipyard) {}
+
+void CDecommisionDeletedDesignPrompt::OnResult(const char*, int button) {
+  GameStateGuard lock;
+  classShipTypes* design = pDesign.Find();
+  if (design == nullptr || g_pGalaxy == nullptr) return;
+  if (button == 1) {
+    if (classCivilization* local = PromptLocalCiv())
+      local->AddTreasury(static_cast<LONGLONG>(design->GetStats().lCost / 4) * nShipCount);
+    bool selectedGone = false;
+    // Collected first: destroying a ship takes it out of the list.
+    std::vector<classStarShip*> doomed;
+    for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+         ship = KXOwnedList<classStarShip>::Next(ship))
+      if (ship->GetDesign() == design && !ship->IsRemoved()) doomed.push_back(ship);
+    for (classStarShip* ship : doomed) {
+      if (g_pGalaxy->GetSelectedShip() == ship) selectedGone = true;
+      ship->SetAboutToAttack(false);
+      ship->Destroy(0);
+    }
+    if (selectedGone) {
+      if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(nullptr);
+      GetUiPort().SelectNextUnit();
+    }
+    UIRequestTreasuryUpdate();
+  }
+  if (bRemoveFromShipyard != 0) {
+    if (GetPromptHooks().removeFromShipyard) GetPromptHooks().removeFromShipyard(design);
+  } else {
+    design->SetObsolete(1);
+  }
+}
+
+void COverwriteShipDesignPrompt::OnResult(const char*, int) {
+  LogMissingWindow("COverwriteShipDesignPrompt", "ship designer");
+}
+
+void CShipDescriptionPrompt::OnResult(const char*, int) {
+  LogMissingWindow("CShipDescriptionPrompt", "save-item dialog");
+}
+
+void CSaveCustomMapPrompt::OnResult(const char*, int) {
+  LogMissingWindow("CSaveCustomMapPrompt", "save-item dialog");
+}
+
+void CLoseShipDesignChangesPrompt::OnResult(const char*, int) {
+  LogMissingWindow("CLoseShipDesignChangesPrompt", "ship designer");
+}
+
+// ---- The online ranking service
+
+void CPostGameOutcomeToOmnirank::OnResult(const char*, int) {
+  LogMissingWindow("CPostGameOutcomeToOmnirank", "ranked-online screen");
+}
+
+void CCreateOmnirankCharacter::OnResult(const char*, int button) {
+  if (button == 2)
+    UIShowTitleScreen();
+  else
+    LogMissingWindow("CCreateOmnirankCharacter", "ranked-online screen");
+}
+
+// ---- Saved games, races and ship styles
+
+CRaceDescriptionPrompt::CRaceDescriptionPrompt(classCivilization* race, int saveToFile)
+    : pRace(race != nullptr ? static_cast<LONG>(race->m_PlayerID) : -1), bSaveToFile(saveToFile) {
+  if (race != nullptr) strOriginalDescription = race->m_Description;
+}
+
+void CRaceDescriptionPrompt::OnResult(const char*, int) {
+  LogMissingWindow("CRaceDescriptionPrompt", "save-item dialog");
+}
+
+CDeleteSaveGamePrompt::CDeleteSaveGamePrompt(const char* fileName, const char* campaign)
+    : strFileName(fileName != nullptr ? fileName : ""), strCampaign(campaign != nullptr ? campaign : "") {}
+
+void CDeleteSaveGamePrompt::OnResult(const char*, int button) {
+  if (button == 1 && g_pSaveFileManager != nullptr) {
+    if (strCampaign.empty())
+      g_pSaveFileManager->DeleteSave(strFileName.c_str());
+    else
+      g_pSaveFileManager->DeleteCampaignSave(strCampaign.c_str(), strFileName.c_str());
+  }
+  if (GetPromptHooks().showSaveGameWindow) GetPromptHooks().showSaveGameWindow();
+}
+
+COverwriteSaveGamePrompt::COverwriteSaveGamePrompt(const char* fileName, const char* campaign)
+    : strFileName(fileName != nullptr ? fileName : ""), strCampaign(campaign != nullptr ? campaign : "") {}
+
+void COverwriteSaveGamePrompt::OnResult(const char*, int button) {
+  if (button != 1) return;
+  if (GetPromptHooks().saveGame) GetPromptHooks().saveGame(strFileName.c_str(), strCampaign.c_str());
+}
+
+CDeleteCustomRacePrompt::CDeleteCustomRacePrompt(const char* name)
+    : strRaceName(name != nullptr ? name : "") {}
+void CDeleteCustomRacePrompt::OnResult(const char*, int) {
+  LogMissingWindow("CDeleteCustomRacePrompt", "custom-race window");
+}
+
+COverwriteCustomRacePrompt::COverwriteCustomRacePrompt(const char* name)
+    : strRaceName(name != nullptr ? name : "") {}
+void COverwriteCustomRacePrompt::OnResult(const char*, int) {
+  LogMissingWindow("COverwriteCustomRacePrompt", "custom-race window");
+}
+
+COverwriteCustomShipStylePrompt::COverwriteCustomShipStylePrompt(const char* name)
+    : strStyleName(name != nullptr ? name : "") {}
+void COverwriteCustomShipStylePrompt::OnResult(const char*, int) {
+  LogMissingWindow("COverwriteCustomShipStylePrompt", "ship-style editor");
+}
+
+CDeleteCustomShipStylePrompt::CDeleteCustomShipStylePrompt(const char* name)
+    : strStyleName(name != nullptr ? name : "") {}
+void CDeleteCustomShipStylePrompt::OnResult(const char*, int) {
+  LogMissingWindow("CDeleteCustomShipStylePrompt", "ship-style editor");
+}
+
+// ---- Colonies
+
+void CConfirmDestroyColonyPrompt::OnResult(const char*, int button) {
+  if (button != 1 || pPlanet == nullptr || g_pGalaxy == nullptr) return;
+  if (g_UiCommandWindows.planetDetails == nullptr) return;
+  GameStateGuard lock;
+  classPlanet* capital = nullptr;
+  const LONG owner = pPlanet->GetOwner();
+  if (pPlanet->IsCapital() && owner >= 0) {
+    const LONG index = g_pGalaxy->GetPlanetIndex(pPlanet);
+    capital = g_pGalaxy->FindNextPlanetOfCiv(index, static_cast<ULONG>(owner), true);
+    if (capital == nullptr) capital = g_pGalaxy->FindNextPlanetOfCiv(index, static_cast<ULONG>(owner), false);
+    if (capital == pPlanet) capital = nullptr;
+    if (capital != nullptr) {
+      if (classCivilization* local = PromptLocalCiv()) local->SetCapitalPlanet(capital, true);
+      capital->SetCapital(true, true);
+    }
+  }
+  pPlanet->SetCapital(false, true);
+  g_pGalaxy->AbandonPlanet(g_pGalaxy->GetPlanetIndex(pPlanet));
+  pPlanet->SetPlanetClass(0);
+  NotifyChanged(capital);
+  NotifyChanged(pPlanet);
+  if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
+}

@@ -1,0 +1,241 @@
+// The confirmation prompts: message records whose answer carries out what
+// the player chose. A builder (prompt_builders.h, war_prompts.h) fills the
+// texts and buttons and queues the record; the message box (or the
+// save-item dialog) calls OnResult once with the entered text and the
+// button, 1 "Yes"/"Cancel", 2 "No"/"Done", and deletes the record.
+//
+// A prompt may wait in the queue for turns, and the ship it asks about may
+// be destroyed meanwhile. So ships, fleets, mining bases, resources and
+// designs are held by identifier and looked up when the player answers; an
+// object that is gone, changed owner or fights in the battle being shown
+// makes the answer do nothing. Planets and stars stay pointers: the
+// galaxy's tables keep them for the whole game.
+//
+// Threads: OnResult runs on the main thread and takes the game-state lock
+// (re-entrant) around what it changes. Answers that drive windows not built
+// yet (the ship designer, the custom-race and ship-style editors, the
+// save-item dialog's readers) log and do nothing until those windows exist.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/win_types.h"
+#include "ui/screens/game/message_data.h"
+
+class QVObject;
+class CAsteroidFieldMiningBase;
+class classCivilization;
+class classPlanet;
+class classResource;
+class classShipTypes;
+class classStarShip;
+class classStarbaseModule;
+
+// A map object held by (kind, identifier): ships by their identifier,
+// everything else by its index in the galaxy's table.
+struct PromptObject {
+  LONG kind = -1;
+  LONG id = -1;
+
+  static PromptObject Of(const QVObject* object);
+  bool IsSet() const { return kind >= 0; }
+  // The object, or null when it is gone (removed from the game).
+  QVObject* Find() const;
+  classStarShip* FindShip() const;
+  CAsteroidFieldMiningBase* FindMiningBase() const;
+  classResource* FindResource() const;
+};
+
+// A design held by identifier (designs and templates live in two lists).
+struct PromptDesign {
+  LONG id = -1;
+  bool isTemplate = false;
+
+  static PromptDesign Of(const classShipTypes* design);
+  classShipTypes* Find() const;
+};
+
+// The local player's civilization, null without one.
+classCivilization* PromptLocalCiv();
+
+class CNameQVObjectMessageData : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+  PromptObject pNamedObject;
+};
+
+class CSearchByNameMessageData : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+  int nSearchMode = 0;  // 0 ships, 1 stars, 2 planets
+};
+
+class CChangeGovernment : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+  int nGovernmentType = 0;
+};
+
+class CLeaveRovereZavozuz : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+};
+
+class CStarbasePrompt : public CMessageData {
+ public:
+  CStarbasePrompt(classStarShip* constructor, classStarShip* starbase, classResource* resource,
+                  const classStarbaseModule* module);
+  void OnResult(const char* text, int button) override;
+  PromptObject pConstructor;
+  PromptObject pStarbase;
+  PromptObject pResource;
+  LONG pModule = -1;  // the module definition's number, -1 none
+};
+
+class CDecommissionAsteroidFieldMiningBase : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+  PromptObject pMiningBase;
+};
+
+class COverwriteShipDesignPrompt : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+  PromptDesign pOldDesign, pOldTemplate, pNewDesign;
+};
+
+class CShipDescriptionPrompt : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+  PromptDesign pDesign;
+};
+
+class CSaveCustomMapPrompt : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+};
+
+class CDeleteDesignPrompt : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+  PromptDesign pDesign;
+};
+
+class CDecommisionDeletedDesignPrompt : public CMessageData {
+ public:
+  CDecommisionDeletedDesignPrompt(const classShipTypes* design, int shipCount, int removeFromShipyard);
+  void OnResult(const char* text, int button) override;
+  PromptDesign pDesign;
+  int nShipCount = 0;
+  int bRemoveFromShipyard = 0;
+};
+
+class CLoseShipDesignChangesPrompt : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+  BYTE bStayInDesigner = 0;
+  PromptDesign pDesignToLoad;
+};
+
+class CPostGameOutcomeToOmnirank : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+};
+
+class CCreateOmnirankCharacter : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+};
+
+class CAreYouSureYouWantToQuitPrompt : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+};
+
+class CAreYouSureYouWantToRetirePrompt : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+};
+
+class CDecommissionShip : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+  PromptObject pShip;
+  std::vector<PromptObject> vecShips;
+};
+
+class CRaceDescriptionPrompt : public CMessageData {
+ public:
+  // The longest empire name the race record takes (its 32-character field
+  // keeps the terminator).
+  static constexpr size_t MAX_NAME = 31;
+  CRaceDescriptionPrompt(classCivilization* race, int saveToFile);
+  void OnResult(const char* text, int button) override;
+  LONG pRace = -1;  // the race's slot
+  int bSaveToFile = 0;
+  std::string strOriginalDescription;
+};
+
+class CDeleteSaveGamePrompt : public CMessageData {
+ public:
+  CDeleteSaveGamePrompt(const char* fileName, const char* campaign);
+  void OnResult(const char* text, int button) override;
+  std::string strFileName, strCampaign;
+};
+
+class COverwriteSaveGamePrompt : public CMessageData {
+ public:
+  COverwriteSaveGamePrompt(const char* fileName, const char* campaign);
+  void OnResult(const char* text, int button) override;
+  std::string strFileName, strCampaign;
+};
+
+class CDeleteCustomRacePrompt : public CMessageData {
+ public:
+  explicit CDeleteCustomRacePrompt(const char* name);
+  void OnResult(const char* text, int button) override;
+  std::string strRaceName;
+};
+
+class COverwriteCustomRacePrompt : public CMessageData {
+ public:
+  explicit COverwriteCustomRacePrompt(const char* name);
+  void OnResult(const char* text, int button) override;
+  std::string strRaceName;
+};
+
+class CConfirmDestroyColonyPrompt : public CMessageData {
+ public:
+  void OnResult(const char* text, int button) override;
+  classPlanet* pPlanet = nullptr;
+};
+
+class COverwriteCustomShipStylePrompt : public CMessageData {
+ public:
+  explicit COverwriteCustomShipStylePrompt(const char* name);
+  void OnResult(const char* text, int button) override;
+  std::string strStyleName;
+};
+
+class CDeleteCustomShipStylePrompt : public CMessageData {
+ public:
+  explicit CDeleteCustomShipStylePrompt(const char* name);
+  void OnResult(const char* text, int button) override;
+  std::string strStyleName;
+};
+
+// What the answers reach outside the game model, set by the program (and
+// by tests): every member may be empty, and then that step does nothing.
+struct PromptHooks {
+  // The shipyard drops a deleted design from its list.
+  std::function<void(classShipTypes*)> removeFromShipyard;
+  // The save-game window shows again after a delete prompt.
+  std::function<void()> showSaveGameWindow;
+  // Starts the saving of the game under the name (the save process).
+  std::function<void(const char* name, const char* campaign)> saveGame;
+  // Quit the program (the main window's close).
+  std::function<void()> postClose;
+};
+PromptHooks& GetPromptHooks();

@@ -1,0 +1,486 @@
+#include "ui/screens/game/ui_commands_map.h"
+
+#include "core/game_state_lock.h"
+#include "core/ini_file.h"
+#include "core/window_geometry.h"
+#include "flow/game_session.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
+#include "objects/asteroid_field.h"
+#include "objects/fleet.h"
+#include "objects/planet.h"
+#include "objects/rally_point.h"
+#include "objects/star.h"
+#include "objects/starship.h"
+#include "ports/audio_port.h"
+#include "ports/ui_port.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/interface_glue.h"
+#include "ui/screens/game/ui_commands_windows.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr int kNormalCursor = 104;
+constexpr int kModeCursor = 113;
+constexpr DWORD kMsgCentre = 1055;
+constexpr DWORD kMsgScroll = 1060;
+constexpr DWORD kMsgBattleViewOn = 1046;
+constexpr DWORD kMsgBattleViewOff = 1047;
+constexpr DWORD kMsgOrbitHidden = 1050;
+constexpr DWORD kMsgOrbitShown = 1051;
+
+struct PointerModes {
+  bool agentPlacement = false;
+  bool removingAgent = false;
+  bool launchPoint = false;
+  bool target = false;
+  LONG targetRallyPoint = -1;
+  bool moveAsteroid = false;
+  bool autoNextUnit = false;
+};
+
+PointerModes& Modes() {
+  static PointerModes modes;
+  return modes;
+}
+
+void SetCursor(const char* ownImage, int systemId) {
+  PointerCursorHooks& hooks = GetPointerCursorHooks();
+  if (hooks.ownCursor && hooks.ownCursor()) {
+    if (hooks.setImage) hooks.setImage(ownImage);
+  } else if (hooks.setSystemCursor) {
+    hooks.setSystemCursor(systemId);
+  }
+}
+
+void NormalCursor() { SetCursor("Arrow.png", kNormalCursor); }
+
+LONG Local() { return static_cast<LONG>(g_ulLocalPlayerID); }
+
+bool OptionOn(const char* key, bool fallback) {
+  return GetPreferenceInt("GameOptions", key, fallback ? 1 : 0) != 0;
+}
+
+void PlaySound(const char* cue) { GetAudioPort().Play(cue); }
+
+void PlayStarSound(const QVObject* object) {
+  PlaySound(object != nullptr && object->GetOwner() == Local() ? "QV2_ClickPlayerStar" : "EmptyStar_Clicked");
+}
+
+// A map notification for one object, as the port's would be (nothing while
+// notifications are suppressed or without a map).
+void Notify(DWORD message, QVObject* object) {
+  CGalaxyMapWnd* map = GetGalaxyMap();
+  if (map == nullptr || g_bSuppressMapNotify || object == nullptr) return;
+  map->OnObjectNotification(message, object);
+}
+
+void SendFloats(DWORD message, WPARAM wparam, const float* values) {
+  if (g_bSuppressMapNotify) return;
+  UISendMapMessage(message, wparam, reinterpret_cast<LPARAM>(values));
+}
+
+}  // namespace
+
+PointerCursorHooks& GetPointerCursorHooks() {
+  static PointerCursorHooks hooks;
+  return hooks;
+}
+
+// ---- Pointer modes --------------------------------------------------------
+
+bool UIIsAgentPlacementMode() { return Modes().agentPlacement; }
+bool UIIsLaunchPointMode() { return Modes().launchPoint; }
+bool UIIsTargetMode() { return Modes().target; }
+bool UIIsMoveAsteroidMode() { return Modes().moveAsteroid; }
+LONG UIGetTargetRallyPoint() { return Modes().targetRallyPoint; }
+void UISetRemovingAgent(bool removing) { Modes().removingAgent = removing; }
+
+void UIResetPointerModes() { Modes() = PointerModes{}; }
+
+void UISetAgentPlacementMode(bool on) {
+  if (on) {
+    UISetLaunchPointMode(false, nullptr);
+    UISetMoveAsteroidMode(false, -1);
+    UISetTargetMode(false, -1);
+  }
+  Modes().agentPlacement = on;
+  if (on)
+    SetCursor(Modes().removingAgent ? "Remove_Agent.png" : "Place_Agent.png", kModeCursor);
+  else
+    NormalCursor();
+}
+
+void UISetLaunchPointMode(bool on, classPlanet* planet) {
+  if (on) {
+    UISetTargetMode(false, -1);
+    UISetMoveAsteroidMode(false, -1);
+    // Agent placement goes off by its flag alone.
+    Modes().agentPlacement = false;
+    NormalCursor();
+  }
+  Modes().launchPoint = on;
+  if (on)
+    SetCursor("LaunchPt.png", kModeCursor);
+  else
+    NormalCursor();
+  if (C3DWindow* map = g_pMainMap) map->m_pLaunchObject = planet;
+}
+
+void UISetTargetMode(bool on, LONG rallyPointId) {
+  if (on) {
+    UISetLaunchPointMode(false, nullptr);
+    UISetMoveAsteroidMode(false, -1);
+    UISetAgentPlacementMode(false);
+  }
+  Modes().target = on;
+  Modes().targetRallyPoint = rallyPointId;
+  if (on)
+    SetCursor("Cross.png", kModeCursor);
+  else
+    NormalCursor();
+}
+
+void UISetMoveAsteroidMode(bool on, LONG miningBaseId) {
+  if (on) {
+    UISetLaunchPointMode(false, nullptr);
+    Modes().target = false;
+    Modes().targetRallyPoint = -1;
+    NormalCursor();
+    UISetAgentPlacementMode(false);
+  }
+  Modes().moveAsteroid = on;
+  if (on)
+    SetCursor("Move_Asteroid.png", kModeCursor);
+  else
+    NormalCursor();
+  if (C3DWindow* map = g_pMainMap) map->SetPickRequestId(miningBaseId);
+}
+
+// ---- The clicks of the modes ----------------------------------------------
+
+void UISetLaunchDirection(const D3DXVECTOR3& point, classPlanet* planet) {
+  if (planet == nullptr) return;
+  {
+    GameStateGuard guard;
+    const WorldPoint at{point.x, point.y, 0.0f};
+    if (g_pSectorMapper != nullptr) {
+      const LONG col = g_pSectorMapper->PointToTileX(at);
+      const LONG row = g_pSectorMapper->PointToTileY(at);
+      if (g_pSectorMapper->IsValidTile(col, row) && planet->TileDistanceTo(col, row, 0) == 1) {
+        const LONG direction = planet->GetDirectionTo(at);
+        if (direction >= 0 && direction < 9) planet->SetLaunchDirection(direction);
+      }
+    } else {
+      const LONG direction = planet->GetDirectionTo(at);
+      if (direction >= 0 && direction < 9) planet->SetLaunchDirection(direction);
+    }
+  }
+  UISetLaunchPointMode(false, nullptr);
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) map->UpdateSelectionMarker(planet, planet->IsSelected());
+}
+
+classRallyPoint* UIPlaceRallyPoint(const D3DXVECTOR3& point, LONG owner, LONG value) {
+  if (g_pGalaxy == nullptr) return nullptr;
+  GameStateGuard guard;
+  const WorldPoint at{point.x, point.y, 0.0f};
+  if (g_pSectorMapper != nullptr) {
+    const LONG col = g_pSectorMapper->PointToTileX(at);
+    const LONG row = g_pSectorMapper->PointToTileY(at);
+    if (!g_pSectorMapper->IsValidTile(col, row)) return nullptr;
+  }
+  PointerModes& modes = Modes();
+  if (modes.targetRallyPoint != -1) {
+    auto* moved = static_cast<classRallyPoint*>(g_pGalaxy->GetObjectByKind(OBJECT_KIND_RALLY_POINT,
+                                                                            modes.targetRallyPoint));
+    if (moved != nullptr) {
+      moved->SetPosition(at);
+      NormalCursor();
+      modes.targetRallyPoint = -1;
+      if (g_pGameScreen != nullptr) g_pGameScreen->ShowRallyPoint(moved);
+      return moved;
+    }
+  }
+  classRallyPoint* made = g_pGalaxy->NewRallyPoint(owner);
+  if (made == nullptr) return nullptr;
+  made->SetPosition(at);
+  made->m_lMode = value;
+  NormalCursor();
+  UIShowRallyPoints(made, nullptr, nullptr, 1);
+  return made;
+}
+
+void UISetMiningBaseTarget(LONG miningBaseId, QVObject* object) {
+  if (object == nullptr || g_pGalaxy == nullptr || object->GetKind() != OBJECT_KIND_PLANET) return;
+  GameStateGuard guard;
+  CAsteroidFieldMiningBase* base = g_pGalaxy->GetMiningBase(miningBaseId);
+  auto* planet = static_cast<classPlanet*>(object);
+  if (base == nullptr || base->GetOwner() != Local() || planet->GetOwner() != Local()) return;
+  if (planet->GetPlanetClass() == 0 || planet->GetHabitabilityType() == 0) return;
+  base->SetBonusPlanet(planet);
+  UISetMoveAsteroidMode(false, -1);
+  if (g_pGameScreen != nullptr) g_pGameScreen->RefreshContextPanel(false);
+}
+
+void UIOpenAgentPlacementFromMap(classPlanet* planet) { UIOpenAgentPlacement(planet); }
+
+// ---- Selection ------------------------------------------------------------
+
+void UISetAutoNextUnit(bool on) { Modes().autoNextUnit = on; }
+bool UIGetAutoNextUnit() { return Modes().autoNextUnit; }
+
+void UIClearContextPanel() {
+  if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(nullptr);
+}
+
+void UIMapSelectShip(classStarShip* ship, bool playSound, bool byPlayer) {
+  if (g_pGalaxy == nullptr) return;
+  if (!byPlayer && g_pGalaxy->m_lAutoSelectShip == 0) return;
+  GameStateGuard guard;
+  Modes().autoNextUnit = !byPlayer;
+  g_pGalaxy->m_pSelectedPlanet = nullptr;
+  g_pGalaxy->m_pSelectedAsteroidField = nullptr;
+  g_pGalaxy->m_pSelectedMiningBase = nullptr;
+  g_pGalaxy->m_pSelectedStar = nullptr;
+  g_pGalaxy->DeselectOtherFleets();
+  if (ship != nullptr && playSound)
+    PlaySound(ship->GetOwner() == Local() ? "QV2_ClickPlayerShip" : "QV2_ClickAlienShip");
+  g_pGalaxy->SetSelectedShip(ship);
+  if (g_pGameScreen != nullptr) {
+    g_pGameScreen->ShowContextFor(ship);
+    g_pGameScreen->InstallKeys();
+  }
+  if (ship == nullptr) return;
+  if (!byPlayer && g_pGalaxy->m_lAutoFocus == 0) return;
+  const WorldPoint& at = ship->GetPosition();
+  UICenterMapOn(D3DXVECTOR3(at.x, at.y, at.z), true);
+  if (byPlayer && OptionOn("CancelDestinationOnClick", false)) {
+    ship->ClearOrders(true);
+    ship->ClearAutoModes();
+  }
+}
+
+void UIMapSelectStar(classStar* star) {
+  if (g_pGalaxy == nullptr) return;
+  GameStateGuard guard;
+  g_pGalaxy->SetSelectedStar(star);
+  if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(star);
+}
+
+void UISelectPlanet(classPlanet* planet) {
+  if (g_pGalaxy == nullptr) return;
+  GameStateGuard guard;
+  g_pGalaxy->m_pSelectedStar = nullptr;
+  g_pGalaxy->m_pSelectedAsteroidField = nullptr;
+  g_pGalaxy->m_pSelectedMiningBase = nullptr;
+  PlayStarSound(planet);
+  g_pGalaxy->SetSelectedPlanet(planet);
+  if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(planet);
+}
+
+namespace {
+
+// The shared first steps of selecting a field or a base.
+void ClearForFieldSelection(QVObject* object) {
+  g_pGalaxy->SetSelectedShip(nullptr);
+  if (g_pGameScreen != nullptr) g_pGameScreen->InstallKeys();
+  g_pGalaxy->m_pSelectedStar = nullptr;
+  g_pGalaxy->m_pSelectedPlanet = nullptr;
+  g_pGalaxy->m_pSelectedAsteroidField = nullptr;
+  g_pGalaxy->m_pSelectedMiningBase = nullptr;
+  PlayStarSound(object);
+}
+
+}  // namespace
+
+void UISelectAsteroidField(CAsteroidField* field) {
+  if (g_pGalaxy == nullptr) return;
+  GameStateGuard guard;
+  ClearForFieldSelection(field);
+  g_pGalaxy->SetSelectedAsteroidField(field);
+  if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(field);
+}
+
+void UISelectMiningBase(CAsteroidFieldMiningBase* base) {
+  if (g_pGalaxy == nullptr) return;
+  GameStateGuard guard;
+  ClearForFieldSelection(base);
+  g_pGalaxy->SetSelectedMiningBase(base);
+  if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(base);
+}
+
+namespace {
+
+void SelectNext(bool autopilot) {
+  if (g_pGalaxy == nullptr) return;
+  GameStateGuard guard;
+  WorldPoint reference{0.0f, 0.0f, 0.0f};
+  classStarShip* selected = g_pGalaxy->GetSelectedShip();
+  if (selected != nullptr && !selected->IsRemoved()) {
+    reference = selected->GetPosition();
+  } else {
+    C3DWindow* map = g_pMainMap;
+    D3DXVECTOR3 centre;
+    if (map == nullptr || !map->GetScreenCentreOnMap(&centre)) return;
+    reference = WorldPoint{centre.x, centre.y, 0.0f};
+  }
+  classStarShip* unit =
+      autopilot ? g_pGalaxy->FindNextAutopilotUnit(reference) : g_pGalaxy->FindNextIdleUnit(reference);
+  if (unit == nullptr && !autopilot) {
+    // With no other unit the selected ship takes the focus again, unless it
+    // is busy on its own.
+    if (selected == nullptr || selected->IsOnTradeRoute() || classGalaxy::IsOnAutopilot(selected)) return;
+    unit = selected;
+  }
+  if (unit != nullptr && unit->GetOwner() == Local()) UIMapSelectShip(unit, true, true);
+}
+
+}  // namespace
+
+void UISelectNextUnit() { SelectNext(false); }
+void UISelectNextAutopilotUnit() { SelectNext(true); }
+
+void UIMapDeselectObject(QVObject* object) {
+  if (object == nullptr || g_pGalaxy == nullptr) return;
+  switch (object->GetKind()) {
+    case OBJECT_KIND_SHIP:
+      UIClearShipSelection(static_cast<classStarShip*>(object));
+      break;
+    case OBJECT_KIND_STAR:
+      if (g_pGalaxy->m_pSelectedStar == object) g_pGalaxy->m_pSelectedStar = nullptr;
+      break;
+    case OBJECT_KIND_PLANET:
+      if (g_pGalaxy->m_pSelectedPlanet == object) g_pGalaxy->m_pSelectedPlanet = nullptr;
+      break;
+    default:
+      object->SetSelected(false);
+      break;
+  }
+}
+
+// ---- Camera ---------------------------------------------------------------
+
+void UICenterMapOn(const D3DXVECTOR3& position, bool offScreenOnly) {
+  C3DWindow* map = g_pMainMap;
+  if (map == nullptr) return;
+  map->ComputeScreenRect();
+  const RECT rect = map->screenRect;
+  D3DXVECTOR3 a;
+  D3DXVECTOR3 b;
+  if (!map->ScreenToMap(&a, rect.left + 100, rect.top + 100) ||
+      !map->ScreenToMap(&b, rect.right - 100, rect.bottom - 100))
+    return;
+  const LONG minX = static_cast<LONG>(a.x < b.x ? a.x : b.x);
+  const LONG maxX = static_cast<LONG>(a.x < b.x ? b.x : a.x);
+  const LONG minY = static_cast<LONG>(a.y < b.y ? a.y : b.y);
+  const LONG maxY = static_cast<LONG>(a.y < b.y ? b.y : a.y);
+  if (offScreenOnly && position.x >= static_cast<float>(minX) && position.x <= static_cast<float>(maxX) &&
+      position.y >= static_cast<float>(minY) && position.y <= static_cast<float>(maxY))
+    return;
+  LatchedPosition latched;
+  latched.x = position.x;
+  latched.y = position.y;
+  latched.z = position.z;
+  const Position3 at = LatchPosition(latched);
+  const float values[3] = {at.x, at.y, at.z};
+  SendFloats(kMsgCentre, 3, values);
+}
+
+D3DXVECTOR3 UIScreenToMap(int x, int y) {
+  D3DXVECTOR3 out(0.0f, 0.0f, 0.0f);
+  if (g_pMainMap != nullptr) g_pMainMap->ScreenToMap(&out, x, y);
+  return out;
+}
+
+D3DXVECTOR3 UIGetScreenCentreOnMap() {
+  D3DXVECTOR3 out(0.0f, 0.0f, 0.0f);
+  if (g_pMainMap != nullptr) g_pMainMap->GetScreenCentreOnMap(&out);
+  return out;
+}
+
+bool UIIsMapVisible() { return g_pMainMap != nullptr && !g_pMainMap->IsHidden(); }
+
+void UITurnCamera(LONG command) {
+  if (g_pMainMap == nullptr) return;
+  float pitch = 0.0f;
+  float yaw = 0.0f;
+  switch (command) {
+    case 65:
+      pitch = 0.5f;
+      break;
+    case 66:
+      pitch = -0.5f;
+      break;
+    case 67:
+      yaw = 1.0f;
+      break;
+    case 68:
+      yaw = -1.0f;
+      break;
+    default:
+      break;
+  }
+  g_pMainMap->RotateCamera(pitch, yaw);
+}
+
+void UIPanCamera(LONG command) {
+  float values[3] = {0.0f, 0.0f, 0.0f};
+  switch (command) {
+    case 69:
+      values[1] = 150.0f;
+      break;
+    case 70:
+      values[1] = -150.0f;
+      break;
+    case 71:
+      values[0] = -150.0f;
+      break;
+    case 72:
+      values[0] = 150.0f;
+      break;
+    default:
+      return;
+  }
+  SendFloats(kMsgScroll, 3, values);
+}
+
+// ---- Map graphics ---------------------------------------------------------
+
+void UIBeginPlanetBattleView(classPlanet* planet) {
+  if (OptionOn("ShowOrbitingShipInPlanetWhenFighting", true)) Notify(kMsgBattleViewOn, planet);
+  Notify(kMsgOrbitHidden, planet);
+}
+
+void UIEndPlanetBattleView(classPlanet* planet) {
+  Notify(kMsgBattleViewOff, planet);
+  Notify(kMsgOrbitShown, planet);
+}
+
+void UIQueueFleetRefresh(CFleet* fleet) {
+  if (g_pMainMap != nullptr && fleet != nullptr) g_pMainMap->QueueFleetRefresh(fleet);
+}
+
+void UIQueueGraphicRebuild(QVObject* object) {
+  if (g_pMainMap != nullptr && object != nullptr) g_pMainMap->QueueGraphicRebuild(object);
+}
+
+void UIRefreshPlanetsOfHabitability(LONG habitability) {
+  if (g_pGalaxy == nullptr || !IsGameInProgress()) return;
+  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    if (planet != nullptr && planet->GetHabitabilityType() == habitability) Notify(MAP_MSG_CHANGED, planet);
+  }
+  classPlanet* selected = g_pGalaxy->m_pSelectedPlanet;
+  if (selected != nullptr && selected->GetHabitabilityType() == habitability && g_pGameScreen != nullptr)
+    g_pGameScreen->RefreshContextPanel(false);
+}
+
+// ---- Key callbacks --------------------------------------------------------
+
+void UIShipKeyCallback(void* ship, DWORD, DWORD state) {
+  // The ship's own key handling is not built yet: nothing is passed on.
+  (void)ship;
+  (void)state;
+}

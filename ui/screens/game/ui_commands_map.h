@@ -1,0 +1,101 @@
+// The interface commands of the galaxy map: the four pointer modes and their
+// cursors, what the player has selected, the camera commands, the map
+// graphics' requests and the key callbacks of the ship-design, planet and
+// empire screens.
+//
+// Pointer modes: at most one is on. Turning one on first turns the others
+// off through their own commands, and every turn-off restores the normal
+// cursor. The popup manager turns off the target, move-asteroid and
+// launch-point modes before it opens a popup; the map's right click ends
+// the active mode.
+//
+// Main thread only; the commands that change game state run under the
+// game-state lock (taken here, re-entrant).
+#pragma once
+
+#include <functional>
+
+#include "platform/win_types.h"
+#include "render9/d3dx9math.h"
+
+class CAsteroidField;
+class CAsteroidFieldMiningBase;
+class CFleet;
+class QVObject;
+class classPlanet;
+class classRallyPoint;
+class classStar;
+class classStarShip;
+
+// ---- Pointer modes
+bool UIIsAgentPlacementMode();
+bool UIIsLaunchPointMode();
+bool UIIsTargetMode();
+bool UIIsMoveAsteroidMode();
+LONG UIGetTargetRallyPoint();
+// Set before agent placement is turned on: only picks the cursor.
+void UISetRemovingAgent(bool removing);
+void UISetAgentPlacementMode(bool on);
+void UISetLaunchPointMode(bool on, classPlanet* planet);
+void UISetTargetMode(bool on, LONG rallyPointId);
+void UISetMoveAsteroidMode(bool on, LONG miningBaseId);
+// Every mode off, the state as at start (a new game, tests).
+void UIResetPointerModes();
+
+// The cursors: with the program's own cursor the image by file name, else
+// the system cursor 104 (normal) or 113 (a mode on). The shell installs
+// both; without them the choice is only remembered.
+struct PointerCursorHooks {
+  std::function<bool()> ownCursor;
+  std::function<void(const char* image)> setImage;
+  std::function<void(int resourceId)> setSystemCursor;
+};
+PointerCursorHooks& GetPointerCursorHooks();
+
+// ---- The clicks of the modes
+// The launch direction toward a neighbouring tile; launch-point mode ends.
+void UISetLaunchDirection(const D3DXVECTOR3& point, classPlanet* planet);
+// Moves the rally point being moved, else makes a new one for the owner;
+// null when the point lies off the map.
+classRallyPoint* UIPlaceRallyPoint(const D3DXVECTOR3& point, LONG owner, LONG value);
+// The mining base's target planet; move-asteroid mode ends when accepted.
+void UISetMiningBaseTarget(LONG miningBaseId, QVObject* object);
+// The agent-placement click on a planet (the agent window's command).
+void UIOpenAgentPlacementFromMap(classPlanet* planet);
+
+// ---- Selection
+// The game model reaches the first three through its port (UISelectShip,
+// UISelectStar, UIDeselectObject in ports/ui_port.h), whose screens' side
+// calls these; the screens call them directly.
+void UIMapSelectShip(classStarShip* ship, bool playSound, bool byPlayer);
+void UIMapSelectStar(classStar* star);
+void UIMapDeselectObject(QVObject* object);
+void UISelectPlanet(classPlanet* planet);
+void UISelectAsteroidField(CAsteroidField* field);
+void UISelectMiningBase(CAsteroidFieldMiningBase* base);
+void UISelectNextUnit();
+void UISelectNextAutopilotUnit();
+void UISetAutoNextUnit(bool on);
+bool UIGetAutoNextUnit();
+void UIClearContextPanel();
+
+// ---- Camera
+// The map moves to the position; with offScreenOnly only when it lies
+// outside the window shrunk by 100 pixels on every side.
+void UICenterMapOn(const D3DXVECTOR3& position, bool offScreenOnly);
+D3DXVECTOR3 UIScreenToMap(int x, int y);
+D3DXVECTOR3 UIGetScreenCentreOnMap();
+bool UIIsMapVisible();
+// Commands 65 to 68 turn the camera; 69 to 72 pan it by 150.
+void UITurnCamera(LONG command);
+void UIPanCamera(LONG command);
+
+// ---- Map graphics
+void UIBeginPlanetBattleView(classPlanet* planet);
+void UIEndPlanetBattleView(classPlanet* planet);
+void UIQueueFleetRefresh(CFleet* fleet);
+void UIQueueGraphicRebuild(QVObject* object);
+void UIRefreshPlanetsOfHabitability(LONG habitability);
+
+// ---- Key callbacks (state 1 is the key-down call)
+void UIShipKeyCallback(void* ship, DWORD command, DWORD state);
