@@ -60,6 +60,7 @@ set(QV_UNITY_SOLO
   "tests/graphics/routes_gl_test.cpp                  kSide"
   "tests/scene3d/nodes_gl_test.cpp                    kSize"
   "tests/ui/framework/edit_fields_test.cpp            Object"
+  "ui/screens/game/war_prompts.cpp          TableText"
   "shell/main_window.cpp                    kKeyDown, kKeyUp (the enum of ui/framework/key_maps.h, which another file of its batch includes)"
 )
 
