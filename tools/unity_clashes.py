@@ -9,7 +9,10 @@ file may bind to the other file's helper. This reads the batches a build
 folder generated (<target>.dir/Unity/*.cxx) and the names each batched file
 defines at file scope inside an unnamed namespace or as a static, and prints
 every name two files of one batch share, unless the pair is listed as
-harmless.
+harmless. It also prints a file-local name that a header of ours declares
+in the global namespace (an enumerator of a plain enum too) when another
+file of the batch includes that header and the file itself does not: the
+file compiled alone never meets that header, the batch does.
 
     tools/unity_clashes.py BUILD_FOLDER [--skip FOLDER]...
 
@@ -24,7 +27,7 @@ import sys
 
 # Shared names known to be harmless: overloads whose parameter types no
 # argument of the other file converts to, or the same alias twice.
-# (name, file, file): why.
+# (name, file, file or header): why.
 HARMLESS = {
     ("Draw", "ai/research_choice.cpp", "ai/starbase_sites.cpp"): "Chance against LONG",
     ("Draw", "ai/colony_production.cpp", "galaxy/galaxy_music.cpp"): "two terms against LONG",
@@ -33,7 +36,14 @@ HARMLESS = {
         "a colony against a buffer",
     ("Bytes", "tests/game/data/definitions_save_test.cpp", "tests/game/data/saved_record_golden_test.cpp"):
         "the same alias of std::vector<unsigned char>",
+    ("ReleaseAndClear", "graphics/mesh_merge.cpp", "graphics/lit_node.h"):
+        "a holder's address against a holder: a call with a holder fits only the header's, one with its address "
+        "prefers the file's, and the header's would not compile for it",
 }
+
+
+def harmless(name, a, b):
+    return (name, a, b) in HARMLESS or (name, b, a) in HARMLESS
 
 KEYWORDS = {
     "if", "for", "while", "switch", "return", "sizeof", "alignof", "decltype", "static_assert",
@@ -92,6 +102,50 @@ def declared_name(text):
     return m.group(1)
 
 
+def split_top_level(text):
+    """The parts of a declaration between commas outside brackets."""
+    parts, depth, start = [], 0, 0
+    for i, c in enumerate(text):
+        if c in "([{<":
+            depth += 1
+        elif c in ")]}>":
+            depth -= 1
+        elif c == "," and depth == 0:
+            parts.append(text[start:i])
+            start = i + 1
+    parts.append(text[start:])
+    return parts
+
+
+def declared_names(text):
+    """Every name a namespace-level declaration introduces: one, or each
+    declarator of a variable list (int a = 1, b = 2;)."""
+    name = declared_name(text)
+    if not name:
+        return set()
+    names = {name}
+    head = text.split("=", 1)[0]
+    if "(" not in head and not re.match(r"\s*(using|typedef|template|struct|class|union|enum)\b", text):
+        for part in split_top_level(text)[1:]:
+            m = re.match(r"[\s*&]*(\w+)\s*(?:=|\[|\{|$)", part)
+            if m:
+                names.add(m.group(1))
+    return names
+
+
+def enumerators(text):
+    """The names a plain enum's body declares."""
+    names = set()
+    for part in split_top_level(text):
+        m = re.match(r"\s*(\w+)", part)
+        if m:
+            names.add(m.group(1))
+    return names
+
+
+PLAIN_ENUM = re.compile(r"(?:typedef\s+)?enum(?:\s+\w+)?(?:\s*:\s*[\w:\s]+)?")
+
+
 def file_local_names(path):
     """Names defined at file scope inside unnamed namespaces, or static."""
     with open(path, encoding="utf-8", errors="replace") as f:
@@ -114,9 +168,7 @@ def file_local_names(path):
                 stack.append("ns")
             else:
                 if at_namespace_level and ("anon" in stack or stripped.startswith("static ")):
-                    name = declared_name(stripped)
-                    if name:
-                        names.add(name)
+                    names |= declared_names(stripped)
                 stack.append("block")
             text = ""
         elif tok == "}":
@@ -126,13 +178,76 @@ def file_local_names(path):
         elif tok == ";":
             stripped = text.strip()
             if at_namespace_level and stripped and ("anon" in stack or stripped.startswith("static ")):
-                name = declared_name(stripped)
-                if name:
-                    names.add(name)
+                names |= declared_names(stripped)
             text = ""
         elif all(s in ("anon", "ns") for s in stack):
             text += tok
     return names
+
+
+def global_names(path):
+    """Names a header declares in the global namespace, with the
+    enumerators of its plain enums (they land there too)."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        source = f.read()
+    names = set()
+    depth = 0  # braces of anything but an enum at global scope
+    enum_body = None
+    text = ""
+    for m in TOKEN.finditer(source):
+        tok = m.group(0)
+        if tok.startswith(("//", "/*", "#")):
+            continue
+        if enum_body is not None:
+            if tok == "}":
+                names |= enumerators(enum_body)
+                enum_body = None
+            else:
+                enum_body += tok
+            continue
+        if tok == "{":
+            stripped = text.strip()
+            if depth == 0 and re.fullmatch(r'extern\s+"C(\+\+)?"', stripped):
+                pass  # its declarations are global ones
+            elif depth == 0 and PLAIN_ENUM.fullmatch(stripped):
+                enum_body = ""
+            else:
+                if depth == 0 and not stripped.startswith("namespace"):
+                    names |= declared_names(stripped)
+                depth += 1
+            text = ""
+        elif tok == "}":
+            if depth:
+                depth -= 1
+            text = ""
+        elif tok == ";":
+            if depth == 0 and text.strip():
+                names |= declared_names(text.strip())
+            text = ""
+        elif depth == 0:
+            text += tok
+    return names
+
+
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
+
+
+def included_headers(path, root, closure):
+    """Our headers a file includes, directly or through each other, found
+    beside the file or from the repository root (as the build finds them)."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        wanted = INCLUDE.findall(f.read())
+    for name in wanted:
+        for folder in (os.path.dirname(path), root):
+            if not folder:
+                continue
+            header = os.path.normpath(os.path.join(folder, name))
+            if os.path.isfile(header):
+                if header not in closure:
+                    closure.add(header)
+                    included_headers(header, root, closure)
+                break
+    return closure
 
 
 def batches(build, skip):
@@ -171,6 +286,8 @@ def main():
         return 2
     build = args[0]
     cache = {}
+    includes = {}
+    header_names = {}
     clashes = 0
     seen = 0
     for batch, members in batches(build, skip):
@@ -179,13 +296,28 @@ def main():
         for member in members:
             if member not in cache:
                 cache[member] = file_local_names(member)
+                includes[member] = included_headers(member, root, set())
             for name in cache[member]:
                 owners.setdefault(name, []).append(member)
+        # A header one file of the batch includes and another does not.
+        for member in members:
+            if not cache[member]:
+                continue
+            for other in members:
+                for header in sorted(includes[other] - includes[member]):
+                    if header not in header_names:
+                        header_names[header] = global_names(header)
+                    for name in sorted(cache[member] & header_names[header]):
+                        if harmless(name, source_name(member, root), source_name(header, root)):
+                            continue
+                        clashes += 1
+                        print(f"{os.path.relpath(batch, build)}: '{name}' in {source_name(member, root)}"
+                              f" and {source_name(header, root)} (included by {source_name(other, root)})")
         for name, files in sorted(owners.items()):
             if len(files) < 2:
                 continue
             rel = [source_name(f, root) for f in files]
-            if len(rel) == 2 and ((name, rel[0], rel[1]) in HARMLESS or (name, rel[1], rel[0]) in HARMLESS):
+            if len(rel) == 2 and harmless(name, rel[0], rel[1]):
                 continue
             clashes += 1
             print(f"{os.path.relpath(batch, build)}: '{name}' in {', '.join(rel)}")
