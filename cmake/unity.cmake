@@ -46,6 +46,7 @@ set(QV_UNITY_SOLO
   "tests/game/galaxy/work_state_section_test.cpp      Bytes"
   "tests/game/objects/planet_orbit_test.cpp           kAI, kLocal"
   "tests/scene3d/motion_path_test.cpp                 V, ExpectNear"
+  "tests/scene3d/scene_test.cpp                       Translation (a using-declaration)"
   "platform/win_types.cpp                   HexValue"
   "platform/debug_output.cpp                WriteAll"
   "render9/presentation.cpp                 Scale"
