@@ -146,11 +146,17 @@ def enumerators(text):
 PLAIN_ENUM = re.compile(r"(?:typedef\s+)?enum(?:\s+\w+)?(?:\s*:\s*[\w:\s]+)?")
 
 
+# using a::b::Name; brings Name into the unnamed namespace as well.
+USING_DECLARATION = re.compile(r"using\s+(?:typename\s+)?(?:::)?([\w:]+::(\w+))")
+
+
 def file_local_names(path):
-    """Names defined at file scope inside unnamed namespaces, or static."""
+    """Names defined at file scope inside unnamed namespaces, or static:
+    name -> what a using-declaration names (the same one twice is no clash),
+    or None for the file's own."""
     with open(path, encoding="utf-8", errors="replace") as f:
         source = f.read()
-    names = set()
+    names = {}
     stack = []  # 'anon', 'ns', or 'block'
     text = ""
     for m in TOKEN.finditer(source):
@@ -168,7 +174,7 @@ def file_local_names(path):
                 stack.append("ns")
             else:
                 if at_namespace_level and ("anon" in stack or stripped.startswith("static ")):
-                    names |= declared_names(stripped)
+                    names.update(dict.fromkeys(declared_names(stripped)))
                 stack.append("block")
             text = ""
         elif tok == "}":
@@ -177,8 +183,12 @@ def file_local_names(path):
             text = ""
         elif tok == ";":
             stripped = text.strip()
+            if at_namespace_level and stripped and "anon" in stack:
+                used = USING_DECLARATION.fullmatch(stripped)
+                if used:
+                    names[used.group(2)] = used.group(1)
             if at_namespace_level and stripped and ("anon" in stack or stripped.startswith("static ")):
-                names |= declared_names(stripped)
+                names.update(dict.fromkeys(declared_names(stripped)))
             text = ""
         elif all(s in ("anon", "ns") for s in stack):
             text += tok
@@ -297,8 +307,8 @@ def main():
             if member not in cache:
                 cache[member] = file_local_names(member)
                 includes[member] = included_headers(member, root, set())
-            for name in cache[member]:
-                owners.setdefault(name, []).append(member)
+            for name, used in cache[member].items():
+                owners.setdefault(name, []).append((member, used))
         # A header one file of the batch includes and another does not.
         for member in members:
             if not cache[member]:
@@ -307,7 +317,7 @@ def main():
                 for header in sorted(includes[other] - includes[member]):
                     if header not in header_names:
                         header_names[header] = global_names(header)
-                    for name in sorted(cache[member] & header_names[header]):
+                    for name in sorted(cache[member].keys() & header_names[header]):
                         if harmless(name, source_name(member, root), source_name(header, root)):
                             continue
                         clashes += 1
@@ -316,7 +326,10 @@ def main():
         for name, files in sorted(owners.items()):
             if len(files) < 2:
                 continue
-            rel = [source_name(f, root) for f in files]
+            targets = {used for _, used in files}
+            if len(targets) == 1 and None not in targets:
+                continue  # the same using-declaration in each
+            rel = [source_name(f, root) for f, _ in files]
             if len(rel) == 2 and harmless(name, rel[0], rel[1]):
                 continue
             clashes += 1
