@@ -120,3 +120,12 @@ if(QV_UNITY_ON)
   endif()
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/unity.cmake)
+
+# Links with lld (./dev installs it) in every build: the test programs and
+# the sanitized programs each pull in most of the game, and the default
+# linker spends seconds on each of them; lld reads the same objects in a
+# fraction of that. Without lld the system's linker links as before.
+find_program(QV_LLD ld.lld)
+if(QV_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()

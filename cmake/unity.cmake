@@ -2,8 +2,8 @@
 # QV_UNITY in sanitizers.cmake).
 #
 # A file's batch follows from its own name alone (a hash of the file name
-# picks one of 16 batches per target), so adding, removing or renaming a
-# file changes only that file's batch: two files that were never batched
+# picks one of the target's batches, QV_UNITY_BATCH_COUNT below), so
+# adding, removing or renaming a file changes only that file's batch: two files that were never batched
 # together never start to be, and a file that cannot share a batch shows up
 # in the change that adds it, not in someone else's.
 #
@@ -11,6 +11,21 @@
 # name in unnamed namespaces (or file statics) of two files of one batch
 # clash. Such a file compiles alone: it goes into QV_UNITY_SOLO below, with
 # the name that clashes. Renaming the helper is as good.
+
+# How many batches a target's files make: 4, so a batch parses the headers
+# its files share once for several files (a batch took two or three files
+# when every target had 16: most of each compile was the same headers
+# again). Two cores gain nothing from more batches as long as other targets
+# compile beside them. The game model's library, with over 200 files, keeps
+# 16 (a batch of it compiles for minutes at -O2), and its test program 8. A
+# file's batch is still its name's alone (the first hex digit of the name's
+# MD5, modulo the count; the counts are powers of two), so adding or
+# renaming a file moves no other file.
+set(QV_UNITY_BATCH_COUNT 4)
+set(QV_UNITY_BATCH_COUNTS
+  "qv_game     16"
+  "game_tests  8"
+)
 
 # Files compiled on their own in the batched builds, relative to the
 # repository root: "file  helper names it shares with a file of its batch".
@@ -31,6 +46,23 @@ set(QV_UNITY_SOLO
   "tests/game/galaxy/work_state_section_test.cpp      Bytes"
   "tests/game/objects/planet_orbit_test.cpp           kAI, kLocal"
   "tests/scene3d/motion_path_test.cpp                 V, ExpectNear"
+  "tests/scene3d/scene_test.cpp                       Translation (a using-declaration)"
+  "platform/win_types.cpp                   HexValue"
+  "platform/debug_output.cpp                WriteAll"
+  "render9/presentation.cpp                 Scale"
+  "shell/shell_screens.cpp                  Text"
+  "ui/framework/combo_box.cpp               kClipFlag"
+  "fuzz/targets/ship_record.cpp             SetUpMapper"
+  "tests/core/saved_record_test.cpp         Bytes, PutU32"
+  "tests/game/objects/starship_trade_test.cpp         kAI, kLocal"
+  "tests/game/objects/starbase_build_test.cpp         kAI, kLocal"
+  "tests/graphics/galaxy_view_gl_test.cpp             kSide, kWidth, kHeight, kSectors"
+  "tests/graphics/battle_effects_gl_test.cpp          kSide"
+  "tests/graphics/routes_gl_test.cpp                  kSide"
+  "tests/scene3d/nodes_gl_test.cpp                    kSize"
+  "tests/ui/framework/edit_fields_test.cpp            Object"
+  "ui/screens/game/war_prompts.cpp          TableText"
+  "shell/main_window.cpp                    kKeyDown, kKeyUp (the enum of ui/framework/key_maps.h, which another file of its batch includes)"
 )
 
 # Targets compiled file by file even in the batched builds, with the reason:
@@ -47,6 +79,12 @@ function(qv_unity_batches target)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  set(count ${QV_UNITY_BATCH_COUNT})
+  foreach(line IN LISTS QV_UNITY_BATCH_COUNTS)
+    if(line MATCHES "^${target} +([0-9]+)")
+      set(count ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
   set(solo)
   foreach(line IN LISTS QV_UNITY_SOLO)
     string(REGEX MATCH "^[^ ]+" file "${line}")
@@ -65,7 +103,9 @@ function(qv_unity_batches target)
     endif()
     get_filename_component(name "${source}" NAME)
     string(MD5 hash "${name}")
-    string(SUBSTRING "${hash}" 0 1 batch)
+    string(SUBSTRING "${hash}" 0 1 digit)
+    math(EXPR batch "0x${digit} % ${count}" OUTPUT_FORMAT HEXADECIMAL)
+    string(SUBSTRING "${batch}" 2 -1 batch)
     set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch_${batch}")
   endforeach()
 endfunction()

@@ -1,0 +1,345 @@
+#!/usr/bin/env python3
+"""File-local names that two files of one batch both define.
+
+A batched build (cmake/unity.cmake) compiles several .cpp files as one
+translation unit. Two helpers of one name in unnamed namespaces (or file
+statics) of two files of a batch then meet: the same signature fails to
+compile, but a different one quietly becomes an overload, and a call in one
+file may bind to the other file's helper. This reads the batches a build
+folder generated (<target>.dir/Unity/*.cxx) and the names each batched file
+defines at file scope inside an unnamed namespace or as a static, and prints
+every name two files of one batch share, unless the pair is listed as
+harmless. It also prints a file-local name that a header of ours declares
+in the global namespace (an enumerator of a plain enum too) when another
+file of the batch includes that header and the file itself does not: the
+file compiled alone never meets that header, the batch does.
+
+    tools/unity_clashes.py BUILD_FOLDER [--skip FOLDER]...
+
+Exit status 1 when a batch holds a shared name not listed in HARMLESS. The scan is a reader of
+declarations, not a compiler: it sees functions, types, aliases, constants
+and variables written at namespace level.
+"""
+
+import os
+import re
+import sys
+
+# Shared names known to be harmless: overloads whose parameter types no
+# argument of the other file converts to, or the same alias twice.
+# (name, file, file or header): why.
+HARMLESS = {
+    ("Draw", "ai/research_choice.cpp", "ai/starbase_sites.cpp"): "Chance against LONG",
+    ("Draw", "ai/colony_production.cpp", "galaxy/galaxy_music.cpp"): "two terms against LONG",
+    ("Text", "data/custom_planets.cpp", "galaxy/galaxy_descriptions.cpp"): "a bucket against a table name",
+    ("Body", "tests/game/objects/colony_save_test.cpp", "tests/game/objects/starbase_test.cpp"):
+        "a colony against a buffer",
+    ("Bytes", "tests/game/data/definitions_save_test.cpp", "tests/game/data/saved_record_golden_test.cpp"):
+        "the same alias of std::vector<unsigned char>",
+    ("ReleaseAndClear", "graphics/mesh_merge.cpp", "graphics/lit_node.h"):
+        "a holder's address against a holder: a call with a holder fits only the header's, one with its address "
+        "prefers the file's, and the header's would not compile for it",
+}
+
+
+def harmless(name, a, b):
+    return (name, a, b) in HARMLESS or (name, b, a) in HARMLESS
+
+KEYWORDS = {
+    "if", "for", "while", "switch", "return", "sizeof", "alignof", "decltype", "static_assert",
+    "noexcept", "const", "constexpr", "static", "inline", "unsigned", "signed", "int", "long",
+    "char", "bool", "void", "auto", "double", "float", "short", "struct", "class", "enum", "union",
+    "template", "typename", "operator", "explicit", "volatile", "thread_local", "extern",
+}
+
+TOKEN = re.compile(
+    r'//[^\n]*|/\*.*?\*/|R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)"|"(?:\\.|[^"\\\n])*"|'
+    r"'(?:\\.|[^'\\\n])*'|^[ \t]*#(?:\\\n|[^\n])*|[{};]|[^{};\"'/#]+|.",
+    re.S | re.M,
+)
+
+
+def declared_name(text):
+    """The name a namespace-level declaration or definition head introduces."""
+    text = re.sub(r"\[\[[^\]]*\]\]", " ", text)
+    text = text.strip()
+    # Drop template headers: template <...>.
+    while text.startswith("template"):
+        depth = 0
+        for i, c in enumerate(text):
+            if c == "<":
+                depth += 1
+            elif c == ">":
+                depth -= 1
+                if depth == 0:
+                    text = text[i + 1 :].strip()
+                    break
+        else:
+            return None
+    if not text or text.startswith(("namespace", "extern", "friend", "using namespace", "static_assert")):
+        return None
+    m = re.match(r"using\s+(\w+)\s*=", text)
+    if m:
+        return m.group(1)
+    if text.startswith("using "):
+        return None
+    m = re.match(r"(?:typedef\b.*\b)(\w+)\s*(?:\[[^\]]*\])?\s*$", text, re.S)
+    if m and text.startswith("typedef"):
+        return m.group(1)
+    head = text.split("=", 1)[0] if "(" not in text.split("=", 1)[0] else text
+    m = re.match(r"(?:(?:static|inline|constexpr|const|volatile)\s+)*(?:struct|class|union|enum(?:\s+class|\s+struct)?)\s+(\w+)\s*(?:final\s*)?(?::[^()]*)?$", head, re.S)
+    if m:
+        return m.group(1)
+    if "operator" in head.split("(", 1)[0]:
+        return None
+    if "(" in head:
+        before = head.split("(", 1)[0].rstrip()
+    else:
+        before = re.sub(r"\[[^\]]*\]", "", head).rstrip()
+    m = re.search(r"(\w+)\s*$", before)
+    if not m or m.group(1) in KEYWORDS or not re.search(r"\w[\w:<>,\s*&]*\s[\s*&]*\w+\s*$", before):
+        return None
+    return m.group(1)
+
+
+def split_top_level(text):
+    """The parts of a declaration between commas outside brackets."""
+    parts, depth, start = [], 0, 0
+    for i, c in enumerate(text):
+        if c in "([{<":
+            depth += 1
+        elif c in ")]}>":
+            depth -= 1
+        elif c == "," and depth == 0:
+            parts.append(text[start:i])
+            start = i + 1
+    parts.append(text[start:])
+    return parts
+
+
+def declared_names(text):
+    """Every name a namespace-level declaration introduces: one, or each
+    declarator of a variable list (int a = 1, b = 2;)."""
+    name = declared_name(text)
+    if not name:
+        return set()
+    names = {name}
+    head = text.split("=", 1)[0]
+    if "(" not in head and not re.match(r"\s*(using|typedef|template|struct|class|union|enum)\b", text):
+        for part in split_top_level(text)[1:]:
+            m = re.match(r"[\s*&]*(\w+)\s*(?:=|\[|\{|$)", part)
+            if m:
+                names.add(m.group(1))
+    return names
+
+
+def enumerators(text):
+    """The names a plain enum's body declares."""
+    names = set()
+    for part in split_top_level(text):
+        m = re.match(r"\s*(\w+)", part)
+        if m:
+            names.add(m.group(1))
+    return names
+
+
+PLAIN_ENUM = re.compile(r"(?:typedef\s+)?enum(?:\s+\w+)?(?:\s*:\s*[\w:\s]+)?")
+
+
+# using a::b::Name; brings Name into the unnamed namespace as well.
+USING_DECLARATION = re.compile(r"using\s+(?:typename\s+)?(?:::)?([\w:]+::(\w+))")
+
+
+def file_local_names(path):
+    """Names defined at file scope inside unnamed namespaces, or static:
+    name -> what a using-declaration names (the same one twice is no clash),
+    or None for the file's own."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        source = f.read()
+    names = {}
+    stack = []  # 'anon', 'ns', or 'block'
+    text = ""
+    for m in TOKEN.finditer(source):
+        tok = m.group(0)
+        if tok.startswith(("//", "/*", "#")):
+            continue
+        at_namespace_level = all(s in ("anon", "ns") for s in stack)
+        if tok == "{":
+            stripped = text.strip()
+            if at_namespace_level and re.fullmatch(r"namespace", stripped):
+                stack.append("anon")
+            elif at_namespace_level and re.fullmatch(r"(inline\s+)?namespace\s+[\w:]+", stripped):
+                stack.append("ns")
+            elif at_namespace_level and re.fullmatch(r'extern\s+"C(\+\+)?"', stripped):
+                stack.append("ns")
+            else:
+                if at_namespace_level and ("anon" in stack or stripped.startswith("static ")):
+                    names.update(dict.fromkeys(declared_names(stripped)))
+                stack.append("block")
+            text = ""
+        elif tok == "}":
+            if stack:
+                stack.pop()
+            text = ""
+        elif tok == ";":
+            stripped = text.strip()
+            if at_namespace_level and stripped and "anon" in stack:
+                used = USING_DECLARATION.fullmatch(stripped)
+                if used:
+                    names[used.group(2)] = used.group(1)
+            if at_namespace_level and stripped and ("anon" in stack or stripped.startswith("static ")):
+                names.update(dict.fromkeys(declared_names(stripped)))
+            text = ""
+        elif all(s in ("anon", "ns") for s in stack):
+            text += tok
+    return names
+
+
+def global_names(path):
+    """Names a header declares in the global namespace, with the
+    enumerators of its plain enums (they land there too)."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        source = f.read()
+    names = set()
+    depth = 0  # braces of anything but an enum at global scope
+    enum_body = None
+    text = ""
+    for m in TOKEN.finditer(source):
+        tok = m.group(0)
+        if tok.startswith(("//", "/*", "#")):
+            continue
+        if enum_body is not None:
+            if tok == "}":
+                names |= enumerators(enum_body)
+                enum_body = None
+            else:
+                enum_body += tok
+            continue
+        if tok == "{":
+            stripped = text.strip()
+            if depth == 0 and re.fullmatch(r'extern\s+"C(\+\+)?"', stripped):
+                pass  # its declarations are global ones
+            elif depth == 0 and PLAIN_ENUM.fullmatch(stripped):
+                enum_body = ""
+            else:
+                if depth == 0 and not stripped.startswith("namespace"):
+                    names |= declared_names(stripped)
+                depth += 1
+            text = ""
+        elif tok == "}":
+            if depth:
+                depth -= 1
+            text = ""
+        elif tok == ";":
+            if depth == 0 and text.strip():
+                names |= declared_names(text.strip())
+            text = ""
+        elif depth == 0:
+            text += tok
+    return names
+
+
+INCLUDE = re.compile(r'^[ \t]*#[ \t]*include[ \t]*"([^"]+)"', re.M)
+
+
+def included_headers(path, root, closure):
+    """Our headers a file includes, directly or through each other, found
+    beside the file or from the repository root (as the build finds them)."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        wanted = INCLUDE.findall(f.read())
+    for name in wanted:
+        for folder in (os.path.dirname(path), root):
+            if not folder:
+                continue
+            header = os.path.normpath(os.path.join(folder, name))
+            if os.path.isfile(header):
+                if header not in closure:
+                    closure.add(header)
+                    included_headers(header, root, closure)
+                break
+    return closure
+
+
+def batches(build, skip):
+    """(batch file, [its .cpp files]) for every batch of the build folder."""
+    for root, folders, files in os.walk(build):
+        folders[:] = [f for f in folders if os.path.abspath(os.path.join(root, f)) not in skip]
+        if not root.endswith(os.sep + "Unity"):
+            continue
+        for name in sorted(files):
+            if not name.endswith(".cxx"):
+                continue
+            path = os.path.join(root, name)
+            with open(path, encoding="utf-8") as f:
+                members = re.findall(r'^#include "([^"]+\.cpp)"', f.read(), re.M)
+            yield path, members
+
+
+def source_name(path, root):
+    """A member's path from the repository root, for HARMLESS."""
+    return os.path.relpath(path, root) if root else path
+
+
+def main():
+    args = sys.argv[1:]
+    skip = set()
+    root = None
+    while len(args) >= 2 and args[-2] in ("--skip", "--root"):
+        if args[-2] == "--skip":
+            skip.add(os.path.abspath(args[-1]))
+        else:
+            root = os.path.abspath(args[-1])
+        args = args[:-2]
+    if len(args) != 1:
+        print(__doc__.strip().splitlines()[0])
+        print("usage: unity_clashes.py BUILD_FOLDER [--skip FOLDER]... [--root SOURCE_ROOT]")
+        return 2
+    build = args[0]
+    cache = {}
+    includes = {}
+    header_names = {}
+    clashes = 0
+    seen = 0
+    for batch, members in batches(build, skip):
+        seen += 1
+        owners = {}
+        for member in members:
+            if member not in cache:
+                cache[member] = file_local_names(member)
+                includes[member] = included_headers(member, root, set())
+            for name, used in cache[member].items():
+                owners.setdefault(name, []).append((member, used))
+        # A header one file of the batch includes and another does not.
+        for member in members:
+            if not cache[member]:
+                continue
+            for other in members:
+                for header in sorted(includes[other] - includes[member]):
+                    if header not in header_names:
+                        header_names[header] = global_names(header)
+                    for name in sorted(cache[member].keys() & header_names[header]):
+                        if harmless(name, source_name(member, root), source_name(header, root)):
+                            continue
+                        clashes += 1
+                        print(f"{os.path.relpath(batch, build)}: '{name}' in {source_name(member, root)}"
+                              f" and {source_name(header, root)} (included by {source_name(other, root)})")
+        for name, files in sorted(owners.items()):
+            if len(files) < 2:
+                continue
+            targets = {used for _, used in files}
+            if len(targets) == 1 and None not in targets:
+                continue  # the same using-declaration in each
+            rel = [source_name(f, root) for f, _ in files]
+            if len(rel) == 2 and harmless(name, rel[0], rel[1]):
+                continue
+            clashes += 1
+            print(f"{os.path.relpath(batch, build)}: '{name}' in {', '.join(rel)}")
+    if seen == 0:
+        print(f"unity_clashes: no batches in {build}")
+        return 2
+    print(f"unity_clashes: {seen} batches, {clashes} shared names")
+    return 1 if clashes else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
