@@ -166,13 +166,13 @@ void BuildStarbase(classStarShip& ship) {
     nth = 0;
     classResource* resource = mapper->GetResourceAtPoint(ship.GetPosition(), nth, false);
     if (!ship.CanAffordStarbase(resource)) {
-      screens.UIShowStarbaseFundsError();
+      screens.UIShowStarbaseFundsError(&ship);
       return;
     }
     classCivilization* owner = ship.GetOwnerCiv();
     if (resource != nullptr) {
       if (GetPreferenceInt("Prompts", "PromptToHarvestResource", 1) != 0)
-        screens.UIPromptHarvestResource(&ship);
+        screens.UIPromptHarvestResource(&ship, resource);
       else
         ship.ConstructStarbase(3, resource);
     } else if (owner != nullptr &&

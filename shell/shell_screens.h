@@ -15,6 +15,7 @@ class classPlanet;
 class classShipTypes;
 class classStarShip;
 class CAsteroidFieldMiningBase;
+class classResource;
 struct WorldPoint;
 
 class IShellScreens {
@@ -142,8 +143,10 @@ class IShellScreens {
   virtual void UnhideUpgradeStarbasePrompt(classStarShip* constructor, classStarShip* starbase) {
     RecordScreenAction("UnhideUpgradeStarbasePrompt");
   }
-  virtual void UIShowStarbaseFundsError() { RecordScreenAction("UIShowStarbaseFundsError"); }
-  virtual void UIPromptHarvestResource(classStarShip* constructor) {
+  virtual void UIShowStarbaseFundsError(classStarShip* constructor) {
+    RecordScreenAction("UIShowStarbaseFundsError");
+  }
+  virtual void UIPromptHarvestResource(classStarShip* constructor, classResource* resource) {
     RecordScreenAction("UIPromptHarvestResource");
   }
   virtual void UIShowStarbaseWindow(classStarShip* constructor) {

@@ -13,6 +13,7 @@
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
 
@@ -115,6 +116,33 @@ bool CScreensShellScreens::GetMapPointUnderPointer(WorldPoint& point) {
 }
 
 void CScreensShellScreens::FlushResourceManager() { FlushGlobalResourceManager(); }
+
+// Each records the action (the shell's tests read it) and then asks the
+// builder of the same name, which queues the message or question.
+void CScreensShellScreens::UnhideUpgradeStarbasePrompt(classStarShip* constructor, classStarShip* starbase) {
+  HeadlessShellScreens::UnhideUpgradeStarbasePrompt(constructor, starbase);
+  ::UnhideUpgradeStarbasePrompt(constructor, starbase);
+}
+void CScreensShellScreens::UIShowStarbaseFundsError(classStarShip* constructor) {
+  HeadlessShellScreens::UIShowStarbaseFundsError(constructor);
+  ::UIShowStarbaseFundsError(constructor);
+}
+void CScreensShellScreens::UIPromptHarvestResource(classStarShip* constructor, classResource* resource) {
+  HeadlessShellScreens::UIPromptHarvestResource(constructor, resource);
+  ::UIPromptHarvestResource(constructor, resource);
+}
+void CScreensShellScreens::PromptDecommissionMiningBase(CAsteroidFieldMiningBase* base) {
+  HeadlessShellScreens::PromptDecommissionMiningBase(base);
+  UIPromptDecommissionMiningBase(base);
+}
+void CScreensShellScreens::PromptDestroyColony(classPlanet* planet) {
+  HeadlessShellScreens::PromptDestroyColony(planet);
+  UIPromptDestroyColony(planet);
+}
+void CScreensShellScreens::UISaveCustomMap() {
+  HeadlessShellScreens::UISaveCustomMap();
+  UIOpenSaveCustomMap();
+}
 
 void DestroyPopupManager() {
   delete g_pPopupManager;

@@ -51,6 +51,15 @@ class CScreensShellScreens : public HeadlessShellScreens {
   void SnapBackCamera() override;
   // The 3D library's resources no longer in use are let go.
   void FlushResourceManager() override;
+  // The game keys' questions and messages, made by the prompt builders and
+  // queued like every other popup.
+  void UnhideUpgradeStarbasePrompt(classStarShip* constructor, classStarShip* starbase) override;
+  void UIShowStarbaseFundsError(classStarShip* constructor) override;
+  void UIPromptHarvestResource(classStarShip* constructor, classResource* resource) override;
+  void PromptDecommissionMiningBase(CAsteroidFieldMiningBase* base) override;
+  void PromptDestroyColony(classPlanet* planet) override;
+  // Ctrl+Shift+G: the save-item dialog's request (kind 25) for the galaxy.
+  void UISaveCustomMap() override;
 };
 
 // Deletes g_pPopupManager (the records its requests still own go with it)

@@ -33,6 +33,7 @@
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
+#include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_windows.h"
 
 namespace qvtest {
@@ -414,6 +415,37 @@ TEST_F(BuildersTest, EachBuilderFillsItsRecordFromTheTables) {
     UIShowEspionageTip(2);
     return Shown().title;
   }());
+}
+
+// The galaxy screen's keys ask through the shell's seam; the screens' side
+// of the seam makes the same record the builder makes.
+TEST_F(BuildersTest, TheGameKeysQuestionsReachTheirBuildersThroughTheShellSeam) {
+  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
+  classPlanet* planet = world.AddColony(20, 20, kLocal, 100)->GetPlanet();
+  CScreensShellScreens screens;
+  struct Row {
+    const char* name;
+    std::function<void()> throughSeam;
+    std::function<void()> builder;
+  };
+  const Row rows[] = {
+      {"StarbaseFunds", [&] { screens.UIShowStarbaseFundsError(ship); }, [&] { UIShowStarbaseFundsError(ship); }},
+      {"DestroyColony", [&] { screens.PromptDestroyColony(planet); }, [&] { UIPromptDestroyColony(planet); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    last = Seen();
+    row.builder();
+    const Seen expected = Shown();
+    last = Seen();
+    row.throughSeam();
+    const Seen seen = Shown();
+    EXPECT_FALSE(seen.text.empty());
+    EXPECT_EQ(seen.text, expected.text);
+    ASSERT_NE(seen.type, nullptr);
+    ASSERT_NE(expected.type, nullptr);
+    EXPECT_EQ(*seen.type, *expected.type);
+  }
 }
 
 TEST_F(BuildersTest, QueuePositions) {
