@@ -23,10 +23,14 @@ inline classCivilization* CivAt(LONG slot) {
 }
 
 // fn(planet index, colony) for every colony of the table the slot owns.
+// The rules walk it for each empire many times a turn (every empire's
+// approval for each empire's share), so the walk stops past the last entry
+// ever filled instead of running over all MAX_PLANETS.
 template <typename Fn>
 void ForEachOwnColony(LONG owner, Fn fn) {
   if (g_pGalaxy == nullptr) return;
-  for (LONG i = 0; i < MAX_PLANETS; ++i) {
+  const LONG end = g_pGalaxy->GetColonyEnd();
+  for (LONG i = 0; i < end; ++i) {
     classColony* colony = g_pGalaxy->GetColony(i);
     if (colony != nullptr && colony->GetOwner() == owner) fn(i, *colony);
   }

@@ -525,6 +525,10 @@ class classGalaxy {
   classColony* GetColony(LONG index) const {
     return index >= 0 && index < MAX_PLANETS ? m_Colonies[index].get() : nullptr;
   }
+  // One past the highest index of the colony table filled since the table
+  // was last emptied (at most MAX_PLANETS): every entry from it on is empty,
+  // so walks of the table may stop there.
+  LONG GetColonyEnd() const { return m_lColonyEnd; }
   classAnomaly* GetAnomaly(LONG index) const;
   // Below the resource count only.
   classResource* GetResource(LONG index) const;
@@ -577,6 +581,7 @@ class classGalaxy {
   std::unique_ptr<classStar> m_Stars[MAX_STARS];
   std::unique_ptr<classPlanet> m_Planets[MAX_PLANETS];
   std::unique_ptr<classColony> m_Colonies[MAX_PLANETS];
+  LONG m_lColonyEnd = 0;  // see GetColonyEnd; never lowered but by emptying the table
   std::unique_ptr<classAnomaly> m_Anomalies[MAX_ANOMALIES];
   std::unique_ptr<classResource> m_Resources[MAX_RESOURCES];
   std::unique_ptr<CAsteroidField> m_AsteroidFields[MAX_ASTEROID_FIELDS];

@@ -97,6 +97,7 @@ void classGalaxy::KillGalaxyObjects() {
     m_Planets[i]->SetActive(false);
     m_Planets[i].reset();
   }
+  m_lColonyEnd = 0;
 
   m_AvailableStars.clear();
   m_FreePlanets.clear();

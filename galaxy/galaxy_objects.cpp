@@ -61,7 +61,11 @@ CAsteroidFieldMiningBase* classGalaxy::GetMiningBase(LONG index) const {
 
 bool classGalaxy::SetStar(LONG index, classStar* star) { return StoreEntry(m_Stars, index, star); }
 bool classGalaxy::SetPlanet(LONG index, classPlanet* planet) { return StoreEntry(m_Planets, index, planet); }
-bool classGalaxy::SetColony(LONG index, classColony* colony) { return StoreEntry(m_Colonies, index, colony); }
+bool classGalaxy::SetColony(LONG index, classColony* colony) {
+  if (!StoreEntry(m_Colonies, index, colony)) return false;
+  if (colony != nullptr && index >= m_lColonyEnd) m_lColonyEnd = index + 1;
+  return true;
+}
 bool classGalaxy::SetAnomaly(LONG index, classAnomaly* anomaly) {
   return StoreEntry(m_Anomalies, index, anomaly);
 }

@@ -143,6 +143,15 @@ class classStarShip : public QVObject {
   static classShipTypes* FindDesignByTypeId(LONG id);
   // The owner's empire; null without one.
   classCivilization* GetOwnerCiv() const;
+  // The owner's empire's hit-point ability (percent more hit points), 0
+  // without an empire: what CalcMaxHitPoints asks outside the ship.
+  LONG GetOwnerHitPointBonus() const;
+  // CalcMaxHitPoints and UpdateHitPoints of this class, with the owner's
+  // bonus already asked (GetOwnerHitPointBonus), for a walk over many ships
+  // that asks each empire once. Not virtual: for a ship known to be no
+  // derived kind.
+  LONG CalcMaxHitPointsWithOwnerBonus(LONG ownerBonus);
+  LONG UpdateHitPointsWithOwnerBonus(LONG ownerBonus);
   // Hands the ship to another empire; a freighter serving a trade route is
   // refused. With displace the ship also moves off a tile it shares.
   void SetToNewOwner(LONG slot, bool displace = true);

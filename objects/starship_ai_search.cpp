@@ -10,6 +10,7 @@
 // worker.
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
 #include <vector>
 
 #include "empire/civilization.h"
@@ -47,6 +48,35 @@ constexpr DWORD kFlagInterest = 0x100000;
 
 bool IsLiveShip(classStarShip* ship) {
   return ship != nullptr && !ship->IsRemoved() && ship->UpdateHitPoints() > 0;
+}
+
+// Each owner's hit-point bonus, asked once per owner in a walk over many
+// ships (the enemy searches walk every ship of a sector, or of the galaxy,
+// for each ship that looks for a target): nothing in such a walk changes an
+// empire's abilities.
+class OwnerHitPointBonuses {
+ public:
+  LONG For(const classStarShip& ship) {
+    const LONG owner = ship.GetOwner();
+    if (owner < 0 || owner >= NUM_CIV_SLOTS) return ship.GetOwnerHitPointBonus();
+    if (!m_Known[owner]) {
+      m_Bonus[owner] = ship.GetOwnerHitPointBonus();
+      m_Known[owner] = true;
+    }
+    return m_Bonus[owner];
+  }
+
+ private:
+  LONG m_Bonus[NUM_CIV_SLOTS] = {};
+  bool m_Known[NUM_CIV_SLOTS] = {};
+};
+
+// IsLiveShip with the owners' bonuses of the walk.
+bool IsLiveShip(classStarShip* ship, OwnerHitPointBonuses& bonuses) {
+  if (ship == nullptr || ship->IsRemoved()) return false;
+  // A fleet (or any derived kind) keeps its own hit-point rule.
+  if (typeid(*ship) != typeid(classStarShip)) return ship->UpdateHitPoints() > 0;
+  return ship->UpdateHitPointsWithOwnerBonus(bonuses.For(*ship)) > 0;
 }
 
 bool InOrbit(const classStarShip* ship) { return ship->m_pOrbitedPlanet != nullptr; }
@@ -148,8 +178,9 @@ classStarShip* SearchEnemyShips(classStarShip& ship, DWORD flags, const SectorRu
   const SearcherStrength searcher = StrengthOf(ship, 3.0);
   classStarShip* best = nullptr;
   double bestScore = std::numeric_limits<double>::max();
+  OwnerHitPointBonuses bonuses;
   for (classStarShip* other : candidates) {
-    if (!IsLiveShip(other) || other == &ship || other->GetOwner() == owner) continue;
+    if (!IsLiveShip(other, bonuses) || other == &ship || other->GetOwner() == owner) continue;
     if (other->IsInFleet() && !other->IsFleet()) continue;
     if (rules.unfriendly ? Relation(civ, other->GetOwner()) >= kFriendlyRelation
                          : !AtWar(civ, other->GetOwner()))

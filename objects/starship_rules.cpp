@@ -113,7 +113,17 @@ LONG classStarShip::GetUpkeep() { return m_lUpkeep; }
 
 LONG classStarShip::GetLogisticsCost() { return m_pDesign != nullptr ? m_pDesign->GetLogistics() : 0; }
 
+LONG classStarShip::GetOwnerHitPointBonus() const {
+  classCivilization* civ = GetOwnerCiv();
+  return civ != nullptr ? civ->GetAbility(kAbilityHitPoints) : 0;
+}
+
 LONG classStarShip::CalcMaxHitPoints() {
+  // A ship under refit has one hit point whatever its empire.
+  return CalcMaxHitPointsWithOwnerBonus(m_lRefitTurns > 0 ? 0 : GetOwnerHitPointBonus());
+}
+
+LONG classStarShip::CalcMaxHitPointsWithOwnerBonus(LONG ownerBonus) {
   if (m_lRefitTurns > 0) {
     if (m_lHitPoints > 1) m_lHitPoints = 1;
     return 1;
@@ -121,7 +131,7 @@ LONG classStarShip::CalcMaxHitPoints() {
   // Unsigned, as the formula has always run: a negative bonus wraps.
   const DWORD base = static_cast<DWORD>(m_lHitPointBonus + m_lBaseHitPoints);
   LONG max = static_cast<LONG>(base * static_cast<DWORD>(m_lLevel + 20) * 5u / 100u);
-  if (classCivilization* civ = GetOwnerCiv()) max += max * civ->GetAbility(kAbilityHitPoints) / 100;
+  max += max * ownerBonus / 100;  // nothing without an empire (bonus 0)
   if (m_pOrbitedPlanet != nullptr && m_pOrbitedPlanet->GetOwner() == m_lOwner)
     if (IPlanetImprovement* omega = FindCompletedImprovement(m_pOrbitedPlanet, "OmegaDefenseSystem"))
       max = TruncToLong(static_cast<double>(max) * (omega->GetFloat("F_AbilityFactor") + 1.0));
@@ -133,6 +143,11 @@ LONG classStarShip::CalcMaxHitPoints() {
 
 LONG classStarShip::UpdateHitPoints() {
   m_lHitPoints = CalcMaxHitPoints() - m_lDamage;
+  return m_lHitPoints;
+}
+
+LONG classStarShip::UpdateHitPointsWithOwnerBonus(LONG ownerBonus) {
+  m_lHitPoints = CalcMaxHitPointsWithOwnerBonus(ownerBonus) - m_lDamage;
   return m_lHitPoints;
 }
 

@@ -2,12 +2,15 @@
 // before its first game and after it is emptied for the next one.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/ini_file.h"
 #include "empire/civilization.h"
+#include "empire/empire_walks.h"
 #include "galaxy/galaxy.h"
+#include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "tests/game/preferences_scope.h"
@@ -137,6 +140,52 @@ TEST(GalaxyClear, KillingEmptiesTheSlotsTablesAndListsInTheLoggedOrder) {
                                     "Clearing Turn Event Log"};
   lines.insert(lines.end(), kClearLines.begin(), kClearLines.end());
   ExpectInOrder(world.Log(), lines);
+}
+
+// The walk of an empire's colonies stops past the last entry of the table
+// ever filled: it still reaches a colony at the table's far end, and after
+// the table is emptied none until one is filled again.
+TEST(GalaxyClear, TheColonyWalkReachesEveryColonyBeforeAndAfterEmptying) {
+  qvtest::SmallGalaxy world;
+  classGalaxy& g = world.Galaxy();
+  auto colonyOf = [](LONG owner) {
+    auto* colony = new classColony();
+    colony->SetOwner(owner);
+    return colony;
+  };
+  auto walk = [](LONG owner) {
+    std::vector<LONG> seen;
+    empire_walks::ForEachOwnColony(owner, [&](LONG index, const classColony&) { seen.push_back(index); });
+    return seen;
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    std::vector<LONG> owned;  // the indexes walked for owner 2
+  };
+  const Step steps[] = {
+      {"none yet", [] {}, {}},
+      {"one at each end of the table",
+       [&] {
+         g.SetColony(MAX_PLANETS - 1, colonyOf(2));
+         g.SetColony(0, colonyOf(2));
+         g.SetColony(7, colonyOf(1));
+       },
+       {0, MAX_PLANETS - 1}},
+      {"the last one emptied, one more filled",
+       [&] {
+         g.SetColony(MAX_PLANETS - 1, nullptr);
+         g.SetColony(40, colonyOf(2));
+       },
+       {0, 40}},
+      {"outside the table", [&] { EXPECT_FALSE(g.SetColony(MAX_PLANETS, colonyOf(2))); }, {0, 40}},
+      {"the table emptied", [&] { g.KillGalaxyObjects(); }, {}},
+      {"filled again", [&] { g.SetColony(12, colonyOf(2)); }, {12}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(walk(2), step.owned) << step.what;
+  }
 }
 
 }  // namespace

@@ -136,6 +136,42 @@ TEST(ShipRecord, RefitKeepsOneHitPointUntilItCompletes) {
   EXPECT_EQ(ship->GetDesign(), world.warship);
 }
 
+// The enemy searches ask each empire's hit-point bonus once and update the
+// ships with it: the same hit points, damage and maximum as each ship's own
+// update, dead and refitting ships and ships without an empire included.
+TEST(ShipDerivedValues, AnUpdateWithTheOwnersBonusAskedBeforeIsTheShipsOwn) {
+  ShipWorld world;
+  classCivilization* civ = world.World().AddEmpire(1);
+  civ->SetRaceAbility(ABILITY_HITPOINTS, 25);
+  civ->RecalcAbility(ABILITY_HITPOINTS);
+  struct Case {
+    const char* what;
+    LONG owner, level, damage, hitPoints, refitTurns;
+  };
+  const Case cases[] = {
+      {"undamaged", 1, 0, 0, 30, 0},        {"levelled and damaged", 1, 3, 12, 5, 0},
+      {"damaged to death", 1, 0, 40, 1, 0}, {"hit points below one", 1, 0, 3, 0, 0},
+      {"refitting", 1, 2, 5, 20, 2},        {"no empire in its slot", 4, 1, 6, 10, 0},
+  };
+  for (const Case& c : cases) {
+    classStarShip* ship = world.Ship(world.warship, 4, 4, c.owner);
+    auto set = [&] {
+      ship->m_lLevel = c.level;
+      ship->m_lDamage = c.damage;
+      ship->m_lHitPoints = c.hitPoints;
+      ship->m_lRefitTurns = c.refitTurns;
+    };
+    set();
+    const LONG own = ship->UpdateHitPoints();
+    const LONG ownDamage = ship->m_lDamage;
+    set();
+    EXPECT_EQ(ship->UpdateHitPointsWithOwnerBonus(ship->GetOwnerHitPointBonus()), own) << c.what;
+    EXPECT_EQ(ship->m_lHitPoints, own) << c.what;
+    EXPECT_EQ(ship->m_lDamage, ownDamage) << c.what;
+  }
+  EXPECT_EQ(world.Ship(world.warship, 5, 5, 1)->GetOwnerHitPointBonus(), 25);
+}
+
 TEST(ShipDerivedValues, Table) {
   ShipWorld world;
   classCivilization* civ = world.World().AddEmpire(1);
