@@ -82,6 +82,13 @@ constexpr const char* kRemovedSuffix = "*r";
 // A destination cursor's node: its name's ending, and its turning strip.
 constexpr const char* kCursorSuffix = "_DC";
 constexpr float kCursorFramesPerSecond = 30.0f;
+// Named by its ship's index: display names repeat, and a namesake's cursor
+// must never be taken for another's.
+std::string DestinationCursorName(LONG shipIndex) {
+  char name[64];
+  std::snprintf(name, sizeof name, "DestinationCursor %ld%s", static_cast<long>(shipIndex), kCursorSuffix);
+  return name;
+}
 constexpr const char* kDestinationIcon = "Overlays\\Destination_16.png";
 // Stations are drawn from their configurations in the style "S0".
 constexpr const char* kStarbaseStyle = "S0";
@@ -837,20 +844,17 @@ ISceneNode* CGalaxyMapWnd::CreateStarbaseGraphic(classStarShip* starbase, bool m
 
 ISceneNode* CGalaxyMapWnd::CreateDestinationCursorGraphic(QVObject* cursor) {
   if (cursor == nullptr || m_pScene == nullptr) return nullptr;
-  // Named by its ship's index: display names repeat, and a namesake's
-  // cursor must never be taken for this one.
-  char name[64];
-  std::snprintf(name, sizeof name, "DestinationCursor %ld%s", static_cast<long>(cursor->GetIndex()), kCursorSuffix);
+  const std::string name = DestinationCursorName(cursor->GetIndex());
   ISceneNode* root = m_pScene->GetRoot();
   // A ship has one cursor: an older node of the name goes first.
-  if (ISceneNode* old = root->FindNode(name)) RemoveObjectGraphic(old, nullptr);
+  if (ISceneNode* old = root->FindNode(name.c_str())) RemoveObjectGraphic(old, nullptr);
   RenderLockGuard lock;
   // A mod's own picture wins through the resource manager's registration.
   ISceneNode* quad = CreateBitstripQuad(m_pScene, D3DXVECTOR3(18.0f, 0.0f, 18.0f), D3DXVECTOR3(82.0f, 0.0f, 82.0f),
                                         D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f), ".\\gfx\\", "destinationCursor.png",
                                         kCursorFramesPerSecond, true);
   if (quad == nullptr) return nullptr;
-  quad->SetName(name);
+  quad->SetName(name.c_str());
   D3DXMATRIX place;
   D3DXMatrixTranslation(&place, cursor->GetPosition().x, 0.0f, cursor->GetPosition().y);
   quad->SetLocalMatrix(&place);
@@ -862,7 +866,7 @@ ISceneNode* CGalaxyMapWnd::CreateDestinationCursorGraphic(QVObject* cursor) {
   }
   root->AddChild(node);
   node->Release();  // the root holds it
-  cursor->SetInternalName(name);
+  cursor->SetInternalName(name.c_str());
   return node;
 }
 
@@ -1337,12 +1341,12 @@ void CGalaxyMapWnd::RemoveObjectGraphic(ISceneNode* node, QVObject* object) {
   if (object == nullptr) return;
   if (object->GetKind() == OBJECT_KIND_PLANET)
     m_textureRemovals[m_removalIndex].push_back(PlanetTexturePath(static_cast<classPlanet*>(object)));
-  // A ship's destination cursor goes with it.
+  // A ship's destination cursor goes with it. Found by the ship's index
+  // alone: the removal is posted from the object's own destructor, when
+  // nothing of the ship beyond its base part may be read any more.
   if (object->GetKind() == OBJECT_KIND_SHIP && m_pScene != nullptr) {
-    const auto* ship = static_cast<const classStarShip*>(object);
-    const std::string cursorName = ship->m_pDestinationCursor ? ship->m_pDestinationCursor->GetInternalName() : "";
-    if (!cursorName.empty())
-      if (ISceneNode* cursor = m_pScene->GetRoot()->FindNode(cursorName.c_str())) RemoveObjectGraphic(cursor, nullptr);
+    const std::string cursorName = DestinationCursorName(object->GetIndex());
+    if (ISceneNode* cursor = m_pScene->GetRoot()->FindNode(cursorName.c_str())) RemoveObjectGraphic(cursor, nullptr);
   }
   if (object->IsSelected()) UpdateSelectionMarker(object, false);
 }
