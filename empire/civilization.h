@@ -653,6 +653,8 @@ class classCivilization {
   LONG GetAbility(int index);
   // Sums the total anew, caches and returns it.
   LONG RecalcAbility(int index);
+  // The total RecalcAbility would cache, summed without caching it.
+  LONG SumAbility(int index) const;
   // RecalcAbility of every ability, with one walk of the ship list.
   void RecalcAllAbilities();
   // -1 in a game whose setup switched the super abilities off.
@@ -662,6 +664,9 @@ class classCivilization {
   // kinds 2..6 by the fresh total of the matching colonisation ability (0
   // gives 0, 1 gives 1, anything else 2); 0 for other kinds.
   LONG GetColonizationLevel(LONG kind);
+  // The same level from a fresh sum that is not cached: for displays, which
+  // must not change a saved total by being shown.
+  LONG PeekColonizationLevel(LONG kind) const;
   // 0.0, 0.5 or 1.0 by the colonisation level.
   float GetHabitabilityBonus(LONG kind);
 

@@ -71,7 +71,7 @@ LONG classCivilization::SumTradeGoodsAndSenate(int index) const {
   return total + m_Election->GetSenateBonus(index);
 }
 
-LONG classCivilization::RecalcAbility(int index) {
+LONG classCivilization::SumAbility(int index) const {
   if (!IsAbility(index)) return 0;
   LONG total = SumTradeGoodsAndSenate(index);
   if (g_pGalaxy != nullptr) {
@@ -80,6 +80,12 @@ LONG classCivilization::RecalcAbility(int index) {
       if (const classStarbase* starbase = BonusStarbaseOf(*ship, m_PlayerID))
         total += starbase->GetAbilityBonus(index);
   }
+  return total;
+}
+
+LONG classCivilization::RecalcAbility(int index) {
+  if (!IsAbility(index)) return 0;
+  const LONG total = SumAbility(index);
   m_Ability[index] = total;
   return total;
 }
@@ -117,14 +123,22 @@ LONG classCivilization::GetSuperAbility() const {
   return m_SuperAbility;
 }
 
+namespace {
+LONG ColonizationLevelOfTotal(LONG total) { return total == 0 ? 0 : (total == 1 ? 1 : 2); }
+}  // namespace
+
 LONG classCivilization::GetColonizationLevel(LONG kind) {
   if (kind == 1) return 2;
   if (kind < 2 || kind > 6) return 0;
   // Kinds 2..6 need the abilities ColonizeHeavyGravity..ColonizeRadioactive,
   // freshly summed and read without the galaxy's modifier or the Disease.
-  const LONG total = RecalcAbility(ABILITY_COLONIZE_HEAVY_GRAVITY + static_cast<int>(kind) - 2);
-  if (total == 0) return 0;
-  return total == 1 ? 1 : 2;
+  return ColonizationLevelOfTotal(RecalcAbility(ABILITY_COLONIZE_HEAVY_GRAVITY + static_cast<int>(kind) - 2));
+}
+
+LONG classCivilization::PeekColonizationLevel(LONG kind) const {
+  if (kind == 1) return 2;
+  if (kind < 2 || kind > 6) return 0;
+  return ColonizationLevelOfTotal(SumAbility(ABILITY_COLONIZE_HEAVY_GRAVITY + static_cast<int>(kind) - 2));
 }
 
 float classCivilization::GetHabitabilityBonus(LONG kind) {

@@ -739,19 +739,6 @@ std::string OrderText(const classStarShip* ship, bool fleet) {
   return key != nullptr ? Text("ShipStr", key) : "";
 }
 
-// The local empire's colonisation level of a habitability kind, as its
-// rules compute it. The rules store the fresh total they sum, which is
-// saved state: the map puts the stored value back, so showing a planet
-// never changes a game.
-LONG ColonisationLevelForDisplay(classCivilization* civ, LONG kind) {
-  if (kind < 2 || kind > 6) return civ->GetColonizationLevel(kind);
-  const int index = ABILITY_COLONIZE_HEAVY_GRAVITY + static_cast<int>(kind) - 2;
-  const LONG kept = civ->m_Ability[index];
-  const LONG level = civ->GetColonizationLevel(kind);
-  civ->m_Ability[index] = kept;
-  return level;
-}
-
 // A picture pair in a slot; null names clear it.
 void SetSlot(IOverlayWrapper* wrapper, int slot, const char* large, const char* small) {
   wrapper->SetBracketImage(slot, large, small);
@@ -1156,7 +1143,7 @@ void CGalaxyMapWnd::UpdatePlanetOverlay(ISceneNode* node, classPlanet* planet) {
   classCivilization* localEmpire = LiveEmpire(local);
   const LONG habitability = planet->GetHabitabilityType();
   const EnvironmentPictures environment = PlanetEnvironmentPictures(
-      habitability, localEmpire != nullptr ? ColonisationLevelForDisplay(localEmpire, habitability) : -1,
+      habitability, localEmpire != nullptr ? localEmpire->PeekColonizationLevel(habitability) : -1,
       localEmpire != nullptr);
   if (environment.large.empty())
     ClearSlot(wrapper, kEnvironmentSlot);
