@@ -210,6 +210,7 @@ void CGalaxyMapWnd::ClearMap() {
     for (const std::string& key : m_textureRemovals[i]) RemoveNamedTexture(key.c_str());
     m_textureRemovals[i].clear();
   }
+  m_planetTextureOf.clear();
   ReleaseNodeList(m_selectionMarkers);
   m_markerOf.clear();
   ReleaseNodeList(m_zoneHighlights);
@@ -786,8 +787,12 @@ ISceneNode* CGalaxyMapWnd::BuildGraphic(QVObject* object) {
     }
     case OBJECT_KIND_STAR:
       return CreateStarGraphic(static_cast<classStar*>(object), false);
-    case OBJECT_KIND_PLANET:
-      return CreatePlanetGraphic(static_cast<classPlanet*>(object), true, false, -1.0f);
+    case OBJECT_KIND_PLANET: {
+      auto* planet = static_cast<classPlanet*>(object);
+      ISceneNode* made = CreatePlanetGraphic(planet, true, false, -1.0f);
+      if (made != nullptr) m_planetTextureOf[made] = PlanetTexturePath(planet);
+      return made;
+    }
     case OBJECT_KIND_ANOMALY:
       return CreateAnomalyGraphic(static_cast<classAnomaly*>(object), false);
     case OBJECT_KIND_RESOURCE:
@@ -1325,9 +1330,14 @@ void CGalaxyMapWnd::RemoveObjectGraphic(ISceneNode* node, QVObject* object) {
   // Renamed at once, so that a lookup in the same frame no longer finds it.
   const std::string name = std::string(node->GetName() != nullptr ? node->GetName() : "") + kRemovedSuffix;
   node->SetName(name.c_str());
+  // A planet's texture key was kept with its graphic: the planet itself may
+  // be half destroyed by now, or deleted already (a removal by name).
+  const auto texture = m_planetTextureOf.find(node);
+  if (texture != m_planetTextureOf.end()) {
+    m_textureRemovals[m_removalIndex].push_back(texture->second);
+    m_planetTextureOf.erase(texture);
+  }
   if (object == nullptr) return;
-  if (object->GetKind() == OBJECT_KIND_PLANET)
-    m_textureRemovals[m_removalIndex].push_back(PlanetTexturePath(static_cast<classPlanet*>(object)));
   // A ship's destination cursor goes with it. Found by the ship's index
   // alone: the removal is posted from the object's own destructor, when
   // nothing of the ship beyond its base part may be read any more.

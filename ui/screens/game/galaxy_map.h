@@ -162,6 +162,8 @@ class CGalaxyMapWnd : public C3DWindow {
   const std::string& HoverText() const { return m_hoverText; }
   QVObject* HoveredObject() const { return m_pHovered; }
   std::size_t PendingRemovals() const { return m_removals[m_removalIndex].size(); }
+  // Named-texture keys that leave the cache at the next frame.
+  const std::vector<std::string>& PendingTextureRemovals() const { return m_textureRemovals[m_removalIndex]; }
   std::size_t QueuedFleetRefreshes() const { return m_pendingFleets.size(); }
   std::size_t QueuedRebuilds() const {
     return m_rebuildQueues[0].size() + m_rebuildQueues[1].size();
@@ -214,6 +216,10 @@ class CGalaxyMapWnd : public C3DWindow {
   std::vector<ISceneNode*> m_removals[2];
   std::vector<std::string> m_textureRemovals[2];
   int m_removalIndex = 0;
+  // The texture key of each planet graphic, kept when the graphic is made:
+  // a planet's removal may be posted from its destructor, when nothing of
+  // the planet beyond its base part may be read.
+  std::map<const ISceneNode*, std::string> m_planetTextureOf;
 
   // Pools of nodes reused by index (one reference each).
   std::vector<ISceneNode*> m_selectionMarkers;

@@ -46,7 +46,9 @@
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/key_maps.h"
 #include "ui/screens/game/interface_glue.h"
+#include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_shell.h"
+#include "ui/screens/game/screens_ui_port.h"
 #include "ui/screens/game/ui_commands_map.h"
 
 namespace {
@@ -1016,6 +1018,38 @@ TEST_F(GalaxyMapTest, TheShellSeamFindsTheMapPointUnderThePointer) {
   g_pMainMap = nullptr;
   EXPECT_FALSE(screens.GetMapPointUnderPointer(point));
   g_pMainMap = map_;
+}
+
+// A planet's texture key leaves the cache with its graphic, and is the key
+// the graphic was made with: the removal may come from the planet's own
+// destructor (nothing of the planet may be read then) or by name after the
+// planet was deleted on another thread.
+TEST_F(GalaxyMapTest, ADestroyedPlanetsTextureKeyIsTheOneItsGraphicWasMadeWith) {
+  CScreensDisplay display;
+  ScreensUiPort port(display, nullptr);
+  for (bool byName : {false, true}) {
+    SCOPED_TRACE(byName ? "removed by name" : "destroyed in place");
+    classPlanet* planet = world_.World().AddPlanet(byName ? 20 : 10, 10, -1);
+    planet->m_Texture = "RockA.png";
+    planet->m_fSize = 20.0f;
+    planet->SetActive(true);
+    map_->OnObjectNotification(MAP_MSG_REBUILD, planet);
+    ASSERT_NE(NodeOf(planet), nullptr);
+    const std::string name = planet->GetInternalName();
+    planet->m_Texture = "RockB.png";
+    world_.World().Mapper().RemovePlanet(planet);
+    if (byName) {
+      world_.Galaxy().SetPlanet(planet->GetIndex(), nullptr);
+      map_->RemoveGraphicNamed(name.c_str());
+    } else {
+      qvtest::UiPortScope ui(&port);
+      world_.Galaxy().SetPlanet(planet->GetIndex(), nullptr);
+    }
+    EXPECT_EQ(map_->m_pScene->GetRoot()->FindNode(name.c_str()), nullptr);
+    EXPECT_EQ(map_->PendingTextureRemovals(), std::vector<std::string>{"RockA.png"});
+    map_->UpdateMap(0.016f);
+    EXPECT_TRUE(map_->PendingTextureRemovals().empty());
+  }
 }
 
 }  // namespace
