@@ -6,7 +6,9 @@
 // every hard point it fills is a frame of that hull; every component model it
 // mounts is there and parses; every texture a hull or component names is
 // there, with its "_n" and "_l" maps or the generic "BumpMap.png" and
-// "LightMap.png". And every part's "S0_<Model>.x" is there.
+// "LightMap.png". And every part's "S0_<Model>.x" is there, and every
+// mining-base module's station configuration "S0_<Model>.shipcfg" (the map
+// draws a base from it) passes the same checks.
 #include <map>
 #include <memory>
 #include <set>
@@ -19,6 +21,7 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "galaxy/galaxy.h"
+#include "objects/asteroid_field.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "render9/xfile_document.h"
@@ -68,6 +71,20 @@ class ShipGraphicsCheck {
         }
       }
     }
+    // Each base type's chain of modules, as far as it goes.
+    std::set<std::string> stations;
+    for (LONG type = MINING_BASE_RESEARCH; type <= MINING_BASE_INDUSTRIAL; ++type) {
+      const CAsteroidFieldMiningBaseModule* module = galaxy.GetBaseMiningBaseModule(type);
+      for (int step = 0; module != nullptr && step < galaxy.GetMiningBaseModuleCount(); ++step) {
+        if (!module->m_Model.empty() && stations.insert(module->m_Model).second) {
+          const std::string file = "S0_" + module->m_Model + ".shipcfg";
+          CheckConfigFile(m_install + "/Data/ShipCfg/" + file, "Data\\ShipCfg\\" + file,
+                          "mining-base module '" + module->m_InternalName + "'");
+          ++configs;
+        }
+        module = module->GetNextModule();
+      }
+    }
     std::vector<CComponentDef*> parts;
     CollectAllComponentDefs(parts, 1);
     for (const CComponentDef* def : parts) {
@@ -91,9 +108,14 @@ class ShipGraphicsCheck {
     std::string path = m_install + "/Data/ShipCfg/" + file;
     if (design.IsTemplate() && !plat::FileExists(path)) path = m_install + "/Data/ShipTemplates/" + file;
     const std::string shown = (design.IsTemplate() ? "Data\\ShipTemplates\\" : "Data\\ShipCfg\\") + file;
+    CheckConfigFile(path, shown, "design '" + std::string(design.GetName()) + "', style " + prefix);
+  }
+
+  // One configuration: it exists (else "missing (<owner>)") and reads, its
+  // base hull parses, and its hard points and component models are there.
+  void CheckConfigFile(const std::string& path, const std::string& shown, const std::string& owner) {
     if (!plat::FileExists(path)) {
-      m_result.errors.push_back(shown + ": missing (design '" + design.GetName() + "', style " + prefix +
-                                ")");
+      m_result.errors.push_back(shown + ": missing (" + owner + ")");
       return;
     }
     HardpointPrefs prefs;

@@ -285,6 +285,47 @@ TEST_F(ShipModelCacheTest, TheBaseGameBuildsAShipFromItsStyleNumbersFiles) {
   EXPECT_EQ(model->GetCivLogoTexture(), nullptr);
 }
 
+// The galaxy map draws a starbase from "S0_<design model>.shipcfg" and a
+// mining base from "S0_<module model>.shipcfg" in the ship configuration
+// folder: the generated ones give the stations their own models. The
+// starbase lies flat on the map with its core on the hub and no engines; a
+// mining base stands on its rock (its pad reaches a little below the
+// origin, its works rise above it).
+TEST_F(ShipModelCacheTest, StationsAreDrawnFromTheirOwnS0Configurations) {
+  const std::string shipCfg = std::string(QV_GFX_FOLDER) + "/../Data/ShipCfg";
+  const struct {
+    const char* model;
+    const char* hull;
+    std::size_t parts;
+    bool flat;
+  } cases[] = {{"Starbase", "S0_StationFrame.x", 1, true},
+               {"MiningBaseResearch0", "S0_MiningBaseResearch0.x", 0, false},
+               {"MiningBaseMorale1", "S0_MiningBaseMorale1.x", 0, false},
+               {"MiningBasePopulation2", "S0_MiningBasePopulation2.x", 0, false},
+               {"MiningBaseIndustrial3", "S0_MiningBaseIndustrial3.x", 0, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.model);
+    CShipGraphic* station = Keep(
+        CreateShipGraphicFromConfig(scene_.scene, 0, 0, 0, 0, c.model, "S0", shipCfg.c_str(), false, true));
+    ASSERT_NE(station, nullptr);
+    EXPECT_EQ(station->GetHullName(), c.hull);
+    EXPECT_EQ(station->Placements().size(), c.parts);
+    CBoundBox box;
+    station->GetBounds(&box);
+    ASSERT_FALSE(box.IsEmpty());
+    if (c.flat) {
+      EXPECT_NE(station->FindFrameByPath("W01|Part"), nullptr);
+      EXPECT_EQ(station->FindFrameByPath("P01"), nullptr);
+      EXPECT_EQ(station->FindFrameByPath("E01"), nullptr);
+      EXPECT_GT(box.Range(0), 2.0f * box.Range(1));
+      EXPECT_GT(box.Range(2), 2.0f * box.Range(1));
+    } else {
+      EXPECT_LT(box.Lo().y, 0.0f);
+      EXPECT_GT(box.Hi().y, 3.0f * -box.Lo().y);
+    }
+  }
+}
+
 // The thumbnails draw the ship alone into a 64 x 64 picture and let it go;
 // a configuration that makes no ship makes no picture.
 TEST_F(ShipModelCacheTest, ThumbnailsOfAConfigurationAndAModel) {

@@ -3,7 +3,7 @@
 configurations.
 
 Reads Data/QV2Types.xml (hulls and parts), Data/QV2Ships.xml (the premade
-designs) and the ship styles (Data/English/ShipStyles/*.xml, their Prefix),
+designs), Data/AsteroidFieldMiningBaseModules.xml and the ship styles (Data/English/ShipStyles/*.xml, their Prefix),
 and writes:
 
 models/:
@@ -25,6 +25,18 @@ models/:
   "S0_Parts.png" (with "_n" and "_l");
   "LightMap.png", the neutral light map any model falls back to
   ("BumpMap.png" is map_objects.py's).
+  A station hull (a hull of a design with a part of the "Starbase"
+  ability) is drawn as a station instead, lying flat on the map: a hub, a
+  ring on four spokes, two docking spines, lights; "W01" on the hub's top
+  (where the station core sits), the other "W" frames round the ring, no
+  drive or engine frames.
+  "S0_<Model>.x" for every mining-base module Model: the module's works on
+  a landing pad, standing on the rock at the frame's origin (y up), by the
+  base type the Model names (Research: masts with dishes, Morale: domes,
+  Population: habitat towers, Industrial: smelters with stacks) and one
+  more of them per level (the Model's last digit), textured
+  "S0_Station_Hull.png", "S0_Station_Trim.png", "S0_Station_Lights.png"
+  (with "_n" and "_l").
 Race/: "RaceLogo00.png" to "RaceLogo35.png" and "RaceLogo_default.png".
 "ShipUpgradeIcon.PNG", "ShipImproveAsteroidFieldIcon.PNG" (map labels).
 ../Data/ShipCfg/ (Ship designs) and ../Data/ShipTemplates/ (ShipTemplate
@@ -34,6 +46,8 @@ and per mounted part its hard point = "S0_<Model>.x" and the "_Scale",
 "_Yaw", "_Pitch", "_Roll" and "_Component" keys. Drives go to "P" mounts,
 every other part to "W" mounts, in the design's order. The same again as
 "S<n>_<design Model>.shipcfg" for every style number, on "S<n>_" hulls.
+../Data/ShipCfg/: "S0_<module Model>.shipcfg" for every mining-base module
+(Data/AsteroidFieldMiningBaseModules.xml), its base hull the module's model.
 
 Every number is a rational with six decimals or an integer; pixels come
 from integer noise, so two runs write the same bytes.
@@ -42,6 +56,7 @@ usage: ships.py GFX_FOLDER   (the configurations go beside it, to ../Data)
 """
 
 import glob
+import math
 import os
 import sys
 import xml.etree.ElementTree as ET
@@ -123,6 +138,23 @@ def parts():
     return found
 
 
+def station_parts():
+    """The names of the parts with the "Starbase" ability: a design with one
+    is a station."""
+    return {element.get("Name") for element in read_xml(os.path.join(DATA, "QV2Types.xml"))
+            if any((a.text or "").strip() == "Starbase" for a in element.findall("Ability"))}
+
+
+def mining_base_models():
+    """Every mining-base module's Model, each once, in file order."""
+    out = []
+    for module in read_xml(os.path.join(DATA, "AsteroidFieldMiningBaseModules.xml")).iter("Module"):
+        model = (module.findtext("Model") or "").strip()
+        if model and model not in out:
+            out.append(model)
+    return out
+
+
 def designs():
     """(kind, Model, [component names]) for every premade design."""
     out = []
@@ -176,13 +208,183 @@ def box(x0, x1, y0, y1, z0, z1, material, positions, normals, uvs, faces, face_m
         face_materials += [material, material]
 
 
-def hull_model(prefix, style, model, category, weapon_mounts, drive_mounts, folder, file_prefix=None):
+# Unit directions at multiples of 45 degrees in the map's plane (x, z), six
+# decimals: the stations' octagons.
+OCTAGON = [(1.0, 0.0), (0.707107, 0.707107), (0.0, 1.0), (-0.707107, 0.707107), (-1.0, 0.0),
+           (-0.707107, -0.707107), (0.0, -1.0), (0.707107, -0.707107)]
+
+
+class Geometry:
+    """One mesh's lists, with flat faces that always face away from the
+    point or direction given."""
+
+    def __init__(self):
+        self.positions, self.normals, self.uvs, self.faces, self.face_materials = [], [], [], [], []
+
+    def box(self, x0, x1, y0, y1, z0, z1, material):
+        box(x0, x1, y0, y1, z0, z1, material, self.positions, self.normals, self.uvs, self.faces,
+            self.face_materials)
+
+    def polygon(self, corners, material, outward):
+        """A flat triangle or quad; outward: a direction the face turns to."""
+        a, b, c = corners[0], corners[1], corners[2]
+        u = (b[0] - a[0], b[1] - a[1], b[2] - a[2])
+        v = (c[0] - a[0], c[1] - a[1], c[2] - a[2])
+        n = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
+        if n[0] * outward[0] + n[1] * outward[1] + n[2] * outward[2] < 0:
+            corners = corners[::-1]
+            n = (-n[0], -n[1], -n[2])
+        length = math.sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2])
+        normal = (n[0] / length, n[1] / length, n[2] / length)
+        base = len(self.positions)
+        corner_uvs = ((0.0, 0.0), (0.0, 1.0), (1.0, 1.0), (1.0, 0.0)) if len(corners) == 4 else \
+            ((0.5, 0.0), (0.0, 1.0), (1.0, 1.0))
+        for corner, uv in zip(corners, corner_uvs):
+            self.positions.append(corner)
+            self.normals.append(normal)
+            self.uvs.append(uv)
+        for k in range(1, len(corners) - 1):
+            self.faces.append([base, base + k, base + k + 1])
+            self.face_materials.append(material)
+
+    def prism(self, cx, cz, radius, y0, y1, material, cap=None, top=None):
+        """An octagonal column; cap: the top's material, top: the top's
+        radius (a cone's or a roof's, smaller than the column's)."""
+        top = radius if top is None else top
+        cap = material if cap is None else cap
+        for k in range(8):
+            (ax, az), (bx, bz) = OCTAGON[k], OCTAGON[(k + 1) % 8]
+            mid = (ax + bx, 0.0, az + bz)
+            if top > 0:
+                self.polygon([(cx + ax * radius, y0, cz + az * radius), (cx + ax * top, y1, cz + az * top),
+                              (cx + bx * top, y1, cz + bz * top), (cx + bx * radius, y0, cz + bz * radius)],
+                             material, mid)
+                self.polygon([(cx, y1, cz), (cx + ax * top, y1, cz + az * top), (cx + bx * top, y1, cz + bz * top)],
+                             cap, (0.0, 1.0, 0.0))
+            else:
+                self.polygon([(cx + ax * radius, y0, cz + az * radius), (cx, y1, cz),
+                              (cx + bx * radius, y0, cz + bz * radius)], material, (mid[0], radius, mid[2]))
+            self.polygon([(cx, y0, cz), (cx + ax * radius, y0, cz + az * radius),
+                          (cx + bx * radius, y0, cz + bz * radius)], material, (0.0, -1.0, 0.0))
+
+    def ring(self, inner, outer, y0, y1, material):
+        """A flat octagonal ring round the origin."""
+        for k in range(8):
+            (ax, az), (bx, bz) = OCTAGON[k], OCTAGON[(k + 1) % 8]
+            mid = (ax + bx, 0.0, az + bz)
+            self.polygon([(ax * outer, y0, az * outer), (ax * outer, y1, az * outer), (bx * outer, y1, bz * outer),
+                          (bx * outer, y0, bz * outer)], material, mid)
+            self.polygon([(ax * inner, y0, az * inner), (ax * inner, y1, az * inner), (bx * inner, y1, bz * inner),
+                          (bx * inner, y0, bz * inner)], material, (-mid[0], 0.0, -mid[2]))
+            for y, up in ((y1, 1.0), (y0, -1.0)):
+                self.polygon([(ax * inner, y, az * inner), (ax * outer, y, az * outer), (bx * outer, y, bz * outer),
+                              (bx * inner, y, bz * inner)], material, (0.0, up, 0.0))
+
+    def mesh(self, name, materials):
+        return xfile.Mesh(name, self.positions, self.faces, normals=self.normals, uvs=self.uvs,
+                          materials=materials, face_materials=self.face_materials)
+
+
+def station_hull(length, width, height, weapon_mounts, materials):
+    """A station lying flat: its size from the hull's class shape (the ring's
+    radius its half length). Returns the body frame and the hard points."""
+    g = Geometry()
+    ring_outer = length * 0.75
+    ring_inner = ring_outer - width * 0.5
+    hub = width * 0.9
+    g.prism(0.0, 0.0, hub, -height * 0.7, height * 0.7, 0, cap=1)
+    g.prism(0.0, 0.0, hub * 0.6, -height * 1.3, -height * 0.7, 1, top=hub * 0.3)
+    g.ring(ring_inner, ring_outer, -height * 0.4, height * 0.4, 0)
+    spoke = width * 0.15
+    g.box(hub * 0.9, ring_inner, -spoke, spoke, -spoke, spoke, 1)
+    g.box(-ring_inner, -hub * 0.9, -spoke, spoke, -spoke, spoke, 1)
+    g.box(-spoke, spoke, -spoke, spoke, hub * 0.9, ring_inner, 1)
+    g.box(-spoke, spoke, -spoke, spoke, -ring_inner, -hub * 0.9, 1)
+    # Docking spines fore and aft, lit at their ends.
+    spine = ring_outer + length * 0.3
+    g.box(-spoke * 1.5, spoke * 1.5, -spoke, spoke, ring_outer, spine, 1)
+    g.box(-spoke * 1.5, spoke * 1.5, -spoke, spoke, -spine, -ring_outer, 1)
+    for z in (spine, -spine):
+        g.box(-spoke * 2.5, spoke * 2.5, -spoke * 1.5, spoke * 1.5, z - spoke, z + spoke, 2)
+    # Running lights on the ring's corners.
+    ring_mid = (ring_inner + ring_outer) / 2.0
+    for dx, dz in OCTAGON:
+        g.box(dx * ring_mid - spoke, dx * ring_mid + spoke, height * 0.4, height * 0.4 + spoke,
+              dz * ring_mid - spoke, dz * ring_mid + spoke, 2)
+    points = [xfile.Frame("W01", matrix=matrix_at(0.0, height * 0.7, 0.0))]
+    for k in range(1, weapon_mounts):
+        dx, dz = OCTAGON[(k - 1) % 8]
+        points.append(xfile.Frame("W%02d" % (k + 1), matrix=matrix_at(dx * ring_mid, height * 0.4, dz * ring_mid)))
+    points.append(xfile.Frame("L0", matrix=matrix_at(0.0, height * 0.7, hub * 0.5)))
+    return xfile.Frame("Body", meshes=[g.mesh("BodyMesh", materials)]), points
+
+
+MINING_BASE_TYPES = ("Research", "Morale", "Population", "Industrial")
+STATION_MATERIALS = [
+    ((1.0, 1.0, 1.0, 1.0), 24.0, (0.4, 0.4, 0.4), (0.0, 0.0, 0.0), "S0_Station_Hull.png"),
+    ((1.0, 1.0, 1.0, 1.0), 32.0, (0.6, 0.6, 0.6), (0.0, 0.0, 0.0), "S0_Station_Trim.png"),
+    ((1.0, 1.0, 1.0, 1.0), 8.0, (0.2, 0.2, 0.2), (0.5, 0.5, 0.5), "S0_Station_Lights.png"),
+]
+
+
+def mining_works(g, kind, x, z, size):
+    """One of a base type's works standing on the pad at (x, z)."""
+    if kind == "Research":
+        g.box(x - 0.4, x + 0.4, 1.0, 1.0 + size * 2.0, z - 0.4, z + 0.4, 1)
+        g.prism(x, z, size * 0.9, 1.0 + size * 2.0, 1.4 + size * 2.0, 1, cap=0)
+        g.box(x - 0.3, x + 0.3, 1.4 + size * 2.0, 2.2 + size * 2.0, z - 0.3, z + 0.3, 2)
+    elif kind == "Morale":
+        g.prism(x, z, size, 1.0, 1.0 + size * 0.6, 0)
+        g.prism(x, z, size, 1.0 + size * 0.6, 1.0 + size * 1.6, 2, top=0.0)
+    elif kind == "Population":
+        g.prism(x, z, size * 0.5, 1.0, 1.0 + size * 2.4, 0, cap=1)
+        g.prism(x, z, size * 0.55, 1.0 + size * 1.0, 1.0 + size * 1.2, 2)
+        g.prism(x, z, size * 0.55, 1.0 + size * 1.8, 1.0 + size * 2.0, 2)
+    elif kind == "Industrial":
+        g.box(x - size * 0.7, x + size * 0.7, 1.0, 1.0 + size, z - size * 0.7, z + size * 0.7, 0)
+        g.box(x - size * 0.5, x + size * 0.5, 1.0 + size * 0.2, 1.0 + size * 0.4, z + size * 0.7, z + size * 0.8, 2)
+        g.prism(x + size * 0.3, z - size * 0.3, size * 0.2, 1.0 + size, 1.0 + size * 2.2, 1)
+    else:
+        g.box(x - size * 0.6, x + size * 0.6, 1.0, 1.0 + size, z - size * 0.6, z + size * 0.6, 0)
+
+
+def mining_base_model(model, folder):
+    """A mining-base module on its landing pad: the type's main works in the
+    middle, one smaller work more round it per level."""
+    kind = next((t for t in MINING_BASE_TYPES if t in model), "")
+    level = int(model[-1]) if model[-1:].isdigit() else 0
+    g = Geometry()
+    g.prism(0.0, 0.0, 9.0, -2.0, 1.0, 0, cap=1)
+    for dx, dz in OCTAGON[1::2]:
+        g.box(dx * 8.0 - 0.5, dx * 8.0 + 0.5, 1.0, 1.3, dz * 8.0 - 0.5, dz * 8.0 + 0.5, 2)
+    mining_works(g, kind, 0.0, 0.0, 4.0)
+    for k in range(level):
+        dx, dz = OCTAGON[k * 2]
+        mining_works(g, kind, dx * 6.0, dz * 6.0, 2.0)
+    body = xfile.Frame("Body", meshes=[g.mesh("BodyMesh", STATION_MATERIALS)])
+    marker = xfile.Frame("L0", matrix=matrix_at(0.0, 1.0, -6.0))
+    xfile.write(os.path.join(folder, "%s_%s.x" % (COMPONENT_PREFIX, model)),
+                [xfile.Frame("Root", children=[body, marker])])
+
+
+def hull_model(prefix, style, model, category, weapon_mounts, drive_mounts, folder, file_prefix=None,
+               station=False):
     look = STYLE_LOOKS[style % len(STYLE_LOOKS)]
     default_w, default_p, (length, width, height) = CLASS_SHAPES.get(category, CLASS_SHAPES["Medium"])
     width = width * look[0] / 1000.0
     height = height * look[1] / 1000.0
     weapon_mounts = max(weapon_mounts, default_w)
     drive_mounts = max(drive_mounts, default_p)
+    materials = [
+        ((1.0, 1.0, 1.0, 1.0), 24.0, (0.4, 0.4, 0.4), (0.0, 0.0, 0.0), "%s_Hull.png" % prefix),
+        ((1.0, 1.0, 1.0, 1.0), 32.0, (0.6, 0.6, 0.6), (0.0, 0.0, 0.0), "%s_Trim.png" % prefix),
+        ((1.0, 1.0, 1.0, 1.0), 8.0, (0.2, 0.2, 0.2), (0.3, 0.3, 0.3), "%s_Engine.png" % prefix),
+    ]
+    path = os.path.join(folder, "%s_%s.x" % (file_prefix or prefix, model))
+    if station:
+        body, points = station_hull(length, width, height, weapon_mounts, materials)
+        xfile.write(path, [xfile.Frame("Root", children=[body] + points)])
+        return
     positions, normals, uvs, faces, face_materials = [], [], [], [], []
     # The ship points along +z: the body, a narrower nose, a dorsal trim
     # ridge and fins, and the engine block at the stern.
@@ -198,11 +400,6 @@ def hull_model(prefix, style, model, category, weapon_mounts, drive_mounts, fold
         face_materials)
     box(-width * 0.8, width * 0.8, -height * 0.8, height * 0.8, -length * 0.8, -length * 0.6, 2, positions, normals,
         uvs, faces, face_materials)
-    materials = [
-        ((1.0, 1.0, 1.0, 1.0), 24.0, (0.4, 0.4, 0.4), (0.0, 0.0, 0.0), "%s_Hull.png" % prefix),
-        ((1.0, 1.0, 1.0, 1.0), 32.0, (0.6, 0.6, 0.6), (0.0, 0.0, 0.0), "%s_Trim.png" % prefix),
-        ((1.0, 1.0, 1.0, 1.0), 8.0, (0.2, 0.2, 0.2), (0.3, 0.3, 0.3), "%s_Engine.png" % prefix),
-    ]
     mesh = xfile.Mesh("BodyMesh", positions, faces, normals=normals, uvs=uvs, materials=materials,
                       face_materials=face_materials)
     points = []
@@ -220,8 +417,7 @@ def hull_model(prefix, style, model, category, weapon_mounts, drive_mounts, fold
         points.append(xfile.Frame("E%02d" % (k + 1), matrix=matrix_at(x, 0.0, -length * 0.9)))
     points.append(xfile.Frame("L0", matrix=matrix_at(0.0, height, -length * 0.1)))
     body = xfile.Frame("Body", meshes=[mesh])
-    xfile.write(os.path.join(folder, "%s_%s.x" % (file_prefix or prefix, model)),
-                [xfile.Frame("Root", children=[body] + points)])
+    xfile.write(path, [xfile.Frame("Root", children=[body] + points)])
 
 
 def part_model(model, kind, folder):
@@ -354,12 +550,20 @@ def main(root):
         w, p = needs.get(hull, (0, 0))
         needs[hull] = (max(w, len(others)), max(p, len(drives)))
 
+    # The hulls of stations are drawn as stations.
+    stations = station_parts()
+    station_hulls = set()
+    for _, _, components in all_designs:
+        hull, _, _ = split_design(components, catalogue)
+        if hull is not None and stations.intersection(components):
+            station_hulls.add(hull)
+
     hulls = [(name, model, category) for name, (kind, model, category) in catalogue.items()
              if kind == "Hull" and model]
     for style, prefix in enumerate(prefixes):
         for name, model, category in hulls:
             w, p = needs.get(name, (0, 0))
-            hull_model(prefix, style, model, category, w, p, models)
+            hull_model(prefix, style, model, category, w, p, models, station=name in station_hulls)
         look = STYLE_LOOKS[style % len(STYLE_LOOKS)]
         for part, colour, seed in (("Hull", look[2], 1), ("Trim", look[3], 2), ("Engine", look[4], 3)):
             base = os.path.join(models, "%s_%s" % (prefix, part))
@@ -372,7 +576,8 @@ def main(root):
             continue
         for name, model, category in hulls:
             w, p = needs.get(name, (0, 0))
-            hull_model(prefix, prefixes.index(prefix), model, category, w, p, models, "S%d" % number)
+            hull_model(prefix, prefixes.index(prefix), model, category, w, p, models, "S%d" % number,
+                       station=name in station_hulls)
 
     written = set()
     for name, (kind, model, _) in catalogue.items():
@@ -384,6 +589,18 @@ def main(root):
     png.write(os.path.join(models, "S0_Parts_n.png"), 32, 32, plate_normals(32))
     png.write(os.path.join(models, "S0_Parts_l.png"), 32, 32, light_texture(3001, 32))
     png.write(os.path.join(models, "LightMap.png"), 8, 8, bytes((255, 255, 255, 255)) * 64)
+
+    # The mining bases: a model and a configuration of it for every module.
+    for model in mining_base_models():
+        mining_base_model(model, models)
+        ini.write(os.path.join(data, "ShipCfg", "%s_%s.shipcfg" % (COMPONENT_PREFIX, model)),
+                  [("HULL", [("Version", CONFIG_VERSION), ("BASE_HULL", "%s_%s.x" % (COMPONENT_PREFIX, model))])])
+    for part, colour, seed in (("Hull", (170, 172, 178), 1), ("Trim", (205, 200, 190), 2),
+                               ("Lights", (255, 235, 190), 3)):
+        base = os.path.join(models, "S0_Station_%s" % part)
+        png.write(base + ".png", 32, 32, plated_texture(3100 + seed, 32, colour))
+        png.write(base + "_n.png", 32, 32, plate_normals(32))
+        png.write(base + "_l.png", 32, 32, light_texture(3110 + seed, 32))
 
     race = os.path.join(root, "Race")
     for index in range(36):

@@ -11,3 +11,7 @@ qv_datacheck_cases("graphics files"
 # An effect file that is no effect.
 qv_datacheck_cases("graphics files"
   "gfx_unreadable_effect|gfx/models/broken.fx|@copy|Data/English/Abilities.str|gfx\\models\\broken.fx|does not parse")
+# A mining-base module whose station configuration was never made (the map
+# would draw the base from it).
+qv_datacheck_cases("ship graphics"
+  "gfx_missing_mining_base_config|Data/AsteroidFieldMiningBaseModules.xml|<Model>MiningBaseMorale2</Model>|<Model>MiningBaseMorale9</Model>|Data\\ShipCfg\\S0_MiningBaseMorale9.shipcfg: missing|mining-base module 'MoraleMiningBase02'")
