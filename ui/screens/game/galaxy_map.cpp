@@ -321,6 +321,14 @@ void CGalaxyMapWnd::PopulateMap(classGalaxy* galaxy) {
   for (LONG i = 0; i < galaxy->GetAnomalyCount(); ++i) build(galaxy->GetAnomaly(i));
   for (LONG i = 0; i < galaxy->GetResourceCount(); ++i) build(galaxy->GetResource(i));
   for (LONG i = 0; i < galaxy->GetAsteroidFieldCount(); ++i) build(galaxy->GetAsteroidField(i));
+  // A base's field shows the base's warning, and the base its bonus lines.
+  for (LONG i = 0; i < MAX_MINING_BASES; ++i) {
+    CAsteroidFieldMiningBase* base = galaxy->GetMiningBase(i);
+    if (base == nullptr || !base->IsActive() || HiddenFromLocalPlayer(base)) continue;
+    OnObjectNotification(MAP_MSG_REBUILD, base);
+    if (CAsteroidField* field = base->GetAsteroidField()) OnObjectNotification(MAP_MSG_CHANGED, field);
+    UIUpdateBonusLines(base);
+  }
   // Ships show the damage they took before the map was made.
   m_populating = true;
   for (classStarShip* ship = galaxy->GetFirstShip(); ship != nullptr;

@@ -30,6 +30,7 @@
 #include "graphics/overlay_wrapper.h"
 #include "graphics/planetoid_graphic.h"
 #include "graphics/ship_graphic.h"
+#include "graphics/ship_model_cache.h"
 #include "graphics/zoc_graphic.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
@@ -48,6 +49,7 @@
 #include "scene3d/scene_node.h"
 #include "tests/game/preferences_scope.h"
 #include "tests/game/test_ships.h"
+#include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/key_maps.h"
 #include "ui/screens/game/interface_glue.h"
@@ -1231,6 +1233,46 @@ TEST_F(GalaxyMapTest, AMovedShipRefreshesItsPictures) {
   other->SetActive(true);
   map_->OnObjectNotification(MAP_MSG_POSITION, mover);
   EXPECT_EQ(wrapper->IconName(), "StackedShips.png");
+}
+
+// Stations are drawn from their own models of the data set: a starbase from
+// its design's "S0" configuration, a mining base from its module's. Both
+// are built when the map is populated.
+TEST_F(GalaxyMapTest, StationsShowTheirOwnModels) {
+  qvtest::ScreensInstall install;
+  ResourceManagerSetBaseDirectory("gfx");
+  for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"}) ResourceManagerRegisterFiles("gfx", pattern);
+  world_.Empire(0);
+  const auto hullOf = [this](QVObject* object) {
+    auto* wrapper = dynamic_cast<COverlayWrapper*>(NodeOf(object));
+    auto* model = wrapper != nullptr ? dynamic_cast<CShipGraphic*>(wrapper->GetWrappedNode()) : nullptr;
+    return model != nullptr ? model->GetHullName() : std::string("(no ship graphic)");
+  };
+  world_.station->SetModel("Starbase");
+  classStarShip* starbase = world_.Starbase(0, 8, 8, 0, 2);
+  auto* field = new CAsteroidField();
+  field->SetIndex(0);
+  world_.Galaxy().SetAsteroidField(0, field);
+  world_.World().Place(field, 17, 2, 0);
+  auto* base = new CAsteroidFieldMiningBase();
+  base->SetIndex(0);
+  base->SetName("Outpost");
+  world_.Galaxy().SetMiningBase(0, base);
+  world_.World().Place(base, 17, 2, 0);
+  base->SetAsteroidField(field);
+  field->m_lMiningBaseId = 0;
+  world_.Galaxy().RegisterMiningBaseModule("ResearchMiningBase01", "Research Station", "", 4, 1, 100, "", "",
+                                           "MiningBaseResearch0", "");
+  base->m_CurrentModule = "ResearchMiningBase01";
+  See(8, 8);
+  See(17, 2);
+  map_->ClearMap();
+  map_->PopulateMap(&world_.Galaxy());
+  EXPECT_EQ(hullOf(starbase), "S0_StationFrame.x");
+  EXPECT_EQ(hullOf(base), "S0_MiningBaseResearch0.x");
+  // The model caches hold the stations' trees on the device until cleared.
+  map_->ClearMap();
+  ClearShipModelCaches();
 }
 
 }  // namespace
