@@ -1241,7 +1241,8 @@ LONG CGalaxyMapWnd::OnObjectNotification(DWORD message, QVObject* object) {
       if (node != nullptr) {
         // The damage effects go with the old graphic (the ship lives: a
         // rebuild is never posted from a destructor).
-        if (object->GetKind() == OBJECT_KIND_SHIP) RemoveDamageEffectNodes(static_cast<classStarShip*>(object));
+        if (object->GetKind() == OBJECT_KIND_SHIP)
+          RemoveDamageEffectNodes(static_cast<classStarShip*>(object));
         RemoveObjectGraphic(node, object);
       }
       ISceneNode* made = BuildGraphic(object);

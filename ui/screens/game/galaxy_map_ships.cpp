@@ -78,9 +78,11 @@ void ShowDamageOnModel(ISceneNode* model, classStarShip* ship, bool addDamage) {
 
 // The graphic of the asteroid field a ship builds its mining base on.
 CCoreRef<IAsteroidFieldGraphic> MiningFieldRocks(C3DWindow& map, const classStarShip* ship) {
-  CAsteroidField* field = g_pGalaxy != nullptr ? g_pGalaxy->GetAsteroidField(ship->GetMiningTargetID()) : nullptr;
+  CAsteroidField* field =
+      g_pGalaxy != nullptr ? g_pGalaxy->GetAsteroidField(ship->GetMiningTargetID()) : nullptr;
   ISceneNode* node = nullptr;
-  if (field == nullptr || !map.FindObjectGraphic(field, &node, nullptr)) return CCoreRef<IAsteroidFieldGraphic>();
+  if (field == nullptr || !map.FindObjectGraphic(field, &node, nullptr))
+    return CCoreRef<IAsteroidFieldGraphic>();
   return CoreQueryInterface<IAsteroidFieldGraphic>(node, IID_IAsteroidFieldGraphic);
 }
 
@@ -118,8 +120,8 @@ void CGalaxyMapWnd::RemoveDamageEffectNodes(classStarShip* ship) {
 }
 
 void CGalaxyMapWnd::OffsetMiningShipModel(ISceneNode* graphic, classStarShip* ship) {
-  if (ship == nullptr || ship->IsStarbase() || ship->GetMiningBaseBuildTurns() < 1 || ship->IsAboutToAttack() ||
-      GetDamageEffectSettings().forceNoPointSprites)
+  if (ship == nullptr || ship->IsStarbase() || ship->GetMiningBaseBuildTurns() < 1 ||
+      ship->IsAboutToAttack() || GetDamageEffectSettings().forceNoPointSprites)
     return;
   auto* wrapper = dynamic_cast<COverlayWrapper*>(graphic);
   ISceneNode* model = wrapper != nullptr ? wrapper->GetWrappedNode() : nullptr;
@@ -135,7 +137,8 @@ void CGalaxyMapWnd::OffsetMiningShipModel(ISceneNode* graphic, classStarShip* sh
       if (rocks->GetAttachmentMatrix(&rock, static_cast<int>(base->m_DisplayValues[1])) >= 0) {
         D3DXVECTOR3 shift;
         rocks->GetCoreRockPosition(&shift);
-        offset = D3DXVECTOR3(rock._41 - shift.x, rock._42 - shift.y - top - kMiningShipLift, rock._43 - shift.z);
+        offset =
+            D3DXVECTOR3(rock._41 - shift.x, rock._42 - shift.y - top - kMiningShipLift, rock._43 - shift.z);
         // The wrapper turns with the ship: the offset is taken back by the
         // heading so it stays on the rock.
         D3DXMATRIX turn;
