@@ -321,11 +321,22 @@ void CGalaxyMapWnd::PopulateMap(classGalaxy* galaxy) {
   for (LONG i = 0; i < galaxy->GetAnomalyCount(); ++i) build(galaxy->GetAnomaly(i));
   for (LONG i = 0; i < galaxy->GetResourceCount(); ++i) build(galaxy->GetResource(i));
   for (LONG i = 0; i < galaxy->GetAsteroidFieldCount(); ++i) build(galaxy->GetAsteroidField(i));
+  // A base's field shows the base's warning, and the base its bonus lines.
+  for (LONG i = 0; i < MAX_MINING_BASES; ++i) {
+    CAsteroidFieldMiningBase* base = galaxy->GetMiningBase(i);
+    if (base == nullptr || !base->IsActive() || HiddenFromLocalPlayer(base)) continue;
+    OnObjectNotification(MAP_MSG_REBUILD, base);
+    if (CAsteroidField* field = base->GetAsteroidField()) OnObjectNotification(MAP_MSG_CHANGED, field);
+    UIUpdateBonusLines(base);
+  }
+  // Ships show the damage they took before the map was made.
+  m_populating = true;
   for (classStarShip* ship = galaxy->GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->IsRemoved()) continue;
     build(ship);
   }
+  m_populating = false;
   for (classRallyPoint* point = galaxy->GetFirstRallyPoint(); point != nullptr;
        point = static_cast<classRallyPoint*>(point->GetNext()))
     build(point);
@@ -764,7 +775,12 @@ ISceneNode* CGalaxyMapWnd::BuildGraphic(QVObject* object) {
   switch (object->GetKind()) {
     case OBJECT_KIND_SHIP: {
       auto* ship = static_cast<classStarShip*>(object);
-      if (ship->IsStarbase()) return CreateStarbaseGraphic(ship, false);
+      if (ship->IsStarbase()) {
+        ISceneNode* station = CreateStarbaseGraphic(ship, false);
+        AttachDamageEffects(station, ship, m_populating);
+        PlaceShipGraphic(station, ship);
+        return station;
+      }
       // The view's ship factory makes fleets too (their first three members
       // in formation).
       ISceneNode* built = CreateShipGraphic(ship, false);
@@ -773,11 +789,14 @@ ISceneNode* CGalaxyMapWnd::BuildGraphic(QVObject* object) {
         // A bare model (a factory that does not place): named and placed
         // here, the sector holding the reference.
         built->SetName(object->GetInternalName().c_str());
-        UpdateObjectPosition(built, object);
-        const bool placed = built->GetParent() != nullptr;
+        const bool placed = PlaceShipGraphic(built, ship);
         built->Release();
         if (!placed) return nullptr;
+      } else {
+        PlaceShipGraphic(built, ship);
       }
+      AttachDamageEffects(built, ship, m_populating);
+      OffsetMiningShipModel(built, ship);
       // The local player's ships show where they are heading.
       if (ship->GetOwner() == static_cast<LONG>(g_ulLocalPlayerID) && ship->m_pDestinationCursor) {
         if (ISceneNode* cursor = CreateDestinationCursorGraphic(ship->m_pDestinationCursor.get()))
@@ -1219,7 +1238,13 @@ LONG CGalaxyMapWnd::OnObjectNotification(DWORD message, QVObject* object) {
       }
       [[fallthrough]];
     case MAP_MSG_REBUILD: {
-      if (node != nullptr) RemoveObjectGraphic(node, object);
+      if (node != nullptr) {
+        // The damage effects go with the old graphic (the ship lives: a
+        // rebuild is never posted from a destructor).
+        if (object->GetKind() == OBJECT_KIND_SHIP)
+          RemoveDamageEffectNodes(static_cast<classStarShip*>(object));
+        RemoveObjectGraphic(node, object);
+      }
       ISceneNode* made = BuildGraphic(object);
       if (made == nullptr) return 1;
       RefreshStatus(made, object);
@@ -1314,11 +1339,16 @@ void CGalaxyMapWnd::RebuildOrbit(ISceneNode* planetNode, classPlanet* planet) {
 
 void CGalaxyMapWnd::UpdateObjectPosition(ISceneNode* node, QVObject* object) {
   if (node == nullptr || object == nullptr) return;
-  if (!PlaceObjectGraphic(node, object)) {
+  const LONG kind = object->GetKind();
+  const bool turns = kind == OBJECT_KIND_SHIP || kind == OBJECT_KIND_DESTINATION_CURSOR;
+  if (!(turns ? PlaceShipGraphic(node, object) : PlaceObjectGraphic(node, object))) {
     DebugMessage("Object with bad sector coordinates: %s at %ld, %ld", object->GetName().c_str(),
                  static_cast<long>(object->GetTileX()), static_cast<long>(object->GetTileY()));
     return;
   }
+  // A moved ship's pictures follow it: a stack on its new tile, its
+  // cursor's travel time.
+  if (kind == OBJECT_KIND_SHIP) UpdateShipOverlay(node, static_cast<classStarShip*>(object));
   if (object->IsSelected()) UpdateSelectionMarker(object, true);
 }
 

@@ -194,6 +194,24 @@ class CGalaxyMapWnd : public C3DWindow {
   // The label of the ship's destination cursor, when its graphic exists.
   void RefreshDestinationLabel(classStarShip* ship);
   void RebuildOrbit(ISceneNode* planetNode, classPlanet* planet);
+  // ---- Ship graphics (galaxy_map_ships.cpp)
+  // The ship's damage effects on its new graphic (a fleet's members' on
+  // their models in it). With addDamage the indicator first records one
+  // effect for every two points of damage it has not shown yet. Effects are
+  // drawn only while the player shows ship damage.
+  void AttachDamageEffects(ISceneNode* graphic, classStarShip* ship, bool addDamage);
+  // The effect nodes of the ship's indicator (and of a fleet's first three
+  // members') go with its old graphic as RemoveObjectGraphic removes a
+  // node; the indicator keeps its records for the next graphic.
+  void RemoveDamageEffectNodes(classStarShip* ship);
+  // A ship building a mining base is drawn on its base's rock: the model's
+  // offset inside its wrapper, set when the graphic is made.
+  void OffsetMiningShipModel(ISceneNode* graphic, classStarShip* ship);
+  // A ship's or destination cursor's node placed in its sector as every
+  // graphic is, and turned to the object's heading; a ship building a
+  // mining base is moved by its field model's offset and lifted over the
+  // field's model. False (nothing done) outside the sector grid.
+  bool PlaceShipGraphic(ISceneNode* node, QVObject* object);
   void SetOrbitChildrenHidden(ISceneNode* planetNode, bool hidden);
   // The selected planet's launch preview: the quad of its direction in its
   // node, the other hidden.
@@ -232,6 +250,9 @@ class CGalaxyMapWnd : public C3DWindow {
 
   CQuadTreeNode* m_pPartition = nullptr;
   bool m_partitionBuilt = false;
+  // While the map is populated, ships' graphics record the damage their
+  // indicators have not shown yet.
+  bool m_populating = false;
   bool m_fogRefreshPending = false;
 
   // Pointer state.

@@ -12,19 +12,25 @@
 #include <cstdio>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/string_table.h"
 #include "data/game_types.h"
+#include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "graphics/asteroid_field.h"
+#include "graphics/damage_indicator.h"
 #include "graphics/display_random.h"
 #include "graphics/grid.h"
 #include "graphics/overlay_wrapper.h"
 #include "graphics/planetoid_graphic.h"
+#include "graphics/ship_graphic.h"
+#include "graphics/ship_model_cache.h"
 #include "graphics/zoc_graphic.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
@@ -43,6 +49,7 @@
 #include "scene3d/scene_node.h"
 #include "tests/game/preferences_scope.h"
 #include "tests/game/test_ships.h"
+#include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/key_maps.h"
 #include "ui/screens/game/interface_glue.h"
@@ -57,18 +64,47 @@ constexpr int kSectors = 3;
 constexpr float kMapWidth = kSectors * 1500.0f;
 
 // The map with a ship factory that makes a bare node, so the tests need no
-// ship models; a ship whose name starts with "Broken" gets none.
+// ship models; a ship whose name starts with "Broken" gets none, one whose
+// name starts with "Hull" an empty ship graphic in the view's wrapper.
 class TestMap : public CGalaxyMapWnd {
  public:
   using CGalaxyMapWnd::CGalaxyMapWnd;
   ISceneNode* CreateShipGraphic(classStarShip* ship, bool) override {
     if (ship->GetName().rfind("Broken", 0) == 0) return nullptr;
     ++built;
+    if (ship->GetName().rfind("Hull", 0) == 0) {
+      auto* model = new CShipGraphic();
+      model->AddRef();
+      model->SetName(ship->GetInternalName().c_str());
+      return WrapShipModel(model, ship);
+    }
     auto* node = new CSceneNode();
     node->AddRef();
     return node;
   }
   int built = 0;
+};
+
+// An asteroid field's graphic with one rock at (30, 12, -20), its model
+// moved by (5, 2, -4) inside it and topping out at 15.
+class StandInRocks : public CSceneNode, public IAsteroidFieldGraphic {
+ public:
+  CORE_REFCOUNT_FORWARDERS
+  bool QueryInterface(REFIID iid, void** out) override {
+    if (out != nullptr && IsEqualInterfaceId(iid, IID_IAsteroidFieldGraphic)) {
+      *out = static_cast<IAsteroidFieldGraphic*>(this);
+      AddRef();
+      return true;
+    }
+    return CSceneNode::QueryInterface(iid, out);
+  }
+  int GetAttachmentMatrix(D3DXMATRIX* out, int) override {
+    D3DXMatrixTranslation(out, 30.0f, 12.0f, -20.0f);
+    return 2;
+  }
+  void GetCoreRockPosition(D3DXVECTOR3* out) override { *out = D3DXVECTOR3(5.0f, 2.0f, -4.0f); }
+  float GetCoreRadius() override { return 40.0f; }
+  float GetCoreRockHeight() override { return 15.0f; }
 };
 
 class RecordingAudio : public AudioPort {
@@ -420,10 +456,20 @@ TEST_F(GalaxyMapTest, FramesWithHoverCameraAndOrbitsKeepTheStateHash) {
   ASSERT_TRUE(runner->SetDestination(WorldPoint{2050.0f, 1050.0f, 0.0f}, false));
   map_->OnObjectNotification(MAP_MSG_REBUILD, runner);
   map_->OnObjectNotification(MAP_MSG_REBUILD, planet);
+  // A damaged ship whose effects the populated map makes, and a ship
+  // building a mining base drawn over its field.
+  classStarShip* hurt = world_.Ship(world_.scout, 11, 11, 0, "Hurt");
+  hurt->SetInternalName("Ship971");
+  hurt->m_pDamageIndicator = std::make_unique<CShipDamageIndicator>(hurt, map_->m_pScene);
+  hurt->m_lDamage = hurt->CalcMaxHitPoints() / 2;
+  classStarShip* truck = world_.Ship(world_.scout, 13, 11, 0, "Hull truck");
+  truck->m_lMiningTurns = 3;
   const ULONGLONG before = world_.Galaxy().ComputeStateHash();
   crt_srand(55);
   const int next = crt_rand();
   crt_srand(55);
+  map_->ClearMap();
+  map_->PopulateMap(&world_.Galaxy());
   LookAtWholeMap();
   const POINT p = PixelOf(10, 10);
   Send(MWIN_MSG_MOUSE_ENTER);
@@ -434,6 +480,9 @@ TEST_F(GalaxyMapTest, FramesWithHoverCameraAndOrbitsKeepTheStateHash) {
     map_->OnObjectNotification(MAP_MSG_CHANGED, planet);
     map_->UpdateFleetOverlay(Wrapper(), fleet);
     map_->UpdateShipOverlay(Wrapper(), runner);
+    map_->OnObjectNotification(MAP_MSG_POSITION, runner);
+    map_->OnObjectNotification(MAP_MSG_POSITION, truck);
+    map_->OnObjectNotification(MAP_MSG_REBUILD, hurt);
     const float pan[3] = {40.0f, 10.0f, 0.0f};
     Send(1060, 3, reinterpret_cast<LPARAM>(pan));
     Send(1057);
@@ -451,6 +500,10 @@ TEST_F(GalaxyMapTest, FramesWithHoverCameraAndOrbitsKeepTheStateHash) {
       map_->m_pScene->GetRoot()->FindNode(runner->m_pDestinationCursor->GetInternalName().c_str()));
   ASSERT_NE(cursor, nullptr);
   EXPECT_FALSE(cursor->Label().empty());
+  std::vector<ISceneNode*> effects;
+  static_cast<CShipDamageIndicator*>(hurt->m_pDamageIndicator.get())->CollectEffectNodes(effects);
+  EXPECT_FALSE(effects.empty());
+  hurt->m_pDamageIndicator.reset();
   EXPECT_EQ(crt_rand(), next);
 }
 
@@ -1050,6 +1103,176 @@ TEST_F(GalaxyMapTest, ADestroyedPlanetsTextureKeyIsTheOneItsGraphicWasMadeWith) 
     map_->UpdateMap(0.016f);
     EXPECT_TRUE(map_->PendingTextureRemovals().empty());
   }
+}
+
+// A ship's damage effects live on its graphic: populating the map shows
+// the damage taken before it existed, a rebuild hands the indicator's
+// effects to the new graphic (the old nodes go with the old one, a frame
+// later), and hidden damage keeps its records without nodes.
+TEST_F(GalaxyMapTest, DamageEffectsFollowTheShipsGraphic) {
+  const DamageEffectSettings settings = GetDamageEffectSettings();
+  SetDamageIndicatorMainThread();
+  classStarShip* ship = world_.Ship(world_.scout, 5, 5, 0, "Hurt");
+  ship->SetInternalName("Ship970");
+  ship->m_pDamageIndicator = std::make_unique<CShipDamageIndicator>(ship, map_->m_pScene);
+  auto* indicator = static_cast<CShipDamageIndicator*>(ship->m_pDamageIndicator.get());
+  // Hit before the map was made (a loaded game): the indicator has shown
+  // none of it.
+  ship->m_lDamage = ship->CalcMaxHitPoints() / 4;
+  ASSERT_GT(ship->m_lDamage, 0);
+  map_->ClearMap();
+  map_->PopulateMap(&world_.Galaxy());
+  ASSERT_NE(NodeOf(ship), nullptr);
+  EXPECT_EQ(indicator->LastDamage(), ship->m_lDamage);
+  ASSERT_EQ(indicator->Effects().size(), 1u);
+  std::vector<ISceneNode*> nodes;
+  indicator->CollectEffectNodes(nodes);
+  ASSERT_FALSE(nodes.empty());
+  for (ISceneNode* node : nodes) EXPECT_EQ(node->GetParent(), NodeOf(ship));
+
+  const std::vector<ISceneNode*> old = nodes;
+  for (ISceneNode* node : old) node->AddRef();
+  map_->OnObjectNotification(MAP_MSG_REBUILD, ship);
+  EXPECT_EQ(indicator->Effects().size(), 1u);  // a rebuild adds no damage
+  indicator->CollectEffectNodes(nodes);
+  ASSERT_EQ(nodes.size(), old.size());
+  for (ISceneNode* node : nodes) EXPECT_EQ(node->GetParent(), NodeOf(ship));
+  for (ISceneNode* node : old) EXPECT_TRUE(node->IsHidden());
+  map_->UpdateMap(0.016f);
+  for (ISceneNode* node : old) EXPECT_EQ(node->Release(), 0u);
+
+  GetDamageEffectSettings().showShipDamage = false;
+  map_->OnObjectNotification(MAP_MSG_REBUILD, ship);
+  indicator->CollectEffectNodes(nodes);
+  EXPECT_TRUE(nodes.empty());
+  EXPECT_EQ(indicator->Effects().size(), 1u);
+  ship->m_pDamageIndicator.reset();
+  GetDamageEffectSettings() = settings;
+}
+
+// A ship building a mining base is drawn on its base's rock, whichever way
+// it faces: its wrapper rides over the field's model, its model is offset
+// inside the wrapper. Without a known base it hangs below the field's top;
+// a ship about to attack keeps its model where it is.
+TEST_F(GalaxyMapTest, AShipBuildingAMiningBaseIsDrawnOnItsBasesRock) {
+  world_.Empire(0);
+  auto* field = new CAsteroidField();
+  field->SetIndex(0);
+  world_.Galaxy().SetAsteroidField(0, field);
+  world_.World().Place(field, 17, 2, 0);
+  field->SetInternalName("Field0");
+  auto* base = new CAsteroidFieldMiningBase();
+  base->SetIndex(0);
+  world_.Galaxy().SetMiningBase(0, base);
+  world_.World().Place(base, 17, 2, 0);
+  auto* rocks = new StandInRocks();
+  rocks->AddRef();
+  rocks->SetName("Field0");
+  map_->m_sectorCells[1][0]->AddChild(rocks);
+  classStarShip* truck = world_.Ship(world_.scout, 17, 2, 0, "Hull truck");
+  truck->SetInternalName("Ship980");
+  truck->m_lMiningTurns = 2;
+  truck->m_pMiningTarget = field;
+  // The model's origin in its sector: the model's offset, then the
+  // wrapper's turn and place (tile 17, 2 is at 250, 250 in sector 1-0).
+  const auto modelAt = [&] {
+    auto* wrapper = dynamic_cast<COverlayWrapper*>(NodeOf(truck));
+    EXPECT_NE(wrapper, nullptr);
+    if (wrapper == nullptr) return D3DXVECTOR3(0, 0, 0);
+    D3DXMATRIX model, outer;
+    wrapper->GetWrappedNode()->GetLocalMatrix(&model);
+    wrapper->GetLocalMatrix(&outer);
+    const D3DXMATRIX both = model * outer;
+    return D3DXVECTOR3(both._41, both._42, both._43);
+  };
+  struct Case {
+    const char* what;
+    LONG facing;
+    bool base, aboutToAttack, fieldGraphic;
+    D3DXVECTOR3 expected;
+  } cases[] = {
+      // On the rock (30, 12, -20) of the field's model, whose own offset is
+      // (5, 2, -4): x and z on the rock, the height the rock's less the
+      // model's.
+      {"on its base's rock", 4, true, false, true, {280.0f, 10.0f, 230.0f}},
+      {"turned east", 6, true, false, true, {280.0f, 10.0f, 230.0f}},
+      // 45 over the field's top (15), 33.75 + 15 below that.
+      {"no base yet", 4, false, false, true, {255.0f, 11.25f, 246.0f}},
+      {"about to attack", 4, true, true, true, {255.0f, 60.0f, 246.0f}},
+      {"no field graphic", 4, true, false, false, {250.0f, -33.75f, 250.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    truck->SetFacing(c.facing);
+    truck->m_pTargetMiningBase = c.base ? base : nullptr;
+    truck->SetAboutToAttack(c.aboutToAttack);
+    if (!c.fieldGraphic) rocks->SetName("elsewhere");
+    map_->OnObjectNotification(MAP_MSG_REBUILD, truck);
+    const D3DXVECTOR3 at = modelAt();
+    EXPECT_NEAR(at.x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(at.y, c.expected.y, 1e-3f);
+    EXPECT_NEAR(at.z, c.expected.z, 1e-3f);
+  }
+  rocks->Release();
+}
+
+// A moved ship's pictures follow it: where another visible ship has come
+// onto its tile, it shows as a stack.
+TEST_F(GalaxyMapTest, AMovedShipRefreshesItsPictures) {
+  world_.Empire(0);
+  See(4, 4);
+  classStarShip* other = world_.Ship(world_.scout, 4, 4, 0, "Hull other");
+  other->SetInternalName("Ship990");
+  other->SetActive(false);
+  classStarShip* mover = world_.Ship(world_.scout, 4, 4, 0, "Hull mover");
+  mover->SetInternalName("Ship991");
+  map_->OnObjectNotification(MAP_MSG_REBUILD, mover);
+  auto* wrapper = dynamic_cast<COverlayWrapper*>(NodeOf(mover));
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(wrapper->IconName(), "Overlays\\Scout_16.png");
+  other->SetActive(true);
+  map_->OnObjectNotification(MAP_MSG_POSITION, mover);
+  EXPECT_EQ(wrapper->IconName(), "StackedShips.png");
+}
+
+// Stations are drawn from their own models of the data set: a starbase from
+// its design's "S0" configuration, a mining base from its module's. Both
+// are built when the map is populated.
+TEST_F(GalaxyMapTest, StationsShowTheirOwnModels) {
+  qvtest::ScreensInstall install;
+  ResourceManagerSetBaseDirectory("gfx");
+  for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"}) ResourceManagerRegisterFiles("gfx", pattern);
+  world_.Empire(0);
+  const auto hullOf = [this](QVObject* object) {
+    auto* wrapper = dynamic_cast<COverlayWrapper*>(NodeOf(object));
+    auto* model = wrapper != nullptr ? dynamic_cast<CShipGraphic*>(wrapper->GetWrappedNode()) : nullptr;
+    return model != nullptr ? model->GetHullName() : std::string("(no ship graphic)");
+  };
+  world_.station->SetModel("Starbase");
+  classStarShip* starbase = world_.Starbase(0, 8, 8, 0, 2);
+  auto* field = new CAsteroidField();
+  field->SetIndex(0);
+  world_.Galaxy().SetAsteroidField(0, field);
+  world_.World().Place(field, 17, 2, 0);
+  auto* base = new CAsteroidFieldMiningBase();
+  base->SetIndex(0);
+  base->SetName("Outpost");
+  world_.Galaxy().SetMiningBase(0, base);
+  world_.World().Place(base, 17, 2, 0);
+  base->SetAsteroidField(field);
+  field->m_lMiningBaseId = 0;
+  world_.Galaxy().RegisterMiningBaseModule("ResearchMiningBase01", "Research Station", "", 4, 1, 100, "", "",
+                                           "MiningBaseResearch0", "");
+  base->m_CurrentModule = "ResearchMiningBase01";
+  See(8, 8);
+  See(17, 2);
+  map_->ClearMap();
+  map_->PopulateMap(&world_.Galaxy());
+  EXPECT_EQ(hullOf(starbase), "S0_StationFrame.x");
+  EXPECT_EQ(hullOf(base), "S0_MiningBaseResearch0.x");
+  // The model caches hold the stations' trees on the device until cleared.
+  map_->ClearMap();
+  ClearShipModelCaches();
 }
 
 }  // namespace
