@@ -171,7 +171,14 @@ HRESULT CPlanet3DWindow::Render(IDirect3DDevice9* device, FontManager* fontManag
   device->SetViewport(&m_viewport);
   // The map's own rectangle: its backdrop colour and a depth of its own.
   m_pScene->SetRenderFlags(SCENE_CLEAR);
+  // Seen from above with rows to the right and columns upward, the tile and
+  // overlay quads wind the way the device culls by default; the map is flat
+  // and seen from one side only, so nothing is culled.
+  DWORD cull = D3DCULL_CCW;
+  device->GetRenderState(D3DRS_CULLMODE, &cull);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   const HRESULT result = m_pScene->Render();
+  device->SetRenderState(D3DRS_CULLMODE, cull);
   if (SUCCEEDED(result)) {
     std::lock_guard<std::recursive_mutex> children(childLock);
     for (int i = 0; i < ChildCount(); ++i)
