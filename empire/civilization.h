@@ -1276,6 +1276,13 @@ class classCivilization {
   // a good empire's five most populous colonies keep their initial colony
   // for free.
   LONG CalcColonyMaintenance();
+  // The empire's five most populous colonies, largest first (equal
+  // populations in table order): the colonies whose initial colony a good
+  // empire keeps for free. Changes nothing.
+  std::vector<const classColony*> MostPopulousColonies() const;
+  // Whether the colony is one of MostPopulousColonies. The planet screen's
+  // maintenance asks the same rule as the treasury, so the two agree.
+  bool IsAmongMostPopulousColonies(const classColony* colony) const;
   // "Tourism": the galaxy's population times the territory and the
   // temples' terms.
   LONG CalcTempleIncome();

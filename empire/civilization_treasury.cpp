@@ -92,16 +92,10 @@ LONGLONG InitialColonyUpkeep(const classColony& colony) {
 }
 
 // What a good empire saves: the initial colony upkeep of its most populous
-// colonies (the first in table order among equals).
-LONGLONG GoodEmpireRelief(LONG owner) {
-  std::vector<const classColony*> colonies;
-  ForEachOwnColony(owner, [&colonies](LONG, const classColony& colony) { colonies.push_back(&colony); });
-  std::stable_sort(colonies.begin(), colonies.end(), [](const classColony* a, const classColony* b) {
-    return a->GetPopulation() > b->GetPopulation();
-  });
+// colonies.
+LONGLONG GoodEmpireRelief(const classCivilization& civ) {
   LONGLONG relief = 0;
-  for (size_t i = 0; i < colonies.size() && i < kFreeInitialColonies; ++i)
-    relief += InitialColonyUpkeep(*colonies[i]);
+  for (const classColony* colony : civ.MostPopulousColonies()) relief += InitialColonyUpkeep(*colony);
   return relief;
 }
 
@@ -253,13 +247,29 @@ LONG classCivilization::CalcStarbaseMaintenance() {
   return Clamp(sum);
 }
 
+std::vector<const classColony*> classCivilization::MostPopulousColonies() const {
+  std::vector<const classColony*> colonies;
+  ForEachOwnColony(m_PlayerID, [&colonies](LONG, const classColony& colony) { colonies.push_back(&colony); });
+  std::stable_sort(colonies.begin(), colonies.end(), [](const classColony* a, const classColony* b) {
+    return a->GetPopulation() > b->GetPopulation();
+  });
+  if (colonies.size() > kFreeInitialColonies) colonies.resize(kFreeInitialColonies);
+  return colonies;
+}
+
+bool classCivilization::IsAmongMostPopulousColonies(const classColony* colony) const {
+  if (colony == nullptr) return false;
+  const std::vector<const classColony*> colonies = MostPopulousColonies();
+  return std::find(colonies.begin(), colonies.end(), colony) != colonies.end();
+}
+
 LONG classCivilization::CalcColonyMaintenance() {
   LONGLONG sum = 0;
   ForEachOwnColony(m_PlayerID, [&sum](LONG, classColony& colony) {
     sum += static_cast<LONGLONG>(colony.CalcImprovementMaintenance()) + colony.CalcPropagandaCost();
   });
   if (m_EthicalType == ETHICS_GOOD) {
-    sum -= GoodEmpireRelief(m_PlayerID);
+    sum -= GoodEmpireRelief(*this);
     DebugTrace("GOOD ETHICAL BONUS -- Populous Planets Free Initial Colony Maintenance");
   }
   return Clamp(sum);
@@ -288,7 +298,7 @@ LONG classCivilization::CalcExpenses() {
   m_ResearchExpenses = Clamp(research);
   m_BonusUpkeep = Clamp(bonusUpkeep);
   m_ColonyResearch = Clamp(colonyResearch);
-  if (m_EthicalType == ETHICS_GOOD) colonies -= GoodEmpireRelief(m_PlayerID);
+  if (m_EthicalType == ETHICS_GOOD) colonies -= GoodEmpireRelief(*this);
 
   const LONGLONG charges = CalcCharges();
   const LONGLONG expenses = colonies + CalcShipMaintenance() + CalcStarbaseMaintenance() + m_LeasePayments +

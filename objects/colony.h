@@ -221,6 +221,12 @@ class classColony {
   LONG CalcSocialProductionBonus(bool full);
   LONG CalcMilitaryProductionBonus(bool full);
   LONG CalcResearchBonus(bool full);
+  // The social and military bonuses on the shares as the colony last stored
+  // them, without computing the shares again (and so without storing
+  // anything): what a display of an AI-test game shows. The Calc forms
+  // compute the share, then answer these.
+  LONG PeekSocialProductionBonus() const;
+  LONG PeekMilitaryProductionBonus() const;
   // amount x (the production assist of the owner's economic starbases in
   // range) / 100.
   LONG GetStarbaseProductionAssist(LONG amount) const;

@@ -300,20 +300,32 @@ LONG ProductionBonus(const classColony& colony, classCivilization& civ, int abil
 
 }  // namespace
 
-LONG classColony::CalcSocialProductionBonus(bool full) {
+LONG classColony::PeekSocialProductionBonus() const {
   classCivilization* civ = GetOwnerCiv();
   if (civ == nullptr) return 0;
-  return ProductionBonus(*this, *civ, ABILITY_SOCIAL_PRODUCTION, CalcSocialProduction(full));
+  return ProductionBonus(*this, *civ, ABILITY_SOCIAL_PRODUCTION, m_lSocialProduction);
 }
 
-LONG classColony::CalcMilitaryProductionBonus(bool full) {
+LONG classColony::PeekMilitaryProductionBonus() const {
   classCivilization* civ = GetOwnerCiv();
   if (civ == nullptr) return 0;
-  const LONG military = CalcMilitaryProduction(full);
+  const LONG military = m_lMilitarySpending;
   // The overflow came from the social share; its bonus is not counted twice.
   const long long own = static_cast<long long>(military) - m_lSocialOverflow;
   return ProductionBonus(*this, *civ, ABILITY_MILITARY_PRODUCTION,
                          static_cast<double>(own >= 0 ? own : military));
+}
+
+LONG classColony::CalcSocialProductionBonus(bool full) {
+  if (GetOwnerCiv() == nullptr) return 0;
+  CalcSocialProduction(full);
+  return PeekSocialProductionBonus();
+}
+
+LONG classColony::CalcMilitaryProductionBonus(bool full) {
+  if (GetOwnerCiv() == nullptr) return 0;
+  CalcMilitaryProduction(full);
+  return PeekMilitaryProductionBonus();
 }
 
 // ---- Population growth ----

@@ -41,6 +41,7 @@
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/planet_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -279,7 +280,7 @@ MWin* MakeGameScreen(MWin* parent) {
   return screen;
 }
 
-// The message box, the alert and the game screen: single windows kept in
+// The message box, the alert, the game screen and the planet screen: single windows kept in
 // their globals for the run (the window tree deletes them). A factory a
 // test set stays.
 void SetMessageWindowFactories() {
@@ -288,6 +289,10 @@ void SetMessageWindowFactories() {
     U().factories["CMessageBoxWnd"] = [](MWin* parent) -> MWin* {
       return g_pMessageBoxWnd = new CMessageBoxWnd(parent);
     };
+  // The planet screen: the game screen's mode 9 and popup kind 13 (made
+  // after the game screen, whose sub-screen it registers as).
+  if (U().factories.count("CPlanetWnd") == 0)
+    U().factories["CPlanetWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetScreen(parent); };
   if (U().factories.count("CAlertWnd") == 0)
     U().factories["CAlertWnd"] = [](MWin* parent) -> MWin* {
       // Hidden until the queue opens it (the message box is hidden with
@@ -470,6 +475,7 @@ void ResetStartUpScreens() {
   g_pAlertWnd = nullptr;
   g_AlertDoneHook = nullptr;
   g_pGameScreen = nullptr;
+  g_pPlanetWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;

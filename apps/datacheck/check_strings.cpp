@@ -419,6 +419,60 @@ const RequiredText kRequiredTexts[] = {
   {"PlanetWnd",       "Barren",                              kSingle, 0,     nullptr,          "planet window: the overlay of habitability kind 5"},
   {"PlanetWnd",       "Radioactive",                         kSingle, 0,     nullptr,          "planet window: the overlay of habitability kind 6"},
   {"PlanetWnd",       "ColonizationAbilityBonus",            kSingle, 0,     "%ld",            "planet window: the colonisation bonus (percent)"},
+  {"PlanetWnd",       "PlanetScreenTitleLabel",               kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetMapTitleLabel",                  kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetPopLabel",                       kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetFoodLabel",                      kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetApprovalLabel",                  kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetInfluenceLabel",                 kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetIncomeLabel",                    kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetSpendingLabel",                  kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetMaintenanceLabel",               kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetMilitaryLabel",                  kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetSocialLabel",                    kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetResearchLabel",                  kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetShipyardLabel",                  kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetBuildQueueLabel",                kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "AvailableProjects",                    kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "PlanetSocialProjectLabel",             kSingle, 0,     nullptr,          "planet screen: a label"},
+  {"PlanetWnd",       "DoneBtn",                              kSingle, 0,     nullptr,          "planet screen: a button"},
+  {"PlanetWnd",       "PlanetDetailsBtn",                     kSingle, 0,     nullptr,          "planet screen: a button"},
+  {"PlanetWnd",       "BuildingDetailsBtn",                   kSingle, 0,     nullptr,          "planet screen: a button"},
+  {"PlanetWnd",       "SummaryBtn",                           kSingle, 0,     nullptr,          "planet screen: a button"},
+  {"PlanetWnd",       "PrevPlanetBtn",                        kSingle, 0,     nullptr,          "planet screen: a button"},
+  {"PlanetWnd",       "NextPlanetBtn",                        kSingle, 0,     nullptr,          "planet screen: a button"},
+  {"PlanetWnd",       "BuildBtn",                             kSingle, 0,     nullptr,          "planet screen: a button"},
+  {"PlanetWnd",       "ShipyardDetailsBtn",                   kSingle, 0,     nullptr,          "planet screen: a button"},
+  {"PlanetWnd",       "BuyImpBtn",                            kSingle, 0,     nullptr,          "planet screen: a button"},
+  {"PlanetWnd",       "AgentBtn",                             kSingle, 0,     nullptr,          "planet screen: a button"},
+  {"PlanetWnd",       "ImprovementFilter01",                  kSingle, 0,     nullptr,          "planet screen: a button"},
+  {"PlanetWnd",       "ImprovementFilter02",                  kSingle, 0,     nullptr,          "planet screen: a button"},
+  {"PlanetWnd",       "ImprovementFilter03",                  kSingle, 0,     nullptr,          "planet screen: a button"},
+  {"PlanetWnd",       "PlanetClassFormatString",              kSingle, 0,     "%ld",            "planet screen: the class (effective class)"},
+  {"PlanetWnd",       "InfluenceText",                        kSingle, 0,     "%lu %lu %lu %ld %lu %lu", "planet screen: the influence tooltip (total, base, people, improvements, abilities, empire)"},
+  {"PlanetWnd",       "Tip_Morale",                           kSingle, 0,     nullptr,          "planet screen: approval tooltip start"},
+  {"PlanetWnd",       "Tip_Morale_Population",                kSingle, 0,     "%ld",            "planet screen: approval tooltip part"},
+  {"PlanetWnd",       "Tip_Morale_Taxes",                     kSingle, 0,     "%ld",            "planet screen: approval tooltip part"},
+  {"PlanetWnd",       "Tip_Morale_Buildings",                 kSingle, 0,     "%ld",            "planet screen: approval tooltip part"},
+  {"PlanetWnd",       "Tip_Morale_Debt",                      kSingle, 0,     "%ld",            "planet screen: approval tooltip part"},
+  {"PlanetWnd",       "Tip_Morale_Ability",                   kSingle, 0,     "%ld",            "planet screen: approval tooltip part"},
+  {"PlanetWnd",       "Tip_Morale_NicePlanet",                kSingle, 0,     "%ld",            "planet screen: approval tooltip part"},
+  {"PlanetWnd",       "Tip_Morale_PlanetBonus",               kSingle, 0,     "%ld",            "planet screen: approval tooltip part"},
+  {"PlanetWnd",       "Tip_Morale_Misc",                      kSingle, 0,     "%ld",            "planet screen: approval tooltip part"},
+  {"PlanetWnd",       "MilitarySpending1",                    kSingle, 0,     "%lu %lu %lu",    "planet screen: military tooltip (total, on the ship, bonus)"},
+  {"PlanetWnd",       "MilitarySpending2",                    kSingle, 0,     "%lu %lu %lu %lu", "planet screen: military tooltip (total, own, bonus, shifted)"},
+  {"PlanetWnd",       "MilitarySpending3",                    kSingle, 0,     "%lu",            "planet screen: military tooltip with no ship (total)"},
+  {"PlanetWnd",       "MilitarySpending4",                    kSingle, 0,     "%lu %lu %lu %lu", "planet screen: idle military tooltip (total, own, bonus, shifted)"},
+  {"PlanetWnd",       "Tip_Agent_Btn",                        kSingle, 0,     "%ld",            "planet screen: agent button tooltip (agents available)"},
+  {"PlanetWnd",       "InfoNotAvailable",                     kSingle, 0,     nullptr,          "planet screen: shipyard panel"},
+  {"PlanetWnd",       "NoShipyardMessage",                    kSingle, 0,     nullptr,          "planet screen: shipyard panel"},
+  {"PlanetWnd",       "BuildingShipyardMessage",              kSingle, 0,     nullptr,          "planet screen: shipyard panel"},
+  {"PlanetWnd",       "ShipyardIdleMessage",                  kSingle, 0,     nullptr,          "planet screen: shipyard panel"},
+  {"PlanetWnd",       "StarportFull",                         kSingle, 0,     nullptr,          "planet screen: shipyard panel"},
+  {"PlanetWnd",       "InfiniteBuildTime",                    kSingle, 0,     nullptr,          "planet screen: build weeks"},
+  {"PlanetWnd",       "WeekSingular",                         kSingle, 0,     nullptr,          "planet screen: build weeks"},
+  {"PlanetWnd",       "WeekPlural",                           kSingle, 0,     nullptr,          "planet screen: build weeks"},
+  {"PlanetWnd",       "Upgrading",                            kSingle, 0,     "%NAME%",         "planet screen: a queued upgrade (the standing improvement, expanded as a template)"},
   {"ErrorMessages",   "RallyPointOutOfRange",                kSingle, 0,     "%ld",            "popup: ships out of a moved rally point's reach (number)"},
   {"EthicsWnd",       "Good",                                kSingle, 0,     nullptr,          "ethics window: the good path"},
   {"EthicsWnd",       "Neutral",                             kSingle, 0,     nullptr,          "ethics window: the neutral path"},
@@ -722,8 +776,27 @@ std::string Joined(const std::vector<std::string>& specs) {
   return out;
 }
 
+// A format naming one variable of the text expander ("%NAME%"), which the
+// screens fill by name rather than printf-style.
+bool IsTemplateVariable(const char* format) {
+  const size_t length = format != nullptr ? std::strlen(format) : 0;
+  if (length < 3 || format[0] != '%' || format[length - 1] != '%') return false;
+  for (size_t i = 1; i + 1 < length; ++i)
+    if (!(format[i] == '_' || (format[i] >= 'A' && format[i] <= 'Z'))) return false;
+  return true;
+}
+
 // Empty when the text suits the way the game uses it, else what is wrong.
 std::string ConversionProblem(const char* text, const RequiredText& row) {
+  if (IsTemplateVariable(row.format)) {
+    // The text names the variable once and holds no other "%".
+    std::string rest(text);
+    const size_t at = rest.find(row.format);
+    if (at == std::string::npos) return std::string("does not name the variable ") + row.format;
+    rest.erase(at, std::strlen(row.format));
+    if (rest.find('%') != std::string::npos) return std::string("holds a \"%\" beside the variable ") + row.format;
+    return std::string();
+  }
   if (row.format == nullptr) {
     // Shown as written: even "%%" would show as two percent signs.
     if (std::strchr(text, '%') != nullptr)

@@ -8,4 +8,5 @@ qv_datacheck_cases("string tables"
   "string_wrong_conversion|Data/English/Menus.str|[GameLengthWeekPlural] %lu weeks|[GameLengthWeekPlural] %s weeks|Data/English/Menus.str|'HighScoresWnd'/'GameLengthWeekPlural'|%s"
   "string_extra_conversion|Data/English/RZLaws.str|[NoTrade] The|[NoTrade] %d The|Data/English/RZLaws.str|'RZLaws'/'NoTrade'|shown as written"
   "string_parse_error|Data/English/Treaties.str|[DeclareWar] Declaration|[DeclareWar // Declaration]|Data/English/Treaties.str|Missing closing bracket"
+  "string_template_variable|Data/English/PlanetWnd.str|[Upgrading] (replaces %NAME%)|[Upgrading] (replaces %PLANET%)|Data/English/PlanetWnd.str|'PlanetWnd'/'Upgrading'|variable"
   "mod_string_conversion|Mods/Sample/Data/Prospectors.str|[SpaceMiner] Prospector|[SpaceMiner] Prospector %s|mod Data/Prospectors.str|'GalaxySetup'/'SpaceMiner'|shown as written")

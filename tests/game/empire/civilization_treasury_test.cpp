@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ namespace {
 using qvtest::ColonyWorld;
 using qvtest::ShipWorld;
 using qvtest::SmallGalaxy;
+using qvtest::SurfaceProbe;
 
 // Puts a senate law in force with its value.
 void EnactLaw(classGalaxy& galaxy, LONG law, LONG value) {
@@ -177,6 +179,48 @@ TEST(CivilizationTreasury, AGoodEmpiresFiveMostPopulousColoniesKeepTheirInitialC
     civ->SetEthicalType(ETHICS_GOOD);
     EXPECT_EQ(civ->CalcColonyMaintenance(), neutral - c.relief) << c.colonies;
     EXPECT_EQ(civ->CalcExpenses(), neutralExpenses - c.relief) << c.colonies;
+  }
+}
+
+// The free initial colony goes by population rank, whatever the table
+// order; equal populations rank in table order. Only one colony at a time
+// holds an initial colony: a good empire's upkeep is 1 lower than a
+// neutral one's exactly when the rank query names that colony.
+TEST(CivilizationTreasury, TheFreeInitialColonyGoesToTheFiveMostPopulous) {
+  const struct {
+    const char* what;
+    std::vector<LONG> populations;  // in table order
+    std::vector<bool> free;         // IsAmongMostPopulousColonies, same order
+  } cases[] = {
+      {"fewer than five", {400, 900}, {true, true}},
+      {"the sixth by population", {600, 100, 900, 800, 700, 500}, {true, false, true, true, true, true}},
+      {"ties in table order", {300, 500, 500, 500, 500, 500, 500}, {false, true, true, true, true, true, false}},
+  };
+  for (const auto& c : cases) {
+    for (size_t holder = 0; holder < c.populations.size(); ++holder) {
+      ColonyWorld world;
+      classCivilization* civ = world.ai;
+      std::vector<classColony*> colonies;
+      for (size_t i = 0; i < c.populations.size(); ++i) {
+        classColony* colony = world.AddColony(2 + 3 * static_cast<LONG>(i), 5, 1, c.populations[i]);
+        SurfaceProbe* surface = world.AttachSurface(colony);
+        if (i == holder) {
+          IPlanetImprovement* initial = world.Make("InitialColony");  // upkeep 1
+          ASSERT_NE(initial, nullptr);
+          surface->PutOnTile(initial, PlanetTile{0, 0}, true);
+          initial->Release();
+        }
+        colonies.push_back(colony);
+      }
+      const std::vector<const classColony*> ranked = civ->MostPopulousColonies();
+      EXPECT_EQ(ranked.size(), std::min<size_t>(5, colonies.size())) << c.what;
+      EXPECT_EQ(civ->IsAmongMostPopulousColonies(colonies[holder]), c.free[holder]) << c.what << " " << holder;
+      civ->SetEthicalType(ETHICS_NEUTRAL);
+      const LONG neutral = civ->CalcColonyMaintenance();
+      civ->SetEthicalType(ETHICS_GOOD);
+      EXPECT_EQ(civ->CalcColonyMaintenance(), neutral - (c.free[holder] ? 1 : 0)) << c.what << " " << holder;
+      EXPECT_FALSE(civ->IsAmongMostPopulousColonies(nullptr));
+    }
   }
 }
 

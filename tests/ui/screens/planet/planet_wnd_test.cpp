@@ -1,0 +1,313 @@
+// The planet screen over the game model's small galaxy, on the recording
+// device: opened by popup kind 13 on the local empire's capital, walked
+// with Next and Previous and closed with Done by input replay; the buttons
+// a foreign planet leaves; the header's figures; the focus buttons and the
+// production readouts; and, in an AI-test game, a look at any planet that
+// changes no state.
+#include "ui/screens/planet/planet_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "data/game_types.h"
+#include "empire/civilization.h"
+#include "flow/game_session.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "ports/audio_port.h"
+#include "tests/game/colony_world.h"
+#include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/value_displays.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/planet_map.h"
+
+namespace {
+
+// A game in progress for the scope (the game screen shows sub-screens only
+// then).
+class InGame {
+ public:
+  InGame() : m_previous(g_pGameSession) {
+    g_pGameSession = &m_session;
+    m_session.ClearLoading();
+    m_session.SetInGame(true);
+  }
+  ~InGame() { g_pGameSession = m_previous; }
+
+ private:
+  CGameSession m_session;
+  CGameSession* m_previous;
+};
+
+// The sounds the screen plays.
+class RecordingAudio : public AudioPort {
+ public:
+  RecordingAudio() { m_previous = InstallAudioPort(this); }
+  ~RecordingAudio() override { InstallAudioPort(m_previous); }
+  void Play(const char* name) override { played.emplace_back(name); }
+  std::vector<std::string> played;
+
+ private:
+  AudioPort* m_previous = nullptr;
+};
+
+class PlanetScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_pPopupManager = &popups;
+    gameScreen = new CGameScreen(harness.root());
+    g_pGameScreen = gameScreen;
+    gameScreen->Create();
+    gameScreen->Show();
+    screen = CreatePlanetScreen(harness.root());
+    screen->Hide(0);
+    world.local->m_Name = "Ardent";
+    world.ai->m_Name = "Quorl";
+  }
+  void TearDown() override {
+    popups.Clear(0);
+    g_pPopupManager = nullptr;
+    g_pGameScreen = nullptr;
+  }
+  // A colony of the owner with a generated-looking plain surface holding
+  // its initial colony on tile (2, 3).
+  classColony* Colony(LONG owner, LONG population, LONG column) {
+    classColony* colony = world.AddColony(column, 5, owner, population);
+    qvtest::SurfaceProbe* surface = world.AttachSurface(colony);
+    surface->MarkGeneratedFromRecord();
+    IPlanetImprovement* initial = world.Make("InitialColony");
+    surface->PutOnTile(initial, PlanetTile{2, 3}, true);
+    initial->Release();
+    colony->GetPlanet()->SetName(("World " + std::to_string(column)).c_str());
+    colony->GetPlanet()->SetActive(true);
+    if (classCivilization* civ = world.Galaxy().GetCivilization(static_cast<ULONG>(owner))) civ->RecountColonies();
+    return colony;
+  }
+  void Press(const char* objId) {
+    const WORD field = screen->Field(objId);
+    ASSERT_NE(field, 0xFFFF) << objId;
+    screen->OnMessage(screen, MWinMessage(MWIN_MSG_ACTIVATE, field), 0, 0);
+  }
+  // The replay lines of a left click in the middle of the control.
+  std::string ClickOn(const char* objId) {
+    const RECT r = screen->GetFieldWindow(screen->Field(objId))->GetScreenRect();
+    const std::string at = std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+    return "WM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n";
+  }
+  std::string Text(const char* entry, const char* table = "PlanetWnd") {
+    return g_pStringTable->GetString(table, entry);
+  }
+
+  qvtest::ScreensInstall install;
+  qvtest::ColonyWorld world;
+  qvtest::WindowHarness harness;
+  InGame game;
+  CPopupManager popups;
+  CGameScreen* gameScreen = nullptr;
+  CPlanetWnd* screen = nullptr;
+};
+
+TEST_F(PlanetScreenTest, PopupKind13OpensTheCapitalAndTheButtonsWalkAndClose) {
+  classColony* capital = Colony(0, 3000, 2);
+  classColony* second = Colony(0, 2000, 5);
+  classColony* third = Colony(0, 1000, 8);
+  ASSERT_EQ(g_pPlanetWnd, screen);
+  ASSERT_EQ(gameScreen->SubScreen(CPlanetWnd::kGameScreenMode), screen);
+
+  UIOpenPlanet(capital->GetPlanet(), 0, 3);
+  popups.Update();
+  EXPECT_FALSE(screen->IsHidden());
+  EXPECT_EQ(gameScreen->Mode(), CPlanetWnd::kGameScreenMode);
+  EXPECT_EQ(screen->GetPlanet(), capital->GetPlanet());
+  EXPECT_EQ(screen->FieldText("Planet_Screen_Title"), "World 2");
+  EXPECT_EQ(screen->GetReturnScreen(), 3);
+  // The default tile is the initial colony's; the map's cursor is on it.
+  EXPECT_EQ(screen->SelectedRow(), 2);
+  EXPECT_EQ(screen->SelectedColumn(), 3);
+  ASSERT_NE(screen->GetTileMap(), nullptr);
+  EXPECT_TRUE(screen->GetTileMap()->IsCursorVisible());
+  EXPECT_FALSE(screen->IsFieldDisabled("Planet_Next_Button"));
+
+  // Next and Previous walk the empire's planets in table order, round.
+  const struct {
+    const char* button;
+    classColony* shown;
+  } steps[] = {{"Planet_Next_Button", second}, {"Planet_Next_Button", third}, {"Planet_Next_Button", capital},
+               {"Planet_Previous_Button", third}};
+  for (const auto& step : steps) {
+    ASSERT_TRUE(harness.RunText(ClickOn(step.button)));
+    EXPECT_EQ(screen->GetPlanet(), step.shown->GetPlanet()) << step.button;
+  }
+  EXPECT_EQ(screen->PlanetsVisited().size(), 5u);
+
+  // Done goes back to the stored mode, and the queue lets the request go.
+  ASSERT_TRUE(harness.RunText(ClickOn("Planet_Done_Button")));
+  EXPECT_TRUE(screen->IsHidden());
+  EXPECT_EQ(gameScreen->Mode(), 3);
+  popups.Update();
+  EXPECT_FALSE(popups.IsQueuedOrShowing(CPlanetWnd::kPopupKind));
+}
+
+TEST_F(PlanetScreenTest, AnEmpireOfOnePlanetCannotWalk) {
+  const struct {
+    int colonies;
+    bool disabled;
+  } cases[] = {{1, true}, {2, false}};
+  for (const auto& c : cases) {
+    classColony* first = nullptr;
+    for (int i = 0; i < c.colonies; ++i) {
+      classColony* colony = Colony(1, 1000, 20 + 3 * i + 10 * c.colonies);
+      if (first == nullptr) first = colony;
+    }
+    screen->SetPlanet(first->GetPlanet());
+    EXPECT_EQ(screen->IsFieldDisabled("Planet_Previous_Button"), c.disabled) << c.colonies;
+    EXPECT_EQ(screen->IsFieldDisabled("Planet_Next_Button"), c.disabled) << c.colonies;
+    // Remove these colonies from the next case's count.
+    for (LONG i = 0; i < world.Galaxy().GetColonyEnd(); ++i)
+      if (classColony* colony = world.Galaxy().GetColony(i)) colony->m_lOwner = 3;
+    world.ai->RecountColonies();
+  }
+}
+
+TEST_F(PlanetScreenTest, AForeignPlanetOnlyLetsFiveButtonsAct) {
+  Colony(0, 1000, 2);
+  classColony* foreign = Colony(1, 1000, 5);
+  Colony(1, 1000, 8);
+  screen->Show();
+  screen->SetPlanet(foreign->GetPlanet());
+  EXPECT_FALSE(screen->IsColonised());
+  RecordingAudio audio;
+  const struct {
+    const char* button;
+    bool acts;
+  } cases[] = {{"Planet_Icons_Mil_Focus_Button", false}, {"Planet_Queue_Up_Button", false},
+               {"Planet_Queue_Remove_Button", false},    {"Planet_Build_Button", false},
+               {"Planet_Ship_Details_Button", false},    {"Planet_Agent_Button", false},
+               {"Planet_Governor_Button", true},         {"Planet_Details_Button", true},
+               {"Planet_Next_Button", true},             {"Planet_Previous_Button", true},
+               {"Planet_Done_Button", true}};
+  for (const auto& c : cases) {
+    audio.played.clear();
+    Press(c.button);
+    ASSERT_EQ(audio.played.size(), 1u) << c.button;
+    EXPECT_EQ(audio.played[0] == "QV2_RemFromShip", !c.acts) << c.button << " played " << audio.played[0];
+  }
+  EXPECT_EQ(foreign->m_lFocus, COLONY_FOCUS_NONE);
+}
+
+TEST_F(PlanetScreenTest, TheHeaderShowsTheTreasurysMaintenanceAndTheInfluenceParts) {
+  world.local->SetEthicalType(ETHICS_GOOD);
+  std::vector<classColony*> colonies;
+  for (int i = 0; i < 6; ++i) colonies.push_back(Colony(0, 6000 - 500 * i, 2 + 3 * i));
+  const std::string bc = " " + Text("bc", "GalaxySetup");
+  // Only the sixth by population pays its initial colony's upkeep of 1.
+  const struct {
+    size_t colony;
+    const char* maintenance;
+  } cases[] = {{0, "0"}, {4, "0"}, {5, "1"}};
+  for (const auto& c : cases) {
+    screen->SetPlanet(colonies[c.colony]->GetPlanet());
+    EXPECT_EQ(screen->FieldText("Planet_Maint_Value"), c.maintenance + bc) << c.colony;
+  }
+  world.local->SetEthicalType(ETHICS_NEUTRAL);
+  screen->SetPlanet(colonies[0]->GetPlanet());
+  EXPECT_EQ(screen->FieldText("Planet_Maint_Value"), "1" + bc);
+
+  // The influence tooltip's parts add up to the total it names.
+  colonies[0]->GetPlanet()->SetBaseInfluence(7);
+  world.local->m_InfluenceTotal = 40;
+  screen->SetPlanet(colonies[0]->GetPlanet());
+  unsigned long total = 0, base = 0, people = 0, ability = 0, empire = 0;
+  long rest = 0;
+  const std::string tip = screen->FieldTip("Planet_Influence_Value");
+  ASSERT_EQ(std::sscanf(tip.c_str(), "Influence %lu: base %lu, population %lu, improvements %ld, abilities %lu, empire %lu",
+                        &total, &base, &people, &rest, &ability, &empire),
+            6)
+      << tip;
+  EXPECT_EQ(base, 7u);
+  EXPECT_EQ(empire, 3u);  // 40^0.3
+  EXPECT_EQ(static_cast<long>(total), static_cast<long>(base + people + ability + empire) + rest);
+}
+
+TEST_F(PlanetScreenTest, TheShipyardPanelFollowsTheStarport) {
+  classColony* colony = Colony(0, 3000, 2);
+  qvtest::SurfaceProbe* surface = static_cast<qvtest::SurfaceProbe*>(colony->GetPlanetSurface());
+  screen->SetPlanet(colony->GetPlanet());
+  EXPECT_EQ(screen->FieldText("Planet_Ship_Title"), Text("NoShipyardMessage"));
+  EXPECT_TRUE(screen->IsFieldDisabled("Planet_Ship_Details_Button"));
+  IPlanetImprovement* starport = world.Make("BasicStarport");
+  surface->Enqueue(starport, PlanetTile{4, 1});
+  starport->Release();
+  screen->SetPlanet(colony->GetPlanet());
+  EXPECT_EQ(screen->FieldText("Planet_Ship_Title"), Text("BuildingShipyardMessage"));
+  EXPECT_TRUE(screen->IsFieldDisabled("Planet_Ship_Details_Button"));
+}
+
+TEST_F(PlanetScreenTest, TheFocusButtonsMoveAndClearTheFocus) {
+  classColony* colony = Colony(0, 3000, 2);
+  screen->SetPlanet(colony->GetPlanet());
+  // Military twice leaves no focus; social after military moves it.
+  Press("Planet_Icons_Mil_Focus_Button");
+  EXPECT_EQ(colony->m_lFocus, COLONY_FOCUS_MILITARY);
+  EXPECT_TRUE(screen->IsMarkerChecked(1));
+  EXPECT_TRUE(screen->IsMarkerDisabled(2));
+  EXPECT_TRUE(screen->IsMarkerDisabled(3));
+  Press("Planet_Icons_Soc_Focus_Button");
+  EXPECT_EQ(colony->m_lFocus, COLONY_FOCUS_SOCIAL);
+  EXPECT_TRUE(screen->IsMarkerChecked(2));
+  EXPECT_FALSE(screen->IsMarkerChecked(1));
+  Press("Planet_Icons_Soc_Focus_Button");
+  EXPECT_EQ(colony->m_lFocus, COLONY_FOCUS_NONE);
+  for (int focus = 1; focus <= 3; ++focus) {
+    EXPECT_FALSE(screen->IsMarkerChecked(focus)) << focus;
+    EXPECT_TRUE(screen->IsMarkerDisabled(focus)) << focus;
+  }
+}
+
+TEST_F(PlanetScreenTest, ProductionNoProjectTakesIsShownDimmed) {
+  classColony* colony = Colony(0, 3000, 2);
+  world.local->m_SpendingShare[0] = 40;
+  world.local->m_SpendingShare[1] = 30;
+  world.local->m_SpendingShare[2] = 30;
+  colony->m_Bonuses[COLONY_BONUS_INDUSTRY] = 50;
+  // No ship in production and an empty queue: the military production and
+  // the social production shifted to it find nothing to build.
+  screen->SetPlanet(colony->GetPlanet());
+  ASSERT_GT(colony->m_lProduction, 0);
+  const std::string military = screen->FieldText("Planet_Military_Value");
+  ASSERT_FALSE(military.empty());
+  EXPECT_EQ(military.front(), '(') << military;
+  EXPECT_EQ(military.back(), ')') << military;
+  ASSERT_NE(screen->Pictograph(1), nullptr);
+  EXPECT_EQ(screen->Pictograph(1)->GetValue(), std::stoul(military.substr(1)));
+  EXPECT_TRUE(screen->IsFieldShown("Planet_Icons_Soc_Shift Image"));
+  EXPECT_EQ(screen->Pictograph(2)->GetValue(), std::stoul(screen->FieldText("Planet_Social_Value")));
+  EXPECT_EQ(screen->FieldText("Planet_Approval_Value"), std::to_string(colony->m_lMorale) + "%");
+}
+
+TEST_F(PlanetScreenTest, AnObserverLooksAtAnyPlanetWithoutChangingTheGame) {
+  Colony(0, 3000, 2);
+  classColony* foreign = Colony(1, 2500, 5);
+  foreign->m_lProduction = 33;  // stale: the turn would compute another
+  foreign->m_lMorale = 61;
+  const bool before = g_bAITestMode;
+  g_bAITestMode = true;
+  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  screen->Show();
+  screen->SetPlanet(foreign->GetPlanet());
+  Press("Planet_Next_Button");
+  Press("Planet_Previous_Button");
+  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  EXPECT_EQ(foreign->m_lProduction, 33);
+  EXPECT_EQ(screen->FieldText("Planet_Approval_Value"), "61%");
+  g_bAITestMode = before;
+}
+
+}  // namespace

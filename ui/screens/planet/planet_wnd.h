@@ -1,0 +1,169 @@
+// CPlanetWnd: the full screen on which the player manages one colony. A
+// header of the planet's figures, the tile map of its surface, the colony's
+// focus buttons and production readouts, the shipyard panel, the build
+// queue, a turning model of the planet, and buttons to walk the empire's
+// planets, open the planet details and governor windows, and go back.
+//
+// One window for the run, kept in g_pPlanetWnd: the game screen shows it as
+// sub-screen 9 and the popup queue opens it for kind 13; whoever opens it
+// stores the game-screen mode to go back to (SetReturnScreen).
+//
+// What it shows comes from the game model. The colony figures the header
+// reads are recomputed when a planet is shown, as the player's own turn
+// would, under the game-state lock (the AI worker reads them). In an AI-test
+// game, where the observer may open any planet, the stored figures are shown
+// without recomputing them, so opening the screen changes no saved byte.
+// The player's commands (focus, queue moves and removals) hold the lock too.
+//
+// A planet of another empire may be looked at: then only Done, Previous,
+// Next, Governor and Details act, and every other button plays the refusal
+// sound.
+//
+// Threads: main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "ui/framework/edit_field_win.h"
+
+class CPlanet3DWindow;
+class CModelViewWindow;
+class CustomListBox;
+class CCustomListBoxEntry;
+class IPlanetImprovement;
+class IPlanetSurface;
+class PictoGraph;
+class classColony;
+class classPlanet;
+
+class CPlanetWnd : public classEditFieldWin {
+ public:
+  // The game screen's sub-screen mode and the popup kind that show it.
+  static constexpr int kGameScreenMode = 9;
+  static constexpr int kPopupKind = 13;
+  // The return mode of the civilization manager.
+  static constexpr LONG kReturnToCivManager = 5;
+  // The details screen's game-screen mode.
+  static constexpr int kDetailsMode = 10;
+  // Map notification of a changed planet.
+  static constexpr DWORD kPlanetChangedMessage = 1039;
+  // Pictograph alphas: production that is spent, and production that is not.
+  static constexpr BYTE kPictographLit = 255;
+  static constexpr BYTE kPictographDimmed = 96;
+
+  // Registers "MapWindow" (10000) and "ModelViewWind" (10001) before
+  // anything is loaded; names the window "PlanetWnd".
+  explicit CPlanetWnd(MWin* parent);
+  ~CPlanetWnd() override;
+  CPlanetWnd(const CPlanetWnd&) = delete;
+  CPlanetWnd& operator=(const CPlanetWnd&) = delete;
+
+  // Loads "screens\PlanetWnd.dxpack" (once).
+  void Create() override;
+  void Hide(int mode) override;
+  void Show() override;
+  void UpdateIfCreated() override;
+  void UpdateFields() override;
+  void Refresh() override;
+  LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
+
+  // Shows a planet (null: none).
+  void SetPlanet(classPlanet* planet);
+  classPlanet* GetPlanet() const { return m_planet; }
+  IPlanetSurface* GetSurface() const { return m_surface; }
+  void SetReturnScreen(LONG mode) { m_returnMode = mode; }
+  LONG GetReturnScreen() const { return m_returnMode; }
+  void ShowNextPlanet();
+  void ShowPreviousPlanet();
+
+  void UpdatePanels(bool keepSelection);
+  void RefreshPlanetDisplay(bool keepSelection, bool rebuildModel, bool rebuildMap, bool keepLists);
+  void UpdateProductionReadouts(classColony& colony);
+  void UpdateShipyardPanel();
+
+  // ---- Build queue
+  void RebuildQueueList(bool keepSelection);
+  // +1 moves the selected project towards the head of the queue.
+  void MoveSelectedQueueEntry(int delta);
+  void RemoveSelectedQueueEntry();
+  void OnQueueSelectionChanged();
+  void SelectQueueRowOfTile();
+
+  // ---- The selected tile
+  // Puts the map's cursor on the selected tile (hidden without one) and,
+  // with followQueue, selects the queue row of the project on it.
+  void SelectTile(bool followQueue);
+  // The tile of the colony's initial colony or capital city, else the first
+  // free usable tile.
+  void SelectDefaultTile();
+  void SetSelectedTile(int row, int column) {
+    m_tileRow = row;
+    m_tileColumn = column;
+  }
+  int SelectedRow() const { return m_tileRow; }
+  int SelectedColumn() const { return m_tileColumn; }
+
+  // ---- What the screen shows, for the tests and the screens that read it
+  bool IsColonised() const { return m_notColonised == 0; }
+  WORD Field(const char* objId) const;
+  std::string FieldText(const char* objId) const;
+  std::string FieldTip(const char* objId) const;
+  bool IsFieldDisabled(const char* objId) const;
+  bool IsFieldShown(const char* objId) const;
+  bool IsMarkerChecked(int focus) const;
+  bool IsMarkerDisabled(int focus) const;
+  PictoGraph* Pictograph(int focus) const;
+  CPlanet3DWindow* GetTileMap() const { return m_tileMap; }
+  CModelViewWindow* GetModelView() const { return m_modelView; }
+  CustomListBox* GetQueueList() const { return m_queueList; }
+  const std::vector<LONG>& PlanetsVisited() const { return m_planetsVisited; }
+  // The maintenance the header shows for a colony's planet: the surface's
+  // completed upkeep, less a good empire's free initial colony.
+  static LONG HeaderMaintenance(classPlanet& planet);
+
+ private:
+  void LoadScreen();
+  void UpdateHeader(classColony* colony);
+  void UpdateHabitabilityIcon();
+  void OnButton(WORD field);
+  void OnFocusButton(int focus);
+  void UpdateFocusMarkers();
+  void UpdateFilterButtons();
+  void SetPictograph(int focus, DWORD value, BYTE alpha);
+  void NotifyPlanetChanged();
+  IPlanetImprovement* SelectedQueueImprovement() const;
+  bool IsQueueList(WORD id) const;
+  void SetQueueButtons(bool up, bool down, bool remove);
+
+  bool m_created = false;
+  BYTE m_agentOnTile = 0;
+  CPlanet3DWindow* m_tileMap = nullptr;
+  CustomListBox* m_queueList = nullptr;
+  CustomListBox* m_projectList = nullptr;
+  CustomListBox* m_statList = nullptr;
+  CModelViewWindow* m_modelView = nullptr;
+  classPlanet* m_planet = nullptr;
+  IPlanetSurface* m_surface = nullptr;
+  int m_tileRow = -1;
+  int m_tileColumn = -1;
+  BYTE m_notColonised = 0;
+  BYTE m_fullRefreshPending = 0;
+  LONG m_turnShown = -1;
+  LONG m_returnMode = 0;
+  std::vector<LONG> m_planetsVisited;
+  BYTE m_queueSelectionMode = 0;
+  int m_projectScroll = 0;
+  int m_projectSortMode = 1;
+  std::string m_highlights[4];
+  // The queue list's window id, which its notifications carry.
+  WORD m_queueListId = 0xFFFF;
+};
+
+extern CPlanetWnd* g_pPlanetWnd;
+
+// Makes the planet screen under the parent, keeps it in g_pPlanetWnd, and
+// registers it as the game screen's mode 9 and as the opener of popup kind
+// 13 (when the game screen and the popup queue exist), and with the
+// interface commands that store its return mode.
+CPlanetWnd* CreatePlanetScreen(MWin* parent);
