@@ -271,6 +271,14 @@ void ScreensUiPort::RefreshPlanetTile(classPlanet* planet, LONG row, LONG column
   });
 }
 
+void ScreensUiPort::RefreshGraphs() {
+  RunOrPost([this] { m_display.RefreshGraphs(); });
+}
+
+void ScreensUiPort::RefreshMiniMap() {
+  RunOrPost([this] { m_display.RefreshMiniMap(); });
+}
+
 // ---- The popup queue
 
 void ScreensUiPort::PurgeDeadPopupRequests() {

@@ -66,6 +66,8 @@ class ScreensDisplay {
   virtual void RefreshTradeRoute(LONG slot, LONG route) {}
   virtual void SetTurnButtonHidden(bool hidden) {}
   virtual void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) {}
+  virtual void RefreshGraphs() {}
+  virtual void RefreshMiniMap() {}
 
   // ---- The popup queue
   virtual void PurgeDeadPopupRequests() {}
@@ -180,6 +182,8 @@ class ScreensUiPort : public UiPort {
   void RefreshTradeRoute(LONG slot, LONG route) override;
   void SetTurnButtonHidden(bool hidden) override;
   void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) override;
+  void RefreshGraphs() override;
+  void RefreshMiniMap() override;
 
   // The popup queue.
   void PurgeDeadPopupRequests() override;
