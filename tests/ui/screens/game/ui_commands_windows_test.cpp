@@ -29,6 +29,7 @@
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompts.h"
 #include "ui/screens/game/screens_display.h"
+#include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/screens_ui_port.h"
 
 namespace {
@@ -312,6 +313,43 @@ TEST_F(CommandsTest, AgentPlacementRefusesInOrder) {
   EXPECT_EQ(placed, own->GetPlanet());
   EXPECT_FALSE(g_UiCommandWindows.placeAgent->IsHidden());
   EXPECT_TRUE(manager.QueuedKinds().empty());
+}
+
+// The agent key asks the shell's seam: with the placement window the
+// command runs whole (its refusals show, an own colony opens the window);
+// without the window nothing opens and no refusal shows, as in the base
+// game, which has no such window.
+TEST_F(CommandsTest, TheAgentKeyOpensPlacementOnlyWithItsWindow) {
+  qvtest::ScreensInstall strings;
+  CScreensShellScreens screens;
+  classPlanet* own = world.AddColony(20, 20, 0, 100)->GetPlanet();
+  classPlanet* theirs = world.AddColony(30, 30, 1, 100)->GetPlanet();
+  world.local->m_AgentsAvailable = 0;
+  classPlanet* placed = nullptr;
+  g_UiCommandWindows.placeAgentSetup = [&placed](classPlanet* planet) { placed = planet; };
+  // The refusal's message box opens at once: its text.
+  std::vector<std::string> told;
+  manager.RegisterKind(10, [&told](PopupRequest& request) -> MWin* {
+    told.push_back(request.pMessage != nullptr ? request.pMessage->strText : "");
+    delete request.pMessage;
+    request.pMessage = nullptr;
+    return nullptr;
+  });
+
+  screens.OpenAgentPlacementWindow(theirs);
+  screens.OpenAgentPlacementWindow(own);
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(placed, nullptr);
+
+  qvtest::WindowHarness harness;
+  g_UiCommandWindows.placeAgent = new MWin(harness.root());
+  g_UiCommandWindows.placeAgent->Hide(0);
+  screens.OpenAgentPlacementWindow(theirs);
+  EXPECT_EQ(told, std::vector<std::string>{g_pStringTable->GetString("PlaceAgentWnd", "NoAgents")});
+  EXPECT_EQ(placed, nullptr);
+  screens.OpenAgentPlacementWindow(own);
+  EXPECT_EQ(placed, own);
+  EXPECT_FALSE(g_UiCommandWindows.placeAgent->IsHidden());
 }
 
 }  // namespace
