@@ -183,6 +183,15 @@ void ScreensUiPort::SelectStar(classStar* star) {
   });
 }
 
+void ScreensUiPort::ClearShipSelection(classStarShip* ship) {
+  if (OnMainThread()) return m_display.ClearShipSelection(ship);
+  RunOrPost([this, ref = PortRefOf(ship)] {
+    GameStateGuard guard;
+    classStarShip* found = nullptr;
+    if (PortLookUpShip(ref, found)) m_display.ClearShipSelection(found);
+  });
+}
+
 void ScreensUiPort::DeselectObject(QVObject* object) {
   if (OnMainThread()) return m_display.DeselectObject(object);
   RunOrPost([this, ref = PortRefOf(object)] {
