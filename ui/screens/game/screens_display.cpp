@@ -33,6 +33,8 @@ void CScreensDisplay::SelectShip(classStarShip* ship, bool playSound, bool force
 
 void CScreensDisplay::SelectStar(classStar* star) { UIMapSelectStar(star); }
 
+void CScreensDisplay::ClearShipSelection(classStarShip* ship) { UIMapClearShipSelection(ship); }
+
 void CScreensDisplay::DeselectObject(QVObject* object) { UIMapDeselectObject(object); }
 
 void CScreensDisplay::SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
