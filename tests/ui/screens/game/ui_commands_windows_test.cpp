@@ -66,8 +66,20 @@ class CommandsTest : public ::testing::Test {
     return seen;
   }
 
+  // Kind 10 opens nothing and keeps each message's text, in order.
+  const std::vector<std::string>& RecordMessageBoxTexts() {
+    manager.RegisterKind(10, [this](PopupRequest& request) -> MWin* {
+      messageTexts.push_back(request.pMessage != nullptr ? request.pMessage->strText : "");
+      delete request.pMessage;
+      request.pMessage = nullptr;
+      return nullptr;
+    });
+    return messageTexts;
+  }
+
   qvtest::ColonyWorld world;
   CPopupManager manager;
+  std::vector<std::string> messageTexts;
   // The record of the last request opened.
   struct Seen {
     std::string szPicture, strText, strTitle, strSound;
@@ -288,13 +300,7 @@ TEST_F(CommandsTest, AgentPlacementRefusesInOrder) {
   world.local->m_AgentsAvailable = 0;
 
   // The message box opens at once (nothing else shows): its texts, in order.
-  std::vector<std::string> told;
-  manager.RegisterKind(10, [&told](PopupRequest& request) -> MWin* {
-    told.push_back(request.pMessage != nullptr ? request.pMessage->strText : "");
-    delete request.pMessage;
-    request.pMessage = nullptr;
-    return nullptr;
-  });
+  const std::vector<std::string>& told = RecordMessageBoxTexts();
   const auto text = [](const char* entry) { return std::string(g_pStringTable->GetString("PlaceAgentWnd", entry)); };
   std::string caught = text("CounterSpy");
   caught.replace(caught.find("%s"), 2, guarded->GetPlanet()->GetName());
@@ -328,13 +334,7 @@ TEST_F(CommandsTest, TheAgentKeyOpensPlacementOnlyWithItsWindow) {
   classPlanet* placed = nullptr;
   g_UiCommandWindows.placeAgentSetup = [&placed](classPlanet* planet) { placed = planet; };
   // The refusal's message box opens at once: its text.
-  std::vector<std::string> told;
-  manager.RegisterKind(10, [&told](PopupRequest& request) -> MWin* {
-    told.push_back(request.pMessage != nullptr ? request.pMessage->strText : "");
-    delete request.pMessage;
-    request.pMessage = nullptr;
-    return nullptr;
-  });
+  const std::vector<std::string>& told = RecordMessageBoxTexts();
 
   screens.OpenAgentPlacementWindow(theirs);
   screens.OpenAgentPlacementWindow(own);
