@@ -55,9 +55,7 @@ void CScreensDisplay::RequestGameScreenRefresh(bool) {
   if (g_pGameScreen != nullptr) g_pGameScreen->RequestRefresh();
 }
 
-void CScreensDisplay::RefreshResearchDisplay() {
-  if (g_pGameScreen != nullptr && !g_pGameScreen->IsHidden()) g_pGameScreen->UpdateResearchText();
-}
+void CScreensDisplay::RefreshResearchDisplay() { UIUpdateResearchText(); }
 
 void CScreensDisplay::SetTurnButtonHidden(bool hidden) { UISetTurnButtonHidden(hidden ? 1 : 0); }
 

@@ -622,6 +622,14 @@ void SetRaceName(std::string& field, const char* name, const char* what) {
 
 }  // namespace
 
+void UIUpdateResearchText() {
+  if (g_pGameScreen != nullptr && !g_pGameScreen->IsHidden()) g_pGameScreen->UpdateResearchText();
+}
+
+void UIUpdateAgentButton() {
+  if (g_pGameScreen != nullptr) g_pGameScreen->UpdateAgentButton();
+}
+
 void UIRefreshShipPanel(classStarShip* ship) {
   const GameScreenPanel& panel = SidePanel(CGameScreen::PANEL_SHIP);
   if (!PanelVisible(panel) || !panel.refresh) return;

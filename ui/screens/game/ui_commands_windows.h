@@ -183,6 +183,10 @@ void UIUpdatePowerBar();
 // UIRefreshPlanetTile, the graphs and the mini-map in ports/ui_port.h)
 // reach these through the screens' port.
 
+// The game screen's research text (while the screen shows; the model's
+// UIRefreshResearchDisplay comes here) and its agent button.
+void UIUpdateResearchText();
+void UIUpdateAgentButton();
 // The visible ship panel, when the ship is the galaxy's selected ship.
 void UIRefreshShipPanel(classStarShip* ship);
 // For the galaxy's selected ship (or fleet) only: a visible stacked-ships
