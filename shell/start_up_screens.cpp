@@ -336,9 +336,13 @@ void RegisterShellMessageWindows() {
     g_pGalaxy->FlushMapUpdates();
     g_pGalaxy->FlushPlanetUpdates();
   };
-  // The map centring of "AutoFocus" comes with the galaxy map's commands.
+  // With "AutoFocus" a message about a map position brings it into view
+  // (world units; only when it lies off screen).
+  const auto centreMap = [](int x, int y) {
+    UICenterMapOn(D3DXVECTOR3(static_cast<float>(x), static_cast<float>(y), 0.0f), true);
+  };
   if (g_pPopupManager != nullptr)
-    RegisterMessageWindows(*g_pPopupManager, g_pMessageBoxWnd, g_pAlertWnd, nullptr);
+    RegisterMessageWindows(*g_pPopupManager, g_pMessageBoxWnd, g_pAlertWnd, centreMap);
 }
 
 }  // namespace

@@ -428,6 +428,11 @@ void CGameScreen::RegisterContextPanel(int kind, GameScreenPanel panel) {
   m_panels[kind] = std::move(panel);
 }
 
+const GameScreenPanel& CGameScreen::Panel(int kind) const {
+  static const GameScreenPanel none;
+  return kind >= 0 && kind < PANEL_COUNT ? m_panels[kind] : none;
+}
+
 void CGameScreen::SetPage(int kind, QVObject* object) {
   if (m_page >= 0 && m_page != kind && m_panels[m_page].window != nullptr) m_panels[m_page].window->Hide(1);
   m_page = -1;

@@ -76,6 +76,9 @@ struct GameScreenPanel {
   // many; its first ship.
   std::function<int(const WorldPoint&)> collectShips;
   std::function<classStarShip*()> firstShip;
+  // The stacked-ships panel: refreshes its list for the unit (a ship or a
+  // fleet at the position it shows).
+  std::function<void(classStarShip*)> refreshFor;
 };
 
 class CGameScreen : public classEditFieldWin {
@@ -140,6 +143,9 @@ class CGameScreen : public classEditFieldWin {
   QVObject* PanelObject(int kind) const {
     return kind >= 0 && kind < PANEL_COUNT && m_panels[kind].object ? m_panels[kind].object() : nullptr;
   }
+  // The panel registered for a kind (an empty one for none or a kind out
+  // of range): the interface glue's refresh requests reach it.
+  const GameScreenPanel& Panel(int kind) const;
   // The panel now in front, -1 for none.
   int CurrentPage() const { return m_page; }
   LONG ShownRallyId() const { return m_rallyShown != 0 ? m_rallyId : -1; }

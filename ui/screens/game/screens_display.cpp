@@ -33,6 +33,8 @@ void CScreensDisplay::SelectShip(classStarShip* ship, bool playSound, bool force
 
 void CScreensDisplay::SelectStar(classStar* star) { UIMapSelectStar(star); }
 
+void CScreensDisplay::ClearShipSelection(classStarShip* ship) { UIMapClearShipSelection(ship); }
+
 void CScreensDisplay::DeselectObject(QVObject* object) { UIMapDeselectObject(object); }
 
 void CScreensDisplay::SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
@@ -53,11 +55,29 @@ void CScreensDisplay::RequestGameScreenRefresh(bool) {
   if (g_pGameScreen != nullptr) g_pGameScreen->RequestRefresh();
 }
 
-void CScreensDisplay::RefreshResearchDisplay() {
-  if (g_pGameScreen != nullptr && !g_pGameScreen->IsHidden()) g_pGameScreen->UpdateResearchText();
-}
+void CScreensDisplay::RefreshResearchDisplay() { UIUpdateResearchText(); }
 
 void CScreensDisplay::SetTurnButtonHidden(bool hidden) { UISetTurnButtonHidden(hidden ? 1 : 0); }
+
+// The model's ship refresh covers every panel that may show the ship: the
+// stacked-ships, fleet and ship panels.
+void CScreensDisplay::RefreshShipPanels(classStarShip* ship) { UIRefreshUnitPanels(ship); }
+void CScreensDisplay::RefreshPlanetWindows() { UIRefreshPlanetWindowsExceptManager(false); }
+void CScreensDisplay::UpdateShipInList(classStarShip* ship, LONG flag) { UIListShipRow(ship, flag); }
+void CScreensDisplay::UpdatePlanetInList(classPlanet* planet, LONG flag) { UIListPlanetRow(planet, flag); }
+
+// A trade route's line is a map notification: dropped while they are
+// suppressed.
+void CScreensDisplay::RefreshTradeRoute(LONG slot, LONG route) {
+  if (g_bSuppressMapNotify) return;
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) map->QueueTradeRouteRefresh(slot, route);
+}
+
+void CScreensDisplay::RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) {
+  UIPlanetTileChanged(planet, row, column);
+}
+void CScreensDisplay::RefreshGraphs() { UIRefreshGraphs(); }
+void CScreensDisplay::RefreshMiniMap() { UIRepaintMiniMap(); }
 
 void CScreensDisplay::PurgeDeadPopupRequests() {
   if (g_pPopupManager != nullptr) g_pPopupManager->PurgeDeadRequests();
@@ -110,6 +130,10 @@ void CScreensDisplay::ShowRovereZavozuzWindow() { UIShowRovereZavozuz(); }
 // the local one, whose senate it is.
 void CScreensDisplay::OpenSenateWarVote(LONG, LONG target) { UIShowWarVoteOnCiv(target); }
 void CScreensDisplay::OpenDiplomacy(LONG slot, LONG mode) { UIOpenDiplomacy(slot, mode); }
-// The news window and the info icon bar do not exist yet: their entries
-// wait for them; the turn button stops glowing as the turn begins.
-void CScreensDisplay::ShowTurnMessages(const std::vector<TurnNewsEntry>&) { UISetTurnGlow(false); }
+// The info icon bar does not exist yet: the entries wait for it. The news
+// window opens when it lists anything; the turn button stops glowing as
+// the turn begins.
+void CScreensDisplay::ShowTurnMessages(const std::vector<TurnNewsEntry>&) {
+  UIShowONN();
+  UISetTurnGlow(false);
+}

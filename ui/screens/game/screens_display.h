@@ -7,7 +7,7 @@
 // the technology headline, the yearly report, the senate and diplomacy
 // windows) are queued through the interface commands with their popup
 // kinds; the side-panel refresh and the top bar's deferred updates reach
-// g_pGameScreen. The other refreshes wait for their windows.
+// g_pGameScreen; the other refreshes reach their windows' hooks.
 //
 // Main thread, but IsPopupShowingAnyThread.
 #pragma once
@@ -20,6 +20,7 @@ class CScreensDisplay : public ScreensDisplay {
   void RemoveDeletedObjectGraphic(const char* internalName) override;
   void SelectShip(classStarShip* ship, bool playSound, bool force) override;
   void SelectStar(classStar* star) override;
+  void ClearShipSelection(classStarShip* ship) override;
   void DeselectObject(QVObject* object) override;
   void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) override;
   void RefreshContextPanel(bool reselect) override;
@@ -29,6 +30,17 @@ class CScreensDisplay : public ScreensDisplay {
   void RefreshResearchDisplay() override;
   // The game screen's end-turn button (UISetTurnButtonHidden).
   void SetTurnButtonHidden(bool hidden) override;
+  // The side panels, lists, planet windows, graphs and mini-map: each
+  // reaches its window through the refresh requests of
+  // ui_commands_windows.h, which do nothing while it does not exist.
+  void RefreshShipPanels(classStarShip* ship) override;
+  void RefreshPlanetWindows() override;
+  void UpdateShipInList(classStarShip* ship, LONG flag) override;
+  void UpdatePlanetInList(classPlanet* planet, LONG flag) override;
+  void RefreshTradeRoute(LONG slot, LONG route) override;
+  void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) override;
+  void RefreshGraphs() override;
+  void RefreshMiniMap() override;
 
   void PurgeDeadPopupRequests() override;
   void ClearPopupQueue() override;

@@ -67,7 +67,7 @@ void CScreensShellScreens::UIEndTurn() {
 
 void CScreensShellScreens::UpdateAgentButton() {
   HeadlessShellScreens::UpdateAgentButton();
-  if (g_pGameScreen != nullptr) g_pGameScreen->UpdateAgentButton();
+  UIUpdateAgentButton();
 }
 
 void CScreensShellScreens::OpenAgentPlacementWindow(classPlanet* planet) {

@@ -183,6 +183,15 @@ void ScreensUiPort::SelectStar(classStar* star) {
   });
 }
 
+void ScreensUiPort::ClearShipSelection(classStarShip* ship) {
+  if (OnMainThread()) return m_display.ClearShipSelection(ship);
+  RunOrPost([this, ref = PortRefOf(ship)] {
+    GameStateGuard guard;
+    classStarShip* found = nullptr;
+    if (PortLookUpShip(ref, found)) m_display.ClearShipSelection(found);
+  });
+}
+
 void ScreensUiPort::DeselectObject(QVObject* object) {
   if (OnMainThread()) return m_display.DeselectObject(object);
   RunOrPost([this, ref = PortRefOf(object)] {
@@ -269,6 +278,14 @@ void ScreensUiPort::RefreshPlanetTile(classPlanet* planet, LONG row, LONG column
     classPlanet* found = nullptr;
     if (PortLookUpPlanet(ref, found)) m_display.RefreshPlanetTile(found, row, column);
   });
+}
+
+void ScreensUiPort::RefreshGraphs() {
+  RunOrPost([this] { m_display.RefreshGraphs(); });
+}
+
+void ScreensUiPort::RefreshMiniMap() {
+  RunOrPost([this] { m_display.RefreshMiniMap(); });
 }
 
 // ---- The popup queue

@@ -49,6 +49,7 @@ class ScreensDisplay {
   // Selection the model asks for (the map's interface commands).
   virtual void SelectShip(classStarShip* ship, bool playSound, bool force) {}
   virtual void SelectStar(classStar* star) {}
+  virtual void ClearShipSelection(classStarShip* ship) {}
   virtual void DeselectObject(QVObject* object) {}
   // message: the notification kind (1028..1087); the map adds its id.
   virtual void SendMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {}
@@ -66,6 +67,8 @@ class ScreensDisplay {
   virtual void RefreshTradeRoute(LONG slot, LONG route) {}
   virtual void SetTurnButtonHidden(bool hidden) {}
   virtual void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) {}
+  virtual void RefreshGraphs() {}
+  virtual void RefreshMiniMap() {}
 
   // ---- The popup queue
   virtual void PurgeDeadPopupRequests() {}
@@ -160,6 +163,9 @@ class ScreensUiPort : public UiPort {
   void SendMapMessage(DWORD message, DWORD wparam, const void* lparam) override;
   void SelectShip(classStarShip* ship, bool playSound, bool force) override;
   void SelectStar(classStar* star) override;
+  // From another thread the ship is looked up again; a ship gone by then
+  // has left the galaxy's selection with its removal.
+  void ClearShipSelection(classStarShip* ship) override;
   void DeselectObject(QVObject* object) override;
   // The local player's reveal moves in the visibility grid at once (the
   // headless default's work); the map then gets message 1037 with the
@@ -180,6 +186,8 @@ class ScreensUiPort : public UiPort {
   void RefreshTradeRoute(LONG slot, LONG route) override;
   void SetTurnButtonHidden(bool hidden) override;
   void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) override;
+  void RefreshGraphs() override;
+  void RefreshMiniMap() override;
 
   // The popup queue.
   void PurgeDeadPopupRequests() override;

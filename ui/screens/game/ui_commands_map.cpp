@@ -300,6 +300,13 @@ void UIMapSelectShip(classStarShip* ship, bool playSound, bool byPlayer) {
 void UIMapSelectStar(classStar* star) {
   if (g_pGalaxy == nullptr) return;
   GameStateGuard guard;
+  // A star takes the selection whole: no planet, ship, field or base stays
+  // selected, nor another fleet.
+  g_pGalaxy->SetSelectedPlanet(nullptr);
+  UIMapClearShipSelection(nullptr);
+  g_pGalaxy->SetSelectedAsteroidField(nullptr);
+  g_pGalaxy->SetSelectedMiningBase(nullptr);
+  g_pGalaxy->DeselectOtherFleets();
   g_pGalaxy->SetSelectedStar(star);
   if (g_pGameScreen != nullptr) g_pGameScreen->ShowContextFor(star);
 }
@@ -551,4 +558,22 @@ void UIDeselectMiningBase(CAsteroidFieldMiningBase* base) {
 HRESULT UIShipGraphicLookup(ICoreUnknown* object, std::vector<D3DXFRAME_EX*>& frames, const char* name) {
   const CCoreRef<IShipGraphic> graphic = CoreQueryInterface<IShipGraphic>(object, IID_IShipGraphic);
   return graphic ? graphic->GetFramesOfModel(name, frames) : 0;
+}
+
+// ---- The ship selection cleared -------------------------------------------
+
+void UIMapClearShipSelection(classStarShip* ship) {
+  if (g_pGalaxy == nullptr) return;
+  GameStateGuard guard;
+  if (ship != nullptr) {
+    // Every destroyed ship comes here: only a marked one tells the map.
+    if (ship->IsSelected()) ship->SetSelected(false);
+    if (ship != g_pGalaxy->GetSelectedShip()) return;
+  }
+  g_pGalaxy->SetSelectedShip(nullptr);
+  UIRepaintMiniMap();
+  if (g_pGameScreen == nullptr) return;
+  g_pGameScreen->InstallKeys();
+  const GameScreenPanel& panel = g_pGameScreen->Panel(CGameScreen::PANEL_SHIP);
+  if (panel.setObject) panel.setObject(nullptr);
 }

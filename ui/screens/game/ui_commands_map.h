@@ -125,3 +125,11 @@ void UIDeselectMiningBase(CAsteroidFieldMiningBase* base);
 // name is mounted (IShipGraphic::GetFramesOfModel) and its answer is
 // returned; 0, with nothing appended, for an object that is no ship graphic.
 HRESULT UIShipGraphicLookup(ICoreUnknown* object, std::vector<D3DXFRAME_EX*>& frames, const char* name);
+
+// ---- The ship selection cleared (the game model's UIClearShipSelection
+// reaches it through the screens' port): a given ship loses its selected
+// mark, and when it is not the galaxy's selected ship nothing else happens;
+// otherwise (or for null) the galaxy's selected ship is cleared, the
+// mini-map repaints, the game screen's key maps go back and the ship panel
+// shows no ship. Under the game-state lock.
+void UIMapClearShipSelection(classStarShip* ship);

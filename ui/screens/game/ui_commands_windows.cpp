@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
+#include "core/ini_file.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -18,6 +20,7 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/mwin.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
@@ -559,4 +562,177 @@ void UIShowMiniMap() {
 
 void UIUpdatePowerBar() {
   if (g_pGameScreen != nullptr) g_pGameScreen->UpdatePowerBar();
+}
+
+// ---- Refresh requests -----------------------------------------------------
+
+namespace {
+
+// A side panel of the game screen; an empty one without the screen.
+const GameScreenPanel& SidePanel(int kind) {
+  static const GameScreenPanel none;
+  return g_pGameScreen != nullptr ? g_pGameScreen->Panel(kind) : none;
+}
+
+bool PanelVisible(const GameScreenPanel& panel) { return WindowVisible(panel.window); }
+
+void UpdateFieldsIfVisible(MWin* window) {
+  if (auto* screen = dynamic_cast<classEditFieldWin*>(window); WindowVisible(screen)) screen->UpdateFields();
+}
+
+bool IsSelectedShip(const classStarShip* ship) {
+  return ship != nullptr && g_pGalaxy != nullptr && g_pGalaxy->GetSelectedShip() == ship;
+}
+
+bool SamePosition(const QVObject& a, const QVObject& b) {
+  const WorldPoint& p = a.GetPosition();
+  const WorldPoint& q = b.GetPosition();
+  const float first[3] = {p.x, p.y, p.z};
+  const float second[3] = {q.x, q.y, q.z};
+  return !VectorsDiffer(first, second);
+}
+
+// The five planet windows; for a planet (forPlanet) the planet screen
+// refreshes its panels and the list only that planet's row.
+void RefreshPlanetWindows(bool forPlanet, classPlanet* planet, bool keep, bool skipManager) {
+  const UiCommandWindows& w = g_UiCommandWindows;
+  UpdateFieldsIfVisible(w.planetContext);
+  if (forPlanet && WindowVisible(w.planetScreen) && w.planetScreenUpdatePanels)
+    w.planetScreenUpdatePanels(keep);
+  else if (!forPlanet)
+    UpdateFieldsIfVisible(w.planetScreen);
+  if (forPlanet && planet != nullptr)
+    UIListPlanetRow(planet, 0);
+  else
+    UpdateFieldsIfVisible(w.planetShipList);
+  if (WindowVisible(w.planetDetails) && w.planetDetailsWordOnStreet) w.planetDetailsWordOnStreet();
+  UpdateFieldsIfVisible(w.planetDetails);
+  if (!skipManager) UpdateFieldsIfVisible(w.civManager);
+}
+
+// Names are kept to the empire record's 32-byte fields.
+void SetRaceName(std::string& field, const char* name, const char* what) {
+  if (name == nullptr) return;
+  const std::size_t limit = static_cast<std::size_t>(classCivilization::NUM_NAME_CHARS);
+  const std::string text = name;
+  if (text.size() > limit)
+    DebugError("%s: a name of %zu characters was cut to %zu", what, text.size(), limit);
+  field = text.substr(0, limit);
+}
+
+}  // namespace
+
+void UIUpdateResearchText() {
+  if (g_pGameScreen != nullptr && !g_pGameScreen->IsHidden()) g_pGameScreen->UpdateResearchText();
+}
+
+void UIUpdateAgentButton() {
+  if (g_pGameScreen != nullptr) g_pGameScreen->UpdateAgentButton();
+}
+
+void UIRefreshShipPanel(classStarShip* ship) {
+  const GameScreenPanel& panel = SidePanel(CGameScreen::PANEL_SHIP);
+  if (!PanelVisible(panel) || !panel.refresh) return;
+  GameStateGuard guard;
+  if (IsSelectedShip(ship)) panel.refresh();
+}
+
+void UIRefreshUnitPanels(classStarShip* unit) {
+  if (g_pGameScreen == nullptr) return;
+  GameStateGuard guard;
+  if (!IsSelectedShip(unit)) return;
+  const GameScreenPanel& stacked = SidePanel(CGameScreen::PANEL_STACKED_SHIPS);
+  if (PanelVisible(stacked)) {
+    // The panel lists what stands at one point: a unit that left it needs
+    // the side panel picked again.
+    QVObject* shown = stacked.object ? stacked.object() : nullptr;
+    if (shown == nullptr || !SamePosition(*unit, *shown))
+      g_pGameScreen->ShowContextFor(unit);
+    else if (stacked.refreshFor)
+      stacked.refreshFor(unit);
+    return;
+  }
+  const GameScreenPanel& panel =
+      SidePanel(unit->IsFleet() ? CGameScreen::PANEL_FLEET : CGameScreen::PANEL_SHIP);
+  if (PanelVisible(panel) && panel.refresh) panel.refresh();
+}
+
+void UICheckShipPanel() {
+  const GameScreenPanel& panel = SidePanel(CGameScreen::PANEL_SHIP);
+  if (!PanelVisible(panel) || (panel.object && panel.object() != nullptr)) return;
+  g_pGameScreen->RefreshContextPanel(false);
+}
+
+void UIListShipRow(classStarShip* ship, LONG mode) {
+  if (WindowVisible(g_UiCommandWindows.planetShipList) && g_UiCommandWindows.listUpdateShipRow)
+    g_UiCommandWindows.listUpdateShipRow(ship, mode);
+}
+
+void UIListPlanetRow(classPlanet* planet, LONG mode) {
+  if (WindowVisible(g_UiCommandWindows.planetShipList) && g_UiCommandWindows.listUpdatePlanetRow)
+    g_UiCommandWindows.listUpdatePlanetRow(planet, mode);
+}
+
+void UIRemoveShipFromList(classStarShip* ship) {
+  // Hidden or not: a row kept for a ship that is gone would be read when
+  // the list shows again.
+  if (g_UiCommandWindows.planetShipList != nullptr && g_UiCommandWindows.listRemoveShipRow)
+    g_UiCommandWindows.listRemoveShipRow(ship);
+}
+
+void UIRefreshPlanetWindowsExceptManager(bool skipManager) {
+  RefreshPlanetWindows(false, nullptr, false, skipManager);
+}
+
+void UIRefreshPlanetWindowsFor(classPlanet* planet, bool keep) {
+  RefreshPlanetWindows(true, planet, keep, false);
+}
+
+void UIPlanetTileChanged(classPlanet* planet, LONG row, LONG column) {
+  const UiCommandWindows& w = g_UiCommandWindows;
+  if (planet == nullptr || w.planetScreen == nullptr || !w.planetScreenPlanet || !w.planetScreenRefreshTile ||
+      w.planetScreenPlanet() != planet)
+    return;
+  w.planetScreenRefreshTile(row, column);
+}
+
+void UIRefreshGraphs() {
+  const GameScreenPanel& graphs = SidePanel(CGameScreen::PANEL_GRAPHS);
+  if (graphs.window != nullptr && graphs.refresh) graphs.refresh();
+  if (g_UiCommandWindows.civManagerGraphsRefresh) g_UiCommandWindows.civManagerGraphsRefresh();
+}
+
+void UIRepaintMiniMap() {
+  if (g_UiCommandWindows.miniMap != nullptr && g_UiCommandWindows.miniMapRepaint)
+    g_UiCommandWindows.miniMapRepaint();
+}
+
+void UIShowUpgradeShip(classStarShip* ship) {
+  MWin* window = g_UiCommandWindows.upgradeShip;
+  if (ship == nullptr || window == nullptr) return;
+  if (g_UiCommandWindows.upgradeShipSet) g_UiCommandWindows.upgradeShipSet(ship);
+  window->Show();
+}
+
+void UIShowONN() {
+  if (g_UiCommandWindows.news == nullptr || !g_UiCommandWindows.newsCountEntries) return;
+  const LONG count = g_UiCommandWindows.newsCountEntries();
+  if (count <= 0 || GetPreferenceInt("GameOptions", "ONN", 1) == 0) return;
+  PopupRequest request;
+  request.nFlag = count;
+  QueuePopupKind(34, request);
+}
+
+LONG GetLocalCivID() {
+  if (!IsGameInProgress() || g_pGalaxy == nullptr || g_ulLocalPlayerID == CIV_SLOT_NONE) return -1;
+  const classCivilization* civ = g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
+  return civ != nullptr ? civ->m_PlayerID : -1;
+}
+
+void SetRaceEmpireName(classCivilization* race, const char* name) {
+  if (race != nullptr) SetRaceName(race->m_DisplayName, name, "SetRaceEmpireName");
+}
+
+void SetRaceHomeName(classCivilization* race, const char* name) {
+  if (race != nullptr) SetRaceName(race->m_Homeworld, name, "SetRaceHomeName");
 }

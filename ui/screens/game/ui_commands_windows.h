@@ -76,6 +76,32 @@ struct UiCommandWindows {
   // to answer (it owns the record from then on).
   std::function<void(const char* title, const char* text, LONG mode)> saveItemSetup;
   std::function<void(CMessageData* prompt)> saveItemTakePrompt;
+
+  // ---- What the refresh requests reach (the side panels of ships, fleets,
+  // stacked ships and graphs are the game screen's, GameScreenPanel).
+  // The planet and ship list: a ship's row (mode 1 the whole list), a
+  // ship's row removed, a planet's row (mode 1 the whole list).
+  MWin* planetShipList = nullptr;
+  std::function<void(classStarShip*, LONG mode)> listUpdateShipRow;
+  std::function<void(classStarShip*)> listRemoveShipRow;
+  std::function<void(classPlanet*, LONG mode)> listUpdatePlanetRow;
+  // The planet screen: its panels again (keep: the selection stays), the
+  // planet it shows, and one tile of its tile map redrawn.
+  std::function<void(bool keep)> planetScreenUpdatePanels;
+  std::function<classPlanet*()> planetScreenPlanet;
+  std::function<void(LONG row, LONG column)> planetScreenRefreshTile;
+  // The planet details make their colony's word-on-the-street text again.
+  std::function<void()> planetDetailsWordOnStreet;
+  // The civilization manager's graph page, set once the page exists.
+  std::function<void()> civManagerGraphsRefresh;
+  // The main mini-map draws itself again (miniMap is its window).
+  std::function<void()> miniMapRepaint;
+  // The ship-upgrade window and the ship it refits.
+  MWin* upgradeShip = nullptr;
+  std::function<void(classStarShip*)> upgradeShipSet;
+  // The news window and the number of the turn's messages it would list.
+  MWin* news = nullptr;
+  std::function<LONG()> newsCountEntries;
 };
 extern UiCommandWindows g_UiCommandWindows;
 
@@ -149,3 +175,59 @@ void UISetCivManagerKeepPage(LONG flag);
 void UIRefreshSectorTitle();
 void UIShowMiniMap();
 void UIUpdatePowerBar();
+
+// ---- Refresh requests of game logic and the screens. Each does nothing
+// while the window it addresses does not exist (or, where said, is hidden).
+// The game model's own requests of the same meaning (UIRefreshShipPanels,
+// UIRefreshPlanetWindows, UIUpdateShipInList, UIUpdatePlanetInList,
+// UIRefreshPlanetTile, the graphs and the mini-map in ports/ui_port.h)
+// reach these through the screens' port.
+
+// The game screen's research text (while the screen shows; the model's
+// UIRefreshResearchDisplay comes here) and its agent button.
+void UIUpdateResearchText();
+void UIUpdateAgentButton();
+// The visible ship panel, when the ship is the galaxy's selected ship.
+void UIRefreshShipPanel(classStarShip* ship);
+// For the galaxy's selected ship (or fleet) only: a visible stacked-ships
+// panel shows the unit's position again when the unit moved from the one
+// it shows, else refreshes its list for the unit; otherwise the visible
+// fleet panel (a fleet) or ship panel (a ship) refreshes.
+void UIRefreshUnitPanels(classStarShip* unit);
+// A visible ship panel that shows no ship gives way to the side panel of
+// the selection.
+void UICheckShipPanel();
+// The planet and ship list: a ship's or a planet's row while the list is
+// visible (mode 1: the whole list); a ship's row goes whenever the list
+// exists.
+void UIListShipRow(classStarShip* ship, LONG mode);
+void UIListPlanetRow(classPlanet* planet, LONG mode);
+void UIRemoveShipFromList(classStarShip* ship);
+// The visible planet windows refresh, in order: the planet side panel, the
+// planet screen, the planet and ship list, the planet details (their word
+// on the street made again first) and, unless skipped, the civilization
+// manager.
+void UIRefreshPlanetWindowsExceptManager(bool skipManager);
+// The same five, but the planet screen refreshes its panels (keep: its
+// selection stays) and the list only the planet's row, when one is given.
+void UIRefreshPlanetWindowsFor(classPlanet* planet, bool keep);
+// One tile of the planet screen's tile map, when it shows that planet.
+void UIPlanetTileChanged(classPlanet* planet, LONG row, LONG column);
+// The graph side panel and the civilization manager's graph page, each once
+// it has been created (shown or not).
+void UIRefreshGraphs();
+// The main mini-map, once its window has been created.
+void UIRepaintMiniMap();
+// The ship-upgrade window set to the ship and shown; nothing for null.
+void UIShowUpgradeShip(classStarShip* ship);
+// The news window (kind 34, nFlag the number of messages it lists) when it
+// lists any and the "GameOptions" setting "ONN" is on.
+void UIShowONN();
+
+// ---- The local empire and the race editor's names
+// The local player's empire's identifier (its slot); -1 outside a game.
+LONG GetLocalCivID();
+// The race editor's empire and home names: a non-null name replaces the
+// race's name, cut to the record's 31 characters (logged); null leaves it.
+void SetRaceEmpireName(classCivilization* race, const char* name);
+void SetRaceHomeName(classCivilization* race, const char* name);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/game_types.h"
+#include "flow/game_session.h"
 #include "objects/qv_object.h"
 #include "tests/support/bare_root.h"
 #include "ui/framework/mwin.h"
@@ -167,9 +168,10 @@ TEST(PopupQueue, OneWindowAtATimeAndTheGameScreenComesBack) {
   MWin* box = new MWin(root.window);
   MWin* report = new MWin(root.window);
   int keysInstalled = 0;
+  int subScreensClosed = 0;
   int pointerModesOff = 0;
   manager.SetScreenHooks({[game] { return game; }, [title] { return title; },
-                          [&keysInstalled] { ++keysInstalled; }, [] {},
+                          [&keysInstalled] { ++keysInstalled; }, [&subScreensClosed] { ++subScreensClosed; },
                           [&pointerModesOff] { ++pointerModesOff; }});
   manager.RegisterKind(10, [box](PopupRequest&) {
     box->Show();
@@ -209,15 +211,27 @@ TEST(PopupQueue, OneWindowAtATimeAndTheGameScreenComesBack) {
   manager.Update();
   EXPECT_TRUE(game->IsHidden());
   EXPECT_EQ(g_pPopupScreen, report);
-  g_pPopupScreen = nullptr;
+  {
+    // In a game it comes back in the frame after the report hid, and the
+    // recorded window is forgotten.
+    CGameSession session;
+    CGameSession* previous = g_pGameSession;
+    g_pGameSession = &session;
+    session.SetInGame(true);
+    manager.Update();
+    g_pGameSession = previous;
+  }
+  EXPECT_FALSE(game->IsHidden());
+  EXPECT_EQ(g_pPopupScreen, nullptr);
+  EXPECT_EQ(keysInstalled, 0);
 
   // With the game screen visible, the keys go back in the closing frame.
-  game->Show();
   manager.Push(10, PopupRequest());
   manager.Update();
   box->Hide(1);
   manager.Update();
   EXPECT_EQ(keysInstalled, 1);
+  EXPECT_EQ(subScreensClosed, 1);
   EXPECT_FALSE(manager.IsShowingAnyThread());
 }
 

@@ -5,15 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "galaxy/galaxy.h"
 #include "graphics/ship_graphic.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
+#include "objects/star.h"
+#include "objects/starship.h"
 #include "scene3d/frame_hierarchy.h"
 #include "scene3d/scene_node.h"
 #include "tests/game/small_galaxy.h"
+#include "tests/game/test_ships.h"
+#include "tests/support/window_harness.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/screens_display.h"
+#include "ui/screens/game/screens_ui_port.h"
+#include "ui/screens/game/ui_commands_windows.h"
 
 namespace {
 
@@ -96,6 +105,83 @@ TEST(ShipGraphicLookup, AShipGraphicListsTheFramesOfTheModel) {
 
   EXPECT_EQ(graphic->Release(), 0);
   EXPECT_EQ(plain->Release(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Clearing a ship's selection: another ship only loses its mark; the
+// selected one, or none, clears the galaxy's selection, and the mini-map,
+// the game screen's keys and the ship panel follow. The model's call comes
+// the same way through the screens' port. A star takes the selection whole.
+TEST(MapSelection, ClearingTheShipSelectionAndSelectingAStar) {
+  qvtest::ShipWorld world;
+  classGalaxy& galaxy = world.Galaxy();
+  classStarShip* selected = world.Ship(world.scout, 5, 5, 0, "Selected");
+  classStarShip* marked = world.Ship(world.scout, 7, 7, 0, "Marked");
+  qvtest::WindowHarness harness;
+  CGameScreen* previous = g_pGameScreen;
+  auto* screen = new CGameScreen(harness.root());
+  g_pGameScreen = screen;
+  std::vector<std::string> log;
+  GameScreenPanel panel;
+  panel.window = new MWin(harness.root());
+  panel.setObject = [&log](QVObject* o) {
+    log.push_back(o == nullptr ? "panel: none" : "panel: " + o->GetName());
+  };
+  screen->RegisterContextPanel(CGameScreen::PANEL_SHIP, panel);
+  g_UiCommandWindows = UiCommandWindows();
+  g_UiCommandWindows.miniMap = new MWin(harness.root());
+  g_UiCommandWindows.miniMapRepaint = [&log] { log.push_back("mini-map"); };
+  CScreensDisplay display;
+  ScreensUiPort port(display, nullptr);
+
+  const struct {
+    const char* name;
+    std::function<void()> clear;
+    bool cleared;
+  } cases[] = {
+      {"another ship", [&] { UIMapClearShipSelection(marked); }, false},
+      {"the selected ship", [&] { UIMapClearShipSelection(selected); }, true},
+      {"none", [&] { UIMapClearShipSelection(nullptr); }, true},
+      {"the model's call for another ship", [&] { port.ClearShipSelection(marked); }, false},
+      {"the model's call for the selected ship", [&] { port.ClearShipSelection(selected); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    galaxy.SetSelectedShip(selected);
+    marked->SetSelected(true);
+    log.clear();
+    c.clear();
+    EXPECT_EQ(marked->IsSelected(), c.cleared);  // only a call naming it unmarks it
+    EXPECT_EQ(galaxy.GetSelectedShip(), c.cleared ? nullptr : selected);
+    EXPECT_EQ(selected->IsSelected(), !c.cleared);
+    const std::vector<std::string> expected =
+        c.cleared ? std::vector<std::string>{"mini-map", "panel: none"} : std::vector<std::string>{};
+    EXPECT_EQ(log, expected);
+  }
+
+  // A star: no planet, ship, field, base or other fleet stays selected.
+  classStar* star = world.World().AddStar(4, 4);
+  classPlanet* planet = world.World().AddPlanet(5, 4, -1);
+  CAsteroidField* field = world.World().Place(new CAsteroidField(), 10, 10);
+  galaxy.SetAsteroidField(0, field);
+  galaxy.SetSelectedShip(selected);
+  galaxy.SetSelectedPlanet(planet);
+  galaxy.SetSelectedAsteroidField(field);
+  marked->SetSelected(true);
+  port.SelectStar(star);
+  EXPECT_EQ(galaxy.m_pSelectedStar, star);
+  EXPECT_TRUE(star->IsSelected());
+  EXPECT_EQ(galaxy.GetSelectedShip(), nullptr);
+  EXPECT_EQ(galaxy.m_pSelectedPlanet, nullptr);
+  EXPECT_EQ(galaxy.m_pSelectedAsteroidField, nullptr);
+  EXPECT_FALSE(planet->IsSelected());
+  EXPECT_FALSE(marked->IsSelected());
+
+  g_UiCommandWindows = UiCommandWindows();
+  g_pGameScreen = previous;
 }
 
 }  // namespace

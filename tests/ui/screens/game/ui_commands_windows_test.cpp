@@ -12,19 +12,24 @@
 #include "core/edition.h"
 #include "core/string_table.h"
 #include "empire/civilization.h"
+#include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
+#include "objects/fleet.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
+#include "tests/game/preferences_scope.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/edit_field_win.h"
 #include "ui/framework/mwin.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompts.h"
 #include "ui/screens/game/screens_display.h"
+#include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/screens_ui_port.h"
 
 namespace {
@@ -61,8 +66,20 @@ class CommandsTest : public ::testing::Test {
     return seen;
   }
 
+  // Kind 10 opens nothing and keeps each message's text, in order.
+  const std::vector<std::string>& RecordMessageBoxTexts() {
+    manager.RegisterKind(10, [this](PopupRequest& request) -> MWin* {
+      messageTexts.push_back(request.pMessage != nullptr ? request.pMessage->strText : "");
+      delete request.pMessage;
+      request.pMessage = nullptr;
+      return nullptr;
+    });
+    return messageTexts;
+  }
+
   qvtest::ColonyWorld world;
   CPopupManager manager;
+  std::vector<std::string> messageTexts;
   // The record of the last request opened.
   struct Seen {
     std::string szPicture, strText, strTitle, strSound;
@@ -283,13 +300,7 @@ TEST_F(CommandsTest, AgentPlacementRefusesInOrder) {
   world.local->m_AgentsAvailable = 0;
 
   // The message box opens at once (nothing else shows): its texts, in order.
-  std::vector<std::string> told;
-  manager.RegisterKind(10, [&told](PopupRequest& request) -> MWin* {
-    told.push_back(request.pMessage != nullptr ? request.pMessage->strText : "");
-    delete request.pMessage;
-    request.pMessage = nullptr;
-    return nullptr;
-  });
+  const std::vector<std::string>& told = RecordMessageBoxTexts();
   const auto text = [](const char* entry) { return std::string(g_pStringTable->GetString("PlaceAgentWnd", entry)); };
   std::string caught = text("CounterSpy");
   caught.replace(caught.find("%s"), 2, guarded->GetPlanet()->GetName());
@@ -308,6 +319,37 @@ TEST_F(CommandsTest, AgentPlacementRefusesInOrder) {
   EXPECT_EQ(placed, own->GetPlanet());
   EXPECT_FALSE(g_UiCommandWindows.placeAgent->IsHidden());
   EXPECT_TRUE(manager.QueuedKinds().empty());
+}
+
+// The agent key asks the shell's seam: with the placement window the
+// command runs whole (its refusals show, an own colony opens the window);
+// without the window nothing opens and no refusal shows, as in the base
+// game, which has no such window.
+TEST_F(CommandsTest, TheAgentKeyOpensPlacementOnlyWithItsWindow) {
+  qvtest::ScreensInstall strings;
+  CScreensShellScreens screens;
+  classPlanet* own = world.AddColony(20, 20, 0, 100)->GetPlanet();
+  classPlanet* theirs = world.AddColony(30, 30, 1, 100)->GetPlanet();
+  world.local->m_AgentsAvailable = 0;
+  classPlanet* placed = nullptr;
+  g_UiCommandWindows.placeAgentSetup = [&placed](classPlanet* planet) { placed = planet; };
+  // The refusal's message box opens at once: its text.
+  const std::vector<std::string>& told = RecordMessageBoxTexts();
+
+  screens.OpenAgentPlacementWindow(theirs);
+  screens.OpenAgentPlacementWindow(own);
+  EXPECT_TRUE(told.empty());
+  EXPECT_EQ(placed, nullptr);
+
+  qvtest::WindowHarness harness;
+  g_UiCommandWindows.placeAgent = new MWin(harness.root());
+  g_UiCommandWindows.placeAgent->Hide(0);
+  screens.OpenAgentPlacementWindow(theirs);
+  EXPECT_EQ(told, std::vector<std::string>{g_pStringTable->GetString("PlaceAgentWnd", "NoAgents")});
+  EXPECT_EQ(placed, nullptr);
+  screens.OpenAgentPlacementWindow(own);
+  EXPECT_EQ(placed, own);
+  EXPECT_FALSE(g_UiCommandWindows.placeAgent->IsHidden());
 }
 
 }  // namespace
@@ -385,4 +427,329 @@ TEST_F(CommandsTest, ThePortsWindowCallsQueueTheirCommands) {
     if (c.check) c.check(OpenFront());
     manager.Clear(0);
   }
+}
+
+namespace {
+
+// A window whose field updates go into a log under its name.
+class LoggedWindow : public classEditFieldWin {
+ public:
+  LoggedWindow(MWin* parent, std::string name, std::vector<std::string>& log)
+      : classEditFieldWin(parent), m_name(std::move(name)), m_log(log) {}
+  void UpdateFields() override { m_log.push_back(m_name); }
+
+ private:
+  std::string m_name;
+  std::vector<std::string>& m_log;
+};
+
+}  // namespace
+
+// The refresh requests of game logic and the screens, and the model's own
+// through the screens' port. Without their windows they do nothing, queue
+// nothing and keep the state hash; with recording windows and hooks each
+// reaches what it names, with its arguments, only when the window exists
+// (and, where said, shows).
+TEST_F(CommandsTest, RefreshRequestsReachTheirWindowsOnlyWhenTheyExist) {
+  CGameSession session;
+  CGameSession* previousSession = g_pGameSession;
+  g_pGameSession = &session;
+  session.SetInGame(true);
+  qvtest::PreferencesScope prefs("[GameOptions]\nONN=1\n");
+  classStarShip* ship = world.Ship(world.transport, 5, 5, 0, "Selected");
+  classStarShip* other = world.Ship(world.transport, 9, 9, 0, "Other");
+  classStarShip* neighbour = world.Ship(world.transport, 5, 5, 0, "Neighbour");  // the stacked panel's
+  classStarShip* member = world.Ship(world.transport, 12, 12, 0, "Member");
+  CFleet* fleet = world.Fleet(12, 12, 0, 1, {member});
+  classPlanet* planet = world.AddColony(20, 20, 0, 100)->GetPlanet();
+  classPlanet* otherPlanet = world.AddColony(22, 22, 0, 100)->GetPlanet();
+  world.Galaxy().SetSelectedShip(ship);
+  const std::string planetName = planet->GetName();
+
+  std::vector<std::string> log;
+  const auto name = [&](const QVObject* object) -> std::string {
+    return object == nullptr ? "null" : object == fleet ? "fleet" : object->GetName();
+  };
+  CScreensDisplay display;
+  ScreensUiPort port(display, nullptr);
+  std::vector<ScreensUiPort::Work> posted;
+  ScreensUiPort worker(
+      display, [&posted](ScreensUiPort::Work work) { posted.push_back(std::move(work)); }, std::thread::id());
+  const auto runPosted = [&posted] {
+    for (auto& work : posted) work();
+    posted.clear();
+  };
+  // Null-safe, for the pass without windows.
+  const auto setShown = [](MWin* window, bool shown) {
+    if (window != nullptr && shown) window->Show();
+    if (window != nullptr && !shown) window->Hide(0);
+  };
+  const auto sideWindow = [](int kind) -> MWin* {
+    return g_pGameScreen != nullptr ? g_pGameScreen->Panel(kind).window : nullptr;
+  };
+  // What the ship panel shows (its object hook reads it).
+  auto shipShown = std::make_shared<QVObject*>(ship);
+  const WorldPoint home = ship->GetPosition();
+
+  struct RefreshCase {
+    const char* name;
+    std::function<void()> call;
+    std::vector<std::string> reached;  // with every window and hook there
+    std::vector<int> kinds;
+  };
+  const std::vector<RefreshCase> cases = {
+      {"ship panel, selected ship", [&] { UIRefreshShipPanel(ship); }, {"ship panel"}, {}},
+      {"ship panel, another ship", [&] { UIRefreshShipPanel(other); }, {}, {}},
+      {"unit panels, selected ship", [&] { UIRefreshUnitPanels(ship); }, {"ship panel"}, {}},
+      {"unit panels, another ship", [&] { UIRefreshUnitPanels(other); }, {}, {}},
+      {"unit panels, selected fleet",
+       [&] {
+         world.Galaxy().SetSelectedShip(fleet);
+         UIRefreshUnitPanels(fleet);
+         world.Galaxy().SetSelectedShip(ship);
+       },
+       {"fleet panel"},
+       {}},
+      {"unit panels, stacked ships at the unit's position",
+       [&] {
+         setShown(sideWindow(CGameScreen::PANEL_STACKED_SHIPS), true);
+         UIRefreshUnitPanels(ship);
+       },
+       {"stacked ships list for Selected"},
+       {}},
+      {"unit panels, stacked ships elsewhere: the side panel is picked again",
+       [&] {
+         setShown(sideWindow(CGameScreen::PANEL_STACKED_SHIPS), true);
+         ship->SetPosition(WorldPoint{home.x + 100.0f, home.y, home.z});
+         UIRefreshUnitPanels(ship);
+         ship->SetPosition(home);
+       },
+       {"ship panel shows Selected"},
+       {}},
+      {"check ship panel, it shows a ship", [&] { UICheckShipPanel(); }, {}, {}},
+      {"check ship panel, it shows none",
+       [&] {
+         *shipShown = nullptr;
+         UICheckShipPanel();
+       },
+       {"ship panel shows null", "graph panel shows null"},
+       {}},
+      {"list: ship row", [&] { UIListShipRow(ship, 1); }, {"list ship Selected 1"}, {}},
+      {"list: planet row", [&] { UIListPlanetRow(planet, 0); }, {"list planet " + planetName + " 0"}, {}},
+      {"list: ship removed while hidden",
+       [&] {
+         setShown(g_UiCommandWindows.planetShipList, false);
+         UIListShipRow(ship, 0);
+         UIRemoveShipFromList(ship);
+       },
+       {"list remove Selected"},
+       {}},
+      {"planet windows",
+       [&] { UIRefreshPlanetWindowsExceptManager(false); },
+       {"planet panel", "planet screen", "list", "word on the street", "planet details", "civ manager"},
+       {}},
+      {"planet windows but the manager",
+       [&] { UIRefreshPlanetWindowsExceptManager(true); },
+       {"planet panel", "planet screen", "list", "word on the street", "planet details"},
+       {}},
+      {"planet windows for a planet",
+       [&] { UIRefreshPlanetWindowsFor(planet, true); },
+       {"planet panel", "planet screen panels keep 1", "list planet " + planetName + " 0",
+        "word on the street", "planet details", "civ manager"},
+       {}},
+      {"planet windows for no planet",
+       [&] { UIRefreshPlanetWindowsFor(nullptr, false); },
+       {"planet panel", "planet screen panels keep 0", "list", "word on the street", "planet details",
+        "civ manager"},
+       {}},
+      {"planet windows, all hidden",
+       [&] {
+         for (MWin* w : {g_UiCommandWindows.planetContext, g_UiCommandWindows.planetScreen,
+                         g_UiCommandWindows.planetShipList, g_UiCommandWindows.planetDetails,
+                         g_UiCommandWindows.civManager})
+           setShown(w, false);
+         UIRefreshPlanetWindowsFor(planet, true);
+         UIRefreshPlanetWindowsExceptManager(false);
+       },
+       {},
+       {}},
+      {"tile of the planet shown", [&] { UIPlanetTileChanged(planet, 3, 4); }, {"tile 3 4"}, {}},
+      {"tile of another planet", [&] { UIPlanetTileChanged(otherPlanet, 3, 4); }, {}, {}},
+      {"graphs, created though hidden",
+       [&] {
+         setShown(sideWindow(CGameScreen::PANEL_GRAPHS), false);
+         UIRefreshGraphs();
+       },
+       {"graph panel", "manager graphs"},
+       {}},
+      {"mini-map", [&] { UIRepaintMiniMap(); }, {"mini-map"}, {}},
+      {"upgrade ship",
+       [&] {
+         UIShowUpgradeShip(ship);
+         if (g_UiCommandWindows.upgradeShip != nullptr && !g_UiCommandWindows.upgradeShip->IsHidden())
+           log.push_back("upgrade window shown");
+       },
+       {"upgrade Selected", "upgrade window shown"},
+       {}},
+      {"upgrade no ship", [&] { UIShowUpgradeShip(nullptr); }, {}, {}},
+      {"news", [&] { UIShowONN(); }, {"news counted"}, {34}},
+      {"news switched off",
+       [&] {
+         g_pPreferences->SetInt("GameOptions", "ONN", 0);
+         UIShowONN();
+         g_pPreferences->SetInt("GameOptions", "ONN", 1);
+       },
+       {"news counted"},
+       {}},
+      // The model's requests through the screens' port.
+      {"port: ship panels", [&] { port.RefreshShipPanels(ship); }, {"ship panel"}, {}},
+      {"port: planet windows",
+       [&] { port.RefreshPlanetWindows(); },
+       {"planet panel", "planet screen", "list", "word on the street", "planet details", "civ manager"},
+       {}},
+      {"port: lists",
+       [&] {
+         port.UpdateShipInList(ship, 1);
+         port.UpdatePlanetInList(planet, 0);
+       },
+       {"list ship Selected 1", "list planet " + planetName + " 0"},
+       {}},
+      {"port: planet tile", [&] { port.RefreshPlanetTile(planet, 2, 5); }, {"tile 2 5"}, {}},
+      {"port from a worker: graphs and mini-map",
+       [&] {
+         worker.RefreshGraphs();
+         worker.RefreshMiniMap();
+         EXPECT_EQ(log, std::vector<std::string>{});  // nothing before the main thread runs them
+         runPosted();
+       },
+       {"graph panel", "manager graphs", "mini-map"},
+       {}},
+      {"port: the turn's messages open the news",
+       [&] { display.ShowTurnMessages({}); },
+       {"news counted"},
+       {34}},
+  };
+
+  // Nothing exists: nothing happens, and the game state stays as it was.
+  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  CGameScreen* previousScreen = g_pGameScreen;
+  g_pGameScreen = nullptr;
+  for (const RefreshCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.call();
+    EXPECT_TRUE(Kinds().empty());
+    runPosted();
+  }
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+
+  // Every window and hook recorded.
+  qvtest::WindowHarness harness;
+  auto* screen = new CGameScreen(harness.root());
+  g_pGameScreen = screen;
+  const auto sidePanel = [&](int kind, const char* label, std::shared_ptr<QVObject*> object) {
+    GameScreenPanel panel;
+    panel.window = new MWin(harness.root());
+    panel.object = [object] { return *object; };
+    panel.setObject = [&log, &name, object, label](QVObject* o) {
+      *object = o;
+      log.push_back(std::string(label) + " shows " + name(o));
+    };
+    panel.refresh = [&log, label] { log.push_back(label); };
+    panel.refreshFor = [&log, &name, label](classStarShip* unit) {
+      log.push_back(std::string(label) + " list for " + name(unit));
+    };
+    panel.collectShips = [](const WorldPoint&) { return 1; };
+    screen->RegisterContextPanel(kind, panel);
+  };
+  sidePanel(CGameScreen::PANEL_SHIP, "ship panel", shipShown);
+  sidePanel(CGameScreen::PANEL_FLEET, "fleet panel", std::make_shared<QVObject*>(fleet));
+  sidePanel(CGameScreen::PANEL_STACKED_SHIPS, "stacked ships", std::make_shared<QVObject*>(neighbour));
+  sidePanel(CGameScreen::PANEL_GRAPHS, "graph panel", std::make_shared<QVObject*>(nullptr));
+  UiCommandWindows& w = g_UiCommandWindows;
+  w.planetContext = new LoggedWindow(harness.root(), "planet panel", log);
+  w.planetScreen = new LoggedWindow(harness.root(), "planet screen", log);
+  w.planetShipList = new LoggedWindow(harness.root(), "list", log);
+  w.planetDetails = new LoggedWindow(harness.root(), "planet details", log);
+  w.civManager = new LoggedWindow(harness.root(), "civ manager", log);
+  w.miniMap = new MWin(harness.root());
+  w.upgradeShip = new MWin(harness.root());
+  w.news = new MWin(harness.root());
+  w.listUpdateShipRow = [&](classStarShip* s, LONG mode) {
+    log.push_back("list ship " + name(s) + " " + std::to_string(mode));
+  };
+  w.listUpdatePlanetRow = [&](classPlanet* p, LONG mode) {
+    log.push_back("list planet " + name(p) + " " + std::to_string(mode));
+  };
+  w.listRemoveShipRow = [&](classStarShip* s) { log.push_back("list remove " + name(s)); };
+  w.planetScreenUpdatePanels = [&](bool keep) {
+    log.push_back("planet screen panels keep " + std::to_string(keep));
+  };
+  w.planetScreenPlanet = [planet] { return planet; };
+  w.planetScreenRefreshTile = [&](LONG row, LONG column) {
+    log.push_back("tile " + std::to_string(row) + " " + std::to_string(column));
+  };
+  w.planetDetailsWordOnStreet = [&] { log.push_back("word on the street"); };
+  w.civManagerGraphsRefresh = [&] { log.push_back("manager graphs"); };
+  w.miniMapRepaint = [&] { log.push_back("mini-map"); };
+  w.upgradeShipSet = [&](classStarShip* s) { log.push_back("upgrade " + name(s)); };
+  w.newsCountEntries = [&] {
+    log.push_back("news counted");
+    return LONG{3};
+  };
+  for (const RefreshCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case starts with the ship panel in front and every window shown
+    // but the stacked ships and the upgrade window.
+    screen->ShowContextFor(ship);
+    for (MWin* window :
+         {w.planetContext, w.planetScreen, w.planetShipList, w.planetDetails, w.civManager,
+          screen->Panel(CGameScreen::PANEL_SHIP).window, screen->Panel(CGameScreen::PANEL_FLEET).window,
+          screen->Panel(CGameScreen::PANEL_GRAPHS).window})
+      window->Show();
+    screen->Panel(CGameScreen::PANEL_STACKED_SHIPS).window->Hide(0);
+    w.upgradeShip->Hide(0);
+    log.clear();
+    c.call();
+    EXPECT_EQ(log, c.reached);
+    EXPECT_EQ(Kinds(), c.kinds);
+    if (!c.kinds.empty()) {
+      EXPECT_EQ(OpenFront().nFlag, 3);
+    }
+    manager.Clear(0);
+  }
+  g_pGameScreen = previousScreen;
+  g_pGameSession = previousSession;
+}
+
+// The local empire's identifier only in a game; the race editor's names
+// are cut to the record's 31 characters, and a null name leaves them.
+TEST_F(CommandsTest, LocalEmpireAndRaceNames) {
+  EXPECT_EQ(GetLocalCivID(), -1);  // no game in progress
+  CGameSession session;
+  CGameSession* previousSession = g_pGameSession;
+  g_pGameSession = &session;
+  session.SetInGame(true);
+  EXPECT_EQ(GetLocalCivID(), world.local->m_PlayerID);
+  g_pGameSession = previousSession;
+
+  classCivilization& race = *world.ai;
+  struct NameCase {
+    const char* given;
+    std::string empire;
+  };
+  const std::string longest(31, 'e');
+  const std::string tooLong = longest + "xyz";
+  const std::vector<NameCase> cases = {
+      {"Free Worlds", "Free Worlds"}, {nullptr, "Free Worlds"},   {"", ""},
+      {longest.c_str(), longest},     {tooLong.c_str(), longest},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.given != nullptr ? c.given : "null");
+    SetRaceEmpireName(&race, c.given);
+    SetRaceHomeName(&race, c.given);
+    EXPECT_EQ(race.m_DisplayName, c.empire);
+    EXPECT_EQ(race.m_Homeworld, c.empire);
+  }
+  SetRaceEmpireName(nullptr, "Nobody");
 }
