@@ -17,7 +17,9 @@
 #include "galaxy/sector_mapper.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
+#include "objects/colony.h"
 #include "objects/starbase.h"
+#include "tests/game/colony_world.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/written_bytes.h"
 
@@ -165,11 +167,102 @@ TEST(ShipDerivedValues, AnUpdateWithTheOwnersBonusAskedBeforeIsTheShipsOwn) {
     const LONG own = ship->UpdateHitPoints();
     const LONG ownDamage = ship->m_lDamage;
     set();
-    EXPECT_EQ(ship->UpdateHitPointsWithOwnerBonus(ship->GetOwnerHitPointBonus()), own) << c.what;
+    EXPECT_EQ(ship->UpdateHitPointsWith(c.refitTurns > 0 ? 0 : ship->GetOwnerHitPointBonus(),
+                                        c.refitTurns > 0 ? 0.0 : ship->GetOrbitHitPointFactor()),
+              own)
+        << c.what;
     EXPECT_EQ(ship->m_lHitPoints, own) << c.what;
     EXPECT_EQ(ship->m_lDamage, ownDamage) << c.what;
   }
   EXPECT_EQ(world.Ship(world.warship, 5, 5, 1)->GetOwnerHitPointBonus(), 25);
+}
+
+// A walk over many ships asks the owner's bonus and the orbited planet's
+// wonder once and updates each ship with them: in every state and orbit that
+// must be the ship's own update, and a fleet keeps its own rule.
+TEST(ShipDerivedValues, AnUpdateWithTheOrbitsWonderAskedBeforeIsTheShipsOwn) {
+  qvtest::ColonyWorld world;
+  world.ai->SetRaceAbility(ABILITY_HITPOINTS, 20);
+  world.ai->RecalcAbility(ABILITY_HITPOINTS);
+  classPlanet* ownWonder = world.AddColony(10, 10, 1, 1000)->GetPlanet();
+  classPlanet* foreignWonder = world.AddColony(12, 10, 0, 1000)->GetPlanet();
+  classPlanet* ownBare = world.AddColony(14, 10, 1, 1000)->GetPlanet();
+  classPlanet* ownUnfinished = world.AddColony(16, 10, 1, 1000)->GetPlanet();
+  auto place = [&](classPlanet* planet, bool completed) {
+    IPlanetImprovement* omega = world.Make("OmegaDefenseSystem");
+    qvtest::SurfaceProbe* surface = world.AttachSurface(world.Galaxy().GetColony(planet->GetIndex()));
+    EXPECT_TRUE(surface->PlaceImprovementAt(PlanetTile{2, 3}, omega, completed));
+    omega->Release();
+  };
+  place(ownWonder, true);
+  place(foreignWonder, true);
+  world.AttachSurface(world.Galaxy().GetColony(ownBare->GetIndex()));
+  place(ownUnfinished, false);
+
+  struct Case {
+    const char* what;
+    classPlanet* orbit;
+    LONG damage, hitPoints, refitTurns;
+    double factor;  // what GetOrbitHitPointFactor gives
+    LONG max;       // 30 base, +20 % of the empire, x 1.5 over its own wonder
+  };
+  const Case cases[] = {
+      {"in open space", nullptr, 4, 30, 0, 0.0, 36},
+      {"over its own wonder", ownWonder, 4, 30, 0, 0.5, 54},
+      {"over another empire's wonder", foreignWonder, 4, 30, 0, 0.0, 36},
+      {"over its own planet without one", ownBare, 4, 30, 0, 0.0, 36},
+      {"over its own unfinished wonder", ownUnfinished, 4, 30, 0, 0.0, 36},
+      {"left the wonder's orbit with its figure", nullptr, 0, 54, 0, 0.0, 36},
+      {"damaged to death over the wonder", ownWonder, 60, 2, 0, 0.5, 54},
+      {"refitting over the wonder", ownWonder, 0, 20, 2, 0.5, 1},
+  };
+  for (const Case& c : cases) {
+    classStarShip* ship = world.Ship(world.warship, 4, 4, 1);
+    auto set = [&] {
+      ship->m_pOrbitedPlanet = c.orbit;
+      ship->m_lDamage = c.damage;
+      ship->m_lHitPoints = c.hitPoints;
+      ship->m_lRefitTurns = c.refitTurns;
+    };
+    set();
+    EXPECT_EQ(ship->GetOrbitHitPointFactor(), c.factor) << c.what;
+    EXPECT_EQ(ship->CalcMaxHitPoints(), c.max) << c.what;
+    set();
+    const LONG own = ship->UpdateHitPoints();
+    const LONG ownDamage = ship->m_lDamage;
+    set();
+    const bool refit = c.refitTurns > 0;
+    EXPECT_EQ(ship->UpdateHitPointsWith(refit ? 0 : ship->GetOwnerHitPointBonus(),
+                                        refit ? 0.0 : ship->GetOrbitHitPointFactor()),
+              own)
+        << c.what;
+    EXPECT_EQ(ship->m_lHitPoints, own) << c.what;
+    EXPECT_EQ(ship->m_lDamage, ownDamage) << c.what;
+    ship->m_pOrbitedPlanet = nullptr;
+  }
+  EXPECT_TRUE(world.Ship(world.warship, 5, 5, 1)->UsesOwnHitPointRule());
+  EXPECT_FALSE(world.Fleet(6, 6, 1, 7, {world.Ship(world.warship, 6, 6, 1)})->UsesOwnHitPointRule());
+}
+
+// The enemy searches bring every ship of the sector they walk up to date,
+// their own empire's and friends' too, whatever they pick: a ship that left
+// the orbit of its wonder loses the figure it had there.
+TEST(ShipDerivedValues, AnEnemySearchBringsEveryShipOfItsSectorUpToDate) {
+  qvtest::ColonyWorld world;
+  classStarShip* searcher = world.Ship(world.warship, 4, 4, 1, "Searcher");
+  classStarShip* own = world.Ship(world.warship, 5, 4, 1, "Own");
+  classStarShip* other = world.Ship(world.warship, 7, 4, 0, "Other");
+  ASSERT_EQ(own->GetSectorKey(), searcher->GetSectorKey());
+  ASSERT_EQ(other->GetSectorKey(), searcher->GetSectorKey());
+  const LONG max = searcher->CalcMaxHitPoints();
+  for (auto search : {&classStarShip::FindEnemyShipInSector, &classStarShip::FindEnemyShipTarget}) {
+    for (classStarShip* ship : {searcher, own, other}) {
+      ship->m_lDamage = 5;
+      ship->m_lHitPoints = max + 15;  // the figure of an orbit left behind
+    }
+    (searcher->*search)(0);
+    for (classStarShip* ship : {searcher, own, other}) EXPECT_EQ(ship->m_lHitPoints, max - 5) << ship->GetName();
+  }
 }
 
 TEST(ShipDerivedValues, Table) {
