@@ -138,51 +138,14 @@ TEST(ShipRecord, RefitKeepsOneHitPointUntilItCompletes) {
   EXPECT_EQ(ship->GetDesign(), world.warship);
 }
 
-// The enemy searches ask each empire's hit-point bonus once and update the
-// ships with it: the same hit points, damage and maximum as each ship's own
-// update, dead and refitting ships and ships without an empire included.
+// The enemy searches ask each empire's hit-point bonus and each orbited
+// planet's wonder once per walk and update the ships with them: the same hit
+// points, damage and maximum as each ship's own update, dead and refitting
+// ships, ships without an empire and every kind of orbit included; a fleet
+// keeps its own rule.
 TEST(ShipDerivedValues, AnUpdateWithTheOwnersBonusAskedBeforeIsTheShipsOwn) {
-  ShipWorld world;
-  classCivilization* civ = world.World().AddEmpire(1);
-  civ->SetRaceAbility(ABILITY_HITPOINTS, 25);
-  civ->RecalcAbility(ABILITY_HITPOINTS);
-  struct Case {
-    const char* what;
-    LONG owner, level, damage, hitPoints, refitTurns;
-  };
-  const Case cases[] = {
-      {"undamaged", 1, 0, 0, 30, 0},        {"levelled and damaged", 1, 3, 12, 5, 0},
-      {"damaged to death", 1, 0, 40, 1, 0}, {"hit points below one", 1, 0, 3, 0, 0},
-      {"refitting", 1, 2, 5, 20, 2},        {"no empire in its slot", 4, 1, 6, 10, 0},
-  };
-  for (const Case& c : cases) {
-    classStarShip* ship = world.Ship(world.warship, 4, 4, c.owner);
-    auto set = [&] {
-      ship->m_lLevel = c.level;
-      ship->m_lDamage = c.damage;
-      ship->m_lHitPoints = c.hitPoints;
-      ship->m_lRefitTurns = c.refitTurns;
-    };
-    set();
-    const LONG own = ship->UpdateHitPoints();
-    const LONG ownDamage = ship->m_lDamage;
-    set();
-    EXPECT_EQ(ship->UpdateHitPointsWith(c.refitTurns > 0 ? 0 : ship->GetOwnerHitPointBonus(),
-                                        c.refitTurns > 0 ? 0.0 : ship->GetOrbitHitPointFactor()),
-              own)
-        << c.what;
-    EXPECT_EQ(ship->m_lHitPoints, own) << c.what;
-    EXPECT_EQ(ship->m_lDamage, ownDamage) << c.what;
-  }
-  EXPECT_EQ(world.Ship(world.warship, 5, 5, 1)->GetOwnerHitPointBonus(), 25);
-}
-
-// A walk over many ships asks the owner's bonus and the orbited planet's
-// wonder once and updates each ship with them: in every state and orbit that
-// must be the ship's own update, and a fleet keeps its own rule.
-TEST(ShipDerivedValues, AnUpdateWithTheOrbitsWonderAskedBeforeIsTheShipsOwn) {
   qvtest::ColonyWorld world;
-  world.ai->SetRaceAbility(ABILITY_HITPOINTS, 20);
+  world.ai->SetRaceAbility(ABILITY_HITPOINTS, 25);
   world.ai->RecalcAbility(ABILITY_HITPOINTS);
   classPlanet* ownWonder = world.AddColony(10, 10, 1, 1000)->GetPlanet();
   classPlanet* foreignWonder = world.AddColony(12, 10, 0, 1000)->GetPlanet();
@@ -201,28 +164,34 @@ TEST(ShipDerivedValues, AnUpdateWithTheOrbitsWonderAskedBeforeIsTheShipsOwn) {
 
   struct Case {
     const char* what;
+    LONG owner, level, damage, hitPoints, refitTurns;
     classPlanet* orbit;
-    LONG damage, hitPoints, refitTurns;
     double factor;  // what GetOrbitHitPointFactor gives
-    LONG max;       // 30 base, +20 % of the empire, x 1.5 over its own wonder
+    LONG max;       // 30 base by level, +25 % of the empire, x 1.5 over its own wonder
   };
   const Case cases[] = {
-      {"in open space", nullptr, 4, 30, 0, 0.0, 36},
-      {"over its own wonder", ownWonder, 4, 30, 0, 0.5, 54},
-      {"over another empire's wonder", foreignWonder, 4, 30, 0, 0.0, 36},
-      {"over its own planet without one", ownBare, 4, 30, 0, 0.0, 36},
-      {"over its own unfinished wonder", ownUnfinished, 4, 30, 0, 0.0, 36},
-      {"left the wonder's orbit with its figure", nullptr, 0, 54, 0, 0.0, 36},
-      {"damaged to death over the wonder", ownWonder, 60, 2, 0, 0.5, 54},
-      {"refitting over the wonder", ownWonder, 0, 20, 2, 0.5, 1},
+      {"undamaged", 1, 0, 0, 30, 0, nullptr, 0.0, 37},
+      {"levelled and damaged", 1, 3, 12, 5, 0, nullptr, 0.0, 42},
+      {"damaged to death", 1, 0, 40, 1, 0, nullptr, 0.0, 37},
+      {"hit points below one", 1, 0, 3, 0, 0, nullptr, 0.0, 37},
+      {"refitting", 1, 2, 5, 20, 2, nullptr, 0.0, 1},
+      {"no empire in its slot", 4, 1, 6, 10, 0, nullptr, 0.0, 31},
+      {"over its own wonder", 1, 0, 4, 30, 0, ownWonder, 0.5, 55},
+      {"over another empire's wonder", 1, 0, 4, 30, 0, foreignWonder, 0.0, 37},
+      {"over its own planet without one", 1, 0, 4, 30, 0, ownBare, 0.0, 37},
+      {"over its own unfinished wonder", 1, 0, 4, 30, 0, ownUnfinished, 0.0, 37},
+      {"left the wonder's orbit with its figure", 1, 0, 0, 55, 0, nullptr, 0.0, 37},
+      {"damaged to death over the wonder", 1, 0, 60, 2, 0, ownWonder, 0.5, 55},
+      {"refitting over the wonder", 1, 0, 0, 20, 2, ownWonder, 0.5, 1},
   };
   for (const Case& c : cases) {
-    classStarShip* ship = world.Ship(world.warship, 4, 4, 1);
+    classStarShip* ship = world.Ship(world.warship, 4, 4, c.owner);
     auto set = [&] {
-      ship->m_pOrbitedPlanet = c.orbit;
+      ship->m_lLevel = c.level;
       ship->m_lDamage = c.damage;
       ship->m_lHitPoints = c.hitPoints;
       ship->m_lRefitTurns = c.refitTurns;
+      ship->m_pOrbitedPlanet = c.orbit;
     };
     set();
     EXPECT_EQ(ship->GetOrbitHitPointFactor(), c.factor) << c.what;
@@ -240,6 +209,7 @@ TEST(ShipDerivedValues, AnUpdateWithTheOrbitsWonderAskedBeforeIsTheShipsOwn) {
     EXPECT_EQ(ship->m_lDamage, ownDamage) << c.what;
     ship->m_pOrbitedPlanet = nullptr;
   }
+  EXPECT_EQ(world.Ship(world.warship, 5, 5, 1)->GetOwnerHitPointBonus(), 25);
   EXPECT_TRUE(world.Ship(world.warship, 5, 5, 1)->UsesOwnHitPointRule());
   EXPECT_FALSE(world.Fleet(6, 6, 1, 7, {world.Ship(world.warship, 6, 6, 1)})->UsesOwnHitPointRule());
 }
