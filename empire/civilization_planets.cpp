@@ -22,11 +22,13 @@
 
 namespace {
 
-// The planets of the empire's colonies, in colony-table order.
+// The planets of the empire's colonies, in colony-table order (no colony
+// stands past GetColonyEnd).
 template <typename Fn>
 void ForEachOwnColony(LONG slot, Fn fn) {
   if (g_pGalaxy == nullptr) return;
-  for (LONG i = 0; i < MAX_PLANETS; ++i) {
+  const LONG end = g_pGalaxy->GetColonyEnd();
+  for (LONG i = 0; i < end; ++i) {
     classColony* colony = g_pGalaxy->GetColony(i);
     if (colony == nullptr || colony->GetOwner() != slot || colony->GetPlanet() == nullptr) continue;
     if (!fn(*colony->GetPlanet())) return;

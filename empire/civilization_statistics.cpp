@@ -444,7 +444,8 @@ void classCivilization::FindRecordPlanets(LONG planetIndex) {
     if (const classColony* colony = colonyOf(planetIndex)) test(planetIndex, *colony);
     return;
   }
-  for (LONG i = 0; i < MAX_PLANETS; ++i)
+  const LONG end = g_pGalaxy != nullptr ? g_pGalaxy->GetColonyEnd() : 0;
+  for (LONG i = 0; i < end; ++i)
     if (const classColony* colony = colonyOf(i); colony != nullptr && colony->GetOwner() == m_PlayerID)
       test(i, *colony);
 }

@@ -208,7 +208,7 @@ void classGalaxy::RankCivColonies(LONG slot) {
 
 LONG classGalaxy::CalcTotalPopulation() {
   LONGLONG total = 0;
-  for (LONG i = 0; i < MAX_PLANETS; ++i)
+  for (LONG i = 0; i < GetColonyEnd(); ++i)
     if (const classColony* colony = GetColony(i)) total += colony->GetPopulation();
   return m_lTotalPopulation = ClampToLong(total);
 }
@@ -362,10 +362,10 @@ void classGalaxy::UpdateCivStatistics() {
 void classGalaxy::RankColonies() {
   std::fill(std::begin(m_PlanetAdjacency), std::end(m_PlanetAdjacency), 0);
   std::vector<LONG> values;
-  for (LONG i = 0; i < MAX_PLANETS; ++i)
+  for (LONG i = 0; i < GetColonyEnd(); ++i)
     if (const classColony* colony = GetColony(i)) values.push_back(colony->m_lRankValue);
   std::sort(values.begin(), values.end(), std::greater<LONG>());
-  for (LONG i = 0; i < MAX_PLANETS; ++i) {
+  for (LONG i = 0; i < GetColonyEnd(); ++i) {
     const classColony* colony = GetColony(i);
     if (colony == nullptr) continue;
     const auto higher =
@@ -375,6 +375,6 @@ void classGalaxy::RankColonies() {
 }
 
 void classGalaxy::RecalcColonyValues() {
-  for (LONG i = 0; i < MAX_PLANETS; ++i)
+  for (LONG i = 0; i < GetColonyEnd(); ++i)
     if (classColony* colony = GetColony(i)) colony->CalcColonyValue();
 }

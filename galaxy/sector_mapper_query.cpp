@@ -422,11 +422,26 @@ void CSectorMapper::CheckShipEncounter(classStarShip* ship, const WorldPoint& po
   CheckEncounters(ship, point, {MEET_SHIP});
 }
 
-bool CSectorMapper::CompareEncounterTargets(classStarShip* a, classStarShip* b) {
-  const LONG va = TruncToLong(a->GetCombatValue());
-  const LONG vb = TruncToLong(b->GetCombatValue());
+namespace {
+
+// CompareEncounterTargets on a ship's combat value asked before.
+bool EncounterTargetBefore(float valueA, LONG hitPointsA, float valueB, LONG hitPointsB) {
+  const LONG va = TruncToLong(valueA);
+  const LONG vb = TruncToLong(valueB);
   if (va != vb) return va < vb;
-  return a->m_lHitPoints < b->m_lHitPoints;
+  return hitPointsA < hitPointsB;
+}
+
+// A foreign ship on the tile a ship moves to, with its combat value.
+struct MetShip {
+  classStarShip* ship;
+  float value;
+};
+
+}  // namespace
+
+bool CSectorMapper::CompareEncounterTargets(classStarShip* a, classStarShip* b) {
+  return EncounterTargetBefore(a->GetCombatValue(), a->m_lHitPoints, b->GetCombatValue(), b->m_lHitPoints);
 }
 
 void CSectorMapper::MeetShipAt(classStarShip* ship, const WorldPoint& point, LONG key) {
@@ -447,22 +462,32 @@ void CSectorMapper::MeetShipAt(classStarShip* ship, const WorldPoint& point, LON
     }
     return;
   }
-  std::vector<classStarShip*> candidates;
+  // The ships on the tile: the mover's own, and the others it may meet (an
+  // unarmed mover passes freighters on their routes). Every ship's hidden
+  // move asks this at the end of each walk, so the lists are kept from one
+  // call to the next on each thread and a call allocates nothing; the
+  // encounter handler, which may move ships and meet again, runs after the
+  // choice, when they are no longer read.
+  thread_local std::vector<classStarShip*> own;
+  thread_local std::vector<MetShip> foreign;
+  own.clear();
+  foreign.clear();
+  bool met = false;
+  bool armed = false;
   for (auto it = range.first; it != range.second; ++it) {
     auto* other = static_cast<classStarShip*>(it->second);
-    if (isCandidate(other)) candidates.push_back(other);
-  }
-  if (candidates.empty()) return;
-
-  const bool armed = ship->GetAttack(-1) > 0;
-  std::vector<classStarShip*> own;
-  std::vector<classStarShip*> foreign;
-  for (classStarShip* other : candidates) {
+    if (!isCandidate(other)) continue;
+    if (!met) {
+      met = true;
+      armed = ship->GetAttack(-1) > 0;
+    }
     if (other->GetOwner() == ship->GetOwner())
       own.push_back(other);
     else if (armed || other->m_lOnTradeRoute == 0)
-      foreign.push_back(other);
+      foreign.push_back(MetShip{other, 0.0f});
   }
+  if (!met) return;
+
   classStarShip* target = nullptr;
   if (foreign.empty()) {
     if (ship->CanConstructStarbase()) {
@@ -471,16 +496,28 @@ void CSectorMapper::MeetShipAt(classStarShip* ship, const WorldPoint& point, LON
     }
     if (target == nullptr && !own.empty()) target = own.front();
   } else {
-    std::stable_sort(foreign.begin(), foreign.end(), CompareEncounterTargets);
+    for (MetShip& other : foreign) other.value = other.ship->GetCombatValue();
+    // Weakest first (CompareEncounterTargets); ships of equal weight keep the
+    // order they are filed in. A tile holds a few ships: an insertion sort.
+    for (size_t i = 1; i < foreign.size(); ++i) {
+      const MetShip moving = foreign[i];
+      size_t at = i;
+      for (; at > 0 && EncounterTargetBefore(moving.value, moving.ship->m_lHitPoints, foreign[at - 1].value,
+                                             foreign[at - 1].ship->m_lHitPoints);
+           --at)
+        foreign[at] = foreign[at - 1];
+      foreign[at] = moving;
+    }
     const classCivilization* civ = ship->GetOwnerCiv();
     classStarShip* armedPick = nullptr;
     float armedValue = 0.0f;
     classStarShip* weakPick = nullptr;
     classStarShip* neutralPick = nullptr;
-    for (classStarShip* other : foreign) {
+    for (const MetShip& candidate : foreign) {
+      classStarShip* other = candidate.ship;
       const bool atWar = civ != nullptr && civ->GetRelation(static_cast<ULONG>(other->GetOwner())) ==
                                                classCivilization::RELATION_WAR;
-      const float value = other->GetCombatValue();
+      const float value = candidate.value;
       if (atWar) {
         if (other->GetAttack(-1) > 0 && value > armedValue) {
           armedPick = other;
@@ -493,7 +530,7 @@ void CSectorMapper::MeetShipAt(classStarShip* ship, const WorldPoint& point, LON
         neutralPick = other;
       }
     }
-    target = armedPick ? armedPick : weakPick ? weakPick : neutralPick ? neutralPick : foreign.front();
+    target = armedPick ? armedPick : weakPick ? weakPick : neutralPick ? neutralPick : foreign.front().ship;
   }
   if (target != nullptr) ship->OnShipEncountered(target, mode);
 }

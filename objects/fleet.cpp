@@ -38,6 +38,8 @@ bool Alive(const classStarShip& ship) { return !ship.IsRemoved() && ship.m_lHitP
 
 CFleet::CFleet(bool quiet) {
   m_dwAbilities = SHIP_ABILITY_FLEET;
+  // A fleet's hit points are its members' sums (CalcMaxHitPoints below).
+  m_bOwnHitPointRule = false;
   m_lQuiet = quiet ? 1 : 0;
   ClearOrders(true);
   m_BattleLog.clear();

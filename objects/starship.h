@@ -144,14 +144,39 @@ class classStarShip : public QVObject {
   // The owner's empire; null without one.
   classCivilization* GetOwnerCiv() const;
   // The owner's empire's hit-point ability (percent more hit points), 0
-  // without an empire: what CalcMaxHitPoints asks outside the ship.
+  // without an empire, and the "F_AbilityFactor" of the completed
+  // "OmegaDefenseSystem" of the planet the ship orbits when the planet is
+  // the owner's, 0 otherwise: what CalcMaxHitPoints asks outside the ship.
   LONG GetOwnerHitPointBonus() const;
-  // CalcMaxHitPoints and UpdateHitPoints of this class, with the owner's
-  // bonus already asked (GetOwnerHitPointBonus), for a walk over many ships
-  // that asks each empire once. Not virtual: for a ship known to be no
-  // derived kind.
-  LONG CalcMaxHitPointsWithOwnerBonus(LONG ownerBonus);
-  LONG UpdateHitPointsWithOwnerBonus(LONG ownerBonus);
+  double GetOrbitHitPointFactor() const;
+  // CalcMaxHitPoints and UpdateHitPoints of this class with those two
+  // asked before (both 0 for a ship under refit), for a walk over many
+  // ships that asks each empire and each planet once: the enemy searches
+  // walk every ship of a sector for every ship that looks for a target, so
+  // these are inline. Not virtual: only for a ship that keeps this class's
+  // hit-point rule (UsesOwnHitPointRule).
+  LONG CalcMaxHitPointsWith(LONG ownerBonus, double orbitFactor) {
+    if (m_lRefitTurns > 0) {
+      if (m_lHitPoints > 1) m_lHitPoints = 1;
+      return 1;
+    }
+    // Unsigned, as the formula has always run: a negative bonus wraps.
+    const DWORD base = static_cast<DWORD>(m_lHitPointBonus + m_lBaseHitPoints);
+    LONG max = static_cast<LONG>(base * static_cast<DWORD>(m_lLevel + 20) * 5u / 100u);
+    max += max * ownerBonus / 100;  // nothing without an empire (bonus 0)
+    if (orbitFactor != 0.0) max = TruncToLong(static_cast<double>(max) * (orbitFactor + 1.0));
+    if (max < 1) max = 1;
+    if (m_lHitPoints > max) m_lHitPoints = max;
+    if (m_lHitPoints < 1) m_lDamage = max;
+    return max;
+  }
+  LONG UpdateHitPointsWith(LONG ownerBonus, double orbitFactor) {
+    m_lHitPoints = CalcMaxHitPointsWith(ownerBonus, orbitFactor) - m_lDamage;
+    return m_lHitPoints;
+  }
+  // False for a kind whose hit points follow a rule of its own (a fleet's
+  // are its members'): such a kind clears m_bOwnHitPointRule when built.
+  bool UsesOwnHitPointRule() const { return m_bOwnHitPointRule; }
   // Hands the ship to another empire; a freighter serving a trade route is
   // refused. With displace the ship also moves off a tile it shares.
   void SetToNewOwner(LONG slot, bool displace = true);
@@ -624,6 +649,8 @@ class classStarShip : public QVObject {
   // Set while a path search prices a tile: the encounter handlers then only
   // decide whether the tile stops the ship and change nothing. Not saved.
   bool m_bPricing = false;
+  // See UsesOwnHitPointRule. Not saved: the kind decides it.
+  bool m_bOwnHitPointRule = true;
   LONG m_lMovedFlag = 0;
   LONG m_lStepFlags = 0;
   LONG m_lLastAttacker = -1;

@@ -10,7 +10,6 @@
 // worker.
 #include <algorithm>
 #include <limits>
-#include <typeinfo>
 #include <vector>
 
 #include "empire/civilization.h"
@@ -46,17 +45,23 @@ constexpr DWORD kFlagStarbasesOnly = 0x1000;
 constexpr DWORD kFlagNearby = 0x10000;
 constexpr DWORD kFlagInterest = 0x100000;
 
-bool IsLiveShip(classStarShip* ship) {
-  return ship != nullptr && !ship->IsRemoved() && ship->UpdateHitPoints() > 0;
-}
-
-// Each owner's hit-point bonus, asked once per owner in a walk over many
-// ships (the enemy searches walk every ship of a sector, or of the galaxy,
-// for each ship that looks for a target): nothing in such a walk changes an
-// empire's abilities.
-class OwnerHitPointBonuses {
+// The outside inputs of the hit-point rule (the owner's bonus, the orbited
+// planet's wonder), asked once per empire and per planet in a walk over
+// many ships: the enemy searches walk every ship of a sector, or of the
+// galaxy, for each ship that looks for a target, and nothing in such a
+// walk changes an empire's abilities or a planet's improvements.
+class HitPointInputs {
  public:
-  LONG For(const classStarShip& ship) {
+  // ship->UpdateHitPoints() > 0.
+  bool UpdatesAlive(classStarShip* ship) {
+    // A fleet keeps its own hit-point rule.
+    if (!ship->UsesOwnHitPointRule()) return ship->UpdateHitPoints() > 0;
+    if (ship->m_lRefitTurns > 0) return ship->UpdateHitPointsWith(0, 0.0) > 0;
+    return ship->UpdateHitPointsWith(Bonus(*ship), OrbitFactor(*ship)) > 0;
+  }
+
+ private:
+  LONG Bonus(const classStarShip& ship) {
     const LONG owner = ship.GetOwner();
     if (owner < 0 || owner >= NUM_CIV_SLOTS) return ship.GetOwnerHitPointBonus();
     if (!m_Known[owner]) {
@@ -65,18 +70,32 @@ class OwnerHitPointBonuses {
     }
     return m_Bonus[owner];
   }
+  double OrbitFactor(const classStarShip& ship) {
+    if (ship.m_pOrbitedPlanet == nullptr) return 0.0;
+    const LONG owner = ship.GetOwner();
+    for (size_t i = 0; i < m_OrbitCount; ++i)
+      if (m_Orbits[i].planet == ship.m_pOrbitedPlanet && m_Orbits[i].owner == owner) return m_Orbits[i].factor;
+    const double factor = ship.GetOrbitHitPointFactor();
+    if (m_OrbitCount < kOrbits) m_Orbits[m_OrbitCount++] = Orbit{ship.m_pOrbitedPlanet, owner, factor};
+    return factor;
+  }
 
- private:
   LONG m_Bonus[NUM_CIV_SLOTS] = {};
   bool m_Known[NUM_CIV_SLOTS] = {};
+  // The planets orbited by the ships of a walk (a sector holds a few); a
+  // planet past the last slot is asked again for each ship.
+  struct Orbit {
+    const classPlanet* planet;
+    LONG owner;
+    double factor;
+  };
+  static constexpr size_t kOrbits = 8;
+  Orbit m_Orbits[kOrbits] = {};
+  size_t m_OrbitCount = 0;
 };
 
-// IsLiveShip with the owners' bonuses of the walk.
-bool IsLiveShip(classStarShip* ship, OwnerHitPointBonuses& bonuses) {
-  if (ship == nullptr || ship->IsRemoved()) return false;
-  // A fleet (or any derived kind) keeps its own hit-point rule.
-  if (typeid(*ship) != typeid(classStarShip)) return ship->UpdateHitPoints() > 0;
-  return ship->UpdateHitPointsWithOwnerBonus(bonuses.For(*ship)) > 0;
+bool IsLiveShip(classStarShip* ship, HitPointInputs& inputs) {
+  return ship != nullptr && !ship->IsRemoved() && inputs.UpdatesAlive(ship);
 }
 
 bool InOrbit(const classStarShip* ship) { return ship->m_pOrbitedPlanet != nullptr; }
@@ -90,13 +109,36 @@ bool AtWar(const classCivilization* civ, LONG slot) {
   return Relation(civ, slot) == classCivilization::RELATION_WAR;
 }
 
-template <typename Visit>
-void ForEachShipInSector(const classStarShip& ship, Visit visit) {
-  const CSectorMapper* mapper = ship.GetSectorMapper();
-  if (mapper == nullptr) return;
-  auto range = mapper->GetShipsInSector(ship.GetSectorKey());
-  for (auto it = range.first; it != range.second; ++it) visit(static_cast<classStarShip*>(it->second));
-}
+// The ships filed in a ship's sector, walked where the sector mapper keeps
+// them: a search neither moves a ship nor files or removes one, so the
+// sector's list stays as it is while it is walked.
+class SectorShipRange {
+ public:
+  explicit SectorShipRange(const classStarShip& ship) {
+    if (const CSectorMapper* mapper = ship.GetSectorMapper()) {
+      const auto range = mapper->GetShipsInSector(ship.GetSectorKey());
+      m_First = range.first;
+      m_Last = range.second;
+    }
+  }
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    for (auto it = m_First; it != m_Last; ++it) visit(static_cast<classStarShip*>(it->second));
+  }
+
+ private:
+  CSectorMapper::ObjectMap::const_iterator m_First{};
+  CSectorMapper::ObjectMap::const_iterator m_Last{};
+};
+
+// The galaxy's ships, for the galaxy-wide searches.
+struct GalaxyShips {
+  template <typename Visit>
+  void ForEach(Visit visit) const {
+    ForEachShipInGalaxy(visit);
+  }
+};
+
 
 LONG TotalAttack(classStarShip* ship) { return ship->GetAttack(-1); }
 LONG TotalDefense(classStarShip* ship) { return ship->GetDefense(-1); }
@@ -169,8 +211,9 @@ struct SectorRules {
   bool dropStrongShips12;  // FindEnemyShipTarget's strength test
 };
 
+template <typename Candidates>
 classStarShip* SearchEnemyShips(classStarShip& ship, DWORD flags, const SectorRules& rules,
-                                const std::vector<classStarShip*>& candidates) {
+                                const Candidates& candidates) {
   const classCivilization* civ = ship.GetOwnerCiv();
   if (civ == nullptr) return nullptr;
   const LONG owner = ship.GetOwner();
@@ -178,35 +221,40 @@ classStarShip* SearchEnemyShips(classStarShip& ship, DWORD flags, const SectorRu
   const SearcherStrength searcher = StrengthOf(ship, 3.0);
   classStarShip* best = nullptr;
   double bestScore = std::numeric_limits<double>::max();
-  OwnerHitPointBonuses bonuses;
-  for (classStarShip* other : candidates) {
-    if (!IsLiveShip(other, bonuses) || other == &ship || other->GetOwner() == owner) continue;
-    if (other->IsInFleet() && !other->IsFleet()) continue;
+  HitPointInputs inputs;
+  candidates.ForEach([&](classStarShip* other) {
+    // Every ship of the walk, the searcher's own and its friends' too, has
+    // its hit points brought up to date before it is judged: a ship that
+    // left the orbit of a planet that raised them keeps the higher figure
+    // until then, and later readers take the figure as it stands.
+    if (!IsLiveShip(other, inputs)) return;
+    if (other == &ship || other->GetOwner() == owner) return;
+    if (other->IsInFleet() && !other->IsFleet()) return;
     if (rules.unfriendly ? Relation(civ, other->GetOwner()) >= kFriendlyRelation
                          : !AtWar(civ, other->GetOwner()))
-      continue;
-    if ((flags & kFlagStarbasesOnly) && !other->IsStarbase()) continue;
-    if (!other->IsActive() && !InOrbit(other)) continue;
-    if (!ship.IsTileInRange(other->GetTileX(), other->GetTileY(), true)) continue;
-    if (!ship.CanAttackShip(other, true)) continue;
+      return;
+    if ((flags & kFlagStarbasesOnly) && !other->IsStarbase()) return;
+    if (!other->IsActive() && !InOrbit(other)) return;
+    if (!ship.IsTileInRange(other->GetTileX(), other->GetTileY(), true)) return;
+    if (!ship.CanAttackShip(other, true)) return;
     const LONG d = ship.TileDistanceToObject(other, TILE_METRIC_MAX);
     if (flags & kFlagStrength) {
-      if (!(other->m_lMovesPerTurn <= ship.m_lMovesPerTurn + 1 || InOrbit(other) || d < 11)) continue;
-      if (other->m_lOnTradeRoute != 0 && other->m_lMovesPerTurn >= ship.m_lMovesPerTurn) continue;
+      if (!(other->m_lMovesPerTurn <= ship.m_lMovesPerTurn + 1 || InOrbit(other) || d < 11)) return;
+      if (other->m_lOnTradeRoute != 0 && other->m_lMovesPerTurn >= ship.m_lMovesPerTurn) return;
       double t = static_cast<double>(
           TruncToLong(TotalDefense(other) + TotalAttack(other) + 1.25 * other->m_lHitPoints));
       if (searcher.troopFleet) t *= 5.0;
       if (InOrbit(other)) t = std::max(t, OrbitDefense(other->m_pOrbitedPlanet, 0.8));
       if (rules.dropStrongShips12) {
-        if (!other->IsStarbase() && 1.2 * searcher.strength < t) continue;
+        if (!other->IsStarbase() && 1.2 * searcher.strength < t) return;
         if (other->IsStarbase() && aggression > kBoldAggression &&
             t > 2.5 * (static_cast<double>(TotalDefense(&ship)) + TotalAttack(&ship)))
-          continue;
+          return;
       } else {
-        if (t > 2.0 * searcher.strength && !other->IsStarbase()) continue;
+        if (t > 2.0 * searcher.strength && !other->IsStarbase()) return;
         if (other->IsStarbase() && aggression > kStarbaseWaryAggression &&
             2 * TotalAttack(&ship) < StarbaseDefenseValue(other))
-          continue;
+          return;
       }
     }
     double score = d;
@@ -222,39 +270,28 @@ classStarShip* SearchEnemyShips(classStarShip& ship, DWORD flags, const SectorRu
       best = other;
       bestScore = score;
     }
-  }
+  });
   return best;
-}
-
-std::vector<classStarShip*> SectorShips(const classStarShip& ship) {
-  std::vector<classStarShip*> ships;
-  ForEachShipInSector(ship, [&](classStarShip* s) { ships.push_back(s); });
-  return ships;
-}
-
-std::vector<classStarShip*> AllShips() {
-  std::vector<classStarShip*> ships;
-  ForEachShipInGalaxy([&](classStarShip* s) { ships.push_back(s); });
-  return ships;
 }
 
 // The nearest own unarmed troop or spore ship not in orbit among the
 // candidates; a fleet member counts at twice its distance.
-classStarShip* NearestIdleTransport(classStarShip& ship, const std::vector<classStarShip*>& candidates,
-                                    bool inRangeOnly) {
+template <typename Candidates>
+classStarShip* NearestIdleTransport(classStarShip& ship, const Candidates& candidates, bool inRangeOnly) {
   classStarShip* best = nullptr;
   LONG bestDistance = std::numeric_limits<LONG>::max();
-  for (classStarShip* other : candidates) {
-    if (!IsLiveShip(other) || other == &ship || other->GetOwner() != ship.GetOwner()) continue;
-    if (!other->CanInvade() || InOrbit(other) || TotalAttack(other) > 0) continue;
-    if (inRangeOnly && !ship.IsPointInRange(other->GetPosition().x, other->GetPosition().y, true)) continue;
+  HitPointInputs inputs;
+  candidates.ForEach([&](classStarShip* other) {
+    if (!IsLiveShip(other, inputs) || other == &ship || other->GetOwner() != ship.GetOwner()) return;
+    if (!other->CanInvade() || InOrbit(other) || TotalAttack(other) > 0) return;
+    if (inRangeOnly && !ship.IsPointInRange(other->GetPosition().x, other->GetPosition().y, true)) return;
     LONG d = ship.TileDistanceToObject(other, TILE_METRIC_MAX);
     if (other->IsInFleet()) d *= 2;
     if (d < bestDistance) {
       best = other;
       bestDistance = d;
     }
-  }
+  });
   return best;
 }
 
@@ -262,12 +299,12 @@ classStarShip* NearestIdleTransport(classStarShip& ship, const std::vector<class
 
 classStarShip* classStarShip::FindNearestIdleTransport(bool enable) {
   if (!enable) return nullptr;
-  return NearestIdleTransport(*this, SectorShips(*this), false);
+  return NearestIdleTransport(*this, SectorShipRange(*this), false);
 }
 
 classStarShip* classStarShip::FindNearestIdleTransportInRange(bool enable) {
   if (!enable) return nullptr;
-  return NearestIdleTransport(*this, AllShips(), true);
+  return NearestIdleTransport(*this, GalaxyShips{}, true);
 }
 
 classStarShip* classStarShip::FindWeakerEnemyStarbase() {
@@ -275,8 +312,9 @@ classStarShip* classStarShip::FindWeakerEnemyStarbase() {
   const float limit = 1.5f * GetCombatValue();
   classStarShip* best = nullptr;
   LONG bestDistance = std::numeric_limits<LONG>::max();
+  HitPointInputs inputs;
   ForEachShipInGalaxy([&](classStarShip* other) {
-    if (!IsLiveShip(other) || !other->IsStarbase() || !AtWar(civ, other->GetOwner())) return;
+    if (!IsLiveShip(other, inputs) || !other->IsStarbase() || !AtWar(civ, other->GetOwner())) return;
     if (!other->IsInOwnRange(false) || other->GetCombatValue() >= limit) return;
     const LONG d = TileDistanceToObject(other, TILE_METRIC_MAX);
     if (d < bestDistance) {
@@ -290,8 +328,9 @@ classStarShip* classStarShip::FindWeakerEnemyStarbase() {
 classStarShip* classStarShip::FindNearestShipOfCiv(LONG civ, LONG maxDistance) {
   classStarShip* best = nullptr;
   LONG bestDistance = maxDistance;
+  HitPointInputs inputs;
   ForEachShipInGalaxy([&](classStarShip* other) {
-    if (other == this || !IsLiveShip(other) || other->GetOwner() != civ || !other->IsInOwnRange(false))
+    if (other == this || !IsLiveShip(other, inputs) || other->GetOwner() != civ || !other->IsInOwnRange(false))
       return;
     const LONG d = TileDistanceToObject(other, TILE_METRIC_MAX);
     if (d < bestDistance) {
@@ -332,15 +371,15 @@ void classStarShip::RevealSectorObjects() {
 }
 
 classStarShip* classStarShip::FindEnemyShipInSector(DWORD flags) {
-  return SearchEnemyShips(*this, flags, SectorRules{false, 0.33, false}, SectorShips(*this));
+  return SearchEnemyShips(*this, flags, SectorRules{false, 0.33, false}, SectorShipRange(*this));
 }
 
 classStarShip* classStarShip::FindEnemyShipTarget(DWORD flags) {
   const SectorRules rules{true, 0.25, true};
-  classStarShip* found = SearchEnemyShips(*this, flags, rules, SectorShips(*this));
+  classStarShip* found = SearchEnemyShips(*this, flags, rules, SectorShipRange(*this));
   const classCivilization* civ = GetOwnerCiv();
   if (found == nullptr && civ != nullptr && civ->m_Aggression >= kRecklessAggression)
-    found = SearchEnemyShips(*this, flags, rules, AllShips());
+    found = SearchEnemyShips(*this, flags, rules, GalaxyShips{});
   return found;
 }
 
@@ -359,8 +398,9 @@ classStarShip* classStarShip::FindEnemyShipTargetGalaxyWide(DWORD flags) {
   }
   classStarShip* best = nullptr;
   double bestScore = std::numeric_limits<double>::max();
+  HitPointInputs inputs;
   ForEachShipInGalaxy([&](classStarShip* other) {
-    if (!IsLiveShip(other) || other->GetOwner() == m_lOwner) return;
+    if (!IsLiveShip(other, inputs) || other->GetOwner() == m_lOwner) return;
     if (other->IsInFleet() && !other->IsFleet()) return;
     if ((flags & kFlagStarbasesOnly) && !other->IsStarbase()) return;
     const LONG d = TileDistanceToObject(other, TILE_METRIC_MAX);

@@ -658,10 +658,14 @@ bool classStarShip::MoveHidden() {
   CSectorMapper* mapper = m_pSectorMapper;
   if (mapper == nullptr) return false;
   const classVisibilityGrid& seen = mapper->GetVisibilityGrid();
-  // The points after each walked step and the moves they cost.
-  std::vector<WorldPoint> points;
-  std::vector<LONG> spent;
-  std::vector<LONG> facings;
+  // The point after each walked step, the moves it cost and the facing.
+  struct Walked {
+    WorldPoint point;
+    LONG spent;
+    LONG facing;
+  };
+  std::vector<Walked> points;
+  points.reserve(m_MoveSteps.size());
   WorldPoint at = m_Position;
   LONG moves = m_lMovesLeft;
   bool reachedVisible = false;
@@ -677,9 +681,7 @@ bool classStarShip::MoveHidden() {
     const LONG cost = (step.flags & 1) ? 0 : 1;
     moves -= cost;
     at = next;
-    points.push_back(at);
-    spent.push_back(cost);
-    facings.push_back(step.direction);
+    points.push_back(Walked{at, cost, step.direction});
     if (seen.IsCovered(PointTile(at.x), PointTile(at.y))) {
       reachedVisible = true;
       break;
@@ -689,7 +691,7 @@ bool classStarShip::MoveHidden() {
   // it one step before, as a step-by-step walk would have stopped.
   size_t walked = points.size();
   bool stoppedShort = false;
-  while (walked > 0 && CheckStepEncounters(points[walked - 1])) {
+  while (walked > 0 && CheckStepEncounters(points[walked - 1].point)) {
     m_lStepFlags &= ~1;
     --walked;
     stoppedShort = true;
@@ -700,9 +702,9 @@ bool classStarShip::MoveHidden() {
     return false;
   }
   LONG used = 0;
-  for (size_t i = 0; i < walked; ++i) used += spent[i];
-  SetFacing(facings[walked - 1]);
-  if (m_lTeleported == 0) SetPosition(points[walked - 1]);
+  for (size_t i = 0; i < walked; ++i) used += points[i].spent;
+  SetFacing(points[walked - 1].facing);
+  if (m_lTeleported == 0) SetPosition(points[walked - 1].point);
   SnapToTileCenter();
   m_lMovesLeft = std::max<LONG>(0, m_lMovesLeft - used);
   // An encounter that ended the orders (a star or a ship at the destination)

@@ -118,36 +118,20 @@ LONG classStarShip::GetOwnerHitPointBonus() const {
   return civ != nullptr ? civ->GetAbility(kAbilityHitPoints) : 0;
 }
 
-LONG classStarShip::CalcMaxHitPoints() {
-  // A ship under refit has one hit point whatever its empire.
-  return CalcMaxHitPointsWithOwnerBonus(m_lRefitTurns > 0 ? 0 : GetOwnerHitPointBonus());
+double classStarShip::GetOrbitHitPointFactor() const {
+  if (m_pOrbitedPlanet == nullptr || m_pOrbitedPlanet->GetOwner() != m_lOwner) return 0.0;
+  IPlanetImprovement* omega = FindCompletedImprovement(m_pOrbitedPlanet, "OmegaDefenseSystem");
+  return omega != nullptr ? omega->GetFloat("F_AbilityFactor") : 0.0;
 }
 
-LONG classStarShip::CalcMaxHitPointsWithOwnerBonus(LONG ownerBonus) {
-  if (m_lRefitTurns > 0) {
-    if (m_lHitPoints > 1) m_lHitPoints = 1;
-    return 1;
-  }
-  // Unsigned, as the formula has always run: a negative bonus wraps.
-  const DWORD base = static_cast<DWORD>(m_lHitPointBonus + m_lBaseHitPoints);
-  LONG max = static_cast<LONG>(base * static_cast<DWORD>(m_lLevel + 20) * 5u / 100u);
-  max += max * ownerBonus / 100;  // nothing without an empire (bonus 0)
-  if (m_pOrbitedPlanet != nullptr && m_pOrbitedPlanet->GetOwner() == m_lOwner)
-    if (IPlanetImprovement* omega = FindCompletedImprovement(m_pOrbitedPlanet, "OmegaDefenseSystem"))
-      max = TruncToLong(static_cast<double>(max) * (omega->GetFloat("F_AbilityFactor") + 1.0));
-  if (max < 1) max = 1;
-  if (m_lHitPoints > max) m_lHitPoints = max;
-  if (m_lHitPoints < 1) m_lDamage = max;
-  return max;
+LONG classStarShip::CalcMaxHitPoints() {
+  // A ship under refit has one hit point whatever its empire and orbit.
+  if (m_lRefitTurns > 0) return CalcMaxHitPointsWith(0, 0.0);
+  return CalcMaxHitPointsWith(GetOwnerHitPointBonus(), GetOrbitHitPointFactor());
 }
 
 LONG classStarShip::UpdateHitPoints() {
   m_lHitPoints = CalcMaxHitPoints() - m_lDamage;
-  return m_lHitPoints;
-}
-
-LONG classStarShip::UpdateHitPointsWithOwnerBonus(LONG ownerBonus) {
-  m_lHitPoints = CalcMaxHitPointsWithOwnerBonus(ownerBonus) - m_lDamage;
   return m_lHitPoints;
 }
 

@@ -38,6 +38,8 @@ const char* const kImprovements = R"(<PlanetImprovements>
   <Improvement><S_InternalName>OrbitalStarportPlus</S_InternalName><Cost>60</Cost></Improvement>
   <Improvement><S_InternalName>ManufacturingCapital</S_InternalName><Cost>60</Cost></Improvement>
   <Improvement><S_InternalName>ManufacturingCapitalAnnex</S_InternalName><Cost>60</Cost></Improvement>
+  <Improvement><S_InternalName>OmegaDefenseSystem</S_InternalName><Cost>200</Cost>
+    <F_AbilityFactor>0.5</F_AbilityFactor></Improvement>
   <Improvement><S_InternalName>Beacon</S_InternalName><S_Type>G</S_Type><Cost>500</Cost></Improvement>
   <Improvement><S_InternalName>Survey</S_InternalName><S_Type>D</S_Type><Cost>30</Cost></Improvement>
   <Improvement><S_InternalName>Spices</S_InternalName><S_Name>Fire Spices</S_Name><S_Type>T</S_Type>

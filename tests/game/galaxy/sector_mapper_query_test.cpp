@@ -165,6 +165,21 @@ TEST(ShipEncounterTarget, Table) {
          a->m_lDamage = 5;
          return a;
        }},
+      {"neither: the weakest filed last comes first", true, false,
+       [&](ShipWorld& w) {
+         ship(w, w.scout, 3, "B");
+         ship(w, w.scout, 3, "C")->m_lDamage = 2;
+         classStarShip* a = ship(w, w.scout, 3, "A");
+         a->m_lDamage = 5;
+         return a;
+       }},
+      {"neither, of equal weight: the first filed", true, false,
+       [&](ShipWorld& w) {
+         ship(w, w.scout, 3, "Heavy")->m_lHitPointBonus = 40;
+         classStarShip* first = ship(w, w.scout, 3, "First");
+         ship(w, w.scout, 3, "Second");
+         return first;
+       }},
       {"an unarmed mover passes route freighters", false, false,
        [&](ShipWorld& w) {
          ship(w, w.freighter, 3, "OnRoute")->m_lOnTradeRoute = 1;

@@ -17,7 +17,9 @@
 #include "galaxy/sector_mapper.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
+#include "objects/colony.h"
 #include "objects/starbase.h"
+#include "tests/game/colony_world.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/written_bytes.h"
 
@@ -136,22 +138,51 @@ TEST(ShipRecord, RefitKeepsOneHitPointUntilItCompletes) {
   EXPECT_EQ(ship->GetDesign(), world.warship);
 }
 
-// The enemy searches ask each empire's hit-point bonus once and update the
-// ships with it: the same hit points, damage and maximum as each ship's own
-// update, dead and refitting ships and ships without an empire included.
+// The enemy searches ask each empire's hit-point bonus and each orbited
+// planet's wonder once per walk and update the ships with them: the same hit
+// points, damage and maximum as each ship's own update, dead and refitting
+// ships, ships without an empire and every kind of orbit included; a fleet
+// keeps its own rule.
 TEST(ShipDerivedValues, AnUpdateWithTheOwnersBonusAskedBeforeIsTheShipsOwn) {
-  ShipWorld world;
-  classCivilization* civ = world.World().AddEmpire(1);
-  civ->SetRaceAbility(ABILITY_HITPOINTS, 25);
-  civ->RecalcAbility(ABILITY_HITPOINTS);
+  qvtest::ColonyWorld world;
+  world.ai->SetRaceAbility(ABILITY_HITPOINTS, 25);
+  world.ai->RecalcAbility(ABILITY_HITPOINTS);
+  classPlanet* ownWonder = world.AddColony(10, 10, 1, 1000)->GetPlanet();
+  classPlanet* foreignWonder = world.AddColony(12, 10, 0, 1000)->GetPlanet();
+  classPlanet* ownBare = world.AddColony(14, 10, 1, 1000)->GetPlanet();
+  classPlanet* ownUnfinished = world.AddColony(16, 10, 1, 1000)->GetPlanet();
+  auto place = [&](classPlanet* planet, bool completed) {
+    IPlanetImprovement* omega = world.Make("OmegaDefenseSystem");
+    qvtest::SurfaceProbe* surface = world.AttachSurface(world.Galaxy().GetColony(planet->GetIndex()));
+    EXPECT_TRUE(surface->PlaceImprovementAt(PlanetTile{2, 3}, omega, completed));
+    omega->Release();
+  };
+  place(ownWonder, true);
+  place(foreignWonder, true);
+  world.AttachSurface(world.Galaxy().GetColony(ownBare->GetIndex()));
+  place(ownUnfinished, false);
+
   struct Case {
     const char* what;
     LONG owner, level, damage, hitPoints, refitTurns;
+    classPlanet* orbit;
+    double factor;  // what GetOrbitHitPointFactor gives
+    LONG max;       // 30 base by level, +25 % of the empire, x 1.5 over its own wonder
   };
   const Case cases[] = {
-      {"undamaged", 1, 0, 0, 30, 0},        {"levelled and damaged", 1, 3, 12, 5, 0},
-      {"damaged to death", 1, 0, 40, 1, 0}, {"hit points below one", 1, 0, 3, 0, 0},
-      {"refitting", 1, 2, 5, 20, 2},        {"no empire in its slot", 4, 1, 6, 10, 0},
+      {"undamaged", 1, 0, 0, 30, 0, nullptr, 0.0, 37},
+      {"levelled and damaged", 1, 3, 12, 5, 0, nullptr, 0.0, 42},
+      {"damaged to death", 1, 0, 40, 1, 0, nullptr, 0.0, 37},
+      {"hit points below one", 1, 0, 3, 0, 0, nullptr, 0.0, 37},
+      {"refitting", 1, 2, 5, 20, 2, nullptr, 0.0, 1},
+      {"no empire in its slot", 4, 1, 6, 10, 0, nullptr, 0.0, 31},
+      {"over its own wonder", 1, 0, 4, 30, 0, ownWonder, 0.5, 55},
+      {"over another empire's wonder", 1, 0, 4, 30, 0, foreignWonder, 0.0, 37},
+      {"over its own planet without one", 1, 0, 4, 30, 0, ownBare, 0.0, 37},
+      {"over its own unfinished wonder", 1, 0, 4, 30, 0, ownUnfinished, 0.0, 37},
+      {"left the wonder's orbit with its figure", 1, 0, 0, 55, 0, nullptr, 0.0, 37},
+      {"damaged to death over the wonder", 1, 0, 60, 2, 0, ownWonder, 0.5, 55},
+      {"refitting over the wonder", 1, 0, 0, 20, 2, ownWonder, 0.5, 1},
   };
   for (const Case& c : cases) {
     classStarShip* ship = world.Ship(world.warship, 4, 4, c.owner);
@@ -160,16 +191,48 @@ TEST(ShipDerivedValues, AnUpdateWithTheOwnersBonusAskedBeforeIsTheShipsOwn) {
       ship->m_lDamage = c.damage;
       ship->m_lHitPoints = c.hitPoints;
       ship->m_lRefitTurns = c.refitTurns;
+      ship->m_pOrbitedPlanet = c.orbit;
     };
+    set();
+    EXPECT_EQ(ship->GetOrbitHitPointFactor(), c.factor) << c.what;
+    EXPECT_EQ(ship->CalcMaxHitPoints(), c.max) << c.what;
     set();
     const LONG own = ship->UpdateHitPoints();
     const LONG ownDamage = ship->m_lDamage;
     set();
-    EXPECT_EQ(ship->UpdateHitPointsWithOwnerBonus(ship->GetOwnerHitPointBonus()), own) << c.what;
+    const bool refit = c.refitTurns > 0;
+    EXPECT_EQ(ship->UpdateHitPointsWith(refit ? 0 : ship->GetOwnerHitPointBonus(),
+                                        refit ? 0.0 : ship->GetOrbitHitPointFactor()),
+              own)
+        << c.what;
     EXPECT_EQ(ship->m_lHitPoints, own) << c.what;
     EXPECT_EQ(ship->m_lDamage, ownDamage) << c.what;
+    ship->m_pOrbitedPlanet = nullptr;
   }
   EXPECT_EQ(world.Ship(world.warship, 5, 5, 1)->GetOwnerHitPointBonus(), 25);
+  EXPECT_TRUE(world.Ship(world.warship, 5, 5, 1)->UsesOwnHitPointRule());
+  EXPECT_FALSE(world.Fleet(6, 6, 1, 7, {world.Ship(world.warship, 6, 6, 1)})->UsesOwnHitPointRule());
+}
+
+// The enemy searches bring every ship of the sector they walk up to date,
+// their own empire's and friends' too, whatever they pick: a ship that left
+// the orbit of its wonder loses the figure it had there.
+TEST(ShipDerivedValues, AnEnemySearchBringsEveryShipOfItsSectorUpToDate) {
+  qvtest::ColonyWorld world;
+  classStarShip* searcher = world.Ship(world.warship, 4, 4, 1, "Searcher");
+  classStarShip* own = world.Ship(world.warship, 5, 4, 1, "Own");
+  classStarShip* other = world.Ship(world.warship, 7, 4, 0, "Other");
+  ASSERT_EQ(own->GetSectorKey(), searcher->GetSectorKey());
+  ASSERT_EQ(other->GetSectorKey(), searcher->GetSectorKey());
+  const LONG max = searcher->CalcMaxHitPoints();
+  for (auto search : {&classStarShip::FindEnemyShipInSector, &classStarShip::FindEnemyShipTarget}) {
+    for (classStarShip* ship : {searcher, own, other}) {
+      ship->m_lDamage = 5;
+      ship->m_lHitPoints = max + 15;  // the figure of an orbit left behind
+    }
+    (searcher->*search)(0);
+    for (classStarShip* ship : {searcher, own, other}) EXPECT_EQ(ship->m_lHitPoints, max - 5) << ship->GetName();
+  }
 }
 
 TEST(ShipDerivedValues, Table) {
