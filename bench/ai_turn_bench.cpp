@@ -42,7 +42,7 @@ BENCHMARK(BM_AiTurn)
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
-void PrintPhaseTable() {
+void PrintTurnPhaseTable() {
   char heads[128];
   std::snprintf(heads, sizeof heads, "%-8s %-9s %6s %10s %10s %10s %10s %10s %7s %6s %s", "sectors",
                 "workers", "turn", "phase 0", "phase 1", "phase 2", "phase 3", "whole", "planets", "ships",
@@ -64,4 +64,4 @@ void PrintPhaseTable() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return qvbench::RunBenchmarksThenTable(argc, argv, PrintPhaseTable); }
+int main(int argc, char** argv) { return qvbench::RunBenchmarksThenTable(argc, argv, PrintTurnPhaseTable); }

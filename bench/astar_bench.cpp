@@ -322,7 +322,8 @@ std::vector<Tile> ReferenceSearch(ReferenceAStar& reference, classStarShip& ship
   return path;
 }
 
-void Print(const char* what, const Figures& ours, const Figures& ref, int differing, int found, int pairs) {
+void PrintSearchFigures(const char* what, const Figures& ours, const Figures& ref, int differing, int found,
+                        int pairs) {
   auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
   std::printf("A* %s: %d of %d found, %d paths differ from the reference\n", what, found, pairs, differing);
   std::printf("  %-22s %12s %12s %8s\n", "", "ours", "reference", "ratio");
@@ -360,7 +361,7 @@ void Compare(const char* what, CSectorMapper& mapper, classStarShip& ship, const
     }
   const Figures o = Summarise(ours);
   const Figures r = Summarise(ref);
-  Print(what, o, r, differing, found, static_cast<int>(pairs.size()));
+  PrintSearchFigures(what, o, r, differing, found, static_cast<int>(pairs.size()));
   const double speedUp = o.p50 > 0.0 ? r.p50 / o.p50 : 0.0;
   std::printf("  target: p50 at least 5x the reference's speed: %.2fx, %s\n", speedUp,
               speedUp >= 5.0 ? "met" : "missed");

@@ -29,7 +29,7 @@ using qvbench::BestMs;
 constexpr int kShips = 120;
 constexpr int kEffectsPerShip = 3;
 constexpr int kEngines = 480;
-constexpr int kFrames = 100;
+constexpr int kEffectFrames = 100;
 constexpr float kStep = 0.016f;
 
 // A ship's graphic stand-in: six hard points around its centre.
@@ -155,13 +155,13 @@ int main() {
   const int sceneDraws = Draws(device);
   const double sceneMs = BestMs(5,
                                 [&] {
-                                  for (int f = 0; f < kFrames; ++f) {
+                                  for (int f = 0; f < kEffectFrames; ++f) {
                                     scene->Update(kStep);
                                     scene->Render();
                                     device->ClearCalls();
                                   }
                                 }) /
-                         kFrames;
+                         kEffectFrames;
 
   for (int f = 0; f < 60; ++f) {
     CrtStreamScope display(g_DisplayRandom);
@@ -172,7 +172,7 @@ int main() {
   const int plainDraws = Draws(device);
   const double plainMs = BestMs(5,
                                 [&] {
-                                  for (int f = 0; f < kFrames; ++f) {
+                                  for (int f = 0; f < kEffectFrames; ++f) {
                                     {
                                       CrtStreamScope display(g_DisplayRandom);
                                       for (IParticleEmitter* e : plain) e->Update(kStep);
@@ -181,7 +181,7 @@ int main() {
                                     device->ClearCalls();
                                   }
                                 }) /
-                         kFrames;
+                         kEffectFrames;
 
   std::printf("damage effects: %d ships x %d effects + %d engine nodes, NullDevice\n", kShips,
               kEffectsPerShip, kEngines);

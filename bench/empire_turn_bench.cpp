@@ -39,8 +39,8 @@
 
 namespace {
 
-constexpr LONG kTiles = qvbench::LargestMapGalaxy::kTiles;
-constexpr LONG kEmpires = NUM_MAJOR_CIV_SLOTS;
+constexpr LONG kTurnTiles = qvbench::LargestMapGalaxy::kTiles;
+constexpr LONG kTurnEmpires = NUM_MAJOR_CIV_SLOTS;
 constexpr LONG kColonies = MAX_PLANETS;
 constexpr LONG kShipsPerEmpire = 200;
 constexpr LONG kTechs = 300;
@@ -59,7 +59,7 @@ class LateGalaxy : public qvbench::LargestMapGalaxy {
       if (i > 0) tech->m_Requirements[0] = values.Next(i);
       tech->m_Resolved = 1;
     }
-    for (LONG slot = 0; slot < kEmpires; ++slot) {
+    for (LONG slot = 0; slot < kTurnEmpires; ++slot) {
       auto* civ = new classCivilization();
       civ->m_PlayerID = slot;
       civ->m_CivType = CIV_TYPE_MAJOR;
@@ -76,20 +76,20 @@ class LateGalaxy : public qvbench::LargestMapGalaxy {
     }
     for (LONG i = 0; i < kColonies; ++i) {
       // Off the map, so the influence walk finds the planets and skips them.
-      classColony* colony = AddColony(i, i % kEmpires, values);
+      classColony* colony = AddColony(i, i % kTurnEmpires, values);
       classPlanet* planet = galaxy.GetPlanet(i);
       planet->SetBaseInfluence(5 + values.Next(20));
       colony->m_lMorale = 20 + values.Next(80);
       if (i % 10 == 0)
-        Mapper().GetZOCMap().SetInfluenceSource(planet->GetTileX(), planet->GetTileY(), i % kEmpires,
+        Mapper().GetZOCMap().SetInfluenceSource(planet->GetTileX(), planet->GetTileY(), i % kTurnEmpires,
                                                 3.0f + values.Next(4), 6.0f);
     }
     galaxy.SetObjectCounts(0, kColonies, 0, 0, 0, 0);
-    for (LONG slot = 0; slot < kEmpires; ++slot) {
+    for (LONG slot = 0; slot < kTurnEmpires; ++slot) {
       for (LONG s = 0; s < kShipsPerEmpire; ++s) {
         auto* ship = new classStarShip();
         ship->QVObject::SetOwner(slot);
-        ship->SetTilePosition(values.Next(kTiles), values.Next(kTiles));
+        ship->SetTilePosition(values.Next(kTurnTiles), values.Next(kTurnTiles));
         ship->m_dwAbilities = s % 4 == 0 ? SHIP_ABILITY_TRADE : SHIP_ABILITY_ARMED;
         ship->m_lBaseHitPoints = 30 + values.Next(200);
         ship->m_lPaysUpkeep = 1;
@@ -100,7 +100,7 @@ class LateGalaxy : public qvbench::LargestMapGalaxy {
   }
 
   void ForEachEmpire(const std::function<void(classCivilization&)>& fn) {
-    for (LONG slot = 0; slot < kEmpires; ++slot) fn(*Galaxy().GetCivilization(static_cast<ULONG>(slot)));
+    for (LONG slot = 0; slot < kTurnEmpires; ++slot) fn(*Galaxy().GetCivilization(static_cast<ULONG>(slot)));
   }
 };
 
@@ -156,7 +156,7 @@ void RunnerEmpireStep(benchmark::State& state) {
   GalaxyScope installed(game.scope.Galaxy());
   state.SetLabel(std::string(kRunnerLabel) + step.name);
   for (auto _ : state)
-    for (LONG slot = 0; slot < kEmpires; ++slot)
+    for (LONG slot = 0; slot < kTurnEmpires; ++slot)
       if (classCivilization* civ = game.scope.Galaxy().GetCivilization(static_cast<ULONG>(slot))) step.run(*civ);
 }
 BENCHMARK(RunnerEmpireStep)->DenseRange(0, 13)->Unit(benchmark::kMicrosecond);
@@ -179,8 +179,8 @@ void TerritoryWalk(benchmark::State& state) {
   LONGLONG owned = 0;
   for (auto _ : state) {
     world.ForEachEmpire([&owned](classCivilization& civ) {
-      for (LONG row = 0; row < kTiles; ++row)
-        for (LONG col = 0; col < kTiles; ++col)
+      for (LONG row = 0; row < kTurnTiles; ++row)
+        for (LONG col = 0; col < kTurnTiles; ++col)
           if (g_pGalaxy->GetZOCOwner(col, row) == civ.m_PlayerID) ++owned;
     });
     benchmark::DoNotOptimize(owned);
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     std::printf(
         "territory shares of 13 empires, %dx%d tiles: %.1f us, the walk over every tile %.1f us, "
         "ratio %.1f\n",
-        static_cast<int>(kTiles), static_cast<int>(kTiles), territory, walk, walk / territory);
+        static_cast<int>(kTurnTiles), static_cast<int>(kTurnTiles), territory, walk, walk / territory);
   benchmark::Shutdown();
   return 0;
 }

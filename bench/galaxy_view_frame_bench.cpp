@@ -43,14 +43,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kSectors = 18;
-constexpr int kTiles = 15;
-constexpr int kSide = kSectors * kTiles;
+constexpr int kViewSectors = 18;
+constexpr int kViewTiles = 15;
+constexpr int kViewSide = kViewSectors * kViewTiles;
 constexpr UINT kWidth = 1024;
 constexpr UINT kHeight = 768;
 
 template <class F>
-double MedianMicros(int rounds, F&& f) {
+double FrameMedianMicros(int rounds, F&& f) {
   std::vector<double> times;
   for (int i = 0; i < rounds; ++i) {
     const auto t0 = Clock::now();
@@ -66,7 +66,7 @@ void LookAtWholeMap(IScene* scene) {
   ICamera* camera = scene->GetCamera();
   camera->SetViewport(D3DVIEWPORT9{0, 0, kWidth, kHeight, 100.0f, 200000.0f});
   camera->SetFreeLook(true);
-  camera->SetEyeAndDirection(D3DXVECTOR3(kSide * 50.0f, 60000.0f, kSide * 50.0f - 1.0f),
+  camera->SetEyeAndDirection(D3DXVECTOR3(kViewSide * 50.0f, 60000.0f, kViewSide * 50.0f - 1.0f),
                              D3DXVECTOR3(0, -1, 0.0001f));
 }
 
@@ -77,7 +77,7 @@ void LookAsThePlayer(C3DWindow* view) {
   camera->SetFreeLook(false);
   view->SetCameraPreset(1);
   camera->SetSmoothing(false, 0.1f);
-  camera->SetTarget(D3DXVECTOR2(kSide * 50.0f, kSide * 50.0f));
+  camera->SetTarget(D3DXVECTOR2(kViewSide * 50.0f, kViewSide * 50.0f));
   for (int i = 0; i < 20; ++i) camera->Update(1.0f);
   view->CentreSkyboxOnCamera();
 }
@@ -93,17 +93,18 @@ struct MapView {
     if (scene == nullptr) return;
     scene->SetRenderFlags(SCENE_CLEAR | SCENE_BEGIN_END);
     LookAtWholeMap(scene);
-    CGrid::BuildGridCells(scene, kSectors, kSectors, kTiles, 100, view->m_sectorCells);
+    CGrid::BuildGridCells(scene, kViewSectors, kViewSectors, kViewTiles, 100, view->m_sectorCells);
     CSectorMapper& mapper = *g_pSectorMapper;
-    view->m_fogGraphics.assign(kSectors, std::vector<CFOWGraphic*>(kSectors, nullptr));
-    for (int sx = 0; sx < kSectors; ++sx) {
-      for (int sy = 0; sy < kSectors; ++sy) {
+    view->m_fogGraphics.assign(kViewSectors, std::vector<CFOWGraphic*>(kViewSectors, nullptr));
+    for (int sx = 0; sx < kViewSectors; ++sx) {
+      for (int sy = 0; sy < kViewSectors; ++sy) {
         CGrid* cell = view->m_sectorCells[static_cast<std::size_t>(sx)][static_cast<std::size_t>(sy)];
         scene->GetRoot()->AddChild(cell);
         auto* fog = new CFOWGraphic();
         fog->AddRef();
-        fog->SetGrid(kTiles, kTiles, 100, kTiles);
-        fog->SetTiles(sx * kTiles, sy * kTiles, sx * kTiles + kTiles - 1, sy * kTiles + kTiles - 1);
+        fog->SetGrid(kViewTiles, kViewTiles, 100, kViewTiles);
+        fog->SetTiles(sx * kViewTiles, sy * kViewTiles, sx * kViewTiles + kViewTiles - 1,
+                      sy * kViewTiles + kViewTiles - 1);
         fog->SetVisibilityGrid(&mapper.GetVisibilityGrid());
         fog->SetRangeMap(&mapper.GetRangeGrid());
         fog->Init(scene);
@@ -144,13 +145,13 @@ const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 }  // namespace
 
 int main() {
-  qvbench::AiBenchGame game(kSectors, AIWorkerMode::Synchronous, qvbench::AiBenchMap::Runner);
+  qvbench::AiBenchGame game(kViewSectors, AIWorkerMode::Synchronous, qvbench::AiBenchMap::Runner);
   classGalaxy& galaxy = game.scope.Galaxy();
   g_pSectorMapper->GetVisibilityGrid().SetAllVisible(true);
   std::printf(
       "Galaxy view frame: %d x %d sectors, runner's game at its first turn (%ld stars, %ld planets, "
       "%ld anomalies, %ld resources, %ld asteroid fields)\n",
-      kSectors, kSectors, static_cast<long>(galaxy.GetStarCount()),
+      kViewSectors, kViewSectors, static_cast<long>(galaxy.GetStarCount()),
       static_cast<long>(galaxy.GetPlanetCount()), static_cast<long>(galaxy.GetAnomalyCount()),
       static_cast<long>(galaxy.GetResourceCount()), static_cast<long>(galaxy.GetAsteroidFieldCount()));
   const std::string gfx = std::string(QV_SOURCE_ROOT) + "/gamedata/gfx";
@@ -176,13 +177,13 @@ int main() {
         s->Update(0.016f);
         s->Render();
       };
-      const double bare = MedianMicros(21, [&] { frame(empty); });
+      const double bare = FrameMedianMicros(21, [&] { frame(empty); });
       for (const char* camera : {"whole map in view", "the player's first view"}) {
         if (camera[0] != 'w') LookAsThePlayer(map.view);
         frame(scene);
         std::size_t draws = 0;
         for (const auto& line : device->Calls()) draws += line.rfind("Draw", 0) == 0 ? 1 : 0;
-        const double walk = MedianMicros(21, [&] { frame(scene); });
+        const double walk = FrameMedianMicros(21, [&] { frame(scene); });
         std::printf(
             "  recording device, %s: update + render walk %.0f us (%zu draws); empty scene %.1f us; ratio "
             "%.0f\n",
@@ -217,11 +218,11 @@ int main() {
       s->Render();
       r9::test::ReadBackBuffer(gl, &pixels, nullptr, nullptr);  // waits for the frame
     };
-    const double cleared = MedianMicros(11, [&] { frame(clearOnly); });
+    const double cleared = FrameMedianMicros(11, [&] { frame(clearOnly); });
     for (const char* camera : {"whole map in view", "the player's first view"}) {
       if (camera[0] != 'w') LookAsThePlayer(map.view);
       frame(scene);
-      const double drawn = MedianMicros(11, [&] { frame(scene); });
+      const double drawn = FrameMedianMicros(11, [&] { frame(scene); });
       std::printf("  llvmpipe 1024 x 768, %s: frame %.2f ms; clear-only frame %.2f ms; ratio %.1f\n", camera,
                   drawn / 1000.0, cleared / 1000.0, cleared > 0 ? drawn / cleared : 0.0);
       std::printf(

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr LONG kEmpires = NUM_MAJOR_CIV_SLOTS;
+constexpr LONG kGenerationEmpires = NUM_MAJOR_CIV_SLOTS;
 
 class MapWorld {
  public:
@@ -78,7 +78,7 @@ class MapWorld {
     galaxy.m_SetupValues[classGalaxy::SETUP_ASTEROID_FREQUENCY] = 2;
     crt_srand(2226);
     galaxy.CreateRandomMap(size);
-    galaxy.GenerateAsteroidFields(kEmpires);
+    galaxy.GenerateAsteroidFields(kGenerationEmpires);
   }
 
   // The whole creation of a galaxy of the size index with 13 empires and

@@ -32,7 +32,8 @@ constexpr int kEmitters = 120;
 constexpr int kFrames = 100;
 constexpr float kStep = 0.016f;
 
-void Report(const char* what, double measured, const char* unit, const char* referenceName, double reference) {
+void ReportParticles(const char* what, double measured, const char* unit, const char* referenceName,
+                     double reference) {
   std::printf("%-44s %10.3f %-9s %-26s %10.3f   ratio %.2f\n", what, measured, unit, referenceName, reference,
               measured / reference);
 }
@@ -145,7 +146,8 @@ void OnNullDevice() {
       device->ClearCalls();
     }
   }) / kFrames;
-  Report("particles, 120 x 100, NullDevice (ms/frame)", emitterMs, "ms", "plain array loop", plainMs);
+  ReportParticles("particles, 120 x 100, NullDevice (ms/frame)", emitterMs, "ms", "plain array loop",
+                  plainMs);
   Release(emitters);
   scene->Cleanup();
   scene->Delete();
@@ -189,7 +191,7 @@ void OnLlvmpipe() {
   const double emptyMs = BestMs(3, [&] {
     for (int f = 0; f < frames; ++f) frame(false);
   }) / frames;
-  Report("particles, 120 x 100, llvmpipe 1024x768 (ms)", withMs, "ms/frame", "empty frame", emptyMs);
+  ReportParticles("particles, 120 x 100, llvmpipe 1024x768 (ms)", withMs, "ms/frame", "empty frame", emptyMs);
 
   // After warm-up the emitters allocate nothing of their own; the device's
   // draws are counted apart.

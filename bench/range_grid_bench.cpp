@@ -18,7 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Millis(Clock::time_point a, Clock::time_point b) {
+double ElapsedMillis(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
@@ -68,12 +68,12 @@ int main() {
     mapper.SetCivUpdateFlag(true, 36);
     const auto t0 = Clock::now();
     mapper.UpdateRangeGrid(-1);
-    ours.push_back(Millis(t0, Clock::now()));
+    ours.push_back(ElapsedMillis(t0, Clock::now()));
   }
   std::sort(ours.begin(), ours.end());
   const auto t0 = Clock::now();
   const auto brute = BruteForce(zoc, cols, rows);
-  const double bruteMillis = Millis(t0, Clock::now());
+  const double bruteMillis = ElapsedMillis(t0, Clock::now());
 
   LONG differing = 0;
   for (LONG channel = 0; channel < CRangeGrid::NUM_CHANNELS; ++channel)

@@ -32,7 +32,7 @@ namespace {
 
 using qvbench::BestMs;
 
-struct Vertex2D {
+struct TexturedVertex {
   float x, y, z, rhw;
   D3DCOLOR colour;
   float u, v;
@@ -44,12 +44,12 @@ void Quads(IDirect3DDevice9* device, int count, bool stateChangeBetween) {
   device->BeginScene();
   for (int i = 0; i < count; ++i) {
     const float x = static_cast<float>((i * 37) % 1000), y = static_cast<float>((i * 53) % 740);
-    const Vertex2D quad[4] = {{x, y + 24, 0, 1, 0xFF8080FFu, 0, 1},
-                              {x, y, 0, 1, 0xFF8080FFu, 0, 0},
-                              {x + 24, y + 24, 0, 1, 0xFF8080FFu, 1, 1},
-                              {x + 24, y, 0, 1, 0xFF8080FFu, 1, 0}};
+    const TexturedVertex quad[4] = {{x, y + 24, 0, 1, 0xFF8080FFu, 0, 1},
+                                    {x, y, 0, 1, 0xFF8080FFu, 0, 0},
+                                    {x + 24, y + 24, 0, 1, 0xFF8080FFu, 1, 1},
+                                    {x + 24, y, 0, 1, 0xFF8080FFu, 1, 0}};
     if (stateChangeBetween) device->SetRenderState(D3DRS_TEXTUREFACTOR, static_cast<DWORD>(i));
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex2D));
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
   }
   device->EndScene();
 }
@@ -120,14 +120,14 @@ int main() {
     std::vector<BYTE> source(static_cast<std::size_t>(side) * side * 4, 0x5A), target(source.size());
     gl->SetTexture(0, texture);
     gl->SetFVF(kFvf2D);
-    const Vertex2D quad[4] = {{0, 8, 0, 1, ~0u, 0, 1}, {0, 0, 0, 1, ~0u, 0, 0}, {8, 8, 0, 1, ~0u, 1, 1},
-                              {8, 0, 0, 1, ~0u, 1, 0}};
+    const TexturedVertex quad[4] = {
+        {0, 8, 0, 1, ~0u, 0, 1}, {0, 0, 0, 1, ~0u, 0, 0}, {8, 8, 0, 1, ~0u, 1, 1}, {8, 0, 0, 1, ~0u, 1, 0}};
     const double upload = BestMs(10, [&] {
       D3DLOCKED_RECT locked;
       texture->LockRect(0, &locked, nullptr, 0);
       std::memcpy(locked.pBits, source.data(), source.size());
       texture->UnlockRect(0);
-      gl->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex2D));
+      gl->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
       Finish(gl);
     });
     const double copy = BestMs(10, [&] { std::memcpy(target.data(), source.data(), source.size()); });

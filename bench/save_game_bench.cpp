@@ -39,8 +39,8 @@
 namespace {
 
 constexpr LONG kSectors = MAX_SECTORS_ACROSS;
-constexpr LONG kTiles = kSectors * TILES_PER_SECTOR;
-constexpr LONG kEmpires = 13;
+constexpr LONG kSaveTiles = kSectors * TILES_PER_SECTOR;
+constexpr LONG kSaveEmpires = 13;
 
 struct Shape {
   LONG stars, planets, colonies, ships, rallyPoints;
@@ -55,7 +55,7 @@ class SavedGame {
     g.SetGalaxySize(5, false);
     g_ulLocalPlayerID = 0;
     qvbench::BenchValues values;
-    for (LONG slot = 0; slot < kEmpires; ++slot) {
+    for (LONG slot = 0; slot < kSaveEmpires; ++slot) {
       auto* civ = new classCivilization();
       civ->m_PlayerID = slot;
       civ->m_RaceID = slot;
@@ -67,33 +67,33 @@ class SavedGame {
       auto* star = new classStar();
       star->SetIndex(i);
       star->SetSectorMapper(&m_mapper);
-      star->SetTilePosition(values.Next(kTiles), values.Next(kTiles));
+      star->SetTilePosition(values.Next(kSaveTiles), values.Next(kSaveTiles));
       g.SetStar(i, star);
     }
     for (LONG i = 0; i < shape.planets; ++i) {
       auto* planet = new classPlanet();
       planet->SetIndex(i);
       planet->SetSectorMapper(&m_mapper);
-      planet->SetTilePosition(values.Next(kTiles), values.Next(kTiles));
+      planet->SetTilePosition(values.Next(kSaveTiles), values.Next(kSaveTiles));
       // Off the map, as the bench measures the file and not surface making.
       planet->SetActive(false);
       planet->m_lPlanetClass = 3 + values.Next(12);
       g.SetPlanet(i, planet);
       if (i < shape.colonies) {
-        planet->QVObject::SetOwner(i % kEmpires);
+        planet->QVObject::SetOwner(i % kSaveEmpires);
         auto* colony = new classColony();
         colony->SetPlanetIndex(i);
-        colony->m_lOwner = i % kEmpires;
+        colony->m_lOwner = i % kSaveEmpires;
         colony->m_lPopulation = 500 + values.Next(20000);
         g.SetColony(i, colony);
       }
     }
     g.SetObjectCounts(shape.stars, shape.planets, 0, 0, 0, 0);
     for (LONG i = 0; i < shape.ships; ++i) {
-      classStarShip* ship = g.NewShipOfType(nullptr, i % kEmpires, nullptr);
-      ship->SetTilePosition(values.Next(kTiles), values.Next(kTiles));
+      classStarShip* ship = g.NewShipOfType(nullptr, i % kSaveEmpires, nullptr);
+      ship->SetTilePosition(values.Next(kSaveTiles), values.Next(kSaveTiles));
     }
-    for (LONG i = 0; i < shape.rallyPoints; ++i) g.NewRallyPoint(i % kEmpires);
+    for (LONG i = 0; i < shape.rallyPoints; ++i) g.NewRallyPoint(i % kSaveEmpires);
     // A folder of the bench's own: never the player's saves.
     m_path =
         (std::filesystem::temp_directory_path() / ("qv_save_bench_" + std::to_string(::getpid()) + ".sav"))
@@ -191,7 +191,7 @@ std::string RunnerSavePath(LONG turn) {
       .string();
 }
 
-qvbench::AiBenchGame& RunnerGame() {
+qvbench::AiBenchGame& SavedRunnerGame() {
   static auto* game = [] {
     auto* made = new qvbench::AiBenchGame(kSectors, AIWorkerMode::Synchronous, qvbench::AiBenchMap::Runner);
     for (LONG turn : kRunnerTurns) {
@@ -205,7 +205,7 @@ qvbench::AiBenchGame& RunnerGame() {
 
 // The game of that turn, loaded from its save; false when it did not load.
 bool ContinueRunnerGame(LONG turn) {
-  qvbench::AiBenchGame& game = RunnerGame();
+  qvbench::AiBenchGame& game = SavedRunnerGame();
   if (!game.runner->ContinueFrom(RunnerSavePath(turn).c_str())) return false;
   aigame::RunOptions options;
   options.size = kLargestSize;
@@ -223,7 +223,7 @@ std::string FileBytes(const std::string& path) {
 
 void BM_RunnerSave(benchmark::State& state, LONG turn) {
   if (!ContinueRunnerGame(turn)) state.SkipWithError("the runner's save did not load");
-  classGalaxy& galaxy = RunnerGame().scope.Galaxy();
+  classGalaxy& galaxy = SavedRunnerGame().scope.Galaxy();
   const std::string path = RunnerSavePath(turn) + ".again";
   const std::string bytes = FileBytes(RunnerSavePath(turn));
   double seconds = 0;
@@ -243,7 +243,7 @@ void BM_RunnerSave(benchmark::State& state, LONG turn) {
 }
 
 void BM_RunnerLoad(benchmark::State& state, LONG turn) {
-  RunnerGame();
+  SavedRunnerGame();
   const std::string path = RunnerSavePath(turn);
   const std::string bytes = FileBytes(path);
   double seconds = 0;

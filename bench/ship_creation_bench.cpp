@@ -24,13 +24,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kShips = 500;
 constexpr int kConfigs = 20;
-constexpr int kRounds = 5;
+constexpr int kCreationRounds = 5;
 
 // Milliseconds of the median round; each round makes and releases kShips.
 double MedianRoundMs(IScene* scene, const std::string& folder, const std::vector<std::string>& models,
                      bool caches, int* made) {
   std::vector<double> times;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kCreationRounds; ++round) {
     ClearShipModelCaches();
     ClearHardpointPrefsCache();
     std::vector<CShipGraphic*> ships;
@@ -79,7 +79,7 @@ int main() {
   const double cached = MedianRoundMs(scene, folder, models, true, &madeCached);
   const double plain = MedianRoundMs(scene, folder, models, false, &madePlain);
   std::printf("ship creation: %d ships of %zu configurations, median of %d rounds\n", kShips, models.size(),
-              kRounds);
+              kCreationRounds);
   std::printf("  through the caches: %.1f ms (%.1f us a ship, %d made)\n", cached, cached * 1000.0 / kShips,
               madeCached);
   std::printf("  without caches:     %.1f ms (%.1f us a ship, %d made)\n", plain, plain * 1000.0 / kShips,

@@ -17,7 +17,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kShips = 2000;
+constexpr int kMovingShips = 2000;
 constexpr LONG kMoves = 10;
 
 struct Result {
@@ -29,7 +29,7 @@ struct Result {
 // Ships of the AI slots 1..13, each ordered 8 to 15 tiles away.
 std::vector<classStarShip*> Fleet(qvbench::BenchMap& map) {
   std::vector<classStarShip*> ships;
-  while (static_cast<int>(ships.size()) < kShips) {
+  while (static_cast<int>(ships.size()) < kMovingShips) {
     const auto from = map.RandomFreeTile();
     const LONG col = from.first + (crt_rand() % 2 ? 1 : -1) * (8 + crt_rand() % 8);
     const LONG row = from.second + (crt_rand() % 2 ? 1 : -1) * (8 + crt_rand() % 8);
@@ -68,7 +68,8 @@ void Print(const char* what, const Result& r) {
 
 int main() {
   SetDebugFile("/dev/null");
-  std::printf("one turn of %d ships, %ld moves each, 270 x 270 tiles:\n", kShips, static_cast<long>(kMoves));
+  std::printf("one turn of %d ships, %ld moves each, 270 x 270 tiles:\n", kMovingShips,
+              static_cast<long>(kMoves));
   Print("MoveShipThisTurn, instant steps", Walk(true));
   Print("MoveShipThisTurn, hidden walk", Walk(false));
   return 0;

@@ -40,7 +40,7 @@ void ParseOneLine(benchmark::State& state) {
 BENCHMARK(ParseOneLine)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 // Keeps each run's time per iteration by its entry count, for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
+class ScalingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
@@ -59,7 +59,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char** argv) {
   SetDebugFile("/dev/null");
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  ScalingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto small = reporter.m_Millis.find(10000), large = reporter.m_Millis.find(40000);
   if (small != reporter.m_Millis.end() && large != reporter.m_Millis.end() && small->second > 0) {

@@ -28,16 +28,16 @@ using Clock = std::chrono::steady_clock;
 
 constexpr LONG kOwnedPlanets = 1100;
 constexpr LONG kStarbases = 200;
-constexpr int kRounds = 15;
+constexpr int kZocRounds = 15;
 
 double Millis(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-// The median time of a step, run kRounds times.
-double Median(const std::function<void()>& step) {
+// The median time of a step, run kZocRounds times.
+double MedianOfRounds(const std::function<void()>& step) {
   std::vector<double> times;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kZocRounds; ++round) {
     const auto t0 = Clock::now();
     step();
     times.push_back(Millis(t0, Clock::now()));
@@ -232,15 +232,15 @@ int main() {
     return 1;
   }
   std::printf("  owners, border bits and outlines as the brute force gives them\n");
-  const double total = Median([&] { mapper.UpdateZOC(&galaxy); });
-  const double bits = Median([&] { zoc.UpdateBorderBits(); });
-  const double outlines = Median([&] { zoc.TraceAllOutlines(); });
+  const double total = MedianOfRounds([&] { mapper.UpdateZOC(&galaxy); });
+  const double bits = MedianOfRounds([&] { zoc.UpdateBorderBits(); });
+  const double outlines = MedianOfRounds([&] { zoc.TraceAllOutlines(); });
   size_t polylines = 0;
   for (LONG ch = 0; ch < CZOCMap::NUM_CHANNELS; ++ch) polylines += zoc.GetOutlines(ch).size();
   std::printf(
       "  rebuild %.2f ms (painting and the rest %.2f, border bits %.2f, outlines %.2f; %zu polylines), "
       "median of %d\n",
-      total, total - bits - outlines, bits, outlines, polylines, kRounds);
+      total, total - bits - outlines, bits, outlines, polylines, kZocRounds);
   std::printf("  brute force %.2f ms, ratio %.1fx\n", bruteMillis, total > 0.0 ? bruteMillis / total : 0.0);
 
   // One planet changes hands; the deferred update runs as the frame does.
@@ -255,7 +255,7 @@ int main() {
     std::printf("  MISMATCH after one change: %ld tiles differ; no figures\n", static_cast<long>(after));
     return 1;
   }
-  const double full = Median([&] { mapper.UpdateZOC(&galaxy); });
+  const double full = MedianOfRounds([&] { mapper.UpdateZOC(&galaxy); });
   std::printf("  deferred update after one change of owner %.2f ms, full rebuild %.2f ms, ratio %.2f\n",
               deferred, full, full > 0.0 ? deferred / full : 0.0);
   if (total > 20.0) std::printf("  target missed: a rebuild within 20 ms\n");

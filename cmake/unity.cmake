@@ -20,11 +20,14 @@
 # 16 (a batch of it compiles for minutes at -O2), and its test program 8. A
 # file's batch is still its name's alone (the first hex digit of the name's
 # MD5, modulo the count; the counts are powers of two), so adding or
-# renaming a file moves no other file.
+# renaming a file moves no other file. The benchmark programs' files are
+# batched the same way (bench/CMakeLists.txt); qv_bench_scene's three make
+# one batch.
 set(QV_UNITY_BATCH_COUNT 4)
 set(QV_UNITY_BATCH_COUNTS
   "qv_game     16"
   "game_tests  8"
+  "qv_bench_scene  1"
 )
 
 # Files compiled on their own in the batched builds, relative to the
@@ -71,6 +74,22 @@ set(QV_UNITY_UNBATCHED
   "scenelith_objects   programs link these objects beside libScenelith.so, built of the same files; a batch would pull a file's globals into a program that has them from the library too (two definitions, which ASan reports)"
 )
 
+# qv_unity_batch_of(<target> <file name> <variable>): the batch ("0", "1",
+# ...) the file of that name goes into among the target's batches.
+function(qv_unity_batch_of target name variable)
+  set(count ${QV_UNITY_BATCH_COUNT})
+  foreach(line IN LISTS QV_UNITY_BATCH_COUNTS)
+    if(line MATCHES "^${target} +([0-9]+)")
+      set(count ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  string(MD5 hash "${name}")
+  string(SUBSTRING "${hash}" 0 1 digit)
+  math(EXPR batch "0x${digit} % ${count}" OUTPUT_FORMAT HEXADECIMAL)
+  string(SUBSTRING "${batch}" 2 -1 batch)
+  set(${variable} ${batch} PARENT_SCOPE)
+endfunction()
+
 # qv_unity_batches(<target>): batches for the target's sources in a batched
 # build (QV_UNITY_ON); nothing in a file-by-file build. It may be called
 # from any folder: the file properties go to the target's own folder.
@@ -79,12 +98,6 @@ function(qv_unity_batches target)
     return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-  set(count ${QV_UNITY_BATCH_COUNT})
-  foreach(line IN LISTS QV_UNITY_BATCH_COUNTS)
-    if(line MATCHES "^${target} +([0-9]+)")
-      set(count ${CMAKE_MATCH_1})
-    endif()
-  endforeach()
   set(solo)
   foreach(line IN LISTS QV_UNITY_SOLO)
     string(REGEX MATCH "^[^ ]+" file "${line}")
@@ -102,10 +115,7 @@ function(qv_unity_batches target)
       continue()
     endif()
     get_filename_component(name "${source}" NAME)
-    string(MD5 hash "${name}")
-    string(SUBSTRING "${hash}" 0 1 digit)
-    math(EXPR batch "0x${digit} % ${count}" OUTPUT_FORMAT HEXADECIMAL)
-    string(SUBSTRING "${batch}" 2 -1 batch)
+    qv_unity_batch_of(${target} "${name}" batch)
     set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "batch_${batch}")
   endforeach()
 endfunction()

@@ -26,7 +26,7 @@ import re
 import sys
 
 # Shared names known to be harmless: overloads whose parameter types no
-# argument of the other file converts to, or the same alias twice.
+# argument of the other file converts to.
 # (name, file, file or header): why.
 HARMLESS = {
     ("Draw", "ai/research_choice.cpp", "ai/starbase_sites.cpp"): "Chance against LONG",
@@ -34,8 +34,6 @@ HARMLESS = {
     ("Text", "data/custom_planets.cpp", "galaxy/galaxy_descriptions.cpp"): "a bucket against a table name",
     ("Body", "tests/game/objects/colony_save_test.cpp", "tests/game/objects/starbase_test.cpp"):
         "a colony against a buffer",
-    ("Bytes", "tests/game/data/definitions_save_test.cpp", "tests/game/data/saved_record_golden_test.cpp"):
-        "the same alias of std::vector<unsigned char>",
     ("ReleaseAndClear", "graphics/mesh_merge.cpp", "graphics/lit_node.h"):
         "a holder's address against a holder: a call with a holder fits only the header's, one with its address "
         "prefers the file's, and the header's would not compile for it",
@@ -148,12 +146,14 @@ PLAIN_ENUM = re.compile(r"(?:typedef\s+)?enum(?:\s+\w+)?(?:\s*:\s*[\w:\s]+)?")
 
 # using a::b::Name; brings Name into the unnamed namespace as well.
 USING_DECLARATION = re.compile(r"using\s+(?:typename\s+)?(?:::)?([\w:]+::(\w+))")
+# using Name = type; (compared by its text, spaces aside).
+ALIAS = re.compile(r"using\s+(\w+)\s*=\s*(.+)", re.S)
 
 
 def file_local_names(path):
     """Names defined at file scope inside unnamed namespaces, or static:
-    name -> what a using-declaration names (the same one twice is no clash),
-    or None for the file's own."""
+    name -> what a using-declaration or an alias names (the same one twice
+    is no clash), or None for the file's own."""
     with open(path, encoding="utf-8", errors="replace") as f:
         source = f.read()
     names = {}
@@ -189,6 +189,11 @@ def file_local_names(path):
                     names[used.group(2)] = used.group(1)
             if at_namespace_level and stripped and ("anon" in stack or stripped.startswith("static ")):
                 names.update(dict.fromkeys(declared_names(stripped)))
+                # An alias of one type may be declared again: the same
+                # alias in two files is one.
+                alias = ALIAS.fullmatch(stripped)
+                if alias:
+                    names[alias.group(1)] = "= " + " ".join(alias.group(2).split())
             text = ""
         elif all(s in ("anon", "ns") for s in stack):
             text += tok
