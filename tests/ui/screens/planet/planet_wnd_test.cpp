@@ -14,13 +14,13 @@
 
 #include "data/game_types.h"
 #include "empire/civilization.h"
-#include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "ports/audio_port.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/game_screen.h"
@@ -29,22 +29,6 @@
 #include "ui/screens/planet/planet_map.h"
 
 namespace {
-
-// A game in progress for the scope (the game screen shows sub-screens only
-// then).
-class InGame {
- public:
-  InGame() : m_previous(g_pGameSession) {
-    g_pGameSession = &m_session;
-    m_session.ClearLoading();
-    m_session.SetInGame(true);
-  }
-  ~InGame() { g_pGameSession = m_previous; }
-
- private:
-  CGameSession m_session;
-  CGameSession* m_previous;
-};
 
 // The sounds the screen plays.
 class RecordingAudio : public AudioPort {
@@ -108,7 +92,7 @@ class PlanetScreenTest : public ::testing::Test {
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   qvtest::WindowHarness harness;
-  InGame game;
+  qvtest::InGame game;
   CPopupManager popups;
   CGameScreen* gameScreen = nullptr;
   CPlanetWnd* screen = nullptr;
