@@ -425,7 +425,9 @@ HRESULT CPlanetTerrainGraphic::BuildTexture(IDirect3DDevice9* device, bool scrat
     const DWORD hy = static_cast<DWORD>(static_cast<float>(y + h * r) * sy);
     return field.GetValue(hx, hy);
   };
-  auto kindAt = [&](LONG c, LONG r) { return static_cast<int>(m_surface->GetTerrain(wrapRow(r), wrapColumn(c))); };
+  // The tile map's first dimension runs along x: a map column is a
+  // surface row.
+  auto kindAt = [&](LONG c, LONG r) { return static_cast<int>(m_surface->GetTerrain(wrapColumn(c), wrapRow(r))); };
 
   // A generator of the tile's own: the same tile always picks the same
   // masks, and no shared stream moves.
@@ -583,7 +585,7 @@ void CPlanetTerrainGraphic::LookUpTexts() {
   m_textsKnown = true;
   const CTerrainColorScheme* scheme = FindTerrainColorScheme(m_scheme);
   if (scheme == nullptr) return;
-  const LONG kind = m_surface != nullptr ? m_surface->GetTerrain(m_row, m_column) : TERRAIN_WATER;
+  const LONG kind = m_surface != nullptr ? m_surface->GetTerrain(m_column, m_row) : TERRAIN_WATER;
   if (kind < 0 || kind >= NUM_TERRAIN_SLOTS) return;
   m_terrainName = scheme->slots[kind].terrainName;
   m_terrainDescription = scheme->slots[kind].queryPicture;
@@ -605,14 +607,18 @@ HRESULT BuildPlanetImage(IDirect3DDevice9* device, IPlanetSurface* surface, cons
   if (surface == nullptr || width < 1 || height < 1 || tileSize < 1) return E_FAIL;
   const SurfaceSize size = surface->GetSize();
   if (size.rows < 1 || size.columns < 1) return E_FAIL;
-  const long long spanX = static_cast<long long>(size.columns) * tileSize;
-  const long long spanY = static_cast<long long>(size.rows) * tileSize;
+  // The surface's rows run across the image, its columns (pole to pole)
+  // down, as in its height field.
+  const LONG columns = size.rows;
+  const LONG rows = size.columns;
+  const long long spanX = static_cast<long long>(columns) * tileSize;
+  const long long spanY = static_cast<long long>(rows) * tileSize;
   CPlanetTerrainGraphic tile;
   tile.SetTileSize(tileSize, tileSize, 32);
-  for (LONG row = 0; row < size.rows; ++row) {
-    for (LONG column = 0; column < size.columns; ++column) {
+  for (LONG row = 0; row < rows; ++row) {
+    for (LONG column = 0; column < columns; ++column) {
       IDirect3DTexture9* texture = nullptr;
-      if (FAILED(tile.Create(device, surface, size.columns, size.rows, column, row, schemeName, 0, 0, &texture)))
+      if (FAILED(tile.Create(device, surface, columns, rows, column, row, schemeName, 0, 0, &texture)))
         return E_FAIL;
       D3DLOCKED_RECT locked{};
       if (SUCCEEDED(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) {

@@ -57,6 +57,10 @@ class CPlanetTerrainGraphic : public CSceneNode {
   HRESULT RestoreDeviceObjects(IScene* scene) override;
 
   void SetTileSize(int width, int height, int scale);
+  // The map's columns run along x and its rows along z, as the surface's
+  // height field lies: a map column is a surface row and a map row a
+  // surface column (columns = the surface's row count, column = the tile's
+  // row).
   // The 3D tile: quad, outline and a managed texture.
   virtual HRESULT Init(IDirect3DDevice9* device, IPlanetSurface* surface, LONG columns, LONG rows, LONG column,
                        LONG row, const std::string& schemeName, LONG valueA, LONG valueB);

@@ -5,8 +5,9 @@
 //    later one without a word, so the earlier one could never be loaded);
 //  - every image must decode, every model file parse (its frames and
 //    animation sets, at file level) and every effect file parse;
-//  - every name the scene library and its effects load must be there, and
-//    every picture the ability icon table names.
+//  - every name the scene library and its effects load must be there,
+//    every picture the ability icon table names, and every improvement's
+//    tile icon.
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 
 #include "apps/datacheck/datacheck.h"
 #include "data/name_tables.h"
+#include "data/planet_imp_database.h"
 #include "data/star_types.h"
 #include "galaxy/galaxy.h"
 #include "platform/files.h"
@@ -88,6 +90,11 @@ const char* const kNeededNames[] = {
     // The message box's pictures of naming and searching, the senate's
     // questions and the espionage tips.
     "gfx\\Star05.png", "gfx\\UnitedPlayets_small.png", "gfx\\Event_spy.png",
+    // The planet tile map's cursor and highlights, and the planet screen's
+    // production pictographs.
+    "gfx\\Terrain\\MapOverlay_Cursor.png", "gfx\\Terrain\\GreenHighlight.png",
+    "gfx\\Terrain\\YellowHighlight.png", "gfx\\Terrain\\OrangeHighlight.png", "gfx\\Terrain\\RedHighlight.png",
+    "gfx\\MilitaryIcon.png", "gfx\\SocialIcon.png", "gfx\\ResearchIcon.png",
 };
 
 // The galaxy map's bodies: the sphere, the planets' pictures (every class
@@ -209,6 +216,17 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
     const std::string name = std::string("gfx\\Improvements\\") + file;
     if (keys.count(scene3d::ComputeResourceKey(name.c_str(), kBaseWord)) == 0)
       result.errors.push_back(name + ": missing (the ability icon table names it)");
+  }
+  // The tile map draws each built improvement's icon over its tile.
+  if (CPlanetImpDatabase* db = context.galaxy != nullptr ? context.galaxy->GetPlanetImpDatabase() : nullptr) {
+    for (LONG i = 0; i < db->GetRecordCount(); ++i) {
+      const std::string icon = db->GetRecordAt(i)->GetString(kPropIconName);
+      if (icon.empty()) continue;
+      const std::string name = "gfx\\Improvements\\Icons\\" + icon;
+      if (keys.count(scene3d::ComputeResourceKey(name.c_str(), kBaseWord)) == 0)
+        result.errors.push_back(name + ": missing (the improvement " + db->GetRecordAt(i)->GetInternalName() +
+                                " shows it on its tile)");
+    }
   }
   result.counts.push_back({"graphics files", static_cast<int>(files.size())});
   result.counts.push_back({"images", images});

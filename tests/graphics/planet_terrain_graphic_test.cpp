@@ -32,26 +32,26 @@ class TerrainTest : public ::testing::Test {
   }
 
   // A rows x columns surface of prairie over a field of `height`, each
-  // tile kTile cells wide.
+  // tile kTile cells wide; the rows run along the field's width.
   qvtest::SurfaceRef Surface(LONG rows, LONG columns, float height) {
     qvtest::SurfaceRef surface = qvtest::NewSurface();
     surface->MakeGrid(rows, columns);
     auto field = std::make_unique<CHeightField>();
-    field->Resize(static_cast<DWORD>(columns * kTile), static_cast<DWORD>(rows * kTile));
+    field->Resize(static_cast<DWORD>(rows * kTile), static_cast<DWORD>(columns * kTile));
     for (DWORD y = 0; y < field->GetHeight(); ++y)
       for (DWORD x = 0; x < field->GetWidth(); ++x) field->SetValue(x, y, height);
     surface->UseHeightField(std::move(field), kTile);
     return surface;
   }
 
-  // The tile's pixels (R5G6B5) through Create.
-  std::vector<std::uint16_t> Pixels(CPlanetTerrainGraphic& tile, IPlanetSurface* surface, LONG column,
-                                    LONG row, const std::string& scheme = "") {
+  // The pixels (R5G6B5) of the surface's tile (row, column) through Create,
+  // whose map columns are the surface's rows.
+  std::vector<std::uint16_t> Pixels(CPlanetTerrainGraphic& tile, IPlanetSurface* surface, LONG row,
+                                    LONG column, const std::string& scheme = "") {
     const SurfaceSize size = surface->GetSize();
     IDirect3DTexture9* texture = nullptr;
-    EXPECT_EQ(
-        tile.Create(scene_.device, surface, size.columns, size.rows, column, row, scheme, 0, 0, &texture),
-        S_OK);
+    EXPECT_EQ(tile.Create(scene_.device, surface, size.rows, size.columns, row, column, scheme, 0, 0, &texture),
+              S_OK);
     std::vector<std::uint16_t> out;
     if (texture == nullptr) return out;
     D3DLOCKED_RECT locked{};
@@ -96,16 +96,17 @@ TEST_F(TerrainTest, RampAndSchemeColours) {
 }
 
 TEST_F(TerrainTest, PolarBandsAndSlopes) {
-  qvtest::SurfaceRef surface = Surface(2, 3, 0.1f);
+  qvtest::SurfaceRef surface = Surface(3, 2, 0.1f);
   CPlanetTerrainGraphic tile;
   tile.SetTileSize(kTile, kTile, 32);
-  // The first row of the first tile row lies in the polar band: white.
+  // The first pixel row of the first surface column lies in the polar
+  // band: white.
   std::vector<std::uint16_t> pixels = Pixels(tile, surface.get(), 0, 0);
   ASSERT_EQ(pixels.size(), static_cast<size_t>(kTile * kTile));
   EXPECT_EQ(pixels[3], 0xFFFF);
   // A pixel whose left neighbour is 0.1 higher is drawn at brightness 0.4:
   // (0, 40, 180) becomes (0, 16, 72).
-  qvtest::SurfaceRef slope = Surface(2, 3, 0.5f);
+  qvtest::SurfaceRef slope = Surface(3, 2, 0.5f);
   slope->GetHeightField()->SetValue(kTile + 3, kTile + 1, 0.6f);
   pixels = Pixels(tile, slope.get(), 1, 1);
   EXPECT_EQ(pixels[1 * kTile + 4], (16 >> 2) << 5 | (72 >> 3));
@@ -138,10 +139,11 @@ TEST_F(TerrainTest, EdgeMasksFollowTheNeighboursAndRepeat) {
     qvtest::SurfaceRef surface = Surface(3, 3, 0.5f);
     for (int y = kTile; y < 2 * kTile; ++y)
       for (int x = kTile; x < 2 * kTile; ++x) surface->GetHeightField()->SetValue(x, y, 0.3f);
-    surface->SetTerrain(0, 1, c.north);
-    surface->SetTerrain(1, 2, c.east);
-    surface->SetTerrain(2, 1, c.south);
-    surface->SetTerrain(1, 0, c.west);
+    // North is the previous surface column, east the next surface row.
+    surface->SetTerrain(1, 0, c.north);
+    surface->SetTerrain(2, 1, c.east);
+    surface->SetTerrain(1, 2, c.south);
+    surface->SetTerrain(0, 1, c.west);
     const unsigned before = g_CoreRandom.m_dwSeed;
     CPlanetTerrainGraphic tile;
     tile.SetTileSize(kTile, kTile, 32);
@@ -161,7 +163,7 @@ TEST_F(TerrainTest, EdgeMasksFollowTheNeighboursAndRepeat) {
 }
 
 TEST_F(TerrainTest, RefusalsAndTexts) {
-  qvtest::SurfaceRef surface = Surface(2, 3, 0.5f);
+  qvtest::SurfaceRef surface = Surface(3, 2, 0.5f);
   CPlanetTerrainGraphic tile;
   IDirect3DTexture9* texture = nullptr;
   tile.SetTileSize(0, kTile, 32);

@@ -97,7 +97,8 @@ class CPlanet3DWindow : public classEditFieldWin {
 
   // Zooms until the grid's projected width is within 0 to 2 pixels less
   // than the control's, at most kMaxFitPasses steps.
-  void FitCamera();
+  // Returns the passes taken.
+  int FitCamera();
   // The control's screen rectangle as the camera's viewport.
   void UpdateViewport();
 

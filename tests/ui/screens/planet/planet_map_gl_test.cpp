@@ -1,10 +1,75 @@
-// The planet tile map drawn on the GL device against golden images.
+// The planet tile map drawn on the GL device over a generated 12 x 6
+// surface, against a golden image: the terrain tiles, a finished and an
+// unfinished improvement's icons, two highlighted tiles and the cursor; a
+// click on a tile reaches the owner as the tile's notice.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+#include <string>
+
+#include "data/terrain_color_schemes.h"
+#include "galaxy/galaxy.h"
+#include "graphics/planet_terrain_graphic.h"
+#include "scene3d/resource_manager.h"
+#include "tests/game/data/planet_imp_test_support.h"
+#include "tests/game/objects/surface_test_support.h"
+#include "tests/support/test_support.h"
+#include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/screens_install.h"
 #include "ui/screens/planet/planet_map.h"
 
 namespace {
 
-TEST(PlanetMapGlTest, Links) { EXPECT_EQ(CPlanet3DWindow::kControlType, 10000); }
+TEST(PlanetMapGl, TheSurfaceWithIconsHighlightsAndTheCursor) {
+  qvtest::ScreensInstall install;
+  const std::string script = qvtest::WindowHarness::InputScript("planet_map.txt");
+  ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
+  qvtest::SurfaceTablesScope tables;
+  GalaxyScope galaxy;
+  pugi::xml_document schemes;
+  ASSERT_TRUE(schemes.load_file("Data/TerrainColorSchemes.xml"));
+  LoadTerrainColorSchemes(schemes);
+  ReleaseTerrainEdgeMasks();
+  RegisterTerrainEdgeMasks("gfx/Terrain");
+  qvtest::DatabaseRef db = qvtest::LoadDatabase(R"(<PlanetImprovements>
+      <Improvement><S_InternalName>Farm</S_InternalName><S_IconName>Imp_Farm1.png</S_IconName></Improvement>
+      <Improvement><S_InternalName>Factory</S_InternalName><S_IconName>Imp_Factory2.png</S_IconName></Improvement>
+    </PlanetImprovements>)");
+  auto planet = qvtest::MakePlanet(3);
+  qvtest::SurfaceRef surface = qvtest::NewSurface();
+  surface->GenerateFor(planet.get(), 5);
+  IPlanetImprovement* farm = nullptr;
+  IPlanetImprovement* factory = nullptr;
+  ASSERT_TRUE(db->FindRecord("Farm")->CreateImprovement(&farm));
+  ASSERT_TRUE(db->FindRecord("Factory")->CreateImprovement(&factory));
+  surface->PutOnTile(farm, PlanetTile{2, 2}, true);
+  surface->PutOnTile(factory, PlanetTile{6, 3}, false);
+  farm->Release();
+  factory->Release();
+  {
+    qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl);
+    ASSERT_NE(harness.device(), nullptr);
+    ResourceManagerSetBaseDirectory("gfx");
+    for (const char* pattern : {"*.png", "*.dds"}) ResourceManagerRegisterFiles("gfx", pattern);
+    MWin* owner = harness.CreateOwner("PlanetScreen", 0, 0, 1024, 768);
+    auto* map = new CPlanet3DWindow(owner);
+    map->id = NextWindowId();
+    map->SetPosition(112, 184);
+    map->SetSize(800, 400);
+    map->Show();
+    map->SetSurface(surface.get());
+    map->SetTileOverlayShown(2, 2, true);
+    map->SetTileOverlayShown(6, 3, true);
+    map->SetTileOverlay(9, 1, 255, 255, 255, 255, ".\\gfx\\Terrain\\RedHighlight.png");
+    map->SetTileOverlayShown(9, 1, true);
+    map->SetTileOverlay(10, 4, 255, 255, 255, 255, ".\\gfx\\Terrain\\GreenHighlight.png");
+    map->SetTileOverlayShown(10, 4, true);
+    ASSERT_TRUE(map->SetCursorTile(3, 1));
+    map->SetCursorVisible(true);
+    harness.SetOwnerUnderTest(owner);
+    EXPECT_TRUE(harness.RunScript(script));
+  }
+  ReleaseTerrainEdgeMasks();
+}
 
 }  // namespace
