@@ -28,7 +28,6 @@
 #include "shell/shell_screens.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/screen_registry.h"
-#include "ui/framework/slider.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/model_view.h"
@@ -255,21 +254,23 @@ void CPlanetWnd::LoadScreen() {
   }
   for (const NamedText& button : kButtonTexts) SetFieldText(Field(button.objId), Text(button.entry).c_str());
   for (const NamedText& label : kLabelTexts) SetFieldText(Field(label.objId), Text(label.entry).c_str());
+  // One row selected at a time; a click on the selected row selects it
+  // again (and tells the screen again).
   if (auto* list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Planet_Queue_ListBox")))) {
     m_queueList = list;
-    list->flags &= ~static_cast<DWORD>(0x4);
-    list->flags |= 0x8;
+    list->listFlags &= ~static_cast<DWORD>(CLF_MULTIPLE);
+    list->listFlags |= CLF_RESELECT;
     m_queueListId = list->id;
   }
   if (auto* list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Planet_Parts_ListBox")))) {
     m_projectList = list;
-    list->flags |= 0x8;
+    list->listFlags |= CLF_RESELECT;
   }
   if (auto* list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Planet_Improvment_List")))) {
     m_statList = list;
-    list->flags &= ~static_cast<DWORD>(0x4);
+    list->listFlags &= ~static_cast<DWORD>(CLF_MULTIPLE);
   }
-  if (auto* bar = dynamic_cast<Slider*>(GetFieldWindow(Field("Planet_Ship_Statusbar")))) bar->flags |= 0x2;
+  // The shipyard's status bar is read-only as the package makes it.
   m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("Planet_Modle_View")));
   if (m_modelView != nullptr) {
     m_modelView->InitCamera();
@@ -851,9 +852,13 @@ LONG CPlanetWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
       OnButton(field);
       return 1;
     }
-    case MWIN_MSG_LIST_SELECT:
-      if (IsQueueList(field)) OnQueueSelectionChanged();
+    case MWIN_MSG_LIST_SELECT: {
+      // A row tells of its selection with its own id and itself.
+      const auto* row = reinterpret_cast<const CCustomListBoxEntry*>(lparam);
+      if (IsQueueList(field) || (row != nullptr && m_queueList != nullptr && row->ownerList == m_queueList))
+        OnQueueSelectionChanged();
       return 1;
+    }
     default:
       break;
   }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/screens/planet/planet_rows.h"
 
 class CPlanet3DWindow;
 class CModelViewWindow;
@@ -156,6 +157,9 @@ class CPlanetWnd : public classEditFieldWin {
   int m_projectScroll = 0;
   int m_projectSortMode = 1;
   std::string m_highlights[4];
+  // The row packages, read once and shared by every row of their kind.
+  PlanetRowTemplate m_detailedRowTemplate;
+  PlanetRowTemplate m_smallRowTemplate;
   // The queue list's window id, which its notifications carry.
   WORD m_queueListId = 0xFFFF;
 };

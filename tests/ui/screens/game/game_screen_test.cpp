@@ -28,6 +28,7 @@
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "scene3d/camera.h"
 #include "ui/framework/edit_field_win.h"
@@ -46,22 +47,6 @@
 #include "ui/screens/game/ui_commands_map.h"
 
 namespace {
-
-// A game in progress for the scope.
-class InGame {
- public:
-  InGame() : m_previous(g_pGameSession) {
-    g_pGameSession = &m_session;
-    m_session.ClearLoading();
-    m_session.SetInGame(true);
-  }
-  ~InGame() { g_pGameSession = m_previous; }
-  CGameSession& Session() { return m_session; }
-
- private:
-  CGameSession m_session;
-  CGameSession* m_previous;
-};
 
 class GameScreenTest : public ::testing::Test {
  protected:
@@ -130,7 +115,7 @@ TEST_F(GameScreenTest, TheShippedPackageGivesEveryControlTheScreenNames) {
 }
 
 TEST_F(GameScreenTest, SwitchScreenTable) {
-  InGame game;
+  qvtest::InGame game;
   MWin* list = SubScreen(1);
   MWin* research = SubScreen(2);
   MWin* domestic = SubScreen(3);
@@ -437,7 +422,7 @@ TEST_F(GameScreenTest, TheFramesTicksPanTheGalaxyMapFromTheEdges) {
 // agent buttons switch the map's pointer modes on, any later activation
 // switches them off, and a sub-screen keeps only the agent placement.
 TEST_F(GameScreenTest, TheConsoleAndTheShipKeysReachTheGalaxyMap) {
-  InGame game;
+  qvtest::InGame game;
   UIResetPointerModes();
   screen->SetKeyHandlers(nullptr, nullptr, &GameScreenShipKeys);
   classGalaxy& galaxy = world.Galaxy();
@@ -515,7 +500,7 @@ TEST_F(GameScreenTest, TheTurnButtonEndsTheTurnAndTheTurnControlsHideAndShow) {
 }
 
 TEST_F(GameScreenTest, ShowingTheScreenChangesNoGameState) {
-  InGame game;
+  qvtest::InGame game;
   classColony* colony = world.AddColony(20, 20, 0, 300);
   world.AddColony(30, 30, 1, 200);
   world.Ship(world.transport, 5, 5, 0);
@@ -543,7 +528,7 @@ TEST_F(GameScreenTest, ShowingTheScreenChangesNoGameState) {
 // top bar's deferred updates through the flags the frame reads while the
 // screen shows.
 TEST_F(GameScreenTest, ThePortsRefreshesReachTheScreenThroughItsFrame) {
-  InGame game;
+  qvtest::InGame game;
   CScreensDisplay display;
   ScreensUiPort port(display, nullptr);
   const auto money = [this] { return std::string(Text("MainMoneyValue")); };

@@ -2,8 +2,8 @@
 // device: opened by popup kind 13 on the local empire's capital, walked
 // with Next and Previous and closed with Done by input replay; the buttons
 // a foreign planet leaves; the header's figures; the focus buttons and the
-// production readouts; and, in an AI-test game, a look at any planet that
-// changes no state.
+// production readouts; the build queue's rows, moves and removals; and, in
+// an AI-test game, a look at any planet that changes no state.
 #include "ui/screens/planet/planet_wnd.h"
 
 #include <gtest/gtest.h>
@@ -14,37 +14,25 @@
 
 #include "data/game_types.h"
 #include "empire/civilization.h"
-#include "flow/game_session.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "ports/audio_port.h"
+#include "objects/object_types.h"
 #include "tests/game/colony_world.h"
+#include "tests/game/small_galaxy.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/framework/custom_list_box.h"
 #include "ui/screens/planet/planet_map.h"
+#include "ui/screens/planet/planet_rows.h"
 
 namespace {
-
-// A game in progress for the scope (the game screen shows sub-screens only
-// then).
-class InGame {
- public:
-  InGame() : m_previous(g_pGameSession) {
-    g_pGameSession = &m_session;
-    m_session.ClearLoading();
-    m_session.SetInGame(true);
-  }
-  ~InGame() { g_pGameSession = m_previous; }
-
- private:
-  CGameSession m_session;
-  CGameSession* m_previous;
-};
 
 // The sounds the screen plays.
 class RecordingAudio : public AudioPort {
@@ -90,6 +78,29 @@ class PlanetScreenTest : public ::testing::Test {
     if (classCivilization* civ = world.Galaxy().GetCivilization(static_cast<ULONG>(owner))) civ->RecountColonies();
     return colony;
   }
+  // Queues a project of the record for a tile (the queue takes its own
+  // reference).
+  IPlanetImprovement* Queue(classColony* colony, const char* record, PlanetTile tile) {
+    auto* surface = static_cast<qvtest::SurfaceProbe*>(colony->GetPlanetSurface());
+    IPlanetImprovement* project = world.Make(record);
+    surface->Enqueue(project, tile);
+    project->Release();
+    return project;
+  }
+  CPlanetBuildQueueEntryWnd* Row(int index) {
+    CustomListBox* list = screen->GetQueueList();
+    if (list == nullptr || index < 0 || index >= static_cast<int>(list->rows.size())) return nullptr;
+    return dynamic_cast<CPlanetBuildQueueEntryWnd*>(list->rows[static_cast<size_t>(index)]);
+  }
+  void SelectRow(int index) {
+    CPlanetBuildQueueEntryWnd* row = Row(index);
+    ASSERT_NE(row, nullptr) << index;
+    screen->GetQueueList()->SelectEntry(row, true);
+  }
+  std::vector<bool> QueueButtonsDisabled() {
+    return {screen->IsFieldDisabled("Planet_Queue_Up_Button"), screen->IsFieldDisabled("Planet_Queue_Down_Button"),
+            screen->IsFieldDisabled("Planet_Queue_Remove_Button")};
+  }
   void Press(const char* objId) {
     const WORD field = screen->Field(objId);
     ASSERT_NE(field, 0xFFFF) << objId;
@@ -108,7 +119,7 @@ class PlanetScreenTest : public ::testing::Test {
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   qvtest::WindowHarness harness;
-  InGame game;
+  qvtest::InGame game;
   CPopupManager popups;
   CGameScreen* gameScreen = nullptr;
   CPlanetWnd* screen = nullptr;
@@ -295,6 +306,7 @@ TEST_F(PlanetScreenTest, ProductionNoProjectTakesIsShownDimmed) {
 TEST_F(PlanetScreenTest, AnObserverLooksAtAnyPlanetWithoutChangingTheGame) {
   Colony(0, 3000, 2);
   classColony* foreign = Colony(1, 2500, 5);
+  Queue(foreign, "Farm", PlanetTile{1, 1});
   foreign->m_lProduction = 33;  // stale: the turn would compute another
   foreign->m_lMorale = 61;
   const bool before = g_bAITestMode;
@@ -308,6 +320,93 @@ TEST_F(PlanetScreenTest, AnObserverLooksAtAnyPlanetWithoutChangingTheGame) {
   EXPECT_EQ(foreign->m_lProduction, 33);
   EXPECT_EQ(screen->FieldText("Planet_Approval_Value"), "61%");
   g_bAITestMode = before;
+}
+
+TEST_F(PlanetScreenTest, TheQueueCountsTheWeeksOnAndNamesTheUpgrade) {
+  classColony* colony = Colony(0, 3000, 2);
+  IPlanetImprovement* farm = Queue(colony, "Farm", PlanetTile{1, 1});
+  IPlanetImprovement* lab = Queue(colony, "Lab", PlanetTile{0, 0});
+  IPlanetImprovement* factory = Queue(colony, "Factory", PlanetTile{2, 3});  // over the settlement
+  const struct {
+    const char* what;
+    LONG industry;
+  } cases[] = {{"with social production", 60}, {"without production", 0}};
+  for (const auto& c : cases) {
+    colony->m_Bonuses[COLONY_BONUS_INDUSTRY] = c.industry;
+    screen->SetPlanet(colony->GetPlanet());
+    ASSERT_NE(Row(2), nullptr) << c.what;
+    EXPECT_NE(dynamic_cast<CPlanetBuildQueueDetailedEntryWnd*>(Row(0)), nullptr);
+    EXPECT_EQ(dynamic_cast<CPlanetBuildQueueDetailedEntryWnd*>(Row(1)), nullptr);
+    EXPECT_EQ(Row(0)->GetImprovement(), farm);
+    EXPECT_EQ(Row(1)->GetImprovement(), lab);
+    EXPECT_EQ(Row(2)->GetName(), factory->GetNameText() + " (replaces Settlement)");
+    // The weeks run on over the rows, from the colony's own build times.
+    LONG total = 0;
+    for (int i = 0; i < 3; ++i) {
+      IPlanetImprovement* project = Row(i)->GetImprovement();
+      const LONG turns = colony->CalcTurnsToBuildImprovement(project, project->GetProgress());
+      std::string expected = Text("InfiniteBuildTime");
+      if (turns >= 0) {
+        total += turns;
+        expected = std::to_string(total) + " " + Text(total <= 1 ? "WeekSingular" : "WeekPlural");
+      }
+      EXPECT_EQ(Row(i)->GetWeeks(), expected) << c.what << " row " << i;
+    }
+    EXPECT_EQ(total > 0, c.industry > 0) << c.what;
+  }
+}
+
+TEST_F(PlanetScreenTest, QueueButtonsFollowTheSelectedRowAndMoveIt) {
+  classColony* colony = Colony(0, 3000, 2);
+  IPlanetImprovement* farm = Queue(colony, "Farm", PlanetTile{1, 1});
+  screen->SetPlanet(colony->GetPlanet());
+  EXPECT_EQ(QueueButtonsDisabled(), (std::vector<bool>{true, true, true}));
+  SelectRow(0);
+  EXPECT_EQ(QueueButtonsDisabled(), (std::vector<bool>{true, true, false}));  // one project
+  // Selecting a row moves the tile selection and the cursor to its tile.
+  EXPECT_EQ(screen->SelectedRow(), 1);
+  EXPECT_EQ(screen->SelectedColumn(), 1);
+  EXPECT_EQ(screen->GetTileMap()->CursorRow(), 1);
+  EXPECT_EQ(screen->GetTileMap()->CursorColumn(), 1);
+
+  IPlanetImprovement* lab = Queue(colony, "Lab", PlanetTile{0, 0});
+  screen->RebuildQueueList(false);
+  SelectRow(1);
+  EXPECT_EQ(QueueButtonsDisabled(), (std::vector<bool>{false, true, false}));
+  Press("Planet_Queue_Up_Button");
+  std::vector<IPlanetImprovement*> queue;
+  colony->GetPlanetSurface()->CopyQueue(queue);
+  EXPECT_EQ(queue, (std::vector<IPlanetImprovement*>{lab, farm}));
+  ASSERT_NE(Row(0), nullptr);
+  EXPECT_EQ(Row(0)->GetImprovement(), lab);
+  EXPECT_EQ(screen->GetQueueList()->GetSelectedEntry(), Row(0));  // the moved project stays selected
+  EXPECT_EQ(QueueButtonsDisabled(), (std::vector<bool>{true, false, false}));
+  Press("Planet_Queue_Down_Button");
+  queue.clear();
+  colony->GetPlanetSurface()->CopyQueue(queue);
+  EXPECT_EQ(queue, (std::vector<IPlanetImprovement*>{farm, lab}));
+}
+
+TEST_F(PlanetScreenTest, RemovingTheLastProjectTellsTheMap) {
+  const struct {
+    int projects;
+    size_t notices;
+  } cases[] = {{2, 0}, {1, 1}};
+  for (const auto& c : cases) {
+    classColony* colony = Colony(0, 3000, 2 + 3 * c.projects);
+    for (int i = 0; i < c.projects; ++i) Queue(colony, "Farm", PlanetTile{1, i});
+    screen->SetPlanet(colony->GetPlanet());
+    SelectRow(0);
+    qvtest::RecordingUiPort port;
+    qvtest::UiPortScope scope(&port);
+    Press("Planet_Queue_Remove_Button");
+    EXPECT_EQ(colony->GetPlanetSurface()->GetQueueSize(), c.projects - 1) << c.projects;
+    ASSERT_NE(screen->GetQueueList(), nullptr);
+    EXPECT_EQ(static_cast<int>(screen->GetQueueList()->rows.size()), c.projects - 1) << c.projects;
+    size_t notices = 0;
+    for (DWORD message : port.MessagesFor(colony->GetPlanet())) notices += message == MAP_MSG_CHANGED ? 1 : 0;
+    EXPECT_EQ(notices, c.notices) << c.projects;
+  }
 }
 
 }  // namespace
