@@ -94,6 +94,11 @@ ISceneNode* ModelOf(ISceneNode* node) {
   return node;
 }
 
+bool HasHull(ISceneNode* model) {
+  CCoreRef<IShipGraphic> ship = CoreQueryInterface<IShipGraphic>(model, IID_IShipGraphic);
+  return ship && ship->GetHullFrame() != nullptr;
+}
+
 }  // namespace
 
 // ---- The map's members ------------------------------------------------------
@@ -112,9 +117,15 @@ ISceneNode* CGalaxyMapWnd::BuildShipTypeModel(const classShipTypes* type, const 
     model = CreateShipNodeFromDesignInCell(0, 0, 0, 0, type->GetModel(), prefix, folder.c_str(), false, false,
                                            true);
   }
-  // The component list is the last way: every design has one.
-  if (model == nullptr)
+  // The component list is the last way; a list that mounts no hull made
+  // nothing to draw.
+  if (model == nullptr) {
     model = CreateShipNodeInCell(0, 0, 0, 0, type, prefix, civ->m_PlayerID, false, false, true);
+    if (model != nullptr && !HasHull(model)) {
+      model->Release();
+      model = nullptr;
+    }
+  }
   if (model == nullptr) return nullptr;
   // The empire record keeps no race ship texture of its own, so the model
   // keeps its style's textures (as the map's ships do).

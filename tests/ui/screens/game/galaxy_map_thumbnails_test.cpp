@@ -1,0 +1,221 @@
+// The galaxy map's thumbnails on the recording device over the game model's
+// ship fixture and the data set's ship configurations: a key is drawn once,
+// a type that cannot be built leaves no picture, map ships and starbases
+// get their keys in their display-only image path without a state change,
+// the screens' helpers name the map's keys, and the resource glow follows
+// the zoom.
+#include "ui/screens/game/galaxy_map_thumbnails.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "data/component_def.h"
+#include "data/hardpoint_prefs.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "graphics/marker_graphics.h"
+#include "graphics/ship_model_cache.h"
+#include "objects/anomaly.h"
+#include "objects/starship.h"
+#include "platform/folders.h"
+#include "render9/null_device.h"
+#include "scene3d/billboard.h"
+#include "scene3d/camera.h"
+#include "scene3d/resource_manager.h"
+#include "scene3d/scene_node.h"
+#include "tests/game/test_ships.h"
+#include "tests/ui/screens/game/screens_install.h"
+#include "ui/flow/interface_processes.h"
+#include "ui/framework/app_hooks.h"
+#include "ui/framework/named_textures.h"
+#include "ui/screens/game/galaxy_map.h"
+
+namespace {
+
+class GalaxyMapThumbnailsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(r9::CreateNullDevice(1024, 768, &device_), S_OK);
+    hooks_.SetDevice(device_);
+    world_.Galaxy().SetGalaxySize(3, true);
+    map_ = new CGalaxyMapWnd(nullptr);
+    ASSERT_NE(map_->m_pScene, nullptr);
+    ResourceManagerSetBaseDirectory("gfx");
+    for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"}) ResourceManagerRegisterFiles("gfx", pattern);
+    g_pMainMap = map_;
+    map_->PopulateMap(&world_.Galaxy());
+    // The data set's "AUR" cruiser configuration stands for the design, in
+    // the fixture's install folder (the working folder is the data set's).
+    const std::string folder = plat::InstallFolder() + "/Data/ShipCfg";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file("Data/ShipCfg/AUR_Cruiser.shipcfg", folder + "/AUR_Cruiser.shipcfg",
+                               std::filesystem::copy_options::overwrite_existing);
+    world_.warship->SetModel("Cruiser");
+    owner_ = world_.Empire(0);
+  }
+  void TearDown() override {
+    g_pMainMap = nullptr;
+    delete map_;
+    ClearShipModelCaches();
+    ClearHardpointPrefsCache();
+    DestroyGlobalResourceManager();
+    EXPECT_EQ(device_->Release(), 0u);
+  }
+  std::string TypeKey(const classShipTypes* type, const char* style) {
+    std::string key;
+    type->GetThumbnailPath(style, owner_->m_RaceID, key);
+    return key;
+  }
+
+  qvtest::ScreensInstall install_;
+  qvtest::ShipWorld world_;
+  ScopedHeadlessAppHooks hooks_;
+  r9::NullDevice* device_ = nullptr;
+  CGalaxyMapWnd* map_ = nullptr;
+  classCivilization* owner_ = nullptr;
+};
+
+TEST_F(GalaxyMapThumbnailsTest, AKeyIsDrawnOnceAndItsPictureWaitsInTheCache) {
+  std::string key;
+  g_fOverlayFade = 0.7f;
+  EXPECT_TRUE(map_->EnsureShipTypeThumbnail(world_.warship, "AUR", 0, owner_, &key));
+  EXPECT_EQ(key, TypeKey(world_.warship, "AUR"));
+  EXPECT_TRUE(IsNamedTexture(key.c_str()));
+  EXPECT_EQ(map_->ThumbnailRenders(), 1u);
+  // The map's fade is back as it was.
+  EXPECT_FLOAT_EQ(g_fOverlayFade, 0.7f);
+  g_fOverlayFade = 0.0f;
+  // Again, by the player slot and through the screens' helper: the same key,
+  // nothing drawn.
+  std::string again, helper;
+  EXPECT_TRUE(map_->EnsureShipTypeThumbnailFor(world_.warship, "AUR", 0, 0, &again));
+  EnsureShipThumbnail(world_.warship, "AUR", 0, 0, &helper);
+  EXPECT_EQ(again, key);
+  EXPECT_EQ(helper, key);
+  EXPECT_EQ(map_->ThumbnailRenders(), 1u);
+
+  // A component: drawn once under the map's key, which the helper hands on
+  // when no file of the picture's name exists.
+  CComponentDef* gun = qvtest::TestPart({{"Name", "ThumbGun"}, {"ComponentClass", "1"}, {"Model", "MassDriver"}});
+  std::string part, partAgain;
+  EnsureComponentThumbnail(gun, "S0", 0, &part, 0);
+  EXPECT_EQ(part, "/Gfx/Thumbnails/S0_MassDriver.png");
+  EXPECT_TRUE(IsNamedTexture(part.c_str()));
+  EXPECT_TRUE(map_->RenderComponentThumbnail(gun, "S0", 0, &partAgain, 0));
+  EXPECT_EQ(partAgain, part);
+  EXPECT_EQ(map_->ThumbnailRenders(), 2u);
+
+  // The pictures go with the map's models.
+  map_->ClearMap();
+  EXPECT_FALSE(IsNamedTexture(key.c_str()));
+  EXPECT_FALSE(IsNamedTexture(part.c_str()));
+}
+
+TEST_F(GalaxyMapThumbnailsTest, ATypeWithNeitherConfigurationNorPartsGetsNoPicture) {
+  classShipTypes broken;
+  broken.SetName("Broken");
+  broken.SetModel("NoSuchHull");
+  std::string key;
+  EXPECT_EQ(map_->BuildShipTypeModel(&broken, "AUR", 0, owner_), nullptr);
+  EXPECT_FALSE(map_->EnsureShipTypeThumbnail(&broken, "AUR", 0, owner_, &key));
+  EXPECT_EQ(key, TypeKey(&broken, "AUR"));
+  EXPECT_FALSE(IsNamedTexture(key.c_str()));
+  EXPECT_EQ(map_->ThumbnailRenders(), 0u);
+  // No civilization in the slot: no model, no picture; the helper still
+  // names a key.
+  EXPECT_EQ(map_->BuildShipTypeModelFor(world_.warship, "AUR", 0, 9), nullptr);
+  std::string slotKey;
+  EnsureShipThumbnail(world_.warship, "AUR", 0, 9, &slotKey);
+  EXPECT_FALSE(slotKey.empty());
+  EXPECT_EQ(map_->ThumbnailRenders(), 0u);
+}
+
+// A map ship's key is its type's; a starbase's ends in its kind's word. The
+// key goes into the display-only image path; the thumbnail path the model
+// keeps, and the state, stay as they were.
+TEST_F(GalaxyMapThumbnailsTest, MapShipsAndStarbasesKeyTheirPicturesByKind) {
+  struct Case {
+    LONG starbaseType;
+    const char* ending;
+  };
+  const Case cases[] = {{-1, ".png"}, {0, "Military"}, {1, "Economy"}, {2, "Culture"}, {3, "Mining"}};
+  std::vector<classStarShip*> ships;
+  for (const Case& c : cases)
+    ships.push_back(c.starbaseType < 0 ? world_.Ship(world_.warship, 20, 20, 0, "Plain")
+                                       : world_.Starbase(c.starbaseType, 21 + c.starbaseType, 20, 0));
+  const ULONGLONG before = world_.Galaxy().ComputeStateHash();
+  std::size_t renders = 0;
+  for (std::size_t i = 0; i < ships.size(); ++i) {
+    classStarShip* ship = ships[i];
+    const char* ending = cases[i].ending;
+    const std::string thumbnail = ship->GetThumbnailPath();
+    auto* node = new CSceneNode();
+    node->AddRef();
+    map_->EnsureShipThumbnailTexture(ship, node);
+    map_->EnsureShipThumbnailTexture(ship, node);
+    node->Release();
+    const std::string& key = ship->GetImagePath();
+    ASSERT_GE(key.size(), std::strlen(ending)) << ending;
+    EXPECT_EQ(key.substr(key.size() - std::strlen(ending)), ending);
+    EXPECT_EQ(key.rfind(TypeKey(ship->GetDesign(), ""), 0), 0u) << key;
+    EXPECT_TRUE(IsNamedTexture(key.c_str())) << key;
+    EXPECT_EQ(map_->ThumbnailRenders(), ++renders) << key;
+    EXPECT_EQ(ship->GetThumbnailPath(), thumbnail);
+  }
+  EXPECT_EQ(world_.Galaxy().ComputeStateHash(), before);
+  // Without an owner nothing is keyed or drawn.
+  classStarShip* stray = world_.Ship(world_.warship, 30, 30, -1, "Stray");
+  auto* node = new CSceneNode();
+  node->AddRef();
+  map_->EnsureShipThumbnailTexture(stray, node);
+  node->Release();
+  EXPECT_TRUE(stray->GetImagePath().empty());
+  EXPECT_EQ(map_->ThumbnailRenders(), renders);
+}
+
+TEST_F(GalaxyMapThumbnailsTest, TheResourceGlowFollowsTheZoom) {
+  auto* resource = world_.World().Place(new classResource(), 12, 13);
+  resource->m_lResourceType = 0;
+  classGalaxy& galaxy = world_.Galaxy();
+  galaxy.SetResource(0, resource);
+  galaxy.SetObjectCounts(galaxy.GetStarCount(), galaxy.GetPlanetCount(), galaxy.GetAnomalyCount(), 1,
+                         galaxy.GetAsteroidFieldCount(), 0);
+  ISceneNode* wrapper = map_->CreateResourceGraphic(resource, false);
+  ASSERT_NE(wrapper, nullptr);
+  CResourceGraphic* graphic = nullptr;
+  ASSERT_TRUE(wrapper->QueryInterface(IID_IResourceGraphic, reinterpret_cast<void**>(&graphic)));
+  // The starburst is the marker's billboard quad.
+  auto* billboard = static_cast<CBillboardQuad*>(graphic->Billboard());
+  graphic->Release();
+  ASSERT_NE(billboard, nullptr);
+  auto width = [&] {
+    float lo = 1e9f, hi = -1e9f;
+    for (const LITVERTEX& v : billboard->Vertices()) {
+      lo = std::min(lo, v.x);
+      hi = std::max(hi, v.x);
+    }
+    return hi - lo;
+  };
+  // Fully zoomed in (fraction 1): a = 0.176, so 17.6 across; fully out
+  // (fraction 0): 257.6.
+  struct Case {
+    float distance;
+    float across;
+  };
+  ICamera* camera = map_->m_pCamera;
+  for (const Case& c : {Case{camera->GetMinDistance(), 17.6f}, Case{camera->GetMaxDistance(), 257.6f}}) {
+    camera->SetSmoothing(false, 0.1f);
+    camera->SetDistance(c.distance, true);
+    camera->Update(0.0f);
+    UpdateResourceGlows();
+    EXPECT_NEAR(width(), c.across, 0.01f) << c.distance;
+  }
+}
+
+}  // namespace
