@@ -17,8 +17,10 @@
 #include "empire/civilization.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy.h"
+#include "graphics/image_gen.h"
 #include "graphics/map_object_factory.h"
 #include "graphics/marker_graphics.h"
+#include "graphics/offscreen_scene.h"
 #include "graphics/overlay_wrapper.h"
 #include "graphics/ship_creation.h"
 #include "graphics/ship_graphic.h"
@@ -27,6 +29,7 @@
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "platform/files.h"
+#include "scene3d/bound_box.h"
 #include "scene3d/camera.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
@@ -42,6 +45,9 @@ constexpr const char* kTemplateFolder = "./Data/ShipTemplates/";
 constexpr D3DCOLOR kComponentColour0 = 0xFFE7E7CDu;
 constexpr D3DCOLOR kComponentColour1 = 0xFF8B8B71u;
 constexpr DWORD kFadeMs = 250;
+constexpr UINT kThumbnailSize = 64;
+// Pictures look at the model from above, behind and to its left.
+const D3DXVECTOR3 kPictureDirection(-1.0f, 1.0f, 1.0f);
 // The fade value that tells the icon look (above) from the 3D look.
 constexpr float kFadeMiddle = 0.2f;
 
@@ -146,7 +152,19 @@ bool CGalaxyMapWnd::RenderThumbnail(ISceneNode* node, const std::string& key) {
   {
     FadeAtZero fade;
     RenderLockGuard lock;
-    RenderNodeImageOnDevice(device, node, &texture);
+    COffscreenScene renderer(device, 0);
+    CBoundBox bounds;
+    ICamera* camera = renderer.Scene() != nullptr ? renderer.Scene()->GetCamera() : nullptr;
+    if (node->GetBounds(&bounds) == nullptr || bounds.IsEmpty() || camera == nullptr) {
+      RenderNodeImage(&renderer, node, &texture);
+    } else {
+      // Far enough back for the whole box: a long hull seen along its
+      // diagonal from the box's length runs out of the view.
+      const float distance =
+          QV2ImageGen::ShipPictureDistance(bounds.Lo(), bounds.Hi(), kPictureDirection, camera->GetFieldOfView());
+      renderer.RenderNodeToTexture(node, kThumbnailSize, &texture, D3DPOOL_MANAGED, distance, kPictureDirection,
+                                   bounds.Mid());
+    }
   }
   ++m_thumbnailRenders;
   if (texture == nullptr) return false;
@@ -205,8 +223,7 @@ bool CGalaxyMapWnd::RenderComponentThumbnail(const CComponentDef* component, con
   std::snprintf(name, sizeof name, "/Gfx/Thumbnails/%s_%s.png", Text(style), component->GetThumbnailName());
   *key = name;
   if (IsNamedTexture(name)) return true;
-  IDirect3DDevice9* device = m_pScene != nullptr ? m_pScene->GetDevice() : nullptr;
-  if (device == nullptr) return false;
+  if (m_pScene == nullptr) return false;
   // The empire's logo goes on a component that carries it.
   char drive[plat::MAX_DRIVE] = "", folder[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
                                extension[plat::MAX_EXT] = "";
@@ -214,21 +231,24 @@ bool CGalaxyMapWnd::RenderComponentThumbnail(const CComponentDef* component, con
   const bool logo = component->GetApplyCivLogo() != 0 && local != nullptr;
   if (logo) plat::SplitPath(local->m_Logo.c_str(), drive, folder, file, extension);
   const std::string logoFolder = std::string(drive) + folder;
-  IDirect3DTexture9* texture = nullptr;
+  CShipGraphic* model = nullptr;
   {
     FadeAtZero fade;
-    RenderLockGuard lock;
-    RenderModelThumbnail(device, component->GetModelName(), Text(style), kComponentColour0, kComponentColour1,
-                         renderFlag, &texture, 0, logo ? logoFolder.c_str() : nullptr, logo ? file : nullptr,
-                         logo ? extension : nullptr, logo);
+    model = CreateShipGraphicFromModel(m_pScene, component->GetModelName(), Text(style), 0,
+                                       logo ? logoFolder.c_str() : nullptr, logo ? file : nullptr,
+                                       logo ? extension : nullptr);
   }
-  ++m_thumbnailRenders;
-  if (texture == nullptr) return false;
-  RemoveNamedTexture(name);
-  AddNamedTexture(name, texture);
-  texture->Release();  // the cache holds it
-  m_thumbnailKeys.push_back(name);
-  return true;
+  if (model == nullptr) return false;
+  for (int i = 0; i < 2; ++i) {
+    const D3DXCOLOR colour(i == 0 ? kComponentColour0 : kComponentColour1);
+    model->SetColor(i, &colour);
+  }
+  if (logo) model->ApplyLogoToAllFrames();
+  // The flag's display mode: the component's hull alone.
+  if (renderFlag == 1) model->SetHullOnly(true);
+  const bool made = RenderThumbnail(model, name);
+  model->Release();
+  return made;
 }
 
 // ---- The screens' helpers ---------------------------------------------------
