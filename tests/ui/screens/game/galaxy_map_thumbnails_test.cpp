@@ -16,6 +16,7 @@
 
 #include "data/component_def.h"
 #include "data/hardpoint_prefs.h"
+#include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -35,6 +36,8 @@
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/named_textures.h"
 #include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/model_view.h"
+#include "ui/screens/game/screens_shell.h"
 
 namespace {
 
@@ -82,20 +85,22 @@ class GalaxyMapThumbnailsTest : public ::testing::Test {
 };
 
 TEST_F(GalaxyMapThumbnailsTest, AKeyIsDrawnOnceAndItsPictureWaitsInTheCache) {
-  std::string key;
+  // The game start asks through the shell's seam.
+  const std::string key = TypeKey(world_.warship, "AUR");
   g_fOverlayFade = 0.7f;
-  EXPECT_TRUE(map_->EnsureShipTypeThumbnail(world_.warship, "AUR", 0, owner_, &key));
-  EXPECT_EQ(key, TypeKey(world_.warship, "AUR"));
+  CScreensShellScreens().EnsureShipThumbnail(world_.warship, "AUR", 0, 0, key.c_str());
   EXPECT_TRUE(IsNamedTexture(key.c_str()));
   EXPECT_EQ(map_->ThumbnailRenders(), 1u);
   // The map's fade is back as it was.
   EXPECT_FLOAT_EQ(g_fOverlayFade, 0.7f);
   g_fOverlayFade = 0.0f;
-  // Again, by the player slot and through the screens' helper: the same key,
-  // nothing drawn.
-  std::string again, helper;
+  // Again, by the empire, the player slot and the screens' helper: the same
+  // key, nothing drawn.
+  std::string direct, again, helper;
+  EXPECT_TRUE(map_->EnsureShipTypeThumbnail(world_.warship, "AUR", 0, owner_, &direct));
   EXPECT_TRUE(map_->EnsureShipTypeThumbnailFor(world_.warship, "AUR", 0, 0, &again));
   EnsureShipThumbnail(world_.warship, "AUR", 0, 0, &helper);
+  EXPECT_EQ(direct, key);
   EXPECT_EQ(again, key);
   EXPECT_EQ(helper, key);
   EXPECT_EQ(map_->ThumbnailRenders(), 1u);
@@ -216,6 +221,39 @@ TEST_F(GalaxyMapThumbnailsTest, TheResourceGlowFollowsTheZoom) {
     UpdateResourceGlows();
     EXPECT_NEAR(width(), c.across, 0.01f) << c.distance;
   }
+}
+
+// The model view shows a design as the map builds it for the player: in the
+// player's ship style, at the view's origin, the camera fitted; without the
+// player's empire or a model it keeps what it shows.
+TEST_F(GalaxyMapThumbnailsTest, TheModelViewShowsADesignBuiltByTheMap) {
+  CShipStyle style;
+  style.SetPrefix("AUR");
+  owner_->SetShipStyle(&style);
+  auto* view = new CModelViewWindow(nullptr);
+  view->SetPosition(0, 0);
+  view->SetSize(200, 200);
+  EXPECT_EQ(view->ShowShipDesign(world_.warship, 0), 1);
+  ISceneNode* model = view->GetModel();
+  ASSERT_NE(model, nullptr);
+  EXPECT_STREQ(model->GetName(), "Model");
+  D3DXMATRIX local;
+  model->GetLocalMatrix(&local);
+  EXPECT_FLOAT_EQ(local._41, 0.0f);
+  EXPECT_FLOAT_EQ(local._43, 0.0f);
+  const float distance = view->GetCamera()->GetDistance();
+  EXPECT_GT(distance, view->GetCamera()->GetMinDistance());
+  // No empire in slot 9, and a design that cannot be built: the same model.
+  EXPECT_EQ(view->ShowShipDesign(world_.warship, 9), 1);
+  classShipTypes broken;
+  broken.SetModel("NoSuchHull");
+  EXPECT_EQ(view->ShowShipDesign(&broken, 0), 1);
+  ISceneNode* still = view->GetModel();
+  EXPECT_EQ(still, model);
+  still->Release();
+  model->Release();
+  delete view;
+  owner_->SetShipStyle(nullptr);
 }
 
 }  // namespace
