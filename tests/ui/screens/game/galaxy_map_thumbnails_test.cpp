@@ -19,8 +19,10 @@
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "flow/process_manager.h"
 #include "galaxy/galaxy.h"
 #include "graphics/marker_graphics.h"
+#include "graphics/overlay_wrapper.h"
 #include "graphics/ship_model_cache.h"
 #include "objects/anomaly.h"
 #include "objects/starship.h"
@@ -30,6 +32,7 @@
 #include "scene3d/camera.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene_node.h"
+#include "tests/game/preferences_scope.h"
 #include "tests/game/test_ships.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/flow/interface_processes.h"
@@ -221,6 +224,40 @@ TEST_F(GalaxyMapThumbnailsTest, TheResourceGlowFollowsTheZoom) {
     UpdateResourceGlows();
     EXPECT_NEAR(width(), c.across, 0.01f) << c.distance;
   }
+}
+
+// The option read again, then one fade only when the map's look and its
+// zoom disagree: fully zoomed in (fraction 1, past the threshold 0.75) with
+// the icons showing fades to the 3D look; fully out (fraction 0) with the 3D
+// look fades to the icons.
+TEST_F(GalaxyMapThumbnailsTest, TheOverlayThresholdFadesOnlyWhenTheLookAndTheZoomDisagree) {
+  qvtest::PreferencesScope prefs("[Display]\nTacticalMapZoom=25\n");
+  CProcessManager::Owner manager = CProcessManager::Create();
+  CProcessManager* saved = g_pProcessManager;
+  g_pProcessManager = manager.get();
+  ICamera* camera = map_->m_pCamera;
+  camera->SetSmoothing(false, 0.1f);
+  struct Case {
+    bool zoomedIn;
+    float fade;
+    LONG processes;
+    float fadeAfter;
+  } cases[] = {{true, 1.0f, 1, 0.0f}, {true, 0.0f, 0, 0.0f}, {false, 0.0f, 1, 1.0f}, {false, 1.0f, 0, 1.0f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.zoomedIn << " " << c.fade);
+    camera->SetDistance(c.zoomedIn ? camera->GetMinDistance() : camera->GetMaxDistance(), true);
+    camera->Update(0.0f);
+    g_fOverlayFade = c.fade;
+    UIApplyOverlayThreshold();
+    EXPECT_FLOAT_EQ(COverlayWrapper::OverlayZoomThreshold(), 0.75f);
+    EXPECT_EQ(manager->CountProcesses(), c.processes);
+    for (int i = 0; i < 10; ++i) manager->UpdateProcesses(50);
+    EXPECT_FLOAT_EQ(g_fOverlayFade, c.fadeAfter);
+    manager->DetachAll();
+  }
+  g_fOverlayFade = 0.0f;
+  COverlayWrapper::SetOverlayZoomOption(28);  // the wrapper's own default
+  g_pProcessManager = saved;
 }
 
 // The model view shows a design as the map builds it for the player: in the
