@@ -134,6 +134,7 @@ bool QVObject::UpdateHidden(LONG /*player*/) {
 void QVObject::SetName(const char* name) { AssignCString(m_Name, name); }
 void QVObject::SetInternalName(const char* name) { AssignCString(m_InternalName, name); }
 void QVObject::SetThumbnailPath(const char* path) { AssignCString(m_ThumbnailPath, path); }
+void QVObject::SetImagePath(const char* path) { AssignCString(m_ImagePath, path); }
 
 namespace {
 // Truncation toward zero, then -1 for anything negative.
@@ -368,6 +369,7 @@ LONG QVObject::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD /*vers
   in.Read(m_SeenBy, sizeof(m_SeenBy));
   m_InternalName.clear();
   m_ThumbnailPath.clear();
+  m_ImagePath.clear();
   if (bytesRead) *bytesRead = reader.BytesRead();
   if (reader.Failed()) {
     DebugError("QVObject::Load: the record of \"%s\" (index %d) is cut short", m_Name.c_str(),

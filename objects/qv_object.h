@@ -75,10 +75,15 @@ class QVObject : public KXLinkedList {
   const std::string& GetName() const { return m_Name; }
   const std::string& GetInternalName() const { return m_InternalName; }
   const std::string& GetThumbnailPath() const { return m_ThumbnailPath; }
+  // The key of the picture the map drew of the object (display only: never
+  // saved, hashed or copied into a record, so a watched game and an
+  // unwatched one stay byte for byte the same).
+  const std::string& GetImagePath() const { return m_ImagePath; }
   // Null empties the name.
   void SetName(const char* name);
   void SetInternalName(const char* name);
   void SetThumbnailPath(const char* path);
+  void SetImagePath(const char* path);
 
   // ---- Identity
   LONG GetIndex() const { return m_lIndex; }
@@ -191,6 +196,7 @@ class QVObject : public KXLinkedList {
   std::string m_Name;
   std::string m_InternalName;   // not saved
   std::string m_ThumbnailPath;  // not saved
+  std::string m_ImagePath;      // display only
   LONG m_lIndex = -1;
   LONG m_lOwner = -1;
   // Always 0 in objects this game creates: the position block is saved.

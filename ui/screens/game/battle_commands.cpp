@@ -1,8 +1,12 @@
 #include "ui/screens/game/battle_commands.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "battle/battle_seams.h"
 #include "battle/invasion_process.h"
 #include "battle/simple_battles.h"
+#include "core/game_state_lock.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
@@ -37,10 +41,24 @@ void QueueFleetBattleWindow(const BattleReport& battle) {
   g_pPopupManager->PushFront(POPUP_FLEET_BATTLE, FleetBattleRequest(battle));
 }
 
+// A fleet battle whose request the queue let go unopened still ends: its
+// outcome is applied as the window would have, so the movement ban lifts
+// and the game goes on as an unwatched one would.
+void EndDroppedFleetBattle(int kind, PopupRequest& request) {
+  if (kind != POPUP_FLEET_BATTLE) return;
+  // Another battle still showing or waiting keeps ships where they are.
+  const std::vector<int> queued = g_pPopupManager != nullptr ? g_pPopupManager->QueuedKinds() : std::vector<int>{};
+  const bool another = std::find(queued.begin(), queued.end(), POPUP_FLEET_BATTLE) != queued.end();
+  GameStateGuard lock;
+  ApplyBattleOutcome(request.battle);
+  if (another) g_bPreventMoveShip = true;
+}
+
 struct Previous {
   bool installed = false;
   FleetBattleStarter starter;
   FleetBattleWindowHook windowHook;
+  DroppedPopupHook droppedHook;
 };
 Previous& PreviousHooks() {
   static Previous previous;
@@ -74,6 +92,7 @@ void InstallBattleCommands() {
   previous.installed = true;
   previous.starter = SetFleetBattleStarter(&FleetBattleOfTheGameScreen);
   previous.windowHook = SetFleetBattleWindowHook(&QueueFleetBattleWindow);
+  previous.droppedHook = SetDroppedPopupHook(&EndDroppedFleetBattle);
 }
 
 void UninstallBattleCommands() {
@@ -81,6 +100,7 @@ void UninstallBattleCommands() {
   if (!previous.installed) return;
   SetFleetBattleStarter(std::move(previous.starter));
   SetFleetBattleWindowHook(std::move(previous.windowHook));
+  SetDroppedPopupHook(std::move(previous.droppedHook));
   previous = Previous{};
 }
 

@@ -32,6 +32,9 @@ constexpr int POPUP_FLEET_BATTLE = 30;
 // camera has reached the defender when "ViewAttacks" is on, else at the
 // front at once. It declines (false, nothing changed) when a side is
 // missing, neither side is the local player's or no window opens kind 30.
+// A kind-30 request the popup queue lets go unopened (cleared, purged, a
+// side forgotten, no window when its turn came) ends its battle through
+// ApplyBattleOutcome, without the forgotten side.
 void InstallBattleCommands();
 void UninstallBattleCommands();
 

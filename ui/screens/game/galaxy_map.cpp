@@ -204,6 +204,8 @@ CGalaxyMapWnd::~CGalaxyMapWnd() {
 
 void CGalaxyMapWnd::ClearMap() {
   RenderLockGuard lock;
+  // The pictures of this map's models go with them.
+  ReleaseThumbnails();
   // Last frame's removals go now: their parents are about to go.
   for (int i = 0; i < 2; ++i) {
     ReleaseNodeList(m_removals[i]);
@@ -779,6 +781,7 @@ ISceneNode* CGalaxyMapWnd::BuildGraphic(QVObject* object) {
         ISceneNode* station = CreateStarbaseGraphic(ship, false);
         AttachDamageEffects(station, ship, m_populating);
         PlaceShipGraphic(station, ship);
+        if (station != nullptr) EnsureShipThumbnailTexture(ship, station);
         return station;
       }
       // The view's ship factory makes fleets too (their first three members
@@ -802,6 +805,7 @@ ISceneNode* CGalaxyMapWnd::BuildGraphic(QVObject* object) {
         if (ISceneNode* cursor = CreateDestinationCursorGraphic(ship->m_pDestinationCursor.get()))
           cursor->SetHidden(!ship->HasOrders());
       }
+      EnsureShipThumbnailTexture(ship, built);
       return built;
     }
     case OBJECT_KIND_STAR:
@@ -1283,8 +1287,9 @@ LONG CGalaxyMapWnd::OnObjectNotification(DWORD message, QVObject* object) {
       if (DisplayOptionOn("ShowShipsInOrbit", true)) SetOrbitChildrenHidden(node, false);
       return 1;
     case kMsgThumbnail:
+      if (object->GetKind() == OBJECT_KIND_SHIP) EnsureShipThumbnailTexture(static_cast<classStarShip*>(object), node);
+      return 1;
     default:
-      // Thumbnails wait for the model views.
       return 1;
   }
 }

@@ -23,6 +23,7 @@
 #include "graphics/galaxy_view.h"
 
 class CAsteroidFieldMiningBase;
+class CComponentDef;
 class CQuadTreeNode;
 class classGalaxy;
 struct EFDefinition;
@@ -280,6 +281,49 @@ class CGalaxyMapWnd : public C3DWindow {
     m_tradeRoutes.emplace_back(slot, route);
     m_tradeRoutesPending = true;
   }
+
+  // ---- Thumbnails (galaxy_map_thumbnails.cpp)
+  // Small pictures of ship types, map ships and components, kept in the
+  // named-texture cache under file-like keys and made once per key: each
+  // render holds the render lock with the overlay fade at 0 (the 3D look),
+  // then puts the fade back. Keys this map added leave the cache with
+  // ClearMap. Nothing here changes game state (a ship's key goes into its
+  // display-only image path).
+  //
+  // A model of the type that belongs to no map object, in the
+  // civilization's ship colours, with the caller's reference; null without
+  // a type or civilization or when no way of making it works (an AI
+  // design's template, else its configuration, else its component list).
+  // modelSettings is handed along unused.
+  ISceneNode* BuildShipTypeModel(const classShipTypes* type, const char* style, LONG modelSettings,
+                                 const classCivilization* civ);
+  // The same for the civilization of a player slot; null when it has none.
+  ISceneNode* BuildShipTypeModelFor(const classShipTypes* type, const char* style, LONG modelSettings,
+                                    LONG playerSlot);
+  // key receives the type's thumbnail path for the style and the
+  // civilization's race; true when the cache holds a picture under it.
+  bool EnsureShipTypeThumbnail(const classShipTypes* type, const char* style, LONG modelSettings,
+                               const classCivilization* civ, std::string* key);
+  bool EnsureShipTypeThumbnailFor(const classShipTypes* type, const char* style, LONG modelSettings,
+                                  LONG playerSlot, std::string* key);
+  // The picture of a map ship, fleet or starbase drawn from its map node
+  // (a wrapper's model is drawn); a starbase's key ends in its kind's word.
+  void EnsureShipThumbnailTexture(classStarShip* ship, ISceneNode* node);
+  // The picture of a component under "/Gfx/Thumbnails/<style>_<name>.png"
+  // (key receives it); value is not used; renderFlag 1 draws the
+  // component's hull alone. True when the cache holds it.
+  bool RenderComponentThumbnail(const CComponentDef* component, const char* style, LONG value, std::string* key,
+                                LONG renderFlag);
+  // Draws node into a picture under key (replacing any there); true on
+  // success. The node is lent for the picture and given back.
+  bool RenderThumbnail(ISceneNode* node, const std::string& key);
+  // Pictures rendered so far (each key once).
+  std::size_t ThumbnailRenders() const { return m_thumbnailRenders; }
+
+ private:
+  void ReleaseThumbnails();
+  std::vector<std::string> m_thumbnailKeys;
+  std::size_t m_thumbnailRenders = 0;
 };
 
 // g_pMainMap as the game screen's map, or null.

@@ -32,6 +32,7 @@
 #include "ui/screens/game/edge_scroll.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/prompt_builders.h"
+#include "ui/screens/game/property_page.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
@@ -46,7 +47,7 @@ struct LaterControlType {
   int code;
   const char* tag;
 };
-constexpr LaterControlType kLaterControlTypes[] = {{12346, "MiniMap"}, {12349, "PropertyPage"}};
+constexpr LaterControlType kLaterControlTypes[] = {{12346, "MiniMap"}};
 
 // Mini-map layers: the button, its hint.
 struct MiniMapLayer {
@@ -138,6 +139,7 @@ CGameScreen::CGameScreen(MWin* parent) : classEditFieldWin(parent) {
     controlGroup->RegisterCustomType(type.code, nullptr, nullptr, nullptr, type.tag);
   RegisterEdgeScrollType(*controlGroup);
   RegisterGalaxyMapType(*controlGroup);
+  RegisterPropertyPageType(*controlGroup);
   {
     RenderLockGuard render;
     const std::string path = ResolveScreenPath("screens\\MainWnd.dxpack");

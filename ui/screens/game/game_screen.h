@@ -9,10 +9,11 @@
 // g_pGameScreen for the run.
 //
 // The galaxy map (control type 12345 "3DWindow", CGalaxyMapWnd) is made by
-// its factory. Controls that later parts of the game bring: the mini-map
-// (12346 "MiniMap") and the page container (12349 "PropertyPage") are
-// registered without a factory until their windows exist, so their controls are not made and every step that needs
-// them does nothing. Sub-screen windows register themselves for their mode
+// its factory, and so is the page container (12349 "PropertyPage",
+// CPropertyPageWnd). The mini-map (12346 "MiniMap"), which a later part of
+// the game brings, is registered without a factory until its window exists,
+// so its control is not made and every step that needs it does nothing.
+// Sub-screen windows register themselves for their mode
 // (RegisterSubScreen), side panels for their kind (RegisterContextPanel).
 //
 // A draw changes no game state: every figure shown is a stored value or a

@@ -6,6 +6,9 @@
 
 #include "core/core_unknown.h"
 #include "core/render_lock.h"
+#include "data/ship_style.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
 #include "graphics/lit_node.h"
 #include "graphics/ship_graphic.h"
 #include "scene3d/background.h"
@@ -16,6 +19,7 @@
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/key_maps.h"
+#include "ui/screens/game/galaxy_map.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -227,6 +231,22 @@ HRESULT CModelViewWindow::LoadModel(const char* name, bool isShipConfig, const c
   ApplyColors();
   FitCamera();
   return S_OK;
+}
+
+LONG CModelViewWindow::ShowShipDesign(const classShipTypes* design, LONG player) {
+  CGalaxyMapWnd* map = GetGalaxyMap();
+  const classCivilization* civ =
+      g_pGalaxy != nullptr && player >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(player)) : nullptr;
+  if (map == nullptr || civ == nullptr || design == nullptr) return 1;
+  const char* prefix = civ->GetShipStyle() != nullptr ? civ->GetShipStyle()->GetPrefix() : "";
+  ISceneNode* model = map->BuildShipTypeModelFor(design, prefix, civ->m_ModuleStyle, player);
+  if (model == nullptr) return 1;
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  model->SetLocalMatrix(&identity);
+  SetModel(model);
+  model->Release();  // the view holds it
+  return 1;
 }
 
 ISceneNode* CModelViewWindow::GetModel() {

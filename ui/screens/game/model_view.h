@@ -20,6 +20,7 @@
 class ICamera;
 class IScene;
 class ISceneNode;
+class classShipTypes;
 class MWinEditFields;
 
 class CModelViewWindow : public classEditFieldWin {
@@ -61,6 +62,11 @@ class CModelViewWindow : public classEditFieldWin {
   // or a model of "./gfx/" as the model. E_INVALIDARG without a name,
   // E_FAIL when it cannot be loaded (no model then).
   HRESULT LoadModel(const char* name, bool isShipConfig, const char* folder);
+  // The design's ship in the player's ship style and colours, made by the
+  // galaxy map (its ship-type model) and shown at the view's origin, the
+  // camera fitted to it. Always 1; nothing changes without the map, the
+  // player's empire or a model.
+  LONG ShowShipDesign(const classShipTypes* design, LONG player);
   // The model with a new reference, or null.
   ISceneNode* GetModel();
   void ReleaseModel();

@@ -1,6 +1,8 @@
 #include "ui/screens/game/popup_manager.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/debug_log.h"
 #include "data/game_types.h"
@@ -27,6 +29,34 @@ bool PopupObjectDead(const QVObject* object) { return object != nullptr && objec
 void DropPopupRecord(PopupRequest& request) {
   delete request.pMessage;
   request.pMessage = nullptr;
+}
+
+DroppedPopupHook& DroppedHook() {
+  static DroppedPopupHook hook;
+  return hook;
+}
+
+using DroppedRequests = std::vector<std::pair<int, PopupRequest>>;
+
+// The dropped requests to the hook, after the queue's own change is done
+// (the hook's game work may reach the queue again).
+void HandOverDropped(DroppedRequests& dropped) {
+  DroppedPopupHook hook = DroppedHook();
+  if (hook)
+    for (auto& [kind, request] : dropped) hook(kind, request);
+  dropped.clear();
+}
+
+// Every field that names the object forgets it; the fleet battle's report
+// names its sides a second time.
+void ForgetIn(PopupRequest& request, const QVObject* object) {
+  for (QVObject** field : {&request.pObject, &request.pObject2, &request.pTarget, &request.pObject3,
+                           &request.pObject4, &request.pObject5})
+    if (*field == object) *field = nullptr;
+  BattleReport& battle = request.battle;
+  if (battle.attacker != nullptr && battle.attacker == object) battle.attacker = nullptr;
+  if (battle.defender != nullptr && battle.defender == object) battle.defender = nullptr;
+  if (battle.planet != nullptr && battle.planet == object) battle.planet = nullptr;
 }
 
 }  // namespace
@@ -89,6 +119,18 @@ void CPopupManager::SetScreenHooks(PopupScreenHooks hooks) { m_hooks = std::move
 void CPopupManager::InsertAt(size_t index, int kind, const PopupRequest& request) {
   m_kinds.insert(m_kinds.begin() + static_cast<std::ptrdiff_t>(index), kind);
   m_requests.insert(m_requests.begin() + static_cast<std::ptrdiff_t>(index), request);
+}
+
+DroppedPopupHook SetDroppedPopupHook(DroppedPopupHook hook) {
+  DroppedPopupHook previous = std::move(DroppedHook());
+  DroppedHook() = std::move(hook);
+  return previous;
+}
+
+void CPopupManager::DropAt(size_t index, DroppedRequests& dropped) {
+  DropPopupRecord(m_requests[index]);
+  if (DroppedHook()) dropped.emplace_back(m_kinds[index], m_requests[index]);
+  RemoveAt(index);
 }
 
 void CPopupManager::RemoveAt(size_t index) {
@@ -157,44 +199,46 @@ void CPopupManager::NoteShowing() { m_showing.store(IsShowing(), std::memory_ord
 
 void CPopupManager::Clear(int hideCurrent) {
   if (hideCurrent == 1 && m_current != nullptr) m_current->Hide(1);
-  for (PopupRequest& request : m_requests) DropPopupRecord(request);
+  const size_t open = m_current != nullptr ? 1 : 0;
+  DroppedRequests dropped;
+  while (m_requests.size() > open) DropAt(m_requests.size() - 1, dropped);
+  // The open request's record went to its window.
   m_kinds.clear();
   m_requests.clear();
   m_current = nullptr;
   m_currentKind = -1;
   NoteShowing();
+  // In queue order, as they would have opened.
+  std::reverse(dropped.begin(), dropped.end());
+  HandOverDropped(dropped);
 }
 
 void CPopupManager::PurgeDeadRequests() {
   const size_t open = m_current != nullptr ? 1 : 0;
+  DroppedRequests dropped;
   for (size_t i = m_requests.size(); i-- > open;) {
     const PopupRequest& r = m_requests[i];
     if (PopupObjectDead(r.pObject) || PopupObjectDead(r.pObject2) || PopupObjectDead(r.pTarget) ||
         PopupObjectDead(r.pObject3) || PopupObjectDead(r.pObject5)) {
-      DropPopupRecord(m_requests[i]);
-      RemoveAt(i);
+      DropAt(i, dropped);
     }
   }
+  std::reverse(dropped.begin(), dropped.end());
+  HandOverDropped(dropped);
 }
 
 void CPopupManager::ForgetObject(const QVObject* object) {
   if (object == nullptr) return;
   const size_t open = m_current != nullptr ? 1 : 0;
-  for (size_t i = m_requests.size(); i-- > open;) {
-    if (!m_requests[i].Names(object)) continue;
-    DropPopupRecord(m_requests[i]);
-    RemoveAt(i);
-  }
-  if (open == 1) {
-    PopupRequest& shown = m_requests.front();
-    for (QVObject** field :
-         {&shown.pObject, &shown.pObject2, &shown.pTarget, &shown.pObject3, &shown.pObject4, &shown.pObject5})
-      if (*field == object) *field = nullptr;
-    // The fleet battle window's battle names its sides a second time.
-    if (shown.battle.attacker != nullptr && shown.battle.attacker == object) shown.battle.attacker = nullptr;
-    if (shown.battle.defender != nullptr && shown.battle.defender == object) shown.battle.defender = nullptr;
-    if (shown.battle.planet != nullptr && shown.battle.planet == object) shown.battle.planet = nullptr;
-  }
+  DroppedRequests dropped;
+  for (size_t i = m_requests.size(); i-- > open;)
+    if (m_requests[i].Names(object)) DropAt(i, dropped);
+  if (open == 1) ForgetIn(m_requests.front(), object);
+  // The object is about to be deleted: what the dropped requests still do
+  // is done without it.
+  std::reverse(dropped.begin(), dropped.end());
+  for (auto& entry : dropped) ForgetIn(entry.second, object);
+  HandOverDropped(dropped);
 }
 
 MWin* CPopupManager::Open(int kind, PopupRequest& request) {
@@ -218,10 +262,10 @@ void CPopupManager::Update() {
     // as the headless runner does. Every request leaves unopened.
     if (m_current != nullptr && !m_current->IsHidden()) m_current->Hide(1);
     const size_t open = m_current != nullptr ? 1 : 0;
-    while (m_requests.size() > open) {
-      DropPopupRecord(m_requests.back());
-      RemoveAt(m_requests.size() - 1);
-    }
+    DroppedRequests dropped;
+    while (m_requests.size() > open) DropAt(m_requests.size() - 1, dropped);
+    std::reverse(dropped.begin(), dropped.end());
+    HandOverDropped(dropped);
   }
   if (m_current != nullptr) {
     if (m_current->IsHidden()) {
@@ -263,10 +307,14 @@ void CPopupManager::OpenFront() {
   m_requests.front().pMessage = nullptr;
   if (request.pMessage != nullptr) DropPopupRecord(request);
   if (window == nullptr) {
-    RemoveAt(0);
-  } else {
-    m_current = window;
-    m_currentKind = kind;
+    // Nothing opened: the request leaves as a dropped one.
+    DroppedRequests dropped;
+    DropAt(0, dropped);
+    NoteShowing();
+    HandOverDropped(dropped);
+    return;
   }
+  m_current = window;
+  m_currentKind = kind;
   NoteShowing();
 }

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -63,6 +64,16 @@ struct PopupRequest {
 // the window is hidden), or returns null when the request is removed at
 // once. It takes the request's record by setting request.pMessage to null.
 using PopupOpener = std::function<MWin*(PopupRequest& request)>;
+
+// What the queue does with a request it lets go without a window (Clear,
+// a purge, a forgotten object, AI-test mode, a kind no window opens): a kind
+// whose request carries game work still does it here (the fleet battle's
+// outcome). Called once the queue is consistent again, so it may change
+// the queue and the game; the request's record is already gone. A request
+// whose window is open is the window's to end, never dropped here. Main
+// thread. Returns the hook it replaces; empty: none.
+using DroppedPopupHook = std::function<void(int kind, PopupRequest& request)>;
+DroppedPopupHook SetDroppedPopupHook(DroppedPopupHook hook);
 
 // The game screen's part in the queue, filled by the game screen when it
 // exists; every member may be empty.
@@ -140,6 +151,9 @@ class CPopupManager {
 
  private:
   void RemoveAt(size_t index);
+  // The request at index leaves unopened: its record is deleted and, with a
+  // drop hook, a copy waits in dropped for HandOverDropped.
+  void DropAt(size_t index, std::vector<std::pair<int, PopupRequest>>& dropped);
   void InsertAt(size_t index, int kind, const PopupRequest& request);
   MWin* Open(int kind, PopupRequest& request);
   // Opens the front request (no popup is open).

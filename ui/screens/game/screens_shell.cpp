@@ -9,6 +9,7 @@
 #include "scene3d/resource_manager.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
@@ -126,6 +127,13 @@ void CScreensShellScreens::UnhideUpgradeStarbasePrompt(classStarShip* constructo
 void CScreensShellScreens::UIShowStarbaseFundsError(classStarShip* constructor) {
   HeadlessShellScreens::UIShowStarbaseFundsError(constructor);
   ::UIShowStarbaseFundsError(constructor);
+}
+void CScreensShellScreens::EnsureShipThumbnail(const classShipTypes* design, const char* stylePrefix,
+                                               long styleValue, unsigned long localPlayer,
+                                               const char* thumbnailName) {
+  HeadlessShellScreens::EnsureShipThumbnail(design, stylePrefix, styleValue, localPlayer, thumbnailName);
+  std::string path;
+  ::EnsureShipThumbnail(design, stylePrefix, static_cast<LONG>(styleValue), static_cast<LONG>(localPlayer), &path);
 }
 void CScreensShellScreens::UIPromptHarvestResource(classStarShip* constructor, classResource* resource) {
   HeadlessShellScreens::UIPromptHarvestResource(constructor, resource);

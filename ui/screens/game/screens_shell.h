@@ -60,6 +60,10 @@ class CScreensShellScreens : public HeadlessShellScreens {
   void PromptDestroyColony(classPlanet* planet) override;
   // Ctrl+Shift+G: the save-item dialog's request (kind 25) for the galaxy.
   void UISaveCustomMap() override;
+  // The design's picture for the local empire, drawn by the galaxy map
+  // unless the cache holds it (galaxy_map_thumbnails.h).
+  void EnsureShipThumbnail(const classShipTypes* design, const char* stylePrefix, long styleValue,
+                           unsigned long localPlayer, const char* thumbnailName) override;
 };
 
 // Deletes g_pPopupManager (the records its requests still own go with it)

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "battle/battle_port_impl.h"
 #include "battle/battle_seams.h"
 #include "battle/simple_battles.h"
 #include "flow/process_manager.h"
+#include "data/game_types.h"
 #include "galaxy/galaxy.h"
 #include "objects/battle_preferences.h"
 #include "objects/starship.h"
@@ -170,9 +172,60 @@ TEST_F(FleetBattleCommandTest, AForgottenShipLeavesTheBattleRequests) {
   ASSERT_EQ(manager.QueuedCount(), 2u);
   manager.ForgetObject(second.attacker);
   EXPECT_EQ(manager.QueuedCount(), 1u) << "the queued battle named the ship";
+  // Its battle ended without the forgotten side; the open one still holds
+  // the ships.
+  EXPECT_TRUE(second.defender->IsRemoved());
+  EXPECT_FALSE(second.attacker->IsRemoved());
+  EXPECT_TRUE(g_bPreventMoveShip);
   manager.ForgetObject(first.defender);
   EXPECT_EQ(manager.QueuedCount(), 1u) << "the open window keeps its place";
   manager.Clear(1);
+}
+
+// However the queue lets a waiting battle go, the battle ends: the defender
+// it destroyed is gone and ships move again. Other kinds' requests end no
+// battle.
+TEST_F(FleetBattleCommandTest, ABattleTheQueueLetsGoStillEnds) {
+  GetBattleOptions().viewAttacks = false;
+  struct Case {
+    const char* how;
+    std::function<void(CPopupManager&, const BattleReport&)> drop;
+  };
+  const Case cases[] = {
+      {"cleared", [](CPopupManager& m, const BattleReport&) { m.Clear(0); }},
+      {"purged",
+       [](CPopupManager& m, const BattleReport& b) {
+         b.attacker->SetRemoved(true);
+         m.PurgeDeadRequests();
+       }},
+      {"forgotten", [](CPopupManager& m, const BattleReport& b) { m.ForgetObject(b.attacker); }},
+      {"no window when its turn came",
+       [](CPopupManager& m, const BattleReport&) {
+         m.RegisterKind(POPUP_FLEET_BATTLE, nullptr);
+         for (int frame = 0; frame < 3; ++frame) m.Update();
+       }},
+      {"AI-test mode",
+       [](CPopupManager& m, const BattleReport&) {
+         g_bAITestMode = true;
+         m.Update();
+         g_bAITestMode = false;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    RegisterBattleWindow();
+    const BattleReport battle = Battle(kLocalEmpire, 1);
+    PopupRequest other;
+    other.pObject = battle.defender;
+    manager.Push(1, other);
+    ASSERT_TRUE(UIFleetBattle(battle));
+    ASSERT_TRUE(g_bPreventMoveShip);
+    c.drop(manager, battle);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(battle.defender->IsRemoved());
+    EXPECT_FALSE(g_bPreventMoveShip);
+    manager.Clear(0);
+  }
 }
 
 TEST(BattleCommands, AShipIsAboutToAttackOnlyWithItsFlag) {
