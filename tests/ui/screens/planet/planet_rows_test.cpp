@@ -103,6 +103,9 @@ TEST_F(PlanetRowsTest, EachRowKindFillsItsOwnPackage) {
   EXPECT_EQ(bar->maximum, 120);
   EXPECT_EQ(bar->value, 30);
   EXPECT_NE(bar->flags & SLF_READ_ONLY, 0u);
+  // The filled part is the bar's own picture, drawn to the value: a fixed
+  // fill control would show work that was never done.
+  EXPECT_NE(bar->fillPainter, nullptr);
 
   // A value in parentheses is red; the package's colour comes back.
   const D3DCOLOR plain = stat->DefaultValueColour();
