@@ -161,6 +161,9 @@ CPlanetWnd::~CPlanetWnd() {
   if (g_UiCommandWindows.planetScreen == this) {
     g_UiCommandWindows.planetScreen = nullptr;
     g_UiCommandWindows.setPlanetReturnMode = nullptr;
+    g_UiCommandWindows.planetScreenUpdatePanels = nullptr;
+    g_UiCommandWindows.planetScreenPlanet = nullptr;
+    g_UiCommandWindows.planetScreenRefreshTile = nullptr;
   }
 }
 
@@ -875,6 +878,17 @@ CPlanetWnd* CreatePlanetScreen(MWin* parent) {
   g_UiCommandWindows.planetScreen = screen;
   g_UiCommandWindows.setPlanetReturnMode = [](LONG mode) {
     if (g_pPlanetWnd != nullptr) g_pPlanetWnd->SetReturnScreen(mode);
+  };
+  // The game's refresh requests for the planet shown.
+  g_UiCommandWindows.planetScreenUpdatePanels = [](bool keep) {
+    if (g_pPlanetWnd != nullptr) g_pPlanetWnd->UpdatePanels(keep);
+  };
+  g_UiCommandWindows.planetScreenPlanet = []() -> classPlanet* {
+    return g_pPlanetWnd != nullptr ? g_pPlanetWnd->GetPlanet() : nullptr;
+  };
+  g_UiCommandWindows.planetScreenRefreshTile = [](LONG row, LONG column) {
+    if (g_pPlanetWnd != nullptr && g_pPlanetWnd->GetTileMap() != nullptr)
+      g_pPlanetWnd->GetTileMap()->RefreshTile(static_cast<int>(row), static_cast<int>(column));
   };
   if (g_pGameScreen != nullptr) {
     g_pGameScreen->RegisterSubScreen(CPlanetWnd::kGameScreenMode, screen);

@@ -409,4 +409,26 @@ TEST_F(PlanetScreenTest, RemovingTheLastProjectTellsTheMap) {
   }
 }
 
+TEST_F(PlanetScreenTest, TheGamesRefreshRequestsReachThePlanetShown) {
+  classColony* shown = Colony(0, 3000, 2);
+  classColony* other = Colony(0, 2000, 8);
+  Queue(shown, "Farm", PlanetTile{1, 0});
+  screen->Show();
+  screen->SetPlanet(shown->GetPlanet());
+  ASSERT_NE(screen->GetQueueList(), nullptr);
+  ASSERT_EQ(screen->GetQueueList()->rows.size(), 1u);
+
+  // The tile requests go to the map of the planet shown only.
+  ASSERT_TRUE(g_UiCommandWindows.planetScreenPlanet);
+  EXPECT_EQ(g_UiCommandWindows.planetScreenPlanet(), shown->GetPlanet());
+  ASSERT_TRUE(g_UiCommandWindows.planetScreenRefreshTile);
+  UIPlanetTileChanged(other->GetPlanet(), 4, 1);
+  UIPlanetTileChanged(shown->GetPlanet(), 4, 1);
+
+  // A project the game queued shows once the planet's windows refresh.
+  Queue(shown, "Farm", PlanetTile{1, 1});
+  UIRefreshPlanetWindowsFor(shown->GetPlanet(), true);
+  EXPECT_EQ(screen->GetQueueList()->rows.size(), 2u);
+}
+
 }  // namespace
