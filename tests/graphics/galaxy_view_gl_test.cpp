@@ -202,7 +202,7 @@ class GalaxyViewGlTest : public ::testing::Test {
   ::testing::AssertionResult ShotMatches(const char* golden) {
     scene_->Update(0.0f);
     if (scene_->Render() != S_OK) return ::testing::AssertionFailure() << "render";
-    const std::string file = ::testing::TempDir() + golden + ".png";
+    const std::string file = folders_.Root() + "/" + golden + ".png";
     if (QV2ImageGen::CreateScreenShotPng(file.c_str(), kWidth, kHeight) != S_OK)
       return ::testing::AssertionFailure() << "screenshot";
     std::vector<BYTE> bytes;

@@ -1228,7 +1228,10 @@ TEST_F(GalaxyViewTest, ScreenshotsAreWrittenInEveryFormatFromTheBackBuffer) {
                {2, "shot.tga", D3DXIFF_TGA},
                {3, "shot.png", D3DXIFF_PNG},
                {6, "shot.dib", D3DXIFF_BMP}};
-  const std::string folder = ::testing::TempDir();
+  // A folder of this run's own: two runs at once (the plain and the
+  // sanitizer build) must not read each other's files.
+  qvtest::TempFolders scratch;
+  const std::string folder = scratch.Root() + "/";
   for (const Case& c : cases) {
     const std::string file = folder + c.name;
     std::remove(file.c_str());

@@ -27,7 +27,7 @@ class AnimationTest : public ::testing::Test {
   }
   // A model file in the test's temporary folder.
   std::string Write(const std::string& body) {
-    const std::string path = ::testing::TempDir() + "anim_" + std::to_string(written_.size()) + ".x";
+    const std::string path = folders_.Root() + "/anim_" + std::to_string(written_.size()) + ".x";
     std::ofstream(path) << "xof 0302txt 0064\n" << body;
     written_.push_back(path);
     return path;
@@ -38,6 +38,7 @@ class AnimationTest : public ::testing::Test {
     EXPECT_TRUE(c->LoadAnimations(path.c_str()));
     return c;
   }
+  qvtest::TempFolders folders_;
   std::vector<std::string> written_;
 };
 
