@@ -35,15 +35,21 @@ cmake --build "$BUILD" --target "${targets[@]}" -j "${JOBS:-4}"
 
 export EGL_PLATFORM=surfaceless LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true
 status=0
+# One process a suite, as CTest runs them: a suite must not draw with what an
+# earlier suite of the same program left behind.
 for b in "${BINARIES[@]}"; do
   dir="$BUILD/$(dirname "$b")"
-  if [ "$write" = 1 ]; then
-    (cd "$dir" && QV_GOLDEN_WRITE=1 "./$(basename "$b")" --gtest_brief=1) >/dev/null || status=1
-  else
-    # Without --write: every golden that differs or is missing, one a line.
-    (cd "$dir" && "./$(basename "$b")" --gtest_brief=1 2>&1) |
-      grep -oE '(no golden image [^;]*|[0-9]+ pixels of [0-9]+ differ from [^ ]*)' || true
-  fi
+  prog="./$(basename "$b")"
+  suites=$(cd "$dir" && "$prog" --gtest_list_tests | grep -oE '^[A-Za-z0-9_/]+\.' | sed 's/\.$//')
+  for suite in $suites; do
+    if [ "$write" = 1 ]; then
+      (cd "$dir" && QV_GOLDEN_WRITE=1 "$prog" --gtest_brief=1 --gtest_filter="$suite.*") >/dev/null || status=1
+    else
+      # Without --write: every golden that differs or is missing, one a line.
+      (cd "$dir" && "$prog" --gtest_brief=1 --gtest_filter="$suite.*" 2>&1) |
+        grep -oE '(no golden image [^;]*|[0-9]+ pixels of [0-9]+ differ from [^ ]*)' || true
+    fi
+  done
 done
 if [ "$write" = 1 ]; then
   git -C "$ROOT" status --short -- tests/fixtures/golden
