@@ -286,6 +286,8 @@ const RequiredText kRequiredTexts[] = {
   {"Dialog",         "SearchShip",                           kSingle, 0,     nullptr,          "prompt: find a ship by name"},
   {"Dialog",         "NameShip",                             kSingle, 0,     nullptr,          "prompt: rename a ship"},
   {"Dialog",         "Available",                            kSingle, 0,     nullptr,          "prompt: the end of a starbase upgrade line"},
+  {"SDesignWnd",     "InvalidNameHeader",                    kSingle, 0,     nullptr,          "message title: a design name no file can carry"},
+  {"SDesignWnd",     "InvalidName",                          kSingle, 0,     nullptr,          "message: a design name no file can carry"},
   {"SBUpgradeWin",   "Modules",                              kSingle, 0,     nullptr,          "prompt: a starbase upgrade line, after the type"},
   {"ErrorMessages",  "InsufficientFundsSB",                  kSingle, 0,     "%ld %ld %ld",    "message: a starbase costs too much (Logistics, starbases, fee)"},
   {"TradeWnd",       "StarbaseRuleAdd",                      kSingle, 0,     "%s %s %ld %ld",  "message: a starbase rule added (starbase, empire, sector column, row)"},
