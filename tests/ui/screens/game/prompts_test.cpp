@@ -640,6 +640,17 @@ TEST_F(BuildersTest, ADesignTakesItsNameWithoutSpacesAsFileNameAndANameNoFileCan
   }
 }
 
+TEST_F(PromptsTest, TheResearchKeysZoomTheTreeOnlyOnAPressAndOnlyWhileItsWindowExists) {
+  ResearchKeyCallback(1, 1);  // no research window: nothing to reach
+  std::vector<float> steps;
+  GetPromptHooks().zoomResearchTree = [&steps](float step) { steps.push_back(step); };
+  const struct {
+    DWORD command, state;
+  } keys[] = {{1, 1}, {0, 1}, {1, 0}, {0, 2}, {2, 1}};
+  for (const auto& k : keys) ResearchKeyCallback(k.command, k.state);
+  EXPECT_EQ(steps, (std::vector<float>{20.0f, -20.0f}));
+}
+
 TEST_F(BuildersTest, ATableTextWithOtherConversionsShowsThePlainEntry) {
   // A mod's text asks for a number where the builder passes a name, and
   // for one value more than it passes.
