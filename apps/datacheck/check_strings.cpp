@@ -692,6 +692,28 @@ const RequiredText kRequiredTexts[] = {
   {"YearlyStatsWin", "37_Message", kSingle, 0, "%f %ld %ld %ld %ld %ld %f %ld", "yearly report message"},
   {"YearlyStatsWin", "38_Title", kSingle, 0, "%s", "yearly report title"},
   {"YearlyStatsWin", "38_Message", kSingle, 0, nullptr, "yearly report message"},
+  // The purchase window and the quick project dialog.
+  {"PurchaseWnd", "PurchaseShip", kSingle, 0, nullptr, "purchase window: title for a ship"},
+  {"PurchaseWnd", "PurchaseImp", kSingle, 0, nullptr, "purchase window: title for an improvement"},
+  {"PurchaseWnd", "Buisiness", 0, 3, nullptr, "purchase window: the four plans' names"},
+  {"PurchaseWnd", "CostInital", kSingle, 0, "%ld", "purchase window: a plan's price now"},
+  {"PurchaseWnd", "CostWeekly", kSingle, 0, "%ld %ld", "purchase window: a plan's weekly payment and weeks"},
+  {"PurchaseWnd", "TreasuryAfter", kSingle, 0, nullptr, "purchase window: a label"},
+  {"PurchaseWnd", "WeeklyAfter", kSingle, 0, nullptr, "purchase window: a label"},
+  {"PurchaseWnd", "Accept", kSingle, 0, nullptr, "purchase window: a button"},
+  {"PurchaseWnd", "Cancel", kSingle, 0, nullptr, "purchase window: a button"},
+  {"QuickProjectWnd", "Title", kSingle, 0, nullptr, "quick project dialog: its title"},
+  {"QuickProjectWnd", "AttackTitle", kSingle, 0, nullptr, "quick project dialog: a label"},
+  {"QuickProjectWnd", "DefenseTitle", kSingle, 0, nullptr, "quick project dialog: a label"},
+  {"QuickProjectWnd", "SocialTitle", kSingle, 0, nullptr, "quick project dialog: the build queue's heading"},
+  {"QuickProjectWnd", "Filter", 0, 2, nullptr, "quick project dialog: the design filters"},
+  {"QuickProjectWnd", "DoneBtn", kSingle, 0, nullptr, "quick project dialog: a button"},
+  {"QuickProjectWnd", "Buy", kSingle, 0, nullptr, "quick project dialog: a button"},
+  {"QuickProjectWnd", "Cancel", kSingle, 0, nullptr, "quick project dialog: a button"},
+  {"QuickProjectWnd", "BuildNothing", kSingle, 0, nullptr, "quick project dialog: the list's first row"},
+  {"GameScrStrings", "BuildTime", kSingle, 0, nullptr, "quick project dialog: before the build weeks"},
+  {"Units", "Weeks", kSingle, 0, nullptr, "quick project dialog: after the build time"},
+  {"Units", "Money", kSingle, 0, nullptr, "an amount of money's unit"},
 };
 // clang-format on
 
