@@ -121,7 +121,12 @@ void CQuickProjectWnd::LoadScreen() {
     SetFieldChecked(button, false);
   }
   SetFieldChecked(Field(FilterButton(static_cast<int>(m_filter)).c_str()), true);
-  for (int i = 0; i < 6; ++i) SetFieldText(Field(DetailField(i).c_str()), "0");
+  for (int i = 0; i < 6; ++i) {
+    SetFieldText(Field(DetailField(i).c_str()), "0");
+    // Each value's word beside it, where the screen has a label for it.
+    const std::string label = std::string("QuickProject_Details_") + kDetailWords[i] + "_Label";
+    SetFieldText(Field(label.c_str()), QuickText(kQuickTable, kDetailWords[i]).c_str());
+  }
   SetFieldText(Field("QuickProject_Button_Filter_4"), QuickText(kQuickTable, "SocialTitle").c_str());
 }
 
