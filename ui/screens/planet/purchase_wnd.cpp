@@ -254,9 +254,9 @@ bool CPurchaseWnd::CompleteAndPay(classCivilization& payer) {
   const DWORD amount = ImprovementAmountLeft(*m_improvement);
   classLease price;
   payer.CalcLeasePlan(amount, m_selectedPlan, price);
-  // A colony buys one project a turn; the planet screen's completion marks
-  // it, so a second purchase is refused here before anything changes.
-  if (m_colony->m_lPurchased != 0 || g_pPlanetWnd == nullptr) return false;
+  // The planet screen places and finishes the improvement; it refuses a
+  // colony that bought already this turn, and then nothing is charged.
+  if (g_pPlanetWnd == nullptr) return false;
   const PlanetTile tile{m_tileRow, m_tileColumn};
   if (!g_pPlanetWnd->CompletePurchase(m_improvement, m_colony->GetPlanet(), tile, price.m_Price)) return false;
   payer.AddLease(plan, amount, (kImprovementLeasePrefix + m_improvement->GetIconName()).c_str());

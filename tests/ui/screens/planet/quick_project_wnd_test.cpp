@@ -29,6 +29,7 @@
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/list_box.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/purchase_wnd.h"
 
@@ -230,7 +231,13 @@ TEST_F(QuickProjectTest, AChosenQueueEntryMovesToTheHead) {
     names.push_back(project->GetNameText());
     project->Release();
   }
-  Open(CQuickProjectWnd::kImprovementMode);
+  // The quick project key opens the dialog on the improvement project.
+  CScreensShellScreens screens;
+  screens.UIShowQuickProject(colony->GetPlanet());
+  popups.Update();
+  ASSERT_FALSE(dialog->IsHidden());
+  EXPECT_EQ(dialog->GetMode(), CQuickProjectWnd::kImprovementMode);
+  EXPECT_EQ(dialog->GetPlanet(), colony->GetPlanet());
   EXPECT_EQ(Rows(), names);
   EXPECT_EQ(Selected(), 0);
   EXPECT_FALSE(dialog->IsFieldShown("QuickProject_Details_Status_Frame"));
