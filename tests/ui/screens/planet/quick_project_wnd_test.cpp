@@ -145,6 +145,30 @@ TEST_F(QuickProjectTest, ShipChoicesTakeEffectAtOnceAndCancelGivesTheFormerOneBa
   Press("QuickProject_Build_Button");
 }
 
+TEST_F(QuickProjectTest, ThePictureIsMadeOnceAndLetGoWithTheDevice) {
+  colony->BuildShip(world.warship, 0);
+  Open(CQuickProjectWnd::kShipMode);
+  IDirect3DTexture9* picture = dialog->Picture();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(dialog->DrawnShipType(), world.warship);
+  // Another design is drawn into the same texture; "BuildNothing" keeps it.
+  Choose(world.scout->GetIdentifier());
+  EXPECT_EQ(dialog->Picture(), picture);
+  EXPECT_EQ(dialog->DrawnShipType(), world.scout);
+  Choose(-1);
+  EXPECT_EQ(dialog->Picture(), picture);
+  EXPECT_EQ(dialog->DrawnShipType(), nullptr);
+  // A lost device takes the texture; the next design makes a new one.
+  dialog->OnLostDevice();
+  EXPECT_EQ(dialog->Picture(), nullptr);
+  EXPECT_EQ(dialog->DrawnShipType(), nullptr);
+  dialog->OnResetDevice(harness.device());
+  Choose(world.warship->GetIdentifier());
+  EXPECT_NE(dialog->Picture(), nullptr);
+  EXPECT_EQ(dialog->DrawnShipType(), world.warship);
+  Press("QuickProject_Build_Button");
+}
+
 TEST_F(QuickProjectTest, TheFilterRebuildsTheListAndOutlivesTheDialog) {
   Open(CQuickProjectWnd::kShipMode);
   const std::vector<std::string> all = Rows();
