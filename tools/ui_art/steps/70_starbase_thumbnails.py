@@ -1,12 +1,14 @@
 """The starbase pictures of the message box: "Thumbnails/S0_<Type>Starbase<n>.png"
-for the four starbase types and the levels 1 to 4 (a bigger starbase shows
-as level 4), at the message box's picture size.
+for the four starbase types and the levels 0 to 4 (the level is the number
+of modules built; a bigger starbase shows as level 4), at the message box's
+picture size.
 
 Each picture is the station model that tools/gfx/ships.py writes for the map
 (hub, ring on four spokes, docking spines, lights), seen from above at a
 slant on dark space: the trim and lights in the type's colours, and the
-works a starbase adds as it grows: two module pods on the ring per level
-above the first, from level 3 a pod at each spine's end, at level 4 a tower
+works a starbase adds as it grows: at level 0, with nothing built yet, its
+lights are still dark; two module pods on the ring per level above the
+first, from level 3 a pod at each spine's end, at level 4 a tower
 on the hub.
 
 The model is turned by rotations with rational sines (3-4-5 triangles), its
@@ -41,7 +43,7 @@ def station(level):
     pod = WIDTH * 0.35
     # Pods on the ring's corners between the spokes, two a level.
     corners = (1, 5, 3, 7, 0, 4)
-    for k in corners[:2 * (level - 1)]:
+    for k in corners[:2 * max(level - 1, 0)]:
         dx, dz = ships.OCTAGON[k]
         g.prism(dx * ring_mid, dz * ring_mid, pod, HEIGHT * 0.4, HEIGHT * 1.6, 1, cap=2, top=pod * 0.6)
     if level >= 3:
@@ -113,5 +115,7 @@ def make(out_folder, art):
     hull = colour(spec["hull"])
     for kind in spec["types"]:
         for level in spec["levels"]:
-            image = render(spec["size"], level, hull, colour(kind["trim"]), colour(kind["lights"]))
+            # Nothing built yet: the lights are not on.
+            lights = colour(kind["lights"]) if level > 0 else hull
+            image = render(spec["size"], level, hull, colour(kind["trim"]), lights)
             write_png(os.path.join(folder, "S0_%sStarbase%d.png" % (kind["name"], level)), image)

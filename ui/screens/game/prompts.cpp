@@ -373,7 +373,8 @@ void COverwriteShipDesignPrompt::OnResult(const char*, int) {
   LogMissingWindow("COverwriteShipDesignPrompt", "ship designer");
 }
 
-void CShipDescriptionPrompt::OnResult(const char* text, int) {
+void CShipDescriptionPrompt::OnResult(const char* text, int button) {
+  if (button != 2) return;  // Cancel leaves the design as it was
   GameStateGuard lock;
   classShipTypes* design = pDesign.Find();
   if (design == nullptr) return;

@@ -620,6 +620,9 @@ TEST_F(BuildersTest, ADesignTakesItsNameWithoutSpacesAsFileNameAndANameNoFileCan
     prompt.strText = "Fast and light";
     last = Seen();
     again = nullptr;
+    prompt.OnResult(c.typed, 1);  // Cancel
+    EXPECT_STREQ(design->GetDisplayName(), ("Draft" + std::to_string(n - 1)).c_str()) << c.typed;
+    EXPECT_EQ(manager.QueuedCount(), 0u) << c.typed;
     prompt.OnResult(c.typed, 2);
     EXPECT_STREQ(design->GetDisplayName(), c.display) << c.typed;
     EXPECT_STREQ(design->GetName(), c.file) << c.typed;
