@@ -39,6 +39,10 @@ void CStarGraphic::AddGlow(float side) {
   ISceneNode* glow = CreateBillboardQuad(m_scene, D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f),
                                          side, side, kStarFolder, m_glowTextureName.c_str(), 0.0f);
   if (glow == nullptr) return;
+  // A map holds hundreds of stars and a few glow pictures: the glows are
+  // drawn together after the walk, one draw a picture.
+  if (CCoreRef<IBillboardQuad> quad = CoreQueryInterface<IBillboardQuad>(glow, IID_IBillboardQuad))
+    quad->SetBatched(true);
   AddChild(glow);
   glow->Release();
 }

@@ -63,8 +63,6 @@ const char* PoolName(D3DPOOL pool) {
   }
 }
 
-std::string Named(const char* name, DWORD value) { return name != nullptr ? name : std::to_string(value); }
-
 bool TriangleType(D3DPRIMITIVETYPE t) {
   return t == D3DPT_TRIANGLELIST || t == D3DPT_TRIANGLESTRIP || t == D3DPT_TRIANGLEFAN;
 }
@@ -94,19 +92,23 @@ void AppendListIndices(D3DPRIMITIVETYPE type, UINT count, std::uint32_t first, I
                        std::vector<std::uint32_t>& out) {
   switch (type) {
     case D3DPT_POINTLIST:
-      for (UINT i = 0; i < count; ++i) out.push_back(first + v(i));
-      break;
     case D3DPT_LINELIST:
-      for (UINT i = 0; i < count * 2; ++i) out.push_back(first + v(i));
+    case D3DPT_TRIANGLELIST: {
+      // Lists go across as they are: one resize, then plain stores.
+      const std::size_t n = static_cast<std::size_t>(count) * (type == D3DPT_POINTLIST  ? 1
+                                                               : type == D3DPT_LINELIST ? 2
+                                                                                        : 3);
+      const std::size_t at = out.size();
+      out.resize(at + n);
+      std::uint32_t* to = out.data() + at;
+      for (std::size_t i = 0; i < n; ++i) to[i] = first + v(static_cast<UINT>(i));
       break;
+    }
     case D3DPT_LINESTRIP:
       for (UINT i = 0; i < count; ++i) {
         out.push_back(first + v(i));
         out.push_back(first + v(i + 1));
       }
-      break;
-    case D3DPT_TRIANGLELIST:
-      for (UINT i = 0; i < count * 3; ++i) out.push_back(first + v(i));
       break;
     case D3DPT_TRIANGLESTRIP:
       // Odd triangles swap their first two vertices, keeping the winding.
@@ -388,10 +390,11 @@ HRESULT DeviceBase::Enter(const char* call) {
 
 std::string DeviceBase::NextLabel(const char* kind) { return kind + std::to_string(++labelCounts_[kind]); }
 
-std::string DeviceBase::NameOf(IUnknown* object) {
-  if (object == nullptr) return "null";
+const std::string& DeviceBase::NameOf(IUnknown* object) {
+  static const std::string kNull = "null", kUnknown = "?";
+  if (object == nullptr) return kNull;
   const auto found = liveByObject_.find(object);
-  return found != liveByObject_.end() ? found->second->Label() : "?";
+  return found != liveByObject_.end() ? found->second->Label() : kUnknown;
 }
 
 HRESULT DeviceBase::FillTexture(TextureBase* texture, const std::string& name, const std::string&) {
@@ -534,7 +537,11 @@ HRESULT DeviceBase::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
 HRESULT DeviceBase::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   if (HRESULT hr = Enter("SetTransform"); FAILED(hr)) return hr;
   if (matrix == nullptr) return D3DERR_INVALIDCALL;
-  if (recording_) Record("SetTransform(" + Named(TransformName(state), state) + ", " + HashOf(matrix, sizeof(D3DMATRIX)) + ")");
+  if (recording_) {
+    line_.Start() << "SetTransform(" << NameOrNumber{TransformName(state), state} << ", "
+                  << HashOfBytes{matrix, sizeof(D3DMATRIX)} << ')';
+    RecordLine();
+  }
   const bool known = state == D3DTS_VIEW || state == D3DTS_PROJECTION ||
                      (state >= D3DTS_TEXTURE0 && state <= D3DTS_TEXTURE7) || (state >= 256 && state < 512);
   if (!known) return D3DERR_INVALIDCALL;
@@ -578,7 +585,10 @@ HRESULT DeviceBase::GetViewport(D3DVIEWPORT9* viewport) {
 HRESULT DeviceBase::SetMaterial(const D3DMATERIAL9* material) {
   if (HRESULT hr = Enter("SetMaterial"); FAILED(hr)) return hr;
   if (material == nullptr) return D3DERR_INVALIDCALL;
-  if (recording_) Record("SetMaterial(" + HashOf(material, sizeof(D3DMATERIAL9)) + ")");
+  if (recording_) {
+    line_.Start() << "SetMaterial(" << HashOfBytes{material, sizeof(D3DMATERIAL9)} << ')';
+    RecordLine();
+  }
   if (std::memcmp(material, &state_.material, sizeof(D3DMATERIAL9)) == 0) return S_OK;
   FlushBatch();
   state_.material = *material;
@@ -640,7 +650,11 @@ HRESULT DeviceBase::GetLightEnable(DWORD index, BOOL* enable) {
 
 HRESULT DeviceBase::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
   if (HRESULT hr = Enter("SetRenderState"); FAILED(hr)) return hr;
-  if (recording_) Record("SetRenderState(" + Named(RenderStateName(state), state) + ", " + Hex(value) + ")");
+  if (recording_) {
+    line_.Start() << "SetRenderState(" << NameOrNumber{RenderStateName(state), state} << ", " << HexOf{value}
+                  << ')';
+    RecordLine();
+  }
   if (state >= kRenderStateCount || RenderStateName(state) == nullptr) return D3DERR_INVALIDCALL;
   if (state_.render[state] == value) return S_OK;
   FlushBatch();
@@ -657,9 +671,11 @@ HRESULT DeviceBase::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 
 HRESULT DeviceBase::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
   if (HRESULT hr = Enter("SetTextureStageState"); FAILED(hr)) return hr;
-  if (recording_)
-    Record("SetTextureStageState(" + std::to_string(stage) + ", " + Named(StageStateName(type), type) + ", " +
-           Hex(value) + ")");
+  if (recording_) {
+    line_.Start() << "SetTextureStageState(" << Dec{stage} << ", " << NameOrNumber{StageStateName(type), type}
+                  << ", " << HexOf{value} << ')';
+    RecordLine();
+  }
   if (stage >= kMaxStages || type >= kStageStateCount || StageStateName(type) == nullptr) return D3DERR_INVALIDCALL;
   if (state_.stage[stage][type] == value) return S_OK;
   FlushBatch();
@@ -677,9 +693,11 @@ HRESULT DeviceBase::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE t
 
 HRESULT DeviceBase::SetSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) {
   if (HRESULT hr = Enter("SetSamplerState"); FAILED(hr)) return hr;
-  if (recording_)
-    Record("SetSamplerState(" + std::to_string(sampler) + ", " + Named(SamplerStateName(type), type) + ", " +
-           Hex(value) + ")");
+  if (recording_) {
+    line_.Start() << "SetSamplerState(" << Dec{sampler} << ", " << NameOrNumber{SamplerStateName(type), type}
+                  << ", " << HexOf{value} << ')';
+    RecordLine();
+  }
   if (sampler >= kMaxStages || type >= kSamplerStateCount || SamplerStateName(type) == nullptr)
     return D3DERR_INVALIDCALL;
   if (state_.sampler[sampler][type] == value) return S_OK;
@@ -724,14 +742,8 @@ HRESULT DeviceBase::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
 }
 
 void DeviceBase::RecordSetTexture(DWORD stage, const std::string& label) {
-  std::string line;
-  line.reserve(20 + label.size());
-  line += "SetTexture(";
-  line += std::to_string(stage);
-  line += ", ";
-  line += label;
-  line += ')';
-  Record(std::move(line));
+  line_.Start() << "SetTexture(" << Dec{stage} << ", " << std::string_view(label) << ')';
+  RecordLine();
 }
 
 HRESULT DeviceBase::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
@@ -744,7 +756,10 @@ HRESULT DeviceBase::GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) {
 
 HRESULT DeviceBase::SetFVF(DWORD fvf) {
   if (HRESULT hr = Enter("SetFVF"); FAILED(hr)) return hr;
-  if (recording_) Record("SetFVF(" + Hex(fvf) + ")");
+  if (recording_) {
+    line_.Start() << "SetFVF(" << HexOf{fvf} << ')';
+    RecordLine();
+  }
   if (state_.fvf == fvf && state_.layoutFromFvf) return S_OK;
   FlushBatch();
   state_.fvf = fvf;
@@ -784,9 +799,11 @@ HRESULT DeviceBase::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaratio
 
 HRESULT DeviceBase::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
   if (HRESULT hr = Enter("SetStreamSource"); FAILED(hr)) return hr;
-  if (recording_)
-    Record("SetStreamSource(" + std::to_string(stream) + ", " + NameOf(buffer) + ", " + std::to_string(offset) +
-           ", " + std::to_string(stride) + ")");
+  if (recording_) {
+    line_.Start() << "SetStreamSource(" << Dec{stream} << ", " << std::string_view(NameOf(buffer)) << ", "
+                  << Dec{offset} << ", " << Dec{stride} << ')';
+    RecordLine();
+  }
   auto* b = static_cast<VertexBuffer*>(buffer);
   if (stream != 0 || (b != nullptr && b->Device() != this)) return D3DERR_INVALIDCALL;
   StreamBinding& s = state_.streams[0];
@@ -798,7 +815,10 @@ HRESULT DeviceBase::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer,
 
 HRESULT DeviceBase::SetIndices(IDirect3DIndexBuffer9* indices) {
   if (HRESULT hr = Enter("SetIndices"); FAILED(hr)) return hr;
-  if (recording_) Record("SetIndices(" + NameOf(indices) + ")");
+  if (recording_) {
+    line_.Start() << "SetIndices(" << std::string_view(NameOf(indices)) << ')';
+    RecordLine();
+  }
   auto* b = static_cast<IndexBuffer*>(indices);
   if (b != nullptr && b->Device() != this) return D3DERR_INVALIDCALL;
   if (state_.indices == b) return S_OK;
@@ -840,20 +860,10 @@ HRESULT DeviceBase::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const voi
   if (recording_) {
     const std::size_t bytes = vertices != nullptr ? static_cast<std::size_t>(vertexCount) * stride : 0;
     // Built in place: a sprite's frame records one of these per quad.
-    char hash[16];
-    std::snprintf(hash, sizeof hash, "#%08" PRIx32, Fnv1a(vertices, count <= kMaxPrimitiveCount ? bytes : 0));
-    std::string line;
-    line.reserve(64);
-    line += "DrawPrimitiveUP(";
-    line += PrimitiveName(type);
-    line += ", ";
-    line += std::to_string(count);
-    line += ", stride ";
-    line += std::to_string(stride);
-    line += ", ";
-    line += hash;
-    line += ')';
-    Record(std::move(line));
+    line_.Start() << "DrawPrimitiveUP(" << PrimitiveName(type) << ", " << Dec{count} << ", stride "
+                  << Dec{stride} << ", " << HashOfBytes{vertices, count <= kMaxPrimitiveCount ? bytes : 0}
+                  << ')';
+    RecordLine();
   }
   if (vertices == nullptr || count == 0 || count > kMaxPrimitiveCount || vertexCount == 0 || !layout_.valid ||
       stride < layout_.size)
@@ -871,11 +881,17 @@ HRESULT DeviceBase::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
   const std::uint64_t vertexEnd = static_cast<std::uint64_t>(minIndex) + vertexCount;
   if (recording_) {
     const bool sane = count <= kMaxPrimitiveCount && vertexEnd <= kMaxVertexIndex + 1ull;
-    Record(std::string("DrawIndexedPrimitiveUP(") + PrimitiveName(type) + ", " + std::to_string(minIndex) + ", " +
-           std::to_string(vertexCount) + ", " + std::to_string(count) + ", " +
-           HashOf(indices, indices != nullptr && sane ? static_cast<std::size_t>(indexCount) * indexSize : 0) +
-           ", stride " + std::to_string(stride) + ", " +
-           HashOf(vertices, vertices != nullptr && sane ? static_cast<std::size_t>(vertexEnd) * stride : 0) + ")");
+    line_.Start() << "DrawIndexedPrimitiveUP(" << PrimitiveName(type) << ", " << Dec{minIndex} << ", "
+                  << Dec{vertexCount} << ", " << Dec{count} << ", "
+                  << HashOfBytes{indices, indices != nullptr && sane
+                                              ? static_cast<std::size_t>(indexCount) * indexSize
+                                              : 0}
+                  << ", stride " << Dec{stride} << ", "
+                  << HashOfBytes{vertices, vertices != nullptr && sane
+                                               ? static_cast<std::size_t>(vertexEnd) * stride
+                                               : 0}
+                  << ')';
+    RecordLine();
   }
   if (vertices == nullptr || indices == nullptr || count == 0 || count > kMaxPrimitiveCount || indexCount == 0 ||
       vertexCount == 0 || vertexEnd > kMaxVertexIndex + 1ull || !layout_.valid || stride < layout_.size ||
@@ -899,9 +915,11 @@ HRESULT DeviceBase::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
 
 HRESULT DeviceBase::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT count) {
   if (HRESULT hr = Enter("DrawPrimitive"); FAILED(hr)) return hr;
-  if (recording_)
-    Record(std::string("DrawPrimitive(") + PrimitiveName(type) + ", " + std::to_string(startVertex) + ", " +
-           std::to_string(count) + ")");
+  if (recording_) {
+    line_.Start() << "DrawPrimitive(" << PrimitiveName(type) << ", " << Dec{startVertex} << ", " << Dec{count}
+                  << ')';
+    RecordLine();
+  }
   const StreamBinding& s = state_.streams[0];
   const std::uint64_t vertexCount = VerticesFor(type, count);
   if (s.buffer == nullptr || s.buffer->locked || s.stride == 0 || count == 0 || count > kMaxPrimitiveCount ||
@@ -916,10 +934,12 @@ HRESULT DeviceBase::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
 HRESULT DeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT vertexCount,
                                          UINT startIndex, UINT count) {
   if (HRESULT hr = Enter("DrawIndexedPrimitive"); FAILED(hr)) return hr;
-  if (recording_)
-    Record(std::string("DrawIndexedPrimitive(") + PrimitiveName(type) + ", " + std::to_string(baseVertex) + ", " +
-           std::to_string(minIndex) + ", " + std::to_string(vertexCount) + ", " + std::to_string(startIndex) + ", " +
-           std::to_string(count) + ")");
+  if (recording_) {
+    line_.Start() << "DrawIndexedPrimitive(" << PrimitiveName(type) << ", " << Dec{baseVertex} << ", "
+                  << Dec{minIndex} << ", " << Dec{vertexCount} << ", " << Dec{startIndex} << ", "
+                  << Dec{count} << ')';
+    RecordLine();
+  }
   const StreamBinding& s = state_.streams[0];
   IndexBuffer* ib = state_.indices;
   const std::uint64_t indexCount = VerticesFor(type, count);
@@ -930,20 +950,14 @@ HRESULT DeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, 
   const std::uint64_t available = s.buffer->bytes.size() > s.offset ? (s.buffer->bytes.size() - s.offset) / s.stride : 0;
   // The used indices, rebased on the lowest one; each must fall inside the
   // bound vertices once the base vertex is added.
-  std::uint32_t low = UINT32_MAX, high = 0;
-  for (UINT i = 0; i < indexCount; ++i) {
-    const std::uint32_t v = ib->IndexAt(startIndex + i);
-    low = std::min(low, v);
-    high = std::max(high, v);
-  }
-  const std::int64_t firstVertex = static_cast<std::int64_t>(baseVertex) + low;
-  const std::int64_t lastVertex = static_cast<std::int64_t>(baseVertex) + high;
-  if (firstVertex < 0 || lastVertex >= static_cast<std::int64_t>(available) || high > kMaxVertexIndex)
+  const IndexBuffer::Range& used = ib->RebasedRange(startIndex, static_cast<UINT>(indexCount));
+  const std::int64_t firstVertex = static_cast<std::int64_t>(baseVertex) + used.low;
+  const std::int64_t lastVertex = static_cast<std::int64_t>(baseVertex) + used.high;
+  if (firstVertex < 0 || lastVertex >= static_cast<std::int64_t>(available) || used.high > kMaxVertexIndex)
     return D3DERR_INVALIDCALL;
-  std::vector<std::uint32_t> list(static_cast<std::size_t>(indexCount));
-  for (UINT i = 0; i < indexCount; ++i) list[i] = ib->IndexAt(startIndex + i) - low;
   const BYTE* first = s.buffer->bytes.data() + s.offset + static_cast<std::size_t>(firstVertex) * s.stride;
-  return Draw(type, count, first, high - low + 1, s.stride, list.data(), static_cast<UINT>(list.size()), false);
+  return Draw(type, count, first, used.high - used.low + 1, s.stride, used.rebased.data(),
+              static_cast<UINT>(used.rebased.size()), false);
 }
 
 // ---- creation ----

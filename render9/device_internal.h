@@ -6,10 +6,12 @@
 #pragma once
 
 #include <atomic>
+#include <charconv>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -156,6 +158,71 @@ struct EffectUniform {
 struct EffectProgramBinding {
   unsigned program = 0;
   std::vector<EffectUniform> uniforms;
+};
+
+std::uint32_t Fnv1a(const void* data, std::size_t size, std::uint32_t hash = 2166136261u);
+
+// Pieces of a recorded call line: a decimal number, a value in hex
+// ("0x1f"), the FNV-1a hash of some bytes ("#0a1b2c3d"), and a state's
+// name or, for a state without one, its number.
+struct Dec {
+  std::int64_t value;
+};
+struct HexOf {
+  std::uint32_t value;
+};
+struct HashOfBytes {
+  const void* data;
+  std::size_t size;
+};
+struct NameOrNumber {
+  const char* name;
+  std::uint32_t value;
+};
+
+// A call line built in a buffer the device keeps from line to line, so the
+// thousands of lines of a frame on the recording device allocate nothing.
+class CallLine {
+ public:
+  CallLine& operator<<(std::string_view s) {
+    text_.append(s);
+    return *this;
+  }
+  CallLine& operator<<(char c) {
+    text_.push_back(c);
+    return *this;
+  }
+  CallLine& operator<<(Dec d) {
+    char digits[24];
+    text_.append(digits, std::to_chars(digits, digits + sizeof digits, d.value).ptr);
+    return *this;
+  }
+  CallLine& operator<<(HexOf h) {
+    char digits[16];
+    text_.append("0x");
+    text_.append(digits, std::to_chars(digits, digits + sizeof digits, h.value, 16).ptr);
+    return *this;
+  }
+  CallLine& operator<<(HashOfBytes h) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    const std::uint32_t hash = Fnv1a(h.data, h.size);
+    char text[9] = {'#'};
+    for (int i = 0; i < 8; ++i) text[1 + i] = kDigits[(hash >> (28 - 4 * i)) & 0xF];
+    text_.append(text, sizeof text);
+    return *this;
+  }
+  CallLine& operator<<(NameOrNumber n) {
+    return n.name != nullptr ? *this << std::string_view(n.name) : *this << Dec{n.value};
+  }
+  // Starts a new line; the text stays valid until the next Start.
+  CallLine& Start() {
+    text_.clear();
+    return *this;
+  }
+  std::string_view Text() const { return text_; }
+
+ private:
+  std::string text_;
 };
 
 class DeviceBase : public virtual IDirect3DDevice9 {
@@ -356,13 +423,18 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   virtual void DoResourceDying(ResourceCore*) {}
   // The recording device keeps call lines; the GL device none.
   bool recording_ = false;
-  virtual void Record(std::string line) {}
+  virtual void Record(std::string_view line) {}
+  // The line being built for Record: line_.Start() << …, then RecordLine().
+  CallLine line_;
+  void RecordLine() { Record(line_.Text()); }
   virtual void RecordBatch(const Batch& batch) {}
   // A failure injected for the named call, or S_OK.
   virtual HRESULT InjectedFailure(const char* call) { return S_OK; }
   // Drops the resources' backend objects (before a GL context goes).
   void DetachResources();
-  std::string NameOf(IUnknown* object);
+  // The resource's label, "null" or "?" (not one of this device's); valid
+  // while the resource lives.
+  const std::string& NameOf(IUnknown* object);
   void RecordSetTexture(DWORD stage, const std::string& label);
   EffectProgramBinding* effectProgram_ = nullptr;
 
@@ -436,7 +508,6 @@ const char* StageStateName(DWORD type);
 const char* SamplerStateName(DWORD type);
 const char* PrimitiveName(D3DPRIMITIVETYPE type);
 const char* TransformName(DWORD state);
-std::uint32_t Fnv1a(const void* data, std::size_t size, std::uint32_t hash = 2166136261u);
 
 // Whether a wrong-thread call asserts (debug builds). Tests turn it off.
 extern std::atomic<bool> g_assertOnForeignThread;

@@ -14,8 +14,19 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
  public:
   RecordingDevice(UINT width, UINT height) : DeviceBase(width, height, D3DDEVTYPE_NULLREF) { recording_ = true; }
 
-  const std::vector<std::string>& Calls() override { return calls_; }
-  void ClearCalls() override { calls_.clear(); }
+  const std::vector<std::string>& Calls() override {
+    // Lines become strings only when asked for.
+    for (std::size_t i = calls_.size(); i < ends_.size(); ++i) {
+      const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+      calls_.emplace_back(text_, begin, ends_[i] - begin);
+    }
+    return calls_;
+  }
+  void ClearCalls() override {
+    calls_.clear();
+    text_.clear();
+    ends_.clear();
+  }
   void FailNext(const std::string& call, HRESULT hr) override { failures_[call] = hr; }
   UINT LiveResources() override { return DeviceBase::LiveResources(); }
   UINT CreatedResources() override { return created_; }
@@ -26,14 +37,15 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
   // Nothing is drawn, so there is nothing true to hand back.
   HRESULT DoReadBack(std::vector<DWORD>*) override { return D3DERR_NOTAVAILABLE; }
   // Every surface keeps its bytes: copies and fills work on the CPU.
-  void Record(std::string line) override {
+  void Record(std::string_view line) override {
     if (line.rfind("Create", 0) == 0) ++created_;
-    calls_.push_back(std::move(line));
+    Keep(line);
   }
   void RecordBatch(const Batch& batch) override {
-    calls_.push_back(std::string("Batch(") + PrimitiveName(batch.listType) + ", draws " +
-                     std::to_string(batch.draws) + ", vertices " + std::to_string(batch.vertexCount) + ", indices " +
-                     std::to_string(batch.indices.size()) + ")");
+    line_.Start() << "Batch(" << PrimitiveName(batch.listType) << ", draws " << Dec{batch.draws}
+                  << ", vertices " << Dec{batch.vertexCount} << ", indices "
+                  << Dec{static_cast<std::int64_t>(batch.indices.size())} << ')';
+    RecordLine();
   }
   HRESULT InjectedFailure(const char* call) override {
     if (failures_.empty()) return S_OK;
@@ -43,11 +55,21 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
     failures_.erase(it);
     char text[16];
     std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(hr));
-    calls_.push_back(std::string(call) + " failed " + text + " (injected)");
+    Keep(std::string(call) + " failed " + text + " (injected)");
     return hr;
   }
 
  private:
+  void Keep(std::string_view line) {
+    text_.append(line);
+    ends_.push_back(text_.size());
+  }
+
+  // Every line since the last ClearCalls, one after another in one text
+  // (ends_[i] is where line i ends), and those of them made strings so far:
+  // a frame records thousands of lines and a test reads few of them.
+  std::string text_;
+  std::vector<std::size_t> ends_;
   std::vector<std::string> calls_;
   std::map<std::string, HRESULT> failures_;
   UINT created_ = 0;

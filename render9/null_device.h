@@ -19,7 +19,9 @@
 namespace r9 {
 
 struct NullDevice : virtual IDirect3DDevice9 {
-  // The lines recorded since creation or the last ClearCalls.
+  // The lines recorded since creation or the last ClearCalls. The list is
+  // brought up to date by each call: lines recorded later show in the
+  // reference once Calls is asked again.
   virtual const std::vector<std::string>& Calls() = 0;
   virtual void ClearCalls() = 0;
   // The next call of that name (e.g. "CreateTexture") returns hr and does

@@ -384,6 +384,40 @@ std::uint32_t IndexBuffer::IndexAt(UINT i) const {
   return static_cast<std::uint32_t>(bytes[i * 2u] | (bytes[i * 2u + 1] << 8));
 }
 
+const IndexBuffer::Range& IndexBuffer::RebasedRange(UINT start, UINT count) {
+  // Bytes change only between a lock and its unlock, which moves the version.
+  constexpr std::size_t kMostRanges = 16;
+  if (rangesVersion_ != Version() || ranges_.size() >= kMostRanges) {
+    ranges_.clear();
+    rangesVersion_ = Version();
+  }
+  for (const Range& r : ranges_)
+    if (r.start == start && r.count == count) return r;
+  Range& r = ranges_.emplace_back();
+  r.start = start;
+  r.count = count;
+  r.rebased.resize(count);
+  std::uint32_t* out = r.rebased.data();
+  if (format == D3DFMT_INDEX32) {
+    std::memcpy(out, bytes.data() + static_cast<std::size_t>(start) * 4, static_cast<std::size_t>(count) * 4);
+  } else {
+    std::uint16_t wide;
+    for (UINT i = 0; i < count; ++i) {
+      std::memcpy(&wide, bytes.data() + (static_cast<std::size_t>(start) + i) * 2, 2);
+      out[i] = wide;
+    }
+  }
+  std::uint32_t low = count != 0 ? UINT32_MAX : 0, high = 0;
+  for (UINT i = 0; i < count; ++i) {
+    low = std::min(low, out[i]);
+    high = std::max(high, out[i]);
+  }
+  for (UINT i = 0; i < count; ++i) out[i] -= low;
+  r.low = low;
+  r.high = high;
+  return r;
+}
+
 HRESULT IndexBuffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   if (device_ != nullptr) device_->OnResourceLock(this);
   return LockRange(bytes, locked, offset, size, data);

@@ -171,6 +171,16 @@ class IndexBuffer final : public Resource<IDirect3DIndexBuffer9> {
   UINT IndexSize() const { return format == D3DFMT_INDEX32 ? 4 : 2; }
   UINT IndexCount() const { return static_cast<UINT>(bytes.size()) / IndexSize(); }
   std::uint32_t IndexAt(UINT i) const;
+  // The indices of `count` entries from `start`, less the lowest of them,
+  // with that lowest and the highest. A mesh draws the same subsets frame
+  // after frame, so a range is read once per version of the buffer (a few
+  // ranges are kept; the caller has checked the range lies in the buffer).
+  struct Range {
+    UINT start = 0, count = 0;
+    std::uint32_t low = 0, high = 0;
+    std::vector<std::uint32_t> rebased;
+  };
+  const Range& RebasedRange(UINT start, UINT count);
   std::vector<BYTE> bytes;
   DWORD usage;
   D3DFORMAT format;
@@ -178,6 +188,10 @@ class IndexBuffer final : public Resource<IDirect3DIndexBuffer9> {
   bool locked = false;
   // The largest index written, taken at each unlock.
   std::uint32_t maxIndex = 0;
+
+ private:
+  std::vector<Range> ranges_;
+  std::uint64_t rangesVersion_ = 0;
 };
 
 class VertexDeclaration final : public IDirect3DVertexDeclaration9, public ResourceCore {

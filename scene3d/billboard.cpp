@@ -93,6 +93,20 @@ HRESULT CBillboardQuad::Render(IScene* scene) {
   billboard._42 = placed.y;
   billboard._43 = placed.z;
 
+  if (m_batched && !m_pulse && m_texture != nullptr && m_vertices.size() >= 4) {
+    LITVERTEX corners[4];
+    for (int i = 0; i < 4; ++i) {
+      corners[i] = m_vertices[static_cast<std::size_t>(i)];
+      D3DXVECTOR3 at;
+      const D3DXVECTOR3 local(corners[i].x, corners[i].y, corners[i].z);
+      D3DXVec3TransformCoord(&at, &local, &billboard);
+      corners[i].x = at.x;
+      corners[i].y = at.y;
+      corners[i].z = at.z;
+    }
+    if (scene->QueueWorldQuad(m_texture, m_depthTest, corners)) return S_OK;
+  }
+
   if (m_pulse) states->PushRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   states->PushRenderState(D3DRS_LIGHTING, FALSE);
   states->PushRenderState(D3DRS_ZWRITEENABLE, FALSE);

@@ -17,6 +17,11 @@ class IBillboardQuad : public ICoreUnknown {
   virtual void SetSize(const D3DXVECTOR2& size, float depth) = 0;
   virtual HRESULT SetPulse(bool on, float minimumAlpha, float maximumAlpha, float frequency) = 0;
   virtual void SetDepthTest(bool on) = 0;
+  // On: the quad goes to the scene's world-quad queue, drawn after the walk
+  // in one draw with every queued quad of its texture, instead of on its
+  // own (a pulsing or untextured quad still draws on its own). For many
+  // quads of a few textures, such as the stars' glows.
+  virtual void SetBatched(bool on) = 0;
 
  protected:
   ~IBillboardQuad() = default;
@@ -35,6 +40,7 @@ class CBillboardQuad : public CSceneNode, public IColoredNode, public IBillboard
   void SetSize(const D3DXVECTOR2& size, float depth) override;
   HRESULT SetPulse(bool on, float minimumAlpha, float maximumAlpha, float frequency) override;
   void SetDepthTest(bool on) override { m_depthTest = on; }
+  void SetBatched(bool on) override { m_batched = on; }
 
   HRESULT SetColor(int index, const D3DXCOLOR* colour) override;
   D3DXCOLOR* GetColor(int index, D3DXCOLOR* out) override;
@@ -62,6 +68,7 @@ class CBillboardQuad : public CSceneNode, public IColoredNode, public IBillboard
   float m_width = 64.0f;
   float m_height = 64.0f;
   bool m_depthTest = true;
+  bool m_batched = false;
   IDirect3DTexture9* m_texture = nullptr;
   std::string m_textureFolder;
   std::string m_textureFile;

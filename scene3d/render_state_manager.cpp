@@ -30,10 +30,27 @@ void CRenderStateManager::SetDevice(IDirect3DDevice9* device) {
 }
 
 void CRenderStateManager::SetViewProjection(const D3DXMATRIX* view, const D3DXMATRIX* projection) {
+  // The world-derived matrices describe the view of their push.
+  DeriveFromWorld();
   m_view = *view;
   m_projection = *projection;
   D3DXMatrixMultiply(&m_viewProjection, &m_view, &m_projection);
   D3DXMatrixInverse(&m_inverseView, nullptr, &m_view);
+}
+
+D3DXMATRIX* CRenderStateManager::GetWorldViewProjection() {
+  DeriveFromWorld();
+  return &m_worldViewProjection;
+}
+
+D3DXMATRIX* CRenderStateManager::GetWorldView() {
+  DeriveFromWorld();
+  return &m_worldView;
+}
+
+D3DXMATRIX* CRenderStateManager::GetInverseWorld() {
+  DeriveFromWorld();
+  return &m_inverseWorld;
 }
 
 D3DXMATRIX* CRenderStateManager::GetWorld() { return m_matrices != nullptr ? m_matrices->GetTop() : nullptr; }
@@ -46,10 +63,17 @@ HRESULT CRenderStateManager::PushMatrix(const D3DXMATRIX* local) {
   if (hr < 0) return hr;
   const D3DXMATRIX* top = m_matrices->GetTop();
   hr = m_device->SetTransform(D3DTS_WORLD, top);
-  D3DXMatrixMultiply(&m_worldView, top, &m_view);
-  D3DXMatrixMultiply(&m_worldViewProjection, top, &m_viewProjection);
-  D3DXMatrixInverse(&m_inverseWorld, nullptr, top);
+  m_pushedWorld = *top;
+  m_derivedStale = true;
   return hr;
+}
+
+void CRenderStateManager::DeriveFromWorld() {
+  if (!m_derivedStale) return;
+  m_derivedStale = false;
+  D3DXMatrixMultiply(&m_worldView, &m_pushedWorld, &m_view);
+  D3DXMatrixMultiply(&m_worldViewProjection, &m_pushedWorld, &m_viewProjection);
+  D3DXMatrixInverse(&m_inverseWorld, nullptr, &m_pushedWorld);
 }
 
 HRESULT CRenderStateManager::PopMatrix() {

@@ -46,10 +46,10 @@ class CRenderStateManager final : public IRenderStateManager {
   D3DXMATRIX* GetWorld() override;
   D3DXMATRIX* GetView() override { return &m_view; }
   D3DXMATRIX* GetProjection() override { return &m_projection; }
-  D3DXMATRIX* GetWorldViewProjection() override { return &m_worldViewProjection; }
-  D3DXMATRIX* GetWorldView() override { return &m_worldView; }
+  D3DXMATRIX* GetWorldViewProjection() override;
+  D3DXMATRIX* GetWorldView() override;
   D3DXMATRIX* GetInverseView() override { return &m_inverseView; }
-  D3DXMATRIX* GetInverseWorld() override { return &m_inverseWorld; }
+  D3DXMATRIX* GetInverseWorld() override;
   HRESULT PushMatrix(const D3DXMATRIX* local) override;
   HRESULT PopMatrix() override;
   HRESULT PushRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
@@ -65,6 +65,11 @@ class CRenderStateManager final : public IRenderStateManager {
   void SetViewProjection(const D3DXMATRIX* view, const D3DXMATRIX* projection);
 
  private:
+  // The world-derived matrices are made from the last pushed world when
+  // first asked for: most nodes push a matrix and never ask (an inverse and
+  // two products a node on a map of thousands).
+  void DeriveFromWorld();
+
   std::map<D3DRENDERSTATETYPE, std::vector<DWORD>> m_stateStacks;
   IDirect3DDevice9* m_device = nullptr;
   ID3DXMatrixStack* m_matrices = nullptr;
@@ -75,4 +80,6 @@ class CRenderStateManager final : public IRenderStateManager {
   D3DXMATRIX m_worldView;
   D3DXMATRIX m_inverseView;
   D3DXMATRIX m_inverseWorld;
+  D3DXMATRIX m_pushedWorld;
+  bool m_derivedStale = false;
 };

@@ -1,5 +1,6 @@
 #include "scene3d/scene.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -9,7 +10,6 @@
 #include "scene3d/render_state_manager.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene_node.h"
-
 #include "platform/safeguards.h"
 
 namespace {
@@ -100,6 +100,8 @@ CScene::~CScene() {
   if (m_resources != nullptr) m_resources->Release();
   if (m_device != nullptr) m_device->Release();
   for (std::size_t i = 0; i < m_transparentCount; ++i) m_transparent[i]->Release();
+  for (QuadRun& run : m_quadRuns)
+    if (run.texture != nullptr) run.texture->Release();
 }
 
 void CScene::Delete() { delete this; }
@@ -120,7 +122,10 @@ HRESULT CScene::Render() {
   if (m_stateManager != nullptr) m_stateManager->SetViewProjection(view, projection);
   m_frustum.Build(*view, *projection);
   if (flags & SCENE_BEGIN_END) m_device->BeginScene();
+  m_inWalk = true;
   if (m_root != nullptr) RenderWalk(m_root);
+  m_inWalk = false;
+  DrawQueuedQuads();
   TransparentPass();
   HRESULT hr = S_OK;
   if (flags & SCENE_BEGIN_END) hr = m_device->EndScene();
@@ -177,6 +182,51 @@ void CScene::AddTransparentNode(ISceneNode* node) {
   for (std::size_t i = 0; i < m_transparentCount; ++i) grown[i] = m_transparent[i];
   m_transparent = std::move(grown);
   m_transparentCapacity += kTransparentGrowth;
+}
+
+bool CScene::QueueWorldQuad(IDirect3DTexture9* texture, bool depthTest, const LITVERTEX* corners) {
+  if (!m_inWalk || corners == nullptr || m_stateManager == nullptr) return false;
+  QuadRun* run = nullptr;
+  for (QuadRun& r : m_quadRuns)
+    if (r.texture == texture && r.depthTest == depthTest) run = &r;
+  if (run == nullptr) {
+    run = &m_quadRuns.emplace_back();
+    run->texture = texture;
+    run->depthTest = depthTest;
+    if (texture != nullptr) texture->AddRef();
+  }
+  // The strip's two triangles with the strip's winding.
+  for (int i : {0, 1, 2, 2, 1, 3}) run->vertices.push_back(corners[i]);
+  return true;
+}
+
+void CScene::DrawQueuedQuads() {
+  if (m_quadRuns.empty()) return;
+  // Far fewer vertices a draw than the devices' limits.
+  constexpr std::size_t kQuadsPerDraw = 8192;
+  CRenderStateManager& states = *m_stateManager;
+  states.PushRenderState(D3DRS_LIGHTING, FALSE);
+  states.PushRenderState(D3DRS_ZWRITEENABLE, FALSE);
+  states.SetColorStage(0, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TEXTURE);
+  states.SetAlphaStage(0, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TEXTURE);
+  states.PushMatrix(nullptr);
+  m_device->SetFVF(LITVERTEX::FVF);
+  m_device->SetVertexShader(nullptr);
+  for (QuadRun& run : m_quadRuns) {
+    states.PushRenderState(D3DRS_ZENABLE, run.depthTest ? TRUE : FALSE);
+    m_device->SetTexture(0, run.texture);
+    for (std::size_t first = 0; first < run.vertices.size(); first += kQuadsPerDraw * 6) {
+      const std::size_t count = std::min(run.vertices.size() - first, kQuadsPerDraw * 6);
+      m_device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, static_cast<UINT>(count / 3), run.vertices.data() + first,
+                                sizeof(LITVERTEX));
+    }
+    states.PopRenderState(D3DRS_ZENABLE);
+    if (run.texture != nullptr) run.texture->Release();
+  }
+  m_quadRuns.clear();
+  states.PopMatrix();
+  states.PopRenderState(D3DRS_ZWRITEENABLE);
+  states.PopRenderState(D3DRS_LIGHTING);
 }
 
 void CScene::TransparentPass() {

@@ -3,7 +3,8 @@
 // resource manager. Once a frame the owner calls Update, then Render: the
 // active camera moves, the tree is walked, hidden nodes and nodes whose
 // bounds lie outside the view frustum are skipped, opaque nodes are drawn
-// in tree order and the transparent ones last. Plain interface: the owner
+// in tree order, then the world quads they queued, and the transparent ones
+// last. Plain interface: the owner
 // ends a scene with Cleanup, then Delete. Main thread only.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include "render9/d3d9.h"
 #include "render9/d3dx9math.h"
 #include "scene3d/scenelith.h"
+#include "scene3d/vertex_types.h"
 
 class CBoundBox;
 class CCamera;
@@ -53,6 +55,13 @@ class IScene {
   virtual HRESULT SetClearColor(D3DCOLOR colour) = 0;
   // Queued with a reference for the transparent pass of this frame.
   virtual void AddTransparentNode(ISceneNode* node) = 0;
+  // A camera-facing quad already placed in world space (four corners in a
+  // billboard's order: lower left, upper left, lower right, upper right),
+  // drawn after this frame's walk and before its transparent pass, its
+  // texture times its vertex colours, without lighting or depth writes. The
+  // quads of one texture and depth test go in one draw, in the order they
+  // came. False outside Render's walk: the caller then draws it itself.
+  virtual bool QueueWorldQuad(IDirect3DTexture9* texture, bool depthTest, const LITVERTEX* corners) = 0;
   // Destroys the scene object (after Cleanup).
   virtual void Delete() = 0;
   virtual LONG GetPolyCount() = 0;
@@ -107,6 +116,7 @@ class CScene final : public IScene {
   ICamera* GetCamera() override;
   HRESULT SetClearColor(D3DCOLOR colour) override;
   void AddTransparentNode(ISceneNode* node) override;
+  bool QueueWorldQuad(IDirect3DTexture9* texture, bool depthTest, const LITVERTEX* corners) override;
   void Delete() override;
   LONG GetPolyCount() override { return m_polyCount; }
   LONG AddPolyCount(LONG count) override;
@@ -121,7 +131,16 @@ class CScene final : public IScene {
  private:
   ~CScene();
   HRESULT RenderWalk(ISceneNode* node);
+  void DrawQueuedQuads();
   void TransparentPass();
+
+  // The queued world quads of one texture and depth test, as a triangle
+  // list; the run holds a reference to its texture until it is drawn.
+  struct QuadRun {
+    IDirect3DTexture9* texture = nullptr;
+    bool depthTest = true;
+    std::vector<LITVERTEX> vertices;
+  };
 
   CRenderStateManager* m_stateManager = nullptr;
   IResManager* m_resources = nullptr;
@@ -137,4 +156,6 @@ class CScene final : public IScene {
   std::unique_ptr<ISceneNode*[]> m_transparent;
   std::size_t m_transparentCapacity = 0;
   std::size_t m_transparentCount = 0;
+  bool m_inWalk = false;
+  std::vector<QuadRun> m_quadRuns;
 };

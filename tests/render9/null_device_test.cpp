@@ -219,6 +219,38 @@ TEST_F(NullDeviceTest, DebugChecksRefuseOutOfRangeDrawsLocksAndStages) {
   vb->Release();
 }
 
+// Draws read an index range once per version of the buffer: rewritten
+// indices are read again, both for the vertices a batch takes and for the
+// range check. Lines recorded after a look at the list show at the next.
+TEST_F(NullDeviceTest, RewrittenIndicesAreReadAgain) {
+  IDirect3DVertexBuffer9* vb = nullptr;
+  IDirect3DIndexBuffer9* ib = nullptr;
+  ASSERT_EQ(device_->CreateVertexBuffer(4 * sizeof(Vertex2D), 0, kFvf2D, D3DPOOL_MANAGED, &vb, nullptr),
+            S_OK);
+  ASSERT_EQ(device_->CreateIndexBuffer(3 * 2, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr), S_OK);
+  device_->SetStreamSource(0, vb, 0, sizeof(Vertex2D));
+  device_->SetIndices(ib);
+  auto write = [&](WORD a, WORD b, WORD c) {
+    WORD* indices = nullptr;
+    ASSERT_EQ(ib->Lock(0, 0, reinterpret_cast<void**>(&indices), 0), S_OK);
+    indices[0] = a;
+    indices[1] = b;
+    indices[2] = c;
+    ib->Unlock();
+  };
+  write(1, 2, 3);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1), S_OK);
+  EXPECT_EQ(Batches(), std::vector<std::string>{"Batch(TRIANGLELIST, draws 1, vertices 3, indices 3)"});
+  write(0, 1, 3);
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1), S_OK);
+  EXPECT_EQ(Batches().back(), "Batch(TRIANGLELIST, draws 1, vertices 4, indices 3)");
+  write(0, 1, 4);  // past the four vertices
+  EXPECT_EQ(device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1), D3DERR_INVALIDCALL);
+  EXPECT_EQ(Batches().size(), 2u);
+  ib->Release();
+  vb->Release();
+}
+
 TEST_F(NullDeviceTest, ASecondThreadsCallIsRefused) {
   r9::test::SetAssertOnForeignThread(false);
   HRESULT drawn = S_OK, state = S_OK;

@@ -170,6 +170,61 @@ TEST_F(NodeKindsTest, BillboardStatePushesAndPops) {
   }
 }
 
+// Batched billboards wait for the end of the walk and draw as one triangle
+// list a texture (and depth test), in the order their textures first came,
+// after every node that draws on its own; their corners are placed in world
+// space, so the list is drawn with an identity world. Outside the walk a
+// batched billboard draws itself.
+TEST_F(NodeKindsTest, BatchedBillboardsDrawOnceATextureAfterTheWalk) {
+  const std::string folder = temp_.Root() + "/";
+  ASSERT_EQ(WriteStrip(device_, folder + "a.png", 4, {0xFFFF0000}), S_OK);
+  ASSERT_EQ(WriteStrip(device_, folder + "b.png", 4, {0xFF00FF00}), S_OK);
+  auto add = [&](const char* file, bool batched, bool depthTest, float x) {
+    ISceneNode* node = CreateBillboardQuad(scene_, D3DXVECTOR3(x, 0, 5), D3DXCOLOR(1, 1, 1, 1), 1, 1,
+                                           folder.c_str(), file, 0.0f);
+    auto* bb = As<CBillboardQuad>(node);
+    bb->SetBatched(batched);
+    bb->SetDepthTest(depthTest);
+    scene_->AddNode(node);
+    node->Release();
+    return bb;
+  };
+  CBillboardQuad* first = add("a.png", true, true, 0);
+  add("b.png", true, true, 1);
+  add("a.png", false, true, 2);
+  add("a.png", true, true, 3);
+  add("a.png", true, false, 4);
+  ASSERT_NE(first->GetTexture(), nullptr);
+  device_->ClearCalls();
+  ASSERT_EQ(scene_->Render(), S_OK);
+  std::vector<std::string> draws;
+  for (const std::string& line : Calls(device_))
+    if (line.rfind("DrawPrimitiveUP(", 0) == 0 || line.rfind("SetRenderState(ZENABLE", 0) == 0)
+      draws.push_back(line);
+  const std::vector<std::string> expected = {
+      // The billboard on its own, in the walk.
+      "SetRenderState(ZENABLE, 0x1)", "DrawPrimitiveUP(TRIANGLESTRIP, 2, stride 24",
+      "SetRenderState(ZENABLE, 0x1)",
+      // After the walk: "a.png" twice, "b.png", "a.png" without the depth test.
+      "SetRenderState(ZENABLE, 0x1)", "DrawPrimitiveUP(TRIANGLELIST, 4, stride 24",
+      "SetRenderState(ZENABLE, 0x1)", "SetRenderState(ZENABLE, 0x1)",
+      "DrawPrimitiveUP(TRIANGLELIST, 2, stride 24", "SetRenderState(ZENABLE, 0x1)",
+      "SetRenderState(ZENABLE, 0x0)", "DrawPrimitiveUP(TRIANGLELIST, 2, stride 24",
+      "SetRenderState(ZENABLE, 0x1)"};
+  EXPECT_EQ(draws, expected);
+  std::string world;
+  for (const std::string& line : device_->Calls()) {
+    if (line.rfind("SetTransform(WORLD", 0) == 0) world = line;
+    if (line.rfind("DrawPrimitiveUP(TRIANGLELIST", 0) == 0) break;
+  }
+  EXPECT_EQ(world, scene3d_test::WorldLine(scene3d_test::Identity()));
+
+  // The same billboard drawn outside the scene's walk draws itself.
+  device_->ClearCalls();
+  ASSERT_EQ(first->Render(scene_), S_OK);
+  EXPECT_EQ(LinesStarting(device_, "DrawPrimitiveUP(TRIANGLESTRIP, 2, stride 24").size(), 1u);
+}
+
 TEST_F(NodeKindsTest, BitstripFramesAcrossAndDown) {
   DestroyGlobalResourceManager();  // a stand-alone strip reads the file itself
   const std::vector<D3DCOLOR> colours = {0xFF000010, 0xFF000020, 0xFF000030, 0xFF000040,
