@@ -41,6 +41,8 @@
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/planet_context_wnd.h"
+#include "ui/screens/planet/planet_details_wnd.h"
 #include "ui/screens/planet/planet_wnd.h"
 #include "ui/screens/planet/purchase_wnd.h"
 #include "ui/screens/planet/quick_project_wnd.h"
@@ -279,6 +281,8 @@ MWin* MakeGameScreen(MWin* parent) {
   // Stars, anomalies, resources, fields and planets without a colony show
   // in the object side panel.
   RegisterObjectContextPanel(*screen);
+  // A planet with a colony shows in the planet side panel.
+  RegisterPlanetContextPanel(*screen);
   return screen;
 }
 
@@ -300,6 +304,9 @@ void SetMessageWindowFactories() {
     U().factories["CPurchaseWnd"] = [](MWin* parent) -> MWin* { return CreatePurchaseWindow(parent); };
   if (U().factories.count("CQuickProjectWnd") == 0)
     U().factories["CQuickProjectWnd"] = [](MWin* parent) -> MWin* { return CreateQuickProjectWindow(parent); };
+  // The planet details: the game screen's mode 10.
+  if (U().factories.count("CPlanetDetailsWnd") == 0)
+    U().factories["CPlanetDetailsWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetDetailsScreen(parent); };
   if (U().factories.count("CAlertWnd") == 0)
     U().factories["CAlertWnd"] = [](MWin* parent) -> MWin* {
       // Hidden until the queue opens it (the message box is hidden with
