@@ -70,10 +70,11 @@ set(QV_UNITY_SOLO
 )
 
 # Targets compiled file by file even in the batched builds, with the reason:
-# "target  why its files cannot share a batch".
-set(QV_UNITY_UNBATCHED
-  "scenelith_objects   programs link these objects beside libScenelith.so, built of the same files; a batch would pull a file's globals into a program that has them from the library too (two definitions, which ASan reports)"
-)
+# "target  why its files cannot share a batch". None today: the scene
+# library's objects are batched since no program links them beside
+# libScenelith.so (the fuzz targets that need them have programs of their
+# own, fuzz/CMakeLists.txt).
+set(QV_UNITY_UNBATCHED)
 
 # qv_unity_batch_of(<target> <file name> <variable>): the batch ("0", "1",
 # ...) the file of that name goes into among the target's batches.
