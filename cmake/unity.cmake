@@ -16,16 +16,17 @@
 # its files share once for several files (a batch took two or three files
 # when every target had 16: most of each compile was the same headers
 # again). Two cores gain nothing from more batches as long as other targets
-# compile beside them. The game model's library, with over 200 files, keeps
-# 16 (a batch of it compiles for minutes at -O2), and its test program 8. A
-# file's batch is still its name's alone (the first hex digit of the name's
+# compile beside them. The game model's library, with over 200 files, and
+# its test program make 8 each (a library batch of about 27 files compiles
+# in about 25 s of CPU at -O2; its 16 batches took 238 s of CPU together,
+# its 8 take 204 s). A file's batch is still its name's alone (the first hex digit of the name's
 # MD5, modulo the count; the counts are powers of two), so adding or
 # renaming a file moves no other file. The benchmark programs' files are
 # batched the same way (bench/CMakeLists.txt); qv_bench_scene's three make
 # one batch.
 set(QV_UNITY_BATCH_COUNT 4)
 set(QV_UNITY_BATCH_COUNTS
-  "qv_game     16"
+  "qv_game     8"
   "game_tests  8"
   "qv_bench_scene  1"
 )
@@ -69,10 +70,11 @@ set(QV_UNITY_SOLO
 )
 
 # Targets compiled file by file even in the batched builds, with the reason:
-# "target  why its files cannot share a batch".
-set(QV_UNITY_UNBATCHED
-  "scenelith_objects   programs link these objects beside libScenelith.so, built of the same files; a batch would pull a file's globals into a program that has them from the library too (two definitions, which ASan reports)"
-)
+# "target  why its files cannot share a batch". None today: the scene
+# library's objects are batched since no program links them beside
+# libScenelith.so (the fuzz targets that need them have programs of their
+# own, fuzz/CMakeLists.txt).
+set(QV_UNITY_UNBATCHED)
 
 # qv_unity_batch_of(<target> <file name> <variable>): the batch ("0", "1",
 # ...) the file of that name goes into among the target's batches.

@@ -11,14 +11,14 @@ namespace {
 constexpr DWORD kMaxDifficulty = 11;
 
 // A table text, or nothing when it or the table is missing.
-const char* TableText(const char* table, const char* name, bool nullIfMissing = false) {
+const char* ScoreTableText(const char* table, const char* name, bool nullIfMissing = false) {
   if (g_pStringTable == nullptr) return nullptr;
   return g_pStringTable->GetString(table, name, nullIfMissing ? 1 : 0);
 }
 
 std::string CountText(const char* singular, const char* plural, DWORD count) {
   std::string text;
-  FormatTableText(text, TableText("HighScoresWnd", count == 1 ? singular : plural), "%lu",
+  FormatTableText(text, ScoreTableText("HighScoresWnd", count == 1 ? singular : plural), "%lu",
                   static_cast<unsigned long>(count));
   return text;
 }
@@ -55,14 +55,14 @@ void CHighScoreType::SetGameLength(DWORD weeks, DWORD months, DWORD years) {
 void CHighScoreType::SetGalaxySize(DWORD size) {
   // A size without its own entry shows no text.
   const std::string key = plat::Format("SectorRange%lu", static_cast<unsigned long>(size));
-  const char* text = TableText("HighScoresWnd", key.c_str(), true);
+  const char* text = ScoreTableText("HighScoresWnd", key.c_str(), true);
   m_GalaxySizeText = text != nullptr ? text : "";
 }
 
 void CHighScoreType::SetDifficulty(DWORD difficulty) {
   if (difficulty > kMaxDifficulty) difficulty = kMaxDifficulty;
   const std::string key = plat::Format("Difficulty%lu", static_cast<unsigned long>(difficulty));
-  const char* text = TableText("Common", key.c_str());
+  const char* text = ScoreTableText("Common", key.c_str());
   m_DifficultyText = text != nullptr ? text : "";
 }
 
@@ -72,7 +72,7 @@ void CHighScoreType::SetAlignment(DWORD alignment) {
                      : alignment >= 41 ? "Neutral"
                      : alignment >= 25 ? "Evil"
                                        : "Demonic";
-  const char* text = TableText("ForeignStats", name);
+  const char* text = ScoreTableText("ForeignStats", name);
   m_AlignmentText = text != nullptr ? text : "";
 }
 

@@ -23,7 +23,6 @@ namespace {
 
 using empire_texts::CivAt;
 using empire_texts::IsLocalPlayer;
-using empire_texts::Text;
 
 constexpr LONG kWarWait = 16;
 constexpr LONG kPeaceWait = 8;
@@ -112,8 +111,8 @@ void classCivilization::RequestDiplomacy(LONG slot) {
                 : (diplomat ? "Trade_TooOftenDiplomat" : "Trade_TooOften");
     }
   }
-  GetUiPort().ShowDiplomaticMessage(other->m_Portrait.c_str(), Text(table, key), other->GetSoundCue().c_str(),
-                                    slot, -1, -1);
+  GetUiPort().ShowDiplomaticMessage(other->m_Portrait.c_str(), empire_texts::Text(table, key),
+                                    other->GetSoundCue().c_str(), slot, -1, -1);
 }
 
 void classCivilization::MakeFirstContact(LONG slot, LONG x, LONG y) {
@@ -141,10 +140,11 @@ void classCivilization::MakeFirstContact(LONG slot, LONG x, LONG y) {
         ReplaceAll(text, "[YourLeaderName]", m_RaceLeader.c_str());
         ReplaceAll(text, "[YourEmpireName]", m_DisplayName.c_str());
       } else {
-        FormatTableText(text, Text("Diplomacy", "WelcomeMessage"), "%s", other->m_DisplayName.c_str());
+        FormatTableText(text, empire_texts::Text("Diplomacy", "WelcomeMessage"), "%s",
+                        other->m_DisplayName.c_str());
       }
     } else {
-      text = Text("Diplomacy", "WelcomeGarbled");
+      text = empire_texts::Text("Diplomacy", "WelcomeGarbled");
     }
     GetUiPort().ShowDiplomaticMessage(other->m_Portrait.c_str(), text.c_str(), other->GetSoundCue().c_str(),
                                       slot, x, y);
@@ -155,7 +155,7 @@ void classCivilization::MakeFirstContact(LONG slot, LONG x, LONG y) {
   ONNMessage news;
   news.m_Kind = kNewsFirstContact;
   std::string headline;
-  FormatTableText(headline, Text("Dialog", "FirstContact"), "%s %s", met->m_RaceLeader.c_str(),
+  FormatTableText(headline, empire_texts::Text("Dialog", "FirstContact"), "%s %s", met->m_RaceLeader.c_str(),
                   met->m_DisplayName.c_str());
   plat::CopyString(news.m_Headline, sizeof news.m_Headline, headline.c_str());
   local->PostMessage(news, true);
@@ -223,7 +223,7 @@ void classCivilization::SurrenderTo(LONG slot) {
     ONNMessage news;
     news.m_Kind = kNewsSurrendered;
     std::string text;
-    FormatTableText(text, Text("Dialog", "SurrenderedEvent"), "%s %s", m_DisplayName.c_str(),
+    FormatTableText(text, empire_texts::Text("Dialog", "SurrenderedEvent"), "%s %s", m_DisplayName.c_str(),
                     winner->m_DisplayName.c_str());
     plat::CopyString(news.m_Headline, sizeof news.m_Headline, text.c_str());
     local->PostMessage(news, true);

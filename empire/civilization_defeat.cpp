@@ -23,7 +23,6 @@
 namespace {
 
 using empire_texts::CivAt;
-using empire_texts::Text;
 
 // The galaxy option that lets a beaten empire's warships survive.
 constexpr LONG kOptionConqueredShipsSurvive = 5;
@@ -141,7 +140,7 @@ void classCivilization::DestroyCivilization() {
     ONNMessage news;
     news.m_Kind = kNewsCivDestroyed;
     std::string headline;
-    FormatTableText(headline, Text("Dialog", "CivDestroyed"), "%s", m_DisplayName.c_str());
+    FormatTableText(headline, empire_texts::Text("Dialog", "CivDestroyed"), "%s", m_DisplayName.c_str());
     plat::CopyString(news.m_Headline, sizeof news.m_Headline, headline.c_str());
     local->PostMessage(news, true);
   }
@@ -155,7 +154,8 @@ void classCivilization::DestroyCivilization() {
 void classCivilization::HandOutSurvivingShips() {
   std::string message;
   std::string line;
-  FormatTableText(line, Text("ConqueredShipsSurvive", "BaseMessage"), "%s", m_DisplayName.c_str());
+  FormatTableText(line, empire_texts::Text("ConqueredShipsSurvive", "BaseMessage"), "%s",
+                  m_DisplayName.c_str());
   AppendLine(message, line);
   std::vector<classStarShip*> warships;
   std::vector<classStarShip*> doomed;
@@ -178,10 +178,10 @@ void classCivilization::HandOutSurvivingShips() {
       classCivilization* friendCiv = friends[turn];
       GiveShipsTo(group, friendCiv->m_PlayerID);
       if (empire_texts::IsLocalPlayer(friendCiv->m_PlayerID))
-        FormatTableText(line, Text("ConqueredShipsSurvive", "SeekRefugeUs"), "%ld",
+        FormatTableText(line, empire_texts::Text("ConqueredShipsSurvive", "SeekRefugeUs"), "%ld",
                         static_cast<long>(group.size()));
       else
-        FormatTableText(line, Text("ConqueredShipsSurvive", "SeekRefuge"), "%ld %s",
+        FormatTableText(line, empire_texts::Text("ConqueredShipsSurvive", "SeekRefuge"), "%ld %s",
                         static_cast<long>(group.size()), friendCiv->m_DisplayName.c_str());
       AppendLine(message, line);
       group.clear();
@@ -194,7 +194,7 @@ void classCivilization::HandOutSurvivingShips() {
   if (evil) {
     if (!warships.empty() && pirates != nullptr) {
       toPirates(warships);
-      AppendLine(message, Text("ConqueredShipsSurvive", "EvilPirates"));
+      AppendLine(message, empire_texts::Text("ConqueredShipsSurvive", "EvilPirates"));
     } else {
       doomed.insert(doomed.end(), warships.begin(), warships.end());
     }
@@ -206,7 +206,7 @@ void classCivilization::HandOutSurvivingShips() {
         shareOut(warships, friends);
       } else if (pirates != nullptr && !warships.empty()) {
         toPirates(warships);
-        AppendLine(message, Text("ConqueredShipsSurvive", "GoodPirates"));
+        AppendLine(message, empire_texts::Text("ConqueredShipsSurvive", "GoodPirates"));
       } else {
         doomed.insert(doomed.end(), warships.begin(), warships.end());
       }
@@ -220,7 +220,7 @@ void classCivilization::HandOutSurvivingShips() {
             friends);
       if (pirates != nullptr && !piratesShare.empty()) {
         toPirates(piratesShare);
-        FormatTableText(line, Text("ConqueredShipsSurvive", "NeutralPirates"), "%ld",
+        FormatTableText(line, empire_texts::Text("ConqueredShipsSurvive", "NeutralPirates"), "%ld",
                         static_cast<long>(piratesShare.size()));
         AppendLine(message, line);
       } else if (pirates == nullptr) {

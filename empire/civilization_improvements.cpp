@@ -134,7 +134,9 @@ void classCivilization::SetImprovementObsolete(const char* internalName, bool ob
 
 namespace {
 
-CPlanetImpDatabase* Database() { return g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr; }
+CPlanetImpDatabase* ImprovementDatabase() {
+  return g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetImpDatabase() : nullptr;
+}
 
 LONG EnhanceLevelOf(IPlanetImpDBRecord& record) {
   DWORD level = 0;
@@ -164,7 +166,7 @@ LONG AbilityOf(IPlanetImprovement& improvement) {
   return ability >= 0 && ability < NUM_ABILITIES ? ability : -1;
 }
 
-std::string InternalNameOf(IPlanetImprovement& improvement) {
+std::string ImprovementInternalName(IPlanetImprovement& improvement) {
   std::string name;
   improvement.GetInternalName(name);
   return name;
@@ -197,7 +199,7 @@ void classCivilization::EnhanceImprovementsOnColonies(IPlanetImpDBRecord* record
 }
 
 void classCivilization::ApplyTechUnlocksForTech(const classTech* tech) {
-  CPlanetImpDatabase* database = Database();
+  CPlanetImpDatabase* database = ImprovementDatabase();
   if (tech == nullptr || database == nullptr) return;
   for (LONG i = 0; i < database->GetRecordCount(); ++i) {
     IPlanetImpDBRecord* record = database->GetRecordAt(i);
@@ -221,7 +223,7 @@ void classCivilization::ApplyTechUnlocksForTech(const classTech* tech) {
 }
 
 void classCivilization::ApplyEnhancements() {
-  CPlanetImpDatabase* database = Database();
+  CPlanetImpDatabase* database = ImprovementDatabase();
   if (database == nullptr) return;
   std::vector<IPlanetImpDBRecord*> enhancing;
   for (LONG i = 0; i < database->GetRecordCount(); ++i) {
@@ -239,7 +241,7 @@ void classCivilization::ApplyEnhancements() {
 }
 
 void classCivilization::ApplyTechUnlocks(classColony* colony) {
-  CPlanetImpDatabase* database = Database();
+  CPlanetImpDatabase* database = ImprovementDatabase();
   if (database != nullptr) {
     std::vector<IPlanetImpDBRecord*> upgrades;
     for (LONG i = 0; i < database->GetRecordCount(); ++i) {
@@ -291,7 +293,7 @@ void classCivilization::RegisterEmpireImprovement(IPlanetImprovement* improvemen
   entry.planet = planet != nullptr ? planet->GetIndex() : -1;
   entry.column = improvement->GetTile().column;
   entry.row = improvement->GetTile().row;
-  m_NamedRecords.emplace(InternalNameOf(*improvement), entry);
+  m_NamedRecords.emplace(ImprovementInternalName(*improvement), entry);
   RecalcAllAbilities();
 }
 
@@ -299,7 +301,7 @@ void classCivilization::ApplyWonder(IPlanetImprovement* improvement) {
   if (improvement == nullptr) return;
   const LONG ability = AbilityOf(*improvement);
   if (ability >= 0) AddAbilityAdjustment(ability, improvement->GetAbilityAmount());
-  if (InternalNameOf(*improvement) == "OrbitalTerraformer") ApplyTerraformingLevelToAll();
+  if (ImprovementInternalName(*improvement) == "OrbitalTerraformer") ApplyTerraformingLevelToAll();
   RecalcAllAbilities();
 }
 
@@ -332,7 +334,7 @@ void classCivilization::TransferUniqueImprovements(classPlanet* planet, LONG pen
         continue;
       if (planet->GetOwner() != m_PlayerID) {
         if (kind == PLANETIMP_SUPER_PROJECT) {
-          const std::string name = InternalNameOf(*improvement);
+          const std::string name = ImprovementInternalName(*improvement);
           for (auto it = m_NamedRecords.lower_bound(name); it != m_NamedRecords.end() && it->first == name;
                ++it)
             if (it->second.planet == planet->GetIndex() && it->second.column == column &&
@@ -371,7 +373,7 @@ IPlanetImprovement* classCivilization::FindEmpireImprovement(const char* name) c
     IPlanetSurface* surface = planet != nullptr ? planet->GetSurface() : nullptr;
     IPlanetImprovement* improvement =
         surface != nullptr ? surface->GetImprovement(it->second.row, it->second.column) : nullptr;
-    if (improvement != nullptr && InternalNameOf(*improvement) == name &&
+    if (improvement != nullptr && ImprovementInternalName(*improvement) == name &&
         improvement->GetType() == PLANETIMP_SUPER_PROJECT && OwnerOf(*improvement) == m_PlayerID)
       return improvement;
   }

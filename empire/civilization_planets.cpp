@@ -25,7 +25,7 @@ namespace {
 // The planets of the empire's colonies, in colony-table order (no colony
 // stands past GetColonyEnd).
 template <typename Fn>
-void ForEachOwnColony(LONG slot, Fn fn) {
+void ForEachColonyPlanet(LONG slot, Fn fn) {
   if (g_pGalaxy == nullptr) return;
   const LONG end = g_pGalaxy->GetColonyEnd();
   for (LONG i = 0; i < end; ++i) {
@@ -41,11 +41,11 @@ constexpr size_t kHomeworldLength = 32;
 
 classPlanet* classCivilization::GetRandomPlanet() const {
   LONG count = 0;
-  ForEachOwnColony(m_PlayerID, [&](classPlanet&) { return ++count > 0; });
+  ForEachColonyPlanet(m_PlayerID, [&](classPlanet&) { return ++count > 0; });
   if (count == 0) return nullptr;
   LONG pick = crt_rand() % count;
   classPlanet* chosen = nullptr;
-  ForEachOwnColony(m_PlayerID, [&](classPlanet& planet) {
+  ForEachColonyPlanet(m_PlayerID, [&](classPlanet& planet) {
     if (pick-- > 0) return true;
     chosen = &planet;
     return false;
@@ -57,7 +57,7 @@ classPlanet* classCivilization::GetCapitalPlanet(bool moveCapitalCity) {
   if (m_CapitalPlanet != nullptr && m_CapitalPlanet->GetOwner() == m_PlayerID) return m_CapitalPlanet;
   classPlanet* first = nullptr;
   classPlanet* named = nullptr;
-  ForEachOwnColony(m_PlayerID, [&](classPlanet& planet) {
+  ForEachColonyPlanet(m_PlayerID, [&](classPlanet& planet) {
     if (first == nullptr) first = &planet;
     if (plat::EqualsNoCase(planet.GetName(), m_Homeworld.c_str())) {
       named = &planet;
@@ -96,7 +96,7 @@ LONG classCivilization::CountStarbasesInSector(LONG sectorKey) const {
 
 void classCivilization::RecountColonies() {
   LONG count = 0;
-  ForEachOwnColony(m_PlayerID, [&](classPlanet&) { return ++count > 0; });
+  ForEachColonyPlanet(m_PlayerID, [&](classPlanet&) { return ++count > 0; });
   m_ColonyCount = count;
 }
 
@@ -158,7 +158,7 @@ bool StarHasMajorPlanet(const classStar* star) {
 
 classPlanet* classCivilization::GetPlanetByRank(LONG rank) {
   classPlanet* ranked = nullptr;
-  ForEachOwnColony(m_PlayerID, [&](classPlanet& planet) {
+  ForEachColonyPlanet(m_PlayerID, [&](classPlanet& planet) {
     const LONG index = planet.GetIndex();
     if (index >= 0 && index < MAX_PLANETS && m_ColonyRank[index] == rank) {
       ranked = &planet;
@@ -171,7 +171,7 @@ classPlanet* classCivilization::GetPlanetByRank(LONG rank) {
   // most populous planet, not the rank asked for.
   if (g_pGalaxy != nullptr) g_pGalaxy->RankCivColonies(m_PlayerID);
   classPlanet* best = nullptr;
-  ForEachOwnColony(m_PlayerID, [&](classPlanet& planet) {
+  ForEachColonyPlanet(m_PlayerID, [&](classPlanet& planet) {
     if (best == nullptr || planet.GetPopulation() > best->GetPopulation()) best = &planet;
     return true;
   });

@@ -54,11 +54,11 @@ LONG Clamp(LONGLONG value) { return ClampToLong(value); }
 
 SHORT ClampToShort(LONGLONG value) { return static_cast<SHORT>(std::clamp<LONGLONG>(value, -32768, 32767)); }
 
-classCivilization* CivAt(LONG slot) {
+classCivilization* EmpireAtSlot(LONG slot) {
   return g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
 }
 
-bool IsLiving(const classCivilization* civ) { return civ != nullptr && civ->m_Eliminated == 0; }
+bool IsLivingEmpire(const classCivilization* civ) { return civ != nullptr && civ->m_Eliminated == 0; }
 
 const char* TableText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : entry;
@@ -147,8 +147,8 @@ LONG classCivilization::CalcTempleTerm(const char* name, LONG territory) {
   // each addition.
   LONG term = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    const classCivilization* other = CivAt(slot);
-    if (other == this || !IsLiving(other) || !inBand(other->m_Alignment)) continue;
+    const classCivilization* other = EmpireAtSlot(slot);
+    if (other == this || !IsLivingEmpire(other) || !inBand(other->m_Alignment)) continue;
     term = TruncToLong(static_cast<double>(term) +
                        static_cast<double>(ownerBonus * static_cast<float>(other->m_TerritoryShare)));
   }
@@ -195,8 +195,8 @@ LONG classCivilization::CalcLawIncome() {
     // The last flagged major empire pays.
     const classCivilization* payer = nullptr;
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
-      if (galaxy.GetRZLawFlag(kLawReparations, slot) == 1) payer = CivAt(slot);
-    if (IsLiving(payer))
+      if (galaxy.GetRZLawFlag(kLawReparations, slot) == 1) payer = EmpireAtSlot(slot);
+    if (IsLivingEmpire(payer))
       income += static_cast<LONGLONG>(galaxy.GetRZLawValue(kLawReparations)) * payer->m_GrossIncome /
                 kReparationsReceived;
   }
@@ -348,16 +348,17 @@ LONG classCivilization::CalcWarTax() {
   if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawWarTax) || m_RZMember == 0) return 0;
   LONGLONG wars = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    const classCivilization* other = CivAt(slot);
-    if (other != this && IsLiving(other) && GetRelation(static_cast<ULONG>(slot)) == RELATION_WAR) ++wars;
+    const classCivilization* other = EmpireAtSlot(slot);
+    if (other != this && IsLivingEmpire(other) && GetRelation(static_cast<ULONG>(slot)) == RELATION_WAR)
+      ++wars;
   }
   return Clamp(wars * g_pGalaxy->GetRZLawValue(kLawWarTax));
 }
 
 LONG classCivilization::CalcPlanetTax(LONG toward) {
   if (g_pGalaxy == nullptr || !g_pGalaxy->IsRZLawActive(kLawPlanetTax)) return 0;
-  const classCivilization* member = toward == -1 ? this : CivAt(toward);
-  if (!IsLiving(member) || member->m_RZMember == 0) return 0;
+  const classCivilization* member = toward == -1 ? this : EmpireAtSlot(toward);
+  if (!IsLivingEmpire(member) || member->m_RZMember == 0) return 0;
   LONGLONG count = 0;
   const LONG planets = g_pGalaxy->GetPlanetCount();
   for (LONG i = 0; i < planets && i < MAX_PLANETS; ++i) {
@@ -374,8 +375,8 @@ LONG classCivilization::CalcPlanetTax(LONG toward) {
 LONG classCivilization::CalcPlanetTaxReceived() {
   LONGLONG sum = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
-    classCivilization* other = CivAt(slot);
-    if (other != this && IsLiving(other)) sum += other->CalcPlanetTax(m_PlayerID);
+    classCivilization* other = EmpireAtSlot(slot);
+    if (other != this && IsLivingEmpire(other)) sum += other->CalcPlanetTax(m_PlayerID);
   }
   return Clamp(sum);
 }
@@ -386,7 +387,7 @@ LONG classCivilization::CalcDestabilization(LONG slot) {
     return 0;
   }
   const auto against = [this](LONG target) -> LONGLONG {
-    if (target == m_PlayerID || !IsLiving(CivAt(target))) return 0;
+    if (target == m_PlayerID || !IsLivingEmpire(EmpireAtSlot(target))) return 0;
     return static_cast<LONGLONG>(m_DestabilizationPercent[target]) * m_GrossIncome / 100;
   };
   if (slot != -1) return slot >= 0 && slot < NUM_CIV_SLOTS ? Clamp(against(slot)) : 0;

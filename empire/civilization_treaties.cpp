@@ -46,8 +46,6 @@ ITreaty* classCivilization::FindActiveTreaty(LONG kind, LONG slot, bool secondPa
 
 namespace {
 
-using empire_walks::CivAt;
-
 // Treaties of a kind in the list with self as one party (asFirst: the
 // first) and, when other is given, other as the other party.
 LONG CountTreaties(const std::vector<CCoreRef<ITreaty>>& treaties, const classCivilization* self, LONG kind,
@@ -76,12 +74,12 @@ LONG classCivilization::CountTreatiesAsSecondParty(LONG kind, const classCiviliz
 
 // A slot without an empire is party to no treaty.
 LONG classCivilization::CountTreatiesAsFirstPartyBySlot(LONG kind, LONG slot, bool activeOnly) const {
-  const classCivilization* other = CivAt(slot);
+  const classCivilization* other = empire_walks::CivAt(slot);
   return other != nullptr ? CountTreatiesAsFirstParty(kind, other, activeOnly) : 0;
 }
 
 LONG classCivilization::CountTreatiesAsSecondPartyBySlot(LONG kind, LONG slot, bool activeOnly) const {
-  const classCivilization* other = CivAt(slot);
+  const classCivilization* other = empire_walks::CivAt(slot);
   return other != nullptr ? CountTreatiesAsSecondParty(kind, other, activeOnly) : 0;
 }
 

@@ -46,7 +46,7 @@ const char* TableText(const char* table, const char* entry) {
 }
 
 // Whether civ is at war with the owner of a planet (-1: nobody's).
-bool AtWar(const classCivilization* civ, LONG owner) {
+bool AtWarWithOwner(const classCivilization* civ, LONG owner) {
   return civ != nullptr && owner >= 0 && civ->IsAtWarWith(static_cast<ULONG>(owner));
 }
 
@@ -138,7 +138,7 @@ LONG CTradeRoute::Start() {
   freighter.SetTradeRouteDuty(true);
   freighter.m_lMovesLeft = freighter.CalcTotalMoves();
   // At war the freighter waits at home until peace (or the route's end).
-  if (!AtWar(CivAt(m_pSource->GetOwner()), m_pDestination->GetOwner())) {
+  if (!AtWarWithOwner(CivAt(m_pSource->GetOwner()), m_pDestination->GetOwner())) {
     HeadFor(*this, freighter, m_pDestination);
     if (IsLocalSlot(freighter.GetOwner())) freighter.PostMapMessage(MAP_MSG_REBUILD);
     // The path is built as the freighter prepares its move.
@@ -499,7 +499,7 @@ bool classCivilization::IsTradeRouteInSector(LONG sx, LONG sy) const {
   const LONG allowed = GetMaxTradeRoutes();
   for (LONG slot = 0; slot < allowed; ++slot) {
     const CTradeRoute* route = GetTradeRoute(slot);
-    if (!route->IsActive() || AtWar(this, route->m_pDestination->GetOwner())) continue;
+    if (!route->IsActive() || AtWarWithOwner(this, route->m_pDestination->GetOwner())) continue;
     const LONG x1 = route->m_pSource->GetTileX();
     const LONG y1 = route->m_pSource->GetTileY();
     const LONG x2 = route->m_pDestination->GetTileX();

@@ -37,7 +37,7 @@ constexpr LONG kHomeAsteroidFields = 3;
 constexpr size_t kRaceNameChars = 36;
 constexpr size_t kFieldNameChars = 31;
 
-const char* TableText(const char* section, const char* key) {
+const char* EmpireTableText(const char* section, const char* key) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(section, key) : key;
 }
 
@@ -166,7 +166,7 @@ void classGalaxy::TopUpHomeAsteroidFields(classStar* star) {
   if (fields >= kHomeAsteroidFields) return;
   g_pSectorMapper->RebuildBlocked(NO_SECTOR_KEY, 0);
   std::string name;
-  FormatString(name, "%s %s", star->GetName().c_str(), TableText("Common", "AsteroidField"));
+  FormatString(name, "%s %s", star->GetName().c_str(), EmpireTableText("Common", "AsteroidField"));
   if (name.size() > kFieldNameChars) name.resize(kFieldNameChars);
   CreateAsteroidFieldGroup(star, m_lAsteroidFieldCount, name.c_str(), kHomeAsteroidFields - fields, fields);
 }
@@ -221,11 +221,11 @@ classPlanet* classGalaxy::TakeFallbackHomePlanet(classCivilization* civ, bool me
 }
 
 bool classGalaxy::CreateMenaceCiv() {
-  const char* name = TableText("MinorRaces", "Morvanes");
+  const char* name = EmpireTableText("MinorRaces", "Morvanes");
   classCivilization* civ =
       CreateCivilization(name, static_cast<ULONG>(RACE_ID_MENACE), kMenacePersonality, nullptr);
   if (civ == nullptr) return false;
-  civ->m_RaceLeader = TableText("MinorRaces", "MorvanesLeader");
+  civ->m_RaceLeader = EmpireTableText("MinorRaces", "MorvanesLeader");
   FormatString(civ->m_Logo, "Gfx\\Race\\RaceLogo%ld.png", static_cast<long>(RACE_ID_MENACE));
   civ->m_RaceID = RACE_ID_MENACE;
   SetSpecialRaceSlot(static_cast<ULONG>(RACE_ID_MENACE), civ->m_PlayerID);
@@ -258,7 +258,7 @@ bool classGalaxy::CreateMenaceCiv() {
 }
 
 void classGalaxy::CreatePirates() {
-  const char* name = TableText("MinorRaces", "Pirates");
+  const char* name = EmpireTableText("MinorRaces", "Pirates");
   classCivilization* civ =
       CreateCivilization(name, static_cast<ULONG>(RACE_ID_PIRATES), kPiratesPersonality, name);
   if (civ == nullptr) return;

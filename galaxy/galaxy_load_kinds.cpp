@@ -56,7 +56,7 @@ int Templates(const pugi::xml_node& doc, int) { return ReadShipTemplateDefinitio
 int Styles(const pugi::xml_node& doc, int) { return ReadShipStylesXml(doc); }
 int Systems(const pugi::xml_node& doc, int) { return LoadCustomStarSystems(doc); }
 int SystemTexts(const pugi::xml_node& doc) { return LoadCustomStarSystemTexts(doc); }
-int Races(const pugi::xml_node& doc, int) {
+int RaceConfigKind(const pugi::xml_node& doc, int) {
   ReadRaceConfigs(doc);
   return 0;
 }
@@ -277,7 +277,7 @@ void DataSetLoad::CountPlanetImages() {
 
 void DataSetLoad::ReadRaces() {
   ClearRaceConfigs();
-  ReadMainKind("RaceConfig", &Races, &RaceTexts, nullptr, nullptr);
+  ReadMainKind("RaceConfig", &RaceConfigKind, &RaceTexts, nullptr, nullptr);
   Step("RaceConfig", m_Galaxy.FindMainDataFile("RaceConfig"));
   CopyRaceConfigsForGame();  // the game's working copy of the races
 }

@@ -24,7 +24,7 @@ constexpr const char* kThumbnail = "Gfx\\Thumbnails\\AsteroidField.png";
 
 bool IsSlot(LONG slot) { return slot >= 0 && slot < NUM_CIV_SLOTS; }
 
-classCivilization* EmpireOf(LONG slot) {
+classCivilization* EmpireInSlot(LONG slot) {
   return g_pGalaxy != nullptr && IsSlot(slot) ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
                                               : nullptr;
 }
@@ -56,7 +56,7 @@ bool EmpireMeetsModuleTech(classCivilization* civ, const CAsteroidFieldMiningBas
 void TellMiningTechMissing(LONG slot, const std::string& where,
                            const CAsteroidFieldMiningBaseModule* module) {
   if (!IsSlot(slot) || static_cast<ULONG>(slot) != g_ulLocalPlayerID || module == nullptr) return;
-  const classCivilization* civ = EmpireOf(slot);
+  const classCivilization* civ = EmpireInSlot(slot);
   std::string text;
   FormatTableText(text, shiptext::Text("Dialog", "DoNotMeetTechReqAsteroidFieldMiningBaseModule"), "%s %s",
                   where.c_str(), module->m_TechRequirement.c_str());
@@ -272,7 +272,7 @@ bool CAsteroidFieldMiningBase::CanUpgrade(bool tell) {
   const CAsteroidFieldMiningBaseModule* next = GetNextModule();
   if (next == nullptr) return false;
   if (next->m_TechRequirement.empty()) return true;
-  classCivilization* civ = EmpireOf(m_lOwner);
+  classCivilization* civ = EmpireInSlot(m_lOwner);
   if (civ == nullptr) return false;
   if (EmpireMeetsModuleTech(civ, next)) return true;
   if (tell) TellMiningTechMissing(m_lOwner, m_Name, next);

@@ -30,7 +30,7 @@ constexpr size_t kValueChars = 30;
 
 // Decimal integer as the C library reads it (0 when malformed), held inside
 // the 32-bit range.
-LONG ReadLong(const std::string& text) {
+LONG ReadDecimalLong(const std::string& text) {
   errno = 0;
   const long long value = std::strtoll(text.c_str(), nullptr, 10);
   if (value > std::numeric_limits<LONG>::max()) return std::numeric_limits<LONG>::max();
@@ -79,17 +79,17 @@ bool CPlanetDescriptionXMLParser::for_each(pugi::xml_node& node) {
     m_Record.usableHigh = ReadFloat(second);
   } else if (std::strcmp(element, "ClassRange") == 0) {
     SplitPair(value, first, second);
-    m_lClassLow = ReadLong(first);
-    m_lClassHigh = ReadLong(second);
+    m_lClassLow = ReadDecimalLong(first);
+    m_lClassHigh = ReadDecimalLong(second);
   } else if (std::strcmp(element, "EnhancementPotential") == 0) {
-    m_Record.enhancementPotential = static_cast<float>(ReadLong(value) * 0.01);
+    m_Record.enhancementPotential = static_cast<float>(ReadDecimalLong(value) * 0.01);
   } else if (std::strcmp(element, "Name") == 0) {
     m_Record.name = value;
   } else if (std::strcmp(element, "ColorScheme") == 0) {
     m_Record.colorScheme = value;
   } else if (std::strcmp(element, "Reserved") == 0 && !IsBaseEdition()) {
     // The base game's descriptions have no reservation: any may be drawn.
-    m_Record.reserved = ReadLong(value);
+    m_Record.reserved = ReadDecimalLong(value);
   }
   return true;
 }

@@ -26,7 +26,7 @@ using shiptext::IsLocal;
 
 // The longest route path a freighter follows, in steps.
 constexpr LONG kMaxRouteSteps = 300;
-constexpr const char* kSenatePicture = "gfx\\RovereZavozuz_small.png";
+constexpr const char* kSenateLawPicture = "gfx\\RovereZavozuz_small.png";
 
 const char* OwnerName(LONG slot) {
   const classCivilization* civ = g_pGalaxy != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS
@@ -42,7 +42,7 @@ bool classStarShip::TryTradeAtPlanet(classPlanet* planet) {
   if (planet == nullptr || civ == nullptr) return false;
   const WorldPoint& at = planet->GetPosition();
   if (!civ->HasTradePermission()) {
-    shiptext::Show(*this, kSenatePicture, "RZLaws", "NoTrade", at.x, at.y);
+    shiptext::Show(*this, kSenateLawPicture, "RZLaws", "NoTrade", at.x, at.y);
     ClearOrders(true);
     return false;
   }
@@ -51,7 +51,7 @@ bool classStarShip::TryTradeAtPlanet(classPlanet* planet) {
                                            ? g_pGalaxy->GetCivilization(static_cast<ULONG>(planetOwner))
                                            : nullptr;
   if (planetCiv != nullptr && !planetCiv->HasTradePermission()) {
-    shiptext::Show(*this, kSenatePicture, "RZLaws", "NoTrade", at.x, at.y);
+    shiptext::Show(*this, kSenateLawPicture, "RZLaws", "NoTrade", at.x, at.y);
     ClearOrders(true);
     if (!IsLocal(m_lOwner)) PickNextGoal(6);
     return false;

@@ -7,9 +7,12 @@ statics) of two files of a batch then meet: the same signature fails to
 compile, but a different one quietly becomes an overload, and a call in one
 file may bind to the other file's helper. This reads the batches a build
 folder generated (<target>.dir/Unity/*.cxx) and the names each batched file
-defines at file scope inside an unnamed namespace or as a static, and prints
-every name two files of one batch share, unless the pair is listed as
-harmless. It also prints a file-local name that a header of ours declares
+defines at file scope inside an unnamed namespace or as a static, with the
+names its using-declarations and using-directives outside named namespaces
+bring (a batch's later files see those too; a directive brings the names
+the namespace has in the file's own headers), and prints every name two
+files of one batch share, unless they name the same thing or the pair is
+listed as harmless. It also prints a file-local name that a header of ours declares
 in the global namespace (an enumerator of a plain enum too) when another
 file of the batch includes that header and the file itself does not: the
 file compiled alone never meets that header, the batch does.
@@ -26,8 +29,9 @@ import re
 import sys
 
 # Shared names known to be harmless: overloads whose parameter types no
-# argument of the other file converts to.
-# (name, file, file or header): why.
+# argument of the other one converts to. Each side is a file (its own
+# helper) or what a using-declaration or using-directive of a file brings
+# ("namespace::Name"), or a header. (name, side, side): why.
 HARMLESS = {
     ("Draw", "ai/research_choice.cpp", "ai/starbase_sites.cpp"): "Chance against LONG",
     ("Draw", "ai/colony_production.cpp", "galaxy/galaxy_music.cpp"): "two terms against LONG",
@@ -37,6 +41,9 @@ HARMLESS = {
     ("ReleaseAndClear", "graphics/mesh_merge.cpp", "graphics/lit_node.h"):
         "a holder's address against a holder: a call with a holder fits only the header's, one with its address "
         "prefers the file's, and the header's would not compile for it",
+    ("CivAt", "empire_texts::CivAt", "random_events::CivAt"): "a slot against a galaxy and a slot",
+    ("IsLocal", "aidiplo::IsLocal", "shiptext::IsLocal"): "an empire's address against a slot",
+    ("IsLocalPlayer", "empire_texts::IsLocalPlayer", "galaxy/galaxy_civ_turn.cpp"): "a slot against an empire",
 }
 
 
@@ -146,17 +153,23 @@ PLAIN_ENUM = re.compile(r"(?:typedef\s+)?enum(?:\s+\w+)?(?:\s*:\s*[\w:\s]+)?")
 
 # using a::b::Name; brings Name into the unnamed namespace as well.
 USING_DECLARATION = re.compile(r"using\s+(?:typename\s+)?(?:::)?([\w:]+::(\w+))")
+# using namespace a::b; brings every name of a::b the file sees.
+USING_DIRECTIVE = re.compile(r"using\s+namespace\s+(?:::)?([\w:]+)")
 # using Name = type; (compared by its text, spaces aside).
 ALIAS = re.compile(r"using\s+(\w+)\s*=\s*(.+)", re.S)
 
 
 def file_local_names(path):
-    """Names defined at file scope inside unnamed namespaces, or static:
-    name -> what a using-declaration or an alias names (the same one twice
-    is no clash), or None for the file's own."""
+    """Names defined at file scope inside unnamed namespaces, or static, and
+    the names a using-declaration brings there or into the global namespace
+    (in a batch, the files after it see them too): name -> what a
+    using-declaration or an alias names (the same one twice is no clash), or
+    None for the file's own. Also the namespaces the file's using-directives
+    outside named namespaces name: their names reach the whole batch."""
     with open(path, encoding="utf-8", errors="replace") as f:
         source = f.read()
     names = {}
+    directives = []
     stack = []  # 'anon', 'ns', or 'block'
     text = ""
     for m in TOKEN.finditer(source):
@@ -183,10 +196,13 @@ def file_local_names(path):
             text = ""
         elif tok == ";":
             stripped = text.strip()
-            if at_namespace_level and stripped and "anon" in stack:
+            if at_namespace_level and stripped and "ns" not in stack:
                 used = USING_DECLARATION.fullmatch(stripped)
                 if used:
                     names[used.group(2)] = used.group(1)
+                directive = USING_DIRECTIVE.fullmatch(stripped)
+                if directive:
+                    directives.append(directive.group(1))
             if at_namespace_level and stripped and ("anon" in stack or stripped.startswith("static ")):
                 names.update(dict.fromkeys(declared_names(stripped)))
                 # An alias of one type may be declared again: the same
@@ -197,47 +213,63 @@ def file_local_names(path):
             text = ""
         elif all(s in ("anon", "ns") for s in stack):
             text += tok
-    return names
+    return names, directives
 
 
-def global_names(path):
-    """Names a header declares in the global namespace, with the
-    enumerators of its plain enums (they land there too)."""
+def namespace_names(path):
+    """Names a header declares at namespace level, by namespace ("" for the
+    global one, "a::b" for a nested one), with the enumerators of its plain
+    enums (they land in the enum's namespace): name -> what a
+    using-declaration there names, or None for the namespace's own."""
     with open(path, encoding="utf-8", errors="replace") as f:
         source = f.read()
-    names = set()
-    depth = 0  # braces of anything but an enum at global scope
+    names = {}
+    spaces = []  # per open namespace brace, the names it opens ([] for an unnamed one)
+    depth = 0  # braces of anything but a namespace or an enum, inside the innermost namespace
     enum_body = None
     text = ""
+
+    def here():
+        return names.setdefault("::".join(n for opened in spaces for n in opened), {})
+
     for m in TOKEN.finditer(source):
         tok = m.group(0)
         if tok.startswith(("//", "/*", "#")):
             continue
         if enum_body is not None:
             if tok == "}":
-                names |= enumerators(enum_body)
+                here().update(dict.fromkeys(enumerators(enum_body)))
                 enum_body = None
             else:
                 enum_body += tok
             continue
         if tok == "{":
             stripped = text.strip()
-            if depth == 0 and re.fullmatch(r'extern\s+"C(\+\+)?"', stripped):
-                pass  # its declarations are global ones
+            space = re.fullmatch(r"(?:inline\s+)?namespace(?:\s+([\w:]+))?", stripped)
+            if depth == 0 and space:
+                spaces.append(space.group(1).split("::") if space.group(1) else [])
+            elif depth == 0 and re.fullmatch(r'extern\s+"C(\+\+)?"', stripped):
+                spaces.append([])  # its declarations are the enclosing namespace's
             elif depth == 0 and PLAIN_ENUM.fullmatch(stripped):
                 enum_body = ""
             else:
-                if depth == 0 and not stripped.startswith("namespace"):
-                    names |= declared_names(stripped)
+                if depth == 0:
+                    here().update(dict.fromkeys(declared_names(stripped)))
                 depth += 1
             text = ""
         elif tok == "}":
             if depth:
                 depth -= 1
+            elif spaces:
+                spaces.pop()
             text = ""
         elif tok == ";":
-            if depth == 0 and text.strip():
-                names |= declared_names(text.strip())
+            stripped = text.strip()
+            used = USING_DECLARATION.fullmatch(stripped)
+            if depth == 0 and used:
+                here()[used.group(2)] = used.group(1)
+            elif depth == 0 and stripped:
+                here().update(dict.fromkeys(declared_names(stripped)))
             text = ""
         elif depth == 0:
             text += tok
@@ -303,6 +335,7 @@ def main():
     cache = {}
     includes = {}
     header_names = {}
+    spaces_of = {}
     clashes = 0
     seen = 0
     for batch, members in batches(build, skip):
@@ -310,8 +343,17 @@ def main():
         owners = {}
         for member in members:
             if member not in cache:
-                cache[member] = file_local_names(member)
+                names, directives = file_local_names(member)
                 includes[member] = included_headers(member, root, set())
+                # The names of a namespace a using-directive names, as far
+                # as the file's headers and the file itself declare them.
+                for space in directives:
+                    for header in sorted(includes[member] | {member}):
+                        if header not in spaces_of:
+                            spaces_of[header] = namespace_names(header)
+                        for name, used in spaces_of[header].get(space, {}).items():
+                            names.setdefault(name, used or f"{space}::{name}")
+                cache[member] = names
             for name, used in cache[member].items():
                 owners.setdefault(name, []).append((member, used))
         # A header one file of the batch includes and another does not.
@@ -320,8 +362,10 @@ def main():
                 continue
             for other in members:
                 for header in sorted(includes[other] - includes[member]):
+                    if header not in spaces_of:
+                        spaces_of[header] = namespace_names(header)
                     if header not in header_names:
-                        header_names[header] = global_names(header)
+                        header_names[header] = spaces_of[header].get("", {}).keys()
                     for name in sorted(cache[member].keys() & header_names[header]):
                         if harmless(name, source_name(member, root), source_name(header, root)):
                             continue
@@ -331,12 +375,11 @@ def main():
         for name, files in sorted(owners.items()):
             if len(files) < 2:
                 continue
-            targets = {used for _, used in files}
-            if len(targets) == 1 and None not in targets:
-                continue  # the same using-declaration in each
+            # Each file's side: its own helper, or what its using brings.
+            sides = {(used or source_name(f, root)) for f, used in files}
+            if all(a == b or harmless(name, a, b) for a in sides for b in sides):
+                continue  # the same using-declaration in each, or known overloads
             rel = [source_name(f, root) for f, _ in files]
-            if len(rel) == 2 and harmless(name, rel[0], rel[1]):
-                continue
             clashes += 1
             print(f"{os.path.relpath(batch, build)}: '{name}' in {', '.join(rel)}")
     if seen == 0:

@@ -58,13 +58,23 @@ TEST_P(FuzzReplay, RegressionsSeedsAndTheEmptyInput) {
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(TargetNames()),
                          [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
+#ifndef QV_FUZZ_FOLDERS_CHECKED_ELSEWHERE
+// The targets that replay in the other program (the scene library's
+// users, which link its objects: fuzz/CMakeLists.txt).
+bool IsOtherProgramsTarget(const std::string& name) {
+  const std::string names = std::string(",") + QV_FUZZ_OTHER_PROGRAM_TARGETS + ",";
+  return names.find("," + name + ",") != std::string::npos;
+}
+
 // A regression folder whose name matches no target would never be replayed.
 TEST(FuzzReplayFolders, EveryRegressionFolderNamesATarget) {
   if (!fs::is_directory(RegressionRoot())) return;
   for (const fs::directory_entry& e : fs::directory_iterator(RegressionRoot())) {
     if (!e.is_directory()) continue;
-    EXPECT_NE(qvfuzz::FindTarget(e.path().filename().string()), nullptr) << e.path();
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(qvfuzz::FindTarget(name) != nullptr || IsOtherProgramsTarget(name)) << e.path();
   }
 }
+#endif
 
 }  // namespace
