@@ -235,6 +235,47 @@ TEST(ShipDerivedValues, AnEnemySearchBringsEveryShipOfItsSectorUpToDate) {
   }
 }
 
+// Inside one target choice's scope a ship the first search brought up to
+// date is not updated again, unless what the update left has changed since
+// (battle damage, a stale orbit figure) or the update would still change
+// it (a dying ship's negative figure, which the next update turns into
+// damage at the maximum): the second search leaves it as without a scope.
+TEST(ShipSearchScope, ASecondSearchLeavesEveryShipAsWithoutTheScope) {
+  constexpr LONG kUnchanged = -1;
+  constexpr LONG kMaximum = -2;
+  struct Case {
+    const char* name;
+    LONG damage;          // before the first search
+    bool pastMaximum;     // damage is max + damage
+    LONG damageBetween;   // set between the two searches
+    LONG hitPointsBetween;
+    LONG damageAfter;     // hit points after: max - damageAfter
+  };
+  const Case cases[] = {
+      {"nothing between", 5, false, kUnchanged, kUnchanged, 5},
+      {"battle damage between", 5, false, 12, kUnchanged, 12},
+      {"a stale orbit figure between", 5, false, kUnchanged, 1000, 5},
+      {"dying: damage past the maximum", 3, true, kUnchanged, kUnchanged, kMaximum},
+  };
+  for (const Case& c : cases) {
+    qvtest::ColonyWorld world;
+    classStarShip* searcher = world.Ship(world.warship, 4, 4, 1, "Searcher");
+    classStarShip* own = world.Ship(world.warship, 5, 4, 1, "Own");
+    world.Ship(world.warship, 7, 4, 0, "Other");
+    const LONG max = searcher->CalcMaxHitPoints();
+    own->m_lHitPoints = max;
+    own->m_lDamage = c.pastMaximum ? max + c.damage : c.damage;
+    CShipSearchScope scope;
+    searcher->FindEnemyShipInSector(0);
+    if (c.damageBetween != kUnchanged) own->m_lDamage = c.damageBetween;
+    if (c.hitPointsBetween != kUnchanged) own->m_lHitPoints = c.hitPointsBetween;
+    searcher->FindEnemyShipTarget(0);
+    const LONG damage = c.damageAfter == kMaximum ? max : c.damageAfter;
+    EXPECT_EQ(own->m_lDamage, damage) << c.name;
+    EXPECT_EQ(own->m_lHitPoints, max - damage) << c.name;
+  }
+}
+
 TEST(ShipDerivedValues, Table) {
   ShipWorld world;
   classCivilization* civ = world.World().AddEmpire(1);
