@@ -96,6 +96,37 @@ class HitPointInputs {
   size_t m_OrbitCount = 0;
 };
 
+LONG TotalAttack(classStarShip* ship) { return ship->GetAttack(-1); }
+LONG TotalDefense(classStarShip* ship) { return ship->GetDefense(-1); }
+
+// The searcher's side of the sector searches: its own values, or its
+// fleet's plus a share per member.
+struct SearcherStrength {
+  double strength = 0.0;
+  bool troopFleet = false;
+  // Its own values, which logged nothing (a negative attack is logged):
+  // the same hit points and damage give the same strength again.
+  bool ownRepeatable = false;
+};
+
+SearcherStrength StrengthOf(classStarShip& ship, double perMember) {
+  SearcherStrength out;
+  CFleet* fleet = ship.IsInFleet() ? ship.GetFleet() : nullptr;
+  if (fleet != nullptr && fleet != &ship) {
+    out.strength = static_cast<double>(TotalDefense(fleet)) + TotalAttack(fleet) + fleet->m_lHitPoints +
+                   perMember * fleet->GetMemberCount();
+    out.troopFleet = fleet->HasAbilityFlags(SHIP_ABILITY_TROOPS);
+  } else {
+    // The maximum's clamp never lowers the hit points below 0, so the
+    // attack (0 below 0) reads the same before or after it.
+    const LONG attack = TotalAttack(&ship);
+    out.strength = static_cast<double>(TotalDefense(&ship)) + attack + ship.CalcMaxHitPoints();
+    // A fleet's values are its members', which the walks update.
+    out.ownRepeatable = attack >= 0 && ship.UsesOwnHitPointRule();
+  }
+  return out;
+}
+
 // The open CShipSearchScope of this thread: its number (unique over the
 // run, so a ship stamped by another thread's scope or an earlier one is
 // never taken for current) and the inputs its searches share.
@@ -103,6 +134,12 @@ struct SearchScope {
   uint64_t number = 0;
   bool open = false;
   HitPointInputs inputs;
+  // The last sector searcher's own strength and the hit points and damage
+  // it left (the maximum's clamp keeps them the next time).
+  const classStarShip* strengthOf = nullptr;
+  LONG strengthHitPoints = 0;
+  LONG strengthDamage = 0;
+  SearcherStrength strength;
 };
 thread_local SearchScope t_Scope;
 std::atomic<uint64_t> g_ullScopeCount{0};
@@ -151,6 +188,22 @@ bool IsLiveShip(classStarShip* ship, HitPointWalk& walk) {
   return ship != nullptr && !ship->IsRemoved() && walk.UpdatesAlive(ship);
 }
 
+// StrengthOf(ship, 3.0), asked once in an open scope while the searcher's
+// own values stand: within the scope nothing else they read changes.
+SearcherStrength SectorSearcherStrength(classStarShip& ship) {
+  if (!t_Scope.open) return StrengthOf(ship, 3.0);
+  SearchScope& scope = t_Scope;
+  if (scope.strengthOf == &ship && scope.strengthHitPoints == ship.m_lHitPoints &&
+      scope.strengthDamage == ship.m_lDamage)
+    return scope.strength;
+  const SearcherStrength out = StrengthOf(ship, 3.0);
+  scope.strengthOf = out.ownRepeatable ? &ship : nullptr;
+  scope.strengthHitPoints = ship.m_lHitPoints;
+  scope.strengthDamage = ship.m_lDamage;
+  scope.strength = out;
+  return out;
+}
+
 bool InOrbit(const classStarShip* ship) { return ship->m_pOrbitedPlanet != nullptr; }
 
 DWORD Relation(const classCivilization* civ, LONG slot) {
@@ -192,10 +245,6 @@ struct GalaxyShips {
   }
 };
 
-
-LONG TotalAttack(classStarShip* ship) { return ship->GetAttack(-1); }
-LONG TotalDefense(classStarShip* ship) { return ship->GetDefense(-1); }
-
 LONG StarbaseDefenseValue(const classStarShip* ship) {
   return ship->GetStarbase() != nullptr ? ship->GetStarbase()->GetDefenseValue() : 0;
 }
@@ -236,26 +285,6 @@ double OrbitDefense(classPlanet* planet, double factor) {
   return factor * hitPoints + strength;
 }
 
-// The searcher's side of the sector searches: its own values, or its
-// fleet's plus a share per member.
-struct SearcherStrength {
-  double strength = 0.0;
-  bool troopFleet = false;
-};
-
-SearcherStrength StrengthOf(classStarShip& ship, double perMember) {
-  SearcherStrength out;
-  CFleet* fleet = ship.IsInFleet() ? ship.GetFleet() : nullptr;
-  if (fleet != nullptr && fleet != &ship) {
-    out.strength = static_cast<double>(TotalDefense(fleet)) + TotalAttack(fleet) + fleet->m_lHitPoints +
-                   perMember * fleet->GetMemberCount();
-    out.troopFleet = fleet->HasAbilityFlags(SHIP_ABILITY_TROOPS);
-  } else {
-    out.strength = static_cast<double>(TotalDefense(&ship)) + TotalAttack(&ship) + ship.CalcMaxHitPoints();
-  }
-  return out;
-}
-
 // The two sector searches differ in whom they consider and how they weigh
 // strength and orbit.
 struct SectorRules {
@@ -271,7 +300,7 @@ classStarShip* SearchEnemyShips(classStarShip& ship, DWORD flags, const SectorRu
   if (civ == nullptr) return nullptr;
   const LONG owner = ship.GetOwner();
   const LONG aggression = civ->m_Aggression;
-  const SearcherStrength searcher = StrengthOf(ship, 3.0);
+  const SearcherStrength searcher = SectorSearcherStrength(ship);
   classStarShip* best = nullptr;
   double bestScore = std::numeric_limits<double>::max();
   HitPointWalk walk;
@@ -515,6 +544,7 @@ CShipSearchScope::CShipSearchScope() {
   t_Scope.open = true;
   t_Scope.number = ++g_ullScopeCount;
   t_Scope.inputs.Reset();
+  t_Scope.strengthOf = nullptr;
   m_bOpened = true;
 }
 

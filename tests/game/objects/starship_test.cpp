@@ -276,6 +276,36 @@ TEST(ShipSearchScope, ASecondSearchLeavesEveryShipAsWithoutTheScope) {
   }
 }
 
+// The searcher's own strength is asked once per scope only while its hit
+// points and damage stand: a searcher whose attack fell to 0 (hit points
+// below 0) since the last search judges by its new, weaker strength and
+// leaves an enemy it could take before.
+TEST(ShipSearchScope, ASearcherWhoseHitPointsChangedJudgesByItsNewStrength) {
+  qvtest::ColonyWorld world;
+  world.Galaxy().m_bRangeDisabled = true;
+  classStarShip* searcher = world.Ship(world.warship, 4, 4, 1, "Searcher");
+  classStarShip* other = world.Ship(world.warship, 7, 4, 0, "Other");
+  const LONG max = searcher->CalcMaxHitPoints();
+  const LONG defense = searcher->GetDefense(-1);
+  const LONG attack = searcher->GetAttack(-1);
+  ASSERT_EQ(other->GetDefense(-1), defense);
+  ASSERT_EQ(other->GetAttack(-1), attack);
+  ASSERT_EQ(other->CalcMaxHitPoints(), max);
+  // The other's weight (its attack + defence + 1.25 x its hit points,
+  // truncated) lies between 1.2 x the searcher's strength (defence +
+  // attack + maximum) without and with its attack.
+  const LONG hitPoints = static_cast<LONG>((1.2 * (defense + max) - defense - attack) / 1.25) + 2;
+  const LONG weight = static_cast<LONG>(defense + attack + 1.25 * hitPoints);
+  ASSERT_GT(weight, 1.2 * (defense + max));
+  ASSERT_LE(weight, 1.2 * (defense + attack + max));
+  other->m_lDamage = max - hitPoints;
+  CShipSearchScope scope;
+  EXPECT_EQ(searcher->FindEnemyShipTarget(1), other);
+  searcher->m_lDamage = max + 5;
+  searcher->m_lHitPoints = -5;
+  EXPECT_EQ(searcher->FindEnemyShipTarget(1), nullptr);
+}
+
 TEST(ShipDerivedValues, Table) {
   ShipWorld world;
   classCivilization* civ = world.World().AddEmpire(1);
