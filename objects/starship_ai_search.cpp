@@ -152,8 +152,9 @@ class HitPointWalk {
     if (m_pScope == nullptr) m_Own.Reset();
   }
 
-  // ship->UpdateHitPoints() > 0.
-  bool UpdatesAlive(classStarShip* ship) {
+  // ship->UpdateHitPoints() > 0. Inline in every walk: most walked ships
+  // take one of the first three returns.
+  [[gnu::always_inline]] bool UpdatesAlive(classStarShip* ship) {
     // A fleet keeps its own hit-point rule (which changes nothing).
     if (!ship->UsesOwnHitPointRule()) return ship->UpdateHitPoints() > 0;
     if (m_pScope == nullptr) return Update(*ship, m_Own) > 0;
@@ -175,7 +176,7 @@ class HitPointWalk {
   }
 
  private:
-  static LONG Update(classStarShip& ship, HitPointInputs& inputs) {
+  [[gnu::noinline]] static LONG Update(classStarShip& ship, HitPointInputs& inputs) {
     if (ship.m_lRefitTurns > 0) return ship.UpdateHitPointsWith(0, 0.0);
     return ship.UpdateHitPointsWith(inputs.Bonus(ship), inputs.OrbitFactor(ship));
   }
@@ -184,7 +185,7 @@ class HitPointWalk {
   HitPointInputs m_Own;
 };
 
-bool IsLiveShip(classStarShip* ship, HitPointWalk& walk) {
+[[gnu::always_inline]] inline bool IsLiveShip(classStarShip* ship, HitPointWalk& walk) {
   return ship != nullptr && !ship->IsRemoved() && walk.UpdatesAlive(ship);
 }
 
