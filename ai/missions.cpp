@@ -268,6 +268,9 @@ LONG WaitOnRallyPoint(AttackContext& c) {
 }
 
 LONG RunAttack(classCivilization& civ, classStarShip* ship, bool deep) {
+  // The choice walks the ship's sector two or three times and only gives
+  // the ship its orders in between: its searches share their hit-point work.
+  CShipSearchScope searches;
   AttackContext c{civ, ship, deep};
   const LONG slot = civ.m_PlayerID;
   c.logistics = civ.GetAbility(ABILITY_LOGISTICS);

@@ -27,6 +27,7 @@
 // number after each is its slot.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -512,6 +513,12 @@ class classStarShip : public QVObject {
   // sector has none and the owner's aggression is at least 80.
   classStarShip* FindEnemyShipTarget(DWORD flags);
   classStarShip* FindEnemyShipTargetGalaxyWide(DWORD flags);
+  // Where the searches above last brought this ship's hit points up to date
+  // inside an open CShipSearchScope: the scope's number and the hit points
+  // and damage the update left. Not saved, not hashed: a search cache.
+  uint64_t m_ullSearchScope = 0;
+  LONG m_lSearchScopeHitPoints = 0;
+  LONG m_lSearchScopeDamage = 0;
 
   // ---- Combat values, assists, damage rolls (starship_combat.cpp)
   void GetStarbaseAttackAssist(float out[3]);
@@ -734,4 +741,26 @@ class classStarShip : public QVObject {
   // (starship_combat.cpp).
   template <typename Visit>
   void ForEachStarbaseInRange(LONG type, bool ownersOnly, Visit visit);
+};
+
+// One ship's target choice, whose AI searches above walk the same sector two
+// or three times back to back. While a scope is open on a thread, those
+// searches ask each empire's hit-point ability and each orbited planet's
+// wonder once for the whole choice instead of once per walk, and a ship
+// whose hit points a walk of the scope already brought up to date (to a
+// state the update keeps) is not updated again while its hit points and
+// damage stand as that update left them.
+// Open one only around code that neither moves a ship, changes an owner,
+// a level, a refit, an empire's abilities nor a planet's improvements
+// between its searches: the shared figures assume all of those stand. A
+// scope opened inside another on the same thread joins the outer one.
+class CShipSearchScope {
+ public:
+  CShipSearchScope();
+  ~CShipSearchScope();
+  CShipSearchScope(const CShipSearchScope&) = delete;
+  CShipSearchScope& operator=(const CShipSearchScope&) = delete;
+
+ private:
+  bool m_bOpened = false;
 };

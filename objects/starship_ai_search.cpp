@@ -9,6 +9,8 @@
 // its defender would build a temporary ship, or a guard fleet, on the
 // worker.
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -52,21 +54,17 @@ constexpr DWORD kFlagInterest = 0x100000;
 // walk changes an empire's abilities or a planet's improvements.
 class HitPointInputs {
  public:
-  // ship->UpdateHitPoints() > 0.
-  bool UpdatesAlive(classStarShip* ship) {
-    // A fleet keeps its own hit-point rule.
-    if (!ship->UsesOwnHitPointRule()) return ship->UpdateHitPoints() > 0;
-    if (ship->m_lRefitTurns > 0) return ship->UpdateHitPointsWith(0, 0.0) > 0;
-    return ship->UpdateHitPointsWith(Bonus(*ship), OrbitFactor(*ship)) > 0;
+  void Reset() {
+    m_KnownMask = 0;
+    m_OrbitCount = 0;
   }
-
- private:
   LONG Bonus(const classStarShip& ship) {
     const LONG owner = ship.GetOwner();
     if (owner < 0 || owner >= NUM_CIV_SLOTS) return ship.GetOwnerHitPointBonus();
-    if (!m_Known[owner]) {
+    const uint64_t bit = uint64_t{1} << owner;
+    if (!(m_KnownMask & bit)) {
       m_Bonus[owner] = ship.GetOwnerHitPointBonus();
-      m_Known[owner] = true;
+      m_KnownMask |= bit;
     }
     return m_Bonus[owner];
   }
@@ -80,8 +78,12 @@ class HitPointInputs {
     return factor;
   }
 
-  LONG m_Bonus[NUM_CIV_SLOTS] = {};
-  bool m_Known[NUM_CIV_SLOTS] = {};
+ private:
+  static_assert(NUM_CIV_SLOTS <= 64, "one bit of m_KnownMask per empire slot");
+  // Only the entries whose bit is set (m_Bonus) or below m_OrbitCount
+  // (m_Orbits) are read.
+  uint64_t m_KnownMask = 0;
+  LONG m_Bonus[NUM_CIV_SLOTS];
   // The planets orbited by the ships of a walk (a sector holds a few); a
   // planet past the last slot is asked again for each ship.
   struct Orbit {
@@ -90,12 +92,117 @@ class HitPointInputs {
     double factor;
   };
   static constexpr size_t kOrbits = 8;
-  Orbit m_Orbits[kOrbits] = {};
+  Orbit m_Orbits[kOrbits];
   size_t m_OrbitCount = 0;
 };
 
-bool IsLiveShip(classStarShip* ship, HitPointInputs& inputs) {
-  return ship != nullptr && !ship->IsRemoved() && inputs.UpdatesAlive(ship);
+LONG TotalAttack(classStarShip* ship) { return ship->GetAttack(-1); }
+LONG TotalDefense(classStarShip* ship) { return ship->GetDefense(-1); }
+
+// The searcher's side of the sector searches: its own values, or its
+// fleet's plus a share per member.
+struct SearcherStrength {
+  double strength = 0.0;
+  bool troopFleet = false;
+  // Its own values, which logged nothing (a negative attack is logged):
+  // the same hit points and damage give the same strength again.
+  bool ownRepeatable = false;
+};
+
+SearcherStrength StrengthOf(classStarShip& ship, double perMember) {
+  SearcherStrength out;
+  CFleet* fleet = ship.IsInFleet() ? ship.GetFleet() : nullptr;
+  if (fleet != nullptr && fleet != &ship) {
+    out.strength = static_cast<double>(TotalDefense(fleet)) + TotalAttack(fleet) + fleet->m_lHitPoints +
+                   perMember * fleet->GetMemberCount();
+    out.troopFleet = fleet->HasAbilityFlags(SHIP_ABILITY_TROOPS);
+  } else {
+    // The maximum's clamp never lowers the hit points below 0, so the
+    // attack (0 below 0) reads the same before or after it.
+    const LONG attack = TotalAttack(&ship);
+    out.strength = static_cast<double>(TotalDefense(&ship)) + attack + ship.CalcMaxHitPoints();
+    // A fleet's values are its members', which the walks update.
+    out.ownRepeatable = attack >= 0 && ship.UsesOwnHitPointRule();
+  }
+  return out;
+}
+
+// The open CShipSearchScope of this thread: its number (unique over the
+// run, so a ship stamped by another thread's scope or an earlier one is
+// never taken for current) and the inputs its searches share.
+struct SearchScope {
+  uint64_t number = 0;
+  bool open = false;
+  HitPointInputs inputs;
+  // The last sector searcher's own strength and the hit points and damage
+  // it left (the maximum's clamp keeps them the next time).
+  const classStarShip* strengthOf = nullptr;
+  LONG strengthHitPoints = 0;
+  LONG strengthDamage = 0;
+  SearcherStrength strength;
+};
+thread_local SearchScope t_Scope;
+std::atomic<uint64_t> g_ullScopeCount{0};
+
+// One search's view of the hit-point rule: the open scope's inputs and
+// stamps, or inputs of its own.
+class HitPointWalk {
+ public:
+  HitPointWalk() : m_pScope(t_Scope.open ? &t_Scope : nullptr) {
+    if (m_pScope == nullptr) m_Own.Reset();
+  }
+
+  // ship->UpdateHitPoints() > 0. Inline in every walk: most walked ships
+  // take one of the first three returns.
+  [[gnu::always_inline]] bool UpdatesAlive(classStarShip* ship) {
+    // A fleet keeps its own hit-point rule (which changes nothing).
+    if (!ship->UsesOwnHitPointRule()) return ship->UpdateHitPoints() > 0;
+    if (m_pScope == nullptr) return Update(*ship, m_Own) > 0;
+    // Within the scope nothing changed the rule's inputs, so a state the
+    // update keeps, still standing, is what the update would give again.
+    if (ship->m_ullSearchScope == m_pScope->number && ship->m_lSearchScopeHitPoints == ship->m_lHitPoints &&
+        ship->m_lSearchScopeDamage == ship->m_lDamage)
+      return ship->m_lHitPoints > 0;
+    const LONG hitPoints = Update(*ship, m_pScope->inputs);
+    // Every state the update leaves is kept by the next one but a negative
+    // figure outside a refit: that one still sets the damage to the
+    // maximum (hit points 0) the next time.
+    if (hitPoints >= 0 || ship->m_lRefitTurns > 0) {
+      ship->m_ullSearchScope = m_pScope->number;
+      ship->m_lSearchScopeHitPoints = hitPoints;
+      ship->m_lSearchScopeDamage = ship->m_lDamage;
+    }
+    return hitPoints > 0;
+  }
+
+ private:
+  [[gnu::noinline]] static LONG Update(classStarShip& ship, HitPointInputs& inputs) {
+    if (ship.m_lRefitTurns > 0) return ship.UpdateHitPointsWith(0, 0.0);
+    return ship.UpdateHitPointsWith(inputs.Bonus(ship), inputs.OrbitFactor(ship));
+  }
+
+  SearchScope* m_pScope;
+  HitPointInputs m_Own;
+};
+
+[[gnu::always_inline]] inline bool IsLiveShip(classStarShip* ship, HitPointWalk& walk) {
+  return ship != nullptr && !ship->IsRemoved() && walk.UpdatesAlive(ship);
+}
+
+// StrengthOf(ship, 3.0), asked once in an open scope while the searcher's
+// own values stand: within the scope nothing else they read changes.
+SearcherStrength SectorSearcherStrength(classStarShip& ship) {
+  if (!t_Scope.open) return StrengthOf(ship, 3.0);
+  SearchScope& scope = t_Scope;
+  if (scope.strengthOf == &ship && scope.strengthHitPoints == ship.m_lHitPoints &&
+      scope.strengthDamage == ship.m_lDamage)
+    return scope.strength;
+  const SearcherStrength out = StrengthOf(ship, 3.0);
+  scope.strengthOf = out.ownRepeatable ? &ship : nullptr;
+  scope.strengthHitPoints = ship.m_lHitPoints;
+  scope.strengthDamage = ship.m_lDamage;
+  scope.strength = out;
+  return out;
 }
 
 bool InOrbit(const classStarShip* ship) { return ship->m_pOrbitedPlanet != nullptr; }
@@ -139,10 +246,6 @@ struct GalaxyShips {
   }
 };
 
-
-LONG TotalAttack(classStarShip* ship) { return ship->GetAttack(-1); }
-LONG TotalDefense(classStarShip* ship) { return ship->GetDefense(-1); }
-
 LONG StarbaseDefenseValue(const classStarShip* ship) {
   return ship->GetStarbase() != nullptr ? ship->GetStarbase()->GetDefenseValue() : 0;
 }
@@ -183,26 +286,6 @@ double OrbitDefense(classPlanet* planet, double factor) {
   return factor * hitPoints + strength;
 }
 
-// The searcher's side of the sector searches: its own values, or its
-// fleet's plus a share per member.
-struct SearcherStrength {
-  double strength = 0.0;
-  bool troopFleet = false;
-};
-
-SearcherStrength StrengthOf(classStarShip& ship, double perMember) {
-  SearcherStrength out;
-  CFleet* fleet = ship.IsInFleet() ? ship.GetFleet() : nullptr;
-  if (fleet != nullptr && fleet != &ship) {
-    out.strength = static_cast<double>(TotalDefense(fleet)) + TotalAttack(fleet) + fleet->m_lHitPoints +
-                   perMember * fleet->GetMemberCount();
-    out.troopFleet = fleet->HasAbilityFlags(SHIP_ABILITY_TROOPS);
-  } else {
-    out.strength = static_cast<double>(TotalDefense(&ship)) + TotalAttack(&ship) + ship.CalcMaxHitPoints();
-  }
-  return out;
-}
-
 // The two sector searches differ in whom they consider and how they weigh
 // strength and orbit.
 struct SectorRules {
@@ -218,16 +301,16 @@ classStarShip* SearchEnemyShips(classStarShip& ship, DWORD flags, const SectorRu
   if (civ == nullptr) return nullptr;
   const LONG owner = ship.GetOwner();
   const LONG aggression = civ->m_Aggression;
-  const SearcherStrength searcher = StrengthOf(ship, 3.0);
+  const SearcherStrength searcher = SectorSearcherStrength(ship);
   classStarShip* best = nullptr;
   double bestScore = std::numeric_limits<double>::max();
-  HitPointInputs inputs;
+  HitPointWalk walk;
   candidates.ForEach([&](classStarShip* other) {
     // Every ship of the walk, the searcher's own and its friends' too, has
     // its hit points brought up to date before it is judged: a ship that
     // left the orbit of a planet that raised them keeps the higher figure
     // until then, and later readers take the figure as it stands.
-    if (!IsLiveShip(other, inputs)) return;
+    if (!IsLiveShip(other, walk)) return;
     if (other == &ship || other->GetOwner() == owner) return;
     if (other->IsInFleet() && !other->IsFleet()) return;
     if (rules.unfriendly ? Relation(civ, other->GetOwner()) >= kFriendlyRelation
@@ -280,9 +363,9 @@ template <typename Candidates>
 classStarShip* NearestIdleTransport(classStarShip& ship, const Candidates& candidates, bool inRangeOnly) {
   classStarShip* best = nullptr;
   LONG bestDistance = std::numeric_limits<LONG>::max();
-  HitPointInputs inputs;
+  HitPointWalk walk;
   candidates.ForEach([&](classStarShip* other) {
-    if (!IsLiveShip(other, inputs) || other == &ship || other->GetOwner() != ship.GetOwner()) return;
+    if (!IsLiveShip(other, walk) || other == &ship || other->GetOwner() != ship.GetOwner()) return;
     if (!other->CanInvade() || InOrbit(other) || TotalAttack(other) > 0) return;
     if (inRangeOnly && !ship.IsPointInRange(other->GetPosition().x, other->GetPosition().y, true)) return;
     LONG d = ship.TileDistanceToObject(other, TILE_METRIC_MAX);
@@ -312,9 +395,9 @@ classStarShip* classStarShip::FindWeakerEnemyStarbase() {
   const float limit = 1.5f * GetCombatValue();
   classStarShip* best = nullptr;
   LONG bestDistance = std::numeric_limits<LONG>::max();
-  HitPointInputs inputs;
+  HitPointWalk walk;
   ForEachShipInGalaxy([&](classStarShip* other) {
-    if (!IsLiveShip(other, inputs) || !other->IsStarbase() || !AtWar(civ, other->GetOwner())) return;
+    if (!IsLiveShip(other, walk) || !other->IsStarbase() || !AtWar(civ, other->GetOwner())) return;
     if (!other->IsInOwnRange(false) || other->GetCombatValue() >= limit) return;
     const LONG d = TileDistanceToObject(other, TILE_METRIC_MAX);
     if (d < bestDistance) {
@@ -328,9 +411,9 @@ classStarShip* classStarShip::FindWeakerEnemyStarbase() {
 classStarShip* classStarShip::FindNearestShipOfCiv(LONG civ, LONG maxDistance) {
   classStarShip* best = nullptr;
   LONG bestDistance = maxDistance;
-  HitPointInputs inputs;
+  HitPointWalk walk;
   ForEachShipInGalaxy([&](classStarShip* other) {
-    if (other == this || !IsLiveShip(other, inputs) || other->GetOwner() != civ || !other->IsInOwnRange(false))
+    if (other == this || !IsLiveShip(other, walk) || other->GetOwner() != civ || !other->IsInOwnRange(false))
       return;
     const LONG d = TileDistanceToObject(other, TILE_METRIC_MAX);
     if (d < bestDistance) {
@@ -398,9 +481,9 @@ classStarShip* classStarShip::FindEnemyShipTargetGalaxyWide(DWORD flags) {
   }
   classStarShip* best = nullptr;
   double bestScore = std::numeric_limits<double>::max();
-  HitPointInputs inputs;
+  HitPointWalk walk;
   ForEachShipInGalaxy([&](classStarShip* other) {
-    if (!IsLiveShip(other, inputs) || other->GetOwner() == m_lOwner) return;
+    if (!IsLiveShip(other, walk) || other->GetOwner() == m_lOwner) return;
     if (other->IsInFleet() && !other->IsFleet()) return;
     if ((flags & kFlagStarbasesOnly) && !other->IsStarbase()) return;
     const LONG d = TileDistanceToObject(other, TILE_METRIC_MAX);
@@ -455,4 +538,17 @@ classStarShip* classStarShip::FindEnemyShipTargetGalaxyWide(DWORD flags) {
     }
   });
   return best;
+}
+
+CShipSearchScope::CShipSearchScope() {
+  if (t_Scope.open) return;
+  t_Scope.open = true;
+  t_Scope.number = ++g_ullScopeCount;
+  t_Scope.inputs.Reset();
+  t_Scope.strengthOf = nullptr;
+  m_bOpened = true;
+}
+
+CShipSearchScope::~CShipSearchScope() {
+  if (m_bOpened) t_Scope.open = false;
 }

@@ -235,6 +235,77 @@ TEST(ShipDerivedValues, AnEnemySearchBringsEveryShipOfItsSectorUpToDate) {
   }
 }
 
+// Inside one target choice's scope a ship the first search brought up to
+// date is not updated again, unless what the update left has changed since
+// (battle damage, a stale orbit figure) or the update would still change
+// it (a dying ship's negative figure, which the next update turns into
+// damage at the maximum): the second search leaves it as without a scope.
+TEST(ShipSearchScope, ASecondSearchLeavesEveryShipAsWithoutTheScope) {
+  constexpr LONG kUnchanged = -1;
+  constexpr LONG kMaximum = -2;
+  struct Case {
+    const char* name;
+    LONG damage;          // before the first search
+    bool pastMaximum;     // damage is max + damage
+    LONG damageBetween;   // set between the two searches
+    LONG hitPointsBetween;
+    LONG damageAfter;     // hit points after: max - damageAfter
+  };
+  const Case cases[] = {
+      {"nothing between", 5, false, kUnchanged, kUnchanged, 5},
+      {"battle damage between", 5, false, 12, kUnchanged, 12},
+      {"a stale orbit figure between", 5, false, kUnchanged, 1000, 5},
+      {"dying: damage past the maximum", 3, true, kUnchanged, kUnchanged, kMaximum},
+  };
+  for (const Case& c : cases) {
+    qvtest::ColonyWorld world;
+    classStarShip* searcher = world.Ship(world.warship, 4, 4, 1, "Searcher");
+    classStarShip* own = world.Ship(world.warship, 5, 4, 1, "Own");
+    world.Ship(world.warship, 7, 4, 0, "Other");
+    const LONG max = searcher->CalcMaxHitPoints();
+    own->m_lHitPoints = max;
+    own->m_lDamage = c.pastMaximum ? max + c.damage : c.damage;
+    CShipSearchScope scope;
+    searcher->FindEnemyShipInSector(0);
+    if (c.damageBetween != kUnchanged) own->m_lDamage = c.damageBetween;
+    if (c.hitPointsBetween != kUnchanged) own->m_lHitPoints = c.hitPointsBetween;
+    searcher->FindEnemyShipTarget(0);
+    const LONG damage = c.damageAfter == kMaximum ? max : c.damageAfter;
+    EXPECT_EQ(own->m_lDamage, damage) << c.name;
+    EXPECT_EQ(own->m_lHitPoints, max - damage) << c.name;
+  }
+}
+
+// The searcher's own strength is asked once per scope only while its hit
+// points and damage stand: a searcher whose attack fell to 0 (hit points
+// below 0) since the last search judges by its new, weaker strength and
+// leaves an enemy it could take before.
+TEST(ShipSearchScope, ASearcherWhoseHitPointsChangedJudgesByItsNewStrength) {
+  qvtest::ColonyWorld world;
+  world.Galaxy().m_bRangeDisabled = true;
+  classStarShip* searcher = world.Ship(world.warship, 4, 4, 1, "Searcher");
+  classStarShip* other = world.Ship(world.warship, 7, 4, 0, "Other");
+  const LONG max = searcher->CalcMaxHitPoints();
+  const LONG defense = searcher->GetDefense(-1);
+  const LONG attack = searcher->GetAttack(-1);
+  ASSERT_EQ(other->GetDefense(-1), defense);
+  ASSERT_EQ(other->GetAttack(-1), attack);
+  ASSERT_EQ(other->CalcMaxHitPoints(), max);
+  // The other's weight (its attack + defence + 1.25 x its hit points,
+  // truncated) lies between 1.2 x the searcher's strength (defence +
+  // attack + maximum) without and with its attack.
+  const LONG hitPoints = static_cast<LONG>((1.2 * (defense + max) - defense - attack) / 1.25) + 2;
+  const LONG weight = static_cast<LONG>(defense + attack + 1.25 * hitPoints);
+  ASSERT_GT(weight, 1.2 * (defense + max));
+  ASSERT_LE(weight, 1.2 * (defense + attack + max));
+  other->m_lDamage = max - hitPoints;
+  CShipSearchScope scope;
+  EXPECT_EQ(searcher->FindEnemyShipTarget(1), other);
+  searcher->m_lDamage = max + 5;
+  searcher->m_lHitPoints = -5;
+  EXPECT_EQ(searcher->FindEnemyShipTarget(1), nullptr);
+}
+
 TEST(ShipDerivedValues, Table) {
   ShipWorld world;
   classCivilization* civ = world.World().AddEmpire(1);
