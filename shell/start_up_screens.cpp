@@ -42,6 +42,8 @@
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_wnd.h"
+#include "ui/screens/planet/purchase_wnd.h"
+#include "ui/screens/planet/quick_project_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -293,6 +295,11 @@ void SetMessageWindowFactories() {
   // after the game screen, whose sub-screen it registers as).
   if (U().factories.count("CPlanetWnd") == 0)
     U().factories["CPlanetWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetScreen(parent); };
+  // The purchase window and the quick project dialog (popup kind 21).
+  if (U().factories.count("CPurchaseWnd") == 0)
+    U().factories["CPurchaseWnd"] = [](MWin* parent) -> MWin* { return CreatePurchaseWindow(parent); };
+  if (U().factories.count("CQuickProjectWnd") == 0)
+    U().factories["CQuickProjectWnd"] = [](MWin* parent) -> MWin* { return CreateQuickProjectWindow(parent); };
   if (U().factories.count("CAlertWnd") == 0)
     U().factories["CAlertWnd"] = [](MWin* parent) -> MWin* {
       // Hidden until the queue opens it (the message box is hidden with
@@ -480,6 +487,8 @@ void ResetStartUpScreens() {
   g_AlertDoneHook = nullptr;
   g_pGameScreen = nullptr;
   g_pPlanetWnd = nullptr;
+  g_pPurchaseWnd = nullptr;
+  g_pQuickProjectWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
