@@ -18,6 +18,7 @@
 #include "core/render_lock.h"
 #include "core/string_table.h"
 #include "data/game_types.h"
+#include "data/name_tables.h"
 #include "data/planet_imp_database.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
@@ -151,34 +152,16 @@ constexpr KindRow kKindRows[] = {
     {PLANETIMP_TRADE_GOOD, "ImpTypeTradeGood", "ImpType_TradeGood.png"},
 };
 
-// The empire abilities an improvement may grant, 0 to 35: the unit the
-// amount is shown with and its picture (none for the last five).
-struct AbilityLook {
-  const char* unit;
-  const char* picture;
-};
+// The unit of an improvement's ability amount, by ability 0 to 35: a
+// percentage but for the sensor and logistics ranges; the last five
+// (colonisation abilities) show none. Their pictures are g_ImpStatIcons'.
+const char* AbilityUnit(LONG ability) {
+  if (ability == ABILITY_SENSORS) return "SensorUnit";
+  if (ability == ABILITY_LOGISTICS) return "LogisticsUnit";
+  if (ability < 0 || ability > 30) return nullptr;
+  return "Percent";
+}
 constexpr const char* kPct = "Percent";
-constexpr const char* kGen = "ImpStat_Generic.png";
-constexpr AbilityLook kAbilityLooks[36] = {
-    {kPct, "ImpStat_Economics.png"},        {kPct, kGen},
-    {kPct, "ImpStat_Defense.png"},          {kPct, kGen},
-    {kPct, "ImpStat_Morale.png"},           {kPct, "ImpStat_PopulationGrowth.png"},
-    {kPct, kGen},                           {kPct, kGen},
-    {kPct, "ImpStat_Research.png"},         {kPct, "ImpStat_Influence.png"},
-    {kPct, kGen},                           {kPct, "ImpStat_Diplomacy.png"},
-    {kPct, "ImpStat_HitPoints.png"},        {kPct, "ImpStat_Repair.png"},
-    {"SensorUnit", "ImpStat_Sensors.png"},  {kPct, kGen},
-    {kPct, "ImpStat_Soldiering.png"},       {kPct, kGen},
-    {kPct, kGen},                           {kPct, kGen},
-    {kPct, kGen},                           {kPct, kGen},
-    {kPct, "ImpStat_Range.png"},            {kPct, kGen},
-    {kPct, kGen},                           {kPct, kGen},
-    {kPct, kGen},                           {kPct, kGen},
-    {"LogisticsUnit", "ImpStat_Logistics.png"}, {kPct, "ImpStat_Miniaturization.png"},
-    {kPct, kGen},                           {nullptr, nullptr},
-    {nullptr, nullptr},                     {nullptr, nullptr},
-    {nullptr, nullptr},                     {nullptr, nullptr},
-};
 
 // The definition's figures the project panel lists after its ability.
 struct StatLook {
@@ -726,11 +709,12 @@ void CPlanetWnd::AddImprovementStatRows(IPlanetImpDBRecord* record) {
   const bool parenthesised = m_agentOnTile != 0;
   // 1. The empire ability it grants.
   const LONG ability = RecordInt(record, "AbilityType");
-  const AbilityLook look =
-      ability >= 0 && ability < 36 ? kAbilityLooks[ability] : AbilityLook{nullptr, nullptr};
+  const char* unit = AbilityUnit(ability);
+  const char* picture =
+      ability >= 0 && static_cast<size_t>(ability) < kImpStatIconCount ? g_ImpStatIcons[ability] : "";
   const std::string abilityTitle = TileText(TileFormat("Ability%lu", static_cast<unsigned long>(ability)).c_str());
-  AddValueRow(abilityTitle, RecordInt(record, "AbilityAmount"), look.unit != nullptr ? TileText(look.unit) : "",
-              look.picture != nullptr ? kStatFolder + std::string(look.picture) : std::string(), parenthesised);
+  AddValueRow(abilityTitle, RecordInt(record, "AbilityAmount"), unit != nullptr ? TileText(unit) : std::string(),
+              *picture != '\0' ? kStatFolder + std::string(picture) : std::string(), parenthesised);
   // 2. Its figures.
   for (const StatLook& stat : kStatLooks)
     AddValueRow(TileText(stat.title), RecordInt(record, stat.value),
