@@ -24,6 +24,7 @@
 #include "ui/framework/edit_field_win.h"
 
 class IPlanetImprovement;
+class classCivilization;
 class classColony;
 class classLease;
 class classShipTypes;
@@ -73,6 +74,16 @@ class CPurchaseWnd : public classEditFieldWin {
 
  private:
   void LoadScreen();
+  // The colony's owner, who pays; null without one.
+  classCivilization* Payer() const;
+  void SetUpShipPurchase();
+  void SetUpImprovementPurchase();
+  // The four plans for the amount, and their cost texts.
+  void FillOffers(classCivilization& payer, DWORD amount);
+  void ShowOffers();
+  // Completes the item and, only when the colony accepted it, takes the
+  // lease of the chosen plan: true when it was paid.
+  bool CompleteAndPay(classCivilization& payer);
   void DropImprovement();
   void DropOffers();
 
