@@ -52,6 +52,10 @@ void classGalaxy::AdvanceTurnCalendar() {
   if (m_lFirstTurn == 0) {
     for (LONG i = 0; i < MAX_PLANETS; ++i) {
       classColony* colony = GetColony(i);
+      // An improvement bought last turn was finished when it was bought:
+      // nothing waits for this turn, and the colony may buy again.
+      if (colony != nullptr && colony->m_lPurchased != 0 && colony->m_szPurchasedProject[0] == '\0')
+        colony->m_lPurchased = 0;
       if (colony != nullptr &&
           (colony->m_lMilitaryProgress >= colony->m_lProjectCost || colony->m_lPurchased != 0))
         colony->LaunchCompletedShip();

@@ -95,6 +95,16 @@ const char* const kNeededNames[] = {
     "gfx\\Terrain\\MapOverlay_Cursor.png", "gfx\\Terrain\\GreenHighlight.png",
     "gfx\\Terrain\\YellowHighlight.png", "gfx\\Terrain\\OrangeHighlight.png", "gfx\\Terrain\\RedHighlight.png",
     "gfx\\MilitaryIcon.png", "gfx\\SocialIcon.png", "gfx\\ResearchIcon.png",
+    // The planet screen's project panel (beside the ability icons) and its
+    // pictures of each terrain kind.
+    "gfx\\Improvements\\ImpStat_Manufacturing.png", "gfx\\Improvements\\ImpStat_FoodProduction.png",
+    "gfx\\Improvements\\ImpStat_StarshipQuality.png", "gfx\\Improvements\\ImpStat_Resistance.png",
+    "gfx\\Improvements\\ImpStat_ShipSpeedBonus.png", "gfx\\Improvements\\ImpStat_Time.png",
+    "gfx\\Improvements\\ImpStat_Maintenance.png", "gfx\\Improvements\\ImpType_SuperProject.png",
+    "gfx\\Improvements\\ImpType_GalacticAchievement.png", "gfx\\Improvements\\ImpType_TradeGood.png",
+    "gfx\\Terrain\\Prairie_Query.png", "gfx\\Terrain\\Tundra_Query.png", "gfx\\Terrain\\Swamp_Query.png",
+    "gfx\\Terrain\\Foothills_Query.png", "gfx\\Terrain\\Jungle_Query.png", "gfx\\Terrain\\Water_Query.png",
+    "gfx\\Terrain\\Mountain_Query.png", "gfx\\Terrain\\Wasteland_Query.png", "gfx\\Terrain\\Desert_Query.png",
 };
 
 // The galaxy map's bodies: the sphere, the planets' pictures (every class
@@ -220,6 +230,12 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
   // The tile map draws each built improvement's icon over its tile.
   if (CPlanetImpDatabase* db = context.galaxy != nullptr ? context.galaxy->GetPlanetImpDatabase() : nullptr) {
     for (LONG i = 0; i < db->GetRecordCount(); ++i) {
+      // The planet screen's project panel shows its query picture.
+      const std::string query = db->GetRecordAt(i)->GetString("S_QueryGraphicName");
+      const std::string queryName = "gfx\\Improvements\\query\\" + query;
+      if (!query.empty() && keys.count(scene3d::ComputeResourceKey(queryName.c_str(), kBaseWord)) == 0)
+        result.errors.push_back(queryName + ": missing (the improvement " + db->GetRecordAt(i)->GetInternalName() +
+                                " shows it in the project panel)");
       const std::string icon = db->GetRecordAt(i)->GetString(kPropIconName);
       if (icon.empty()) continue;
       const std::string name = "gfx\\Improvements\\Icons\\" + icon;

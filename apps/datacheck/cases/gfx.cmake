@@ -6,7 +6,8 @@ qv_datacheck_cases("graphics files"
   "gfx_missing_target_pointer|gfx/Shell/Target.png|@delete|-|gfx\\Shell\\Target.png|missing"
   "gfx_missing_ability_icon|gfx/Improvements/ImpStat_Generic.png|@delete|-|gfx\\Improvements\\ImpStat_Generic.png|missing"
   "gfx_missing_improvement_icon|gfx/Improvements/Icons/Imp_Farm1.png|@delete|-|gfx\\Improvements\\Icons\\Imp_Farm1.png|missing"
-  "gfx_missing_map_cursor|gfx/Terrain/MapOverlay_Cursor.png|@delete|-|gfx\\Terrain\\MapOverlay_Cursor.png|missing")
+  "gfx_missing_map_cursor|gfx/Terrain/MapOverlay_Cursor.png|@delete|-|gfx\\Terrain\\MapOverlay_Cursor.png|missing"
+  "gfx_missing_query_picture|gfx/Improvements/query/Query_Farm1.png|@delete|-|gfx\\Improvements\\query\\Query_Farm1.png|missing")
 # The last animation key one value short of its count.
 qv_datacheck_cases("graphics files"
   "gfx_short_animation_key|gfx/models/shockwave01.x|1.400000,1.000000,1.400000|1.400000,1.000000|gfx\\models\\shockwave01.x|does not parse")

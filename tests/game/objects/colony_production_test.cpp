@@ -187,6 +187,26 @@ TEST(ColonyProduction, APurchaseWithNowhereToGoKeepsThePaidProgress) {
   EXPECT_EQ(colony->PurchaseShip(120), 0);  // nothing left to buy
 }
 
+TEST(ColonyProduction, TheNextTurnLetsAColonyBuyAgain) {
+  // A bought improvement is finished when it is bought; a bought ship waits
+  // for the turn start to be launched, which clears the flag itself.
+  for (bool ship : {false, true}) {
+    ColonyWorld world;
+    classColony* colony = Shipyard(world);
+    if (ship) {
+      ASSERT_EQ(colony->BuildShip(world.scout, 0), 1);
+      ASSERT_EQ(colony->PurchaseShip(120), 1);
+    } else {
+      colony->m_lPurchased = 1;  // as the planet screen marks an improvement's purchase
+    }
+    world.Galaxy().m_lFirstTurn = 0;
+    world.Galaxy().AdvanceTurnCalendar();
+    EXPECT_EQ(colony->m_lPurchased, 0) << ship;
+    ASSERT_EQ(colony->BuildShip(world.scout, 0), 1);
+    EXPECT_EQ(colony->PurchaseShip(120), 1) << ship;
+  }
+}
+
 TEST(ColonyProduction, BuyingTheSocialProjectNeedsOne) {
   ColonyWorld world;
   classColony* colony = world.AddColony(5, 5, 0, 1000);

@@ -1,8 +1,8 @@
-"""The improvement ability icons: "ImpStat_*.png" and "ImpStat_Generic.png"
-in gfx/Improvements, the pictures the improvement summary windows draw
-beside each ability's text (the game's ability icon table names them). Each
-is a disc in the ability's colour, with a darker rim, and a white sign of
-its own."""
+"""The improvement figure icons in gfx/Improvements: "ImpStat_*.png" and
+"ImpStat_Generic.png", the pictures the improvement windows draw beside each
+ability's and figure's text, and the planet screen's "ImpType_*.png" of the
+unique kinds of improvement. Each is a disc in its colour, with a darker
+rim, and a white sign of its own."""
 
 import os
 
@@ -66,6 +66,43 @@ def _sign(draw, sign, s, ink):
         for x0, y0 in ((8, 8), (24, 8), (8, 24), (24, 24)):
             draw.line(p(x0, y0, (x0 + 16) // 2, (y0 + 16) // 2), fill=ink, width=w)
         draw.rectangle(p(14, 14, 18, 18), fill=ink)
+    elif sign == "anvil":
+        draw.polygon([tuple(p(7, 11)), tuple(p(25, 11)), tuple(p(21, 16)), tuple(p(11, 16))], fill=ink)
+        draw.rectangle(p(14, 16, 18, 21), fill=ink)
+        draw.rectangle(p(10, 21, 22, 24), fill=ink)
+    elif sign == "wheat":
+        draw.line(p(16, 7, 16, 25), fill=ink, width=w)
+        for y in (9, 13, 17):
+            draw.ellipse(p(11, y, 15, y + 4), fill=ink)
+            draw.ellipse(p(17, y, 21, y + 4), fill=ink)
+    elif sign == "star":
+        points = [(16, 6), (19, 13), (26, 13), (20, 18), (22, 26), (16, 21), (10, 26), (12, 18), (6, 13), (13, 13)]
+        draw.polygon([tuple(p(x, y)) for x, y in points], fill=ink)
+    elif sign == "wall":
+        for y, offset in ((9, 0), (15, 3), (21, 0)):
+            for x in range(8 + offset, 24, 6):
+                draw.rectangle(p(x, y, min(x + 5, 24), y + 4), fill=ink)
+    elif sign == "speed":
+        for x in (8, 15):
+            draw.polygon([tuple(p(x, 9)), tuple(p(x + 8, 16)), tuple(p(x, 23))], fill=ink)
+    elif sign == "clock":
+        draw.ellipse(p(8, 8, 24, 24), outline=ink, width=w)
+        draw.line(p(16, 16, 16, 10), fill=ink, width=w)
+        draw.line(p(16, 16, 21, 16), fill=ink, width=w)
+    elif sign == "upkeep":
+        draw.ellipse(p(7, 9, 19, 21), outline=ink, width=w)
+        draw.line(p(13, 12, 13, 18), fill=ink, width=w)
+        draw.line(p(20, 20, 26, 20), fill=ink, width=w * 2)
+    elif sign == "crown":
+        draw.polygon([tuple(p(7, 22)), tuple(p(7, 10)), tuple(p(12, 16)), tuple(p(16, 8)), tuple(p(20, 16)),
+                      tuple(p(25, 10)), tuple(p(25, 22))], fill=ink)
+    elif sign == "spiral":
+        for r, start in ((3, 0), (6, 180), (9, 0)):
+            draw.arc(p(16 - r, 16 - r, 16 + r, 16 + r), start, start + 180, fill=ink, width=w)
+    elif sign == "crate":
+        draw.rectangle(p(9, 10, 23, 23), outline=ink, width=w)
+        draw.line(p(9, 10, 23, 23), fill=ink, width=w)
+        draw.line(p(23, 10, 9, 23), fill=ink, width=w)
     else:  # the generic sign
         draw.ellipse(p(12, 12, 20, 20), fill=ink)
 

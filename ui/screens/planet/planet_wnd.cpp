@@ -157,6 +157,7 @@ CPlanetWnd::CPlanetWnd(MWin* parent) : classEditFieldWin(parent) {
 }
 
 CPlanetWnd::~CPlanetWnd() {
+  ReleaseProjectPool();
   if (g_pPlanetWnd == this) g_pPlanetWnd = nullptr;
   if (g_UiCommandWindows.planetScreen == this) {
     g_UiCommandWindows.planetScreen = nullptr;
@@ -268,6 +269,9 @@ void CPlanetWnd::LoadScreen() {
   if (auto* list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Planet_Parts_ListBox")))) {
     m_projectList = list;
     list->listFlags |= CLF_RESELECT;
+    // The project rows are the screen's pool, shown again and again.
+    list->ownsRows = 0;
+    m_projectListSerial = list->Serial();
   }
   if (auto* list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Planet_Improvment_List")))) {
     m_statList = list;
@@ -285,17 +289,18 @@ void CPlanetWnd::LoadScreen() {
   const float filter =
       g_pPreferences != nullptr ? g_pPreferences->GetFloat(kTable, "ImprovementFilter", 1.0f) : 1.0f;
   m_projectSortMode = std::isfinite(filter) ? static_cast<int>(filter) : 1;
+  BuildProjectPool();
+  if (m_projectList != nullptr) m_projectList->SetGroupFilter(static_cast<DWORD>(m_projectSortMode), true);
   UpdateShipyardPanel();
   SetFieldDisabled(Field("Planet_Ship_Details_Button"), 0, 1);
   SetFieldHidden(Field("Planet_Shield_Icon"), true, false);
 }
 
 void CPlanetWnd::Refresh() {
-  if (m_created) {
-    // The project pool belongs to the projects panel, built with it.
-  } else {
+  if (m_created)
+    BuildProjectPool();
+  else
     Create();
-  }
   SetColourARGB(GetInterfaceColor());
   m_planet = nullptr;
   m_surface = nullptr;
@@ -773,8 +778,8 @@ void CPlanetWnd::OnButton(WORD field) {
   } else {
     for (int focus = 1; focus <= 3; ++focus)
       if (field == Field(kFocusRows[focus - 1].button)) OnFocusButton(focus);
-    // The governor's improvement summary, the build, buy and agent buttons
-    // and the project filters belong to windows and panels of their own.
+    // The governor's improvement summary belongs to a window of its own.
+    OnProjectPanelButton(field);
   }
 }
 
@@ -814,7 +819,12 @@ LONG CPlanetWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
       OnButton(field);
       return 1;
     }
+    case MWIN_MSG_ROW_DOUBLECLICK:
+    case MWIN_MSG_LIST_SCROLLED:
+      if (IsProjectRow(field, 0)) return OnProjectListMessage(kind, field, wparam, lparam);
+      break;
     case MWIN_MSG_LIST_SELECT: {
+      if (IsProjectRow(field, lparam)) return OnProjectListMessage(kind, field, wparam, lparam);
       // A row tells of its selection with its own id and itself.
       const auto* row = reinterpret_cast<const CCustomListBoxEntry*>(lparam);
       if (IsQueueList(field) || (row != nullptr && m_queueList != nullptr && row->ownerList == m_queueList))

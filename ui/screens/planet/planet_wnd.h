@@ -22,6 +22,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,11 @@ class CPlanetWnd : public classEditFieldWin {
   // Pictograph alphas: production that is spent, and production that is not.
   static constexpr BYTE kPictographLit = 255;
   static constexpr BYTE kPictographDimmed = 96;
+  // A project row selected this soon after a double click on the list is
+  // the double click's own second press.
+  static constexpr LONGLONG kDoubleClickMilliseconds = 5;
+  // The colour of a stat value the tile's enemy agent takes away.
+  static constexpr D3DCOLOR kParenthesisedColour = 0xFFFF0000u;
 
   // Registers "MapWindow" (10000) and "ModelViewWind" (10001) before
   // anything is loaded; names the window "PlanetWnd".
@@ -164,15 +170,22 @@ class CPlanetWnd : public classEditFieldWin {
   IPlanetImprovement* SelectedQueueImprovement() const;
   bool IsQueueList(WORD id) const;
   void SetQueueButtons(bool up, bool down, bool remove);
-  // The project panel's handlers (planet_wnd_tiles.cpp).
+  // The district and project panels (planet_wnd_tiles.cpp).
   void BuildProjectPool();
-  bool OnProjectListMessage(DWORD kind, WORD field, LPARAM lparam);
-  void OnProjectDoubleClick();
+  void ReleaseProjectPool();
+  bool IsProjectRow(WORD id, LPARAM lparam) const;
+  LONG OnProjectListMessage(DWORD kind, WORD id, WPARAM wparam, LPARAM lparam);
+  // False when no project was selected (the notification goes on).
+  bool OnProjectDoubleClick();
+  bool OnProjectPanelButton(WORD field);
   void OnAgentButton();
   void OnFilterButton(int sortMode);
   void SetPicture(const char* objId, const std::string& path, BYTE alpha);
   CPlanetImprovementEntryWnd* SelectedProjectRow() const;
   LONG SocialProductionRate() const;
+  bool HasValidTile() const;
+  bool IsFreeTile(LONG row, LONG column);
+  void AddTypeRow(LONG kind);
   void UpdateTileHighlights();
 
   bool m_created = false;
@@ -201,12 +214,12 @@ class CPlanetWnd : public classEditFieldWin {
   std::vector<CPlanetImprovementEntryWnd*> m_projectPool;
   CPlanetImprovementEntryWnd* m_demolishEntry = nullptr;
   CPlanetImprovementEntryWnd* m_selectedProject = nullptr;
+  std::uint64_t m_projectListSerial = 0;
   PlanetRowTemplate m_projectRowTemplate;
   PlanetRowTemplate m_statRowTemplate;
   // Since the last project double click: a row selection right after it is
   // the double click's own.
-  CCycleTimer m_doubleClickTimer;
-  bool m_doubleClickTimerRuns = false;
+  CCycleTimer m_doubleClickTimer{CCycleTimer::kMilliseconds};
   // The row packages, read once and shared by every row of their kind.
   PlanetRowTemplate m_detailedRowTemplate;
   PlanetRowTemplate m_smallRowTemplate;

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include "data/planet_imp_database.h"
 #include "data/terrain_color_schemes.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -50,6 +51,9 @@ TEST(PlanetScreenGl, TheCapitalsScreen) {
   settlement->Release();
   farm->Release();
   world.local->RecountColonies();
+  // Nothing superseded yet, as at a game's start: the settlement's tile
+  // lists the projects that may replace it.
+  world.local->ResetImprovementObsolescence(world.Galaxy().GetPlanetImpDatabase()->GetRecordCount());
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl);
     ASSERT_NE(harness.device(), nullptr);
