@@ -34,8 +34,8 @@ constexpr const char* kPurchaseSound = "Purchase";
 constexpr DWORD kPurchaseClickSound = 2;
 constexpr DWORD kPurchasePlanetChanged = 1039;
 // The lease of an improvement is named after its icon.
-constexpr const char* kImprovementLeasePrefix = "Gfx/Improvements/Icons/";
-constexpr const char* kImprovementIconFolder = ".\\gfx\\Improvements\\Icons\\";
+constexpr const char* kPurchaseLeasePrefix = "Gfx/Improvements/Icons/";
+constexpr const char* kPurchaseIconFolder = ".\\gfx\\Improvements\\Icons\\";
 
 const char* const kPlanBoxes[CPurchaseWnd::kPlanCount] = {
     "PurchaseWnd_Buisiness_CheckBox_Slot1", "PurchaseWnd_Buisiness_CheckBox_Slot2",
@@ -209,7 +209,7 @@ void CPurchaseWnd::SetUpImprovementPurchase() {
   SetFieldText(Field("PurchaseWnd_Value_BuyingItem_Description"), description.c_str());
   SetFieldText(Field("PurchaseWnd_Title"), PurchaseText("PurchaseImp").c_str());
   ShowOffers();
-  const std::string icon = kImprovementIconFolder + m_improvement->GetIconName();
+  const std::string icon = kPurchaseIconFolder + m_improvement->GetIconName();
   SetPictureFrame(Field("PurchaseWnd_PictureFrame"), icon.c_str());
   SelectPlan(0);
 }
@@ -259,7 +259,7 @@ bool CPurchaseWnd::CompleteAndPay(classCivilization& payer) {
   if (g_pPlanetWnd == nullptr) return false;
   const PlanetTile tile{m_tileRow, m_tileColumn};
   if (!g_pPlanetWnd->CompletePurchase(m_improvement, m_colony->GetPlanet(), tile, price.m_Price)) return false;
-  payer.AddLease(plan, amount, (kImprovementLeasePrefix + m_improvement->GetIconName()).c_str());
+  payer.AddLease(plan, amount, (kPurchaseLeasePrefix + m_improvement->GetIconName()).c_str());
   return true;
 }
 
