@@ -34,7 +34,7 @@ constexpr const char* kPurchaseSound = "Purchase";
 constexpr DWORD kPurchaseClickSound = 2;
 constexpr DWORD kPurchasePlanetChanged = 1039;
 // The lease of an improvement is named after its icon.
-constexpr const char* kImprovementLeasePrefix = "Gfx/Improvements/Icons/";
+constexpr const char* kPurchaseLeasePrefix = "Gfx/Improvements/Icons/";
 constexpr const char* kPurchaseIconFolder = ".\\gfx\\Improvements\\Icons\\";
 
 const char* const kPlanBoxes[CPurchaseWnd::kPlanCount] = {
@@ -259,7 +259,7 @@ bool CPurchaseWnd::CompleteAndPay(classCivilization& payer) {
   if (g_pPlanetWnd == nullptr) return false;
   const PlanetTile tile{m_tileRow, m_tileColumn};
   if (!g_pPlanetWnd->CompletePurchase(m_improvement, m_colony->GetPlanet(), tile, price.m_Price)) return false;
-  payer.AddLease(plan, amount, (kImprovementLeasePrefix + m_improvement->GetIconName()).c_str());
+  payer.AddLease(plan, amount, (kPurchaseLeasePrefix + m_improvement->GetIconName()).c_str());
   return true;
 }
 

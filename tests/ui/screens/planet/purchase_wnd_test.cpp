@@ -2,8 +2,9 @@
 // device: the four offers are the empire's lease plans for what is left to
 // pay, with their cost texts and the totals of the chosen plan; a ship is
 // bought by input replay from the quick project dialog, paid once, and a
-// second purchase in the same turn takes no money; an improvement offer
-// that is cancelled keeps no reference.
+// second purchase in the same turn takes no money; the head of a build
+// queue is bought and finished at once through the planet screen; an
+// improvement offer that is cancelled keeps no reference.
 #include "ui/screens/planet/purchase_wnd.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,13 @@
 
 #include "data/empire_records.h"
 #include "data/game_types.h"
+#include "data/planet_improvement.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
+#include "objects/planet_surface.h"
 #include "tests/game/colony_world.h"
 #include "tests/ui/screens/planet/buildable_designs.h"
 #include "tests/support/window_harness.h"
@@ -25,6 +28,7 @@
 #include "ui/framework/list_box.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/planet_wnd.h"
 #include "ui/screens/planet/quick_project_wnd.h"
 
 namespace {
@@ -205,6 +209,47 @@ TEST_F(PurchaseTest, ACancelledImprovementOfferKeepsNoReference) {
   window->OpenForImprovement(nullptr, colony, PlanetTile{0, 0});
   window->OpenForShip(world.warship, nullptr);
   EXPECT_TRUE(window->IsHidden());
+}
+
+TEST_F(PurchaseTest, BuyingTheQueueHeadFinishesItAtOnce) {
+  // The planet screen places and finishes what is bought.
+  CPlanetWnd* screen = CreatePlanetScreen(harness.root());
+  screen->Hide(0);
+  qvtest::SurfaceProbe* surface = world.AttachSurface(colony);
+  IPlanetImprovement* farm = world.Make("Farm");
+  IPlanetImprovement* lab = world.Make("Lab");
+  surface->Enqueue(farm, PlanetTile{3, 1});
+  surface->Enqueue(lab, PlanetTile{4, 1});
+  world.local->m_Treasury = 1000;
+  classLease plan;
+  world.local->CalcLeasePlan(static_cast<DWORD>(farm->GetRemainingCost()), 0, plan);
+  harness.SetOwnerUnderTest(dialog);
+  UIShowQuickProject(colony->GetPlanet(), CQuickProjectWnd::kImprovementMode, 0);
+  popups.Update();
+  ASSERT_FALSE(dialog->IsHidden());
+  ASSERT_TRUE(harness.RunText(ClickOn(dialog, dialog->Field("QuickProject_Buy_Button"))));
+  ASSERT_FALSE(window->IsHidden());
+  EXPECT_EQ(window->HeldImprovement(), farm);
+  ASSERT_TRUE(harness.RunText(ClickOn(window, window->Field("PurchaseWnd_Button_OK"))));
+  EXPECT_TRUE(window->IsHidden());
+  EXPECT_EQ(window->HeldImprovement(), nullptr);
+  EXPECT_TRUE(farm->IsCompleted());
+  EXPECT_EQ(surface->GetCurrentQueueEntry(), lab);
+  EXPECT_EQ(world.local->m_Treasury, 1000 - plan.m_Price);
+  ASSERT_EQ(Leases(), 1);
+  EXPECT_EQ(world.local->GetLeases().First()->m_Name, "Gfx/Improvements/Icons/" + farm->GetIconName());
+  EXPECT_EQ(colony->m_lPurchased, 1);
+  // The dialog, still shown, lists the lab alone and refuses a second buy.
+  EXPECT_FALSE(dialog->IsHidden());
+  EXPECT_TRUE(dialog->IsFieldDisabled("QuickProject_Buy_Button"));
+  // Offered anyway, the lab is refused: no money, no lease, not finished.
+  window->OpenForImprovement(lab, colony, PlanetTile{4, 1});
+  Press("PurchaseWnd_Button_OK");
+  EXPECT_FALSE(lab->IsCompleted());
+  EXPECT_EQ(world.local->m_Treasury, 1000 - plan.m_Price);
+  EXPECT_EQ(Leases(), 1);
+  farm->Release();
+  lab->Release();
 }
 
 }  // namespace
