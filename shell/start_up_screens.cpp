@@ -43,6 +43,7 @@
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_context_wnd.h"
 #include "ui/screens/planet/planet_details_wnd.h"
+#include "ui/screens/planet/planet_ship_list_wnd.h"
 #include "ui/screens/planet/planet_wnd.h"
 #include "platform/safeguards.h"
 
@@ -297,6 +298,9 @@ void SetMessageWindowFactories() {
   // after the game screen, whose sub-screen it registers as).
   if (U().factories.count("CPlanetWnd") == 0)
     U().factories["CPlanetWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetScreen(parent); };
+  // The planet and ship list: the game screen's mode 1.
+  if (U().factories.count("CPlanetShipListWnd") == 0)
+    U().factories["CPlanetShipListWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetShipListScreen(parent); };
   // The planet details: the game screen's mode 10.
   if (U().factories.count("CPlanetDetailsWnd") == 0)
     U().factories["CPlanetDetailsWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetDetailsScreen(parent); };
