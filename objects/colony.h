@@ -261,8 +261,10 @@ class classColony {
   LONG CalcTurnsToBuildShip(const classShipTypes* design, LONG spent);
   LONG CalcTurnsToFinishProject();
   LONG CalcTurnsToBuildImprovement(IPlanetImprovement* improvement, LONG spent);
-  // The same from the social production and share as last stored,
-  // computing and storing nothing: what an observer's screen may show.
+  // The same two answers from the production bonuses as the colony last
+  // stored them, computing and storing nothing: what a display of the
+  // colony shows (an observer's list must not move the game).
+  LONG PeekTurnsToBuildShip(const classShipTypes* design, LONG spent) const;
   LONG PeekTurnsToBuildImprovement(IPlanetImprovement* improvement, LONG spent) const;
   // The same for an improvement of the record not yet made.
   LONG CalcTurnsToBuildRecord(IPlanetImpDBRecord* record, LONG spent);
@@ -387,8 +389,10 @@ class classColony {
   // Turns to build what costs fullCost (industry: its "Industry") with spent
   // already put in; -1 without social production.
   LONG CalcTurnsToBuild(LONG fullCost, LONG industry, LONG spent);
-  // The same at perTurn production a turn.
-  LONG TurnsToBuildAt(long long perTurn, LONG fullCost, LONG industry, LONG spent) const;
+  // Turns to put the rest of cost in at perTurn a turn (-1 when nothing is
+  // made); the improvement form applies the industrial super ability.
+  static LONG TurnsAt(long long cost, LONG spent, long long perTurn);
+  LONG TurnsToBuildAt(LONG fullCost, LONG industry, LONG spent, long long perTurn) const;
   // What a completed improvement does to the colony, the empire and the
   // galaxy; replaced is the improvement that stood on its tile before.
   void OnImprovementBuilt(IPlanetImprovement* built, IPlanetImprovement* replaced);

@@ -161,10 +161,20 @@ LONG classColony::PurchaseShip(LONG price) {
 
 LONG classColony::CalcTurnsToBuildShip(const classShipTypes* design, LONG spent) {
   if (design == nullptr) return -1;
-  const long long perTurn =
-      static_cast<long long>(m_lBankedMilitary) + m_lMilitaryProduction + CalcMilitaryProductionBonus(false);
+  // The production is read before the bonus computes the share again.
+  const long long made = static_cast<long long>(m_lBankedMilitary) + m_lMilitaryProduction;
+  return TurnsAt(design->GetStats().lCost, spent, made + CalcMilitaryProductionBonus(false));
+}
+
+LONG classColony::PeekTurnsToBuildShip(const classShipTypes* design, LONG spent) const {
+  if (design == nullptr) return -1;
+  const long long made = static_cast<long long>(m_lBankedMilitary) + m_lMilitaryProduction;
+  return TurnsAt(design->GetStats().lCost, spent, made + PeekMilitaryProductionBonus());
+}
+
+LONG classColony::TurnsAt(long long cost, LONG spent, long long perTurn) {
   if (perTurn <= 0) return -1;
-  long long left = static_cast<long long>(design->GetStats().lCost) - spent;
+  long long left = cost - spent;
   if (left < 0) left = 0;
   return colony_rules::SumClamped({(left + perTurn - 1) / perTurn});
 }
@@ -179,35 +189,31 @@ LONG classColony::CalcTurnsToBuildImprovement(IPlanetImprovement* improvement, L
   return CalcTurnsToBuild(improvement->GetInt("Cost"), improvement->GetInt("Industry"), spent);
 }
 
+LONG classColony::PeekTurnsToBuildImprovement(IPlanetImprovement* improvement, LONG spent) const {
+  if (improvement == nullptr) return -1;
+  const long long made = static_cast<long long>(m_lSocialOverflow) + m_lSocialProduction;
+  return TurnsToBuildAt(improvement->GetInt("Cost"), improvement->GetInt("Industry"), spent,
+                        made + PeekSocialProductionBonus());
+}
+
 LONG classColony::CalcTurnsToBuildRecord(IPlanetImpDBRecord* record, LONG spent) {
   if (record == nullptr) return -1;
   return CalcTurnsToBuild(static_cast<LONG>(record->GetInt("Cost")),
                           static_cast<LONG>(record->GetInt("Industry")), spent);
 }
 
-LONG classColony::PeekTurnsToBuildImprovement(IPlanetImprovement* improvement, LONG spent) const {
-  if (improvement == nullptr) return -1;
-  const long long perTurn =
-      static_cast<long long>(m_lSocialOverflow) + m_lSocialProduction + PeekSocialProductionBonus();
-  return TurnsToBuildAt(perTurn, improvement->GetInt("Cost"), improvement->GetInt("Industry"), spent);
-}
-
 LONG classColony::CalcTurnsToBuild(LONG fullCost, LONG industry, LONG spent) {
-  // The production banked as it stood before the bonus computes the share
-  // again.
-  const long long banked = static_cast<long long>(m_lSocialOverflow) + m_lSocialProduction;
-  return TurnsToBuildAt(banked + CalcSocialProductionBonus(false), fullCost, industry, spent);
+  // The production is read before the bonus computes the share again.
+  const long long made = static_cast<long long>(m_lSocialOverflow) + m_lSocialProduction;
+  return TurnsToBuildAt(fullCost, industry, spent, made + CalcSocialProductionBonus(false));
 }
 
-LONG classColony::TurnsToBuildAt(long long perTurn, LONG fullCost, LONG industry, LONG spent) const {
-  if (perTurn <= 0) return -1;
+LONG classColony::TurnsToBuildAt(LONG fullCost, LONG industry, LONG spent, long long perTurn) const {
   long long cost = fullCost;
   const classCivilization* civ = GetOwnerCiv();
   // The industrial super ability builds industry for a quarter of the cost.
   if (civ != nullptr && civ->GetSuperAbility() == 8 && industry > 0) cost = cost / 4;
-  long long left = cost - spent;
-  if (left < 0) left = 0;
-  return colony_rules::SumClamped({(left + perTurn - 1) / perTurn});
+  return TurnsAt(cost, spent, perTurn);
 }
 
 // ---- Launching a finished ship ----

@@ -300,17 +300,41 @@ TEST(ColonyProduction, TurnsToBuildAnImprovement) {
     world.local->m_SuperAbility = c.superAbility;
     colony->m_lSocialProduction = c.perTurn;
     IPlanetImprovement* improvement = world.Make(c.improvement);
-    // The observer's query reads the stored production and stores nothing.
+    // The stored form answers what the computing form answers from the
+    // same stored production, and stores nothing itself.
     const ULONGLONG hash = world.Galaxy().ComputeStateHash();
     EXPECT_EQ(colony->PeekTurnsToBuildImprovement(improvement, 0), c.turns) << c.what;
     EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash) << c.what;
-    EXPECT_EQ(colony->m_lSocialProduction, c.perTurn) << c.what;
     EXPECT_EQ(colony->CalcTurnsToBuildImprovement(improvement, 0), c.turns) << c.what;
     improvement->Release();
   }
   ColonyWorld world;
   EXPECT_EQ(world.AddColony(5, 5, 0, 1000)->CalcTurnsToBuildImprovement(nullptr, 0), -1);
-  EXPECT_EQ(world.AddColony(6, 6, 0, 1000)->PeekTurnsToBuildImprovement(nullptr, 0), -1);
+  EXPECT_EQ(world.AddColony(8, 5, 0, 1000)->PeekTurnsToBuildImprovement(nullptr, 0), -1);
+}
+
+TEST(ColonyProduction, TurnsToBuildAShipFromTheStoredBonus) {
+  struct Case {
+    LONG banked, production, spent;
+  };
+  // Without an ability the stored bonus is 0: the rest over the banked and
+  // made production, rounded up; -1 when nothing is made.
+  const Case cases[] = {{0, 10, 0}, {5, 5, 3}, {0, 7, 100000}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    ColonyWorld world;
+    classColony* colony = world.AddColony(5, 5, 0, 1000);
+    colony->m_lBankedMilitary = c.banked;
+    colony->m_lMilitaryProduction = c.production;
+    const LONG perTurn = c.banked + c.production;
+    LONG rest = world.warship->GetStats().lCost - c.spent;
+    if (rest < 0) rest = 0;
+    const LONG expected = perTurn <= 0 ? -1 : (rest + perTurn - 1) / perTurn;
+    const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+    EXPECT_EQ(colony->PeekTurnsToBuildShip(world.warship, c.spent), expected) << c.production;
+    EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+  }
+  ColonyWorld world;
+  EXPECT_EQ(world.AddColony(5, 5, 0, 1000)->PeekTurnsToBuildShip(nullptr, 0), -1);
 }
 
 }  // namespace

@@ -1,0 +1,643 @@
+#include "ui/screens/planet/planet_ship_list_wnd.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/game_state_lock.h"
+#include "core/render_lock.h"
+#include "core/string_table.h"
+#include "core/text_helpers.h"
+#include "data/planet_improvement.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/planet_surface.h"
+#include "objects/star.h"
+#include "ports/interface_color.h"
+#include "ui/framework/named_textures.h"
+#include "ui/framework/screen_registry.h"
+#include "ui/framework/spinner.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/model_view.h"
+#include "ui/screens/game/prompt_builders.h"
+#include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/planet_wnd.h"
+#include "platform/safeguards.h"
+
+CPlanetShipListWnd* g_pPlanetShipListWnd = nullptr;
+
+namespace {
+
+constexpr const char* kListTable = "PlanetShipListWnd";
+constexpr const char* kRowTable = "PlanetListEntry";
+constexpr DWORD kListClickSound = 2;
+
+std::string ListText(const char* entry, const char* table = kListTable) {
+  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry, 1) : nullptr;
+  return text != nullptr ? text : entry;
+}
+
+std::string ListFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string ListFormat(const char* format, ...) {
+  char buffer[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+classCivilization* ListCiv(LONG slot) {
+  return g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
+}
+
+bool IsLocalSlot(LONG slot) { return slot >= 0 && slot == static_cast<LONG>(g_ulLocalPlayerID); }
+
+constexpr const char* kPlanetSortLabels[CPlanetShipListWnd::kPlanetSortKeys] = {
+    "SortByClass",          "SortByHabitability",       "SortByName",
+    "SortByIncome",         "SortByExpenses",           "SortByMorale",
+    "SortByPopulation",     "SortByMilitaryTurnsLeft",  "SortBySocialTurnsLeft",
+    "SortByStarSystem",     "SortByMililtaryProduction", "SortBySocialProduction",
+    "SortByOverallProduction", "SortByResearchProduction", "SortByMilitaryProject",
+    "SortBySocialProject",  "SortByRallyPoint",         "SortBySector",
+    "SortByDefended"};
+
+constexpr const char* kShipSortLabels[CPlanetShipListWnd::kShipSortKeys] = {
+    "SortByName",          "SortByClass",       "SortByOverallAttack", "SortByOverallDefense", "SortByMassDriver",
+    "SortByBeam",          "SortByMissile",     "SortByArmor",         "SortByShields",        "SortByPointDefense",
+    "SortByMaxHitPoints",  "SortByHitPoints",   "SortByLevel",         "SortByCrew",           "SortByTotalMoves",
+    "SortByMovesLeft",     "SortByCost",        "SortByMaintenance",   "SortByStatus",         "SortByPlanetOrbiting",
+    "SortBySensorRange",   "SortByDistanceRange", "SortBySector",      "SortByDestinationSector", "SortByFleetID",
+    "SortByStarbase",      "SortByRallyPoint"};
+
+template <typename T>
+int Sign(T a, T b) {
+  return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Byte by byte with the reverse of the usual sign: 1 when a's first
+// differing byte is the smaller.
+int ReverseTextSign(const std::string& a, const std::string& b) {
+  const int c = std::strcmp(a.c_str(), b.c_str());
+  return c < 0 ? 1 : (c > 0 ? -1 : 0);
+}
+
+// A picture of the named-texture cache on a PictureFrame (cleared when the
+// cache has none).
+void ShowCachedPicture(classEditFieldWin& window, WORD field, const std::string& key) {
+  IDirect3DTexture9* texture = key.empty() ? nullptr : FindNamedTexture(key.c_str());
+  if (texture == nullptr) {
+    window.SetPictureFrame(field, nullptr);
+    return;
+  }
+  window.SetPictureFrameTexture(field, key.c_str(), texture, true, false);
+  texture->Release();
+}
+
+}  // namespace
+
+// ---- Planet rows ----------------------------------------------------------------------
+
+CPlanetListEntry::CPlanetListEntry(MWin* list, PlanetRowTemplate* rowTemplate, MWin* screen)
+    : CCustomListBoxEntry(list), m_screen(screen) {
+  RegisterModelViewType(*controlGroup);
+  SetName("PlanetListEntry");
+  efGroup = EFGroup{};
+  efGroup.owner = this;
+  const std::string path = ResolveScreenPath("screens\\PlanetListEntryWnd.dxpack");
+  if (CreateFromDefinition(path.c_str(), rowTemplate) != 0) {
+    DebugError("%s: the row package screens\\PlanetListEntryWnd.dxpack did not load", name);
+    return;
+  }
+  if (MWin* back = GetFieldWindow(GetFieldId("Planet_Entry_Wnd_Back"))) {
+    const RECT r = back->GetRect();
+    SetSize(r.right - r.left, r.bottom - r.top);
+  }
+  // The two project titles answer a click themselves.
+  for (const char* title : {"Plenet_Entry_Project_Title", "Plenet_Entry_Shipyard_Title"})
+    if (MWin* control = GetFieldWindow(GetFieldId(title))) {
+      control->SetOwner(this);
+      control->flags &= ~static_cast<DWORD>(MWF_MOUSE_TRANSPARENT);
+    }
+  SetFieldText(GetFieldId("Planet_Entry_Pop_Title"), ListText("Population", kRowTable).c_str());
+  SetFieldText(GetFieldId("Planet_Entry_Morale_Title"), ListText("Morale", kRowTable).c_str());
+}
+
+std::string CPlanetListEntry::FieldText(const char* objId) const {
+  const char* text = GetFieldText(GetFieldId(objId));
+  return text != nullptr ? text : "";
+}
+
+void CPlanetListEntry::SetPlanet(classPlanet* planet) {
+  m_planet = planet;
+  m_planetIndex = planet != nullptr ? planet->GetIndex() : -1;
+  m_colony = planet != nullptr ? planet->GetColony() : nullptr;
+  UpdateFields();
+}
+
+void CPlanetListEntry::UpdateFields() {
+  PlanetListValues v;
+  classPlanet* planet = m_planet;
+  m_colony = planet != nullptr ? planet->GetColony() : nullptr;
+  if (planet != nullptr && planet->IsActive()) {
+    v.name = planet->GetName();
+    if (const classStar* star = planet->GetStar()) v.starName = star->GetName();
+    v.planetClass = planet->GetEffectivePlanetClass();
+    v.habitability = planet->GetHabitabilityType();
+    const LONG across = g_pGalaxy != nullptr ? g_pGalaxy->GetSectorsAcross() : 0;
+    v.sector = across * planet->GetSectorY() + planet->GetSectorX();
+    v.hasStarport = planet->HasStarport();
+    if (classColony* colony = m_colony) {
+      v.hasColony = true;
+      v.income = planet->GetIncome();
+      v.expenses = planet->GetExpenses();
+      v.morale = planet->GetMorale();
+      v.population = planet->GetPopulation();
+      v.military = colony->m_lMilitaryProduction;
+      v.social = colony->m_lSocialProduction;
+      v.research = colony->m_lResearchPoints;
+      v.rallyPoint = colony->m_lRallyPointId;
+      v.defended = planet->IsDefended();
+      const classShipTypes* design = colony->GetProjectDesign();
+      if (design != nullptr) {
+        v.shipProject = design->GetDisplayName();
+        v.shipSpent = colony->m_lMilitaryProgress;
+        v.shipCost = design->GetStats().lCost;
+        v.shipTurns = colony->PeekTurnsToBuildShip(design, colony->m_lMilitaryProgress);
+      } else {
+        v.shipProject = ListText(planet->AreOrbitSlotsFull() ? "NoRoom" : "Nothing", kRowTable);
+      }
+      if (IPlanetSurface* surface = planet->GetSurfaceObject()) {
+        // The queue's head is the improvement being built.
+        std::vector<IPlanetImprovement*> queue;
+        surface->CopyQueue(queue);
+        IPlanetImprovement* current = queue.empty() ? nullptr : queue.front();
+        if (current != nullptr) {
+          v.improvementProject = colony->GetSocialProjectName();
+          v.improvementProgress = current->GetProgress();
+          v.improvementCost = current->GetInt("Cost");
+          v.improvementTurns = colony->PeekTurnsToBuildImprovement(current, current->GetProgress());
+        } else {
+          v.improvementProject = ListText("Nothing", kRowTable);
+        }
+      }
+    }
+  }
+  m_values = v;
+  ShowCachedPicture(*this, GetFieldId("Planet_Entry_Planet_Image"), planet != nullptr ? planet->m_ThumbnailName : "");
+  SetFieldText(GetFieldId("Planet_Entry_Name_Title"), v.name.c_str());
+  SetFieldText(GetFieldId("Planet_Entry_Leval_Title"),
+               ListFormat("%lu", static_cast<unsigned long>(static_cast<ULONG>(v.planetClass))).c_str());
+  std::string population;
+  FormatMillions(static_cast<DWORD>(v.population), population);
+  SetFieldText(GetFieldId("Planet_Entry_Pop_Value"), population.c_str());
+  SetFieldText(GetFieldId("Planet_Entry_Morale_Value"),
+               ListFormat("%lu%%", static_cast<unsigned long>(static_cast<ULONG>(v.morale))).c_str());
+  SetFieldText(GetFieldId("Plenet_Entry_Shipyard_Title"),
+               v.hasStarport ? v.shipProject.c_str() : ListText("NoShipyard", kRowTable).c_str());
+  const auto turns = [](LONG value) {
+    return value < 0 ? std::string() : ListFormat("%lu", static_cast<unsigned long>(value));
+  };
+  SetFieldText(GetFieldId("Plenet_Entry_Shipyard_Value"), turns(v.shipTurns).c_str());
+  SetFieldValue(GetFieldId("Plenet_Entry_Shipyard_Status"), v.shipSpent, v.shipCost);
+  SetFieldText(GetFieldId("Plenet_Entry_Project_Title"), v.improvementProject.c_str());
+  SetFieldText(GetFieldId("Plenet_Entry_Project_Value"), turns(v.improvementTurns).c_str());
+  SetFieldValue(GetFieldId("Plenet_Entry_Project_Status"), v.improvementProgress, v.improvementCost);
+  SetFieldHidden(GetFieldId("Planet_Entry_Shield_Icon"), !v.defended, false);
+}
+
+void CPlanetListEntry::NotifySelected() {
+  if (m_screen != nullptr)
+    if (auto* screen = dynamic_cast<classEditFieldWin*>(m_screen))
+      screen->OnMessage(screen, MWinMessage(kRowNotice, 0), static_cast<WPARAM>(m_planetIndex), 0);
+  CCustomListBoxEntry::NotifySelected();
+}
+
+LONG CPlanetListEntry::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  const DWORD kind = MWinKind(message);
+  if (kind < MWIN_MSG_MOUSE_MOVE || kind > MWIN_MSG_STATIC_CLICK)
+    return CCustomListBoxEntry::OnMessage(window, message, wparam, lparam);
+  const WORD field = static_cast<WORD>(message & 0xFFFF);
+  const bool ownColony = m_planet != nullptr && m_colony != nullptr && IsLocalSlot(m_planet->GetOwner());
+  switch (kind) {
+    case MWIN_MSG_LCLICK:
+    case MWIN_MSG_LBUTTON_UP:
+      if (m_planet != nullptr) {
+        UISelectPlanet(m_planet);
+        const WorldPoint& at = m_planet->GetPosition();
+        UICenterMapOn(D3DXVECTOR3(at.x, at.y, at.z), true);
+      }
+      if (ownerList != nullptr && ownerList->GetSelectedEntry() != this) ownerList->SelectEntry(this, true);
+      return 1;
+    case MWIN_MSG_LDOUBLECLICK:
+      if (ownColony && g_pGameScreen != nullptr) {
+        Hide(1);
+        if (g_pPlanetWnd != nullptr) g_pPlanetWnd->SetReturnScreen(0);
+        g_pGameScreen->OpenPlanetScreen(m_planet);
+      }
+      return 1;
+    case MWIN_MSG_STATIC_CLICK:
+      if (field == GetFieldId("Plenet_Entry_Project_Title")) {
+        const bool building = m_colony != nullptr && !m_values.improvementProject.empty() &&
+                              m_values.improvementProject != ListText("Nothing", kRowTable);
+        if (!building) {
+          if (ownColony && g_pGameScreen != nullptr) {
+            g_pGameScreen->SwitchScreen(0, false);
+            if (g_pPlanetWnd != nullptr) g_pPlanetWnd->SetReturnScreen(0);
+            g_pGameScreen->OpenPlanetScreen(m_planet);
+          }
+        } else {
+          UIShowQuickProject(m_planet, 0, 1);
+        }
+        return 1;
+      }
+      if (field == GetFieldId("Plenet_Entry_Shipyard_Title")) {
+        if (!m_values.hasStarport) {
+          const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
+          UIShowMessageBox(local != nullptr ? local->m_Portrait.c_str() : nullptr,
+                           ListText("NoStarport", kRowTable).c_str(),
+                           ListText("NoStarportHeader", kRowTable).c_str(), nullptr);
+        } else {
+          UIShowQuickProject(m_planet, 1, 1);
+        }
+        return 1;
+      }
+      break;
+    default:
+      break;
+  }
+  return CCustomListBoxEntry::OnMessage(window, message, wparam, lparam);
+}
+
+// ---- The screen -------------------------------------------------------------------------
+
+CPlanetShipListWnd::CPlanetShipListWnd(MWin* parent) : classEditFieldWin(parent) {
+  id = NextWindowId();
+  SetName("PlanetShipListWnd");
+}
+
+CPlanetShipListWnd::~CPlanetShipListWnd() {
+  // The list may have gone first (the window tree deletes the controls on
+  // its own); it lets go of the rows before they are deleted.
+  if (m_list != nullptr && MWin::FindBySerial(m_listSerial) == m_list) m_list->ClearEntries();
+  for (CPlanetListEntry*& row : m_planetRows) {
+    delete row;
+    row = nullptr;
+  }
+  if (g_pPlanetShipListWnd == this) g_pPlanetShipListWnd = nullptr;
+  if (g_UiCommandWindows.planetShipList == this) {
+    g_UiCommandWindows.planetShipList = nullptr;
+    g_UiCommandWindows.listUpdatePlanetRow = nullptr;
+    g_UiCommandWindows.listUpdateShipRow = nullptr;
+    g_UiCommandWindows.listRemoveShipRow = nullptr;
+  }
+}
+
+const char* CPlanetShipListWnd::PlanetSortLabel(int key) {
+  return key >= 0 && key < kPlanetSortKeys ? kPlanetSortLabels[key] : "";
+}
+
+WORD CPlanetShipListWnd::Field(const char* objId) const {
+  const auto found = objIdMap.find(objId);
+  return found != objIdMap.end() ? found->second : 0xFFFF;
+}
+
+std::string CPlanetShipListWnd::FieldText(const char* objId) const {
+  const char* text = GetFieldText(Field(objId));
+  return text != nullptr ? text : "";
+}
+
+CPlanetListEntry* CPlanetShipListWnd::PlanetRow(LONG index) const {
+  return index >= 0 && index < kPlanetTableSize ? m_planetRows[static_cast<size_t>(index)] : nullptr;
+}
+
+std::vector<CPlanetListEntry*> CPlanetShipListWnd::ShownPlanetRows() const {
+  std::vector<CPlanetListEntry*> shown;
+  if (m_list == nullptr) return shown;
+  m_list->ForEachDisplayed([&](CCustomListBoxEntry* row) {
+    if (auto* planetRow = dynamic_cast<CPlanetListEntry*>(row)) shown.push_back(planetRow);
+    return true;
+  });
+  return shown;
+}
+
+void CPlanetShipListWnd::Create() {
+  classEditFieldWin::Create();
+  if (m_created) return;
+  m_created = true;
+  LoadScreen();
+  m_mode = 0;
+}
+
+void CPlanetShipListWnd::LoadScreen() {
+  {
+    RenderLockGuard render;
+    const std::string path = ResolveScreenPath("screens\\PlanetShipListWnd.dxpack");
+    if (CreateFromDefinition(path.c_str()) != 0) {
+      DebugError("%s: the screen package screens\\PlanetShipListWnd.dxpack did not load", name);
+      return;
+    }
+  }
+  if (MWin* back = GetFieldWindow(Field("PlanetShip_List_Back"))) {
+    SetSize(back->width, back->height);
+    SetPosition(back->x, back->y);
+    back->SetPosition(0, 0);
+  }
+  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("PlanetShip_Item_List_Back")));
+  if (m_list != nullptr) {
+    // The rows live in the screen's tables for the run; the list only
+    // shows them.
+    m_list->ownsRows = 0;
+    m_listSerial = m_list->Serial();
+    m_list->listFlags &= ~static_cast<DWORD>(CLF_MULTIPLE);
+  }
+  m_spinner = dynamic_cast<Spinner*>(GetFieldWindow(Field("PlanetShip_List_Spinner_Back")));
+  for (int key = 0; key < kPlanetSortKeys; ++key) m_planetLabels[static_cast<size_t>(key)] = ListText(kPlanetSortLabels[key]);
+  for (int key = 0; key < kShipSortKeys; ++key) m_shipLabels[static_cast<size_t>(key)] = ListText(kShipSortLabels[key]);
+  SetColourARGB(GetInterfaceColor());
+}
+
+void CPlanetShipListWnd::Refresh() {
+  if (m_created && m_mode == 1 && m_list != nullptr) {
+    m_list->ClearEntries();
+    ApplyFilter(FILTER_OWN);
+  }
+  m_mode = 0;
+  Create();
+  SetColourARGB(GetInterfaceColor());
+  classEditFieldWin::Refresh();
+}
+
+int CPlanetShipListWnd::CategoryOf(const classPlanet& planet) const {
+  const LONG owner = planet.GetOwner();
+  if (IsLocalSlot(owner)) return FILTER_OWN;
+  return owner >= 0 ? FILTER_OTHERS : FILTER_UNOWNED;
+}
+
+bool CPlanetShipListWnd::IsListed(classPlanet& planet) const {
+  if (!planet.IsActive()) return false;
+  // Without a local player (an observer's game) every planet on the map.
+  if (g_ulLocalPlayerID == CIV_SLOT_NONE) return true;
+  return IsLocalSlot(planet.GetOwner()) || planet.IsSeenBy(static_cast<LONG>(g_ulLocalPlayerID));
+}
+
+CPlanetListEntry* CPlanetShipListWnd::MakePlanetRow(classPlanet* planet) {
+  const LONG index = planet->GetIndex();
+  if (index < 0 || index >= kPlanetTableSize || m_list == nullptr) return nullptr;
+  CPlanetListEntry*& row = m_planetRows[static_cast<size_t>(index)];
+  if (row == nullptr) row = new CPlanetListEntry(m_list, &m_planetRowTemplate, this);
+  row->SetPlanet(planet);
+  return row;
+}
+
+void CPlanetShipListWnd::UpdateFields() {
+  Create();
+  GameStateGuard state;
+  const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
+  SetPictureFrame(Field("PlanetShip_List_Stat_Image"),
+                  local != nullptr && !local->m_Logo.empty() ? local->m_Logo.c_str() : nullptr);
+  if (m_mode == 0) UpdatePlanetMode();
+  classEditFieldWin::UpdateFields();
+}
+
+void CPlanetShipListWnd::UpdatePlanetMode() {
+  const char* filters[4] = {"ShowAll", "ShowMine", "ShowAliens", "ShowUnowned"};
+  const char* filterButtons[4] = {"PlanetShip_List_Filter_Button_4", "PlanetShip_List_Filter_Button_1",
+                                  "PlanetShip_List_Filter_Button_2", "PlanetShip_List_Filter_Button_3"};
+  for (int i = 0; i < 4; ++i) SetFieldText(Field(filterButtons[i]), ListText(filters[i]).c_str());
+  const char* titles[4] = {"Morale", "Population", "Income", "Expenses"};
+  for (int i = 0; i < 4; ++i)
+    SetFieldText(Field(ListFormat("PlanetShip_List_Stat_Title_%d", i + 1).c_str()), ListText(titles[i]).c_str());
+
+  // The totals the turn stored.
+  const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
+  std::string values[4];
+  if (local != nullptr) {
+    values[0] = local->m_Population != 0 ? ListFormat("%d%%", static_cast<int>(local->GetApprovalRating()))
+                                         : ListText("NotApplicable", "Common");
+    FormatMillions(static_cast<DWORD>(local->m_Population), values[1]);
+    const std::string perTurn = ListText("BCPerTurn", "Common");
+    values[2] = ListFormat("%d %s", static_cast<int>(local->m_GrossIncome), perTurn.c_str());
+    values[3] = ListFormat("%d %s", static_cast<int>(local->m_Expenses), perTurn.c_str());
+  }
+  for (int i = 0; i < 4; ++i)
+    SetFieldText(Field(ListFormat("PlanetShip_List_Stat_Value_%d", i + 1).c_str()), values[i].c_str());
+
+  if (m_spinner != nullptr) {
+    m_spinner->ClearItems();
+    for (const std::string& label : m_planetLabels) m_spinner->AddItem(label.c_str(), false);
+  }
+  if (m_list == nullptr || g_pGalaxy == nullptr) return;
+  m_list->ClearEntries();
+  const LONG count = g_pGalaxy->GetPlanetCount();
+  for (LONG index = 0; index < count && index < kPlanetTableSize; ++index) {
+    classPlanet* planet = g_pGalaxy->GetPlanet(index);
+    if (planet == nullptr || !IsListed(*planet)) continue;
+    if (CPlanetListEntry* row = MakePlanetRow(planet))
+      m_list->AddEntry(row, static_cast<DWORD>(CategoryOf(*planet)), false);
+  }
+  m_list->Relayout();
+  m_list->SetColourARGB(GetInterfaceColor());
+  ApplyFilter(FILTER_OWN);
+  RestorePlanetSelection();
+  if (m_spinner != nullptr) m_spinner->SelectItem(m_planetSortKey);
+  SortPlanets();
+}
+
+void CPlanetShipListWnd::UpdatePlanetRow(classPlanet* planet, bool full) {
+  if (full || planet == nullptr) {
+    UpdateFields();
+    return;
+  }
+  GameStateGuard state;
+  const LONG index = planet->GetIndex();
+  const bool known = PlanetRow(index) != nullptr;
+  CPlanetListEntry* row = MakePlanetRow(planet);
+  if (row == nullptr) return;
+  if (!known && m_mode == 0 && m_list != nullptr && IsListed(*planet)) {
+    m_list->AddEntry(row, static_cast<DWORD>(CategoryOf(*planet)), true);
+  } else if (known && m_list != nullptr && m_list->IndexOfEntry(row) >= 0) {
+    // An owner change moves the row to its new category.
+    m_list->SetEntryGroup(static_cast<DWORD>(CategoryOf(*planet)), row);
+  }
+  RestorePlanetSelection();
+}
+
+void CPlanetShipListWnd::UpdateShipRow(classStarShip* ship, bool full) {
+  // Ship rows come with the fleet windows; until then only the whole list
+  // updates.
+  if (full || ship == nullptr) UpdateFields();
+}
+
+void CPlanetShipListWnd::RemoveShipRow(classStarShip*) {}
+
+void CPlanetShipListWnd::SetMode(int mode, bool update) {
+  if (!m_created) return;
+  // Ship mode needs the ship rows of the fleet windows.
+  if (mode != 0) return;
+  if (mode != m_mode && m_list != nullptr) {
+    m_list->ClearEntries();
+    ApplyFilter(FILTER_OWN);
+  }
+  m_mode = mode;
+  if (update) UpdateFields();
+}
+
+void CPlanetShipListWnd::ApplyFilter(int filter) {
+  const char* buttons[4] = {"PlanetShip_List_Filter_Button_4", "PlanetShip_List_Filter_Button_1",
+                            "PlanetShip_List_Filter_Button_2", "PlanetShip_List_Filter_Button_3"};
+  for (int i = 0; i < 4; ++i) {
+    if (MWin* button = GetFieldWindow(Field(buttons[i]))) button->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
+    SetFieldChecked(Field(buttons[i]), i == filter);
+  }
+  if (m_mode == 0)
+    m_planetFilter = filter;
+  else
+    m_shipFilter = filter;
+  if (m_list != nullptr) m_list->SetGroupFilter(static_cast<DWORD>(filter), true);
+}
+
+void CPlanetShipListWnd::RestorePlanetSelection() {
+  if (m_list == nullptr) return;
+  CPlanetListEntry* row = PlanetRow(m_selectedPlanetIndex);
+  if (row != nullptr && m_list->IndexOfEntry(row) >= 0 &&
+      (m_planetFilter == FILTER_ALL || static_cast<int>(row->group) == m_planetFilter)) {
+    m_list->SelectEntry(row, false);
+    m_list->ScrollToEntry(row);
+    return;
+  }
+  m_selectedPlanetIndex = -1;
+  m_list->SelectFirstEntry();
+}
+
+int CPlanetShipListWnd::ComparePlanetValues(const PlanetListValues& a, const PlanetListValues& b, int key) {
+  switch (key) {
+    case 0: return Sign(a.planetClass, b.planetClass);
+    case 1: return Sign(a.habitability, b.habitability);
+    case 2: return ReverseTextSign(a.name, b.name);
+    case 3: return Sign(a.income, b.income);
+    case 4: return Sign(a.expenses, b.expenses);
+    case 5: return Sign(a.morale, b.morale);
+    case 6: return Sign(a.population, b.population);
+    case 7: return Sign(a.shipTurns, b.shipTurns);
+    case 8: return Sign(a.improvementTurns, b.improvementTurns);
+    case 9: return ReverseTextSign(a.starName, b.starName);
+    case 10: return Sign(a.military, b.military);
+    case 11: return Sign(a.social, b.social);
+    case 12:
+      return Sign(static_cast<long long>(a.military) + a.social, static_cast<long long>(b.military) + b.social);
+    case 13: return Sign(a.research, b.research);
+    case 14: return ReverseTextSign(a.shipProject, b.shipProject);
+    case 15: return ReverseTextSign(a.improvementProject, b.improvementProject);
+    case 16: return Sign(a.rallyPoint, b.rallyPoint);
+    case 17: return Sign(a.sector, b.sector);
+    case 18:
+      // A row with a colony before one without; two colonies by defence.
+      if (a.hasColony != b.hasColony) return a.hasColony ? -1 : 1;
+      return a.hasColony ? Sign(a.defended ? 1 : 0, b.defended ? 1 : 0) : 0;
+    default: return 0;
+  }
+}
+
+void CPlanetShipListWnd::SortPlanets() {
+  if (m_list == nullptr) return;
+  const int key = m_planetSortKey;
+  // A strict weak ordering: equal keys by planet index, so every sort of
+  // the same rows gives the same order.
+  const auto less = [key](const CCustomListBoxEntry* x, const CCustomListBoxEntry* y) {
+    const auto* a = dynamic_cast<const CPlanetListEntry*>(x);
+    const auto* b = dynamic_cast<const CPlanetListEntry*>(y);
+    if (a == nullptr || b == nullptr) return a == nullptr && b != nullptr;
+    if ((a->GetPlanet() == nullptr) != (b->GetPlanet() == nullptr)) return a->GetPlanet() == nullptr;
+    const int sign = ComparePlanetValues(a->Values(), b->Values(), key);
+    if (sign != 0) return sign < 0;
+    return a->PlanetIndex() < b->PlanetIndex();
+  };
+  m_list->SortEntries(less, !m_planetDescending);
+  RestorePlanetSelection();
+}
+
+LONG CPlanetShipListWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  const DWORD kind = MWinKind(message);
+  const WORD field = static_cast<WORD>(message & 0xFFFF);
+  switch (kind) {
+    case MWIN_MSG_MOUSE_MOVE:
+    case MWIN_MSG_LCLICK:
+    case MWIN_MSG_RCLICK:
+      return 1;
+    case CPlanetListEntry::kRowNotice:
+      m_selectedPlanetIndex = static_cast<LONG>(wparam);
+      return 1;
+    case kSpinnerTextClickKind:
+      if (m_mode == 0) {
+        m_planetDescending = !m_planetDescending;
+        SortPlanets();
+      } else {
+        m_shipDescending = !m_shipDescending;
+      }
+      return 1;
+    case MWIN_MSG_SPIN_SELECT:
+      if (m_mode == 0) {
+        const int key = static_cast<int>(wparam);
+        if (key >= 0 && key < kPlanetSortKeys) m_planetSortKey = key;
+        SortPlanets();
+      } else {
+        const int key = static_cast<int>(wparam);
+        if (key >= 0 && key < kShipSortKeys) m_shipSortKey = key;
+      }
+      return 1;
+    case MWIN_MSG_ACTIVATE: {
+      if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kListClickSound);
+      if (field == Field("PlanetShip_List_Planet_Button")) {
+        SetMode(0, true);
+      } else if (field == Field("PlanetShip_List_Ship_Button")) {
+        SetMode(1, true);
+      } else if (field == Field("PlanetShip_List_Search_Button")) {
+        if (m_mode == 0)
+          UIPromptSearchPlanet();
+        else
+          UIPromptSearchShip();
+      } else if (field == Field("PlanetShip_List_Close_Button")) {
+        Hide(1);
+      } else {
+        const char* buttons[4] = {"PlanetShip_List_Filter_Button_4", "PlanetShip_List_Filter_Button_1",
+                                  "PlanetShip_List_Filter_Button_2", "PlanetShip_List_Filter_Button_3"};
+        int filter = FILTER_OWN;
+        for (int i = 0; i < 4; ++i)
+          if (field == Field(buttons[i])) filter = i;
+        ApplyFilter(filter);
+        if (m_mode == 0) RestorePlanetSelection();
+      }
+      return 1;
+    }
+    default:
+      break;
+  }
+  return classEditFieldWin::OnMessage(window, message, wparam, lparam);
+}
+
+// ---- Registration ----------------------------------------------------------------------
+
+CPlanetShipListWnd* CreatePlanetShipListScreen(MWin* parent) {
+  auto* screen = new CPlanetShipListWnd(parent);
+  screen->Hide(0);
+  g_pPlanetShipListWnd = screen;
+  g_UiCommandWindows.planetShipList = screen;
+  g_UiCommandWindows.listUpdatePlanetRow = [](classPlanet* planet, LONG mode) {
+    if (g_pPlanetShipListWnd != nullptr) g_pPlanetShipListWnd->UpdatePlanetRow(planet, mode == 1);
+  };
+  g_UiCommandWindows.listUpdateShipRow = [](classStarShip* ship, LONG mode) {
+    if (g_pPlanetShipListWnd != nullptr) g_pPlanetShipListWnd->UpdateShipRow(ship, mode == 1);
+  };
+  g_UiCommandWindows.listRemoveShipRow = [](classStarShip* ship) {
+    if (g_pPlanetShipListWnd != nullptr) g_pPlanetShipListWnd->RemoveShipRow(ship);
+  };
+  if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(CPlanetShipListWnd::kGameScreenMode, screen);
+  return screen;
+}
