@@ -362,6 +362,12 @@ void CGalaxyMapWnd::UpdateMap(float elapsedSeconds) {
   FlushRemovals();
   if (g_pSectorMapper != nullptr) g_pSectorMapper->RefreshDirtyTiles();
   C3DWindow::UpdateMap(elapsedSeconds);
+  // The owner hears of the view's corners once a frame when they moved; it
+  // hands them to the main mini-map (its outline of the view).
+  if (std::memcmp(m_sentCorners, m_cornerPoints, sizeof m_sentCorners) != 0) {
+    std::memcpy(m_sentCorners, m_cornerPoints, sizeof m_sentCorners);
+    SendToOwner(MWinMessage(MAP_MSG_VIEW_CHANGED, id), 0, reinterpret_cast<LPARAM>(m_sentCorners));
+  }
 }
 
 HRESULT CGalaxyMapWnd::Render(IDirect3DDevice9* device, FontManager* fontManager) {

@@ -150,6 +150,7 @@ class CGalaxyMapWnd : public C3DWindow {
   // The main mini-map (borrowed; null: none). The game screen sets it and
   // takes it back before the mini-map goes.
   void SetMiniMap(IMapMiniMap* miniMap) { m_pMiniMap = miniMap; }
+  bool IsMiniMap(const IMapMiniMap* miniMap) const { return miniMap != nullptr && m_pMiniMap == miniMap; }
 
   // ---- Clicks and orders (run under the game-state lock by the caller)
   LONG OnLeftClick(int x, int y);
@@ -266,6 +267,8 @@ class CGalaxyMapWnd : public C3DWindow {
   bool m_orbitSense = false;
   bool m_cameraWasMoving = false;
   IMapMiniMap* m_pMiniMap = nullptr;
+  // The corners last sent to the owner (x, y pairs).
+  D3DXVECTOR2 m_sentCorners[4]{};
   DWORD m_hoverTimer = 0;
   bool m_hoverPending = false;
   bool m_hoverComposed = false;
