@@ -163,6 +163,8 @@ class CMiniMap : public CMiniMapCore, public classEditFieldWin, public IMapMiniM
   bool m_leftHeld = false;
   bool m_middleDrag = false;
   POINT m_dragPoint{0, 0};
+  // Off only for the benchmark's reference: one rectangle per tile.
+  bool m_mergeTileRuns = true;
   std::unique_ptr<LayeredCanvas> m_composite;
 };
 

@@ -87,7 +87,7 @@ void CMiniMap::FillTileRuns(UINT layer, const TileT* tiles, size_t count, D3DCOL
     if (ax > bx) std::swap(ax, bx);
     if (ay > by) std::swap(ay, by);
     // A run grows while the next tile of the row starts where it ends.
-    if (open && tileRow == row && ax == x2 && ay == y1 && by == y2) {
+    if (m_mergeTileRuns && open && tileRow == row && ax == x2 && ay == y1 && by == y2) {
       x2 = bx;
       continue;
     }
