@@ -1,8 +1,9 @@
 // The mini-map on the largest galaxy (18 × 18 sectors, the benchmark map's
-// stars, planets and anomalies, 14 empires' zones, 2,000 ships, every
-// sector explored but one tile in seven unseen) on the recording device: a
-// full dirty repaint with every layer on, once with the ownership
-// background and once with the fog of war, CPU time and shapes per layer.
+// stars, planets and anomalies, 13 empires' zones, 2,000 ships, every
+// sector explored but a fifth of the tiles unseen in patches) on the
+// recording device: a full dirty repaint with every layer on, once with the
+// ownership background and once with the fog of war, CPU time and shapes
+// per layer (another empire's ships are hidden from the local player).
 // Beside it the same repaints with one rectangle per tile (no merging of
 // runs) as the reference; prints the ratio. Asserts nothing.
 #include <algorithm>
@@ -91,7 +92,7 @@ int main() {
   classVisibilityGrid& grid = mapper.GetVisibilityGrid();
   for (LONG col = 0; col < qvbench::BenchMap::kTiles; ++col)
     for (LONG row = 0; row < qvbench::BenchMap::kTiles; ++row)
-      if ((col * 3 + row) % 7 != 0) grid.SetCell(col, row, 1, true);
+      if (((col / 6) * 7 + row / 4) % 5 != 0) grid.SetCell(col, row, 1, true);
   for (LONG sx = 0; sx < qvbench::BenchMap::kSectors; ++sx)
     for (LONG sy = 0; sy < qvbench::BenchMap::kSectors; ++sy) grid.SetBlockBit(sx, sy, true);
 
@@ -106,13 +107,19 @@ int main() {
     mini->Show();
     mini->m_paintAnomalies = mini->m_paintAsteroidFields = mini->m_paintRallyPoints = 1;
     if (mini->Render(device, nullptr) != S_OK) return 1;
+    // The bench map fills its galaxy without the galaxy's own size: the
+    // canvas takes the map's sectors.
+    mini->CreateCanvas(device, CMiniMap::kCanvasSize, CMiniMap::kCanvasSize, qvbench::BenchMap::kSectors,
+                       qvbench::BenchMap::kSectors, true, false);
+    mini->UpdateVisibleSectors();
+    mini->SetZoom(1);
     for (bool ownership : {true, false}) {
       mini->SetMerging(true);
       const MiniMapRepaint merged = MeasureMiniMap(*mini, ownership);
       mini->SetMerging(false);
       const MiniMapRepaint reference = MeasureMiniMap(*mini, ownership);
-      PrintMiniMap(ownership ? "full repaint, ownership background" : "full repaint, fog of war background", merged,
-            reference);
+      PrintMiniMap(ownership ? "full repaint, ownership background" : "full repaint, fog of war background",
+                   merged, reference);
     }
   }
   device->Release();
