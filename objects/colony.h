@@ -261,6 +261,9 @@ class classColony {
   LONG CalcTurnsToBuildShip(const classShipTypes* design, LONG spent);
   LONG CalcTurnsToFinishProject();
   LONG CalcTurnsToBuildImprovement(IPlanetImprovement* improvement, LONG spent);
+  // The same from the social production and share as last stored,
+  // computing and storing nothing: what an observer's screen may show.
+  LONG PeekTurnsToBuildImprovement(IPlanetImprovement* improvement, LONG spent) const;
   // The same for an improvement of the record not yet made.
   LONG CalcTurnsToBuildRecord(IPlanetImpDBRecord* record, LONG spent);
   // At a turn start, once the project is paid for: makes the ship and
@@ -384,6 +387,8 @@ class classColony {
   // Turns to build what costs fullCost (industry: its "Industry") with spent
   // already put in; -1 without social production.
   LONG CalcTurnsToBuild(LONG fullCost, LONG industry, LONG spent);
+  // The same at perTurn production a turn.
+  LONG TurnsToBuildAt(long long perTurn, LONG fullCost, LONG industry, LONG spent) const;
   // What a completed improvement does to the colony, the empire and the
   // galaxy; replaced is the improvement that stood on its tile before.
   void OnImprovementBuilt(IPlanetImprovement* built, IPlanetImprovement* replaced);

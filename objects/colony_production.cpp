@@ -185,9 +185,21 @@ LONG classColony::CalcTurnsToBuildRecord(IPlanetImpDBRecord* record, LONG spent)
                           static_cast<LONG>(record->GetInt("Industry")), spent);
 }
 
+LONG classColony::PeekTurnsToBuildImprovement(IPlanetImprovement* improvement, LONG spent) const {
+  if (improvement == nullptr) return -1;
+  const long long perTurn =
+      static_cast<long long>(m_lSocialOverflow) + m_lSocialProduction + PeekSocialProductionBonus();
+  return TurnsToBuildAt(perTurn, improvement->GetInt("Cost"), improvement->GetInt("Industry"), spent);
+}
+
 LONG classColony::CalcTurnsToBuild(LONG fullCost, LONG industry, LONG spent) {
+  // The production banked as it stood before the bonus computes the share
+  // again.
   const long long banked = static_cast<long long>(m_lSocialOverflow) + m_lSocialProduction;
-  const long long perTurn = banked + CalcSocialProductionBonus(false);
+  return TurnsToBuildAt(banked + CalcSocialProductionBonus(false), fullCost, industry, spent);
+}
+
+LONG classColony::TurnsToBuildAt(long long perTurn, LONG fullCost, LONG industry, LONG spent) const {
   if (perTurn <= 0) return -1;
   long long cost = fullCost;
   const classCivilization* civ = GetOwnerCiv();

@@ -26,6 +26,20 @@ T* WithCallerReference(T* object) {
   return object;
 }
 
+// Whether a cached object was made on the device asking for it. A device
+// can go while the cache lives on (a new device after the old one was
+// destroyed): the old objects then answer no device, or their own, and
+// handing them to the new device would draw with whatever it has bound.
+// Without a device to compare, the cached object stands.
+template <class T>
+bool MadeOn(T* object, IDirect3DDevice9* device) {
+  if (object == nullptr || device == nullptr) return true;
+  IDirect3DDevice9* owner = nullptr;
+  const bool same = SUCCEEDED(object->GetDevice(&owner)) && owner == device;
+  if (owner != nullptr) owner->Release();
+  return same;
+}
+
 }  // namespace
 
 HRESULT CResourceManager::GetImageInfo(D3DXIMAGE_INFO* info, const char* folder, const char* file,
@@ -60,7 +74,11 @@ IDirect3DTexture9* CResourceManager::GetTexture(IDirect3DDevice9* device, const 
   if (folder != nullptr) ResolvePath(folder, file, alternativeExtension, &key);
   const auto it = m_textures.find(key);
   if (it != m_textures.end() && it->second.loaded) {
-    return WithCallerReference(static_cast<IDirect3DTexture9*>(it->second.texture));
+    if (MadeOn(it->second.texture, device)) {
+      return WithCallerReference(static_cast<IDirect3DTexture9*>(it->second.texture));
+    }
+    it->second.loaded = false;
+    ReleaseKeepingSurvivor(it->second.texture);
   }
   if (!create) return nullptr;
   IDirect3DTexture9* texture = nullptr;
@@ -75,7 +93,11 @@ IDirect3DSurface9* CResourceManager::GetSurface(IDirect3DDevice9* device, const 
   CheckThread();
   if (file == nullptr) return nullptr;
   const auto it = m_surfaces.find(file);
-  if (it != m_surfaces.end() && it->second.loaded) return WithCallerReference(it->second.surface);
+  if (it != m_surfaces.end() && it->second.loaded) {
+    if (MadeOn(it->second.surface, device)) return WithCallerReference(it->second.surface);
+    it->second.loaded = false;
+    ReleaseKeepingSurvivor(it->second.surface);
+  }
   if (!create || device == nullptr) return nullptr;
   IDirect3DSurface9* surface = nullptr;
   if (FAILED(device->CreateOffscreenPlainSurface(width, height, format, D3DPOOL_SYSTEMMEM, &surface, nullptr)) ||
@@ -99,7 +121,11 @@ IDirect3DVolumeTexture9* CResourceManager::GetVolumeTexture(IDirect3DDevice9* de
   ResolvePath(folder, file, alternativeExtension, &path);
   const auto it = m_volumeTextures.find(path);
   if (it != m_volumeTextures.end() && it->second.loaded) {
-    return WithCallerReference(static_cast<IDirect3DVolumeTexture9*>(it->second.texture));
+    if (MadeOn(it->second.texture, device)) {
+      return WithCallerReference(static_cast<IDirect3DVolumeTexture9*>(it->second.texture));
+    }
+    it->second.loaded = false;
+    ReleaseKeepingSurvivor(it->second.texture);
   }
   if (!create) return nullptr;
   IDirect3DVolumeTexture9* texture = nullptr;
@@ -115,7 +141,11 @@ IDirect3DTexture9* CResourceManager::GetResourceTexture(IDirect3DDevice9* device
   if (name == nullptr) return nullptr;
   const ResourceTextureKey key{module, name};
   const auto it = m_resourceTextures.find(key);
-  if (it != m_resourceTextures.end() && it->second != nullptr) return WithCallerReference(it->second);
+  if (it != m_resourceTextures.end() && it->second != nullptr) {
+    if (MadeOn(it->second, device)) return WithCallerReference(it->second);
+    it->second->Release();
+    it->second = nullptr;
+  }
   if (!create) return nullptr;
   IDirect3DTexture9* texture = nullptr;
   if (FAILED(D3DXCreateTextureFromResourceA(device, module, name, &texture)) || texture == nullptr) return nullptr;
@@ -145,7 +175,11 @@ ID3DXEffect* CResourceManager::GetEffect(IDirect3DDevice9* device, const char* f
   std::string path;
   ResolvePath(folder, file, nullptr, &path);
   const auto it = m_effects.find(path);
-  if (it != m_effects.end() && it->second.loaded) return WithCallerReference(it->second.effect);
+  if (it != m_effects.end() && it->second.loaded) {
+    if (MadeOn(it->second.effect, device)) return WithCallerReference(it->second.effect);
+    it->second.loaded = false;
+    ReleaseKeepingSurvivor(it->second.effect);
+  }
   if (!create) return nullptr;
   ID3DXEffect* effect = nullptr;
   if (FAILED(CreateEffectFromFile(device, path.c_str(), &effect)) || effect == nullptr) return nullptr;
@@ -173,8 +207,16 @@ ID3DXMesh* CResourceManager::GetMesh(IDirect3DDevice9* device, const char* folde
   ResolvePath(folder, file, nullptr, &path);
   const auto it = m_meshes.find(path);
   if (it != m_meshes.end() && it->second.loaded) {
-    if (materialCount != nullptr) *materialCount = it->second.materialCount;
-    return WithCallerReference(it->second.mesh);
+    if (MadeOn(it->second.mesh, device)) {
+      if (materialCount != nullptr) *materialCount = it->second.materialCount;
+      return WithCallerReference(it->second.mesh);
+    }
+    MeshRecord& stale = it->second;
+    stale.loaded = false;
+    ReleaseKeepingSurvivor(stale.adjacency);
+    ReleaseKeepingSurvivor(stale.effectInstances);
+    ReleaseKeepingSurvivor(stale.materials);
+    ReleaseKeepingSurvivor(stale.mesh);
   }
   if (!create) return nullptr;
   MeshRecord record{folder, file, true};

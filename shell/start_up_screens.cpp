@@ -43,6 +43,8 @@
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_wnd.h"
+#include "ui/screens/planet/purchase_wnd.h"
+#include "ui/screens/planet/quick_project_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -294,6 +296,11 @@ void SetMessageWindowFactories() {
   // after the game screen, whose sub-screen it registers as).
   if (U().factories.count("CPlanetWnd") == 0)
     U().factories["CPlanetWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetScreen(parent); };
+  // The purchase window and the quick project dialog (popup kind 21).
+  if (U().factories.count("CPurchaseWnd") == 0)
+    U().factories["CPurchaseWnd"] = [](MWin* parent) -> MWin* { return CreatePurchaseWindow(parent); };
+  if (U().factories.count("CQuickProjectWnd") == 0)
+    U().factories["CQuickProjectWnd"] = [](MWin* parent) -> MWin* { return CreateQuickProjectWindow(parent); };
   if (U().factories.count("CMiniMapWnd") == 0)
     U().factories["CMiniMapWnd"] = [](MWin* parent) -> MWin* {
       g_pMiniMapWnd = new CMiniMapWnd(parent);
@@ -491,6 +498,8 @@ void ResetStartUpScreens() {
   g_AlertDoneHook = nullptr;
   g_pGameScreen = nullptr;
   g_pPlanetWnd = nullptr;
+  g_pPurchaseWnd = nullptr;
+  g_pQuickProjectWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;

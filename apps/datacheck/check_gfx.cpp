@@ -95,6 +95,28 @@ const char* const kNeededNames[] = {
     "gfx\\Terrain\\MapOverlay_Cursor.png", "gfx\\Terrain\\GreenHighlight.png",
     "gfx\\Terrain\\YellowHighlight.png", "gfx\\Terrain\\OrangeHighlight.png", "gfx\\Terrain\\RedHighlight.png",
     "gfx\\MilitaryIcon.png", "gfx\\SocialIcon.png", "gfx\\ResearchIcon.png",
+    // The tile map's markers: the district bonuses, construction, upgrade
+    // and the agent's mark.
+    "gfx\\PlanetBonuses\\DistrictBonus_Artifacts.png", "gfx\\PlanetBonuses\\DistrictBonus_FertileSoil.png",
+    "gfx\\PlanetBonuses\\DistrictBonus_MineralDeposits.png", "gfx\\PlanetBonuses\\DistrictBonus_MysticSpring.png",
+    "gfx\\PlanetBonuses\\DistrictBonus_Ruins.png", "gfx\\PlanetBonuses\\DistrictBonus_PrecursorArtifacts.png",
+    "gfx\\PlanetBonuses\\DistrictBonus_SplendidSoil.png", "gfx\\PlanetBonuses\\DistrictBonus_RareElements.png",
+    "gfx\\PlanetBonuses\\DistrictBonus_PrecursorLibrary.png", "gfx\\PlanetBonuses\\DistrictBonus_PrecursorMine.png",
+    "gfx\\PlanetBonuses\\Building_Overlay.png", "gfx\\PlanetBonuses\\Upgrading_Overlay.png",
+    "gfx\\Improvements\\Planet_Spy_Overlay_Large.png",
+    // The message box's starbase pictures, by type and level.
+    "gfx\\Thumbnails\\S0_MilitaryStarbase0.png", "gfx\\Thumbnails\\S0_MilitaryStarbase1.png",
+    "gfx\\Thumbnails\\S0_MilitaryStarbase2.png", "gfx\\Thumbnails\\S0_MilitaryStarbase3.png",
+    "gfx\\Thumbnails\\S0_MilitaryStarbase4.png",
+    "gfx\\Thumbnails\\S0_EconomyStarbase0.png", "gfx\\Thumbnails\\S0_EconomyStarbase1.png",
+    "gfx\\Thumbnails\\S0_EconomyStarbase2.png", "gfx\\Thumbnails\\S0_EconomyStarbase3.png",
+    "gfx\\Thumbnails\\S0_EconomyStarbase4.png",
+    "gfx\\Thumbnails\\S0_CultureStarbase0.png", "gfx\\Thumbnails\\S0_CultureStarbase1.png",
+    "gfx\\Thumbnails\\S0_CultureStarbase2.png", "gfx\\Thumbnails\\S0_CultureStarbase3.png",
+    "gfx\\Thumbnails\\S0_CultureStarbase4.png",
+    "gfx\\Thumbnails\\S0_ResourceStarbase0.png", "gfx\\Thumbnails\\S0_ResourceStarbase1.png",
+    "gfx\\Thumbnails\\S0_ResourceStarbase2.png", "gfx\\Thumbnails\\S0_ResourceStarbase3.png",
+    "gfx\\Thumbnails\\S0_ResourceStarbase4.png",
 };
 
 // The galaxy map's bodies: the sphere, the planets' pictures (every class

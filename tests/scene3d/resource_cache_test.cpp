@@ -94,6 +94,33 @@ TEST_F(ResourceCacheTest, TextureGetOrLoad) {
   EXPECT_EQ(manager_->GetImageInfo(&info, nullptr, "Hull.png", ""), E_INVALIDARG);
 }
 
+// A device can go while the cache outlives it (the game's device made
+// again, a second window harness in one test process). What the cache holds
+// of the old device is loaded anew for the new one, never handed over.
+TEST_F(ResourceCacheTest, ANewDeviceGetsItsOwnTexturesNotTheGoneDevicesOnes) {
+  WriteImage("Gfx/Ships/Hull.png");
+  IDirect3DTexture9* old = manager_->GetTexture(device_, "Gfx\\Ships\\", "Hull.png", ".dds", true);
+  ASSERT_NE(old, nullptr);
+  old->Release();  // the cache's reference is left
+  device_->Release();
+  device_ = nullptr;
+  ASSERT_EQ(r9::CreateNullDevice(64, 64, &device_), S_OK);
+
+  // Asked without loading: nothing usable on this device yet.
+  EXPECT_EQ(manager_->GetTexture(device_, "Gfx\\Ships\\", "Hull.png", ".dds", false), nullptr);
+  IDirect3DTexture9* fresh = manager_->GetTexture(device_, "Gfx\\Ships\\", "Hull.png", ".dds", true);
+  ASSERT_NE(fresh, nullptr);
+  IDirect3DDevice9* owner = nullptr;
+  ASSERT_EQ(fresh->GetDevice(&owner), S_OK);
+  EXPECT_EQ(owner, static_cast<IDirect3DDevice9*>(device_));
+  owner->Release();
+  // Once loaded on the new device it is the cached one again.
+  IDirect3DTexture9* again = manager_->GetTexture(device_, "Gfx\\Ships\\", "Hull.png", ".dds", false);
+  EXPECT_EQ(again, fresh);
+  again->Release();
+  fresh->Release();
+}
+
 TEST_F(ResourceCacheTest, AddTextureGivesBackTheReplacedTexture) {
   IDirect3DTexture9* a = nullptr;
   IDirect3DTexture9* b = nullptr;

@@ -280,11 +280,17 @@ TEST(ColonyProduction, TurnsToBuildAnImprovement) {
     world.local->m_SuperAbility = c.superAbility;
     colony->m_lSocialProduction = c.perTurn;
     IPlanetImprovement* improvement = world.Make(c.improvement);
+    // The observer's query reads the stored production and stores nothing.
+    const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+    EXPECT_EQ(colony->PeekTurnsToBuildImprovement(improvement, 0), c.turns) << c.what;
+    EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash) << c.what;
+    EXPECT_EQ(colony->m_lSocialProduction, c.perTurn) << c.what;
     EXPECT_EQ(colony->CalcTurnsToBuildImprovement(improvement, 0), c.turns) << c.what;
     improvement->Release();
   }
   ColonyWorld world;
   EXPECT_EQ(world.AddColony(5, 5, 0, 1000)->CalcTurnsToBuildImprovement(nullptr, 0), -1);
+  EXPECT_EQ(world.AddColony(6, 6, 0, 1000)->PeekTurnsToBuildImprovement(nullptr, 0), -1);
 }
 
 }  // namespace

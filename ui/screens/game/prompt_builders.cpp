@@ -117,6 +117,12 @@ void GetStarbaseThumbnail(LONG type, LONG level, char* out, size_t size) {
   std::snprintf(out, size, "gfx/Thumbnails/S0_%sStarbase%ld.png", name, shown);
 }
 
+void ResearchKeyCallback(DWORD command, DWORD state) {
+  if (state != 1 || (command != 0 && command != 1)) return;
+  const auto& zoom = GetPromptHooks().zoomResearchTree;
+  if (zoom) zoom(command == 1 ? 20.0f : -20.0f);
+}
+
 // ---- Naming and searching
 
 void UIPromptNamePlanet(classPlanet* planet, int isNew, int immediate) {

@@ -144,6 +144,12 @@ void UIPromptPostGameOutcome();
 void UIPromptPostGameOutcomeError(ULONG errorType);
 void UIPromptCreateOmnirankCharacter();
 
+// The research window's key callback ("ResearchKeyCallback"): a press
+// (state 1) of command 1 zooms the technology tree in by 20, of command 0
+// out by 20, through the research window's hook; nothing while that window
+// does not exist.
+void ResearchKeyCallback(DWORD command, DWORD state);
+
 // A message with the given picture (a texture's name when textureName is
 // set), text and sound cue, now or next.
 void UIShowMessageNow(const char* picture, int textureName, const char* text, const char* sound);

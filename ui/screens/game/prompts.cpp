@@ -1,12 +1,15 @@
 #include "ui/screens/game/prompts.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/owned_list.h"
 #include "core/safe_format.h"
 #include "core/string_table.h"
+#include "core/text_helpers.h"
 #include "data/empire_records.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -370,8 +373,36 @@ void COverwriteShipDesignPrompt::OnResult(const char*, int) {
   LogMissingWindow("COverwriteShipDesignPrompt", "ship designer");
 }
 
-void CShipDescriptionPrompt::OnResult(const char*, int) {
-  LogMissingWindow("CShipDescriptionPrompt", "save-item dialog");
+void CShipDescriptionPrompt::OnResult(const char* text, int button) {
+  if (button != 2) return;  // Cancel leaves the design as it was
+  GameStateGuard lock;
+  classShipTypes* design = pDesign.Find();
+  if (design == nullptr) return;
+  // The name and description as typed: the dialog hands the name over, the
+  // record holds what the dialog was filled with.
+  const std::string name = text != nullptr ? text : strEntryText;
+  // The design's file is named after it, without its spaces.
+  std::string file = name;
+  file.erase(std::remove(file.begin(), file.end(), ' '), file.end());
+  if (IsValidFileName(reinterpret_cast<const unsigned char*>(file.c_str())) != 0) {
+    design->SetDisplayName(name.c_str());
+    design->SetName(file.c_str());
+    design->SetDescription(strText.c_str());
+    LogMissingWindow("CShipDescriptionPrompt", "ship designer, which saves the design,");
+    return;
+  }
+  design->SetDisplayName("");
+  design->SetName("");
+  UIShowMessageBox(GetPlayerRobotImagePath().c_str(), TableText("SDesignWnd", "InvalidName"),
+                   TableText("SDesignWnd", "InvalidNameHeader"), nullptr);
+  // The dialog comes back after the message, with the name to type again.
+  if (g_pPopupManager == nullptr) return;
+  auto* again = new CShipDescriptionPrompt;
+  again->pDesign = pDesign;
+  again->strText = strText;
+  PopupRequest request;
+  request.pMessage = again;
+  g_pPopupManager->Push(25, request);
 }
 
 void CSaveCustomMapPrompt::OnResult(const char*, int) {

@@ -237,5 +237,8 @@ struct PromptHooks {
   std::function<void(const char* name, const char* campaign)> saveGame;
   // Quit the program (the main window's close).
   std::function<void()> postClose;
+  // The research window, while it exists, zooms its technology tree by the
+  // step, keeping the point at the view's centre there.
+  std::function<void(float step)> zoomResearchTree;
 };
 PromptHooks& GetPromptHooks();

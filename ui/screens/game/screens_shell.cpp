@@ -136,6 +136,10 @@ void CScreensShellScreens::EnsureShipThumbnail(const classShipTypes* design, con
   std::string path;
   ::EnsureShipThumbnail(design, stylePrefix, static_cast<LONG>(styleValue), static_cast<LONG>(localPlayer), &path);
 }
+void CScreensShellScreens::UIShowQuickProject(classPlanet* planet) {
+  HeadlessShellScreens::UIShowQuickProject(planet);
+  ::UIShowQuickProject(planet, 0, 1);
+}
 void CScreensShellScreens::UIPromptHarvestResource(classStarShip* constructor, classResource* resource) {
   HeadlessShellScreens::UIPromptHarvestResource(constructor, resource);
   ::UIPromptHarvestResource(constructor, resource);

@@ -39,6 +39,9 @@ class CScreensShellScreens : public HeadlessShellScreens {
   void UpdateAgentButton() override;
   // The interface glue's UIOpenAgentPlacement, only when the window exists.
   void OpenAgentPlacementWindow(classPlanet* planet) override;
+  // The quick project key: the dialog for the planet's improvement project,
+  // updated in place when it is already queued or shown.
+  void UIShowQuickProject(classPlanet* planet) override;
   // The galaxy map is cleared before a load or a new game and populated
   // when the game begins (after the headless steps).
   void ResetScreensForNewGame() override;

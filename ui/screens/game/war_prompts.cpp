@@ -399,6 +399,16 @@ std::string DefectionText(const char* entry, const std::string& holding, LONG fo
 
 }  // namespace
 
+StartWarAttack WarVoteAttack(const PopupRequest& request) {
+  StartWarAttack attack;
+  attack.ship = dynamic_cast<classStarShip*>(request.pObject);
+  attack.targetShip = dynamic_cast<classStarShip*>(request.pObject2);
+  attack.planet = dynamic_cast<classPlanet*>(request.pTarget);
+  attack.tactic = request.nValue;
+  attack.base = dynamic_cast<CAsteroidFieldMiningBase*>(request.pObject5);
+  return attack;
+}
+
 void UIShowDefectionAlien(classPlanet* planet, LONG slot, LONG formerOwner) {
   if (planet == nullptr) return;
   const LONG left = formerOwner >= 0 ? formerOwner : planet->GetOwner();

@@ -22,8 +22,10 @@
 
 #include <string>
 
+#include "objects/start_war.h"
 #include "ports/ui_port.h"
 #include "ui/screens/game/message_data.h"
+#include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompts.h"
 #include "ui/screens/game/screens_ui_port.h"
 
@@ -76,6 +78,13 @@ void UIPromptStartWarInvade(classStarShip* ship, classPlanet* planet, LONG tacti
 void UIPromptStartWarRuinStar(classStarShip* ship, classPlanet* planet);
 void UIPromptHonorAlliance(classCivilization* victim, classCivilization* aggressor);
 void UIPromptHelpSuperOrganizer(classCivilization* organizer, classCivilization* target);
+
+// The attack a war vote (popup kind 29, asked by a start-war Yes under a
+// senate) carries in its request: the election window, when the vote
+// passes, hands it to AnswerStartWar(attack, true, true) so the war is
+// declared and the attack goes on. A request of a treaty's vote carries
+// none (every pointer null).
+StartWarAttack WarVoteAttack(const PopupRequest& request);
 
 // The alerts of a holding gone over to another empire (popup kind 11, at
 // the back): "SocialNews" "Defection_Alien" with the planet, the empire it

@@ -706,47 +706,6 @@ void CPlanetWnd::ShowPreviousPlanet() {
   SelectDefaultTile();
 }
 
-// ---- The selected tile --------------------------------------------------------
-
-void CPlanetWnd::SelectTile(bool followQueue) {
-  const bool valid = m_surface != nullptr && m_tileRow >= 0 && m_tileColumn >= 0 &&
-                     m_tileRow < m_surface->GetSize().rows && m_tileColumn < m_surface->GetSize().columns;
-  m_agentOnTile = valid && m_surface->HasAgent(m_tileRow, m_tileColumn) ? 1 : 0;
-  if (!valid) {
-    if (m_tileMap != nullptr) m_tileMap->SetCursorVisible(false);
-    return;
-  }
-  if (m_tileMap != nullptr) {
-    m_tileMap->SetCursorTile(m_tileRow, m_tileColumn);
-    m_tileMap->SetCursorVisible(true);
-  }
-  if (followQueue) SelectQueueRowOfTile();
-}
-
-void CPlanetWnd::SelectDefaultTile() {
-  if (m_planet == nullptr || m_surface == nullptr) return;
-  GameStateGuard state;
-  const SurfaceSize size = m_surface->GetSize();
-  for (int pass = 0; pass < 2; ++pass) {
-    for (LONG row = 0; row < size.rows; ++row) {
-      for (LONG column = 0; column < size.columns; ++column) {
-        IPlanetImprovement* improvement = m_surface->GetImprovement(row, column);
-        std::string name;
-        const bool found =
-            pass == 0 ? improvement != nullptr && improvement->GetInternalName(name) &&
-                            (plat::StrICmp(name.c_str(), "InitialColony") == 0 ||
-                             plat::StrICmp(name.c_str(), "CapitalCity") == 0)
-                      : improvement == nullptr && m_surface->GetTileLock(row, column) == 0;
-        if (found) {
-          SetSelectedTile(row, column);
-          SelectTile(true);
-          return;
-        }
-      }
-    }
-  }
-}
-
 // ---- Buttons and messages ------------------------------------------------------
 
 void CPlanetWnd::NotifyPlanetChanged() {

@@ -25,12 +25,15 @@
 #include <string>
 #include <vector>
 
+#include "core/stopwatch.h"
+#include "data/game_types.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/planet/planet_rows.h"
 
 class CPlanet3DWindow;
 class CModelViewWindow;
 class CustomListBox;
+class IPlanetImpDBRecord;
 class CCustomListBoxEntry;
 class IPlanetImprovement;
 class IPlanetSurface;
@@ -91,19 +94,44 @@ class CPlanetWnd : public classEditFieldWin {
   void OnQueueSelectionChanged();
   void SelectQueueRowOfTile();
 
-  // ---- The selected tile
-  // Puts the map's cursor on the selected tile (hidden without one) and,
-  // with followQueue, selects the queue row of the project on it.
+  // ---- The selected tile, its district panel and its projects
+  // Refreshes everything that depends on the selected tile: the district
+  // panel, the project list, the cursor and, with followQueue, the queue
+  // row of the project on the tile.
   void SelectTile(bool followQueue);
-  // The tile of the colony's initial colony or capital city, else the first
-  // free usable tile.
+  // The tile of the colony's initial colony or capital city, else the next
+  // free tile.
   void SelectDefaultTile();
+  // Walks the surface from the selected tile to the next tile a project can
+  // go on; the selected tile itself is tried last.
+  void SelectNextFreeTile();
   void SetSelectedTile(int row, int column) {
     m_tileRow = row;
     m_tileColumn = column;
   }
   int SelectedRow() const { return m_tileRow; }
   int SelectedColumn() const { return m_tileColumn; }
+  // The projects the empire civ can put on the selected tile (-1: none).
+  void RebuildProjectList(LONG civ);
+  void UpdateBuildControls();
+  void ShowSelectedProject();
+  void ShowTileImprovement();
+  void AddImprovementStatRows(IPlanetImpDBRecord* record);
+  void AddValueRow(const std::string& title, LONG value, const std::string& unit, const std::string& picture,
+                   bool parenthesised);
+  void AddStatRow(const std::string& title, const std::string& value, const std::string& picture,
+                  bool parenthesised);
+  // Queues the selected project on the selected tile (or demolishes with
+  // the demolish project): true when something was queued.
+  bool BuildOnSelectedTile();
+  void OpenPurchase();
+  // The purchase window's Accept, before anything is paid: puts the
+  // improvement at the head of the surface's queue and finishes it. True
+  // when the colony finished it (only then is the price taken).
+  bool CompletePurchase(IPlanetImprovement* improvement, classPlanet* planet, const PlanetTile& tile, LONG amount);
+  // The keyboard's demolish command.
+  void DemolishSelectedTile();
+  void RefreshTileAt(int row, int column);
 
   // ---- What the screen shows, for the tests and the screens that read it
   bool IsColonised() const { return m_notColonised == 0; }
@@ -136,6 +164,16 @@ class CPlanetWnd : public classEditFieldWin {
   IPlanetImprovement* SelectedQueueImprovement() const;
   bool IsQueueList(WORD id) const;
   void SetQueueButtons(bool up, bool down, bool remove);
+  // The project panel's handlers (planet_wnd_tiles.cpp).
+  void BuildProjectPool();
+  bool OnProjectListMessage(DWORD kind, WORD field, LPARAM lparam);
+  void OnProjectDoubleClick();
+  void OnAgentButton();
+  void OnFilterButton(int sortMode);
+  void SetPicture(const char* objId, const std::string& path, BYTE alpha);
+  CPlanetImprovementEntryWnd* SelectedProjectRow() const;
+  LONG SocialProductionRate() const;
+  void UpdateTileHighlights();
 
   bool m_created = false;
   BYTE m_agentOnTile = 0;
@@ -157,6 +195,18 @@ class CPlanetWnd : public classEditFieldWin {
   int m_projectScroll = 0;
   int m_projectSortMode = 1;
   std::string m_highlights[4];
+  bool m_enhancement[3] = {false, false, false};
+  // Every project row ever made, one per named improvement definition, and
+  // the one of the demolish project.
+  std::vector<CPlanetImprovementEntryWnd*> m_projectPool;
+  CPlanetImprovementEntryWnd* m_demolishEntry = nullptr;
+  CPlanetImprovementEntryWnd* m_selectedProject = nullptr;
+  PlanetRowTemplate m_projectRowTemplate;
+  PlanetRowTemplate m_statRowTemplate;
+  // Since the last project double click: a row selection right after it is
+  // the double click's own.
+  CCycleTimer m_doubleClickTimer;
+  bool m_doubleClickTimerRuns = false;
   // The row packages, read once and shared by every row of their kind.
   PlanetRowTemplate m_detailedRowTemplate;
   PlanetRowTemplate m_smallRowTemplate;

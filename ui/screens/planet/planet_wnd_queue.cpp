@@ -77,19 +77,19 @@ void CPlanetWnd::RebuildQueueList(bool keepSelection) {
       // The weeks until this project is done, counting every project before
       // it; one the colony cannot progress adds nothing to the rows after.
       // The build time computes the colony's social production again, which
-      // an observer of an AI-test game must not store: it shows no weeks.
+      // an observer of an AI-test game must not store: it reads the
+      // production as last stored.
       std::string weeks;
-      if (!g_bAITestMode) {
-        const LONG turns = colony->CalcTurnsToBuildImprovement(project, project->GetProgress());
-        if (turns == -1) {
-          weeks = Text("InfiniteBuildTime");
-        } else {
-          total += turns;
-          char line[128];
-          std::snprintf(line, sizeof line, "%ld %s", static_cast<long>(total),
-                        Text(total <= 1 ? "WeekSingular" : "WeekPlural").c_str());
-          weeks = line;
-        }
+      const LONG turns = g_bAITestMode ? colony->PeekTurnsToBuildImprovement(project, project->GetProgress())
+                                       : colony->CalcTurnsToBuildImprovement(project, project->GetProgress());
+      if (turns == -1) {
+        weeks = Text("InfiniteBuildTime");
+      } else {
+        total += turns;
+        char line[128];
+        std::snprintf(line, sizeof line, "%ld %s", static_cast<long>(total),
+                      Text(total <= 1 ? "WeekSingular" : "WeekPlural").c_str());
+        weeks = line;
       }
       std::string name = project->GetNameText();
       IPlanetImprovement* standing = m_surface->GetImprovementAt(project->GetTile());

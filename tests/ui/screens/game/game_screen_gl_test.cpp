@@ -9,6 +9,7 @@
 #include "core/string_table.h"
 #include "empire/civilization.h"
 #include "flow/game_session.h"
+#include "graphics/display_random.h"
 #include "objects/colony.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/test_support.h"
@@ -19,6 +20,10 @@
 namespace {
 
 TEST(GameScreenGl, TheScreenOverTheSmallGame) {
+  // The map's starfield and nebulae are placed from the display's random
+  // stream: start it where a fresh process has it, so the picture does not
+  // depend on what an earlier test of the same process drew.
+  g_DisplayRandom.Seed(1);
   qvtest::ScreensInstall install;
   const std::string script = qvtest::WindowHarness::InputScript("game_screen.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));

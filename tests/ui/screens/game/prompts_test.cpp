@@ -113,6 +113,39 @@ TEST_F(PromptsTest, EachKindNamesItselfAsItsOwnRulesSay) {
   EXPECT_EQ(ship->m_pDestinationCursor->GetName(), "Lance Destination");
 }
 
+TEST_F(PromptsTest, SearchingFindsTheExactNameElseTheLongestBeginningElseNothing) {
+  struct Port : UiPort {
+    void SelectObject(QVObject* object) override { selected = object; }
+    void CenterMapOn(float, float) override { ++centred; }
+    QVObject* selected = nullptr;
+    int centred = 0;
+  } port;
+  qvtest::UiPortScope scope(&port);
+  std::vector<classPlanet*> planets;
+  for (const char* name : {"Vestibule", "Vesta", "Orion"}) {
+    // The local player's own worlds: seen, so searchable.
+    planets.push_back(world.World().AddPlanet(5 + static_cast<LONG>(planets.size()), 5, kLocal));
+    planets.back()->SetName(name);
+    planets.back()->SetActive(true);
+    planets.back()->UpdateHidden(kLocal);
+  }
+  const struct {
+    const char* typed;
+    classPlanet* found;
+  } cases[] = {{"VESTA", planets[1]}, {"Vestib", planets[0]}, {"Ori", planets[2]}, {"Zeta", nullptr}};
+  for (const auto& c : cases) {
+    port.selected = nullptr;
+    port.centred = 0;
+    CSearchByNameMessageData prompt;
+    prompt.nSearchMode = 2;
+    prompt.OnResult(c.typed, 1);  // Cancel searches nothing
+    EXPECT_EQ(port.selected, nullptr) << c.typed;
+    prompt.OnResult(c.typed, 2);
+    EXPECT_EQ(port.selected, c.found) << c.typed;
+    EXPECT_EQ(port.centred, c.found != nullptr ? 1 : 0) << c.typed;
+  }
+}
+
 TEST_F(PromptsTest, ScrappingRefundsAQuarterOfEachShipAndSkipsShipsGoneOrForeign) {
   classShipTypes* hundred = DesignCosting("Hundred", 50);
   classShipTypes* ninetyNine = DesignCosting("NinetyNine", 49);
@@ -565,6 +598,60 @@ TEST_F(BuildersTest, TheInvasionOpensNextUnlessTheSenatesLawForbidsItThisTurn) {
   UIOpenInvasion(planet, troops, 3);
   EXPECT_TRUE(manager.QueuedKinds().empty());
   EXPECT_EQ(world.World().Ui().messages, std::vector<std::string>{Text("RZLaws", "AntiAggression_CantInvade")});
+}
+
+TEST_F(BuildersTest, ADesignTakesItsNameWithoutSpacesAsFileNameAndANameNoFileCanCarryIsAskedAgain) {
+  const CShipDescriptionPrompt* again = nullptr;
+  manager.RegisterKind(25, [&again](PopupRequest& r) -> MWin* {
+    again = dynamic_cast<CShipDescriptionPrompt*>(r.pMessage);
+    r.pMessage = nullptr;
+    return nullptr;
+  });
+  const struct {
+    const char* typed;
+    const char* display;
+    const char* file;
+  } cases[] = {{"Swift Lance", "Swift Lance", "SwiftLance"}, {"Lance/2", "", ""}, {"   ", "", ""}};
+  int n = 0;
+  for (const auto& c : cases) {
+    classShipTypes* design = DesignCosting(("Draft" + std::to_string(n++)).c_str(), 10);
+    CShipDescriptionPrompt prompt;
+    prompt.pDesign = PromptDesign::Of(design);
+    prompt.strText = "Fast and light";
+    last = Seen();
+    again = nullptr;
+    prompt.OnResult(c.typed, 1);  // Cancel
+    EXPECT_STREQ(design->GetDisplayName(), ("Draft" + std::to_string(n - 1)).c_str()) << c.typed;
+    EXPECT_EQ(manager.QueuedCount(), 0u) << c.typed;
+    prompt.OnResult(c.typed, 2);
+    EXPECT_STREQ(design->GetDisplayName(), c.display) << c.typed;
+    EXPECT_STREQ(design->GetName(), c.file) << c.typed;
+    if (c.file[0] != '\0') {
+      EXPECT_EQ(manager.QueuedCount(), 0u) << c.typed;
+      EXPECT_STREQ(design->GetDescription(), "Fast and light");
+      continue;
+    }
+    // The refusal first, then the dialog again for the same design.
+    EXPECT_EQ(manager.QueuedKinds(), (std::vector<int>{10, 25})) << c.typed;
+    Shown();
+    EXPECT_EQ(last.title, Text("SDesignWnd", "InvalidNameHeader"));
+    EXPECT_EQ(last.text, Text("SDesignWnd", "InvalidName"));
+    ASSERT_NE(again, nullptr) << c.typed;
+    EXPECT_EQ(again->pDesign.Find(), design);
+    EXPECT_EQ(again->strText, "Fast and light");
+    delete again;
+  }
+}
+
+TEST_F(PromptsTest, TheResearchKeysZoomTheTreeOnlyOnAPressAndOnlyWhileItsWindowExists) {
+  ResearchKeyCallback(1, 1);  // no research window: nothing to reach
+  std::vector<float> steps;
+  GetPromptHooks().zoomResearchTree = [&steps](float step) { steps.push_back(step); };
+  const struct {
+    DWORD command, state;
+  } keys[] = {{1, 1}, {0, 1}, {1, 0}, {0, 2}, {2, 1}};
+  for (const auto& k : keys) ResearchKeyCallback(k.command, k.state);
+  EXPECT_EQ(steps, (std::vector<float>{20.0f, -20.0f}));
 }
 
 TEST_F(BuildersTest, ATableTextWithOtherConversionsShowsThePlainEntry) {

@@ -21,6 +21,7 @@
 #include "objects/planet.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
+#include "objects/start_war.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -28,6 +29,7 @@
 #include "ui/screens/game/message_windows.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_ui_port.h"
+#include "ui/screens/game/ui_commands_windows.h"
 
 namespace {
 
@@ -331,6 +333,30 @@ TEST_F(ModelPromptsTest, TheModelsWarQuestionAnsweredByClicksOnTheMessageBox) {
     manager.Clear(0);
   }
   InstallUiPort(previous);
+}
+
+TEST_F(ModelPromptsTest, TheWarVoteCarriesTheAttackThatAPassedVoteCarriesOut) {
+  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
+  classStarShip* target = world.Ship(world.warship, 6, 5, kOther, "Dart");
+  world.local->SetRelation(kOther, classCivilization::RELATION_PEACE_MADE);
+  world.ai->SetRelation(kLocal, classCivilization::RELATION_PEACE_MADE);
+  world.local->m_Government = 2;
+  // The election window's part: the war result hands the request's attack
+  // to the model's answer.
+  StartWarAttack carried;
+  manager.RegisterKind(29, [&carried](PopupRequest& r) -> MWin* {
+    carried = WarVoteAttack(r);
+    AnswerStartWar(carried, true, true);
+    return nullptr;
+  });
+  UIShowWarVote(ship, target, nullptr, 3, nullptr);
+  manager.Update();
+  EXPECT_EQ(carried.ship, ship);
+  EXPECT_EQ(carried.targetShip, target);
+  EXPECT_EQ(carried.planet, nullptr);
+  EXPECT_EQ(carried.tactic, 3);
+  EXPECT_EQ(carried.base, nullptr);
+  EXPECT_EQ(world.local->GetRelation(kOther), classCivilization::RELATION_WAR);
 }
 
 // The defection worker calls the port just before the world changes hands;

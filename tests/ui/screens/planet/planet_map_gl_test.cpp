@@ -1,7 +1,8 @@
 // The planet tile map drawn on the GL device over a generated 12 x 6
 // surface, against a golden image: the terrain tiles, a finished and an
-// unfinished improvement's icons, two highlighted tiles and the cursor; a
-// click on a tile reaches the owner as the tile's notice.
+// unfinished improvement's icons, two highlighted tiles, the bonus,
+// construction and agent markers, and the cursor; a click on a tile
+// reaches the owner as the tile's notice.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
@@ -44,6 +45,11 @@ TEST(PlanetMapGl, TheSurfaceWithIconsHighlightsAndTheCursor) {
   ASSERT_TRUE(db->FindRecord("Factory")->CreateImprovement(&factory));
   surface->PutOnTile(farm, PlanetTile{2, 2}, true);
   surface->PutOnTile(factory, PlanetTile{6, 3}, false);
+  // The markers: a district bonus on the farm's tile and on a highlighted
+  // one, an agent on the factory's.
+  surface->SetBonus(PlanetTile{2, 2}, 2, 2.0f);
+  surface->SetBonus(PlanetTile{10, 4}, 8, 1.0f);
+  surface->SetAgent(PlanetTile{6, 3}, 1);
   farm->Release();
   factory->Release();
   {

@@ -1,12 +1,17 @@
 // The planet screen on the GL device at 1024 x 768, opened on the local
-// empire's capital: its generated surface with the settlement and a farm
-// under construction, the cursor on the settlement's tile, the planet's
-// turning model, the header's figures, the focus rows and the shipyard.
+// empire's capital: its generated surface with the settlement, a farm
+// under construction, two district bonuses and an agent (their tile
+// markers show once the screen switches the tiles' overlays on), the cursor
+// on the settlement's tile, the planet's turning model (the capital orbits
+// a star), the header's figures (with a rival's zone near, the influence
+// ratio is a real one), the focus rows and the shipyard.
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
+#include <cstdio>
 #include <string>
 
+#include "data/star_types.h"
 #include "data/terrain_color_schemes.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -14,6 +19,7 @@
 #include "graphics/planet_terrain_graphic.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
+#include "objects/star.h"
 #include "scene3d/resource_manager.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/objects/surface_test_support.h"
@@ -35,11 +41,33 @@ TEST(PlanetScreenGl, TheCapitalsScreen) {
   ReleaseTerrainEdgeMasks();
   RegisterTerrainEdgeMasks("gfx/Terrain");
   qvtest::ColonyWorld world;
+  world.Galaxy().SetGalaxySize(3, true);  // the map's sectors, where the planet's model is made
   world.local->m_Name = "Ardent";
+  world.local->m_CivType = CIV_TYPE_MAJOR;
+  world.ai->m_CivType = CIV_TYPE_MAJOR;
+  StarType* type = world.Galaxy().AddStarType("Yellow");
+  type->m_Type = 0;
+  std::snprintf(type->m_Texture, sizeof type->m_Texture, "%s", "Star_Yellow.png");
+  std::snprintf(type->m_Halo, sizeof type->m_Halo, "%s", "Halo_Yellow.png");
+  classStar* star = world.World().AddStar(21, 21);
+  star->m_fSize = 0.05f;
+  star->SetOrbitScale(80.0f);
+  star->SetActive(true);
   classColony* capital = world.AddColony(20, 20, 0, 4200);
   classPlanet* planet = capital->GetPlanet();
   planet->SetName("Tessaly");
   planet->SetActive(true);
+  planet->SetBaseInfluence(6);
+  planet->m_fSize = 30.0f;  // a class-5 world's size at the star's orbit scale
+  planet->m_lStarIndex = star->GetIndex();
+  star->m_PlanetIndices[0] = planet->GetIndex();
+  star->m_SlotFlags[0] = 1;
+  // A rival's colony whose zone reaches the capital's tile.
+  classPlanet* rival = world.AddColony(23, 20, 1, 3000)->GetPlanet();
+  rival->SetActive(true);
+  rival->SetBaseInfluence(10);
+  world.World().Mapper().SetZOCDirty(true);
+  world.World().Mapper().UpdateZOC(&world.Galaxy());
   qvtest::SurfaceRef surface = qvtest::NewSurface();
   surface->GenerateFor(planet, 5);
   planet->AttachSurface(surface.get());
@@ -47,6 +75,9 @@ TEST(PlanetScreenGl, TheCapitalsScreen) {
   IPlanetImprovement* farm = world.Make("Farm");
   surface->PutOnTile(settlement, PlanetTile{4, 2}, true);
   surface->Enqueue(farm, PlanetTile{5, 2});
+  surface->SetBonus(PlanetTile{6, 3}, 2, 2.0f);
+  surface->SetBonus(PlanetTile{3, 1}, 8, 1.0f);
+  surface->SetAgent(PlanetTile{7, 2}, 1);
   settlement->Release();
   farm->Release();
   world.local->RecountColonies();

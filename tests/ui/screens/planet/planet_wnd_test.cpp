@@ -319,6 +319,14 @@ TEST_F(PlanetScreenTest, AnObserverLooksAtAnyPlanetWithoutChangingTheGame) {
   EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
   EXPECT_EQ(foreign->m_lProduction, 33);
   EXPECT_EQ(screen->FieldText("Planet_Approval_Value"), "61%");
+  // The queue's weeks come from the production as stored.
+  foreign->m_lSocialProduction = 7;
+  screen->SetPlanet(foreign->GetPlanet());
+  ASSERT_NE(Row(0), nullptr);
+  const LONG turns = foreign->PeekTurnsToBuildImprovement(Row(0)->GetImprovement(), 0);
+  ASSERT_GT(turns, 0);
+  EXPECT_EQ(Row(0)->GetWeeks(), std::to_string(turns) + " " + Text(turns <= 1 ? "WeekSingular" : "WeekPlural"));
+  EXPECT_EQ(foreign->m_lSocialProduction, 7);
   g_bAITestMode = before;
 }
 

@@ -1,0 +1,34 @@
+// The planet window tests' designs made buildable by an empire: the bundled
+// "AUR" cruiser configuration is copied into the test's install folder
+// (from the working folder, gamedata/), the empire gets its ship style, and
+// each design becomes the empire's own, of that model. One thread; the
+// style must outlive its use by the empire.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "data/ship_style.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "platform/folders.h"
+
+namespace qvtest {
+
+inline void MakeDesignsBuildable(classCivilization& civ, CShipStyle& style,
+                                 std::initializer_list<classShipTypes*> designs) {
+  const std::string folder = plat::InstallFolder() + "/Data/ShipCfg";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file("Data/ShipCfg/AUR_Cruiser.shipcfg", folder + "/AUR_Cruiser.shipcfg",
+                             std::filesystem::copy_options::overwrite_existing);
+  style.SetName("Aurelian");
+  style.SetPrefix("AUR");
+  civ.SetShipStyle(&style);
+  for (classShipTypes* design : designs) {
+    design->SetOwner(civ.GetNameHash());
+    design->SetModel("Cruiser");
+  }
+}
+
+}  // namespace qvtest
