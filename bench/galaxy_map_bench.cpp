@@ -17,6 +17,7 @@
 
 #include "bench_map.h"
 #include "graphics/display_random.h"
+#include "graphics/ship_graphic.h"
 #include "objects/object_types.h"
 #include "render9/null_device.h"
 #include "scene3d/resource_manager.h"
@@ -44,6 +45,39 @@ class BenchGalaxyMap : public CGalaxyMapWnd {
     return node;
   }
 };
+
+// Ships as the game draws them: an (empty) ship model in the view's overlay
+// wrapper, so every move notification refreshes the ship's status pictures
+// and, for the local player's ship under way, its cursor's travel time.
+class WrappedGalaxyMap : public CGalaxyMapWnd {
+ public:
+  using CGalaxyMapWnd::CGalaxyMapWnd;
+  ISceneNode* CreateShipGraphic(classStarShip* ship, bool) override {
+    auto* model = new CShipGraphic();
+    model->AddRef();
+    model->SetName(ship->GetInternalName().c_str());
+    return WrapShipModel(model, ship);
+  }
+};
+
+// One frame's 2,000 move notifications (median of five), each ship moved a
+// tile.
+template <class Map>
+double MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
+  std::vector<double> frames;
+  for (int round = 0; round < 5; ++round) {
+    for (classStarShip* ship : ships) {
+      const LONG col = ship->GetTileX();
+      ship->SetTilePosition(col + (round % 2 == 0 ? 1 : -1), ship->GetTileY());
+    }
+    const auto t0 = Clock::now();
+    for (classStarShip* ship : ships) view.OnObjectNotification(MAP_MSG_POSITION, ship);
+    view.UpdateMap(0.016f);
+    frames.push_back(Millis(t0, Clock::now()));
+  }
+  std::sort(frames.begin(), frames.end());
+  return frames[frames.size() / 2];
+}
 
 }  // namespace
 
@@ -78,19 +112,7 @@ int main() {
                 static_cast<long>(map.Galaxy().GetStarCount()), static_cast<long>(map.Galaxy().GetPlanetCount()),
                 Millis(p0, p1));
 
-    std::vector<double> frames;
-    for (int round = 0; round < 5; ++round) {
-      for (classStarShip* ship : ships) {
-        const LONG col = ship->GetTileX();
-        ship->SetTilePosition(col + (round % 2 == 0 ? 1 : -1), ship->GetTileY());
-      }
-      const auto t0 = Clock::now();
-      for (classStarShip* ship : ships) view.OnObjectNotification(MAP_MSG_POSITION, ship);
-      view.UpdateMap(0.016f);
-      frames.push_back(Millis(t0, Clock::now()));
-    }
-    std::sort(frames.begin(), frames.end());
-    std::printf("one frame of %d position notifications: median %.2f ms\n", kShips, frames[frames.size() / 2]);
+    std::printf("one frame of %d position notifications: median %.2f ms\n", kShips, MoveFrames(view, ships));
 
     ISceneNode* root = view.m_pScene->GetRoot();
     int found = 0;
@@ -109,6 +131,26 @@ int main() {
     std::printf("FindObjectGraphic: %.2f us per lookup through the sector node, %.2f us by the whole-scene "
                 "search (%.1fx; %d found)\n",
                 sector, whole, sector > 0.0 ? whole / sector : 0.0, found);
+    view.ClearMap();
+  }
+  {
+    // Wrapped ships, every fourth one under way toward a tile ten columns on.
+    for (size_t i = 0; i < ships.size(); i += 4) {
+      classStarShip* ship = ships[i];
+      ship->m_lMovesPerTurn = 2;
+      const LONG col = std::min<LONG>(ship->GetTileX() + 10, qvbench::BenchMap::kTiles - 2);
+      ship->SetDestination(WorldPoint{col * 100.0f + 50.0f, ship->GetTileY() * 100.0f + 50.0f, 0.0f}, false);
+    }
+    WrappedGalaxyMap view(nullptr);
+    view.SetPosition(0, 0);
+    view.SetSize(1024, 768);
+    const auto p0 = Clock::now();
+    view.PopulateMap(&map.Galaxy());
+    const auto p1 = Clock::now();
+    std::printf(
+        "wrapped ships: PopulateMap %.1f ms; one frame of %d position notifications (a quarter under "
+        "way, each refreshing its pictures): median %.2f ms\n",
+        Millis(p0, p1), kShips, MoveFrames(view, ships));
     view.ClearMap();
   }
   DestroyGlobalResourceManager();

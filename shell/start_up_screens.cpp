@@ -13,9 +13,9 @@
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
 #include "graphics/galaxy_view.h"
+#include "platform/app_window.h"
 #include "platform/files.h"
 #include "platform/sync.h"
-#include "platform/app_window.h"
 #include "shell/bink_win.h"
 #include "shell/cheat_keys.h"
 #include "shell/game_keys.h"
@@ -37,6 +37,7 @@
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/message_windows.h"
+#include "ui/screens/game/minimap_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
@@ -311,6 +312,14 @@ void SetMessageWindowFactories() {
   // The planet details: the game screen's mode 10.
   if (U().factories.count("CPlanetDetailsWnd") == 0)
     U().factories["CPlanetDetailsWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetDetailsScreen(parent); };
+  if (U().factories.count("CMiniMapWnd") == 0)
+    U().factories["CMiniMapWnd"] = [](MWin* parent) -> MWin* {
+      g_pMiniMapWnd = new CMiniMapWnd(parent);
+      g_pMiniMapWnd->Create();
+      g_pMiniMapWnd->Hide(0);
+      g_UiCommandWindows.miniMapDialog = g_pMiniMapWnd;
+      return g_pMiniMapWnd;
+    };
   if (U().factories.count("CAlertWnd") == 0)
     U().factories["CAlertWnd"] = [](MWin* parent) -> MWin* {
       // Hidden until the queue opens it (the message box is hidden with
@@ -495,6 +504,8 @@ void ResetStartUpScreens() {
   g_pMovieWnd = nullptr;
   g_pMessageBoxWnd = nullptr;
   g_pAlertWnd = nullptr;
+  g_pMiniMapWnd = nullptr;
+  g_UiCommandWindows.miniMapDialog = nullptr;
   g_AlertDoneHook = nullptr;
   g_pGameScreen = nullptr;
   g_pPlanetWnd = nullptr;

@@ -57,6 +57,8 @@ const RequiredText kRequiredTexts[] = {
   {"MessageBoxWnd",   "Cancel",                              kSingle, 0,     nullptr,          "message box button"},
   {"MessageBoxWnd",   "Done",                                kSingle, 0,     nullptr,          "message box button"},
   {"AlertWnd",        "DoneBtn",                             kSingle, 0,     nullptr,          "alert button"},
+  {"MiniMapWnd",      "DoneBtn",                             kSingle, 0,     nullptr,          "mini-map dialog button"},
+  {"MiniMapWnd",      "Title",                               kSingle, 0,     nullptr,          "mini-map dialog title"},
   {"MainWnd",         "NowResearching",                      kSingle, 0,     nullptr,          "game screen"},
   {"MainWnd",         "FindBtn",                             kSingle, 0,     nullptr,          "game screen"},
   {"MainWnd",         "TurnBtn",                             kSingle, 0,     nullptr,          "game screen"},

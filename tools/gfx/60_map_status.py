@@ -4,8 +4,10 @@ icons of the overlay slots (starport, capital, unrest, defended,
 production, agents, stacked ships, with their tiny companions), the ship
 role icons and the planet class and environment icons in "Overlays/", the
 selection marker "selected.dds", the destination cursor's animated strip
-"destinationCursor.png" and the two launch-direction previews
-"LaunchPointPreviewS.png" and "LaunchPointPreviewSW.png".
+"destinationCursor.png", the two launch-direction previews
+"LaunchPointPreviewS.png" and "LaunchPointPreviewSW.png" and the launch
+point highlight "LaunchPoints.png" (the planet's tile and its eight
+neighbours).
 
 Every picture is a small glyph drawn from a function of the pixel; the
 same bytes come out on every run.
@@ -207,6 +209,21 @@ def launch_preview(diagonal, size):
     return png.square(size, pixel)
 
 
+def launch_points(size):
+    # Three by three tiles: the eight neighbours a ship may launch toward,
+    # each a soft frame with a faint fill; the planet's own tile stays clear.
+    cell = size // 3
+    def pixel(x, y):
+        cx, cy = min(x // cell, 2), min(y // cell, 2)
+        if cx == 1 and cy == 1:
+            return (255, 255, 255, 0)
+        u, v = x - cx * cell, y - cy * cell
+        edge = min(u, v, cell - 1 - u, cell - 1 - v)
+        a = 220 if edge <= 1 else (120 if edge <= 3 else 48)
+        return (255, 255, 255, a)
+    return png.square(size, pixel)
+
+
 def main(root):
     for large, tiny, glyph, colour in SLOT_PICTURES:
         png.write(os.path.join(root, large), 24, 24, icon(24, glyph, colour))
@@ -228,6 +245,7 @@ def main(root):
     png.write(os.path.join(root, "destinationCursor.png"), 32 * frames, 32, destination_strip(frames, 32))
     png.write(os.path.join(root, "LaunchPointPreviewS.png"), 64, 64, launch_preview(False, 64))
     png.write(os.path.join(root, "LaunchPointPreviewSW.png"), 64, 64, launch_preview(True, 64))
+    png.write(os.path.join(root, "LaunchPoints.png"), 96, 96, launch_points(96))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,8 @@
 #include "ui/screens/game/galaxy_map.h"
 
-#include <cmath>
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -11,8 +12,9 @@
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "core/string_table.h"
-#include "platform/crt_rand.h"
 #include "core/text_helpers.h"
+#include "data/game_types.h"
+#include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
@@ -21,8 +23,8 @@
 #include "graphics/fog_graphic.h"
 #include "graphics/grid.h"
 #include "graphics/orbiting_graphic.h"
-#include "graphics/planetoid_graphic.h"
 #include "graphics/overlay_wrapper.h"
+#include "graphics/planetoid_graphic.h"
 #include "graphics/quad_tree.h"
 #include "graphics/starbox.h"
 #include "graphics/zoc_graphic.h"
@@ -34,9 +36,8 @@
 #include "objects/rally_point.h"
 #include "objects/star.h"
 #include "objects/starbase.h"
-#include "data/game_types.h"
-#include "data/ship_types.h"
 #include "objects/starship.h"
+#include "platform/crt_rand.h"
 #include "render9/d3dx9core.h"
 #include "scene3d/bound_box.h"
 #include "scene3d/camera.h"
@@ -182,6 +183,14 @@ D3DXCOLOR UncolonisedPlanetTint(LONG planetClass) {
 
 CGalaxyMapWnd* GetGalaxyMap() { return dynamic_cast<CGalaxyMapWnd*>(g_pMainMap); }
 
+namespace {
+// The AI worker asks whether a map view is up while the main thread may be
+// making or deleting one.
+std::atomic<int> g_liveGalaxyMaps{0};
+}  // namespace
+
+bool GalaxyMapViewExists() { return g_liveGalaxyMaps.load() > 0; }
+
 int RegisterGalaxyMapType(MWinEditFields& group) {
   return group.RegisterCustomType(CGalaxyMapWnd::kControlType, MakeGalaxyMapControl, nullptr, nullptr,
                                   CGalaxyMapWnd::kControlTag);
@@ -193,9 +202,11 @@ CGalaxyMapWnd::CGalaxyMapWnd(MWin* parentWindow) : C3DWindow(parentWindow) {
   // Space behind the star box is black.
   if (m_pScene != nullptr) m_pScene->SetClearColor(0xFF000000u);
   StartTicks();
+  ++g_liveGalaxyMaps;
 }
 
 CGalaxyMapWnd::~CGalaxyMapWnd() {
+  --g_liveGalaxyMaps;
   StopTicks();
   ClearMap();
 }
@@ -213,6 +224,7 @@ void CGalaxyMapWnd::ClearMap() {
     m_textureRemovals[i].clear();
   }
   m_planetTextureOf.clear();
+  ClearOverlays();
   ReleaseNodeList(m_selectionMarkers);
   m_markerOf.clear();
   ReleaseNodeList(m_zoneHighlights);
@@ -343,6 +355,7 @@ void CGalaxyMapWnd::PopulateMap(classGalaxy* galaxy) {
        point = static_cast<classRallyPoint*>(point->GetNext()))
     build(point);
   m_partitionBuilt = true;
+  BuildTradeRouteLines();
 }
 
 // ---- Frame and drawing ----------------------------------------------------
@@ -362,6 +375,12 @@ void CGalaxyMapWnd::UpdateMap(float elapsedSeconds) {
   FlushRemovals();
   if (g_pSectorMapper != nullptr) g_pSectorMapper->RefreshDirtyTiles();
   C3DWindow::UpdateMap(elapsedSeconds);
+  // The owner hears of the view's corners once a frame when they moved; it
+  // hands them to the main mini-map (its outline of the view).
+  if (std::memcmp(m_sentCorners, m_cornerPoints, sizeof m_sentCorners) != 0) {
+    std::memcpy(m_sentCorners, m_cornerPoints, sizeof m_sentCorners);
+    SendToOwner(MWinMessage(MAP_MSG_VIEW_CHANGED, id), 0, reinterpret_cast<LPARAM>(m_sentCorners));
+  }
 }
 
 HRESULT CGalaxyMapWnd::Render(IDirect3DDevice9* device, FontManager* fontManager) {
@@ -504,9 +523,8 @@ LONG CGalaxyMapWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
   const int py = MWinPointY(lparam);
   switch (kind) {
     case kMsgZocBorders:
-      // The borders are drawn by the overlays; the message carries no state
-      // the map keeps.
-      return 0;
+      if (m_sectorCells.empty()) return 0;
+      return UpdateZoneBorders(reinterpret_cast<const CZOCMap*>(lparam));
     case kMsgCentre:
     case kMsgZoomOut:
     case kMsgZoomIn:
@@ -644,10 +662,12 @@ LONG CGalaxyMapWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
 }
 
 void CGalaxyMapWnd::DrainTradeRoutes() {
-  // The route lines are the overlays' (not built yet): the queue only
-  // empties.
-  m_tradeRoutes.clear();
+  // The queue is taken first: a rebuild may queue nothing, but never
+  // while the loop walks it.
+  std::vector<std::pair<LONG, LONG>> routes;
+  routes.swap(m_tradeRoutes);
   m_tradeRoutesPending = false;
+  for (const auto& [slot, route] : routes) RebuildTradeRoute(slot, route);
 }
 
 void CGalaxyMapWnd::ForgetObject(const QVObject* object) {
@@ -665,6 +685,12 @@ void CGalaxyMapWnd::ForgetObject(const QVObject* object) {
     m_markerOf.erase(marker);
   }
   HideZoneHighlight(object);
+  HideAutoPilotLine(object);
+  if (const auto line = m_bonusLineOf.find(object); line != m_bonusLineOf.end()) {
+    if (line->second >= 0 && line->second < static_cast<LONG>(m_bonusLines.size()))
+      m_bonusLines[static_cast<std::size_t>(line->second)]->SetHidden(true);
+    m_bonusLineOf.erase(line);
+  }
   if (m_pHovered == object) ClearHover();
   if (m_pLaunchObject == object) m_pLaunchObject = nullptr;
 }
@@ -680,7 +706,8 @@ LONG CGalaxyMapWnd::OnMapMessage(DWORD message, WPARAM wparam, LPARAM lparam) {
   if (m_sectorCells.empty() || g_pGalaxy == nullptr) return 1;
   const DWORD kind = MWinKind(message);
   // Display toggles and overlay messages are the overlays'.
-  if (kind == 1036 || kind == 1037 || (kind >= 1040 && kind <= 1045) || kind == 1052 || kind == 1053) return 1;
+  if (kind == 1036 || kind == 1037 || (kind >= 1040 && kind <= 1045) || kind == 1052 || kind == 1053)
+    return OnOverlayMessage(kind, wparam, lparam);
   QVObject* object = g_pGalaxy->GetObjectByKind(static_cast<LONG>(lparam), static_cast<LONG>(wparam));
   if (object == nullptr) return 1;
   return OnObjectNotification(kind, object);
@@ -1508,6 +1535,7 @@ void CGalaxyMapWnd::UpdateSelectionMarker(QVObject* object, bool selected) {
     if (object->GetKind() == OBJECT_KIND_PLANET) HideLaunchDirection();
     if (ship) {
       HideZoneHighlight(object);
+      HideAutoPilotLine(object);
       if (g_pSectorMapper != nullptr) g_pSectorMapper->QueueTileRefresh(object->GetTileX(), object->GetTileY());
     }
     return;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@
 
 class CAsteroidFieldMiningBase;
 class CComponentDef;
+class CTradeRoute;
+class CZOCMap;
 class CQuadTreeNode;
 class classGalaxy;
 struct EFDefinition;
@@ -150,6 +153,47 @@ class CGalaxyMapWnd : public C3DWindow {
   // The main mini-map (borrowed; null: none). The game screen sets it and
   // takes it back before the mini-map goes.
   void SetMiniMap(IMapMiniMap* miniMap) { m_pMiniMap = miniMap; }
+  bool IsMiniMap(const IMapMiniMap* miniMap) const { return miniMap != nullptr && m_pMiniMap == miniMap; }
+
+  // ---- Overlays (map_overlays.cpp): lines and markers of no single object
+  // "Trade Route <player slot> <route slot>", the name of a route's line.
+  static std::string TradeRouteLineName(LONG playerSlot, LONG routeSlot);
+  // The route's line along its tile path, hidden while the player hides
+  // trade routes; nothing when no path is found.
+  void CreateTradeRouteGraphic(const CTradeRoute* route, LONG playerSlot, LONG routeSlot, D3DCOLOR colour);
+  // The route's old line goes; an active route gets a new one.
+  void RebuildTradeRoute(LONG playerSlot, LONG routeSlot);
+  void SetTradeRoutesHidden(bool hidden);
+  // Every living empire's active routes (when the map is populated).
+  void BuildTradeRouteLines();
+  // A selected ship with orders shows its path (its own, or one the player
+  // may know of); a ship that no longer qualifies loses its line.
+  void UpdateAutoPilotLine(classStarShip* ship);
+  // Hidden: the pool goes and the travel-time labels clear.
+  void SetAutoPilotLinesHidden(bool hidden);
+  void UpdateBonusLines(CAsteroidFieldMiningBase* base);
+  void SetBonusLinesHidden(bool hidden);
+  // Null hides it.
+  void ShowLaunchPointHighlight(classPlanet* planet);
+  void SetLaunchDirectionHidden(bool hidden);
+  // Message 1054: one border node per outline of every slot 0 to 14.
+  LONG UpdateZoneBorders(const CZOCMap* zones);
+  // Message 1037 (tiles as row × 65536 + column): the sectors' objects now,
+  // the fog nodes at the next render.
+  void RequestFogRefresh(DWORD firstTile, DWORD lastTile);
+  // What tests read: the line an object holds (-1: none), the pools, the
+  // highlight and its colour, the border nodes.
+  LONG AutoPilotLineOf(const QVObject* ship) const;
+  LONG BonusLineOf(const QVObject* base) const;
+  std::size_t AutoPilotPoolSize() const { return m_autoPilotLines.size(); }
+  std::size_t BonusPoolSize() const { return m_bonusLines.size(); }
+  ISceneNode* LaunchHighlight() const { return m_pLaunchHighlight; }
+  const D3DXCOLOR& LaunchHighlightColour() const { return m_launchHighlightColour; }
+  std::size_t ZoneBorderCount() const { return m_zocGraphics.size(); }
+  bool IsFogRefreshPending() const { return m_fogRefreshPending; }
+  bool HasTradeRouteLine(LONG playerSlot, LONG routeSlot) const {
+    return m_tradeLines.count({playerSlot, routeSlot}) != 0;
+  }
 
   // ---- Clicks and orders (run under the game-state lock by the caller)
   LONG OnLeftClick(int x, int y);
@@ -227,6 +271,14 @@ class CGalaxyMapWnd : public C3DWindow {
                             const QVObject* object);
   void DrainTradeRoutes();
   void FlushRemovals();
+  // 1036, 1037 and the display toggles 1040 to 1045, 1052, 1053; 0 for
+  // another kind.
+  LONG OnOverlayMessage(DWORD kind, WPARAM wparam, LPARAM lparam);
+  void MoveLaunchSubHighlight(LONG direction);
+  // The line a ship or base held goes hidden (the address is compared,
+  // never read).
+  void HideAutoPilotLine(const QVObject* ship);
+  void ClearOverlays();
   // The view's camera messages (1055, 1056, 1057, 1059, 1060) with the
   // hover cleared and the view-changed step after.
   LONG CameraMessage(DWORD kind, WPARAM wparam, LPARAM lparam);
@@ -266,11 +318,24 @@ class CGalaxyMapWnd : public C3DWindow {
   bool m_orbitSense = false;
   bool m_cameraWasMoving = false;
   IMapMiniMap* m_pMiniMap = nullptr;
+  // The corners last sent to the owner (x, y pairs).
+  D3DXVECTOR2 m_sentCorners[4]{};
   DWORD m_hoverTimer = 0;
   bool m_hoverPending = false;
   bool m_hoverComposed = false;
   QVObject* m_pHovered = nullptr;
   std::string m_hoverText;
+
+  // Overlay pools (one reference each) and who holds which line.
+  std::vector<ISceneNode*> m_autoPilotLines;
+  std::map<const QVObject*, LONG> m_autoPilotOf;
+  std::vector<ISceneNode*> m_bonusLines;
+  std::map<const QVObject*, LONG> m_bonusLineOf;
+  // Routes that have a line: (player slot, route slot).
+  std::set<std::pair<LONG, LONG>> m_tradeLines;
+  ISceneNode* m_pLaunchHighlight = nullptr;
+  ISceneNode* m_pLaunchSubHighlight = nullptr;
+  D3DXCOLOR m_launchHighlightColour{1.0f, 1.0f, 1.0f, 0.4f};
 
   // Trade routes waiting for their line: (player slot, route slot).
   bool m_tradeRoutesPending = false;
@@ -328,6 +393,9 @@ class CGalaxyMapWnd : public C3DWindow {
 
 // g_pMainMap as the game screen's map, or null.
 CGalaxyMapWnd* GetGalaxyMap();
+// Whether a galaxy map window exists: any thread (an atomic count of the
+// windows, kept by their constructor and destructor on the main thread).
+bool GalaxyMapViewExists();
 
 // The screen definition's factory for the control type 12345 "3DWindow".
 int RegisterGalaxyMapType(MWinEditFields& group);

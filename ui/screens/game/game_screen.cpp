@@ -31,6 +31,7 @@
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/edge_scroll.h"
 #include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/minimap.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/property_page.h"
 #include "ui/screens/game/ui_commands_map.h"
@@ -41,30 +42,28 @@ CGameScreen* g_pGameScreen = nullptr;
 
 namespace {
 
-// The controls of later parts: registered without a factory, so the screen
-// definition's controls of these types are not made until they exist.
-struct LaterControlType {
-  int code;
-  const char* tag;
-};
-constexpr LaterControlType kLaterControlTypes[] = {{12346, "MiniMap"}};
-
-// Mini-map layers: the button, its hint.
+// Mini-map layers: the button, its hint, the mini-map's flag and toggle.
 struct MiniMapLayer {
   const char* button;
   const char* hint;
+  LONG CMiniMap::*flag;
+  void (CMiniMap::*toggle)();
 };
-constexpr MiniMapLayer kMiniMapLayers[] = {{"Main_MiniMap_Auto_Button", "MM_AutoPilot"},
-                                           {"Main_MiniMap_Trade_Button", "MM_Trade"},
-                                           {"Main_MiniMap_ZOC_Button", "MM_ZOC"},
-                                           {"Main_MiniMap_Industry_Button", "MM_Industry"},
-                                           {"Main_MiniMap_Pop_Button", "MM_Population"},
-                                           {"Main_MiniMap_Rally_Button", "MM_RallyPoints"},
-                                           {"Main_MiniMap_Ship_Button", "MM_Ships"},
-                                           {"Main_MiniMap_Planets_Button", "MM_Planets"},
-                                           {"Main_MiniMap_Stars_Button", "MM_Stars"},
-                                           {"Main_MiniMap_Anomoly_Button", "MM_Anomalies"},
-                                           {"Main_MiniMap_Asteroids_Button", "MM_Asteroids"}};
+constexpr MiniMapLayer kMiniMapLayers[] = {
+    {"Main_MiniMap_Auto_Button", "MM_AutoPilot", &CMiniMap::m_paintAutoPilot, &CMiniMap::ToggleAutoPilot},
+    {"Main_MiniMap_Trade_Button", "MM_Trade", &CMiniMap::m_paintTradeRoutes, &CMiniMap::ToggleTradeRoutes},
+    {"Main_MiniMap_ZOC_Button", "MM_ZOC", &CMiniMap::m_paintOwnership, &CMiniMap::ToggleOwnership},
+    {"Main_MiniMap_Industry_Button", "MM_Industry", &CMiniMap::m_paintManufacturing,
+     &CMiniMap::ToggleManufacturing},
+    {"Main_MiniMap_Pop_Button", "MM_Population", &CMiniMap::m_paintPopulation, &CMiniMap::TogglePopulation},
+    {"Main_MiniMap_Rally_Button", "MM_RallyPoints", &CMiniMap::m_paintRallyPoints,
+     &CMiniMap::ToggleRallyPoints},
+    {"Main_MiniMap_Ship_Button", "MM_Ships", &CMiniMap::m_paintShips, &CMiniMap::ToggleShips},
+    {"Main_MiniMap_Planets_Button", "MM_Planets", &CMiniMap::m_paintPlanets, &CMiniMap::TogglePlanets},
+    {"Main_MiniMap_Stars_Button", "MM_Stars", &CMiniMap::m_paintStars, &CMiniMap::ToggleStars},
+    {"Main_MiniMap_Anomoly_Button", "MM_Anomalies", &CMiniMap::m_paintAnomalies, &CMiniMap::ToggleAnomalies},
+    {"Main_MiniMap_Asteroids_Button", "MM_Asteroids", &CMiniMap::m_paintAsteroidFields,
+     &CMiniMap::ToggleAsteroidFields}};
 
 // The corner pieces and their diagonal directions.
 struct EdgeCorner {
@@ -135,8 +134,7 @@ void FormatSectorTitle(const char* title, float mapX, float mapY, std::string& o
 
 CGameScreen::CGameScreen(MWin* parent) : classEditFieldWin(parent) {
   SetName("GameScreen");
-  for (const LaterControlType& type : kLaterControlTypes)
-    controlGroup->RegisterCustomType(type.code, nullptr, nullptr, nullptr, type.tag);
+  RegisterMiniMapType(*controlGroup);
   RegisterEdgeScrollType(*controlGroup);
   RegisterGalaxyMapType(*controlGroup);
   RegisterPropertyPageType(*controlGroup);
@@ -161,6 +159,17 @@ CGameScreen::CGameScreen(MWin* parent) : classEditFieldWin(parent) {
 }
 
 CGameScreen::~CGameScreen() {
+  // The map lets go of the mini-map before the mini-map goes with the
+  // screen's children.
+  if (CGalaxyMapWnd* map = GetGalaxyMap(); map != nullptr && map->IsMiniMap(g_pMainMiniMap))
+    map->SetMiniMap(nullptr);
+  if (g_pMainMiniMap != nullptr && ContainsWindow(g_pMainMiniMap)) {
+    // The screens go at shutdown: the player's layer choices are kept.
+    g_pMainMiniMap->SaveSettings();
+    g_UiCommandWindows.miniMapRepaint = nullptr;
+    if (g_UiCommandWindows.miniMap == g_pMainMiniMap) g_UiCommandWindows.miniMap = nullptr;
+    g_pMainMiniMap = nullptr;
+  }
   if (g_pGameScreen == this) g_pGameScreen = nullptr;
 }
 
@@ -275,6 +284,17 @@ void CGameScreen::SetupControls() {
   // Step 4: the mini-map window and the side-panel area (the panels
   // register themselves as they are built).
   ShowField(m_miniMapDisplay, true);
+  if (auto* mini = dynamic_cast<CMiniMap*>(GetFieldWindow(m_miniMapDisplay))) {
+    g_pMainMiniMap = mini;
+    mini->LoadSettings();
+    if (CGalaxyMapWnd* map = GetGalaxyMap()) map->SetMiniMap(mini);
+    g_UiCommandWindows.miniMap = mini;
+    g_UiCommandWindows.miniMapRepaint = [] {
+      if (g_pMainMiniMap == nullptr) return;
+      g_pMainMiniMap->SetDirty(true);
+      g_pMainMiniMap->UpdateCanvas();
+    };
+  }
   ShowField(m_mainDisplay, true);
 
   // Step 5: the mini-map controls.
@@ -740,16 +760,21 @@ void CGameScreen::UpdatePowerBar() {
   bar->Rebuild();
 }
 
+int CGameScreen::MiniMapZoomPercent() const {
+  return g_pMainMiniMap != nullptr ? g_pMainMiniMap->ZoomPercent() : 100;
+}
+
 void CGameScreen::UpdateMiniMapButtons() {
   for (int i = 0; i < kLayerCount; ++i) {
     MWin* button = GetFieldWindow(m_layerButtons[i]);
     if (button == nullptr || (button->flags & MWF_PRESSED) != 0) continue;
-    if (m_layerOn[i])
+    const bool on = g_pMainMiniMap != nullptr && g_pMainMiniMap->*kMiniMapLayers[i].flag != 0;
+    if (on)
       button->flags |= MWF_LATCHED;
     else
       button->flags &= ~static_cast<DWORD>(MWF_LATCHED);
     button->flags &= ~static_cast<DWORD>(MWF_HIGHLIGHTED);
-    button->SetImageState(m_layerOn[i] ? 2 : 1);
+    button->SetImageState(on ? 2 : 1);
   }
 }
 
@@ -848,7 +873,7 @@ const char* CGameScreen::LayerHint(WORD field) const {
 bool CGameScreen::HandleLayerButton(WORD field) {
   for (int i = 0; i < kLayerCount; ++i) {
     if (field == 0 || m_layerButtons[i] != field) continue;
-    m_layerOn[i] = !m_layerOn[i];
+    if (g_pMainMiniMap != nullptr) (g_pMainMiniMap->*kMiniMapLayers[i].toggle)();
     UpdateMiniMapButtons();
     return true;
   }
@@ -916,8 +941,14 @@ void CGameScreen::HandleActivate(WORD field) {
     }
   } else if (field == m_zoomIn || field == m_zoomOut) {
     PlayClick(2);
-    m_miniMapZoom = std::clamp(m_miniMapZoom + (field == m_zoomIn ? 1 : -1), 1, 5);
-    SetFieldNumber(m_zoomTitle, m_miniMapZoom * 100, false, nullptr);
+    if (g_pMainMiniMap != nullptr) {
+      if (field == m_zoomIn)
+        g_pMainMiniMap->ZoomIn();
+      else
+        g_pMainMiniMap->ZoomOut();
+      g_pMainMiniMap->RecentreOnView();
+    }
+    SetFieldNumber(m_zoomTitle, MiniMapZoomPercent(), false, nullptr);
   } else if (field == m_zoomBling) {
     PlayClick(2);
     UIShowMiniMap();
@@ -1024,7 +1055,7 @@ LONG CGameScreen::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
       if (MWin* mini = GetFieldWindow(m_miniMapDisplay)) return mini->Notify(message, wparam, lparam);
       return 1;
     case MAP_MSG_MINIMAP_ZOOM:
-      SetFieldNumber(m_zoomTitle, m_miniMapZoom * 100, false, nullptr);
+      SetFieldNumber(m_zoomTitle, MiniMapZoomPercent(), false, nullptr);
       return 1;
     default:
       break;

@@ -231,7 +231,8 @@ class CGameScreen : public classEditFieldWin {
   CEdgeScroll* m_edgeRight = nullptr;
   std::function<void(const float*)> m_scrollTarget;
   float m_glowClock = 0;
-  int m_miniMapZoom = 1;
+  // The main mini-map's zoom percent (100 without one).
+  int MiniMapZoomPercent() const;
 
   // Controls by OBJID, bound once.
   WORD m_turnBtn = 0, m_skipBtn = 0, m_findBtn = 0, m_menuBtn = 0, m_turnGlow = 0, m_powerBar = 0;
@@ -250,7 +251,6 @@ class CGameScreen : public classEditFieldWin {
   WORD m_zoomTitle = 0, m_zoomIn = 0, m_zoomOut = 0, m_optionsTitle = 0;
   static constexpr int kLayerCount = 11;
   WORD m_layerButtons[kLayerCount] = {};
-  bool m_layerOn[kLayerCount] = {};
 };
 
 extern CGameScreen* g_pGameScreen;

@@ -79,6 +79,8 @@ void CScreensDisplay::RefreshPlanetTile(classPlanet* planet, LONG row, LONG colu
 void CScreensDisplay::RefreshGraphs() { UIRefreshGraphs(); }
 void CScreensDisplay::RefreshMiniMap() { UIRepaintMiniMap(); }
 
+void CScreensDisplay::RefreshPlanetClass(LONG habitability) { UIRefreshPlanetsOfHabitability(habitability); }
+
 void CScreensDisplay::PurgeDeadPopupRequests() {
   if (g_pPopupManager != nullptr) g_pPopupManager->PurgeDeadRequests();
 }
@@ -91,6 +93,8 @@ void CScreensDisplay::ForgetObject(const QVObject* object) {
   if (g_pPopupManager != nullptr) g_pPopupManager->ForgetObject(object);
   if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ForgetObject(object);
 }
+
+bool CScreensDisplay::HasMapViewAnyThread() { return GalaxyMapViewExists(); }
 
 bool CScreensDisplay::IsPopupShowingAnyThread() {
   return g_pPopupManager != nullptr && g_pPopupManager->IsShowingAnyThread();

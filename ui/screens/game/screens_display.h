@@ -9,7 +9,7 @@
 // kinds; the side-panel refresh and the top bar's deferred updates reach
 // g_pGameScreen; the other refreshes reach their windows' hooks.
 //
-// Main thread, but IsPopupShowingAnyThread.
+// Main thread, but IsPopupShowingAnyThread and HasMapViewAnyThread.
 #pragma once
 
 #include "ui/screens/game/screens_ui_port.h"
@@ -41,11 +41,14 @@ class CScreensDisplay : public ScreensDisplay {
   void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) override;
   void RefreshGraphs() override;
   void RefreshMiniMap() override;
+  // The map's planets of that habitability (UIRefreshPlanetsOfHabitability).
+  void RefreshPlanetClass(LONG habitability) override;
 
   void PurgeDeadPopupRequests() override;
   void ClearPopupQueue() override;
   void ForgetObject(const QVObject* object) override;
   bool IsPopupShowingAnyThread() override;
+  bool HasMapViewAnyThread() override;
 
   void ShowEventScreen(const char* picture, const char* text) override;
   void ShowMessageAt(const char* picture, const char* text, const char* soundCue, LONG x, LONG y) override;

@@ -13,6 +13,7 @@
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
+#include "ui/screens/game/minimap.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -160,4 +161,16 @@ void DestroyPopupManager() {
   delete g_pPopupManager;
   g_pPopupManager = nullptr;
   g_pPopupScreen = nullptr;
+}
+
+bool CScreensShellScreens::ZoomMiniMap(int step) {
+  if (g_pMainMiniMap == nullptr) return false;
+  if (step < 0)
+    g_pMainMiniMap->ZoomIn();
+  else
+    g_pMainMiniMap->ZoomOut();
+  g_pMainMiniMap->RecentreOnView();
+  if (g_pGameScreen != nullptr)
+    g_pGameScreen->OnMessage(g_pGameScreen, MWinMessage(CMiniMap::kMsgZoomChanged, g_pMainMiniMap->id), 0, 0);
+  return true;
 }

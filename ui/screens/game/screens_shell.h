@@ -61,6 +61,9 @@ class CScreensShellScreens : public HeadlessShellScreens {
   void UIPromptHarvestResource(classStarShip* constructor, classResource* resource) override;
   void PromptDecommissionMiningBase(CAsteroidFieldMiningBase* base) override;
   void PromptDestroyColony(classPlanet* planet) override;
+  // The main mini-map zooms in (-1) or out (+1), re-centres and the game
+  // screen's zoom title follows.
+  bool ZoomMiniMap(int step) override;
   // Ctrl+Shift+G: the save-item dialog's request (kind 25) for the galaxy.
   void UISaveCustomMap() override;
   // The design's picture for the local empire, drawn by the galaxy map

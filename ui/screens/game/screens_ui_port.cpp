@@ -288,6 +288,12 @@ void ScreensUiPort::RefreshMiniMap() {
   RunOrPost([this] { m_display.RefreshMiniMap(); });
 }
 
+void ScreensUiPort::RefreshPlanetClass(LONG planetClass) {
+  RunOrPost([this, planetClass] { m_display.RefreshPlanetClass(planetClass); });
+}
+
+bool ScreensUiPort::HasMapView() { return m_display.HasMapViewAnyThread(); }
+
 // ---- The popup queue
 
 void ScreensUiPort::PurgeDeadPopupRequests() {

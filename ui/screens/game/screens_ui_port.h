@@ -13,7 +13,8 @@
 //   gone, or when no game is in progress (the creation thread builds a
 //   galaxy without the lock). Definitions (technologies, event types) live
 //   for the whole game and travel as pointers.
-// - IsPopupShowing answers from the display's atomic copy: any thread.
+// - IsPopupShowing and HasMapView answer from the display's atomic copies:
+//   any thread.
 //
 // The display (ScreensDisplay) is what the screens do with each call on the
 // main thread. Its defaults do nothing, so a method a later screen fills
@@ -69,6 +70,8 @@ class ScreensDisplay {
   virtual void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) {}
   virtual void RefreshGraphs() {}
   virtual void RefreshMiniMap() {}
+  // The planets of a habitability kind redraw their environment pictures.
+  virtual void RefreshPlanetClass(LONG habitability) {}
 
   // ---- The popup queue
   virtual void PurgeDeadPopupRequests() {}
@@ -78,6 +81,8 @@ class ScreensDisplay {
   virtual void ForgetObject(const QVObject* object) {}
   // Any thread.
   virtual bool IsPopupShowingAnyThread() { return false; }
+  // Whether a galaxy map view exists; read from an atomic flag.
+  virtual bool HasMapViewAnyThread() { return false; }
 
   // ---- Windows the model opens (the window commands fill these)
   virtual void ShowEventScreen(const char* picture, const char* text) {}
@@ -188,6 +193,9 @@ class ScreensUiPort : public UiPort {
   void RefreshPlanetTile(classPlanet* planet, LONG row, LONG column) override;
   void RefreshGraphs() override;
   void RefreshMiniMap() override;
+  void RefreshPlanetClass(LONG planetClass) override;
+  // Any thread (the AI worker asks when a design's thumbnail goes).
+  bool HasMapView() override;
 
   // The popup queue.
   void PurgeDeadPopupRequests() override;

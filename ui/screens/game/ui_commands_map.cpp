@@ -128,6 +128,8 @@ void UISetLaunchPointMode(bool on, classPlanet* planet) {
   else
     NormalCursor();
   if (C3DWindow* map = g_pMainMap) map->m_pLaunchObject = planet;
+  // The highlight shows while the mode is on, whichever way it ends.
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ShowLaunchPointHighlight(on ? planet : nullptr);
 }
 
 void UISetTargetMode(bool on, LONG rallyPointId) {
@@ -508,8 +510,13 @@ void UIQueueGraphicRebuild(QVObject* object) {
   if (g_pMainMap != nullptr && object != nullptr) g_pMainMap->QueueGraphicRebuild(object);
 }
 
-void UIUpdateAutopilotLine(classStarShip*) {}
-void UIUpdateBonusLines(CAsteroidFieldMiningBase*) {}
+void UIUpdateAutopilotLine(classStarShip* ship) {
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) map->UpdateAutoPilotLine(ship);
+}
+
+void UIUpdateBonusLines(CAsteroidFieldMiningBase* base) {
+  if (CGalaxyMapWnd* map = GetGalaxyMap()) map->UpdateBonusLines(base);
+}
 
 void UIRefreshPlanetsOfHabitability(LONG habitability) {
   if (g_pGalaxy == nullptr || !IsGameInProgress()) return;

@@ -557,7 +557,7 @@ void UIRefreshSectorTitle() {
 }
 
 void UIShowMiniMap() {
-  if (g_UiCommandWindows.miniMap != nullptr) g_UiCommandWindows.miniMap->Show();
+  if (g_UiCommandWindows.miniMapDialog != nullptr) g_UiCommandWindows.miniMapDialog->Show();
 }
 
 void UIUpdatePowerBar() {

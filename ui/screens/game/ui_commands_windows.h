@@ -51,6 +51,8 @@ struct UiCommandWindows {
   MWin* colonyList = nullptr;
   MWin* planetContext = nullptr;
   MWin* miniMap = nullptr;
+  // The enlarged mini-map dialog (UIShowMiniMap).
+  MWin* miniMapDialog = nullptr;
   MWin* planetScreen = nullptr;
   MWin* planetDetails = nullptr;
   MWin* shipDesign = nullptr;

@@ -21,8 +21,10 @@
 #include "data/game_types.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "empire/trade_route.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "galaxy/zoc_map.h"
 #include "graphics/asteroid_field.h"
 #include "graphics/damage_indicator.h"
 #include "graphics/display_random.h"
@@ -1273,6 +1275,195 @@ TEST_F(GalaxyMapTest, StationsShowTheirOwnModels) {
   // The model caches hold the stations' trees on the device until cleared.
   map_->ClearMap();
   ClearShipModelCaches();
+}
+
+}  // namespace
+
+// ---- Overlays ------------------------------------------------------------------
+
+namespace {
+
+int NodesNamed(ISceneNode* root, const std::string& name) {
+  int count = 0;
+  for (int i = 0; i < root->GetChildCount(); ++i)
+    if (ISceneNode* child = root->GetChild(i); child != nullptr && name == child->GetName()) ++count;
+  return count;
+}
+
+TEST_F(GalaxyMapTest, TradeRouteLinesFollowTheRoutesAndTheSetting) {
+  classCivilization* civ = world_.Empire(0);
+  civ->m_RaceColor = 0xFF20C040;
+  classPlanet* home = world_.World().AddPlanet(5, 5, 0);
+  classPlanet* market = world_.World().AddPlanet(30, 20, 1);
+  CTradeRoute* route = civ->GetTradeRoute(0);
+  ASSERT_NE(route, nullptr);
+  route->m_pSource = home;
+  route->m_pDestination = market;
+  classStarShip* freighter = world_.Ship(world_.scout, 5, 5, 0, "Freighter");
+  route->m_pFreighter = freighter;
+  ISceneNode* root = map_->m_pScene->GetRoot();
+  const std::string name = CGalaxyMapWnd::TradeRouteLineName(0, 0);
+  EXPECT_EQ(name, "Trade Route 0 0");
+  const ULONGLONG before = world_.Galaxy().ComputeStateHash();
+
+  struct Step {
+    const char* what;
+    std::function<void()> act;
+    int lines;
+    bool hidden;
+  };
+  qvtest::PreferencesScope prefs("[Display]\nShowTradeRouteLines=1\n");
+  const Step steps[] = {
+      {"an active route gets its line", [&] { map_->RebuildTradeRoute(0, 0); }, 1, false},
+      {"a rebuild leaves one line", [&] { map_->RebuildTradeRoute(0, 0); }, 1, false},
+      {"queued through the glue",
+       [&] {
+         map_->QueueTradeRouteRefresh(0, 0);
+         map_->UpdateMap(0.01f);
+         map_->OnMessage(map_, MWinMessage(MWIN_MSG_TICK, map_->id), 10, 0);
+       },
+       1, false},
+      {"off hides it", [&] { Send(1040); }, 1, true},
+      {"made while off starts hidden",
+       [&] {
+         g_pPreferences->SetInt("Display", "ShowTradeRouteLines", 0);
+         map_->RebuildTradeRoute(0, 0);
+       },
+       1, true},
+      {"on shows it again",
+       [&] {
+         g_pPreferences->SetInt("Display", "ShowTradeRouteLines", 1);
+         Send(1041);
+       },
+       1, false},
+      {"an inactive route loses it",
+       [&] {
+         route->m_pFreighter = nullptr;
+         Send(1036, 0, 0);
+       },
+       0, false},
+  };
+  for (const Step& step : steps) {
+    step.act();
+    EXPECT_EQ(NodesNamed(root, name), step.lines) << step.what;
+    EXPECT_EQ(map_->HasTradeRouteLine(0, 0), step.lines == 1) << step.what;
+    if (ISceneNode* line = root->FindChild(name.c_str())) {
+      EXPECT_EQ(line->IsHidden(), step.hidden) << step.what;
+    }
+  }
+  // The lines changed nothing of the game: with the route as it was, the
+  // state is as it was.
+  route->m_pFreighter = freighter;
+  EXPECT_EQ(world_.Galaxy().ComputeStateHash(), before);
+  route->m_pSource = route->m_pDestination = nullptr;
+  route->m_pFreighter = nullptr;
+}
+
+TEST_F(GalaxyMapTest, AutoPilotLinesGoToShipsThePlayerMayKnow) {
+  qvtest::PreferencesScope prefs("[Display]\nShowAutoPilotLines=1\n");
+  world_.Empire(0);
+  world_.Empire(1);
+  classStarShip* own = world_.Ship(world_.scout, 10, 10, 0, "Own");
+  classStarShip* foreign = world_.Ship(world_.scout, 12, 12, 1, "Foreign");
+  for (classStarShip* ship : {own, foreign}) {
+    ASSERT_TRUE(ship->SetDestination(WorldPoint{2050.0f, 1050.0f, 0.0f}, false));
+    ship->SetSelected(true);
+  }
+  const ULONGLONG before = world_.Galaxy().ComputeStateHash();
+  map_->UpdateAutoPilotLine(own);
+  map_->UpdateAutoPilotLine(foreign);
+  EXPECT_EQ(map_->AutoPilotLineOf(own), 0);
+  EXPECT_EQ(map_->AutoPilotLineOf(foreign), -1);  // no intelligence on its owner
+  map_->SetShowAll(true);
+  map_->UpdateAutoPilotLine(foreign);
+  EXPECT_EQ(map_->AutoPilotLineOf(foreign), 1);
+  map_->SetShowAll(false);
+  // Deselected, the line goes back to the pool and is the next one reused.
+  foreign->SetSelected(false);
+  map_->UpdateAutoPilotLine(foreign);
+  EXPECT_EQ(map_->AutoPilotLineOf(foreign), -1);
+  EXPECT_TRUE(map_->m_pScene->GetRoot()->GetChildCount() > 0);
+  // Switched off: the pool goes and so do the travel-time labels.
+  Send(1042);
+  EXPECT_EQ(map_->AutoPilotPoolSize(), 0u);
+  EXPECT_EQ(map_->AutoPilotLineOf(own), -1);
+  Send(1043);
+  EXPECT_EQ(map_->AutoPilotLineOf(own), 0);
+  EXPECT_EQ(world_.Galaxy().ComputeStateHash(), before);
+}
+
+TEST_F(GalaxyMapTest, BonusLinesLaunchHighlightAndZoneBorders) {
+  qvtest::PreferencesScope prefs("[Display]\nShowAsteroidFieldBonusLines=1\n");
+  world_.Empire(0);
+  auto* field = new CAsteroidField();
+  field->SetIndex(0);
+  world_.Galaxy().SetAsteroidField(0, field);
+  world_.World().Place(field, 17, 2, 0);
+  auto* base = new CAsteroidFieldMiningBase();
+  base->SetIndex(0);
+  world_.Galaxy().SetMiningBase(0, base);
+  world_.World().Place(base, 17, 2, 0);
+  base->SetAsteroidField(field);
+  See(17, 2);
+  base->UpdateHidden(0);
+  classPlanet* target = world_.World().AddPlanet(19, 4, 0);
+  classPlanet* wild = world_.World().AddPlanet(20, 20, -1);
+  wild->m_fSize = 20.0f;
+  See(20, 20);
+  Colonise(world_.World().AddPlanet(8, 8, 0), 0);
+  world_.Empire(0)->m_CivType = CIV_TYPE_MAJOR;
+  for (LONG i = 0; i < world_.Galaxy().GetPlanetCount(); ++i)
+    if (classPlanet* planet = world_.Galaxy().GetPlanet(i)) planet->SetActive(true);
+  CSectorMapper& mapper = world_.World().Mapper();
+  mapper.UpdateZOC(&world_.Galaxy());
+  // No target planet: no line, nothing made.
+  map_->UpdateBonusLines(base);
+  EXPECT_EQ(map_->BonusLineOf(base), -1);
+  EXPECT_EQ(map_->BonusPoolSize(), 0u);
+  base->SetBonusPlanet(target);
+  const ULONGLONG before = world_.Galaxy().ComputeStateHash();
+  map_->UpdateBonusLines(base);
+  EXPECT_EQ(map_->BonusLineOf(base), 0);
+  Send(1044);
+  EXPECT_EQ(map_->BonusPoolSize(), 0u);
+
+  // An unowned planet's launch highlight is white at 0.4.
+  map_->OnObjectNotification(MAP_MSG_REBUILD, wild);
+  ASSERT_NE(NodeOf(wild), nullptr);
+  map_->ShowLaunchPointHighlight(wild);
+  ASSERT_NE(map_->LaunchHighlight(), nullptr);
+  EXPECT_FALSE(map_->LaunchHighlight()->IsHidden());
+  const D3DXCOLOR tint = map_->LaunchHighlightColour();
+  EXPECT_FLOAT_EQ(tint.r, 1.0f);
+  EXPECT_FLOAT_EQ(tint.b, 1.0f);
+  EXPECT_FLOAT_EQ(tint.a, 0.4f);
+  EXPECT_EQ(NodeOf(wild)->GetChild(0), map_->LaunchHighlight());
+  map_->ShowLaunchPointHighlight(nullptr);
+  EXPECT_TRUE(map_->LaunchHighlight()->IsHidden());
+
+  // Zone borders: empty lists leave no node; a colony's zone gets its own.
+  CZOCMap empty;
+  Send(1054, 0, reinterpret_cast<LPARAM>(&empty));
+  EXPECT_EQ(map_->ZoneBorderCount(), 0u);
+  Send(1054, 0, reinterpret_cast<LPARAM>(&mapper.GetZOCMap()));
+  EXPECT_GT(map_->ZoneBorderCount(), 0u);
+
+  // A fog refresh waits for the next render.
+  Send(1037, 0, (44 << 16) | 44);
+  EXPECT_TRUE(map_->IsFogRefreshPending());
+  map_->Show();
+  map_->Render(device_, nullptr);
+  EXPECT_FALSE(map_->IsFogRefreshPending());
+  EXPECT_EQ(world_.Galaxy().ComputeStateHash(), before);
+}
+
+TEST_F(GalaxyMapTest, TheDisplayKnowsWhetherAMapViewIsUp) {
+  CScreensDisplay display;
+  EXPECT_TRUE(display.HasMapViewAnyThread());
+  delete map_;
+  map_ = nullptr;
+  g_pMainMap = nullptr;
+  EXPECT_FALSE(display.HasMapViewAnyThread());
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "galaxy/ai_game.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "graphics/galaxy_view.h"
 #include "objects/asteroid_field.h"
 #include "objects/colony.h"
 #include "objects/fleet.h"
@@ -24,27 +25,26 @@
 #include "objects/rally_point.h"
 #include "objects/star.h"
 #include "objects/starship.h"
+#include "scene3d/camera.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
-#include "scene3d/camera.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/key_maps.h"
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/edge_scroll.h"
-#include "graphics/galaxy_view.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
+#include "ui/screens/game/minimap.h"
 #include "ui/screens/game/popup_manager.h"
-#include "ui/screens/game/ui_commands_map.h"
-#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_ui_port.h"
 #include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/game/ui_commands_windows.h"
 
 namespace {
 
@@ -102,11 +102,14 @@ TEST_F(GameScreenTest, TheShippedPackageGivesEveryControlTheScreenNames) {
         "MainPopValue", "Main_Powerbar_Graph", "Main_Turn_Button_Glow", "MainButtonsBar", "MainDisplay",
         "Main_Current_Tech_Status", "EdgeScrollTop", "EdgeScroll_Top_Left"})
     EXPECT_NE(screen->GetFieldWindow(screen->Field(objId)), nullptr) << objId;
-  // The galaxy map is made and bound; the mini-map and page container
-  // arrive with their own parts.
+  // The galaxy map and the main mini-map are made and bound, and the map
+  // knows its mini-map.
   EXPECT_NE(screen->GetFieldWindow(screen->Field("MainMapDisplay")), nullptr);
   EXPECT_EQ(screen->GetFieldWindow(screen->Field("MainMapDisplay")), g_pMainMap);
-  EXPECT_EQ(screen->GetFieldWindow(screen->Field("MiniMapDisplay")), nullptr);
+  ASSERT_NE(g_pMainMiniMap, nullptr);
+  EXPECT_EQ(screen->GetFieldWindow(screen->Field("MiniMapDisplay")), static_cast<MWin*>(g_pMainMiniMap));
+  ASSERT_NE(GetGalaxyMap(), nullptr);
+  EXPECT_TRUE(GetGalaxyMap()->IsMiniMap(g_pMainMiniMap));
   EXPECT_TRUE(Shown("MainTurnBtn"));
   EXPECT_FALSE(Shown("MainSkipBtn"));
   EXPECT_STREQ(Text("MainTurnBtn"), "End Turn");
@@ -655,6 +658,35 @@ TEST(CameraControlWnd, EachButtonSendsItsCommandToTheParent) {
   EXPECT_TRUE(panel->GetFieldWindow(panel->GetFieldId("Camera_Rotate_Play"))->IsHidden());
   EXPECT_FALSE(panel->GetFieldWindow(panel->GetFieldId("Camera_Points_Toggle"))->IsHidden());
   EXPECT_EQ(panel->OnMessage(panel, MWinMessage(MWIN_MSG_MOUSE_MOVE, panel->id), 0, 0), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameScreenTest, TheMiniMapButtonsAndTheMapsCornersReachTheMiniMap) {
+  ASSERT_NE(g_pMainMiniMap, nullptr);
+  CMiniMap& mini = *g_pMainMiniMap;
+  // The layer buttons switch the mini-map's own flags; the latch follows.
+  const LONG ownership = mini.m_paintOwnership;
+  Press("Main_MiniMap_ZOC_Button");
+  EXPECT_NE(mini.m_paintOwnership, ownership);
+  Press("Main_MiniMap_Pop_Button");
+  EXPECT_EQ(mini.m_paintPopulation, 1);
+  EXPECT_EQ(mini.m_paintOwnership, 0);
+  MWin* pop = screen->GetFieldWindow(screen->Field("Main_MiniMap_Pop_Button"));
+  ASSERT_NE(pop, nullptr);
+  EXPECT_NE(pop->flags & MWF_LATCHED, 0u);
+  // Zoom in twice, out once: the title shows the mini-map's percent.
+  Press("Main_MiniMap_Zoom_In_Button");
+  Press("Main_MiniMap_Zoom_In_Button");
+  Press("Main_MiniMap_Zoom_Out_Button");
+  EXPECT_EQ(mini.Zoom(), 2);
+  EXPECT_STREQ(Text("Main_MiniMap_Zoom_Title"), std::to_string(mini.ZoomPercent()).c_str());
+  // The map's view corners (1058) reach the mini-map through the screen.
+  const float corners[8] = {100, 4000, 900, 4000, 100, 3000, 900, 3000};
+  screen->OnMessage(screen, MWinMessage(CMiniMap::kMsgViewCorners, 0), 0, reinterpret_cast<LPARAM>(corners));
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(mini.WorldViewQuad()[i], corners[i]) << i;
 }
 
 }  // namespace

@@ -301,3 +301,56 @@ TEST_F(ScreensUiPortTest, AnyThreadAsksWhetherAPopupShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// The worker asks whether a map view is up while the main thread makes and
+// deletes one; a colonisation ability the worker's research changed redraws
+// the planets of its kind on the main thread.
+class MapViewDisplay : public RecordingDisplay {
+ public:
+  bool HasMapViewAnyThread() override { return mapView.load(); }
+  void RefreshPlanetClass(LONG habitability) override {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    refreshed.push_back({habitability, std::this_thread::get_id()});
+  }
+  std::atomic<bool> mapView{false};
+  std::mutex m_mutex;
+  std::vector<std::pair<LONG, std::thread::id>> refreshed;
+};
+
+TEST(ScreensUiPortThreads, AWorkerAsksForTheMapViewAndRefreshesAPlanetClassOnTheMainThread) {
+  CGameSession session;
+  CGameSession* previous = g_pGameSession;
+  g_pGameSession = &session;
+  session.SetInGame(true);
+  {
+    qvtest::SmallGalaxy galaxy;
+    MapViewDisplay display;
+    PortCallQueue queue;
+    ScreensUiPort port{display, [&queue](ScreensUiPort::Work work) { queue.Post(std::move(work)); }};
+    qvtest::UiPortScope scope{&port};
+    std::atomic<int> seen{0};
+    std::thread worker([&] {
+      for (int i = 0; i < 200; ++i)
+        if (GetUiPort().HasMapView()) ++seen;
+      UIRefreshPlanetClass(4);
+    });
+    for (int i = 0; i < 200; ++i) display.mapView = (i % 2) == 0;
+    worker.join();
+    EXPECT_TRUE(display.refreshed.empty());  // not yet: it waits for the frame
+    {
+      GameStateGuard state;
+      EXPECT_EQ(queue.RunQueued(), 1u);
+    }
+    ASSERT_EQ(display.refreshed.size(), 1u);
+    EXPECT_EQ(display.refreshed[0].first, 4);
+    EXPECT_EQ(display.refreshed[0].second, std::this_thread::get_id());
+    display.mapView = true;
+    EXPECT_TRUE(port.HasMapView());
+    EXPECT_LE(seen.load(), 200);
+  }
+  g_pGameSession = previous;
+}
+
+}  // namespace
