@@ -98,7 +98,9 @@ void CHeightField::Resize(DWORD width, DWORD height) {
     return;
   }
   FreeGrid();
-  m_pGrid = new float[cells ? cells : 1];
+  // A new grid reads as flat ground until it is written: its cells are read
+  // before every one is set (a surface made without a generated field).
+  m_pGrid = new float[cells ? cells : 1]();
   m_dwCapacity = static_cast<DWORD>(cells);
   m_dwWidth = width;
   m_dwHeight = height;

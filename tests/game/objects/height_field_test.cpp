@@ -89,6 +89,9 @@ TEST(HeightField, CellScaleAndLinearIndexing) {
 
   CHeightField small;
   small.Resize(4, 4);
+  // A new grid reads flat until written (the planet map draws a surface
+  // made without a generated field).
+  for (DWORD i = 0; i < 16; ++i) EXPECT_EQ(small.GetValue(i % 4, i / 4), 0.0f) << i;
   for (DWORD i = 0; i < 16; ++i) small.SetValue(i % 4, i / 4, static_cast<float>(i));
   EXPECT_EQ(small.GetValue(4, 0), 4.0f);  // past the width: the next row
   EXPECT_EQ(small.GetValue(0, 4), 0.0f);  // past the grid
