@@ -31,6 +31,7 @@
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_wnd.h"
+#include "ui/screens/planet/purchase_wnd.h"
 #include "platform/safeguards.h"
 
 CPlanetContextWnd* g_pPlanetContextWnd = nullptr;
@@ -771,6 +772,8 @@ void CPlanetContextWnd::OnButton(WORD field) {
     if (design == nullptr) return;
     if (PurchaseOpener())
       PurchaseOpener()(design, colony);
+    else if (g_pPurchaseWnd != nullptr)
+      g_pPurchaseWnd->OpenForShip(design, colony);
     else
       DebugMessage("%s: no purchase window for %s", name, design->GetDisplayName());
   } else if (field == Field("ShipContext_Assign_Button")) {

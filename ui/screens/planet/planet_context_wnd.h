@@ -111,8 +111,8 @@ class CPlanetContextWnd : public classEditFieldWin {
   void ShowShipView();
   int SelectedSlot() const { return m_selectedSlot; }
 
-  // The purchase window's opener for the colony's ship project; until the
-  // purchase window is built, Buy logs and does nothing.
+  // Buy's opener for the colony's ship project when one is set (tests);
+  // otherwise Buy opens the purchase window, and without one logs.
   static std::function<void(classShipTypes*, classColony*)>& PurchaseOpener();
 
   // ---- What the panel shows, for tests

@@ -25,6 +25,7 @@
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/purchase_wnd.h"
 
 namespace {
 
@@ -232,6 +233,12 @@ TEST_F(PlanetContextTest, BuyWaitsForAProjectMoneyAndNoPurchaseThisTurn) {
   Press("PlanetContext_Buy_Button");
   CPlanetContextWnd::PurchaseOpener() = nullptr;
   EXPECT_EQ(bought, world.warship);
+  // In the game that is the purchase window, opened with the ship's offers.
+  CPurchaseWnd* purchase = CreatePurchaseWindow(harness.root());
+  ASSERT_EQ(g_pPurchaseWnd, purchase);
+  Press("PlanetContext_Buy_Button");
+  EXPECT_FALSE(purchase->IsHidden());
+  EXPECT_NE(purchase->Offer(0), nullptr);
   // Without a project the panel idles and Buy is off.
   colony->m_szMilitaryProject[0] = '\0';
   Show(colony->GetPlanet());
