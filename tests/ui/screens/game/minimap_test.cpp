@@ -200,7 +200,11 @@ class MiniMapTest : public ::testing::Test {
     map_->Show();
   }
   void TearDown() override {
-    owner_.reset();  // deletes the mini-map with its children
+    // A window does not delete its children: the mini-map goes first, with
+    // its canvases, then its owner.
+    delete map_;
+    map_ = nullptr;
+    owner_.reset();
     EXPECT_EQ(device_->Release(), 0u);
   }
   LONG Send(DWORD kind, int x = 0, int y = 0) {
