@@ -30,6 +30,7 @@
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/planet_texts.h"
 #include "ui/screens/planet/planet_wnd.h"
 #include "ui/screens/planet/purchase_wnd.h"
 #include "platform/safeguards.h"
@@ -46,18 +47,7 @@ constexpr BYTE kPanelRallySet[3] = {115, 227, 255};
 constexpr BYTE kPanelRallyNone[3] = {255, 209, 28};
 
 std::string PanelText(const char* entry, const char* table = kPanelTable) {
-  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry, 1) : nullptr;
-  return text != nullptr ? text : entry;
-}
-
-std::string PanelFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string PanelFormat(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
+  return PlanetTableText(table, entry);
 }
 
 template <typename... Args>
@@ -442,7 +432,7 @@ void CPlanetContextWnd::UpdateFields() {
   SetFieldDisabled(Field("PlanetContext_Planet_Button"), owner < 0 ? 1 : 0, 1);
 
   FormatMillions(static_cast<DWORD>(planet.GetPopulation()), m_populationText);
-  m_influenceText = PanelFormat("%lu %s (%0.2f)", static_cast<unsigned long>(planet.CalcInfluence()),
+  m_influenceText = PlanetFormat("%lu %s (%0.2f)", static_cast<unsigned long>(planet.CalcInfluence()),
                            PanelText("InfluencePointsUnit", "PlanetWnd").c_str(),
                            static_cast<double>(planet.GetInfluenceRatio()));
   SetFieldText(Field("PlanetContext_Name_Title"), m_nameText.c_str());
@@ -462,10 +452,10 @@ void CPlanetContextWnd::UpdateFields() {
 
   classColony* colony = planet.GetColony();
   const std::string currency = PanelText("bc", "GalaxySetup");
-  m_approvalText = PanelFormat("%lu%%", PanelUnsigned(planet.GetMorale()));
-  m_revenueText = PanelFormat("%lu %s", PanelUnsigned(planet.GetIncome()), currency.c_str());
-  m_spendingText = PanelFormat("%lu %s", PanelUnsigned(planet.GetExpenses()), currency.c_str());
-  m_classText = PanelFormat("%lu", PanelUnsigned(planet.GetPlanetClass()));
+  m_approvalText = PlanetFormat("%lu%%", PanelUnsigned(planet.GetMorale()));
+  m_revenueText = PlanetFormat("%lu %s", PanelUnsigned(planet.GetIncome()), currency.c_str());
+  m_spendingText = PlanetFormat("%lu %s", PanelUnsigned(planet.GetExpenses()), currency.c_str());
+  m_classText = PlanetFormat("%lu", PanelUnsigned(planet.GetPlanetClass()));
   SetFieldText(Field("PlanetContext_Pop_Value"), m_populationText.c_str());
   SetFieldText(Field("PlanetContext_App_Value"), m_approvalText.c_str());
   SetFieldText(Field("PlanetContext_Spend_Value"), m_spendingText.c_str());
@@ -487,7 +477,7 @@ void CPlanetContextWnd::UpdateFields() {
       if (rest < 0) rest = 0;
       const long long turns = (rest + perTurn - 1) / perTurn;
       SetFieldText(Field("PlanetContext_Weeks_Title"),
-                   PanelFormat("%lu %s", static_cast<unsigned long>(turns), PanelText("Remaining").c_str()).c_str());
+                   PlanetFormat("%lu %s", static_cast<unsigned long>(turns), PanelText("Remaining").c_str()).c_str());
     }
   }
 
@@ -629,7 +619,7 @@ void CPlanetContextWnd::ShowSlotShip(classStarShip* ship, WORD pictureField, CPl
   (void)pictureField;
   const std::string key = PanelShipThumbnail(*ship);
   row->SetSlotShip(slot, key.c_str());
-  row->SetSlotToolTip(slot, PanelFormat("%s\n%s: %ld/%ld", ship->GetName().c_str(), PanelText("HPUnit", "Units").c_str(),
+  row->SetSlotToolTip(slot, PlanetFormat("%s\n%s: %ld/%ld", ship->GetName().c_str(), PanelText("HPUnit", "Units").c_str(),
                                    static_cast<long>(ship->m_lHitPoints), static_cast<long>(PanelMaxHitPoints(*ship)))
                                 .c_str());
 }
@@ -669,7 +659,7 @@ void CPlanetContextWnd::ShowShipView() {
                   owner != nullptr && !owner->m_Logo.empty() ? owner->m_Logo.c_str() : nullptr);
   ShowPanelPicture(*this, Field("ShipContext_Ship_Model"), PanelShipThumbnail(*ship));
   SetFieldText(Field("ShipContext_HP_Value"),
-               PanelFormat("%ld/%ld", static_cast<long>(ship->m_lHitPoints), static_cast<long>(PanelMaxHitPoints(*ship))).c_str());
+               PlanetFormat("%ld/%ld", static_cast<long>(ship->m_lHitPoints), static_cast<long>(PanelMaxHitPoints(*ship))).c_str());
 
   struct Stat {
     const char* value;
@@ -691,7 +681,7 @@ void CPlanetContextWnd::ShowShipView() {
   const auto show = [&](const Stat& stat, LONG own, float assist) {
     const long help = static_cast<long>(assist);
     const long total = static_cast<long>(own) + help;
-    SetFieldText(Field(stat.value), PanelFormat("%ld", total).c_str());
+    SetFieldText(Field(stat.value), PlanetFormat("%ld", total).c_str());
     const std::string tip = PanelTableFormat("FleetCombatWnd", "StatBreakdown", "%s %ld %ld %ld",
                                         PanelText(stat.title, "FleetCombatWnd").c_str(), total, static_cast<long>(own), help);
     SetFieldToolTip(Field(stat.value), tip.c_str());

@@ -34,6 +34,7 @@
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/scene_view.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/planet_texts.h"
 #include "ui/screens/planet/planet_wnd.h"
 #include "platform/safeguards.h"
 
@@ -45,18 +46,7 @@ constexpr const char* kDetailsTable = "PlanetDetailsWnd";
 constexpr DWORD kDetailsClickSound = 2;
 
 std::string DetailsText(const char* entry, const char* table = kDetailsTable) {
-  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry, 1) : nullptr;
-  return text != nullptr ? text : entry;
-}
-
-std::string DetailsFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string DetailsFormat(const char* format, ...) {
-  char buffer[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
+  return PlanetTableText(table, entry);
 }
 
 unsigned long DetailsUnsigned(LONG value) { return static_cast<unsigned long>(static_cast<ULONG>(value)); }
@@ -375,24 +365,24 @@ void CPlanetDetailsWnd::UpdateStatistics(classColony& colony) {
     const long long figure = DetailsStatValue(planet, stat);
     switch (stat) {
       case STAT_POPULATION: FormatMillions(static_cast<DWORD>(figure), value); break;
-      case STAT_APPROVAL: value = DetailsFormat("%lu%%", static_cast<unsigned long>(figure)); break;
+      case STAT_APPROVAL: value = PlanetFormat("%lu%%", static_cast<unsigned long>(figure)); break;
       case STAT_FOOD:
-        value = DetailsFormat("%ld %s", static_cast<long>(figure), DetailsText("FoodProductionPointsUnit", "PlanetWnd").c_str());
+        value = PlanetFormat("%ld %s", static_cast<long>(figure), DetailsText("FoodProductionPointsUnit", "PlanetWnd").c_str());
         break;
       case STAT_MILITARY:
-      case STAT_SOCIAL: value = DetailsFormat("%lu %s", static_cast<unsigned long>(figure), production.c_str()); break;
+      case STAT_SOCIAL: value = PlanetFormat("%lu %s", static_cast<unsigned long>(figure), production.c_str()); break;
       case STAT_RESEARCH:
-        value = DetailsFormat("%lu %s", static_cast<unsigned long>(figure), DetailsText("ResearchUnit", "PlanetWnd").c_str());
+        value = PlanetFormat("%lu %s", static_cast<unsigned long>(figure), DetailsText("ResearchUnit", "PlanetWnd").c_str());
         break;
       case STAT_INFLUENCE:
-        value = DetailsFormat("%lu %s", static_cast<unsigned long>(figure), DetailsText("InfluencePointsUnit", "PlanetWnd").c_str());
+        value = PlanetFormat("%lu %s", static_cast<unsigned long>(figure), DetailsText("InfluencePointsUnit", "PlanetWnd").c_str());
         break;
-      default: value = DetailsFormat("%lu %s", DetailsUnsigned(static_cast<LONG>(figure)), bc.c_str()); break;
+      default: value = PlanetFormat("%lu %s", DetailsUnsigned(static_cast<LONG>(figure)), bc.c_str()); break;
     }
     const LONG galaxyRank = DetailsRank(m_allPlanets, &planet, stat);
     const LONG civRank = DetailsRank(m_ownPlanets, &planet, stat);
     const auto rankText = [&](LONG rank, size_t length) {
-      return DetailsFormat("%lu%s %s %lu", DetailsUnsigned(rank), OrdinalSuffix(DetailsUnsigned(rank)).c_str(), ofText.c_str(),
+      return PlanetFormat("%lu%s %s %lu", DetailsUnsigned(rank), OrdinalSuffix(DetailsUnsigned(rank)).c_str(), ofText.c_str(),
                     static_cast<unsigned long>(length));
     };
     auto* row = new CPlanetDetailsStatsEntryWnd(m_statsList, &m_rowTemplate);
@@ -408,7 +398,7 @@ void CPlanetDetailsWnd::UpdateStarbaseText(classColony& colony) {
   std::string text = DetailsText("FromStarbases") + "\n";
   const LONG starbase = colony.GetStarbaseProductionAssist(100);
   if (starbase != 0)
-    text += DetailsFormat("%s (%+ld%%)\n", DetailsText("SBProduction").c_str(), static_cast<long>(starbase));
+    text += PlanetFormat("%s (%+ld%%)\n", DetailsText("SBProduction").c_str(), static_cast<long>(starbase));
   else
     text += DetailsText("NoStarbaseBonuses") + "\n";
   text += "\n" + DetailsText("FromAsteroidFieldMiningBases") + "\n";
@@ -419,9 +409,9 @@ void CPlanetDetailsWnd::UpdateStarbaseText(classColony& colony) {
   const std::pair<const char*, LONG> bonuses[] = {{"AFMBMorale", morale}, {"AFMBPopGrowth", growth},
                                                   {"AFMBResearch", research}};
   for (const auto& [entry, value] : bonuses)
-    if (value != 0) text += DetailsFormat("%s (%+ld%%)\n", DetailsText(entry).c_str(), static_cast<long>(value));
+    if (value != 0) text += PlanetFormat("%s (%+ld%%)\n", DetailsText(entry).c_str(), static_cast<long>(value));
   if (industry != 0)
-    text += DetailsFormat("+%ld (%s %ld) %s\n", static_cast<long>(industry), DetailsText("Of").c_str(),
+    text += PlanetFormat("+%ld (%s %ld) %s\n", static_cast<long>(industry), DetailsText("Of").c_str(),
                    static_cast<long>(colony.GetMiningBaseIndustryUndiminished()), DetailsText("AFMBIndustrial").c_str());
   if (morale == 0 && growth == 0 && research == 0 && industry == 0) text += DetailsText("NoAFMBBonuses");
   m_starbaseText = text;
@@ -431,7 +421,7 @@ void CPlanetDetailsWnd::UpdateStarbaseText(classColony& colony) {
 void CPlanetDetailsWnd::UpdateBonusText(classColony& colony) {
   std::string text;
   const auto line = [&](const char* title, LONG value) {
-    text += DetailsFormat("%s %+ld%%\n", DetailsText(title).c_str(), static_cast<long>(value));
+    text += PlanetFormat("%s %+ld%%\n", DetailsText(title).c_str(), static_cast<long>(value));
   };
   // The whole production bonus less its starbase part, which the starbase
   // text shows. Read without computing the shares again.
@@ -471,7 +461,7 @@ void CPlanetDetailsWnd::UpdateDescription(classColony& colony) {
   if (const CPhrase* phrase = FindPhrase(acquireTopic, -1, -1, alignment))
     acquired = phrase->GetAlternativeCount() > 1 ? phrase->GetRandomText() : phrase->GetText();
   const classCivilization* from = DetailsCiv(colony.m_lAcquiredFrom);
-  ReplaceAll(acquired, "[DATEOFACQUIRE]", DetailsFormat("%d", static_cast<int>(colony.GetAcquisitionYear())));
+  ReplaceAll(acquired, "[DATEOFACQUIRE]", PlanetFormat("%d", static_cast<int>(colony.GetAcquisitionYear())));
   ReplaceAll(acquired, "[EMPIRENAME]", owner != nullptr ? owner->m_DisplayName : "");
   ReplaceAll(acquired, "[ACQUIREDFROMEMPIRENAME]", from != nullptr ? from->m_DisplayName : "");
 
@@ -497,9 +487,9 @@ void CPlanetDetailsWnd::UpdateDescription(classColony& colony) {
   if (phrase == nullptr) phrase = GetTopicPhrase(topic, -1, -1, bucket);
   std::string text = phrase != nullptr ? phrase->GetText() : "";
   if (colony.HasInfluenceBoost())
-    text = DetailsFormat("%s\n\n%s", text.c_str(), DetailsText("PlanetDescription_RZHQ", "RZLaws").c_str());
+    text = PlanetFormat("%s\n\n%s", text.c_str(), DetailsText("PlanetDescription_RZHQ", "RZLaws").c_str());
   else if (colony.IsRZPrison())
-    text = DetailsFormat("%s\n\n%s", text.c_str(), DetailsText("PlanetDescription_RZPrision", "RZLaws").c_str());
+    text = PlanetFormat("%s\n\n%s", text.c_str(), DetailsText("PlanetDescription_RZPrision", "RZLaws").c_str());
   const classCivilization* rival = DetailsCiv(planet.GetStrongestRivalAt());
   ReplaceAll(text, "[CULTUREHIGHEMPIRENAME]", rival != nullptr ? rival->m_DisplayName : "");
   ReplaceAll(text, "[ACQUIREDTEXT]", acquired);

@@ -27,6 +27,7 @@
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/planet_texts.h"
 #include "ui/screens/planet/planet_wnd.h"
 #include "platform/safeguards.h"
 
@@ -39,18 +40,7 @@ constexpr const char* kRowTable = "PlanetListEntry";
 constexpr DWORD kListClickSound = 2;
 
 std::string ListText(const char* entry, const char* table = kListTable) {
-  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry, 1) : nullptr;
-  return text != nullptr ? text : entry;
-}
-
-std::string ListFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string ListFormat(const char* format, ...) {
-  char buffer[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
+  return PlanetTableText(table, entry);
 }
 
 classCivilization* ListCiv(LONG slot) {
@@ -193,16 +183,16 @@ void CPlanetListEntry::UpdateFields() {
   ShowCachedPicture(*this, GetFieldId("Planet_Entry_Planet_Image"), planet != nullptr ? planet->m_ThumbnailName : "");
   SetFieldText(GetFieldId("Planet_Entry_Name_Title"), v.name.c_str());
   SetFieldText(GetFieldId("Planet_Entry_Leval_Title"),
-               ListFormat("%lu", static_cast<unsigned long>(static_cast<ULONG>(v.planetClass))).c_str());
+               PlanetFormat("%lu", static_cast<unsigned long>(static_cast<ULONG>(v.planetClass))).c_str());
   std::string population;
   FormatMillions(static_cast<DWORD>(v.population), population);
   SetFieldText(GetFieldId("Planet_Entry_Pop_Value"), population.c_str());
   SetFieldText(GetFieldId("Planet_Entry_Morale_Value"),
-               ListFormat("%lu%%", static_cast<unsigned long>(static_cast<ULONG>(v.morale))).c_str());
+               PlanetFormat("%lu%%", static_cast<unsigned long>(static_cast<ULONG>(v.morale))).c_str());
   SetFieldText(GetFieldId("Plenet_Entry_Shipyard_Title"),
                v.hasStarport ? v.shipProject.c_str() : ListText("NoShipyard", kRowTable).c_str());
   const auto turns = [](LONG value) {
-    return value < 0 ? std::string() : ListFormat("%lu", static_cast<unsigned long>(value));
+    return value < 0 ? std::string() : PlanetFormat("%lu", static_cast<unsigned long>(value));
   };
   SetFieldText(GetFieldId("Plenet_Entry_Shipyard_Value"), turns(v.shipTurns).c_str());
   SetFieldValue(GetFieldId("Plenet_Entry_Shipyard_Status"), v.shipSpent, v.shipCost);
@@ -413,21 +403,21 @@ void CPlanetShipListWnd::UpdatePlanetMode() {
   for (int i = 0; i < 4; ++i) SetFieldText(Field(filterButtons[i]), ListText(filters[i]).c_str());
   const char* titles[4] = {"Morale", "Population", "Income", "Expenses"};
   for (int i = 0; i < 4; ++i)
-    SetFieldText(Field(ListFormat("PlanetShip_List_Stat_Title_%d", i + 1).c_str()), ListText(titles[i]).c_str());
+    SetFieldText(Field(PlanetFormat("PlanetShip_List_Stat_Title_%d", i + 1).c_str()), ListText(titles[i]).c_str());
 
   // The totals the turn stored.
   const classCivilization* local = ListCiv(static_cast<LONG>(g_ulLocalPlayerID));
   std::string values[4];
   if (local != nullptr) {
-    values[0] = local->m_Population != 0 ? ListFormat("%d%%", static_cast<int>(local->GetApprovalRating()))
+    values[0] = local->m_Population != 0 ? PlanetFormat("%d%%", static_cast<int>(local->GetApprovalRating()))
                                          : ListText("NotApplicable", "Common");
     FormatMillions(static_cast<DWORD>(local->m_Population), values[1]);
     const std::string perTurn = ListText("BCPerTurn", "Common");
-    values[2] = ListFormat("%d %s", static_cast<int>(local->m_GrossIncome), perTurn.c_str());
-    values[3] = ListFormat("%d %s", static_cast<int>(local->m_Expenses), perTurn.c_str());
+    values[2] = PlanetFormat("%d %s", static_cast<int>(local->m_GrossIncome), perTurn.c_str());
+    values[3] = PlanetFormat("%d %s", static_cast<int>(local->m_Expenses), perTurn.c_str());
   }
   for (int i = 0; i < 4; ++i)
-    SetFieldText(Field(ListFormat("PlanetShip_List_Stat_Value_%d", i + 1).c_str()), values[i].c_str());
+    SetFieldText(Field(PlanetFormat("PlanetShip_List_Stat_Value_%d", i + 1).c_str()), values[i].c_str());
 
   if (m_spinner != nullptr) {
     m_spinner->ClearItems();

@@ -34,6 +34,7 @@
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_map.h"
+#include "ui/screens/planet/planet_texts.h"
 #include "platform/safeguards.h"
 
 CPlanetWnd* g_pPlanetWnd = nullptr;
@@ -47,8 +48,7 @@ constexpr DWORD kClickSound = 2;
 
 // The entry's text; the key itself without a table or entry.
 std::string Text(const char* entry, const char* table = kTable) {
-  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry, 1) : nullptr;
-  return text != nullptr ? text : entry;
+  return PlanetTableText(table, entry);
 }
 
 // A table text filled printf-style; the literal format when the table's text
@@ -58,16 +58,6 @@ std::string Formatted(const char* entry, const char* format, Args... args) {
   std::string out;
   FormatTableText(out, Text(entry).c_str(), format, args...);
   return out;
-}
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...) {
-  char buffer[512];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
 }
 
 // The file the resource manager finds for a name, else the name itself.
@@ -434,18 +424,18 @@ void CPlanetWnd::UpdateHeader(classColony* colony) {
                Formatted("PlanetClassFormatString", "%ld", static_cast<long>(planet.GetEffectivePlanetClass())).c_str());
   const std::string billions = Text("BillionAbbreviation", "Common");
   SetFieldText(Field("Planet_Pop_Value"),
-               Format("%.2f %s (%.2f %s)", planet.GetPopulation() * 0.001, billions.c_str(),
+               PlanetFormat("%.2f %s (%.2f %s)", planet.GetPopulation() * 0.001, billions.c_str(),
                       planet.GetMaxPopulation() * 0.001, billions.c_str())
                    .c_str());
   SetFieldText(Field("Planet_Food_Value"),
-               Format("%d %s", static_cast<int>(colony != nullptr ? colony->CalcFoodProduction() : 0),
+               PlanetFormat("%d %s", static_cast<int>(colony != nullptr ? colony->CalcFoodProduction() : 0),
                       Text("FoodProductionPointsUnit").c_str())
                    .c_str());
 
   // Influence, and its parts for the tooltip.
   const float influence = planet.CalcInfluence();
   SetFieldText(Field("Planet_Influence_Value"),
-               Format("%lu %s (%0.2f)", static_cast<unsigned long>(influence), Text("InfluencePointsUnit").c_str(),
+               PlanetFormat("%lu %s (%0.2f)", static_cast<unsigned long>(influence), Text("InfluencePointsUnit").c_str(),
                       static_cast<double>(planet.GetInfluenceRatio()))
                    .c_str());
   classCivilization* ownerCiv = CivAt(planet.GetOwner());
@@ -489,10 +479,10 @@ void CPlanetWnd::UpdateHeader(classColony* colony) {
   }
 
   const std::string currency = Text("bc", "GalaxySetup");
-  SetFieldText(Field("Planet_Income_Value"), Format("%lu %s", Unsigned(planet.GetIncome()), currency.c_str()).c_str());
-  SetFieldText(Field("Planet_Spend_Value"), Format("%lu %s", Unsigned(planet.GetExpenses()), currency.c_str()).c_str());
+  SetFieldText(Field("Planet_Income_Value"), PlanetFormat("%lu %s", Unsigned(planet.GetIncome()), currency.c_str()).c_str());
+  SetFieldText(Field("Planet_Spend_Value"), PlanetFormat("%lu %s", Unsigned(planet.GetExpenses()), currency.c_str()).c_str());
   SetFieldText(Field("Planet_Maint_Value"),
-               Format("%d %s", static_cast<int>(colony != nullptr ? HeaderMaintenance(planet) : 0), currency.c_str())
+               PlanetFormat("%d %s", static_cast<int>(colony != nullptr ? HeaderMaintenance(planet) : 0), currency.c_str())
                    .c_str());
 
   if (colony != nullptr) {
@@ -577,7 +567,7 @@ void CPlanetWnd::UpdateShipyardPanel() {
     if (turns < 0)
       SetFieldText(weeks, Text("InfiniteBuildTime").c_str());
     else
-      SetFieldText(weeks, Format("%lu %s", Unsigned(turns), Text(turns == 1 ? "WeekSingular" : "WeekPlural").c_str())
+      SetFieldText(weeks, PlanetFormat("%lu %s", Unsigned(turns), Text(turns == 1 ? "WeekSingular" : "WeekPlural").c_str())
                               .c_str());
   } else {
     clear();
@@ -612,19 +602,19 @@ void CPlanetWnd::UpdateProductionReadouts(classColony& colony) {
   std::string value;
   std::string tip;
   if (shift != 0 && military != 0) {
-    value = Format("%lu", u(military + militaryBonus));
+    value = PlanetFormat("%lu", u(military + militaryBonus));
     tip = Formatted("MilitarySpending2", "%lu %lu %lu %lu", u(military + militaryBonus), u(military - shift),
                     u(militaryBonus), u(shift));
   } else if (applied == 0 && shift != 0 && idle != 0) {
-    value = Format("(%lu)", u(idle + militaryBonus));
+    value = PlanetFormat("(%lu)", u(idle + militaryBonus));
     tip = Formatted("MilitarySpending4", "%lu %lu %lu %lu", u(idle + militaryBonus), u(idle - shift),
                     u(militaryBonus), u(shift));
   } else if (applied == 0 && shift != 0) {
-    value = Format("(%lu)", u(shift + militaryBonus));
+    value = PlanetFormat("(%lu)", u(shift + militaryBonus));
     tip = Formatted("MilitarySpending3", "%lu", u(military + militaryBonus));
   } else {
     const bool building = recomputed() != 0;
-    value = building ? Format("%lu", u(applied + militaryBonus)) : Format("(%lu)", u(idle + militaryBonus));
+    value = building ? PlanetFormat("%lu", u(applied + militaryBonus)) : PlanetFormat("(%lu)", u(idle + militaryBonus));
     tip = Formatted("MilitarySpending1", "%lu %lu %lu", u(military + militaryBonus), u(military), u(militaryBonus));
   }
   SetFieldText(Field("Planet_Military_Value"), value.c_str());
@@ -635,12 +625,12 @@ void CPlanetWnd::UpdateProductionReadouts(classColony& colony) {
   const LONG socialApplied = colony.m_lSocialProduction;
   const LONG shiftNow = colony.m_lSocialOverflow;
   SetFieldText(Field("Planet_Social_Value"),
-               Format("%lu", u(social != 0 ? socialApplied + socialBonus : shiftNow + socialBonus)).c_str());
+               PlanetFormat("%lu", u(social != 0 ? socialApplied + socialBonus : shiftNow + socialBonus)).c_str());
   SetFieldHidden(Field(kShiftMarker), social != 0, false);
 
   // 3. Research and approval.
-  SetFieldText(Field("Planet_Reserch_Value"), Format("%lu", u(researchBase + research)).c_str());
-  SetFieldText(Field("Planet_Approval_Value"), Format("%lu%%", u(approval)).c_str());
+  SetFieldText(Field("Planet_Reserch_Value"), PlanetFormat("%lu", u(researchBase + research)).c_str());
+  SetFieldText(Field("Planet_Approval_Value"), PlanetFormat("%lu%%", u(approval)).c_str());
 
   // 4. to 6. The pictographs.
   if (PictoGraph* graph = Pictograph(COLONY_FOCUS_MILITARY)) graph->SetToolTipText(tip.c_str());

@@ -37,6 +37,7 @@
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_map.h"
 #include "ui/screens/planet/planet_rows.h"
+#include "ui/screens/planet/planet_texts.h"
 #include "ui/screens/planet/planet_wnd.h"
 #include "ui/screens/planet/purchase_wnd.h"
 #include "platform/safeguards.h"
@@ -56,22 +57,7 @@ constexpr DWORD kKeySuperseded = 2;
 
 // The text of an entry; the entry's name when the table lacks it.
 std::string TileText(const char* entry, const char* table = kTilesTable) {
-  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry, 1) : nullptr;
-  return text != nullptr ? text : entry;
-}
-
-std::string TileFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string TileFormat(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list again;
-  va_copy(again, args);
-  const int length = std::vsnprintf(nullptr, 0, format, args);
-  va_end(args);
-  std::string out(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-  if (length > 0) std::vsnprintf(out.data(), out.size() + 1, format, again);
-  va_end(again);
-  return out;
+  return PlanetTableText(table, entry);
 }
 
 classCivilization* CivOfSlot(LONG slot) {
@@ -356,7 +342,7 @@ void CPlanetWnd::SelectTile(bool followQueue) {
     district = TileText(text.name, "PlanetBonuses");
     SetFieldText(Field("Planet_Grid_Bonus_Title"), TileText(text.category).c_str());
     const double percent = (static_cast<double>(m_surface->GetBonusStrength(row, column)) - 1.0) * 100.0;
-    SetFieldText(Field("Planet_Grid_Bonus_Value"), TileFormat("%.0f%%", percent).c_str());
+    SetFieldText(Field("Planet_Grid_Bonus_Value"), PlanetFormat("%.0f%%", percent).c_str());
     SetPicture("Planet_District_Bonus_Image", m_surface->GetBonusImage(row, column), 255);
   } else {
     SetFieldText(Field("Planet_Grid_Bonus_Title"), TileText("NoBonus").c_str());
@@ -638,13 +624,13 @@ void CPlanetWnd::ShowSelectedProject() {
           remaining = cost - existing->GetCost() + existing->GetRemainingCost();
           if (remaining < 1) remaining = 50;
         }
-        weeks = TileFormat("%d %s", static_cast<int>(WeeksAt(remaining, rate)), TileText("WeeksAbbreviation").c_str());
+        weeks = PlanetFormat("%d %s", static_cast<int>(WeeksAt(remaining, rate)), TileText("WeeksAbbreviation").c_str());
       }
       AddStatRow(TileText("BuildMenuTimeLabel"), weeks, kStatFolder + std::string("ImpStat_Time.png"), false);
     }
     if (const LONG maintenance = RecordInt(record, "Maintenance"); maintenance != 0)
       AddStatRow(TileText("BuildMenuMaintLabel"),
-                 TileFormat("%d %s", static_cast<int>(maintenance), TileText("bc", "GalaxySetup").c_str()),
+                 PlanetFormat("%d %s", static_cast<int>(maintenance), TileText("bc", "GalaxySetup").c_str()),
                  kStatFolder + std::string("ImpStat_Maintenance.png"), false);
     SetFieldFormattedText(Field("Planet_Project_Ftext"), RecordString(record, "S_Description").c_str());
     AddImprovementStatRows(record);
@@ -681,7 +667,7 @@ void CPlanetWnd::ShowTileImprovement() {
     std::string weeks = TileText("InfiniteBuildTime");
     if (rate != 0) {
       const LONG remaining = upgrade != nullptr ? upgrade->GetRemainingCost() : improvement->GetRemainingCost();
-      weeks = TileFormat("%d %s", static_cast<int>(WeeksAt(remaining, rate)), TileText("WeeksAbbreviation").c_str());
+      weeks = PlanetFormat("%d %s", static_cast<int>(WeeksAt(remaining, rate)), TileText("WeeksAbbreviation").c_str());
     }
     AddStatRow(TileText(upgrade != nullptr ? "BuildMenuUpgradeTimeLabel" : "BuildMenuTimeLabel"), weeks,
                kStatFolder + std::string("ImpStat_Time.png"), false);
@@ -697,7 +683,7 @@ void CPlanetWnd::ShowTileImprovement() {
                     plat::StrICmp(name.c_str(), "InitialColony") == 0 && owner->IsAmongMostPopulousColonies(colony);
   if (maintenance != 0 && owner != nullptr && !free)
     AddStatRow(TileText("BuildMenuMaintLabel"),
-               TileFormat("%d %s", static_cast<int>(maintenance), TileText("bc", "GalaxySetup").c_str()),
+               PlanetFormat("%d %s", static_cast<int>(maintenance), TileText("bc", "GalaxySetup").c_str()),
                kStatFolder + std::string("ImpStat_Maintenance.png"), false);
   // 6.
   SetFieldFormattedText(Field("Planet_Project_Ftext"), RecordString(record, "S_Description").c_str());
@@ -712,7 +698,7 @@ void CPlanetWnd::AddImprovementStatRows(IPlanetImpDBRecord* record) {
   const char* unit = AbilityUnit(ability);
   const char* picture =
       ability >= 0 && static_cast<size_t>(ability) < kImpStatIconCount ? g_ImpStatIcons[ability] : "";
-  const std::string abilityTitle = TileText(TileFormat("Ability%lu", static_cast<unsigned long>(ability)).c_str());
+  const std::string abilityTitle = TileText(PlanetFormat("Ability%lu", static_cast<unsigned long>(ability)).c_str());
   AddValueRow(abilityTitle, RecordInt(record, "AbilityAmount"), unit != nullptr ? TileText(unit) : std::string(),
               *picture != '\0' ? kStatFolder + std::string(picture) : std::string(), parenthesised);
   // 2. Its figures.
@@ -727,11 +713,11 @@ void CPlanetWnd::AddValueRow(const std::string& title, LONG value, const std::st
   if (value == 0) return;
   std::string text;
   if (unit.empty())
-    text = TileFormat("%ld", static_cast<long>(value));
+    text = PlanetFormat("%ld", static_cast<long>(value));
   else if (unit == TileText("Percent"))
-    text = TileFormat("%ld%s", static_cast<long>(value), unit.c_str());
+    text = PlanetFormat("%ld%s", static_cast<long>(value), unit.c_str());
   else
-    text = TileFormat("%ld %s", static_cast<long>(value), unit.c_str());
+    text = PlanetFormat("%ld %s", static_cast<long>(value), unit.c_str());
   AddStatRow(title, text, picture, parenthesised);
 }
 
