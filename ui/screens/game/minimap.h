@@ -32,6 +32,8 @@
 class MWinEditFields;
 class QVObject;
 
+class classPlanet;
+
 class CMiniMap : public CMiniMapCore, public classEditFieldWin, public IMapMiniMap {
  public:
   static constexpr int kControlType = 12346;
@@ -139,6 +141,10 @@ class CMiniMap : public CMiniMapCore, public classEditFieldWin, public IMapMiniM
   LONG m_paintAsteroidFields = 0;
 
  protected:
+  // The population and manufacturing layers: a disc of the owner's colour
+  // per planet of an empire the local player knows, sized by the value
+  // valueOf gives (0 or less: no disc).
+  void PaintPlanetDiscs(SHORT (*valueOf)(classPlanet* planet));
   // Flip a flag, then SetDirty and UpdateCanvas.
   void Flip(LONG& flag);
   void Changed();

@@ -327,7 +327,7 @@ void CMiniMap::PaintMarkedObject() {
   m_canvas->AddLine(kLayerMarks, fx + fh, fy - fh, 0.0f, fx - fh, fy + fh, 0.0f, kLayerWhite, &cross);
 }
 
-void CMiniMap::PaintPopulation() {
+void CMiniMap::PaintPlanetDiscs(SHORT (*valueOf)(classPlanet* planet)) {
   if (g_pGalaxy == nullptr || m_canvas == nullptr) return;
   const classCivilization* local = LayerCiv(LayerLocal());
   const float s = GetPixelsPerTile();
@@ -341,9 +341,8 @@ void CMiniMap::PaintPopulation() {
     if (civ == nullptr) continue;
     if (owner != LayerLocal() && (local == nullptr || local->GetRelation(static_cast<ULONG>(owner)) == 0))
       continue;
-    if (!LayerTileSeen(planet->GetTileX(), planet->GetTileY())) continue;
     if (!IsSectorVisible(planet->GetSectorX(), planet->GetSectorY())) continue;
-    const auto value = static_cast<SHORT>(planet->GetPopulation() / 100);
+    const SHORT value = valueOf(planet);
     if (value <= 0) continue;
     const LONG radius = std::max<LONG>(1, LayerTrunc(std::sqrt(static_cast<float>(value)) + s * 0.5f));
     m_canvas->AddFilledCircle(kLayerBackground,
@@ -353,30 +352,21 @@ void CMiniMap::PaintPopulation() {
   }
 }
 
+void CMiniMap::PaintPopulation() {
+  // Population in hundreds, on tiles the local player sees.
+  PaintPlanetDiscs([](classPlanet* planet) -> SHORT {
+    if (!LayerTileSeen(planet->GetTileX(), planet->GetTileY())) return 0;
+    return static_cast<SHORT>(planet->GetPopulation() / 100);
+  });
+}
+
 void CMiniMap::PaintManufacturing() {
-  if (g_pGalaxy == nullptr || m_canvas == nullptr) return;
-  const classCivilization* local = LayerCiv(LayerLocal());
-  const float s = GetPixelsPerTile();
-  TriangleFanBatch* batch = nullptr;
-  const LONG count = std::min<LONG>(g_pGalaxy->GetPlanetCount(), kLayerMaxPopulationPlanets);
-  for (LONG i = 0; i < count; ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
-    if (planet == nullptr || planet->IsHidden()) continue;
-    const LONG owner = planet->GetOwner();
-    const classCivilization* civ = LayerCiv(owner);
+  // The colony's stored production, for colonies not hidden.
+  PaintPlanetDiscs([](classPlanet* planet) -> SHORT {
     const classColony* colony = planet->GetColony();
-    if (civ == nullptr || colony == nullptr) continue;
-    if (owner != LayerLocal() && (local == nullptr || local->GetRelation(static_cast<ULONG>(owner)) == 0))
-      continue;
-    if (!IsSectorVisible(planet->GetSectorX(), planet->GetSectorY())) continue;
-    const auto value = static_cast<SHORT>(colony->m_lProduction);
-    if (value <= 0) continue;
-    const LONG radius = std::max<LONG>(1, LayerTrunc(std::sqrt(static_cast<float>(value)) + s * 0.5f));
-    m_canvas->AddFilledCircle(kLayerBackground,
-                              static_cast<float>(WorldToCanvasX(planet->GetTileX() * kTileUnits)),
-                              static_cast<float>(WorldToCanvasY(planet->GetTileY() * kTileUnits)), 0.0f,
-                              static_cast<float>(radius), civ->m_RaceColor, &batch, 10);
-  }
+    if (planet->IsHidden() || colony == nullptr) return 0;
+    return static_cast<SHORT>(colony->m_lProduction);
+  });
 }
 
 void CMiniMap::PaintOwnership() {
