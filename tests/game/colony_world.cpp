@@ -19,7 +19,7 @@ namespace {
 // differs.
 const char* const kImprovements = R"(<PlanetImprovements>
   <Improvement><S_InternalName>InitialColony</S_InternalName><S_Name>Settlement</S_Name><Cost>10</Cost>
-    <Food>3</Food><Maintenance>1</Maintenance></Improvement>
+    <Food>3</Food><Maintenance>1</Maintenance><S_IconName>Imp_ColonyHub.png</S_IconName></Improvement>
   <Improvement><S_InternalName>CapitalCity</S_InternalName><S_Name>Capital</S_Name><Cost>10</Cost>
     <Food>5</Food><Industry>5</Industry><Maintenance>2</Maintenance></Improvement>
   <Improvement><S_InternalName>BasicStarport</S_InternalName><S_Name>Dock</S_Name><Cost>40</Cost>
@@ -28,7 +28,7 @@ const char* const kImprovements = R"(<PlanetImprovements>
     <Research>4</Research><ResearchBonus>10</ResearchBonus><ResistBonus>5</ResistBonus>
     <MoraleBonus>-3</MoraleBonus><Maintenance>2</Maintenance></Improvement>
   <Improvement><S_InternalName>Farm</S_InternalName><S_Name>Farm</S_Name><Cost>30</Cost>
-    <Food>4</Food><FoodProductionBonus>25</FoodProductionBonus><PopulationGrowthBonus>5</PopulationGrowthBonus>
+    <S_IconName>Imp_Farm1.png</S_IconName><Food>4</Food><FoodProductionBonus>25</FoodProductionBonus><PopulationGrowthBonus>5</PopulationGrowthBonus>
   </Improvement>
   <Improvement><S_InternalName>Factory</S_InternalName><S_Name>Factory</S_Name><Cost>100</Cost>
     <Industry>3</Industry><ManufactureBonus>10</ManufactureBonus><PrestigeBonus>2</PrestigeBonus></Improvement>

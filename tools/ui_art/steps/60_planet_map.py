@@ -4,9 +4,9 @@ gfx, and an icon for every improvement of Data/PlanetImprovements.xml in
 gfx/Improvements/Icons (the icon the tile of a built improvement shows).
 
 The highlights are a translucent fill with a bright edge; the cursor is four
-corner brackets around the tile's part of its square. An icon is a rounded
-plate in its kind's colour with a light sign, and pips for the level a digit
-at the end of its name gives."""
+dark-rimmed corner brackets just inside the tile's part of its square. An
+icon is a rounded plate in its kind's colour with a light sign, and pips for
+the level a digit at the end of its name gives."""
 
 import os
 import re
@@ -38,16 +38,25 @@ def cursor(spec):
     image = Image.new("RGBA", (size, size), (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
     ink = colour(spec["colour"])
+    # The tile's part of the square.
     lo = spec["margin"] * size // spec["cells"]
     hi = size - 1 - lo
+    # The brackets lie inside the tile, on a highlight's translucent fill
+    # rather than on its bright edge, as a light core in a dark rim, so they
+    # read over every highlight and over bare ground, even at the pulse's
+    # faintest.
+    core = max(4, size // 20)
+    rim = core + max(4, size // 32)
+    inset = rim // 2 + 2
+    a, b = lo + inset, hi - inset
     arm = (hi - lo) // 4
-    width = max(3, size // 32)
-    glow = ink[:3] + (96,)
-    for pad, fill, w in ((2, glow, width + 4), (0, ink, width)):
-        a, b = lo - pad, hi + pad
+    for fill, w in (((0, 0, 0, 220), rim), (ink, core)):
+        h = w // 2
         for x, y, dx, dy in ((a, a, 1, 1), (b, a, -1, 1), (a, b, 1, -1), (b, b, -1, -1)):
-            draw.line((x, y, x + dx * arm, y), fill=fill, width=w)
-            draw.line((x, y, x, y + dy * arm), fill=fill, width=w)
+            x1 = x + dx * arm
+            y1 = y + dy * arm
+            draw.rectangle((min(x, x1) - h, y - h, max(x, x1) + h, y + h), fill=fill)
+            draw.rectangle((x - h, min(y, y1) - h, x + h, max(y, y1) + h), fill=fill)
     return image
 
 

@@ -92,8 +92,12 @@ CModelViewWindow::CModelViewWindow(MWin* parent) : classEditFieldWin(parent) {
   if (m_pCamera != nullptr) {
     m_pCamera->SetTarget(D3DXVECTOR2(0.0f, 0.0f));
     SetZoomRange(m_minZoom, m_maxZoom);
+    // The starting tilt lies below the camera's default pitch range: the
+    // range goes first, or the first update levels the camera.
+    m_pCamera->SetPitchRange(-kPi / 2.0f, kPi / 2.0f);
     m_pCamera->Rotate(-kPi / 4.0f, 5.0f * kPi / 4.0f, false);
     m_pCamera->Update(0.0f);
+    m_startView = *m_pCamera->GetTransform(D3DTS_VIEW);
   }
   StartTicks();
 }
@@ -176,8 +180,26 @@ HRESULT CModelViewWindow::OnResetDevice(IDirect3DDevice9* device) {
 
 void CModelViewWindow::PrepareModel(ISceneNode* node) {
   node->SetName("Model");
-  if (auto* lit = Query<ILitNode>(node, IID_ILitNode)) {
-    lit->SetLightDirection(&m_lightDirection);
+  ApplyLight();
+}
+
+D3DXVECTOR3 CModelViewWindow::LightDirectionNow() const {
+  if (m_pCamera == nullptr) return m_lightDirection;
+  // Into the starting camera's frame, then out of the present one: the
+  // light keeps its place beside the eye however the camera has turned.
+  D3DXVECTOR3 seen;
+  D3DXVec3TransformNormal(&seen, &m_lightDirection, &m_startView);
+  D3DXMATRIX back;
+  if (D3DXMatrixInverse(&back, nullptr, m_pCamera->GetTransform(D3DTS_VIEW)) == nullptr) return m_lightDirection;
+  D3DXVECTOR3 world;
+  D3DXVec3TransformNormal(&world, &seen, &back);
+  return world;
+}
+
+void CModelViewWindow::ApplyLight() {
+  if (auto* lit = Query<ILitNode>(m_pModel, IID_ILitNode)) {
+    const D3DXVECTOR3 direction = LightDirectionNow();
+    lit->SetLightDirection(&direction);
     lit->SetLightColor(&m_lightColor);
     lit->Release();
   }
@@ -295,6 +317,7 @@ void CModelViewWindow::SetBackgroundImage(const char* image, const char* file, c
 void CModelViewWindow::SetLight(const D3DXVECTOR3& direction, const D3DXCOLOR& colour) {
   m_lightDirection = direction;
   m_lightColor = colour;
+  ApplyLight();
 }
 
 void CModelViewWindow::SetModelColor(int index, const D3DXCOLOR& colour) {
@@ -337,6 +360,7 @@ void CModelViewWindow::FitCamera() {
 }
 
 void CModelViewWindow::FollowCamera() {
+  ApplyLight();
   if (m_pBackground == nullptr || m_pCamera == nullptr) return;
   D3DXVECTOR3 eye;
   m_pCamera->GetEye(&eye);

@@ -76,7 +76,12 @@ class CModelViewWindow : public classEditFieldWin {
   // tinted with colour.
   void SetBackgroundImage(const char* image, const char* file, const D3DXCOLOR& colour);
   ISceneNode* GetBackground() const { return m_pBackground; }
+  // The light as it falls with the camera in its starting place; it keeps
+  // that place beside the eye while the camera turns (auto-rotation, drags,
+  // presets), so the model shows its lit side however it is turned.
   void SetLight(const D3DXVECTOR3& direction, const D3DXCOLOR& colour);
+  // The light's direction in the scene for the camera as it stands now.
+  D3DXVECTOR3 LightDirectionNow() const;
   // Colour index of the model; the list grows with white up to it.
   void SetModelColor(int index, const D3DXCOLOR& colour);
   void SetZoomRange(float minimum, float maximum);
@@ -94,10 +99,12 @@ class CModelViewWindow : public classEditFieldWin {
   float ModelExtent() const;
   // Fits the camera to the model: extent × 1.5 from the nearest zoom.
   void FitCamera();
-  // The backdrop stays around the viewer after every camera change.
+  // After every camera change: the backdrop stays around the viewer and
+  // the model's light keeps its place beside the eye.
   void FollowCamera();
-  // The model's name, light and colours.
+  // The model's name and light (the colours are ApplyColors').
   void PrepareModel(ISceneNode* node);
+  void ApplyLight();
   void ApplyColors();
   void ResetCamera();
   LONG OnCameraPreset(DWORD kind);
@@ -116,7 +123,11 @@ class CModelViewWindow : public classEditFieldWin {
   bool m_presetsEnabled = true;
   bool m_panEnabled = false;
   bool m_orbitEnabled = true;
-  D3DXVECTOR3 m_lightDirection{-1.0f, -1.0f, -1.0f};
+  // The direction the light travels with the camera in its starting place
+  // (tilted below the model, turned by 5/4 pi): from above the eye and to
+  // its left, so the lit side faces the viewer.
+  D3DXVECTOR3 m_lightDirection{1.0f, 0.0f, 0.0f};
+  D3DXMATRIX m_startView{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   D3DXCOLOR m_lightColor{1.0f, 1.0f, 1.0f, 1.0f};
   DWORD m_scenePaused = 0;
 };

@@ -33,6 +33,7 @@
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/planet_details_wnd.h"
 #include "ui/screens/planet/planet_map.h"
 #include "ui/screens/planet/planet_texts.h"
 #include "platform/safeguards.h"
@@ -761,6 +762,10 @@ void CPlanetWnd::OnButton(WORD field) {
     // The planet details screen, once it exists, takes the planet and this
     // screen's return mode.
     NotifyPlanetChanged();
+    if (g_pPlanetDetailsWnd != nullptr && m_planet != nullptr) {
+      g_pPlanetDetailsWnd->SetReturnMode(m_returnMode);
+      g_pPlanetDetailsWnd->SetPlanet(m_planet, true);
+    }
     if (g_UiCommandWindows.planetDetails != nullptr && g_pGameScreen != nullptr) {
       if (g_UiCommandWindows.setPlanetReturnMode) g_UiCommandWindows.setPlanetReturnMode(m_returnMode);
       g_pGameScreen->SwitchScreen(kDetailsMode, false);

@@ -1,14 +1,17 @@
 // The model view and the scene view on the recording device, by input
 // replay: the wheel's notches, the middle drag's turn by half, the camera
 // presets (and that the camera panel's commands reach them), loading
-// without a name; the scene view's nodes, clearing and processes.
+// without a name, the light that keeps the model's lit side toward the
+// viewer; the scene view's nodes, clearing and processes.
 #include "ui/screens/game/model_view.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "flow/process.h"
+#include "graphics/lit_node.h"
 #include "render9/null_device.h"
 #include "scene3d/bound_box.h"
 #include "scene3d/camera.h"
@@ -30,6 +33,22 @@ ISceneNode* BoxNode(float size) {
   node->SetBounds(&box);
   return node;
 }
+
+// A lit model: the light the view hands it can be read back.
+class LitBox : public CSceneNode, public CLitNode {
+ public:
+  LitBox() {
+    CBoundBox box;
+    box.Set(D3DXVECTOR3(0.0f, 0.0f, 0.0f), D3DXVECTOR3(40.0f, 40.0f, 40.0f));
+    SetBounds(&box);
+  }
+  bool QueryInterface(REFIID iid, void** out) override {
+    if (out != nullptr) *out = nullptr;
+    if (LitNodeQuery(this, iid, out)) return true;
+    return CSceneNode::QueryInterface(iid, out);
+  }
+  CORE_REFCOUNT_FORWARDERS
+};
 
 LPARAM At(int x, int y) {
   return static_cast<LPARAM>((static_cast<DWORD>(static_cast<WORD>(y)) << 16) | static_cast<WORD>(x));
@@ -132,6 +151,56 @@ TEST_F(ModelViewTest, PresetsResetAndTurnTheCameraByTheModel) {
   const float rotation = view->GetAutoRotation();
   Send(view, 1085);
   EXPECT_EQ(view->GetAutoRotation(), rotation != 0.0f ? 0.0f : 0.0002f);
+}
+
+// The lit side faces the viewer from the start (the camera keeps its tilt
+// below the model) and stays toward it while the camera turns: on its own,
+// by a drag and by a preset. The light once sat behind the model, so the
+// planet's model showed its night side.
+TEST_F(ModelViewTest, TheModelShowsItsLitSideHoweverTheCameraTurns) {
+  EXPECT_FLOAT_EQ(camera->GetPitch(), -3.1415927f / 4.0f) << "the first update keeps the starting tilt";
+  auto* model = new LitBox();
+  model->AddRef();
+  view->SetModel(model);
+  // The cosine between the way toward the light and the way to the eye.
+  const auto facing = [&] {
+    D3DXVECTOR3 light;
+    model->GetLightDirection(&light);
+    D3DXVECTOR3 eye;
+    D3DXVECTOR3 at;
+    camera->GetEye(&eye);
+    camera->GetLookAt(&at);
+    D3DXVECTOR3 toEye = eye - at;
+    D3DXVec3Normalize(&toEye, &toEye);
+    return -D3DXVec3Dot(&light, &toEye);
+  };
+  const float start = facing();
+  EXPECT_GT(start, 0.4f);
+  struct Turn {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Turn turns[] = {
+      {"half a turn of auto-rotation",
+       [&] { Send(view, MWIN_MSG_TICK, static_cast<WPARAM>(3.1415927f / 0.00062831852f)); }},
+      {"a middle drag",
+       [&] {
+         Send(view, MWIN_MSG_MBUTTON_DOWN, 0, At(150, 250));
+         Send(view, MWIN_MSG_MOUSE_MOVE, 0, At(40, 180));
+         Send(view, MWIN_MSG_MBUTTON_UP, 0, At(40, 180));
+       }},
+      {"the top view preset", [&] { Send(view, 1078); }},
+  };
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(turn.what);
+    const float yaw = camera->GetYaw();
+    const float pitch = camera->GetPitch();
+    turn.apply();
+    EXPECT_TRUE(camera->GetYaw() != yaw || camera->GetPitch() != pitch) << "the camera turned";
+    EXPECT_NEAR(facing(), start, 1e-4f);
+  }
+  view->SetModel(nullptr);
+  model->Release();
 }
 
 // The camera panel's buttons send their commands as the message kind; the

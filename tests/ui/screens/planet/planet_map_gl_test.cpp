@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <pugixml.hpp>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "data/terrain_color_schemes.h"
 #include "galaxy/galaxy.h"
@@ -17,6 +20,7 @@
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "scene3d/camera.h"
 #include "ui/screens/planet/planet_map.h"
 
 namespace {
@@ -74,6 +78,72 @@ TEST(PlanetMapGl, TheSurfaceWithIconsHighlightsAndTheCursor) {
     map->SetCursorVisible(true);
     harness.SetOwnerUnderTest(owner);
     EXPECT_TRUE(harness.RunScript(script));
+  }
+  ReleaseTerrainEdgeMasks();
+}
+
+// The selected tile's brackets must read over a highlighted tile as over
+// bare ground, at the pulse's faintest: on the planet screen nearly every
+// free tile is highlighted. Drawn at the planet screen's tile size, the
+// cursor's pixels are the difference between the map with the cursor shown
+// and hidden, counted inside the highlighted tile.
+TEST(PlanetMapGl, TheCursorReadsOverAHighlightedTile) {
+  qvtest::ScreensInstall install;
+  qvtest::SurfaceTablesScope tables;
+  GalaxyScope galaxy;
+  pugi::xml_document schemes;
+  ASSERT_TRUE(schemes.load_file("Data/TerrainColorSchemes.xml"));
+  LoadTerrainColorSchemes(schemes);
+  ReleaseTerrainEdgeMasks();
+  RegisterTerrainEdgeMasks("gfx/Terrain");
+  auto planet = qvtest::MakePlanet(3);
+  qvtest::SurfaceRef surface = qvtest::NewSurface();
+  surface->GenerateFor(planet.get(), 5);
+  {
+    qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 480, 240);
+    ASSERT_NE(harness.device(), nullptr);
+    ResourceManagerSetBaseDirectory("gfx");
+    ResourceManagerRegisterFiles("gfx", "*.png");
+    MWin* owner = harness.CreateOwner("PlanetScreen", 0, 0, 480, 240);
+    auto* map = new CPlanet3DWindow(owner);
+    map->id = NextWindowId();
+    map->SetPosition(0, 0);
+    map->SetSize(480, 240);
+    map->Show();
+    map->SetSurface(surface.get());
+    constexpr int kRow = 3, kColumn = 1;
+    map->SetTileOverlay(kRow, kColumn, 255, 255, 255, 255, ".\\gfx\\Terrain\\GreenHighlight.png");
+    map->SetTileOverlayShown(kRow, kColumn, true);
+    ASSERT_TRUE(map->SetCursorTile(kRow, kColumn));
+    RECT area{};
+    map->SetCursorVisible(false);
+    harness.Render();
+    const std::vector<DWORD> without = harness.Capture(&area);
+    map->SetCursorVisible(true);
+    harness.Render();
+    const std::vector<DWORD> with = harness.Capture(&area);
+    ASSERT_EQ(with.size(), without.size());
+    ASSERT_FALSE(with.empty());
+    // The tile's square on the screen, from its two world corners.
+    const float tile = static_cast<float>(surface->GetGenerateParam() * CPlanet3DWindow::kCellSize);
+    const D3DXVECTOR3 nearCorner(tile * kRow, 6.0f, tile * kColumn);
+    const D3DXVECTOR3 farCorner(tile * (kRow + 1), 6.0f, tile * (kColumn + 1));
+    D3DXVECTOR2 a, b;
+    map->GetCamera()->WorldToScreen(&a, &nearCorner);
+    map->GetCamera()->WorldToScreen(&b, &farCorner);
+    const LONG width = area.right - area.left;
+    int marked = 0;
+    for (LONG y = static_cast<LONG>(std::min(a.y, b.y)) + 2; y < static_cast<LONG>(std::max(a.y, b.y)) - 2; ++y) {
+      for (LONG x = static_cast<LONG>(std::min(a.x, b.x)) + 2; x < static_cast<LONG>(std::max(a.x, b.x)) - 2; ++x) {
+        const DWORD p = with[static_cast<size_t>(y * width + x)];
+        const DWORD q = without[static_cast<size_t>(y * width + x)];
+        int largest = 0;
+        for (int shift : {0, 8, 16})
+          largest = std::max(largest, std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)));
+        if (largest >= 64) ++marked;
+      }
+    }
+    EXPECT_GE(marked, 80);
   }
   ReleaseTerrainEdgeMasks();
 }

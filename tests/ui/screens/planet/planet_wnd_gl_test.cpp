@@ -74,11 +74,14 @@ TEST(PlanetScreenGl, TheCapitalsScreen) {
   planet->AttachSurface(surface.get());
   IPlanetImprovement* settlement = world.Make("InitialColony");
   IPlanetImprovement* farm = world.Make("Farm");
-  surface->PutOnTile(settlement, PlanetTile{4, 2}, true);
-  surface->Enqueue(farm, PlanetTile{5, 2});
-  surface->SetBonus(PlanetTile{6, 3}, 2, 2.0f);
-  surface->SetBonus(PlanetTile{3, 1}, 8, 1.0f);
-  surface->SetAgent(PlanetTile{7, 2}, 1);
+  // The generated surface's usable ground is column 3 (rows 1 to 6 and
+  // 10): a tile off it shows neither highlight nor icon.
+  for (LONG row : {1, 3, 4, 5, 10}) ASSERT_GE(surface->GetTileLock(row, 3), 0) << row;
+  surface->PutOnTile(settlement, PlanetTile{3, 3}, true);
+  surface->QueueImprovementAt(PlanetTile{4, 3}, farm);  // as Build queues it
+  surface->SetBonus(PlanetTile{5, 3}, 2, 2.0f);
+  surface->SetBonus(PlanetTile{1, 3}, 8, 1.0f);
+  surface->SetAgent(PlanetTile{10, 3}, 1);
   settlement->Release();
   farm->Release();
   world.local->RecountColonies();

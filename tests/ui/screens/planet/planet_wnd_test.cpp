@@ -29,6 +29,7 @@
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/screens/planet/planet_details_wnd.h"
 #include "ui/screens/planet/planet_map.h"
 #include "ui/screens/planet/planet_rows.h"
 
@@ -164,6 +165,21 @@ TEST_F(PlanetScreenTest, PopupKind13OpensTheCapitalAndTheButtonsWalkAndClose) {
   EXPECT_EQ(gameScreen->Mode(), 3);
   popups.Update();
   EXPECT_FALSE(popups.IsQueuedOrShowing(CPlanetWnd::kPopupKind));
+}
+
+// Details hands the screen's planet and return mode to the details page,
+// whatever planet the page was given last.
+TEST_F(PlanetScreenTest, DetailsHandsThePlanetToTheDetailsPage) {
+  classColony* shown = Colony(0, 3000, 2);
+  classColony* earlier = Colony(0, 2000, 5);
+  CPlanetDetailsWnd* page = CreatePlanetDetailsScreen(harness.root());
+  page->SetPlanet(earlier->GetPlanet(), true);
+  screen->SetReturnScreen(3);
+  screen->Show();
+  screen->SetPlanet(shown->GetPlanet());
+  Press("Planet_Details_Button");
+  EXPECT_EQ(page->GetPlanet(), shown->GetPlanet());
+  EXPECT_EQ(page->GetReturnMode(), 3);
 }
 
 TEST_F(PlanetScreenTest, AnEmpireOfOnePlanetCannotWalk) {
