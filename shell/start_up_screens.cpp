@@ -38,6 +38,7 @@
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/message_windows.h"
 #include "ui/screens/game/minimap_wnd.h"
+#include "ui/screens/game/rally_point_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
@@ -312,6 +313,9 @@ void SetMessageWindowFactories() {
   // The planet details: the game screen's mode 10.
   if (U().factories.count("CPlanetDetailsWnd") == 0)
     U().factories["CPlanetDetailsWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetDetailsScreen(parent); };
+  // The rally point window (popup kind 17).
+  if (U().factories.count("CRallyPointWnd") == 0)
+    U().factories["CRallyPointWnd"] = [](MWin* parent) -> MWin* { return CreateRallyPointWindow(parent); };
   if (U().factories.count("CMiniMapWnd") == 0)
     U().factories["CMiniMapWnd"] = [](MWin* parent) -> MWin* {
       g_pMiniMapWnd = new CMiniMapWnd(parent);
@@ -511,6 +515,7 @@ void ResetStartUpScreens() {
   g_pPlanetWnd = nullptr;
   g_pPurchaseWnd = nullptr;
   g_pQuickProjectWnd = nullptr;
+  g_pRallyPointWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
