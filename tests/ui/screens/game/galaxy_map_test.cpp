@@ -28,6 +28,7 @@
 #include "graphics/asteroid_field.h"
 #include "graphics/damage_indicator.h"
 #include "graphics/display_random.h"
+#include "graphics/fog_graphic.h"
 #include "graphics/grid.h"
 #include "graphics/overlay_wrapper.h"
 #include "graphics/planetoid_graphic.h"
@@ -1455,6 +1456,37 @@ TEST_F(GalaxyMapTest, BonusLinesLaunchHighlightAndZoneBorders) {
   map_->Render(device_, nullptr);
   EXPECT_FALSE(map_->IsFogRefreshPending());
   EXPECT_EQ(world_.Galaxy().ComputeStateHash(), before);
+}
+
+// A scenario's "DisableRange" rule takes the supply border off the fog:
+// with the selected ship's range on the map a frame draws the border's
+// lines, under the rule it draws none, and the fog keeps the rule.
+TEST_F(GalaxyMapTest, TheScenariosRangeRuleLeavesTheFogWithoutABorder) {
+  world_.Empire(0);
+  CSectorMapper& mapper = world_.World().Mapper();
+  mapper.GetZOCMap().SetInfluenceSource(10, 10, 0, 5.0f, 3.0f);
+  mapper.SetCivUpdateFlag(true, 0);
+  mapper.UpdateRangeGrid(-1);
+  classStarShip* scout = world_.Ship(world_.scout, 10, 10, 0, "Scout");
+  world_.Galaxy().SetSelectedShip(scout);
+  map_->Show();
+  LookAtWholeMap();
+  // The border's lines in one frame after a fog refresh of the whole map.
+  auto borderLines = [this] {
+    Send(1037, 0, (44 << 16) | 44);
+    map_->UpdateRangeBorders();
+    device_->ClearCalls();
+    EXPECT_EQ(map_->Render(device_, nullptr), S_OK);
+    int lines = 0;
+    for (const std::string& call : device_->Calls()) lines += call.rfind("DrawPrimitiveUP(LINELIST", 0) == 0;
+    return lines;
+  };
+  EXPECT_GT(borderLines(), 0);
+  world_.Galaxy().m_bRangeDisabled = true;
+  EXPECT_EQ(borderLines(), 0);
+  world_.Galaxy().m_bRangeDisabled = false;
+  EXPECT_EQ(borderLines(), 0);
+  world_.Galaxy().SetSelectedShip(nullptr);
 }
 
 TEST_F(GalaxyMapTest, TheDisplayKnowsWhetherAMapViewIsUp) {
