@@ -1238,6 +1238,37 @@ TEST_F(GalaxyMapTest, AMovedShipRefreshesItsPictures) {
   EXPECT_EQ(wrapper->IconName(), "StackedShips.png");
 }
 
+// A ship under way sends a move at every animation step; its pictures, and
+// its cursor's travel time (a path search), follow only a change of tile.
+TEST_F(GalaxyMapTest, AnimationStepsInsideATileLeaveTheTravelTimeAsItIs) {
+  world_.Empire(0);
+  classStarShip* runner = world_.Ship(world_.scout, 4, 4, 0, "Hull runner");
+  runner->SetInternalName("Ship992");
+  runner->m_lMovesPerTurn = 2;
+  ASSERT_TRUE(runner->SetDestination(WorldPoint{1250.0f, 450.0f, 0.0f}, false));
+  map_->OnObjectNotification(MAP_MSG_REBUILD, runner);
+  auto* cursor = dynamic_cast<COverlayWrapper*>(
+      map_->m_pScene->GetRoot()->FindNode(runner->m_pDestinationCursor->GetInternalName().c_str()));
+  ASSERT_NE(cursor, nullptr);
+  map_->OnObjectNotification(MAP_MSG_POSITION, runner);
+  const std::string atTwoMoves = cursor->Label();
+  ASSERT_FALSE(atTwoMoves.empty());
+  // Half the speed doubles the time, but a step inside the tile does not
+  // ask again; the step into the next tile does.
+  runner->m_lMovesPerTurn = 1;
+  WorldPoint at = runner->GetPosition();
+  at.x += 30.0f;
+  runner->SetPosition(at);
+  map_->OnObjectNotification(MAP_MSG_POSITION, runner);
+  EXPECT_EQ(cursor->Label(), atTwoMoves);
+  at.x += 40.0f;
+  runner->SetPosition(at);
+  ASSERT_EQ(runner->GetTileX(), 5);
+  map_->OnObjectNotification(MAP_MSG_POSITION, runner);
+  EXPECT_NE(cursor->Label(), atTwoMoves);
+  EXPECT_FALSE(cursor->Label().empty());
+}
+
 // Stations are drawn from their own models of the data set: a starbase from
 // its design's "S0" configuration, a mining base from its module's. Both
 // are built when the map is populated.
