@@ -172,7 +172,9 @@ void classGalaxy::RemoveRallyPoint(classRallyPoint* point) {
     if (ship->m_pTargetRallyPoint == point) ship->m_pTargetRallyPoint = nullptr;
     if (ship->m_lSavedRallyPointId == point->GetIndex()) ship->m_lSavedRallyPointId = -1;
   }
-  for (LONG i = 0; i < m_lPlanetCount; ++i)
+  // Every filled entry of the colony table: a colony may stand past the
+  // planet count while a game is being set up.
+  for (LONG i = 0; i < GetColonyEnd(); ++i)
     if (classColony* colony = GetColony(i);
         colony != nullptr && (colony->GetRallyDestination() == point || colony->m_lRallyPointId == point->GetIndex()))
       colony->SetRallyDestination(nullptr);

@@ -6,6 +6,7 @@
 #include "core/game_state_lock.h"
 #include "galaxy/galaxy.h"
 #include "objects/object_types.h"
+#include "objects/starship.h"
 #include "scene3d/resource_manager.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/screens/game/galaxy_map.h"
