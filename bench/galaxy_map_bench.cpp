@@ -3,8 +3,9 @@
 // on the recording device:
 //   - PopulateMap: the sector partition, one grid and fog node per sector
 //     and a graphic for every object;
-//   - one frame's handling of 2,000 position notifications (1032), each
-//     ship moved one tile (a third of them into the next sector);
+//   - one frame's handling of 2,000 position notifications (1032), each an
+//     animation step of a fifth of a tile (a fifth of the ships entering a
+//     new tile, some of them in the next sector);
 //   - FindObjectGraphic per lookup through the object's sector node,
 //     against the whole-scene search of the same names as reference.
 // Ship models come from a stand-in factory (a bare node): the model caches
@@ -60,21 +61,33 @@ class WrappedGalaxyMap : public CGalaxyMapWnd {
   }
 };
 
-// One frame's 2,000 move notifications (median of five), each ship moved a
-// tile.
+// One frame's 2,000 move notifications (median of five) as a moving ship
+// sends them: each an animation step of a fifth of a tile, the ships
+// staggered so that a fifth of them enter a new tile in every frame.
 template <class Map>
 double MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
+  std::vector<CSectorMapper::TileKey> tiles;
+  for (size_t i = 0; i < ships.size(); ++i) {
+    classStarShip* ship = ships[i];
+    tiles.emplace_back(ship->GetTileX(), ship->GetTileY());
+    WorldPoint at = ship->GetPosition();
+    at.x += static_cast<float>(i % 5) * 20.0f - 40.0f;
+    ship->SetPosition(at);
+  }
   std::vector<double> frames;
   for (int round = 0; round < 5; ++round) {
     for (classStarShip* ship : ships) {
-      const LONG col = ship->GetTileX();
-      ship->SetTilePosition(col + (round % 2 == 0 ? 1 : -1), ship->GetTileY());
+      WorldPoint at = ship->GetPosition();
+      at.x += 20.0f;
+      ship->SetPosition(at);
     }
     const auto t0 = Clock::now();
     for (classStarShip* ship : ships) view.OnObjectNotification(MAP_MSG_POSITION, ship);
     view.UpdateMap(0.016f);
     frames.push_back(Millis(t0, Clock::now()));
   }
+  // Back where they were, for the next map.
+  for (size_t i = 0; i < ships.size(); ++i) ships[i]->SetTilePosition(tiles[i].first, tiles[i].second);
   std::sort(frames.begin(), frames.end());
   return frames[frames.size() / 2];
 }
@@ -83,7 +96,12 @@ double MoveFrames(Map& view, const std::vector<classStarShip*>& ships) {
 
 int main() {
   qvbench::BenchMap map;
-  map.Galaxy().SetGalaxySize(qvbench::BenchMap::kSectors, true);
+  // The galaxy's size sets the counts of stars and planets a new game would
+  // make: the bench map's own objects are counted again after it.
+  classGalaxy& galaxy = map.Galaxy();
+  const LONG stars = galaxy.GetStarCount(), planets = galaxy.GetPlanetCount(), anomalies = galaxy.GetAnomalyCount();
+  galaxy.SetGalaxySize(qvbench::BenchMap::kSectors, true);
+  galaxy.SetObjectCounts(stars, planets, anomalies, 0, 0, 0);
   qvbench::BenchValues values;
   std::vector<classStarShip*> ships;
   char name[32];

@@ -571,6 +571,13 @@ class classGalaxy {
   classRallyPoint* FindRallyPointById(LONG id) const;
   // A new rally point of the slot, numbered, named, filed and on the map.
   classRallyPoint* NewRallyPoint(LONG slot);
+  // Takes a rally point out of the game at once: off the map and the sector
+  // mapper's index, out of the list (so no save holds it), deleted. Ships
+  // keep their orders but lose the link to it (a caller that wants them to
+  // stop calls ClearOrdersToRallyPoint first); colonies rallying there rally
+  // nowhere. A point that is not in the list is left alone. Main thread,
+  // under the game-state lock: the AI reads the list while it plans.
+  void RemoveRallyPoint(classRallyPoint* point);
   LONG GetRallyPointCount() const { return m_lRallyPointCount; }
 
   // The unit that has the focus (null when none); SetCurrentUnit is the

@@ -15,6 +15,7 @@
 #include "objects/rally_point.h"
 #include "objects/star.h"
 #include "objects/starship.h"
+#include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -157,4 +158,32 @@ classRallyPoint* classGalaxy::NewRallyPoint(LONG slot) {
   ++m_lNextRallyPointId;
   point->SetActive(true);
   return point;
+}
+
+void classGalaxy::RemoveRallyPoint(classRallyPoint* point) {
+  if (point == nullptr) return;
+  bool listed = false;
+  for (classRallyPoint* p = m_RallyPoints.First(); p != nullptr && !listed; p = m_RallyPoints.Next(p))
+    listed = p == point;
+  if (!listed) return;
+  // Nothing may keep the address once it is freed: ships and colonies name
+  // the point by pointer.
+  for (classStarShip* ship = m_Ships.First(); ship != nullptr; ship = m_Ships.Next(ship)) {
+    if (ship->m_pTargetRallyPoint == point) ship->m_pTargetRallyPoint = nullptr;
+    if (ship->m_lSavedRallyPointId == point->GetIndex()) ship->m_lSavedRallyPointId = -1;
+  }
+  // Every filled entry of the colony table: a colony may stand past the
+  // planet count while a game is being set up.
+  for (LONG i = 0; i < GetColonyEnd(); ++i)
+    if (classColony* colony = GetColony(i);
+        colony != nullptr && (colony->GetRallyDestination() == point || colony->m_lRallyPointId == point->GetIndex()))
+      colony->SetRallyDestination(nullptr);
+  point->SetActive(false);
+  point->SetRemoved(true);
+  UIRemoveObjectFromMap(point);
+  GetUiPort().ForgetObject(point);
+  m_RallyPoints.Remove(point);
+  --m_lRallyPointCount;
+  // The destructor takes it out of the sector mapper's index.
+  delete point;
 }

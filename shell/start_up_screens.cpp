@@ -38,6 +38,7 @@
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/message_windows.h"
 #include "ui/screens/game/minimap_wnd.h"
+#include "ui/screens/game/rally_point_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
@@ -48,6 +49,7 @@
 #include "ui/screens/planet/planet_wnd.h"
 #include "ui/screens/planet/purchase_wnd.h"
 #include "ui/screens/planet/quick_project_wnd.h"
+#include "ui/screens/planet/planet_keys.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -126,17 +128,22 @@ const char* const kHiddenScreens[] = {"CMessageBoxWnd",         "CGameScreen",  
                                       "CImprovementSummaryWnd", "CPlanetWnd",          "CStarportWnd",
                                       "CRandomEventWnd",        "CSaveItemWnd"};
 const char* const kPopupListScreens[] = {"CStarbaseWnd", "CShipReportWnd", "CMiniMapWnd"};
+// A screen's key map, with its bindings and handler where the screen that
+// acts on them exists.
 struct KeyCallback {
   const char* screen;
   const char* callback;
+  const KeyBindingRecord* bindings;
+  KeyMapHandler handler;
 };
-const KeyCallback kKeyCallbacks[] = {{"CShipDesignScreen", "ShipDesignKeyCallback"},
-                                     {"CShipYardWnd", "ShipDesignKeyCallback"},
-                                     {"CStarportWnd", "ShipDesignKeyCallback"},
-                                     {"CPlanetWnd", "PlanetManagerKeyCallback"},
-                                     {"CPlanetDetailsWnd", "PlanetManagerKeyCallback"},
-                                     {"CCivManagerWnd", "CivManagerKeyCallback"},
-                                     {"CResearchWnd", "ResearchKeyCallback"}};
+const KeyCallback kKeyCallbacks[] = {
+    {"CShipDesignScreen", "ShipDesignKeyCallback", nullptr, nullptr},
+    {"CShipYardWnd", "ShipDesignKeyCallback", nullptr, nullptr},
+    {"CStarportWnd", "ShipDesignKeyCallback", nullptr, nullptr},
+    {"CPlanetWnd", "PlanetManagerKeyCallback", kPlanetManagerKeys, &PlanetManagerKeyHandler},
+    {"CPlanetDetailsWnd", "PlanetManagerKeyCallback", kPlanetManagerKeys, &PlanetManagerKeyHandler},
+    {"CCivManagerWnd", "CivManagerKeyCallback", nullptr, nullptr},
+    {"CResearchWnd", "ResearchKeyCallback", nullptr, nullptr}};
 
 constexpr const char* kIntroMovie = "Movies\\QV2UM_intro.bik";
 constexpr int kAbilityKeywords = 36;
@@ -312,6 +319,9 @@ void SetMessageWindowFactories() {
   // The planet details: the game screen's mode 10.
   if (U().factories.count("CPlanetDetailsWnd") == 0)
     U().factories["CPlanetDetailsWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetDetailsScreen(parent); };
+  // The rally point window (popup kind 17).
+  if (U().factories.count("CRallyPointWnd") == 0)
+    U().factories["CRallyPointWnd"] = [](MWin* parent) -> MWin* { return CreateRallyPointWindow(parent); };
   if (U().factories.count("CMiniMapWnd") == 0)
     U().factories["CMiniMapWnd"] = [](MWin* parent) -> MWin* {
       g_pMiniMapWnd = new CMiniMapWnd(parent);
@@ -482,8 +492,11 @@ int CreateMainWindows() {
   for (MWin* window : U().popupWindows)
     if (auto* screen = dynamic_cast<classEditFieldWin*>(window)) screen->EnableKeyMap(1);
   for (const KeyCallback& entry : kKeyCallbacks)
-    if (auto* screen = dynamic_cast<classEditFieldWin*>(FindMainScreen(entry.screen)))
-      screen->SetKeyMap(entry.callback, nullptr, nullptr);
+    if (auto* screen = dynamic_cast<classEditFieldWin*>(FindMainScreen(entry.screen))) {
+      // A screen with keys of its own pushes its map while it shows.
+      if (entry.handler != nullptr) screen->EnableKeyMap(1);
+      screen->SetKeyMap(entry.callback, entry.bindings, entry.handler);
+    }
   RegisterShellMessageWindows();
   // The battles reach the map and the battle screens from now on, and the
   // game model the screens.
@@ -511,6 +524,7 @@ void ResetStartUpScreens() {
   g_pPlanetWnd = nullptr;
   g_pPurchaseWnd = nullptr;
   g_pQuickProjectWnd = nullptr;
+  g_pRallyPointWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;

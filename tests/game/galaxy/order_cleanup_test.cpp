@@ -89,6 +89,38 @@ TEST(OrderCleanup, TargetsThatAreGone) {
   EXPECT_EQ(other->m_pTargetRallyPoint, nullptr);
 }
 
+// A rally point taken out of the game leaves nothing that names it: ships
+// keep going where they were sent, colonies rally nowhere, and neither the
+// list, the sector mapper nor a save holds it.
+TEST(OrderCleanup, ARemovedRallyPointLeavesNothingThatNamesIt) {
+  ShipWorld world;
+  classGalaxy& galaxy = world.Galaxy();
+  classRallyPoint* kept = world.World().AddRallyPoint(3, 3, 1);
+  classRallyPoint* point = world.World().AddRallyPoint(8, 8, 1);
+  const LONG id = point->GetIndex();
+  classColony* colony = ColonyAt(galaxy, 3, 1);
+  colony->SetRallyDestination(point);
+  classStarShip* ship = world.Ship(world.warship, 4, 4, 1);
+  ship->m_pTargetRallyPoint = point;
+  ship->m_lDestTileX = 8;
+  ship->m_lDestTileY = 8;
+
+  galaxy.RemoveRallyPoint(point);
+  EXPECT_EQ(galaxy.FindRallyPointById(id), nullptr);
+  EXPECT_EQ(galaxy.GetRallyPointCount(), 1);
+  EXPECT_EQ(galaxy.GetFirstRallyPoint(), kept);
+  EXPECT_EQ(world.World().Mapper().GetRallyPointOnTile(8, 8, 1), nullptr);
+  EXPECT_EQ(ship->m_pTargetRallyPoint, nullptr);
+  EXPECT_EQ(ship->m_lDestTileX, 8);  // its orders stay
+  EXPECT_EQ(colony->GetRallyDestination(), nullptr);
+  EXPECT_EQ(colony->m_lRallyPointId, -1);
+  // Twice, or a point the galaxy does not hold, changes nothing.
+  galaxy.RemoveRallyPoint(nullptr);
+  classRallyPoint stray;
+  galaxy.RemoveRallyPoint(&stray);
+  EXPECT_EQ(galaxy.GetRallyPointCount(), 1);
+}
+
 TEST(OrderCleanup, ShipsSentToAResourceFollowItsStarbase) {
   ShipWorld world;
   classGalaxy& galaxy = world.Galaxy();

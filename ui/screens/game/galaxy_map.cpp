@@ -227,6 +227,7 @@ void CGalaxyMapWnd::ClearMap() {
   ClearOverlays();
   ReleaseNodeList(m_selectionMarkers);
   m_markerOf.clear();
+  m_overlayTilesOf.clear();
   ReleaseNodeList(m_zoneHighlights);
   m_zoneHighlightOf.clear();
   for (ISceneNode*& quad : m_launchQuads) {
@@ -677,6 +678,7 @@ void CGalaxyMapWnd::ForgetObject(const QVObject* object) {
   m_pendingFleets.erase(fleets, m_pendingFleets.end());
   for (auto& queue : m_rebuildQueues)
     queue.erase(std::remove(queue.begin(), queue.end(), object), queue.end());
+  m_overlayTilesOf.erase(object);
   const auto marker = m_markerOf.find(object);
   if (marker != m_markerOf.end()) {
     const auto index = static_cast<std::size_t>(marker->second);
@@ -1042,10 +1044,13 @@ EnvironmentPictures PlanetEnvironmentPictures(LONG habitability, LONG level, boo
 }
 
 void CGalaxyMapWnd::RefreshDestinationLabel(classStarShip* ship) {
-  if (!ship->m_pDestinationCursor || m_pScene == nullptr) return;
-  const std::string& name = ship->m_pDestinationCursor->GetInternalName();
-  if (name.empty()) return;
-  if (ISceneNode* cursor = m_pScene->GetRoot()->FindNode(name.c_str())) SetDestinationLabel(cursor, ship);
+  // A cursor off the map has no label to refresh; one on it is found in its
+  // sector's node first: a search of the whole scene costs more than the
+  // label's path search.
+  QVObject* cursor = ship->m_pDestinationCursor.get();
+  if (cursor == nullptr || !cursor->IsActive()) return;
+  ISceneNode* node = nullptr;
+  if (FindObjectGraphic(cursor, &node, nullptr)) SetDestinationLabel(node, ship);
 }
 
 void CGalaxyMapWnd::UpdateShipOverlay(ISceneNode* node, classStarShip* ship) {
@@ -1379,13 +1384,27 @@ void CGalaxyMapWnd::UpdateObjectPosition(ISceneNode* node, QVObject* object) {
     return;
   }
   // A moved ship's pictures follow it: a stack on its new tile, its
-  // cursor's travel time.
-  if (kind == OBJECT_KIND_SHIP) UpdateShipOverlay(node, static_cast<classStarShip*>(object));
+  // cursor's travel time. They depend on the tiles alone, and a ship under
+  // way sends a move at every animation step: the travel time is a path
+  // search, so the steps inside one tile leave them as they are.
+  if (kind == OBJECT_KIND_SHIP) {
+    auto* ship = static_cast<classStarShip*>(object);
+    const QVObject* cursor = ship->m_pDestinationCursor.get();
+    const std::array<LONG, 4> tiles{ship->GetTileX(), ship->GetTileY(), cursor != nullptr ? cursor->GetTileX() : -1,
+                                    cursor != nullptr ? cursor->GetTileY() : -1};
+    const auto [known, added] = m_overlayTilesOf.try_emplace(object, tiles);
+    if (added || known->second != tiles) {
+      known->second = tiles;
+      UpdateShipOverlay(node, ship);
+    }
+  }
   if (object->IsSelected()) UpdateSelectionMarker(object, true);
 }
 
 void CGalaxyMapWnd::RemoveObjectGraphic(ISceneNode* node, QVObject* object) {
   if (node == nullptr) return;
+  // A graphic made again starts with fresh pictures.
+  if (object != nullptr) m_overlayTilesOf.erase(object);
   node->SetHidden(true);
   node->AddRef();
   m_removals[m_removalIndex].push_back(node);

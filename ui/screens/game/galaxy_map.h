@@ -15,6 +15,7 @@
 // tick). Lock order: game-state lock, then the render lock.
 #pragma once
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -113,7 +114,8 @@ class CGalaxyMapWnd : public C3DWindow {
   // One notification (1028 to 1051) for the object; always 1.
   LONG OnObjectNotification(DWORD message, QVObject* object);
   // The node moves under its sector's grid node at the object's position;
-  // an object outside the grid is logged and its node left where it is.
+  // an object outside the grid is logged and its node left where it is. A
+  // ship's pictures follow only when it or its cursor is on another tile.
   void UpdateObjectPosition(ISceneNode* node, QVObject* object);
   // Hidden and renamed "<name>*r" at once; released at the next frame.
   void RemoveObjectGraphic(ISceneNode* node, QVObject* object);
@@ -291,6 +293,10 @@ class CGalaxyMapWnd : public C3DWindow {
   // a planet's removal may be posted from its destructor, when nothing of
   // the planet beyond its base part may be read.
   std::map<const ISceneNode*, std::string> m_planetTextureOf;
+
+  // The ship's tile and its cursor's tile when a move last refreshed its
+  // pictures (see UpdateObjectPosition).
+  std::map<const QVObject*, std::array<LONG, 4>> m_overlayTilesOf;
 
   // Pools of nodes reused by index (one reference each).
   std::vector<ISceneNode*> m_selectionMarkers;

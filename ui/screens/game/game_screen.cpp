@@ -964,9 +964,10 @@ void CGameScreen::HandleActivate(WORD field) {
     if (m_rallyShown != 0 && g_pGalaxy != nullptr) {
       GameStateGuard lock;
       if (classRallyPoint* point = g_pGalaxy->FindRallyPointById(m_rallyId)) {
-        UIRemoveObjectFromMap(point);
-        point->SetRemoved(true);
-        if (g_pSectorMapper != nullptr) g_pSectorMapper->RemoveRallyPoint(point);
+        // A disbanded point is gone at once, from the map and from the next
+        // save; the ships bound for it stop where they are.
+        g_pGalaxy->ClearOrdersToRallyPoint(point);
+        g_pGalaxy->RemoveRallyPoint(point);
         UIRefreshCivManagerColonies();
       }
     }

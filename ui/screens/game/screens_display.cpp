@@ -9,6 +9,7 @@
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/game/rally_point_wnd.h"
 #include "platform/safeguards.h"
 
 void CScreensDisplay::UpdateObjectOnMap(DWORD message, QVObject* object) {
@@ -92,6 +93,7 @@ void CScreensDisplay::ClearPopupQueue() {
 void CScreensDisplay::ForgetObject(const QVObject* object) {
   if (g_pPopupManager != nullptr) g_pPopupManager->ForgetObject(object);
   if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ForgetObject(object);
+  if (g_pRallyPointWnd != nullptr) g_pRallyPointWnd->ForgetObject(object);
 }
 
 bool CScreensDisplay::HasMapViewAnyThread() { return GalaxyMapViewExists(); }

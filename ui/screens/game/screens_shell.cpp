@@ -6,6 +6,7 @@
 #include "core/game_state_lock.h"
 #include "galaxy/galaxy.h"
 #include "objects/object_types.h"
+#include "objects/starship.h"
 #include "scene3d/resource_manager.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/screens/game/galaxy_map.h"
@@ -17,6 +18,7 @@
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/rally_point_wnd.h"
 #include "platform/safeguards.h"
 
 void CScreensShellScreens::CreatePopupManager() {
@@ -139,6 +141,17 @@ void CScreensShellScreens::EnsureShipThumbnail(const classShipTypes* design, con
 void CScreensShellScreens::UIShowQuickProject(classPlanet* planet) {
   HeadlessShellScreens::UIShowQuickProject(planet);
   ::UIShowQuickProject(planet, 0, 1);
+}
+bool CScreensShellScreens::IsRallyPointWindowHidden() {
+  return g_pRallyPointWnd == nullptr || g_pRallyPointWnd->IsHidden();
+}
+void CScreensShellScreens::UIShowRallyPoints(classPlanet* planet, classStarShip* ship) {
+  HeadlessShellScreens::UIShowRallyPoints(planet, ship);
+  ::UIShowRallyPoints(nullptr, planet, ship, 0);
+}
+void CScreensShellScreens::HideRallyPoints() {
+  HeadlessShellScreens::HideRallyPoints();
+  if (g_pRallyPointWnd != nullptr) g_pRallyPointWnd->Hide(0);
 }
 void CScreensShellScreens::UIPromptHarvestResource(classStarShip* constructor, classResource* resource) {
   HeadlessShellScreens::UIPromptHarvestResource(constructor, resource);

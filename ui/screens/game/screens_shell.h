@@ -42,6 +42,11 @@ class CScreensShellScreens : public HeadlessShellScreens {
   // The quick project key: the dialog for the planet's improvement project,
   // updated in place when it is already queued or shown.
   void UIShowQuickProject(classPlanet* planet) override;
+  // The rally key: the rally point window for the planet or the ship, or
+  // away again when it shows.
+  bool IsRallyPointWindowHidden() override;
+  void UIShowRallyPoints(classPlanet* planet, classStarShip* ship) override;
+  void HideRallyPoints() override;
   // The galaxy map is cleared before a load or a new game and populated
   // when the game begins (after the headless steps).
   void ResetScreensForNewGame() override;

@@ -105,8 +105,8 @@ void UIBeginPlanetBattleView(classPlanet* planet);
 void UIEndPlanetBattleView(classPlanet* planet);
 void UIQueueFleetRefresh(CFleet* fleet);
 void UIQueueGraphicRebuild(QVObject* object);
-// The ship's autopilot line and the mining base's bonus lines are drawn by
-// the map's overlays, which do not exist yet: both do nothing.
+// The ship's autopilot line and the mining base's bonus lines, drawn by the
+// galaxy map's overlays (nothing without the map).
 void UIUpdateAutopilotLine(classStarShip* ship);
 void UIUpdateBonusLines(CAsteroidFieldMiningBase* base);
 void UIRefreshPlanetsOfHabitability(LONG habitability);

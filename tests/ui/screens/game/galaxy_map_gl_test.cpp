@@ -7,10 +7,14 @@
 
 #include <string>
 
+#include "data/game_types.h"
 #include "data/star_types.h"
+#include "empire/civilization.h"
+#include "empire/trade_route.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/display_random.h"
+#include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/star.h"
 #include "objects/starship.h"
@@ -20,6 +24,8 @@
 #include "scene3d/quad_node.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene.h"
+#include "tests/game/colony_world.h"
+#include "tests/game/preferences_scope.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
@@ -92,6 +98,69 @@ TEST(GalaxyMapGl, ThePopulatedMapWithOneShipSelected) {
     map->OnObjectNotification(MAP_MSG_SELECTED, selected);
     harness.SetOwnerUnderTest(map);
     EXPECT_TRUE(harness.RunScript(script));
+  }
+}
+
+// The overlays over the same map: two empires' zones of control with their
+// borders in each empire's colour, and the local empire's trade route as a
+// line from its colony to the other empire's.
+TEST(GalaxyMapGl, TradeLinesAndZoneBorders) {
+  qvtest::ScreensInstall install;
+  const std::string script = qvtest::WindowHarness::InputScript("galaxy_map_overlays.txt");
+  ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
+  qvtest::PreferencesScope prefs("[Display]\nShowTradeRouteLines=1\n");
+  qvtest::ColonyWorld world;
+  classGalaxy& galaxy = world.Galaxy();
+  galaxy.SetGalaxySize(3, true);
+  world.local->m_CivType = CIV_TYPE_MAJOR;
+  world.local->m_RaceColor = world.local->m_SectorColor = 0xFF3C78FF;
+  world.ai->m_CivType = CIV_TYPE_MAJOR;
+  world.ai->m_RaceColor = world.ai->m_SectorColor = 0xFFE04646;
+  classColony* home = world.AddColony(10, 12, 0, 1500);
+  world.AddColony(16, 9, 0, 900);
+  classColony* market = world.AddColony(33, 31, 1, 1200);
+  for (LONG i = 0; i < galaxy.GetPlanetCount(); ++i)
+    if (classPlanet* planet = galaxy.GetPlanet(i)) planet->SetActive(true);
+  classVisibilityGrid& seen = world.World().Mapper().GetVisibilityGrid();
+  for (LONG c = 0; c < 45; ++c)
+    for (LONG r = 0; r < 45; ++r) seen.SetCell(c, r, 1, true);
+  for (LONG c = 0; c < 3; ++c)
+    for (LONG r = 0; r < 3; ++r) seen.SetBlockBit(c, r, true);
+  CSectorMapper& mapper = world.World().Mapper();
+  mapper.UpdateZOC(&galaxy);
+  CTradeRoute* route = world.local->GetTradeRoute(0);
+  ASSERT_NE(route, nullptr);
+  route->m_pSource = home->GetPlanet();
+  route->m_pDestination = market->GetPlanet();
+  route->m_pFreighter = world.Ship(world.freighter, 10, 12, 0, "Freighter");
+  {
+    qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl);
+    ASSERT_NE(harness.device(), nullptr);
+    g_DisplayRandom.Seed(85);
+    ResourceManagerSetBaseDirectory("gfx");
+    for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"}) ResourceManagerRegisterFiles("gfx", pattern);
+    auto* map = new StandInShipMap(harness.root());
+    g_pMainMap = map;
+    map->SetPosition(0, 0);
+    map->SetSize(1024, 768);
+    map->RecreateStarbox();
+    map->Show();
+    map->PopulateMap(&galaxy);
+    map->OnMessage(map, MWinMessage(1054, map->id), 0, reinterpret_cast<LPARAM>(&mapper.GetZOCMap()));
+    map->RebuildTradeRoute(0, 0);
+    ICamera* camera = map->m_pCamera;
+    // Straight down on the middle of the map, north up.
+    camera->SetSmoothing(false, 0.1f);
+    camera->StopMotion();
+    camera->ResetOrientation();
+    camera->SetTarget(D3DXVECTOR2(2200.0f, 2200.0f));
+    camera->SetDistance(14000.0f, true);
+    camera->Update(0.0f);
+    harness.SetOwnerUnderTest(map);
+    EXPECT_TRUE(harness.RunScript(script));
+    // The route record stays the game's; the map only drew it.
+    route->m_pSource = route->m_pDestination = nullptr;
+    route->m_pFreighter = nullptr;
   }
 }
 

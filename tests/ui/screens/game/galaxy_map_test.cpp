@@ -28,6 +28,7 @@
 #include "graphics/asteroid_field.h"
 #include "graphics/damage_indicator.h"
 #include "graphics/display_random.h"
+#include "graphics/fog_graphic.h"
 #include "graphics/grid.h"
 #include "graphics/overlay_wrapper.h"
 #include "graphics/planetoid_graphic.h"
@@ -1237,6 +1238,37 @@ TEST_F(GalaxyMapTest, AMovedShipRefreshesItsPictures) {
   EXPECT_EQ(wrapper->IconName(), "StackedShips.png");
 }
 
+// A ship under way sends a move at every animation step; its pictures, and
+// its cursor's travel time (a path search), follow only a change of tile.
+TEST_F(GalaxyMapTest, AnimationStepsInsideATileLeaveTheTravelTimeAsItIs) {
+  world_.Empire(0);
+  classStarShip* runner = world_.Ship(world_.scout, 4, 4, 0, "Hull runner");
+  runner->SetInternalName("Ship992");
+  runner->m_lMovesPerTurn = 2;
+  ASSERT_TRUE(runner->SetDestination(WorldPoint{1250.0f, 450.0f, 0.0f}, false));
+  map_->OnObjectNotification(MAP_MSG_REBUILD, runner);
+  auto* cursor = dynamic_cast<COverlayWrapper*>(
+      map_->m_pScene->GetRoot()->FindNode(runner->m_pDestinationCursor->GetInternalName().c_str()));
+  ASSERT_NE(cursor, nullptr);
+  map_->OnObjectNotification(MAP_MSG_POSITION, runner);
+  const std::string atTwoMoves = cursor->Label();
+  ASSERT_FALSE(atTwoMoves.empty());
+  // Half the speed doubles the time, but a step inside the tile does not
+  // ask again; the step into the next tile does.
+  runner->m_lMovesPerTurn = 1;
+  WorldPoint at = runner->GetPosition();
+  at.x += 30.0f;
+  runner->SetPosition(at);
+  map_->OnObjectNotification(MAP_MSG_POSITION, runner);
+  EXPECT_EQ(cursor->Label(), atTwoMoves);
+  at.x += 40.0f;
+  runner->SetPosition(at);
+  ASSERT_EQ(runner->GetTileX(), 5);
+  map_->OnObjectNotification(MAP_MSG_POSITION, runner);
+  EXPECT_NE(cursor->Label(), atTwoMoves);
+  EXPECT_FALSE(cursor->Label().empty());
+}
+
 // Stations are drawn from their own models of the data set: a starbase from
 // its design's "S0" configuration, a mining base from its module's. Both
 // are built when the map is populated.
@@ -1455,6 +1487,37 @@ TEST_F(GalaxyMapTest, BonusLinesLaunchHighlightAndZoneBorders) {
   map_->Render(device_, nullptr);
   EXPECT_FALSE(map_->IsFogRefreshPending());
   EXPECT_EQ(world_.Galaxy().ComputeStateHash(), before);
+}
+
+// A scenario's "DisableRange" rule takes the supply border off the fog:
+// with the selected ship's range on the map a frame draws the border's
+// lines, under the rule it draws none, and the fog keeps the rule.
+TEST_F(GalaxyMapTest, TheScenariosRangeRuleLeavesTheFogWithoutABorder) {
+  world_.Empire(0);
+  CSectorMapper& mapper = world_.World().Mapper();
+  mapper.GetZOCMap().SetInfluenceSource(10, 10, 0, 5.0f, 3.0f);
+  mapper.SetCivUpdateFlag(true, 0);
+  mapper.UpdateRangeGrid(-1);
+  classStarShip* scout = world_.Ship(world_.scout, 10, 10, 0, "Scout");
+  world_.Galaxy().SetSelectedShip(scout);
+  map_->Show();
+  LookAtWholeMap();
+  // The border's lines in one frame after a fog refresh of the whole map.
+  auto borderLines = [this] {
+    Send(1037, 0, (44 << 16) | 44);
+    map_->UpdateRangeBorders();
+    device_->ClearCalls();
+    EXPECT_EQ(map_->Render(device_, nullptr), S_OK);
+    int lines = 0;
+    for (const std::string& call : device_->Calls()) lines += call.rfind("DrawPrimitiveUP(LINELIST", 0) == 0;
+    return lines;
+  };
+  EXPECT_GT(borderLines(), 0);
+  world_.Galaxy().m_bRangeDisabled = true;
+  EXPECT_EQ(borderLines(), 0);
+  world_.Galaxy().m_bRangeDisabled = false;
+  EXPECT_EQ(borderLines(), 0);
+  world_.Galaxy().SetSelectedShip(nullptr);
 }
 
 TEST_F(GalaxyMapTest, TheDisplayKnowsWhetherAMapViewIsUp) {

@@ -23,11 +23,14 @@
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/custom_list_box.h"
 #include "graphics/overlay_graphic.h"
+#include "ui/framework/edit_field_win.h"
 #include "ui/framework/edit_fields.h"
+#include "ui/framework/key_maps.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/planet/planet_map.h"
 #include "ui/screens/planet/planet_rows.h"
+#include "ui/screens/planet/planet_keys.h"
 #include "ui/screens/planet/planet_wnd.h"
 
 namespace {
@@ -429,6 +432,43 @@ TEST_F(PlanetTilesTest, BuildQueuesAndDemolitionClearsTheTile) {
   screen->OnMessage(screen, MWinMessage(MWIN_MSG_ACTIVATE, screen->Field("Planet_Build_Button")), 0, 0);
   EXPECT_EQ(surface->GetImprovement(5, 5), nullptr);
   EXPECT_TRUE(Selected() == (PlanetTile{5, 5}));  // no next tile
+}
+
+// The planet screens' keys, through the key map the shell gives the screen:
+// X and Z walk the empire's planets, Delete demolishes the selected tile, T
+// asks for the rally point window; a window that takes the keys while it
+// shows (the improvement summary here) leaves them all alone.
+TEST_F(PlanetTilesTest, TheKeysWalkDemolishAndAskForTheRallyPointWindow) {
+  classColony* capital = Colony(0, 3000, 2);
+  Put("Farm", PlanetTile{5, 5}, true);
+  qvtest::SurfaceProbe* capitalSurface = surface;
+  classColony* second = Colony(0, 2000, 5);
+  screen->EnableKeyMap(1);
+  screen->SetKeyMap("PlanetManagerKeyCallback", kPlanetManagerKeys, &PlanetManagerKeyHandler);
+  screen->Show();  // the first showing starts without a planet
+  Show(capital, PlanetTile{5, 5});
+  auto key = [](DWORD code) { GetKeyMapManager()->Dispatch(code, 0, kKeyInputKeyboard, 1); };
+
+  auto* summary = new classEditFieldWin(harness.root());
+  summary->SetName("ImprovementSummaryWnd");
+  summary->Show();
+  for (DWORD code : {DWORD{'X'}, DWORD{kKeyDelete}, DWORD{'T'}}) key(code);
+  EXPECT_EQ(screen->GetPlanet(), capital->GetPlanet());
+  EXPECT_NE(capitalSurface->GetImprovement(5, 5), nullptr);
+  EXPECT_TRUE(popups.QueuedKinds().empty());
+  summary->Hide(0);
+
+  key(kKeyDelete);
+  EXPECT_EQ(capitalSurface->GetImprovement(5, 5), nullptr);
+  key('T');
+  EXPECT_EQ(popups.QueuedKinds(), std::vector<int>{17});
+  key('X');
+  EXPECT_EQ(screen->GetPlanet(), second->GetPlanet());
+  key('Z');
+  EXPECT_EQ(screen->GetPlanet(), capital->GetPlanet());
+  // A key's release does nothing.
+  GetKeyMapManager()->Dispatch('X', 0, kKeyInputKeyboard, 0);
+  EXPECT_EQ(screen->GetPlanet(), capital->GetPlanet());
 }
 
 TEST_F(PlanetTilesTest, ADoubleClickBuildsAndItsSecondPressIsItsOwn) {
