@@ -8,9 +8,10 @@
 //  - a full list update of the 500 rows after a turn (every colony's stored
 //    figures changed, as a turn leaves them).
 // Each prints the galaxy's state hash before and after: looking changes
-// nothing. Asserts nothing.
+// nothing. Times are this thread's CPU time. Asserts nothing.
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -39,7 +40,12 @@
 
 namespace planet_list_bench {
 
-using Clock = std::chrono::steady_clock;
+// This thread's CPU time: the figures mean the same on a busy machine.
+double CpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 constexpr LONG kColonies = 500;
 constexpr LONG kAcross = 40;  // colonies a map row
 constexpr int kFrames = 200;
@@ -159,9 +165,9 @@ int Run() {
   harness.Frame(16);  // warm: textures, glyphs, layouts
   std::vector<double> frameMs;
   for (int i = 0; i < kFrames; ++i) {
-    const auto t0 = Clock::now();
+    const double t0 = CpuMs();
     harness.Frame(16);
-    frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    frameMs.push_back(CpuMs() - t0);
   }
   const double frame = Median(frameMs);
   std::printf("planet list frame: game screen, 3 popups (%s, %s, %s), %zu list rows: %.3f ms CPU per frame; "
@@ -182,9 +188,9 @@ int Run() {
   for (int key = 0; key < kPlanetKeys; ++key) {
     std::vector<double> listMs, plainMs;
     for (int round = 0; round < kSortRounds; ++round) {
-      const auto t0 = Clock::now();
+      const double t0 = CpuMs();
       list->OnMessage(list, MWinMessage(MWIN_MSG_SPIN_SELECT, 0), static_cast<WPARAM>(key), 0);
-      listMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+      listMs.push_back(CpuMs() - t0);
       std::vector<PlainRow> plain(rowValues.size());
       for (size_t r = 0; r < rowValues.size(); ++r) {
         if (IsTextKey(key))
@@ -194,7 +200,7 @@ int Run() {
         plain[r].index = rowIndex[r];
       }
       const bool text = IsTextKey(key);
-      const auto t1 = Clock::now();
+      const double t1 = CpuMs();
       std::sort(plain.begin(), plain.end(), [text](const PlainRow& a, const PlainRow& b) {
         if (text) {
           const int c = a.text.compare(b.text);
@@ -204,7 +210,7 @@ int Run() {
         }
         return a.index < b.index;
       });
-      plainMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t1).count());
+      plainMs.push_back(CpuMs() - t1);
     }
     const double l = Median(listMs), p = Median(plainMs);
     listTotal += l;
@@ -222,9 +228,9 @@ int Run() {
   for (int round = 1; round <= 11; ++round) {
     SetFigures(world, values, round);
     const ULONGLONG turn = world.Galaxy().ComputeStateHash();
-    const auto t0 = Clock::now();
+    const double t0 = CpuMs();
     list->UpdatePlanetRow(nullptr, true);
-    updateMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    updateMs.push_back(CpuMs() - t0);
     unchanged = unchanged && world.Galaxy().ComputeStateHash() == turn;
   }
   std::printf("planet list update: all %zu rows after a turn %.2f ms\n", list->GetList()->rows.size(),
