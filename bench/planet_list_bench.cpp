@@ -23,6 +23,7 @@
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
+#include "render9/null_device.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
@@ -163,8 +164,12 @@ int Run() {
 
   // The frame.
   harness.Frame(16);  // warm: textures, glyphs, layouts
+  // The recording device keeps every call's line: cleared before each
+  // frame, as a device that draws keeps nothing.
+  auto* recording = dynamic_cast<r9::NullDevice*>(harness.device());
   std::vector<double> frameMs;
   for (int i = 0; i < kFrames; ++i) {
+    if (recording != nullptr) recording->ClearCalls();
     const double t0 = CpuMs();
     harness.Frame(16);
     frameMs.push_back(CpuMs() - t0);
