@@ -25,17 +25,27 @@
 
 namespace {
 
-TEST(PlanetMapGl, TheSurfaceWithIconsHighlightsAndTheCursor) {
+// The install, the surface tables, a galaxy and the terrain pictures that
+// every map here draws with.
+class PlanetMapGl : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    pugi::xml_document schemes;
+    ASSERT_TRUE(schemes.load_file("Data/TerrainColorSchemes.xml"));
+    LoadTerrainColorSchemes(schemes);
+    ReleaseTerrainEdgeMasks();
+    RegisterTerrainEdgeMasks("gfx/Terrain");
+  }
+  void TearDown() override { ReleaseTerrainEdgeMasks(); }
+
   qvtest::ScreensInstall install;
-  const std::string script = qvtest::WindowHarness::InputScript("planet_map.txt");
-  ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::SurfaceTablesScope tables;
   GalaxyScope galaxy;
-  pugi::xml_document schemes;
-  ASSERT_TRUE(schemes.load_file("Data/TerrainColorSchemes.xml"));
-  LoadTerrainColorSchemes(schemes);
-  ReleaseTerrainEdgeMasks();
-  RegisterTerrainEdgeMasks("gfx/Terrain");
+};
+
+TEST_F(PlanetMapGl, TheSurfaceWithIconsHighlightsAndTheCursor) {
+  const std::string script = qvtest::WindowHarness::InputScript("planet_map.txt");
+  ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(script));
   qvtest::DatabaseRef db = qvtest::LoadDatabase(R"(<PlanetImprovements>
       <Improvement><S_InternalName>Farm</S_InternalName><S_IconName>Imp_Farm1.png</S_IconName></Improvement>
       <Improvement><S_InternalName>Factory</S_InternalName><S_IconName>Imp_Factory2.png</S_IconName></Improvement>
@@ -79,7 +89,6 @@ TEST(PlanetMapGl, TheSurfaceWithIconsHighlightsAndTheCursor) {
     harness.SetOwnerUnderTest(owner);
     EXPECT_TRUE(harness.RunScript(script));
   }
-  ReleaseTerrainEdgeMasks();
 }
 
 // The selected tile's brackets must read over a highlighted tile as over
@@ -87,15 +96,7 @@ TEST(PlanetMapGl, TheSurfaceWithIconsHighlightsAndTheCursor) {
 // free tile is highlighted. Drawn at the planet screen's tile size, the
 // cursor's pixels are the difference between the map with the cursor shown
 // and hidden, counted inside the highlighted tile.
-TEST(PlanetMapGl, TheCursorReadsOverAHighlightedTile) {
-  qvtest::ScreensInstall install;
-  qvtest::SurfaceTablesScope tables;
-  GalaxyScope galaxy;
-  pugi::xml_document schemes;
-  ASSERT_TRUE(schemes.load_file("Data/TerrainColorSchemes.xml"));
-  LoadTerrainColorSchemes(schemes);
-  ReleaseTerrainEdgeMasks();
-  RegisterTerrainEdgeMasks("gfx/Terrain");
+TEST_F(PlanetMapGl, TheCursorReadsOverAHighlightedTile) {
   auto planet = qvtest::MakePlanet(3);
   qvtest::SurfaceRef surface = qvtest::NewSurface();
   surface->GenerateFor(planet.get(), 5);
@@ -145,7 +146,6 @@ TEST(PlanetMapGl, TheCursorReadsOverAHighlightedTile) {
     }
     EXPECT_GE(marked, 80);
   }
-  ReleaseTerrainEdgeMasks();
 }
 
 }  // namespace

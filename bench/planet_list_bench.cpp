@@ -1,0 +1,255 @@
+// The planet list with 500 rows on the recording device, over a galaxy of
+// 500 colonies of the local player (figures from a fixed sequence):
+//  - a frame: the game screen, three popups (a message box, the quick
+//    project dialog and the purchase window, both for an improvement) and
+//    the list showing its 500 rows, CPU time per frame (target 2 ms);
+//  - sorting the 500 rows by each of the 19 planet keys, against std::sort
+//    of the same keys in a plain array with the same tie rule, as a ratio;
+//  - a full list update of the 500 rows after a turn (every colony's stored
+//    figures changed, as a turn leaves them).
+// Each prints the galaxy's state hash before and after: looking changes
+// nothing. Times are this thread's CPU time. Asserts nothing.
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_map.h"
+#include "core/debug_log.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/planet_surface.h"
+#include "render9/null_device.h"
+#include "tests/game/colony_world.h"
+#include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/in_game.h"
+#include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/message_data.h"
+#include "ui/screens/game/message_windows.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/planet_ship_list_wnd.h"
+#include "ui/screens/planet/purchase_wnd.h"
+#include "ui/screens/planet/quick_project_wnd.h"
+#include "platform/safeguards.h"
+
+namespace planet_list_bench {
+
+// This thread's CPU time: the figures mean the same on a busy machine.
+double CpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+constexpr LONG kColonies = 500;
+constexpr LONG kAcross = 40;  // colonies a map row
+constexpr int kFrames = 200;
+constexpr int kSortRounds = 21;
+constexpr int kPlanetKeys = 19;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// The key of one row as the plain reference keeps it: a number or a text.
+struct PlainRow {
+  long long number = 0;
+  std::string text;
+  LONG index = 0;
+};
+
+bool IsTextKey(int key) { return key == 2 || key == 9 || key == 14 || key == 15; }
+
+long long NumberOf(const PlanetListValues& v, int key) {
+  switch (key) {
+    case 0: return v.planetClass;
+    case 1: return v.habitability;
+    case 3: return v.income;
+    case 4: return v.expenses;
+    case 5: return v.morale;
+    case 6: return v.population;
+    case 7: return v.shipTurns;
+    case 8: return v.improvementTurns;
+    case 10: return v.military;
+    case 11: return v.social;
+    case 12: return static_cast<long long>(v.military) + v.social;
+    case 13: return v.research;
+    case 16: return v.rallyPoint;
+    case 17: return v.sector;
+    case 18: return v.hasColony ? (v.defended ? 1 : 0) : 2;  // a colony first, then by defence
+    default: return 0;
+  }
+}
+
+const std::string& TextOf(const PlanetListValues& v, int key) {
+  switch (key) {
+    case 2: return v.name;
+    case 9: return v.starName;
+    case 14: return v.shipProject;
+    default: return v.improvementProject;
+  }
+}
+
+// Every colony's stored figures, as a turn leaves them; round moves them.
+void SetFigures(qvtest::ColonyWorld& world, qvbench::BenchValues& values, int round) {
+  for (LONG i = 0; i < kColonies; ++i) {
+    classColony* colony = world.Galaxy().GetColony(i);
+    colony->m_lPopulation = 500 + values.Next(20000) + round;
+    colony->m_lIncome = values.Next(400) - 100;
+    colony->m_lMorale = values.Next(100);
+  }
+}
+
+int Run() {
+  SetDebugFile("/dev/null");
+  qvtest::ScreensInstall install;
+  qvtest::ColonyWorld world;
+  world.local->m_Name = "Ardent";
+  world.local->m_DisplayName = "Ardent Union";
+  world.local->m_Treasury = 5000;
+  qvbench::BenchValues values;
+  std::vector<classColony*> colonies;
+  for (LONG i = 0; i < kColonies; ++i) {
+    classColony* colony = world.AddColony(i % kAcross, i / kAcross, 0, 1000, 3 + values.Next(12));
+    classPlanet* planet = colony->GetPlanet();
+    char name[32];
+    std::snprintf(name, sizeof name, "Colony %03ld", static_cast<long>(values.Next(1000)));
+    planet->SetName(name);
+    planet->SetActive(true);
+    planet->SetSeenBy(0, true);
+    colony->m_lStarport = values.Next(3) == 0 ? 1 : 0;
+    colonies.push_back(colony);
+  }
+  SetFigures(world, values, 0);
+  world.local->RecountColonies();
+  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+
+  qvtest::WindowHarness harness;
+  qvtest::InGame game;
+  CPopupManager popups;
+  g_pPopupManager = &popups;
+  auto* gameScreen = new CGameScreen(harness.root());
+  g_pGameScreen = gameScreen;
+  gameScreen->Create();
+  gameScreen->Show();
+  CPlanetShipListWnd* list = CreatePlanetShipListScreen(harness.root());
+  list->Show();
+  list->UpdateFields();
+
+  // The three popups over it.
+  auto* box = new CMessageBoxWnd(harness.root());
+  auto* record = new CMessageData;
+  record->strTitle = "Colony founded";
+  record->SetText("A new colony answers to the Ardent Union.");
+  box->SetRecord(record);
+  box->Show();
+  box->UpdateFields();
+  classColony* first = colonies.front();
+  qvtest::SurfaceProbe* surface = world.AttachSurface(first);
+  IPlanetImprovement* farm = world.Make("Farm");
+  surface->Enqueue(farm, PlanetTile{2, 3});
+  CPurchaseWnd* purchase = CreatePurchaseWindow(harness.root());
+  CQuickProjectWnd* quick = CreateQuickProjectWindow(harness.root());
+  UIShowQuickProject(first->GetPlanet(), CQuickProjectWnd::kImprovementMode, 0);
+  popups.Update();
+  purchase->OpenForImprovement(farm, first, PlanetTile{2, 3});
+  purchase->Show();
+
+  // The frame.
+  harness.Frame(16);  // warm: textures, glyphs, layouts
+  // The recording device keeps every call's line: cleared before each
+  // frame, as a device that draws keeps nothing.
+  auto* recording = dynamic_cast<r9::NullDevice*>(harness.device());
+  std::vector<double> frameMs;
+  for (int i = 0; i < kFrames; ++i) {
+    if (recording != nullptr) recording->ClearCalls();
+    const double t0 = CpuMs();
+    harness.Frame(16);
+    frameMs.push_back(CpuMs() - t0);
+  }
+  const double frame = Median(frameMs);
+  std::printf("planet list frame: game screen, 3 popups (%s, %s, %s), %zu list rows: %.3f ms CPU per frame; "
+              "target 2 ms: %s\n",
+              box->IsHidden() ? "box hidden" : "message box", quick->IsHidden() ? "quick hidden" : "quick project",
+              purchase->IsHidden() ? "purchase hidden" : "purchase", list->GetList()->rows.size(), frame,
+              frame <= 2.0 ? "met" : "MISSED");
+
+  // Sorting by each key, against the same keys in a plain array.
+  std::vector<PlanetListValues> rowValues;
+  std::vector<LONG> rowIndex;
+  for (LONG i = 0; i < kColonies; ++i)
+    if (CPlanetListEntry* row = list->PlanetRow(i)) {
+      rowValues.push_back(row->Values());
+      rowIndex.push_back(row->PlanetIndex());
+    }
+  double listTotal = 0.0, plainTotal = 0.0;
+  for (int key = 0; key < kPlanetKeys; ++key) {
+    std::vector<double> listMs, plainMs;
+    for (int round = 0; round < kSortRounds; ++round) {
+      const double t0 = CpuMs();
+      list->OnMessage(list, MWinMessage(MWIN_MSG_SPIN_SELECT, 0), static_cast<WPARAM>(key), 0);
+      listMs.push_back(CpuMs() - t0);
+      std::vector<PlainRow> plain(rowValues.size());
+      for (size_t r = 0; r < rowValues.size(); ++r) {
+        if (IsTextKey(key))
+          plain[r].text = TextOf(rowValues[r], key);
+        else
+          plain[r].number = NumberOf(rowValues[r], key);
+        plain[r].index = rowIndex[r];
+      }
+      const bool text = IsTextKey(key);
+      const double t1 = CpuMs();
+      std::sort(plain.begin(), plain.end(), [text](const PlainRow& a, const PlainRow& b) {
+        if (text) {
+          const int c = a.text.compare(b.text);
+          if (c != 0) return c > 0;  // texts compare in reverse
+        } else if (a.number != b.number) {
+          return a.number < b.number;
+        }
+        return a.index < b.index;
+      });
+      plainMs.push_back(CpuMs() - t1);
+    }
+    const double l = Median(listMs), p = Median(plainMs);
+    listTotal += l;
+    plainTotal += p;
+    std::printf("  sort by %-28s %.3f ms, plain std::sort %.3f ms (%.1fx)\n",
+                CPlanetShipListWnd::PlanetSortLabel(key), l, p, p > 0.0 ? l / p : 0.0);
+  }
+  std::printf("planet list sort: 19 keys of %zu rows, %.2f ms in all, plain std::sort %.2f ms; list / plain %.1f\n",
+              rowValues.size(), listTotal, plainTotal, plainTotal > 0.0 ? listTotal / plainTotal : 0.0);
+
+  bool unchanged = world.Galaxy().ComputeStateHash() == before;
+
+  // A full update after a turn.
+  std::vector<double> updateMs;
+  for (int round = 1; round <= 11; ++round) {
+    SetFigures(world, values, round);
+    const ULONGLONG turn = world.Galaxy().ComputeStateHash();
+    const double t0 = CpuMs();
+    list->UpdatePlanetRow(nullptr, true);
+    updateMs.push_back(CpuMs() - t0);
+    unchanged = unchanged && world.Galaxy().ComputeStateHash() == turn;
+  }
+  std::printf("planet list update: all %zu rows after a turn %.2f ms\n", list->GetList()->rows.size(),
+              Median(updateMs));
+  std::printf("state hash %016llx; drawing, sorting and updating the list changed it: %s\n",
+              static_cast<unsigned long long>(before), unchanged ? "no" : "YES");
+
+  farm->Release();
+  popups.Clear(0);
+  g_pPopupManager = nullptr;
+  g_pGameScreen = nullptr;
+  return 0;
+}
+
+}  // namespace planet_list_bench
+
+int main() { return planet_list_bench::Run(); }
