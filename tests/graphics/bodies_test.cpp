@@ -359,6 +359,49 @@ TEST_F(BodiesTest, AStarsRandomValuesSurviveARestoreAndASpeedOfMinusOneIsKept) {
   EXPECT_LE(other->RotationSpeed(), 1.0f);
 }
 
+// In the scene's walk the effect path's stars are gathered and leave after
+// it, one draw a surface (the shared sphere: 425 vertices, 768 triangles),
+// from buffers made once and made again after a device loss.
+TEST_F(BodiesTest, AFramesStarsDrawTogetherOneDrawASurface) {
+  ICamera* camera = scene_.scene->GetCamera();
+  camera->SetViewport(D3DVIEWPORT9{0, 0, 64, 64, 1.0f, 5000.0f});
+  camera->SetFreeLook(true);
+  camera->SetYAxisUp(true);
+  camera->SetEyeAndDirection(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 1));
+  const char* surfaces[] = {"Star_Yellow.png", "Star_Red.png", "Star_Yellow.png"};
+  for (int i = 0; i < 3; ++i) {
+    auto* star = Keep(new CStarGraphic());
+    StarGraphicParams params;
+    params.sunSize = 80.0f;
+    params.textureName = surfaces[i];
+    params.glowTextureName = "Halo_Red.png";
+    star->SetParams(params);
+    ASSERT_EQ(star->Init(scene_.scene), S_OK);
+    D3DXMATRIX place;
+    D3DXMatrixTranslation(&place, (i - 1) * 200.0f, 0.0f, 1000.0f);
+    star->SetLocalMatrix(&place);
+    scene_.scene->AddNode(star);
+  }
+  const std::vector<std::string> together = {"DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 850, 0, 1536)",
+                                             "DrawIndexedPrimitive(TRIANGLELIST, 850, 0, 425, 0, 768)"};
+  const struct {
+    bool lostBefore;
+    int buffersMade;
+  } frames[] = {{false, 1}, {false, 0}, {true, 1}};
+  for (const auto& frame : frames) {
+    if (frame.lostBefore) {
+      scene_.scene->InvalidateDeviceObjects();
+      scene_.scene->RestoreDeviceObjects();
+    }
+    scene_.device->ClearCalls();
+    scene_.scene->Update(0.25f);
+    ASSERT_EQ(scene_.scene->Render(), S_OK);
+    const auto calls = scene_.device->Calls();
+    EXPECT_EQ(Starting(calls, "DrawIndexedPrimitive"), together);
+    EXPECT_EQ(CountStarting(calls, "CreateVertexBuffer"), frame.buffersMade);
+  }
+}
+
 TEST_F(BodiesTest, WithoutStarTexturesInitMakesNoGlowButSetParamsDoes) {
   CStarGraphic::SetForceNoTextures(true);
   auto* star = Keep(new CStarGraphic());
