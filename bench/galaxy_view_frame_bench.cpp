@@ -11,9 +11,12 @@
 //   - one frame on the GL device (llvmpipe) at 1024 × 768, read back so the
 //     time includes the drawing, against a frame that only clears and is
 //     read back the same way.
-// Prints the times, the ratios and the targets (1000 frames per second of
-// CPU work; 60 frames per second on llvmpipe with 8 threads), and says when
-// a target is missed. Asserts nothing.
+// Each time is printed with the frame's CPU time beside it (steadier on a
+// loaded machine). Prints the times, the ratios and the targets (1000
+// frames per second of CPU work; 60 frames per second on llvmpipe with 8
+// threads), and says when a target is missed. Asserts nothing.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -49,16 +52,37 @@ constexpr int kViewSide = kViewSectors * kViewTiles;
 constexpr UINT kWidth = 1024;
 constexpr UINT kHeight = 768;
 
+double ViewCpuMicros(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// Medians of a frame's wall time and of the CPU time of the calling thread
+// and of the whole process (llvmpipe's threads with it): on a loaded
+// machine the CPU times swing far less than the wall time, so they are the
+// figures to compare two builds by.
+struct ViewFrameTimes {
+  double wall = 0, thread = 0, process = 0;
+};
+
 template <class F>
-double FrameMedianMicros(int rounds, F&& f) {
-  std::vector<double> times;
+ViewFrameTimes ViewFrameMedians(int rounds, F&& f) {
+  std::vector<double> wall, thread, process;
   for (int i = 0; i < rounds; ++i) {
+    const double thread0 = ViewCpuMicros(CLOCK_THREAD_CPUTIME_ID);
+    const double process0 = ViewCpuMicros(CLOCK_PROCESS_CPUTIME_ID);
     const auto t0 = Clock::now();
     f();
-    times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    wall.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    thread.push_back(ViewCpuMicros(CLOCK_THREAD_CPUTIME_ID) - thread0);
+    process.push_back(ViewCpuMicros(CLOCK_PROCESS_CPUTIME_ID) - process0);
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+  };
+  return ViewFrameTimes{median(wall), median(thread), median(process)};
 }
 
 // The camera high above the middle of the map, looking down on all of it.
@@ -177,17 +201,18 @@ int main() {
         s->Update(0.016f);
         s->Render();
       };
-      const double bare = FrameMedianMicros(21, [&] { frame(empty); });
+      const double bare = ViewFrameMedians(21, [&] { frame(empty); }).wall;
       for (const char* camera : {"whole map in view", "the player's first view"}) {
         if (camera[0] != 'w') LookAsThePlayer(map.view);
         frame(scene);
         std::size_t draws = 0;
         for (const auto& line : device->Calls()) draws += line.rfind("Draw", 0) == 0 ? 1 : 0;
-        const double walk = FrameMedianMicros(21, [&] { frame(scene); });
+        const ViewFrameTimes times = ViewFrameMedians(21, [&] { frame(scene); });
+        const double walk = times.wall;
         std::printf(
-            "  recording device, %s: update + render walk %.0f us (%zu draws); empty scene %.1f us; ratio "
-            "%.0f\n",
-            camera, walk, draws, bare, bare > 0 ? walk / bare : 0.0);
+            "  recording device, %s: update + render walk %.0f us (%zu draws; CPU %.0f us); empty scene %.1f "
+            "us; ratio %.0f\n",
+            camera, walk, draws, times.thread, bare, bare > 0 ? walk / bare : 0.0);
         std::printf("    target 1000 frames per second of CPU work (1000 us): %s (%.0f frames per second)\n",
                     Verdict(walk <= 1000.0), walk > 0 ? 1.0e6 / walk : 0.0);
       }
@@ -218,13 +243,18 @@ int main() {
       s->Render();
       r9::test::ReadBackBuffer(gl, &pixels, nullptr, nullptr);  // waits for the frame
     };
-    const double cleared = FrameMedianMicros(11, [&] { frame(clearOnly); });
+    const double cleared = ViewFrameMedians(11, [&] { frame(clearOnly); }).wall;
     for (const char* camera : {"whole map in view", "the player's first view"}) {
       if (camera[0] != 'w') LookAsThePlayer(map.view);
       frame(scene);
-      const double drawn = FrameMedianMicros(11, [&] { frame(scene); });
-      std::printf("  llvmpipe 1024 x 768, %s: frame %.2f ms; clear-only frame %.2f ms; ratio %.1f\n", camera,
-                  drawn / 1000.0, cleared / 1000.0, cleared > 0 ? drawn / cleared : 0.0);
+      const ViewFrameTimes times = ViewFrameMedians(11, [&] { frame(scene); });
+      const double drawn = times.wall;
+      std::printf(
+          "  llvmpipe 1024 x 768, %s: frame %.2f ms (CPU: main thread %.2f ms, all threads %.2f ms); "
+          "clear-only "
+          "frame %.2f ms; ratio %.1f\n",
+          camera, drawn / 1000.0, times.thread / 1000.0, times.process / 1000.0, cleared / 1000.0,
+          cleared > 0 ? drawn / cleared : 0.0);
       std::printf(
           "    target 60 frames per second (16.7 ms) with %s llvmpipe threads: %s (%.0f frames per second)\n",
           std::getenv("LP_NUM_THREADS"), Verdict(drawn <= 1.0e6 / 60.0), drawn > 0 ? 1.0e6 / drawn : 0.0);

@@ -2,6 +2,7 @@
 
 #include "core/debug_log.h"
 #include "graphics/display_random.h"
+#include "graphics/star_batch.h"
 #include "platform/crt_rand.h"
 #include "scene3d/billboard.h"
 #include "scene3d/render_state_manager.h"
@@ -17,7 +18,7 @@ constexpr const char* kStarFolder = "./gfx/Stars/";
 
 GraphicSwitches CStarGraphic::s_switches;
 
-CStarGraphic::CStarGraphic() = default;
+CStarGraphic::CStarGraphic() : m_batch(CStarBatch::Shared()) {}
 
 CStarGraphic::~CStarGraphic() { ReleaseDeviceObjects(); }
 
@@ -197,6 +198,18 @@ HRESULT CStarGraphic::Render(IScene* scene) {
   if (m_effect == nullptr) return S_OK;
   D3DXMATRIX world, view, projection;
   device->GetTransform(D3DTS_WORLD, &world);
+  if (m_sphere != nullptr && m_texture != nullptr && !s_switches.forceNoTexture) {
+    CStarBatch::Star star;
+    star.world = world;
+    star.size = m_sunSize;
+    star.t = m_time * m_rotationSpeed;
+    star.noiseSeed0 = m_noiseSeed0;
+    star.noiseSeed1 = m_noiseSeed1;
+    star.quality = m_quality;
+    star.turbulence = m_turbulence;
+    star.texture = m_texture;
+    if (m_batch->Add(scene, m_effect, m_sphere, star)) return S_OK;
+  }
   device->GetTransform(D3DTS_VIEW, &view);
   device->GetTransform(D3DTS_PROJECTION, &projection);
   const D3DXMATRIX worldViewProjection = world * view * projection;
@@ -221,6 +234,7 @@ HRESULT CStarGraphic::Render(IScene* scene) {
 
 HRESULT CStarGraphic::InvalidateDeviceObjects(IScene* scene) {
   (void)scene;
+  m_batch->ReleaseDeviceObjects();
   ReleaseDeviceObjects();
   return S_OK;
 }

@@ -7,6 +7,7 @@
 // same and a device restore keeps each star's look. Main thread only.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "graphics/lit_node.h"
@@ -25,6 +26,8 @@ struct StarGraphicParams {
   float turbulence = -1.0f;
   float red = 1.0f, green = 1.0f, blue = 1.0f, alpha = 1.0f;
 };
+
+class CStarBatch;
 
 class CStarGraphic : public CSceneNode {
  public:
@@ -90,4 +93,6 @@ class CStarGraphic : public CSceneNode {
   std::string m_glowTextureName;
   float m_time = 0.0f;
   IScene* m_scene = nullptr;
+  // The effect path's stars draw together after the walk.
+  std::shared_ptr<CStarBatch> m_batch;
 };

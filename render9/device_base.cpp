@@ -86,6 +86,23 @@ std::uint64_t VerticesFor(D3DPRIMITIVETYPE type, std::uint64_t count) {
   }
 }
 
+// The list indices AppendListIndices writes for `count` primitives.
+std::size_t ListIndexCount(D3DPRIMITIVETYPE type, UINT count) {
+  switch (type) {
+    case D3DPT_POINTLIST:
+      return count;
+    case D3DPT_LINELIST:
+    case D3DPT_LINESTRIP:
+      return static_cast<std::size_t>(count) * 2;
+    case D3DPT_TRIANGLELIST:
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+      return static_cast<std::size_t>(count) * 3;
+    default:
+      return 0;
+  }
+}
+
 // Appends the list indices of `count` primitives over vertices first + v[i].
 template <typename IndexAt>
 void AppendListIndices(D3DPRIMITIVETYPE type, UINT count, std::uint32_t first, IndexAt v,
@@ -460,6 +477,7 @@ void DeviceBase::FlushBatch() {
   pending_.vertices.clear();
   pending_.indices.clear();
   pending_.vertexCount = 0;
+  pending_.indexCount = 0;
   pending_.draws = 0;
 }
 
@@ -842,12 +860,18 @@ HRESULT DeviceBase::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices
   const std::uint32_t first = pending_.vertexCount;
   pending_.listType = list;
   pending_.stride = stride;
-  pending_.vertices.insert(pending_.vertices.end(), vertices, vertices + static_cast<std::size_t>(vertexCount) * stride);
   pending_.vertexCount += vertexCount;
-  if (indices != nullptr)
-    AppendListIndices(type, count, first, [&](UINT i) { return indices[i]; }, pending_.indices);
-  else
-    AppendListIndices(type, count, first, [](UINT i) { return static_cast<std::uint32_t>(i); }, pending_.indices);
+  pending_.indexCount += ListIndexCount(type, count);
+  if (keepsBatchData_) {
+    pending_.vertices.insert(pending_.vertices.end(), vertices,
+                             vertices + static_cast<std::size_t>(vertexCount) * stride);
+    if (indices != nullptr)
+      AppendListIndices(
+          type, count, first, [&](UINT i) { return indices[i]; }, pending_.indices);
+    else
+      AppendListIndices(
+          type, count, first, [](UINT i) { return static_cast<std::uint32_t>(i); }, pending_.indices);
+  }
   ++pending_.draws;
   hasPending_ = true;
   if (!merge) FlushBatch();

@@ -78,7 +78,8 @@ struct Batch {
   D3DPRIMITIVETYPE listType = D3DPT_TRIANGLELIST;
   UINT stride = 0;
   UINT vertexCount = 0;
-  std::vector<BYTE> vertices;
+  std::size_t indexCount = 0;  // of the list, also when the bytes are not kept
+  std::vector<BYTE> vertices;  // empty on a device that keeps no batch data
   std::vector<std::uint32_t> indices;
   UINT draws = 0;
 };
@@ -423,6 +424,10 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   virtual void DoResourceDying(ResourceCore*) {}
   // The recording device keeps call lines; the GL device none.
   bool recording_ = false;
+  // Whether a batch carries its vertices and indices to DoSubmit. A device
+  // that draws nothing keeps only the counts: copying every draw's bytes
+  // would be most of its frame.
+  bool keepsBatchData_ = true;
   virtual void Record(std::string_view line) {}
   // The line being built for Record: line_.Start() << …, then RecordLine().
   CallLine line_;

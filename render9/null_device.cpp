@@ -12,7 +12,10 @@ namespace {
 
 class RecordingDevice final : public DeviceBase, public NullDevice {
  public:
-  RecordingDevice(UINT width, UINT height) : DeviceBase(width, height, D3DDEVTYPE_NULLREF) { recording_ = true; }
+  RecordingDevice(UINT width, UINT height) : DeviceBase(width, height, D3DDEVTYPE_NULLREF) {
+    recording_ = true;
+    keepsBatchData_ = false;  // nothing is drawn
+  }
 
   const std::vector<std::string>& Calls() override {
     // Lines become strings only when asked for.
@@ -44,7 +47,7 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
   void RecordBatch(const Batch& batch) override {
     line_.Start() << "Batch(" << PrimitiveName(batch.listType) << ", draws " << Dec{batch.draws}
                   << ", vertices " << Dec{batch.vertexCount} << ", indices "
-                  << Dec{static_cast<std::int64_t>(batch.indices.size())} << ')';
+                  << Dec{static_cast<std::int64_t>(batch.indexCount)} << ')';
     RecordLine();
   }
   HRESULT InjectedFailure(const char* call) override {

@@ -125,6 +125,7 @@ HRESULT CScene::Render() {
   m_inWalk = true;
   if (m_root != nullptr) RenderWalk(m_root);
   m_inWalk = false;
+  DrawQueuedBatches();
   DrawQueuedQuads();
   TransparentPass();
   HRESULT hr = S_OK;
@@ -198,6 +199,18 @@ bool CScene::QueueWorldQuad(IDirect3DTexture9* texture, bool depthTest, const LI
   // The strip's two triangles with the strip's winding.
   for (int i : {0, 1, 2, 2, 1, 3}) run->vertices.push_back(corners[i]);
   return true;
+}
+
+bool CScene::QueueAfterWalk(ISceneBatch* batch) {
+  if (!m_inWalk || batch == nullptr) return false;
+  if (std::find(m_batches.begin(), m_batches.end(), batch) == m_batches.end()) m_batches.push_back(batch);
+  return true;
+}
+
+void CScene::DrawQueuedBatches() {
+  // Nothing queues now: the walk is over.
+  for (ISceneBatch* batch : m_batches) batch->DrawAfterWalk(this);
+  m_batches.clear();
 }
 
 void CScene::DrawQueuedQuads() {

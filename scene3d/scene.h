@@ -3,8 +3,8 @@
 // resource manager. Once a frame the owner calls Update, then Render: the
 // active camera moves, the tree is walked, hidden nodes and nodes whose
 // bounds lie outside the view frustum are skipped, opaque nodes are drawn
-// in tree order, then the world quads they queued, and the transparent ones
-// last. Plain interface: the owner
+// in tree order, then the batches and world quads they queued, and the
+// transparent ones last. Plain interface: the owner
 // ends a scene with Cleanup, then Delete. Main thread only.
 #pragma once
 
@@ -28,6 +28,19 @@ class ISceneNode;
 // Render flags.
 constexpr DWORD SCENE_CLEAR = 0x1;         // clear target and depth first
 constexpr DWORD SCENE_BEGIN_END = 0x2;     // bracket with BeginScene/EndScene
+
+class IScene;
+
+// Draws that many nodes of one look gather during the walk and make
+// together after it, one draw for all of them. A batch outlives the frame it
+// is queued in (the nodes that feed it hold it).
+class ISceneBatch {
+ public:
+  virtual void DrawAfterWalk(IScene* scene) = 0;
+
+ protected:
+  ~ISceneBatch() = default;
+};
 
 class IScene {
  public:
@@ -62,6 +75,11 @@ class IScene {
   // quads of one texture and depth test go in one draw, in the order they
   // came. False outside Render's walk: the caller then draws it itself.
   virtual bool QueueWorldQuad(IDirect3DTexture9* texture, bool depthTest, const LITVERTEX* corners) = 0;
+  // The batch draws once after this frame's walk, before the queued quads
+  // and the transparent pass; batches draw in the order first queued, and a
+  // batch queued again in the same frame is not queued twice. False outside
+  // Render's walk: the caller then draws itself.
+  virtual bool QueueAfterWalk(ISceneBatch* batch) = 0;
   // Destroys the scene object (after Cleanup).
   virtual void Delete() = 0;
   virtual LONG GetPolyCount() = 0;
@@ -117,6 +135,7 @@ class CScene final : public IScene {
   HRESULT SetClearColor(D3DCOLOR colour) override;
   void AddTransparentNode(ISceneNode* node) override;
   bool QueueWorldQuad(IDirect3DTexture9* texture, bool depthTest, const LITVERTEX* corners) override;
+  bool QueueAfterWalk(ISceneBatch* batch) override;
   void Delete() override;
   LONG GetPolyCount() override { return m_polyCount; }
   LONG AddPolyCount(LONG count) override;
@@ -131,6 +150,7 @@ class CScene final : public IScene {
  private:
   ~CScene();
   HRESULT RenderWalk(ISceneNode* node);
+  void DrawQueuedBatches();
   void DrawQueuedQuads();
   void TransparentPass();
 
@@ -158,4 +178,5 @@ class CScene final : public IScene {
   std::size_t m_transparentCount = 0;
   bool m_inWalk = false;
   std::vector<QuadRun> m_quadRuns;
+  std::vector<ISceneBatch*> m_batches;  // not owned: see ISceneBatch
 };

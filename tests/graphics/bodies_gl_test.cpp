@@ -1,9 +1,11 @@
 // The galaxy map's bodies drawn by the GL device with the generated sphere,
 // textures and effects, compared with golden images: a star and a planet
 // with clouds and halo on both drawing paths, a planet with a ring and a
-// moon, and the 64 × 64 planet picture of the image maker.
+// moon, and the 64 × 64 planet picture of the image maker; stars drawn
+// together after the walk against the same stars drawn one by one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "graphics/display_random.h"
 #include "graphics/lit_node.h"
 #include "graphics/map_object_factory.h"
+#include "graphics/star_graphic.h"
 #include "graphics_test_support.h"
 #include "render9/gl_device.h"
 #include "render9/test_hooks.h"
@@ -113,6 +116,64 @@ TEST_F(BodiesGlTest, StarOnTheEffectPath) {
   LookFrom(D3DXVECTOR3(0.0f, 120.0f, -330.0f));
   Add(Star());
   EXPECT_TRUE(Draws("star_effect"));
+}
+
+// The stars of a frame leave as one draw a surface after the walk: the
+// picture is the one of the same stars drawn one by one outside a walk.
+TEST_F(BodiesGlTest, StarsDrawnTogetherLookAsEachDrawnAlone) {
+  LookFrom(D3DXVECTOR3(0.0f, 120.0f, -330.0f));
+  ISceneNode* stars[] = {Star(), Star(), Star()};
+  const struct {
+    float x, z, size, speed;
+    const char* surface;
+  } looks[] = {{-20.0f, 0.0f, 80.0f, 0.2f, "Star_Yellow.png"},
+               {120.0f, 60.0f, 50.0f, -0.7f, "Star_Red.png"},
+               {-130.0f, -40.0f, 40.0f, 0.5f, "Star_Yellow.png"}};
+  for (int i = 0; i < 3; ++i) {
+    StarGraphicParams params;
+    params.rotationSpeed = looks[i].speed;
+    params.sunSize = looks[i].size;
+    params.textureName = looks[i].surface;
+    auto* star = static_cast<CStarGraphic*>(stars[i]);
+    star->SetParams(params);
+    // Without glows: outside a walk a star draws no children.
+    while (star->GetChildCount() > 0) star->RemoveChild(star->GetChild(0));
+    D3DXMATRIX place;
+    D3DXMatrixTranslation(&place, looks[i].x, 0.0f, looks[i].z);
+    star->SetLocalMatrix(&place);
+    scene_->AddNode(star);
+  }
+  scene_->Update(0.5f);
+  ASSERT_EQ(scene_->Render(), S_OK);
+  std::vector<DWORD> together, alone;
+  ASSERT_EQ(r9::test::ReadBackBuffer(device_, &together, nullptr, nullptr), S_OK);
+
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+  device_->BeginScene();
+  for (ISceneNode* star : stars) {
+    star->PreRender(scene_);
+    star->Render(scene_);
+    star->PostRender(scene_);
+  }
+  device_->EndScene();
+  ASSERT_EQ(r9::test::ReadBackBuffer(device_, &alone, nullptr, nullptr), S_OK);
+  ASSERT_EQ(together.size(), alone.size());
+  int lit = 0, differing = 0;
+  for (std::size_t i = 0; i < alone.size(); ++i) {
+    lit += (alone[i] & 0x00FFFFFFu) != 0 ? 1 : 0;
+    for (int shift : {0, 8, 16}) {
+      const int a = static_cast<int>((alone[i] >> shift) & 0xFF);
+      const int b = static_cast<int>((together[i] >> shift) & 0xFF);
+      if (std::abs(a - b) > 3) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  EXPECT_GT(lit, 3000);
+  // Only where the CPU's and the GPU's placing round an edge pixel apart.
+  EXPECT_LE(differing, lit / 100) << differing << " of " << lit;
+  for (ISceneNode* star : stars) star->Release();
 }
 
 TEST_F(BodiesGlTest, StarOnTheFixedPath) {

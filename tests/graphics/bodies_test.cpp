@@ -57,6 +57,9 @@ class BodiesTest : public ::testing::Test {
     scene_.Close();
     if (!fixtureFolder_.empty()) std::filesystem::remove_all(fixtureFolder_);
   }
+  // Three stars, two of "Star_Yellow.png" round one of "Star_Red.png",
+  // 1000 units before a camera at the origin.
+  void AddStarsBeforeTheCamera();
   template <typename T>
   T* Keep(T* node) {
     node->AddRef();
@@ -357,6 +360,70 @@ TEST_F(BodiesTest, AStarsRandomValuesSurviveARestoreAndASpeedOfMinusOneIsKept) {
   other->Init(scene_.scene);
   EXPECT_GE(other->RotationSpeed(), -1.0f);
   EXPECT_LE(other->RotationSpeed(), 1.0f);
+}
+
+// In the scene's walk the effect path's stars are gathered and leave after
+// it, one draw a surface (the shared sphere: 425 vertices, 768 triangles),
+// from buffers made once and made again after a device loss.
+TEST_F(BodiesTest, AFramesStarsDrawTogetherOneDrawASurface) {
+  AddStarsBeforeTheCamera();
+  const std::vector<std::string> together = {"DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 850, 0, 1536)",
+                                             "DrawIndexedPrimitive(TRIANGLELIST, 850, 0, 425, 0, 768)"};
+  const struct {
+    bool lostBefore;
+    int buffersMade;
+  } frames[] = {{false, 1}, {false, 0}, {true, 1}};
+  for (const auto& frame : frames) {
+    if (frame.lostBefore) {
+      scene_.scene->InvalidateDeviceObjects();
+      scene_.scene->RestoreDeviceObjects();
+    }
+    scene_.device->ClearCalls();
+    scene_.scene->Update(0.25f);
+    ASSERT_EQ(scene_.scene->Render(), S_OK);
+    const auto calls = scene_.device->Calls();
+    EXPECT_EQ(Starting(calls, "DrawIndexedPrimitive"), together);
+    EXPECT_EQ(CountStarting(calls, "CreateVertexBuffer"), frame.buffersMade);
+  }
+}
+
+// A "star.fx" of a mod's own, without the technique that draws stars
+// together: each star draws itself in the walk, as before.
+TEST_F(BodiesTest, StarsOfAnEffectWithoutTheTogetherTechniqueDrawThemselves) {
+  fixtureFolder_ = std::filesystem::temp_directory_path() /
+                   ("qv_bodies_star_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(fixtureFolder_ / "gfx" / "fx");
+  std::ofstream(fixtureFolder_ / "gfx" / "fx" / "star.fx")
+      << "param float4x4 World : World;\ntechnique Flames {\n  pass P0 { program = ffp; }\n}\n";
+  ResourceManagerRegisterFiles((fixtureFolder_ / "gfx").string().c_str(), "*.fx");
+  AddStarsBeforeTheCamera();
+  scene_.device->ClearCalls();
+  ASSERT_EQ(scene_.scene->Render(), S_OK);
+  const auto calls = scene_.device->Calls();
+  EXPECT_EQ(CountStarting(calls, "DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 425, 0, 768)"), 3);
+  EXPECT_EQ(CountStarting(calls, "CreateVertexBuffer"), 0);
+}
+
+void BodiesTest::AddStarsBeforeTheCamera() {
+  ICamera* camera = scene_.scene->GetCamera();
+  camera->SetViewport(D3DVIEWPORT9{0, 0, 64, 64, 1.0f, 5000.0f});
+  camera->SetFreeLook(true);
+  camera->SetYAxisUp(true);
+  camera->SetEyeAndDirection(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 1));
+  const char* surfaces[] = {"Star_Yellow.png", "Star_Red.png", "Star_Yellow.png"};
+  for (int i = 0; i < 3; ++i) {
+    auto* star = Keep(new CStarGraphic());
+    StarGraphicParams params;
+    params.sunSize = 80.0f;
+    params.textureName = surfaces[i];
+    params.glowTextureName = "Halo_Red.png";
+    star->SetParams(params);
+    ASSERT_EQ(star->Init(scene_.scene), S_OK);
+    D3DXMATRIX place;
+    D3DXMatrixTranslation(&place, (i - 1) * 200.0f, 0.0f, 1000.0f);
+    star->SetLocalMatrix(&place);
+    scene_.scene->AddNode(star);
+  }
 }
 
 TEST_F(BodiesTest, WithoutStarTexturesInitMakesNoGlowButSetParamsDoes) {

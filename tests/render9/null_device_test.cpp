@@ -54,6 +54,30 @@ TEST_F(NullDeviceTest, SameStateQuadsMergeIntoOneBatch) {
   EXPECT_EQ(stats.batches, 1u);
 }
 
+// The recording device keeps a batch's counts, not its bytes: each kind of
+// primitive counts the list indices it becomes.
+TEST_F(NullDeviceTest, EachPrimitiveTypeCountsTheListIndicesItBecomes) {
+  const Vertex2D vertices[8] = {};
+  const struct {
+    D3DPRIMITIVETYPE type;
+    UINT count;
+    const char* batch;
+  } cases[] = {
+      {D3DPT_POINTLIST, 5, "Batch(POINTLIST, draws 1, vertices 5, indices 5)"},
+      {D3DPT_LINELIST, 2, "Batch(LINELIST, draws 1, vertices 4, indices 4)"},
+      {D3DPT_LINESTRIP, 3, "Batch(LINELIST, draws 1, vertices 4, indices 6)"},
+      {D3DPT_TRIANGLELIST, 2, "Batch(TRIANGLELIST, draws 1, vertices 6, indices 6)"},
+      {D3DPT_TRIANGLEFAN, 3, "Batch(TRIANGLELIST, draws 1, vertices 5, indices 9)"},
+  };
+  for (const auto& c : cases) {
+    device_->ClearCalls();
+    device_->BeginScene();
+    ASSERT_EQ(device_->DrawPrimitiveUP(c.type, c.count, vertices, sizeof(Vertex2D)), S_OK);
+    device_->EndScene();
+    EXPECT_EQ(Batches(), std::vector<std::string>{c.batch});
+  }
+}
+
 TEST_F(NullDeviceTest, AChangedSetEndsABatchAndTheSameValueDoesNot) {
   IDirect3DTexture9* texture = nullptr;
   ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);

@@ -37,6 +37,32 @@ class LoggingNode : public CSceneNode {
   LONG m_polys;
 };
 
+// A batch that writes "batch " and its name to the log when it draws.
+class LoggingBatch : public ISceneBatch {
+ public:
+  LoggingBatch(std::vector<std::string>* log, const char* name) : m_log(log), m_name(name) {}
+  void DrawAfterWalk(IScene*) override { m_log->push_back("batch " + m_name); }
+
+ private:
+  std::vector<std::string>* m_log;
+  std::string m_name;
+};
+
+// A logging node that queues its batches when it draws.
+class BatchingNode : public LoggingNode {
+ public:
+  BatchingNode(std::vector<std::string>* log, const char* name, std::vector<ISceneBatch*> batches)
+      : LoggingNode(log, name, 1), m_batches(std::move(batches)) {}
+  HRESULT Render(IScene* scene) override {
+    for (ISceneBatch* batch : m_batches)
+      if (!scene->QueueAfterWalk(batch)) return E_FAIL;
+    return LoggingNode::Render(scene);
+  }
+
+ private:
+  std::vector<ISceneBatch*> m_batches;
+};
+
 class SceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -151,6 +177,26 @@ TEST_F(SceneTest, TransparentPassDrawsLastQueuedFirstAndRestoresStates) {
   const std::vector<std::string> worlds = LinesStarting(device_, "SetTransform(WORLD");
   EXPECT_NE(std::find(worlds.begin(), worlds.end(), WorldLine(Translation(0, 0, 20))), worlds.end());
   EXPECT_EQ(scene_->TransparentCount(), 0u);
+}
+
+TEST_F(SceneTest, QueuedBatchesDrawOnceAfterTheOpaqueWalkBeforeTheTransparentPass) {
+  LoggingBatch x(&log_, "x"), y(&log_, "y");
+  auto add = [&](const char* name, std::vector<ISceneBatch*> batches) {
+    auto* node = new BatchingNode(&log_, name, std::move(batches));
+    scene_->GetRoot()->AddChild(node);
+    return node;
+  };
+  add("a", {&x});
+  add("b", {&y, &x});
+  Add("t", 10)->SetTransparent(true);
+  for (int frame = 0; frame < 2; ++frame) {
+    log_.clear();
+    scene_->Render();
+    EXPECT_EQ(log_, (std::vector<std::string>{"a", "b", "batch x", "batch y", "t"})) << frame;
+  }
+  // Outside the walk the caller draws itself.
+  EXPECT_FALSE(scene_->QueueAfterWalk(&x));
+  EXPECT_FALSE(scene_->QueueAfterWalk(nullptr));
 }
 
 TEST_F(SceneTest, ATransparentListOf1025GrowsTo1280) {

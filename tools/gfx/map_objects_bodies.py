@@ -539,12 +539,43 @@ technique Ring {
 }
 """
 
+# The flames of one star, shared by the program that draws a star alone and
+# the one that draws a frame's stars together.
+STAR_FLAME = """
+    // The surface stirred by noise that drifts as the star turns.
+    vec4 Flame(vec2 surface, float turn, float seedU, float seedV, float strength, float stir) {
+      vec2 drift = vec2(seedU + turn * 0.05, seedV - turn * 0.03);
+      vec2 n = texture(Noise_Tex, surface * 2.0 + drift).rg - 0.5;
+      vec2 uv = surface + n * (0.05 + stir);
+      vec3 flame = texture(Flame_Tex, uv).rgb;
+      float glow = 1.1 + 0.3 * strength * texture(Noise_Tex, uv * 3.0 - drift).r;
+      return vec4(flame * glow, 1.0);
+    }
+"""
+
+STAR_PASS_STATES = """    Texture[0] = Flame_Tex;
+    Texture[1] = Noise_Tex;
+    AddressU[0] = Wrap;
+    AddressV[0] = Clamp;
+    AddressU[1] = Wrap;
+    AddressV[1] = Wrap;
+    MinFilter[0] = Linear;
+    MagFilter[0] = Linear;
+    MinFilter[1] = Linear;
+    MagFilter[1] = Linear;
+    AlphaBlendEnable = false;
+"""
+
 STAR_FX = """// A star: its surface texture stirred by moving noise into flames, bright
 // at the rim of the disc. The noise is computed when the effect loads.
+// "Flames" draws one star with its own values; "FlamesTogether" draws many
+// stars of one surface at once, each placed in world space with its values
+// on its vertices.
 param float4x4 WorldViewProjection : WorldViewProjection;
 param float4x4 World : World;
 param float4x4 View : View;
 param float4x4 Projection : Projection;
+param float4x4 ViewProjection;
 param float t = 0;
 param texture Flame_Tex;
 param texture Noise_Tex < string function = "MakeNoise"; int width = 64; int height = 64; >;
@@ -599,32 +630,54 @@ program Flames {
     in vec2 v_uv;
     in vec3 v_normal;
     out vec4 o_colour;
+""" + STAR_FLAME + """
+    void main() { o_colour = Flame(v_uv, t, noiseSeed0, noiseSeed1, quality, turbulence); }
+  }
+}
+
+program FlamesTogether {
+  vertex {
+    layout(location = 0) in vec3 a_position;
+    layout(location = 5) in vec2 a_uv;
+    layout(location = 6) in vec2 a_seeds;
+    layout(location = 7) in vec2 a_turn;
+    layout(location = 8) in vec2 a_turbulence;
+    uniform mat4 ViewProjection;
+    out vec2 v_uv;
+    flat out vec2 v_seeds;
+    flat out vec2 v_turn;
+    flat out float v_turbulence;
     void main() {
-      vec2 drift = vec2(noiseSeed0 + t * 0.05, noiseSeed1 - t * 0.03);
-      vec2 n = texture(Noise_Tex, v_uv * 2.0 + drift).rg - 0.5;
-      vec2 uv = v_uv + n * (0.05 + turbulence);
-      vec3 flame = texture(Flame_Tex, uv).rgb;
-      float glow = 1.1 + 0.3 * quality * texture(Noise_Tex, uv * 3.0 - drift).r;
-      o_colour = vec4(flame * glow, 1.0);
+      gl_Position = ViewProjection * vec4(a_position, 1.0);
+      v_uv = a_uv;
+      v_seeds = a_seeds;
+      v_turn = a_turn;
+      v_turbulence = a_turbulence.x;
     }
+  }
+  fragment {
+    uniform sampler2D Flame_Tex;
+    uniform sampler2D Noise_Tex;
+    in vec2 v_uv;
+    flat in vec2 v_seeds;
+    flat in vec2 v_turn;
+    flat in float v_turbulence;
+    out vec4 o_colour;
+""" + STAR_FLAME + """
+    void main() { o_colour = Flame(v_uv, v_turn.x, v_seeds.x, v_seeds.y, v_turn.y, v_turbulence); }
   }
 }
 
 technique Flames {
   pass P0 {
     program = Flames;
-    Texture[0] = Flame_Tex;
-    Texture[1] = Noise_Tex;
-    AddressU[0] = Wrap;
-    AddressV[0] = Clamp;
-    AddressU[1] = Wrap;
-    AddressV[1] = Wrap;
-    MinFilter[0] = Linear;
-    MagFilter[0] = Linear;
-    MinFilter[1] = Linear;
-    MagFilter[1] = Linear;
-    AlphaBlendEnable = false;
-  }
+""" + STAR_PASS_STATES + """  }
+}
+
+technique FlamesTogether {
+  pass P0 {
+    program = FlamesTogether;
+""" + STAR_PASS_STATES + """  }
 }
 """
 
