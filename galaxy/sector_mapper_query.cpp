@@ -26,14 +26,20 @@ namespace {
 // Draws before GetRandomFreeTile gives up.
 constexpr LONG kFreeTileDraws = 1001;
 
-bool AtPoint(const QVObject* object, const WorldPoint& point) {
+[[gnu::noinline]] bool OnTileOfPoint(const QVObject* object, const WorldPoint& point) {
+  return object->TileDistanceToPoint(point, TILE_METRIC_MAX) == 0;
+}
+
+// Inline in every walk: path searches and moving ships ask this for every
+// object filed in the sector of every tile they price or step on, and most
+// stand far off.
+[[gnu::always_inline]] inline bool AtPoint(const QVObject* object, const WorldPoint& point) {
   // Two points on one tile lie less than a tile apart on both axes. The
-  // cheap test first: path searches ask this for every object filed in the
-  // sector of every tile they price.
+  // cheap test first.
   const WorldPoint& at = object->GetPosition();
   const float size = static_cast<float>(TILE_WORLD_SIZE);
   if (!(std::fabs(at.x - point.x) < size && std::fabs(at.y - point.y) < size)) return false;
-  return object->TileDistanceToPoint(point, TILE_METRIC_MAX) == 0;
+  return OnTileOfPoint(object, point);
 }
 
 // The corner of a tile, the point the tile queries look up with.

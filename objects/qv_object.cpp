@@ -51,8 +51,6 @@ QVObject::~QVObject() {
   m_pSectorMapper = nullptr;
 }
 
-LONG QVObject::GetOwner() const { return m_lOwner; }
-
 void QVObject::SetOwner(LONG slot) { m_lOwner = slot; }
 
 void QVObject::SetPosition(const WorldPoint& position) {

@@ -43,7 +43,10 @@ class QVObject : public KXLinkedList {
   QVObject(const QVObject&) = delete;
   QVObject& operator=(const QVObject&) = delete;
 
-  virtual LONG GetOwner() const;     // slot 1
+  // Final: no kind of object answers differently, so a call reads the field
+  // without going through the table (the AI's searches ask it of every ship
+  // they walk).
+  virtual LONG GetOwner() const final { return m_lOwner; }  // slot 1
   virtual void SetOwner(LONG slot);  // slot 2
   // Stores the position; an object on the map posts MAP_MSG_POSITION, except
   // the destination cursor of a player other than the local one.

@@ -241,22 +241,28 @@ bool classStarShip::CheckStepEncounters(const WorldPoint& point) {
   if (mapper == nullptr) return false;
   auto stopped = [this] { return (m_lStepFlags & 1) != 0; };
   auto dead = [this] { return UpdateHitPoints() <= 0; };
-  mapper->CheckPlanetEncounter(this, point);
+  // Each test asks the ship's life first, as the mapper's single tests do;
+  // the point's sector is found once for all of them.
+  const LONG key = mapper->GetSectorKeyAtPoint(point);
+  auto check = [&](CSectorMapper::MeetKind kind) {
+    if (!dead()) mapper->CheckEncountersOfLiveShip(this, point, key, {kind});
+  };
+  check(CSectorMapper::MEET_PLANET);
   if (dead()) return false;
   if (stopped()) return true;
-  mapper->CheckShipEncounter(this, point);
+  check(CSectorMapper::MEET_SHIP);
   if (dead()) return false;
   if (stopped()) return true;
-  mapper->CheckMiningBaseEncounter(this, point);
+  check(CSectorMapper::MEET_MINING_BASE);
   if (stopped()) return true;
-  mapper->CheckStarEncounter(this, point);
+  check(CSectorMapper::MEET_STAR);
   if (dead()) return false;
   if (stopped()) return true;
-  mapper->CheckAnomalyEncounter(this, point);
+  check(CSectorMapper::MEET_ANOMALY);
   if (stopped()) return true;
-  mapper->CheckResourceEncounter(this, point);
+  check(CSectorMapper::MEET_RESOURCE);
   if (stopped()) return true;
-  mapper->CheckRallyPointEncounter(this, point);
+  check(CSectorMapper::MEET_RALLY_POINT);
   return stopped();
 }
 
