@@ -42,6 +42,7 @@
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/mining_base_wnds.h"
 #include "ui/screens/planet/planet_context_wnd.h"
 #include "ui/screens/planet/planet_details_wnd.h"
 #include "ui/screens/planet/planet_ship_list_wnd.h"
@@ -306,6 +307,13 @@ void SetMessageWindowFactories() {
     U().factories["CPurchaseWnd"] = [](MWin* parent) -> MWin* { return CreatePurchaseWindow(parent); };
   if (U().factories.count("CQuickProjectWnd") == 0)
     U().factories["CQuickProjectWnd"] = [](MWin* parent) -> MWin* { return CreateQuickProjectWindow(parent); };
+  // The mining-base type chooser (popup kind 46); the base edition has
+  // none.
+  if (U().factories.count("CMiningBaseWnd") == 0)
+    U().factories["CMiningBaseWnd"] = [](MWin* parent) -> MWin* {
+      if (IsBaseEdition()) return MakeStubScreen("CMiningBaseWnd", parent);
+      return CreateMiningBaseWindow(parent);
+    };
   // The planet and ship list: the game screen's mode 1.
   if (U().factories.count("CPlanetShipListWnd") == 0)
     U().factories["CPlanetShipListWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetShipListScreen(parent); };
@@ -511,6 +519,7 @@ void ResetStartUpScreens() {
   g_pPlanetWnd = nullptr;
   g_pPurchaseWnd = nullptr;
   g_pQuickProjectWnd = nullptr;
+  g_pMiningBaseWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
