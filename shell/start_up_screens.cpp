@@ -42,7 +42,9 @@
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
+#include "ui/screens/planet/place_agent_wnd.h"
 #include "ui/screens/planet/planet_context_wnd.h"
 #include "ui/screens/planet/planet_details_wnd.h"
 #include "ui/screens/planet/planet_ship_list_wnd.h"
@@ -307,12 +309,20 @@ void SetMessageWindowFactories() {
     U().factories["CPurchaseWnd"] = [](MWin* parent) -> MWin* { return CreatePurchaseWindow(parent); };
   if (U().factories.count("CQuickProjectWnd") == 0)
     U().factories["CQuickProjectWnd"] = [](MWin* parent) -> MWin* { return CreateQuickProjectWindow(parent); };
-  // The mining-base type chooser (popup kind 46); the base edition has
-  // none.
+  // The planet screen's improvement summary.
+  if (U().factories.count("CImprovementSummaryWnd") == 0)
+    U().factories["CImprovementSummaryWnd"] = [](MWin* parent) -> MWin* {
+      return CreateImprovementSummaryWindow(parent);
+    };
+  // The agent placement window belongs to the expansion only.
+  if (U().factories.count("CPlaceAgentWnd") == 0)
+    U().factories["CPlaceAgentWnd"] = [](MWin* parent) -> MWin* {
+      return IsBaseEdition() ? MakeStubScreen("CPlaceAgentWnd", parent) : CreatePlaceAgentWindow(parent);
+    };
+  // The mining-base type chooser (popup kind 46), the expansion's only.
   if (U().factories.count("CMiningBaseWnd") == 0)
     U().factories["CMiningBaseWnd"] = [](MWin* parent) -> MWin* {
-      if (IsBaseEdition()) return MakeStubScreen("CMiningBaseWnd", parent);
-      return CreateMiningBaseWindow(parent);
+      return IsBaseEdition() ? MakeStubScreen("CMiningBaseWnd", parent) : CreateMiningBaseWindow(parent);
     };
   // The planet and ship list: the game screen's mode 1.
   if (U().factories.count("CPlanetShipListWnd") == 0)
@@ -519,6 +529,8 @@ void ResetStartUpScreens() {
   g_pPlanetWnd = nullptr;
   g_pPurchaseWnd = nullptr;
   g_pQuickProjectWnd = nullptr;
+  g_pImprovementSummaryWnd = nullptr;
+  g_pPlaceAgentWnd = nullptr;
   g_pMiningBaseWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
