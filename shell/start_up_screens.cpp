@@ -288,6 +288,9 @@ MWin* MakeGameScreen(MWin* parent) {
   RegisterObjectContextPanel(*screen);
   // A planet with a colony shows in the planet side panel.
   RegisterPlanetContextPanel(*screen);
+  // A mining base, and a field a ship builds one on, in the mining-base
+  // panel; the base edition has no mining bases to show.
+  if (!IsBaseEdition()) RegisterMiningBaseContextPanel(*screen);
   return screen;
 }
 

@@ -30,11 +30,13 @@
 #include <string>
 #include <vector>
 
+#include "render9/d3dx9math.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/edit_field_win.h"
 
 class CAsteroidField;
 class CAsteroidFieldMiningBase;
+class CAsteroidFieldMiningBaseModule;
 class CGameScreen;
 class CModelViewWindow;
 class CSceneViewWnd;
@@ -42,6 +44,17 @@ class ISceneNode;
 class QVObject;
 class classStarShip;
 struct EFDXObjectDef;
+
+// A base's place in its type's chain of modules: the 1-based position of
+// its current module and the chain's length; both 0 without a current
+// module. The walk ends where a next-module name finds no module, and after
+// as many steps as the galaxy has modules (a mod's chain that names itself
+// again is cut there, with a log line).
+struct MiningBaseLevel {
+  LONG position = 0;
+  LONG count = 0;
+};
+MiningBaseLevel CountMiningBaseLevel(LONG type, const CAsteroidFieldMiningBaseModule* current);
 
 // A row of the chooser: one base type with its first module.
 class CMiningBaseEntryWnd : public CCustomListBoxEntry {
@@ -97,6 +110,13 @@ class CMiningBaseContextWnd : public classEditFieldWin {
 
  private:
   void LoadScreen();
+  // The graphic (the caller's reference, taken over) becomes the model
+  // view's model; null leaves the view empty.
+  void ShowModel(ISceneNode* graphic);
+  void ShowBase(CAsteroidFieldMiningBase& base);
+  void ShowField(CAsteroidField& field);
+  void ShowNextModule(const CAsteroidFieldMiningBaseModule& module, LONG turnsLeft);
+  void ShowInfluence(CAsteroidFieldMiningBase& base);
 
   classStarShip* m_ship = nullptr;
   CAsteroidField* m_asteroidField = nullptr;
@@ -142,8 +162,25 @@ class CMiningBaseWnd : public classEditFieldWin {
   ISceneNode* GetPreviewModel() const { return m_previewModel; }
 
  private:
+  // Where the preview's camera stands and looks: down on the field's core
+  // rock from above, towards the point where a base sits on it.
+  struct PreviewView {
+    D3DXMATRIX placement;  // of the rock's first attachment point
+    D3DXVECTOR3 eye;
+    D3DXVECTOR3 target;
+  };
+  static bool PreviewViewOf(ISceneNode* fieldGraphic, PreviewView& view);
+  static void DetachAndRelease(ISceneNode*& node);
+
   void LoadScreen();
+  // The four types' rows, made again when the galaxy's modules changed
+  // since they were made.
+  void FillTypeList();
   void SetupPreviewScene();
+  void LookAt(const PreviewView& view);
+  // The ship is ordered to build the chosen type under the game-state
+  // lock; the preview goes and the window hides.
+  void Accept();
 
   BYTE m_sceneReady = 0;
   CAsteroidField* m_asteroidField = nullptr;
@@ -155,6 +192,10 @@ class CMiningBaseWnd : public classEditFieldWin {
   CustomListBox* m_typeList = nullptr;
   CSceneViewWnd* m_sceneView = nullptr;
   bool m_created = false;
+  bool m_listFilled = false;
+  ULONG m_listedSerial = 0;
+  D3DXVECTOR3 m_eye{0.0f, 0.0f, 0.0f};
+  D3DXVECTOR3 m_direction{0.0f, 0.0f, 1.0f};
 };
 
 extern CMiningBaseContextWnd* g_pMiningBaseContextWnd;
