@@ -90,6 +90,18 @@ void SizeMiningWindow(classEditFieldWin& window, const char* background) {
   }
 }
 
+// A control's text from the window's table.
+struct MiningCaption {
+  const char* objId;
+  const char* entry;
+};
+
+template <size_t N>
+void SetMiningCaptions(classEditFieldWin& window, const char* table, const MiningCaption (&captions)[N]) {
+  for (const MiningCaption& caption : captions)
+    window.SetFieldText(window.GetFieldId(caption.objId), PlanetTableText(table, caption.entry).c_str());
+}
+
 // The base type's name in a table, empty for another type.
 std::string MiningTypeText(const char* table, LONG type) {
   if (type < 1 || type > 4) return std::string();
@@ -191,20 +203,15 @@ void CMiningBaseContextWnd::LoadScreen() {
   if (!LoadMiningPackage(*this, "screens\\MiningBaseContextWnd.dxpack")) return;
   SizeMiningWindow(*this, "Miningbase_Context_Back");
   SetPosition(0, 0);
-  struct Caption {
-    const char* objId;
-    const char* entry;
-  };
-  static constexpr Caption kCaptions[] = {{"Miningbase_Name_Decom_Button", "DecommissionBtn"},
-                                          {"Miningbase_Time_Title", "ConstructionTime"},
-                                          {"Miningbase_Cost_Title", "Cost"},
-                                          {"Miningbase_Bonus_Title", "Bonus"},
-                                          {"Miningbase_Level_Title", "Level"},
-                                          {"Miningbase_Colony_Title", "NearestColony"},
-                                          {"Miningbase_Distance_Title", "Distance"},
-                                          {"Miningbase_Colony_Change_Button", "ChangeColony"}};
-  for (const Caption& caption : kCaptions)
-    SetFieldText(GetFieldId(caption.objId), PlanetTableText(kMiningPanelTable, caption.entry).c_str());
+  static constexpr MiningCaption kCaptions[] = {{"Miningbase_Name_Decom_Button", "DecommissionBtn"},
+                                                {"Miningbase_Time_Title", "ConstructionTime"},
+                                                {"Miningbase_Cost_Title", "Cost"},
+                                                {"Miningbase_Bonus_Title", "Bonus"},
+                                                {"Miningbase_Level_Title", "Level"},
+                                                {"Miningbase_Colony_Title", "NearestColony"},
+                                                {"Miningbase_Distance_Title", "Distance"},
+                                                {"Miningbase_Colony_Change_Button", "ChangeColony"}};
+  SetMiningCaptions(*this, kMiningPanelTable, kCaptions);
   m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(GetFieldId("Miningbase_Modelview")));
   if (m_modelView != nullptr) {
     m_modelView->Show();
@@ -488,17 +495,12 @@ void CMiningBaseWnd::Create() {
 
 void CMiningBaseWnd::LoadScreen() {
   if (!LoadMiningPackage(*this, "screens\\MiningBaseWnd.dxpack")) return;
-  struct Caption {
-    const char* objId;
-    const char* entry;
-  };
-  static constexpr Caption kCaptions[] = {{"MiningBase_List_Title", "ListTitle"},
-                                          {"MiningBase_Time_Title", "Time"},
-                                          {"MiningBase_Diologue_Title", "Title"},
-                                          {"MiningBase_Accept_Button", "Accept"},
-                                          {"MiningBase_Cancel_Button", "Cancel"}};
-  for (const Caption& caption : kCaptions)
-    SetFieldText(GetFieldId(caption.objId), PlanetTableText(kMiningChooserTable, caption.entry).c_str());
+  static constexpr MiningCaption kCaptions[] = {{"MiningBase_List_Title", "ListTitle"},
+                                                {"MiningBase_Time_Title", "Time"},
+                                                {"MiningBase_Diologue_Title", "Title"},
+                                                {"MiningBase_Accept_Button", "Accept"},
+                                                {"MiningBase_Cancel_Button", "Cancel"}};
+  SetMiningCaptions(*this, kMiningChooserTable, kCaptions);
   SetFieldText(GetFieldId("MiningBase_Time_Value"), "");
   m_typeList = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("MiningBase_CustomList_Back")));
   m_sceneView = dynamic_cast<CSceneViewWnd*>(GetFieldWindow(GetFieldId("MiningBase_3D_Window")));
