@@ -260,6 +260,9 @@ class classCivilization {
   // table or for a missing or disabled record; points that reached the
   // research cost count as known (the entry becomes -1 for good).
   bool HasTech(LONG id);
+  // HasTech's answer without the promotion: what screens ask, since showing
+  // a window changes nothing.
+  bool KnowsTech(LONG id) const;
   // HasTech of the technology of that name; false for an unknown name.
   bool HasTechNamed(const char* name);
   // HasTech; when it is false the technology becomes the research target.

@@ -29,15 +29,21 @@ LONG GalaxyTechCount() { return g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount()
 
 LONG classCivilization::GetResearchCost(const classTech& tech) const { return tech.GetResearchCost(this); }
 
-bool classCivilization::HasTech(LONG id) {
+bool classCivilization::KnowsTech(LONG id) const {
   if (id < 0 || id >= m_NumTechs) return false;
   if (id == 0) return true;
   const classTech* tech = TechRecord(id, false);
   if (!tech) return false;
-  LONG& points = m_TechPoints[static_cast<size_t>(id)];
   // -1 is "known"; compared unsigned it is above every cost, and points that
   // reached the cost count as known before the technology is granted.
-  if (static_cast<DWORD>(points) < static_cast<DWORD>(GetResearchCost(*tech))) return false;
+  const LONG points = m_TechPoints[static_cast<size_t>(id)];
+  return static_cast<DWORD>(points) >= static_cast<DWORD>(GetResearchCost(*tech));
+}
+
+bool classCivilization::HasTech(LONG id) {
+  if (!KnowsTech(id)) return false;
+  if (id == 0) return true;
+  LONG& points = m_TechPoints[static_cast<size_t>(id)];
   if (points != kKnown) {
     // The AI worker asks too; the promotion is the one write of a test, made
     // under the game-state lock (re-entrant, so a holder pays nothing more).

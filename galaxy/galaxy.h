@@ -1690,6 +1690,12 @@ class classGalaxy {
   // 4 industrial); null for another type or when the data set lacks it.
   CAsteroidFieldMiningBaseModule* GetBaseMiningBaseModule(LONG type) const;
   LONG GetMiningBaseModuleCount() const { return static_cast<LONG>(m_MiningBaseModules.size()); }
+  // Changes whenever the module table is cleared or a module is read into
+  // it (a data set, a mod or a saved game's definitions loaded), and never
+  // repeats a number any galaxy of the process had: a screen that lists the
+  // modules keeps the number it listed and lists them again when it
+  // differs. Not saved.
+  ULONG GetMiningBaseModulesSerial() const { return m_MiningBaseModulesSerial; }
 
   // Resource types, numbered by their item's "ID".
   classResourceType* GetOrCreateResourceType(const char* name);
@@ -1751,6 +1757,8 @@ class classGalaxy {
   std::vector<std::unique_ptr<classUnknownTech>> m_UnresolvedTechs;
   std::vector<std::unique_ptr<classUnknownTech>> m_UnresolvedModules;
   std::vector<std::unique_ptr<CAsteroidFieldMiningBaseModule>> m_MiningBaseModules;
+  static ULONG NewMiningBaseModulesSerial();
+  ULONG m_MiningBaseModulesSerial = NewMiningBaseModulesSerial();
   std::vector<std::unique_ptr<classResourceType>> m_ResourceTypes;
   std::unique_ptr<classAnomalyType> m_AnomalyTypes[MAX_ANOMALY_TYPES];
   LONG m_lAnomalyTypeCount = 0;

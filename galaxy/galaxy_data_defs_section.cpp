@@ -450,6 +450,7 @@ bool classGalaxy::LoadDefsList(int section, MemBuffer& in, DWORD version) {
         auto module = std::make_unique<CAsteroidFieldMiningBaseModule>();
         loaded = module->Load(body, size, &used, version) == 0;
         m_MiningBaseModules.push_back(std::move(module));
+        m_MiningBaseModulesSerial = NewMiningBaseModulesSerial();
         break;
       }
     }

@@ -1,6 +1,7 @@
 // The galaxy's registries of data definitions: political parties, starbase
 // modules, mining-base modules, resource types, anomaly types, random event
 // definitions, Rovere Zavozuz issues and invasion tactics.
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -196,6 +197,14 @@ void classGalaxy::ClearStarbaseModules() {
 
 // ---- Mining-base modules
 
+ULONG classGalaxy::NewMiningBaseModulesSerial() {
+  // One counter for the process, so a new galaxy's first number is one no
+  // earlier galaxy had; galaxies are made on the main thread and by tests'
+  // workers alike.
+  static std::atomic<ULONG> last{0};
+  return ++last;
+}
+
 CAsteroidFieldMiningBaseModule* classGalaxy::FindMiningBaseModule(const char* internalName) const {
   if (IsEmptyName(internalName)) return nullptr;
   for (const auto& module : m_MiningBaseModules)
@@ -216,6 +225,7 @@ CAsteroidFieldMiningBaseModule* classGalaxy::RegisterMiningBaseModule(
   }
   module->SetFields(internalName, displayName, nextModule, turns, bonusValue, cost, techRequirement,
                     description, model, thumbnail);
+  m_MiningBaseModulesSerial = NewMiningBaseModulesSerial();
   return module;
 }
 
@@ -441,6 +451,7 @@ void classGalaxy::ClearRegistries() {
   m_NextPartyId = 0;
   ClearStarbaseModules();
   m_MiningBaseModules.clear();
+  m_MiningBaseModulesSerial = NewMiningBaseModulesSerial();
   m_ResourceTypes.clear();
   ClearTable(m_AnomalyTypes, m_lAnomalyTypeCount);
   ClearTable(m_RandomEventTypes, m_NumRandomEventTypes);

@@ -43,6 +43,9 @@
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/improvement_summary_wnd.h"
+#include "ui/screens/planet/mining_base_wnds.h"
+#include "ui/screens/planet/place_agent_wnd.h"
 #include "ui/screens/planet/planet_context_wnd.h"
 #include "ui/screens/planet/planet_details_wnd.h"
 #include "ui/screens/planet/planet_ship_list_wnd.h"
@@ -292,6 +295,9 @@ MWin* MakeGameScreen(MWin* parent) {
   RegisterObjectContextPanel(*screen);
   // A planet with a colony shows in the planet side panel.
   RegisterPlanetContextPanel(*screen);
+  // A mining base, and a field a ship builds one on, in the mining-base
+  // panel; the base edition has no mining bases to show.
+  if (!IsBaseEdition()) RegisterMiningBaseContextPanel(*screen);
   return screen;
 }
 
@@ -313,6 +319,21 @@ void SetMessageWindowFactories() {
     U().factories["CPurchaseWnd"] = [](MWin* parent) -> MWin* { return CreatePurchaseWindow(parent); };
   if (U().factories.count("CQuickProjectWnd") == 0)
     U().factories["CQuickProjectWnd"] = [](MWin* parent) -> MWin* { return CreateQuickProjectWindow(parent); };
+  // The planet screen's improvement summary.
+  if (U().factories.count("CImprovementSummaryWnd") == 0)
+    U().factories["CImprovementSummaryWnd"] = [](MWin* parent) -> MWin* {
+      return CreateImprovementSummaryWindow(parent);
+    };
+  // The agent placement window belongs to the expansion only.
+  if (U().factories.count("CPlaceAgentWnd") == 0)
+    U().factories["CPlaceAgentWnd"] = [](MWin* parent) -> MWin* {
+      return IsBaseEdition() ? MakeStubScreen("CPlaceAgentWnd", parent) : CreatePlaceAgentWindow(parent);
+    };
+  // The mining-base type chooser (popup kind 46), the expansion's only.
+  if (U().factories.count("CMiningBaseWnd") == 0)
+    U().factories["CMiningBaseWnd"] = [](MWin* parent) -> MWin* {
+      return IsBaseEdition() ? MakeStubScreen("CMiningBaseWnd", parent) : CreateMiningBaseWindow(parent);
+    };
   // The planet and ship list: the game screen's mode 1.
   if (U().factories.count("CPlanetShipListWnd") == 0)
     U().factories["CPlanetShipListWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetShipListScreen(parent); };
@@ -525,6 +546,9 @@ void ResetStartUpScreens() {
   g_pPurchaseWnd = nullptr;
   g_pQuickProjectWnd = nullptr;
   g_pRallyPointWnd = nullptr;
+  g_pImprovementSummaryWnd = nullptr;
+  g_pPlaceAgentWnd = nullptr;
+  g_pMiningBaseWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;

@@ -10,6 +10,7 @@
 //    tile icon.
 #include <cstdio>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "data/planet_imp_database.h"
 #include "data/star_types.h"
 #include "galaxy/galaxy.h"
+#include "objects/asteroid_field.h"
 #include "platform/files.h"
 #include "render9/effect_file.h"
 #include "render9/image_codec.h"
@@ -104,6 +106,9 @@ const char* const kNeededNames[] = {
     "gfx\\PlanetBonuses\\DistrictBonus_PrecursorLibrary.png", "gfx\\PlanetBonuses\\DistrictBonus_PrecursorMine.png",
     "gfx\\PlanetBonuses\\Building_Overlay.png", "gfx\\PlanetBonuses\\Upgrading_Overlay.png",
     "gfx\\Improvements\\Planet_Spy_Overlay_Large.png",
+    // The mining-base panel's influence warnings: defection warned of, and
+    // not yet.
+    "gfx\\RevoltWarning.png", "gfx\\Revolt_Yellow.png",
     // The message box's starbase pictures, by type and level.
     "gfx\\Thumbnails\\S0_MilitaryStarbase0.png", "gfx\\Thumbnails\\S0_MilitaryStarbase1.png",
     "gfx\\Thumbnails\\S0_MilitaryStarbase2.png", "gfx\\Thumbnails\\S0_MilitaryStarbase3.png",
@@ -264,6 +269,23 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
       if (keys.count(scene3d::ComputeResourceKey(name.c_str(), kBaseWord)) == 0)
         result.errors.push_back(name + ": missing (the improvement " + db->GetRecordAt(i)->GetInternalName() +
                                 " shows it on its tile)");
+    }
+  }
+  // The mining-base chooser shows each type's first module's thumbnail, the
+  // map each built module's: every module of the four chains (a chain that
+  // loops is the mining-module check's to report).
+  if (const classGalaxy* galaxy = context.galaxy) {
+    std::set<std::string> seen;
+    for (LONG type = MINING_BASE_RESEARCH; type <= MINING_BASE_INDUSTRIAL; ++type) {
+      const CAsteroidFieldMiningBaseModule* module = galaxy->GetBaseMiningBaseModule(type);
+      for (LONG step = 0; module != nullptr && step < galaxy->GetMiningBaseModuleCount();
+           ++step, module = module->GetNextModule()) {
+        if (module->m_Thumbnail.empty() || !seen.insert(module->m_Thumbnail).second) continue;
+        const std::string name = "gfx\\Thumbnails\\" + module->m_Thumbnail + ".png";
+        if (keys.count(scene3d::ComputeResourceKey(name.c_str(), kBaseWord)) == 0)
+          result.errors.push_back(name + ": missing (the mining-base module " + module->m_InternalName +
+                                  " shows it)");
+      }
     }
   }
   result.counts.push_back({"graphics files", static_cast<int>(files.size())});

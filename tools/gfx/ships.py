@@ -348,9 +348,10 @@ def mining_works(g, kind, x, z, size):
         g.box(x - size * 0.6, x + size * 0.6, 1.0, 1.0 + size, z - size * 0.6, z + size * 0.6, 0)
 
 
-def mining_base_model(model, folder):
+def mining_base_geometry(model):
     """A mining-base module on its landing pad: the type's main works in the
-    middle, one smaller work more round it per level."""
+    middle, one smaller work more round it per level. Materials: the
+    station's hull, trim and lights."""
     kind = next((t for t in MINING_BASE_TYPES if t in model), "")
     level = int(model[-1]) if model[-1:].isdigit() else 0
     g = Geometry()
@@ -361,6 +362,11 @@ def mining_base_model(model, folder):
     for k in range(level):
         dx, dz = OCTAGON[k * 2]
         mining_works(g, kind, dx * 6.0, dz * 6.0, 2.0)
+    return g
+
+
+def mining_base_model(model, folder):
+    g = mining_base_geometry(model)
     body = xfile.Frame("Body", meshes=[g.mesh("BodyMesh", STATION_MATERIALS)])
     marker = xfile.Frame("L0", matrix=matrix_at(0.0, 1.0, -6.0))
     xfile.write(os.path.join(folder, "%s_%s.x" % (COMPONENT_PREFIX, model)),

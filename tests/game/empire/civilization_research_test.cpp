@@ -75,8 +75,12 @@ TEST(CivilizationResearch, ReachedPointsCountAsKnownBeforeTheGrant) {
   classCivilization* civ = world.Empire(0);
   const LONG optics = world.Id("Optics");
   civ->m_TechPoints[static_cast<size_t>(optics)] = world.Price(civ, "Optics") - 1;
+  EXPECT_FALSE(civ->KnowsTech(optics));
   EXPECT_FALSE(civ->CanResearchTech(world.Id("Lasers")));
   civ->m_TechPoints[static_cast<size_t>(optics)] += 1;
+  // The const question answers alike and leaves the points as they are.
+  EXPECT_TRUE(civ->KnowsTech(optics));
+  EXPECT_EQ(civ->GetTechPoints(optics), world.Price(civ, "Optics"));
   EXPECT_TRUE(civ->CanResearchTech(world.Id("Lasers")));
   EXPECT_EQ(civ->GetTechPoints(optics), -1);  // promoted for good
   EXPECT_EQ(civ->GetResearchPercent(optics), 100);

@@ -101,6 +101,23 @@ TEST(GalaxyRegistries, AModsMiningBaseModuleKeepsItsPlaceAndTheCount) {
   EXPECT_EQ(g.FindMiningBaseModule(""), nullptr);
 }
 
+TEST(GalaxyRegistries, TheModulesSerialChangesWithTheTableAndNeverRepeatsAnotherGalaxys) {
+  SmallGalaxy first;
+  classGalaxy& g = first.Galaxy();
+  const ULONG made = g.GetMiningBaseModulesSerial();
+  g.OnMiningBaseModuleItem(Item({{"InternalName", "Drill"}}));
+  const ULONG registered = g.GetMiningBaseModulesSerial();
+  EXPECT_NE(registered, made);
+  EXPECT_EQ(g.GetMiningBaseModulesSerial(), registered);  // reading changes nothing
+  g.ClearDataDefinitions();
+  const ULONG cleared = g.GetMiningBaseModulesSerial();
+  EXPECT_NE(cleared, registered);
+  // A later galaxy's table, even one with the same modules, is another.
+  SmallGalaxy second;
+  second.Galaxy().OnMiningBaseModuleItem(Item({{"InternalName", "Drill"}}));
+  for (ULONG earlier : {made, registered, cleared}) EXPECT_NE(second.Galaxy().GetMiningBaseModulesSerial(), earlier);
+}
+
 TEST(GalaxyRegistries, ARegistrationPastATablesCapacityIsRefusedAndLogged) {
   SmallGalaxy world;
   classGalaxy& g = world.Galaxy();

@@ -498,8 +498,10 @@ bool CGameScreen::ShowContextFor(QVObject* object) {
   switch (object->GetKind()) {
     case OBJECT_KIND_SHIP: {
       auto* ship = static_cast<classStarShip*>(object);
-      if (ship->GetMiningBaseBuildTurns() > 0 && ship->m_pTargetAsteroidField != nullptr) {
-        CAsteroidField* field = ship->m_pTargetAsteroidField;
+      // The field a ship works on is its mining target; its move target
+      // is cleared when the work starts.
+      if (ship->GetMiningBaseBuildTurns() > 0 && ship->m_pMiningTarget != nullptr) {
+        CAsteroidField* field = ship->m_pMiningTarget;
         QVObject* shown = field;
         if (g_pSectorMapper != nullptr)
           if (CAsteroidFieldMiningBase* base =
