@@ -43,6 +43,7 @@
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
+#include "ui/screens/planet/mining_base_wnds.h"
 #include "ui/screens/planet/place_agent_wnd.h"
 #include "ui/screens/planet/planet_context_wnd.h"
 #include "ui/screens/planet/planet_details_wnd.h"
@@ -318,6 +319,13 @@ void SetMessageWindowFactories() {
     U().factories["CPlaceAgentWnd"] = [](MWin* parent) -> MWin* {
       return IsBaseEdition() ? MakeStubScreen("CPlaceAgentWnd", parent) : CreatePlaceAgentWindow(parent);
     };
+  // The mining-base type chooser (popup kind 46); the base edition has
+  // none.
+  if (U().factories.count("CMiningBaseWnd") == 0)
+    U().factories["CMiningBaseWnd"] = [](MWin* parent) -> MWin* {
+      if (IsBaseEdition()) return MakeStubScreen("CMiningBaseWnd", parent);
+      return CreateMiningBaseWindow(parent);
+    };
   // The planet and ship list: the game screen's mode 1.
   if (U().factories.count("CPlanetShipListWnd") == 0)
     U().factories["CPlanetShipListWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetShipListScreen(parent); };
@@ -525,6 +533,7 @@ void ResetStartUpScreens() {
   g_pQuickProjectWnd = nullptr;
   g_pImprovementSummaryWnd = nullptr;
   g_pPlaceAgentWnd = nullptr;
+  g_pMiningBaseWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
