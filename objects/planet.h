@@ -222,6 +222,8 @@ class classPlanet : public QVObject, public IPlanet {
   LONG GetAgentsOf(LONG slot) const;
   void SetAgentsOf(LONG slot, LONG count);
   bool HasAgents() const { return m_lAgentCount > 0; }
+  // The agents of every empire placed on the planet's tiles.
+  LONG GetAgentCount() const { return m_lAgentCount; }
   void AddAgent() { ++m_lAgentCount; }
   // The new count; never below 0.
   LONG RemoveAgent();

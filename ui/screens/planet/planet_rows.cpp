@@ -6,11 +6,8 @@
 #include "ui/framework/slider.h"
 #include "platform/safeguards.h"
 
-namespace {
-
-// Builds a row from its package (once) and sizes it to its background.
-void LoadRow(classEditFieldWin& row, const char* windowName, const char* package, const char* background,
-             PlanetRowTemplate* rowTemplate) {
+void LoadPlanetRow(classEditFieldWin& row, const char* windowName, const char* package, const char* background,
+                   PlanetRowTemplate* rowTemplate) {
   row.SetName(windowName);
   if (!row.efGroup.definitions.empty()) return;
   // A fresh control group whose messages the row itself hears.
@@ -26,6 +23,8 @@ void LoadRow(classEditFieldWin& row, const char* windowName, const char* package
     row.SetSize(r.right - r.left, r.bottom - r.top);
   }
 }
+
+namespace {
 
 void SetTextAlpha(classEditFieldWin& row, const char* objId, BYTE alpha) {
   const WORD field = row.GetFieldId(objId);
@@ -51,7 +50,7 @@ void CPlanetBuildQueueEntryWnd::Build(const Layout& layout, PlanetRowTemplate* r
   m_improvement = improvement;
   m_name = name;
   m_weeksTitle = layout.weeksTitle;
-  LoadRow(*this, layout.windowName, layout.package, layout.background, rowTemplate);
+  LoadPlanetRow(*this, layout.windowName, layout.package, layout.background, rowTemplate);
   SetFieldText(GetFieldId(layout.nameTitle), name.c_str());
 }
 
@@ -94,7 +93,7 @@ CPlanetImprovementEntryWnd::CPlanetImprovementEntryWnd(MWin* list, PlanetRowTemp
                                                        IPlanetImpDBRecord* definition)
     : CCustomListBoxEntry(list), m_definition(definition) {
   messageProc = &PlanetImprovementEntryProc;
-  LoadRow(*this, "PlanetImprovementEntryWnd", "screens\\PlanetEntryWnd.dxpack", "Planet_Part_Entry_Back",
+  LoadPlanetRow(*this, "PlanetImprovementEntryWnd", "screens\\PlanetEntryWnd.dxpack", "Planet_Part_Entry_Back",
           rowTemplate);
 }
 
@@ -138,7 +137,7 @@ LONG PlanetImprovementEntryProc(MWin* window, DWORD message, WPARAM wparam, LPAR
 
 CPlanetImprovementStatEntryWnd::CPlanetImprovementStatEntryWnd(MWin* list, PlanetRowTemplate* rowTemplate)
     : CCustomListBoxEntry(list) {
-  LoadRow(*this, "PlanetImprovementStatEntryWnd", "screens\\PlanetImprovmentEntryWnd.dxpack",
+  LoadPlanetRow(*this, "PlanetImprovementStatEntryWnd", "screens\\PlanetImprovmentEntryWnd.dxpack",
           "Plaent_Improvment_List_Back", rowTemplate);
   if (MWin* value = GetFieldWindow(GetFieldId(kStatValue))) m_defaultValueColour = value->textColour;
 }

@@ -31,6 +31,12 @@ struct EFDXObjectDef;
 // row of its kind (null: read the package).
 using PlanetRowTemplate = std::vector<EFDXObjectDef>;
 
+// Builds a row from its package (once: a row already built keeps its
+// controls), names it and sizes it to its background control. A package
+// that does not load is logged and leaves the row empty.
+void LoadPlanetRow(classEditFieldWin& row, const char* windowName, const char* package, const char* background,
+                   PlanetRowTemplate* rowTemplate);
+
 class CPlanetBuildQueueEntryWnd : public CCustomListBoxEntry {
  public:
   explicit CPlanetBuildQueueEntryWnd(MWin* list);

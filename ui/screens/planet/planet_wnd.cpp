@@ -33,6 +33,7 @@
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/planet_details_wnd.h"
 #include "ui/screens/planet/planet_map.h"
 #include "ui/screens/planet/planet_texts.h"
@@ -770,10 +771,11 @@ void CPlanetWnd::OnButton(WORD field) {
       if (g_UiCommandWindows.setPlanetReturnMode) g_UiCommandWindows.setPlanetReturnMode(m_returnMode);
       g_pGameScreen->SwitchScreen(kDetailsMode, false);
     }
+  } else if (field == Field("Planet_Governor_Button")) {
+    OpenImprovementSummary(m_planet);
   } else {
     for (int focus = 1; focus <= 3; ++focus)
       if (field == Field(kFocusRows[focus - 1].button)) OnFocusButton(focus);
-    // The governor's improvement summary belongs to a window of its own.
     OnProjectPanelButton(field);
   }
 }

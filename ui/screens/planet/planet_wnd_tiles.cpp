@@ -35,6 +35,7 @@
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/texture_painter.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/planet/improvement_figures.h"
 #include "ui/screens/planet/planet_map.h"
 #include "ui/screens/planet/planet_rows.h"
 #include "ui/screens/planet/planet_texts.h"
@@ -47,7 +48,7 @@ namespace {
 constexpr const char* kTilesTable = "PlanetWnd";
 constexpr const char* kBuiltSound = "QV2_SelListBok1";
 constexpr const char* kQueryFolder = ".\\gfx\\Improvements\\query\\";
-constexpr const char* kStatFolder = ".\\Gfx\\Improvements\\";
+constexpr const char* kStatFolder = kImprovementStatFolder;
 constexpr const char* kIconFolder = ".\\gfx\\Improvements\\icons\\";
 
 // A project list row's key: what the empire may build now, and what it has
@@ -125,53 +126,6 @@ const char* UsabilityEntry(LONG lock) {
       return "SectorQueryUnusableMsg";
   }
 }
-
-// The improvement kinds that carry a type row: title and picture.
-struct KindRow {
-  LONG kind;
-  const char* title;
-  const char* picture;
-};
-constexpr KindRow kKindRows[] = {
-    {PLANETIMP_SUPER_PROJECT, "ImpTypeSuperProject", "ImpType_SuperProject.png"},
-    {PLANETIMP_ACHIEVEMENT, "ImpTypeGalacticAchievement", "ImpType_GalacticAchievement.png"},
-    {PLANETIMP_TRADE_GOOD, "ImpTypeTradeGood", "ImpType_TradeGood.png"},
-};
-
-// The unit of an improvement's ability amount, by ability 0 to 35: a
-// percentage but for the sensor and logistics ranges; the last five
-// (colonisation abilities) show none. Their pictures are g_ImpStatIcons'.
-const char* AbilityUnit(LONG ability) {
-  if (ability == ABILITY_SENSORS) return "SensorUnit";
-  if (ability == ABILITY_LOGISTICS) return "LogisticsUnit";
-  if (ability < 0 || ability > 30) return nullptr;
-  return "Percent";
-}
-constexpr const char* kPct = "Percent";
-
-// The definition's figures the project panel lists after its ability.
-struct StatLook {
-  const char* title;
-  const char* unit;
-  const char* value;
-  const char* picture;
-};
-constexpr StatLook kStatLooks[] = {
-    {"BuildMenuIndustryLabel", "ManufacturingUnit", "Industry", "ImpStat_Manufacturing.png"},
-    {"BuildMenuResearchLabel", "ResearchUnit", "Research", "ImpStat_Research.png"},
-    {"BuildMenuFoodLabel", "FoodProductionPointsUnit", "Food", "ImpStat_FoodProduction.png"},
-    {"BuildMenuManufacturingBonusLabel", kPct, "ManufactureBonus", "ImpStat_Manufacturing.png"},
-    {"BuildMenuMoraleBonusLabel", kPct, "MoraleBonus", "ImpStat_Morale.png"},
-    {"BuildMenuEconomicBonusLabel", kPct, "EconomicBonus", "ImpStat_Economics.png"},
-    {"BuildMenuPrestigeBonusLabel", kPct, "PrestigeBonus", "ImpStat_Influence.png"},
-    {"BuildMenuPlanetaryDefenseBonusLabel", kPct, "PlanetaryDefenseBonus", "ImpStat_Defense.png"},
-    {"BuildMenuStarshipQualityBonusLabel", kPct, "StarshipQualityBonus", "ImpStat_StarshipQuality.png"},
-    {"BuildMenuResearchBonusLabel", kPct, "ResearchBonus", "ImpStat_Research.png"},
-    {"BuildMenuResistBonusLabel", kPct, "ResistBonus", "ImpStat_Resistance.png"},
-    {"BuildMenuShipSpeedBonusLabel", nullptr, "ShipSpeedBonus", "ImpStat_ShipSpeedBonus.png"},
-    {"BuildMenuPopulationBonusLabel", kPct, "PopulationGrowthBonus", "ImpStat_PopulationGrowth.png"},
-    {"BuildMenuFoodProductionBonusLabel", kPct, "FoodProductionBonus", "ImpStat_FoodProduction.png"},
-};
 
 // The tile highlights by usability 0 to 3: the fallback colour when the
 // picture is missing, and which enhancement must be available to show it.
@@ -589,7 +543,7 @@ void CPlanetWnd::UpdateTileHighlights() {
 // ---- The project panel ------------------------------------------------------------
 
 void CPlanetWnd::AddTypeRow(LONG kind) {
-  for (const KindRow& row : kKindRows)
+  for (const ImprovementKindBadge& row : kImprovementKindBadges)
     if (row.kind == kind) AddStatRow(TileText(row.title), "", kStatFolder + std::string(row.picture), false);
 }
 
@@ -702,7 +656,7 @@ void CPlanetWnd::AddImprovementStatRows(IPlanetImpDBRecord* record) {
   AddValueRow(abilityTitle, RecordInt(record, "AbilityAmount"), unit != nullptr ? TileText(unit) : std::string(),
               *picture != '\0' ? kStatFolder + std::string(picture) : std::string(), parenthesised);
   // 2. Its figures.
-  for (const StatLook& stat : kStatLooks)
+  for (const ImprovementFigure& stat : kImprovementFigures)
     AddValueRow(TileText(stat.title), RecordInt(record, stat.value),
                 stat.unit != nullptr ? TileText(stat.unit) : std::string(), kStatFolder + std::string(stat.picture),
                 parenthesised);
