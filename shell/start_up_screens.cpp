@@ -34,11 +34,15 @@
 #include "ui/screens/game/battle_commands.h"
 #include "ui/screens/game/context_panel.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/graph_wnd.h"
+#include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/message_windows.h"
 #include "ui/screens/game/minimap_wnd.h"
+#include "ui/screens/game/onn_wnd.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/quarterly_wnd.h"
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -285,6 +289,8 @@ MWin* MakeGameScreen(MWin* parent) {
   RegisterObjectContextPanel(*screen);
   // A planet with a colony shows in the planet side panel.
   RegisterPlanetContextPanel(*screen);
+  // No object: the graphs of the known empires.
+  RegisterGraphContextPanel(*screen);
   return screen;
 }
 
@@ -320,6 +326,16 @@ void SetMessageWindowFactories() {
       g_UiCommandWindows.miniMapDialog = g_pMiniMapWnd;
       return g_pMiniMapWnd;
     };
+  // The turn reports: the news (34), the headline (22), the yearly report
+  // (20) and the graphs screen.
+  if (U().factories.count("CONNWnd") == 0)
+    U().factories["CONNWnd"] = [](MWin* parent) -> MWin* { return CreateONNWindow(parent); };
+  if (U().factories.count("CHeadlineWnd") == 0)
+    U().factories["CHeadlineWnd"] = [](MWin* parent) -> MWin* { return CreateHeadlineWindow(parent); };
+  if (U().factories.count("CQuarterlyWnd") == 0)
+    U().factories["CQuarterlyWnd"] = [](MWin* parent) -> MWin* { return CreateQuarterlyWindow(parent); };
+  if (U().factories.count("CMainGraphWnd") == 0)
+    U().factories["CMainGraphWnd"] = [](MWin* parent) -> MWin* { return CreateMainGraphScreen(parent); };
   if (U().factories.count("CAlertWnd") == 0)
     U().factories["CAlertWnd"] = [](MWin* parent) -> MWin* {
       // Hidden until the queue opens it (the message box is hidden with
@@ -511,6 +527,11 @@ void ResetStartUpScreens() {
   g_pPlanetWnd = nullptr;
   g_pPurchaseWnd = nullptr;
   g_pQuickProjectWnd = nullptr;
+  g_pONNWnd = nullptr;
+  g_pHeadlineWnd = nullptr;
+  g_pQuarterlyWnd = nullptr;
+  g_pMainGraphWnd = nullptr;
+  g_pGraphContextWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
