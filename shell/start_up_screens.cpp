@@ -36,6 +36,7 @@
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/graph_wnd.h"
 #include "ui/screens/game/headline_wnd.h"
+#include "ui/screens/game/info_icons.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/message_windows.h"
@@ -266,10 +267,22 @@ MWin* MakeGameScreen(MWin* parent) {
   };
   hooks.endTurn = [] { ::UIEndTurn(); };
   hooks.showOptions = [] { UIShowOptions(); };
+  // The drop-down of the info icon bar; the end of a turn fades its icons.
+  hooks.iconCount = [] { return g_pInfoIconBar != nullptr ? g_pInfoIconBar->GetIconCount() : 0; };
+  hooks.iconHasAlternate = [] { return g_pInfoIconBar != nullptr && g_pInfoIconBar->HasAlternateActions(); };
+  hooks.clearIcons = [] {
+    if (g_pInfoIconBar != nullptr) g_pInfoIconBar->RemoveAllIcons();
+  };
+  hooks.launchIcons = [] {
+    if (g_pInfoIconBar != nullptr) g_pInfoIconBar->LaunchAlternates();
+  };
   hooks.fadeEventMusic = [] {
     if (g_pSoundSystem != nullptr) g_pSoundSystem->FadeOutEventMusic(true);
   };
   InterfaceGlueHooks& glue = GetInterfaceGlueHooks();
+  glue.fadeInfoIcons = [] {
+    if (g_pInfoIconBar != nullptr) g_pInfoIconBar->FadeIcons();
+  };
   glue.setTurnGlow = [](bool on) {
     if (g_pGameScreen != nullptr) g_pGameScreen->SetTurnGlow(on ? 1 : 0);
   };

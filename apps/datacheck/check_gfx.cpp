@@ -104,6 +104,9 @@ const char* const kNeededNames[] = {
     "gfx\\PlanetBonuses\\DistrictBonus_PrecursorLibrary.png", "gfx\\PlanetBonuses\\DistrictBonus_PrecursorMine.png",
     "gfx\\PlanetBonuses\\Building_Overlay.png", "gfx\\PlanetBonuses\\Upgrading_Overlay.png",
     "gfx\\Improvements\\Planet_Spy_Overlay_Large.png",
+    // The turn reports: the info icon bar's pictures and the headline's backdrop.
+    "gfx\\InfoIcons\\Planet.png", "gfx\\InfoIcons\\Ship.png", "gfx\\InfoIcons\\Diplomacy.png",
+    "gfx\\InfoIcons\\Spy_Dropdown_Logo.png", "gfx\\NewsRobotBG00.png",
     // The message box's starbase pictures, by type and level.
     "gfx\\Thumbnails\\S0_MilitaryStarbase0.png", "gfx\\Thumbnails\\S0_MilitaryStarbase1.png",
     "gfx\\Thumbnails\\S0_MilitaryStarbase2.png", "gfx\\Thumbnails\\S0_MilitaryStarbase3.png",

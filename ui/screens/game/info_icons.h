@@ -22,6 +22,7 @@
 // where they change the game.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,11 @@ class CInfoIconBar {
 
   struct Entry {
     CInfoIcon* icon = nullptr;
+    // The icon's window serial: an icon the window tree deleted (the game
+    // screen went first) is found gone rather than touched.
+    std::uint64_t serial = 0;
     SmartPtr<CProcess> process;
+    // Where the icon rests (or is going).
     float x = 0, y = 0;
   };
 
@@ -205,10 +210,15 @@ class CInfoIconBar {
 
   const std::vector<Entry>& Entries() const { return m_entries; }
   size_t WaitingCount() const { return m_waiting.size(); }
+  // The y of the slot of that index at the present screen height.
+  static int SlotY(int index);
 
  private:
   void DeleteWaiting();
   void KillProcess(Entry& entry);
+  // Kills the entry's process and takes the icon off the game screen to
+  // wait for deletion.
+  void Detach(Entry& entry);
   void SlideFrom(size_t first);
 
   std::vector<Entry> m_entries;
@@ -216,3 +226,8 @@ class CInfoIconBar {
 };
 
 extern CInfoIconBar* g_pInfoIconBar;
+
+struct TurnNewsEntry;
+// The icon of a turn's news entry (its record's text), null for an entry
+// without one.
+CInfoIcon* MakeTurnIcon(const TurnNewsEntry& entry);
