@@ -80,8 +80,8 @@ CONNWnd::~CONNWnd() {
 }
 
 WORD CONNWnd::Field(const char* objId) const {
-  WORD field = 0;
-  return FindFieldId(objId, &field) == 0 ? field : 0;
+  const auto found = objIdMap.find(objId);
+  return found != objIdMap.end() ? found->second : 0;
 }
 
 void CONNWnd::Create() {
@@ -260,8 +260,8 @@ LONG CONNWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpara
 CONNEntryWnd::CONNEntryWnd(MWin* parent) : CCustomListBoxEntry(parent) { SetName("ONNEntryWnd"); }
 
 WORD CONNEntryWnd::Field(const char* objId) const {
-  WORD field = 0;
-  return FindFieldId(objId, &field) == 0 ? field : 0;
+  const auto found = objIdMap.find(objId);
+  return found != objIdMap.end() ? found->second : 0;
 }
 
 void CONNEntryWnd::Create() {
