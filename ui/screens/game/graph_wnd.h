@@ -74,6 +74,8 @@ class CGraphWnd : public classEditFieldWin {
   std::vector<IDirect3DTexture9*> m_tiles;
   UINT m_tileWidth = 0, m_tileHeight = 0, m_columns = 0, m_rows = 0;
   std::vector<SCREENVERTEX> m_vertices;
+  // The graph last drawn, drawn again after a device reset.
+  int m_drawn = -1;
   bool m_created = false;
 };
 
@@ -142,7 +144,7 @@ class CMainGraphWnd : public classEditFieldWin {
   bool m_all = false;
   bool m_created = false;
   WORD m_graphField = 0, m_spinner = 0, m_leftDate = 0, m_rightDate = 0, m_bottomValue = 0, m_topValue = 0,
-       m_close = 0, m_text = 0, m_maxButton = 0, m_minButton = 0, m_allButton = 0;
+       m_close = 0, m_text = 0, m_maxButton = 0, m_minButton = 0, m_allButton = 0, m_allSwatch = 0;
   WORD m_seriesButtons[kSeriesCount] = {}, m_swatches[kSeriesCount] = {};
 };
 
