@@ -307,6 +307,23 @@ MWin* MakeGameScreen(MWin* parent) {
   return screen;
 }
 
+// The screens' movie control ("Bink"): a movie window of the control's id.
+MWin* MakeMovieControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
+  return CreateBinkWin(parent, windowId);
+}
+
+void InstallMovieControl() {
+  MovieControlType& type = GetMovieControlType();
+  type.factory = &MakeMovieControl;
+  type.open = [](MWin* control, const char* path, int framesPerSecond, int loop, int sound) {
+    auto* movie = dynamic_cast<BinkWin*>(control);
+    return movie != nullptr ? movie->OpenMovie(path, framesPerSecond, loop, sound) : 1;
+  };
+  type.close = [](MWin* control) {
+    if (auto* movie = dynamic_cast<BinkWin*>(control)) movie->CloseMovie();
+  };
+}
+
 // The message box, the alert, the game screen and the planet screen: single windows kept in
 // their globals for the run (the window tree deletes them). A factory a
 // test set stays.
@@ -499,6 +516,7 @@ int CreateMainWindows() {
   for (int i = 0; i < kAbilityKeywords; ++i)
     if (GetRaceAbilityKey(i) == nullptr) DebugError("No keyword for ability %d", i);
   SetMessageWindowFactories();
+  InstallMovieControl();
   for (const std::string& name : kScreenClasses) U().screens[name] = MakeScreen(name);
   for (const char* name : kHiddenScreens)
     if (MWin* window = FindMainScreen(name)) window->Hide(0);
@@ -545,6 +563,7 @@ void ResetStartUpScreens() {
   g_pQuarterlyWnd = nullptr;
   g_pMainGraphWnd = nullptr;
   g_pGraphContextWnd = nullptr;
+  GetMovieControlType() = MovieControlType{};
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;

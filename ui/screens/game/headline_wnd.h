@@ -15,13 +15,31 @@
 // lock.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "ui/framework/edit_field_win.h"
+#include "ui/framework/edit_fields.h"
 
 class classCivilization;
 class classGalaxy;
 class classTech;
+
+// The program's movie control, "Bink" in screen packages (code
+// 0x80000001): the shell gives its factory and how a movie opens (0 when it
+// or its picture shows) and closes in it. Without a factory the screens
+// make no movie control.
+struct MovieControlType {
+  static constexpr int kCode = static_cast<int>(0x80000001u);
+  static constexpr const char* kTag = "Bink";
+  EFCustomFactory factory = nullptr;
+  std::function<int(MWin* control, const char* path, int framesPerSecond, int loop, int sound)> open;
+  std::function<void(MWin* control)> close;
+};
+MovieControlType& GetMovieControlType();
+// Registers "Bink" in a screen's control group when the shell gave a
+// factory; 1 when not registered.
+int RegisterMovieControlType(MWinEditFields& group);
 
 class CHeadlineWnd : public classEditFieldWin {
  public:
@@ -45,7 +63,7 @@ class CHeadlineWnd : public classEditFieldWin {
                                        const classTech& tech);
   // The empire's robot movie for its alignment ("_Evil", "_Neutral",
   // "_Good"); the plain one with plain.
-  static std::string RobotMovie(const classCivilization& empire, bool alignmentVariant);
+  static std::string RobotMovie(classCivilization& empire, bool alignmentVariant);
 
   MWin* TechMovie() const;
   MWin* RobotMovieWindow() const;
