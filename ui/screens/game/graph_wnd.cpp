@@ -78,7 +78,10 @@ CGraphWnd::CGraphWnd(MWin* parent) : classEditFieldWin(parent) {
   m_canvas.SetLayerCount(1);
 }
 
-CGraphWnd::~CGraphWnd() { ReleaseTiles(); }
+CGraphWnd::~CGraphWnd() {
+  ReleaseTiles();
+  if (m_readback != nullptr) m_readback->Release();
+}
 
 int RegisterGraphWndType(MWinEditFields& group) {
   return group.RegisterCustomType(CGraphWnd::kControlType, MakeGraphControl, nullptr, nullptr, CGraphWnd::kControlTag);
@@ -210,9 +213,19 @@ void CGraphWnd::DrawGraph(int graph) {
   CopyCanvasToTiles(device);
 }
 
-void CGraphWnd::CopyCanvasToTiles(IDirect3DDevice9*) {
-  IDirect3DSurface9* surface = m_canvas.GetSurface();
-  if (surface == nullptr) return;
+void CGraphWnd::CopyCanvasToTiles(IDirect3DDevice9* device) {
+  IDirect3DSurface9* target = m_canvas.GetSurface();
+  if (target == nullptr) return;
+  // The device keeps a render target's pixels on the graphics card: they
+  // are read back through a surface in system memory.
+  if (m_readback == nullptr &&
+      device->CreateOffscreenPlainSurface(static_cast<UINT>(width), static_cast<UINT>(height), D3DFMT_X8R8G8B8,
+                                          D3DPOOL_SYSTEMMEM, &m_readback, nullptr) != S_OK)
+    m_readback = nullptr;
+  const bool copied = m_readback != nullptr && device->GetRenderTargetData(target, m_readback) == S_OK;
+  target->Release();
+  if (!copied) return;
+  IDirect3DSurface9* surface = m_readback;
   D3DLOCKED_RECT source;
   if (surface->LockRect(&source, nullptr, D3DLOCK_READONLY) == S_OK) {
     for (UINT row = 0; row < m_rows; ++row) {
@@ -235,7 +248,6 @@ void CGraphWnd::CopyCanvasToTiles(IDirect3DDevice9*) {
     }
     surface->UnlockRect();
   }
-  surface->Release();
 }
 
 HRESULT CGraphWnd::Render(IDirect3DDevice9* device, FontManager* fontManager) {

@@ -26,6 +26,7 @@ class classGalaxy;
 class LineStripBatch;
 class ListBox;
 struct IDirect3DTexture9;
+struct IDirect3DSurface9;
 
 class CGraphWnd : public classEditFieldWin {
  public:
@@ -74,6 +75,8 @@ class CGraphWnd : public classEditFieldWin {
   std::vector<IDirect3DTexture9*> m_tiles;
   UINT m_tileWidth = 0, m_tileHeight = 0, m_columns = 0, m_rows = 0;
   std::vector<SCREENVERTEX> m_vertices;
+  // The canvas's pixels read back for the copy into the tiles.
+  IDirect3DSurface9* m_readback = nullptr;
   // The graph last drawn, drawn again after a device reset.
   int m_drawn = -1;
   bool m_created = false;
