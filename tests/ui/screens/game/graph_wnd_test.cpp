@@ -100,7 +100,9 @@ TEST_F(GraphTest, TheSidePanelBuildsAStatisticsGraphAgainOnlyAfterATurn) {
   History(world.local, 2, {10, 20, 30, 40});
   History(world.ai, 2, {5, 5, 5, 5});
   world.ai->SetRelation(0, 3);
+  const ULONGLONG before = world.Galaxy().ComputeStateHash();
   panel->SelectStat(0);  // population: series 2
+  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
   EXPECT_EQ(panel->BuiltTurns(0), 3);
   const std::vector<CGraphWnd::Series>& series = panel->Graph()->Graph(0);
   ASSERT_EQ(series.size(), 2u);
