@@ -18,6 +18,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
 
 CGraphContextWnd* g_pGraphContextWnd = nullptr;
@@ -40,11 +41,6 @@ constexpr int kStatSeries[CGraphContextWnd::kStatCount] = {2, 1, 0, 3, 6, 4};
 constexpr const char* kSeriesNames[CMainGraphWnd::kSeriesCount] = {
     "Economy", "Military", "Population", "Research", "Manufacturing", "Production",
     "Influence", "Morale", "Popularity", "Diplomacy", "Treasury"};
-
-const char* GraphText(const char* table, const char* entry) {
-  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
-  return text != nullptr ? text : "";
-}
 
 // The smallest power of two not below the extent (at least 2), at most 256.
 UINT TileExtent(int extent) {
@@ -301,10 +297,7 @@ CGraphContextWnd::~CGraphContextWnd() {
   if (g_pGraphContextWnd == this) g_pGraphContextWnd = nullptr;
 }
 
-WORD CGraphContextWnd::Field(const char* objId) const {
-  const auto found = objIdMap.find(objId);
-  return found != objIdMap.end() ? found->second : 0;
-}
+WORD CGraphContextWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 CGraphWnd* CGraphContextWnd::Graph() const { return dynamic_cast<CGraphWnd*>(GetFieldWindow(m_graphField)); }
 
@@ -312,14 +305,7 @@ void CGraphContextWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kGraphContextPackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kGraphContextPackage);
-      return;
-    }
-  }
+  if (!LoadReportPackage(*this, kGraphContextPackage)) return;
   if (MWin* back = GetFieldWindow(Field("Graph_Window"))) SetSize(back->width, back->height);
   SetPosition(0, 0);
   m_graphField = Field("Graph_Graph_Window");
@@ -332,7 +318,7 @@ void CGraphContextWnd::Create() {
     std::string button;
     FormatString(button, "Graph_Button_%lu", static_cast<unsigned long>(i + 1));
     m_buttons[i] = Field(button.c_str());
-    SetFieldText(m_buttons[i], GraphText("GraphContextWnd", kStatNames[i]));
+    SetFieldText(m_buttons[i], ReportText("GraphContextWnd", kStatNames[i]));
   }
 }
 
@@ -426,10 +412,7 @@ CMainGraphWnd::~CMainGraphWnd() {
   if (g_pMainGraphWnd == this) g_pMainGraphWnd = nullptr;
 }
 
-WORD CMainGraphWnd::Field(const char* objId) const {
-  const auto found = objIdMap.find(objId);
-  return found != objIdMap.end() ? found->second : 0;
-}
+WORD CMainGraphWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 CGraphWnd* CMainGraphWnd::Graph() const { return dynamic_cast<CGraphWnd*>(GetFieldWindow(m_graphField)); }
 
@@ -437,21 +420,14 @@ void CMainGraphWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kGraphsPackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kGraphsPackage);
-      return;
-    }
-  }
+  if (!LoadReportPackage(*this, kGraphsPackage)) return;
   if (MWin* back = GetFieldWindow(Field("Graphs_Screen_Back"))) SetSize(back->width, back->height);
   SetPosition(0, 0);
   const char* table = "MainGraphWnd";
-  SetFieldText(Field("Graphs_Header_Back_Title"), GraphText(table, "ScreenTitle"));
-  SetFieldText(Field("Graphs_Timeline_Title"), GraphText(table, "Timeline"));
-  SetFieldText(Field("Graphs_Desplay_Button_Title"), GraphText(table, "AvailableGraphs"));
-  SetFieldText(Field("Graphs_Screen_Discription_Title"), GraphText(table, "ScreenPurposeTitle"));
+  SetFieldText(Field("Graphs_Header_Back_Title"), ReportText(table, "ScreenTitle"));
+  SetFieldText(Field("Graphs_Timeline_Title"), ReportText(table, "Timeline"));
+  SetFieldText(Field("Graphs_Desplay_Button_Title"), ReportText(table, "AvailableGraphs"));
+  SetFieldText(Field("Graphs_Screen_Discription_Title"), ReportText(table, "ScreenPurposeTitle"));
   m_graphField = Field("Graphs_Graph_Window");
   if (CGraphWnd* graph = Graph()) {
     graph->Create();
@@ -461,13 +437,13 @@ void CMainGraphWnd::Create() {
     std::string name;
     FormatString(name, "Graphs_Desplay_Button_%lu", static_cast<unsigned long>(i + 1));
     m_seriesButtons[i] = Field(name.c_str());
-    SetFieldText(m_seriesButtons[i], GraphText(table, kSeriesNames[i]));
+    SetFieldText(m_seriesButtons[i], ReportText(table, kSeriesNames[i]));
     FormatString(name, "Graphs_Desplay_Color_Swatch_%lu", static_cast<unsigned long>(i + 1));
     m_swatches[i] = Field(name.c_str());
     if (MWin* button = GetFieldWindow(m_seriesButtons[i])) button->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
   }
   m_allButton = Field("Graphs_Desplay_Button_12");
-  SetFieldText(m_allButton, GraphText(table, "AllBtn"));
+  SetFieldText(m_allButton, ReportText(table, "AllBtn"));
   m_allSwatch = Field("Graphs_Desplay_Color_Swatch_12");
   m_spinner = Field("Graphs_Timeline_Spinner_Back");
   m_leftDate = Field("Graphs_Left_Date_Value");
@@ -475,12 +451,12 @@ void CMainGraphWnd::Create() {
   m_bottomValue = Field("Graphs_Grid_Bottom_Left_Value");
   m_topValue = Field("Graphs_Grid_Top_Left_Value");
   m_close = Field("Graphs_Button_Close");
-  SetFieldText(m_close, GraphText(table, "DoneBtn"));
+  SetFieldText(m_close, ReportText(table, "DoneBtn"));
   m_text = Field("Graphs_FormattedText_Back");
   m_maxButton = Field("Graphs_Button_View_1");
-  SetFieldText(m_maxButton, GraphText(table, "MaxBtn"));
+  SetFieldText(m_maxButton, ReportText(table, "MaxBtn"));
   m_minButton = Field("Graphs_Button_View_2");
-  SetFieldText(m_minButton, GraphText(table, "MinBtn"));
+  SetFieldText(m_minButton, ReportText(table, "MinBtn"));
   SetColourARGB(GetInterfaceColor());
 }
 
@@ -522,7 +498,7 @@ void CMainGraphWnd::UpdateFields() {
     if (spinner != nullptr) {
       const bool wasEmpty = spinner->GetCount() == 0;
       for (LONG weeks = spinner->GetCount(); weeks <= recorded; ++weeks) {
-        FormatTableText(text, GraphText("MainGraphWnd", "PastWeeks"), "%lu", static_cast<unsigned long>(weeks));
+        FormatTableText(text, ReportText("MainGraphWnd", "PastWeeks"), "%lu", static_cast<unsigned long>(weeks));
         spinner->AddItem(text.c_str(), false);
       }
       if (wasEmpty) spinner->SelectItem(recorded);

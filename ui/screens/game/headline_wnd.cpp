@@ -19,6 +19,7 @@
 #include "ports/interface_color.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
 
 CHeadlineWnd* g_pHeadlineWnd = nullptr;
@@ -30,11 +31,6 @@ constexpr const char* kHeadlineTable = "HeadlineWnd";
 constexpr const char* kSectionTable = "ResearchScrStrings";
 constexpr const char* kBackdrop = "Gfx\\NewsRobotBG00.png";
 constexpr int kMovieFramesPerSecond = 30;
-
-const char* TableEntry(const char* table, const char* entry) {
-  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
-  return text != nullptr ? text : "";
-}
 
 // The improvement record needs the technology by name or by its resolved
 // identifier.
@@ -48,7 +44,7 @@ bool RecordNeedsTech(IPlanetImpDBRecord& record, const classTech& tech) {
 void AddSection(std::string& out, const char* header, const std::string& lines) {
   if (lines.empty()) return;
   if (!out.empty()) out += "\n\n";
-  out += TableEntry(kSectionTable, header);
+  out += ReportText(kSectionTable, header);
   out += "\n\n";
   out += lines;
 }
@@ -75,10 +71,7 @@ CHeadlineWnd::~CHeadlineWnd() {
   if (g_pHeadlineWnd == this) g_pHeadlineWnd = nullptr;
 }
 
-WORD CHeadlineWnd::Field(const char* objId) const {
-  const auto found = objIdMap.find(objId);
-  return found != objIdMap.end() ? found->second : 0;
-}
+WORD CHeadlineWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 MWin* CHeadlineWnd::TechMovie() const { return m_techMovie != 0 ? GetFieldWindow(m_techMovie) : nullptr; }
 MWin* CHeadlineWnd::RobotMovieWindow() const { return m_robotMovie != 0 ? GetFieldWindow(m_robotMovie) : nullptr; }
@@ -87,14 +80,7 @@ void CHeadlineWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kHeadlinePackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kHeadlinePackage);
-      return;
-    }
-  }
+  if (!LoadReportPackage(*this, kHeadlinePackage)) return;
   m_techMovie = Field("Headline_Bink_Window");
   m_robotMovie = Field("Headline_Robot_Bink");
   m_done = GetFieldId("Headline_Button_6");
@@ -106,7 +92,7 @@ void CHeadlineWnd::Create() {
   m_ticker = GetFieldId("Headline_Ticker_Title");
   m_mainTitle = GetFieldId("Headline_Main_Title");
   m_network = GetFieldId("Headline_Network_Title");
-  SetFieldText(m_done, TableEntry(kHeadlineTable, "DoneBtn"));
+  SetFieldText(m_done, ReportText(kHeadlineTable, "DoneBtn"));
   SetPictureFrame(m_screenBack, nullptr);
 }
 
@@ -120,7 +106,7 @@ void CHeadlineWnd::Refresh() {
     if (local != nullptr) logo = local->m_Logo;
   }
   SetPictureFrame(m_raceLogo, logo.empty() ? nullptr : logo.c_str());
-  SetFieldText(m_network, TableEntry(kHeadlineTable, "NetworkTitle"));
+  SetFieldText(m_network, ReportText(kHeadlineTable, "NetworkTitle"));
 }
 
 std::string CHeadlineWnd::RobotMovie(classCivilization& empire, bool alignmentVariant) {
@@ -134,7 +120,7 @@ std::string CHeadlineWnd::UnlockDescription(const classGalaxy& galaxy, const cla
     if (tech.m_Abilities[i] == 0) continue;
     std::string key;
     FormatString(key, "Ability%lu", static_cast<unsigned long>(i));
-    FormatString(line, "%s: %+ld\n", TableEntry("Abilities", key.c_str()), static_cast<long>(tech.m_Abilities[i]));
+    FormatString(line, "%s: %+ld\n", ReportText("Abilities", key.c_str()), static_cast<long>(tech.m_Abilities[i]));
     lines += line;
   }
   AddSection(text, "Ability", lines);
@@ -149,11 +135,11 @@ std::string CHeadlineWnd::UnlockDescription(const classGalaxy& galaxy, const cla
     const size_t required = design->GetRequiredTechs().size();
     if (required >= 2) {
       FormatString(line, " (%lu %s)\n", static_cast<unsigned long>(required - 1),
-                   TableEntry(kSectionTable, "OtherTechsReq"));
+                   ReportText(kSectionTable, "OtherTechsReq"));
       lines += line;
     }
     if (design->GetCapacityFor(static_cast<ULONG>(empire.m_PlayerID)) < design->GetUsedSizeWith(nullptr)) {
-      lines += TableEntry(kSectionTable, "NeedsMiniturization");
+      lines += ReportText(kSectionTable, "NeedsMiniturization");
       lines += "\n";
     }
   }
@@ -222,8 +208,8 @@ void CHeadlineWnd::UpdateFields() {
     SetFieldFormattedText(m_improvements, unlocks.c_str());
     SetFieldFormattedText(m_description, description.c_str());
     SetFieldText(m_techName, techName.c_str());
-    SetFieldText(m_ticker, TableEntry(kHeadlineTable, "ResearchComplete"));
-    FormatString(mainTitle, "%s %s", techName.c_str(), TableEntry(kHeadlineTable, "Perfected"));
+    SetFieldText(m_ticker, ReportText(kHeadlineTable, "ResearchComplete"));
+    FormatString(mainTitle, "%s %s", techName.c_str(), ReportText(kHeadlineTable, "Perfected"));
   }
   SetFieldText(m_mainTitle, mainTitle.c_str());
 }

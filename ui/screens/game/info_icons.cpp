@@ -15,6 +15,7 @@
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/turn_start.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -76,14 +77,7 @@ void CInfoIcon::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kIconPackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kIconPackage);
-      return;
-    }
-  }
+  if (!LoadReportPackage(*this, kIconPackage)) return;
   m_iconField = GetFieldId("Info_Icon");
   m_textField = GetFieldId("Info_Text");
   SetPictureFrame(m_iconField, GetImage());

@@ -13,6 +13,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
@@ -27,10 +28,7 @@ constexpr const char* kNewsTable = "ONNWnd";
 // The game screen's espionage page.
 constexpr int kNewsEspionageMode = 11;
 
-const char* NewsText(const char* entry) {
-  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(kNewsTable, entry) : nullptr;
-  return text != nullptr ? text : "";
-}
+const char* NewsText(const char* entry) { return ReportText(kNewsTable, entry); }
 
 bool EmptyQueueOn() { return GetPreferenceInt("GameOptions", "EmptyQueue", 0) != 0; }
 
@@ -79,29 +77,14 @@ CONNWnd::~CONNWnd() {
   }
 }
 
-WORD CONNWnd::Field(const char* objId) const {
-  const auto found = objIdMap.find(objId);
-  return found != objIdMap.end() ? found->second : 0;
-}
+WORD CONNWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CONNWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kNewsPackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kNewsPackage);
-      return;
-    }
-  }
-  // The window is its panel: clicks beside it reach the screen below.
-  if (MWin* back = GetFieldWindow(GetFieldId("ONN_Window_Back"))) {
-    SetSize(back->width, back->height);
-    SetPosition(back->x, back->y);
-    back->SetPosition(0, 0);
-  }
+  if (!LoadReportPackage(*this, kNewsPackage)) return;
+  FitReportToBack(*this, Field("ONN_Window_Back"));
   m_goTo = GetFieldId("ONN_GoTo_Button");
   m_done = GetFieldId("ONN_Done_Button");
   m_showCheck = GetFieldId("ONN_Show_Checkbox");
@@ -259,10 +242,7 @@ LONG CONNWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpara
 
 CONNEntryWnd::CONNEntryWnd(MWin* parent) : CCustomListBoxEntry(parent) { SetName("ONNEntryWnd"); }
 
-WORD CONNEntryWnd::Field(const char* objId) const {
-  const auto found = objIdMap.find(objId);
-  return found != objIdMap.end() ? found->second : 0;
-}
+WORD CONNEntryWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CONNEntryWnd::Create() {
   if (m_created) return;
@@ -270,11 +250,7 @@ void CONNEntryWnd::Create() {
   CCustomListBoxEntry::Create();
   efGroup = EFGroup{};
   efGroup.owner = this;
-  const std::string path = ResolveScreenPath(kNewsEntryPackage);
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the row package %s did not load", name, kNewsEntryPackage);
-    return;
-  }
+  if (!LoadReportPackage(*this, kNewsEntryPackage)) return;
   if (MWin* back = GetFieldWindow(GetFieldId("ONN_Report_Back"))) {
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);

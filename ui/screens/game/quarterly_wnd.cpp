@@ -19,6 +19,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
 
@@ -31,10 +32,7 @@ constexpr const char* kQuarterlyTable = "YearlyStatsWin";
 // Races that never take part in a poll.
 constexpr LONG kUnpolledRaces[] = {26, 29, 30};
 
-const char* QuarterlyText(const char* entry) {
-  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(kQuarterlyTable, entry) : nullptr;
-  return text != nullptr ? text : "";
-}
+const char* QuarterlyText(const char* entry) { return ReportText(kQuarterlyTable, entry); }
 
 // The colonies' production as the turn stored it on each colony.
 LONG StoredColonyOutput(LONG slot) {
@@ -52,28 +50,14 @@ CQuarterlyWnd::~CQuarterlyWnd() {
   if (g_UiCommandWindows.quarterly == this) g_UiCommandWindows.quarterly = nullptr;
 }
 
-WORD CQuarterlyWnd::Field(const char* objId) const {
-  const auto found = objIdMap.find(objId);
-  return found != objIdMap.end() ? found->second : 0;
-}
+WORD CQuarterlyWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 void CQuarterlyWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kQuarterlyPackage);
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kQuarterlyPackage);
-      return;
-    }
-  }
-  if (MWin* back = GetFieldWindow(Field("Quarterly_Window_Back"))) {
-    SetSize(back->width, back->height);
-    SetPosition(back->x, back->y);
-    back->SetPosition(0, 0);
-  }
+  if (!LoadReportPackage(*this, kQuarterlyPackage)) return;
+  FitReportToBack(*this, Field("Quarterly_Window_Back"));
   m_title = GetFieldId("Quarterly_Diologue_Title");
   m_listTitle = GetFieldId("Quarterly_list_Title");
   m_listField = GetFieldId("Quarterly_ListBox");
