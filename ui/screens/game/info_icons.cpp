@@ -84,7 +84,10 @@ void CInfoIcon::Create() {
   SetFieldText(m_textField, m_text.c_str());
   SetFieldHidden(m_textField, true, false);
   if (MWin* picture = GetFieldWindow(m_iconField)) {
+    // The window is the picture: its panel moves so the picture sits at the
+    // window's corner and the text lies to its left.
     const RECT r = picture->GetRect();
+    if (MWin* back = GetFieldWindow(GetFieldId("Info_Back"))) back->SetPosition(back->x - r.left, back->y - r.top);
     SetSize(r.right - r.left, r.bottom - r.top);
     picture->EnableColourize(1);
   }
