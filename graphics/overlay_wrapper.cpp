@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "flow/process_manager.h"
 #include "render9/d3dx9core.h"
@@ -31,6 +32,29 @@ struct IconDraw {
   D3DCOLOR colour;
 };
 
+// The icon pictures of a map gathered into one texture, so that a frame's
+// icons leave as one sprite draw instead of one a change of picture (on a
+// software rasteriser each draw with its own state costs about as much as
+// a whole batch). Each picture is copied once, inside a frame of one texel
+// that repeats its own edge: sprites sample clamped, linear and from the
+// top level only, so a picture reads the same texels from the atlas as
+// alone. A slot holds a reference to its picture, so no other texture can
+// come to have its address; icon pictures come from files and do not
+// change once loaded. A picture of another format, or one that no longer
+// fits, is drawn from its own texture.
+struct IconAtlas {
+  static constexpr UINT kSide = 1024;
+  struct Slot {
+    IDirect3DTexture9* picture;  // one reference
+    bool placed;
+    RECT rect;
+  };
+  IDirect3DTexture9* texture = nullptr;
+  bool unavailable = false;  // the texture could not be made
+  std::vector<Slot> slots;
+  UINT x = 0, y = 0, rowHeight = 0;  // where the next framed picture goes
+};
+
 struct Shared {
   float zoom = 0.0f;
   float threshold = 0.72f;
@@ -47,6 +71,7 @@ struct Shared {
   // object.
   int queuedWrappers = 0;
   std::vector<IconDraw> icons;
+  IconAtlas atlas;
 };
 
 Shared& Overlay() {
@@ -61,12 +86,85 @@ D3DCOLOR ToArgb(const D3DXCOLOR& c) {
 
 D3DXCOLOR Scaled(const D3DXCOLOR& c, float f) { return D3DXCOLOR(c.r * f, c.g * f, c.b * f, c.a * f); }
 
+void ReleaseAtlas(IconAtlas& atlas) {
+  for (IconAtlas::Slot& slot : atlas.slots) slot.picture->Release();
+  if (atlas.texture != nullptr) atlas.texture->Release();
+  atlas = IconAtlas{};
+}
+
+// Copies the picture's top level into the atlas at (x, y) inside its frame
+// of repeated edge texels.
+bool CopyFramed(IDirect3DTexture9* picture, IDirect3DTexture9* atlas, UINT x, UINT y, UINT w, UINT h) {
+  D3DLOCKED_RECT from{}, to{};
+  if (FAILED(picture->LockRect(0, &from, nullptr, D3DLOCK_READONLY))) return false;
+  const RECT area{static_cast<LONG>(x), static_cast<LONG>(y), static_cast<LONG>(x + w + 2),
+                  static_cast<LONG>(y + h + 2)};
+  if (FAILED(atlas->LockRect(0, &to, &area, 0))) {
+    picture->UnlockRect(0);
+    return false;
+  }
+  for (UINT row = 0; row < h + 2; ++row) {
+    const UINT source = row == 0 ? 0 : row == h + 1 ? h - 1 : row - 1;
+    const auto* in = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(from.pBits) +
+                                                    static_cast<std::size_t>(source) * from.Pitch);
+    auto* out =
+        reinterpret_cast<DWORD*>(static_cast<BYTE*>(to.pBits) + static_cast<std::size_t>(row) * to.Pitch);
+    out[0] = in[0];
+    std::memcpy(out + 1, in, static_cast<std::size_t>(w) * 4);
+    out[w + 1] = in[w - 1];
+  }
+  atlas->UnlockRect(0);
+  picture->UnlockRect(0);
+  return true;
+}
+
+// The picture's place in the atlas, put there at its first use; null when
+// it is drawn from its own texture.
+const RECT* AtlasPlace(Shared& shared, IDirect3DTexture9* picture) {
+  IconAtlas& atlas = shared.atlas;
+  for (const IconAtlas::Slot& slot : atlas.slots)
+    if (slot.picture == picture) return slot.placed ? &slot.rect : nullptr;
+  picture->AddRef();
+  IconAtlas::Slot& slot = atlas.slots.emplace_back(IconAtlas::Slot{picture, false, RECT{}});
+  if (atlas.texture == nullptr && !atlas.unavailable) {
+    IDirect3DDevice9* device = nullptr;
+    if (SUCCEEDED(shared.sprite->GetDevice(&device)) && device != nullptr) {
+      if (FAILED(device->CreateTexture(IconAtlas::kSide, IconAtlas::kSide, 1, 0, D3DFMT_A8R8G8B8,
+                                       D3DPOOL_MANAGED, &atlas.texture, nullptr)))
+        atlas.texture = nullptr;
+      device->Release();
+    }
+    atlas.unavailable = atlas.texture == nullptr;
+  }
+  D3DSURFACE_DESC desc{};
+  if (atlas.texture == nullptr || FAILED(picture->GetLevelDesc(0, &desc)) || desc.Format != D3DFMT_A8R8G8B8 ||
+      desc.Width == 0 || desc.Height == 0 || desc.Width + 2 > IconAtlas::kSide ||
+      desc.Height + 2 > IconAtlas::kSide)
+    return nullptr;
+  // Shelves: a picture too wide for this row starts the next.
+  if (atlas.x + desc.Width + 2 > IconAtlas::kSide) {
+    atlas.x = 0;
+    atlas.y += atlas.rowHeight;
+    atlas.rowHeight = 0;
+  }
+  if (atlas.y + desc.Height + 2 > IconAtlas::kSide) return nullptr;
+  if (!CopyFramed(picture, atlas.texture, atlas.x, atlas.y, desc.Width, desc.Height)) return nullptr;
+  slot.placed = true;
+  slot.rect = RECT{static_cast<LONG>(atlas.x + 1), static_cast<LONG>(atlas.y + 1),
+                   static_cast<LONG>(atlas.x + 1 + desc.Width), static_cast<LONG>(atlas.y + 1 + desc.Height)};
+  atlas.x += desc.Width + 2;
+  atlas.rowHeight = std::max(atlas.rowHeight, desc.Height + 2);
+  return &slot.rect;
+}
+
 void DrawQueuedIcons(Shared& shared) {
   if (shared.icons.empty()) return;
   if (shared.sprite != nullptr && SUCCEEDED(shared.sprite->Begin(D3DXSPRITE_ALPHABLEND))) {
     for (const IconDraw& icon : shared.icons) {
       shared.sprite->SetTransform(&icon.place);
-      shared.sprite->Draw(icon.texture, nullptr, nullptr, nullptr, icon.colour);
+      const RECT* place = AtlasPlace(shared, icon.texture);
+      shared.sprite->Draw(place != nullptr ? shared.atlas.texture : icon.texture, place, nullptr, nullptr,
+                          icon.colour);
     }
     shared.sprite->End();
   }
@@ -112,6 +210,7 @@ COverlayWrapper::~COverlayWrapper() {
       for (IconDraw& icon : shared.icons) icon.texture->Release();
       shared.icons.clear();
       shared.queuedWrappers = 0;
+      ReleaseAtlas(shared.atlas);
       if (shared.sprite != nullptr) shared.sprite->Release();
       if (shared.line != nullptr) shared.line->Release();
       shared.sprite = nullptr;
@@ -431,6 +530,8 @@ HRESULT COverlayWrapper::InvalidateDeviceObjects(IScene*) {
   for (IconDraw& icon : shared.icons) icon.texture->Release();
   shared.icons.clear();
   shared.queuedWrappers = 0;
+  // The pictures are made again after the loss, as new textures.
+  ReleaseAtlas(shared.atlas);
   if (shared.line != nullptr) shared.line->OnLostDevice();
   if (shared.sprite != nullptr) shared.sprite->OnLostDevice();
   if (m_iconTexture != nullptr) m_iconTexture->Release();

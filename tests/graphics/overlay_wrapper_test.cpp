@@ -142,8 +142,9 @@ TEST_F(OverlayWrapperTest, CrossingTheZoomThresholdStartsOneFade) {
 
 // Zoomed out, the wrappers the scene draws in its translucent pass queue
 // their icons, and the last one draws them all in one sprite batch: three
-// icons of one texture are one draw of three quads, made after every
-// wrapper has drawn. A wrapper drawn on its own draws its icon at once.
+// icons, of two pictures taking turns, are one draw of three quads (the
+// pictures share the icon atlas), made after every wrapper has drawn. A
+// wrapper drawn on its own draws its icon at once.
 TEST(OverlayWrapperIconsTest, TheFramesIconsDrawInOneBatchAfterTheLastWrapper) {
   graphics_test::RecordingScene scene;
   ASSERT_TRUE(scene.Open(256, 256));
@@ -165,7 +166,8 @@ TEST(OverlayWrapperIconsTest, TheFramesIconsDrawInOneBatchAfterTheLastWrapper) {
     auto* wrapper = new COverlayWrapper();
     wrapper->AddRef();
     wrapper->Init(scene.scene);
-    wrapper->SetIcon("Overlays\\Anomaly_16.png", 16.0f, 1.0f, 1.0f, 1.0f, 1.0f);
+    wrapper->SetIcon(i == 1 ? "Overlays\\Capital_16.png" : "Overlays\\Anomaly_16.png", 16.0f, 1.0f, 1.0f,
+                     1.0f, 1.0f);
     ASSERT_TRUE(wrapper->HasIconTexture());
     ASSERT_EQ(wrapper->Wrap(quad), S_OK);
     quad->Release();
