@@ -47,6 +47,7 @@
 #include "shell/shell_utilities.h"
 #include "shell/start_up_screens.h"
 #include "ui/framework/font_manager.h"
+#include "ui/screens/game/info_icons.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -201,6 +202,7 @@ void GameLoopInitialize() {
   L().processes = CProcessManager::Create();
   g_pProcessManager = L().processes.get();
   CreateSaveFileManager();
+  g_pInfoIconBar = new CInfoIconBar();
   L().frameTicks = std::make_unique<TickCounter>(0);
   L().frameTicks->Start();
   L().frequency = GetShellClock().frequency > 0 ? GetShellClock().frequency : plat::PerformanceFrequency();
@@ -382,6 +384,8 @@ void DestroyLoopObjects() {
   if (L().processes) L().processes->DetachAll();
   g_pProcessManager = nullptr;
   L().processes.reset();
+  delete g_pInfoIconBar;
+  g_pInfoIconBar = nullptr;
   DestroySaveFileManager();
 }
 

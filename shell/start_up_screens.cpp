@@ -34,12 +34,17 @@
 #include "ui/screens/game/battle_commands.h"
 #include "ui/screens/game/context_panel.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/graph_wnd.h"
+#include "ui/screens/game/headline_wnd.h"
+#include "ui/screens/game/info_icons.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/message_windows.h"
 #include "ui/screens/game/minimap_wnd.h"
-#include "ui/screens/game/rally_point_wnd.h"
+#include "ui/screens/game/onn_wnd.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/quarterly_wnd.h"
+#include "ui/screens/game/rally_point_wnd.h"
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -272,10 +277,22 @@ MWin* MakeGameScreen(MWin* parent) {
   };
   hooks.endTurn = [] { ::UIEndTurn(); };
   hooks.showOptions = [] { UIShowOptions(); };
+  // The drop-down of the info icon bar; the end of a turn fades its icons.
+  hooks.iconCount = [] { return g_pInfoIconBar != nullptr ? g_pInfoIconBar->GetIconCount() : 0; };
+  hooks.iconHasAlternate = [] { return g_pInfoIconBar != nullptr && g_pInfoIconBar->HasAlternateActions(); };
+  hooks.clearIcons = [] {
+    if (g_pInfoIconBar != nullptr) g_pInfoIconBar->RemoveAllIcons();
+  };
+  hooks.launchIcons = [] {
+    if (g_pInfoIconBar != nullptr) g_pInfoIconBar->LaunchAlternates();
+  };
   hooks.fadeEventMusic = [] {
     if (g_pSoundSystem != nullptr) g_pSoundSystem->FadeOutEventMusic(true);
   };
   InterfaceGlueHooks& glue = GetInterfaceGlueHooks();
+  glue.fadeInfoIcons = [] {
+    if (g_pInfoIconBar != nullptr) g_pInfoIconBar->FadeIcons();
+  };
   glue.setTurnGlow = [](bool on) {
     if (g_pGameScreen != nullptr) g_pGameScreen->SetTurnGlow(on ? 1 : 0);
   };
@@ -298,7 +315,26 @@ MWin* MakeGameScreen(MWin* parent) {
   // A mining base, and a field a ship builds one on, in the mining-base
   // panel; the base edition has no mining bases to show.
   if (!IsBaseEdition()) RegisterMiningBaseContextPanel(*screen);
+  // No object: the graphs of the known empires.
+  RegisterGraphContextPanel(*screen);
   return screen;
+}
+
+// The screens' movie control ("Bink"): a movie window of the control's id.
+MWin* MakeMovieControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
+  return CreateBinkWin(parent, windowId);
+}
+
+void InstallMovieControl() {
+  MovieControlType& type = GetMovieControlType();
+  type.factory = &MakeMovieControl;
+  type.open = [](MWin* control, const char* path, int framesPerSecond, int loop, int sound) {
+    auto* movie = dynamic_cast<BinkWin*>(control);
+    return movie != nullptr ? movie->OpenMovie(path, framesPerSecond, loop, sound) : 1;
+  };
+  type.close = [](MWin* control) {
+    if (auto* movie = dynamic_cast<BinkWin*>(control)) movie->CloseMovie();
+  };
 }
 
 // The message box, the alert, the game screen and the planet screen: single windows kept in
@@ -351,6 +387,16 @@ void SetMessageWindowFactories() {
       g_UiCommandWindows.miniMapDialog = g_pMiniMapWnd;
       return g_pMiniMapWnd;
     };
+  // The turn reports: the news (34), the headline (22), the yearly report
+  // (20) and the graphs screen.
+  if (U().factories.count("CONNWnd") == 0)
+    U().factories["CONNWnd"] = [](MWin* parent) -> MWin* { return CreateONNWindow(parent); };
+  if (U().factories.count("CHeadlineWnd") == 0)
+    U().factories["CHeadlineWnd"] = [](MWin* parent) -> MWin* { return CreateHeadlineWindow(parent); };
+  if (U().factories.count("CQuarterlyWnd") == 0)
+    U().factories["CQuarterlyWnd"] = [](MWin* parent) -> MWin* { return CreateQuarterlyWindow(parent); };
+  if (U().factories.count("CMainGraphWnd") == 0)
+    U().factories["CMainGraphWnd"] = [](MWin* parent) -> MWin* { return CreateMainGraphScreen(parent); };
   if (U().factories.count("CAlertWnd") == 0)
     U().factories["CAlertWnd"] = [](MWin* parent) -> MWin* {
       // Hidden until the queue opens it (the message box is hidden with
@@ -501,6 +547,7 @@ int CreateMainWindows() {
   for (int i = 0; i < kAbilityKeywords; ++i)
     if (GetRaceAbilityKey(i) == nullptr) DebugError("No keyword for ability %d", i);
   SetMessageWindowFactories();
+  InstallMovieControl();
   for (const std::string& name : kScreenClasses) U().screens[name] = MakeScreen(name);
   for (const char* name : kHiddenScreens)
     if (MWin* window = FindMainScreen(name)) window->Hide(0);
@@ -549,6 +596,12 @@ void ResetStartUpScreens() {
   g_pImprovementSummaryWnd = nullptr;
   g_pPlaceAgentWnd = nullptr;
   g_pMiningBaseWnd = nullptr;
+  g_pONNWnd = nullptr;
+  g_pHeadlineWnd = nullptr;
+  g_pQuarterlyWnd = nullptr;
+  g_pMainGraphWnd = nullptr;
+  g_pGraphContextWnd = nullptr;
+  GetMovieControlType() = MovieControlType{};
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;

@@ -241,6 +241,12 @@ void CPopupManager::ForgetObject(const QVObject* object) {
   HandOverDropped(dropped);
 }
 
+MWin* PopupWaits() {
+  // Never a window: only compared.
+  static char mark;
+  return reinterpret_cast<MWin*>(&mark);
+}
+
 MWin* CPopupManager::Open(int kind, PopupRequest& request) {
   if (kind == 2 || kind == 3) {
     // Nothing sends these kinds, and left at the front they would block
@@ -302,6 +308,10 @@ void CPopupManager::OpenFront() {
   PopupRequest request = m_requests.front();
   if (m_hooks.clearPointerModes) m_hooks.clearPointerModes();
   MWin* window = Open(kind, request);
+  if (window == PopupWaits()) {
+    NoteShowing();
+    return;
+  }
   // The opener took the record or left it; the queued copy never owns it
   // again once its turn has come.
   m_requests.front().pMessage = nullptr;

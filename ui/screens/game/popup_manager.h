@@ -64,6 +64,10 @@ struct PopupRequest {
 // the window is hidden), or returns null when the request is removed at
 // once. It takes the request's record by setting request.pMessage to null.
 using PopupOpener = std::function<MWin*(PopupRequest& request)>;
+// What an opener answers when its window cannot open yet: the request stays
+// at the front, untouched, and is tried again at the next Update (no
+// window is current meanwhile, so nothing behind it opens either).
+MWin* PopupWaits();
 
 // What the queue does with a request it lets go without a window (Clear,
 // a purge, a forgotten object, AI-test mode, a kind no window opens): a kind

@@ -4,7 +4,9 @@
 #include "objects/planet.h"
 #include "objects/qv_object.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/info_icons.h"
 #include "ui/screens/game/interface_glue.h"
+#include "ui/screens/game/onn_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/game/galaxy_map.h"
@@ -136,10 +138,17 @@ void CScreensDisplay::ShowRovereZavozuzWindow() { UIShowRovereZavozuz(); }
 // the local one, whose senate it is.
 void CScreensDisplay::OpenSenateWarVote(LONG, LONG target) { UIShowWarVoteOnCiv(target); }
 void CScreensDisplay::OpenDiplomacy(LONG slot, LONG mode) { UIOpenDiplomacy(slot, mode); }
-// The info icon bar does not exist yet: the entries wait for it. The news
-// window opens when it lists anything; the turn button stops glowing as
-// the turn begins.
-void CScreensDisplay::ShowTurnMessages(const std::vector<TurnNewsEntry>&) {
+// The turn's entries go onto the info icon bar (those with an icon) and
+// into the news, whose last turn's stories go first. The news window opens
+// when it lists anything; the turn button stops glowing as the turn
+// begins.
+void CScreensDisplay::ShowTurnMessages(const std::vector<TurnNewsEntry>& entries) {
+  if (g_pONNWnd != nullptr) g_pONNWnd->ClearMessages();
+  for (const TurnNewsEntry& entry : entries) {
+    CInfoIcon* icon = g_pInfoIconBar != nullptr && g_pGameScreen != nullptr ? MakeTurnIcon(entry) : nullptr;
+    if (icon != nullptr) g_pInfoIconBar->AddIcon(icon);
+    if (g_pONNWnd != nullptr) g_pONNWnd->AddMessage(entry.message, icon, entry.idlePlanet);
+  }
   UIShowONN();
   UISetTurnGlow(false);
 }

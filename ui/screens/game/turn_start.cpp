@@ -103,6 +103,7 @@ std::vector<TurnNewsEntry> UIProcessTurnMessages(classGalaxy& galaxy, bool showQ
       default:
         break;  // news without an icon
     }
+    entry.message.Assign(*record);
     entries.push_back(entry);
   }
   return entries;

@@ -6,11 +6,12 @@
 // thread that starts the turn (the port's rule: state work at once) and
 // returns what the news window and the info icon bar show; the screens show
 // it on the main thread (ScreensDisplay::ShowTurnMessages). Nothing here
-// owns the records: an entry names its message slot.
+// owns the records: an entry names its message slot and carries a copy.
 #pragma once
 
 #include <vector>
 
+#include "data/empire_records.h"
 #include "platform/win_types.h"
 
 class classGalaxy;
@@ -40,6 +41,9 @@ struct TurnNewsEntry {
   // A colony with nothing to build. The saved record has no such mark, so
   // the news entry keeps it.
   bool idlePlanet = false;
+  // The record as it was at the turn's start: the screens show it later, on
+  // the main thread, while the model may write the slot again.
+  ONNMessage message;
 };
 
 // The turn's messages of the local empire, slot order. With

@@ -102,7 +102,11 @@ struct UiCommandWindows {
   MWin* upgradeShip = nullptr;
   std::function<void(classStarShip*)> upgradeShipSet;
   // The news window and the number of the turn's messages it would list.
+  // It waits while one of the starport, the shipyard or the windows above
+  // (planet screen, planet details, ship design) is visible.
   MWin* news = nullptr;
+  MWin* starport = nullptr;
+  MWin* shipYard = nullptr;
   std::function<LONG()> newsCountEntries;
 };
 extern UiCommandWindows g_UiCommandWindows;

@@ -1,0 +1,80 @@
+// The headline: a researched technology announced full screen, with the
+// news robot of the player's race (its alignment variant), the
+// technology's own movie, its name, description and what it unlocks:
+// abilities, the player's designs it completes, the improvements it
+// enables and the technologies it leads to. Popup kind 22.
+//
+// The movie controls ("Bink" in the package) are the program's media
+// player, whose factory the shell gives (MovieControl); without one the
+// controls are not made and the window shows no movie. A missing movie
+// leaves its control empty.
+//
+// One window for the run, g_pHeadlineWnd, made by CreateMainWindows.
+//
+// Threads: main thread only; the unlock text is read under the game-state
+// lock.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "ui/framework/edit_field_win.h"
+#include "ui/framework/edit_fields.h"
+
+class classCivilization;
+class classGalaxy;
+class classTech;
+
+// The program's movie control, "Bink" in screen packages (code
+// 0x80000001): the shell gives its factory and how a movie opens (0 when it
+// or its picture shows) and closes in it. Without a factory the screens
+// make no movie control.
+struct MovieControlType {
+  static constexpr int kCode = static_cast<int>(0x80000001u);
+  static constexpr const char* kTag = "Bink";
+  EFCustomFactory factory = nullptr;
+  std::function<int(MWin* control, const char* path, int framesPerSecond, int loop, int sound)> open;
+  std::function<void(MWin* control)> close;
+};
+MovieControlType& GetMovieControlType();
+// Registers "Bink" in a screen's control group when the shell gave a
+// factory; 1 when not registered.
+int RegisterMovieControlType(MWinEditFields& group);
+
+class CHeadlineWnd : public classEditFieldWin {
+ public:
+  static constexpr int kPopupKind = 22;
+
+  explicit CHeadlineWnd(MWin* parent);
+  ~CHeadlineWnd() override;
+
+  // Loads "screens\HeadlineWnd.dxpack" once.
+  void Create() override;
+  void UpdateFields() override;
+  void Refresh() override;
+  LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
+
+  void SetTech(const classTech* tech) { m_tech = tech; }
+  const classTech* Tech() const { return m_tech; }
+
+  // The unlock description of tech for the empire: up to four sections,
+  // each only when it has lines; empty when none has.
+  static std::string UnlockDescription(const classGalaxy& galaxy, const classCivilization& empire,
+                                       const classTech& tech);
+  // The empire's robot movie for its alignment ("_Evil", "_Neutral",
+  // "_Good"); the plain one with plain.
+  static std::string RobotMovie(classCivilization& empire, bool alignmentVariant);
+
+  MWin* TechMovie() const;
+  MWin* RobotMovieWindow() const;
+  WORD Field(const char* objId) const;
+
+ private:
+  const classTech* m_tech = nullptr;
+  bool m_created = false;
+  WORD m_techMovie = 0, m_robotMovie = 0, m_done = 0, m_improvements = 0, m_description = 0, m_screenBack = 0,
+       m_raceLogo = 0, m_techName = 0, m_ticker = 0, m_mainTitle = 0, m_network = 0;
+};
+
+extern CHeadlineWnd* g_pHeadlineWnd;
+CHeadlineWnd* CreateHeadlineWindow(MWin* parent);

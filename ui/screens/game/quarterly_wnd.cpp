@@ -1,0 +1,221 @@
+#include "ui/screens/game/quarterly_wnd.h"
+
+#include <memory>
+
+#include "core/debug_log.h"
+#include "core/game_state_lock.h"
+#include "core/ini_file.h"
+#include "core/render_lock.h"
+#include "core/safe_format.h"
+#include "core/string_table.h"
+#include "core/text_helpers.h"
+#include "data/game_types.h"
+#include "empire/civilization.h"
+#include "empire/empire_walks.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "ports/interface_color.h"
+#include "ui/framework/list_box.h"
+#include "ui/framework/screen_registry.h"
+#include "ui/screens/game/message_data.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/report_window_support.h"
+#include "ui/screens/game/ui_commands_windows.h"
+#include "platform/safeguards.h"
+
+CQuarterlyWnd* g_pQuarterlyWnd = nullptr;
+
+namespace {
+
+constexpr const char* kQuarterlyPackage = "screens\\QuarterlyWnd.dxpack";
+constexpr const char* kQuarterlyTable = "YearlyStatsWin";
+// Races that never take part in a poll.
+constexpr LONG kUnpolledRaces[] = {26, 29, 30};
+
+const char* QuarterlyText(const char* entry) { return ReportText(kQuarterlyTable, entry); }
+
+// The colonies' production as the turn stored it on each colony.
+LONG StoredColonyOutput(LONG slot) {
+  LONGLONG sum = 0;
+  empire_walks::ForEachOwnColony(slot, [&](LONG, const classColony& colony) { sum += colony.m_lProduction; });
+  return static_cast<LONG>(sum);
+}
+
+}  // namespace
+
+CQuarterlyWnd::CQuarterlyWnd(MWin* parent) : classEditFieldWin(parent) { SetName("QuarterlyWnd"); }
+
+CQuarterlyWnd::~CQuarterlyWnd() {
+  if (g_pQuarterlyWnd == this) g_pQuarterlyWnd = nullptr;
+  if (g_UiCommandWindows.quarterly == this) g_UiCommandWindows.quarterly = nullptr;
+}
+
+WORD CQuarterlyWnd::Field(const char* objId) const { return ReportField(*this, objId); }
+
+void CQuarterlyWnd::Create() {
+  if (m_created) return;
+  m_created = true;
+  classEditFieldWin::Create();
+  if (!LoadReportPackage(*this, kQuarterlyPackage)) return;
+  FitReportToBack(*this, Field("Quarterly_Window_Back"));
+  m_title = GetFieldId("Quarterly_Diologue_Title");
+  m_listTitle = GetFieldId("Quarterly_list_Title");
+  m_listField = GetFieldId("Quarterly_ListBox");
+  m_reportTitle = GetFieldId("Quarterly_Report_Title");
+  m_reportText = GetFieldId("Quarterly_Report_FText");
+  m_showTitle = GetFieldId("Quarterly_Show_Title");
+  m_showCheck = GetFieldId("Quarterly_Show_Checkbox");
+  m_done = GetFieldId("Quarterly_Done_Button");
+  m_picture = GetFieldId("Quarterly_Desplay_Picture");
+  m_list = dynamic_cast<ListBox*>(GetFieldWindow(m_listField));
+  if (m_list == nullptr) DebugError("ASSERT ERROR in file %s at line %lu.\n", __FILE__, 106ul);
+  if (GetFieldWindow(m_showCheck) == nullptr) DebugError("ASSERT ERROR in file %s at line %lu.\n", __FILE__, 121ul);
+  SetFieldText(m_done, QuarterlyText("Done"));
+  SetFieldText(m_showTitle, QuarterlyText("ShowReports"));
+  Refresh();
+}
+
+void CQuarterlyWnd::Refresh() {
+  SetColourARGB(GetInterfaceColor());
+  std::string robot;
+  {
+    GameStateGuard state;
+    classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
+    if (local != nullptr) robot = local->GetRobotImage(true);
+  }
+  SetPictureFrame(m_picture, robot.empty() ? nullptr : robot.c_str());
+}
+
+void CQuarterlyWnd::UpdateFields() {
+  SetFieldChecked(m_showCheck, GetPreferenceInt("GameOptions", "ShowQuarterlyReport", 1) != 0);
+}
+
+LONG CQuarterlyWnd::GetPollValue(const classGalaxy& galaxy, LONG poll, LONG slot) {
+  if (poll < 0 || poll >= kPollCount || slot < 0 || slot >= NUM_CIV_SLOTS) return kNotPolled;
+  const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
+  if (civ == nullptr || civ->m_Eliminated != 0 || civ->m_CivType == CIV_TYPE_SPECIAL) return kNotPolled;
+  for (LONG race : kUnpolledRaces)
+    if (civ->m_RaceID == race) return kNotPolled;
+  if (civ->GetRelation(g_ulLocalPlayerID) == 0) return kNotPolled;
+  // What the turn stored: the Calc* rules would store them again.
+  switch (poll) {
+    case 0:
+      return civ->m_MilitaryMight;
+    case 1:
+      return civ->m_EconomicOutput;
+    case 2:
+      return civ->GetApprovalRating();
+    case 3:
+      return civ->m_ColonyCount;
+    case 4:
+      return civ->m_InfluencePerTurn;
+    case 5:
+      return civ->m_Alignment;
+    case 6:
+      return -civ->m_Alignment;
+    case 7:
+      return StoredColonyOutput(slot);
+    default:
+      return civ->m_TradeIncome;
+  }
+}
+
+void RankPollEntries(std::vector<std::pair<LONG, LONG>>& entries) {
+  // The report's own exchange order (not a stable sort): empires with equal
+  // values come out in the order these exchanges leave them.
+  const size_t n = entries.size();
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = 0; j < n; ++j)
+      if (entries[j].first < entries[i].first) std::swap(entries[i], entries[j]);
+}
+
+void CQuarterlyWnd::BuildRanking(LONG poll) {
+  m_ranking.clear();
+  if (g_pGalaxy == nullptr) return;
+  for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
+    const LONG value = GetPollValue(*g_pGalaxy, poll, slot);
+    if (value != kNotPolled) m_ranking.emplace_back(value, slot);
+  }
+  RankPollEntries(m_ranking);
+}
+
+void CQuarterlyWnd::Setup(LONG poll, const char* title, const char* body) {
+  if (!m_created) Create();
+  GameStateGuard state;
+  if (g_pGalaxy == nullptr) return;
+  std::string text;
+  const char* month = g_pGalaxy->GetMonthName(0);
+  FormatTableText(text, QuarterlyText("ScreenTitle"), "%s %ld", month != nullptr ? month : "",
+                  static_cast<long>(g_pGalaxy->m_lYear));
+  SetFieldText(m_title, text.c_str());
+  if (title != nullptr) SetFieldText(m_reportTitle, title);
+  if (body != nullptr) SetFieldFormattedText(m_reportText, body);
+  BuildRanking(poll);
+  if (m_list != nullptr) {
+    m_list->RemoveAllItems();
+    for (size_t i = 0; i < m_ranking.size(); ++i) {
+      const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(m_ranking[i].second));
+      if (civ == nullptr) {
+        DebugError("ASSERT ERROR in file %s at line %lu.\n", __FILE__, 196ul);
+        continue;
+      }
+      FormatTableText(text, QuarterlyText("PollValue"), "%lu %s", static_cast<unsigned long>(i + 1),
+                      civ->m_DisplayName.c_str());
+      m_list->AddItem(text.c_str(), static_cast<DWORD>(m_ranking[i].second), LBI_END, 0, 0);
+    }
+  }
+  std::string pollName;
+  FormatString(pollName, "Poll%luTitle", static_cast<unsigned long>(poll));
+  FormatTableText(text, QuarterlyText("PollTitle"), "%lu %s", static_cast<unsigned long>(m_ranking.size()),
+                  QuarterlyText(pollName.c_str()));
+  SetFieldText(m_listTitle, text.c_str());
+}
+
+LONG CQuarterlyWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  const DWORD kind = MWinKind(message);
+  const WORD field = static_cast<WORD>(message & 0xFFFF);
+  switch (kind) {
+    case MWIN_MSG_ACTIVATE:
+      if (field == m_done && m_done != 0) {
+        Hide(0);
+        return 1;
+      }
+      if (field == m_showCheck && m_showCheck != 0) {
+        // No options screen keeps the setting: the preference is written
+        // straight away.
+        const int on = GetPreferenceInt("GameOptions", "ShowQuarterlyReport", 1) != 0 ? 0 : 1;
+        if (g_pPreferences != nullptr) g_pPreferences->SetInt("GameOptions", "ShowQuarterlyReport", on);
+        UpdateFields();
+        return 1;
+      }
+      break;
+    case MWIN_MSG_MOUSE_MOVE:
+    case MWIN_MSG_LCLICK:
+    case MWIN_MSG_RCLICK:
+      return 1;
+    default:
+      break;
+  }
+  return classEditFieldWin::OnMessage(window, message, wparam, lparam);
+}
+
+CQuarterlyWnd* CreateQuarterlyWindow(MWin* parent) {
+  auto* window = new CQuarterlyWnd(parent);
+  g_pQuarterlyWnd = window;
+  window->Hide(0);
+  g_UiCommandWindows.quarterly = window;
+  if (g_pPopupManager != nullptr)
+    g_pPopupManager->RegisterKind(CQuarterlyWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
+      CQuarterlyWnd* report = g_pQuarterlyWnd;
+      if (report == nullptr) return nullptr;
+      std::unique_ptr<CMessageData> record(request.pMessage);
+      request.pMessage = nullptr;
+      report->SetPopup(1);
+      report->Setup(request.nParam, record != nullptr ? record->strTitle.c_str() : nullptr,
+                    record != nullptr ? record->strText.c_str() : nullptr);
+      report->UpdateFields();
+      report->Show();
+      return report;
+    });
+  return window;
+}

@@ -1,0 +1,47 @@
+// What the turn-report windows (news, headline, yearly report, graphs, info
+// icons) share: loading a screen package once under the render lock,
+// taking the size of the package's back control, and reading texts and
+// fields without a log line for what a package or table lacks.
+//
+// Main thread only.
+#pragma once
+
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/render_lock.h"
+#include "core/string_table.h"
+#include "ui/framework/edit_field_win.h"
+#include "ui/framework/screen_registry.h"
+
+// Builds the window's controls from the package; false (logged) when it did
+// not load. Device objects are made, so the render lock is held.
+inline bool LoadReportPackage(classEditFieldWin& window, const char* package) {
+  RenderLockGuard render;
+  const std::string path = ResolveScreenPath(package);
+  if (window.CreateFromDefinition(path.c_str()) == 0) return true;
+  DebugError("%s: the screen package %s did not load", window.name, package);
+  return false;
+}
+
+// The window becomes its back control: the back's size and place, the back
+// at the window's corner, so clicks beside the panel reach what is below.
+inline void FitReportToBack(classEditFieldWin& window, WORD back) {
+  MWin* control = back != 0 ? window.GetFieldWindow(back) : nullptr;
+  if (control == nullptr) return;
+  window.SetSize(control->width, control->height);
+  window.SetPosition(control->x, control->y);
+  control->SetPosition(0, 0);
+}
+
+// A field by OBJID, 0 when the package has none (no log line).
+inline WORD ReportField(const classEditFieldWin& window, const char* objId) {
+  const auto found = window.objIdMap.find(objId);
+  return found != window.objIdMap.end() ? found->second : 0;
+}
+
+// A table text, empty without the table or the entry.
+inline const char* ReportText(const char* table, const char* entry) {
+  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
+  return text != nullptr ? text : "";
+}
