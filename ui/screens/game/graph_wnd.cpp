@@ -574,6 +574,8 @@ LONG CMainGraphWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
 CMainGraphWnd* CreateMainGraphScreen(MWin* parent) {
   auto* screen = new CMainGraphWnd(parent);
   g_pMainGraphWnd = screen;
+  // Loaded now: showing a loaded screen fills its fields.
+  screen->Create();
   screen->Hide(0);
   if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(kGraphsMode, screen);
   return screen;

@@ -122,11 +122,11 @@ TEST_F(GraphTest, TheSidePanelBuildsAStatisticsGraphAgainOnlyAfterATurn) {
 }
 
 TEST_F(GraphTest, TheGraphsScreenPlotsTheRecordedHistoryAndNeverWritesIt) {
-  auto* screen = new CMainGraphWnd(harness.root());
+  CMainGraphWnd* screen = CreateMainGraphScreen(harness.root());
   screen->ChooseSeries(0, true);
   world.Galaxy().SetTurnNumber(6);
   History(world.local, 0, {1, 2, 3, 4, 5, 6, 7});
-  screen->UpdateFields();
+  screen->Show();  // the game screen's mode 5 shows it: showing fills it
   ASSERT_NE(screen->Graph(), nullptr);
   ASSERT_EQ(screen->Graph()->Graph(0).size(), 1u);
   EXPECT_EQ(screen->Graph()->Graph(0)[0].points.size(), 7u);
