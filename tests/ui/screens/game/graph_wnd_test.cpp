@@ -69,9 +69,9 @@ TEST_F(GraphTest, TilesAreAtMost256AndTheLastColumnAndRowUseTheirPart) {
     UINT tileWidth, tileHeight, columns, rows;
     float lastU, lastV;
   };
-  for (const Case& c : {Case{600, 200, 256, 256, 3, 1, 88.0f / 256, 200.0f / 256},
-                        Case{170, 84, 256, 128, 1, 1, 170.0f / 256, 84.0f / 128},
-                        Case{1, 1, 2, 2, 1, 1, 0.5f, 0.5f}}) {
+  for (const Case& c :
+       {Case{600, 200, 256, 256, 3, 1, 88.0f / 256, 200.0f / 256},
+        Case{170, 84, 256, 128, 1, 1, 170.0f / 256, 84.0f / 128}, Case{1, 1, 2, 2, 1, 1, 0.5f, 0.5f}}) {
     SCOPED_TRACE(c.width);
     CGraphWnd* graph = Control(c.width, c.height);
     EXPECT_EQ(graph->TileWidth(), c.tileWidth);
