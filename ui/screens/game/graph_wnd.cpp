@@ -24,9 +24,9 @@
 CGraphContextWnd* g_pGraphContextWnd = nullptr;
 CMainGraphWnd* g_pMainGraphWnd = nullptr;
 
-const D3DCOLOR CMainGraphWnd::kSeriesColours[kSeriesCount] = {
-    0xFFFFFF00, 0xFFFF0000, 0xFFFFFFFF, 0xFF00FF00, 0xFF0000FF, 0xFFFF9600,
-    0xFF00FFFF, 0xFFFFA0A0, 0xFF9900CC, 0xFFC97021, 0xFFFF3F7A};
+const D3DCOLOR CMainGraphWnd::kSeriesColours[kSeriesCount] = {0xFFFFFF00, 0xFFFF0000, 0xFFFFFFFF, 0xFF00FF00,
+                                                              0xFF0000FF, 0xFFFF9600, 0xFF00FFFF, 0xFFFFA0A0,
+                                                              0xFF9900CC, 0xFFC97021, 0xFFFF3F7A};
 
 namespace {
 
@@ -35,12 +35,12 @@ constexpr const char* kGraphsPackage = "screens\\GraphsWnd.dxpack";
 // The graphs screen is the game screen's mode 5.
 constexpr int kGraphsMode = 5;
 constexpr int kMajorEmpires = 13;
-constexpr const char* kStatNames[CGraphContextWnd::kStatCount] = {"Population", "Military", "Economy",
+constexpr const char* kStatNames[CGraphContextWnd::kStatCount] = {"Population", "Military",  "Economy",
                                                                   "Research",   "Influence", "Production"};
 constexpr int kStatSeries[CGraphContextWnd::kStatCount] = {2, 1, 0, 3, 6, 4};
 constexpr const char* kSeriesNames[CMainGraphWnd::kSeriesCount] = {
-    "Economy", "Military", "Population", "Research", "Manufacturing", "Production",
-    "Influence", "Morale", "Popularity", "Diplomacy", "Treasury"};
+    "Economy",   "Military", "Population", "Research",  "Manufacturing", "Production",
+    "Influence", "Morale",   "Popularity", "Diplomacy", "Treasury"};
 
 // The smallest power of two not below the extent (at least 2), at most 256.
 UINT TileExtent(int extent) {
@@ -80,7 +80,8 @@ CGraphWnd::~CGraphWnd() {
 }
 
 int RegisterGraphWndType(MWinEditFields& group) {
-  return group.RegisterCustomType(CGraphWnd::kControlType, MakeGraphControl, nullptr, nullptr, CGraphWnd::kControlTag);
+  return group.RegisterCustomType(CGraphWnd::kControlType, MakeGraphControl, nullptr, nullptr,
+                                  CGraphWnd::kControlTag);
 }
 
 void CGraphWnd::Create() {
@@ -102,8 +103,8 @@ void CGraphWnd::MakeTiles(IDirect3DDevice9* device) {
   ReleaseTiles();
   for (UINT i = 0; i < m_columns * m_rows; ++i) {
     IDirect3DTexture9* tile = nullptr;
-    if (device->CreateTexture(m_tileWidth, m_tileHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tile, nullptr) !=
-        S_OK) {
+    if (device->CreateTexture(m_tileWidth, m_tileHeight, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &tile,
+                              nullptr) != S_OK) {
       tile = nullptr;
     } else {
       D3DLOCKED_RECT locked;
@@ -215,8 +216,8 @@ void CGraphWnd::CopyCanvasToTiles(IDirect3DDevice9* device) {
   // The device keeps a render target's pixels on the graphics card: they
   // are read back through a surface in system memory.
   if (m_readback == nullptr &&
-      device->CreateOffscreenPlainSurface(static_cast<UINT>(width), static_cast<UINT>(height), D3DFMT_X8R8G8B8,
-                                          D3DPOOL_SYSTEMMEM, &m_readback, nullptr) != S_OK)
+      device->CreateOffscreenPlainSurface(static_cast<UINT>(width), static_cast<UINT>(height),
+                                          D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, &m_readback, nullptr) != S_OK)
     m_readback = nullptr;
   const bool copied = m_readback != nullptr && device->GetRenderTargetData(target, m_readback) == S_OK;
   target->Release();
@@ -234,7 +235,8 @@ void CGraphWnd::CopyCanvasToTiles(IDirect3DDevice9* device) {
         const UINT h = std::min<UINT>(m_tileHeight, static_cast<UINT>(height) - top);
         for (UINT y = 0; y < h; ++y) {
           const auto* from = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(source.pBits) +
-                                                            (top + y) * source.Pitch) + left;
+                                                            (top + y) * source.Pitch) +
+                             left;
           auto* to = reinterpret_cast<DWORD*>(static_cast<BYTE*>(dest.pBits) + y * dest.Pitch);
           // The canvas has no alpha channel: every pixel of the graph shows.
           for (UINT x = 0; x < w; ++x) to[x] = from[x] | 0xFF000000u;
@@ -345,7 +347,8 @@ void CGraphContextWnd::RebuildGraph(int stat) {
   LONG largest = 0;
   for (LONG slot = 0; slot < kMajorEmpires && local != nullptr; ++slot) {
     const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
-    if (civ == nullptr || civ->m_Eliminated != 0 || local->GetRelation(static_cast<ULONG>(slot)) == 0) continue;
+    if (civ == nullptr || civ->m_Eliminated != 0 || local->GetRelation(static_cast<ULONG>(slot)) == 0)
+      continue;
     std::vector<CGraphWnd::Point> points;
     for (LONG turn = 0; turn < recorded; ++turn) {
       const LONG value = civ->GetHistoryAt(HistorySeriesOfStat(stat), HistoryEntryIndex(turn));
@@ -440,7 +443,8 @@ void CMainGraphWnd::Create() {
     SetFieldText(m_seriesButtons[i], ReportText(table, kSeriesNames[i]));
     FormatString(name, "Graphs_Desplay_Color_Swatch_%lu", static_cast<unsigned long>(i + 1));
     m_swatches[i] = Field(name.c_str());
-    if (MWin* button = GetFieldWindow(m_seriesButtons[i])) button->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
+    if (MWin* button = GetFieldWindow(m_seriesButtons[i]))
+      button->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
   }
   m_allButton = Field("Graphs_Desplay_Button_12");
   SetFieldText(m_allButton, ReportText(table, "AllBtn"));
@@ -498,7 +502,8 @@ void CMainGraphWnd::UpdateFields() {
     if (spinner != nullptr) {
       const bool wasEmpty = spinner->GetCount() == 0;
       for (LONG weeks = spinner->GetCount(); weeks <= recorded; ++weeks) {
-        FormatTableText(text, ReportText("MainGraphWnd", "PastWeeks"), "%lu", static_cast<unsigned long>(weeks));
+        FormatTableText(text, ReportText("MainGraphWnd", "PastWeeks"), "%lu",
+                        static_cast<unsigned long>(weeks));
         spinner->AddItem(text.c_str(), false);
       }
       if (wasEmpty) spinner->SelectItem(recorded);
@@ -511,8 +516,9 @@ void CMainGraphWnd::UpdateFields() {
       SetFieldChecked(m_seriesButtons[i], m_choices[i] != 0);
       if (m_choices[i] == 0) continue;
       for (LONG turn = m_cachedTurns[i]; turn <= recorded; ++turn)
-        m_cache[i].emplace_back(static_cast<DWORD>(turn),
-                                static_cast<DWORD>(std::max<LONG>(local->GetHistoryAt(i, HistoryEntryIndex(turn)), 0)));
+        m_cache[i].emplace_back(
+            static_cast<DWORD>(turn),
+            static_cast<DWORD>(std::max<LONG>(local->GetHistoryAt(i, HistoryEntryIndex(turn)), 0)));
       m_cachedTurns[i] = recorded + 1;
       std::vector<CGraphWnd::Point> shown;
       for (const CGraphWnd::Point& point : m_cache[i]) {
@@ -574,6 +580,8 @@ LONG CMainGraphWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
 CMainGraphWnd* CreateMainGraphScreen(MWin* parent) {
   auto* screen = new CMainGraphWnd(parent);
   g_pMainGraphWnd = screen;
+  // Loaded now: showing a loaded screen fills its fields.
+  screen->Create();
   screen->Hide(0);
   if (g_pGameScreen != nullptr) g_pGameScreen->RegisterSubScreen(kGraphsMode, screen);
   return screen;

@@ -130,7 +130,9 @@ class CMainGraphWnd : public classEditFieldWin {
   void SetColourARGB(D3DCOLOR argb) override;
   LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
 
-  bool SeriesChosen(int series) const { return series >= 0 && series < kSeriesCount && m_choices[series] != 0; }
+  bool SeriesChosen(int series) const {
+    return series >= 0 && series < kSeriesCount && m_choices[series] != 0;
+  }
   void ChooseSeries(int series, bool on);
   LONG WeeksShown() const { return m_weeks; }
   LONG LargestValue() const { return m_largest; }

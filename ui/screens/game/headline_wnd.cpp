@@ -38,7 +38,8 @@ bool RecordNeedsTech(IPlanetImpDBRecord& record, const classTech& tech) {
   const std::string name = record.GetString("S_TechRequirement");
   if (!name.empty() && plat::EqualsNoCase(name.c_str(), tech.m_ID.c_str())) return true;
   DWORD id = 0;
-  return name.empty() && record.FindInt("TechRequirementID", id) && static_cast<LONG>(id) == tech.m_Id && id != 0;
+  return name.empty() && record.FindInt("TechRequirementID", id) && static_cast<LONG>(id) == tech.m_Id &&
+         id != 0;
 }
 
 void AddSection(std::string& out, const char* header, const std::string& lines) {
@@ -59,7 +60,8 @@ MovieControlType& GetMovieControlType() {
 int RegisterMovieControlType(MWinEditFields& group) {
   const MovieControlType& type = GetMovieControlType();
   if (type.factory == nullptr) return 1;
-  return group.RegisterCustomType(MovieControlType::kCode, type.factory, nullptr, nullptr, MovieControlType::kTag);
+  return group.RegisterCustomType(MovieControlType::kCode, type.factory, nullptr, nullptr,
+                                  MovieControlType::kTag);
 }
 
 CHeadlineWnd::CHeadlineWnd(MWin* parent) : classEditFieldWin(parent) {
@@ -74,7 +76,9 @@ CHeadlineWnd::~CHeadlineWnd() {
 WORD CHeadlineWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 
 MWin* CHeadlineWnd::TechMovie() const { return m_techMovie != 0 ? GetFieldWindow(m_techMovie) : nullptr; }
-MWin* CHeadlineWnd::RobotMovieWindow() const { return m_robotMovie != 0 ? GetFieldWindow(m_robotMovie) : nullptr; }
+MWin* CHeadlineWnd::RobotMovieWindow() const {
+  return m_robotMovie != 0 ? GetFieldWindow(m_robotMovie) : nullptr;
+}
 
 void CHeadlineWnd::Create() {
   if (m_created) return;
@@ -102,7 +106,8 @@ void CHeadlineWnd::Refresh() {
   std::string logo;
   {
     GameStateGuard state;
-    const classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
+    const classCivilization* local =
+        g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
     if (local != nullptr) logo = local->m_Logo;
   }
   SetPictureFrame(m_raceLogo, logo.empty() ? nullptr : logo.c_str());
@@ -120,7 +125,8 @@ std::string CHeadlineWnd::UnlockDescription(const classGalaxy& galaxy, const cla
     if (tech.m_Abilities[i] == 0) continue;
     std::string key;
     FormatString(key, "Ability%lu", static_cast<unsigned long>(i));
-    FormatString(line, "%s: %+ld\n", ReportText("Abilities", key.c_str()), static_cast<long>(tech.m_Abilities[i]));
+    FormatString(line, "%s: %+ld\n", ReportText("Abilities", key.c_str()),
+                 static_cast<long>(tech.m_Abilities[i]));
     lines += line;
   }
   AddSection(text, "Ability", lines);
@@ -128,7 +134,8 @@ std::string CHeadlineWnd::UnlockDescription(const classGalaxy& galaxy, const cla
   lines.clear();
   for (const classShipTypes* design = galaxy.GetFirstShipType(); design != nullptr;
        design = static_cast<const classShipTypes*>(design->GetNext())) {
-    if (design->GetOwner() != empire.m_PlayerID || design->IsObsolete() != 0 || design->IsDeleted() != 0) continue;
+    if (design->GetOwner() != empire.m_PlayerID || design->IsObsolete() != 0 || design->IsDeleted() != 0)
+      continue;
     if (!empire.CanUseShipDesign(design) || !design->RequiresTech(tech.m_Id)) continue;
     lines += design->GetDisplayName();
     lines += "\n";
@@ -193,7 +200,8 @@ void CHeadlineWnd::UpdateFields() {
   if (MWin* robot = RobotMovieWindow()) {
     robot->Show();
     const auto opens = [&](const std::string& path) {
-      return !path.empty() && movies.open && movies.open(robot, path.c_str(), kMovieFramesPerSecond, 0, 1) == 0;
+      return !path.empty() && movies.open &&
+             movies.open(robot, path.c_str(), kMovieFramesPerSecond, 0, 1) == 0;
     };
     if (!opens(aligned) && !opens(plain)) robot->Hide(0);
   }

@@ -36,7 +36,8 @@ constexpr int kIconEspionageMode = 11;
 constexpr LONG kAgentPlanetLimit = 5000;
 
 CInfoIcon::Colour IconRgb(int r, int g, int b) {
-  return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f, 1.0f};
+  return {static_cast<float>(r) / 255.0f, static_cast<float>(g) / 255.0f, static_cast<float>(b) / 255.0f,
+          1.0f};
 }
 
 classPlanet* IconPlanetAt(LONG index) {
@@ -67,7 +68,8 @@ int IconScreenHeight() { return GetAppHooks()->GetScreenHeight(); }
 
 // ---- CInfoIcon
 
-CInfoIcon::CInfoIcon(const char* text) : classEditFieldWin(g_pGameScreen), m_text(text != nullptr ? text : "") {
+CInfoIcon::CInfoIcon(const char* text)
+    : classEditFieldWin(g_pGameScreen), m_text(text != nullptr ? text : "") {
   SetName("InfoIcon");
 }
 
@@ -87,7 +89,8 @@ void CInfoIcon::Create() {
     // The window is the picture: its panel moves so the picture sits at the
     // window's corner and the text lies to its left.
     const RECT r = picture->GetRect();
-    if (MWin* back = GetFieldWindow(GetFieldId("Info_Back"))) back->SetPosition(back->x - r.left, back->y - r.top);
+    if (MWin* back = GetFieldWindow(GetFieldId("Info_Back")))
+      back->SetPosition(back->x - r.left, back->y - r.top);
     SetSize(r.right - r.left, r.bottom - r.top);
     picture->EnableColourize(1);
   }
@@ -191,7 +194,8 @@ bool CShipBuiltIcon::DoAlternateAction() {
   GameStateGuard state;
   if (g_pGalaxy == nullptr) return false;
   classStarShip* ship = g_pGalaxy->FindShipById(m_shipId);
-  if (ship == nullptr || ship->HasOrders() || ship->m_pOrbitedPlanet == nullptr || IconPlanetAt(m_planet) == nullptr)
+  if (ship == nullptr || ship->HasOrders() || ship->m_pOrbitedPlanet == nullptr ||
+      IconPlanetAt(m_planet) == nullptr)
     return false;
   ship->m_pOrbitedPlanet->RemoveOrbitingShip(ship);
   return true;
@@ -216,7 +220,8 @@ const char* CRelationIcon::GetImage() const { return kDiplomacyPicture; }
 bool CRelationIcon::OnClick() {
   GameStateGuard state;
   if (g_pGalaxy == nullptr) return true;
-  if (classCivilization* local = g_pGalaxy->GetCivilization(g_ulLocalPlayerID)) local->RequestDiplomacy(m_slot);
+  if (classCivilization* local = g_pGalaxy->GetCivilization(g_ulLocalPlayerID))
+    local->RequestDiplomacy(m_slot);
   return true;
 }
 
@@ -254,7 +259,8 @@ bool CAgentAvailableIcon::OnRightClick() {
   return true;
 }
 
-CAgentDetectedIcon::CAgentDetectedIcon(const char* text, LONG planetIndex) : CInfoIcon(text), m_planet(planetIndex) {}
+CAgentDetectedIcon::CAgentDetectedIcon(const char* text, LONG planetIndex)
+    : CInfoIcon(text), m_planet(planetIndex) {}
 CInfoIcon::Colour CAgentDetectedIcon::GetColour() const { return IconRgb(255, 24, 24); }
 const char* CAgentDetectedIcon::GetImage() const { return kAgentPicture; }
 
@@ -371,7 +377,8 @@ void CInfoIconBar::SlideFrom(size_t first) {
 
 void CInfoIconBar::RemoveIcon(CInfoIcon* icon, bool deleteLater) {
   DeleteWaiting();
-  auto found = std::find_if(m_entries.begin(), m_entries.end(), [icon](const Entry& e) { return e.icon == icon; });
+  auto found =
+      std::find_if(m_entries.begin(), m_entries.end(), [icon](const Entry& e) { return e.icon == icon; });
   if (found == m_entries.end()) return;
   const size_t position = static_cast<size_t>(found - m_entries.begin());
   if (deleteLater) {

@@ -37,8 +37,8 @@ bool IsWindowShown(const MWin* window) { return window != nullptr && !window->Is
 // The screens the news must not cover: it waits while one shows.
 bool NewsMustWait() {
   const UiCommandWindows& w = g_UiCommandWindows;
-  return IsWindowShown(w.starport) || IsWindowShown(w.planetScreen) || IsWindowShown(w.planetDetails) || IsWindowShown(w.shipYard) ||
-         IsWindowShown(w.shipDesign);
+  return IsWindowShown(w.starport) || IsWindowShown(w.planetScreen) || IsWindowShown(w.planetDetails) ||
+         IsWindowShown(w.shipYard) || IsWindowShown(w.shipDesign);
 }
 
 }  // namespace
@@ -145,7 +145,8 @@ void CONNWnd::UpdateFields() {
 void CONNWnd::Refresh() { UpdateFields(); }
 
 int CONNWnd::SelectedStory() const {
-  const auto* row = m_list != nullptr ? dynamic_cast<const CONNEntryWnd*>(m_list->GetSelectedEntry()) : nullptr;
+  const auto* row =
+      m_list != nullptr ? dynamic_cast<const CONNEntryWnd*>(m_list->GetSelectedEntry()) : nullptr;
   if (row == nullptr || row->Index() < 0 || row->Index() >= static_cast<int>(m_stories.size())) return -1;
   return row->Index();
 }
@@ -186,7 +187,8 @@ void CONNWnd::GoTo() {
       Hide(0);
       {
         GameStateGuard state;
-        classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
+        classCivilization* local =
+            g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
         if (local != nullptr) local->RequestDiplomacy(message.m_Object);
       }
       UIShowONN();
@@ -274,10 +276,10 @@ void CONNEntryWnd::SetMessage(int index, const CONNWnd::Story* story) {
     std::string planetPicture;
     {
       GameStateGuard state;
-      const classPlanet* planet = g_pGalaxy != nullptr && message.m_Planet >= 0 &&
-                                          message.m_Planet < g_pGalaxy->GetPlanetCount()
-                                      ? g_pGalaxy->GetPlanet(message.m_Planet)
-                                      : nullptr;
+      const classPlanet* planet =
+          g_pGalaxy != nullptr && message.m_Planet >= 0 && message.m_Planet < g_pGalaxy->GetPlanetCount()
+              ? g_pGalaxy->GetPlanet(message.m_Planet)
+              : nullptr;
       if (planet != nullptr) planetPicture = planet->m_ThumbnailName;
     }
     // The planet's picture as the planet list shows it: its thumbnail in

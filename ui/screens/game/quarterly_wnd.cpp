@@ -69,7 +69,8 @@ void CQuarterlyWnd::Create() {
   m_picture = GetFieldId("Quarterly_Desplay_Picture");
   m_list = dynamic_cast<ListBox*>(GetFieldWindow(m_listField));
   if (m_list == nullptr) DebugError("ASSERT ERROR in file %s at line %lu.\n", __FILE__, 106ul);
-  if (GetFieldWindow(m_showCheck) == nullptr) DebugError("ASSERT ERROR in file %s at line %lu.\n", __FILE__, 121ul);
+  if (GetFieldWindow(m_showCheck) == nullptr)
+    DebugError("ASSERT ERROR in file %s at line %lu.\n", __FILE__, 121ul);
   SetFieldText(m_done, QuarterlyText("Done"));
   SetFieldText(m_showTitle, QuarterlyText("ShowReports"));
   Refresh();

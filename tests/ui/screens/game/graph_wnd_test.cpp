@@ -69,9 +69,9 @@ TEST_F(GraphTest, TilesAreAtMost256AndTheLastColumnAndRowUseTheirPart) {
     UINT tileWidth, tileHeight, columns, rows;
     float lastU, lastV;
   };
-  for (const Case& c : {Case{600, 200, 256, 256, 3, 1, 88.0f / 256, 200.0f / 256},
-                        Case{170, 84, 256, 128, 1, 1, 170.0f / 256, 84.0f / 128},
-                        Case{1, 1, 2, 2, 1, 1, 0.5f, 0.5f}}) {
+  for (const Case& c :
+       {Case{600, 200, 256, 256, 3, 1, 88.0f / 256, 200.0f / 256},
+        Case{170, 84, 256, 128, 1, 1, 170.0f / 256, 84.0f / 128}, Case{1, 1, 2, 2, 1, 1, 0.5f, 0.5f}}) {
     SCOPED_TRACE(c.width);
     CGraphWnd* graph = Control(c.width, c.height);
     EXPECT_EQ(graph->TileWidth(), c.tileWidth);
@@ -122,11 +122,11 @@ TEST_F(GraphTest, TheSidePanelBuildsAStatisticsGraphAgainOnlyAfterATurn) {
 }
 
 TEST_F(GraphTest, TheGraphsScreenPlotsTheRecordedHistoryAndNeverWritesIt) {
-  auto* screen = new CMainGraphWnd(harness.root());
+  CMainGraphWnd* screen = CreateMainGraphScreen(harness.root());
   screen->ChooseSeries(0, true);
   world.Galaxy().SetTurnNumber(6);
   History(world.local, 0, {1, 2, 3, 4, 5, 6, 7});
-  screen->UpdateFields();
+  screen->Show();  // the game screen's mode 5 shows it: showing fills it
   ASSERT_NE(screen->Graph(), nullptr);
   ASSERT_EQ(screen->Graph()->Graph(0).size(), 1u);
   EXPECT_EQ(screen->Graph()->Graph(0)[0].points.size(), 7u);

@@ -48,7 +48,9 @@ class HeadlineTest : public ::testing::Test {
     g_pPopupManager = nullptr;
     GetMovieControlType() = MovieControlType{};
   }
-  static std::string Entry(const char* table, const char* entry) { return g_pStringTable->GetString(table, entry); }
+  static std::string Entry(const char* table, const char* entry) {
+    return g_pStringTable->GetString(table, entry);
+  }
 
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;

@@ -63,7 +63,8 @@ class NewsTest : public ::testing::Test {
   void StartTurn() { display.ShowTurnMessages(UIProcessTurnMessages(world.Galaxy(), false)); }
   std::string ClickOn(MWin* control) {
     const RECT r = control->GetScreenRect();
-    const std::string at = std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+    const std::string at =
+        std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
     return "WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n";
   }
   std::string ClickOn(const char* objId) { return ClickOn(news->GetFieldWindow(news->Field(objId))); }
@@ -85,14 +86,15 @@ TEST_F(NewsTest, TheListShowsItsKindsAndTheCountAlsoTheOnesItNeverShows) {
     bool needsOrders, emptyQueue, listed, counted;
   };
   const Case cases[] = {
-      {1, false, false, true, true},   {1, false, true, false, false}, {1, true, true, true, true},
-      {2, false, true, true, true},    {4, false, false, true, true},  {18, false, false, true, true},
-      {23, false, false, true, true},  {38, false, false, true, true}, {3, false, false, false, true},
-      {32, false, true, false, true},  {24, false, false, false, true},
+      {1, false, false, true, true},  {1, false, true, false, false},  {1, true, true, true, true},
+      {2, false, true, true, true},   {4, false, false, true, true},   {18, false, false, true, true},
+      {23, false, false, true, true}, {38, false, false, true, true},  {3, false, false, false, true},
+      {32, false, true, false, true}, {24, false, false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
-    qvtest::PreferencesScope prefs(c.emptyQueue ? "[GameOptions]\nEmptyQueue=1\n" : "[GameOptions]\nEmptyQueue=0\n");
+    qvtest::PreferencesScope prefs(c.emptyQueue ? "[GameOptions]\nEmptyQueue=1\n"
+                                                : "[GameOptions]\nEmptyQueue=0\n");
     EXPECT_EQ(CONNWnd::ListsKind(c.kind, c.needsOrders, c.emptyQueue), c.listed);
     news->ClearMessages();
     ONNMessage message;

@@ -80,8 +80,9 @@ TEST_F(QuarterlyTest, WhoTakesPartAndWhatEachPollReads) {
   struct Poll {
     LONG poll, value;
   };
-  for (const Poll& p : {Poll{0, 40}, Poll{1, 70}, Poll{3, 3}, Poll{4, 12}, Poll{5, 20}, Poll{6, -20}, Poll{7, 0},
-                        Poll{8, 9}, Poll{9, CQuarterlyWnd::kNotPolled}, Poll{-1, CQuarterlyWnd::kNotPolled}}) {
+  for (const Poll& p :
+       {Poll{0, 40}, Poll{1, 70}, Poll{3, 3}, Poll{4, 12}, Poll{5, 20}, Poll{6, -20}, Poll{7, 0}, Poll{8, 9},
+        Poll{9, CQuarterlyWnd::kNotPolled}, Poll{-1, CQuarterlyWnd::kNotPolled}}) {
     SCOPED_TRACE(p.poll);
     EXPECT_EQ(CQuarterlyWnd::GetPollValue(g, p.poll, 1), p.value);
   }

@@ -40,8 +40,8 @@ TEST(TurnReportsGl, TheNewsWindow) {
     CONNWnd* news = CreateONNWindow(harness.root());
     news->AddMessage(Story(18, "The Veyl Compact has declared war on us!", "gfx\\InfoIcons\\Diplomacy.png"),
                      nullptr, false);
-    news->AddMessage(Story(2, "A new cruiser leaves the yards of Tessaly.", "gfx\\InfoIcons\\Ship.png"), nullptr,
-                     false);
+    news->AddMessage(Story(2, "A new cruiser leaves the yards of Tessaly.", "gfx\\InfoIcons\\Ship.png"),
+                     nullptr, false);
     news->AddMessage(Story(4, "Strange signals were heard near the Orrin nebula.", "gfx\\NewsRobotBG00.png"),
                      nullptr, false);
     news->UpdateFields();
