@@ -34,20 +34,11 @@ set(QV_UNITY_BATCH_COUNTS
 # Files compiled on their own in the batched builds, relative to the
 # repository root: "file  helper names it shares with a file of its batch".
 set(QV_UNITY_SOLO
-  "tests/scene3d/motion_path_test.cpp                 V, ExpectNear"
-  "tests/scene3d/scene_test.cpp                       Translation (a using-declaration)"
   "platform/win_types.cpp                   HexValue"
   "platform/debug_output.cpp                WriteAll"
   "render9/presentation.cpp                 Scale"
   "shell/shell_screens.cpp                  Text"
   "ui/framework/combo_box.cpp               kClipFlag"
-  "fuzz/targets/ship_record.cpp             SetUpMapper"
-  "tests/core/saved_record_test.cpp         Bytes, PutU32"
-  "tests/graphics/galaxy_view_gl_test.cpp             kSide, kWidth, kHeight, kSectors"
-  "tests/graphics/battle_effects_gl_test.cpp          kSide"
-  "tests/graphics/routes_gl_test.cpp                  kSide"
-  "tests/scene3d/nodes_gl_test.cpp                    kSize"
-  "tests/ui/framework/edit_fields_test.cpp            Object"
   "ui/screens/game/war_prompts.cpp          TableText"
   "shell/main_window.cpp                    kKeyDown, kKeyUp (the enum of ui/framework/key_maps.h, which another file of its batch includes)"
 )
