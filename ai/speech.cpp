@@ -41,7 +41,7 @@ constexpr LONG kWarOnThreatRating = 80;
 
 using TagList = std::vector<std::pair<const char*, std::string>>;
 
-std::string NameOf(const classCivilization* civ) {
+std::string SpeakerName(const classCivilization* civ) {
   return civ != nullptr ? civ->m_DisplayName : std::string();
 }
 std::string LeaderOf(const classCivilization* civ) {
@@ -68,9 +68,9 @@ std::pair<const char*, TagList> ComposeSpeech(const classCivilization& self, con
   const std::string& pName = local.m_DisplayName;
   const std::string& pLeader = local.m_RaceLeader;
   const std::string& sLeader = self.m_RaceLeader;
-  const std::string target = NameOf(self.m_HelpTarget);
-  const std::string ally = NameOf(self.m_HelpedAlly);
-  const std::string winner = NameOf(self.m_SurrenderedTo);
+  const std::string target = SpeakerName(self.m_HelpTarget);
+  const std::string ally = SpeakerName(self.m_HelpedAlly);
+  const std::string winner = SpeakerName(self.m_SurrenderedTo);
   const char* warTopic =
       local.m_Alignment > kEvilPlayerAlignment ? "DECLARE_WAR_ON_PLAYER" : "DECLARE_WAR_ON_EVIL_PLAYER";
   const TagList warned = {
@@ -117,7 +117,7 @@ std::pair<const char*, TagList> ComposeSpeech(const classCivilization& self, con
       return {friendCiv != nullptr ? "DECLARE_WAR_TO_DEFEND_FRIEND" : "DECLARE_WAR_PAIDOFF",
               {{"[SPEAKING_RACE_NAME]", pName},
                {"[LISTENING_RACE_LEADER]", sLeader},
-               {"[SPEAKING_RACE_FRIEND]", NameOf(friendCiv)}}};
+               {"[SPEAKING_RACE_FRIEND]", SpeakerName(friendCiv)}}};
     }
     case SPEECH_WAR_STOP_AGGRESSION:
       return {"DECLARE_WAR_TO_STOPAGGRESSION", {{"[FRIENDCIV]", ally}, {"[LISTENING_RACE_LEADER]", sLeader}}};

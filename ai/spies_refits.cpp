@@ -74,7 +74,7 @@ PlanetTile FirstAgentTile(IPlanetSurface* surface) {
   return PlanetTile{-1, -1};
 }
 
-classCivilization* LivingCiv(LONG slot) {
+classCivilization* LivingCivInSlot(LONG slot) {
   classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(slot));
   return civ != nullptr && civ->m_Eliminated == 0 ? civ : nullptr;
 }
@@ -131,7 +131,7 @@ void classCivilization::PlaceSpyAgents() {
   for (LONG i = 0; i < NUM_MAJOR_CIV_SLOTS; ++i) {
     if (i == m_PlayerID) {
       w[i] = 1.0;
-    } else if (classCivilization* other = LivingCiv(i)) {
+    } else if (classCivilization* other = LivingCivInSlot(i)) {
       double value = GetCivPowerRating(*other);
       const DWORD relation = aiship::RelationTo(*this, i);
       if (relation > 6) value *= 0.66;
@@ -156,7 +156,7 @@ void classCivilization::PlaceSpyAgents() {
     const LONG i = crt_rand() % NUM_MAJOR_CIV_SLOTS;
     if (i == m_PlayerID) continue;
     if (RoundToLong(spare * w[i] * 4.0) == 0) continue;
-    classCivilization* other = LivingCiv(i);
+    classCivilization* other = LivingCivInSlot(i);
     if (other == nullptr) continue;
     const DWORD relation = aiship::RelationTo(*this, i);
     if (relation == RELATION_NONE || relation == RELATION_ALLIED) continue;

@@ -31,6 +31,73 @@ function(qv_fuzz_hooks target)
   endif()
 endfunction()
 
+# qv_fuzz_hooks_if_fuzzed(<target>): the hooks on a library of the game only
+# when a fuzz program links it, directly or through other libraries
+# (decided at the end of the configuration, when every link is known). The
+# ASan + UBSan build compiles every library, and the drawing, battle and
+# screen libraries, which no fuzz program links, compiled up to a seventh
+# slower with the hooks (a batch of the graphics library: 38.8 s of CPU
+# against 33.6 s), while their tests ran the counters for nobody.
+function(qv_fuzz_hooks_if_fuzzed target)
+  if(QV_FUZZ)
+    set_property(GLOBAL APPEND PROPERTY QV_FUZZ_HOOKS_WANTED ${target})
+  endif()
+endfunction()
+
+# Every target the fuzz programs link, through any chain of libraries.
+function(qv_fuzz_linked_targets variable)
+  set(queue qv_fuzz_all qv_fuzz_scene)
+  set(seen)
+  while(queue)
+    list(POP_FRONT queue target)
+    if(NOT TARGET ${target} OR target IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${target})
+    get_target_property(aliased ${target} ALIASED_TARGET)
+    if(aliased)
+      list(APPEND queue ${aliased})
+      continue()
+    endif()
+    # A library's own links and what it hands on to whoever links it (an
+    # interface library has only the second).
+    get_target_property(type ${target} TYPE)
+    set(properties INTERFACE_LINK_LIBRARIES)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+      list(APPEND properties LINK_LIBRARIES)
+    endif()
+    set(links)
+    foreach(property IN LISTS properties)
+      get_target_property(values ${target} ${property})
+      if(values)
+        list(APPEND links ${values})
+      endif()
+    endforeach()
+    foreach(link IN LISTS links)
+      if(link MATCHES "^\\$<LINK_ONLY:(.+)>$")
+        set(link ${CMAKE_MATCH_1})
+      endif()
+      if(TARGET ${link})
+        list(APPEND queue ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${variable} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(qv_fuzz_hooks_where_fuzzed)
+  get_property(wanted GLOBAL PROPERTY QV_FUZZ_HOOKS_WANTED)
+  qv_fuzz_linked_targets(linked)
+  foreach(target IN LISTS wanted)
+    if(target IN_LIST linked)
+      qv_fuzz_hooks(${target})
+    endif()
+  endforeach()
+endfunction()
+if(QV_FUZZ)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL qv_fuzz_hooks_where_fuzzed)
+endif()
+
 # A sanitizer report needs file and line of every frame, not the variables:
 # line tables alone keep those builds (and the compiler cache holding them) a
 # fraction of the size, which is what fills a CI machine's disk. -O1 keeps

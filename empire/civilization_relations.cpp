@@ -31,7 +31,6 @@
 
 namespace {
 
-using empire_walks::CivAt;
 using empire_walks::IsLocalSlot;
 
 using empire_walks::ForEachLiveShip;
@@ -60,7 +59,7 @@ constexpr float kTileCentre = kTileSize / 2.0f;
 constexpr const char* kNeutralGroundIcon = "gfx\\TestFreeShip.png";
 
 classCivilization* LivingCivAt(LONG slot) {
-  classCivilization* civ = CivAt(slot);
+  classCivilization* civ = empire_walks::CivAt(slot);
   return civ != nullptr && civ->m_Eliminated == 0 ? civ : nullptr;
 }
 
@@ -89,7 +88,7 @@ bool IsOutsideDiplomacy(const classCivilization& civ) {
          civ.m_RaceID == RACE_ID_OUTSIDE_DIPLOMACY;
 }
 
-const char* TableText(const char* table, const char* entry) {
+const char* RelationsTableText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : entry;
 }
 
@@ -205,7 +204,7 @@ void classCivilization::ImproveRelation(ULONG slot) {
   // The human's view follows the computer's; between two computer empires
   // only the caller's view moves.
   if (IsLocalSlot(static_cast<LONG>(slot)))
-    if (classCivilization* local = CivAt(static_cast<LONG>(slot)))
+    if (classCivilization* local = empire_walks::CivAt(static_cast<LONG>(slot)))
       local->SetRelation(static_cast<ULONG>(m_PlayerID), level);
   SetRelation(slot, level);
 }
@@ -215,7 +214,7 @@ void classCivilization::WorsenRelation(ULONG slot) {
   DWORD level = GetRelation(slot);
   if (level >= RELATION_WORST_PEACE && level <= RELATION_BEST_PEACE) --level;
   if (IsLocalSlot(static_cast<LONG>(slot)))
-    if (classCivilization* local = CivAt(static_cast<LONG>(slot)))
+    if (classCivilization* local = empire_walks::CivAt(static_cast<LONG>(slot)))
       local->SetRelation(static_cast<ULONG>(m_PlayerID), level);
   SetRelation(slot, level);
 }
@@ -242,7 +241,7 @@ void classCivilization::MakePeace(ULONG slot) {
   // goes through SetRelation.
   m_Relation[slot] = RELATION_PEACE_MADE;
   m_PeaceTurn[slot] = CurrentTurn();
-  other = CivAt(static_cast<LONG>(slot));
+  other = empire_walks::CivAt(static_cast<LONG>(slot));
   if (other == nullptr) return;
   other->SetRelation(static_cast<ULONG>(m_PlayerID), RELATION_PEACE_MADE);
   if (IsLocalSlot(m_PlayerID) || IsLocalSlot(static_cast<LONG>(slot))) PlayMusic(1);
@@ -297,7 +296,7 @@ void classCivilization::DeclareWar(ULONG slot) {
       const bool localIsAggressor = IsLocalSlot(m_PlayerID);
       const classCivilization& other = localIsAggressor ? *victim : *this;
       std::string text;
-      FormatTableText(text, TableText("RZLaws", "NeutralGround_Enforced"), "%ld %ld %s",
+      FormatTableText(text, RelationsTableText("RZLaws", "NeutralGround_Enforced"), "%ld %ld %s",
                       static_cast<long>(localIsAggressor ? ours : theirs),
                       static_cast<long>(localIsAggressor ? theirs : ours), other.m_ShortEmpireName.c_str());
       if (g_pGalaxy != nullptr)
@@ -354,8 +353,8 @@ void classCivilization::DeclareWar(ULONG slot) {
       if (classCivilization* civ = LivingCivAt(s); civ != nullptr && civ != this)
         civ->m_Grievance[self] += kGrievanceBrokenTreaty;
     if (IsLocalSlot(m_PlayerID) && g_pGalaxy != nullptr)
-      g_pGalaxy->QueueMessagePopup(GetRobotImage(false), TableText("Diplomacy", "Offended_Civ"), nullptr, -1,
-                                   -1, 0);
+      g_pGalaxy->QueueMessagePopup(GetRobotImage(false), RelationsTableText("Diplomacy", "Offended_Civ"),
+                                   nullptr, -1, -1, 0);
   }
   CancelTreatiesWith(victim, false);
 }
@@ -423,7 +422,7 @@ LONG classCivilization::LaunchDominatorFleet() {
       return static_cast<LONG>(made.size());
     }
     ship->SetActive(true);
-    ship->SetName(TableText("Abilities", "SuperDominatorShip"));
+    ship->SetName(RelationsTableText("Abilities", "SuperDominatorShip"));
     ship->SetPosition(WorldPoint{x, y, 0.0f});
     ship->RegisterWithSectorMapper();
     ship->PostMapMessage(MAP_MSG_SHOW);

@@ -42,7 +42,7 @@ bool IsCounted(const classCivilization* civ) {
   return civ != nullptr && (civ->m_CivType == CIV_TYPE_MAJOR || civ->m_RaceID == RACE_ID_MENACE);
 }
 
-void Text(pugi::xml_node& parent, const char* name, const std::string& text) {
+void TextElement(pugi::xml_node& parent, const char* name, const std::string& text) {
   pugi::xml_node out;
   XmlAddElement(out, parent, name, text.c_str());
 }
@@ -131,12 +131,12 @@ HRESULT classGalaxy::SaveCustomMap(const char* title, const char* description) {
 
   pugi::xml_node checksum = Child(root, "DataChecksum");
   checksum.append_attribute("NoParse") = "1";
-  Text(checksum, "Ignore", "Title,DisplayName,CustomName,Description");
-  Text(checksum, "Translate", "Title,DisplayName,Description");
+  TextElement(checksum, "Ignore", "Title,DisplayName,CustomName,Description");
+  TextElement(checksum, "Translate", "Title,DisplayName,Description");
 
   pugi::xml_node info = Child(root, "Info");
-  Text(info, "Title", title);
-  Text(info, "Description", description != nullptr ? description : "");
+  TextElement(info, "Title", title);
+  TextElement(info, "Description", description != nullptr ? description : "");
   Int(info, "NumPlayers", players);
   Int(info, "Width", m_SectorsAcross);
   Int(info, "Height", m_SectorsAcross);
@@ -156,7 +156,7 @@ HRESULT classGalaxy::SaveCustomMap(const char* title, const char* description) {
   for (classStar* star : stars) {
     pugi::xml_node node = Child(root, "Star");
     node.append_attribute("Name") = star->GetName().c_str();
-    Text(node, "DisplayName", star->GetName());
+    TextElement(node, "DisplayName", star->GetName());
     Int(node, "CustomName", 1);
     Int(node, "X", star->GetTileX());
     Int(node, "Y", star->GetTileY());
@@ -172,10 +172,10 @@ HRESULT classGalaxy::SaveCustomMap(const char* title, const char* description) {
   for (classPlanet* planet : planets) {
     pugi::xml_node node = Child(root, "Planet");
     node.append_attribute("Name") = planet->GetName();
-    Text(node, "DisplayName", planet->GetName());
+    TextElement(node, "DisplayName", planet->GetName());
     Int(node, "CustomName", 1);
     if (planet->IsCapital()) Int(node, "Homeworld", 1);
-    Text(node, "HeightMap", planet->m_HeightMap);
+    TextElement(node, "HeightMap", planet->m_HeightMap);
     Int(node, "X", planet->GetTileX());
     Int(node, "Y", planet->GetTileY());
     const LONG owner = planet->GetOwner();
@@ -187,7 +187,7 @@ HRESULT classGalaxy::SaveCustomMap(const char* title, const char* description) {
     Real(node, "Size", planet->m_fSize);
     Real(node, "RotationSpeed", 0.17f);
     Int(node, "Influence", planet->m_lBaseInfluence);
-    if (const classStar* star = planet->GetStar()) Text(node, "Star", star->GetName());
+    if (const classStar* star = planet->GetStar()) TextElement(node, "Star", star->GetName());
     // A planet with both shows its rings.
     if (planet->m_lRings != 0)
       Satellite(node, "Ring", planet->m_RingGeometry[2], 0.5f);
@@ -203,26 +203,27 @@ HRESULT classGalaxy::SaveCustomMap(const char* title, const char* description) {
   }
   for (CAsteroidField* field : fields) {
     pugi::xml_node node = Child(root, "AsteroidField");
-    Text(node, "DisplayName", field->GetName());
+    TextElement(node, "DisplayName", field->GetName());
     Int(node, "CustomName", 1);
     Int(node, "X", field->GetTileX());
     Int(node, "Y", field->GetTileY());
     Int(node, "NumAsteroids", field->GetSize());
     Int(node, "RandomSeed", field->GetRandomSeed());
-    if (const classStar* star = field->GetStar()) Text(node, "Star", star->GetName());
+    if (const classStar* star = field->GetStar()) TextElement(node, "Star", star->GetName());
   }
   for (const ShipAt& at : ships) {
     pugi::xml_node node = Child(root, "Ship");
     node.append_attribute("Name") = at.ship->GetName().c_str();
-    Text(node, "DisplayName", at.ship->GetName());
+    TextElement(node, "DisplayName", at.ship->GetName());
     Int(node, "CustomName", 1);
     Int(node, "X", at.col);
     Int(node, "Y", at.row);
-    Text(node, "Type", at.ship->GetDesignName());
+    TextElement(node, "Type", at.ship->GetDesignName());
     // The owning slot; the menace's slot as its map owner index, the value
     // the readers match its ships against.
     Int(node, "Owner", MapOwnerIndex(at.ship->GetOwner()));
-    if (at.ship->m_pOrbitedPlanet != nullptr) Text(node, "Planet", at.ship->m_pOrbitedPlanet->GetName());
+    if (at.ship->m_pOrbitedPlanet != nullptr)
+      TextElement(node, "Planet", at.ship->m_pOrbitedPlanet->GetName());
   }
 
   const std::string folder = plat::UserDataFolder() + "/CustomMaps";

@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* Text(const char* table, const char* entry) {
+const char* DescriptionText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : StringTable::NOT_FOUND_TEXT;
 }
 
@@ -33,7 +33,7 @@ const char* Text(const char* table, const char* entry) {
 std::string AbilityText(LONG n) {
   std::string key;
   FormatString(key, "Ability%lu", static_cast<unsigned long>(n));
-  return Text("Abilities", key.c_str());
+  return DescriptionText("Abilities", key.c_str());
 }
 
 void Append(std::string& out, const std::string& piece) { out += piece; }
@@ -67,13 +67,13 @@ const AbilityKey kShipAbilities[] = {
 
 void AppendAbilityList(std::string& out, DWORD bits) {
   for (const AbilityKey& ability : kShipAbilities)
-    if ((bits & ability.bit) != 0) Append(out, std::string(Text("Abilities", ability.key)) + "\n");
+    if ((bits & ability.bit) != 0) Append(out, std::string(DescriptionText("Abilities", ability.key)) + "\n");
 }
 
 // "Cost         12": the label left-justified in 12 columns.
 void ValueLine(std::string& out, const char* label, LONG value) {
   std::string line;
-  FormatString(line, "%-12s %ld\n", Text("GameScrStrings", label), static_cast<long>(value));
+  FormatString(line, "%-12s %ld\n", DescriptionText("GameScrStrings", label), static_cast<long>(value));
   Append(out, line);
 }
 
@@ -81,8 +81,8 @@ void ValueLine(std::string& out, const char* label, LONG value) {
 void RangeLine(std::string& out, LONG tiles) {
   const float sectors = static_cast<float>(static_cast<DWORD>(tiles)) * (1.0f / 15.0f);
   std::string line;
-  FormatString(line, "%-12s %2.1f%s\n", Text("GameScrStrings", "Range"), static_cast<double>(sectors),
-               Text("ShipStr", "ParsecAbbreviation"));
+  FormatString(line, "%-12s %2.1f%s\n", DescriptionText("GameScrStrings", "Range"),
+               static_cast<double>(sectors), DescriptionText("ShipStr", "ParsecAbbreviation"));
   Append(out, line);
 }
 
@@ -90,7 +90,8 @@ void RangeLine(std::string& out, LONG tiles) {
 // line; nothing at all without items.
 class Section {
  public:
-  explicit Section(const char* titleKey) : m_Text(std::string(Text("ResearchScrStrings", titleKey)) + "\n") {}
+  explicit Section(const char* titleKey)
+      : m_Text(std::string(DescriptionText("ResearchScrStrings", titleKey)) + "\n") {}
   void Add(const std::string& item) {
     m_Text += item;
     m_Text += "\n";
@@ -125,7 +126,7 @@ std::string MiningKindText(const classGalaxy& galaxy, const classStarbase& starb
     case 1:
       return AbilityText(9);
     case 2:
-      return Text("StarbaseAbilities", "Military");
+      return DescriptionText("StarbaseAbilities", "Military");
     case 3:
       return AbilityText(0);
     case 4:
@@ -133,7 +134,7 @@ std::string MiningKindText(const classGalaxy& galaxy, const classStarbase& starb
     case 5:
       return AbilityText(8);
     default:
-      return Text("StarbaseAbilities", "Mining");
+      return DescriptionText("StarbaseAbilities", "Mining");
   }
 }
 
@@ -257,12 +258,12 @@ void classGalaxy::GetImprovementDescription(std::string& out, IPlanetImprovement
   if (improvement == nullptr) return;
   improvement->GetString(out, "S_Description");
   if (!out.empty()) out += "\n\n";
-  const char* currency = Text("GalaxySetup", "bc");
+  const char* currency = DescriptionText("GalaxySetup", "bc");
   std::string line;
-  FormatString(line, "%s %d %s\n", Text("Improvements", "MaintenanceLabel"),
+  FormatString(line, "%s %d %s\n", DescriptionText("Improvements", "MaintenanceLabel"),
                static_cast<int>(improvement->GetMaintenance()), currency);
   out += line;
-  FormatString(line, "%s %d %s\n", Text("Improvements", "CostLabel"),
+  FormatString(line, "%s %d %s\n", DescriptionText("Improvements", "CostLabel"),
                static_cast<int>(improvement->GetCost()), currency);
   out += line;
 
@@ -287,14 +288,14 @@ void classGalaxy::GetImprovementDescription(std::string& out, IPlanetImprovement
   for (const Yield& yield : kYields) {
     const LONG value = improvement->GetInt(yield.property);
     if (value == 0) continue;
-    FormatString(line, "%s %d %s\n", Text("Improvements", yield.label), static_cast<int>(value),
-                 Text("PlanetWnd", yield.unit));
+    FormatString(line, "%s %d %s\n", DescriptionText("Improvements", yield.label), static_cast<int>(value),
+                 DescriptionText("PlanetWnd", yield.unit));
     out += line;
   }
   const LONG amount = improvement->GetInt("AbilityAmount");
   if (amount != 0) {
     FormatString(line, "%s: %d %s\n", AbilityText(improvement->GetInt("AbilityType")).c_str(),
-                 static_cast<int>(amount), Text("PlanetWnd", "Percent"));
+                 static_cast<int>(amount), DescriptionText("PlanetWnd", "Percent"));
     out += line;
   }
 }
@@ -312,10 +313,11 @@ void classGalaxy::GetStarbaseAbilitiesText(std::string& out, const classStarShip
   for (const auto& [name, value] : values) {
     std::string line;
     if (plat::EqualsNoCase(name, "Mining") && starbase->m_pResource != nullptr) {
-      FormatString(line, "%s (%s): %+ld\n", Text("StarbaseAbilities", "Mining"),
+      FormatString(line, "%s (%s): %+ld\n", DescriptionText("StarbaseAbilities", "Mining"),
                    MiningKindText(*this, *starbase).c_str(), static_cast<long>(value + 5));
     } else {
-      FormatString(line, "%s: %+ld\n", Text("StarbaseAbilities", name.c_str()), static_cast<long>(value));
+      FormatString(line, "%s: %+ld\n", DescriptionText("StarbaseAbilities", name.c_str()),
+                   static_cast<long>(value));
     }
     out += line;
   }

@@ -31,7 +31,7 @@ namespace {
 // How a colony record says it was founded.
 constexpr LONG kAcquiredByColonising = 1;
 
-bool IsLocalSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
+bool IsLocalOwnerSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
 
 // The zone-of-control map and the owner's update flag are out of date.
 void MarkZonesDirty(classGalaxy& galaxy, const classPlanet& planet, LONG owner) {
@@ -120,7 +120,7 @@ classColony* classGalaxy::ColonizePlanet(classPlanet* planet, LONG slot, LONG po
   if (colony == nullptr) return nullptr;
   MarkColonisedSlot(*planet);
   planet->SetOwner(slot);
-  if (IsLocalSlot(slot)) {
+  if (IsLocalOwnerSlot(slot)) {
     UIUpdatePlanetInList(planet, 1);
     planet->UpdateSensorReveal(false);
   }
@@ -142,7 +142,7 @@ classColony* classGalaxy::ColonizePlanetWithShip(classPlanet* planet, classStarS
   if (planet->GetStar() != nullptr) {
     planet->SetOwner(owner);
     MarkColonisedSlot(*planet);
-    if (IsLocalSlot(owner)) {
+    if (IsLocalOwnerSlot(owner)) {
       UIUpdatePlanetInList(planet, 1);
       planet->UpdateSensorReveal(false);
     }

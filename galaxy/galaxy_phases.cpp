@@ -15,7 +15,7 @@
 
 namespace {
 
-bool IsLocalSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
+bool IsLocalPlayerSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void classGalaxy::RunBeginPlayerTurn() {
     // before the purge can delete any of them.
     for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
       if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
-          civ != nullptr && !IsLocalSlot(slot))
+          civ != nullptr && !IsLocalPlayerSlot(slot))
         civ->ClearDeadShipsFromShipMap();
     PurgeRemovedObjects();
     m_lStartOfTurnGuard = 0;
@@ -87,7 +87,7 @@ void classGalaxy::RunBeginAIPlayerTurn() {
   if (g_pSectorMapper != nullptr) g_pSectorMapper->SetUpdatesHeld(true);
   m_lCurrentCiv = -1;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot) {
-    if (IsLocalSlot(slot)) continue;
+    if (IsLocalPlayerSlot(slot)) continue;
     classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
     if (civ == nullptr || civ->m_Eliminated != 0) continue;
     if (m_lCurrentCiv == -1) m_lCurrentCiv = slot;

@@ -17,7 +17,7 @@ constexpr LONG kScoreCap = 1000000;
 // GetScore's game-over code for a rank: a factor of 1.
 constexpr LONG kRankingCode = 23;
 
-bool IsLiving(const classCivilization* civ) { return civ != nullptr && !civ->m_Eliminated; }
+bool IsLivingCiv(const classCivilization* civ) { return civ != nullptr && !civ->m_Eliminated; }
 
 LONG ShareSum(const classCivilization& civ) {
   return static_cast<LONG>(civ.GetMilitaryShare() + civ.GetEconomicShare());
@@ -48,7 +48,7 @@ void RateFromView(const classGalaxy& galaxy, ULONG viewer, LONG count, StrengthO
   bool isKnown[NUM_CIV_SLOTS] = {};
   for (LONG slot = 0; slot < count; ++slot) {
     const classCivilization* civ = galaxy.GetCivilization(static_cast<ULONG>(slot));
-    if (!IsLiving(civ)) continue;
+    if (!IsLivingCiv(civ)) continue;
     if (static_cast<ULONG>(slot) != viewer && self->GetRelation(static_cast<ULONG>(slot)) == 0) continue;
     const LONG value = strength(*civ);
     isKnown[slot] = true;
@@ -118,7 +118,7 @@ LONG classGalaxy::GetLeadingCiv() const {
   LONG bestSum = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
-    if (!IsLiving(civ)) continue;
+    if (!IsLivingCiv(civ)) continue;
     const LONG sum = ShareSum(*civ);
     if (sum > bestSum) {
       best = slot;
@@ -136,7 +136,7 @@ LONG classGalaxy::GetLeadingCivExcept(ULONG slot) const {
   for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
     if (static_cast<ULONG>(other) == slot) continue;
     const classCivilization* civ = GetCivilization(static_cast<ULONG>(other));
-    if (!IsLiving(civ)) continue;
+    if (!IsLivingCiv(civ)) continue;
     const LONG sum = ShareSum(*civ);
     if (best == -1 || sum > bestSum) {
       best = other;
@@ -174,7 +174,7 @@ LONG classGalaxy::GetEconomicRank(ULONG slot, LONG* living) const {
   LONG alive = 0;
   for (LONG s = 0; s < NUM_CIV_SLOTS; ++s) {
     const classCivilization* civ = GetCivilization(static_cast<ULONG>(s));
-    if (!IsLiving(civ)) continue;
+    if (!IsLivingCiv(civ)) continue;
     values[s] = civ->m_EconomicOutput;
     ++alive;
   }
@@ -192,7 +192,7 @@ void classGalaxy::ComputeScoreRanks() {
   bool alive[NUM_MAJOR_CIV_SLOTS] = {};
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     m_ScoreRank[slot] = 0;
-    alive[slot] = IsLiving(GetCivilization(static_cast<ULONG>(slot)));
+    alive[slot] = IsLivingCiv(GetCivilization(static_cast<ULONG>(slot)));
     if (alive[slot]) scores[slot] = GetScore(static_cast<ULONG>(slot), kRankingCode);
   }
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
@@ -244,7 +244,7 @@ LONG classGalaxy::FindTopEmpireForStat(ULONG slot, LONG statistic) const {
   for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
     if (static_cast<ULONG>(other) == slot) continue;
     const classCivilization* civ = GetCivilization(static_cast<ULONG>(other));
-    if (!IsLiving(civ) || civ->GetRelation(slot) == 0) continue;
+    if (!IsLivingCiv(civ) || civ->GetRelation(slot) == 0) continue;
     if (best == -1 || civ->m_Statistics[statistic] >= bestValue) {
       best = other;
       bestValue = civ->m_Statistics[statistic];
@@ -264,7 +264,7 @@ bool classGalaxy::HasLocalMetAnyone() const {
   const classCivilization* local = GetCivilization(g_ulLocalPlayerID);
   if (local == nullptr) return false;
   for (ULONG slot = 0; slot < static_cast<ULONG>(NUM_MAJOR_CIV_SLOTS); ++slot) {
-    if (slot == g_ulLocalPlayerID || !IsLiving(GetCivilization(slot))) continue;
+    if (slot == g_ulLocalPlayerID || !IsLivingCiv(GetCivilization(slot))) continue;
     if (local->GetRelation(slot) != 0) return true;
   }
   return false;

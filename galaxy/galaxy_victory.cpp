@@ -34,7 +34,7 @@ const char* Text(const char* section, const char* key) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(section, key) : StringTable::NOT_FOUND_TEXT;
 }
 
-bool IsLiving(const classCivilization* civ) { return civ != nullptr && civ->m_Eliminated == 0; }
+bool IsLivingCiv(const classCivilization* civ) { return civ != nullptr && civ->m_Eliminated == 0; }
 
 void WritePercent(std::string& out, DWORD percent) {
   FormatString(out, "%lu%%", static_cast<unsigned long>(percent));
@@ -85,7 +85,7 @@ LONG classGalaxy::CheckVictory() {
   if (localCiv == nullptr) return 0;
   if (CheckAITechVictory()) return 1;
   for (LONG slot = 0; slot < NUM_CIV_SLOTS; ++slot)
-    if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)); IsLiving(civ))
+    if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)); IsLivingCiv(civ))
       civ->CalcTotalPopulation();
 
   if (localCiv->CheckEliminated()) return m_lGameOver = GAME_OVER_ELIMINATED, 1;
@@ -139,7 +139,7 @@ LONG classGalaxy::CheckVictory() {
     bool anyAlly = false;
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
       classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
-      if (slot == local || !IsLiving(civ)) continue;
+      if (slot == local || !IsLivingCiv(civ)) continue;
       const DWORD relation = civ->GetRelation(static_cast<ULONG>(local));
       if (relation != kAllied && relation != kTeam) allFriends = false;
       if (relation >= kAllied) anyAlly = true;
@@ -153,11 +153,11 @@ LONG classGalaxy::CheckVictory() {
   if (m_VictoryRules[VICTORY_CULTURAL] != 0 && m_lYear > FIRST_YEAR) {
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
       classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
-      if (!IsLiving(civ) || civ->m_TerritoryShare <= kCultureVictoryShare) continue;
+      if (!IsLivingCiv(civ) || civ->m_TerritoryShare <= kCultureVictoryShare) continue;
       bool atWar = false;
       for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
         classCivilization* enemy = GetCivilization(static_cast<ULONG>(other));
-        if (other != slot && IsLiving(enemy) && civ->IsAtWarWith(static_cast<ULONG>(other))) atWar = true;
+        if (other != slot && IsLivingCiv(enemy) && civ->IsAtWarWith(static_cast<ULONG>(other))) atWar = true;
       }
       civ->m_AtWarFlag = atWar ? 1 : 0;
       if (atWar) continue;
@@ -315,11 +315,12 @@ LONG classGalaxy::GetCultureProgress(std::string& out) {
   }
   out = "0%";
   classCivilization* local = GetCivilization(g_ulLocalPlayerID);
-  if (!IsLiving(local) || m_lYear <= FIRST_YEAR) return 0;
+  if (!IsLivingCiv(local) || m_lYear <= FIRST_YEAR) return 0;
   bool atWar = false;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
-    if (static_cast<ULONG>(slot) != g_ulLocalPlayerID && IsLiving(civ) && civ->IsAtWarWith(g_ulLocalPlayerID))
+    if (static_cast<ULONG>(slot) != g_ulLocalPlayerID && IsLivingCiv(civ) &&
+        civ->IsAtWarWith(g_ulLocalPlayerID))
       atWar = true;
   }
   local->m_AtWarFlag = atWar ? 1 : 0;
@@ -350,7 +351,7 @@ LONG classGalaxy::CheckStatusOfAllianceVictory(std::string& out) const {
   LONG counted = 0;
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* civ = GetCivilization(static_cast<ULONG>(slot));
-    if (static_cast<ULONG>(slot) == g_ulLocalPlayerID || !IsLiving(civ) ||
+    if (static_cast<ULONG>(slot) == g_ulLocalPlayerID || !IsLivingCiv(civ) ||
         civ->IsAtWarWith(g_ulLocalPlayerID))
       continue;
     ++counted;

@@ -13,7 +13,7 @@ constexpr DWORD kTeam = 10;
 
 // What CheckEliminated would decide, without the destruction it does: an
 // empire without people has fallen even before its turn says so.
-bool IsLiving(const classCivilization* civ) {
+bool IsLivingCiv(const classCivilization* civ) {
   return civ != nullptr && civ->m_Eliminated == 0 && civ->m_Population > 0;
 }
 
@@ -30,9 +30,9 @@ bool HoldsVictoryTech(const classGalaxy& galaxy, const classCivilization& civ) {
 
 bool HasConquered(const classGalaxy& galaxy, LONG slot) {
   for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other)
-    if (other != slot && IsLiving(Major(galaxy, other))) return false;
+    if (other != slot && IsLivingCiv(Major(galaxy, other))) return false;
   const classCivilization* menace = galaxy.GetCivOfRace(static_cast<ULONG>(RACE_ID_MENACE));
-  return menace == nullptr || !IsLiving(menace);
+  return menace == nullptr || !IsLivingCiv(menace);
 }
 
 bool HasAllianceVictory(const classGalaxy& galaxy, LONG slot) {
@@ -40,7 +40,7 @@ bool HasAllianceVictory(const classGalaxy& galaxy, LONG slot) {
   bool anyAlly = false;
   for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
     const classCivilization* civ = Major(galaxy, other);
-    if (other == slot || !IsLiving(civ)) continue;
+    if (other == slot || !IsLivingCiv(civ)) continue;
     const DWORD relation = civ->GetRelation(static_cast<ULONG>(slot));
     if (relation != kAllied && relation != kTeam) return false;
     anyAlly = true;
@@ -51,7 +51,7 @@ bool HasAllianceVictory(const classGalaxy& galaxy, LONG slot) {
 bool IsAtPeace(const classGalaxy& galaxy, LONG slot) {
   for (LONG other = 0; other < NUM_MAJOR_CIV_SLOTS; ++other) {
     const classCivilization* civ = Major(galaxy, other);
-    if (other != slot && IsLiving(civ) && civ->IsAtWarWith(static_cast<ULONG>(slot))) return false;
+    if (other != slot && IsLivingCiv(civ) && civ->IsAtWarWith(static_cast<ULONG>(slot))) return false;
   }
   return true;
 }
@@ -67,13 +67,13 @@ ObserverVictory CObserverVictory::Check(const classGalaxy& galaxy) {
   if (CultureRuleOn(galaxy))
     for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
       const classCivilization* civ = Major(galaxy, slot);
-      if (IsLiving(civ) && civ->m_TerritoryShare > kCultureShare && IsAtPeace(galaxy, slot))
+      if (IsLivingCiv(civ) && civ->m_TerritoryShare > kCultureShare && IsAtPeace(galaxy, slot))
         ++m_CultureTurns[slot];
     }
 
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot) {
     const classCivilization* civ = Major(galaxy, slot);
-    if (!IsLiving(civ)) continue;
+    if (!IsLivingCiv(civ)) continue;
     if (HoldsVictoryTech(galaxy, *civ)) return {classGalaxy::GAME_OVER_TECHNOLOGY, slot};
     if (HasConquered(galaxy, slot)) return {classGalaxy::GAME_OVER_CONQUEST, slot};
     if (HasAllianceVictory(galaxy, slot)) return {classGalaxy::GAME_OVER_ALLIANCE, slot};

@@ -41,7 +41,7 @@ namespace {
 // The news kind of a finished wonder or trade good.
 constexpr LONG kNewsProjectBuilt = 35;
 
-const char* TableText(const char* table, const char* entry) {
+const char* ProductionTableText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : StringTable::NOT_FOUND_TEXT;
 }
 
@@ -256,7 +256,8 @@ classStarShip* classColony::LaunchCompletedShip() {
       g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_BATTLESHIP] == 0 &&
       (ship->m_dwAbilities & SHIP_ABILITY_ARMED) && design->GetHullClass() == 2) {
     std::string text;
-    FormatTableText(text, TableText("EventScreen", "FirstBattleship"), "%s", ship->GetName().c_str());
+    FormatTableText(text, ProductionTableText("EventScreen", "FirstBattleship"), "%s",
+                    ship->GetName().c_str());
     UIShowEventScreen("mini_BattleshipBuilt", text.c_str());
     g_pGalaxy->m_FirstTimeEvents[classGalaxy::FIRST_TIME_BATTLESHIP] = 1;
   }
@@ -382,9 +383,9 @@ void classColony::OnImprovementBuilt(IPlanetImprovement* built, IPlanetImproveme
   if (colony_rules::IsLocalPlayer(m_lOwner) && civ != nullptr &&
       (kind == PLANETIMP_TRADE_GOOD || kind == PLANETIMP_ACHIEVEMENT)) {
     std::string text;
-    FormatTableText(text,
-                    TableText("Dialog", kind == PLANETIMP_TRADE_GOOD ? "TradeGoodBuilt" : "WonderBuilt"),
-                    "%s %s", built->GetNameText().c_str(), planetName);
+    FormatTableText(
+        text, ProductionTableText("Dialog", kind == PLANETIMP_TRADE_GOOD ? "TradeGoodBuilt" : "WonderBuilt"),
+        "%s %s", built->GetNameText().c_str(), planetName);
     ONNMessage news;
     news.m_Kind = kNewsProjectBuilt;
     news.m_Planet = m_lPlanetIndex;

@@ -33,7 +33,7 @@ const CPhrase* PlanetQualityPhrase(LONG planetClass, LONG tag, LONG mood) {
   return TaggedPhrase("WordOnStreet_LowPlanetQuality", tag, mood);
 }
 
-const char* TableText(const char* table, const char* entry) {
+const char* ColonyTableText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : "";
 }
 
@@ -92,7 +92,7 @@ void classColony::BuildWordOnStreet() {
   ReplaceAll(text, "[EmpireName]", civ->m_DisplayName);
   ReplaceAll(text, "[LeaderName]", civ->m_RaceLeader);
   ReplaceAll(text, "[PlanetName]", m_pPlanet != nullptr ? m_pPlanet->GetName() : "");
-  ReplaceAll(text, "[LeaderGenderHisHer]", TableText("Units", "His"));
+  ReplaceAll(text, "[LeaderGenderHisHer]", ColonyTableText("Units", "His"));
   ReplaceAll(text, "[ShortEmpireName]", civ->m_ShortEmpireName);
   ReplaceAll(text, "[LeadingPoliticalParty]", party != nullptr ? party->m_DisplayName : "");
   if (classCivilization* other = colony_rules::CivOf(alienSlot)) {
@@ -103,7 +103,7 @@ void classColony::BuildWordOnStreet() {
   const std::string citizen = names != nullptr ? names->GetRandomText() : std::string();
   const LONG age = crt_rand() % 30 + 20;
   FormatString(m_WordOnStreet, "%s\n\n-%s, %s %lu\n%s", text.c_str(), citizen.c_str(),
-               TableText("PlanetDetailsWnd", "Age"), static_cast<unsigned long>(age),
+               ColonyTableText("PlanetDetailsWnd", "Age"), static_cast<unsigned long>(age),
                m_pPlanet != nullptr ? m_pPlanet->GetName() : "");
 }
 

@@ -49,7 +49,7 @@ constexpr LONG kAbilityRange = 22;
 // Module numbers the AI looks at when it picks a starbase module.
 constexpr LONG kModuleNumbersSearched = 100;
 
-bool IsLocal(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
+bool IsLocalOwner(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
 
 // The local player's ship explores every tile its sensors reach; the
 // anomalies' random-tile outcome lands the player only in explored space.
@@ -213,7 +213,7 @@ LONG classStarShip::GetStrengthValue(LONG level) {
 // ---- Hidden test ----
 
 bool classStarShip::IsHiddenAt(const WorldPoint& point, LONG player) {
-  if (IsLocal(m_lOwner)) {
+  if (IsLocalOwner(m_lOwner)) {
     m_lHiddenCache = 0;
     return false;
   }
@@ -231,7 +231,7 @@ bool classStarShip::IsHiddenAt(const WorldPoint& point, LONG player) {
 }
 
 bool classStarShip::UpdateHidden(LONG player) {
-  if (IsLocal(m_lOwner)) {
+  if (IsLocalOwner(m_lOwner)) {
     m_lHiddenCache = 0;
     return false;
   }
@@ -395,7 +395,7 @@ void classStarShip::ClearOrders(bool snap) {
   m_pDestinationCursor->SetActive(false);
   m_pDestinationCursor->SetPositionXYZ(-1.0f, -1.0f, 0.0f);
   ClearMoveSteps();
-  if (IsLocal(m_lOwner)) PostMapMessage(MAP_MSG_CHANGED);
+  if (IsLocalOwner(m_lOwner)) PostMapMessage(MAP_MSG_CHANGED);
   UIRefreshShipPanels(this);
 }
 
@@ -419,7 +419,7 @@ void classStarShip::UpdateSensorReveal(LONG mode) {
   if (mode == 0) {
     UIUpdateSensorReveal(m_lOwner, GetSensorRange(), GetTileX(), GetTileY(), m_lRevealTileX, m_lRevealTileY);
     SetRevealTile(GetTileX(), GetTileY());
-    if (IsLocal(m_lOwner)) MarkSensorCircleExplored(GetTileX(), GetTileY(), GetSensorRange());
+    if (IsLocalOwner(m_lOwner)) MarkSensorCircleExplored(GetTileX(), GetTileY(), GetSensorRange());
   } else if (m_lRevealTileX != -1 || m_lRevealTileY != -1) {
     UIRemoveSensorReveal(this);
     SetRevealTile(-1, -1);
@@ -484,7 +484,7 @@ void classStarShip::OnAsteroidFieldEncountered(CAsteroidField* field, LONG mode)
 bool classStarShip::EnterOrbit(classPlanet* planet) {
   if (planet == nullptr) return false;
   m_pOrbitedPlanet = planet;
-  if (IsLocal(m_lOwner) && IsActive()) UIRemoveSensorReveal(this);
+  if (IsLocalOwner(m_lOwner) && IsActive()) UIRemoveSensorReveal(this);
   SetRevealTile(GetTileX(), GetTileY());
   SetPosition(planet->GetPosition());
   SetActive(false);
@@ -496,7 +496,7 @@ bool classStarShip::ColonizePlanet(classPlanet* planet) {
   if (planet == nullptr || g_pGalaxy == nullptr) return false;
   SetActive(false);
   bool founded = false;
-  if (IsLocal(m_lOwner)) {
+  if (IsLocalOwner(m_lOwner)) {
     if (classStar* star = planet->GetStar()) UISelectStar(star);
     founded = g_pGalaxy->ColonizePlanetWithShip(planet, this);
     GetUiPort().OpenPlanet(planet, false, 0);
@@ -512,7 +512,7 @@ bool classStarShip::ColonizePlanet(classPlanet* planet) {
 
 bool classPlanet::RollAlignmentEvent() {
   if (g_pGalaxy == nullptr || g_pGalaxy->GetRandomEventTypeCount() <= 0) return false;
-  if (!IsLocal(m_lOwner) || m_lColonizationEvent != 0) return false;
+  if (!IsLocalOwner(m_lOwner) || m_lColonizationEvent != 0) return false;
   const classCivilization* civ = g_pGalaxy->GetCivilization(static_cast<ULONG>(m_lOwner));
   if (civ == nullptr || civ->GetEthicalType(false) != ETHICS_UNDECIDED) return false;
   LONG owned = 0;
@@ -551,7 +551,7 @@ void classStarShip::UseGermWarfare(classPlanet* planet) {
   const bool warBeganNow = victim >= 0 && victim < NUM_CIV_SLOTS && g_pGalaxy != nullptr &&
                            std::abs(civ->m_WarDeclaredTurn[victim]) == g_pGalaxy->GetTurnNumber();
   if (lawInForce && warBeganNow) {
-    if (IsLocal(m_lOwner)) {
+    if (IsLocalOwner(m_lOwner)) {
       const char* text = g_pStringTable != nullptr
                              ? g_pStringTable->GetString("RZLaws", "AntiAggression_CantUseGermWarfare")
                              : "AntiAggression_CantUseGermWarfare";

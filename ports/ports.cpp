@@ -91,7 +91,7 @@ PortSlot<AudioPort>& AudioSlot() {
   return slot;
 }
 
-bool IsLocalPlayer(LONG player) { return player >= 0 && static_cast<ULONG>(player) == g_ulLocalPlayerID; }
+bool IsLocalPlayerSlot(LONG player) { return player >= 0 && static_cast<ULONG>(player) == g_ulLocalPlayerID; }
 
 }  // namespace
 
@@ -104,7 +104,7 @@ void UiPort::RemoveObjectFromMap(QVObject*) {}
 void UiPort::DeselectObject(QVObject*) {}
 
 void UiPort::UpdateSensorReveal(LONG player, LONG range, LONG col, LONG row, LONG oldCol, LONG oldRow) {
-  if (!IsLocalPlayer(player) || !g_pSectorMapper) return;
+  if (!IsLocalPlayerSlot(player) || !g_pSectorMapper) return;
   GameStateGuard guard;
   classVisibilityGrid& grid = g_pSectorMapper->GetVisibilityGrid();
   if (oldCol != -1 || oldRow != -1) grid.RemoveSource(oldCol, oldRow);
@@ -112,7 +112,7 @@ void UiPort::UpdateSensorReveal(LONG player, LONG range, LONG col, LONG row, LON
 }
 
 void UiPort::RemoveSensorReveal(QVObject* object) {
-  if (!object || !IsLocalPlayer(object->GetOwner()) || !g_pSectorMapper) return;
+  if (!object || !IsLocalPlayerSlot(object->GetOwner()) || !g_pSectorMapper) return;
   GameStateGuard guard;
   g_pSectorMapper->GetVisibilityGrid().RemoveSource(object->GetRevealTileX(), object->GetRevealTileY());
 }

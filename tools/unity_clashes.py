@@ -42,6 +42,8 @@ HARMLESS = {
         "a holder's address against a holder: a call with a holder fits only the header's, one with its address "
         "prefers the file's, and the header's would not compile for it",
     ("CivAt", "empire_texts::CivAt", "random_events::CivAt"): "a slot against a galaxy and a slot",
+    ("CivAt", "empire_walks::CivAt", "random_events::CivAt"): "a slot against a galaxy and a slot",
+    ("Text", "data/custom_planets.cpp", "random_events::Text"): "a bucket against a table name",
     ("IsLocal", "aidiplo::IsLocal", "shiptext::IsLocal"): "an empire's address against a slot",
     ("IsLocalPlayer", "empire_texts::IsLocalPlayer", "galaxy/galaxy_civ_turn.cpp"): "a slot against an empire",
 }

@@ -13,7 +13,7 @@
 namespace {
 
 // A 3 x 3-sector map, as the small test galaxy has.
-void SetUpMapper(CSectorMapper& mapper) {
+void SetUpShipMapper(CSectorMapper& mapper) {
   mapper.SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR, 3, 3);
 }
 
@@ -23,7 +23,7 @@ QV_FUZZ_TARGET(ship_record) {
   const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
   GalaxyScope scratch;
   CSectorMapper mapper;
-  SetUpMapper(mapper);
+  SetUpShipMapper(mapper);
   // The ship goes before the mapper it is filed in.
   auto ship = std::make_unique<classStarShip>();
   ship->SetSectorMapper(&mapper);
@@ -37,7 +37,7 @@ QV_FUZZ_TARGET(ship_record) {
 QV_FUZZ_SEEDS(ship_record, seeds) {
   GalaxyScope scratch;
   CSectorMapper mapper;
-  SetUpMapper(mapper);
+  SetUpShipMapper(mapper);
   classStarShip ship;
   ship.SetSectorMapper(&mapper);
   ship.SetIndex(4);

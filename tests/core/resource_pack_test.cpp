@@ -45,11 +45,11 @@ void FindSizeFields(const std::string& zip, const char* name, size_t& local, siz
   }
 }
 
-void PutU32(std::string& bytes, size_t at, DWORD value) {
+void PutU32At(std::string& bytes, size_t at, DWORD value) {
   for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-std::string Bytes(ICorePack* pack, const char* member) {
+std::string MemberBytes(ICorePack* pack, const char* member) {
   const unsigned char* data = pack->LoadFile(member);
   if (data == nullptr) return "<null>";
   return std::string(reinterpret_cast<const char*>(data), pack->GetFileSize(member));
@@ -83,16 +83,16 @@ TEST_F(ResourcePack, FirstOfTwoSpellingsWins) {
   WriteZip(path, {{"Art/Icon.png", "first", false}, {"ART/ICON.PNG", "second", true}, {"b.txt", "b", false}});
   ICorePack* pack = m_manager->GetPack(path.c_str(), true);
   ASSERT_NE(pack, nullptr);
-  EXPECT_EQ(Bytes(pack, "art/icon.png"), "first");
-  EXPECT_EQ(Bytes(pack, "ART/ICON.PNG"), "first");
-  EXPECT_EQ(Bytes(pack, "B.TXT"), "b");
+  EXPECT_EQ(MemberBytes(pack, "art/icon.png"), "first");
+  EXPECT_EQ(MemberBytes(pack, "ART/ICON.PNG"), "first");
+  EXPECT_EQ(MemberBytes(pack, "B.TXT"), "b");
   pack->Release();
 }
 
 TEST_F(ResourcePack, ReadsMembersIgnoringLetterCase) {
   ICorePack* pack = m_manager->GetPack(m_zip.c_str(), true);
   ASSERT_NE(pack, nullptr);
-  EXPECT_EQ(Bytes(pack, "package.ini"), "[Screen]\nName=Main\n");
+  EXPECT_EQ(MemberBytes(pack, "package.ini"), "[Screen]\nName=Main\n");
   EXPECT_EQ(pack->GetFileSize("textures/button.png"), 5003u);
   // The directory's size, before and after the member was read.
   EXPECT_EQ(pack->GetStoredSize("PACKAGE.INI"), 19u);
@@ -134,14 +134,14 @@ TEST_F(ResourcePack, RegistrationAndReferences) {
   ICorePack* other = m_manager->GetPack(upper.c_str(), true);
   ASSERT_NE(other, nullptr);
   EXPECT_NE(other, first);
-  EXPECT_EQ(Bytes(other, "PACKAGE.INI"), "[Screen]\nName=Main\n");
+  EXPECT_EQ(MemberBytes(other, "PACKAGE.INI"), "[Screen]\nName=Main\n");
   other->Release();
 
   // Removing the pack while a caller still holds it keeps it alive for them.
   EXPECT_TRUE(m_manager->RemovePack(m_zip.c_str()));
   EXPECT_FALSE(m_manager->RemovePack(m_zip.c_str()));
   EXPECT_FALSE(m_manager->RemovePack(nullptr));
-  EXPECT_EQ(Bytes(first, "package.ini"), "[Screen]\nName=Main\n");
+  EXPECT_EQ(MemberBytes(first, "package.ini"), "[Screen]\nName=Main\n");
   EXPECT_EQ(first->Release(), 0);
 
   // Without the open flag nothing is opened.
@@ -209,17 +209,17 @@ TEST_F(ResourcePack, DamagedMembersFailAndAreNotCached) {
   // The directory claims less than the member holds.
   std::string longer = bytes;
   FindSizeFields(longer, "package.ini", local, central);
-  PutU32(longer, local, 5);
-  PutU32(longer, central, 5);
+  PutU32At(longer, local, 5);
+  PutU32At(longer, central, 5);
   // The directory claims far more than the archive holds.
   std::string huge = bytes;
   FindSizeFields(huge, "package.ini", local, central);
-  PutU32(huge, local, 0x7FFFFFF0u);
-  PutU32(huge, central, 0x7FFFFFF0u);
+  PutU32At(huge, local, 0x7FFFFFF0u);
+  PutU32At(huge, central, 0x7FFFFFF0u);
   std::string large = bytes;
   FindSizeFields(large, "package.ini", local, central);
-  PutU32(large, local, 1000000u);
-  PutU32(large, central, 1000000u);
+  PutU32At(large, local, 1000000u);
+  PutU32At(large, central, 1000000u);
 
   struct Case {
     const char* file;

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr UINT kSide = 256;
+constexpr UINT kEffectsSide = 256;
 
 CSceneNode* PlaceAt(IScene* scene, float x, float y, float z) {
   auto* holder = new CSceneNode();
@@ -35,7 +35,7 @@ CSceneNode* PlaceAt(IScene* scene, float x, float y, float z) {
 
 TEST(BattleEffectsGlTest, ShieldHitBoltAndShockwave) {
   IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(r9::CreateHeadlessDevice(kSide, kSide, &device), S_OK)
+  ASSERT_EQ(r9::CreateHeadlessDevice(kEffectsSide, kEffectsSide, &device), S_OK)
       << "no EGL surfaceless display with a GL 3.3 core context";
   IScene* scene = CreateScene(device);
   ASSERT_NE(scene, nullptr);
@@ -44,7 +44,7 @@ TEST(BattleEffectsGlTest, ShieldHitBoltAndShockwave) {
     ASSERT_EQ(ResourceManagerRegisterFiles(QV_GFX_FOLDER, pattern), S_OK);
   g_DisplayRandom.Seed(1);
   ICamera* camera = scene->GetCamera();
-  camera->SetViewport(D3DVIEWPORT9{0, 0, kSide, kSide, 10, 5000});
+  camera->SetViewport(D3DVIEWPORT9{0, 0, kEffectsSide, kEffectsSide, 10, 5000});
   camera->SetYAxisUp(true);
   camera->SetFreeLook(true);
   camera->SetEyeAndDirection(D3DXVECTOR3(0, 0, 420), D3DXVECTOR3(0, 0, -1));

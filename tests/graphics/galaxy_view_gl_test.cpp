@@ -48,15 +48,15 @@
 
 namespace {
 
-constexpr UINT kWidth = 1024;
-constexpr UINT kHeight = 768;
-constexpr int kSectors = 3;
-constexpr int kSide = kSectors * 15;
+constexpr UINT kViewWidth = 1024;
+constexpr UINT kViewHeight = 768;
+constexpr int kViewSectors = 3;
+constexpr int kViewSide = kViewSectors * 15;
 
 class GalaxyViewGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(r9::CreateHeadlessDevice(kWidth, kHeight, &device_), S_OK)
+    ASSERT_EQ(r9::CreateHeadlessDevice(kViewWidth, kViewHeight, &device_), S_OK)
         << "no EGL surfaceless display with a GL 3.3 core context";
     hooks_.SetDevice(device_);
     g_DisplayRandom.Seed(74);
@@ -77,16 +77,16 @@ class GalaxyViewGlTest : public ::testing::Test {
     // then far enough back for the whole map; the star box round the eye.
     ICamera* camera = scene_->GetCamera();
     view_->SetPosition(0, 0);
-    view_->SetSize(static_cast<int>(kWidth), static_cast<int>(kHeight));
+    view_->SetSize(static_cast<int>(kViewWidth), static_cast<int>(kViewHeight));
     view_->SetCameraPreset(1);
     camera->SetSmoothing(false, 0.1f);
-    camera->SetTarget(D3DXVECTOR2(kSide * 50.0f, kSide * 50.0f));
+    camera->SetTarget(D3DXVECTOR2(kViewSide * 50.0f, kViewSide * 50.0f));
     for (int i = 0; i < 20; ++i) camera->Update(1.0f);
     camera->SetDistance(11000.0f, true);
     camera->Update(0.0f);
     view_->CentreSkyboxOnCamera();
     CGrid::SetLineMode(false, true);
-    CGrid::BuildGridCells(scene_, kSectors, kSectors, 15, 100, view_->m_sectorCells);
+    CGrid::BuildGridCells(scene_, kViewSectors, kViewSectors, 15, 100, view_->m_sectorCells);
     for (auto& column : view_->m_sectorCells)
       for (CGrid* cell : column) scene_->GetRoot()->AddChild(cell);
     AddFog();
@@ -105,11 +105,11 @@ class GalaxyViewGlTest : public ::testing::Test {
   // Sector (0, 2) unexplored, (1, 2) explored and not seen, the rest seen;
   // one ship's range border around (20, 22).
   void AddFog() {
-    visibility_.Resize(kSide, kSide, 15);
-    zoc_.Resize(kSide, kSide);
-    range_.Resize(kSide, kSide);
-    for (int sx = 0; sx < kSectors; ++sx) {
-      for (int sy = 0; sy < kSectors; ++sy) {
+    visibility_.Resize(kViewSide, kViewSide, 15);
+    zoc_.Resize(kViewSide, kViewSide);
+    range_.Resize(kViewSide, kViewSide);
+    for (int sx = 0; sx < kViewSectors; ++sx) {
+      for (int sy = 0; sy < kViewSectors; ++sy) {
         if (sx == 0 && sy == 2) continue;
         visibility_.SetBlockBit(sx, sy, true);
         const bool seen = !(sx == 1 && sy == 2);
@@ -119,8 +119,8 @@ class GalaxyViewGlTest : public ::testing::Test {
     }
     zoc_.SetInfluenceSource(20, 22, 0, 1.0f, 5.0f);
     range_.UpdateChannel(zoc_, 0);
-    for (int sx = 0; sx < kSectors; ++sx) {
-      for (int sy = 0; sy < kSectors; ++sy) {
+    for (int sx = 0; sx < kViewSectors; ++sx) {
+      for (int sy = 0; sy < kViewSectors; ++sy) {
         auto* fog = new CFOWGraphic();
         fog->AddRef();
         fog->SetGrid(15, 15, 100, 15);
@@ -203,7 +203,7 @@ class GalaxyViewGlTest : public ::testing::Test {
     scene_->Update(0.0f);
     if (scene_->Render() != S_OK) return ::testing::AssertionFailure() << "render";
     const std::string file = folders_.Root() + "/" + golden + ".png";
-    if (QV2ImageGen::CreateScreenShotPng(file.c_str(), kWidth, kHeight) != S_OK)
+    if (QV2ImageGen::CreateScreenShotPng(file.c_str(), kViewWidth, kViewHeight) != S_OK)
       return ::testing::AssertionFailure() << "screenshot";
     std::vector<BYTE> bytes;
     r9::img::Image image;

@@ -16,18 +16,18 @@
 
 namespace {
 
-constexpr UINT kSide = 256;
+constexpr UINT kRoutesSide = 256;
 
 TEST(RoutesGlTest, TradeRouteAndAutopilotRibbon) {
   IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(r9::CreateHeadlessDevice(kSide, kSide, &device), S_OK)
+  ASSERT_EQ(r9::CreateHeadlessDevice(kRoutesSide, kRoutesSide, &device), S_OK)
       << "no EGL surfaceless display with a GL 3.3 core context";
   IScene* scene = CreateScene(device);
   ASSERT_NE(scene, nullptr);
   ASSERT_EQ(ResourceManagerSetBaseDirectory("gfx"), S_OK);
   ASSERT_EQ(ResourceManagerRegisterFiles(QV_GFX_FOLDER, "*.png"), S_OK);
   ICamera* camera = scene->GetCamera();
-  camera->SetViewport(D3DVIEWPORT9{0, 0, kSide, kSide, 10, 5000});
+  camera->SetViewport(D3DVIEWPORT9{0, 0, kRoutesSide, kRoutesSide, 10, 5000});
   camera->SetYAxisUp(true);
   camera->SetFieldOfView(D3DX_PI / 3.0f);
   camera->SetDistanceRange(10.0f, 5000.0f);
@@ -76,12 +76,12 @@ TEST(RoutesGlTest, TradeRouteAndAutopilotRibbon) {
 // tail far away.
 TEST(RoutesGlTest, EngineTrail) {
   IDirect3DDevice9* device = nullptr;
-  ASSERT_EQ(r9::CreateHeadlessDevice(kSide, kSide, &device), S_OK)
+  ASSERT_EQ(r9::CreateHeadlessDevice(kRoutesSide, kRoutesSide, &device), S_OK)
       << "no EGL surfaceless display with a GL 3.3 core context";
   IScene* scene = CreateScene(device);
   ASSERT_NE(scene, nullptr);
   ICamera* camera = scene->GetCamera();
-  camera->SetViewport(D3DVIEWPORT9{0, 0, kSide, kSide, 1, 2000});
+  camera->SetViewport(D3DVIEWPORT9{0, 0, kRoutesSide, kRoutesSide, 1, 2000});
   camera->SetYAxisUp(true);
   camera->SetFieldOfView(D3DX_PI / 4.0f);
   camera->SetFreeLook(true);

@@ -8,9 +8,9 @@
 
 namespace {
 
-D3DXVECTOR3 V(float x, float y, float z) { return {x, y, z}; }
+D3DXVECTOR3 Vec(float x, float y, float z) { return {x, y, z}; }
 
-void ExpectNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float eps = 1e-4f) {
+void ExpectVectorNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float eps = 1e-4f) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
   EXPECT_NEAR(a.z, b.z, eps);
@@ -26,7 +26,7 @@ MOTIONKEY Line(D3DXVECTOR3 a, D3DXVECTOR3 b) {
 }
 
 TEST(Bezier, CurveAndLength) {
-  const D3DXVECTOR3 p[4] = {V(0, 0, 0), V(1, 0, 0), V(2, 0, 0), V(3, 0, 0)};
+  const D3DXVECTOR3 p[4] = {Vec(0, 0, 0), Vec(1, 0, 0), Vec(2, 0, 0), Vec(3, 0, 0)};
   D3DXVECTOR3 out;
   const struct {
     float t;
@@ -47,7 +47,7 @@ TEST(Bezier, CurveAndLength) {
 TEST(BSplinePath, SpansAndTimes) {
   CCoreRef<IBSplineMotionPath> path = CCoreRef<IBSplineMotionPath>::Adopt(CreateBSplineMotionPath());
   const float durations[] = {0, 0, 0, 1, 1, 1};
-  for (int i = 0; i < 6; ++i) path->AddPoint(V(static_cast<float>(i) * 10, 0, 0), durations[i]);
+  for (int i = 0; i < 6; ++i) path->AddPoint(Vec(static_cast<float>(i) * 10, 0, 0), durations[i]);
   EXPECT_FLOAT_EQ(path->GetTotalTime(), 3.0f);
   auto* impl = static_cast<CBSplineMotionPath*>(path.Get());
 
@@ -56,18 +56,18 @@ TEST(BSplinePath, SpansAndTimes) {
   D3DXVECTOR3 dir;
   float step = -1;
   path->Evaluate(1.5f, &pos, &dir, &step);
-  ExpectNear(pos, impl->SpanAt(4, 0.5f));
+  ExpectVectorNear(pos, impl->SpanAt(4, 0.5f));
   EXPECT_GT(step, 0.0f);
   EXPECT_NEAR(dir.x, 1.0f, 1e-5f);
   // A zero-duration point at remaining time 0 is the span, with u = 0; the
   // direction is then P[1] − P[0].
   path->Evaluate(0.0f, &pos, &dir, &step);
-  ExpectNear(pos, impl->SpanAt(0, 0.0f));
+  ExpectVectorNear(pos, impl->SpanAt(0, 0.0f));
   EXPECT_FLOAT_EQ(step, 100.0f);
   // Past the end nothing is written.
-  pos = V(7, 7, 7);
+  pos = Vec(7, 7, 7);
   path->Evaluate(3.5f, &pos, nullptr, nullptr);
-  EXPECT_EQ(pos, V(7, 7, 7));
+  EXPECT_EQ(pos, Vec(7, 7, 7));
   // A direction without a step length: nothing is written through null.
   path->Evaluate(2.5f, &pos, &dir, nullptr);
   EXPECT_NEAR(dir.x, 1.0f, 1e-5f);
@@ -76,10 +76,10 @@ TEST(BSplinePath, SpansAndTimes) {
 TEST(BSplinePath, IncompleteSpansStayOnThePoints) {
   CCoreRef<IBSplineMotionPath> path = CCoreRef<IBSplineMotionPath>::Adopt(CreateBSplineMotionPath());
   // The game's start: its start once, its first target twice.
-  path->AddPoint(V(0, 0, 0), 0);
-  path->AddPoint(V(10, 0, 0), 0);
-  path->AddPoint(V(10, 0, 0), 0);
-  path->AddPoint(V(20, 0, 0), 1);
+  path->AddPoint(Vec(0, 0, 0), 0);
+  path->AddPoint(Vec(10, 0, 0), 0);
+  path->AddPoint(Vec(10, 0, 0), 0);
+  path->AddPoint(Vec(20, 0, 0), 1);
   auto* impl = static_cast<CBSplineMotionPath*>(path.Get());
   for (int span : {0, 1, 3}) {
     for (float u : {0.0f, 0.5f, 1.0f}) {
@@ -90,31 +90,31 @@ TEST(BSplinePath, IncompleteSpansStayOnThePoints) {
     }
   }
   // Span 0 at u = 0 lies on the first point's clamped neighbours.
-  ExpectNear(impl->SpanAt(0, 0.0f), V(0, 0, 0));
+  ExpectVectorNear(impl->SpanAt(0, 0.0f), Vec(0, 0, 0));
 
   // Coincident points: a zero step gets the fallback direction.
   CCoreRef<IBSplineMotionPath> still = CCoreRef<IBSplineMotionPath>::Adopt(CreateBSplineMotionPath());
-  for (int i = 0; i < 4; ++i) still->AddPoint(V(5, 5, 5), 1);
+  for (int i = 0; i < 4; ++i) still->AddPoint(Vec(5, 5, 5), 1);
   D3DXVECTOR3 pos;
   D3DXVECTOR3 dir;
   float step = -1;
   still->Evaluate(1.5f, &pos, &dir, &step);
   EXPECT_NEAR(step, 0.0f, 1e-9f);
-  EXPECT_EQ(dir, V(0, 0, 1));
+  EXPECT_EQ(dir, Vec(0, 0, 1));
 }
 
 TEST(BSplinePath, EditingTable) {
   CCoreRef<IBSplineMotionPath> path = CCoreRef<IBSplineMotionPath>::Adopt(CreateBSplineMotionPath());
-  path->AddPoint(V(1, 0, 0), 0);
-  path->AddPoint(V(2, 0, 0), 2);
+  path->AddPoint(Vec(1, 0, 0), 0);
+  path->AddPoint(Vec(2, 0, 0), 2);
   path->Reverse();
   D3DXVECTOR3 p;
   path->GetPoint(0, &p);
-  EXPECT_EQ(p, V(2, 0, 0));
+  EXPECT_EQ(p, Vec(2, 0, 0));
   EXPECT_FLOAT_EQ(path->GetTotalTime(), 2.0f);
-  p = V(9, 9, 9);
+  p = Vec(9, 9, 9);
   path->GetPoint(2, &p);
-  EXPECT_EQ(p, V(9, 9, 9));
+  EXPECT_EQ(p, Vec(9, 9, 9));
   path->RemovePoints(5);
   EXPECT_EQ(path->GetPointCount(), 0);
   EXPECT_NEAR(path->GetTotalTime(), 0.0f, 1e-6f);
@@ -132,15 +132,15 @@ TEST(KeyPath, EvaluateTable) {
   D3DXVECTOR3 dir;
   // No keys.
   EXPECT_EQ(path->Evaluate(0.5f, &pos, &dir), E_FAIL);
-  EXPECT_EQ(pos, V(0, 0, 0));
+  EXPECT_EQ(pos, Vec(0, 0, 0));
 
-  path->AddKey(Line(V(0, 0, 0), V(10, 0, 0)));
+  path->AddKey(Line(Vec(0, 0, 0), Vec(10, 0, 0)));
   MOTIONKEY bezier{};
   bezier.type = MOTIONKEY_BEZIER;
-  bezier.start = V(10, 0, 0);
-  bezier.control1 = V(10, 10, 0);
-  bezier.control2 = V(20, 10, 0);
-  bezier.end = V(20, 0, 0);
+  bezier.start = Vec(10, 0, 0);
+  bezier.control1 = Vec(10, 10, 0);
+  bezier.control2 = Vec(20, 10, 0);
+  bezier.end = Vec(20, 0, 0);
   path->AddKey(bezier);
   EXPECT_FLOAT_EQ(path->GetKeyLength(0), 10.0f);
   EXPECT_EQ(path->GetKeyLength(5), 0.0f);
@@ -148,11 +148,11 @@ TEST(KeyPath, EvaluateTable) {
   EXPECT_FLOAT_EQ(total, 10.0f + 0.5f * (10 + 10 + 10 + 10));
 
   EXPECT_EQ(path->Evaluate(5.0f / total, &pos, &dir), S_OK);
-  ExpectNear(pos, V(5, 0, 0));
-  EXPECT_EQ(dir, V(1, 0, 0));
+  ExpectVectorNear(pos, Vec(5, 0, 0));
+  EXPECT_EQ(dir, Vec(1, 0, 0));
   // At t = 1 no key's length is above the remaining distance: the end.
   EXPECT_EQ(path->Evaluate(1.0f, &pos, &dir), E_FAIL);
-  ExpectNear(pos, V(20, 0, 0));
+  ExpectVectorNear(pos, Vec(20, 0, 0));
   EXPECT_NEAR(dir.y, -1.0f, 1e-2f);
 
   path->SetLooping(1);
@@ -160,7 +160,7 @@ TEST(KeyPath, EvaluateTable) {
   D3DXVECTOR3 plain;
   path->Evaluate(2.25f, &wrapped, nullptr);
   path->Evaluate(0.25f, &plain, nullptr);
-  ExpectNear(wrapped, plain);
+  ExpectVectorNear(wrapped, plain);
 
   MOTIONKEY copy{};
   copy.length = -1;
@@ -171,7 +171,7 @@ TEST(KeyPath, EvaluateTable) {
   EXPECT_EQ(copy.type, MOTIONKEY_NONE);
 
   path->Clear();
-  path->AddKey(Line(V(0, 0, 0), V(0, 10, 0)));
+  path->AddKey(Line(Vec(0, 0, 0), Vec(0, 10, 0)));
   EXPECT_FLOAT_EQ(path->GetTotalLength(), 10.0f);
 }
 
@@ -179,30 +179,30 @@ TEST(KeyPath, LineKeysAtTheEndGetAFallbackDirection) {
   // The end direction comes from the last key's curve points, which a line
   // key of coincident points leaves without a direction.
   CCoreRef<IMotionPath> path = CCoreRef<IMotionPath>::Adopt(CreateMotionPath());
-  MOTIONKEY still = Line(V(5, 5, 5), V(5, 5, 5));
-  still.control1 = still.control2 = V(5, 5, 5);
+  MOTIONKEY still = Line(Vec(5, 5, 5), Vec(5, 5, 5));
+  still.control1 = still.control2 = Vec(5, 5, 5);
   path->AddKey(still);
   D3DXVECTOR3 pos;
   D3DXVECTOR3 dir;
   EXPECT_EQ(path->Evaluate(1.0f, &pos, &dir), E_FAIL);
-  EXPECT_EQ(pos, V(5, 5, 5));
-  EXPECT_EQ(dir, V(0, 0, 1));
+  EXPECT_EQ(pos, Vec(5, 5, 5));
+  EXPECT_EQ(dir, Vec(0, 0, 1));
   // A plain line key ends along its curve points.
   path->Clear();
-  path->AddKey(Line(V(0, 0, 0), V(10, 0, 0)));
+  path->AddKey(Line(Vec(0, 0, 0), Vec(10, 0, 0)));
   EXPECT_EQ(path->Evaluate(1.0f, &pos, &dir), E_FAIL);
-  EXPECT_EQ(pos, V(10, 0, 0));
-  ExpectNear(dir, V(1, 0, 0));
+  EXPECT_EQ(pos, Vec(10, 0, 0));
+  ExpectVectorNear(dir, Vec(1, 0, 0));
 }
 
 TEST(KeyPath, DebugDrawing) {
   r9::NullDevice* device = nullptr;
   ASSERT_EQ(r9::CreateNullDevice(16, 16, &device), S_OK);
   CCoreRef<IMotionPath> path = CCoreRef<IMotionPath>::Adopt(CreateMotionPath());
-  path->AddKey(Line(V(0, 0, 0), V(10, 0, 0)));
+  path->AddKey(Line(Vec(0, 0, 0), Vec(10, 0, 0)));
   auto* impl = static_cast<CMotionPath*>(path.Get());
   EXPECT_EQ(impl->DebugVertexCount(), 2u);
-  MOTIONKEY bezier = Line(V(10, 0, 0), V(20, 0, 0));
+  MOTIONKEY bezier = Line(Vec(10, 0, 0), Vec(20, 0, 0));
   bezier.type = MOTIONKEY_BEZIER;
   path->AddKey(bezier);
   EXPECT_EQ(impl->DebugVertexCount(), 2u + 2001u);
@@ -219,7 +219,7 @@ TEST(KeyPath, DebugDrawing) {
   device->ClearCalls();
   EXPECT_EQ(spline->DrawDebug(device), S_OK);
   EXPECT_TRUE(scene3d_test::LinesStarting(device, "DrawPrimitiveUP").empty());
-  for (int i = 0; i < 6; ++i) spline->AddPoint(V(static_cast<float>(i), 0, 0), 1);
+  for (int i = 0; i < 6; ++i) spline->AddPoint(Vec(static_cast<float>(i), 0, 0), 1);
   EXPECT_EQ(spline->DrawDebug(device), S_OK);
   const auto strips = scene3d_test::LinesStarting(device, "DrawPrimitiveUP");
   ASSERT_EQ(strips.size(), 1u);

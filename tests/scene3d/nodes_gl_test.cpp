@@ -22,17 +22,17 @@ namespace {
 
 using scene3d_test::WriteStrip;
 
-constexpr UINT kSize = 64;
+constexpr UINT kNodesSize = 64;
 
 class NodesGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(r9::CreateHeadlessDevice(kSize, kSize, &device_), S_OK)
+    ASSERT_EQ(r9::CreateHeadlessDevice(kNodesSize, kNodesSize, &device_), S_OK)
         << "no EGL surfaceless display with a GL 3.3 core context";
     scene_ = CreateScene(device_);
     ASSERT_NE(scene_, nullptr);
     camera_ = static_cast<CCamera*>(scene_->GetCamera());
-    camera_->SetViewport(D3DVIEWPORT9{0, 0, kSize, kSize, 1, 100});
+    camera_->SetViewport(D3DVIEWPORT9{0, 0, kNodesSize, kNodesSize, 1, 100});
     camera_->SetYAxisUp(true);
     camera_->SetFreeLook(true);
     camera_->SetEyeAndDirection(D3DXVECTOR3(0, 0, -5), D3DXVECTOR3(0, 0, 1));
@@ -91,7 +91,7 @@ TEST_F(NodesGlTest, BackgroundBillboardAndStripFrame) {
     surface->Release();
   }
 
-  const RECT screen{0, 0, static_cast<LONG>(kSize), static_cast<LONG>(kSize)};
+  const RECT screen{0, 0, static_cast<LONG>(kNodesSize), static_cast<LONG>(kNodesSize)};
   ISceneNode* backdrop = CreateBackground(scene_, &screen, folder_.c_str(), "bands.png");
   IBackground* background = nullptr;
   ASSERT_TRUE(backdrop->QueryInterface(IID_IBackground, reinterpret_cast<void**>(&background)));

@@ -17,7 +17,6 @@
 namespace {
 
 using scene3d_test::LinesStarting;
-using scene3d_test::Translation;
 using scene3d_test::WorldLine;
 
 // A node that writes its name to a shared log when it draws.
@@ -89,7 +88,7 @@ class SceneTest : public ::testing::Test {
     CBoundBox box;
     box.Set(D3DXVECTOR3(-0.5f, -0.5f, -0.5f), D3DXVECTOR3(0.5f, 0.5f, 0.5f));
     node->SetBounds(&box);
-    const D3DXMATRIX m = Translation(0, 0, z);
+    const D3DXMATRIX m = scene3d_test::Translation(0, 0, z);
     node->SetLocalMatrix(&m);
     (parent != nullptr ? parent : scene_->GetRoot())->AddChild(node);
     node->Release();
@@ -148,8 +147,8 @@ TEST_F(SceneTest, WorldTransformsOfAThreeLevelTree) {
   (void)a;
   device_->ClearCalls();
   scene_->Render();
-  const D3DXMATRIX mb = Translation(0, 0, 10);
-  const D3DXMATRIX mab = Translation(0, 0, 2) * mb;
+  const D3DXMATRIX mb = scene3d_test::Translation(0, 0, 10);
+  const D3DXMATRIX mab = scene3d_test::Translation(0, 0, 2) * mb;
   const std::string identity = WorldLine(scene3d_test::Identity());
   const std::vector<std::string> expected = {identity,         WorldLine(mb), WorldLine(mab),
                                              WorldLine(mb), identity,      identity};
@@ -175,7 +174,8 @@ TEST_F(SceneTest, TransparentPassDrawsLastQueuedFirstAndRestoresStates) {
   EXPECT_EQ(State(D3DRS_ALPHABLENDENABLE), blend);
   // Each is drawn with its world matrix pushed.
   const std::vector<std::string> worlds = LinesStarting(device_, "SetTransform(WORLD");
-  EXPECT_NE(std::find(worlds.begin(), worlds.end(), WorldLine(Translation(0, 0, 20))), worlds.end());
+  EXPECT_NE(std::find(worlds.begin(), worlds.end(), WorldLine(scene3d_test::Translation(0, 0, 20))),
+            worlds.end());
   EXPECT_EQ(scene_->TransparentCount(), 0u);
 }
 

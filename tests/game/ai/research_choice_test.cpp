@@ -27,8 +27,8 @@ using qvtest::SmallGalaxy;
 
 // One empire of a personality in slot 1, no local player, and technologies
 // added by hand (technology 0 is the root every empire knows).
-struct ResearchWorld {
-  explicit ResearchWorld(LONG personality = AI_PERSONALITY_GENERAL) {
+struct AiResearchWorld {
+  explicit AiResearchWorld(LONG personality = AI_PERSONALITY_GENERAL) {
     g().GetOrCreateTech("Root")->m_Cost = 1;
     civ = NewCivilizationForPersonality(personality, 0).release();
     civ->m_PlayerID = 1;
@@ -40,7 +40,7 @@ struct ResearchWorld {
     g().SetCivilization(1, civ);
     g_ulLocalPlayerID = CIV_SLOT_NONE;
   }
-  ~ResearchWorld() { g_ulLocalPlayerID = 0; }
+  ~AiResearchWorld() { g_ulLocalPlayerID = 0; }
 
   classGalaxy& g() { return world.Galaxy(); }
 
@@ -90,7 +90,7 @@ TEST(ResearchChoice, EachPersonalityNormalisesItsPriorityTrios) {
       {AI_PERSONALITY_VORKASH, {10, 20, 20}, {31, 20, 100}, {10, 20, 20}, {2, 1, 164}},
   };
   for (const auto& c : cases) {
-    ResearchWorld w(c.personality);
+    AiResearchWorld w(c.personality);
     w.Ready();
     std::copy(std::begin(c.weapons), std::end(c.weapons), w.civ->m_WeaponClassPriority);
     std::copy(std::begin(c.defenses), std::end(c.defenses), w.civ->m_DefenseClassPriority);
@@ -112,7 +112,7 @@ TEST(ResearchChoice, CandidatesARowSetsToZeroAreNeverChosen) {
     const char* row;
   } cases[] = {{AI_PERSONALITY_GENERAL, 50, "G3/G8"}, {AI_PERSONALITY_VORKASH, 50, "V6/V26/V64"}};
   for (const auto& c : cases) {
-    ResearchWorld w(c.personality);
+    AiResearchWorld w(c.personality);
     // Nothing blocked, no water worlds, might below 200, no idle colonies.
     const LONG colonization = w.AddTech("Settling", "Colonization", "Biology");
     const LONG aquatic = w.AddTech("Gills", "Aquatic Terraforming", "Biology");
@@ -138,7 +138,7 @@ TEST(ResearchChoice, CandidatesARowSetsToZeroAreNeverChosen) {
 // candidate most of its chances, and a weapon gets five times the weight
 // only between turns 20 and 100 (exclusive).
 TEST(ResearchChoice, TheLastBranchIsDampedAndWeaponsWinInTheirTurnWindow) {
-  ResearchWorld w;
+  AiResearchWorld w;
   const LONG weapon = w.AddTech("Lance", "Sensors", "Weapons", 20);
   const LONG science = w.AddTech("Lens", "Sensors", "Science", 20);
   w.Ready();
@@ -172,7 +172,7 @@ TEST(ResearchChoice, ExtremeAIValuesStillGiveAChoosableWeight) {
   for (LONG personality : {AI_PERSONALITY_GENERAL, AI_PERSONALITY_CRAZY, AI_PERSONALITY_DIPLOMAT,
                            AI_PERSONALITY_VORKASH, AI_PERSONALITY_MORVANE, AI_PERSONALITY_MINOR_RACE}) {
     for (LONG value : {static_cast<LONG>(-50), static_cast<LONG>(INT_MAX)}) {
-      ResearchWorld w(personality);
+      AiResearchWorld w(personality);
       const LONG only = w.AddTech("Odd", "Sensors", "Science", value);
       w.Ready();
       w.g().SetTurnNumber(5);
@@ -275,7 +275,7 @@ TEST(ResearchChoice, EachPersonalityTableIsTheDefaultWithItsListedChanges) {
 TEST(ResearchChoice, ComparingNamesChoosesWhatComparingKeysChooses) {
   for (LONG personality :
        {AI_PERSONALITY_GENERAL, AI_PERSONALITY_CRAZY, AI_PERSONALITY_DIPLOMAT, AI_PERSONALITY_VORKASH}) {
-    ResearchWorld w(personality);
+    AiResearchWorld w(personality);
     int n = 0;
     for (int k = 1; k < TECH_CAT_COUNT; ++k)
       for (int b = 0; b < TECH_BRANCH_COUNT; ++b)
@@ -307,7 +307,7 @@ TEST(ResearchChoice, ComparingNamesChoosesWhatComparingKeysChooses) {
 }
 
 TEST(ResearchChoice, TheShortChoiceBumpsTheLeadingPriorityOncePerCandidate) {
-  ResearchWorld w(AI_PERSONALITY_MINOR_RACE);
+  AiResearchWorld w(AI_PERSONALITY_MINOR_RACE);
   for (int i = 0; i < 12; ++i) w.AddTech(("S" + std::to_string(i)).c_str(), "Sensors", "Science");
   w.Ready();
   const DWORD shields[3] = {30, 10, 10};

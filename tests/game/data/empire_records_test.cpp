@@ -13,18 +13,18 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using RecordBytes = std::vector<unsigned char>;
 
-Bytes BufferBytes(MemBuffer& buffer) { return qvtest::WrittenBytes(buffer); }
+RecordBytes BufferBytes(MemBuffer& buffer) { return qvtest::WrittenBytes(buffer); }
 
 template <typename Record>
-Bytes SaveChunk(const Record& record) {
+RecordBytes SaveChunk(const Record& record) {
   MemBuffer buffer(nullptr);
   record.Save(buffer);
   return BufferBytes(buffer);
 }
 
-DWORD Body(const Bytes& chunk) {
+DWORD Body(const RecordBytes& chunk) {
   DWORD n = 0;
   std::memcpy(&n, chunk.data(), 4);
   return n;
@@ -52,7 +52,7 @@ TEST_F(EmpireRecordsTest, MessageSavesWhatItShouldAndLoadsItBack) {
   message.m_SenderWords[2] = 14;
   message.m_SenderWord = 15;
   message.m_Turn = 16;
-  const Bytes first = SaveChunk(message);
+  const RecordBytes first = SaveChunk(message);
   EXPECT_EQ(Body(first), 4u + 3 * (4 + 260) + 8 + 24 + 4);
 
   ONNMessage loaded;
@@ -84,7 +84,7 @@ TEST_F(EmpireRecordsTest, MessageSavesWhatItShouldAndLoadsItBack) {
   EXPECT_EQ(full.m_SenderWords[2], 0);
 
   // An oversized text size is refused without touching memory past the field.
-  Bytes bad = first;
+  RecordBytes bad = first;
   const DWORD big = 4096;
   std::memcpy(bad.data() + 4 + 4, &big, 4);
   ONNMessage refused;
@@ -97,7 +97,7 @@ TEST_F(EmpireRecordsTest, LeaseNameOnlyInNewerSaves) {
   lease.m_Price = 100;
   lease.m_Turns = 20;
   lease.m_Name = "Orbital dock";
-  const Bytes first = SaveChunk(lease);
+  const RecordBytes first = SaveChunk(lease);
   classLease loaded;
   DWORD consumed = 0;
   ASSERT_EQ(loaded.Load(first.data() + 4, Body(first), consumed, 50), 0);
@@ -117,7 +117,7 @@ TEST_F(EmpireRecordsTest, TradeGoodSlotVersionFourHasNoFifthValue) {
   classTradeGoodSlot slot;
   EXPECT_STREQ(slot.m_Name, "empty");
   for (int i = 0; i < 6; ++i) slot.m_Values[i] = 10 + i;
-  const Bytes first = SaveChunk(slot);
+  const RecordBytes first = SaveChunk(slot);
   LONG head[2];
   std::memcpy(head, first.data() + 4, sizeof(head));
   EXPECT_EQ(head[0], 11);  // the second value comes first
@@ -127,7 +127,7 @@ TEST_F(EmpireRecordsTest, TradeGoodSlotVersionFourHasNoFifthValue) {
   ASSERT_EQ(loaded.Load(first.data() + 4, Body(first), consumed, 52), 0);
   EXPECT_EQ(SaveChunk(loaded), first);
 
-  Bytes old(first.begin() + 4, first.end());
+  RecordBytes old(first.begin() + 4, first.end());
   old.erase(old.begin() + 16, old.begin() + 20);  // drop the fifth value
   classTradeGoodSlot older;
   ASSERT_EQ(older.Load(old.data(), static_cast<DWORD>(old.size()), consumed, 4), 0);
@@ -156,7 +156,7 @@ TEST_F(EmpireRecordsTest, EmpireSavesItsRecordsAndLoadsThemBack) {
 
   MemBuffer out(nullptr);
   civ.SaveEmpireRecords(out);
-  const Bytes first = BufferBytes(out);
+  const RecordBytes first = BufferBytes(out);
 
   classCivilization back;
   back.m_PlayerID = 1;
@@ -179,7 +179,7 @@ TEST_F(EmpireRecordsTest, EmpireSavesItsRecordsAndLoadsThemBack) {
   EXPECT_EQ(BufferBytes(otherOut).size(), 4 + 50 * (4 + 24 + 4 + 260) + 4 + 4u);
 
   // A message count above the 200 slots fails the load.
-  Bytes bad(first.begin(), first.begin() + 4 + 50 * (4 + 24 + 4 + 260));
+  RecordBytes bad(first.begin(), first.begin() + 4 + 50 * (4 + 24 + 4 + 260));
   const DWORD many = 201;
   const auto* p = reinterpret_cast<const unsigned char*>(&many);
   bad.insert(bad.end(), p, p + 4);

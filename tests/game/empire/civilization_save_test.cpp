@@ -29,24 +29,24 @@
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using SavedBytes = std::vector<unsigned char>;
 
-Bytes Contents(const MemBuffer& out, size_t skip) {
+SavedBytes Contents(const MemBuffer& out, size_t skip) {
   void* data = nullptr;
   DWORD size = 0;
   out.GetData(data, size);
   const auto* bytes = static_cast<const unsigned char*>(data);
-  return Bytes(bytes + skip, bytes + size);
+  return SavedBytes(bytes + skip, bytes + size);
 }
 
 // The record's body, past its length word.
-Bytes SaveBody(const classCivilization& civ) {
+SavedBytes SaveBody(const classCivilization& civ) {
   MemBuffer out(nullptr);
   civ.SaveCivRecord(out);
   return Contents(out, sizeof(DWORD));
 }
 
-int LoadBody(classCivilization& civ, const Bytes& body, DWORD version = SAVE_VERSION) {
+int LoadBody(classCivilization& civ, const SavedBytes& body, DWORD version = SAVE_VERSION) {
   DWORD used = 0;
   return civ.LoadCivRecord(body.data(), static_cast<DWORD>(body.size()), used, version);
 }
@@ -60,7 +60,7 @@ class LocalPlayerScope {
   ULONG m_previous;
 };
 
-size_t Find(const Bytes& bytes, const std::string& text) {
+size_t Find(const SavedBytes& bytes, const std::string& text) {
   for (size_t i = 0; i + text.size() <= bytes.size(); ++i)
     if (std::memcmp(bytes.data() + i, text.data(), text.size()) == 0) return i;
   return bytes.size();
@@ -155,11 +155,11 @@ TEST(CivilizationSave, AFullyPopulatedEmpireSavesLoadsAndSavesTheSameBytes) {
   freighter->SetTradeRouteDuty(true);
   freighter->m_pTargetPlanet = destination;
 
-  const Bytes first = SaveBody(*civ);
+  const SavedBytes first = SaveBody(*civ);
   classCivilization back(0);
   ASSERT_EQ(LoadBody(back, first), 0) << w.World().Log();
   back.ResolveTradeRoutesAfterLoad();
-  const Bytes second = SaveBody(back);
+  const SavedBytes second = SaveBody(back);
   EXPECT_TRUE(first == second);
 
   // State, not only bytes.
@@ -237,7 +237,7 @@ struct FormatWriter {
     return 0;
   }
 
-  Bytes Write(LONG turn, LONG techCount) {
+  SavedBytes Write(LONG turn, LONG techCount) {
     U(3), U(11), U(0), U(5);                                                        // 1-4
     for (const char* name : {"Old Realm", "Realm", "Ovo", "Home", "Sun"}) T(name);  // 5
     for (int i = 0; i < 9; ++i) T("Gfx\\p.png");                                    // 6
@@ -406,7 +406,7 @@ TEST(CivilizationSave, RecordsOfOlderVersionsLoadWithTheirDefaults) {
   for (DWORD version : {2u, 3u, 8u, 27u, 41u, 43u, 44u, 46u, 47u, 49u, 51u, 52u, 53u}) {
     SCOPED_TRACE(version);
     FormatWriter writer(version);
-    const Bytes body = writer.Write(40, techs);
+    const SavedBytes body = writer.Write(40, techs);
     classCivilization civ(0);
     ASSERT_EQ(LoadBody(civ, body, version), 0) << world.Log();
     EXPECT_EQ(civ.m_PlayerID, 3);
@@ -481,14 +481,14 @@ TEST(CivilizationSave, HistoryIsSampledFromTurn1000On) {
 TEST(CivilizationSave, DamagedRecordsFailWithTheFieldNamedAndNeverCrash) {
   qvtest::SmallGalaxy world;
   FormatWriter writer(52);
-  const Bytes body = writer.Write(0, world.Galaxy().GetTechCount());
+  const SavedBytes body = writer.Write(0, world.Galaxy().GetTechCount());
   classCivilization civ(0);
   ASSERT_EQ(LoadBody(civ, body), 0);
 
   // Cut anywhere before the fields an older record may lack: refused.
   const size_t optional = writer.At("ethics");
   for (size_t cut = 0; cut < body.size(); cut += cut < 600 || cut + 3000 > body.size() ? 1 : 53) {
-    const Bytes part(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(cut));
+    const SavedBytes part(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(cut));
     const int result = LoadBody(civ, part);
     if (cut < optional) {
       ASSERT_EQ(result, 1) << "cut at " << cut;
@@ -514,7 +514,7 @@ TEST(CivilizationSave, DamagedRecordsFailWithTheFieldNamedAndNeverCrash) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.field);
-    Bytes bad = body;
+    SavedBytes bad = body;
     const size_t at = writer.At(c.field) + c.offset;
     ASSERT_GT(at, 0u);
     std::memcpy(bad.data() + at, &c.value, sizeof c.value);

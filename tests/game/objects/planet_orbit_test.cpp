@@ -19,8 +19,8 @@ namespace {
 
 using qvtest::ColonyWorld;
 
-constexpr LONG kLocal = 0;
-constexpr LONG kAI = 1;
+constexpr LONG kLocalSlot = 0;
+constexpr LONG kAiSlot = 1;
 
 // An armed ship of the owner with the given hit points, standing by.
 classStarShip* Warship(ColonyWorld& w, LONG owner, LONG hitPoints, LONG col = 30, LONG row = 30) {
@@ -62,19 +62,19 @@ void GiveLogisticLimit(ColonyWorld& w, classColony* colony, LONG limit) {
 
 TEST(PlanetOrbit, TenSlotsThenRefusalWithTheOrdersCleared) {
   ColonyWorld w;
-  classPlanet* planet = w.AddColony(10, 10, kAI, 5000)->GetPlanet();
+  classPlanet* planet = w.AddColony(10, 10, kAiSlot, 5000)->GetPlanet();
   for (int i = 0; i < classPlanet::MAX_ORBIT_SLOTS; ++i)
-    EXPECT_TRUE(planet->AddOrbitingShip(Warship(w, kAI, 10), -1)) << i;
+    EXPECT_TRUE(planet->AddOrbitingShip(Warship(w, kAiSlot, 10), -1)) << i;
   EXPECT_TRUE(planet->AreOrbitSlotsFull());
 
-  classStarShip* eleventh = Warship(w, kAI, 10);
+  classStarShip* eleventh = Warship(w, kAiSlot, 10);
   eleventh->m_pTargetPlanet = planet;
   EXPECT_FALSE(planet->AddOrbitingShip(eleventh, -1));
   EXPECT_EQ(eleventh->m_pTargetPlanet, nullptr);
   EXPECT_EQ(eleventh->m_pOrbitedPlanet, nullptr);
 
   // A ship in orbit elsewhere is refused and keeps its orders.
-  classPlanet* other = w.AddColony(20, 20, kAI, 5000)->GetPlanet();
+  classPlanet* other = w.AddColony(20, 20, kAiSlot, 5000)->GetPlanet();
   classStarShip* orbiting = planet->m_OrbitSlots[3];
   orbiting->m_pTargetPlanet = other;
   EXPECT_FALSE(other->AddOrbitingShip(orbiting, -1));
@@ -84,10 +84,10 @@ TEST(PlanetOrbit, TenSlotsThenRefusalWithTheOrdersCleared) {
 
 TEST(PlanetOrbit, DefenceSkipsShipsAtZeroAndDropsDestroyedOnes) {
   ColonyWorld w;
-  classPlanet* planet = w.AddColony(10, 10, kAI, 5000)->GetPlanet();
-  classStarShip* live = Warship(w, kAI, 12);
-  classStarShip* spent = Warship(w, kAI, 0);
-  classStarShip* destroyed = Warship(w, kAI, -1);
+  classPlanet* planet = w.AddColony(10, 10, kAiSlot, 5000)->GetPlanet();
+  classStarShip* live = Warship(w, kAiSlot, 12);
+  classStarShip* spent = Warship(w, kAiSlot, 0);
+  classStarShip* destroyed = Warship(w, kAiSlot, -1);
   planet->AddOrbitingShip(live, 0);
   planet->AddOrbitingShip(spent, 1);
   planet->AddOrbitingShip(destroyed, 2);
@@ -122,15 +122,15 @@ TEST(PlanetOrbit, TheDefenderFollowsTheLogisticLimit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ColonyWorld w;
-    classColony* colony = w.AddColony(10, 10, kAI, 5000);
+    classColony* colony = w.AddColony(10, 10, kAiSlot, 5000);
     classPlanet* planet = colony->GetPlanet();
     GiveLogisticLimit(w, colony, c.limit);
     ASSERT_EQ(planet->GetLogisticLimit(), c.limit);
-    classStarShip* weak = Warship(w, kAI, 5);
-    classStarShip* strong = Warship(w, kAI, 40);
+    classStarShip* weak = Warship(w, kAiSlot, 5);
+    classStarShip* strong = Warship(w, kAiSlot, 40);
     if (c.heavyStrongest) strong->RebuildOnDesign(HeavyDesign(w));
     strong->m_lHitPoints = 200;
-    classStarShip* middle = Warship(w, kAI, 20);
+    classStarShip* middle = Warship(w, kAiSlot, 20);
     for (classStarShip* ship : {weak, strong, middle}) planet->AddOrbitingShip(ship, -1);
 
     OrbitalDefender defender = planet->GetOrbitalDefender(c.temporary);
@@ -148,7 +148,7 @@ TEST(PlanetOrbit, TheDefenderFollowsTheLogisticLimit) {
     EXPECT_TRUE(defender.ship->IsFleet());
     EXPECT_EQ(defender.ship->GetName(), "Fleet0");
     EXPECT_FALSE(defender.ship->IsActive());
-    EXPECT_EQ(defender.ship->GetOwner(), kAI);
+    EXPECT_EQ(defender.ship->GetOwner(), kAiSlot);
     EXPECT_EQ(planet->m_pOrbitalFleet, defender.ship);
     EXPECT_EQ(w.Galaxy().PlanetsWithParkedFleets().count(planet->GetIndex()), 1u);
     bool listed = false;
@@ -164,12 +164,12 @@ TEST(PlanetOrbit, TheDefenderFollowsTheLogisticLimit) {
 struct Conquest {
   explicit Conquest(bool lastPlanet = false) {
     planet->AddOrbitingShip(orbiting, -1);
-    if (!lastPlanet) w.AddColony(20, 20, kAI, 1000);
+    if (!lastPlanet) w.AddColony(20, 20, kAiSlot, 1000);
   }
   ColonyWorld w;
-  classColony* colony = w.AddColony(10, 10, kAI, 5000);
+  classColony* colony = w.AddColony(10, 10, kAiSlot, 5000);
   classPlanet* planet = colony->GetPlanet();
-  classStarShip* orbiting = Warship(w, kAI, 10);
+  classStarShip* orbiting = Warship(w, kAiSlot, 10);
 };
 
 TEST(PlanetOwner, ConquestTakesTheOrbitAndCountsTheEliminatedEmpire) {
@@ -177,12 +177,12 @@ TEST(PlanetOwner, ConquestTakesTheOrbitAndCountsTheEliminatedEmpire) {
     SCOPED_TRACE(eliminated ? "its last populated planet: the old owner is out" : "the old owner lives on");
     Conquest c(eliminated);
     c.w.World().Ui().Clear();
-    c.planet->Conquer(kLocal, false);
+    c.planet->Conquer(kLocalSlot, false);
 
-    EXPECT_EQ(c.planet->GetOwner(), kLocal);
-    EXPECT_EQ(c.colony->GetOwner(), kLocal);
+    EXPECT_EQ(c.planet->GetOwner(), kLocalSlot);
+    EXPECT_EQ(c.colony->GetOwner(), kLocalSlot);
     EXPECT_EQ(c.colony->m_lAcquisitionKind, OWNER_CHANGE_CONQUEST);
-    EXPECT_EQ(c.orbiting->GetOwner(), kLocal);
+    EXPECT_EQ(c.orbiting->GetOwner(), kLocalSlot);
     EXPECT_EQ(c.w.local->m_CivsDestroyed, eliminated ? 1 : 0);
     const auto& screens = c.w.World().Ui().eventScreens;
     bool playerDies = false;
@@ -197,10 +197,10 @@ TEST(PlanetOwner, ChangesOfOwnerByReason) {
   {
     SCOPED_TRACE("a defection counts for the old owner and releases its ships");
     Conquest c;
-    c.planet->ChangeOwner(kLocal, false, true, OWNER_CHANGE_DEFECTION);
-    EXPECT_EQ(c.w.ai->m_PlanetsLostTo[kLocal], 1u);
+    c.planet->ChangeOwner(kLocalSlot, false, true, OWNER_CHANGE_DEFECTION);
+    EXPECT_EQ(c.w.ai->m_PlanetsLostTo[kLocalSlot], 1u);
     EXPECT_EQ(c.w.local->m_ReevaluateColonies, 1);
-    EXPECT_EQ(c.orbiting->GetOwner(), kAI);
+    EXPECT_EQ(c.orbiting->GetOwner(), kAiSlot);
     EXPECT_EQ(c.orbiting->m_pOrbitedPlanet, nullptr);
     EXPECT_EQ(c.planet->CountFreeOrbitSlots(), classPlanet::MAX_ORBIT_SLOTS);
     EXPECT_EQ(c.w.ai->m_ColonyCount, 1);
@@ -211,16 +211,16 @@ TEST(PlanetOwner, ChangesOfOwnerByReason) {
   {
     SCOPED_TRACE("a deal keeps the orbiting ships with the planet");
     Conquest c;
-    c.planet->ChangeOwner(kLocal, true, false, OWNER_CHANGE_TRADE);
-    EXPECT_EQ(c.w.ai->m_PlanetsLostTo[kLocal], 0u);
-    EXPECT_EQ(c.orbiting->GetOwner(), kLocal);
+    c.planet->ChangeOwner(kLocalSlot, true, false, OWNER_CHANGE_TRADE);
+    EXPECT_EQ(c.w.ai->m_PlanetsLostTo[kLocalSlot], 0u);
+    EXPECT_EQ(c.orbiting->GetOwner(), kLocalSlot);
     EXPECT_EQ(c.colony->m_lAcquisitionKind, OWNER_CHANGE_TRADE);
   }
 }
 
 TEST(PlanetSurfaceOwner, RemovingTilesKeepsTheStarportAndIndestructibleBuildings) {
   ColonyWorld w;
-  classColony* colony = w.AddColony(10, 10, kAI, 5000);
+  classColony* colony = w.AddColony(10, 10, kAiSlot, 5000);
   qvtest::SurfaceProbe* surface = w.AttachSurface(colony);
   const PlanetTile starport{0, 0};
   const PlanetTile beacon{0, 1};
@@ -247,7 +247,7 @@ TEST(PlanetSurfaceOwner, DestroyingAShareOfTheImprovements) {
   for (const auto& [percent, destroyed] : {std::pair{60, 1}, std::pair{40, 0}, std::pair{250, 1}}) {
     SCOPED_TRACE(percent);
     ColonyWorld w;
-    classColony* colony = w.AddColony(10, 10, kAI, 5000);
+    classColony* colony = w.AddColony(10, 10, kAiSlot, 5000);
     qvtest::SurfaceProbe* surface = w.AttachSurface(colony);
     IPlanetImprovement* farm = w.Make("Farm");
     surface->PutOnTile(farm, PlanetTile{2, 3}, true);
@@ -261,7 +261,7 @@ TEST(PlanetSurfaceOwner, DestroyingAShareOfTheImprovements) {
 
 TEST(PlanetPopulation, SharesCapsAndTheShareAtRisk) {
   ColonyWorld w;
-  classColony* colony = w.AddColony(10, 10, kAI, 1000);
+  classColony* colony = w.AddColony(10, 10, kAiSlot, 1000);
   classPlanet* planet = colony->GetPlanet();
   EXPECT_EQ(planet->SubtractPopulationShare(0.0f, -1), 0);
   EXPECT_EQ(planet->SubtractPopulationShare(0.25f, 100), 100);

@@ -17,13 +17,13 @@ namespace {
 
 using qvtest::ShipWorld;
 
-constexpr LONG kLocal = 0;
-constexpr LONG kAI = 1;
+constexpr LONG kLocalSlot = 0;
+constexpr LONG kAiSlot = 1;
 
 struct StarbaseWorld : ShipWorld {
   StarbaseWorld() {
-    local = World().AddEmpire(kLocal);
-    ai = World().AddEmpire(kAI);
+    local = World().AddEmpire(kLocalSlot);
+    ai = World().AddEmpire(kAiSlot);
     constructor = AbilityDesign("Constructor", "ConstructStarbase");
   }
 
@@ -65,10 +65,10 @@ TEST(StarbaseFee, FreeBelowHalfTheSectorsAcrossThenLessTheLogisticsShare) {
     StarbaseWorld w;
     ASSERT_EQ(w.Galaxy().SetGalaxySize(3, false), 0);
     ASSERT_EQ(w.Galaxy().GetSectorsAcross(), 8);
-    for (LONG i = 0; i < c.existing; ++i) w.Starbase(STARBASE_TYPE_MILITARY, 20 * i + 2, 5, kLocal);
-    w.Starbase(STARBASE_TYPE_MILITARY, 30, 30, kAI);  // another empire's counts for nothing
+    for (LONG i = 0; i < c.existing; ++i) w.Starbase(STARBASE_TYPE_MILITARY, 20 * i + 2, 5, kLocalSlot);
+    w.Starbase(STARBASE_TYPE_MILITARY, 30, 30, kAiSlot);  // another empire's counts for nothing
     w.local->m_Ability[ABILITY_LOGISTICS] = c.logistics;
-    classStarShip* builder = w.Builder(kLocal, 40, 40);
+    classStarShip* builder = w.Builder(kLocalSlot, 40, 40);
     classResource resource;
     EXPECT_EQ(builder->CalcStarbaseFee(c.onResource ? &resource : nullptr), c.fee);
     w.local->AddTreasury(c.fee - 1);
@@ -79,7 +79,7 @@ TEST(StarbaseFee, FreeBelowHalfTheSectorsAcrossThenLessTheLogisticsShare) {
 TEST(StarbaseConstruction, AConstructorBecomesAStarbase) {
   StarbaseWorld w;
   w.local->AddTreasury(1000);
-  classStarShip* builder = w.Builder(kLocal, 10, 10);
+  classStarShip* builder = w.Builder(kLocalSlot, 10, 10);
   builder->m_lStarbaseKind = 7;  // 4 or more builds a culture starbase
   ASSERT_EQ(builder->BuildOrUpgradeStarbase(nullptr), builder);
   ASSERT_TRUE(builder->IsStarbase());
@@ -97,40 +97,40 @@ TEST(StarbaseConstruction, RefusalsClearTheOrders) {
   {
     SCOPED_TRACE("four starbases in the sector already");
     StarbaseWorld w;
-    for (LONG i = 0; i < 4; ++i) w.Starbase(STARBASE_TYPE_MILITARY, 2 + i, 2, kLocal);
-    classStarShip* builder = w.Builder(kLocal, 10, 10);
+    for (LONG i = 0; i < 4; ++i) w.Starbase(STARBASE_TYPE_MILITARY, 2 + i, 2, kLocalSlot);
+    classStarShip* builder = w.Builder(kLocalSlot, 10, 10);
     EXPECT_FALSE(builder->ConstructStarbase(STARBASE_TYPE_MILITARY, nullptr));
     EXPECT_FALSE(builder->IsStarbase());
     EXPECT_EQ(w.World().Ui().messages.size(), 1u);
     // A resource starbase ignores the limit.
     auto* resource = w.World().Place(new classResource(), 11, 11);
     w.Galaxy().SetResource(0, resource);
-    classStarShip* miner = w.Builder(kLocal, 11, 11);
+    classStarShip* miner = w.Builder(kLocalSlot, 11, 11);
     EXPECT_TRUE(miner->ConstructStarbase(STARBASE_TYPE_RESOURCE, resource));
     EXPECT_EQ(miner->GetStarbase()->m_pResource, resource);
     EXPECT_EQ(resource->m_lStarbaseId, miner->GetIndex());
-    EXPECT_EQ(resource->GetOwner(), kLocal);
+    EXPECT_EQ(resource->GetOwner(), kLocalSlot);
   }
   {
     SCOPED_TRACE("an asteroid field in the way");
     StarbaseWorld w;
     w.Galaxy().SetAsteroidField(0, w.World().Place(new CAsteroidField(), 10, 10));
-    classStarShip* builder = w.Builder(kLocal, 10, 10);
+    classStarShip* builder = w.Builder(kLocalSlot, 10, 10);
     EXPECT_FALSE(builder->ConstructStarbase(STARBASE_TYPE_ECONOMIC, nullptr));
     EXPECT_EQ(w.World().Ui().messages.size(), 1u);
   }
   {
     SCOPED_TRACE("a resource starbase with no resource");
     StarbaseWorld w;
-    classStarShip* builder = w.Builder(kAI, 10, 10);
+    classStarShip* builder = w.Builder(kAiSlot, 10, 10);
     EXPECT_FALSE(builder->ConstructStarbase(STARBASE_TYPE_RESOURCE, nullptr));
     EXPECT_NE(w.World().Log().find("there was no resource"), std::string::npos);
   }
   {
     SCOPED_TRACE("another empire's starbase on the tile");
     StarbaseWorld w;
-    w.Starbase(STARBASE_TYPE_MILITARY, 10, 10, kAI);
-    classStarShip* builder = w.Builder(kLocal, 10, 10);
+    w.Starbase(STARBASE_TYPE_MILITARY, 10, 10, kAiSlot);
+    classStarShip* builder = w.Builder(kLocalSlot, 10, 10);
     EXPECT_EQ(builder->BuildOrUpgradeStarbase(nullptr), nullptr);
     EXPECT_FALSE(builder->IsStarbase());
   }
@@ -140,7 +140,7 @@ TEST(StarbaseConstruction, ADestroyedResourceStarbaseGivesTheResourceBackWhereIt
   StarbaseWorld w;
   auto* resource = w.World().Place(new classResource(), 11, 11);
   w.Galaxy().SetResource(0, resource);
-  classStarShip* miner = w.Builder(kLocal, 11, 11);
+  classStarShip* miner = w.Builder(kLocalSlot, 11, 11);
   ASSERT_TRUE(miner->ConstructStarbase(STARBASE_TYPE_RESOURCE, resource));
   const WorldPoint where = miner->GetPosition();
   auto resourceAt = [&](const WorldPoint& point) {
@@ -159,7 +159,7 @@ TEST(StarbaseConstruction, ADestroyedResourceStarbaseGivesTheResourceBackWhereIt
 }
 
 TEST(StarbaseConstruction, OnlyTheLocalPlayerPaysTheFee) {
-  for (const LONG owner : {kLocal, kAI}) {
+  for (const LONG owner : {kLocalSlot, kAiSlot}) {
     StarbaseWorld w;
     ASSERT_EQ(w.Galaxy().SetGalaxySize(0, false), 0);
     for (LONG i = 0; i < 2; ++i) w.Starbase(STARBASE_TYPE_MILITARY, 2 + 10 * i, 20, owner);
@@ -167,7 +167,7 @@ TEST(StarbaseConstruction, OnlyTheLocalPlayerPaysTheFee) {
     // 3 sectors across: one free starbase, the third costs (2 - 1) x 150.
     ASSERT_TRUE(w.Builder(owner, 40, 40)->ConstructStarbase(STARBASE_TYPE_MILITARY, nullptr));
     EXPECT_EQ(w.Galaxy().GetCivilization(static_cast<ULONG>(owner))->GetTreasury(),
-              owner == kLocal ? 350 : 500);
+              owner == kLocalSlot ? 350 : 500);
   }
 }
 
@@ -175,11 +175,11 @@ TEST(StarbaseUpgrade, ARepairModuleOnlyHelpsADamagedStarbase) {
   StarbaseWorld w;
   classStarbaseModule* relay = w.Module("Relay", STARBASE_TYPE_MILITARY, SB_ATTACK_ASSIST, 2, 50);
   w.Module("Repairs", STARBASE_TYPE_ANY, SB_REPAIR_SB, 40, 30);
-  classStarShip* starbase = w.Starbase(STARBASE_TYPE_MILITARY, 10, 10, kAI);
+  classStarShip* starbase = w.Starbase(STARBASE_TYPE_MILITARY, 10, 10, kAiSlot);
   starbase->m_lHitPoints = starbase->CalcMaxHitPoints();
   ASSERT_TRUE(starbase->GetStarbase()->AddModule(relay));
 
-  classStarShip* builder = w.Builder(kAI, 10, 10);
+  classStarShip* builder = w.Builder(kAiSlot, 10, 10);
   EXPECT_FALSE(builder->CanUpgradeStarbase(starbase));
   starbase->m_lDamage = 10;
   EXPECT_TRUE(builder->CanUpgradeStarbase(starbase));
@@ -189,23 +189,23 @@ TEST(StarbaseUpgrade, AModuleIsChargedAndTheRuinStarNamed) {
   StarbaseWorld w;
   classStarbaseModule* relay = w.Module("Relay", STARBASE_TYPE_MILITARY, SB_ATTACK_ASSIST, 2, 80);
   classStarbaseModule* ruin = w.Module("Ruin", STARBASE_TYPE_MILITARY, SB_RUIN_STAR, 95, 10);
-  classStarShip* starbase = w.Starbase(STARBASE_TYPE_MILITARY, 10, 10, kAI);
+  classStarShip* starbase = w.Starbase(STARBASE_TYPE_MILITARY, 10, 10, kAiSlot);
   w.ai->AddTreasury(100);
   // The AI's constructor adds the module the AI chooses.
-  ASSERT_EQ(w.Builder(kAI, 10, 10)->UpgradeStarbase(starbase), 1);
+  ASSERT_EQ(w.Builder(kAiSlot, 10, 10)->UpgradeStarbase(starbase), 1);
   EXPECT_TRUE(starbase->GetStarbase()->HasModule(relay->m_lModuleNumber));
   EXPECT_EQ(w.ai->GetTreasury(), 20);
   // From 90 the starbase takes the Ruin Star's name, but a Ruin Star needs
   // exactly 100.
-  ASSERT_TRUE(starbase->AddStarbaseModule(ruin, w.Builder(kAI, 10, 10)));
+  ASSERT_TRUE(starbase->AddStarbaseModule(ruin, w.Builder(kAiSlot, 10, 10)));
   EXPECT_EQ(starbase->GetName().rfind("RuinStar ", 0), 0u);
   EXPECT_FALSE(starbase->IsRuinStar());
 
   // The local player's constructor asks (popup kind 9); the answer adds
   // the module.
-  classStarShip* own = w.Starbase(STARBASE_TYPE_MILITARY, 20, 20, kLocal);
+  classStarShip* own = w.Starbase(STARBASE_TYPE_MILITARY, 20, 20, kLocalSlot);
   w.World().Ui().answer = relay->m_lModuleNumber;
-  EXPECT_EQ(w.Builder(kLocal, 20, 20)->UpgradeStarbase(own), 1);
+  EXPECT_EQ(w.Builder(kLocalSlot, 20, 20)->UpgradeStarbase(own), 1);
   EXPECT_TRUE(own->GetStarbase()->HasModule(relay->m_lModuleNumber));
 }
 

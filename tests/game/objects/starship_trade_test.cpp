@@ -20,8 +20,8 @@ namespace {
 using qvtest::ShipWorld;
 using Tile = std::pair<LONG, LONG>;
 
-constexpr LONG kLocal = 0;
-constexpr LONG kAI = 1;
+constexpr LONG kLocalSlot = 0;
+constexpr LONG kAiSlot = 1;
 
 // The tiles a ship's queued steps walk, from its own tile on.
 std::vector<Tile> WalkedTiles(const classStarShip& ship) {
@@ -34,15 +34,15 @@ std::vector<Tile> WalkedTiles(const classStarShip& ship) {
 
 TEST(TradeRoutePath, TheWayBackWalksTheSameTiles) {
   ShipWorld w;
-  classCivilization* owner = w.World().AddEmpire(kLocal);
-  w.World().AddEmpire(kAI);
-  classPlanet* home = w.World().AddPlanet(5, 5, kLocal);
-  classPlanet* market = w.World().AddPlanet(17, 9, kAI);
+  classCivilization* owner = w.World().AddEmpire(kLocalSlot);
+  w.World().AddEmpire(kAiSlot);
+  classPlanet* home = w.World().AddPlanet(5, 5, kLocalSlot);
+  classPlanet* market = w.World().AddPlanet(17, 9, kAiSlot);
   // Stars between the two planets make the path bend.
   w.World().AddStar(10, 6);
   w.World().AddStar(11, 7);
   w.World().AddStar(11, 8);
-  classStarShip* freighter = w.Ship(w.freighter, 5, 5, kLocal, "Freighter");
+  classStarShip* freighter = w.Ship(w.freighter, 5, 5, kLocalSlot, "Freighter");
   freighter->SetTradeRouteDuty(true);
   CTradeRoute* route = owner->GetTradeRoute(0);
   route->m_pSource = home;
@@ -79,8 +79,8 @@ TEST(TradeRoutePath, TheWayBackWalksTheSameTiles) {
 
 TEST(TradeRoutePath, AWalkBackFromATileTheSearchNeverReachedFails) {
   ShipWorld w;
-  w.World().AddEmpire(kLocal);
-  classStarShip* freighter = w.Ship(w.freighter, 5, 5, kLocal, "Freighter");
+  w.World().AddEmpire(kLocalSlot);
+  classStarShip* freighter = w.Ship(w.freighter, 5, 5, kLocalSlot, "Freighter");
   freighter->MakeMoveStep(0, 1);
   {
     // A search that stops next to its start leaves the far tile unreached.
@@ -96,11 +96,11 @@ TEST(TradeRoutePath, AWalkBackFromATileTheSearchNeverReachedFails) {
 
 TEST(TradeAtPlanet, AtWarTheFreighterTurnsAwayAndThePlayerHearsWhy) {
   ShipWorld w;
-  classCivilization* local = w.World().AddEmpire(kLocal);
-  w.World().AddEmpire(kAI);
-  classPlanet* market = w.World().AddPlanet(12, 12, kAI);
-  local->DeclareWar(kAI);
-  classStarShip* freighter = w.Ship(w.freighter, 11, 12, kLocal, "Freighter");
+  classCivilization* local = w.World().AddEmpire(kLocalSlot);
+  w.World().AddEmpire(kAiSlot);
+  classPlanet* market = w.World().AddPlanet(12, 12, kAiSlot);
+  local->DeclareWar(kAiSlot);
+  classStarShip* freighter = w.Ship(w.freighter, 11, 12, kLocalSlot, "Freighter");
   freighter->m_pTargetPlanet = market;
   EXPECT_FALSE(freighter->TryTradeAtPlanet(market));
   EXPECT_EQ(freighter->m_pTargetPlanet, nullptr);

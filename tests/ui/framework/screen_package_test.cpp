@@ -23,7 +23,7 @@ std::unique_ptr<EFDXObject> Parse(const std::string& text) {
   return ParseEFDXText(text.data(), text.size(), "test.txt");
 }
 
-std::string Object(const std::string& id, const std::string& parent, const std::string& body = "") {
+std::string PackageObject(const std::string& id, const std::string& parent, const std::string& body = "") {
   std::string text = "OBJECT\nOBJID " + id + "\n";
   if (!parent.empty()) text += "PARENTID " + parent + "\n";
   return text + body + "!OBJECT\n";
@@ -68,10 +68,11 @@ TEST(ScreenPackage, MarkersMustBeWholeExactLines) {
 }
 
 TEST(ScreenPackage, TreeComesFromParentIds) {
-  const std::string text = Object("Root", "Nobody") + Object("B", "root") + Object("Late", "C") +
-                           Object("C", "B") + Object("Twin", "Root", "MARK first\n") +
-                           Object("twin", "C", "MARK second\n") + "OBJECT\nPARENTID Root\n!OBJECT\n" +
-                           Object("Orphan", "") + "OBJECT\nOBJID Forgotten\n";
+  const std::string text = PackageObject("Root", "Nobody") + PackageObject("B", "root") +
+                           PackageObject("Late", "C") + PackageObject("C", "B") +
+                           PackageObject("Twin", "Root", "MARK first\n") +
+                           PackageObject("twin", "C", "MARK second\n") + "OBJECT\nPARENTID Root\n!OBJECT\n" +
+                           PackageObject("Orphan", "") + "OBJECT\nOBJID Forgotten\n";
   auto root = Parse(text);
   ASSERT_NE(root, nullptr);
   EXPECT_STREQ(root->GetObjId(), "Root");      // the first object is the root, PARENTID or not
@@ -152,18 +153,19 @@ TEST(ScreenPackage, ImageNamesMustStayInsideThePackage) {
 // with one log line that names the file and the bound.
 TEST(ScreenPackage, BoundsLoadAtTheLimitAndFailWholeOver) {
   auto manyObjects = [](std::size_t count) {
-    std::string text = Object("Root", "");
-    for (std::size_t i = 1; i < count; ++i) text += Object("O" + std::to_string(i), "Root");
+    std::string text = PackageObject("Root", "");
+    for (std::size_t i = 1; i < count; ++i) text += PackageObject("O" + std::to_string(i), "Root");
     return text;
   };
   auto manyEvents = [](std::size_t count) {
     std::string body;
     for (std::size_t i = 0; i < count; ++i) body += "EVENT Extra" + std::to_string(i) + "\n!EVENT\n";
-    return Object("Root", "", body);
+    return PackageObject("Root", "", body);
   };
   auto deepChain = [](int levels) {
-    std::string text = Object("L0", "");
-    for (int i = 1; i <= levels; ++i) text += Object("L" + std::to_string(i), "L" + std::to_string(i - 1));
+    std::string text = PackageObject("L0", "");
+    for (int i = 1; i <= levels; ++i)
+      text += PackageObject("L" + std::to_string(i), "L" + std::to_string(i - 1));
     return text;
   };
   const struct {
@@ -177,13 +179,13 @@ TEST(ScreenPackage, BoundsLoadAtTheLimitAndFailWholeOver) {
        "more than 64 events"},
       {"depth", deepChain(efdx::kMaxParentLevels), deepChain(efdx::kMaxParentLevels + 1),
        "more than 32 levels of parents"},
-      {"objid", Object(std::string(49, 'n'), ""), Object(std::string(50, 'n'), ""),
+      {"objid", PackageObject(std::string(49, 'n'), ""), PackageObject(std::string(50, 'n'), ""),
        "more than 49 characters"},
-      {"tag", Object("Root", "", "TAG " + std::string(99, 't') + "\n"),
-       Object("Root", "", "TAG " + std::string(100, 't') + "\n"), "more than 99 characters"},
+      {"tag", PackageObject("Root", "", "TAG " + std::string(99, 't') + "\n"),
+       PackageObject("Root", "", "TAG " + std::string(100, 't') + "\n"), "more than 99 characters"},
       // The object's own lines take 26 bytes.
-      {"text", Object("Root", "", Filler(efdx::kMaxTextBytes - 26)),
-       Object("Root", "", Filler(efdx::kMaxTextBytes - 25)), "more than 1048576 bytes"},
+      {"text", PackageObject("Root", "", Filler(efdx::kMaxTextBytes - 26)),
+       PackageObject("Root", "", Filler(efdx::kMaxTextBytes - 25)), "more than 1048576 bytes"},
   };
   for (const auto& c : cases) {
     qvtest::LogCapture log;
@@ -196,8 +198,8 @@ TEST(ScreenPackage, BoundsLoadAtTheLimitAndFailWholeOver) {
   }
   // An over-long line is dropped with a log line; the rest loads.
   qvtest::LogCapture log;
-  auto root =
-      Parse(Object("Root", "", "A " + std::string(4094, 'a') + "\nB " + std::string(4095, 'b') + "\n"));
+  auto root = Parse(
+      PackageObject("Root", "", "A " + std::string(4094, 'a') + "\nB " + std::string(4095, 'b') + "\n"));
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(std::string(root->GetValueText("A")).size(), 4094u);
   EXPECT_EQ(root->GetValueText("B"), nullptr);
@@ -266,7 +268,7 @@ TEST_F(ScreenPackageFiles, AZipWithoutDefinitionIsReadAsPlainText) {
 
 TEST_F(ScreenPackageFiles, OversizedMembersAreRefusedBeforeTheyAreRead) {
   const std::string big = folders_.Root() + "/Big.dxpack";
-  ASSERT_TRUE(qvtest::MakePackage(big, Object("Root", "", Filler(efdx::kMaxTextBytes)), {}));
+  ASSERT_TRUE(qvtest::MakePackage(big, PackageObject("Root", "", Filler(efdx::kMaxTextBytes)), {}));
   qvtest::LogCapture log;
   EXPECT_EQ(LoadEFDXFile(big.c_str()), nullptr);
   EXPECT_TRUE(log.Contains("Big.dxpack refused: more than 1048576 bytes")) << log.Text();
