@@ -33,6 +33,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/battle_commands.h"
 #include "ui/screens/game/context_panel.h"
+#include "ui/screens/game/ethics_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
@@ -320,6 +321,9 @@ void SetMessageWindowFactories() {
       g_UiCommandWindows.miniMapDialog = g_pMiniMapWnd;
       return g_pMiniMapWnd;
     };
+  // The ethics dialog (popup kind 41).
+  if (U().factories.count("CEthicsWnd") == 0)
+    U().factories["CEthicsWnd"] = [](MWin* parent) -> MWin* { return CreateEthicsWindow(parent); };
   if (U().factories.count("CAlertWnd") == 0)
     U().factories["CAlertWnd"] = [](MWin* parent) -> MWin* {
       // Hidden until the queue opens it (the message box is hidden with
@@ -511,6 +515,7 @@ void ResetStartUpScreens() {
   g_pPlanetWnd = nullptr;
   g_pPurchaseWnd = nullptr;
   g_pQuickProjectWnd = nullptr;
+  g_pEthicsWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
