@@ -33,6 +33,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/battle_commands.h"
 #include "ui/screens/game/context_panel.h"
+#include "ui/screens/game/ethics_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/graph_wnd.h"
 #include "ui/screens/game/headline_wnd.h"
@@ -397,6 +398,9 @@ void SetMessageWindowFactories() {
     U().factories["CQuarterlyWnd"] = [](MWin* parent) -> MWin* { return CreateQuarterlyWindow(parent); };
   if (U().factories.count("CMainGraphWnd") == 0)
     U().factories["CMainGraphWnd"] = [](MWin* parent) -> MWin* { return CreateMainGraphScreen(parent); };
+  // The ethics dialog (popup kind 41).
+  if (U().factories.count("CEthicsWnd") == 0)
+    U().factories["CEthicsWnd"] = [](MWin* parent) -> MWin* { return CreateEthicsWindow(parent); };
   if (U().factories.count("CAlertWnd") == 0)
     U().factories["CAlertWnd"] = [](MWin* parent) -> MWin* {
       // Hidden until the queue opens it (the message box is hidden with
@@ -602,6 +606,7 @@ void ResetStartUpScreens() {
   g_pMainGraphWnd = nullptr;
   g_pGraphContextWnd = nullptr;
   GetMovieControlType() = MovieControlType{};
+  g_pEthicsWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
