@@ -133,6 +133,9 @@ TEST_F(SenateControlTest, AListRowShowsItsPartyAndKeepsTheNameWhenGivenNone) {
   EXPECT_EQ(text("SenateListEntry_PartyName_Title"), "Technocrats");
   EXPECT_EQ(text("SenateListEntry_PartyPercent_Value"), "7%");
   EXPECT_GT(row->GetRect().bottom - row->GetRect().top, 0) << "the row takes its background's size";
+  // A window does not delete its children: the row's controls go with it.
+  row->DeleteChildren();
+  delete row;
 }
 
 }  // namespace
