@@ -53,7 +53,8 @@ Speaker ReadSpeaker(LONG slot) {
   // capital (GetCapitalPlanet) may choose and store a new one, and showing a
   // message changes nothing.
   const classPlanet* capital = civ->m_CapitalPlanet;
-  if (capital != nullptr && capital->GetOwner() == civ->m_PlayerID) speaker.homeworld = capital->m_ThumbnailName;
+  if (capital != nullptr && capital->GetOwner() == civ->m_PlayerID)
+    speaker.homeworld = capital->m_ThumbnailName;
   speaker.colour = civ->m_InterfaceColor;
   return speaker;
 }
@@ -148,7 +149,8 @@ void CAlienMsgWnd::UpdateFields() {
       if (speaker.major) {
         // The attitude's movie, else the plainer ones, else the picture.
         ClosePortraitMovie(portrait);
-        if (!OpenPortraitMovie(portrait, "Movies\\" + speaker.attitudeMovie) && !OpenPortraitMovie(portrait, speaker.fallbackMovie) &&
+        if (!OpenPortraitMovie(portrait, "Movies\\" + speaker.attitudeMovie) &&
+            !OpenPortraitMovie(portrait, speaker.fallbackMovie) &&
             !OpenPortraitMovie(portrait, speaker.mainMovie))
           OpenPortraitMovie(portrait, speaker.picture);
       } else {
@@ -187,7 +189,8 @@ LONG CAlienMsgWnd::OnMessage(MWin* /*window*/, DWORD message, WPARAM /*wparam*/,
         if (slot != -1) {
           // The player's own request: it opens diplomacy or says why not.
           GameStateGuard state;
-          classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
+          classCivilization* local =
+              g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
           if (local != nullptr) local->RequestDiplomacy(slot);
         }
         CloseRecord(1);

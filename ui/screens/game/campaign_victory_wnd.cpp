@@ -78,7 +78,8 @@ LONG EventProgress(classGalaxy& galaxy, CQVEvent& event, const classCivilization
     }
     case EVENT_AGENT: {
       const auto& agents = static_cast<const CAgentEvent&>(event);
-      const classPlanet* planet = local != nullptr ? galaxy.FindPlanetByName(agents.GetPlanetName().c_str()) : nullptr;
+      const classPlanet* planet =
+          local != nullptr ? galaxy.FindPlanetByName(agents.GetPlanetName().c_str()) : nullptr;
       const classCivilization* civ = CampaignCivOfRace(galaxy, event.GetRace());
       if (planet == nullptr || civ == nullptr) return 0;
       const LONG value = planet->GetAgentsOf(civ->m_PlayerID);
@@ -124,7 +125,9 @@ LONG StandardProgress(classGalaxy& galaxy, ULONG kind) {
 
 }  // namespace
 
-CCampaignVictoryWnd::CCampaignVictoryWnd(MWin* owner) : classEditFieldWin(owner) { SetName("CampaignVictoryWnd"); }
+CCampaignVictoryWnd::CCampaignVictoryWnd(MWin* owner) : classEditFieldWin(owner) {
+  SetName("CampaignVictoryWnd");
+}
 
 CCampaignVictoryWnd::~CCampaignVictoryWnd() {
   if (g_pCampaignVictoryWnd == this) g_pCampaignVictoryWnd = nullptr;
@@ -159,10 +162,12 @@ ULONG CCampaignVictoryWnd::VictoryProgress(classGalaxy& galaxy, const CScenario*
   LONG best = 0;
   for (ULONG i = 0; i < scenario->GetEventCount(); ++i) {
     CQVEvent* event = scenario->GetEvent(i);
-    if (event != nullptr && event->GetOutcome() == 1) best = std::max(best, EventProgress(galaxy, *event, local));
+    if (event != nullptr && event->GetOutcome() == 1)
+      best = std::max(best, EventProgress(galaxy, *event, local));
   }
   for (ULONG kind = 0; kind < CScenario::NUM_VICTORY_RULES; ++kind)
-    if (scenario->GetVictoryRule(kind) != 0) best = std::max(best, CampaignPercent(StandardProgress(galaxy, kind)));
+    if (scenario->GetVictoryRule(kind) != 0)
+      best = std::max(best, CampaignPercent(StandardProgress(galaxy, kind)));
   return static_cast<ULONG>(best);
 }
 

@@ -41,8 +41,8 @@ class CCampaignVictoryWnd : public classEditFieldWin {
   bool m_created = false;
   CustomListBox* m_list = nullptr;
   ObjectiveRowCache m_rowCache;
-  WORD m_picture = 0, m_description = 0, m_name = 0, m_victoryValue = 0, m_victoryTitle = 0, m_campaignTitle = 0,
-       m_statusTitle = 0;
+  WORD m_picture = 0, m_description = 0, m_name = 0, m_victoryValue = 0, m_victoryTitle = 0,
+       m_campaignTitle = 0, m_statusTitle = 0;
 };
 
 extern CCampaignVictoryWnd* g_pCampaignVictoryWnd;

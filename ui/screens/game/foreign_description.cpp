@@ -75,13 +75,20 @@ struct FactorLine {
 // The lines in the order the report lists them, each under its condition.
 const std::vector<FactorLine>& FactorLines() {
   static const std::vector<FactorLine> lines = {
-      {ForeignFactor::Military, {{kFactorLow, -3, kVeryNegative, "Factor_Military"}, {-2, -1, kNegative, "Factor_Military"}}},
-      {ForeignFactor::Treaty, {{1, 2, kPositive, "Factor_Treaty"}, {3, kFactorHigh, kVeryPositive, "Factor_Treaty"}}},
-      {ForeignFactor::Grudge, {{kFactorLow, -3, kVeryNegative, "Factor_Grudge"}, {-2, -1, kNegative, "Factor_Grudge"}}},
-      {ForeignFactor::Help, {{1, 2, kPositive, "Factor_Help"}, {3, kFactorHigh, kVeryPositive, "Factor_Help"}}},
-      {ForeignFactor::Military, {{1, 2, kPositive, "Factor_Military"}, {3, kFactorHigh, kVeryPositive, "Factor_Military"}}},
-      {ForeignFactor::Trade, {{1, 2, kPositive, "Factor_Trade"}, {3, kFactorHigh, kVeryPositive, "Factor_Trade"}}},
-      {ForeignFactor::Ethics, {{1, kFactorHigh, kPositive, "Factor_Ethics"}, {kFactorLow, -1, kNegative, "Factor_Ethics"}}},
+      {ForeignFactor::Military,
+       {{kFactorLow, -3, kVeryNegative, "Factor_Military"}, {-2, -1, kNegative, "Factor_Military"}}},
+      {ForeignFactor::Treaty,
+       {{1, 2, kPositive, "Factor_Treaty"}, {3, kFactorHigh, kVeryPositive, "Factor_Treaty"}}},
+      {ForeignFactor::Grudge,
+       {{kFactorLow, -3, kVeryNegative, "Factor_Grudge"}, {-2, -1, kNegative, "Factor_Grudge"}}},
+      {ForeignFactor::Help,
+       {{1, 2, kPositive, "Factor_Help"}, {3, kFactorHigh, kVeryPositive, "Factor_Help"}}},
+      {ForeignFactor::Military,
+       {{1, 2, kPositive, "Factor_Military"}, {3, kFactorHigh, kVeryPositive, "Factor_Military"}}},
+      {ForeignFactor::Trade,
+       {{1, 2, kPositive, "Factor_Trade"}, {3, kFactorHigh, kVeryPositive, "Factor_Trade"}}},
+      {ForeignFactor::Ethics,
+       {{1, kFactorHigh, kPositive, "Factor_Ethics"}, {kFactorLow, -1, kNegative, "Factor_Ethics"}}},
       {ForeignFactor::Diplomacy,
        {{1, kFactorHigh, kPositive, "Factor_Diplomacy"}, {kFactorLow, -1, kNegative, "Factor_Diplomacy"}}},
       {ForeignFactor::Influence, {{kFactorLow, -1, kNegative, "Factor_Influence"}}},
@@ -100,7 +107,8 @@ const std::vector<FactorLine>& FactorLines() {
         {-2, -1, kNegative, "Factor_Warmonger"},
         {1, 1, kPositive, "Factor_Peaceful"},
         {2, kFactorHigh, kVeryPositive, "Factor_Peaceful"}}},
-      {ForeignFactor::Fear, {{kFactorLow, -3, kVeryNegative, "Factor_Fear"}, {-2, -1, kNegative, "Factor_Fear"}}},
+      {ForeignFactor::Fear,
+       {{kFactorLow, -3, kVeryNegative, "Factor_Fear"}, {-2, -1, kNegative, "Factor_Fear"}}},
   };
   return lines;
 }
@@ -174,8 +182,8 @@ void PlanetSentences(classCivilization& described, std::string& low, std::string
   // The base influence is read as unsigned, as the planet's own figure is.
   const long influence = static_cast<long>(static_cast<DWORD>(planet->m_lBaseInfluence)) +
                          static_cast<long>(planet->GetPlanetBonus(PLANET_BONUS_INFLUENCE));
-  FormatTableText(mid, ReportText("ForeignPolicy", "Esp_MidPlanetInfo"), "%s %ld %ld %s", name.c_str(), influence,
-                  static_cast<long>(colony->m_lIncome), colony->GetMilitaryProject());
+  FormatTableText(mid, ReportText("ForeignPolicy", "Esp_MidPlanetInfo"), "%s %ld %ld %s", name.c_str(),
+                  influence, static_cast<long>(colony->m_lIncome), colony->GetMilitaryProject());
 }
 
 // The names of the technologies the described empire knows below the cost
@@ -198,7 +206,8 @@ std::string TechList(const classGalaxy& galaxy, const classCivilization& describ
   std::vector<std::string> names;
   for (LONG id = 0; limit != 0 && id < galaxy.GetTechCount(); ++id) {
     const classTech* tech = galaxy.GetTech(id);
-    if (tech != nullptr && tech->m_Cost < limit && described.KnowsTech(id)) names.push_back(tech->m_DisplayName);
+    if (tech != nullptr && tech->m_Cost < limit && described.KnowsTech(id))
+      names.push_back(tech->m_DisplayName);
   }
   if (names.empty()) return ReportText("SetupStrings", "NoTechsKnown");
   std::string list;
@@ -248,7 +257,8 @@ std::string ForeignRelationsReport(classCivilization& described, classCivilizati
 
 void ComposeForeignDescription(classCivilization* described, classCivilization* viewer, std::string& out) {
   out.clear();
-  if (described == nullptr || viewer == nullptr || described->m_Eliminated != 0 || g_pGalaxy == nullptr) return;
+  if (described == nullptr || viewer == nullptr || described->m_Eliminated != 0 || g_pGalaxy == nullptr)
+    return;
   GameStateGuard state;
   // Every draw of the description comes from the display stream, and the
   // factors' cached figures go back as they were.
@@ -257,8 +267,8 @@ void ComposeForeignDescription(classCivilization* described, classCivilization* 
   std::string topic;
   FormatString(topic, "Foreign_Descriptions_Esp%lu",
                static_cast<unsigned long>(viewer->GetEspionageLevel(described->m_PlayerID)));
-  const CPhrase* phrase = FindPhrase(topic.c_str(), viewer->m_DialogueTagID, described->m_DialogueTagID,
-                                     viewer->m_Alignment);
+  const CPhrase* phrase =
+      FindPhrase(topic.c_str(), viewer->m_DialogueTagID, described->m_DialogueTagID, viewer->m_Alignment);
   if (phrase == nullptr) return;  // no words for this level: no description
   const std::string ship = ShipSentence(*described);
   std::string lowPlanet, midPlanet;

@@ -95,7 +95,8 @@ class AlienMessageTest : public ::testing::Test {
   std::string Text(const char* objId) const { return alien->GetFieldText(alien->Field(objId)); }
   std::string ClickOn(const char* objId) const {
     const RECT r = alien->GetFieldWindow(alien->Field(objId))->GetScreenRect();
-    const std::string at = std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+    const std::string at =
+        std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
     return "WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n";
   }
 
@@ -166,8 +167,8 @@ TEST_F(AlienMessageTest, OnlyTheMajorEmpiresSlotsPlayTheCue) {
     LONG slot;
     bool plays;
   };
-  for (const Case c : {Case{1, true}, Case{0, true}, Case{12, true}, Case{13, false}, Case{14, false},
-                       Case{-1, false}}) {
+  for (const Case c :
+       {Case{1, true}, Case{0, true}, Case{12, true}, Case{13, false}, Case{14, false}, Case{-1, false}}) {
     SCOPED_TRACE(c.slot);
     cues.played.clear();
     Send(c.slot);

@@ -37,7 +37,9 @@ class CampaignPageTest : public ::testing::Test {
     world.Galaxy().SetScenario(scenario);
     scenario->Release();
   }
-  ULONG Progress() { return CCampaignVictoryWnd::VictoryProgress(world.Galaxy(), world.Galaxy().GetScenario()); }
+  ULONG Progress() {
+    return CCampaignVictoryWnd::VictoryProgress(world.Galaxy(), world.Galaxy().GetScenario());
+  }
   std::vector<std::string> Rows() {
     if (page == nullptr) page = new CCampaignVictoryWnd(harness.root());
     page->UpdateFields();
@@ -63,7 +65,8 @@ TEST_F(CampaignPageTest, TheObjectivesAreTheEventsThenTheAllowedKindsAndConquest
   const Case cases[] = {
       {"[RULES]\nConquest=1\n", {Condition(4)}},
       {"[RULES]\nConquest=1\nResearchVictory=1\n", {Condition(1)}},
-      {"[RULES]\nConquest=1\n[EVENT]\ncount=1\n[EVENT0]\ntype=1\nrace=1\noutcome=1\ndescription=Drive them out\n",
+      {"[RULES]\nConquest=1\n[EVENT]\ncount=1\n[EVENT0]\ntype=1\nrace=1\noutcome=1\ndescription=Drive them "
+       "out\n",
        {"Drive them out"}},
       {"[RULES]\nConquest=0\nCulturalVictory=1\nAllianceVictory=1\n[EVENT]\ncount=1\n"
        "[EVENT0]\ntype=1\nrace=1\noutcome=0\ndescription=Keep them alive\n",

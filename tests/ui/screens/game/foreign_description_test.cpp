@@ -10,17 +10,16 @@
 
 #include <algorithm>
 #include <map>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
-#include <pugixml.hpp>
-
-#include "platform/crt_rand.h"
 #include "core/string_table.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
+#include "platform/crt_rand.h"
 #include "tests/game/colony_world.h"
 #include "tests/ui/screens/game/screens_install.h"
 
@@ -30,12 +29,13 @@ namespace foreign_description_test {
 std::string FixtureTopics() {
   std::string xml = "<Topics>";
   for (int level = 0; level <= 4; ++level)
-    xml += "<Topic Name=\"Foreign_Descriptions_Esp" + std::to_string(level) +
-           "\"><Phrase Morality=\"1\"><Speaker Name=\"Generic\"/><Listener Name=\"Generic\"/><Text>L" +
-           std::to_string(level) +
-           "|[TheirEmpireName]|[TheirLeaderName]|[TheirShortCivName]|[TheirHomeworld]|S:[LowShipInfo]"
-           "|P:[LowPlanetInfo]|M:[MidPlanetInfo]|A:[Ability1Name]=[Ability1Value];[Ability2Name]=[Ability2Value]"
-           "|T:[TechList]|W:[TechnologyName]|R:[TheirRaceDescription]</Text></Phrase></Topic>";
+    xml +=
+        "<Topic Name=\"Foreign_Descriptions_Esp" + std::to_string(level) +
+        "\"><Phrase Morality=\"1\"><Speaker Name=\"Generic\"/><Listener Name=\"Generic\"/><Text>L" +
+        std::to_string(level) +
+        "|[TheirEmpireName]|[TheirLeaderName]|[TheirShortCivName]|[TheirHomeworld]|S:[LowShipInfo]"
+        "|P:[LowPlanetInfo]|M:[MidPlanetInfo]|A:[Ability1Name]=[Ability1Value];[Ability2Name]=[Ability2Value]"
+        "|T:[TechList]|W:[TechnologyName]|R:[TheirRaceDescription]</Text></Phrase></Topic>";
   return xml + "</Topics>";
 }
 
@@ -105,8 +105,7 @@ TEST_F(ForeignDescriptionTest, TheSpiesLevelPicksTheTopicAndTheIntelligenceLevel
       {1, {}, "L1", none},
       {2, {}, "L2", "Alpha Drives"},
       {2, {"Beta Optics"}, "L2", "Alpha Drives, " + andText + " Beta Optics"},
-      {3, {"Beta Optics", "Costly Lenses"}, "L3",
-       "Alpha Drives, Beta Optics, " + andText + " Costly Lenses"},
+      {3, {"Beta Optics", "Costly Lenses"}, "L3", "Alpha Drives, Beta Optics, " + andText + " Costly Lenses"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
@@ -222,7 +221,10 @@ TEST_F(ForeignDescriptionTest, TheFactorLinesFollowTheirOrderAndBands) {
   const Case cases[] = {
       {{{ForeignFactor::Military, -2}, {ForeignFactor::Trade, 1}},
        {line("FactorNegative", "Factor_Military"), line("FactorPositive", "Factor_Trade")}},
-      {{{ForeignFactor::Military, 2}, {ForeignFactor::Treaty, 3}, {ForeignFactor::Grudge, -1}, {ForeignFactor::Help, 1}},
+      {{{ForeignFactor::Military, 2},
+        {ForeignFactor::Treaty, 3},
+        {ForeignFactor::Grudge, -1},
+        {ForeignFactor::Help, 1}},
        {line("FactorVeryPositive", "Factor_Treaty"), line("FactorNegative", "Factor_Grudge"),
         line("FactorPositive", "Factor_Help"), line("FactorPositive", "Factor_Military")}},
       {{{ForeignFactor::Military, -3}}, {line("FactorVeryNegative", "Factor_Military")}},
@@ -231,8 +233,11 @@ TEST_F(ForeignDescriptionTest, TheFactorLinesFollowTheirOrderAndBands) {
       {{{ForeignFactor::Friendship, 3}}, {line("FactorVeryPositive", "Factor_Friendship")}},
       {{{ForeignFactor::Warmonger, 1}, {ForeignFactor::Fear, -3}},
        {line("FactorPositive", "Factor_Peaceful"), line("FactorVeryNegative", "Factor_Fear")}},
-      {{{ForeignFactor::Warmonger, -3}, {ForeignFactor::Trust, -2}}, {line("FactorVeryNegative", "Factor_Warmonger")}},
-      {{{ForeignFactor::Ethics, -1}, {ForeignFactor::Diplomacy, 4}, {ForeignFactor::OtherWar, 1},
+      {{{ForeignFactor::Warmonger, -3}, {ForeignFactor::Trust, -2}},
+       {line("FactorVeryNegative", "Factor_Warmonger")}},
+      {{{ForeignFactor::Ethics, -1},
+        {ForeignFactor::Diplomacy, 4},
+        {ForeignFactor::OtherWar, 1},
         {ForeignFactor::Influence, 2}},
        {line("FactorNegative", "Factor_Ethics"), line("FactorPositive", "Factor_Diplomacy"),
         line("FactorPositive", "Factor_OtherWar")}},
@@ -243,8 +248,8 @@ TEST_F(ForeignDescriptionTest, TheFactorLinesFollowTheirOrderAndBands) {
     civ.m_Description = "Patient.";
     civ.values = c.values;
     std::string expected = "Patient.\n\n" + Entry("ForeignReportWnd", "RelationsStatus") + "\n" +
-                           Entry("ForeignPolicy", "Relations_6") + "\n\n" + Entry("ForeignReportWnd", "Factors") +
-                           "\n";
+                           Entry("ForeignPolicy", "Relations_6") + "\n\n" +
+                           Entry("ForeignReportWnd", "Factors") + "\n";
     for (const std::string& text : c.lines) expected += text + "\n";
     EXPECT_EQ(ForeignRelationsReport(civ, *viewer), expected);
   }
