@@ -17,6 +17,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/spinner.h"
+#include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -302,7 +303,8 @@ void CTradeTreatyPopup::UpdateFields() {
   }
   std::stable_sort(names.begin(), names.end(),
                    [](const auto& a, const auto& b) { return classGalaxy::LessNoCase(a.first, b.first); });
-  for (const auto& [text, slot] : names) m_list->AddItem(text.c_str(), static_cast<DWORD>(slot), LBI_END, 0, -1);
+  for (const auto& [text, slot] : names)
+    m_list->AddItem(text.c_str(), static_cast<DWORD>(slot), LBI_END, 0, -1);
 }
 
 void CTradeTreatyPopup::Finish() {
@@ -335,6 +337,8 @@ LONG CTradeTreatyPopup::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
 // ---------------------------------------------------------------- the window
 
 CTradeWnd::CTradeWnd(MWin* parent) : classEditFieldWin(parent) {
+  // The partner's video is the package's movie control.
+  RegisterMovieControlType(*controlGroup);
   SetName("TradeWnd");
   flags &= ~0x80u;
 }

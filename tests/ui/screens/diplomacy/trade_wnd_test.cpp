@@ -229,6 +229,33 @@ TEST_F(TradeWndTest, PeaceIsOnBothSidesAtOnce) {
     EXPECT_NE(window->AvailableList(side, TRADE_ITEM_TREATY)->FindItemById(TRADE_TREATY_PEACE), nullptr);
 }
 
+TEST_F(TradeWndTest, TheTreatyPopupNamesTheThirdEmpire) {
+  classCivilization* ally = world.Empire(3);
+  ally->m_CivType = CIV_TYPE_MAJOR;
+  ally->m_DisplayName = "Aster";
+  Meet(kPartner, 3, classCivilization::RELATION_ALLIED);  // never an attack target
+  Open(kPartner, TRADE_STATE_GREETING);
+  // The partner attacks: only the empires at levels 2 to 6 with it.
+  ClickItem(1, TRADE_ITEM_TREATY, TRADE_TREATY_ATTACK);
+  CTradeTreatyPopup* popup = window->TreatyPopup();
+  ASSERT_FALSE(popup->IsHidden());
+  std::vector<LONG> listed;
+  for (ListBoxItem* item = popup->List()->FirstItem(); item != nullptr; item = item->next)
+    listed.push_back(static_cast<LONG>(item->identifier));
+  EXPECT_EQ(listed, (std::vector<LONG>{kThird}));
+  EXPECT_EQ(popup->Chosen(), kThird);
+  Press("Trade_List_Button_Cancel", popup);
+  EXPECT_TRUE(popup->IsHidden());
+  EXPECT_EQ(Rows(1), (std::vector<std::string>{"Declare War On Drakh"}));
+  EXPECT_EQ(window->Offer(1)->rows.front()->key, MakeTreatyKey(TRADE_TREATY_ATTACK, kThird));
+  // Making peace lists only empires at war with the giver: none here, so
+  // Done adds nothing.
+  ClickItem(1, TRADE_ITEM_TREATY, TRADE_TREATY_MAKE_PEACE);
+  EXPECT_EQ(popup->List()->FirstItem(), nullptr);
+  Press("Trade_List_Button_Cancel", popup);
+  EXPECT_EQ(Rows(1).size(), 1u);
+}
+
 TEST_F(TradeWndTest, ThePartnerButtonsPassOverRecentPartners) {
   classCivilization* fourth = world.Empire(3);
   fourth->m_CivType = CIV_TYPE_MAJOR;
