@@ -999,6 +999,12 @@ class classCivilization {
   // senate is then set up again).
   const char* GetPartyName();
   const char* GetRulingPartyName();
+  // The ruling party's seats in percent, which is its support; 0 without
+  // a senate or a ruling party.
+  LONG GetRulingPartySupport() const;
+  // The party that leads the senate's seats (the first of equals);
+  // "Political Party String Not Found" without one. Changes nothing.
+  const char* GetLeadingPartyName() const;
   LONG GetOwnPartySeats() const;
   LONG GetSenateBonus(int ability) const;
   void SetSenateSeats(const LONG* seats, LONG count);

@@ -133,6 +133,27 @@ const char* classCivilization::GetRulingPartyName() {
   return kPartyNotFound;
 }
 
+LONG classCivilization::GetRulingPartySupport() const {
+  if (!m_Election) return 0;
+  const LONG ruling = m_Election->GetRulingParty();
+  return ruling >= 0 ? m_Election->GetSeats(ruling) : 0;
+}
+
+const char* classCivilization::GetLeadingPartyName() const {
+  if (!m_Election) return kPartyNotFound;
+  LONG leader = -1;
+  LONG most = 0;
+  for (DWORD party = 0; party < m_Election->GetPartyCount(); ++party) {
+    const LONG seats = m_Election->GetSeats(static_cast<LONG>(party));
+    if (leader < 0 || seats > most) {
+      leader = static_cast<LONG>(party);
+      most = seats;
+    }
+  }
+  if (const classPoliticalPartyType* party = Party(leader)) return party->m_DisplayName;
+  return kPartyNotFound;
+}
+
 LONG classCivilization::GetOwnPartySeats() const {
   return m_Election ? m_Election->GetSeats(m_PoliticalParty) : 0;
 }

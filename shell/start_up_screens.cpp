@@ -52,6 +52,7 @@
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
+#include "ui/screens/diplomacy/trade_wnd.h"
 #include "ui/screens/planet/place_agent_wnd.h"
 #include "ui/screens/planet/planet_context_wnd.h"
 #include "ui/screens/planet/planet_details_wnd.h"
@@ -379,6 +380,8 @@ void SetMessageWindowFactories() {
   if (U().factories.count("CPlanetDetailsWnd") == 0)
     U().factories["CPlanetDetailsWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetDetailsScreen(parent); };
   // The rally point window (popup kind 17).
+  if (U().factories.count("CTradeWnd") == 0)
+    U().factories["CTradeWnd"] = [](MWin* parent) -> MWin* { return CreateTradeWindow(parent); };
   if (U().factories.count("CRallyPointWnd") == 0)
     U().factories["CRallyPointWnd"] = [](MWin* parent) -> MWin* { return CreateRallyPointWindow(parent); };
   if (U().factories.count("CMiniMapWnd") == 0)
