@@ -34,3 +34,7 @@ encode() {
 "$PYTHON" -B "$HERE/intro.py" "$WORK/QV2UM_intro.rgb" "$WORK/QV2UM_intro.wav" "$WORK/QV2UM_intro.png"
 encode QV2UM_intro 640 480 30
 mv "$WORK/QV2UM_intro.png" "$GFX/QV2UM_intro.png"
+
+"$PYTHON" -B "$HERE/meanwhile.py" "$WORK/mini_meanwhile.rgb" "$WORK/mini_meanwhile.wav" "$WORK/mini_meanwhile.png"
+encode mini_meanwhile 160 96 30
+mv "$WORK/mini_meanwhile.png" "$GFX/mini_meanwhile.png"
