@@ -198,7 +198,8 @@ void CRandomEventWnd::UpdateFields() {
       table.emplace_back("[PLAYERNAME]", m_civ->m_RaceLeader);
     }
   }
-  if (m_target != nullptr) SetPictureFrame(m_logo, logo.empty() ? nullptr : logo.c_str());
+  // Without a target no earlier event's logo stays behind.
+  SetPictureFrame(m_logo, logo.empty() ? nullptr : logo.c_str());
   if (m_planetView != nullptr) {
     if (graphic != nullptr) {
       D3DXMATRIX identity;
@@ -233,7 +234,8 @@ void CRandomEventWnd::UpdateFields() {
                                             &m_event->m_EvilOption};
     for (int k = 0; k < kChoices; ++k) SetFieldText(m_choiceTitle[k], Replaced(*options[k], table).c_str());
     SetFieldHidden(m_displayBack, false, false);
-    if (m_target != nullptr) SetFieldText(m_detailsTitle, title.c_str());
+    // Without a target the title stays empty, not the last event's.
+    SetFieldText(m_detailsTitle, title.c_str());
   } else if (m_message != nullptr) {
     SetFieldHidden(m_moreDetails, false, false);
     SetFieldHidden(m_detailsText, true, false);

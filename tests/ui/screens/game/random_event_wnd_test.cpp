@@ -175,6 +175,26 @@ TEST_F(RandomEventWndTest, TheEventShowsItsTextsWithEveryPlaceholderReplaced) {
   EXPECT_FALSE(sound.IsSuspended()) << "a still picture leaves the music on";
 }
 
+TEST_F(RandomEventWndTest, AnEventWithoutATargetIsTheLocalEmpiresAndChangesNoPlanet) {
+  OpenFlood();  // first about Tessaly: its title and logo must not stay
+  dialog->Hide(1);
+  popups.Update();
+  static const int draws[] = {2, 6, 24};
+  crt_rand_script(draws, 3, 0);
+  UIShowRandomEvent(&flood, nullptr);
+  popups.Update();
+  crt_rand_script_clear();
+  ASSERT_FALSE(dialog->IsHidden());
+  EXPECT_EQ(TextOf("Event_Details_Title"), "");
+  EXPECT_EQ(TextOf("Event_Details_FText"),
+            "Ysa Marrow, the seas rise on [PLANETNAME]. Ysa Marrow of the Quorl Union must act.");
+  DoubleClick(Choice(1));  // morale: a planet code, and there is no planet
+  EXPECT_TRUE(dialog->IsHidden());
+  EXPECT_EQ(planet->GetPlanetBonus(PLANET_BONUS_MORALE), 0);
+  EXPECT_EQ(world.local->m_Population, 800);
+  EXPECT_EQ(world.local->m_Alignment, 51);
+}
+
 TEST_F(RandomEventWndTest, DoneWaitsForAChoiceAndAppliesTheOneChecked) {
   OpenFlood();
   const LONG treasury = world.local->GetTreasury();
