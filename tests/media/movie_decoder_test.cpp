@@ -24,7 +24,10 @@ struct ShippedMovie {
   UINT width, height, frames;
 };
 // Every movie tools/movies makes.
-constexpr ShippedMovie kShippedMovies[] = {{"QV2UM_intro.webm", 640, 480, 90}};
+constexpr ShippedMovie kShippedMovies[] = {
+    {"QV2UM_intro.webm", 640, 480, 90},
+    {"mini_meanwhile.webm", 160, 96, 30},
+};
 
 TEST(MovieDecoder, EveryShippedMovieOpensWithItsSizeAndFramesAndSound) {
   const std::vector<std::string> found = plat::ListFolder(kMoviesFolder, "*.webm", plat::ListKind::Files);
