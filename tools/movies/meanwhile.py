@@ -8,11 +8,10 @@ usage: meanwhile.py FRAMES_FILE TONE_FILE PICTURE_FILE
 """
 
 import math
-import struct
-import sys
-import wave
 
 from PIL import Image, ImageDraw
+
+import movie_files
 
 WIDTH, HEIGHT = 160, 96
 RATE = 30
@@ -46,30 +45,18 @@ def draw_frame(index):
 
 def write_tone(path):
     frames = FRAMES * AUDIO_RATE // RATE
-    data = bytearray()
-    for i in range(frames):
-        seconds = i / AUDIO_RATE
-        envelope = min(1.0, seconds / 0.2) * min(1.0, (frames - i) / (AUDIO_RATE * 0.3))
-        value = int(round(0.15 * envelope * math.sin(2 * math.pi * 110.0 * seconds) * 32767))
-        data += struct.pack("<hh", value, value)
-    with wave.open(path, "wb") as out:
-        out.setnchannels(2)
-        out.setsampwidth(2)
-        out.setframerate(AUDIO_RATE)
-        out.writeframes(bytes(data))
+
+    def samples():
+        for i in range(frames):
+            seconds = i / AUDIO_RATE
+            envelope = min(1.0, seconds / 0.2) * min(1.0, (frames - i) / (AUDIO_RATE * 0.3))
+            yield 0.15 * envelope * math.sin(2 * math.pi * 110.0 * seconds)
+
+    movie_files.write_tone(path, AUDIO_RATE, samples())
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit(__doc__.strip().splitlines()[-1])
-    frames_path, tone_path, picture_path = sys.argv[1:]
-    last = None
-    with open(frames_path, "wb") as out:
-        for index in range(FRAMES):
-            last = draw_frame(index)
-            out.write(last.tobytes())
-    write_tone(tone_path)
-    last.save(picture_path, format="PNG", optimize=False)
+    movie_files.run(__doc__, FRAMES, draw_frame, write_tone)
 
 
 if __name__ == "__main__":
