@@ -47,6 +47,7 @@
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/quarterly_wnd.h"
 #include "ui/screens/game/rally_point_wnd.h"
+#include "ui/screens/game/random_event_wnd.h"
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -328,6 +329,8 @@ MWin* MakeMovieControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*,
   return CreateBinkWin(parent, windowId);
 }
 
+static_assert(MovieControlType::kMovieOpenFlag == kBinkWinMovieOpenFlag, "screens read the movie window's flag");
+
 void InstallMovieControl() {
   MovieControlType& type = GetMovieControlType();
   type.factory = &MakeMovieControl;
@@ -405,6 +408,9 @@ void SetMessageWindowFactories() {
   // The alien message window (popup kind 33).
   if (U().factories.count("CAlienMsgWnd") == 0)
     U().factories["CAlienMsgWnd"] = [](MWin* parent) -> MWin* { return CreateAlienMsgWindow(parent); };
+  // The random event window (popup kind 12).
+  if (U().factories.count("CRandomEventWnd") == 0)
+    U().factories["CRandomEventWnd"] = [](MWin* parent) -> MWin* { return CreateRandomEventWindow(parent); };
   // The ethics dialog (popup kind 41).
   if (U().factories.count("CEthicsWnd") == 0)
     U().factories["CEthicsWnd"] = [](MWin* parent) -> MWin* { return CreateEthicsWindow(parent); };
@@ -610,6 +616,7 @@ void ResetStartUpScreens() {
   g_pONNWnd = nullptr;
   g_pHeadlineWnd = nullptr;
   g_pAlienMsgWnd = nullptr;
+  g_pRandomEventWnd = nullptr;
   g_pQuarterlyWnd = nullptr;
   g_pMainGraphWnd = nullptr;
   g_pGraphContextWnd = nullptr;

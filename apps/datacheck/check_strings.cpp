@@ -952,6 +952,7 @@ const RequiredText kRequiredTexts[] = {
   {"EventScreen", "Event_NewMenance_PlayerLostPlanets", kSingle, 0, "%ld %ld", "event message: the menace took planets (count, ours)"},
   {"EventScreen", "NewCiv_", 1, 10, nullptr, "new minor empires' names (1..10)"},
   {"EventScreen", "NewCiv_Description_", 1, 10, nullptr, "new minor empires' descriptions (1..10)"},
+  {"RandomEventWnd", "DoneBtn", kSingle, 0, nullptr, "random event screen: done button"},
   {"MilitaryNews", "RevolutionNews", kSingle, 0, "%s %s %s", "event message: rebels (the empire twice, the rebels)"},
   {"RebelCivs", "Race", 0, 12, nullptr, "rebels' names by race id"},
   {"RebelCivs", "RebelLeader", 0, 4, nullptr, "rebel leaders"},
