@@ -33,6 +33,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/battle_commands.h"
 #include "ui/screens/game/browse_wnd.h"
+#include "ui/screens/game/achievement_wnd.h"
 #include "ui/screens/game/context_panel.h"
 #include "ui/screens/game/ethics_wnd.h"
 #include "ui/screens/game/game_screen.h"
@@ -402,6 +403,9 @@ void SetMessageWindowFactories() {
   // The ethics dialog (popup kind 41).
   if (U().factories.count("CEthicsWnd") == 0)
     U().factories["CEthicsWnd"] = [](MWin* parent) -> MWin* { return CreateEthicsWindow(parent); };
+  // The achievement news (popup kind 38).
+  if (U().factories.count("CAchievementWnd") == 0)
+    U().factories["CAchievementWnd"] = [](MWin* parent) -> MWin* { return CreateAchievementWindow(parent); };
   // The mods browser (the options screen's mods page opens it).
   if (U().factories.count("CBrowseWnd") == 0)
     U().factories["CBrowseWnd"] = [](MWin* parent) -> MWin* { return CreateBrowseWindow(parent); };
@@ -612,6 +616,7 @@ void ResetStartUpScreens() {
   GetMovieControlType() = MovieControlType{};
   g_pEthicsWnd = nullptr;
   g_pBrowseWnd = nullptr;
+  g_pAchievementWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
