@@ -270,6 +270,9 @@ HRESULT CFOWGraphic::Render(IScene* scene) {
   IRenderStateManager* states = scene != nullptr ? scene->GetRenderStateManager() : nullptr;
   if (device == nullptr || states == nullptr || m_vertices == nullptr) return S_OK;
   device->SetFVF(LITCOLOREDVERTEX::FVF);
+  // The fog's colour is its vertices' alone: whatever texture the node drawn
+  // before left in stage 0 would tint it (a halo's clear corner hid it).
+  device->SetTexture(0, nullptr);
   device->SetStreamSource(0, m_vertices, 0, sizeof(LITCOLOREDVERTEX));
   states->PushRenderState(D3DRS_LIGHTING, FALSE);
   const UINT vertexCount = static_cast<UINT>(m_vertexColumns * m_vertexRows);

@@ -232,8 +232,11 @@ class C3DWindow : public classEditFieldWin {
   // node comes back with the caller's reference. Null when it cannot be
   // made.
   ISceneNode* CreateStarGraphic(classStar* star, bool skip);
-  // size < 0: the star's spin (0 with skip).
-  ISceneNode* CreatePlanetGraphic(classPlanet* planet, bool withSatellites, bool skip, float size);
+  // size < 0: the star's spin (0 with skip). diameter < 0: the planet's
+  // own scale; a view that draws the planet at another size passes it here
+  // and never writes it onto the planet.
+  ISceneNode* CreatePlanetGraphic(classPlanet* planet, bool withSatellites, bool skip, float size,
+                                  float diameter = -1.0f);
   ISceneNode* CreateAnomalyGraphic(classAnomaly* anomaly, bool skip);
   ISceneNode* CreateResourceGraphic(classResource* resource, bool skip);
   // Another player's rally point has no graphic (null) until the reveal

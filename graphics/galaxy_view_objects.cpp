@@ -263,8 +263,10 @@ std::string C3DWindow::PlanetTexturePath(const classPlanet* planet) {
   return std::string(kPlanetFolder) + fallback;
 }
 
-ISceneNode* C3DWindow::CreatePlanetGraphic(classPlanet* planet, bool withSatellites, bool skip, float size) {
+ISceneNode* C3DWindow::CreatePlanetGraphic(classPlanet* planet, bool withSatellites, bool skip, float size,
+                                            float diameter) {
   if (planet == nullptr) return nullptr;
+  const float across = diameter >= 0.0f ? diameter : planet->m_fSize;
   classStar* star = planet->GetStar();
   const LONG starTileX = star != nullptr ? star->GetTileInSectorX() : planet->GetTileInSectorX();
   const LONG starTileY = star != nullptr ? star->GetTileInSectorY() : planet->GetTileInSectorY();
@@ -285,7 +287,7 @@ ISceneNode* C3DWindow::CreatePlanetGraphic(classPlanet* planet, bool withSatelli
   const LONG population = planet->GetPopulation();
   ISceneNode* node =
       CreatePlanetNodeInCell(planet->GetSectorY(), planet->GetSectorX(), planet->GetTileInSectorX(),
-                             planet->GetTileInSectorY(), size, planet->m_fSize, surfaceTexture, path.c_str(),
+                             planet->GetTileInSectorY(), size, across, surfaceTexture, path.c_str(),
                              static_cast<DWORD>(population > 0 ? population : 0), planet->GetPlanetClass(),
                              starTileX, starTileY, skip);
   if (surfaceTexture != nullptr) surfaceTexture->Release();
@@ -323,15 +325,15 @@ ISceneNode* C3DWindow::CreatePlanetGraphic(classPlanet* planet, bool withSatelli
                     static_cast<long>(planet->m_lMoonVariant >= 1 ? planet->m_lMoonVariant : 0));
       const std::string texture = !planet->m_MoonTexture.empty() ? planet->m_MoonTexture : std::string(name);
       satellite =
-          CreateMoonNodeInCell(row, column, tx, ty, texture.c_str(), planet->m_fSize * 0.25f,
-                               planet->m_fSize * 2.0f, planet->m_fSize * 4.0f, starTileX, starTileY, true);
+          CreateMoonNodeInCell(row, column, tx, ty, texture.c_str(), across * 0.25f,
+                               across * 2.0f, across * 4.0f, starTileX, starTileY, true);
     } else if (planet->m_lRings != 0) {
       std::snprintf(name, sizeof name, "R%02ld.png",
                     static_cast<long>(planet->m_lRingsVariant >= 1 ? planet->m_lRingsVariant : 0));
       const std::string texture = !planet->m_RingTexture.empty() ? planet->m_RingTexture : std::string(name);
       satellite =
-          CreateRingNodeInCell(row, column, tx, ty, texture.c_str(), planet->m_fSize * 0.25f,
-                               planet->m_fSize * 2.0f, planet->m_fSize * 4.0f, starTileX, starTileY, true);
+          CreateRingNodeInCell(row, column, tx, ty, texture.c_str(), across * 0.25f,
+                               across * 2.0f, across * 4.0f, starTileX, starTileY, true);
     }
     if (satellite != nullptr) {
       D3DXMATRIX identity;

@@ -32,6 +32,8 @@
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/battle_commands.h"
+#include "ui/screens/game/browse_wnd.h"
+#include "ui/screens/game/achievement_wnd.h"
 #include "ui/screens/game/context_panel.h"
 #include "ui/screens/game/ethics_wnd.h"
 #include "ui/screens/game/game_screen.h"
@@ -414,6 +416,12 @@ void SetMessageWindowFactories() {
   // The ethics dialog (popup kind 41).
   if (U().factories.count("CEthicsWnd") == 0)
     U().factories["CEthicsWnd"] = [](MWin* parent) -> MWin* { return CreateEthicsWindow(parent); };
+  // The achievement news (popup kind 38).
+  if (U().factories.count("CAchievementWnd") == 0)
+    U().factories["CAchievementWnd"] = [](MWin* parent) -> MWin* { return CreateAchievementWindow(parent); };
+  // The mods browser (the options screen's mods page opens it).
+  if (U().factories.count("CBrowseWnd") == 0)
+    U().factories["CBrowseWnd"] = [](MWin* parent) -> MWin* { return CreateBrowseWindow(parent); };
   if (U().factories.count("CAlertWnd") == 0)
     U().factories["CAlertWnd"] = [](MWin* parent) -> MWin* {
       // Hidden until the queue opens it (the message box is hidden with
@@ -622,6 +630,8 @@ void ResetStartUpScreens() {
   g_pGraphContextWnd = nullptr;
   GetMovieControlType() = MovieControlType{};
   g_pEthicsWnd = nullptr;
+  g_pBrowseWnd = nullptr;
+  g_pAchievementWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;

@@ -90,6 +90,8 @@ const char* const kNeededNames[] = {
     "gfx\\Shell\\AppIcon.png",     "gfx\\Shell\\Pointer.png",     "gfx\\Shell\\Target.png",
     // The loading dialog's picture of new games, loads and saves.
     "gfx\\UM_TitleBack.png",
+    // The title screen's "please wait" bit strip.
+    "gfx\\BusyPleaseWait.png",
     // The message box's pictures of naming and searching, the senate's
     // questions and the espionage tips.
     "gfx\\Star05.png", "gfx\\UnitedPlayets_small.png", "gfx\\Event_spy.png",

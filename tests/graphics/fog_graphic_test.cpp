@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -201,6 +202,37 @@ TEST_F(FogTest, BorderBufferGrowsWithTheLattice) {
   fog->SetRangeParams(true, 0, 1, 1, 1, 1, 0.0f);
   fog->UpdateFog(-1, -1, -1, -1);
   EXPECT_EQ(fog->BorderSegmentCount(), 1800);
+}
+
+// The fog's colour is its vertices' alone: a texture the node drawn before
+// it left bound would tint it (a star's halo, transparent at its corner,
+// hid the fog of every sector drawn after a textured node). Explored and
+// unexplored sectors and the range border all draw with no texture.
+TEST_F(FogTest, TheFogDrawsUntexturedWhateverTheNodeBeforeLeftBound) {
+  SetRange({{3, 3}});
+  IDirect3DTexture9* leftBound = nullptr;
+  ASSERT_EQ(scene_.device->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &leftBound, nullptr), S_OK);
+  for (const bool explored : {false, true}) {
+    visibility_.SetBlockBit(0, 0, explored);
+    CFOWGraphic* fog = MakeFog(0, 0);
+    fog->SetRangeParams(true, 0, 1, 1, 1, 1, 2.0f);
+    fog->UpdateFog(-1, -1, -1, -1);
+    scene_.device->SetTexture(0, leftBound);
+    const std::vector<std::string> calls = DrawNode(scene_, fog);
+    std::string stage0 = "SetTexture(0, (the node before's))";
+    int draws = 0;
+    for (const std::string& line : calls) {
+      if (line.rfind("SetTexture(0,", 0) == 0) stage0 = line;
+      if (line.rfind("Draw", 0) != 0) continue;
+      ++draws;
+      EXPECT_EQ(stage0, "SetTexture(0, null)") << line << (explored ? " (explored)" : " (unexplored)");
+    }
+    EXPECT_EQ(draws, 2) << "the fog and its range border";
+    fog_->Release();
+    fog_ = nullptr;
+  }
+  scene_.device->SetTexture(0, nullptr);
+  leftBound->Release();
 }
 
 TEST_F(FogTest, FailedInitLeavesNoBuffersAndUpdatesDoNothing) {

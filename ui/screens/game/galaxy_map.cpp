@@ -890,8 +890,10 @@ ISceneNode* CGalaxyMapWnd::CreateDestinationCursorGraphic(QVObject* cursor) {
   if (cursor == nullptr || m_pScene == nullptr) return nullptr;
   const std::string name = DestinationCursorName(cursor->GetIndex());
   ISceneNode* root = m_pScene->GetRoot();
-  // A ship has one cursor: an older node of the name goes first.
-  if (ISceneNode* old = root->FindNode(name.c_str())) RemoveObjectGraphic(old, nullptr);
+  // A ship has one cursor: an older node goes first. A cursor never drawn
+  // has no internal name yet, and none is searched for.
+  ISceneNode* old = nullptr;
+  if (FindObjectGraphic(cursor, &old, nullptr)) RemoveObjectGraphic(old, nullptr);
   RenderLockGuard lock;
   // A mod's own picture wins through the resource manager's registration.
   ISceneNode* quad = CreateBitstripQuad(m_pScene, D3DXVECTOR3(18.0f, 0.0f, 18.0f), D3DXVECTOR3(82.0f, 0.0f, 82.0f),
@@ -908,8 +910,11 @@ ISceneNode* CGalaxyMapWnd::CreateDestinationCursorGraphic(QVObject* cursor) {
     node = WrapMapGraphic(quad, kDestinationIcon, 16.0f, colour, nullptr);
     quad->Release();  // the wrapper holds it
   }
-  root->AddChild(node);
-  node->Release();  // the root holds it
+  // Straight into its sector's node, where every lookup searches first (the
+  // travel-time label is refreshed at each of its ship's tiles); a cursor
+  // outside the grid waits under the root at its world position.
+  if (!PlaceShipGraphic(node, cursor)) root->AddChild(node);
+  node->Release();  // its parent holds it
   cursor->SetInternalName(name.c_str());
   return node;
 }

@@ -12,6 +12,7 @@
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/rally_point_wnd.h"
+#include "ui/screens/game/achievement_wnd.h"
 #include "platform/safeguards.h"
 
 void CScreensDisplay::UpdateObjectOnMap(DWORD message, QVObject* object) {
@@ -96,6 +97,7 @@ void CScreensDisplay::ForgetObject(const QVObject* object) {
   if (g_pPopupManager != nullptr) g_pPopupManager->ForgetObject(object);
   if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ForgetObject(object);
   if (g_pRallyPointWnd != nullptr) g_pRallyPointWnd->ForgetObject(object);
+  if (g_pAchievementWnd != nullptr) g_pAchievementWnd->ForgetPlanet(dynamic_cast<const classPlanet*>(object));
 }
 
 bool CScreensDisplay::HasMapViewAnyThread() { return GalaxyMapViewExists(); }
@@ -132,6 +134,12 @@ void CScreensDisplay::OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LO
   UIOpenPlanet(planet, onlyWhenNotQueued ? 1 : 0, returnMode);
 }
 void CScreensDisplay::ShowTechResearched(classTech* tech) { UIShowTechHeadline(tech); }
+// The news goes to every player, whoever built it: the builder is the
+// planet's owner.
+void CScreensDisplay::ShowImprovementBuilt(classPlanet* planet, IPlanetImprovement* improvement) {
+  if (planet == nullptr || improvement == nullptr) return;
+  UIShowImprovementCompleted(improvement, planet->GetOwner(), planet);
+}
 void CScreensDisplay::ShowEthicsChoice() { UIShowEthics(); }
 void CScreensDisplay::ShowRovereZavozuzWindow() { UIShowRovereZavozuz(); }
 // The senate votes on the war against the target; the declaring empire is

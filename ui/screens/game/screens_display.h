@@ -60,6 +60,7 @@ class CScreensDisplay : public ScreensDisplay {
                               const char* picture) override;
   void OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode) override;
   void ShowTechResearched(classTech* tech) override;
+  void ShowImprovementBuilt(classPlanet* planet, IPlanetImprovement* improvement) override;
   void ShowEthicsChoice() override;
   void ShowRovereZavozuzWindow() override;
   void OpenSenateWarVote(LONG declaring, LONG target) override;

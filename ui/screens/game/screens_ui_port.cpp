@@ -14,6 +14,7 @@
 #include "core/string_table.h"
 #include "data/empire_records.h"
 #include "data/game_types.h"
+#include "data/planet_improvement.h"
 #include "empire/civilization.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
@@ -369,6 +370,19 @@ void ScreensUiPort::OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG
 
 void ScreensUiPort::ShowTechResearched(classTech* tech) {
   RunOrPost([this, tech] { m_display.ShowTechResearched(tech); });
+}
+
+void ScreensUiPort::ShowImprovementBuilt(classPlanet* planet, IPlanetImprovement* improvement) {
+  if (OnMainThread()) return m_display.ShowImprovementBuilt(planet, improvement);
+  if (improvement != nullptr) improvement->AddRef();
+  RunOrPost([this, ref = PortRefOf(planet), improvement] {
+    {
+      GameStateGuard guard;
+      classPlanet* found = nullptr;
+      if (PortLookUpPlanet(ref, found)) m_display.ShowImprovementBuilt(found, improvement);
+    }
+    if (improvement != nullptr) improvement->Release();
+  });
 }
 
 void ScreensUiPort::ShowEthicsChoice() {

@@ -95,6 +95,8 @@ class ScreensDisplay {
                                       const char* picture) {}
   virtual void OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode) {}
   virtual void ShowTechResearched(classTech* tech) {}
+  // A super project, achievement or trade good completed on the planet.
+  virtual void ShowImprovementBuilt(classPlanet* planet, IPlanetImprovement* improvement) {}
   virtual void ShowEthicsChoice() {}
   virtual void ShowRovereZavozuzWindow() {}
   virtual void OpenSenateWarVote(LONG declaring, LONG target) {}
@@ -214,6 +216,8 @@ class ScreensUiPort : public UiPort {
                               const char* picture) override;
   void OpenPlanet(classPlanet* planet, bool onlyWhenNotQueued, LONG returnMode) override;
   void ShowTechResearched(classTech* tech) override;
+  // The improvement travels with a reference of its own.
+  void ShowImprovementBuilt(classPlanet* planet, IPlanetImprovement* improvement) override;
   void ShowEthicsChoice() override;
   void ShowRovereZavozuzWindow() override;
   void OpenSenateWarVote(LONG declaring, LONG target) override;

@@ -22,6 +22,7 @@
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/message_data.h"
+#include "ui/screens/game/achievement_wnd.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/prompts.h"
@@ -383,13 +384,16 @@ void UIShowCampaignScreen() { QueuePopupKind(35, PopupRequest()); }
 void UIShowSummary() { QueuePopupKind(36, PopupRequest(), QueueAt::Front); }
 void UIShowOnlineLogin() { QueuePopupKind(37, PopupRequest()); }
 
-void UIShowImprovementCompleted(IPlanetImprovement*, LONG slot, classPlanet* planet) {
-  // The achievement window's own record comes with that window; until then
-  // the request names the planet and the empire only.
+void UIShowImprovementCompleted(IPlanetImprovement* improvement, LONG slot, classPlanet* planet) {
+  if (improvement == nullptr) return;
+  auto* record = new CImprovementMessageData();
+  record->m_lBuilderSlot = slot;
+  record->SetImprovement(improvement);
   PopupRequest request;
+  request.pMessage = record;  // the request's from here
   request.pTarget = planet;
   request.nCivID = slot;
-  QueuePopupKind(38, request);
+  QueuePopupKind(CAchievementWnd::kPopupKind, request);
 }
 
 void UIShowRaceLegend() { QueuePopupKind(39, PopupRequest(), QueueAt::Front); }

@@ -76,6 +76,10 @@ TEST(GalaxyMapGl, ThePopulatedMapWithOneShipSelected) {
   classVisibilityGrid& seen = world.World().Mapper().GetVisibilityGrid();
   for (LONG c = 10; c < 35; ++c)
     for (LONG r = 10; r < 35; ++r) seen.SetCell(c, r, 1, true);
+  // Every sector holds explored tiles: the fog veils only the unexplored
+  // rim, not the whole of each sector.
+  for (LONG c = 0; c < 3; ++c)
+    for (LONG r = 0; r < 3; ++r) seen.SetBlockBit(c, r, true);
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl);
     ASSERT_NE(harness.device(), nullptr);

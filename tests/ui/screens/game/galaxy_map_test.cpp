@@ -885,19 +885,35 @@ TEST_F(GalaxyMapTest, DestinationCursorsFollowTheirShips) {
   EXPECT_EQ(ship->m_pDestinationCursor->GetInternalName(), name);
   EXPECT_NE(dynamic_cast<COverlayWrapper*>(cursor), nullptr);
   EXPECT_FALSE(cursor->IsHidden());
-  EXPECT_EQ(cursor->GetParent(), root);
+  // Made in its sector's node at its place there, where the label's lookups
+  // find it without searching the whole scene.
+  ISceneNode* sector = cursor->GetParent();
+  ASSERT_NE(sector, nullptr);
+  EXPECT_STREQ(sector->GetName(), "SectorGrid 1-0");
+  D3DXMATRIX local;
+  cursor->GetLocalMatrix(&local);
+  EXPECT_FLOAT_EQ(local._41, 550.0f);
+  EXPECT_FLOAT_EQ(local._43, 450.0f);
+  ISceneNode* found = nullptr;
+  ISceneNode* searched = nullptr;
+  EXPECT_TRUE(map_->FindObjectGraphic(ship->m_pDestinationCursor.get(), &found, &searched));
+  EXPECT_EQ(found, cursor);
+  EXPECT_EQ(searched, sector);
   int cursors = 0;
-  for (int i = 0; i < root->GetChildCount(); ++i) {
-    const char* childName = root->GetChild(i)->GetName();
+  for (int i = 0; i < sector->GetChildCount(); ++i) {
+    const char* childName = sector->GetChild(i)->GetName();
     // Removed nodes ("*r") wait for the next frame.
     const std::string child = childName != nullptr ? childName : "";
     cursors += child.size() > 3 && child.compare(child.size() - 3, 3, "_DC") == 0;
   }
-  EXPECT_EQ(cursors, 2);
-  EXPECT_NE(root->FindNode(namesake->m_pDestinationCursor->GetInternalName().c_str()), nullptr);
-  // Its first move takes it into its sector.
+  EXPECT_EQ(cursors, 1);
+  ISceneNode* namesakes = root->FindNode(namesake->m_pDestinationCursor->GetInternalName().c_str());
+  EXPECT_NE(namesakes, nullptr);
+  EXPECT_NE(namesakes, cursor);
+  // A move takes it into the sector it moved to.
+  ASSERT_TRUE(ship->SetDestination(WorldPoint{3250.0f, 450.0f, 0.0f}, false));
   map_->OnObjectNotification(MAP_MSG_POSITION, ship->m_pDestinationCursor.get());
-  EXPECT_STREQ(cursor->GetParent()->GetName(), "SectorGrid 1-0");
+  EXPECT_STREQ(cursor->GetParent()->GetName(), "SectorGrid 2-0");
   // The destroyed ship's cursor goes in the same frame.
   map_->OnObjectNotification(MAP_MSG_DESTROYED, ship);
   EXPECT_EQ(root->FindNode(name.c_str()), nullptr);

@@ -15,6 +15,7 @@
 
 #include "core/game_state_lock.h"
 #include "data/empire_records.h"
+#include "data/planet_improvement.h"
 #include "empire/civilization.h"
 #include "flow/game_session.h"
 #include "objects/object_types.h"
@@ -57,6 +58,12 @@ class RecordingDisplay : public ScreensDisplay {
   }
   void OpenPlanet(classPlanet* planet, bool, LONG) override {
     Add({"planet", reinterpret_cast<QVObject*>(planet), 0, 0, std::this_thread::get_id()});
+  }
+  // The improvement is read while the call runs: it must still be alive.
+  void ShowImprovementBuilt(classPlanet* planet, IPlanetImprovement* improvement) override {
+    const LONG type = improvement != nullptr ? improvement->GetType() : -1;
+    Add({"improvement", reinterpret_cast<QVObject*>(planet), reinterpret_cast<WPARAM>(improvement),
+         static_cast<LPARAM>(type), std::this_thread::get_id()});
   }
   void ForgetObject(const QVObject* object) override {
     Add({"forget", const_cast<QVObject*>(object), 0, 0, std::this_thread::get_id()});
@@ -247,6 +254,29 @@ TEST_F(ScreensUiPortTest, AWorkersTextsAreCopiedAndItsObjectsLookedUpAgain) {
   EXPECT_EQ(calls[0].wparam, 3u);
   EXPECT_EQ(calls[0].lparam, 4);
   EXPECT_EQ(calls[1].object, reinterpret_cast<QVObject*>(planet));
+}
+
+// A worker's completed project reaches the display on the main thread with
+// the improvement kept alive by the call itself: the model may let its own
+// reference go at once.
+TEST_F(ScreensUiPortTest, AWorkersImprovementNewsHoldsTheImprovementUntilItRuns) {
+  classPlanet* planet = galaxy.AddPlanet(9, 9, 0);
+  display.Clear();
+  auto* improvement = new CPlanetImprovement();
+  improvement->AddRef();
+  std::thread worker([&] {
+    port.ShowImprovementBuilt(planet, improvement);
+    improvement->Release();  // the model's reference goes; the call's stays
+  });
+  worker.join();
+  EXPECT_TRUE(display.Calls().empty());
+  EXPECT_EQ(RunFrame(), 1u);
+  const std::vector<DisplayCall> calls = display.Calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].what, "improvement");
+  EXPECT_EQ(calls[0].object, reinterpret_cast<QVObject*>(planet));
+  EXPECT_EQ(calls[0].wparam, reinterpret_cast<WPARAM>(improvement));
+  EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
 }
 
 TEST_F(ScreensUiPortTest, OutsideAGameAWorkersObjectCallsAreDropped) {
