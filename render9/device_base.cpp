@@ -164,6 +164,28 @@ std::uint32_t Fnv1a(const void* data, std::size_t size, std::uint32_t hash) {
   return hash;
 }
 
+std::uint32_t MatrixHash(const D3DMATRIX& m) {
+  // Each word mixed on its own before it joins the chain (MurmurHash3's
+  // steps), so a change in any bit of any float reaches every bit of the
+  // hash; the chain itself is a rotate and a multiply-add a word.
+  std::uint32_t words[16];
+  static_assert(sizeof words == sizeof(D3DMATRIX));
+  std::memcpy(words, &m, sizeof words);
+  auto rotl = [](std::uint32_t x, int r) { return (x << r) | (x >> (32 - r)); };
+  std::uint32_t h = 2166136261u;
+  for (std::uint32_t k : words) {
+    k *= 0xcc9e2d51u;
+    k = rotl(k, 15) * 0x1b873593u;
+    h = rotl(h ^ k, 13) * 5u + 0xe6546b64u;
+  }
+  h ^= sizeof words;
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  return h ^ (h >> 16);
+}
+
 VertexLayout LayoutFromFvf(DWORD fvf) {
   VertexLayout l;
   UINT offset = 0;
@@ -557,7 +579,7 @@ HRESULT DeviceBase::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m
   if (matrix == nullptr) return D3DERR_INVALIDCALL;
   if (recording_) {
     line_.Start() << "SetTransform(" << NameOrNumber{TransformName(state), state} << ", "
-                  << HashOfBytes{matrix, sizeof(D3DMATRIX)} << ')';
+                  << HashOfMatrix{*matrix} << ')';
     RecordLine();
   }
   const bool known = state == D3DTS_VIEW || state == D3DTS_PROJECTION ||

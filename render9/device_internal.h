@@ -162,6 +162,10 @@ struct EffectProgramBinding {
 };
 
 std::uint32_t Fnv1a(const void* data, std::size_t size, std::uint32_t hash = 2166136261u);
+// A matrix's hash, taken a 32-bit word at a time: a frame records thousands
+// of transforms, and FNV-1a's byte-by-byte chain of multiplications was a
+// tenth of a whole frame on the recording device.
+std::uint32_t MatrixHash(const D3DMATRIX& m);
 
 // Pieces of a recorded call line: a decimal number, a value in hex
 // ("0x1f"), the FNV-1a hash of some bytes ("#0a1b2c3d"), and a state's
@@ -175,6 +179,9 @@ struct HexOf {
 struct HashOfBytes {
   const void* data;
   std::size_t size;
+};
+struct HashOfMatrix {
+  const D3DMATRIX& matrix;
 };
 struct NameOrNumber {
   const char* name;
@@ -204,14 +211,8 @@ class CallLine {
     text_.append(digits, std::to_chars(digits, digits + sizeof digits, h.value, 16).ptr);
     return *this;
   }
-  CallLine& operator<<(HashOfBytes h) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    const std::uint32_t hash = Fnv1a(h.data, h.size);
-    char text[9] = {'#'};
-    for (int i = 0; i < 8; ++i) text[1 + i] = kDigits[(hash >> (28 - 4 * i)) & 0xF];
-    text_.append(text, sizeof text);
-    return *this;
-  }
+  CallLine& operator<<(HashOfBytes h) { return AppendHash(Fnv1a(h.data, h.size)); }
+  CallLine& operator<<(HashOfMatrix h) { return AppendHash(MatrixHash(h.matrix)); }
   CallLine& operator<<(NameOrNumber n) {
     return n.name != nullptr ? *this << std::string_view(n.name) : *this << Dec{n.value};
   }
@@ -223,6 +224,14 @@ class CallLine {
   std::string_view Text() const { return text_; }
 
  private:
+  CallLine& AppendHash(std::uint32_t hash) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    char text[9] = {'#'};
+    for (int i = 0; i < 8; ++i) text[1 + i] = kDigits[(hash >> (28 - 4 * i)) & 0xF];
+    text_.append(text, sizeof text);
+    return *this;
+  }
+
   std::string text_;
 };
 
