@@ -501,6 +501,7 @@ void DeviceBase::FlushBatch() {
   pending_.vertexCount = 0;
   pending_.indexCount = 0;
   pending_.draws = 0;
+  pending_.buffers = BufferParts{};
 }
 
 void FillCaps(D3DDEVTYPE type, D3DCAPS9* caps) {
@@ -868,7 +869,7 @@ HRESULT DeviceBase::SetIndices(IDirect3DIndexBuffer9* indices) {
 }
 
 HRESULT DeviceBase::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, UINT vertexCount, UINT stride,
-                         const std::uint32_t* indices, UINT indexCount, bool mergeable) {
+                         const std::uint32_t* indices, UINT indexCount, bool mergeable, const BufferParts& buffers) {
   if (state_.render[D3DRS_FOGENABLE] != FALSE) LogOnce(g_loggedFog, "fog is kept but not drawn");
   if (state_.render[D3DRS_STENCILENABLE] != FALSE) LogOnce(g_loggedStencil, "stencil is kept but not drawn");
   if (state_.render[D3DRS_VERTEXBLEND] != D3DVBF_DISABLE)
@@ -885,17 +886,22 @@ HRESULT DeviceBase::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices
   pending_.vertexCount += vertexCount;
   pending_.indexCount += ListIndexCount(type, count);
   if (keepsBatchData_) {
-    pending_.vertices.insert(pending_.vertices.end(), vertices,
-                             vertices + static_cast<std::size_t>(vertexCount) * stride);
-    if (indices != nullptr)
+    if (buffers.vertexBuffer == nullptr)
+      pending_.vertices.insert(pending_.vertices.end(), vertices,
+                               vertices + static_cast<std::size_t>(vertexCount) * stride);
+    if (buffers.indexBuffer != nullptr || buffers.sequential) {
+      // read from the buffer, or none at all
+    } else if (indices != nullptr) {
       AppendListIndices(
           type, count, first, [&](UINT i) { return indices[i]; }, pending_.indices);
-    else
+    } else {
       AppendListIndices(
           type, count, first, [](UINT i) { return static_cast<std::uint32_t>(i); }, pending_.indices);
+    }
   }
   ++pending_.draws;
   hasPending_ = true;
+  pending_.buffers = buffers;  // a draw from buffers never merges: this batch is its own
   if (!merge) FlushBatch();
   return S_OK;
 }
@@ -973,8 +979,16 @@ HRESULT DeviceBase::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
     return D3DERR_INVALIDCALL;
   const std::uint64_t begin = s.offset + static_cast<std::uint64_t>(startVertex) * s.stride;
   if (begin + vertexCount * s.stride > s.buffer->bytes.size()) return D3DERR_INVALIDCALL;  // past the buffer
+  BufferParts buffers;
+  if (drawsFromBuffers_ && (s.buffer->usage & D3DUSAGE_DYNAMIC) == 0) {
+    buffers.vertexBuffer = s.buffer;
+    buffers.vertexOffset = static_cast<std::size_t>(begin);
+    // A strip or fan keeps its list indices, so its triangles are the
+    // batched path's, corner for corner.
+    buffers.sequential = ListOf(type) == type;
+  }
   return Draw(type, count, s.buffer->bytes.data() + begin, static_cast<UINT>(vertexCount), s.stride, nullptr, 0,
-              false);
+              false, buffers);
 }
 
 HRESULT DeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT vertexCount,
@@ -1002,8 +1016,28 @@ HRESULT DeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, 
   if (firstVertex < 0 || lastVertex >= static_cast<std::int64_t>(available) || used.high > kMaxVertexIndex)
     return D3DERR_INVALIDCALL;
   const BYTE* first = s.buffer->bytes.data() + s.offset + static_cast<std::size_t>(firstVertex) * s.stride;
+  BufferParts buffers;
+  if (drawsFromBuffers_) {
+    const bool vertexBuffer = (s.buffer->usage & D3DUSAGE_DYNAMIC) == 0;
+    const bool indexBuffer = (ib->usage & D3DUSAGE_DYNAMIC) == 0 && ListOf(type) == type;
+    if (vertexBuffer) {
+      buffers.vertexBuffer = s.buffer;
+      buffers.vertexOffset = s.offset;
+    }
+    if (indexBuffer) {
+      buffers.indexBuffer = ib;
+      buffers.startIndex = startIndex;
+    }
+    // Index i names the buffer's vertex baseVertex + i. A copy of the
+    // vertices starts at firstVertex; a copy of the indices is less used.low.
+    const std::int64_t base = vertexBuffer && indexBuffer ? baseVertex
+                              : vertexBuffer            ? firstVertex
+                              : indexBuffer             ? -static_cast<std::int64_t>(used.low)
+                                                        : 0;
+    buffers.baseVertex = static_cast<std::int32_t>(base);
+  }
   return Draw(type, count, first, used.high - used.low + 1, s.stride, used.rebased.data(),
-              static_cast<UINT>(used.rebased.size()), false);
+              static_cast<UINT>(used.rebased.size()), false, buffers);
 }
 
 // ---- creation ----

@@ -72,6 +72,20 @@ class VertexBuffer;
 class IndexBuffer;
 class VertexDeclaration;
 
+// The parts of a draw from buffers that a backend keeping buffers on its
+// own side (DeviceBase::drawsFromBuffers_) reads from the buffers instead of
+// from the batch's copies. Only buffers not made dynamic take part: they are
+// written seldom, so their bytes cross to the GPU once per change instead of
+// at every draw. Set only on a batch of that one draw.
+struct BufferParts {
+  VertexBuffer* vertexBuffer = nullptr;  // the vertices, from vertexOffset bytes on
+  std::size_t vertexOffset = 0;
+  IndexBuffer* indexBuffer = nullptr;  // the list, from its index startIndex on
+  UINT startIndex = 0;
+  bool sequential = false;   // no indices: vertices 0, 1, 2, ... in turn
+  std::int32_t baseVertex = 0;  // added to every index, copied or not
+};
+
 // What the merger hands a backend: vertices of one layout and a triangle,
 // line or point list over them. State is the device's mirror at submit time.
 struct Batch {
@@ -79,9 +93,10 @@ struct Batch {
   UINT stride = 0;
   UINT vertexCount = 0;
   std::size_t indexCount = 0;  // of the list, also when the bytes are not kept
-  std::vector<BYTE> vertices;  // empty on a device that keeps no batch data
-  std::vector<std::uint32_t> indices;
+  std::vector<BYTE> vertices;  // empty on a device that keeps no batch data,
+  std::vector<std::uint32_t> indices;  // and for the parts read from buffers
   UINT draws = 0;
+  BufferParts buffers;
 };
 
 // Where each input of the current vertex layout lies in a vertex (-1: absent).
@@ -437,6 +452,9 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   // that draws nothing keeps only the counts: copying every draw's bytes
   // would be most of its frame.
   bool keepsBatchData_ = true;
+  // Whether the backend draws from buffers not made dynamic itself
+  // (Batch::buffers) instead of from the batch's copies of their bytes.
+  bool drawsFromBuffers_ = false;
   virtual void Record(std::string_view line) {}
   // The line being built for Record: line_.Start() << …, then RecordLine().
   CallLine line_;
@@ -455,7 +473,7 @@ class DeviceBase : public virtual IDirect3DDevice9 {
  private:
   HRESULT Enter(const char* call);
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices, UINT vertexCount, UINT stride,
-               const std::uint32_t* indices, UINT indexCount, bool mergeable);
+               const std::uint32_t* indices, UINT indexCount, bool mergeable, const BufferParts& buffers = {});
   void RefreshLayout();
   HRESULT ReadArgb(Surface* s, std::vector<DWORD>* argb);
   HRESULT WriteArgb(Surface* s, const RECT& r, const std::vector<DWORD>& argb);
