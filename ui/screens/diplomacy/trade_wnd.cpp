@@ -660,6 +660,14 @@ bool CTradeWnd::RemoveOfferedItem(int side, CTradeItemWnd* row) {
   }
   if (list != nullptr && kind != TRADE_ITEM_MONEY && list->FindItemById(static_cast<DWORD>(id)) == nullptr)
     list->AddItem(text.c_str(), static_cast<DWORD>(id), LBI_END, 0, -1);
+  // With nothing on the table the treaties that stand alone may be offered
+  // again.
+  ListBox* treaties = AvailableList(0, TRADE_ITEM_TREATY);
+  if (treaties != nullptr && m_offers[0]->rows.empty() && m_offers[1] != nullptr && m_offers[1]->rows.empty())
+    for (const TradeListItem& item : ::FillAvailableList(m_deal, TRADE_ITEM_TREATY, m_deal.localSlot))
+      if ((item.id == 61 || item.id == 62 || item.id == 65 || item.id == 66) &&
+          treaties->FindItemById(static_cast<DWORD>(item.id)) == nullptr)
+        tradewnd::AppendItem(treaties, item);
   return true;
 }
 

@@ -212,6 +212,17 @@ TEST_F(TradeWndTest, TheDeclarationOfWarIsOfferedAlone) {
   EXPECT_EQ(AvailableTotal(), before);
 }
 
+TEST_F(TradeWndTest, TheTreatiesThatStandAloneComeBackWhenTheTableIsEmpty) {
+  Open(kPartner, TRADE_STATE_GREETING);
+  const LONG declareWar = TRADE_TREATY_OBJECT + 2;
+  ASSERT_NE(window->AvailableList(0, TRADE_ITEM_TREATY)->FindItemById(declareWar), nullptr);
+  window->SetInfluenceItem(5, kLocal);
+  EXPECT_EQ(window->AvailableList(0, TRADE_ITEM_TREATY)->FindItemById(declareWar), nullptr);
+  ClickRow(0);
+  EXPECT_TRUE(window->Offer(0)->rows.empty());
+  EXPECT_NE(window->AvailableList(0, TRADE_ITEM_TREATY)->FindItemById(declareWar), nullptr);
+}
+
 TEST_F(TradeWndTest, PeaceIsOnBothSidesAtOnce) {
   Meet(kLocal, kPartner, classCivilization::RELATION_WAR);
   Open(kPartner, TRADE_STATE_GREETING);
