@@ -33,15 +33,8 @@ set(QV_UNITY_BATCH_COUNTS
 
 # Files compiled on their own in the batched builds, relative to the
 # repository root: "file  helper names it shares with a file of its batch".
-set(QV_UNITY_SOLO
-  "platform/win_types.cpp                   HexValue"
-  "platform/debug_output.cpp                WriteAll"
-  "render9/presentation.cpp                 Scale"
-  "shell/shell_screens.cpp                  Text"
-  "ui/framework/combo_box.cpp               kClipFlag"
-  "ui/screens/game/war_prompts.cpp          TableText"
-  "shell/main_window.cpp                    kKeyDown, kKeyUp (the enum of ui/framework/key_maps.h, which another file of its batch includes)"
-)
+# None today (each clash found so far was mended by renaming one side).
+set(QV_UNITY_SOLO)
 
 # Targets compiled file by file even in the batched builds, with the reason:
 # "target  why its files cannot share a batch". None today: the scene
