@@ -33,6 +33,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/battle_commands.h"
 #include "ui/screens/game/context_panel.h"
+#include "ui/screens/game/election_wnd.h"
 #include "ui/screens/game/ethics_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/graph_wnd.h"
@@ -401,6 +402,9 @@ void SetMessageWindowFactories() {
   // The ethics dialog (popup kind 41).
   if (U().factories.count("CEthicsWnd") == 0)
     U().factories["CEthicsWnd"] = [](MWin* parent) -> MWin* { return CreateEthicsWindow(parent); };
+  // The senate dialog (popup kind 29).
+  if (U().factories.count("CElectionWnd") == 0)
+    U().factories["CElectionWnd"] = [](MWin* parent) -> MWin* { return CreateElectionWindow(parent); };
   if (U().factories.count("CAlertWnd") == 0)
     U().factories["CAlertWnd"] = [](MWin* parent) -> MWin* {
       // Hidden until the queue opens it (the message box is hidden with
@@ -607,6 +611,7 @@ void ResetStartUpScreens() {
   g_pGraphContextWnd = nullptr;
   GetMovieControlType() = MovieControlType{};
   g_pEthicsWnd = nullptr;
+  g_pElectionWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
