@@ -1013,6 +1013,18 @@ class classCivilization {
   // The AI's election: seats drawn by approval, a new ruling party, the
   // next election 25 turns on.
   void HoldElection();
+  // The local player's election, which the senate screen's vote button
+  // holds (an unattended game holds it at once): the own party's and its
+  // rival's shares by approval, the other parties' from what is left, the
+  // rest given out at random; the senate takes the shares, the party with
+  // most seats rules, the senate bonus follows and the next election is 25
+  // turns on. shares gets one percentage per party id of the galaxy.
+  struct PlayerElection {
+    bool ruledBefore = false;
+    // The own party rules now: the vote passed.
+    bool rulesNow = false;
+  };
+  PlayerElection HoldPlayerElection(std::vector<LONG>& shares);
 
   // ---- Contact and surrender (civilization_contact.cpp)
 

@@ -35,6 +35,7 @@
 #include "ui/screens/game/browse_wnd.h"
 #include "ui/screens/game/achievement_wnd.h"
 #include "ui/screens/game/context_panel.h"
+#include "ui/screens/game/election_wnd.h"
 #include "ui/screens/game/ethics_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/graph_wnd.h"
@@ -422,6 +423,9 @@ void SetMessageWindowFactories() {
   // The mods browser (the options screen's mods page opens it).
   if (U().factories.count("CBrowseWnd") == 0)
     U().factories["CBrowseWnd"] = [](MWin* parent) -> MWin* { return CreateBrowseWindow(parent); };
+  // The senate dialog (popup kind 29).
+  if (U().factories.count("CElectionWnd") == 0)
+    U().factories["CElectionWnd"] = [](MWin* parent) -> MWin* { return CreateElectionWindow(parent); };
   if (U().factories.count("CAlertWnd") == 0)
     U().factories["CAlertWnd"] = [](MWin* parent) -> MWin* {
       // Hidden until the queue opens it (the message box is hidden with
@@ -632,6 +636,7 @@ void ResetStartUpScreens() {
   g_pEthicsWnd = nullptr;
   g_pBrowseWnd = nullptr;
   g_pAchievementWnd = nullptr;
+  g_pElectionWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;

@@ -115,6 +115,9 @@ const char* const kNeededNames[] = {
     // The turn reports: the info icon bar's pictures and the headline's backdrop.
     "gfx\\InfoIcons\\Planet.png", "gfx\\InfoIcons\\Ship.png", "gfx\\InfoIcons\\Diplomacy.png",
     "gfx\\InfoIcons\\Spy_Dropdown_Logo.png", "gfx\\NewsRobotBG00.png",
+    // The senate dialog's emblems of the four governments.
+    "gfx\\Government\\Gov_Imperial.png", "gfx\\Government\\Gov_Republic.png",
+    "gfx\\Government\\Gov_Democracy.png", "gfx\\Government\\Gov_StarFederation.png",
     // The message box's starbase pictures, by type and level.
     "gfx\\Thumbnails\\S0_MilitaryStarbase0.png", "gfx\\Thumbnails\\S0_MilitaryStarbase1.png",
     "gfx\\Thumbnails\\S0_MilitaryStarbase2.png", "gfx\\Thumbnails\\S0_MilitaryStarbase3.png",
