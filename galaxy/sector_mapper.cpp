@@ -124,6 +124,9 @@ void CSectorMapper::SetDimensions(DWORD tileW, DWORD tileH, DWORD perSectorX, DW
   // asks for them.
   m_dwTileWidth = tileW ? tileW : 1;
   m_dwTileHeight = tileH ? tileH : 1;
+  // Objects keep their tile beside their position: one computed under the
+  // old size must not be returned any more.
+  QVObject::g_TileGeometryGeneration.fetch_add(1, std::memory_order_relaxed);
   m_dwTilesPerSectorX = perSectorX ? perSectorX : 1;
   m_dwTilesPerSectorY = perSectorY ? perSectorY : 1;
   m_dwSectorsX = std::min<DWORD>(sectorsX, MAX_SECTORS_ACROSS);

@@ -26,6 +26,7 @@
 // getters, slots 16 and 17) on an object without a sector mapper.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "core/linked_list.h"
@@ -95,9 +96,12 @@ class QVObject : public KXLinkedList {
 
   // ---- Position, tiles and sectors
   const WorldPoint& GetPosition() const { return m_Position; }
-  // The tile of the position: -1 for a negative coordinate.
-  LONG GetTileX() const;
-  LONG GetTileY() const;
+  // The tile of the position: -1 for a negative coordinate. Kept beside
+  // the position, since the AI's searches measure tile distances to every
+  // object they walk; after a mapper's tile size changed it is computed
+  // afresh until the object next moves.
+  LONG GetTileX() const { return IsTileCurrent() ? m_lTileX : ComputeTileX(); }
+  LONG GetTileY() const { return IsTileCurrent() ? m_lTileY : ComputeTileY(); }
   LONG GetSectorX() const;
   LONG GetSectorY() const;
   LONG GetTileInSectorX() const;
@@ -222,6 +226,28 @@ class QVObject : public KXLinkedList {
   LONG m_lInViewCache = 0;
   LONG m_lRemoved = 0;
   LONG m_lHiddenCache = 1;
+
+ private:
+  bool IsTileCurrent() const {
+    return m_dwTileGeneration == g_TileGeometryGeneration.load(std::memory_order_relaxed);
+  }
+  LONG ComputeTileX() const;
+  LONG ComputeTileY() const;
+  // Stores the tile of the position under the mapper's present tile size;
+  // every write of the position or the mapper calls it.
+  void RefreshTile();
+
+  // Derived state, not saved: the tile of m_Position and the tile-size
+  // generation it was computed under.
+  LONG m_lTileX = 0;
+  LONG m_lTileY = 0;
+  DWORD m_dwTileGeneration = 0;
+
+ public:
+  // Counts the changes of any sector mapper's tile size (the mapper bumps
+  // it), so a kept tile computed under an older size is never returned.
+  // Tile sizes change only while a game is set up on the main thread.
+  static std::atomic<DWORD> g_TileGeometryGeneration;
 };
 
 // The direction code between two tiles (rows grow downward).
