@@ -84,21 +84,6 @@ float QVObject::DistanceToPoint(const WorldPoint& point, LONG metric) const {
   return d1 > d2 ? d1 : d2;
 }
 
-LONG QVObject::TileDistance(LONG col1, LONG row1, LONG col2, LONG row2, LONG metric) const {
-  // Tiles fit in 16 bits, so the squares below cannot overflow.
-  const LONG d1 = std::abs(col1 - col2);
-  const LONG d2 = std::abs(row1 - row2);
-  if (metric == TILE_METRIC_MANHATTAN) return d1 + d2;
-  if (metric == TILE_METRIC_EUCLID) {
-    return static_cast<LONG>(std::sqrt(static_cast<double>(d1 * d1 + d2 * d2)));
-  }
-  return d1 > d2 ? d1 : d2;
-}
-
-LONG QVObject::TileDistanceTo(LONG col, LONG row, LONG metric) const {
-  return TileDistance(GetTileX(), GetTileY(), col, row, metric);
-}
-
 LONG QVObject::TileDistanceToPoint(const WorldPoint& point, LONG metric) const {
   return TileDistance(GetTileX(), GetTileY(), m_pSectorMapper->PointToTileX(point),
                       m_pSectorMapper->PointToTileY(point), metric);

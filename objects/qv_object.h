@@ -27,6 +27,8 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "core/linked_list.h"
@@ -59,8 +61,20 @@ class QVObject : public KXLinkedList {
   virtual void RegisterWithSectorMapper();  // slot 7
   // World distance to the point's x and y, by metric (TileMetric).
   virtual float DistanceToPoint(const WorldPoint& point, LONG metric) const;                 // slot 8
-  virtual LONG TileDistance(LONG col1, LONG row1, LONG col2, LONG row2, LONG metric) const;  // slot 9
-  virtual LONG TileDistanceTo(LONG col, LONG row, LONG metric) const;                        // slot 10
+  // Final, as GetOwner: no kind of object measures differently, and the
+  // AI's searches measure to every object they walk, so the measure is
+  // inline where the object's kind is known.
+  virtual LONG TileDistance(LONG col1, LONG row1, LONG col2, LONG row2, LONG metric) const final {  // slot 9
+    // Tiles fit in 16 bits, so the squares below cannot overflow.
+    const LONG d1 = std::abs(col1 - col2);
+    const LONG d2 = std::abs(row1 - row2);
+    if (metric == TILE_METRIC_MANHATTAN) return d1 + d2;
+    if (metric == TILE_METRIC_EUCLID) return static_cast<LONG>(std::sqrt(static_cast<double>(d1 * d1 + d2 * d2)));
+    return d1 > d2 ? d1 : d2;
+  }
+  virtual LONG TileDistanceTo(LONG col, LONG row, LONG metric) const final {  // slot 10
+    return TileDistance(GetTileX(), GetTileY(), col, row, metric);
+  }
   virtual LONG TileDistanceToPoint(const WorldPoint& point, LONG metric) const;              // slot 11
   // -1 for no object, 0 for the object itself.
   virtual LONG TileDistanceToObject(const QVObject* object, LONG metric) const;  // slot 12
