@@ -36,6 +36,7 @@
 #include "ui/screens/game/ethics_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/graph_wnd.h"
+#include "ui/screens/game/alien_msg_wnd.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/info_icons.h"
 #include "ui/screens/game/interface_glue.h"
@@ -404,6 +405,9 @@ void SetMessageWindowFactories() {
   // The random event window (popup kind 12).
   if (U().factories.count("CRandomEventWnd") == 0)
     U().factories["CRandomEventWnd"] = [](MWin* parent) -> MWin* { return CreateRandomEventWindow(parent); };
+  // The alien message window (popup kind 33).
+  if (U().factories.count("CAlienMsgWnd") == 0)
+    U().factories["CAlienMsgWnd"] = [](MWin* parent) -> MWin* { return CreateAlienMsgWindow(parent); };
   // The ethics dialog (popup kind 41).
   if (U().factories.count("CEthicsWnd") == 0)
     U().factories["CEthicsWnd"] = [](MWin* parent) -> MWin* { return CreateEthicsWindow(parent); };
@@ -609,6 +613,7 @@ void ResetStartUpScreens() {
   g_pONNWnd = nullptr;
   g_pHeadlineWnd = nullptr;
   g_pRandomEventWnd = nullptr;
+  g_pAlienMsgWnd = nullptr;
   g_pQuarterlyWnd = nullptr;
   g_pMainGraphWnd = nullptr;
   g_pGraphContextWnd = nullptr;
