@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/safeguards.h"
+
 namespace {
 
 BattlePauseHooks& Hooks() {
