@@ -719,6 +719,7 @@ const RequiredText kRequiredTexts[] = {
   {"FleetReportWnd", "Defeat", kSingle, 0, nullptr, "battle report: titles, rows and outcome"},
   {"FleetReportWnd", "Draw", kSingle, 0, nullptr, "battle report: titles, rows and outcome"},
   {"Units", "Soldiers", kSingle, 0, nullptr, "battle report: the crew lost"},
+  {"CombatLogEntryWnd", "ShipKilled", kSingle, 0, "%s %s", "battle viewer: the combat log's kill tooltip"},
   {"PlaceAgentWnd", "PlaceRemoveTitle", kSingle, 0, nullptr, "agent placement: title"},
   {"PlaceAgentWnd", "NullifyTitle", kSingle, 0, nullptr, "agent placement: title"},
   {"PlaceAgentWnd", "NumActiveAgentsLabel", kSingle, 0, nullptr, "agent placement: label"},
