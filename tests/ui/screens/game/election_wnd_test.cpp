@@ -73,12 +73,7 @@ class ElectionWndTest : public ::testing::Test {
   bool Disabled(const char* objId) { return Control(objId)->disabled != 0; }
   bool Hidden(const std::string& objId) { return MWin::IsHidden(Control(objId)); }
   void Click(const char* objId) {
-    MWin* control = Control(objId);
-    ASSERT_NE(control, nullptr) << objId;
-    const RECT r = control->GetScreenRect();
-    const std::string at =
-        std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-    ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at));
+    ASSERT_TRUE(harness.ClickMiddle(Control(objId))) << objId;
   }
   // The queued request opens the dialog, as in the game.
   void OpenQueued() {
