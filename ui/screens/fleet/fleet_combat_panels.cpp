@@ -168,6 +168,13 @@ void CFleetCombatWnd::ComputeSideStats() {
   }
 }
 
+void CFleetCombatWnd::ShowStatIcons() {
+  for (int side = 1; side <= 2; ++side)
+    for (const StatValue& value : kStatValues)
+      SetPictureFrame(Field(SideName((std::string("FleetCombat_") + value.name + "_Image").c_str(), side).c_str()),
+                      CombatValueIcon(value.defense, value.type));
+}
+
 void CFleetCombatWnd::ShowSideFigures(int side) {
   const SideStats& stats = s_sides[side - 1];
   const CFleet* fleet = Fleet(side);

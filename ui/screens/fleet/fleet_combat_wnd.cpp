@@ -105,6 +105,10 @@ class CFleetCombatWnd::Hooks : public IBattleWindowHooks {
     UIShowFleetReport(nullptr, nullptr, flag);
   }
   bool IsPanelOpen() override { return m_window.AreDetailsShown(); }
+  void EndBattle() override {
+    m_window.OnEndOfBattle();
+    m_window.Close();
+  }
 
  private:
   CFleetCombatWnd& m_window;
@@ -206,6 +210,7 @@ void CFleetCombatWnd::LoadScreen() {
   SetFieldHidden(Field(kShowDetailsButton), true, false);
   SetFieldHidden(Field("FleetCombat_Show_Details_Title"), true, false);
   for (int side = 1; side <= 2; ++side) ShowSidePage(side, false);
+  ShowStatIcons();
 }
 
 void CFleetCombatWnd::Refresh() {

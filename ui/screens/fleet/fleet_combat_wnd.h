@@ -160,6 +160,7 @@ class CFleetCombatWnd : public classEditFieldWin {
   void HideReport();
   void ApplySpeed();
   void ShowSideFigures(int side);
+  void ShowStatIcons();
   void EndSideOnMap(classStarShip* side, bool destroyed, bool lone, SmartPtr<CProcess>& lastDeath);
   void SetHooksInstalled(bool installed);
 

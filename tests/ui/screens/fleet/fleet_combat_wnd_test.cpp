@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_port_impl.h"
 #include "battle/battle_seams.h"
 #include "data/ship_types.h"
 #include "galaxy/galaxy.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
+#include "shell/save_file_manager.h"
 #include "tests/game/test_ships.h"
+#include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -265,6 +268,34 @@ TEST_F(FleetCombatTest, ThePanelsCountDamageAndLossesOnce) {
   EXPECT_EQ(viewer->FieldText("FleetCombat_Beam_Value_1"),
             std::to_string(viewer->s_sides[0].attack[1] + viewer->s_sides[0].attackAssist[1]));
   Send(MWIN_MSG_ACTIVATE, "FleetCombat_Done_Button");
+}
+
+TEST_F(FleetCombatTest, AShownBattleRefusesSavesAndEndsBeforeALoad) {
+  CBattlePortImpl port;
+  BattlePort* previousPort = InstallBattlePort(&port);
+  qvtest::ShipWorld world{7};
+  world.Empire(kViewerLocal);
+  world.Empire(kViewerEnemy);
+  classStarShip* lone = world.Ship(world.warship, 5, 5, kViewerLocal, "Lancer");
+  const BattleReport battle = Fought(lone, world.Fleet(6, 5, kViewerEnemy, 2,
+                                                        {world.Ship(world.warship, 6, 5, kViewerEnemy),
+                                                         world.Ship(world.scout, 6, 5, kViewerEnemy)}));
+  const LONG shipsBefore = world.Galaxy().m_lNextShipId;
+  viewer->SetParticipants(battle);
+  viewer->Show();
+  // The display fleet is in the galaxy's list: no save may hold it.
+  EXPECT_TRUE(GetBattlePort().IsBattleWindowShown());
+  qvtest::TempFolders folders;  // the user folder the manager makes its own in
+  SaveFileManager saves;
+  EXPECT_EQ(saves.SaveGame("DuringBattle", nullptr), 0);
+  EXPECT_EQ(saves.AutoSave(), 0);
+  // A load or a new game ends the battle before the galaxy is cleared.
+  UIEndFleetBattle();
+  EXPECT_FALSE(viewer->IsBattleSet());
+  EXPECT_TRUE(viewer->IsHidden());
+  EXPECT_FALSE(GetBattlePort().IsBattleWindowShown());
+  EXPECT_EQ(world.Galaxy().m_lNextShipId, shipsBefore);
+  InstallBattlePort(previousPort);
 }
 
 TEST_F(FleetCombatTest, ThePlaybackControls) {
