@@ -657,6 +657,16 @@ void CFleetCombatWnd::OnEndOfBattle() {
     // sequences take their frames before the losers leave the map.
     EndSideOnMap(m_battle.attacker, m_battle.attackerDestroyed, m_lone1 != nullptr, lastDeath);
     EndSideOnMap(m_battle.defender, m_battle.defenderDestroyed, m_lone2 != nullptr, lastDeath);
+    // The report must not keep a display fleet that is about to go.
+    if (g_pFleetReportWnd != nullptr) {
+      for (int side = 1; side <= 2; ++side) {
+        classStarShip* shown = g_pFleetReportWnd->Side(side);
+        if (shown != nullptr && LoneShip(side) != nullptr && shown == Fleet(side)) {
+          g_pFleetReportWnd->Fill(nullptr, nullptr);
+          break;
+        }
+      }
+    }
     UnwrapLoneShip(1);
     UnwrapLoneShip(2);
     // The counters go back when no one took a number while the battle was

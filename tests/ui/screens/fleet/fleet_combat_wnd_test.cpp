@@ -186,6 +186,10 @@ TEST_F(FleetCombatTest, AWatchedBattleEndsAsTheUnwatchedOne) {
                   1);
         EXPECT_FALSE(viewer->IsBattleSet());
         EXPECT_EQ(GetBattleWindowHooks(), nullptr);
+        // The report keeps no display fleet that has left the galaxy.
+        if (c.loneAttacker) {
+          EXPECT_EQ(report->Side(1), nullptr);
+        }
         // The lone ship keeps the moves it had.
         if (c.loneAttacker && !attacker->IsRemoved()) {
           EXPECT_EQ(attacker->m_lMovesLeft, movesLeft);
