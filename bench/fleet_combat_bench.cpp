@@ -1,9 +1,10 @@
 // The battle viewer skipping a 2,000-shot battle to its end on the recording
 // device: every shot comes to the viewer as the battle library's SkipToEnd
 // hands it over (the target's damage on its ship row, the destruction
-// notice of a kill, a combat-log row at the top), against building the same
+// notice of a kill, a combat-log row at the top; the viewer lays the log
+// out and refreshes its panel once afterwards), against building the same
 // 2,000 log rows at once and laying the list out once. Prints the CPU time
-// of each, the rows, grid updates and relayouts counted, and the ratio.
+// of each, the rows and grid updates counted, and the ratio.
 // Times are this thread's CPU time. Asserts nothing.
 #include <time.h>
 
@@ -126,27 +127,31 @@ int Run() {
   viewer->Show();
   viewer->UpdateFields();
 
+  // The reference: the same rows built at once, one layout. Its first run
+  // is not timed: it loads the row package and its pictures, which neither
+  // timed run should pay for.
+  CustomListBox* log = viewer->Log();
+  PlanetRowTemplate rowTemplate;
+  double onceMs = 0.0;
+  for (int run = 0; run < 2; ++run) {
+    const double onceStart = CpuMs();
+    for (auto shot = shots.rbegin(); shot != shots.rend(); ++shot) {
+      auto* row = new CCombatLogEntryWnd(log, &rowTemplate);
+      row->SetShot(shot->attacker, shot->target, shot->damage, shot->killed, true, false, false);
+      log->AddEntry(row, 0, false);
+    }
+    log->Relayout();
+    onceMs = CpuMs() - onceStart;
+    viewer->ClearLog();
+  }
+
   const double skipStart = CpuMs();
-  viewer->Controller()->SkipToEnd();
+  viewer->SkipToEnd();
   const double skipMs = CpuMs() - skipStart;
   const size_t rows = viewer->Log()->rows.size();
 
-  // The reference: the same rows built at once, one layout.
-  viewer->ClearLog();
-  CustomListBox* log = viewer->Log();
-  PlanetRowTemplate rowTemplate;
-  const double onceStart = CpuMs();
-  for (auto shot = shots.rbegin(); shot != shots.rend(); ++shot) {
-    auto* row = new CCombatLogEntryWnd(log, &rowTemplate);
-    row->SetShot(shot->attacker, shot->target, shot->damage, shot->killed, true, false, false);
-    log->AddEntry(row, 0, false);
-  }
-  log->Relayout();
-  const double onceMs = CpuMs() - onceStart;
-
-  std::printf("fleet_combat_bench: SkipToEnd of %d shots: %.1f ms CPU (%zu log rows, %ld grid updates, %zu list "
-              "relayouts)\n",
-              kShots, skipMs, rows, SkippingController::gridUpdates, rows);
+  std::printf("fleet_combat_bench: SkipToEnd of %d shots: %.1f ms CPU (%zu log rows, %ld grid updates)\n", kShots,
+              skipMs, rows, SkippingController::gridUpdates);
   std::printf("fleet_combat_bench: the same %d rows built at once, one relayout: %.1f ms CPU\n", kShots, onceMs);
   std::printf("fleet_combat_bench: ratio %.2f\n", onceMs > 0.0 ? skipMs / onceMs : 0.0);
   viewer->OnEndOfBattle();

@@ -106,7 +106,7 @@ void CFleetCombatWnd::ApplyShipDamage(LONG shipId, LONG damage) {
       stats.hitPoints = std::max<LONG>(stats.hitPoints - damage, 0);
     }
   }
-  if (m_built) UpdateFields();
+  if (m_built && !m_batching) UpdateFields();
 }
 
 void CFleetCombatWnd::AddLogEntry(classStarShip* attacker, classStarShip* target, LONG damage, bool killed, bool beam,
@@ -121,7 +121,7 @@ void CFleetCombatWnd::AddLogEntry(classStarShip* attacker, classStarShip* target
     GameStateGuard state;
     row->SetShot(attacker, target, damage, killed, beam, massDriver, missile);
   }
-  m_log->AddEntryAtFront(row, 0, true);
+  m_log->AddEntryAtFront(row, 0, !m_batching);
   // Without explosions no death animation will report the kill later.
   if (!GetBattleOptions().showExplosions && killed && target != nullptr) UIUpdateBattleShip(target->GetIndex(), true);
 }

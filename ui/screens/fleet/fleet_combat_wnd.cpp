@@ -76,7 +76,7 @@ class CFleetCombatWnd::Hooks : public IBattleWindowHooks {
   explicit Hooks(CFleetCombatWnd& window) : m_window(window) {}
   void UpdateShipRow(LONG shipId, bool refresh) override {
     m_window.SetShipDestroyed(shipId);
-    if (refresh) m_window.UpdateFields();
+    if (refresh && !m_window.m_batching) m_window.UpdateFields();
   }
   void DamageShip(LONG shipId, LONG damage) override { m_window.ApplyShipDamage(shipId, damage); }
   void AddCombatLogEntry(classStarShip* attacker, classStarShip* defender, LONG damage, bool destroyed, bool beam,
@@ -450,6 +450,15 @@ void CFleetCombatWnd::StartPlayback() {
   GetAudioPort().Play(kCues[cue]);
 }
 
+void CFleetCombatWnd::SkipToEnd() {
+  if (!m_controller) return;
+  m_batching = true;
+  m_controller->SkipToEnd();
+  m_batching = false;
+  if (m_log != nullptr) m_log->Relayout();
+  UpdateFields();
+}
+
 void CFleetCombatWnd::ShowDetails(bool show) {
   SetFieldHidden(Field(kContainer), !show, false);
   SetFieldHidden(Field(kShowDetailsButton), show, false);
@@ -568,7 +577,7 @@ LONG CFleetCombatWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
     }
     HideReport();
   } else if (field == Field("FleetCombat_End_Button") || field == Field("FleetCombat_Report_Button")) {
-    if (m_controller) m_controller->SkipToEnd();
+    SkipToEnd();
     UIShowFleetReport(nullptr, nullptr, 0);
   } else if (field == Field("FleetCombat_Done_Button")) {
     if (m_controller) {

@@ -108,6 +108,9 @@ class CFleetCombatWnd : public classEditFieldWin {
   void SetParticipants(const BattleReport& battle);
   void BuildBattle();
   void StartPlayback();
+  // Every remaining shot at once (the End and Report buttons): the log is
+  // laid out and the panel refreshed once afterwards, not after each shot.
+  void SkipToEnd();
   void ShowDetails(bool show);
   // Ends the battle: the display steps on the map, then the game-state
   // steps through ApplyBattleOutcome. Nothing without a battle set.
@@ -192,6 +195,8 @@ class CFleetCombatWnd : public classEditFieldWin {
   bool m_scenePaused = true;
   bool m_dragging = false;
   bool m_built = false;
+  // While SkipToEnd hands over every shot at once.
+  bool m_batching = false;
   CustomListBox* m_log = nullptr;
   CustomListBox* m_grid1 = nullptr;
   CustomListBox* m_grid2 = nullptr;
