@@ -87,6 +87,10 @@ void UIShowBattleReport(classStarShip* first, classStarShip* second, LONG flag) 
 
 bool UIIsBattlePanelOpen() { return g_pBattleWindowHooks != nullptr && g_pBattleWindowHooks->IsPanelOpen(); }
 
+void UIEndFleetBattle() {
+  if (g_pBattleWindowHooks != nullptr) g_pBattleWindowHooks->EndBattle();
+}
+
 BattleShipNodeMaker SetBattleShipNodeMaker(BattleShipNodeMaker maker) {
   BattleShipNodeMaker previous = std::move(NodeMakerSlot());
   NodeMakerSlot() = std::move(maker);

@@ -56,6 +56,9 @@ class IBattleWindowHooks {
   virtual void ShowReport(classStarShip* first, classStarShip* second, LONG flag) = 0;
   // The window's two-state panel (the overview cameras leave room for it).
   virtual bool IsPanelOpen() = 0;
+  // Ends the battle shown now, as the player's Done would (a load or a new
+  // game clears the galaxy next).
+  virtual void EndBattle() {}
 };
 
 // Installs the hooks (null: none); returns the previous ones.
@@ -74,6 +77,7 @@ void UIRedrawBattleWindow();
 void UIRemoveBattleShipEmitters(ISceneNode* shipNode);
 void UIShowBattleReport(classStarShip* first, classStarShip* second, LONG flag);
 bool UIIsBattlePanelOpen();
+void UIEndFleetBattle();
 
 // The galaxy map as the map's simple battles use it: its scene and camera,
 // the map node of an object, and its ship-graphic factory. The game screen

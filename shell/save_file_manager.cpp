@@ -16,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/text.h"
+#include "ports/battle_port.h"
 #include "shell/game_start.h"
 #include "shell/shell_folders.h"
 #include "platform/safeguards.h"
@@ -69,8 +70,20 @@ std::string SaveFileManager::StoryEventPath(const char* name) const {
   return plain.empty() ? std::string() : m_Folder + "/Story Logs/" + plain + ".eventlog";
 }
 
+namespace {
+
+// While the battle viewer shows a battle its display fleets are in the
+// galaxy's lists; a save then would hold them, so none is written.
+bool RefusedDuringBattle() {
+  if (!GetBattlePort().IsBattleWindowShown()) return false;
+  DebugMessage("Save Game: refused while a battle is shown");
+  return true;
+}
+
+}  // namespace
+
 int SaveFileManager::SaveGame(const char* name, const char* backup) {
-  if (g_pGalaxy == nullptr) return 0;
+  if (g_pGalaxy == nullptr || RefusedDuringBattle()) return 0;
   const int saved = SaveGameReplacing(*g_pGalaxy, m_Folder, name != nullptr ? name : "",
                                       backup != nullptr ? backup : "");
   if (saved != 0) SaveStoryBeside(name);
@@ -91,11 +104,12 @@ int SaveFileManager::SaveCampaignGame(const char* campaign, const char* name, co
     DebugError("Save Game: a campaign save needs a galaxy and a campaign name");
     return 0;
   }
+  if (RefusedDuringBattle()) return 0;
   return SaveGameReplacing(*g_pGalaxy, folder, name != nullptr ? name : "", backup != nullptr ? backup : "");
 }
 
 int SaveFileManager::AutoSave() {
-  if (!AutoSavesOn() || g_pGalaxy == nullptr) return 0;
+  if (!AutoSavesOn() || g_pGalaxy == nullptr || RefusedDuringBattle()) return 0;
   DebugMessage("About to auto save.");
   const int saved = AutoSaveInFolder(*g_pGalaxy, m_Folder);
   DebugMessage("Finished auto save.");
@@ -105,7 +119,7 @@ int SaveFileManager::AutoSave() {
 
 int SaveFileManager::AutoSaveCampaign(const char* campaign) {
   const std::string folder = CampaignFolder(campaign);
-  if (!AutoSavesOn() || g_pGalaxy == nullptr || folder.empty()) return 0;
+  if (!AutoSavesOn() || g_pGalaxy == nullptr || folder.empty() || RefusedDuringBattle()) return 0;
   return AutoSaveInFolder(*g_pGalaxy, folder);
 }
 

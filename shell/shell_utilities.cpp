@@ -18,6 +18,7 @@
 #include "shell/root_window.h"
 #include "shell/shell_links.h"
 #include "ui/framework/font_manager.h"
+#include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -96,6 +97,8 @@ void RestoreDeviceObjects() {
   if (HasCursorObject() && GetCursorObjectLink().resetDevice) GetCursorObjectLink().resetDevice();
   if (FontManager* fonts = InstalledFontManager()) fonts->OnResetDevice();
   if (g_pD3DDevice != nullptr) RestoreGlobalResourceManager(g_pD3DDevice);
+  // The battle's ships rebind the mesh frames the reset rebuilt.
+  if (g_pFleetCombatWnd != nullptr) g_pFleetCombatWnd->RestoreAfterDeviceReset();
   if (g_bFullscreen) {
     RECT r{0, 0, GetDisplayWidth(), GetDisplayHeight()};
     ClipCursor(&r);

@@ -54,6 +54,8 @@
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/fleet/combat_wnd.h"
+#include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "ui/screens/fleet/fleet_report_wnd.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
@@ -373,6 +375,11 @@ void SetMessageWindowFactories() {
   // The fleet battle report (popup kind 31).
   if (U().factories.count("CFleetReportWnd") == 0)
     U().factories["CFleetReportWnd"] = [](MWin* parent) -> MWin* { return CreateFleetReportWindow(parent); };
+  // The fleet battle viewer (popup kind 30) and the combat list screen.
+  if (U().factories.count("CFleetCombatWnd") == 0)
+    U().factories["CFleetCombatWnd"] = [](MWin* parent) -> MWin* { return CreateFleetCombatWindow(parent); };
+  if (U().factories.count("CCombatWnd") == 0)
+    U().factories["CCombatWnd"] = [](MWin* parent) -> MWin* { return CreateCombatWindow(parent); };
   // The agent placement window belongs to the expansion only.
   if (U().factories.count("CPlaceAgentWnd") == 0)
     U().factories["CPlaceAgentWnd"] = [](MWin* parent) -> MWin* {

@@ -5,6 +5,13 @@ and halo), the nebulae "nebula0.png" to "nebula7.png" (seeded cloudy noise
 in one palette each, fading out towards the edges) and "white_Star2.png",
 the plain white dot of the galaxy map's star field.
 
+In "Space/battles/", the battle viewer's backdrop: a coloured pair of
+nebulae for each empire colour ("nebula_blue0.png", "nebula_red0.png" and
+"nebula_red1.png", "nebula_yellow0.png", "nebula_green0.png",
+"nebula_purple0.png", "nebula_white0.png"), three neutral ones
+("Nebula_generic0.png" to "Nebula_generic2.png") and "nebula0.png" to
+"nebula7.png" of its own, all 64 pixels square (they are drawn soft).
+
 The battle asks for "white_star2.png": under case-insensitive file names and
 resource keys that is "white_Star2.png", so it is not written twice.
 
@@ -51,9 +58,21 @@ def star(side, core, halo, tint):
     return out
 
 
+# The battle backdrop's named nebulae: (file name, palette index, seed).
+BATTLE_NEBULAE = [
+    ("nebula_blue0.png", 1, 7001), ("nebula_red0.png", 2, 7002), ("nebula_red1.png", 2, 7003),
+    ("nebula_yellow0.png", 4, 7004), ("nebula_green0.png", 3, 7005), ("nebula_purple0.png", 0, 7006),
+    ("nebula_white0.png", 7, 7007), ("Nebula_generic0.png", 6, 7008), ("Nebula_generic1.png", 7, 7009),
+    ("Nebula_generic2.png", 5, 7010),
+]
+BATTLE_NEBULA_SIDE = 64
+
+
 def nebula(index, side):
-    seed = 5000 + index * 101
-    palette = NEBULA_PALETTES[index]
+    return cloud_texture(5000 + index * 101, NEBULA_PALETTES[index], side)
+
+
+def cloud_texture(seed, palette, side):
     full = side * 128
     out = bytearray()
     for y in range(side):
@@ -73,6 +92,13 @@ def main(root):
     for index in range(8):
         png.write(os.path.join(folder, "nebula%d.png" % index), 128, 128, nebula(index, 128))
     png.write(os.path.join(folder, "white_Star2.png"), 16, 16, star(16, 80, 200, (255, 255, 255)))
+    battles = os.path.join(folder, "battles")
+    side = BATTLE_NEBULA_SIDE
+    for name, palette, seed in BATTLE_NEBULAE:
+        png.write(os.path.join(battles, name), side, side, cloud_texture(seed, NEBULA_PALETTES[palette], side))
+    for index in range(8):
+        png.write(os.path.join(battles, "nebula%d.png" % index), side, side,
+                  cloud_texture(7100 + index * 13, NEBULA_PALETTES[index], side))
 
 
 if __name__ == "__main__":

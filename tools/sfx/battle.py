@@ -7,7 +7,9 @@ sound folder:
   a noise burst over a falling rumble, each with its own noise, length,
   darkness and pitch;
 - "BATTLE_STARBASE_EXPLOSION": a long, deep blast with a second boom;
-- "BATTLE_MININGBASE_EXPLOSION": a crunching blast with a rattle of debris.
+- "BATTLE_MININGBASE_EXPLOSION": a crunching blast with a rattle of debris;
+- "battle00" to "battle02": the battle viewer's opening cues, a low chord
+  swelling under a drum roll, one key and rhythm each.
 
 usage: battle.py SFX_FOLDER
 """
@@ -42,6 +44,18 @@ SHIP_BLASTS = [
 ]
 
 
+# (root pitch, drum seed, drum rate) of the three opening cues.
+CUES = [(110.0, 401, 0.08), (98.0, 402, 0.06), (130.8, 403, 0.1)]
+
+
+def cue(root_hz, seed, rate):
+    chord = s.mix(s.tone(2.4, root_hz), s.scale(s.tone(2.4, root_hz * 1.5), 0.6),
+                  s.scale(s.tone(2.4, root_hz * 2.0, root_hz * 2.02, "saw"), 0.25))
+    swell = s.envelope(chord, 0.9, 1.2)
+    drums = s.envelope(s.gate(s.noise(2.4, seed, 0.6), seed + 1, 0.5, rate), 0.02, 1.8)
+    return s.mix(swell, s.scale(drums, 0.4))
+
+
 def main(root):
     def out(name, samples, volume=0.85):
         s.write(os.path.join(root, name + ".wav"), samples, volume)
@@ -55,6 +69,8 @@ def main(root):
     crunch = blast(1.4, 301, 0.86, 75.0, 0.5)
     rattle = s.envelope(s.gate(s.noise(1.4, 302, 0.3), 303, 0.35, 0.02), 0.05, 1.5)
     out("BATTLE_MININGBASE_EXPLOSION", s.mix(crunch, s.scale(rattle, 0.35)))
+    for i, (hz, seed, rate) in enumerate(CUES):
+        out("battle%02d" % i, cue(hz, seed, rate), 0.7)
 
 
 if __name__ == "__main__":

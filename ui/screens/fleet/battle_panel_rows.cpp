@@ -29,6 +29,10 @@ float BarFraction(int percent) {
   return 0.0f;
 }
 
+// The log's icons by weapon type, and the matching defences'.
+constexpr const char* kWeapons[3] = {"Combat_Log_Mass", "Combat_Log_Beam", "Combat_Log_Missile"};
+constexpr const char* kDefenses[3] = {"Combat_Log_Armor", "Combat_Log_Shield", "Combat_Log_Point"};
+
 // The sum of a defence and the starbases' part of it, as the log asks
 // whether the target had that defence at all.
 bool HasDefense(classStarShip* target, LONG type) {
@@ -46,6 +50,16 @@ void ShowName(classEditFieldWin& row, WORD field, classStarShip* ship) {
 }
 
 }  // namespace
+
+const char* CombatValueIcon(bool defense, int type) {
+  static constexpr const char* kWeaponPictures[3] = {".\\gfx\\Interface\\Stat_Mass.png", ".\\gfx\\Interface\\Stat_Beam.png",
+                                              ".\\gfx\\Interface\\Stat_Missile.png"};
+  static constexpr const char* kDefensePictures[3] = {".\\gfx\\Interface\\Stat_Armor.png",
+                                               ".\\gfx\\Interface\\Stat_Shield.png",
+                                               ".\\gfx\\Interface\\Stat_Point.png"};
+  if (type < 0 || type > 2) return nullptr;
+  return defense ? kDefensePictures[type] : kWeaponPictures[type];
+}
 
 // ---- Ship rows --------------------------------------------------------------------
 
@@ -110,6 +124,10 @@ CCombatLogEntryWnd::CCombatLogEntryWnd(MWin* list, PlanetRowTemplate* rowTemplat
   LoadPlanetRow(*this, "CombatLogEntryWnd", "screens\\CombatLogEntryWnd.dxpack", "Combat_Log_Entry_Back",
                 rowTemplate);
   SetColourARGB(GetInterfaceColor());
+  for (int type = 0; type < 3; ++type) {
+    SetPictureFrame(GetFieldId(kWeapons[type]), CombatValueIcon(false, type));
+    SetPictureFrame(GetFieldId(kDefenses[type]), CombatValueIcon(true, type));
+  }
 }
 
 CCombatLogEntryWnd::~CCombatLogEntryWnd() = default;
@@ -117,8 +135,6 @@ CCombatLogEntryWnd::~CCombatLogEntryWnd() = default;
 void CCombatLogEntryWnd::SetShot(classStarShip* attacker, classStarShip* target, LONG damage, bool killed, bool beam,
                                  bool massDriver, bool missile) {
   const bool used[3] = {massDriver, beam, missile};
-  static constexpr const char* kWeapons[3] = {"Combat_Log_Mass", "Combat_Log_Beam", "Combat_Log_Missile"};
-  static constexpr const char* kDefenses[3] = {"Combat_Log_Armor", "Combat_Log_Shield", "Combat_Log_Point"};
   if (attacker != nullptr) {
     ShowName(*this, GetFieldId("Combat_Log_Entry_Name_Title_1"), attacker);
     for (int type = 0; type < 3; ++type) SetFieldDisabled(GetFieldId(kWeapons[type]), used[type] ? 0 : 1, 1);

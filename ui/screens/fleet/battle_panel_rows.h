@@ -20,6 +20,11 @@
 
 class classStarShip;
 
+// The picture of a combat value: a weapon type's, or with defense its
+// defence's (types 0 mass driver / armour, 1 beam / shield, 2 missile /
+// point defence); null for another type.
+const char* CombatValueIcon(bool defense, int type);
+
 class CFleetCombatShipsEntryWnd : public CCustomListBoxEntry {
  public:
   static constexpr D3DCOLOR kBarColour = 0xFFD90000u;

@@ -9,9 +9,11 @@
 #include "core/game_state_lock.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy.h"
+#include "graphics/galaxy_view.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "objects/starship_texts.h"
+#include "ports/ui_port.h"
 #include "ui/screens/game/popup_manager.h"
 #include "platform/safeguards.h"
 
@@ -54,11 +56,36 @@ void EndDroppedFleetBattle(int kind, PopupRequest& request) {
   if (another) g_bPreventMoveShip = true;
 }
 
+// The galaxy map as the battles see it: the main map window's scene and
+// camera, its object nodes and ship graphics, and its notifications. With
+// no map window (or one without a scene) the port shows no battle.
+class GalaxyMapBattleView : public IBattleMapView {
+ public:
+  IScene* GetScene() override { return g_pMainMap != nullptr ? g_pMainMap->m_pScene : nullptr; }
+  ICamera* GetCamera() override { return g_pMainMap != nullptr ? g_pMainMap->m_pCamera : nullptr; }
+  ISceneNode* FindObjectNode(QVObject* object) override {
+    ISceneNode* node = nullptr;
+    if (g_pMainMap != nullptr) g_pMainMap->FindObjectGraphic(object, &node, nullptr);
+    return node;
+  }
+  ISceneNode* CreateShipNode(classStarShip* ship) override {
+    return g_pMainMap != nullptr && ship != nullptr ? g_pMainMap->CreateShipGraphic(ship, true) : nullptr;
+  }
+  void SendMapMessage(DWORD message, QVObject* object) override { UIUpdateObjectOnMap(message, object); }
+};
+
+GalaxyMapBattleView& MapBattleView() {
+  static GalaxyMapBattleView view;
+  return view;
+}
+
 struct Previous {
   bool installed = false;
   FleetBattleStarter starter;
   FleetBattleWindowHook windowHook;
   DroppedPopupHook droppedHook;
+  IBattleMapView* mapView = nullptr;
+  BattleShipNodeMaker nodeMaker;
 };
 Previous& PreviousHooks() {
   static Previous previous;
@@ -93,6 +120,10 @@ void InstallBattleCommands() {
   previous.starter = SetFleetBattleStarter(&FleetBattleOfTheGameScreen);
   previous.windowHook = SetFleetBattleWindowHook(&QueueFleetBattleWindow);
   previous.droppedHook = SetDroppedPopupHook(&EndDroppedFleetBattle);
+  // The battles play on the main map, and the fleet battle stages the map's
+  // own ship graphics.
+  previous.mapView = InstallBattleMapView(&MapBattleView());
+  previous.nodeMaker = SetBattleShipNodeMaker([](classStarShip* ship) { return MapBattleView().CreateShipNode(ship); });
 }
 
 void UninstallBattleCommands() {
@@ -101,6 +132,8 @@ void UninstallBattleCommands() {
   SetFleetBattleStarter(std::move(previous.starter));
   SetFleetBattleWindowHook(std::move(previous.windowHook));
   SetDroppedPopupHook(std::move(previous.droppedHook));
+  if (GetBattleMapView() == &MapBattleView()) InstallBattleMapView(previous.mapView);
+  SetBattleShipNodeMaker(std::move(previous.nodeMaker));
   previous = Previous{};
 }
 

@@ -34,7 +34,9 @@ constexpr int POPUP_FLEET_BATTLE = 30;
 // missing, neither side is the local player's or no window opens kind 30.
 // A kind-30 request the popup queue lets go unopened (cleared, purged, a
 // side forgotten, no window when its turn came) ends its battle through
-// ApplyBattleOutcome, without the forgotten side.
+// ApplyBattleOutcome, without the forgotten side. Installed, the battles
+// also see the main map window (g_pMainMap) as their map view and make
+// the fleet battle's ship nodes with its ship graphics.
 void InstallBattleCommands();
 void UninstallBattleCommands();
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "battle/battle_seams.h"
 #include "core/game_state_lock.h"
 #include "galaxy/galaxy.h"
 #include "objects/object_types.h"
@@ -82,6 +83,8 @@ void CScreensShellScreens::OpenAgentPlacementWindow(classPlanet* planet) {
 
 void CScreensShellScreens::ResetScreensForNewGame() {
   HeadlessShellScreens::ResetScreensForNewGame();
+  // A battle still shown ends before its galaxy goes.
+  UIEndFleetBattle();
   // The old game's nodes go before its objects do.
   if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ClearMap();
 }

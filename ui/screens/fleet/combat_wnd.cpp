@@ -1,0 +1,52 @@
+#include "ui/screens/fleet/combat_wnd.h"
+
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/render_lock.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/framework/screen_registry.h"
+#include "platform/safeguards.h"
+
+CCombatWnd* g_pCombatWnd = nullptr;
+
+CCombatWnd::CCombatWnd(MWin* parent) : classEditFieldWin(parent) {
+  id = NextWindowId();
+  SetName("CombatWnd");
+}
+
+CCombatWnd::~CCombatWnd() {
+  if (g_pCombatWnd == this) g_pCombatWnd = nullptr;
+}
+
+void CCombatWnd::Create() {
+  classEditFieldWin::Create();
+  if (m_created) return;
+  m_created = true;
+  RenderLockGuard render;
+  const std::string path = ResolveScreenPath("screens\\CombatWnd.dxpack");
+  if (CreateFromDefinition(path.c_str()) != 0) {
+    DebugError("%s: the screen package screens\\CombatWnd.dxpack did not load", name);
+    return;
+  }
+  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("Combat_List_Back")));
+  if (m_list == nullptr) DebugError("%s: the screen has no list Combat_List_Back", name);
+}
+
+LONG CCombatWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  const DWORD kind = MWinKind(message);
+  if (kind < MWIN_MSG_MOUSE_MOVE || kind > MWIN_MSG_ACTIVATE) return 0;
+  if (kind == MWIN_MSG_ACTIVATE) {
+    if (static_cast<WORD>(message & 0xFFFF) == GetFieldId("Back")) Hide(1);
+    return 1;
+  }
+  return kind == MWIN_MSG_MOUSE_MOVE || kind == MWIN_MSG_LCLICK || kind == MWIN_MSG_RCLICK ? 1 : 0;
+}
+
+CCombatWnd* CreateCombatWindow(MWin* parent) {
+  auto* window = new CCombatWnd(parent);
+  g_pCombatWnd = window;
+  window->Create();
+  window->Hide(0);
+  return window;
+}
