@@ -144,6 +144,8 @@ class CDiplomaticRelationEvent : public CQVEvent {
   CDiplomaticRelationEvent() : CQVEvent(EVENT_DIPLOMATIC_RELATION) {}
   void Describe(std::string& out) const override;
   bool Evaluate(const classGalaxy& galaxy) override;
+  LONG GetRelationLevel() const { return m_RelationLevel; }
+  LONG GetComparison() const { return m_Comparison; }
 
  protected:
   std::vector<Field> Fields() override;
@@ -160,6 +162,7 @@ class CAgentEvent : public CQVEvent {
   void Describe(std::string& out) const override;
   bool Evaluate(const classGalaxy& galaxy) override;
   const std::string& GetPlanetName() const { return m_PlanetName; }
+  LONG GetAgentCount() const { return m_AgentCount; }
 
  protected:
   std::vector<Field> Fields() override;

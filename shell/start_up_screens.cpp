@@ -38,6 +38,7 @@
 #include "ui/screens/game/ethics_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/graph_wnd.h"
+#include "ui/screens/game/alien_msg_wnd.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/info_icons.h"
 #include "ui/screens/game/interface_glue.h"
@@ -400,6 +401,9 @@ void SetMessageWindowFactories() {
     U().factories["CQuarterlyWnd"] = [](MWin* parent) -> MWin* { return CreateQuarterlyWindow(parent); };
   if (U().factories.count("CMainGraphWnd") == 0)
     U().factories["CMainGraphWnd"] = [](MWin* parent) -> MWin* { return CreateMainGraphScreen(parent); };
+  // The alien message window (popup kind 33).
+  if (U().factories.count("CAlienMsgWnd") == 0)
+    U().factories["CAlienMsgWnd"] = [](MWin* parent) -> MWin* { return CreateAlienMsgWindow(parent); };
   // The ethics dialog (popup kind 41).
   if (U().factories.count("CEthicsWnd") == 0)
     U().factories["CEthicsWnd"] = [](MWin* parent) -> MWin* { return CreateEthicsWindow(parent); };
@@ -610,6 +614,7 @@ void ResetStartUpScreens() {
   g_pMiningBaseWnd = nullptr;
   g_pONNWnd = nullptr;
   g_pHeadlineWnd = nullptr;
+  g_pAlienMsgWnd = nullptr;
   g_pQuarterlyWnd = nullptr;
   g_pMainGraphWnd = nullptr;
   g_pGraphContextWnd = nullptr;

@@ -21,14 +21,35 @@ const std::string kMoviesFolder = std::string(QV_GAMEDATA_DIR) + "/Movies";
 
 struct ShippedMovie {
   const char* file;
-  UINT width, height, frames;
+  UINT width, height, frames, rate;
 };
-// Every movie tools/movies makes.
-constexpr ShippedMovie kShippedMovies[] = {{"QV2UM_intro.webm", 640, 480, 90}};
+// The intro and one of each kind of the windows' clips tools/movies makes
+// (a news robot's alignment variant, a race's portrait and attitude, a
+// technology's).
+constexpr ShippedMovie kShippedMovies[] = {{"QV2UM_intro.webm", 640, 480, 90, 30},
+                                           {"NewsRobot_Alien_Neutral.webm", 96, 72, 12, 12},
+                                           {"RaceImage05.webm", 96, 72, 12, 12},
+                                           {"RaceTalk00_Angry.webm", 96, 72, 12, 12},
+                                           {"techs/Tech_Weapons.webm", 96, 72, 12, 12}};
+
+TEST(MovieDecoder, EveryOtherMovieIsATinyClip) {
+  std::vector<std::string> found = plat::ListFolder(kMoviesFolder, "*.webm", plat::ListKind::Files);
+  for (const std::string& tech : plat::ListFolder(kMoviesFolder + "/techs", "*.webm", plat::ListKind::Files))
+    found.push_back("techs/" + tech);
+  EXPECT_GT(found.size(), std::size(kShippedMovies));
+  for (const std::string& file : found) {
+    if (file == "QV2UM_intro.webm") continue;
+    SCOPED_TRACE(file);
+    Movie* movie = MovieOpen((kMoviesFolder + "/" + file).c_str(), 0);
+    ASSERT_NE(movie, nullptr) << MovieGetError();
+    MovieSummary summary;
+    MovieGetSummary(movie, &summary);
+    EXPECT_EQ(summary.width * summary.height * summary.frames, 96u * 72u * 12u);
+    MovieClose(movie);
+  }
+}
 
 TEST(MovieDecoder, EveryShippedMovieOpensWithItsSizeAndFramesAndSound) {
-  const std::vector<std::string> found = plat::ListFolder(kMoviesFolder, "*.webm", plat::ListKind::Files);
-  EXPECT_EQ(found.size(), std::size(kShippedMovies)) << "a movie without its line here";
   SetOutputKind(OutputKind::Null);
   ASSERT_TRUE(QuickStartup(44100));
   DigitalDriver* driver = OpenDigitalDriver(44100, 16, 2);
@@ -51,7 +72,7 @@ TEST(MovieDecoder, EveryShippedMovieOpensWithItsSizeAndFramesAndSound) {
       if (frame < summary.frames) MovieNextFrame(movie);
     }
     const std::size_t queued = DriverStreamQueued(MovieSoundStream(movie));
-    EXPECT_GT(queued, 44100u * summary.frames / 30 * 9 / 10);
+    EXPECT_GT(queued, 44100u * summary.frames / shipped.rate * 9 / 10);
     std::vector<std::int16_t> heard(2 * 4410);
     ASSERT_EQ(RenderNullOutput(heard.data(), 4410), 4410u);
     int loudest = 0;

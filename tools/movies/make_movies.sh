@@ -6,15 +6,21 @@
 # gamedata/Movies), pictures to GFX_FOLDER (default gamedata/gfx), where the
 # shell registers pictures; git ignores both.
 #
-# usage: tools/movies/make_movies.sh [MOVIES_FOLDER [GFX_FOLDER]]
+# The windows' small clips (clips.py: the news robots, the technologies, the
+# empires' portraits and attitudes) take their names from the data files
+# in DATA_FOLDER (default gamedata/Data); technologies' clips go to
+# MOVIES_FOLDER/techs and need no picture (their window stays empty).
+#
+# usage: tools/movies/make_movies.sh [MOVIES_FOLDER [GFX_FOLDER [DATA_FOLDER]]]
 set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 MOVIES="${1:-$HERE/../../gamedata/Movies}"
 GFX="${2:-$HERE/../../gamedata/gfx}"
+DATA="${3:-$HERE/../../gamedata/Data}"
 # Pillow draws the frames: the system's python3, where Debian's python3-pil is.
 PYTHON=/usr/bin/python3
-mkdir -p "$MOVIES" "$GFX"
+mkdir -p "$MOVIES" "$MOVIES/techs" "$GFX"
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 
@@ -34,3 +40,23 @@ encode() {
 "$PYTHON" -B "$HERE/intro.py" "$WORK/QV2UM_intro.rgb" "$WORK/QV2UM_intro.wav" "$WORK/QV2UM_intro.png"
 encode QV2UM_intro 640 480 30
 mv "$WORK/QV2UM_intro.png" "$GFX/QV2UM_intro.png"
+
+# The clips in one FFmpeg run (inputs in pairs, one output each, with the
+# settings above): starting FFmpeg once per clip would cost more than the
+# clips themselves.
+"$PYTHON" -B "$HERE/clips.py" "$DATA" "$WORK" > "$WORK/clips.txt"
+inputs=()
+outputs=()
+count=0
+while IFS=$'\t' read -r folder name width height rate; do
+  inputs+=(-f rawvideo -pix_fmt rgb24 -video_size "${width}x${height}" -framerate "$rate" -i "$WORK/$name.rgb"
+           -i "$WORK/$name.wav")
+  outputs+=(-map "$((2 * count)):v" -map "$((2 * count + 1)):a" -c:v libvpx -threads 1 -deadline good -cpu-used 4
+            -b:v 600k -g "$rate" -auto-alt-ref 0 -pix_fmt yuv420p -c:a libvorbis -q:a 2
+            -map_metadata -1 -fflags +bitexact -flags:v +bitexact -flags:a +bitexact -f webm "$MOVIES/$folder/$name.webm")
+  if [ "$folder" = . ]; then mv "$WORK/$name.png" "$GFX/$name.png"; fi
+  count=$((count + 1))
+done < "$WORK/clips.txt"
+if ((count)); then
+  ffmpeg -nostdin -hide_banner -loglevel error -y -threads 1 "${inputs[@]}" "${outputs[@]}"
+fi

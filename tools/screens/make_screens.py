@@ -275,6 +275,11 @@ def tooltip_table(packages):
     return "\n".join(lines) + "\n"
 
 
+# Pictures the screens name by a path in the screens folder ("./screens/x"),
+# drawn with the interface art and copied beside the packages.
+LOOSE_PICTURES = ("question.png",)
+
+
 def make_screens(screens, tips, gfx, members, src):
     styles = load_toml(os.path.join(HERE, "styles.toml"))
     art = Art(gfx, members)
@@ -286,6 +291,9 @@ def make_screens(screens, tips, gfx, members, src):
         file = package.name + ".dxpack"
         package.write(os.path.join(screens, file))
         made.add(file)
+    for name in LOOSE_PICTURES:
+        with open(os.path.join(gfx, name), "rb") as picture:
+            output.write_bytes(os.path.join(screens, name), picture.read())
     for stale in sorted(os.listdir(screens)):
         if stale.lower().endswith(".dxpack") and stale not in made:
             os.remove(os.path.join(screens, stale))

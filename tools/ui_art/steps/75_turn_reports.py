@@ -1,7 +1,8 @@
 """The turn reports' pictures: the four info icons the game screen's bar
 shows (a planet, a ship, two hands of diplomacy, an agent's eye), light on
 a transparent ground so the bar's tint gives each kind its colour, and the
-headline's backdrop, a dark studio gradient with the news network's bands.
+headline's backdrop, a dark studio gradient with the news network's bands,
+and the plain icon's question mark.
 
 Shapes are drawn at four times the size and scaled down."""
 
@@ -34,6 +35,11 @@ def _icon(kind, size, rim, body):
         draw.ellipse(p(4, 10, 26, 32), fill=body, outline=rim, width=width)
         draw.ellipse(p(14, 8, 36, 30), fill=body, outline=rim, width=width)
         draw.line(p(12, 21, 28, 19), fill=rim, width=width)
+    elif kind == "question":
+        draw.ellipse(p(4, 4, 36, 36), fill=body, outline=rim, width=width)
+        draw.arc(p(13, 9, 27, 23), 180, 450, fill=rim, width=width * 2)
+        draw.line(p(20, 23, 20, 27), fill=rim, width=width * 2)
+        draw.ellipse(p(18, 30, 22, 34), fill=rim)
     else:  # the agent's eye
         draw.chord(p(3, 8, 37, 36), 180, 360, fill=body, outline=rim, width=width)
         draw.chord(p(3, 4, 37, 32), 0, 180, fill=body, outline=rim, width=width)
@@ -63,3 +69,6 @@ def make(out_folder, art):
                        ("agent", "Spy_Dropdown_Logo.png")):
         write_png(os.path.join(folder, name), _icon(kind, spec["icon"], rim, body))
     write_png(os.path.join(out_folder, spec["backdrop"]["file"]), _backdrop(spec["backdrop"]))
+    # The plain info icon's picture (a question mark; every kind of icon
+    # has its own): the screen packages' step puts it in the screens folder.
+    write_png(os.path.join(out_folder, spec["question"]), _icon("question", spec["icon"], rim, body))

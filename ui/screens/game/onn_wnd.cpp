@@ -282,15 +282,7 @@ void CONNEntryWnd::SetMessage(int index, const CONNWnd::Story* story) {
               : nullptr;
       if (planet != nullptr) planetPicture = planet->m_ThumbnailName;
     }
-    // The planet's picture as the planet list shows it: its thumbnail in
-    // the named-texture cache.
-    IDirect3DTexture9* texture = planetPicture.empty() ? nullptr : FindNamedTexture(planetPicture.c_str());
-    if (texture != nullptr) {
-      SetPictureFrameTexture(picture, planetPicture.c_str(), texture, true, false);
-      texture->Release();
-    } else {
-      SetPictureFrame(picture, nullptr);
-    }
+    ShowPlanetThumbnail(*this, picture, planetPicture);
     SetPictureFrame(background, message.m_ThirdText[0] != '\0' ? message.m_ThirdText : nullptr);
   } else {
     SetPictureFrame(picture, message.m_Picture[0] != '\0' ? message.m_Picture : nullptr);

@@ -1,7 +1,8 @@
 // What the turn-report windows (news, headline, yearly report, graphs, info
 // icons) share: loading a screen package once under the render lock,
-// taking the size of the package's back control, and reading texts and
-// fields without a log line for what a package or table lacks.
+// taking the size of the package's back control, reading texts and fields
+// without a log line for what a package or table lacks, and showing a
+// planet's thumbnail. The alien message window uses them too.
 //
 // Main thread only.
 #pragma once
@@ -12,6 +13,7 @@
 #include "core/render_lock.h"
 #include "core/string_table.h"
 #include "ui/framework/edit_field_win.h"
+#include "ui/framework/named_textures.h"
 #include "ui/framework/screen_registry.h"
 
 // Builds the window's controls from the package; false (logged) when it did
@@ -44,4 +46,16 @@ inline WORD ReportField(const classEditFieldWin& window, const char* objId) {
 inline const char* ReportText(const char* table, const char* entry) {
   const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
   return text != nullptr ? text : "";
+}
+
+// A planet's picture as the planet list shows it: its thumbnail from the
+// named-texture cache; an empty picture when the cache has none.
+inline void ShowPlanetThumbnail(classEditFieldWin& window, WORD field, const std::string& thumbnail) {
+  IDirect3DTexture9* texture = thumbnail.empty() ? nullptr : FindNamedTexture(thumbnail.c_str());
+  if (texture != nullptr) {
+    window.SetPictureFrameTexture(field, thumbnail.c_str(), texture, true, false);
+    texture->Release();
+  } else {
+    window.SetPictureFrame(field, nullptr);
+  }
 }

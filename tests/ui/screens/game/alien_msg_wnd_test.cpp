@@ -1,0 +1,214 @@
+// The alien message window by input replay through popup kind 33: the
+// portrait movie the speaker's attitude picks and its fall-backs, a record
+// without a speaker showing only its text, the cue only for the major
+// empires' slots, Speak To asking for diplomacy only with a speaker, hiding
+// twice, and showing a message leaving the game state as it was.
+#include "ui/screens/game/alien_msg_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/string_table.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "ports/audio_port.h"
+#include "ports/ui_port.h"
+#include "tests/game/colony_world.h"
+#include "tests/game/small_galaxy.h"
+#include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/screens_install.h"
+#include "ui/screens/game/headline_wnd.h"
+#include "ui/screens/game/message_data.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/ui_commands_windows.h"
+
+namespace alien_msg_test {
+
+std::vector<std::string> g_opened;
+std::vector<std::string> g_playable;  // the movie names that open
+
+MWin* MakeStandInMovie(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
+  auto* control = new MWin(parent);
+  control->id = windowId;
+  return control;
+}
+
+class CueRecorder : public AudioPort {
+ public:
+  void Play(const char* name) override { played.emplace_back(name); }
+  std::vector<std::string> played;
+};
+
+class DiplomacyRecorder : public UiPort {
+ public:
+  void OpenDiplomacy(LONG slot, LONG) override { slots.push_back(slot); }
+  void ShowDiplomaticMessage(const char*, const char*, const char*, LONG slot, LONG, LONG) override {
+    slots.push_back(slot);
+  }
+  std::vector<LONG> slots;
+};
+
+class AlienMessageTest : public ::testing::Test {
+ protected:
+  AlienMessageTest() {
+    g_opened.clear();
+    g_playable.clear();
+    MovieControlType& movies = GetMovieControlType();
+    movies.factory = &MakeStandInMovie;
+    movies.open = [](MWin*, const char* path, int, int, int) {
+      g_opened.emplace_back(path);
+      for (const std::string& name : g_playable)
+        if (name == path) return 0;
+      return 1;
+    };
+    g_pPopupManager = &manager;
+    g_UiCommandWindows = UiCommandWindows();
+    g_UiCommandWindows.hasSound = [](const char* cue) { return std::string(cue) == "Race1"; };
+    previousAudio = InstallAudioPort(&cues);
+    speaker = world.ai;
+    speaker->m_CivType = CIV_TYPE_MAJOR;
+    speaker->m_DisplayName = "Veyl Compact";
+    speaker->m_RaceLeader = "Ossa";
+    speaker->m_FriendlyTradeMovie = "Veyl_Happy";
+    speaker->m_DefaultTradeMovie = "Veyl_Neutral";
+    speaker->m_UnfriendlyTradeMovie = "Veyl_Angry";
+    speaker->m_DefaultTradePortrait = "Gfx\\Race\\VeylTalk";
+    speaker->m_Portrait = "Gfx\\Race\\Veyl";
+    speaker->m_Logo = "Gfx\\Race\\VeylLogo";
+    alien = CreateAlienMsgWindow(harness.root());
+  }
+  ~AlienMessageTest() override {
+    InstallAudioPort(previousAudio);
+    g_UiCommandWindows = UiCommandWindows();
+    g_pPopupManager = nullptr;
+    GetMovieControlType() = MovieControlType{};
+  }
+
+  // A message of the slot through the interface command and the queue.
+  void Send(LONG slot, const char* text = "We have noticed your fleets.") {
+    UIShowAlienMessage("", text, "Race1", slot, -1, -1);
+    manager.Update();
+    ASSERT_EQ(manager.CurrentKind(), CAlienMsgWnd::kPopupKind);
+  }
+  std::string Text(const char* objId) const { return alien->GetFieldText(alien->Field(objId)); }
+  std::string ClickOn(const char* objId) const {
+    const RECT r = alien->GetFieldWindow(alien->Field(objId))->GetScreenRect();
+    const std::string at =
+        std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+    return "WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n";
+  }
+
+  qvtest::ScreensInstall install;
+  qvtest::ColonyWorld world;
+  qvtest::WindowHarness harness;
+  CPopupManager manager;
+  CueRecorder cues;
+  AudioPort* previousAudio = nullptr;
+  classCivilization* speaker = nullptr;
+  CAlienMsgWnd* alien = nullptr;
+};
+
+TEST_F(AlienMessageTest, TheSpeakersAttitudePicksThePortraitAndEachMissingMovieFallsBack) {
+  struct Case {
+    DWORD relation;
+    std::vector<std::string> playable;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {7, {"Movies\\Veyl_Happy"}, {"Movies\\Veyl_Happy"}},
+      {6, {"Movies\\Veyl_Neutral"}, {"Movies\\Veyl_Neutral"}},
+      {4, {"Movies\\Veyl_Neutral"}, {"Movies\\Veyl_Neutral"}},
+      {3, {"Movies\\Veyl_Angry"}, {"Movies\\Veyl_Angry"}},
+      // No attitude movie: the fallback conversation movie, then the main
+      // movie, then the emblem.
+      {3, {"Gfx\\Race\\VeylTalk"}, {"Movies\\Veyl_Angry", "Gfx\\Race\\VeylTalk"}},
+      {9, {}, {"Movies\\Veyl_Happy", "Gfx\\Race\\VeylTalk", "Gfx\\Race\\Veyl", "Gfx\\Race\\VeylLogo"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.relation);
+    speaker->SetRelation(0, c.relation);
+    g_playable = c.playable;
+    g_opened.clear();
+    Send(1);
+    EXPECT_EQ(g_opened, c.opened);
+    EXPECT_EQ(Text("AlienMsgWnd_Title_Text"), "Ossa : Veyl Compact");
+    EXPECT_EQ(alien->colour, speaker->m_InterfaceColor);
+    ASSERT_TRUE(harness.RunText(ClickOn("AlienMsgWnd_DoneBtn")));
+    EXPECT_TRUE(alien->IsHidden());
+    EXPECT_EQ(alien->Message(), nullptr);
+    manager.Update();
+  }
+  // Any other kind of empire: its name and its main movie.
+  speaker->m_CivType = CIV_TYPE_MINOR;
+  g_playable = {"Gfx\\Race\\Veyl"};
+  g_opened.clear();
+  Send(1);
+  EXPECT_EQ(g_opened, std::vector<std::string>{"Gfx\\Race\\Veyl"});
+  EXPECT_EQ(Text("AlienMsgWnd_Title_Text"), "Veyl Compact");
+}
+
+TEST_F(AlienMessageTest, WithoutASpeakerOnlyTheTextChanges) {
+  g_playable = {"Movies\\Veyl_Neutral"};
+  speaker->SetRelation(0, 5);
+  Send(1, "First words.");
+  ASSERT_TRUE(harness.RunText(ClickOn("AlienMsgWnd_DoneBtn")));
+  manager.Update();
+  g_opened.clear();
+  Send(-1, "A voice without a face.");
+  EXPECT_EQ(Text("AlienMsgWnd_Conversation_FText"), "A voice without a face.");
+  EXPECT_EQ(Text("AlienMsgWnd_Title_Text"), "Ossa : Veyl Compact");
+  EXPECT_TRUE(g_opened.empty());
+}
+
+TEST_F(AlienMessageTest, OnlyTheMajorEmpiresSlotsPlayTheCue) {
+  struct Case {
+    LONG slot;
+    bool plays;
+  };
+  for (const Case c :
+       {Case{1, true}, Case{0, true}, Case{12, true}, Case{13, false}, Case{14, false}, Case{-1, false}}) {
+    SCOPED_TRACE(c.slot);
+    cues.played.clear();
+    Send(c.slot);
+    EXPECT_EQ(cues.played, c.plays ? std::vector<std::string>{"Race1"} : std::vector<std::string>{});
+    alien->Hide(0);
+    manager.Update();
+  }
+}
+
+TEST_F(AlienMessageTest, SpeakToAsksForDiplomacyOnlyWithASpeaker) {
+  DiplomacyRecorder diplomacy;
+  qvtest::UiPortScope port(&diplomacy);
+  world.Galaxy().GetOrCreateTech("UniversalTranslator");
+  world.Galaxy().CacheSpecialTechIds();
+  speaker->m_Eliminated = 1;  // the empire rules answer with the reason
+  Send(-1);
+  ASSERT_TRUE(harness.RunText(ClickOn("AlienMsgWnd_SpeakToBtn")));
+  EXPECT_TRUE(alien->IsHidden());
+  EXPECT_EQ(alien->Message(), nullptr);
+  EXPECT_TRUE(diplomacy.slots.empty());
+  manager.Update();
+  Send(1);
+  ASSERT_TRUE(harness.RunText(ClickOn("AlienMsgWnd_SpeakToBtn")));
+  EXPECT_TRUE(alien->IsHidden());
+  EXPECT_EQ(diplomacy.slots, std::vector<LONG>{1});
+}
+
+TEST_F(AlienMessageTest, HidingTwiceDoesNothingTheSecondTimeAndShowingChangesNoState) {
+  const std::string hashBefore = std::to_string(world.Galaxy().ComputeStateHash());
+  Send(1);
+  EXPECT_EQ(std::to_string(world.Galaxy().ComputeStateHash()), hashBefore);
+  alien->Hide(0);
+  EXPECT_TRUE(alien->IsHidden());
+  EXPECT_EQ(alien->Message(), nullptr);
+  // A record handed to the hidden window stays: hiding again closes nothing.
+  auto* record = new CMessageData;
+  alien->SetMessage(record);
+  alien->Hide(0);
+  EXPECT_EQ(alien->Message(), record);
+  manager.Update();
+}
+
+}  // namespace alien_msg_test
