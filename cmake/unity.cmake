@@ -24,24 +24,39 @@
 # renaming a file moves no other file. The benchmark programs' files are
 # batched the same way (bench/CMakeLists.txt); qv_bench_scene's three make
 # one batch.
+#
+# Targets of the lower layers that few changes touch make one batch: their
+# files' headers are parsed once, where four batches parsed them four
+# times (core_tests compiled in 47.9 s of CPU in 4 batches, 38.1 s in 2,
+# 25.8 s in 1). A two-core machine keeps both cores busy with the other
+# targets' batches meanwhile. A target many changes touch keeps 4: one
+# batch would recompile all of its files for each change, and each new
+# file would meet every other file's names.
 set(QV_UNITY_BATCH_COUNT 4)
 set(QV_UNITY_BATCH_COUNTS
   "qv_game     8"
   "game_tests  8"
   "qv_bench_scene  1"
+  "qv_platform  1"
+  "qv_core  1"
+  "qv_flow  1"
+  "qv_ui_flow  1"
+  "qv_battle  1"
+  "qv_game_test_fixtures  1"
+  "platform_tests  1"
+  "core_tests  1"
+  "flow_tests  1"
+  "ui_flow_tests  1"
+  "battle_tests  1"
+  "battle_gl_tests  1"
+  "game_thread_tests  1"
+  "fuzz_replay_tests  1"
 )
 
 # Files compiled on their own in the batched builds, relative to the
 # repository root: "file  helper names it shares with a file of its batch".
-set(QV_UNITY_SOLO
-  "platform/win_types.cpp                   HexValue"
-  "platform/debug_output.cpp                WriteAll"
-  "render9/presentation.cpp                 Scale"
-  "shell/shell_screens.cpp                  Text"
-  "ui/framework/combo_box.cpp               kClipFlag"
-  "ui/screens/game/war_prompts.cpp          TableText"
-  "shell/main_window.cpp                    kKeyDown, kKeyUp (the enum of ui/framework/key_maps.h, which another file of its batch includes)"
-)
+# None today (each clash found so far was mended by renaming one side).
+set(QV_UNITY_SOLO)
 
 # Targets compiled file by file even in the batched builds, with the reason:
 # "target  why its files cannot share a batch". None today: the scene

@@ -12,7 +12,7 @@
 #include "platform/safeguards.h"
 
 namespace {
-constexpr const char* kModule = "MemBuffer";
+constexpr const char* kMemBufferModule = "MemBuffer";
 constexpr DWORD kDefaultStep = 1024;
 // Combined with every byte of the integrity sum; writer and reader share it.
 constexpr unsigned kChecksumMask = 0xA5;
@@ -26,7 +26,7 @@ MemBuffer::MemBuffer(DWORD initialSize, DWORD growStep, MemManager* memory)
   m_pData = static_cast<unsigned char*>(AllocateData(initialSize));
   if (m_pData == nullptr) {
     m_error = MEMORY_ALLOCATION_FAILED;
-    _AssertMsg(kModule, __LINE__);
+    _AssertMsg(kMemBufferModule, __LINE__);
     return;
   }
   m_size = initialSize;
@@ -69,13 +69,13 @@ bool MemBuffer::EnsureSpace(DWORD n) {
   if (newSize < needed) newSize += (needed - newSize + step - 1) / step * step;
   if (newSize > 0xFFFFFFFFull) {
     m_error = MEMORY_ALLOCATION_FAILED;
-    _AssertMsg(kModule, __LINE__);
+    _AssertMsg(kMemBufferModule, __LINE__);
     return false;
   }
   auto* fresh = static_cast<unsigned char*>(AllocateData(static_cast<DWORD>(newSize)));
   if (fresh == nullptr) {
     m_error = MEMORY_ALLOCATION_FAILED;
-    _AssertMsg(kModule, __LINE__);
+    _AssertMsg(kMemBufferModule, __LINE__);
     return false;
   }
   if (m_pData != nullptr && m_position != 0) std::memcpy(fresh, m_pData, m_position);
@@ -113,7 +113,7 @@ DWORD MemBuffer::WriteString(const std::string& text) {
 void MemBuffer::Overrun(DWORD wanted) {
   (void)wanted;
   DebugMessage("Overran end of MemBuffer.");
-  _AssertMsg(kModule, __LINE__);
+  _AssertMsg(kMemBufferModule, __LINE__);
   m_error = MEMBUFFER_READ_FAILED;
   m_bytesRead += BytesLeft();
   m_position = m_size;
@@ -181,7 +181,7 @@ int MemBuffer::ReadSizedField(void* field, DWORD fieldSize, bool terminate) {
   if (!ReadValue(len)) return 0;
   if (bytes == nullptr || len > fieldSize) {
     DebugError("MemBuffer: a stored size of %u does not fit a field of %u bytes.", len, fieldSize);
-    _AssertMsg(kModule, __LINE__);
+    _AssertMsg(kMemBufferModule, __LINE__);
     m_error = MEMBUFFER_READ_FAILED;
     m_position = m_size;
     return 0;
@@ -198,7 +198,7 @@ void MemBuffer::SetPosition(DWORD position) {
   if (position > m_size) {
     DebugMessage("Trying to set position %d in a %d sized buffer.", static_cast<int>(position),
                  static_cast<int>(m_size));
-    _AssertMsg(kModule, __LINE__);
+    _AssertMsg(kMemBufferModule, __LINE__);
     m_error = MEMBUFFER_READ_FAILED;
     return;
   }

@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string Text(const CPropertyBucket& bucket, const char* name) { return bucket.GetString(name, ""); }
+std::string BucketText(const CPropertyBucket& bucket, const char* name) { return bucket.GetString(name, ""); }
 
 void AddAttributes(CPropertyBucket& bucket, const pugi::xml_node& node) {
   for (const pugi::xml_attribute& attribute : node.attributes())
@@ -94,13 +94,13 @@ void Register(CustomStarSystemTable& table, const CCustomStarSystem& read) {
 // ---- records ----
 
 void CCustomPlanet::Apply() {
-  m_Name = Text(*this, "Name");
-  m_DisplayName = Text(*this, "DisplayName");
-  m_Texture = Text(*this, "Texture");
-  m_RAWTerrain = Text(*this, "RAWTerrain");
-  m_TerrainPalette = Text(*this, "TerrainPalette");
-  m_Moon = Text(*this, "Moon");
-  m_Rings = Text(*this, "Rings");
+  m_Name = BucketText(*this, "Name");
+  m_DisplayName = BucketText(*this, "DisplayName");
+  m_Texture = BucketText(*this, "Texture");
+  m_RAWTerrain = BucketText(*this, "RAWTerrain");
+  m_TerrainPalette = BucketText(*this, "TerrainPalette");
+  m_Moon = BucketText(*this, "Moon");
+  m_Rings = BucketText(*this, "Rings");
   m_Class = GetInt("Class", 0);
   m_PercentOfStarSize = GetFloat("PercentOfStarSize", 0);
   m_InnerRadius = GetFloat("InnerRadius", 0);
@@ -133,15 +133,15 @@ void CCustomPlanet::Reset() {
 }
 
 void CCustomPlanet::TakeDisplayName(const CCustomPlanet& other) {
-  const std::string name = Text(other, "DisplayName");
+  const std::string name = BucketText(other, "DisplayName");
   if (name.empty()) return;
   SetString("DisplayName", name.c_str());
   m_DisplayName = name;
 }
 
 void CCustomAsteroidField::Apply() {
-  m_Name = Text(*this, "Name");
-  m_DisplayName = Text(*this, "DisplayName");
+  m_Name = BucketText(*this, "Name");
+  m_DisplayName = BucketText(*this, "DisplayName");
   m_Size = GetInt("Size", 0);
 }
 
@@ -151,7 +151,7 @@ void CCustomAsteroidField::Reset() {
 }
 
 void CCustomAsteroidField::TakeDisplayName(const CCustomAsteroidField& other) {
-  const std::string name = Text(other, "DisplayName");
+  const std::string name = BucketText(other, "DisplayName");
   if (name.empty()) return;
   SetString("DisplayName", name.c_str());
   m_DisplayName = name;
@@ -165,8 +165,8 @@ void CCustomStarSystem::DeleteChildren() {
 }
 
 void CCustomStarSystem::Apply() {
-  m_Name = Text(*this, "Name");
-  m_DisplayName = Text(*this, "DisplayName");
+  m_Name = BucketText(*this, "Name");
+  m_DisplayName = BucketText(*this, "DisplayName");
 }
 
 void CCustomStarSystem::Reset() {
@@ -177,7 +177,7 @@ void CCustomStarSystem::Reset() {
 }
 
 void CCustomStarSystem::TakeDisplayNames(const CCustomStarSystem& other) {
-  const std::string name = Text(other, "DisplayName");
+  const std::string name = BucketText(other, "DisplayName");
   if (!name.empty()) {
     SetString("DisplayName", name.c_str());
     m_DisplayName = name;

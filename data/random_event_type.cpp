@@ -1,5 +1,6 @@
 #include "data/random_event_type.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -72,6 +73,15 @@ const SavedRecord<classPlanetTypeEntry>& PlanetTypeEntryLayout() {
   return layout;
 }
 
+void HoldEventValue(const classRandomEventType& event, const char* key, LONG& value) {
+  const LONG held = std::clamp(value, -classRandomEventType::kValueLimit, classRandomEventType::kValueLimit);
+  if (held == value) return;
+  DebugError("Random event %s: %s %ld is outside -%ld..%ld; %ld is used", event.m_InternalName.c_str(), key,
+             static_cast<long>(value), static_cast<long>(classRandomEventType::kValueLimit),
+             static_cast<long>(classRandomEventType::kValueLimit), static_cast<long>(held));
+  value = held;
+}
+
 }  // namespace
 
 void classRandomEventType::LoadFromBucket(const CPropertyBucket& bucket) {
@@ -92,6 +102,13 @@ void classRandomEventType::LoadFromBucket(const CPropertyBucket& bucket) {
   m_GoodPopChange = bucket.GetInt("GoodPopChange", 0);
   m_NeutralPopChange = bucket.GetInt("NeutralPopChange", 0);
   m_EvilPopChange = bucket.GetInt("EvilPopChange", 0);
+  // The amounts are drawn from these and multiplied by the weight: a mod's
+  // extreme value must not overflow them. The log line is what the data
+  // check reports.
+  HoldEventValue(*this, "GoodValue", m_GoodValue);
+  HoldEventValue(*this, "NeutralValue", m_NeutralValue);
+  HoldEventValue(*this, "EvilValue", m_EvilValue);
+  HoldEventValue(*this, "MoralityWeight", m_MoralityWeight);
 }
 
 void classRandomEventType::Save(MemBuffer& buffer) const { RandomEventTypeLayout().Save(*this, buffer); }

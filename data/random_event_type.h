@@ -16,6 +16,10 @@ class MemBuffer;
 
 class classRandomEventType {
  public:
+  // "GoodValue", "NeutralValue", "EvilValue" and "MoralityWeight" are held
+  // to -kValueLimit..kValueLimit when read from data (logged).
+  static constexpr LONG kValueLimit = 1000000;
+
   // Reads the values of the data item (InternalName is the galaxy's).
   void LoadFromBucket(const CPropertyBucket& bucket);
 

@@ -999,6 +999,12 @@ class classCivilization {
   // senate is then set up again).
   const char* GetPartyName();
   const char* GetRulingPartyName();
+  // The ruling party's seats in percent, which is its support; 0 without
+  // a senate or a ruling party.
+  LONG GetRulingPartySupport() const;
+  // The party that leads the senate's seats (the first of equals);
+  // "Political Party String Not Found" without one. Changes nothing.
+  const char* GetLeadingPartyName() const;
   LONG GetOwnPartySeats() const;
   LONG GetSenateBonus(int ability) const;
   void SetSenateSeats(const LONG* seats, LONG count);
@@ -1007,6 +1013,18 @@ class classCivilization {
   // The AI's election: seats drawn by approval, a new ruling party, the
   // next election 25 turns on.
   void HoldElection();
+  // The local player's election, which the senate screen's vote button
+  // holds (an unattended game holds it at once): the own party's and its
+  // rival's shares by approval, the other parties' from what is left, the
+  // rest given out at random; the senate takes the shares, the party with
+  // most seats rules, the senate bonus follows and the next election is 25
+  // turns on. shares gets one percentage per party id of the galaxy.
+  struct PlayerElection {
+    bool ruledBefore = false;
+    // The own party rules now: the vote passed.
+    bool rulesNow = false;
+  };
+  PlayerElection HoldPlayerElection(std::vector<LONG>& shares);
 
   // ---- Contact and surrender (civilization_contact.cpp)
 

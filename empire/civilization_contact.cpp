@@ -19,9 +19,10 @@
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
+using empire_texts::CivAt;
+
 namespace {
 
-using empire_texts::CivAt;
 using empire_texts::IsLocalPlayer;
 
 constexpr LONG kWarWait = 16;

@@ -20,9 +20,9 @@
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
-namespace {
-
 using empire_texts::CivAt;
+
+namespace {
 
 // The galaxy option that lets a beaten empire's warships survive.
 constexpr LONG kOptionConqueredShipsSurvive = 5;

@@ -133,6 +133,27 @@ const char* classCivilization::GetRulingPartyName() {
   return kPartyNotFound;
 }
 
+LONG classCivilization::GetRulingPartySupport() const {
+  if (!m_Election) return 0;
+  const LONG ruling = m_Election->GetRulingParty();
+  return ruling >= 0 ? m_Election->GetSeats(ruling) : 0;
+}
+
+const char* classCivilization::GetLeadingPartyName() const {
+  if (!m_Election) return kPartyNotFound;
+  LONG leader = -1;
+  LONG most = 0;
+  for (DWORD party = 0; party < m_Election->GetPartyCount(); ++party) {
+    const LONG seats = m_Election->GetSeats(static_cast<LONG>(party));
+    if (leader < 0 || seats > most) {
+      leader = static_cast<LONG>(party);
+      most = seats;
+    }
+  }
+  if (const classPoliticalPartyType* party = Party(leader)) return party->m_DisplayName;
+  return kPartyNotFound;
+}
+
 LONG classCivilization::GetOwnPartySeats() const {
   return m_Election ? m_Election->GetSeats(m_PoliticalParty) : 0;
 }
@@ -221,4 +242,53 @@ void classCivilization::HoldElection() {
     }
   }
   m_NextElectionTurn = turn + kElectionInterval;
+}
+
+classCivilization::PlayerElection classCivilization::HoldPlayerElection(std::vector<LONG>& shares) {
+  PlayerElection outcome;
+  const LONG count = std::max<LONG>(PartyCount(), 0);
+  shares.assign(static_cast<size_t>(count), 0);
+  if (!m_Election) return outcome;
+  if (m_Election->GetRulingParty() == -1) SetupElection();
+  const LONG own = m_PoliticalParty;
+  const LONG rival = GetOpposingParty();
+  outcome.ruledBefore = m_Election->GetRulingParty() == own;
+  // A party outside the share array (a saved party id the data no longer
+  // has) takes no share.
+  const auto share = [&shares](LONG party) -> LONG* {
+    return party >= 0 && static_cast<size_t>(party) < shares.size() ? &shares[static_cast<size_t>(party)]
+                                                                     : nullptr;
+  };
+
+  const LONG approval = GetApprovalRating();
+  const LONG ownShare = m_Election->GetPartyVote(own, 100, approval);
+  const LONG rivalShare = m_Election->GetPartyVote(rival, 100 - ownShare, approval);
+  if (LONG* s = share(own)) *s = ownShare;
+  if (LONG* s = share(rival)) *s = rivalShare;
+  LONG left = 100 - ownShare - rivalShare;
+  if (g_pGalaxy != nullptr)
+    for (const classPoliticalPartyType* party = g_pGalaxy->GetFirstPoliticalParty(); party != nullptr;
+         party = static_cast<const classPoliticalPartyType*>(party->GetNext())) {
+      if (party->m_ID == own || party->m_ID == rival) continue;
+      LONG* s = share(party->m_ID);
+      if (s == nullptr) continue;
+      *s = std::min(m_Election->GetPartyVote(party->m_ID, left, approval), std::max<LONG>(left, 0));
+      left -= *s;
+    }
+  // The rest goes to parties drawn at random. Without parties there is no
+  // one to give it to (and no modulus to draw with).
+  while (left > 0 && count > 0) {
+    LONG* s = share(static_cast<LONG>(crt_rand() % static_cast<unsigned>(count)));
+    const LONG seats = static_cast<LONG>(crt_rand() % static_cast<unsigned>(left)) + 1;
+    if (s == nullptr) continue;
+    *s += seats;
+    left -= seats;
+  }
+
+  SetSenateSeats(shares.data(), count);
+  m_Election->DetermineRulingParty();
+  m_Election->RecalcSenateBonus();
+  outcome.rulesNow = m_Election->GetRulingParty() == own;
+  m_NextElectionTurn = (g_pGalaxy != nullptr ? g_pGalaxy->GetTurnNumber() : 0) + kElectionInterval;
+  return outcome;
 }

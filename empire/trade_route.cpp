@@ -22,9 +22,10 @@
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
+using empire_walks::CivAt;
+
 namespace {
 
-using empire_walks::CivAt;
 using empire_walks::IsLocalSlot;
 
 // Senate laws of trade: the cut of trade income in percent, the route cap

@@ -260,14 +260,18 @@ bool IsTreatyAvailable(LONG kind, classCivilization* first, classCivilization* s
   }
 }
 
-LONG GetTreatyValue(LONG kind, classCivilization* first, classCivilization* second) {
+namespace {
+
+// The price of GetTreatyValue; with peek the giver's colony income is the
+// one stored at its last reckoning instead of a fresh one (which stores).
+LONG TreatyValue(LONG kind, classCivilization* first, classCivilization* second, bool peek) {
   if (first == nullptr || second == nullptr || g_pGalaxy == nullptr) return 0;
   const bool early =
       g_pGalaxy->GetTurnNumber() < kEarlyTreatyTurns &&
       first->GetRelation(static_cast<ULONG>(second->m_PlayerID)) < classCivilization::RELATION_ALLIED;
   if (kind == TREATY_SHARE_ECONOMY) {
     if (early) return kEarlyTreatyPrice;
-    LONGLONG value = static_cast<LONGLONG>(first->CalcColonyIncome()) * 20;
+    LONGLONG value = static_cast<LONGLONG>(peek ? first->m_ColonyIncome : first->CalcColonyIncome()) * 20;
     if (first->m_TaxRate > kHighTaxRate) value /= 2;
     return ClampToLong(value + 500);
   }
@@ -277,4 +281,14 @@ LONG GetTreatyValue(LONG kind, classCivilization* first, classCivilization* seco
     return ClampToLong((factor * ResearchOutput(*first) + 100) * 10);
   }
   return 0;
+}
+
+}  // namespace
+
+LONG GetTreatyValue(LONG kind, classCivilization* first, classCivilization* second) {
+  return TreatyValue(kind, first, second, false);
+}
+
+LONG PeekTreatyValue(LONG kind, classCivilization* first, classCivilization* second) {
+  return TreatyValue(kind, first, second, true);
 }

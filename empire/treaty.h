@@ -95,6 +95,9 @@ bool IsTreatyAvailable(LONG kind, classCivilization* first, classCivilization* s
 // The price the AI puts on a sharing treaty; 0 for the other kinds or a
 // missing empire.
 LONG GetTreatyValue(LONG kind, classCivilization* first, classCivilization* second);
+// The same price from the giver's stored colony income, so that valuing a
+// treaty on a screen changes nothing.
+LONG PeekTreatyValue(LONG kind, classCivilization* first, classCivilization* second);
 
 // The "Treaties" section of a saved game, after its tag (treaty_save.cpp):
 // the count, then for each active treaty held by a living empire (once,

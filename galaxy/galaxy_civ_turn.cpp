@@ -17,6 +17,7 @@
 #include "objects/planet.h"
 #include "objects/visibility_grid.h"
 #include "platform/crt_rand.h"
+#include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -100,9 +101,12 @@ void CivTurnSteps::Run(CivTurnStep step, classCivilization& civ) {
       civ.UpdateTurnScores();
       break;
     case CivTurnStep::HOLD_ELECTION:
-      // The local player's election goes through the senate screen, which
-      // comes with the senate's rules; an AI empire holds its own.
-      if (!IsLocalPlayer(civ)) civ.HoldElection();
+      // The local player's election is held by the senate screen's vote;
+      // an AI empire holds its own.
+      if (IsLocalPlayer(civ))
+        GetUiPort().ShowElection(&civ);
+      else
+        civ.HoldElection();
       break;
     case CivTurnStep::RENEW_AUTOMATIC_ORDERS:
       civ.RenewAutomaticOrders();

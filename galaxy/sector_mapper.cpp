@@ -62,12 +62,16 @@ bool CSectorMapper::IsValidTile(LONG col, LONG row) const {
 }
 
 bool CSectorMapper::IsPointOnMap(const WorldPoint& point) const {
-  // A saved position is outside input: a NaN or infinite one is on no map.
-  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
-  const LONG x = TruncToLong(point.x);
-  const LONG y = TruncToLong(point.y);
-  return x >= 0 && y >= 0 && static_cast<DWORD>(x) < m_dwWorldWidth &&
-         static_cast<DWORD>(y) < m_dwWorldHeight;
+  // The coordinate truncated toward zero lies in [0, size): the coordinate
+  // itself lies in (-1, size). Compared in double, where every float and
+  // every size is exact; a saved position is outside input, and a NaN or
+  // infinite one fails both comparisons, so it is on no map. (Every path
+  // search prices its tiles through this test.)
+  const auto inside = [](float value, DWORD size) {
+    const double v = value;
+    return v > -1.0 && v < static_cast<double>(size);
+  };
+  return inside(point.x, m_dwWorldWidth) && inside(point.y, m_dwWorldHeight);
 }
 
 void CSectorMapper::ClampToMap(WorldPoint& point) const {
@@ -124,6 +128,9 @@ void CSectorMapper::SetDimensions(DWORD tileW, DWORD tileH, DWORD perSectorX, DW
   // asks for them.
   m_dwTileWidth = tileW ? tileW : 1;
   m_dwTileHeight = tileH ? tileH : 1;
+  // Objects keep their tile beside their position: one computed under the
+  // old size must not be returned any more.
+  QVObject::g_TileGeometryGeneration.fetch_add(1, std::memory_order_relaxed);
   m_dwTilesPerSectorX = perSectorX ? perSectorX : 1;
   m_dwTilesPerSectorY = perSectorY ? perSectorY : 1;
   m_dwSectorsX = std::min<DWORD>(sectorsX, MAX_SECTORS_ACROSS);

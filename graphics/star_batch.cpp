@@ -127,8 +127,11 @@ bool CStarBatch::MakeBuffers(IDirect3DDevice9* device, const Sphere& sphere, UIN
   const auto vertexCount = static_cast<UINT>(sphere.positions.size());
   const auto indexCount = static_cast<UINT>(sphere.indices.size());
   if (static_cast<std::uint64_t>(capacity) * vertexCount > kMostVerticesADraw) return false;
-  if (FAILED(device->CreateVertexBuffer(capacity * vertexCount * sizeof(Vertex), D3DUSAGE_WRITEONLY, kFvf,
-                                        D3DPOOL_MANAGED, &m_vertices, nullptr)) ||
+  // The vertices are written anew each frame (dynamic: the device sends
+  // what a draw reads); the indices once (kept on the device's side).
+  if (FAILED(device->CreateVertexBuffer(capacity * vertexCount * sizeof(Vertex),
+                                        D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, kFvf, D3DPOOL_MANAGED, &m_vertices,
+                                        nullptr)) ||
       FAILED(device->CreateIndexBuffer(capacity * indexCount * 4, D3DUSAGE_WRITEONLY, D3DFMT_INDEX32,
                                        D3DPOOL_MANAGED, &m_indices, nullptr))) {
     ReleaseDeviceObjects();

@@ -37,7 +37,10 @@ LONG DirectionBetweenTiles(LONG col1, LONG row1, LONG col2, LONG row2) {
 
 int IntPairDiffers(const LONG a[2], const LONG b[2]) { return (a[0] != b[0] || a[1] != b[1]) ? 1 : 0; }
 
+std::atomic<DWORD> QVObject::g_TileGeometryGeneration{0};
+
 QVObject::QVObject() {
+  RefreshTile();
   // A new object cannot be visible yet (it has no mapper), so this posts
   // hide, then deselected.
   SetActive(true);
@@ -55,6 +58,7 @@ void QVObject::SetOwner(LONG slot) { m_lOwner = slot; }
 
 void QVObject::SetPosition(const WorldPoint& position) {
   m_Position = position;
+  RefreshTile();
   // What stands in the sector the object is filed under has changed, even
   // if it has left the sector and is not filed again yet.
   if (m_pSectorMapper != nullptr && m_lSectorKey != NO_SECTOR_KEY)
@@ -80,21 +84,6 @@ float QVObject::DistanceToPoint(const WorldPoint& point, LONG metric) const {
   return d1 > d2 ? d1 : d2;
 }
 
-LONG QVObject::TileDistance(LONG col1, LONG row1, LONG col2, LONG row2, LONG metric) const {
-  // Tiles fit in 16 bits, so the squares below cannot overflow.
-  const LONG d1 = std::abs(col1 - col2);
-  const LONG d2 = std::abs(row1 - row2);
-  if (metric == TILE_METRIC_MANHATTAN) return d1 + d2;
-  if (metric == TILE_METRIC_EUCLID) {
-    return static_cast<LONG>(std::sqrt(static_cast<double>(d1 * d1 + d2 * d2)));
-  }
-  return d1 > d2 ? d1 : d2;
-}
-
-LONG QVObject::TileDistanceTo(LONG col, LONG row, LONG metric) const {
-  return TileDistance(GetTileX(), GetTileY(), col, row, metric);
-}
-
 LONG QVObject::TileDistanceToPoint(const WorldPoint& point, LONG metric) const {
   return TileDistance(GetTileX(), GetTileY(), m_pSectorMapper->PointToTileX(point),
                       m_pSectorMapper->PointToTileY(point), metric);
@@ -110,7 +99,10 @@ LONG QVObject::GetSensorRange() { return m_lSensorRange; }
 
 void QVObject::SetIndex(LONG index) { m_lIndex = index; }
 
-void QVObject::SetSectorMapper(CSectorMapper* mapper) { m_pSectorMapper = mapper; }
+void QVObject::SetSectorMapper(CSectorMapper* mapper) {
+  m_pSectorMapper = mapper;
+  RefreshTile();
+}
 
 bool QVObject::ComputeHiddenAtTile(LONG col, LONG row) const {
   if (m_lOwner >= 0 && static_cast<ULONG>(m_lOwner) == g_ulLocalPlayerID) return false;
@@ -139,14 +131,20 @@ namespace {
 LONG TruncatedCoordinate(float value) { return TruncToLong(value); }
 }  // namespace
 
-LONG QVObject::GetTileX() const {
+void QVObject::RefreshTile() {
+  m_dwTileGeneration = g_TileGeometryGeneration.load(std::memory_order_relaxed);
+  m_lTileX = ComputeTileX();
+  m_lTileY = ComputeTileY();
+}
+
+LONG QVObject::ComputeTileX() const {
   const LONG x = TruncatedCoordinate(m_Position.x);
   if (x < 0) return -1;
   if (!m_pSectorMapper) return x / TILE_WORLD_SIZE;
   return static_cast<LONG>(m_pSectorMapper->WorldXToTile(static_cast<DWORD>(x)));
 }
 
-LONG QVObject::GetTileY() const {
+LONG QVObject::ComputeTileY() const {
   const LONG y = TruncatedCoordinate(m_Position.y);
   if (y < 0) return -1;
   if (!m_pSectorMapper) return y / TILE_WORLD_SIZE;
@@ -364,6 +362,7 @@ LONG QVObject::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD /*vers
     in.ReadValue(m_lRevealTileX);
     in.ReadValue(m_lRevealTileY);
   }
+  RefreshTile();
   in.Read(m_SeenBy, sizeof(m_SeenBy));
   m_InternalName.clear();
   m_ThumbnailPath.clear();

@@ -26,6 +26,9 @@
 // getters, slots 16 and 17) on an object without a sector mapper.
 #pragma once
 
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "core/linked_list.h"
@@ -58,8 +61,20 @@ class QVObject : public KXLinkedList {
   virtual void RegisterWithSectorMapper();  // slot 7
   // World distance to the point's x and y, by metric (TileMetric).
   virtual float DistanceToPoint(const WorldPoint& point, LONG metric) const;                 // slot 8
-  virtual LONG TileDistance(LONG col1, LONG row1, LONG col2, LONG row2, LONG metric) const;  // slot 9
-  virtual LONG TileDistanceTo(LONG col, LONG row, LONG metric) const;                        // slot 10
+  // Final, as GetOwner: no kind of object measures differently, and the
+  // AI's searches measure to every object they walk, so the measure is
+  // inline where the object's kind is known.
+  virtual LONG TileDistance(LONG col1, LONG row1, LONG col2, LONG row2, LONG metric) const final {  // slot 9
+    // Tiles fit in 16 bits, so the squares below cannot overflow.
+    const LONG d1 = std::abs(col1 - col2);
+    const LONG d2 = std::abs(row1 - row2);
+    if (metric == TILE_METRIC_MANHATTAN) return d1 + d2;
+    if (metric == TILE_METRIC_EUCLID) return static_cast<LONG>(std::sqrt(static_cast<double>(d1 * d1 + d2 * d2)));
+    return d1 > d2 ? d1 : d2;
+  }
+  virtual LONG TileDistanceTo(LONG col, LONG row, LONG metric) const final {  // slot 10
+    return TileDistance(GetTileX(), GetTileY(), col, row, metric);
+  }
   virtual LONG TileDistanceToPoint(const WorldPoint& point, LONG metric) const;              // slot 11
   // -1 for no object, 0 for the object itself.
   virtual LONG TileDistanceToObject(const QVObject* object, LONG metric) const;  // slot 12
@@ -95,9 +110,12 @@ class QVObject : public KXLinkedList {
 
   // ---- Position, tiles and sectors
   const WorldPoint& GetPosition() const { return m_Position; }
-  // The tile of the position: -1 for a negative coordinate.
-  LONG GetTileX() const;
-  LONG GetTileY() const;
+  // The tile of the position: -1 for a negative coordinate. Kept beside
+  // the position, since the AI's searches measure tile distances to every
+  // object they walk; after a mapper's tile size changed it is computed
+  // afresh until the object next moves.
+  LONG GetTileX() const { return IsTileCurrent() ? m_lTileX : ComputeTileX(); }
+  LONG GetTileY() const { return IsTileCurrent() ? m_lTileY : ComputeTileY(); }
   LONG GetSectorX() const;
   LONG GetSectorY() const;
   LONG GetTileInSectorX() const;
@@ -222,6 +240,28 @@ class QVObject : public KXLinkedList {
   LONG m_lInViewCache = 0;
   LONG m_lRemoved = 0;
   LONG m_lHiddenCache = 1;
+
+ private:
+  bool IsTileCurrent() const {
+    return m_dwTileGeneration == g_TileGeometryGeneration.load(std::memory_order_relaxed);
+  }
+  LONG ComputeTileX() const;
+  LONG ComputeTileY() const;
+  // Stores the tile of the position under the mapper's present tile size;
+  // every write of the position or the mapper calls it.
+  void RefreshTile();
+
+  // Derived state, not saved: the tile of m_Position and the tile-size
+  // generation it was computed under.
+  LONG m_lTileX = 0;
+  LONG m_lTileY = 0;
+  DWORD m_dwTileGeneration = 0;
+
+ public:
+  // Counts the changes of any sector mapper's tile size (the mapper bumps
+  // it), so a kept tile computed under an older size is never returned.
+  // Tile sizes change only while a game is set up on the main thread.
+  static std::atomic<DWORD> g_TileGeometryGeneration;
 };
 
 // The direction code between two tiles (rows grow downward).

@@ -21,7 +21,7 @@ namespace plat {
 namespace {
 
 // Writes all of text to fd; a short write or EINTR carries on.
-void WriteAll(int fd, const char* text, std::size_t size) {
+void WriteAllText(int fd, const char* text, std::size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd, text, size);
     if (n < 0) {
@@ -118,12 +118,12 @@ void DebugOutput(const char* text) {
   if (path != nullptr && *path != '\0') {
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     if (fd >= 0) {
-      WriteAll(fd, text, size);
+      WriteAllText(fd, text, size);
       ::close(fd);
       return;
     }
   }
-  WriteAll(STDERR_FILENO, text, size);
+  WriteAllText(STDERR_FILENO, text, size);
 }
 
 int MessageBox(const char* text, const char* caption, UINT style) {
@@ -138,7 +138,7 @@ int MessageBox(const char* text, const char* caption, UINT style) {
   line += ": ";
   line += text ? text : "";
   line += '\n';
-  WriteAll(STDERR_FILENO, line.data(), line.size());
+  WriteAllText(STDERR_FILENO, line.data(), line.size());
   return FirstButtonAnswer(style);
 }
 

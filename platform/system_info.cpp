@@ -25,7 +25,7 @@ std::string ReadText(const std::string& path) {
   return s.str();
 }
 
-std::string Trim(std::string_view text) {
+std::string TrimmedText(std::string_view text) {
   std::size_t b = 0, e = text.size();
   while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
   while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
@@ -34,7 +34,7 @@ std::string Trim(std::string_view text) {
 
 std::string FirstLine(const std::string& path) {
   std::string text = ReadText(path);
-  return Trim(text.substr(0, text.find('\n')));
+  return TrimmedText(text.substr(0, text.find('\n')));
 }
 
 // "Key: value kB" lines of /proc/meminfo, in bytes.
@@ -57,7 +57,7 @@ std::string OsReleaseValue(const std::string& text, const char* key) {
   std::string prefix = std::string(key) + "=";
   while (std::getline(lines, line)) {
     if (line.compare(0, prefix.size(), prefix) != 0) continue;
-    std::string value = Trim(std::string_view(line).substr(prefix.size()));
+    std::string value = TrimmedText(std::string_view(line).substr(prefix.size()));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
       value = value.substr(1, value.size() - 2);
     return value;
@@ -84,10 +84,10 @@ SystemDescription ReadSystemDescription(const SystemSources& sources) {
   while (std::getline(cpu, line)) {
     std::size_t colon = line.find(':');
     if (colon == std::string::npos) continue;
-    std::string key = Trim(std::string_view(line).substr(0, colon));
+    std::string key = TrimmedText(std::string_view(line).substr(0, colon));
     if (key == "processor") ++d.processorCount;
     if (key == "model name" && d.processor.empty())
-      d.processor = Trim(std::string_view(line).substr(colon + 1));
+      d.processor = TrimmedText(std::string_view(line).substr(colon + 1));
   }
   if (d.processor.empty()) d.processor = "Unknown processor";
   if (d.processorCount > 0) d.processor += " (" + std::to_string(d.processorCount) + " CPUs)";
@@ -180,21 +180,22 @@ std::vector<SoundCard> ReadSoundCards(const SystemSources& sources) {
   while (std::getline(lines, line)) {
     std::size_t open = line.find('[');
     std::size_t close = line.find("]:");
-    std::string number = Trim(std::string_view(line).substr(0, open == std::string::npos ? 0 : open));
+    std::string number = TrimmedText(std::string_view(line).substr(0, open == std::string::npos ? 0 : open));
     if (open == std::string::npos || close == std::string::npos || close < open || number.empty() ||
         !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue;
     SoundCard card;
     card.index = std::atoi(number.c_str());
-    card.id = Trim(std::string_view(line).substr(open + 1, close - open - 1));
-    std::string rest = Trim(std::string_view(line).substr(close + 2));
+    card.id = TrimmedText(std::string_view(line).substr(open + 1, close - open - 1));
+    std::string rest = TrimmedText(std::string_view(line).substr(close + 2));
     std::size_t dash = rest.find(" - ");
-    card.driverName = Trim(std::string_view(rest).substr(0, dash));
-    card.description = dash == std::string::npos ? rest : Trim(std::string_view(rest).substr(dash + 3));
+    card.driverName = TrimmedText(std::string_view(rest).substr(0, dash));
+    card.description =
+        dash == std::string::npos ? rest : TrimmedText(std::string_view(rest).substr(dash + 3));
     std::streampos after = lines.tellg();
     std::string next;
     if (std::getline(lines, next) && next.find("]:") == std::string::npos)
-      card.longName = Trim(next);
+      card.longName = TrimmedText(next);
     else
       lines.seekg(after);
     cards.push_back(std::move(card));

@@ -13,7 +13,7 @@ namespace plat {
 
 namespace {
 
-int HexValue(char c) {
+int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -24,7 +24,7 @@ int HexValue(char c) {
 bool ReadHex(const char* text, int digits, ULONGLONG* value) {
   ULONGLONG v = 0;
   for (int i = 0; i < digits; ++i) {
-    const int d = HexValue(text[i]);
+    const int d = HexDigitValue(text[i]);
     if (d < 0) return false;
     v = (v << 4) | static_cast<ULONGLONG>(d);
   }

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/game_state_lock.h"
+#include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/invasion.h"
@@ -168,6 +169,13 @@ void UiPort::RefreshPlanetClass(LONG) {}
 void UiPort::ShowLeasePayoffTooHigh() {}
 void UiPort::QueueRelationNews(const char*, LONG, LONG) {}
 void UiPort::OpenSenateWarVote(LONG, LONG) {}
+
+void UiPort::ShowElection(classCivilization* civ) {
+  if (civ == nullptr) return;
+  GameStateGuard guard;
+  std::vector<LONG> shares;
+  if (civ->HoldPlayerElection(shares).rulesNow) civ->RecalcAllAbilities();
+}
 void UiPort::OpenSenateWarVoteOnAttack(classStarShip*, classStarShip*, classPlanet*, LONG, CAsteroidFieldMiningBase*) {}
 
 LONG UiPort::Prompt(PromptRequest request) {

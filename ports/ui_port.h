@@ -206,6 +206,11 @@ class UiPort {
   // The senate's vote on a declaration of war of the first empire against
   // the second (the election screen's popup).
   virtual void OpenSenateWarVote(LONG declaring, LONG target);
+  // The local player's election is due: the screens open the senate screen,
+  // whose vote holds it (classCivilization::HoldPlayerElection). The
+  // headless default holds it unattended at once, and a passed one brings
+  // the abilities up to the new senate, as closing the screen does.
+  virtual void ShowElection(classCivilization* civ);
   // The senate's vote on the local player's attack that would start a war:
   // the acting ship, its one target (ship, planet or mining base) and the
   // invasion tactic. A passed vote carries the attack out

@@ -164,6 +164,28 @@ std::uint32_t Fnv1a(const void* data, std::size_t size, std::uint32_t hash) {
   return hash;
 }
 
+std::uint32_t MatrixHash(const D3DMATRIX& m) {
+  // Each word mixed on its own before it joins the chain (MurmurHash3's
+  // steps), so a change in any bit of any float reaches every bit of the
+  // hash; the chain itself is a rotate and a multiply-add a word.
+  std::uint32_t words[16];
+  static_assert(sizeof words == sizeof(D3DMATRIX));
+  std::memcpy(words, &m, sizeof words);
+  auto rotl = [](std::uint32_t x, int r) { return (x << r) | (x >> (32 - r)); };
+  std::uint32_t h = 2166136261u;
+  for (std::uint32_t k : words) {
+    k *= 0xcc9e2d51u;
+    k = rotl(k, 15) * 0x1b873593u;
+    h = rotl(h ^ k, 13) * 5u + 0xe6546b64u;
+  }
+  h ^= sizeof words;
+  h ^= h >> 16;
+  h *= 0x85ebca6bu;
+  h ^= h >> 13;
+  h *= 0xc2b2ae35u;
+  return h ^ (h >> 16);
+}
+
 VertexLayout LayoutFromFvf(DWORD fvf) {
   VertexLayout l;
   UINT offset = 0;
@@ -479,6 +501,7 @@ void DeviceBase::FlushBatch() {
   pending_.vertexCount = 0;
   pending_.indexCount = 0;
   pending_.draws = 0;
+  pending_.buffers = BufferParts{};
 }
 
 void FillCaps(D3DDEVTYPE type, D3DCAPS9* caps) {
@@ -557,7 +580,7 @@ HRESULT DeviceBase::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m
   if (matrix == nullptr) return D3DERR_INVALIDCALL;
   if (recording_) {
     line_.Start() << "SetTransform(" << NameOrNumber{TransformName(state), state} << ", "
-                  << HashOfBytes{matrix, sizeof(D3DMATRIX)} << ')';
+                  << HashOfMatrix{*matrix} << ')';
     RecordLine();
   }
   const bool known = state == D3DTS_VIEW || state == D3DTS_PROJECTION ||
@@ -846,7 +869,7 @@ HRESULT DeviceBase::SetIndices(IDirect3DIndexBuffer9* indices) {
 }
 
 HRESULT DeviceBase::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices, UINT vertexCount, UINT stride,
-                         const std::uint32_t* indices, UINT indexCount, bool mergeable) {
+                         const std::uint32_t* indices, UINT indexCount, bool mergeable, const BufferParts& buffers) {
   if (state_.render[D3DRS_FOGENABLE] != FALSE) LogOnce(g_loggedFog, "fog is kept but not drawn");
   if (state_.render[D3DRS_STENCILENABLE] != FALSE) LogOnce(g_loggedStencil, "stencil is kept but not drawn");
   if (state_.render[D3DRS_VERTEXBLEND] != D3DVBF_DISABLE)
@@ -863,17 +886,22 @@ HRESULT DeviceBase::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices
   pending_.vertexCount += vertexCount;
   pending_.indexCount += ListIndexCount(type, count);
   if (keepsBatchData_) {
-    pending_.vertices.insert(pending_.vertices.end(), vertices,
-                             vertices + static_cast<std::size_t>(vertexCount) * stride);
-    if (indices != nullptr)
+    if (buffers.vertexBuffer == nullptr)
+      pending_.vertices.insert(pending_.vertices.end(), vertices,
+                               vertices + static_cast<std::size_t>(vertexCount) * stride);
+    if (buffers.indexBuffer != nullptr || buffers.sequential) {
+      // read from the buffer, or none at all
+    } else if (indices != nullptr) {
       AppendListIndices(
           type, count, first, [&](UINT i) { return indices[i]; }, pending_.indices);
-    else
+    } else {
       AppendListIndices(
           type, count, first, [](UINT i) { return static_cast<std::uint32_t>(i); }, pending_.indices);
+    }
   }
   ++pending_.draws;
   hasPending_ = true;
+  pending_.buffers = buffers;  // a draw from buffers never merges: this batch is its own
   if (!merge) FlushBatch();
   return S_OK;
 }
@@ -951,8 +979,16 @@ HRESULT DeviceBase::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
     return D3DERR_INVALIDCALL;
   const std::uint64_t begin = s.offset + static_cast<std::uint64_t>(startVertex) * s.stride;
   if (begin + vertexCount * s.stride > s.buffer->bytes.size()) return D3DERR_INVALIDCALL;  // past the buffer
+  BufferParts buffers;
+  if (drawsFromBuffers_ && (s.buffer->usage & D3DUSAGE_DYNAMIC) == 0) {
+    buffers.vertexBuffer = s.buffer;
+    buffers.vertexOffset = static_cast<std::size_t>(begin);
+    // A strip or fan keeps its list indices, so its triangles are the
+    // batched path's, corner for corner.
+    buffers.sequential = ListOf(type) == type;
+  }
   return Draw(type, count, s.buffer->bytes.data() + begin, static_cast<UINT>(vertexCount), s.stride, nullptr, 0,
-              false);
+              false, buffers);
 }
 
 HRESULT DeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT vertexCount,
@@ -980,8 +1016,28 @@ HRESULT DeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, 
   if (firstVertex < 0 || lastVertex >= static_cast<std::int64_t>(available) || used.high > kMaxVertexIndex)
     return D3DERR_INVALIDCALL;
   const BYTE* first = s.buffer->bytes.data() + s.offset + static_cast<std::size_t>(firstVertex) * s.stride;
+  BufferParts buffers;
+  if (drawsFromBuffers_) {
+    const bool vertexBuffer = (s.buffer->usage & D3DUSAGE_DYNAMIC) == 0;
+    const bool indexBuffer = (ib->usage & D3DUSAGE_DYNAMIC) == 0 && ListOf(type) == type;
+    if (vertexBuffer) {
+      buffers.vertexBuffer = s.buffer;
+      buffers.vertexOffset = s.offset;
+    }
+    if (indexBuffer) {
+      buffers.indexBuffer = ib;
+      buffers.startIndex = startIndex;
+    }
+    // Index i names the buffer's vertex baseVertex + i. A copy of the
+    // vertices starts at firstVertex; a copy of the indices is less used.low.
+    const std::int64_t base = vertexBuffer && indexBuffer ? baseVertex
+                              : vertexBuffer            ? firstVertex
+                              : indexBuffer             ? -static_cast<std::int64_t>(used.low)
+                                                        : 0;
+    buffers.baseVertex = static_cast<std::int32_t>(base);
+  }
   return Draw(type, count, first, used.high - used.low + 1, s.stride, used.rebased.data(),
-              static_cast<UINT>(used.rebased.size()), false);
+              static_cast<UINT>(used.rebased.size()), false, buffers);
 }
 
 // ---- creation ----

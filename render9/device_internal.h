@@ -72,6 +72,20 @@ class VertexBuffer;
 class IndexBuffer;
 class VertexDeclaration;
 
+// The parts of a draw from buffers that a backend keeping buffers on its
+// own side (DeviceBase::drawsFromBuffers_) reads from the buffers instead of
+// from the batch's copies. Only buffers not made dynamic take part: they are
+// written seldom, so their bytes cross to the GPU once per change instead of
+// at every draw. Set only on a batch of that one draw.
+struct BufferParts {
+  VertexBuffer* vertexBuffer = nullptr;  // the vertices, from vertexOffset bytes on
+  std::size_t vertexOffset = 0;
+  IndexBuffer* indexBuffer = nullptr;  // the list, from its index startIndex on
+  UINT startIndex = 0;
+  bool sequential = false;   // no indices: vertices 0, 1, 2, ... in turn
+  std::int32_t baseVertex = 0;  // added to every index, copied or not
+};
+
 // What the merger hands a backend: vertices of one layout and a triangle,
 // line or point list over them. State is the device's mirror at submit time.
 struct Batch {
@@ -79,9 +93,10 @@ struct Batch {
   UINT stride = 0;
   UINT vertexCount = 0;
   std::size_t indexCount = 0;  // of the list, also when the bytes are not kept
-  std::vector<BYTE> vertices;  // empty on a device that keeps no batch data
-  std::vector<std::uint32_t> indices;
+  std::vector<BYTE> vertices;  // empty on a device that keeps no batch data,
+  std::vector<std::uint32_t> indices;  // and for the parts read from buffers
   UINT draws = 0;
+  BufferParts buffers;
 };
 
 // Where each input of the current vertex layout lies in a vertex (-1: absent).
@@ -162,6 +177,10 @@ struct EffectProgramBinding {
 };
 
 std::uint32_t Fnv1a(const void* data, std::size_t size, std::uint32_t hash = 2166136261u);
+// A matrix's hash, taken a 32-bit word at a time: a frame records thousands
+// of transforms, and FNV-1a's byte-by-byte chain of multiplications was a
+// tenth of a whole frame on the recording device.
+std::uint32_t MatrixHash(const D3DMATRIX& m);
 
 // Pieces of a recorded call line: a decimal number, a value in hex
 // ("0x1f"), the FNV-1a hash of some bytes ("#0a1b2c3d"), and a state's
@@ -175,6 +194,9 @@ struct HexOf {
 struct HashOfBytes {
   const void* data;
   std::size_t size;
+};
+struct HashOfMatrix {
+  const D3DMATRIX& matrix;
 };
 struct NameOrNumber {
   const char* name;
@@ -204,14 +226,8 @@ class CallLine {
     text_.append(digits, std::to_chars(digits, digits + sizeof digits, h.value, 16).ptr);
     return *this;
   }
-  CallLine& operator<<(HashOfBytes h) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    const std::uint32_t hash = Fnv1a(h.data, h.size);
-    char text[9] = {'#'};
-    for (int i = 0; i < 8; ++i) text[1 + i] = kDigits[(hash >> (28 - 4 * i)) & 0xF];
-    text_.append(text, sizeof text);
-    return *this;
-  }
+  CallLine& operator<<(HashOfBytes h) { return AppendHash(Fnv1a(h.data, h.size)); }
+  CallLine& operator<<(HashOfMatrix h) { return AppendHash(MatrixHash(h.matrix)); }
   CallLine& operator<<(NameOrNumber n) {
     return n.name != nullptr ? *this << std::string_view(n.name) : *this << Dec{n.value};
   }
@@ -223,6 +239,14 @@ class CallLine {
   std::string_view Text() const { return text_; }
 
  private:
+  CallLine& AppendHash(std::uint32_t hash) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    char text[9] = {'#'};
+    for (int i = 0; i < 8; ++i) text[1 + i] = kDigits[(hash >> (28 - 4 * i)) & 0xF];
+    text_.append(text, sizeof text);
+    return *this;
+  }
+
   std::string text_;
 };
 
@@ -428,6 +452,9 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   // that draws nothing keeps only the counts: copying every draw's bytes
   // would be most of its frame.
   bool keepsBatchData_ = true;
+  // Whether the backend draws from buffers not made dynamic itself
+  // (Batch::buffers) instead of from the batch's copies of their bytes.
+  bool drawsFromBuffers_ = false;
   virtual void Record(std::string_view line) {}
   // The line being built for Record: line_.Start() << …, then RecordLine().
   CallLine line_;
@@ -446,7 +473,7 @@ class DeviceBase : public virtual IDirect3DDevice9 {
  private:
   HRESULT Enter(const char* call);
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices, UINT vertexCount, UINT stride,
-               const std::uint32_t* indices, UINT indexCount, bool mergeable);
+               const std::uint32_t* indices, UINT indexCount, bool mergeable, const BufferParts& buffers = {});
   void RefreshLayout();
   HRESULT ReadArgb(Surface* s, std::vector<DWORD>* argb);
   HRESULT WriteArgb(Surface* s, const RECT& r, const std::vector<DWORD>& argb);

@@ -34,6 +34,14 @@ struct GlTexture final : BackendObject {
   ~GlTexture() override { glDeleteTextures(1, &name); }
 };
 
+// A vertex or index buffer's bytes on the GL side, sent again when the
+// buffer's version moves on (it was written since).
+struct GlBuffer final : BackendObject {
+  GLuint name = 0;
+  std::uint64_t version = 0;
+  ~GlBuffer() override { glDeleteBuffers(1, &name); }
+};
+
 // A depth surface's renderbuffer.
 struct GlRenderbuffer final : BackendObject {
   GLuint name = 0;
@@ -162,7 +170,7 @@ GLuint Compile(GLenum type, const std::string& source) {
 
 class GlDevice final : public DeviceBase {
  public:
-  GlDevice(UINT width, UINT height) : DeviceBase(width, height, D3DDEVTYPE_HAL) {}
+  GlDevice(UINT width, UINT height) : DeviceBase(width, height, D3DDEVTYPE_HAL) { drawsFromBuffers_ = true; }
 
   // A context on the SDL window when one is given, else an EGL surfaceless
   // one; either way current on this thread, and the rest is shared.
@@ -623,12 +631,41 @@ class GlDevice final : public DeviceBase {
       for (int s = 0; s < 2; ++s)
         if (key.stages[s].texture != 0) BindTexture(s, state);
     }
-    Stream(batch, layout);
-    GLenum mode = batch.listType == D3DPT_POINTLIST ? GL_POINTS
-                  : batch.listType == D3DPT_LINELIST ? GL_LINES
-                                                     : GL_TRIANGLES;
-    glDrawElements(mode, static_cast<GLsizei>(batch.indices.size()), GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(indexOffset_)));
+    const GLenum mode = batch.listType == D3DPT_POINTLIST ? GL_POINTS
+                        : batch.listType == D3DPT_LINELIST ? GL_LINES
+                                                           : GL_TRIANGLES;
+    const BufferParts& from = batch.buffers;
+    GLintptr vertexOffset = 0;
+    if (from.vertexBuffer != nullptr) {
+      BindBufferBytes(GL_ARRAY_BUFFER, from.vertexBuffer, from.vertexBuffer->bytes);
+      vertexOffset = static_cast<GLintptr>(from.vertexOffset);
+    } else {
+      vertexOffset = StreamBytes(GL_ARRAY_BUFFER, vertexRing_, vertexRingSize_, vertexHead_, batch.vertices.data(),
+                                 batch.vertices.size(), batch.stride);
+    }
+    PointAttributes(layout, batch.stride, vertexOffset);
+    if (from.sequential) {
+      glDrawArrays(mode, 0, static_cast<GLsizei>(batch.indexCount));
+      return S_OK;
+    }
+    GLenum indexType = GL_UNSIGNED_INT;
+    std::uintptr_t indexOffset = 0;
+    if (from.indexBuffer != nullptr) {
+      BindBufferBytes(GL_ELEMENT_ARRAY_BUFFER, from.indexBuffer, from.indexBuffer->bytes);
+      const UINT size = from.indexBuffer->IndexSize();
+      indexType = size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
+      indexOffset = static_cast<std::uintptr_t>(from.startIndex) * size;
+    } else {
+      indexOffset = static_cast<std::uintptr_t>(StreamBytes(GL_ELEMENT_ARRAY_BUFFER, indexRing_, indexRingSize_,
+                                                            indexHead_, batch.indices.data(),
+                                                            batch.indices.size() * 4, 4));
+    }
+    const auto count = static_cast<GLsizei>(batch.indexCount);
+    const void* at = reinterpret_cast<const void*>(indexOffset);
+    if (from.baseVertex != 0)
+      glDrawElementsBaseVertex(mode, count, indexType, at, from.baseVertex);
+    else
+      glDrawElements(mode, count, indexType, at);
     return S_OK;
   }
 
@@ -875,35 +912,48 @@ class GlDevice final : public DeviceBase {
     gl->version = t->Core()->Version();
   }
 
-  // Puts the batch's vertices and indices in the ring buffers (or, for the
-  // benchmark's reference, in buffers made for this one draw) and points the
-  // attributes at them.
-  void Stream(const Batch& batch, const VertexLayout& layout) {
-    const std::size_t vertexBytes = batch.vertices.size();
-    const std::size_t indexBytes = batch.indices.size() * 4;
-    GLintptr vertexOffset = 0;
-    glBindBuffer(GL_ARRAY_BUFFER, vertexRing_);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexRing_);
-    if (ring_) {
-      vertexOffset = static_cast<GLintptr>(Reserve(GL_ARRAY_BUFFER, vertexRingSize_, vertexHead_, vertexBytes,
-                                                   batch.stride));
-      indexOffset_ = Reserve(GL_ELEMENT_ARRAY_BUFFER, indexRingSize_, indexHead_, indexBytes, 4);
-      Write(GL_ARRAY_BUFFER, vertexOffset, vertexBytes, batch.vertices.data());
-      Write(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(indexOffset_), indexBytes, batch.indices.data());
-    } else {
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes), batch.vertices.data(), GL_STREAM_DRAW);
-      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexBytes), batch.indices.data(), GL_STREAM_DRAW);
-      vertexRingSize_ = indexRingSize_ = 0;  // the ring starts over when it comes back
-      indexOffset_ = 0;
+  // Puts bytes in a ring buffer (or, for the benchmark's reference, in a
+  // buffer made for this one draw), bound to target; where they start.
+  GLintptr StreamBytes(GLenum target, GLuint ring, std::size_t& size, std::size_t& head, const void* data,
+                       std::size_t bytes, std::size_t align) {
+    glBindBuffer(target, ring);
+    if (!ring_) {
+      glBufferData(target, static_cast<GLsizeiptr>(bytes), data, GL_STREAM_DRAW);
+      size = 0;  // the ring starts over when it comes back
+      return 0;
     }
-    const auto stride = static_cast<GLsizei>(batch.stride);
+    const std::size_t offset = Reserve(target, size, head, bytes, align);
+    Write(target, static_cast<GLintptr>(offset), bytes, data);
+    return static_cast<GLintptr>(offset);
+  }
+
+  // Binds a buffer's GL copy, made at first use and sent again after each
+  // write. A whole new store each time: the driver keeps the old one for
+  // draws still in flight.
+  static void BindBufferBytes(GLenum target, ResourceCore* core, const std::vector<BYTE>& bytes) {
+    auto* gl = static_cast<GlBuffer*>(core->backend.get());
+    if (gl == nullptr) {
+      auto made = std::make_unique<GlBuffer>();
+      glGenBuffers(1, &made->name);
+      gl = made.get();
+      core->backend = std::move(made);
+    }
+    glBindBuffer(target, gl->name);
+    if (gl->version != core->Version()) {
+      glBufferData(target, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), GL_STATIC_DRAW);
+      gl->version = core->Version();
+    }
+  }
+
+  void PointAttributes(const VertexLayout& layout, UINT stride, GLintptr vertexOffset) {
+    const auto step = static_cast<GLsizei>(stride);
     auto attribute = [&](GLuint location, int offset, GLint size, GLenum type, GLboolean normalised) {
       if (offset < 0) {
         glDisableVertexAttribArray(location);
         return;
       }
       glEnableVertexAttribArray(location);
-      glVertexAttribPointer(location, size, type, normalised, stride,
+      glVertexAttribPointer(location, size, type, normalised, step,
                             reinterpret_cast<const void*>(static_cast<std::uintptr_t>(vertexOffset + offset)));
     };
     attribute(0, layout.position, layout.transformed ? 4 : 3, GL_FLOAT, GL_FALSE);
@@ -964,7 +1014,7 @@ class GlDevice final : public DeviceBase {
   GLsizei samples_ = 0;
   GlFacts facts_;
   GLuint samplers_[2] = {};
-  std::size_t vertexRingSize_ = 0, vertexHead_ = 0, indexRingSize_ = 0, indexHead_ = 0, indexOffset_ = 0;
+  std::size_t vertexRingSize_ = 0, vertexHead_ = 0, indexRingSize_ = 0, indexHead_ = 0;
   bool ring_ = true;
   std::unordered_map<ProgramKey::Bytes, Program, ProgramKeyHash> programs_;
   std::vector<DWORD> uploadScratch_;

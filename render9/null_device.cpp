@@ -95,6 +95,8 @@ HRESULT CreateRecordingDevice(IDirect3D9* direct3d, HWND focus, DWORD behaviour,
   return S_OK;
 }
 
+std::uint32_t RecordedMatrixHash(const D3DMATRIX& matrix) { return MatrixHash(matrix); }
+
 HRESULT CreateNullDevice(UINT width, UINT height, NullDevice** device) {
   if (device == nullptr || width == 0 || height == 0 || width > 16384 || height > 16384) return D3DERR_INVALIDCALL;
   auto* made = new (std::nothrow) RecordingDevice(width, height);

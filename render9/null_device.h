@@ -3,7 +3,7 @@
 //
 // Lines name the call and its arguments: state names without their prefix,
 // numbers as hex, resources by label ("tex1", "vb2"), and data by the FNV-1a
-// hash of its bytes, e.g.
+// hash of its bytes (a matrix by RecordedMatrixHash), e.g.
 //   DrawPrimitiveUP(TRIANGLESTRIP, 2, stride 28, #9f3c1a2b)
 //   Batch(TRIANGLELIST, draws 500, vertices 2000, indices 3000)
 // Gets are not recorded. Resources are real CPU objects: locks, images and
@@ -11,6 +11,7 @@
 // device (d3d9.h).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ struct NullDevice : virtual IDirect3DDevice9 {
  protected:
   ~NullDevice() = default;
 };
+
+// The hash a SetTransform line shows for a matrix ("#" and 8 hex digits),
+// for tests that build the lines they expect.
+std::uint32_t RecordedMatrixHash(const D3DMATRIX& matrix);
 
 // A back buffer of width x height. The device starts with one reference.
 HRESULT CreateNullDevice(UINT width, UINT height, NullDevice** device);

@@ -64,8 +64,8 @@ DWORD Lerp(DWORD a, DWORD b, float t) {
 
 // The source rect of `source` (full surface pixels, `stride` wide) scaled to
 // width x height, point or bilinear with pixel centres mapped to centres.
-std::vector<DWORD> Scale(const std::vector<DWORD>& source, UINT stride, const RECT& from, UINT width,
-                         UINT height, bool linear) {
+std::vector<DWORD> ScalePixels(const std::vector<DWORD>& source, UINT stride, const RECT& from, UINT width,
+                               UINT height, bool linear) {
   const UINT sw = static_cast<UINT>(from.right - from.left), sh = static_cast<UINT>(from.bottom - from.top);
   std::vector<DWORD> out(static_cast<std::size_t>(width) * height);
   auto at = [&](UINT x, UINT y) {
@@ -434,8 +434,8 @@ HRESULT DeviceBase::StretchRect(IDirect3DSurface9* source, const RECT* sourceRec
   std::vector<DWORD> pixels;
   if (HRESULT hr = ReadArgb(s, &pixels); FAILED(hr)) return hr;
   return WriteArgb(d, to,
-                   Scale(pixels, s->width, from, static_cast<UINT>(to.right - to.left),
-                         static_cast<UINT>(to.bottom - to.top), filter == D3DTEXF_LINEAR));
+                   ScalePixels(pixels, s->width, from, static_cast<UINT>(to.right - to.left),
+                               static_cast<UINT>(to.bottom - to.top), filter == D3DTEXF_LINEAR));
 }
 
 HRESULT DeviceBase::ColorFill(IDirect3DSurface9* surface, const RECT* rect, D3DCOLOR color) {

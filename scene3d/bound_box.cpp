@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -146,12 +147,38 @@ CBoundBox& CBoundBox::TransformBy(const D3DXMATRIX* matrix) {
   if (matrix == nullptr) return *this;
   std::array<D3DXVECTOR3, 8> corners;
   GetCornerPoints(corners.data());
-  m_empty = true;
-  for (const D3DXVECTOR3& corner : corners) {
-    D3DXVECTOR3 t;
-    D3DXVec3TransformCoord(&t, &corner, matrix);
-    Union(t);
+  const D3DXMATRIX& m = *matrix;
+  const bool affine = m._14 == 0.0f && m._24 == 0.0f && m._34 == 0.0f && m._44 == 1.0f;
+  const bool finite = std::isfinite(m_low.x) && std::isfinite(m_low.y) && std::isfinite(m_low.z) &&
+                      std::isfinite(m_high.x) && std::isfinite(m_high.y) && std::isfinite(m_high.z);
+  if (affine && finite) {
+    // The scene's walk transforms every node's box each frame. With w
+    // exactly 1 the division changes nothing, and each corner shares its
+    // products with three others: the same sums in the same order as
+    // D3DXVec3TransformCoord, so the same bits, at a third of the work.
+    const D3DXVECTOR3* ends[2] = {&m_low, &m_high};
+    float px[2][3], py[2][3], pz[2][3];
+    for (int e = 0; e < 2; ++e)
+      for (int c = 0; c < 3; ++c) {
+        px[e][c] = ends[e]->x * m.m[0][c];
+        py[e][c] = ends[e]->y * m.m[1][c];
+        pz[e][c] = ends[e]->z * m.m[2][c];
+      }
+    // GetCornerPoints' order: which end (0 low, 1 high) each corner takes
+    // on x, y and z.
+    static constexpr int kEnds[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                        {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    for (int i = 0; i < 8; ++i) {
+      const int* e = kEnds[i];
+      float r[3];
+      for (int c = 0; c < 3; ++c) r[c] = px[e[0]][c] + py[e[1]][c] + pz[e[2]][c] + m.m[3][c];
+      corners[static_cast<std::size_t>(i)] = D3DXVECTOR3(r[0], r[1], r[2]);
+    }
+  } else {
+    for (D3DXVECTOR3& corner : corners) D3DXVec3TransformCoord(&corner, &corner, matrix);
   }
+  m_empty = true;
+  for (const D3DXVECTOR3& corner : corners) Union(corner);
   return *this;
 }
 

@@ -240,6 +240,8 @@ bool BinkWin::ShowPicture(const char* path) {
   if (file == nullptr || !plat::FileExists(file)) return false;
   TexturePainter* painter = EnsureTexturePainter();
   painter->Reset();
+  // The still stands in for the movie, which fills the window.
+  painter->scaleToWindow = true;
   painter->SetRect(GetScreenRect());
   painter->AddStateImage(GetAppHooks()->GetDevice(), file, 1, false);
   SetImageState(1);

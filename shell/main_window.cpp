@@ -31,13 +31,14 @@ bool g_bFullscreen = false;
 namespace {
 
 // The window system's message kinds that the window procedure sends.
-constexpr UINT kMouseMove = MWIN_MSG_MOUSE_MOVE, kLClick = MWIN_MSG_LCLICK, kLDoubleClick = MWIN_MSG_LDOUBLECLICK,
-               kRClick = MWIN_MSG_RCLICK, kRDoubleClick = MWIN_MSG_RDOUBLECLICK, kLButtonUp = MWIN_MSG_LBUTTON_UP,
+constexpr UINT kMouseMove = MWIN_MSG_MOUSE_MOVE, kLClick = MWIN_MSG_LCLICK,
+               kLDoubleClick = MWIN_MSG_LDOUBLECLICK, kRClick = MWIN_MSG_RCLICK,
+               kRDoubleClick = MWIN_MSG_RDOUBLECLICK, kLButtonUp = MWIN_MSG_LBUTTON_UP,
                kRButtonUp = MWIN_MSG_RBUTTON_UP, kLButtonDown = MWIN_MSG_LBUTTON_DOWN,
                kRButtonDown = MWIN_MSG_RBUTTON_DOWN, kWheel = MWIN_MSG_WHEEL, kMClick = MWIN_MSG_MCLICK,
                kMDoubleClick = MWIN_MSG_MDOUBLECLICK, kMButtonUp = MWIN_MSG_MBUTTON_UP,
-               kMButtonDown = MWIN_MSG_MBUTTON_DOWN, kChar = MWIN_MSG_CHAR, kKeyUp = MWIN_MSG_KEY_UP,
-               kKeyDown = MWIN_MSG_KEY_DOWN;
+               kMButtonDown = MWIN_MSG_MBUTTON_DOWN, kChar = MWIN_MSG_CHAR, kKeyUpMessage = MWIN_MSG_KEY_UP,
+               kKeyDownMessage = MWIN_MSG_KEY_DOWN;
 constexpr WORD kCtrlBit = 0x4000, kShiftBit = 0x8000;
 
 struct ShellState {
@@ -295,9 +296,9 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       if (modifiers & kCtrlBit) key |= kCtrlBit;
       const WPARAM value = (static_cast<WPARAM>(modifiers) << 16) | key;
       if (message == WM_KEYDOWN) {
-        if (ToHook(kKeyDown, value, modifiers) == 1) return 1;
+        if (ToHook(kKeyDownMessage, value, modifiers) == 1) return 1;
       } else {
-        ToHook(kKeyUp, value, 0);
+        ToHook(kKeyUpMessage, value, 0);
       }
       break;
     }

@@ -14,7 +14,7 @@ namespace {
 
 IShellScreens* g_pInstalledScreens = nullptr;
 
-std::string Text(const char* text) { return text != nullptr ? text : ""; }
+std::string TextOrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 // The popup kind of the research screen, queued when a game is entered.
 constexpr long kResearchPopup = 16;
@@ -30,7 +30,7 @@ bool HeadlessShellScreens::HasCall(const std::string& line) const {
 void HeadlessShellScreens::UIShowTitleScreen() { Record("UIShowTitleScreen"); }
 
 void HeadlessShellScreens::UIPlayMovie(const char* path, long kind) {
-  Record("UIPlayMovie " + Text(path) + " " + std::to_string(kind));
+  Record("UIPlayMovie " + TextOrEmpty(path) + " " + std::to_string(kind));
 }
 
 void HeadlessShellScreens::UIShowCampaignScreen() { Record("UIShowCampaignScreen"); }
@@ -49,14 +49,16 @@ void HeadlessShellScreens::HideLoadingDialog() {
   m_bShown = false;
 }
 
-void HeadlessShellScreens::SetLoadingTitle(const char* title) { Record("SetLoadingTitle " + Text(title)); }
+void HeadlessShellScreens::SetLoadingTitle(const char* title) {
+  Record("SetLoadingTitle " + TextOrEmpty(title));
+}
 void HeadlessShellScreens::SetLoadingPicture(const char* picture) {
-  Record("SetLoadingPicture " + Text(picture));
+  Record("SetLoadingPicture " + TextOrEmpty(picture));
 }
 void HeadlessShellScreens::SetLoadingHint(bool shown) {
   Record(shown ? "SetLoadingHint 1" : "SetLoadingHint 0");
 }
-void HeadlessShellScreens::ShowMessage(const char* text) { Record("ShowMessage " + Text(text)); }
+void HeadlessShellScreens::ShowMessage(const char* text) { Record("ShowMessage " + TextOrEmpty(text)); }
 void HeadlessShellScreens::ResetScreensForNewGame() { Record("ResetScreensForNewGame"); }
 
 void HeadlessShellScreens::BeginGameScreens(unsigned long localPlayer) {
@@ -76,8 +78,8 @@ void HeadlessShellScreens::EnterGameScreen(unsigned long localPlayer) {
 
 void HeadlessShellScreens::AddJournalEntry(long kind, const char* title, const char* body,
                                            const char* picture) {
-  Record("AddJournalEntry " + std::to_string(kind) + " " + Text(title) + "|" + Text(body) + "|" +
-         Text(picture));
+  Record("AddJournalEntry " + std::to_string(kind) + " " + TextOrEmpty(title) + "|" + TextOrEmpty(body) +
+         "|" + TextOrEmpty(picture));
 }
 
 void HeadlessShellScreens::QueuePopup(long kind, long player) {
@@ -103,7 +105,7 @@ void HeadlessShellScreens::NextFrame() {
 }
 
 void HeadlessShellScreens::ReleaseShipDesign(const classShipTypes* design) {
-  Record("ReleaseShipDesign " + Text(design != nullptr ? design->GetName() : nullptr));
+  Record("ReleaseShipDesign " + TextOrEmpty(design != nullptr ? design->GetName() : nullptr));
 }
 
 void HeadlessShellScreens::ReleaseCustomStylePreview() { Record("ReleaseCustomStylePreview"); }
@@ -115,9 +117,9 @@ void HeadlessShellScreens::LoadShipDesignScreen(unsigned long localPlayer) {
 void HeadlessShellScreens::EnsureShipThumbnail(const classShipTypes* design, const char* stylePrefix,
                                                long styleValue, unsigned long localPlayer,
                                                const char* thumbnailName) {
-  Record("EnsureShipThumbnail " + Text(design != nullptr ? design->GetName() : nullptr) + " " +
-         Text(stylePrefix) + " " + std::to_string(styleValue) + " " + std::to_string(localPlayer) + " " +
-         Text(thumbnailName));
+  Record("EnsureShipThumbnail " + TextOrEmpty(design != nullptr ? design->GetName() : nullptr) + " " +
+         TextOrEmpty(stylePrefix) + " " + std::to_string(styleValue) + " " + std::to_string(localPlayer) +
+         " " + TextOrEmpty(thumbnailName));
 }
 
 void HeadlessShellScreens::PreloadBattleTextures(const std::vector<std::string>& paths) {

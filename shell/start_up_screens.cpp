@@ -35,6 +35,7 @@
 #include "ui/screens/game/browse_wnd.h"
 #include "ui/screens/game/achievement_wnd.h"
 #include "ui/screens/game/context_panel.h"
+#include "ui/screens/game/election_wnd.h"
 #include "ui/screens/game/ethics_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/graph_wnd.h"
@@ -49,11 +50,14 @@
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/quarterly_wnd.h"
 #include "ui/screens/game/rally_point_wnd.h"
+#include "ui/screens/game/random_event_wnd.h"
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/fleet/fleet_report_wnd.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
+#include "ui/screens/diplomacy/trade_wnd.h"
 #include "ui/screens/planet/place_agent_wnd.h"
 #include "ui/screens/planet/planet_context_wnd.h"
 #include "ui/screens/planet/planet_details_wnd.h"
@@ -329,6 +333,8 @@ MWin* MakeMovieControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*,
   return CreateBinkWin(parent, windowId);
 }
 
+static_assert(MovieControlType::kMovieOpenFlag == kBinkWinMovieOpenFlag, "screens read the movie window's flag");
+
 void InstallMovieControl() {
   MovieControlType& type = GetMovieControlType();
   type.factory = &MakeMovieControl;
@@ -364,6 +370,9 @@ void SetMessageWindowFactories() {
     U().factories["CImprovementSummaryWnd"] = [](MWin* parent) -> MWin* {
       return CreateImprovementSummaryWindow(parent);
     };
+  // The fleet battle report (popup kind 31).
+  if (U().factories.count("CFleetReportWnd") == 0)
+    U().factories["CFleetReportWnd"] = [](MWin* parent) -> MWin* { return CreateFleetReportWindow(parent); };
   // The agent placement window belongs to the expansion only.
   if (U().factories.count("CPlaceAgentWnd") == 0)
     U().factories["CPlaceAgentWnd"] = [](MWin* parent) -> MWin* {
@@ -381,6 +390,8 @@ void SetMessageWindowFactories() {
   if (U().factories.count("CPlanetDetailsWnd") == 0)
     U().factories["CPlanetDetailsWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetDetailsScreen(parent); };
   // The rally point window (popup kind 17).
+  if (U().factories.count("CTradeWnd") == 0)
+    U().factories["CTradeWnd"] = [](MWin* parent) -> MWin* { return CreateTradeWindow(parent); };
   if (U().factories.count("CRallyPointWnd") == 0)
     U().factories["CRallyPointWnd"] = [](MWin* parent) -> MWin* { return CreateRallyPointWindow(parent); };
   if (U().factories.count("CMiniMapWnd") == 0)
@@ -404,6 +415,9 @@ void SetMessageWindowFactories() {
   // The alien message window (popup kind 33).
   if (U().factories.count("CAlienMsgWnd") == 0)
     U().factories["CAlienMsgWnd"] = [](MWin* parent) -> MWin* { return CreateAlienMsgWindow(parent); };
+  // The random event window (popup kind 12).
+  if (U().factories.count("CRandomEventWnd") == 0)
+    U().factories["CRandomEventWnd"] = [](MWin* parent) -> MWin* { return CreateRandomEventWindow(parent); };
   // The ethics dialog (popup kind 41).
   if (U().factories.count("CEthicsWnd") == 0)
     U().factories["CEthicsWnd"] = [](MWin* parent) -> MWin* { return CreateEthicsWindow(parent); };
@@ -413,6 +427,9 @@ void SetMessageWindowFactories() {
   // The mods browser (the options screen's mods page opens it).
   if (U().factories.count("CBrowseWnd") == 0)
     U().factories["CBrowseWnd"] = [](MWin* parent) -> MWin* { return CreateBrowseWindow(parent); };
+  // The senate dialog (popup kind 29).
+  if (U().factories.count("CElectionWnd") == 0)
+    U().factories["CElectionWnd"] = [](MWin* parent) -> MWin* { return CreateElectionWindow(parent); };
   if (U().factories.count("CAlertWnd") == 0)
     U().factories["CAlertWnd"] = [](MWin* parent) -> MWin* {
       // Hidden until the queue opens it (the message box is hidden with
@@ -615,6 +632,7 @@ void ResetStartUpScreens() {
   g_pONNWnd = nullptr;
   g_pHeadlineWnd = nullptr;
   g_pAlienMsgWnd = nullptr;
+  g_pRandomEventWnd = nullptr;
   g_pQuarterlyWnd = nullptr;
   g_pMainGraphWnd = nullptr;
   g_pGraphContextWnd = nullptr;
@@ -622,6 +640,7 @@ void ResetStartUpScreens() {
   g_pEthicsWnd = nullptr;
   g_pBrowseWnd = nullptr;
   g_pAchievementWnd = nullptr;
+  g_pElectionWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;

@@ -15,9 +15,16 @@ files of one batch share, unless they name the same thing or the pair is
 listed as harmless. It also prints a file-local name that a header of ours declares
 in the global namespace (an enumerator of a plain enum too) when another
 file of the batch includes that header and the file itself does not: the
-file compiled alone never meets that header, the batch does.
+file compiled alone never meets that header, the batch does. A batch's
+files share one unnamed namespace, and a name there hides, from the code a
+later file writes inside its own unnamed namespace, the name that file brings
+into the global namespace with a using-directive or a using-declaration: such
+a pair clashes whatever its parameter lists, listed as harmless or not.
 
-    tools/unity_clashes.py BUILD_FOLDER [--skip FOLDER]...
+    tools/unity_clashes.py BUILD_FOLDER [--skip FOLDER]... [--root SOURCE_ROOT]
+                           [--harmless NAME SIDE SIDE]...
+
+--harmless adds a pair to HARMLESS for one run (the broken twins' own).
 
 Exit status 1 when a batch holds a shared name not listed in HARMLESS. The scan is a reader of
 declarations, not a compiler: it sees functions, types, aliases, constants
@@ -29,13 +36,14 @@ import re
 import sys
 
 # Shared names known to be harmless: overloads whose parameter types no
-# argument of the other one converts to. Each side is a file (its own
+# argument of the other one converts to, as long as neither side hides the
+# other (a name of an earlier file's unnamed namespace against what a later
+# file brings into the global namespace is a clash even when listed here). Each side is a file (its own
 # helper) or what a using-declaration or using-directive of a file brings
 # ("namespace::Name"), or a header. (name, side, side): why.
 HARMLESS = {
     ("Draw", "ai/research_choice.cpp", "ai/starbase_sites.cpp"): "Chance against LONG",
     ("Draw", "ai/colony_production.cpp", "galaxy/galaxy_music.cpp"): "two terms against LONG",
-    ("Text", "data/custom_planets.cpp", "galaxy/galaxy_descriptions.cpp"): "a bucket against a table name",
     ("Body", "tests/game/objects/colony_save_test.cpp", "tests/game/objects/starbase_test.cpp"):
         "a colony against a buffer",
     ("ReleaseAndClear", "graphics/mesh_merge.cpp", "graphics/lit_node.h"):
@@ -43,7 +51,6 @@ HARMLESS = {
         "prefers the file's, and the header's would not compile for it",
     ("CivAt", "empire_texts::CivAt", "random_events::CivAt"): "a slot against a galaxy and a slot",
     ("CivAt", "empire_walks::CivAt", "random_events::CivAt"): "a slot against a galaxy and a slot",
-    ("Text", "data/custom_planets.cpp", "random_events::Text"): "a bucket against a table name",
     ("IsLocal", "aidiplo::IsLocal", "shiptext::IsLocal"): "an empire's address against a slot",
     ("IsLocalPlayer", "empire_texts::IsLocalPlayer", "galaxy/galaxy_civ_turn.cpp"): "a slot against an empire",
 }
@@ -51,6 +58,8 @@ HARMLESS = {
 
 def harmless(name, a, b):
     return (name, a, b) in HARMLESS or (name, b, a) in HARMLESS
+
+USAGE = "usage: unity_clashes.py BUILD_FOLDER [--skip FOLDER]... [--root SOURCE_ROOT] [--harmless NAME SIDE SIDE]..."
 
 KEYWORDS = {
     "if", "for", "while", "switch", "return", "sizeof", "alignof", "decltype", "static_assert",
@@ -167,10 +176,14 @@ def file_local_names(path):
     (in a batch, the files after it see them too): name -> what a
     using-declaration or an alias names (the same one twice is no clash), or
     None for the file's own. Also the namespaces the file's using-directives
-    outside named namespaces name: their names reach the whole batch."""
+    outside named namespaces name: their names reach the whole batch. And
+    the names that live in the unnamed namespace (a helper there, or what a
+    using-declaration there brings): from code inside the unnamed namespace
+    such a name hides every name of the global namespace."""
     with open(path, encoding="utf-8", errors="replace") as f:
         source = f.read()
     names = {}
+    unnamed = set()
     directives = []
     stack = []  # 'anon', 'ns', or 'block'
     text = ""
@@ -189,7 +202,10 @@ def file_local_names(path):
                 stack.append("ns")
             else:
                 if at_namespace_level and ("anon" in stack or stripped.startswith("static ")):
-                    names.update(dict.fromkeys(declared_names(stripped)))
+                    declared = declared_names(stripped)
+                    names.update(dict.fromkeys(declared))
+                    if "anon" in stack:
+                        unnamed.update(declared)
                 stack.append("block")
             text = ""
         elif tok == "}":
@@ -202,11 +218,16 @@ def file_local_names(path):
                 used = USING_DECLARATION.fullmatch(stripped)
                 if used:
                     names[used.group(2)] = used.group(1)
+                    if "anon" in stack:
+                        unnamed.add(used.group(2))
                 directive = USING_DIRECTIVE.fullmatch(stripped)
                 if directive:
                     directives.append(directive.group(1))
             if at_namespace_level and stripped and ("anon" in stack or stripped.startswith("static ")):
-                names.update(dict.fromkeys(declared_names(stripped)))
+                declared = declared_names(stripped)
+                names.update(dict.fromkeys(declared))
+                if "anon" in stack:
+                    unnamed.update(declared)
                 # An alias of one type may be declared again: the same
                 # alias in two files is one.
                 alias = ALIAS.fullmatch(stripped)
@@ -215,7 +236,7 @@ def file_local_names(path):
             text = ""
         elif all(s in ("anon", "ns") for s in stack):
             text += tok
-    return names, directives
+    return names, unnamed, directives
 
 
 def namespace_names(path):
@@ -323,18 +344,31 @@ def main():
     args = sys.argv[1:]
     skip = set()
     root = None
-    while len(args) >= 2 and args[-2] in ("--skip", "--root"):
-        if args[-2] == "--skip":
-            skip.add(os.path.abspath(args[-1]))
+    folders = []
+    while args:
+        arg = args.pop(0)
+        if arg in ("--skip", "--root") and args:
+            value = os.path.abspath(args.pop(0))
+            if arg == "--skip":
+                skip.add(value)
+            else:
+                root = value
+        elif arg == "--harmless" and len(args) >= 3:
+            HARMLESS[tuple(args[:3])] = "given on the command line"
+            del args[:3]
+        elif arg.startswith("--"):
+            folders = []
+            break
         else:
-            root = os.path.abspath(args[-1])
-        args = args[:-2]
-    if len(args) != 1:
+            folders.append(arg)
+    if len(folders) != 1:
         print(__doc__.strip().splitlines()[0])
-        print("usage: unity_clashes.py BUILD_FOLDER [--skip FOLDER]... [--root SOURCE_ROOT]")
+        print(USAGE)
         return 2
-    build = args[0]
+    build = folders[0]
     cache = {}
+    unnamed_of = {}
+    brought_of = {}
     includes = {}
     header_names = {}
     spaces_of = {}
@@ -345,7 +379,12 @@ def main():
         owners = {}
         for member in members:
             if member not in cache:
-                names, directives = file_local_names(member)
+                names, unnamed, directives = file_local_names(member)
+                # What the file brings into the global namespace: its
+                # using-declarations outside the unnamed namespace, and below
+                # its using-directives' names.
+                brought = {n for n, used in names.items()
+                           if used and not used.startswith("= ") and n not in unnamed}
                 includes[member] = included_headers(member, root, set())
                 # The names of a namespace a using-directive names, as far
                 # as the file's headers and the file itself declare them.
@@ -354,8 +393,12 @@ def main():
                         if header not in spaces_of:
                             spaces_of[header] = namespace_names(header)
                         for name, used in spaces_of[header].get(space, {}).items():
-                            names.setdefault(name, used or f"{space}::{name}")
+                            if name not in names:
+                                names[name] = used or f"{space}::{name}"
+                                brought.add(name)
                 cache[member] = names
+                unnamed_of[member] = unnamed
+                brought_of[member] = brought
             for name, used in cache[member].items():
                 owners.setdefault(name, []).append((member, used))
         # A header one file of the batch includes and another does not.
@@ -379,11 +422,21 @@ def main():
                 continue
             # Each file's side: its own helper, or what its using brings.
             sides = {(used or source_name(f, root)) for f, used in files}
-            if all(a == b or harmless(name, a, b) for a in sides for b in sides):
+            # A name of an earlier file's unnamed namespace hides, from a
+            # later file's code inside the unnamed namespace (the same one in
+            # a batch), the name that file brings into the global namespace:
+            # its calls find the other file's helper, whatever the
+            # parameters, so no overload pair is harmless then.
+            hidden = any(
+                (used_a or source_name(a, root)) != (used_b or source_name(b, root))
+                and name in unnamed_of[a] and name in brought_of[b]
+                for i, (a, used_a) in enumerate(files) for b, used_b in files[i + 1:])
+            if not hidden and all(a == b or harmless(name, a, b) for a in sides for b in sides):
                 continue  # the same using-declaration in each, or known overloads
             rel = [source_name(f, root) for f, _ in files]
             clashes += 1
-            print(f"{os.path.relpath(batch, build)}: '{name}' in {', '.join(rel)}")
+            print(f"{os.path.relpath(batch, build)}: '{name}' in {', '.join(rel)}"
+                  + (" (hidden from the later file's unnamed namespace)" if hidden else ""))
     if seen == 0:
         print(f"unity_clashes: no batches in {build}")
         return 2

@@ -18,6 +18,7 @@
 #include "apps/datacheck/datacheck.h"
 #include "data/name_tables.h"
 #include "data/planet_imp_database.h"
+#include "data/random_event_type.h"
 #include "data/star_types.h"
 #include "galaxy/galaxy.h"
 #include "objects/asteroid_field.h"
@@ -114,6 +115,9 @@ const char* const kNeededNames[] = {
     // The turn reports: the info icon bar's pictures and the headline's backdrop.
     "gfx\\InfoIcons\\Planet.png", "gfx\\InfoIcons\\Ship.png", "gfx\\InfoIcons\\Diplomacy.png",
     "gfx\\InfoIcons\\Spy_Dropdown_Logo.png", "gfx\\NewsRobotBG00.png",
+    // The senate dialog's emblems of the four governments.
+    "gfx\\Government\\Gov_Imperial.png", "gfx\\Government\\Gov_Republic.png",
+    "gfx\\Government\\Gov_Democracy.png", "gfx\\Government\\Gov_StarFederation.png",
     // The message box's starbase pictures, by type and level.
     "gfx\\Thumbnails\\S0_MilitaryStarbase0.png", "gfx\\Thumbnails\\S0_MilitaryStarbase1.png",
     "gfx\\Thumbnails\\S0_MilitaryStarbase2.png", "gfx\\Thumbnails\\S0_MilitaryStarbase3.png",
@@ -293,6 +297,23 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
       }
     }
   }
+  // The random event screen plays each event's "Image" as the movie of its
+  // short name, else shows the picture of its folder and name with ".png";
+  // an event message without a picture of its own plays "mini_meanwhile".
+  if (const classGalaxy* galaxy = context.galaxy) {
+    for (LONG i = 0; i < galaxy->GetRandomEventTypeCount(); ++i) {
+      const classRandomEventType* event = galaxy->GetRandomEventType(i);
+      if (event == nullptr || event->m_Image.empty()) continue;
+      char drive[plat::MAX_DRIVE] = {}, dir[plat::MAX_DIR] = {}, name[plat::MAX_FNAME] = {};
+      plat::SplitPath(event->m_Image.c_str(), drive, dir, name, nullptr);
+      const std::string picture = std::string(dir[0] != '\0' ? dir : "Gfx\\") + name + ".png";
+      if (!plat::FileExists(context.installFolder + "/Movies/" + name + ".webm") &&
+          keys.count(scene3d::ComputeResourceKey(picture.c_str(), kBaseWord)) == 0)
+        result.errors.push_back(picture + ": missing (the random event " + event->m_InternalName + " shows it)");
+    }
+  }
+  if (!plat::FileExists(context.installFolder + "/Movies/mini_meanwhile.webm"))
+    result.errors.push_back("Movies/mini_meanwhile.webm: missing (the random event screen plays it)");
   result.counts.push_back({"graphics files", static_cast<int>(files.size())});
   result.counts.push_back({"images", images});
   result.counts.push_back({"models", models});

@@ -7,15 +7,7 @@
 #include <string>
 
 #include "tests/support/log_capture.h"
-
-// gcc says ASan is on with __SANITIZE_ADDRESS__, clang with __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define QV_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QV_TEST_ASAN 1
-#endif
-#endif
+#include "tests/support/sanitizers.h"
 
 #if defined(QV_TEST_ASAN)
 #include <sanitizer/lsan_interface.h>

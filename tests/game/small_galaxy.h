@@ -48,6 +48,11 @@ class RecordingUiPort : public UiPort {
   void ShowEventScreen(const char* picture, const char* text) override {
     eventScreens.push_back({picture != nullptr ? picture : "", text != nullptr ? text : ""});
   }
+  // Recorded, then held as an unattended game holds it.
+  void ShowElection(classCivilization* civ) override {
+    elections.push_back(civ);
+    UiPort::ShowElection(civ);
+  }
   void AddSocialNews(const char*, const char* text, const char*, LONG) override {
     socialNews.push_back(text != nullptr ? text : "");
   }
@@ -72,6 +77,7 @@ class RecordingUiPort : public UiPort {
     messages.clear();
     eventScreens.clear();
     socialNews.clear();
+    elections.clear();
     contextRefreshes = 0;
   }
 
@@ -84,6 +90,7 @@ class RecordingUiPort : public UiPort {
   // The event screens shown: picture and text.
   std::vector<std::pair<std::string, std::string>> eventScreens;
   std::vector<std::string> socialNews;
+  std::vector<classCivilization*> elections;
   int contextRefreshes = 0;
   LONG answer = PROMPT_NOT_ANSWERED;
 };

@@ -23,14 +23,15 @@ struct ShippedMovie {
   const char* file;
   UINT width, height, frames, rate;
 };
-// The intro and one of each kind of the windows' clips tools/movies makes
-// (a news robot's alignment variant, a race's portrait and attitude, a
-// technology's).
+// The intro, the event message's "meanwhile" movie, and one of each kind
+// of the windows' clips tools/movies makes (a news robot's alignment
+// variant, a race's portrait and attitude, a technology's).
 constexpr ShippedMovie kShippedMovies[] = {{"QV2UM_intro.webm", 640, 480, 90, 30},
                                            {"NewsRobot_Alien_Neutral.webm", 96, 72, 12, 12},
                                            {"RaceImage05.webm", 96, 72, 12, 12},
                                            {"RaceTalk00_Angry.webm", 96, 72, 12, 12},
-                                           {"techs/Tech_Weapons.webm", 96, 72, 12, 12}};
+                                           {"techs/Tech_Weapons.webm", 96, 72, 12, 12},
+                                           {"mini_meanwhile.webm", 160, 96, 30, 30}};
 
 TEST(MovieDecoder, EveryOtherMovieIsATinyClip) {
   std::vector<std::string> found = plat::ListFolder(kMoviesFolder, "*.webm", plat::ListKind::Files);
@@ -38,7 +39,7 @@ TEST(MovieDecoder, EveryOtherMovieIsATinyClip) {
     found.push_back("techs/" + tech);
   EXPECT_GT(found.size(), std::size(kShippedMovies));
   for (const std::string& file : found) {
-    if (file == "QV2UM_intro.webm") continue;
+    if (file == "QV2UM_intro.webm" || file == "mini_meanwhile.webm") continue;
     SCOPED_TRACE(file);
     Movie* movie = MovieOpen((kMoviesFolder + "/" + file).c_str(), 0);
     ASSERT_NE(movie, nullptr) << MovieGetError();

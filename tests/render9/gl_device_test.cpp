@@ -370,6 +370,122 @@ TEST_F(GlDeviceTest, MergedAndUnmergedFramesAreEqual) {
   EXPECT_TRUE(qvtest::MatchesGolden(kSuite, "merged_frame", merged, kSize, kSize, qvtest::kExact));
 }
 
+// Draws from buffers not made dynamic are read from the buffers' GL copies
+// (with the index buffer's own width, its start and the base vertex handed
+// to GL); the rest are copied per draw. Each combination must give the
+// pixels of the same primitives drawn from memory, and a buffer written
+// after a draw must be sent again before the next.
+TEST_F(GlDeviceTest, DrawsFromBuffersGiveThePixelsOfTheSameDrawsFromMemory) {
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  device_->SetFVF(kFvf2D);
+  constexpr UINT kVertices = 64;
+  constexpr UINT kStreamOffset = 2 * sizeof(Vertex2D);  // two vertices before the stream's first
+  unsigned seed = 777;
+  auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 8; };
+  std::vector<Vertex2D> vertices(kVertices + 2);
+  auto paint = [&](D3DCOLOR mask) {
+    for (Vertex2D& v : vertices)
+      v = {static_cast<float>(next() % 256), static_cast<float>(next() % 256), 0.5f, 1, 0xFF000000u | (next() & mask),
+           0, 0};
+  };
+  paint(0xFFFFFF);
+  std::vector<std::uint32_t> indices(300);
+  for (std::uint32_t& i : indices) i = next() % 50;  // the base vertices below keep them in the buffer
+
+  struct Case {
+    const char* name;
+    D3DPRIMITIVETYPE type;
+    bool indexed, vertexDynamic, indexDynamic, wide;
+    INT baseVertex;
+    UINT start, count;  // the first index (or vertex) and the primitives
+  };
+  const Case cases[] = {
+      {"list, both buffers kept", D3DPT_TRIANGLELIST, true, false, false, false, 5, 6, 60},
+      {"list, 32-bit indices kept", D3DPT_TRIANGLELIST, true, false, false, true, 9, 3, 70},
+      {"list, vertices copied", D3DPT_TRIANGLELIST, true, true, false, false, 7, 12, 50},
+      {"list, indices copied", D3DPT_TRIANGLELIST, true, false, true, true, 11, 0, 80},
+      {"list, both copied", D3DPT_TRIANGLELIST, true, true, true, false, 4, 30, 40},
+      {"strip, vertices kept", D3DPT_TRIANGLESTRIP, true, false, false, false, 6, 20, 90},
+      {"lines, both kept", D3DPT_LINELIST, true, false, false, false, 2, 8, 100},
+      {"unindexed list", D3DPT_TRIANGLELIST, false, false, false, false, 0, 3, 18},
+      {"unindexed fan", D3DPT_TRIANGLEFAN, false, false, false, false, 0, 10, 30},
+      {"unindexed points", D3DPT_POINTLIST, false, false, false, false, 0, 1, 60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    IDirect3DVertexBuffer9* vb = nullptr;
+    IDirect3DIndexBuffer9* ib = nullptr;
+    const DWORD vertexUsage = D3DUSAGE_WRITEONLY | (c.vertexDynamic ? D3DUSAGE_DYNAMIC : 0);
+    const DWORD indexUsage = D3DUSAGE_WRITEONLY | (c.indexDynamic ? D3DUSAGE_DYNAMIC : 0);
+    const UINT indexSize = c.wide ? 4 : 2;
+    ASSERT_EQ(device_->CreateVertexBuffer(static_cast<UINT>(vertices.size() * sizeof(Vertex2D)), vertexUsage,
+                                          kFvf2D, D3DPOOL_MANAGED, &vb, nullptr),
+              S_OK);
+    ASSERT_EQ(device_->CreateIndexBuffer(static_cast<UINT>(indices.size()) * indexSize, indexUsage,
+                                         c.wide ? D3DFMT_INDEX32 : D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib, nullptr),
+              S_OK);
+    void* data = nullptr;
+    ASSERT_EQ(ib->Lock(0, 0, &data, 0), S_OK);
+    for (std::size_t i = 0; i < indices.size(); ++i) {
+      if (c.wide) {
+        std::memcpy(static_cast<BYTE*>(data) + i * 4, &indices[i], 4);
+      } else {
+        const auto narrow = static_cast<std::uint16_t>(indices[i]);
+        std::memcpy(static_cast<BYTE*>(data) + i * 2, &narrow, 2);
+      }
+    }
+    ib->Unlock();
+    auto fill = [&] {
+      void* bytes = nullptr;
+      ASSERT_EQ(vb->Lock(0, 0, &bytes, 0), S_OK);
+      std::memcpy(bytes, vertices.data(), vertices.size() * sizeof(Vertex2D));
+      vb->Unlock();
+    };
+    // What the draw reads, as vertices in drawing order, for DrawPrimitiveUP.
+    auto fromMemory = [&] {
+      std::vector<Vertex2D> order;
+      const Vertex2D* stream = vertices.data() + kStreamOffset / sizeof(Vertex2D);
+      const UINT n = c.type == D3DPT_TRIANGLELIST   ? c.count * 3
+                     : c.type == D3DPT_LINELIST     ? c.count * 2
+                     : c.type == D3DPT_POINTLIST    ? c.count
+                                                    : c.count + 2;
+      for (UINT k = 0; k < n; ++k)
+        order.push_back(c.indexed ? stream[c.baseVertex + static_cast<INT>(indices[c.start + k])]
+                                  : stream[c.start + k]);
+      return order;
+    };
+    auto frame = [&](bool buffers) {
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+      device_->BeginScene();
+      if (buffers) {
+        device_->SetStreamSource(0, vb, kStreamOffset, sizeof(Vertex2D));
+        device_->SetIndices(ib);
+        if (c.indexed)
+          EXPECT_EQ(device_->DrawIndexedPrimitive(c.type, c.baseVertex, 0, 50, c.start, c.count), S_OK);
+        else
+          EXPECT_EQ(device_->DrawPrimitive(c.type, c.start, c.count), S_OK);
+        device_->SetStreamSource(0, nullptr, 0, 0);
+        device_->SetIndices(nullptr);
+      } else {
+        const std::vector<Vertex2D> order = fromMemory();
+        EXPECT_EQ(device_->DrawPrimitiveUP(c.type, c.count, order.data(), sizeof(Vertex2D)), S_OK);
+      }
+      device_->EndScene();
+      return ReadBack();
+    };
+    fill();
+    const std::vector<DWORD> drawn = frame(true);
+    EXPECT_TRUE(drawn == frame(false));
+    EXPECT_GT(std::count_if(drawn.begin(), drawn.end(), [](DWORD p) { return (p & 0xFFFFFF) != 0; }), 0);
+    // Written again after its first draw: the next draw shows the new bytes.
+    paint(0x7F7F7F);
+    fill();
+    EXPECT_TRUE(frame(true) == frame(false));
+    ib->Release();
+    vb->Release();
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include "render9/d3dx9.h"
@@ -153,6 +155,36 @@ TEST_F(NullDeviceTest, CallLinesNameTheCallAndHashTheBytes) {
   EXPECT_EQ(calls[0].rfind("DrawPrimitiveUP(TRIANGLESTRIP, 2, stride 28, #", 0), 0u);
   EXPECT_EQ(calls[0], calls[1]);
   EXPECT_NE(calls[0], calls[2]);
+}
+
+// A transform line's hash is taken a word at a time: one flipped bit in any
+// of the sixteen floats, low mantissa or sign, must still give another line
+// (a plain word-wise multiply chain would let the last words' high bits
+// reach only the hash's high bits, and lose some of them).
+TEST_F(NullDeviceTest, EveryBitOfATransformChangesItsLine) {
+  D3DXMATRIX base;
+  D3DXMatrixRotationYawPitchRoll(&base, 0.5f, 0.25f, -1.0f);
+  base._41 = 120.5f;
+  device_->ClearCalls();
+  device_->SetTransform(D3DTS_WORLD, &base);
+  const std::string line = device_->Calls().back();
+  char want[64];
+  std::snprintf(want, sizeof want, "SetTransform(WORLD, #%08x)", r9::RecordedMatrixHash(base));
+  EXPECT_EQ(line, want);
+  std::vector<std::string> seen = {line};
+  for (int word = 0; word < 16; ++word) {
+    for (int bit : {0, 7, 22, 23, 30, 31}) {
+      D3DXMATRIX changed = base;
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &changed.m[word / 4][word % 4], 4);
+      bits ^= 1u << bit;
+      std::memcpy(&changed.m[word / 4][word % 4], &bits, 4);
+      device_->SetTransform(D3DTS_WORLD, &changed);
+      seen.push_back(device_->Calls().back());
+    }
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "two matrices gave one line";
 }
 
 TEST_F(NullDeviceTest, FailNextInjectsOneFailure) {

@@ -10,6 +10,7 @@
 #include "render9/null_device.h"
 #include "render9/test_hooks.h"
 #include "scene3d/scene.h"
+#include "scene_test_support.h"
 #include "support/test_support.h"
 
 namespace {
@@ -89,7 +90,9 @@ TEST_F(ApplicationTest, CreationPicksAConfirmedDeviceAndRestoresTheFixedState) {
   }
   // Material red (diffuse and ambient); stage 0 modulates texture and
   // diffuse; linear filters; blending, alpha test at 15; identity world; a
-  // quarter-turn perspective at 800 / 600, planes 1 and 100.
+  // perspective of 45 degrees at 800 / 600, planes 1 and 100.
+  D3DXMATRIX projection;
+  D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 800.0f / 600.0f, 1.0f, 100.0f);
   const std::vector<std::string> expected = {"SetMaterial(#82d70435)",
                                              "SetTextureStageState(0, COLOROP, 0x4)",
                                              "SetTextureStageState(0, COLORARG1, 0x2)",
@@ -109,8 +112,8 @@ TEST_F(ApplicationTest, CreationPicksAConfirmedDeviceAndRestoresTheFixedState) {
                                              "SetRenderState(ALPHATESTENABLE, 0x1)",
                                              "SetRenderState(ALPHAREF, 0xf)",
                                              "SetRenderState(ALPHAFUNC, 0x7)",
-                                             "SetTransform(WORLD, #8c90d7a5)",
-                                             "SetTransform(PROJECTION, #690c6cd3)"};
+                                             scene3d_test::WorldLine(scene3d_test::Identity()),
+                                             scene3d_test::TransformLine("PROJECTION", projection)};
   EXPECT_EQ(fixed, expected);
   EXPECT_EQ(device->TestCooperativeLevel(), S_OK);
   app->Delete();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,48 @@ TEST(BoundBox, TransformBy) {
   ExpectNear(b.Hi(), V(0, 2, 0));
   b.TransformBy(nullptr);
   ExpectNear(b.Hi(), V(0, 2, 0));
+}
+
+// The box around the eight corners each put through D3DXVec3TransformCoord,
+// bit for bit: the walk's cheaper sums for an affine matrix must not move a
+// culling edge. Projective matrices and boxes reaching infinity take the
+// plain path and must give it too.
+TEST(BoundBox, TransformByMatchesTheCornersTransformedOneByOne) {
+  const float inf = std::numeric_limits<float>::infinity();
+  D3DXMATRIX turned, scaled, moved, perspective, skewed;
+  D3DXMatrixRotationYawPitchRoll(&turned, 0.3f, -1.1f, 2.7f);
+  D3DXMatrixScaling(&scaled, 0.1f, 3.3f, -7.0f);
+  D3DXMatrixTranslation(&moved, 1234.567f, -0.001f, 98765.4f);
+  D3DXMatrixPerspectiveFovLH(&perspective, 0.7f, 1.3f, 0.5f, 5000.0f);
+  skewed = turned * scaled * moved;
+  skewed._21 += 0.37f;
+  struct Case {
+    const char* name;
+    D3DXMATRIX matrix;
+    D3DXVECTOR3 low, high;
+  };
+  const Case cases[] = {
+      {"turned, scaled, moved", turned * scaled * moved, V(-1.3f, 0.2f, -7.9f), V(2.1f, 4.4f, 0.3f)},
+      {"skewed", skewed, V(-100.0f, -0.5f, 3.0f), V(0.25f, 0.5f, 3.0f)},
+      {"negative zero corners", moved, V(-0.0f, -0.0f, -0.0f), V(0.0f, 0.0f, 0.0f)},
+      {"projective", turned * moved * perspective, V(-3, -2, 10), V(3, 2, 40)},
+      {"infinite side", turned, V(-inf, 0, 0), V(1, 1, 1)},
+  };
+  for (const Case& c : cases) {
+    D3DXVECTOR3 corners[8];
+    CBoundBox expected = Box(c.low, c.high);
+    expected.GetCornerPoints(corners);
+    expected.SetEmpty();
+    for (D3DXVECTOR3& corner : corners) {
+      D3DXVec3TransformCoord(&corner, &corner, &c.matrix);
+      expected.Union(corner);
+    }
+    CBoundBox box = Box(c.low, c.high);
+    box.TransformBy(&c.matrix);
+    EXPECT_EQ(std::memcmp(&box.Lo(), &expected.Lo(), sizeof(D3DXVECTOR3)), 0) << c.name;
+    EXPECT_EQ(std::memcmp(&box.Hi(), &expected.Hi(), sizeof(D3DXVECTOR3)), 0) << c.name;
+    EXPECT_FALSE(box.IsEmpty()) << c.name;
+  }
 }
 
 TEST(BoundBox, FreeFunctionsInThePlane) {

@@ -14,18 +14,15 @@
 
 namespace scene3d_test {
 
-// The recording device's line for a world transform of m.
-inline std::string WorldLine(const D3DXMATRIX& m) {
-  std::uint32_t h = 2166136261u;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(&m);
-  for (std::size_t i = 0; i < sizeof(D3DMATRIX); ++i) {
-    h ^= bytes[i];
-    h *= 16777619u;
-  }
+// The recording device's line for a transform of m ("WORLD", "VIEW",
+// "PROJECTION").
+inline std::string TransformLine(const char* state, const D3DXMATRIX& m) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "SetTransform(WORLD, #%08" PRIx32 ")", h);
+  std::snprintf(buffer, sizeof buffer, "SetTransform(%s, #%08" PRIx32 ")", state, r9::RecordedMatrixHash(m));
   return buffer;
 }
+
+inline std::string WorldLine(const D3DXMATRIX& m) { return TransformLine("WORLD", m); }
 
 inline D3DXMATRIX Translation(float x, float y, float z) {
   D3DXMATRIX m;

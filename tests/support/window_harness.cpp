@@ -233,6 +233,13 @@ std::string WindowHarness::InputScript(const std::string& fileName) { return Fix
   return RunText(text.str(), path);
 }
 
+::testing::AssertionResult WindowHarness::ClickMiddle(MWin* control) {
+  if (control == nullptr) return ::testing::AssertionFailure() << "no control to click";
+  const RECT& r = control->GetScreenRect();
+  const std::string at = std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+  return RunText("WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at, "click");
+}
+
 ::testing::AssertionResult WindowHarness::RunText(const std::string& text, const std::string& source) {
   std::istringstream in(text);
   std::string line;

@@ -88,6 +88,10 @@ class WindowHarness {
   ::testing::AssertionResult RunScript(const std::string& path);
   ::testing::AssertionResult RunText(const std::string& text, const std::string& source = "script");
   ::testing::AssertionResult RunLine(const std::string& line);
+  // A left click in the middle of a shown control, as a player makes it:
+  // the pointer moves there, presses and releases (hover, capture and the
+  // click test all see it). Fails when the control is null.
+  ::testing::AssertionResult ClickMiddle(MWin* control);
 
   // A shown window under the root (or parent) with the recording procedure;
   // it becomes the owner under test.

@@ -10,11 +10,10 @@ usage: intro.py FRAMES_FILE TONE_FILE PICTURE_FILE
 """
 
 import math
-import struct
-import sys
-import wave
 
 from PIL import Image, ImageDraw
+
+import movie_files
 
 WIDTH, HEIGHT = 640, 480
 RATE = 30
@@ -75,34 +74,21 @@ def draw_frame(base, stars, index):
 
 def write_tone(path):
     frames = FRAMES * AUDIO_RATE // RATE
-    data = bytearray()
-    for i in range(frames):
-        seconds = i / AUDIO_RATE
-        # A fifth that swells in and fades at the end.
-        envelope = min(1.0, seconds / 0.5) * min(1.0, (frames - i) / (AUDIO_RATE * 0.6))
-        sample = 0.25 * envelope * (math.sin(2 * math.pi * 220.0 * seconds) + 0.6 * math.sin(2 * math.pi * 330.0 * seconds))
-        value = int(round(sample * 32767))
-        data += struct.pack("<hh", value, value)
-    with wave.open(path, "wb") as out:
-        out.setnchannels(2)
-        out.setsampwidth(2)
-        out.setframerate(AUDIO_RATE)
-        out.writeframes(bytes(data))
+
+    def samples():
+        for i in range(frames):
+            seconds = i / AUDIO_RATE
+            # A fifth that swells in and fades at the end.
+            envelope = min(1.0, seconds / 0.5) * min(1.0, (frames - i) / (AUDIO_RATE * 0.6))
+            yield 0.25 * envelope * (math.sin(2 * math.pi * 220.0 * seconds) + 0.6 * math.sin(2 * math.pi * 330.0 * seconds))
+
+    movie_files.write_tone(path, AUDIO_RATE, samples())
 
 
 def main():
-    if len(sys.argv) != 4:
-        sys.exit(__doc__.strip().splitlines()[-1])
-    frames_path, tone_path, picture_path = sys.argv[1:]
     base = background()
     stars = star_field()
-    last = None
-    with open(frames_path, "wb") as out:
-        for index in range(FRAMES):
-            last = draw_frame(base, stars, index)
-            out.write(last.tobytes())
-    write_tone(tone_path)
-    last.save(picture_path, format="PNG", optimize=False)
+    movie_files.run(__doc__, FRAMES, lambda index: draw_frame(base, stars, index), write_tone)
 
 
 if __name__ == "__main__":

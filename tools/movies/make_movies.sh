@@ -60,3 +60,6 @@ done < "$WORK/clips.txt"
 if ((count)); then
   ffmpeg -nostdin -hide_banner -loglevel error -y -threads 1 "${inputs[@]}" "${outputs[@]}"
 fi
+"$PYTHON" -B "$HERE/meanwhile.py" "$WORK/mini_meanwhile.rgb" "$WORK/mini_meanwhile.wav" "$WORK/mini_meanwhile.png"
+encode mini_meanwhile 160 96 30
+mv "$WORK/mini_meanwhile.png" "$GFX/mini_meanwhile.png"

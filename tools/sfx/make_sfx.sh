@@ -10,7 +10,11 @@ set -euo pipefail
 
 HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 OUT="${1:-$HERE/../../gamedata/Sfx}"
+# The system's python3, which ./dev installs: a python3 found earlier on the
+# PATH may be a version manager's launcher, which costs more than a second
+# of start-up for each script, more than most scripts take to run.
+PYTHON=/usr/bin/python3
 mkdir -p "$OUT"
 for script in $(LC_ALL=C ls "$HERE"/*.py); do
-  python3 -B "$script" "$OUT"
+  "$PYTHON" -B "$script" "$OUT"
 done

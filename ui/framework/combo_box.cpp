@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr DWORD kClipFlag = 0x80;
+constexpr DWORD kComboClipFlag = 0x80;
 
 // Compares the prefix with the start of text, case ignored: <0, 0 or >0.
 int ComparePrefix(const std::string& prefix, const char* text) {
@@ -30,7 +30,7 @@ ComboBox::ComboBox(MWin* parentWindow, WORD windowId) : MWin(parentWindow) {
   id = windowId;
   messageProc = &ComboBoxProc;
   acceptsWheel = 1;
-  flags &= ~kClipFlag;
+  flags &= ~kComboClipFlag;
 }
 
 void ComboBox::Create() {

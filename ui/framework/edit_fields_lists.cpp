@@ -127,8 +127,23 @@ bool MWinEditFields::MakeListControl(const EFDXObjectDef& def, MWin* parent, EFD
       // The filled part: the object's first numbered image.
       if (const auto image = def.stateImages.find(6); image != def.stateImages.end() && !image->second.empty()) {
         TexturePainter* fill = bar->EnsureFillPainter();
-        fill->SetStateColour(0xFFFFFFFF, 1);
-        fill->AddStateImage(device, image->second.c_str(), 1, false);
+        // The picture is a member of the bar's package and stretches with
+        // the track's borders, as the track's picture does; loaded as a
+        // definition's state, so each new length of the fill (a resize of
+        // the painter) loads it again.
+        if (def.sourceFile.size() > 7 &&
+            plat::StrICmp(def.sourceFile.c_str() + def.sourceFile.size() - 7, ".dxpack") == 0)
+          fill->SetPackage(def.sourceFile.c_str());
+        PainterDefinition picture;
+        picture.tileStartX = def.tileStartX;
+        picture.tileEndX = def.tileEndX;
+        picture.tileStartY = def.tileStartY;
+        picture.tileEndY = def.tileEndY;
+        picture.stretchMiddleX = def.stretchMiddleX != 0;
+        picture.stretchMiddleY = def.stretchMiddleY != 0;
+        picture.stateImages[1] = image->second;
+        picture.stateAlphas[1] = 0xFF;
+        fill->LoadFromDefinition(device, picture, nullptr);
       }
       out.type = EF_TYPE_SLIDER;
       lastSlider_ = bar;

@@ -192,6 +192,11 @@ void TexturePainter::Clear() {
 
 void TexturePainter::Reset() {
   Clear();
+  // A painter the package loader made for a control reads its images from
+  // the package; once reset it takes files from disk, as a new one does
+  // (a movie window showing a still picture in its place).
+  packagePath_.clear();
+  imageShare_.reset();
   rect_ = {};
   loadedStates_ = 0;
   imageWidth_ = imageHeight_ = 0;

@@ -77,6 +77,7 @@ class TexturePainter {
   TexturePainter(const TexturePainter&) = delete;
   TexturePainter& operator=(const TexturePainter&) = delete;
 
+  // Back to a new painter's state: no images, package or share.
   void Reset();
   // As Reset for textures, files, quads and colours; keeps the rectangle,
   // the layout values and the sizes.

@@ -1,6 +1,8 @@
 // Elections and espionage of an empire.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "core/membuffer.h"
@@ -98,6 +100,66 @@ TEST(CivilizationElections, TheRecordSurvivesASaveAndACutTable) {
     damaged.Load(data, cut);
     EXPECT_LE(damaged.GetPartyCount(), 3u);
   }
+}
+
+// The local player's election: whatever the approval and the number of
+// parties, the shares fill the senate to exactly 100, the senate takes them,
+// the party with most seats rules and the bonus follows.
+TEST(CivilizationElections, ThePlayersElectionFillsTheSenateToAHundred) {
+  const struct {
+    int parties;  // 2: only the own party and its rival
+    LONG morale;
+  } cases[] = {{2, 100}, {2, 50}, {2, 5}, {3, 100}, {3, 40}, {3, 5}};
+  for (const auto& c : cases)
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      ColonyWorld world(seed);
+      classPoliticalPartyType* own = world.Galaxy().GetOrCreatePoliticalParty("Unity");
+      classPoliticalPartyType* rival = world.Galaxy().GetOrCreatePoliticalParty("Progress");
+      own->m_OpposingID = rival->m_ID;
+      rival->m_OpposingID = own->m_ID;
+      own->m_Bonuses[ABILITY_RESEARCH] = 4;
+      own->m_Penalties[ABILITY_RESEARCH] = -2;
+      if (c.parties == 3) world.Galaxy().GetOrCreatePoliticalParty("Quiet");
+      world.Galaxy().SetTurnNumber(40);
+      world.AddColony(4, 4, 0, 1000)->m_lMorale = c.morale;
+      classCivilization* civ = world.local;
+      civ->m_PoliticalParty = own->m_ID;
+      civ->SetupElection();
+
+      std::vector<LONG> shares;
+      const classCivilization::PlayerElection outcome = civ->HoldPlayerElection(shares);
+      const std::string where = std::to_string(c.parties) + " parties, morale " + std::to_string(c.morale) +
+                                ", seed " + std::to_string(seed);
+      ASSERT_EQ(shares.size(), static_cast<size_t>(c.parties)) << where;
+      LONG sum = 0;
+      LONG most = 0;
+      for (size_t i = 0; i < shares.size(); ++i) {
+        EXPECT_GE(shares[i], 0) << where;
+        EXPECT_EQ(civ->GetElection()->GetSeats(static_cast<LONG>(i)), shares[i]) << where;
+        sum += shares[i];
+        most = std::max(most, shares[i]);
+      }
+      EXPECT_EQ(sum, 100) << where;
+      const LONG ruling = civ->GetRulingParty();
+      EXPECT_EQ(shares[static_cast<size_t>(ruling)], most) << where;
+      EXPECT_TRUE(outcome.ruledBefore) << where;  // a new senate is the own party's
+      EXPECT_EQ(outcome.rulesNow, ruling == own->m_ID) << where;
+      EXPECT_EQ(civ->GetSenateBonus(ABILITY_RESEARCH), outcome.rulesNow ? 4 : -2) << where;
+      EXPECT_EQ(civ->m_NextElectionTurn, 65) << where;
+    }
+}
+
+TEST(CivilizationElections, ThePlayersElectionWithoutPartiesGivesOutNothing) {
+  ColonyWorld world;
+  world.Galaxy().SetTurnNumber(7);
+  classCivilization* civ = world.local;
+  civ->SetupElection();
+  std::vector<LONG> shares{5, 5};
+  const classCivilization::PlayerElection outcome = civ->HoldPlayerElection(shares);
+  EXPECT_TRUE(shares.empty());
+  EXPECT_FALSE(outcome.rulesNow);
+  EXPECT_EQ(civ->GetRulingParty(), -1);
+  EXPECT_EQ(civ->m_NextElectionTurn, 32);
 }
 
 TEST(CivilizationEspionage, AgentCostsAndTheCapOfSpending) {

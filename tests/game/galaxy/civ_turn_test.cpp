@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "data/empire_records.h"
+#include "data/political_party.h"
 #include "empire/civilization.h"
+#include "empire/election.h"
 #include "galaxy/civ_turn_steps.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
@@ -134,6 +136,26 @@ TEST_F(CivTurnOrder, TheRulesRunOnTheEmpiresThemselves) {
   EXPECT_EQ(civ->m_InfluencePerTurn, 0);  // no planets
   EXPECT_EQ(civ->m_InfluenceTotal, 5);
   EXPECT_EQ(Civ(5)->m_InfluenceTotal, 0);  // eliminated: skipped
+}
+
+// A due election: the local player's goes to the screens (which hold it
+// when the player votes; the recording port holds it as an unattended game
+// does), an AI empire holds its own. Both are next due 25 turns on.
+TEST_F(CivTurnOrder, TheLocalPlayersDueElectionGoesToTheScreens) {
+  classPoliticalPartyType* own = world.Galaxy().GetOrCreatePoliticalParty("Unity");
+  classPoliticalPartyType* rival = world.Galaxy().GetOrCreatePoliticalParty("Progress");
+  own->m_OpposingID = rival->m_ID;
+  rival->m_OpposingID = own->m_ID;
+  for (LONG slot : {0, 2, 7}) Civ(slot)->SetupElection();
+  Civ(0)->m_NextElectionTurn = 30;
+  world.Galaxy().EndTurnForCivs();
+  EXPECT_EQ(world.Ui().elections, std::vector<classCivilization*>{Civ(0)});
+  for (LONG slot : {0, 2}) {
+    EXPECT_EQ(Civ(slot)->m_NextElectionTurn, 55) << slot;
+    const classElection* senate = Civ(slot)->GetElection();
+    EXPECT_EQ(senate->GetSeats(0) + senate->GetSeats(1), 100) << slot;
+  }
+  EXPECT_EQ(Civ(7)->m_NextElectionTurn, 31);  // not due: untouched
 }
 
 TEST(CivColonyRanks, EqualValuesShareARankAmongTheEmpiresOwnColonies) {

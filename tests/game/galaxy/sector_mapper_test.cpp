@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "core/membuffer.h"
 #include "objects/asteroid_field.h"
@@ -22,6 +23,28 @@ size_t CountIn(const CSectorMapper& mapper, CSectorMapper::SpatialMap which, LON
   auto range = mapper.GetSpatialMap(which).equal_range(key);
   return static_cast<size_t>(
       std::count_if(range.first, range.second, [&](const auto& e) { return e.second == object; }));
+}
+
+// On the map is the position whose coordinates, truncated toward zero, are
+// tiles of the map on both axes; a saved position is outside input, so NaN
+// and the infinities are on no map.
+TEST(SectorMapperGeometry, PointsOnTheMapTruncateTowardZero) {
+  SmallGalaxy world;  // 4500 world units across
+  const CSectorMapper& m = world.Mapper();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float value;
+    bool on;
+  };
+  const Case cases[] = {
+      {0.0f, true},     {-0.0f, true},   {-0.99f, true},   {-1.0f, false}, {-1.5f, false}, {4499.99f, true},
+      {4500.0f, false}, {3.0e9f, false}, {-3.0e9f, false}, {nan, false},   {inf, false},   {-inf, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(m.IsPointOnMap(WorldPoint{c.value, 10.0f, 0}), c.on) << "x " << c.value;
+    EXPECT_EQ(m.IsPointOnMap(WorldPoint{10.0f, c.value, 0}), c.on) << "y " << c.value;
+  }
 }
 
 TEST(SectorMapperGeometry, KeysAndBounds) {

@@ -22,6 +22,7 @@
 #include "platform/thread.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/sanitizers.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -112,11 +113,17 @@ TEST(TurnEngine, TheFirstCalendarStepOfAGameKeepsTheDate) {
 // Long games: both worker modes and two runs of one mode give the same
 // state hash after every turn.
 // ThreadSanitizer makes every step many times slower: shorter games there.
-#if defined(__SANITIZE_THREAD__)
+// AddressSanitizer, several times slower as well, plays the long games
+// short too (both modes and the repeated run, over fewer turns); the plain
+// build plays them whole. The continued game keeps its length there.
+#if defined(QV_TEST_TSAN) || defined(QV_TEST_ASAN)
 constexpr LONG kLongGameTurns = 40;
-constexpr LONG kContinueTurns = 20;
 #else
 constexpr LONG kLongGameTurns = 300;
+#endif
+#if defined(QV_TEST_TSAN)
+constexpr LONG kContinueTurns = 20;
+#else
 constexpr LONG kContinueTurns = 100;
 #endif
 

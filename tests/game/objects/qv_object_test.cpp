@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "core/membuffer.h"
+#include "galaxy/sector_mapper.h"
 #include "tests/game/small_galaxy.h"
 
 namespace {
@@ -30,6 +32,38 @@ TEST(QVObjectGeometry, PositionsLandOnTheirTiles) {
     object.SetPositionXYZ(c.x, c.y, 0.0f);
     EXPECT_EQ(object.GetTileX(), c.col) << c.x;
     EXPECT_EQ(object.GetTileY(), c.row) << c.y;
+  }
+}
+
+// The tile is kept beside the position: each thing it depends on (the
+// position, the mapper, the mapper's tile size) changes it at once, in any
+// order of the changes.
+TEST(QVObjectGeometry, TheTileFollowsThePositionTheMapperAndItsTileSize) {
+  CSectorMapper fine;
+  fine.SetDimensions(50, 25, 10, 10, 2, 2);
+  CSectorMapper coarse;
+  coarse.SetDimensions(100, 100, 15, 15, 1, 1);
+  QVObject object;
+  object.SetPositionXYZ(250.0f, 450.0f, 0.0f);
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    LONG col, row;
+  };
+  const Step steps[] = {
+      {"no mapper: world tiles", [] {}, 2, 4},
+      {"given the fine mapper", [&] { object.SetSectorMapper(&fine); }, 5, 18},
+      {"moved", [&] { object.SetPositionXYZ(120.0f, 60.0f, 0.0f); }, 2, 2},
+      {"the mapper's tiles grow", [&] { fine.SetDimensions(60, 30, 10, 10, 2, 2); }, 2, 2},
+      {"and grow again", [&] { fine.SetDimensions(40, 20, 10, 10, 2, 2); }, 3, 3},
+      {"another mapper's size changes", [&] { coarse.SetDimensions(100, 100, 15, 15, 1, 1); }, 3, 3},
+      {"given the coarse mapper", [&] { object.SetSectorMapper(&coarse); }, 1, 0},
+      {"moved off the map", [&] { object.SetPositionXYZ(-150.0f, 99.0f, 0.0f); }, -1, 0},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(object.GetTileX(), step.col) << step.what;
+    EXPECT_EQ(object.GetTileY(), step.row) << step.what;
   }
 }
 

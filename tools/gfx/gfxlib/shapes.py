@@ -20,6 +20,29 @@ def hash32(seed, x, y):
     return h
 
 
+# The hashed corner values value_noise has met: every pixel of a cell reads
+# the same four, and the hash is most of the generators' time. Emptied when
+# full, so a long run keeps a bounded table.
+_CORNERS = {}
+_CORNERS_KEPT = 1 << 16
+
+
+def _corners(seed, cx, cy):
+    """The four corners' values (0..255) of cell (cx, cy), made once."""
+    key = (seed, cx, cy)
+    found = _CORNERS.get(key)
+    if found is None:
+        if len(_CORNERS) >= _CORNERS_KEPT:
+            _CORNERS.clear()
+        found = _CORNERS[key] = (
+            hash32(seed, cx, cy) & 255,
+            hash32(seed, cx + 1, cy) & 255,
+            hash32(seed, cx, cy + 1) & 255,
+            hash32(seed, cx + 1, cy + 1) & 255,
+        )
+    return found
+
+
 def value_noise(seed, x, y, cell):
     """Smooth noise 0..255 over cells of `cell` pixels (bilinear between
     hashed corners, with a smoothstep weight in 1/256)."""
@@ -29,10 +52,7 @@ def value_noise(seed, x, y, cell):
     wy = (fy * 256) // cell
     wx = (wx * wx * (768 - 2 * wx)) >> 16
     wy = (wy * wy * (768 - 2 * wy)) >> 16
-    a = hash32(seed, cx, cy) & 255
-    b = hash32(seed, cx + 1, cy) & 255
-    c = hash32(seed, cx, cy + 1) & 255
-    d = hash32(seed, cx + 1, cy + 1) & 255
+    a, b, c, d = _corners(seed, cx, cy)
     top = a * (256 - wx) + b * wx
     bottom = c * (256 - wx) + d * wx
     return (top * (256 - wy) + bottom * wy) >> 16

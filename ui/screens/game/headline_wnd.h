@@ -32,6 +32,8 @@ class classTech;
 struct MovieControlType {
   static constexpr int kCode = static_cast<int>(0x80000001u);
   static constexpr const char* kTag = "Bink";
+  // The control's window flag while it plays a movie (not a still picture).
+  static constexpr DWORD kMovieOpenFlag = 0x80;
   EFCustomFactory factory = nullptr;
   std::function<int(MWin* control, const char* path, int framesPerSecond, int loop, int sound)> open;
   std::function<void(MWin* control)> close;

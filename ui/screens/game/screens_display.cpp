@@ -145,6 +145,7 @@ void CScreensDisplay::ShowRovereZavozuzWindow() { UIShowRovereZavozuz(); }
 // The senate votes on the war against the target; the declaring empire is
 // the local one, whose senate it is.
 void CScreensDisplay::OpenSenateWarVote(LONG, LONG target) { UIShowWarVoteOnCiv(target); }
+void CScreensDisplay::ShowElection() { UIShowElection(); }
 void CScreensDisplay::OpenDiplomacy(LONG slot, LONG mode) { UIOpenDiplomacy(slot, mode); }
 // The turn's entries go onto the info icon bar (those with an icon) and
 // into the news, whose last turn's stories go first. The news window opens

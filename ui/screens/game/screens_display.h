@@ -64,6 +64,7 @@ class CScreensDisplay : public ScreensDisplay {
   void ShowEthicsChoice() override;
   void ShowRovereZavozuzWindow() override;
   void OpenSenateWarVote(LONG declaring, LONG target) override;
+  void ShowElection() override;
   void OpenDiplomacy(LONG slot, LONG mode) override;
   void ShowTurnMessages(const std::vector<TurnNewsEntry>& entries) override;
 };

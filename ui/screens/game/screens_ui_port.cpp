@@ -397,6 +397,10 @@ void ScreensUiPort::OpenSenateWarVote(LONG declaring, LONG target) {
   RunOrPost([this, declaring, target] { m_display.OpenSenateWarVote(declaring, target); });
 }
 
+void ScreensUiPort::ShowElection(classCivilization*) {
+  RunOrPost([this] { m_display.ShowElection(); });
+}
+
 void ScreensUiPort::OpenDiplomacy(LONG slot, LONG mode) {
   RunOrPost([this, slot, mode] { m_display.OpenDiplomacy(slot, mode); });
 }

@@ -100,6 +100,8 @@ class ScreensDisplay {
   virtual void ShowEthicsChoice() {}
   virtual void ShowRovereZavozuzWindow() {}
   virtual void OpenSenateWarVote(LONG declaring, LONG target) {}
+  // The local player's due election (the senate dialog, which holds it).
+  virtual void ShowElection() {}
   virtual void OpenDiplomacy(LONG slot, LONG mode) {}
 
   // ---- The start of the player's turn: the news entries and info icons of
@@ -221,6 +223,9 @@ class ScreensUiPort : public UiPort {
   void ShowEthicsChoice() override;
   void ShowRovereZavozuzWindow() override;
   void OpenSenateWarVote(LONG declaring, LONG target) override;
+  // The election is held by the player's vote in the senate dialog, not
+  // here: the turn only asks for the dialog.
+  void ShowElection(classCivilization* civ) override;
   void OpenDiplomacy(LONG slot, LONG mode) override;
   // The turn's messages are read (and the relation news aged) on the
   // calling thread; the display shows them on the main thread.

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr const char* kSeatPicture = "Gfx\\Interface\\Senate_Seat.png";
+
 MWin* MakeSenateControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
   auto* senate = new CSenateControlWnd(parent);
   senate->id = windowId;
@@ -60,6 +62,9 @@ void CSenateControlWnd::Create() {
   m_leading = GetFieldId("DGovernment_Senate_Seat_LeadingParty");
   for (int i = 0; i < kSeats; ++i)
     m_seats[i] = GetFieldId(("DGovernment_Senate_Seat" + std::to_string(i + 1)).c_str());
+  // Every seat shows the one light chair the tints colour.
+  SetPictureFrame(m_leading, kSeatPicture);
+  for (WORD seat : m_seats) SetPictureFrame(seat, kSeatPicture);
 }
 
 MWin* CSenateControlWnd::Seat(int index) const {

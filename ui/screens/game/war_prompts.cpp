@@ -31,7 +31,7 @@ constexpr LONG kInvasionWindow = 5;
 constexpr LONG kInvasionOptions = 6;
 constexpr LONG kModuleChoice = 9;
 
-const char* TableText(const char* table, const char* entry) {
+const char* WarTableText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
 }
 
@@ -114,7 +114,7 @@ void CModelPrompt::OnResult(const char*, int button) {
 
 std::string FormatModelPromptText(const PromptRequest& request) {
   const char* table = request.section.empty() ? "Dialog" : request.section.c_str();
-  const char* text = TableText(table, request.key.c_str());
+  const char* text = WarTableText(table, request.key.c_str());
   const std::string ship = NameOf(request.subject);
   const std::string target = NameOf(request.other);
   std::string out;
@@ -215,7 +215,7 @@ void CScreensPrompts::ShowRelationMessage(const char* key, LONG first, LONG seco
   const classCivilization* joining = CivAt(first);
   if (key == nullptr || joining == nullptr || CivAt(second) == nullptr) return;
   std::string text;
-  FormatTableText(text, TableText("RelationNews", key), "%s %s", EmpireAt(first).c_str(),
+  FormatTableText(text, WarTableText("RelationNews", key), "%s %s", EmpireAt(first).c_str(),
                   EmpireAt(second).c_str());
   UIShowMessageBox(joining->m_Logo.c_str(), text.c_str(), nullptr, nullptr);
 }
@@ -364,7 +364,7 @@ void UIPromptHonorAlliance(classCivilization* victim, classCivilization* aggress
   if (victim == nullptr || aggressor == nullptr || victim->m_Eliminated != 0 || aggressor->m_Eliminated != 0)
     return;
   auto* record = new CHonorAlliance(victim, aggressor);
-  FormatTableText(record->strText, TableText("Dialog", "HumanHonorAlliance"), "%s %s",
+  FormatTableText(record->strText, WarTableText("Dialog", "HumanHonorAlliance"), "%s %s",
                   aggressor->m_DisplayName.c_str(), victim->m_DisplayName.c_str());
   record->SetPicture(victim->m_Logo.c_str());
   record->bYesNo = 1;
@@ -376,7 +376,7 @@ void UIPromptHelpSuperOrganizer(classCivilization* organizer, classCivilization*
       target->m_Eliminated != 0 || IsBaseEdition())
     return;
   auto* record = new CHelpSuperOrganizer(organizer, target);
-  FormatTableText(record->strText, TableText("Dialog", "HumanHelpSuperOrganizer"), "%s %s",
+  FormatTableText(record->strText, WarTableText("Dialog", "HumanHelpSuperOrganizer"), "%s %s",
                   target->m_DisplayName.c_str(), organizer->m_DisplayName.c_str());
   record->SetPicture(organizer->m_Logo.c_str());
   record->bYesNo = 1;
@@ -392,8 +392,8 @@ namespace {
 std::string DefectionText(const char* entry, const std::string& holding, LONG formerOwner, LONG slot) {
   std::string text;
   if (CivAt(formerOwner) == nullptr || CivAt(slot) == nullptr) return text;
-  FormatTableText(text, TableText("SocialNews", entry), "%s %s %s", holding.c_str(), EmpireAt(formerOwner).c_str(),
-                  EmpireAt(slot).c_str());
+  FormatTableText(text, WarTableText("SocialNews", entry), "%s %s %s", holding.c_str(),
+                  EmpireAt(formerOwner).c_str(), EmpireAt(slot).c_str());
   return text;
 }
 

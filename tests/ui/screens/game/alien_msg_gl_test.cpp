@@ -1,10 +1,13 @@
 // The alien message window on the GL device, alone at its own size: a
-// friendly speaker's title, its emblem, the text and the two buttons. The
-// portrait's movie control is a stand-in here (the program's movie player
-// is the shell's), which the golden shows empty.
+// friendly speaker's title, its portrait, its emblem, the text and the two
+// buttons. The program's movie window lives above the screens: here a
+// stand-in shows a still picture the way it does for a name without a movie,
+// in the painter the package loader made for the control.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -12,6 +15,8 @@
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/app_hooks.h"
+#include "ui/framework/texture_painter.h"
 #include "ui/screens/game/alien_msg_wnd.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/message_data.h"
@@ -24,11 +29,17 @@ MWin* MakePictureMovie(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*,
   return control;
 }
 
-// A movie control that shows a picture the resource manager knows, set as
-// the window sets its pictures.
-int OpenPicture(MWin*, const char* path, int, int, int) {
-  if (ResourceManagerFindFile(path) == nullptr || g_pAlienMsgWnd == nullptr) return 1;
-  g_pAlienMsgWnd->SetPictureFrame(g_pAlienMsgWnd->Field("AlienMsgWnd_AlienPortrait_Image"), path);
+// A movie name without a movie: the still picture, a file on disk, in the
+// control's own painter and filling it.
+int OpenPicture(MWin* control, const char* path, int, int, int) {
+  const char* file = ResourceManagerFindFile(path);
+  if (file == nullptr) return 1;
+  TexturePainter* painter = control->EnsureTexturePainter();
+  painter->Reset();
+  painter->scaleToWindow = true;
+  painter->SetRect(control->GetScreenRect());
+  painter->AddStateImage(GetAppHooks()->GetDevice(), file, 1, false);
+  control->SetImageState(1);
   return 0;
 }
 
@@ -64,6 +75,21 @@ TEST(AlienMessageGl, AFriendlySpeaker) {
     alien->SetPosition(0, 0);
     harness.SetOwnerUnderTest(alien);
     EXPECT_TRUE(harness.RunScript(script));
+    // The movie window was made from the window's package; the still it
+    // shows is a file of its own, which must still reach the screen.
+    MWin* portrait = alien->Portrait();
+    ASSERT_NE(portrait, nullptr);
+    RECT area{};
+    harness.Render();
+    const std::vector<DWORD> shown = harness.Capture(&area);
+    portrait->Hide(1);
+    harness.Render();
+    const std::vector<DWORD> hidden = harness.Capture(&area);
+    ASSERT_EQ(shown.size(), hidden.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) changed += shown[i] != hidden[i] ? 1 : 0;
+    const RECT face = portrait->GetScreenRect();
+    EXPECT_GT(changed, static_cast<std::size_t>((face.right - face.left) * (face.bottom - face.top) / 2));
     GetMovieControlType() = MovieControlType{};
     // The windows go before the textures they hold.
     harness.root()->DeleteChildren();

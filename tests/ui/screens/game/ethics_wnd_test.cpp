@@ -44,12 +44,7 @@ class EthicsWndTest : public ::testing::Test {
   }
   std::string Numbered(const char* objId, int k) { return std::string(objId) + std::to_string(k); }
   void Click(const char* objId) {
-    MWin* control = Control(objId);
-    ASSERT_NE(control, nullptr) << objId;
-    const RECT r = control->GetScreenRect();
-    const std::string at =
-        std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-    ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at));
+    ASSERT_TRUE(harness.ClickMiddle(Control(objId))) << objId;
   }
   bool Checked(int k) {
     return dialog->IsFieldChecked(dialog->Field(Numbered("Ethics_Choce_Align_Button_", k).c_str()));

@@ -414,6 +414,8 @@ TEST_F(CommandsTest, ThePortsWindowCallsQueueTheirCommands) {
          EXPECT_EQ(r.nParam, 2);
          EXPECT_EQ(r.nCivID, 4);
        }},
+      {"due election", [&] { port.ShowElection(nullptr); }, {29},
+       [&](const PopupRequest& r) { EXPECT_EQ(r.nParam, 0); }},
       {"diplomacy", [&] { port.OpenDiplomacy(3, 1); }, {7},
        [&](const PopupRequest& r) {
          EXPECT_EQ(r.nCivID, 3);

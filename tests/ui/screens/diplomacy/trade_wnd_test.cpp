@@ -1,0 +1,312 @@
+// The trade window over the game model's small galaxy, on the recording
+// device, driven by input replay: opened through the UI port's one door,
+// money put into the offer through the amount popup, the declare-war and
+// peace items, removing rows, the partner buttons, the rows' texts, and
+// that negotiating changes nothing in the game.
+#include "ui/screens/diplomacy/trade_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/starship.h"
+#include "ports/ui_port.h"
+#include "tests/game/colony_world.h"
+#include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/in_game.h"
+#include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/list_box.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/screens_display.h"
+#include "ui/screens/game/screens_ui_port.h"
+
+namespace qvtest {
+// Installs a popup queue as g_pPopupManager for a scope.
+class PopupManagerScope {
+ public:
+  explicit PopupManagerScope(CPopupManager* manager) : m_previous(g_pPopupManager) {
+    g_pPopupManager = manager;
+  }
+  ~PopupManagerScope() { g_pPopupManager = m_previous; }
+  PopupManagerScope(const PopupManagerScope&) = delete;
+  PopupManagerScope& operator=(const PopupManagerScope&) = delete;
+
+ private:
+  CPopupManager* m_previous;
+};
+}  // namespace qvtest
+
+namespace tradewndtest {
+
+constexpr LONG kLocal = 0;
+constexpr LONG kPartner = 1;
+constexpr LONG kThird = 2;
+
+class TradeWndTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.local->m_DisplayName = "Terran Union";
+    world.ai->m_DisplayName = "Quorl";
+    world.ai->m_RaceLeader = "Ambassador Vex";
+    third = world.Empire(kThird);
+    third->m_DisplayName = "Drakh";
+    for (classCivilization* civ : {world.local, world.ai, third}) {
+      civ->m_CivType = CIV_TYPE_MAJOR;
+      civ->m_MilitaryMight = 100;
+      civ->m_IntelligenceRating = 50;
+    }
+    Meet(kLocal, kPartner, 5);
+    Meet(kLocal, kThird, 5);
+    Meet(kPartner, kThird, 5);
+    world.local->m_Treasury = 5000;
+    world.ai->m_Treasury = 3000;
+    world.Galaxy().SetTurnNumber(200);
+    window = CreateTradeWindow(harness.root());
+  }
+  void Meet(LONG a, LONG b, DWORD level) {
+    world.Galaxy().GetCivilization(static_cast<ULONG>(a))->SetRelation(static_cast<ULONG>(b), level);
+    world.Galaxy().GetCivilization(static_cast<ULONG>(b))->SetRelation(static_cast<ULONG>(a), level);
+  }
+  void Open(LONG slot, LONG mode) {
+    GetUiPort().OpenDiplomacy(slot, mode);
+    g_pPopupManager->Update();
+  }
+  std::string At(const RECT& r, int dy = -1) {
+    const int y = dy < 0 ? (r.top + r.bottom) / 2 : r.top + dy;
+    return std::to_string((r.left + r.right) / 2) + " " + std::to_string(y);
+  }
+  void Click(const std::string& at) {
+    ASSERT_TRUE(harness.RunText("WM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n"));
+  }
+  void Press(const char* objId, classEditFieldWin* in = nullptr) {
+    classEditFieldWin* owner = in != nullptr ? in : window;
+    MWin* control = owner->GetFieldWindow(owner->GetFieldId(objId));
+    ASSERT_NE(control, nullptr) << objId;
+    Click(At(control->GetScreenRect()));
+  }
+  // Clicks the line of the item in an available list.
+  void ClickItem(int side, TradeItemKind kind, LONG id) {
+    ListBox* list = window->AvailableList(side, kind);
+    ASSERT_NE(list, nullptr);
+    int line = 0;
+    for (ListBoxItem* item = list->FirstItem(); item != nullptr && item->identifier != static_cast<DWORD>(id);
+         item = item->next)
+      ++line;
+    ASSERT_LT(line, ListCount(list)) << "item " << id;
+    Click(At(list->GetScreenRect(), list->textOffsetY + list->lineHeight * line + list->lineHeight / 2));
+  }
+  // Clicks the first row of an offer.
+  void ClickRow(int side) {
+    CustomListBox* offer = window->Offer(side);
+    ASSERT_FALSE(offer->rows.empty());
+    Click(At(offer->rows.front()->GetScreenRect()));
+  }
+  static int ListCount(const ListBox* list) {
+    int n = 0;
+    for (ListBoxItem* item = list != nullptr ? list->FirstItem() : nullptr; item != nullptr;
+         item = item->next)
+      ++n;
+    return n;
+  }
+  std::vector<LONG> Ids(int side, TradeItemKind kind) {
+    std::vector<LONG> ids;
+    for (ListBoxItem* item = window->AvailableList(side, kind)->FirstItem(); item != nullptr;
+         item = item->next)
+      ids.push_back(static_cast<LONG>(item->identifier));
+    return ids;
+  }
+  std::vector<std::string> Rows(int side) {
+    std::vector<std::string> texts;
+    for (CCustomListBoxEntry* row : window->Offer(side)->rows)
+      texts.push_back(static_cast<CTradeItemWnd*>(row)->Text());
+    return texts;
+  }
+  int AvailableTotal() {
+    int n = 0;
+    for (int side = 0; side < CTradeWnd::kSides; ++side)
+      for (int k = TRADE_ITEM_MONEY; k <= TRADE_ITEM_SHIP; ++k)
+        n += ListCount(window->AvailableList(side, static_cast<TradeItemKind>(k)));
+    return n;
+  }
+
+  qvtest::ScreensInstall install;
+  qvtest::ColonyWorld world;
+  // The program's port: the game model's window calls queue popups.
+  CPopupManager manager;
+  qvtest::PopupManagerScope managerScope{&manager};
+  CScreensDisplay display;
+  ScreensUiPort port{display, nullptr};
+  qvtest::UiPortScope portScope{&port};
+  qvtest::WindowHarness harness;  // after the world and the queue: the window goes first
+  qvtest::InGame game;
+  classCivilization* third = nullptr;
+  CTradeWnd* window = nullptr;
+};
+
+TEST_F(TradeWndTest, TheOneDoorOpensTheWindowOnlyWithALocalPlayer) {
+  Open(kPartner, TRADE_STATE_GREETING);
+  ASSERT_FALSE(window->IsHidden());
+  EXPECT_EQ(window->Partner(), kPartner);
+  EXPECT_EQ(window->State(), TRADE_STATE_GREETING);
+  EXPECT_EQ(window->FieldText("Trade_Video_Title"), "Ambassador Vex: Quorl");
+  EXPECT_EQ(window->FieldText("Trade_R_Title"), "The Quorl Offer");
+  EXPECT_EQ(window->FieldText("Trade_Send_Button"), "Propose");
+  // The treasury of 5000 shows as 100 in the money item.
+  ASSERT_NE(window->AvailableList(0, TRADE_ITEM_MONEY)->FindItemById(TRADE_MONEY_ID), nullptr);
+  EXPECT_STREQ(window->AvailableList(0, TRADE_ITEM_MONEY)->FindItemById(TRADE_MONEY_ID)->Data(), "100 BC");
+  window->Close();
+  EXPECT_TRUE(window->IsHidden());
+
+  // An AI-only game has nobody to talk to.
+  const ULONG local = g_ulLocalPlayerID;
+  g_ulLocalPlayerID = CIV_SLOT_NONE;
+  Open(kPartner, TRADE_STATE_PEACE_OFFER);
+  EXPECT_TRUE(window->IsHidden());
+  g_ulLocalPlayerID = local;
+}
+
+TEST_F(TradeWndTest, MoneyGoesInThroughTheAmountPopup) {
+  world.ai->m_Treasury = 100000;
+  Open(kPartner, TRADE_STATE_GREETING);
+  // The partner wants 1200 influence's worth: the popup opens with the
+  // least the partner accepts.
+  world.ai->m_InfluenceTotal = 5000;
+  world.local->m_Treasury = 3000;
+  window->SetInfluenceItem(1200, kPartner);
+  ClickItem(0, TRADE_ITEM_MONEY, TRADE_MONEY_ID);
+  CTradeAmountPopup* popup = window->AmountPopup();
+  ASSERT_FALSE(popup->IsHidden());
+  EXPECT_EQ(popup->Maximum(), 3000);
+  EXPECT_EQ(popup->Amount(), 2400);
+  EXPECT_EQ(window->LineColour(), CTradeWnd::kAcceptColour);
+  // Less money than that: the player's line turns to the refusal colour.
+  popup->SetAmount(1000, popup->Maximum(), false);
+  EXPECT_EQ(window->LineColour(), CTradeWnd::kRejectColour);
+  popup->SetAmount(2400, popup->Maximum(), false);
+  EXPECT_EQ(window->LineColour(), CTradeWnd::kAcceptColour);
+  Press("Trade_Numbers_Done_Button", popup);
+  EXPECT_TRUE(popup->IsHidden());
+  EXPECT_EQ(Rows(0), (std::vector<std::string>{"2400 BC"}));
+  ASSERT_EQ(window->Deal().playerOffer.size(), 1u);
+  EXPECT_EQ(window->Deal().playerOffer[0].amount, 2400);
+  // A side without money is told so and gets no popup.
+  world.ai->m_Treasury = 0;
+  window->UpdateFields();
+  ClickItem(1, TRADE_ITEM_MONEY, TRADE_MONEY_ID);
+  EXPECT_TRUE(popup->IsHidden());
+}
+
+TEST_F(TradeWndTest, TheDeclarationOfWarIsOfferedAlone) {
+  Open(kPartner, TRADE_STATE_GREETING);
+  const int before = AvailableTotal();
+  ASSERT_GT(before, 0);
+  ClickItem(0, TRADE_ITEM_TREATY, TRADE_TREATY_OBJECT + 2);
+  EXPECT_EQ(AvailableTotal(), 0);
+  ASSERT_EQ(Rows(0).size(), 1u);
+  // Taking it back brings every list back.
+  ClickRow(0);
+  EXPECT_TRUE(window->Offer(0)->rows.empty());
+  EXPECT_EQ(AvailableTotal(), before);
+}
+
+TEST_F(TradeWndTest, TheTreatiesThatStandAloneComeBackWhenTheTableIsEmpty) {
+  Open(kPartner, TRADE_STATE_GREETING);
+  const LONG declareWar = TRADE_TREATY_OBJECT + 2;
+  ASSERT_NE(window->AvailableList(0, TRADE_ITEM_TREATY)->FindItemById(declareWar), nullptr);
+  window->SetInfluenceItem(5, kLocal);
+  EXPECT_EQ(window->AvailableList(0, TRADE_ITEM_TREATY)->FindItemById(declareWar), nullptr);
+  ClickRow(0);
+  EXPECT_TRUE(window->Offer(0)->rows.empty());
+  EXPECT_NE(window->AvailableList(0, TRADE_ITEM_TREATY)->FindItemById(declareWar), nullptr);
+}
+
+TEST_F(TradeWndTest, PeaceIsOnBothSidesAtOnce) {
+  Meet(kLocal, kPartner, classCivilization::RELATION_WAR);
+  Open(kPartner, TRADE_STATE_GREETING);
+  ClickItem(0, TRADE_ITEM_TREATY, TRADE_TREATY_PEACE);
+  EXPECT_EQ(window->Offer(0)->rows.size(), 1u);
+  EXPECT_EQ(window->Offer(1)->rows.size(), 1u);
+  EXPECT_EQ(window->Offer(0)->rows.front()->key, MakeTreatyKey(TRADE_TREATY_PEACE, kPartner));
+  EXPECT_EQ(window->Offer(1)->rows.front()->key, MakeTreatyKey(TRADE_TREATY_PEACE, kLocal));
+  for (int side = 0; side < 2; ++side)
+    EXPECT_EQ(window->AvailableList(side, TRADE_ITEM_TREATY)->FindItemById(TRADE_TREATY_PEACE), nullptr);
+  ClickRow(1);
+  EXPECT_TRUE(window->Offer(0)->rows.empty());
+  EXPECT_TRUE(window->Offer(1)->rows.empty());
+  for (int side = 0; side < 2; ++side)
+    EXPECT_NE(window->AvailableList(side, TRADE_ITEM_TREATY)->FindItemById(TRADE_TREATY_PEACE), nullptr);
+}
+
+TEST_F(TradeWndTest, TheTreatyPopupNamesTheThirdEmpire) {
+  classCivilization* ally = world.Empire(3);
+  ally->m_CivType = CIV_TYPE_MAJOR;
+  ally->m_DisplayName = "Aster";
+  Meet(kPartner, 3, classCivilization::RELATION_ALLIED);  // never an attack target
+  Open(kPartner, TRADE_STATE_GREETING);
+  // The partner attacks: only the empires at levels 2 to 6 with it.
+  ClickItem(1, TRADE_ITEM_TREATY, TRADE_TREATY_ATTACK);
+  CTradeTreatyPopup* popup = window->TreatyPopup();
+  ASSERT_FALSE(popup->IsHidden());
+  std::vector<LONG> listed;
+  for (ListBoxItem* item = popup->List()->FirstItem(); item != nullptr; item = item->next)
+    listed.push_back(static_cast<LONG>(item->identifier));
+  EXPECT_EQ(listed, (std::vector<LONG>{kThird}));
+  EXPECT_EQ(popup->Chosen(), kThird);
+  Press("Trade_List_Button_Cancel", popup);
+  EXPECT_TRUE(popup->IsHidden());
+  EXPECT_EQ(Rows(1), (std::vector<std::string>{"Declare War On Drakh"}));
+  EXPECT_EQ(window->Offer(1)->rows.front()->key, MakeTreatyKey(TRADE_TREATY_ATTACK, kThird));
+  // Making peace lists only empires at war with the giver: none here, so
+  // Done adds nothing.
+  ClickItem(1, TRADE_ITEM_TREATY, TRADE_TREATY_MAKE_PEACE);
+  EXPECT_EQ(popup->List()->FirstItem(), nullptr);
+  Press("Trade_List_Button_Cancel", popup);
+  EXPECT_EQ(Rows(1).size(), 1u);
+}
+
+TEST_F(TradeWndTest, ThePartnerButtonsPassOverRecentPartners) {
+  classCivilization* fourth = world.Empire(3);
+  fourth->m_CivType = CIV_TYPE_MAJOR;
+  Meet(kLocal, 3, 5);
+  Open(kPartner, TRADE_STATE_GREETING);
+  // A deal with the Drakh two turns ago: they are passed over.
+  world.local->m_LastDiplomacyTurn[kThird] = 198;
+  Press("Trade_Race_Next_Button");
+  EXPECT_EQ(window->Partner(), 3);
+  // On from the last: round to the first, never beyond the empire slots.
+  Press("Trade_Race_Next_Button");
+  EXPECT_EQ(window->Partner(), kPartner);
+  Press("Trade_Race_Back_Button");
+  EXPECT_EQ(window->Partner(), 3);
+  // Nine turns later they may be talked to again.
+  world.local->m_LastDiplomacyTurn[kThird] = 191;
+  Press("Trade_Race_Back_Button");
+  EXPECT_EQ(window->Partner(), kThird);
+}
+
+TEST_F(TradeWndTest, RowsReadTheirAmountAndNegotiatingChangesNothing) {
+  Open(kPartner, TRADE_STATE_GREETING);
+  // The first number of a money row's text is its amount.
+  struct Case {
+    const char* text;
+    LONG amount;
+  };
+  const Case cases[] = {{"250 BC and 30 more", 250}, {"no digits at all", 1}, {"Credits: -40", -40}};
+  for (const Case& c : cases) {
+    auto* row = new CTradeItemWnd(window->Offer(0), TRADE_ITEM_MONEY, nullptr);
+    row->SetItemText(c.text);
+    EXPECT_EQ(row->Amount(), c.amount) << c.text;
+    MWin::DeleteWhenIdle(row);  // with its controls
+  }
+  const ULONGLONG hash = world.Galaxy().ComputeStateHash();
+  ClickItem(0, TRADE_ITEM_TREATY, TRADE_TREATY_SURRENDER);
+  window->UpdateOffer();
+  Press("Trade_Send_Button");
+  Press("Trade_Leave_Button");
+  EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+}
+
+}  // namespace tradewndtest
