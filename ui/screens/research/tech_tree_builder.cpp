@@ -58,7 +58,7 @@ CTechTreeNode* CTechTreeBuilder::MakeNode(classTech* tech, CTechTreeNode* parent
   node->SetName(tech->m_DisplayName);
   node->SetColour(TechCategoryColour(tech->m_KindTag));
   node->SetParent(parent);
-  parent->AddChild(node);
+  parent->Add(node);
   return node;
 }
 
@@ -72,7 +72,7 @@ CTechTreeNode* CTechTreeBuilder::MakeGroupNode(classTech* tech, CTechTreeNode* p
   node->SetName(node->GetTechCount() >= 2 ? tech->m_Group : tech->m_DisplayName);
   node->SetColour(TechCategoryColour(tech->m_KindTag));
   node->SetParent(parent);
-  parent->AddChild(node);
+  parent->Add(node);
   m_groupNodes.emplace(tech->m_Group, node);
   return node;
 }
@@ -99,7 +99,7 @@ CTechTreeNode* CTechTreeBuilder::AddTechToTree(LONG techId) {
   if (kindRoot == nullptr) {
     kindRoot = MakeRoot(tech->m_KindTag);
     kindRoot->SetParent(master);
-    master->AddChild(kindRoot);
+    master->Add(kindRoot);
     m_kindRoots.emplace(tech->m_KindTag, kindRoot);
   }
 

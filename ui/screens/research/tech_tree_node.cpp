@@ -14,17 +14,17 @@ classCivilization* TechTreeLocalEmpire() {
 }
 
 CTechTreeNode::~CTechTreeNode() {
-  for (CTechTreeNode* child : m_children) delete child;
+  for (CTechTreeNode* child : m_items) delete child;
 }
 
-LONG CTechTreeNode::AddChild(CTechTreeNode* child) {
+HRESULT CTechTreeNode::Add(CTechTreeNode* child) {
   m_rowCount = 0;
-  return CHierarchical::AddChild(child);
+  return CHierarchical::Add(child);
 }
 
-LONG CTechTreeNode::RemoveChild(CTechTreeNode* child) {
+HRESULT CTechTreeNode::Remove(CTechTreeNode* child) {
   m_rowCount = 0;
-  return CHierarchical::RemoveChild(child);
+  return CHierarchical::Remove(child);
 }
 
 void CTechTreeNode::SetTech(classTech* tech) {
@@ -110,9 +110,9 @@ classTech* CTechTreeNode::GetFirstUnresearchedTech() {
 
 LONG CTechTreeNode::GetRowCount(bool showFuture) {
   // The roots keep what they had when nothing hangs under them.
-  if (m_children.empty() && FirstTech() == nullptr) return m_rowCount;
+  if (m_items.empty() && FirstTech() == nullptr) return m_rowCount;
   LONG sum = 0;
-  for (CTechTreeNode* child : m_children)
+  for (CTechTreeNode* child : m_items)
     if (child != nullptr) sum += child->GetRowCount(showFuture);
   if (IsHidden())
     m_rowCount = sum;
@@ -127,7 +127,7 @@ LONG CTechTreeNode::GetRowCount(bool showFuture) {
 void CTechTreeNode::ResetCompleteFlags() {
   m_complete = false;
   m_researchedCount = 0;
-  for (CTechTreeNode* child : m_children)
+  for (CTechTreeNode* child : m_items)
     if (child != nullptr) child->ResetCompleteFlags();
 }
 
@@ -135,7 +135,7 @@ CTechTreeNode* CTechTreeNode::FindNodeWithTech(CTechTreeNode* node, LONG techId)
   if (node == nullptr) return nullptr;
   for (const classTech* tech : node->m_techs)
     if (tech != nullptr && tech->m_Id == techId) return node;
-  for (CTechTreeNode* child : node->m_children)
+  for (CTechTreeNode* child : node->m_items)
     if (CTechTreeNode* found = FindNodeWithTech(child, techId)) return found;
   return nullptr;
 }

@@ -15,63 +15,28 @@
 // deletes its subtree. The technology records are the galaxy's.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "platform/win_types.h"
+#include "scene3d/hierarchical.h"
 
 class classTech;
 class classCivilization;
 
-// A node's list of children.
-template <class T>
-class CHierarchical {
- public:
-  CHierarchical() = default;
-  CHierarchical(const CHierarchical&) = delete;
-  CHierarchical& operator=(const CHierarchical&) = delete;
-  virtual ~CHierarchical() = default;
-
-  // Appends; 0.
-  virtual LONG AddChild(T child) {
-    m_children.push_back(child);
-    return 0;
-  }
-  // The child at the index; a default value past the end.
-  virtual T GetChild(size_t index) const { return index < m_children.size() ? m_children[index] : T{}; }
-  virtual void SetChild(size_t index, T child) {
-    if (index < m_children.size()) m_children[index] = child;
-  }
-  // -1 when the child is not there.
-  virtual int IndexOfChild(T child) const {
-    for (size_t i = 0; i < m_children.size(); ++i)
-      if (m_children[i] == child) return static_cast<int>(i);
-    return -1;
-  }
-  // Removes the first equal entry; 0, or E_FAIL (0x80004005) when absent.
-  virtual LONG RemoveChild(T child) {
-    const int index = IndexOfChild(child);
-    if (index < 0) return static_cast<LONG>(0x80004005);
-    m_children.erase(m_children.begin() + index);
-    return 0;
-  }
-  size_t GetChildCount() const { return m_children.size(); }
-  const std::vector<T>& Children() const { return m_children; }
-
- protected:
-  std::vector<T> m_children;
-};
-
 class CTechTreeNode : public CHierarchical<CTechTreeNode*> {
  public:
   CTechTreeNode() = default;
+  CTechTreeNode(const CTechTreeNode&) = delete;
+  CTechTreeNode& operator=(const CTechTreeNode&) = delete;
   // Deletes every child first, then the node.
   ~CTechTreeNode() override;
 
   // Both clear the cached row count of the node.
-  LONG AddChild(CTechTreeNode* child) override;
-  LONG RemoveChild(CTechTreeNode* child) override;
+  HRESULT Add(CTechTreeNode* child) override;
+  HRESULT Remove(CTechTreeNode* child) override;
+  size_t GetChildCount() const { return m_items.size(); }
+  const std::vector<CTechTreeNode*>& Children() const { return m_items; }
 
   // Replaces every entry with the technology's identifier by it; appends it
   // when the node holds no technology yet (null appends a null entry).

@@ -14,23 +14,29 @@
 
 namespace qvtest {
 
+// A technology of the kind (the data file's element name) with its
+// prerequisites by id; its display name is "<id> Name".
+inline classTech* MakeTech(classGalaxy& galaxy, const char* id, const char* kind,
+                           std::initializer_list<const classTech*> prerequisites = {}, const char* group = "",
+                           DWORD cost = 100) {
+  classTech* tech = galaxy.GetOrCreateTech(id);
+  tech->m_KindTag = kind;
+  tech->m_DisplayName = std::string(id) + " Name";
+  tech->m_Group = group;
+  tech->m_Cost = cost;
+  int slot = 0;
+  for (const classTech* required : prerequisites) tech->m_Requirements[slot++] = required->m_Id;
+  tech->m_Resolved = 1;
+  return tech;
+}
+
 class ResearchWorld {
  public:
   ResearchWorld() : local(world.AddEmpire(0)) {}
 
-  // A technology of the kind (the data file's element name) with its
-  // prerequisites by id; its display name is "<id> Name".
   classTech* Tech(const char* id, const char* kind, std::initializer_list<const classTech*> prerequisites = {},
                   const char* group = "", DWORD cost = 100) {
-    classTech* tech = world.Galaxy().GetOrCreateTech(id);
-    tech->m_KindTag = kind;
-    tech->m_DisplayName = std::string(id) + " Name";
-    tech->m_Group = group;
-    tech->m_Cost = cost;
-    int slot = 0;
-    for (const classTech* required : prerequisites) tech->m_Requirements[slot++] = required->m_Id;
-    tech->m_Resolved = 1;
-    return tech;
+    return MakeTech(world.Galaxy(), id, kind, prerequisites, group, cost);
   }
   // The empire's table grows to the galaxy's technologies.
   void Ready() { local->ResetResearchForGalaxy(); }
