@@ -309,9 +309,14 @@ void CTechTreeViewWindow::DrawBox(CTechTreeNode* node, int x, int y, float s, D3
   }
 }
 
+const char* CTechTreeViewWindow::LabelFont(float scale) {
+  if (scale <= 0.35f) return nullptr;
+  return scale < 0.85f ? kSmallFont : (scale > 1.45f ? kLargeFont : kFont);
+}
+
 void CTechTreeViewWindow::DrawLabel(CTechTreeNode* node, int x, int y, float s, FontManager* fontManager) {
-  if (fontManager == nullptr || s <= 0.35f) return;
-  const char* font = s < 0.85f ? kSmallFont : (s > 1.45f ? kLargeFont : kFont);
+  const char* font = LabelFont(s);
+  if (fontManager == nullptr || font == nullptr) return;
   const float left = static_cast<float>(x) + kLabelLeft * s;
   const float top = static_cast<float>(y) + kLabelTop * s;
   RECT box{static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(left + kLabelWidth * s),

@@ -93,6 +93,9 @@ class CTechTreeViewWindow : public CModelViewWindow {
   int SegmentAt(CTechTreeNode* node, int x);
   bool IsNodeVisible(CTechTreeNode* node);
   float Scale() const { return m_scale; }
+  // The labels' font at a scale: none at 0.35 or below, the small one below
+  // 0.85, the large one above 1.45, else the normal one.
+  static const char* LabelFont(float scale);
   float ComputeScale();
   const RECT& ContentBounds() const { return m_content; }
   // The last box of the node; empty when never drawn.

@@ -120,6 +120,21 @@ TEST_F(ResearchWndTest, WithoutATargetTheFirstSortedRowBecomesItAndOnlyChoosingC
   EXPECT_NE(world.Galaxy().ComputeStateHash(), hash);
 }
 
+// Popup kind 16 shows the screen as the game screen's mode 2; a granted
+// technology's refresh request makes the list again at the next update.
+TEST_F(ResearchWndTest, PopupKind16OpensItAndAGrantRebuildsTheList) {
+  screen->Refresh();
+  UIShowResearch(0);
+  popups.Update();
+  ASSERT_FALSE(screen->IsHidden());
+  EXPECT_EQ(gameScreen->CurrentSubScreen(), screen);
+  EXPECT_EQ(Keys(), (std::vector<LONG>{engines->m_Id, lasers->m_Id}));
+  world.local->SetTechKnown(lasers->m_Id);
+  UIFlagResearchScreen();
+  screen->UpdateFields();
+  EXPECT_EQ(Keys(), (std::vector<LONG>{engines->m_Id, masers->m_Id}));
+}
+
 TEST_F(ResearchWndTest, TheTimeReadsInWeeksAndNeverWithoutResearch) {
   const struct {
     LONG turns;

@@ -56,7 +56,9 @@ class TechTreeViewTest : public ::testing::Test {
   }
   void TearDown() override {
     builder.Clear();
-    delete screen;  // the view with it
+    // A window does not delete its children.
+    delete view;
+    delete screen;
   }
   void Draw() {
     builder.Clear();  // the maps are not needed again
@@ -162,6 +164,26 @@ TEST_F(TechTreeViewTest, ADragPastTheMarginIsRefusedOnThatAxisOnly) {
   EXPECT_EQ(view->Origin().x, before.x - 22);
   EXPECT_EQ(view->Origin().y, before.y);
   EXPECT_EQ(view->Target().x, view->Origin().x);
+}
+
+TEST(TechTreeViewLabels, TheFontFollowsTheScaleAndVanishesWhenSmall) {
+  const struct {
+    float scale;
+    const char* font;
+  } cases[] = {{0.1f, nullptr},
+               {0.35f, nullptr},
+               {0.36f, CTechTreeViewWindow::kSmallFont},
+               {0.84f, CTechTreeViewWindow::kSmallFont},
+               {0.85f, CTechTreeViewWindow::kFont},
+               {1.45f, CTechTreeViewWindow::kFont},
+               {1.46f, CTechTreeViewWindow::kLargeFont},
+               {2.0f, CTechTreeViewWindow::kLargeFont}};
+  for (const auto& k : cases) {
+    const char* font = CTechTreeViewWindow::LabelFont(k.scale);
+    EXPECT_EQ(font == nullptr ? std::string("none") : std::string(font),
+              k.font == nullptr ? std::string("none") : std::string(k.font))
+        << k.scale;
+  }
 }
 
 TEST_F(TechTreeViewTest, AWheelNotchWithShiftZoomsAHundredTimesAsFar) {
