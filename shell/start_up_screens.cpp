@@ -57,6 +57,7 @@
 #include "ui/screens/fleet/combat_wnd.h"
 #include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "ui/screens/fleet/fleet_report_wnd.h"
+#include "ui/screens/research/research_wnd.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
 #include "ui/screens/diplomacy/trade_wnd.h"
@@ -161,7 +162,7 @@ const KeyCallback kKeyCallbacks[] = {
     {"CPlanetWnd", "PlanetManagerKeyCallback", kPlanetManagerKeys, &PlanetManagerKeyHandler},
     {"CPlanetDetailsWnd", "PlanetManagerKeyCallback", kPlanetManagerKeys, &PlanetManagerKeyHandler},
     {"CCivManagerWnd", "CivManagerKeyCallback", nullptr, nullptr},
-    {"CResearchWnd", "ResearchKeyCallback", nullptr, nullptr}};
+    {"CResearchWnd", "ResearchKeyCallback", kResearchKeys, &ResearchKeyHandler}};
 
 constexpr const char* kIntroMovie = "Movies\\QV2UM_intro.bik";
 constexpr int kAbilityKeywords = 36;
@@ -380,6 +381,9 @@ void SetMessageWindowFactories() {
     U().factories["CFleetCombatWnd"] = [](MWin* parent) -> MWin* { return CreateFleetCombatWindow(parent); };
   if (U().factories.count("CCombatWnd") == 0)
     U().factories["CCombatWnd"] = [](MWin* parent) -> MWin* { return CreateCombatWindow(parent); };
+  // The research screen: the game screen's mode 2 and popup kind 16.
+  if (U().factories.count("CResearchWnd") == 0)
+    U().factories["CResearchWnd"] = [](MWin* parent) -> MWin* { return CreateResearchWindow(parent); };
   // The agent placement window belongs to the expansion only.
   if (U().factories.count("CPlaceAgentWnd") == 0)
     U().factories["CPlaceAgentWnd"] = [](MWin* parent) -> MWin* {

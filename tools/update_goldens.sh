@@ -20,7 +20,8 @@ BINARIES=(tests/render9/render9_gl_tests tests/render9/render9_gl_mesh_tests tes
   tests/ui/framework/ui_framework_gl_tests tests/ui/framework/ui_window_gl_tests tests/shell_program/shell_movie_gl_tests
   tests/battle/battle_gl_tests tests/ui/screens/game/ui_screens_game_gl_tests
   tests/ui/screens/planet/ui_screens_planet_gl_tests tests/ui/screens/diplomacy/ui_screens_diplomacy_gl_tests
-  tests/ui/screens/fleet/ui_screens_fleet_gl_tests)
+  tests/ui/screens/fleet/ui_screens_fleet_gl_tests
+  tests/ui/screens/research/ui_screens_research_gl_tests)
 
 write=0
 case "${1:-}" in

@@ -20,6 +20,7 @@
 #include "data/planet_imp_database.h"
 #include "data/random_event_type.h"
 #include "data/star_types.h"
+#include "data/tech.h"
 #include "galaxy/galaxy.h"
 #include "objects/asteroid_field.h"
 #include "platform/files.h"
@@ -115,6 +116,11 @@ const char* const kNeededNames[] = {
     // The turn reports: the info icon bar's pictures and the headline's backdrop.
     "gfx\\InfoIcons\\Planet.png", "gfx\\InfoIcons\\Ship.png", "gfx\\InfoIcons\\Diplomacy.png",
     "gfx\\InfoIcons\\Spy_Dropdown_Logo.png", "gfx\\NewsRobotBG00.png",
+    // The research screen's tree: its box in four looks, the group tick, and
+    // the grid behind it.
+    "gfx\\Overlays\\TechTreeEntry.png", "gfx\\Overlays\\_TechTreeEntry.png",
+    "gfx\\Overlays\\TechTreeEntryDone.png", "gfx\\Overlays\\_TechTreeEntryDone.png",
+    "gfx\\Overlays\\TechTreeEntry_Tickline.png", "gfx\\TechGrid.png",
     // The senate dialog's emblems of the four governments.
     "gfx\\Government\\Gov_Imperial.png", "gfx\\Government\\Gov_Republic.png",
     "gfx\\Government\\Gov_Democracy.png", "gfx\\Government\\Gov_StarFederation.png",
@@ -295,6 +301,17 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
           result.errors.push_back(name + ": missing (the mining-base module " + module->m_InternalName +
                                   " shows it)");
       }
+    }
+  }
+  // The research screen's list shows a picture per technology kind.
+  if (const classGalaxy* galaxy = context.galaxy) {
+    std::set<std::string> kinds;
+    for (LONG id = 0; id < galaxy->GetTechCount(); ++id) {
+      const classTech* tech = galaxy->GetTech(id, true);
+      if (tech == nullptr || tech->m_KindTag.empty() || !kinds.insert(tech->m_KindTag).second) continue;
+      const std::string name = "gfx\\Thumbnails\\tech_" + tech->m_KindTag + ".png";
+      if (keys.count(scene3d::ComputeResourceKey(name.c_str(), kBaseWord)) == 0)
+        result.errors.push_back(name + ": missing (the research screen shows it for the kind " + tech->m_KindTag + ")");
     }
   }
   // The random event screen plays each event's "Image" as the movie of its

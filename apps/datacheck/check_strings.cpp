@@ -1289,6 +1289,28 @@ const RequiredText kRequiredTexts[] = {
   {"Diplomacy",       "NewConcern_2",                        kSingle, 0,     nullptr,          "trade: the partner's concern"},
   {"Diplomacy",       "NewConcern_3",                        kSingle, 0,     nullptr,          "trade: the partner's concern"},
   {"ErrorMsgs",       "StringNotFound",                      kSingle, 0,     nullptr,          "an unknown treaty item"},
+  // The research screen.
+  {"ResearchWnd",     "ScreenTitle",                         kSingle, 0,     nullptr,          "research: the screen's title"},
+  {"ResearchWnd",     "ScreenHeader",                        kSingle, 0,     nullptr,          "research: the chosen technology's heading"},
+  {"ResearchWnd",     "DoneBtn",                             kSingle, 0,     nullptr,          "research button"},
+  {"ResearchWnd",     "ExpandBtn",                           kSingle, 0,     nullptr,          "research button: the large tree"},
+  {"ResearchWnd",     "ContractBtn",                         kSingle, 0,     nullptr,          "research button: the normal tree"},
+  {"ResearchWnd",     "ResearchSpending",                    kSingle, 0,     nullptr,          "research: the output's title"},
+  {"ResearchWnd",     "ResearchTreaties",                    kSingle, 0,     nullptr,          "research: the treaties' share's title"},
+  {"ResearchWnd",     "ResearchTotal",                       kSingle, 0,     nullptr,          "research: the total's title"},
+  {"ResearchWnd",     "CurrentlyResearching",                kSingle, 0,     nullptr,          "research: the current research's title"},
+  {"ResearchWnd",     "HypotheticalTech",                    kSingle, 0,     nullptr,          "research: a technology not researchable yet"},
+  {"ResearchWnd",     "TimeToComplete",                      kSingle, 0,     nullptr,          "research: the time's title"},
+  {"ResearchWnd",     "TechAlreadyKnown",                    kSingle, 0,     nullptr,          "research: the time of a known technology"},
+  {"ResearchWnd",     "Unknown",                             kSingle, 0,     nullptr,          "research: the time of a technology out of reach"},
+  {"ResearchWnd",     "Never",                               kSingle, 0,     nullptr,          "research: the time without any research"},
+  {"ResearchWnd",     "WeekSingular",                        kSingle, 0,     nullptr,          "research: after one week (or none)"},
+  {"ResearchWnd",     "WeekPlural",                          kSingle, 0,     nullptr,          "research: after two weeks or more"},
+  {"ResearchWnd",     "SortOption",                          0, 5,           nullptr,          "research: the list's sort options"},
+  {"ResearchScrStrings", "Modules",                          kSingle, 0,     nullptr,          "research bonus list: section title"},
+  {"ResearchScrStrings", "NewShipComponents",                kSingle, 0,     nullptr,          "research bonus list: section title"},
+  {"ResearchScrStrings", "NewTactics",                       kSingle, 0,     nullptr,          "research bonus list: section title"},
+  {"ResearchScrStrings", "NewAsteroidFieldMiningBaseModules", kSingle, 0,    nullptr,          "research bonus list: section title"},
 };
 // clang-format on
 

@@ -59,7 +59,12 @@ void CScreensDisplay::RequestGameScreenRefresh(bool) {
   if (g_pGameScreen != nullptr) g_pGameScreen->RequestRefresh();
 }
 
-void CScreensDisplay::RefreshResearchDisplay() { UIUpdateResearchText(); }
+// A technology gained or made researchable: the research screen's list is
+// made again when it next shows, and the game screen's text now.
+void CScreensDisplay::RefreshResearchDisplay() {
+  UIFlagResearchScreen();
+  UIUpdateResearchText();
+}
 
 void CScreensDisplay::SetTurnButtonHidden(bool hidden) { UISetTurnButtonHidden(hidden ? 1 : 0); }
 

@@ -96,6 +96,7 @@ void CScreensShellScreens::BeginGameScreens(unsigned long localPlayer) {
     map->ClearMap();
     map->PopulateMap(g_pGalaxy);
   }
+  if (g_UiCommandWindows.researchGameBegins) g_UiCommandWindows.researchGameBegins();
 }
 
 bool CScreensShellScreens::HasGalaxyMap() { return GetGalaxyMap() != nullptr; }

@@ -67,6 +67,8 @@ struct UiCommandWindows {
   // The ship-design screen: the player's slot and the design.
   std::function<void(LONG slot, classShipTypes*)> shipDesignOpen;
   std::function<void()> flagResearchScreen;
+  // A game begins: the research screen's tree and chosen technology anew.
+  std::function<void()> researchGameBegins;
   std::function<void()> resetShipDesignMarker;
   std::function<void(LONG planetIndex)> updateColonyRow;
   std::function<void(LONG value)> updateColonyList;
