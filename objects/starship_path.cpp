@@ -256,12 +256,22 @@ bool classStarShip::CheckStepEncounters(const WorldPoint& point) {
   CSectorMapper* mapper = m_pSectorMapper;
   if (mapper == nullptr) return false;
   auto stopped = [this] { return (m_lStepFlags & 1) != 0; };
-  auto dead = [this] { return UpdateHitPoints() <= 0; };
-  // Each test asks the ship's life first, as the mapper's single tests do;
-  // the point's sector is found once for all of them.
+  // Each test asks the ship's life first, as the mapper's single tests do.
+  // The update gives the same again until something met changed the game
+  // (nothing else runs in between), so it is done again only after a test
+  // met something. The point's sector is found once for all of them.
+  bool lifeKnown = false;
+  bool isDead = false;
+  auto dead = [&] {
+    if (!lifeKnown) {
+      isDead = UpdateHitPoints() <= 0;
+      lifeKnown = true;
+    }
+    return isDead;
+  };
   const LONG key = mapper->GetSectorKeyAtPoint(point);
   auto check = [&](CSectorMapper::MeetKind kind) {
-    if (!dead()) mapper->CheckEncountersOfLiveShip(this, point, key, {kind});
+    if (!dead() && mapper->CheckEncountersOfLiveShip(this, point, key, {kind})) lifeKnown = false;
   };
   check(CSectorMapper::MEET_PLANET);
   if (dead()) return false;
