@@ -160,7 +160,11 @@ class classGalaxy {
 
   // The empire of a slot, CIV_SLOT_VIEWED resolved by ResolveCivSlot; null
   // for an empty slot or one out of range. The galaxy owns the empires.
-  classCivilization* GetCivilization(ULONG slot) const;
+  // Inline: the rules ask it for a ship's or a planet's owner everywhere.
+  classCivilization* GetCivilization(ULONG slot) const {
+    slot = ResolveCivSlot(slot);
+    return IsCivSlot(slot) ? m_Civilizations[slot].get() : nullptr;
+  }
   // Stores (and takes ownership of) an empire in a slot, deleting the one
   // there. Out-of-range slots delete civ and change nothing.
   void SetCivilization(ULONG slot, classCivilization* civ);

@@ -265,11 +265,6 @@ classGalaxy::GetComponentsForTech(const classTech* tech) const {
 
 // ---- Empire slots ----
 
-classCivilization* classGalaxy::GetCivilization(ULONG slot) const {
-  slot = ResolveCivSlot(slot);
-  return IsCivSlot(slot) ? m_Civilizations[slot].get() : nullptr;
-}
-
 void classGalaxy::SetCivilization(ULONG slot, classCivilization* civ) {
   if (!IsCivSlot(slot)) {
     delete civ;

@@ -407,8 +407,10 @@ class CSectorMapper {
   // runs five tests on every tile it prices.
   void CheckEncounters(classStarShip* ship, const WorldPoint& point, std::initializer_list<MeetKind> kinds);
   // The same for a ship the caller knows to be alive, with the point's
-  // sector key already known (the step cost's form).
-  void CheckEncountersOfLiveShip(classStarShip* ship, const WorldPoint& point, LONG sectorKey,
+  // sector key already known (the step cost's form). True when any test
+  // met something, whose handler may have changed game state; false when
+  // nothing was met and nothing changed.
+  bool CheckEncountersOfLiveShip(classStarShip* ship, const WorldPoint& point, LONG sectorKey,
                                  std::initializer_list<MeetKind> kinds);
   // The order of foreign ships a moving ship considers: combat value (its
   // integer part), then hit points, both ascending.
@@ -480,9 +482,10 @@ class CSectorMapper {
   std::vector<classStarShip*>* TileList(LONG col, LONG row);
   void BlockObjectsOf(SpatialMap which, LONG sectorKey, LONG radius);
   void MarkBlocked(LONG col, LONG row);
-  // One encounter test at a point filed under key; the ship is alive.
-  void MeetAt(MeetKind kind, classStarShip* ship, const WorldPoint& point, LONG key);
-  void MeetShipAt(classStarShip* ship, const WorldPoint& point, LONG key);
+  // One encounter test at a point filed under key; the ship is alive. True
+  // when something was met (its handler may have run).
+  bool MeetAt(MeetKind kind, classStarShip* ship, const WorldPoint& point, LONG key);
+  bool MeetShipAt(classStarShip* ship, const WorldPoint& point, LONG key);
 
   DWORD m_dwTileWidth = 1;
   DWORD m_dwTileHeight = 1;

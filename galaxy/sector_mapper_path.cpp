@@ -434,8 +434,15 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
     }
     if (done) break;
   }
-  if (lastPlain)
-    stepCost(context, &m_Mapper, last.fromCol, last.fromRow, last.col, last.row, 45 * last.k, last.flags);
+  if (lastPlain) {
+    // Still nothing near it (a step cost priced after it may have changed
+    // the map): the tests would meet nothing, so only what they leave on
+    // the ship is done.
+    if (ws.m_Near.IsNear(m_Mapper, last.col, last.row))
+      stepCost(context, &m_Mapper, last.fromCol, last.fromRow, last.col, last.row, 45 * last.k, last.flags);
+    else
+      plainShip->PriceTileWithNothingNear(last.col, last.row, 45 * last.k, last.flags);
+  }
   if (best != nullptr) *best = bestNode;
   return result;
 }

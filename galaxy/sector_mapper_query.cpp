@@ -330,38 +330,36 @@ classStarShip* CSectorMapper::FindShipInSensorRange(classStarShip* ship, const S
 namespace {
 
 // Calls the handler for the first object of the kind on the map at the
-// point's tile, among those filed under key.
+// point's tile, among those filed under key; whether there was one.
 template <typename T, typename Handler>
-void MeetFirst(const CSectorMapper& mapper, CSectorMapper::SpatialMap which, classStarShip* ship,
+bool MeetFirst(const CSectorMapper& mapper, CSectorMapper::SpatialMap which, classStarShip* ship,
                const WorldPoint& point, LONG key, Handler handler) {
   auto range = mapper.GetSpatialMap(which).equal_range(key);
   for (auto it = range.first; it != range.second; ++it) {
     QVObject* object = it->second;
     if (object == nullptr || !object->IsActive() || !AtPoint(object, point)) continue;
     (ship->*handler)(static_cast<T*>(object), ship->m_lEncounterMode);
-    return;
+    return true;
   }
+  return false;
 }
 
 }  // namespace
 
-void CSectorMapper::MeetAt(MeetKind kind, classStarShip* ship, const WorldPoint& point, LONG key) {
+bool CSectorMapper::MeetAt(MeetKind kind, classStarShip* ship, const WorldPoint& point, LONG key) {
   switch (kind) {
     case MEET_PLANET:
-      MeetFirst<classPlanet>(*this, MAP_PLANETS, ship, point, key, &classStarShip::OnPlanetEncountered);
-      return;
+      return MeetFirst<classPlanet>(*this, MAP_PLANETS, ship, point, key, &classStarShip::OnPlanetEncountered);
     case MEET_SHIP:
-      MeetShipAt(ship, point, key);
-      return;
+      return MeetShipAt(ship, point, key);
     case MEET_STAR:
-      MeetFirst<classStar>(*this, MAP_STARS, ship, point, key, &classStarShip::OnStarEncountered);
-      return;
+      return MeetFirst<classStar>(*this, MAP_STARS, ship, point, key, &classStarShip::OnStarEncountered);
     case MEET_ANOMALY:
-      MeetFirst<classAnomaly>(*this, MAP_ANOMALIES, ship, point, key, &classStarShip::OnAnomalyEncountered);
-      return;
+      return MeetFirst<classAnomaly>(*this, MAP_ANOMALIES, ship, point, key,
+                                     &classStarShip::OnAnomalyEncountered);
     case MEET_RESOURCE:
-      MeetFirst<classResource>(*this, MAP_RESOURCES, ship, point, key, &classStarShip::OnResourceEncountered);
-      return;
+      return MeetFirst<classResource>(*this, MAP_RESOURCES, ship, point, key,
+                                      &classStarShip::OnResourceEncountered);
     case MEET_RALLY_POINT: {
       classRallyPoint* own = ship->m_pTargetRallyPoint;
       auto range = m_Maps[MAP_RALLY_POINTS].equal_range(key);
@@ -372,19 +370,18 @@ void CSectorMapper::MeetAt(MeetKind kind, classStarShip* ship, const WorldPoint&
             !AtPoint(rally, point))
           continue;
         ship->OnRallyPointEncountered(rally, ship->m_lEncounterMode);
-        return;
+        return true;
       }
-      return;
+      return false;
     }
     case MEET_ASTEROID_FIELD:
-      MeetFirst<CAsteroidField>(*this, MAP_ASTEROID_FIELDS, ship, point, key,
-                                &classStarShip::OnAsteroidFieldEncountered);
-      return;
+      return MeetFirst<CAsteroidField>(*this, MAP_ASTEROID_FIELDS, ship, point, key,
+                                       &classStarShip::OnAsteroidFieldEncountered);
     case MEET_MINING_BASE:
-      MeetFirst<CAsteroidFieldMiningBase>(*this, MAP_MINING_BASES, ship, point, key,
-                                          &classStarShip::OnMiningBaseEncountered);
-      return;
+      return MeetFirst<CAsteroidFieldMiningBase>(*this, MAP_MINING_BASES, ship, point, key,
+                                                 &classStarShip::OnMiningBaseEncountered);
   }
+  return false;
 }
 
 void CSectorMapper::CheckEncounters(classStarShip* ship, const WorldPoint& point,
@@ -393,14 +390,16 @@ void CSectorMapper::CheckEncounters(classStarShip* ship, const WorldPoint& point
   CheckEncountersOfLiveShip(ship, point, GetSectorKeyAtPoint(point), kinds);
 }
 
-void CSectorMapper::CheckEncountersOfLiveShip(classStarShip* ship, const WorldPoint& point, LONG key,
+bool CSectorMapper::CheckEncountersOfLiveShip(classStarShip* ship, const WorldPoint& point, LONG key,
                                               std::initializer_list<MeetKind> kinds) {
   bool first = true;
+  bool met = false;
   for (MeetKind kind : kinds) {
-    if (!first && (ship->m_lStepFlags & 1)) return;
+    if (!first && (ship->m_lStepFlags & 1)) break;
     first = false;
-    MeetAt(kind, ship, point, key);
+    met |= MeetAt(kind, ship, point, key);
   }
+  return met;
 }
 
 void CSectorMapper::CheckStarEncounter(classStarShip* ship, const WorldPoint& point) {
@@ -450,7 +449,7 @@ bool CSectorMapper::CompareEncounterTargets(classStarShip* a, classStarShip* b) 
   return EncounterTargetBefore(a->GetCombatValue(), a->m_lHitPoints, b->GetCombatValue(), b->m_lHitPoints);
 }
 
-void CSectorMapper::MeetShipAt(classStarShip* ship, const WorldPoint& point, LONG key) {
+bool CSectorMapper::MeetShipAt(classStarShip* ship, const WorldPoint& point, LONG key) {
   auto range = m_Maps[MAP_SHIPS].equal_range(key);
   auto isCandidate = [&](const classStarShip* other) {
     return other != nullptr && other != ship && other->IsActive() && !other->IsRemoved() &&
@@ -460,13 +459,15 @@ void CSectorMapper::MeetShipAt(classStarShip* ship, const WorldPoint& point, LON
   if (mode == ENCOUNTER_PROBE) {
     // A path search asks every ship in turn until one stops the mover; the
     // hottest case, so it walks the sector's range without a list.
+    bool met = false;
     for (auto it = range.first; it != range.second; ++it) {
       auto* other = static_cast<classStarShip*>(it->second);
       if (!isCandidate(other)) continue;
+      met = true;
       ship->OnShipEncountered(other, mode);
-      if (ship->m_lStepFlags & 1) return;
+      if (ship->m_lStepFlags & 1) break;
     }
-    return;
+    return met;
   }
   // The ships on the tile: the mover's own, and the others it may meet (an
   // unarmed mover passes freighters on their routes). Every ship's hidden
@@ -492,7 +493,7 @@ void CSectorMapper::MeetShipAt(classStarShip* ship, const WorldPoint& point, LON
     else if (armed || other->m_lOnTradeRoute == 0)
       foreign.push_back(MetShip{other, 0.0f});
   }
-  if (!met) return;
+  if (!met) return false;
 
   classStarShip* target = nullptr;
   if (foreign.empty()) {
@@ -539,6 +540,7 @@ void CSectorMapper::MeetShipAt(classStarShip* ship, const WorldPoint& point, LON
     target = armedPick ? armedPick : weakPick ? weakPick : neutralPick ? neutralPick : foreign.front().ship;
   }
   if (target != nullptr) ship->OnShipEncountered(target, mode);
+  return true;
 }
 
 bool CSectorMapper::HasOtherOwnerShipOnTile(const QVObject* object, bool tag) const {

@@ -192,7 +192,8 @@ void CFleet::OnPlanetEncountered(classPlanet* planet, LONG mode) {
     const classCivilization* civ = GetOwnerCiv();
     const classCivilization* planetCiv =
         g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(planetOwner)) : nullptr;
-    const bool embargo = (civ != nullptr && civ->m_TradeEmbargo[planetOwner] != 0) ||
+    const bool embargo = (civ != nullptr && IsCivSlot(static_cast<ULONG>(planetOwner)) &&
+                          civ->m_TradeEmbargo[planetOwner] != 0) ||
                          (planetCiv != nullptr && m_lOwner >= 0 && planetCiv->m_TradeEmbargo[m_lOwner] != 0);
     if (embargo) {
       ClearOrders(false);

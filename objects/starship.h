@@ -226,6 +226,11 @@ class classStarShip : public QVObject {
   // the search's direction; the goal tiles at base cost. It only probes:
   // no game state changes while a tile is priced.
   LONG CalcAStarMoveCost(LONG fromCol, LONG fromRow, LONG toCol, LONG toRow, LONG angle, LONG flags);
+  // What CalcAStarMoveCost leaves on the ship (stop flag, encounter mode,
+  // hit points brought up to date) for a tile where nothing stands near
+  // enough to be met, without walking the sector's objects: the search
+  // prices such tiles itself and calls this for the last of them.
+  void PriceTileWithNothingNear(LONG toCol, LONG toRow, LONG angle, LONG flags);
   // The step-cost shape the search calls; ship is the classStarShip.
   static DWORD AStarCostCallback(void* ship, CSectorMapper* mapper, LONG fromCol, LONG fromRow, LONG toCol,
                                  LONG toRow, LONG angle, LONG flags);
@@ -741,6 +746,19 @@ class classStarShip : public QVObject {
   // (starship_combat.cpp).
   template <typename Visit>
   void ForEachStarbaseInRange(LONG type, bool ownersOnly, Visit visit);
+  // The part of pricing a step every priced tile gets (starship_path.cpp):
+  // the stop flag cleared and the encounter mode set, then the tile and the
+  // search's start and goal looked up. False when the step is priced
+  // without the encounter tests (refused, or a goal tile), cost then final.
+  struct StepPricing {
+    LONG cost = 0;
+    WorldPoint probe;
+    LONG startCol = 0;
+    LONG startRow = 0;
+    LONG goalCol = 0;
+    LONG goalRow = 0;
+  };
+  bool BeginStepPricing(LONG toCol, LONG toRow, LONG angle, LONG flags, StepPricing& out);
 };
 
 // One ship's target choice, whose AI searches above walk the same sector two

@@ -62,30 +62,46 @@ DWORD classStarShip::AStarCostCallback(void* ship, CSectorMapper*, LONG fromCol,
       static_cast<classStarShip*>(ship)->CalcAStarMoveCost(fromCol, fromRow, toCol, toRow, angle, flags));
 }
 
-LONG classStarShip::CalcAStarMoveCost(LONG fromCol, LONG fromRow, LONG toCol, LONG toRow, LONG angle,
-                                      LONG flags) {
+bool classStarShip::BeginStepPricing(LONG toCol, LONG toRow, LONG angle, LONG flags, StepPricing& out) {
   const LONG k = angle / 45;
-  if (k < 0 || k > 7) return ASTAR_IMPASSABLE;
-  LONG cost = static_cast<LONG>(g_AStarBaseCost[k]);
+  if (k < 0 || k > 7) {
+    out.cost = ASTAR_IMPASSABLE;
+    return false;
+  }
+  out.cost = static_cast<LONG>(g_AStarBaseCost[k]);
   m_lStepFlags &= ~1;
   m_lEncounterMode = (flags & ASTAR_FLAG_ANIMATED_PROBE) ? ENCOUNTER_ANIMATED_OR_SEARCH : ENCOUNTER_PROBE;
   CSectorMapper* mapper = m_pSectorMapper;
   if (mapper == nullptr) {
     DebugMessage("Warning: StarShip:CalcAStarMoveCost - no sector mapper");
-    return ASTAR_IMPASSABLE;
+    out.cost = ASTAR_IMPASSABLE;
+    return false;
   }
-  const WorldPoint probe = TileCentre(toCol, toRow);
-  if (!mapper->IsPointOnMap(probe)) return ASTAR_IMPASSABLE;
-  LONG startCol = 0;
-  LONG startRow = 0;
-  LONG goalCol = 0;
-  LONG goalRow = 0;
-  mapper->GetSearchStart(startCol, startRow);
-  mapper->GetSearchTarget(goalCol, goalRow);
+  out.probe = TileCentre(toCol, toRow);
+  if (!mapper->IsPointOnMap(out.probe)) {
+    out.cost = ASTAR_IMPASSABLE;
+    return false;
+  }
+  mapper->GetSearchStart(out.startCol, out.startRow);
+  mapper->GetSearchTarget(out.goalCol, out.goalRow);
   // The goal is never refused: what stands there is what the ship goes to.
-  if ((toCol == goalCol && toRow == goalRow) || (toCol == m_GoalTile[0] && toRow == m_GoalTile[1]))
-    return cost;
+  return !((toCol == out.goalCol && toRow == out.goalRow) || (toCol == m_GoalTile[0] && toRow == m_GoalTile[1]));
+}
 
+void classStarShip::PriceTileWithNothingNear(LONG toCol, LONG toRow, LONG angle, LONG flags) {
+  // The encounter tests meet nothing there: of the pricing only the ship's
+  // own life is left to ask.
+  StepPricing pricing;
+  if (BeginStepPricing(toCol, toRow, angle, flags, pricing)) UpdateHitPoints();
+}
+
+LONG classStarShip::CalcAStarMoveCost(LONG fromCol, LONG fromRow, LONG toCol, LONG toRow, LONG angle,
+                                      LONG flags) {
+  StepPricing p;
+  if (!BeginStepPricing(toCol, toRow, angle, flags, p)) return p.cost;
+  LONG cost = p.cost;
+  CSectorMapper* mapper = m_pSectorMapper;
+  const WorldPoint& probe = p.probe;
   // The handlers only answer while the tile is priced (see m_bPricing).
   struct PricingScope {
     bool& flag;
@@ -96,7 +112,7 @@ LONG classStarShip::CalcAStarMoveCost(LONG fromCol, LONG fromRow, LONG toCol, LO
   auto stopped = [this] { return (m_lStepFlags & 1) != 0; };
   // The tests do nothing for a dead ship; its life is asked once here.
   if (UpdateHitPoints() <= 0)
-    return DirectionPenalty(cost, fromCol, fromRow, toCol, toRow, startCol, startRow, goalCol, goalRow);
+    return DirectionPenalty(cost, fromCol, fromRow, toCol, toRow, p.startCol, p.startRow, p.goalCol, p.goalRow);
   const LONG key = mapper->GetSectorKeyAtPoint(probe);
   mapper->CheckEncountersOfLiveShip(
       this, probe, key,
@@ -125,7 +141,7 @@ LONG classStarShip::CalcAStarMoveCost(LONG fromCol, LONG fromRow, LONG toCol, LO
       cost += slowTile;
     }
   }
-  return DirectionPenalty(cost, fromCol, fromRow, toCol, toRow, startCol, startRow, goalCol, goalRow);
+  return DirectionPenalty(cost, fromCol, fromRow, toCol, toRow, p.startCol, p.startRow, p.goalCol, p.goalRow);
 }
 
 // ---- The walk back ----
@@ -240,12 +256,22 @@ bool classStarShip::CheckStepEncounters(const WorldPoint& point) {
   CSectorMapper* mapper = m_pSectorMapper;
   if (mapper == nullptr) return false;
   auto stopped = [this] { return (m_lStepFlags & 1) != 0; };
-  auto dead = [this] { return UpdateHitPoints() <= 0; };
-  // Each test asks the ship's life first, as the mapper's single tests do;
-  // the point's sector is found once for all of them.
+  // Each test asks the ship's life first, as the mapper's single tests do.
+  // The update gives the same again until something met changed the game
+  // (nothing else runs in between), so it is done again only after a test
+  // met something. The point's sector is found once for all of them.
+  bool lifeKnown = false;
+  bool isDead = false;
+  auto dead = [&] {
+    if (!lifeKnown) {
+      isDead = UpdateHitPoints() <= 0;
+      lifeKnown = true;
+    }
+    return isDead;
+  };
   const LONG key = mapper->GetSectorKeyAtPoint(point);
   auto check = [&](CSectorMapper::MeetKind kind) {
-    if (!dead()) mapper->CheckEncountersOfLiveShip(this, point, key, {kind});
+    if (!dead() && mapper->CheckEncountersOfLiveShip(this, point, key, {kind})) lifeKnown = false;
   };
   check(CSectorMapper::MEET_PLANET);
   if (dead()) return false;

@@ -150,7 +150,8 @@ TEST(ShipStepCost, PricingAPlanetTileChangesNoShip) {
 // the ship (its own table of the tiles with something near, kept from one
 // search to the next and worked out again where the map changed). Asked through another function, the search
 // asks the ship for every tile: both must find the same paths with the same expansions, also when objects
-// come and go between searches in sectors an earlier search already looked at.
+// come and go between searches in sectors an earlier search already looked at, and leave the ship as
+// its last pricing left it (stop flag, encounter mode, hit points brought up to date).
 TEST(ShipStepCost, TheSearchsOwnPricingAgreesWithTheShipsAsTheMapChanges) {
   ShipWorld w;
   qvtest::SmallGalaxy& g = w.World();
@@ -173,10 +174,17 @@ TEST(ShipStepCost, TheSearchsOwnPricingAgreesWithTheShipsAsTheMapChanges) {
     std::vector<std::pair<LONG, LONG>> path;
     DWORD expanded = 0;
     DWORD priced = 0;
+    LONG stepFlags = 0;
+    LONG encounterMode = 0;
+    LONG hitPoints = 0;
   };
   auto search = [&](AStarStepCostFn cost, LONG c0, LONG r0, LONG c1, LONG r1) {
     Result out;
     ship->SetTilePosition(c0, r0);
+    // State a pricing overwrites: a stale stop flag, mode and hit points.
+    ship->m_lStepFlags |= 1;
+    ship->m_lEncounterMode = ENCOUNTER_NONE;
+    ship->m_lHitPoints = 1000000;
     ship->m_GoalTile[0] = c1;
     ship->m_GoalTile[1] = r1;
     CAStarSearch scope(g.Mapper());
@@ -185,6 +193,9 @@ TEST(ShipStepCost, TheSearchsOwnPricingAgreesWithTheShipsAsTheMapChanges) {
       AStarWalkBack(c1, r1, 600, [&](LONG, LONG, LONG, LONG c, LONG r) { out.path.emplace_back(c, r); });
     out.expanded = AStarWorkspace::ThisThread().GetStats().expanded;
     out.priced = AStarWorkspace::ThisThread().GetStats().stepCostCalls;
+    out.stepFlags = ship->m_lStepFlags;
+    out.encounterMode = ship->m_lEncounterMode;
+    out.hitPoints = ship->m_lHitPoints;
     return out;
   };
   const LONG trips[][4] = {{2, 2, 20, 12}, {20, 12, 3, 9}, {14, 2, 10, 24}, {5, 25, 25, 5}};
@@ -201,6 +212,10 @@ TEST(ShipStepCost, TheSearchsOwnPricingAgreesWithTheShipsAsTheMapChanges) {
       EXPECT_EQ(own.path, asked.path) << what;
       EXPECT_EQ(own.expanded, asked.expanded) << what;
       EXPECT_EQ(own.priced, asked.priced) << what;
+      EXPECT_EQ(own.stepFlags, asked.stepFlags) << what;
+      EXPECT_EQ(own.encounterMode, asked.encounterMode) << what;
+      EXPECT_EQ(own.hitPoints, asked.hitPoints) << what;
+      EXPECT_LT(own.hitPoints, 1000000) << what;
       EXPECT_TRUE(AStarWorkspace::ThisThread().IsClean()) << what;
     }
   }
