@@ -25,6 +25,7 @@
 #include "ui/screens/fleet/battle_panel_rows.h"
 #include "ui/screens/fleet/fleet_battle_controller.h"
 #include "ui/screens/fleet/fleet_report_wnd.h"
+#include "ui/screens/game/battle_commands.h"
 #include "ui/screens/game/popup_manager.h"
 
 namespace {
@@ -299,6 +300,57 @@ TEST_F(FleetCombatTest, AShownBattleRefusesSavesAndEndsBeforeALoad) {
   EXPECT_TRUE(viewer->IsHidden());
   EXPECT_FALSE(GetBattlePort().IsBattleWindowShown());
   EXPECT_EQ(world.Galaxy().m_lNextShipId, shipsBefore);
+  InstallBattlePort(previousPort);
+}
+
+TEST_F(FleetCombatTest, TheBattlePortOpensTheViewerOnlyForALocalSide) {
+  CBattlePortImpl port;
+  BattlePort* previousPort = InstallBattlePort(&port);
+  InstallBattleCommands();
+  GetBattleOptions().viewAttacks = false;
+  struct Case {
+    const char* name;
+    LONG attackerOwner;
+    bool opens;
+  };
+  const Case cases[] = {{"two rivals: applied at once, nothing opens", 3, false},
+                        {"the local player attacks: the viewer opens", kViewerLocal, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    qvtest::ShipWorld world{7};
+    world.Empire(kViewerLocal);
+    world.Empire(kViewerEnemy);
+    world.Empire(3);
+    g_ulLocalPlayerID = kViewerLocal;  // the world starts with none
+    classStarShip* attacker = world.Fleet(5, 5, c.attackerOwner, 1,
+                                          {world.Ship(world.warship, 5, 5, c.attackerOwner),
+                                           world.Ship(world.warship, 5, 5, c.attackerOwner)});
+    classStarShip* defender = world.Ship(world.scout, 6, 5, kViewerEnemy, "Picket");
+    const BattleReport battle = Fought(attacker, defender);
+    ASSERT_TRUE(battle.defenderDestroyed);
+    GetBattlePort().FleetBattle(battle);
+    if (!c.opens) {
+      EXPECT_TRUE(popups.QueuedKinds().empty());
+      EXPECT_TRUE(defender->IsRemoved());
+      EXPECT_FALSE(g_bPreventMoveShip);
+      continue;
+    }
+    // Kind 30 waits in front; the manager opens the viewer with the report.
+    EXPECT_TRUE(g_bPreventMoveShip);
+    ASSERT_EQ(popups.QueuedKinds(), std::vector<int>{CFleetCombatWnd::kPopupKind});
+    EXPECT_FALSE(defender->IsRemoved());
+    popups.Update();
+    EXPECT_TRUE(viewer->IsBattleSet());
+    EXPECT_TRUE(viewer->IsBuilt());
+    EXPECT_EQ(viewer->Fleet(1), attacker);
+    EXPECT_EQ(viewer->LoneShip(2), defender);
+    Send(MWIN_MSG_ACTIVATE, "FleetCombat_Done_Button");
+    EXPECT_TRUE(defender->IsRemoved());
+    EXPECT_FALSE(g_bPreventMoveShip);
+    viewer->Close();
+    popups.Update();
+  }
+  UninstallBattleCommands();
   InstallBattlePort(previousPort);
 }
 
