@@ -559,6 +559,39 @@ FLAME_FROM_TEXTURE = """
     vec3 FlameSample(vec2 uv) { return texture(Flame_Tex, uv).rgb; }
 """
 
+# The stars drawn together: each star placed in world space, its values
+# (and its surface's slice of the layered texture) on its vertices.
+STARS_TOGETHER_VERTEX = """  vertex {
+    layout(location = 0) in vec3 a_position;
+    layout(location = 5) in vec2 a_uv;
+    layout(location = 6) in vec2 a_seeds;
+    layout(location = 7) in vec2 a_turn;
+    layout(location = 8) in vec2 a_turbulence;
+    uniform mat4 ViewProjection;
+    out vec2 v_uv;
+    flat out vec2 v_seeds;
+    flat out vec2 v_turn;
+    flat out float v_turbulence;
+    flat out float v_layer;
+    void main() {
+      gl_Position = ViewProjection * vec4(a_position, 1.0);
+      v_uv = a_uv;
+      v_seeds = a_seeds;
+      v_turn = a_turn;
+      v_turbulence = a_turbulence.x;
+      v_layer = a_turbulence.y;
+    }
+  }"""
+
+STARS_TOGETHER_INPUTS = """    uniform sampler2D Noise_Tex;
+    in vec2 v_uv;
+    flat in vec2 v_seeds;
+    flat in vec2 v_turn;
+    flat in float v_turbulence;
+    flat in float v_layer;
+    out vec4 o_colour;
+"""
+
 STAR_PASS_STATES = """    Texture[1] = Noise_Tex;
     AddressU[0] = Wrap;
     AddressV[0] = Clamp;
@@ -644,70 +677,19 @@ program Flames {
 }
 
 program FlamesTogether {
-  vertex {
-    layout(location = 0) in vec3 a_position;
-    layout(location = 5) in vec2 a_uv;
-    layout(location = 6) in vec2 a_seeds;
-    layout(location = 7) in vec2 a_turn;
-    layout(location = 8) in vec2 a_turbulence;
-    uniform mat4 ViewProjection;
-    out vec2 v_uv;
-    flat out vec2 v_seeds;
-    flat out vec2 v_turn;
-    flat out float v_turbulence;
-    void main() {
-      gl_Position = ViewProjection * vec4(a_position, 1.0);
-      v_uv = a_uv;
-      v_seeds = a_seeds;
-      v_turn = a_turn;
-      v_turbulence = a_turbulence.x;
-    }
-  }
+""" + STARS_TOGETHER_VERTEX + """
   fragment {
     uniform sampler2D Flame_Tex;
-    uniform sampler2D Noise_Tex;
-    in vec2 v_uv;
-    flat in vec2 v_seeds;
-    flat in vec2 v_turn;
-    flat in float v_turbulence;
-    out vec4 o_colour;
-""" + FLAME_FROM_TEXTURE + STAR_FLAME + """
+""" + STARS_TOGETHER_INPUTS + FLAME_FROM_TEXTURE + STAR_FLAME + """
     void main() { o_colour = Flame(v_uv, v_turn.x, v_seeds.x, v_seeds.y, v_turn.y, v_turbulence); }
   }
 }
 
 program FlamesLayered {
-  vertex {
-    layout(location = 0) in vec3 a_position;
-    layout(location = 5) in vec2 a_uv;
-    layout(location = 6) in vec2 a_seeds;
-    layout(location = 7) in vec2 a_turn;
-    layout(location = 8) in vec2 a_turbulence;
-    uniform mat4 ViewProjection;
-    out vec2 v_uv;
-    flat out vec2 v_seeds;
-    flat out vec2 v_turn;
-    flat out float v_turbulence;
-    flat out float v_layer;
-    void main() {
-      gl_Position = ViewProjection * vec4(a_position, 1.0);
-      v_uv = a_uv;
-      v_seeds = a_seeds;
-      v_turn = a_turn;
-      v_turbulence = a_turbulence.x;
-      v_layer = a_turbulence.y;
-    }
-  }
+""" + STARS_TOGETHER_VERTEX + """
   fragment {
     uniform sampler2DArray Flame_Layers;
-    uniform sampler2D Noise_Tex;
-    in vec2 v_uv;
-    flat in vec2 v_seeds;
-    flat in vec2 v_turn;
-    flat in float v_turbulence;
-    flat in float v_layer;
-    out vec4 o_colour;
-
+""" + STARS_TOGETHER_INPUTS + """
     vec3 FlameSample(vec2 uv) { return texture(Flame_Layers, vec3(uv, v_layer)).rgb; }
 """ + STAR_FLAME + """
     void main() { o_colour = Flame(v_uv, v_turn.x, v_seeds.x, v_seeds.y, v_turn.y, v_turbulence); }
