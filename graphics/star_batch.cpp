@@ -7,6 +7,7 @@
 
 #include "core/debug_log.h"
 #include "graphics/lit_node.h"
+#include "render9/texture_layers.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -50,12 +51,19 @@ CStarBatch::~CStarBatch() {
   for (const std::unique_ptr<Sphere>& sphere : m_spheres) sphere->mesh->Release();
 }
 
-void CStarBatch::ReleaseDeviceObjects() {
+void CStarBatch::ReleaseBuffers() {
   ReleaseAndClear(m_vertices);
   ReleaseAndClear(m_indices);
-  m_device = nullptr;
   m_indexedMesh = nullptr;
   m_capacity = 0;
+}
+
+void CStarBatch::ReleaseDeviceObjects() {
+  ReleaseBuffers();
+  ReleaseAndClear(m_layers);
+  for (IDirect3DTexture9* surface : m_layerSurfaces) surface->Release();
+  m_layerSurfaces.clear();
+  m_device = nullptr;
 }
 
 bool CStarBatch::Add(IScene* scene, ID3DXEffect* effect, ID3DXMesh* sphere, const Star& star) {
@@ -217,7 +225,7 @@ void CStarBatch::AddCoarserLevels(Sphere& sphere) {
 bool CStarBatch::MakeBuffers(IDirect3DDevice9* device, const Sphere& sphere, UINT stars) {
   if (device != m_device) ReleaseDeviceObjects();
   if (m_vertices != nullptr && m_indexedMesh == sphere.mesh && stars <= m_capacity) return true;
-  ReleaseDeviceObjects();
+  ReleaseBuffers();
   // Room for a few more stars than this frame's, so that a camera move
   // that brings one more into view does not make them again.
   const UINT capacity = stars + stars / 4 + 8;
@@ -232,7 +240,7 @@ bool CStarBatch::MakeBuffers(IDirect3DDevice9* device, const Sphere& sphere, UIN
                                         nullptr)) ||
       FAILED(device->CreateIndexBuffer(static_cast<UINT>(capacity * indexCount * 4), D3DUSAGE_WRITEONLY,
                                        D3DFMT_INDEX32, D3DPOOL_MANAGED, &m_indices, nullptr))) {
-    ReleaseDeviceObjects();
+    ReleaseBuffers();
     return false;
   }
   // Each level's triangles for stars 0 to capacity - 1, star k's moved to
@@ -240,7 +248,7 @@ bool CStarBatch::MakeBuffers(IDirect3DDevice9* device, const Sphere& sphere, UIN
   // never change, so the device reads them once.
   void* data = nullptr;
   if (FAILED(m_indices->Lock(0, 0, &data, 0))) {
-    ReleaseDeviceObjects();
+    ReleaseBuffers();
     return false;
   }
   auto* out = static_cast<std::uint32_t*>(data);
@@ -260,19 +268,75 @@ bool CStarBatch::MakeBuffers(IDirect3DDevice9* device, const Sphere& sphere, UIN
   return true;
 }
 
-void CStarBatch::DrawGroup(IDirect3DDevice9* device, const Pending& first, const Level& level, UINT firstIndex,
-                           UINT firstVertex, UINT stars) {
-  ID3DXEffect* effect = first.effect;
+float CStarBatch::LayerOf(IDirect3DTexture9* surface) const {
+  const auto at = std::find(m_layerSurfaces.begin(), m_layerSurfaces.end(), surface);
+  return static_cast<float>(at - m_layerSurfaces.begin());
+}
+
+bool CStarBatch::MakeLayers(IDirect3DDevice9* device, const std::vector<IDirect3DTexture9*>& surfaces) {
+  std::vector<IDirect3DTexture9*> slices = m_layerSurfaces;
+  for (IDirect3DTexture9* surface : surfaces)
+    if (std::find(slices.begin(), slices.end(), surface) == slices.end()) slices.push_back(surface);
+  if (m_layers != nullptr && slices.size() == m_layerSurfaces.size()) return true;
+  // The slices take the surfaces' own mip levels, so that a star reads
+  // the level it would read from its own surface.
+  D3DSURFACE_DESC first{};
+  const DWORD levels = slices.empty() ? 0 : slices[0]->GetLevelCount();
+  if (levels == 0 || FAILED(slices[0]->GetLevelDesc(0, &first)) ||
+      (first.Format != D3DFMT_A8R8G8B8 && first.Format != D3DFMT_X8R8G8B8))
+    return false;
+  for (IDirect3DTexture9* surface : slices) {
+    D3DSURFACE_DESC d{};
+    if (surface->GetLevelCount() != levels || FAILED(surface->GetLevelDesc(0, &d)) || d.Width != first.Width ||
+        d.Height != first.Height || d.Format != first.Format)
+      return false;
+  }
+  IDirect3DVolumeTexture9* layers = nullptr;
+  if (FAILED(device->CreateVolumeTexture(first.Width, first.Height, static_cast<UINT>(slices.size()), levels,
+                                         R9USAGE_TEXTURELAYERS, first.Format, D3DPOOL_MANAGED, &layers, nullptr)))
+    return false;
+  bool copied = true;
+  for (UINT level = 0; copied && level < levels; ++level) {
+    D3DSURFACE_DESC d{};
+    D3DLOCKED_BOX box{};
+    copied = SUCCEEDED(slices[0]->GetLevelDesc(level, &d)) && SUCCEEDED(layers->LockBox(level, &box, nullptr, 0));
+    for (std::size_t k = 0; copied && k < slices.size(); ++k) {
+      D3DLOCKED_RECT rect{};
+      copied = SUCCEEDED(slices[k]->LockRect(level, &rect, nullptr, D3DLOCK_READONLY));
+      if (!copied) break;
+      for (UINT y = 0; y < d.Height; ++y)
+        std::memcpy(static_cast<BYTE*>(box.pBits) + k * static_cast<std::size_t>(box.SlicePitch) +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(box.RowPitch),
+                    static_cast<const BYTE*>(rect.pBits) + static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.Pitch),
+                    static_cast<std::size_t>(d.Width) * 4);
+      slices[k]->UnlockRect(level);
+    }
+    if (box.pBits != nullptr) layers->UnlockBox(level);
+  }
+  if (!copied) {
+    layers->Release();
+    return false;
+  }
+  for (IDirect3DTexture9* surface : slices) surface->AddRef();
+  for (IDirect3DTexture9* surface : m_layerSurfaces) surface->Release();
+  ReleaseAndClear(m_layers);
+  m_layers = layers;
+  m_layerSurfaces = std::move(slices);
+  return true;
+}
+
+void CStarBatch::DrawGroup(IDirect3DDevice9* device, ID3DXEffect* effect, bool layered, IDirect3DBaseTexture9* texture,
+                           const Level& level, UINT firstIndex, UINT firstVertex, UINT stars) {
   const D3DXHANDLE previous = effect->GetCurrentTechnique();
-  if (FAILED(effect->SetTechnique(effect->GetTechniqueByName(kTechnique)))) return;
+  if (FAILED(effect->SetTechnique(effect->GetTechniqueByName(layered ? kLayeredTechnique : kTechnique)))) return;
   D3DXMATRIX view, projection;
   device->GetTransform(D3DTS_VIEW, &view);
   device->GetTransform(D3DTS_PROJECTION, &projection);
   const D3DXMATRIX viewProjection = view * projection;
   if (D3DXHANDLE handle = effect->GetParameterByName(nullptr, "ViewProjection"))
     effect->SetMatrix(handle, &viewProjection);
-  if (D3DXHANDLE handle = effect->GetParameterByName(nullptr, "Flame_Tex"))
-    effect->SetTexture(handle, first.star.texture);
+  if (D3DXHANDLE handle = effect->GetParameterByName(nullptr, layered ? "Flame_Layers" : "Flame_Tex"))
+    effect->SetTexture(handle, texture);
   const auto vertexCount = static_cast<UINT>(level.vertices.size());
   const auto faceCount = static_cast<UINT>(level.indices.size() / 3);
   UINT passes = 0;
@@ -328,11 +392,24 @@ void CStarBatch::DrawAfterWalk(IScene* scene) {
   for (std::size_t i = 0; i < m_drawing.size(); ++i)
     m_levelOf[i] = LevelFor(*sphere, m_drawing[i].star, view, projection, pixelsPerUnit);
 
-  // Each look's stars together, its levels one after the other; a look's
-  // stars of one level keep their order.
+  // Every surface from one layered texture when one effect draws them all
+  // and it has the layered technique; else one draw a surface.
+  ID3DXEffect* effect = m_drawing[0].effect;
+  bool layered = effect->GetTechniqueByName(kLayeredTechnique) != nullptr;
+  std::vector<IDirect3DTexture9*> surfaces;
+  for (std::size_t i = 0; i < m_drawing.size(); ++i) {
+    layered = layered && m_drawing[i].effect == effect;
+    if (firstOfLook[i] == i) surfaces.push_back(m_drawing[i].star.texture);
+  }
+  layered = layered && MakeLayers(device, surfaces);
+
+  // Each look's stars together, its levels one after the other (layered:
+  // each level's stars together, by look within it); stars of one look and
+  // level keep their order.
   std::vector<std::size_t> order(m_drawing.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (layered && m_levelOf[a] != m_levelOf[b]) return m_levelOf[a] < m_levelOf[b];
     if (firstOfLook[a] != firstOfLook[b]) return firstOfLook[a] < firstOfLook[b];
     return m_levelOf[a] < m_levelOf[b];
   });
@@ -356,7 +433,7 @@ void CStarBatch::DrawAfterWalk(IScene* scene) {
                       s.t,
                       s.quality,
                       s.turbulence,
-                      0.0f};
+                      layered ? LayerOf(s.texture) : 0.0f};
     }
   }
   m_vertices->Unlock();
@@ -368,9 +445,15 @@ void CStarBatch::DrawAfterWalk(IScene* scene) {
   for (UINT start = 0; start < count;) {
     const std::size_t i = order[start];
     UINT end = start + 1;
-    while (end < count && firstOfLook[order[end]] == firstOfLook[i] && m_levelOf[order[end]] == m_levelOf[i]) ++end;
+    while (end < count && m_levelOf[order[end]] == m_levelOf[i] &&
+           (layered || firstOfLook[order[end]] == firstOfLook[i]))
+      ++end;
     const Level& level = sphere->levels[m_levelOf[i]];
-    DrawGroup(device, m_drawing[i], level, m_firstIndex[m_levelOf[i]], firstVertex, end - start);
+    if (layered)
+      DrawGroup(device, effect, true, m_layers, level, m_firstIndex[m_levelOf[i]], firstVertex, end - start);
+    else
+      DrawGroup(device, m_drawing[i].effect, false, m_drawing[i].star.texture, level, m_firstIndex[m_levelOf[i]],
+                firstVertex, end - start);
     firstVertex += (end - start) * static_cast<UINT>(level.vertices.size());
     start = end;
   }

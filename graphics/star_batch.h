@@ -19,6 +19,12 @@
 // sphere, drawn exactly as the mesh draws it. A surface's stars of one
 // level leave as one draw.
 //
+// When the effect has "FlamesLayered" and the frame's surfaces are pictures
+// of one size, format and number of mip levels, the surfaces are copied
+// once, level by level, into the slices of a layered texture, and all the
+// frame's stars of one level leave as one draw, each star's slice on its
+// vertices.
+//
 // One batch serves every star of the process (the stars hold it; it goes
 // with the last of them); a frame's stars are kept per scene, so a scene
 // drawn inside another's walk draws only its own. The pending stars borrow
@@ -52,14 +58,16 @@ class CStarBatch final : public ISceneBatch {
   // The technique that draws gathered stars, and the vertex it reads: the
   // position in world space, the sphere's texture coordinates, then the
   // star's flame values as three more pairs, (noiseSeed0, noiseSeed1),
-  // (t, quality) and (turbulence, unused).
+  // (t, quality) and (turbulence, its surface's slice of the layered
+  // texture).
   static constexpr const char* kTechnique = "FlamesTogether";
+  static constexpr const char* kLayeredTechnique = "FlamesLayered";
   struct Vertex {
     float x, y, z;
     float u, v;
     float noiseSeed0, noiseSeed1;
     float t, quality;
-    float turbulence, unused;
+    float turbulence, layer;  // layer: the surface's slice ("Flame_Layers")
   };
   static constexpr DWORD kFvf = D3DFVF_XYZ | (4u << D3DFVF_TEXCOUNT_SHIFT);
 
@@ -115,8 +123,14 @@ class CStarBatch final : public ISceneBatch {
   static std::size_t LevelFor(const Sphere& sphere, const Star& star, const D3DXMATRIX& view,
                               const D3DXMATRIX& projection, float pixelsPerUnit);
   bool MakeBuffers(IDirect3DDevice9* device, const Sphere& sphere, UINT stars);
-  void DrawGroup(IDirect3DDevice9* device, const Pending& first, const Level& level, UINT firstIndex,
-                 UINT firstVertex, UINT stars);
+  void ReleaseBuffers();
+  // The layered texture holding every surface, made again when a surface
+  // is new to it; false when the surfaces cannot share one (sizes, formats
+  // or mip levels differ, or a copy failed).
+  bool MakeLayers(IDirect3DDevice9* device, const std::vector<IDirect3DTexture9*>& surfaces);
+  float LayerOf(IDirect3DTexture9* surface) const;
+  void DrawGroup(IDirect3DDevice9* device, ID3DXEffect* effect, bool layered, IDirect3DBaseTexture9* texture,
+                 const Level& level, UINT firstIndex, UINT firstVertex, UINT stars);
 
   std::vector<Pending> m_pending;
   std::vector<Pending> m_drawing;  // the drawing scene's stars, by look
@@ -128,4 +142,6 @@ class CStarBatch final : public ISceneBatch {
   IDirect3DIndexBuffer9* m_indices = nullptr;
   ID3DXMesh* m_indexedMesh = nullptr;  // the sphere m_indices repeats
   UINT m_capacity = 0;                 // stars the buffers hold
+  IDirect3DVolumeTexture9* m_layers = nullptr;
+  std::vector<IDirect3DTexture9*> m_layerSurfaces;  // slice by slice, each held
 };

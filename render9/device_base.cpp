@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "render9/resources.h"
+#include "render9/texture_layers.h"
 #include "platform/safeguards.h"
 
 namespace r9 {
@@ -1099,7 +1100,8 @@ HRESULT DeviceBase::CreateVolumeTexture(UINT width, UINT height, UINT depth, UIN
   if (HRESULT hr = Enter("CreateVolumeTexture"); FAILED(hr)) return hr;
   if (texture == nullptr || shared != nullptr || !SizeOk(width, 2048) || !SizeOk(height, 2048) ||
       !SizeOk(depth, 2048) || !GetFormatInfo(format).texture || GetFormatInfo(format).compressed ||
-      !LevelsFor(width, height, depth, levels) || LevelBytes(format, width, height, depth) > (256u << 20))
+      !LevelsFor(width, height, (usage & R9USAGE_TEXTURELAYERS) != 0 ? 1 : depth, levels) ||
+      LevelBytes(format, width, height, depth) > (256u << 20))
     return D3DERR_INVALIDCALL;
   auto* t = new VolumeTexture(this, NextLabel("vol"), width, height, depth, levels, usage, format, pool);
   OnResourceCreated(t);

@@ -16,6 +16,7 @@
 
 #include "render9/ffp_shader.h"
 #include "render9/resources.h"
+#include "render9/texture_layers.h"
 #include "render9/test_hooks.h"
 #include "render9/window.h"
 #include "platform/safeguards.h"
@@ -864,8 +865,9 @@ class GlDevice final : public DeviceBase {
       auto made = std::make_unique<GlTexture>();
       glGenTextures(1, &made->name);
       made->target = t->type == D3DRTYPE_CUBETEXTURE ? GL_TEXTURE_CUBE_MAP
-                     : t->type == D3DRTYPE_VOLUMETEXTURE ? GL_TEXTURE_3D
-                                                         : GL_TEXTURE_2D;
+                     : t->type == D3DRTYPE_VOLUMETEXTURE
+                         ? ((t->usage & R9USAGE_TEXTURELAYERS) != 0 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_3D)
+                         : GL_TEXTURE_2D;
       gl = made.get();
       core->backend = std::move(made);
     }
@@ -902,9 +904,11 @@ class GlDevice final : public DeviceBase {
         LevelAsArgb(t, face, level, &argb);
         const auto w = static_cast<GLsizei>(LevelExtent(t->width, level));
         const auto h = static_cast<GLsizei>(LevelExtent(t->height, level));
-        if (gl->target == GL_TEXTURE_3D)
-          glTexImage3D(GL_TEXTURE_3D, static_cast<GLint>(level), GL_RGBA8, w, h,
-                       static_cast<GLsizei>(LevelExtent(t->depth, level)), 0, GL_BGRA, GL_UNSIGNED_BYTE, argb.data());
+        if (gl->target == GL_TEXTURE_3D || gl->target == GL_TEXTURE_2D_ARRAY)
+          // A layered texture's levels keep every slice.
+          glTexImage3D(gl->target, static_cast<GLint>(level), GL_RGBA8, w, h,
+                       static_cast<GLsizei>(gl->target == GL_TEXTURE_3D ? LevelExtent(t->depth, level) : t->depth), 0,
+                       GL_BGRA, GL_UNSIGNED_BYTE, argb.data());
         else
           glTexImage2D(gl->target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X + face : GL_TEXTURE_2D,
                        static_cast<GLint>(level), GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, argb.data());

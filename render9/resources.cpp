@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+
+#include "render9/texture_layers.h"
 #include "platform/safeguards.h"
 
 // Interface ids: our own values, one per interface.
@@ -310,9 +312,12 @@ VolumeTexture::VolumeTexture(DeviceBase* device, std::string label, UINT width_,
   usage = usage_;
   format = format_;
   pool = pool_;
+  // A layered texture's levels keep every slice.
+  const bool layered = (usage & R9USAGE_TEXTURELAYERS) != 0;
   for (UINT level = 0; level < levels; ++level)
     volumes.push_back(std::make_unique<Volume>(device, label_, LevelExtent(width, level), LevelExtent(height, level),
-                                               LevelExtent(depth, level), format, pool, usage, this));
+                                               layered ? depth : LevelExtent(depth, level), format, pool, usage,
+                                               this));
 }
 
 HRESULT VolumeTexture::GetLevelDesc(UINT level, D3DVOLUME_DESC* desc) {

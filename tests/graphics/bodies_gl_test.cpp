@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -119,42 +120,60 @@ TEST_F(BodiesGlTest, StarOnTheEffectPath) {
   EXPECT_TRUE(Draws("star_effect"));
 }
 
-// The stars of a frame leave as one draw a surface after the walk: the
-// picture is the one of the same stars drawn one by one outside a walk.
-// Close up the walk's stars are full spheres, pixel for pixel the same.
-// Further off, a few pixels wide, they take coarser spheres (12 segments,
-// then 6) whose outline keeps within half a pixel of the full one's: the
-// same pixels covered but for a few at the rims, most of them within a few
-// levels of the full sphere's colours (a texel or so apart where flat
-// faces place the surface a little differently).
+// The stars of a frame leave together after the walk: surfaces of one
+// size from one layered texture, one draw a level, else one draw a surface
+// and level. The picture is the one of the same stars drawn one by one
+// outside a walk, also with a mip filter left on (as the galaxy map screen
+// leaves it), which reads the surfaces' smaller levels. Close up the walk's
+// stars are full spheres, pixel for pixel the same. Further off, a few
+// pixels wide, they take coarser spheres (12 segments, then 6) whose
+// outline keeps within half a pixel of the full one's: the same pixels
+// covered but for a few at the rims, most of them within a few levels of
+// the full sphere's colours (a texel or so apart where flat faces place
+// the surface a little differently).
 TEST_F(BodiesGlTest, StarsDrawnTogetherLookAsEachDrawnAlone) {
+  // An 8 x 8 surface beside the 64 x 64 ones.
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("qv_bodies_gl_small_star_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(folder / "gfx" / "Stars");
+  ASSERT_TRUE(graphics_test::WriteCheckerTexture(device_, (folder / "gfx" / "Stars" / "Star_Small.png").string(),
+                                                 0xFFFF8000u, 0xFF402000u));
+  ResourceManagerRegisterFiles((folder / "gfx").string().c_str(), "*.png");
   const struct {
+    const char* odd;  // the second star's surface
+    DWORD mipFilter;
     float distance;  // the eye's, as a multiple of the close view's
     int leastLit;
-    bool fullSpheres;
-  } views[] = {{1.0f, 3000, true}, {12.0f, 150, false}, {36.0f, 15, false}};
-  ISceneNode* stars[] = {Star(), Star(), Star()};
-  const struct {
-    float x, z, size, speed;
-    const char* surface;
-  } looks[] = {{-20.0f, 0.0f, 80.0f, 0.2f, "Star_Yellow.png"},
-               {120.0f, 60.0f, 50.0f, -0.7f, "Star_Red.png"},
-               {-130.0f, -40.0f, 40.0f, 0.5f, "Star_Yellow.png"}};
-  for (int i = 0; i < 3; ++i) {
-    StarGraphicParams params;
-    params.rotationSpeed = looks[i].speed;
-    params.sunSize = looks[i].size;
-    params.textureName = looks[i].surface;
-    auto* star = static_cast<CStarGraphic*>(stars[i]);
-    star->SetParams(params);
-    // Without glows: outside a walk a star draws no children.
-    while (star->GetChildCount() > 0) star->RemoveChild(star->GetChild(0));
-    D3DXMATRIX place;
-    D3DXMatrixTranslation(&place, looks[i].x, 0.0f, looks[i].z);
-    star->SetLocalMatrix(&place);
-    scene_->AddNode(star);
-  }
+    int mostCoveredByOne;  // pixels lit in one picture only (far views)
+  } views[] = {{"Star_Red.png", D3DTEXF_NONE, 1.0f, 3000, 0},   {"Star_Red.png", D3DTEXF_LINEAR, 1.0f, 3000, 0},
+               {"Star_Small.png", D3DTEXF_LINEAR, 1.0f, 3000, 0}, {"Star_Red.png", D3DTEXF_LINEAR, 12.0f, 150, 8},
+               {"Star_Red.png", D3DTEXF_LINEAR, 36.0f, 15, 6}};
   for (const auto& view : views) {
+    SCOPED_TRACE(::testing::Message() << view.odd << ", mip filter " << view.mipFilter << ", eye at "
+                                      << view.distance << " times the close view's distance");
+    ISceneNode* stars[] = {Star(), Star(), Star()};
+    const struct {
+      float x, z, size, speed;
+      const char* surface;
+    } looks[] = {{-20.0f, 0.0f, 80.0f, 0.2f, "Star_Yellow.png"},
+                 {120.0f, 60.0f, 50.0f, -0.7f, view.odd},
+                 {-130.0f, -40.0f, 40.0f, 0.5f, "Star_Yellow.png"}};
+    for (int i = 0; i < 3; ++i) {
+      StarGraphicParams params;
+      params.rotationSpeed = looks[i].speed;
+      params.sunSize = looks[i].size;
+      params.textureName = looks[i].surface;
+      auto* star = static_cast<CStarGraphic*>(stars[i]);
+      star->SetParams(params);
+      // Without glows: outside a walk a star draws no children.
+      while (star->GetChildCount() > 0) star->RemoveChild(star->GetChild(0));
+      D3DXMATRIX place;
+      D3DXMatrixTranslation(&place, looks[i].x, 0.0f, looks[i].z);
+      star->SetLocalMatrix(&place);
+      scene_->AddNode(star);
+    }
+    device_->SetSamplerState(0, D3DSAMP_MIPFILTER, view.mipFilter);
     LookFrom(D3DXVECTOR3(0.0f, 120.0f, -330.0f) * view.distance, 5000.0f * view.distance);
     scene_->Update(0.5f);
     ASSERT_EQ(scene_->Render(), S_OK);
@@ -187,20 +206,25 @@ TEST_F(BodiesGlTest, StarsDrawnTogetherLookAsEachDrawnAlone) {
       differing += most > 3 ? 1 : 0;
       if (litAlone || litTogether) apartBy.push_back(most);
     }
-    SCOPED_TRACE(::testing::Message() << "eye at " << view.distance << " times the close view's distance");
+    for (ISceneNode* star : stars) {
+      scene_->GetRoot()->RemoveChild(star);
+      star->Release();
+    }
     ASSERT_GT(lit, view.leastLit);
-    if (view.fullSpheres) {
+    if (view.distance == 1.0f) {
       // Only where the CPU's and the GPU's placing round an edge pixel apart.
       EXPECT_LE(differing, lit / 100) << differing << " of " << lit;
       continue;
     }
-    EXPECT_LE(coveredByOne, 2 + lit / 25) << "of " << lit;
+    // Discs 2 to 4 pixels wide are mostly rim: the bound is looser there.
+    EXPECT_LE(coveredByOne, view.mostCoveredByOne) << "of " << lit;
     // A sphere turned inside out covers the same disc with its far side:
     // most of its pixels are then tens of levels off.
     std::nth_element(apartBy.begin(), apartBy.begin() + apartBy.size() / 2, apartBy.end());
     EXPECT_LE(apartBy[apartBy.size() / 2], 10) << "the median pixel's difference";
   }
-  for (ISceneNode* star : stars) star->Release();
+  device_->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(BodiesGlTest, StarOnTheFixedPath) {

@@ -57,9 +57,13 @@ class BodiesTest : public ::testing::Test {
     scene_.Close();
     if (!fixtureFolder_.empty()) std::filesystem::remove_all(fixtureFolder_);
   }
-  // Three stars, two of "Star_Yellow.png" round one of "Star_Red.png",
-  // 1000 units before a camera at the origin.
-  void AddStarsBeforeTheCamera();
+  // Three stars side by side, 1000 units before a camera at the origin, of
+  // the surfaces named (yellow, red, yellow by default).
+  void AddStarsBeforeTheCamera(const std::vector<const char*>& surfaces = {"Star_Yellow.png", "Star_Red.png",
+                                                                            "Star_Yellow.png"});
+  // Three frames (the second as the first, a device loss before the third):
+  // the stars' draws of each, and the buffers and layered textures made.
+  void ExpectStarFrames(const std::vector<std::string>& draws, int layersMade);
   template <typename T>
   T* Keep(T* node) {
     node->AddRef();
@@ -363,18 +367,34 @@ TEST_F(BodiesTest, AStarsRandomValuesSurviveARestoreAndASpeedOfMinusOneIsKept) {
 }
 
 // In the scene's walk the effect path's stars are gathered and leave after
-// it, one draw a surface, from buffers made once and made again after a
-// device loss. A thousand units away the stars are a few pixels wide and
-// take the sphere of 12 segments and 8 rings (115 vertices, 168 triangles:
-// the flat ones at the poles left out), whose triangles start after the
-// full sphere's for the buffers' 11 stars.
-TEST_F(BodiesTest, AFramesStarsDrawTogetherOneDrawASurface) {
+// it. A thousand units away they are a few pixels wide and take the sphere
+// of 12 segments and 8 rings (115 vertices, 168 triangles: the flat ones
+// at the poles left out), whose triangles start after the full sphere's
+// for the buffers' 11 stars. Surfaces of one size share a layered texture
+// and every star leaves in one draw; else one draw a surface. Buffers and
+// layers are made once, and again after a device loss.
+TEST_F(BodiesTest, AFramesStarsOfSurfacesOfOneSizeLeaveInOneDraw) {
   AddStarsBeforeTheCamera();
-  const std::vector<std::string> together = {"DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 230, 25344, 336)",
-                                             "DrawIndexedPrimitive(TRIANGLELIST, 230, 0, 115, 25344, 168)"};
+  ExpectStarFrames({"DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 345, 25344, 504)"}, 1);
+}
+
+TEST_F(BodiesTest, AFramesStarsOfSurfacesOfTwoSizesLeaveInOneDrawASurface) {
+  fixtureFolder_ = std::filesystem::temp_directory_path() /
+                   ("qv_bodies_small_star_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  std::filesystem::create_directories(fixtureFolder_ / "gfx" / "Stars");
+  ASSERT_TRUE(graphics_test::WriteCheckerTexture(
+      scene_.device, (fixtureFolder_ / "gfx" / "Stars" / "Star_Small.png").string(), 0xFFFF8000u, 0xFF402000u));
+  ResourceManagerRegisterFiles((fixtureFolder_ / "gfx").string().c_str(), "*.png");
+  AddStarsBeforeTheCamera({"Star_Yellow.png", "Star_Small.png", "Star_Yellow.png"});  // 64 x 64 and 8 x 8
+  ExpectStarFrames({"DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 230, 25344, 336)",
+                    "DrawIndexedPrimitive(TRIANGLELIST, 230, 0, 115, 25344, 168)"},
+                   0);
+}
+
+void BodiesTest::ExpectStarFrames(const std::vector<std::string>& draws, int layersMade) {
   const struct {
     bool lostBefore;
-    int buffersMade;
+    int made;
   } frames[] = {{false, 1}, {false, 0}, {true, 1}};
   for (const auto& frame : frames) {
     if (frame.lostBefore) {
@@ -385,8 +405,9 @@ TEST_F(BodiesTest, AFramesStarsDrawTogetherOneDrawASurface) {
     scene_.scene->Update(0.25f);
     ASSERT_EQ(scene_.scene->Render(), S_OK);
     const auto calls = scene_.device->Calls();
-    EXPECT_EQ(Starting(calls, "DrawIndexedPrimitive"), together);
-    EXPECT_EQ(CountStarting(calls, "CreateVertexBuffer"), frame.buffersMade);
+    EXPECT_EQ(Starting(calls, "DrawIndexedPrimitive"), draws);
+    EXPECT_EQ(CountStarting(calls, "CreateVertexBuffer"), frame.made);
+    EXPECT_EQ(CountStarting(calls, "CreateVolumeTexture"), frame.made * layersMade);
   }
 }
 
@@ -462,14 +483,13 @@ TEST_F(BodiesTest, StarsOfAnEffectWithoutTheTogetherTechniqueDrawThemselves) {
   EXPECT_EQ(CountStarting(calls, "CreateVertexBuffer"), 0);
 }
 
-void BodiesTest::AddStarsBeforeTheCamera() {
+void BodiesTest::AddStarsBeforeTheCamera(const std::vector<const char*>& surfaces) {
   ICamera* camera = scene_.scene->GetCamera();
   camera->SetViewport(D3DVIEWPORT9{0, 0, 64, 64, 1.0f, 5000.0f});
   camera->SetFreeLook(true);
   camera->SetYAxisUp(true);
   camera->SetEyeAndDirection(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 1));
-  const char* surfaces[] = {"Star_Yellow.png", "Star_Red.png", "Star_Yellow.png"};
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < surfaces.size(); ++i) {
     auto* star = Keep(new CStarGraphic());
     StarGraphicParams params;
     params.sunSize = 80.0f;
@@ -478,7 +498,7 @@ void BodiesTest::AddStarsBeforeTheCamera() {
     star->SetParams(params);
     ASSERT_EQ(star->Init(scene_.scene), S_OK);
     D3DXMATRIX place;
-    D3DXMatrixTranslation(&place, (i - 1) * 200.0f, 0.0f, 1000.0f);
+    D3DXMatrixTranslation(&place, (static_cast<float>(i) - 1.0f) * 200.0f, 0.0f, 1000.0f);
     star->SetLocalMatrix(&place);
     scene_.scene->AddNode(star);
   }

@@ -10,6 +10,7 @@
 #include "render9/d3dx9.h"
 #include "render9/gl_device.h"
 #include "render9/test_hooks.h"
+#include "render9/texture_layers.h"
 #include "shared_gl_device.h"
 #include "support/test_support.h"
 
@@ -139,6 +140,87 @@ TEST_F(EffectGlTest, AComputedTextureMatchesItsFunctionAtTexelCentres) {
   volume->UnlockBox(0);
   volume->Release();
   for (ID3DXTextureShader* s : {ramp, glow, haze}) s->Release();
+}
+
+// A layered texture's mip levels halve each slice and keep every slice: a
+// program reads slice k at level l as the picture put there, for every
+// slice at every level (a volume's levels would have halved the slices).
+TEST_F(EffectGlTest, ALayeredTexturesLevelsKeepEverySlice) {
+  static const char kReader[] = R"(
+param float Slice;
+param float Lod;
+param texture Layers;
+program Read {
+  vertex {
+    layout(location = 0) in vec3 a_position;
+    void main() { gl_Position = vec4(a_position, 1.0); }
+  }
+  fragment {
+    uniform sampler2DArray Layers;
+    uniform float Slice;
+    uniform float Lod;
+    out vec4 o_colour;
+    void main() { o_colour = textureLod(Layers, vec3(0.5, 0.5, Slice), Lod); }
+  }
+}
+technique Read { pass P0 { program = Read; Texture[0] = Layers; } }
+)";
+  ID3DXEffect* reader = nullptr;
+  ASSERT_EQ(D3DXCreateEffect(device_, kReader, sizeof(kReader) - 1, nullptr, nullptr, 0, nullptr, &reader, nullptr),
+            S_OK);
+  constexpr UINT kSlices = 3;
+  IDirect3DVolumeTexture9* layers = nullptr;
+  ASSERT_EQ(device_->CreateVolumeTexture(8, 8, kSlices, 0, R9USAGE_TEXTURELAYERS, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
+                                         &layers, nullptr),
+            S_OK);
+  ASSERT_EQ(layers->GetLevelCount(), 4u);  // 8, 4, 2 and 1 texels wide
+  const auto colour = [](UINT slice, UINT level) { return 0xFF000040u | (slice * 0x50u) << 16 | (level * 0x40u) << 8; };
+  for (UINT level = 0; level < 4; ++level) {
+    D3DVOLUME_DESC desc{};
+    ASSERT_EQ(layers->GetLevelDesc(level, &desc), S_OK);
+    EXPECT_EQ(desc.Width, 8u >> level);
+    EXPECT_EQ(desc.Depth, kSlices) << "level " << level;
+    D3DLOCKED_BOX box{};
+    ASSERT_EQ(layers->LockBox(level, &box, nullptr, 0), S_OK);
+    for (UINT slice = 0; slice < kSlices; ++slice)
+      for (UINT y = 0; y < desc.Height; ++y)
+        for (UINT x = 0; x < desc.Width; ++x)
+          static_cast<DWORD*>(static_cast<void*>(static_cast<BYTE*>(box.pBits) + slice * box.SlicePitch +
+                                                 y * box.RowPitch))[x] = colour(slice, level);
+    layers->UnlockBox(level);
+  }
+  struct Vertex {
+    float x, y, z;
+  };
+  const Vertex quad[] = {{-1, 1, 0.5f}, {1, 1, 0.5f}, {-1, -1, 0.5f}, {1, -1, 0.5f}};
+  ASSERT_EQ(reader->SetTexture("Layers", layers), S_OK);
+  // Levels are read only with a mip filter on.
+  device_->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+  for (UINT slice = 0; slice < kSlices; ++slice) {
+    for (UINT level = 0; level < 4; ++level) {
+      reader->SetFloat("Slice", static_cast<float>(slice));
+      reader->SetFloat("Lod", static_cast<float>(level));
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+      device_->BeginScene();
+      device_->SetFVF(D3DFVF_XYZ);
+      ASSERT_EQ(reader->SetTechnique("Read"), S_OK);
+      UINT passes = 0;
+      ASSERT_EQ(reader->Begin(&passes, 0), S_OK);
+      ASSERT_EQ(reader->BeginPass(0), S_OK);
+      ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex)), S_OK);
+      reader->EndPass();
+      reader->End();
+      device_->EndScene();
+      std::vector<DWORD> argb;
+      UINT w = 0, h = 0;
+      ASSERT_EQ(r9::test::ReadBackBuffer(device_, &argb, &w, &h), S_OK);
+      EXPECT_EQ(argb[(h / 2) * w + w / 2], colour(slice, level)) << "slice " << slice << ", level " << level;
+    }
+  }
+  device_->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+  device_->SetTexture(0, nullptr);
+  layers->Release();
+  reader->Release();
 }
 
 // The fixed-function pass of an effect draws what DrawSubset draws without

@@ -539,22 +539,60 @@ technique Ring {
 }
 """
 
-# The flames of one star, shared by the program that draws a star alone and
-# the one that draws a frame's stars together.
+# The flames of one star, shared by the programs that draw a star alone and
+# those that draw a frame's stars together. Each defines FlameSample first:
+# where the star's surface picture is read.
 STAR_FLAME = """
     // The surface stirred by noise that drifts as the star turns.
     vec4 Flame(vec2 surface, float turn, float seedU, float seedV, float strength, float stir) {
       vec2 drift = vec2(seedU + turn * 0.05, seedV - turn * 0.03);
       vec2 n = texture(Noise_Tex, surface * 2.0 + drift).rg - 0.5;
       vec2 uv = surface + n * (0.05 + stir);
-      vec3 flame = texture(Flame_Tex, uv).rgb;
+      vec3 flame = FlameSample(uv);
       float glow = 1.1 + 0.3 * strength * texture(Noise_Tex, uv * 3.0 - drift).r;
       return vec4(flame * glow, 1.0);
     }
 """
 
-STAR_PASS_STATES = """    Texture[0] = Flame_Tex;
-    Texture[1] = Noise_Tex;
+# The surface picture read from one texture.
+FLAME_FROM_TEXTURE = """
+    vec3 FlameSample(vec2 uv) { return texture(Flame_Tex, uv).rgb; }
+"""
+
+# The stars drawn together: each star placed in world space, its values
+# (and its surface's slice of the layered texture) on its vertices.
+STARS_TOGETHER_VERTEX = """  vertex {
+    layout(location = 0) in vec3 a_position;
+    layout(location = 5) in vec2 a_uv;
+    layout(location = 6) in vec2 a_seeds;
+    layout(location = 7) in vec2 a_turn;
+    layout(location = 8) in vec2 a_turbulence;
+    uniform mat4 ViewProjection;
+    out vec2 v_uv;
+    flat out vec2 v_seeds;
+    flat out vec2 v_turn;
+    flat out float v_turbulence;
+    flat out float v_layer;
+    void main() {
+      gl_Position = ViewProjection * vec4(a_position, 1.0);
+      v_uv = a_uv;
+      v_seeds = a_seeds;
+      v_turn = a_turn;
+      v_turbulence = a_turbulence.x;
+      v_layer = a_turbulence.y;
+    }
+  }"""
+
+STARS_TOGETHER_INPUTS = """    uniform sampler2D Noise_Tex;
+    in vec2 v_uv;
+    flat in vec2 v_seeds;
+    flat in vec2 v_turn;
+    flat in float v_turbulence;
+    flat in float v_layer;
+    out vec4 o_colour;
+"""
+
+STAR_PASS_STATES = """    Texture[1] = Noise_Tex;
     AddressU[0] = Wrap;
     AddressV[0] = Clamp;
     AddressU[1] = Wrap;
@@ -570,7 +608,9 @@ STAR_FX = """// A star: its surface texture stirred by moving noise into flames,
 // at the rim of the disc. The noise is computed when the effect loads.
 // "Flames" draws one star with its own values; "FlamesTogether" draws many
 // stars of one surface at once, each placed in world space with its values
-// on its vertices.
+// on its vertices; "FlamesLayered" draws stars of many surfaces at once,
+// each surface a slice of one layered texture ("Flame_Layers") chosen by the
+// star's vertices.
 param float4x4 WorldViewProjection : WorldViewProjection;
 param float4x4 World : World;
 param float4x4 View : View;
@@ -578,6 +618,7 @@ param float4x4 Projection : Projection;
 param float4x4 ViewProjection;
 param float t = 0;
 param texture Flame_Tex;
+param texture Flame_Layers;
 param texture Noise_Tex < string function = "MakeNoise"; int width = 64; int height = 64; >;
 param float sunSize = 80;
 param float noiseSeed0 = 0.5;
@@ -630,39 +671,26 @@ program Flames {
     in vec2 v_uv;
     in vec3 v_normal;
     out vec4 o_colour;
-""" + STAR_FLAME + """
+""" + FLAME_FROM_TEXTURE + STAR_FLAME + """
     void main() { o_colour = Flame(v_uv, t, noiseSeed0, noiseSeed1, quality, turbulence); }
   }
 }
 
 program FlamesTogether {
-  vertex {
-    layout(location = 0) in vec3 a_position;
-    layout(location = 5) in vec2 a_uv;
-    layout(location = 6) in vec2 a_seeds;
-    layout(location = 7) in vec2 a_turn;
-    layout(location = 8) in vec2 a_turbulence;
-    uniform mat4 ViewProjection;
-    out vec2 v_uv;
-    flat out vec2 v_seeds;
-    flat out vec2 v_turn;
-    flat out float v_turbulence;
-    void main() {
-      gl_Position = ViewProjection * vec4(a_position, 1.0);
-      v_uv = a_uv;
-      v_seeds = a_seeds;
-      v_turn = a_turn;
-      v_turbulence = a_turbulence.x;
-    }
-  }
+""" + STARS_TOGETHER_VERTEX + """
   fragment {
     uniform sampler2D Flame_Tex;
-    uniform sampler2D Noise_Tex;
-    in vec2 v_uv;
-    flat in vec2 v_seeds;
-    flat in vec2 v_turn;
-    flat in float v_turbulence;
-    out vec4 o_colour;
+""" + STARS_TOGETHER_INPUTS + FLAME_FROM_TEXTURE + STAR_FLAME + """
+    void main() { o_colour = Flame(v_uv, v_turn.x, v_seeds.x, v_seeds.y, v_turn.y, v_turbulence); }
+  }
+}
+
+program FlamesLayered {
+""" + STARS_TOGETHER_VERTEX + """
+  fragment {
+    uniform sampler2DArray Flame_Layers;
+""" + STARS_TOGETHER_INPUTS + """
+    vec3 FlameSample(vec2 uv) { return texture(Flame_Layers, vec3(uv, v_layer)).rgb; }
 """ + STAR_FLAME + """
     void main() { o_colour = Flame(v_uv, v_turn.x, v_seeds.x, v_seeds.y, v_turn.y, v_turbulence); }
   }
@@ -671,12 +699,21 @@ program FlamesTogether {
 technique Flames {
   pass P0 {
     program = Flames;
+    Texture[0] = Flame_Tex;
 """ + STAR_PASS_STATES + """  }
 }
 
 technique FlamesTogether {
   pass P0 {
     program = FlamesTogether;
+    Texture[0] = Flame_Tex;
+""" + STAR_PASS_STATES + """  }
+}
+
+technique FlamesLayered {
+  pass P0 {
+    program = FlamesLayered;
+    Texture[0] = Flame_Layers;
 """ + STAR_PASS_STATES + """  }
 }
 """
