@@ -878,3 +878,6 @@ bool StarbaseRuleAllowsRemove(const TradeDeal& deal, const classStarShip& starba
 LONG FindAcceptableAmount(TradeDeal& deal, LONG amount, LONG maximum, LONG giver) {
   return tradedeal::FindAcceptableAmountImpl(deal, amount, maximum, giver);
 }
+
+// Filled by the next change: until then an accepted deal moves nothing.
+TradeExecution TradeDeal::ExecuteDeal() { return TradeExecution(); }

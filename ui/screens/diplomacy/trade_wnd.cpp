@@ -411,6 +411,7 @@ void CTradeWnd::Open(LONG slot) {
     return;
   if (!m_created) Create();
   m_deal.subjects = TradeSubjects();
+  ForgetPhrases();
   m_previousState = m_deal.state;
   m_deal.localSlot = static_cast<LONG>(g_ulLocalPlayerID);
   m_deal.partnerSlot = slot;
@@ -707,8 +708,7 @@ void CTradeWnd::ClearTreatySelection(LONG slot) {
   if (ListBox* list = AvailableList(SideOfSlot(slot), TRADE_ITEM_TREATY)) list->ClearSelection();
 }
 
-void CTradeWnd::UpdateOffer() {
-  // The deal follows the rows, in their order.
+void CTradeWnd::SyncDealFromRows() {
   for (int side = 0; side < kSides; ++side) {
     std::vector<TradeItem>& offer = m_deal.OfferOf(SlotOfSide(side));
     offer.clear();
@@ -725,14 +725,23 @@ void CTradeWnd::UpdateOffer() {
       offer.push_back(item);
     }
   }
-  m_deal.flags &= ~TRADE_FLAG_PEACE;
-  if (m_deal.Empty()) {
-    SetLineColour(0);
-    return;
-  }
-  const TradeOfferVerdict verdict = EvaluateOffer(nullptr, nullptr, nullptr);
-  SetLineColour(verdict == TRADE_VERDICT_ACCEPTED ? 1 : verdict == TRADE_VERDICT_NOTHING ? 0 : 2);
 }
+
+void CTradeWnd::ForgetPhrases() {
+  for (int channel = 0; channel < 2; ++channel) {
+    m_phraseKey[channel].clear();
+    m_phraseText[channel].clear();
+  }
+}
+
+// Filled by the next change: the partner's answers are shown once the deal
+// gives them.
+void CTradeWnd::ChoosePartnerReply() {}
+
+void CTradeWnd::ShowPartnerReply(const TradePartnerReply& reply) { (void)reply; }
+
+// Filled by the next change: until then an accepted deal moves nothing.
+TradeExecution CTradeWnd::ExecuteDeal() { return TradeExecution(); }
 
 TradeOfferVerdict CTradeWnd::EvaluateOffer(LONGLONG* difference, DWORD* gain, DWORD* cost) {
   return ::EvaluateOffer(m_deal, difference, gain, cost);

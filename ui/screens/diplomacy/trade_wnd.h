@@ -11,8 +11,9 @@
 // The window owns one TradeDeal (empire/trade_deal.h) and mirrors its two
 // offers: every rule (what may be given, the partner's valuation, the
 // starbase rule, the amount search) is the deal's, asked under the
-// game-state lock. Showing the window changes nothing in the game; Send and
-// Leave only log until the deal can be carried out.
+// game-state lock. Showing the window changes nothing in the game; an
+// accepted deal is carried out by the deal (TradeDeal::ExecuteDeal) and the
+// partner's answers are the deal's too (TradeDeal::PartnerReply).
 //
 // One window for the run, kept in g_pTradeWnd; popup kind 7 opens it
 // (UiPort::OpenDiplomacy), and nothing opens it without a local player.
@@ -118,6 +119,13 @@ class CTradeTreatyPopup : public classEditFieldWin {
   LONG m_chosen = -1;
 };
 
+// The two voices of the conversation; each keeps the last phrase it was
+// asked for, so a line keeps its wording while the same key is asked again.
+enum TradeChannel : int {
+  TRADE_CHANNEL_PARTNER = 0,  // the partner speaks to the player
+  TRADE_CHANNEL_PLAYER = 1,   // the player speaks to the partner
+};
+
 class CTradeWnd : public classEditFieldWin {
  public:
   static constexpr int kPopupKind = 7;
@@ -161,9 +169,45 @@ class CTradeWnd : public classEditFieldWin {
   void RemoveInfluenceItem(LONG slot);
   void AddThirdPartyTreaty(LONG item, const std::string& text, LONG giver, LONG third);
   void ClearTreatySelection(LONG slot);
-  // The deal follows the offers; the partner's verdict colours the
-  // player's line.
+  // After every change of the offers: the deal follows the rows, both
+  // lines are chosen again and the partner's verdict colours the player's
+  // line.
   void UpdateOffer();
+  // The deal follows the offer rows, in their order.
+  void SyncDealFromRows();
+
+  // ---- The conversation
+  // The text of a phrase key said through the channel, its placeholders
+  // replaced; the key itself when the phrase database has none.
+  std::string GetPhrase(const std::string& key, int channel);
+  // Sets GetPhrase's text into the formatted-text control.
+  void ShowPhrase(const char* objId, const std::string& key, int channel);
+  // The side's offer rows joined into one sentence part.
+  void DescribeOfferList(std::string& out, int side) const;
+  // Builds the player's line from the phrase key with the opening
+  // sentence and the offers' summary when asked.
+  void ComposePlayerLine(const std::string& key, bool opener, bool summary);
+  // Picks the player's line for the offers and the topic; may change the
+  // topic.
+  void ChoosePlayerLine();
+  // The partner's answer for the topic (TradeDeal::PartnerReply), shown.
+  void ChoosePartnerReply();
+  // Shows what the partner's answer asks of the window.
+  void ShowPartnerReply(const TradePartnerReply& reply);
+  // Carries the deal out and shows it; a declaration of war closes the
+  // window.
+  TradeExecution ExecuteDeal();
+  // Empties both channels' last phrases (a new conversation).
+  void ForgetPhrases();
+  const std::string& CachedPhraseKey(int channel) const { return m_phraseKey[channel]; }
+
+  // ---- The video area
+  // The partner's movie, or its picture when it has none.
+  void PlayPartnerVideo();
+  // The report the combo chose (1 to 5) in place of the video.
+  void ShowReport();
+  void SetReport(LONG report) { m_report = report; }
+  LONG Report() const { return m_report; }
   TradeOfferVerdict EvaluateOffer(LONGLONG* difference, DWORD* gain, DWORD* cost);
   // 1 accept colour, 2 reject colour, anything else neutral.
   void SetLineColour(int code);
@@ -215,6 +259,10 @@ class CTradeWnd : public classEditFieldWin {
   CTradeAmountPopup* m_amountPopup = nullptr;
   CTradeTreatyPopup* m_treatyPopup = nullptr;
   PlanetRowTemplate m_rowTemplate;
+  // The channels' last phrase keys and texts.
+  std::string m_phraseKey[2];
+  std::string m_phraseText[2];
+  LONG m_report = 0;
 };
 
 extern CTradeWnd* g_pTradeWnd;
