@@ -81,7 +81,7 @@ inline constexpr TradePhraseKey kKeys[] = {
     {"AI_WANTS_PEACE_REGRETS_ATTACKING", {nullptr}},
     {"AI_WANTS_PEACE_WAR_WEARY", {nullptr}},
     {"AI_WANTS_PEACE_BIGGER_FISH", {nullptr}},
-    {"AI_TRIBUTE_DEMAND_RELATIONS_OK", {"[CashValue]", nullptr}},
+    {"AI_TRIBUTE_DEMAND_RELATIONS_OK", {nullptr}},
     {"AI_TRIBUTE_DEMAND_RELATIONS_LOW", {"[CashValue]", nullptr}},
     {"AI_TRIBUTE_DEMAND_TECH_INSTEAD", {nullptr}},
     {"AI_TRIBUTE_DEMAND_PLANET_INSTEAD", {nullptr}},
