@@ -1145,3 +1145,13 @@ TradeExecution TradeDeal::ExecuteDeal() {
   GameStateGuard guard;
   return tradedeal::ExecuteDealImpl(*this);
 }
+
+void TradeDeal::NoteTributeAnswer(bool paid) {
+  GameStateGuard guard;
+  classCivilization* H = tradedeal::CivAt(localSlot);
+  classCivilization* P = tradedeal::CivAt(partnerSlot);
+  if (H == nullptr || P == nullptr || H == P) return;
+  LONG& goodwill = P->m_TradeGoodwill[H->m_PlayerID];
+  goodwill = tradedeal::AddClamped(goodwill, paid ? 1 : -1);
+  if (paid) P->ImproveRelation(static_cast<ULONG>(H->m_PlayerID));
+}
