@@ -228,6 +228,12 @@ struct TradeDeal {
   // generator.
   TradeExecution ExecuteDeal();
 
+  // The player's answer to the partner's demand for tribute: paid, the
+  // partner's goodwill tally toward the player grows and its relation
+  // improves a step (up to 8); refused, the tally shrinks. Under the
+  // game-state lock.
+  void NoteTributeAnswer(bool paid);
+
   // The partner's answer for the deal's state: it may evaluate the offers,
   // carry the deal out, change relations and the partner's memories of the
   // player, fill the offers with its own proposal and change the state.

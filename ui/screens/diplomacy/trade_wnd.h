@@ -32,6 +32,7 @@
 #include "ui/screens/planet/planet_rows.h"
 
 class CTradeWnd;
+class ComboBox;
 class CustomListBox;
 class ListBox;
 
@@ -47,6 +48,8 @@ class CTradeItemWnd : public CCustomListBoxEntry {
   void SetKind(TradeItemKind kind);
   TradeItemKind Kind() const { return m_kind; }
   LONG Amount() const { return m_amount; }
+  // The amount of a row the deal put there (the partner's own proposal).
+  void SetAmount(LONG amount) { m_amount = amount; }
   const std::string& Text() const { return m_text; }
   // The icon of a kind; empty for none.
   static const char* KindPicture(TradeItemKind kind);
@@ -130,6 +133,7 @@ class CTradeWnd : public classEditFieldWin {
  public:
   static constexpr int kPopupKind = 7;
   static constexpr int kSides = 2;  // 0 the player (left), 1 the partner (right)
+  static constexpr LONG kReports = 6;  // the combo: the video and five reports
   static constexpr D3DCOLOR kNeutralColour = 0xFFFFFFFFu;
   static constexpr D3DCOLOR kAcceptColour = 0xFF00FF00u;
   static constexpr D3DCOLOR kRejectColour = 0xFFFF0000u;
@@ -197,6 +201,15 @@ class CTradeWnd : public classEditFieldWin {
   // Carries the deal out and shows it; a declaration of war closes the
   // window.
   TradeExecution ExecuteDeal();
+  // The opening of a conversation: the partner's answer for the topic, the
+  // player's line and the partner's video.
+  void RefreshConversation();
+  // The offer rows follow the deal's two offers (after the partner put its
+  // own proposal there).
+  void ShowDealOffers();
+  // The player's answer to the partner's proposal: 1 accepted (Send), 2
+  // refused (Leave or Close), 0 none yet.
+  LONG PlayerAnswer() const { return m_answer; }
   // Empties both channels' last phrases (a new conversation).
   void ForgetPhrases();
   const std::string& CachedPhraseKey(int channel) const { return m_phraseKey[channel]; }
@@ -208,6 +221,7 @@ class CTradeWnd : public classEditFieldWin {
   void ShowReport();
   void SetReport(LONG report) { m_report = report; }
   LONG Report() const { return m_report; }
+  ComboBox* ReportCombo() const { return m_reportCombo; }
   TradeOfferVerdict EvaluateOffer(LONGLONG* difference, DWORD* gain, DWORD* cost);
   // 1 accept colour, 2 reject colour, anything else neutral.
   void SetLineColour(int code);
@@ -218,6 +232,11 @@ class CTradeWnd : public classEditFieldWin {
   void NextPartner();
   void PreviousPartner();
   void SwitchPartner(LONG slot);
+
+  // The text describing an item (id of the available list, key of an
+  // offered row): a treaty's, a technology's, an offered starbase's name
+  // and abilities; empty for the rest.
+  std::string ItemDescription(TradeItemKind kind, LONG id, DWORD key, bool offered) const;
 
   // ---- What the window shows (tests)
   ListBox* AvailableList(int side, TradeItemKind kind) const;
@@ -244,6 +263,16 @@ class CTradeWnd : public classEditFieldWin {
   CTradeItemWnd* FindRow(int side, TradeItemKind kind, DWORD key) const;
   void SetAddMode(int side, bool add);
   void ShowMessage(const std::string& text);
+  // The right click on an available item or an offered row: its
+  // description in the message box, or the ship report of a ship.
+  void DescribeItem(TradeItemKind kind, LONG id, DWORD key, bool offered);
+  void PlayPartnerCue();
+  // The tables of the Send and Leave buttons after the partner's own
+  // proposals; false when the window closed.
+  bool AnswerProposal(bool accepted);
+  // The player's line after a deal was carried out; the window closes when
+  // the deal declared war.
+  void ShowDealDone(const TradeExecution& done);
   bool AcceptsPartner(LONG slot) const;
   void StepPartner(int step);
 
@@ -263,6 +292,10 @@ class CTradeWnd : public classEditFieldWin {
   std::string m_phraseKey[2];
   std::string m_phraseText[2];
   LONG m_report = 0;
+  ComboBox* m_reportCombo = nullptr;
+  LONG m_answer = 0;
+  // The partner's cue silenced the map music while event music played.
+  bool m_mutedMusic = false;
 };
 
 extern CTradeWnd* g_pTradeWnd;
