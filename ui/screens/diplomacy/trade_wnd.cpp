@@ -1202,7 +1202,8 @@ LONG CTradeWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
       return 1;
     }
   }
-  if (kind == kComboSelectKind && m_reportCombo != nullptr && field == m_reportCombo->id) {
+  // Notifications name a control by its field id, not its window id.
+  if (kind == kComboSelectKind && m_reportCombo != nullptr && field == Field("Trade_View_Combo_Back")) {
     if (wparam < static_cast<WPARAM>(kReports)) {
       m_report = static_cast<LONG>(wparam);
       if (m_report == 0)

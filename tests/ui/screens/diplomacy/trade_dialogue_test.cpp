@@ -21,6 +21,9 @@
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/combo_box.h"
+#include "ui/framework/list_box.h"
+#include "ui/framework/push_button.h"
 #include "ui/screens/diplomacy/trade_wnd.h"
 #include "ui/screens/game/headline_wnd.h"
 
@@ -299,6 +302,35 @@ TEST_F(TradeDialogueTest, ThePartnersMovieFollowsItsMoodAndFallsBackToItsPicture
     EXPECT_TRUE(Hidden("Trade_Video_FText")) << c.relation;
     EXPECT_FALSE(Hidden("Trade_Video_Picture")) << c.relation;
   }
+}
+
+TEST_F(TradeDialogueTest, TheReportComboSwitchesReportsAndItsFirstItemRestartsTheVideo) {
+  ComboBox* combo = window->ReportCombo();
+  ASSERT_NE(combo, nullptr);
+  ASSERT_EQ(combo->GetCount(), 6);
+  ListBox* list = combo->list;
+  // Opens the list with the arrow and clicks the line of the item.
+  const auto choose = [&](int line) {
+    ASSERT_TRUE(harness.ClickMiddle(combo->button));
+    ASSERT_FALSE(list->IsHidden());
+    const RECT r = list->GetScreenRect();
+    const int x = (r.left + r.right) / 2;
+    const int y = r.top + list->textOffsetY + list->lineHeight * line + list->lineHeight / 2;
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    ASSERT_TRUE(
+        harness.RunText("WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n"));
+  };
+  choose(2);
+  EXPECT_EQ(window->Report(), 2);
+  EXPECT_EQ(window->FieldText("Trade_Video_FText").rfind(DiplomacyText("DiplomacyStatus"), 0), 0u);
+  EXPECT_FALSE(Hidden("Trade_Video_FText"));
+  g_opened.clear();
+  g_playable = {"Quorl_Calm"};
+  choose(0);
+  EXPECT_EQ(window->Report(), 0);
+  EXPECT_EQ(g_opened, std::vector<std::string>{"Quorl_Calm"});
+  EXPECT_TRUE(Hidden("Trade_Video_FText"));
+  EXPECT_FALSE(Hidden("Trade_Video_Picture"));
 }
 
 TEST_F(TradeDialogueTest, TheReportsAndTheVideoChangeNothingInTheGame) {
