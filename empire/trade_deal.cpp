@@ -3,10 +3,12 @@
 #include "empire/trade_deal.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
@@ -19,12 +21,16 @@
 #include "empire/empire_walks.h"
 #include "empire/power_rating.h"
 #include "empire/treaty.h"
+#include "ports/ui_port.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/sector_mapper.h"
 #include "objects/object_types.h"
 #include "objects/planet.h"
 #include "objects/starbase.h"
+#include "objects/asteroid_field.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
+#include "platform/format.h"
 #include "platform/safeguards.h"
 
 // The rules' helpers live in a named namespace of their own: the game model
@@ -877,4 +883,275 @@ bool StarbaseRuleAllowsRemove(const TradeDeal& deal, const classStarShip& starba
 }
 LONG FindAcceptableAmount(TradeDeal& deal, LONG amount, LONG maximum, LONG giver) {
   return tradedeal::FindAcceptableAmountImpl(deal, amount, maximum, giver);
+}
+
+namespace tradedeal {
+
+// The map redraws the square of tiles a ship's sensors covered.
+constexpr DWORD kMapMsgSensorRevealMoved = 1037;
+// A relation rises only when the draw modulo the margin exceeds this.
+constexpr Value kRelationBumpDraw = 1000;
+
+// What carrying out one offer gathers for the end of the deal.
+struct Carrying {
+  bool partnerSurrenders = false;
+  bool playerSurrenders = false;
+  TradeExecution out;
+};
+
+// The AI worker may have spent, lost or learned what a row names since it
+// went into the offer: such a row is left out, the rest of the deal stands.
+void SkipRow(const char* what, LONG id, const classCivilization* giver, TradeExecution& out) {
+  DebugMessage("TradeDeal: %s %ld of empire %ld is no longer its to give; row skipped", what,
+               static_cast<long>(id), static_cast<long>(giver->m_PlayerID));
+  ++out.skippedRows;
+}
+
+LONG AddClamped(LONG value, LONGLONG amount) {
+  return static_cast<LONG>(std::clamp<LONGLONG>(static_cast<LONGLONG>(value) + amount, INT32_MIN, INT32_MAX));
+}
+
+void MoveAmount(const TradeItem& row, classCivilization* giver, classCivilization* receiver) {
+  if (row.id == TRADE_MONEY_ID) {
+    receiver->AddTreasury(row.amount);
+    giver->AddTreasury(-static_cast<LONGLONG>(row.amount));
+  } else if (row.id == TRADE_INFLUENCE_ID) {
+    receiver->m_InfluenceTotal = AddClamped(receiver->m_InfluenceTotal, row.amount);
+    giver->m_InfluenceTotal = AddClamped(giver->m_InfluenceTotal, -static_cast<LONGLONG>(row.amount));
+  }
+}
+
+// The receiver owns the good from now on; the giver stays its source, so
+// the receiver can never offer it back.
+void MoveGood(const TradeItem& row, classCivilization* giver, classCivilization* receiver, TradeExecution& out) {
+  const classTradeGoodSlot* from = giver->GetTradeGoodSlot(static_cast<int>(row.id));
+  classTradeGoodSlot* to = receiver->GetTradeGoodSlot(static_cast<int>(row.id));
+  if (from == nullptr || to == nullptr ||
+      from->m_Values[classTradeGoodSlot::TRADE_GOOD_KIND] != classTradeGoodSlot::TRADE_GOOD_ACTIVE) {
+    SkipRow("trade good", row.id, giver, out);
+    return;
+  }
+  to->m_Values[classTradeGoodSlot::TRADE_GOOD_KIND] = classTradeGoodSlot::TRADE_GOOD_ACTIVE;
+  to->m_Values[classTradeGoodSlot::TRADE_GOOD_OWNER] = giver->m_PlayerID;
+  to->m_Values[classTradeGoodSlot::TRADE_GOOD_ABILITY] = from->m_Values[classTradeGoodSlot::TRADE_GOOD_ABILITY];
+  to->m_Values[classTradeGoodSlot::TRADE_GOOD_AMOUNT] = from->m_Values[classTradeGoodSlot::TRADE_GOOD_AMOUNT];
+  plat::CopyString(to->m_Name, sizeof to->m_Name, from->m_Name);
+}
+
+// Peace made by the giver; when the receiver had started the war, the
+// giver thinks the better of it (its viewpoint factor rises).
+void MakePeaceWith(classCivilization* giver, classCivilization* other, bool weighTheWar) {
+  const bool otherStarted = Stamp(giver, other) < 0;
+  giver->MakePeace(static_cast<ULONG>(other->m_PlayerID));
+  if (weighTheWar && otherStarted)
+    giver->SetGrievance(static_cast<ULONG>(other->m_PlayerID), Viewpoint(giver, other) + 1.0f);
+}
+
+void MoveTreaty(const TradeItem& row, classCivilization* giver, classCivilization* receiver, bool fromPartner,
+                Carrying& c) {
+  const LONG item = TreatyKeyItem(row.key);
+  const LONG thirdSlot = TreatyKeySlot(row.key);
+  switch (item) {
+    case TRADE_TREATY_PEACE:
+      MakePeaceWith(giver, receiver, fromPartner);
+      return;
+    case TRADE_TREATY_ATTACK:
+    case TRADE_TREATY_MAKE_PEACE: {
+      classCivilization* third = CivAt(thirdSlot);
+      if (!Living(third) || third == giver || third == receiver) {
+        SkipRow("treaty with empire", thirdSlot, giver, c.out);
+        return;
+      }
+      if (item == TRADE_TREATY_ATTACK)
+        giver->DeclareWar(static_cast<ULONG>(thirdSlot));
+      else if (fromPartner)  // the player never offers peace with a third empire
+        MakePeaceWith(giver, third, true);
+      return;
+    }
+    case TRADE_TREATY_ALLIANCE:
+      giver->SetRelation(static_cast<ULONG>(receiver->m_PlayerID), classCivilization::RELATION_ALLIED);
+      receiver->SetRelation(static_cast<ULONG>(giver->m_PlayerID), classCivilization::RELATION_ALLIED);
+      return;
+    case TRADE_TREATY_SURRENDER:
+      (fromPartner ? c.partnerSurrenders : c.playerSurrenders) = true;
+      c.out.planetsMoved = true;
+      return;
+    default:
+      break;
+  }
+  const LONG kind = item - TRADE_TREATY_OBJECT;
+  if (kind < 1 || kind > kMaxTreatyObject) return;
+  if (kind == TREATY_DECLARE_WAR) c.out.warDeclared = true;
+  CCoreRef<ITreaty> treaty = CreateTreatyOfKind(kind, giver, receiver, TREATY_DEFAULT_SHARE_PERCENT);
+  if (!treaty) return;
+  treaty->Execute(true);
+  giver->AddTreaty(treaty.Get());
+  receiver->AddTreaty(treaty.Get());
+}
+
+void MovePlanet(const TradeItem& row, classCivilization* giver, classCivilization* receiver, TradeExecution& out) {
+  classPlanet* planet =
+      row.id >= 0 && row.id < MAX_PLANETS ? PlanetOf(row.id, giver->m_PlayerID) : nullptr;
+  if (planet == nullptr) {
+    SkipRow("planet", row.id, giver, out);
+    return;
+  }
+  planet->ChangeOwner(receiver->m_PlayerID, false, false, OWNER_CHANGE_TRADE);
+  out.planetsMoved = true;
+  out.mapChanged = true;
+}
+
+void MoveTech(const TradeItem& row, classCivilization* giver, classCivilization* receiver, bool toPlayer,
+              TradeExecution& out) {
+  const classTech* tech = row.id >= 0 ? TechAt(row.id) : nullptr;
+  if (tech == nullptr || !giver->KnowsTech(tech->m_Id) || receiver->KnowsTech(tech->m_Id)) {
+    SkipRow("technology", row.id, giver, out);
+    return;
+  }
+  // The player sees the researched window only for the target it was
+  // working toward; the partner's bookkeeping always runs.
+  const bool show = !toPlayer || receiver->m_ResearchTarget == tech->m_Id;
+  const bool extendsRange = tech->m_Abilities[ABILITY_RANGE] >= 1;
+  receiver->GiveTech(tech->m_Id, show, false, false);
+  if (extendsRange) out.mapChanged = true;
+}
+
+// A space truck stops building its mining base; while the base still
+// stands it first leaves the base's tile.
+void StopMining(classStarShip* ship) {
+  if (ship->IsSpaceTruck() && ship->GetMiningBaseBuildTurns() > 0 && ship->m_pMiningTarget != nullptr &&
+      !ship->m_pMiningTarget->IsRemoved())
+    ship->PlaceOnEmptyTile();
+  ship->StopMiningBaseWork();
+}
+
+// The main map redraws the square the ship's sensors covered.
+void RedrawAround(classStarShip* ship) {
+  const LONG r = std::max<LONG>(ship->GetSensorRange(), 0);
+  const LONG col = ship->GetTileX();
+  const LONG row = ship->GetTileY();
+  const auto half = [](LONG v) { return static_cast<DWORD>(v) & 0xFFFFu; };
+  const DWORD low = half(std::max<LONG>(row - r, 0)) << 16 | half(std::max<LONG>(col - r, 0));
+  const DWORD high = half(row + r) << 16 | half(col + r);
+  GetUiPort().SendMapMessage(kMapMsgSensorRevealMoved, low,
+                             reinterpret_cast<const void*>(static_cast<uintptr_t>(high)));
+}
+
+void MoveShip(const TradeItem& row, classCivilization* giver, classCivilization* receiver, bool fromPartner,
+              TradeExecution& out) {
+  classStarShip* ship = ShipOf(row.id, giver->m_PlayerID);
+  // A route freighter changes hands only with its route.
+  if (ship == nullptr || ship->IsOnTradeRoute()) {
+    SkipRow("ship", row.id, giver, out);
+    return;
+  }
+  if (fromPartner) {
+    StopMining(ship);
+    ship->SetToNewOwner(receiver->m_PlayerID, false);
+    ship->UpdateSensorReveal(0);
+  } else {
+    ship->ClearMoveSteps(true);
+    ship->ClearOrders(true);
+    ship->ClearAutoModes();
+    StopMining(ship);
+    ship->UpdateSensorReveal(1);
+    ship->SetToNewOwner(receiver->m_PlayerID, false);
+    RedrawAround(ship);
+  }
+  g_pGalaxy->ClearDestinationsTo(ship);
+  if (ship->IsStarbase()) out.mapChanged = true;
+}
+
+void CarryOutOffer(const std::vector<TradeItem>& offer, classCivilization* giver, classCivilization* receiver,
+                   bool fromPartner, Carrying& c) {
+  for (const TradeItem& row : offer) {
+    switch (row.kind) {
+      case TRADE_ITEM_MONEY:
+        MoveAmount(row, giver, receiver);
+        break;
+      case TRADE_ITEM_GOODS:
+        MoveGood(row, giver, receiver, c.out);
+        break;
+      case TRADE_ITEM_TREATY:
+        MoveTreaty(row, giver, receiver, fromPartner, c);
+        break;
+      case TRADE_ITEM_PLANET:
+        MovePlanet(row, giver, receiver, c.out);
+        break;
+      case TRADE_ITEM_TECH:
+        MoveTech(row, giver, receiver, fromPartner, c.out);
+        break;
+      case TRADE_ITEM_SHIP:
+        MoveShip(row, giver, receiver, fromPartner, c.out);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// A good deal for the partner may warm it to the player: the margin of its
+// gain over three times its cost must beat a draw. Worked out in 64 bits:
+// three times a large cost would wrap in 32 and let a costly deal raise
+// the relation.
+void RelationBump(TradeDeal& deal, classCivilization* H, classCivilization* P) {
+  const DWORD rel = Rel(P, H);
+  if (rel == classCivilization::RELATION_WAR || rel >= classCivilization::RELATION_ALLIANCE_BROKEN) return;
+  if (P->GetAttitude(H) <= 1) deal.lastGain >>= 1;
+  if (Might(P) > 5 * Might(H)) deal.lastGain >>= 1;
+  const Value g = deal.lastGain;
+  const Value c3 = 3 * static_cast<Value>(deal.lastCost);
+  if (g <= c3 + 100) return;
+  const Value r = static_cast<Value>(crt_rand());
+  if (r % (g - c3 + 1) <= kRelationBumpDraw) return;
+  P->SetRelation(static_cast<ULONG>(H->m_PlayerID), rel + 1);
+  H->SetRelation(static_cast<ULONG>(P->m_PlayerID), Rel(H, P) + 1);
+}
+
+TradeExecution ExecuteDealImpl(TradeDeal& deal) {
+  classCivilization* H = CivAt(deal.localSlot);
+  classCivilization* P = CivAt(deal.partnerSlot);
+  if (H == nullptr || P == nullptr || H == P) return TradeExecution();
+  P->StampDiplomacyTurn(static_cast<ULONG>(H->m_PlayerID));
+  H->StampDiplomacyTurn(static_cast<ULONG>(P->m_PlayerID));
+  Carrying c;
+  c.out.carriedOut = true;
+  CarryOutOffer(deal.partnerOffer, P, H, true, c);
+  CarryOutOffer(deal.playerOffer, H, P, false, c);
+  RelationBump(deal, H, P);
+  H->RecalcAllAbilities();
+  P->RecalcAllAbilities();
+  if (c.playerSurrenders) H->SurrenderTo(P->m_PlayerID);
+  if (c.partnerSurrenders) P->SurrenderTo(H->m_PlayerID);
+  if (c.out.planetsMoved) {
+    P->RecountColonies();
+    H->RecountColonies();
+    P->CheckEliminated();
+  }
+  if (c.out.mapChanged) {
+    g_pGalaxy->m_lMapRefresh = 1;
+    if (g_pSectorMapper != nullptr) {
+      g_pSectorMapper->SetZOCDirty(true);
+      g_pSectorMapper->SetCivUpdateFlag(true, H->m_PlayerID);
+      g_pSectorMapper->SetCivUpdateFlag(true, P->m_PlayerID);
+    }
+  }
+  return c.out;
+}
+
+}  // namespace tradedeal
+
+TradeExecution TradeDeal::ExecuteDeal() {
+  GameStateGuard guard;
+  return tradedeal::ExecuteDealImpl(*this);
+}
+
+void TradeDeal::NoteTributeAnswer(bool paid) {
+  GameStateGuard guard;
+  classCivilization* H = tradedeal::CivAt(localSlot);
+  classCivilization* P = tradedeal::CivAt(partnerSlot);
+  if (H == nullptr || P == nullptr || H == P) return;
+  LONG& goodwill = P->m_TradeGoodwill[H->m_PlayerID];
+  goodwill = tradedeal::AddClamped(goodwill, paid ? 1 : -1);
+  if (paid) P->ImproveRelation(static_cast<ULONG>(H->m_PlayerID));
 }

@@ -146,6 +146,54 @@ constexpr DWORD TRADE_FLAG_PEACE = 0x10;
 // The highest figure a total or an item value can hold.
 constexpr ULONGLONG TRADE_VALUE_MAX = 0xFFFFFFFFull;
 
+// What carrying out a deal did, for the window that shows it.
+struct TradeExecution {
+  bool carriedOut = false;
+  // A declaration of war was in the deal: the conversation is over and the
+  // trade window closes.
+  bool warDeclared = false;
+  bool planetsMoved = false;
+  bool mapChanged = false;
+  // Rows whose ship, planet or technology was gone, or no longer the
+  // giver's to give, when the deal was carried out.
+  int skippedRows = 0;
+};
+
+// The line colours of the player's line (CTradeWnd::SetLineColour codes).
+enum TradeLineColour : int {
+  TRADE_COLOUR_UNCHANGED = -1,
+  TRADE_COLOUR_NEUTRAL = 0,
+  TRADE_COLOUR_ACCEPT = 1,
+  TRADE_COLOUR_REJECT = 2,
+};
+
+// The partner's answer to the conversation's topic: what it says and what
+// the window does with it. The game-state changes of the answer (relations,
+// the partner's memories, a deal carried out, the partner's own proposal
+// put into the offers) are already made when the answer is returned.
+struct TradePartnerReply {
+  // The phrase the partner says (a key of the phrase database); empty for
+  // no line.
+  std::string phraseKey;
+  // A "Diplomacy" string-table entry the partner's line shows instead of a
+  // phrase (the swap and state errors, the minor race at war); empty for
+  // none.
+  std::string tableEntry;
+  // The colour the player's line takes; TRADE_COLOUR_UNCHANGED keeps it.
+  int colour = TRADE_COLOUR_UNCHANGED;
+  // The partner's own proposal may not be bargained over.
+  bool lock = false;
+  // The window refreshes its lists before the offers are shown (the
+  // partner's proposals start from empty offers).
+  bool refresh = false;
+  // The partner channel forgets its last phrase, so that a fresh
+  // alternative is drawn.
+  bool forgetPhrase = false;
+  // The partner put rows into the offers: the window shows the deal's offers.
+  bool offersChanged = false;
+  TradeExecution execution;
+};
+
 struct TradeDeal {
   LONG localSlot = -1;
   LONG partnerSlot = -1;
@@ -171,6 +219,26 @@ struct TradeDeal {
   void SetAmountItem(LONG slot, LONG id, LONG amount, const std::string& text);
   void RemoveItem(LONG slot, TradeItemKind kind, LONG id);
   bool Empty() const { return playerOffer.empty() && partnerOffer.empty(); }
+
+  // Carries both offers out on the galaxy: what the partner offers goes to
+  // the local player and what the player offers to the partner; the
+  // relation may rise by the last gain and cost; the map and both empires
+  // are brought up to date. The offers are left as they are (the caller
+  // empties them). Under the game-state lock; draws from the rule
+  // generator.
+  TradeExecution ExecuteDeal();
+
+  // The player's answer to the partner's demand for tribute: paid, the
+  // partner's goodwill tally toward the player grows and its relation
+  // improves a step (up to 8); refused, the tally shrinks. Under the
+  // game-state lock.
+  void NoteTributeAnswer(bool paid);
+
+  // The partner's answer for the deal's state: it may evaluate the offers,
+  // carry the deal out, change relations and the partner's memories of the
+  // player, fill the offers with its own proposal and change the state.
+  // Under the game-state lock; draws from the rule generator.
+  TradePartnerReply PartnerReply();
 };
 
 // The partner's judgement of the deal. With a non-zero gain or cost input

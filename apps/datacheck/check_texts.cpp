@@ -8,6 +8,7 @@
 #include "apps/datacheck/datacheck.h"
 #include "empire/diplomacy_topics.h"
 #include "empire/phrase_database.h"
+#include "empire/trade_phrases.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -41,6 +42,31 @@ void CheckRuleTopics(const TopicList& topics, datacheck::CheckResult& result) {
   }
 }
 
+// Every key of the trade conversation has a generic phrase in the neutral
+// bucket, where every race and morality falls back to, and its phrases hold
+// only the empires' names and the tags of the key's own subjects.
+void CheckTradePhrases(const TopicList& topics, datacheck::CheckResult& result) {
+  const LONG generic = GetGenericDialogueIndex();
+  for (const TradePhraseKey& row : trade_phrases::kKeys) {
+    const CTopic* topic = FindTopicIn(topics, row.key);
+    const CPhrase* phrase = topic != nullptr ? topic->GetPhrase(generic, generic, 1) : nullptr;
+    if (phrase == nullptr || !phrase->HasText()) {
+      result.errors.push_back(std::string("trade phrase ") + row.key + ": no generic neutral phrase");
+      continue;
+    }
+    for (const auto& cell : topic->GetCells())
+      for (const CPhrase& held : cell.second)
+        for (const std::string& tag : held.GetTags()) {
+          bool filled = false;
+          for (const char* name : trade_phrases::kEmpireTags) filled = filled || tag == name;
+          for (const char* name : row.tags) filled = filled || (name != nullptr && tag == name);
+          if (!filled)
+            result.errors.push_back(std::string("trade phrase ") + row.key + ": tag " + tag +
+                                    " is never filled in");
+        }
+  }
+}
+
 datacheck::CheckResult CheckTextFiles(const datacheck::CheckContext& context) {
   datacheck::CheckResult result;
   const std::string english = context.installFolder + "/Data/English/";
@@ -56,12 +82,14 @@ datacheck::CheckResult CheckTextFiles(const datacheck::CheckContext& context) {
     LoadTopics(all, doc);
   }
   CheckRuleTopics(all, result);
+  CheckTradePhrases(all, result);
   // The opening journal entry of a new game: a title and a body.
   const CTopic* journey = FindTopicIn(all, "Journal_A_Journey_Begins");
   const LONG generic = GetGenericDialogueIndex();
   const CPhrase* opening = journey != nullptr ? journey->GetPhrase(generic, generic, 1) : nullptr;
   if (opening == nullptr || opening->GetAlternative(1) == nullptr)
-    result.errors.push_back("topic Journal_A_Journey_Begins: no generic neutral phrase with a title and a body");
+    result.errors.push_back(
+        "topic Journal_A_Journey_Begins: no generic neutral phrase with a title and a body");
   int hints = 0;
   pugi::xml_document doc;
   if (datacheck::ParseXml(english + "QV2_Hints.xml", doc, result)) {

@@ -8,6 +8,7 @@
 // One thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,6 +42,10 @@ class RecordingUiPort : public UiPort {
     sensorReveals.push_back({player, range, col, row, oldCol, oldRow});
     UiPort::UpdateSensorReveal(player, range, col, row, oldCol, oldRow);
   }
+  void SendMapMessage(DWORD message, DWORD wparam, const void* lparam) override {
+    sentMapMessages.push_back({message, wparam, reinterpret_cast<uintptr_t>(lparam)});
+  }
+  void ShowTechResearched(classTech* tech) override { researched.push_back(tech); }
   void RefreshContextPanel(bool) override { ++contextRefreshes; }
   void ShowMessageAt(const char*, const char* text, const char*, LONG, LONG) override {
     messages.push_back(text != nullptr ? text : "");
@@ -78,6 +83,8 @@ class RecordingUiPort : public UiPort {
     eventScreens.clear();
     socialNews.clear();
     elections.clear();
+    sentMapMessages.clear();
+    researched.clear();
     contextRefreshes = 0;
   }
 
@@ -91,6 +98,15 @@ class RecordingUiPort : public UiPort {
   std::vector<std::pair<std::string, std::string>> eventScreens;
   std::vector<std::string> socialNews;
   std::vector<classCivilization*> elections;
+  // Messages sent to the main map: message, wparam and lparam's value.
+  struct SentMapMessage {
+    DWORD message;
+    DWORD wparam;
+    uintptr_t lparam;
+  };
+  std::vector<SentMapMessage> sentMapMessages;
+  // The technologies whose researched window was shown.
+  std::vector<classTech*> researched;
   int contextRefreshes = 0;
   LONG answer = PROMPT_NOT_ANSWERED;
 };

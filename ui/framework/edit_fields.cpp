@@ -317,7 +317,8 @@ void MWinEditFields::LinkToParentControl(MWin* control, const EFDXObjectDef& def
   if (auto* combo = dynamic_cast<ComboBox*>(parent)) {
     if (auto* list = dynamic_cast<ListBox*>(control)) {
       combo->list = list;
-      list->flags &= ~static_cast<DWORD>(LBF_MULTIPLE);
+      // A drop-down list chooses on one click, as a player expects of it.
+      list->flags = (list->flags & ~static_cast<DWORD>(LBF_MULTIPLE)) | LBF_CLICK_SELECTS;
       list->Hide(1);
     } else if (auto* label = dynamic_cast<StaticString*>(control)) {
       combo->textWindow = label;

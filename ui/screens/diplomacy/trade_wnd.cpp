@@ -3,16 +3,21 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/debug_log.h"
+#include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"
+#include "core/sound_system.h"
 #include "core/string_table.h"
 #include "empire/civilization.h"
+#include "data/tech.h"
 #include "galaxy/galaxy.h"
 #include "objects/starship.h"
+#include "ui/framework/combo_box.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
@@ -21,6 +26,7 @@
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "platform/format.h"
 #include "platform/safeguards.h"
 
 CTradeWnd* g_pTradeWnd = nullptr;
@@ -36,8 +42,15 @@ constexpr LONG kWarDealPause = 16;
 // Races the player never talks to through this window.
 constexpr LONG kSilentRaces[] = {23, 26, 30};
 
+// The cue of a partner whose own cue is missing or cannot be played.
+constexpr const char kDefaultCue[] = "Race09";
+
 const char* Text(const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(kSection, entry) : entry;
+}
+
+const char* DiplomacyText(const char* entry) {
+  return g_pStringTable != nullptr ? g_pStringTable->GetString("Diplomacy", entry) : entry;
 }
 
 classCivilization* CivAt(LONG slot) {
@@ -54,6 +67,16 @@ constexpr const char* kImageNames[NUM_TRADE_ITEM_KINDS] = {"Money",   "Goods", "
 constexpr const char* kTitleEntries[NUM_TRADE_ITEM_KINDS] = {
     "MoneyTitle", "TradeGoodsTitle", "TreatiesTitle", "PlanetsTitle", "TechsTitle", "ShipsTitle"};
 constexpr char kSides[CTradeWnd::kSides] = {'L', 'R'};
+// The "TradeWnd" description of each treaty item (the break-share and
+// declare-war items tell of what they end or begin; 60 has none).
+constexpr std::pair<LONG, const char*> kTreatyDescriptions[] = {
+    {55, "TreatyDesc_Peace"},     {56, "TreatyDesc_Attack"},       {57, "TreatyDesc_Alliance"},
+    {58, "TreatyDesc_MakePeace"}, {59, "TreatyDesc_Surrender"},    {61, "TreatyDesc_BreakAlliance"},
+    {62, "TreatyDesc_Surrender"}, {63, "TreatyDesc_Economy"},      {64, "TreatyDesc_Research"},
+    {65, "TreatyDesc_BreakEconomy"}, {66, "TreatyDesc_BreakResearch"}};
+// The report combo's items: 0 the partner's video, 1 to 5 the reports.
+constexpr const char* kReportEntries[CTradeWnd::kReports] = {"NoReport",   "TradeReport", "RelationsReport",
+                                                             "ViewpointReport", "TechReport", "TreatiesReport"};
 
 std::string SideId(int side, const char* part, const char* suffix) {
   return std::string("Trade_") + kSides[side] + "_" + part + suffix;
@@ -403,6 +426,11 @@ void CTradeWnd::LoadScreen() {
   SetFieldText(Field("Trade_Leave_Button"), tradewnd::Text("ClearBtn"));
   SetFieldText(Field("Trade_Button_Close"), tradewnd::Text("DoneBtn"));
   SetFieldText(Field("Trade_View_Title"), tradewnd::Text("ReportTitle"));
+  m_reportCombo = dynamic_cast<ComboBox*>(GetFieldWindow(Field("Trade_View_Combo_Back")));
+  if (m_reportCombo != nullptr) {
+    m_reportCombo->Clear();
+    for (LONG i = 0; i < kReports; ++i) m_reportCombo->AddItem(tradewnd::Text(tradewnd::kReportEntries[i]), i, 0);
+  }
 }
 
 void CTradeWnd::Open(LONG slot) {
@@ -410,13 +438,37 @@ void CTradeWnd::Open(LONG slot) {
       tradewnd::CivAt(static_cast<LONG>(g_ulLocalPlayerID)) == nullptr)
     return;
   if (!m_created) Create();
-  m_deal.subjects = TradeSubjects();
-  m_previousState = m_deal.state;
   m_deal.localSlot = static_cast<LONG>(g_ulLocalPlayerID);
   m_deal.partnerSlot = slot;
+  PlayPartnerCue();
+  m_deal.subjects = TradeSubjects();
+  ForgetPhrases();
+  m_previousState = m_deal.state;
+  m_answer = 0;
   SetLineColour(0);
   Show();
+  if (m_reportCombo != nullptr && m_reportCombo->GetSelectedIndex() >= 0) m_reportCombo->SelectById(0, false);
+  m_report = 0;
   UpdateFields();
+  RefreshConversation();
+}
+
+void CTradeWnd::PlayPartnerCue() {
+  const classCivilization* partner = tradewnd::CivAt(m_deal.partnerSlot);
+  if (g_pSoundSystem == nullptr || partner == nullptr) return;
+  // Event music plays on: the map music is silenced instead of a cue over it.
+  if (g_pSoundSystem->IsEventMusicPlaying()) {
+    g_pSoundSystem->SetMuted(true);
+    m_mutedMusic = true;
+    return;
+  }
+  std::string cue = partner->GetSoundCue();
+  if (IsBaseEdition()) {
+    char name[32];
+    plat::FormatTo(name, sizeof name, "Race0%ld", static_cast<long>(m_deal.partnerSlot));
+    cue = name;
+  }
+  if (cue.empty() || !g_pSoundSystem->Play(cue.c_str())) g_pSoundSystem->Play(tradewnd::kDefaultCue);
 }
 
 void CTradeWnd::UpdateFields() {
@@ -707,8 +759,7 @@ void CTradeWnd::ClearTreatySelection(LONG slot) {
   if (ListBox* list = AvailableList(SideOfSlot(slot), TRADE_ITEM_TREATY)) list->ClearSelection();
 }
 
-void CTradeWnd::UpdateOffer() {
-  // The deal follows the rows, in their order.
+void CTradeWnd::SyncDealFromRows() {
   for (int side = 0; side < kSides; ++side) {
     std::vector<TradeItem>& offer = m_deal.OfferOf(SlotOfSide(side));
     offer.clear();
@@ -725,13 +776,84 @@ void CTradeWnd::UpdateOffer() {
       offer.push_back(item);
     }
   }
-  m_deal.flags &= ~TRADE_FLAG_PEACE;
-  if (m_deal.Empty()) {
-    SetLineColour(0);
-    return;
+}
+
+void CTradeWnd::ForgetPhrases() {
+  for (int channel = 0; channel < 2; ++channel) {
+    m_phraseKey[channel].clear();
+    m_phraseText[channel].clear();
   }
-  const TradeOfferVerdict verdict = EvaluateOffer(nullptr, nullptr, nullptr);
-  SetLineColour(verdict == TRADE_VERDICT_ACCEPTED ? 1 : verdict == TRADE_VERDICT_NOTHING ? 0 : 2);
+}
+
+void CTradeWnd::ChoosePartnerReply() {
+  if (tradewnd::CivAt(m_deal.localSlot) == nullptr || tradewnd::CivAt(m_deal.partnerSlot) == nullptr) return;
+  SyncDealFromRows();
+  ShowPartnerReply(m_deal.PartnerReply());
+}
+
+void CTradeWnd::ShowPartnerReply(const TradePartnerReply& reply) {
+  if (reply.execution.carriedOut) {
+    ShowDealDone(reply.execution);
+    if (IsHidden()) return;
+  }
+  if (reply.lock) Lock();
+  if (reply.refresh || reply.offersChanged) {
+    // The refresh empties the offers; the partner's proposal is shown
+    // after it.
+    const std::vector<TradeItem> player = m_deal.playerOffer;
+    const std::vector<TradeItem> partner = m_deal.partnerOffer;
+    if (reply.refresh) UpdateFields();
+    m_deal.playerOffer = player;
+    m_deal.partnerOffer = partner;
+    ShowDealOffers();
+  }
+  if (reply.forgetPhrase) m_phraseKey[TRADE_CHANNEL_PARTNER].clear();
+  if (!reply.phraseKey.empty()) {
+    ShowPhrase("Trade_Upper_FText", reply.phraseKey, TRADE_CHANNEL_PARTNER);
+  } else if (!reply.tableEntry.empty()) {
+    SetFieldFormattedText(Field("Trade_Upper_FText"), tradewnd::DiplomacyText(reply.tableEntry.c_str()));
+  }
+  if (reply.colour != TRADE_COLOUR_UNCHANGED) SetLineColour(reply.colour);
+}
+
+void CTradeWnd::ShowDealOffers() {
+  const std::vector<TradeItem> offers[kSides] = {m_deal.playerOffer, m_deal.partnerOffer};
+  EmptyOffers();
+  for (int side = 0; side < kSides; ++side) {
+    for (const TradeItem& item : offers[side]) {
+      if (item.kind == TRADE_ITEM_TREATY) {
+        AddTreaty(side, item.key, item.text);
+        continue;
+      }
+      AddItem(side, item.kind, item.id, item.text);
+      if (CTradeItemWnd* row = FindRow(side, item.kind, static_cast<DWORD>(item.id));
+          row != nullptr && item.kind == TRADE_ITEM_MONEY)
+        row->SetAmount(item.amount);
+    }
+  }
+  SyncDealFromRows();
+}
+
+TradeExecution CTradeWnd::ExecuteDeal() {
+  SyncDealFromRows();
+  const TradeExecution done = m_deal.ExecuteDeal();
+  ShowDealDone(done);
+  return done;
+}
+
+void CTradeWnd::ShowDealDone(const TradeExecution& done) {
+  if (!done.carriedOut) return;
+  SetFieldFormattedText(Field("Trade_Lower_FText"), tradewnd::DiplomacyText("Human_Accept"));
+  // War declared in the deal ends the conversation.
+  if (done.warDeclared) Close();
+}
+
+void CTradeWnd::RefreshConversation() {
+  ChoosePartnerReply();
+  if (IsHidden()) return;
+  SetFieldFormattedText(Field("Trade_Lower_FText"), "");
+  if (!m_locked && m_deal.state != TRADE_STATE_PEACE_OFFER) ChoosePlayerLine();
+  PlayPartnerVideo();
 }
 
 TradeOfferVerdict CTradeWnd::EvaluateOffer(LONGLONG* difference, DWORD* gain, DWORD* cost) {
@@ -832,33 +954,140 @@ void CTradeWnd::Close() {
   Unlock();
   if (m_amountPopup != nullptr) m_amountPopup->Hide(0);
   if (m_treatyPopup != nullptr) m_treatyPopup->Hide(0);
+  if (MWin* video = GetFieldWindow(Field("Trade_Video_Picture")); video != nullptr && GetMovieControlType().close)
+    GetMovieControlType().close(video);
+  if (g_pSoundSystem != nullptr) {
+    if (m_mutedMusic) g_pSoundSystem->SetMuted(false);
+    g_pSoundSystem->FadeOutEventMusic(true);
+    g_pSoundSystem->ResumeMusic();
+  }
+  m_mutedMusic = false;
   EmptyOffers();
   Hide(0);
 }
 
+namespace tradewnd {
+
+// The partner's own proposals, which the player accepts (Send) or refuses
+// (Leave or Close).
+bool IsProposal(LONG state) {
+  return state == TRADE_STATE_PEACE_OFFER || state == TRADE_STATE_TRIBUTE || state == TRADE_STATE_TECH_SWAP ||
+         state == TRADE_STATE_AI_GIFT || state == TRADE_STATE_HELP_CALL;
+}
+
+}  // namespace tradewnd
+
+std::string CTradeWnd::ItemDescription(TradeItemKind kind, LONG id, DWORD key, bool offered) const {
+  std::string text;
+  if (g_pGalaxy == nullptr) return text;
+  GameStateGuard state;
+  switch (kind) {
+    case TRADE_ITEM_TREATY: {
+      if (IsBaseEdition()) break;
+      const LONG item = offered ? TreatyKeyItem(key) : id;
+      for (const auto& [treaty, entry] : tradewnd::kTreatyDescriptions)
+        if (treaty == item) text = tradewnd::Text(entry);
+      break;
+    }
+    case TRADE_ITEM_TECH:
+      if (const classTech* tech = g_pGalaxy->GetTech(id)) g_pGalaxy->GetTechDescription(text, tech);
+      break;
+    case TRADE_ITEM_SHIP: {
+      const classStarShip* ship = g_pGalaxy->FindShipById(offered ? static_cast<LONG>(key) : id);
+      if (ship == nullptr || !offered || !ship->IsStarbase()) break;
+      std::string abilities;
+      g_pGalaxy->GetStarbaseAbilitiesText(abilities, ship);
+      text = ship->GetName() + "\n" + abilities;
+      break;
+    }
+    default:
+      break;
+  }
+  return text;
+}
+
+void CTradeWnd::DescribeItem(TradeItemKind kind, LONG id, DWORD key, bool offered) {
+  if (kind == TRADE_ITEM_SHIP && g_pGalaxy != nullptr) {
+    GameStateGuard state;
+    classStarShip* ship = g_pGalaxy->FindShipById(offered ? static_cast<LONG>(key) : id);
+    if (ship != nullptr && !(offered && ship->IsStarbase())) {
+      UIShowShipReport(ship, 1);
+      return;
+    }
+  }
+  const std::string text = ItemDescription(kind, id, key, offered);
+  if (!text.empty()) ShowMessage(text);
+}
+
+bool CTradeWnd::AnswerProposal(bool accepted) {
+  const LONG state = m_deal.state;
+  m_answer = accepted ? 1 : 2;
+  if (accepted) {
+    ExecuteDeal();
+    if (IsHidden()) return false;
+  } else {
+    Unlock();
+  }
+  switch (state) {
+    case TRADE_STATE_PEACE_OFFER:
+      Unlock();
+      EmptyOffers();
+      ChoosePlayerLine();
+      break;
+    case TRADE_STATE_TRIBUTE:
+      m_deal.state = accepted ? TRADE_STATE_PROPOSAL_ANSWERED : TRADE_STATE_TRIBUTE_REFUSED;
+      ChoosePartnerReply();
+      m_deal.NoteTributeAnswer(accepted);
+      EmptyOffers();
+      ChoosePlayerLine();
+      break;
+    case TRADE_STATE_TECH_SWAP:
+      m_deal.state = TRADE_STATE_GREETING;
+      ChoosePartnerReply();
+      EmptyOffers();
+      if (!accepted) ChoosePlayerLine();
+      break;
+    case TRADE_STATE_AI_GIFT:
+      m_deal.state = accepted ? TRADE_STATE_AI_GIFT_ACCEPTED : TRADE_STATE_AI_GIFT_REFUSED;
+      ChoosePlayerLine();
+      EmptyOffers();
+      break;
+    case TRADE_STATE_HELP_CALL:
+      m_deal.state = accepted ? TRADE_STATE_HELP_ACCEPTED : TRADE_STATE_HELP_REFUSED;
+      ChoosePartnerReply();
+      EmptyOffers();
+      if (!accepted) ChoosePlayerLine();
+      break;
+    default:
+      break;
+  }
+  if (IsHidden()) return false;
+  Unlock();
+  // Back to negotiation before the refresh, so the buttons no longer read
+  // as an answer to a proposal.
+  m_deal.state = TRADE_STATE_NEGOTIATION;
+  UpdateFields();
+  return true;
+}
+
 void CTradeWnd::OnSend() {
-  // Carrying a deal out and the partner's answer belong to the
-  // conversation, which this window does not hold yet: the proposal is
-  // logged and nothing changes.
-  DebugMessage("TradeWnd: proposal in state %ld with %zu and %zu rows; not carried out",
-               static_cast<long>(m_deal.state), m_deal.playerOffer.size(), m_deal.partnerOffer.size());
+  if (tradewnd::IsProposal(m_deal.state)) {
+    AnswerProposal(true);
+    return;
+  }
+  // The partner weighs the proposal and carries out what it accepts.
+  ChoosePartnerReply();
+  if (IsHidden()) return;
   EmptyOffers();
-  SetLineColour(0);
+  ChoosePlayerLine();
   UpdateFields();
 }
 
 void CTradeWnd::OnLeave(bool close) {
-  const LONG state = m_deal.state;
-  const bool proposal = state == TRADE_STATE_PEACE_OFFER || state == TRADE_STATE_TRIBUTE ||
-                        state == TRADE_STATE_TECH_SWAP || state == TRADE_STATE_AI_GIFT ||
-                        state == TRADE_STATE_HELP_CALL;
-  if (proposal) {
-    DebugMessage("TradeWnd: proposal of state %ld refused; no answer yet", static_cast<long>(state));
-    Unlock();
-    EmptyOffers();
-    SetLineColour(0);
-    m_deal.state = TRADE_STATE_NEGOTIATION;
-    UpdateFields();
+  if (!close) EmptyOffers();
+  if (tradewnd::IsProposal(m_deal.state)) {
+    // Close refuses the proposal too; the window stays open.
+    AnswerProposal(false);
     return;
   }
   Unlock();
@@ -868,7 +1097,7 @@ void CTradeWnd::OnLeave(bool close) {
     return;
   }
   EmptyOffers();
-  SetLineColour(0);
+  ChoosePlayerLine();
   UpdateFields();
 }
 
@@ -941,6 +1170,22 @@ LONG CTradeWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
     UpdateOffer();
     return 1;
   }
+  if (kind == MWIN_MSG_LIST_RCLICK && ListOf(field, side, listKind)) {
+    DescribeItem(listKind, static_cast<LONG>(wparam), 0, false);
+    return 1;
+  }
+  if (kind == MWIN_MSG_ROW_RCLICK) {
+    if (m_locked) return 1;
+    for (side = 0; side < kSides; ++side) {
+      if (m_offers[side] == nullptr) continue;
+      for (CCustomListBoxEntry* entry : m_offers[side]->rows)
+        if (auto* row = dynamic_cast<CTradeItemWnd*>(entry); row != nullptr && row->id == field) {
+          DescribeItem(row->Kind(), static_cast<LONG>(row->key), row->key, true);
+          return 1;
+        }
+    }
+    return 1;
+  }
   if (kind == MWIN_MSG_LIST_SELECT) {
     for (side = 0; side < kSides; ++side) {
       // The notification names the selected row by its window id.
@@ -956,6 +1201,17 @@ LONG CTradeWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
       UpdateOffer();
       return 1;
     }
+  }
+  // Notifications name a control by its field id, not its window id.
+  if (kind == kComboSelectKind && m_reportCombo != nullptr && field == Field("Trade_View_Combo_Back")) {
+    if (wparam < static_cast<WPARAM>(kReports)) {
+      m_report = static_cast<LONG>(wparam);
+      if (m_report == 0)
+        PlayPartnerVideo();
+      else
+        ShowReport();
+    }
+    return 1;
   }
   if (kind == 0x8301) {
     UpdateFields();

@@ -11,8 +11,9 @@
 // The window owns one TradeDeal (empire/trade_deal.h) and mirrors its two
 // offers: every rule (what may be given, the partner's valuation, the
 // starbase rule, the amount search) is the deal's, asked under the
-// game-state lock. Showing the window changes nothing in the game; Send and
-// Leave only log until the deal can be carried out.
+// game-state lock. Showing the window changes nothing in the game; an
+// accepted deal is carried out by the deal (TradeDeal::ExecuteDeal) and the
+// partner's answers are the deal's too (TradeDeal::PartnerReply).
 //
 // One window for the run, kept in g_pTradeWnd; popup kind 7 opens it
 // (UiPort::OpenDiplomacy), and nothing opens it without a local player.
@@ -31,6 +32,7 @@
 #include "ui/screens/planet/planet_rows.h"
 
 class CTradeWnd;
+class ComboBox;
 class CustomListBox;
 class ListBox;
 
@@ -46,6 +48,8 @@ class CTradeItemWnd : public CCustomListBoxEntry {
   void SetKind(TradeItemKind kind);
   TradeItemKind Kind() const { return m_kind; }
   LONG Amount() const { return m_amount; }
+  // The amount of a row the deal put there (the partner's own proposal).
+  void SetAmount(LONG amount) { m_amount = amount; }
   const std::string& Text() const { return m_text; }
   // The icon of a kind; empty for none.
   static const char* KindPicture(TradeItemKind kind);
@@ -118,10 +122,18 @@ class CTradeTreatyPopup : public classEditFieldWin {
   LONG m_chosen = -1;
 };
 
+// The two voices of the conversation; each keeps the last phrase it was
+// asked for, so a line keeps its wording while the same key is asked again.
+enum TradeChannel : int {
+  TRADE_CHANNEL_PARTNER = 0,  // the partner speaks to the player
+  TRADE_CHANNEL_PLAYER = 1,   // the player speaks to the partner
+};
+
 class CTradeWnd : public classEditFieldWin {
  public:
   static constexpr int kPopupKind = 7;
   static constexpr int kSides = 2;  // 0 the player (left), 1 the partner (right)
+  static constexpr LONG kReports = 6;  // the combo: the video and five reports
   static constexpr D3DCOLOR kNeutralColour = 0xFFFFFFFFu;
   static constexpr D3DCOLOR kAcceptColour = 0xFF00FF00u;
   static constexpr D3DCOLOR kRejectColour = 0xFFFF0000u;
@@ -161,9 +173,55 @@ class CTradeWnd : public classEditFieldWin {
   void RemoveInfluenceItem(LONG slot);
   void AddThirdPartyTreaty(LONG item, const std::string& text, LONG giver, LONG third);
   void ClearTreatySelection(LONG slot);
-  // The deal follows the offers; the partner's verdict colours the
-  // player's line.
+  // After every change of the offers: the deal follows the rows, both
+  // lines are chosen again and the partner's verdict colours the player's
+  // line.
   void UpdateOffer();
+  // The deal follows the offer rows, in their order.
+  void SyncDealFromRows();
+
+  // ---- The conversation
+  // The text of a phrase key said through the channel, its placeholders
+  // replaced; the key itself when the phrase database has none.
+  std::string GetPhrase(const std::string& key, int channel);
+  // Sets GetPhrase's text into the formatted-text control.
+  void ShowPhrase(const char* objId, const std::string& key, int channel);
+  // The side's offer rows joined into one sentence part.
+  void DescribeOfferList(std::string& out, int side) const;
+  // Builds the player's line from the phrase key with the opening
+  // sentence and the offers' summary when asked.
+  void ComposePlayerLine(const std::string& key, bool opener, bool summary);
+  // Picks the player's line for the offers and the topic; may change the
+  // topic.
+  void ChoosePlayerLine();
+  // The partner's answer for the topic (TradeDeal::PartnerReply), shown.
+  void ChoosePartnerReply();
+  // Shows what the partner's answer asks of the window.
+  void ShowPartnerReply(const TradePartnerReply& reply);
+  // Carries the deal out and shows it; a declaration of war closes the
+  // window.
+  TradeExecution ExecuteDeal();
+  // The opening of a conversation: the partner's answer for the topic, the
+  // player's line and the partner's video.
+  void RefreshConversation();
+  // The offer rows follow the deal's two offers (after the partner put its
+  // own proposal there).
+  void ShowDealOffers();
+  // The player's answer to the partner's proposal: 1 accepted (Send), 2
+  // refused (Leave or Close), 0 none yet.
+  LONG PlayerAnswer() const { return m_answer; }
+  // Empties both channels' last phrases (a new conversation).
+  void ForgetPhrases();
+  const std::string& CachedPhraseKey(int channel) const { return m_phraseKey[channel]; }
+
+  // ---- The video area
+  // The partner's movie, or its picture when it has none.
+  void PlayPartnerVideo();
+  // The report the combo chose (1 to 5) in place of the video.
+  void ShowReport();
+  void SetReport(LONG report) { m_report = report; }
+  LONG Report() const { return m_report; }
+  ComboBox* ReportCombo() const { return m_reportCombo; }
   TradeOfferVerdict EvaluateOffer(LONGLONG* difference, DWORD* gain, DWORD* cost);
   // 1 accept colour, 2 reject colour, anything else neutral.
   void SetLineColour(int code);
@@ -174,6 +232,11 @@ class CTradeWnd : public classEditFieldWin {
   void NextPartner();
   void PreviousPartner();
   void SwitchPartner(LONG slot);
+
+  // The text describing an item (id of the available list, key of an
+  // offered row): a treaty's, a technology's, an offered starbase's name
+  // and abilities; empty for the rest.
+  std::string ItemDescription(TradeItemKind kind, LONG id, DWORD key, bool offered) const;
 
   // ---- What the window shows (tests)
   ListBox* AvailableList(int side, TradeItemKind kind) const;
@@ -200,6 +263,16 @@ class CTradeWnd : public classEditFieldWin {
   CTradeItemWnd* FindRow(int side, TradeItemKind kind, DWORD key) const;
   void SetAddMode(int side, bool add);
   void ShowMessage(const std::string& text);
+  // The right click on an available item or an offered row: its
+  // description in the message box, or the ship report of a ship.
+  void DescribeItem(TradeItemKind kind, LONG id, DWORD key, bool offered);
+  void PlayPartnerCue();
+  // The tables of the Send and Leave buttons after the partner's own
+  // proposals; false when the window closed.
+  bool AnswerProposal(bool accepted);
+  // The player's line after a deal was carried out; the window closes when
+  // the deal declared war.
+  void ShowDealDone(const TradeExecution& done);
   bool AcceptsPartner(LONG slot) const;
   void StepPartner(int step);
 
@@ -215,6 +288,14 @@ class CTradeWnd : public classEditFieldWin {
   CTradeAmountPopup* m_amountPopup = nullptr;
   CTradeTreatyPopup* m_treatyPopup = nullptr;
   PlanetRowTemplate m_rowTemplate;
+  // The channels' last phrase keys and texts.
+  std::string m_phraseKey[2];
+  std::string m_phraseText[2];
+  LONG m_report = 0;
+  ComboBox* m_reportCombo = nullptr;
+  LONG m_answer = 0;
+  // The partner's cue silenced the map music while event music played.
+  bool m_mutedMusic = false;
 };
 
 extern CTradeWnd* g_pTradeWnd;

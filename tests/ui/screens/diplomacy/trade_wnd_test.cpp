@@ -1,15 +1,18 @@
 // The trade window over the game model's small galaxy, on the recording
 // device, driven by input replay: opened through the UI port's one door,
 // money put into the offer through the amount popup, the declare-war and
-// peace items, removing rows, the partner buttons, the rows' texts, and
-// that negotiating changes nothing in the game.
+// peace items, removing rows, the partner buttons, the rows' texts, that
+// negotiating changes nothing in the game, the answers to the partner's
+// proposals, a deal carried out, and the items' descriptions.
 #include "ui/screens/diplomacy/trade_wnd.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "data/tech.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/starship.h"
@@ -123,6 +126,21 @@ class TradeWndTest : public ::testing::Test {
     for (CCustomListBoxEntry* row : window->Offer(side)->rows)
       texts.push_back(static_cast<CTradeItemWnd*>(row)->Text());
     return texts;
+  }
+  // A technology every empire may trade, the empires' tables following the
+  // galaxy's.
+  classTech* Tech(const char* id) {
+    classTech* tech = world.Galaxy().GetOrCreateTech(id);
+    tech->m_Cost = 50;
+    tech->m_Category = "Science";
+    tech->m_DisplayName = id;
+    tech->m_Resolved = 1;
+    for (classCivilization* civ : {world.local, world.ai, third}) {
+      const std::vector<LONG> known = civ->m_TechPoints;
+      civ->ResetResearchForGalaxy();
+      std::copy_n(known.begin(), std::min(known.size(), civ->m_TechPoints.size()), civ->m_TechPoints.begin());
+    }
+    return tech;
   }
   int AvailableTotal() {
     int n = 0;
@@ -301,12 +319,98 @@ TEST_F(TradeWndTest, RowsReadTheirAmountAndNegotiatingChangesNothing) {
     EXPECT_EQ(row->Amount(), c.amount) << c.text;
     MWin::DeleteWhenIdle(row);  // with its controls
   }
+  // Putting items in and clearing the table: the deal is only proposed,
+  // never carried out.
   const ULONGLONG hash = world.Galaxy().ComputeStateHash();
   ClickItem(0, TRADE_ITEM_TREATY, TRADE_TREATY_SURRENDER);
   window->UpdateOffer();
-  Press("Trade_Send_Button");
   Press("Trade_Leave_Button");
   EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
+}
+
+TEST_F(TradeWndTest, ATributeRefusedByCloseKeepsTheWindowOpen) {
+  Open(kPartner, TRADE_STATE_TRIBUTE);
+  ASSERT_FALSE(window->IsHidden());
+  // Close refuses the demand: the partner remembers it and the talk goes on.
+  Press("Trade_Button_Close");
+  EXPECT_FALSE(window->IsHidden());
+  EXPECT_FALSE(window->Locked());
+  EXPECT_EQ(window->State(), TRADE_STATE_NEGOTIATION);
+  EXPECT_EQ(window->PlayerAnswer(), 2);
+  EXPECT_EQ(world.ai->m_TradeGoodwill[kLocal], -1);
+  EXPECT_EQ(window->FieldText("Trade_Send_Button"), "Propose");
+  Press("Trade_Button_Close");
+  EXPECT_TRUE(window->IsHidden());
+}
+
+TEST_F(TradeWndTest, AnAcceptedTechnologySwapIsCarriedOut) {
+  // One technology each side lacks: the partner's swap can only be these.
+  classTech* theirs = Tech("Gravitic Looms");
+  classTech* ours = Tech("Star Charts");
+  world.ai->m_TechPoints[static_cast<size_t>(theirs->m_Id)] = -1;
+  world.local->m_TechPoints[static_cast<size_t>(ours->m_Id)] = -1;
+  Open(kPartner, TRADE_STATE_TECH_SWAP);
+  window->AddItem(0, TRADE_ITEM_TECH, ours->m_Id, "Star Charts");
+  window->AddItem(1, TRADE_ITEM_TECH, theirs->m_Id, "Gravitic Looms");
+  Press("Trade_Send_Button");
+  EXPECT_TRUE(world.local->KnowsTech(theirs->m_Id));
+  EXPECT_TRUE(world.ai->KnowsTech(ours->m_Id));
+  EXPECT_FALSE(window->IsHidden());
+  EXPECT_EQ(window->PlayerAnswer(), 1);
+  EXPECT_EQ(window->State(), TRADE_STATE_NEGOTIATION);
+  EXPECT_TRUE(window->Offer(0)->rows.empty());
+  EXPECT_TRUE(window->Offer(1)->rows.empty());
+  // The deal holds the player back from this partner for a while.
+  EXPECT_EQ(world.local->m_LastDiplomacyTurn[kPartner], 200);
+}
+
+TEST_F(TradeWndTest, ADealThatDeclaresWarClosesTheWindow) {
+  Open(kPartner, TRADE_STATE_GREETING);
+  ClickItem(0, TRADE_ITEM_TREATY, TRADE_TREATY_OBJECT + 2);
+  const TradeExecution done = window->ExecuteDeal();
+  EXPECT_TRUE(done.warDeclared);
+  EXPECT_TRUE(window->IsHidden());
+  EXPECT_EQ(world.ai->GetRelation(kLocal), classCivilization::RELATION_WAR);
+}
+
+TEST_F(TradeWndTest, ARightClickDescribesTheItem) {
+  classTech* tech = Tech("Gravitic Looms");
+  world.ai->m_TechPoints[static_cast<size_t>(tech->m_Id)] = -1;
+  Open(kPartner, TRADE_STATE_GREETING);
+  struct Case {
+    TradeItemKind kind;
+    LONG id;
+    DWORD key;
+    bool offered;
+    std::string expected;  // empty: no text
+  };
+  std::string techText;
+  world.Galaxy().GetTechDescription(techText, tech);
+  ASSERT_FALSE(techText.empty());
+  const std::vector<Case> cases = {
+      {TRADE_ITEM_TREATY, TRADE_TREATY_PEACE, 0, false, "A peace treaty ends the war between both empires at once."},
+      {TRADE_ITEM_TREATY, 0, MakeTreatyKey(TRADE_TREATY_OBJECT + 2, kLocal), true,
+       "The giver surrenders: its worlds and fleets pass to the other empire."},
+      {TRADE_ITEM_TREATY, 0, MakeTreatyKey(TRADE_TREATY_OBJECT + 6, kLocal), true, "The sharing of research ends."},
+      {TRADE_ITEM_TREATY, TRADE_TREATY_OBJECT, 0, false, ""},
+      {TRADE_ITEM_TECH, tech->m_Id, 0, false, techText},
+      {TRADE_ITEM_PLANET, 0, 0, false, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(window->ItemDescription(c.kind, c.id, c.key, c.offered), c.expected) << c.kind << " " << c.id;
+  // The right click on the list shows the text in a message box.
+  const size_t queued = manager.QueuedCount();
+  ListBox* treaties = window->AvailableList(0, TRADE_ITEM_TREATY);
+  ASSERT_NE(treaties->FindItemById(TRADE_TREATY_SURRENDER), nullptr);
+  int line = 0;
+  for (ListBoxItem* item = treaties->FirstItem(); item->identifier != TRADE_TREATY_SURRENDER; item = item->next)
+    ++line;
+  const RECT r = treaties->GetScreenRect();
+  const std::string at = At(r, treaties->textOffsetY + treaties->lineHeight * line + treaties->lineHeight / 2);
+  ASSERT_TRUE(harness.RunText("WM_RBUTTONDOWN " + at + "\nWM_RBUTTONUP " + at + "\n"));
+  ASSERT_EQ(manager.QueuedCount(), queued + 1);
+  EXPECT_EQ(manager.QueuedKinds().back(), 10);
+  EXPECT_TRUE(window->Offer(0)->rows.empty()) << "a right click puts nothing into the offer";
 }
 
 }  // namespace tradewndtest
