@@ -344,14 +344,19 @@ TEST_F(TradeWndTest, ATributeRefusedByCloseKeepsTheWindowOpen) {
 }
 
 TEST_F(TradeWndTest, AnAcceptedTechnologySwapIsCarriedOut) {
-  // One technology each side lacks: the partner's swap can only be these.
+  // One technology each side lacks (every empire knows the first): the
+  // partner's swap can only be these.
+  Tech("Base Lore");
   classTech* theirs = Tech("Gravitic Looms");
   classTech* ours = Tech("Star Charts");
   world.ai->m_TechPoints[static_cast<size_t>(theirs->m_Id)] = -1;
   world.local->m_TechPoints[static_cast<size_t>(ours->m_Id)] = -1;
   Open(kPartner, TRADE_STATE_TECH_SWAP);
-  window->AddItem(0, TRADE_ITEM_TECH, ours->m_Id, "Star Charts");
-  window->AddItem(1, TRADE_ITEM_TECH, theirs->m_Id, "Gravitic Looms");
+  // The partner proposes the swap and holds the offer to it.
+  EXPECT_TRUE(window->Locked());
+  EXPECT_EQ(Rows(0), (std::vector<std::string>{"Star Charts"}));
+  EXPECT_EQ(Rows(1), (std::vector<std::string>{"Gravitic Looms"}));
+  EXPECT_EQ(window->FieldText("Trade_Send_Button"), "Accept");
   Press("Trade_Send_Button");
   EXPECT_TRUE(world.local->KnowsTech(theirs->m_Id));
   EXPECT_TRUE(world.ai->KnowsTech(ours->m_Id));
@@ -367,8 +372,9 @@ TEST_F(TradeWndTest, AnAcceptedTechnologySwapIsCarriedOut) {
 TEST_F(TradeWndTest, ADealThatDeclaresWarClosesTheWindow) {
   Open(kPartner, TRADE_STATE_GREETING);
   ClickItem(0, TRADE_ITEM_TREATY, TRADE_TREATY_OBJECT + 2);
-  const TradeExecution done = window->ExecuteDeal();
-  EXPECT_TRUE(done.warDeclared);
+  EXPECT_EQ(window->State(), TRADE_STATE_DECLARE_WAR);
+  // The partner hears the declaration; the deal is carried out at once.
+  Press("Trade_Send_Button");
   EXPECT_TRUE(window->IsHidden());
   EXPECT_EQ(world.ai->GetRelation(kLocal), classCivilization::RELATION_WAR);
 }
