@@ -55,6 +55,7 @@
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/fleet/fleet_report_wnd.h"
+#include "ui/screens/fleet/invasion_options_wnd.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
 #include "ui/screens/diplomacy/trade_wnd.h"
@@ -373,6 +374,9 @@ void SetMessageWindowFactories() {
   // The fleet battle report (popup kind 31).
   if (U().factories.count("CFleetReportWnd") == 0)
     U().factories["CFleetReportWnd"] = [](MWin* parent) -> MWin* { return CreateFleetReportWindow(parent); };
+  // The invasion's tactic chooser (popup kind 6).
+  if (U().factories.count("CInvasionOptionsWnd") == 0)
+    U().factories["CInvasionOptionsWnd"] = [](MWin* parent) -> MWin* { return CreateInvasionOptionsWindow(parent); };
   // The agent placement window belongs to the expansion only.
   if (U().factories.count("CPlaceAgentWnd") == 0)
     U().factories["CPlaceAgentWnd"] = [](MWin* parent) -> MWin* {
