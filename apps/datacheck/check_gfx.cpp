@@ -109,6 +109,10 @@ const char* const kNeededNames[] = {
     "gfx\\PlanetBonuses\\DistrictBonus_PrecursorLibrary.png", "gfx\\PlanetBonuses\\DistrictBonus_PrecursorMine.png",
     "gfx\\PlanetBonuses\\Building_Overlay.png", "gfx\\PlanetBonuses\\Upgrading_Overlay.png",
     "gfx\\Improvements\\Planet_Spy_Overlay_Large.png",
+    // The invasion view's fall-back terrain, its mark of a destroyed
+    // improvement and the picture of its losses' message.
+    "gfx\\Invasion\\Invasion_Ground01.png", "gfx\\Invasion\\Invasion_Horizon01.png",
+    "gfx\\Invasion\\DestroyedImp.png", "gfx\\Msg_Graveyard.png",
     // The mining-base panel's influence warnings: defection warned of, and
     // not yet.
     "gfx\\RevoltWarning.png", "gfx\\Revolt_Yellow.png",
