@@ -113,6 +113,9 @@ const char* const kNeededNames[] = {
     // improvement and the picture of its losses' message.
     "gfx\\Invasion\\Invasion_Ground01.png", "gfx\\Invasion\\Invasion_Horizon01.png",
     "gfx\\Invasion\\DestroyedImp.png", "gfx\\Msg_Graveyard.png",
+    // The invasion's ground units of style 0, which every style falls back to.
+    "gfx\\models\\S0_Turret.X", "gfx\\models\\S0_Carrier.X", "gfx\\models\\S0_Tank.X",
+    "gfx\\models\\S0_Soldier.X",
     // The mining-base panel's influence warnings: defection warned of, and
     // not yet.
     "gfx\\RevoltWarning.png", "gfx\\Revolt_Yellow.png",
