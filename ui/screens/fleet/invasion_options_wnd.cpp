@@ -9,6 +9,7 @@
 #include "data/game_types.h"
 #include "data/high_score.h"
 #include "empire/civilization.h"
+#include "empire/empire_texts.h"
 #include "galaxy/galaxy.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
@@ -26,18 +27,16 @@ CInvasionOptionsWnd* g_pInvasionOptionsWnd = nullptr;
 
 namespace {
 
-constexpr const char* kTable = "InvasionOptionsWnd";
-constexpr const char* kAttackButton = "Invasion_Attack_Button";
-constexpr const char* kCancelButton = "Invasion_Cancel_Button";
-constexpr const char* kTacticList = "Invasion_Options_Listbox_back";
+constexpr const char* kOptionsTable = "InvasionOptionsWnd";
+constexpr const char* kOptionsAttackButton = "Invasion_Attack_Button";
+constexpr const char* kOptionsCancelButton = "Invasion_Cancel_Button";
+constexpr const char* kOptionsTacticList = "Invasion_Options_Listbox_back";
 
-std::string Text(const char* entry) { return PlanetTableText(kTable, entry); }
+std::string OptionsText(const char* entry) { return PlanetTableText(kOptionsTable, entry); }
 
-classCivilization* CivOfSlot(LONG slot) {
-  return slot >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
+LONG Advantage(classCivilization* civ) {
+  return civ != nullptr ? civ->GetAbility(ABILITY_SOLDIERING) / 10 : 0;
 }
-
-LONG Advantage(classCivilization* civ) { return civ != nullptr ? civ->GetAbility(ABILITY_SOLDIERING) / 10 : 0; }
 
 // The troops the ship lands: a fleet's troop carriers together, else the
 // ship's own.
@@ -47,7 +46,7 @@ LONG TroopsOf(classStarShip& ship) {
 
 // Two whole numbers into a table text; nothing for an empty text.
 void AddPair(std::string& out, const char* entry, long long first, long long second) {
-  const std::string format = Text(entry);
+  const std::string format = OptionsText(entry);
   if (format.empty() || format == entry) return;
   std::string line;
   FormatTableText(line, format.c_str(), "%lld %lld", first, second);
@@ -87,15 +86,15 @@ void CInvasionOptionsWnd::Create() {
     const char* entry;
   } kFixed[] = {{"Invasion_Window_Title", "WindowTitle"},
                 {"Invasion_List_Title", "ListTitle"},
-                {kAttackButton, "AttackBtn"},
-                {kCancelButton, "CancelBtn"}};
-  for (const auto& fixed : kFixed) SetFieldText(Field(fixed.objId), Text(fixed.entry).c_str());
+                {kOptionsAttackButton, "AttackBtn"},
+                {kOptionsCancelButton, "CancelBtn"}};
+  for (const auto& fixed : kFixed) SetFieldText(Field(fixed.objId), OptionsText(fixed.entry).c_str());
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
   classEditFieldWin::Create();
 }
 
 ListBox* CInvasionOptionsWnd::TacticList() const {
-  return dynamic_cast<ListBox*>(GetFieldWindow(Field(kTacticList)));
+  return dynamic_cast<ListBox*>(GetFieldWindow(Field(kOptionsTacticList)));
 }
 
 classPlanet* CInvasionOptionsWnd::Planet() const { return dynamic_cast<classPlanet*>(m_planet.Find()); }
@@ -112,25 +111,25 @@ LONG CInvasionOptionsWnd::SelectedTacticIndex() const {
 // The table gives the names; the code's own formats put the figures beside
 // them, so a mod's text is never a format here.
 std::string CInvasionOptionsWnd::DefenderSummary(const classPlanet& planet, classCivilization* defender) {
-  return PlanetFormat("%s:\n", Text("DefendingRace").c_str()) +
-         PlanetFormat("%s: %ld\n", Text("Troops").c_str(), static_cast<long>(planet.GetPopulation())) +
-         PlanetFormat("%s: %ld\n", Text("Advantage").c_str(), static_cast<long>(Advantage(defender))) +
-         PlanetFormat("%s: %ld%%", Text("Morale").c_str(), static_cast<long>(planet.GetMorale()));
+  return PlanetFormat("%s:\n", OptionsText("DefendingRace").c_str()) +
+         PlanetFormat("%s: %ld\n", OptionsText("Troops").c_str(), static_cast<long>(planet.GetPopulation())) +
+         PlanetFormat("%s: %ld\n", OptionsText("Advantage").c_str(), static_cast<long>(Advantage(defender))) +
+         PlanetFormat("%s: %ld%%", OptionsText("Morale").c_str(), static_cast<long>(planet.GetMorale()));
 }
 
 std::string CInvasionOptionsWnd::AttackerSummary(classStarShip& ship, classCivilization* attacker) {
-  return PlanetFormat("%s:\n", Text("AttackingRace").c_str()) +
-         PlanetFormat("%s: %ld\n", Text("Troops").c_str(), static_cast<long>(TroopsOf(ship))) +
-         PlanetFormat("%s: %ld\n", Text("Advantage").c_str(), static_cast<long>(Advantage(attacker)));
+  return PlanetFormat("%s:\n", OptionsText("AttackingRace").c_str()) +
+         PlanetFormat("%s: %ld\n", OptionsText("Troops").c_str(), static_cast<long>(TroopsOf(ship))) +
+         PlanetFormat("%s: %ld\n", OptionsText("Advantage").c_str(), static_cast<long>(Advantage(attacker)));
 }
 
-std::string CInvasionOptionsWnd::TacticDetails(const classInvasionTacticType& tactic, classCivilization* attacker,
-                                               const classPlanet& planet) {
+std::string CInvasionOptionsWnd::TacticDetails(const classInvasionTacticType& tactic,
+                                               classCivilization* attacker, const classPlanet& planet) {
   std::string out;
   const LONG cost = attacker != nullptr ? tactic.GetCostFor(attacker) : 0;
   if (cost != 0) {
     std::string line;
-    FormatTableText(line, Text("Cost").c_str(), "%ld", static_cast<long>(cost));
+    FormatTableText(line, OptionsText("Cost").c_str(), "%ld", static_cast<long>(cost));
     out += line + "\n";
   }
   switch (tactic.m_BonusType) {
@@ -172,7 +171,8 @@ void CInvasionOptionsWnd::FillTactics() {
   for (LONG slot = 0; slot < classGalaxy::MAX_INVASION_TACTICS; ++slot) {
     const classInvasionTacticType* tactic = g_pGalaxy->GetInvasionTactic(slot);
     if (tactic == nullptr) break;  // the table ends at its first empty slot
-    if (!tactic->m_TechRequirement.empty() && !local->KnowsAllowedTechNamed(tactic->m_TechRequirement.c_str()))
+    if (!tactic->m_TechRequirement.empty() &&
+        !local->KnowsAllowedTechNamed(tactic->m_TechRequirement.c_str()))
       continue;
     list->AddItem(tactic->m_DisplayName.c_str(), static_cast<DWORD>(slot), LBI_END, 0, 0);
   }
@@ -185,16 +185,18 @@ void CInvasionOptionsWnd::SetInvasion(classPlanet* planet, classStarShip* ship) 
   m_ship = PromptObject::Of(ship);
   if (planet == nullptr || ship == nullptr) return;
   GameStateGuard lock;
-  classCivilization* defender = CivOfSlot(planet->GetOwner());
-  classCivilization* attacker = CivOfSlot(ship->GetOwner());
+  classCivilization* defender = empire_texts::CivAt(planet->GetOwner());
+  classCivilization* attacker = empire_texts::CivAt(ship->GetOwner());
   FillTactics();
   std::string title;
-  FormatTableText(title, Text("InvasionTitle").c_str(), "%s %s", ship->GetName().c_str(), planet->GetName());
+  FormatTableText(title, OptionsText("InvasionTitle").c_str(), "%s %s", ship->GetName().c_str(),
+                  planet->GetName());
   SetFieldText(Field("Invasion_Title"), title.c_str());
   const auto side = [this](const char* nameId, const char* logoId, const classCivilization* civ) {
     SetFieldText(Field(nameId), civ != nullptr ? civ->m_DisplayName.c_str() : "");
-    SetPictureFrameTexture(Field(logoId), civ != nullptr && !civ->m_Logo.empty() ? civ->m_Logo.c_str() : nullptr,
-                           nullptr, true, false);
+    SetPictureFrameTexture(Field(logoId),
+                           civ != nullptr && !civ->m_Logo.empty() ? civ->m_Logo.c_str() : nullptr, nullptr,
+                           true, false);
   };
   side("Invasion_Name_Right_Title", "Invasion_Logo_Right_Picture", defender);
   side("Invasion_Name_Left_Title", "Invasion_Logo_Left_Picture", attacker);
@@ -214,8 +216,9 @@ void CInvasionOptionsWnd::UpdateFields() {
   SetPictureFrameTexture(Field("Invasion_Details_Picture"), picture.c_str(), nullptr, true, false);
   SetFieldFormattedText(Field("Invasion_Left_Details_FText"), tactic.m_Description.c_str());
   classStarShip* ship = Ship();
-  classCivilization* attacker = ship != nullptr ? CivOfSlot(ship->GetOwner()) : nullptr;
-  SetFieldFormattedText(Field("Invasion_Right_Details_FText"), TacticDetails(tactic, attacker, *planet).c_str());
+  classCivilization* attacker = ship != nullptr ? empire_texts::CivAt(ship->GetOwner()) : nullptr;
+  SetFieldFormattedText(Field("Invasion_Right_Details_FText"),
+                        TacticDetails(tactic, attacker, *planet).c_str());
 }
 
 void CInvasionOptionsWnd::Attack() {
@@ -225,11 +228,11 @@ void CInvasionOptionsWnd::Attack() {
   Hide(1);
   if (planet == nullptr || ship == nullptr) return;
   GameStateGuard lock;
-  const classCivilization* attacker = CivOfSlot(ship->GetOwner());
+  const classCivilization* attacker = empire_texts::CivAt(ship->GetOwner());
   const bool local = ship->GetOwner() >= 0 && static_cast<ULONG>(ship->GetOwner()) == g_ulLocalPlayerID;
   const bool atWar = attacker != nullptr && planet->GetOwner() >= 0 &&
-                     const_cast<classCivilization*>(attacker)->GetRelation(static_cast<ULONG>(planet->GetOwner())) ==
-                         classCivilization::RELATION_WAR;
+                     const_cast<classCivilization*>(attacker)->GetRelation(
+                         static_cast<ULONG>(planet->GetOwner())) == classCivilization::RELATION_WAR;
   if (!local || atWar)
     UIOpenInvasion(planet, ship, tactic);
   else
@@ -241,10 +244,10 @@ LONG CInvasionOptionsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, 
   const WORD field = static_cast<WORD>(message & 0xFFFF);
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
-      if (field == Field(kAttackButton)) {
+      if (field == Field(kOptionsAttackButton)) {
         if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kClickSound);
         Attack();
-      } else if (field == Field(kCancelButton)) {
+      } else if (field == Field(kOptionsCancelButton)) {
         if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kClickSound);
         Hide(1);
       }
@@ -271,7 +274,8 @@ CInvasionOptionsWnd* CreateInvasionOptionsWindow(MWin* parent) {
       CInvasionOptionsWnd* options = g_pInvasionOptionsWnd;
       auto* planet = dynamic_cast<classPlanet*>(request.pTarget);
       auto* ship = dynamic_cast<classStarShip*>(request.pObject);
-      if (options == nullptr || planet == nullptr || ship == nullptr || planet->GetOwner() == ship->GetOwner())
+      if (options == nullptr || planet == nullptr || ship == nullptr ||
+          planet->GetOwner() == ship->GetOwner())
         return nullptr;
       options->SetInvasion(planet, ship);
       options->EnableKeyMap(0);

@@ -16,19 +16,19 @@ constexpr LONG kSoldierWorth = 5;
 constexpr long long kVolleysWanted = 50;
 
 // A draw of 0 .. n-1 from the calling stream; 0 for n below 1.
-long long Draw(long long n) { return n > 0 ? static_cast<long long>(crt_rand()) % n : 0; }
+long long ScriptDraw(long long n) { return n > 0 ? static_cast<long long>(crt_rand()) % n : 0; }
 
 // A uniformly drawn living unit's index.
 int AnyUnit(const std::map<int, LONG>& units) {
   auto it = units.begin();
-  std::advance(it, Draw(static_cast<long long>(units.size())));
+  std::advance(it, ScriptDraw(static_cast<long long>(units.size())));
   return it->first;
 }
 
 // The unit a draw of the remaining losses falls on, walking the units in
 // index order and taking each one's hit points off the draw.
 int UnitOfDraw(const std::map<int, LONG>& units, long long remaining) {
-  long long draw = Draw(remaining);
+  long long draw = ScriptDraw(remaining);
   for (const auto& [index, hitPoints] : units) {
     if (draw < hitPoints) return index;
     draw -= hitPoints;
@@ -42,17 +42,17 @@ std::vector<InvasionUnitPlan> PlanInvasionUnits(LONG troops, bool turretsAllowed
   std::vector<InvasionUnitPlan> out;
   long long remaining = troops;
   while (remaining > 0) {
-    const long long r = Draw(100);
+    const long long r = ScriptDraw(100);
     InvasionUnitPlan unit;
     if (turretsAllowed && remaining > kTurretWorth) {
       unit = {kInvasionTurret, kTurretWorth, 0.0f};
     } else if (remaining > kCarrierWorth && r < 50) {
-      unit = {kInvasionCarrier, kCarrierWorth, static_cast<float>(1 + Draw(3))};
+      unit = {kInvasionCarrier, kCarrierWorth, static_cast<float>(1 + ScriptDraw(3))};
     } else if (remaining > kTankWorth && r < 80) {
-      unit = {kInvasionTank, kTankWorth, static_cast<float>(4 + Draw(3))};
+      unit = {kInvasionTank, kTankWorth, static_cast<float>(4 + ScriptDraw(3))};
     } else {
       unit = {kInvasionSoldier, static_cast<LONG>(std::min<long long>(remaining, kSoldierWorth)),
-              static_cast<float>(7 + Draw(3))};
+              static_cast<float>(7 + ScriptDraw(3))};
     }
     remaining -= unit.worth;
     out.push_back(unit);
@@ -68,8 +68,8 @@ int InvasionKindOfSpeed(float speed) {
 }
 
 std::vector<InvasionUnitSpot> PlaceInvasionUnits(const std::vector<float>& speeds,
-                                                  const float (&width)[kInvasionUnitKinds],
-                                                  const float (&depth)[kInvasionUnitKinds], bool defender) {
+                                                 const float (&width)[kInvasionUnitKinds],
+                                                 const float (&depth)[kInvasionUnitKinds], bool defender) {
   int count[kInvasionUnitKinds] = {};
   for (float speed : speeds) ++count[InvasionKindOfSpeed(speed)];
   float rowX[kInvasionUnitKinds] = {};
@@ -86,15 +86,16 @@ std::vector<InvasionUnitSpot> PlaceInvasionUnits(const std::vector<float>& speed
   std::vector<InvasionUnitSpot> spots(speeds.size());
   for (std::size_t i = speeds.size(); i-- > 0;) {
     const int k = InvasionKindOfSpeed(speeds[i]);
-    spots[i].x = rowX[k] + static_cast<float>(Draw(15));
+    spots[i].x = rowX[k] + static_cast<float>(ScriptDraw(15));
     spots[i].z = rowZ[k];
-    rowZ[k] += static_cast<float>(Draw(15)) + width[k] * 1.75f;
+    rowZ[k] += static_cast<float>(ScriptDraw(15)) + width[k] * 1.75f;
   }
   return spots;
 }
 
-std::deque<InvasionVolley> BuildInvasionVolleys(std::map<int, LONG> attackerUnits, std::map<int, LONG> defenderUnits,
-                                                LONG attackerLosses, LONG defenderLosses, bool defenderWon) {
+std::deque<InvasionVolley> BuildInvasionVolleys(std::map<int, LONG> attackerUnits,
+                                                std::map<int, LONG> defenderUnits, LONG attackerLosses,
+                                                LONG defenderLosses, bool defenderWon) {
   std::deque<InvasionVolley> volleys;
   // A: what the defender still deals to the attacker; D: what the attacker
   // still deals to the defender. Signed 64 bits: a side never goes below 0.
@@ -117,7 +118,7 @@ std::deque<InvasionVolley> BuildInvasionVolleys(std::map<int, LONG> attackerUnit
     const bool attackerCan = d > 0 && !attackerUnits.empty();
     const bool defenderCan = a > 0 && !defenderUnits.empty();
     if (!attackerCan && !defenderCan) break;
-    bool attackerFires = a < 1 || (d != 0 && Draw(10000) <= p);
+    bool attackerFires = a < 1 || (d != 0 && ScriptDraw(10000) <= p);
     // A side that cannot fire hands the volley to the other.
     if (attackerFires && !attackerCan) attackerFires = false;
     if (!attackerFires && !defenderCan) attackerFires = true;

@@ -49,8 +49,8 @@ struct InvasionUnitSpot {
   float z = 0.0f;
 };
 std::vector<InvasionUnitSpot> PlaceInvasionUnits(const std::vector<float>& speeds,
-                                                  const float (&width)[kInvasionUnitKinds],
-                                                  const float (&depth)[kInvasionUnitKinds], bool defender);
+                                                 const float (&width)[kInvasionUnitKinds],
+                                                 const float (&depth)[kInvasionUnitKinds], bool defender);
 
 // One volley: which side fires, the shooting unit's index in its side, the
 // target's index in the other side (-1 when that side had no unit left) and
@@ -70,5 +70,6 @@ struct InvasionVolley {
 // volley; the script ends when neither side can fire, so a stalemate (both
 // sides wiped out) cannot leave a side firing from an empty field. Losses
 // below 0 count as 0.
-std::deque<InvasionVolley> BuildInvasionVolleys(std::map<int, LONG> attackerUnits, std::map<int, LONG> defenderUnits,
-                                                LONG attackerLosses, LONG defenderLosses, bool defenderWon);
+std::deque<InvasionVolley> BuildInvasionVolleys(std::map<int, LONG> attackerUnits,
+                                                std::map<int, LONG> defenderUnits, LONG attackerLosses,
+                                                LONG defenderLosses, bool defenderWon);

@@ -14,6 +14,7 @@
 #include "data/high_score.h"
 #include "data/ship_style.h"
 #include "empire/civilization.h"
+#include "empire/empire_texts.h"
 #include "galaxy/galaxy.h"
 #include "graphics/display_random.h"
 #include "graphics/lit_node.h"
@@ -41,9 +42,9 @@ CInvasionWnd* g_pInvasionWnd = nullptr;
 
 namespace {
 
-constexpr const char* kTable = "InvasionWnd";
-constexpr const char* kAttackButton = "Invasion_Attack_Button";
-constexpr const char* kViewToggle = "Invasion_View_Toggle";
+constexpr const char* kViewTable = "InvasionWnd";
+constexpr const char* kViewAttackButton = "Invasion_Attack_Button";
+constexpr const char* kViewToggleButton = "Invasion_View_Toggle";
 constexpr const char* kGroundFallback = "Gfx\\Invasion\\Invasion_Ground01.png";
 constexpr const char* kHorizonFallback = "Gfx\\Invasion\\Invasion_Horizon01.png";
 constexpr const char* kDestroyedImage = ".\\gfx\\Invasion\\DestroyedImp.png";
@@ -58,13 +59,7 @@ constexpr float kLowZoom = 300.0f;
 constexpr float kHighZoom = 500.0f;
 constexpr float kRowsCentreZ = -133.33333f;
 
-std::string Text(const char* entry) { return PlanetTableText(kTable, entry); }
-
-classCivilization* CivOfSlot(LONG slot) {
-  return slot >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-}
-
-bool IsLocalSlot(LONG slot) { return slot >= 0 && static_cast<ULONG>(slot) == g_ulLocalPlayerID; }
+std::string ViewText(const char* entry) { return PlanetTableText(kViewTable, entry); }
 
 LONG Offence(classCivilization* civ) { return civ != nullptr ? civ->GetAbility(ABILITY_SOLDIERING) : 0; }
 
@@ -187,12 +182,12 @@ void CInvasionWnd::Create() {
   static constexpr struct {
     const char* objId;
     const char* entry;
-  } kTitles[] = {{"Invasion_Advantage_Title", "Advantage"},  {"Invasion_Right_Off_Title", "Offense"},
-                 {"Invasion_Left_Off_Title", "Offense"},     {"Invasion_Right_Def_Title", "Defense"},
-                 {"Invasion_Left_Def_Title", "Defense"},     {"Invasion_Right_Tech_Title", "Tech"},
-                 {"Invasion_Left_Tech_Title", "Tech"},       {"Invasion_Right_Troops_Title", "Troops"},
+  } kTitles[] = {{"Invasion_Advantage_Title", "Advantage"}, {"Invasion_Right_Off_Title", "Offense"},
+                 {"Invasion_Left_Off_Title", "Offense"},    {"Invasion_Right_Def_Title", "Defense"},
+                 {"Invasion_Left_Def_Title", "Defense"},    {"Invasion_Right_Tech_Title", "Tech"},
+                 {"Invasion_Left_Tech_Title", "Tech"},      {"Invasion_Right_Troops_Title", "Troops"},
                  {"Invasion_Left_Troops_Title", "Troops"}};
-  for (const auto& title : kTitles) SetFieldText(Field(title.objId), Text(title.entry).c_str());
+  for (const auto& title : kTitles) SetFieldText(Field(title.objId), ViewText(title.entry).c_str());
   for (const char* bar : {"Invasion_Attacking_Status", "Invasion_Defending_Status"})
     SetFieldValue(Field(bar), 0, 100);
   classEditFieldWin::Create();
@@ -213,7 +208,8 @@ void CInvasionWnd::Hide(int mode) {
   if (m_ambientWasOn) SetGlobalAmbientOn(true);
 }
 
-void CInvasionWnd::SetInvasion(classPlanet* planet, classStarShip* ship, const classInvasionTacticType* tactic) {
+void CInvasionWnd::SetInvasion(classPlanet* planet, classStarShip* ship,
+                               const classInvasionTacticType* tactic) {
   if (!m_created) Create();
   ClearBattle();
   m_planet = PromptObject::Of(planet);
@@ -234,24 +230,24 @@ void CInvasionWnd::SetInvasion(classPlanet* planet, classStarShip* ship, const c
 
     CCoreTextExpander expander;
     expander.AddValue("PLANETNAME", planet->GetName());
-    std::string title = Text("ScreenTitle");
+    std::string title = ViewText("ScreenTitle");
     expander.Expand(title, 0);
     SetFieldText(Field("Invasion_Window_Title"), title.c_str());
-    SetFieldText(Field(kAttackButton), Text("AttackBtn").c_str());
+    SetFieldText(Field(kViewAttackButton), ViewText("AttackBtn").c_str());
     const auto side = [this](const char* nameId, const char* logoId, const classCivilization* civ) {
       SetFieldText(Field(nameId), civ != nullptr ? civ->m_DisplayName.c_str() : "");
       SetPictureFrameTexture(Field(logoId),
-                             civ != nullptr && !civ->m_Logo.empty() ? civ->m_Logo.c_str() : nullptr, nullptr, true,
-                             false);
+                             civ != nullptr && !civ->m_Logo.empty() ? civ->m_Logo.c_str() : nullptr, nullptr,
+                             true, false);
     };
-    side("Invasion_Name_Right_Title", "Invasion_Logo_Right_Picture", CivOfSlot(m_defenderSlot));
-    side("Invasion_Name_Left_Title", "Invasion_Logo_Left_Picture", CivOfSlot(m_attackerSlot));
+    side("Invasion_Name_Right_Title", "Invasion_Logo_Right_Picture", empire_texts::CivAt(m_defenderSlot));
+    side("Invasion_Name_Left_Title", "Invasion_Logo_Left_Picture", empire_texts::CivAt(m_attackerSlot));
     expander.AddValue("SHIPNAME", ship->GetName());
-    std::string landing = Text("InvasionTitle");
+    std::string landing = ViewText("InvasionTitle");
     expander.Expand(landing, 0);
     SetFieldFormattedText(Field("Invasion_Left_FText"), landing.c_str());
 
-    if (m_tactic == nullptr && IsLocalSlot(m_attackerSlot) && g_pGalaxy != nullptr)
+    if (m_tactic == nullptr && empire_texts::IsLocalPlayer(m_attackerSlot) && g_pGalaxy != nullptr)
       m_tactic = g_pGalaxy->FindInvasionTacticByName(kDefaultTactic);
   }
   // The process takes the game-state lock itself for the rules' work.
@@ -265,8 +261,8 @@ void CInvasionWnd::SetInvasion(classPlanet* planet, classStarShip* ship, const c
   ShowFigures(m_attackerSide.troopsAtStart, m_defenderSide.troopsAtStart);
   {
     GameStateGuard lock;
-    classCivilization* attacker = CivOfSlot(m_attackerSlot);
-    classCivilization* defender = CivOfSlot(m_defenderSlot);
+    classCivilization* attacker = empire_texts::CivAt(m_attackerSlot);
+    classCivilization* defender = empire_texts::CivAt(m_defenderSlot);
     const auto number = [this](const char* objId, long value) {
       SetFieldText(Field(objId), PlanetFormat("%ld", value).c_str());
     };
@@ -284,15 +280,15 @@ void CInvasionWnd::SetInvasion(classPlanet* planet, classStarShip* ship, const c
     // Nobody plays this one: it resolved on its first update.
     m_started = true;
     m_done = true;
-    SetFieldText(Field(kAttackButton), Text("DoneBtn").c_str());
+    SetFieldText(Field(kViewAttackButton), ViewText("DoneBtn").c_str());
     FinishBattle();
   }
 }
 
 void CInvasionWnd::ShowFigures(LONG attackerTroops, LONG defenderTroops) {
   const LONG range = std::max(m_attackerSide.troopsAtStart, m_defenderSide.troopsAtStart);
-  const classCivilization* attacker = CivOfSlot(m_attackerSlot);
-  const classCivilization* defender = CivOfSlot(m_defenderSlot);
+  const classCivilization* attacker = empire_texts::CivAt(m_attackerSlot);
+  const classCivilization* defender = empire_texts::CivAt(m_defenderSlot);
   const auto bar = [this, range](const char* objId, const classCivilization* civ, LONG position) {
     const WORD field = Field(objId);
     if (MWin* control = GetFieldWindow(field)) control->SetColourARGB(CivColour(civ));
@@ -301,7 +297,8 @@ void CInvasionWnd::ShowFigures(LONG attackerTroops, LONG defenderTroops) {
   // The attackers' bar runs the other way: it fills as they fall.
   bar("Invasion_Attacking_Status", attacker, range - attackerTroops);
   bar("Invasion_Defending_Status", defender, defenderTroops);
-  SetFieldText(Field("Invasion_Left_Troops_Value"), PlanetFormat("%ld", static_cast<long>(attackerTroops)).c_str());
+  SetFieldText(Field("Invasion_Left_Troops_Value"),
+               PlanetFormat("%ld", static_cast<long>(attackerTroops)).c_str());
   SetFieldText(Field("Invasion_Right_Troops_Value"),
                PlanetFormat("%ld", static_cast<long>(defenderTroops)).c_str());
 }
@@ -311,18 +308,16 @@ void CInvasionWnd::ShowFigures(LONG attackerTroops, LONG defenderTroops) {
 void CInvasionWnd::SetUpScene() {
   CSceneViewWnd* view = SceneView();
   if (view == nullptr || view->GetScene() == nullptr) return;
-  const classCivilization* attacker = CivOfSlot(m_attackerSlot);
-  const classCivilization* defender = CivOfSlot(m_defenderSlot);
+  const classCivilization* attacker = empire_texts::CivAt(m_attackerSlot);
+  const classCivilization* defender = empire_texts::CivAt(m_defenderSlot);
   m_attackers.SetColors(attacker != nullptr ? attacker->m_BaseColor : 0xFFFFFFFFu,
                         attacker != nullptr ? attacker->m_TrimColor : 0xFFFFFFFFu);
   m_defenders.SetColors(defender != nullptr ? defender->m_BaseColor : 0xFFFFFFFFu,
                         defender != nullptr ? defender->m_TrimColor : 0xFFFFFFFFu);
-  m_attackers.SetStyleName(attacker != nullptr && attacker->GetShipStylePrefix() != nullptr
-                               ? attacker->GetShipStylePrefix()
-                               : "");
-  m_defenders.SetStyleName(defender != nullptr && defender->GetShipStylePrefix() != nullptr
-                               ? defender->GetShipStylePrefix()
-                               : "");
+  m_attackers.SetStyleName(
+      attacker != nullptr && attacker->GetShipStylePrefix() != nullptr ? attacker->GetShipStylePrefix() : "");
+  m_defenders.SetStyleName(
+      defender != nullptr && defender->GetShipStylePrefix() != nullptr ? defender->GetShipStylePrefix() : "");
   AddTerrain();
   AddUnits(m_defenderSide.troopsAtStart, m_defenders, m_attackers, true, true);
   AddUnits(m_attackerSide.troopsAtStart, m_attackers, m_defenders, false, false);
@@ -372,7 +367,8 @@ void CInvasionWnd::AddTerrain() {
   quad(2600, 650, horizon, turn * move);
 }
 
-void CInvasionWnd::AddUnits(LONG troops, GroundForce& group, GroundForce& enemy, bool defender, bool turrets) {
+void CInvasionWnd::AddUnits(LONG troops, GroundForce& group, GroundForce& enemy, bool defender,
+                            bool turrets) {
   CSceneViewWnd* view = SceneView();
   IScene* scene = view->GetScene();
   BYTE red = 255;
@@ -383,7 +379,7 @@ void CInvasionWnd::AddUnits(LONG troops, GroundForce& group, GroundForce& enemy,
     surface->GetColorSchemeColor(&red, &green, &blue);
   const D3DXCOLOR tint(static_cast<float>(red / 2) / 255.0f, static_cast<float>(green / 2) / 255.0f,
                        static_cast<float>(blue / 2) / 255.0f, 1.0f);
-  const classCivilization* civ = CivOfSlot(defender ? m_defenderSlot : m_attackerSlot);
+  const classCivilization* civ = empire_texts::CivAt(defender ? m_defenderSlot : m_attackerSlot);
   const LONG style = StyleNumberOf(civ);
   const bool menace = civ != nullptr && civ->m_RaceID == kMenaceRace;
   // The animation's numbers come from the display stream.
@@ -400,7 +396,8 @@ void CInvasionWnd::AddUnits(LONG troops, GroundForce& group, GroundForce& enemy,
     // Made on its own side of the field, so it faces the enemy; placed in
     // its row below.
     const D3DXVECTOR3 start(defender ? 1.0f : -1.0f, 0.05f, kRowsCentreZ);
-    made->Create(scene, &group, model.c_str(), -kPi / 2.0f, 1.0f, start, tint, static_cast<DWORD>(unit.worth));
+    made->Create(scene, &group, model.c_str(), -kPi / 2.0f, 1.0f, start, tint,
+                 static_cast<DWORD>(unit.worth));
     made->SetSpeed(unit.speed);
     const char* weapon = look.weapon;
     const char* sound = look.attackSound;
@@ -412,7 +409,8 @@ void CInvasionWnd::AddUnits(LONG troops, GroundForce& group, GroundForce& enemy,
         weapon = "WFX_SubspaceBlast01.X";
       }
     }
-    made->SetWeapon(weapon, sound, look.explosion, look.explosionSound, unit.kind == kInvasionSoldier ? 1 : 0, 1);
+    made->SetWeapon(weapon, sound, look.explosion, look.explosionSound, unit.kind == kInvasionSoldier ? 1 : 0,
+                    1);
     if (made->GetModel() != nullptr) {
       CBoundBox box;
       made->GetModel()->GetBounds(&box);
@@ -443,8 +441,12 @@ void CInvasionWnd::SetUpCamera() {
   camera->SetPitchRange(kLowPitch, kLowPitch);
   camera->Rotate(kLowPitch, 0.0f, false);
   camera->Pan(D3DXVECTOR2(0.0f, kRowsCentreZ), true);
-  D3DVIEWPORT9 viewport{0, 0, static_cast<DWORD>(std::max<int>(view->width, 1)),
-                        static_cast<DWORD>(std::max<int>(view->height, 1)), 50.0f, 5000.0f};
+  D3DVIEWPORT9 viewport{0,
+                        0,
+                        static_cast<DWORD>(std::max<int>(view->width, 1)),
+                        static_cast<DWORD>(std::max<int>(view->height, 1)),
+                        50.0f,
+                        5000.0f};
   if (D3DVIEWPORT9 current{}; camera->GetViewport(&current) != nullptr) {
     viewport.X = current.X;
     viewport.Y = current.Y;
@@ -490,7 +492,7 @@ void CInvasionWnd::TogglePause() {
 
 void CInvasionWnd::PressAttack() {
   if (!m_started) {
-    SetFieldText(Field(kAttackButton), Text("SkipBattleBtn").c_str());
+    SetFieldText(Field(kViewAttackButton), ViewText("SkipBattleBtn").c_str());
     if (m_process && !m_process->IsDead()) {
       m_process->Kill();  // the invasion is resolved here
       UpdateFields();
@@ -499,7 +501,7 @@ void CInvasionWnd::PressAttack() {
     m_paused = true;
     TogglePause();
   } else if (!m_done) {
-    SetFieldText(Field(kAttackButton), Text("DoneBtn").c_str());
+    SetFieldText(Field(kViewAttackButton), ViewText("DoneBtn").c_str());
     FinishBattle();
   } else {
     ClearBattle();
@@ -555,7 +557,7 @@ void CInvasionWnd::AdvanceScene(float seconds, bool fast) {
         m_endDelay -= ms;
         if (m_endDelay < 0 || view->GetProcessManager()->CountProcesses() == 0) {
           m_done = true;
-          SetFieldText(Field(kAttackButton), Text("DoneBtn").c_str());
+          SetFieldText(Field(kViewAttackButton), ViewText("DoneBtn").c_str());
           m_attackers.SetRunning(false);
           m_defenders.SetRunning(false);
           FinishBattle();
@@ -596,8 +598,9 @@ void CInvasionWnd::TakeResult() {
     defenders[static_cast<int>(i)] = static_cast<LONG>(m_defenders.GetUnits()[i]->GetHitPoints());
   {
     CrtStreamScope display(g_DisplayRandom);
-    m_volleys = BuildInvasionVolleys(attackers, defenders, m_attackerSide.troopsAtStart - m_attackerSide.troopsLeft,
-                                     m_defenderSide.troopsAtStart - m_defenderSide.troopsLeft, !attackerWon);
+    m_volleys =
+        BuildInvasionVolleys(attackers, defenders, m_attackerSide.troopsAtStart - m_attackerSide.troopsLeft,
+                             m_defenderSide.troopsAtStart - m_defenderSide.troopsLeft, !attackerWon);
   }
   m_startDelay = kStartDelayMs;
   m_endDelay = kEndDelayMs;
@@ -609,12 +612,12 @@ void CInvasionWnd::TakeResult() {
   GameStateGuard lock;
   const std::string tactic = m_tactic != nullptr ? m_tactic->m_DisplayName : std::string();
   std::string text;
-  if (IsLocalSlot(m_attackerSlot)) {
-    if (planet != nullptr && IsLocalSlot(planet->GetOwner())) UIOpenPlanet(planet, 0, 0);
-    FormatTableText(text, Text("OurTacticsSummary").c_str(), "%s %s", tactic.c_str(),
+  if (empire_texts::IsLocalPlayer(m_attackerSlot)) {
+    if (planet != nullptr && empire_texts::IsLocalPlayer(planet->GetOwner())) UIOpenPlanet(planet, 0, 0);
+    FormatTableText(text, ViewText("OurTacticsSummary").c_str(), "%s %s", tactic.c_str(),
                     planet != nullptr ? planet->GetName() : "");
   } else {
-    FormatTableText(text, Text("TheirTacticsSummary").c_str(), "%s", tactic.c_str());
+    FormatTableText(text, ViewText("TheirTacticsSummary").c_str(), "%s", tactic.c_str());
   }
   text += " ";
   const struct {
@@ -627,11 +630,12 @@ void CInvasionWnd::TakeResult() {
   for (const auto& cost : kCosts) {
     if (cost.value == 0) continue;
     std::string line;
-    FormatTableText(line, Text(cost.entry).c_str(), "%ld", static_cast<long>(cost.value));
+    FormatTableText(line, ViewText(cost.entry).c_str(), "%ld", static_cast<long>(cost.value));
     text += line + " ";
     anyCost = true;
   }
-  if (anyCost && g_pGalaxy != nullptr) g_pGalaxy->QueueMessagePopup(kLossesPicture, text.c_str(), nullptr, -1, -1, 0);
+  if (anyCost && g_pGalaxy != nullptr)
+    g_pGalaxy->QueueMessagePopup(kLossesPicture, text.c_str(), nullptr, -1, -1, 0);
   m_process = SmartPtr<CProcess>();
 }
 
@@ -646,11 +650,11 @@ void CInvasionWnd::FlagDestroyedImprovements(const std::vector<PlanetTile>& tile
     for (LONG column = 0; column < size.columns; ++column) {
       const PlanetTile tile{row, column};
       const bool built = surface->GetImprovementAt(tile) != nullptr;
-      const bool destroyed =
-          !built && std::any_of(tiles.begin(), tiles.end(), [&tile](const PlanetTile& t) {
-            return t.row == tile.row && t.column == tile.column;
-          });
-      if (destroyed) map->SetTileOverlay(static_cast<int>(row), static_cast<int>(column), 255, 255, 255, 255, mark);
+      const bool destroyed = !built && std::any_of(tiles.begin(), tiles.end(), [&tile](const PlanetTile& t) {
+        return t.row == tile.row && t.column == tile.column;
+      });
+      if (destroyed)
+        map->SetTileOverlay(static_cast<int>(row), static_cast<int>(column), 255, 255, 255, 255, mark);
       map->SetTileOverlayShown(static_cast<int>(row), static_cast<int>(column), built || destroyed);
     }
   }
@@ -662,16 +666,16 @@ void CInvasionWnd::UpdateFields() {
     m_attackerSide = process->Resolver().Attacker();
     m_defenderSide = process->Resolver().Defender();
     SetFieldText(Field("Invasion_Advantage_Value"),
-                 PlanetFormat("%ld %s %ld", static_cast<long>(m_attackerSide.value), Text("vs").c_str(),
+                 PlanetFormat("%ld %s %ld", static_cast<long>(m_attackerSide.value), ViewText("vs").c_str(),
                               static_cast<long>(m_defenderSide.value))
                      .c_str());
   }
   if (m_process && m_process->IsDead()) TakeResult();
   if (!m_process && m_done) {
     ShowFigures(m_attackerSide.troopsLeft, m_defenderSide.troopsLeft);
-    SetFieldFormattedText(Field("Invasion_Left_FText"),
-                          Text(m_attackerSide.troopsLeft > m_defenderSide.troopsLeft ? "Successful" : "Thwarted")
-                              .c_str());
+    SetFieldFormattedText(
+        Field("Invasion_Left_FText"),
+        ViewText(m_attackerSide.troopsLeft > m_defenderSide.troopsLeft ? "Successful" : "Thwarted").c_str());
     GameStateGuard lock;
     FlagDestroyedImprovements(m_result.destroyedTiles);
   } else if (!m_process && m_started) {
@@ -707,10 +711,10 @@ LONG CInvasionWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
       return 1;
     }
     case MWIN_MSG_ACTIVATE:
-      if (field == Field(kAttackButton)) {
+      if (field == Field(kViewAttackButton)) {
         if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kClickSound);
         PressAttack();
-      } else if (field == Field(kViewToggle)) {
+      } else if (field == Field(kViewToggleButton)) {
         ToggleView();
       }
       return 1;
@@ -741,8 +745,9 @@ CInvasionWnd* CreateInvasionWindow(MWin* parent) {
       auto* ship = dynamic_cast<classStarShip*>(request.pObject);
       if (view == nullptr || planet == nullptr || ship == nullptr || planet->GetOwner() == ship->GetOwner())
         return nullptr;
-      const classInvasionTacticType* tactic =
-          g_pGalaxy != nullptr && request.nValue >= 0 ? g_pGalaxy->GetInvasionTactic(request.nValue) : nullptr;
+      const classInvasionTacticType* tactic = g_pGalaxy != nullptr && request.nValue >= 0
+                                                  ? g_pGalaxy->GetInvasionTactic(request.nValue)
+                                                  : nullptr;
       view->SetInvasion(planet, ship, tactic);
       view->EnableKeyMap(0);
       view->SetPopup(1);

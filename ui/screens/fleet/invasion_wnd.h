@@ -26,8 +26,8 @@
 #include <string>
 
 #include "battle/ground_units.h"
-#include "flow/smart_ptr.h"
 #include "battle/invasion_process.h"
+#include "flow/smart_ptr.h"
 #include "ui/framework/edit_field_win.h"
 #include "ui/screens/fleet/invasion_script.h"
 #include "ui/screens/game/prompts.h"

@@ -67,7 +67,8 @@ TEST(InvasionGl, AFixedInvasionSkippedToItsEnd) {
     g_DisplayRandom.Seed(92);
     InitializeGlobalResourceManager();
     ResourceManagerSetBaseDirectory("gfx");
-    for (const char* pattern : {"*.png", "*.dds", "*.X", "*.x", "*.fx"}) ResourceManagerRegisterFiles("gfx", pattern);
+    for (const char* pattern : {"*.png", "*.dds", "*.X", "*.x", "*.fx"})
+      ResourceManagerRegisterFiles("gfx", pattern);
     std::unique_ptr<CInvasionWnd> view(CreateInvasionWindow(harness.root()));
     view->SetInvasion(planet, ship, nullptr);
     view->SetPopup(1);

@@ -119,12 +119,13 @@ TEST_F(InvasionOptionsTest, TheListHoldsTheTacticsThePlayerKnowsAndMayUse) {
   world.local->GiveTech(evil, false, false, false);
   Tactic("TraditionalWarfare");
   Tactic("Drop", "Drop Pods");
-  Tactic("Gas", "Nerve Gas");  // known, but a good empire may not use it
+  Tactic("Gas", "Nerve Gas");         // known, but a good empire may not use it
   Tactic("Lance", "Orbital Lances");  // not known
   Tactic("Rush");
   const ULONGLONG hash = world.Galaxy().ComputeStateHash();
   Open(troops);
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"0:TraditionalWarfare shown", "1:Drop shown", "4:Rush shown"}));
+  EXPECT_EQ(Listed(),
+            (std::vector<std::string>{"0:TraditionalWarfare shown", "1:Drop shown", "4:Rush shown"}));
   EXPECT_EQ(options->SelectedTacticIndex(), 0);
   EXPECT_EQ(Text("Invasion_Details_Title"), "TraditionalWarfare shown");
   // Asking about the technologies promoted nothing.
@@ -146,7 +147,8 @@ TEST_F(InvasionOptionsTest, TheSidesShowTroopsAdvantageAndMorale) {
   const auto line = [](const char* entry, long value) {
     return OptionsText(entry) + ": " + std::to_string(value) + "\n";
   };
-  EXPECT_EQ(Text("Invasion_Left_FText"), OptionsText("AttackingRace") + ":\n" + line("Troops", 120) + line("Advantage", 5));
+  EXPECT_EQ(Text("Invasion_Left_FText"),
+            OptionsText("AttackingRace") + ":\n" + line("Troops", 120) + line("Advantage", 5));
   EXPECT_EQ(Text("Invasion_Rights_FText"), OptionsText("DefendingRace") + ":\n" + line("Troops", 400) +
                                                line("Advantage", 0) + OptionsText("Morale") + ": 50%");
   EXPECT_EQ(Text("Invasion_Name_Left_Title"), world.local->m_DisplayName);

@@ -50,8 +50,8 @@ TEST(InvasionScript, TheUnitsStandForTheTroops) {
     LONG troops;
     bool turrets;
   };
-  for (const Case c : {Case{3000, true}, Case{3000, false}, Case{7, true}, Case{12345, true}, Case{12345, false},
-                       Case{0, true}, Case{-4, true}}) {
+  for (const Case c : {Case{3000, true}, Case{3000, false}, Case{7, true}, Case{12345, true},
+                       Case{12345, false}, Case{0, true}, Case{-4, true}}) {
     SCOPED_TRACE(std::to_string(c.troops) + (c.turrets ? " with turrets" : " without"));
     const std::vector<InvasionUnitPlan> plan = PlanInvasionUnits(c.troops, c.turrets);
     EXPECT_EQ(Worth(plan), std::max<LONG>(c.troops, 0));
@@ -59,7 +59,8 @@ TEST(InvasionScript, TheUnitsStandForTheTroops) {
       EXPECT_EQ(unit.kind == kInvasionTurret, unit.worth == 2500 && c.turrets);
       EXPECT_EQ(InvasionKindOfSpeed(unit.speed), unit.kind);
     }
-    const bool anyTurret = std::any_of(plan.begin(), plan.end(), [](auto& u) { return u.kind == kInvasionTurret; });
+    const bool anyTurret =
+        std::any_of(plan.begin(), plan.end(), [](auto& u) { return u.kind == kInvasionTurret; });
     EXPECT_EQ(anyTurret, c.turrets && c.troops > 2500);
   }
   // The defenders' 3000 start with a turret; 7 troops are soldiers of 5 and 2.
@@ -151,9 +152,9 @@ TEST(InvasionScript, VolleysTakeTheDecidedLossesFromLivingUnits) {
 
 // ---- The view over a small galaxy ----
 
-constexpr LONG kHome = 0;    // the local player
-constexpr LONG kRival = 1;   // an AI empire
-constexpr LONG kThird = 2;   // another AI empire
+constexpr LONG kHome = 0;   // the local player
+constexpr LONG kRival = 1;  // an AI empire
+constexpr LONG kThird = 2;  // another AI empire
 
 class InvasionViewTest : public ::testing::Test {
  protected:
@@ -326,7 +327,8 @@ TEST_F(InvasionViewTest, FromTheOptionsThroughAttackAndSkipToDone) {
   const InvasionSide& defenders = view->DefenderSide();
   EXPECT_EQ(Text("Invasion_Left_Troops_Value"), std::to_string(attackers.troopsLeft));
   EXPECT_EQ(Text("Invasion_Right_Troops_Value"), std::to_string(defenders.troopsLeft));
-  EXPECT_EQ(Text("Invasion_Left_FText"), Table(attackers.troopsLeft > defenders.troopsLeft ? "Successful" : "Thwarted"));
+  EXPECT_EQ(Text("Invasion_Left_FText"),
+            Table(attackers.troopsLeft > defenders.troopsLeft ? "Successful" : "Thwarted"));
   ASSERT_TRUE(harness.ClickMiddle(Button()));
   EXPECT_TRUE(view->IsHidden());
   popups.Update();
