@@ -69,7 +69,7 @@ TEST(InvasionGl, AFixedInvasionSkippedToItsEnd) {
     ResourceManagerSetBaseDirectory("gfx");
     for (const char* pattern : {"*.png", "*.dds", "*.X", "*.x", "*.fx"})
       ResourceManagerRegisterFiles("gfx", pattern);
-    std::unique_ptr<CInvasionWnd> view(CreateInvasionWindow(harness.root()));
+    CInvasionWnd* view = CreateInvasionWindow(harness.root());  // the harness deletes it
     view->SetInvasion(planet, ship, nullptr);
     view->SetPopup(1);
     view->Show();
@@ -79,9 +79,8 @@ TEST(InvasionGl, AFixedInvasionSkippedToItsEnd) {
     for (int i = 0; i < 20; ++i) harness.Frame(50);
     ASSERT_TRUE(harness.ClickMiddle(button));  // Skip Battle
     ASSERT_TRUE(view->IsDone());
-    harness.SetOwnerUnderTest(view.get());
+    harness.SetOwnerUnderTest(view);
     EXPECT_TRUE(harness.RunScript(path));
-    view.reset();
     DestroyGlobalResourceManager();
   }
   ReleaseTerrainEdgeMasks();

@@ -41,7 +41,8 @@ class InvasionOptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_pPopupManager = &popups;
-    options.reset(CreateInvasionOptionsWindow(harness.root()));
+    // The harness deletes the window with its controls.
+    options = CreateInvasionOptionsWindow(harness.root());
     colony = world.AddColony(6, 5, kComputer, 400);
     planet = colony->GetPlanet();
     colony->m_lMorale = 50;
@@ -59,7 +60,6 @@ class InvasionOptionsTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    options.reset();
     popups.Clear(0);
     g_pPopupManager = nullptr;
   }
@@ -101,7 +101,7 @@ class InvasionOptionsTest : public ::testing::Test {
   qvtest::WindowHarness harness;
   qvtest::InGame game;
   CPopupManager popups;
-  std::unique_ptr<CInvasionOptionsWnd> options;
+  CInvasionOptionsWnd* options = nullptr;
   classColony* colony = nullptr;
   classPlanet* planet = nullptr;
   classStarShip* troops = nullptr;
@@ -289,7 +289,7 @@ TEST_F(InvasionOptionsTest, TheModelsInvasionRequestOpensTheWindowUnlessThePlane
   prompts.ShowPrompt(request);
   EXPECT_EQ(popups.QueuedKinds(), std::vector<int>{6});
   popups.Update();
-  EXPECT_EQ(popups.CurrentWindow(), options.get());
+  EXPECT_EQ(popups.CurrentWindow(), options);
   EXPECT_FALSE(options->IsHidden());
   EXPECT_EQ(options->Planet(), planet);
   EXPECT_EQ(options->Ship(), troops);

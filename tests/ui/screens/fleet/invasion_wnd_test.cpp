@@ -163,11 +163,10 @@ class InvasionViewTest : public ::testing::Test {
     ResourceManagerSetBaseDirectory("gfx");
     for (const char* pattern : {"*.X", "*.x", "*.png"}) ResourceManagerRegisterFiles("gfx", pattern);
     g_DisplayRandom.Seed(41);
-    view.reset(CreateInvasionWindow(harness.root()));
+    // The harness deletes the windows with their controls.
+    view = CreateInvasionWindow(harness.root());
   }
   void TearDown() override {
-    options.reset();
-    view.reset();
     popups.Clear(0);
     g_pPopupManager = nullptr;
   }
@@ -197,8 +196,8 @@ class InvasionViewTest : public ::testing::Test {
   qvtest::WindowHarness harness;
   qvtest::InGame game;
   CPopupManager popups;
-  std::unique_ptr<CInvasionWnd> view;
-  std::unique_ptr<CInvasionOptionsWnd> options;
+  CInvasionWnd* view = nullptr;
+  CInvasionOptionsWnd* options = nullptr;
   classColony* colony = nullptr;
   classPlanet* planet = nullptr;
   classStarShip* ship = nullptr;
@@ -303,17 +302,17 @@ TEST_F(InvasionViewTest, AnInvasionBetweenComputerEmpiresQueuesNoViewWithTheReal
 }
 
 TEST_F(InvasionViewTest, FromTheOptionsThroughAttackAndSkipToDone) {
-  options.reset(CreateInvasionOptionsWindow(harness.root()));
+  options = CreateInvasionOptionsWindow(harness.root());
   Invasion(kHome, kRival, 160, 100);
   world.local->DeclareWar(kRival);
   UIShowInvasionOptions(planet, ship);
   popups.Update();
-  ASSERT_EQ(popups.CurrentWindow(), options.get());
+  ASSERT_EQ(popups.CurrentWindow(), options);
   ASSERT_TRUE(harness.ClickMiddle(options->GetFieldWindow(options->GetFieldId("Invasion_Attack_Button"))));
   EXPECT_TRUE(options->IsHidden());
   popups.Update();  // the options leave
   popups.Update();  // the view opens
-  ASSERT_EQ(popups.CurrentWindow(), view.get());
+  ASSERT_EQ(popups.CurrentWindow(), view);
   EXPECT_FALSE(view->IsHidden());
   EXPECT_EQ(Text("Invasion_Attack_Button"), Table("AttackBtn"));
   EXPECT_EQ(Text("Invasion_Left_Troops_Value"), "160");
@@ -332,7 +331,7 @@ TEST_F(InvasionViewTest, FromTheOptionsThroughAttackAndSkipToDone) {
   ASSERT_TRUE(harness.ClickMiddle(Button()));
   EXPECT_TRUE(view->IsHidden());
   popups.Update();
-  EXPECT_NE(popups.CurrentWindow(), view.get());
+  EXPECT_NE(popups.CurrentWindow(), view);
 }
 
 }  // namespace
