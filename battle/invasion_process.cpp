@@ -16,11 +16,14 @@ void CInvasionProcess::OnInitialize() {
 
 void CInvasionProcess::OnUpdate(LONG elapsedMs) {
   if (IsDead()) return;
+  const bool first = !m_bStarted;
   CProcess::OnUpdate(elapsedMs);  // OnInitialize on the first update
   if (m_bCannotStart || m_Resolver.IsResolveAtOnce()) {
     Kill();
     return;
   }
+  // The first update drew the sides' values already.
+  if (first) return;
   GameStateGuard guard;
   m_Resolver.RecomputeValues();
 }
@@ -34,12 +37,21 @@ void CInvasionProcess::Kill() {
   CProcess::Kill();
 }
 
+InvasionProcessResult CInvasionProcess::GetResult() const {
+  InvasionProcessResult result;
+  result.qualityLost = m_Resolver.GetQualityLost();
+  result.improvementsDestroyed = m_Resolver.GetImprovementsDestroyed();
+  result.influenceLost = m_Resolver.GetInfluenceLost();
+  result.destroyedTiles = m_Resolver.GetDestroyedTiles();
+  return result;
+}
+
 SmartPtr<CProcess> StartInvasion(classPlanet* planet, classStarShip* invader,
                                  const classInvasionTacticType* tactic, LONG* result) {
   auto* invasion = new CInvasionProcess(planet, invader, tactic);
   SmartPtr<CProcess> process(invasion);
   process->OnUpdate(0);
-  if (result != nullptr) *result = invasion->GetResult();
+  if (result != nullptr) *result = invasion->GetOutcomeCode();
   if (process->IsDead()) return SmartPtr<CProcess>();
   return process;
 }

@@ -15,6 +15,8 @@
 // game-state lock.
 #pragma once
 
+#include <vector>
+
 #include "flow/process.h"
 #include "flow/smart_ptr.h"
 #include "objects/invasion.h"
@@ -23,13 +25,23 @@ class classInvasionTacticType;
 class classPlanet;
 class classStarShip;
 
+// What an invasion cost the planet: its quality lost (percent), the
+// improvements destroyed, the influence lost and the tiles whose
+// improvements went.
+struct InvasionProcessResult {
+  LONG qualityLost = 0;
+  LONG improvementsDestroyed = 0;
+  LONG influenceLost = 0;
+  std::vector<PlanetTile> destroyedTiles;
+};
+
 class CInvasionProcess : public CProcess {
  public:
   // tactic may be null: the attacker's empire then chooses one.
   CInvasionProcess(classPlanet* planet, classStarShip* invader, const classInvasionTacticType* tactic);
 
-  // First update: OnInitialize; then Kill with the resolve-at-once flag,
-  // else the attack and defence values drawn anew.
+  // First update: OnInitialize, then Kill with the resolve-at-once flag;
+  // each later update draws the attack and defence values anew.
   void OnUpdate(LONG elapsedMs) override;
   // Sets both sides up; an invasion that cannot start (no planet, invader
   // or empire) is killed without an outcome.
@@ -39,7 +51,10 @@ class CInvasionProcess : public CProcess {
 
   const InvasionResolver& Resolver() const { return m_Resolver; }
   bool IsResolveAtOnce() const { return m_Resolver.IsResolveAtOnce(); }
-  LONG GetResult() const { return m_Resolver.GetResult(); }
+  // The InvasionResult; INVASION_UNRESOLVED before Kill.
+  LONG GetOutcomeCode() const { return m_Resolver.GetResult(); }
+  // What the resolution cost the planet, for the invasion view's report.
+  InvasionProcessResult GetResult() const;
 
  private:
   InvasionResolver m_Resolver;

@@ -273,6 +273,12 @@ class classCivilization {
   bool IsTechAllowed(LONG id);
   bool CanUseTech(LONG id) { return IsTechAllowed(id); }
   bool IsTechAllowedNamed(const char* name);
+  // HasTechNamed and IsTechAllowedNamed together, without promoting the
+  // technology's entry: what a screen asks before it lists something that
+  // needs the technology.
+  bool KnowsAllowedTechNamed(const char* name) const;
+  // The ethics part of IsTechAllowed, with whether the technology is known.
+  bool EthicsAllowTech(const classTech& tech, bool known) const;
   // True for 0; true when every prerequisite is known; false past the table
   // or for a missing record.
   bool CanResearchTech(LONG id);

@@ -64,11 +64,8 @@ bool classCivilization::RequireTech(LONG id) {
   return false;
 }
 
-bool classCivilization::IsTechAllowed(LONG id) {
-  if (id == 0) return true;
-  const classTech* tech = TechRecord(id, false);
-  if (!tech) return false;
-  switch (tech->m_Alignment) {
+bool classCivilization::EthicsAllowTech(const classTech& tech, bool known) const {
+  switch (tech.m_Alignment) {
     case TECH_ALIGN_GOOD:
       return m_EthicalType == ETHICS_GOOD;
     case TECH_ALIGN_NEUTRAL:
@@ -77,8 +74,27 @@ bool classCivilization::IsTechAllowed(LONG id) {
       return m_EthicalType == ETHICS_EVIL;
     default:
       // A general technology; an impossible one only once it is known.
-      return tech->m_Researchable != 0 || HasTech(id);
+      return tech.m_Researchable != 0 || known;
   }
+}
+
+bool classCivilization::IsTechAllowed(LONG id) {
+  if (id == 0) return true;
+  const classTech* tech = TechRecord(id, false);
+  if (!tech) return false;
+  // HasTech (which may promote the entry) is asked only where the answer
+  // depends on it, as it always was.
+  const bool general = tech->m_Alignment != TECH_ALIGN_GOOD && tech->m_Alignment != TECH_ALIGN_NEUTRAL &&
+                       tech->m_Alignment != TECH_ALIGN_EVIL;
+  return EthicsAllowTech(*tech, general && tech->m_Researchable == 0 && HasTech(id));
+}
+
+bool classCivilization::KnowsAllowedTechNamed(const char* name) const {
+  const LONG id = g_pGalaxy ? g_pGalaxy->FindTechId(name) : -1;
+  if (id < 0 || !KnowsTech(id)) return false;
+  if (id == 0) return true;
+  const classTech* tech = TechRecord(id, false);
+  return tech != nullptr && EthicsAllowTech(*tech, true);
 }
 
 bool classCivilization::IsTechAllowedNamed(const char* name) {

@@ -213,7 +213,7 @@ bool InvasionResolver::Initialize() {
     // Never more than the planet has: a bonus above 100 % would leave
     // negative defenders.
     const LONG won =
-        std::min(m_pPlanet->GetPopulationAtRisk(static_cast<LONG>(m_ulBonus)), m_Defender.troopsAtStart);
+        std::min(m_pPlanet->GetUnhappyPopulation(static_cast<LONG>(m_ulBonus)), m_Defender.troopsAtStart);
     m_Defender.troopsAtStart -= won;
     m_Defender.troopsLeft -= won;
     m_Attacker.troopsAtStart = ClampToLong(static_cast<long long>(m_Attacker.troopsAtStart) + won);

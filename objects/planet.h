@@ -380,8 +380,11 @@ class classPlanet : public QVObject, public IPlanet {
   // The colony's population becomes amount (replace) or grows by it; the
   // new population.
   LONG AddPopulation(LONG amount, bool replace = false);
-  // percent of the people that disapprove (integer arithmetic).
-  LONG GetPopulationAtRisk(LONG percent) const;
+  // percent of the people that disapprove: percent x ((100 - morale) x
+  // population / 100) / 100 in whole numbers. The morale is held to 0..100
+  // first (a loaded colony may carry any figure; above 100 the share would
+  // turn negative), and the products are taken in 64 bits.
+  LONG GetUnhappyPopulation(LONG percent) const;
 
   // ---- The record's fields (public to the rules, as the design has it)
   std::string m_InitialName;

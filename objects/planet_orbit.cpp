@@ -605,8 +605,9 @@ LONG classPlanet::AddPopulation(LONG amount, bool replace) {
   return colony->GetPopulation();
 }
 
-LONG classPlanet::GetPopulationAtRisk(LONG percent) const {
+LONG classPlanet::GetUnhappyPopulation(LONG percent) const {
   const long long population = GetPopulation();
-  const long long exposed = (100 - static_cast<long long>(GetMorale())) * population / 100;
+  const long long morale = std::clamp<long long>(GetMorale(), 0, 100);
+  const long long exposed = (100 - morale) * population / 100;
   return ClampToLong(percent * exposed / 100);
 }

@@ -37,6 +37,7 @@
 #include "shell/render_device.h"
 #include "shell/root_input_hook.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/screens/fleet/invasion_wnd.h"
 #include "shell/root_window.h"
 #include "shell/save_file_manager.h"
 #include "shell/shell_folders.h"
@@ -378,6 +379,8 @@ void LoseFrameDeviceObjects() {
 
 void RestoreFrameDeviceObjects() {
   if (L().shellSprite != nullptr) L().shellSprite->OnResetDevice();
+  // The invasion's units hold frames of their models, which a reset rebuilt.
+  if (g_pInvasionWnd != nullptr) g_pInvasionWnd->RestoreUnits();
 }
 
 void DestroyLoopObjects() {

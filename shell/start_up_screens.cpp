@@ -58,6 +58,8 @@
 #include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "ui/screens/fleet/fleet_report_wnd.h"
 #include "ui/screens/research/research_wnd.h"
+#include "ui/screens/fleet/invasion_options_wnd.h"
+#include "ui/screens/fleet/invasion_wnd.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
 #include "ui/screens/diplomacy/trade_wnd.h"
@@ -384,6 +386,12 @@ void SetMessageWindowFactories() {
   // The research screen: the game screen's mode 2 and popup kind 16.
   if (U().factories.count("CResearchWnd") == 0)
     U().factories["CResearchWnd"] = [](MWin* parent) -> MWin* { return CreateResearchWindow(parent); };
+  // The invasion's tactic chooser (popup kind 6).
+  if (U().factories.count("CInvasionOptionsWnd") == 0)
+    U().factories["CInvasionOptionsWnd"] = [](MWin* parent) -> MWin* { return CreateInvasionOptionsWindow(parent); };
+  // The invasion view (popup kind 5).
+  if (U().factories.count("CInvasionWnd") == 0)
+    U().factories["CInvasionWnd"] = [](MWin* parent) -> MWin* { return CreateInvasionWindow(parent); };
   // The agent placement window belongs to the expansion only.
   if (U().factories.count("CPlaceAgentWnd") == 0)
     U().factories["CPlaceAgentWnd"] = [](MWin* parent) -> MWin* {

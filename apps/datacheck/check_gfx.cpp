@@ -110,6 +110,13 @@ const char* const kNeededNames[] = {
     "gfx\\PlanetBonuses\\DistrictBonus_PrecursorLibrary.png", "gfx\\PlanetBonuses\\DistrictBonus_PrecursorMine.png",
     "gfx\\PlanetBonuses\\Building_Overlay.png", "gfx\\PlanetBonuses\\Upgrading_Overlay.png",
     "gfx\\Improvements\\Planet_Spy_Overlay_Large.png",
+    // The invasion view's fall-back terrain, its mark of a destroyed
+    // improvement and the picture of its losses' message.
+    "gfx\\Invasion\\Invasion_Ground01.png", "gfx\\Invasion\\Invasion_Horizon01.png",
+    "gfx\\Invasion\\DestroyedImp.png", "gfx\\Msg_Graveyard.png",
+    // The invasion's ground units of style 0, which every style falls back to.
+    "gfx\\models\\S0_Turret.X", "gfx\\models\\S0_Carrier.X", "gfx\\models\\S0_Tank.X",
+    "gfx\\models\\S0_Soldier.X",
     // The mining-base panel's influence warnings: defection warned of, and
     // not yet.
     "gfx\\RevoltWarning.png", "gfx\\Revolt_Yellow.png",

@@ -13,6 +13,7 @@
 #include "data/high_score.h"
 #include "data/planet_imp_database.h"
 #include "galaxy/galaxy.h"
+#include "platform/files.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -67,6 +68,11 @@ datacheck::CheckResult CheckInvasionTactics(const datacheck::CheckContext& conte
     if (!tactic->m_TechRequirement.empty() && galaxy.FindTechId(tactic->m_TechRequirement.c_str()) < 0)
       result.errors.push_back(file + ": " + tactic->m_InternalName + " needs the unknown technology \"" +
                               tactic->m_TechRequirement + "\"");
+    // The bundled tactics' pictures are drawn by the interface art; a mod
+    // may leave its own out (the chooser then shows none).
+    const std::string picture = "gfx/TacticImages/" + tactic->m_Image + ".png";
+    if (context.modFolder.empty() && !plat::FileExists(context.installFolder + "/" + picture))
+      result.errors.push_back(file + ": " + tactic->m_InternalName + "'s picture " + picture + " is missing");
   }
   if (galaxy.GetInvasionTacticCount() == 0)
     result.errors.push_back(file + ": no invasion tactic (the first is the default)");

@@ -8,6 +8,7 @@
 // A mod's texts are outside input; the game formats them safely whatever they
 // hold (FormatTableText), but a wrong text still shows the player nonsense,
 // so the check fails it here.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -718,6 +719,41 @@ const RequiredText kRequiredTexts[] = {
   {"FleetReportWnd", "Victory", kSingle, 0, nullptr, "battle report: titles, rows and outcome"},
   {"FleetReportWnd", "Defeat", kSingle, 0, nullptr, "battle report: titles, rows and outcome"},
   {"FleetReportWnd", "Draw", kSingle, 0, nullptr, "battle report: titles, rows and outcome"},
+  {"InvasionOptionsWnd", "WindowTitle", kSingle, 0, nullptr, "invasion options: titles, buttons and summaries"},
+  {"InvasionOptionsWnd", "ListTitle", kSingle, 0, nullptr, "invasion options: titles, buttons and summaries"},
+  {"InvasionOptionsWnd", "AttackBtn", kSingle, 0, nullptr, "invasion options: titles, buttons and summaries"},
+  {"InvasionOptionsWnd", "CancelBtn", kSingle, 0, nullptr, "invasion options: titles, buttons and summaries"},
+  {"InvasionOptionsWnd", "DefendingRace", kSingle, 0, nullptr, "invasion options: titles, buttons and summaries"},
+  {"InvasionOptionsWnd", "AttackingRace", kSingle, 0, nullptr, "invasion options: titles, buttons and summaries"},
+  {"InvasionOptionsWnd", "Troops", kSingle, 0, nullptr, "invasion options: titles, buttons and summaries"},
+  {"InvasionOptionsWnd", "Advantage", kSingle, 0, nullptr, "invasion options: titles, buttons and summaries"},
+  {"InvasionOptionsWnd", "Morale", kSingle, 0, nullptr, "invasion options: titles, buttons and summaries"},
+  {"InvasionOptionsWnd", "InvasionTitle", kSingle, 0, "%s %s", "invasion options: the ship and the planet"},
+  {"InvasionOptionsWnd", "Cost", kSingle, 0, "%ld", "invasion options: the tactic's price"},
+  {"InvasionOptionsWnd", "OurMilitary", kSingle, 0, "%lld %lld", "invasion options: the tactic's bonus or penalty, least and most"},
+  {"InvasionOptionsWnd", "TheirMilitary", kSingle, 0, "%lld %lld", "invasion options: the tactic's bonus or penalty, least and most"},
+  {"InvasionOptionsWnd", "UnhappyCitizens", kSingle, 0, "%lld %lld", "invasion options: the tactic's bonus or penalty, least and most"},
+  {"InvasionOptionsWnd", "PQualPenalty", kSingle, 0, "%lld %lld", "invasion options: the tactic's bonus or penalty, least and most"},
+  {"InvasionOptionsWnd", "ImpPenalty", kSingle, 0, "%lld %lld", "invasion options: the tactic's bonus or penalty, least and most"},
+  {"InvasionOptionsWnd", "InfPenalty", kSingle, 0, "%lld %lld", "invasion options: the tactic's bonus or penalty, least and most"},
+  {"InvasionWnd", "ScreenTitle", kSingle, 0, "%PLANETNAME%", "invasion view: title, the planet expanded as a template"},
+  {"InvasionWnd", "InvasionTitle", kSingle, 0, "%SHIPNAME% %PLANETNAME%", "invasion view: the landing, ship and planet expanded as a template"},
+  {"InvasionWnd", "AttackBtn", kSingle, 0, nullptr, "invasion view: titles, buttons and outcome"},
+  {"InvasionWnd", "SkipBattleBtn", kSingle, 0, nullptr, "invasion view: titles, buttons and outcome"},
+  {"InvasionWnd", "DoneBtn", kSingle, 0, nullptr, "invasion view: titles, buttons and outcome"},
+  {"InvasionWnd", "Advantage", kSingle, 0, nullptr, "invasion view: titles, buttons and outcome"},
+  {"InvasionWnd", "vs", kSingle, 0, nullptr, "invasion view: titles, buttons and outcome"},
+  {"InvasionWnd", "Offense", kSingle, 0, nullptr, "invasion view: titles, buttons and outcome"},
+  {"InvasionWnd", "Defense", kSingle, 0, nullptr, "invasion view: titles, buttons and outcome"},
+  {"InvasionWnd", "Tech", kSingle, 0, nullptr, "invasion view: titles, buttons and outcome"},
+  {"InvasionWnd", "Troops", kSingle, 0, nullptr, "invasion view: titles, buttons and outcome"},
+  {"InvasionWnd", "Successful", kSingle, 0, nullptr, "invasion view: titles, buttons and outcome"},
+  {"InvasionWnd", "Thwarted", kSingle, 0, nullptr, "invasion view: titles, buttons and outcome"},
+  {"InvasionWnd", "OurTacticsSummary", kSingle, 0, "%s %s", "invasion view: the tactic and the planet"},
+  {"InvasionWnd", "TheirTacticsSummary", kSingle, 0, "%s", "invasion view: the tactic"},
+  {"InvasionWnd", "PlanetQualOverview", kSingle, 0, "%ld", "invasion view: the quality lost"},
+  {"InvasionWnd", "ImprovementsOverview", kSingle, 0, "%ld", "invasion view: the improvements destroyed"},
+  {"InvasionWnd", "InfluenceOverview", kSingle, 0, "%ld", "invasion view: the influence lost"},
   {"Units", "Soldiers", kSingle, 0, nullptr, "battle report: the crew lost"},
   {"CombatLogEntryWnd", "ShipKilled", kSingle, 0, "%s %s", "battle viewer: the combat log's kill tooltip"},
   {"FleetCombatWnd", "Title", kSingle, 0, nullptr, "battle viewer: titles and buttons"},
@@ -1425,25 +1461,43 @@ std::string Joined(const std::vector<std::string>& specs) {
   return out;
 }
 
-// A format naming one variable of the text expander ("%NAME%"), which the
-// screens fill by name rather than printf-style.
-bool IsTemplateVariable(const char* format) {
-  const size_t length = format != nullptr ? std::strlen(format) : 0;
-  if (length < 3 || format[0] != '%' || format[length - 1] != '%') return false;
-  for (size_t i = 1; i + 1 < length; ++i)
-    if (!(format[i] == '_' || (format[i] >= 'A' && format[i] <= 'Z'))) return false;
+// One variable of the text expander ("%NAME%"), which the screens fill by
+// name rather than printf-style.
+bool IsTemplateVariable(const std::string& word) {
+  if (word.size() < 3 || word.front() != '%' || word.back() != '%') return false;
+  for (size_t i = 1; i + 1 < word.size(); ++i)
+    if (!(word[i] == '_' || (word[i] >= 'A' && word[i] <= 'Z'))) return false;
   return true;
+}
+
+// A format naming variables of the text expander, one or several apart by
+// spaces ("%SHIPNAME% %PLANETNAME%"); empty for any other format.
+std::vector<std::string> TemplateVariables(const char* format) {
+  std::vector<std::string> words;
+  if (format == nullptr) return words;
+  const std::string all(format);
+  for (size_t at = 0; at <= all.size();) {
+    const size_t end = std::min(all.find(' ', at), all.size());
+    words.push_back(all.substr(at, end - at));
+    at = end + 1;
+  }
+  for (const std::string& word : words)
+    if (!IsTemplateVariable(word)) return {};
+  return words;
 }
 
 // Empty when the text suits the way the game uses it, else what is wrong.
 std::string ConversionProblem(const char* text, const RequiredText& row) {
-  if (IsTemplateVariable(row.format)) {
-    // The text names the variable once and holds no other "%".
+  const std::vector<std::string> variables = TemplateVariables(row.format);
+  if (!variables.empty()) {
+    // The text names each variable and holds no other "%".
     std::string rest(text);
-    const size_t at = rest.find(row.format);
-    if (at == std::string::npos) return std::string("does not name the variable ") + row.format;
-    rest.erase(at, std::strlen(row.format));
-    if (rest.find('%') != std::string::npos) return std::string("holds a \"%\" beside the variable ") + row.format;
+    for (const std::string& variable : variables) {
+      if (rest.find(variable) == std::string::npos) return "does not name the variable " + variable;
+      for (size_t at = rest.find(variable); at != std::string::npos; at = rest.find(variable))
+        rest.erase(at, variable.size());
+    }
+    if (rest.find('%') != std::string::npos) return "holds a \"%\" beside the variables " + std::string(row.format);
     return std::string();
   }
   if (row.format != nullptr && std::strcmp(row.format, "%%") == 0) {

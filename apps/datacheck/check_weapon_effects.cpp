@@ -34,6 +34,15 @@ const char* const kFixedGraphics[] = {
     "weapons/elec_dmg_1.x",      "explosions/shockwave01.X",  "explosions/exp_01.png",
 };
 
+// The invasion's ground units' weapons and hit, and their sounds.
+const char* const kInvasionGraphics[] = {
+    "weapons/wfx_miniballs01.X",     "weapons/WFX_Sparrow01.X",       "weapons/wfx_spacecannon01.X",
+    "weapons/WFX_Invasion_Laser.X",  "weapons/WFX_SubspaceBlast01.X", "weapons/wfx_laser01.X",
+    "explosions/explosion01.png",
+};
+const char* const kInvasionSounds[] = {"battle_mini_attack", "invasion_laser_attack", "battle_phasor_attack",
+                                       "battle_explosion_small", "battle_explosion_small_2"};
+
 // Sounds played by fixed name.
 const char* const kFixedSounds[] = {
     "BATTLE_DEFAULT_ATTACK", "BATTLE_DEFAULT_DEFLECT", "BATTLE_EXPLOSION_SMALL", "battle_elec_damage_0",
@@ -128,6 +137,8 @@ datacheck::CheckResult CheckWeaponEffects(const datacheck::CheckContext& context
   for (const char* name : kBattleSceneGraphics)
     NeedGraphic(install, name, "the fleet battle loads it", result);
   for (const char* name : kBattleSceneSounds) NeedSound(install, name, "the fleet battle plays it", result);
+  for (const char* name : kInvasionGraphics) NeedGraphic(install, name, "the invasion view loads it", result);
+  for (const char* name : kInvasionSounds) NeedSound(install, name, "the invasion view plays it", result);
 
   std::vector<CComponentDef*> weapons;
   CollectComponentDefsOfClass(kWeaponClass, weapons);

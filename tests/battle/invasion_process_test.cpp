@@ -64,7 +64,7 @@ TEST(InvasionProcess, BetweenComputerEmpiresItResolvesOnTheFirstUpdateAsTheResol
     EXPECT_TRUE(invasion->IsResolveAtOnce());
     process->OnUpdate(0);
     EXPECT_TRUE(process->IsDead());
-    EXPECT_EQ(invasion->GetResult(), expected);
+    EXPECT_EQ(invasion->GetOutcomeCode(), expected);
     EXPECT_EQ(viewed.Outcome(), outcome);
   }
   // The immediate-answer path hands no process back.
@@ -91,12 +91,12 @@ TEST(InvasionProcess, ThePlayersInvasionWaitsRecomputesAndResolvesOnceWhenKilled
 
   process->Kill();
   EXPECT_TRUE(process->IsDead());
-  const LONG first = invasion->GetResult();
+  const LONG first = invasion->GetOutcomeCode();
   EXPECT_NE(first, INVASION_UNRESOLVED);
   const std::string after = scene.Outcome();
   process->Kill();  // once only
   process->OnUpdate(16);
-  EXPECT_EQ(invasion->GetResult(), first);
+  EXPECT_EQ(invasion->GetOutcomeCode(), first);
   EXPECT_EQ(scene.Outcome(), after);
 }
 
@@ -157,7 +157,7 @@ TEST(InvasionProcess, TheOutcomeIsTheSameWithAndWithoutTheFightShown) {
     const auto* invasion = static_cast<const CInvasionProcess*>(process.get());
     const InvasionSide& a = invasion->Resolver().Attacker();
     const InvasionSide& d = invasion->Resolver().Defender();
-    return std::to_string(invasion->GetResult()) + " " + std::to_string(a.value) + " " +
+    return std::to_string(invasion->GetOutcomeCode()) + " " + std::to_string(a.value) + " " +
            std::to_string(d.value) + " " + std::to_string(a.troopsLeft) + " " + std::to_string(d.troopsLeft) +
            " " + scene.Outcome();
   };

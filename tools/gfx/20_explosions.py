@@ -2,7 +2,8 @@
 """Explosion strips "Exp_01.png" to "Exp_13.png": 16 square frames left to
 right, a fireball disc that swells and fades inside a ring that runs
 outward; each strip has its own size, palette and grain. And
-"shockwave.png", one bright ring.
+"shockwave.png", one bright ring, and "explosion01.png", the invasion's
+ground units' small hit (the first strip's look at a quarter of its area).
 
 The impact effect names "exp_01.png": under case-insensitive file names
 and resource keys that is "Exp_01.png", so it is not written twice.
@@ -77,6 +78,8 @@ def main(root):
         width, height, pixels = strip(index, side)
         png.write(os.path.join(folder, "Exp_%02d.png" % (index + 1)), width, height, pixels)
     png.write(os.path.join(folder, "shockwave.png"), 128, 128, shockwave(128))
+    width, height, pixels = strip(0, 32)
+    png.write(os.path.join(folder, "explosion01.png"), width, height, pixels)
 
 
 if __name__ == "__main__":

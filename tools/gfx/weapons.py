@@ -11,6 +11,11 @@
   projectile keeps still;
 - the defence shell "Defense_Sphere.x" (radius 50) with "shield_texture.png",
   "point_texture.png" and "armor_texture.png";
+- the invasion's ground weapons: "wfx_miniballs01.X" (turrets: three
+  balls), "WFX_Sparrow01.X" (carriers: a missile), "wfx_spacecannon01.X"
+  (tanks: one large ball), and the beams "WFX_Invasion_Laser.X" (soldiers),
+  "WFX_SubspaceBlast01.X" (the menace's soldiers, a wide beam) and
+  "wfx_laser01.X" (the base edition's soldiers);
 - the electrical bolts "elec_dmg_0.x" and "elec_dmg_1.x": a jagged ribbon
   from x = 0 to x = 100 that flickers over ticks 0 to 30 (time 0 to 1 s),
   with "elec_dmg.png".
@@ -202,6 +207,13 @@ def main(root):
     write_shot(root, "Slug.x", balls("Slug", [(0.0, 0.0, 0.0)], 1.5, "shot_slug.png"))
     write_shot(root, "Beam.x", box("BeamMesh", 0.0, 100.0, 0.8, "shot_beam.png"), still=True)
     write_shot(root, "Missile.x", missile("MissileMesh", "shot_missile.png"))
+    write_shot(root, "wfx_miniballs01.X", balls("Balls", [(0.0, 0.0, 0.0), (-2.0, 0.8, 0.4), (-4.0, -0.6, -0.3)],
+                                                0.7, "shot_slug.png"))
+    write_shot(root, "WFX_Sparrow01.X", missile("MissileMesh", "shot_missile.png"))
+    write_shot(root, "wfx_spacecannon01.X", balls("Slug", [(0.0, 0.0, 0.0)], 2.2, "shot_slug.png"))
+    write_shot(root, "WFX_Invasion_Laser.X", box("BeamMesh", 0.0, 100.0, 0.4, "shot_beam.png"), still=True)
+    write_shot(root, "WFX_SubspaceBlast01.X", box("BeamMesh", 0.0, 100.0, 1.4, "elec_dmg.png"), still=True)
+    write_shot(root, "wfx_laser01.X", box("BeamMesh", 0.0, 100.0, 0.5, "shot_beam.png"), still=True)
     xfile.write(os.path.join(folder, "Defense_Sphere.x"), [xfile.Frame(
         "Defense", meshes=[sphere("DefenseMesh", 50.0, 16, 10, "shield_texture.png")])])
     for n, jags in enumerate(BOLT_JAGS):

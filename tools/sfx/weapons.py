@@ -11,7 +11,12 @@
   "weapon_explosion_medium" and "weapon_explosion_large" (longer, deeper
   bursts);
 - "battle_elec_damage_0" to "battle_elec_damage_4": the crackle of a damaged
-  ship's electrical bolt, five variants.
+  ship's electrical bolt, five variants;
+- the invasion's ground units: "battle_mini_attack" (a rattle of short
+  pops: turrets, carriers and tanks), "invasion_laser_attack" (a thin
+  rising zip: the soldiers), "battle_phasor_attack" (a lower, longer hum:
+  the base edition's soldiers) and "battle_explosion_small_2" (a short dull
+  burst: a tank's hit).
 
 usage: weapons.py SFX_FOLDER
 """
@@ -48,6 +53,12 @@ def main(root):
     out("weapon_missile_attack", s.envelope(s.noise(0.6, 31, 0.6), 0.25, 1.0), 0.6)
     out("weapon_explosion_medium", explosion(0.9, 41, 0.9, 70.0))
     out("weapon_explosion_large", explosion(1.4, 51, 0.93, 50.0), 0.9)
+
+    pops = s.gate(s.noise(0.18, 81, 0.2), 82, 0.5, 0.02)
+    out("battle_mini_attack", s.envelope(pops, 0.002, 2.0), 0.5)
+    out("invasion_laser_attack", s.envelope(s.tone(0.16, 900.0, 2600.0, "saw"), 0.003, 2.0), 0.45)
+    out("battle_phasor_attack", s.envelope(s.tone(0.35, 420.0, 640.0, "square"), 0.01, 1.5), 0.4)
+    out("battle_explosion_small_2", explosion(0.45, 91, 0.8, 110.0), 0.7)
 
     for n in range(5):
         crackle = s.gate(s.noise(0.2 + 0.05 * n, 61 + n, 0.1), 71 + n, 0.55, 0.012)

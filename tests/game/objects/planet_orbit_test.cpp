@@ -270,7 +270,24 @@ TEST(PlanetPopulation, SharesCapsAndTheShareAtRisk) {
   planet->AddPopulation(1000, true);
   colony->m_lMorale = 60;
   // Half of the 40 percent that disapprove: 200 of 1000.
-  EXPECT_EQ(planet->GetPopulationAtRisk(50), 200);
+  EXPECT_EQ(planet->GetUnhappyPopulation(50), 200);
+}
+
+TEST(PlanetPopulation, TheUnhappyShareHoldsTheMoraleToAHundred) {
+  ColonyWorld w;
+  classPlanet* planet = w.AddColony(10, 10, kAiSlot, 1000)->GetPlanet();
+  struct Case {
+    LONG morale, percent, expected;
+  };
+  // A morale above 100 counts as 100 (nobody unhappy), not as a negative
+  // share; below 0 as 0 (everybody).
+  const Case cases[] = {{0, 100, 1000}, {0, 30, 300}, {50, 30, 150}, {50, 0, 0},
+                        {100, 100, 0},  {120, 100, 0}, {-20, 50, 500}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.morale);
+    planet->GetColony()->m_lMorale = c.morale;
+    EXPECT_EQ(planet->GetUnhappyPopulation(c.percent), c.expected);
+  }
 }
 
 }  // namespace

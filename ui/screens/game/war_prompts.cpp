@@ -158,7 +158,7 @@ void CScreensPrompts::SetKindOpened(int kind, bool opened) {
 void CScreensPrompts::ShowPrompt(PromptRequest request) {
   if (request.kind == kInvasionWindow || request.kind == kInvasionOptions || request.kind == kModuleChoice) {
     const int kind = static_cast<int>(request.kind);
-    if (!m_kindOpened[kind] || g_pPopupManager == nullptr) {
+    if (g_pPopupManager == nullptr || !(m_kindOpened[kind] || g_pPopupManager->IsKindRegistered(kind))) {
       DebugMessage("Prompt of popup kind %d: no window opens it yet; answered as an unattended game answers",
                    kind);
       if (request.headlessAnswer != PROMPT_NOT_ANSWERED && request.onAnswer) {
@@ -173,6 +173,8 @@ void CScreensPrompts::ShowPrompt(PromptRequest request) {
       popup.pObject2 = request.other;
     else
       popup.pTarget = request.other;
+    // The invasion view's tactic: none, the invading empire chooses.
+    if (kind == kInvasionWindow) popup.nValue = -1;
     g_pPopupManager->Push(kind, popup);
     return;
   }
@@ -288,6 +290,14 @@ void CAreYouYouSureYouWantWar::OnResult(const char*, int button) {
   const bool targetGone = (pTargetShip.IsSet() && attack.targetShip == nullptr) ||
                           (pTargetBase.IsSet() && attack.base == nullptr);
   if (attack.ship == nullptr || targetGone) return;
+  classCivilization* civ = attack.ship->GetOwnerCiv();
+  if (bInvasion && button == 1 && attack.planet != nullptr && civ != nullptr && civ->m_Government == 0) {
+    if (attack.planet->GetOwner() >= 0 &&
+        civ->GetRelation(static_cast<ULONG>(attack.planet->GetOwner())) != classCivilization::RELATION_WAR)
+      civ->DeclareWar(static_cast<ULONG>(attack.planet->GetOwner()));
+    UIOpenInvasion(attack.planet, attack.ship, attack.tactic);
+    return;
+  }
   AnswerStartWar(attack, button == 1);
 }
 
@@ -350,6 +360,7 @@ void UIPromptStartWarInvade(classStarShip* ship, classPlanet* planet, LONG tacti
   auto* record = new CAreYouYouSureYouWantWar;
   record->pTargetPlanet = planet;
   record->nInvasionValue = static_cast<int>(tactic);
+  record->bInvasion = true;
   QueueStartWar(ship, planet, "StartWarInvade", record);
 }
 

@@ -40,6 +40,10 @@ class classStarShip;
 // BreakAlliance).
 
 // Whether to start a war with the ship's attack: exactly one target is set.
+// The invasion options window's question (bInvasion) carries its tactic:
+// Yes, where no senate must vote first, declares the war and queues the
+// invasion view with that tactic (UIOpenInvasion); every other answer is
+// the game model's AnswerStartWar.
 class CAreYouYouSureYouWantWar : public CMessageData {
  public:
   void OnResult(const char* text, int button) override;
@@ -48,6 +52,7 @@ class CAreYouYouSureYouWantWar : public CMessageData {
   PromptObject pTargetShip;
   int nInvasionValue = -1;
   PromptObject pTargetBase;
+  bool bInvasion = false;
 };
 
 // Whether to honour the alliance with the victim against the aggressor:
