@@ -347,8 +347,8 @@ LONG CAStarSearch::Run(void* context, LONG startCol, LONG startRow, AStarStepCos
     if (g_AStarStepRow[k] != 0 && Sign(startRow - targetRow) != -g_AStarStepRow[k]) ++cost;
     freeStepCost[k] = cost;
   }
-  // The last tile priced here rather than by the step cost, to be priced
-  // once more by it at the end: the ship keeps what its last pricing left.
+  // The last tile priced here rather than by the step cost, settled on the
+  // ship at the end: the ship keeps what its last pricing left.
   struct Priced {
     LONG fromCol, fromRow, col, row, k, flags;
   };
