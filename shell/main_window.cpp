@@ -128,7 +128,6 @@ LRESULT MouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     ScreenToClient(St().window, &p);
     St().mouseX = static_cast<short>(p.x);
     St().mouseY = static_cast<short>(p.y);
-    St().mouseKeyFlags = static_cast<WORD>(wParam & 0xFFFF);
     St().wheelDelta = static_cast<short>((wParam >> 16) & 0xFFFF);
     ToRoot(kWheel, static_cast<LPARAM>((static_cast<DWORD>(static_cast<WORD>(St().mouseY)) << 16) |
                                        static_cast<WORD>(St().mouseX)));

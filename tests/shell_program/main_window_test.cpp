@@ -112,6 +112,33 @@ TEST_F(MainWindowTest, PointerInputReachesTheRootWindow) {
   }
 }
 
+// Every pointer message, the wheel included, stores the button and modifier
+// flags with Shift and Control also in bits 15 and 14: windows read either.
+TEST_F(MainWindowTest, EveryPointerMessageStoresTheModifierBits) {
+  const struct {
+    UINT message;
+    WPARAM wParam;
+    WORD flags;
+    short wheel;
+  } cases[] = {
+      {WM_MOUSEMOVE, MK_SHIFT, MK_SHIFT | 0x8000, 0},
+      {WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MK_LBUTTON | MK_CONTROL | 0x4000, 0},
+      {WM_MOUSEWHEEL, (static_cast<WPARAM>(120) << 16) | MK_SHIFT, MK_SHIFT | 0x8000, 120},
+      {WM_MOUSEWHEEL, (static_cast<WPARAM>(static_cast<WORD>(-240)) << 16) | MK_CONTROL, MK_CONTROL | 0x4000, -240},
+      {WM_MOUSEWHEEL, static_cast<WPARAM>(120) << 16, 0, 120},
+  };
+  ASSERT_EQ(MakeWindow(), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    plat::InjectMessage(GetMainWindow(), c.message, c.wParam, Point(10, 10));
+    DrainQueue();
+    EXPECT_EQ(GetMouseKeyFlags(), c.flags);
+    if (c.message == WM_MOUSEWHEEL) {
+      EXPECT_EQ(GetMouseWheelDelta(), c.wheel);
+    }
+  }
+}
+
 TEST_F(MainWindowTest, PostingTheLastReleaseReleasesTheCapture) {
   ASSERT_EQ(MakeWindow(), 0);
   plat::InjectMessage(GetMainWindow(), WM_LBUTTONDOWN, MK_LBUTTON, Point(1, 1));

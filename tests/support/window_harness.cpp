@@ -290,7 +290,9 @@ LONG WindowHarness::SendPointer(DWORD kind, short x, short y) {
   std::vector<std::string> words = given;
   DWORD held = 0;
   while (words.size() > 3 && (words.back() == "SHIFT" || words.back() == "CTRL")) {
-    held |= words.back() == "SHIFT" ? kMkShift : kMkControl;
+    // As the main window stores them: the button flag and the modifier's
+    // own high bit (0x8000 Shift, 0x4000 Control), which some windows read.
+    held |= words.back() == "SHIFT" ? kMkShift | 0x8000 : kMkControl | 0x4000;
     words.pop_back();
   }
   keyFlags_ |= held;
