@@ -8,6 +8,17 @@
 // "FlamesTogether" technique (the same look as "Flames", drawn star by
 // star, which is the path outside a walk or for an effect without it).
 //
+// A star a few pixels wide needs few of the sphere's triangles: the whole
+// map shows hundreds of such discs, and the rasteriser's vertex work on
+// full spheres was most of a frame's cost. So the sphere, when its
+// vertices form a grid of rings and segments (texture coordinates on a
+// grid), also keeps coarser levels made of every second, fourth, ...
+// ring and segment of the same vertices, and each star takes the coarsest
+// level whose flat faces stay within half a pixel of the full sphere's
+// outline at the size it has on the screen; close up it is the full
+// sphere, drawn exactly as the mesh draws it. A surface's stars of one
+// level leave as one draw.
+//
 // One batch serves every star of the process (the stars hold it; it goes
 // with the last of them); a frame's stars are kept per scene, so a scene
 // drawn inside another's walk draws only its own. The pending stars borrow
@@ -82,21 +93,36 @@ class CStarBatch final : public ISceneBatch {
   // and triangles. The batch keeps a reference to the mesh, so no other
   // mesh comes to have its address. A scene's stars of one frame share one
   // sphere (the bodies' shared "sphere.x"): a star of another draws itself.
+  // Each level holds the sphere's vertices it keeps, its triangles over
+  // them, and how far its faces come inside the sphere (in the sphere's
+  // own units; 0 for the full sphere, which is the reference). Level 0 is
+  // the mesh itself; the levels after it are coarser and coarser.
+  struct Level {
+    std::vector<std::uint32_t> vertices;  // into the sphere's positions
+    std::vector<std::uint32_t> indices;   // into `vertices`
+    float inset = 0.0f;
+  };
   struct Sphere {
     ID3DXMesh* mesh = nullptr;
     std::vector<D3DXVECTOR3> positions;
     std::vector<D3DXVECTOR2> uvs;
-    std::vector<std::uint32_t> indices;  // relative to the first vertex
+    float radius = 0.0f;  // of its furthest vertex
+    std::vector<Level> levels;
   };
 
   const Sphere* SphereOf(ID3DXMesh* mesh);
+  static void AddCoarserLevels(Sphere& sphere);
+  static std::size_t LevelFor(const Sphere& sphere, const Star& star, const D3DXMATRIX& view,
+                              const D3DXMATRIX& projection, float pixelsPerUnit);
   bool MakeBuffers(IDirect3DDevice9* device, const Sphere& sphere, UINT stars);
-  void DrawGroup(IDirect3DDevice9* device, const Pending& first, const Sphere& sphere, UINT firstStar,
-                 UINT stars);
+  void DrawGroup(IDirect3DDevice9* device, const Pending& first, const Level& level, UINT firstIndex,
+                 UINT firstVertex, UINT stars);
 
   std::vector<Pending> m_pending;
   std::vector<Pending> m_drawing;  // the drawing scene's stars, by look
   std::vector<std::unique_ptr<Sphere>> m_spheres;
+  std::vector<std::size_t> m_levelOf;  // per drawing star, its sphere level
+  std::vector<UINT> m_firstIndex;      // per level, where its triangles start in m_indices
   IDirect3DDevice9* m_device = nullptr;  // the buffers' device, not held
   IDirect3DVertexBuffer9* m_vertices = nullptr;
   IDirect3DIndexBuffer9* m_indices = nullptr;

@@ -5,6 +5,7 @@
 // together after the walk against the same stars drawn one by one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -60,9 +61,9 @@ class BodiesGlTest : public ::testing::Test {
     EXPECT_EQ(device_->Release(), 0u);
   }
   // A fixed camera: eye looking at the origin.
-  void LookFrom(const D3DXVECTOR3& eye) {
+  void LookFrom(const D3DXVECTOR3& eye, float farPlane = 5000.0f) {
     ICamera* camera = scene_->GetCamera();
-    camera->SetViewport(D3DVIEWPORT9{0, 0, kDeviceSide, kDeviceSide, 10.0f, 5000.0f});
+    camera->SetViewport(D3DVIEWPORT9{0, 0, kDeviceSide, kDeviceSide, 10.0f, farPlane});
     camera->SetYAxisUp(true);
     camera->SetFieldOfView(D3DX_PI / 4.0f);
     camera->SetFreeLook(true);
@@ -120,8 +121,18 @@ TEST_F(BodiesGlTest, StarOnTheEffectPath) {
 
 // The stars of a frame leave as one draw a surface after the walk: the
 // picture is the one of the same stars drawn one by one outside a walk.
+// Close up the walk's stars are full spheres, pixel for pixel the same.
+// Further off, a few pixels wide, they take coarser spheres (12 segments,
+// then 6) whose outline keeps within half a pixel of the full one's: the
+// same pixels covered but for a few at the rims, most of them within a few
+// levels of the full sphere's colours (a texel or so apart where flat
+// faces place the surface a little differently).
 TEST_F(BodiesGlTest, StarsDrawnTogetherLookAsEachDrawnAlone) {
-  LookFrom(D3DXVECTOR3(0.0f, 120.0f, -330.0f));
+  const struct {
+    float distance;  // the eye's, as a multiple of the close view's
+    int leastLit;
+    bool fullSpheres;
+  } views[] = {{1.0f, 3000, true}, {12.0f, 150, false}, {36.0f, 15, false}};
   ISceneNode* stars[] = {Star(), Star(), Star()};
   const struct {
     float x, z, size, speed;
@@ -143,36 +154,52 @@ TEST_F(BodiesGlTest, StarsDrawnTogetherLookAsEachDrawnAlone) {
     star->SetLocalMatrix(&place);
     scene_->AddNode(star);
   }
-  scene_->Update(0.5f);
-  ASSERT_EQ(scene_->Render(), S_OK);
-  std::vector<DWORD> together, alone;
-  ASSERT_EQ(r9::test::ReadBackBuffer(device_, &together, nullptr, nullptr), S_OK);
+  for (const auto& view : views) {
+    LookFrom(D3DXVECTOR3(0.0f, 120.0f, -330.0f) * view.distance, 5000.0f * view.distance);
+    scene_->Update(0.5f);
+    ASSERT_EQ(scene_->Render(), S_OK);
+    std::vector<DWORD> together, alone;
+    ASSERT_EQ(r9::test::ReadBackBuffer(device_, &together, nullptr, nullptr), S_OK);
 
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-  device_->BeginScene();
-  for (ISceneNode* star : stars) {
-    star->PreRender(scene_);
-    star->Render(scene_);
-    star->PostRender(scene_);
-  }
-  device_->EndScene();
-  ASSERT_EQ(r9::test::ReadBackBuffer(device_, &alone, nullptr, nullptr), S_OK);
-  ASSERT_EQ(together.size(), alone.size());
-  int lit = 0, differing = 0;
-  for (std::size_t i = 0; i < alone.size(); ++i) {
-    lit += (alone[i] & 0x00FFFFFFu) != 0 ? 1 : 0;
-    for (int shift : {0, 8, 16}) {
-      const int a = static_cast<int>((alone[i] >> shift) & 0xFF);
-      const int b = static_cast<int>((together[i] >> shift) & 0xFF);
-      if (std::abs(a - b) > 3) {
-        ++differing;
-        break;
-      }
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    device_->BeginScene();
+    for (ISceneNode* star : stars) {
+      star->PreRender(scene_);
+      star->Render(scene_);
+      star->PostRender(scene_);
     }
+    device_->EndScene();
+    ASSERT_EQ(r9::test::ReadBackBuffer(device_, &alone, nullptr, nullptr), S_OK);
+    ASSERT_EQ(together.size(), alone.size());
+    int lit = 0, differing = 0, coveredByOne = 0;
+    std::vector<int> apartBy;  // of each pixel either covers, its largest channel's
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+      const bool litAlone = (alone[i] & 0x00FFFFFFu) != 0;
+      const bool litTogether = (together[i] & 0x00FFFFFFu) != 0;
+      lit += litAlone ? 1 : 0;
+      coveredByOne += litAlone != litTogether ? 1 : 0;
+      int most = 0;
+      for (int shift : {0, 8, 16}) {
+        const int a = static_cast<int>((alone[i] >> shift) & 0xFF);
+        const int b = static_cast<int>((together[i] >> shift) & 0xFF);
+        most = std::max(most, std::abs(a - b));
+      }
+      differing += most > 3 ? 1 : 0;
+      if (litAlone || litTogether) apartBy.push_back(most);
+    }
+    SCOPED_TRACE(::testing::Message() << "eye at " << view.distance << " times the close view's distance");
+    ASSERT_GT(lit, view.leastLit);
+    if (view.fullSpheres) {
+      // Only where the CPU's and the GPU's placing round an edge pixel apart.
+      EXPECT_LE(differing, lit / 100) << differing << " of " << lit;
+      continue;
+    }
+    EXPECT_LE(coveredByOne, 2 + lit / 25) << "of " << lit;
+    // A sphere turned inside out covers the same disc with its far side:
+    // most of its pixels are then tens of levels off.
+    std::nth_element(apartBy.begin(), apartBy.begin() + apartBy.size() / 2, apartBy.end());
+    EXPECT_LE(apartBy[apartBy.size() / 2], 10) << "the median pixel's difference";
   }
-  EXPECT_GT(lit, 3000);
-  // Only where the CPU's and the GPU's placing round an edge pixel apart.
-  EXPECT_LE(differing, lit / 100) << differing << " of " << lit;
   for (ISceneNode* star : stars) star->Release();
 }
 

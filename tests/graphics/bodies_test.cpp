@@ -363,12 +363,15 @@ TEST_F(BodiesTest, AStarsRandomValuesSurviveARestoreAndASpeedOfMinusOneIsKept) {
 }
 
 // In the scene's walk the effect path's stars are gathered and leave after
-// it, one draw a surface (the shared sphere: 425 vertices, 768 triangles),
-// from buffers made once and made again after a device loss.
+// it, one draw a surface, from buffers made once and made again after a
+// device loss. A thousand units away the stars are a few pixels wide and
+// take the sphere of 12 segments and 8 rings (115 vertices, 168 triangles:
+// the flat ones at the poles left out), whose triangles start after the
+// full sphere's for the buffers' 11 stars.
 TEST_F(BodiesTest, AFramesStarsDrawTogetherOneDrawASurface) {
   AddStarsBeforeTheCamera();
-  const std::vector<std::string> together = {"DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 850, 0, 1536)",
-                                             "DrawIndexedPrimitive(TRIANGLELIST, 850, 0, 425, 0, 768)"};
+  const std::vector<std::string> together = {"DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 230, 25344, 336)",
+                                             "DrawIndexedPrimitive(TRIANGLELIST, 230, 0, 115, 25344, 168)"};
   const struct {
     bool lostBefore;
     int buffersMade;
@@ -384,6 +387,61 @@ TEST_F(BodiesTest, AFramesStarsDrawTogetherOneDrawASurface) {
     const auto calls = scene_.device->Calls();
     EXPECT_EQ(Starting(calls, "DrawIndexedPrimitive"), together);
     EXPECT_EQ(CountStarting(calls, "CreateVertexBuffer"), frame.buffersMade);
+  }
+}
+
+// Each star takes the coarsest sphere whose outline stays within half a
+// pixel of the full one's where it stands: the full sphere close up (425
+// vertices, 768 triangles) or when it reaches the camera's plane, 12
+// segments and 8 rings further off (115, 168), 6 and 4 far away (33, 36),
+// 3 and 2 when less than a pixel wide (10, 6). One surface's stars leave
+// one draw a level, the fullest first, each from the vertices after the
+// last draw's; the levels' triangles follow each other in the index
+// buffer, 11 stars' worth each (from 0, 25344, 30888 and 32076).
+TEST_F(BodiesTest, EachStarTakesTheCoarsestSphereWithinHalfAPixelOfItsOutline) {
+  ICamera* camera = scene_.scene->GetCamera();
+  camera->SetViewport(D3DVIEWPORT9{0, 0, 64, 64, 1.0f, 10000.0f});
+  camera->SetFreeLook(true);
+  camera->SetYAxisUp(true);
+  camera->SetEyeAndDirection(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 0, 1));
+  CStarGraphic* stars[3];
+  for (CStarGraphic*& star : stars) {
+    star = Keep(new CStarGraphic());
+    StarGraphicParams params;
+    params.sunSize = 80.0f;
+    params.textureName = "Star_Yellow.png";
+    params.glowTextureName = "Halo_Red.png";
+    star->SetParams(params);
+    ASSERT_EQ(star->Init(scene_.scene), S_OK);
+    scene_.scene->AddNode(star);
+  }
+  const char* full3 = "DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 1275, 0, 2304)";
+  const struct {
+    float distance[3];
+    std::vector<std::string> draws;
+  } cases[] = {
+      {{300.0f, 300.0f, 300.0f}, {full3}},
+      {{300.0f, 4000.0f, 300.0f},
+       {"DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 850, 0, 1536)",
+        "DrawIndexedPrimitive(TRIANGLELIST, 850, 0, 33, 30888, 36)"}},
+      {{1000.0f, 4000.0f, 60.0f},
+       {"DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 425, 0, 768)",
+        "DrawIndexedPrimitive(TRIANGLELIST, 425, 0, 115, 25344, 168)",
+        "DrawIndexedPrimitive(TRIANGLELIST, 540, 0, 33, 30888, 36)"}},
+      {{4000.0f, 5000.0f, 9000.0f},
+       {"DrawIndexedPrimitive(TRIANGLELIST, 0, 0, 66, 30888, 72)",
+        "DrawIndexedPrimitive(TRIANGLELIST, 66, 0, 10, 32076, 6)"}},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < 3; ++i) {
+      D3DXMATRIX place;
+      D3DXMatrixTranslation(&place, (i - 1) * 0.2f * c.distance[i], 0.0f, c.distance[i]);
+      stars[i]->SetLocalMatrix(&place);
+    }
+    scene_.device->ClearCalls();
+    ASSERT_EQ(scene_.scene->Render(), S_OK);
+    EXPECT_EQ(Starting(scene_.device->Calls(), "DrawIndexedPrimitive"), c.draws)
+        << c.distance[0] << ", " << c.distance[1] << ", " << c.distance[2];
   }
 }
 
