@@ -29,9 +29,14 @@
 # files' headers are parsed once, where four batches parsed them four
 # times (core_tests compiled in 47.9 s of CPU in 4 batches, 38.1 s in 2,
 # 25.8 s in 1). A two-core machine keeps both cores busy with the other
-# targets' batches meanwhile. A target many changes touch keeps 4: one
-# batch would recompile all of its files for each change, and each new
-# file would meet every other file's names.
+# targets' batches meanwhile. The drawing, window-framework and shell
+# layers (render9, the scene library, graphics, ui/framework, the shell and
+# their tests) make one batch each too: a change there recompiles the whole
+# target, but a build from nothing, which is what CI makes, parses their
+# heavy headers once (qv_graphics 51.9 s of CPU in 4 batches, 37.3 s in 1;
+# qv_ui_framework 42.3 s against 31.1 s). The screens' targets, which most
+# changes touch and which gain files with most changes, keep 4: each new file
+# would meet every other file's names.
 set(QV_UNITY_BATCH_COUNT 4)
 set(QV_UNITY_BATCH_COUNTS
   "qv_game     8"
@@ -51,6 +56,22 @@ set(QV_UNITY_BATCH_COUNTS
   "battle_gl_tests  1"
   "game_thread_tests  1"
   "fuzz_replay_tests  1"
+  "qv_render9  1"
+  "qv_render9_readers  1"
+  "render9_tests  1"
+  "scenelith_objects  1"
+  "scene3d_tests  1"
+  "qv_media  1"
+  "qv_graphics  1"
+  "graphics_tests  1"
+  "graphics_gl_tests  1"
+  "qv_ui_framework  1"
+  "ui_framework_tests  1"
+  "ui_window_gl_tests  1"
+  "qv_shell  1"
+  "qv_shell_program  1"
+  "shell_tests  1"
+  "shell_program_tests  1"
 )
 
 # Files compiled on their own in the batched builds, relative to the

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kFullTurn = 6.2831855f;
 // The formation type of a fleet of three.
 constexpr int kFleetFormationType = 2;
 
@@ -31,8 +31,8 @@ CFleetGraphic::CFleetGraphic() {
     // The starting phases are display values: drawn from the display's
     // stream, never the rules'.
     CrtStreamScope display(g_DisplayRandom);
-    m_time = RandomFloatInRange(0.0f, kTwoPi);
-    for (float& phase : m_phase) phase = RandomFloatInRange(0.0f, kTwoPi);
+    m_time = RandomFloatInRange(0.0f, kFullTurn);
+    for (float& phase : m_phase) phase = RandomFloatInRange(0.0f, kFullTurn);
   }
   m_formation = new CFleetFormation();
   m_formation->AddRef();

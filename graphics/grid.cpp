@@ -32,7 +32,7 @@ std::uint32_t ToByte(float channel) {
   return static_cast<std::uint32_t>(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 
-D3DCOLOR ToArgb(float r, float g, float b, float a) {
+D3DCOLOR ArgbFromComponents(float r, float g, float b, float a) {
   return (ToByte(a) << 24) | (ToByte(r) << 16) | (ToByte(g) << 8) | ToByte(b);
 }
 
@@ -45,8 +45,8 @@ HRESULT BuildVertices(IDirect3DDevice9* device) {
   hr = g_grid.vertices->Lock(0, 0, reinterpret_cast<void**>(&v), 0);
   if (FAILED(hr)) return hr;
   const D3DXCOLOR& c = g_grid.colour;
-  const D3DCOLOR inner = ToArgb(c.r * 0.67f, c.g * 0.67f, c.b * 0.67f, 1.0f);
-  const D3DCOLOR corner = ToArgb(c.r, c.g, c.b, c.a);
+  const D3DCOLOR inner = ArgbFromComponents(c.r * 0.67f, c.g * 0.67f, c.b * 0.67f, 1.0f);
+  const D3DCOLOR corner = ArgbFromComponents(c.r, c.g, c.b, c.a);
   const int columns = g_grid.countX + 1;
   for (int j = 0; j < g_grid.vertexCount; ++j) {
     const int col = j % columns;

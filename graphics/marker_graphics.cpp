@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kModelFolder = "./gfx/models/";
+constexpr const char* kMarkerModelFolder = "./gfx/models/";
 
 GraphicSwitches& RallySwitches() {
   static GraphicSwitches switches;
@@ -47,7 +47,7 @@ void GetResourceTypeColor(LONG type, D3DXCOLOR* out) {
 
 namespace {
 
-DWORD PackColour(const D3DXCOLOR& c) {
+DWORD PackMarkerColour(const D3DXCOLOR& c) {
   const auto channel = [](float v) {
     const float limited = v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
     return static_cast<DWORD>(limited * 255.0f + 0.5f);
@@ -62,7 +62,7 @@ D3DMATERIAL9 WhiteMaterial() {
   return m;
 }
 
-D3DXMESHCONTAINER_EX* Container(D3DXFRAME* frame) {
+D3DXMESHCONTAINER_EX* MarkerContainer(D3DXFRAME* frame) {
   return static_cast<D3DXMESHCONTAINER_EX*>(frame->pMeshContainer);
 }
 
@@ -94,13 +94,13 @@ HRESULT CMarkerModel::Load(IScene* scene, const char* file, float* animationStar
   Release();
   IResManager* resources = scene != nullptr ? scene->GetResourceManager() : nullptr;
   if (resources == nullptr) return E_INVALIDARG;
-  m_root = resources->GetFrameHierarchy(scene->GetDevice(), kModelFolder, file, kModelFolder, ".dds", true);
+  m_root = resources->GetFrameHierarchy(scene->GetDevice(), kMarkerModelFolder, file, kMarkerModelFolder, ".dds", true);
   if (m_root == nullptr) return E_INVALIDARG;
   static_cast<D3DXFRAME_EX*>(m_root)->UpdateHierarchy(nullptr);
   CollectMeshFrames(m_root, m_meshFrames);
   m_faces = CountFaces(m_root);
   // The loader makes no progressive meshes: every mesh is at full detail.
-  if (SUCCEEDED(resources->CloneAnimationController(&m_animation, kModelFolder, file)) && m_animation != nullptr) {
+  if (SUCCEEDED(resources->CloneAnimationController(&m_animation, kMarkerModelFolder, file)) && m_animation != nullptr) {
     m_animation->ResetTime();
     CrtStreamScope display(g_DisplayRandom);
     if (animationStart != nullptr) *animationStart = static_cast<float>(crt_rand() % 10000) * 0.01f;
@@ -180,10 +180,10 @@ HRESULT CRallyPointGraphic::Render(IScene* scene) {
   const D3DXCOLOR tint(0.5f, 0.5f, 0.5f, 1.0f);
   m_model.Advance(&m_elapsed);
   device->SetVertexShader(nullptr);
-  states->PushRenderState(D3DRS_AMBIENT, PackColour(tint));
+  states->PushRenderState(D3DRS_AMBIENT, PackMarkerColour(tint));
   if (noTexture) states->PushRenderState(D3DRS_LIGHTING, TRUE);
   for (D3DXFRAME* frame : m_model.MeshFrames()) {
-    D3DXMESHCONTAINER_EX* c = Container(frame);
+    D3DXMESHCONTAINER_EX* c = MarkerContainer(frame);
     ID3DXMesh* mesh = FrameMesh(frame);
     if (mesh == nullptr) continue;
     states->PushMatrix(&static_cast<D3DXFRAME_EX*>(frame)->CombinedMatrix);
@@ -244,7 +244,7 @@ HRESULT CResourceGraphic::Init(IScene* scene) {
   const GraphicSwitches& s = ResourceSwitches();
   const bool known = m_type >= 0 && m_type < kTypes;
   if (!s.forceNoTexture && known) {
-    m_billboard = CreateBillboardQuad(scene, D3DXVECTOR3(0, 0, 0), D3DXCOLOR(1, 1, 1, 1), 50.0f, 50.0f, kModelFolder,
+    m_billboard = CreateBillboardQuad(scene, D3DXVECTOR3(0, 0, 0), D3DXCOLOR(1, 1, 1, 1), 50.0f, 50.0f, kMarkerModelFolder,
                                       kResources[m_type].burst, 0.0f);
     if (m_billboard != nullptr) AddChild(m_billboard);
   }
@@ -295,7 +295,7 @@ HRESULT CResourceGraphic::SetParams(int type) {
   m_texture = nullptr;
   if (!ResourceSwitches().forceNoTexture) {
     if (IResManager* resources = m_scene->GetResourceManager())
-      m_texture = resources->GetTexture(m_scene->GetDevice(), kModelFolder, kind.texture, ".dds", true);
+      m_texture = resources->GetTexture(m_scene->GetDevice(), kMarkerModelFolder, kind.texture, ".dds", true);
     if (m_texture == nullptr) {
       m_model.Release();
       return E_INVALIDARG;

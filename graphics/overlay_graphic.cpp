@@ -31,7 +31,7 @@ void Drop(T*& object) {
   object = nullptr;
 }
 
-IRenderStateManager* StatesOf(IScene* scene) {
+IRenderStateManager* OverlayStatesOf(IScene* scene) {
   return scene != nullptr ? scene->GetRenderStateManager() : nullptr;
 }
 
@@ -42,14 +42,14 @@ COverlayGraphic::~COverlayGraphic() { ReleaseResources(); }
 HRESULT COverlayGraphic::Update(float) { return S_OK; }
 
 HRESULT COverlayGraphic::PreRender(IScene* scene) {
-  IRenderStateManager* states = StatesOf(scene);
+  IRenderStateManager* states = OverlayStatesOf(scene);
   if (states == nullptr) return E_FAIL;
   states->PushRenderState(D3DRS_LIGHTING, FALSE);
   return states->PushMatrix(&m_local);
 }
 
 HRESULT COverlayGraphic::PostRender(IScene* scene) {
-  IRenderStateManager* states = StatesOf(scene);
+  IRenderStateManager* states = OverlayStatesOf(scene);
   if (states == nullptr) return E_FAIL;
   states->PopRenderState(D3DRS_LIGHTING);
   return states->PopMatrix();

@@ -9,7 +9,7 @@
 
 namespace {
 
-IRenderStateManager* StatesOf(IScene* scene) {
+IRenderStateManager* ParticleStatesOf(IScene* scene) {
   return scene != nullptr ? scene->GetRenderStateManager() : nullptr;
 }
 
@@ -34,7 +34,7 @@ HRESULT CParticleNode::Update(float elapsedSeconds) {
 }
 
 HRESULT CParticleNode::PreRender(IScene* scene) {
-  IRenderStateManager* states = StatesOf(scene);
+  IRenderStateManager* states = ParticleStatesOf(scene);
   if (states == nullptr) return S_OK;
   D3DXMATRIX offset;
   D3DXMatrixTranslation(&offset, m_x, m_y, m_z);
@@ -46,7 +46,7 @@ HRESULT CParticleNode::PreRender(IScene* scene) {
 HRESULT CParticleNode::Render(IScene* scene) { return m_emitter->Render(scene); }
 
 HRESULT CParticleNode::PostRender(IScene* scene) {
-  IRenderStateManager* states = StatesOf(scene);
+  IRenderStateManager* states = ParticleStatesOf(scene);
   if (states == nullptr) return S_OK;
   states->PopMatrix();
   if (HasLocalMatrix()) states->PopMatrix();

@@ -7,7 +7,7 @@
 namespace {
 
 // One sector: 15 tiles of 100 units.
-constexpr float kSectorUnits = 1500.0f;
+constexpr float kTreeSectorUnits = 1500.0f;
 
 }  // namespace
 
@@ -22,9 +22,9 @@ CQuadTreeNode::CQuadTreeNode(int minX, int minY, int maxX, int maxY)
   std::snprintf(name, sizeof name, "Partition %d, %d, %d, %d", minX, minY, maxX, maxY);
   SetName(name);
   CBoundBox box;
-  box.Set(D3DXVECTOR3(static_cast<float>(minX) * kSectorUnits, 0.0f, static_cast<float>(minY) * kSectorUnits),
-          D3DXVECTOR3(static_cast<float>(maxX + 1) * kSectorUnits, 0.0f,
-                      static_cast<float>(maxY + 1) * kSectorUnits));
+  box.Set(D3DXVECTOR3(static_cast<float>(minX) * kTreeSectorUnits, 0.0f, static_cast<float>(minY) * kTreeSectorUnits),
+          D3DXVECTOR3(static_cast<float>(maxX + 1) * kTreeSectorUnits, 0.0f,
+                      static_cast<float>(maxY + 1) * kTreeSectorUnits));
   SetBounds(&box);
   if (maxX - minX + 1 > 2 && maxY - minY + 1 > 2) {
     const int quarters[4][4] = {{minX, minY, m_midX - 1, m_midY - 1},

@@ -13,7 +13,7 @@
 
 namespace {
 
-LITCOLOREDVERTEX Vertex(float x, float y, float z, D3DCOLOR colour) {
+LITCOLOREDVERTEX RouteVertex(float x, float y, float z, D3DCOLOR colour) {
   LITCOLOREDVERTEX v;
   v.x = x;
   v.y = y;
@@ -117,8 +117,8 @@ HRESULT CAutoPilotGraphic::SetPath(const Polyline& points, D3DCOLOR colour, floa
   m_vertices.reserve(resampled.size() * 2);
   CBoundBox box;
   for (int i = 0; i < m_pointCount; ++i) {
-    m_vertices.push_back(Vertex(edgeOne[i].x, 0.1f, edgeOne[i].y, vertexColour));
-    m_vertices.push_back(Vertex(edgeTwo[i].x, 0.1f, edgeTwo[i].y, vertexColour));
+    m_vertices.push_back(RouteVertex(edgeOne[i].x, 0.1f, edgeOne[i].y, vertexColour));
+    m_vertices.push_back(RouteVertex(edgeTwo[i].x, 0.1f, edgeTwo[i].y, vertexColour));
     box.Union(D3DXVECTOR3(edgeOne[i].x, 0.1f, edgeOne[i].y));
   }
   SetBounds(&box);
@@ -247,8 +247,8 @@ HRESULT CTradeRouteGraphic::SetParams(const Polyline& points, D3DCOLOR colour) {
   m_vertices.reserve(line.size() * 2);
   CBoundBox box;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    m_vertices.push_back(Vertex(plus[i].x, 0.0f, plus[i].y, vertexColour));
-    m_vertices.push_back(Vertex(minus[i].x, 0.0f, minus[i].y, vertexColour));
+    m_vertices.push_back(RouteVertex(plus[i].x, 0.0f, plus[i].y, vertexColour));
+    m_vertices.push_back(RouteVertex(minus[i].x, 0.0f, minus[i].y, vertexColour));
     box.Union(D3DXVECTOR3(plus[i].x, 0.0f, plus[i].y));
   }
   SetBounds(&box);
@@ -315,7 +315,7 @@ HRESULT CEngineTrailGraphic::Init(IScene*) {
     m_positions.assign(capacity, D3DXVECTOR3(0, 0, 0));
     m_sides.assign(capacity, D3DXVECTOR3(0, 0, 0));
     m_ups.assign(capacity, D3DXVECTOR3(0, 0, 0));
-    m_vertices.assign(capacity * 8, Vertex(0, 0, 0, 0));
+    m_vertices.assign(capacity * 8, RouteVertex(0, 0, 0, 0));
   }
   m_count = 0;
   return S_OK;
@@ -345,7 +345,7 @@ HRESULT CEngineTrailGraphic::Reset() {
   std::fill(m_positions.begin(), m_positions.end(), D3DXVECTOR3(0, 0, 0));
   std::fill(m_sides.begin(), m_sides.end(), D3DXVECTOR3(0, 0, 0));
   std::fill(m_ups.begin(), m_ups.end(), D3DXVECTOR3(0, 0, 0));
-  std::fill(m_vertices.begin(), m_vertices.end(), Vertex(0, 0, 0, 0));
+  std::fill(m_vertices.begin(), m_vertices.end(), RouteVertex(0, 0, 0, 0));
   if (m_fading) {
     m_fading = false;
     m_fadeAlpha = 0.25f;
@@ -373,7 +373,7 @@ HRESULT CEngineTrailGraphic::Update(float elapsedSeconds) {
       alphaStep = m_fadeAlpha / static_cast<float>(m_count);
       if (m_fadeAlpha < 0.0f) SetHidden(true);
     }
-    std::fill(m_vertices.begin(), m_vertices.end(), Vertex(0, 0, 0, 0));
+    std::fill(m_vertices.begin(), m_vertices.end(), RouteVertex(0, 0, 0, 0));
     const std::size_t ribbon = m_positions.size() * 2;
     for (int i = 0; i < m_count; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(m_count);
@@ -386,7 +386,7 @@ HRESULT CEngineTrailGraphic::Update(float elapsedSeconds) {
       for (std::size_t r = 0; r < 4; ++r) {
         for (std::size_t e = 0; e < 2; ++e) {
           const D3DXVECTOR3& q = pairs[r][e];
-          m_vertices[r * ribbon + 2 * static_cast<std::size_t>(i) + e] = Vertex(q.x, q.y, q.z, colour);
+          m_vertices[r * ribbon + 2 * static_cast<std::size_t>(i) + e] = RouteVertex(q.x, q.y, q.z, colour);
         }
       }
       c.a += alphaStep;

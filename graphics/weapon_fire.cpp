@@ -21,7 +21,7 @@ namespace {
 constexpr const char* kWeaponFolder = "./gfx/weapons/";
 constexpr float kTinyLength = 0.00001f;
 constexpr float kGlowReach = 6000.0f;
-constexpr float kPi = 3.14159265358979f;
+constexpr float kHalfTurn = 3.14159265358979f;
 const D3DCOLORVALUE kHalfGrey = {0.5f, 0.5f, 0.5f, 1.0f};
 
 void SetBoundsHalf(ISceneNode* node, float half) {
@@ -381,7 +381,7 @@ HRESULT CWeaponDefense::Update(float elapsedSeconds) {
 void CWeaponDefense::ResetVertexColors() {
   // A pulse of no duration never glows (the ratio would be 0 ÷ 0).
   const float phase = m_duration > 0.0f ? m_time / m_duration : 1.0f;
-  m_radiusSquared = std::sin(phase * kPi) * kGlowReach;
+  m_radiusSquared = std::sin(phase * kHalfTurn) * kGlowReach;
   if (m_mesh == nullptr) return;
   SetVertexColor(m_mesh, 0);
 }
@@ -389,7 +389,7 @@ void CWeaponDefense::ResetVertexColors() {
 void CWeaponDefense::UpdateVertexColors() {
   if (m_mesh == nullptr) return;
   const float phase = m_duration > 0.0f ? m_time / m_duration : 0.0f;
-  const float pulse = m_duration > 0.0f ? std::sin((phase * m_pulseRate + m_pulseOffset) * kPi) : 0.0f;
+  const float pulse = m_duration > 0.0f ? std::sin((phase * m_pulseRate + m_pulseOffset) * kHalfTurn) : 0.0f;
   m_radiusSquared = pulse * kGlowReach;
   const int colourOffset = DiffuseOffset(m_mesh);
   if (colourOffset < 0) return;

@@ -13,7 +13,7 @@ namespace {
 
 std::atomic<bool> g_loggedStageOp{false}, g_loggedLightType{false}, g_loggedStage2{false};
 
-void LogOnce(std::atomic<bool>& flag, const char* text) {
+void WarnOnce(std::atomic<bool>& flag, const char* text) {
   if (!flag.exchange(true)) std::fprintf(stderr, "render9: %s\n", text);
 }
 
@@ -31,7 +31,7 @@ std::uint8_t Op(DWORD op) {
     case D3DTOP_SELECTARG2:
     case D3DTOP_MODULATE: return static_cast<std::uint8_t>(op);
     default:
-      LogOnce(g_loggedStageOp, "a texture-stage operation other than DISABLE, SELECTARG1/2 or MODULATE "
+      WarnOnce(g_loggedStageOp, "a texture-stage operation other than DISABLE, SELECTARG1/2 or MODULATE "
                                "is drawn as MODULATE");
       return D3DTOP_MODULATE;
   }
@@ -54,7 +54,7 @@ ProgramKey MakeProgramKey(const DeviceState& state, const VertexLayout& layout, 
     const auto on = state.lightEnabled.find(0);
     key.light0 = on != state.lightEnabled.end() && on->second;
     if (key.light0 && state.lights.at(0).Type != D3DLIGHT_DIRECTIONAL)
-      LogOnce(g_loggedLightType, "point and spot lights are drawn as directional lights");
+      WarnOnce(g_loggedLightType, "point and spot lights are drawn as directional lights");
     key.localViewer = rs[D3DRS_LOCALVIEWER] != FALSE;
     key.normalize = rs[D3DRS_NORMALIZENORMALS] != FALSE;
     const bool colorVertex = rs[D3DRS_COLORVERTEX] != FALSE;
@@ -89,7 +89,7 @@ ProgramKey MakeProgramKey(const DeviceState& state, const VertexLayout& layout, 
     k.transform = t[D3DTSS_TEXTURETRANSFORMFLAGS] != D3DTTFF_DISABLE && !layout.transformed;
   }
   if (state.stage[2][D3DTSS_COLOROP] != D3DTOP_DISABLE && key.stages[1].colorOp != D3DTOP_DISABLE)
-    LogOnce(g_loggedStage2, "texture stages above 1 are not drawn");
+    WarnOnce(g_loggedStage2, "texture stages above 1 are not drawn");
   return key;
 }
 

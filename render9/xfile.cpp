@@ -230,9 +230,9 @@ class Lexer {
 // Nesting deeper than this is refused rather than followed.
 constexpr int kMaxNesting = 256;
 
-class Parser {
+class XFileParser {
  public:
-  Parser(const char* at, const char* end, Document* document) : lexer_(at, end), document_(document) {
+  XFileParser(const char* at, const char* end, Document* document) : lexer_(at, end), document_(document) {
     Advance();
   }
 
@@ -420,7 +420,7 @@ HRESULT ParseDocument(const char* bytes, std::size_t size, Document* document) {
   // "xof " version(4) format(4) float size(4).
   if (size < 16 || std::memcmp(bytes, "xof ", 4) != 0) return D3DXERR_INVALIDDATA;
   if (std::memcmp(bytes + 8, "txt ", 4) != 0) return D3DXERR_INVALIDDATA;
-  Parser parser(bytes + 16, bytes + size, document);
+  XFileParser parser(bytes + 16, bytes + size, document);
   parser.remainingBound_ = size;
   if (!parser.ParseAll()) {
     *document = Document{};

@@ -11,7 +11,7 @@
 namespace {
 
 // D3DX mesh options: managed vertex and index buffers.
-constexpr DWORD kManagedBuffers = 0x220;
+constexpr DWORD kManagedMeshOptions = 0x220;
 
 // Gives up an object the cache owned; the pointer stays only while another
 // holder keeps the object alive, and is never used through the cache again.
@@ -220,7 +220,7 @@ ID3DXMesh* CResourceManager::GetMesh(IDirect3DDevice9* device, const char* folde
   }
   if (!create) return nullptr;
   MeshRecord record{folder, file, true};
-  if (FAILED(D3DXLoadMeshFromXA(path.c_str(), kManagedBuffers, device, &record.adjacency,
+  if (FAILED(D3DXLoadMeshFromXA(path.c_str(), kManagedMeshOptions, device, &record.adjacency,
                                 &record.materials, &record.effectInstances, &record.materialCount,
                                 &record.mesh)) ||
       record.mesh == nullptr) {

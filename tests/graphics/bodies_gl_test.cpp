@@ -26,12 +26,12 @@
 
 namespace {
 
-constexpr UINT kSide = 256;
+constexpr UINT kDeviceSide = 256;
 
 class BodiesGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(r9::CreateHeadlessDevice(kSide, kSide, &device_), S_OK)
+    ASSERT_EQ(r9::CreateHeadlessDevice(kDeviceSide, kDeviceSide, &device_), S_OK)
         << "no EGL surfaceless display with a GL 3.3 core context";
     scene_ = CreateScene(device_);
     ASSERT_NE(scene_, nullptr);
@@ -64,7 +64,7 @@ class BodiesGlTest : public ::testing::Test {
   // A fixed camera: eye looking at the origin.
   void LookFrom(const D3DXVECTOR3& eye, float farPlane = 5000.0f) {
     ICamera* camera = scene_->GetCamera();
-    camera->SetViewport(D3DVIEWPORT9{0, 0, kSide, kSide, 10.0f, farPlane});
+    camera->SetViewport(D3DVIEWPORT9{0, 0, kDeviceSide, kDeviceSide, 10.0f, farPlane});
     camera->SetYAxisUp(true);
     camera->SetFieldOfView(D3DX_PI / 4.0f);
     camera->SetFreeLook(true);

@@ -3,6 +3,9 @@
 #include <string>
 
 #include "scene3d/scene_node.h"
+#include "scene_test_support.h"
+
+using scene3d_test::Translation;
 
 namespace {
 
@@ -16,12 +19,6 @@ CCoreRef<ISceneNode> MakeNode(const char* name) {
 LONG Count(ISceneNode* node) {
   node->AddRef();
   return node->Release();
-}
-
-D3DXMATRIX Translation(float x, float y, float z) {
-  D3DXMATRIX m;
-  D3DXMatrixTranslation(&m, x, y, z);
-  return m;
 }
 
 TEST(SceneNode, NewNode) {

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr UINT kMouseMove = 0x8004, kLClick = 0x8006, kRClick = 0x800A, kLButtonUp = 0x800E, kRButtonUp = 0x8010,
-               kLButtonDown = 0x8012, kRButtonDown = 0x8014, kKeyDown = 0x8033;
+               kLButtonDown = 0x8012, kRButtonDown = 0x8014, kKeyDownKind = 0x8033;
 
 LPARAM Point(int x, int y) { return static_cast<LPARAM>((y << 16) | (x & 0xFFFF)); }
 
@@ -173,7 +173,7 @@ TEST_F(MainWindowTest, KeysReachTheHookTranslated) {
     plat::SetKeyDown(VK_SHIFT, c.shift);
     SendMessageA(GetMainWindow(), WM_KEYDOWN, static_cast<WPARAM>(c.virtualKey), 0);
     ASSERT_EQ(hook_.size(), 1u);
-    EXPECT_EQ(hook_[0].kind, kKeyDown);
+    EXPECT_EQ(hook_[0].kind, kKeyDownKind);
     EXPECT_EQ(hook_[0].wParam, c.expected);
     EXPECT_EQ(static_cast<WPARAM>(hook_[0].lParam), c.expected >> 16);
   }

@@ -39,4 +39,10 @@ bool MakePackage(const std::string& path, const std::string& definition,
   return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
+std::string DefinitionObject(const std::string& id, const std::string& parent, const std::string& body) {
+  std::string text = "OBJECT\nOBJID " + id + "\n";
+  if (!parent.empty()) text += "PARENTID " + parent + "\n";
+  return text + body + "!OBJECT\n";
+}
+
 }  // namespace qvtest

@@ -25,4 +25,8 @@ bool MakePackage(const std::string& path, const std::string& definition,
 // The bytes a PNG member of the image holds.
 std::vector<BYTE> PackageImageBytes(const PackageImage& image);
 
+// One OBJECT block of a definition: its OBJID, its PARENTID unless parent is
+// empty, then the body's key lines.
+std::string DefinitionObject(const std::string& id, const std::string& parent, const std::string& body);
+
 }  // namespace qvtest

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr DWORD kInheritedFlag = 0x80;
+constexpr DWORD kListInheritedFlag = 0x80;
 constexpr DWORD kMouseKeyShift = 0x4;
 
 bool Contains(const MWin* window, short px, short py) {
@@ -45,7 +45,7 @@ CCustomListBoxEntry::CCustomListBoxEntry(MWin* parentWindow) : classEditFieldWin
   // The list draws and routes its rows: the row only knows it.
   parent = parentWindow;
   owner = parentWindow;
-  flags &= ~kInheritedFlag;
+  flags &= ~kListInheritedFlag;
   focusFlags &= ~static_cast<DWORD>(MWFF_NAVIGABLE);
   fieldType = EF_TYPE_LISTBOX_ENTRY;
   messageProc = &CustomListEntryProc;
@@ -168,7 +168,7 @@ CustomListBox::CustomListBox(MWin* parentWindow, WORD windowId) : MWin(parentWin
   id = windowId;
   SetName("CustomListBox");
   acceptsWheel = 1;
-  flags &= ~kInheritedFlag;
+  flags &= ~kListInheritedFlag;
   messageProc = &CustomListBoxProc;
 }
 

@@ -18,7 +18,7 @@ EditFieldMessageTap g_EditFieldMessageTap = nullptr;
 namespace {
 
 // Null-safe: a missing text equals nothing.
-bool EqualNoCase(const char* a, const char* b) {
+bool SameNameNoCase(const char* a, const char* b) {
   return a != nullptr && b != nullptr && plat::EqualsNoCase(a, b);
 }
 
@@ -390,7 +390,7 @@ void classEditFieldWin::EnableKeyMap(DWORD flag) {
 int classEditFieldWin::FindObjectDefByName(const std::vector<EFDXObjectDef>& objects, const char* name,
                                            EFDXObjectDef& out) {
   for (const EFDXObjectDef& object : objects) {
-    if (EqualNoCase(object.objId.c_str(), name)) {
+    if (SameNameNoCase(object.objId.c_str(), name)) {
       out = object;
       return 1;
     }

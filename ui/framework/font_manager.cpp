@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/font_options.h"
+#include "core/text_helpers.h"
 #include "platform/files.h"
 #include "platform/ini.h"
 #include "ui/framework/main_thread.h"
@@ -40,8 +41,6 @@ bool IsAlnumAscii(unsigned char c) {
 
 bool IsBreak(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0'; }
 
-bool IsClosingPunctuation(char c) { return c != '\0' && std::strchr("!\"%'),.:;?]}", c) != nullptr; }
-
 int TextWidth(ID3DXFont* font, const char* text, INT count) {
   RECT r{0, 0, 1, 1};
   if (font->DrawTextA(nullptr, text, count, &r, DT_CALCRECT | DT_SINGLELINE, 0) == 0) return 0;
@@ -62,7 +61,7 @@ bool Inside(std::uint64_t offset, std::uint64_t length, std::size_t size) {
   return offset <= size && length <= size - offset;
 }
 
-FontManager* g_installed = nullptr;
+FontManager* g_installedFontManager = nullptr;
 
 }  // namespace
 
@@ -331,7 +330,7 @@ HRESULT FontManager::WrapText(const std::string& fontName, const std::string& te
         continue;
       }
     }
-    if (lineWidth <= maxWidth || IsClosingPunctuation(c)) continue;
+    if (lineWidth <= maxWidth || IsClosingPunctuation(static_cast<unsigned char>(c)) != 0) continue;
     if (candidate < static_cast<std::ptrdiff_t>(lineStart)) {
       if (i + 1 == n) break;
       return E_FAIL;
@@ -460,5 +459,5 @@ bool ReadTrueTypeFamilyName(const std::string& fileName, std::string& outName) {
   return ReadTrueTypeFamilyName(bytes.data(), bytes.size(), outName);
 }
 
-void SetFontManager(FontManager* manager) { g_installed = manager; }
-FontManager* InstalledFontManager() { return g_installed; }
+void SetFontManager(FontManager* manager) { g_installedFontManager = manager; }
+FontManager* InstalledFontManager() { return g_installedFontManager; }

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr DWORD kClipFlag = 0x80;
+constexpr DWORD kGalleryClipFlag = 0x80;
 constexpr WORD kFirstSlotId = 4;
 
 // Whether a and b are within 4 units in the last place.
@@ -157,7 +157,7 @@ LONG GallerySlotProc(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) 
 ImageSelectWnd::ImageSelectWnd(MWin* parentWindow) : MWin(parentWindow) {
   messageProc = &ImageSelectWndProc;
   acceptsWheel = 1;
-  flags &= ~kClipFlag;
+  flags &= ~kGalleryClipFlag;
 }
 
 void ImageSelectWnd::SetSize(int newWidth, int newHeight) {

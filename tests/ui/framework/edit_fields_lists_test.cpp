@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "tests/support/package_writer.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
 #include "ui/framework/edit_field_win.h"
@@ -14,13 +15,10 @@
 #include "ui/framework/slider.h"
 #include "ui/framework/texture_painter.h"
 
+using qvtest::DefinitionObject;
+
 namespace {
 
-std::string Object(const std::string& id, const std::string& parent, const std::string& body) {
-  std::string text = "OBJECT\nOBJID " + id + "\n";
-  if (!parent.empty()) text += "PARENTID " + parent + "\n";
-  return text + body + "!OBJECT\n";
-}
 std::string Box(int x, int y, int w, int h) {
   return "X " + std::to_string(x) + "\nY " + std::to_string(y) + "\nEXPANDEDW " + std::to_string(w) +
          "\nEXPANDEDH " + std::to_string(h) + "\n";
@@ -51,17 +49,17 @@ class ListFields : public ::testing::Test {
 };
 
 TEST_F(ListFields, EachObjectMakesItsControl) {
-  ASSERT_EQ(Build(Object("Panel", "", Box(0, 0, 600, 400)) +
-                  Object("Names", "Panel", "TAG ListBox\n" + Box(10, 10, 200, 140)) +
-                  Object("Row", "Names", "TAG ListBoxEntry\n" + Box(0, 0, 200, 18)) +
-                  Object("Bar", "Names", "TAG Scrollbar\nMaxValue 5\n" + Box(184, 0, 16, 140)) +
-                  Object("Down", "Bar", "TAG Button\n" + Box(0, 128, 16, 12)) +
-                  Object("Up", "Bar", "TAG Button\n" + Box(0, 0, 16, 12)) +
-                  Object("Volume", "Panel", "TAG Slider\nMaxValue 100\n" + Box(10, 200, 200, 20)) +
-                  Object("Knob", "Volume", "TAG Tab\n" + Box(0, 0, 10, 20)) +
-                  Object("Plain", "Panel", "TAG Slider\nMaxValue 10\n" + Box(10, 240, 20, 100)) +
-                  Object("Growth", "Panel", "TAG StatusBar\nMaxValue 50\n" + Box(300, 10, 100, 12)) +
-                  Object("Story", "Panel", "TAG FormattedListBox\n" + Box(300, 40, 200, 100))),
+  ASSERT_EQ(Build(DefinitionObject("Panel", "", Box(0, 0, 600, 400)) +
+                  DefinitionObject("Names", "Panel", "TAG ListBox\n" + Box(10, 10, 200, 140)) +
+                  DefinitionObject("Row", "Names", "TAG ListBoxEntry\n" + Box(0, 0, 200, 18)) +
+                  DefinitionObject("Bar", "Names", "TAG Scrollbar\nMaxValue 5\n" + Box(184, 0, 16, 140)) +
+                  DefinitionObject("Down", "Bar", "TAG Button\n" + Box(0, 128, 16, 12)) +
+                  DefinitionObject("Up", "Bar", "TAG Button\n" + Box(0, 0, 16, 12)) +
+                  DefinitionObject("Volume", "Panel", "TAG Slider\nMaxValue 100\n" + Box(10, 200, 200, 20)) +
+                  DefinitionObject("Knob", "Volume", "TAG Tab\n" + Box(0, 0, 10, 20)) +
+                  DefinitionObject("Plain", "Panel", "TAG Slider\nMaxValue 10\n" + Box(10, 240, 20, 100)) +
+                  DefinitionObject("Growth", "Panel", "TAG StatusBar\nMaxValue 50\n" + Box(300, 10, 100, 12)) +
+                  DefinitionObject("Story", "Panel", "TAG FormattedListBox\n" + Box(300, 40, 200, 100))),
             0);
   auto* list = Control<ListBox>("Names");
   ASSERT_NE(list, nullptr);
@@ -102,9 +100,9 @@ TEST_F(ListFields, EachObjectMakesItsControl) {
 }
 
 TEST_F(ListFields, ABoundSliderFollowsItsControlBothWays) {
-  ASSERT_EQ(Build(Object("Panel", "", Box(0, 0, 600, 400)) +
-                  Object("Volume", "Panel", "TAG Slider\nMaxValue 100\n" + Box(10, 200, 200, 20)) +
-                  Object("Knob", "Volume", "TAG Tab\n" + Box(0, 0, 10, 20))),
+  ASSERT_EQ(Build(DefinitionObject("Panel", "", Box(0, 0, 600, 400)) +
+                  DefinitionObject("Volume", "Panel", "TAG Slider\nMaxValue 100\n" + Box(10, 200, 200, 20)) +
+                  DefinitionObject("Knob", "Volume", "TAG Tab\n" + Box(0, 0, 10, 20))),
             0);
   int volume = 40;
   screen_->BindField(screen_->GetFieldId("Volume"), &volume);

@@ -20,15 +20,12 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/texture_painter.h"
 
+using qvtest::DefinitionObject;
+
 namespace {
 
-std::string Object(const std::string& id, const std::string& parent, const std::string& body) {
-  std::string text = "OBJECT\nOBJID " + id + "\n";
-  if (!parent.empty()) text += "PARENTID " + parent + "\n";
-  return text + body + "!OBJECT\n";
-}
 const std::string kSize = "EXPANDEDW 40\nEXPANDEDH 20\n";
-const std::string kPanel = Object("Panel", "", "EXPANDEDW 400\nEXPANDEDH 300\n");
+const std::string kPanel = DefinitionObject("Panel", "", "EXPANDEDW 400\nEXPANDEDH 300\n");
 
 // A screen that counts its refreshes and field updates.
 class CountingScreen : public classEditFieldWin {
@@ -98,13 +95,13 @@ TEST_F(EditFields, ControlsByTypeAndName) {
   EXPECT_EQ(group.RegisterCustomType(37, MakeView, nullptr, nullptr, "Low"), 1);
   EXPECT_EQ(group.RegisterCustomType(12400, MakeView, nullptr, nullptr, std::string(100, 'n').c_str()), 1);
   ASSERT_EQ(
-      Build(kPanel + Object("Twin", "Panel", "TAG Frame\n" + kSize) +
-            Object("Twin", "Panel", "TAG PictureFrame\n" + kSize) +
-            Object("Map", "Panel", "TAG MiniMap\nX 30\nY 40\n" + kSize) +
-            Object("map2", "Panel", "TAG minimap\n" + kSize) + Object("Thumb", "Panel", "TAG tab\n" + kSize) +
-            Object("Exact", "Panel", "TAG Checkbox\n" + kSize) +
-            Object("Lower", "Panel", "TAG checkbox\n" + kSize) +
-            Object("Label", "Panel", "TAG StaticString\n" + kSize)),
+      Build(kPanel + DefinitionObject("Twin", "Panel", "TAG Frame\n" + kSize) +
+            DefinitionObject("Twin", "Panel", "TAG PictureFrame\n" + kSize) +
+            DefinitionObject("Map", "Panel", "TAG MiniMap\nX 30\nY 40\n" + kSize) +
+            DefinitionObject("map2", "Panel", "TAG minimap\n" + kSize) + DefinitionObject("Thumb", "Panel", "TAG tab\n" + kSize) +
+            DefinitionObject("Exact", "Panel", "TAG Checkbox\n" + kSize) +
+            DefinitionObject("Lower", "Panel", "TAG checkbox\n" + kSize) +
+            DefinitionObject("Label", "Panel", "TAG StaticString\n" + kSize)),
       0);
   // Only the exact spellings make the builder's checkbox: no hover highlight,
   // mask 1. Both are checkboxes for the conversion.
@@ -146,10 +143,10 @@ TEST_F(EditFields, ControlsByTypeAndName) {
 TEST_F(EditFields, BoundValuesFillTheControls) {
   ASSERT_EQ(
       Build(
-          kPanel + Object("Count", "Panel", "TAG Ushort\n" + kSize) +
-          Object("Delta", "Panel", "TAG SHORT\n" + kSize) +
-          Object("Name", "Panel", "TAG String\nMaxValue 20\n" + kSize) +
-          Object("Pics", "Panel",
+          kPanel + DefinitionObject("Count", "Panel", "TAG Ushort\n" + kSize) +
+          DefinitionObject("Delta", "Panel", "TAG SHORT\n" + kSize) +
+          DefinitionObject("Name", "Panel", "TAG String\nMaxValue 20\n" + kSize) +
+          DefinitionObject("Pics", "Panel",
                  "TAG PictureBox\n" + kSize +
                      "EVENT Image01\nIMAGEFILE one.png\n!EVENT\nEVENT Image02\nIMAGEFILE two.png\n!EVENT\n")),
       0);
@@ -184,8 +181,8 @@ TEST_F(EditFields, AScaledImageWithoutASizeTakesItsImagesSize) {
   const std::vector<BYTE> png = qvtest::PackageImageBytes({"emblem.png", 48, 24, 0xFF40A060u});
   folders_.WriteFile("emblem.png", std::string(png.begin(), png.end()));
   const std::string image = "TAG ScaledImage\nEVENT Mouse away\nIMAGEFILE emblem.png\n!EVENT\n";
-  ASSERT_EQ(Build(kPanel + Object("Emblem", "Panel", "X 10\nY 20\n" + image) +
-                  Object("Sized", "Panel", "X 100\nY 20\nEXPANDEDW 96\nEXPANDEDH 12\n" + image)),
+  ASSERT_EQ(Build(kPanel + DefinitionObject("Emblem", "Panel", "X 10\nY 20\n" + image) +
+                  DefinitionObject("Sized", "Panel", "X 100\nY 20\nEXPANDEDW 96\nEXPANDEDH 12\n" + image)),
             0);
   const struct {
     const char* name;
@@ -213,7 +210,7 @@ TEST_F(EditFields, AScaledImageWithoutASizeTakesItsImagesSize) {
 }
 
 TEST_F(EditFields, ControlNotificationsReachOnMessageAsFieldNotifications) {
-  ASSERT_EQ(Build(kPanel + Object("Picture", "Panel", "TAG PictureFrame\nX 10\nY 10\n" + kSize)), 0);
+  ASSERT_EQ(Build(kPanel + DefinitionObject("Picture", "Panel", "TAG PictureFrame\nX 10\nY 10\n" + kSize)), 0);
   static std::vector<DWORD> seen;
   seen.clear();
   g_EditFieldMessageTap = [](classEditFieldWin*, DWORD message, WPARAM, LPARAM) { seen.push_back(message); };
@@ -230,7 +227,7 @@ TEST_F(EditFields, ControlNotificationsReachOnMessageAsFieldNotifications) {
 }
 
 TEST_F(EditFields, OneParseForTwoCreationsWithACache) {
-  const std::string path = folders_.WriteFile("Cached.txt", kPanel + Object("Ok", "Panel", kSize));
+  const std::string path = folders_.WriteFile("Cached.txt", kPanel + DefinitionObject("Ok", "Panel", kSize));
   std::vector<EFDXObjectDef> cache;
   ASSERT_EQ(screen_->CreateFromDefinition(path.c_str(), &cache), 0);
   ASSERT_EQ(cache.size(), 2u);
@@ -250,9 +247,9 @@ TEST_F(EditFields, RowsBuiltFromOneCacheShareTheirDecodedImages) {
   const std::string path = folders_.Root() + "/Row.dxpack";
   ASSERT_TRUE(qvtest::MakePackage(
       path,
-      Object("Row", "", "EXPANDEDW 300\nEXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE row.png\n!EVENT\n") +
-          Object("Icon", "Row", "CHILD\nTAG Frame\n" + kSize + "EVENT Mouse away\nIMAGEFILE icon.png\n!EVENT\n") +
-          Object("Wide", "Row",
+      DefinitionObject("Row", "", "EXPANDEDW 300\nEXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE row.png\n!EVENT\n") +
+          DefinitionObject("Icon", "Row", "CHILD\nTAG Frame\n" + kSize + "EVENT Mouse away\nIMAGEFILE icon.png\n!EVENT\n") +
+          DefinitionObject("Wide", "Row",
                  "CHILD\nTAG Frame\nEXPANDEDW 300\nEXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE wide.png\n!EVENT\n"),
       {{"row.png", 300, 20, 0xFF283848u}, {"icon.png", 16, 16, 0xFFC0A040u}, {"wide.png", 300, 20, 0xFF405060u}}));
   const UINT before = device_->LiveResources();
@@ -298,9 +295,9 @@ TEST_F(EditFields, AModPackageReplacesTheInstallsByName) {
   std::filesystem::create_directories(folders_.Root() + "/install/Screens");
   std::filesystem::create_directories(folders_.Root() + "/mod/Screens");
   ASSERT_TRUE(qvtest::MakePackage(folders_.Root() + "/install/Screens/Panel.dxpack",
-                                  kPanel + Object("Stock", "Panel", kSize), {}));
+                                  kPanel + DefinitionObject("Stock", "Panel", kSize), {}));
   ASSERT_TRUE(qvtest::MakePackage(folders_.Root() + "/mod/Screens/Panel.dxpack",
-                                  kPanel + Object("Modded", "Panel", kSize), {}));
+                                  kPanel + DefinitionObject("Modded", "Panel", kSize), {}));
   RegisterScreenDirectory((folders_.Root() + "/install/Screens").c_str(), kFileTypeAny);
   RegisterScreenDirectory((folders_.Root() + "/mod/Screens").c_str(), kFileTypeAny);
   EXPECT_EQ(screen_->CreateFromDefinition("Screens\\Panel.dxpack"), 0);
@@ -339,8 +336,8 @@ TEST_F(EditFields, ShowRefreshesOnceAndUpdatesEachTime) {
 }
 
 TEST_F(EditFields, NumbersAndPictures) {
-  ASSERT_EQ(Build(kPanel + Object("Value", "Panel", "TAG Ulong\n" + kSize) +
-                  Object("Picture", "Panel", "TAG PictureFrame\n" + kSize)),
+  ASSERT_EQ(Build(kPanel + DefinitionObject("Value", "Panel", "TAG Ulong\n" + kSize) +
+                  DefinitionObject("Picture", "Panel", "TAG PictureFrame\n" + kSize)),
             0);
   const WORD value = screen_->GetFieldId("Value");
   screen_->SetFieldNumber(value, -5, true, "credits");

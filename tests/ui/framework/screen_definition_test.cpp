@@ -14,6 +14,8 @@
 #include "tests/support/test_support.h"
 #include "ui/framework/app_hooks.h"
 
+using qvtest::DefinitionObject;
+
 namespace {
 
 class ScreenDefinition : public ::testing::Test {
@@ -33,11 +35,6 @@ class ScreenDefinition : public ::testing::Test {
   EFDXScreen screen_;
 };
 
-std::string Object(const std::string& id, const std::string& parent, const std::string& body) {
-  std::string text = "OBJECT\nOBJID " + id + "\n";
-  if (!parent.empty()) text += "PARENTID " + parent + "\n";
-  return text + body + "!OBJECT\n";
-}
 
 TEST_F(ScreenDefinition, ScriptsEvaluateLeftToRight) {
   const struct {
@@ -47,7 +44,7 @@ TEST_F(ScreenDefinition, ScriptsEvaluateLeftToRight) {
                {"2*(3+4)", 14}, {"99999", 32767}, {"0-99999", -32768}};
   for (const auto& c : cases) {
     const auto defs =
-        Convert(Object("Root", "", std::string("EXPANDEDH 5\nObject.Width ") + c.script + "\n"));
+        Convert(DefinitionObject("Root", "", std::string("EXPANDEDH 5\nObject.Width ") + c.script + "\n"));
     ASSERT_EQ(defs.size(), 1u);
     EXPECT_EQ(defs[0].width, c.width) << c.script;
     EXPECT_EQ(defs[0].scripts.at("Object.Width"), c.script);
@@ -58,15 +55,15 @@ TEST_F(ScreenDefinition, ScriptsReadParentOwnAndScreenValues) {
   const std::vector<BYTE> png = qvtest::PackageImageBytes({"wide.png", 64, 20});
   const std::string path = log_.Folders().WriteFile("screens/wide.png", std::string(png.begin(), png.end()));
   const std::string folder = path.substr(0, path.size() - 8);
-  const auto defs = Convert(Object("Root", "",
+  const auto defs = Convert(DefinitionObject("Root", "",
                                    "X 10\nY 20\nEXPANDEDW 300\nEXPANDEDH 200\n"
                                    "Object.Left Object.Parent.Object.Width+7\n") +
                                 // Width from the image first (64), then from the script.
-                                Object("Child", "Root",
+                                DefinitionObject("Child", "Root",
                                        "EXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE wide.png\n!EVENT\n"
                                        "Object.Width Object.Parent.Object.Width-10\n"
                                        "Object.Parent.Top Object.Parent.Object.Bottom-Object.Height\n") +
-                                Object("Right", "Root",
+                                DefinitionObject("Right", "Root",
                                        "EXPANDEDW 100\nEXPANDEDH 10\nObject.Right System.ScreenWidth\n"
                                        "Object.Bottom Object.Height+Object.Top+System.ScreenHeight\n"),
                             folder + "Test.txt");
@@ -81,13 +78,13 @@ TEST_F(ScreenDefinition, ScriptsReadParentOwnAndScreenValues) {
 }
 
 TEST_F(ScreenDefinition, FieldIdsGoBreadthFirstAndFlagsFollowTheType) {
-  const auto defs = Convert(Object("Root", "", "EXPANDEDW 9\nEXPANDEDH 9\n") +
-                            Object("A", "Root", "TAG checkbox\nEXPANDEDW 9\nEXPANDEDH 9\n") +
-                            Object("A1", "A", "TAG String\nMaxValue -4\nEXPANDEDW 9\nEXPANDEDH 9\n") +
-                            Object("B", "Root", "TAG StaticString\nEXPANDEDW 9\nEXPANDEDH 9\n") +
-                            Object("B1", "B", "TAG String\nEXPANDEDW 9\nEXPANDEDH 9\n") +
-                            Object("C", "Root", "TAG Button\nEXPANDEDW 9\nEXPANDEDH 9\n") +
-                            Object("D", "Root", "TAG String\nMaxValue 999999\nEXPANDEDW 9\nEXPANDEDH 9\n"));
+  const auto defs = Convert(DefinitionObject("Root", "", "EXPANDEDW 9\nEXPANDEDH 9\n") +
+                            DefinitionObject("A", "Root", "TAG checkbox\nEXPANDEDW 9\nEXPANDEDH 9\n") +
+                            DefinitionObject("A1", "A", "TAG String\nMaxValue -4\nEXPANDEDW 9\nEXPANDEDH 9\n") +
+                            DefinitionObject("B", "Root", "TAG StaticString\nEXPANDEDW 9\nEXPANDEDH 9\n") +
+                            DefinitionObject("B1", "B", "TAG String\nEXPANDEDW 9\nEXPANDEDH 9\n") +
+                            DefinitionObject("C", "Root", "TAG Button\nEXPANDEDW 9\nEXPANDEDH 9\n") +
+                            DefinitionObject("D", "Root", "TAG String\nMaxValue 999999\nEXPANDEDW 9\nEXPANDEDH 9\n"));
   const struct {
     const char* id;
     int fieldId, type;
@@ -115,12 +112,12 @@ TEST_F(ScreenDefinition, FieldIdsGoBreadthFirstAndFlagsFollowTheType) {
 
 TEST_F(ScreenDefinition, StateImagesAndAlphas) {
   const auto defs = Convert(
-      Object("Root", "",
+      DefinitionObject("Root", "",
              "EXPANDEDW 9\nEXPANDEDH 9\nEVENT Mouse away\nIMAGEFILE up.png\nALPHAVALUE1 40\n!EVENT\n"
              "EVENT Mouse down\nALPHAVALUE1 80\n!EVENT\nEVENT Glow\nIMAGEFILE glow.png\n!EVENT\n") +
-          Object("Off", "Root",
+          DefinitionObject("Off", "Root",
                  "EXPANDEDW 9\nEXPANDEDH 9\nEVENT Default\nIMAGEFILE up.png\nALPHAVALUE1 50\n!EVENT\n") +
-          Object(
+          DefinitionObject(
               "Pics", "Root",
               "TAG PictureBox\nEXPANDEDW 9\nEXPANDEDH 9\nEVENT Image01\nIMAGEFILE one.png\nALPHAVALUE1 100\n"
               "!EVENT\nEVENT Image02\nIMAGEFILE two.png\n!EVENT\nEVENT Image04\nIMAGEFILE four.png\n!EVENT\n"
@@ -158,9 +155,9 @@ TEST_F(ScreenDefinition, StateImagesAndAlphas) {
 TEST_F(ScreenDefinition, TilingBeyondTheSizeIsCleared) {
   hooks_.SetDebugMode(true);
   Convert(
-      Object("Root", "",
+      DefinitionObject("Root", "",
              "EXPANDEDW 40\nEXPANDEDH 30\nTILESTARTX 4\nTILEENDX 40\nTILESTARTY 2\nTILEENDY 30\n") +
-      Object("Fits", "Root", "EXPANDEDW 40\nEXPANDEDH 30\nTILESTARTX 4\nTILEENDX 39\nTILEY\nTILEENDY 5\n"));
+      DefinitionObject("Fits", "Root", "EXPANDEDW 40\nEXPANDEDH 30\nTILESTARTX 4\nTILEENDX 39\nTILEY\nTILEENDY 5\n"));
   const EFDXObjectDef& root = Def("Root");
   EXPECT_EQ(root.tileStartX + root.tileEndX + root.tileStartY + root.tileEndY, 0);
   EXPECT_EQ(root.stretchMiddleX + root.stretchMiddleY, 0);
@@ -176,13 +173,13 @@ TEST_F(ScreenDefinition, TilingBeyondTheSizeIsCleared) {
 }
 
 TEST_F(ScreenDefinition, FontsAndDuplicateIds) {
-  Convert(Object("Root", "", "EXPANDEDW 9\nEXPANDEDH 9\n") +
-          Object("List", "Root", "TAG ListBox\nEXPANDEDW 9\nEXPANDEDH 9\n") +
-          Object("Entry", "List", "TAG ListBoxEntry\nEXPANDEDW 9\nEXPANDEDH 9\n") +
-          Object("Face", "Entry",
+  Convert(DefinitionObject("Root", "", "EXPANDEDW 9\nEXPANDEDH 9\n") +
+          DefinitionObject("List", "Root", "TAG ListBox\nEXPANDEDW 9\nEXPANDEDH 9\n") +
+          DefinitionObject("Entry", "List", "TAG ListBoxEntry\nEXPANDEDW 9\nEXPANDEDH 9\n") +
+          DefinitionObject("Face", "Entry",
                  "TAG Font\nFONTNAME Mono\nEVENT Default\nFONTCOLOR 255\nTEXTALIGN 7\n!EVENT\n"
                  "EVENT Mouse over\nFONTCOLOR 65280\n!EVENT\n") +
-          Object("Entry", "Root", "TAG Frame\nEXPANDEDW 9\nEXPANDEDH 9\n"));
+          DefinitionObject("Entry", "Root", "TAG Frame\nEXPANDEDW 9\nEXPANDEDH 9\n"));
   const EFDXObjectDef& face = Def("Face");
   EXPECT_EQ(face.parentId, "List");  // a font under an entry look styles the list
   EXPECT_EQ(face.fontFace, "Mono");
@@ -197,7 +194,7 @@ TEST_F(ScreenDefinition, FontsAndDuplicateIds) {
 }
 
 TEST_F(ScreenDefinition, DivisionByZeroNamesTheDefinitionAndControl) {
-  Convert(Object("Root", "", "EXPANDEDH 9\nObject.Width 10/(Object.Parent.Object.Width)\n"),
+  Convert(DefinitionObject("Root", "", "EXPANDEDH 9\nObject.Width 10/(Object.Parent.Object.Width)\n"),
           "screens/Odd.txt");
   EXPECT_EQ(Def("Root").width, 0);
   EXPECT_TRUE(log_.Contains("Layout script of screens/Odd.txt, OBJID Root, divides by zero")) << log_.Text();

@@ -86,9 +86,7 @@ class TradeWndTest : public ::testing::Test {
   }
   void Press(const char* objId, classEditFieldWin* in = nullptr) {
     classEditFieldWin* owner = in != nullptr ? in : window;
-    MWin* control = owner->GetFieldWindow(owner->GetFieldId(objId));
-    ASSERT_NE(control, nullptr) << objId;
-    Click(At(control->GetScreenRect()));
+    ASSERT_TRUE(harness.ClickMiddle(owner->GetFieldWindow(owner->GetFieldId(objId)))) << objId;
   }
   // Clicks the line of the item in an available list.
   void ClickItem(int side, TradeItemKind kind, LONG id) {
@@ -105,7 +103,7 @@ class TradeWndTest : public ::testing::Test {
   void ClickRow(int side) {
     CustomListBox* offer = window->Offer(side);
     ASSERT_FALSE(offer->rows.empty());
-    Click(At(offer->rows.front()->GetScreenRect()));
+    ASSERT_TRUE(harness.ClickMiddle(offer->rows.front()));
   }
   static int ListCount(const ListBox* list) {
     int n = 0;

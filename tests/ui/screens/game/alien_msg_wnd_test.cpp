@@ -93,11 +93,8 @@ class AlienMessageTest : public ::testing::Test {
     ASSERT_EQ(manager.CurrentKind(), CAlienMsgWnd::kPopupKind);
   }
   std::string Text(const char* objId) const { return alien->GetFieldText(alien->Field(objId)); }
-  std::string ClickOn(const char* objId) const {
-    const RECT r = alien->GetFieldWindow(alien->Field(objId))->GetScreenRect();
-    const std::string at =
-        std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-    return "WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n";
+  ::testing::AssertionResult ClickOn(const char* objId) {
+    return harness.ClickMiddle(alien->GetFieldWindow(alien->Field(objId))) << " (" << objId << ")";
   }
 
   qvtest::ScreensInstall install;
@@ -135,7 +132,7 @@ TEST_F(AlienMessageTest, TheSpeakersAttitudePicksThePortraitAndEachMissingMovieF
     EXPECT_EQ(g_opened, c.opened);
     EXPECT_EQ(Text("AlienMsgWnd_Title_Text"), "Ossa : Veyl Compact");
     EXPECT_EQ(alien->colour, speaker->m_InterfaceColor);
-    ASSERT_TRUE(harness.RunText(ClickOn("AlienMsgWnd_DoneBtn")));
+    ASSERT_TRUE(ClickOn("AlienMsgWnd_DoneBtn"));
     EXPECT_TRUE(alien->IsHidden());
     EXPECT_EQ(alien->Message(), nullptr);
     manager.Update();
@@ -153,7 +150,7 @@ TEST_F(AlienMessageTest, WithoutASpeakerOnlyTheTextChanges) {
   g_playable = {"Movies\\Veyl_Neutral"};
   speaker->SetRelation(0, 5);
   Send(1, "First words.");
-  ASSERT_TRUE(harness.RunText(ClickOn("AlienMsgWnd_DoneBtn")));
+  ASSERT_TRUE(ClickOn("AlienMsgWnd_DoneBtn"));
   manager.Update();
   g_opened.clear();
   Send(-1, "A voice without a face.");
@@ -185,13 +182,13 @@ TEST_F(AlienMessageTest, SpeakToAsksForDiplomacyOnlyWithASpeaker) {
   world.Galaxy().CacheSpecialTechIds();
   speaker->m_Eliminated = 1;  // the empire rules answer with the reason
   Send(-1);
-  ASSERT_TRUE(harness.RunText(ClickOn("AlienMsgWnd_SpeakToBtn")));
+  ASSERT_TRUE(ClickOn("AlienMsgWnd_SpeakToBtn"));
   EXPECT_TRUE(alien->IsHidden());
   EXPECT_EQ(alien->Message(), nullptr);
   EXPECT_TRUE(diplomacy.slots.empty());
   manager.Update();
   Send(1);
-  ASSERT_TRUE(harness.RunText(ClickOn("AlienMsgWnd_SpeakToBtn")));
+  ASSERT_TRUE(ClickOn("AlienMsgWnd_SpeakToBtn"));
   EXPECT_TRUE(alien->IsHidden());
   EXPECT_EQ(diplomacy.slots, std::vector<LONG>{1});
 }

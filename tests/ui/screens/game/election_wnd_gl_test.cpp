@@ -65,11 +65,8 @@ TEST(ElectionWndGl, TheElectionResultWithTheSenate) {
     popups.Update();
     ASSERT_FALSE(dialog->IsHidden());
     dialog->SetPosition(0, 0);
-    MWin* vote = dialog->GetFieldWindow(dialog->Field("ElectionWnd_Vote_Btn"));
-    ASSERT_NE(vote, nullptr);
-    const RECT r = vote->GetScreenRect();
-    const std::string at = std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-    ASSERT_TRUE(harness.RunText("WM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\nWM_MOUSEMOVE 400 2"));
+    ASSERT_TRUE(harness.ClickMiddle(dialog->GetFieldWindow(dialog->Field("ElectionWnd_Vote_Btn"))));
+    ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE 400 2"));
     ASSERT_EQ(dialog->Mode(), CElectionWnd::MODE_ELECTION_RESULT);
     EXPECT_TRUE(dialog->Passed());
     harness.SetOwnerUnderTest(dialog);

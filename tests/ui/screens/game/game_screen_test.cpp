@@ -78,12 +78,9 @@ class GameScreenTest : public ::testing::Test {
     ASSERT_NE(field, 0) << objId;
     screen->OnMessage(screen, MWinMessage(MWIN_MSG_ACTIVATE, field), 0, 0);
   }
-  // The replay lines of a left click in the middle of the control.
-  std::string ClickOn(const char* objId) {
-    const RECT r = screen->GetFieldWindow(screen->Field(objId))->GetScreenRect();
-    const std::string at =
-        std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-    return "WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n";
+  // A left click in the middle of the control.
+  ::testing::AssertionResult ClickOn(const char* objId) {
+    return harness.ClickMiddle(screen->GetFieldWindow(screen->Field(objId))) << " (" << objId << ")";
   }
   const char* Text(const char* objId) { return screen->GetFieldText(screen->Field(objId)); }
   D3DCOLOR Colour(const char* objId) { return screen->GetFieldWindow(screen->Field(objId))->textColour; }
@@ -442,7 +439,7 @@ TEST_F(GameScreenTest, TheConsoleAndTheShipKeysReachTheGalaxyMap) {
 
   // Find: the nearest idle unit becomes the selection; the ship keys come
   // with it.
-  ASSERT_TRUE(harness.RunText(ClickOn("MainFindBtn")));
+  ASSERT_TRUE(ClickOn("MainFindBtn"));
   EXPECT_EQ(galaxy.GetSelectedShip(), near);
   EXPECT_EQ(screen->PanelKindShown(), CGameScreen::PANEL_SHIP);
   const KeyMap* shipKeys = GetKeyMapManager()->FindMap(keymaps::kShipName);
@@ -471,7 +468,7 @@ TEST_F(GameScreenTest, TheConsoleAndTheShipKeysReachTheGalaxyMap) {
                {"MainFindBtn", false, false, -1}};
   for (const auto& c : modes) {
     screen->ShowContextFor(rally);  // the rally buttons show with it
-    ASSERT_TRUE(harness.RunText(ClickOn(c.button))) << c.button;
+    ASSERT_TRUE(ClickOn(c.button)) << c.button;
     EXPECT_EQ(UIIsTargetMode(), c.target) << c.button;
     EXPECT_EQ(UIGetTargetRallyPoint(), c.rallyId) << c.button;
     EXPECT_EQ(UIIsAgentPlacementMode(), c.agent) << c.button;
@@ -595,16 +592,13 @@ TEST(GameScreenTurn, AClickOnTheTurnButtonEndsThePlayersTurn) {
     for (int frame = 0; frame < 2000 && galaxy.GetTurnPhase() != 0; ++frame) runner.RunFrame();
     ASSERT_EQ(galaxy.GetTurnPhase(), 0);
     const LONG turn = galaxy.GetTurnNumber();
-    const RECT button = screen->GetFieldWindow(screen->Field("MainTurnBtn"))->GetScreenRect();
-    const std::string at =
-        std::to_string((button.left + button.right) / 2) + " " + std::to_string((button.top + button.bottom) / 2);
-    const std::string click = "WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n";
+    MWin* const turnButton = screen->GetFieldWindow(screen->Field("MainTurnBtn"));
 
     // A message box shows: refused.
     UIShowMessageBox(nullptr, "Wait", nullptr, nullptr);
     manager.Update();
     ASSERT_TRUE(UIIsPopupShowing());
-    ASSERT_TRUE(harness.RunText(click));
+    ASSERT_TRUE(harness.ClickMiddle(turnButton));
     EXPECT_EQ(galaxy.m_lEndTurnRequested, 0);
     bool left = false;
     for (int frame = 0; frame < 200; ++frame) {
@@ -619,7 +613,7 @@ TEST(GameScreenTurn, AClickOnTheTurnButtonEndsThePlayersTurn) {
     box->Hide(0);
     manager.Update();
     ASSERT_FALSE(UIIsPopupShowing());
-    ASSERT_TRUE(harness.RunText(click));
+    ASSERT_TRUE(harness.ClickMiddle(turnButton));
     for (int frame = 0; frame < CAIGameRunner::kFramesPerTurnLimit && !left; ++frame) {
       runner.RunFrame();
       left = galaxy.GetTurnPhase() != 0;

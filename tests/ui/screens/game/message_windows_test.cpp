@@ -81,12 +81,7 @@ class MessageWindows : public ::testing::Test {
   }
   // A left click in the middle of the control, as the player makes it.
   void Click(classEditFieldWin* window, const char* objId) {
-    MWin* control = Control(window, objId);
-    ASSERT_NE(control, nullptr) << objId;
-    const RECT r = control->GetScreenRect();
-    const std::string at =
-        std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-    ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at));
+    ASSERT_TRUE(harness.ClickMiddle(Control(window, objId))) << objId;
   }
 
   qvtest::WindowHarness harness;

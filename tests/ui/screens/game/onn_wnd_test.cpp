@@ -61,13 +61,9 @@ class NewsTest : public ::testing::Test {
   }
   // The turn start as the screens' port runs it.
   void StartTurn() { display.ShowTurnMessages(UIProcessTurnMessages(world.Galaxy(), false)); }
-  std::string ClickOn(MWin* control) {
-    const RECT r = control->GetScreenRect();
-    const std::string at =
-        std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-    return "WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n";
+  ::testing::AssertionResult ClickOn(const char* objId) {
+    return harness.ClickMiddle(news->GetFieldWindow(news->Field(objId))) << " (" << objId << ")";
   }
-  std::string ClickOn(const char* objId) { return ClickOn(news->GetFieldWindow(news->Field(objId))); }
   CONNEntryWnd* Row(int index) {
     return dynamic_cast<CONNEntryWnd*>(news->GetList()->rows.at(static_cast<size_t>(index)));
   }
@@ -135,7 +131,7 @@ TEST_F(NewsTest, OnlyStoriesTheListNeverShowsOpenAnEmptyWindowOnceThePlanetScree
   EXPECT_FALSE(news->IsHidden());
   EXPECT_TRUE(news->GetList()->rows.empty());
   // Done hides it and the queue lets it go.
-  ASSERT_TRUE(harness.RunText(ClickOn("ONN_Done_Button")));
+  ASSERT_TRUE(ClickOn("ONN_Done_Button"));
   EXPECT_TRUE(news->IsHidden());
   manager.Update();
   EXPECT_TRUE(manager.QueuedKinds().empty());
@@ -160,11 +156,13 @@ TEST_F(NewsTest, GoingToAReportMovesOnlyTheMapAndToAWarAsksForDiplomacyAndBrings
   EXPECT_EQ(std::to_string(world.Galaxy().ComputeStateHash()), hashBefore);
 
   harness.Frame(16);
-  ASSERT_TRUE(harness.RunText(ClickOn(Row(0)) + ClickOn("ONN_GoTo_Button")));
+  ASSERT_TRUE(harness.ClickMiddle(Row(0)));
+  ASSERT_TRUE(ClickOn("ONN_GoTo_Button"));
   EXPECT_FALSE(news->IsHidden());
   EXPECT_TRUE(diplomacy.slots.empty());
 
-  ASSERT_TRUE(harness.RunText(ClickOn(Row(1)) + ClickOn("ONN_GoTo_Button")));
+  ASSERT_TRUE(harness.ClickMiddle(Row(1)));
+  ASSERT_TRUE(ClickOn("ONN_GoTo_Button"));
   EXPECT_TRUE(news->IsHidden());
   EXPECT_EQ(diplomacy.slots, std::vector<LONG>{1});
   manager.Update();  // the shown news leaves; the new request waits behind
@@ -178,11 +176,11 @@ TEST_F(NewsTest, TheCheckBoxSwitchesTheAutomaticNewsOff) {
   manager.Update();
   ASSERT_FALSE(news->IsHidden());
   EXPECT_TRUE(news->IsFieldChecked(news->Field("ONN_Show_Checkbox")));
-  ASSERT_TRUE(harness.RunText(ClickOn("ONN_Show_Checkbox")));
+  ASSERT_TRUE(ClickOn("ONN_Show_Checkbox"));
   EXPECT_EQ(GetPreferenceInt("GameOptions", "ONN", 1), 0);
   EXPECT_FALSE(news->IsFieldChecked(news->Field("ONN_Show_Checkbox")));
   // The next turn's news is not queued.
-  ASSERT_TRUE(harness.RunText(ClickOn("ONN_Done_Button")));
+  ASSERT_TRUE(ClickOn("ONN_Done_Button"));
   manager.Update();
   StartTurn();
   EXPECT_TRUE(manager.QueuedKinds().empty());

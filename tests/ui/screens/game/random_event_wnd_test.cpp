@@ -115,9 +115,7 @@ class RandomEventWndTest : public ::testing::Test {
     return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
   }
   void Click(const std::string& objId) {
-    ASSERT_NE(Control(objId.c_str()), nullptr) << objId;
-    const std::string at = Point(objId.c_str());
-    ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at));
+    ASSERT_TRUE(harness.ClickMiddle(Control(objId.c_str()))) << objId;
   }
   void DoubleClick(const std::string& objId) {
     const std::string at = Point(objId.c_str());

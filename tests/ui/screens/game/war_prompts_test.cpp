@@ -288,9 +288,7 @@ TEST_F(ModelPromptsTest, TheModelsWarQuestionAnsweredByClicksOnTheMessageBox) {
     MWin* button = box->GetFieldWindow(box->GetFieldId(objId));
     ASSERT_NE(button, nullptr) << objId;
     ASSERT_FALSE(button->IsHidden()) << objId;
-    const RECT r = button->GetScreenRect();
-    const std::string at = std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-    ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE " + at + "\nWM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at));
+    ASSERT_TRUE(harness.ClickMiddle(button));
   };
   classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
   classStarShip* target = world.Ship(world.warship, 6, 5, kOther, "Dart");

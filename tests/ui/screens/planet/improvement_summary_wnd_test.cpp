@@ -338,9 +338,7 @@ TEST_F(ImprovementSummaryTest, TheGovernorButtonOpensThePlanetsSummaryAndDoneClo
   EXPECT_FALSE(summary->IsHidden());
   EXPECT_EQ(summary->GetPlanet(), colony->GetPlanet());
   EXPECT_EQ(Rows(), (std::vector<std::string>{"Archive|4 research"}));
-  const RECT done = summary->GetFieldWindow(summary->Field("Improvments_Done_Button"))->GetScreenRect();
-  const std::string at = std::to_string((done.left + done.right) / 2) + " " + std::to_string((done.top + done.bottom) / 2);
-  ASSERT_TRUE(harness.RunText("WM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n"));
+  ASSERT_TRUE(harness.ClickMiddle(summary->GetFieldWindow(summary->Field("Improvments_Done_Button"))));
   EXPECT_TRUE(summary->IsHidden());
   popups.Clear(0);
   g_pPopupManager = nullptr;

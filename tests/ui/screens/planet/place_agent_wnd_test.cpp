@@ -103,9 +103,7 @@ class PlaceAgentTest : public ::testing::Test {
                                 "\nWM_LBUTTONUP " + at + "\n"));
   }
   void Press(const char* objId) {
-    const RECT r = window->GetFieldWindow(window->Field(objId))->GetScreenRect();
-    const std::string at = std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-    ASSERT_TRUE(harness.RunText("WM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n"));
+    ASSERT_TRUE(harness.ClickMiddle(window->GetFieldWindow(window->Field(objId)))) << objId;
   }
   std::string Button() { return window->FieldText("PlaceAgnet_Place_Button"); }
   bool ButtonEnabled() { return !window->IsFieldDisabled("PlaceAgnet_Place_Button"); }

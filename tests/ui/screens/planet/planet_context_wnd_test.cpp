@@ -271,9 +271,7 @@ TEST_F(PlanetContextTest, ClickingAnOrbitSlotShowsTheShipAndItsEmblemGoesBack) {
   int index = -1;
   CPlanetContextEntryWnd* row = panel->RowOfSlot(6, &index);
   ASSERT_NE(row, nullptr);
-  const RECT r = row->GetFieldWindow(row->PictureField(index))->GetScreenRect();
-  const std::string at = std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-  ASSERT_TRUE(harness.RunText("WM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n"));
+  ASSERT_TRUE(harness.ClickMiddle(row->GetFieldWindow(row->PictureField(index))));
   EXPECT_EQ(panel->SelectedSlot(), 6);
   EXPECT_TRUE(panel->IsShipViewShown());
   EXPECT_TRUE(row->IsSlotLatched(6));

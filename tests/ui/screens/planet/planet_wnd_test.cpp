@@ -107,11 +107,9 @@ class PlanetScreenTest : public ::testing::Test {
     ASSERT_NE(field, 0xFFFF) << objId;
     screen->OnMessage(screen, MWinMessage(MWIN_MSG_ACTIVATE, field), 0, 0);
   }
-  // The replay lines of a left click in the middle of the control.
-  std::string ClickOn(const char* objId) {
-    const RECT r = screen->GetFieldWindow(screen->Field(objId))->GetScreenRect();
-    const std::string at = std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-    return "WM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n";
+  // A left click in the middle of the control.
+  ::testing::AssertionResult ClickOn(const char* objId) {
+    return harness.ClickMiddle(screen->GetFieldWindow(screen->Field(objId))) << " (" << objId << ")";
   }
   std::string Text(const char* entry, const char* table = "PlanetWnd") {
     return g_pStringTable->GetString(table, entry);
@@ -154,13 +152,13 @@ TEST_F(PlanetScreenTest, PopupKind13OpensTheCapitalAndTheButtonsWalkAndClose) {
   } steps[] = {{"Planet_Next_Button", second}, {"Planet_Next_Button", third}, {"Planet_Next_Button", capital},
                {"Planet_Previous_Button", third}};
   for (const auto& step : steps) {
-    ASSERT_TRUE(harness.RunText(ClickOn(step.button)));
+    ASSERT_TRUE(ClickOn(step.button));
     EXPECT_EQ(screen->GetPlanet(), step.shown->GetPlanet()) << step.button;
   }
   EXPECT_EQ(screen->PlanetsVisited().size(), 5u);
 
   // Done goes back to the stored mode, and the queue lets the request go.
-  ASSERT_TRUE(harness.RunText(ClickOn("Planet_Done_Button")));
+  ASSERT_TRUE(ClickOn("Planet_Done_Button"));
   EXPECT_TRUE(screen->IsHidden());
   EXPECT_EQ(gameScreen->Mode(), 3);
   popups.Update();

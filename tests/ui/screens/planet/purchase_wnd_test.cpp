@@ -51,10 +51,8 @@ class PurchaseTest : public ::testing::Test {
     popups.Clear(0);
     g_pPopupManager = nullptr;
   }
-  std::string ClickOn(classEditFieldWin* owner, WORD field) {
-    const RECT r = owner->GetFieldWindow(field)->GetScreenRect();
-    const std::string at = std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-    return "WM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n";
+  ::testing::AssertionResult ClickOn(classEditFieldWin* owner, WORD field) {
+    return harness.ClickMiddle(owner->GetFieldWindow(field));
   }
   void Press(const char* objId) {
     const WORD field = window->Field(objId);
@@ -150,14 +148,14 @@ TEST_F(PurchaseTest, AShipIsBoughtOnceATurn) {
   ASSERT_EQ(dialog->GetList()->SelectById(static_cast<DWORD>(world.warship->GetIdentifier()), true), 0);
   EXPECT_STREQ(colony->m_szMilitaryProject, world.warship->GetName());
   EXPECT_FALSE(dialog->IsFieldDisabled("QuickProject_Buy_Button"));
-  ASSERT_TRUE(harness.RunText(ClickOn(dialog, dialog->Field("QuickProject_Buy_Button"))));
+  ASSERT_TRUE(ClickOn(dialog, dialog->Field("QuickProject_Buy_Button")));
   ASSERT_FALSE(window->IsHidden());
   EXPECT_EQ(window->Kind(), CPurchaseWnd::kBuyingShip);
-  ASSERT_TRUE(harness.RunText(ClickOn(window, window->Field("PurchaseWnd_Buisiness_CheckBox_Slot3"))));
+  ASSERT_TRUE(ClickOn(window, window->Field("PurchaseWnd_Buisiness_CheckBox_Slot3")));
   ASSERT_EQ(window->SelectedPlan(), 2);
   classLease plan;
   world.local->CalcLeasePlan(static_cast<DWORD>(world.warship->GetStats().lCost), 2, plan);
-  ASSERT_TRUE(harness.RunText(ClickOn(window, window->Field("PurchaseWnd_Button_OK"))));
+  ASSERT_TRUE(ClickOn(window, window->Field("PurchaseWnd_Button_OK")));
   EXPECT_TRUE(window->IsHidden());
   EXPECT_EQ(world.local->m_Treasury, 20000 - plan.m_Price);
   ASSERT_EQ(Leases(), 1);
@@ -227,10 +225,10 @@ TEST_F(PurchaseTest, BuyingTheQueueHeadFinishesItAtOnce) {
   UIShowQuickProject(colony->GetPlanet(), CQuickProjectWnd::kImprovementMode, 0);
   popups.Update();
   ASSERT_FALSE(dialog->IsHidden());
-  ASSERT_TRUE(harness.RunText(ClickOn(dialog, dialog->Field("QuickProject_Buy_Button"))));
+  ASSERT_TRUE(ClickOn(dialog, dialog->Field("QuickProject_Buy_Button")));
   ASSERT_FALSE(window->IsHidden());
   EXPECT_EQ(window->HeldImprovement(), farm);
-  ASSERT_TRUE(harness.RunText(ClickOn(window, window->Field("PurchaseWnd_Button_OK"))));
+  ASSERT_TRUE(ClickOn(window, window->Field("PurchaseWnd_Button_OK")));
   EXPECT_TRUE(window->IsHidden());
   EXPECT_EQ(window->HeldImprovement(), nullptr);
   EXPECT_TRUE(farm->IsCompleted());
