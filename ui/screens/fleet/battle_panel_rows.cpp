@@ -72,6 +72,10 @@ CFleetCombatShipsEntryWnd::CFleetCombatShipsEntryWnd(MWin* list, PlanetRowTempla
   SetFieldDisabled(bar, 1, 0);
   if (MWin* control = GetFieldWindow(bar)) {
     control->flags |= MWF_MOUSE_TRANSPARENT;
+    // A status bar tints its fill only with colourising on, and the row's
+    // package leaves it off: without it the damage bar would keep the
+    // fill picture's own green instead of the damage red.
+    control->EnableColourize(1);
     control->SetColourARGB(kBarColour);
     s_fullBar = control->GetRect();
   }

@@ -15,6 +15,8 @@
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/slider.h"
+#include "ui/framework/texture_painter.h"
 
 namespace {
 
@@ -77,6 +79,13 @@ TEST_F(BattlePanelRowsTest, TheDamageBarGrowsByQuartersFromTheBottom) {
     EXPECT_EQ(r.bottom, full.top + c.fullHeight);
     EXPECT_EQ(r.left, full.left);
     EXPECT_EQ(r.right - r.left, full.right - full.left);
+    // The fill is drawn in the damage red at every length, not in the
+    // fill picture's own colour.
+    const TexturePainter* fill = static_cast<Slider*>(bar)->fillPainter;
+    ASSERT_NE(fill, nullptr);
+    ASSERT_FALSE(fill->vertices().empty());
+    for (const SCREENVERTEX& v : fill->vertices())
+      EXPECT_EQ(v.colour & 0xFFFFFFu, CFleetCombatShipsEntryWnd::kBarColour & 0xFFFFFFu);
   }
   CFleetCombatShipsEntryWnd::s_fullBar = full;
   row->Setup("", 60);
