@@ -19,6 +19,7 @@
 #include "core/string_table.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/empire_walks.h"
 #include "empire/power_rating.h"
 #include "empire/trade_deal.h"
 #include "galaxy/galaxy.h"
@@ -39,11 +40,7 @@ constexpr LONG kGiftPause = 10;
 // Two demands within this many years: the second is refused as too soon.
 constexpr LONG kDemandPause = 2;
 
-classCivilization* CivAt(LONG slot) {
-  return g_pGalaxy != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS
-             ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
-             : nullptr;
-}
+using empire_walks::CivAt;
 
 ULONG SlotOf(const classCivilization* civ) { return static_cast<ULONG>(civ->m_PlayerID); }
 DWORD Rel(const classCivilization* a, const classCivilization* b) { return a->GetRelation(SlotOf(b)); }

@@ -16,25 +16,16 @@
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "platform/crt_rand.h"
-#include "tests/game/small_galaxy.h"
+#include "tests/game/empire/trade_world.h"
 #include "tests/support/string_table_scope.h"
 
 namespace tradereplytest {
 
-constexpr LONG kLocal = 0;
-constexpr LONG kPartner = 1;
-constexpr LONG kThird = 2;
+using tradedealtest::kLocal;
+using tradedealtest::kPartner;
+using tradedealtest::kThird;
 constexpr LONG kTurn = 200;
 constexpr LONG kYear = 2300;
-
-class LocalPlayerScope {
- public:
-  explicit LocalPlayerScope(ULONG slot) : m_previous(g_ulLocalPlayerID) { g_ulLocalPlayerID = slot; }
-  ~LocalPlayerScope() { g_ulLocalPlayerID = m_previous; }
-
- private:
-  ULONG m_previous;
-};
 
 // Every draw of the rule generator returns the same value while it lives.
 class ScriptedDraws {
@@ -45,32 +36,18 @@ class ScriptedDraws {
   ScriptedDraws& operator=(const ScriptedDraws&) = delete;
 };
 
-// Two major empires of equal might and shares at relation 5, turn 200 of
-// the year 2300, and a deal between them; a third empire met by both.
-class ReplyWorld {
+// The trade tests' three empires, with equal economies and middling
+// alignments, at turn 200 of the year 2300.
+class ReplyWorld : public tradedealtest::TradeWorld {
  public:
   ReplyWorld() {
     for (LONG slot : {kLocal, kPartner, kThird}) {
-      classCivilization* civ = m_world.AddEmpire(slot);
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->m_MilitaryMight = 100;
-      civ->m_EconomicOutput = 100;
-      civ->m_IntelligenceRating = 50;
-      civ->m_Alignment = 50;
+      Civ(slot)->m_EconomicOutput = 100;
+      Civ(slot)->m_Alignment = 50;
     }
-    for (LONG a : {kLocal, kPartner, kThird})
-      for (LONG b : {kLocal, kPartner, kThird})
-        if (a != b) Civ(a)->SetRelation(static_cast<ULONG>(b), 5);
-    Galaxy().SetTurnNumber(kTurn);
     Galaxy().m_lYear = kYear;
-    deal.localSlot = kLocal;
-    deal.partnerSlot = kPartner;
   }
 
-  classGalaxy& Galaxy() { return m_world.Galaxy(); }
-  classCivilization* Civ(LONG slot) { return Galaxy().GetCivilization(static_cast<ULONG>(slot)); }
-  classCivilization* H() { return Civ(kLocal); }
-  classCivilization* P() { return Civ(kPartner); }
   // Both sides' view of each other.
   void Relation(DWORD level) {
     H()->SetRelation(kPartner, level);
@@ -78,7 +55,7 @@ class ReplyWorld {
   }
   // A planet of the owner with a colony on it, off the map.
   classPlanet* ColonyPlanet(LONG col, LONG row, LONG owner, const char* name) {
-    classPlanet* planet = m_world.AddPlanet(col, row, owner);
+    classPlanet* planet = Ships().World().AddPlanet(col, row, owner);
     planet->SetActive(false);
     planet->SetName(name);
     auto* colony = new classColony();  // the galaxy owns it
@@ -94,14 +71,6 @@ class ReplyWorld {
     Civ(slot)->SetAbilityAdjustment(ABILITY_DIPLOMACY, value);
     Civ(slot)->RecalcAbility(ABILITY_DIPLOMACY);
   }
-  void Give(LONG slot, TradeItemKind kind, LONG id, LONG amount = 1) {
-    TradeItem row;
-    row.kind = kind;
-    row.id = id;
-    row.amount = amount;
-    row.key = static_cast<DWORD>(id);
-    deal.OfferOf(slot).push_back(row);
-  }
   TradePartnerReply Reply(LONG state) {
     deal.state = state;
     TradePartnerReply reply = deal.PartnerReply();
@@ -111,10 +80,6 @@ class ReplyWorld {
     }
     return reply;
   }
-
-  LocalPlayerScope local{kLocal};
-  qvtest::SmallGalaxy m_world;
-  TradeDeal deal;
 };
 
 TEST(TradeReply, GreetingsFollowTheRelationTheBalanceAndTheWar) {
@@ -422,7 +387,7 @@ TEST(TradeReply, TheBaseGameGivesNoReasonsOfValue) {
   for (Edition edition : {Edition::Expansion, Edition::Base}) {
     ScopedEdition scope(edition);
     ReplyWorld w;
-    classPlanet* asked = w.m_world.AddPlanet(5, 4, kPartner);
+    classPlanet* asked = w.Ships().World().AddPlanet(5, 4, kPartner);
     for (LONG i = 0; i < w.Galaxy().GetPlanetCount(); ++i)
       if (w.Galaxy().GetPlanet(i) == asked) w.Give(kPartner, TRADE_ITEM_PLANET, i);
     w.Give(kLocal, TRADE_ITEM_MONEY, TRADE_MONEY_ID, 10);

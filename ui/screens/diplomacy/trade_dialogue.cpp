@@ -17,6 +17,7 @@
 #include "core/string_table.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/empire_walks.h"
 #include "empire/phrase_database.h"
 #include "empire/power_rating.h"
 #include "galaxy/galaxy.h"
@@ -38,11 +39,7 @@ constexpr float kWeaker = 0.9f;
 // stronger (or the weaker) side.
 constexpr double kDemandMargin = 1.3;
 
-classCivilization* CivAt(LONG slot) {
-  return g_pGalaxy != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS
-             ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
-             : nullptr;
-}
+using empire_walks::CivAt;
 
 const char* Diplomacy(const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString("Diplomacy", entry) : entry;

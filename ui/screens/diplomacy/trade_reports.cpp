@@ -16,6 +16,7 @@
 #include "core/string_table.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/empire_walks.h"
 #include "empire/treaty.h"
 #include "galaxy/galaxy.h"
 #include "ui/screens/diplomacy/trade_wnd.h"
@@ -35,11 +36,7 @@ constexpr DWORD kFriendsLevel = 8;
 
 enum Report : LONG { kTrade = 1, kRelations = 2, kViewpoint = 3, kTechnology = 4, kTreaties = 5 };
 
-classCivilization* CivAt(LONG slot) {
-  return g_pGalaxy != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS
-             ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
-             : nullptr;
-}
+using empire_walks::CivAt;
 
 const char* Text(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : entry;
