@@ -1,12 +1,16 @@
 // The trade window drawn by the GL device, alone on a screen of its own
 // size, with both offers filled: money and a peace treaty from the player,
-// the peace treaty, a technology and a star system from the partner.
+// the peace treaty, a technology and a star system from the partner, and
+// the two lines of the shipped conversation.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include <pugixml.hpp>
+
 #include "data/tech.h"
 #include "empire/civilization.h"
+#include "empire/phrase_database.h"
 #include "galaxy/galaxy.h"
 #include "graphics/display_random.h"
 #include "objects/colony.h"
@@ -49,6 +53,11 @@ TEST(TradeWndGl, BothOffersFilled) {
   world.local->m_Treasury = 6000;
   world.ai->m_Treasury = 2500;
   world.Galaxy().SetTurnNumber(120);
+  // The shipped conversation (the screens run in gamedata/), so both lines
+  // read as the players see them.
+  pugi::xml_document conversation;
+  ASSERT_TRUE(conversation.load_file("Data/English/QV2_Conversations.xml"));
+  LoadTopics(StandardTopics(), conversation);
   classTech* tech = world.Galaxy().GetOrCreateTech("Gravitic Looms");
   tech->m_Cost = 200;
   tech->m_DisplayName = "Gravitic Looms";
