@@ -94,13 +94,15 @@ HRESULT CMarkerModel::Load(IScene* scene, const char* file, float* animationStar
   Release();
   IResManager* resources = scene != nullptr ? scene->GetResourceManager() : nullptr;
   if (resources == nullptr) return E_INVALIDARG;
-  m_root = resources->GetFrameHierarchy(scene->GetDevice(), kMarkerModelFolder, file, kMarkerModelFolder, ".dds", true);
+  m_root = resources->GetFrameHierarchy(scene->GetDevice(), kMarkerModelFolder, file, kMarkerModelFolder,
+                                        ".dds", true);
   if (m_root == nullptr) return E_INVALIDARG;
   static_cast<D3DXFRAME_EX*>(m_root)->UpdateHierarchy(nullptr);
   CollectMeshFrames(m_root, m_meshFrames);
   m_faces = CountFaces(m_root);
   // The loader makes no progressive meshes: every mesh is at full detail.
-  if (SUCCEEDED(resources->CloneAnimationController(&m_animation, kMarkerModelFolder, file)) && m_animation != nullptr) {
+  if (SUCCEEDED(resources->CloneAnimationController(&m_animation, kMarkerModelFolder, file)) &&
+      m_animation != nullptr) {
     m_animation->ResetTime();
     CrtStreamScope display(g_DisplayRandom);
     if (animationStart != nullptr) *animationStart = static_cast<float>(crt_rand() % 10000) * 0.01f;
@@ -244,8 +246,8 @@ HRESULT CResourceGraphic::Init(IScene* scene) {
   const GraphicSwitches& s = ResourceSwitches();
   const bool known = m_type >= 0 && m_type < kTypes;
   if (!s.forceNoTexture && known) {
-    m_billboard = CreateBillboardQuad(scene, D3DXVECTOR3(0, 0, 0), D3DXCOLOR(1, 1, 1, 1), 50.0f, 50.0f, kMarkerModelFolder,
-                                      kResources[m_type].burst, 0.0f);
+    m_billboard = CreateBillboardQuad(scene, D3DXVECTOR3(0, 0, 0), D3DXCOLOR(1, 1, 1, 1), 50.0f, 50.0f,
+                                      kMarkerModelFolder, kResources[m_type].burst, 0.0f);
     if (m_billboard != nullptr) AddChild(m_billboard);
   }
   if (m_effect != nullptr) m_effect->Release();

@@ -22,7 +22,8 @@ CQuadTreeNode::CQuadTreeNode(int minX, int minY, int maxX, int maxY)
   std::snprintf(name, sizeof name, "Partition %d, %d, %d, %d", minX, minY, maxX, maxY);
   SetName(name);
   CBoundBox box;
-  box.Set(D3DXVECTOR3(static_cast<float>(minX) * kTreeSectorUnits, 0.0f, static_cast<float>(minY) * kTreeSectorUnits),
+  box.Set(D3DXVECTOR3(static_cast<float>(minX) * kTreeSectorUnits, 0.0f,
+                      static_cast<float>(minY) * kTreeSectorUnits),
           D3DXVECTOR3(static_cast<float>(maxX + 1) * kTreeSectorUnits, 0.0f,
                       static_cast<float>(maxY + 1) * kTreeSectorUnits));
   SetBounds(&box);

@@ -49,18 +49,19 @@ class ListFields : public ::testing::Test {
 };
 
 TEST_F(ListFields, EachObjectMakesItsControl) {
-  ASSERT_EQ(Build(DefinitionObject("Panel", "", Box(0, 0, 600, 400)) +
-                  DefinitionObject("Names", "Panel", "TAG ListBox\n" + Box(10, 10, 200, 140)) +
-                  DefinitionObject("Row", "Names", "TAG ListBoxEntry\n" + Box(0, 0, 200, 18)) +
-                  DefinitionObject("Bar", "Names", "TAG Scrollbar\nMaxValue 5\n" + Box(184, 0, 16, 140)) +
-                  DefinitionObject("Down", "Bar", "TAG Button\n" + Box(0, 128, 16, 12)) +
-                  DefinitionObject("Up", "Bar", "TAG Button\n" + Box(0, 0, 16, 12)) +
-                  DefinitionObject("Volume", "Panel", "TAG Slider\nMaxValue 100\n" + Box(10, 200, 200, 20)) +
-                  DefinitionObject("Knob", "Volume", "TAG Tab\n" + Box(0, 0, 10, 20)) +
-                  DefinitionObject("Plain", "Panel", "TAG Slider\nMaxValue 10\n" + Box(10, 240, 20, 100)) +
-                  DefinitionObject("Growth", "Panel", "TAG StatusBar\nMaxValue 50\n" + Box(300, 10, 100, 12)) +
-                  DefinitionObject("Story", "Panel", "TAG FormattedListBox\n" + Box(300, 40, 200, 100))),
-            0);
+  ASSERT_EQ(
+      Build(DefinitionObject("Panel", "", Box(0, 0, 600, 400)) +
+            DefinitionObject("Names", "Panel", "TAG ListBox\n" + Box(10, 10, 200, 140)) +
+            DefinitionObject("Row", "Names", "TAG ListBoxEntry\n" + Box(0, 0, 200, 18)) +
+            DefinitionObject("Bar", "Names", "TAG Scrollbar\nMaxValue 5\n" + Box(184, 0, 16, 140)) +
+            DefinitionObject("Down", "Bar", "TAG Button\n" + Box(0, 128, 16, 12)) +
+            DefinitionObject("Up", "Bar", "TAG Button\n" + Box(0, 0, 16, 12)) +
+            DefinitionObject("Volume", "Panel", "TAG Slider\nMaxValue 100\n" + Box(10, 200, 200, 20)) +
+            DefinitionObject("Knob", "Volume", "TAG Tab\n" + Box(0, 0, 10, 20)) +
+            DefinitionObject("Plain", "Panel", "TAG Slider\nMaxValue 10\n" + Box(10, 240, 20, 100)) +
+            DefinitionObject("Growth", "Panel", "TAG StatusBar\nMaxValue 50\n" + Box(300, 10, 100, 12)) +
+            DefinitionObject("Story", "Panel", "TAG FormattedListBox\n" + Box(300, 40, 200, 100))),
+      0);
   auto* list = Control<ListBox>("Names");
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->lineHeight, 18);  // from its row look

@@ -94,15 +94,15 @@ TEST_F(EditFields, ControlsByTypeAndName) {
   EXPECT_EQ(group.RegisterCustomType(12346, MakeView, nullptr, nullptr, "Other"), 1);  // code taken
   EXPECT_EQ(group.RegisterCustomType(37, MakeView, nullptr, nullptr, "Low"), 1);
   EXPECT_EQ(group.RegisterCustomType(12400, MakeView, nullptr, nullptr, std::string(100, 'n').c_str()), 1);
-  ASSERT_EQ(
-      Build(kPanel + DefinitionObject("Twin", "Panel", "TAG Frame\n" + kSize) +
-            DefinitionObject("Twin", "Panel", "TAG PictureFrame\n" + kSize) +
-            DefinitionObject("Map", "Panel", "TAG MiniMap\nX 30\nY 40\n" + kSize) +
-            DefinitionObject("map2", "Panel", "TAG minimap\n" + kSize) + DefinitionObject("Thumb", "Panel", "TAG tab\n" + kSize) +
-            DefinitionObject("Exact", "Panel", "TAG Checkbox\n" + kSize) +
-            DefinitionObject("Lower", "Panel", "TAG checkbox\n" + kSize) +
-            DefinitionObject("Label", "Panel", "TAG StaticString\n" + kSize)),
-      0);
+  ASSERT_EQ(Build(kPanel + DefinitionObject("Twin", "Panel", "TAG Frame\n" + kSize) +
+                  DefinitionObject("Twin", "Panel", "TAG PictureFrame\n" + kSize) +
+                  DefinitionObject("Map", "Panel", "TAG MiniMap\nX 30\nY 40\n" + kSize) +
+                  DefinitionObject("map2", "Panel", "TAG minimap\n" + kSize) +
+                  DefinitionObject("Thumb", "Panel", "TAG tab\n" + kSize) +
+                  DefinitionObject("Exact", "Panel", "TAG Checkbox\n" + kSize) +
+                  DefinitionObject("Lower", "Panel", "TAG checkbox\n" + kSize) +
+                  DefinitionObject("Label", "Panel", "TAG StaticString\n" + kSize)),
+            0);
   // Only the exact spellings make the builder's checkbox: no hover highlight,
   // mask 1. Both are checkboxes for the conversion.
   EXPECT_EQ(Control("Exact")->flags & MWF_HOVER_HIGHLIGHT, 0u);
@@ -142,13 +142,13 @@ TEST_F(EditFields, ControlsByTypeAndName) {
 
 TEST_F(EditFields, BoundValuesFillTheControls) {
   ASSERT_EQ(
-      Build(
-          kPanel + DefinitionObject("Count", "Panel", "TAG Ushort\n" + kSize) +
-          DefinitionObject("Delta", "Panel", "TAG SHORT\n" + kSize) +
-          DefinitionObject("Name", "Panel", "TAG String\nMaxValue 20\n" + kSize) +
-          DefinitionObject("Pics", "Panel",
-                 "TAG PictureBox\n" + kSize +
-                     "EVENT Image01\nIMAGEFILE one.png\n!EVENT\nEVENT Image02\nIMAGEFILE two.png\n!EVENT\n")),
+      Build(kPanel + DefinitionObject("Count", "Panel", "TAG Ushort\n" + kSize) +
+            DefinitionObject("Delta", "Panel", "TAG SHORT\n" + kSize) +
+            DefinitionObject("Name", "Panel", "TAG String\nMaxValue 20\n" + kSize) +
+            DefinitionObject(
+                "Pics", "Panel",
+                "TAG PictureBox\n" + kSize +
+                    "EVENT Image01\nIMAGEFILE one.png\n!EVENT\nEVENT Image02\nIMAGEFILE two.png\n!EVENT\n")),
       0);
   uint16_t bits = 65535;
   char name[21] = "old";
@@ -210,7 +210,8 @@ TEST_F(EditFields, AScaledImageWithoutASizeTakesItsImagesSize) {
 }
 
 TEST_F(EditFields, ControlNotificationsReachOnMessageAsFieldNotifications) {
-  ASSERT_EQ(Build(kPanel + DefinitionObject("Picture", "Panel", "TAG PictureFrame\nX 10\nY 10\n" + kSize)), 0);
+  ASSERT_EQ(Build(kPanel + DefinitionObject("Picture", "Panel", "TAG PictureFrame\nX 10\nY 10\n" + kSize)),
+            0);
   static std::vector<DWORD> seen;
   seen.clear();
   g_EditFieldMessageTap = [](classEditFieldWin*, DWORD message, WPARAM, LPARAM) { seen.push_back(message); };
@@ -247,11 +248,16 @@ TEST_F(EditFields, RowsBuiltFromOneCacheShareTheirDecodedImages) {
   const std::string path = folders_.Root() + "/Row.dxpack";
   ASSERT_TRUE(qvtest::MakePackage(
       path,
-      DefinitionObject("Row", "", "EXPANDEDW 300\nEXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE row.png\n!EVENT\n") +
-          DefinitionObject("Icon", "Row", "CHILD\nTAG Frame\n" + kSize + "EVENT Mouse away\nIMAGEFILE icon.png\n!EVENT\n") +
+      DefinitionObject("Row", "",
+                       "EXPANDEDW 300\nEXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE row.png\n!EVENT\n") +
+          DefinitionObject("Icon", "Row",
+                           "CHILD\nTAG Frame\n" + kSize + "EVENT Mouse away\nIMAGEFILE icon.png\n!EVENT\n") +
           DefinitionObject("Wide", "Row",
-                 "CHILD\nTAG Frame\nEXPANDEDW 300\nEXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE wide.png\n!EVENT\n"),
-      {{"row.png", 300, 20, 0xFF283848u}, {"icon.png", 16, 16, 0xFFC0A040u}, {"wide.png", 300, 20, 0xFF405060u}}));
+                           "CHILD\nTAG Frame\nEXPANDEDW 300\nEXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE "
+                           "wide.png\n!EVENT\n"),
+      {{"row.png", 300, 20, 0xFF283848u},
+       {"icon.png", 16, 16, 0xFFC0A040u},
+       {"wide.png", 300, 20, 0xFF405060u}}));
   const UINT before = device_->LiveResources();
   const auto textures = [](classEditFieldWin* row, const char* name) {
     MWin* window = row->FindWindowByName(name);

@@ -35,7 +35,6 @@ class ScreenDefinition : public ::testing::Test {
   EFDXScreen screen_;
 };
 
-
 TEST_F(ScreenDefinition, ScriptsEvaluateLeftToRight) {
   const struct {
     const char* script;
@@ -55,18 +54,19 @@ TEST_F(ScreenDefinition, ScriptsReadParentOwnAndScreenValues) {
   const std::vector<BYTE> png = qvtest::PackageImageBytes({"wide.png", 64, 20});
   const std::string path = log_.Folders().WriteFile("screens/wide.png", std::string(png.begin(), png.end()));
   const std::string folder = path.substr(0, path.size() - 8);
-  const auto defs = Convert(DefinitionObject("Root", "",
-                                   "X 10\nY 20\nEXPANDEDW 300\nEXPANDEDH 200\n"
-                                   "Object.Left Object.Parent.Object.Width+7\n") +
-                                // Width from the image first (64), then from the script.
-                                DefinitionObject("Child", "Root",
-                                       "EXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE wide.png\n!EVENT\n"
-                                       "Object.Width Object.Parent.Object.Width-10\n"
-                                       "Object.Parent.Top Object.Parent.Object.Bottom-Object.Height\n") +
-                                DefinitionObject("Right", "Root",
-                                       "EXPANDEDW 100\nEXPANDEDH 10\nObject.Right System.ScreenWidth\n"
-                                       "Object.Bottom Object.Height+Object.Top+System.ScreenHeight\n"),
-                            folder + "Test.txt");
+  const auto defs =
+      Convert(DefinitionObject("Root", "",
+                               "X 10\nY 20\nEXPANDEDW 300\nEXPANDEDH 200\n"
+                               "Object.Left Object.Parent.Object.Width+7\n") +
+                  // Width from the image first (64), then from the script.
+                  DefinitionObject("Child", "Root",
+                                   "EXPANDEDH 20\nEVENT Mouse away\nIMAGEFILE wide.png\n!EVENT\n"
+                                   "Object.Width Object.Parent.Object.Width-10\n"
+                                   "Object.Parent.Top Object.Parent.Object.Bottom-Object.Height\n") +
+                  DefinitionObject("Right", "Root",
+                                   "EXPANDEDW 100\nEXPANDEDH 10\nObject.Right System.ScreenWidth\n"
+                                   "Object.Bottom Object.Height+Object.Top+System.ScreenHeight\n"),
+              folder + "Test.txt");
   ASSERT_EQ(defs.size(), 3u);
   EXPECT_EQ(Def("Root").left, 7);  // a root reads its parent as 0
   EXPECT_EQ(Def("Child").width, 290);
@@ -78,13 +78,14 @@ TEST_F(ScreenDefinition, ScriptsReadParentOwnAndScreenValues) {
 }
 
 TEST_F(ScreenDefinition, FieldIdsGoBreadthFirstAndFlagsFollowTheType) {
-  const auto defs = Convert(DefinitionObject("Root", "", "EXPANDEDW 9\nEXPANDEDH 9\n") +
-                            DefinitionObject("A", "Root", "TAG checkbox\nEXPANDEDW 9\nEXPANDEDH 9\n") +
-                            DefinitionObject("A1", "A", "TAG String\nMaxValue -4\nEXPANDEDW 9\nEXPANDEDH 9\n") +
-                            DefinitionObject("B", "Root", "TAG StaticString\nEXPANDEDW 9\nEXPANDEDH 9\n") +
-                            DefinitionObject("B1", "B", "TAG String\nEXPANDEDW 9\nEXPANDEDH 9\n") +
-                            DefinitionObject("C", "Root", "TAG Button\nEXPANDEDW 9\nEXPANDEDH 9\n") +
-                            DefinitionObject("D", "Root", "TAG String\nMaxValue 999999\nEXPANDEDW 9\nEXPANDEDH 9\n"));
+  const auto defs =
+      Convert(DefinitionObject("Root", "", "EXPANDEDW 9\nEXPANDEDH 9\n") +
+              DefinitionObject("A", "Root", "TAG checkbox\nEXPANDEDW 9\nEXPANDEDH 9\n") +
+              DefinitionObject("A1", "A", "TAG String\nMaxValue -4\nEXPANDEDW 9\nEXPANDEDH 9\n") +
+              DefinitionObject("B", "Root", "TAG StaticString\nEXPANDEDW 9\nEXPANDEDH 9\n") +
+              DefinitionObject("B1", "B", "TAG String\nEXPANDEDW 9\nEXPANDEDH 9\n") +
+              DefinitionObject("C", "Root", "TAG Button\nEXPANDEDW 9\nEXPANDEDH 9\n") +
+              DefinitionObject("D", "Root", "TAG String\nMaxValue 999999\nEXPANDEDW 9\nEXPANDEDH 9\n"));
   const struct {
     const char* id;
     int fieldId, type;
@@ -112,11 +113,13 @@ TEST_F(ScreenDefinition, FieldIdsGoBreadthFirstAndFlagsFollowTheType) {
 
 TEST_F(ScreenDefinition, StateImagesAndAlphas) {
   const auto defs = Convert(
-      DefinitionObject("Root", "",
-             "EXPANDEDW 9\nEXPANDEDH 9\nEVENT Mouse away\nIMAGEFILE up.png\nALPHAVALUE1 40\n!EVENT\n"
-             "EVENT Mouse down\nALPHAVALUE1 80\n!EVENT\nEVENT Glow\nIMAGEFILE glow.png\n!EVENT\n") +
-          DefinitionObject("Off", "Root",
-                 "EXPANDEDW 9\nEXPANDEDH 9\nEVENT Default\nIMAGEFILE up.png\nALPHAVALUE1 50\n!EVENT\n") +
+      DefinitionObject(
+          "Root", "",
+          "EXPANDEDW 9\nEXPANDEDH 9\nEVENT Mouse away\nIMAGEFILE up.png\nALPHAVALUE1 40\n!EVENT\n"
+          "EVENT Mouse down\nALPHAVALUE1 80\n!EVENT\nEVENT Glow\nIMAGEFILE glow.png\n!EVENT\n") +
+          DefinitionObject(
+              "Off", "Root",
+              "EXPANDEDW 9\nEXPANDEDH 9\nEVENT Default\nIMAGEFILE up.png\nALPHAVALUE1 50\n!EVENT\n") +
           DefinitionObject(
               "Pics", "Root",
               "TAG PictureBox\nEXPANDEDW 9\nEXPANDEDH 9\nEVENT Image01\nIMAGEFILE one.png\nALPHAVALUE1 100\n"
@@ -156,8 +159,9 @@ TEST_F(ScreenDefinition, TilingBeyondTheSizeIsCleared) {
   hooks_.SetDebugMode(true);
   Convert(
       DefinitionObject("Root", "",
-             "EXPANDEDW 40\nEXPANDEDH 30\nTILESTARTX 4\nTILEENDX 40\nTILESTARTY 2\nTILEENDY 30\n") +
-      DefinitionObject("Fits", "Root", "EXPANDEDW 40\nEXPANDEDH 30\nTILESTARTX 4\nTILEENDX 39\nTILEY\nTILEENDY 5\n"));
+                       "EXPANDEDW 40\nEXPANDEDH 30\nTILESTARTX 4\nTILEENDX 40\nTILESTARTY 2\nTILEENDY 30\n") +
+      DefinitionObject("Fits", "Root",
+                       "EXPANDEDW 40\nEXPANDEDH 30\nTILESTARTX 4\nTILEENDX 39\nTILEY\nTILEENDY 5\n"));
   const EFDXObjectDef& root = Def("Root");
   EXPECT_EQ(root.tileStartX + root.tileEndX + root.tileStartY + root.tileEndY, 0);
   EXPECT_EQ(root.stretchMiddleX + root.stretchMiddleY, 0);
@@ -177,8 +181,8 @@ TEST_F(ScreenDefinition, FontsAndDuplicateIds) {
           DefinitionObject("List", "Root", "TAG ListBox\nEXPANDEDW 9\nEXPANDEDH 9\n") +
           DefinitionObject("Entry", "List", "TAG ListBoxEntry\nEXPANDEDW 9\nEXPANDEDH 9\n") +
           DefinitionObject("Face", "Entry",
-                 "TAG Font\nFONTNAME Mono\nEVENT Default\nFONTCOLOR 255\nTEXTALIGN 7\n!EVENT\n"
-                 "EVENT Mouse over\nFONTCOLOR 65280\n!EVENT\n") +
+                           "TAG Font\nFONTNAME Mono\nEVENT Default\nFONTCOLOR 255\nTEXTALIGN 7\n!EVENT\n"
+                           "EVENT Mouse over\nFONTCOLOR 65280\n!EVENT\n") +
           DefinitionObject("Entry", "Root", "TAG Frame\nEXPANDEDW 9\nEXPANDEDH 9\n"));
   const EFDXObjectDef& face = Def("Face");
   EXPECT_EQ(face.parentId, "List");  // a font under an entry look styles the list

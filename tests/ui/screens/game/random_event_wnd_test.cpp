@@ -114,9 +114,7 @@ class RandomEventWndTest : public ::testing::Test {
     const RECT r = Control(objId)->GetScreenRect();
     return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
   }
-  void Click(const std::string& objId) {
-    ASSERT_TRUE(harness.ClickMiddle(Control(objId.c_str()))) << objId;
-  }
+  void Click(const std::string& objId) { ASSERT_TRUE(harness.ClickMiddle(Control(objId.c_str()))) << objId; }
   void DoubleClick(const std::string& objId) {
     const std::string at = Point(objId.c_str());
     ASSERT_TRUE(harness.RunText("WM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\nWM_LBUTTONDBLCLK " + at +
