@@ -575,6 +575,12 @@ void CInvasionWnd::FinishBattle() {
   if (view == nullptr || view->GetScene() == nullptr) {
     m_done = true;  // nothing to play
   } else {
+    // Shots fired before the skip (a volley, or a running unit's own shot)
+    // land now: their damage is dealt and their beams and explosions go,
+    // so the finished field shows no shot still in flight.
+    CProcessManager* processes = view->GetProcessManager();
+    for (int pass = 0; pass < kInFlightPasses && processes->CountProcesses() > 0; ++pass)
+      processes->UpdateProcesses(kInFlightPassMs);
     // Each step either plays a volley or takes a step off a delay, so the
     // battle ends; the bound only guards against a broken step.
     const size_t bound = m_volleys.size() + static_cast<size_t>((kStartDelayMs + kEndDelayMs) / 100 + 100);

@@ -49,6 +49,10 @@ class CInvasionWnd : public classEditFieldWin {
   static constexpr LONG kVolleyIntervalMs = 125;
   // The process is updated (its rolls drawn anew) ten times a second.
   static constexpr LONG kProcessStepMs = 100;
+  // Skipping plays the shots in flight to their end in passes this long;
+  // the bound only guards against a shot that never ends.
+  static constexpr LONG kInFlightPassMs = 250;
+  static constexpr int kInFlightPasses = 200;
   // The tactic an invasion of the local player uses when none was chosen.
   static constexpr const char* kDefaultTactic = "TraditionalWarfare";
 

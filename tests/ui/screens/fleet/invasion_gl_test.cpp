@@ -25,6 +25,7 @@
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/screens/fleet/invasion_wnd.h"
+#include "ui/screens/game/scene_view.h"
 
 namespace {
 
@@ -77,8 +78,11 @@ TEST(InvasionGl, AFixedInvasionSkippedToItsEnd) {
     MWin* button = view->GetFieldWindow(view->GetFieldId("Invasion_Attack_Button"));
     ASSERT_TRUE(harness.ClickMiddle(button));  // Attack
     for (int i = 0; i < 20; ++i) harness.Frame(50);
+    // A unit running across the field fires its own shot in this second;
+    // skipping lands it, so no beam stays in flight on the finished field.
     ASSERT_TRUE(harness.ClickMiddle(button));  // Skip Battle
     ASSERT_TRUE(view->IsDone());
+    EXPECT_EQ(view->SceneView()->GetProcessManager()->CountProcesses(), 0);
     harness.SetOwnerUnderTest(view);
     EXPECT_TRUE(harness.RunScript(path));
     DestroyGlobalResourceManager();
