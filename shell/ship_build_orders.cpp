@@ -105,14 +105,15 @@ void OrderConstructStarbase(classStarShip& ship) {
     ship.ClearOrders(true);
     return;
   }
-  LONG nth = 0;
+  // The lookups count from 1: the first object at the point.
+  LONG nth = 1;
   if (classStarShip* starbase = mapper->GetStarbaseAtPoint(ship.GetPosition(), nth, false)) {
     if (GetPreferenceInt("Prompts", "PromptToUpgradeStarbase", 1) != 0)
       screens.UnhideUpgradeStarbasePrompt(&ship, starbase);
     else
       ship.UpgradeStarbase(starbase);  // the local player's: the starbase window in constructor mode
   } else {
-    nth = 0;
+    nth = 1;
     classResource* resource = mapper->GetResourceAtPoint(ship.GetPosition(), nth, false);
     if (!ship.CanAffordStarbase(resource)) {
       screens.UIShowStarbaseFundsError(&ship);
