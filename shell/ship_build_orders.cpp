@@ -1,6 +1,7 @@
 #include "shell/ship_build_orders.h"
 
 #include "core/edition.h"
+#include "core/ini_file.h"
 #include "core/string_table.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"

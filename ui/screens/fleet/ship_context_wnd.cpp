@@ -4,6 +4,7 @@
 
 #include "core/debug_log.h"
 #include "core/edition.h"
+#include "core/ini_file.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"

@@ -1,11 +1,10 @@
 #include "ui/screens/fleet/ship_data_readout.h"
 
-#include <strings.h>
-
 #include "core/edition.h"
 #include "core/safe_format.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
+#include "platform/text.h"
 #include "ui/screens/planet/planet_texts.h"
 #include "platform/safeguards.h"
 
@@ -70,9 +69,9 @@ void BuildShipDataReadout(const classShipTypes* design, std::string& out) {
         break;
       case COMPONENT_MODULE: {
         const char* ability = part->GetString("Ability", "");
-        if (strcasecmp(ability, "Trade") == 0)
+        if (plat::EqualsNoCase(ability, "Trade"))
           add(others, NoDataLine(name, "Trade"));
-        else if (strcasecmp(ability, "SpaceTruck") == 0)
+        else if (plat::EqualsNoCase(ability, "SpaceTruck"))
           // The base edition has no space trucks: its readout has no such line.
           IsBaseEdition() ? void() : add(others, NoDataLine(name, "SpaceTruck"));
         else
