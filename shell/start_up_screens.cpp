@@ -60,6 +60,7 @@
 #include "ui/screens/research/research_wnd.h"
 #include "ui/screens/fleet/invasion_options_wnd.h"
 #include "ui/screens/fleet/invasion_wnd.h"
+#include "ui/screens/fleet/ship_context_wnd.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
 #include "ui/screens/diplomacy/trade_wnd.h"
@@ -328,6 +329,8 @@ MWin* MakeGameScreen(MWin* parent) {
   // A mining base, and a field a ship builds one on, in the mining-base
   // panel; the base edition has no mining bases to show.
   if (!IsBaseEdition()) RegisterMiningBaseContextPanel(*screen);
+  // A single ship in the ship side panel.
+  RegisterShipContextPanel(*screen);
   // No object: the graphs of the known empires.
   RegisterGraphContextPanel(*screen);
   return screen;

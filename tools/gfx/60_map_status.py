@@ -232,6 +232,8 @@ def main(root):
     overlays = os.path.join(root, "Overlays")
     for name, glyph, colour in ROLE_ICONS:
         png.write(os.path.join(overlays, name + "_16.png"), 16, 16, icon(16, glyph, colour))
+        # The ship windows' type pictures: the same glyph at 48 pixels.
+        png.write(os.path.join(overlays, name + "_48.png"), 48, 48, icon(48, glyph, colour))
     for level in range(1, 6):
         png.write(os.path.join(overlays, "Planet_L%d_16.png" % level), 16, 16, planet_class_icon(level))
     for env in ENVIRONMENTS:

@@ -802,6 +802,11 @@ constexpr LONG kLowMorale = 29;
 
 }  // namespace
 
+const char* ShipRoleIconFile(classStarShip* ship) {
+  return ship != nullptr ? ChooseShipRoleIcon(RoleFactsOf(ship)).file : nullptr;
+}
+
+
 ISceneNode* CGalaxyMapWnd::BuildGraphic(QVObject* object) {
   switch (object->GetKind()) {
     case OBJECT_KIND_SHIP: {

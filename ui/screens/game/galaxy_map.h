@@ -46,6 +46,9 @@ struct ShipRoleIcon {
   float size;
 };
 ShipRoleIcon ChooseShipRoleIcon(const ShipRoleFacts& facts);
+// The role icon the map gives the ship ("Overlays\\..._16.png"); null
+// without a ship. The ship windows show its 48-pixel sister.
+const char* ShipRoleIconFile(classStarShip* ship);
 // An uncolonised planet's icon by class, and its tint: white below class
 // 18, a pale red from 18 on.
 const char* PlanetClassIcon(LONG planetClass);

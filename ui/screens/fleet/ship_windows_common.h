@@ -1,0 +1,66 @@
+// What the ship and starbase windows share: loading and fitting a package,
+// fixed captions, the test accessors by OBJID, the ship's model node with
+// the resource a starbase harvests, the 48-pixel type picture, the
+// experience bar and the ship's information text.
+//
+// Threads: main thread; the ship queries run under the caller's game-state
+// lock.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "ui/framework/edit_field_win.h"
+
+class CGalaxyMapWnd;
+class ISceneNode;
+class classStarShip;
+
+// Loads the window's package; false (logged) when it did not load.
+bool LoadShipWindowPackage(classEditFieldWin& window, const char* package);
+// The window takes the size of its background control, which moves to the
+// window's corner.
+void FitShipWindowToBack(classEditFieldWin& window, const char* background);
+
+struct ShipWindowCaption {
+  const char* objId;
+  const char* entry;
+};
+void SetShipWindowCaption(classEditFieldWin& window, const char* table, const ShipWindowCaption& caption);
+template <size_t N>
+void SetShipWindowCaptions(classEditFieldWin& window, const char* table,
+                           const ShipWindowCaption (&captions)[N]) {
+  for (const ShipWindowCaption& caption : captions) SetShipWindowCaption(window, table, caption);
+}
+
+// By OBJID, for tests: the field id (0xFFFF unknown), text, tooltip,
+// disabled (also for an unknown control) and shown.
+WORD ShipWindowField(const classEditFieldWin& window, const char* objId);
+std::string ShipWindowText(const classEditFieldWin& window, const char* objId);
+std::string ShipWindowTip(const classEditFieldWin& window, const char* objId);
+bool ShipWindowDisabled(const classEditFieldWin& window, const char* objId);
+bool ShipWindowShown(const classEditFieldWin& window, const char* objId);
+
+// The ship belongs to the local player.
+bool IsLocalShip(const classStarShip& ship);
+
+// The ship's model (a fleet's members in formation) with an identity local
+// matrix and, for a starbase that harvests a resource, the resource's
+// graphic as its child; the caller's reference. Null when no model is made.
+ISceneNode* BuildShipWindowModel(CGalaxyMapWnd& map, classStarShip& ship);
+
+// "Gfx\" and the picture name with its last six characters ("16.png")
+// replaced by "48.png"; empty for a name shorter than six characters.
+std::string TypePicture48(const char* name);
+// The ship's type picture: its map role icon at 48 pixels.
+std::string ShipTypePicture(classStarShip& ship);
+
+// The experience bar's position (range 100): experience against the next
+// level's threshold, or the one after it when the experience equals the
+// next level's exactly; 0 when the next threshold is 0.
+int ExperienceBarPosition(classStarShip& ship);
+
+// The side panel's information text of a ship without a refit under way:
+// owner, class, moves, sensor range, supply range and the trade route's
+// value of a freighter serving one.
+std::string ShipInformationText(classStarShip& ship);
