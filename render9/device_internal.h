@@ -472,6 +472,9 @@ class DeviceBase : public virtual IDirect3DDevice9 {
 
  private:
   HRESULT Enter(const char* call);
+  // Gives the state the world matrix set since the last draw, if it differs
+  // from the one the state holds (recording its line then): see worldPending_.
+  void ApplyPendingWorld();
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices, UINT vertexCount, UINT stride,
                const std::uint32_t* indices, UINT indexCount, bool mergeable, const BufferParts& buffers = {});
   void RefreshLayout();
@@ -500,6 +503,14 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   D3DDEVTYPE type_;
   std::thread::id owner_;
   DeviceState state_;
+  // The world matrix is taken lazily: SetTransform(WORLD) only keeps it here,
+  // and the next draw gives it to state_ (ending the pending batch, and with
+  // a call line on the recording device) when it differs from the world
+  // state_ holds. A scene walk sets a world for every node it passes, most of
+  // which draw nothing (a map's icons are queued and drawn later), so most
+  // sets would otherwise be a recorded line and an ended batch for nothing.
+  D3DXMATRIX pendingWorld_;
+  bool worldPending_ = false;
   // The labels of the textures bound at each stage, for the recorded lines:
   // read only while that texture is still the one bound.
   const std::string* textureLabels_[kMaxStages] = {};
