@@ -167,6 +167,53 @@ TEST_F(NullDeviceTest, CallLinesNameTheCallAndHashTheBytes) {
   EXPECT_NE(calls[0], calls[2]);
 }
 
+// A draw line's hash is FNV-1a of the bytes as they were at the call, also
+// for long vertex lists, whose hashes the device takes only when the lines
+// are read (or when many bytes wait): the caller may reuse its memory at once.
+TEST_F(NullDeviceTest, ADrawLinesHashIsOfTheBytesAtTheCall) {
+  auto fnv1a = [](const std::vector<Vertex2D>& v) {  // byte by byte, as published
+    std::uint32_t hash = 2166136261u;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(v.data());
+    for (std::size_t i = 0; i < v.size() * sizeof(Vertex2D); ++i) hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+  };
+  auto line = [&](const std::vector<Vertex2D>& v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "DrawPrimitiveUP(POINTLIST, %zu, stride 28, #%08x)", v.size(), fnv1a(v));
+    return std::string(text);
+  };
+  std::vector<Vertex2D> points(2);  // 56 bytes: hashed at once
+  for (std::size_t i = 0; i < points.size(); ++i) points[i] = {float(i), 1, 0, 1, 0xFF00FF00u, 0, 0};
+  std::vector<Vertex2D> many(3000);  // 84,000 bytes
+  for (std::size_t i = 0; i < many.size(); ++i) many[i] = {float(i), 2, 0, 1, 0xFFFF0000u, 0.5f, 0};
+  auto draw = [&](const std::vector<Vertex2D>& v) {
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_POINTLIST, UINT(v.size()), v.data(), sizeof(Vertex2D)), S_OK);
+  };
+  struct Case {
+    const char* name;
+    int drawsBeforeRead;  // of `many`, each changed after its draw
+  } cases[] = {{"one", 1}, {"read between", 2}, {"more bytes waiting than kept", 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_->ClearCalls();
+    std::vector<std::string> expected;
+    draw(points);
+    expected.push_back(line(points));
+    for (int i = 0; i < c.drawsBeforeRead; ++i) {
+      draw(many);
+      expected.push_back(line(many));
+      many[static_cast<std::size_t>(i) % many.size()].y += 1;  // the caller reuses its memory
+      if (i == 0 && c.drawsBeforeRead == 2) {
+        EXPECT_EQ(device_->Calls().back(), expected.back());
+      }
+    }
+    std::vector<std::string> draws;
+    for (const std::string& l : device_->Calls())
+      if (l.rfind("Draw", 0) == 0) draws.push_back(l);
+    EXPECT_EQ(draws, expected);
+  }
+}
+
 // A transform line's hash is taken a word at a time: one flipped bit in any
 // of the sixteen floats, low mantissa or sign, must still give another line
 // (a plain word-wise multiply chain would let the last words' high bits
