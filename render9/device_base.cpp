@@ -579,6 +579,11 @@ HRESULT DeviceBase::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOL
 HRESULT DeviceBase::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   if (HRESULT hr = Enter("SetTransform"); FAILED(hr)) return hr;
   if (matrix == nullptr) return D3DERR_INVALIDCALL;
+  if (state == D3DTS_WORLD) {
+    pendingWorld_ = *matrix;
+    worldPending_ = true;
+    return S_OK;
+  }
   if (recording_) {
     line_.Start() << "SetTransform(" << NameOrNumber{TransformName(state), state} << ", "
                   << HashOfMatrix{*matrix} << ')';
@@ -597,8 +602,20 @@ HRESULT DeviceBase::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* m
 HRESULT DeviceBase::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
   if (HRESULT hr = Enter("GetTransform"); FAILED(hr)) return hr;
   if (matrix == nullptr) return D3DERR_INVALIDCALL;
-  *matrix = state_.Transform(state);
+  *matrix = state == D3DTS_WORLD && worldPending_ ? pendingWorld_ : state_.Transform(state);
   return S_OK;
+}
+
+void DeviceBase::ApplyPendingWorld() {
+  if (!worldPending_) return;
+  worldPending_ = false;
+  if (pendingWorld_ == state_.Transform(D3DTS_WORLD)) return;
+  if (recording_) {
+    line_.Start() << "SetTransform(WORLD, " << HashOfMatrix{pendingWorld_} << ')';
+    RecordLine();
+  }
+  FlushBatch();
+  state_.transforms[D3DTS_WORLD] = pendingWorld_;
 }
 
 HRESULT DeviceBase::SetViewport(const D3DVIEWPORT9* viewport) {
@@ -909,6 +926,7 @@ HRESULT DeviceBase::Draw(D3DPRIMITIVETYPE type, UINT count, const BYTE* vertices
 
 HRESULT DeviceBase::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride) {
   if (HRESULT hr = Enter("DrawPrimitiveUP"); FAILED(hr)) return hr;
+  ApplyPendingWorld();
   const std::uint64_t vertexCount = VerticesFor(type, count);
   if (recording_) {
     const std::size_t bytes = vertices != nullptr ? static_cast<std::size_t>(vertexCount) * stride : 0;
@@ -929,6 +947,7 @@ HRESULT DeviceBase::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
                                            const void* indices, D3DFORMAT indexFormat, const void* vertices,
                                            UINT stride) {
   if (HRESULT hr = Enter("DrawIndexedPrimitiveUP"); FAILED(hr)) return hr;
+  ApplyPendingWorld();
   const std::uint64_t indexCount = VerticesFor(type, count);
   const UINT indexSize = indexFormat == D3DFMT_INDEX32 ? 4 : 2;
   const std::uint64_t vertexEnd = static_cast<std::uint64_t>(minIndex) + vertexCount;
@@ -968,6 +987,7 @@ HRESULT DeviceBase::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex,
 
 HRESULT DeviceBase::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT count) {
   if (HRESULT hr = Enter("DrawPrimitive"); FAILED(hr)) return hr;
+  ApplyPendingWorld();
   if (recording_) {
     line_.Start() << "DrawPrimitive(" << PrimitiveName(type) << ", " << Dec{startVertex} << ", " << Dec{count}
                   << ')';
@@ -995,6 +1015,7 @@ HRESULT DeviceBase::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT 
 HRESULT DeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT minIndex, UINT vertexCount,
                                          UINT startIndex, UINT count) {
   if (HRESULT hr = Enter("DrawIndexedPrimitive"); FAILED(hr)) return hr;
+  ApplyPendingWorld();
   if (recording_) {
     line_.Start() << "DrawIndexedPrimitive(" << PrimitiveName(type) << ", " << Dec{baseVertex} << ", "
                   << Dec{minIndex} << ", " << Dec{vertexCount} << ", " << Dec{startIndex} << ", "

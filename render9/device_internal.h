@@ -205,8 +205,30 @@ struct NameOrNumber {
 
 // A call line built in a buffer the device keeps from line to line, so the
 // thousands of lines of a frame on the recording device allocate nothing.
+//
+// With DeferLongHashes, the hash of bytes of kDeferredHashBytes or more is
+// left to the line's keeper: the line gets "#" and eight placeholder digits,
+// and Deferred() says where they stand and which bytes they stand for. Those
+// bytes are valid only until the device call that built the line returns.
+// FNV-1a takes a byte at a time, and the vertex lists of a frame's sprites
+// and quads were most of what a recording frame spent on its lines, while
+// few of its lines are ever read.
 class CallLine {
  public:
+  static constexpr std::size_t kDeferredHashBytes = 64;
+  struct DeferredHash {
+    std::size_t at;  // of the first digit, in Text()
+    const void* data;
+    std::size_t size;
+  };
+  void DeferLongHashes(bool on) { deferLong_ = on; }
+  const std::vector<DeferredHash>& Deferred() const { return deferred_; }
+  // Eight lowercase hex digits of hash at out.
+  static void WriteHashDigits(std::uint32_t hash, char* out) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    for (int i = 0; i < 8; ++i) out[i] = kDigits[(hash >> (28 - 4 * i)) & 0xF];
+  }
+
   CallLine& operator<<(std::string_view s) {
     text_.append(s);
     return *this;
@@ -226,7 +248,12 @@ class CallLine {
     text_.append(digits, std::to_chars(digits, digits + sizeof digits, h.value, 16).ptr);
     return *this;
   }
-  CallLine& operator<<(HashOfBytes h) { return AppendHash(Fnv1a(h.data, h.size)); }
+  CallLine& operator<<(HashOfBytes h) {
+    if (!deferLong_ || h.size < kDeferredHashBytes) return AppendHash(Fnv1a(h.data, h.size));
+    deferred_.push_back(DeferredHash{text_.size() + 1, h.data, h.size});
+    text_.append("#........");
+    return *this;
+  }
   CallLine& operator<<(HashOfMatrix h) { return AppendHash(MatrixHash(h.matrix)); }
   CallLine& operator<<(NameOrNumber n) {
     return n.name != nullptr ? *this << std::string_view(n.name) : *this << Dec{n.value};
@@ -234,20 +261,22 @@ class CallLine {
   // Starts a new line; the text stays valid until the next Start.
   CallLine& Start() {
     text_.clear();
+    deferred_.clear();
     return *this;
   }
   std::string_view Text() const { return text_; }
 
  private:
   CallLine& AppendHash(std::uint32_t hash) {
-    static constexpr char kDigits[] = "0123456789abcdef";
     char text[9] = {'#'};
-    for (int i = 0; i < 8; ++i) text[1 + i] = kDigits[(hash >> (28 - 4 * i)) & 0xF];
+    WriteHashDigits(hash, text + 1);
     text_.append(text, sizeof text);
     return *this;
   }
 
   std::string text_;
+  std::vector<DeferredHash> deferred_;
+  bool deferLong_ = false;
 };
 
 class DeviceBase : public virtual IDirect3DDevice9 {
@@ -456,9 +485,11 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   // (Batch::buffers) instead of from the batch's copies of their bytes.
   bool drawsFromBuffers_ = false;
   virtual void Record(std::string_view line) {}
+  // Records line_, whose deferred hashes (if any) are this call's to take.
+  virtual void RecordCallLine(const CallLine& line) { Record(line.Text()); }
   // The line being built for Record: line_.Start() << …, then RecordLine().
   CallLine line_;
-  void RecordLine() { Record(line_.Text()); }
+  void RecordLine() { RecordCallLine(line_); }
   virtual void RecordBatch(const Batch& batch) {}
   // A failure injected for the named call, or S_OK.
   virtual HRESULT InjectedFailure(const char* call) { return S_OK; }
@@ -472,6 +503,9 @@ class DeviceBase : public virtual IDirect3DDevice9 {
 
  private:
   HRESULT Enter(const char* call);
+  // Gives the state the world matrix set since the last draw, if it differs
+  // from the one the state holds (recording its line then): see worldPending_.
+  void ApplyPendingWorld();
   HRESULT Draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const BYTE* vertices, UINT vertexCount, UINT stride,
                const std::uint32_t* indices, UINT indexCount, bool mergeable, const BufferParts& buffers = {});
   void RefreshLayout();
@@ -500,6 +534,14 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   D3DDEVTYPE type_;
   std::thread::id owner_;
   DeviceState state_;
+  // The world matrix is taken lazily: SetTransform(WORLD) only keeps it here,
+  // and the next draw gives it to state_ (ending the pending batch, and with
+  // a call line on the recording device) when it differs from the world
+  // state_ holds. A scene walk sets a world for every node it passes, most of
+  // which draw nothing (a map's icons are queued and drawn later), so most
+  // sets would otherwise be a recorded line and an ended batch for nothing.
+  D3DXMATRIX pendingWorld_;
+  bool worldPending_ = false;
   // The labels of the textures bound at each stage, for the recorded lines:
   // read only while that texture is still the one bound.
   const std::string* textureLabels_[kMaxStages] = {};

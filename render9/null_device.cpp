@@ -15,9 +15,11 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
   RecordingDevice(UINT width, UINT height) : DeviceBase(width, height, D3DDEVTYPE_NULLREF) {
     recording_ = true;
     keepsBatchData_ = false;  // nothing is drawn
+    line_.DeferLongHashes(true);
   }
 
   const std::vector<std::string>& Calls() override {
+    TakeDeferredHashes();
     // Lines become strings only when asked for.
     for (std::size_t i = calls_.size(); i < ends_.size(); ++i) {
       const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
@@ -29,6 +31,8 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
     calls_.clear();
     text_.clear();
     ends_.clear();
+    deferred_.clear();
+    deferredBytes_.clear();
   }
   void FailNext(const std::string& call, HRESULT hr) override { failures_[call] = hr; }
   UINT LiveResources() override { return DeviceBase::LiveResources(); }
@@ -43,6 +47,19 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
   void Record(std::string_view line) override {
     if (line.rfind("Create", 0) == 0) ++created_;
     Keep(line);
+  }
+  // A long hash's bytes are copied (a copy is far cheaper than the hash) and
+  // hashed when the lines are read, or when too many bytes wait: a device
+  // whose lines are never read nor cleared keeps no more than that.
+  void RecordCallLine(const CallLine& line) override {
+    Record(line.Text());
+    const std::size_t start = text_.size() - line.Text().size();
+    for (const CallLine::DeferredHash& hash : line.Deferred()) {
+      deferred_.push_back(Deferred{start + hash.at, deferredBytes_.size(), hash.size});
+      const auto* bytes = static_cast<const char*>(hash.data);
+      deferredBytes_.insert(deferredBytes_.end(), bytes, bytes + hash.size);
+    }
+    if (deferredBytes_.size() > kDeferredBytesLimit) TakeDeferredHashes();
   }
   void RecordBatch(const Batch& batch) override {
     line_.Start() << "Batch(" << PrimitiveName(batch.listType) << ", draws " << Dec{batch.draws}
@@ -67,6 +84,13 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
     text_.append(line);
     ends_.push_back(text_.size());
   }
+  // Writes every waiting hash's digits over its placeholder in text_.
+  void TakeDeferredHashes() {
+    for (const Deferred& d : deferred_)
+      CallLine::WriteHashDigits(Fnv1a(deferredBytes_.data() + d.bytes, d.size), text_.data() + d.at);
+    deferred_.clear();
+    deferredBytes_.clear();
+  }
 
   // Every line since the last ClearCalls, one after another in one text
   // (ends_[i] is where line i ends), and those of them made strings so far:
@@ -74,6 +98,14 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
   std::string text_;
   std::vector<std::size_t> ends_;
   std::vector<std::string> calls_;
+  // The hashes of text_ not yet taken: where their digits go in text_, and
+  // their bytes in deferredBytes_.
+  struct Deferred {
+    std::size_t at, bytes, size;
+  };
+  static constexpr std::size_t kDeferredBytesLimit = 8u << 20;
+  std::vector<Deferred> deferred_;
+  std::vector<char> deferredBytes_;
   std::map<std::string, HRESULT> failures_;
   UINT created_ = 0;
 };

@@ -6,9 +6,11 @@
 // hash of its bytes (a matrix by RecordedMatrixHash), e.g.
 //   DrawPrimitiveUP(TRIANGLESTRIP, 2, stride 28, #9f3c1a2b)
 //   Batch(TRIANGLELIST, draws 500, vertices 2000, indices 3000)
-// Gets are not recorded. Resources are real CPU objects: locks, images and
-// read-backs of textures work as on the GL device. Same thread rules as any
-// device (d3d9.h).
+// Gets are not recorded. A world transform is recorded where a draw takes
+// it, just before that draw, and only when it differs from the world the
+// device held: worlds set and replaced before any draw leave no line.
+// Resources are real CPU objects: locks, images and read-backs of textures
+// work as on the GL device. Same thread rules as any device (d3d9.h).
 #pragma once
 
 #include <cstdint>

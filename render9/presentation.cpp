@@ -235,6 +235,7 @@ HRESULT DeviceBase::SetUpPresentation(IDirect3D9* direct3d, HWND focus, DWORD be
   targetWidth_ = width_;
   targetHeight_ = height_;
   state_.Reset(width_, height_);
+  worldPending_ = false;
   RefreshLayout();
   DoTargetsChanged();
   front_.assign(static_cast<std::size_t>(width_) * height_, 0xFF000000u);

@@ -83,6 +83,9 @@ TEST_F(NullDeviceTest, EachPrimitiveTypeCountsTheListIndicesItBecomes) {
 TEST_F(NullDeviceTest, AChangedSetEndsABatchAndTheSameValueDoesNot) {
   IDirect3DTexture9* texture = nullptr;
   ASSERT_EQ(device_->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+  D3DXMATRIX identity, moved;
+  D3DXMatrixIdentity(&identity);
+  D3DXMatrixTranslation(&moved, 1, 2, 3);
   struct Case {
     const char* name;
     std::function<void()> between;
@@ -93,11 +96,18 @@ TEST_F(NullDeviceTest, AChangedSetEndsABatchAndTheSameValueDoesNot) {
       {"same state", [&] { device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW); }, 1},
       {"state", [&] { device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE); }, 2},
       {"clear", [&] { device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0); }, 2},
+      {"world", [&] { device_->SetTransform(D3DTS_WORLD, &moved); }, 2},
+      // A world no draw used, then the old one again.
+      {"world set back", [&] {
+         device_->SetTransform(D3DTS_WORLD, &moved);
+         device_->SetTransform(D3DTS_WORLD, &identity);
+       }, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     device_->SetTexture(0, nullptr);
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    device_->SetTransform(D3DTS_WORLD, &identity);
     device_->BeginScene();
     device_->ClearCalls();
     for (int i = 0; i < 250; ++i) Quad(0, 0);
@@ -157,6 +167,53 @@ TEST_F(NullDeviceTest, CallLinesNameTheCallAndHashTheBytes) {
   EXPECT_NE(calls[0], calls[2]);
 }
 
+// A draw line's hash is FNV-1a of the bytes as they were at the call, also
+// for long vertex lists, whose hashes the device takes only when the lines
+// are read (or when many bytes wait): the caller may reuse its memory at once.
+TEST_F(NullDeviceTest, ADrawLinesHashIsOfTheBytesAtTheCall) {
+  auto fnv1a = [](const std::vector<Vertex2D>& v) {  // byte by byte, as published
+    std::uint32_t hash = 2166136261u;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(v.data());
+    for (std::size_t i = 0; i < v.size() * sizeof(Vertex2D); ++i) hash = (hash ^ bytes[i]) * 16777619u;
+    return hash;
+  };
+  auto line = [&](const std::vector<Vertex2D>& v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "DrawPrimitiveUP(POINTLIST, %zu, stride 28, #%08x)", v.size(), fnv1a(v));
+    return std::string(text);
+  };
+  std::vector<Vertex2D> points(2);  // 56 bytes: hashed at once
+  for (std::size_t i = 0; i < points.size(); ++i) points[i] = {float(i), 1, 0, 1, 0xFF00FF00u, 0, 0};
+  std::vector<Vertex2D> many(3000);  // 84,000 bytes
+  for (std::size_t i = 0; i < many.size(); ++i) many[i] = {float(i), 2, 0, 1, 0xFFFF0000u, 0.5f, 0};
+  auto draw = [&](const std::vector<Vertex2D>& v) {
+    ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_POINTLIST, UINT(v.size()), v.data(), sizeof(Vertex2D)), S_OK);
+  };
+  struct Case {
+    const char* name;
+    int drawsBeforeRead;  // of `many`, each changed after its draw
+  } cases[] = {{"one", 1}, {"read between", 2}, {"more bytes waiting than kept", 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_->ClearCalls();
+    std::vector<std::string> expected;
+    draw(points);
+    expected.push_back(line(points));
+    for (int i = 0; i < c.drawsBeforeRead; ++i) {
+      draw(many);
+      expected.push_back(line(many));
+      many[static_cast<std::size_t>(i) % many.size()].y += 1;  // the caller reuses its memory
+      if (i == 0 && c.drawsBeforeRead == 2) {
+        EXPECT_EQ(device_->Calls().back(), expected.back());
+      }
+    }
+    std::vector<std::string> draws;
+    for (const std::string& l : device_->Calls())
+      if (l.rfind("Draw", 0) == 0) draws.push_back(l);
+    EXPECT_EQ(draws, expected);
+  }
+}
+
 // A transform line's hash is taken a word at a time: one flipped bit in any
 // of the sixteen floats, low mantissa or sign, must still give another line
 // (a plain word-wise multiply chain would let the last words' high bits
@@ -166,10 +223,10 @@ TEST_F(NullDeviceTest, EveryBitOfATransformChangesItsLine) {
   D3DXMatrixRotationYawPitchRoll(&base, 0.5f, 0.25f, -1.0f);
   base._41 = 120.5f;
   device_->ClearCalls();
-  device_->SetTransform(D3DTS_WORLD, &base);
+  device_->SetTransform(D3DTS_VIEW, &base);
   const std::string line = device_->Calls().back();
   char want[64];
-  std::snprintf(want, sizeof want, "SetTransform(WORLD, #%08x)", r9::RecordedMatrixHash(base));
+  std::snprintf(want, sizeof want, "SetTransform(VIEW, #%08x)", r9::RecordedMatrixHash(base));
   EXPECT_EQ(line, want);
   std::vector<std::string> seen = {line};
   for (int word = 0; word < 16; ++word) {
@@ -179,12 +236,70 @@ TEST_F(NullDeviceTest, EveryBitOfATransformChangesItsLine) {
       std::memcpy(&bits, &changed.m[word / 4][word % 4], 4);
       bits ^= 1u << bit;
       std::memcpy(&changed.m[word / 4][word % 4], &bits, 4);
-      device_->SetTransform(D3DTS_WORLD, &changed);
+      device_->SetTransform(D3DTS_VIEW, &changed);
       seen.push_back(device_->Calls().back());
     }
   }
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "two matrices gave one line";
+}
+
+// The world matrix is taken at the next draw, and only when it differs from
+// the one the device holds: worlds that no draw used record nothing, and a
+// draw records the world it draws with just before it.
+TEST_F(NullDeviceTest, AWorldIsTakenAtTheDrawThatUsesIt) {
+  D3DXMATRIX a, b, identity;
+  D3DXMatrixTranslation(&a, 1, 0, 0);
+  D3DXMatrixTranslation(&b, 0, 2, 0);
+  D3DXMatrixIdentity(&identity);
+  auto world = [&] {
+    D3DXMATRIX m;
+    EXPECT_EQ(device_->GetTransform(D3DTS_WORLD, &m), S_OK);
+    return m;
+  };
+  auto worldLine = [](const D3DXMATRIX& m) {
+    char text[64];
+    std::snprintf(text, sizeof text, "SetTransform(WORLD, #%08x)", r9::RecordedMatrixHash(m));
+    return std::string(text);
+  };
+  device_->ClearCalls();
+  ASSERT_EQ(Quad(0, 0), S_OK);
+  const std::string draw = device_->Calls().back();
+  device_->ClearCalls();
+
+  device_->SetTransform(D3DTS_WORLD, &a);
+  EXPECT_EQ(world(), a);  // asked for, it is the world already
+  device_->SetTransform(D3DTS_WORLD, &b);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  ASSERT_EQ(Quad(0, 0), S_OK);
+  ASSERT_EQ(Quad(0, 0), S_OK);  // the same world: no second line
+  device_->SetTransform(D3DTS_WORLD, &a);
+  device_->SetTransform(D3DTS_WORLD, &b);  // back before a draw: nothing to take
+  ASSERT_EQ(Quad(0, 0), S_OK);
+  device_->SetTransform(D3DTS_WORLD, &a);
+  ASSERT_EQ(Quad(0, 0), S_OK);
+  device_->SetTransform(D3DTS_WORLD, &identity);  // never drawn with
+  EXPECT_EQ(world(), identity);
+  std::vector<std::string> lines;
+  for (const std::string& line : device_->Calls())
+    if (line.rfind("Batch(", 0) != 0) lines.push_back(line);
+  const std::vector<std::string> expected = {"SetRenderState(CULLMODE, 0x1)", worldLine(b), draw, draw, draw,
+                                             worldLine(a), draw};
+  EXPECT_EQ(lines, expected);
+  // The three draws with b are one batch; the one with a another.
+  EXPECT_EQ(Batches(), (std::vector<std::string>{"Batch(TRIANGLELIST, draws 1, vertices 4, indices 6)",
+                                                 "Batch(TRIANGLELIST, draws 3, vertices 12, indices 18)"}));
+
+  // A reset gives the identity world, also when another was waiting.
+  device_->SetTransform(D3DTS_WORLD, &a);
+  ASSERT_EQ(r9::test::SimulateDeviceLost(device_), S_OK);
+  D3DPRESENT_PARAMETERS params{};
+  params.BackBufferWidth = 256;
+  params.BackBufferHeight = 256;
+  params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+  params.Windowed = TRUE;
+  ASSERT_EQ(device_->Reset(&params), S_OK);
+  EXPECT_EQ(world(), identity);
 }
 
 TEST_F(NullDeviceTest, FailNextInjectsOneFailure) {

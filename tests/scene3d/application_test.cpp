@@ -89,8 +89,9 @@ TEST_F(ApplicationTest, CreationPicksAConfirmedDeviceAndRestoresTheFixedState) {
     if (line.rfind("SetTransform(PROJECTION", 0) == 0) break;  // the scene's own drawing follows
   }
   // Material red (diffuse and ambient); stage 0 modulates texture and
-  // diffuse; linear filters; blending, alpha test at 15; identity world; a
-  // perspective of 45 degrees at 800 / 600, planes 1 and 100.
+  // diffuse; linear filters; blending, alpha test at 15; a perspective of
+  // 45 degrees at 800 / 600, planes 1 and 100. The identity world it sets is
+  // the reset device's own, so the device records no line for it.
   D3DXMATRIX projection;
   D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 800.0f / 600.0f, 1.0f, 100.0f);
   const std::vector<std::string> expected = {"SetMaterial(#82d70435)",
@@ -112,7 +113,6 @@ TEST_F(ApplicationTest, CreationPicksAConfirmedDeviceAndRestoresTheFixedState) {
                                              "SetRenderState(ALPHATESTENABLE, 0x1)",
                                              "SetRenderState(ALPHAREF, 0xf)",
                                              "SetRenderState(ALPHAFUNC, 0x7)",
-                                             scene3d_test::WorldLine(scene3d_test::Identity()),
                                              scene3d_test::TransformLine("PROJECTION", projection)};
   EXPECT_EQ(fixed, expected);
   EXPECT_EQ(device->TestCooperativeLevel(), S_OK);

@@ -151,8 +151,12 @@ TEST_F(NodeKindsTest, BillboardStatePushesAndPops) {
         "SetRenderState(ZWRITEENABLE, 0x1)", "SetRenderState(ALPHABLENDENABLE, 0x0)",
         "SetRenderState(ZENABLE, 0x1)"}},
   };
+  float x = 1;
   for (const Case& c : cases) {
-    ISceneNode* node = CreateBillboardQuad(scene_, D3DXVECTOR3(1, 2, 3), D3DXCOLOR(1, 1, 1, 1), 8, 8, nullptr,
+    // Each case's billboard stands elsewhere, so its world is not the one
+    // the device already holds from the case before.
+    x += 1;
+    ISceneNode* node = CreateBillboardQuad(scene_, D3DXVECTOR3(x, 2, 3), D3DXCOLOR(1, 1, 1, 1), 8, 8, nullptr,
                                            nullptr, 0.0f);
     auto* bb = As<CBillboardQuad>(node);
     bb->SetPulse(c.pulse, 0, 1, 1);
@@ -160,11 +164,11 @@ TEST_F(NodeKindsTest, BillboardStatePushesAndPops) {
     device_->ClearCalls();
     ASSERT_EQ(node->Render(scene_), S_OK);
     EXPECT_EQ(LinesStarting(device_, "SetRenderState("), c.states);
-    // The world is the billboard matrix: the inverse view (identity here) at
-    // the node's position.
+    // The world drawn with is the billboard matrix: the inverse view
+    // (identity here) at the node's position.
     const std::vector<std::string> worlds = LinesStarting(device_, "SetTransform(WORLD");
-    ASSERT_GE(worlds.size(), 2u);
-    EXPECT_EQ(worlds[1], scene3d_test::WorldLine(scene3d_test::Translation(1, 2, 3)));
+    ASSERT_EQ(worlds.size(), 1u);
+    EXPECT_EQ(worlds[0], scene3d_test::WorldLine(scene3d_test::Translation(x, 2, 3)));
     EXPECT_EQ(LinesStarting(device_, "DrawPrimitiveUP(TRIANGLESTRIP, 2, stride 24").size(), 1u);
     node->Release();
   }

@@ -8,7 +8,6 @@ namespace {
 
 using scene3d_test::Identity;
 using scene3d_test::Translation;
-using scene3d_test::WorldLine;
 
 class RenderStateManagerTest : public ::testing::Test {
  protected:
@@ -60,27 +59,36 @@ TEST_F(RenderStateManagerTest, MatrixHierarchy) {
   D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, 1, 1, 100);
   manager_.SetViewProjection(&view, &projection);
 
+  // Each push and pop leaves the stack's top as the device's world.
+  auto deviceWorld = [&] {
+    D3DXMATRIX m;
+    device_->GetTransform(D3DTS_WORLD, &m);
+    return m;
+  };
   const D3DXMATRIX b = Translation(1, 0, 0);
   const D3DXMATRIX a = Translation(0, 2, 0);
   EXPECT_EQ(manager_.PushMatrix(&b), S_OK);
+  EXPECT_EQ(deviceWorld(), b);
   EXPECT_EQ(manager_.PushMatrix(&a), S_OK);
   const D3DXMATRIX ab = a * b;
   EXPECT_EQ(*manager_.GetWorld(), ab);
+  EXPECT_EQ(deviceWorld(), ab);
   EXPECT_EQ(*manager_.GetWorldView(), ab * view);
   EXPECT_EQ(*manager_.GetWorldViewProjection(), ab * (view * projection));
   EXPECT_EQ(manager_.PopMatrix(), S_OK);
   EXPECT_EQ(*manager_.GetWorld(), b);
+  EXPECT_EQ(deviceWorld(), b);
   // A pop leaves the world-derived matrices describing the last push.
   EXPECT_EQ(*manager_.GetWorldView(), ab * view);
   // Null makes the world the identity, not the parent's matrix.
   EXPECT_EQ(manager_.PushMatrix(nullptr), S_OK);
   EXPECT_EQ(*manager_.GetWorld(), Identity());
+  EXPECT_EQ(deviceWorld(), Identity());
   EXPECT_EQ(manager_.PopMatrix(), S_OK);
   EXPECT_EQ(manager_.PopMatrix(), S_OK);
-
-  const std::vector<std::string> expected = {WorldLine(b), WorldLine(ab), WorldLine(b), WorldLine(Identity()),
-                                             WorldLine(b), WorldLine(Identity())};
-  EXPECT_EQ(device_->Calls(), expected);
+  EXPECT_EQ(deviceWorld(), Identity());
+  // Nothing was drawn, so the device took none of these worlds.
+  EXPECT_TRUE(device_->Calls().empty());
 
   // Without the device the matrix calls refuse.
   manager_.SetDevice(nullptr);

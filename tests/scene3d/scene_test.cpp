@@ -17,23 +17,26 @@
 namespace {
 
 using scene3d_test::LinesStarting;
-using scene3d_test::WorldLine;
 
-// A node that writes its name to a shared log when it draws.
+// A node that writes its name to a shared log when it draws, and keeps the
+// device's world matrix it would have drawn with.
 class LoggingNode : public CSceneNode {
  public:
   LoggingNode(std::vector<std::string>* log, const char* name, LONG polys) : m_log(log), m_polys(polys) {
     SetName(name);
   }
-  HRESULT Render(IScene*) override {
+  HRESULT Render(IScene* scene) override {
     m_log->push_back(GetName());
+    scene->GetDevice()->GetTransform(D3DTS_WORLD, &m_drawnWorld);
     return S_OK;
   }
   LONG GetPolyCount() override { return m_polys; }
+  const D3DXMATRIX& DrawnWorld() const { return m_drawnWorld; }
 
  private:
   std::vector<std::string>* m_log;
   LONG m_polys;
+  D3DXMATRIX m_drawnWorld;
 };
 
 // A batch that writes "batch " and its name to the log when it draws.
@@ -144,15 +147,17 @@ TEST_F(SceneTest, CamerasTable) {
 TEST_F(SceneTest, WorldTransformsOfAThreeLevelTree) {
   ISceneNode* b = Add("B", 10);
   ISceneNode* a = Add("A", 2, b);
-  (void)a;
   device_->ClearCalls();
   scene_->Render();
   const D3DXMATRIX mb = scene3d_test::Translation(0, 0, 10);
   const D3DXMATRIX mab = scene3d_test::Translation(0, 0, 2) * mb;
-  const std::string identity = WorldLine(scene3d_test::Identity());
-  const std::vector<std::string> expected = {identity,         WorldLine(mb), WorldLine(mab),
-                                             WorldLine(mb), identity,      identity};
-  EXPECT_EQ(LinesStarting(device_, "SetTransform(WORLD"), expected);
+  EXPECT_EQ(static_cast<LoggingNode*>(b)->DrawnWorld(), mb);
+  EXPECT_EQ(static_cast<LoggingNode*>(a)->DrawnWorld(), mab);
+  D3DXMATRIX after;
+  device_->GetTransform(D3DTS_WORLD, &after);
+  EXPECT_EQ(after, scene3d_test::Identity());
+  // The nodes drew nothing, so the device took none of their worlds.
+  EXPECT_TRUE(LinesStarting(device_, "SetTransform(WORLD").empty());
   EXPECT_EQ(log_, (std::vector<std::string>{"B", "A"}));
   EXPECT_EQ(scene_->GetPolyCount(), 2);
 }
@@ -162,7 +167,8 @@ TEST_F(SceneTest, TransparentPassDrawsLastQueuedFirstAndRestoresStates) {
   const DWORD blend = State(D3DRS_ALPHABLENDENABLE);
   Add("opaque", 5);
   Add("A", 10)->SetTransparent(true);
-  Add("B", 20)->SetTransparent(true);
+  ISceneNode* b = Add("B", 20);
+  b->SetTransparent(true);
   device_->ClearCalls();
   scene_->Render();
   EXPECT_EQ(log_, (std::vector<std::string>{"opaque", "B", "A"}));
@@ -173,9 +179,7 @@ TEST_F(SceneTest, TransparentPassDrawsLastQueuedFirstAndRestoresStates) {
   EXPECT_EQ(State(D3DRS_ZWRITEENABLE), zwrite);
   EXPECT_EQ(State(D3DRS_ALPHABLENDENABLE), blend);
   // Each is drawn with its world matrix pushed.
-  const std::vector<std::string> worlds = LinesStarting(device_, "SetTransform(WORLD");
-  EXPECT_NE(std::find(worlds.begin(), worlds.end(), WorldLine(scene3d_test::Translation(0, 0, 20))),
-            worlds.end());
+  EXPECT_EQ(static_cast<LoggingNode*>(b)->DrawnWorld(), scene3d_test::Translation(0, 0, 20));
   EXPECT_EQ(scene_->TransparentCount(), 0u);
 }
 
