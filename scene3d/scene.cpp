@@ -134,28 +134,51 @@ HRESULT CScene::Render() {
   return hr;
 }
 
-HRESULT CScene::RenderWalk(ISceneNode* node) {
-  if (node->IsHidden()) return S_OK;
-  CBoundBox box;
-  node->GetBounds(&box);
-  if (!box.IsEmpty()) {
-    D3DXMATRIX world;
-    box.TransformBy(node->GetWorldMatrix(&world));
-    if (m_frustum.IsBoxOutside(box)) return S_OK;
+namespace {
+
+// Whether every corner of the box is inside every plane of the frustum.
+bool IsBoxInside(const CViewFrustum& frustum, const CBoundBox& box) {
+  D3DXVECTOR3 points[8];
+  box.GetCornerPoints(points);
+  for (const D3DXVECTOR3& p : points) {
+    for (const D3DXPLANE& pl : frustum.planes)
+      if (pl.a * p.x + pl.b * p.y + pl.c * p.z + pl.d < 0) return false;
   }
-  HRESULT r = node->PreRender(this);
+  return true;
+}
+
+// The render walk below a node. A node's box holds its children's
+// (CSceneNode::UpdateBounds), so below a node wholly inside the frustum
+// nothing is tested again (inFrustum): on a map seen whole that is every
+// object, whose world matrix, box transform and test were most of the walk.
+// A child left outside its parent's box (a stale box, bounds of a node's own
+// making) is then drawn where it might have been culled: more work, never a
+// missing picture.
+HRESULT WalkInView(CScene& scene, ISceneNode* node, bool inFrustum) {
+  if (node->IsHidden()) return S_OK;
+  if (!inFrustum) {
+    CBoundBox box;
+    node->GetBounds(&box);
+    if (!box.IsEmpty()) {
+      D3DXMATRIX world;
+      box.TransformBy(node->GetWorldMatrix(&world));
+      if (scene.Frustum().IsBoxOutside(box)) return S_OK;
+      inFrustum = IsBoxInside(scene.Frustum(), box);
+    }
+  }
+  HRESULT r = node->PreRender(&scene);
   if (r < 0) return r;
   if (node->IsTransparent()) {
-    AddTransparentNode(node);
+    scene.AddTransparentNode(node);
   } else {
-    r = node->Render(this);
+    r = node->Render(&scene);
   }
   const LONG polys = node->GetPolyCount();
-  AddPolyCount(polys);
-  if (m_reportRequested) {
+  const LONG total = scene.AddPolyCount(polys);
+  if (scene.IsPolyReportRequested()) {
     char line[260];
     std::snprintf(line, sizeof line, "Node Name: '%s'  Poly Count: %ld   Total:%ld\n", node->GetName(),
-                  static_cast<long>(polys), static_cast<long>(m_polyCount));
+                  static_cast<long>(polys), static_cast<long>(total));
     plat::DebugOutput(line);
   }
   if (r < 0) return r;
@@ -163,10 +186,14 @@ HRESULT CScene::RenderWalk(ISceneNode* node) {
   HRESULT c = S_OK;
   for (int i = 0; i < count && c >= 0; ++i) {
     ISceneNode* child = node->GetChild(i);
-    if (child != nullptr && !child->IsHidden()) c = RenderWalk(child);
+    if (child != nullptr && !child->IsHidden()) c = WalkInView(scene, child, inFrustum);
   }
-  return node->PostRender(this);
+  return node->PostRender(&scene);
 }
+
+}  // namespace
+
+HRESULT CScene::RenderWalk(ISceneNode* node) { return WalkInView(*this, node, false); }
 
 void CScene::AddTransparentNode(ISceneNode* node) {
   if (!m_transparent || node == nullptr) return;

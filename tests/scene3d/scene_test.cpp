@@ -218,10 +218,15 @@ TEST_F(SceneTest, HiddenAndCulledSubtrees) {
   Add("underFar", 5, far, 13);  // skipped with its parent
   ISceneNode* empty = Add("empty", 5000, nullptr, 17);
   empty->SetBounds(nullptr);  // an empty box is never culled
-  Add("near", 10, nullptr, 19);
+  // A box reaching past the far plane: each child is tested on its own.
+  ISceneNode* wide = Add("wide", 10, nullptr, 23);
+  Add("wideNear", 1, wide, 29);
+  Add("wideFar", 1990, wide, 31);
+  ISceneNode* near = Add("near", 10, nullptr, 19);
+  Add("underNear", 1, near, 37);  // under a box wholly inside
   scene_->Render();
-  EXPECT_EQ(log_, (std::vector<std::string>{"empty", "near"}));
-  EXPECT_EQ(scene_->GetPolyCount(), 36);
+  EXPECT_EQ(log_, (std::vector<std::string>{"empty", "wide", "wideNear", "near", "underNear"}));
+  EXPECT_EQ(scene_->GetPolyCount(), 17 + 23 + 29 + 19 + 37);
 }
 
 TEST_F(SceneTest, FrustumTable) {
