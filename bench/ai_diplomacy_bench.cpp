@@ -21,18 +21,19 @@
 
 namespace {
 
-constexpr LONG kSectors = 8;
-constexpr LONG kSeed = 2226;
-constexpr LONG kTurn = 30;
-constexpr LONG kFramesPerTurn = 10000;
+constexpr LONG kDiplomacySectors = 8;
+constexpr LONG kDiplomacySeed = 2226;
+constexpr LONG kDiplomacyTurn = 30;
+constexpr LONG kDiplomacyFramesPerTurn = 10000;
 
 struct DiplomacyGame {
   explicit DiplomacyGame(LONG empires) {
     classGalaxy& g = scope.Galaxy();
-    MakeAiGameGalaxy(g, kSectors, empires < NUM_MAJOR_CIV_SLOTS ? empires : NUM_MAJOR_CIV_SLOTS, kSeed);
+    MakeAiGameGalaxy(g, kDiplomacySectors, empires < NUM_MAJOR_CIV_SLOTS ? empires : NUM_MAJOR_CIV_SLOTS,
+                     kDiplomacySeed);
     {
       CAIGameRunner runner(g, AIWorkerMode::Synchronous);
-      runner.RunTurns(kTurn, kTurn * kFramesPerTurn);
+      runner.RunTurns(kDiplomacyTurn, kDiplomacyTurn * kDiplomacyFramesPerTurn);
     }
     for (LONG slot = NUM_MAJOR_CIV_SLOTS; slot < empires; ++slot) {
       auto* civ = new classAICivilization_General();

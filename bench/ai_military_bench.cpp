@@ -20,6 +20,8 @@
 
 #include "ai/ai_civilization.h"
 #include "bench/bench_map.h"
+#include "bench/bench_parts.h"
+#include "bench/best_of_runs.h"
 #include "core/property_bucket.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
@@ -27,13 +29,10 @@
 
 namespace {
 
-constexpr LONG kEmpires = 13;
+using qvbench::Part;
+using qvbench::TimeMs;
 
-CComponentDef* Part(std::initializer_list<std::pair<const char*, const char*>> values) {
-  CPropertyBucket bucket;
-  for (const auto& v : values) bucket.AddValue(v.first, v.second);
-  return RegisterComponentDef(bucket);
-}
+constexpr LONG kMilitaryEmpires = 13;
 
 // The map with an AI empire of the General class in every major slot, all
 // at war with slot 0, and warships spread over the map: own of slot 0,
@@ -62,7 +61,7 @@ class MilitaryFixture {
     g.AddShipType(m_design);
     g.m_bRangeDisabled = true;
     g.SetTurnNumber(120);
-    for (LONG slot = 0; slot < kEmpires; ++slot) {
+    for (LONG slot = 0; slot < kMilitaryEmpires; ++slot) {
       auto* civ = new classAICivilization_General();
       civ->m_PlayerID = slot;
       civ->m_CivType = CIV_TYPE_MAJOR;
@@ -72,16 +71,16 @@ class MilitaryFixture {
       civ->RecalcAllAbilities();
       g.SetCivilization(static_cast<ULONG>(slot), civ);
     }
-    for (LONG slot = 1; slot < kEmpires; ++slot) {
+    for (LONG slot = 1; slot < kMilitaryEmpires; ++slot) {
       g.GetCivilization(0)->SetRelation(static_cast<ULONG>(slot), classCivilization::RELATION_WAR);
       g.GetCivilization(static_cast<ULONG>(slot))->SetRelation(0, classCivilization::RELATION_WAR);
     }
     // Every fourth planet belongs to an empire, by turns.
     for (LONG i = 0; i < g.GetPlanetCount(); i += 4)
-      if (classPlanet* planet = g.GetPlanet(i)) planet->QVObject::SetOwner((i / 4) % kEmpires);
+      if (classPlanet* planet = g.GetPlanet(i)) planet->QVObject::SetOwner((i / 4) % kMilitaryEmpires);
     for (LONG i = 0; i < total; ++i) {
       const auto tile = m_map.RandomFreeTile();
-      const LONG owner = i < own ? 0 : 1 + i % (kEmpires - 1);
+      const LONG owner = i < own ? 0 : 1 + i % (kMilitaryEmpires - 1);
       auto* ship = new classStarShip(m_design);
       ship->SetIndex(m_next++);
       ship->SetOwner(owner);
@@ -111,13 +110,6 @@ class MilitaryFixture {
   classShipTypes* m_design = nullptr;
   LONG m_next = 1;
 };
-
-template <typename Fn>
-double TimeMs(Fn fn) {
-  const auto start = std::chrono::steady_clock::now();
-  fn();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 // The mean of a few runs after one warm-up run (the first run gives every
 // ship its mission; the later ones walk ships that have one).
@@ -167,28 +159,28 @@ void PrintEmpireStepTable() {
   {
     MilitaryFixture f(100, 1000);
     double sum = 0.0;
-    for (LONG slot = 0; slot < kEmpires; ++slot) {
+    for (LONG slot = 0; slot < kMilitaryEmpires; ++slot) {
       classCivilization& civ = f.Empire(slot);
       sum += TimeMs([&civ] { civ.AssignShipMissions(); });
     }
-    std::printf("%-22s %12.3f %18llx\n", "AssignShipMissions", sum / kEmpires, f.Hash());
+    std::printf("%-22s %12.3f %18llx\n", "AssignShipMissions", sum / kMilitaryEmpires, f.Hash());
     sum = 0.0;
-    for (LONG slot = 0; slot < kEmpires; ++slot) {
+    for (LONG slot = 0; slot < kMilitaryEmpires; ++slot) {
       classCivilization& civ = f.Empire(slot);
       sum += TimeMs([&civ] { civ.PlaceRallyPoints(); });
     }
-    std::printf("%-22s %12.3f %18llx\n", "PlaceRallyPoints", sum / kEmpires, f.Hash());
+    std::printf("%-22s %12.3f %18llx\n", "PlaceRallyPoints", sum / kMilitaryEmpires, f.Hash());
   }
   for (LONG maxCpu : {0, 1}) {
     MilitaryFixture f(100, 1000);
     f.Galaxy().m_lAIMaxCPU = maxCpu;
     double sum = 0.0;
-    for (LONG slot = 0; slot < kEmpires; ++slot) {
+    for (LONG slot = 0; slot < kMilitaryEmpires; ++slot) {
       classCivilization& civ = f.Empire(slot);
       sum += TimeMs([&civ] { civ.PlanMilitaryTurn(); });
     }
     std::printf("%-22s %12.3f %18llx\n", maxCpu != 0 ? "military, AIMaxCPU on" : "military, AIMaxCPU off",
-                sum / kEmpires, f.Hash());
+                sum / kMilitaryEmpires, f.Hash());
   }
 }
 

@@ -14,12 +14,15 @@
 #include <string>
 
 #include "bench/ai_bench_game.h"
+#include "bench/best_of_runs.h"
 #include "empire/civilization.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/galaxy.h"
 #include "platform/safeguards.h"
 
 namespace {
+
+using qvbench::TimeMs;
 
 // Every game here plans synchronously: nothing runs beside the timed phase.
 struct Game : qvbench::AiBenchGame {
@@ -45,17 +48,6 @@ const char* PersonalityName(const classCivilization& civ) {
     default:
       return "plain";
   }
-}
-
-double Ms(std::chrono::steady_clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
-
-template <typename Fn>
-double TimeMs(Fn fn) {
-  const auto start = std::chrono::steady_clock::now();
-  fn();
-  return Ms(std::chrono::steady_clock::now() - start);
 }
 
 // Each phase once for every planned empire (the round is over between turns

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr LONG kSlot = 1;
-constexpr LONG kTurn = 150;
+constexpr LONG kResearchTurn = 150;
 
 struct Personality {
   const char* name;
@@ -48,7 +48,7 @@ class ResearchFixture {
   ResearchFixture(LONG techs, LONG personality) {
     classGalaxy& g = m_scope.Galaxy();
     g.SetGalaxySize(3, true);
-    g.SetTurnNumber(kTurn);
+    g.SetTurnNumber(kResearchTurn);
     DWORD state = 2226;
     const auto next = [&state](DWORD below) {
       state = state * 1103515245u + 12345u;

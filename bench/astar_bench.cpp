@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/bench_map.h"
+#include "bench/best_of_runs.h"
 #include "bench/counting_new.h"
 #include "core/debug_log.h"
 #include "galaxy/astar.h"
@@ -25,6 +26,7 @@ namespace {
 
 using Tile = CSectorMapper::TileKey;
 using Clock = std::chrono::steady_clock;
+using qvbench::Micros;
 
 constexpr LONG kPlannerNodes = 1000;
 constexpr int kPairs = 1000;
@@ -244,15 +246,15 @@ struct Sample {
   DWORD stepCostCalls = 0;
 };
 
-struct Figures {
+struct SearchFigures {
   double p50 = 0.0;
   double p99 = 0.0;
   double expanded = 0.0;
   double stepCostCalls = 0.0;
 };
 
-Figures Summarise(std::vector<Sample> samples) {
-  Figures out;
+SearchFigures SummariseSearches(std::vector<Sample> samples) {
+  SearchFigures out;
   if (samples.empty()) return out;
   std::vector<double> times;
   for (const Sample& s : samples) {
@@ -266,10 +268,6 @@ Figures Summarise(std::vector<Sample> samples) {
   out.expanded /= static_cast<double>(samples.size());
   out.stepCostCalls /= static_cast<double>(samples.size());
   return out;
-}
-
-double Micros(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::micro>(b - a).count();
 }
 
 // One search of the ship from one tile to another on the thread's
@@ -322,8 +320,8 @@ std::vector<Tile> ReferenceSearch(ReferenceAStar& reference, classStarShip& ship
   return path;
 }
 
-void PrintSearchFigures(const char* what, const Figures& ours, const Figures& ref, int differing, int found,
-                        int pairs) {
+void PrintSearchFigures(const char* what, const SearchFigures& ours, const SearchFigures& ref, int differing,
+                        int found, int pairs) {
   auto ratio = [](double a, double b) { return b > 0.0 ? a / b : 0.0; };
   std::printf("A* %s: %d of %d found, %d paths differ from the reference\n", what, found, pairs, differing);
   std::printf("  %-22s %12s %12s %8s\n", "", "ours", "reference", "ratio");
@@ -359,8 +357,8 @@ void Compare(const char* what, CSectorMapper& mapper, classStarShip& ship, const
         found += pathA.empty() ? 0 : 1;
       }
     }
-  const Figures o = Summarise(ours);
-  const Figures r = Summarise(ref);
+  const SearchFigures o = SummariseSearches(ours);
+  const SearchFigures r = SummariseSearches(ref);
   PrintSearchFigures(what, o, r, differing, found, static_cast<int>(pairs.size()));
   const double speedUp = o.p50 > 0.0 ? r.p50 / o.p50 : 0.0;
   std::printf("  target: p50 at least 5x the reference's speed: %.2fx, %s\n", speedUp,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/bench_map.h"
+#include "bench/bench_parts.h"
 #include "core/debug_log.h"
 #include "core/property_bucket.h"
 #include "data/component_def.h"
@@ -26,11 +27,7 @@ namespace {
 constexpr LONG kHull = 1000000;
 constexpr int kFleetShips = 30;
 
-CComponentDef* Part(std::initializer_list<std::pair<const char*, const char*>> values) {
-  CPropertyBucket bucket;
-  for (const auto& v : values) bucket.AddValue(v.first, v.second);
-  return RegisterComponentDef(bucket);
-}
+using qvbench::Part;
 
 // A battle world: the benchmark map, a design of six weapons (two of each
 // class) behind armour, and ships of slots 0 (the local player), 1 and 2.

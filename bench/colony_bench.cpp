@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr LONG kTiles = qvbench::LargestMapGalaxy::kTiles;
-constexpr LONG kEmpires = 13;
+constexpr LONG kColonyTiles = qvbench::LargestMapGalaxy::kTiles;
+constexpr LONG kColonyEmpires = 13;
 constexpr LONG kColonies = MAX_PLANETS;
 constexpr LONG kMiningBases = MAX_MINING_BASES;
 constexpr LONG kStarbases = 200;
@@ -35,7 +35,7 @@ class ColonyGalaxy : public qvbench::LargestMapGalaxy {
   ColonyGalaxy() {
     classGalaxy& galaxy = Galaxy();
     qvbench::BenchValues values;
-    for (LONG slot = 0; slot < kEmpires; ++slot) {
+    for (LONG slot = 0; slot < kColonyEmpires; ++slot) {
       auto* civ = new classCivilization();
       civ->m_PlayerID = slot;
       civ->SetAIIntelligenceRating(static_cast<DWORD>(40 + 5 * slot));
@@ -43,7 +43,7 @@ class ColonyGalaxy : public qvbench::LargestMapGalaxy {
       galaxy.SetCivilization(static_cast<ULONG>(slot), civ);
     }
     for (LONG i = 0; i < kColonies; ++i) {
-      classColony* colony = AddColony(i, i % kEmpires, values);
+      classColony* colony = AddColony(i, i % kColonyEmpires, values);
       galaxy.GetPlanet(i)->m_lMoon = values.Next(4) == 0 ? 1 : 0;
       colony->m_lStarport = values.Next(3) == 0 ? 1 : 0;
       colony->m_Bonuses[COLONY_BONUS_INDUSTRY] = 5 + values.Next(40);
@@ -59,7 +59,7 @@ class ColonyGalaxy : public qvbench::LargestMapGalaxy {
       auto* base = new CAsteroidFieldMiningBase();
       base->SetIndex(i);
       base->SetSectorMapper(&Mapper());
-      base->SetTilePosition(values.Next(kTiles), values.Next(kTiles));
+      base->SetTilePosition(values.Next(kColonyTiles), values.Next(kColonyTiles));
       base->m_lFieldIndex = i;
       base->m_lType = 1 + i % 4;
       base->m_lBonusTotal = 5 + values.Next(10);
@@ -70,9 +70,9 @@ class ColonyGalaxy : public qvbench::LargestMapGalaxy {
     for (LONG i = 0; i < kStarbases; ++i) {
       auto* base = new classStarShip();
       base->SetIndex(i);
-      base->QVObject::SetOwner(i % kEmpires);
+      base->QVObject::SetOwner(i % kColonyEmpires);
       base->SetSectorMapper(&Mapper());
-      base->SetTilePosition(values.Next(kTiles), values.Next(kTiles));
+      base->SetTilePosition(values.Next(kColonyTiles), values.Next(kColonyTiles));
       base->m_dwAbilities |= SHIP_ABILITY_STARBASE;
       base->m_pStarbase = std::make_unique<classStarbase>(1);
       base->m_pStarbase->m_lType = STARBASE_TYPE_ECONOMIC;

@@ -128,7 +128,7 @@ double TurnMs(ProjectsFixture& fixture, PropertyReads reads) {
   return times[times.size() / 2];
 }
 
-void PrintTable() {
+void PrintProjectTable() {
   std::printf("\nChooseColonyProject, one General empire, ms per turn\n");
   std::printf("%9s %10s %10s %10s %8s\n", "colonies", "database", "by id", "by name", "ratio");
   for (int copies : {1, 5})
@@ -145,5 +145,5 @@ void PrintTable() {
 
 int main(int argc, char** argv) {
   LoadBundledSurfaces();
-  return qvbench::RunBenchmarksThenTable(argc, argv, PrintTable);
+  return qvbench::RunBenchmarksThenTable(argc, argv, PrintProjectTable);
 }

@@ -26,7 +26,7 @@ namespace {
 
 using qvbench::BestMs;
 
-constexpr int kShips = 120;
+constexpr int kDamagedShips = 120;
 constexpr int kEffectsPerShip = 3;
 constexpr int kEngines = 480;
 constexpr int kEffectFrames = 100;
@@ -103,7 +103,7 @@ int main() {
   std::vector<CShipDamageIndicator*> indicators;
   std::vector<CParticleNode*> engines;
   ISceneNode* root = scene->GetRoot();
-  for (int s = 0; s < kShips; ++s) {
+  for (int s = 0; s < kDamagedShips; ++s) {
     auto* ship = new classStarShip();
     ship->m_lBaseHitPoints = 100;
     ship->m_lDamage = 55;
@@ -135,7 +135,7 @@ int main() {
   // particles (the bolts have no emitter and are drawn by the scene only).
   std::vector<IParticleEmitter*> plain;
   int bolts = 0;
-  for (int s = 0; s < kShips; ++s) {
+  for (int s = 0; s < kDamagedShips; ++s) {
     std::vector<ISceneNode*> nodes;
     indicators[static_cast<std::size_t>(s)]->CollectEffectNodes(nodes);
     for (ISceneNode* node : nodes) {
@@ -183,7 +183,7 @@ int main() {
                                 }) /
                          kEffectFrames;
 
-  std::printf("damage effects: %d ships x %d effects + %d engine nodes, NullDevice\n", kShips,
+  std::printf("damage effects: %d ships x %d effects + %d engine nodes, NullDevice\n", kDamagedShips,
               kEffectsPerShip, kEngines);
   std::printf("  %-36s %8.3f ms/frame  %5d draws/frame\n", "scene (nodes and indicators)", sceneMs,
               sceneDraws);

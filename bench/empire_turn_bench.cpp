@@ -41,7 +41,7 @@ namespace {
 
 constexpr LONG kTurnTiles = qvbench::LargestMapGalaxy::kTiles;
 constexpr LONG kTurnEmpires = NUM_MAJOR_CIV_SLOTS;
-constexpr LONG kColonies = MAX_PLANETS;
+constexpr LONG kEmpireColonies = MAX_PLANETS;
 constexpr LONG kShipsPerEmpire = 200;
 constexpr LONG kTechs = 300;
 constexpr LONG kTurn = 300;
@@ -74,7 +74,7 @@ class LateGalaxy : public qvbench::LargestMapGalaxy {
         for (LONG t = 0; t < kTurn; ++t) civ->GetHistory(series)[t] = 1000 + values.Next(100000);
       for (LONG l = 0; l < 5; ++l) civ->AddLease(2, static_cast<DWORD>(100 + values.Next(900)), nullptr);
     }
-    for (LONG i = 0; i < kColonies; ++i) {
+    for (LONG i = 0; i < kEmpireColonies; ++i) {
       // Off the map, so the influence walk finds the planets and skips them.
       classColony* colony = AddColony(i, i % kTurnEmpires, values);
       classPlanet* planet = galaxy.GetPlanet(i);
@@ -84,7 +84,7 @@ class LateGalaxy : public qvbench::LargestMapGalaxy {
         Mapper().GetZOCMap().SetInfluenceSource(planet->GetTileX(), planet->GetTileY(), i % kTurnEmpires,
                                                 3.0f + values.Next(4), 6.0f);
     }
-    galaxy.SetObjectCounts(0, kColonies, 0, 0, 0, 0);
+    galaxy.SetObjectCounts(0, kEmpireColonies, 0, 0, 0, 0);
     for (LONG slot = 0; slot < kTurnEmpires; ++slot) {
       for (LONG s = 0; s < kShipsPerEmpire; ++s) {
         auto* ship = new classStarShip();

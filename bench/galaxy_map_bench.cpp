@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench_map.h"
+#include "best_of_runs.h"
 #include "graphics/display_random.h"
 #include "graphics/ship_graphic.h"
 #include "objects/object_types.h"
@@ -31,11 +32,8 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qvbench::Millis;
 constexpr int kShips = 2000;
-
-double Millis(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
 
 class BenchGalaxyMap : public CGalaxyMapWnd {
  public:

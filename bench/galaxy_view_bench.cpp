@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/best_of_runs.h"
 #include "galaxy/range_grid.h"
 #include "galaxy/zoc_map.h"
 #include "graphics/fog_graphic.h"
@@ -30,16 +31,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qvbench::Micros;
 constexpr int kSectors = 18;
 constexpr int kTiles = 15;
 constexpr int kSide = kSectors * kTiles;
 
-double Micros(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::micro>(b - a).count();
-}
-
 template <class F>
-double Median(int rounds, F&& f) {
+double MedianFrameMicros(int rounds, F&& f) {
   std::vector<double> times;
   for (int i = 0; i < rounds; ++i) {
     const auto t0 = Clock::now();
@@ -112,7 +110,7 @@ int main() {
   }
 
   // The fog refresh after a visibility change.
-  const double update = Median(21, [&](int round) {
+  const double update = MedianFrameMicros(21, [&](int round) {
     visibility.SetCell(round % kSide, 3, round % 2, true);
     for (CFOWGraphic* fog : fogs) {
       fog->SetRangeParams(true, 0, 0.8f, 0.8f, 0.8f, 0.0f, 6.0f + 10.0f);
@@ -121,7 +119,7 @@ int main() {
   });
   std::vector<unsigned char> alphas(static_cast<std::size_t>(kSectors * kSectors) * (kTiles + 1) *
                                     (kTiles + 1));
-  const double plain = Median(21, [&](int round) {
+  const double plain = MedianFrameMicros(21, [&](int round) {
     visibility.SetCell(round % kSide, 3, round % 2, true);
     PlainAlphas(visibility, alphas);
   });
@@ -143,7 +141,7 @@ int main() {
         view.m_fogGraphics[static_cast<std::size_t>(sx)][static_cast<std::size_t>(sy)] = fog;
       }
     }
-    const double viewUpdate = Median(21, [&](int round) {
+    const double viewUpdate = MedianFrameMicros(21, [&](int round) {
       visibility.SetCell(round % kSide, 3, round % 2, true);
       view.UpdateAllFog(-1, -1, -1, -1);
     });
@@ -164,11 +162,11 @@ int main() {
   scene->Render();
   std::size_t draws = 0;
   for (const auto& line : device->Calls()) draws += line.rfind("Draw", 0) == 0 ? 1 : 0;
-  const double walk = Median(21, [&](int) {
+  const double walk = MedianFrameMicros(21, [&](int) {
     device->ClearCalls();
     scene->Render();
   });
-  const double bare = Median(21, [&](int) {
+  const double bare = MedianFrameMicros(21, [&](int) {
     device->ClearCalls();
     empty->Render();
   });

@@ -49,8 +49,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kViewSectors = 18;
 constexpr int kViewTiles = 15;
 constexpr int kViewSide = kViewSectors * kViewTiles;
-constexpr UINT kWidth = 1024;
-constexpr UINT kHeight = 768;
+constexpr UINT kFrameWidth = 1024;
+constexpr UINT kFrameHeight = 768;
 
 double ViewCpuMicros(clockid_t clock) {
   timespec t{};
@@ -88,7 +88,7 @@ ViewFrameTimes ViewFrameMedians(int rounds, F&& f) {
 // The camera high above the middle of the map, looking down on all of it.
 void LookAtWholeMap(IScene* scene) {
   ICamera* camera = scene->GetCamera();
-  camera->SetViewport(D3DVIEWPORT9{0, 0, kWidth, kHeight, 100.0f, 200000.0f});
+  camera->SetViewport(D3DVIEWPORT9{0, 0, kFrameWidth, kFrameHeight, 100.0f, 200000.0f});
   camera->SetFreeLook(true);
   camera->SetEyeAndDirection(D3DXVECTOR3(kViewSide * 50.0f, 60000.0f, kViewSide * 50.0f - 1.0f),
                              D3DXVECTOR3(0, -1, 0.0001f));
@@ -187,7 +187,7 @@ int main() {
   // ---- The recording device: CPU time of the update and the render walk.
   {
     r9::NullDevice* device = nullptr;
-    if (r9::CreateNullDevice(kWidth, kHeight, &device) != S_OK) return 1;
+    if (r9::CreateNullDevice(kFrameWidth, kFrameHeight, &device) != S_OK) return 1;
     // The resource manager comes up with the first scene.
     IScene* empty = CreateScene(device);
     registerGfx();
@@ -226,7 +226,7 @@ int main() {
   // ---- llvmpipe at 1024 × 768: the frame drawn and read back.
   setenv("LP_NUM_THREADS", "8", 0);
   IDirect3DDevice9* gl = nullptr;
-  if (FAILED(r9::CreateHeadlessDevice(kWidth, kHeight, &gl))) {
+  if (FAILED(r9::CreateHeadlessDevice(kFrameWidth, kFrameHeight, &gl))) {
     std::printf("  llvmpipe: no EGL surfaceless device, skipped\n");
     return 0;
   }

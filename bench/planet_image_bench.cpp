@@ -24,13 +24,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRounds = 21;
+constexpr int kImageRounds = 21;
 constexpr int kWidth = 256;
 constexpr int kHeight = 128;
 
 double Median(const std::function<void()>& step) {
   std::vector<double> times;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < kImageRounds; ++round) {
     const auto t0 = Clock::now();
     step();
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
@@ -87,10 +87,11 @@ int main() {
         plain[static_cast<size_t>(y) * kWidth + x] = 0xFF000000u | static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b);
       }
   });
-  std::printf("planet image %dx%d from %ld tiles: %.2f ms; plain ramp loop over the same pixels: %.3f ms; "
-              "ratio %.1fx (median of %d)\n",
-              kWidth, kHeight, static_cast<long>(size.rows * size.columns), tiles, ramp,
-              ramp > 0.0 ? tiles / ramp : 0.0, kRounds);
+  std::printf(
+      "planet image %dx%d from %ld tiles: %.2f ms; plain ramp loop over the same pixels: %.3f ms; "
+      "ratio %.1fx (median of %d)\n",
+      kWidth, kHeight, static_cast<long>(size.rows * size.columns), tiles, ramp,
+      ramp > 0.0 ? tiles / ramp : 0.0, kImageRounds);
   ReleaseTerrainEdgeMasks();
   surface->Release();
   device->Release();

@@ -24,7 +24,7 @@ double ElapsedMillis(Clock::time_point a, Clock::time_point b) {
 
 // Every tile's distance to the nearest source of each slot within 100
 // columns and rows, asking every source for every tile.
-std::vector<std::vector<float>> BruteForce(const CZOCMap& zoc, LONG cols, LONG rows) {
+std::vector<std::vector<float>> BruteForcePlanes(const CZOCMap& zoc, LONG cols, LONG rows) {
   std::vector<std::vector<float>> planes(CRangeGrid::NUM_CHANNELS);
   for (LONG channel = 0; channel < CRangeGrid::NUM_CHANNELS; ++channel) {
     std::vector<float>& plane = planes[static_cast<size_t>(channel)];
@@ -72,7 +72,7 @@ int main() {
   }
   std::sort(ours.begin(), ours.end());
   const auto t0 = Clock::now();
-  const auto brute = BruteForce(zoc, cols, rows);
+  const auto brute = BruteForcePlanes(zoc, cols, rows);
   const double bruteMillis = ElapsedMillis(t0, Clock::now());
 
   LONG differing = 0;

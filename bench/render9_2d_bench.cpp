@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "best_of_runs.h"
+#include "device_quads.h"
 #include "render9/d3dx9.h"
 #include "render9/gl_device.h"
 #include "render9/null_device.h"
@@ -23,36 +24,28 @@ namespace {
 
 using qvbench::BestMs;
 
-struct Vertex2D {
-  float x, y, z, rhw;
-  D3DCOLOR colour;
-  float u, v;
-};
-constexpr DWORD kFvf2D = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+using qvbench::Finish;
+using qvbench::kTexturedFvf;
+using qvbench::TexturedVertex;
 
-void Print(const char* what, double measured, double reference, const char* referenceName) {
+void PrintAgainst(const char* what, double measured, double reference, const char* referenceName) {
   std::printf("%-44s %9.3f ms  %-22s %9.3f ms   ratio %.2f\n", what, measured, referenceName, reference,
               reference > 0 ? measured / reference : 0.0);
-}
-
-void Finish(IDirect3DDevice9* device) {
-  std::vector<DWORD> pixels;
-  r9::test::ReadBackBuffer(device, &pixels, nullptr, nullptr);
 }
 
 // Quads of `texture` at the places the sprite would put them, straight to
 // the device: what a caller without sprites would issue.
 void DirectQuads(IDirect3DDevice9* device, IDirect3DTexture9* texture, int count, float size) {
-  device->SetFVF(kFvf2D);
+  device->SetFVF(kTexturedFvf);
   device->SetTexture(0, texture);
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   for (int i = 0; i < count; ++i) {
     const float x = static_cast<float>((i * 37) % 1000) - 0.5f, y = static_cast<float>((i * 53) % 740) - 0.5f;
-    const Vertex2D quad[4] = {{x, y, 0, 1, 0xFFFFFFFFu, 0, 0},
-                              {x + size, y, 0, 1, 0xFFFFFFFFu, 1, 0},
-                              {x, y + size, 0, 1, 0xFFFFFFFFu, 0, 1},
-                              {x + size, y + size, 0, 1, 0xFFFFFFFFu, 1, 1}};
-    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex2D));
+    const TexturedVertex quad[4] = {{x, y, 0, 1, 0xFFFFFFFFu, 0, 0},
+                                    {x + size, y, 0, 1, 0xFFFFFFFFu, 1, 0},
+                                    {x, y + size, 0, 1, 0xFFFFFFFFu, 0, 1},
+                                    {x + size, y + size, 0, 1, 0xFFFFFFFFu, 1, 1}};
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TexturedVertex));
   }
   device->SetTexture(0, nullptr);
 }
@@ -66,7 +59,7 @@ void SpriteQuads(ID3DXSprite* sprite, IDirect3DTexture9* texture, int count) {
   sprite->End();
 }
 
-void Measure(const char* name, IDirect3DDevice9* device, bool gl) {
+void MeasureDrawing(const char* name, IDirect3DDevice9* device, bool gl) {
   const int runs = gl ? 5 : 20;
   IDirect3DTexture9* texture = nullptr;
   device->CreateTexture(16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr);
@@ -82,8 +75,8 @@ void Measure(const char* name, IDirect3DDevice9* device, bool gl) {
     });
   };
   std::string label = std::string("sprites 2,000 draws, ") + name;
-  Print(label.c_str(), frame([&] { SpriteQuads(sprite, texture, 2000); }),
-        frame([&] { DirectQuads(device, texture, 2000, 16); }), "direct quads");
+  PrintAgainst(label.c_str(), frame([&] { SpriteQuads(sprite, texture, 2000); }),
+               frame([&] { DirectQuads(device, texture, 2000, 16); }), "direct quads");
 
   // 500 rows of 20 characters: one sprite for the frame.
   ID3DXFont* font = nullptr;
@@ -102,8 +95,8 @@ void Measure(const char* name, IDirect3DDevice9* device, bool gl) {
     });
     // The same number of glyph quads (about 18 inked glyphs a row), direct.
     label = std::string("text 500 rows x 20 chars, ") + name;
-    Print(label.c_str(), text, frame([&] { DirectQuads(device, texture, 500 * 18, 8); }),
-          "direct glyph quads");
+    PrintAgainst(label.c_str(), text, frame([&] { DirectQuads(device, texture, 500 * 18, 8); }),
+                 "direct glyph quads");
     font->Release();
   }
 
@@ -111,7 +104,7 @@ void Measure(const char* name, IDirect3DDevice9* device, bool gl) {
   D3DXCreateLine(device, &line);
   line->SetWidth(2.0f);
   std::vector<D3DXVECTOR2> points;
-  std::vector<Vertex2D> list;
+  std::vector<TexturedVertex> list;
   for (int i = 0; i <= 1000; ++i)
     points.emplace_back(static_cast<float>(i % 1000), static_cast<float>((i * 7) % 700));
   for (int i = 0; i < 1000; ++i) {
@@ -119,11 +112,11 @@ void Measure(const char* name, IDirect3DDevice9* device, bool gl) {
     list.push_back({points[i + 1].x, points[i + 1].y, 0, 1, 0xFFFFFFFFu, 0, 0});
   }
   label = std::string("lines 1,000 segments width 2, ") + name;
-  Print(label.c_str(), frame([&] { line->Draw(points.data(), 1001, 0xFFFFFFFFu); }), frame([&] {
-          device->SetFVF(kFvf2D);
-          device->DrawPrimitiveUP(D3DPT_LINELIST, 1000, list.data(), sizeof(Vertex2D));
-        }),
-        "one line list");
+  PrintAgainst(label.c_str(), frame([&] { line->Draw(points.data(), 1001, 0xFFFFFFFFu); }), frame([&] {
+                 device->SetFVF(kTexturedFvf);
+                 device->DrawPrimitiveUP(D3DPT_LINELIST, 1000, list.data(), sizeof(TexturedVertex));
+               }),
+               "one line list");
   line->Release();
   sprite->Release();
   texture->Release();
@@ -141,7 +134,7 @@ int main() {
 
   r9::NullDevice* null = nullptr;
   r9::CreateNullDevice(1024, 768, &null);
-  Measure("NullDevice", null, false);
+  MeasureDrawing("NullDevice", null, false);
   null->Release();
 
   IDirect3DDevice9* gl = nullptr;
@@ -149,13 +142,13 @@ int main() {
     std::printf("no GL device: the llvmpipe figures are skipped\n");
     return 0;
   }
-  Measure("llvmpipe", gl, true);
+  MeasureDrawing("llvmpipe", gl, true);
   // Present: the back buffer into the front-buffer image, against the read
   // of the same pixels alone.
   gl->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF336699u, 1.0f, 0);
   const double present = BestMs(20, [&] { gl->Present(nullptr, nullptr, nullptr, nullptr); });
   const double read = BestMs(20, [&] { Finish(gl); });
-  Print("present with read-back 1024 x 768, llvmpipe", present, read, "glReadPixels alone");
+  PrintAgainst("present with read-back 1024 x 768, llvmpipe", present, read, "glReadPixels alone");
   gl->Release();
   return 0;
 }

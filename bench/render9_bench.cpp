@@ -9,6 +9,8 @@
 //             a 512 x 512 PNG loaded into a texture against stb's decode
 //   budget    the NullDevice's CPU time for 2,000 quads beside the window
 //             system's 2 ms frame
+#include <stb_image.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,31 +18,25 @@
 #include <functional>
 #include <vector>
 
-#include <stb_image.h>
-
+#include "best_of_runs.h"
+#include "device_quads.h"
 #include "render9/d3dx9.h"
 #include "render9/gl_device.h"
 #include "render9/image_codec.h"
 #include "render9/null_device.h"
 #include "render9/test_hooks.h"
-
-#include "best_of_runs.h"
-
 #include "platform/safeguards.h"
 
 namespace {
 
 using qvbench::BestMs;
 
-struct TexturedVertex {
-  float x, y, z, rhw;
-  D3DCOLOR colour;
-  float u, v;
-};
-constexpr DWORD kFvf2D = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+using qvbench::Finish;
+using qvbench::kTexturedFvf;
+using qvbench::TexturedVertex;
 
 void Quads(IDirect3DDevice9* device, int count, bool stateChangeBetween) {
-  device->SetFVF(kFvf2D);
+  device->SetFVF(kTexturedFvf);
   device->BeginScene();
   for (int i = 0; i < count; ++i) {
     const float x = static_cast<float>((i * 37) % 1000), y = static_cast<float>((i * 53) % 740);
@@ -54,13 +50,8 @@ void Quads(IDirect3DDevice9* device, int count, bool stateChangeBetween) {
   device->EndScene();
 }
 
-void Finish(IDirect3DDevice9* device) {
-  // A read-back waits for the drawing, so the time is the GPU's too.
-  std::vector<DWORD> pixels;
-  r9::test::ReadBackBuffer(device, &pixels, nullptr, nullptr);
-}
-
-void Print(const char* what, double measured, const char* unit, double reference, const char* referenceName) {
+void PrintWithUnit(const char* what, double measured, const char* unit, double reference,
+                   const char* referenceName) {
   std::printf("%-46s %10.3f %-6s %-24s %10.3f   ratio %.2f\n", what, measured, unit, referenceName, reference,
               reference > 0 ? measured / reference : 0.0);
 }
@@ -85,10 +76,10 @@ int main() {
   };
   const double nullMerged = BestMs(10, [&] { nullQuads(10000, true); });
   const double nullPlain = BestMs(10, [&] { nullQuads(10000, false); });
-  Print("NullDevice, us per quad, merging on", nullMerged * 1000 / 10000, "us", nullPlain * 1000 / 10000,
-        "merging off (us)");
+  PrintWithUnit("NullDevice, us per quad, merging on", nullMerged * 1000 / 10000, "us",
+                nullPlain * 1000 / 10000, "merging off (us)");
   const double budget = BestMs(20, [&] { nullQuads(2000, true); });
-  Print("NullDevice, 2,000 quads", budget, "ms", 2.0, "frame budget (ms)");
+  PrintWithUnit("NullDevice, 2,000 quads", budget, "ms", 2.0, "frame budget (ms)");
   null->Release();
 
   IDirect3DDevice9* gl = nullptr;
@@ -104,13 +95,14 @@ int main() {
   };
   const double merged = BestMs(5, [&] { glQuads(true, false); });
   const double unmerged = BestMs(3, [&] { glQuads(false, false); });
-  Print("GL 1024x768, 10,000 quads, merged", merged, "ms", unmerged, "unmerged (ms)");
+  PrintWithUnit("GL 1024x768, 10,000 quads, merged", merged, "ms", unmerged, "unmerged (ms)");
 
   const double ring = BestMs(3, [&] { glQuads(true, true); });
   r9::test::SetRingStreaming(gl, false);
   const double perCall = BestMs(3, [&] { glQuads(true, true); });
   r9::test::SetRingStreaming(gl, true);
-  Print("GL, 10,000 draws with a state change each, ring", ring, "ms", perCall, "buffer per draw (ms)");
+  PrintWithUnit("GL, 10,000 draws with a state change each, ring", ring, "ms", perCall,
+                "buffer per draw (ms)");
 
   // Texture upload: a texture locked, written and drawn once, in MB/s.
   for (UINT side : {256u, 1024u}) {
@@ -119,7 +111,7 @@ int main() {
     const double mb = static_cast<double>(side) * side * 4 / (1024.0 * 1024.0);
     std::vector<BYTE> source(static_cast<std::size_t>(side) * side * 4, 0x5A), target(source.size());
     gl->SetTexture(0, texture);
-    gl->SetFVF(kFvf2D);
+    gl->SetFVF(kTexturedFvf);
     const TexturedVertex quad[4] = {
         {0, 8, 0, 1, ~0u, 0, 1}, {0, 0, 0, 1, ~0u, 0, 0}, {8, 8, 0, 1, ~0u, 1, 1}, {8, 0, 0, 1, ~0u, 1, 0}};
     const double upload = BestMs(10, [&] {
@@ -133,7 +125,7 @@ int main() {
     const double copy = BestMs(10, [&] { std::memcpy(target.data(), source.data(), source.size()); });
     char label[64];
     std::snprintf(label, sizeof label, "texture upload %ux%u (MB/s)", side, side);
-    Print(label, mb / (upload / 1000), "MB/s", mb / (copy / 1000), "memcpy (MB/s)");
+    PrintWithUnit(label, mb / (upload / 1000), "MB/s", mb / (copy / 1000), "memcpy (MB/s)");
     gl->SetTexture(0, nullptr);
     texture->Release();
   }
@@ -153,7 +145,7 @@ int main() {
       int w, h, c;
       stbi_image_free(stbi_load_from_memory(png.data(), static_cast<int>(png.size()), &w, &h, &c, 4));
     });
-    Print("512x512 PNG into a texture", load, "ms", decode, "stb decode alone (ms)");
+    PrintWithUnit("512x512 PNG into a texture", load, "ms", decode, "stb decode alone (ms)");
   }
   gl->Release();
   return 0;

@@ -38,8 +38,8 @@
 
 namespace {
 
-constexpr LONG kSectors = MAX_SECTORS_ACROSS;
-constexpr LONG kSaveTiles = kSectors * TILES_PER_SECTOR;
+constexpr LONG kSaveSectors = MAX_SECTORS_ACROSS;
+constexpr LONG kSaveTiles = kSaveSectors * TILES_PER_SECTOR;
 constexpr LONG kSaveEmpires = 13;
 
 struct Shape {
@@ -193,7 +193,8 @@ std::string RunnerSavePath(LONG turn) {
 
 qvbench::AiBenchGame& SavedRunnerGame() {
   static auto* game = [] {
-    auto* made = new qvbench::AiBenchGame(kSectors, AIWorkerMode::Synchronous, qvbench::AiBenchMap::Runner);
+    auto* made =
+        new qvbench::AiBenchGame(kSaveSectors, AIWorkerMode::Synchronous, qvbench::AiBenchMap::Runner);
     for (LONG turn : kRunnerTurns) {
       made->PlayTo(turn);
       made->scope.Galaxy().SaveGame(RunnerSavePath(turn).c_str());

@@ -22,7 +22,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kShips = 500;
+constexpr int kCreatedShips = 500;
 constexpr int kConfigs = 20;
 constexpr int kCreationRounds = 5;
 
@@ -35,7 +35,7 @@ double MedianRoundMs(IScene* scene, const std::string& folder, const std::vector
     ClearHardpointPrefsCache();
     std::vector<CShipGraphic*> ships;
     const auto t0 = Clock::now();
-    for (int i = 0; i < kShips; ++i) {
+    for (int i = 0; i < kCreatedShips; ++i) {
       const std::string& model = models[static_cast<size_t>(i) % models.size()];
       ships.push_back(CreateShipGraphicFromConfig(scene, 0, 0, i % 15, i / 15 % 15, model.c_str(), "MES",
                                                   folder.c_str(), false, caches));
@@ -78,12 +78,12 @@ int main() {
   int madeCached = 0, madePlain = 0;
   const double cached = MedianRoundMs(scene, folder, models, true, &madeCached);
   const double plain = MedianRoundMs(scene, folder, models, false, &madePlain);
-  std::printf("ship creation: %d ships of %zu configurations, median of %d rounds\n", kShips, models.size(),
-              kCreationRounds);
-  std::printf("  through the caches: %.1f ms (%.1f us a ship, %d made)\n", cached, cached * 1000.0 / kShips,
-              madeCached);
-  std::printf("  without caches:     %.1f ms (%.1f us a ship, %d made)\n", plain, plain * 1000.0 / kShips,
-              madePlain);
+  std::printf("ship creation: %d ships of %zu configurations, median of %d rounds\n", kCreatedShips,
+              models.size(), kCreationRounds);
+  std::printf("  through the caches: %.1f ms (%.1f us a ship, %d made)\n", cached,
+              cached * 1000.0 / kCreatedShips, madeCached);
+  std::printf("  without caches:     %.1f ms (%.1f us a ship, %d made)\n", plain,
+              plain * 1000.0 / kCreatedShips, madePlain);
   std::printf("  ratio: the caches make ships %.1fx as fast\n", cached > 0.0 ? plain / cached : 0.0);
 
   ClearShipModelCaches();

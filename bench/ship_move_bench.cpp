@@ -18,7 +18,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kMovingShips = 2000;
-constexpr LONG kMoves = 10;
+constexpr LONG kShipMoves = 10;
 
 struct Result {
   double millis = 0.0;
@@ -35,8 +35,8 @@ std::vector<classStarShip*> Fleet(qvbench::BenchMap& map) {
     const LONG row = from.second + (crt_rand() % 2 ? 1 : -1) * (8 + crt_rand() % 8);
     if (!map.Mapper().IsValidTile(col, row) || map.IsTaken(col, row)) continue;
     classStarShip* ship = map.AddShip(from.first, from.second, 1 + static_cast<LONG>(ships.size()) % 13);
-    ship->m_lMovesPerTurn = kMoves;
-    ship->m_lMovesLeft = kMoves;
+    ship->m_lMovesPerTurn = kShipMoves;
+    ship->m_lMovesLeft = kShipMoves;
     ship->GoToTile(col, row);
     if (ship->MoveToDestination(false) != 0) continue;
     ships.push_back(ship);
@@ -54,11 +54,11 @@ Result Walk(bool seenEverywhere) {
   const auto t0 = Clock::now();
   for (classStarShip* ship : ships) ship->MoveShipThisTurn();
   result.millis = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-  for (classStarShip* ship : ships) result.steps += kMoves - ship->m_lMovesLeft;
+  for (classStarShip* ship : ships) result.steps += kShipMoves - ship->m_lMovesLeft;
   return result;
 }
 
-void Print(const char* what, const Result& r) {
+void PrintMoves(const char* what, const Result& r) {
   std::printf("  %-34s %8.2f ms: %6.2f us per ship, %6.3f us per step (%ld steps)\n", what, r.millis,
               1000.0 * r.millis / r.ships,
               r.steps > 0 ? 1000.0 * r.millis / static_cast<double>(r.steps) : 0.0, r.steps);
@@ -69,8 +69,8 @@ void Print(const char* what, const Result& r) {
 int main() {
   SetDebugFile("/dev/null");
   std::printf("one turn of %d ships, %ld moves each, 270 x 270 tiles:\n", kMovingShips,
-              static_cast<long>(kMoves));
-  Print("MoveShipThisTurn, instant steps", Walk(true));
-  Print("MoveShipThisTurn, hidden walk", Walk(false));
+              static_cast<long>(kShipMoves));
+  PrintMoves("MoveShipThisTurn, instant steps", Walk(true));
+  PrintMoves("MoveShipThisTurn, hidden walk", Walk(false));
   return 0;
 }

@@ -40,7 +40,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kFrameSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int kRows = 500;
 constexpr int kFrames = 300;
 
@@ -157,7 +157,7 @@ int main() {
   hooks.SetResourcePacks(packs);
   FontManager fonts;
   std::string family;
-  fonts.AddPrivateFont(kSans, family);
+  fonts.AddPrivateFont(kFrameSans, family);
   hooks.SetFontManager(&fonts);
   auto* root = new MWin(nullptr);
   root->SetSize(1024, 768);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_map.h"
+#include "bench/best_of_runs.h"
 #include "core/debug_log.h"
 #include "core/polyline.h"
 #include "data/game_types.h"
@@ -25,14 +26,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using qvbench::Millis;
 
 constexpr LONG kOwnedPlanets = 1100;
-constexpr LONG kStarbases = 200;
+constexpr LONG kZocStarbases = 200;
 constexpr int kZocRounds = 15;
-
-double Millis(Clock::time_point a, Clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
 
 // The median time of a step, run kZocRounds times.
 double MedianOfRounds(const std::function<void()>& step) {
@@ -201,7 +199,7 @@ int main() {
     owned[i]->QVObject::SetOwner(slot);
     owned[i]->SetBaseInfluence(1 + crt_rand() % 20);
   }
-  for (LONG i = 0; i < kStarbases; ++i) {
+  for (LONG i = 0; i < kZocStarbases; ++i) {
     const auto tile = map.RandomFreeTile();
     classStarShip* base = map.AddShip(tile.first, tile.second, crt_rand() % 14);
     base->m_pStarbase = std::make_unique<classStarbase>(0);
@@ -218,7 +216,7 @@ int main() {
   const double bruteMillis = Millis(t0, Clock::now());
   std::printf("zones of control, %ld x %ld tiles, %zu sources (%ld planets, %ld starbases):\n",
               static_cast<long>(mapper.GetColumns()), static_cast<long>(mapper.GetRows()), sources.size(),
-              static_cast<long>(owned.size()), static_cast<long>(kStarbases));
+              static_cast<long>(owned.size()), static_cast<long>(kZocStarbases));
   const LONG differing = Mismatches(zoc, brute);
   if (differing != 0) {
     std::printf("  MISMATCH: %ld tiles differ from the brute-force map; no figures\n",

@@ -36,11 +36,16 @@
 # heavy headers once (qv_graphics 51.9 s of CPU in 4 batches, 37.3 s in 1;
 # qv_ui_framework 42.3 s against 31.1 s). The screens' targets, which most
 # changes touch and which gain files with most changes, keep 4: each new file
-# would meet every other file's names.
+# would meet every other file's names; but the planet and diplomacy screens,
+# finished and seldom changed now, make one batch each with their test
+# programs. The benchmark program's files
+# (bench/, which a plain build compiles and no test runs) make one batch:
+# they share the game model's headers and little else.
 set(QV_UNITY_BATCH_COUNT 4)
 set(QV_UNITY_BATCH_COUNTS
   "qv_game     8"
   "game_tests  8"
+  "qv_bench  1"
   "qv_bench_scene  1"
   "qv_platform  1"
   "qv_core  1"
@@ -72,6 +77,12 @@ set(QV_UNITY_BATCH_COUNTS
   "qv_shell_program  1"
   "shell_tests  1"
   "shell_program_tests  1"
+  "qv_ui_screens_planet  1"
+  "ui_screens_planet_tests  1"
+  "ui_screens_planet_gl_tests  1"
+  "qv_ui_screens_diplomacy  1"
+  "ui_screens_diplomacy_tests  1"
+  "ui_screens_diplomacy_gl_tests  1"
 )
 
 # Files compiled on their own in the batched builds, relative to the

@@ -9,17 +9,13 @@
 #include "objects/starship.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/game/test_ships.h"
+#include "tests/support/local_player_scope.h"
 
 namespace {
 
 using qvtest::ShipWorld;
 
-// Restores the local player's slot when a test set it.
-struct LocalPlayerScope {
-  explicit LocalPlayerScope(ULONG slot) : m_before(g_ulLocalPlayerID) { g_ulLocalPlayerID = slot; }
-  ~LocalPlayerScope() { g_ulLocalPlayerID = m_before; }
-  ULONG m_before;
-};
+using qvtest::LocalPlayerScope;
 
 struct AttitudeWorld {
   AttitudeWorld() { ships.Galaxy().m_lYear = 2226; }

@@ -21,6 +21,7 @@
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
+#include "tests/support/local_player_scope.h"
 
 namespace {
 
@@ -47,15 +48,7 @@ std::ostream& operator<<(std::ostream& out, const NewsUi::News& n) {
   return out << n.key << "(" << n.first << "," << n.second << ")";
 }
 
-// The local player's slot for a scope.
-class LocalPlayerScope {
- public:
-  explicit LocalPlayerScope(ULONG slot) : m_previous(g_ulLocalPlayerID) { g_ulLocalPlayerID = slot; }
-  ~LocalPlayerScope() { g_ulLocalPlayerID = m_previous; }
-
- private:
-  ULONG m_previous;
-};
+using qvtest::LocalPlayerScope;
 
 void Meet(classCivilization* a, classCivilization* b, DWORD level) {
   a->m_Relation[b->m_PlayerID] = level;

@@ -26,6 +26,7 @@
 #include "platform/format.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/game/test_ships.h"
+#include "tests/support/local_player_scope.h"
 
 namespace {
 
@@ -51,14 +52,7 @@ int LoadBody(classCivilization& civ, const SavedBytes& body, DWORD version = SAV
   return civ.LoadCivRecord(body.data(), static_cast<DWORD>(body.size()), used, version);
 }
 
-class LocalPlayerScope {
- public:
-  explicit LocalPlayerScope(ULONG slot) : m_previous(g_ulLocalPlayerID) { g_ulLocalPlayerID = slot; }
-  ~LocalPlayerScope() { g_ulLocalPlayerID = m_previous; }
-
- private:
-  ULONG m_previous;
-};
+using qvtest::LocalPlayerScope;
 
 size_t Find(const SavedBytes& bytes, const std::string& text) {
   for (size_t i = 0; i + text.size() <= bytes.size(); ++i)

@@ -12,6 +12,7 @@
 #include "empire/trade_deal.h"
 #include "galaxy/galaxy.h"
 #include "tests/game/test_ships.h"
+#include "tests/support/local_player_scope.h"
 
 namespace tradedealtest {
 
@@ -19,14 +20,7 @@ constexpr LONG kLocal = 0;
 constexpr LONG kPartner = 1;
 constexpr LONG kThird = 2;
 
-class LocalPlayerScope {
- public:
-  explicit LocalPlayerScope(ULONG slot) : m_previous(g_ulLocalPlayerID) { g_ulLocalPlayerID = slot; }
-  ~LocalPlayerScope() { g_ulLocalPlayerID = m_previous; }
-
- private:
-  ULONG m_previous;
-};
+using qvtest::LocalPlayerScope;
 
 // Three major empires at peace (level 5) with equal might, a technology
 // table, and a deal between the first two in ordinary negotiation.

@@ -52,6 +52,14 @@ inline const char* AbilityUnit(LONG ability) {
   return kPercentUnit;
 }
 
+// An integer property of an improvement definition; 0 when the definition
+// or the property is missing.
+inline LONG ImprovementRecordInt(IPlanetImpDBRecord* record, const char* name) {
+  DWORD value = 0;
+  if (record != nullptr) record->FindInt(name, value);
+  return static_cast<LONG>(value);
+}
+
 // The improvement kinds that carry a badge: its label and picture.
 struct ImprovementKindBadge {
   LONG kind;

@@ -33,18 +33,11 @@ namespace {
 constexpr const char* kSummaryTable = "ImprovementSummaryWnd";
 constexpr const char* kPlanetTable = "PlanetWnd";
 constexpr const char* kDoneButton = "Improvments_Done_Button";
-constexpr int kAbilityCount = 36;
 
 std::string PlanetText(const char* entry) { return PlanetTableText(kPlanetTable, entry); }
 
 std::string Icon(const char* file) {
   return file != nullptr && *file != '\0' ? kImprovementStatFolder + std::string(file) : std::string();
-}
-
-LONG RecordInt(IPlanetImpDBRecord* record, const char* name) {
-  DWORD value = 0;
-  record->FindInt(name, value);
-  return static_cast<LONG>(value);
 }
 
 // A figure and its unit: a percent sign follows the number, a word comes
@@ -90,9 +83,9 @@ constexpr TileBonusLook kApprovalTile = {"BonusApproval", "MoraleBonus", nullptr
                                          CImprovementSummaryWnd::kMoraleBonus, kPercentUnit};
 constexpr TileBonusLook kInfluenceTile = {"BonusInfluence", "PrestigeBonus", nullptr,
                                           CImprovementSummaryWnd::kPrestigeBonus, kPercentUnit};
-const TileBonusLook* const kTileBonuses[] = {&kResearchTile, &kFoodTile,      &kIndustryTile, &kApprovalTile,
-                                             &kInfluenceTile, &kResearchTile, &kFoodTile,     &kIndustryTile,
-                                             &kResearchTile,  &kIndustryTile};
+const TileBonusLook* const kTileBonusLooks[] = {
+    &kResearchTile, &kFoodTile, &kIndustryTile, &kApprovalTile, &kInfluenceTile,
+    &kResearchTile, &kFoodTile, &kIndustryTile, &kResearchTile, &kIndustryTile};
 
 // A mining base's figure by base type 1 to 4: icon, unit (table, entry),
 // tooltip entry in "MiningBaseContextWnd", and the total it raises (-1:
@@ -231,7 +224,7 @@ void CImprovementSummaryWnd::BuildImprovementRow(CSummaryEntryWnd* row, IPlanetS
     row->SetIcon6(Icon(badge->picture), PlanetText(badge->title));
 
   // Upkeep is paid whoever spies on the tile.
-  const LONG maintenance = RecordInt(record, "Maintenance");
+  const LONG maintenance = ImprovementRecordInt(record, "Maintenance");
   if (maintenance > 0 && !IsUpkeepWaived(improvement)) {
     row->SetSlot(index++, Icon("ImpStat_Maintenance.png"),
                  FormatSummaryValue(maintenance, PlanetTableText("Common", "bc")), PlanetText("BuildMenuMaintLabel"),
@@ -239,10 +232,10 @@ void CImprovementSummaryWnd::BuildImprovementRow(CSummaryEntryWnd* row, IPlanetS
     m_totals[kMaintenance] += maintenance;
   }
 
-  const LONG amount = RecordInt(record, "AbilityAmount");
+  const LONG amount = ImprovementRecordInt(record, "AbilityAmount");
   if (amount > 0) {
-    const LONG ability = RecordInt(record, "AbilityType");
-    const bool known = ability >= 0 && ability < kAbilityCount;
+    const LONG ability = ImprovementRecordInt(record, "AbilityType");
+    const bool known = ability >= 0 && ability < NUM_ABILITIES;
     const char* unit = AbilityUnit(ability);
     row->SetSlot(index++, known ? Icon(g_ImpStatIcons[ability]) : std::string(),
                  FormatSummaryValue(amount, unit != nullptr ? PlanetText(unit) : std::string()),
@@ -252,7 +245,7 @@ void CImprovementSummaryWnd::BuildImprovementRow(CSummaryEntryWnd* row, IPlanetS
 
   for (int i = 0; i < kImprovementFigureCount; ++i) {
     const ImprovementFigure& figure = kImprovementFigures[i];
-    const LONG value = RecordInt(record, figure.value);
+    const LONG value = ImprovementRecordInt(record, figure.value);
     if (value <= 0) continue;
     row->SetSlot(index++, Icon(figure.picture),
                  FormatSummaryValue(value, figure.unit != nullptr ? PlanetText(figure.unit) : std::string()),
@@ -266,9 +259,9 @@ void CImprovementSummaryWnd::BuildImprovementRow(CSummaryEntryWnd* row, IPlanetS
   const LONG kind = surface->GetBonusKind(tile.row, tile.column);
   const LONG multiplier = TruncToLong(surface->GetBonusStrength(tile.row, tile.column));
   if (kind < 1 || kind > 10 || multiplier <= 0) return;
-  const TileBonusLook& look = *kTileBonuses[kind - 1];
-  LONG base = RecordInt(record, look.property);
-  if (base == 0 && look.fallback != nullptr) base = RecordInt(record, look.fallback);
+  const TileBonusLook& look = *kTileBonusLooks[kind - 1];
+  LONG base = ImprovementRecordInt(record, look.property);
+  if (base == 0 && look.fallback != nullptr) base = ImprovementRecordInt(record, look.fallback);
   const LONG extra = multiplier - 1;
   const LONG gained = ClampToLong(static_cast<long long>(extra) * base);
   m_totals[look.total] += gained;
@@ -334,7 +327,7 @@ void CImprovementSummaryWnd::BuildTotals() {
   };
   if (m_totals[kMaintenance] > 0)
     line("BuildMenuMaintLabel", m_totals[kMaintenance], PlanetTableText("Common", "bc"), "ImpStat_Maintenance.png");
-  for (int ability = 0; ability < kAbilityCount; ++ability) {
+  for (int ability = 0; ability < NUM_ABILITIES; ++ability) {
     const LONG sum = m_totals[kAbility0 + ability];
     if (sum == 0) continue;
     const char* unit = AbilityUnit(ability);

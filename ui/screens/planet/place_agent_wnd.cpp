@@ -22,6 +22,7 @@
 #include "ui/framework/texture_painter.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/improvement_figures.h"
+#include "ui/screens/planet/planet_civs.h"
 #include "ui/screens/planet/planet_map.h"
 #include "ui/screens/planet/planet_texts.h"
 #include "platform/safeguards.h"
@@ -30,29 +31,18 @@ CPlaceAgentWnd* g_pPlaceAgentWnd = nullptr;
 
 namespace {
 
+using planetwnds::CivOfSlot;
+using planetwnds::LocalCiv;
+
 constexpr const char* kAgentTable = "PlaceAgentWnd";
-constexpr const char* kQueryFolder = ".\\gfx\\Improvements\\query\\";
 constexpr const char* kActionButton = "PlaceAgnet_Place_Button";
 constexpr const char* kDescription = "PlaceAgnet_Discription_List";
 constexpr const char* kOverlay = "PlaceAgnet_Context_Overlay";
 constexpr const char* kTileName = "PlaceAgnet_Context_Name_Title";
-constexpr int kAbilityCount = 36;
 // An improvement still being built shows its picture half seen.
 constexpr BYTE kUnfinishedAlpha = 127;
 
 std::string AgentText(const char* entry) { return PlanetTableText(kAgentTable, entry); }
-
-classCivilization* CivOfSlot(LONG slot) {
-  return g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-}
-
-classCivilization* LocalCiv() { return CivOfSlot(static_cast<LONG>(g_ulLocalPlayerID)); }
-
-LONG RecordInt(IPlanetImpDBRecord* record, const char* name) {
-  DWORD value = 0;
-  record->FindInt(name, value);
-  return static_cast<LONG>(value);
-}
 
 // The format entry of a figure with the unit entry the planet windows give
 // it; null: the bare number.
@@ -299,7 +289,8 @@ void CPlaceAgentWnd::ShowTileInfo() {
     if (IPlanetImpDBRecord* record = improvement->GetRecord()) {
       std::string query;
       if (record->FindString("S_QueryGraphicName", query) && !query.empty())
-        picture(kOverlay, kQueryFolder + query, improvement->IsCompleted() ? 255 : kUnfinishedAlpha);
+        picture(kOverlay, kImprovementQueryFolder + query,
+                improvement->IsCompleted() ? 255 : kUnfinishedAlpha);
       else
         picture(kOverlay, "", 255);
       ShowImprovementStats(record, agentHere);
@@ -353,10 +344,10 @@ void CPlaceAgentWnd::AddStatRow(const std::string& title, const std::string& val
 
 void CPlaceAgentWnd::ShowImprovementStats(IPlanetImpDBRecord* record, bool agentHere) {
   if (m_statList == nullptr || record == nullptr) return;
-  const LONG amount = RecordInt(record, "AbilityAmount");
+  const LONG amount = ImprovementRecordInt(record, "AbilityAmount");
   if (amount >= 1) {
-    const LONG ability = RecordInt(record, "AbilityType");
-    const bool known = ability >= 0 && ability < kAbilityCount;
+    const LONG ability = ImprovementRecordInt(record, "AbilityType");
+    const bool known = ability >= 0 && ability < NUM_ABILITIES;
     AddStatRow(AgentText(PlanetFormat("Ability%ld", static_cast<long>(ability)).c_str()),
                FormatFigure(FormatEntryOfAbility(ability), amount),
                known && *g_ImpStatIcons[ability] != '\0' ? kImprovementStatFolder + std::string(g_ImpStatIcons[ability])
@@ -364,7 +355,7 @@ void CPlaceAgentWnd::ShowImprovementStats(IPlanetImpDBRecord* record, bool agent
                agentHere);
   }
   for (const ImprovementFigure& figure : kImprovementFigures) {
-    const LONG value = RecordInt(record, figure.value);
+    const LONG value = ImprovementRecordInt(record, figure.value);
     if (value < 1) continue;
     AddStatRow(AgentText(figure.title), FormatFigure(FormatEntryOfUnit(figure.unit), value),
                kImprovementStatFolder + std::string(figure.picture), agentHere);

@@ -143,7 +143,6 @@ class CPlanetShipListWnd : public classEditFieldWin {
   int m_planetFilter = FILTER_ALL;
   int m_shipFilter = FILTER_ALL;
   LONG m_selectedPlanetIndex = -1;
-  LONG m_selectedShipId = -1;
   PlanetRowTemplate m_planetRowTemplate;
   // The sort keys' texts, read once.
   std::array<std::string, kPlanetSortKeys> m_planetLabels;

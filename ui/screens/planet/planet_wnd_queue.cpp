@@ -17,22 +17,20 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/screens/planet/planet_map.h"
 #include "ui/screens/planet/planet_rows.h"
+#include "ui/screens/planet/planet_texts.h"
 #include "ui/screens/planet/planet_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
 
-std::string Text(const char* entry) {
-  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString("PlanetWnd", entry, 1) : nullptr;
-  return text != nullptr ? text : entry;
-}
+std::string QueueText(const char* entry) { return PlanetTableText("PlanetWnd", entry); }
 
 // " (replaces <name>)": the "Upgrading" text with its NAME filled in.
 std::string UpgradingText(const std::string& standing) {
   CCoreTextExpander expander;
   expander.AddValue("NAME", standing);
   const DWORD context = expander.NewContext();
-  std::string text = Text("Upgrading");
+  std::string text = QueueText("Upgrading");
   expander.Expand(text, context);
   expander.ReleaseContext(context);
   return text;
@@ -83,12 +81,12 @@ void CPlanetWnd::RebuildQueueList(bool keepSelection) {
       const LONG turns = g_bAITestMode ? colony->PeekTurnsToBuildImprovement(project, project->GetProgress())
                                        : colony->CalcTurnsToBuildImprovement(project, project->GetProgress());
       if (turns == -1) {
-        weeks = Text("InfiniteBuildTime");
+        weeks = QueueText("InfiniteBuildTime");
       } else {
         total += turns;
         char line[128];
         std::snprintf(line, sizeof line, "%ld %s", static_cast<long>(total),
-                      Text(total <= 1 ? "WeekSingular" : "WeekPlural").c_str());
+                      QueueText(total <= 1 ? "WeekSingular" : "WeekPlural").c_str());
         weeks = line;
       }
       std::string name = project->GetNameText();
@@ -100,7 +98,7 @@ void CPlanetWnd::RebuildQueueList(bool keepSelection) {
         first->SetData(&m_detailedRowTemplate, project, name);
         first->SetWeeks(weeks);
         first->SetProgress(project->GetCost() - project->GetRemainingCost(), project->GetCost());
-        first->SetTitle(Text("PlanetSocialProjectLabel"));
+        first->SetTitle(QueueText("PlanetSocialProjectLabel"));
         row = first;
       } else {
         row = new CPlanetBuildQueueEntryWnd(m_queueList);

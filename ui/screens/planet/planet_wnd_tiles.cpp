@@ -36,6 +36,7 @@
 #include "ui/framework/texture_painter.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/improvement_figures.h"
+#include "ui/screens/planet/planet_civs.h"
 #include "ui/screens/planet/planet_map.h"
 #include "ui/screens/planet/planet_rows.h"
 #include "ui/screens/planet/planet_texts.h"
@@ -45,9 +46,11 @@
 
 namespace {
 
+using planetwnds::CivOfSlot;
+using planetwnds::LocalCiv;
+
 constexpr const char* kTilesTable = "PlanetWnd";
 constexpr const char* kBuiltSound = "QV2_SelListBok1";
-constexpr const char* kQueryFolder = ".\\gfx\\Improvements\\query\\";
 constexpr const char* kStatFolder = kImprovementStatFolder;
 constexpr const char* kIconFolder = ".\\gfx\\Improvements\\icons\\";
 
@@ -61,12 +64,6 @@ std::string TileText(const char* entry, const char* table = kTilesTable) {
   return PlanetTableText(table, entry);
 }
 
-classCivilization* CivOfSlot(LONG slot) {
-  return g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
-}
-
-classCivilization* LocalCiv() { return CivOfSlot(static_cast<LONG>(g_ulLocalPlayerID)); }
-
 // The improvement kind a definition names with the first letter of its
 // "S_Type".
 LONG KindOf(IPlanetImpDBRecord* record) { return record != nullptr ? record->GetType() : PLANETIMP_ORDINARY; }
@@ -75,12 +72,6 @@ std::string RecordString(IPlanetImpDBRecord* record, const char* name) {
   std::string value;
   if (record != nullptr) record->FindString(name, value);
   return value;
-}
-
-LONG RecordInt(IPlanetImpDBRecord* record, const char* name) {
-  DWORD value = 0;
-  if (record != nullptr) record->FindInt(name, value);
-  return static_cast<LONG>(value);
 }
 
 bool SameRecord(IPlanetImprovement* improvement, IPlanetImpDBRecord* record) {
@@ -263,7 +254,7 @@ void CPlanetWnd::SelectTile(bool followQueue) {
   const LONG lock = m_surface->GetTileLock(row, column);
   std::string district;
   if (standing != nullptr) {
-    SetPicture("Planet_List_Overlay_Picture", kQueryFolder + standing->GetQueryGraphicName(), 255);
+    SetPicture("Planet_List_Overlay_Picture", kImprovementQueryFolder + standing->GetQueryGraphicName(), 255);
     if (!standing->IsCompleted()) district = TileText("SectorQueryImprovementUnderConstruction");
     // A project queued over a standing improvement is its upgrade (a new
     // building is queued on its own tile too).
@@ -278,7 +269,7 @@ void CPlanetWnd::SelectTile(bool followQueue) {
       SetFieldText(Field("Planet_Select_Title"), "");
       SetFieldFormattedText(Field("Planet_Project_Ftext"), "");
     } else if (!query.empty()) {
-      SetPicture("Planet_List_Overlay_Picture", kQueryFolder + query, 255);
+      SetPicture("Planet_List_Overlay_Picture", kImprovementQueryFolder + query, 255);
     }
     district = TileText(UsabilityEntry(lock));
   }
@@ -399,7 +390,7 @@ void CPlanetWnd::RebuildProjectList(LONG civ) {
     // tile waits for that one first.
     const bool otherThanTiles = !SameRecord(standing, record) || !SameRecord(queued, record);
     if (record->CanBuild(m_planet, civ)) {
-      const LONG level = RecordInt(record, "EnhanceLevel");
+      const LONG level = ImprovementRecordInt(record, "EnhanceLevel");
       if (level >= 1 && level <= 3) m_enhancement[level - 1] = true;
       if (!valid) continue;
       bool mark = row == remembered;
@@ -562,7 +553,7 @@ void CPlanetWnd::ShowSelectedProject() {
   if (record != nullptr) {
     const std::string query = RecordString(record, "S_QueryGraphicName");
     if (pictureWanted && !query.empty())
-      SetPicture("Planet_List_Overlay_Picture", kQueryFolder + query, 127);
+      SetPicture("Planet_List_Overlay_Picture", kImprovementQueryFolder + query, 127);
     else if (pictureWanted)
       SetPicture("Planet_List_Overlay_Picture", "", 255);
     SetFieldText(Field("Planet_Select_Title"), m_selectedProject->GetTitle().c_str());
@@ -572,7 +563,7 @@ void CPlanetWnd::ShowSelectedProject() {
       const LONG rate = SocialProductionRate();
       std::string weeks = TileText("InfiniteBuildTime");
       if (rate != 0) {
-        const LONG cost = RecordInt(record, "Cost");
+        const LONG cost = ImprovementRecordInt(record, "Cost");
         LONG remaining = cost;
         if (existing != nullptr) {
           remaining = cost - existing->GetCost() + existing->GetRemainingCost();
@@ -582,7 +573,7 @@ void CPlanetWnd::ShowSelectedProject() {
       }
       AddStatRow(TileText("BuildMenuTimeLabel"), weeks, kStatFolder + std::string("ImpStat_Time.png"), false);
     }
-    if (const LONG maintenance = RecordInt(record, "Maintenance"); maintenance != 0)
+    if (const LONG maintenance = ImprovementRecordInt(record, "Maintenance"); maintenance != 0)
       AddStatRow(TileText("BuildMenuMaintLabel"),
                  PlanetFormat("%d %s", static_cast<int>(maintenance), TileText("bc", "GalaxySetup").c_str()),
                  kStatFolder + std::string("ImpStat_Maintenance.png"), false);
@@ -609,7 +600,7 @@ void CPlanetWnd::ShowTileImprovement() {
   IPlanetImpDBRecord* record = improvement->GetRecord();
   // 2.
   const std::string query = improvement->GetQueryGraphicName();
-  SetPicture("Planet_List_Overlay_Picture", query.empty() ? std::string() : kQueryFolder + query,
+  SetPicture("Planet_List_Overlay_Picture", query.empty() ? std::string() : kImprovementQueryFolder + query,
              completed ? 255 : 127);
   SetFieldText(Field("Planet_Select_Title"), improvement->GetNameText().c_str());
   // 3.
@@ -648,18 +639,19 @@ void CPlanetWnd::AddImprovementStatRows(IPlanetImpDBRecord* record) {
   if (record == nullptr) return;
   const bool parenthesised = m_agentOnTile != 0;
   // 1. The empire ability it grants.
-  const LONG ability = RecordInt(record, "AbilityType");
+  const LONG ability = ImprovementRecordInt(record, "AbilityType");
   const char* unit = AbilityUnit(ability);
   const char* picture =
       ability >= 0 && static_cast<size_t>(ability) < kImpStatIconCount ? g_ImpStatIcons[ability] : "";
   const std::string abilityTitle = TileText(PlanetFormat("Ability%lu", static_cast<unsigned long>(ability)).c_str());
-  AddValueRow(abilityTitle, RecordInt(record, "AbilityAmount"), unit != nullptr ? TileText(unit) : std::string(),
+  AddValueRow(abilityTitle, ImprovementRecordInt(record, "AbilityAmount"),
+              unit != nullptr ? TileText(unit) : std::string(),
               *picture != '\0' ? kStatFolder + std::string(picture) : std::string(), parenthesised);
   // 2. Its figures.
   for (const ImprovementFigure& stat : kImprovementFigures)
-    AddValueRow(TileText(stat.title), RecordInt(record, stat.value),
-                stat.unit != nullptr ? TileText(stat.unit) : std::string(), kStatFolder + std::string(stat.picture),
-                parenthesised);
+    AddValueRow(TileText(stat.title), ImprovementRecordInt(record, stat.value),
+                stat.unit != nullptr ? TileText(stat.unit) : std::string(),
+                kStatFolder + std::string(stat.picture), parenthesised);
 }
 
 void CPlanetWnd::AddValueRow(const std::string& title, LONG value, const std::string& unit,

@@ -17,10 +17,7 @@
 #include "empire/treaty.h"
 #include "galaxy/galaxy.h"
 #include "platform/crt_rand.h"
-#include "tests/game/colony_world.h"
-#include "tests/support/window_harness.h"
-#include "tests/ui/screens/game/in_game.h"
-#include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/diplomacy/trade_window_fixture.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/push_button.h"
@@ -28,10 +25,6 @@
 #include "ui/screens/game/headline_wnd.h"
 
 namespace tradedialoguetest {
-
-constexpr LONG kLocal = 0;
-constexpr LONG kPartner = 1;
-constexpr LONG kThird = 2;
 
 // The phrases of these tests: generic speakers, neutral morality.
 constexpr const char kTopics[] = R"(<Topics>
@@ -61,7 +54,7 @@ MWin* MakeStandInMovie(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*,
 
 std::string DiplomacyText(const char* entry) { return g_pStringTable->GetString("Diplomacy", entry); }
 
-class TradeDialogueTest : public ::testing::Test {
+class TradeDialogueTest : public qvtest::TradeWindowTest {
  protected:
   TradeDialogueTest() {
     g_opened.clear();
@@ -80,42 +73,22 @@ class TradeDialogueTest : public ::testing::Test {
     GetMovieControlType() = MovieControlType{};
   }
   void SetUp() override {
-    world.local->m_DisplayName = "Terran Union";
+    qvtest::TradeWindowTest::SetUp();
     world.local->m_RaceLeader = "Admiral Hale";
-    world.ai->m_DisplayName = "Quorl";
-    world.ai->m_RaceLeader = "Ambassador Vex";
     world.ai->m_UnfriendlyTradeMovie = "Movies\\Quorl_Angry.bik";
     world.ai->m_DefaultTradeMovie = "Quorl_Calm";
     world.ai->m_FriendlyTradeMovie = "Quorl_Glad";
     world.ai->m_DefaultTradePortrait = "Gfx\\Race\\QuorlTalk.png";
     world.ai->m_Portrait = "..\\..\\Quorl";
     world.ai->m_Logo = "Gfx\\Race\\QuorlLogo";
-    third = world.Empire(kThird);
-    third->m_DisplayName = "Drakh";
-    for (classCivilization* civ : {world.local, world.ai, third}) {
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->m_MilitaryMight = 100;
-      civ->m_IntelligenceRating = 50;
-      civ->m_Alignment = 50;
-    }
-    Meet(kLocal, kPartner, 5);
-    Meet(kLocal, kThird, 5);
-    Meet(kPartner, kThird, 5);
-    world.local->m_Treasury = 5000;
-    world.ai->m_Treasury = 3000;
-    world.Galaxy().SetTurnNumber(200);
+    for (classCivilization* civ : {world.local, world.ai, third}) civ->m_Alignment = 50;
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(kTopics));
     LoadTopics(StandardTopics(), doc);
-    window = CreateTradeWindow(harness.root());
     window->Create();
     window->SetState(TRADE_STATE_GREETING);
     window->Open(kPartner);
     ASSERT_FALSE(window->IsHidden());
-  }
-  void Meet(LONG a, LONG b, DWORD level) {
-    world.Galaxy().GetCivilization(static_cast<ULONG>(a))->SetRelation(static_cast<ULONG>(b), level);
-    world.Galaxy().GetCivilization(static_cast<ULONG>(b))->SetRelation(static_cast<ULONG>(a), level);
   }
   void SetDiplomacy(classCivilization* civ, LONG value) {
     civ->SetAbilityAdjustment(ABILITY_DIPLOMACY, value);
@@ -128,13 +101,6 @@ class TradeDialogueTest : public ::testing::Test {
     return window->FieldText("Trade_Video_FText");
   }
   bool Hidden(const char* objId) { return window->GetFieldWindow(window->Field(objId))->IsHidden(); }
-
-  qvtest::ScreensInstall install;
-  qvtest::ColonyWorld world;
-  qvtest::WindowHarness harness;  // after the world: the window goes first
-  qvtest::InGame game;
-  classCivilization* third = nullptr;
-  CTradeWnd* window = nullptr;
 };
 
 TEST_F(TradeDialogueTest, AKeyKeepsItsAlternativeUntilTheNextOpening) {

@@ -17,62 +17,14 @@
 #include "galaxy/galaxy.h"
 #include "objects/starship.h"
 #include "ports/ui_port.h"
-#include "tests/game/colony_world.h"
-#include "tests/support/window_harness.h"
-#include "tests/ui/screens/game/in_game.h"
-#include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/diplomacy/trade_window_fixture.h"
 #include "ui/framework/list_box.h"
 #include "ui/screens/game/popup_manager.h"
-#include "ui/screens/game/screens_display.h"
-#include "ui/screens/game/screens_ui_port.h"
-
-namespace qvtest {
-// Installs a popup queue as g_pPopupManager for a scope.
-class PopupManagerScope {
- public:
-  explicit PopupManagerScope(CPopupManager* manager) : m_previous(g_pPopupManager) {
-    g_pPopupManager = manager;
-  }
-  ~PopupManagerScope() { g_pPopupManager = m_previous; }
-  PopupManagerScope(const PopupManagerScope&) = delete;
-  PopupManagerScope& operator=(const PopupManagerScope&) = delete;
-
- private:
-  CPopupManager* m_previous;
-};
-}  // namespace qvtest
 
 namespace tradewndtest {
 
-constexpr LONG kLocal = 0;
-constexpr LONG kPartner = 1;
-constexpr LONG kThird = 2;
-
-class TradeWndTest : public ::testing::Test {
+class TradeWndTest : public qvtest::TradeWindowTest {
  protected:
-  void SetUp() override {
-    world.local->m_DisplayName = "Terran Union";
-    world.ai->m_DisplayName = "Quorl";
-    world.ai->m_RaceLeader = "Ambassador Vex";
-    third = world.Empire(kThird);
-    third->m_DisplayName = "Drakh";
-    for (classCivilization* civ : {world.local, world.ai, third}) {
-      civ->m_CivType = CIV_TYPE_MAJOR;
-      civ->m_MilitaryMight = 100;
-      civ->m_IntelligenceRating = 50;
-    }
-    Meet(kLocal, kPartner, 5);
-    Meet(kLocal, kThird, 5);
-    Meet(kPartner, kThird, 5);
-    world.local->m_Treasury = 5000;
-    world.ai->m_Treasury = 3000;
-    world.Galaxy().SetTurnNumber(200);
-    window = CreateTradeWindow(harness.root());
-  }
-  void Meet(LONG a, LONG b, DWORD level) {
-    world.Galaxy().GetCivilization(static_cast<ULONG>(a))->SetRelation(static_cast<ULONG>(b), level);
-    world.Galaxy().GetCivilization(static_cast<ULONG>(b))->SetRelation(static_cast<ULONG>(a), level);
-  }
   void Open(LONG slot, LONG mode) {
     GetUiPort().OpenDiplomacy(slot, mode);
     g_pPopupManager->Update();
@@ -147,19 +99,6 @@ class TradeWndTest : public ::testing::Test {
         n += ListCount(window->AvailableList(side, static_cast<TradeItemKind>(k)));
     return n;
   }
-
-  qvtest::ScreensInstall install;
-  qvtest::ColonyWorld world;
-  // The program's port: the game model's window calls queue popups.
-  CPopupManager manager;
-  qvtest::PopupManagerScope managerScope{&manager};
-  CScreensDisplay display;
-  ScreensUiPort port{display, nullptr};
-  qvtest::UiPortScope portScope{&port};
-  qvtest::WindowHarness harness;  // after the world and the queue: the window goes first
-  qvtest::InGame game;
-  classCivilization* third = nullptr;
-  CTradeWnd* window = nullptr;
 };
 
 TEST_F(TradeWndTest, TheOneDoorOpensTheWindowOnlyWithALocalPlayer) {

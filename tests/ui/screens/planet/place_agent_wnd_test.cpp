@@ -45,7 +45,7 @@ const char* const kAgentImprovements = R"(<PlanetImprovements>
 </PlanetImprovements>)";
 
 constexpr PlanetTile kMillTile{3, 2};
-constexpr D3DCOLOR kRed = 0xFFFF0000u;
+constexpr D3DCOLOR kRedText = 0xFFFF0000u;
 
 class PlaceAgentTest : public ::testing::Test {
  protected:
@@ -113,7 +113,8 @@ class PlaceAgentTest : public ::testing::Test {
     for (CCustomListBoxEntry* row : window->GetStatList()->rows) {
       const WORD value = row->GetFieldId("Planet_Improvment_Bonus_Value_1");
       out.push_back(std::string(row->GetFieldText(row->GetFieldId("Planet_Improvment_Bonus_Title_1"))) + "=" +
-                    row->GetFieldText(value) + (row->GetFieldWindow(value)->textColour == kRed ? "!" : ""));
+                    row->GetFieldText(value) +
+                    (row->GetFieldWindow(value)->textColour == kRedText ? "!" : ""));
     }
     return out;
   }
