@@ -307,6 +307,10 @@ void CShipDesignScreen::Hide(int mode) {
 }
 
 void CShipDesignScreen::Show() {
+  // Shown without a player chosen for this opening (the game screen's
+  // mode): the local one.
+  if (!m_playerSet) SetPlayer(static_cast<LONG>(g_ulLocalPlayerID));
+  m_playerSet = false;
   ApplyStarPreference();
   classEditFieldWin::Show();
 }
@@ -342,6 +346,7 @@ void CShipDesignScreen::SetPlayer(LONG slot) {
   const classCivilization* empire =
       g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
   if (empire == nullptr) return;
+  m_playerSet = true;
   m_pShipStyle = empire->GetShipStyle();
   m_styleNumber = empire->GetShipStyleID();
   m_moduleStyle = empire->m_ModuleStyle;
