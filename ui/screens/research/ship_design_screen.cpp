@@ -184,10 +184,7 @@ void CShipDesignScreen::LoadScreen() {
       return;
     }
   }
-  if (MWin* back = GetFieldWindow(Field("SDesign_Screen_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
+  FitToField(Field("SDesign_Screen_Back"));
   // Buttons and captions.
   const char* const buttons[][2] = {{"SDesign_Button_Save", "Save"},     {"SDesign_Button_Clear", "Clear"},
                                     {"SDesign_Button_Close", "Done"},    {"SDesign_Button_Place", "Place"},
