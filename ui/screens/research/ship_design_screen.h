@@ -1,0 +1,209 @@
+// CShipDesignScreen: the full-screen ship designer. The player picks a
+// hull, adds weapons, defences, engines, modules and decorative parts,
+// places each part on the hull in the 3D view (CShipDesignWindow), watches
+// the design's figures change and saves it as a new ship design of the
+// empire. One screen for the run (g_pShipDesignScreen, "ShipDesignScreen"):
+// the game screen's mode 6, popup kind 23 and UIOpenShipDesign open it.
+//
+// The design under construction belongs to the screen until it is saved;
+// it is never in the galaxy's design list, so editing it changes no game
+// state. Saving hands it to the galaxy.
+//
+// Threads: main thread only; the package load and the star background take
+// the render lock. Ownership: the screen owns the design and its bucket;
+// the entry cache owns one reference of each parts-list row, the lists
+// only link rows; the 3D view and the other controls belong to the window
+// tree.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/component_def.h"
+#include "render9/d3dx9math.h"
+#include "ui/framework/edit_field_win.h"
+#include "ui/screens/planet/planet_rows.h"
+
+class CComponentEntryWnd;
+class CShipDesignWindow;
+class CShipStyle;
+class CustomListBox;
+class MWinEditFields;
+class classCivilization;
+class classShipTypes;
+
+class CShipDesignScreen : public classEditFieldWin {
+ public:
+  static constexpr int kPopupKind = 23;
+  static constexpr int kGameScreenMode = 6;
+  // The shipyard, where leaving the designer goes.
+  static constexpr int kShipyardMode = 7;
+
+  // Component classes as the designer uses them.
+  enum ComponentClass : LONG {
+    kClassModule = 0,
+    kClassWeapon = 1,
+    kClassDefence = 2,
+    kClassEngine = 3,
+    kClassSensor = 4,
+    kClassLifeSupport = 5,
+    kClassHull = 6,
+    kClassDesign = 7,
+    kClassTemplate = 8,
+    kClassExtra = 9,
+  };
+
+  // Why the lose-changes question was asked.
+  enum LoseChangesIntent { kIntentRestart = 0, kIntentLeave = 1 };
+
+  explicit CShipDesignScreen(MWin* parent);
+  ~CShipDesignScreen() override;
+  CShipDesignScreen(const CShipDesignScreen&) = delete;
+  CShipDesignScreen& operator=(const CShipDesignScreen&) = delete;
+
+  // ==== The screen, its state and figures (ship_design_screen.cpp)
+  void Create() override;
+  HRESULT Render(IDirect3DDevice9* device, FontManager* fontManager) override;
+  // While the design is modified: asks whether to lose the changes instead.
+  void Hide(int mode) override;
+  void Show() override;
+  void UpdateFields() override;
+  void Refresh() override;
+  LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
+
+  void SetPlayer(LONG slot);
+  // design null: a new design.
+  void OpenDesign(classShipTypes* design);
+  void SelectEntry(CComponentEntryWnd* entry);
+  void StartFromHull(CComponentEntryWnd* hullEntry);
+  void ResetDesign();
+  void ResetSelection();
+  bool CanAddPart(CComponentDef* component, classShipTypes* design, bool prompt);
+  void UpdateStats(classShipTypes* design);
+  void UpdateCapacityBar(classShipTypes* design);
+  void UpdateNeededBar(CComponentEntryWnd* entry);
+  // The part scale of the size slider: position × 0.025 + 0.1 (1.0 without
+  // a slider).
+  float GetPreviewScale() const;
+  // The lose-changes prompt's first button: discards the design, leaves on
+  // kIntentLeave, then starts on the carried hull row (may be null).
+  void OnLoseChangesConfirmed(int intent, CComponentEntryWnd* hullEntry);
+
+  CShipDesignWindow* DesignView() const { return m_pDesignView; }
+  classShipTypes* Design() const { return m_pDesign; }
+  classShipTypes* SourceDesign() const { return m_pSourceDesign; }
+  CComponentEntryWnd* SelectedEntry() const { return m_pSelectedEntry; }
+  bool IsModified() const { return m_modified; }
+  void SetModified(bool modified) { m_modified = modified; }
+  bool IsEditing() const { return m_editing; }
+  const char* StylePrefix() const;
+  LONG StyleNumber() const { return m_styleNumber; }
+
+  // ==== Component browser: categories, filters, the row cache
+  // (ship_design_browser.cpp)
+  void SelectCategory(WORD buttonId);
+  void ApplyFilter(WORD buttonId, bool force);
+  // slot -1: the local player.
+  void FillPartsList(CustomListBox* list, LONG componentClass, std::vector<CComponentEntryWnd*>* shownRows,
+                     const char* stylePrefix, LONG styleNumber, bool keep, LONG slot = -1);
+  void FillPartsListLogged(LONG componentClass, const char* stylePrefix, LONG styleNumber, bool keep);
+  CComponentEntryWnd* FindPartEntry(CComponentDef* component, const char* stylePrefix, LONG styleNumber);
+  CComponentEntryWnd* EnsurePartEntry(const char* componentName, const char* stylePrefix, LONG styleNumber);
+  void BuildStyleEntries(LONG componentClass, const char* stylePrefix, LONG styleNumber);
+  void PrebuildEntries(classCivilization* empire);
+  void UpdateEntrySizes();
+  std::string GetPartDescription(CComponentEntryWnd* entry);
+  void ShowPartDetails(CComponentDef* component, const char* modelFile);
+  void SetFilterButton(int index, const char* label);
+  void HideFilterButtons();
+  bool IsCategoryButton(WORD id) const;
+  bool IsFilterButton(WORD id) const;
+  CComponentDef* GetDesignHull() const;
+
+  // ==== Part placement and the slot list (ship_design_placement.cpp)
+  struct PartPlacement {
+    std::string thumbnail;
+    // The hard point's frame name in the 3D view; empty for the hull.
+    std::string mountPath;
+    CComponentEntryWnd* entry = nullptr;
+  };
+  bool PlacePartAt(POINT point);
+  void PlaceSelectedPart();
+  void RemovePart();
+  void MovePart();
+  // path null or empty: none.
+  void SelectPlacedPart(const char* mountPath);
+  void SelectSlotRow(int index);
+  void RebuildSlotList();
+  void RebuildPlacements();
+  void ResetView();
+  void ToggleHardPoints();
+  void SetButtonLatched(WORD id, bool latched);
+  const std::vector<PartPlacement>& Placements() const { return m_placements; }
+
+  // ==== Saving designs and the hooks of removed designs (ship_design_save.cpp)
+  void BeginSave();
+  void SaveChecked(bool asTemplate);
+  void SaveDesign(bool save);
+  // replaceId -1: a new template.
+  void MakeTemplate(LONG replaceId);
+  void OnDesignDeleted(classShipTypes* design);
+  void OnDesignRemoved(classShipTypes* design);
+  void ForgetEntries();
+  void ClearPartsList();
+
+ private:
+  // ==== The screen's own state
+  void LoadScreen();
+  void SetBarColours(DWORD colour);
+
+  classShipTypes* m_pDesign = nullptr;  // owned
+  CComponentDef m_designBucket;
+  classShipTypes* m_pSourceDesign = nullptr;  // the galaxy's; not owned
+  CShipStyle* m_pShipStyle = nullptr;         // the empire's; not owned
+  LONG m_styleNumber = -1;
+  D3DXCOLOR m_colours[3]{{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+  bool m_modified = false;
+  bool m_editing = false;
+  CComponentEntryWnd* m_pSelectedEntry = nullptr;  // a cache row; not owned
+  std::string m_selectedModel;
+  bool m_hasSelectedModel = false;
+  std::string m_selectedThumbnail;
+  std::string m_selectedPlacedPart;
+  bool m_movePending = false;
+  std::string m_statTexts[12];
+  CShipDesignWindow* m_pDesignView = nullptr;
+  CustomListBox* m_pPartsList = nullptr;
+  std::map<std::string, std::string> m_categoryCaptions;
+
+  // ==== Component browser state
+  std::multimap<CComponentDef*, CComponentEntryWnd*> m_entryCache;
+  bool m_built[10][101] = {};
+  std::vector<CComponentEntryWnd*> m_shownRows;
+  std::map<std::string, int> m_categoryFilters;  // label (compared without case) → index
+  int m_nextFilterIndex = 1;
+  int m_currentCategory = -1;
+  int m_rememberedFilters[6] = {-1, -1, -1, -1, -1, -1};
+
+  // ==== Placement state
+  std::vector<PartPlacement> m_placements;
+  int m_slotFilterMode = 0;
+  PlanetRowTemplate m_componentRowTemplate;
+  PlanetRowTemplate m_statRowTemplate;
+  PlanetRowTemplate m_slotRowTemplate;
+
+  // ==== Saving state
+};
+
+// The one designer of the run (null until the screens are built).
+extern CShipDesignScreen* g_pShipDesignScreen;
+
+// The screen-definition factories the designer's package needs: 12347
+// "ShipDesignWindow", 12348 "ModelViewWindow", 12349 "CameraControl".
+int RegisterShipDesignControlTypes(MWinEditFields& group);
+
+// Calls OnDesignRemoved when the designer exists and is created.
+void NotifyDesignScreenDesignRemoved(classShipTypes* design);
+// Calls ForgetEntries when the designer exists and is created.
+void NotifyDesignScreenDefsCleared();

@@ -1,0 +1,3 @@
+#include "ui/screens/research/shipyard_wnd.h"
+
+// Filled by the shipyard owner's next commit.
