@@ -1,0 +1,3 @@
+#include "ui/screens/fleet/ship_list_entry.h"
+
+#include "platform/safeguards.h"

@@ -1,0 +1,3 @@
+#include "ui/screens/research/component_entry_wnd.h"
+
+#include "platform/safeguards.h"
