@@ -296,6 +296,34 @@ LONG classShipTypes::GetHullClass() const {
   return 7;
 }
 
+void classShipTypes::CopyFrom(const classShipTypes& other) {
+  if (&other == this) return;
+  m_BaseStats = other.m_BaseStats;
+  m_Stats = other.m_Stats;
+  m_lVersion = other.m_lVersion;
+  m_lIdentifier = other.m_lIdentifier;
+  m_Name = other.m_Name;
+  m_DisplayName = other.m_DisplayName;
+  m_Description = other.m_Description;
+  m_Model = other.m_Model;
+  m_RequiredTechs = other.m_RequiredTechs;
+  m_lUserDefined = other.m_lUserDefined;
+  m_lObsolete = other.m_lObsolete;
+  m_lDeleted = other.m_lDeleted;
+  m_lHidden = other.m_lHidden;
+  m_lOwner = other.m_lOwner;
+  m_lLogistics = other.m_lLogistics;
+  m_lRangeComponents = other.m_lRangeComponents;
+  m_Components = other.m_Components;
+  m_lAIDesigned = other.m_lAIDesigned;
+  m_lMod = other.m_lMod;
+  m_lTemplate = other.m_lTemplate;
+  m_lCreationTurn = other.m_lCreationTurn;
+  m_lParent = other.m_lParent;
+  m_lRoleSlot = other.m_lRoleSlot;
+  m_pSourceDef = other.m_pSourceDef;
+}
+
 void classShipTypes::GetThumbnailPath(const char* prefix, LONG rotation, std::string& out) const {
   const char* p = prefix ? prefix : "";
   if (m_lTemplate)

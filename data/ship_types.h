@@ -67,6 +67,9 @@ class classShipTypes : public KXLinkedList {
   ~classShipTypes() override;
 
   void Reset();
+  // Every field of the other record (texts, flags, identifier, version,
+  // parts, statistics, its definition); the place in a design list stays.
+  void CopyFrom(const classShipTypes& other);
 
   const char* GetName() const { return m_Name.c_str(); }
   void SetName(const char* name) { m_Name = name ? name : ""; }

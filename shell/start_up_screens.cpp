@@ -58,6 +58,7 @@
 #include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "ui/screens/fleet/fleet_report_wnd.h"
 #include "ui/screens/research/research_wnd.h"
+#include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/research/ship_upgrade_wnd.h"
 #include "ui/screens/fleet/invasion_options_wnd.h"
 #include "ui/screens/fleet/invasion_wnd.h"
@@ -391,6 +392,9 @@ void SetMessageWindowFactories() {
   // overwrite question).
   if (U().factories.count("CUpgradeShipWnd") == 0)
     U().factories["CUpgradeShipWnd"] = [](MWin* parent) -> MWin* { return CreateUpgradeShipWindow(parent); };
+  // The prompts, the galaxy and the game reset reach the designer's save
+  // and its row cache through these.
+  InstallShipDesignSaveHooks();
   // The invasion's tactic chooser (popup kind 6).
   if (U().factories.count("CInvasionOptionsWnd") == 0)
     U().factories["CInvasionOptionsWnd"] = [](MWin* parent) -> MWin* { return CreateInvasionOptionsWindow(parent); };

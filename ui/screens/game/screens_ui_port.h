@@ -205,6 +205,7 @@ class ScreensUiPort : public UiPort {
   void PurgeDeadPopupRequests() override;
   void ClearPopupQueue() override;
   void ForgetObject(QVObject* object) override;
+  void ForgetDesign(classShipTypes* design) override;
   bool IsPopupShowing() override;
 
   // Windows the model opens.
