@@ -424,6 +424,10 @@ void CShipDescriptionPrompt::OnResult(const char* text, int button) {
   g_pPopupManager->Push(25, request);
 }
 
+void CSaveCustomMapPrompt::OnResult(const char*, int) {
+  LogMissingWindow("CSaveCustomMapPrompt", "save-item dialog");
+}
+
 void CLoseShipDesignChangesPrompt::OnResult(const char*, int) {
   LogMissingWindow("CLoseShipDesignChangesPrompt", "ship designer");
 }

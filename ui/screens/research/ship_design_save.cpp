@@ -338,21 +338,13 @@ void CShipDesignScreen::EraseEntriesOf(const CComponentDef* component) {
 
 void CShipDesignScreen::OnDesignDeleted(classShipTypes* design) {
   if (design == nullptr || design->IsUserDefined() == 0) return;
-  CComponentDef* component = const_cast<CComponentDef*>(design->GetSourceDefinition());
-  if (component == nullptr) return;
+  // Its picture in the empire's style goes from the player's folder; the
+  // texture stays while ships of the design still show it.
   classCivilization* local = LocalEmpire();
-  const char* prefix = local != nullptr ? local->GetShipStylePrefix() : nullptr;
-  const std::string wanted = prefix != nullptr ? prefix : "";
-  const LONG style = local != nullptr ? local->m_ModuleStyle : 0;
-  const bool shipsLeft = g_pGalaxy != nullptr && g_pGalaxy->CountShipsOfType(design, -1, false) > 0;
-  auto [first, last] = m_entryCache.equal_range(component);
-  for (auto it = first; it != last; ++it)
-    if (it->second->GetStylePrefix() == wanted && it->second->GetEntryValue() == style) {
-      // Its ships still need the picture while they live.
-      it->second->DeleteThumbnail(!shipsLeft);
-      break;
-    }
-  EraseEntriesOf(component);
+  const std::string key = ThumbnailKey(*design, local != nullptr ? local->GetShipStylePrefix() : nullptr);
+  DeleteThumbnailFile(key);
+  if (g_pGalaxy == nullptr || g_pGalaxy->CountShipsOfType(design, -1, false) == 0) RemoveNamedTexture(key.c_str());
+  EraseEntriesOf(design->GetSourceDefinition());
 }
 
 void CShipDesignScreen::OnDesignRemoved(classShipTypes* design) {
