@@ -25,7 +25,6 @@
 #include "objects/qv_object.h"
 #include "objects/star.h"
 #include "objects/starship.h"
-#include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -324,7 +323,7 @@ void ScreensUiPort::ForgetDesign(classShipTypes* design) {
     DebugMessage("ForgetDesign: called off the main thread; the ship designer was not told");
     return;
   }
-  if (g_UiCommandWindows.shipDesignRemoved) g_UiCommandWindows.shipDesignRemoved(design);
+  m_display.ForgetDesign(design);
 }
 
 bool ScreensUiPort::IsPopupShowing() { return m_display.IsPopupShowingAnyThread(); }

@@ -45,16 +45,16 @@
 namespace {
 
 // The news of a saved design.
-constexpr LONG kDesignNewsKind = 34;
+constexpr LONG kSavedDesignNewsKind = 34;
 
-classCivilization* LocalEmpire() {
+classCivilization* SavingEmpire() {
   return g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
 }
 
-std::string TemplateName(const classShipTypes& design) { return std::string(design.GetName()) + "_t"; }
+std::string SavedTemplateName(const classShipTypes& design) { return std::string(design.GetName()) + "_t"; }
 
 // The component definition of a saved design or template.
-void FillDesignBucket(CComponentDef& bucket, const classShipTypes& design, LONG componentClass) {
+void FillSavedDesignBucket(CComponentDef& bucket, const classShipTypes& design, LONG componentClass) {
   bucket = CComponentDef();
   bucket.AddInt("Version", GetShipDesignVersion());
   bucket.AddValue("Name", design.GetName());
@@ -87,7 +87,7 @@ void DeleteThumbnailFile(const std::string& key) {
 // The key of the design's thumbnail in a style for the local player, as the
 // map names it (numbered by the empire's race).
 std::string ThumbnailKey(const classShipTypes& design, const char* prefix) {
-  const classCivilization* local = LocalEmpire();
+  const classCivilization* local = SavingEmpire();
   std::string key;
   design.GetThumbnailPath(prefix != nullptr ? prefix : "",
                           local != nullptr ? local->m_RaceID : static_cast<LONG>(g_ulLocalPlayerID), key);
@@ -97,7 +97,7 @@ std::string ThumbnailKey(const classShipTypes& design, const char* prefix) {
 // The thumbnail of the design for the local empire: the cached texture goes
 // and the map renders it again.
 void RenewThumbnail(const classShipTypes& design) {
-  classCivilization* local = LocalEmpire();
+  classCivilization* local = SavingEmpire();
   if (local == nullptr) return;
   const char* prefix = local->GetShipStylePrefix();
   std::string key = ThumbnailKey(design, prefix);
@@ -107,7 +107,7 @@ void RenewThumbnail(const classShipTypes& design) {
 }
 
 void EnsureLocalThumbnail(const classShipTypes* design) {
-  classCivilization* local = LocalEmpire();
+  classCivilization* local = SavingEmpire();
   if (design == nullptr || local == nullptr) return;
   const char* prefix = local->GetShipStylePrefix();
   std::string key;
@@ -116,7 +116,7 @@ void EnsureLocalThumbnail(const classShipTypes* design) {
 }
 
 // The text of a "Dialog" entry as a format.
-const char* DialogText(const char* entry) {
+const char* SaveDialogText(const char* entry) {
   const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString("Dialog", entry, 1) : nullptr;
   return text != nullptr ? text : entry;
 }
@@ -145,7 +145,7 @@ void CShipDesignScreen::SaveChecked(bool asTemplate) {
   classShipTypes* keptTemplate = nullptr;
   // The base game has no templates.
   if (asTemplate && !IsBaseEdition()) {
-    classShipTypes* existing = g_pGalaxy->FindShipTemplateByName(TemplateName(*m_pDesign).c_str(), 0, 0);
+    classShipTypes* existing = g_pGalaxy->FindShipTemplateByName(SavedTemplateName(*m_pDesign).c_str(), 0, 0);
     if (existing == nullptr) {
       MakeTemplate(-1);
     } else if (existing->IsUserDefined() == 0 || existing->IsMod() != 0) {
@@ -214,7 +214,7 @@ void CShipDesignScreen::SaveDesign(bool save) {
   }
   classShipTypes* saved = m_pDesign;
   if (saved != nullptr && g_pGalaxy != nullptr) {
-    classCivilization* local = LocalEmpire();
+    classCivilization* local = SavingEmpire();
     {
       GameStateGuard state;
       saved->SetTemplate(0);
@@ -224,7 +224,7 @@ void CShipDesignScreen::SaveDesign(bool save) {
       if (local != nullptr) saved->SetOwner(local->GetNameHash());
       saved->SetModel(
           plat::Format("UD_%s%lu", saved->GetName(), static_cast<unsigned long>(saved->GetVersion())).c_str());
-      FillDesignBucket(m_designBucket, *saved, kClassDesign);
+      FillSavedDesignBucket(m_designBucket, *saved, kClassDesign);
       CComponentDef* registered = RegisterComponentDef(m_designBucket);
       saved->SetSourceDefinition(registered);
       EraseEntriesOf(registered);
@@ -261,22 +261,22 @@ void CShipDesignScreen::SwitchFromSourceDesign(const classShipTypes& design) {
     return;
   GameStateGuard state;
   if (std::strcmp(source->GetDisplayName(), design.GetDisplayName()) == 0) source->SetObsolete(1);
-  if (classCivilization* local = LocalEmpire())
+  if (classCivilization* local = SavingEmpire())
     local->ReplaceDesignAtStarports(source, const_cast<classShipTypes*>(&design), 0);
 }
 
 void CShipDesignScreen::PostDesignNews(const classShipTypes& design) {
-  classCivilization* local = LocalEmpire();
+  classCivilization* local = SavingEmpire();
   // The base game posts no news of designs.
   if (local == nullptr || IsBaseEdition()) return;
   std::string text;
   if (m_pSourceDesign != nullptr)
-    FormatTableText(text, DialogText("UpgradedShipDesignEvent"), "%s %s", m_pSourceDesign->GetDisplayName(),
+    FormatTableText(text, SaveDialogText("UpgradedShipDesignEvent"), "%s %s", m_pSourceDesign->GetDisplayName(),
                     design.GetDisplayName());
   else
-    FormatTableText(text, DialogText("DesignedNewShipEvent"), "%s", design.GetDisplayName());
+    FormatTableText(text, SaveDialogText("DesignedNewShipEvent"), "%s", design.GetDisplayName());
   ONNMessage news;
-  news.m_Kind = kDesignNewsKind;
+  news.m_Kind = kSavedDesignNewsKind;
   CopyToField(news.m_Headline, ONNMessage::TEXT_SIZE, text.c_str());
   GameStateGuard state;
   local->PostMessage(news, true);
@@ -284,12 +284,12 @@ void CShipDesignScreen::PostDesignNews(const classShipTypes& design) {
 
 void CShipDesignScreen::MakeTemplate(LONG replaceId) {
   if (g_pGalaxy == nullptr || m_pDesign == nullptr || IsBaseEdition()) return;
-  classCivilization* local = LocalEmpire();
+  classCivilization* local = SavingEmpire();
   auto* record = new classShipTypes();
   {
     GameStateGuard state;
     classShipTypes* replaced = replaceId >= 0 ? g_pGalaxy->FindShipTemplateById(replaceId) : nullptr;
-    if (replaced == nullptr) replaced = g_pGalaxy->FindShipTemplateByName(TemplateName(*m_pDesign).c_str(), 0, 0);
+    if (replaced == nullptr) replaced = g_pGalaxy->FindShipTemplateByName(SavedTemplateName(*m_pDesign).c_str(), 0, 0);
     if (replaced != nullptr) replaced->SetObsolete(1);
     record->CopyFrom(*m_pDesign);
     record->SetIdentifier(replaced != nullptr ? replaced->GetIdentifier() : -1);
@@ -299,9 +299,9 @@ void CShipDesignScreen::MakeTemplate(LONG replaceId) {
     g_pGalaxy->AddShipTemplate(record);
     record->SetModel(
         plat::Format("UD_T_%s%lu", record->GetName(), static_cast<unsigned long>(record->GetVersion())).c_str());
-    record->SetName(TemplateName(*record).c_str());
+    record->SetName(SavedTemplateName(*record).c_str());
     CComponentDef bucket;
-    FillDesignBucket(bucket, *record, kClassTemplate);
+    FillSavedDesignBucket(bucket, *record, kClassTemplate);
     CComponentDef* registered = RegisterComponentDef(bucket);
     record->SetSourceDefinition(registered);
     EraseEntriesOf(registered);
@@ -340,7 +340,7 @@ void CShipDesignScreen::OnDesignDeleted(classShipTypes* design) {
   if (design == nullptr || design->IsUserDefined() == 0) return;
   // Its picture in the empire's style goes from the player's folder; the
   // texture stays while ships of the design still show it.
-  classCivilization* local = LocalEmpire();
+  classCivilization* local = SavingEmpire();
   const std::string key = ThumbnailKey(*design, local != nullptr ? local->GetShipStylePrefix() : nullptr);
   DeleteThumbnailFile(key);
   if (g_pGalaxy == nullptr || g_pGalaxy->CountShipsOfType(design, -1, false) == 0) RemoveNamedTexture(key.c_str());

@@ -31,13 +31,13 @@ CUpgradeShipWnd* g_pUpgradeShipWnd = nullptr;
 namespace {
 
 constexpr const char* kUpgradeTable = "UpgradeShipWnd";
-constexpr const char* kPurchaseTable = "PurchaseWnd";
-constexpr const char* kStatsTable = "GameScrStrings";
-constexpr const char* kRowPackage = "screens\\UpgradeEntryWnd.dxpack";
-constexpr DWORD kRowClickSound = 3;
+constexpr const char* kUpgradePurchaseTable = "PurchaseWnd";
+constexpr const char* kUpgradeStatsTable = "GameScrStrings";
+constexpr const char* kUpgradeRowPackage = "screens\\UpgradeEntryWnd.dxpack";
+constexpr DWORD kUpgradeRowClickSound = 3;
 // A ship's map icon ends in its size and ".png" ("Truck32.png"); the type
 // picture is the 48-pixel one of the same name.
-constexpr std::size_t kIconSizeSuffix = 6;
+constexpr std::size_t kUpgradeIconSuffix = 6;
 
 constexpr const char* kTargetList = "Upgrade_To_Ships_Listbox";
 constexpr const char* kCurrentDetails = "Upgrade_Details_Listbox";
@@ -55,32 +55,32 @@ const char* const kCurrentFigures[6] = {"Upgrade_Beam_Value",   "Upgrade_Missile
 const char* const kTargetFigures[6] = {"Upgrade_To_Beam_Value",   "Upgrade_To_Missile_Value",
                                        "Upgrade_To_Mass_Value",   "Upgrade_To_Shield_Value",
                                        "Upgrade_To_Point_Value",  "Upgrade_To_Armor_Value"};
-constexpr LONG kShownClasses[3] = {1, 2, 0};
-const char* const kFigureKinds[6] = {"Beam", "Missile", "Mass", "Shield", "Point", "Armor"};
+constexpr LONG kUpgradeShownClasses[3] = {1, 2, 0};
+const char* const kUpgradeFigureKinds[6] = {"Beam", "Missile", "Mass", "Shield", "Point", "Armor"};
 
-const char* const kPlanBoxes[CUpgradeShipWnd::kPlanCount] = {
+const char* const kUpgradePlanBoxes[CUpgradeShipWnd::kPlanCount] = {
     "Upgrade_Purchase_Buisiness_CheckBox_Slot_1", "Upgrade_Purchase_Buisiness_CheckBox_Slot_2",
     "Upgrade_Purchase_Buisiness_CheckBox_Slot_3", "Upgrade_Purchase_Buisiness_CheckBox_Slot_4"};
-const char* const kPlanTitles[CUpgradeShipWnd::kPlanCount] = {
+const char* const kUpgradePlanTitles[CUpgradeShipWnd::kPlanCount] = {
     "Upgrade_Purchase_Title_Buisiness_Slot_1", "Upgrade_Purchase_Title_Buisiness_Slot_2",
     "Upgrade_Purchase_Title_Buisiness_Slot_3", "Upgrade_Purchase_Title_Buisiness_Slot_4"};
-const char* const kPlanCosts[CUpgradeShipWnd::kPlanCount] = {
+const char* const kUpgradePlanCosts[CUpgradeShipWnd::kPlanCount] = {
     "Upgrade_Purchase_Title_Cost_Slot_1", "Upgrade_Purchase_Title_Cost_Slot_2", "Upgrade_Purchase_Title_Cost_Slot_3",
     "Upgrade_Purchase_Title_Cost_Slot_4"};
 
-std::string Text(const char* table, const char* entry) {
+std::string UpgradeText(const char* table, const char* entry) {
   const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry, 1) : nullptr;
   return text != nullptr ? text : entry;
 }
 
 // A change of a figure: "+5", "+0", "-2".
-std::string SignedChange(long long change) {
+std::string SignedFigureChange(long long change) {
   std::string text;
   FormatString(text, change < 0 ? "%lld" : "+%lld", change);
   return text;
 }
 
-LONG Truncated(float value) { return static_cast<LONG>(value); }
+LONG TruncatedFigure(float value) { return static_cast<LONG>(value); }
 
 // The ships the window may refit: the local player's, live, neither
 // refitting nor on a trade route nor a starbase.
@@ -89,14 +89,14 @@ bool MayBeRefitted(const classStarShip& ship, LONG owner) {
          !ship.IsOnTradeRoute();
 }
 
-LONG LocalSlot() { return static_cast<LONG>(g_ulLocalPlayerID); }
+LONG UpgradeSlot() { return static_cast<LONG>(g_ulLocalPlayerID); }
 
 }  // namespace
 
 // ---- The row ----------------------------------------------------------------
 
 CUpgradeShipEntryWnd::CUpgradeShipEntryWnd(MWin* list, PlanetRowTemplate* rowTemplate) : CCustomListBoxEntry(list) {
-  LoadPlanetRow(*this, "UpgradeEntryWnd", kRowPackage, "Upgrade_Entry_Back", rowTemplate);
+  LoadPlanetRow(*this, "UpgradeEntryWnd", kUpgradeRowPackage, "Upgrade_Entry_Back", rowTemplate);
   // The picture and the texts only show: clicks go to the row.
   for (const char* objId : {"Upgrade_Entry_Ship_Picture", "Upgrade_Entry_Ship_Name_Title", "Upgrade_Entry_Ship_Value"})
     if (MWin* control = GetFieldWindow(GetFieldId(objId))) control->flags |= MWF_MOUSE_TRANSPARENT;
@@ -117,7 +117,7 @@ void CUpgradeShipEntryWnd::UpdateFields() {
     SetColourARGB(local->m_InterfaceColor);
     std::string thumbnail;
     const char* prefix = local->GetShipStylePrefix();
-    EnsureShipThumbnail(m_target, prefix != nullptr ? prefix : "", local->m_ModuleStyle, LocalSlot(), &thumbnail);
+    EnsureShipThumbnail(m_target, prefix != nullptr ? prefix : "", local->m_ModuleStyle, UpgradeSlot(), &thumbnail);
     SetPictureFrameTexture(GetFieldId("Upgrade_Entry_Ship_Picture"), thumbnail.c_str(), nullptr, true, false);
   }
   std::string value;
@@ -125,13 +125,13 @@ void CUpgradeShipEntryWnd::UpdateFields() {
     const ShipStats& to = m_target->GetStats();
     const ShipStats& from = m_current->GetStats();
     FormatTableText(
-        value, Text(kUpgradeTable, "Entry_ChangeOfStats").c_str(), "%s %s %s %s",
-        SignedChange(static_cast<long long>(Truncated(m_target->GetAttack(-1))) - Truncated(m_current->GetAttack(-1)))
+        value, UpgradeText(kUpgradeTable, "Entry_ChangeOfStats").c_str(), "%s %s %s %s",
+        SignedFigureChange(static_cast<long long>(TruncatedFigure(m_target->GetAttack(-1))) - TruncatedFigure(m_current->GetAttack(-1)))
             .c_str(),
-        SignedChange(static_cast<long long>(Truncated(m_target->GetDefense(-1))) - Truncated(m_current->GetDefense(-1)))
+        SignedFigureChange(static_cast<long long>(TruncatedFigure(m_target->GetDefense(-1))) - TruncatedFigure(m_current->GetDefense(-1)))
             .c_str(),
-        SignedChange(static_cast<long long>(to.lHitPoints) - from.lHitPoints).c_str(),
-        SignedChange(static_cast<long long>(to.lSpeed) - from.lSpeed).c_str());
+        SignedFigureChange(static_cast<long long>(to.lHitPoints) - from.lHitPoints).c_str(),
+        SignedFigureChange(static_cast<long long>(to.lSpeed) - from.lSpeed).c_str());
   }
   SetFieldText(GetFieldId("Upgrade_Entry_Ship_Value"), value.c_str());
   CCustomListBoxEntry::UpdateFields();
@@ -140,7 +140,7 @@ void CUpgradeShipEntryWnd::UpdateFields() {
 LONG CUpgradeShipEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   const DWORD kind = MWinKind(message);
   if (kind == MWIN_MSG_LCLICK || kind == MWIN_MSG_ACTIVATE || kind == 0x8036) {
-    if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kRowClickSound);
+    if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kUpgradeRowClickSound);
     // Selecting tells the window (NotifySelected).
     if (selected == 0 && ownerList != nullptr) ownerList->SelectEntry(this, true);
     return 1;
@@ -200,17 +200,17 @@ void CUpgradeShipWnd::Create() {
     back->SetPosition(0, 0);
   }
   m_targetList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field(kTargetList)));
-  SetFieldText(Field("Upgrade_Upgrade_Title"), Text(kUpgradeTable, "UpgradeTo").c_str());
-  SetFieldText(Field(kCancelButton), Text(kUpgradeTable, "Cancel").c_str());
-  SetFieldText(Field(kAcceptButton), Text(kUpgradeTable, "Upgrade").c_str());
-  SetFieldText(Field("Upgrade_Treasury_Title"), Text(kPurchaseTable, "TreasuryAfter").c_str());
-  SetFieldText(Field("Upgrade_Expenses_Title"), Text(kPurchaseTable, "WeeklyAfter").c_str());
-  for (int plan = 0; plan < kPlanCount; ++plan) m_planBoxes[plan] = Field(kPlanBoxes[plan]);
+  SetFieldText(Field("Upgrade_Upgrade_Title"), UpgradeText(kUpgradeTable, "UpgradeTo").c_str());
+  SetFieldText(Field(kCancelButton), UpgradeText(kUpgradeTable, "Cancel").c_str());
+  SetFieldText(Field(kAcceptButton), UpgradeText(kUpgradeTable, "Upgrade").c_str());
+  SetFieldText(Field("Upgrade_Treasury_Title"), UpgradeText(kUpgradePurchaseTable, "TreasuryAfter").c_str());
+  SetFieldText(Field("Upgrade_Expenses_Title"), UpgradeText(kUpgradePurchaseTable, "WeeklyAfter").c_str());
+  for (int plan = 0; plan < kPlanCount; ++plan) m_planBoxes[plan] = Field(kUpgradePlanBoxes[plan]);
   // The figures' labels, "Upgrade_Beam_Label" beside "Upgrade_Beam_Value".
-  for (const char* kind : kFigureKinds)
+  for (const char* kind : kUpgradeFigureKinds)
     for (const char* side : {"Upgrade_", "Upgrade_To_"}) {
       const std::string label = std::string(side) + kind + "_Label";
-      SetFieldText(Field(label.c_str()), Text(kUpgradeTable, kind).c_str());
+      SetFieldText(Field(label.c_str()), UpgradeText(kUpgradeTable, kind).c_str());
     }
   // Nothing in this window walks to another ship: the two buttons stay
   // hidden.
@@ -306,10 +306,10 @@ void CUpgradeShipWnd::RefreshTargetEntries() {
 void CUpgradeShipWnd::UpdateFields() {
   FillCurrentSection();
   SetFieldText(Field("Upgrade_Diologue_Title"),
-               Text(kUpgradeTable, m_ship != nullptr ? "ScreenTitle_Ship" : "ScreenTitle_Class").c_str());
+               UpgradeText(kUpgradeTable, m_ship != nullptr ? "ScreenTitle_Ship" : "ScreenTitle_Class").c_str());
   for (int plan = 0; plan < kPlanCount; ++plan) {
     const std::string title = "Buisiness" + std::to_string(plan);
-    SetFieldText(Field(kPlanTitles[plan]), Text(kPurchaseTable, title.c_str()).c_str());
+    SetFieldText(Field(kUpgradePlanTitles[plan]), UpgradeText(kUpgradePurchaseTable, title.c_str()).c_str());
   }
   FillPurchaseOptions();
   SelectPurchaseOption(m_selectedPlan);
@@ -320,9 +320,9 @@ void CUpgradeShipWnd::UpdateFields() {
 void CUpgradeShipWnd::FillFigures(const char* const objIds[6], const classShipTypes& design) {
   std::string text;
   for (int i = 0; i < 3; ++i) {
-    FormatString(text, "%d", static_cast<int>(Truncated(design.GetAttack(kShownClasses[i]))));
+    FormatString(text, "%d", static_cast<int>(TruncatedFigure(design.GetAttack(kUpgradeShownClasses[i]))));
     SetFieldText(Field(objIds[i]), text.c_str());
-    FormatString(text, "%d", static_cast<int>(Truncated(design.GetDefense(kShownClasses[i]))));
+    FormatString(text, "%d", static_cast<int>(TruncatedFigure(design.GetDefense(kUpgradeShownClasses[i]))));
     SetFieldText(Field(objIds[3 + i]), text.c_str());
   }
 }
@@ -332,11 +332,11 @@ void CUpgradeShipWnd::FillCurrentSection() {
   if (m_ship != nullptr) {
     SetFieldText(Field("Upgrade_Details_Name_Title"), m_ship->GetName().c_str());
     SetFieldText(Field("Upgrade_Details_Type_Title"), m_current != nullptr ? m_current->GetDisplayName() : "");
-    FormatTableText(text, Text(kUpgradeTable, "UpgradeAllRaw").c_str(), "%ld", static_cast<long>(m_shipCount));
+    FormatTableText(text, UpgradeText(kUpgradeTable, "UpgradeAllRaw").c_str(), "%ld", static_cast<long>(m_shipCount));
     SetFieldText(Field("Upgrade_All_Title"), text.c_str());
   } else if (m_classMode) {
     SetFieldText(Field("Upgrade_Details_Name_Title"), m_current != nullptr ? m_current->GetDisplayName() : "");
-    FormatTableText(text, Text(kUpgradeTable, "ShipsOfClass").c_str(), "%ld", static_cast<long>(m_shipCount));
+    FormatTableText(text, UpgradeText(kUpgradeTable, "ShipsOfClass").c_str(), "%ld", static_cast<long>(m_shipCount));
     SetFieldText(Field("Upgrade_Details_Type_Title"), text.c_str());
     SetFieldText(Field("Upgrade_All_Title"), "");
   }
@@ -347,8 +347,8 @@ void CUpgradeShipWnd::FillCurrentSection() {
   // The map icon's size and extension give way to the 48-pixel picture's;
   // a name too short to hold them gives no picture.
   const std::string& icon = m_ship->GetImagePath();
-  if (icon.size() >= kIconSizeSuffix) {
-    const std::string picture = "Gfx\\" + icon.substr(0, icon.size() - kIconSizeSuffix) + "48.png";
+  if (icon.size() >= kUpgradeIconSuffix) {
+    const std::string picture = "Gfx\\" + icon.substr(0, icon.size() - kUpgradeIconSuffix) + "48.png";
     SetPictureFrame(Field("Upgrade_Details_Type_Picture"), picture.c_str());
   } else {
     SetPictureFrame(Field("Upgrade_Details_Type_Picture"), "");
@@ -383,20 +383,20 @@ void CUpgradeShipWnd::FillDesignDetails(WORD listId, classShipTypes* design, boo
   const ShipStats& stats = design->GetStats();
   std::string line;
   auto add = [&](const char* label, long value) {
-    FormatString(line, "%s %ld", Text(kStatsTable, label).c_str(), value);
+    FormatString(line, "%s %ld", UpgradeText(kUpgradeStatsTable, label).c_str(), value);
     lines.push_back(line);
   };
   add("string_cost", static_cast<long>(stats.lCost));
   add("Maintenance", static_cast<long>(design->GetMaintenance()));
-  add("string_Attack", static_cast<long>(Truncated(design->GetAttack(-1))));
-  add("string_Defense", static_cast<long>(Truncated(design->GetDefense(-1))));
+  add("string_Attack", static_cast<long>(TruncatedFigure(design->GetAttack(-1))));
+  add("string_Defense", static_cast<long>(TruncatedFigure(design->GetDefense(-1))));
   add("string_Hitpoints", static_cast<long>(stats.lHitPoints));
-  FormatString(line, "%s %ld %s", Text(kStatsTable, "string_Speed").c_str(), static_cast<long>(stats.lSpeed),
-               Text("ShipDetailsWnd", "SpeedUnit").c_str());
+  FormatString(line, "%s %ld %s", UpgradeText(kUpgradeStatsTable, "string_Speed").c_str(), static_cast<long>(stats.lSpeed),
+               UpgradeText("ShipDetailsWnd", "SpeedUnit").c_str());
   lines.push_back(line);
   // A range value is fifteen tiles to the parsec.
-  FormatString(line, "%s %2.1f %s", Text(kStatsTable, "Range").c_str(),
-               static_cast<double>(design->GetRange()) * 0.0666667, Text("ShipStr", "ParsecAbbreviation").c_str());
+  FormatString(line, "%s %2.1f %s", UpgradeText(kUpgradeStatsTable, "Range").c_str(),
+               static_cast<double>(design->GetRange()) * 0.0666667, UpgradeText("ShipStr", "ParsecAbbreviation").c_str());
   lines.push_back(line);
   add("Sensor", static_cast<long>(stats.lSensorRange));
   DWORD identifier = 0;
@@ -411,7 +411,7 @@ void CUpgradeShipWnd::FillTargetSection() {
 }
 
 void CUpgradeShipWnd::UpdateTimeToComplete() {
-  SetFieldText(Field("Upgrade_Time_Title"), Text(kUpgradeTable, "TimeToComplete").c_str());
+  SetFieldText(Field("Upgrade_Time_Title"), UpgradeText(kUpgradeTable, "TimeToComplete").c_str());
   std::string text = "---";
   if (m_current != nullptr && m_target != nullptr && g_pGalaxy != nullptr) {
     GameStateGuard state;
@@ -421,16 +421,16 @@ void CUpgradeShipWnd::UpdateTimeToComplete() {
       g_pGalaxy->GetRefitTimeRange(g_ulLocalPlayerID, m_current, m_target, &longest, &shortest);
       if (longest == shortest)
         FormatString(text, "%lu %s", static_cast<unsigned long>(shortest),
-                     Text(kUpgradeTable, shortest == 1 ? "WeekSingular" : "WeekPlural").c_str());
+                     UpgradeText(kUpgradeTable, shortest == 1 ? "WeekSingular" : "WeekPlural").c_str());
       else
-        FormatString(text, "%lu %s %lu %s", static_cast<unsigned long>(shortest), Text(kUpgradeTable, "To").c_str(),
-                     static_cast<unsigned long>(longest), Text(kUpgradeTable, "WeekPlural").c_str());
+        FormatString(text, "%lu %s %lu %s", static_cast<unsigned long>(shortest), UpgradeText(kUpgradeTable, "To").c_str(),
+                     static_cast<unsigned long>(longest), UpgradeText(kUpgradeTable, "WeekPlural").c_str());
     } else {
       const LONG turns = m_ship != nullptr ? m_ship->CalcRefitTurns(m_target) : 1;
       if (m_ship == nullptr || turns == 1)
-        FormatString(text, "%lu %s", 1UL, Text("ResearchWnd", "WeekSingular").c_str());
+        FormatString(text, "%lu %s", 1UL, UpgradeText("ResearchWnd", "WeekSingular").c_str());
       else
-        FormatString(text, "%lu %s", static_cast<unsigned long>(turns), Text("ResearchWnd", "WeekPlural").c_str());
+        FormatString(text, "%lu %s", static_cast<unsigned long>(turns), UpgradeText("ResearchWnd", "WeekPlural").c_str());
     }
   }
   SetFieldText(Field("Upgrade_Time_Value"), text.c_str());
@@ -451,15 +451,15 @@ void CUpgradeShipWnd::FillPurchaseOptions() {
       // Class mode pays for every ship the empire has of the design.
       plan.m_Price = ClampToLong(static_cast<LONGLONG>(plan.m_Price) * ships);
       plan.m_PerTurnPayment = ClampToLong(static_cast<LONGLONG>(plan.m_PerTurnPayment) * ships);
-      FormatTableText(cost, Text(kPurchaseTable, "CostInital").c_str(), "%ld", static_cast<long>(plan.m_Price));
+      FormatTableText(cost, UpgradeText(kUpgradePurchaseTable, "CostInital").c_str(), "%ld", static_cast<long>(plan.m_Price));
       if (plan.m_PerTurnPayment != 0) {
         std::string weekly;
-        FormatTableText(weekly, Text(kPurchaseTable, "CostWeekly").c_str(), "%ld %ld",
+        FormatTableText(weekly, UpgradeText(kUpgradePurchaseTable, "CostWeekly").c_str(), "%ld %ld",
                         static_cast<long>(plan.m_PerTurnPayment), static_cast<long>(plan.m_Turns));
         cost += " + " + weekly;
       }
     }
-    SetFieldText(Field(kPlanCosts[i]), cost.c_str());
+    SetFieldText(Field(kUpgradePlanCosts[i]), cost.c_str());
   }
 }
 
@@ -476,10 +476,10 @@ void CUpgradeShipWnd::SelectPurchaseOption(int plan) {
   // In 64 bits: a dear plan may take the treasury far below 0.
   std::string text;
   FormatString(text, "%lld %s", static_cast<long long>(local->GetTreasury()) - chosen->m_Price,
-               Text("Common", "bc").c_str());
+               UpgradeText("Common", "bc").c_str());
   SetFieldText(Field("Upgrade_Treasury_Value"), text.c_str());
   FormatString(text, "%lld %s", static_cast<long long>(local->m_Expenses) + chosen->m_PerTurnPayment,
-               Text("Common", "BCPerTurn").c_str());
+               UpgradeText("Common", "BCPerTurn").c_str());
   SetFieldText(Field("Upgrade_Expenses_Value"), text.c_str());
 }
 
@@ -495,7 +495,7 @@ void CUpgradeShipWnd::AcceptUpgrade() {
   if (m_current != nullptr && m_target != nullptr && m_target != m_current && local != nullptr &&
       g_pGalaxy != nullptr) {
     GameStateGuard state;
-    const LONG owner = LocalSlot();
+    const LONG owner = UpgradeSlot();
     const LONG targetId = m_target->GetIdentifier();
     if (m_classMode) {
       for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
@@ -526,7 +526,7 @@ void CUpgradeShipWnd::CloseUpgrade() {
 
 void CUpgradeShipWnd::WalkToUpgradeShip(int step) {
   if (m_ship == nullptr || m_classMode || g_pGalaxy == nullptr) return;
-  const LONG owner = LocalSlot();
+  const LONG owner = UpgradeSlot();
   classStarShip* found = nullptr;
   {
     GameStateGuard state;
@@ -581,7 +581,7 @@ LONG CUpgradeShipWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPAR
     case MWIN_MSG_ROW_CLICK:
       // A click selects its row before the row hears of it; the sound is
       // the row's.
-      if (field == Field(kTargetList) && g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kRowClickSound);
+      if (field == Field(kTargetList) && g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kUpgradeRowClickSound);
       return 0;
     case MWIN_MSG_ACTIVATE:
       if (field == Field(kCancelButton)) {
