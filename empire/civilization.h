@@ -277,6 +277,7 @@ class classCivilization {
   // technology's entry: what a screen asks before it lists something that
   // needs the technology.
   bool KnowsAllowedTechNamed(const char* name) const;
+  bool KnowsAllowedTech(LONG id) const;
   // The ethics part of IsTechAllowed, with whether the technology is known.
   bool EthicsAllowTech(const classTech& tech, bool known) const;
   // True for 0; true when every prerequisite is known; false past the table
@@ -346,6 +347,9 @@ class classCivilization {
   // Every technology of the design is known and allowed, and it fits the
   // hull; an oversized one only when the AI designer made it and no player.
   bool CanBuildShipDesign(const classShipTypes* design);
+  // CanBuildShipDesign's answer without promoting a technology's entry:
+  // what a screen asks before it offers a design.
+  bool KnowsBuildableShipDesign(const classShipTypes* design) const;
   // Once a turn: a draw of another living major empire on which this one
   // has agents may steal one of its technologies.
   void TryStealTech();
@@ -401,6 +405,8 @@ class classCivilization {
   void MarkTechKnown(LONG id, const char* what);
   // GiveTech with the depth of the prerequisite walk.
   void GiveTechAt(LONG id, bool notify, bool withPrerequisites, bool deferUnlocks, int depth);
+  // The hull test of the two design questions above.
+  bool FitsBuildableHull(const classShipTypes& design) const;
 
  public:
   // ---- end of research block

@@ -90,7 +90,10 @@ bool classCivilization::IsTechAllowed(LONG id) {
 }
 
 bool classCivilization::KnowsAllowedTechNamed(const char* name) const {
-  const LONG id = g_pGalaxy ? g_pGalaxy->FindTechId(name) : -1;
+  return KnowsAllowedTech(g_pGalaxy ? g_pGalaxy->FindTechId(name) : -1);
+}
+
+bool classCivilization::KnowsAllowedTech(LONG id) const {
   if (id < 0 || !KnowsTech(id)) return false;
   if (id == 0) return true;
   const classTech* tech = TechRecord(id, false);
@@ -249,7 +252,18 @@ bool classCivilization::CanBuildShipDesign(const classShipTypes* design) {
   if (design == nullptr) return false;
   for (LONG id : design->GetRequiredTechs())
     if (id < 0 || id >= m_NumTechs || !HasTech(id) || !IsTechAllowed(id)) return false;
-  if (design->GetStats().lUsedSize <= design->GetCapacityFor(static_cast<ULONG>(m_PlayerID))) return true;
+  return FitsBuildableHull(*design);
+}
+
+bool classCivilization::KnowsBuildableShipDesign(const classShipTypes* design) const {
+  if (design == nullptr) return false;
+  for (LONG id : design->GetRequiredTechs())
+    if (id < 0 || id >= m_NumTechs || !KnowsAllowedTech(id)) return false;
+  return FitsBuildableHull(*design);
+}
+
+bool classCivilization::FitsBuildableHull(const classShipTypes& design) const {
+  if (design.GetStats().lUsedSize <= design.GetCapacityFor(static_cast<ULONG>(m_PlayerID))) return true;
   // An oversized design of the AI designer still counts, unless a player made it.
-  return design->IsAIDesigned() != 0 && design->IsUserDefined() == 0;
+  return design.IsAIDesigned() != 0 && design.IsUserDefined() == 0;
 }

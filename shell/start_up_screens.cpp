@@ -59,6 +59,7 @@
 #include "ui/screens/fleet/fleet_report_wnd.h"
 #include "ui/screens/research/research_wnd.h"
 #include "ui/screens/research/ship_design_screen.h"
+#include "ui/screens/research/ship_upgrade_wnd.h"
 #include "ui/screens/fleet/invasion_options_wnd.h"
 #include "ui/screens/fleet/invasion_wnd.h"
 #include "ui/screens/fleet/ship_context_wnd.h"
@@ -393,6 +394,13 @@ void SetMessageWindowFactories() {
   // The ship designer: the game screen's mode 6 and popup kind 23.
   if (U().factories.count("CShipDesignScreen") == 0)
     U().factories["CShipDesignScreen"] = [](MWin* parent) -> MWin* { return CreateShipDesignScreen(parent); };
+  // The ship upgrade window (UIShowUpgradeShip and the saved design's
+  // overwrite question).
+  if (U().factories.count("CUpgradeShipWnd") == 0)
+    U().factories["CUpgradeShipWnd"] = [](MWin* parent) -> MWin* { return CreateUpgradeShipWindow(parent); };
+  // The prompts, the galaxy and the game reset reach the designer's save
+  // and its row cache through these.
+  InstallShipDesignSaveHooks();
   // The invasion's tactic chooser (popup kind 6).
   if (U().factories.count("CInvasionOptionsWnd") == 0)
     U().factories["CInvasionOptionsWnd"] = [](MWin* parent) -> MWin* { return CreateInvasionOptionsWindow(parent); };

@@ -5,6 +5,7 @@
 
 #include "data/component_def.h"
 #include "data/empire_records.h"
+#include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "objects/starbase.h"
@@ -384,6 +385,57 @@ TEST(CivilizationResearch, PartsAndModulesNeedKnownAllowedTechnologies) {
   EXPECT_FALSE(civ->MeetsTechRequirements(&module));  // known, not allowed while undecided
   civ->SetEthicalType(ETHICS_GOOD);
   EXPECT_TRUE(civ->MeetsTechRequirements(&module));
+}
+
+}  // namespace
+
+namespace {
+
+// A screen asks whether the empire can build a design without promoting the
+// technologies it asks about; the rules' own question promotes them. Both
+// give the same answer.
+TEST(CivilizationResearch, ADesignsBuildabilityIsAskedWithoutPromotingItsTechnologies) {
+  ResearchWorld world;
+  world.Tech("Optics");
+  world.Tech("Halo")->m_Alignment = TECH_ALIGN_GOOD;
+  classCivilization* civ = world.Empire(1);
+  CComponentDef lens;
+  lens.AddValue("Name", "Lens");
+  lens.AddValue("Tech_Requirement", "Optics");
+  CComponentDef aura;
+  aura.AddValue("Name", "Aura");
+  aura.AddValue("Tech_Requirement", "Halo");
+  classShipTypes optical;
+  optical.AddComponent(&lens);
+  classShipTypes holy;
+  holy.AddComponent(&aura);
+  const LONG optics = world.Id("Optics");
+  const LONG price = world.Price(civ, "Optics");
+  struct Case {
+    const char* what;
+    const classShipTypes* design;
+    LONG points;  // Optics' entry
+    LONG ethics;
+    bool buildable;
+  };
+  const Case cases[] = {
+      {"short of the price", &optical, price - 1, ETHICS_UNDECIDED, false},
+      {"the price reached, not yet promoted", &optical, price, ETHICS_UNDECIDED, true},
+      {"an aligned technology while undecided", &holy, price, ETHICS_UNDECIDED, false},
+      {"an aligned technology of the empire's ethics", &holy, price, ETHICS_GOOD, true},
+  };
+  civ->SetTechKnown(world.Id("Halo"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    civ->m_TechPoints[static_cast<size_t>(optics)] = c.points;
+    civ->SetEthicalType(c.ethics);
+    EXPECT_EQ(civ->KnowsBuildableShipDesign(c.design), c.buildable);
+    EXPECT_EQ(civ->GetTechPoints(optics), c.points);
+    EXPECT_EQ(civ->CanBuildShipDesign(c.design), c.buildable);
+  }
+  EXPECT_TRUE(civ->CanBuildShipDesign(&optical));
+  EXPECT_EQ(civ->GetTechPoints(optics), -1);  // the rules' question promotes the entry
+  EXPECT_FALSE(civ->KnowsBuildableShipDesign(nullptr));
 }
 
 }  // namespace

@@ -187,6 +187,37 @@ TEST(ColonyProduction, APurchaseWithNowhereToGoKeepsThePaidProgress) {
   EXPECT_EQ(colony->PurchaseShip(120), 0);  // nothing left to buy
 }
 
+// A design made obsolete takes itself off the colonies' orders: the project
+// it names goes, bought or not; another design's order stays.
+TEST(ColonyProduction, AnOrderOfACancelledDesignGoes) {
+  ColonyWorld world;
+  struct Case {
+    const char* what;
+    classShipTypes* building;
+    bool bought;
+    classShipTypes* cancelled;
+    const char* left;
+  };
+  const Case cases[] = {
+      {"the design ordered", world.scout, false, world.scout, ""},
+      {"the design ordered and bought", world.scout, true, world.scout, ""},
+      {"another design", world.scout, true, world.warship, "Scout"},
+      {"no design", world.scout, false, nullptr, "Scout"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    classColony* colony = Shipyard(world);
+    ASSERT_EQ(colony->BuildShip(c.building, 0), 1);
+    if (c.bought) {
+      ASSERT_EQ(colony->PurchaseShip(120), 1);
+    }
+    colony->CancelShipProjectIfType(c.cancelled);
+    EXPECT_STREQ(colony->GetMilitaryProject(), c.left);
+    EXPECT_EQ(colony->m_lPurchased, c.left[0] != '\0' && c.bought ? 1 : 0);
+    EXPECT_STREQ(colony->m_szPurchasedProject, c.left[0] != '\0' && c.bought ? c.left : "");
+  }
+}
+
 TEST(ColonyProduction, TheNextTurnLetsAColonyBuyAgain) {
   // A bought improvement is finished when it is bought; a bought ship waits
   // for the turn start to be launched, which clears the flag itself.

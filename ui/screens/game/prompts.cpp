@@ -369,26 +369,44 @@ void CDecommisionDeletedDesignPrompt::OnResult(const char*, int button) {
   }
 }
 
-void COverwriteShipDesignPrompt::OnResult(const char*, int) {
-  LogMissingWindow("COverwriteShipDesignPrompt", "ship designer");
+void COverwriteShipDesignPrompt::OnResult(const char*, int button) {
+  const PromptHooks& hooks = GetPromptHooks();
+  if (!hooks.answerOverwriteDesign) {
+    LogMissingWindow("COverwriteShipDesignPrompt", "ship designer");
+    return;
+  }
+  // The new design is the designer's own (it may carry the old one's
+  // identifier): only the galaxy's two records are looked up here.
+  classShipTypes* oldDesign = nullptr;
+  classShipTypes* oldTemplate = nullptr;
+  {
+    GameStateGuard lock;
+    oldDesign = pOldDesign.Find();
+    oldTemplate = pOldTemplate.Find();
+  }
+  hooks.answerOverwriteDesign(oldDesign, oldTemplate, button);
 }
 
 void CShipDescriptionPrompt::OnResult(const char* text, int button) {
   if (button != 2) return;  // Cancel leaves the design as it was
-  GameStateGuard lock;
-  classShipTypes* design = pDesign.Find();
-  if (design == nullptr) return;
-  // The name and description as typed: the dialog hands the name over, the
-  // record holds what the dialog was filled with.
+  const PromptHooks& hooks = GetPromptHooks();
+  // The design being described is the designer's, not yet the galaxy's.
+  classShipTypes* design = hooks.designBeingSaved ? hooks.designBeingSaved() : nullptr;
+  if (design == nullptr) {
+    LogMissingWindow("CShipDescriptionPrompt", "ship designer, which saves the design,");
+    return;
+  }
+  // The name as typed: the dialog hands it over, the record holds what the
+  // dialog was filled with.
   const std::string name = text != nullptr ? text : strEntryText;
-  // The design's file is named after it, without its spaces.
+  // The design's files are named after it, without its spaces.
   std::string file = name;
   file.erase(std::remove(file.begin(), file.end(), ' '), file.end());
-  if (IsValidFileName(reinterpret_cast<const unsigned char*>(file.c_str())) != 0) {
+  if (file.size() <= kMaxNameLength && IsValidFileName(reinterpret_cast<const unsigned char*>(file.c_str())) != 0) {
     design->SetDisplayName(name.c_str());
     design->SetName(file.c_str());
     design->SetDescription(strText.c_str());
-    LogMissingWindow("CShipDescriptionPrompt", "ship designer, which saves the design,");
+    if (hooks.saveCheckedDesign) hooks.saveCheckedDesign(bSaveAsTemplate != 0);
     return;
   }
   design->SetDisplayName("");
@@ -400,6 +418,7 @@ void CShipDescriptionPrompt::OnResult(const char* text, int button) {
   auto* again = new CShipDescriptionPrompt;
   again->pDesign = pDesign;
   again->strText = strText;
+  again->bSaveAsTemplate = bSaveAsTemplate;
   PopupRequest request;
   request.pMessage = again;
   g_pPopupManager->Push(25, request);

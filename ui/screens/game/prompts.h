@@ -108,8 +108,12 @@ class COverwriteShipDesignPrompt : public CMessageData {
 
 class CShipDescriptionPrompt : public CMessageData {
  public:
+  // The longest name a design may take: it names its files.
+  static constexpr std::size_t kMaxNameLength = 64;
   void OnResult(const char* text, int button) override;
   PromptDesign pDesign;
+  // The save window's "save as template" box.
+  int bSaveAsTemplate = 0;
 };
 
 class CSaveCustomMapPrompt : public CMessageData {
@@ -243,5 +247,11 @@ struct PromptHooks {
   // The ship designer loses its changes (the question's first button):
   // it stays open, or leaves for the shipyard.
   std::function<void(bool stayInDesigner)> loseDesignChanges;
+  // The ship designer's save: the design being described (null without a
+  // designer), the name checks and save that follow the description, and
+  // the overwrite question's answer (button 1 overwrite, 2 keep designing).
+  std::function<classShipTypes*()> designBeingSaved;
+  std::function<void(bool asTemplate)> saveCheckedDesign;
+  std::function<void(classShipTypes* oldDesign, classShipTypes* oldTemplate, int button)> answerOverwriteDesign;
 };
 PromptHooks& GetPromptHooks();

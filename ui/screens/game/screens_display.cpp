@@ -105,6 +105,10 @@ void CScreensDisplay::ForgetObject(const QVObject* object) {
   if (g_pAchievementWnd != nullptr) g_pAchievementWnd->ForgetPlanet(dynamic_cast<const classPlanet*>(object));
 }
 
+void CScreensDisplay::ForgetDesign(classShipTypes* design) {
+  if (g_UiCommandWindows.shipDesignRemoved) g_UiCommandWindows.shipDesignRemoved(design);
+}
+
 bool CScreensDisplay::HasMapViewAnyThread() { return GalaxyMapViewExists(); }
 
 bool CScreensDisplay::IsPopupShowingAnyThread() {

@@ -47,6 +47,7 @@ class CScreensDisplay : public ScreensDisplay {
   void PurgeDeadPopupRequests() override;
   void ClearPopupQueue() override;
   void ForgetObject(const QVObject* object) override;
+  void ForgetDesign(classShipTypes* design) override;
   bool IsPopupShowingAnyThread() override;
   bool HasMapViewAnyThread() override;
 

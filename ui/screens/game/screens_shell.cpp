@@ -87,6 +87,8 @@ void CScreensShellScreens::ResetScreensForNewGame() {
   UIEndFleetBattle();
   // The old game's nodes go before its objects do.
   if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ClearMap();
+  // The designer's parts list shows no row of the old game.
+  if (g_UiCommandWindows.shipDesignPartsCleared) g_UiCommandWindows.shipDesignPartsCleared();
 }
 
 void CScreensShellScreens::BeginGameScreens(unsigned long localPlayer) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <utility>
 
+#include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/ini_file.h"
 #include "core/safe_format.h"
@@ -312,6 +313,17 @@ void ScreensUiPort::ForgetObject(QVObject* object) {
   // request naming the object opens in between.
   const QVObject* address = object;
   RunOrPost([this, address] { m_display.ForgetObject(address); });
+}
+
+void ScreensUiPort::ForgetDesign(classShipTypes* design) {
+  // The galaxy deletes the design as soon as this returns: the designer
+  // forgets it now. Designs go only in the turn's purge on the main thread;
+  // from anywhere else there is nothing the designer could still reach.
+  if (!OnMainThread()) {
+    DebugMessage("ForgetDesign: called off the main thread; the ship designer was not told");
+    return;
+  }
+  m_display.ForgetDesign(design);
 }
 
 bool ScreensUiPort::IsPopupShowing() { return m_display.IsPopupShowingAnyThread(); }

@@ -33,6 +33,7 @@
 #include "ui/screens/game/turn_start.h"
 
 class QVObject;
+class classShipTypes;
 
 // The screens' side of each port call, on the main thread. Every object
 // argument is alive (looked up again when the call came from another
@@ -79,6 +80,9 @@ class ScreensDisplay {
   // The object is about to be deleted (or, from another thread, may be gone
   // already): compare the address only, never read through it.
   virtual void ForgetObject(const QVObject* object) {}
+  // A design about to be deleted: the ship designer forgets it (main
+  // thread; the design is alive until this returns).
+  virtual void ForgetDesign(classShipTypes* design) {}
   // Any thread.
   virtual bool IsPopupShowingAnyThread() { return false; }
   // Whether a galaxy map view exists; read from an atomic flag.
@@ -205,6 +209,7 @@ class ScreensUiPort : public UiPort {
   void PurgeDeadPopupRequests() override;
   void ClearPopupQueue() override;
   void ForgetObject(QVObject* object) override;
+  void ForgetDesign(classShipTypes* design) override;
   bool IsPopupShowing() override;
 
   // Windows the model opens.

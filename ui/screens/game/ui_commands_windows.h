@@ -103,6 +103,10 @@ struct UiCommandWindows {
   // The ship-upgrade window and the ship it refits.
   MWin* upgradeShip = nullptr;
   std::function<void(classStarShip*)> upgradeShipSet;
+  // The ship designer: a design about to be deleted by the galaxy, and the
+  // parts list let go before a game is reset.
+  std::function<void(classShipTypes*)> shipDesignRemoved;
+  std::function<void()> shipDesignPartsCleared;
   // The news window and the number of the turn's messages it would list.
   // It waits while one of the starport, the shipyard or the windows above
   // (planet screen, planet details, ship design) is visible.

@@ -167,6 +167,9 @@ class CShipDesignScreen : public classEditFieldWin {
   void SaveDesign(bool save);
   // replaceId -1: a new template.
   void MakeTemplate(LONG replaceId);
+  // The overwrite question's answer: button 1 replaces the old design (and
+  // template), makes a template and saves; 2 keeps designing.
+  void AnswerOverwrite(classShipTypes* oldDesign, classShipTypes* oldTemplate, int button);
   void OnDesignDeleted(classShipTypes* design);
   void OnDesignRemoved(classShipTypes* design);
   void ForgetEntries();
@@ -228,6 +231,15 @@ class CShipDesignScreen : public classEditFieldWin {
   PlanetRowTemplate m_slotRowTemplate;
 
   // ==== Saving state
+  // The cached rows of the definition are released and leave the lists.
+  void EraseEntriesOf(const CComponentDef* component);
+  // The modified design goes out of use when the new one keeps its display
+  // name, and the colonies building it build the new one.
+  void SwitchFromSourceDesign(const classShipTypes& design);
+  void PostDesignNews(const classShipTypes& design);
+  // The overwritten design whose ships the refit window is offered for once
+  // the new design is saved; the galaxy's, not owned.
+  classShipTypes* m_pendingUpgradeFrom = nullptr;
 };
 
 // The one designer of the run (null until the screens are built).
@@ -247,3 +259,7 @@ int RegisterShipDesignControlTypes(MWinEditFields& group);
 void NotifyDesignScreenDesignRemoved(classShipTypes* design);
 // Calls ForgetEntries when the designer exists and is created.
 void NotifyDesignScreenDefsCleared();
+// The prompts' hooks of a save (the design being described, the name checks
+// and the overwrite question's answer), the galaxy's design removal and the
+// game reset's clearing of the parts list, all reaching g_pShipDesignScreen.
+void InstallShipDesignSaveHooks();

@@ -612,9 +612,18 @@ TEST_F(BuildersTest, ADesignTakesItsNameWithoutSpacesAsFileNameAndANameNoFileCan
     const char* display;
     const char* file;
   } cases[] = {{"Swift Lance", "Swift Lance", "SwiftLance"}, {"Lance/2", "", ""}, {"   ", "", ""}};
+  // The prompt describes the design the designer is saving.
+  classShipTypes* described = nullptr;
+  struct DesignerHook {
+    explicit DesignerHook(classShipTypes*& design) {
+      GetPromptHooks().designBeingSaved = [&design] { return design; };
+    }
+    ~DesignerHook() { GetPromptHooks().designBeingSaved = nullptr; }
+  } hook(described);
   int n = 0;
   for (const auto& c : cases) {
     classShipTypes* design = DesignCosting(("Draft" + std::to_string(n++)).c_str(), 10);
+    described = design;
     CShipDescriptionPrompt prompt;
     prompt.pDesign = PromptDesign::Of(design);
     prompt.strText = "Fast and light";
