@@ -57,6 +57,7 @@
 #include "ui/screens/fleet/combat_wnd.h"
 #include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "ui/screens/fleet/fleet_report_wnd.h"
+#include "ui/screens/fleet/fleet_context_wnd.h"
 #include "ui/screens/research/research_wnd.h"
 #include "ui/screens/fleet/invasion_options_wnd.h"
 #include "ui/screens/fleet/invasion_wnd.h"
@@ -328,6 +329,8 @@ MWin* MakeGameScreen(MWin* parent) {
   // A mining base, and a field a ship builds one on, in the mining-base
   // panel; the base edition has no mining bases to show.
   if (!IsBaseEdition()) RegisterMiningBaseContextPanel(*screen);
+  // A fleet in the fleet side panel.
+  RegisterFleetContextPanel(*screen);
   // No object: the graphs of the known empires.
   RegisterGraphContextPanel(*screen);
   return screen;

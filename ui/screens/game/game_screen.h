@@ -80,6 +80,9 @@ struct GameScreenPanel {
   // The stacked-ships panel: refreshes its list for the unit (a ship or a
   // fleet at the position it shows).
   std::function<void(classStarShip*)> refreshFor;
+  // The game model removes the object: the panel lets it go; true when the
+  // panel showed it (the screen then shows no object).
+  std::function<bool(const QVObject*)> forget;
 };
 
 class CGameScreen : public classEditFieldWin {
