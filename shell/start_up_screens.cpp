@@ -58,6 +58,7 @@
 #include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "ui/screens/fleet/fleet_report_wnd.h"
 #include "ui/screens/fleet/fleet_context_wnd.h"
+#include "ui/screens/fleet/stacked_ships_wnd.h"
 #include "ui/screens/research/research_wnd.h"
 #include "ui/screens/fleet/invasion_options_wnd.h"
 #include "ui/screens/fleet/invasion_wnd.h"
@@ -331,6 +332,8 @@ MWin* MakeGameScreen(MWin* parent) {
   if (!IsBaseEdition()) RegisterMiningBaseContextPanel(*screen);
   // A fleet in the fleet side panel.
   RegisterFleetContextPanel(*screen);
+  // A tile with two or more objects in the stacked-ships panel.
+  RegisterStackedShipsPanel(*screen);
   // No object: the graphs of the known empires.
   RegisterGraphContextPanel(*screen);
   return screen;
