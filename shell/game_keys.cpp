@@ -23,6 +23,7 @@
 #include "shell/preferences.h"
 #include "shell/shell_screens.h"
 #include "shell/shell_utilities.h"
+#include "shell/ship_build_orders.h"
 #include "ui/flow/scrap_prompts.h"
 #include "platform/safeguards.h"
 
@@ -36,7 +37,6 @@ constexpr DWORD kGameKeyMsgZoomIn = 1057;
 constexpr DWORD kGameKeyMsgPreset = 1059;
 constexpr DWORD kGameKeyMsgScroll = 1060;
 constexpr LONG kGameKeyMaxAction = 77;
-constexpr LONG kGameKeyMaxStarbasesPerSector = 4;
 
 const char* GameKeyText(const char* section, const char* key) {
   const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(section, key, 1, 1) : nullptr;
@@ -144,47 +144,6 @@ void ShowDetails() {
     screens.UIShowEspionageTip(3);
 }
 
-void BuildStarbase(classStarShip& ship) {
-  IShellScreens& screens = ShellScreens();
-  CSectorMapper* mapper = g_pSectorMapper;
-  if (mapper == nullptr) return;
-  const LONG col = ship.GetTileX();
-  const LONG row = ship.GetTileY();
-  if (mapper->GetAsteroidFieldOnTile(col, row) != nullptr ||
-      mapper->GetMiningBaseOnTile(col, row) != nullptr) {
-    screens.UIShowMessageBox(GameKeyText("Dialog", "StarbaseError_1.12"));
-    ship.ClearOrders(true);
-    return;
-  }
-  LONG nth = 0;
-  if (classStarShip* starbase = mapper->GetStarbaseAtPoint(ship.GetPosition(), nth, false)) {
-    if (GetPreferenceInt("Prompts", "PromptToUpgradeStarbase", 1) != 0)
-      screens.UnhideUpgradeStarbasePrompt(&ship, starbase);
-    else
-      ship.UpgradeStarbase(starbase);  // the constructor's own action on an own starbase
-  } else {
-    nth = 0;
-    classResource* resource = mapper->GetResourceAtPoint(ship.GetPosition(), nth, false);
-    if (!ship.CanAffordStarbase(resource)) {
-      screens.UIShowStarbaseFundsError(&ship);
-      return;
-    }
-    classCivilization* owner = ship.GetOwnerCiv();
-    if (resource != nullptr) {
-      if (GetPreferenceInt("Prompts", "PromptToHarvestResource", 1) != 0)
-        screens.UIPromptHarvestResource(&ship, resource);
-      else
-        ship.ConstructStarbase(3, resource);
-    } else if (owner != nullptr &&
-               owner->CountStarbasesInSector(ship.GetSectorKey()) >= kGameKeyMaxStarbasesPerSector) {
-      screens.UIShowMessageBox(GameKeyText("Dialog", "StarbaseError_1.11"));
-    } else {
-      screens.UIShowStarbaseWindow(&ship);
-    }
-  }
-  RefreshKeyPanel(true);
-}
-
 void WorkMiningBase(classStarShip& ship) {
   if (ship.GetMiningTargetID() >= 0) {
     ship.StopMiningBaseWork();
@@ -266,7 +225,7 @@ void RunModelAction(LONG action) {
       ShowDetails();
       return;
     case 9:
-      if (IsOwn(ship) && ship->CanConstructStarbase()) BuildStarbase(*ship);
+      if (IsOwn(ship) && ship->CanConstructStarbase()) OrderConstructStarbase(*ship);
       return;
     case 10:
       if (IsOwn(ship)) {
