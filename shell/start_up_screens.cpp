@@ -59,6 +59,7 @@
 #include "ui/screens/fleet/fleet_report_wnd.h"
 #include "ui/screens/fleet/fleet_context_wnd.h"
 #include "ui/screens/fleet/stacked_ships_wnd.h"
+#include "ui/screens/fleet/fleet_manager_wnd.h"
 #include "ui/screens/research/research_wnd.h"
 #include "ui/screens/fleet/invasion_options_wnd.h"
 #include "ui/screens/fleet/invasion_wnd.h"
@@ -389,6 +390,9 @@ void SetMessageWindowFactories() {
     U().factories["CFleetCombatWnd"] = [](MWin* parent) -> MWin* { return CreateFleetCombatWindow(parent); };
   if (U().factories.count("CCombatWnd") == 0)
     U().factories["CCombatWnd"] = [](MWin* parent) -> MWin* { return CreateCombatWindow(parent); };
+  // The fleet manager (popup kind 45).
+  if (U().factories.count("CFleetManagerWnd") == 0)
+    U().factories["CFleetManagerWnd"] = [](MWin* parent) -> MWin* { return CreateFleetManagerWindow(parent); };
   // The research screen: the game screen's mode 2 and popup kind 16.
   if (U().factories.count("CResearchWnd") == 0)
     U().factories["CResearchWnd"] = [](MWin* parent) -> MWin* { return CreateResearchWindow(parent); };

@@ -1425,6 +1425,8 @@ const RequiredText kRequiredTexts[] = {
   {"ShipDetailsWnd", "ImproveMiningBaseBtn", kSingle, 0, nullptr, "fleet manager: an order button"},
   {"ShipDetailsWnd", "UpgradeBtn", kSingle, 0, nullptr, "fleet manager: an order button"},
   {"ShipDetailsWnd", "IntelBtn", kSingle, 0, nullptr, "fleet manager: an order button"},
+  {"ShipDetailsWnd", "AutoImprove", kSingle, 0, nullptr, "fleet manager: the build button of a space truck"},
+  {"ShipDetailsWnd", "StopAutoImprove", kSingle, 0, nullptr, "fleet manager: the build button of a space truck"},
   {"ShipContextWnd", "Details", kSingle, 0, nullptr, "fleet windows: a button borrowed from the ship panel"},
   {"ShipContextWnd", "AutoImprove", kSingle, 0, nullptr, "fleet windows: a button borrowed from the ship panel"},
   {"ShipContextWnd", "StopAutoImprove", kSingle, 0, nullptr, "fleet windows: a button borrowed from the ship panel"},

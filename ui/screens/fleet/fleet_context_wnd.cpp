@@ -105,7 +105,7 @@ void CFleetContextWnd::Create() {
   if (m_created) return;
   m_created = true;
   if (!LoadReportPackage(*this, "screens\\FleetContextWnd.dxpack")) return;
-  FitReportToBack(*this, ReportField(*this, "Fleet_Context_Window"));
+  FitToBackControl(Field("Fleet_Context_Window"));
   SetPosition(0, 0);
   SetFieldText(Field("Fleet_Context_Details_Button"), ContextText("Manage").c_str());
   SetFieldText(Field("Fleet_Context_Disband_Button"), ContextText("Disband").c_str());

@@ -84,7 +84,9 @@ void ShowFleetShipPicture(classEditFieldWin& window, WORD field, classStarShip* 
   }
   IDirect3DTexture9* texture = key.empty() ? nullptr : FindNamedTexture(key.c_str());
   if (texture == nullptr) {
-    window.SetPictureFrame(field, nullptr);
+    // Until the map has drawn the design, the ship's own picture stands in.
+    const bool own = ship != nullptr && !ship->GetImagePath().empty();
+    window.SetPictureFrame(field, own ? ship->GetImagePath().c_str() : nullptr);
     return;
   }
   window.SetPictureFrameTexture(field, key.c_str(), texture, true, false);

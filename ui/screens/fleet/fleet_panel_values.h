@@ -24,7 +24,8 @@ class classStarShip;
 void ShowFleetCombatValues(classEditFieldWin& window, const std::string& prefix, classStarShip* ship);
 
 // The ship's design picture (a fleet's: its first member's) on a picture
-// frame; an empty picture without one.
+// frame; the ship's own picture while the design has none drawn, else an
+// empty picture.
 void ShowFleetShipPicture(classEditFieldWin& window, WORD field, classStarShip* ship);
 
 // The hit points as the last update stored them: current, and maximum (a

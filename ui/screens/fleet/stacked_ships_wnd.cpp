@@ -151,7 +151,7 @@ void CStackedShipsWnd::Create() {
   if (m_created) return;
   m_created = true;
   if (!LoadReportPackage(*this, "screens\\StackedShipsWnd.dxpack")) return;
-  FitReportToBack(*this, ReportField(*this, "stacked_Window"));
+  FitToBackControl(Field("stacked_Window"));
   SetPosition(0, 0);
   SetFieldText(Field("stacked_Title"), StackedText("Title").c_str());
   SetFieldText(Field("stacked_Lagistics_Title"), StackedText("Logistics").c_str());

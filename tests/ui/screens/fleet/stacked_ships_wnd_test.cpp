@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "empire/civilization.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/asteroid_field.h"
 #include "objects/planet.h"
