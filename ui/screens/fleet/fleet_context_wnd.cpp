@@ -189,12 +189,6 @@ void CFleetContextWnd::ShowSummary(CFleet& fleet) {
                    .c_str());
 }
 
-void CFleetContextWnd::RefreshSummary() {
-  if (!m_created) return;
-  GameStateGuard state;
-  if (CFleet* fleet = LiveFleetById(m_fleetId)) ShowSummary(*fleet);
-}
-
 void CFleetContextWnd::UpdateFields() {
   if (!m_created) return;
   {
@@ -334,7 +328,6 @@ CFleetContextWnd* RegisterFleetContextPanel(CGameScreen& screen) {
   };
   page.object = [panel]() -> QVObject* { return panel->GetFleet(); };
   page.refresh = [panel] { panel->UpdateFields(); };
-  page.refreshFor = [panel](classStarShip*) { panel->RefreshSummary(); };
   page.forget = [panel](const QVObject* object) { return panel->ForgetFleet(object); };
   screen.RegisterContextPanel(CGameScreen::PANEL_FLEET, std::move(page));
   return panel;

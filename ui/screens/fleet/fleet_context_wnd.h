@@ -65,8 +65,6 @@ class CFleetContextWnd : public classEditFieldWin {
   CFleet* GetFleet() const;
   // True (and the fleet dropped) when the object is the shown fleet.
   bool ForgetFleet(const QVObject* object);
-  // The member count, logistics, moves, hit points and destination only.
-  void RefreshSummary();
 
   // For tests: a control by OBJID (0xFFFF when missing), its text, the
   // member list and the rows the pool holds.

@@ -658,12 +658,7 @@ void UIRefreshUnitPanels(classStarShip* unit) {
   }
   const GameScreenPanel& panel =
       SidePanel(unit->IsFleet() ? CGameScreen::PANEL_FLEET : CGameScreen::PANEL_SHIP);
-  if (!PanelVisible(panel)) return;
-  // A panel that can refresh only the unit's figures does so.
-  if (panel.refreshFor)
-    panel.refreshFor(unit);
-  else if (panel.refresh)
-    panel.refresh();
+  if (PanelVisible(panel) && panel.refresh) panel.refresh();
 }
 
 void UICheckShipPanel() {

@@ -183,7 +183,6 @@ TEST_F(FleetContextTest, AFleetTheModelRemovesIsForgotten) {
   EXPECT_EQ(gameScreen->PanelKindShown(), CGameScreen::PANEL_GRAPHS);
   EXPECT_TRUE(panel->IsHidden());
   panel->UpdateFields();
-  panel->RefreshSummary();
 }
 
 }  // namespace
