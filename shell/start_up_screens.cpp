@@ -57,6 +57,9 @@
 #include "ui/screens/fleet/combat_wnd.h"
 #include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "ui/screens/fleet/fleet_report_wnd.h"
+#include "ui/screens/fleet/fleet_context_wnd.h"
+#include "ui/screens/fleet/stacked_ships_wnd.h"
+#include "ui/screens/fleet/fleet_manager_wnd.h"
 #include "ui/screens/research/research_wnd.h"
 #include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/research/ship_upgrade_wnd.h"
@@ -333,6 +336,10 @@ MWin* MakeGameScreen(MWin* parent) {
   if (!IsBaseEdition()) RegisterMiningBaseContextPanel(*screen);
   // A single ship in the ship side panel.
   RegisterShipContextPanel(*screen);
+  // A fleet in the fleet side panel.
+  RegisterFleetContextPanel(*screen);
+  // A tile with two or more objects in the stacked-ships panel.
+  RegisterStackedShipsPanel(*screen);
   // No object: the graphs of the known empires.
   RegisterGraphContextPanel(*screen);
   return screen;
@@ -388,6 +395,9 @@ void SetMessageWindowFactories() {
     U().factories["CFleetCombatWnd"] = [](MWin* parent) -> MWin* { return CreateFleetCombatWindow(parent); };
   if (U().factories.count("CCombatWnd") == 0)
     U().factories["CCombatWnd"] = [](MWin* parent) -> MWin* { return CreateCombatWindow(parent); };
+  // The fleet manager (popup kind 45).
+  if (U().factories.count("CFleetManagerWnd") == 0)
+    U().factories["CFleetManagerWnd"] = [](MWin* parent) -> MWin* { return CreateFleetManagerWindow(parent); };
   // The research screen: the game screen's mode 2 and popup kind 16.
   if (U().factories.count("CResearchWnd") == 0)
     U().factories["CResearchWnd"] = [](MWin* parent) -> MWin* { return CreateResearchWindow(parent); };

@@ -26,7 +26,7 @@ constexpr const char* kUnitsTable = "Units";
 constexpr const char* kCloseButton = "FleetReport_Close_Button";
 constexpr const char* kTitle = "FleetReport_Title";
 
-std::string ReportText(const char* entry) { return PlanetTableText(kReportTable, entry); }
+std::string BattleReportText(const char* entry) { return PlanetTableText(kReportTable, entry); }
 
 // A figure and its unit: the code's own format, the unit an argument, so
 // a mod's unit text can hold anything.
@@ -114,10 +114,10 @@ void CFleetReportWnd::LoadScreen() {
     }
   }
   FitToBackControl(Field("FleetReport_Container"));
-  SetFieldText(Field(kCloseButton), ReportText("Close").c_str());
-  SetFieldText(Field("FleetReport_Fleet_Table_Stat_Title"), ReportText("CombatStats").c_str());
+  SetFieldText(Field(kCloseButton), BattleReportText("Close").c_str());
+  SetFieldText(Field("FleetReport_Fleet_Table_Stat_Title"), BattleReportText("CombatStats").c_str());
   for (const char* objId : {"FleetReport_Ships_Title_1", "FleetReport_Ships_Title_2"})
-    SetFieldText(Field(objId), ReportText("ShipsLost").c_str());
+    SetFieldText(Field(objId), BattleReportText("ShipsLost").c_str());
   m_table = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("FleetReport_Fleet_Table_List_Back")));
   m_lostShips1 = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("FleetReport_Ships_Grid_Back_1")));
   m_lostShips2 = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("FleetReport_Ships_Grid_Back_2")));
@@ -246,7 +246,7 @@ void CFleetReportWnd::AddRow(const char* title, const std::string& side1, const 
     RenderLockGuard render;
     row = new CFleetReportEntryWnd(m_table, &m_rowTemplate);
   }
-  row->SetTexts(ReportText(title), side1, side2);
+  row->SetTexts(BattleReportText(title), side1, side2);
   m_table->AddEntry(row, 0, false);
 }
 
@@ -262,7 +262,7 @@ void CFleetReportWnd::UpdateFields() {
     const SideFigures& b = m_side2Figures;
     const std::string hp = PlanetTableText(kUnitsTable, "HPUnit");
     const std::string soldiers = PlanetTableText(kUnitsTable, "Soldiers");
-    const std::string shots = ReportText("Shots");
+    const std::string shots = BattleReportText("Shots");
     AddRow("DamageInflicted", WithUnit(a.damageInflicted, hp), WithUnit(b.damageInflicted, hp));
     AddRow("DamageReceived", WithUnit(b.damageInflicted, hp), WithUnit(a.damageInflicted, hp));
     AddRow("ShipsLost", Plain(b.shipsKilled), Plain(a.shipsKilled));
@@ -285,7 +285,7 @@ void CFleetReportWnd::UpdateFields() {
     verdict = winner->GetOwner() >= 0 && static_cast<ULONG>(winner->GetOwner()) == g_ulLocalPlayerID ? "Victory"
                                                                                                         : "Defeat";
   }
-  SetFieldText(Field(kTitle), ReportText(verdict).c_str());
+  SetFieldText(Field(kTitle), BattleReportText(verdict).c_str());
   // A battle without losses has its figures taken again, fresh.
   if (m_lostShips1 != nullptr && m_lostShips2 != nullptr && m_lostShips1->rows.empty() &&
       m_lostShips2->rows.empty())

@@ -80,6 +80,14 @@ struct GameScreenPanel {
   // The stacked-ships panel: refreshes its list for the unit (a ship or a
   // fleet at the position it shows).
   std::function<void(classStarShip*)> refreshFor;
+  // The game model removes the object: the panel lets it go; true when the
+  // panel showed it (the screen then shows no object).
+  std::function<bool(const QVObject*)> forget;
+  // The stacked-ships panel: the game keys' create-fleet, disband and
+  // scrap commands on its selection.
+  std::function<void()> formFleet;
+  std::function<void()> disbandFleets;
+  std::function<void()> scrapSelected;
 };
 
 class CGameScreen : public classEditFieldWin {

@@ -103,6 +103,16 @@ void CScreensDisplay::ForgetObject(const QVObject* object) {
   if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ForgetObject(object);
   if (g_pRallyPointWnd != nullptr) g_pRallyPointWnd->ForgetObject(object);
   if (g_pAchievementWnd != nullptr) g_pAchievementWnd->ForgetPlanet(dynamic_cast<const classPlanet*>(object));
+  // Every side panel lets the object go; when one showed it the screen
+  // shows no object rather than a panel of what is gone.
+  if (g_pGameScreen != nullptr) {
+    bool shown = false;
+    for (int kind = 0; kind < CGameScreen::PANEL_COUNT; ++kind) {
+      const GameScreenPanel& panel = g_pGameScreen->Panel(kind);
+      if (panel.forget && panel.forget(object)) shown = true;
+    }
+    if (shown) g_pGameScreen->ShowContextFor(nullptr);
+  }
 }
 
 void CScreensDisplay::ForgetDesign(classShipTypes* design) {

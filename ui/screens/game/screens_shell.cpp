@@ -47,6 +47,36 @@ void CScreensShellScreens::UIShowCampaignScreen() {
   ::UIShowCampaignScreen();
 }
 
+namespace {
+
+// The stacked-ships panel while it is the side panel shown.
+const GameScreenPanel* ShownStackedPanel() {
+  if (g_pGameScreen == nullptr || g_pGameScreen->CurrentPage() != CGameScreen::PANEL_STACKED_SHIPS) return nullptr;
+  const GameScreenPanel& panel = g_pGameScreen->Panel(CGameScreen::PANEL_STACKED_SHIPS);
+  return panel.window != nullptr && !panel.window->IsHidden() ? &panel : nullptr;
+}
+
+}  // namespace
+
+bool CScreensShellScreens::IsStackedShipsPanelShown() { return ShownStackedPanel() != nullptr; }
+
+void CScreensShellScreens::StackedShipsFormFleet() {
+  HeadlessShellScreens::StackedShipsFormFleet();
+  if (const GameScreenPanel* panel = ShownStackedPanel(); panel != nullptr && panel->formFleet) panel->formFleet();
+}
+
+void CScreensShellScreens::StackedShipsDisbandFleets() {
+  HeadlessShellScreens::StackedShipsDisbandFleets();
+  if (const GameScreenPanel* panel = ShownStackedPanel(); panel != nullptr && panel->disbandFleets)
+    panel->disbandFleets();
+}
+
+void CScreensShellScreens::StackedShipsScrap() {
+  HeadlessShellScreens::StackedShipsScrap();
+  if (const GameScreenPanel* panel = ShownStackedPanel(); panel != nullptr && panel->scrapSelected)
+    panel->scrapSelected();
+}
+
 void CScreensShellScreens::EnterGameScreen(unsigned long localPlayer) {
   RecordScreenAction("EnterGameScreen " + std::to_string(localPlayer));
   ::UIEnterGameScreen();

@@ -25,6 +25,12 @@ class CScreensShellScreens : public HeadlessShellScreens {
   void UIPlayMovie(const char* path, long kind) override;
   // Kind 35 at the back (the campaign screen opens when its window exists).
   void UIShowCampaignScreen() override;
+  // The game keys act on the stacked-ships panel's selection while the
+  // game screen shows that panel.
+  bool IsStackedShipsPanelShown() override;
+  void StackedShipsFormFleet() override;
+  void StackedShipsDisbandFleets() override;
+  void StackedShipsScrap() override;
   // The interface command UIEnterGameScreen: the game screen shown and
   // refreshed, the session in game, the research screen at full size, the
   // music, the power bar.
