@@ -4,8 +4,8 @@
 
 #include "core/debug_log.h"
 #include "core/edition.h"
-#include "core/ini_file.h"
 #include "core/game_state_lock.h"
+#include "core/ini_file.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "data/ship_types.h"

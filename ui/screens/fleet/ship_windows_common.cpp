@@ -87,6 +87,13 @@ std::string TypePicture48(const char* name) {
 
 std::string ShipTypePicture(classStarShip& ship) { return TypePicture48(ShipRoleIconFile(&ship)); }
 
+const char* StarbaseTypePicture(LONG type) {
+  static const char* const kPictures[] = {
+      "Gfx\\Overlays\\Starbase_Mill_48.png", "Gfx\\Overlays\\Starbase_Res_48.png",
+      "Gfx\\Overlays\\Starbase_So_48.png", "Gfx\\Overlays\\Starbase_Mine_48.png"};
+  return type >= 0 && type < 4 ? kPictures[type] : kPictures[1];
+}
+
 int ExperienceBarPosition(classStarShip& ship) {
   const LONG next = ship.GetStrengthValue(ship.m_lLevel + 1);
   if (next == 0) return 0;

@@ -55,6 +55,12 @@ std::string TypePicture48(const char* name);
 // The ship's type picture: its map role icon at 48 pixels.
 std::string ShipTypePicture(classStarShip& ship);
 
+// The table of the starbase abilities' texts.
+inline constexpr const char* kStarbaseAbilityTable = "StarbaseAbilities";
+// The picture of a starbase (or module) type 0..3; the economic one for
+// any other type.
+const char* StarbaseTypePicture(LONG type);
+
 // The experience bar's position (range 100): experience against the next
 // level's threshold, or the one after it when the experience equals the
 // next level's exactly; 0 when the next threshold is 0.
