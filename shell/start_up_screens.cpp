@@ -31,25 +31,15 @@
 #include "ui/framework/edit_field_win.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_registry.h"
-#include "ui/screens/diplomacy/trade_wnd.h"
-#include "ui/screens/fleet/combat_wnd.h"
-#include "ui/screens/fleet/fleet_combat_wnd.h"
-#include "ui/screens/fleet/fleet_report_wnd.h"
-#include "ui/screens/fleet/invasion_options_wnd.h"
-#include "ui/screens/fleet/invasion_wnd.h"
-#include "ui/screens/fleet/ship_context_wnd.h"
-#include "ui/screens/fleet/ship_details_wnd.h"
-#include "ui/screens/fleet/starbase_details_wnd.h"
-#include "ui/screens/fleet/starbase_wnd.h"
-#include "ui/screens/game/achievement_wnd.h"
-#include "ui/screens/game/alien_msg_wnd.h"
 #include "ui/screens/game/battle_commands.h"
 #include "ui/screens/game/browse_wnd.h"
+#include "ui/screens/game/achievement_wnd.h"
 #include "ui/screens/game/context_panel.h"
 #include "ui/screens/game/election_wnd.h"
 #include "ui/screens/game/ethics_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/graph_wnd.h"
+#include "ui/screens/game/alien_msg_wnd.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/info_icons.h"
 #include "ui/screens/game/interface_glue.h"
@@ -64,17 +54,27 @@
 #include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/fleet/combat_wnd.h"
+#include "ui/screens/fleet/fleet_combat_wnd.h"
+#include "ui/screens/fleet/fleet_report_wnd.h"
+#include "ui/screens/research/research_wnd.h"
+#include "ui/screens/fleet/invasion_options_wnd.h"
+#include "ui/screens/fleet/invasion_wnd.h"
+#include "ui/screens/fleet/ship_context_wnd.h"
+#include "ui/screens/fleet/ship_details_wnd.h"
+#include "ui/screens/fleet/starbase_details_wnd.h"
+#include "ui/screens/fleet/starbase_wnd.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
+#include "ui/screens/diplomacy/trade_wnd.h"
 #include "ui/screens/planet/place_agent_wnd.h"
 #include "ui/screens/planet/planet_context_wnd.h"
 #include "ui/screens/planet/planet_details_wnd.h"
-#include "ui/screens/planet/planet_keys.h"
 #include "ui/screens/planet/planet_ship_list_wnd.h"
 #include "ui/screens/planet/planet_wnd.h"
 #include "ui/screens/planet/purchase_wnd.h"
 #include "ui/screens/planet/quick_project_wnd.h"
-#include "ui/screens/research/research_wnd.h"
+#include "ui/screens/planet/planet_keys.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -344,8 +344,7 @@ MWin* MakeMovieControl(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*,
   return CreateBinkWin(parent, windowId);
 }
 
-static_assert(MovieControlType::kMovieOpenFlag == kBinkWinMovieOpenFlag,
-              "screens read the movie window's flag");
+static_assert(MovieControlType::kMovieOpenFlag == kBinkWinMovieOpenFlag, "screens read the movie window's flag");
 
 void InstallMovieControl() {
   MovieControlType& type = GetMovieControlType();
@@ -376,9 +375,7 @@ void SetMessageWindowFactories() {
   if (U().factories.count("CPurchaseWnd") == 0)
     U().factories["CPurchaseWnd"] = [](MWin* parent) -> MWin* { return CreatePurchaseWindow(parent); };
   if (U().factories.count("CQuickProjectWnd") == 0)
-    U().factories["CQuickProjectWnd"] = [](MWin* parent) -> MWin* {
-      return CreateQuickProjectWindow(parent);
-    };
+    U().factories["CQuickProjectWnd"] = [](MWin* parent) -> MWin* { return CreateQuickProjectWindow(parent); };
   // The planet screen's improvement summary.
   if (U().factories.count("CImprovementSummaryWnd") == 0)
     U().factories["CImprovementSummaryWnd"] = [](MWin* parent) -> MWin* {
@@ -397,20 +394,16 @@ void SetMessageWindowFactories() {
     U().factories["CResearchWnd"] = [](MWin* parent) -> MWin* { return CreateResearchWindow(parent); };
   // The invasion's tactic chooser (popup kind 6).
   if (U().factories.count("CInvasionOptionsWnd") == 0)
-    U().factories["CInvasionOptionsWnd"] = [](MWin* parent) -> MWin* {
-      return CreateInvasionOptionsWindow(parent);
-    };
+    U().factories["CInvasionOptionsWnd"] = [](MWin* parent) -> MWin* { return CreateInvasionOptionsWindow(parent); };
   // The invasion view (popup kind 5).
   if (U().factories.count("CInvasionWnd") == 0)
     U().factories["CInvasionWnd"] = [](MWin* parent) -> MWin* { return CreateInvasionWindow(parent); };
-  // The ship details (popup kind 32 for ships that are not starbases).
+  // The ship details (popup kind 32; a starbase goes to the starbase details).
   if (U().factories.count("CShipDetailsWnd") == 0)
     U().factories["CShipDetailsWnd"] = [](MWin* parent) -> MWin* { return CreateShipDetailsWindow(parent); };
   // The starbase details (popup kind 32 for a starbase).
   if (U().factories.count("CStarbaseDetailsWnd") == 0)
-    U().factories["CStarbaseDetailsWnd"] = [](MWin* parent) -> MWin* {
-      return CreateStarbaseDetailsWindow(parent);
-    };
+    U().factories["CStarbaseDetailsWnd"] = [](MWin* parent) -> MWin* { return CreateStarbaseDetailsWindow(parent); };
   // The starbase window (popup kinds 8 and 9).
   if (U().factories.count("CStarbaseWnd") == 0)
     U().factories["CStarbaseWnd"] = [](MWin* parent) -> MWin* { return CreateStarbaseWindow(parent); };
@@ -426,14 +419,10 @@ void SetMessageWindowFactories() {
     };
   // The planet and ship list: the game screen's mode 1.
   if (U().factories.count("CPlanetShipListWnd") == 0)
-    U().factories["CPlanetShipListWnd"] = [](MWin* parent) -> MWin* {
-      return CreatePlanetShipListScreen(parent);
-    };
+    U().factories["CPlanetShipListWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetShipListScreen(parent); };
   // The planet details: the game screen's mode 10.
   if (U().factories.count("CPlanetDetailsWnd") == 0)
-    U().factories["CPlanetDetailsWnd"] = [](MWin* parent) -> MWin* {
-      return CreatePlanetDetailsScreen(parent);
-    };
+    U().factories["CPlanetDetailsWnd"] = [](MWin* parent) -> MWin* { return CreatePlanetDetailsScreen(parent); };
   // The rally point window (popup kind 17).
   if (U().factories.count("CTradeWnd") == 0)
     U().factories["CTradeWnd"] = [](MWin* parent) -> MWin* { return CreateTradeWindow(parent); };
