@@ -132,9 +132,10 @@ CStarbaseDetailsWnd::CStarbaseDetailsWnd(MWin* parent) : classEditFieldWin(paren
 
 CStarbaseDetailsWnd::~CStarbaseDetailsWnd() {
   // The module rows are the screen's own; the list only shows them.
-  if (m_moduleList != nullptr)
-    for (CStarbaseDetailsEntryWnd* row : m_moduleRows)
-      if (m_moduleList->IndexOfEntry(row) >= 0) m_moduleList->RemoveEntry(row);
+  for (CStarbaseDetailsEntryWnd* row : m_moduleRows) {
+    if (m_moduleList != nullptr && m_moduleList->IndexOfEntry(row) >= 0) m_moduleList->RemoveEntry(row);
+    delete row;
+  }
   if (g_pStarbaseDetailsWnd == this) g_pStarbaseDetailsWnd = nullptr;
 }
 
@@ -164,6 +165,8 @@ void CStarbaseDetailsWnd::LoadScreen() {
   SetPictureFrame(GetFieldId("Starbase_Details_Type_Image"), nullptr);
   m_statList = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("Starbase_Details_Listbox")));
   m_moduleList = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("Starbase_Modules_List_Back")));
+  // One row per module definition, reused: the list shows them, the screen keeps them.
+  if (m_moduleList != nullptr) m_moduleList->ownsRows = 0;
   m_priorityList = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("Starbase_Auto_List_Back")));
   m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(GetFieldId("Starbase_Details_3D_Window")));
   if (m_modelView != nullptr) {
