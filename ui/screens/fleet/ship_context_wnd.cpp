@@ -102,7 +102,7 @@ void CShipContextWnd::Create() {
 
 void CShipContextWnd::LoadScreen() {
   if (!LoadShipWindowPackage(*this, "screens\\ShipContextWnd.dxpack")) return;
-  FitShipWindowToBack(*this, "ShipContext_Window");
+  FitToBackControl(GetFieldId("ShipContext_Window"));
   SetPosition(0, 0);
   const WORD model = GetFieldId("ShipContext_Ship_Model");
   SetFieldHidden(model, false, false);

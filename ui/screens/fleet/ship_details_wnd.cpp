@@ -123,12 +123,7 @@ void CShipDetailsWnd::Create() {
 
 void CShipDetailsWnd::LoadScreen() {
   if (!LoadShipWindowPackage(*this, "screens\\ShipDetailsWnd.dxpack")) return;
-  if (MWin* back = GetFieldWindow(GetFieldId("Ship_Details_Screen_Back"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(GetFieldId("Ship_Details_Screen_Back"));
   static constexpr ShipWindowCaption kCaptions[] = {{"Ship_Details_Sweep_Button", "SweepBtn"},
                                                     {"Ship_Details_Retreat_Button", "RetreatBtn"},
                                                     {"Ship_Details_Attack_Button", "AttackBtn"},

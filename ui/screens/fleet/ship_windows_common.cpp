@@ -20,14 +20,6 @@ bool LoadShipWindowPackage(classEditFieldWin& window, const char* package) {
   return false;
 }
 
-void FitShipWindowToBack(classEditFieldWin& window, const char* background) {
-  if (MWin* back = window.GetFieldWindow(window.GetFieldId(background))) {
-    const RECT r = back->GetRect();
-    window.SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
-}
-
 void SetShipWindowCaption(classEditFieldWin& window, const char* table, const ShipWindowCaption& caption) {
   window.SetFieldText(window.GetFieldId(caption.objId), PlanetTableText(table, caption.entry).c_str());
 }

@@ -1,4 +1,4 @@
-// What the ship and starbase windows share: loading and fitting a package,
+// What the ship and starbase windows share: loading a package,
 // fixed captions, the test accessors by OBJID, the ship's model node with
 // the resource a starbase harvests, the 48-pixel type picture, the
 // experience bar and the ship's information text.
@@ -18,9 +18,6 @@ class classStarShip;
 
 // Loads the window's package; false (logged) when it did not load.
 bool LoadShipWindowPackage(classEditFieldWin& window, const char* package);
-// The window takes the size of its background control, which moves to the
-// window's corner.
-void FitShipWindowToBack(classEditFieldWin& window, const char* background);
 
 struct ShipWindowCaption {
   const char* objId;

@@ -148,12 +148,7 @@ void CStarbaseDetailsWnd::Create() {
 
 void CStarbaseDetailsWnd::LoadScreen() {
   if (!LoadShipWindowPackage(*this, "screens\\StarbaseDetailsWnd.dxpack")) return;
-  if (MWin* back = GetFieldWindow(GetFieldId("Starbase_Details_Screen_Back"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(GetFieldId("Starbase_Details_Screen_Back"));
   static constexpr ShipWindowCaption kCaptions[] = {
       {"Starbase_Details_Disband_Button", "DisbandBtn"},  {"Starbase_Details_Done_Button", "DoneBtn"},
       {"Starbase_Details_Report_Button", "IntelBtn"},     {"Starbase_Auto_List_Title", "ModulesListbox"},

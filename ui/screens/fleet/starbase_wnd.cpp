@@ -214,12 +214,7 @@ void CStarbaseWnd::Create() {
 
 void CStarbaseWnd::LoadScreen() {
   if (!LoadShipWindowPackage(*this, "screens\\StarbaseWnd.dxpack")) return;
-  if (MWin* back = GetFieldWindow(GetFieldId("StarBase_Back"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(GetFieldId("StarBase_Back"));
   static constexpr ShipWindowCaption kCaptions[] = {
       {"StarBase_Accept_Button", "AcceptBtn"},           {"StarBase_Cancel_Button", "CancelBtn"},
       {"StarBase_List_Title", "WhatDoYouWantToBuild"},   {"StarBase_Diologue_Title", "ScreenTitle"},
