@@ -131,11 +131,6 @@ CStarbaseDetailsWnd::CStarbaseDetailsWnd(MWin* parent) : classEditFieldWin(paren
 }
 
 CStarbaseDetailsWnd::~CStarbaseDetailsWnd() {
-  // The module rows are the screen's own; the list only shows them.
-  for (CStarbaseDetailsEntryWnd* row : m_moduleRows) {
-    if (m_moduleList != nullptr && m_moduleList->IndexOfEntry(row) >= 0) m_moduleList->RemoveEntry(row);
-    delete row;
-  }
   if (g_pStarbaseDetailsWnd == this) g_pStarbaseDetailsWnd = nullptr;
 }
 
@@ -160,8 +155,6 @@ void CStarbaseDetailsWnd::LoadScreen() {
   SetPictureFrame(GetFieldId("Starbase_Details_Type_Image"), nullptr);
   m_statList = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("Starbase_Details_Listbox")));
   m_moduleList = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("Starbase_Modules_List_Back")));
-  // One row per module definition, reused: the list shows them, the screen keeps them.
-  if (m_moduleList != nullptr) m_moduleList->ownsRows = 0;
   m_priorityList = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("Starbase_Auto_List_Back")));
   m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(GetFieldId("Starbase_Details_3D_Window")));
   if (m_modelView != nullptr) {
@@ -185,15 +178,6 @@ void CStarbaseDetailsWnd::LoadScreen() {
 void CStarbaseDetailsWnd::Refresh() {
   Create();
   SetColourARGB(GetInterfaceColor());
-  if (m_moduleList != nullptr && g_pGalaxy != nullptr) {
-    const auto& modules = g_pGalaxy->GetStarbaseModules();
-    while (m_moduleRows.size() < modules.size())
-      m_moduleRows.push_back(new CStarbaseDetailsEntryWnd(m_moduleList, &m_moduleDefinitions));
-    for (size_t j = 0; j < modules.size(); ++j) {
-      m_moduleRows[j]->SetModule(modules[j].get());
-      m_moduleRows[j]->SetColourARGB(GetInterfaceColor());
-    }
-  }
   classEditFieldWin::Refresh();
 }
 
@@ -251,16 +235,19 @@ void CStarbaseDetailsWnd::UpdateFields() {
          PlanetFormat("%ld %s", static_cast<long>(starbase->GetUpkeep()),
                       PlanetTableText("GalaxySetup", "bc").c_str()));
 
-  // The built modules, one reused row per definition.
+  // The built modules, in definition order. The list owns its rows, and
+  // they are made again at each fill: the window tree deletes a window's
+  // controls before the window, so rows kept by the screen could not be
+  // told apart from rows the list took with it.
   unsigned long installed = 0;
   if (m_moduleList != nullptr && g_pGalaxy != nullptr) {
-    for (CStarbaseDetailsEntryWnd* row : m_moduleRows)
-      if (m_moduleList->IndexOfEntry(row) >= 0) m_moduleList->RemoveEntry(row);
-    const auto& modules = g_pGalaxy->GetStarbaseModules();
-    for (size_t j = 0; j < modules.size() && j < m_moduleRows.size(); ++j) {
-      if (record == nullptr || modules[j] == nullptr || !record->HasModule(modules[j]->m_lModuleNumber))
-        continue;
-      m_moduleList->AddEntry(m_moduleRows[j], 0, false);
+    m_moduleList->ClearEntries();
+    for (const auto& module : g_pGalaxy->GetStarbaseModules()) {
+      if (record == nullptr || module == nullptr || !record->HasModule(module->m_lModuleNumber)) continue;
+      auto* row = new CStarbaseDetailsEntryWnd(m_moduleList, &m_moduleDefinitions);
+      row->SetModule(module.get());
+      row->SetColourARGB(GetInterfaceColor());
+      m_moduleList->AddEntry(row, 0, false);
       ++installed;
     }
     m_moduleList->Relayout();

@@ -7,7 +7,7 @@
 // The base edition's screen has no report button and no automatic-build
 // controls.
 //
-// CStarbaseDetailsEntryWnd: a module definition's row (reused for the run);
+// CStarbaseDetailsEntryWnd: a built module's row;
 // CStarbaseAutoEntry: one build priority.
 //
 // Showing the screen changes no game state. The automatic-build switch is
@@ -92,7 +92,6 @@ class CStarbaseDetailsWnd : public classEditFieldWin {
   CustomListBox* m_moduleList = nullptr;
   CustomListBox* m_priorityList = nullptr;
   std::vector<CShipDetailsEntryWnd*> m_rows;
-  std::vector<CStarbaseDetailsEntryWnd*> m_moduleRows;
   std::vector<EFDXObjectDef> m_statDefinitions;
   std::vector<EFDXObjectDef> m_moduleDefinitions;
   std::vector<EFDXObjectDef> m_priorityDefinitions;
