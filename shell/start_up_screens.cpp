@@ -66,6 +66,9 @@
 #include "ui/screens/fleet/invasion_options_wnd.h"
 #include "ui/screens/fleet/invasion_wnd.h"
 #include "ui/screens/fleet/ship_context_wnd.h"
+#include "ui/screens/fleet/ship_details_wnd.h"
+#include "ui/screens/fleet/starbase_details_wnd.h"
+#include "ui/screens/fleet/starbase_wnd.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
 #include "ui/screens/diplomacy/trade_wnd.h"
@@ -417,6 +420,15 @@ void SetMessageWindowFactories() {
   // The invasion view (popup kind 5).
   if (U().factories.count("CInvasionWnd") == 0)
     U().factories["CInvasionWnd"] = [](MWin* parent) -> MWin* { return CreateInvasionWindow(parent); };
+  // The ship details (popup kind 32; a starbase goes to the starbase details).
+  if (U().factories.count("CShipDetailsWnd") == 0)
+    U().factories["CShipDetailsWnd"] = [](MWin* parent) -> MWin* { return CreateShipDetailsWindow(parent); };
+  // The starbase details (popup kind 32 for a starbase).
+  if (U().factories.count("CStarbaseDetailsWnd") == 0)
+    U().factories["CStarbaseDetailsWnd"] = [](MWin* parent) -> MWin* { return CreateStarbaseDetailsWindow(parent); };
+  // The starbase window (popup kinds 8 and 9).
+  if (U().factories.count("CStarbaseWnd") == 0)
+    U().factories["CStarbaseWnd"] = [](MWin* parent) -> MWin* { return CreateStarbaseWindow(parent); };
   // The agent placement window belongs to the expansion only.
   if (U().factories.count("CPlaceAgentWnd") == 0)
     U().factories["CPlaceAgentWnd"] = [](MWin* parent) -> MWin* {

@@ -216,6 +216,8 @@ TEST_F(StarbaseRecord, SaveLoadSaveIsIdentical) {
   sb.SetOwner(3);
   sb.m_lExtra = 9;
   sb.m_Pairs = {{1, 2}, {-3, 4}};
+  // The automatic-build switch of the starbase details.
+  sb.m_lStored1 = 1;
   sb.AddModule(gun);
   sb.AddModule(aid);
   MemBuffer first(nullptr);
@@ -227,6 +229,7 @@ TEST_F(StarbaseRecord, SaveLoadSaveIsIdentical) {
   ASSERT_EQ(back.Load(bytes.data(), static_cast<DWORD>(bytes.size()), &used, 52), 0);
   EXPECT_EQ(used, bytes.size());
   EXPECT_EQ(back.m_lOwner, 3);
+  EXPECT_EQ(back.m_lStored1, 1);
   EXPECT_EQ(back.GetModelName(), sb.GetModelName());
   MemBuffer second(nullptr);
   back.Save(&second);

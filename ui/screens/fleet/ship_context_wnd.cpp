@@ -4,8 +4,8 @@
 
 #include "core/debug_log.h"
 #include "core/edition.h"
-#include "core/ini_file.h"
 #include "core/game_state_lock.h"
+#include "core/ini_file.h"
 #include "core/render_lock.h"
 #include "core/safe_format.h"
 #include "data/ship_types.h"
@@ -102,7 +102,7 @@ void CShipContextWnd::Create() {
 
 void CShipContextWnd::LoadScreen() {
   if (!LoadShipWindowPackage(*this, "screens\\ShipContextWnd.dxpack")) return;
-  FitShipWindowToBack(*this, "ShipContext_Window");
+  FitToBackControl(GetFieldId("ShipContext_Window"));
   SetPosition(0, 0);
   const WORD model = GetFieldId("ShipContext_Ship_Model");
   SetFieldHidden(model, false, false);

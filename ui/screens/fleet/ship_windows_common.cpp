@@ -20,14 +20,6 @@ bool LoadShipWindowPackage(classEditFieldWin& window, const char* package) {
   return false;
 }
 
-void FitShipWindowToBack(classEditFieldWin& window, const char* background) {
-  if (MWin* back = window.GetFieldWindow(window.GetFieldId(background))) {
-    const RECT r = back->GetRect();
-    window.SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
-}
-
 void SetShipWindowCaption(classEditFieldWin& window, const char* table, const ShipWindowCaption& caption) {
   window.SetFieldText(window.GetFieldId(caption.objId), PlanetTableText(table, caption.entry).c_str());
 }
@@ -86,6 +78,13 @@ std::string TypePicture48(const char* name) {
 }
 
 std::string ShipTypePicture(classStarShip& ship) { return TypePicture48(ShipRoleIconFile(&ship)); }
+
+const char* StarbaseTypePicture(LONG type) {
+  static const char* const kPictures[] = {
+      "Gfx\\Overlays\\Starbase_Mill_48.png", "Gfx\\Overlays\\Starbase_Res_48.png",
+      "Gfx\\Overlays\\Starbase_So_48.png", "Gfx\\Overlays\\Starbase_Mine_48.png"};
+  return type >= 0 && type < 4 ? kPictures[type] : kPictures[1];
+}
 
 int ExperienceBarPosition(classStarShip& ship) {
   const LONG next = ship.GetStrengthValue(ship.m_lLevel + 1);

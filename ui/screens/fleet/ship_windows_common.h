@@ -1,4 +1,4 @@
-// What the ship and starbase windows share: loading and fitting a package,
+// What the ship and starbase windows share: loading a package,
 // fixed captions, the test accessors by OBJID, the ship's model node with
 // the resource a starbase harvests, the 48-pixel type picture, the
 // experience bar and the ship's information text.
@@ -18,9 +18,6 @@ class classStarShip;
 
 // Loads the window's package; false (logged) when it did not load.
 bool LoadShipWindowPackage(classEditFieldWin& window, const char* package);
-// The window takes the size of its background control, which moves to the
-// window's corner.
-void FitShipWindowToBack(classEditFieldWin& window, const char* background);
 
 struct ShipWindowCaption {
   const char* objId;
@@ -54,6 +51,12 @@ ISceneNode* BuildShipWindowModel(CGalaxyMapWnd& map, classStarShip& ship);
 std::string TypePicture48(const char* name);
 // The ship's type picture: its map role icon at 48 pixels.
 std::string ShipTypePicture(classStarShip& ship);
+
+// The table of the starbase abilities' texts.
+inline constexpr const char* kStarbaseAbilityTable = "StarbaseAbilities";
+// The picture of a starbase (or module) type 0..3; the economic one for
+// any other type.
+const char* StarbaseTypePicture(LONG type);
 
 // The experience bar's position (range 100): experience against the next
 // level's threshold, or the one after it when the experience equals the

@@ -27,8 +27,8 @@
 
 namespace {
 
-constexpr LONG kLocal = 0;
-constexpr LONG kOther = 1;
+constexpr LONG kPanelLocal = 0;
+constexpr LONG kPanelOther = 1;
 
 class ShipPanelTest : public ::testing::Test {
  protected:
@@ -69,7 +69,7 @@ class ShipPanelTest : public ::testing::Test {
 };
 
 TEST_F(ShipPanelTest, TheExperienceBarMeasuresAgainstTheNextThreshold) {
-  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Lance");
+  classStarShip* ship = world.Ship(world.warship, 5, 5, kPanelLocal, "Lance");
   ship->m_lLevel = 2;
   const LONG level3 = ship->GetStrengthValue(3);
   const LONG level4 = ship->GetStrengthValue(4);
@@ -88,7 +88,7 @@ TEST_F(ShipPanelTest, TheExperienceBarMeasuresAgainstTheNextThreshold) {
     EXPECT_EQ(ExperienceBarPosition(*ship), c.position);
   }
   // An unarmed hull has a threshold of 0: an empty bar.
-  classStarShip* scout = world.Ship(world.scout, 6, 6, kLocal, "Eye");
+  classStarShip* scout = world.Ship(world.scout, 6, 6, kPanelLocal, "Eye");
   scout->m_lExperience = 50;
   EXPECT_EQ(ExperienceBarPosition(*scout), 0);
 
@@ -100,9 +100,9 @@ TEST_F(ShipPanelTest, TheExperienceBarMeasuresAgainstTheNextThreshold) {
 }
 
 TEST_F(ShipPanelTest, ACarrierShowsItsCargoAndADisabledBar) {
-  classStarShip* troops = world.Ship(world.transport, 5, 5, kLocal, "Hauler");
+  classStarShip* troops = world.Ship(world.transport, 5, 5, kPanelLocal, "Hauler");
   troops->m_lCargoCount = 3;
-  classStarShip* settlers = world.Ship(world.settler, 7, 7, kLocal, "Ark");
+  classStarShip* settlers = world.Ship(world.settler, 7, 7, kPanelLocal, "Ark");
   settlers->m_lCargoCount = 40;
   const std::pair<classStarShip*, const char*> cases[] = {{troops, "3 troops"}, {settlers, "40 colonists"}};
   for (const auto& [ship, text] : cases) {
@@ -114,7 +114,7 @@ TEST_F(ShipPanelTest, ACarrierShowsItsCargoAndADisabledBar) {
 }
 
 TEST_F(ShipPanelTest, ASpaceTruckOnAnEmptyTileSwitchesAutomaticImprovement) {
-  classStarShip* truck = world.Ship(world.AbilityDesign("Truck", "SpaceTruck"), 5, 5, kLocal, "Truck");
+  classStarShip* truck = world.Ship(world.AbilityDesign("Truck", "SpaceTruck"), 5, 5, kPanelLocal, "Truck");
   Show(truck);
   EXPECT_FALSE(panel->IsFieldDisabled("ShipContext_Construct"));
   for (const char* text : {"Auto Mine", "Stop Mining", "Auto Mine"}) {
@@ -131,7 +131,7 @@ TEST_F(ShipPanelTest, AConstructorOnAResourceBecomesAResourceStarbaseWithoutTheQ
   world.Galaxy().SetResource(0, resource);
   world.local->AddTreasury(1000);
   classStarShip* builder =
-      world.Ship(world.AbilityDesign("Builder", "ConstructStarbase"), 11, 11, kLocal, "Builder");
+      world.Ship(world.AbilityDesign("Builder", "ConstructStarbase"), 11, 11, kPanelLocal, "Builder");
   Show(builder);
   EXPECT_EQ(panel->FieldText("ShipContext_Construct"), "Construct");
   EXPECT_FALSE(panel->IsFieldDisabled("ShipContext_Construct"));
@@ -144,7 +144,7 @@ TEST_F(ShipPanelTest, AConstructorOnAResourceBecomesAResourceStarbaseWithoutTheQ
 
 TEST_F(ShipPanelTest, TheConstructStepsFollowWhatStandsOnTheTile) {
   classShipTypes* design = world.AbilityDesign("Builder", "ConstructStarbase");
-  world.Starbase(STARBASE_TYPE_MILITARY, 20, 20, kLocal);
+  world.Starbase(STARBASE_TYPE_MILITARY, 20, 20, kPanelLocal);
   world.local->AddTreasury(5000);
   struct Case {
     LONG col;
@@ -155,15 +155,15 @@ TEST_F(ShipPanelTest, TheConstructStepsFollowWhatStandsOnTheTile) {
   for (const Case& c : {Case{20, "UnhideUpgradeStarbasePrompt"}, Case{30, "UIShowStarbaseWindow"}}) {
     SCOPED_TRACE(c.call);
     screens.ClearCalls();
-    Show(world.Ship(design, c.col, 20, kLocal, "Builder"));
+    Show(world.Ship(design, c.col, 20, kPanelLocal, "Builder"));
     Press("ShipContext_Construct");
     EXPECT_EQ(screens.Calls(), std::vector<std::string>{c.call});
   }
 }
 
 TEST_F(ShipPanelTest, AnotherEmpiresShipHasNoCommandsAndItsDetailsAreItsReport) {
-  classStarShip* ship = world.Ship(world.warship, 5, 5, kOther, "Raider");
-  classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 9, 9, kOther);
+  classStarShip* ship = world.Ship(world.warship, 5, 5, kPanelOther, "Raider");
+  classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 9, 9, kPanelOther);
   struct Case {
     classStarShip* ship;
     int kind;  // queued by Details: 47 the ship report, 32 the details
@@ -189,7 +189,7 @@ TEST_F(ShipPanelTest, AnotherEmpiresShipHasNoCommandsAndItsDetailsAreItsReport) 
     EXPECT_EQ(popups.QueuedKinds(), std::vector<int>{c.kind});
   }
   // The local player's own ship: commands shown, its details are kind 32.
-  classStarShip* own = world.Ship(world.warship, 6, 6, kLocal, "Lance");
+  classStarShip* own = world.Ship(world.warship, 6, 6, kPanelLocal, "Lance");
   Show(own);
   EXPECT_TRUE(panel->IsFieldShown("ShipContext_Sentry"));
   EXPECT_EQ(panel->FieldText("ShipContext_Dest_Value"), "No orders");
@@ -216,8 +216,8 @@ TEST(ShipTypePicture, TheLastSixCharactersBecomeTheLargeSize) {
 }
 
 TEST_F(ShipPanelTest, ShowingAShipChangesNoState) {
-  classStarShip* own = world.Ship(world.warship, 6, 6, kLocal, "Lance");
-  classStarShip* foreign = world.Ship(world.trooper, 8, 8, kOther, "Raider");
+  classStarShip* own = world.Ship(world.warship, 6, 6, kPanelLocal, "Lance");
+  classStarShip* foreign = world.Ship(world.trooper, 8, 8, kPanelOther, "Raider");
   const ULONGLONG hash = world.Galaxy().ComputeStateHash();
   for (classStarShip* ship : {own, foreign}) {
     Show(ship);
