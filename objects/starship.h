@@ -782,3 +782,41 @@ class CShipSearchScope {
  private:
   bool m_bOpened = false;
 };
+
+// The sector searches of one ship's target choice from one walk of its
+// sector: FindEnemyShipInSector and FindEnemyShipTarget (its sector part)
+// as the ship's own, with the same picks, the same jitter draws in the same
+// order and the same hit-point updates. The first search walks the sector
+// as its own would and keeps, in the sector's order, every ship either kind
+// could judge (alive, of another side, of an empire below friendly, in
+// reach) with its distance; each later search judges only those, with its
+// own flags and the searcher's strength as it stands then, and updates
+// again only the ships the walk left dying (their next update still
+// changes them).
+// Use it only for searches between which nothing moves a ship, files or
+// removes one, changes an owner, a relation, a fleet or a ship's hit
+// points, damage, level or refit, an empire's abilities or a planet's
+// improvements (as a CShipSearchScope, whose hit-point work its searches
+// share when one is open). A local player's ship walks for each search:
+// its reach tests tell the player why a ship is out of reach. Same thread
+// and lock as the searches.
+class CSectorEnemyWalk {
+ public:
+  explicit CSectorEnemyWalk(classStarShip& ship);
+  classStarShip* FindEnemyShipInSector(DWORD flags);
+  classStarShip* FindEnemyShipTarget(DWORD flags);
+
+ private:
+  classStarShip* SearchSector(DWORD flags, bool unfriendly);
+
+  struct Candidate {
+    classStarShip* ship;
+    LONG distance;
+    bool atWar;
+  };
+  classStarShip& m_Ship;  // outlives the walk
+  bool m_bEachWalks;
+  bool m_bWalked = false;
+  std::vector<Candidate> m_Candidates;
+  std::vector<classStarShip*> m_Dying;
+};
