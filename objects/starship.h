@@ -768,10 +768,13 @@ class classStarShip : public QVObject {
 // whose hit points a walk of the scope already brought up to date (to a
 // state the update keeps) is not updated again while its hit points and
 // damage stand as that update left them.
+// The searcher's own strength (its fleet's for a fleet or a member) is
+// asked once while its hit points and damage stand.
 // Open one only around code that neither moves a ship, changes an owner,
-// a level, a refit, an empire's abilities nor a planet's improvements
-// between its searches: the shared figures assume all of those stand. A
-// scope opened inside another on the same thread joins the outer one.
+// a level, a refit, a fleet's members, an empire's abilities nor a planet's
+// improvements between its searches: the shared figures assume all of
+// those stand. A scope opened inside another on the same thread joins the
+// outer one.
 class CShipSearchScope {
  public:
   CShipSearchScope();

@@ -105,9 +105,10 @@ LONG TotalDefense(classStarShip* ship) { return ship->GetDefense(-1); }
 struct SearcherStrength {
   double strength = 0.0;
   bool troopFleet = false;
-  // Its own values, which logged nothing (a negative attack is logged):
-  // the same hit points and damage give the same strength again.
-  bool ownRepeatable = false;
+  // Asking again would give the same strength and log nothing (a ship's
+  // negative attack is logged) while the searcher's hit points and damage
+  // stand.
+  bool repeatable = false;
 };
 
 SearcherStrength StrengthOf(classStarShip& ship, double perMember) {
@@ -117,14 +118,18 @@ SearcherStrength StrengthOf(classStarShip& ship, double perMember) {
     out.strength = static_cast<double>(TotalDefense(fleet)) + TotalAttack(fleet) + fleet->m_lHitPoints +
                    perMember * fleet->GetMemberCount();
     out.troopFleet = fleet->HasAbilityFlags(SHIP_ABILITY_TROOPS);
+    out.repeatable = true;
   } else {
     // The maximum's clamp never lowers the hit points below 0, so the
     // attack (0 below 0) reads the same before or after it.
     const LONG attack = TotalAttack(&ship);
     out.strength = static_cast<double>(TotalDefense(&ship)) + attack + ship.CalcMaxHitPoints();
-    // A fleet's values are its members', which the walks update.
-    out.ownRepeatable = attack >= 0 && ship.UsesOwnHitPointRule();
+    out.repeatable = attack >= 0;
   }
+  // A fleet's attack, defence, hit points, maximum, members and abilities
+  // are the sums its RecalcStats stored, which only a change of members or
+  // a battle recomputes: a search's walk updates the members' own hit
+  // points, never those sums.
   return out;
 }
 
@@ -135,8 +140,8 @@ struct SearchScope {
   uint64_t number = 0;
   bool open = false;
   HitPointInputs inputs;
-  // The last sector searcher's own strength and the hit points and damage
-  // it left (the maximum's clamp keeps them the next time).
+  // The last sector searcher's strength and the hit points and damage it
+  // left (the maximum's clamp keeps them the next time).
   const classStarShip* strengthOf = nullptr;
   LONG strengthHitPoints = 0;
   LONG strengthDamage = 0;
@@ -199,7 +204,7 @@ SearcherStrength SectorSearcherStrength(classStarShip& ship) {
       scope.strengthDamage == ship.m_lDamage)
     return scope.strength;
   const SearcherStrength out = StrengthOf(ship, 3.0);
-  scope.strengthOf = out.ownRepeatable ? &ship : nullptr;
+  scope.strengthOf = out.repeatable ? &ship : nullptr;
   scope.strengthHitPoints = ship.m_lHitPoints;
   scope.strengthDamage = ship.m_lDamage;
   scope.strength = out;

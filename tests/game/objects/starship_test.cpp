@@ -314,7 +314,8 @@ TEST(ShipSearchScope, ASearcherWhoseHitPointsChangedJudgesByItsNewStrength) {
 // One walk of the sector for a target choice's searches gives what each
 // search's own walk gives: the same ships, the jitter's draws in the same
 // order (the generator ends in the same state) and the same hit points and
-// damage on every ship, a dying one's second update included. A sector of
+// damage on every ship, a dying one's second update included; a scope
+// around them changes none of it. A sector of
 // ships at war, of an unfriendly empire and of the local player, a
 // starbase, a transport, a fleet and its member, a dying ship; the
 // searcher alone or a fleet, with and without a scope, and several seeds
@@ -387,15 +388,19 @@ TEST(ShipSearchScope, OneWalkForSeveralSearchesPicksAsTheirOwnWalks) {
     EXPECT_EQ(dying->m_lHitPoints, 0);
     return out;
   };
+  // Each search's own walk without a scope is the reference.
   std::set<std::string> picked;
   for (const bool fleetSearcher : {false, true})
-    for (const bool scope : {true, false})
-      for (const unsigned seed : {1u, 2u, 3u, 4u, 5u}) {
-        const Outcome own = play(fleetSearcher, scope, seed, false);
-        EXPECT_TRUE(play(fleetSearcher, scope, seed, true) == own)
-            << "fleet " << fleetSearcher << " scope " << scope << " seed " << seed;
-        picked.insert(own.picks.begin(), own.picks.end());
-      }
+    for (const unsigned seed : {1u, 2u, 3u}) {
+      const Outcome own = play(fleetSearcher, false, seed, false);
+      picked.insert(own.picks.begin(), own.picks.end());
+      for (const bool scope : {false, true})
+        for (const bool oneWalk : {false, true}) {
+          EXPECT_TRUE(play(fleetSearcher, scope, seed, oneWalk) == own)
+              << "fleet " << fleetSearcher << " scope " << scope << " one walk " << oneWalk << " seed "
+              << seed;
+        }
+    }
   // The fixture makes the searches pick different ships.
   EXPECT_GE(picked.size(), 3u);
 }
