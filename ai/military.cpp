@@ -25,6 +25,7 @@
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/rally_point.h"
+#include "objects/rally_point_changes.h"
 #include "objects/ship_list.h"
 #include "objects/starship.h"
 #include "platform/crt_rand.h"
@@ -511,11 +512,41 @@ classCivilization* classCivilization::ChooseWarTarget() {
 
 // ---- Rally points (main thread)
 
+namespace {
+
+// The galaxy's rally points by owner, in the list's order, as this thread
+// last saw them: an attack mission asks for its nearest point once or twice
+// per run, and the list holds every empire's points. Rebuilt when the galaxy
+// or the change count moved; a point's owner changes only where the count
+// moves (made, loaded), a point leaves the list only when it is destroyed.
+struct RallyPointsByOwner {
+  const classGalaxy* galaxy = nullptr;
+  uint64_t changes = 0;
+  std::vector<classRallyPoint*> of[NUM_CIV_SLOTS];
+
+  const std::vector<classRallyPoint*>& Of(LONG slot) {
+    const uint64_t now = RallyPointChangeCount();
+    if (galaxy != g_pGalaxy || changes != now) {
+      for (std::vector<classRallyPoint*>& points : of) points.clear();
+      for (KXLinkedList* node = g_pGalaxy->GetFirstRallyPoint(); node != nullptr; node = node->GetNext()) {
+        auto* point = static_cast<classRallyPoint*>(node);
+        if (IsCivSlotOf(point->GetOwner())) of[point->GetOwner()].push_back(point);
+      }
+      galaxy = g_pGalaxy;
+      changes = now;
+    }
+    return of[slot];
+  }
+};
+thread_local RallyPointsByOwner t_RallyPoints;
+
+}  // namespace
+
 classRallyPoint* FindNearestRallyPoint(const classCivilization& civ, LONG col, LONG row) {
   classRallyPoint* best = nullptr;
   LONG bestDistance = 0;
-  for (KXLinkedList* node = g_pGalaxy->GetFirstRallyPoint(); node != nullptr; node = node->GetNext()) {
-    auto* point = static_cast<classRallyPoint*>(node);
+  if (!IsCivSlotOf(civ.m_PlayerID)) return nullptr;
+  for (classRallyPoint* point : t_RallyPoints.Of(civ.m_PlayerID)) {
     if (point->GetOwner() != civ.m_PlayerID || point->IsRemoved()) continue;
     const LONG d = aiship::TilesTo(point, col, row);
     if (best == nullptr || d < bestDistance) {

@@ -159,6 +159,9 @@ struct AttackContext {
   float e = 0.0f;  // logistics fill
   float b = 0.0f;  // the fill above which the ship roams
   LONG logistics = 0;
+  // The choice's sector searches: nothing between them changes what they
+  // read (each step that gives an order ends the choice).
+  CSectorEnemyWalk sector{*ship};
 
   // The ship targets o: orders cleared, o's count of this empire raised.
   LONG Target(classStarShip* o) {
@@ -180,8 +183,8 @@ struct AttackContext {
   }
   // The enemy in the sector, else one found by the wider search.
   classStarShip* SectorOrWideEnemy() {
-    classStarShip* v = ship->FindEnemyShipInSector(kFlagsSector);
-    return v != nullptr ? v : ship->FindEnemyShipTarget(kFlagsWide);
+    classStarShip* v = sector.FindEnemyShipInSector(kFlagsSector);
+    return v != nullptr ? v : sector.FindEnemyShipTarget(kFlagsWide);
   }
   // Heads for the tile one column and one row past the object; 0.
   LONG HeadPast(const QVObject* object) {
@@ -234,10 +237,10 @@ LONG WaitOnRallyPoint(AttackContext& c) {
   const bool enemies = civ.m_EnemyMight != 0;
   if ((static_cast<float>(ship->m_lAiMissionTurns) > limit || c.e > c.b) && enemies) {
     if (classStarShip* v = c.SectorOrWideEnemy()) return c.Target(v);
-    if (classStarShip* o = ship->FindEnemyShipTarget(1)) return c.Target(o);
+    if (classStarShip* o = c.sector.FindEnemyShipTarget(1)) return c.Target(o);
   }
   if (c.e >= 0.5f && enemies) {
-    classStarShip* o = ship->FindEnemyShipInSector(kFlagsSector);
+    classStarShip* o = c.sector.FindEnemyShipInSector(kFlagsSector);
     if (o != nullptr && 2.0f * Combat(o) < v0 && Tiles(ship, o) < 10) return c.Target(o);
   }
   classCivilization* enemy = StrongestEnemyOf(civ);
@@ -248,12 +251,12 @@ LONG WaitOnRallyPoint(AttackContext& c) {
       if (c.deep) {
         if (v != nullptr && ((v0 > 2.0f * Combat(v) && Tiles(ship, v) < 10) || c.e > 0.8f))
           return c.Target(v);
-        if (classStarShip* o = ship->FindEnemyShipTarget(1)) return c.Target(o);
-        classStarShip* s = ship->FindEnemyShipTarget(kFlagsStarbases);
+        if (classStarShip* o = c.sector.FindEnemyShipTarget(1)) return c.Target(o);
+        classStarShip* s = c.sector.FindEnemyShipTarget(kFlagsStarbases);
         if (s != nullptr && s->IsStarbase() && Tiles(ship, s) < 24) return c.Target(s);
       } else {
         if (v != nullptr && (v0 > 1.5f * Combat(v) || c.e > 0.8f)) return c.Target(v);
-        if (classStarShip* o = ship->FindEnemyShipTarget(1)) return c.Target(o);
+        if (classStarShip* o = c.sector.FindEnemyShipTarget(1)) return c.Target(o);
       }
     }
   }
@@ -358,19 +361,19 @@ LONG RunAttack(classCivilization& civ, classStarShip* ship, bool deep) {
         if (dk < 10 && dk < d) return c.Rally(k);
       }
     }
-    classStarShip* o = ship->FindEnemyShipInSector(kFlagsSector);
+    classStarShip* o = c.sector.FindEnemyShipInSector(kFlagsSector);
     if (o != nullptr && o != t && (c.e > 0.75f || v0 > 2.0f * Combat(o))) return c.Target(o);
     if (ship->IsFleet() || ship->IsInFleet()) return 1;
   }
   // 9: a starbase nobody of this empire has chosen yet.
-  if (classStarShip* o = ship->FindEnemyShipInSector(kFlagsStarbases))
+  if (classStarShip* o = c.sector.FindEnemyShipInSector(kFlagsStarbases))
     if (o->m_TargetedBy[slot] == 0) return c.Target(o);
   // 10.1: under way to a rally point.
   if (classRallyPoint* r = ship->m_pTargetRallyPoint) {
     const LONG d = Tiles(ship, r);
     if (d > 0 && d < 5) return 0;
     if (d < 15 && (!ship->IsFleet() || c.e < 0.7f)) return 0;
-    classStarShip* v = ship->FindEnemyShipTarget(kFlagsSector);
+    classStarShip* v = c.sector.FindEnemyShipTarget(kFlagsSector);
     return v != nullptr ? c.Target(v) : 0;
   }
   classRallyPoint* k = FindNearestRallyPoint(civ, ship->GetTileX(), ship->GetTileY());
@@ -408,9 +411,9 @@ LONG RunAttack(classCivilization& civ, classStarShip* ship, bool deep) {
   // 10.4: a target of the wider search.
   if (!skipToStarbases) {
     if (civ.m_IntelligenceRating < 40) {
-      if (classStarShip* target = ship->FindEnemyShipTarget(0)) return c.Target(target);
+      if (classStarShip* target = c.sector.FindEnemyShipTarget(0)) return c.Target(target);
     } else if (m != 0 && IsAnyInvasionTargetSector(civ, ownSector) != 0) {
-      classStarShip* q = ship->FindEnemyShipTarget(1);
+      classStarShip* q = c.sector.FindEnemyShipTarget(1);
       if (q != nullptr && (v0 > 1.5f * Combat(q) || c.e > 0.8f) &&
           ship->IsTileInRange(q->GetTileX(), q->GetTileY(), false))
         return c.Target(q);

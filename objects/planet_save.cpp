@@ -30,8 +30,9 @@
 #include <string>
 
 #include "core/debug_log.h"
-#include "core/text_helpers.h"
 #include "core/membuffer.h"
+#include "core/text_helpers.h"
+#include "data/game_types.h"
 #include "data/record_io.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/planet.h"
@@ -114,6 +115,11 @@ LONG classPlanet::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD ver
   std::string record;
   FormatString(record, "Planet %d \"%s\"", static_cast<int>(m_lIndex), m_Name.c_str());
   const char* name = record.c_str();
+  // Every per-empire table is indexed by the owner: a slot, or none.
+  if (m_lOwner != -1 && !IsCivSlot(static_cast<ULONG>(m_lOwner))) {
+    DebugError("%s: owner %ld is no empire's slot", name, static_cast<long>(m_lOwner));
+    result = 1;
+  }
 
   for (LONG* value : {&m_lIndex, &m_lStarIndex, &m_lDefended, &m_lPlanetClass, &m_lBaseInfluence})
     in.ReadValue(*value);

@@ -1,10 +1,13 @@
 #include "objects/rally_point.h"
 
+#include <atomic>
+
 #include "core/membuffer.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
 #include "objects/fleet.h"
+#include "objects/rally_point_changes.h"
 #include "ports/ui_port.h"
 #include "platform/safeguards.h"
 
@@ -12,9 +15,20 @@ namespace {
 constexpr LONG kLogisticsAbility = 28;
 }
 
-classRallyPoint::classRallyPoint() { SetThumbnailPath("Gfx\\Thumbnails\\RallyPoint.png"); }
+namespace {
+std::atomic<uint64_t> g_ullRallyPointChanges{0};
+}  // namespace
+
+uint64_t RallyPointChangeCount() { return g_ullRallyPointChanges.load(std::memory_order_relaxed); }
+void NoteRallyPointChange() { g_ullRallyPointChanges.fetch_add(1, std::memory_order_relaxed); }
+
+classRallyPoint::classRallyPoint() {
+  SetThumbnailPath("Gfx\\Thumbnails\\RallyPoint.png");
+  NoteRallyPointChange();
+}
 
 classRallyPoint::~classRallyPoint() {
+  NoteRallyPointChange();
   if (m_pSectorMapper) m_pSectorMapper->RemoveRallyPoint(this);
 }
 
@@ -76,6 +90,7 @@ LONG classRallyPoint::Load(const void* data, DWORD size, DWORD* bytesRead, DWORD
   MemBufferReader reader(data, size);
   MemBuffer& in = reader.Buffer();
   const LONG result = LoadNestedRecord(in, version);
+  NoteRallyPointChange();
   RegisterWithSectorMapper();
   in.ReadValue(m_lMode);
   if (bytesRead) *bytesRead = reader.BytesRead();

@@ -768,10 +768,13 @@ class classStarShip : public QVObject {
 // whose hit points a walk of the scope already brought up to date (to a
 // state the update keeps) is not updated again while its hit points and
 // damage stand as that update left them.
+// The searcher's own strength (its fleet's for a fleet or a member) is
+// asked once while its hit points and damage stand.
 // Open one only around code that neither moves a ship, changes an owner,
-// a level, a refit, an empire's abilities nor a planet's improvements
-// between its searches: the shared figures assume all of those stand. A
-// scope opened inside another on the same thread joins the outer one.
+// a level, a refit, a fleet's members, an empire's abilities nor a planet's
+// improvements between its searches: the shared figures assume all of
+// those stand. A scope opened inside another on the same thread joins the
+// outer one.
 class CShipSearchScope {
  public:
   CShipSearchScope();
@@ -781,4 +784,42 @@ class CShipSearchScope {
 
  private:
   bool m_bOpened = false;
+};
+
+// The sector searches of one ship's target choice from one walk of its
+// sector: FindEnemyShipInSector and FindEnemyShipTarget (its sector part)
+// as the ship's own, with the same picks, the same jitter draws in the same
+// order and the same hit-point updates. The first search walks the sector
+// as its own would and keeps, in the sector's order, every ship either kind
+// could judge (alive, of another side, of an empire below friendly, in
+// reach) with its distance; each later search judges only those, with its
+// own flags and the searcher's strength as it stands then, and updates
+// again only the ships the walk left dying (their next update still
+// changes them).
+// Use it only for searches between which nothing moves a ship, files or
+// removes one, changes an owner, a relation, a fleet or a ship's hit
+// points, damage, level or refit, an empire's abilities or a planet's
+// improvements (as a CShipSearchScope, whose hit-point work its searches
+// share when one is open). A local player's ship walks for each search:
+// its reach tests tell the player why a ship is out of reach. Same thread
+// and lock as the searches.
+class CSectorEnemyWalk {
+ public:
+  explicit CSectorEnemyWalk(classStarShip& ship);
+  classStarShip* FindEnemyShipInSector(DWORD flags);
+  classStarShip* FindEnemyShipTarget(DWORD flags);
+
+ private:
+  classStarShip* SearchSector(DWORD flags, bool unfriendly);
+
+  struct Candidate {
+    classStarShip* ship;
+    LONG distance;
+    bool atWar;
+  };
+  classStarShip& m_Ship;  // outlives the walk
+  bool m_bEachWalks;
+  bool m_bWalked = false;
+  std::vector<Candidate> m_Candidates;
+  std::vector<classStarShip*> m_Dying;
 };

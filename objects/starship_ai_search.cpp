@@ -22,6 +22,7 @@
 #include "objects/ship_list.h"
 #include "objects/starbase.h"
 #include "objects/starship.h"
+#include "objects/starship_texts.h"
 #include "platform/crt_rand.h"
 #include "platform/safeguards.h"
 
@@ -104,9 +105,10 @@ LONG TotalDefense(classStarShip* ship) { return ship->GetDefense(-1); }
 struct SearcherStrength {
   double strength = 0.0;
   bool troopFleet = false;
-  // Its own values, which logged nothing (a negative attack is logged):
-  // the same hit points and damage give the same strength again.
-  bool ownRepeatable = false;
+  // Asking again would give the same strength and log nothing (a ship's
+  // negative attack is logged) while the searcher's hit points and damage
+  // stand.
+  bool repeatable = false;
 };
 
 SearcherStrength StrengthOf(classStarShip& ship, double perMember) {
@@ -116,14 +118,18 @@ SearcherStrength StrengthOf(classStarShip& ship, double perMember) {
     out.strength = static_cast<double>(TotalDefense(fleet)) + TotalAttack(fleet) + fleet->m_lHitPoints +
                    perMember * fleet->GetMemberCount();
     out.troopFleet = fleet->HasAbilityFlags(SHIP_ABILITY_TROOPS);
+    out.repeatable = true;
   } else {
     // The maximum's clamp never lowers the hit points below 0, so the
     // attack (0 below 0) reads the same before or after it.
     const LONG attack = TotalAttack(&ship);
     out.strength = static_cast<double>(TotalDefense(&ship)) + attack + ship.CalcMaxHitPoints();
-    // A fleet's values are its members', which the walks update.
-    out.ownRepeatable = attack >= 0 && ship.UsesOwnHitPointRule();
+    out.repeatable = attack >= 0;
   }
+  // A fleet's attack, defence, hit points, maximum, members and abilities
+  // are the sums its RecalcStats stored, which only a change of members or
+  // a battle recomputes: a search's walk updates the members' own hit
+  // points, never those sums.
   return out;
 }
 
@@ -134,8 +140,8 @@ struct SearchScope {
   uint64_t number = 0;
   bool open = false;
   HitPointInputs inputs;
-  // The last sector searcher's own strength and the hit points and damage
-  // it left (the maximum's clamp keeps them the next time).
+  // The last sector searcher's strength and the hit points and damage it
+  // left (the maximum's clamp keeps them the next time).
   const classStarShip* strengthOf = nullptr;
   LONG strengthHitPoints = 0;
   LONG strengthDamage = 0;
@@ -198,7 +204,7 @@ SearcherStrength SectorSearcherStrength(classStarShip& ship) {
       scope.strengthDamage == ship.m_lDamage)
     return scope.strength;
   const SearcherStrength out = StrengthOf(ship, 3.0);
-  scope.strengthOf = out.ownRepeatable ? &ship : nullptr;
+  scope.strengthOf = out.repeatable ? &ship : nullptr;
   scope.strengthHitPoints = ship.m_lHitPoints;
   scope.strengthDamage = ship.m_lDamage;
   scope.strength = out;
@@ -294,16 +300,105 @@ struct SectorRules {
   bool dropStrongShips12;  // FindEnemyShipTarget's strength test
 };
 
+// The rules of the sector searches.
+constexpr SectorRules kWarRules{false, 0.33, false};       // FindEnemyShipInSector
+constexpr SectorRules kUnfriendlyRules{true, 0.25, true};  // FindEnemyShipTarget
+
+// The tests every enemy search makes of a walked ship whatever its rules and
+// flags, after the owner's and the relation's: an active ship or one in
+// orbit, on a tile in the searcher's range, that the searcher may attack.
+// Pure for a searcher no player watches; a local player's searcher tells
+// why a ship is out of reach.
+bool IsReachableEnemy(classStarShip& ship, classStarShip* other) {
+  if (!other->IsActive() && !InOrbit(other)) return false;
+  if (!ship.IsTileInRange(other->GetTileX(), other->GetTileY(), true)) return false;
+  return ship.CanAttackShip(other, true);
+}
+
+// One enemy search's fixed terms and its best ship so far.
+class EnemySearch {
+ public:
+  EnemySearch(classStarShip& ship, const classCivilization& civ, DWORD flags, const SectorRules& rules)
+      : m_Ship(ship),
+        m_Civ(civ),
+        m_Owner(ship.GetOwner()),
+        m_Aggression(civ.m_Aggression),
+        m_Searcher(SectorSearcherStrength(ship)),
+        m_Flags(flags),
+        m_Rules(rules) {}
+
+  // Whether the owners' relation lets the search consider the ship.
+  bool Considers(DWORD relation) const {
+    return m_Rules.unfriendly ? relation < kFriendlyRelation : relation == classCivilization::RELATION_WAR;
+  }
+  bool IsOtherSide(classStarShip* other) const {
+    if (other == &m_Ship || other->GetOwner() == m_Owner) return false;
+    return !(other->IsInFleet() && !other->IsFleet());
+  }
+
+  // A ship of the other side that the relation, the reach and the
+  // searcher's attack allow, d tiles away: the flags' tests, its score (the
+  // jitter draws here, once per ship that gets this far) and the best.
+  void Judge(classStarShip* other, LONG d) {
+    classStarShip& ship = m_Ship;
+    const DWORD flags = m_Flags;
+    if ((flags & kFlagStarbasesOnly) && !other->IsStarbase()) return;
+    if (flags & kFlagStrength) {
+      if (!(other->m_lMovesPerTurn <= ship.m_lMovesPerTurn + 1 || InOrbit(other) || d < 11)) return;
+      if (other->m_lOnTradeRoute != 0 && other->m_lMovesPerTurn >= ship.m_lMovesPerTurn) return;
+      double t = static_cast<double>(
+          TruncToLong(TotalDefense(other) + TotalAttack(other) + 1.25 * other->m_lHitPoints));
+      if (m_Searcher.troopFleet) t *= 5.0;
+      if (InOrbit(other)) t = std::max(t, OrbitDefense(other->m_pOrbitedPlanet, 0.8));
+      if (m_Rules.dropStrongShips12) {
+        if (!other->IsStarbase() && 1.2 * m_Searcher.strength < t) return;
+        if (other->IsStarbase() && m_Aggression > kBoldAggression &&
+            t > 2.5 * (static_cast<double>(TotalDefense(&ship)) + TotalAttack(&ship)))
+          return;
+      } else {
+        if (t > 2.0 * m_Searcher.strength && !other->IsStarbase()) return;
+        if (other->IsStarbase() && m_Aggression > kStarbaseWaryAggression &&
+            2 * TotalAttack(&ship) < StarbaseDefenseValue(other))
+          return;
+      }
+    }
+    double score = d;
+    if ((flags & kFlagJitter) && !(other->IsStarbase() && InOrbit(other))) score += crt_rand() % 6;
+    if ((flags & kFlagPreferInvaders) && m_Aggression > kBoldAggression && IsCivSlotOf(m_Owner)) {
+      if (other->HasAbilityFlags(SHIP_ABILITY_TROOPS) && other->m_TargetedBy[m_Owner] < 5)
+        score *= 0.25;
+      else if (!other->IsStarbase() && other->CanConstructStarbase() && other->m_TargetedBy[m_Owner] < 2)
+        score *= 0.6;
+    }
+    if (other->IsStarbase() || InOrbit(other)) score *= m_Rules.orbitFactor;
+    if (score < m_BestScore) {
+      m_pBest = other;
+      m_BestScore = score;
+    }
+  }
+
+  const classCivilization& Civ() const { return m_Civ; }
+  DWORD Flags() const { return m_Flags; }
+  classStarShip* Best() const { return m_pBest; }
+
+ private:
+  classStarShip& m_Ship;
+  const classCivilization& m_Civ;
+  LONG m_Owner;
+  LONG m_Aggression;
+  SearcherStrength m_Searcher;
+  DWORD m_Flags;
+  SectorRules m_Rules;
+  classStarShip* m_pBest = nullptr;
+  double m_BestScore = std::numeric_limits<double>::max();
+};
+
 template <typename Candidates>
 classStarShip* SearchEnemyShips(classStarShip& ship, DWORD flags, const SectorRules& rules,
                                 const Candidates& candidates) {
   const classCivilization* civ = ship.GetOwnerCiv();
   if (civ == nullptr) return nullptr;
-  const LONG owner = ship.GetOwner();
-  const LONG aggression = civ->m_Aggression;
-  const SearcherStrength searcher = SectorSearcherStrength(ship);
-  classStarShip* best = nullptr;
-  double bestScore = std::numeric_limits<double>::max();
+  EnemySearch search(ship, *civ, flags, rules);
   HitPointWalk walk;
   candidates.ForEach([&](classStarShip* other) {
     // Every ship of the walk, the searcher's own and its friends' too, has
@@ -311,50 +406,22 @@ classStarShip* SearchEnemyShips(classStarShip& ship, DWORD flags, const SectorRu
     // left the orbit of a planet that raised them keeps the higher figure
     // until then, and later readers take the figure as it stands.
     if (!IsLiveShip(other, walk)) return;
-    if (other == &ship || other->GetOwner() == owner) return;
-    if (other->IsInFleet() && !other->IsFleet()) return;
-    if (rules.unfriendly ? Relation(civ, other->GetOwner()) >= kFriendlyRelation
-                         : !AtWar(civ, other->GetOwner()))
-      return;
+    if (!search.IsOtherSide(other) || !search.Considers(Relation(civ, other->GetOwner()))) return;
+    // Judge tests this too; here it spares the reach tests of every other ship.
     if ((flags & kFlagStarbasesOnly) && !other->IsStarbase()) return;
-    if (!other->IsActive() && !InOrbit(other)) return;
-    if (!ship.IsTileInRange(other->GetTileX(), other->GetTileY(), true)) return;
-    if (!ship.CanAttackShip(other, true)) return;
-    const LONG d = ship.TileDistanceToObject(other, TILE_METRIC_MAX);
-    if (flags & kFlagStrength) {
-      if (!(other->m_lMovesPerTurn <= ship.m_lMovesPerTurn + 1 || InOrbit(other) || d < 11)) return;
-      if (other->m_lOnTradeRoute != 0 && other->m_lMovesPerTurn >= ship.m_lMovesPerTurn) return;
-      double t = static_cast<double>(
-          TruncToLong(TotalDefense(other) + TotalAttack(other) + 1.25 * other->m_lHitPoints));
-      if (searcher.troopFleet) t *= 5.0;
-      if (InOrbit(other)) t = std::max(t, OrbitDefense(other->m_pOrbitedPlanet, 0.8));
-      if (rules.dropStrongShips12) {
-        if (!other->IsStarbase() && 1.2 * searcher.strength < t) return;
-        if (other->IsStarbase() && aggression > kBoldAggression &&
-            t > 2.5 * (static_cast<double>(TotalDefense(&ship)) + TotalAttack(&ship)))
-          return;
-      } else {
-        if (t > 2.0 * searcher.strength && !other->IsStarbase()) return;
-        if (other->IsStarbase() && aggression > kStarbaseWaryAggression &&
-            2 * TotalAttack(&ship) < StarbaseDefenseValue(other))
-          return;
-      }
-    }
-    double score = d;
-    if ((flags & kFlagJitter) && !(other->IsStarbase() && InOrbit(other))) score += crt_rand() % 6;
-    if ((flags & kFlagPreferInvaders) && aggression > kBoldAggression && IsCivSlotOf(owner)) {
-      if (other->HasAbilityFlags(SHIP_ABILITY_TROOPS) && other->m_TargetedBy[owner] < 5)
-        score *= 0.25;
-      else if (!other->IsStarbase() && other->CanConstructStarbase() && other->m_TargetedBy[owner] < 2)
-        score *= 0.6;
-    }
-    if (other->IsStarbase() || InOrbit(other)) score *= rules.orbitFactor;
-    if (score < bestScore) {
-      best = other;
-      bestScore = score;
-    }
+    if (!IsReachableEnemy(ship, other)) return;
+    search.Judge(other, ship.TileDistanceToObject(other, TILE_METRIC_MAX));
   });
-  return best;
+  return search.Best();
+}
+
+// FindEnemyShipTarget after its sector search: the whole ship list when the
+// sector had nothing and the owner is reckless.
+classStarShip* EnemyTargetBeyondSector(classStarShip& ship, DWORD flags, classStarShip* inSector) {
+  const classCivilization* civ = ship.GetOwnerCiv();
+  if (inSector == nullptr && civ != nullptr && civ->m_Aggression >= kRecklessAggression)
+    return SearchEnemyShips(ship, flags, kUnfriendlyRules, GalaxyShips{});
+  return inSector;
 }
 
 // The nearest own unarmed troop or spore ship not in orbit among the
@@ -454,16 +521,12 @@ void classStarShip::RevealSectorObjects() {
 }
 
 classStarShip* classStarShip::FindEnemyShipInSector(DWORD flags) {
-  return SearchEnemyShips(*this, flags, SectorRules{false, 0.33, false}, SectorShipRange(*this));
+  return SearchEnemyShips(*this, flags, kWarRules, SectorShipRange(*this));
 }
 
 classStarShip* classStarShip::FindEnemyShipTarget(DWORD flags) {
-  const SectorRules rules{true, 0.25, true};
-  classStarShip* found = SearchEnemyShips(*this, flags, rules, SectorShipRange(*this));
-  const classCivilization* civ = GetOwnerCiv();
-  if (found == nullptr && civ != nullptr && civ->m_Aggression >= kRecklessAggression)
-    found = SearchEnemyShips(*this, flags, rules, GalaxyShips{});
-  return found;
+  return EnemyTargetBeyondSector(*this, flags,
+                                 SearchEnemyShips(*this, flags, kUnfriendlyRules, SectorShipRange(*this)));
 }
 
 classStarShip* classStarShip::FindEnemyShipTargetGalaxyWide(DWORD flags) {
@@ -538,6 +601,53 @@ classStarShip* classStarShip::FindEnemyShipTargetGalaxyWide(DWORD flags) {
     }
   });
   return best;
+}
+
+CSectorEnemyWalk::CSectorEnemyWalk(classStarShip& ship)
+    : m_Ship(ship), m_bEachWalks(shiptext::IsLocal(ship.GetOwner())) {}
+
+classStarShip* CSectorEnemyWalk::FindEnemyShipInSector(DWORD flags) {
+  if (m_bEachWalks) return m_Ship.FindEnemyShipInSector(flags);
+  return SearchSector(flags, false);
+}
+
+classStarShip* CSectorEnemyWalk::FindEnemyShipTarget(DWORD flags) {
+  if (m_bEachWalks) return m_Ship.FindEnemyShipTarget(flags);
+  return EnemyTargetBeyondSector(m_Ship, flags, SearchSector(flags, true));
+}
+
+classStarShip* CSectorEnemyWalk::SearchSector(DWORD flags, bool unfriendly) {
+  static_assert(classCivilization::RELATION_WAR < kFriendlyRelation, "at war is below friendly");
+  // As SearchEnemyShips: no empire, no walk; the searcher's strength before
+  // the walk's updates.
+  const classCivilization* civ = m_Ship.GetOwnerCiv();
+  if (civ == nullptr) return nullptr;
+  EnemySearch search(m_Ship, *civ, flags, unfriendly ? kUnfriendlyRules : kWarRules);
+  HitPointWalk walk;
+  if (m_bWalked) {
+    // Every other ship stands as the first walk left it: an update would
+    // change nothing (and a dying ship stays out of the candidates).
+    for (classStarShip* dying : m_Dying) IsLiveShip(dying, walk);
+    for (const Candidate& c : m_Candidates)
+      if (unfriendly || c.atWar) search.Judge(c.ship, c.distance);
+    return search.Best();
+  }
+  m_bWalked = true;
+  SectorShipRange(m_Ship).ForEach([&](classStarShip* other) {
+    if (!IsLiveShip(other, walk)) {
+      if (other != nullptr && !other->IsRemoved() && other->m_lHitPoints < 0) m_Dying.push_back(other);
+      return;
+    }
+    if (!search.IsOtherSide(other)) return;
+    const DWORD relation = Relation(civ, other->GetOwner());
+    if (relation >= kFriendlyRelation || !IsReachableEnemy(m_Ship, other)) return;
+    const LONG d = m_Ship.TileDistanceToObject(other, TILE_METRIC_MAX);
+    m_Candidates.push_back(Candidate{other, d, relation == classCivilization::RELATION_WAR});
+    // Judged in the walk, as its own search does: a ship in orbit is
+    // weighed with its orbit's ships as the walk has updated them so far.
+    if (search.Considers(relation)) search.Judge(other, d);
+  });
+  return search.Best();
 }
 
 CShipSearchScope::CShipSearchScope() {

@@ -1,6 +1,10 @@
 // The galaxy's order clean-up passes and the home-colony reassignment.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "ai/ai_military.h"
+#include "core/membuffer.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "objects/anomaly.h"
@@ -9,6 +13,7 @@
 #include "objects/rally_point.h"
 #include "objects/starship.h"
 #include "tests/game/test_ships.h"
+#include "tests/support/written_bytes.h"
 
 namespace {
 
@@ -119,6 +124,49 @@ TEST(OrderCleanup, ARemovedRallyPointLeavesNothingThatNamesIt) {
   classRallyPoint stray;
   galaxy.RemoveRallyPoint(&stray);
   EXPECT_EQ(galaxy.GetRallyPointCount(), 1);
+}
+
+// An empire's nearest rally point is the nearest of its own points in the
+// list (the first of equals), through points made, taken out at once,
+// marked removed and purged, and a point's owner loaded from its record.
+TEST(OrderCleanup, TheNearestRallyPointFollowsTheList) {
+  ShipWorld world;
+  classGalaxy& galaxy = world.Galaxy();
+  classCivilization* empires[] = {world.Empire(1), world.Empire(2)};
+  auto expectNearest = [&](const char* stage) {
+    for (classCivilization* civ : empires)
+      for (LONG col = 0; col < 12; col += 3) {
+        classRallyPoint* nearest = nullptr;
+        LONG best = 0;
+        for (classRallyPoint* p = galaxy.GetFirstRallyPoint(); p != nullptr;
+             p = KXOwnedList<classRallyPoint>::Next(p)) {
+          const LONG d = p->TileDistanceTo(col, 3, TILE_METRIC_MAX);
+          if (p->GetOwner() == civ->m_PlayerID && !p->IsRemoved() && (nearest == nullptr || d < best)) {
+            nearest = p;
+            best = d;
+          }
+        }
+        EXPECT_EQ(FindNearestRallyPoint(*civ, col, 3), nearest)
+            << stage << ", empire " << civ->m_PlayerID << ", column " << col;
+      }
+  };
+  classRallyPoint* points[6];
+  for (LONG i = 0; i < 6; ++i) points[i] = world.World().AddRallyPoint(2 + i, 3, i % 3 == 2 ? -1 : 1 + i % 2);
+  expectNearest("made");
+  galaxy.RemoveRallyPoint(points[0]);
+  expectNearest("one taken out");
+  points[3]->SetRemoved(true);
+  expectNearest("one marked removed");
+  galaxy.PurgeRemovedObjects();
+  expectNearest("purged");
+  // A point loaded from another's record takes that owner.
+  MemBuffer record(nullptr);
+  points[1]->Save(&record);
+  const std::string bytes = qvtest::WrittenText(record).substr(4);
+  DWORD used = 0;
+  ASSERT_EQ(points[5]->Load(bytes.data(), static_cast<DWORD>(bytes.size()), &used, 52), 0);
+  points[5]->SetTilePosition(11, 3);  // the nearest for the east end
+  expectNearest("loaded");
 }
 
 TEST(OrderCleanup, ShipsSentToAResourceFollowItsStarbase) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_military.h"
 #include "core/membuffer.h"
 #include "data/campaign.h"
 #include "data/scenario.h"
@@ -154,6 +155,9 @@ TEST_F(SaveFileTest, SaveLoadSaveIsAFixpoint) {
   for (classStarShip* s = g.GetFirstShip(); s != nullptr; s = KXOwnedList<classStarShip>::Next(s)) ++ships;
   EXPECT_EQ(ships, 2);
   EXPECT_NE(g.GetFirstRallyPoint(), nullptr);
+  // A loaded point is made ownerless and takes its owner from its record.
+  ASSERT_NE(g.GetCivilization(0), nullptr);
+  EXPECT_EQ(FindNearestRallyPoint(*g.GetCivilization(0), 0, 0), g.GetFirstRallyPoint());
   EXPECT_EQ(g.GetCheaterFlag(), 0) << world.Log();
 }
 

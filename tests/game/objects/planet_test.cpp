@@ -357,6 +357,33 @@ TEST_F(PlanetTest, InflatedBlockCountsAreCutAndBrokenRecordsFail) {
   EXPECT_NE(m_world.Log().find("Planet"), std::string::npos);
 }
 
+// A saved owner indexes every per-empire table: a record whose owner is
+// neither none nor an empire's slot fails, naming the planet.
+TEST_F(PlanetTest, AnOwnerOutsideTheEmpireSlotsFailsTheRecord) {
+  classPlanet* planet = OnMap();
+  planet->SetActive(false);
+  planet->SetNames("Hale");
+  const std::string body = SavedBody(*planet);
+  // The map-object record: its length, the name, the index, the owner.
+  const size_t ownerAt = 4 + 4 + WordAt(body, 4) + 4;
+  ASSERT_EQ(static_cast<LONG>(WordAt(body, ownerAt)), -1);
+  const struct {
+    LONG owner;
+    LONG result;
+  } cases[] = {{-1, 0}, {0, 0}, {NUM_CIV_SLOTS - 1, 0}, {NUM_CIV_SLOTS, 1}, {1000, 1}, {-2, 1}};
+  for (const auto& c : cases) {
+    std::string changed = body;
+    std::memcpy(&changed[ownerAt], &c.owner, 4);
+    classPlanet back;
+    EXPECT_EQ(LoadPlanet(back, changed), c.result) << c.owner;
+    if (c.result == 0) {
+      EXPECT_EQ(back.GetOwner(), c.owner);
+    }
+  }
+  EXPECT_NE(m_world.Log().find("\"Hale\": owner 1000 is no empire's slot"), std::string::npos)
+      << m_world.Log();
+}
+
 TEST_F(PlanetTest, LaunchDirectionIsSavedAndOlderRecordsLaunchTowardZero) {
   classPlanet* planet = OnMap();
   planet->SetActive(false);

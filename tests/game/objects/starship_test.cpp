@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/membuffer.h"
 #include "data/component_def.h"
@@ -15,10 +19,11 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/sector_mapper.h"
+#include "objects/colony.h"
 #include "objects/fleet.h"
 #include "objects/planet.h"
-#include "objects/colony.h"
 #include "objects/starbase.h"
+#include "platform/crt_rand.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/written_bytes.h"
@@ -304,6 +309,100 @@ TEST(ShipSearchScope, ASearcherWhoseHitPointsChangedJudgesByItsNewStrength) {
   searcher->m_lDamage = max + 5;
   searcher->m_lHitPoints = -5;
   EXPECT_EQ(searcher->FindEnemyShipTarget(1), nullptr);
+}
+
+// One walk of the sector for a target choice's searches gives what each
+// search's own walk gives: the same ships, the jitter's draws in the same
+// order (the generator ends in the same state) and the same hit points and
+// damage on every ship, a dying one's second update included; a scope
+// around them changes none of it. A sector of
+// ships at war, of an unfriendly empire and of the local player, a
+// starbase, a transport, a fleet and its member, a dying ship; the
+// searcher alone or a fleet, with and without a scope, and several seeds
+// so that the jitter changes the picks.
+TEST(ShipSearchScope, OneWalkForSeveralSearchesPicksAsTheirOwnWalks) {
+  struct Search {
+    bool inSector;  // FindEnemyShipInSector, else FindEnemyShipTarget
+    DWORD flags;
+  };
+  // The order a target choice asks them in, and again.
+  const Search searches[] = {{true, 0x11001}, {true, 0x19},     {false, 0x101}, {false, 1}, {true, 0x19},
+                             {false, 0x19},   {false, 0x11001}, {false, 0},     {true, 0},  {true, 0x19}};
+  struct Outcome {
+    std::vector<std::string> picks;
+    int nextDraw = 0;
+    std::vector<std::pair<LONG, LONG>> hitPointsAndDamage;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto play = [&](bool fleetSearcher, bool scope, unsigned seed, bool oneWalk) {
+    qvtest::ColonyWorld world;
+    world.Galaxy().m_bRangeDisabled = true;
+    world.ai->m_Aggression = 45;  // transports and constructors first
+    classCivilization* war = world.Empire(2);
+    world.Empire(3);
+    world.ai->SetRelation(2, classCivilization::RELATION_WAR);
+    war->SetRelation(1, classCivilization::RELATION_WAR);
+    world.ai->SetRelation(3, 3);
+    std::vector<classStarShip*> ships;
+    auto add = [&](classStarShip* ship) {
+      ships.push_back(ship);
+      return ship;
+    };
+    classStarShip* searcher = add(world.Ship(world.warship, 4, 4, 1, "Searcher"));
+    if (fleetSearcher)
+      searcher = add(world.Fleet(4, 4, 1, 7, {searcher, add(world.Ship(world.warship, 4, 4, 1, "Wingman"))}));
+    const char* names[] = {"A", "B", "C", "D", "E", "F", "G", "H"};
+    for (LONG i = 0; i < 8; ++i) {
+      classShipTypes* design = i % 3 == 0 ? world.warship : i % 3 == 1 ? world.scout : world.trooper;
+      add(world.Ship(design, 6 + i % 4, 3 + i / 4, i < 5 ? 2 : i < 7 ? 3 : 0, names[i]));
+    }
+    add(world.Starbase(1, 9, 6, 2));
+    add(world.Fleet(10, 5, 2, 9, {add(world.Ship(world.scout, 10, 5, 2, "Member"))}));
+    classStarShip* dying = add(world.Ship(world.warship, 8, 6, 2, "Dying"));
+    dying->m_lDamage = dying->CalcMaxHitPoints() + 3;
+    for (classStarShip* ship : ships) {  // a fleet's members are off the map
+      if (!ship->IsInFleet() || ship->IsFleet()) {
+        EXPECT_EQ(ship->GetSectorKey(), searcher->GetSectorKey());
+      }
+    }
+
+    crt_srand(seed);
+    Outcome out;
+    {
+      std::optional<CShipSearchScope> open;
+      if (scope) open.emplace();
+      CSectorEnemyWalk walk(*searcher);
+      for (const Search& s : searches) {
+        classStarShip* pick = nullptr;
+        if (oneWalk)
+          pick = s.inSector ? walk.FindEnemyShipInSector(s.flags) : walk.FindEnemyShipTarget(s.flags);
+        else
+          pick =
+              s.inSector ? searcher->FindEnemyShipInSector(s.flags) : searcher->FindEnemyShipTarget(s.flags);
+        out.picks.push_back(pick != nullptr ? pick->GetName() : "none");
+      }
+    }
+    out.nextDraw = crt_rand();
+    for (classStarShip* ship : ships)
+      out.hitPointsAndDamage.emplace_back(ship->m_lHitPoints, ship->m_lDamage);
+    EXPECT_EQ(dying->m_lHitPoints, 0);
+    return out;
+  };
+  // Each search's own walk without a scope is the reference.
+  std::set<std::string> picked;
+  for (const bool fleetSearcher : {false, true})
+    for (const unsigned seed : {1u, 2u, 3u}) {
+      const Outcome own = play(fleetSearcher, false, seed, false);
+      picked.insert(own.picks.begin(), own.picks.end());
+      for (const bool scope : {false, true})
+        for (const bool oneWalk : {false, true}) {
+          EXPECT_TRUE(play(fleetSearcher, scope, seed, oneWalk) == own)
+              << "fleet " << fleetSearcher << " scope " << scope << " one walk " << oneWalk << " seed "
+              << seed;
+        }
+    }
+  // The fixture makes the searches pick different ships.
+  EXPECT_GE(picked.size(), 3u);
 }
 
 TEST(ShipDerivedValues, Table) {
