@@ -144,6 +144,8 @@ const char* const kNeededNames[] = {
     "gfx\\Thumbnails\\S0_ResourceStarbase0.png", "gfx\\Thumbnails\\S0_ResourceStarbase1.png",
     "gfx\\Thumbnails\\S0_ResourceStarbase2.png", "gfx\\Thumbnails\\S0_ResourceStarbase3.png",
     "gfx\\Thumbnails\\S0_ResourceStarbase4.png",
+    // The parts lists' picture of no part.
+    "gfx\\Thumbnails\\NoImage.png",
     // The planet screen's project panel (beside the ability icons) and its
     // pictures of each terrain kind.
     "gfx\\Improvements\\ImpStat_Manufacturing.png", "gfx\\Improvements\\ImpStat_FoodProduction.png",
