@@ -178,6 +178,34 @@ classShipTypes::classShipTypes() {
 
 classShipTypes::~classShipTypes() = default;
 
+void classShipTypes::CopyFrom(const classShipTypes& source) {
+  if (&source == this) return;
+  m_BaseStats = source.m_BaseStats;
+  m_Stats = source.m_Stats;
+  m_lVersion = source.m_lVersion;
+  m_lIdentifier = source.m_lIdentifier;
+  m_Name = source.m_Name;
+  m_DisplayName = source.m_DisplayName;
+  m_Description = source.m_Description;
+  m_Model = source.m_Model;
+  m_RequiredTechs = source.m_RequiredTechs;
+  m_lUserDefined = source.m_lUserDefined;
+  m_lObsolete = source.m_lObsolete;
+  m_lDeleted = source.m_lDeleted;
+  m_lHidden = source.m_lHidden;
+  m_lOwner = source.m_lOwner;
+  m_lLogistics = source.m_lLogistics;
+  m_lRangeComponents = source.m_lRangeComponents;
+  m_Components = source.m_Components;
+  m_lAIDesigned = source.m_lAIDesigned;
+  m_lMod = source.m_lMod;
+  m_lTemplate = source.m_lTemplate;
+  m_lCreationTurn = source.m_lCreationTurn;
+  m_lParent = source.m_lParent;
+  m_lRoleSlot = source.m_lRoleSlot;
+  m_pSourceDef = source.m_pSourceDef;
+}
+
 void classShipTypes::Reset() {
   m_Components.clear();
   m_RequiredTechs.clear();

@@ -67,6 +67,10 @@ class classShipTypes : public KXLinkedList {
   ~classShipTypes() override;
 
   void Reset();
+  // Every field of source, but not its place in a list: the copy belongs to
+  // no list, so taking it out of one (or deleting it) never touches the
+  // list that holds the source.
+  void CopyFrom(const classShipTypes& source);
 
   const char* GetName() const { return m_Name.c_str(); }
   void SetName(const char* name) { m_Name = name ? name : ""; }

@@ -489,6 +489,12 @@ HRESULT CShipGraphic::FitToSize(float size, bool shrinkOnly) {
   return S_OK;
 }
 
+void CShipGraphic::SetModelScale(float scale) {
+  if (scale == m_modelScale) return;
+  m_modelScale = scale;
+  Remeasure();
+}
+
 HRESULT CShipGraphic::FitToClassSize(float size) {
   if (IsBaseEdition()) {
     // The base game sets the scale from the class alone, whatever the

@@ -381,6 +381,9 @@ class CShipGraphic : public CSceneNode, public IColoredNode, public CLitNode, pu
   const std::string& GetCacheKey() const { return m_strCacheKey; }
   IScene* GetScene() const { return m_pScene; }
   float GetModelScale() const { return m_modelScale; }
+  // A scale of the designer's own choosing (its part preview); the bounds
+  // are measured again when it changes.
+  void SetModelScale(float scale);
   bool IsCentered() const { return m_centered; }
   bool IsBobbing() const { return m_bobbing; }
   bool IsHullOnly() const { return m_hullOnly; }

@@ -58,6 +58,7 @@
 #include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "ui/screens/fleet/fleet_report_wnd.h"
 #include "ui/screens/research/research_wnd.h"
+#include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/fleet/invasion_options_wnd.h"
 #include "ui/screens/fleet/invasion_wnd.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
@@ -386,6 +387,9 @@ void SetMessageWindowFactories() {
   // The research screen: the game screen's mode 2 and popup kind 16.
   if (U().factories.count("CResearchWnd") == 0)
     U().factories["CResearchWnd"] = [](MWin* parent) -> MWin* { return CreateResearchWindow(parent); };
+  // The ship designer: the game screen's mode 6 and popup kind 23.
+  if (U().factories.count("CShipDesignScreen") == 0)
+    U().factories["CShipDesignScreen"] = [](MWin* parent) -> MWin* { return CreateShipDesignScreen(parent); };
   // The invasion's tactic chooser (popup kind 6).
   if (U().factories.count("CInvasionOptionsWnd") == 0)
     U().factories["CInvasionOptionsWnd"] = [](MWin* parent) -> MWin* { return CreateInvasionOptionsWindow(parent); };

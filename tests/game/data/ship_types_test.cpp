@@ -426,3 +426,74 @@ TEST_F(ShipTypesTest, DefinitionBuildsTheDesignWithTechsAndAbilities) {
   CPropertyBucket nameless;
   EXPECT_EQ(design.LoadFromDefinition(nameless), 1);
 }
+
+// The designer edits a copy of a design of the galaxy's list: the copy must
+// carry every field (the saved record and the fields that are not saved) and
+// none of the list's links, so that taking it out of a list or deleting it
+// leaves the list and its saved bytes as they were.
+TEST_F(ShipTypesTest, ACopyCarriesEveryFieldButBelongsToNoList) {
+  auto* first = new classShipTypes;
+  auto* source = new classShipTypes;
+  auto* last = new classShipTypes;
+  first->SetName("First");
+  last->SetName("Last");
+  source->SetName("Frigate");
+  source->SetDisplayName("Frigate Mk I");
+  source->SetDescription("Fast");
+  source->SetModel("Frigate01");
+  source->SetIdentifier(7);
+  source->SetVersion(3);
+  source->SetOwner(65 * 32 + 66);
+  source->SetUserDefined(1);
+  source->SetObsolete(1);
+  source->SetHidden(1);
+  source->SetDeleted(1);
+  source->SetAIDesigned(1);
+  source->SetTemplate(1);
+  source->SetCreationTurn(12);
+  source->SetParent(4);
+  source->SetRoleSlot(2);
+  source->SetSourceDefinition(hull);
+  source->AddComponent(hull);
+  source->AddComponent(gun);
+  source->AddComponent(drive);
+  KXLinkedList* head = nullptr;
+  first->AppendTo(head);
+  source->AppendTo(head);
+  last->AppendTo(head);
+  const auto listBytes = [&head] {
+    MemBuffer out(nullptr);
+    for (KXLinkedList* node = head; node != nullptr; node = node->GetNext())
+      static_cast<classShipTypes*>(node)->Save(out);
+    void* bytes = nullptr;
+    DWORD written = 0;
+    out.GetData(bytes, written);
+    return std::string(static_cast<char*>(bytes), written);
+  };
+  const std::string before = listBytes();
+
+  auto* copy = new classShipTypes;
+  copy->CopyFrom(*source);
+  EXPECT_EQ(copy->GetNext(), nullptr);
+  MemBuffer a(nullptr), b(nullptr);
+  source->Save(a);
+  copy->Save(b);
+  void *aBytes = nullptr, *bBytes = nullptr;
+  DWORD aSize = 0, bSize = 0;
+  a.GetData(aBytes, aSize);
+  b.GetData(bBytes, bSize);
+  ASSERT_EQ(aSize, bSize);
+  EXPECT_EQ(std::memcmp(aBytes, bBytes, aSize), 0) << "the saved record is the same";
+  EXPECT_EQ(copy->IsDeleted(), 1);
+  EXPECT_EQ(copy->IsHidden(), 1);
+  EXPECT_EQ(copy->GetRoleSlot(), 2);
+  EXPECT_EQ(copy->GetSourceDefinition(), hull);
+  EXPECT_EQ(copy->GetComponents(), source->GetComponents());
+
+  copy->Unlink(head);
+  delete copy;
+  EXPECT_EQ(head->CountChain(), 3);
+  EXPECT_EQ(head->GetNext(), source);
+  EXPECT_EQ(listBytes(), before);
+  head->DeleteChain();
+}

@@ -409,8 +409,14 @@ void CSaveCustomMapPrompt::OnResult(const char*, int) {
   LogMissingWindow("CSaveCustomMapPrompt", "save-item dialog");
 }
 
-void CLoseShipDesignChangesPrompt::OnResult(const char*, int) {
-  LogMissingWindow("CLoseShipDesignChangesPrompt", "ship designer");
+void CLoseShipDesignChangesPrompt::OnResult(const char*, int button) {
+  // The second button keeps the design as it is.
+  if (button != 1) return;
+  if (!GetPromptHooks().loseDesignChanges) {
+    LogMissingWindow("CLoseShipDesignChangesPrompt", "ship designer");
+    return;
+  }
+  GetPromptHooks().loseDesignChanges(bStayInDesigner != 0);
 }
 
 // ---- The online ranking service

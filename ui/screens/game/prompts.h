@@ -240,5 +240,8 @@ struct PromptHooks {
   // The research window, while it exists, zooms its technology tree by the
   // step, keeping the point at the view's centre there.
   std::function<void(float step)> zoomResearchTree;
+  // The ship designer loses its changes (the question's first button):
+  // it stays open, or leaves for the shipyard.
+  std::function<void(bool stayInDesigner)> loseDesignChanges;
 };
 PromptHooks& GetPromptHooks();

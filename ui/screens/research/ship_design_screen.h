@@ -29,6 +29,8 @@ class CComponentEntryWnd;
 class CShipDesignWindow;
 class CShipStyle;
 class CustomListBox;
+class Dial;
+class Slider;
 class MWinEditFields;
 class classCivilization;
 class classShipTypes;
@@ -86,9 +88,15 @@ class CShipDesignScreen : public classEditFieldWin {
   // The part scale of the size slider: position × 0.025 + 0.1 (1.0 without
   // a slider).
   float GetPreviewScale() const;
-  // The lose-changes prompt's first button: discards the design, leaves on
-  // kIntentLeave, then starts on the carried hull row (may be null).
-  void OnLoseChangesConfirmed(int intent, CComponentEntryWnd* hullEntry);
+  // Asks whether to lose the changes; the screen keeps the hull row to
+  // start on (one reference) until the answer.
+  void AskToLoseChanges(LoseChangesIntent intent, CComponentEntryWnd* hullEntry);
+  // The question's first button: discards the design, leaves on
+  // kIntentLeave, then starts on the kept hull row.
+  void OnLoseChangesConfirmed(bool leave);
+  // "SDesign_Button_Close" and "SDesign_Button_Clear".
+  void CloseDesigner();
+  void ClearDesign();
 
   CShipDesignWindow* DesignView() const { return m_pDesignView; }
   classShipTypes* Design() const { return m_pDesign; }
@@ -97,8 +105,19 @@ class CShipDesignScreen : public classEditFieldWin {
   bool IsModified() const { return m_modified; }
   void SetModified(bool modified) { m_modified = modified; }
   bool IsEditing() const { return m_editing; }
+  // The package was loaded (Create ran).
+  bool IsScreenBuilt() const { return m_screenBuilt; }
   const char* StylePrefix() const;
   LONG StyleNumber() const { return m_styleNumber; }
+  LONG ModuleStyle() const { return m_moduleStyle; }
+  const D3DXCOLOR& Colour(int index) const { return m_colours[index]; }
+  int CurrentCategory() const { return m_currentCategory; }
+  const std::string& StatText(int index) const { return m_statTexts[index]; }
+  WORD Field(const char* objId) const { return GetFieldId(objId); }
+  std::string FieldText(const char* objId) const;
+  // Index of the twelve stat texts.
+  enum StatIndex { kStatBeam, kStatMissile, kStatProjectile, kStatShield, kStatArmour, kStatPointDefence,
+                   kStatSpeed, kStatCost, kStatRange, kStatSensor, kStatHitPoints, kStatMaintenance };
 
   // ==== Component browser: categories, filters, the row cache
   // (ship_design_browser.cpp)
@@ -184,15 +203,29 @@ class CShipDesignScreen : public classEditFieldWin {
   // ==== The screen's own state
   void LoadScreen();
   void SetBarColours(DWORD colour);
+  void ShowControl(const char* objId, bool show);
+  // The star background of the 3D view (made under the render lock).
+  void MakeStarBackground();
+  void ApplyStarPreference();
+  // The size slider and the three dials, each null when the package lacks
+  // it.
+  Slider* SizeSlider() const;
+  Dial* OrientationDial(int index) const;
+  void SetDialSnap(float radians);
+  void SetPendingHullEntry(CComponentEntryWnd* entry);
+  LONG OnButton(WORD id);
 
   classShipTypes* m_pDesign = nullptr;  // owned
   CComponentDef m_designBucket;
   classShipTypes* m_pSourceDesign = nullptr;  // the galaxy's; not owned
   CShipStyle* m_pShipStyle = nullptr;         // the empire's; not owned
   LONG m_styleNumber = -1;
+  LONG m_moduleStyle = 0;
+  CComponentEntryWnd* m_pPendingHullEntry = nullptr;  // one reference, while the question waits
   D3DXCOLOR m_colours[3]{{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
   bool m_modified = false;
   bool m_editing = false;
+  bool m_screenBuilt = false;
   CComponentEntryWnd* m_pSelectedEntry = nullptr;  // a cache row; not owned
   std::string m_selectedModel;
   bool m_hasSelectedModel = false;
@@ -236,6 +269,12 @@ bool ParseMountedModelName(const std::string& modelFile, std::string& stylePrefi
 
 // The one designer of the run (null until the screens are built).
 extern CShipDesignScreen* g_pShipDesignScreen;
+
+// Makes the designer (hidden) and registers it: the game screen's mode 6,
+// popup kind 23 (request: nCivID the player, nParam4 the design's
+// identifier or -1 for a new design, nFlag set for a template), the
+// commands that open it and the lose-changes question's answer.
+CShipDesignScreen* CreateShipDesignScreen(MWin* parent);
 
 // The screen-definition factories the designer's package needs: 12347
 // "ShipDesignWindow", 12348 "ModelViewWindow", 12349 "CameraControl".

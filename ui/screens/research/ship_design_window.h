@@ -25,11 +25,12 @@
 #include "render9/d3dx9math.h"
 #include "ui/framework/edit_field_win.h"
 
-class CComponentDef;
+class CShipGraphic;
 class ICamera;
 class IScene;
 class ISceneNode;
 class MWinEditFields;
+class classShipTypes;
 struct D3DXFRAME_EX;
 
 // Notifications to the parent: kind in the high word, the view's id in the
@@ -62,11 +63,19 @@ class CShipDesignWindow : public classEditFieldWin {
   HRESULT OnResetDevice(IDirect3DDevice9* device) override;
   LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
 
-  // ---- Loading the design (each replaces hull and indicators)
-  HRESULT LoadFromComponents(const std::vector<CComponentDef*>& components, const char* stylePrefix);
+  // ---- Loading the design (each replaces hull and indicators; results
+  // 0, E_FAIL, E_OUTOFMEMORY)
+  // The design's component list: the hull part's model is the base, every
+  // other part on the first free hard point of its class. E_FAIL for an
+  // empty list (no hull then). The indicators are not rebuilt.
+  HRESULT LoadFromComponents(const classShipTypes& design, const char* stylePrefix);
+  // null: E_FAIL and no hull (the designer drops its hull this way).
   HRESULT LoadHullModel(const char* modelName);
-  // folder null: "./Data/ShipCfg/".
+  // folder null: "./Data/ShipCfg/". With hullAndExtrasOnly only the parts
+  // of hull and extra components are mounted. A configuration that does
+  // not read leaves the unloaded graphic as the hull.
   HRESULT LoadShipConfig(const char* fileName, const char* folder, bool hullAndExtrasOnly);
+  // Into the user's ships (templates) folder; E_FAIL without a hull.
   HRESULT SaveShipConfig(const char* fileName, DWORD version);
   HRESULT SaveTemplateConfig(const char* fileName, DWORD version);
 
@@ -105,21 +114,55 @@ class CShipDesignWindow : public classEditFieldWin {
   D3DXFRAME_EX* HardPointAt(int x, int y);
   D3DXFRAME_EX* PickComponentAt(int x, int y);
 
+  // The part under the pointer stands on the hard point there, or on the
+  // ground plane.
+  void PositionPreview(int x, int y);
+  // Pans so that the ground point under from moves under to (at most 10
+  // units a step); nothing when either point has no ground point.
+  void DragPan(POINT from, POINT to);
+  void DragRotate(int dx, int dy);
+  // The free hard points again, but none whose name begins with E or L;
+  // the indicators keep their hidden state.
+  void RebuildHardPointIndicators();
+
   IScene* GetScene() const { return m_pScene; }
   ICamera* GetCamera() const { return m_pCamera; }
-  ISceneNode* GetHull() const { return m_pHull; }
-  ISceneNode* GetPreview() const { return m_pPreview; }
+  CShipGraphic* GetHull() const { return m_pHull; }
+  CShipGraphic* GetPreview() const { return m_pPreview; }
   ISceneNode* GetIndicators() const { return m_pIndicators; }
   ISceneNode* GetBackgroundNode() const { return m_pBackground; }
+  // The mouse state every design view shares (one pointer).
+  static bool IsPickedUp();
 
  private:
+  void ReleaseHull();
+  bool PickRayAt(int x, int y, D3DXVECTOR3& origin, D3DXVECTOR3& direction);
+  // The point of the plane y = 0 under the pointer, as (x, z).
+  bool GroundPointAt(int x, int y, D3DXVECTOR2& out);
+  // Light, colours and (outside the base game) the empire's logo.
+  void PrepareModel(CShipGraphic* model);
+  void ApplyColours(CShipGraphic* model);
+  void ApplyLogo(CShipGraphic* model);
+  void UpdateViewport();
+  float LargestHullExtent() const;
+  void FitCamera();
+  LONG OnCameraCommand(DWORD kind);
+  void FeedIndicators();
+  std::vector<D3DXFRAME_EX*> IndicatorPoints() const;
+  void NotifyParent(DWORD kind, WPARAM wparam, LPARAM lparam);
+  HRESULT SaveConfigTo(const std::string& folder, const char* fileName, DWORD version);
+
   IScene* m_pScene = nullptr;
   ICamera* m_pCamera = nullptr;
   ISceneNode* m_pBackground = nullptr;
-  ISceneNode* m_pPreview = nullptr;
-  ISceneNode* m_pHull = nullptr;
+  CShipGraphic* m_pPreview = nullptr;
+  CShipGraphic* m_pHull = nullptr;
   ISceneNode* m_pIndicators = nullptr;
   D3DXCOLOR m_colours[3]{{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
+  D3DVIEWPORT9 m_viewport{0, 0, 1, 1, 0.0f, 1.0f};
+  float m_previewYaw = 0.0f;
+  float m_previewPitch = 0.0f;
+  float m_previewRoll = 0.0f;
 };
 
 // The screen-definition factory of type 12347 "ShipDesignWindow".
