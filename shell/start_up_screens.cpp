@@ -58,6 +58,7 @@
 #include "ui/screens/fleet/fleet_combat_wnd.h"
 #include "ui/screens/fleet/fleet_report_wnd.h"
 #include "ui/screens/research/research_wnd.h"
+#include "ui/screens/research/ship_design_keys.h"
 #include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/fleet/invasion_options_wnd.h"
 #include "ui/screens/fleet/invasion_wnd.h"
@@ -159,9 +160,9 @@ struct KeyCallback {
   KeyMapHandler handler;
 };
 const KeyCallback kKeyCallbacks[] = {
-    {"CShipDesignScreen", "ShipDesignKeyCallback", nullptr, nullptr},
-    {"CShipYardWnd", "ShipDesignKeyCallback", nullptr, nullptr},
-    {"CStarportWnd", "ShipDesignKeyCallback", nullptr, nullptr},
+    {"CShipDesignScreen", "ShipDesignKeyCallback", kShipDesignKeys, &ShipDesignKeyHandler},
+    {"CShipYardWnd", "ShipDesignKeyCallback", kShipDesignKeys, &ShipDesignKeyHandler},
+    {"CStarportWnd", "ShipDesignKeyCallback", kShipDesignKeys, &ShipDesignKeyHandler},
     {"CPlanetWnd", "PlanetManagerKeyCallback", kPlanetManagerKeys, &PlanetManagerKeyHandler},
     {"CPlanetDetailsWnd", "PlanetManagerKeyCallback", kPlanetManagerKeys, &PlanetManagerKeyHandler},
     {"CCivManagerWnd", "CivManagerKeyCallback", nullptr, nullptr},

@@ -506,7 +506,7 @@ LONG CShipDesignScreen::OnPlacementMessage(DWORD kind, WORD control, WPARAM wpar
       LiftPart(reinterpret_cast<const char*>(wparam));
       return 1;
     case kDragPickKind: {
-      const POINT point{static_cast<short>(lparam & 0xFFFF), static_cast<short>((lparam >> 16) & 0xFFFF)};
+      const POINT point{MWinPointX(lparam), MWinPointY(lparam)};
       MWin* under = FindWindowAt(point);
       if (m_pPartsList != nullptr && under != nullptr && m_pPartsList->ContainsWindow(under)) {
         for (CCustomListBoxEntry* row : m_pPartsList->rows)
@@ -519,7 +519,7 @@ LONG CShipDesignScreen::OnPlacementMessage(DWORD kind, WORD control, WPARAM wpar
       return m_pDesignView != nullptr && under != nullptr && m_pDesignView->ContainsWindow(under) ? 1 : 0;
     }
     case kDragDropKind:
-      PlacePartAt(POINT{static_cast<short>(lparam & 0xFFFF), static_cast<short>((lparam >> 16) & 0xFFFF)});
+      PlacePartAt(POINT{MWinPointX(lparam), MWinPointY(lparam)});
       return 1;
     default:
       return 0;

@@ -701,6 +701,7 @@ LONG CShipDesignScreen::OnButton(WORD control) {
 LONG CShipDesignScreen::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   const DWORD kind = MWinKind(message);
   const WORD control = static_cast<WORD>(message & 0xFFFF);
+  if (const LONG placed = OnPlacementMessage(kind, control, wparam, lparam)) return placed;
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
       if (OnButton(control) != 0) return 1;
@@ -720,7 +721,7 @@ LONG CShipDesignScreen::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
       break;
     case MWIN_MSG_LCLICK:
       if (m_pDesignView != nullptr && control == m_pDesignView->id) {
-        PlacePartAt(POINT{MWinPointX(lparam), MWinPointY(lparam)});
+        PlacePartByClick(POINT{MWinPointX(lparam), MWinPointY(lparam)});
         return 1;
       }
       break;
