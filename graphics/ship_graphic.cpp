@@ -887,7 +887,9 @@ D3DXFRAME_EX* CShipGraphic::PickMeshFrame(const D3DXVECTOR3& rayPoint, const D3D
     if (D3DXMatrixInverse(&inverse, nullptr, &frame->CombinedMatrix) == nullptr) continue;
     D3DXVECTOR3 point, vector;
     D3DXVec3TransformCoord(&point, &rayPoint, &inverse);
-    D3DXVec3TransformCoord(&vector, &rayVector, &inverse);
+    // A direction takes the frame's turn and scale but not its place: a
+    // mounted part sits away from the origin.
+    D3DXVec3TransformNormal(&vector, &rayVector, &inverse);
     BOOL hit = FALSE;
     DWORD face = 0;
     float u = 0.0f, v = 0.0f, distance = 0.0f;

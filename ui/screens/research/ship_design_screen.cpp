@@ -237,7 +237,9 @@ void CShipDesignScreen::LoadScreen() {
     m_pPartsList->ownsRows = 0;
   }
 
-  if (auto* camera = dynamic_cast<CCameraControlWnd*>(FindWindowByName("CameraControlWnd"))) {
+  // The camera panel is the window that holds "Camera_Control_Back".
+  MWin* cameraBack = FindWindowByName("Camera_Control_Back");
+  if (auto* camera = dynamic_cast<CCameraControlWnd*>(cameraBack != nullptr ? cameraBack->parent : nullptr)) {
     camera->Show();
     camera->ShowPointsToggle();
   }
