@@ -1438,6 +1438,9 @@ const RequiredText kRequiredTexts[] = {
   {"ShipStr",         "ShieldClass",                         kSingle, 0,     nullptr,          "defence class: shield"},
   {"ShipStr",         "PointDefenseClass",                   kSingle, 0,     nullptr,          "defence class: point defence"},
   {"Common",          "HullSize",                            0, 7,           nullptr,          "hull size class names, tiny to none"},
+  {"SDesignWnd",      "StructureStyleYou",                   kSingle, 0,     nullptr,          "designer filter: the player's own extras"},
+  {"SDesignWnd",      "StructureStyleGeneric",               kSingle, 0,     nullptr,          "designer filter: extras of every style"},
+  {"SDesignWnd",      "StructureStyleOther",                 kSingle, 0,     nullptr,          "designer filter: extras of other styles"},
 };
 // clang-format on
 

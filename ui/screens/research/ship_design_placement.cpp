@@ -401,11 +401,11 @@ void CShipDesignScreen::PageSlotList(bool forward) {
 
 bool ParseMountedModelName(const std::string& modelFile, std::string& stylePrefix, std::string& model) {
   // "<style prefix>_<model>.<extension>": the model lies between the first
-  // "_" and the first "." after it.
+  // "_" and the first "."; a "." before the "_" leaves no model.
   const size_t underscore = modelFile.find('_');
   if (underscore == std::string::npos || underscore == 0) return false;
-  const size_t dot = modelFile.find('.', underscore + 1);
-  if (dot == std::string::npos || dot == underscore + 1) return false;
+  const size_t dot = modelFile.find('.');
+  if (dot == std::string::npos || dot <= underscore + 1) return false;
   stylePrefix = modelFile.substr(0, underscore);
   model = modelFile.substr(underscore + 1, dot - underscore - 1);
   return true;

@@ -757,6 +757,9 @@ CShipDesignScreen* CreateShipDesignScreen(MWin* parent) {
   auto* screen = new CShipDesignScreen(parent);
   screen->Hide(0);
   g_pShipDesignScreen = screen;
+  // The cached rows point into the component registry: clearing or replacing
+  // it makes the designer forget them first.
+  SetShipDesignPartCacheClearer(&NotifyDesignScreenDefsCleared);
   g_UiCommandWindows.shipDesign = screen;
   g_UiCommandWindows.shipDesignOpen = [](LONG slot, classShipTypes* design) {
     if (g_pShipDesignScreen == nullptr) return;

@@ -81,7 +81,9 @@ TEST_F(ShipDesignBrowserTest, AFillListsTheStylesModelledPartsSortedAndNeverAHid
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_STRNE(rows[i]->GetComponent()->GetName(), "HiddenDriver");
     EXPECT_EQ(rows[i]->ownerList, list);
-    if (i > 0) EXPECT_LE(CompareComponentEntries(rows[i - 1], rows[i]), 0) << rows[i]->GetComponent()->GetName();
+    if (i > 0) {
+      EXPECT_LE(CompareComponentEntries(rows[i - 1], rows[i]), 0) << rows[i]->GetComponent()->GetName();
+    }
   }
   EXPECT_EQ(shown.size(), rows.size());
   EXPECT_EQ(list->ownsRows, 0u);
