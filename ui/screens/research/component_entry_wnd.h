@@ -109,6 +109,10 @@ class CComponentEntryWnd : public CCustomListBoxEntry, public CCoreRefCount {
 // two hulls, two designs, two structures).
 int CompareComponentEntries(const CComponentEntryWnd* a, const CComponentEntryWnd* b);
 
+// The "ShipStr" name of a weapon's or defence's "Class" (mass driver, beam,
+// missile; armour, shield, point defence); "Unknown" for any other value.
+std::string PartClassName(const CComponentDef& part);
+
 class CShipDesignSlotWnd : public CCustomListBoxEntry {
  public:
   // The notice a right click sends the designer (wparam: the cell's key).

@@ -1,6 +1,3 @@
-#include "ui/screens/research/ship_design_screen.h"
-
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,6 +13,7 @@
 #include "galaxy/galaxy.h"
 #include "graphics/ship_graphic.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/text.h"
 #include "ports/interface_color.h"
 #include "scene3d/resource_manager.h"
@@ -23,6 +21,7 @@
 #include "ui/framework/push_button.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/research/component_entry_wnd.h"
+#include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/research/ship_design_window.h"
 #include "platform/safeguards.h"
 
@@ -53,25 +52,16 @@ constexpr Category kCategories[kCategoryCount] = {
     {"SDesign_Modules_Button", "Modules"},  {"SDesign_Bling_Button", "Extras"},
 };
 // The text of string table "SDesignWnd" a caption stands for.
-constexpr const char* kCaptionKeys[kCategoryCount] = {"AvailableHulls",   "AvailableWeapons", "AvailableDefenses",
-                                                      "AvailableEngines", "AvailableModules", "AvailableExtras"};
+constexpr const char* kCaptionKeys[kCategoryCount] = {"AvailableHulls",    "AvailableWeapons",
+                                                      "AvailableDefenses", "AvailableEngines",
+                                                      "AvailableModules",  "AvailableExtras"};
 
 std::string BrowserText(const char* table, const char* entry) {
   const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
   return text != nullptr ? text : std::string();
 }
 
-std::string BrowserPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string BrowserPrintf(const char* format, ...) {
-  char buffer[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
-
-std::string FilterButtonName(int index) { return BrowserPrintf("SDesign_Button_Filter_%d", index + 1); }
+std::string FilterButtonName(int index) { return plat::Format("SDesign_Button_Filter_%d", index + 1); }
 
 // The abilities of parts that decide which modules a design may take.
 enum : unsigned {
@@ -110,7 +100,8 @@ unsigned DesignAbilityFlags(const classShipTypes* design) {
 // ship takes no trade, starbase or transport module.
 bool ModuleFits(unsigned design, unsigned module) {
   if ((design & (kTrade | kConstructStarbase | kSpaceTruck)) != 0) return (module & kSpecialModules) == 0;
-  if ((design & (kColonize | kTroops)) != 0) return (module & (kTrade | kConstructStarbase | kSpaceTruck)) == 0;
+  if ((design & (kColonize | kTroops)) != 0)
+    return (module & (kTrade | kConstructStarbase | kSpaceTruck)) == 0;
   return true;
 }
 
@@ -187,8 +178,8 @@ namespace {
 // A row made outside a list fill (no owner list), filled for the style,
 // with its design attached; the cache takes its one reference.
 CComponentEntryWnd* MakeCachedRow(std::multimap<CComponentDef*, CComponentEntryWnd*>& cache,
-                                  PlanetRowTemplate* rowTemplate, CComponentDef* component, const char* stylePrefix,
-                                  LONG styleNumber) {
+                                  PlanetRowTemplate* rowTemplate, CComponentDef* component,
+                                  const char* stylePrefix, LONG styleNumber) {
   auto* row = new CComponentEntryWnd(nullptr, rowTemplate);
   row->AddRef();
   row->FillComponentEntry(component, stylePrefix, styleNumber);
@@ -233,7 +224,8 @@ void CShipDesignScreen::BuildStyleEntries(LONG componentClass, const char* style
     // Making a row loads textures and may render a thumbnail while frames
     // are drawn.
     RenderLockGuard lock;
-    MakeCachedRow(m_entryCache, &m_componentRowTemplate, component, stylePrefix, styleNumber)->LoadThumbnail();
+    MakeCachedRow(m_entryCache, &m_componentRowTemplate, component, stylePrefix, styleNumber)
+        ->LoadThumbnail();
   }
 }
 
@@ -245,7 +237,7 @@ void CShipDesignScreen::PrebuildEntries(classCivilization* empire) {
     std::string prefix = "S0";
     LONG number = 0;
     if (componentClass == COMPONENT_HULL) {
-      prefix = BrowserPrintf("S%lu", static_cast<unsigned long>(styleNumber));
+      prefix = plat::Format("S%lu", static_cast<unsigned long>(styleNumber));
       number = styleNumber;
     } else if (componentClass == COMPONENT_SHIP || componentClass == COMPONENT_SHIPTEMPLATE) {
       prefix = style->GetPrefix();
@@ -257,17 +249,20 @@ void CShipDesignScreen::PrebuildEntries(classCivilization* empire) {
       const bool design = componentClass == COMPONENT_SHIP || componentClass == COMPONENT_SHIPTEMPLATE;
       if (design) {
         classShipTypes* record = FindDesignRecord(component, componentClass);
-        if (record == nullptr || !empire->CanBuildShipDesign(record) || !empire->CanUseShipDesign(record)) continue;
+        if (record == nullptr || !empire->CanBuildShipDesign(record) || !empire->CanUseShipDesign(record))
+          continue;
       } else if (!empire->CanUseComponent(component) || !ModelKnown(component, prefix.c_str())) {
         continue;
       }
       if (FindPartEntry(component, prefix.c_str(), number) != nullptr) continue;
       RenderLockGuard lock;
-      CComponentEntryWnd* row = MakeCachedRow(m_entryCache, &m_componentRowTemplate, component, prefix.c_str(), number);
+      CComponentEntryWnd* row =
+          MakeCachedRow(m_entryCache, &m_componentRowTemplate, component, prefix.c_str(), number);
       if (design) row->LoadThumbnail();
     }
   }
-  for (LONG i = 0; i <= 5; ++i) BuildStyleEntries(COMPONENT_STRUCTURE, BrowserPrintf("S%ld", static_cast<long>(i)).c_str(), i);
+  for (LONG i = 0; i <= 5; ++i)
+    BuildStyleEntries(COMPONENT_STRUCTURE, plat::Format("S%ld", static_cast<long>(i)).c_str(), i);
   BuildStyleEntries(COMPONENT_STRUCTURE, "S99", 99);
   BuildStyleEntries(COMPONENT_STRUCTURE, "S100", 100);
 }
@@ -327,9 +322,11 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
     DWORD key = 0;
     if (design) {
       record = FindDesignRecord(component, componentClass);
-      if (record == nullptr && !local && empire != nullptr) record = empire->FindRoleDesignByName(component->GetName());
+      if (record == nullptr && !local && empire != nullptr)
+        record = empire->FindRoleDesignByName(component->GetName());
       if (record == nullptr || record->IsObsolete() != 0 || record->IsDeleted() != 0) continue;
-      if (empire != nullptr && (!empire->CanBuildShipDesign(record) || !empire->CanUseShipDesign(record))) continue;
+      if (empire != nullptr && (!empire->CanBuildShipDesign(record) || !empire->CanUseShipDesign(record)))
+        continue;
       key = record->IsUserDefined() != 0 || record->IsAIDesigned() != 0 ? 2 : 1;
     } else {
       if (empire != nullptr && !empire->CanUseComponent(component)) continue;
@@ -339,11 +336,12 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
         continue;
       std::string label;
       if (componentClass == COMPONENT_STRUCTURE) {
-        label = BrowserText(kDesignTable, styleNumber == localStyle                  ? "StructureStyleYou"
+        label = BrowserText(kDesignTable, styleNumber == localStyle                 ? "StructureStyleYou"
                                           : styleNumber == 99 || styleNumber == 100 ? "StructureStyleGeneric"
                                                                                     : "StructureStyleOther");
       } else if (const char* category = component->GetString("Category", nullptr)) {
-        const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(kDesignTable, category, 1) : nullptr;
+        const char* text =
+            g_pStringTable != nullptr ? g_pStringTable->GetString(kDesignTable, category, 1) : nullptr;
         label = text != nullptr ? text : category;
       }
       // Labels compare without case: the map's key is the lower-case form.
@@ -352,7 +350,8 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
       auto found = m_categoryFilters.find(labelKey);
       if (found == m_categoryFilters.end()) {
         found = m_categoryFilters.emplace(labelKey, m_nextFilterIndex++).first;
-        if (found->second >= 1 && found->second <= kFilterCount) SetFilterButton(found->second, label.c_str());
+        if (found->second >= 1 && found->second <= kFilterCount)
+          SetFilterButton(found->second, label.c_str());
       }
       key = static_cast<DWORD>(found->second);
     }
@@ -365,7 +364,8 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
     }
     if (record != nullptr) row->SetCost(record->GetStats().lCost);
     const std::string model = row->GetModelFile();
-    if (!design && (model.empty() || ResourceManagerFileExists(("./gfx/models/" + model).c_str()) == 0)) continue;
+    if (!design && (model.empty() || ResourceManagerFileExists(("./gfx/models/" + model).c_str()) == 0))
+      continue;
     row->LoadThumbnail();
     list->AddEntry(row, key, false);
     if (shownRows != nullptr) {
@@ -431,15 +431,16 @@ void CShipDesignScreen::SelectCategory(WORD buttonId) {
   const bool again = pressed == m_currentCategory;
   m_currentCategory = pressed;
   const LONG n = m_styleNumber;
-  const std::string own = BrowserPrintf("S%ld", static_cast<long>(n));
+  const std::string own = plat::Format("S%ld", static_cast<long>(n));
 
   if (again) {
     m_rememberedFilters[pressed] = -1;
     if (m_pPartsList != nullptr) m_pPartsList->SetGroupFilter(0, true);
   } else {
     const auto caption = m_categoryCaptions.find(kCategories[pressed].caption);
-    const std::string text =
-        caption != m_categoryCaptions.end() ? caption->second : BrowserText(kDesignTable, kCaptionKeys[pressed]);
+    const std::string text = caption != m_categoryCaptions.end()
+                                 ? caption->second
+                                 : BrowserText(kDesignTable, kCaptionKeys[pressed]);
     SetFieldText(GetFieldId("SDesign_Parts_Title"), text.c_str());
     auto fill = [&](LONG componentClass, const char* prefix, LONG number, bool keep) {
       FillPartsList(m_pPartsList, componentClass, &m_shownRows, prefix, number, keep);
@@ -457,7 +458,9 @@ void CShipDesignScreen::SelectCategory(WORD buttonId) {
       case 1:
       case 2:
       case 3: {
-        const LONG componentClass = pressed == 1 ? COMPONENT_WEAPON : pressed == 2 ? COMPONENT_DEFENSE : COMPONENT_DRIVE;
+        const LONG componentClass = pressed == 1   ? COMPONENT_WEAPON
+                                    : pressed == 2 ? COMPONENT_DEFENSE
+                                                   : COMPONENT_DRIVE;
         own_fill(componentClass, false);
         if (n != 0) fill(componentClass, "S0", 0, true);
         fill(componentClass, "S99", 99, true);
@@ -477,7 +480,7 @@ void CShipDesignScreen::SelectCategory(WORD buttonId) {
         fill(COMPONENT_STRUCTURE, "S99", 99, true);
         fill(COMPONENT_STRUCTURE, "S100", 100, true);
         for (LONG i = 0; i <= 5; ++i)
-          if (i != n) fill(COMPONENT_STRUCTURE, BrowserPrintf("S%ld", static_cast<long>(i)).c_str(), i, true);
+          if (i != n) fill(COMPONENT_STRUCTURE, plat::Format("S%ld", static_cast<long>(i)).c_str(), i, true);
         break;
     }
   }
@@ -505,7 +508,8 @@ void CShipDesignScreen::ApplyFilter(WORD buttonId, bool force) {
     DWORD filter = 0;
     if (force || !IsLatched(button)) {
       // A button without a caption stands for no label: it shows everything.
-      const bool captioned = button != nullptr && button->GetText() != nullptr && button->GetText()[0] != '\0';
+      const bool captioned =
+          button != nullptr && button->GetText() != nullptr && button->GetText()[0] != '\0';
       Latch(button, captioned);
       filter = captioned ? static_cast<DWORD>(i + 1) : 0;
     } else {
@@ -537,35 +541,31 @@ std::string CShipDesignScreen::GetPartDescription(CComponentEntryWnd* entry) {
   switch (part.GetComponentClass()) {
     case COMPONENT_WEAPON:
     case COMPONENT_DEFENSE: {
-      static constexpr const char* kWeapons[] = {"GunClass", "BeamClass", "MissileClass"};
-      static constexpr const char* kDefences[] = {"ArmorClass", "ShieldClass", "PointDefenseClass"};
       const bool weapon = part.GetComponentClass() == COMPONENT_WEAPON;
-      const int value = part.GetInt("Class", -1);
-      const std::string className =
-          value >= 0 && value < 3 ? BrowserText("ShipStr", (weapon ? kWeapons : kDefences)[value]) : "Unknown";
-      return BrowserPrintf("%s: %s\n%s: %ld\n%s: %d\n%s: %d", label("Class").c_str(), className.c_str(),
-                           label("Size").c_str(), size, label("Cost").c_str(), cost,
-                           label(weapon ? "Damage" : "Defense").c_str(),
-                           part.GetInt(weapon ? "Damage" : "Absorption", 0));
+      const std::string className = PartClassName(part);
+      return plat::Format("%s: %s\n%s: %ld\n%s: %d\n%s: %d", label("Class").c_str(), className.c_str(),
+                          label("Size").c_str(), size, label("Cost").c_str(), cost,
+                          label(weapon ? "Damage" : "Defense").c_str(),
+                          part.GetInt(weapon ? "Damage" : "Absorption", 0));
     }
     case COMPONENT_DRIVE:
-      return BrowserPrintf("%s: %ld\n%s: %d\n%s: %d", label("Size").c_str(), size, label("Cost").c_str(), cost,
-                           label("Speed").c_str(), part.GetInt("Speed", 0));
+      return plat::Format("%s: %ld\n%s: %d\n%s: %d", label("Size").c_str(), size, label("Cost").c_str(), cost,
+                          label("Speed").c_str(), part.GetInt("Speed", 0));
     case COMPONENT_SENSOR:
-      return BrowserPrintf("%s: %ld\n%s: %ld\n%s: %ld", label("Size").c_str(), size, label("Cost").c_str(),
-                           static_cast<long>(part.GetCostFor(EmpireOf(-1))), label("Sensors").c_str(),
-                           static_cast<long>(part.GetSensorRange()));
+      return plat::Format("%s: %ld\n%s: %ld\n%s: %ld", label("Size").c_str(), size, label("Cost").c_str(),
+                          static_cast<long>(part.GetCostFor(EmpireOf(-1))), label("Sensors").c_str(),
+                          static_cast<long>(part.GetSensorRange()));
     case COMPONENT_LIFESUPPORT:
-      return BrowserPrintf("%s: %ld\n%s: %d\n%s: %2.1f%s", label("Size").c_str(), size, label("Cost").c_str(), cost,
-                           label("Range").c_str(), part.GetRange() * 0.06666667,
-                           BrowserText("ShipStr", "ParsecAbbreviation").c_str());
+      return plat::Format("%s: %ld\n%s: %d\n%s: %2.1f%s", label("Size").c_str(), size, label("Cost").c_str(),
+                          cost, label("Range").c_str(), part.GetRange() * 0.06666667,
+                          BrowserText("ShipStr", "ParsecAbbreviation").c_str());
     case COMPONENT_HULL:
-      return BrowserPrintf("%s: %ld\n%s: %d\n%s: %d", label("Capacity").c_str(), size, label("Cost").c_str(), cost,
-                           label("HitPoints").c_str(), part.GetInt("HP", 0));
+      return plat::Format("%s: %ld\n%s: %d\n%s: %d", label("Capacity").c_str(), size, label("Cost").c_str(),
+                          cost, label("HitPoints").c_str(), part.GetInt("HP", 0));
     case COMPONENT_SHIP:
       return part.GetString("Description", "");
     default:
-      return BrowserPrintf("%s: %ld\n%s", label("Size").c_str(), size, part.GetString("Description", ""));
+      return plat::Format("%s: %ld\n%s", label("Size").c_str(), size, part.GetString("Description", ""));
   }
 }
 
@@ -599,9 +599,8 @@ void CShipDesignScreen::ShowPartDetails(CComponentDef* component, const char* mo
       ship->ApplyLogoToAllFrames();
     }
   }
-  const std::string figures = GetPartDescription(m_pPartsList != nullptr
-                                                     ? static_cast<CComponentEntryWnd*>(m_pPartsList->GetSelectedEntry())
-                                                     : nullptr);
+  const std::string figures = GetPartDescription(
+      m_pPartsList != nullptr ? static_cast<CComponentEntryWnd*>(m_pPartsList->GetSelectedEntry()) : nullptr);
   const std::string description = component->GetString("Description", "");
   const std::string shown = description.empty() ? figures : description + "\n\n" + figures;
   SetFieldFormattedText(text, shown.c_str());

@@ -30,17 +30,28 @@ enum : DWORD {
 DWORD CameraCommand(DWORD action) {
   constexpr DWORD kFirst = CCameraControlWnd::kFirstCommand;
   switch (action) {
-    case kTurnRight: return kFirst;  // "Camera_Rotate_Left"
-    case kTurnLeft: return kFirst + 1;   // "Camera_Rotate_Right"
-    case kTurnUp: return kFirst + 2;
-    case kTopView: return kFirst + 3;
-    case kSideView: return kFirst + 4;
-    case kFrontView: return kFirst + 5;
-    case kTurnDown: return kFirst + 6;
-    case kDefaultView: return kFirst + 7;
-    case kZoomIn: return kFirst + 9;
-    case kZoomOut: return kFirst + 10;
-    default: return 0;
+    case kTurnRight:
+      return kFirst;  // "Camera_Rotate_Left"
+    case kTurnLeft:
+      return kFirst + 1;  // "Camera_Rotate_Right"
+    case kTurnUp:
+      return kFirst + 2;
+    case kTopView:
+      return kFirst + 3;
+    case kSideView:
+      return kFirst + 4;
+    case kFrontView:
+      return kFirst + 5;
+    case kTurnDown:
+      return kFirst + 6;
+    case kDefaultView:
+      return kFirst + 7;
+    case kZoomIn:
+      return kFirst + 9;
+    case kZoomOut:
+      return kFirst + 10;
+    default:
+      return 0;
   }
 }
 
@@ -48,15 +59,22 @@ MWin* g_keyViews[2] = {nullptr, nullptr};
 
 }  // namespace
 
-const KeyBindingRecord kShipDesignKeys[] = {
-    keymaps::Bind('H', 0, kToggleHardPoints),   keymaps::Bind(kKeyDelete, 0, kRemovePart),
-    keymaps::Bind('1', 0, kDefaultView),        keymaps::Bind('3', 0, kSideView),
-    keymaps::Bind('4', 0, kTopView),            keymaps::Bind('2', 0, kFrontView),
-    keymaps::Bind('M', 0, kMovePart),           keymaps::Bind(0xBD, 0, kZoomIn),
-    keymaps::Bind(0x6D, 0, kZoomIn),            keymaps::Bind(0xBB, 0, kZoomOut),
-    keymaps::Bind(0x6B, 0, kZoomOut),           keymaps::Bind(kKeyUp, kModCtrl, kTurnUp),
-    keymaps::Bind(kKeyDown, kModCtrl, kTurnDown), keymaps::Bind(kKeyRight, kModCtrl, kTurnRight),
-    keymaps::Bind(kKeyLeft, kModCtrl, kTurnLeft), keymaps::kEnd};
+const KeyBindingRecord kShipDesignKeys[] = {keymaps::Bind('H', 0, kToggleHardPoints),
+                                            keymaps::Bind(kKeyDelete, 0, kRemovePart),
+                                            keymaps::Bind('1', 0, kDefaultView),
+                                            keymaps::Bind('3', 0, kSideView),
+                                            keymaps::Bind('4', 0, kTopView),
+                                            keymaps::Bind('2', 0, kFrontView),
+                                            keymaps::Bind('M', 0, kMovePart),
+                                            keymaps::Bind(0xBD, 0, kZoomIn),
+                                            keymaps::Bind(0x6D, 0, kZoomIn),
+                                            keymaps::Bind(0xBB, 0, kZoomOut),
+                                            keymaps::Bind(0x6B, 0, kZoomOut),
+                                            keymaps::Bind(kKeyUp, kModCtrl, kTurnUp),
+                                            keymaps::Bind(kKeyDown, kModCtrl, kTurnDown),
+                                            keymaps::Bind(kKeyRight, kModCtrl, kTurnRight),
+                                            keymaps::Bind(kKeyLeft, kModCtrl, kTurnLeft),
+                                            keymaps::kEnd};
 
 void SetShipDesignKeyView(int rank, MWin* modelView) {
   if (rank >= 0 && rank < 2) g_keyViews[rank] = modelView;

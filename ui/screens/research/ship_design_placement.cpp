@@ -1,5 +1,3 @@
-#include "ui/screens/research/ship_design_screen.h"
-
 #include <cstdio>
 #include <map>
 #include <string>
@@ -15,6 +13,7 @@
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/research/component_entry_wnd.h"
+#include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/research/ship_design_window.h"
 #include "platform/safeguards.h"
 
@@ -123,8 +122,9 @@ bool CShipDesignScreen::PlacePartAt(POINT point) {
   DialAngles(yaw, pitch, roll);
   std::string path;
   if (m_hasSelectedModel) {
-    path = m_pDesignView->AddComponentAtCursor(point.x - view.left, point.y - view.top, m_selectedModel.c_str(),
-                                               GetPreviewScale(), yaw, pitch, roll, component->GetName());
+    // The view measures the point from its own viewport.
+    path = m_pDesignView->AddComponentAtCursor(point.x, point.y, m_selectedModel.c_str(), GetPreviewScale(),
+                                               yaw, pitch, roll, component->GetName());
     if (path.empty()) return false;
     if (!CanAddPart(component, m_pDesign, true)) {
       m_pDesignView->RemoveComponent(path.c_str());
@@ -157,7 +157,8 @@ void CShipDesignScreen::PlaceSelectedPart() {
   CComponentDef* component = entry != nullptr ? entry->GetComponent() : nullptr;
   if (component == nullptr || m_pDesign == nullptr) return;
   const LONG componentClass = component->GetComponentClass();
-  if (componentClass == COMPONENT_HULL || componentClass == COMPONENT_SHIP || componentClass == COMPONENT_STRUCTURE)
+  if (componentClass == COMPONENT_HULL || componentClass == COMPONENT_SHIP ||
+      componentClass == COMPONENT_STRUCTURE)
     return;
   if (!CanAddPart(component, m_pDesign, true)) return;
   float yaw = 0, pitch = 0, roll = 0;
@@ -170,9 +171,10 @@ void CShipDesignScreen::PlaceSelectedPart() {
       // Weapons go to the weapon points, everything else to the others; the
       // view takes any free point when none is named so.
       path = componentClass == COMPONENT_WEAPON
-                 ? m_pDesignView->AttachAtWPoint(m_selectedModel.c_str(), component->GetName(), scale, yaw, pitch, roll)
-                 : m_pDesignView->AttachAtPPoint(m_selectedModel.c_str(), component->GetName(), scale, yaw, pitch,
-                                                 roll);
+                 ? m_pDesignView->AttachAtWPoint(m_selectedModel.c_str(), component->GetName(), scale, yaw,
+                                                 pitch, roll)
+                 : m_pDesignView->AttachAtPPoint(m_selectedModel.c_str(), component->GetName(), scale, yaw,
+                                                 pitch, roll);
       if (path.empty()) return;
       m_pDesignView->PlayAddSound();
     }
@@ -206,8 +208,8 @@ void CShipDesignScreen::RemovePart() {
   } else {
     const int index = FindPlacement(path);
     if (index >= 0) {
-      const CComponentDef* component = m_placements[index].entry != nullptr ? m_placements[index].entry->GetComponent()
-                                                                             : nullptr;
+      const CComponentDef* component =
+          m_placements[index].entry != nullptr ? m_placements[index].entry->GetComponent() : nullptr;
       RemovePartFromDesign(const_cast<CComponentDef*>(component));
       UpdateStats(m_pDesign);
       m_pDesignView->RemoveComponent(path.c_str());
@@ -270,7 +272,8 @@ void CShipDesignScreen::SelectPlacedPart(const char* mountPath) {
     m_selectedPlacedPart = path;
     const int index = FindPlacement(path);
     if (slots != nullptr && index >= 0)
-      if (CCustomListBoxEntry* row = slots->FindEntryByKey(static_cast<DWORD>(index))) slots->SelectEntry(row, false);
+      if (CCustomListBoxEntry* row = slots->FindEntryByKey(static_cast<DWORD>(index)))
+        slots->SelectEntry(row, false);
   } else {
     m_selectedPlacedPart.clear();
     if (slots != nullptr) slots->ClearCurrentSelection();
@@ -294,13 +297,15 @@ void CShipDesignScreen::SelectSlotRow(int index) {
         m_pDesignView->SelectComponentAtPath(m_placements[index].mountPath.c_str());
     }
     if (m_pPartsList != nullptr)
-      if (auto* entry = dynamic_cast<CComponentEntryWnd*>(m_pPartsList->GetSelectedEntry())) SelectEntry(entry);
+      if (auto* entry = dynamic_cast<CComponentEntryWnd*>(m_pPartsList->GetSelectedEntry()))
+        SelectEntry(entry);
     return;
   }
   if (m_pDesignView != nullptr) m_pDesignView->SelectComponent(nullptr);
   CustomListBox* slots = SlotList();
-  auto* row = slots != nullptr ? dynamic_cast<CShipDesignSlotWnd*>(slots->FindEntryByKey(static_cast<DWORD>(index)))
-                               : nullptr;
+  auto* row = slots != nullptr
+                  ? dynamic_cast<CShipDesignSlotWnd*>(slots->FindEntryByKey(static_cast<DWORD>(index)))
+                  : nullptr;
   if (row != nullptr && row->GetSlotComponent() != nullptr) {
     SetFieldDisabled(GetFieldId("SDesign_Button_Remove"), 0, 1);
     SetFieldDisabled(GetFieldId("SDesign_Button_Move"), 1, 1);
@@ -369,7 +374,8 @@ void CShipDesignScreen::RebuildSlotList() {
         std::snprintf(picture, sizeof picture, "./Gfx/Thumbnails/S0_%s.png", component->GetThumbnailName());
         row->SetSlotPicture(picture);
         CComponentEntryWnd* entry = EnsurePartEntry(component->GetName(), "S0", 0);
-        row->SetSlotTooltip(SlotTooltip(component, entry != nullptr ? GetPartDescription(entry) : std::string()));
+        row->SetSlotTooltip(
+            SlotTooltip(component, entry != nullptr ? GetPartDescription(entry) : std::string()));
         row->SetSlotComponent(component);
         row->SetSlotIndex(index);
         slots->AddEntry(row, SlotGroup(component), true);
@@ -449,7 +455,8 @@ LONG CShipDesignScreen::OnPlacementMessage(DWORD kind, WORD control, WPARAM wpar
           SetSlotFilter(mode);
           return 1;
         }
-      if (control == GetFieldId("SDesign_Slots_Button_Right") || control == GetFieldId("SDesign_Slots_Button_Left")) {
+      if (control == GetFieldId("SDesign_Slots_Button_Right") ||
+          control == GetFieldId("SDesign_Slots_Button_Left")) {
         PageSlotList(control == GetFieldId("SDesign_Slots_Button_Right"));
         return 1;
       }
@@ -488,11 +495,13 @@ LONG CShipDesignScreen::OnPlacementMessage(DWORD kind, WORD control, WPARAM wpar
     case MWIN_MSG_SLIDER:
     case kSizeSliderMovedKind: {
       const Slider* slider = SizeSlider();
-      if (slider == nullptr || (control != slider->id && control != GetFieldId("SDesign_Size_Slider_Back"))) return 0;
+      if (slider == nullptr || (control != slider->id && control != GetFieldId("SDesign_Size_Slider_Back")))
+        return 0;
       const float scale = GetPreviewScale();
       if (m_pDesignView != nullptr) {
         m_pDesignView->SetPreviewScale(scale);
-        if (!m_selectedPlacedPart.empty()) m_pDesignView->SetComponentScale(m_selectedPlacedPart.c_str(), scale);
+        if (!m_selectedPlacedPart.empty())
+          m_pDesignView->SetComponentScale(m_selectedPlacedPart.c_str(), scale);
       }
       return 1;
     }

@@ -5,11 +5,10 @@
 // prefers the style number, and the parts' figures texts.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <pugixml.hpp>
 
 #include "core/property_bucket.h"
 #include "core/string_table.h"
@@ -107,7 +106,8 @@ TEST_F(ShipDesignBrowserTest, HullsAreKeyedByTheirCategoryLabelFromOneInTheOrder
   // Seven size classes: seven labels, keys 1 to 7 (the seventh has no button).
   EXPECT_EQ(keys, (std::set<DWORD>{1, 2, 3, 4, 5, 6, 7}));
   list->SetGroupFilter(keyOfCategory["Tiny"], true);
-  for (CComponentEntryWnd* row : Shown(*list)) EXPECT_STREQ(row->GetComponent()->GetString("Category", ""), "Tiny");
+  for (CComponentEntryWnd* row : Shown(*list))
+    EXPECT_STREQ(row->GetComponent()->GetString("Category", ""), "Tiny");
 }
 
 TEST_F(ShipDesignBrowserTest, EachRowIsBuiltOncePerComponentAndStyle) {
@@ -175,14 +175,16 @@ TEST_F(ShipDesignBrowserTest, TheFiguresTextFollowsThePartClass) {
   RegisterComponentDef(fuel);
   CComponentEntryWnd* row = screen->EnsurePartEntry("Tank45", "S0", 0);
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(screen->GetPartDescription(row), label("Size") + ": 2\n" + label("Cost") + ": 3\n" + label("Range") +
-                                                 ": 3.0" + g_pStringTable->GetString("ShipStr", "ParsecAbbreviation"));
+  EXPECT_EQ(screen->GetPartDescription(row), label("Size") + ": 2\n" + label("Cost") + ": 3\n" +
+                                                 label("Range") + ": 3.0" +
+                                                 g_pStringTable->GetString("ShipStr", "ParsecAbbreviation"));
   CComponentEntryWnd* driver = screen->EnsurePartEntry("MassDriver", "S0", 0);
   const CComponentDef* md = driver->GetComponent();
   EXPECT_EQ(screen->GetPartDescription(driver),
-            label("Class") + ": " + g_pStringTable->GetString("ShipStr", "GunClass") + sep + label("Size") + ": " +
-                std::to_string(md->GetSize()) + sep + label("Cost") + ": " + std::to_string(md->GetCost()) + sep +
-                label("Damage") + ": " + std::to_string(md->GetStrength()));
+            label("Class") + ": " + g_pStringTable->GetString("ShipStr", "GunClass") + sep + label("Size") +
+                ": " + std::to_string(md->GetSize()) + sep + label("Cost") + ": " +
+                std::to_string(md->GetCost()) + sep + label("Damage") + ": " +
+                std::to_string(md->GetStrength()));
   EXPECT_EQ(screen->GetPartDescription(nullptr), "");
 }
 

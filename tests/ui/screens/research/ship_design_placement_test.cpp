@@ -33,7 +33,8 @@
 
 namespace {
 
-CComponentDef* DesignPart(const char* name, std::initializer_list<std::pair<const char*, const char*>> values) {
+CComponentDef* DesignPart(const char* name,
+                          std::initializer_list<std::pair<const char*, const char*>> values) {
   CPropertyBucket bucket;
   bucket.AddValue("Name", name);
   for (const auto& [key, value] : values) bucket.AddValue(key, value);
@@ -55,19 +56,39 @@ class ShipDesignPlacementTest : public ::testing::Test {
     style.SetPrefix("S0");
     style.SetStyleNumber(0);
     world.Galaxy().GetCivilization(0)->SetShipStyle(&style);
-    hull = DesignPart("Frame", {{"ComponentClass", "6"}, {"Size", "60"}, {"HP", "30"}, {"Model", "SmallHull"},
-                          {"Category", "Small"}});
-    DesignPart("Driver", {{"ComponentClass", "1"}, {"Size", "3"}, {"Damage", "2"}, {"Model", "MassDriver"},
-                    {"Category", "MD"}});
-    DesignPart("Coil", {{"ComponentClass", "1"}, {"Size", "4"}, {"Damage", "5"}, {"Model", "CoilgunBattery"},
-                  {"Category", "MD"}});
-    DesignPart("Lance", {{"ComponentClass", "1"}, {"Size", "5"}, {"Damage", "7"}, {"Model", "HypervelocityLance"},
-                   {"Category", "Beam"}});
-    DesignPart("Secret", {{"ComponentClass", "1"}, {"Size", "1"}, {"Damage", "9"}, {"Model", "RailCannon"},
-                    {"Category", "Beam"}, {"Hidden", "1"}});
-    armour = DesignPart("Plate", {{"ComponentClass", "2"}, {"Size", "2"}, {"Absorption", "3"}, {"Model", "CompositeArmor"}});
-    colony = DesignPart("Colony", {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "ColonyModule"}, {"Ability", "Colonize"}});
-    DesignPart("Market", {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "MerchantExchange"}, {"Ability", "Trade"}});
+    hull = DesignPart("Frame", {{"ComponentClass", "6"},
+                                {"Size", "60"},
+                                {"HP", "30"},
+                                {"Model", "SmallHull"},
+                                {"Category", "Small"}});
+    DesignPart("Driver", {{"ComponentClass", "1"},
+                          {"Size", "3"},
+                          {"Damage", "2"},
+                          {"Model", "MassDriver"},
+                          {"Category", "MD"}});
+    DesignPart("Coil", {{"ComponentClass", "1"},
+                        {"Size", "4"},
+                        {"Damage", "5"},
+                        {"Model", "CoilgunBattery"},
+                        {"Category", "MD"}});
+    DesignPart("Lance", {{"ComponentClass", "1"},
+                         {"Size", "5"},
+                         {"Damage", "7"},
+                         {"Model", "HypervelocityLance"},
+                         {"Category", "Beam"}});
+    DesignPart("Secret", {{"ComponentClass", "1"},
+                          {"Size", "1"},
+                          {"Damage", "9"},
+                          {"Model", "RailCannon"},
+                          {"Category", "Beam"},
+                          {"Hidden", "1"}});
+    armour = DesignPart(
+        "Plate", {{"ComponentClass", "2"}, {"Size", "2"}, {"Absorption", "3"}, {"Model", "CompositeArmor"}});
+    colony = DesignPart(
+        "Colony",
+        {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "ColonyModule"}, {"Ability", "Colonize"}});
+    DesignPart("Market",
+               {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "MerchantExchange"}, {"Ability", "Trade"}});
     DesignPart("Tanks", {{"ComponentClass", "0"}, {"Size", "2"}, {"Model", "AuxiliaryTanks"}});
     DesignPart("Bracing", {{"ComponentClass", "9"}, {"Model", "HullBracing"}});
     g_pPopupManager = &popups;
