@@ -187,6 +187,16 @@ void classEditFieldWin::FitToField(WORD fieldId) {
   if (MWin* control = GetFieldWindow(fieldId)) SetSize(control->width, control->height);
 }
 
+bool classEditFieldWin::FitToBackControl(WORD backId) {
+  MWin* back = GetFieldWindow(backId);
+  if (back == nullptr) return false;
+  const RECT r = back->GetRect();
+  SetPosition(r.left, r.top);
+  SetSize(r.right - r.left, r.bottom - r.top);
+  back->SetPosition(0, 0);
+  return true;
+}
+
 void classEditFieldWin::SetFieldTextColour(WORD fieldId, D3DCOLOR argb) {
   if (MWin* control = GetFieldWindow(fieldId)) control->SetTextColour(argb);
 }

@@ -76,6 +76,11 @@ class classEditFieldWin : public MWin {
   void SetReadOnlyField(WORD fieldId, bool readOnly);
   const char* GetFieldEntryText(WORD fieldId) const;
   void FitToField(WORD fieldId);
+  // A window whose package draws it on one back control takes that control's
+  // place and size, and the back moves to the window's corner so the
+  // controls on it stay where the package put them on the screen. False, and
+  // the window left as it is, when the package has no such control.
+  bool FitToBackControl(WORD backId);
   void SetFieldTextColour(WORD fieldId, D3DCOLOR argb);
   void SetFieldTextColourRGBA(WORD fieldId, int red, int green, int blue, int alpha);
   void SetFieldTransparent(WORD fieldId, bool transparent, bool update);

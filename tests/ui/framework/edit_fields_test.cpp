@@ -82,6 +82,11 @@ class EditFields : public ::testing::Test {
   CountingScreen* screen_ = nullptr;
 };
 
+std::string Corners(const RECT& r) {
+  return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+         std::to_string(r.bottom);
+}
+
 MWin* MakeView(MWin* parent, void*, WORD id, EFDefinition&, WORD*, IDirect3DDevice9*) {
   auto* view = new MWin(parent);
   view->id = id;
@@ -172,6 +177,23 @@ TEST_F(EditFields, BoundValuesFillTheControls) {
   EXPECT_EQ(screen_->controlGroup->HandleMessage(screen_->efGroup, message, wparam, lparam), 0);
   EXPECT_STREQ(name, "abcdefghijklmnopqrst");
   EXPECT_EQ(message, MWinMessage(0x8301, screen_->GetFieldId("Name")));
+}
+
+// A window drawn on one back control takes the back's place and size; the
+// controls on the back keep their screen places. Without the back the window
+// stays as it is.
+TEST_F(EditFields, FitToBackControlTakesTheBacksPlace) {
+  ASSERT_EQ(Build(DefinitionObject("Back", "", "X 30\nY 40\nEXPANDEDW 200\nEXPANDEDH 100\n") +
+                  DefinitionObject("Label", "Back", "TAG StaticString\nX 50\nY 60\n" + kSize)),
+            0);
+  const std::string label = Corners(Control("Label")->GetScreenRect());
+  const std::string unfitted = Corners(screen_->GetRect());
+  EXPECT_FALSE(screen_->FitToBackControl(screen_->GetFieldId("Missing")));
+  EXPECT_EQ(Corners(screen_->GetRect()), unfitted);
+  ASSERT_TRUE(screen_->FitToBackControl(screen_->GetFieldId("Back")));
+  EXPECT_EQ(Corners(screen_->GetRect()), "30 40 230 140");
+  EXPECT_EQ(Corners(Control("Back")->GetRect()), "0 0 200 100");
+  EXPECT_EQ(Corners(Control("Label")->GetScreenRect()), label);
 }
 
 // A ScaledImage object without a size takes the size of its "Mouse away"

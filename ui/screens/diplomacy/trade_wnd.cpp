@@ -399,12 +399,7 @@ void CTradeWnd::LoadScreen() {
       return;
     }
   }
-  if (MWin* back = GetFieldWindow(Field("Trade_Window_Back"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("Trade_Window_Back"));
   SetFieldText(Field("Trade_Header_Back_Title"), tradewnd::Text("ScreenTitle"));
   for (int side = 0; side < kSides; ++side) {
     for (int k = 0; k < NUM_TRADE_ITEM_KINDS; ++k) {

@@ -168,12 +168,7 @@ void CFleetCombatWnd::LoadScreen() {
       return;
     }
   }
-  if (MWin* back = GetFieldWindow(Field("FleetCombat_Screen_Back"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("FleetCombat_Screen_Back"));
   m_view = dynamic_cast<CSceneViewWnd*>(GetFieldWindow(Field("FleetCombat_3D_Window")));
   if (m_view != nullptr) {
     m_view->Show();

@@ -113,12 +113,7 @@ void CFleetReportWnd::LoadScreen() {
       return;
     }
   }
-  if (MWin* back = GetFieldWindow(Field("FleetReport_Container"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("FleetReport_Container"));
   SetFieldText(Field(kCloseButton), ReportText("Close").c_str());
   SetFieldText(Field("FleetReport_Fleet_Table_Stat_Title"), ReportText("CombatStats").c_str());
   for (const char* objId : {"FleetReport_Ships_Title_1", "FleetReport_Ships_Title_2"})

@@ -75,12 +75,7 @@ void CInvasionOptionsWnd::Create() {
     if (CreateFromDefinition(path.c_str()) != 0)
       DebugError("%s: the screen package screens\\InvasionOptionsWnd.dxpack did not load", name);
   }
-  if (MWin* back = GetFieldWindow(Field("Invasion_Options_Back"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("Invasion_Options_Back"));
   static constexpr struct {
     const char* objId;
     const char* entry;

@@ -165,12 +165,7 @@ void CInvasionWnd::Create() {
       DebugError("%s: the screen package screens\\InvasionWnd.dxpack did not load", name);
   }
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
-  if (MWin* back = GetFieldWindow(Field("Invasion_Window_Back"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("Invasion_Window_Back"));
   if (CSceneViewWnd* view = SceneView()) {
     view->Show();
     view->InitCamera();

@@ -94,12 +94,7 @@ void CAchievementWnd::Create() {
       return;
     }
   }
-  if (MWin* back = GetFieldWindow(Field("Achievement_Window_Back"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("Achievement_Window_Back"));
   SetFieldText(Field("Achievement_Title"), "");
   SetPictureFrame(Field("Achievement_Icon"), "");
   SetFieldFormattedText(Field("Achievement_FText"), "");

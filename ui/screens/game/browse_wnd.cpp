@@ -69,12 +69,7 @@ void CBrowseWnd::Create() {
       return;
     }
   }
-  if (MWin* back = GetFieldWindow(Field("Browse_Window_Back"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("Browse_Window_Back"));
   SetFieldText(Field("Browse_Title"), BrowseText("Title").c_str());
   SetFieldText(Field("Browse_List_Lable"), BrowseText("CurrDirectory").c_str());
   SetFieldText(Field("Browse_Button_Cancel"), BrowseText("CancelBtn").c_str());

@@ -74,11 +74,7 @@ void CContextWnd::Create() {
     DebugError("%s: the screen package screens\\ContextWnd.dxpack did not load", name);
     return;
   }
-  if (MWin* back = GetFieldWindow(GetFieldId("Context_Window"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(GetFieldId("Context_Window"));
   SetPosition(0, 0);
   m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(GetFieldId("Context_Object_Modle")));
   if (m_modelView != nullptr) {

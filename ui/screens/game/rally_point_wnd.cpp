@@ -69,12 +69,7 @@ void CRallyPointWnd::Create() {
       return;
     }
   }
-  if (MWin* back = GetFieldWindow(Field("Rally_Window_Back"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("Rally_Window_Back"));
   SetFieldText(Field("Rally_Button_1"), RallyWndText("CancelBtn").c_str());
   SetFieldText(Field("Rally_Button_2"), RallyWndText("DisbandBtn").c_str());
   SetFieldText(Field("Rally_Button_3"), RallyWndText("SetBtn").c_str());

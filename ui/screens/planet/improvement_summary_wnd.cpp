@@ -148,12 +148,7 @@ void CImprovementSummaryWnd::LoadScreen() {
       return;
     }
   }
-  if (MWin* back = GetFieldWindow(Field("Improvments_Window_Back"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("Improvments_Window_Back"));
   for (const char* objId : {kDoneButton, "Improvments_Totals_Title", "Improvemts_Title"})
     SetFieldText(Field(objId), PlanetTableText(kSummaryTable, objId).c_str());
   m_improvementList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Improvments_ListBox_Back")));

@@ -109,12 +109,7 @@ void CPlaceAgentWnd::LoadScreen() {
       return;
     }
   }
-  if (MWin* back = GetFieldWindow(Field("PlaceAgnet_Window_Back"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("PlaceAgnet_Window_Back"));
   static constexpr struct {
     const char* objId;
     const char* entry;

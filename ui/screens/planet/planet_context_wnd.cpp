@@ -336,11 +336,7 @@ void CPlanetContextWnd::LoadScreen() {
       return;
     }
   }
-  if (MWin* back = GetFieldWindow(Field("PlanetContext_Window"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("PlanetContext_Window"));
   SetPosition(0, 0);
   if (MWin* title = GetFieldWindow(Field("PlanetContext_Name_Title")))
     title->flags &= ~static_cast<DWORD>(MWF_MOUSE_TRANSPARENT);

@@ -334,11 +334,7 @@ void CPlanetShipListWnd::LoadScreen() {
       return;
     }
   }
-  if (MWin* back = GetFieldWindow(Field("PlanetShip_List_Back"))) {
-    SetSize(back->width, back->height);
-    SetPosition(back->x, back->y);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("PlanetShip_List_Back"));
   m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("PlanetShip_Item_List_Back")));
   if (m_list != nullptr) {
     // The rows live in the screen's tables for the run; the list only

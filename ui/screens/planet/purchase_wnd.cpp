@@ -100,12 +100,7 @@ void CPurchaseWnd::LoadScreen() {
   }
   // The mask gives the window its place and size; inside it the mask sits
   // at the corner.
-  if (MWin* mask = GetFieldWindow(Field("PurchaseWnd_Screen_Mask"))) {
-    const RECT r = mask->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    mask->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("PurchaseWnd_Screen_Mask"));
   m_okButton = Field("PurchaseWnd_Button_OK");
   m_cancelButton = Field("PurchaseWnd_Button_Cancel");
   SetFieldText(m_okButton, PurchaseText("Accept").c_str());

@@ -101,12 +101,7 @@ void CQuickProjectWnd::LoadScreen() {
       return;
     }
   }
-  if (MWin* back = GetFieldWindow(Field("QuickProject_Window_Back"))) {
-    const RECT r = back->GetRect();
-    SetPosition(r.left, r.top);
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  FitToBackControl(Field("QuickProject_Window_Back"));
   m_list = dynamic_cast<ListBox*>(GetFieldWindow(Field("QuickProject_ListBox_Back")));
   SetFieldText(Field("QuickProject_Build_Button"), QuickText(kQuickTable, "DoneBtn").c_str());
   SetFieldText(Field("QuickProject_Buy_Button"), QuickText(kQuickTable, "Buy").c_str());
