@@ -20,6 +20,7 @@
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/key_maps.h"
 #include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/scene_window.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -82,13 +83,7 @@ int RegisterPlanetScreenModelViewType(MWinEditFields& group) {
 
 CModelViewWindow::CModelViewWindow(MWin* parent) : classEditFieldWin(parent) {
   SetName("ModelView");
-  if (IDirect3DDevice9* device = GetAppHooks() != nullptr ? GetAppHooks()->GetDevice() : nullptr) {
-    m_pScene = CreateScene(device);
-    if (m_pScene != nullptr) {
-      m_pScene->SetClearColor(0xFF000000u);
-      m_pCamera = m_pScene->GetCamera();
-    }
-  }
+  m_pScene = CreateWindowScene(&m_pCamera);
   if (m_pCamera != nullptr) {
     m_pCamera->SetTarget(D3DXVECTOR2(0.0f, 0.0f));
     SetZoomRange(m_minZoom, m_maxZoom);
@@ -108,12 +103,7 @@ CModelViewWindow::~CModelViewWindow() {
   RenderLockGuard lock;
   DetachAndRelease(m_pBackground);
   DetachAndRelease(m_pModel);
-  if (m_pScene != nullptr) {
-    m_pScene->InvalidateDeviceObjects();
-    if (ISceneNode* root = m_pScene->GetRoot()) root->RemoveAllChildren();
-    m_pScene->Cleanup();
-    m_pScene->Delete();
-  }
+  DestroyWindowScene(m_pScene);
 }
 
 // ---- Layout and drawing ---------------------------------------------------
@@ -129,41 +119,12 @@ void CModelViewWindow::SetSize(int width, int height) {
 }
 
 void CModelViewWindow::InitCamera() {
-  if (m_pCamera == nullptr) return;
-  ComputeScreenRect();
-  const RECT rect = screenRect;
-  // A window without area would give the camera an infinite aspect: the
-  // previous viewport stays.
-  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  const D3DVIEWPORT9 viewport{static_cast<DWORD>(rect.left < 0 ? 0 : rect.left),
-                              static_cast<DWORD>(rect.top < 0 ? 0 : rect.top),
-                              static_cast<DWORD>(rect.right - rect.left),
-                              static_cast<DWORD>(rect.bottom - rect.top),
-                              10.0f,
-                              2000.0f};
-  m_pCamera->SetViewport(viewport);
-  m_viewport = viewport;
-  m_viewport.MinZ = 0.0f;
-  m_viewport.MaxZ = 1.0f;
-  m_pCamera->Apply(m_pScene->GetDevice());
-  m_pCamera->SetPitchRange(-kPi / 2.0f, kPi / 2.0f);
+  // A window without area keeps the previous viewport.
+  FitWindowCamera(*this, m_pScene, m_pCamera, m_viewport);
 }
 
 HRESULT CModelViewWindow::Render(IDirect3DDevice9* device, FontManager* fontManager) {
-  if (IsHidden() || m_pScene == nullptr || device == nullptr) return E_FAIL;
-  D3DVIEWPORT9 saved{};
-  device->GetViewport(&saved);
-  device->SetViewport(&m_viewport);
-  // The view's own rectangle: its backdrop colour and a depth of its own.
-  m_pScene->SetRenderFlags(SCENE_CLEAR);
-  const HRESULT result = m_pScene->Render();
-  if (SUCCEEDED(result)) {
-    std::lock_guard<std::recursive_mutex> children(childLock);
-    for (int i = 0; i < ChildCount(); ++i)
-      if (MWin* child = GetChildAt(i)) child->Render(device, fontManager);
-  }
-  device->SetViewport(&saved);
-  return result;
+  return RenderWindowScene(*this, m_pScene, m_viewport, device, fontManager);
 }
 
 HRESULT CModelViewWindow::OnLostDevice() {

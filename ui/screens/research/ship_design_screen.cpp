@@ -38,8 +38,8 @@ CShipDesignScreen* g_pShipDesignScreen = nullptr;
 
 namespace {
 
-constexpr const char* kTable = "SDesignWnd";
-constexpr const char* kPackage = "screens\\ShipDesignWnd.dxpack";
+constexpr const char* kDesignTable = "SDesignWnd";
+constexpr const char* kDesignPackage = "screens\\ShipDesignWnd.dxpack";
 constexpr int kCameraControlType = 12349;
 constexpr const char* kCameraControlTag = "CameraControl";
 // The dials' snap in the package's own set-up: 18 degrees.
@@ -69,27 +69,27 @@ const char* const kCategoryButtons[6] = {"SDesign_Hull_Button",       "SDesign_W
                                           "SDesign_Modules_Button",    "SDesign_Bling_Button"};
 const char* const kDials[3] = {"SDesign_Dial_Yaw", "SDesign_Dial_Pitch", "SDesign_Dial_Roll"};
 
-std::string Text(const char* table, const char* entry) {
+std::string DesignText(const char* table, const char* entry) {
   const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
   return text != nullptr ? text : std::string();
 }
-std::string Text(const char* entry) { return Text(kTable, entry); }
+std::string DesignText(const char* entry) { return DesignText(kDesignTable, entry); }
 
-classCivilization* LocalEmpire() {
+classCivilization* DesignLocalEmpire() {
   return g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
 }
 
 // A stored ARGB colour as the models' RGBA floats.
-D3DXCOLOR ColourOf(DWORD argb) {
+D3DXCOLOR EmpireColourOf(DWORD argb) {
   constexpr float kByte = 0.003921569f;
   return D3DXCOLOR(static_cast<float>((argb >> 16) & 0xFF) * kByte, static_cast<float>((argb >> 8) & 0xFF) * kByte,
                    static_cast<float>(argb & 0xFF) * kByte, static_cast<float>((argb >> 24) & 0xFF) * kByte);
 }
 
 // "<value> <unit>" through the unit table's text, which mods may change.
-std::string WithUnit(LONG value, const char* table, const char* unit) {
+std::string DesignWithUnit(LONG value, const char* table, const char* unit) {
   std::string out;
-  if (!FormatTableText(out, "%d %s", "%d %s", static_cast<int>(value), Text(table, unit).c_str())) out.clear();
+  if (!FormatTableText(out, "%d %s", "%d %s", static_cast<int>(value), DesignText(table, unit).c_str())) out.clear();
   return out;
 }
 
@@ -178,35 +178,32 @@ void CShipDesignScreen::Create() {
 void CShipDesignScreen::LoadScreen() {
   {
     RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kPackage);
+    const std::string path = ResolveScreenPath(kDesignPackage);
     if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package %s did not load", name, kPackage);
+      DebugError("%s: the screen package %s did not load", name, kDesignPackage);
       return;
     }
   }
-  if (MWin* back = GetFieldWindow(Field("SDesign_Screen_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
+  FitToField(Field("SDesign_Screen_Back"));
   // Buttons and captions.
   const char* const buttons[][2] = {{"SDesign_Button_Save", "Save"},     {"SDesign_Button_Clear", "Clear"},
                                     {"SDesign_Button_Close", "Done"},    {"SDesign_Button_Place", "Place"},
                                     {"SDesign_Button_Remove", "Remove"}, {"SDesign_Button_Move", "Move"}};
-  for (const auto& button : buttons) SetFieldText(Field(button[0]), Text(button[1]).c_str());
+  for (const auto& button : buttons) SetFieldText(Field(button[0]), DesignText(button[1]).c_str());
   const char* const categoryTitles[6][2] = {
       {"SDesign_Hull_Title", "Hull"},          {"SDesign_Weapon_Title", "Weapons"},
       {"SDesign_Defense_Button_Title", "Defenses"}, {"SDesign_Engine_Title", "Propulsion"},
       {"SDesign_Module_Button_Title", "Modules"},   {"SDesign_Extra_Title", "Extras"}};
-  for (const auto& title : categoryTitles) SetFieldText(Field(title[0]), Text(title[1]).c_str());
+  for (const auto& title : categoryTitles) SetFieldText(Field(title[0]), DesignText(title[1]).c_str());
   const char* const captions[][2] = {{"Hulls", "AvailableHulls"},     {"Weapons", "AvailableWeapons"},
                                      {"Defenses", "AvailableDefenses"}, {"Engines", "AvailableEngines"},
                                      {"Modules", "AvailableModules"},   {"Extras", "AvailableExtras"}};
-  for (const auto& caption : captions) m_categoryCaptions[caption[0]] = Text(caption[1]);
+  for (const auto& caption : captions) m_categoryCaptions[caption[0]] = DesignText(caption[1]);
   for (int n = 1; n <= 6; ++n) {
     const std::string objId = "SDesign_Button_Filter_" + std::to_string(n);
     if (MWin* filter = GetFieldWindow(Field(objId.c_str()))) {
       filter->flags &= ~static_cast<DWORD>(MWF_HOVER_HIGHLIGHT);
-      filter->SetText(Text("Filter").c_str());
+      filter->SetText(DesignText("Filter").c_str());
       filter->Hide(0);
     }
   }
@@ -229,7 +226,7 @@ void CShipDesignScreen::LoadScreen() {
       {"SDesign_Mass_Title", "ProjectileTitle"},    {"SDesign_Armor_Title", "ArmorTitle"},
       {"SDesign_Shield_Title", "ShieldTitle"},      {"SDesign_Point_Title", "PointDefenseTitle"},
       {"SDesign_Special_Title", "SpecialAbilitiesTitle"}};
-  for (const auto& title : titles) SetFieldText(Field(title[0]), Text(title[1]).c_str());
+  for (const auto& title : titles) SetFieldText(Field(title[0]), DesignText(title[1]).c_str());
   m_pPartsList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("SDesign_Parts_ListBox_Field")));
   if (m_pPartsList != nullptr) {
     m_pPartsList->hoverHighlight = 1;
@@ -261,7 +258,7 @@ void CShipDesignScreen::LoadScreen() {
                                  {"SDesign_Button_All", "ShowAll"},
                                  {"SDesign_Button_Componets", "ShowComponents"},
                                  {"SDesign_Button_Extras", "ShowExtras"}};
-  for (const auto& tip : tips) SetFieldToolTip(Field(tip[0]), Text(tip[1]).c_str());
+  for (const auto& tip : tips) SetFieldToolTip(Field(tip[0]), DesignText(tip[1]).c_str());
   if (MWin* scroll = GetFieldWindow(Field("SDesign_ListGrid_Scroll"))) {
     scroll->flags |= MWF_MOUSE_TRANSPARENT;
     scroll->UpdateHitTestFlags();
@@ -307,6 +304,10 @@ void CShipDesignScreen::Hide(int mode) {
 }
 
 void CShipDesignScreen::Show() {
+  // Shown without a player chosen for this opening (the game screen's
+  // mode): the local one.
+  if (!m_playerSet) SetPlayer(static_cast<LONG>(g_ulLocalPlayerID));
+  m_playerSet = false;
   ApplyStarPreference();
   classEditFieldWin::Show();
 }
@@ -319,7 +320,7 @@ void CShipDesignScreen::Refresh() {
 }
 
 void CShipDesignScreen::UpdateFields() {
-  if (LocalEmpire() == nullptr) return;
+  if (DesignLocalEmpire() == nullptr) return;
   if (m_pDesignView != nullptr) m_pDesignView->SetColours(m_colours[0], m_colours[1], m_colours[2]);
   if (auto* preview = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("SDesign_Part_Picture_Static"))))
     for (int i = 0; i < 3; ++i) preview->SetModelColor(i, m_colours[i]);
@@ -342,12 +343,13 @@ void CShipDesignScreen::SetPlayer(LONG slot) {
   const classCivilization* empire =
       g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
   if (empire == nullptr) return;
+  m_playerSet = true;
   m_pShipStyle = empire->GetShipStyle();
   m_styleNumber = empire->GetShipStyleID();
   m_moduleStyle = empire->m_ModuleStyle;
-  m_colours[0] = ColourOf(empire->m_BaseColor);
-  m_colours[1] = ColourOf(empire->m_TrimColor);
-  m_colours[2] = ColourOf(empire->m_EngineColor);
+  m_colours[0] = EmpireColourOf(empire->m_BaseColor);
+  m_colours[1] = EmpireColourOf(empire->m_TrimColor);
+  m_colours[2] = EmpireColourOf(empire->m_EngineColor);
   if (m_pDesignView != nullptr) m_pDesignView->SetColours(m_colours[0], m_colours[1], m_colours[2]);
 }
 
@@ -374,7 +376,7 @@ void CShipDesignScreen::ResetDesign() {
   m_pSelectedEntry = nullptr;
   m_placements.clear();
   RebuildSlotList();
-  SetFieldText(Field("SDesign_Class_Value"), Text("NewDesign").c_str());
+  SetFieldText(Field("SDesign_Class_Value"), DesignText("NewDesign").c_str());
   if (m_pDesignView != nullptr) m_pDesignView->LoadHullModel(nullptr);
   for (const char* objId : {"SDesign_SlotBar_Value", "SDesign_SlotBar_Needed_Value"}) {
     if (auto* bar = dynamic_cast<Slider*>(GetFieldWindow(Field(objId)))) {
@@ -453,7 +455,7 @@ void CShipDesignScreen::SelectEntry(CComponentEntryWnd* entry) {
       // A row whose design is gone leaves the screen without a design.
       if (found != nullptr) {
         m_pDesign = new classShipTypes;
-        if (const classCivilization* local = LocalEmpire()) m_pDesign->SetOwner(local->GetNameHash());
+        if (const classCivilization* local = DesignLocalEmpire()) m_pDesign->SetOwner(local->GetNameHash());
         // The copy belongs to no list: editing it touches no galaxy design.
         m_pDesign->CopyFrom(*found);
         m_designBucket = *component;
@@ -544,18 +546,18 @@ void CShipDesignScreen::UpdateStats(classShipTypes* design) {
     SetFieldText(Field(figure.objId), m_statTexts[figure.stat].c_str());
   }
   const ShipStats& stats = design->GetStats();
-  m_statTexts[kStatSpeed] = WithUnit(stats.lSpeed, "Units", "SpeedUnit");
+  m_statTexts[kStatSpeed] = DesignWithUnit(stats.lSpeed, "Units", "SpeedUnit");
   std::string range;
   if (!FormatTableText(range, "%2.1f %s", "%f %s", static_cast<double>(design->GetRange() * kRangeUnit),
-                       Text("Units", "RangeUnit").c_str()))
+                       DesignText("Units", "RangeUnit").c_str()))
     range.clear();
   m_statTexts[kStatRange] = range;
-  m_statTexts[kStatHitPoints] = WithUnit(stats.lHitPoints, "Units", "HPUnit");
-  m_statTexts[kStatCost] = WithUnit(stats.lCost, "Units", "Money");
+  m_statTexts[kStatHitPoints] = DesignWithUnit(stats.lHitPoints, "Units", "HPUnit");
+  m_statTexts[kStatCost] = DesignWithUnit(stats.lCost, "Units", "Money");
   // Cut toward zero: 99 costs 2 a turn.
   m_statTexts[kStatMaintenance] =
-      WithUnit(static_cast<LONG>(static_cast<float>(stats.lCost) * kMaintenanceShare), "Units", "Money");
-  m_statTexts[kStatSensor] = WithUnit(stats.lSensorRange, "Units", "SensorUnit");
+      DesignWithUnit(static_cast<LONG>(static_cast<float>(stats.lCost) * kMaintenanceShare), "Units", "Money");
+  m_statTexts[kStatSensor] = DesignWithUnit(stats.lSensorRange, "Units", "SensorUnit");
   if (auto* list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("SDesign_Stats_List_Back")))) {
     list->ClearEntries();
     const struct {
@@ -565,7 +567,7 @@ void CShipDesignScreen::UpdateStats(classShipTypes* design) {
                 {"string_Speed", kStatSpeed},         {"Range", kStatRange},      {"Sensor", kStatSensor}};
     for (const auto& row : rows) {
       auto* entry = new CShipInfoEntryWnd(list, &m_statRowTemplate);
-      entry->SetInfo(Text("GameScrStrings", row.label).c_str(), m_statTexts[row.stat].c_str());
+      entry->SetInfo(DesignText("GameScrStrings", row.label).c_str(), m_statTexts[row.stat].c_str());
       list->AddEntry(entry, 0, false);
     }
     list->Relayout();
@@ -598,7 +600,7 @@ void CShipDesignScreen::SetBarColours(DWORD colour) {
 void CShipDesignScreen::UpdateNeededBar(CComponentEntryWnd* entry) {
   auto* capacity = dynamic_cast<Slider*>(GetFieldWindow(Field("SDesign_SlotBar_Value")));
   auto* needed = dynamic_cast<Slider*>(GetFieldWindow(Field("SDesign_SlotBar_Needed_Value")));
-  if ((capacity == nullptr && needed == nullptr) || LocalEmpire() == nullptr) return;
+  if ((capacity == nullptr && needed == nullptr) || DesignLocalEmpire() == nullptr) return;
   if (entry == nullptr) {
     SetBarColours(GetInterfaceColor());
     return;

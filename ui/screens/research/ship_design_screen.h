@@ -221,6 +221,7 @@ class CShipDesignScreen : public classEditFieldWin {
   CShipStyle* m_pShipStyle = nullptr;         // the empire's; not owned
   LONG m_styleNumber = -1;
   LONG m_moduleStyle = 0;
+  bool m_playerSet = false;  // SetPlayer ran since the last showing
   CComponentEntryWnd* m_pPendingHullEntry = nullptr;  // one reference, while the question waits
   D3DXCOLOR m_colours[3]{{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
   bool m_modified = false;

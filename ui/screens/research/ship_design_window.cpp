@@ -23,14 +23,13 @@
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/edit_fields.h"
 #include "ui/framework/key_maps.h"
+#include "ui/screens/game/scene_window.h"
 #include "platform/safeguards.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kCommandTurn = kPi / 5.0f;
-constexpr float kNearPlane = 10.0f;
-constexpr float kFarPlane = 2000.0f;
+constexpr float kViewPi = 3.14159265f;
+constexpr float kCommandTurn = kViewPi / 5.0f;
 constexpr float kMinDistance = 10.0f;
 constexpr float kMaxDistance = 500.0f;
 // The fit distance in hull extents.
@@ -66,7 +65,7 @@ enum : DWORD {
 enum : DWORD { kDragPick = 0x8100, kDragOver = 0x8101, kDragDrop = 0x8102, kDialTurn = 0x8056 };
 
 // One pointer: one mouse state for every design view.
-struct MouseState {
+struct DesignMouseState {
   bool seen = false;
   int lastX = 0;
   int lastY = 0;
@@ -74,13 +73,13 @@ struct MouseState {
   bool rotate = false;
   bool pickedUp = false;
 };
-MouseState& Mouse() {
-  static MouseState mouse;
+DesignMouseState& DesignMouse() {
+  static DesignMouseState mouse;
   return mouse;
 }
 
 template <typename T>
-void DetachAndRelease(T*& node) {
+void DetachNode(T*& node) {
   if (node == nullptr) return;
   if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
   node->Release();
@@ -88,25 +87,25 @@ void DetachAndRelease(T*& node) {
 }
 
 template <typename T>
-T* Query(ISceneNode* node, REFIID iid) {
+T* QueryNode(ISceneNode* node, REFIID iid) {
   void* out = nullptr;
   if (node == nullptr || !node->QueryInterface(iid, &out) || out == nullptr) return nullptr;
   return static_cast<T*>(out);
 }
 
-float Length(const D3DXVECTOR2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float PanLength(const D3DXVECTOR2& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
-D3DXMATRIX Rotation(float yaw, float pitch, float roll) {
+D3DXMATRIX PartRotation(float yaw, float pitch, float roll) {
   D3DXMATRIX rotation;
   D3DXMatrixRotationYawPitchRoll(&rotation, yaw, pitch, roll);
   return rotation;
 }
 
-const classCivilization* LocalEmpire() {
+const classCivilization* ViewLocalEmpire() {
   return g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
 }
 
-CShipGraphic* NewGraphic(IScene* scene, const char* name) {
+CShipGraphic* NewDesignGraphic(IScene* scene, const char* name) {
   auto* graphic = new CShipGraphic();
   graphic->AddRef();
   graphic->SetName(name);
@@ -127,19 +126,13 @@ int RegisterShipDesignWindowType(MWinEditFields& group) {
                                   CShipDesignWindow::kControlTag);
 }
 
-bool CShipDesignWindow::IsPickedUp() { return Mouse().pickedUp; }
+bool CShipDesignWindow::IsPickedUp() { return DesignMouse().pickedUp; }
 
 // ---- Construction ---------------------------------------------------------
 
 CShipDesignWindow::CShipDesignWindow(MWin* parent) : classEditFieldWin(parent) {
   SetName("ShipDesignWindow");
-  if (IDirect3DDevice9* device = GetAppHooks() != nullptr ? GetAppHooks()->GetDevice() : nullptr) {
-    m_pScene = CreateScene(device);
-    if (m_pScene != nullptr) {
-      m_pScene->SetClearColor(0xFF000000u);
-      m_pCamera = m_pScene->GetCamera();
-    }
-  }
+  m_pScene = CreateWindowScene(&m_pCamera);
   ResetCamera();
   if (m_pCamera != nullptr) {
     m_pCamera->SetSmoothing(true, kSmoothing);
@@ -152,16 +145,11 @@ CShipDesignWindow::~CShipDesignWindow() {
   StopTicks();
   if (GetCaptureWindow() == this) ReleaseCaptureWindow();
   RenderLockGuard lock;
-  DetachAndRelease(m_pPreview);
-  DetachAndRelease(m_pHull);
-  DetachAndRelease(m_pIndicators);
-  DetachAndRelease(m_pBackground);
-  if (m_pScene != nullptr) {
-    m_pScene->InvalidateDeviceObjects();
-    if (ISceneNode* root = m_pScene->GetRoot()) root->RemoveAllChildren();
-    m_pScene->Cleanup();
-    m_pScene->Delete();
-  }
+  DetachNode(m_pPreview);
+  DetachNode(m_pHull);
+  DetachNode(m_pIndicators);
+  DetachNode(m_pBackground);
+  DestroyWindowScene(m_pScene);
 }
 
 // ---- Layout and drawing ---------------------------------------------------
@@ -177,40 +165,12 @@ void CShipDesignWindow::SetSize(int width, int height) {
 }
 
 void CShipDesignWindow::UpdateViewport() {
-  if (m_pCamera == nullptr) return;
-  ComputeScreenRect();
-  const RECT rect = screenRect;
-  // A window without area would give the camera an infinite aspect: the
-  // previous viewport stays.
-  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
-  const D3DVIEWPORT9 viewport{static_cast<DWORD>(rect.left < 0 ? 0 : rect.left),
-                              static_cast<DWORD>(rect.top < 0 ? 0 : rect.top),
-                              static_cast<DWORD>(rect.right - rect.left),
-                              static_cast<DWORD>(rect.bottom - rect.top),
-                              kNearPlane,
-                              kFarPlane};
-  m_pCamera->SetViewport(viewport);
-  m_viewport = viewport;
-  m_viewport.MinZ = 0.0f;
-  m_viewport.MaxZ = 1.0f;
-  m_pCamera->Apply(m_pScene->GetDevice());
-  m_pCamera->SetPitchRange(-kPi / 2.0f, kPi / 2.0f);
+  // A window without area keeps the previous viewport.
+  FitWindowCamera(*this, m_pScene, m_pCamera, m_viewport);
 }
 
 HRESULT CShipDesignWindow::Render(IDirect3DDevice9* device, FontManager* fontManager) {
-  if (IsHidden() || m_pScene == nullptr || device == nullptr) return E_FAIL;
-  D3DVIEWPORT9 saved{};
-  device->GetViewport(&saved);
-  device->SetViewport(&m_viewport);
-  m_pScene->SetRenderFlags(SCENE_CLEAR);
-  const HRESULT result = m_pScene->Render();
-  if (SUCCEEDED(result)) {
-    std::lock_guard<std::recursive_mutex> children(childLock);
-    for (int i = 0; i < ChildCount(); ++i)
-      if (MWin* child = GetChildAt(i)) child->Render(device, fontManager);
-  }
-  device->SetViewport(&saved);
-  return result;
+  return RenderWindowScene(*this, m_pScene, m_viewport, device, fontManager);
 }
 
 HRESULT CShipDesignWindow::OnLostDevice() {
@@ -229,8 +189,8 @@ HRESULT CShipDesignWindow::OnResetDevice(IDirect3DDevice9* device) {
 
 void CShipDesignWindow::ReleaseHull() {
   RenderLockGuard lock;
-  DetachAndRelease(m_pHull);
-  DetachAndRelease(m_pIndicators);
+  DetachNode(m_pHull);
+  DetachNode(m_pIndicators);
 }
 
 void CShipDesignWindow::ApplyColours(CShipGraphic* model) {
@@ -251,7 +211,7 @@ void CShipDesignWindow::PrepareModel(CShipGraphic* model) {
 void CShipDesignWindow::ApplyLogo(CShipGraphic* model) {
   // The base game's designer shows no logo.
   if (model == nullptr || IsBaseEdition()) return;
-  const classCivilization* local = LocalEmpire();
+  const classCivilization* local = ViewLocalEmpire();
   if (local == nullptr || local->m_Logo.empty()) return;
   char drive[plat::MAX_DRIVE] = "", folder[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
                                extension[plat::MAX_EXT] = "";
@@ -263,7 +223,7 @@ HRESULT CShipDesignWindow::LoadFromComponents(const classShipTypes& design, cons
   ReleaseHull();
   if (design.GetComponents().empty() || m_pScene == nullptr) return E_FAIL;
   RenderLockGuard lock;
-  m_pHull = NewGraphic(m_pScene, "Hull");
+  m_pHull = NewDesignGraphic(m_pScene, "Hull");
   m_pHull->ApplyDesignComponents(&design, stylePrefix, 0, false);
   m_pHull->CloneFrames();
   m_pScene->AddNode(m_pHull);
@@ -277,7 +237,7 @@ HRESULT CShipDesignWindow::LoadHullModel(const char* modelName) {
   ReleaseHull();
   if (modelName == nullptr || m_pScene == nullptr) return E_FAIL;
   RenderLockGuard lock;
-  CShipGraphic* hull = NewGraphic(m_pScene, "Hull");
+  CShipGraphic* hull = NewDesignGraphic(m_pScene, "Hull");
   if (FAILED(hull->LoadHull(modelName, nullptr, false)) || hull->GetHullFrame() == nullptr) {
     hull->Release();
     return E_FAIL;
@@ -299,7 +259,7 @@ HRESULT CShipDesignWindow::LoadShipConfig(const char* fileName, const char* fold
   if (fileName == nullptr || m_pScene == nullptr) return E_FAIL;
   const std::string path = std::string(folder != nullptr ? folder : "./Data/ShipCfg/") + "\\" + fileName;
   RenderLockGuard lock;
-  m_pHull = NewGraphic(m_pScene, "Hull");
+  m_pHull = NewDesignGraphic(m_pScene, "Hull");
   // A configuration that does not read leaves the unloaded graphic: the
   // view then shows no ship, and every operation that needs hull frames
   // finds none.
@@ -336,9 +296,9 @@ HRESULT CShipDesignWindow::SaveTemplateConfig(const char* fileName, DWORD versio
 void CShipDesignWindow::SetPreviewComponent(const char* modelName, bool applyLogo) {
   {
     RenderLockGuard lock;
-    DetachAndRelease(m_pPreview);
+    DetachNode(m_pPreview);
     if (modelName != nullptr && m_pScene != nullptr) {
-      CShipGraphic* preview = NewGraphic(m_pScene, "Selection");
+      CShipGraphic* preview = NewDesignGraphic(m_pScene, "Selection");
       if (SUCCEEDED(preview->LoadHull(modelName, nullptr, false)) && preview->GetHullFrame() != nullptr) {
         m_pScene->AddNode(preview);
         preview->SetFade(kPreviewFade);
@@ -362,7 +322,7 @@ void CShipDesignWindow::SetPreviewRotation(float yaw, float pitch, float roll) {
   if (m_pPreview == nullptr) return;
   D3DXMATRIX local;
   m_pPreview->GetLocalMatrix(&local);
-  D3DXMATRIX turned = Rotation(yaw, pitch, roll);
+  D3DXMATRIX turned = PartRotation(yaw, pitch, roll);
   turned._41 = local._41;
   turned._42 = local._42;
   turned._43 = local._43;
@@ -374,7 +334,7 @@ void CShipDesignWindow::SetPreviewRotation(float yaw, float pitch, float roll) {
 
 void CShipDesignWindow::PositionPreview(int x, int y) {
   if (m_pPreview == nullptr || m_pCamera == nullptr) return;
-  D3DXMATRIX placed = Rotation(m_previewYaw, m_previewPitch, m_previewRoll);
+  D3DXMATRIX placed = PartRotation(m_previewYaw, m_previewPitch, m_previewRoll);
   if (D3DXFRAME_EX* point = HardPointAt(x, y)) {
     D3DXMATRIX hull;
     m_pHull->GetWorldMatrix(&hull);
@@ -413,7 +373,7 @@ void CShipDesignWindow::RebuildHardPointIndicators() {
   if (m_pHull == nullptr || m_pScene == nullptr) return;
   RenderLockGuard lock;
   const bool hidden = m_pIndicators != nullptr && m_pIndicators->IsHidden();
-  DetachAndRelease(m_pIndicators);
+  DetachNode(m_pIndicators);
   auto* indicators = new CHardPointNode();
   indicators->AddRef();
   indicators->SetName("hps");
@@ -537,7 +497,7 @@ bool CShipDesignWindow::HasChildComponents(const char* mountPath) {
 
 void CShipDesignWindow::SetBackgroundNode(ISceneNode* node) {
   RenderLockGuard lock;
-  DetachAndRelease(m_pBackground);
+  DetachNode(m_pBackground);
   if (node == nullptr || m_pScene == nullptr) return;
   node->AddRef();
   m_pBackground = node;
@@ -560,7 +520,7 @@ void CShipDesignWindow::ResetCamera() {
   m_pCamera->SetYAxisUp(true);
   m_pCamera->SetTarget(D3DXVECTOR2(0.0f, 0.0f));
   m_pCamera->SetDistanceRange(kMinDistance, kMaxDistance);
-  m_pCamera->Rotate(-kPi / 4.0f, 5.0f * kPi / 4.0f, false);
+  m_pCamera->Rotate(-kViewPi / 4.0f, 5.0f * kViewPi / 4.0f, false);
   m_pCamera->Update(0.0f);
   if (m_pHull == nullptr) return;
   m_pCamera->SetDistance(m_pCamera->GetMaxDistance() * 0.25f, true);
@@ -614,15 +574,15 @@ LONG CShipDesignWindow::OnCameraCommand(DWORD kind) {
       break;
     case kRotateSide:
       FitCamera();
-      m_pCamera->Rotate(-kPi / 2.0f, -kPi / 2.0f, false);
+      m_pCamera->Rotate(-kViewPi / 2.0f, -kViewPi / 2.0f, false);
       break;
     case kRotateFront:
       FitCamera();
-      m_pCamera->Rotate(-kPi / 2.0f, kPi, false);
+      m_pCamera->Rotate(-kViewPi / 2.0f, kViewPi, false);
       break;
     case kRotateDefault:
       FitCamera();
-      m_pCamera->Rotate(-kPi / 4.0f, 5.0f * kPi / 4.0f, false);
+      m_pCamera->Rotate(-kViewPi / 4.0f, 5.0f * kViewPi / 4.0f, false);
       break;
     case kZoomDefault:
       m_pCamera->StopMotion();
@@ -682,14 +642,14 @@ void CShipDesignWindow::DragPan(POINT from, POINT to) {
   // A ray that misses the ground has no ground point: nothing pans then.
   if (!GroundPointAt(from.x, from.y, a) || !GroundPointAt(to.x, to.y, b)) return;
   D3DXVECTOR2 delta = a - b;
-  if (Length(delta) < 0.0001f) {
+  if (PanLength(delta) < 0.0001f) {
     // Looking along the ground: the plane facing the view serves.
     if (FAILED(m_pCamera->ScreenToMapOrtho(from.x, from.y, &a)) ||
         FAILED(m_pCamera->ScreenToMapOrtho(to.x, to.y, &b)))
       return;
     delta = a - b;
   }
-  const float length = Length(delta);
+  const float length = PanLength(delta);
   if (!std::isfinite(length)) return;
   if (length > kPanStepLimit) {
     delta.x *= kPanStepLimit / length;
@@ -710,7 +670,7 @@ void CShipDesignWindow::DragRotate(int dx, int dy) {
 
 LONG CShipDesignWindow::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   const DWORD kind = MWinKind(message);
-  MouseState& mouse = Mouse();
+  DesignMouseState& mouse = DesignMouse();
   const int x = MWinPointX(lparam);
   const int y = MWinPointY(lparam);
   if (!mouse.seen) {

@@ -136,6 +136,16 @@ TEST_F(ShipDesignScreenTest, ClearOnAFreshScreenDoesNothingAtAll) {
   EXPECT_TRUE(questions.empty()) << "a design started but not changed is not asked about";
 }
 
+TEST_F(ShipDesignScreenTest, TheGameScreensModeShowsTheLocalPlayersColours) {
+  screen->Show();  // the fixture's player was for that showing
+  screen->Hide(0);
+  world.local->m_BaseColor = 0xFF336699u;
+  gameScreen->SwitchScreen(CShipDesignScreen::kGameScreenMode, false);
+  EXPECT_FALSE(screen->IsHidden());
+  EXPECT_NEAR(screen->Colour(0).b, 0x99 / 255.0f, 1e-4f);
+  EXPECT_NEAR(screen->Colour(0).r, 0x33 / 255.0f, 1e-4f);
+}
+
 TEST_F(ShipDesignScreenTest, LeavingAModifiedDesignAsksAndOnlyTheFirstButtonDiscardsIt) {
   screen->Show();
   screen->StartFromHull(Row(hull));
