@@ -35,88 +35,90 @@
 
 namespace {
 
-constexpr const char* kDesignTable = "SDesignWnd";
-constexpr const char* kEntryTable = "SDesignEntryWnd";
-constexpr int kCategoryCount = 6;
-constexpr int kFilterCount = 6;
-constexpr int kExtrasCategory = 5;
+constexpr const char* kBrowserDesignTable = "SDesignWnd";
+constexpr const char* kBrowserEntryTable = "SDesignEntryWnd";
+constexpr int kBrowserCategoryCount = 6;
+constexpr int kBrowserFilterCount = 6;
+constexpr int kBrowserExtrasCategory = 5;
 
 // The six category buttons, their caption keys and what each lists.
-struct Category {
+struct BrowserCategory {
   const char* button;
   const char* caption;
 };
-constexpr Category kCategories[kCategoryCount] = {
+constexpr BrowserCategory kBrowserCategories[kBrowserCategoryCount] = {
     {"SDesign_Hull_Button", "Hulls"},       {"SDesign_Weapons_Button", "Weapons"},
     {"SDesign_Defense_Button", "Defenses"}, {"SDesign_Propulsion_Button", "Engines"},
     {"SDesign_Modules_Button", "Modules"},  {"SDesign_Bling_Button", "Extras"},
 };
 // The text of string table "SDesignWnd" a caption stands for.
-constexpr const char* kCaptionKeys[kCategoryCount] = {"AvailableHulls",    "AvailableWeapons",
-                                                      "AvailableDefenses", "AvailableEngines",
-                                                      "AvailableModules",  "AvailableExtras"};
+constexpr const char* kBrowserCaptionKeys[kBrowserCategoryCount] = {"AvailableHulls",    "AvailableWeapons",
+                                                                    "AvailableDefenses", "AvailableEngines",
+                                                                    "AvailableModules",  "AvailableExtras"};
 
 std::string BrowserText(const char* table, const char* entry) {
   const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
   return text != nullptr ? text : std::string();
 }
 
-std::string FilterButtonName(int index) { return plat::Format("SDesign_Button_Filter_%d", index + 1); }
+std::string BrowserFilterButtonName(int index) { return plat::Format("SDesign_Button_Filter_%d", index + 1); }
 
 // The abilities of parts that decide which modules a design may take.
 enum : unsigned {
-  kColonize = 1,
-  kTrade = 2,
-  kTroops = 4,
-  kConstructStarbase = 8,
-  kSpaceTruck = 16,
+  kBrowserColonize = 1,
+  kBrowserTrade = 2,
+  kBrowserTroops = 4,
+  kBrowserConstructStarbase = 8,
+  kBrowserSpaceTruck = 16,
 };
-constexpr unsigned kSpecialModules = kColonize | kTrade | kTroops | kConstructStarbase | kSpaceTruck;
+constexpr unsigned kBrowserSpecialModules =
+    kBrowserColonize | kBrowserTrade | kBrowserTroops | kBrowserConstructStarbase | kBrowserSpaceTruck;
 
-unsigned AbilityFlags(const CComponentDef* component) {
+unsigned BrowserAbilityFlags(const CComponentDef* component) {
   unsigned flags = 0;
   if (component == nullptr) return flags;
   std::vector<std::string> abilities;
   component->GetValues("Ability", abilities);
   for (const std::string& ability : abilities) {
-    if (ability == "Colonize") flags |= kColonize;
-    if (ability == "Trade") flags |= kTrade;
-    if (ability == "Troops") flags |= kTroops;
-    if (ability == "ConstructStarbase") flags |= kConstructStarbase;
-    if (ability == "SpaceTruck") flags |= kSpaceTruck;
+    if (ability == "Colonize") flags |= kBrowserColonize;
+    if (ability == "Trade") flags |= kBrowserTrade;
+    if (ability == "Troops") flags |= kBrowserTroops;
+    if (ability == "ConstructStarbase") flags |= kBrowserConstructStarbase;
+    if (ability == "SpaceTruck") flags |= kBrowserSpaceTruck;
   }
   return flags;
 }
 
-unsigned DesignAbilityFlags(const classShipTypes* design) {
+unsigned BrowserDesignAbilityFlags(const classShipTypes* design) {
   unsigned flags = 0;
   if (design != nullptr)
-    for (const CComponentDef* component : design->GetComponents()) flags |= AbilityFlags(component);
+    for (const CComponentDef* component : design->GetComponents()) flags |= BrowserAbilityFlags(component);
   return flags;
 }
 
 // Whether a design may take one more module of these abilities: a trade,
 // starbase or transport ship takes no special module; a colony or troop
 // ship takes no trade, starbase or transport module.
-bool ModuleFits(unsigned design, unsigned module) {
-  if ((design & (kTrade | kConstructStarbase | kSpaceTruck)) != 0) return (module & kSpecialModules) == 0;
-  if ((design & (kColonize | kTroops)) != 0)
-    return (module & (kTrade | kConstructStarbase | kSpaceTruck)) == 0;
+bool BrowserModuleFits(unsigned design, unsigned module) {
+  if ((design & (kBrowserTrade | kBrowserConstructStarbase | kBrowserSpaceTruck)) != 0)
+    return (module & kBrowserSpecialModules) == 0;
+  if ((design & (kBrowserColonize | kBrowserTroops)) != 0)
+    return (module & (kBrowserTrade | kBrowserConstructStarbase | kBrowserSpaceTruck)) == 0;
   return true;
 }
 
-bool ModelKnown(const CComponentDef* component, const char* stylePrefix) {
+bool BrowserModelKnown(const CComponentDef* component, const char* stylePrefix) {
   const std::string file = GetComponentModelFile(component, stylePrefix);
   return !file.empty() && ResourceManagerFileExists(("Gfx\\Models\\" + file).c_str()) != 0;
 }
 
-classShipTypes* FindDesignRecord(const CComponentDef* component, LONG componentClass) {
+classShipTypes* BrowserFindDesignRecord(const CComponentDef* component, LONG componentClass) {
   if (g_pGalaxy == nullptr || component == nullptr || component->GetName() == nullptr) return nullptr;
   return componentClass == COMPONENT_SHIP ? g_pGalaxy->FindShipTypeByName(component->GetName(), false)
                                           : g_pGalaxy->FindShipTemplateByName(component->GetName(), 0, 0);
 }
 
-classCivilization* EmpireOf(LONG slot) {
+classCivilization* BrowserEmpireOf(LONG slot) {
   if (g_pGalaxy == nullptr) return nullptr;
   return g_pGalaxy->GetCivilization(slot < 0 ? g_ulLocalPlayerID : static_cast<ULONG>(slot));
 }
@@ -127,30 +129,31 @@ classCivilization* EmpireOf(LONG slot) {
 
 bool CShipDesignScreen::IsSpecialModule(const CComponentDef* component) {
   return component != nullptr && component->GetComponentClass() == COMPONENT_MODULE &&
-         (AbilityFlags(component) & kSpecialModules) != 0;
+         (BrowserAbilityFlags(component) & kBrowserSpecialModules) != 0;
 }
 
 bool CShipDesignScreen::IsCategoryButton(WORD id) const {
-  for (const Category& category : kCategories)
+  for (const BrowserCategory& category : kBrowserCategories)
     if (id == GetFieldId(category.button)) return true;
   return false;
 }
 
 bool CShipDesignScreen::IsFilterButton(WORD id) const {
-  for (int i = 0; i < kFilterCount; ++i)
-    if (id == GetFieldId(FilterButtonName(i).c_str())) return true;
+  for (int i = 0; i < kBrowserFilterCount; ++i)
+    if (id == GetFieldId(BrowserFilterButtonName(i).c_str())) return true;
   return false;
 }
 
 void CShipDesignScreen::SetFilterButton(int index, const char* label) {
-  if (index < 1 || index > kFilterCount) return;
-  const WORD id = GetFieldId(FilterButtonName(index - 1).c_str());
+  if (index < 1 || index > kBrowserFilterCount) return;
+  const WORD id = GetFieldId(BrowserFilterButtonName(index - 1).c_str());
   SetFieldText(id, label != nullptr ? label : "");
   SetFieldHidden(id, false, false);
 }
 
 void CShipDesignScreen::HideFilterButtons() {
-  for (int i = 0; i < kFilterCount; ++i) SetFieldHidden(GetFieldId(FilterButtonName(i).c_str()), true, false);
+  for (int i = 0; i < kBrowserFilterCount; ++i)
+    SetFieldHidden(GetFieldId(BrowserFilterButtonName(i).c_str()), true, false);
 }
 
 CComponentDef* CShipDesignScreen::GetDesignHull() const {
@@ -177,15 +180,15 @@ namespace {
 
 // A row made outside a list fill (no owner list), filled for the style,
 // with its design attached; the cache takes its one reference.
-CComponentEntryWnd* MakeCachedRow(std::multimap<CComponentDef*, CComponentEntryWnd*>& cache,
-                                  PlanetRowTemplate* rowTemplate, CComponentDef* component,
-                                  const char* stylePrefix, LONG styleNumber) {
+CComponentEntryWnd* BrowserMakeCachedRow(std::multimap<CComponentDef*, CComponentEntryWnd*>& cache,
+                                         PlanetRowTemplate* rowTemplate, CComponentDef* component,
+                                         const char* stylePrefix, LONG styleNumber) {
   auto* row = new CComponentEntryWnd(nullptr, rowTemplate);
   row->AddRef();
   row->FillComponentEntry(component, stylePrefix, styleNumber);
   const LONG componentClass = component->GetComponentClass();
   if (componentClass == COMPONENT_SHIP || componentClass == COMPONENT_SHIPTEMPLATE)
-    row->SetRecord(FindDesignRecord(component, componentClass));
+    row->SetRecord(BrowserFindDesignRecord(component, componentClass));
   cache.emplace(component, row);
   return row;
 }
@@ -204,10 +207,10 @@ CComponentEntryWnd* CShipDesignScreen::EnsurePartEntry(const char* componentName
   }
   const LONG componentClass = component->GetComponentClass();
   if (componentClass != COMPONENT_SHIP && componentClass != COMPONENT_SHIPTEMPLATE &&
-      !ModelKnown(component, prefix.c_str()))
+      !BrowserModelKnown(component, prefix.c_str()))
     return nullptr;
   if (CComponentEntryWnd* row = FindPartEntry(component, prefix.c_str(), styleNumber)) return row;
-  return MakeCachedRow(m_entryCache, &m_componentRowTemplate, component, prefix.c_str(), styleNumber);
+  return BrowserMakeCachedRow(m_entryCache, &m_componentRowTemplate, component, prefix.c_str(), styleNumber);
 }
 
 void CShipDesignScreen::BuildStyleEntries(LONG componentClass, const char* stylePrefix, LONG styleNumber) {
@@ -220,11 +223,11 @@ void CShipDesignScreen::BuildStyleEntries(LONG componentClass, const char* style
   CollectComponentDefsOfClass(componentClass, components);
   for (CComponentDef* component : components) {
     if (FindPartEntry(component, stylePrefix, styleNumber) != nullptr) continue;
-    if (componentClass != COMPONENT_SHIP && !ModelKnown(component, stylePrefix)) continue;
+    if (componentClass != COMPONENT_SHIP && !BrowserModelKnown(component, stylePrefix)) continue;
     // Making a row loads textures and may render a thumbnail while frames
     // are drawn.
     RenderLockGuard lock;
-    MakeCachedRow(m_entryCache, &m_componentRowTemplate, component, stylePrefix, styleNumber)
+    BrowserMakeCachedRow(m_entryCache, &m_componentRowTemplate, component, stylePrefix, styleNumber)
         ->LoadThumbnail();
   }
 }
@@ -248,16 +251,16 @@ void CShipDesignScreen::PrebuildEntries(classCivilization* empire) {
     for (CComponentDef* component : components) {
       const bool design = componentClass == COMPONENT_SHIP || componentClass == COMPONENT_SHIPTEMPLATE;
       if (design) {
-        classShipTypes* record = FindDesignRecord(component, componentClass);
+        classShipTypes* record = BrowserFindDesignRecord(component, componentClass);
         if (record == nullptr || !empire->CanBuildShipDesign(record) || !empire->CanUseShipDesign(record))
           continue;
-      } else if (!empire->CanUseComponent(component) || !ModelKnown(component, prefix.c_str())) {
+      } else if (!empire->CanUseComponent(component) || !BrowserModelKnown(component, prefix.c_str())) {
         continue;
       }
       if (FindPartEntry(component, prefix.c_str(), number) != nullptr) continue;
       RenderLockGuard lock;
       CComponentEntryWnd* row =
-          MakeCachedRow(m_entryCache, &m_componentRowTemplate, component, prefix.c_str(), number);
+          BrowserMakeCachedRow(m_entryCache, &m_componentRowTemplate, component, prefix.c_str(), number);
       if (design) row->LoadThumbnail();
     }
   }
@@ -307,11 +310,11 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
   }
   list->SetGroupFilter(0, false);
   const LONG playerSlot = slot < 0 ? static_cast<LONG>(g_ulLocalPlayerID) : slot;
-  classCivilization* empire = EmpireOf(slot);
+  classCivilization* empire = BrowserEmpireOf(slot);
   const bool local = static_cast<ULONG>(playerSlot) == g_ulLocalPlayerID;
   const bool design = componentClass == COMPONENT_SHIP || componentClass == COMPONENT_SHIPTEMPLATE;
-  const unsigned designAbilities = DesignAbilityFlags(m_pDesign);
-  const classCivilization* localEmpire = EmpireOf(-1);
+  const unsigned designAbilities = BrowserDesignAbilityFlags(m_pDesign);
+  const classCivilization* localEmpire = BrowserEmpireOf(-1);
   const LONG localStyle = localEmpire != nullptr ? localEmpire->GetShipStyleID() : -1;
 
   std::vector<CComponentDef*> components;
@@ -321,7 +324,7 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
     classShipTypes* record = nullptr;
     DWORD key = 0;
     if (design) {
-      record = FindDesignRecord(component, componentClass);
+      record = BrowserFindDesignRecord(component, componentClass);
       if (record == nullptr && !local && empire != nullptr)
         record = empire->FindRoleDesignByName(component->GetName());
       if (record == nullptr || record->IsObsolete() != 0 || record->IsDeleted() != 0) continue;
@@ -330,18 +333,19 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
       key = record->IsUserDefined() != 0 || record->IsAIDesigned() != 0 ? 2 : 1;
     } else {
       if (empire != nullptr && !empire->CanUseComponent(component)) continue;
-      if (!ModelKnown(component, prefix.c_str())) continue;
+      if (!BrowserModelKnown(component, prefix.c_str())) continue;
       if (componentClass == COMPONENT_MODULE && m_pDesign != nullptr &&
-          !ModuleFits(designAbilities, AbilityFlags(component)))
+          !BrowserModuleFits(designAbilities, BrowserAbilityFlags(component)))
         continue;
       std::string label;
       if (componentClass == COMPONENT_STRUCTURE) {
-        label = BrowserText(kDesignTable, styleNumber == localStyle                 ? "StructureStyleYou"
-                                          : styleNumber == 99 || styleNumber == 100 ? "StructureStyleGeneric"
-                                                                                    : "StructureStyleOther");
+        label = BrowserText(kBrowserDesignTable, styleNumber == localStyle ? "StructureStyleYou"
+                                                 : styleNumber == 99 || styleNumber == 100
+                                                     ? "StructureStyleGeneric"
+                                                     : "StructureStyleOther");
       } else if (const char* category = component->GetString("Category", nullptr)) {
         const char* text =
-            g_pStringTable != nullptr ? g_pStringTable->GetString(kDesignTable, category, 1) : nullptr;
+            g_pStringTable != nullptr ? g_pStringTable->GetString(kBrowserDesignTable, category, 1) : nullptr;
         label = text != nullptr ? text : category;
       }
       // Labels compare without case: the map's key is the lower-case form.
@@ -350,7 +354,7 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
       auto found = m_categoryFilters.find(labelKey);
       if (found == m_categoryFilters.end()) {
         found = m_categoryFilters.emplace(labelKey, m_nextFilterIndex++).first;
-        if (found->second >= 1 && found->second <= kFilterCount)
+        if (found->second >= 1 && found->second <= kBrowserFilterCount)
           SetFilterButton(found->second, label.c_str());
       }
       key = static_cast<DWORD>(found->second);
@@ -358,7 +362,8 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
 
     CComponentEntryWnd* row = FindPartEntry(component, prefix.c_str(), styleNumber);
     if (row == nullptr) {
-      row = MakeCachedRow(m_entryCache, &m_componentRowTemplate, component, prefix.c_str(), styleNumber);
+      row =
+          BrowserMakeCachedRow(m_entryCache, &m_componentRowTemplate, component, prefix.c_str(), styleNumber);
       row->parent = list;
       if (record != nullptr) row->SetRecord(record);
     }
@@ -399,13 +404,15 @@ void CShipDesignScreen::FillPartsList(CustomListBox* list, LONG componentClass,
 
 namespace {
 
-PushButton* ButtonOf(const classEditFieldWin& screen, const char* name) {
+PushButton* BrowserButtonOf(const classEditFieldWin& screen, const char* name) {
   return dynamic_cast<PushButton*>(screen.GetFieldWindow(screen.GetFieldId(name)));
 }
 
-bool IsLatched(const PushButton* button) { return button != nullptr && (button->flags & MWF_LATCHED) != 0; }
+bool BrowserIsLatched(const PushButton* button) {
+  return button != nullptr && (button->flags & MWF_LATCHED) != 0;
+}
 
-void Latch(PushButton* button, bool latched) {
+void BrowserLatch(PushButton* button, bool latched) {
   if (button != nullptr) button->SetLatched(latched ? 1 : 0);
 }
 
@@ -413,21 +420,22 @@ void Latch(PushButton* button, bool latched) {
 
 void CShipDesignScreen::SelectCategory(WORD buttonId) {
   int pressed = -1;
-  for (int i = 0; i < kCategoryCount; ++i)
-    if (buttonId == GetFieldId(kCategories[i].button)) pressed = i;
+  for (int i = 0; i < kBrowserCategoryCount; ++i)
+    if (buttonId == GetFieldId(kBrowserCategories[i].button)) pressed = i;
   if (pressed < 0) return;
   if (m_currentCategory >= 0) {
     int latched = -1;
-    for (int i = 0; i < kFilterCount; ++i) {
-      PushButton* filter = ButtonOf(*this, FilterButtonName(i).c_str());
-      if (IsLatched(filter)) latched = i;
-      Latch(filter, false);
+    for (int i = 0; i < kBrowserFilterCount; ++i) {
+      PushButton* filter = BrowserButtonOf(*this, BrowserFilterButtonName(i).c_str());
+      if (BrowserIsLatched(filter)) latched = i;
+      BrowserLatch(filter, false);
     }
     m_rememberedFilters[m_currentCategory] = latched;
   } else {
-    m_rememberedFilters[kExtrasCategory] = 0;
+    m_rememberedFilters[kBrowserExtrasCategory] = 0;
   }
-  for (int i = 0; i < kCategoryCount; ++i) Latch(ButtonOf(*this, kCategories[i].button), i == pressed);
+  for (int i = 0; i < kBrowserCategoryCount; ++i)
+    BrowserLatch(BrowserButtonOf(*this, kBrowserCategories[i].button), i == pressed);
   const bool again = pressed == m_currentCategory;
   m_currentCategory = pressed;
   const LONG n = m_styleNumber;
@@ -437,10 +445,10 @@ void CShipDesignScreen::SelectCategory(WORD buttonId) {
     m_rememberedFilters[pressed] = -1;
     if (m_pPartsList != nullptr) m_pPartsList->SetGroupFilter(0, true);
   } else {
-    const auto caption = m_categoryCaptions.find(kCategories[pressed].caption);
+    const auto caption = m_categoryCaptions.find(kBrowserCategories[pressed].caption);
     const std::string text = caption != m_categoryCaptions.end()
                                  ? caption->second
-                                 : BrowserText(kDesignTable, kCaptionKeys[pressed]);
+                                 : BrowserText(kBrowserDesignTable, kBrowserCaptionKeys[pressed]);
     SetFieldText(GetFieldId("SDesign_Parts_Title"), text.c_str());
     auto fill = [&](LONG componentClass, const char* prefix, LONG number, bool keep) {
       FillPartsList(m_pPartsList, componentClass, &m_shownRows, prefix, number, keep);
@@ -486,34 +494,34 @@ void CShipDesignScreen::SelectCategory(WORD buttonId) {
   }
   if (m_nextFilterIndex == 2) HideFilterButtons();
   UpdateEntrySizes();
-  for (int i = 0; i < kFilterCount; ++i) {
-    const std::string name = FilterButtonName(i);
+  for (int i = 0; i < kBrowserFilterCount; ++i) {
+    const std::string name = BrowserFilterButtonName(i);
     if (i == m_rememberedFilters[pressed]) {
-      Latch(ButtonOf(*this, name.c_str()), false);
+      BrowserLatch(BrowserButtonOf(*this, name.c_str()), false);
       ApplyFilter(GetFieldId(name.c_str()), true);
     } else {
-      Latch(ButtonOf(*this, name.c_str()), false);
+      BrowserLatch(BrowserButtonOf(*this, name.c_str()), false);
     }
   }
 }
 
 void CShipDesignScreen::ApplyFilter(WORD buttonId, bool force) {
-  for (int i = 0; i < kFilterCount; ++i) {
-    const std::string name = FilterButtonName(i);
-    PushButton* button = ButtonOf(*this, name.c_str());
+  for (int i = 0; i < kBrowserFilterCount; ++i) {
+    const std::string name = BrowserFilterButtonName(i);
+    PushButton* button = BrowserButtonOf(*this, name.c_str());
     if (GetFieldId(name.c_str()) != buttonId) {
-      Latch(button, false);
+      BrowserLatch(button, false);
       continue;
     }
     DWORD filter = 0;
-    if (force || !IsLatched(button)) {
+    if (force || !BrowserIsLatched(button)) {
       // A button without a caption stands for no label: it shows everything.
       const bool captioned =
           button != nullptr && button->GetText() != nullptr && button->GetText()[0] != '\0';
-      Latch(button, captioned);
+      BrowserLatch(button, captioned);
       filter = captioned ? static_cast<DWORD>(i + 1) : 0;
     } else {
-      Latch(button, false);
+      BrowserLatch(button, false);
     }
     if (m_pPartsList != nullptr) m_pPartsList->SetGroupFilter(filter, true);
   }
@@ -534,7 +542,7 @@ void CShipDesignScreen::UpdateEntrySizes() {
 std::string CShipDesignScreen::GetPartDescription(CComponentEntryWnd* entry) {
   if (entry == nullptr || entry->GetComponent() == nullptr) return {};
   const CComponentDef& part = *entry->GetComponent();
-  auto label = [](const char* key) { return BrowserText(kEntryTable, key); };
+  auto label = [](const char* key) { return BrowserText(kBrowserEntryTable, key); };
   const long size = entry->GetSizeValue();
   const int cost = part.GetInt("Cost", 0);
   // The labels are table texts; they go in as arguments, never as formats.
@@ -553,7 +561,7 @@ std::string CShipDesignScreen::GetPartDescription(CComponentEntryWnd* entry) {
                           label("Speed").c_str(), part.GetInt("Speed", 0));
     case COMPONENT_SENSOR:
       return plat::Format("%s: %ld\n%s: %ld\n%s: %ld", label("Size").c_str(), size, label("Cost").c_str(),
-                          static_cast<long>(part.GetCostFor(EmpireOf(-1))), label("Sensors").c_str(),
+                          static_cast<long>(part.GetCostFor(BrowserEmpireOf(-1))), label("Sensors").c_str(),
                           static_cast<long>(part.GetSensorRange()));
     case COMPONENT_LIFESUPPORT:
       return plat::Format("%s: %ld\n%s: %d\n%s: %2.1f%s", label("Size").c_str(), size, label("Cost").c_str(),
@@ -583,12 +591,12 @@ void CShipDesignScreen::ShowPartDetails(CComponentDef* component, const char* mo
   const bool design = component->GetComponentClass() == COMPONENT_SHIP;
   std::string folder;
   if (design && g_pGalaxy != nullptr)
-    if (const classShipTypes* record = FindDesignRecord(component, COMPONENT_SHIP))
+    if (const classShipTypes* record = BrowserFindDesignRecord(component, COMPONENT_SHIP))
       folder = g_pGalaxy->GetShipConfigDir(record);
   preview->LoadModel(modelFile, design, folder.c_str());
   SetFieldText(title, component->GetString("DisplayName", ""));
   // The empire's logo goes on a part that carries it.
-  const classCivilization* local = EmpireOf(-1);
+  const classCivilization* local = BrowserEmpireOf(-1);
   if (component->GetApplyCivLogo() != 0 && local != nullptr) {
     ShipGraphicOf ship(preview->GetModel());
     if (ship) {

@@ -24,21 +24,22 @@
 
 namespace {
 
-constexpr const char* kSlotList = "SDesign_Slots_ListGrid";
-constexpr const char* kSlotScroll = "SDesign_ListGrid_Scroll";
-constexpr const char* kSlotFilterButtons[3] = {"SDesign_Button_All", "SDesign_Button_Componets",
-                                               "SDesign_Button_Extras"};
-constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
+constexpr const char* kPlacementSlotList = "SDesign_Slots_ListGrid";
+constexpr const char* kPlacementSlotScroll = "SDesign_ListGrid_Scroll";
+constexpr const char* kPlacementSlotFilterButtons[3] = {"SDesign_Button_All", "SDesign_Button_Componets",
+                                                        "SDesign_Button_Extras"};
+constexpr float kPlacementDegreesToRadians = 3.14159265f / 180.0f;
 // Slot rows of extras form group 2, every other part group 1.
-constexpr DWORD kSlotGroupParts = 1;
-constexpr DWORD kSlotGroupExtras = 2;
+constexpr DWORD kPlacementSlotGroupParts = 1;
+constexpr DWORD kPlacementSlotGroupExtras = 2;
 
-DWORD SlotGroup(const CComponentDef* component) {
-  return component != nullptr && component->GetComponentClass() == COMPONENT_STRUCTURE ? kSlotGroupExtras
-                                                                                       : kSlotGroupParts;
+DWORD PlacementSlotGroup(const CComponentDef* component) {
+  return component != nullptr && component->GetComponentClass() == COMPONENT_STRUCTURE
+             ? kPlacementSlotGroupExtras
+             : kPlacementSlotGroupParts;
 }
 
-std::string SlotTooltip(const CComponentDef* component, const std::string& figures) {
+std::string PlacementSlotTooltip(const CComponentDef* component, const std::string& figures) {
   std::string text = component->GetString("DisplayName", "");
   if (!figures.empty()) text += "\n" + figures;
   return text;
@@ -49,14 +50,14 @@ std::string SlotTooltip(const CComponentDef* component, const std::string& figur
 // ---- Helpers of the placement ------------------------------------------------------
 
 CustomListBox* CShipDesignScreen::SlotList() const {
-  return dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId(kSlotList)));
+  return dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId(kPlacementSlotList)));
 }
 
 void CShipDesignScreen::DialAngles(float& yaw, float& pitch, float& roll) const {
   float* angles[3] = {&yaw, &pitch, &roll};
   for (int i = 0; i < 3; ++i) {
     const Dial* dial = OrientationDial(i);
-    *angles[i] = dial != nullptr ? dial->GetAngle() * kDegreesToRadians : 0.0f;
+    *angles[i] = dial != nullptr ? dial->GetAngle() * kPlacementDegreesToRadians : 0.0f;
   }
 }
 
@@ -351,11 +352,11 @@ void CShipDesignScreen::RebuildSlotList() {
     const CComponentDef* component = placement.entry != nullptr ? placement.entry->GetComponent() : nullptr;
     if (component != nullptr) {
       ++placed[component];
-      row->SetSlotTooltip(SlotTooltip(component, GetPartDescription(placement.entry)));
+      row->SetSlotTooltip(PlacementSlotTooltip(component, GetPartDescription(placement.entry)));
     }
     row->SetSlotIndex(index);
     row->key = static_cast<DWORD>(index);
-    slots->AddEntry(row, SlotGroup(component), true);
+    slots->AddEntry(row, PlacementSlotGroup(component), true);
     row->key = static_cast<DWORD>(index++);
   }
   if (m_pDesign != nullptr) {
@@ -375,10 +376,10 @@ void CShipDesignScreen::RebuildSlotList() {
         row->SetSlotPicture(picture);
         CComponentEntryWnd* entry = EnsurePartEntry(component->GetName(), "S0", 0);
         row->SetSlotTooltip(
-            SlotTooltip(component, entry != nullptr ? GetPartDescription(entry) : std::string()));
+            PlacementSlotTooltip(component, entry != nullptr ? GetPartDescription(entry) : std::string()));
         row->SetSlotComponent(component);
         row->SetSlotIndex(index);
-        slots->AddEntry(row, SlotGroup(component), true);
+        slots->AddEntry(row, PlacementSlotGroup(component), true);
         row->key = static_cast<DWORD>(index++);
       }
     }
@@ -389,11 +390,11 @@ void CShipDesignScreen::RebuildSlotList() {
 void CShipDesignScreen::SetSlotFilter(int mode) {
   m_slotFilterMode = mode;
   if (CustomListBox* slots = SlotList()) slots->SetGroupFilter(static_cast<DWORD>(mode), true);
-  for (int i = 0; i < 3; ++i) SetButtonLatched(GetFieldId(kSlotFilterButtons[i]), i == mode);
+  for (int i = 0; i < 3; ++i) SetButtonLatched(GetFieldId(kPlacementSlotFilterButtons[i]), i == mode);
 }
 
 void CShipDesignScreen::PageSlotList(bool forward) {
-  auto* bar = dynamic_cast<Scrollbar*>(GetFieldWindow(GetFieldId(kSlotScroll)));
+  auto* bar = dynamic_cast<Scrollbar*>(GetFieldWindow(GetFieldId(kPlacementSlotScroll)));
   if (bar == nullptr) return;
   if (forward) {
     if (bar->forwardButton != nullptr && bar->slider != nullptr && bar->value < bar->slider->maximum)
@@ -451,7 +452,7 @@ LONG CShipDesignScreen::OnPlacementMessage(DWORD kind, WORD control, WPARAM wpar
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
       for (int mode = 0; mode < 3; ++mode)
-        if (control == GetFieldId(kSlotFilterButtons[mode])) {
+        if (control == GetFieldId(kPlacementSlotFilterButtons[mode])) {
           SetSlotFilter(mode);
           return 1;
         }
