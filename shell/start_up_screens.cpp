@@ -61,6 +61,7 @@
 #include "ui/screens/fleet/stacked_ships_wnd.h"
 #include "ui/screens/fleet/fleet_manager_wnd.h"
 #include "ui/screens/research/research_wnd.h"
+#include "ui/screens/research/ship_design_keys.h"
 #include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/research/ship_upgrade_wnd.h"
 #include "ui/screens/fleet/invasion_options_wnd.h"
@@ -167,9 +168,9 @@ struct KeyCallback {
   KeyMapHandler handler;
 };
 const KeyCallback kKeyCallbacks[] = {
-    {"CShipDesignScreen", "ShipDesignKeyCallback", nullptr, nullptr},
-    {"CShipYardWnd", "ShipDesignKeyCallback", nullptr, nullptr},
-    {"CStarportWnd", "ShipDesignKeyCallback", nullptr, nullptr},
+    {"CShipDesignScreen", "ShipDesignKeyCallback", kShipDesignKeys, &ShipDesignKeyHandler},
+    {"CShipYardWnd", "ShipDesignKeyCallback", kShipDesignKeys, &ShipDesignKeyHandler},
+    {"CStarportWnd", "ShipDesignKeyCallback", kShipDesignKeys, &ShipDesignKeyHandler},
     {"CPlanetWnd", "PlanetManagerKeyCallback", kPlanetManagerKeys, &PlanetManagerKeyHandler},
     {"CPlanetDetailsWnd", "PlanetManagerKeyCallback", kPlanetManagerKeys, &PlanetManagerKeyHandler},
     {"CCivManagerWnd", "CivManagerKeyCallback", nullptr, nullptr},

@@ -1675,6 +1675,9 @@ const RequiredText kRequiredTexts[] = {
   {"StarbaseAbilities", "Desc_Trade", kSingle, 0, nullptr, "starbase details"},
   {"StarbaseAbilities", "Desc_Culture", kSingle, 0, nullptr, "starbase details"},
   {"StarbaseAbilities", "Desc_Mining", kSingle, 0, nullptr, "starbase details"},
+  {"SDesignWnd",      "StructureStyleYou",                   kSingle, 0,     nullptr,          "designer filter: the player's own extras"},
+  {"SDesignWnd",      "StructureStyleGeneric",               kSingle, 0,     nullptr,          "designer filter: extras of every style"},
+  {"SDesignWnd",      "StructureStyleOther",                 kSingle, 0,     nullptr,          "designer filter: extras of other styles"},
 };
 // clang-format on
 

@@ -60,9 +60,10 @@ void CShipListEntry::UpdateFields() {
     m_image = ship->GetImagePath();
     if (m_image.empty()) {
       const classCivilization* owner = ship->GetOwnerCiv();
-      EnsureShipThumbnail(ship->GetDesign(), ship->GetShipStyleName(), 0,
-                          owner != nullptr ? static_cast<LONG>(ship->GetOwner()) : static_cast<LONG>(CIV_SLOT_NONE),
-                          &m_image);
+      EnsureShipThumbnail(
+          ship->GetDesign(), ship->GetShipStyleName(), 0,
+          owner != nullptr ? static_cast<LONG>(ship->GetOwner()) : static_cast<LONG>(CIV_SLOT_NONE),
+          &m_image);
     }
     m_name = ship->GetName();
     ShipListSnapshot s;
@@ -92,14 +93,15 @@ void CShipListEntry::UpdateFields() {
     sectorRow = ship->GetSectorY();
     s.sector = SectorNumber(sectorCol, sectorRow, across);
     if (ship->m_lDestTileX >= 0 && ship->m_lDestTileY >= 0)
-      s.destinationSector = SectorNumber(ship->m_lDestTileX / TILES_PER_SECTOR, ship->m_lDestTileY / TILES_PER_SECTOR,
-                                         across);
+      s.destinationSector =
+          SectorNumber(ship->m_lDestTileX / TILES_PER_SECTOR, ship->m_lDestTileY / TILES_PER_SECTOR, across);
     s.fleet = ship->GetFleetID();
     s.starbase = ship->IsStarbase() ? 1 : 0;
     s.resourceStarbase =
         ship->GetStarbase() != nullptr && ship->GetStarbase()->m_lType == STARBASE_TYPE_RESOURCE ? 1 : 0;
-    s.rallyPoint = ship->m_pTargetRallyPoint != nullptr ? static_cast<int32_t>(ship->m_pTargetRallyPoint->GetIndex())
-                                                        : -1;
+    s.rallyPoint = ship->m_pTargetRallyPoint != nullptr
+                       ? static_cast<int32_t>(ship->m_pTargetRallyPoint->GetIndex())
+                       : -1;
     m_snapshot = s;
   }
   SetPictureFrame(GetFieldId(kShipImage), m_image.empty() ? nullptr : m_image.c_str());
@@ -130,8 +132,7 @@ LONG CShipListEntry::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARA
       if (ownerList != nullptr && disabled == 0) ownerList->SelectEntry(this, true);
       break;
     case MWIN_MSG_LDOUBLECLICK:
-      if (m_ship->GetFirstTarget() == nullptr && m_ship->IsAwaitingOrders() &&
-          g_pGalaxy != nullptr)
+      if (m_ship->GetFirstTarget() == nullptr && m_ship->IsAwaitingOrders() && g_pGalaxy != nullptr)
         g_pGalaxy->SetCurrentUnit(m_ship);
       break;
     case MWIN_MSG_ACTIVATE:

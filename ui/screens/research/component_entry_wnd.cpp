@@ -1,6 +1,5 @@
 #include "ui/screens/research/component_entry_wnd.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -14,6 +13,7 @@
 #include "galaxy/galaxy.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "platform/format.h"
 #include "platform/text.h"
 #include "ports/interface_color.h"
 #include "scene3d/resource_manager.h"
@@ -48,16 +48,6 @@ std::string PartText(const char* table, const char* entry) {
 }
 std::string PartLabel(const char* entry) { return PartText(kEntryTable, entry); }
 
-std::string PartPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string PartPrintf(const char* format, ...) {
-  char buffer[1024];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(buffer, sizeof buffer, format, args);
-  va_end(args);
-  return buffer;
-}
-
 classCivilization* PartLocalEmpire() {
   if (g_pGalaxy == nullptr) return nullptr;
   return g_pGalaxy->GetCivilization(g_ulLocalPlayerID);
@@ -67,24 +57,18 @@ classCivilization* PartLocalEmpire() {
 classShipTypes* PartRecordOf(const CComponentDef* component, LONG componentClass) {
   if (g_pGalaxy == nullptr || component == nullptr || component->GetName() == nullptr) return nullptr;
   if (componentClass == COMPONENT_SHIP) return g_pGalaxy->FindShipTypeByName(component->GetName(), false);
-  if (componentClass == COMPONENT_SHIPTEMPLATE) return g_pGalaxy->FindShipTemplateByName(component->GetName(), 0, 0);
+  if (componentClass == COMPONENT_SHIPTEMPLATE)
+    return g_pGalaxy->FindShipTemplateByName(component->GetName(), 0, 0);
   return nullptr;
-}
-
-std::string WeaponClassName(int value) {
-  static constexpr const char* kNames[] = {"GunClass", "BeamClass", "MissileClass"};
-  return value >= 0 && value < 3 ? PartText("ShipStr", kNames[value]) : std::string("Unknown");
-}
-std::string DefenceClassName(int value) {
-  static constexpr const char* kNames[] = {"ArmorClass", "ShieldClass", "PointDefenseClass"};
-  return value >= 0 && value < 3 ? PartText("ShipStr", kNames[value]) : std::string("Unknown");
 }
 
 // The file name a row's picture path gives inside the thumbnail cache folder,
 // or "" when the path lies elsewhere or the name could leave the folder.
 std::string ThumbnailFileName(const std::string& picturePath) {
   const std::size_t prefix = std::strlen(kThumbnailFolder);
-  if (picturePath.size() <= prefix || !plat::EqualsNoCase(std::string_view(picturePath).substr(0, prefix), kThumbnailFolder)) return {};
+  if (picturePath.size() <= prefix ||
+      !plat::EqualsNoCase(std::string_view(picturePath).substr(0, prefix), kThumbnailFolder))
+    return {};
   std::string name = picturePath.substr(prefix);
   if (name.find_first_of("/\\:") != std::string::npos || name.find("..") != std::string::npos) return {};
   return name;
@@ -94,7 +78,8 @@ std::string ThumbnailFileName(const std::string& picturePath) {
 
 // ---- Component rows -------------------------------------------------------------
 
-CComponentEntryWnd::CComponentEntryWnd(MWin* list, ComponentRowTemplate* rowTemplate) : CCustomListBoxEntry(list) {
+CComponentEntryWnd::CComponentEntryWnd(MWin* list, ComponentRowTemplate* rowTemplate)
+    : CCustomListBoxEntry(list) {
   ownerList = dynamic_cast<CustomListBox*>(list);
   LoadPlanetRow(*this, "ComponentEntryWnd", kEntryPackage, kEntryBack, rowTemplate);
 }
@@ -121,9 +106,11 @@ void CComponentEntryWnd::FillComponentEntry(CComponentDef* component, const char
   if (const classShipTypes* record = PartRecordOf(component, componentClass)) {
     m_name = record->GetDisplayName();
     if (componentClass == COMPONENT_SHIPTEMPLATE)
-      m_statText = PartPrintf("(%s) ", PartText("Common", PartPrintf("HullSize%lu", static_cast<unsigned long>(
-                                                                           record->GetHullClass())).c_str())
-                                       .c_str());
+      m_statText = plat::Format(
+          "(%s) ",
+          PartText("Common",
+                   plat::Format("HullSize%lu", static_cast<unsigned long>(record->GetHullClass())).c_str())
+              .c_str());
   }
   m_suffixedName = m_name;
   m_statText += GetDescriptionText(component);
@@ -134,13 +121,14 @@ void CComponentEntryWnd::FillComponentEntry(CComponentDef* component, const char
   m_cost = component->GetCost();
   if (picture.empty()) picture = component->GetString("Model", "NoImage");
   if (componentClass == COMPONENT_SHIP)
-    picture = PartPrintf("%s_%sR%lu", m_stylePrefix.c_str(), picture.c_str(), static_cast<unsigned long>(g_ulLocalPlayerID));
+    picture = plat::Format("%s_%sR%lu", m_stylePrefix.c_str(), picture.c_str(),
+                           static_cast<unsigned long>(g_ulLocalPlayerID));
   else if (componentClass == COMPONENT_SHIPTEMPLATE)
-    picture =
-        PartPrintf("%s_T_%sR%lu", m_stylePrefix.c_str(), picture.c_str(), static_cast<unsigned long>(g_ulLocalPlayerID));
+    picture = plat::Format("%s_T_%sR%lu", m_stylePrefix.c_str(), picture.c_str(),
+                           static_cast<unsigned long>(g_ulLocalPlayerID));
   else
-    picture = PartPrintf("%s_%s", m_stylePrefix.c_str(), picture.c_str());
-  m_picturePath = PartPrintf("%s%s.png", kThumbnailFolder, picture.c_str());
+    picture = plat::Format("%s_%s", m_stylePrefix.c_str(), picture.c_str());
+  m_picturePath = plat::Format("%s%s.png", kThumbnailFolder, picture.c_str());
   // A picture the data set or a mod ships wins over the one made at run time.
   const char* found = ResourceManagerFindFile(m_picturePath.c_str());
   if (found != nullptr && found[0] != '\0' && plat::FileExists(found)) m_picturePath = found;
@@ -167,32 +155,35 @@ std::string CComponentEntryWnd::GetDescriptionText(const CComponentDef* componen
   // The labels are table texts; they go in as arguments, never as formats.
   switch (component->GetInt("ComponentClass", -1)) {
     case COMPONENT_MODULE:
-      return PartPrintf("%s: %ld %c %s: %d", PartLabel("Size").c_str(), static_cast<long>(size), bullet, PartLabel("Cost").c_str(),
-                    cost);
+      return plat::Format("%s: %ld %c %s: %d", PartLabel("Size").c_str(), static_cast<long>(size), bullet,
+                          PartLabel("Cost").c_str(), cost);
     case COMPONENT_WEAPON:
     case COMPONENT_DEFENSE: {
       const bool weapon = component->GetComponentClass() == COMPONENT_WEAPON;
-      const int classValue = component->GetInt("Class", -1);
-      return PartPrintf("%s: %s %c %s: %ld %c %s: %d %c %s: %d", PartLabel("Class").c_str(),
-                    (weapon ? WeaponClassName(classValue) : DefenceClassName(classValue)).c_str(), bullet,
-                    PartLabel("Size").c_str(), static_cast<long>(size), bullet, PartLabel("Cost").c_str(), cost, bullet,
-                    PartLabel(weapon ? "Damage" : "Defense").c_str(),
-                    component->GetInt(weapon ? "Damage" : "Absorption", 0));
+      return plat::Format("%s: %s %c %s: %ld %c %s: %d %c %s: %d", PartLabel("Class").c_str(),
+                          PartClassName(*component).c_str(), bullet, PartLabel("Size").c_str(),
+                          static_cast<long>(size), bullet, PartLabel("Cost").c_str(), cost, bullet,
+                          PartLabel(weapon ? "Damage" : "Defense").c_str(),
+                          component->GetInt(weapon ? "Damage" : "Absorption", 0));
     }
     case COMPONENT_DRIVE:
-      return PartPrintf("%s: %ld %c %s: %d %c %s: %d", PartLabel("Size").c_str(), static_cast<long>(size), bullet,
-                    PartLabel("Cost").c_str(), cost, bullet, PartLabel("Speed").c_str(), component->GetInt("Speed", 0));
+      return plat::Format("%s: %ld %c %s: %d %c %s: %d", PartLabel("Size").c_str(), static_cast<long>(size),
+                          bullet, PartLabel("Cost").c_str(), cost, bullet, PartLabel("Speed").c_str(),
+                          component->GetInt("Speed", 0));
     case COMPONENT_SENSOR:
-      return PartPrintf("%s: %ld %c %s: %ld %c %s: %ld", PartLabel("Size").c_str(), static_cast<long>(size), bullet,
-                    PartLabel("Cost").c_str(), static_cast<long>(component->GetCostFor(PartLocalEmpire())), bullet,
-                    PartLabel("Sensors").c_str(), static_cast<long>(component->GetSensorRange()));
+      return plat::Format("%s: %ld %c %s: %ld %c %s: %ld", PartLabel("Size").c_str(), static_cast<long>(size),
+                          bullet, PartLabel("Cost").c_str(),
+                          static_cast<long>(component->GetCostFor(PartLocalEmpire())), bullet,
+                          PartLabel("Sensors").c_str(), static_cast<long>(component->GetSensorRange()));
     case COMPONENT_LIFESUPPORT:
-      return PartPrintf("%s: %ld %c %s: %d %c %s: %2.1f%s", PartLabel("Size").c_str(), static_cast<long>(size), bullet,
-                    PartLabel("Cost").c_str(), cost, bullet, PartLabel("Range").c_str(),
-                    component->GetRange() * kParsecsPerRange, PartText("ShipStr", "ParsecAbbreviation").c_str());
+      return plat::Format("%s: %ld %c %s: %d %c %s: %2.1f%s", PartLabel("Size").c_str(),
+                          static_cast<long>(size), bullet, PartLabel("Cost").c_str(), cost, bullet,
+                          PartLabel("Range").c_str(), component->GetRange() * kParsecsPerRange,
+                          PartText("ShipStr", "ParsecAbbreviation").c_str());
     case COMPONENT_HULL:
-      return PartPrintf("%s: %ld %c %s: %d %c %s: %d", PartLabel("Capacity").c_str(), static_cast<long>(size), bullet,
-                    PartLabel("Cost").c_str(), cost, bullet, PartLabel("HitPoints").c_str(), component->GetInt("HP", 0));
+      return plat::Format("%s: %ld %c %s: %d %c %s: %d", PartLabel("Capacity").c_str(),
+                          static_cast<long>(size), bullet, PartLabel("Cost").c_str(), cost, bullet,
+                          PartLabel("HitPoints").c_str(), component->GetInt("HP", 0));
     default:
       return component->GetString("Description", "");
   }
@@ -206,12 +197,13 @@ void CComponentEntryWnd::SetSizeValue(LONG size) {
 }
 
 void CComponentEntryWnd::SetNameWithTime(LONG n) {
-  m_suffixedName = PartPrintf("%s (%ld %s)", m_name.c_str(), static_cast<long>(n), PartText("Units", "TimeUnit").c_str());
+  m_suffixedName = plat::Format("%s (%ld %s)", m_name.c_str(), static_cast<long>(n),
+                                PartText("Units", "TimeUnit").c_str());
 }
 
 void CComponentEntryWnd::SetNameWithCount(LONG n) {
   if (GetEntryComponentClass() == COMPONENT_SHIPTEMPLATE) return;
-  m_suffixedName = PartPrintf("%s (%ld)", m_name.c_str(), static_cast<long>(n));
+  m_suffixedName = plat::Format("%s (%ld)", m_name.c_str(), static_cast<long>(n));
 }
 
 void CComponentEntryWnd::ShowSuffixedName(bool show) {
@@ -250,7 +242,8 @@ void CComponentEntryWnd::LoadThumbnail() {
         if (local != nullptr) {
           // The thumbnail service renders the design in the empire's colours
           // and style into the named-texture cache and names its key.
-          EnsureShipThumbnail(record, local->GetShipStylePrefix(), 0, static_cast<LONG>(g_ulLocalPlayerID), &path);
+          EnsureShipThumbnail(record, local->GetShipStylePrefix(), 0, static_cast<LONG>(g_ulLocalPlayerID),
+                              &path);
         } else {
           record->GetThumbnailPath(m_stylePrefix.c_str(), static_cast<LONG>(g_ulLocalPlayerID), path);
         }
@@ -281,6 +274,14 @@ void CComponentEntryWnd::DeleteThumbnail(bool removeFromCache) {
   m_thumbnailPending = true;
 }
 
+std::string PartClassName(const CComponentDef& part) {
+  static constexpr const char* kWeapons[] = {"GunClass", "BeamClass", "MissileClass"};
+  static constexpr const char* kDefences[] = {"ArmorClass", "ShieldClass", "PointDefenseClass"};
+  const int value = part.GetInt("Class", -1);
+  if (value < 0 || value > 2) return "Unknown";
+  return PartText("ShipStr", (part.GetComponentClass() == COMPONENT_WEAPON ? kWeapons : kDefences)[value]);
+}
+
 int CompareComponentEntries(const CComponentEntryWnd* a, const CComponentEntryWnd* b) {
   if (a == nullptr || b == nullptr || a->GetComponent() == nullptr || b->GetComponent() == nullptr) return 0;
   const CComponentDef& x = *a->GetComponent();
@@ -307,7 +308,8 @@ int CompareComponentEntries(const CComponentEntryWnd* a, const CComponentEntryWn
 
 // ---- Slot cells -------------------------------------------------------------------
 
-CShipDesignSlotWnd::CShipDesignSlotWnd(MWin* list, ComponentRowTemplate* rowTemplate) : CCustomListBoxEntry(list) {
+CShipDesignSlotWnd::CShipDesignSlotWnd(MWin* list, ComponentRowTemplate* rowTemplate)
+    : CCustomListBoxEntry(list) {
   ownerList = dynamic_cast<CustomListBox*>(list);
   LoadPlanetRow(*this, "ShipDesignSlotWnd", kSlotPackage, kSlotBack, rowTemplate);
   SetColourARGB(GetInterfaceColor());
@@ -323,7 +325,9 @@ void CShipDesignSlotWnd::SetSlotPicture(const std::string& picture) {
     SetPictureFrame(field, picture.empty() ? nullptr : picture.c_str());
 }
 
-void CShipDesignSlotWnd::SetSlotTooltip(const std::string& text) { SetFieldToolTip(GetFieldId(kSlotPicture), text.c_str()); }
+void CShipDesignSlotWnd::SetSlotTooltip(const std::string& text) {
+  SetFieldToolTip(GetFieldId(kSlotPicture), text.c_str());
+}
 
 LONG CShipDesignSlotWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   switch (MWinKind(message)) {
@@ -339,7 +343,8 @@ LONG CShipDesignSlotWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, L
       return 1;
     case MWIN_MSG_RCLICK:
       // The designer's own callback hears it (the screen removes that part).
-      if (g_pShipDesignScreen != nullptr) g_pShipDesignScreen->Notify(MWinMessage(kSlotRightClick, id), key, 0);
+      if (g_pShipDesignScreen != nullptr)
+        g_pShipDesignScreen->Notify(MWinMessage(kSlotRightClick, id), key, 0);
       return 1;
     default:
       return 0;

@@ -21,6 +21,7 @@
 #include "ui/screens/planet/planet_rows.h"
 
 class CComponentDef;
+class classShipTypes;
 
 // A component row's definition data: the converted records of its package,
 // shared by every row built with it (null: read the package).
@@ -54,6 +55,12 @@ class CComponentEntryWnd : public CCustomListBoxEntry, public CCoreRefCount {
   const std::string& GetSuffixedName() const { return m_suffixedName; }
   LONG GetSizeValue() const { return m_sizeValue; }
   LONG GetCost() const { return m_cost; }
+  // A design's row costs what the whole design costs.
+  void SetCost(LONG cost) { m_cost = cost; }
+  // The design or template record a row of class 7 or 8 stands for (the
+  // galaxy's; not owned). Null for parts.
+  void SetRecord(classShipTypes* record) { m_record = record; }
+  classShipTypes* GetRecord() const { return m_record; }
   bool IsNothing() const { return m_nothing; }
   bool IsThumbnailPending() const { return m_thumbnailPending; }
 
@@ -81,6 +88,7 @@ class CComponentEntryWnd : public CCustomListBoxEntry, public CCoreRefCount {
   void ShowTexts();
 
   CComponentDef* m_component = nullptr;
+  classShipTypes* m_record = nullptr;
   std::string m_name;
   std::string m_statText;
   std::string m_picturePath;
@@ -100,6 +108,10 @@ class CComponentEntryWnd : public CCustomListBoxEntry, public CCoreRefCount {
 // goes before b, 0 when they do not compare (either without a component,
 // two hulls, two designs, two structures).
 int CompareComponentEntries(const CComponentEntryWnd* a, const CComponentEntryWnd* b);
+
+// The "ShipStr" name of a weapon's or defence's "Class" (mass driver, beam,
+// missile; armour, shield, point defence); "Unknown" for any other value.
+std::string PartClassName(const CComponentDef& part);
 
 class CShipDesignSlotWnd : public CCustomListBoxEntry {
  public:

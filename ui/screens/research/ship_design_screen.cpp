@@ -705,6 +705,7 @@ LONG CShipDesignScreen::OnButton(WORD control) {
 LONG CShipDesignScreen::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   const DWORD kind = MWinKind(message);
   const WORD control = static_cast<WORD>(message & 0xFFFF);
+  if (const LONG placed = OnPlacementMessage(kind, control, wparam, lparam)) return placed;
   switch (kind) {
     case MWIN_MSG_ACTIVATE:
       if (OnButton(control) != 0) return 1;
@@ -724,7 +725,7 @@ LONG CShipDesignScreen::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
       break;
     case MWIN_MSG_LCLICK:
       if (m_pDesignView != nullptr && control == m_pDesignView->id) {
-        PlacePartAt(POINT{MWinPointX(lparam), MWinPointY(lparam)});
+        PlacePartByClick(POINT{MWinPointX(lparam), MWinPointY(lparam)});
         return 1;
       }
       break;
@@ -758,6 +759,9 @@ CShipDesignScreen* CreateShipDesignScreen(MWin* parent) {
   auto* screen = new CShipDesignScreen(parent);
   screen->Hide(0);
   g_pShipDesignScreen = screen;
+  // The cached rows point into the component registry: clearing or replacing
+  // it makes the designer forget them first.
+  SetShipDesignPartCacheClearer(&NotifyDesignScreenDefsCleared);
   g_UiCommandWindows.shipDesign = screen;
   g_UiCommandWindows.shipDesignOpen = [](LONG slot, classShipTypes* design) {
     if (g_pShipDesignScreen == nullptr) return;

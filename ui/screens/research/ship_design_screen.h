@@ -139,6 +139,16 @@ class CShipDesignScreen : public classEditFieldWin {
   bool IsCategoryButton(WORD id) const;
   bool IsFilterButton(WORD id) const;
   CComponentDef* GetDesignHull() const;
+  // Unlinks the parts list, gives back the shown rows' and the cache's
+  // references and clears the built table (the component definitions the
+  // rows point into are going; ForgetEntries and the destructor).
+  void ReleaseEntryCache();
+  // The rows the cache holds (one per component and style).
+  size_t CachedEntryCount() const { return m_entryCache.size(); }
+  CustomListBox* PartsList() const { return m_pPartsList; }
+  // A module of colony, trade, troop, starbase or transport ability: the
+  // modules a design may take change when one comes or goes.
+  static bool IsSpecialModule(const CComponentDef* component);
 
   // ==== Part placement and the slot list (ship_design_placement.cpp)
   struct PartPlacement {
@@ -160,6 +170,23 @@ class CShipDesignScreen : public classEditFieldWin {
   void ToggleHardPoints();
   void SetButtonLatched(WORD id, bool latched);
   const std::vector<PartPlacement>& Placements() const { return m_placements; }
+  // A left click in the view: PlacePartAt, then the modules listed again
+  // after a special module (a drop does not).
+  void PlacePartByClick(POINT point);
+  // The view lifted the part at the path off the hull (0xFF00).
+  void LiftPart(const char* mountPath);
+  // "SDesign_Button_All", "SDesign_Button_Componets", "SDesign_Button_Extras":
+  // mode 0 all rows, 1 parts only, 2 extras only; kept over rebuilds.
+  void SetSlotFilter(int mode);
+  int SlotFilterMode() const { return m_slotFilterMode; }
+  void PageSlotList(bool forward);
+  CustomListBox* SlotList() const;
+  // The messages of the placement (slot list, dials, size slider, drags,
+  // lifts, the parts list's choice); 0 when the message is not one of them.
+  LONG OnPlacementMessage(DWORD kind, WORD control, WPARAM wparam, LPARAM lparam);
+  static constexpr DWORD kDragPickKind = 0x8100;
+  static constexpr DWORD kDragDropKind = 0x8102;
+  static constexpr DWORD kSizeSliderMovedKind = 0x8301;
 
   // ==== Saving designs and the hooks of removed designs (ship_design_save.cpp)
   void BeginSave();
@@ -224,6 +251,13 @@ class CShipDesignScreen : public classEditFieldWin {
   int m_rememberedFilters[6] = {-1, -1, -1, -1, -1, -1};
 
   // ==== Placement state
+  void DialAngles(float& yaw, float& pitch, float& roll) const;
+  void SetDialAngles(float yaw, float pitch, float roll);
+  int FindPlacement(const std::string& mountPath) const;
+  void AddPartToDesign(CComponentDef* component);
+  void RemovePartFromDesign(CComponentDef* component);
+  void ReListModules();
+
   std::vector<PartPlacement> m_placements;
   int m_slotFilterMode = 0;
   PlanetRowTemplate m_componentRowTemplate;
@@ -241,6 +275,10 @@ class CShipDesignScreen : public classEditFieldWin {
   // the new design is saved; the galaxy's, not owned.
   classShipTypes* m_pendingUpgradeFrom = nullptr;
 };
+
+// A mounted part's model file "<style prefix>_<model>.<extension>" split
+// into its style prefix and model; false for a name without both parts.
+bool ParseMountedModelName(const std::string& modelFile, std::string& stylePrefix, std::string& model);
 
 // The one designer of the run (null until the screens are built).
 extern CShipDesignScreen* g_pShipDesignScreen;

@@ -53,7 +53,8 @@ TEST_F(ShipListEntryTest, TheDetailLineReadsTheSectorInTwoDigitsAndAGoneShipRead
   const std::string details = row->GetFieldWindow(row->GetFieldId("Ship_Entry_Details_Title"))->GetText();
   EXPECT_EQ(details.substr(0, Entry("LevelLabel").size() + 2), Entry("LevelLabel") + " 2");
   EXPECT_NE(details.find(" 12 " + Entry("SectorLabel") + " 03,07"), std::string::npos) << details;
-  EXPECT_EQ(std::string(row->GetFieldWindow(row->GetFieldId("Ship_Entry_Name_Title"))->GetText()), "Wanderer");
+  EXPECT_EQ(std::string(row->GetFieldWindow(row->GetFieldId("Ship_Entry_Name_Title"))->GetText()),
+            "Wanderer");
 
   ship->SetRemoved(true);
   row->UpdateFields();

@@ -67,16 +67,16 @@ TEST_F(ComponentEntryWndTest, TheFiguresLineFollowsThePartClass) {
   const Case cases[] = {
       {"Beam",
        {{"ComponentClass", "1"}, {"Class", "1"}, {"Size", "12"}, {"Cost", "40"}, {"Damage", "8"}},
-       Label("Class") + ": " + Ship("BeamClass") + kSep + Label("Size") + ": 12" + kSep + Label("Cost") + ": 40" +
-           kSep + Label("Damage") + ": 8"},
+       Label("Class") + ": " + Ship("BeamClass") + kSep + Label("Size") + ": 12" + kSep + Label("Cost") +
+           ": 40" + kSep + Label("Damage") + ": 8"},
       {"NoClassGun",
        {{"ComponentClass", "1"}, {"Size", "3"}, {"Cost", "5"}, {"Damage", "2"}},
        Label("Class") + ": Unknown" + kSep + Label("Size") + ": 3" + kSep + Label("Cost") + ": 5" + kSep +
            Label("Damage") + ": 2"},
       {"Shield",
        {{"ComponentClass", "2"}, {"Class", "1"}, {"Size", "4"}, {"Cost", "9"}, {"Absorption", "6"}},
-       Label("Class") + ": " + Ship("ShieldClass") + kSep + Label("Size") + ": 4" + kSep + Label("Cost") + ": 9" +
-           kSep + Label("Defense") + ": 6"},
+       Label("Class") + ": " + Ship("ShieldClass") + kSep + Label("Size") + ": 4" + kSep + Label("Cost") +
+           ": 9" + kSep + Label("Defense") + ": 6"},
       {"Fuel",
        {{"ComponentClass", "5"}, {"Size", "2"}, {"Cost", "3"}, {"Range", "45"}},
        Label("Size") + ": 2" + kSep + Label("Cost") + ": 3" + kSep + Label("Range") + ": 3.0" +
@@ -89,7 +89,8 @@ TEST_F(ComponentEntryWndTest, TheFiguresLineFollowsThePartClass) {
   for (const Case& c : cases) {
     CComponentEntryWnd* row = Row(Part(c.name, c.values));
     EXPECT_EQ(row->GetStatText(), c.expected) << c.name;
-    EXPECT_EQ(row->GetFieldWindow(row->GetFieldId("SDesign_Part_Stat_Title"))->GetText(), c.expected) << c.name;
+    EXPECT_EQ(row->GetFieldWindow(row->GetFieldId("SDesign_Part_Stat_Title"))->GetText(), c.expected)
+        << c.name;
     EXPECT_TRUE(row->IsThumbnailPending()) << c.name;
   }
   // Without a "DisplayName" the row reads "NoName"; the picture is the
@@ -148,7 +149,10 @@ TEST_F(ComponentEntryWndTest, PartsSortByTheirClassKeys) {
     int expected;
   };
   const Case cases[] = {
-      {"weaker weapon first", {{"ComponentClass", "1"}, {"Damage", "2"}}, {{"ComponentClass", "1"}, {"Damage", "5"}}, -1},
+      {"weaker weapon first",
+       {{"ComponentClass", "1"}, {"Damage", "2"}},
+       {{"ComponentClass", "1"}, {"Damage", "5"}},
+       -1},
       {"equal damage: larger first",
        {{"ComponentClass", "1"}, {"Damage", "5"}, {"Size", "2"}},
        {{"ComponentClass", "1"}, {"Damage", "5"}, {"Size", "9"}},
@@ -157,8 +161,14 @@ TEST_F(ComponentEntryWndTest, PartsSortByTheirClassKeys) {
        {{"ComponentClass", "3"}, {"Speed", "4"}, {"Size", "9"}},
        {{"ComponentClass", "3"}, {"Speed", "4"}, {"Size", "2"}},
        -1},
-      {"hulls never order", {{"ComponentClass", "6"}, {"Size", "1"}}, {{"ComponentClass", "6"}, {"Size", "50"}}, 0},
-      {"extras never order", {{"ComponentClass", "9"}, {"Cost", "1"}}, {{"ComponentClass", "9"}, {"Cost", "9"}}, 0},
+      {"hulls never order",
+       {{"ComponentClass", "6"}, {"Size", "1"}},
+       {{"ComponentClass", "6"}, {"Size", "50"}},
+       0},
+      {"extras never order",
+       {{"ComponentClass", "9"}, {"Cost", "1"}},
+       {{"ComponentClass", "9"}, {"Cost", "9"}},
+       0},
       {"modules by range first",
        {{"ComponentClass", "0"}, {"Range", "1"}, {"Cost", "99"}},
        {{"ComponentClass", "0"}, {"Range", "2"}, {"Cost", "1"}},

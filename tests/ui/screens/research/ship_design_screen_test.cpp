@@ -80,6 +80,9 @@ class ShipDesignScreenTest : public ::testing::Test {
     popups.Clear(0);
     g_pPopupManager = nullptr;
     g_pGameScreen = nullptr;
+    // The designer's cache gives its rows back (a window does not delete its children).
+    screen->ResetDesign();
+    screen->ReleaseEntryCache();
     for (CComponentEntryWnd* row : rows) row->Release();
     delete list;
   }

@@ -1,0 +1,356 @@
+// The designer's browser and part placement on the recording device over the
+// small colony game, with parts of our own (shipped models): categories and
+// their filters, the parts that go onto the hull's hard points and the slot
+// list under the view, removing and lifting parts, the slot filter, the key
+// map, the bounded reading of mounted model names, and that browsing and
+// placing change nothing in the game.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/property_bucket.h"
+#include "core/string_table.h"
+#include "data/component_def.h"
+#include "data/ship_style.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "scene3d/scene_node.h"
+#include "tests/game/colony_world.h"
+#include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/in_game.h"
+#include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/framework/push_button.h"
+#include "ui/framework/slider.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/popup_manager.h"
+#include "ui/screens/research/component_entry_wnd.h"
+#include "ui/screens/research/ship_design_keys.h"
+#include "ui/screens/research/ship_design_screen.h"
+#include "ui/screens/research/ship_design_window.h"
+
+namespace {
+
+CComponentDef* DesignPart(const char* name,
+                          std::initializer_list<std::pair<const char*, const char*>> values) {
+  CPropertyBucket bucket;
+  bucket.AddValue("Name", name);
+  for (const auto& [key, value] : values) bucket.AddValue(key, value);
+  return RegisterComponentDef(bucket);
+}
+
+std::vector<std::string> Names(const CustomListBox* list) {
+  std::vector<std::string> names;
+  list->ForEachDisplayed([&](CCustomListBoxEntry* row) {
+    names.push_back(static_cast<CComponentEntryWnd*>(row)->GetComponent()->GetName());
+    return true;
+  });
+  return names;
+}
+
+class ShipDesignPlacementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    style.SetPrefix("S0");
+    style.SetStyleNumber(0);
+    world.Galaxy().GetCivilization(0)->SetShipStyle(&style);
+    hull = DesignPart("Frame", {{"ComponentClass", "6"},
+                                {"Size", "60"},
+                                {"HP", "30"},
+                                {"Model", "SmallHull"},
+                                {"Category", "Small"}});
+    DesignPart("Driver", {{"ComponentClass", "1"},
+                          {"Size", "3"},
+                          {"Damage", "2"},
+                          {"Model", "MassDriver"},
+                          {"Category", "MD"}});
+    DesignPart("Coil", {{"ComponentClass", "1"},
+                        {"Size", "4"},
+                        {"Damage", "5"},
+                        {"Model", "CoilgunBattery"},
+                        {"Category", "MD"}});
+    DesignPart("Lance", {{"ComponentClass", "1"},
+                         {"Size", "5"},
+                         {"Damage", "7"},
+                         {"Model", "HypervelocityLance"},
+                         {"Category", "Beam"}});
+    DesignPart("Secret", {{"ComponentClass", "1"},
+                          {"Size", "1"},
+                          {"Damage", "9"},
+                          {"Model", "RailCannon"},
+                          {"Category", "Beam"},
+                          {"Hidden", "1"}});
+    armour = DesignPart(
+        "Plate", {{"ComponentClass", "2"}, {"Size", "2"}, {"Absorption", "3"}, {"Model", "CompositeArmor"}});
+    colony = DesignPart(
+        "Colony",
+        {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "ColonyModule"}, {"Ability", "Colonize"}});
+    DesignPart("Market",
+               {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "MerchantExchange"}, {"Ability", "Trade"}});
+    DesignPart("Tanks", {{"ComponentClass", "0"}, {"Size", "2"}, {"Model", "AuxiliaryTanks"}});
+    DesignPart("Bracing", {{"ComponentClass", "9"}, {"Model", "HullBracing"}});
+    g_pPopupManager = &popups;
+    gameScreen = new CGameScreen(harness.root());
+    g_pGameScreen = gameScreen;
+    gameScreen->Create();
+    gameScreen->Show();
+    screen = CreateShipDesignScreen(harness.root());
+    screen->SetPlayer(0);
+    screen->Refresh();
+    screen->Show();
+  }
+  void TearDown() override {
+    popups.Clear(0);
+    g_pPopupManager = nullptr;
+    g_pGameScreen = nullptr;
+    SetShipDesignKeyView(0, nullptr);
+    screen->ResetDesign();
+    screen->ReleaseEntryCache();
+  }
+  void Click(const char* objId) {
+    screen->OnMessage(screen, MWinMessage(MWIN_MSG_ACTIVATE, screen->Field(objId)), 0, 0);
+  }
+  PushButton* Button(const char* objId) {
+    return dynamic_cast<PushButton*>(screen->GetFieldWindow(screen->Field(objId)));
+  }
+  bool Latched(const char* objId) { return (Button(objId)->flags & MWF_LATCHED) != 0; }
+  bool Hidden(const char* objId) { return MWin::IsHidden(screen->GetFieldWindow(screen->Field(objId))); }
+  CComponentEntryWnd* Listed(const char* name) {
+    CComponentEntryWnd* found = nullptr;
+    screen->PartsList()->ForEachDisplayed([&](CCustomListBoxEntry* row) {
+      auto* entry = static_cast<CComponentEntryWnd*>(row);
+      if (std::string(entry->GetComponent()->GetName()) == name) found = entry;
+      return found == nullptr;
+    });
+    return found;
+  }
+  // A design on the hull, with the weapons category listed.
+  void StartOnHull() {
+    Click("SDesign_Hull_Button");
+    ASSERT_NE(Listed("Frame"), nullptr);
+    screen->SelectEntry(Listed("Frame"));
+    ASSERT_NE(screen->Design(), nullptr);
+  }
+  void PlaceListed(const char* category, const char* name) {
+    Click(category);
+    CComponentEntryWnd* row = Listed(name);
+    ASSERT_NE(row, nullptr) << name;
+    screen->SelectEntry(row);
+    screen->PlaceSelectedPart();
+  }
+  int SlotRows(bool withComponent) {
+    int n = 0;
+    for (CCustomListBoxEntry* row : screen->SlotList()->rows)
+      if ((static_cast<CShipDesignSlotWnd*>(row)->GetSlotComponent() != nullptr) == withComponent) ++n;
+    return n;
+  }
+
+  qvtest::ScreensInstall install;
+  qvtest::ColonyWorld world;
+  qvtest::WindowHarness harness;
+  qvtest::InGame game;
+  CPopupManager popups;
+  CShipStyle style;
+  CGameScreen* gameScreen = nullptr;
+  CShipDesignScreen* screen = nullptr;
+  CComponentDef *hull = nullptr, *armour = nullptr, *colony = nullptr;
+};
+
+TEST_F(ShipDesignPlacementTest, CategoriesListTheirPartsOnceAndFiltersNarrowThem) {
+  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  Click("SDesign_Weapons_Button");
+  // Style 0 fills "S0" once, then "S99" (no models): each weapon once, the
+  // hidden one never, weakest first.
+  EXPECT_EQ(Names(screen->PartsList()), (std::vector<std::string>{"Driver", "Coil", "Lance"}));
+  EXPECT_TRUE(Latched("SDesign_Weapons_Button"));
+  EXPECT_FALSE(Hidden("SDesign_Button_Filter_1"));
+  EXPECT_FALSE(Hidden("SDesign_Button_Filter_2"));
+  EXPECT_TRUE(Hidden("SDesign_Button_Filter_3"));
+  EXPECT_STREQ(Button("SDesign_Button_Filter_1")->GetText(), "MD");
+
+  Click("SDesign_Button_Filter_2");
+  EXPECT_EQ(Names(screen->PartsList()), (std::vector<std::string>{"Lance"}));
+  Click("SDesign_Button_Filter_2");  // a latched filter again: all
+  EXPECT_EQ(Names(screen->PartsList()).size(), 3u);
+  Click("SDesign_Button_Filter_1");
+  EXPECT_EQ(Names(screen->PartsList()).size(), 2u);
+
+  // The current category again: its filter goes, no row is built or listed anew.
+  const size_t cached = screen->CachedEntryCount();
+  Click("SDesign_Weapons_Button");
+  EXPECT_EQ(Names(screen->PartsList()).size(), 3u);
+  EXPECT_FALSE(Latched("SDesign_Button_Filter_1"));
+  for (int i = 0; i < 3; ++i) {
+    Click("SDesign_Modules_Button");
+    Click("SDesign_Weapons_Button");
+  }
+  EXPECT_EQ(screen->CachedEntryCount(), cached + 3) << "the three modules, built once";
+
+  // One label: no filter buttons.
+  Click("SDesign_Hull_Button");
+  EXPECT_TRUE(Hidden("SDesign_Button_Filter_1"));
+  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+}
+
+TEST_F(ShipDesignPlacementTest, ExtrasEnteredFirstShowThePlayersOwnStyle) {
+  screen->Refresh();  // no current category
+  Click("SDesign_Bling_Button");
+  EXPECT_TRUE(Latched("SDesign_Button_Filter_1"));
+  EXPECT_STREQ(Button("SDesign_Button_Filter_1")->GetText(),
+               g_pStringTable->GetString("SDesignWnd", "StructureStyleYou"));
+  EXPECT_EQ(Names(screen->PartsList()), (std::vector<std::string>{"Bracing"}));
+  EXPECT_EQ(screen->PartsList()->groupFilter, 1u);
+}
+
+TEST_F(ShipDesignPlacementTest, ModulesFollowTheDesignsSpecialModules) {
+  StartOnHull();
+  Click("SDesign_Modules_Button");
+  EXPECT_EQ(Names(screen->PartsList()), (std::vector<std::string>{"Colony", "Market", "Tanks"}));
+  PlaceListed("SDesign_Modules_Button", "Colony");
+  // A colony ship still takes colony modules, but no trade module.
+  EXPECT_EQ(Names(screen->PartsList()), (std::vector<std::string>{"Colony", "Tanks"}));
+  screen->StartFromHull(screen->EnsurePartEntry("Frame", "S0", 0));
+  PlaceListed("SDesign_Modules_Button", "Market");
+  EXPECT_EQ(Names(screen->PartsList()), (std::vector<std::string>{"Tanks"}));
+}
+
+TEST_F(ShipDesignPlacementTest, PartsGoOntoHardPointsAndTheSlotListShowsEveryPart) {
+  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  StartOnHull();
+  ASSERT_EQ(screen->Placements().size(), 1u) << "the hull";
+  PlaceListed("SDesign_Weapons_Button", "Driver");
+  ASSERT_EQ(screen->Placements().size(), 2u);
+  EXPECT_EQ(screen->Placements()[1].mountPath.substr(0, 1), "W") << screen->Placements()[1].mountPath;
+  EXPECT_TRUE(screen->IsModified());
+  PlaceListed("SDesign_Defense_Button", "Plate");
+  ASSERT_EQ(screen->Placements().size(), 3u);
+  EXPECT_EQ(screen->Placements()[2].mountPath.substr(0, 1), "P");
+
+  // Two more plates in the design but not on the hull: one placed row, two
+  // unplaced ones.
+  screen->Design()->AddComponent(armour);
+  screen->Design()->AddComponent(armour);
+  screen->RebuildSlotList();
+  EXPECT_EQ(SlotRows(false), 3);
+  EXPECT_EQ(SlotRows(true), 2);
+
+  // Removing an unplaced row takes one plate out and marks the design changed.
+  screen->SetModified(false);
+  screen->SelectSlotRow(4);
+  screen->RemovePart();
+  EXPECT_EQ(SlotRows(true), 1);
+  EXPECT_TRUE(screen->IsModified());
+
+  // The hull's row resists a right click; a weapon's goes.
+  const size_t parts = screen->Design()->GetComponents().size();
+  screen->OnMessage(screen, MWinMessage(CShipDesignSlotWnd::kSlotRightClick, 0), 0, 0);
+  EXPECT_EQ(screen->Design()->GetComponents().size(), parts);
+  screen->OnMessage(screen, MWinMessage(CShipDesignSlotWnd::kSlotRightClick, 0), 1, 0);
+  EXPECT_EQ(screen->Design()->GetComponents().size(), parts - 1);
+  EXPECT_EQ(screen->Placements().size(), 2u);
+  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+}
+
+TEST_F(ShipDesignPlacementTest, AMovedPartIsSelectedWhenPutDown) {
+  StartOnHull();
+  PlaceListed("SDesign_Weapons_Button", "Coil");
+  const std::string path = screen->Placements().back().mountPath;
+  screen->DesignView()->SelectComponentAtPath(path.c_str());
+  screen->MovePart();
+  EXPECT_EQ(screen->Placements().size(), 1u) << "lifted off the hull";
+  ASSERT_NE(screen->SelectedEntry(), nullptr);
+  screen->PlaceSelectedPart();
+  ASSERT_EQ(screen->Placements().size(), 2u);
+  EXPECT_EQ(screen->PartsList()->GetSelectedEntry(), nullptr);
+}
+
+TEST_F(ShipDesignPlacementTest, TheSlotFilterOutlivesRebuildsUntilAllIsPressed) {
+  StartOnHull();
+  screen->Design()->AddComponent(FindComponentDef("Bracing"));
+  Click("SDesign_Button_Componets");
+  screen->RebuildSlotList();
+  EXPECT_EQ(screen->SlotList()->groupFilter, 1u);
+  EXPECT_TRUE(Latched("SDesign_Button_Componets"));
+  Click("SDesign_Button_All");
+  screen->RebuildSlotList();
+  EXPECT_EQ(screen->SlotList()->groupFilter, 0u);
+  EXPECT_FALSE(Latched("SDesign_Button_Componets"));
+}
+
+TEST_F(ShipDesignPlacementTest, TheSizeSliderGivesThePartScale) {
+  Slider* slider = nullptr;
+  MWin* back = screen->GetFieldWindow(screen->Field("SDesign_Size_Slider_Back"));
+  slider = dynamic_cast<Slider*>(back);
+  for (int i = 0; slider == nullptr && back != nullptr && back->GetChildAt(i) != nullptr; ++i)
+    slider = dynamic_cast<Slider*>(back->GetChildAt(i));
+  ASSERT_NE(slider, nullptr);
+  for (const auto& [position, scale] : {std::pair{0, 0.1f}, std::pair{100, 2.6f}, std::pair{50, 1.35f}}) {
+    slider->SetPosition(position);
+    EXPECT_NEAR(screen->GetPreviewScale(), scale, 1e-5f) << position;
+  }
+}
+
+TEST_F(ShipDesignPlacementTest, KeysActOnTheDesignerAndCameraKeysReachTheFirstShownView) {
+  StartOnHull();
+  PlaceListed("SDesign_Weapons_Button", "Driver");
+  CShipDesignWindow* view = screen->DesignView();
+  // H, then Delete on the selected part, then M on another.
+  ASSERT_NE(view->GetIndicators(), nullptr);
+  const bool shown = !view->GetIndicators()->IsHidden();
+  ShipDesignKeyHandler(nullptr, 256, 1);
+  EXPECT_EQ(view->GetIndicators()->IsHidden(), shown);
+  view->SelectComponentAtPath(screen->Placements().back().mountPath.c_str());
+  const size_t parts = screen->Design()->GetComponents().size();
+  ShipDesignKeyHandler(nullptr, 257, 0);  // a release does nothing
+  EXPECT_EQ(screen->Design()->GetComponents().size(), parts);
+  ShipDesignKeyHandler(nullptr, 257, 1);
+  EXPECT_EQ(screen->Design()->GetComponents().size(), parts - 1);
+  PlaceListed("SDesign_Weapons_Button", "Coil");
+  view->SelectComponentAtPath(screen->Placements().back().mountPath.c_str());
+  ShipDesignKeyHandler(nullptr, 262, 1);
+  EXPECT_EQ(screen->Placements().size(), 1u) << "M lifts the part";
+
+  // With the designer hidden the camera keys go to the shipyard's view.
+  MWin* shipyardView = harness.CreateOwner("shipyard view", 0, 0, 100, 100);
+  SetShipDesignKeyView(0, shipyardView);
+  screen->ResetDesign();
+  screen->Hide(0);
+  harness.notifications().clear();
+  ShipDesignKeyHandler(nullptr, 260, 1);  // "4": the top view
+  ShipDesignKeyHandler(nullptr, 273, 1);  // Ctrl+Right
+  ASSERT_EQ(harness.notifications().size(), 2u);
+  EXPECT_EQ(MWinKind(harness.notifications()[0].message), 1077u);
+  EXPECT_EQ(MWinKind(harness.notifications()[1].message), 1074u);
+  ShipDesignKeyHandler(nullptr, 257, 1);  // the designer's own keys do nothing while it is hidden
+  EXPECT_EQ(harness.notifications().size(), 2u);
+}
+
+TEST(ShipDesignModelNames, AMountedModelNameIsReadWithinItsBounds) {
+  struct Case {
+    const char* file;
+    bool ok;
+    const char* prefix;
+    const char* model;
+  };
+  const Case cases[] = {
+      {"S0_MassDriver.x", true, "S0", "MassDriver"},
+      {"S12_Pod_Mk2.x", true, "S12", "Pod_Mk2"},
+      {"a.b_c.x", false, "", ""},  // the "." before the "_" gave a negative length
+      {"NoUnderscore.x", false, "", ""},
+      {"S0_.x", false, "", ""},
+      {"_Pod.x", false, "", ""},
+      {"S0_Pod", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string prefix, model;
+    EXPECT_EQ(ParseMountedModelName(c.file, prefix, model), c.ok) << c.file;
+    if (c.ok) {
+      EXPECT_EQ(prefix, c.prefix) << c.file;
+      EXPECT_EQ(model, c.model) << c.file;
+    }
+  }
+}
+
+}  // namespace
