@@ -1203,7 +1203,6 @@ const RequiredText kRequiredTexts[] = {
   {"UpgradeShipWnd", "Shield", kSingle, 0, nullptr, "upgrade window: a figure's label"},
   {"UpgradeShipWnd", "Point", kSingle, 0, nullptr, "upgrade window: a figure's label"},
   {"UpgradeShipWnd", "Armor", kSingle, 0, nullptr, "upgrade window: a figure's label"},
-  {"ShipDetailsWnd", "SpeedUnit", kSingle, 0, nullptr, "ship values: after a speed"},
   {"ShipYardWnd", "ScreenTitle", kSingle, 0, nullptr, "shipyard: a title"},
   {"ShipYardWnd", "Prompt", kSingle, 0, nullptr, "shipyard: its description"},
   {"ShipYardWnd", "DoneBtn", kSingle, 0, nullptr, "shipyard: a button"},

@@ -358,10 +358,7 @@ void CShipDesignScreen::OnDesignRemoved(classShipTypes* design) {
 
 void CShipDesignScreen::ForgetEntries() {
   if (IsCreated() == 0) return;
-  ClearPartsList();
-  for (auto& [component, row] : m_entryCache) row->Release();
-  m_entryCache.clear();
-  std::memset(m_built, 0, sizeof m_built);
+  ReleaseEntryCache();
 }
 
 void CShipDesignScreen::ClearPartsList() {

@@ -120,7 +120,9 @@ CShipDesignScreen::CShipDesignScreen(MWin* parent) : classEditFieldWin(parent) {
 
 CShipDesignScreen::~CShipDesignScreen() {
   SetPendingHullEntry(nullptr);
-  ClearPartsList();
+  // No list is cleared here: the window tree may already have deleted the
+  // parts list, and the rows it links are its children. The cached rows go
+  // back through ForgetEntries while the window stands.
   delete m_pDesign;
   m_pDesign = nullptr;
   if (g_pShipDesignScreen == this) {

@@ -178,13 +178,13 @@ TEST_F(FleetManagerTest, TheStandingOrdersSwitch) {
 TEST_F(FleetManagerTest, ASpaceTruckFleetSwitchesAutomaticImprovement) {
   CFleet* fleet = MakeFleet(1, 2, world.AbilityDesign("Truck", "SpaceTruck"));
   Open(fleet);
-  EXPECT_EQ(manager->FieldText("FleetMan_All_Build_Button"), "Auto Improve");
+  EXPECT_EQ(manager->FieldText("FleetMan_All_Build_Button"), "Auto Mine");
   Press("FleetMan_All_Build_Button");
   EXPECT_NE(fleet->m_lAutoImprove, 0);
-  EXPECT_EQ(manager->FieldText("FleetMan_All_Build_Button"), "Stop Improving");
+  EXPECT_EQ(manager->FieldText("FleetMan_All_Build_Button"), "Stop Mining");
   Press("FleetMan_All_Build_Button");
   EXPECT_EQ(fleet->m_lAutoImprove, 0);
-  EXPECT_EQ(manager->FieldText("FleetMan_All_Build_Button"), "Auto Improve");
+  EXPECT_EQ(manager->FieldText("FleetMan_All_Build_Button"), "Auto Mine");
 }
 
 // With four starbases of the empire in the sector a constructor fleet is

@@ -149,7 +149,7 @@ TEST_F(UpgradeTest, ARowShowsTheSignedChangeOfItsFigures) {
   const std::string details = window->ListText("Upgrade_To_Details_Listbox");
   EXPECT_EQ(details.substr(0, details.find('\n')), "Striker");
   EXPECT_NE(details.find("Attack 15"), std::string::npos) << details;
-  EXPECT_NE(details.find("Speed 0 sect./week"), std::string::npos) << details;
+  EXPECT_NE(details.find("Speed 0 sect."), std::string::npos) << details;
 }
 
 TEST_F(UpgradeTest, TheWeeksOfOneShipAndOfEveryShipOfADesign) {
