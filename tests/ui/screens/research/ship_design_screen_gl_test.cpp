@@ -63,6 +63,8 @@ TEST(ShipDesignScreenGl, AHullWithTwoParts) {
     harness.SetOwnerUnderTest(screen);
     EXPECT_TRUE(harness.RunScript(path));
     screen->ResetDesign();
+    // The designer's cache gives its rows back (a window does not delete its children).
+    screen->ReleaseEntryCache();
     row->Release();
     delete list;
     DestroyGlobalResourceManager();
