@@ -32,6 +32,7 @@
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/research/designer_on_game_screen.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/message_data.h"
@@ -96,22 +97,9 @@ class ShipDesignSaveTest : public ::testing::Test {
                       {"Damage", "2"},
                       {"Model", "MassDriver"}});
     qvtest::TestPart({{"Name", "Bracing"}, {"ComponentClass", "9"}, {"Model", "HullBracing"}});
-    g_pPopupManager = &popups;
-    // The message box stand-in keeps every message and question.
-    popups.RegisterKind(kMessageKind, [this](PopupRequest& request) -> MWin* {
-      asked.emplace_back(request.pMessage);
-      request.pMessage = nullptr;
-      return nullptr;
-    });
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
-    gameScreen->Show();
-    screen = CreateShipDesignScreen(harness.root());
+    screen = qvtest::OpenDesignerOnGameScreen(harness.root(), popups, asked, gameScreen);
     upgrade = CreateUpgradeShipWindow(harness.root());
     InstallShipDesignSaveHooks();
-    screen->SetPlayer(0);
-    screen->Refresh();
     gameScreen->SwitchScreen(CShipDesignScreen::kGameScreenMode, false);
   }
   void TearDown() override {
