@@ -185,5 +185,9 @@ int classShipTypes::SaveDesignXml(int asTemplate) const {
   const std::string folder = asTemplate ? GetShipTemplatesDirectory() : GetShipsDirectory();
   plat::CreateFolder(folder);
   const std::string path = plat::Format("%s\\%s.xml", folder.c_str(), m_Name.c_str());
-  return WriteShipTemplateXml(path.c_str(), m_Name.c_str(), bucket, asTemplate) != S_OK ? 1 : 0;
+  if (WriteShipTemplateXml(path.c_str(), m_Name.c_str(), bucket, asTemplate) != S_OK) {
+    DebugError("Design %s: could not write %s; the old file is kept.", m_Name.c_str(), path.c_str());
+    return 1;
+  }
+  return 0;
 }

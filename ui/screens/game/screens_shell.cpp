@@ -121,6 +121,13 @@ void CScreensShellScreens::ResetScreensForNewGame() {
   if (g_UiCommandWindows.shipDesignPartsCleared) g_UiCommandWindows.shipDesignPartsCleared();
 }
 
+void CScreensShellScreens::ReleaseShipDesign(const classShipTypes* design) {
+  HeadlessShellScreens::ReleaseShipDesign(design);
+  // The reset deletes the design right after: its definition goes with it.
+  if (design != nullptr && g_UiCommandWindows.shipDesignRemoved)
+    g_UiCommandWindows.shipDesignRemoved(const_cast<classShipTypes*>(design));
+}
+
 void CScreensShellScreens::BeginGameScreens(unsigned long localPlayer) {
   HeadlessShellScreens::BeginGameScreens(localPlayer);
   if (CGalaxyMapWnd* map = GetGalaxyMap()) {

@@ -81,6 +81,9 @@ class CScreensShellScreens : public HeadlessShellScreens {
   // unless the cache holds it (galaxy_map_thumbnails.h).
   void EnsureShipThumbnail(const classShipTypes* design, const char* stylePrefix, long styleValue,
                            unsigned long localPlayer, const char* thumbnailName) override;
+  // A design the reset takes out of the galaxy: the ship designer lets go
+  // of its definition and of the rows it cached for it first.
+  void ReleaseShipDesign(const classShipTypes* design) override;
 };
 
 // Deletes g_pPopupManager (the records its requests still own go with it)

@@ -22,6 +22,7 @@
 #include "data/component_def.h"
 #include "data/empire_records.h"
 #include "data/record_io.h"
+#include "data/ship_definition_file.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -67,13 +68,32 @@ void FillSavedDesignBucket(CComponentDef& bucket, const classShipTypes& design, 
   bucket.CacheFields();
 }
 
+// Writes the ship configuration of a saved design or template into the
+// player's folder of its kind (the 3D view holds the placed parts). A failure
+// is logged with the path; the record stays registered, and its model then
+// comes from its component list.
+void WriteSavedConfig(CShipDesignWindow* view, const classShipTypes& record, const char* prefix) {
+  if (view == nullptr) return;
+  const bool isTemplate = record.IsTemplate() != 0;
+  const std::string file = GetComponentModelFile(record.GetSourceDefinition(), prefix);
+  const DWORD version = static_cast<DWORD>(GetShipDesignVersion());
+  const HRESULT written = isTemplate ? view->SaveTemplateConfig(file.c_str(), version)
+                                     : view->SaveShipConfig(file.c_str(), version);
+  if (FAILED(written)) {
+    const std::string folder = isTemplate ? GetShipTemplatesDirectory() : GetShipsDirectory();
+    DebugError("Ship %s %s: the configuration %s\\%s was not written; it keeps its parts list.",
+               isTemplate ? "template" : "design", record.GetName(), folder.c_str(), file.c_str());
+  }
+}
+
 // Removes a thumbnail the map rendered into the player's thumbnail folder,
 // so that it is rendered again. The key's file name must be a plain name.
 void DeleteThumbnailFile(const std::string& key) {
   const std::size_t slash = key.find_last_of("/\\");
   std::string file = slash == std::string::npos ? key : key.substr(slash + 1);
   constexpr std::string_view kExtension = ".png";
-  if (file.size() <= kExtension.size() || file.compare(file.size() - kExtension.size(), kExtension.size(), kExtension) != 0)
+  if (file.size() <= kExtension.size() ||
+      file.compare(file.size() - kExtension.size(), kExtension.size(), kExtension) != 0)
     return;
   const std::string stem = file.substr(0, file.size() - kExtension.size());
   if (IsValidFileName(reinterpret_cast<const unsigned char*>(stem.c_str())) == 0) {
@@ -142,6 +162,9 @@ void CShipDesignScreen::BeginSave() {
 
 void CShipDesignScreen::SaveChecked(bool asTemplate) {
   if (m_pDesign == nullptr || g_pGalaxy == nullptr) return;
+  // A player command over the galaxy's design lists, which the AI worker
+  // adds to during its phases.
+  GameStateGuard state;
   classShipTypes* keptTemplate = nullptr;
   // The base game has no templates.
   if (asTemplate && !IsBaseEdition()) {
@@ -185,16 +208,15 @@ void CShipDesignScreen::AnswerOverwrite(classShipTypes* oldDesign, classShipType
     return;
   }
   if (g_pGalaxy == nullptr) return;
-  {
-    GameStateGuard state;
-    if (oldDesign != nullptr && oldDesign->IsTemplate() == 0) oldDesign->SetObsolete(1);
-    if (oldTemplate != nullptr) {
-      oldTemplate->SetObsolete(1);
-      RenewThumbnail(*oldTemplate);
-    }
+  GameStateGuard state;
+  if (oldDesign != nullptr && oldDesign->IsTemplate() == 0) oldDesign->SetObsolete(1);
+  if (oldTemplate != nullptr) {
+    oldTemplate->SetObsolete(1);
+    RenewThumbnail(*oldTemplate);
   }
   // Modifying a design that has ships: offer to refit them all.
-  if (m_pSourceDesign != nullptr && oldDesign != nullptr && g_pUpgradeShipWnd != nullptr && m_pDesign != nullptr &&
+  if (m_pSourceDesign != nullptr && oldDesign != nullptr && g_pUpgradeShipWnd != nullptr &&
+      m_pDesign != nullptr &&
       g_pGalaxy->CountShipsOfType(oldDesign, static_cast<LONG>(g_ulLocalPlayerID), false) > 0) {
     g_pUpgradeShipWnd->SetUpgradeClass(oldDesign);
     m_pendingUpgradeFrom = oldDesign;
@@ -223,21 +245,18 @@ void CShipDesignScreen::SaveDesign(bool save) {
       m_pDesign = nullptr;
       if (local != nullptr) saved->SetOwner(local->GetNameHash());
       saved->SetModel(
-          plat::Format("UD_%s%lu", saved->GetName(), static_cast<unsigned long>(saved->GetVersion())).c_str());
+          plat::Format("UD_%s%lu", saved->GetName(), static_cast<unsigned long>(saved->GetVersion()))
+              .c_str());
       FillSavedDesignBucket(m_designBucket, *saved, kClassDesign);
       CComponentDef* registered = RegisterComponentDef(m_designBucket);
       saved->SetSourceDefinition(registered);
       EraseEntriesOf(registered);
     }
     DeleteThumbnailFile(ThumbnailKey(*saved, StylePrefix()));
-    if (m_pDesignView != nullptr) {
-      const std::string file = GetComponentModelFile(saved->GetSourceDefinition(), StylePrefix());
-      if (FAILED(m_pDesignView->SaveShipConfig(file.c_str(), static_cast<DWORD>(GetShipDesignVersion()))))
-        DebugError("Ship design %s: the configuration %s was not written; the design keeps its parts list.",
-                   saved->GetName(), file.c_str());
-    }
+    WriteSavedConfig(m_pDesignView, *saved, StylePrefix());
     if (GetPreferenceInt("GameOptions", "SaveShipDesignsToDisk", 0) != 0 && saved->SaveDesignXml(0) != 0)
-      DebugError("Ship design %s: its design file was not written.", saved->GetName());
+      DebugError("Ship design %s: its design file was not written; the design stays registered.",
+                 saved->GetName());
     SwitchFromSourceDesign(*saved);
     if (local != nullptr) RenewThumbnail(*saved);
     PostDesignNews(*saved);
@@ -247,7 +266,8 @@ void CShipDesignScreen::SaveDesign(bool save) {
   if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(kShipyardMode, false);
   // The refit of an overwritten design's ships is offered over the
   // shipyard, once the new design has the galaxy's identifier.
-  if (m_pendingUpgradeFrom != nullptr && g_pUpgradeShipWnd != nullptr && saved != nullptr && m_pDesign == nullptr) {
+  if (m_pendingUpgradeFrom != nullptr && g_pUpgradeShipWnd != nullptr && saved != nullptr &&
+      m_pDesign == nullptr) {
     g_pUpgradeShipWnd->ChooseUpgradeTarget(saved->GetIdentifier());
     g_pUpgradeShipWnd->BringToFront(1);
     g_pUpgradeShipWnd->Show();
@@ -271,8 +291,8 @@ void CShipDesignScreen::PostDesignNews(const classShipTypes& design) {
   if (local == nullptr || IsBaseEdition()) return;
   std::string text;
   if (m_pSourceDesign != nullptr)
-    FormatTableText(text, SaveDialogText("UpgradedShipDesignEvent"), "%s %s", m_pSourceDesign->GetDisplayName(),
-                    design.GetDisplayName());
+    FormatTableText(text, SaveDialogText("UpgradedShipDesignEvent"), "%s %s",
+                    m_pSourceDesign->GetDisplayName(), design.GetDisplayName());
   else
     FormatTableText(text, SaveDialogText("DesignedNewShipEvent"), "%s", design.GetDisplayName());
   ONNMessage news;
@@ -289,7 +309,8 @@ void CShipDesignScreen::MakeTemplate(LONG replaceId) {
   {
     GameStateGuard state;
     classShipTypes* replaced = replaceId >= 0 ? g_pGalaxy->FindShipTemplateById(replaceId) : nullptr;
-    if (replaced == nullptr) replaced = g_pGalaxy->FindShipTemplateByName(SavedTemplateName(*m_pDesign).c_str(), 0, 0);
+    if (replaced == nullptr)
+      replaced = g_pGalaxy->FindShipTemplateByName(SavedTemplateName(*m_pDesign).c_str(), 0, 0);
     if (replaced != nullptr) replaced->SetObsolete(1);
     record->CopyFrom(*m_pDesign);
     record->SetIdentifier(replaced != nullptr ? replaced->GetIdentifier() : -1);
@@ -298,7 +319,8 @@ void CShipDesignScreen::MakeTemplate(LONG replaceId) {
     record->SetTemplate(1);
     g_pGalaxy->AddShipTemplate(record);
     record->SetModel(
-        plat::Format("UD_T_%s%lu", record->GetName(), static_cast<unsigned long>(record->GetVersion())).c_str());
+        plat::Format("UD_T_%s%lu", record->GetName(), static_cast<unsigned long>(record->GetVersion()))
+            .c_str());
     record->SetName(SavedTemplateName(*record).c_str());
     CComponentDef bucket;
     FillSavedDesignBucket(bucket, *record, kClassTemplate);
@@ -307,13 +329,10 @@ void CShipDesignScreen::MakeTemplate(LONG replaceId) {
     EraseEntriesOf(registered);
   }
   DeleteThumbnailFile(ThumbnailKey(*record, StylePrefix()));
-  if (m_pDesignView != nullptr) {
-    const std::string file = GetComponentModelFile(record->GetSourceDefinition(), StylePrefix());
-    if (FAILED(m_pDesignView->SaveTemplateConfig(file.c_str(), static_cast<DWORD>(GetShipDesignVersion()))))
-      DebugError("Ship template %s: the configuration %s was not written; the template keeps its parts list.",
-                 record->GetName(), file.c_str());
-  }
-  if (record->SaveDesignXml(1) != 0) DebugError("Ship template %s: its design file was not written.", record->GetName());
+  WriteSavedConfig(m_pDesignView, *record, StylePrefix());
+  if (record->SaveDesignXml(1) != 0)
+    DebugError("Ship template %s: its design file was not written; the template stays registered.",
+               record->GetName());
   if (local != nullptr) RenewThumbnail(*record);
 }
 
@@ -324,6 +343,8 @@ void CShipDesignScreen::EraseEntriesOf(const CComponentDef* component) {
   auto [first, last] = m_entryCache.equal_range(const_cast<CComponentDef*>(component));
   for (auto it = first; it != last; ++it) {
     CComponentEntryWnd* row = it->second;
+    // The selection only points into the cache: it must not outlive the row.
+    if (row == m_pSelectedEntry) m_pSelectedEntry = nullptr;
     // A row the parts list shows goes from it (the list only links it).
     const auto shown = std::find(m_shownRows.begin(), m_shownRows.end(), row);
     if (shown != m_shownRows.end()) {
@@ -343,7 +364,8 @@ void CShipDesignScreen::OnDesignDeleted(classShipTypes* design) {
   classCivilization* local = SavingEmpire();
   const std::string key = ThumbnailKey(*design, local != nullptr ? local->GetShipStylePrefix() : nullptr);
   DeleteThumbnailFile(key);
-  if (g_pGalaxy == nullptr || g_pGalaxy->CountShipsOfType(design, -1, false) == 0) RemoveNamedTexture(key.c_str());
+  if (g_pGalaxy == nullptr || g_pGalaxy->CountShipsOfType(design, -1, false) == 0)
+    RemoveNamedTexture(key.c_str());
   EraseEntriesOf(design->GetSourceDefinition());
 }
 
@@ -371,11 +393,13 @@ void CShipDesignScreen::ClearPartsList() {
 // ---- The hooks the prompts, the game reset and the galaxy reach ----------------
 
 void NotifyDesignScreenDesignRemoved(classShipTypes* design) {
-  if (g_pShipDesignScreen != nullptr && g_pShipDesignScreen->IsCreated()) g_pShipDesignScreen->OnDesignRemoved(design);
+  if (g_pShipDesignScreen != nullptr && g_pShipDesignScreen->IsCreated())
+    g_pShipDesignScreen->OnDesignRemoved(design);
 }
 
 void NotifyDesignScreenDefsCleared() {
-  if (g_pShipDesignScreen != nullptr && g_pShipDesignScreen->IsCreated()) g_pShipDesignScreen->ForgetEntries();
+  if (g_pShipDesignScreen != nullptr && g_pShipDesignScreen->IsCreated())
+    g_pShipDesignScreen->ForgetEntries();
 }
 
 void InstallShipDesignSaveHooks() {

@@ -279,6 +279,8 @@ HRESULT CShipDesignWindow::LoadShipConfig(const char* fileName, const char* fold
 
 HRESULT CShipDesignWindow::SaveConfigTo(const std::string& folder, const char* fileName, DWORD version) {
   if (m_pHull == nullptr || m_pHull->GetHullFrame() == nullptr || fileName == nullptr) return E_FAIL;
+  // The player's first saved design finds no folder of its kind yet.
+  plat::CreateFolder(folder);
   const std::string path = folder + "\\" + fileName;
   return m_pHull->SaveDesign(path.c_str(), version, 0);
 }

@@ -21,6 +21,7 @@
 #include "scene3d/scene_node.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/preferences_scope.h"
+#include "tests/ui/screens/research/designer_on_game_screen.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -36,8 +37,6 @@
 #include "ui/screens/research/ship_design_window.h"
 
 namespace {
-
-constexpr int kMessageKind = 10;
 
 CComponentDef* Part(const char* name, std::initializer_list<std::pair<const char*, const char*>> values) {
   CPropertyBucket bucket;
@@ -59,20 +58,8 @@ class ShipDesignScreenTest : public ::testing::Test {
     gun = Part("TestGun", {{"ComponentClass", "1"}, {"Size", "3"}, {"Damage", "4"}, {"Class", "1"}, {"Cost", "5"},
                            {"Model", "Gun"}});
     hugeModule = Part("HugeModule", {{"ComponentClass", "0"}, {"Size", "500"}, {"Cost", "5"}, {"Model", "Pod"}});
-    g_pPopupManager = &popups;
-    // The message box stand-in: the question's record is kept to answer it.
-    popups.RegisterKind(kMessageKind, [this](PopupRequest& request) -> MWin* {
-      questions.emplace_back(request.pMessage);
-      request.pMessage = nullptr;
-      return nullptr;
-    });
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
-    gameScreen->Show();
-    screen = CreateShipDesignScreen(harness.root());
-    screen->SetPlayer(0);
-    screen->Refresh();
+    // The question's record is kept to answer it.
+    screen = qvtest::OpenDesignerOnGameScreen(harness.root(), popups, questions, gameScreen);
     list = new CustomListBox(harness.root(), 900);
   }
   void TearDown() override {
