@@ -140,6 +140,14 @@ void CShipDetailsWnd::LoadScreen() {
                                                     {"Ship_Details_Diologue_Title", "DialogTitle"},
                                                     {"Ship_Details_Destination_Title", "DestinationTitle"}};
   SetShipWindowCaptions(*this, kDetailsTable, kCaptions);
+  const char* const attackIcons[] = {"ShipDetails_Beam_Image", "ShipDetails_Missile_Image",
+                                     "ShipDetails_Mass_Image"};
+  const char* const defenseIcons[] = {"ShipDetails_Shield_Image", "ShipDetails_Point_Image",
+                                      "ShipDetails_Armor_Image"};
+  for (int i = 0; i < 3; ++i) {
+    ShowCombatIcon(*this, attackIcons[i], false, static_cast<int>(kValueTypes[i]));
+    ShowCombatIcon(*this, defenseIcons[i], true, static_cast<int>(kValueTypes[i]));
+  }
   const WORD model = GetFieldId("Ship_Details_3D_Window");
   SetFieldHidden(model, false, false);
   m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(model));
