@@ -435,6 +435,7 @@ CShipContextWnd* RegisterShipContextPanel(CGameScreen& screen) {
   page.setObject = [panel](QVObject* object) { panel->SetShip(dynamic_cast<classStarShip*>(object)); };
   page.object = [panel]() -> QVObject* { return panel->GetShip(); };
   page.refresh = [panel] { panel->UpdateFields(); };
+  page.refreshMovement = [panel] { panel->RefreshMovementInfo(); };
   screen.RegisterContextPanel(CGameScreen::PANEL_SHIP, std::move(page));
   return panel;
 }

@@ -658,7 +658,11 @@ void UIRefreshUnitPanels(classStarShip* unit) {
   }
   const GameScreenPanel& panel =
       SidePanel(unit->IsFleet() ? CGameScreen::PANEL_FLEET : CGameScreen::PANEL_SHIP);
-  if (PanelVisible(panel) && panel.refresh) panel.refresh();
+  if (!PanelVisible(panel)) return;
+  if (panel.refreshMovement)
+    panel.refreshMovement();
+  else if (panel.refresh)
+    panel.refresh();
 }
 
 void UICheckShipPanel() {

@@ -204,7 +204,8 @@ void UIRefreshShipPanel(classStarShip* ship);
 // For the galaxy's selected ship (or fleet) only: a visible stacked-ships
 // panel shows the unit's position again when the unit moved from the one
 // it shows, else refreshes its list for the unit; otherwise the visible
-// fleet panel (a fleet) or ship panel (a ship) refreshes.
+// fleet panel (a fleet) refreshes, or the visible ship panel (a ship)
+// shows its moving figures again (hit points, information, destination).
 void UIRefreshUnitPanels(classStarShip* unit);
 // A visible ship panel that shows no ship gives way to the side panel of
 // the selection.
