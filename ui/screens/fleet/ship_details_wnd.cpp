@@ -497,11 +497,20 @@ CShipDetailsWnd* CreateShipDetailsWindow(MWin* parent) {
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CShipDetailsWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
       CShipDetailsWnd* details = g_pShipDetailsWnd;
-      auto* ship = dynamic_cast<classStarShip*>(request.pObject);
-      if (details == nullptr || ship == nullptr) return nullptr;
-      // A starbase is the starbase details' to show.
-      if (ship->IsStarbase()) return OpenStarbaseDetailsPopup(ship);
-      details->SetShip(ship);
+      if (details == nullptr) return nullptr;
+      if (auto* ship = dynamic_cast<classStarShip*>(request.pObject)) {
+        // A starbase is the starbase details' to show.
+        if (ship->IsStarbase()) return OpenStarbaseDetailsPopup(ship);
+        details->SetShip(ship);
+      } else {
+        // Without a ship, a design by its identifier (a design gone since
+        // the request was queued opens nothing).
+        classShipTypes* design = request.nDesignID >= 0 && g_pGalaxy != nullptr
+                                     ? g_pGalaxy->FindShipTypeById(request.nDesignID, true)
+                                     : nullptr;
+        if (design == nullptr) return nullptr;
+        details->SetDesign(design);
+      }
       details->SetPopup(1);
       details->Show();
       details->UpdateFields();

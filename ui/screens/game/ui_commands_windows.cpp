@@ -363,6 +363,13 @@ void UIShowDesignDetails(QVObject* object) {
   QueuePopupKind(32, request);
 }
 
+void UIShowShipTypeDetails(const classShipTypes* design) {
+  if (design == nullptr) return;
+  PopupRequest request;
+  request.nDesignID = design->GetIdentifier();
+  QueuePopupKind(32, request);
+}
+
 void UIShowAlienMessage(const char* picture, const char* text, const char* sound, LONG slot, LONG x, LONG y) {
   if (text == nullptr) return;
   PopupRequest request;

@@ -156,6 +156,9 @@ void UIShowGovernmentVote(LONG government);                                     
 void UIShowFleetReport(classStarShip* ship, classStarShip* other, LONG hideAfter);  // 31, front
 void UIShowShipDetails(classStarShip* ship);                                        // 32
 void UIShowDesignDetails(QVObject* object);                                         // 32
+// The ship details of a design (its design mode), carried by the design's
+// identifier; nothing for a null design.
+void UIShowShipTypeDetails(const classShipTypes* design);  // 32
 void UIShowAlienMessage(const char* picture, const char* text, const char* sound, LONG slot, LONG x,
                         LONG y);  // 33
 void UIShowCampaignScreen();      // 35
