@@ -14,7 +14,6 @@
 #include <string>
 #include <utility>
 
-#include "core/property_bucket.h"
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
@@ -25,6 +24,7 @@
 #include "objects/starship.h"
 #include "scene3d/resource_manager.h"
 #include "tests/game/colony_world.h"
+#include "tests/game/test_ships.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -63,14 +63,6 @@ class ModelWindowScope {
   CGalaxyMapWnd* map = nullptr;
 };
 
-CComponentDef* DesignPart(const char* name,
-                          std::initializer_list<std::pair<const char*, const char*>> values) {
-  CPropertyBucket bucket;
-  bucket.AddValue("Name", name);
-  for (const auto& [key, value] : values) bucket.AddValue(key, value);
-  return RegisterComponentDef(bucket);
-}
-
 classStarbaseModule* StationModule(classGalaxy& galaxy, const char* name, LONG ability, LONG value,
                                    LONG cost) {
   classStarbaseModule* module = galaxy.GetOrCreateStarbaseModule(name);
@@ -103,20 +95,22 @@ TEST(ShipContextGl, AWarshipWithItsModel) {
   auto* design = new classShipTypes();
   design->SetName("Lancer");
   design->SetDisplayName("Lancer");
-  design->AddComponent(DesignPart("PanelHull", {{"ComponentClass", "6"},
-                                                {"Size", "60"},
-                                                {"HP", "40"},
-                                                {"Speed", "3"},
-                                                {"SensorRange", "2"},
-                                                {"Range", "4"},
-                                                {"Model", "MediumHull"}}));
-  design->AddComponent(DesignPart("PanelGun", {{"ComponentClass", "1"},
-                                               {"Size", "2"},
-                                               {"Damage", "6"},
-                                               {"Class", "1"},
-                                               {"Model", "CoilgunBattery"}}));
-  design->AddComponent(DesignPart(
-      "PanelPlate", {{"ComponentClass", "2"}, {"Size", "2"}, {"Absorption", "4"}, {"Class", "0"}}));
+  design->AddComponent(qvtest::TestPart({{"Name", "PanelHull"},
+                                         {"ComponentClass", "6"},
+                                         {"Size", "60"},
+                                         {"HP", "40"},
+                                         {"Speed", "3"},
+                                         {"SensorRange", "2"},
+                                         {"Range", "4"},
+                                         {"Model", "MediumHull"}}));
+  design->AddComponent(qvtest::TestPart({{"Name", "PanelGun"},
+                                         {"ComponentClass", "1"},
+                                         {"Size", "2"},
+                                         {"Damage", "6"},
+                                         {"Class", "1"},
+                                         {"Model", "CoilgunBattery"}}));
+  design->AddComponent(qvtest::TestPart(
+      {{"Name", "PanelPlate"}, {"ComponentClass", "2"}, {"Size", "2"}, {"Absorption", "4"}, {"Class", "0"}}));
   world.Galaxy().AddShipType(design);
   classStarShip* ship = world.Ship(design, 10, 10, 0, "Tessaly Lance");
   ship->m_lLevel = 1;
