@@ -114,6 +114,10 @@ void CShipContextWnd::LoadScreen() {
     UpdateHitTestFlags();
   }
   SetFieldDisabled(GetFieldId("ShipContext_Construct"), 1, 1);
+  for (const CombatRow& row : kAttackRows)
+    ShowCombatIcon(*this, row.image, false, static_cast<int>(row.type));
+  for (const CombatRow& row : kDefenseRows)
+    ShowCombatIcon(*this, row.image, true, static_cast<int>(row.type));
   static constexpr ShipWindowCaption kCaptions[] = {{"Ship_Details_Button", "Details"},
                                                     {"ShipContext_Destroy", "Destroy"},
                                                     {"ShipContext_Upgrade", "Upgrade"},
@@ -431,6 +435,7 @@ CShipContextWnd* RegisterShipContextPanel(CGameScreen& screen) {
   page.setObject = [panel](QVObject* object) { panel->SetShip(dynamic_cast<classStarShip*>(object)); };
   page.object = [panel]() -> QVObject* { return panel->GetShip(); };
   page.refresh = [panel] { panel->UpdateFields(); };
+  page.refreshMovement = [panel] { panel->RefreshMovementInfo(); };
   screen.RegisterContextPanel(CGameScreen::PANEL_SHIP, std::move(page));
   return panel;
 }

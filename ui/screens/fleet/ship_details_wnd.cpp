@@ -140,6 +140,14 @@ void CShipDetailsWnd::LoadScreen() {
                                                     {"Ship_Details_Diologue_Title", "DialogTitle"},
                                                     {"Ship_Details_Destination_Title", "DestinationTitle"}};
   SetShipWindowCaptions(*this, kDetailsTable, kCaptions);
+  const char* const attackIcons[] = {"ShipDetails_Beam_Image", "ShipDetails_Missile_Image",
+                                     "ShipDetails_Mass_Image"};
+  const char* const defenseIcons[] = {"ShipDetails_Shield_Image", "ShipDetails_Point_Image",
+                                      "ShipDetails_Armor_Image"};
+  for (int i = 0; i < 3; ++i) {
+    ShowCombatIcon(*this, attackIcons[i], false, static_cast<int>(kValueTypes[i]));
+    ShowCombatIcon(*this, defenseIcons[i], true, static_cast<int>(kValueTypes[i]));
+  }
   const WORD model = GetFieldId("Ship_Details_3D_Window");
   SetFieldHidden(model, false, false);
   m_modelView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(model));
@@ -489,11 +497,20 @@ CShipDetailsWnd* CreateShipDetailsWindow(MWin* parent) {
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CShipDetailsWnd::kPopupKind, [](PopupRequest& request) -> MWin* {
       CShipDetailsWnd* details = g_pShipDetailsWnd;
-      auto* ship = dynamic_cast<classStarShip*>(request.pObject);
-      if (details == nullptr || ship == nullptr) return nullptr;
-      // A starbase is the starbase details' to show.
-      if (ship->IsStarbase()) return OpenStarbaseDetailsPopup(ship);
-      details->SetShip(ship);
+      if (details == nullptr) return nullptr;
+      if (auto* ship = dynamic_cast<classStarShip*>(request.pObject)) {
+        // A starbase is the starbase details' to show.
+        if (ship->IsStarbase()) return OpenStarbaseDetailsPopup(ship);
+        details->SetShip(ship);
+      } else {
+        // Without a ship, a design by its identifier (a design gone since
+        // the request was queued opens nothing).
+        classShipTypes* design = request.nDesignID >= 0 && g_pGalaxy != nullptr
+                                     ? g_pGalaxy->FindShipTypeById(request.nDesignID, true)
+                                     : nullptr;
+        if (design == nullptr) return nullptr;
+        details->SetDesign(design);
+      }
       details->SetPopup(1);
       details->Show();
       details->UpdateFields();

@@ -5,7 +5,8 @@
 // or a fleet's members) and, for the local player's ships, the standing
 // orders (check buttons) and the commands; Last and Next step through the
 // owner's single ships. Opened through popup kind 32 for a ship that is not
-// a starbase (UIShowShipDetails); starbases go to the starbase details.
+// a starbase (UIShowShipDetails; starbases go to the starbase details) or
+// for a design (UIShowShipTypeDetails).
 //
 // CShipDetailsEntryWnd: one statistic row (title and value), shared with the
 // starbase details.
@@ -97,6 +98,6 @@ class CShipDetailsWnd : public classEditFieldWin {
 extern CShipDetailsWnd* g_pShipDetailsWnd;
 
 // Makes the window under the parent, hidden, keeps it in g_pShipDetailsWnd
-// and registers it as the opener of popup kind 32 (a starbase opens the
-// starbase details).
+// and registers it as the opener of popup kind 32: a ship (a starbase opens
+// the starbase details) or, without one, the design the request names.
 CShipDetailsWnd* CreateShipDetailsWindow(MWin* parent);

@@ -9,6 +9,7 @@
 #include "render9/d3dx9math.h"
 #include "scene3d/scene_node.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/screens/fleet/battle_panel_rows.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/planet/planet_texts.h"
 #include "platform/safeguards.h"
@@ -47,6 +48,10 @@ bool ShipWindowDisabled(const classEditFieldWin& window, const char* objId) {
 bool ShipWindowShown(const classEditFieldWin& window, const char* objId) {
   const MWin* control = window.GetFieldWindow(ShipWindowField(window, objId));
   return control != nullptr && !control->IsHidden();
+}
+
+void ShowCombatIcon(classEditFieldWin& window, const char* objId, bool defense, int type) {
+  window.SetPictureFrame(window.GetFieldId(objId), CombatValueIcon(defense, type));
 }
 
 bool IsLocalShip(const classStarShip& ship) {

@@ -38,6 +38,13 @@ std::string ShipWindowTip(const classEditFieldWin& window, const char* objId);
 bool ShipWindowDisabled(const classEditFieldWin& window, const char* objId);
 bool ShipWindowShown(const classEditFieldWin& window, const char* objId);
 
+// The icon of a combat value (weapon or defence type 0..2) on a picture
+// frame: a picture frame shows only the picture it is given, never one its
+// package names.
+void ShowCombatIcon(classEditFieldWin& window, const char* objId, bool defense, int type);
+// The starbase rows' assist icon.
+inline constexpr const char* kAssistIconPicture = ".\\gfx\\Interface\\Icon_Star.png";
+
 // The ship belongs to the local player.
 bool IsLocalShip(const classStarShip& ship);
 

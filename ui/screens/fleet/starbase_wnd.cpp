@@ -98,6 +98,16 @@ CStarbaseEntryWnd::CStarbaseEntryWnd(MWin* list, std::vector<EFDXObjectDef>* row
     const RECT r = back->GetRect();
     SetSize(r.right - r.left, r.bottom - r.top);
   }
+  // The icons never change; SetModule shows, hides and greys them.
+  static constexpr struct {
+    const char* objId;
+    bool defense;
+    int type;
+  } kIcons[] = {{"Starbase_Entry_Beam", false, 1}, {"Starbase_Entry_Missile", false, 2},
+                {"Starbase_Entry_Mass", false, 0}, {"Starbase_Entry_Shield", true, 1},
+                {"Starbase_Entry_Point", true, 2}, {"Starbase_Entry_Armor", true, 0}};
+  for (const auto& icon : kIcons) ShowCombatIcon(*this, icon.objId, icon.defense, icon.type);
+  SetPictureFrame(GetFieldId("Starbase_Entry_Ship_Assist_Icon"), kAssistIconPicture);
   SetFieldHidden(GetFieldId("Starbase_Entry_Wep_Back"), true, false);
   SetFieldHidden(GetFieldId("Starbase_Entry_Def_Back"), true, false);
   SetFieldHidden(GetFieldId("Starbase_Entry_Ship_Assist_Icon"), true, false);

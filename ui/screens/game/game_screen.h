@@ -73,6 +73,9 @@ struct GameScreenPanel {
   // The object it shows (the ship or fleet panel's), null when none.
   std::function<QVObject*()> object;
   std::function<void()> refresh;
+  // The ship panel: the selected ship moved, so only its hit points,
+  // information text and destination are shown again. Empty: refresh.
+  std::function<void()> refreshMovement;
   // The stacked-ships panel: collects the ships at a point and answers how
   // many; its first ship.
   std::function<int(const WorldPoint&)> collectShips;

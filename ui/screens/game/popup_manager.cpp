@@ -78,6 +78,7 @@ void PopupRequest::Reset() {
   nCivID = -1;
   nParam4 = -1;
   nFlag = 0;
+  nDesignID = -1;
   battle = BattleReport{};
 }
 

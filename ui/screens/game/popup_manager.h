@@ -32,8 +32,8 @@ class classTech;
 // Which fields a kind reads is its window's business.
 struct PopupRequest {
   PopupRequest() { Reset(); }
-  // Every field 0 or null, but nCivID and nParam4 -1. Does not delete the
-  // record (the caller decides who owns it).
+  // Every field 0 or null, but nCivID, nParam4 and nDesignID -1. Does not
+  // delete the record (the caller decides who owns it).
   void Reset();
   // Whether one of the object fields names the object.
   bool Names(const QVObject* object) const;
@@ -54,6 +54,10 @@ struct PopupRequest {
   int nCivID;
   int nParam4;
   int nFlag;
+  // Kind 32 without a ship: the identifier of the design the ship details
+  // show (-1: none). An identifier, not a pointer, so a design deleted
+  // while the request waits is simply not found.
+  LONG nDesignID;
   // Kind 30 (the fleet battle window): the battle it plays; its window ends
   // it through the game model's ApplyBattleOutcome.
   BattleReport battle;

@@ -363,6 +363,13 @@ void UIShowDesignDetails(QVObject* object) {
   QueuePopupKind(32, request);
 }
 
+void UIShowShipTypeDetails(const classShipTypes* design) {
+  if (design == nullptr) return;
+  PopupRequest request;
+  request.nDesignID = design->GetIdentifier();
+  QueuePopupKind(32, request);
+}
+
 void UIShowAlienMessage(const char* picture, const char* text, const char* sound, LONG slot, LONG x, LONG y) {
   if (text == nullptr) return;
   PopupRequest request;
@@ -658,7 +665,11 @@ void UIRefreshUnitPanels(classStarShip* unit) {
   }
   const GameScreenPanel& panel =
       SidePanel(unit->IsFleet() ? CGameScreen::PANEL_FLEET : CGameScreen::PANEL_SHIP);
-  if (PanelVisible(panel) && panel.refresh) panel.refresh();
+  if (!PanelVisible(panel)) return;
+  if (panel.refreshMovement)
+    panel.refreshMovement();
+  else if (panel.refresh)
+    panel.refresh();
 }
 
 void UICheckShipPanel() {

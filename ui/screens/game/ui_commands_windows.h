@@ -156,6 +156,9 @@ void UIShowGovernmentVote(LONG government);                                     
 void UIShowFleetReport(classStarShip* ship, classStarShip* other, LONG hideAfter);  // 31, front
 void UIShowShipDetails(classStarShip* ship);                                        // 32
 void UIShowDesignDetails(QVObject* object);                                         // 32
+// The ship details of a design (its design mode), carried by the design's
+// identifier; nothing for a null design.
+void UIShowShipTypeDetails(const classShipTypes* design);  // 32
 void UIShowAlienMessage(const char* picture, const char* text, const char* sound, LONG slot, LONG x,
                         LONG y);  // 33
 void UIShowCampaignScreen();      // 35
@@ -204,7 +207,8 @@ void UIRefreshShipPanel(classStarShip* ship);
 // For the galaxy's selected ship (or fleet) only: a visible stacked-ships
 // panel shows the unit's position again when the unit moved from the one
 // it shows, else refreshes its list for the unit; otherwise the visible
-// fleet panel (a fleet) or ship panel (a ship) refreshes.
+// fleet panel (a fleet) refreshes, or the visible ship panel (a ship)
+// shows its moving figures again (hit points, information, destination).
 void UIRefreshUnitPanels(classStarShip* unit);
 // A visible ship panel that shows no ship gives way to the side panel of
 // the selection.

@@ -2,7 +2,8 @@
 // device: registered as the game screen's ship panel; the experience bar's
 // threshold, a carrier's cargo line, the build action of a space truck and
 // of a constructor on a resource, another empire's ship and its details,
-// the type picture's name rule, and a look that changes no state.
+// the selected ship's moving figures refreshed alone, the type picture's
+// name rule, and a look that changes no state.
 #include "ui/screens/fleet/ship_context_wnd.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "ui/screens/fleet/ship_windows_common.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/ui_commands_windows.h"
 
 namespace {
 
@@ -199,6 +201,32 @@ TEST_F(ShipPanelTest, AnotherEmpiresShipHasNoCommandsAndItsDetailsAreItsReport) 
   popups.Clear(0);
   Press("Ship_Details_Button");
   EXPECT_EQ(popups.QueuedKinds(), std::vector<int>{32});
+}
+
+// The game model's refresh of the selected ship (it moved or was hit)
+// shows the hit points, the information and the destination again, and
+// nothing else: the sentry button keeps what the panel last showed.
+TEST_F(ShipPanelTest, TheSelectedShipsRefreshShowsOnlyItsMovingFigures) {
+  classStarShip* ship = world.Ship(world.warship, 5, 5, kPanelLocal, "Lance");
+  classStarShip* other = world.Ship(world.warship, 8, 8, kPanelLocal, "Other");
+  world.Galaxy().SetSelectedShip(ship);
+  Show(ship);
+  const std::string hitPoints = panel->FieldText("ShipContext_HP_Value");
+  const std::string information = panel->FieldText("ShipContext_FText");
+  ASSERT_EQ(panel->FieldText("ShipContext_Sentry"), "Sentry");
+  ship->m_lDamage += 2;
+  ship->m_lMovesLeft += 7;
+  ship->m_lSentry = 1;
+  // Another ship's refresh does not reach the panel.
+  UIRefreshUnitPanels(other);
+  EXPECT_EQ(panel->FieldText("ShipContext_HP_Value"), hitPoints);
+  UIRefreshUnitPanels(ship);
+  EXPECT_NE(panel->FieldText("ShipContext_HP_Value"), hitPoints);
+  EXPECT_EQ(panel->FieldText("ShipContext_HP_Value"),
+            std::to_string(ship->UpdateHitPoints()) + "/" + std::to_string(ship->CalcMaxHitPoints()));
+  EXPECT_NE(panel->FieldText("ShipContext_FText"), information);
+  EXPECT_EQ(panel->FieldText("ShipContext_Dest_Value"), "No orders");
+  EXPECT_EQ(panel->FieldText("ShipContext_Sentry"), "Sentry");
 }
 
 TEST(ShipTypePicture, TheLastSixCharactersBecomeTheLargeSize) {

@@ -1,7 +1,8 @@
 // The ship details window over the game model's small galaxy, on the
 // recording device: Last and Next over the owner's single ships, the cargo
-// row, a design shown without a ship made for it, the command buttons of
-// a foreign ship, the component readout, and looks that change no state.
+// row, a design opened through the popup and shown without a ship made for
+// it, the command buttons of a foreign ship, the component readout, and
+// looks that change no state.
 #include "ui/screens/fleet/ship_details_wnd.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/screens/fleet/ship_data_readout.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/ui_commands_windows.h"
 
 namespace {
 
@@ -119,10 +121,20 @@ TEST_F(ShipDetailsTest, ADesignIsShownWithoutAShipMadeForIt) {
   const LONG ships = countShips();
   const LONG nextShipId = world.Galaxy().m_lNextShipId;
   const ULONGLONG hash = world.Galaxy().ComputeStateHash();
-  details->SetDesign(world.warship);
-  details->SetPopup(1);
-  details->Show();
-  details->UpdateFields();
+  // A design the request names by an identifier no design has opens
+  // nothing; the warship's opens the window in design mode.
+  PopupRequest unknown;
+  unknown.nDesignID = 999999;
+  ASSERT_EQ(world.Galaxy().FindShipTypeById(unknown.nDesignID, true), nullptr);
+  popups.Push(CShipDetailsWnd::kPopupKind, unknown);
+  popups.Update();
+  EXPECT_EQ(popups.CurrentWindow(), nullptr);
+  EXPECT_EQ(popups.QueuedCount(), 0u);
+  UIShowShipTypeDetails(world.warship);
+  popups.Update();
+  ASSERT_EQ(popups.CurrentWindow(), details);
+  EXPECT_EQ(details->GetDesign(), world.warship);
+  EXPECT_EQ(details->GetShip(), nullptr);
   EXPECT_EQ(details->FieldText("Ship_Details_Name_Title"), "Warship");
   EXPECT_EQ(details->Row(4)->Value(), "N/A");
   EXPECT_EQ(details->Row(5)->Value(), "N/A");

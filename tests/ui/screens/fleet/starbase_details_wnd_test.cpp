@@ -1,8 +1,9 @@
 // The starbase details over the game model's small galaxy, on the recording
 // device: a foreign starbase cannot be scrapped, stepping over the owner's
 // starbases (none to step to, and cyclic among other empires' ones), the
-// type titles, the built modules, the automatic-build switch, the priority
-// list's reordering, and a look that changes no state.
+// type titles, the built modules, the automatic-build switch (also through
+// a saved game), the priority list's reordering, and a look that changes no
+// state.
 #include "ui/screens/fleet/starbase_details_wnd.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "objects/starbase.h"
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
+#include "tests/game/save_bytes.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -151,6 +153,37 @@ TEST_F(StarbaseDetailsTest, TitlesModulesTheSwitchAndThePriorities) {
   EXPECT_FALSE(screen->IsFieldChecked("Starbase_Details_Auto_Checkbox"));
   Press("Starbase_Details_Auto_Checkbox");
   EXPECT_EQ(miner->GetStarbase()->m_lStored1, 1);
+  EXPECT_TRUE(screen->IsFieldChecked("Starbase_Details_Auto_Checkbox"));
+}
+
+// The switch is the starbase record's first kept word: a game saved with
+// it on loads with it on, and saves again to the same bytes. (The game made
+// by hand is saved and loaded once first: the loader fills in what the
+// fixture leaves unset, such as the empires' ship styles.)
+TEST_F(StarbaseDetailsTest, TheAutomaticBuildSwitchSurvivesSaveLoadAndSave) {
+  world.Galaxy().SetGalaxySize(qvtest::SmallGalaxy::kSectors, true);
+  classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 5, 5, kOwnSlot);
+  const LONG id = starbase->GetIndex();
+  Open(starbase);
+  EXPECT_FALSE(screen->IsFieldChecked("Starbase_Details_Auto_Checkbox"));
+  const std::string off = qvtest::SaveBytes(world.Galaxy());
+  Press("Starbase_Details_Auto_Checkbox");
+  ASSERT_EQ(starbase->GetStarbase()->m_lStored1, 1);
+  EXPECT_NE(qvtest::SaveBytes(world.Galaxy()), off);
+  popups.Clear(1);
+  std::string saved = qvtest::SaveBytes(world.Galaxy());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(qvtest::LoadSaved(world.Galaxy(), saved), 1);
+    classStarShip* loaded = world.Galaxy().FindShipById(id);
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetStarbase(), nullptr);
+    EXPECT_EQ(loaded->GetStarbase()->m_lStored1, 1);
+    const std::string again = qvtest::SaveBytes(world.Galaxy());
+    if (round == 1) EXPECT_TRUE(again == saved) << "the second load saves other bytes";
+    saved = again;
+  }
+  Open(world.Galaxy().FindShipById(id));
   EXPECT_TRUE(screen->IsFieldChecked("Starbase_Details_Auto_Checkbox"));
 }
 
