@@ -8,6 +8,7 @@
 // the player first sees it (the first camera preset over the middle):
 //   - one frame's update and render walk on the recording device (CPU
 //     time), against the same frame of an empty scene; draws per frame;
+//     the update walk's share on its own;
 //   - one frame on the GL device (llvmpipe) at 1024 × 768, read back so the
 //     time includes the drawing, against a frame that only clears and is
 //     read back the same way.
@@ -209,10 +210,12 @@ int main() {
         for (const auto& line : device->Calls()) draws += line.rfind("Draw", 0) == 0 ? 1 : 0;
         const ViewFrameTimes times = ViewFrameMedians(21, [&] { frame(scene); });
         const double walk = times.wall;
+        // The update walk on its own: it visits every node, in view or not.
+        const ViewFrameTimes update = ViewFrameMedians(21, [&] { scene->Update(0.016f); });
         std::printf(
-            "  recording device, %s: update + render walk %.0f us (%zu draws; CPU %.0f us); empty scene %.1f "
-            "us; ratio %.0f\n",
-            camera, walk, draws, times.thread, bare, bare > 0 ? walk / bare : 0.0);
+            "  recording device, %s: update + render walk %.0f us (%zu draws; CPU %.0f us; update walk alone %.0f "
+            "us, CPU %.0f us); empty scene %.1f us; ratio %.0f\n",
+            camera, walk, draws, times.thread, update.wall, update.thread, bare, bare > 0 ? walk / bare : 0.0);
         std::printf("    target 1000 frames per second of CPU work (1000 us): %s (%.0f frames per second)\n",
                     Verdict(walk <= 1000.0), walk > 0 ? 1.0e6 / walk : 0.0);
       }

@@ -140,7 +140,8 @@ void CShipDamageElectricalBolt::AimAt(const D3DXVECTOR3& p) {
   D3DXMatrixRotationZ(&climb, pitch);
   D3DXMatrixRotationY(&turn, -heading);
   D3DXMatrixTranslation(&place, m_current.x, m_current.y, m_current.z);
-  m_local = climb * turn * place;
+  const D3DXMATRIX local = climb * turn * place;
+  SetLocalMatrix(&local);  // so that the boxes above follow the bolt
   m_current = p;
 }
 

@@ -242,7 +242,9 @@ HRESULT COrbitingShipGraphic::Update(float elapsedSeconds) {
   D3DXMATRIX spin, tilt;
   D3DXMatrixRotationY(&spin, -m_clock * m_speed);
   D3DXMatrixRotationZ(&tilt, m_tiltZ);
-  m_local = spin * tilt;
+  // Through SetLocalMatrix, so that the planet's box follows the ship.
+  const D3DXMATRIX local = spin * tilt;
+  SetLocalMatrix(&local);
   return S_OK;
 }
 

@@ -12,7 +12,8 @@ namespace {
 
 class RecordingDevice final : public DeviceBase, public NullDevice {
  public:
-  RecordingDevice(UINT width, UINT height) : DeviceBase(width, height, D3DDEVTYPE_NULLREF) {
+  RecordingDevice(UINT width, UINT height, bool keepCalls)
+      : DeviceBase(width, height, D3DDEVTYPE_NULLREF), keeps_(keepCalls) {
     recording_ = true;
     keepsBatchData_ = false;  // nothing is drawn
     line_.DeferLongHashes(true);
@@ -34,6 +35,7 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
     deferred_.clear();
     deferredBytes_.clear();
   }
+  void KeepCalls(bool keep) override { keeps_ = keep; }
   void FailNext(const std::string& call, HRESULT hr) override { failures_[call] = hr; }
   UINT LiveResources() override { return DeviceBase::LiveResources(); }
   UINT CreatedResources() override { return created_; }
@@ -53,6 +55,7 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
   // whose lines are never read nor cleared keeps no more than that.
   void RecordCallLine(const CallLine& line) override {
     Record(line.Text());
+    if (!keeps_) return;  // nor are its hashes wanted
     const std::size_t start = text_.size() - line.Text().size();
     for (const CallLine::DeferredHash& hash : line.Deferred()) {
       deferred_.push_back(Deferred{start + hash.at, deferredBytes_.size(), hash.size});
@@ -81,6 +84,7 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
 
  private:
   void Keep(std::string_view line) {
+    if (!keeps_) return;
     text_.append(line);
     ends_.push_back(text_.size());
   }
@@ -108,6 +112,7 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
   std::vector<char> deferredBytes_;
   std::map<std::string, HRESULT> failures_;
   UINT created_ = 0;
+  bool keeps_;
 };
 
 }  // namespace
@@ -115,7 +120,8 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
 HRESULT CreateRecordingDevice(IDirect3D9* direct3d, HWND focus, DWORD behaviour, D3DPRESENT_PARAMETERS* params,
                               IDirect3DDevice9** device) {
   *device = nullptr;
-  auto* made = new (std::nothrow) RecordingDevice(1, 1);
+  // A program's device: its lines are kept only when a test asks for them.
+  auto* made = new (std::nothrow) RecordingDevice(1, 1, false);
   if (made == nullptr) return E_OUTOFMEMORY;
   const HRESULT hr = made->SetUpPresentation(direct3d, focus, behaviour, *params);
   if (FAILED(hr)) {
@@ -131,7 +137,7 @@ std::uint32_t RecordedMatrixHash(const D3DMATRIX& matrix) { return MatrixHash(ma
 
 HRESULT CreateNullDevice(UINT width, UINT height, NullDevice** device) {
   if (device == nullptr || width == 0 || height == 0 || width > 16384 || height > 16384) return D3DERR_INVALIDCALL;
-  auto* made = new (std::nothrow) RecordingDevice(width, height);
+  auto* made = new (std::nothrow) RecordingDevice(width, height, true);
   if (made == nullptr) return E_OUTOFMEMORY;
   const HRESULT hr = made->SetUpPresentation(nullptr, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING,
                                              DefaultPresentation(width, height));

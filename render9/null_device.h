@@ -11,6 +11,12 @@
 // device held: worlds set and replaced before any draw leave no line.
 // Resources are real CPU objects: locks, images and read-backs of textures
 // work as on the GL device. Same thread rules as any device (d3d9.h).
+//
+// A device made by CreateNullDevice (a test's) keeps its lines from its
+// creation. One made through CreateNullDirect3D9's adapter (a program run
+// with -NULLDEVICE, which may draw for hours) keeps none until KeepCalls
+// asks for them: a frame of the galaxy map records thousands of lines, and
+// kept without end they would be most of such a run's memory.
 #pragma once
 
 #include <cstdint>
@@ -22,11 +28,14 @@
 namespace r9 {
 
 struct NullDevice : virtual IDirect3DDevice9 {
-  // The lines recorded since creation or the last ClearCalls. The list is
+  // The lines kept since creation or the last ClearCalls. The list is
   // brought up to date by each call: lines recorded later show in the
   // reference once Calls is asked again.
   virtual const std::vector<std::string>& Calls() = 0;
   virtual void ClearCalls() = 0;
+  // Whether lines recorded from now on are kept; lines kept so far stay
+  // until ClearCalls. Resources are counted either way.
+  virtual void KeepCalls(bool keep) = 0;
   // The next call of that name (e.g. "CreateTexture") returns hr and does
   // nothing else. One failure per FailNext.
   virtual void FailNext(const std::string& call, HRESULT hr) = 0;
@@ -46,8 +55,9 @@ std::uint32_t RecordedMatrixHash(const D3DMATRIX& matrix);
 HRESULT CreateNullDevice(UINT width, UINT height, NullDevice** device);
 
 // An adapter object that answers as Direct3DCreate9's does but whose
-// CreateDevice makes recording devices (the programs' -NULLDEVICE). It needs
-// no GL. Starts with one reference.
+// CreateDevice makes recording devices (the programs' -NULLDEVICE), which
+// keep no lines until KeepCalls(true). It needs no GL. Starts with one
+// reference.
 IDirect3D9* CreateNullDirect3D9();
 
 }  // namespace r9

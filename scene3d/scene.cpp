@@ -151,9 +151,10 @@ bool IsBoxInside(const CViewFrustum& frustum, const CBoundBox& box) {
 // (CSceneNode::UpdateBounds), so below a node wholly inside the frustum
 // nothing is tested again (inFrustum): on a map seen whole that is every
 // object, whose world matrix, box transform and test were most of the walk.
-// A child left outside its parent's box (a stale box, bounds of a node's own
-// making) is then drawn where it might have been culled: more work, never a
-// missing picture.
+// Boxes follow their subtrees (CSceneNode::InvalidateBounds); a child left
+// outside its parent's box by a box of the parent's own making (a planet's
+// leaves its moons out) is then drawn where it might have been culled: more
+// work, never a missing picture.
 HRESULT WalkInView(CScene& scene, ISceneNode* node, bool inFrustum) {
   if (node->IsHidden()) return S_OK;
   if (!inFrustum) {

@@ -54,6 +54,7 @@ HRESULT CSceneNode::AddChild(ISceneNode* node) {
   if (ISceneNode* old = node->GetParent()) old->RemoveChild(node);
   m_items.push_back(node);
   node->SetParent(this);
+  InvalidateBounds();  // the box now holds one subtree more
   return S_OK;
 }
 
@@ -61,6 +62,7 @@ HRESULT CSceneNode::RemoveChild(ISceneNode* node) {
   if (node == nullptr || CHierarchical<ISceneNode*>::Remove(node) != S_OK) return E_FAIL;
   node->SetParent(nullptr);
   node->Release();
+  InvalidateBounds();
   return S_OK;
 }
 
@@ -73,6 +75,7 @@ HRESULT CSceneNode::RemoveDescendant(ISceneNode* node) {
 }
 
 HRESULT CSceneNode::RemoveAllChildren() {
+  if (m_items.empty()) return S_OK;
   while (!m_items.empty()) {
     ISceneNode* child = m_items.front();
     child->RemoveAllChildren();
@@ -80,6 +83,7 @@ HRESULT CSceneNode::RemoveAllChildren() {
     child->SetParent(nullptr);
     child->Release();
   }
+  InvalidateBounds();
   return S_OK;
 }
 
@@ -119,11 +123,17 @@ D3DXMATRIX* CSceneNode::GetWorldMatrix(D3DXMATRIX* out) {
 }
 
 HRESULT CSceneNode::SetLocalMatrix(const D3DXMATRIX* matrix) {
+  D3DXMATRIX value;
   if (matrix != nullptr) {
-    m_local = *matrix;
+    value = *matrix;
   } else {
-    D3DXMatrixIdentity(&m_local);
+    D3DXMatrixIdentity(&value);
   }
+  if (value == m_local) return S_OK;
+  m_local = value;
+  // The parent's box holds this subtree through this matrix; the subtree's
+  // own box, in its own space, is unchanged.
+  if (m_parent != nullptr) m_parent->InvalidateBounds();
   return S_OK;
 }
 
@@ -155,7 +165,14 @@ void CSceneNode::UpdateBounds() {
   m_boundsDirty = false;
 }
 
-void CSceneNode::InvalidateBounds() { m_boundsDirty = true; }
+void CSceneNode::InvalidateBounds() {
+  m_boundsDirty = true;
+  // Every ancestor's box holds this one, so theirs are stale too. A parent
+  // already marked had its own ancestors marked when it was, or has one
+  // whose box leaves its children out (a node's own UpdateBounds): the
+  // climb stops there.
+  if (m_parent != nullptr && !m_parent->IsBoundsDirty()) m_parent->InvalidateBounds();
+}
 
 bool CSceneNode::IsBoundsDirty() { return m_boundsDirty; }
 

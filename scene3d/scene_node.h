@@ -9,6 +9,10 @@
 // CSceneNode implements every slot: a named node with a local matrix,
 // referenced children, a weak parent link, its own box and the cached box of
 // its subtree (in its own space), and hidden, paused and transparent flags.
+// A cached box is marked stale with every box above it whenever something
+// inside it changes (a child added or taken away, a box set, a local matrix
+// changed), so a box read is never older than the subtree it holds: the
+// scene's render walk skips a subtree by its box.
 // It is not exported: the programs compile this same source into their own
 // graphics library. Nodes live on the main thread; nothing here locks.
 #pragma once
@@ -103,7 +107,7 @@ class CSceneNode : public ISceneNode, public CCoreRefCount, public CHierarchical
   HRESULT PostRender(IScene* scene) override;
   // E_POINTER for null; E_INVALIDARG for the node itself or an ancestor (a
   // cycle would make every walk endless). A node with a parent leaves it
-  // first (an existing child moves to the end). Bounds stay as they are.
+  // first (an existing child moves to the end). The box is marked stale.
   HRESULT AddChild(ISceneNode* node) override;
   HRESULT RemoveChild(ISceneNode* node) override;
   // Children and grandchildren only.

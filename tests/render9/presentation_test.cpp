@@ -3,7 +3,11 @@
 // on the CPU), and the error strings.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "render9/d3dx9.h"
@@ -147,6 +151,67 @@ TEST_F(NullAdapterTest, CreateDeviceReportsItsFlagsAndRefusesOtherTypes) {
       d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
       D3DERR_INVALIDCALL);
   EXPECT_EQ(device, nullptr);
+}
+
+// A program's device (made by the adapter) draws for as long as the program
+// runs: it keeps no lines, so its memory stays what its resources take,
+// until a test asks for lines. The heap is read with mallinfo2 (a sanitizer's
+// allocator leaves it unchanged, where the line count still tells).
+TEST_F(NullAdapterTest, AProgramsDeviceKeepsNoLinesUntilAsked) {
+  D3DPRESENT_PARAMETERS params = Windowed(320, 200);
+  IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, D3DCREATE_HARDWARE_VERTEXPROCESSING, &params, &device),
+            S_OK);
+  auto* recording = dynamic_cast<r9::NullDevice*>(device);
+  ASSERT_NE(recording, nullptr);
+  struct Vertex {
+    float x, y, z, rhw;
+    D3DCOLOR colour;
+    float u, v;
+  };
+  // A quad's bytes are long enough for a hash taken when the lines are read.
+  auto frame = [&](int i) {
+    const float x = static_cast<float>(i % 64);
+    const Vertex quad[4] = {{x, 8, 0, 1, 0xFFFFFFFF, 0, 1},
+                            {x, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                            {x + 8, 8, 0, 1, 0xFFFFFFFF, 1, 1},
+                            {x + 8, 0, 0, 1, 0xFFFFFFFF, 1, 0}};
+    D3DXMATRIX world;
+    D3DXMatrixTranslation(&world, x, 0, 0);
+    device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    device->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    device->SetTransform(D3DTS_WORLD, &world);
+    device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(Vertex));
+    device->EndScene();
+    EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), S_OK);
+  };
+  IDirect3DTexture9* texture = nullptr;
+  ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture, nullptr), S_OK);
+  for (int i = 0; i < 1000; ++i) frame(i);
+  const std::size_t heapBefore = mallinfo2().uordblks;
+  for (int i = 0; i < 20000; ++i) frame(i);
+  const std::size_t heapAfter = mallinfo2().uordblks;
+  EXPECT_TRUE(recording->Calls().empty());
+  // Kept, 20000 frames were more than 2 MB of lines.
+  EXPECT_LT(heapAfter - std::min(heapAfter, heapBefore), std::size_t{64} << 10);
+  EXPECT_EQ(recording->CreatedResources(), 1u);  // counted while nothing was kept
+
+  recording->KeepCalls(true);
+  frame(1);
+  const std::vector<std::string>& lines = recording->Calls();
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines.front(), "BeginScene()");
+  EXPECT_EQ(lines[4].rfind("DrawPrimitiveUP(TRIANGLESTRIP, 2, stride 28, #", 0), 0u);
+  EXPECT_EQ(lines[4].find('.'), std::string::npos);  // the quad's hash is written in
+  EXPECT_EQ(lines.back(), "Present()");
+  recording->KeepCalls(false);
+  frame(2);
+  EXPECT_EQ(recording->Calls().size(), 8u);  // what was kept stays until cleared
+  recording->ClearCalls();
+  EXPECT_TRUE(recording->Calls().empty());
+  texture->Release();
+  EXPECT_EQ(device->Release(), 0u);
 }
 
 class LifeTest : public ::testing::Test {

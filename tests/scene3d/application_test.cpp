@@ -73,6 +73,7 @@ TEST_F(ApplicationTest, CreationPicksAConfirmedDeviceAndRestoresTheFixedState) {
   // The restore step's fixed state, as the device sees it after a reset.
   auto* device = dynamic_cast<r9::NullDevice*>(app->GetDevice());
   ASSERT_NE(device, nullptr);
+  device->KeepCalls(true);  // a program's device keeps none of its own accord
   ASSERT_EQ(r9::test::SimulateDeviceLost(device), S_OK);
   app->GetScene()->SetRenderFlags(8);  // presents, and so finds the device lost
   ASSERT_EQ(app->RenderFrame(), S_OK);
@@ -126,6 +127,8 @@ TEST_F(ApplicationTest, RenderFrameFollowsTheSceneFlagsAndMsgProcEndsRun) {
   ASSERT_NE(app, nullptr);
   app->SetFrameMoveCallback([](float) { ++moves; });
   auto* device = dynamic_cast<r9::NullDevice*>(app->GetDevice());
+  ASSERT_NE(device, nullptr);
+  device->KeepCalls(true);
   device->ClearCalls();
   app->GetScene()->SetRenderFlags(0);
   ASSERT_EQ(app->RenderFrame(), S_OK);

@@ -162,14 +162,25 @@ TEST(SceneNode, SubtreeBounds) {
   EXPECT_EQ(b.Hi(), D3DXVECTOR3(11, 1, 1));
   EXPECT_FALSE(parent->IsBoundsDirty());
 
-  // A child's change leaves the parent's cached box until it is invalidated.
+  // A child's change marks every box above it, and the next read takes it.
+  auto top = MakeNode("t");
+  top->AddChild(parent.Get());
+  EXPECT_EQ(top->GetBounds(nullptr)->Hi(), D3DXVECTOR3(11, 1, 1));
   CBoundBox bigger;
   bigger.Set(D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(5, 5, 5));
   child->SetBounds(&bigger);
-  EXPECT_FALSE(parent->IsBoundsDirty());
-  EXPECT_EQ(parent->GetBounds(nullptr)->Hi(), D3DXVECTOR3(11, 1, 1));
-  parent->InvalidateBounds();
-  EXPECT_EQ(parent->GetBounds(nullptr)->Hi(), D3DXVECTOR3(15, 5, 5));
+  EXPECT_TRUE(parent->IsBoundsDirty());
+  EXPECT_TRUE(top->IsBoundsDirty());
+  EXPECT_EQ(top->GetBounds(nullptr)->Hi(), D3DXVECTOR3(15, 5, 5));
+  const D3DXMATRIX moved = Translation(20, 0, 0);
+  child->SetLocalMatrix(&moved);
+  EXPECT_EQ(top->GetBounds(nullptr)->Hi(), D3DXVECTOR3(25, 5, 5));
+  child->SetLocalMatrix(&moved);  // the same matrix again changes no box
+  EXPECT_FALSE(top->IsBoundsDirty());
+  parent->RemoveChild(child.Get());
+  EXPECT_EQ(top->GetBounds(nullptr)->Hi(), D3DXVECTOR3(1, 1, 1));
+  parent->AddChild(child.Get());
+  EXPECT_EQ(top->GetBounds(nullptr)->Hi(), D3DXVECTOR3(25, 5, 5));
 
   parent->SetBounds(nullptr);
   child->SetBounds(nullptr);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,67 @@ TEST_F(SceneTest, HiddenAndCulledSubtrees) {
   scene_->Render();
   EXPECT_EQ(log_, (std::vector<std::string>{"empty", "wide", "wideNear", "near", "underNear"}));
   EXPECT_EQ(scene_->GetPolyCount(), 17 + 23 + 29 + 19 + 37);
+}
+
+// A parent's box holds its children as they are now: a child moved, added,
+// or grown after the parent's box was last read is drawn when in
+// view and skipped when not, however the parent's old box lay. The camera
+// sees z from 1 to 1000; "parent" has no box of its own.
+TEST_F(SceneTest, AParentsBoxFollowsItsChildren) {
+  struct Tree {
+    ISceneNode* parent;
+    ISceneNode* child;
+  };
+  const struct {
+    const char* name;
+    float parentZ;  // the child starts at the parent's place
+    std::function<void(const Tree&)> change;
+    std::vector<std::string> drawn;
+  } cases[] = {
+      {"moved into view", 2000,
+       [](const Tree& t) {
+         const D3DXMATRIX m = scene3d_test::Translation(0, 0, -1990);
+         t.child->SetLocalMatrix(&m);
+       },
+       {"parent", "child"}},
+      {"moved out of a box wholly in view", 10,
+       [](const Tree& t) {
+         const D3DXMATRIX m = scene3d_test::Translation(0, 0, 1990);
+         t.child->SetLocalMatrix(&m);
+       },
+       {}},
+      {"added in view", 2000, [this](const Tree& t) { Add("added", -1990, t.parent); },
+       {"parent", "added"}},
+      {"grown into view", 2000,
+       [](const Tree& t) {
+         CBoundBox box;
+         box.Set(D3DXVECTOR3(-0.5f, -0.5f, -1995), D3DXVECTOR3(0.5f, 0.5f, 0.5f));
+         t.child->SetBounds(&box);
+       },
+       {"parent", "child"}},
+      {"a grandchild moved into view", 2000,
+       [this](const Tree& t) {
+         ISceneNode* grandchild = Add("grandchild", 0, t.child);
+         scene_->Update(0.0f);
+         scene_->Render();
+         const D3DXMATRIX m = scene3d_test::Translation(0, 0, -1990);
+         grandchild->SetLocalMatrix(&m);
+       },
+       {"parent", "child", "grandchild"}},
+  };
+  for (const auto& c : cases) {
+    scene_->GetRoot()->RemoveAllChildren();
+    ISceneNode* parent = Add("parent", c.parentZ);
+    parent->SetBounds(nullptr);
+    const Tree tree{parent, Add("child", 0, parent)};
+    scene_->Update(0.0f);
+    scene_->Render();  // the boxes are read, and kept
+    c.change(tree);
+    log_.clear();
+    scene_->Update(0.0f);
+    scene_->Render();
+    EXPECT_EQ(log_, c.drawn) << c.name;
+  }
 }
 
 TEST_F(SceneTest, FrustumTable) {
