@@ -51,6 +51,7 @@
 #include "apps/aigame/new_game.h"
 #include "apps/aigame/options.h"
 #include "apps/aigame/round_watch.h"
+#include "bench/best_of_runs.h"
 #include "galaxy/ai_game.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
@@ -84,12 +85,6 @@ double MillisSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-double MedianOf(std::vector<double> values) {
-  if (values.empty()) return 0.0;
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
 // The median time of a step run `rounds` times.
 double MedianMs(int rounds, const std::function<void()>& step) {
   std::vector<double> times;
@@ -98,7 +93,7 @@ double MedianMs(int rounds, const std::function<void()>& step) {
     step();
     times.push_back(MillisSince(start));
   }
-  return MedianOf(times);
+  return qvbench::Median(times);
 }
 
 const char* Misses(double value, double target) { return value > target ? " (misses the target)" : ""; }
@@ -227,8 +222,8 @@ Figures Measure(LONG size, LONG turn, AIWorkerMode mode, bool surfacesAhead = tr
   }
   figures.surfacesMade = classPlanet::GetSurfacesGeneratedOnFirstUse() - madeBefore;
   figures.surfacesTaken = classPlanet::GetPreparedSurfacesTaken() - takenBefore;
-  figures.wholeMedian = MedianOf(wholes);
-  figures.waitMedian = MedianOf(waits);
+  figures.wholeMedian = qvbench::Median(wholes);
+  figures.waitMedian = qvbench::Median(waits);
   galaxy.AIWorker().WaitForRound();
   galaxy.AIWorker().SetBody(nullptr);
   return figures;

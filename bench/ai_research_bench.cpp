@@ -16,6 +16,7 @@
 #include "ai/ai_civilization.h"
 #include "ai/research_rules.h"
 #include "bench/ai_bench_game.h"
+#include "bench/best_of_runs.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -119,8 +120,7 @@ double MedianMicros(Fn&& fn, int calls) {
     const auto b = std::chrono::steady_clock::now();
     times.push_back(std::chrono::duration<double, std::micro>(b - a).count());
   }
-  std::nth_element(times.begin(), times.begin() + calls / 2, times.end());
-  return times[static_cast<size_t>(calls / 2)];
+  return qvbench::Median(times);
 }
 
 void PrintTable() {

@@ -6,8 +6,6 @@
 // 2,000 log rows at once and laying the list out once. Prints the CPU time
 // of each, the rows and grid updates counted, and the ratio.
 // Times are this thread's CPU time. Asserts nothing.
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "battle/battle_seams.h"
+#include "bench/best_of_runs.h"
 #include "galaxy/galaxy.h"
 #include "objects/fleet.h"
 #include "objects/starship.h"
@@ -31,12 +30,6 @@
 #include "platform/safeguards.h"
 
 namespace fleet_combat_bench {
-
-double CpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 constexpr int kShots = 2000;
 constexpr int kShipsASide = 10;
@@ -134,20 +127,20 @@ int Run() {
   PlanetRowTemplate rowTemplate;
   double onceMs = 0.0;
   for (int run = 0; run < 2; ++run) {
-    const double onceStart = CpuMs();
+    const double onceStart = qvbench::ThreadCpuMs();
     for (auto shot = shots.rbegin(); shot != shots.rend(); ++shot) {
       auto* row = new CCombatLogEntryWnd(log, &rowTemplate);
       row->SetShot(shot->attacker, shot->target, shot->damage, shot->killed, true, false, false);
       log->AddEntry(row, 0, false);
     }
     log->Relayout();
-    onceMs = CpuMs() - onceStart;
+    onceMs = qvbench::ThreadCpuMs() - onceStart;
     viewer->ClearLog();
   }
 
-  const double skipStart = CpuMs();
+  const double skipStart = qvbench::ThreadCpuMs();
   viewer->SkipToEnd();
-  const double skipMs = CpuMs() - skipStart;
+  const double skipMs = qvbench::ThreadCpuMs() - skipStart;
   const size_t rows = viewer->Log()->rows.size();
 
   std::printf("fleet_combat_bench: SkipToEnd of %d shots: %.1f ms CPU (%zu log rows, %ld grid updates)\n", kShots,

@@ -44,8 +44,7 @@ double MedianFrameMicros(int rounds, F&& f) {
     f(i);
     times.push_back(Micros(t0, Clock::now()));
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return qvbench::Median(times);
 }
 
 // The same alphas as the fog's vertices, into one array per sector.

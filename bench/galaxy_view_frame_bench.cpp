@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ai_bench_game.h"
+#include "bench/best_of_runs.h"
 #include "galaxy/range_grid.h"
 #include "galaxy/sector_mapper.h"
 #include "graphics/display_random.h"
@@ -79,11 +80,7 @@ ViewFrameTimes ViewFrameMedians(int rounds, F&& f) {
     thread.push_back(ViewCpuMicros(CLOCK_THREAD_CPUTIME_ID) - thread0);
     process.push_back(ViewCpuMicros(CLOCK_PROCESS_CPUTIME_ID) - process0);
   }
-  auto median = [](std::vector<double>& v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  };
-  return ViewFrameTimes{median(wall), median(thread), median(process)};
+  return ViewFrameTimes{qvbench::Median(wall), qvbench::Median(thread), qvbench::Median(process)};
 }
 
 // The camera high above the middle of the map, looking down on all of it.

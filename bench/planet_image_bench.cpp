@@ -12,6 +12,7 @@
 #include <pugixml.hpp>
 #include <vector>
 
+#include "bench/best_of_runs.h"
 #include "data/terrain_color_schemes.h"
 #include "galaxy/galaxy.h"
 #include "graphics/planet_terrain_graphic.h"
@@ -35,8 +36,7 @@ double Median(const std::function<void()>& step) {
     step();
     times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return qvbench::Median(times);
 }
 
 class BenchSurface : public CPlanetSurface {

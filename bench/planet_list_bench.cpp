@@ -9,13 +9,12 @@
 //    figures changed, as a turn leaves them).
 // Each prints the galaxy's state hash before and after: looking changes
 // nothing. Times are this thread's CPU time. Asserts nothing.
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/best_of_runs.h"
 #include "bench_map.h"
 #include "core/debug_log.h"
 #include "empire/civilization.h"
@@ -42,21 +41,11 @@
 namespace planet_list_bench {
 
 // This thread's CPU time: the figures mean the same on a busy machine.
-double CpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 constexpr LONG kColonies = 500;
 constexpr LONG kAcross = 40;  // colonies a map row
 constexpr int kFrames = 200;
 constexpr int kSortRounds = 21;
 constexpr int kPlanetKeys = 19;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 // The key of one row as the plain reference keeps it: a number or a text.
 struct PlainRow {
@@ -170,11 +159,11 @@ int Run() {
   std::vector<double> frameMs;
   for (int i = 0; i < kFrames; ++i) {
     if (recording != nullptr) recording->ClearCalls();
-    const double t0 = CpuMs();
+    const double t0 = qvbench::ThreadCpuMs();
     harness.Frame(16);
-    frameMs.push_back(CpuMs() - t0);
+    frameMs.push_back(qvbench::ThreadCpuMs() - t0);
   }
-  const double frame = Median(frameMs);
+  const double frame = qvbench::Median(frameMs);
   std::printf("planet list frame: game screen, 3 popups (%s, %s, %s), %zu list rows: %.3f ms CPU per frame; "
               "target 2 ms: %s\n",
               box->IsHidden() ? "box hidden" : "message box", quick->IsHidden() ? "quick hidden" : "quick project",
@@ -193,9 +182,9 @@ int Run() {
   for (int key = 0; key < kPlanetKeys; ++key) {
     std::vector<double> listMs, plainMs;
     for (int round = 0; round < kSortRounds; ++round) {
-      const double t0 = CpuMs();
+      const double t0 = qvbench::ThreadCpuMs();
       list->OnMessage(list, MWinMessage(MWIN_MSG_SPIN_SELECT, 0), static_cast<WPARAM>(key), 0);
-      listMs.push_back(CpuMs() - t0);
+      listMs.push_back(qvbench::ThreadCpuMs() - t0);
       std::vector<PlainRow> plain(rowValues.size());
       for (size_t r = 0; r < rowValues.size(); ++r) {
         if (IsTextKey(key))
@@ -205,7 +194,7 @@ int Run() {
         plain[r].index = rowIndex[r];
       }
       const bool text = IsTextKey(key);
-      const double t1 = CpuMs();
+      const double t1 = qvbench::ThreadCpuMs();
       std::sort(plain.begin(), plain.end(), [text](const PlainRow& a, const PlainRow& b) {
         if (text) {
           const int c = a.text.compare(b.text);
@@ -215,9 +204,9 @@ int Run() {
         }
         return a.index < b.index;
       });
-      plainMs.push_back(CpuMs() - t1);
+      plainMs.push_back(qvbench::ThreadCpuMs() - t1);
     }
-    const double l = Median(listMs), p = Median(plainMs);
+    const double l = qvbench::Median(listMs), p = qvbench::Median(plainMs);
     listTotal += l;
     plainTotal += p;
     std::printf("  sort by %-28s %.3f ms, plain std::sort %.3f ms (%.1fx)\n",
@@ -233,13 +222,13 @@ int Run() {
   for (int round = 1; round <= 11; ++round) {
     SetFigures(world, values, round);
     const ULONGLONG turn = world.Galaxy().ComputeStateHash();
-    const double t0 = CpuMs();
+    const double t0 = qvbench::ThreadCpuMs();
     list->UpdatePlanetRow(nullptr, true);
-    updateMs.push_back(CpuMs() - t0);
+    updateMs.push_back(qvbench::ThreadCpuMs() - t0);
     unchanged = unchanged && world.Galaxy().ComputeStateHash() == turn;
   }
   std::printf("planet list update: all %zu rows after a turn %.2f ms\n", list->GetList()->rows.size(),
-              Median(updateMs));
+              qvbench::Median(updateMs));
   std::printf("state hash %016llx; drawing, sorting and updating the list changed it: %s\n",
               static_cast<unsigned long long>(before), unchanged ? "no" : "YES");
 

@@ -8,8 +8,6 @@
 //    rectangles, as a ratio.
 // Each prints the galaxy's state hash before and after: drawing changes
 // nothing. Times are this thread's CPU time. Asserts nothing.
-#include <time.h>
-
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/best_of_runs.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -33,17 +32,6 @@
 #include "platform/safeguards.h"
 
 namespace research_tree_bench {
-
-double CpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 constexpr int kFrames = 101;
 constexpr int kGenerated = 1000;
@@ -101,7 +89,7 @@ double DrawListed(IDirect3DDevice9* device, const std::vector<ListedBox>& boxes,
   line->SetAntialias(TRUE);
   std::vector<double> ms;
   for (int frame = 0; frame < kFrames; ++frame) {
-    const double t0 = CpuMs();
+    const double t0 = qvbench::ThreadCpuMs();
     sprite->Begin(D3DXSPRITE_ALPHABLEND);
     for (const ListedBox& box : boxes) {
       D3DXMATRIX s, m, t;
@@ -117,11 +105,11 @@ double DrawListed(IDirect3DDevice9* device, const std::vector<ListedBox>& boxes,
       line->Draw(points, 2, box.colour);
     }
     sprite->End();
-    ms.push_back(CpuMs() - t0);
+    ms.push_back(qvbench::ThreadCpuMs() - t0);
   }
   sprite->Release();
   line->Release();
-  return Median(ms);
+  return qvbench::Median(ms);
 }
 
 struct TreeFigures {
@@ -150,12 +138,12 @@ TreeFigures MeasureTree(qvtest::WindowHarness& harness, classGalaxy& galaxy, CTe
   view->DrawTree(harness.device(), &harness.fonts());  // warm: glyphs
   std::vector<double> ms;
   for (int frame = 0; frame < kFrames; ++frame) {
-    const double t0 = CpuMs();
+    const double t0 = qvbench::ThreadCpuMs();
     view->DrawTree(harness.device(), &harness.fonts());
-    ms.push_back(CpuMs() - t0);
+    ms.push_back(qvbench::ThreadCpuMs() - t0);
   }
   TreeFigures figures;
-  figures.frameMs = Median(ms);
+  figures.frameMs = qvbench::Median(ms);
   std::vector<ListedBox> boxes;
   CollectBoxes(*view, view->GetRoot(), boxes);
   figures.boxes = boxes.size();
@@ -215,19 +203,19 @@ int Run() {
   std::vector<double> hitMs, scanMs;
   size_t found = 0, scanned = 0;
   for (int round = 0; round < 11; ++round) {
-    double t0 = CpuMs();
+    double t0 = qvbench::ThreadCpuMs();
     for (const POINT& p : points) found += view->NodeAt(p.x, p.y) != nullptr ? 1 : 0;
-    hitMs.push_back(CpuMs() - t0);
-    t0 = CpuMs();
+    hitMs.push_back(qvbench::ThreadCpuMs() - t0);
+    t0 = qvbench::ThreadCpuMs();
     for (const POINT& p : points)
       for (const ListedBox& box : boxes)
         if (p.x >= box.rect.left && p.x < box.rect.right && p.y >= box.rect.top && p.y < box.rect.bottom) {
           ++scanned;
           break;
         }
-    scanMs.push_back(CpuMs() - t0);
+    scanMs.push_back(qvbench::ThreadCpuMs() - t0);
   }
-  const double hit = Median(hitMs), scan = Median(scanMs);
+  const double hit = qvbench::Median(hitMs), scan = qvbench::Median(scanMs);
   std::printf("research tree hit test, %zu boxes, 2000 points: %.3f ms; plain scan %.3f ms; hit test / scan %.1f "
               "(found %zu and %zu)\n",
               boxes.size(), hit, scan, scan > 0 ? hit / scan : 0.0, found, scanned);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/best_of_runs.h"
 #include "data/hardpoint_prefs.h"
 #include "graphics/ship_creation.h"
 #include "graphics/ship_graphic.h"
@@ -49,8 +50,7 @@ double MedianRoundMs(IScene* scene, const std::string& folder, const std::vector
       }
     }
   }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return qvbench::Median(times);
 }
 
 }  // namespace

@@ -5,14 +5,13 @@
 // for one empire when a game begins. Prints the ratios and the galaxy's
 // state hash before and after: browsing changes nothing. Times are this
 // thread's CPU time. Asserts nothing.
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <pugixml.hpp>
 #include <string>
 #include <vector>
 
+#include "bench/best_of_runs.h"
 #include "core/property_bucket.h"
 #include "data/component_def.h"
 #include "data/ship_style.h"
@@ -27,17 +26,6 @@
 #include "platform/safeguards.h"
 
 namespace ship_design_browser_bench {
-
-double CpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 constexpr int kSwitches = 21;
 // The styles of the generated set (prefix "S<n>", number n). Our data set
@@ -76,20 +64,20 @@ Figures Measure(qvtest::WindowHarness& harness, classGalaxy& galaxy, int styles,
   fill(second);
   std::vector<double> warm, cold;
   for (int i = 0; i < kSwitches; ++i) {
-    const double start = CpuMs();
+    const double start = qvbench::ThreadCpuMs();
     fill(i % 2 == 0 ? first : second);
-    warm.push_back(CpuMs() - start);
+    warm.push_back(qvbench::ThreadCpuMs() - start);
   }
   figures.rows = screen->CachedEntryCount();
   for (int i = 0; i < kSwitches; ++i) {
     giveBack();
-    const double start = CpuMs();
+    const double start = qvbench::ThreadCpuMs();
     fill(i % 2 == 0 ? first : second);
-    cold.push_back(CpuMs() - start);
+    cold.push_back(qvbench::ThreadCpuMs() - start);
   }
   giveBack();
-  figures.warmMs = Median(warm);
-  figures.coldMs = Median(cold);
+  figures.warmMs = qvbench::Median(warm);
+  figures.coldMs = qvbench::Median(cold);
   figures.unchanged = galaxy.ComputeStateHash() == before;
   delete list;
   delete screen;
@@ -143,15 +131,15 @@ int Run() {
     size_t rows = 0;
     for (int i = 0; i < 5; ++i) {
       auto* screen = new CShipDesignScreen(harness.root());
-      const double start = CpuMs();
+      const double start = qvbench::ThreadCpuMs();
       screen->PrebuildEntries(empire);
-      prebuild.push_back(CpuMs() - start);
+      prebuild.push_back(qvbench::ThreadCpuMs() - start);
       rows = screen->CachedEntryCount();
       screen->ReleaseEntryCache();
       delete screen;
     }
     std::printf("designer rows made when a game begins, our data set (%zu rows): %.3f ms CPU\n", rows,
-                Median(prebuild));
+                qvbench::Median(prebuild));
     empire->SetShipStyle(nullptr);
   }
   qvtest::SmallGalaxy world;

@@ -5,10 +5,9 @@
 // read) again. Prints the CPU time of each per fill and the ratio; the
 // state hash is checked unchanged. Times are this thread's CPU time.
 // Asserts nothing.
-#include <time.h>
-
 #include <cstdio>
 
+#include "bench/best_of_runs.h"
 #include "galaxy/galaxy.h"
 #include "objects/starship.h"
 #include "tests/game/test_ships.h"
@@ -19,12 +18,6 @@
 #include "platform/safeguards.h"
 
 namespace stacked_panel_bench {
-
-double CpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 constexpr int kShips = 300;
 constexpr int kFills = 20;
@@ -47,21 +40,21 @@ int Run() {
   auto* warm = new CStackedShipsWnd(harness.root());
   warm->SetTile(at);
   warm->Show();
-  double start = CpuMs();
+  double start = qvbench::ThreadCpuMs();
   for (int fill = 0; fill < kFills; ++fill) {
     warm->SetTile(at);
     warm->UpdateFields();
   }
-  const double warmMs = (CpuMs() - start) / kFills;
+  const double warmMs = (qvbench::ThreadCpuMs() - start) / kFills;
 
-  start = CpuMs();
+  start = qvbench::ThreadCpuMs();
   for (int fill = 0; fill < kFills; ++fill) {
     auto* fresh = new CStackedShipsWnd(harness.root());
     fresh->SetTile(at);
     fresh->Show();
     delete fresh;
   }
-  const double freshMs = (CpuMs() - start) / kFills;
+  const double freshMs = (qvbench::ThreadCpuMs() - start) / kFills;
 
   std::printf("stacked_panel_bench: %d objects, warm pool: %.2f ms CPU a fill (%zu rows pooled)\n",
               warm->GetObjectCount(), warmMs, warm->PoolSize());

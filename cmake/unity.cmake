@@ -34,13 +34,16 @@
 # their tests) make one batch each too: a change there recompiles the whole
 # target, but a build from nothing, which is what CI makes, parses their
 # heavy headers once (qv_graphics 51.9 s of CPU in 4 batches, 37.3 s in 1;
-# qv_ui_framework 42.3 s against 31.1 s). The screens' targets, which most
-# changes touch and which gain files with most changes, keep 4: each new file
-# would meet every other file's names; but the planet and diplomacy screens,
-# finished and seldom changed now, make one batch each with their test
-# programs. The benchmark program's files
-# (bench/, which a plain build compiles and no test runs) make one batch:
-# they share the game model's headers and little else.
+# qv_ui_framework 42.3 s against 31.1 s). The screens' targets (the port,
+# game, fleet, research, planet and diplomacy screens and their test
+# programs) make one batch each as well: their files share the window,
+# graphics and game-model headers, which four batches parsed four times
+# (docs/CONTRIBUTING.md, "CI time", has the figures); a new file's names
+# then meet every other file's of its target, which the clash check
+# (build_checks.unity_clashes) names in the change that adds it. The
+# benchmark program's files (bench/, which a plain build compiles and no
+# test runs) make one batch: they share the game model's headers and
+# little else.
 set(QV_UNITY_BATCH_COUNT 4)
 set(QV_UNITY_BATCH_COUNTS
   "qv_game     8"
@@ -83,6 +86,17 @@ set(QV_UNITY_BATCH_COUNTS
   "qv_ui_screens_diplomacy  1"
   "ui_screens_diplomacy_tests  1"
   "ui_screens_diplomacy_gl_tests  1"
+  "qv_ui_screens_port  1"
+  "qv_ui_screens_game  1"
+  "ui_screens_game_tests  1"
+  "ui_game_screen_tests  1"
+  "ui_screens_game_gl_tests  1"
+  "qv_ui_screens_fleet  1"
+  "ui_screens_fleet_tests  1"
+  "ui_screens_fleet_gl_tests  1"
+  "qv_ui_screens_research  1"
+  "ui_screens_research_tests  1"
+  "ui_screens_research_gl_tests  1"
 )
 
 # Files compiled on their own in the batched builds, relative to the

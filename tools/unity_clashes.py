@@ -7,7 +7,8 @@ statics) of two files of a batch then meet: the same signature fails to
 compile, but a different one quietly becomes an overload, and a call in one
 file may bind to the other file's helper. This reads the batches a build
 folder generated (<target>.dir/Unity/*.cxx) and the names each batched file
-defines at file scope inside an unnamed namespace or as a static, with the
+defines at file scope inside an unnamed namespace (the enumerators of its
+plain enums there too) or as a static, with the
 names its using-declarations and using-directives outside named namespaces
 bring (a batch's later files see those too; a directive brings the names
 the namespace has in the file's own headers), and prints every name two
@@ -186,15 +187,36 @@ def file_local_names(path):
     unnamed = set()
     directives = []
     stack = []  # 'anon', 'ns', or 'block'
+    enum_body = None  # the body of a plain enum of the unnamed namespace, while it is read
     text = ""
     for m in TOKEN.finditer(source):
         tok = m.group(0)
         if tok.startswith(("//", "/*", "#")):
             continue
+        if enum_body is not None:
+            if tok == "}":
+                # Its enumerators are names of the unnamed namespace.
+                declared = enumerators(enum_body)
+                names.update(dict.fromkeys(declared))
+                unnamed.update(declared)
+                enum_body = None
+                text = ""
+            else:
+                enum_body += tok
+            continue
         at_namespace_level = all(s in ("anon", "ns") for s in stack)
         if tok == "{":
             stripped = text.strip()
-            if at_namespace_level and re.fullmatch(r"namespace", stripped):
+            plain_enum = PLAIN_ENUM.fullmatch(stripped)
+            if at_namespace_level and "anon" in stack and plain_enum:
+                # An unnamed enum ("enum : DWORD {") names no type; a named
+                # one names its type as well as its enumerators.
+                named = re.match(r"(?:typedef\s+)?enum\s+(\w+)", stripped)
+                if named:
+                    names[named.group(1)] = None
+                    unnamed.add(named.group(1))
+                enum_body = ""
+            elif at_namespace_level and re.fullmatch(r"namespace", stripped):
                 stack.append("anon")
             elif at_namespace_level and re.fullmatch(r"(inline\s+)?namespace\s+[\w:]+", stripped):
                 stack.append("ns")

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr const char* kTable = "FleetCombatWnd";
+constexpr const char* kCombatTable = "FleetCombatWnd";
 
 // One value of a side's page: its controls' middle name, the entry of its
 // title, and the figure it shows.
@@ -179,7 +179,7 @@ void CFleetCombatWnd::ShowSideFigures(int side) {
   const SideStats& stats = s_sides[side - 1];
   const CFleet* fleet = Fleet(side);
   SetFieldText(Field(SideName("FleetCombat_Fleetname_Title", side).c_str()), fleet->GetName().c_str());
-  const std::string breakdown = PlanetTableText(kTable, "StatBreakdown");
+  const std::string breakdown = PlanetTableText(kCombatTable, "StatBreakdown");
   for (const StatValue& value : kStatValues) {
     const LONG base = value.defense ? stats.defense[value.type] : stats.attack[value.type];
     const LONG assist = value.defense ? stats.defenseAssist[value.type] : stats.attackAssist[value.type];
@@ -187,7 +187,7 @@ void CFleetCombatWnd::ShowSideFigures(int side) {
     const WORD image = Field(SideName((std::string("FleetCombat_") + value.name + "_Image").c_str(), side).c_str());
     SetFieldText(field, PlanetFormat("%d", static_cast<int>(base + assist)).c_str());
     std::string tip;
-    FormatTableText(tip, breakdown.c_str(), "%s %d %d %d", PlanetTableText(kTable, value.title).c_str(),
+    FormatTableText(tip, breakdown.c_str(), "%s %d %d %d", PlanetTableText(kCombatTable, value.title).c_str(),
                     static_cast<int>(base + assist), static_cast<int>(base), static_cast<int>(assist));
     SetFieldToolTip(field, tip.c_str());
     SetFieldToolTip(image, tip.c_str());
@@ -196,8 +196,10 @@ void CFleetCombatWnd::ShowSideFigures(int side) {
                PlanetFormat("%d/%d", static_cast<int>(stats.hitPoints),
                             static_cast<int>(fleet->m_lBattleStartMaxHitPoints))
                    .c_str());
-  SetFieldText(Field(SideName("FleetCombat_Fleet_Count_Title", side).c_str()),
-               PlanetFormat("%d %s", static_cast<int>(stats.ships), PlanetTableText(kTable, "Ships").c_str()).c_str());
+  SetFieldText(
+      Field(SideName("FleetCombat_Fleet_Count_Title", side).c_str()),
+      PlanetFormat("%d %s", static_cast<int>(stats.ships), PlanetTableText(kCombatTable, "Ships").c_str())
+          .c_str());
 }
 
 void CFleetCombatWnd::UpdateFields() {
@@ -207,10 +209,11 @@ void CFleetCombatWnd::UpdateFields() {
     ShowSideFigures(1);
     ShowSideFigures(2);
   }
-  const std::string speed = PlanetTableText(kTable, PlanetFormat("Speed%d", m_speedIndex).c_str());
-  SetFieldText(Field("FleetCombat_Speed_Button"),
-               PlanetFormat("%s (%s)", PlanetTableText(kTable, "SpeedBtn").c_str(), speed.c_str()).c_str());
+  const std::string speed = PlanetTableText(kCombatTable, PlanetFormat("Speed%d", m_speedIndex).c_str());
+  SetFieldText(
+      Field("FleetCombat_Speed_Button"),
+      PlanetFormat("%s (%s)", PlanetTableText(kCombatTable, "SpeedBtn").c_str(), speed.c_str()).c_str());
   SetFieldText(Field("FleetCombat_Camera_Button"),
-               PlanetTableText(kTable, PlanetFormat("Camera%d", m_cameraMode).c_str()).c_str());
+               PlanetTableText(kCombatTable, PlanetFormat("Camera%d", m_cameraMode).c_str()).c_str());
   if (!m_built) BuildBattle();
 }

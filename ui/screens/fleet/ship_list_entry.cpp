@@ -18,7 +18,7 @@
 namespace {
 
 constexpr const char* kShipPackage = "screens\\ShipListEntryWnd.dxpack";
-constexpr const char* kShipBack = "Ship_Entry_Wnd_Back";
+constexpr const char* kShipEntryBack = "Ship_Entry_Wnd_Back";
 constexpr const char* kShipImage = "Ship_Entry_Planet_Image";
 constexpr const char* kShipName = "Ship_Entry_Name_Title";
 constexpr const char* kShipDetails = "Ship_Entry_Details_Title";
@@ -41,7 +41,7 @@ int32_t SectorNumber(LONG col, LONG row, LONG across) { return static_cast<int32
 
 CShipListEntry::CShipListEntry(MWin* list, PlanetRowTemplate* rowTemplate) : CCustomListBoxEntry(list) {
   ownerList = dynamic_cast<CustomListBox*>(list);
-  LoadPlanetRow(*this, "ShipListEntryWnd", kShipPackage, kShipBack, rowTemplate);
+  LoadPlanetRow(*this, "ShipListEntryWnd", kShipPackage, kShipEntryBack, rowTemplate);
 }
 
 void CShipListEntry::SetShip(classStarShip* ship) {

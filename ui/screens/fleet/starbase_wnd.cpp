@@ -49,7 +49,7 @@ const StarbaseChoice kChoices[] = {
 
 std::string WindowText(const char* entry) { return PlanetTableText(kWindowTable, entry); }
 
-classStarShip* ShipById(LONG id) {
+classStarShip* ShipOfId(LONG id) {
   return id >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(id) : nullptr;
 }
 
@@ -252,17 +252,17 @@ void CStarbaseWnd::Refresh() {
   classEditFieldWin::Refresh();
 }
 
-classStarShip* CStarbaseWnd::GetStarbase() const { return ShipById(m_starbaseId); }
+classStarShip* CStarbaseWnd::GetStarbase() const { return ShipOfId(m_starbaseId); }
 
 std::vector<classStarShip*> CStarbaseWnd::GetConstructors() const {
   std::vector<classStarShip*> out;
   for (LONG shipId : m_constructorIds)
-    if (classStarShip* ship = ShipById(shipId)) out.push_back(ship);
+    if (classStarShip* ship = ShipOfId(shipId)) out.push_back(ship);
   return out;
 }
 
 classStarShip* CStarbaseWnd::LastConstructor() const {
-  return m_constructorIds.empty() ? nullptr : ShipById(m_constructorIds.back());
+  return m_constructorIds.empty() ? nullptr : ShipOfId(m_constructorIds.back());
 }
 
 void CStarbaseWnd::PopConstructor() {
@@ -276,7 +276,7 @@ classCivilization* CStarbaseWnd::CostCivilization() const {
 
 bool CStarbaseWnd::CanFirstConstructorUpgrade() {
   GameStateGuard lock;
-  classStarShip* first = m_constructorIds.empty() ? nullptr : ShipById(m_constructorIds.front());
+  classStarShip* first = m_constructorIds.empty() ? nullptr : ShipOfId(m_constructorIds.front());
   return first != nullptr && first->CanUpgradeStarbase(GetStarbase());
 }
 

@@ -38,13 +38,13 @@ const char* const kGovernmentPictures[kGovernments] = {
 const char* const kGovernmentNames[kGovernments] = {"Imperial", "Republic", "Democracy", "StarFed"};
 const char* const kGovernmentPageNames[kGovernments] = {"Imperial", "Republic", "Democracy", "Federation"};
 
-constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
+constexpr D3DCOLOR kTextWhite = 0xFFFFFFFF;
 constexpr D3DCOLOR kPassedColour = 0xFF00FF00;
 constexpr D3DCOLOR kFailedColour = 0xFFFF0000;
 // Elections and government changes give their verdict as this text table.
-constexpr const char* kTable = "ElectionWnd";
+constexpr const char* kElectionTable = "ElectionWnd";
 
-const char* ElectionText(const char* entry) { return ReportText(kTable, entry); }
+const char* ElectionText(const char* entry) { return ReportText(kElectionTable, entry); }
 
 const char* GovernmentPicture(LONG type) {
   return type >= 0 && type < kGovernments ? kGovernmentPictures[type] : "";
@@ -182,7 +182,7 @@ void CElectionWnd::UpdateFields() {
   const auto showParty = [this](const classPoliticalPartyType* party, const char* icon, const char* value) {
     SetPictureFrame(Field(icon), party != nullptr ? party->m_Model : "");
     SetFieldText(Field(value), party != nullptr ? party->m_DisplayName : "");
-    SetFieldTextColour(Field(value), party != nullptr ? party->GetColor() : kWhite);
+    SetFieldTextColour(Field(value), party != nullptr ? party->GetColor() : kTextWhite);
   };
   showParty(civ != nullptr ? PartyById(civ->GetRulingParty()) : nullptr, "ElectionWnd_LeadParty_Icon",
             "ElectionWnd_YourParty_Value");
@@ -191,7 +191,7 @@ void CElectionWnd::UpdateFields() {
 
   const WORD paragraph = Field("ElectionWnd_Preamble_Paragraph");
   SetFieldFormattedText(paragraph, m_paragraph.c_str());
-  SetFieldTextColour(paragraph, m_preambleShown ? kWhite : m_passed ? kPassedColour : kFailedColour);
+  SetFieldTextColour(paragraph, m_preambleShown ? kTextWhite : m_passed ? kPassedColour : kFailedColour);
   if (m_senate != nullptr) m_senate->UpdateFields();
 }
 

@@ -122,7 +122,7 @@ bool DisplayOptionOn(const char* key, bool fallback) {
   return GetPreferenceInt("Display", key, fallback ? 1 : 0) != 0;
 }
 
-const char* Text(const char* table, const char* entry) {
+const char* MapText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : entry;
 }
 
@@ -131,7 +131,7 @@ WorldPoint ToWorld(const D3DXVECTOR3& point) { return WorldPoint{point.x, point.
 // Each node leaves its parent and gives up the table's reference; the
 // table is emptied.
 template <typename Node>
-void DetachAndRelease(std::vector<Node*>& nodes) {
+void DetachAndReleaseAll(std::vector<Node*>& nodes) {
   for (Node* node : nodes) {
     if (node == nullptr) continue;
     if (ISceneNode* parent = node->GetParent()) parent->RemoveChild(node);
@@ -236,8 +236,8 @@ void CGalaxyMapWnd::ClearMap() {
     quad->Release();
     quad = nullptr;
   }
-  DetachAndRelease(m_zocGraphics);
-  for (auto& column : m_fogGraphics) DetachAndRelease(column);
+  DetachAndReleaseAll(m_zocGraphics);
+  for (auto& column : m_fogGraphics) DetachAndReleaseAll(column);
   m_fogGraphics.clear();
   ReleaseGridCells(m_sectorCells);
   if (m_pScene != nullptr) {
@@ -442,8 +442,8 @@ void CGalaxyMapWnd::ComposeHover() {
   switch (object->GetKind()) {
     case OBJECT_KIND_PLANET: {
       auto* planet = static_cast<classPlanet*>(object);
-      std::snprintf(text, sizeof text, "%s (%s %lu)", object->GetName().c_str(),
-                    Text("Common", "Class"), static_cast<unsigned long>(planet->GetPlanetClass()));
+      std::snprintf(text, sizeof text, "%s (%s %lu)", object->GetName().c_str(), MapText("Common", "Class"),
+                    static_cast<unsigned long>(planet->GetPlanetClass()));
       m_hoverText = text;
       break;
     }
@@ -451,13 +451,13 @@ void CGalaxyMapWnd::ComposeHover() {
       const classResourceType* type = static_cast<classResource*>(object)->GetTypeRecord();
       std::snprintf(text, sizeof text, "ResourceType%lu",
                     static_cast<unsigned long>(type != nullptr ? type->m_lNumber : 0));
-      m_hoverText = Text("Common", text);
+      m_hoverText = MapText("Common", text);
       break;
     }
     case OBJECT_KIND_ANOMALY: {
       std::snprintf(text, sizeof text, "AnomalyType%lu",
                     static_cast<unsigned long>(static_cast<classAnomaly*>(object)->m_lType));
-      m_hoverText = Text("Common", text);
+      m_hoverText = MapText("Common", text);
       break;
     }
     default:
@@ -779,7 +779,7 @@ ShipOrderFacts OrderFactsOf(const classStarShip* ship) {
 
 std::string OrderText(const classStarShip* ship, bool fleet) {
   const char* key = ChooseOrderLabel(OrderFactsOf(ship), fleet);
-  return key != nullptr ? Text("ShipStr", key) : "";
+  return key != nullptr ? MapText("ShipStr", key) : "";
 }
 
 // A picture pair in a slot; null names clear it.
@@ -1118,12 +1118,12 @@ void CGalaxyMapWnd::UpdateFleetOverlay(ISceneNode* node, CFleet* fleet) {
     }
     // The table's texts are formats (a mod may replace them).
     if (fewest != most)
-      FormatTableText(label, Text("ShipStr", "UpgradeFleet"), "%ld %ld", static_cast<long>(fewest),
+      FormatTableText(label, MapText("ShipStr", "UpgradeFleet"), "%ld %ld", static_cast<long>(fewest),
                       static_cast<long>(most));
     else if (fewest == 1)
-      label = Text("ShipStr", "UpgradeNextWeek");
+      label = MapText("ShipStr", "UpgradeNextWeek");
     else
-      FormatTableText(label, Text("ShipStr", "UpgradeRaw"), "%ld", static_cast<long>(fewest));
+      FormatTableText(label, MapText("ShipStr", "UpgradeRaw"), "%ld", static_cast<long>(fewest));
   }
   wrapper->SetLabel(label.c_str());
   wrapper->SetTextureFolder(".\\gfx\\");

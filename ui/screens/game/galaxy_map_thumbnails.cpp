@@ -68,7 +68,7 @@ classCivilization* CivilizationOf(LONG slot) {
   return g_pGalaxy != nullptr && slot >= 0 ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot)) : nullptr;
 }
 
-const char* Text(const char* text) { return text != nullptr ? text : ""; }
+const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
 // The word a starbase's key ends in, by its kind; "" for any other kind.
 const char* StarbaseKindWord(LONG kind) {
@@ -112,7 +112,7 @@ bool HasHull(ISceneNode* model) {
 ISceneNode* CGalaxyMapWnd::BuildShipTypeModel(const classShipTypes* type, const char* style, LONG,
                                               const classCivilization* civ) {
   if (type == nullptr || civ == nullptr || m_pScene == nullptr) return nullptr;
-  const char* prefix = Text(style);
+  const char* prefix = OrEmpty(style);
   ISceneNode* model = nullptr;
   if (type->IsAIDesigned() != 0) {
     // Through the template cache, as the map's own ships of the type.
@@ -183,7 +183,7 @@ void CGalaxyMapWnd::ReleaseThumbnails() {
 bool CGalaxyMapWnd::EnsureShipTypeThumbnail(const classShipTypes* type, const char* style, LONG modelSettings,
                                             const classCivilization* civ, std::string* key) {
   if (type == nullptr || civ == nullptr || key == nullptr) return false;
-  type->GetThumbnailPath(Text(style), civ->m_RaceID, *key);
+  type->GetThumbnailPath(OrEmpty(style), civ->m_RaceID, *key);
   if (IsNamedTexture(key->c_str())) return true;
   ISceneNode* model = nullptr;
   {
@@ -220,7 +220,8 @@ bool CGalaxyMapWnd::RenderComponentThumbnail(const CComponentDef* component, con
                                              std::string* key, LONG renderFlag) {
   if (component == nullptr || key == nullptr) return false;
   char name[MAX_PATH];
-  std::snprintf(name, sizeof name, "/Gfx/Thumbnails/%s_%s.png", Text(style), component->GetThumbnailName());
+  std::snprintf(name, sizeof name, "/Gfx/Thumbnails/%s_%s.png", OrEmpty(style),
+                component->GetThumbnailName());
   *key = name;
   if (IsNamedTexture(name)) return true;
   if (m_pScene == nullptr) return false;
@@ -234,7 +235,7 @@ bool CGalaxyMapWnd::RenderComponentThumbnail(const CComponentDef* component, con
   CShipGraphic* model = nullptr;
   {
     FadeAtZero fade;
-    model = CreateShipGraphicFromModel(m_pScene, component->GetModelName(), Text(style), 0,
+    model = CreateShipGraphicFromModel(m_pScene, component->GetModelName(), OrEmpty(style), 0,
                                        logo ? logoFolder.c_str() : nullptr, logo ? file : nullptr,
                                        logo ? extension : nullptr);
   }
@@ -259,20 +260,20 @@ void EnsureShipThumbnail(const classShipTypes* design, const char* stylePrefix, 
   path->clear();
   const classCivilization* civ = CivilizationOf(playerSlot);
   if (civ == nullptr) {
-    design->GetThumbnailPath(Text(stylePrefix), playerSlot, *path);
+    design->GetThumbnailPath(OrEmpty(stylePrefix), playerSlot, *path);
     return;
   }
   if (CGalaxyMapWnd* map = GetGalaxyMap())
     map->EnsureShipTypeThumbnail(design, stylePrefix, renderValue, civ, path);
   else
-    design->GetThumbnailPath(Text(stylePrefix), civ->m_RaceID, *path);
+    design->GetThumbnailPath(OrEmpty(stylePrefix), civ->m_RaceID, *path);
 }
 
 void EnsureCustomStyleThumbnail(const classShipTypes* design, const char* stylePrefix, LONG renderValue,
                                 const CShipStyle* style, std::string* path) {
   if (design == nullptr || path == nullptr || style == nullptr) return;
   path->clear();
-  design->GetThumbnailPath(Text(stylePrefix), style->GetStyleNumber(), *path);
+  design->GetThumbnailPath(OrEmpty(stylePrefix), style->GetStyleNumber(), *path);
   CGalaxyMapWnd* map = GetGalaxyMap();
   const classCivilization* local = CivilizationOf(static_cast<LONG>(g_ulLocalPlayerID));
   if (map == nullptr || local == nullptr || IsNamedTexture(path->c_str())) return;
@@ -290,7 +291,8 @@ void EnsureComponentThumbnail(const CComponentDef* component, const char* prefix
                               std::string* path, LONG renderFlag) {
   if (component == nullptr || path == nullptr) return;
   char name[MAX_PATH];
-  std::snprintf(name, sizeof name, "./Gfx/Thumbnails/%s_%s.png", Text(prefix), component->GetThumbnailName());
+  std::snprintf(name, sizeof name, "./Gfx/Thumbnails/%s_%s.png", OrEmpty(prefix),
+                component->GetThumbnailName());
   *path = name;
   // A picture shipped with the data set or a mod wins.
   const char* found = ResourceManagerFindFile(name);

@@ -37,7 +37,7 @@ constexpr DWORD kObjectChanged = 1039;
 // The news kind of a colony named in its founding turn.
 constexpr LONG kNewsPlanetColonized = 24;
 
-const char* TableText(const char* table, const char* entry) {
+const char* PromptTableText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
 }
 
@@ -166,7 +166,7 @@ void CNameQVObjectMessageData::OnResult(const char* text, int button) {
       news.m_Kind = kNewsPlanetColonized;
       news.m_Object = g_pGalaxy->GetPlanetIndex(planet);
       std::string headline;
-      FormatTableText(headline, TableText("Dialog", "PlanetColonized"), "%s", text);
+      FormatTableText(headline, PromptTableText("Dialog", "PlanetColonized"), "%s", text);
       std::strncpy(news.m_Headline, headline.c_str(), ONNMessage::TEXT_SIZE - 1);
       news.m_Headline[ONNMessage::TEXT_SIZE - 1] = '\0';
       owner->PostMessage(news, true);
@@ -324,7 +324,7 @@ void CDeleteDesignPrompt::OnResult(const char*, int button) {
   next->SetPicture(GetPlayerRobotImagePath().c_str());
   next->bYesNo = 1;
   const LONG quarter = design->GetStats().lCost / 4;
-  FormatTableText(next->strText, TableText("Dialog", "DecommissionDeletedDesigns"), "%ld %s %ld",
+  FormatTableText(next->strText, PromptTableText("Dialog", "DecommissionDeletedDesigns"), "%ld %s %ld",
                   static_cast<long>(count), design->GetDisplayName(), static_cast<long>(count) * quarter);
   PopupRequest request;
   request.pMessage = next;
@@ -411,8 +411,8 @@ void CShipDescriptionPrompt::OnResult(const char* text, int button) {
   }
   design->SetDisplayName("");
   design->SetName("");
-  UIShowMessageBox(GetPlayerRobotImagePath().c_str(), TableText("SDesignWnd", "InvalidName"),
-                   TableText("SDesignWnd", "InvalidNameHeader"), nullptr);
+  UIShowMessageBox(GetPlayerRobotImagePath().c_str(), PromptTableText("SDesignWnd", "InvalidName"),
+                   PromptTableText("SDesignWnd", "InvalidNameHeader"), nullptr);
   // The dialog comes back after the message, with the name to type again.
   if (g_pPopupManager == nullptr) return;
   auto* again = new CShipDescriptionPrompt;

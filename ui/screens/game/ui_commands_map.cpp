@@ -25,12 +25,12 @@ namespace {
 
 constexpr int kNormalCursor = 104;
 constexpr int kModeCursor = 113;
-constexpr DWORD kMsgCentre = 1055;
-constexpr DWORD kMsgScroll = 1060;
-constexpr DWORD kMsgBattleViewOn = 1046;
-constexpr DWORD kMsgBattleViewOff = 1047;
-constexpr DWORD kMsgOrbitHidden = 1050;
-constexpr DWORD kMsgOrbitShown = 1051;
+constexpr DWORD kMapCentre = 1055;
+constexpr DWORD kMapScroll = 1060;
+constexpr DWORD kMapBattleViewOn = 1046;
+constexpr DWORD kMapBattleViewOff = 1047;
+constexpr DWORD kMapOrbitHidden = 1050;
+constexpr DWORD kMapOrbitShown = 1051;
 
 struct PointerModes {
   bool agentPlacement = false;
@@ -47,7 +47,7 @@ PointerModes& Modes() {
   return modes;
 }
 
-void SetCursor(const char* ownImage, int systemId) {
+void UseMapCursor(const char* ownImage, int systemId) {
   PointerCursorHooks& hooks = GetPointerCursorHooks();
   if (hooks.ownCursor && hooks.ownCursor()) {
     if (hooks.setImage) hooks.setImage(ownImage);
@@ -56,7 +56,7 @@ void SetCursor(const char* ownImage, int systemId) {
   }
 }
 
-void NormalCursor() { SetCursor("Arrow.png", kNormalCursor); }
+void NormalCursor() { UseMapCursor("Arrow.png", kNormalCursor); }
 
 LONG Local() { return static_cast<LONG>(g_ulLocalPlayerID); }
 
@@ -109,7 +109,7 @@ void UISetAgentPlacementMode(bool on) {
   }
   Modes().agentPlacement = on;
   if (on)
-    SetCursor(Modes().removingAgent ? "Remove_Agent.png" : "Place_Agent.png", kModeCursor);
+    UseMapCursor(Modes().removingAgent ? "Remove_Agent.png" : "Place_Agent.png", kModeCursor);
   else
     NormalCursor();
 }
@@ -124,7 +124,7 @@ void UISetLaunchPointMode(bool on, classPlanet* planet) {
   }
   Modes().launchPoint = on;
   if (on)
-    SetCursor("LaunchPt.png", kModeCursor);
+    UseMapCursor("LaunchPt.png", kModeCursor);
   else
     NormalCursor();
   if (C3DWindow* map = g_pMainMap) map->m_pLaunchObject = planet;
@@ -141,7 +141,7 @@ void UISetTargetMode(bool on, LONG rallyPointId) {
   Modes().target = on;
   Modes().targetRallyPoint = rallyPointId;
   if (on)
-    SetCursor("Cross.png", kModeCursor);
+    UseMapCursor("Cross.png", kModeCursor);
   else
     NormalCursor();
 }
@@ -156,7 +156,7 @@ void UISetMoveAsteroidMode(bool on, LONG miningBaseId) {
   }
   Modes().moveAsteroid = on;
   if (on)
-    SetCursor("Move_Asteroid.png", kModeCursor);
+    UseMapCursor("Move_Asteroid.png", kModeCursor);
   else
     NormalCursor();
   if (C3DWindow* map = g_pMainMap) map->SetPickRequestId(miningBaseId);
@@ -429,7 +429,7 @@ void UICenterMapOn(const D3DXVECTOR3& position, bool offScreenOnly) {
   latched.z = position.z;
   const Position3 at = LatchPosition(latched);
   const float values[3] = {at.x, at.y, at.z};
-  SendFloats(kMsgCentre, 3, values);
+  SendFloats(kMapCentre, 3, values);
 }
 
 D3DXVECTOR3 UIScreenToMap(int x, int y) {
@@ -487,19 +487,19 @@ void UIPanCamera(LONG command) {
     default:
       return;
   }
-  SendFloats(kMsgScroll, 3, values);
+  SendFloats(kMapScroll, 3, values);
 }
 
 // ---- Map graphics ---------------------------------------------------------
 
 void UIBeginPlanetBattleView(classPlanet* planet) {
-  if (OptionOn("ShowOrbitingShipInPlanetWhenFighting", true)) Notify(kMsgBattleViewOn, planet);
-  Notify(kMsgOrbitHidden, planet);
+  if (OptionOn("ShowOrbitingShipInPlanetWhenFighting", true)) Notify(kMapBattleViewOn, planet);
+  Notify(kMapOrbitHidden, planet);
 }
 
 void UIEndPlanetBattleView(classPlanet* planet) {
-  Notify(kMsgBattleViewOff, planet);
-  Notify(kMsgOrbitShown, planet);
+  Notify(kMapBattleViewOff, planet);
+  Notify(kMapOrbitShown, planet);
 }
 
 void UIQueueFleetRefresh(CFleet* fleet) {

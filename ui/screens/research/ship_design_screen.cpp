@@ -61,8 +61,8 @@ constexpr DWORD kFirstCameraCommand = 0x432;
 constexpr DWORD kLastCameraCommand = 0x43E;
 constexpr DWORD kListDoubleClick = 0x8401;
 constexpr DWORD kSliderMoved = 0x8301;
-constexpr DWORD kDragPick = 0x8100;
-constexpr DWORD kDragDrop = 0x8102;
+constexpr DWORD kScreenDragPick = 0x8100;
+constexpr DWORD kScreenDragDrop = 0x8102;
 
 const char* const kCategoryButtons[6] = {"SDesign_Hull_Button",       "SDesign_Weapons_Button",
                                           "SDesign_Defense_Button",    "SDesign_Propulsion_Button",
@@ -749,8 +749,8 @@ LONG CShipDesignScreen::OnMessage(MWin* window, DWORD message, WPARAM wparam, LP
   // The camera panel's commands go to the view it steers.
   if (kind >= kFirstCameraCommand && kind <= kLastCameraCommand && m_pDesignView != nullptr)
     return m_pDesignView->OnMessage(m_pDesignView, MWinMessage(kind, m_pDesignView->id), wparam, lparam);
-  (void)kDragPick;
-  (void)kDragDrop;
+  (void)kScreenDragPick;
+  (void)kScreenDragDrop;
   (void)kSliderMoved;
   return classEditFieldWin::OnMessage(window, message, wparam, lparam);
 }

@@ -54,8 +54,8 @@ enum : DWORD {
   kRotateDown = 0x438,
   kRotateDefault = 0x439,
   kZoomDefault = 0x43A,
-  kZoomIn = 0x43B,
-  kZoomOut = 0x43C,
+  kCameraZoomIn = 0x43B,
+  kCameraZoomOut = 0x43C,
   kRotatePlay = 0x43D,
   kPointsToggle = 0x43E,
 };
@@ -590,10 +590,10 @@ LONG CShipDesignWindow::OnCameraCommand(DWORD kind) {
       m_pCamera->StopMotion();
       m_pCamera->SetDistance(m_pCamera->GetMaxDistance() * 0.25f, true);
       break;
-    case kZoomIn:
+    case kCameraZoomIn:
       m_pCamera->Zoom(-30.0f, false);
       break;
-    case kZoomOut:
+    case kCameraZoomOut:
       m_pCamera->Zoom(30.0f, false);
       break;
     default:  // kRotatePlay: the designer's camera does not turn by itself

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr LONG kCol = 10;
-constexpr LONG kRow = 10;
+constexpr LONG kFleetCol = 10;
+constexpr LONG kFleetRow = 10;
 
 class FleetManagerTest : public qvtest::FleetPanelsTest {
  protected:
@@ -38,11 +38,11 @@ class FleetManagerTest : public qvtest::FleetPanelsTest {
     FleetPanelsTest::TearDown();
   }
 
-  CFleet* MakeFleet(LONG fleetId, int members, classShipTypes* design = nullptr, LONG col = kCol) {
+  CFleet* MakeFleet(LONG fleetId, int members, classShipTypes* design = nullptr, LONG col = kFleetCol) {
     std::vector<classStarShip*> ships;
-    CFleet* fleet = world.Fleet(col, kRow, kLocal, fleetId, {});
+    CFleet* fleet = world.Fleet(col, kFleetRow, kLocal, fleetId, {});
     for (int i = 0; i < members; ++i)
-      fleet->AddShip(world.Ship(design != nullptr ? design : world.warship, col, kRow, kLocal,
+      fleet->AddShip(world.Ship(design != nullptr ? design : world.warship, col, kFleetRow, kLocal,
                                 ("F" + std::to_string(fleetId) + "-" + std::to_string(i)).c_str()),
                      false, true);
     fleet->RecalcStats();
@@ -136,7 +136,7 @@ TEST_F(FleetManagerTest, AddingFromAnotherFleet) {
                         {"refused, back into its fleet of two", 2, 5, false, true},
                         {"refused, its fleet of one is gone", 1, 5, false, false}};
   LONG id = 10;
-  LONG col = kCol;
+  LONG col = kFleetCol;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     local->SetRaceAbility(ABILITY_LOGISTICS, c.limit);

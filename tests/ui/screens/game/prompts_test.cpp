@@ -44,8 +44,8 @@ namespace {
 
 using qvtest::ColonyWorld;
 
-constexpr LONG kLocal = 0;
-constexpr LONG kOther = 1;
+constexpr LONG kLocalSlot = 0;
+constexpr LONG kOtherSlot = 1;
 
 class PromptsTest : public ::testing::Test {
  protected:
@@ -79,7 +79,7 @@ class PromptsTest : public ::testing::Test {
 // ---- Answers
 
 TEST_F(PromptsTest, NamingRenamesOnDoneOnlyAndAnnouncesANewColonyInItsFoundingTurn) {
-  classColony* colony = world.AddColony(20, 20, kLocal, 100);
+  classColony* colony = world.AddColony(20, 20, kLocalSlot, 100);
   classPlanet* planet = colony->GetPlanet();
   planet->SetName("Old");
   const DWORD before = world.local->GetQueuedMessageCount();
@@ -104,7 +104,7 @@ TEST_F(PromptsTest, NamingRenamesOnDoneOnlyAndAnnouncesANewColonyInItsFoundingTu
 }
 
 TEST_F(PromptsTest, EachKindNamesItselfAsItsOwnRulesSay) {
-  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
+  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocalSlot, "Arrow");
   CNameQVObjectMessageData prompt;
   prompt.pNamedObject = PromptObject::Of(ship);
   prompt.OnResult("Lance", 2);
@@ -124,10 +124,10 @@ TEST_F(PromptsTest, SearchingFindsTheExactNameElseTheLongestBeginningElseNothing
   std::vector<classPlanet*> planets;
   for (const char* name : {"Vestibule", "Vesta", "Orion"}) {
     // The local player's own worlds: seen, so searchable.
-    planets.push_back(world.World().AddPlanet(5 + static_cast<LONG>(planets.size()), 5, kLocal));
+    planets.push_back(world.World().AddPlanet(5 + static_cast<LONG>(planets.size()), 5, kLocalSlot));
     planets.back()->SetName(name);
     planets.back()->SetActive(true);
-    planets.back()->UpdateHidden(kLocal);
+    planets.back()->UpdateHidden(kLocalSlot);
   }
   const struct {
     const char* typed;
@@ -155,11 +155,11 @@ TEST_F(PromptsTest, ScrappingRefundsAQuarterOfEachShipAndSkipsShipsGoneOrForeign
   const LONG start = world.local->GetTreasury();
   CDecommissionShip three;
   for (int i = 0; i < 3; ++i)
-    three.vecShips.push_back(PromptObject::Of(world.Ship(hundred, 5 + i, 5, kLocal)));
+    three.vecShips.push_back(PromptObject::Of(world.Ship(hundred, 5 + i, 5, kLocalSlot)));
   // A foreign ship and a ship destroyed while the prompt waited change
   // nothing.
-  three.vecShips.push_back(PromptObject::Of(world.Ship(hundred, 9, 5, kOther)));
-  classStarShip* gone = world.Ship(hundred, 10, 5, kLocal);
+  three.vecShips.push_back(PromptObject::Of(world.Ship(hundred, 9, 5, kOtherSlot)));
+  classStarShip* gone = world.Ship(hundred, 10, 5, kLocalSlot);
   three.vecShips.push_back(PromptObject::Of(gone));
   gone->Destroy(0);
   three.OnResult(nullptr, 2);  // No
@@ -168,7 +168,7 @@ TEST_F(PromptsTest, ScrappingRefundsAQuarterOfEachShipAndSkipsShipsGoneOrForeign
   EXPECT_EQ(world.local->GetTreasury(), start + 75);
 
   CDecommissionShip one;
-  one.pShip = PromptObject::Of(world.Ship(ninetyNine, 12, 5, kLocal));
+  one.pShip = PromptObject::Of(world.Ship(ninetyNine, 12, 5, kLocalSlot));
   one.OnResult(nullptr, 1);
   EXPECT_EQ(world.local->GetTreasury(), start + 75 + 24);
   EXPECT_EQ(one.pShip.FindShip(), nullptr);
@@ -188,13 +188,13 @@ TEST(Prompts, DecommissioningAMiningBaseRefundsHalfOfEachModuleBeforeTheNext) {
     w.Galaxy().RegisterMiningBaseModule("ResearchMiningBase01", "Lab", "ResearchMiningBase02", 1, 3, c.second,
                                         "", "", "M1", "T1");
     w.Galaxy().RegisterMiningBaseModule("ResearchMiningBase02", "Array", "", 1, 2, 40, "", "", "M2", "T2");
-    w.AddColony(20, 30, kLocal, 5000);
+    w.AddColony(20, 30, kLocalSlot, 5000);
     auto* field = w.World().Place(new CAsteroidField(), 20, 20);
     field->SetIndex(0);
     w.Galaxy().SetAsteroidField(0, field);
     w.Galaxy().SetObjectCounts(0, w.Galaxy().GetPlanetCount(), 0, 0, 1, 0);
     field->SetMiningBaseType(MINING_BASE_RESEARCH);
-    CAsteroidFieldMiningBase* base = field->BuildMiningBase(kLocal);
+    CAsteroidFieldMiningBase* base = field->BuildMiningBase(kLocalSlot);
     ASSERT_NE(base, nullptr);
     base->CompleteUpgrade();  // the lab: the array comes next
 
@@ -214,8 +214,8 @@ TEST_F(PromptsTest, DeletingADesignWithoutShipsRemovesItAndWithShipsAsksAgain) {
   GetPromptHooks().removeFromShipyard = [&removed](classShipTypes* d) { removed.push_back(d); };
   classShipTypes* idle = DesignCosting("Idle", 10);
   classShipTypes* flown = DesignCosting("Flown", 50);  // cost 100: a quarter is 25
-  world.Ship(flown, 5, 5, kLocal);
-  world.Ship(flown, 6, 5, kLocal);
+  world.Ship(flown, 5, 5, kLocalSlot);
+  world.Ship(flown, 6, 5, kLocalSlot);
 
   CDeleteDesignPrompt first;
   first.pDesign = PromptDesign::Of(idle);
@@ -243,11 +243,11 @@ TEST_F(PromptsTest, DeletingADesignWithoutShipsRemovesItAndWithShipsAsksAgain) {
   const LONG start = world.local->GetTreasury();
   next->OnResult(nullptr, 2);
   EXPECT_EQ(world.local->GetTreasury(), start);
-  EXPECT_EQ(world.Galaxy().CountShipsOfType(flown, kLocal, false), 2);
+  EXPECT_EQ(world.Galaxy().CountShipsOfType(flown, kLocalSlot, false), 2);
   EXPECT_EQ(removed.size(), 2u);
   next->OnResult(nullptr, 1);
   EXPECT_EQ(world.local->GetTreasury(), start + 50);
-  EXPECT_EQ(world.Galaxy().CountShipsOfType(flown, kLocal, false), 0);
+  EXPECT_EQ(world.Galaxy().CountShipsOfType(flown, kLocalSlot, false), 0);
   delete next;
 }
 
@@ -256,8 +256,8 @@ TEST(Prompts, DestroyingACapitalMovesTheCapitalWhenThereIsAnotherColony) {
   g_UiCommandWindows.planetDetails = root.window;
   for (bool another : {true, false}) {
     ColonyWorld w;
-    classPlanet* capital = w.AddColony(20, 20, kLocal, 100)->GetPlanet();
-    classPlanet* second = another ? w.AddColony(30, 30, kLocal, 100)->GetPlanet() : nullptr;
+    classPlanet* capital = w.AddColony(20, 20, kLocalSlot, 100)->GetPlanet();
+    classPlanet* second = another ? w.AddColony(30, 30, kLocalSlot, 100)->GetPlanet() : nullptr;
     if (another) second->SetActive(true);  // the fixture's planets are off the map
     capital->SetCapital(true, false);
     ASSERT_TRUE(capital->IsCapital());
@@ -267,7 +267,7 @@ TEST(Prompts, DestroyingACapitalMovesTheCapitalWhenThereIsAnotherColony) {
     prompt.OnResult(nullptr, 1);
     EXPECT_FALSE(capital->IsCapital());
     EXPECT_EQ(capital->GetPlanetClass(), 0);
-    EXPECT_NE(capital->GetOwner(), kLocal);
+    EXPECT_NE(capital->GetOwner(), kLocalSlot);
     if (another) {
       EXPECT_TRUE(second->IsCapital());
     }
@@ -285,8 +285,8 @@ TEST_F(PromptsTest, RetiringWithoutAnEmpireLogs) {
 }
 
 TEST_F(PromptsTest, TheStarbasePromptsNoClearsOrdersAndReopensTheWindowForAModule) {
-  classStarShip* constructor = world.Ship(world.station, 5, 5, kLocal, "Builder");
-  classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 6, 5, kLocal);
+  classStarShip* constructor = world.Ship(world.station, 5, 5, kLocalSlot, "Builder");
+  classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 6, 5, kLocalSlot);
   classStarbaseModule* module = world.Galaxy().GetOrCreateStarbaseModule("TestModule");
   ASSERT_NE(world.Galaxy().FindStarbaseModuleById(module->m_lModuleNumber), nullptr);
   constructor->m_pTargetShip = starbase;
@@ -349,8 +349,8 @@ class BuildersTest : public PromptsTest {
 
 TEST_F(BuildersTest, EachBuilderFillsItsRecordFromTheTables) {
   const std::string robot = GetPlayerRobotImagePath();
-  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
-  classPlanet* planet = world.AddColony(20, 20, kLocal, 100)->GetPlanet();
+  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocalSlot, "Arrow");
+  classPlanet* planet = world.AddColony(20, 20, kLocalSlot, 100)->GetPlanet();
   planet->SetName("Gaia");
   enum Buttons { kDone, kYesNo, kCancelDone };
   struct Row {
@@ -369,7 +369,7 @@ TEST_F(BuildersTest, EachBuilderFillsItsRecordFromTheTables) {
   classShipTypes* coreTemplate = DesignCosting("Pike", 5);
   coreTemplate->SetTemplate(1);
   classShipTypes* replaced = DesignCosting("Sabre", 5);
-  classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 8, 5, kLocal);
+  classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 8, 5, kLocalSlot);
   auto fees = [&](const char* table, const char* entry) {
     std::string out;
     FormatTableText(out, g_pStringTable->GetString(table, entry), "%ld %ld %ld",
@@ -453,8 +453,8 @@ TEST_F(BuildersTest, EachBuilderFillsItsRecordFromTheTables) {
 // The galaxy screen's keys ask through the shell's seam; the screens' side
 // of the seam makes the same record the builder makes.
 TEST_F(BuildersTest, TheGameKeysQuestionsReachTheirBuildersThroughTheShellSeam) {
-  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocal, "Arrow");
-  classPlanet* planet = world.AddColony(20, 20, kLocal, 100)->GetPlanet();
+  classStarShip* ship = world.Ship(world.warship, 5, 5, kLocalSlot, "Arrow");
+  classPlanet* planet = world.AddColony(20, 20, kLocalSlot, 100)->GetPlanet();
   CScreensShellScreens screens;
   struct Row {
     const char* name;
@@ -486,7 +486,7 @@ TEST_F(BuildersTest, QueuePositions) {
   // Two requests wait, nothing is open: back goes last, next second.
   manager.Push(19, PopupRequest());
   manager.Push(19, PopupRequest());
-  UIPromptDestroyColony(world.AddColony(20, 20, kLocal, 100)->GetPlanet());  // now-or-next: opens at once
+  UIPromptDestroyColony(world.AddColony(20, 20, kLocalSlot, 100)->GetPlanet());  // now-or-next: opens at once
   EXPECT_EQ(last.text, g_pStringTable->GetString("Dialog", "ConfirmDestroyColony"));
   EXPECT_EQ(manager.CurrentKind(), -1) << "the recorder keeps no window: removed as it opened";
   EXPECT_EQ(manager.QueuedKinds(), (std::vector<int>{19, 19}));
@@ -548,8 +548,8 @@ TEST_F(BuildersTest, StarbasePicturesByTypeWithTheLevelCappedAtFour) {
 }
 
 TEST_F(BuildersTest, TheUpgradeQuestionCountsTheModulesByTypeAndARepairOnlyWhenDamaged) {
-  classStarShip* constructor = world.Ship(world.station, 5, 5, kLocal, "Builder");
-  classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 6, 5, kLocal);
+  classStarShip* constructor = world.Ship(world.station, 5, 5, kLocalSlot, "Builder");
+  classStarShip* starbase = world.Starbase(STARBASE_TYPE_MILITARY, 6, 5, kLocalSlot);
   const struct {
     const char* name;
     LONG type;
@@ -583,8 +583,8 @@ TEST_F(BuildersTest, TheUpgradeQuestionCountsTheModulesByTypeAndARepairOnlyWhenD
 
 TEST_F(BuildersTest, TheInvasionOpensNextUnlessTheSenatesLawForbidsItThisTurn) {
   constexpr LONG kLawAntiAggression = 32;
-  classStarShip* troops = world.Ship(world.warship, 5, 5, kLocal, "Lander");
-  classPlanet* planet = world.AddColony(6, 5, kOther, 100)->GetPlanet();
+  classStarShip* troops = world.Ship(world.warship, 5, 5, kLocalSlot, "Lander");
+  classPlanet* planet = world.AddColony(6, 5, kOtherSlot, 100)->GetPlanet();
   manager.Push(19, PopupRequest());
   UIOpenInvasion(planet, troops, 3);
   EXPECT_EQ(manager.QueuedKinds(), (std::vector<int>{19, 5})) << "next: right behind the front request";
@@ -592,7 +592,7 @@ TEST_F(BuildersTest, TheInvasionOpensNextUnlessTheSenatesLawForbidsItThisTurn) {
 
   // War declared this turn under the law: no invasion, the player is told.
   world.Galaxy().SetTurnNumber(12);
-  world.local->DeclareWar(kOther);
+  world.local->DeclareWar(kOtherSlot);
   world.Galaxy().m_RZLaws[kLawAntiAggression][0] = 1;
   world.World().Ui().messages.clear();
   UIOpenInvasion(planet, troops, 3);

@@ -39,7 +39,7 @@ int g_closed = 0;
 std::set<std::string> g_movies;
 std::set<std::string> g_pictures;
 
-MWin* MakeStandInMovie(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
+MWin* MakeEventMovieStandIn(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
   auto* control = new MWin(parent);
   control->id = windowId;
   return control;
@@ -53,7 +53,7 @@ class RandomEventWndTest : public ::testing::Test {
     g_movies = {"mini_meanwhile"};
     g_pictures = {"Gfx\\Events\\Flood.png"};
     MovieControlType& movies = GetMovieControlType();
-    movies.factory = &MakeStandInMovie;
+    movies.factory = &MakeEventMovieStandIn;
     movies.open = [](MWin* control, const char* path, int, int, int) {
       g_played.emplace_back(path);
       control->flags &= ~MovieControlType::kMovieOpenFlag;

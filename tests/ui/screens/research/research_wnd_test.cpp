@@ -32,7 +32,7 @@
 
 namespace {
 
-std::string Entry(const char* entry) { return g_pStringTable->GetString("ResearchWnd", entry); }
+std::string ResearchText(const char* entry) { return g_pStringTable->GetString("ResearchWnd", entry); }
 
 class ResearchWndTest : public ::testing::Test {
  protected:
@@ -139,15 +139,16 @@ TEST_F(ResearchWndTest, TheTimeReadsInWeeksAndNeverWithoutResearch) {
   const struct {
     LONG turns;
     std::string text;
-  } cases[] = {{0, "0 " + Entry("WeekSingular")},
-               {1, "1 " + Entry("WeekSingular")},
-               {2, "2 " + Entry("WeekPlural")},
-               {-1, Entry("Never")}};
+  } cases[] = {{0, "0 " + ResearchText("WeekSingular")},
+               {1, "1 " + ResearchText("WeekSingular")},
+               {2, "2 " + ResearchText("WeekPlural")},
+               {-1, ResearchText("Never")}};
   for (const auto& k : cases) EXPECT_EQ(CResearchWnd::ResearchTimeText(k.turns), k.text) << k.turns;
 
   world.local->m_ResearchExpenses = 0;
   Open();
-  for (const std::string& title : Titles()) EXPECT_NE(title.find("(" + Entry("Never") + ")"), std::string::npos) << title;
+  for (const std::string& title : Titles())
+    EXPECT_NE(title.find("(" + ResearchText("Never") + ")"), std::string::npos) << title;
 }
 
 TEST_F(ResearchWndTest, EqualKeysKeepTableOrderInBothDirections) {
@@ -177,7 +178,7 @@ TEST_F(ResearchWndTest, DoubleClicksAndAKnownBoxInTheTree) {
   ASSERT_GT(known.right, known.left) << "the known box is drawn";
   const std::string at = std::to_string(known.left + 30) + " " + std::to_string((known.top + known.bottom) / 2);
   ASSERT_TRUE(harness.RunText("WM_LBUTTONDOWN " + at + "\nWM_LBUTTONUP " + at + "\n"));
-  EXPECT_EQ(screen->FieldText("Research_Weeks_Value"), Entry("TechAlreadyKnown"));
+  EXPECT_EQ(screen->FieldText("Research_Weeks_Value"), ResearchText("TechAlreadyKnown"));
   EXPECT_EQ(world.local->m_ResearchTarget, target);
 
   // A double click on a known technology's row does nothing (none is in
@@ -219,7 +220,7 @@ TEST_F(ResearchWndTest, TheLargeLayoutGivesTheTreeTheMiddleAndTheKeysZoom) {
   EXPECT_TRUE(screen->IsExpanded());
   EXPECT_GT(tree->width, normalWidth);
   EXPECT_TRUE(screen->GetFieldWindow(screen->Field("Research_List_Frame"))->IsHidden());
-  EXPECT_EQ(screen->FieldText("Research_Expand_Button"), Entry("ContractBtn"));
+  EXPECT_EQ(screen->FieldText("Research_Expand_Button"), ResearchText("ContractBtn"));
   // + and - through the screen's key map, as the shell gives it.
   screen->Hide(0);
   screen->EnableKeyMap(1);

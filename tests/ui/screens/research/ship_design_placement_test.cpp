@@ -41,7 +41,7 @@ CComponentDef* DesignPart(const char* name,
   return RegisterComponentDef(bucket);
 }
 
-std::vector<std::string> Names(const CustomListBox* list) {
+std::vector<std::string> RowNames(const CustomListBox* list) {
   std::vector<std::string> names;
   list->ForEachDisplayed([&](CCustomListBoxEntry* row) {
     names.push_back(static_cast<CComponentEntryWnd*>(row)->GetComponent()->GetName());
@@ -163,7 +163,7 @@ TEST_F(ShipDesignPlacementTest, CategoriesListTheirPartsOnceAndFiltersNarrowThem
   Click("SDesign_Weapons_Button");
   // Style 0 fills "S0" once, then "S99" (no models): each weapon once, the
   // hidden one never, weakest first.
-  EXPECT_EQ(Names(screen->PartsList()), (std::vector<std::string>{"Driver", "Coil", "Lance"}));
+  EXPECT_EQ(RowNames(screen->PartsList()), (std::vector<std::string>{"Driver", "Coil", "Lance"}));
   EXPECT_TRUE(Latched("SDesign_Weapons_Button"));
   EXPECT_FALSE(Hidden("SDesign_Button_Filter_1"));
   EXPECT_FALSE(Hidden("SDesign_Button_Filter_2"));
@@ -171,16 +171,16 @@ TEST_F(ShipDesignPlacementTest, CategoriesListTheirPartsOnceAndFiltersNarrowThem
   EXPECT_STREQ(Button("SDesign_Button_Filter_1")->GetText(), "MD");
 
   Click("SDesign_Button_Filter_2");
-  EXPECT_EQ(Names(screen->PartsList()), (std::vector<std::string>{"Lance"}));
+  EXPECT_EQ(RowNames(screen->PartsList()), (std::vector<std::string>{"Lance"}));
   Click("SDesign_Button_Filter_2");  // a latched filter again: all
-  EXPECT_EQ(Names(screen->PartsList()).size(), 3u);
+  EXPECT_EQ(RowNames(screen->PartsList()).size(), 3u);
   Click("SDesign_Button_Filter_1");
-  EXPECT_EQ(Names(screen->PartsList()).size(), 2u);
+  EXPECT_EQ(RowNames(screen->PartsList()).size(), 2u);
 
   // The current category again: its filter goes, no row is built or listed anew.
   const size_t cached = screen->CachedEntryCount();
   Click("SDesign_Weapons_Button");
-  EXPECT_EQ(Names(screen->PartsList()).size(), 3u);
+  EXPECT_EQ(RowNames(screen->PartsList()).size(), 3u);
   EXPECT_FALSE(Latched("SDesign_Button_Filter_1"));
   for (int i = 0; i < 3; ++i) {
     Click("SDesign_Modules_Button");
@@ -200,20 +200,20 @@ TEST_F(ShipDesignPlacementTest, ExtrasEnteredFirstShowThePlayersOwnStyle) {
   EXPECT_TRUE(Latched("SDesign_Button_Filter_1"));
   EXPECT_STREQ(Button("SDesign_Button_Filter_1")->GetText(),
                g_pStringTable->GetString("SDesignWnd", "StructureStyleYou"));
-  EXPECT_EQ(Names(screen->PartsList()), (std::vector<std::string>{"Bracing"}));
+  EXPECT_EQ(RowNames(screen->PartsList()), (std::vector<std::string>{"Bracing"}));
   EXPECT_EQ(screen->PartsList()->groupFilter, 1u);
 }
 
 TEST_F(ShipDesignPlacementTest, ModulesFollowTheDesignsSpecialModules) {
   StartOnHull();
   Click("SDesign_Modules_Button");
-  EXPECT_EQ(Names(screen->PartsList()), (std::vector<std::string>{"Colony", "Market", "Tanks"}));
+  EXPECT_EQ(RowNames(screen->PartsList()), (std::vector<std::string>{"Colony", "Market", "Tanks"}));
   PlaceListed("SDesign_Modules_Button", "Colony");
   // A colony ship still takes colony modules, but no trade module.
-  EXPECT_EQ(Names(screen->PartsList()), (std::vector<std::string>{"Colony", "Tanks"}));
+  EXPECT_EQ(RowNames(screen->PartsList()), (std::vector<std::string>{"Colony", "Tanks"}));
   screen->StartFromHull(screen->EnsurePartEntry("Frame", "S0", 0));
   PlaceListed("SDesign_Modules_Button", "Market");
-  EXPECT_EQ(Names(screen->PartsList()), (std::vector<std::string>{"Tanks"}));
+  EXPECT_EQ(RowNames(screen->PartsList()), (std::vector<std::string>{"Tanks"}));
 }
 
 TEST_F(ShipDesignPlacementTest, PartsGoOntoHardPointsAndTheSlotListShowsEveryPart) {
