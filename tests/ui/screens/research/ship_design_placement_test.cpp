@@ -1,11 +1,12 @@
 // The designer's browser and part placement on the recording device over the
 // small colony game, with parts of our own (shipped models): categories and
 // their filters, the parts that go onto the hull's hard points and the slot
-// list under the view, removing and lifting parts, the slot filter, the key
-// map, the bounded reading of mounted model names, and that browsing and
-// placing change nothing in the game.
+// list under the view, rows chosen by the pointer, removing and lifting
+// parts, the slot filter, the key map, the bounded reading of mounted model
+// names, and that browsing and placing change nothing in the game.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "graphics/ship_graphic.h"
+#include "scene3d/camera.h"
+#include "scene3d/frame_hierarchy.h"
 #include "scene3d/scene_node.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -257,13 +261,49 @@ TEST_F(ShipDesignPlacementTest, AMovedPartIsSelectedWhenPutDown) {
   StartOnHull();
   PlaceListed("SDesign_Weapons_Button", "Coil");
   const std::string path = screen->Placements().back().mountPath;
+  CShipDesignWindow* view = screen->DesignView();
   screen->DesignView()->SelectComponentAtPath(path.c_str());
   screen->MovePart();
   EXPECT_EQ(screen->Placements().size(), 1u) << "lifted off the hull";
   ASSERT_NE(screen->SelectedEntry(), nullptr);
-  screen->PlaceSelectedPart();
+  // Put down by a click on the mount it left.
+  const D3DXMATRIX& mount = view->GetHull()->FindFrameByPath(path.c_str())->CombinedMatrix;
+  const D3DXVECTOR3 world(mount._41, mount._42, mount._43);
+  D3DXVECTOR2 at;
+  ASSERT_EQ(view->GetCamera()->WorldToScreen(&at, &world), S_OK);
+  screen->PlacePartByClick(POINT{static_cast<LONG>(std::lround(at.x)), static_cast<LONG>(std::lround(at.y))});
   ASSERT_EQ(screen->Placements().size(), 2u);
+  EXPECT_EQ(screen->Placements().back().mountPath, path);
   EXPECT_EQ(screen->PartsList()->GetSelectedEntry(), nullptr);
+  EXPECT_EQ(screen->SelectedEntry(), nullptr);
+  // The part put down is the view's selection.
+  ASSERT_NE(view->GetHull()->GetHighlightFrame(), nullptr);
+  EXPECT_EQ(view->GetHull()->GetHighlightFrame(), view->GetHull()->FindFrameByPath(path.c_str()));
+}
+
+TEST_F(ShipDesignPlacementTest, RowsChosenByThePointerReachTheDesigner) {
+  // A row tells its list's parent with its own identifier.
+  StartOnHull();
+  Click("SDesign_Weapons_Button");
+  CComponentEntryWnd* coil = Listed("Coil");
+  ASSERT_TRUE(harness.ClickMiddle(coil));
+  EXPECT_EQ(screen->SelectedEntry(), coil);
+  // A double click on another row puts that part on a weapon mount.
+  CComponentEntryWnd* lance = Listed("Lance");
+  const RECT& row = lance->GetScreenRect();
+  const std::string at =
+      std::to_string((row.left + row.right) / 2) + " " + std::to_string((row.top + row.bottom) / 2);
+  ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE " + at + "\nWM_LBUTTONDBLCLK " + at + "\nWM_LBUTTONUP " + at));
+  ASSERT_EQ(screen->Placements().size(), 2u);
+  EXPECT_EQ(screen->Placements()[1].entry, lance);
+  EXPECT_EQ(screen->Placements()[1].mountPath.substr(0, 1), "W");
+  // A slot row chosen by the pointer selects its part in the view.
+  CCustomListBoxEntry* slot = screen->SlotList()->FindEntryByKey(1);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_TRUE(harness.ClickMiddle(slot));
+  ASSERT_NE(screen->DesignView()->GetHull()->GetHighlightFrame(), nullptr);
+  EXPECT_EQ(screen->DesignView()->GetHull()->GetHighlightFrame(),
+            screen->DesignView()->GetHull()->FindFrameByPath(screen->Placements()[1].mountPath.c_str()));
 }
 
 TEST_F(ShipDesignPlacementTest, TheSlotFilterOutlivesRebuildsUntilAllIsPressed) {
