@@ -29,8 +29,8 @@ namespace ship_design_browser_bench {
 
 constexpr int kSwitches = 21;
 // The styles of the generated set (prefix "S<n>", number n). Our data set
-// ships hull models in every style and part models in "S0" only, so the
-// generated parts are hulls.
+// ships hull and extra models in every style and the other parts' models in
+// "S0" only; the generated parts are hulls.
 constexpr const char* kStyles[] = {"S0", "S1", "S2", "S3"};
 constexpr const char* kModels[] = {"SmallHull", "MediumHull", "LargeHull", "HugeHull"};
 

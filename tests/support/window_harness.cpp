@@ -267,6 +267,20 @@ std::string WindowHarness::InputScript(const std::string& fileName) { return Fix
     return ::testing::AssertionSuccess();
   }
   if (verb == "EXPECT") return Expect(words, rawLine);
+  // The drag messages, which no control of the framework sends: a screen
+  // test feeds them where a player's drag begins, passes and ends.
+  if (verb == "DRAG_PICK" || verb == "DRAG_OVER" || verb == "DRAG_DROP") {
+    long long x = 0, y = 0;
+    if (words.size() != 3 || !ParseNumber(words[1], &x) || !ParseNumber(words[2], &y) || x < -32768 ||
+        x > 32767 || y < -32768 || y > 32767)
+      return ::testing::AssertionFailure() << "expected " << verb << " x y";
+    mouseX_ = static_cast<short>(x);
+    mouseY_ = static_cast<short>(y);
+    hooks_.SetMouseState(mouseX_, mouseY_, 0, keyFlags_);
+    const DWORD kind = verb == "DRAG_PICK" ? 0x8100u : verb == "DRAG_OVER" ? 0x8101u : 0x8102u;
+    SendPointer(kind, mouseX_, mouseY_);
+    return ::testing::AssertionSuccess();
+  }
   if (verb == "SCREENSHOT") {
     if (words.size() != 2) return ::testing::AssertionFailure() << "SCREENSHOT takes a name";
     if (!gl_)

@@ -14,6 +14,9 @@
 //     key: VK_RETURN, VK_ESCAPE, VK_SPACE, VK_F1 .. VK_F12, VK_LEFT ...,
 //     'A' (a quoted character), or a number
 //   FRAME ms                     ticks, then a render
+//   DRAG_PICK x y, DRAG_OVER x y, DRAG_DROP x y
+//                                a drag's messages (0x8100 to 0x8102) at
+//                                the point, routed as pointer messages
 //   EXPECT NOTIFY kind name [wparam] [lparam]
 //     the next notification recorded at the owner under test; kind in hex
 //     (0x8020) or by name (ACTIVATE, RACTIVATE, DOUBLE_ACTIVATE,

@@ -23,6 +23,13 @@ models/:
   "S0_<Model>.x" for every part Model the data names but hulls: a small
   block, barrel, nozzle or dish by the part's kind, textured
   "S0_Parts.png" (with "_n" and "_l");
+  "S<n>_<Model>.x" for every extra (Structure) Model and every style number
+  n but 0, "S99_<Model>.x" and "S100_<Model>.x": the designer lists extras
+  in the player's own style, in the other styles and in the two generic
+  ones. A styled extra is drawn in its style's proportions and
+  "<prefix>_Trim.png"; the generic ones in "S99_Parts.png" and
+  "S100_Parts.png" (with "_n" and "_l"). "S0" is the parts' own style, so
+  style 0's extras are the plain "S0_" ones;
   "LightMap.png", the neutral light map any model falls back to
   ("BumpMap.png" is map_objects.py's).
   A station hull (a hull of a design with a part of the "Starbase"
@@ -447,6 +454,27 @@ def part_model(model, kind, folder):
                 [xfile.Frame("Part", meshes=[mesh])])
 
 
+# The generic styles the designer lists extras in besides the race styles,
+# with the colour of their parts.
+GENERIC_EXTRA_STYLES = ((99, (120, 126, 138)), (100, (196, 184, 140)))
+
+
+def extra_model(model, file_prefix, look, texture, folder):
+    """An extra in a style: the plain part's block in the style's
+    proportions, with a ridge of trim along its top."""
+    width = look[0] / 1000.0
+    height = look[1] / 1000.0
+    positions, normals, uvs, faces, face_materials = [], [], [], [], []
+    box(-0.7 * width, 0.7 * width, 0.0, 0.9 * height, -0.9, 0.9, 0, positions, normals, uvs, faces,
+        face_materials)
+    box(-0.15 * width, 0.15 * width, 0.9 * height, 1.2 * height, -0.7, 0.7, 0, positions, normals, uvs, faces,
+        face_materials)
+    materials = [((1.0, 1.0, 1.0, 1.0), 24.0, (0.5, 0.5, 0.5), (0.0, 0.0, 0.0), texture)]
+    mesh = xfile.Mesh("PartMesh", positions, faces, normals=normals, uvs=uvs, materials=materials,
+                      face_materials=face_materials)
+    xfile.write(os.path.join(folder, "%s_%s.x" % (file_prefix, model)), [xfile.Frame("Part", meshes=[mesh])])
+
+
 def plated_texture(seed, side, colour):
     """Hull plates: noise with darker seams every 16 pixels."""
     out = bytearray()
@@ -595,6 +623,25 @@ def main(root):
     png.write(os.path.join(models, "S0_Parts_n.png"), 32, 32, plate_normals(32))
     png.write(os.path.join(models, "S0_Parts_l.png"), 32, 32, light_texture(3001, 32))
     png.write(os.path.join(models, "LightMap.png"), 8, 8, bytes((255, 255, 255, 255)) * 64)
+
+    # Extras in every style the designer lists them in.
+    extras = []
+    for name, (kind, model, _) in catalogue.items():
+        if kind == "Structure" and model and model not in extras:
+            extras.append(model)
+    for number, prefix in enumerate(styles()):
+        if number == 0 or prefix not in prefixes:
+            continue
+        look = STYLE_LOOKS[prefixes.index(prefix) % len(STYLE_LOOKS)]
+        for model in extras:
+            extra_model(model, "S%d" % number, look, "%s_Trim.png" % prefix, models)
+    for number, colour in GENERIC_EXTRA_STYLES:
+        base = os.path.join(models, "S%d_Parts" % number)
+        png.write(base + ".png", 32, 32, plated_texture(3200 + number, 32, colour))
+        png.write(base + "_n.png", 32, 32, plate_normals(32))
+        png.write(base + "_l.png", 32, 32, light_texture(3400 + number, 32))
+        for model in extras:
+            extra_model(model, "S%d" % number, STYLE_LOOKS[0], "S%d_Parts.png" % number, models)
 
     # The mining bases: a model and a configuration of it for every module.
     for model in mining_base_models():

@@ -78,10 +78,25 @@ std::string ThumbnailFileName(const std::string& picturePath) {
 
 // ---- Component rows -------------------------------------------------------------
 
+namespace {
+
+// A drag that begins or ends over a row is the designer's (it chooses the
+// row's part, or drops the chosen one): the row lets it pass on to its
+// list's parent, where a list row would answer it for the control under the
+// pointer.
+LONG ComponentEntryProc(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  const DWORD kind = MWinKind(message);
+  if (kind >= CShipDesignScreen::kDragPickKind && kind <= CShipDesignScreen::kDragDropKind) return 0;
+  return CustomListEntryProc(window, message, wparam, lparam);
+}
+
+}  // namespace
+
 CComponentEntryWnd::CComponentEntryWnd(MWin* list, ComponentRowTemplate* rowTemplate)
     : CCustomListBoxEntry(list) {
   ownerList = dynamic_cast<CustomListBox*>(list);
   LoadPlanetRow(*this, "ComponentEntryWnd", kEntryPackage, kEntryBack, rowTemplate);
+  messageProc = &ComponentEntryProc;
 }
 
 CComponentEntryWnd::~CComponentEntryWnd() = default;

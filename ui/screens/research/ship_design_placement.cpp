@@ -39,6 +39,18 @@ DWORD PlacementSlotGroup(const CComponentDef* component) {
              : kPlacementSlotGroupParts;
 }
 
+// A control's notification names it by its field identifier once the
+// screen's fields have seen it, else by its window identifier; a list's may
+// also name the row it came from (a row that was chosen or double-clicked
+// tells its list's parent with its own identifier).
+bool PlacementFromControl(const MWin* window, WORD field, WORD control) {
+  return window != nullptr && (control == window->id || control == field);
+}
+bool PlacementFromList(CustomListBox* list, WORD field, WORD control) {
+  return PlacementFromControl(list, field, control) ||
+         (list != nullptr && list->FindRowById(control) != nullptr);
+}
+
 std::string PlacementSlotTooltip(const CComponentDef* component, const std::string& figures) {
   std::string text = component->GetString("DisplayName", "");
   if (!figures.empty()) text += "\n" + figures;
@@ -463,7 +475,7 @@ LONG CShipDesignScreen::OnPlacementMessage(DWORD kind, WORD control, WPARAM wpar
       }
       return 0;
     case MWIN_MSG_LIST_SELECT:
-      if (m_pPartsList != nullptr && control == m_pPartsList->id) {
+      if (PlacementFromList(m_pPartsList, GetFieldId("SDesign_Parts_ListBox_Field"), control)) {
         SelectEntry(dynamic_cast<CComponentEntryWnd*>(m_pPartsList->GetSelectedEntry()));
         if (m_pDesignView != nullptr) {
           m_pDesignView->SetPreviewScale(GetPreviewScale());
@@ -478,11 +490,32 @@ LONG CShipDesignScreen::OnPlacementMessage(DWORD kind, WORD control, WPARAM wpar
         }
         return 1;
       }
-      if (CustomListBox* slots = SlotList(); slots != nullptr && control == slots->id) {
+      if (CustomListBox* slots = SlotList();
+          PlacementFromList(slots, GetFieldId(kPlacementSlotList), control)) {
         if (CCustomListBoxEntry* row = slots->GetSelectedEntry()) SelectSlotRow(static_cast<int>(row->key));
         return 1;
       }
       return 0;
+    case MWIN_MSG_LCLICK:
+      // A click in the view that selected no mounted part: the chosen part
+      // goes on the hard point under the pointer.
+      if (!PlacementFromControl(m_pDesignView, GetFieldId("SDesign_Window"), control)) return 0;
+      PlacePartByClick(POINT{MWinPointX(lparam), MWinPointY(lparam)});
+      return 1;
+    case MWIN_MSG_ROW_DOUBLECLICK: {
+      // A double click on a row of the parts list chooses that row and puts
+      // its part on the next free hard point.
+      auto* row = m_pPartsList != nullptr && control != m_pPartsList->id
+                      ? dynamic_cast<CComponentEntryWnd*>(m_pPartsList->FindRowById(control))
+                      : nullptr;
+      if (row == nullptr) return 0;
+      if (row != m_pSelectedEntry) {
+        m_pPartsList->SelectEntry(row, false);
+        SelectEntry(row);
+      }
+      PlaceSelectedPart();
+      return 1;
+    }
     case kDialChangedKind: {
       float yaw = 0, pitch = 0, roll = 0;
       DialAngles(yaw, pitch, roll);
@@ -519,12 +552,19 @@ LONG CShipDesignScreen::OnPlacementMessage(DWORD kind, WORD control, WPARAM wpar
       const POINT point{MWinPointX(lparam), MWinPointY(lparam)};
       MWin* under = FindWindowAt(point);
       if (m_pPartsList != nullptr && under != nullptr && m_pPartsList->ContainsWindow(under)) {
-        for (CCustomListBoxEntry* row : m_pPartsList->rows)
-          if (row->ContainsWindow(under)) {
-            SelectEntry(dynamic_cast<CComponentEntryWnd*>(row));
-            return 1;
-          }
-        return 0;
+        // The search for the window under the point stops at the list: its
+        // rows are found by their place on the screen.
+        CComponentEntryWnd* picked = nullptr;
+        m_pPartsList->ForEachDisplayed([&](CCustomListBoxEntry* row) {
+          const RECT& area = row->GetScreenRect();
+          if (!MWin::IsHidden(row) && point.x >= area.left && point.x < area.right && point.y >= area.top &&
+              point.y < area.bottom)
+            picked = dynamic_cast<CComponentEntryWnd*>(row);
+          return picked == nullptr;
+        });
+        if (picked == nullptr) return 0;
+        SelectEntry(picked);
+        return 1;
       }
       return m_pDesignView != nullptr && under != nullptr && m_pDesignView->ContainsWindow(under) ? 1 : 0;
     }

@@ -673,6 +673,15 @@ void CShipDesignWindow::DragRotate(int dx, int dy) {
 LONG CShipDesignWindow::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
   const DWORD kind = MWinKind(message);
   DesignMouseState& mouse = DesignMouse();
+  // The framework hands a window its pointer messages in the window's own
+  // coordinates; the pick rays, the preview and the designer's placement
+  // all measure from the screen, so the point is taken there once, and the
+  // designer hears it so too.
+  if (IsPointerKind(kind)) {
+    const RECT& screen = GetScreenRect();
+    lparam = MWinPoint(static_cast<short>(MWinPointX(lparam) + screen.left),
+                       static_cast<short>(MWinPointY(lparam) + screen.top));
+  }
   const int x = MWinPointX(lparam);
   const int y = MWinPointY(lparam);
   if (!mouse.seen) {

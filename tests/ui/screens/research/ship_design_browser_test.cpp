@@ -64,12 +64,17 @@ class ShipDesignBrowserTest : public ::testing::Test {
   std::vector<CComponentEntryWnd*> shown;
 };
 
-TEST_F(ShipDesignBrowserTest, AFillListsTheStylesModelledPartsSortedAndNeverAHiddenOne) {
+// A copy of a part of our data set under another name, marked "Hidden".
+void RegisterHiddenCopy(const char* part, const char* name) {
   CPropertyBucket hidden;
-  hidden.CopyFrom(*FindComponentDef("MassDriver"));
-  hidden.SetString("Name", "HiddenDriver");
+  hidden.CopyFrom(*FindComponentDef(part));
+  hidden.SetString("Name", name);
   hidden.AddValue("Hidden", "1");
   RegisterComponentDef(hidden);
+}
+
+TEST_F(ShipDesignBrowserTest, AFillListsTheStylesModelledPartsSortedAndNeverAHiddenOne) {
+  RegisterHiddenCopy("MassDriver", "HiddenDriver");
 
   std::vector<CComponentDef*> weapons;
   CollectComponentDefsOfClass(COMPONENT_WEAPON, weapons);
@@ -91,6 +96,25 @@ TEST_F(ShipDesignBrowserTest, AFillListsTheStylesModelledPartsSortedAndNeverAHid
   Fill(COMPONENT_WEAPON, "S99", 99);
   EXPECT_TRUE(Shown(*list).empty());
   EXPECT_TRUE(shown.empty());
+}
+
+TEST_F(ShipDesignBrowserTest, ExtrasAreListedInEveryStyleTheDesignerFillsAndAHiddenOneInNone) {
+  RegisterHiddenCopy("HullBracing", "HiddenBracing");
+  std::vector<CComponentDef*> extras;
+  CollectComponentDefsOfClass(COMPONENT_STRUCTURE, extras);
+  // The player's own style (any style number), the five others the extras
+  // list takes in, and the two generic ones.
+  const std::pair<const char*, LONG> styles[] = {{"S0", 0},   {"S1", 1},   {"S5", 5},
+                                                 {"S13", 13}, {"S99", 99}, {"S100", 100}};
+  for (const auto& [prefix, number] : styles) {
+    Fill(COMPONENT_STRUCTURE, prefix, number);
+    const std::vector<CComponentEntryWnd*> rows = Shown(*list);
+    EXPECT_EQ(rows.size() + 1, extras.size()) << prefix << ": every extra but the hidden one";
+    for (CComponentEntryWnd* row : rows) {
+      EXPECT_STRNE(row->GetComponent()->GetName(), "HiddenBracing") << prefix;
+      EXPECT_EQ(row->GetModelFile(), std::string(prefix) + "_" + row->GetComponent()->GetModelName() + ".x");
+    }
+  }
 }
 
 TEST_F(ShipDesignBrowserTest, HullsAreKeyedByTheirCategoryLabelFromOneInTheOrderMet) {

@@ -1,11 +1,16 @@
 // The designer's browser and part placement on the recording device over the
 // small colony game, with parts of our own (shipped models): categories and
-// their filters, the parts that go onto the hull's hard points and the slot
-// list under the view, removing and lifting parts, the slot filter, the key
-// map, the bounded reading of mounted model names, and that browsing and
-// placing change nothing in the game.
+// their filters, the modules a design's special modules allow, the figures'
+// cost of a sensor, the parts that go onto the hull's hard points and the
+// slot list under the view, rows chosen by the pointer, removing, moving and
+// lifting parts (never one that carries another), the slot filter, the key
+// map, the registry's seam that empties the row cache, the bounded reading
+// of mounted model names, and that browsing and placing change nothing in
+// the game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,10 @@
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "graphics/ship_graphic.h"
+#include "objects/colony.h"
+#include "scene3d/camera.h"
+#include "scene3d/frame_hierarchy.h"
 #include "scene3d/scene_node.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -24,6 +33,7 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/slider.h"
+#include "ui/screens/game/camera_control_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/research/component_entry_wnd.h"
@@ -257,13 +267,49 @@ TEST_F(ShipDesignPlacementTest, AMovedPartIsSelectedWhenPutDown) {
   StartOnHull();
   PlaceListed("SDesign_Weapons_Button", "Coil");
   const std::string path = screen->Placements().back().mountPath;
+  CShipDesignWindow* view = screen->DesignView();
   screen->DesignView()->SelectComponentAtPath(path.c_str());
   screen->MovePart();
   EXPECT_EQ(screen->Placements().size(), 1u) << "lifted off the hull";
   ASSERT_NE(screen->SelectedEntry(), nullptr);
-  screen->PlaceSelectedPart();
+  // Put down by a click on the mount it left.
+  const D3DXMATRIX& mount = view->GetHull()->FindFrameByPath(path.c_str())->CombinedMatrix;
+  const D3DXVECTOR3 world(mount._41, mount._42, mount._43);
+  D3DXVECTOR2 at;
+  ASSERT_EQ(view->GetCamera()->WorldToScreen(&at, &world), S_OK);
+  screen->PlacePartByClick(POINT{static_cast<LONG>(std::lround(at.x)), static_cast<LONG>(std::lround(at.y))});
   ASSERT_EQ(screen->Placements().size(), 2u);
+  EXPECT_EQ(screen->Placements().back().mountPath, path);
   EXPECT_EQ(screen->PartsList()->GetSelectedEntry(), nullptr);
+  EXPECT_EQ(screen->SelectedEntry(), nullptr);
+  // The part put down is the view's selection.
+  ASSERT_NE(view->GetHull()->GetHighlightFrame(), nullptr);
+  EXPECT_EQ(view->GetHull()->GetHighlightFrame(), view->GetHull()->FindFrameByPath(path.c_str()));
+}
+
+TEST_F(ShipDesignPlacementTest, RowsChosenByThePointerReachTheDesigner) {
+  // A row tells its list's parent with its own identifier.
+  StartOnHull();
+  Click("SDesign_Weapons_Button");
+  CComponentEntryWnd* coil = Listed("Coil");
+  ASSERT_TRUE(harness.ClickMiddle(coil));
+  EXPECT_EQ(screen->SelectedEntry(), coil);
+  // A double click on another row puts that part on a weapon mount.
+  CComponentEntryWnd* lance = Listed("Lance");
+  const RECT& row = lance->GetScreenRect();
+  const std::string at =
+      std::to_string((row.left + row.right) / 2) + " " + std::to_string((row.top + row.bottom) / 2);
+  ASSERT_TRUE(harness.RunText("WM_MOUSEMOVE " + at + "\nWM_LBUTTONDBLCLK " + at + "\nWM_LBUTTONUP " + at));
+  ASSERT_EQ(screen->Placements().size(), 2u);
+  EXPECT_EQ(screen->Placements()[1].entry, lance);
+  EXPECT_EQ(screen->Placements()[1].mountPath.substr(0, 1), "W");
+  // A slot row chosen by the pointer selects its part in the view.
+  CCustomListBoxEntry* slot = screen->SlotList()->FindEntryByKey(1);
+  ASSERT_NE(slot, nullptr);
+  ASSERT_TRUE(harness.ClickMiddle(slot));
+  ASSERT_NE(screen->DesignView()->GetHull()->GetHighlightFrame(), nullptr);
+  EXPECT_EQ(screen->DesignView()->GetHull()->GetHighlightFrame(),
+            screen->DesignView()->GetHull()->FindFrameByPath(screen->Placements()[1].mountPath.c_str()));
 }
 
 TEST_F(ShipDesignPlacementTest, TheSlotFilterOutlivesRebuildsUntilAllIsPressed) {
@@ -325,6 +371,180 @@ TEST_F(ShipDesignPlacementTest, KeysActOnTheDesignerAndCameraKeysReachTheFirstSh
   EXPECT_EQ(MWinKind(harness.notifications()[1].message), 1074u);
   ShipDesignKeyHandler(nullptr, 257, 1);  // the designer's own keys do nothing while it is hidden
   EXPECT_EQ(harness.notifications().size(), 2u);
+}
+
+TEST_F(ShipDesignPlacementTest, APartCarryingAnotherIsNeitherRemovedNorMoved) {
+  // A mount of our own: a part whose model has hard points of its own.
+  DesignPart("Mount", {{"ComponentClass", "1"}, {"Size", "1"}, {"Model", "TinyHull"}});
+  StartOnHull();
+  PlaceListed("SDesign_Weapons_Button", "Mount");
+  const std::string mount = screen->Placements().back().mountPath;
+  ASSERT_FALSE(mount.empty());
+  // Guns on the next free weapon mounts until one sits on the mount.
+  std::string carried;
+  for (int i = 0; i < 12 && carried.empty(); ++i) {
+    const size_t before = screen->Placements().size();
+    PlaceListed("SDesign_Weapons_Button", "Driver");
+    if (screen->Placements().size() == before) break;
+    const std::string path = screen->Placements().back().mountPath;
+    if (path.rfind(mount + "|", 0) == 0) carried = path;
+  }
+  ASSERT_FALSE(carried.empty()) << "no gun on the mount's own hard points";
+  ASSERT_TRUE(screen->DesignView()->HasChildComponents(mount.c_str()));
+  const size_t parts = screen->Design()->GetComponents().size();
+  const size_t placed = screen->Placements().size();
+  for (const char* action : {"remove", "move"}) {
+    screen->DesignView()->SelectComponentAtPath(mount.c_str());
+    if (std::string(action) == "remove") {
+      screen->RemovePart();
+    } else {
+      screen->MovePart();
+    }
+    EXPECT_EQ(screen->Design()->GetComponents().size(), parts) << action;
+    EXPECT_EQ(screen->Placements().size(), placed) << action;
+    std::string model;
+    EXPECT_TRUE(screen->DesignView()->GetMountedModel(mount.c_str(), model)) << action;
+  }
+}
+
+TEST_F(ShipDesignPlacementTest, AFilterWithoutACaptionShowsEveryRow) {
+  // A weapon without a category: its label is empty, and so is the third
+  // filter button's caption.
+  DesignPart("Plain", {{"ComponentClass", "1"}, {"Size", "2"}, {"Damage", "1"}, {"Model", "RailCannon"}});
+  Click("SDesign_Weapons_Button");
+  ASSERT_EQ(Names(screen->PartsList()).size(), 4u);
+  ASSERT_FALSE(Hidden("SDesign_Button_Filter_3"));
+  EXPECT_STREQ(Button("SDesign_Button_Filter_3")->GetText(), "");
+  Click("SDesign_Button_Filter_1");
+  EXPECT_EQ(Names(screen->PartsList()).size(), 2u);
+  Click("SDesign_Button_Filter_3");
+  EXPECT_EQ(Names(screen->PartsList()).size(), 4u);
+  EXPECT_FALSE(Latched("SDesign_Button_Filter_3"));
+  EXPECT_FALSE(Latched("SDesign_Button_Filter_1"));
+}
+
+TEST_F(ShipDesignPlacementTest, TheModulesListedFollowEverySpecialModuleOfTheDesign) {
+  DesignPart("Barracks",
+             {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "TroopsModule"}, {"Ability", "Troops"}});
+  DesignPart("Builder", {{"ComponentClass", "0"},
+                         {"Size", "5"},
+                         {"Model", "ConstructorModule"},
+                         {"Ability", "ConstructStarbase"}});
+  DesignPart("Hauler",
+             {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "MiningModule"}, {"Ability", "SpaceTruck"}});
+  using Names_ = std::vector<std::string>;
+  const Names_ all{"Barracks", "Builder", "Colony", "Hauler", "Market", "Tanks"};
+  const Names_ onlyPlain{"Tanks"};
+  const Names_ noCargo{"Barracks", "Colony", "Tanks"};
+  const struct {
+    const char* module;
+    const Names_& listed;
+  } cases[] = {
+      {nullptr, all},        {"Tanks", all},      {"Market", onlyPlain}, {"Builder", onlyPlain},
+      {"Hauler", onlyPlain}, {"Colony", noCargo}, {"Barracks", noCargo},
+  };
+  StartOnHull();
+  for (const auto& c : cases) {
+    screen->StartFromHull(screen->EnsurePartEntry("Frame", "S0", 0));
+    if (c.module != nullptr) screen->Design()->AddComponent(FindComponentDef(c.module));
+    Click("SDesign_Weapons_Button");
+    Click("SDesign_Modules_Button");
+    std::vector<std::string> names = Names(screen->PartsList());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.listed) << (c.module != nullptr ? c.module : "no module");
+  }
+}
+
+TEST_F(ShipDesignPlacementTest, ASensorShowsItsCostForTheLocalEmpireAndOtherPartsTheirPlainCost) {
+  // The wonder that makes both parts cheaper stands on a planet of the
+  // local empire.
+  classColony* home = world.AddColony(3, 3, 0, 5);
+  qvtest::SurfaceProbe* surface = world.AttachSurface(home);
+  IPlanetImprovement* beacon = world.Make("Beacon");
+  surface->PutOnTile(beacon, PlanetTile{2, 3}, true);
+  beacon->Release();
+  world.Galaxy().RegisterWonder(beacon);
+  const auto cheaper = [](const char* name, const char* componentClass, const char* model) {
+    DesignPart(name, {{"ComponentClass", componentClass},
+                      {"Size", "1"},
+                      {"Cost", "10"},
+                      {"AltCost", "4"},
+                      {"AltCostPrereq", "GA:Beacon"},
+                      {"SensorRange", "2"},
+                      {"Model", model}});
+  };
+  cheaper("Eye", "4", "OpticalArray");
+  cheaper("Gun", "1", "MassDriver");
+  ASSERT_EQ(FindComponentDef("Eye")->GetCostFor(world.local), 4);
+  const std::string cost = std::string(g_pStringTable->GetString("SDesignEntryWnd", "Cost")) + ": ";
+  const std::string eye = screen->GetPartDescription(screen->EnsurePartEntry("Eye", "S0", 0));
+  const std::string gun = screen->GetPartDescription(screen->EnsurePartEntry("Gun", "S0", 0));
+  EXPECT_NE(eye.find(cost + "4\n"), std::string::npos) << eye;
+  EXPECT_NE(gun.find(cost + "10\n"), std::string::npos) << gun;
+}
+
+TEST_F(ShipDesignPlacementTest, ThePartRegistrysSeamEmptiesTheCacheAndTheBuiltTable) {
+  Click("SDesign_Weapons_Button");
+  screen->BuildStyleEntries(COMPONENT_STRUCTURE, "S1", 1);
+  const size_t cached = screen->CachedEntryCount();
+  ASSERT_GT(cached, 3u);
+  // What the registry calls before its definitions are cleared or replaced.
+  ClearShipDesignPartCache();
+  EXPECT_EQ(screen->CachedEntryCount(), 0u);
+  EXPECT_TRUE(Names(screen->PartsList()).empty());
+  // The table of built styles went too: style 1's extras are built again.
+  screen->BuildStyleEntries(COMPONENT_STRUCTURE, "S1", 1);
+  EXPECT_EQ(screen->CachedEntryCount(), 1u) << "Bracing in style 1";
+}
+
+// The view's notifications, recorded while the key map's handler raises
+// them (the view keeps its own procedure).
+MWinMessageProc g_keyTestViewProc = nullptr;
+LONG KeyTestViewTap(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  qvtest::WindowHarness::RecordNotification(window, message, wparam, lparam);
+  return g_keyTestViewProc != nullptr ? g_keyTestViewProc(window, message, wparam, lparam) : 0;
+}
+
+TEST_F(ShipDesignPlacementTest, EveryCameraKeyOfTheMapReachesTheDesignView) {
+  StartOnHull();
+  harness.keyMaps().CreateMap("ShipDesignKeyCallback", &ShipDesignKeyHandler, screen, kShipDesignKeys, 1);
+  ASSERT_EQ(harness.keyMaps().Activate("ShipDesignKeyCallback", 0), 0);
+  CShipDesignWindow* view = screen->DesignView();
+  g_keyTestViewProc = view->messageProc;
+  view->messageProc = &KeyTestViewTap;
+  harness.SetOwnerUnderTest(view);
+  const struct {
+    const char* key;
+    const char* button;
+  } cases[] = {
+      {"'1'", "Camera_Rotate_Default"},
+      {"'2'", "Camera_Rotate_Front"},
+      {"'3'", "Camera_Rotate_Side"},
+      {"'4'", "Camera_Rotate_Top"},
+      {"0xBB", "Camera_Zoom_Out"},
+      {"0x6B", "Camera_Zoom_Out"},
+      {"0xBD", "Camera_Zoom_In"},
+      {"0x6D", "Camera_Zoom_In"},
+      {"VK_UP CTRL", "Camera_Rotate_Up"},
+      {"VK_DOWN CTRL", "Camera_Rotate_Down"},
+      {"VK_LEFT CTRL", "Camera_Rotate_Right"},
+      {"VK_RIGHT CTRL", "Camera_Rotate_Left"},
+  };
+  for (const auto& c : cases) {
+    harness.notifications().clear();
+    const std::string key = std::string(c.key).substr(0, std::string(c.key).find(' '));
+    ASSERT_TRUE(harness.RunText(std::string("WM_KEYDOWN ") + c.key + "\nWM_KEYUP " + key)) << c.key;
+    ASSERT_EQ(harness.notifications().size(), 1u) << c.key << ": one command, on the press only";
+    EXPECT_STREQ(CCameraControlWnd::ButtonName(MWinKind(harness.notifications()[0].message)), c.button)
+        << c.key;
+  }
+  // Without Ctrl the arrows are no keys of the map.
+  harness.notifications().clear();
+  ASSERT_TRUE(harness.RunText("WM_KEYDOWN VK_UP\nWM_KEYUP VK_UP"));
+  EXPECT_TRUE(harness.notifications().empty());
+  view->messageProc = g_keyTestViewProc;
+  harness.SetOwnerUnderTest(nullptr);
+  harness.keyMaps().DestroyAll();
 }
 
 TEST(ShipDesignModelNames, AMountedModelNameIsReadWithinItsBounds) {

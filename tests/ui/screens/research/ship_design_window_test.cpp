@@ -94,7 +94,10 @@ class ShipDesignWindowTest : public ::testing::Test {
     EXPECT_EQ(device->Release(), 0u);
   }
 
+  // lparam: a screen point for a pointer message, which reaches the view in
+  // its own coordinates, as the framework routes it.
   LONG Send(DWORD kind, WPARAM wparam = 0, LPARAM lparam = 0) {
+    if (IsPointerKind(kind)) lparam = At(MWinPointX(lparam) - kViewX, MWinPointY(lparam) - kViewY);
     return view->OnMessage(view, MWinMessage(kind, view->id), wparam, lparam);
   }
   void LoadHull() { ASSERT_EQ(view->LoadHullModel("Test_Medium.x"), S_OK); }
