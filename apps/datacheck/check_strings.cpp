@@ -1574,6 +1574,11 @@ const RequiredText kRequiredTexts[] = {
   {"StarbaseAbilities", "OverallDefenseAssist", kSingle, 0, nullptr, "starbase window: a bonus"},
   {"StarbaseAbilities", "ExtraCost", kSingle, 0, nullptr, "starbase window: a bonus"},
   {"Dialog", "BuildStarbase", kSingle, 0, "%ld %ld %ld", "starbase window: a new starbase's fee"},
+  // The troop loading popup and the ship report.
+  {"TroopLoadingWnd", "Title", kSingle, 0, nullptr, "troop loading: title, label and buttons"},
+  {"TroopLoadingWnd", "MaxTroops", kSingle, 0, nullptr, "troop loading: title, label and buttons"},
+  {"TroopLoadingWnd", "Cancel", kSingle, 0, nullptr, "troop loading: title, label and buttons"},
+  {"TroopLoadingWnd", "Done", kSingle, 0, nullptr, "troop loading: title, label and buttons"},
   {"ResearchScrStrings", "Modules",                          kSingle, 0,     nullptr,          "research bonus list: section title"},
   {"ResearchScrStrings", "NewShipComponents",                kSingle, 0,     nullptr,          "research bonus list: section title"},
   {"ResearchScrStrings", "NewTactics",                       kSingle, 0,     nullptr,          "research bonus list: section title"},
