@@ -68,6 +68,7 @@
 #include "ui/screens/fleet/invasion_wnd.h"
 #include "ui/screens/fleet/ship_context_wnd.h"
 #include "ui/screens/fleet/ship_details_wnd.h"
+#include "ui/screens/fleet/ship_report_wnd.h"
 #include "ui/screens/fleet/starbase_details_wnd.h"
 #include "ui/screens/fleet/starbase_wnd.h"
 #include "ui/screens/fleet/troop_loading_wnd.h"
@@ -434,6 +435,12 @@ void SetMessageWindowFactories() {
   // The troop loading popup (popup kind 26 and the starport's orbit slots).
   if (U().factories.count("CTroopLoadingWnd") == 0)
     U().factories["CTroopLoadingWnd"] = [](MWin* parent) -> MWin* { return CreateTroopLoadingWindow(parent); };
+  // The ship report (popup kind 47 and UIShowShipReport) belongs to the
+  // expansion only.
+  if (U().factories.count("CShipReportWnd") == 0)
+    U().factories["CShipReportWnd"] = [](MWin* parent) -> MWin* {
+      return IsBaseEdition() ? MakeStubScreen("CShipReportWnd", parent) : CreateShipReportWindow(parent);
+    };
   // The agent placement window belongs to the expansion only.
   if (U().factories.count("CPlaceAgentWnd") == 0)
     U().factories["CPlaceAgentWnd"] = [](MWin* parent) -> MWin* {
