@@ -22,8 +22,11 @@ TEST(TroopLoadingGl, ATroopShipOverAColony) {
   qvtest::ColonyWorld world;
   classPlanet* planet = world.AddColony(6, 5, 0, 1000)->GetPlanet();
   classStarShip* ship = world.Ship(world.transport, 6, 5, 0, "Lander");
+  // Entering orbit, the troop ship takes on people by itself: emptied and
+  // the colony given its people back.
   ASSERT_TRUE(planet->AddOrbitingShip(ship, -1));
   ship->m_lCargoCount = 0;
+  planet->AddPopulation(1000, true);
   qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 1024, 768);
   ASSERT_NE(harness.device(), nullptr);
   CTroopLoadingWnd* window = CreateTroopLoadingWindow(harness.root());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/string_table.h"
+#include "data/component_def.h"
 #include "data/ship_types.h"
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
@@ -73,24 +74,32 @@ class TroopLoadingTest : public ::testing::Test {
     g_pPopupManager = nullptr;
   }
 
-  // A troop ship of that capacity in the planet's orbit, carrying cargo.
+  // A troop ship of that capacity (hundreds) in the planet's orbit,
+  // carrying cargo. Only the troop and colony modules the rules name give a
+  // design room: the transport's 500 and the advanced module's 100 here.
   classStarShip* Troopship(LONG capacity, LONG cargo = 0) {
-    // Parts and designs are registered by name: one of each per ship.
-    const std::string number = std::to_string(++m_designs);
-    const std::string name = "Pods" + number;
-    classShipTypes* design = new classShipTypes();
-    design->SetName(("Carrier" + number).c_str());
+    CComponentDef* small = FindComponentDef("AdvTroopsModule");
+    if (small == nullptr)
+      small = qvtest::TestPart({{"Name", "AdvTroopsModule"},
+                                {"ComponentClass", "0"},
+                                {"Size", "2"},
+                                {"Ability", "Troops"},
+                                {"MaxCapacity", "100"},
+                                {"Cost", "5"}});
+    auto* design = new classShipTypes();
+    design->SetName(("Carrier" + std::to_string(++m_designs)).c_str());
     design->AddComponent(FindComponentDef("TestHull"));
-    design->AddComponent(qvtest::TestPart({{"Name", name.c_str()},
-                                           {"ComponentClass", "0"},
-                                           {"Size", "4"},
-                                           {"Ability", "Troops"},
-                                           {"MaxCapacity", std::to_string(capacity).c_str()},
-                                           {"Cost", "10"}}));
+    for (LONG i = 0; i < capacity / 500; ++i) design->AddComponent(FindComponentDef("TroopsModule"));
+    for (LONG i = 0; i < capacity % 500 / 100; ++i) design->AddComponent(small);
     world.Galaxy().AddShipType(design);
     classStarShip* ship = world.Ship(design, 6, 5, kLoader, "Carrier");
+    EXPECT_EQ(ship->GetMaxCapacity(), capacity);
+    // Entering orbit over its own colony, a troop ship takes on people by
+    // itself; the test sets what it carries and the colony's people anew.
+    const LONG population = planet->GetPopulation();
     EXPECT_TRUE(planet->AddOrbitingShip(ship, -1));
     ship->m_lCargoCount = cargo;
+    planet->AddPopulation(population, true);
     return ship;
   }
   std::string Text(const char* objId) const {
@@ -136,7 +145,9 @@ TEST_F(TroopLoadingTest, TheAmountStartsFullOrAtFourFifthsOfThePlanet) {
     // Showing the window changed nothing in the game.
     EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
     loading->Hide(0);
+    // Out of the way of the next case (leaving, it takes on people too).
     planet->RemoveOrbitingShip(ship);
+    planet->AddPopulation(1000, true);
   }
 }
 
@@ -144,12 +155,12 @@ TEST_F(TroopLoadingTest, TheButtonsStepByAHundredBetweenNothingAndTheMaximum) {
   EXPECT_EQ(Text("TroopLoad_More_Button"), "+100");
   EXPECT_EQ(Text("TroopLoad_Less_Button"), "-100");
   EXPECT_EQ(Text("TroopLoad_Title"), g_pStringTable->GetString("TroopLoadingWnd", "Title"));
-  Open(Troopship(250));
-  ASSERT_EQ(loading->Amount(), 250);
+  Open(Troopship(200));
+  ASSERT_EQ(loading->Amount(), 200);
   Press("TroopLoad_More_Button");
-  EXPECT_EQ(loading->Amount(), 250);  // "+" stops at the maximum
+  EXPECT_EQ(loading->Amount(), 200);  // "+" stops at the maximum
   Press("TroopLoad_Less_Button");
-  EXPECT_EQ(loading->Amount(), 150);
+  EXPECT_EQ(loading->Amount(), 100);
   Press("TroopLoad_Less_Button");
   Press("TroopLoad_Less_Button");
   EXPECT_EQ(loading->Amount(), 0);  // "-" stops at nothing
@@ -158,7 +169,7 @@ TEST_F(TroopLoadingTest, TheButtonsStepByAHundredBetweenNothingAndTheMaximum) {
   EXPECT_EQ(loading->Amount(), 100);
   auto* slider = dynamic_cast<Slider*>(loading->GetFieldWindow(loading->GetFieldId("TroopLoad_Slider")));
   ASSERT_NE(slider, nullptr);
-  EXPECT_EQ(slider->maximum, 250);
+  EXPECT_EQ(slider->maximum, 200);
   EXPECT_EQ(slider->value, 100);
 
   // The slider moved by the player: the amount follows it.
@@ -211,6 +222,9 @@ TEST_F(TroopLoadingTest, AShipGoneFromOrbitTakesNobody) {
   Open(ship);
   planet->RemoveOrbitingShip(ship);
   ASSERT_EQ(ship->m_pOrbitedPlanet, nullptr);
+  // (Leaving, it took on people by itself: emptied again.)
+  ship->m_lCargoCount = 0;
+  planet->AddPopulation(1000, true);
   Press("TroopLoad_Done_Button");
   EXPECT_EQ(ship->m_lCargoCount, 0);
   EXPECT_EQ(colony->GetPopulation(), 1000);
