@@ -74,20 +74,24 @@ void LayOutFormationRows(const std::vector<CFleetFormation*>& formations) {
   float rowDepth = 0.0f;
   bool opensRow = true;
   for (CFleetFormation* formation : formations) {
-    if (!opensRow) {
-      D3DXMATRIX identity;
-      D3DXMatrixIdentity(&identity);
-      formation->SetLocalMatrix(&identity);
-      formation->PlaceShips();
-      formation->ComputeBounds();
-      x -= formation->GetMinX();
-    }
+    // Measured where it stands unmoved: a formation measures its ships in
+    // its parent's space from the origin on, so once moved its width would
+    // also count the way from the origin to it.
+    D3DXMATRIX identity;
+    D3DXMatrixIdentity(&identity);
+    formation->SetLocalMatrix(&identity);
+    formation->PlaceShips();
+    formation->ComputeBounds();
+    const float width = formation->GetWidth();
+    const float height = formation->GetHeight();
+    const float depth = formation->GetDepth();
+    if (!opensRow) x -= formation->GetMinX();
     TranslateTo(formation, x, y, z);
     formation->PlaceShips();
     formation->ComputeBounds();
-    x += formation->GetWidth() + kFormationGap;
-    rowHeight = std::max(rowHeight, formation->GetHeight());
-    rowDepth = std::max(rowDepth, formation->GetDepth());
+    x += width + kFormationGap;
+    rowHeight = std::max(rowHeight, height);
+    rowDepth = std::max(rowDepth, depth);
     opensRow = false;
     if (x > kRowEnd) {
       x = 0.0f;

@@ -233,7 +233,7 @@ TEST_F(ShipReportTest, AStarbasesPageShowsItsModules) {
   EXPECT_NE(description.find("+ Lance Battery\n+ Beacon Array\n"), std::string::npos) << description;
 }
 
-TEST_F(ShipReportTest, AFleetWithoutModelsCountsOnlyItsCost) {
+TEST_F(ShipReportTest, AFleetsPageSumsItsMembersAndCallsOutTheShownOnesLastFirst) {
   classStarShip* first = world.Ship(world.warship, 5, 5, kReportOther, "Spear");
   classStarShip* second = world.Ship(world.warship, 5, 5, kReportOther, "Shield");
   classStarShip* third = world.Ship(world.trooper, 5, 5, kReportOther, "Lander");
@@ -243,16 +243,22 @@ TEST_F(ShipReportTest, AFleetWithoutModelsCountsOnlyItsCost) {
   Open(fleet);
   EXPECT_EQ(Label(2), ReportText("FleetStat2"));
   EXPECT_EQ(Value(2), "3");
-  // Without a galaxy map no member has a model, and a member without one
-  // counts only for the cost: no size, no mass, no crew, no line.
-  EXPECT_EQ(Value(3), "0 " + ReportText("LengthUnit"));
-  EXPECT_EQ(Value(5), "0.0 " + ReportText("MassUnit"));
-  EXPECT_EQ(Value(10), "0 " + ReportText("Crew") + " + 0 " + g_pStringTable->GetString("ShipContextWnd", "Troops"));
+  // The test hull has no model of its own: the map's nodes are no ship
+  // graphics, so each member counts 10 in size and in mass.
+  EXPECT_EQ(Value(3), "10 " + ReportText("LengthUnit"));
+  EXPECT_EQ(Value(5), "30.0 " + ReportText("MassUnit"));
+  const long crew = CShipReportWnd::CrewOf(*first) + CShipReportWnd::CrewOf(*second) + CShipReportWnd::CrewOf(*third);
+  EXPECT_EQ(Value(10), std::to_string(crew) + " " + ReportText("Crew") + " + 40 " +
+                           g_pStringTable->GetString("ShipContextWnd", "Troops"));
   EXPECT_EQ(Value(12), std::to_string(first->GetCost() + second->GetCost() + third->GetCost()) + " " +
                            g_pStringTable->GetString("Units", "Money"));
   EXPECT_EQ(report->FieldText("Ship_Details_Description_Text"),
-            std::string(g_pStringTable->GetString("ShipDetailsWnd", "ShipsInFleet")) + "\n");
-  EXPECT_EQ(report->CalloutCount(), 0);
+            std::string(g_pStringTable->GetString("ShipDetailsWnd", "ShipsInFleet")) + "\nSpear\nShield\nLander\n");
+  // Three shown members: box 1 describes the third, box 3 the first.
+  EXPECT_EQ(report->CalloutCount(), 3);
+  EXPECT_EQ(report->FieldText("ShipCallout_Title_1"), "Lander");
+  EXPECT_EQ(report->FieldText("ShipCallout_Title_3"), "Spear");
+  EXPECT_EQ(report->FieldText("ShipCallout_Description_Title_3"), "Attack 0 / 6 / 4\nDefense 0 / 0 / 5");
   EXPECT_EQ(world.Galaxy().ComputeStateHash(), hash);
 }
 
