@@ -374,6 +374,10 @@ class classPlanet : public QVObject, public IPlanet {
   // Takes people from the colony: at most what it has and, unless cap is -1,
   // at most cap. The number taken.
   LONG SubtractPopulation(LONG amount, LONG cap = -1);
+  // People going aboard a ship in orbit (the troop loading window): the
+  // rule of SubtractPopulation, the planet windows refreshed and the map
+  // told (1048). The number taken.
+  LONG RemovePopulation(LONG amount, LONG cap = -1);
   // Takes a share (0..1) of the colony's people, at most cap unless -1. The
   // number taken.
   LONG SubtractPopulationShare(float fraction, LONG cap);

@@ -581,6 +581,11 @@ LONG classPlanet::SubtractPopulation(LONG amount, LONG cap) {
   return taken;
 }
 
+LONG classPlanet::RemovePopulation(LONG amount, LONG cap) {
+  // The colony's new figure reaches the map (1048) through SetPopulation.
+  return SubtractPopulation(amount, cap);
+}
+
 LONG classPlanet::SubtractPopulationShare(float fraction, LONG cap) {
   classColony* colony = GetColony();
   if (colony == nullptr || !(fraction > 0.0f)) return 0;

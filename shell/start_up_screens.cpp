@@ -68,8 +68,10 @@
 #include "ui/screens/fleet/invasion_wnd.h"
 #include "ui/screens/fleet/ship_context_wnd.h"
 #include "ui/screens/fleet/ship_details_wnd.h"
+#include "ui/screens/fleet/ship_report_wnd.h"
 #include "ui/screens/fleet/starbase_details_wnd.h"
 #include "ui/screens/fleet/starbase_wnd.h"
+#include "ui/screens/fleet/troop_loading_wnd.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
 #include "ui/screens/diplomacy/trade_wnd.h"
@@ -430,6 +432,15 @@ void SetMessageWindowFactories() {
   // The starbase window (popup kinds 8 and 9).
   if (U().factories.count("CStarbaseWnd") == 0)
     U().factories["CStarbaseWnd"] = [](MWin* parent) -> MWin* { return CreateStarbaseWindow(parent); };
+  // The troop loading popup (popup kind 26 and the starport's orbit slots).
+  if (U().factories.count("CTroopLoadingWnd") == 0)
+    U().factories["CTroopLoadingWnd"] = [](MWin* parent) -> MWin* { return CreateTroopLoadingWindow(parent); };
+  // The ship report (popup kind 47 and UIShowShipReport) belongs to the
+  // expansion only.
+  if (U().factories.count("CShipReportWnd") == 0)
+    U().factories["CShipReportWnd"] = [](MWin* parent) -> MWin* {
+      return IsBaseEdition() ? MakeStubScreen("CShipReportWnd", parent) : CreateShipReportWindow(parent);
+    };
   // The agent placement window belongs to the expansion only.
   if (U().factories.count("CPlaceAgentWnd") == 0)
     U().factories["CPlaceAgentWnd"] = [](MWin* parent) -> MWin* {

@@ -146,6 +146,8 @@ const char* const kNeededNames[] = {
     "gfx\\Thumbnails\\S0_ResourceStarbase4.png",
     // The parts lists' picture of no part.
     "gfx\\Thumbnails\\NoImage.png",
+    // The ship report's backdrop (named so by the report).
+    "gfx\\Grid_Backgorund.png",
     // The planet screen's project panel (beside the ability icons) and its
     // pictures of each terrain kind.
     "gfx\\Improvements\\ImpStat_Manufacturing.png", "gfx\\Improvements\\ImpStat_FoodProduction.png",

@@ -2,6 +2,7 @@
 // tiles and destroyed improvements of a planet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -271,6 +272,27 @@ TEST(PlanetPopulation, SharesCapsAndTheShareAtRisk) {
   colony->m_lMorale = 60;
   // Half of the 40 percent that disapprove: 200 of 1000.
   EXPECT_EQ(planet->GetUnhappyPopulation(50), 200);
+}
+
+TEST(PlanetPopulation, RemovingPeopleTakesAtMostThePopulationAndTheCap) {
+  struct Case {
+    LONG amount, cap, taken;
+  };
+  // Of 1000 people: what is asked, never more than live there, never more
+  // than the cap; nothing for nothing asked.
+  const Case cases[] = {{300, -1, 300}, {1500, -1, 1000}, {500, 200, 200}, {1000, 1000, 1000}, {0, -1, 0},
+                        {-50, -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.amount);
+    ColonyWorld w;
+    classPlanet* planet = w.AddColony(10, 10, kLocalSlot, 1000)->GetPlanet();
+    w.World().Ui().Clear();
+    EXPECT_EQ(planet->RemovePopulation(c.amount, c.cap), c.taken);
+    EXPECT_EQ(planet->GetPopulation(), 1000 - c.taken);
+    // The map redraws the planet's figure when people left.
+    const std::vector<DWORD> told = w.World().Ui().MessagesFor(planet);
+    EXPECT_EQ(std::count(told.begin(), told.end(), static_cast<DWORD>(MAP_MSG_POPULATION)), c.taken > 0 ? 1 : 0);
+  }
 }
 
 TEST(PlanetPopulation, TheUnhappyShareHoldsTheMoraleToAHundred) {
