@@ -180,7 +180,9 @@ TEST_F(StarbaseDetailsTest, TheAutomaticBuildSwitchSurvivesSaveLoadAndSave) {
     ASSERT_NE(loaded->GetStarbase(), nullptr);
     EXPECT_EQ(loaded->GetStarbase()->m_lStored1, 1);
     const std::string again = qvtest::SaveBytes(world.Galaxy());
-    if (round == 1) EXPECT_TRUE(again == saved) << "the second load saves other bytes";
+    if (round == 1) {
+      EXPECT_TRUE(again == saved) << "the second load saves other bytes";
+    }
     saved = again;
   }
   Open(world.Galaxy().FindShipById(id));

@@ -412,13 +412,13 @@ TEST_F(ShipDesignPlacementTest, AFilterWithoutACaptionShowsEveryRow) {
   // filter button's caption.
   DesignPart("Plain", {{"ComponentClass", "1"}, {"Size", "2"}, {"Damage", "1"}, {"Model", "RailCannon"}});
   Click("SDesign_Weapons_Button");
-  ASSERT_EQ(Names(screen->PartsList()).size(), 4u);
+  ASSERT_EQ(RowNames(screen->PartsList()).size(), 4u);
   ASSERT_FALSE(Hidden("SDesign_Button_Filter_3"));
   EXPECT_STREQ(Button("SDesign_Button_Filter_3")->GetText(), "");
   Click("SDesign_Button_Filter_1");
-  EXPECT_EQ(Names(screen->PartsList()).size(), 2u);
+  EXPECT_EQ(RowNames(screen->PartsList()).size(), 2u);
   Click("SDesign_Button_Filter_3");
-  EXPECT_EQ(Names(screen->PartsList()).size(), 4u);
+  EXPECT_EQ(RowNames(screen->PartsList()).size(), 4u);
   EXPECT_FALSE(Latched("SDesign_Button_Filter_3"));
   EXPECT_FALSE(Latched("SDesign_Button_Filter_1"));
 }
@@ -449,7 +449,7 @@ TEST_F(ShipDesignPlacementTest, TheModulesListedFollowEverySpecialModuleOfTheDes
     if (c.module != nullptr) screen->Design()->AddComponent(FindComponentDef(c.module));
     Click("SDesign_Weapons_Button");
     Click("SDesign_Modules_Button");
-    std::vector<std::string> names = Names(screen->PartsList());
+    std::vector<std::string> names = RowNames(screen->PartsList());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, c.listed) << (c.module != nullptr ? c.module : "no module");
   }
@@ -491,7 +491,7 @@ TEST_F(ShipDesignPlacementTest, ThePartRegistrysSeamEmptiesTheCacheAndTheBuiltTa
   // What the registry calls before its definitions are cleared or replaced.
   ClearShipDesignPartCache();
   EXPECT_EQ(screen->CachedEntryCount(), 0u);
-  EXPECT_TRUE(Names(screen->PartsList()).empty());
+  EXPECT_TRUE(RowNames(screen->PartsList()).empty());
   // The table of built styles went too: style 1's extras are built again.
   screen->BuildStyleEntries(COMPONENT_STRUCTURE, "S1", 1);
   EXPECT_EQ(screen->CachedEntryCount(), 1u) << "Bracing in style 1";
