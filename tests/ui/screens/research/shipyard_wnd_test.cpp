@@ -22,10 +22,13 @@
 #include "core/property_bucket.h"
 #include "core/string_table.h"
 #include "data/component_def.h"
+#include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "graphics/galaxy_view.h"
+#include "graphics/ship_model_cache.h"
 #include "objects/colony.h"
 #include "objects/starship.h"
 #include "platform/files.h"
@@ -51,16 +54,16 @@
 
 namespace {
 
-constexpr int kMessageKind = 10;
+constexpr int kYardMessageKind = 10;
 
-std::string Table(const char* table, const char* entry) {
+std::string YardTestText(const char* table, const char* entry) {
   const char* text = g_pStringTable->GetString(table, entry);
   return text != nullptr ? text : "";
 }
 
 // The definition the design lists are filled from, of class 7 (a design) or
 // 8 (a template), named as the record.
-void ListDefinition(classShipTypes* design, LONG componentClass) {
+void YardListDefinition(classShipTypes* design, LONG componentClass) {
   CPropertyBucket bucket;
   bucket.AddValue("Name", design->GetName());
   bucket.AddValue("DisplayName", design->GetDisplayName());
@@ -74,7 +77,7 @@ class ShipYardTest : public ::testing::Test {
   void SetUp() override {
     g_pPopupManager = &popups;
     // The message box stand-in: every question's record is kept.
-    popups.RegisterKind(kMessageKind, [this](PopupRequest& request) -> MWin* {
+    popups.RegisterKind(kYardMessageKind, [this](PopupRequest& request) -> MWin* {
       questions.emplace_back(request.pMessage);
       request.pMessage = nullptr;
       return nullptr;
@@ -83,6 +86,11 @@ class ShipYardTest : public ::testing::Test {
     g_pGameScreen = gameScreen;
     gameScreen->Create();
     gameScreen->Show();
+    // Without the map the rows take their thumbnail names and the view
+    // keeps no model of a design without a configuration (the map's models
+    // are the picture test's).
+    savedMap = g_pMainMap;
+    g_pMainMap = nullptr;
     designer = CreateShipDesignScreen(harness.root());
     designer->Refresh();
     yard = CreateShipYardWindow(harness.root());
@@ -110,16 +118,20 @@ class ShipYardTest : public ::testing::Test {
     cruiserTemplate->SetTemplate(1);
     world.Galaxy().AddShipTemplate(cruiserTemplate);
     for (classShipTypes* design : {world.warship, world.scout, custom, raider, modded})
-      ListDefinition(design, CShipDesignScreen::kClassDesign);
-    ListDefinition(cruiserTemplate, CShipDesignScreen::kClassTemplate);
+      YardListDefinition(design, CShipDesignScreen::kClassDesign);
+    YardListDefinition(cruiserTemplate, CShipDesignScreen::kClassTemplate);
   }
   void TearDown() override {
     yard->Hide(0);
+    g_pMainMap = savedMap;
     popups.Clear(0);
     g_pPopupManager = nullptr;
     g_pGameScreen = nullptr;
     // The designer's cache gives its rows back (a window does not delete its children).
     designer->ReleaseEntryCache();
+    // The models the map built for the view and the thumbnails.
+    ClearShipModelCaches();
+    ClearHardpointPrefsCache();
     world.local->SetShipStyle(nullptr);
   }
 
@@ -179,6 +191,7 @@ class ShipYardTest : public ::testing::Test {
   CPopupManager popups;
   std::vector<std::unique_ptr<CMessageData>> questions;
   CGameScreen* gameScreen = nullptr;
+  C3DWindow* savedMap = nullptr;
   CShipDesignScreen* designer = nullptr;
   CShipYardWnd* yard = nullptr;
   classColony* colony = nullptr;
@@ -191,7 +204,7 @@ TEST_F(ShipYardTest, TheTabsAndFiltersListDesignsWithTheirShipsAndTemplatesWitho
   world.Ship(custom, 12, 5, 0);
   gameScreen->SwitchScreen(CShipYardWnd::kGameScreenMode, false);
   ASSERT_FALSE(yard->IsHidden());
-  EXPECT_EQ(yard->FieldText("ShipYard_Header_Back_Title"), Table("ShipYardWnd", "ScreenTitle"));
+  EXPECT_EQ(yard->FieldText("ShipYard_Header_Back_Title"), YardTestText("ShipYardWnd", "ScreenTitle"));
 
   struct Case {
     const char* what;
@@ -228,7 +241,7 @@ TEST_F(ShipYardTest, TheTabsAndFiltersListDesignsWithTheirShipsAndTemplatesWitho
     Press(c.filter);
     EXPECT_EQ(Rows(), c.rows);
     EXPECT_TRUE(Latched(c.filter));
-    EXPECT_EQ(yard->FieldText("ShipYard_Upgrade_Button"), Table("ShipYardWnd", c.upgradeText));
+    EXPECT_EQ(yard->FieldText("ShipYard_Upgrade_Button"), YardTestText("ShipYardWnd", c.upgradeText));
     // The rows stand in the order of their names; the first is chosen.
     ASSERT_NE(yard->SelectedRow(), nullptr);
     EXPECT_EQ(yard->SelectedRow()->GetSuffixedName(), c.rows.front());
@@ -260,17 +273,17 @@ TEST_F(ShipYardTest, TheChosenDesignShowsItsFiguresAndSixValues) {
       {"ShipYard_Beam_Value", "0"},  {"ShipYard_Missile_Value", "6"}, {"ShipYard_Mass_Value", "4"},
       {"ShipYard_Armor_Value", "5"}, {"ShipYard_Shield_Value", "0"},  {"ShipYard_Point_Value", "0"}};
   for (const auto& [objId, value] : figures) EXPECT_EQ(yard->FieldText(objId), value) << objId;
-  const std::string money = Table("GalaxySetup", "bc");
-  const auto label = [](const char* key) { return Table("GameScrStrings", key) + ": "; };
+  const std::string money = YardTestText("GalaxySetup", "bc");
+  const auto label = [](const char* key) { return YardTestText("GameScrStrings", key) + ": "; };
   char range[32];
   std::snprintf(range, sizeof range, "%.1f", static_cast<double>(world.warship->GetRange()) * 0.0666667);
   const std::vector<std::string> expected = {
-      label("string_Hitpoints") + "30 " + Table("Units", "HPUnit"),
+      label("string_Hitpoints") + "30 " + YardTestText("Units", "HPUnit"),
       label("string_cost") + std::to_string(stats.lCost) + " " + money,
       label("Maintenance") + std::to_string(world.warship->GetMaintenance()) + " " + money,
-      label("string_Speed") + "2 " + Table("StarportWnd", "ParsecsPerWeek"),
-      label("Range") + range + " " + Table("Units", "RangeUnit"),
-      label("Sensor") + "1 " + Table("Units", "SensorUnit")};
+      label("string_Speed") + "2 " + YardTestText("StarportWnd", "ParsecsPerWeek"),
+      label("Range") + range + " " + YardTestText("Units", "RangeUnit"),
+      label("Sensor") + "1 " + YardTestText("Units", "SensorUnit")};
   EXPECT_EQ(yard->StatRows(), expected);
 
   // A filter with no row leaves nothing chosen and the figures blank.
@@ -330,7 +343,7 @@ TEST_F(ShipYardTest, DeleteAsksForThePlayersOwnDesignAndRefusesTheOthers) {
   coreTemplate->SetName("Warship_t");
   coreTemplate->SetTemplate(1);
   world.Galaxy().AddShipTemplate(coreTemplate);
-  ListDefinition(coreTemplate, CShipDesignScreen::kClassTemplate);
+  YardListDefinition(coreTemplate, CShipDesignScreen::kClassTemplate);
   const Case cases[] = {
       {"the player's design", "ShipYard_Tab_Ships", custom, nullptr},
       {"the game's design", "ShipYard_Tab_Ships", world.warship, "CannotDeleteCoreShipType"},
@@ -351,7 +364,7 @@ TEST_F(ShipYardTest, DeleteAsksForThePlayersOwnDesignAndRefusesTheOthers) {
     std::unique_ptr<CMessageData> question = TakeQuestion();
     ASSERT_NE(question, nullptr);
     if (c.refusal != nullptr) {
-      EXPECT_EQ(question->strText, Table("Dialog", c.refusal));
+      EXPECT_EQ(question->strText, YardTestText("Dialog", c.refusal));
     } else {
       ASSERT_NE(dynamic_cast<CDeleteDesignPrompt*>(question.get()), nullptr);
       EXPECT_NE(question->strText.find(c.design->GetDisplayName()), std::string::npos) << question->strText;
@@ -477,7 +490,7 @@ TEST_F(ShipYardTest, TheBaseGameListsDesignsOnlyWithoutTabs) {
   Press("ShipYard_Tab_Templates");
   EXPECT_EQ(yard->CurrentTab(), CShipYardWnd::kTabShips);
   EXPECT_EQ(Rows().front(), "Heavy Cruiser (0)");
-  EXPECT_EQ(yard->FieldText("ShipYard_Upgrade_Button"), Table("ShipYardWnd", "UpgradeBtn"));
+  EXPECT_EQ(yard->FieldText("ShipYard_Upgrade_Button"), YardTestText("ShipYardWnd", "UpgradeBtn"));
 }
 
 TEST_F(ShipYardTest, ThePopupAndTheGameScreenOpenItAndItsButtonsLeaveForTheDesigner) {
