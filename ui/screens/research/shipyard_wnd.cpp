@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/core_unknown.h"
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
@@ -415,7 +416,9 @@ void CShipYardWnd::ShowModel(CComponentEntryWnd* row) {
     m_pModelView->ShowShipDesign(m_pSelectedDesign, YardLocalSlot());
   const classCivilization* local = YardLocalEmpire();
   if (local == nullptr || local->m_Logo.empty()) return;
-  ShipGraphicOf ship(m_pModelView->GetModel());
+  // GetModel hands out a reference of its own: the holder gives it back.
+  const CCoreRef<ISceneNode> model = CCoreRef<ISceneNode>::Adopt(m_pModelView->GetModel());
+  ShipGraphicOf ship(model.Get());
   if (!ship) return;
   char drive[plat::MAX_DRIVE] = "", logoFolder[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
        extension[plat::MAX_EXT] = "";
