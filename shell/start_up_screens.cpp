@@ -64,6 +64,7 @@
 #include "ui/screens/research/ship_design_keys.h"
 #include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/research/ship_upgrade_wnd.h"
+#include "ui/screens/research/shipyard_wnd.h"
 #include "ui/screens/fleet/invasion_options_wnd.h"
 #include "ui/screens/fleet/invasion_wnd.h"
 #include "ui/screens/fleet/ship_context_wnd.h"
@@ -417,6 +418,9 @@ void SetMessageWindowFactories() {
   // The prompts, the galaxy and the game reset reach the designer's save
   // and its row cache through these.
   InstallShipDesignSaveHooks();
+  // The shipyard: the game screen's mode 7 and popup kind 24.
+  if (U().factories.count("CShipYardWnd") == 0)
+    U().factories["CShipYardWnd"] = [](MWin* parent) -> MWin* { return CreateShipYardWindow(parent); };
   // The invasion's tactic chooser (popup kind 6).
   if (U().factories.count("CInvasionOptionsWnd") == 0)
     U().factories["CInvasionOptionsWnd"] = [](MWin* parent) -> MWin* { return CreateInvasionOptionsWindow(parent); };

@@ -193,18 +193,21 @@ HRESULT CModelViewWindow::LoadModel(const char* name, bool isShipConfig, const c
   RenderLockGuard lock;
   auto* graphic = new CShipGraphic();
   graphic->AddRef();
-  HRESULT loaded = graphic->Init(m_pScene);
-  if (SUCCEEDED(loaded)) {
-    if (isShipConfig) {
-      std::string path = folder != nullptr && *folder != '\0' ? folder : "./Data/ShipCfg/";
-      path += "\\";
-      path += name;
-      loaded = graphic->LoadDesign(path.c_str(), nullptr, false);
-    } else {
-      loaded = graphic->LoadHull(name, "./gfx/", false);
-    }
+  // Init ends by looking for the hull's animation, and a new node has no
+  // hull yet: its result is the node's own to report, as for the map's ships.
+  // The load below brings the hull and its animation; the model is there
+  // when a hull is.
+  graphic->Init(m_pScene);
+  HRESULT loaded = S_OK;
+  if (isShipConfig) {
+    std::string path = folder != nullptr && *folder != '\0' ? folder : "./Data/ShipCfg/";
+    path += "\\";
+    path += name;
+    loaded = graphic->LoadDesign(path.c_str(), nullptr, false);
+  } else {
+    loaded = graphic->LoadHull(name, "./gfx/", false);
   }
-  if (FAILED(loaded)) {
+  if (FAILED(loaded) || graphic->GetHullFrame() == nullptr) {
     graphic->Release();
     return E_FAIL;
   }

@@ -119,6 +119,8 @@ void CScreensShellScreens::ResetScreensForNewGame() {
   if (CGalaxyMapWnd* map = GetGalaxyMap()) map->ClearMap();
   // The designer's parts list shows no row of the old game.
   if (g_UiCommandWindows.shipDesignPartsCleared) g_UiCommandWindows.shipDesignPartsCleared();
+  // Nor does the shipyard's design list.
+  if (g_UiCommandWindows.shipYardListCleared) g_UiCommandWindows.shipYardListCleared();
 }
 
 void CScreensShellScreens::ReleaseShipDesign(const classShipTypes* design) {

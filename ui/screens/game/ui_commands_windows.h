@@ -114,6 +114,8 @@ struct UiCommandWindows {
   MWin* starport = nullptr;
   MWin* shipYard = nullptr;
   std::function<LONG()> newsCountEntries;
+  // The shipyard gives back the rows of its design list (the game reset).
+  std::function<void()> shipYardListCleared;
 };
 extern UiCommandWindows g_UiCommandWindows;
 

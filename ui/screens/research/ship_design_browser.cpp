@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_unknown.h"
 #include "core/debug_log.h"
 #include "core/render_lock.h"
 #include "core/string_table.h"
@@ -598,7 +599,9 @@ void CShipDesignScreen::ShowPartDetails(CComponentDef* component, const char* mo
   // The empire's logo goes on a part that carries it.
   const classCivilization* local = BrowserEmpireOf(-1);
   if (component->GetApplyCivLogo() != 0 && local != nullptr) {
-    ShipGraphicOf ship(preview->GetModel());
+    // GetModel hands out a reference of its own: the holder gives it back.
+    const CCoreRef<ISceneNode> model = CCoreRef<ISceneNode>::Adopt(preview->GetModel());
+    ShipGraphicOf ship(model.Get());
     if (ship) {
       char drive[plat::MAX_DRIVE] = "", folderPart[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
            extension[plat::MAX_EXT] = "";

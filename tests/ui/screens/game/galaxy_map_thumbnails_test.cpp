@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_unknown.h"
 #include "data/component_def.h"
 #include "data/hardpoint_prefs.h"
 #include "data/ship_style.h"
@@ -23,6 +24,7 @@
 #include "galaxy/galaxy.h"
 #include "graphics/marker_graphics.h"
 #include "graphics/overlay_wrapper.h"
+#include "graphics/ship_graphic.h"
 #include "graphics/ship_model_cache.h"
 #include "objects/anomaly.h"
 #include "objects/starship.h"
@@ -305,6 +307,42 @@ TEST_F(GalaxyMapThumbnailsTest, TheModelViewShowsADesignBuiltByTheMap) {
   model->Release();
   delete view;
   owner_->SetShipStyle(nullptr);
+}
+
+// The model view loads a ship configuration from its folder, or a hull from
+// the graphics, as its own model; what cannot be loaded leaves none.
+TEST_F(GalaxyMapThumbnailsTest, TheModelViewLoadsAConfigurationOrAHullAndNothingElse) {
+  auto* view = new CModelViewWindow(nullptr);
+  view->SetPosition(0, 0);
+  view->SetSize(200, 200);
+  const std::string folder = plat::InstallFolder() + "/Data/ShipCfg/";
+  const struct {
+    const char* name;
+    bool isShipConfig;
+    const char* folder;
+    HRESULT result;
+  } cases[] = {
+      {"AUR_Cruiser.shipcfg", true, folder.c_str(), S_OK},
+      {"AUR_LargeHull.x", false, nullptr, S_OK},
+      {"AUR_NoSuchShip.shipcfg", true, folder.c_str(), E_FAIL},
+      {"NoSuchHull.x", false, nullptr, E_FAIL},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(view->LoadModel(c.name, c.isShipConfig, c.folder), c.result);
+    const CCoreRef<ISceneNode> model = CCoreRef<ISceneNode>::Adopt(view->GetModel());
+    if (c.result != S_OK) {
+      EXPECT_EQ(model.Get(), nullptr);
+      continue;
+    }
+    ASSERT_NE(model.Get(), nullptr);
+    EXPECT_STREQ(model->GetName(), "Model");
+    const CCoreRef<IShipGraphic> ship = CoreQueryInterface<IShipGraphic>(model.Get(), IID_IShipGraphic);
+    ASSERT_TRUE(ship);
+    EXPECT_NE(ship->GetHullFrame(), nullptr);
+    EXPECT_GT(view->GetCamera()->GetDistance(), view->GetCamera()->GetMinDistance());
+  }
+  delete view;
 }
 
 }  // namespace

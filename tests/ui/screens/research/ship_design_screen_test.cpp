@@ -12,12 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "core/core_unknown.h"
 #include "core/property_bucket.h"
 #include "core/string_table.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "graphics/ship_graphic.h"
+#include "scene3d/resource_manager.h"
 #include "scene3d/scene_node.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/preferences_scope.h"
@@ -31,6 +34,7 @@
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/message_data.h"
+#include "ui/screens/game/model_view.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompts.h"
 #include "ui/screens/research/component_entry_wnd.h"
@@ -258,6 +262,29 @@ TEST_F(ShipDesignScreenTest, OpeningAndEditingAnUnsavedDesignLeaveTheGameAsItWas
   screen->UpdateStats(screen->Design());
   screen->ResetDesign();
   EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+}
+
+// A part that carries the empire's logo is previewed with it, and the
+// preview stays the model's only holder: the model goes when it does.
+TEST_F(ShipDesignScreenTest, ALogoPartsPreviewIsTheOnlyHolderOfItsModel) {
+  ASSERT_EQ(ResourceManagerSetBaseDirectory("gfx"), S_OK);
+  ASSERT_EQ(ResourceManagerRegisterFiles(QV_GFX_FOLDER, "*.fx"), S_OK);
+  ASSERT_EQ(ResourceManagerRegisterFiles(QV_GFX_FOLDER, "*.x"), S_OK);
+  world.local->m_Logo = "Gfx\\Race\\Logo.png";
+  CComponentDef* pod = Part("LogoPod", {{"ComponentClass", "0"}, {"Size", "5"}, {"Cost", "5"},
+                                         {"Model", "AblativeArmor"}, {"ApplyCivLogo", "1"}});
+  auto* preview =
+      dynamic_cast<CModelViewWindow*>(screen->GetFieldWindow(screen->Field("SDesign_Part_Picture_Static")));
+  ASSERT_NE(preview, nullptr);
+  screen->ShowPartDetails(pod, "S0_AblativeArmor.x");
+  ISceneNode* model = preview->GetModel();
+  ASSERT_NE(model, nullptr);
+  const CCoreRef<IShipGraphic> ship = CoreQueryInterface<IShipGraphic>(model, IID_IShipGraphic);
+  ASSERT_TRUE(ship);
+  EXPECT_NE(ship->GetHullFrame(), nullptr);
+  preview->ReleaseModel();
+  EXPECT_EQ(model->Release(), 1u) << "only the interface holder is left";
+  DestroyGlobalResourceManager();
 }
 
 }  // namespace
