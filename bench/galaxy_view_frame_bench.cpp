@@ -6,9 +6,10 @@
 // and fleets, each wrapped with its overlay), every sector's grid and fog,
 // seen from high above the middle so that every sector is in view, and as
 // the player first sees it (the first camera preset over the middle):
-//   - one frame's update and render walk on the recording device (CPU
-//     time), against the same frame of an empty scene; draws per frame;
-//     the update walk's share on its own;
+//   - one frame's update and render walk on the null device as a program
+//     has it (no call lines made; CPU time), against the same frame of an
+//     empty scene; draws per frame; the update walk's share on its own; the
+//     frame with the call lines a test reads made beside it;
 //   - one frame on the GL device (llvmpipe) at 1024 × 768, read back so the
 //     time includes the drawing, against a frame that only clears and is
 //     read back the same way.
@@ -182,7 +183,7 @@ int main() {
     for (const char* pattern : {"*.png", "*.x", "*.fx"}) ResourceManagerRegisterFiles(gfx.c_str(), pattern);
   };
 
-  // ---- The recording device: CPU time of the update and the render walk.
+  // ---- The null device: CPU time of the update and the render walk.
   {
     r9::NullDevice* device = nullptr;
     if (r9::CreateNullDevice(kFrameWidth, kFrameHeight, &device) != S_OK) return 1;
@@ -205,14 +206,20 @@ int main() {
         frame(scene);
         std::size_t draws = 0;
         for (const auto& line : device->Calls()) draws += line.rfind("Draw", 0) == 0 ? 1 : 0;
+        const ViewFrameTimes recorded = ViewFrameMedians(21, [&] { frame(scene); });
+        // A program's null device makes no call lines (a test's does), so
+        // the walk's own cost is timed with the lines off.
+        device->KeepCalls(false);
         const ViewFrameTimes times = ViewFrameMedians(21, [&] { frame(scene); });
         const double walk = times.wall;
         // The update walk on its own: it visits every node, in view or not.
         const ViewFrameTimes update = ViewFrameMedians(21, [&] { scene->Update(0.016f); });
+        device->KeepCalls(true);
         std::printf(
-            "  recording device, %s: update + render walk %.0f us (%zu draws; CPU %.0f us; update walk alone %.0f "
-            "us, CPU %.0f us); empty scene %.1f us; ratio %.0f\n",
-            camera, walk, draws, times.thread, update.wall, update.thread, bare, bare > 0 ? walk / bare : 0.0);
+            "  null device, %s: update + render walk %.0f us (%zu draws; CPU %.0f us; update walk alone %.0f "
+            "us, CPU %.0f us; with the call lines made %.0f us); empty scene %.1f us; ratio %.0f\n",
+            camera, walk, draws, times.thread, update.wall, update.thread, recorded.wall, bare,
+            bare > 0 ? walk / bare : 0.0);
         std::printf("    target 1000 frames per second of CPU work (1000 us): %s (%.0f frames per second)\n",
                     Verdict(walk <= 1000.0), walk > 0 ? 1.0e6 / walk : 0.0);
       }

@@ -1093,6 +1093,7 @@ HRESULT DeviceBase::CreateTexture(UINT width, UINT height, UINT levels, DWORD us
     t->SurfaceAt(0, 0)->bytes.shrink_to_fit();
   }
   OnResourceCreated(t);
+  ++createdByCalls_;
   if (recording_)
     Record("CreateTexture(" + std::to_string(width) + ", " + std::to_string(height) + ", " + std::to_string(levels) +
            ", " + FormatName(format) + ", " + PoolName(pool) + ") -> " + t->Label());
@@ -1108,6 +1109,7 @@ HRESULT DeviceBase::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFO
     return D3DERR_INVALIDCALL;
   auto* t = new CubeTexture(this, NextLabel("cube"), edge, levels, usage, format, pool);
   OnResourceCreated(t);
+  ++createdByCalls_;
   if (recording_)
     Record("CreateCubeTexture(" + std::to_string(edge) + ", " + std::to_string(levels) + ", " + FormatName(format) +
            ", " + PoolName(pool) + ") -> " + t->Label());
@@ -1126,6 +1128,7 @@ HRESULT DeviceBase::CreateVolumeTexture(UINT width, UINT height, UINT depth, UIN
     return D3DERR_INVALIDCALL;
   auto* t = new VolumeTexture(this, NextLabel("vol"), width, height, depth, levels, usage, format, pool);
   OnResourceCreated(t);
+  ++createdByCalls_;
   if (recording_)
     Record("CreateVolumeTexture(" + std::to_string(width) + ", " + std::to_string(height) + ", " +
            std::to_string(depth) + ", " + std::to_string(levels) + ", " + FormatName(format) + ", " +
@@ -1140,6 +1143,7 @@ HRESULT DeviceBase::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DP
   if (buffer == nullptr || shared != nullptr || length == 0 || length > (256u << 20)) return D3DERR_INVALIDCALL;
   auto* b = new VertexBuffer(this, NextLabel("vb"), length, usage, fvf, pool);
   OnResourceCreated(b);
+  ++createdByCalls_;
   if (recording_)
     Record("CreateVertexBuffer(" + std::to_string(length) + ", " + Hex(fvf) + ", " + PoolName(pool) + ") -> " +
            b->Label());
@@ -1155,6 +1159,7 @@ HRESULT DeviceBase::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format
     return D3DERR_INVALIDCALL;
   auto* b = new IndexBuffer(this, NextLabel("ib"), length, usage, format, pool);
   OnResourceCreated(b);
+  ++createdByCalls_;
   if (recording_)
     Record("CreateIndexBuffer(" + std::to_string(length) + ", " + FormatName(format) + ", " + PoolName(pool) +
            ") -> " + b->Label());
@@ -1170,6 +1175,7 @@ HRESULT DeviceBase::CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORM
     return D3DERR_INVALIDCALL;
   auto* s = new Surface(this, NextLabel("surf"), width, height, format, pool, 0, nullptr);
   OnResourceCreated(s);
+  ++createdByCalls_;
   if (recording_)
     Record("CreateOffscreenPlainSurface(" + std::to_string(width) + ", " + std::to_string(height) + ", " +
            FormatName(format) + ", " + PoolName(pool) + ") -> " + s->Label());
@@ -1183,6 +1189,7 @@ HRESULT DeviceBase::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
   if (elements == nullptr || declaration == nullptr) return D3DERR_INVALIDCALL;
   auto* d = new VertexDeclaration(this, NextLabel("decl"), elements);
   OnResourceCreated(d);
+  ++createdByCalls_;
   if (recording_)
     Record("CreateVertexDeclaration(" + HashOf(d->elements.data(), d->elements.size() * sizeof(D3DVERTEXELEMENT9)) +
            ") -> " + d->Label());

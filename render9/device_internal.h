@@ -407,7 +407,9 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   UINT FrameDraws() const { return frameDraws_; }
   UINT FrameBatches() const { return frameBatches_; }
   UINT LiveResources() const { return static_cast<UINT>(live_.size()); }
-  bool IsRecording() const { return recording_; }
+  // The device that draws nothing (the recording device), whether or not
+  // it keeps lines now.
+  bool DrawsNothing() const { return type_ == D3DDEVTYPE_NULLREF; }
 
   // Effects. A program is compiled and linked on the GL device (0 and S_OK
   // on the recording device, which draws nothing); the log says why not.
@@ -475,8 +477,12 @@ class DeviceBase : public virtual IDirect3DDevice9 {
   UINT maxTargetExtent_ = 16384;
   UINT maxSamples_ = 4;
   virtual void DoResourceDying(ResourceCore*) {}
-  // The recording device keeps call lines; the GL device none.
+  // The recording device formats call lines while someone keeps them; the
+  // GL device never does. Lines are made only while this is set.
   bool recording_ = false;
+  // The resources made by the Create calls that succeeded, counted whether
+  // or not lines are made.
+  UINT createdByCalls_ = 0;
   // Whether a batch carries its vertices and indices to DoSubmit. A device
   // that draws nothing keeps only the counts: copying every draw's bytes
   // would be most of its frame.

@@ -13,8 +13,11 @@ namespace {
 class RecordingDevice final : public DeviceBase, public NullDevice {
  public:
   RecordingDevice(UINT width, UINT height, bool keepCalls)
-      : DeviceBase(width, height, D3DDEVTYPE_NULLREF), keeps_(keepCalls) {
-    recording_ = true;
+      : DeviceBase(width, height, D3DDEVTYPE_NULLREF) {
+    // A program's device makes no lines at all until a test keeps them:
+    // on the whole map, formatting a frame's lines took half as long again
+    // as the walk itself.
+    recording_ = keepCalls;
     keepsBatchData_ = false;  // nothing is drawn
     line_.DeferLongHashes(true);
   }
@@ -35,10 +38,10 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
     deferred_.clear();
     deferredBytes_.clear();
   }
-  void KeepCalls(bool keep) override { keeps_ = keep; }
+  void KeepCalls(bool keep) override { recording_ = keep; }
   void FailNext(const std::string& call, HRESULT hr) override { failures_[call] = hr; }
   UINT LiveResources() override { return DeviceBase::LiveResources(); }
-  UINT CreatedResources() override { return created_; }
+  UINT CreatedResources() override { return createdByCalls_; }
 
  protected:
   HRESULT DoClear(DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override { return S_OK; }
@@ -46,16 +49,13 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
   // Nothing is drawn, so there is nothing true to hand back.
   HRESULT DoReadBack(std::vector<DWORD>*) override { return D3DERR_NOTAVAILABLE; }
   // Every surface keeps its bytes: copies and fills work on the CPU.
-  void Record(std::string_view line) override {
-    if (line.rfind("Create", 0) == 0) ++created_;
-    Keep(line);
-  }
+  void Record(std::string_view line) override { Keep(line); }
   // A long hash's bytes are copied (a copy is far cheaper than the hash) and
   // hashed when the lines are read, or when too many bytes wait: a device
   // whose lines are never read nor cleared keeps no more than that.
   void RecordCallLine(const CallLine& line) override {
     Record(line.Text());
-    if (!keeps_) return;  // nor are its hashes wanted
+    if (!recording_) return;  // nor are its hashes wanted
     const std::size_t start = text_.size() - line.Text().size();
     for (const CallLine::DeferredHash& hash : line.Deferred()) {
       deferred_.push_back(Deferred{start + hash.at, deferredBytes_.size(), hash.size});
@@ -84,7 +84,7 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
 
  private:
   void Keep(std::string_view line) {
-    if (!keeps_) return;
+    if (!recording_) return;
     text_.append(line);
     ends_.push_back(text_.size());
   }
@@ -111,8 +111,6 @@ class RecordingDevice final : public DeviceBase, public NullDevice {
   std::vector<Deferred> deferred_;
   std::vector<char> deferredBytes_;
   std::map<std::string, HRESULT> failures_;
-  UINT created_ = 0;
-  bool keeps_;
 };
 
 }  // namespace

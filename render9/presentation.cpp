@@ -379,6 +379,7 @@ HRESULT DeviceBase::CreateRenderTarget(UINT width, UINT height, D3DFORMAT format
     return D3DERR_INVALIDCALL;
   Surface* s = nullptr;
   NewSurface("rt", width, height, format, D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, &s);
+  ++createdByCalls_;
   if (recording_)
     Record("CreateRenderTarget(" + std::to_string(width) + ", " + std::to_string(height) + ") -> " +
            s->Label());
@@ -395,6 +396,7 @@ HRESULT DeviceBase::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT
     return D3DERR_INVALIDCALL;
   Surface* s = nullptr;
   NewSurface("ds", width, height, format, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL, &s);
+  ++createdByCalls_;
   if (recording_)
     Record("CreateDepthStencilSurface(" + std::to_string(width) + ", " + std::to_string(height) + ") -> " +
            s->Label());

@@ -37,7 +37,7 @@ HRESULT GetFrameStats(IDirect3DDevice9* device, FrameStats* stats) {
 
 HRESULT SetModuleResourceLoads(IDirect3DDevice9* device, bool on) {
   DeviceBase* d = Ours(device);
-  if (d == nullptr || !d->IsRecording()) return D3DERR_INVALIDCALL;
+  if (d == nullptr || !d->DrawsNothing()) return D3DERR_INVALIDCALL;
   d->moduleResourceLoads = on;
   return S_OK;
 }
