@@ -134,6 +134,26 @@ TEST(ColonyEconomy, PopulationGrowthTable) {
   }
 }
 
+// Above an approval of 75 a colony grows by a quarter more; at 75 it does
+// not. 1000 people on a class-5 world grow by 32 at approvals 74 to 76
+// ((sqrt(6) x (A - 29))^0.25 is 3.24 to 3.28 percent), plus the draw of 0 to 2.
+TEST(ColonyEconomy, GrowthGainsAQuarterOnlyAboveApproval75) {
+  struct Case {
+    LONG approval;
+    bool quarterMore;
+  };
+  const Case cases[] = {{74, false}, {75, false}, {76, true}};
+  for (const Case& c : cases) {
+    ColonyWorld world;
+    classColony* colony = world.AddColony(5, 5, 0, 1000, 5);
+    colony->m_lMorale = c.approval;
+    crt_srand(7);
+    const LONG grown = 32 + crt_rand() % 3;
+    crt_srand(7);
+    EXPECT_EQ(colony->CalcPopulationGrowth(), c.quarterMore ? grown * 5 / 4 : grown) << c.approval;
+  }
+}
+
 TEST(ColonyEconomy, ApprovalTable) {
   struct Case {
     const char* what;
@@ -149,6 +169,12 @@ TEST(ColonyEconomy, ApprovalTable) {
       {"a pleasant world above class 10", 1000, 33, 0, 0, 11, 0, 73},
       {"four turns in debt", 1000, 33, 0, 4, 5, 0, 60},
       {"the senate's approval law", 1000, 33, 0, 0, 5, 5, 68},
+      // The tax term's exponent steps at 40, 50, 60, 70 and 81: 99 less
+      // 49^1.04 = 57.25, 50^1.07 = 65.75, 59^1.07 = 78.49, 60^1.08 = 83.25.
+      {"tax 49 by the power 1.04", 1000, 49, 0, 0, 5, 0, 41},
+      {"tax 50 by the power 1.07", 1000, 50, 0, 0, 5, 0, 33},
+      {"tax 59 by the power 1.07", 1000, 59, 0, 0, 5, 0, 20},
+      {"tax 60 by the power 1.08", 1000, 60, 0, 0, 5, 0, 15},
   };
   for (const Case& c : cases) {
     ColonyWorld world;
