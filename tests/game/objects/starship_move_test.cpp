@@ -378,6 +378,14 @@ TEST(ShipMovesPerTurn, Table) {
     const char* log;
   };
   auto warship = [](ShipWorld& w) { return w.Ship(w.warship, 10, 10, 0); };
+  auto RaceSpeed = [&](LONG ability) {
+    return [=](ShipWorld& w) {
+      classCivilization* civ = w.Galaxy().GetCivilization(0);
+      civ->SetRaceAbility(3, ability);
+      civ->RecalcAbility(3);
+      return warship(w);
+    };
+  };
   const Case cases[] = {
       {"the design's speed", warship, 2, nullptr},
       {"with the ship's bonus",
@@ -434,6 +442,10 @@ TEST(ShipMovesPerTurn, Table) {
          return s;
        },
        5, nullptr},
+      // The race's speed ability adds a move per whole ten points.
+      {"speed ability 9 adds nothing", RaceSpeed(9), 2, nullptr},
+      {"speed ability 10 adds a move", RaceSpeed(10), 3, nullptr},
+      {"speed ability 29 adds two", RaceSpeed(29), 4, nullptr},
       {"a starbase", [](ShipWorld& w) { return w.Starbase(STARBASE_TYPE_MILITARY, 10, 10, 0); }, 0, nullptr},
       {"a Ruin Star",
        [](ShipWorld& w) {
