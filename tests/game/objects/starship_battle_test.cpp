@@ -160,13 +160,27 @@ TEST(ShipBattle, TwoAIEmpiresFightFiveRoundsThenTheAverageDecides) {
   SetHull(d, 300, 300);
   a->Fight(a, d);
   std::vector<BattleLogEntry> log(a->GetBattleLog().rbegin(), a->GetBattleLog().rend());
+  // Five fought rounds of two exchanges each, then the estimate: each side
+  // deals a fifth of what it dealt in those rounds, rounded half up.
   ASSERT_GT(log.size(), 12u);
-  // Five rounds of two exchanges, then the same average every round.
-  for (size_t i = 12; i < log.size(); i += 2) {
-    if (log[i].kind != 3) break;  // the decision closes the log
-    EXPECT_EQ(log[i].values[2], log[10].values[2]) << i;
-    EXPECT_EQ(log[i].values[0], a->GetIndex()) << i;
+  LONG dealtByA = 0, dealtByD = 0;
+  for (size_t i = 0; i < 10; i += 2) {
+    ASSERT_EQ(log[i].kind, 3) << i;
+    dealtByA += log[i].values[2];
+    dealtByD += log[i + 1].values[2];
   }
+  ASSERT_GT(dealtByA, 0);
+  ASSERT_GT(dealtByD, 0);
+  const LONG fifthA = (2 * dealtByA + 5) / 10;
+  const LONG fifthD = (2 * dealtByD + 5) / 10;
+  size_t estimated = 0;
+  for (size_t i = 10; i + 1 < log.size() && log[i].kind == 3; i += 2) {
+    EXPECT_EQ(log[i].values[0], a->GetIndex()) << i;
+    EXPECT_EQ(log[i].values[2], fifthA) << i;
+    EXPECT_EQ(log[i + 1].values[2], fifthD) << i;
+    ++estimated;
+  }
+  EXPECT_GT(estimated, 0u);
 }
 
 TEST(AttackLegality, Table) {
