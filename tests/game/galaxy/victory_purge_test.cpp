@@ -40,6 +40,15 @@ struct VictoryWorld : qvtest::VictoryWorld {
 
 TEST(Victory, EachRuleGivesItsGameOverCode) {
   using Setup = std::function<void(VictoryWorld&)>;
+  auto Culture = [](LONG turnsSoFar, LONG share) {
+    return [=](VictoryWorld& w) {
+      w.G().m_VictoryRules[classGalaxy::VICTORY_CULTURAL] = 1;
+      w.G().m_lYear = classGalaxy::FIRST_YEAR + 1;
+      w.G().m_FirstTimeEvents[classGalaxy::FIRST_TIME_CLOSE_TO_CULTURE_WIN] = 1;
+      w.G().m_lCultureVictoryTurns = turnsSoFar;
+      w.local->m_TerritoryShare = share;
+    };
+  };
   const struct {
     const char* name;
     Setup setup;
@@ -69,22 +78,14 @@ TEST(Victory, EachRuleGivesItsGameOverCode) {
        },
        4, 0},
       {"alliance rule off", [](VictoryWorld& w) { w.rival->m_Relation[0] = 9; }, 0, -1},
-      {"culture, the eleventh turn at peace",
-       [](VictoryWorld& w) {
-         w.G().m_VictoryRules[classGalaxy::VICTORY_CULTURAL] = 1;
-         w.G().m_lYear = classGalaxy::FIRST_YEAR + 1;
-         w.G().m_FirstTimeEvents[classGalaxy::FIRST_TIME_CLOSE_TO_CULTURE_WIN] = 1;
-         w.G().m_lCultureVictoryTurns = 10;
-         w.local->m_TerritoryShare = 80;
-       },
-       6, 0},
+      {"culture, the eleventh turn at peace", Culture(10, 80), 6, 0},
+      // The count passes 10 on the eleventh turn; the share must pass 75.
+      {"culture, only the tenth turn at peace", Culture(9, 80), 0, -1},
+      {"culture with exactly three quarters", Culture(10, 75), 0, -1},
+      {"culture with 76 percent", Culture(10, 76), 6, 0},
       {"culture at war",
-       [](VictoryWorld& w) {
-         w.G().m_VictoryRules[classGalaxy::VICTORY_CULTURAL] = 1;
-         w.G().m_lYear = classGalaxy::FIRST_YEAR + 1;
-         w.G().m_FirstTimeEvents[classGalaxy::FIRST_TIME_CLOSE_TO_CULTURE_WIN] = 1;
-         w.G().m_lCultureVictoryTurns = 10;
-         w.local->m_TerritoryShare = 80;
+       [&](VictoryWorld& w) {
+         Culture(10, 80)(w);
          w.local->m_Relation[1] = 1;
        },
        0, -1},
