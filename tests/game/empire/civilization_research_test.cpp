@@ -115,6 +115,24 @@ TEST(CivilizationResearch, PointsCarryOverToTheNextTarget) {
   EXPECT_EQ(civ->m_ResearchTarget, -1);
 }
 
+// A technology is learnt when its points reach its price, not only past it.
+TEST(CivilizationResearch, ResearchCompletesAtExactlyItsPrice) {
+  const struct {
+    LONG belowPrice;  // points short of the price (negative: beyond it)
+    LONG learnt;
+    LONG carry;
+  } cases[] = {{1, 0, 0}, {0, 1, 0}, {-1, 1, 1}};
+  for (const auto& c : cases) {
+    ResearchWorld world;
+    world.Tech("Optics");
+    classCivilization* civ = world.Empire(3);
+    civ->m_ResearchTarget = world.Id("Optics");
+    EXPECT_EQ(civ->AddResearchPoints(world.Price(civ, "Optics") - c.belowPrice), c.learnt) << c.belowPrice;
+    EXPECT_EQ(civ->HasTech(world.Id("Optics")), c.learnt == 1) << c.belowPrice;
+    EXPECT_EQ(civ->m_ResearchCarry, c.carry) << c.belowPrice;
+  }
+}
+
 TEST(CivilizationResearch, GrantingATechnologyAppliesItsEffectsAndNews) {
   ResearchWorld world;
   world.Tech("Optics");
