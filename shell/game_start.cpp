@@ -191,6 +191,19 @@ bool RestartGalaxyCreationThread(LONG elapsedMs, DWORD& waitedMs) {
 
 bool IsGalaxyCreationThreadRunning() { return S().creation && S().creation->IsRunning(); }
 
+bool StartGalaxyCreationForSetup(const std::function<bool()>& settingsChanged,
+                                 const std::function<void()>& rewriteSetup) {
+  if (g_pProcessManager == nullptr) return false;
+  if (IsGalaxyCreationThreadRunning()) {
+    if (!settingsChanged()) return false;
+    // The thread still reads the record: it ends before the record changes.
+    StopGalaxyCreationThread();
+  }
+  rewriteSetup();
+  g_pProcessManager->Attach(SmartPtr<CProcess>(new CCreateGalaxyProcess()));
+  return true;
+}
+
 // ---- Entering and leaving a game
 
 void ResetGameScreens() {

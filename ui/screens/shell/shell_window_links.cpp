@@ -1,0 +1,18 @@
+#include "ui/screens/shell/shell_window_links.h"
+
+#include "platform/safeguards.h"
+
+ShellWindowLinks& GetShellWindowLinks() {
+  static ShellWindowLinks links;
+  return links;
+}
+
+MWin* FindShellWindow(const std::string& className) {
+  const ShellWindowLinks& links = GetShellWindowLinks();
+  return links.findScreen ? links.findScreen(className) : nullptr;
+}
+
+bool ShellGameWindowsCreated() {
+  const ShellWindowLinks& links = GetShellWindowLinks();
+  return links.gameWindowsCreated && links.gameWindowsCreated();
+}
