@@ -392,14 +392,19 @@ void SaveGameSetupToPrefs() {
     const char* key;
     int kind;
     LONG value;
-  } kSpinnerKeys[] = {{"HabitablePlanets", 6, setup.HabitablePlanets}, {"GalaxySize", 0, setup.GalaxySize},
-                      {"StarDensity", 2, setup.StarDensity},           {"NumAnomalies", 1, setup.NumAnomalies},
-                      {"NumAsteroidFields", 7, setup.NumAsteroids},    {"NumMinorRaces", 8, setup.NumMinorRaces},
-                      {"TechnologyRate", 3, setup.TechnologyRate},     {"NumStars", 4, setup.NumStars},
+  } kSpinnerKeys[] = {{"HabitablePlanets", 6, setup.HabitablePlanets},
+                      {"GalaxySize", 0, setup.GalaxySize},
+                      {"StarDensity", 2, setup.StarDensity},
+                      {"NumAnomalies", 1, setup.NumAnomalies},
+                      {"NumAsteroidFields", 7, setup.NumAsteroids},
+                      {"NumMinorRaces", 8, setup.NumMinorRaces},
+                      {"TechnologyRate", 3, setup.TechnologyRate},
+                      {"NumStars", 4, setup.NumStars},
                       {"NumPlanets", 5, setup.NumPlanets}};
   for (const auto& spinner : kSpinnerKeys) {
     LONG position = spinner.value;
-    if (g_SpinnerChoiceQuery == nullptr || !g_SpinnerChoiceQuery(spinner.kind, position)) position = spinner.value;
+    if (g_SpinnerChoiceQuery == nullptr || !g_SpinnerChoiceQuery(spinner.kind, position))
+      position = spinner.value;
     prefs.SetInt(galaxy, spinner.key, position);
   }
   static const char* const kOptionKeys[GameSetupRecord::NUM_OPTIONS] = {

@@ -11,9 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/win_types.h"
-
 #include "core/edition.h"
+#include "platform/win_types.h"
 
 // What start-up takes from the preferences and the command line.
 struct ShellSettings {

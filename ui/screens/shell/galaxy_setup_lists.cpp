@@ -56,7 +56,8 @@ void CGalaxyWnd::FillCustomMapList() {
   combo->Clear();
   m_customMapRegistry = FileRegistry();
   g_CustomMapFiles.clear();
-  m_customMapRegistry.RegisterFiles((GetInstallPath() + "/Data/CustomMaps/*.qv2map").c_str(), 1, kSetupFileType);
+  m_customMapRegistry.RegisterFiles((GetInstallPath() + "/Data/CustomMaps/*.qv2map").c_str(), 1,
+                                    kSetupFileType);
   m_customMapRegistry.RegisterFiles((GetDataSetFolders(false).data + "CustomMaps/*.qv2map").c_str(), 1,
                                     kSetupFileType);
   RegisterModFiles(m_customMapRegistry, GetModsDirectory(), "Data/CustomMaps", "*.qv2map", kSetupFileType);
@@ -71,7 +72,8 @@ void CGalaxyWnd::FillCustomMapList() {
   FillCombo(*combo, NoCustomMapText(), std::move(titles));
   combo->SelectByText(m_customMapName.c_str(), false);
   const Spinner* size = GetSpinner(SPIN_SIZE);
-  if (m_customMapName == NoCustomMapText() && size != nullptr && size->GetSelectedIndex() == size->GetCount() - 2)
+  if (m_customMapName == NoCustomMapText() && size != nullptr &&
+      size->GetSelectedIndex() == size->GetCount() - 2)
     SelectSpinner(SPIN_SIZE, 1);
 }
 
@@ -128,7 +130,8 @@ void CGalaxyWnd::OnScenarioChosen() {
     const LONG rate = ReadScenarioTechRate(path);
     if (rate >= 0) SelectSpinner(SPIN_TECH, rate / kTechRateStep);
   } else {
-    SetFieldFormattedText(Field("Scenaro_Details_FormattedText"), SetupText("GalaxyWnd", "NormalScenario").c_str());
+    SetFieldFormattedText(Field("Scenaro_Details_FormattedText"),
+                          SetupText("GalaxyWnd", "NormalScenario").c_str());
     LONG flags[kChosenVictoryFlags];
     ReadPreferenceVictoryFlags(flags);
     for (int i = 0; i < kChosenVictoryFlags; ++i) setup.VictoryRules[i] = flags[i];

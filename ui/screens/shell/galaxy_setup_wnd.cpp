@@ -59,7 +59,8 @@ const SpinnerDef kSpinnerDefs[CGalaxyWnd::NUM_SPINNERS] = {
      "Gfx/InfoIcons/Density_%d.png"},
     {"Galaxy_Tech_Back", &GameSetupRecord::TechnologyRate, "TechnologyRate", 2, "Tech_Icon",
      "Gfx/InfoIcons/Tech_%d.png"},
-    {"Stars_Spinner_Back", &GameSetupRecord::NumStars, "NumStars", 3, "Stars_Icon", "Gfx/InfoIcons/Stars_%d.png"},
+    {"Stars_Spinner_Back", &GameSetupRecord::NumStars, "NumStars", 3, "Stars_Icon",
+     "Gfx/InfoIcons/Stars_%d.png"},
     {"Planets_Spinner_Back", &GameSetupRecord::NumPlanets, "NumPlanets", 2, "Planets_Icon",
      "Gfx/InfoIcons/Planets_%d.png"},
     {"Habitable_Spinner_Back", &GameSetupRecord::HabitablePlanets, "HabitablePlanets", 2, "Habitable_Icon",
@@ -71,12 +72,13 @@ const SpinnerDef kSpinnerDefs[CGalaxyWnd::NUM_SPINNERS] = {
 
 // The order in which remembered positions are set, the record compared and
 // random items drawn.
-constexpr int kRememberOrder[] = {CGalaxyWnd::SPIN_HABITABLE, CGalaxyWnd::SPIN_SIZE,    CGalaxyWnd::SPIN_DENSITY,
-                                  CGalaxyWnd::SPIN_ANOMALIES, CGalaxyWnd::SPIN_TECH,    CGalaxyWnd::SPIN_STARS,
-                                  CGalaxyWnd::SPIN_PLANETS,   CGalaxyWnd::SPIN_ASTEROIDS, CGalaxyWnd::SPIN_MINOR};
-constexpr int kRandomDrawOrder[] = {CGalaxyWnd::SPIN_HABITABLE, CGalaxyWnd::SPIN_DENSITY, CGalaxyWnd::SPIN_ANOMALIES,
-                                    CGalaxyWnd::SPIN_TECH,      CGalaxyWnd::SPIN_STARS,   CGalaxyWnd::SPIN_PLANETS,
-                                    CGalaxyWnd::SPIN_ASTEROIDS};
+constexpr int kRememberOrder[] = {
+    CGalaxyWnd::SPIN_HABITABLE, CGalaxyWnd::SPIN_SIZE,      CGalaxyWnd::SPIN_DENSITY,
+    CGalaxyWnd::SPIN_ANOMALIES, CGalaxyWnd::SPIN_TECH,      CGalaxyWnd::SPIN_STARS,
+    CGalaxyWnd::SPIN_PLANETS,   CGalaxyWnd::SPIN_ASTEROIDS, CGalaxyWnd::SPIN_MINOR};
+constexpr int kRandomDrawOrder[] = {
+    CGalaxyWnd::SPIN_HABITABLE, CGalaxyWnd::SPIN_DENSITY, CGalaxyWnd::SPIN_ANOMALIES, CGalaxyWnd::SPIN_TECH,
+    CGalaxyWnd::SPIN_STARS,     CGalaxyWnd::SPIN_PLANETS, CGalaxyWnd::SPIN_ASTEROIDS};
 
 // The victory boxes (culture, research, alliance: VictoryRules 0..2) and the
 // option boxes (Options 0..4), with their label controls, texts and
@@ -93,11 +95,13 @@ const BoxDef kVictoryBoxes[] = {
     {"Scenaro_Research_Checkbox", "Scenaro_Research_Title", "ResearchVictory", "TechVictory", 1},
     {"Scenaro_Population_Checkbox", "Scenaro_Population_Title", "AllianceVictory", "AlliedVictory", 1}};
 const BoxDef kOptionBoxes[] = {
-    {"Scenario_Game_Options_1_Checkbox", "Scenario_Game_Options_1_Title", "DisableTechTrading", "DisableTechTrading",
-     0},
-    {"Scenario_Game_Options_2_Checkbox", "Scenario_Game_Options_2_Title", "BlindExploration", "BlindExploration", 0},
+    {"Scenario_Game_Options_1_Checkbox", "Scenario_Game_Options_1_Title", "DisableTechTrading",
+     "DisableTechTrading", 0},
+    {"Scenario_Game_Options_2_Checkbox", "Scenario_Game_Options_2_Title", "BlindExploration",
+     "BlindExploration", 0},
     {"Scenario_Game_Options_3_Checkbox", "Scenario_Game_Options_3_Title", "MegaEvents", "MegaEvents", 1},
-    {"Scenario_Game_Options_3_Checkbox2", "Scenario_Game_Options_3_Title2", "SuperAbilities", "SuperAbilities", 1},
+    {"Scenario_Game_Options_3_Checkbox2", "Scenario_Game_Options_3_Title2", "SuperAbilities",
+     "SuperAbilities", 1},
     {"Scenaro_Surender_Checkbox", "Scenaro_Surender_Title", "AllowSurrenders", "AllowSurrenders", 1}};
 constexpr int kNumVictoryBoxes = 3;
 constexpr int kNumOptionBoxes = 5;
@@ -263,7 +267,7 @@ void CGalaxyWnd::FillSpinners() {
   };
   fillNumbered(GetSpinner(SPIN_SIZE), "Common", "GalaxySizeTxt%lu");
   if (Spinner* minor = GetSpinner(SPIN_MINOR)) {
-    for (int count = 0; count < kMinorRaceItems - 1; ++count) {
+    for (int count = 0; count < kMinorRaceItems; ++count) {
       std::string text = GalaxyText("MinorRaceSingular");
       if (count != 1) FormatTableText(text, GalaxyText("MinorRacePlural").c_str(), "%d", count);
       minor->AddItem(text.c_str(), false);
@@ -272,14 +276,17 @@ void CGalaxyWnd::FillSpinners() {
   for (int kind : {SPIN_ANOMALIES, SPIN_STARS, SPIN_PLANETS, SPIN_HABITABLE, SPIN_ASTEROIDS})
     fillNumbered(GetSpinner(kind), kGalaxyTable, "FrequencyText%lu");
   for (int kind : {SPIN_ANOMALIES, SPIN_STARS, SPIN_PLANETS, SPIN_HABITABLE, SPIN_ASTEROIDS, SPIN_MINOR})
-    if (Spinner* spinner = GetSpinner(kind); spinner != nullptr && random != nullptr) spinner->AddItem(random, false);
+    if (Spinner* spinner = GetSpinner(kind); spinner != nullptr && random != nullptr)
+      spinner->AddItem(random, false);
   fillNumbered(GetSpinner(SPIN_DENSITY), kGalaxyTable, "Density%lu");
   if (Spinner* density = GetSpinner(SPIN_DENSITY); density != nullptr && random != nullptr)
     density->AddItem(random, false);
   fillNumbered(GetSpinner(SPIN_TECH), kGalaxyTable, "TechnologyRate%lu");
-  if (Spinner* tech = GetSpinner(SPIN_TECH); tech != nullptr && random != nullptr) tech->AddItem(random, false);
+  if (Spinner* tech = GetSpinner(SPIN_TECH); tech != nullptr && random != nullptr)
+    tech->AddItem(random, false);
   for (int kind = 0; kind < NUM_SPINNERS; ++kind)
-    if (Spinner* spinner = GetSpinner(kind); spinner != nullptr && spinner->GetCount() > 0) spinner->SelectItem(0);
+    if (Spinner* spinner = GetSpinner(kind); spinner != nullptr && spinner->GetCount() > 0)
+      spinner->SelectItem(0);
 }
 
 void CGalaxyWnd::Create() {
@@ -314,7 +321,8 @@ void CGalaxyWnd::UpdateFields() {
       maps->SetDisabled(0, 1);
     }
     Spinner* size = GetSpinner(SPIN_SIZE);
-    if (maps->GetSelectedEntry() == nullptr && size != nullptr && size->GetSelectedIndex() == size->GetCount() - 2)
+    if (maps->GetSelectedEntry() == nullptr && size != nullptr &&
+        size->GetSelectedIndex() == size->GetCount() - 2)
       SelectSpinner(SPIN_SIZE, 1);
   }
   if (ComboBox* scenarios = IsBaseEdition() ? nullptr : ScenarioCombo()) {
@@ -334,7 +342,8 @@ void CGalaxyWnd::UpdateFields() {
 
 void CGalaxyWnd::LoadRememberedOptions() {
   for (int i = 0; i < kNumOptionBoxes; ++i) {
-    g_GameSetup.Options[i] = GetPreferenceInt(kPrefsSection, kOptionBoxes[i].prefKey, kOptionBoxes[i].prefDefault);
+    g_GameSetup.Options[i] =
+        GetPreferenceInt(kPrefsSection, kOptionBoxes[i].prefKey, kOptionBoxes[i].prefDefault);
     SetFieldChecked(Field(kOptionBoxes[i].objId), g_GameSetup.Options[i] != 0);
   }
   g_GameSetup.Options[kConqueredShipsOption] = GetPreferenceInt(kPrefsSection, "ConqueredShipsSurvive", 1);
@@ -386,7 +395,8 @@ void CGalaxyWnd::ApplySettings() {
   setup.pCampaign.Reset();
   setup.CampaignFile.clear();
   for (int kind = 0; kind < NUM_SPINNERS; ++kind)
-    if (const Spinner* spinner = GetSpinner(kind)) setup.*kSpinnerDefs[kind].field = spinner->GetSelectedIndex();
+    if (const Spinner* spinner = GetSpinner(kind))
+      setup.*kSpinnerDefs[kind].field = spinner->GetSelectedIndex();
 
   // A random item draws one of the real items before it. A list with no
   // real item keeps 0 rather than draw modulo 0.
@@ -436,7 +446,8 @@ void CGalaxyWnd::ApplySettings() {
     setup.CustomMap.clear();
   }
 
-  const auto scenario = IsBaseEdition() ? g_ScenarioFiles.end() : g_ScenarioFiles.find(SelectedText(ScenarioCombo()));
+  const auto scenario =
+      IsBaseEdition() ? g_ScenarioFiles.end() : g_ScenarioFiles.find(SelectedText(ScenarioCombo()));
   if (scenario != g_ScenarioFiles.end()) {
     const std::string& path = scenario->second;
     if (!setup.pScenario || setup.pScenario->GetFilePath() != path) {
@@ -459,7 +470,8 @@ void CGalaxyWnd::ApplySettings() {
 
   for (int i = 0; i < kNumVictoryBoxes; ++i)
     setup.VictoryRules[i] = IsFieldChecked(Field(kVictoryBoxes[i].objId)) ? 1 : 0;
-  for (int i = 0; i < kNumOptionBoxes; ++i) setup.Options[i] = IsFieldChecked(Field(kOptionBoxes[i].objId)) ? 1 : 0;
+  for (int i = 0; i < kNumOptionBoxes; ++i)
+    setup.Options[i] = IsFieldChecked(Field(kOptionBoxes[i].objId)) ? 1 : 0;
 }
 
 int CGalaxyWnd::SettingsChanged() {
@@ -478,7 +490,8 @@ int CGalaxyWnd::SettingsChanged() {
     return 1;
   }
   for (int i = 0; i < kNumVictoryBoxes; ++i)
-    if ((IsFieldChecked(Field(kVictoryBoxes[i].objId)) ? 1 : 0) != (setup.VictoryRules[i] != 0 ? 1 : 0)) return 1;
+    if ((IsFieldChecked(Field(kVictoryBoxes[i].objId)) ? 1 : 0) != (setup.VictoryRules[i] != 0 ? 1 : 0))
+      return 1;
   return 0;
 }
 

@@ -49,7 +49,7 @@ class CGalaxyWnd : public classEditFieldWin {
     SPIN_MINOR = 8,
     NUM_SPINNERS = 9
   };
-  // The minor-race spinner's items: 0..8 races, then its random item.
+  // The minor-race spinner's items for 0..8 races; its random item follows.
   static constexpr int kMinorRaceItems = 9;
 
   explicit CGalaxyWnd(MWin* parent);

@@ -7,10 +7,10 @@
 
 namespace {
 
-constexpr const char* kRuleKeys[kChosenVictoryFlags] = {"CulturalVictory", "ResearchVictory", "AllianceVictory",
-                                                         "AITech"};
-constexpr const char* kPreferenceKeys[kChosenVictoryFlags] = {"CulturalVictory", "TechVictory", "AlliedVictory",
-                                                              "AITechVictory"};
+constexpr const char* kRuleKeys[kChosenVictoryFlags] = {"CulturalVictory", "ResearchVictory",
+                                                        "AllianceVictory", "AITech"};
+constexpr const char* kPreferenceKeys[kChosenVictoryFlags] = {"CulturalVictory", "TechVictory",
+                                                              "AlliedVictory", "AITechVictory"};
 
 }  // namespace
 
@@ -20,7 +20,8 @@ void ReadScenarioVictoryFlags(const std::string& path, LONG flags[kChosenVictory
 }
 
 void ReadPreferenceVictoryFlags(LONG flags[kChosenVictoryFlags]) {
-  for (int i = 0; i < kChosenVictoryFlags; ++i) flags[i] = GetPreferenceInt("GalaxySetup", kPreferenceKeys[i], 1);
+  for (int i = 0; i < kChosenVictoryFlags; ++i)
+    flags[i] = GetPreferenceInt("GalaxySetup", kPreferenceKeys[i], 1);
 }
 
 std::string ReadScenarioDescription(const std::string& path, const std::string& fallback) {
@@ -32,7 +33,9 @@ std::string ReadScenarioDescription(const std::string& path, const std::string& 
   return text;
 }
 
-LONG ReadScenarioTechRate(const std::string& path) { return ProfileReader(path).GetInt("UNIVERSE", "TechRate", 0); }
+LONG ReadScenarioTechRate(const std::string& path) {
+  return ProfileReader(path).GetInt("UNIVERSE", "TechRate", 0);
+}
 
 std::string SetupText(const char* table, const char* entry) {
   const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry, 0, 1) : nullptr;

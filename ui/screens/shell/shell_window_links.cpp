@@ -1,5 +1,6 @@
 #include "ui/screens/shell/shell_window_links.h"
 
+#include "shell/game_start.h"
 #include "platform/safeguards.h"
 
 ShellWindowLinks& GetShellWindowLinks() {
@@ -15,4 +16,9 @@ MWin* FindShellWindow(const std::string& className) {
 bool ShellGameWindowsCreated() {
   const ShellWindowLinks& links = GetShellWindowLinks();
   return links.gameWindowsCreated && links.gameWindowsCreated();
+}
+
+bool ShellGalaxyCreationRunning() {
+  const ShellWindowLinks& links = GetShellWindowLinks();
+  return links.galaxyCreationRunning ? links.galaxyCreationRunning() : IsGalaxyCreationThreadRunning();
 }

@@ -24,6 +24,9 @@ struct ShellWindowLinks {
   // The online ranking screen opened with a fresh login over the title
   // screen (the ranking screen gives it once it exists).
   std::function<void()> openOmnirankLogin;
+  // Whether a galaxy is being created in the background; empty: the
+  // shell's creation thread (tests give their own).
+  std::function<bool()> galaxyCreationRunning;
 };
 ShellWindowLinks& GetShellWindowLinks();
 
@@ -31,3 +34,4 @@ ShellWindowLinks& GetShellWindowLinks();
 MWin* FindShellWindow(const std::string& className);
 // False when the link is empty.
 bool ShellGameWindowsCreated();
+bool ShellGalaxyCreationRunning();

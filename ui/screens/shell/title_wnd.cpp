@@ -10,7 +10,6 @@
 #include "core/string_table.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
-#include "shell/game_start.h"
 #include "shell/preferences.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/screen_registry.h"
@@ -42,14 +41,15 @@ TutorialCountSource g_TutorialCountSource = nullptr;
 const struct {
   const char* objId;
   const char* text;
-} kButtons[] = {{"NewGame_Btn", "NewGameBtn"},   {"ContinueGame_Btn", "ContinueGameBtn"},
-                {"SaveGame_Btn", "SaveGameBtn"}, {"Campaign_Btn", "CampaignBtn"},
-                {"Omnirank_Btn", "OmnirankBtn"}, {"Options_Btn", "OptionsBtn"},
+} kButtons[] = {{"NewGame_Btn", "NewGameBtn"},    {"ContinueGame_Btn", "ContinueGameBtn"},
+                {"SaveGame_Btn", "SaveGameBtn"},  {"Campaign_Btn", "CampaignBtn"},
+                {"Omnirank_Btn", "OmnirankBtn"},  {"Options_Btn", "OptionsBtn"},
                 {"Totorial_Btn", "TutorialsBtn"}, {"Credits_Btn", "CreditsBtn"},
-                {"Scores_Btn", "ScoresBtn"},     {"Quit_Btn", "QuitBtn"}};
+                {"Scores_Btn", "ScoresBtn"},      {"Quit_Btn", "QuitBtn"}};
 
 std::string TitleText(const char* entry) {
-  const char* text = g_pStringTable != nullptr ? g_pStringTable->GetString(kTitleTable, entry, 0, 1) : nullptr;
+  const char* text =
+      g_pStringTable != nullptr ? g_pStringTable->GetString(kTitleTable, entry, 0, 1) : nullptr;
   return text != nullptr ? text : entry;
 }
 
@@ -88,6 +88,8 @@ CTitleWnd::CTitleWnd(MWin* parent) : classEditFieldWin(parent) {
   m_movie = Field("TitleWnd_Bink_Window");
   m_busy = Field("TitleWnd_Progress_Anim_Window");
   m_mask = Field("Title_Startup_Mask");
+  // The mask is the backdrop alone, until the menu can be used.
+  SetPictureFrame(m_mask, "./gfx/UM_TitleBack.png");
   SetPictureFrame(Field("TitleWnd_Back"), "./gfx/UM_TitleBack.png");
   SetPictureFrame(Field("TitleWnd_Logo"), "./gfx/Logo.png");
   for (const auto& button : kButtons) {
@@ -166,10 +168,11 @@ void CTitleWnd::CloseAndHide() {
 
 void CTitleWnd::TickReady() {
   if (MWin* busy = BusyAnimation(); busy != nullptr && !busy->IsHidden()) SetFieldHidden(m_busy, true, false);
-  if (MWin* movie = MovieWindow(); movie != nullptr && !MovieOpen(movie)) OpenMovie(kTickMovie, kTickMovieRate);
+  if (MWin* movie = MovieWindow(); movie != nullptr && !MovieOpen(movie))
+    OpenMovie(kTickMovie, kTickMovieRate);
   SetFieldHidden(m_mask, true, false);
-  for (const char* objId : {"NewGame_Btn", "SaveGame_Btn", "Campaign_Btn", "Omnirank_Btn", "Options_Btn", "Quit_Btn",
-                            "Credits_Btn", "Scores_Btn"})
+  for (const char* objId : {"NewGame_Btn", "SaveGame_Btn", "Campaign_Btn", "Omnirank_Btn", "Options_Btn",
+                            "Quit_Btn", "Credits_Btn", "Scores_Btn"})
     SetFieldDisabled(Field(objId), 0, 1);
   SetFieldDisabled(Field("ContinueGame_Btn"), InGame() ? 0 : 1, 1);
   SetFieldDisabled(Field("Totorial_Btn"), GetTutorialCount() != 0 ? 0 : 1, 1);
@@ -246,7 +249,7 @@ LONG CTitleWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
         ShowBusyAnimation();
       // A galaxy made for one kind of game cannot be taken over by the
       // other kind.
-      if (IsGalaxyCreationThreadRunning()) {
+      if (ShellGalaxyCreationRunning()) {
         SetFieldDisabled(Field(IsOmnirankGame() ? "NewGame_Btn" : "Omnirank_Btn"), 1, 1);
       } else if (ShellGameWindowsCreated()) {
         SetFieldDisabled(Field("NewGame_Btn"), 0, 1);
