@@ -223,7 +223,6 @@ void CGalaxyWnd::Init() {
                               "Asteroids_Spinner_Back", "Asteroids_Title", "Asteroids_Icon"})
       SetFieldHidden(Field(objId), true, false);
     m_spinners[SPIN_ASTEROIDS] = 0xFFFF;
-    if (ScenarioCombo() != nullptr) m_spinners[SPIN_ASTEROIDS] = 0xFFFF;
   }
 
   LONG flags[kChosenVictoryFlags];

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/ini_file.h"
 #include "data/campaign.h"
 #include "data/scenario.h"
@@ -366,6 +367,21 @@ TEST_F(GalaxySetupTest, NextStaysDisabledUntilTheRaceScreenExistsThenAppliesAndG
   std::vector<SmartPtr<CProcess>> attached;
   processes->FindByType(PROCESS_CREATE_GAME, attached);
   EXPECT_EQ(attached.size(), 1u);
+}
+
+// The base game has no scenarios and no asteroid fields: their controls are
+// hidden and Next leaves the asteroid field count and the scenario alone.
+TEST_F(GalaxySetupTest, TheBaseGameHasNoScenarioChoiceAndNoAsteroidSpinner) {
+  ScopedEdition base(Edition::Base);
+  Open();
+  EXPECT_EQ(screen->GetSpinner(CGalaxyWnd::SPIN_ASTEROIDS), nullptr);
+  for (const char* objId : {"Scenario_Combo_Container", "Scenario_Details_Button", "Asteroids_Spinner_Back"})
+    EXPECT_TRUE(screen->GetFieldWindow(screen->Field(objId))->IsHidden()) << objId;
+  g_GameSetup.NumAsteroids = 3;
+  screen->ApplySettings();
+  EXPECT_EQ(g_GameSetup.NumAsteroids, 3);
+  EXPECT_FALSE(g_GameSetup.pScenario);
+  EXPECT_TRUE(g_GameSetup.Scenario.empty());
 }
 
 }  // namespace

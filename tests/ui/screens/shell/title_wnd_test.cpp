@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "flow/game_session.h"
 #include "shell/preferences.h"
 #include "tests/support/log_capture.h"
@@ -211,6 +212,15 @@ TEST_F(TitleWndTest, QuitLogsAndAsksTheShellToClose) {
   EXPECT_TRUE(Click("Quit_Btn"));
   EXPECT_EQ(closeRequests, 1);
   EXPECT_TRUE(log.Contains("TitleWnd: Quit Button."));
+}
+
+TEST_F(TitleWndTest, TheBaseGameHasNoHighScoresButton) {
+  title->Show();
+  EXPECT_FALSE(Control("Scores_Btn")->IsHidden());
+  ScopedEdition base(Edition::Base);
+  CTitleWnd* baseTitle = CreateTitleWindow(harness.root());
+  baseTitle->Show();
+  EXPECT_TRUE(baseTitle->GetFieldWindow(baseTitle->Field("Scores_Btn"))->IsHidden());
 }
 
 }  // namespace
