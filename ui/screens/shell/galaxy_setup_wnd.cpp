@@ -37,7 +37,6 @@ namespace {
 
 constexpr const char* kGalaxyTable = "GalaxyWnd";
 constexpr const char* kPrefsSection = "GalaxySetup";
-constexpr const char* kClickCue = "QV2_MainMenuClick1";
 constexpr const char* kRandomIcon = "Gfx/InfoIcons/Random_1.png";
 constexpr int kPreviewFramesPerSecond = 30;
 
@@ -136,10 +135,6 @@ std::string GalaxyText(const char* entry) { return SetupText(kGalaxyTable, entry
 // An optional entry: null when the table lacks it.
 const char* OptionalText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry, 1, 0) : nullptr;
-}
-
-void PlayCue(const char* cue) {
-  if (g_pSoundSystem != nullptr) g_pSoundSystem->Play(cue);
 }
 
 bool SpinnerChoiceForPrefs(int kind, LONG& position) {
@@ -495,7 +490,7 @@ int CGalaxyWnd::SettingsChanged() {
 }
 
 void CGalaxyWnd::Next() {
-  PlayCue(kClickCue);
+  PlayShellCue(kMenuClickCue);
   Hide(0);
   StartGalaxyCreationForSetup([this] { return SettingsChanged() != 0; }, [this] { ApplySettings(); });
   if (MWin* races = FindShellWindow("CRaceWnd")) races->Show();
@@ -512,7 +507,7 @@ LONG CGalaxyWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lp
         return 0;
       }
       if (field == Field("Back")) {
-        PlayCue(kClickCue);
+        PlayShellCue(kMenuClickCue);
         Hide(0);
         if (g_pTitleWnd != nullptr) g_pTitleWnd->Show();
         return 0;

@@ -1,5 +1,6 @@
 #include "ui/screens/shell/shell_window_links.h"
 
+#include "core/sound_system.h"
 #include "shell/game_start.h"
 #include "platform/safeguards.h"
 
@@ -21,4 +22,8 @@ bool ShellGameWindowsCreated() {
 bool ShellGalaxyCreationRunning() {
   const ShellWindowLinks& links = GetShellWindowLinks();
   return links.galaxyCreationRunning ? links.galaxyCreationRunning() : IsGalaxyCreationThreadRunning();
+}
+
+void PlayShellCue(const char* cue) {
+  if (g_pSoundSystem != nullptr) g_pSoundSystem->Play(cue);
 }

@@ -35,3 +35,8 @@ MWin* FindShellWindow(const std::string& className);
 // False when the link is empty.
 bool ShellGameWindowsCreated();
 bool ShellGalaxyCreationRunning();
+
+// The shell screens' buttons all sound the same cue.
+constexpr const char* kMenuClickCue = "QV2_MainMenuClick1";
+// Plays a sound cue (nothing without a sound system).
+void PlayShellCue(const char* cue);

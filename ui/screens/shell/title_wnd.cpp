@@ -25,7 +25,6 @@ CTitleWnd* g_pTitleWnd = nullptr;
 namespace {
 
 constexpr const char* kTitleTable = "TitleWnd";
-constexpr const char* kClickCue = "QV2_MainMenuClick1";
 constexpr const char* kBusyPicture = ".\\gfx\\BusyPleaseWait.png";
 constexpr float kBusyFramesPerSecond = 10.0f;
 // The movie of a showing once the windows exist, and the one the tick opens
@@ -51,10 +50,6 @@ std::string TitleText(const char* entry) {
   const char* text =
       g_pStringTable != nullptr ? g_pStringTable->GetString(kTitleTable, entry, 0, 1) : nullptr;
   return text != nullptr ? text : entry;
-}
-
-void PlayCue(const char* cue) {
-  if (g_pSoundSystem != nullptr) g_pSoundSystem->Play(cue);
 }
 
 bool InGame() { return g_pGameSession != nullptr && g_pGameSession->IsInGame(); }
@@ -145,7 +140,7 @@ void CTitleWnd::ShowBusyAnimation() {
 }
 
 void CTitleWnd::Show() {
-  PlayCue("UM_MainTheme");
+  PlayShellCue("UM_MainTheme");
   if (ShellGameWindowsCreated()) {
     OpenMovie(kShowMovie, kShowMovieRate);
     SetFieldHidden(m_mask, true, false);
@@ -257,7 +252,7 @@ LONG CTitleWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpa
       }
       return 0;
     case MWIN_MSG_ACTIVATE:
-      PlayCue(kClickCue);
+      PlayShellCue(kMenuClickCue);
       PressButton(field);
       return 0;
     case MWIN_MSG_MOUSE_MOVE:
