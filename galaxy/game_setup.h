@@ -69,6 +69,9 @@ struct GameSetupRecord {
   LONG FirstTimeHintsSeen = 0;
   // Paths of the custom map, the scenario file and the campaign file.
   std::string CustomMap;
+  // The chosen custom map's player count, 0 when no map limits the players
+  // (the opponent screen offers no more slots than the map has).
+  LONG MaxPlayers = 0;
   std::string Scenario;
   LONG DeleteCustomMapFile = 0;
   LONG DeleteScenarioFile = 0;

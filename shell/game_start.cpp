@@ -69,8 +69,9 @@ std::string Localized(const char* section, const char* key, const char* fallback
 void DeleteThumbnails() {
   const std::string folder = plat::UserDataFolder() + "/Gfx/Thumbnails";
   // The base game keeps its thumbnails of planets only.
-  const std::vector<std::string> subs =
-      IsBaseEdition() ? std::vector<std::string>{folder + "/planets"} : std::vector<std::string>{folder + "/planets", folder};
+  const std::vector<std::string> subs = IsBaseEdition()
+                                            ? std::vector<std::string>{folder + "/planets"}
+                                            : std::vector<std::string>{folder + "/planets", folder};
   for (const std::string& sub : subs) {
     for (const std::string& name : plat::ListFolder(sub, "*", plat::ListKind::Files))
       if (!plat::DeleteFile(sub + "/" + name))
@@ -101,7 +102,8 @@ std::vector<std::string> ExplosionTexturePaths() {
   // The base game preloads its nine explosions only: no shockwave, none of
   // the weapons' own.
   const bool base = IsBaseEdition();
-  for (int i = 1; i <= (base ? 9 : 13); ++i) paths.push_back(plat::Format("./gfx/explosions/Exp_%02d.png", i));
+  for (int i = 1; i <= (base ? 9 : 13); ++i)
+    paths.push_back(plat::Format("./gfx/explosions/Exp_%02d.png", i));
   if (base) return paths;
   paths.emplace_back("./gfx/explosions/shockwave.png");
   std::vector<CComponentDef*> defs;
@@ -190,6 +192,19 @@ bool RestartGalaxyCreationThread(LONG elapsedMs, DWORD& waitedMs) {
 }
 
 bool IsGalaxyCreationThreadRunning() { return S().creation && S().creation->IsRunning(); }
+
+bool StartGalaxyCreationForSetup(const std::function<bool()>& settingsChanged,
+                                 const std::function<void()>& rewriteSetup) {
+  if (g_pProcessManager == nullptr) return false;
+  if (IsGalaxyCreationThreadRunning()) {
+    if (!settingsChanged()) return false;
+    // The thread still reads the record: it ends before the record changes.
+    StopGalaxyCreationThread();
+  }
+  rewriteSetup();
+  g_pProcessManager->Attach(SmartPtr<CProcess>(new CCreateGalaxyProcess()));
+  return true;
+}
 
 // ---- Entering and leaving a game
 

@@ -9,6 +9,7 @@
 // Main thread.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "flow/process.h"
@@ -37,6 +38,13 @@ void StopGalaxyCreationThread();
 // a new creation runs.
 bool RestartGalaxyCreationThread(LONG elapsedMs, DWORD& waitedMs);
 bool IsGalaxyCreationThreadRunning();
+// The galaxy setup's Next. With no creation running, or with one running
+// and settingsChanged answering true, rewriteSetup fills g_GameSetup and a
+// CCreateGalaxyProcess is attached; a creation that runs is cancelled and
+// joined first, since its thread reads the record. One running unchanged is
+// kept. True when a process was attached (false without a process manager).
+bool StartGalaxyCreationForSetup(const std::function<bool()>& settingsChanged,
+                                 const std::function<void()>& rewriteSetup);
 
 // ---- Entering and leaving a game
 

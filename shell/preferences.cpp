@@ -373,21 +373,40 @@ int ReadSmallForeignFonts() {
   return value;
 }
 
+namespace {
+SpinnerChoiceQuery g_SpinnerChoiceQuery = nullptr;
+}  // namespace
+
+void SetSpinnerChoiceQuery(SpinnerChoiceQuery query) { g_SpinnerChoiceQuery = query; }
+
 void SaveGameSetupToPrefs() {
   const GameSetupRecord& setup = g_GameSetup;
   if (setup.pCampaign) return;
   if (g_pPreferences == nullptr) return;
   IniFile& prefs = *g_pPreferences;
   const char* galaxy = "GalaxySetup";
-  prefs.SetInt(galaxy, "HabitablePlanets", setup.HabitablePlanets);
-  prefs.SetInt(galaxy, "GalaxySize", setup.GalaxySize);
-  prefs.SetInt(galaxy, "StarDensity", setup.StarDensity);
-  prefs.SetInt(galaxy, "NumAnomalies", setup.NumAnomalies);
-  prefs.SetInt(galaxy, "NumAsteroidFields", setup.NumAsteroids);
-  prefs.SetInt(galaxy, "NumMinorRaces", setup.NumMinorRaces);
-  prefs.SetInt(galaxy, "TechnologyRate", setup.TechnologyRate);
-  prefs.SetInt(galaxy, "NumStars", setup.NumStars);
-  prefs.SetInt(galaxy, "NumPlanets", setup.NumPlanets);
+  // Each spinner's random item is remembered as the item, not as its draw.
+  // The minor races' kind (8) has no answer: their random item is stored
+  // as such in the record.
+  const struct {
+    const char* key;
+    int kind;
+    LONG value;
+  } kSpinnerKeys[] = {{"HabitablePlanets", 6, setup.HabitablePlanets},
+                      {"GalaxySize", 0, setup.GalaxySize},
+                      {"StarDensity", 2, setup.StarDensity},
+                      {"NumAnomalies", 1, setup.NumAnomalies},
+                      {"NumAsteroidFields", 7, setup.NumAsteroids},
+                      {"NumMinorRaces", 8, setup.NumMinorRaces},
+                      {"TechnologyRate", 3, setup.TechnologyRate},
+                      {"NumStars", 4, setup.NumStars},
+                      {"NumPlanets", 5, setup.NumPlanets}};
+  for (const auto& spinner : kSpinnerKeys) {
+    LONG position = spinner.value;
+    if (g_SpinnerChoiceQuery == nullptr || !g_SpinnerChoiceQuery(spinner.kind, position))
+      position = spinner.value;
+    prefs.SetInt(galaxy, spinner.key, position);
+  }
   static const char* const kOptionKeys[GameSetupRecord::NUM_OPTIONS] = {
       "DisableTechTrading", "BlindExploration", "MegaEvents",
       "SuperAbilities",     "AllowSurrenders",  "ConqueredShipsSurvive"};

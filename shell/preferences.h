@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/edition.h"
+#include "platform/win_types.h"
 
 // What start-up takes from the preferences and the command line.
 struct ShellSettings {
@@ -113,6 +114,14 @@ int ReadSmallForeignFonts();
 // settings file's GalaxySetup, RaceSetup and OpponentSetup sections.
 // Nothing while a campaign's set-up is in force.
 void SaveGameSetupToPrefs();
+// The galaxy setup screen's answer for one of its spinners (kind 0 size,
+// 1 anomalies, 2 density, 3 technology rate, 4 stars, 5 planets, 6
+// habitable planets, 7 asteroid fields): true, with the position, when the
+// spinner stands on its random item, so the writer above remembers the
+// random item rather than the value drawn. The screen installs it; null
+// (the default) leaves every value to the record.
+using SpinnerChoiceQuery = bool (*)(int kind, LONG& position);
+void SetSpinnerChoiceQuery(SpinnerChoiceQuery query);
 
 // The local player's robot picture in its alignment's variant, or
 // "Gfx\Message_RobotNeutral.png" without a local player.

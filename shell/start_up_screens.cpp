@@ -84,6 +84,10 @@
 #include "ui/screens/planet/purchase_wnd.h"
 #include "ui/screens/planet/quick_project_wnd.h"
 #include "ui/screens/planet/planet_keys.h"
+#include "ui/screens/shell/galaxy_setup_wnd.h"
+#include "ui/screens/shell/scenario_wnd.h"
+#include "ui/screens/shell/shell_window_links.h"
+#include "ui/screens/shell/title_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -374,6 +378,25 @@ void InstallMovieControl() {
 // The message box, the alert, the game screen and the planet screen: single windows kept in
 // their globals for the run (the window tree deletes them). A factory a
 // test set stays.
+// The title screen, the galaxy setup screen and the scenario picker, and
+// what they reach of the shell: a screen counts as existing only when its
+// class has a factory (a stand-in window leads nowhere).
+void SetShellSetupFactories() {
+  if (U().factories.count("CTitleWnd") == 0)
+    U().factories["CTitleWnd"] = [](MWin* parent) -> MWin* { return CreateTitleWindow(parent); };
+  if (U().factories.count("CGalaxyWnd") == 0)
+    U().factories["CGalaxyWnd"] = [](MWin* parent) -> MWin* { return CreateGalaxyWindow(parent); };
+  if (U().factories.count("CScenarioWnd") == 0)
+    U().factories["CScenarioWnd"] = [](MWin* parent) -> MWin* { return CreateScenarioWindow(parent); };
+  ShellWindowLinks& links = GetShellWindowLinks();
+  links.findScreen = [](const std::string& className) -> MWin* {
+    return U().factories.count(className) != 0 ? FindMainScreen(className) : nullptr;
+  };
+  links.gameWindowsCreated = [] { return AreGameWindowsCreated(); };
+  links.postClose = [] { PostCloseMessage(); };
+  links.versionText = [] { return GetVersionText(); };
+}
+
 void SetMessageWindowFactories() {
   if (U().factories.count("CGameScreen") == 0) U().factories["CGameScreen"] = &MakeGameScreen;
   if (U().factories.count("CMessageBoxWnd") == 0)
@@ -604,6 +627,9 @@ int CreateInitialWindows() {
     };
   InstallShellAutosave();
   if (g_pRootWindow != nullptr) {
+    // The title's movie control is made with it, before the other screens.
+    InstallMovieControl();
+    SetShellSetupFactories();
     U().title = MakeScreen("CTitleWnd");
     if (U().title != nullptr) U().title->Hide(0);
     if (g_pPopupManager != nullptr) g_pPopupManager->RegisterKind(1, &OpenTitlePopup);

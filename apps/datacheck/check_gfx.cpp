@@ -158,6 +158,18 @@ const char* const kNeededNames[] = {
     "gfx\\Terrain\\Prairie_Query.png", "gfx\\Terrain\\Tundra_Query.png", "gfx\\Terrain\\Swamp_Query.png",
     "gfx\\Terrain\\Foothills_Query.png", "gfx\\Terrain\\Jungle_Query.png", "gfx\\Terrain\\Water_Query.png",
     "gfx\\Terrain\\Mountain_Query.png", "gfx\\Terrain\\Wasteland_Query.png", "gfx\\Terrain\\Desert_Query.png",
+    // The title screen's emblem, the ranked game's refusal picture and the
+    // galaxy setup's spinner icons, by kind and number, with the random
+    // item's.
+    "gfx\\Logo.png", "gfx\\Conquered.png", "gfx\\InfoIcons\\Random_1.png",
+    "gfx\\InfoIcons\\Density_1.png", "gfx\\InfoIcons\\Density_2.png", "gfx\\InfoIcons\\Density_3.png",
+    "gfx\\InfoIcons\\Anomaly_1.png", "gfx\\InfoIcons\\Anomaly_2.png", "gfx\\InfoIcons\\Anomaly_3.png", "gfx\\InfoIcons\\Anomaly_4.png", "gfx\\InfoIcons\\Anomaly_5.png",
+    "gfx\\InfoIcons\\Tech_1.png", "gfx\\InfoIcons\\Tech_2.png", "gfx\\InfoIcons\\Tech_3.png", "gfx\\InfoIcons\\Tech_4.png", "gfx\\InfoIcons\\Tech_5.png",
+    "gfx\\InfoIcons\\Stars_1.png", "gfx\\InfoIcons\\Stars_2.png", "gfx\\InfoIcons\\Stars_3.png", "gfx\\InfoIcons\\Stars_4.png", "gfx\\InfoIcons\\Stars_5.png",
+    "gfx\\InfoIcons\\Planets_1.png", "gfx\\InfoIcons\\Planets_2.png", "gfx\\InfoIcons\\Planets_3.png", "gfx\\InfoIcons\\Planets_4.png", "gfx\\InfoIcons\\Planets_5.png",
+    "gfx\\InfoIcons\\Habitable_1.png", "gfx\\InfoIcons\\Habitable_2.png", "gfx\\InfoIcons\\Habitable_3.png", "gfx\\InfoIcons\\Habitable_4.png", "gfx\\InfoIcons\\Habitable_5.png",
+    "gfx\\InfoIcons\\AsteroidFields_1.png", "gfx\\InfoIcons\\AsteroidFields_2.png", "gfx\\InfoIcons\\AsteroidFields_3.png", "gfx\\InfoIcons\\AsteroidFields_4.png", "gfx\\InfoIcons\\AsteroidFields_5.png",
+    "gfx\\InfoIcons\\MinorRaces_0.png", "gfx\\InfoIcons\\MinorRaces_1.png", "gfx\\InfoIcons\\MinorRaces_2.png", "gfx\\InfoIcons\\MinorRaces_3.png", "gfx\\InfoIcons\\MinorRaces_4.png", "gfx\\InfoIcons\\MinorRaces_5.png", "gfx\\InfoIcons\\MinorRaces_6.png", "gfx\\InfoIcons\\MinorRaces_7.png", "gfx\\InfoIcons\\MinorRaces_8.png",
 };
 
 // The galaxy map's bodies: the sphere, the planets' pictures (every class

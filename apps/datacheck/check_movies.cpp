@@ -21,8 +21,11 @@
 
 namespace {
 
-// Movies the code names by short name (the shell's intro).
-const char* const kNamedMovies[] = {"QV2UM_intro"};
+// Movies the code names by short name (the shell's intro; the title
+// screen's two and the galaxy setup's size previews).
+const char* const kNamedMovies[] = {"QV2UM_intro",  "UM_TitleAnim", "TitleAnim",    "galaxy_map_0",
+                                    "galaxy_map_1", "galaxy_map_2", "galaxy_map_3", "galaxy_map_4",
+                                    "galaxy_map_5", "galaxy_map_6", "galaxy_map_7"};
 
 bool MovieFileNonEmpty(const std::string& path) {
   std::uint64_t size = 0;

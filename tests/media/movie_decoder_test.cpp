@@ -31,7 +31,25 @@ constexpr ShippedMovie kShippedMovies[] = {{"QV2UM_intro.webm", 640, 480, 90, 30
                                            {"RaceImage05.webm", 96, 72, 12, 12},
                                            {"RaceTalk00_Angry.webm", 96, 72, 12, 12},
                                            {"techs/Tech_Weapons.webm", 96, 72, 12, 12},
-                                           {"mini_meanwhile.webm", 160, 96, 30, 30}};
+                                           {"mini_meanwhile.webm", 160, 96, 30, 30},
+                                           // The title screen's movies and the galaxy setup's size previews.
+                                           {"UM_TitleAnim.webm", 320, 240, 30, 15},
+                                           {"TitleAnim.webm", 320, 240, 30, 15},
+                                           {"galaxy_map_0.webm", 160, 120, 15, 15},
+                                           {"galaxy_map_1.webm", 160, 120, 15, 15},
+                                           {"galaxy_map_2.webm", 160, 120, 15, 15},
+                                           {"galaxy_map_3.webm", 160, 120, 15, 15},
+                                           {"galaxy_map_4.webm", 160, 120, 15, 15},
+                                           {"galaxy_map_5.webm", 160, 120, 15, 15},
+                                           {"galaxy_map_6.webm", 160, 120, 15, 15},
+                                           {"galaxy_map_7.webm", 160, 120, 15, 15}};
+
+// Whether the movie has a row above (its own size), not the clips' size.
+bool IsListedMovie(const std::string& file) {
+  for (const ShippedMovie& shipped : kShippedMovies)
+    if (file == shipped.file) return true;
+  return false;
+}
 
 TEST(MovieDecoder, EveryOtherMovieIsATinyClip) {
   std::vector<std::string> found = plat::ListFolder(kMoviesFolder, "*.webm", plat::ListKind::Files);
@@ -39,7 +57,7 @@ TEST(MovieDecoder, EveryOtherMovieIsATinyClip) {
     found.push_back("techs/" + tech);
   EXPECT_GT(found.size(), std::size(kShippedMovies));
   for (const std::string& file : found) {
-    if (file == "QV2UM_intro.webm" || file == "mini_meanwhile.webm") continue;
+    if (IsListedMovie(file)) continue;
     SCOPED_TRACE(file);
     Movie* movie = MovieOpen((kMoviesFolder + "/" + file).c_str(), 0);
     ASSERT_NE(movie, nullptr) << MovieGetError();

@@ -467,4 +467,50 @@ TEST_F(GameStart, TheRememberedSetupIsClampedAndItsRaceNamesArePlain) {
   }
 }
 
+// The galaxy setup's Next: the first starts a creation; an unchanged second
+// keeps it; a changed one stops and joins the running thread (which reads
+// the record, here still in its map half) before the record is rewritten.
+TEST_F(GameStart, TheSetupsNextStopsARunningCreationBeforeItRewritesTheRecord) {
+  FillSetup();
+  int asked = 0, rewrites = 0;
+  bool rewroteWhileRunning = false;
+  const auto rewrite = [&] {
+    rewroteWhileRunning = rewroteWhileRunning || IsGalaxyCreationThreadRunning();
+    ++rewrites;
+    g_GameSetup.NumStars = 3 + rewrites % 2;
+  };
+  const auto changed = [&] {
+    ++asked;
+    return true;
+  };
+  const auto unchanged = [&] {
+    ++asked;
+    return false;
+  };
+  const auto attached = [&] {
+    std::vector<SmartPtr<CProcess>> found;
+    processes->FindByType(PROCESS_CREATE_GAME, found);
+    return found.size();
+  };
+  EXPECT_TRUE(StartGalaxyCreationForSetup(changed, rewrite));
+  EXPECT_EQ(asked, 0);  // nothing runs: nothing to compare with
+  EXPECT_EQ(attached(), 1u);
+  RunFrames(2);
+  ASSERT_TRUE(IsGalaxyCreationThreadRunning());
+  EXPECT_EQ(attached(), 0u);
+
+  EXPECT_FALSE(StartGalaxyCreationForSetup(unchanged, rewrite));
+  EXPECT_EQ(rewrites, 1);
+  EXPECT_EQ(attached(), 0u);
+  EXPECT_TRUE(IsGalaxyCreationThreadRunning());
+
+  EXPECT_TRUE(StartGalaxyCreationForSetup(changed, rewrite));
+  EXPECT_EQ(rewrites, 2);
+  EXPECT_FALSE(rewroteWhileRunning);
+  EXPECT_EQ(attached(), 1u);
+  RunFrames(2);
+  EXPECT_TRUE(IsGalaxyCreationThreadRunning());
+  StopGalaxyCreationThread();
+}
+
 }  // namespace

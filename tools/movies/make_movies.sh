@@ -45,6 +45,8 @@ mv "$WORK/QV2UM_intro.png" "$GFX/QV2UM_intro.png"
 # settings above): starting FFmpeg once per clip would cost more than the
 # clips themselves.
 "$PYTHON" -B "$HERE/clips.py" "$DATA" "$WORK" > "$WORK/clips.txt"
+# The title screen's and the galaxy setup's movies join the same run.
+"$PYTHON" -B "$HERE/setup_clips.py" "$WORK" >> "$WORK/clips.txt"
 inputs=()
 outputs=()
 count=0

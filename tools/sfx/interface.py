@@ -8,7 +8,9 @@
 - "QV2_ClickPlayerStar", "QV2_ClickPlayerShip", "QV2_ClickAlienShip": a
   click on an own star, an own ship and another empire's ship on the galaxy
   map: a soft bell, a brighter double blip and a lower, buzzing blip, so the
-  three can be told apart without looking.
+  three can be told apart without looking;
+- "QV2_MainMenuClick1": a button of the title and setup screens: a short,
+  dry tick with a faint high ring.
 
 usage: interface.py SFX_FOLDER
 """
@@ -36,6 +38,9 @@ def main(root):
     blip = s.envelope(s.tone(0.05, 1500.0, 1700.0), 0.002, 2.0)
     out("QV2_ClickPlayerShip", s.mix(blip, s.scale(s.envelope(s.tone(0.1, 1900.0), 0.05, 3.0), 0.4)), 0.4)
     out("QV2_ClickAlienShip", s.envelope(s.tone(0.09, 520.0, 440.0, "square"), 0.002, 2.0), 0.3)
+    out("QV2_MainMenuClick1",
+        s.mix(s.envelope(s.tone(0.03, 1200.0, 900.0), 0.001, 4.0), s.scale(s.envelope(s.tone(0.12, 2400.0), 0.002, 3.0), 0.2)),
+        0.4)
 
 
 if __name__ == "__main__":
