@@ -27,6 +27,7 @@
 #include "scene3d/scene_node.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/custom_list_box.h"
@@ -94,10 +95,7 @@ class ShipDesignPlacementTest : public ::testing::Test {
     qvtest::TestPart("Tanks", {{"ComponentClass", "0"}, {"Size", "2"}, {"Model", "AuxiliaryTanks"}});
     qvtest::TestPart("Bracing", {{"ComponentClass", "9"}, {"Model", "HullBracing"}});
     g_pPopupManager = &popups;
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
-    gameScreen->Show();
+    gameScreen = qvtest::MakeGameScreen(harness.root());
     screen = CreateShipDesignScreen(harness.root());
     screen->SetPlayer(0);
     screen->Refresh();
