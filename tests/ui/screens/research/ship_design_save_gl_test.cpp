@@ -131,7 +131,7 @@ TEST(ShipDesignSaveGl, ASavedDesignListedInTheShipyardAndOpenedAgain) {
     ASSERT_FALSE(yard->IsHidden());
     CComponentEntryWnd* row = YardRowOf(*yard, *saved);
     ASSERT_NE(row, nullptr) << "the shipyard lists the saved design";
-    yard->DesignList()->SelectEntry(row, true);
+    ASSERT_EQ(yard->SelectedRow(), row) << "the only row is chosen";
     ASSERT_EQ(yard->SelectedDesign(), saved);
     // The row's picture is the design's own thumbnail, not the stand-in.
     row->LoadThumbnail();
