@@ -22,6 +22,13 @@ CComponentDef* TestPart(std::initializer_list<std::pair<const char*, const char*
   return RegisterComponentDef(bucket);
 }
 
+CComponentDef* TestPart(const char* name, std::initializer_list<std::pair<const char*, const char*>> values) {
+  CPropertyBucket bucket;
+  bucket.AddValue("Name", name);
+  for (const auto& v : values) bucket.AddValue(v.first, v.second);
+  return RegisterComponentDef(bucket);
+}
+
 namespace {
 
 classShipTypes* Design(classGalaxy& galaxy, const char* name, std::initializer_list<CComponentDef*> parts) {

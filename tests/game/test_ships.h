@@ -30,6 +30,8 @@ namespace qvtest {
 
 // A ship part made from its values and registered under its "Name".
 CComponentDef* TestPart(std::initializer_list<std::pair<const char*, const char*>> values);
+// The same with its "Name" first and then the values.
+CComponentDef* TestPart(const char* name, std::initializer_list<std::pair<const char*, const char*>> values);
 
 class ShipWorld {
  public:

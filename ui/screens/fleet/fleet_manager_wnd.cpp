@@ -50,10 +50,6 @@ constexpr StandingOrder kOrders[] = {
     {"FleetMan_All_Survey_Button", &classStarShip::m_lAutoSurvey, &classStarShip::SetAutoSurvey},
 };
 
-classStarShip* ShipById(LONG id) {
-  return id >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(id) : nullptr;
-}
-
 }  // namespace
 
 // ---- Rows ------------------------------------------------------------------------

@@ -116,8 +116,12 @@ classCivilization* OwnerCiv(const classStarShip& ship) {
              : nullptr;
 }
 
+classStarShip* ShipById(LONG id) {
+  return id >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(id) : nullptr;
+}
+
 CFleet* LiveFleetById(LONG id) {
-  classStarShip* ship = id >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(id) : nullptr;
+  classStarShip* ship = ShipById(id);
   return ship != nullptr && ship->IsFleet() && !ship->IsRemoved() ? static_cast<CFleet*>(ship) : nullptr;
 }
 

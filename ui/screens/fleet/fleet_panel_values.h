@@ -43,6 +43,9 @@ std::string FleetPanelText(const char* table, const char* entry);
 bool IsLocalPlayers(const classStarShip& ship);
 // The ship's owner empire, null without one.
 classCivilization* OwnerCiv(const classStarShip& ship);
+// A ship (or fleet) of the galaxy by its identifier, null for a negative
+// identifier, without a galaxy or when no object has it.
+classStarShip* ShipById(LONG id);
 // A live fleet of the galaxy by its identifier, null when it is gone.
 CFleet* LiveFleetById(LONG id);
 // Disbanding is refused while the ships may not move and the fleet is

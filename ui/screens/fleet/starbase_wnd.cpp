@@ -20,6 +20,7 @@
 #include "ports/ui_port.h"
 #include "scene3d/scene_node.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/screens/fleet/fleet_panel_values.h"
 #include "ui/screens/fleet/ship_windows_common.h"
 #include "ui/screens/game/galaxy_map.h"
 #include "ui/screens/game/model_view.h"
@@ -48,10 +49,6 @@ const StarbaseChoice kChoices[] = {
 };
 
 std::string WindowText(const char* entry) { return PlanetTableText(kWindowTable, entry); }
-
-classStarShip* ShipOfId(LONG id) {
-  return id >= 0 && g_pGalaxy != nullptr ? g_pGalaxy->FindShipById(id) : nullptr;
-}
 
 // One bonus of three named after the last positive one, or all three when
 // each is positive (with the first value): "%s +%ld".
@@ -252,17 +249,17 @@ void CStarbaseWnd::Refresh() {
   classEditFieldWin::Refresh();
 }
 
-classStarShip* CStarbaseWnd::GetStarbase() const { return ShipOfId(m_starbaseId); }
+classStarShip* CStarbaseWnd::GetStarbase() const { return ShipById(m_starbaseId); }
 
 std::vector<classStarShip*> CStarbaseWnd::GetConstructors() const {
   std::vector<classStarShip*> out;
   for (LONG shipId : m_constructorIds)
-    if (classStarShip* ship = ShipOfId(shipId)) out.push_back(ship);
+    if (classStarShip* ship = ShipById(shipId)) out.push_back(ship);
   return out;
 }
 
 classStarShip* CStarbaseWnd::LastConstructor() const {
-  return m_constructorIds.empty() ? nullptr : ShipOfId(m_constructorIds.back());
+  return m_constructorIds.empty() ? nullptr : ShipById(m_constructorIds.back());
 }
 
 void CStarbaseWnd::PopConstructor() {
@@ -276,7 +273,7 @@ classCivilization* CStarbaseWnd::CostCivilization() const {
 
 bool CStarbaseWnd::CanFirstConstructorUpgrade() {
   GameStateGuard lock;
-  classStarShip* first = m_constructorIds.empty() ? nullptr : ShipOfId(m_constructorIds.front());
+  classStarShip* first = m_constructorIds.empty() ? nullptr : ShipById(m_constructorIds.front());
   return first != nullptr && first->CanUpgradeStarbase(GetStarbase());
 }
 

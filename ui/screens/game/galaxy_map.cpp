@@ -49,6 +49,7 @@
 #include "ui/framework/key_maps.h"
 #include "ui/framework/named_textures.h"
 #include "ui/framework/push_button.h"
+#include "ui/screens/game/galaxy_map_messages.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "platform/safeguards.h"
@@ -58,19 +59,6 @@ namespace {
 constexpr float kSectorUnits = 15.0f * 100.0f;
 constexpr DWORD kFirstMapMessage = 1028;
 constexpr DWORD kLastMapMessage = 1053;
-constexpr DWORD kMsgZocBorders = 1054;
-constexpr DWORD kMsgCentre = 1055;
-constexpr DWORD kMsgZoomOut = 1056;
-constexpr DWORD kMsgZoomIn = 1057;
-constexpr DWORD kMsgScroll = 1060;
-constexpr DWORD kMsgOrderTo = 1087;
-// Notifications of 12.161 with no constant in the model.
-constexpr DWORD kMsgThumbnail = 1038;
-constexpr DWORD kMsgBattleViewOn = 1046;
-constexpr DWORD kMsgBattleViewOff = 1047;
-constexpr DWORD kMsgPopulation = 1048;
-constexpr DWORD kMsgOrbitHidden = 1050;
-constexpr DWORD kMsgOrbitShown = 1051;
 constexpr DWORD kHoverMilliseconds = 100;
 // The camera is moving while its pending pan exceeds this on either axis.
 constexpr float kRestingPan = 1.0f;
@@ -470,19 +458,19 @@ LONG CGalaxyMapWnd::CameraMessage(DWORD kind, WPARAM wparam, LPARAM lparam) {
   if (m_pCamera == nullptr) return 1;
   const auto* values = reinterpret_cast<const float*>(lparam);
   switch (kind) {
-    case kMsgCentre:
+    case MAP_MSG_CENTRE:
       if (values != nullptr) m_pCamera->MoveTargetTo(D3DXVECTOR2(values[0], values[1]));
       break;
-    case kMsgZoomOut:
+    case MAP_MSG_ZOOM_OUT:
       m_pCamera->Zoom(0.1f * m_pCamera->GetDistance(), false);
       break;
-    case kMsgZoomIn:
+    case MAP_MSG_ZOOM_IN:
       m_pCamera->Zoom(-0.1f * m_pCamera->GetDistance(), false);
       break;
     case MAP_MSG_CAMERA_PRESET:
       SetCameraPreset(static_cast<int>(wparam));
       break;
-    case kMsgScroll: {
+    case MAP_MSG_SCROLL: {
       if (values == nullptr) break;
       // Screen right and up, flattened onto the map plane.
       D3DXMATRIX* view = m_pCamera->GetTransform(D3DTS_VIEW);
@@ -523,16 +511,16 @@ LONG CGalaxyMapWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
   const int px = MWinPointX(lparam);
   const int py = MWinPointY(lparam);
   switch (kind) {
-    case kMsgZocBorders:
+    case MAP_MSG_ZOC_BORDERS:
       if (m_sectorCells.empty()) return 0;
       return UpdateZoneBorders(reinterpret_cast<const CZOCMap*>(lparam));
-    case kMsgCentre:
-    case kMsgZoomOut:
-    case kMsgZoomIn:
+    case MAP_MSG_CENTRE:
+    case MAP_MSG_ZOOM_OUT:
+    case MAP_MSG_ZOOM_IN:
     case MAP_MSG_CAMERA_PRESET:
-    case kMsgScroll:
+    case MAP_MSG_SCROLL:
       return CameraMessage(kind, wparam, lparam);
-    case kMsgOrderTo: {
+    case MAP_MSG_ORDER_TO: {
       const auto* values = reinterpret_cast<const float*>(lparam);
       if (values == nullptr) return 0;
       GameStateGuard guard;
@@ -1307,12 +1295,12 @@ LONG CGalaxyMapWnd::OnObjectNotification(DWORD message, QVObject* object) {
     case MAP_MSG_CHANGED:
       RefreshStatus(node, object);
       return 1;
-    case kMsgBattleViewOn:
-    case kMsgBattleViewOff:
+    case MAP_MSG_BATTLE_VIEW_ON:
+    case MAP_MSG_BATTLE_VIEW_OFF:
       // The globe holds still while its battle is shown.
-      if (CPlanetoidGraphic* globe = GlobeOf(node)) globe->SetPaused(kind == kMsgBattleViewOn);
+      if (CPlanetoidGraphic* globe = GlobeOf(node)) globe->SetPaused(kind == MAP_MSG_BATTLE_VIEW_ON);
       return 1;
-    case kMsgPopulation:
+    case MAP_MSG_POPULATION:
       if (object->GetKind() == OBJECT_KIND_PLANET)
         if (CPlanetoidGraphic* globe = GlobeOf(node))
           globe->SetCityLights(std::fmin(
@@ -1322,13 +1310,13 @@ LONG CGalaxyMapWnd::OnObjectNotification(DWORD message, QVObject* object) {
       if (object->GetKind() == OBJECT_KIND_PLANET && DisplayOptionOn("ShowShipsInOrbit", true))
         RebuildOrbit(node, static_cast<classPlanet*>(object));
       return 1;
-    case kMsgOrbitHidden:
+    case MAP_MSG_ORBIT_HIDDEN:
       SetOrbitChildrenHidden(node, true);
       return 1;
-    case kMsgOrbitShown:
+    case MAP_MSG_ORBIT_SHOWN:
       if (DisplayOptionOn("ShowShipsInOrbit", true)) SetOrbitChildrenHidden(node, false);
       return 1;
-    case kMsgThumbnail:
+    case MAP_MSG_THUMBNAIL:
       if (object->GetKind() == OBJECT_KIND_SHIP) EnsureShipThumbnailTexture(static_cast<classStarShip*>(object), node);
       return 1;
     default:

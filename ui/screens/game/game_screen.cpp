@@ -31,6 +31,7 @@
 #include "ui/framework/value_displays.h"
 #include "ui/screens/game/edge_scroll.h"
 #include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/galaxy_map_messages.h"
 #include "ui/screens/game/minimap.h"
 #include "ui/screens/game/prompt_builders.h"
 #include "ui/screens/game/property_page.h"

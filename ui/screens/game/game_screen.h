@@ -107,9 +107,7 @@ class CGameScreen : public classEditFieldWin {
     PANEL_COUNT = 7
   };
   // Map message kinds the screen passes on.
-  static constexpr DWORD MAP_MSG_CENTRE = 1055;
   static constexpr DWORD MAP_MSG_VIEW_CORNERS = 1058;
-  static constexpr DWORD MAP_MSG_SCROLL = 1060;
   static constexpr DWORD MAP_MSG_MINIMAP_ZOOM = 1069;
   static constexpr DWORD MAP_MSG_RIGHT_CLICK = 1087;
 

@@ -15,8 +15,9 @@
 #include "objects/starship.h"
 #include "ports/audio_port.h"
 #include "ports/ui_port.h"
-#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/galaxy_map.h"
+#include "ui/screens/game/galaxy_map_messages.h"
+#include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
@@ -25,12 +26,6 @@ namespace {
 
 constexpr int kNormalCursor = 104;
 constexpr int kModeCursor = 113;
-constexpr DWORD kMapCentre = 1055;
-constexpr DWORD kMapScroll = 1060;
-constexpr DWORD kMapBattleViewOn = 1046;
-constexpr DWORD kMapBattleViewOff = 1047;
-constexpr DWORD kMapOrbitHidden = 1050;
-constexpr DWORD kMapOrbitShown = 1051;
 
 struct PointerModes {
   bool agentPlacement = false;
@@ -429,7 +424,7 @@ void UICenterMapOn(const D3DXVECTOR3& position, bool offScreenOnly) {
   latched.z = position.z;
   const Position3 at = LatchPosition(latched);
   const float values[3] = {at.x, at.y, at.z};
-  SendFloats(kMapCentre, 3, values);
+  SendFloats(MAP_MSG_CENTRE, 3, values);
 }
 
 D3DXVECTOR3 UIScreenToMap(int x, int y) {
@@ -487,19 +482,19 @@ void UIPanCamera(LONG command) {
     default:
       return;
   }
-  SendFloats(kMapScroll, 3, values);
+  SendFloats(MAP_MSG_SCROLL, 3, values);
 }
 
 // ---- Map graphics ---------------------------------------------------------
 
 void UIBeginPlanetBattleView(classPlanet* planet) {
-  if (OptionOn("ShowOrbitingShipInPlanetWhenFighting", true)) Notify(kMapBattleViewOn, planet);
-  Notify(kMapOrbitHidden, planet);
+  if (OptionOn("ShowOrbitingShipInPlanetWhenFighting", true)) Notify(MAP_MSG_BATTLE_VIEW_ON, planet);
+  Notify(MAP_MSG_ORBIT_HIDDEN, planet);
 }
 
 void UIEndPlanetBattleView(classPlanet* planet) {
-  Notify(kMapBattleViewOff, planet);
-  Notify(kMapOrbitShown, planet);
+  Notify(MAP_MSG_BATTLE_VIEW_OFF, planet);
+  Notify(MAP_MSG_ORBIT_SHOWN, planet);
 }
 
 void UIQueueFleetRefresh(CFleet* fleet) {

@@ -18,6 +18,7 @@
 #include "galaxy/galaxy.h"
 #include "platform/crt_rand.h"
 #include "tests/ui/screens/diplomacy/trade_window_fixture.h"
+#include "tests/ui/screens/game/stand_in_movie.h"
 #include "ui/framework/combo_box.h"
 #include "ui/framework/list_box.h"
 #include "ui/framework/push_button.h"
@@ -46,12 +47,6 @@ constexpr const char kTopics[] = R"(<Topics>
 std::vector<std::string> g_opened;
 std::vector<std::string> g_playable;
 
-MWin* MakeStandInMovie(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
-  auto* control = new MWin(parent);
-  control->id = windowId;
-  return control;
-}
-
 std::string DiplomacyText(const char* entry) { return g_pStringTable->GetString("Diplomacy", entry); }
 
 class TradeDialogueTest : public qvtest::TradeWindowTest {
@@ -60,7 +55,7 @@ class TradeDialogueTest : public qvtest::TradeWindowTest {
     g_opened.clear();
     g_playable.clear();
     MovieControlType& movies = GetMovieControlType();
-    movies.factory = &MakeStandInMovie;
+    movies.factory = &qvtest::MakeStandInMovie;
     movies.open = [](MWin*, const char* name, int, int, int) {
       g_opened.emplace_back(name);
       for (const std::string& playable : g_playable)

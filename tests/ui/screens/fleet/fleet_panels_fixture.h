@@ -14,6 +14,7 @@
 #include "objects/starship.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/screens/game/game_screen.h"
@@ -47,10 +48,7 @@ class FleetPanelsTest : public ::testing::Test {
     UIResetPointerModes();
     local = world.Empire(kLocal, 100);
     rival = world.Empire(kRival, 100);
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
-    gameScreen->Show();
+    gameScreen = qvtest::MakeGameScreen(harness.root());
   }
   void TearDown() override {
     g_pGameScreen = nullptr;

@@ -20,6 +20,7 @@
 #include "tests/game/colony_world.h"
 #include "tests/game/preferences_scope.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/screens/fleet/ship_windows_common.h"
@@ -37,10 +38,7 @@ class ShipPanelTest : public ::testing::Test {
   void SetUp() override {
     g_pPopupManager = &popups;
     SetShellScreens(&screens);
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
-    gameScreen->Show();
+    gameScreen = qvtest::MakeGameScreen(harness.root());
     panel = RegisterShipContextPanel(*gameScreen);
     ASSERT_NE(panel, nullptr);
   }

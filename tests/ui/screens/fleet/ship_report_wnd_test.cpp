@@ -34,6 +34,7 @@
 #include "tests/game/colony_world.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "tests/ui/screens/planet/buildable_designs.h"
@@ -55,10 +56,7 @@ class ShipReportTest : public ::testing::Test {
   void SetUp() override {
     g_pPopupManager = &popups;
     SetShellScreens(&screens);
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
-    gameScreen->Show();
+    gameScreen = qvtest::MakeGameScreen(harness.root());
     report = CreateShipReportWindow(harness.root());
     world.ai->m_DisplayName = "Vessari Combine";
   }

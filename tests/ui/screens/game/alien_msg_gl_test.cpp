@@ -15,6 +15,7 @@
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/game/stand_in_movie.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/texture_painter.h"
 #include "ui/screens/game/alien_msg_wnd.h"
@@ -22,12 +23,6 @@
 #include "ui/screens/game/message_data.h"
 
 namespace alien_msg_gl_test {
-
-MWin* MakePictureMovie(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
-  auto* control = new MWin(parent);
-  control->id = windowId;
-  return control;
-}
 
 // A movie name without a movie: the still picture, a file on disk, in the
 // control's own painter and filling it.
@@ -55,7 +50,7 @@ TEST(AlienMessageGl, AFriendlySpeaker) {
     ResourceManagerSetBaseDirectory("gfx");
     ResourceManagerRegisterFiles("gfx", "*.png");
     MovieControlType& movies = GetMovieControlType();
-    movies.factory = &MakePictureMovie;
+    movies.factory = &qvtest::MakeStandInMovie;
     movies.open = &OpenPicture;
     classCivilization* speaker = world.ai;
     speaker->m_CivType = CIV_TYPE_MAJOR;

@@ -19,6 +19,7 @@
 #include "tests/game/small_galaxy.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/game/stand_in_movie.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -28,12 +29,6 @@ namespace alien_msg_test {
 
 std::vector<std::string> g_opened;
 std::vector<std::string> g_playable;  // the movie names that open
-
-MWin* MakeStandInMovie(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
-  auto* control = new MWin(parent);
-  control->id = windowId;
-  return control;
-}
 
 class CueRecorder : public AudioPort {
  public:
@@ -56,7 +51,7 @@ class AlienMessageTest : public ::testing::Test {
     g_opened.clear();
     g_playable.clear();
     MovieControlType& movies = GetMovieControlType();
-    movies.factory = &MakeStandInMovie;
+    movies.factory = &qvtest::MakeStandInMovie;
     movies.open = [](MWin*, const char* path, int, int, int) {
       g_opened.emplace_back(path);
       for (const std::string& name : g_playable)

@@ -17,6 +17,7 @@
 #include "galaxy/galaxy.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/slider.h"
@@ -190,9 +191,7 @@ TEST_F(ElectionWndTest, TheLocalPlayersDueElectionOpensTheElectionAndHoldsItOnTh
 // a failed one. Mode 5 switches to the domestic screen either way.
 TEST_F(ElectionWndTest, VotesOnWarAndGovernmentAreCarriedOutOnlyWhenPassed) {
   AddParties(3);
-  auto* screen = new CGameScreen(harness.root());
-  g_pGameScreen = screen;
-  screen->Create();
+  auto* screen = qvtest::MakeGameScreen(harness.root(), false);
   const struct {
     const char* what;
     int mode;  // 2 war on the AI empire (a treaty's vote), 4 a Republic

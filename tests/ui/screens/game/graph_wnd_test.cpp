@@ -14,6 +14,7 @@
 #include "galaxy/galaxy.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/primitive_batches.h"
 #include "ui/screens/game/game_screen.h"
@@ -90,9 +91,7 @@ TEST_F(GraphTest, TilesAreAtMost256AndTheLastColumnAndRowUseTheirPart) {
 }
 
 TEST_F(GraphTest, TheSidePanelBuildsAStatisticsGraphAgainOnlyAfterATurn) {
-  auto* screen = new CGameScreen(harness.root());
-  g_pGameScreen = screen;
-  screen->Create();
+  auto* screen = qvtest::MakeGameScreen(harness.root(), false);
   CGraphContextWnd* panel = RegisterGraphContextPanel(*screen);
   ASSERT_NE(panel, nullptr);
   world.local->SetRelation(1, 3);

@@ -17,6 +17,7 @@
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/game/stand_in_movie.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
 
@@ -25,19 +26,13 @@ namespace {
 std::vector<std::string> g_opened;
 bool g_moviesExist = true;
 
-MWin* MakeStandInMovie(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
-  auto* control = new MWin(parent);
-  control->id = windowId;
-  return control;
-}
-
 class HeadlineTest : public ::testing::Test {
  protected:
   HeadlineTest() {
     g_opened.clear();
     g_moviesExist = true;
     MovieControlType& movies = GetMovieControlType();
-    movies.factory = &MakeStandInMovie;
+    movies.factory = &qvtest::MakeStandInMovie;
     movies.open = [](MWin*, const char* path, int, int, int) {
       g_opened.emplace_back(path);
       return g_moviesExist ? 0 : 1;

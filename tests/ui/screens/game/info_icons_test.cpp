@@ -17,6 +17,7 @@
 #include "ports/audio_port.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/mwin.h"
 #include "ui/screens/game/game_screen.h"
@@ -32,10 +33,7 @@ class IconSoundRecorder : public AudioPort {
 class InfoIconBarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    screen = new CGameScreen(harness.root());
-    g_pGameScreen = screen;
-    screen->Create();
-    screen->Show();
+    screen = qvtest::MakeGameScreen(harness.root());
     processes = CProcessManager::Create();
     g_pProcessManager = processes.get();
     previousAudio = InstallAudioPort(&audio);

@@ -20,6 +20,7 @@
 #include "tests/game/test_ships.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/game/stand_in_movie.h"
 #include "ui/framework/app_hooks.h"
 #include "ui/framework/texture_painter.h"
 #include "ui/screens/game/galaxy_map.h"
@@ -28,15 +29,9 @@
 
 namespace {
 
-// The movie window lives in the program above the screens: here a stand-in
-// shows the event's still picture the way it does for a name that has no
-// movie.
-MWin* MakePictureWindow(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
-  auto* control = new MWin(parent);
-  control->id = windowId;
-  return control;
-}
-
+// The movie window lives in the program above the screens: here its
+// stand-in shows the event's still picture the way it does for a name that
+// has no movie.
 int ShowStillPicture(MWin* control, const char* path) {
   const char* file = ResourceManagerFindFile(path);
   if (file == nullptr) return 1;
@@ -107,7 +102,7 @@ TEST(RandomEventWndGl, AnEventAboutAPlanet) {
     ResourceManagerSetBaseDirectory("gfx");
     for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"}) ResourceManagerRegisterFiles("gfx", pattern);
     MovieControlType& movies = GetMovieControlType();
-    movies.factory = &MakePictureWindow;
+    movies.factory = &qvtest::MakeStandInMovie;
     movies.open = [](MWin* control, const char* path, int, int, int) { return ShowStillPicture(control, path); };
     // The map makes the planet's model; it is not drawn itself.
     auto* map = new CGalaxyMapWnd(nullptr);

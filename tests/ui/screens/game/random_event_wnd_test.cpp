@@ -24,6 +24,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
+#include "tests/ui/screens/game/stand_in_movie.h"
 #include "ui/framework/mwin.h"
 #include "ui/screens/game/headline_wnd.h"
 #include "ui/screens/game/message_data.h"
@@ -39,12 +40,6 @@ int g_closed = 0;
 std::set<std::string> g_movies;
 std::set<std::string> g_pictures;
 
-MWin* MakeEventMovieStandIn(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
-  auto* control = new MWin(parent);
-  control->id = windowId;
-  return control;
-}
-
 class RandomEventWndTest : public ::testing::Test {
  protected:
   RandomEventWndTest() {
@@ -53,7 +48,7 @@ class RandomEventWndTest : public ::testing::Test {
     g_movies = {"mini_meanwhile"};
     g_pictures = {"Gfx\\Events\\Flood.png"};
     MovieControlType& movies = GetMovieControlType();
-    movies.factory = &MakeEventMovieStandIn;
+    movies.factory = &qvtest::MakeStandInMovie;
     movies.open = [](MWin* control, const char* path, int, int, int) {
       g_played.emplace_back(path);
       control->flags &= ~MovieControlType::kMovieOpenFlag;

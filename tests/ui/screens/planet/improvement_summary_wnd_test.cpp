@@ -21,6 +21,7 @@
 #include "objects/planet.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/custom_list_box.h"
@@ -326,9 +327,7 @@ TEST_F(ImprovementSummaryTest, TheRowsSlotsKeepTheirValuesWholeAndTheirRed) {
 TEST_F(ImprovementSummaryTest, TheGovernorButtonOpensThePlanetsSummaryAndDoneClosesIt) {
   CPopupManager popups;
   g_pPopupManager = &popups;
-  auto* gameScreen = new CGameScreen(harness.root());
-  g_pGameScreen = gameScreen;
-  gameScreen->Create();
+  qvtest::MakeGameScreen(harness.root(), false);
   CPlanetWnd* screen = CreatePlanetScreen(harness.root());
   classColony* colony = Colony(1, 3000, 2);  // another empire's planet: Governor still acts
   Put("Archive", PlanetTile{1, 1});

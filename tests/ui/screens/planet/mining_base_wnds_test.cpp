@@ -27,6 +27,7 @@
 #include "tests/game/colony_world.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/screens/game/galaxy_map.h"
@@ -130,10 +131,7 @@ class MiningPanelTest : public MiningWindowsTest {
  protected:
   void SetUp() override {
     MiningWindowsTest::SetUp();
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
-    gameScreen->Show();
+    gameScreen = qvtest::MakeGameScreen(harness.root());
     panel = RegisterMiningBaseContextPanel(*gameScreen);
     ASSERT_NE(panel, nullptr);
   }

@@ -20,6 +20,7 @@
 #include "objects/starship.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/screens/game/game_screen.h"
@@ -33,10 +34,7 @@ class PlanetContextTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_pPopupManager = &popups;
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
-    gameScreen->Show();
+    gameScreen = qvtest::MakeGameScreen(harness.root());
     panel = RegisterPlanetContextPanel(*gameScreen);
     world.local->m_DisplayName = "Ardent Union";
     world.ai->m_DisplayName = "Quorl Hegemony";

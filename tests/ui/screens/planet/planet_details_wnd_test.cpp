@@ -18,6 +18,7 @@
 #include "objects/planet.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/screens/game/game_screen.h"
@@ -30,10 +31,7 @@ class PlanetDetailsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_pPopupManager = &popups;
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
-    gameScreen->Show();
+    gameScreen = qvtest::MakeGameScreen(harness.root());
     page = CreatePlanetDetailsScreen(harness.root());
     world.local->m_DisplayName = "Ardent Union";
     world.ai->m_DisplayName = "Quorl Hegemony";

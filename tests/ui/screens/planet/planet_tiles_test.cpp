@@ -19,6 +19,7 @@
 #include "objects/planet.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/custom_list_box.h"
@@ -58,9 +59,7 @@ class PlanetTilesTest : public ::testing::Test {
     // Nothing is superseded yet, as at a game's start.
     world.local->ResetImprovementObsolescence(world.Galaxy().GetPlanetImpDatabase()->GetRecordCount());
     g_pPopupManager = &popups;
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
+    gameScreen = qvtest::MakeGameScreen(harness.root(), false);
     screen = CreatePlanetScreen(harness.root());
     screen->Hide(0);
   }

@@ -22,6 +22,7 @@
 #include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/value_displays.h"
@@ -51,10 +52,7 @@ class PlanetScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     g_pPopupManager = &popups;
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
-    gameScreen->Show();
+    gameScreen = qvtest::MakeGameScreen(harness.root());
     screen = CreatePlanetScreen(harness.root());
     screen->Hide(0);
     world.local->m_Name = "Ardent";

@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "core/property_bucket.h"
 #include "core/string_table.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
@@ -16,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "tests/game/small_galaxy.h"
+#include "tests/game/test_ships.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/custom_list_box.h"
@@ -25,14 +25,6 @@ namespace {
 std::string Label(const char* entry) { return g_pStringTable->GetString("SDesignEntryWnd", entry); }
 std::string Ship(const char* entry) { return g_pStringTable->GetString("ShipStr", entry); }
 const std::string kSep = std::string(" ") + CComponentEntryWnd::kBullet + " ";
-
-CComponentDef* EntryPart(const char* name,
-                         std::initializer_list<std::pair<const char*, const char*>> values) {
-  CPropertyBucket bucket;
-  bucket.AddValue("Name", name);
-  for (const auto& [key, value] : values) bucket.AddValue(key, value);
-  return RegisterComponentDef(bucket);
-}
 
 class ComponentEntryWndTest : public ::testing::Test {
  protected:
@@ -88,7 +80,7 @@ TEST_F(ComponentEntryWndTest, TheFiguresLineFollowsThePartClass) {
       {"Trinket", {{"ComponentClass", "9"}, {"Size", "1"}, {"Description", "Shiny"}}, "Shiny"},
   };
   for (const Case& c : cases) {
-    CComponentEntryWnd* row = Row(EntryPart(c.name, c.values));
+    CComponentEntryWnd* row = Row(qvtest::TestPart(c.name, c.values));
     EXPECT_EQ(row->GetStatText(), c.expected) << c.name;
     EXPECT_EQ(row->GetFieldWindow(row->GetFieldId("SDesign_Part_Stat_Title"))->GetText(), c.expected)
         << c.name;
@@ -96,7 +88,8 @@ TEST_F(ComponentEntryWndTest, TheFiguresLineFollowsThePartClass) {
   }
   // Without a "DisplayName" the row reads "NoName"; the picture is the
   // style's thumbnail of the model.
-  CComponentEntryWnd* plain = Row(EntryPart("Plain", {{"ComponentClass", "0"}, {"Model", "Pod"}}), "S99");
+  CComponentEntryWnd* plain =
+      Row(qvtest::TestPart("Plain", {{"ComponentClass", "0"}, {"Model", "Pod"}}), "S99");
   EXPECT_EQ(plain->GetNameText(), Label("NoName"));
   EXPECT_EQ(plain->GetPicturePath(), "./Gfx/Thumbnails/S99_Pod.png");
   EXPECT_EQ(plain->GetModelFile(), "S99_Pod.x");
@@ -104,7 +97,8 @@ TEST_F(ComponentEntryWndTest, TheFiguresLineFollowsThePartClass) {
 }
 
 TEST_F(ComponentEntryWndTest, ATemplateRowLosesItsHullPrefixWithANewSizeAndKeepsItsName) {
-  EntryPart("Scout", {{"ComponentClass", "8"}, {"DisplayName", "EntryPart name"}, {"Description", "Fast"}});
+  qvtest::TestPart("Scout",
+                   {{"ComponentClass", "8"}, {"DisplayName", "EntryPart name"}, {"Description", "Fast"}});
   auto* record = new classShipTypes();
   record->SetName("Scout");
   record->SetDisplayName("Scout Mk I");
@@ -124,13 +118,13 @@ TEST_F(ComponentEntryWndTest, ATemplateRowLosesItsHullPrefixWithANewSizeAndKeeps
             "Scout Mk I (4 " + std::string(g_pStringTable->GetString("Units", "TimeUnit")) + ")");
 
   // A part row counts.
-  CComponentEntryWnd* gun = Row(EntryPart("Gun", {{"ComponentClass", "1"}, {"DisplayName", "Gun"}}));
+  CComponentEntryWnd* gun = Row(qvtest::TestPart("Gun", {{"ComponentClass", "1"}, {"DisplayName", "Gun"}}));
   gun->SetNameWithCount(2);
   EXPECT_EQ(gun->GetSuffixedName(), "Gun (2)");
 }
 
 TEST_F(ComponentEntryWndTest, TheNothingRowStandsForNoPart) {
-  CComponentEntryWnd* row = Row(EntryPart("Gun", {{"ComponentClass", "1"}}));
+  CComponentEntryWnd* row = Row(qvtest::TestPart("Gun", {{"ComponentClass", "1"}}));
   row->SetNothing(true);
   EXPECT_EQ(row->GetComponent(), nullptr);
   EXPECT_EQ(row->GetEntryComponentClass(), -1);
@@ -183,12 +177,12 @@ TEST_F(ComponentEntryWndTest, PartsSortByTheirClassKeys) {
   int n = 0;
   for (const Case& c : cases) {
     const std::string a = "A" + std::to_string(n), b = "B" + std::to_string(n++);
-    CComponentEntryWnd* x = Row(EntryPart(a.c_str(), c.a));
-    CComponentEntryWnd* y = Row(EntryPart(b.c_str(), c.b));
+    CComponentEntryWnd* x = Row(qvtest::TestPart(a.c_str(), c.a));
+    CComponentEntryWnd* y = Row(qvtest::TestPart(b.c_str(), c.b));
     EXPECT_EQ(CompareComponentEntries(x, y), c.expected) << c.what;
     EXPECT_EQ(CompareComponentEntries(y, x), -c.expected) << c.what;
   }
-  CComponentEntryWnd* nothing = Row(EntryPart("N", {{"ComponentClass", "1"}}));
+  CComponentEntryWnd* nothing = Row(qvtest::TestPart("N", {{"ComponentClass", "1"}}));
   nothing->SetNothing(true);
   EXPECT_EQ(CompareComponentEntries(nothing, rows.front()), 0);
 }
@@ -202,7 +196,7 @@ TEST_F(ComponentEntryWndTest, DeletingAThumbnailStaysInsideTheThumbnailFolder) {
   ASSERT_TRUE(plat::ReplaceFile(folder + "/S0_Pod.png", "x", 1));
   ASSERT_TRUE(plat::ReplaceFile(outside, "x", 1));
 
-  CComponentEntryWnd* pod = Row(EntryPart("Pod", {{"ComponentClass", "0"}, {"Model", "Pod"}}));
+  CComponentEntryWnd* pod = Row(qvtest::TestPart("Pod", {{"ComponentClass", "0"}, {"Model", "Pod"}}));
   pod->LoadThumbnail();
   EXPECT_FALSE(pod->IsThumbnailPending());
   pod->DeleteThumbnail(true);
@@ -211,7 +205,7 @@ TEST_F(ComponentEntryWndTest, DeletingAThumbnailStaysInsideTheThumbnailFolder) {
 
   // A name from the data that climbs out of the folder deletes nothing.
   CComponentEntryWnd* bad =
-      Row(EntryPart("Bad", {{"ComponentClass", "0"}, {"Thumbnail", "../../../Keep"}}), "x");
+      Row(qvtest::TestPart("Bad", {{"ComponentClass", "0"}, {"Thumbnail", "../../../Keep"}}), "x");
   EXPECT_EQ(bad->GetPicturePath(), "./Gfx/Thumbnails/x_../../../Keep.png");
   bad->DeleteThumbnail(false);
   EXPECT_TRUE(plat::FileExists(outside));

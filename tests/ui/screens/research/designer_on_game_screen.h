@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -26,10 +27,7 @@ inline CShipDesignScreen* OpenDesignerOnGameScreen(MWin* root, CPopupManager& po
     request.pMessage = nullptr;
     return nullptr;
   });
-  gameScreen = new CGameScreen(root);
-  g_pGameScreen = gameScreen;
-  gameScreen->Create();
-  gameScreen->Show();
+  gameScreen = MakeGameScreen(root);
   CShipDesignScreen* screen = CreateShipDesignScreen(root);
   screen->SetPlayer(0);
   screen->Refresh();

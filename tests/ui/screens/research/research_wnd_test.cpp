@@ -18,6 +18,7 @@
 #include "objects/planet.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "tests/ui/screens/research/research_world.h"
@@ -48,10 +49,7 @@ class ResearchWndTest : public ::testing::Test {
     world.local->m_ResearchTarget = -1;
     world.local->m_ResearchExpenses = 50;
     g_pPopupManager = &popups;
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
-    gameScreen->Show();
+    gameScreen = qvtest::MakeGameScreen(harness.root());
     planetScreen = CreatePlanetScreen(harness.root());
     screen = CreateResearchWindow(harness.root());
   }

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "core/property_bucket.h"
 #include "core/string_table.h"
 #include "data/component_def.h"
 #include "data/ship_style.h"
@@ -28,6 +27,7 @@
 #include "scene3d/scene_node.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "ui/framework/custom_list_box.h"
@@ -42,14 +42,6 @@
 #include "ui/screens/research/ship_design_window.h"
 
 namespace {
-
-CComponentDef* DesignPart(const char* name,
-                          std::initializer_list<std::pair<const char*, const char*>> values) {
-  CPropertyBucket bucket;
-  bucket.AddValue("Name", name);
-  for (const auto& [key, value] : values) bucket.AddValue(key, value);
-  return RegisterComponentDef(bucket);
-}
 
 std::vector<std::string> RowNames(const CustomListBox* list) {
   std::vector<std::string> names;
@@ -66,46 +58,44 @@ class ShipDesignPlacementTest : public ::testing::Test {
     style.SetPrefix("S0");
     style.SetStyleNumber(0);
     world.Galaxy().GetCivilization(0)->SetShipStyle(&style);
-    hull = DesignPart("Frame", {{"ComponentClass", "6"},
-                                {"Size", "60"},
-                                {"HP", "30"},
-                                {"Model", "SmallHull"},
-                                {"Category", "Small"}});
-    DesignPart("Driver", {{"ComponentClass", "1"},
-                          {"Size", "3"},
-                          {"Damage", "2"},
-                          {"Model", "MassDriver"},
-                          {"Category", "MD"}});
-    DesignPart("Coil", {{"ComponentClass", "1"},
-                        {"Size", "4"},
-                        {"Damage", "5"},
-                        {"Model", "CoilgunBattery"},
-                        {"Category", "MD"}});
-    DesignPart("Lance", {{"ComponentClass", "1"},
-                         {"Size", "5"},
-                         {"Damage", "7"},
-                         {"Model", "HypervelocityLance"},
-                         {"Category", "Beam"}});
-    DesignPart("Secret", {{"ComponentClass", "1"},
-                          {"Size", "1"},
-                          {"Damage", "9"},
-                          {"Model", "RailCannon"},
-                          {"Category", "Beam"},
-                          {"Hidden", "1"}});
-    armour = DesignPart(
+    hull = qvtest::TestPart("Frame", {{"ComponentClass", "6"},
+                                      {"Size", "60"},
+                                      {"HP", "30"},
+                                      {"Model", "SmallHull"},
+                                      {"Category", "Small"}});
+    qvtest::TestPart("Driver", {{"ComponentClass", "1"},
+                                {"Size", "3"},
+                                {"Damage", "2"},
+                                {"Model", "MassDriver"},
+                                {"Category", "MD"}});
+    qvtest::TestPart("Coil", {{"ComponentClass", "1"},
+                              {"Size", "4"},
+                              {"Damage", "5"},
+                              {"Model", "CoilgunBattery"},
+                              {"Category", "MD"}});
+    qvtest::TestPart("Lance", {{"ComponentClass", "1"},
+                               {"Size", "5"},
+                               {"Damage", "7"},
+                               {"Model", "HypervelocityLance"},
+                               {"Category", "Beam"}});
+    qvtest::TestPart("Secret", {{"ComponentClass", "1"},
+                                {"Size", "1"},
+                                {"Damage", "9"},
+                                {"Model", "RailCannon"},
+                                {"Category", "Beam"},
+                                {"Hidden", "1"}});
+    armour = qvtest::TestPart(
         "Plate", {{"ComponentClass", "2"}, {"Size", "2"}, {"Absorption", "3"}, {"Model", "CompositeArmor"}});
-    colony = DesignPart(
+    colony = qvtest::TestPart(
         "Colony",
         {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "ColonyModule"}, {"Ability", "Colonize"}});
-    DesignPart("Market",
-               {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "MerchantExchange"}, {"Ability", "Trade"}});
-    DesignPart("Tanks", {{"ComponentClass", "0"}, {"Size", "2"}, {"Model", "AuxiliaryTanks"}});
-    DesignPart("Bracing", {{"ComponentClass", "9"}, {"Model", "HullBracing"}});
+    qvtest::TestPart(
+        "Market",
+        {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "MerchantExchange"}, {"Ability", "Trade"}});
+    qvtest::TestPart("Tanks", {{"ComponentClass", "0"}, {"Size", "2"}, {"Model", "AuxiliaryTanks"}});
+    qvtest::TestPart("Bracing", {{"ComponentClass", "9"}, {"Model", "HullBracing"}});
     g_pPopupManager = &popups;
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
-    gameScreen->Show();
+    gameScreen = qvtest::MakeGameScreen(harness.root());
     screen = CreateShipDesignScreen(harness.root());
     screen->SetPlayer(0);
     screen->Refresh();
@@ -375,7 +365,7 @@ TEST_F(ShipDesignPlacementTest, KeysActOnTheDesignerAndCameraKeysReachTheFirstSh
 
 TEST_F(ShipDesignPlacementTest, APartCarryingAnotherIsNeitherRemovedNorMoved) {
   // A mount of our own: a part whose model has hard points of its own.
-  DesignPart("Mount", {{"ComponentClass", "1"}, {"Size", "1"}, {"Model", "TinyHull"}});
+  qvtest::TestPart("Mount", {{"ComponentClass", "1"}, {"Size", "1"}, {"Model", "TinyHull"}});
   StartOnHull();
   PlaceListed("SDesign_Weapons_Button", "Mount");
   const std::string mount = screen->Placements().back().mountPath;
@@ -410,7 +400,8 @@ TEST_F(ShipDesignPlacementTest, APartCarryingAnotherIsNeitherRemovedNorMoved) {
 TEST_F(ShipDesignPlacementTest, AFilterWithoutACaptionShowsEveryRow) {
   // A weapon without a category: its label is empty, and so is the third
   // filter button's caption.
-  DesignPart("Plain", {{"ComponentClass", "1"}, {"Size", "2"}, {"Damage", "1"}, {"Model", "RailCannon"}});
+  qvtest::TestPart("Plain",
+                   {{"ComponentClass", "1"}, {"Size", "2"}, {"Damage", "1"}, {"Model", "RailCannon"}});
   Click("SDesign_Weapons_Button");
   ASSERT_EQ(RowNames(screen->PartsList()).size(), 4u);
   ASSERT_FALSE(Hidden("SDesign_Button_Filter_3"));
@@ -424,14 +415,15 @@ TEST_F(ShipDesignPlacementTest, AFilterWithoutACaptionShowsEveryRow) {
 }
 
 TEST_F(ShipDesignPlacementTest, TheModulesListedFollowEverySpecialModuleOfTheDesign) {
-  DesignPart("Barracks",
-             {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "TroopsModule"}, {"Ability", "Troops"}});
-  DesignPart("Builder", {{"ComponentClass", "0"},
-                         {"Size", "5"},
-                         {"Model", "ConstructorModule"},
-                         {"Ability", "ConstructStarbase"}});
-  DesignPart("Hauler",
-             {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "MiningModule"}, {"Ability", "SpaceTruck"}});
+  qvtest::TestPart(
+      "Barracks", {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "TroopsModule"}, {"Ability", "Troops"}});
+  qvtest::TestPart("Builder", {{"ComponentClass", "0"},
+                               {"Size", "5"},
+                               {"Model", "ConstructorModule"},
+                               {"Ability", "ConstructStarbase"}});
+  qvtest::TestPart(
+      "Hauler",
+      {{"ComponentClass", "0"}, {"Size", "5"}, {"Model", "MiningModule"}, {"Ability", "SpaceTruck"}});
   using Names_ = std::vector<std::string>;
   const Names_ all{"Barracks", "Builder", "Colony", "Hauler", "Market", "Tanks"};
   const Names_ onlyPlain{"Tanks"};
@@ -465,13 +457,13 @@ TEST_F(ShipDesignPlacementTest, ASensorShowsItsCostForTheLocalEmpireAndOtherPart
   beacon->Release();
   world.Galaxy().RegisterWonder(beacon);
   const auto cheaper = [](const char* name, const char* componentClass, const char* model) {
-    DesignPart(name, {{"ComponentClass", componentClass},
-                      {"Size", "1"},
-                      {"Cost", "10"},
-                      {"AltCost", "4"},
-                      {"AltCostPrereq", "GA:Beacon"},
-                      {"SensorRange", "2"},
-                      {"Model", model}});
+    qvtest::TestPart(name, {{"ComponentClass", componentClass},
+                            {"Size", "1"},
+                            {"Cost", "10"},
+                            {"AltCost", "4"},
+                            {"AltCostPrereq", "GA:Beacon"},
+                            {"SensorRange", "2"},
+                            {"Model", model}});
   };
   cheaper("Eye", "4", "OpticalArray");
   cheaper("Gun", "1", "MassDriver");

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "core/property_bucket.h"
 #include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
@@ -24,13 +23,6 @@
 #include "ui/screens/research/ship_design_window.h"
 
 namespace {
-
-CComponentDef* Part(const char* name, std::initializer_list<std::pair<const char*, const char*>> values) {
-  CPropertyBucket bucket;
-  bucket.AddValue("Name", name);
-  for (const auto& [key, value] : values) bucket.AddValue(key, value);
-  return RegisterComponentDef(bucket);
-}
 
 void PaintLocalEmpire(classCivilization& empire) {
   empire.m_BaseColor = 0xFFB0B8C8u;
@@ -56,8 +48,12 @@ TEST(ShipDesignScreenGl, AHullWithTwoParts) {
   qvtest::ColonyWorld world{5};
   qvtest::InGame game;
   PaintLocalEmpire(*world.local);
-  CComponentDef* hull = Part("MediumHull", {{"ComponentClass", "6"}, {"Size", "60"}, {"HP", "40"}, {"Cost", "80"},
-                                            {"Speed", "2"}, {"Model", "MediumHull"}});
+  CComponentDef* hull = qvtest::TestPart("MediumHull", {{"ComponentClass", "6"},
+                                                        {"Size", "60"},
+                                                        {"HP", "40"},
+                                                        {"Cost", "80"},
+                                                        {"Speed", "2"},
+                                                        {"Model", "MediumHull"}});
 
   const std::string path = qvtest::WindowHarness::InputScript("ship_designer.txt");
   ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(path));

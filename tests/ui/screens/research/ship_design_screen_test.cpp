@@ -13,22 +13,21 @@
 #include <vector>
 
 #include "core/core_unknown.h"
-#include "core/property_bucket.h"
 #include "core/string_table.h"
 #include "data/component_def.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "graphics/ship_graphic.h"
+#include "ports/interface_color.h"
 #include "scene3d/resource_manager.h"
 #include "scene3d/scene_node.h"
 #include "tests/game/colony_world.h"
 #include "tests/game/preferences_scope.h"
-#include "tests/ui/screens/research/designer_on_game_screen.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
-#include "ports/interface_color.h"
+#include "tests/ui/screens/research/designer_on_game_screen.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/value_displays.h"
@@ -42,13 +41,6 @@
 
 namespace {
 
-CComponentDef* Part(const char* name, std::initializer_list<std::pair<const char*, const char*>> values) {
-  CPropertyBucket bucket;
-  bucket.AddValue("Name", name);
-  for (const auto& [key, value] : values) bucket.AddValue(key, value);
-  return RegisterComponentDef(bucket);
-}
-
 std::string Units(const char* entry) { return g_pStringTable->GetString("Units", entry); }
 
 class ShipDesignScreenTest : public ::testing::Test {
@@ -56,12 +48,22 @@ class ShipDesignScreenTest : public ::testing::Test {
   void SetUp() override {
     savedInterface = g_ulInterfaceColor;
     g_ulInterfaceColor = kInterface;
-    hull = Part("TestHull", {{"ComponentClass", "6"}, {"Size", "20"}, {"HP", "30"}, {"Speed", "2"},
-                             {"Cost", "99"}, {"Model", "SmallHull"}});
-    otherHull = Part("OtherHull", {{"ComponentClass", "6"}, {"Size", "40"}, {"Cost", "10"}, {"Model", "MediumHull"}});
-    gun = Part("TestGun", {{"ComponentClass", "1"}, {"Size", "3"}, {"Damage", "4"}, {"Class", "1"}, {"Cost", "5"},
-                           {"Model", "Gun"}});
-    hugeModule = Part("HugeModule", {{"ComponentClass", "0"}, {"Size", "500"}, {"Cost", "5"}, {"Model", "Pod"}});
+    hull = qvtest::TestPart("TestHull", {{"ComponentClass", "6"},
+                                         {"Size", "20"},
+                                         {"HP", "30"},
+                                         {"Speed", "2"},
+                                         {"Cost", "99"},
+                                         {"Model", "SmallHull"}});
+    otherHull = qvtest::TestPart(
+        "OtherHull", {{"ComponentClass", "6"}, {"Size", "40"}, {"Cost", "10"}, {"Model", "MediumHull"}});
+    gun = qvtest::TestPart("TestGun", {{"ComponentClass", "1"},
+                                       {"Size", "3"},
+                                       {"Damage", "4"},
+                                       {"Class", "1"},
+                                       {"Cost", "5"},
+                                       {"Model", "Gun"}});
+    hugeModule = qvtest::TestPart(
+        "HugeModule", {{"ComponentClass", "0"}, {"Size", "500"}, {"Cost", "5"}, {"Model", "Pod"}});
     // The question's record is kept to answer it.
     screen = qvtest::OpenDesignerOnGameScreen(harness.root(), popups, questions, gameScreen);
     list = new CustomListBox(harness.root(), 900);
@@ -187,10 +189,10 @@ TEST_F(ShipDesignScreenTest, FiguresCutMaintenanceTowardZeroAndShowRangeInFiftee
   const LONG base = screen->Design()->GetRange();
   for (const auto& [range, shown] : {std::pair{45, "3.0"}, std::pair{50, "3.3"}}) {
     const std::string name = "RangeHull" + std::to_string(range);
-    CComponentDef* ranged = Part(name.c_str(), {{"ComponentClass", "6"},
-                                                {"Size", "20"},
-                                                {"Range", std::to_string(range - base).c_str()},
-                                                {"Model", "SmallHull"}});
+    CComponentDef* ranged = qvtest::TestPart(name.c_str(), {{"ComponentClass", "6"},
+                                                            {"Size", "20"},
+                                                            {"Range", std::to_string(range - base).c_str()},
+                                                            {"Model", "SmallHull"}});
     screen->StartFromHull(Row(ranged));
     ASSERT_EQ(screen->Design()->GetRange(), range);
     screen->UpdateStats(screen->Design());
@@ -271,8 +273,11 @@ TEST_F(ShipDesignScreenTest, ALogoPartsPreviewIsTheOnlyHolderOfItsModel) {
   ASSERT_EQ(ResourceManagerRegisterFiles(QV_GFX_FOLDER, "*.fx"), S_OK);
   ASSERT_EQ(ResourceManagerRegisterFiles(QV_GFX_FOLDER, "*.x"), S_OK);
   world.local->m_Logo = "Gfx\\Race\\Logo.png";
-  CComponentDef* pod = Part("LogoPod", {{"ComponentClass", "0"}, {"Size", "5"}, {"Cost", "5"},
-                                         {"Model", "AblativeArmor"}, {"ApplyCivLogo", "1"}});
+  CComponentDef* pod = qvtest::TestPart("LogoPod", {{"ComponentClass", "0"},
+                                                    {"Size", "5"},
+                                                    {"Cost", "5"},
+                                                    {"Model", "AblativeArmor"},
+                                                    {"ApplyCivLogo", "1"}});
   auto* preview =
       dynamic_cast<CModelViewWindow*>(screen->GetFieldWindow(screen->Field("SDesign_Part_Picture_Static")));
   ASSERT_NE(preview, nullptr);

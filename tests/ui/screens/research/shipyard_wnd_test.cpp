@@ -37,6 +37,7 @@
 #include "tests/game/colony_world.h"
 #include "tests/game/test_ships.h"
 #include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/game_screen_shown.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
 #include "tests/ui/screens/planet/buildable_designs.h"
@@ -82,10 +83,7 @@ class ShipYardTest : public ::testing::Test {
       request.pMessage = nullptr;
       return nullptr;
     });
-    gameScreen = new CGameScreen(harness.root());
-    g_pGameScreen = gameScreen;
-    gameScreen->Create();
-    gameScreen->Show();
+    gameScreen = qvtest::MakeGameScreen(harness.root());
     // Without the map the rows take their thumbnail names and the view
     // keeps no model of a design without a configuration (the map's models
     // are the picture test's).
