@@ -176,10 +176,17 @@ void CForeignTreatiesWnd::Refresh() {
     GameStateGuard state;
     if (const classCivilization* local = foreign::LocalCiv()) SetColourARGB(local->m_InterfaceColor);
   }
+  // A swatch takes its colour only while colourising is on, so the window's
+  // own colour, set on every showing, leaves it alone.
   for (int kind = 0; kind < LINE_KIND_COUNT; ++kind)
-    if (MWin* swatch = GetFieldWindow(Field(foreigntreaties::kLegend[kind].swatch)))
+    if (MWin* swatch = GetFieldWindow(Field(foreigntreaties::kLegend[kind].swatch))) {
+      swatch->colourize = 1;
       swatch->SetColourARGB(LineColour(kind));
+      swatch->colourize = 0;
+    }
   classEditFieldWin::Refresh();
+  // The colours are the preferences', taken again at every showing.
+  refreshOnShow = 1;
 }
 
 void CForeignTreatiesWnd::ArrangeLogos() {
