@@ -1,5 +1,6 @@
 #include "ui/screens/diplomacy/foreign_common.h"
 
+#include "core/game_state_lock.h"
 #include "core/string_table.h"
 #include "data/game_types.h"
 #include "empire/civilization.h"
@@ -108,6 +109,42 @@ bool PassPictureClick(classEditFieldWin& page, unsigned short field, LPARAM poin
   const int px = static_cast<short>(point & 0xFFFF) + control->x;
   const int py = static_cast<short>((point >> 16) & 0xFFFF) + control->y;
   beneath->messageProc(beneath, MWinMessage(MWIN_MSG_LCLICK, beneath->id), 0, MWinPoint(px, py));
+  return true;
+}
+
+bool RacePageMessage(classEditFieldWin& page, const RacePageControls& controls, LONG shown,
+                     const LONG (&map)[kMajorSlots], DWORD message, LPARAM lparam,
+                     const std::function<void(LONG)>& choose) {
+  const DWORD kind = MWinKind(message);
+  const WORD field = static_cast<WORD>(message & 0xFFFF);
+  switch (kind) {
+    case MWIN_MSG_LCLICK:
+      PassPictureClick(page, field, lparam);
+      return true;
+    case MWIN_MSG_MOUSE_MOVE:
+    case MWIN_MSG_RCLICK:
+      return true;
+    case MWIN_MSG_ACTIVATE:
+      break;
+    default:
+      return false;
+  }
+  LONG chosen = -1;
+  {
+    GameStateGuard state;
+    if (field == page.GetFieldId(controls.speak)) {
+      if (classCivilization* local = LocalCiv(); local != nullptr && IsMet(shown)) local->RequestDiplomacy(shown);
+    } else if (field == page.GetFieldId(controls.previous)) {
+      if (shown >= 0) chosen = StepListed(shown, -1);
+    } else if (field == page.GetFieldId(controls.next)) {
+      if (shown >= 0) chosen = StepListed(shown, 1);
+    } else {
+      const int button = RaceButtonOf(page, controls.buttonFormat, field);
+      if (button < 0) return false;
+      chosen = map[button];
+    }
+  }
+  if (chosen >= 0) choose(chosen);
   return true;
 }
 

@@ -8,6 +8,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/win_types.h"
@@ -61,6 +62,21 @@ int RaceButtonOf(const classEditFieldWin& page, const char* buttonFormat, unsign
 // the point in that window's coordinates, so a click on a race image
 // presses its button. False when the field is no picture.
 bool PassPictureClick(classEditFieldWin& page, unsigned short field, LPARAM point);
+// The controls of a page with race buttons (report, senate).
+struct RacePageControls {
+  const char* speak;
+  const char* previous;
+  const char* next;
+  const char* buttonFormat;
+};
+// The messages such a page shares: a click on a picture goes to the button
+// beneath, pointer moves and right clicks are consumed, speak asks for
+// diplomacy with the shown empire, previous, next and the race buttons
+// choose another (handed to choose, outside the game-state lock). False
+// for a message the page handles itself.
+bool RacePageMessage(classEditFieldWin& page, const RacePageControls& controls, LONG shown,
+                     const LONG (&map)[kMajorSlots], DWORD message, LPARAM lparam,
+                     const std::function<void(LONG)>& choose);
 // A picture by its path; an empty path clears it.
 void SetPicture(classEditFieldWin& page, const char* objId, const std::string& path);
 

@@ -30,12 +30,10 @@ std::string Amount(LONG amount, const char* unit) {
   return out;
 }
 
-// A "Common" text named by a number, through FormatTableText: the entry
-// is shown as written.
-std::string CommonNumbered(const char* prefix, unsigned long number) {
-  std::string out;
-  FormatTableText(out, foreign::NumberedText("Common", prefix, number), "");
-  return out;
+// A "Common" text named by a number ("Relations_9"), shown as written:
+// only its name is formatted, the text itself never is.
+const char* CommonNumbered(const char* prefix, unsigned long number) {
+  return foreign::NumberedText("Common", prefix, number);
 }
 
 }  // namespace foreignrelations
@@ -82,10 +80,10 @@ void CForeignRelationsEntry::SetCivilization(classCivilization* civ) {
   foreign::SetPicture(*this, "Foreign_Relations_Race_Logo", civ->m_Logo);
   SetFieldText(Field("Foreign_Relations_Entry_Title"), civ->m_DisplayName.c_str());
   SetFieldText(Field("Foreign_Relations_Entry_Economy_Value"),
-               foreignrelations::CommonNumbered("RankDescription", static_cast<ULONG>(civ->m_EconomicRating)).c_str());
+               foreignrelations::CommonNumbered("RankDescription", static_cast<ULONG>(civ->m_EconomicRating)));
   SetFieldText(Field("Foreign_Relations_Entry_Military_Value"),
-               foreignrelations::CommonNumbered("RankDescription", static_cast<ULONG>(civ->m_MilitaryRating)).c_str());
-  SetFieldText(Field(foreignrelations::kRelationsValue), foreignrelations::CommonNumbered("Relations_", ours).c_str());
+               foreignrelations::CommonNumbered("RankDescription", static_cast<ULONG>(civ->m_MilitaryRating)));
+  SetFieldText(Field(foreignrelations::kRelationsValue), foreignrelations::CommonNumbered("Relations_", ours));
   const DWORD theirs = local != nullptr ? civ->GetRelation(static_cast<ULONG>(local->m_PlayerID)) : 0;
   SetFieldValue(bar, static_cast<int>(theirs), classCivilization::RELATION_TEAM);
   SetColourARGB(civ->m_InterfaceColor);

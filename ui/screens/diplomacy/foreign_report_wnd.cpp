@@ -19,6 +19,8 @@ namespace foreignreport {
 constexpr const char kTable[] = "ForeignReportWnd";
 constexpr const char kButton[] = "Foreign_Report_Race_Button_";
 constexpr const char kImage[] = "Foreign_Report_Race_Image_";
+constexpr foreign::RacePageControls kControls = {"Foreign_Report_Speek_Button", "Foreign_Report_Race_Prev",
+                                                 "Foreign_Report_Race_Next", kButton};
 
 const char* Text(const char* entry) { return foreign::Text(kTable, entry); }
 
@@ -118,42 +120,10 @@ void CForeignReportWnd::ShowEspionageReport() {
 }
 
 LONG CForeignReportWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
-  const DWORD kind = MWinKind(message);
-  const WORD field = static_cast<WORD>(message & 0xFFFF);
-  switch (kind) {
-    case MWIN_MSG_LCLICK:
-      foreign::PassPictureClick(*this, field, lparam);
-      return 1;
-    case MWIN_MSG_MOUSE_MOVE:
-    case MWIN_MSG_RCLICK:
-      return 1;
-    case MWIN_MSG_ACTIVATE: {
-      LONG next = -1;
-      {
-        GameStateGuard state;
-        if (field == Field("Foreign_Report_Speek_Button")) {
-          if (classCivilization* local = foreign::LocalCiv(); local != nullptr && foreign::IsMet(m_shown))
-            local->RequestDiplomacy(m_shown);
-          return 1;
-        }
-        if (field == Field("Foreign_Report_Race_Prev")) {
-          if (m_shown >= 0) next = foreign::StepListed(m_shown, -1);
-        } else if (field == Field("Foreign_Report_Race_Next")) {
-          if (m_shown >= 0) next = foreign::StepListed(m_shown, 1);
-        } else {
-          const int button = foreign::RaceButtonOf(*this, foreignreport::kButton, field);
-          if (button < 0) break;
-          next = m_buttons[button];
-        }
-      }
-      if (next >= 0) {
-        SetSelectedCivilization(next);
-        UpdateFields();
-      }
-      return 1;
-    }
-    default:
-      break;
-  }
+  const auto choose = [this](LONG slot) {
+    SetSelectedCivilization(slot);
+    UpdateFields();
+  };
+  if (foreign::RacePageMessage(*this, foreignreport::kControls, m_shown, m_buttons, message, lparam, choose)) return 1;
   return classEditFieldWin::OnMessage(window, message, wparam, lparam);
 }

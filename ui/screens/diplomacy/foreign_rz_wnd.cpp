@@ -25,6 +25,8 @@ namespace foreignrz {
 constexpr const char kTable[] = "ForeignRZ";
 constexpr const char kButton[] = "Foreign_RZ_Race_Button_";
 constexpr const char kImage[] = "Foreign_RZ_Race_Image_";
+constexpr foreign::RacePageControls kControls = {"Foreign_RZ_Speek_Button", "Foreign_RZ_Race_Prev",
+                                                 "Foreign_RZ_Race_Next", kButton};
 // The planet table's size: a law's planet parameter outside it names none.
 constexpr LONG kPlanetLimit = 5000;
 
@@ -277,46 +279,14 @@ std::string CForeignRovereZavozuzWnd::BuildLawsText(const classGalaxy& galaxy) {
 }
 
 LONG CForeignRovereZavozuzWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
-  const DWORD kind = MWinKind(message);
-  const WORD field = static_cast<WORD>(message & 0xFFFF);
-  switch (kind) {
-    case MWIN_MSG_LCLICK:
-      foreign::PassPictureClick(*this, field, lparam);
-      return 1;
-    case MWIN_MSG_MOUSE_MOVE:
-    case MWIN_MSG_RCLICK:
-      return 1;
-    case MWIN_MSG_ACTIVATE: {
-      if (field == Field("Foreign_RZ_Leave_Button")) {
-        UIPromptLeaveRovereZavozuz();
-        return 1;
-      }
-      LONG next = -1;
-      {
-        GameStateGuard state;
-        if (field == Field("Foreign_RZ_Speek_Button")) {
-          if (classCivilization* local = foreign::LocalCiv(); local != nullptr && foreign::IsMet(m_shown))
-            local->RequestDiplomacy(m_shown);
-          return 1;
-        }
-        if (field == Field("Foreign_RZ_Race_Prev")) {
-          if (m_shown >= 0) next = foreign::StepListed(m_shown, -1);
-        } else if (field == Field("Foreign_RZ_Race_Next")) {
-          if (m_shown >= 0) next = foreign::StepListed(m_shown, 1);
-        } else {
-          const int button = foreign::RaceButtonOf(*this, foreignrz::kButton, field);
-          if (button < 0) break;
-          next = m_buttons[button];
-        }
-      }
-      if (next >= 0) {
-        SetSelectedCivilization(next);
-        UpdateFields();
-      }
-      return 1;
-    }
-    default:
-      break;
+  if (MWinKind(message) == MWIN_MSG_ACTIVATE && static_cast<WORD>(message & 0xFFFF) == Field("Foreign_RZ_Leave_Button")) {
+    UIPromptLeaveRovereZavozuz();
+    return 1;
   }
+  const auto choose = [this](LONG slot) {
+    SetSelectedCivilization(slot);
+    UpdateFields();
+  };
+  if (foreign::RacePageMessage(*this, foreignrz::kControls, m_shown, m_buttons, message, lparam, choose)) return 1;
   return classEditFieldWin::OnMessage(window, message, wparam, lparam);
 }

@@ -308,11 +308,10 @@ void CForeignTreatiesWnd::ShowCivilization() {
     if (slot == m_shown) continue;
     const classCivilization* other = foreign::CivAt(slot);
     if (!foreign::IsAlive(other) || !(foreign::IsMet(slot) || slot == foreign::LocalSlot())) continue;
-    std::string relation;
-    FormatTableText(relation, foreign::NumberedText("Common", "Relations_", other->GetRelation(static_cast<ULONG>(m_shown))),
-                    "");
+    // The level's name is shown as written: it is an argument, never a format.
+    const char* relation = foreign::NumberedText("Common", "Relations_", other->GetRelation(static_cast<ULONG>(m_shown)));
     std::string line;
-    FormatTableText(line, "%s: %s\n", "%s: %s\n", other->m_ShortEmpireName.c_str(), relation.c_str());
+    FormatTableText(line, "%s: %s\n", "%s: %s\n", other->m_ShortEmpireName.c_str(), relation);
     text += line;
   }
   SetFieldFormattedText(Field("Foreign_Treatie_Discription"), text.c_str());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/ini_file.h"
 #include "empire/trade_route.h"
 #include "empire/treaty.h"
@@ -98,6 +99,16 @@ TEST_F(ForeignTreatiesTest, WarAndTradeLieSideBySideAndShareTreatiesPointBothWay
   // The heads sit at the arrow's end.
   EXPECT_EQ(lines[1].from, out.to);
   EXPECT_EQ(lines[2].from, out.to);
+}
+
+TEST_F(ForeignTreatiesTest, TheBaseEditionHasNoShareLines) {
+  Meet(kLocal, 2, 0);
+  ShareEconomy(kLocal, 1);
+  page->UpdateFields();
+  EXPECT_EQ(page->TreatyLines().size(), 3u);
+  ScopedEdition base(Edition::Base);
+  EXPECT_TRUE(page->TreatyLines().empty());
+  EXPECT_EQ(CForeignTreatiesWnd::LineKindCount(), 4);
 }
 
 TEST_F(ForeignTreatiesTest, LogosOnOnePointDrawNothing) {
