@@ -361,6 +361,11 @@ void classGalaxy::UpdateCivStatistics() {
   for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS; ++slot)
     if (classCivilization* civ = GetCivilization(static_cast<ULONG>(slot)); civ && civ->m_Eliminated == 0)
       civ->CalcRankings();
+  // The standings every reader shares: the allied-war event reads them in
+  // every game, and the foreign-relations screen shows them without
+  // computing anything itself.
+  RateEmpiresEconomy(NUM_MAJOR_CIV_SLOTS);
+  RateEmpiresMilitary(NUM_MAJOR_CIV_SLOTS);
 }
 
 void classGalaxy::RankColonies() {

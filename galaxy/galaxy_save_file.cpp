@@ -751,6 +751,10 @@ void RecomputeRanksAfterLoad(classGalaxy& galaxy) {
     civ->m_InfluencePerTurn = kept[slot].influence;
     civ->m_InfluenceTotal += kept[slot].influence;
   }
+  // The standings are not in the file: the turn's statistics pass rates
+  // them, so a loaded game rates them once from the figures it kept.
+  galaxy.RateEmpiresEconomy(NUM_MAJOR_CIV_SLOTS);
+  galaxy.RateEmpiresMilitary(NUM_MAJOR_CIV_SLOTS);
 }
 
 // Each empire's list of the unique improvements it holds (super projects,

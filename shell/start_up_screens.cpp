@@ -76,6 +76,7 @@
 #include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
 #include "ui/screens/diplomacy/trade_wnd.h"
+#include "ui/screens/diplomacy/foreign_wnd.h"
 #include "ui/screens/planet/place_agent_wnd.h"
 #include "ui/screens/planet/planet_context_wnd.h"
 #include "ui/screens/planet/planet_details_wnd.h"
@@ -487,6 +488,9 @@ void SetMessageWindowFactories() {
   // The rally point window (popup kind 17).
   if (U().factories.count("CTradeWnd") == 0)
     U().factories["CTradeWnd"] = [](MWin* parent) -> MWin* { return CreateTradeWindow(parent); };
+  // The foreign-relations screen: the game screen's mode 4.
+  if (U().factories.count("CForeignWnd") == 0)
+    U().factories["CForeignWnd"] = [](MWin* parent) -> MWin* { return CreateForeignWindow(parent); };
   if (U().factories.count("CRallyPointWnd") == 0)
     U().factories["CRallyPointWnd"] = [](MWin* parent) -> MWin* { return CreateRallyPointWindow(parent); };
   if (U().factories.count("CMiniMapWnd") == 0)

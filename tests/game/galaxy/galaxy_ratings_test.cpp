@@ -180,4 +180,26 @@ TEST(GalaxyRatings, StatisticsCountersByKind) {
   EXPECT_EQ(civ->m_SoldiersKilled, 5);
 }
 
+// The turn's statistics pass stores both standings, so every reader (the
+// allied-war event, the foreign-relations screen) sees this turn's.
+TEST(GalaxyRatings, TheStatisticsPassStoresBothStandings) {
+  SmallGalaxy world;
+  classGalaxy& g = world.Galaxy();
+  classCivilization* local = Major(world, 0);
+  classCivilization* met = Major(world, 1);
+  classCivilization* stranger = Major(world, 2);
+  Meet(local, 0, met, 1);
+  for (classCivilization* civ : {local, met, stranger}) {
+    civ->m_EconomicRating = -1;
+    civ->m_MilitaryRating = -1;
+  }
+  g.UpdateCivStatistics();
+  // Without planets or ships every known empire is level at the top.
+  EXPECT_EQ(local->m_EconomicRating, 5);
+  EXPECT_EQ(met->m_EconomicRating, 5);
+  EXPECT_EQ(met->m_MilitaryRating, 5);
+  EXPECT_EQ(stranger->m_EconomicRating, 0);  // unknown to the local player
+  EXPECT_EQ(stranger->m_MilitaryRating, 0);
+}
+
 }  // namespace

@@ -208,8 +208,7 @@ void CLeaveRovereZavozuz::OnResult(const char*, int button) {
   if (button != 1) return;
   GameStateGuard lock;
   if (classCivilization* local = PromptLocalCiv()) local->LeaveRovereZavozuz();
-  // The senate page of the foreign-relations screen refreshes itself when
-  // it is next shown; it has no window to refresh yet.
+  if (g_UiCommandWindows.foreignRovereZavozuzLeft) g_UiCommandWindows.foreignRovereZavozuzLeft();
 }
 
 void CAreYouSureYouWantToQuitPrompt::OnResult(const char*, int button) {

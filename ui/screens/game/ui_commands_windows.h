@@ -116,6 +116,9 @@ struct UiCommandWindows {
   std::function<LONG()> newsCountEntries;
   // The shipyard gives back the rows of its design list (the game reset).
   std::function<void()> shipYardListCleared;
+  // The foreign-relations screen's senate page shows the local empire's
+  // membership again after it left the Rovere Zavozuz.
+  std::function<void()> foreignRovereZavozuzLeft;
 };
 extern UiCommandWindows g_UiCommandWindows;
 
