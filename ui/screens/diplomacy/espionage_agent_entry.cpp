@@ -8,12 +8,14 @@
 #include "objects/planet.h"
 #include "objects/spy_agent.h"
 #include "ports/interface_color.h"
+#include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
 
 namespace {
 
 constexpr const char* kAgentRowPackage = "screens\\EspionageAgentsEntryWnd.dxpack";
+constexpr const char* kAgentRowBack = "Espionage_Foreign_Agents_Entry_Wnd";
 // An improvement an agent sits in reads in this red.
 constexpr D3DCOLOR kAgentInImprovementColour = 0xFFFF0000;
 
@@ -22,18 +24,8 @@ constexpr D3DCOLOR kAgentInImprovementColour = 0xFFFF0000;
 CEspionageAgentListEntry::CEspionageAgentListEntry(MWin* list, EspionageAgentRowCache* cache)
     : CCustomListBoxEntry(list) {
   SetName("EspionageAgentListEntry");
-  // A control group of its own, whose messages the row itself hears.
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kAgentRowPackage);
-    if (CreateFromDefinition(path.c_str(), cache) != 0) {
-      DebugError("EspionageAgentListEntry: the row package %s did not load", kAgentRowPackage);
-      return;
-    }
-  }
-  FitReportToBack(*this, ReportField(*this, "Espionage_Foreign_Agents_Entry_Wnd"));
+  if (!LoadListRowPackage(*this, kAgentRowPackage, cache, kAgentRowBack)) return;
+  FitReportToBack(*this, ReportField(*this, kAgentRowBack));
   m_improvement = ReportField(*this, "Espionage_Agents_Improvment_Title");
   m_planet = ReportField(*this, "Espionage_Agents_Planit_Title");
   SetColourARGB(GetInterfaceColor());

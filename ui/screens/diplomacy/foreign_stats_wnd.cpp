@@ -20,6 +20,7 @@
 #include "scene3d/scene_node.h"
 #include "ui/framework/formatted_text_win.h"
 #include "ui/framework/push_button.h"
+#include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
@@ -96,20 +97,7 @@ classCivilization* StatsCivAt(LONG slot) {
 CForeignStatsEntryWnd::CForeignStatsEntryWnd(MWin* list, ForeignStatsRowCache* cache)
     : CCustomListBoxEntry(list) {
   SetName("ForeignStatsEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kStatsRowPackage);
-    if (CreateFromDefinition(path.c_str(), cache) != 0) {
-      DebugError("ForeignStatsEntryWnd: the row package %s did not load", kStatsRowPackage);
-      return;
-    }
-  }
-  if (MWin* back = GetFieldWindow(ReportField(*this, "DStatsListEntry_BG"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
+  if (!LoadListRowPackage(*this, kStatsRowPackage, cache, "DStatsListEntry_BG")) return;
   m_titleField = ReportField(*this, "Entry_Title");
   m_valueField = ReportField(*this, "Entry_Value");
 }

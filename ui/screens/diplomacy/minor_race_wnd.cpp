@@ -23,6 +23,7 @@
 #include "scene3d/camera.h"
 #include "scene3d/scene.h"
 #include "scene3d/scene_node.h"
+#include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/game/foreign_description.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/scene_view.h"
@@ -87,20 +88,7 @@ std::string MinorAmount(const char* format, unsigned long value, const char* uni
 
 CMinorRaceEntryWnd::CMinorRaceEntryWnd(MWin* list, MinorRaceRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("MinorRaceEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kMinorRowPackage);
-    if (CreateFromDefinition(path.c_str(), cache) != 0) {
-      DebugError("MinorRaceEntryWnd: the row package %s did not load", kMinorRowPackage);
-      return;
-    }
-  }
-  if (MWin* back = GetFieldWindow(ReportField(*this, "Foreign_Minor_Entry_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
+  if (!LoadListRowPackage(*this, kMinorRowPackage, cache, "Foreign_Minor_Entry_Back")) return;
   m_title = ReportField(*this, "Foreign_Minor_Entry_Title");
   m_value = ReportField(*this, "Foreign_Minor_Entry_Value");
 }

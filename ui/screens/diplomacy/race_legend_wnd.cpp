@@ -7,6 +7,7 @@
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
+#include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
@@ -22,20 +23,7 @@ constexpr const char* kLegendRowPackage = "screens\\RaceLegendEntryWnd.dxpack";
 
 CRaceLegendEntryWnd::CRaceLegendEntryWnd(MWin* list, RaceLegendRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("RaceLegendEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kLegendRowPackage);
-    if (CreateFromDefinition(path.c_str(), cache) != 0) {
-      DebugError("RaceLegendEntryWnd: the row package %s did not load", kLegendRowPackage);
-      return;
-    }
-  }
-  if (MWin* back = GetFieldWindow(ReportField(*this, "Ledgend_Listbox_Entry_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
+  if (!LoadListRowPackage(*this, kLegendRowPackage, cache, "Ledgend_Listbox_Entry_Back")) return;
   m_name = ReportField(*this, "Ledgend_Listbox_Name_Title");
   m_logo = ReportField(*this, "Ledgend_Listbox_Entry_Logo");
 }
