@@ -115,7 +115,13 @@ CMinorRaceWnd::~CMinorRaceWnd() {
   // When the window tree goes, the list may have gone first (it then let go
   // of the rows itself).
   if (m_list != nullptr && MWin::FindBySerial(m_listSerial) == m_list) m_list->ClearEntries();
-  for (CMinorRaceEntryWnd* row : m_pool) delete row;
+  // A row is no child of the list, which may be gone and still be named
+  // as the row's parent: the row lets go of it and goes with its controls.
+  for (CMinorRaceEntryWnd* row : m_pool) {
+    row->parent = nullptr;
+    row->owner = nullptr;
+    MWin::DeleteWhenIdle(row);
+  }
   m_pool.clear();
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "empire/civilization.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
@@ -15,6 +17,13 @@
 
 namespace agentrowtest {
 
+// A row is no child of the window it names as its list: it goes with its
+// controls, as a list lets go of it.
+struct RowDeleter {
+  void operator()(CEspionageAgentListEntry* row) const { MWin::DeleteWhenIdle(row); }
+};
+using RowPtr = std::unique_ptr<CEspionageAgentListEntry, RowDeleter>;
+
 class AgentRowTest : public ::testing::Test {
  protected:
   D3DCOLOR TextColour(WORD field) const { return row->GetFieldWindow(field)->textColour; }
@@ -23,7 +32,7 @@ class AgentRowTest : public ::testing::Test {
   qvtest::ColonyWorld world;
   qvtest::WindowHarness harness;
   EspionageAgentRowCache cache;
-  CEspionageAgentListEntry* row = new CEspionageAgentListEntry(harness.root(), &cache);
+  RowPtr row{new CEspionageAgentListEntry(harness.root(), &cache)};
 };
 
 TEST_F(AgentRowTest, TheImprovementReadsRedUnlessItIsNoImprovement) {
@@ -33,12 +42,12 @@ TEST_F(AgentRowTest, TheImprovementReadsRedUnlessItIsNoImprovement) {
     bool red;
   } cases[] = {{"No Improvement", false}, {"Orbital Factory", true}, {"no improvement", true}, {"", true}};
   for (const auto& c : cases) {
-    EspionageAgentRowCache rowCache;
-    CEspionageAgentListEntry fresh(harness.root(), &rowCache);
+    EspionageAgentRowCache rowCache;  // outlives the row
+    RowPtr fresh{new CEspionageAgentListEntry(harness.root(), &rowCache)};
     classSpyAgent agent(world.local, world.ai, nullptr, c.improvement, 0, 0);
-    fresh.SetAgent(&agent);
-    EXPECT_STREQ(fresh.GetFieldText(fresh.ImprovementField()), c.improvement);
-    EXPECT_EQ(fresh.GetFieldWindow(fresh.ImprovementField())->textColour, c.red ? 0xFFFF0000u : normal)
+    fresh->SetAgent(&agent);
+    EXPECT_STREQ(fresh->GetFieldText(fresh->ImprovementField()), c.improvement);
+    EXPECT_EQ(fresh->GetFieldWindow(fresh->ImprovementField())->textColour, c.red ? 0xFFFF0000u : normal)
         << "\"" << c.improvement << "\"";
   }
 }

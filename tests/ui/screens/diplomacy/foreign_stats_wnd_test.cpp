@@ -45,7 +45,6 @@ class ForeignStatsTest : public ::testing::Test {
     page->Create();
     page->SetSelectedCivilization(kShown);
   }
-  void TearDown() override { delete page; }
 
   static void Meet(classCivilization* a, classCivilization* b) {
     a->SetRelation(static_cast<ULONG>(b->m_PlayerID), 5);
@@ -77,7 +76,7 @@ class ForeignStatsTest : public ::testing::Test {
   classCivilization* third = nullptr;
   classCivilization* unmet = nullptr;
   LONG selection = -1;
-  CForeignStatsWnd* page = nullptr;
+  CForeignStatsWnd* page = nullptr;  // the harness deletes it with the window tree
 };
 
 TEST_F(ForeignStatsTest, OrdinalSuffixesGiveElevenItsOwnAndTwelveThirteenTheSecondAndThird) {

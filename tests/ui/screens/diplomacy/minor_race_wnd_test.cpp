@@ -64,8 +64,8 @@ class MinorRaceTest : public ::testing::Test {
     page->Create();
     emptyScene = SceneNodes();  // the star box behind every scene
   }
+  // The harness deletes the page with the rest of the window tree.
   ~MinorRaceTest() override {
-    delete page;
     delete map;
     g_pMainMap = nullptr;
   }
