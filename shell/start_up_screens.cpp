@@ -75,6 +75,7 @@
 #include "ui/screens/fleet/troop_loading_wnd.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
+#include "ui/screens/diplomacy/race_legend_wnd.h"
 #include "ui/screens/diplomacy/trade_wnd.h"
 #include "ui/screens/diplomacy/foreign_wnd.h"
 #include "ui/screens/planet/place_agent_wnd.h"
@@ -520,6 +521,9 @@ void SetMessageWindowFactories() {
   // The ethics dialog (popup kind 41).
   if (U().factories.count("CEthicsWnd") == 0)
     U().factories["CEthicsWnd"] = [](MWin* parent) -> MWin* { return CreateEthicsWindow(parent); };
+  // The race legend (popup kind 39).
+  if (U().factories.count("CRaceLegendWnd") == 0)
+    U().factories["CRaceLegendWnd"] = [](MWin* parent) -> MWin* { return CreateRaceLegendWindow(parent); };
   // The achievement news (popup kind 38).
   if (U().factories.count("CAchievementWnd") == 0)
     U().factories["CAchievementWnd"] = [](MWin* parent) -> MWin* { return CreateAchievementWindow(parent); };
@@ -742,6 +746,7 @@ void ResetStartUpScreens() {
   g_pEthicsWnd = nullptr;
   g_pBrowseWnd = nullptr;
   g_pAchievementWnd = nullptr;
+  g_pRaceLegendWnd = nullptr;
   g_pElectionWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};

@@ -1,0 +1,619 @@
+#include "ui/screens/diplomacy/foreign_stats_wnd.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/edition.h"
+#include "core/game_state_lock.h"
+#include "core/safe_format.h"
+#include "core/text_helpers.h"
+#include "data/game_types.h"
+#include "data/political_party.h"
+#include "data/tech.h"
+#include "empire/civilization.h"
+#include "empire/election.h"
+#include "empire/treaty.h"
+#include "galaxy/galaxy.h"
+#include "graphics/galaxy_view.h"
+#include "objects/planet.h"
+#include "ports/interface_color.h"
+#include "scene3d/scene_node.h"
+#include "ui/framework/formatted_text_win.h"
+#include "ui/framework/push_button.h"
+#include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/screens/game/model_view.h"
+#include "ui/screens/game/report_window_support.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr const char* kStatsPackage = "screens\\ForeignStatsWnd.dxpack";
+constexpr const char* kStatsRowPackage = "screens\\DStatsListEntry.dxpack";
+constexpr const char* kStatsTable = "ForeignStatsWnd";
+constexpr const char* kManagerTable = "CivManagerStatsWnd";
+
+const char* const kCategoryButtonTexts[CForeignStatsWnd::kCategories] = {
+    "AbilitiesBtn", "EconomyBtn", "MilitaryBtn", "SocietyBtn", "MiscBtn"};
+// The nine statistic names, top to bottom, and the statistic each line
+// shows.
+const char* const kRankNames[] = {"Population", "Economy",  "Military",  "Technology", "Morale",
+                                  "Popularity", "Treasury", "Influence", "Production"};
+constexpr LONG kRankStatistics[] = {1, 4, 0, 8, 2, 3, 5, 6, 7};
+// Abilities 31 to 35 are the colonisation abilities of habitability kinds
+// 2 to 6; they show the bonus the kind gives, not the ability value.
+constexpr int kFirstColonizationAbility = 31;
+constexpr int kColonizationKindOffset = 29;
+// The intelligence value's thresholds of "Intelligence0" to "Intelligence11".
+constexpr LONG kIntelligenceThresholds[] = {15, 20, 30, 40, 50, 65, 80, 85, 95, 100, 120, 150};
+
+std::string StatsNumbered(const char* format, ULONG n) {
+  std::string out;
+  FormatTableText(out, format, "%lu", static_cast<unsigned long>(n));
+  return out;
+}
+
+std::string StatsObjId(const char* stem, int k) { return stem + std::to_string(k); }
+
+std::string StatsMoney(LONG value) {
+  std::string out;
+  FormatTableText(out, "%ld %s", "%ld %s", static_cast<long>(value), ReportText(kStatsTable, "BCPerTurn"));
+  return out;
+}
+
+std::string StatsCount(LONG value) {
+  std::string out;
+  FormatTableText(out, "%lu", "%lu", static_cast<unsigned long>(static_cast<ULONG>(value)));
+  return out;
+}
+
+// The ruling party's name as GetRulingPartyName gives it, without its
+// repair of a missing party (which sets the senate up again): showing the
+// page changes nothing.
+std::string StatsRulingPartyName(const classCivilization& civ) {
+  const classElection* election = civ.GetElection();
+  const classPoliticalPartyType* party =
+      election != nullptr && g_pGalaxy != nullptr && election->GetRulingParty() >= 0
+          ? g_pGalaxy->FindPoliticalPartyById(election->GetRulingParty())
+          : nullptr;
+  return party != nullptr ? party->m_DisplayName : "Political Party String Not Found";
+}
+
+classCivilization* StatsLocal() {
+  return g_pGalaxy != nullptr && g_ulLocalPlayerID != CIV_SLOT_NONE
+             ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID)
+             : nullptr;
+}
+
+classCivilization* StatsCivAt(LONG slot) {
+  return g_pGalaxy != nullptr && slot >= 0 && slot < NUM_CIV_SLOTS
+             ? g_pGalaxy->GetCivilization(static_cast<ULONG>(slot))
+             : nullptr;
+}
+
+}  // namespace
+
+// ---- Rows
+
+CForeignStatsEntryWnd::CForeignStatsEntryWnd(MWin* list, ForeignStatsRowCache* cache)
+    : CCustomListBoxEntry(list) {
+  SetName("ForeignStatsEntryWnd");
+  if (!LoadListRowPackage(*this, kStatsRowPackage, cache, "DStatsListEntry_BG")) return;
+  m_titleField = ReportField(*this, "Entry_Title");
+  m_valueField = ReportField(*this, "Entry_Value");
+}
+
+CForeignStatsEntryWnd::~CForeignStatsEntryWnd() = default;
+
+void CForeignStatsEntryWnd::SetTexts(const char* title, const char* value) {
+  if (title != nullptr) m_title = title;
+  if (value != nullptr) m_value = value;
+  SetFieldText(m_titleField, m_title.c_str());
+  SetFieldText(m_valueField, m_value.c_str());
+}
+
+// ---- The page
+
+CForeignStatsWnd::CForeignStatsWnd(MWin* parent, LONG* selection)
+    : classEditFieldWin(parent), m_selection(selection) {
+  SetName("ForeignStats");
+  m_buttonSlots.fill(-1);
+  m_dirty.fill(true);
+  RegisterModelViewType(*controlGroup);
+}
+
+CForeignStatsWnd::~CForeignStatsWnd() = default;
+
+WORD CForeignStatsWnd::Field(const char* objId) const { return ReportField(*this, objId); }
+
+void CForeignStatsWnd::Create() {
+  classEditFieldWin::Create();
+  if (m_created) return;
+  m_created = true;
+  if (!LoadReportPackage(*this, kStatsPackage)) return;
+  FitReportToBack(*this, Field("Foreign_Stats_Page_Back"));
+  m_pageColour = 0xFF00CCFF;
+  SetFieldText(Field("Foreign_Stats_Page_Title"), ReportText(kStatsTable, "ScreenTitle"));
+  SetFieldText(Field("Foreign_Stats_Overall_Title"), ReportText(kStatsTable, "OverallRankingTitle"));
+  SetFieldText(Field("Foreign_Stats_Overall_Total_Title"), ReportText(kStatsTable, "OverallTitle"));
+  std::string names;
+  for (const char* name : kRankNames) names += std::string(ReportText(kStatsTable, name)) + "\n";
+  SetFieldFormattedText(Field("Foreign_Stats_Rank_Title"), names.c_str());
+  SetFieldFormattedText(Field("Foreign_Stats_Category_Title"), "");
+  SetFieldFormattedText(Field("Foreign_Stats_Category_Values"), "");
+  for (int c = 0; c < kCategories; ++c) {
+    m_categoryButtons[static_cast<size_t>(c)] = Field(StatsObjId("Foreign_Stats_Button_", c + 1).c_str());
+    SetFieldText(m_categoryButtons[static_cast<size_t>(c)], ReportText(kStatsTable, kCategoryButtonTexts[c]));
+  }
+  for (int k = 0; k < kRaceButtons; ++k) {
+    m_raceButtons[static_cast<size_t>(k)] = Field(StatsObjId("Foreign_Stats_Race_Button_", k + 1).c_str());
+    m_raceImages[static_cast<size_t>(k)] = Field(StatsObjId("Foreign_Stats_Race_Image_", k + 1).c_str());
+    // A checked button marks the shown empire; the hover look would hide it.
+    if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_raceButtons[static_cast<size_t>(k)])))
+      button->SetHoverHighlight(0);
+  }
+  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Foreign_Stats_ListBox_Field")));
+  m_planetView = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("Foreign_Stats_Planet_Image")));
+  if (m_planetView != nullptr) {
+    m_planetView->Show();
+    m_planetView->InitCamera();
+    m_planetView->SetAutoRotation(kPlanetTurnSpeed);
+  }
+  ShowCategory(STATS_ABILITIES);
+}
+
+void CForeignStatsWnd::Refresh() {
+  Create();
+  m_pageColour = GetInterfaceColor();
+  SetColourARGB(m_pageColour);
+  m_dirty.fill(true);
+  classEditFieldWin::Refresh();
+}
+
+void CForeignStatsWnd::SetSelectedCivilization(LONG slot) {
+  m_shown = slot;
+  if (m_selection != nullptr) *m_selection = slot;
+}
+
+classCivilization* CForeignStatsWnd::ShownCivilization() const { return StatsCivAt(m_shown); }
+
+bool CForeignStatsWnd::IsShowable(const classCivilization* civ) const {
+  if (civ == nullptr || civ->m_Eliminated != 0) return false;
+  const classCivilization* local = StatsLocal();
+  return local != nullptr && local->GetRelation(static_cast<ULONG>(civ->m_PlayerID)) != 0;
+}
+
+const char* CForeignStatsWnd::GetOrdinalSuffix(ULONG n) {
+  static const char* const kSuffixes[10] = {"TenthAbbreviation", "FirstAbbreviation",   "SecondAbbreviation",
+                                            "ThirdAbbreviation", "FourthAbbreviation",  "FifthAbbreviation",
+                                            "SixthAbbreviation", "SeventhAbbreviation", "EighthAbbreviation",
+                                            "NinthAbbreviation"};
+  if (n == 11) return ReportText(kStatsTable, "EleventhAbbreviation");
+  return ReportText(kStatsTable, kSuffixes[n % 10]);
+}
+
+ULONG CForeignStatsWnd::IntelligenceIndex(LONG value) {
+  for (ULONG i = 0; i < std::size(kIntelligenceThresholds); ++i)
+    if (kIntelligenceThresholds[i] >= value) return i;
+  return std::size(kIntelligenceThresholds) - 1;
+}
+
+void CForeignStatsWnd::UpdateRankings() {
+  // The turn stored every empire's statistics, its ranks and the score
+  // ranks; recomputing them here would change what the turn left.
+  const classCivilization* civ = ShownCivilization();
+  if (civ == nullptr || g_pGalaxy == nullptr) return;
+  std::string ranks;
+  for (LONG statistic : kRankStatistics) {
+    const ULONG rank = static_cast<ULONG>(civ->GetRank(statistic));
+    std::string line;
+    FormatTableText(line, "%lu%s\n", "%lu%s\n", static_cast<unsigned long>(rank), GetOrdinalSuffix(rank));
+    ranks += line;
+  }
+  SetFieldFormattedText(Field("Foreign_Stats_Rank_Value"), ranks.c_str());
+  const ULONG overall = static_cast<ULONG>(g_pGalaxy->GetScoreRank(static_cast<ULONG>(m_shown)));
+  std::string text;
+  FormatTableText(text, "%lu%s", "%lu%s", static_cast<unsigned long>(overall), GetOrdinalSuffix(overall));
+  SetFieldText(Field("Foreign_Stats_Overall_Total_Value"), text.c_str());
+}
+
+CForeignStatsEntryWnd* CForeignStatsWnd::FindRow(const std::string& title) const {
+  const auto found = m_rowMap.find(title);
+  return found != m_rowMap.end() ? found->second : nullptr;
+}
+
+CForeignStatsEntryWnd* CForeignStatsWnd::AddRow(int category, DWORD key, const std::string& title,
+                                                const std::string& value) {
+  if (m_list == nullptr) return nullptr;
+  CForeignStatsEntryWnd* row = FindRow(title);
+  if (row == nullptr) {
+    row = new CForeignStatsEntryWnd(m_list, &m_rowCache);
+    row->key = key;
+    m_list->AddEntry(row, static_cast<DWORD>(category + 1), false);
+    m_rowMap[title] = row;
+  }
+  row->SetTexts(title.c_str(), value.c_str());
+  return row;
+}
+
+void CForeignStatsWnd::RemoveRow(const std::string& title) {
+  CForeignStatsEntryWnd* row = FindRow(title);
+  if (row == nullptr) return;
+  m_rowMap.erase(title);
+  if (m_list != nullptr) m_list->RemoveEntry(row);
+}
+
+void CForeignStatsWnd::EndBuild(int category) {
+  m_dirty[static_cast<size_t>(category)] = false;
+  if (m_list == nullptr) return;
+  m_list->Relayout();
+  // New rows take the page's colour.
+  SetColourARGB(m_pageColour);
+}
+
+void CForeignStatsWnd::ShowCategory(int category) {
+  m_category = category;
+  for (int c = 0; c < kCategories; ++c)
+    SetFieldChecked(m_categoryButtons[static_cast<size_t>(c)], c == category);
+  if (m_list == nullptr) return;
+  GameStateGuard state;
+  if (!IsShowable(ShownCivilization())) return;
+  if (category > STATS_MISC || category < 0) {
+    BuildAbilitiesList();
+    BuildEconomyList();
+    BuildMilitaryList();
+    BuildSocietyList();
+    BuildMiscList();
+    m_list->SetGroupFilter(0, true);
+    return;
+  }
+  if (m_dirty[static_cast<size_t>(category)]) {
+    m_list->ClearEntries();
+    m_rowMap.clear();
+    switch (category) {
+      case STATS_ABILITIES:
+        BuildAbilitiesList();
+        break;
+      case STATS_ECONOMY:
+        BuildEconomyList();
+        break;
+      case STATS_MILITARY:
+        BuildMilitaryList();
+        break;
+      case STATS_SOCIETY:
+        BuildSocietyList();
+        break;
+      default:
+        BuildMiscList();
+        break;
+    }
+  }
+  m_list->SetGroupFilter(static_cast<DWORD>(category + 1), true);
+}
+
+void CForeignStatsWnd::BuildAbilitiesList() {
+  classCivilization* civ = ShownCivilization();
+  if (civ == nullptr || g_pGalaxy == nullptr) return;
+  const bool known = g_pGalaxy->GetLocalIntelLevel(static_cast<ULONG>(m_shown)) >= 1;
+  bool hinted = false;
+  for (int i = 0; i < NUM_ABILITIES; ++i) {
+    const LONG value = civ->GetAbility(i);
+    if (value == 0) continue;
+    const std::string title =
+        ReportText("Abilities", StatsNumbered("Ability%lu", static_cast<ULONG>(i)).c_str());
+    const bool colonization = i >= kFirstColonizationAbility;
+    if (!known) {
+      // Without spies the colonisation abilities would tell what the
+      // values hide.
+      if (colonization) {
+        RemoveRow(title);
+        continue;
+      }
+      std::string text = "?";
+      if (!hinted) FormatTableText(text, "? (%s)", "? (%s)", ReportText(kStatsTable, "LowEspionageNeeded"));
+      hinted = true;
+      AddRow(STATS_ABILITIES, static_cast<DWORD>(i), title, text);
+      continue;
+    }
+    LONG shown = value;
+    if (colonization) {
+      // The bonus of the kind from a fresh sum that is not cached.
+      const LONG level = civ->PeekColonizationLevel(i - kColonizationKindOffset);
+      shown = level <= 0 ? 0 : level == 1 ? 50 : 100;
+    }
+    std::string text;
+    FormatTableText(text, "%+ld%%", "%+ld%%", static_cast<long>(shown));
+    AddRow(STATS_ABILITIES, static_cast<DWORD>(i), title, text);
+  }
+  EndBuild(STATS_ABILITIES);
+}
+
+void CForeignStatsWnd::BuildEconomyList() {
+  classCivilization* civ = ShownCivilization();
+  if (civ == nullptr) return;
+  // Income and expenses as the turn's money step stored them (its
+  // CalcIncome and CalcExpenses refresh these fields); the terms without a
+  // stored form are asked of their operations, which store nothing.
+  struct Figure {
+    const char* title;
+    const char* table;
+    bool heading;
+    LONG value;
+  };
+  LONG warTax = civ->CalcWarTax();
+  LONG planetTax = civ->CalcPlanetTax(-1);
+  // The senate has no evil tax law in this game; the row never shows.
+  const LONG evilTax = 0;
+  // No stored figure of starbase spending exists beside the upkeep; the row
+  // stays away.
+  const LONG starbaseSpending = 0;
+  const Figure figures[] = {
+      {"IncomeStatLabel", kManagerTable, true, 0},
+      {"TaxIncome", kManagerTable, false, civ->m_ColonyIncome},
+      {"TradeIncome", kManagerTable, false, civ->m_TradeIncome},
+      {"TributeIncome", kManagerTable, false, civ->m_OtherIncome},
+      {"Tourism", kManagerTable, false, civ->CalcTempleIncome()},
+      {"ShareEconomyTreaties", kManagerTable, false, civ->GetTreatyShareBonus(TREATY_SHARE_ECONOMY)},
+      {"TotalIncome", kManagerTable, false, civ->m_GrossIncome},
+      {"ExpensesStatLabel", kStatsTable, true, 0},
+      {"MilitaryExpenses", kManagerTable, false, civ->m_MilitaryExpenses},
+      {"SocialExpenses", kManagerTable, false, civ->m_SocialExpenses},
+      {"ResearchExpenses", kManagerTable, false, civ->m_ResearchExpenses},
+      {"ShipMaintenance", kManagerTable, false, civ->CalcShipMaintenance()},
+      {"ColonyMaintenance", kManagerTable, false, civ->CalcColonyMaintenance()},
+      {"LeaseExpenses", kManagerTable, false, civ->m_LeasePayments},
+      {"Starbases", kManagerTable, false, starbaseSpending},
+      {"StarbaseMaint", kManagerTable, false, civ->CalcStarbaseMaintenance()},
+      {"EspionageExpenses", kManagerTable, false, civ->m_EspionageBudget},
+      {"DestabilizationExpenses", kManagerTable, false, civ->m_DestabilizationTotal},
+      {"RZWarTaxExpenses", kManagerTable, false, warTax},
+      {"RZPlanetTaxExpenses", kManagerTable, false, planetTax},
+      {"RZStarbaseTaxExpenses", kManagerTable, false, civ->CalcStarbaseTaxPaid()},
+      {"RZEvilTaxExpenses", kManagerTable, false, evilTax},
+      {"TotalExpenses", kManagerTable, false, civ->m_Expenses},
+  };
+  DWORD key = 0;
+  for (const Figure& figure : figures) {
+    const DWORD rowKey = key++;
+    if (figure.heading) {
+      AddRow(STATS_ECONOMY, rowKey, ReportText(figure.table, figure.title), "");
+      continue;
+    }
+    if (figure.value > 0)
+      AddRow(STATS_ECONOMY, rowKey, ReportText(figure.table, figure.title), StatsMoney(figure.value));
+  }
+  EndBuild(STATS_ECONOMY);
+}
+
+void CForeignStatsWnd::BuildMilitaryList() {
+  classCivilization* civ = ShownCivilization();
+  if (civ == nullptr) return;
+  // The counts of the turn's recount (its CountShips).
+  std::string upkeep;
+  FormatTableText(upkeep, "%lu %s", "%lu %s",
+                  static_cast<unsigned long>(static_cast<ULONG>(civ->CalcShipMaintenance())),
+                  ReportText(kStatsTable, "BCPerTurn"));
+  const std::pair<const char*, std::string> rows[] = {
+      {"NumTotalShips", StatsCount(civ->GetNumTotalShips())},
+      {"NumTransports", StatsCount(civ->GetNumTransports())},
+      {"NumSpecialized", StatsCount(civ->GetNumSpecialized())},
+      {"NumAttackers", StatsCount(civ->GetNumAttackers())},
+      {"NumDefenders", StatsCount(civ->GetNumDefenders())},
+      {"NumStarbases", StatsCount(civ->GetNumStarbases(-1))},
+      {"NumTradeShips", StatsCount(civ->GetNumTradeShips())},
+      {"NumMaintenances", upkeep},
+      {"MilitaryRanking", StatsCount(civ->m_MilitaryMight)},
+      {"NumUndefendedColonies", StatsCount(civ->GetNumUndefendedColonies())},
+  };
+  DWORD key = 0;
+  for (const auto& row : rows) AddRow(STATS_MILITARY, key++, ReportText(kStatsTable, row.first), row.second);
+  EndBuild(STATS_MILITARY);
+}
+
+void CForeignStatsWnd::BuildSocietyList() {
+  classCivilization* civ = ShownCivilization();
+  if (civ == nullptr) return;
+  std::string population;
+  FormatMillions(static_cast<DWORD>(std::max<LONG>(civ->m_Population, 0)), population);
+  std::string approval = ReportText("Common", "NotApplicable");
+  if (civ->m_Population != 0)
+    FormatTableText(approval, "%lu%%", "%lu%%",
+                    static_cast<unsigned long>(static_cast<ULONG>(civ->GetApprovalRating())));
+  const std::string government = ReportText(
+      kStatsTable, StatsNumbered("GovernmentLevel%lu", static_cast<ULONG>(civ->m_Government)).c_str());
+  const std::pair<const char*, std::string> rows[] = {
+      {"Population", population},
+      {"Approval", approval},
+      {"NumOfColonies", StatsCount(civ->m_ColonyCount)},
+      {"NumOfUnhappyColonies", StatsCount(civ->CountUnhappyColonies())},
+      {"Government", government},
+      {"PoliticalParty", StatsRulingPartyName(*civ)},
+      {"LeadingPoliticalParty", civ->GetLeadingPartyName()},
+  };
+  DWORD key = 0;
+  for (const auto& row : rows) AddRow(STATS_SOCIETY, key++, ReportText(kStatsTable, row.first), row.second);
+  EndBuild(STATS_SOCIETY);
+}
+
+void CForeignStatsWnd::BuildMiscList() {
+  classCivilization* civ = ShownCivilization();
+  if (civ == nullptr || g_pGalaxy == nullptr) return;
+  const classTech* tech =
+      civ->m_ResearchTarget >= 0 ? g_pGalaxy->GetTech(civ->m_ResearchTarget, false) : nullptr;
+  std::string timeLeft;
+  if (tech != nullptr) {
+    const LONG turns = civ->GetTurnsToResearch(civ->m_ResearchTarget);
+    if (turns == -1)
+      timeLeft = ReportText("ResearchWnd", "Never");
+    else
+      FormatTableText(timeLeft, "%lu %s", "%lu %s", static_cast<unsigned long>(static_cast<ULONG>(turns)),
+                      ReportText("ResearchWnd", turns < 2 ? "WeekSingular" : "WeekPlural"));
+  }
+  const std::string intel = ReportText(
+      "Common", StatsNumbered("Intelligence%lu", IntelligenceIndex(civ->m_IntelligenceRating)).c_str());
+  const std::pair<const char*, std::string> rows[] = {
+      {"ResearchProduction", StatsCount(civ->m_ResearchExpenses)},
+      {"CurrentTech", tech != nullptr ? tech->m_DisplayName : std::string()},
+      {"CurrentTechTimeLeft", timeLeft},
+      {"IntelLevel", intel},
+  };
+  DWORD key = 0;
+  for (const auto& row : rows) AddRow(STATS_MISC, key++, ReportText(kStatsTable, row.first), row.second);
+  EndBuild(STATS_MISC);
+}
+
+void CForeignStatsWnd::FillRaceButtons() {
+  const classCivilization* local = StatsLocal();
+  const classCivilization* shown = ShownCivilization();
+  const bool shownValid = m_shown >= 0 && m_shown < NUM_MAJOR_CIV_SLOTS && IsShowable(shown);
+  int k = 0;
+  for (LONG slot = 0; slot < NUM_MAJOR_CIV_SLOTS && k < kRaceButtons; ++slot) {
+    const classCivilization* civ = StatsCivAt(slot);
+    if (civ == nullptr || civ == local || !IsShowable(civ)) continue;
+    if (!shownValid && k == 0) SetSelectedCivilization(slot);
+    const auto index = static_cast<size_t>(k);
+    SetPictureFrame(m_raceImages[index], civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
+    SetFieldHidden(m_raceButtons[index], false, false);
+    SetFieldHidden(m_raceImages[index], false, false);
+    SetFieldChecked(m_raceButtons[index], slot == m_shown);
+    m_buttonSlots[index] = slot;
+    ++k;
+  }
+  for (; k < kRaceButtons; ++k) {
+    const auto index = static_cast<size_t>(k);
+    SetFieldChecked(m_raceButtons[index], false);
+    SetFieldHidden(m_raceButtons[index], true, false);
+    SetFieldHidden(m_raceImages[index], true, false);
+    m_buttonSlots[index] = -1;
+  }
+}
+
+int CForeignStatsWnd::LineCount(WORD field) const {
+  const auto* text = dynamic_cast<const FormattedTextWin*>(GetFieldWindow(field));
+  return text != nullptr ? text->lineCount : 0;
+}
+
+void CForeignStatsWnd::ShowLeaderBlock(classCivilization& civ) {
+  const WORD labelsField = Field("Foreign_Stats_Category_Title");
+  const WORD valuesField = Field("Foreign_Stats_Category_Values");
+  std::string alignment;
+  civ.GetAlignmentName(alignment);
+  const std::pair<const char*, std::string> steps[] = {
+      {"Leader", civ.m_RaceLeader},
+      {"Homeworld", civ.m_CapitalPlanet != nullptr ? std::string(civ.m_CapitalPlanet->GetName())
+                                                   : std::string(ReportText("Common", "NotApplicable"))},
+      {"Alignment", alignment},
+  };
+  std::string labels;
+  std::string values;
+  const size_t last = std::size(steps) - 1;
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    labels += ReportText(kStatsTable, steps[i].first);
+    values += steps[i].second;
+    // Each label stands level with its value: the shorter text is padded to
+    // the longer one's lines before the next pair starts.
+    SetFieldFormattedText(labelsField, labels.c_str());
+    SetFieldFormattedText(valuesField, values.c_str());
+    const int labelLines = LineCount(labelsField);
+    const int valueLines = LineCount(valuesField);
+    if (labelLines < valueLines) labels.append(static_cast<size_t>(valueLines - labelLines), '\n');
+    if (valueLines < labelLines) values.append(static_cast<size_t>(labelLines - valueLines), '\n');
+    const bool lengthened = labelLines != valueLines;
+    if (i < last) {
+      const char* gap = lengthened ? "\n" : "\n\n";
+      labels += gap;
+      values += gap;
+    } else if (lengthened) {
+      labels += "\n";
+      values += "\n";
+    }
+  }
+  SetFieldFormattedText(labelsField, labels.c_str());
+  SetFieldFormattedText(valuesField, values.c_str());
+}
+
+void CForeignStatsWnd::ShowDescription(const classCivilization& civ) {
+  std::string text = civ.m_Description;
+  const LONG super = civ.GetSuperAbility();
+  // The base edition has no super abilities.
+  if (super != -1 && GetEdition() != Edition::Base) {
+    const ULONG index = static_cast<ULONG>(super);
+    text += "\n\n- ";
+    text += ReportText("Abilities", StatsNumbered("SuperAbility%lu", index).c_str());
+    text += " -\n";
+    text += ReportText("CustomPersonalityWnd", StatsNumbered("SuperAbilityDescription%lu", index).c_str());
+  }
+  SetFieldFormattedText(Field("Foreign_Description_Paragraph"), text.c_str());
+}
+
+void CForeignStatsWnd::ShowCapital(classCivilization& civ) {
+  if (m_planetView == nullptr || civ.m_CapitalPlanet == nullptr || g_pMainMap == nullptr) return;
+  ISceneNode* graphic = g_pMainMap->CreatePlanetGraphic(civ.m_CapitalPlanet, false, true, -1.0f);
+  if (graphic == nullptr) return;
+  D3DXMATRIX identity;
+  D3DXMatrixIdentity(&identity);
+  graphic->SetLocalMatrix(&identity);
+  m_planetView->SetModel(graphic);
+  graphic->Release();
+}
+
+void CForeignStatsWnd::ClearPage() {
+  SetFieldText(Field("Foreign_Stats_Empirename_Title"), "");
+  if (m_planetView != nullptr) m_planetView->SetModel(nullptr);
+  SetFieldFormattedText(Field("Foreign_Stats_Category_Title"), "");
+  SetFieldFormattedText(Field("Foreign_Stats_Category_Values"), "");
+  SetFieldFormattedText(Field("Foreign_Description_Paragraph"), "");
+  SetPictureFrame(Field("Foreign_Stats_Race_Logo"), nullptr);
+  SetFieldFormattedText(Field("Foreign_Stats_Rank_Value"), "");
+  SetFieldText(Field("Foreign_Stats_Overall_Total_Value"), "");
+  if (m_list != nullptr) {
+    m_list->SetGroupFilter(0, true);
+    m_list->ClearEntries();
+  }
+  m_rowMap.clear();
+}
+
+void CForeignStatsWnd::UpdateFields() {
+  if (!m_created) Create();
+  classEditFieldWin::UpdateFields();
+  m_dirty.fill(true);
+  GameStateGuard state;
+  FillRaceButtons();
+  classCivilization* civ = ShownCivilization();
+  if (!IsShowable(civ)) {
+    ClearPage();
+    return;
+  }
+  SetFieldText(Field("Foreign_Stats_Empirename_Title"), civ->m_DisplayName.c_str());
+  UpdateRankings();
+  SetPictureFrame(Field("Foreign_Stats_Race_Logo"), civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
+  ShowCapital(*civ);
+  ShowLeaderBlock(*civ);
+  ShowCategory(m_category);
+  ShowDescription(*civ);
+}
+
+LONG CForeignStatsWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  switch (MWinKind(message)) {
+    case MWIN_MSG_ACTIVATE: {
+      const WORD control = static_cast<WORD>(message & 0xFFFF);
+      for (int c = 0; c < kCategories; ++c)
+        if (control == m_categoryButtons[static_cast<size_t>(c)]) {
+          ShowCategory(c);
+          return 1;
+        }
+      for (int k = 0; k < kRaceButtons; ++k)
+        if (control == m_raceButtons[static_cast<size_t>(k)] && m_buttonSlots[static_cast<size_t>(k)] >= 0) {
+          SetSelectedCivilization(m_buttonSlots[static_cast<size_t>(k)]);
+          UpdateFields();
+          return 1;
+        }
+      return classEditFieldWin::OnMessage(window, message, wparam, lparam);
+    }
+    case MWIN_MSG_MOUSE_MOVE:
+    case MWIN_MSG_LCLICK:
+    case MWIN_MSG_RCLICK:
+      return 1;
+    default:
+      return classEditFieldWin::OnMessage(window, message, wparam, lparam);
+  }
+}
