@@ -121,7 +121,11 @@ CForeignStatsWnd::CForeignStatsWnd(MWin* parent, LONG* selection)
   RegisterModelViewType(*controlGroup);
 }
 
-CForeignStatsWnd::~CForeignStatsWnd() = default;
+CForeignStatsWnd* g_pForeignStatsWnd = nullptr;
+
+CForeignStatsWnd::~CForeignStatsWnd() {
+  if (g_pForeignStatsWnd == this) g_pForeignStatsWnd = nullptr;
+}
 
 WORD CForeignStatsWnd::Field(const char* objId) const { return ReportField(*this, objId); }
 

@@ -52,6 +52,10 @@ class CForeignStatsEntryWnd : public CCustomListBoxEntry {
   WORD m_valueField = 0;
 };
 
+class CForeignStatsWnd;
+// The foreign-relations screen's statistics page, while it exists.
+extern CForeignStatsWnd* g_pForeignStatsWnd;
+
 class CForeignStatsWnd : public classEditFieldWin {
  public:
   enum StatsCategory { STATS_ABILITIES = 0, STATS_ECONOMY, STATS_MILITARY, STATS_SOCIETY, STATS_MISC };

@@ -11,6 +11,8 @@
 #include "ui/screens/diplomacy/foreign_relations_wnd.h"
 #include "ui/screens/diplomacy/foreign_report_wnd.h"
 #include "ui/screens/diplomacy/foreign_rz_wnd.h"
+#include "ui/screens/diplomacy/foreign_stats_wnd.h"
+#include "ui/screens/diplomacy/minor_race_wnd.h"
 #include "ui/screens/diplomacy/foreign_treaties_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/property_page.h"
@@ -89,13 +91,13 @@ void CForeignWnd::CreateControls() {
   if (m_sheet == nullptr) return;
   m_sheet->Show();
   m_pages[FOREIGN_PAGE_RELATIONS] = g_pForeignRelationsWnd = new CForeignRelationsWnd(m_sheet);
-  // The statistics page comes with its own window; until then a plain page.
-  m_pages[FOREIGN_PAGE_STATS] = new classEditFieldWin(m_sheet);
+  // The statistics page writes the empire it comes to show into the shared
+  // selection itself.
+  m_pages[FOREIGN_PAGE_STATS] = g_pForeignStatsWnd = new CForeignStatsWnd(m_sheet, &m_selected);
   m_pages[FOREIGN_PAGE_REPORT] = g_pForeignReportWnd = new CForeignReportWnd(m_sheet);
   m_pages[FOREIGN_PAGE_TREATIES] = g_pForeignTreatiesWnd = new CForeignTreatiesWnd(m_sheet);
   m_pages[FOREIGN_PAGE_RZ] = g_pForeignRovereZavozuzWnd = new CForeignRovereZavozuzWnd(m_sheet);
-  // The minor-races page comes with its own window; until then a plain page.
-  m_pages[FOREIGN_PAGE_MINOR] = new classEditFieldWin(m_sheet);
+  m_pages[FOREIGN_PAGE_MINOR] = g_pMinorRaceWnd = new CMinorRaceWnd(m_sheet);
   for (const ForeignPage made : {FOREIGN_PAGE_RELATIONS, FOREIGN_PAGE_STATS, FOREIGN_PAGE_REPORT, FOREIGN_PAGE_TREATIES,
                                  FOREIGN_PAGE_RZ, FOREIGN_PAGE_MINOR}) {
     classEditFieldWin* page = m_pages[made];
@@ -171,8 +173,15 @@ void CForeignWnd::ShowSelectedPage() {
     case FOREIGN_PAGE_RZ:
       g_pForeignRovereZavozuzWnd->SetSelectedCivilization(m_selected);
       break;
-    case FOREIGN_PAGE_STATS:  // takes the shared selection when it has a window of its own
+    case FOREIGN_PAGE_STATS:
+      g_pForeignStatsWnd->Create();
+      g_pForeignStatsWnd->SetSelectedCivilization(m_selected);
+      g_pForeignStatsWnd->UpdateFields();
+      break;
     case FOREIGN_PAGE_MINOR:  // keeps its own selection: minor races are never the shared one
+      g_pMinorRaceWnd->Create();
+      g_pMinorRaceWnd->UpdateFields();
+      break;
     default:
       break;
   }

@@ -111,7 +111,10 @@ CMinorRaceWnd::CMinorRaceWnd(MWin* parent) : classEditFieldWin(parent) {
   RegisterSceneViewType(*controlGroup);
 }
 
+CMinorRaceWnd* g_pMinorRaceWnd = nullptr;
+
 CMinorRaceWnd::~CMinorRaceWnd() {
+  if (g_pMinorRaceWnd == this) g_pMinorRaceWnd = nullptr;
   // When the window tree goes, the list may have gone first (it then let go
   // of the rows itself).
   if (m_list != nullptr && MWin::FindBySerial(m_listSerial) == m_list) m_list->ClearEntries();

@@ -45,6 +45,10 @@ class CMinorRaceEntryWnd : public CCustomListBoxEntry {
   WORD m_value = 0;
 };
 
+class CMinorRaceWnd;
+// The foreign-relations screen's minor-races page, while it exists.
+extern CMinorRaceWnd* g_pMinorRaceWnd;
+
 class CMinorRaceWnd : public classEditFieldWin {
  public:
   static constexpr int kRaceButtons = 15;

@@ -8,6 +8,7 @@
 #include "core/core_unknown.h"
 #include "data/campaign.h"
 #include "tests/ui/screens/diplomacy/foreign_fixture.h"
+#include "ui/screens/diplomacy/foreign_stats_wnd.h"
 
 namespace foreignwndtest {
 
@@ -87,6 +88,7 @@ TEST_F(ForeignWndTest, TheEmpireChosenOnTheReportPageIsTheSharedSelection) {
   // The statistics page opens with the same empire; so do the others.
   Press(screen, "Foreign_Stats_Tab");
   EXPECT_EQ(screen->SelectedCivilization(), 2);
+  EXPECT_EQ(g_pForeignStatsWnd->GetSelectedCivilization(), 2);
   Press(screen, "Foreign_United_Tab");
   EXPECT_EQ(g_pForeignRovereZavozuzWnd->Shown(), 2);
   Press(screen, "Foreign_Treaties_Tab");
