@@ -35,6 +35,7 @@
 #include "ui/screens/fleet/troop_loading_wnd.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/screens_shell.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_context_wnd.h"
 #include "ui/screens/research/component_entry_wnd.h"
@@ -373,6 +374,19 @@ TEST_F(StarportTest, OnePlanetCannotStepAndASecondIsReachedBothWays) {
   EXPECT_NE(port->FieldText("StarPort_Orbit_Title").find(second->GetPlanet()->GetName()), std::string::npos);
   Press("StarPort_Planet_Prev");
   EXPECT_EQ(port->Planet(), planet);
+}
+
+// The game screen's starport key reaches the screen with the design the
+// colony builds.
+TEST_F(StarportTest, TheStarportKeyOpensTheScreen) {
+  ASSERT_EQ(colony->BuildShip(custom, 0), 1);
+  CScreensShellScreens screens;
+  screens.UIShowStarport(planet, colony->GetProjectDesign());
+  popups.Update();
+  EXPECT_FALSE(port->IsHidden());
+  EXPECT_EQ(gameScreen->Mode(), CStarportWnd::kGameScreenMode);
+  EXPECT_EQ(port->Planet(), planet);
+  EXPECT_EQ(port->SelectedDesign(), custom);
 }
 
 TEST_F(StarportTest, LookingAtTheStarportChangesNothingInTheGame) {
