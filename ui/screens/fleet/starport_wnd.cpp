@@ -39,6 +39,7 @@
 #include "ui/screens/planet/planet_texts.h"
 #include "ui/screens/planet/purchase_wnd.h"
 #include "ui/screens/research/component_entry_wnd.h"
+#include "ui/screens/research/design_showcase.h"
 #include "ui/screens/research/ship_design_keys.h"
 #include "ui/screens/research/ship_design_screen.h"
 #include "platform/safeguards.h"
@@ -51,15 +52,10 @@ constexpr const char* kPortTable = "StarportWnd";
 // The "Nothing" row's key: no design identifier reaches it.
 constexpr DWORD kNothingKey = 0xFFFFFFFFu;
 constexpr const char* kPortPackage = "screens\\StarportWnd.dxpack";
-constexpr const char* kPortStatsTable = "GameScrStrings";
 constexpr const char* kPortPictureName = "Starpot_HighResPlanetIcon";
-constexpr int kPortStars = 2000;
-constexpr int kPortNebulae = 50;
 // Radians of yaw per millisecond: a slow turn.
 constexpr float kPortTurnRate = 0.0002f;
 constexpr float kPortCameraSmoothing = 0.3f;
-// A fifteenth: internal range units per parsec shown.
-constexpr double kPortRangeUnit = 1.0 / 15.0;
 // The longest build still counted short, and the longest still middling.
 constexpr LONG kPortShortBuild = 10;
 constexpr LONG kPortMiddleBuild = 25;
@@ -87,16 +83,6 @@ void PortLatch(const classEditFieldWin& screen, const char* objId, bool latched)
     button->SetLatched(latched ? 1 : 0);
 }
 
-// The design's orbit picture for its owner's style, drawn when missing.
-std::string PortShipThumbnail(classStarShip& ship) {
-  std::string key;
-  const classShipTypes* design = ship.GetDesign();
-  if (design == nullptr) return key;
-  const classCivilization* owner = ship.GetOwnerCiv();
-  const LONG slot = ship.GetOwner();
-  EnsureShipThumbnail(design, owner != nullptr ? owner->GetShipStylePrefix() : "", slot, slot, &key);
-  return key;
-}
 
 }  // namespace
 
@@ -141,16 +127,7 @@ bool CStarportWnd::IsFieldDisabled(const char* objId) const {
   return control != nullptr && control->disabled != 0;
 }
 
-std::vector<std::string> CStarportWnd::StatRows() const {
-  std::vector<std::string> rows;
-  if (m_pStatsList == nullptr) return rows;
-  m_pStatsList->ForEachDisplayed([&rows](CCustomListBoxEntry* entry) {
-    if (const auto* row = dynamic_cast<const CShipInfoEntryWnd*>(entry))
-      rows.push_back(row->GetTitle() + ": " + row->GetValue());
-    return true;
-  });
-  return rows;
-}
+std::vector<std::string> CStarportWnd::StatRows() const { return ShowcaseStatRows(m_pStatsList); }
 
 classPlanet* CStarportWnd::Planet() const { return dynamic_cast<classPlanet*>(m_planet.Find()); }
 classShipTypes* CStarportWnd::SelectedDesign() const { return m_shownDesign.Find(); }
@@ -225,7 +202,7 @@ void CStarportWnd::LoadScreen() {
     m_pModelView->SetAutoRotation(kPortTurnRate);
     m_pModelView->SetLight(D3DXVECTOR3(0.0f, -1.0f, 0.0f), D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
     if (ICamera* camera = m_pModelView->GetCamera()) camera->SetSmoothing(true, kPortCameraSmoothing);
-    MakeStarBackground();
+    MakeShowcaseStars(*m_pModelView);
     // The designer's camera keys turn this view while it shows.
     SetShipDesignKeyView(1, m_pModelView);
   }
@@ -257,44 +234,16 @@ void CStarportWnd::LoadScreen() {
 
 void CStarportWnd::MakeOrbitRows() {
   m_pOrbitList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("StarPort_Planet_Listbox_Back")));
-  if (m_pOrbitList == nullptr) return;
-  m_pOrbitList->horizontal = true;
-  // A new row whenever the previous row's slots are used up.
-  int left = 0;
-  for (int slot = 0; slot < kOrbitSlots; ++slot) {
-    if (left == 0) {
-      auto* row = new CPlanetContextEntryWnd(m_pOrbitList, &m_orbitRowTemplate, slot, this);
-      m_pOrbitList->AddEntry(row, 0, false);
-      // A row package without pictures still takes one slot.
-      left = row->PictureCount() > 0 ? row->PictureCount() : 1;
-    }
-    --left;
-  }
-  m_pOrbitList->Relayout();
+  if (m_pOrbitList != nullptr) MakeOrbitSlotRows(*m_pOrbitList, &m_orbitRowTemplate, this, kOrbitSlots);
 }
 
-void CStarportWnd::MakeStarBackground() {
-  IScene* scene = m_pModelView->GetScene();
-  if (scene == nullptr) return;
-  // The view's scene must not be drawn while its sky is put in.
-  RenderLockGuard render;
-  if (CStarbox* stars = CreateStarbox(scene, kPortStars, kPortNebulae, false)) {
-    m_pModelView->SetBackground(stars);
-    stars->Release();
-  }
-  ApplyStarPreference();
-}
 
-void CStarportWnd::ApplyStarPreference() {
-  if (m_pModelView == nullptr || m_pModelView->GetBackground() == nullptr) return;
-  m_pModelView->GetBackground()->SetHidden(GetPreferenceInt("Interface", "HideNebulasAndStars", 0) == 1);
-}
 
 // ---- Window slots -----------------------------------------------------------------------
 
 void CStarportWnd::Show() {
   Create();
-  ApplyStarPreference();
+  ApplyShowcaseStarPreference(m_pModelView);
   classEditFieldWin::Show();
 }
 
@@ -518,30 +467,9 @@ void CStarportWnd::ShowRowDesign(CComponentEntryWnd* row) {
   }
   m_pSelectedComponent = component;
   m_shownDesign = PromptDesign::Of(design);
-  ShowModel(component != nullptr ? row : nullptr, design);
-  UpdateShipDetails();
-}
-
-void CStarportWnd::ShowModel(CComponentEntryWnd* row, classShipTypes* design) {
-  if (m_pModelView == nullptr) return;
-  if (row == nullptr) {
-    m_pModelView->SetModel(nullptr);
-    return;
-  }
-  const std::string folder = g_pGalaxy != nullptr && design != nullptr ? g_pGalaxy->GetShipConfigDir(design) : "";
-  if (FAILED(m_pModelView->LoadModel(row->GetModelFile().c_str(), true, folder.c_str())))
-    m_pModelView->ShowShipDesign(design, static_cast<LONG>(g_ulLocalPlayerID));
   // The planet owner's logo on the hull.
-  const classCivilization* owner = Owner();
-  if (owner == nullptr || owner->m_Logo.empty()) return;
-  const CCoreRef<ISceneNode> model = CCoreRef<ISceneNode>::Adopt(m_pModelView->GetModel());
-  ShipGraphicOf ship(model.Get());
-  if (!ship) return;
-  char drive[plat::MAX_DRIVE] = "", logoFolder[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
-       extension[plat::MAX_EXT] = "";
-  plat::SplitPath(owner->m_Logo.c_str(), drive, logoFolder, file, extension);
-  ship->SetCivLogo((std::string(drive) + logoFolder).c_str(), file, extension);
-  ship->ApplyLogoToAllFrames();
+  if (m_pModelView != nullptr) ShowShowcaseModel(*m_pModelView, row, design, Owner());
+  UpdateShipDetails();
 }
 
 // ---- The chosen design ------------------------------------------------------------------
@@ -559,49 +487,10 @@ void CStarportWnd::UpdateShipDetails() {
   classShipTypes* design = m_pSelectedComponent != nullptr && g_pGalaxy != nullptr
                                ? g_pGalaxy->FindShipTypeByName(m_pSelectedComponent->GetName(), false)
                                : nullptr;
-  if (m_pStatsList != nullptr) {
-    m_pStatsList->ClearEntries();
-    if (design != nullptr) {
-      const ShipStats& stats = design->GetStats();
-      const std::string money = PlanetTableText("GalaxySetup", "bc");
-      const auto whole = [](LONG value, const char* unit) {
-        return PlanetFormat("%ld %s", static_cast<long>(value), PortText(unit).c_str());
-      };
-      const std::string rows[6][2] = {
-          {"string_Hitpoints", whole(stats.lHitPoints, "HPUnits")},
-          {"string_cost", PlanetFormat("%ld %s", static_cast<long>(stats.lCost), money.c_str())},
-          {"Maintenance", PlanetFormat("%ld %s", static_cast<long>(design->GetMaintenance()), money.c_str())},
-          {"string_Speed", whole(stats.lSpeed, "ParsecsPerWeek")},
-          {"Range", PlanetFormat("%.1f %s", static_cast<double>(design->GetRange()) * kPortRangeUnit,
-                                 PortText("RangeUnit").c_str())},
-          {"Sensor", whole(stats.lSensorRange, "SensorUnit")}};
-      for (const auto& row : rows) {
-        auto* entry = new CShipInfoEntryWnd(m_pStatsList, &m_statRowTemplate);
-        entry->SetInfo(PlanetTableText(kPortStatsTable, row[0].c_str()).c_str(), row[1].c_str());
-        m_pStatsList->AddEntry(entry, 0, false);
-      }
-    }
-    m_pStatsList->Relayout();
-  }
-  std::string abilities;
-  if (design != nullptr && g_pGalaxy != nullptr) g_pGalaxy->GetShipAbilitiesText(abilities, design);
-  SetFieldFormattedText(Field("StarPort_Special_Text_Top"), abilities.c_str());
-  // Beam, missile and mass driver are the weapon classes 1, 2 and 0; armour,
-  // shield and point defence the defence classes 0, 1 and 2.
-  static constexpr struct {
-    const char* objId;
-    bool attack;
-    LONG type;
-  } kFigures[] = {{"StarPort_Beam_Value", true, 1},    {"StarPort_Missile_Value", true, 2},
-                  {"StarPort_Mass_Value", true, 0},    {"StarPort_Armor_Value", false, 0},
-                  {"StarPort_Shield_Value", false, 1}, {"StarPort_Point_Value", false, 2}};
-  for (const auto& figure : kFigures) {
-    std::string text;
-    if (design != nullptr)
-      text = PlanetFormat("%d", static_cast<int>(figure.attack ? design->GetAttack(figure.type)
-                                                               : design->GetDefense(figure.type)));
-    SetFieldText(Field(figure.objId), text.c_str());
-  }
+  if (m_pStatsList != nullptr)
+    FillShowcaseStats(*m_pStatsList, &m_statRowTemplate, design,
+                      {PortText("HPUnits"), PortText("ParsecsPerWeek"), PortText("RangeUnit"), PortText("SensorUnit")});
+  ShowShowcaseFigures(*this, "StarPort", design);
   classPlanet* planet = Planet();
   ShowBuildTime(design, planet != nullptr ? planet->GetColony() : nullptr);
 }
@@ -636,17 +525,7 @@ void CStarportWnd::ShowBuildTime(classShipTypes* design, classColony* colony) {
 // ---- The orbit -----------------------------------------------------------------------------
 
 CPlanetContextEntryWnd* CStarportWnd::RowOfSlot(int slot, int* index) const {
-  if (m_pOrbitList == nullptr) return nullptr;
-  for (CCustomListBoxEntry* entry : m_pOrbitList->rows) {
-    auto* row = dynamic_cast<CPlanetContextEntryWnd*>(entry);
-    if (row == nullptr) continue;
-    const int at = slot - row->FirstSlot();
-    if (at >= 0 && at < row->PictureCount()) {
-      if (index != nullptr) *index = at;
-      return row;
-    }
-  }
-  return nullptr;
+  return FindOrbitSlotRow(m_pOrbitList, slot, index);
 }
 
 void CStarportWnd::RefreshOrbitList() {
@@ -656,7 +535,6 @@ void CStarportWnd::RefreshOrbitList() {
   // The starport opens on colonised planets only; a planet lost meanwhile
   // shows an empty orbit.
   const bool colonised = planet != nullptr && planet->GetColony() != nullptr;
-  const std::string hp = PlanetTableText("Units", "HPUnit");
   for (int slot = 0; slot < kOrbitSlots; ++slot) {
     CPlanetContextEntryWnd* row = RowOfSlot(slot, nullptr);
     if (row == nullptr) continue;
@@ -665,12 +543,7 @@ void CStarportWnd::RefreshOrbitList() {
       row->ClearSlot(slot);
       continue;
     }
-    row->SetSlotShip(slot, PortShipThumbnail(*ship).c_str());
-    // The maximum as the ship's last update stored it.
-    row->SetSlotToolTip(slot, PlanetFormat("%s\n%s: %ld/%ld", ship->GetName().c_str(), hp.c_str(),
-                                           static_cast<long>(ship->m_lHitPoints),
-                                           static_cast<long>(ship->m_lHitPoints + ship->m_lDamage))
-                                  .c_str());
+    ShowOrbitSlotShip(*row, slot, *ship);
   }
 }
 

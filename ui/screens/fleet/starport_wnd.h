@@ -134,11 +134,8 @@ class CStarportWnd : public classEditFieldWin {
  private:
   void LoadScreen();
   void MakeOrbitRows();
-  void MakeStarBackground();
-  void ApplyStarPreference();
   void FillDesignList();
   void ClearDesignList();
-  void ShowModel(CComponentEntryWnd* row, classShipTypes* design);
   void FillPlanetTexts(classPlanet& planet);
   void UpdatePicture(classPlanet* planet);
   void ReleasePicture();

@@ -170,6 +170,11 @@ TEST_F(StarportTest, TheBuildTimeIsColouredByItsLengthAndPurchaseFollowsTimeAndT
   const LONG cost = world.warship->GetStats().lCost;
   ASSERT_GT(cost, 30);
   Open(world.warship, 0);
+  // The six values carry the starport's own units.
+  const std::vector<std::string> stats = port->StatRows();
+  ASSERT_EQ(stats.size(), 6u);
+  EXPECT_EQ(stats[0], PortTestText("GameScrStrings", "string_Hitpoints") + ": 30 " +
+                          PortTestText("StarportWnd", "HPUnits"));
   const std::string title = PortTestText("StarportWnd", "BuildTime");
   struct Case {
     const char* what;
