@@ -222,7 +222,9 @@ void CShipYardWnd::LoadScreen() {
     // view is hidden.
     SetShipDesignKeyView(0, m_pModelView);
   }
-  SetDesignFilter(Field(kYardFilterButtons[0]));
+  // The filter the galaxy keeps, not the first: the starport shares it,
+  // and a shipyard first shown after the starport's choice keeps it.
+  SetDesignFilter(Field(kYardFilterButtons[StoredFilter(m_tab)]));
 }
 
 // ---- Window slots -----------------------------------------------------------------

@@ -238,13 +238,13 @@ TEST_F(StarportTest, TheListShowsDesignsWithTheirWeeksAndTheFilterIsTheShipyards
   EXPECT_EQ(port->SelectedDesign(), nullptr);
 
   // The player's own designs under the third filter, kept in the galaxy...
-  CShipYardWnd* yard = CreateShipYardWindow(harness.root());
-  yard->Create();
   Press("SDesign_Button_Filter_3");
   EXPECT_EQ(world.Galaxy().GetBuildListFilter(), 2);
   ASSERT_EQ(Rows().size(), 1u);
   EXPECT_NE(Rows()[0].find("Heavy Cruiser"), std::string::npos);
-  // ...where the shipyard finds it.
+  // ...where the shipyard finds it, also when it is made and shown for the
+  // first time only now.
+  CShipYardWnd* yard = CreateShipYardWindow(harness.root());
   gameScreen->SwitchScreen(CShipYardWnd::kGameScreenMode, false);
   EXPECT_TRUE(port->IsHidden());
   auto* pressed = dynamic_cast<PushButton*>(yard->GetFieldWindow(yard->Field("SDesign_Button_Filter_3")));
