@@ -19,21 +19,21 @@
 #include "objects/planet.h"
 #include "objects/starship.h"
 #include "platform/files.h"
-#include "ui/framework/app_hooks.h"
 #include "ports/interface_color.h"
 #include "ports/ui_port.h"
 #include "scene3d/camera.h"
 #include "scene3d/scene_node.h"
+#include "ui/framework/app_hooks.h"
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/fleet/ship_list_entry.h"
 #include "ui/screens/game/camera_control_wnd.h"
+#include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/game/popup_manager.h"
-#include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/planet/planet_context_wnd.h"
 #include "ui/screens/planet/planet_texts.h"
@@ -60,7 +60,8 @@ constexpr float kPortCameraSmoothing = 0.3f;
 constexpr LONG kPortShortBuild = 10;
 constexpr LONG kPortMiddleBuild = 25;
 constexpr DWORD kPortFirstCameraCommand = CCameraControlWnd::kFirstCommand;
-constexpr DWORD kPortLastCameraCommand = CCameraControlWnd::kFirstCommand + CCameraControlWnd::kButtonCount - 1;
+constexpr DWORD kPortLastCameraCommand =
+    CCameraControlWnd::kFirstCommand + CCameraControlWnd::kButtonCount - 1;
 constexpr const char* const kPortFilterButtons[CStarportWnd::kFilterCount] = {
     "SDesign_Button_Filter_1", "SDesign_Button_Filter_2", "SDesign_Button_Filter_3"};
 
@@ -82,7 +83,6 @@ void PortLatch(const classEditFieldWin& screen, const char* objId, bool latched)
   if (auto* button = dynamic_cast<PushButton*>(screen.GetFieldWindow(screen.GetFieldId(objId))))
     button->SetLatched(latched ? 1 : 0);
 }
-
 
 }  // namespace
 
@@ -184,7 +184,8 @@ void CStarportWnd::LoadScreen() {
                                     {"StarPort_Build_Back", kPortTable, "Shipyard"},
                                     {"StarPort_Button_Back", kPortTable, "ReturnBtn"},
                                     {"StarPort_Button_Rally", kPortTable, "RallyPointBtn"}};
-  for (const Text& text : kTexts) SetFieldText(Field(text.objId), PlanetTableText(text.table, text.entry).c_str());
+  for (const Text& text : kTexts)
+    SetFieldText(Field(text.objId), PlanetTableText(text.table, text.entry).c_str());
   // The stepping buttons carry arrows, not words.
   SetFieldText(Field("StarPort_Planet_Prev"), "<");
   SetFieldText(Field("StarPort_Planet_Next"), ">");
@@ -236,8 +237,6 @@ void CStarportWnd::MakeOrbitRows() {
   m_pOrbitList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("StarPort_Planet_Listbox_Back")));
   if (m_pOrbitList != nullptr) MakeOrbitSlotRows(*m_pOrbitList, &m_orbitRowTemplate, this, kOrbitSlots);
 }
-
-
 
 // ---- Window slots -----------------------------------------------------------------------
 
@@ -308,7 +307,8 @@ void CStarportWnd::FillPlanetTexts(classPlanet& planet) {
                PlanetFormat("%.2f %s", static_cast<double>(planet.GetPopulation()) / 1000.0,
                             PlanetTableText("Common", "BillionAbbreviation").c_str())
                    .c_str());
-  SetFieldText(Field("StarPort_Planet_App_Value"), PlanetFormat("%lu%%", PortUnsigned(planet.GetMorale())).c_str());
+  SetFieldText(Field("StarPort_Planet_App_Value"),
+               PlanetFormat("%lu%%", PortUnsigned(planet.GetMorale())).c_str());
   SetFieldText(Field("StarPort_Planet_Influ_Value"),
                PlanetFormat("%lu %s", static_cast<unsigned long>(planet.CalcInfluence()),
                             PlanetTableText("PlanetWnd", "InfluencePointsUnit").c_str())
@@ -361,15 +361,16 @@ void CStarportWnd::UpdateFields() {
   classPlanet* planet = Planet();
   {
     GameStateGuard state;
-    const classPlanet* next =
-        planet != nullptr && g_pGalaxy != nullptr
-            ? g_pGalaxy->FindNextPlanetOfCiv(planet->GetIndex(), static_cast<ULONG>(planet->GetOwner()), false)
-            : nullptr;
+    const classPlanet* next = planet != nullptr && g_pGalaxy != nullptr
+                                  ? g_pGalaxy->FindNextPlanetOfCiv(
+                                        planet->GetIndex(), static_cast<ULONG>(planet->GetOwner()), false)
+                                  : nullptr;
     const bool others = next != nullptr && next != planet;
     SetFieldDisabled(Field("StarPort_Planet_Next"), others ? 0 : 1, 1);
     SetFieldDisabled(Field("StarPort_Planet_Prev"), others ? 0 : 1, 1);
     const classCivilization* owner = Owner();
-    SetFieldDisabled(Field("StarPort_Button_Rally"), owner != nullptr && owner->CountRallyPoints() > 0 ? 0 : 1, 1);
+    SetFieldDisabled(Field("StarPort_Button_Rally"),
+                     owner != nullptr && owner->CountRallyPoints() > 0 ? 0 : 1, 1);
   }
   m_selectedSlot = 0;
   if (m_pModelView != nullptr)
@@ -397,14 +398,16 @@ void CStarportWnd::FillDesignList() {
     // The AI worker adds its designs to the galaxy's lists in its phases.
     GameStateGuard state;
     designer->FillPartsList(m_pDesignList, CShipDesignScreen::kClassDesign, &m_shownRows,
-                            m_pShipStyle != nullptr ? m_pShipStyle->GetPrefix() : "", m_moduleStyle, false, m_owner);
+                            m_pShipStyle != nullptr ? m_pShipStyle->GetPrefix() : "", m_moduleStyle, false,
+                            m_owner);
     classPlanet* planet = Planet();
     const classColony* colony = planet != nullptr ? planet->GetColony() : nullptr;
     for (CComponentEntryWnd* row : m_shownRows) {
       const classShipTypes* design = row->GetRecord();
       // The stored production answers: a look at the starport computes
       // nothing the turn would not.
-      const LONG weeks = colony != nullptr && design != nullptr ? colony->PeekTurnsToBuildShip(design, 0) : -1;
+      const LONG weeks =
+          colony != nullptr && design != nullptr ? colony->PeekTurnsToBuildShip(design, 0) : -1;
       row->SetNameWithTime(weeks);
       row->ShowSuffixedName(true);
     }
@@ -441,9 +444,8 @@ void CStarportWnd::SelectShipType(classShipTypes* design) {
     ComponentDefMap* defs = GetComponentDefs();
     const auto found = defs != nullptr ? defs->find(design->GetName()) : ComponentDefMap::iterator();
     if (defs != nullptr && found != defs->end())
-      row = g_pShipDesignScreen->FindPartEntry(&found->second,
-                                                m_pShipStyle != nullptr ? m_pShipStyle->GetPrefix() : "",
-                                                m_moduleStyle);
+      row = g_pShipDesignScreen->FindPartEntry(
+          &found->second, m_pShipStyle != nullptr ? m_pShipStyle->GetPrefix() : "", m_moduleStyle);
     // A row of the cache the list does not show (another style, or one
     // the filter hides) is not selected.
     if (row != nullptr && m_pDesignList->IndexOfEntry(row) < 0) row = nullptr;
@@ -488,8 +490,9 @@ void CStarportWnd::UpdateShipDetails() {
                                ? g_pGalaxy->FindShipTypeByName(m_pSelectedComponent->GetName(), false)
                                : nullptr;
   if (m_pStatsList != nullptr)
-    FillShowcaseStats(*m_pStatsList, &m_statRowTemplate, design,
-                      {PortText("HPUnits"), PortText("ParsecsPerWeek"), PortText("RangeUnit"), PortText("SensorUnit")});
+    FillShowcaseStats(
+        *m_pStatsList, &m_statRowTemplate, design,
+        {PortText("HPUnits"), PortText("ParsecsPerWeek"), PortText("RangeUnit"), PortText("SensorUnit")});
   ShowShowcaseFigures(*this, "StarPort", design);
   classPlanet* planet = Planet();
   ShowBuildTime(design, planet != nullptr ? planet->GetColony() : nullptr);
@@ -515,10 +518,11 @@ void CStarportWnd::ShowBuildTime(classShipTypes* design, classColony* colony) {
   SetFieldText(Field("StarPort_Orbit_Title2"), text.c_str());
   m_buildColour = BuildTimeColour(weeks);
   if (MWin* back = GetFieldWindow(Field("StarPort_Build_Title_Back")))
-    back->SetColour(static_cast<BYTE>((m_buildColour >> 16) & 0xFF), static_cast<BYTE>((m_buildColour >> 8) & 0xFF),
-                    static_cast<BYTE>(m_buildColour & 0xFF));
+    back->SetColour(static_cast<BYTE>((m_buildColour >> 16) & 0xFF),
+                    static_cast<BYTE>((m_buildColour >> 8) & 0xFF), static_cast<BYTE>(m_buildColour & 0xFF));
   const classCivilization* owner = PortCiv(colony->GetOwner());
-  const bool blocked = weeks == 0 || owner == nullptr || owner->GetTreasury() <= 0 || colony->m_lPurchased != 0;
+  const bool blocked =
+      weeks == 0 || owner == nullptr || owner->GetTreasury() <= 0 || colony->m_lPurchased != 0;
   SetFieldDisabled(purchase, blocked ? 1 : 0, 1);
 }
 

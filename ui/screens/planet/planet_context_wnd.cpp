@@ -105,7 +105,8 @@ LONG PanelMaxHitPoints(const classStarShip& ship) { return ship.m_lHitPoints + s
 
 // ---- Orbit rows -----------------------------------------------------------------
 
-void MakeOrbitSlotRows(CustomListBox& list, PlanetRowTemplate* rowTemplate, classEditFieldWin* panel, int slots) {
+void MakeOrbitSlotRows(CustomListBox& list, PlanetRowTemplate* rowTemplate, classEditFieldWin* panel,
+                       int slots) {
   list.horizontal = true;
   int left = 0;
   for (int slot = 0; slot < slots; ++slot) {
@@ -137,10 +138,10 @@ CPlanetContextEntryWnd* FindOrbitSlotRow(const CustomListBox* list, int slot, in
 
 void ShowOrbitSlotShip(CPlanetContextEntryWnd& row, int slot, classStarShip& ship) {
   row.SetSlotShip(slot, PanelShipThumbnail(ship).c_str());
-  row.SetSlotToolTip(slot, PlanetFormat("%s\n%s: %ld/%ld", ship.GetName().c_str(), PanelText("HPUnit", "Units").c_str(),
-                                        static_cast<long>(ship.m_lHitPoints),
-                                        static_cast<long>(PanelMaxHitPoints(ship)))
-                               .c_str());
+  row.SetSlotToolTip(
+      slot, PlanetFormat("%s\n%s: %ld/%ld", ship.GetName().c_str(), PanelText("HPUnit", "Units").c_str(),
+                         static_cast<long>(ship.m_lHitPoints), static_cast<long>(PanelMaxHitPoints(ship)))
+                .c_str());
 }
 
 CPlanetContextEntryWnd::CPlanetContextEntryWnd(MWin* list, PlanetRowTemplate* rowTemplate, int firstSlot,

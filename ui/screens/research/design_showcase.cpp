@@ -83,8 +83,8 @@ void ShowShowcaseFigures(classEditFieldWin& screen, const char* prefix, const cl
     const char* ending;
     bool attack;
     LONG type;
-  } kFigures[] = {{"_Beam_Value", true, 1},    {"_Missile_Value", true, 2}, {"_Mass_Value", true, 0},
-                  {"_Armor_Value", false, 0},  {"_Shield_Value", false, 1}, {"_Point_Value", false, 2}};
+  } kFigures[] = {{"_Beam_Value", true, 1},   {"_Missile_Value", true, 2}, {"_Mass_Value", true, 0},
+                  {"_Armor_Value", false, 0}, {"_Shield_Value", false, 1}, {"_Point_Value", false, 2}};
   for (const auto& figure : kFigures) {
     std::string text;
     if (design != nullptr)
@@ -107,8 +107,8 @@ void FillShowcaseStats(CustomListBox& list, PlanetRowTemplate* rowTemplate, cons
     const auto whole = [](LONG value, const std::string& unit) {
       return plat::Format("%ld %s", static_cast<long>(value), unit.c_str());
     };
-    const std::string range = plat::Format("%.1f %s", static_cast<double>(design->GetRange()) * kShowcaseRangeUnit,
-                                           units.range.c_str());
+    const std::string range = plat::Format(
+        "%.1f %s", static_cast<double>(design->GetRange()) * kShowcaseRangeUnit, units.range.c_str());
     const std::string rows[6][2] = {{"string_Hitpoints", whole(stats.lHitPoints, units.hitPoints)},
                                     {"string_cost", whole(stats.lCost, money)},
                                     {"Maintenance", whole(design->GetMaintenance(), money)},

@@ -44,14 +44,8 @@ TEST(StarportWndGl, AColonyWithItsCruiserChosenAndTwoShipsInOrbit) {
   world.local->m_Logo = "Gfx\\Race\\RaceLogo03.png";
   qvtest::MakeDesignsBuildable(*world.local, style, {world.warship, world.scout, world.settler});
   world.warship->SetDisplayName("Cruiser");
-  for (classShipTypes* design : {world.warship, world.scout, world.settler}) {
-    CPropertyBucket bucket;
-    bucket.AddValue("Name", design->GetName());
-    bucket.AddValue("DisplayName", design->GetDisplayName());
-    bucket.AddInt("ComponentClass", CShipDesignScreen::kClassDesign);
-    bucket.AddValue("Model", design->GetModel());
-    design->SetSourceDefinition(RegisterComponentDef(bucket));
-  }
+  for (classShipTypes* design : {world.warship, world.scout, world.settler})
+    qvtest::RegisterDesignListDefinition(design, CShipDesignScreen::kClassDesign);
   // The planet around a yellow star on the map, so the map renders its
   // picture.
   StarType* type = world.Galaxy().AddStarType("Yellow");
@@ -89,7 +83,8 @@ TEST(StarportWndGl, AColonyWithItsCruiserChosenAndTwoShipsInOrbit) {
     g_DisplayRandom.Seed(106);
     InitializeGlobalResourceManager();
     ResourceManagerSetBaseDirectory("gfx");
-    for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"}) ResourceManagerRegisterFiles("gfx", pattern);
+    for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"})
+      ResourceManagerRegisterFiles("gfx", pattern);
     auto* map = new CGalaxyMapWnd(nullptr);
     g_pMainMap = map;
     map->PopulateMap(&world.Galaxy());

@@ -49,17 +49,6 @@ std::string PortTestText(const char* table, const char* entry) {
   return text != nullptr ? text : "";
 }
 
-// The definition the design list is filled from (class 7), named as the
-// record.
-void PortListDefinition(classShipTypes* design) {
-  CPropertyBucket bucket;
-  bucket.AddValue("Name", design->GetName());
-  bucket.AddValue("DisplayName", design->GetDisplayName());
-  bucket.AddInt("ComponentClass", CShipDesignScreen::kClassDesign);
-  bucket.AddValue("Model", design->GetModel());
-  design->SetSourceDefinition(RegisterComponentDef(bucket));
-}
-
 class StarportTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,7 +77,8 @@ class StarportTest : public ::testing::Test {
     for (const char* part : {"TestHull", "TestDriver"}) custom->AddComponent(FindComponentDef(part));
     world.Galaxy().AddShipType(custom);
     qvtest::MakeDesignsBuildable(*world.local, style, {world.warship, world.settler, custom});
-    for (classShipTypes* design : {world.warship, world.settler, custom}) PortListDefinition(design);
+    for (classShipTypes* design : {world.warship, world.settler, custom})
+      qvtest::RegisterDesignListDefinition(design, CShipDesignScreen::kClassDesign);
     // A production of one a week: a design that still needs w weeks has
     // w left to put in.
     colony->m_lMilitaryProduction = 1;
@@ -125,7 +115,8 @@ class StarportTest : public ::testing::Test {
     CComponentEntryWnd* found = nullptr;
     port->DesignList()->ForEachDisplayed([&](CCustomListBoxEntry* row) {
       auto* entry = static_cast<CComponentEntryWnd*>(row);
-      if (entry->GetComponent() != nullptr && std::string(entry->GetComponent()->GetName()) == design->GetName())
+      if (entry->GetComponent() != nullptr &&
+          std::string(entry->GetComponent()->GetName()) == design->GetName())
         found = entry;
       return found == nullptr;
     });
@@ -211,8 +202,7 @@ TEST_F(StarportTest, TheBuildTimeIsColouredByItsLengthAndPurchaseFollowsTimeAndT
     if (c.text == nullptr) {
       EXPECT_EQ(text, title + " " + PortTestText("PlanetWnd", "InfiniteBuildTime"));
     } else {
-      const std::string unit =
-          c.weeksLeft == 1 ? PortTestText("PlanetWnd", "WeekSingular") : weeks;
+      const std::string unit = c.weeksLeft == 1 ? PortTestText("PlanetWnd", "WeekSingular") : weeks;
       EXPECT_EQ(text, title + " " + c.text + unit);
     }
     EXPECT_EQ(port->BuildTimeBackColour(), c.colour);
@@ -292,7 +282,8 @@ TEST_F(StarportTest, LaunchingLoadsAColonyShipAndSendsAWarshipOnItsWay) {
   EXPECT_EQ(loading->Ship(), settler);
   EXPECT_EQ(loading->Planet(), planet);
   EXPECT_EQ(planet->GetOrbitingShip(0), settler);
-  loading->OnMessage(loading, MWinMessage(MWIN_MSG_ACTIVATE, loading->GetFieldId("TroopLoad_Done_Button")), 0, 0);
+  loading->OnMessage(loading, MWinMessage(MWIN_MSG_ACTIVATE, loading->GetFieldId("TroopLoad_Done_Button")), 0,
+                     0);
   EXPECT_EQ(planet->GetOrbitingShip(0), nullptr);
   EXPECT_TRUE(SlotShown(0));
   port->OnMessage(port, MWinMessage(CStarportWnd::kOrbitChanged, 0), 0, 0);
