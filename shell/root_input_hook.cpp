@@ -24,6 +24,7 @@
 #include "ui/framework/key_maps.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/tool_tip_win.h"
+#include "ui/screens/fleet/starport_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -134,6 +135,11 @@ LONG RootInputHook(MWin*, DWORD message, WPARAM wParam, LPARAM lParam) {
       return HookMovieOver(true);
     case 0x0402:
     case 0x0403:
+      return 1;
+    case CStarportWnd::kOrbitChanged:
+      // The troop loading window took a ship out of orbit: the starport
+      // shows its slots again.
+      if (g_pStarportWnd != nullptr) g_pStarportWnd->RefreshOrbitList();
       return 1;
     case MWIN_MSG_CHAR:
       HookOfferToFocus(message, wParam, lParam);

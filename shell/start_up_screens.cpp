@@ -72,6 +72,7 @@
 #include "ui/screens/fleet/ship_report_wnd.h"
 #include "ui/screens/fleet/starbase_details_wnd.h"
 #include "ui/screens/fleet/starbase_wnd.h"
+#include "ui/screens/fleet/starport_wnd.h"
 #include "ui/screens/fleet/troop_loading_wnd.h"
 #include "ui/screens/planet/improvement_summary_wnd.h"
 #include "ui/screens/planet/mining_base_wnds.h"
@@ -461,6 +462,9 @@ void SetMessageWindowFactories() {
   // The starbase window (popup kinds 8 and 9).
   if (U().factories.count("CStarbaseWnd") == 0)
     U().factories["CStarbaseWnd"] = [](MWin* parent) -> MWin* { return CreateStarbaseWindow(parent); };
+  // The starport: the game screen's mode 8 and popup kind 27.
+  if (U().factories.count("CStarportWnd") == 0)
+    U().factories["CStarportWnd"] = [](MWin* parent) -> MWin* { return CreateStarportWindow(parent); };
   // The troop loading popup (popup kind 26 and the starport's orbit slots).
   if (U().factories.count("CTroopLoadingWnd") == 0)
     U().factories["CTroopLoadingWnd"] = [](MWin* parent) -> MWin* { return CreateTroopLoadingWindow(parent); };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/core_unknown.h"
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "core/render_lock.h"
@@ -42,6 +43,8 @@ constexpr const char* kReportCameraPanel = "ShipReport_Camera_Window";
 constexpr const char* kReportCameraTag = "CameraControl";
 // Hull size classes beyond the tables count as none.
 constexpr LONG kNoHullSize = 7;
+// The report's camera distance in extents of the model (see ResetView).
+constexpr float kReportViewDistance = 3.2f;
 
 LONG HullRow(LONG hullSize) { return hullSize >= 0 && hullSize <= kNoHullSize ? hullSize : kNoHullSize; }
 
@@ -269,6 +272,16 @@ void CShipReportWnd::ResetView(float maximumZoom) {
   m_modelView->OnMessage(m_modelView, MWinMessage(kShipReportDefaultView, m_modelView->id), 0, 0);
   m_modelView->SetAutoRotation(0.0f);
   m_modelView->SetZoomRange(10.0f, maximumZoom);
+  // The view fills the screen, and the default view's distance of one and
+  // a half extents would let the model cover the values along the bottom
+  // and the callout boxes at the sides: the report stands further back,
+  // so the model keeps to the clear middle between the boxes.
+  ICamera* camera = m_modelView->GetCamera();
+  const CCoreRef<ISceneNode> model = CCoreRef<ISceneNode>::Adopt(m_modelView->GetModel());
+  CBoundBox box;
+  if (camera == nullptr || model.Get() == nullptr || model->GetBounds(&box) == nullptr || box.IsEmpty()) return;
+  const float extent = std::max({box.Range(0), box.Range(1), box.Range(2)});
+  camera->SetDistance(std::clamp(extent * kReportViewDistance, 10.0f, maximumZoom), true);
 }
 
 void CShipReportWnd::ShowShipPage(classStarShip& ship) {

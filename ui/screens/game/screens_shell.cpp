@@ -187,6 +187,10 @@ void CScreensShellScreens::UIShowQuickProject(classPlanet* planet) {
   HeadlessShellScreens::UIShowQuickProject(planet);
   ::UIShowQuickProject(planet, 0, 1);
 }
+void CScreensShellScreens::UIShowStarport(classPlanet* planet, classShipTypes* design) {
+  HeadlessShellScreens::UIShowStarport(planet, design);
+  ::UIShowStarport(planet, design, 1, 0);
+}
 bool CScreensShellScreens::IsRallyPointWindowHidden() {
   return g_pRallyPointWnd == nullptr || g_pRallyPointWnd->IsHidden();
 }

@@ -48,6 +48,9 @@ class CScreensShellScreens : public HeadlessShellScreens {
   // The quick project key: the dialog for the planet's improvement project,
   // updated in place when it is already queued or shown.
   void UIShowQuickProject(classPlanet* planet) override;
+  // The starport key: the planet's starport with the design it builds, at
+  // the front of the queue, leaving for the map.
+  void UIShowStarport(classPlanet* planet, classShipTypes* design) override;
   // The rally key: the rally point window for the planet or the ship, or
   // away again when it shows.
   bool IsRallyPointWindowHidden() override;

@@ -271,6 +271,9 @@ void UIShowStarport(classPlanet* planet, classShipTypes* design, LONG inFront, L
     }
   }
   request.nParam3 = chosen != nullptr ? chosen->GetIdentifier() : 0;
+  // Identifier 0 is a design too: the starport reads this field, where
+  // -1 stands for none.
+  request.nDesignID = chosen != nullptr ? chosen->GetIdentifier() : -1;
   request.nParam4 = value;
   QueuePopupKind(27, request, inFront != 0 ? QueueAt::Front : QueueAt::Back);
 }

@@ -105,6 +105,45 @@ LONG PanelMaxHitPoints(const classStarShip& ship) { return ship.m_lHitPoints + s
 
 // ---- Orbit rows -----------------------------------------------------------------
 
+void MakeOrbitSlotRows(CustomListBox& list, PlanetRowTemplate* rowTemplate, classEditFieldWin* panel,
+                       int slots) {
+  list.horizontal = true;
+  int left = 0;
+  for (int slot = 0; slot < slots; ++slot) {
+    if (left == 0) {
+      auto* row = new CPlanetContextEntryWnd(&list, rowTemplate, slot, panel);
+      list.AddEntry(row, 0, false);
+      // A row package without pictures still takes the slot; the slot then
+      // shows nowhere.
+      left = row->PictureCount() > 0 ? row->PictureCount() : 1;
+    }
+    --left;
+  }
+  list.Relayout();
+}
+
+CPlanetContextEntryWnd* FindOrbitSlotRow(const CustomListBox* list, int slot, int* index) {
+  if (list == nullptr) return nullptr;
+  for (CCustomListBoxEntry* entry : list->rows) {
+    auto* row = dynamic_cast<CPlanetContextEntryWnd*>(entry);
+    if (row == nullptr) continue;
+    const int at = slot - row->FirstSlot();
+    if (at >= 0 && at < row->PictureCount()) {
+      if (index != nullptr) *index = at;
+      return row;
+    }
+  }
+  return nullptr;
+}
+
+void ShowOrbitSlotShip(CPlanetContextEntryWnd& row, int slot, classStarShip& ship) {
+  row.SetSlotShip(slot, PanelShipThumbnail(ship).c_str());
+  row.SetSlotToolTip(
+      slot, PlanetFormat("%s\n%s: %ld/%ld", ship.GetName().c_str(), PanelText("HPUnit", "Units").c_str(),
+                         static_cast<long>(ship.m_lHitPoints), static_cast<long>(PanelMaxHitPoints(ship)))
+                .c_str());
+}
+
 CPlanetContextEntryWnd::CPlanetContextEntryWnd(MWin* list, PlanetRowTemplate* rowTemplate, int firstSlot,
                                                classEditFieldWin* panel)
     : CCustomListBoxEntry(list), m_firstSlot(firstSlot), m_panel(panel) {
@@ -359,21 +398,7 @@ void CPlanetContextWnd::LoadScreen() {
   // Rows side by side, each showing as many consecutive slots as its
   // package has pictures.
   m_orbitList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("PlanetContext_Listbox_Back")));
-  if (m_orbitList == nullptr) return;
-  m_orbitList->horizontal = true;
-  int counter = 0;
-  CPlanetContextEntryWnd* row = nullptr;
-  for (int slot = 0; slot < kSlots; ++slot) {
-    if (counter == 0) {
-      row = new CPlanetContextEntryWnd(m_orbitList, &m_rowTemplate, slot, this);
-      m_orbitList->AddEntry(row, 0, false);
-    }
-    ++counter;
-    // A row package without pictures still takes the slot; the slot then
-    // shows nowhere.
-    if (counter >= (row->PictureCount() > 0 ? row->PictureCount() : 1)) counter = 0;
-  }
-  m_orbitList->Relayout();
+  if (m_orbitList != nullptr) MakeOrbitSlotRows(*m_orbitList, &m_rowTemplate, this, kSlots);
 }
 
 void CPlanetContextWnd::Refresh() {
@@ -389,17 +414,7 @@ void CPlanetContextWnd::SetPlanet(classPlanet* planet) {
 }
 
 CPlanetContextEntryWnd* CPlanetContextWnd::RowOfSlot(int slot, int* index) const {
-  if (m_orbitList == nullptr) return nullptr;
-  for (CCustomListBoxEntry* entry : m_orbitList->rows) {
-    auto* row = dynamic_cast<CPlanetContextEntryWnd*>(entry);
-    if (row == nullptr) continue;
-    const int at = slot - row->FirstSlot();
-    if (at >= 0 && at < row->PictureCount()) {
-      if (index != nullptr) *index = at;
-      return row;
-    }
-  }
-  return nullptr;
+  return FindOrbitSlotRow(m_orbitList, slot, index);
 }
 
 classStarShip* CPlanetContextWnd::ShipInSlot(int slot) const {
@@ -610,15 +625,6 @@ void CPlanetContextWnd::UpdateShipyard(classColony* colony, bool ownPlanet) {
   }
 }
 
-void CPlanetContextWnd::ShowSlotShip(classStarShip* ship, WORD pictureField, CPlanetContextEntryWnd* row,
-                                     int slot) {
-  (void)pictureField;
-  const std::string key = PanelShipThumbnail(*ship);
-  row->SetSlotShip(slot, key.c_str());
-  row->SetSlotToolTip(slot, PlanetFormat("%s\n%s: %ld/%ld", ship->GetName().c_str(), PanelText("HPUnit", "Units").c_str(),
-                                   static_cast<long>(ship->m_lHitPoints), static_cast<long>(PanelMaxHitPoints(*ship)))
-                                .c_str());
-}
 
 void CPlanetContextWnd::UpdateOrbitSlots(classColony* colony) {
   if (m_orbitList == nullptr) return;
@@ -632,7 +638,7 @@ void CPlanetContextWnd::UpdateOrbitSlots(classColony* colony) {
     CPlanetContextEntryWnd* row = RowOfSlot(slot, &index);
     if (row == nullptr) continue;
     if (classStarShip* ship = ShipInSlot(slot))
-      ShowSlotShip(ship, row->PictureField(index), row, slot);
+      ShowOrbitSlotShip(*row, slot, *ship);
     else
       row->ClearSlot(slot);
   }

@@ -78,6 +78,17 @@ class CPlanetContextEntryWnd : public CCustomListBoxEntry {
   std::vector<WORD> m_overlays;
 };
 
+// The orbit lists of the planet side panel and the starport, in rows side
+// by side: rows are added until slots slots exist, each row showing as many
+// consecutive slots as its package has pictures, and telling panel of the
+// slot chosen.
+void MakeOrbitSlotRows(CustomListBox& list, PlanetRowTemplate* rowTemplate, classEditFieldWin* panel, int slots);
+// The row that shows the slot and the slot's index in it; null for none.
+CPlanetContextEntryWnd* FindOrbitSlotRow(const CustomListBox* list, int slot, int* index);
+// The slot shows the ship's picture, with its name and hit points (as its
+// last update stored them) as the tool-tip.
+void ShowOrbitSlotShip(CPlanetContextEntryWnd& row, int slot, classStarShip& ship);
+
 class CPlanetContextWnd : public classEditFieldWin {
  public:
   static constexpr int kSlots = 10;
@@ -134,7 +145,6 @@ class CPlanetContextWnd : public classEditFieldWin {
   void UpdateButtons(classColony* colony, bool ownPlanet);
   void UpdateShipyard(classColony* colony, bool ownPlanet);
   void UpdateOrbitSlots(classColony* colony);
-  void ShowSlotShip(classStarShip* ship, WORD pictureField, CPlanetContextEntryWnd* row, int slot);
   void ShowPlanetView();
   void OnButton(WORD field);
   classStarShip* ShipInSlot(int slot) const;

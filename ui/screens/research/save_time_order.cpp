@@ -1,4 +1,5 @@
 #include "ui/screens/research/save_time_order.h"
+#include "platform/safeguards.h"
 
 #include "platform/safeguards.h"
 

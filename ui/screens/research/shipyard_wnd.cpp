@@ -16,8 +16,6 @@
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
-#include "graphics/ship_graphic.h"
-#include "graphics/starbox.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
@@ -40,6 +38,7 @@
 #include "ui/screens/game/prompts.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/research/component_entry_wnd.h"
+#include "ui/screens/research/design_showcase.h"
 #include "ui/screens/research/ship_design_keys.h"
 #include "ui/screens/research/ship_design_screen.h"
 #include "platform/safeguards.h"
@@ -50,14 +49,9 @@ namespace {
 
 constexpr const char* kYardTable = "ShipYardWnd";
 constexpr const char* kYardPackage = "screens\\ShipYardWnd.dxpack";
-constexpr const char* kYardStatsTable = "GameScrStrings";
-constexpr int kYardStars = 2000;
-constexpr int kYardNebulae = 50;
 // Radians of yaw per millisecond: a slow turn, about once in half a minute.
 constexpr float kYardTurnRate = 0.0002f;
 constexpr float kYardCameraSmoothing = 0.3f;
-// A fifteenth: internal range units per parsec shown.
-constexpr float kYardRangeUnit = 0.0666667f;
 // The camera panel's commands and the camera keys' (1074 to 1086).
 constexpr DWORD kYardFirstCameraCommand = CCameraControlWnd::kFirstCommand;
 constexpr DWORD kYardLastCameraCommand =
@@ -148,16 +142,7 @@ std::string CShipYardWnd::FieldText(const char* objId) const {
   return text != nullptr ? text : std::string();
 }
 
-std::vector<std::string> CShipYardWnd::StatRows() const {
-  std::vector<std::string> rows;
-  if (m_pStatsList == nullptr) return rows;
-  m_pStatsList->ForEachDisplayed([&rows](CCustomListBoxEntry* entry) {
-    if (const auto* row = dynamic_cast<const CShipInfoEntryWnd*>(entry))
-      rows.push_back(row->GetTitle() + ": " + row->GetValue());
-    return true;
-  });
-  return rows;
-}
+std::vector<std::string> CShipYardWnd::StatRows() const { return ShowcaseStatRows(m_pStatsList); }
 
 bool CShipYardWnd::HasTabs() const { return !IsBaseEdition(); }
 
@@ -232,29 +217,14 @@ void CShipYardWnd::LoadScreen() {
     m_pModelView->SetAutoRotation(kYardTurnRate);
     m_pModelView->SetLight(D3DXVECTOR3(0.0f, -1.0f, 0.0f), D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
     if (ICamera* camera = m_pModelView->GetCamera()) camera->SetSmoothing(true, kYardCameraSmoothing);
-    MakeStarBackground();
+    MakeShowcaseStars(*m_pModelView);
     // The designer's camera keys turn this view while the designer's own
     // view is hidden.
     SetShipDesignKeyView(0, m_pModelView);
   }
-  SetDesignFilter(Field(kYardFilterButtons[0]));
-}
-
-void CShipYardWnd::MakeStarBackground() {
-  IScene* scene = m_pModelView->GetScene();
-  if (scene == nullptr) return;
-  // The view's scene must not be drawn while its sky is put in.
-  RenderLockGuard render;
-  if (CStarbox* stars = CreateStarbox(scene, kYardStars, kYardNebulae, false)) {
-    m_pModelView->SetBackground(stars);
-    stars->Release();
-  }
-  ApplyStarPreference();
-}
-
-void CShipYardWnd::ApplyStarPreference() {
-  if (m_pModelView == nullptr || m_pModelView->GetBackground() == nullptr) return;
-  m_pModelView->GetBackground()->SetHidden(GetPreferenceInt("Interface", "HideNebulasAndStars", 0) == 1);
+  // The filter the galaxy keeps, not the first: the starport shares it,
+  // and a shipyard first shown after the starport's choice keeps it.
+  SetDesignFilter(Field(kYardFilterButtons[StoredFilter(m_tab)]));
 }
 
 // ---- Window slots -----------------------------------------------------------------
@@ -265,7 +235,7 @@ void CShipYardWnd::Show() {
   // screen's mode): the local one.
   if (!m_playerSet) SetShipyardPlayer(YardLocalSlot());
   m_playerSet = false;
-  ApplyStarPreference();
+  ApplyShowcaseStarPreference(m_pModelView);
   classEditFieldWin::Show();
 }
 
@@ -404,76 +374,15 @@ void CShipYardWnd::ShowDesign(CComponentEntryWnd* row) {
 }
 
 void CShipYardWnd::ShowModel(CComponentEntryWnd* row) {
-  if (m_pModelView == nullptr) return;
-  if (row == nullptr || m_pSelectedDesign == nullptr) {
-    // No design: no model of the last one stays.
-    m_pModelView->SetModel(nullptr);
-    return;
-  }
-  const std::string folder =
-      g_pGalaxy != nullptr ? g_pGalaxy->GetShipConfigDir(m_pSelectedDesign) : std::string();
-  if (FAILED(m_pModelView->LoadModel(row->GetModelFile().c_str(), true, folder.c_str())))
-    m_pModelView->ShowShipDesign(m_pSelectedDesign, YardLocalSlot());
-  const classCivilization* local = YardLocalEmpire();
-  if (local == nullptr || local->m_Logo.empty()) return;
-  // GetModel hands out a reference of its own: the holder gives it back.
-  const CCoreRef<ISceneNode> model = CCoreRef<ISceneNode>::Adopt(m_pModelView->GetModel());
-  ShipGraphicOf ship(model.Get());
-  if (!ship) return;
-  char drive[plat::MAX_DRIVE] = "", logoFolder[plat::MAX_DIR] = "", file[plat::MAX_FNAME] = "",
-       extension[plat::MAX_EXT] = "";
-  plat::SplitPath(local->m_Logo.c_str(), drive, logoFolder, file, extension);
-  ship->SetCivLogo((std::string(drive) + logoFolder).c_str(), file, extension);
-  ship->ApplyLogoToAllFrames();
+  if (m_pModelView != nullptr) ShowShowcaseModel(*m_pModelView, row, m_pSelectedDesign, YardLocalEmpire());
 }
 
 void CShipYardWnd::FillStats() {
-  const classShipTypes* design = m_pSelectedDesign;
-  if (m_pStatsList != nullptr) {
-    m_pStatsList->ClearEntries();
-    if (design != nullptr) {
-      const ShipStats& stats = design->GetStats();
-      const std::string money = YardText("GalaxySetup", "bc");
-      const auto whole = [](LONG value, const std::string& unit) {
-        return plat::Format("%ld %s", static_cast<long>(value), unit.c_str());
-      };
-      const std::string range =
-          plat::Format("%.1f %s", static_cast<double>(design->GetRange()) * kYardRangeUnit,
-                       YardText("Units", "RangeUnit").c_str());
-      const std::string rows[6][2] = {
-          {"string_Hitpoints", whole(stats.lHitPoints, YardText("Units", "HPUnit"))},
-          {"string_cost", whole(stats.lCost, money)},
-          {"Maintenance", whole(design->GetMaintenance(), money)},
-          {"string_Speed", whole(stats.lSpeed, YardText("StarportWnd", "ParsecsPerWeek"))},
-          {"Range", range},
-          {"Sensor", whole(stats.lSensorRange, YardText("Units", "SensorUnit"))}};
-      for (const auto& row : rows) {
-        auto* entry = new CShipInfoEntryWnd(m_pStatsList, &m_statRowTemplate);
-        entry->SetInfo(YardText(kYardStatsTable, row[0].c_str()).c_str(), row[1].c_str());
-        m_pStatsList->AddEntry(entry, 0, false);
-      }
-    }
-    m_pStatsList->Relayout();
-  }
-  // Beam, missile and mass driver are the weapon classes 1, 2 and 0; armour,
-  // shield and point defence the defence classes 0, 1 and 2.
-  const struct {
-    const char* objId;
-    bool attack;
-    LONG weaponClass;
-  } figures[] = {{"ShipYard_Beam_Value", true, 1},    {"ShipYard_Missile_Value", true, 2},
-                 {"ShipYard_Mass_Value", true, 0},    {"ShipYard_Armor_Value", false, 0},
-                 {"ShipYard_Shield_Value", false, 1}, {"ShipYard_Point_Value", false, 2}};
-  for (const auto& figure : figures) {
-    std::string text;
-    if (design != nullptr)
-      text = plat::Format("%d", static_cast<int>(figure.attack ? design->GetAttack(figure.weaponClass)
-                                                               : design->GetDefense(figure.weaponClass)));
-    SetFieldText(Field(figure.objId), text.c_str());
-  }
-  std::string abilities;
-  if (design != nullptr && g_pGalaxy != nullptr) g_pGalaxy->GetShipAbilitiesText(abilities, design);
-  SetFieldFormattedText(Field("ShipYard_Special_Text_Top"), abilities.c_str());
+  if (m_pStatsList != nullptr)
+    FillShowcaseStats(*m_pStatsList, &m_statRowTemplate, m_pSelectedDesign,
+                      {YardText("Units", "HPUnit"), YardText("StarportWnd", "ParsecsPerWeek"),
+                       YardText("Units", "RangeUnit"), YardText("Units", "SensorUnit")});
+  ShowShowcaseFigures(*this, "ShipYard", m_pSelectedDesign);
 }
 
 // ---- Obsolete and deleted designs -----------------------------------------------------

@@ -104,8 +104,6 @@ class CShipYardWnd : public classEditFieldWin {
 
  private:
   void LoadScreen();
-  void MakeStarBackground();
-  void ApplyStarPreference();
   // The filter index the galaxy keeps for the tab (0 without a galaxy).
   int StoredFilter(int tab) const;
   LONG OnButton(WORD control);

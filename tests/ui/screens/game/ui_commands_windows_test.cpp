@@ -219,6 +219,8 @@ TEST_F(CommandsTest, SkipConditions) {
   UIShowStarport(planet, nullptr, 0, 5);
   const PopupRequest starport = OpenFront();
   EXPECT_EQ(starport.nParam3, 0);
+  // Identifier 0 is a design: the starport reads "none" from nDesignID.
+  EXPECT_EQ(starport.nDesignID, -1);
   EXPECT_EQ(starport.nParam4, 5);
   EXPECT_EQ(starport.nCivID, 0);
   g_pGameScreen = previous;

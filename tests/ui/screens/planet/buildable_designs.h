@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "core/property_bucket.h"
+#include "data/component_def.h"
 #include "data/ship_style.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -29,6 +31,17 @@ inline void MakeDesignsBuildable(classCivilization& civ, CShipStyle& style,
     design->SetOwner(civ.GetNameHash());
     design->SetModel("Cruiser");
   }
+}
+
+// The definition the design lists (the shipyard's, the starport's) are
+// filled from: of class 7 (a design) or 8 (a template), named as the record.
+inline void RegisterDesignListDefinition(classShipTypes* design, LONG componentClass) {
+  CPropertyBucket bucket;
+  bucket.AddValue("Name", design->GetName());
+  bucket.AddValue("DisplayName", design->GetDisplayName());
+  bucket.AddInt("ComponentClass", componentClass);
+  bucket.AddValue("Model", design->GetModel());
+  design->SetSourceDefinition(RegisterComponentDef(bucket));
 }
 
 }  // namespace qvtest

@@ -47,14 +47,8 @@ TEST(ShipYardWndGl, TheEmpiresDesignsWithItsCruiserChosen) {
   world.Galaxy().AddShipType(lancer);
   qvtest::MakeDesignsBuildable(*world.local, style, {world.warship, world.scout, lancer});
   world.warship->SetDisplayName("Cruiser");
-  for (classShipTypes* design : {world.warship, world.scout, lancer}) {
-    CPropertyBucket bucket;
-    bucket.AddValue("Name", design->GetName());
-    bucket.AddValue("DisplayName", design->GetDisplayName());
-    bucket.AddInt("ComponentClass", CShipDesignScreen::kClassDesign);
-    bucket.AddValue("Model", design->GetModel());
-    design->SetSourceDefinition(RegisterComponentDef(bucket));
-  }
+  for (classShipTypes* design : {world.warship, world.scout, lancer})
+    qvtest::RegisterDesignListDefinition(design, CShipDesignScreen::kClassDesign);
   world.Ship(world.warship, 5, 5, 0, "Valiant");
   world.Ship(world.warship, 6, 5, 0, "Vigilant");
 

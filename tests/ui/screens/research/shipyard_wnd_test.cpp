@@ -62,17 +62,6 @@ std::string YardTestText(const char* table, const char* entry) {
   return text != nullptr ? text : "";
 }
 
-// The definition the design lists are filled from, of class 7 (a design) or
-// 8 (a template), named as the record.
-void YardListDefinition(classShipTypes* design, LONG componentClass) {
-  CPropertyBucket bucket;
-  bucket.AddValue("Name", design->GetName());
-  bucket.AddValue("DisplayName", design->GetDisplayName());
-  bucket.AddInt("ComponentClass", componentClass);
-  bucket.AddValue("Model", design->GetModel());
-  design->SetSourceDefinition(RegisterComponentDef(bucket));
-}
-
 class ShipYardTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -116,8 +105,8 @@ class ShipYardTest : public ::testing::Test {
     cruiserTemplate->SetTemplate(1);
     world.Galaxy().AddShipTemplate(cruiserTemplate);
     for (classShipTypes* design : {world.warship, world.scout, custom, raider, modded})
-      YardListDefinition(design, CShipDesignScreen::kClassDesign);
-    YardListDefinition(cruiserTemplate, CShipDesignScreen::kClassTemplate);
+      qvtest::RegisterDesignListDefinition(design, CShipDesignScreen::kClassDesign);
+    qvtest::RegisterDesignListDefinition(cruiserTemplate, CShipDesignScreen::kClassTemplate);
   }
   void TearDown() override {
     yard->Hide(0);
@@ -341,7 +330,7 @@ TEST_F(ShipYardTest, DeleteAsksForThePlayersOwnDesignAndRefusesTheOthers) {
   coreTemplate->SetName("Warship_t");
   coreTemplate->SetTemplate(1);
   world.Galaxy().AddShipTemplate(coreTemplate);
-  YardListDefinition(coreTemplate, CShipDesignScreen::kClassTemplate);
+  qvtest::RegisterDesignListDefinition(coreTemplate, CShipDesignScreen::kClassTemplate);
   const Case cases[] = {
       {"the player's design", "ShipYard_Tab_Ships", custom, nullptr},
       {"the game's design", "ShipYard_Tab_Ships", world.warship, "CannotDeleteCoreShipType"},
