@@ -10,6 +10,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/shell/custom_race_wnd.h"
+#include "ui/screens/shell/race_screen_links.h"
 #include "platform/safeguards.h"
 
 COpponentEntryWnd::COpponentEntryWnd(MWin* parent, std::vector<EFDXObjectDef>* definitionCache)
@@ -33,9 +34,9 @@ COpponentEntryWnd::COpponentEntryWnd(MWin* parent, std::vector<EFDXObjectDef>* d
 COpponentEntryWnd::~COpponentEntryWnd() = default;
 
 void COpponentEntryWnd::SetRace(const char* displayName, const char* portrait, const char* logo) {
-  SetPictureFrame(GetFieldId("Opponent_Entry_Picture"), portrait != nullptr ? portrait : "");
+  SetPictureFrame(GetFieldId("Opponent_Entry_Picture"), RacePicture(portrait).c_str());
   SetFieldText(GetFieldId("Opponent_Entry_Name_Title"), displayName != nullptr ? displayName : "");
-  SetPictureFrame(GetFieldId("Opponent_Entry_Logo_Image"), logo != nullptr ? logo : "");
+  SetPictureFrame(GetFieldId("Opponent_Entry_Logo_Image"), RacePicture(logo).c_str());
   m_displayName = displayName != nullptr ? displayName : "";
   m_filePath = CustomRaceFilePath(m_displayName.c_str());
 }

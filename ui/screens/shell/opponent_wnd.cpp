@@ -209,7 +209,7 @@ void COpponentWnd::UpdateSlot(int slot) {
     const bool locked = ScenarioSet() || race == nullptr || race->GetInt("Ignore", 0) != 0;
     SetAddRemoveButton(active, locked, locked);
     if (!active) SetSlotPicture(slot, "");
-    if (active && race != nullptr) SetSlotPicture(slot, race->GetString("Portrait", ""));
+    if (active && race != nullptr) SetSlotPicture(slot, RacePicture(race->GetString("Portrait", "")).c_str());
     if (active && m_randomIntelligence == 0) {
       m_slotIntelligence[slot] = CurrentItem(SPIN_DIFFICULTY);
       ShowItem(SPIN_INTELLIGENCE, m_slotIntelligence[slot]);
@@ -221,7 +221,8 @@ void COpponentWnd::UpdateSlot(int slot) {
 void COpponentWnd::ShowDetail(const RaceConfig* race, int slotForUnknown) {
   SetFieldFormattedText(Field("Civ_Bonus_Text"), "");
   if (race != nullptr) {
-    SetPictureFrame(Field("Opponent_Selected_Civ_Picture"), race->GetString("Portrait", ""));
+    SetPictureFrame(Field("Opponent_Selected_Civ_Picture"),
+                    RacePicture(race->GetString("Portrait", "")).c_str());
     SetFieldText(Field("Selected_Civ_Name_Title"), race->GetString("DisplayName", ""));
     SetFieldFormattedText(Field("Civ_Discription_Text"), race->GetString("Description", ""));
     SetFieldFormattedText(Field("Civ_Bonus_Text"), race->GetString("AbilitiesDescription", ""));
@@ -288,11 +289,13 @@ void COpponentWnd::RefreshSlotPictures() {
       if (auto* frame = dynamic_cast<PushButton*>(
               GetFieldWindow(Field(SlotControl("Avalible_Race_Back_%lu", slot).c_str()))))
         frame->SetLatched(1);
-      SetSlotPicture(slot, m_randomRaces == 0 && race != nullptr ? race->GetString("Portrait", "") : "");
+      SetSlotPicture(slot, m_randomRaces == 0 && race != nullptr
+                               ? RacePicture(race->GetString("Portrait", "")).c_str()
+                               : "");
     } else {
       SetFieldHidden(question, true, false);
       if (!random && race != nullptr && m_slotActive[slot] != 0)
-        SetSlotPicture(slot, race->GetString("Portrait", ""));
+        SetSlotPicture(slot, RacePicture(race->GetString("Portrait", "")).c_str());
     }
   }
 }
@@ -355,7 +358,7 @@ void COpponentWnd::UpdateFields() {
           chosen->GetStartingRelation(static_cast<ULONG>(g_GameSetup.PlayerRace), static_cast<ULONG>(race));
       if (const RaceConfig* config = GetRaceConfig(race)) {
         m_slotName[slot] = config->GetString("DisplayName", "");
-        SetSlotPicture(slot, config->GetString("Portrait", ""));
+        SetSlotPicture(slot, RacePicture(config->GetString("Portrait", "")).c_str());
       }
       ++slot;
     }

@@ -24,6 +24,14 @@ MWin* FindShellScreen(const char* windowName) {
   return nullptr;
 }
 
+std::string RacePicture(const char* name) {
+  std::string picture = name != nullptr ? name : "";
+  const size_t slash = picture.find_last_of("\\/");
+  if (!picture.empty() && picture.find('.', slash == std::string::npos ? 0 : slash) == std::string::npos)
+    picture += ".png";
+  return picture;
+}
+
 bool ShowShellScreen(const char* windowName) {
   MWin* screen = FindShellScreen(windowName);
   if (screen == nullptr) return false;

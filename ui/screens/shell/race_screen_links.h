@@ -7,6 +7,8 @@
 // Main thread only.
 #pragma once
 
+#include <string>
+
 #include "platform/win_types.h"
 
 class MWin;
@@ -16,6 +18,10 @@ class classCivilization;
 // "RaceWnd", ...); null when no such screen was built. A placeholder made
 // for a class with no screen yet carries the class name and is not found.
 MWin* FindShellScreen(const char* windowName);
+// A race's picture as the data name it ("Gfx\\Race\\RaceImage03"): a name
+// without an extension is the ".png" picture of that name.
+std::string RacePicture(const char* name);
+
 // Creates (once) and shows that screen; false when it does not exist.
 bool ShowShellScreen(const char* windowName);
 

@@ -159,7 +159,7 @@ void CRaceWnd::Rebuild() {
     m_previewCivs[i]->ClearAbilities();
     if (m_previewCivs[i]->GetNumTechs() < techs) m_previewCivs[i]->ResetResearch(techs);
     const RaceConfig* race = i < kCustomPosition ? GetRaceConfig(i) : nullptr;
-    if (race != nullptr) SetPictureFrame(RaceButton(i), race->GetString("Portrait", ""));
+    if (race != nullptr) SetPictureFrame(RaceButton(i), RacePicture(race->GetString("Portrait", "")).c_str());
   }
   SetPictureFrame(RaceButton(kCustomPosition), kCustomPortrait);
 
@@ -248,8 +248,9 @@ void CRaceWnd::SelectPosition(int position) {
   civ->ResetResearchForGalaxy();
   if (g_pGalaxy != nullptr) g_pGalaxy->ApplyRaceConfiguration(civ, GetRaceConfig(position), false);
 
-  const char* portrait = position == kCustomPosition ? kCustomPortrait : civ->m_Portrait.c_str();
-  SetPictureFrame(Field("Selected_Race_PictureFrame"), portrait);
+  const std::string portrait =
+      position == kCustomPosition ? kCustomPortrait : RacePicture(civ->m_Portrait.c_str());
+  SetPictureFrame(Field("Selected_Race_PictureFrame"), portrait.c_str());
   if (auto* latched = dynamic_cast<PushButton*>(GetFieldWindow(RaceFrame(position)))) {
     latched->SetLatched(1);
     latched->SetHoverHighlight(0);
@@ -270,7 +271,7 @@ void CRaceWnd::ShowPreviewNames() {
   SetFieldText(Field("Name_Value"), civ != nullptr ? civ->m_DisplayName.c_str() : "");
   SetFieldText(Field("Race_Homeworld_Value"),
                civ != nullptr ? civ->m_Homeworld.c_str() : ReportText("Common", "NotApplicable"));
-  SetPictureFrame(Field("Race_Logo_Picture"), civ != nullptr ? civ->m_Logo.c_str() : "");
+  SetPictureFrame(Field("Race_Logo_Picture"), civ != nullptr ? RacePicture(civ->m_Logo.c_str()).c_str() : "");
   SetFieldFormattedText(Field("Race_Description_Text"), civ != nullptr ? civ->m_Description.c_str() : "");
 }
 
