@@ -42,11 +42,11 @@ std::string SlotKey(const char* format, int slot) {
   return key;
 }
 
-int PrefInt(const char* key, int fallback) {
+int OpponentPrefInt(const char* key, int fallback) {
   return g_pPreferences != nullptr ? g_pPreferences->GetInt(kSection, key, fallback) : fallback;
 }
 
-std::string PrefString(const std::string& key) {
+std::string OpponentPref(const std::string& key) {
   std::string value;
   if (g_pPreferences != nullptr) g_pPreferences->GetString(value, kSection, key, "");
   return value;
@@ -113,8 +113,8 @@ void COpponentWnd::ClearSlot(int slot) {
 void COpponentWnd::LoadFromPrefs() {
   m_opponentCount = 0;
   m_selectedSlot = -1;
-  m_opponentCount = PrefInt("NumOpponents", 0);
-  const int defaultLevel = HeldToItems(PrefInt("DifficultyIndex", 3), ItemCount(SPIN_INTELLIGENCE));
+  m_opponentCount = OpponentPrefInt("NumOpponents", 0);
+  const int defaultLevel = HeldToItems(OpponentPrefInt("DifficultyIndex", 3), ItemCount(SPIN_INTELLIGENCE));
   for (int slot = 0; slot < kSlots; ++slot) ClearSlot(slot);
   const std::string playerName = PlayerRaceName();
   if (m_opponentCount <= 0) {
@@ -136,7 +136,7 @@ void COpponentWnd::LoadFromPrefs() {
     }
   } else {
     for (int slot = 0; slot < kSlots; ++slot) {
-      const std::string name = PrefString(SlotKey("Race%luName", slot));
+      const std::string name = OpponentPref(SlotKey("Race%luName", slot));
       m_slotName[slot] = name;
       m_slotIntelligence[slot] = defaultLevel;
       m_slotRelation[slot] = 0;
@@ -155,10 +155,10 @@ void COpponentWnd::LoadFromPrefs() {
         continue;
       }
       m_slotActive[slot] = 1;
-      m_slotIntelligence[slot] =
-          HeldToItems(PrefInt(SlotKey("Race%luIntelligence", slot).c_str(), 2), ItemCount(SPIN_INTELLIGENCE));
-      m_slotRelation[slot] =
-          HeldToItems(PrefInt(SlotKey("Race%luRelations", slot).c_str(), 0), ItemCount(SPIN_RELATIONS));
+      m_slotIntelligence[slot] = HeldToItems(OpponentPrefInt(SlotKey("Race%luIntelligence", slot).c_str(), 2),
+                                             ItemCount(SPIN_INTELLIGENCE));
+      m_slotRelation[slot] = HeldToItems(OpponentPrefInt(SlotKey("Race%luRelations", slot).c_str(), 0),
+                                         ItemCount(SPIN_RELATIONS));
       UpdateSlot(slot);
       if (m_selectedSlot == -1) SelectSlot(slot);
     }

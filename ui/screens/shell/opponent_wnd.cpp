@@ -33,23 +33,23 @@ COpponentWnd* g_pOpponentWnd = nullptr;
 
 namespace {
 
-constexpr const char* kTable = "OpponentWnd";
+constexpr const char* kOpponentScreenTable = "OpponentWnd";
 const char* const kSpinners[4] = {"Difficulty_Spinner_Back", "Player_Spinner_Back", "Relations_Spinner_Back",
                                   "Intel_Spinner_Back"};
 
-const char* OpponentText(const char* entry) { return ReportText(kTable, entry); }
+const char* OpponentText(const char* entry) { return ReportText(kOpponentScreenTable, entry); }
 
-std::string Numbered(const char* format, unsigned long n) {
+std::string SlotNumbered(const char* format, unsigned long n) {
   std::string out;
   FormatTableText(out, format, "%lu", n);
   return out;
 }
 
 std::string SlotControl(const char* format, int slot) {
-  return Numbered(format, static_cast<unsigned long>(slot + 1));
+  return SlotNumbered(format, static_cast<unsigned long>(slot + 1));
 }
 
-void PlayClick() { GetAudioPort().Play("QV2_MainMenuClick1"); }
+void PlayOpponentClick() { GetAudioPort().Play("QV2_MainMenuClick1"); }
 
 const RaceConfig* KnownRace(const std::string& name) {
   return name.empty() ? nullptr : FindRaceConfigByDisplayName(name.c_str());
@@ -92,22 +92,23 @@ void COpponentWnd::FillSpinnerItems() {
     const char* table;
     const char* format;
   } sources[4] = {{"Common", "Difficulty%lu"},
-                  {kTable, "NumOfOpponents%lu"},
+                  {kOpponentScreenTable, "NumOfOpponents%lu"},
                   {"Common", "Relations_%lu"},
                   {"Common", "Intelligence%lu"}};
   for (int kind = 0; kind < 4; ++kind) {
     m_items[kind].clear();
     for (unsigned long k = 0;; ++k) {
-      const char* text =
-          g_pStringTable != nullptr
-              ? g_pStringTable->GetString(sources[kind].table, Numbered(sources[kind].format, k).c_str(), 1)
-              : nullptr;
+      const char* text = g_pStringTable != nullptr
+                             ? g_pStringTable->GetString(sources[kind].table,
+                                                         SlotNumbered(sources[kind].format, k).c_str(), 1)
+                             : nullptr;
       if (text == nullptr) break;
       m_items[kind].push_back(text);
     }
   }
-  const char* random =
-      g_pStringTable != nullptr ? g_pStringTable->GetString(kTable, "NumOfOpponentsRand", 1) : nullptr;
+  const char* random = g_pStringTable != nullptr
+                           ? g_pStringTable->GetString(kOpponentScreenTable, "NumOfOpponentsRand", 1)
+                           : nullptr;
   if (random != nullptr) m_items[SPIN_COUNT].push_back(random);
   for (int kind = 0; kind < 4; ++kind)
     if (auto* spinner = dynamic_cast<Spinner*>(GetFieldWindow(Field(kSpinners[kind])))) {
@@ -227,11 +228,11 @@ void COpponentWnd::ShowDetail(const RaceConfig* race, int slotForUnknown) {
     SetFieldFormattedText(Field("Civ_Discription_Text"), race->GetString("Description", ""));
     SetFieldFormattedText(Field("Civ_Bonus_Text"), race->GetString("AbilitiesDescription", ""));
     const LONG super = race->GetInt("SuperAbility", -1);
-    SetFieldText(Field("Selected_Civ_Special_Disctiption_Value"),
-                 super == -1
-                     ? OpponentText("NoSuperAbility")
-                     : ReportText("Abilities",
-                                  Numbered("SuperAbility%lu", static_cast<unsigned long>(super)).c_str()));
+    SetFieldText(
+        Field("Selected_Civ_Special_Disctiption_Value"),
+        super == -1 ? OpponentText("NoSuperAbility")
+                    : ReportText("Abilities",
+                                 SlotNumbered("SuperAbility%lu", static_cast<unsigned long>(super)).c_str()));
     return;
   }
   if (slotForUnknown < 0) {
@@ -243,9 +244,9 @@ void COpponentWnd::ShowDetail(const RaceConfig* race, int slotForUnknown) {
   }
   const auto index = static_cast<unsigned long>(slotForUnknown);
   SetFieldText(Field("Selected_Civ_Name_Title"),
-               ReportText("MajorRaces", Numbered("Race%lu", index).c_str()));
+               ReportText("MajorRaces", SlotNumbered("Race%lu", index).c_str()));
   SetFieldFormattedText(Field("Civ_Discription_Text"),
-                        ReportText("MajorRaces", Numbered("GeneralDescription%lu", index).c_str()));
+                        ReportText("MajorRaces", SlotNumbered("GeneralDescription%lu", index).c_str()));
   std::string picture;
   FormatTableText(picture, "Gfx\\Race\\RaceImage%02lu.png", "%02lu", index);
   SetPictureFrame(Field("Opponent_Selected_Civ_Picture"), picture.c_str());
@@ -533,7 +534,7 @@ LONG COpponentWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
     m_editedSlot = GetFirstFreeSlot();
     OpenEditor(ReportText("CustomRaceWnd", "CustomCivName"), false);
   } else if (control == Field("Opponent_Button_Back")) {
-    PlayClick();
+    PlayOpponentClick();
     Hide(0);
     m_editedSlot = -1;
     if (g_pCustomRaceWnd != nullptr) {
@@ -541,10 +542,10 @@ LONG COpponentWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
       OpenEditor(player.c_str(), true);
     }
   } else if (control == Field("Opponent_Button_Next")) {
-    PlayClick();
+    PlayOpponentClick();
     StartNewGame();
   } else if (control == Field("Selected_Deselect_Button")) {
-    PlayClick();
+    PlayOpponentClick();
     if (m_selectedSlot >= 0 && m_slotActive[m_selectedSlot] != 0)
       RemoveOpponent(m_selectedSlot);
     else
