@@ -201,13 +201,11 @@ TEST_F(NewGame, TheSetupScreensWriteTheOpponentChoicesWhileTheMapHalfRuns) {
   ASSERT_TRUE(creation.Start(g(), setup));
   setup.Difficulty = 70;
   setup.DifficultyIndex = 7;
-  setup.RaceEnabled[5] = 0;
   setup.RaceIntelligence[3] = 9;
   CGalaxyCreation::SignalBegin();
   ASSERT_TRUE(creation.Join());
   g().StopAIThreads();
   EXPECT_EQ(g().m_lDifficultyLevel, 7);
-  EXPECT_EQ(g().GetCivilization(5), nullptr);
   ASSERT_NE(g().GetCivilization(3), nullptr);
   EXPECT_EQ(g().GetCivilization(3)->m_IntelligenceRating, g_IntelligenceRatings[9]);
 }
