@@ -645,6 +645,13 @@ class classCivilization {
 
   LONG GetCPUUsage() const { return m_CPUUsage; }
   const char* GetResearchAdvantage() const { return m_ResearchAdvantage.c_str(); }
+  // Takes over what a race definition gives an empire from another empire:
+  // names, pictures, movies, personality values, abilities, colours, ship
+  // and module style, political party and descriptions. The race id, the
+  // empire type, research, treasury and every per-game table stay: the
+  // race screens give a preview empire of one slot the edited race's
+  // settings without making it another slot's race. Itself does nothing.
+  void CopyRaceSettings(const classCivilization& other);
 
   // ---- end of race block
 

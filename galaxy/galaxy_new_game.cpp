@@ -85,8 +85,6 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
 
   m_SetupValues[SETUP_STAR_DENSITY] = setup->StarDensity;
   m_SetupValues[SETUP_PLANET_CLASSES] = setup->HabitablePlanets;
-  m_lDifficulty = setup->Difficulty;
-  m_lDifficultyLevel = setup->DifficultyIndex;
   m_SetupValues[SETUP_ANOMALY_FREQUENCY] = setup->NumAnomalies;
   m_SetupValues[SETUP_STAR_FREQUENCY] = setup->NumStars;
   m_SetupValues[SETUP_PLANET_FREQUENCY] = setup->NumPlanets;
@@ -146,6 +144,12 @@ bool classGalaxy::CreateGalaxy(GameSetupRecord* setup) {
     KillGalaxyObjects();
     return false;
   }
+
+  // The difficulty belongs to the opponent screen until the begin signal:
+  // its Next writes it into the setup just before releasing this thread,
+  // so it is read only now (the map half needs none of it).
+  m_lDifficulty = setup->Difficulty;
+  m_lDifficultyLevel = setup->DifficultyIndex;
 
   CustomMapClaims claims;
   if (customMap) {

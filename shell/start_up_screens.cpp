@@ -65,6 +65,9 @@
 #include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/research/ship_upgrade_wnd.h"
 #include "ui/screens/research/shipyard_wnd.h"
+#include "ui/screens/shell/custom_race_wnd.h"
+#include "ui/screens/shell/opponent_wnd.h"
+#include "ui/screens/shell/race_wnd.h"
 #include "ui/screens/fleet/invasion_options_wnd.h"
 #include "ui/screens/fleet/invasion_wnd.h"
 #include "ui/screens/fleet/ship_context_wnd.h"
@@ -545,6 +548,13 @@ void SetMessageWindowFactories() {
       g_pAlertWnd->Hide(0);
       return g_pAlertWnd;
     };
+  // The new game's race, custom race editor and opponent screens.
+  if (U().factories.count("CRaceWnd") == 0)
+    U().factories["CRaceWnd"] = [](MWin* parent) -> MWin* { return CreateRaceWindow(parent); };
+  if (U().factories.count("CCustomRaceWnd") == 0)
+    U().factories["CCustomRaceWnd"] = [](MWin* parent) -> MWin* { return CreateCustomRaceWindow(parent); };
+  if (U().factories.count("COpponentWnd") == 0)
+    U().factories["COpponentWnd"] = [](MWin* parent) -> MWin* { return CreateOpponentWindow(parent); };
 }
 
 // Kind 0: the full-screen movie of the record's picture path. Every window

@@ -413,6 +413,58 @@ TEST(CivilizationLifecycle, AssignmentClampsTheAlignmentAndIgnoresItself) {
   EXPECT_EQ(target.GetTreatyCount(), 1u);
 }
 
+TEST(CivilizationLifecycle, CopyRaceSettingsTakesTheRaceAndKeepsTheSlotsOwnState) {
+  using Text = std::string classCivilization::*;
+  using Number = LONG classCivilization::*;
+  using Colour = DWORD classCivilization::*;
+  const Text texts[] = {&classCivilization::m_Name,          &classCivilization::m_DisplayName,
+                        &classCivilization::m_ShortEmpireName, &classCivilization::m_RaceLeader,
+                        &classCivilization::m_Homeworld,     &classCivilization::m_Homestar,
+                        &classCivilization::m_Portrait,      &classCivilization::m_Logo,
+                        &classCivilization::m_DefaultTradePortrait, &classCivilization::m_DefaultTradeMovie,
+                        &classCivilization::m_FriendlyTradeMovie,   &classCivilization::m_UnfriendlyTradeMovie,
+                        &classCivilization::m_RovereZavozuzMovie,   &classCivilization::m_DialogueTag,
+                        &classCivilization::m_ShipStyleName, &classCivilization::m_Description,
+                        &classCivilization::m_AbilitiesDescription};
+  const Number numbers[] = {&classCivilization::m_AIPersonality, &classCivilization::m_AIAbilities,
+                            &classCivilization::m_Aggression,    &classCivilization::m_FinancialResources,
+                            &classCivilization::m_CPUUsage,      &classCivilization::m_Alignment,
+                            &classCivilization::m_ModuleStyle,   &classCivilization::m_PoliticalParty,
+                            &classCivilization::m_SuperAbility,  &classCivilization::m_GeneratedDescription};
+  const Colour colours[] = {&classCivilization::m_RaceColor,  &classCivilization::m_ShadowColor,
+                            &classCivilization::m_SectorColor, &classCivilization::m_UndefendedStarColor,
+                            &classCivilization::m_DefendedStarColor, &classCivilization::m_BaseColor,
+                            &classCivilization::m_TrimColor,  &classCivilization::m_EngineColor,
+                            &classCivilization::m_InterfaceColor};
+  classCivilization edited(12);
+  classCivilization preview(3);
+  int n = 0;
+  for (Text t : texts) edited.*t = "edited " + std::to_string(++n);
+  for (Number v : numbers) edited.*v = ++n;
+  for (Colour c : colours) edited.*c = 0xff000000u + static_cast<DWORD>(++n);
+  edited.SetRaceAbility(4, 2);
+  edited.SetAbilityAdjustment(28, 4);
+  edited.m_RaceID = RACE_ID_CUSTOM;
+  edited.m_CivType = CIV_TYPE_MAJOR;
+  preview.m_RaceID = 3;
+  preview.m_CivType = CIV_TYPE_MINOR;
+  preview.m_Treasury = 250;
+
+  preview.CopyRaceSettings(edited);
+  for (Text t : texts) EXPECT_EQ(preview.*t, edited.*t);
+  for (Number v : numbers) EXPECT_EQ(preview.*v, edited.*v);
+  for (Colour c : colours) EXPECT_EQ(preview.*c, edited.*c);
+  EXPECT_EQ(preview.GetRaceAbility(4), 2);
+  EXPECT_EQ(preview.GetAbilityAdjustment(28), 4);
+  // The slot stays the slot's: its race id, type and game state.
+  EXPECT_EQ(preview.m_RaceID, 3);
+  EXPECT_EQ(preview.m_CivType, CIV_TYPE_MINOR);
+  EXPECT_EQ(preview.m_Treasury, 250);
+
+  preview.CopyRaceSettings(preview);
+  EXPECT_EQ(preview.m_DisplayName, edited.m_DisplayName);
+}
+
 // ---- Treaties, leases, debt
 
 TEST(CivilizationLifecycle, TreatyUpkeepDropsTheEndedOnesInOrder) {

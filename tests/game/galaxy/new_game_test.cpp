@@ -188,6 +188,28 @@ TEST_F(NewGame, LeavingTheSetupCancelsTheWaitAndLeavesAClearedGalaxy) {
   EXPECT_NE(g().GetCivilization(0), nullptr);
 }
 
+TEST_F(NewGame, TheSetupScreensWriteTheOpponentChoicesWhileTheMapHalfRuns) {
+  // The opponent screen fills the empire half's fields (opponents,
+  // difficulty) while the creation thread still builds the map: the thread
+  // reads them only after the begin signal, so the last values written are
+  // the ones the galaxy takes (and the sanitizer sees no shared access).
+  GameSetupRecord setup;
+  Fill(setup, 1, 11);
+  setup.Difficulty = 10;
+  setup.DifficultyIndex = 1;
+  CGalaxyCreation creation;
+  ASSERT_TRUE(creation.Start(g(), setup));
+  setup.Difficulty = 70;
+  setup.DifficultyIndex = 7;
+  setup.RaceIntelligence[3] = 9;
+  CGalaxyCreation::SignalBegin();
+  ASSERT_TRUE(creation.Join());
+  g().StopAIThreads();
+  EXPECT_EQ(g().m_lDifficultyLevel, 7);
+  ASSERT_NE(g().GetCivilization(3), nullptr);
+  EXPECT_EQ(g().GetCivilization(3)->m_IntelligenceRating, g_IntelligenceRatings[9]);
+}
+
 TEST_F(NewGame, AnAIOnlyGameHasNoLocalPlayerAndEveryEmpireTheAIGives) {
   GameSetupRecord setup;
   Fill(setup, 1, 5);

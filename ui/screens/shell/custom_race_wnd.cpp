@@ -1,0 +1,635 @@
+#include "ui/screens/shell/custom_race_wnd.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/ini_file.h"
+#include "core/safe_format.h"
+#include "core/string_table.h"
+#include "core/text_helpers.h"
+#include "data/race_config.h"
+#include "empire/civilization.h"
+#include "flow/game_session.h"
+#include "flow/process_manager.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/game_setup.h"
+#include "platform/files.h"
+#include "ports/audio_port.h"
+#include "shell/game_start.h"
+#include "shell/shell_folders.h"
+#include "ui/framework/galleries.h"
+#include "ui/framework/mwin.h"
+#include "ui/framework/push_button.h"
+#include "ui/screens/game/interface_glue.h"
+#include "ui/screens/game/property_page.h"
+#include "ui/screens/game/report_window_support.h"
+#include "ui/screens/shell/race_screen_links.h"
+#include "ui/screens/shell/race_wnd.h"
+#include "platform/safeguards.h"
+
+CCustomRaceWnd* g_pCustomRaceWnd = nullptr;
+classCivilization* g_pCustomRaceCiv = nullptr;
+LONG g_iAbilityPointsLeft = 0;
+LONG g_iTechPointsLeft = 0;
+
+namespace {
+
+constexpr const char* kTable = "CustomRaceWnd";
+constexpr const char* kPackage = "screens\\CustomRaceWnd.dxpack";
+constexpr const char* kDefaultLogo = "gfx\\race\\RaceLogo_default.png";
+constexpr const char* kDefaultPortrait = "gfx\\race\\race_custom.png";
+constexpr size_t kNameChars = classCivilization::NUM_NAME_CHARS + 1;
+constexpr size_t kPathChars = classCivilization::NUM_PATH_CHARS + 1;
+// The custom race starts with this much logistics, the standard races'
+// base.
+constexpr int kStartingLogisticsAbility = 28;
+constexpr LONG kStartingLogistics = 4;
+
+const char* const kTabs[CCustomRaceWnd::kPageCount] = {
+    "CustomRace_Tab_Overview",  "CustomRace_Tab_Abilities",  "CustomRace_Tab_Tech",
+    "CustomRace_Tab_Political", "CustomRace_Tab_Appearance", "CustomRace_Tab_Personality"};
+// The pages are made in this order (the container's child order).
+constexpr int kMakeOrder[CCustomRaceWnd::kPageCount] = {
+    CCustomRaceWnd::PAGE_OVERVIEW,  CCustomRaceWnd::PAGE_TECHNOLOGIES, CCustomRaceWnd::PAGE_ABILITIES,
+    CCustomRaceWnd::PAGE_POLITICAL, CCustomRaceWnd::PAGE_APPEARANCE,   CCustomRaceWnd::PAGE_PERSONALITY};
+// ... and commit in this one.
+constexpr int kCommitOrder[] = {CCustomRaceWnd::PAGE_POLITICAL, CCustomRaceWnd::PAGE_ABILITIES,
+                                CCustomRaceWnd::PAGE_TECHNOLOGIES, CCustomRaceWnd::PAGE_APPEARANCE,
+                                CCustomRaceWnd::PAGE_PERSONALITY};
+const char* const kPageNames[CCustomRaceWnd::kPageCount] = {"CustomRaceOverviewWnd", "SetupAbilitiesWnd",
+                                                            "SetupTechnologiesWnd",  "SetupPoliticalPartyWnd",
+                                                            "SetupAppearanceWnd",    "CustomPersonalityWnd"};
+
+struct PageHooks {
+  std::array<CCustomRaceWnd::PageFactory, CCustomRaceWnd::kPageCount> factories;
+  std::array<CCustomRaceWnd::PageCommit, CCustomRaceWnd::kPageCount> commits;
+};
+
+PageHooks& Hooks() {
+  static PageHooks hooks;
+  return hooks;
+}
+
+const char* RaceText(const char* entry) { return ReportText(kTable, entry); }
+
+std::string Clipped(const char* text, size_t bytes) {
+  std::string out = text != nullptr ? text : "";
+  if (out.size() >= bytes) out.resize(bytes - 1);
+  return out;
+}
+
+void PlayClick() { GetAudioPort().Play("QV2_MainMenuClick1"); }
+
+std::string PrefString(const char* section, const char* key) {
+  std::string value;
+  if (g_pPreferences != nullptr) g_pPreferences->GetString(value, section, key, "");
+  return value;
+}
+
+void SetPrefString(const char* section, const char* key, const std::string& value) {
+  if (g_pPreferences != nullptr) g_pPreferences->SetString(section, key, value);
+}
+
+// Prefs names a race only as one exact name; an empty one names none.
+void ForgetPrefIfNamed(const char* section, const char* key, const char* name) {
+  if (name == nullptr || *name == '\0') return;
+  if (PrefString(section, key) == name) SetPrefString(section, key, "");
+}
+
+bool SettingUpCampaign() { return g_GameSetup.pCampaign.Get() != nullptr; }
+
+void ApplyRace(classCivilization* civ, const RaceConfig* race) {
+  if (g_pGalaxy == nullptr || civ == nullptr || race == nullptr) return;
+  g_pGalaxy->ApplyRaceConfiguration(civ, race, false);
+  // The galaxy binds the style itself; the race file is written from the
+  // name, which a saved race must keep to come back with its style.
+  civ->m_ShipStyleName = race->GetString("ShipStyle", "");
+}
+
+// Empties what a race gives its names; the ability tables and the research
+// table go back to nothing known.
+void ClearRaceFields(classCivilization* civ) {
+  civ->ClearAbilities();
+  civ->ResetResearchForGalaxy();
+  civ->m_DisplayName.clear();
+  civ->m_Name.clear();
+  civ->m_RaceLeader.clear();
+  civ->m_Homeworld.clear();
+  civ->m_Homestar.clear();
+}
+
+classEditFieldWin* MakePlainPage(MWin* container, const char* name) {
+  auto* page = new classEditFieldWin(container);
+  page->SetName(name);
+  return page;
+}
+
+}  // namespace
+
+std::string CustomRaceFilePath(const char* name) {
+  std::string path;
+  MakeCustomRaceFilePath(path, GetUserDataDirectory().c_str(), name);
+  return path;
+}
+
+void SetRaceName(classCivilization* race, const char* text) {
+  if (race != nullptr) race->m_Name = text != nullptr ? text : "";
+}
+
+void SetLeaderName(classCivilization* race, const char* text) {
+  if (race != nullptr && text != nullptr) race->m_RaceLeader = Clipped(text, kNameChars);
+}
+
+void SetLogo(classCivilization* race, const char* path) {
+  if (race != nullptr && path != nullptr) race->m_Logo = Clipped(path, kPathChars);
+}
+
+void CCustomRaceWnd::SetPageFactory(int page, PageFactory factory) {
+  if (page >= 0 && page < kPageCount) Hooks().factories[static_cast<size_t>(page)] = std::move(factory);
+}
+
+void CCustomRaceWnd::SetPageCommit(int page, PageCommit commit) {
+  if (page >= 0 && page < kPageCount) Hooks().commits[static_cast<size_t>(page)] = std::move(commit);
+}
+
+CCustomRaceWnd::CCustomRaceWnd(MWin* parent) : classEditFieldWin(parent) {
+  RegisterPropertyPageType(*controlGroup);
+  SetName("CustomRaceWnd");
+  g_pCustomRaceWnd = this;
+  delete g_pCustomRaceCiv;
+  g_pCustomRaceCiv = new classCivilization(RACE_ID_CUSTOM);
+  classCivilization* civ = g_pCustomRaceCiv;
+  civ->InitNewGame();
+  civ->ResetResearch(g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0);
+  civ->m_DisplayName = Clipped(RaceText("CustomCivName"), kNameChars);
+  civ->m_RaceLeader = Clipped(RaceText("CustomCivLeaderName"), kNameChars);
+  civ->m_Homeworld = Clipped(RaceText("CustomCivHomeworld"), kNameChars);
+  civ->SetAbilityAdjustment(kStartingLogisticsAbility, kStartingLogistics);
+  civ->m_Logo = kDefaultLogo;
+  civ->m_Portrait = kDefaultPortrait;
+}
+
+CCustomRaceWnd::~CCustomRaceWnd() {
+  if (g_pCustomRaceWnd == this) g_pCustomRaceWnd = nullptr;
+  delete g_pCustomRaceCiv;
+  g_pCustomRaceCiv = nullptr;
+}
+
+WORD CCustomRaceWnd::Field(const char* objId) const {
+  const auto found = objIdMap.find(objId);
+  return found != objIdMap.end() ? found->second : 0xFFFF;
+}
+
+MWin* CCustomRaceWnd::PageWindow(int page) const {
+  return page >= 0 && page < kPageCount ? m_pages[page] : nullptr;
+}
+
+D3DCOLOR CCustomRaceWnd::TabTextColour(int page) const {
+  const MWin* tab = page >= 0 && page < kPageCount ? GetFieldWindow(Field(kTabs[page])) : nullptr;
+  return tab != nullptr ? tab->textColour : 0;
+}
+
+void CCustomRaceWnd::Create() {
+  classEditFieldWin::Create();
+  if (m_created) return;
+  m_created = true;
+  m_forPlayer = true;
+  Init();
+  SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
+  SelectPage(PAGE_OVERVIEW);
+}
+
+void CCustomRaceWnd::Init() {
+  LoadReportPackage(*this, kPackage);
+  SetPictureFrame(Field("CustomRace_Screen_Back"), "./gfx/UM_TitleBack.png");
+  SetTitle();
+  SetFieldText(Field("CustomRace_Empire_Title"), RaceText("RaceName"));
+  SetFieldText(Field("CustomRace_Leader_Title"), RaceText("LeaderName"));
+  SetFieldText(Field("CustomRace_Home_Title"), RaceText("Homeworld"));
+  const struct {
+    const char* button;
+    const char* entry;
+  } buttons[] = {{"CustomRace_Back_Button", "BackBtn"},
+                 {"CustomRace_Save_Button", "SaveBtn"},
+                 {"CustomRace_Clear_Button", "ClearBtn"},
+                 {"CustomRace_Load_Button", "LoadBtn"},
+                 {"CustomRace_Done_Button", "NextBtn"}};
+  for (const auto& button : buttons) SetFieldText(Field(button.button), RaceText(button.entry));
+
+  if (const MWin* abilitiesTab = GetFieldWindow(Field(kTabs[PAGE_ABILITIES])))
+    m_tabTextColour = abilitiesTab->textColour;
+  for (int page = 0; page < kPageCount; ++page) {
+    std::string key;
+    FormatTableText(key, "Tab%lu", "%lu", static_cast<unsigned long>(page));
+    SetFieldText(Field(kTabs[page]), RaceText(key.c_str()));
+    if (auto* tab = dynamic_cast<PushButton*>(GetFieldWindow(Field(kTabs[page])))) tab->SetHoverHighlight(0);
+  }
+  m_portraitGallery = dynamic_cast<ImageSelectWnd*>(GetFieldWindow(Field("CustomRace_Picture_Back")));
+  m_logoGallery = dynamic_cast<ImageSelectWnd*>(GetFieldWindow(Field("CustomRace_Logo_Back")));
+  FillGalleries();
+  MakePages();
+}
+
+void CCustomRaceWnd::FillGalleries() {
+  // Each folder adds to what the earlier ones listed. The install folder's
+  // pictures are the game's own; the user's and the active mod's follow.
+  const std::string install = GetInstallPath();
+  const std::string user = GetUserDataDirectory();
+  const std::string mod = g_pGalaxy != nullptr && g_pGalaxy->m_lModsActive != 0 ? GetModsDirectory() : "";
+  const auto fill = [](ImageSelectWnd* gallery, const std::string& folder, const char* mask) {
+    gallery->SetFolder(folder.c_str());
+    gallery->LoadImages(mask, false);
+  };
+  if (ImageSelectWnd* gallery = m_portraitGallery) {
+    gallery->SortSlots();
+    fill(gallery, install + "\\Gfx\\Race", "RaceImage*");
+    fill(gallery, install + "\\Gfx\\Race", "Race_Custom*");
+    fill(gallery, install + "\\Gfx\\Race\\Custom", "RaceImage*");
+    if (!mod.empty()) fill(gallery, mod + "\\Gfx\\Race", "*");
+    fill(gallery, user + "\\Gfx\\Portraits", "*");
+    gallery->SelectByName("race_custom");
+  }
+  if (ImageSelectWnd* gallery = m_logoGallery) {
+    gallery->SortSlots();
+    fill(gallery, install + "\\Gfx\\Race", "RaceLogo*");
+    fill(gallery, install + "\\Gfx\\Race\\Custom", "RaceLogo*");
+    if (!mod.empty()) fill(gallery, mod + "\\Gfx\\Race\\Logos", "*");
+    fill(gallery, user + "\\Gfx\\Logos", "*");
+    gallery->SelectByName("RaceLogo_default");
+  }
+}
+
+void CCustomRaceWnd::MakePages() {
+  m_pageContainer = dynamic_cast<CPropertyPageWnd*>(FindWindowByName("CustomRace_Property_Page"));
+  if (m_pageContainer == nullptr)
+    m_pageContainer = dynamic_cast<CPropertyPageWnd*>(GetFieldWindow(Field("CustomRace_Property_Page")));
+  if (m_pageContainer == nullptr) {
+    DebugError("CustomRaceWnd: no page container");
+    return;
+  }
+  m_pageContainer->Show();
+  for (int page : kMakeOrder) {
+    const PageFactory& factory = Hooks().factories[static_cast<size_t>(page)];
+    classEditFieldWin* window = factory ? factory(m_pageContainer) : nullptr;
+    if (window == nullptr) window = MakePlainPage(m_pageContainer, kPageNames[page]);
+    window->Hide(0);
+    window->Create();
+    m_pageContainer->AddPage(window);
+    m_pages[page] = window;
+  }
+  // The ship style screen is made with the editor: its first showing comes
+  // from the appearance page.
+  if (MWin* styles = FindShellScreen("CustomShipStyleWnd")) {
+    styles->Hide(0);
+    styles->Create();
+  }
+}
+
+void CCustomRaceWnd::SetTitle() {
+  SetFieldText(Field("CustomRace_Title"),
+               RaceText(m_forPlayer ? "CustomizeRaceTitle" : "CustomizeOpponentTitle"));
+}
+
+void CCustomRaceWnd::UpdateFields() {
+  classEditFieldWin::UpdateFields();
+  classCivilization* civ = g_pCustomRaceCiv;
+  if (civ == nullptr) return;
+  SetFieldDisabled(Field(kTabs[PAGE_PERSONALITY]), m_forPlayer ? 1 : 0, 1);
+  SetFieldDisabled(Field(kTabs[PAGE_TECHNOLOGIES]), civ->m_RaceID == RACE_ID_CUSTOM ? 0 : 1, 1);
+  SetFieldDisabled(Field("CustomRace_Load_Button"), g_GameSetup.pScenario.Get() != nullptr ? 1 : 0, 1);
+  if (civ->m_Description.empty()) civ->SetDescription(RaceText("NoDescription"));
+  SetFieldEntryText(Field("CustomRace_Empire_Value"), civ->m_DisplayName.c_str(), kNameChars - 1);
+  SetFieldEntryText(Field("CustomRace_Leader_Value"), civ->m_RaceLeader.c_str(), kNameChars - 1);
+  SetFieldEntryText(Field("CustomRace_Home_Value"), civ->m_Homeworld.c_str(), kNameChars - 1);
+  if (m_portraitGallery != nullptr) m_portraitGallery->SelectByName(civ->m_Portrait.c_str());
+  if (m_logoGallery != nullptr) m_logoGallery->SelectByName(civ->m_Logo.c_str());
+  for (int page : {PAGE_ABILITIES, PAGE_TECHNOLOGIES})
+    if (auto* window = dynamic_cast<classEditFieldWin*>(m_pages[page])) window->UpdateFields();
+  ColourAbilitiesTab();
+  ColourTechTab();
+}
+
+void CCustomRaceWnd::SelectPage(int page) {
+  if (page < 0 || page >= kPageCount) return;
+  m_currentPage = page;
+  for (int i = 0; i < kPageCount; ++i)
+    if (auto* tab = dynamic_cast<PushButton*>(GetFieldWindow(Field(kTabs[i]))))
+      tab->SetLatched(i == page ? 1 : 0);
+  if (m_pageContainer != nullptr) m_pageContainer->SetPage(m_pages[page]);
+  UpdateFields();
+}
+
+bool CCustomRaceWnd::SelectPageByTab(WORD controlId) {
+  for (int page = 0; page < kPageCount; ++page)
+    if (Field(kTabs[page]) == controlId && controlId != 0xFFFF) {
+      SelectPage(page);
+      return true;
+    }
+  return false;
+}
+
+void CCustomRaceWnd::ColourTab(WORD tab, LONG pointsLeft) {
+  SetFieldTextColour(tab, pointsLeft > 0   ? kPointsLeftColour
+                          : pointsLeft < 0 ? kOverspentColour
+                                           : m_tabTextColour);
+}
+
+void CCustomRaceWnd::ColourAbilitiesTab() { ColourTab(Field(kTabs[PAGE_ABILITIES]), g_iAbilityPointsLeft); }
+
+void CCustomRaceWnd::ColourTechTab() {
+  const bool custom = g_pCustomRaceCiv != nullptr && g_pCustomRaceCiv->m_RaceID == RACE_ID_CUSTOM;
+  ColourTab(Field(kTabs[PAGE_TECHNOLOGIES]), custom ? g_iTechPointsLeft : 0);
+}
+
+void CCustomRaceWnd::LoadRace(const char* name, bool forPlayer) {
+  if (g_pCustomRaceCiv == nullptr) g_pCustomRaceCiv = new classCivilization(RACE_ID_CUSTOM);
+  m_forPlayer = forPlayer;
+  SetTitle();
+  const std::string path = CustomRaceFilePath(name);
+  if (!path.empty() && plat::FileExists(path)) LoadRacesFile(path.c_str(), -1);
+  ClearRaceFields(g_pCustomRaceCiv);
+  // The screens pass an empire name: a saved race's "Name" is its empire
+  // name, a standard race's "Name" is not, and its empire name finds it.
+  const RaceConfig* race = name != nullptr ? FindRaceConfig(name) : nullptr;
+  if (race == nullptr && name != nullptr && *name != '\0') race = FindRaceConfigByDisplayName(name);
+  ApplyRace(g_pCustomRaceCiv, race);
+}
+
+void CCustomRaceWnd::ResetRace(bool reload) {
+  classCivilization* civ = g_pCustomRaceCiv;
+  if (civ == nullptr) return;
+  const std::string empireName = civ->m_DisplayName;
+  const LONG raceType = civ->m_RaceID;
+  ClearRaceFields(civ);
+  if (!reload) return;
+  const RaceConfig* race =
+      raceType > RACE_ID_CUSTOM - 1 ? FindGameRaceConfig(empireName.c_str()) : GetGameRaceConfig(raceType);
+  if (race == nullptr) race = FindGameRaceConfig(RaceText("CustomCivName"));
+  ApplyRace(civ, race);
+  SelectPage(PAGE_OVERVIEW);
+}
+
+int CCustomRaceWnd::LoadCustomRace(const char* name, bool showError) {
+  Create();
+  ResetRace(false);
+  classCivilization* civ = g_pCustomRaceCiv;
+  const std::string path = CustomRaceFilePath(name);
+  const RaceConfig* race = nullptr;
+  if (!path.empty() && LoadRacesFile(path.c_str(), -1)) race = FindRaceConfig(name);
+  if (race != nullptr && civ != nullptr) {
+    ClearRaceFields(civ);
+    civ->m_RaceID = RACE_ID_CUSTOM;
+    ApplyRace(civ, race);
+    // A custom race file is a custom race whatever id it was saved with.
+    civ->m_RaceID = RACE_ID_CUSTOM;
+    if (m_created) SelectPage(PAGE_OVERVIEW);
+    return 1;
+  }
+  DebugMessage("Error loading custom race %s", name != nullptr ? name : "");
+  if (showError) ShowRaceMessage(ReportText("ErrorMsgs", "LoadingCustomRace"));
+  if (!SettingUpCampaign()) {
+    ForgetPrefIfNamed("RaceSetup", "PlayerEmpire", name);
+    ForgetPrefIfNamed("CustomRace", "LastRace", name);
+  }
+  ResetRace(true);
+  return 0;
+}
+
+void CCustomRaceWnd::StoreEntry(WORD field) {
+  classCivilization* civ = g_pCustomRaceCiv;
+  const char* text = GetFieldEntryText(field);
+  if (civ == nullptr || text == nullptr) return;
+  if (field == Field("CustomRace_Empire_Value")) {
+    civ->m_DisplayName = Clipped(text, kNameChars);
+    if (civ->m_RaceID == RACE_ID_CUSTOM) civ->m_ShortEmpireName = Clipped(text, kNameChars);
+    SetRaceName(civ, text);
+  } else if (field == Field("CustomRace_Leader_Value")) {
+    SetLeaderName(civ, text);
+  } else if (field == Field("CustomRace_Home_Value")) {
+    civ->m_Homeworld = Clipped(text, kNameChars);
+  }
+}
+
+void CCustomRaceWnd::CommitPages() {
+  classCivilization* civ = g_pCustomRaceCiv;
+  if (civ == nullptr) return;
+  // Without the package there are no entries: the race keeps its names.
+  for (const char* entry : {"CustomRace_Empire_Value", "CustomRace_Leader_Value", "CustomRace_Home_Value"})
+    if (Field(entry) != 0xFFFF) StoreEntry(Field(entry));
+  if (m_portraitGallery != nullptr && !m_portraitGallery->GetSlotImage(0).empty())
+    civ->m_Portrait = Clipped(m_portraitGallery->GetSlotImage(0).c_str(), kPathChars);
+  if (m_logoGallery != nullptr && !m_logoGallery->GetSlotImage(0).empty())
+    SetLogo(civ, m_logoGallery->GetSlotImage(0).c_str());
+  for (int page : kCommitOrder)
+    if (const PageCommit& commit = Hooks().commits[static_cast<size_t>(page)]) commit();
+  ColourAbilitiesTab();
+  ColourTechTab();
+}
+
+int CCustomRaceWnd::Validate(bool showMessages) {
+  const classCivilization* civ = g_pCustomRaceCiv;
+  if (civ == nullptr) return 0;
+  const char* failed = nullptr;
+  if (civ->m_DisplayName.empty())
+    failed = "EmptyCivName";
+  else if (IsValidFileName(reinterpret_cast<const unsigned char*>(civ->m_DisplayName.c_str())) == 0)
+    failed = "InvalidCivFileName";
+  else if (civ->m_RaceLeader.empty())
+    failed = "EmptyPlayerName";
+  else if (civ->m_Homeworld.empty())
+    failed = "EmptyHomeworldName";
+  if (failed == nullptr) return 1;
+  if (showMessages) ShowRaceMessage(ReportText("ErrorMsgs", failed));
+  return 0;
+}
+
+bool CCustomRaceWnd::SaveRace() {
+  classCivilization* civ = g_pCustomRaceCiv;
+  const std::string path = civ != nullptr ? CustomRaceFilePath(civ->m_DisplayName.c_str()) : std::string();
+  if (path.empty() || !WriteRaceXml(path.c_str(), civ)) {
+    DebugError("Could not save the custom race %s", civ != nullptr ? civ->m_DisplayName.c_str() : "");
+    ShowRaceMessage(ReportText("ErrorMsgs", "SaveRaceFailed"));
+    return false;
+  }
+  // The race list learns the saved race at once (the opponent list and
+  // the next load find it by name).
+  LoadRacesFile(path.c_str(), -1);
+  if (m_forPlayer && !SettingUpCampaign() && g_GameSetup.PlayerRace == RACE_ID_CUSTOM)
+    SetPrefString("CustomRace", "LastRace", civ->m_DisplayName);
+  return true;
+}
+
+void CCustomRaceWnd::DeleteCustomRace(const char* name) {
+  if (name == nullptr || *name == '\0') return;
+  const std::string path = CustomRaceFilePath(name);
+  if (path.empty()) return;
+  plat::DeleteFile(path);
+  const std::string last = PrefString("CustomRace", "LastRace");
+  if (!last.empty() && last == name) SetPrefString("CustomRace", "LastRace", RaceText("CustomCivName"));
+}
+
+void CCustomRaceWnd::WriteToSetup() {
+  const classCivilization* civ = g_pCustomRaceCiv;
+  if (!m_forPlayer || civ == nullptr) return;
+  const LONG player = g_GameSetup.PlayerRace;
+  if (player >= 0 && player < GameSetupRecord::NUM_RACES) g_GameSetup.RaceName[player] = civ->m_DisplayName;
+  g_GameSetup.PoliticalParty = civ->m_PoliticalParty;
+  if (SettingUpCampaign()) return;
+  if (player == RACE_ID_CUSTOM) SetPrefString("CustomRace", "LastRace", civ->m_DisplayName);
+  if (g_pPreferences != nullptr)
+    g_pPreferences->SetInt("CustomRace", "InterfaceColor", static_cast<int>(civ->m_InterfaceColor));
+  SetPrefString("RaceSetup", "PlayerEmpire", civ->m_DisplayName);
+}
+
+void SetPortraitAndMovies(classCivilization* race, const std::string& portrait) {
+  if (race == nullptr) return;
+  const std::string path = Clipped(portrait.c_str(), kPathChars);
+  race->m_Portrait = path;
+  // drive + folder, name and extension, split as a Windows path.
+  const size_t slash = path.find_last_of("\\/:");
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t dot = file.find_last_of('.');
+  const std::string name = dot == std::string::npos ? file : file.substr(0, dot);
+  const std::string extension = dot == std::string::npos ? "" : file.substr(dot);
+  race->m_DefaultTradePortrait = Clipped((folder + name + "_Trade" + extension).c_str(), kPathChars);
+  race->m_DefaultTradeMovie = Clipped((name + "_neutral.bik").c_str(), kPathChars);
+  race->m_UnfriendlyTradeMovie = Clipped((name + "_angry.bik").c_str(), kPathChars);
+  race->m_FriendlyTradeMovie = Clipped((name + "_happy.bik").c_str(), kPathChars);
+  race->m_RovereZavozuzMovie = Clipped((name + "_Small.bik").c_str(), kPathChars);
+}
+
+void CCustomRaceWnd::OnPictureChosen() {
+  if (m_portraitGallery != nullptr)
+    SetPortraitAndMovies(g_pCustomRaceCiv, m_portraitGallery->GetSlotImage(0));
+}
+
+void CCustomRaceWnd::OpenSaveRaceDialog() {
+  // The save-race dialog lists, loads and deletes the saved races; without
+  // it Load does nothing.
+  if (MWin* dialog = FindShellScreen("SaveRaceWnd")) {
+    dialog->Create();
+    dialog->Show();
+  }
+}
+
+void CCustomRaceWnd::OnSaveClicked() {
+  classCivilization* civ = g_pCustomRaceCiv;
+  if (civ == nullptr) return;
+  CommitPages();
+  // The description and overwrite questions belong to the save-race
+  // dialog; while it does not exist the race is saved at once.
+  if (IsValidFileName(reinterpret_cast<const unsigned char*>(civ->m_DisplayName.c_str())) == 0) {
+    ShowRaceMessage(ReportText("ErrorMsgs", "InvalidCivFileName"));
+    return;
+  }
+  if (SaveRace()) ShowRaceMessage(ReportText("Dialog", "RaceSaved"));
+}
+
+LONG CCustomRaceWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  const DWORD kind = message >> 16;
+  const WORD control = static_cast<WORD>(message & 0xFFFF);
+  if (kind < 0x8004 || kind > 0x8052) return 0;
+  switch (kind) {
+    case 0x8004:
+    case 0x8006:
+    case 0x800A:
+      return 1;
+    case 0x802C:
+    case 0x8031: {
+      if (control != Field("CustomRace_Empire_Value") && control != Field("CustomRace_Leader_Value") &&
+          control != Field("CustomRace_Home_Value"))
+        return 0;
+      StoreEntry(control);
+      // The personality page composes its description from the names.
+      if (auto* personality = dynamic_cast<classEditFieldWin*>(m_pages[PAGE_PERSONALITY]))
+        personality->OnMessage(personality, 0x8301u << 16, 0, 0);
+      return 1;
+    }
+    case 0x8051:
+    case 0x8052:
+      if (m_portraitGallery != nullptr && control == Field("CustomRace_Picture_Back")) {
+        OnPictureChosen();
+        return 1;
+      }
+      if (m_logoGallery != nullptr && control == Field("CustomRace_Logo_Back")) {
+        SetLogo(g_pCustomRaceCiv, m_logoGallery->GetSlotImage(0).c_str());
+        return 1;
+      }
+      return 0;
+    case 0x8020:
+      break;
+    default:
+      return classEditFieldWin::OnMessage(window, message, wparam, lparam);
+  }
+  if (SelectPageByTab(control)) {
+    PlayClick();
+    return 1;
+  }
+  if (control == Field("CustomRace_Back_Button")) {
+    PlayClick();
+    Hide(0);
+    if (SettingUpCampaign())
+      QueueShellPopup(kMissionScreenPopup);
+    else
+      ShowShellScreen(m_forPlayer ? "RaceWnd" : "OpponentWnd");
+  } else if (control == Field("CustomRace_Done_Button")) {
+    PlayClick();
+    PlayClick();
+    OnDone();
+  } else if (control == Field("CustomRace_Save_Button")) {
+    PlayClick();
+    if (Validate(true) != 0) OnSaveClicked();
+  } else if (control == Field("CustomRace_Clear_Button")) {
+    PlayClick();
+    ResetRace(true);
+  } else if (control == Field("CustomRace_Load_Button")) {
+    PlayClick();
+    OpenSaveRaceDialog();
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+void CCustomRaceWnd::OnDone() {
+  if (Validate(true) == 0) return;
+  CommitPages();
+  // A race that could not be saved stays here: the setup would name a
+  // race that no file holds.
+  if (!SaveRace()) return;
+  if (m_forPlayer) {
+    if (classCivilization* preview = GetRacePreviewCiv()) preview->CopyRaceSettings(*g_pCustomRaceCiv);
+    WriteToSetup();
+  }
+  if (IsRankedGame() && RankedRaceFails(g_pCustomRaceCiv->m_Name.c_str()))
+    ShowRaceMessage(ReportText("Dialog", "InvalidRaceConfig"), false);
+  Hide(0);
+  if (SettingUpCampaign()) {
+    FadeOutEventMusic();
+    // The setup carries the difficulty: the creation thread copies it
+    // after the begin signal.
+    StartNewGameProcess();
+  } else {
+    ShowShellScreen("OpponentWnd");
+  }
+}
+
+int IsEditingPlayerRace() { return g_pCustomRaceWnd == nullptr || g_pCustomRaceWnd->ForPlayer() ? 1 : 0; }
+
+void RefreshAbilitiesTab() {
+  if (g_pCustomRaceWnd != nullptr && !MWin::IsHidden(g_pCustomRaceWnd))
+    g_pCustomRaceWnd->ColourAbilitiesTab();
+}
+
+void RefreshTechTab() {
+  if (g_pCustomRaceWnd != nullptr && !MWin::IsHidden(g_pCustomRaceWnd)) g_pCustomRaceWnd->ColourTechTab();
+}
+
+CCustomRaceWnd* CreateCustomRaceWindow(MWin* parent) {
+  auto* frame = new CCustomRaceWnd(parent);
+  frame->Hide(0);
+  return frame;
+}

@@ -1,0 +1,152 @@
+// The custom race editor (CCustomRaceWnd) and the race it edits
+// (g_pCustomRaceCiv): the frame with the empire, leader and home world
+// entries, the portrait and logo galleries, six page tabs over a page
+// container and Back, Save, Clear, Load and Done. The race selection screen
+// opens it on the player's race, the opponent screen on an opponent's race;
+// Done saves the race as a custom race file in the user data folder and goes
+// on to the opponent screen (in a campaign it starts the game).
+//
+// Ownership: one frame, g_pCustomRaceWnd, made at start-up under the root
+// window and kept for the run; it owns the working race (made by its
+// constructor, deleted by its destructor) and its pages (children of the
+// page container). Until the race-editor pages exist, each page slot holds a
+// plain page from the factory table that commits nothing.
+//
+// Custom race files are named after the race's empire name; every path goes
+// through MakeCustomRaceFilePath, so a name that is not one plain file name
+// reads, writes and deletes nothing.
+//
+// Threads: main thread only. The working race belongs to the main thread:
+// the galaxy-creation thread never reads it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/win_types.h"
+#include "ui/framework/edit_field_win.h"
+
+class classCivilization;
+class CPropertyPageWnd;
+class ImageSelectWnd;
+
+class CCustomRaceWnd : public classEditFieldWin {
+ public:
+  static constexpr int kPageCount = 6;
+  enum Page : int {
+    PAGE_OVERVIEW = 0,
+    PAGE_ABILITIES = 1,
+    PAGE_TECHNOLOGIES = 2,
+    PAGE_POLITICAL = 3,
+    PAGE_APPEARANCE = 4,
+    PAGE_PERSONALITY = 5,
+  };
+  // The abilities tab's text while points are left and while overspent.
+  static constexpr D3DCOLOR kPointsLeftColour = 0xFFFFFF00;
+  static constexpr D3DCOLOR kOverspentColour = 0xFFFF0000;
+
+  // Makes the working race (g_pCustomRaceCiv) and registers the page
+  // container's control type.
+  explicit CCustomRaceWnd(MWin* parent);
+  ~CCustomRaceWnd() override;
+
+  // Once: forPlayer 1, the package, the galleries, the pages, page 0.
+  void Create() override;
+  void UpdateFields() override;
+  LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
+
+  // Loads the race of that "Name" (after its custom race file, when one
+  // exists under that name) into the working race, for the player or for
+  // an opponent.
+  void LoadRace(const char* name, bool forPlayer);
+  // A saved custom race; 1 on success. On failure the working race goes
+  // back to its race's defaults and the remembered names that named it
+  // are forgotten.
+  int LoadCustomRace(const char* name, bool showError);
+  // Empties the working race; with reload fills it again from its game
+  // race.
+  void ResetRace(bool reload);
+  void SelectPage(int page);
+  void CommitPages();
+  // 1 when the working race may be saved; the first failing check's
+  // message with showMessages.
+  int Validate(bool showMessages);
+  // Writes the working race to its custom race file and reads it back into
+  // the race list. false (with "ErrorMsgs"/"SaveRaceFailed") when it could
+  // not be written; "LastRace" is then left as it was.
+  bool SaveRace();
+  void DeleteCustomRace(const char* name);
+  void WriteToSetup();
+  void OnPictureChosen();
+  void OnSaveClicked();
+  void ColourAbilitiesTab();
+  void ColourTechTab();
+  bool SelectPageByTab(WORD controlId);
+  void OpenSaveRaceDialog();
+
+  bool ForPlayer() const { return m_forPlayer; }
+  int CurrentPage() const { return m_currentPage; }
+  MWin* PageWindow(int page) const;
+  ImageSelectWnd* PortraitGallery() const { return m_portraitGallery; }
+  ImageSelectWnd* LogoGallery() const { return m_logoGallery; }
+  // The control of an OBJID of the package (0xFFFF when it has none).
+  WORD Field(const char* objId) const;
+  D3DCOLOR TabTextColour(int page) const;
+
+  // A page of the editor: made with the container as parent. Until a page's
+  // issue installs its factory, the slot holds a plain page.
+  using PageFactory = std::function<classEditFieldWin*(MWin* container)>;
+  static void SetPageFactory(int page, PageFactory factory);
+  // The pages' commit step (in the order party, abilities, technologies,
+  // appearance, personality); a plain page has none.
+  using PageCommit = std::function<void()>;
+  static void SetPageCommit(int page, PageCommit commit);
+
+ private:
+  void Init();
+  void FillGalleries();
+  void MakePages();
+  void SetTitle();
+  void StoreEntry(WORD field);
+  void ColourTab(WORD tab, LONG pointsLeft);
+  // Done: validate, commit, save, the setup, then the next screen.
+  void OnDone();
+
+  int m_currentPage = 0;
+  bool m_forPlayer = true;
+  bool m_created = false;
+  ImageSelectWnd* m_portraitGallery = nullptr;
+  ImageSelectWnd* m_logoGallery = nullptr;
+  CPropertyPageWnd* m_pageContainer = nullptr;
+  MWin* m_pages[kPageCount] = {};
+  D3DCOLOR m_tabTextColour = 0xFFFFFFFF;
+};
+
+extern CCustomRaceWnd* g_pCustomRaceWnd;
+extern classCivilization* g_pCustomRaceCiv;
+// Customisation points left, written by the abilities and technologies
+// pages.
+extern LONG g_iAbilityPointsLeft;
+extern LONG g_iTechPointsLeft;
+
+// 1 when the frame does not exist or edits the player's race.
+int IsEditingPlayerRace();
+void RefreshAbilitiesTab();
+void RefreshTechTab();
+// The race name field (empty for null).
+void SetRaceName(classCivilization* race, const char* text);
+// At most 32 and 260 characters; null changes nothing.
+void SetLeaderName(classCivilization* race, const char* text);
+void SetLogo(classCivilization* race, const char* path);
+// The portrait (260 characters) and what follows from it: the trade
+// portrait beside it named "<name>_Trade<extension>", and the trade and
+// senate movies "<name>_neutral.bik", "_angry.bik", "_happy.bik" and
+// "_Small.bik" without a folder.
+void SetPortraitAndMovies(classCivilization* race, const std::string& portrait);
+
+// The custom race file of a name in the user data folder (the running
+// edition's extension); empty for a name that is not one plain file name.
+std::string CustomRaceFilePath(const char* name);
+
+// The frame, kept in g_pCustomRaceWnd and hidden.
+CCustomRaceWnd* CreateCustomRaceWindow(MWin* parent);

@@ -1,0 +1,59 @@
+#include "ui/screens/shell/opponent_entry_wnd.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/debug_log.h"
+#include "data/data_folders.h"
+#include "data/race_config.h"
+#include "platform/files.h"
+#include "ui/framework/screen_registry.h"
+#include "ui/screens/game/interface_glue.h"
+#include "ui/screens/shell/custom_race_wnd.h"
+#include "ui/screens/shell/race_screen_links.h"
+#include "platform/safeguards.h"
+
+COpponentEntryWnd::COpponentEntryWnd(MWin* parent, std::vector<EFDXObjectDef>* definitionCache)
+    : CCustomListBoxEntry(parent) {
+  SetName("OpponentEntryWnd");
+  // A control group of its own, whose messages the row itself hears.
+  efGroup = EFGroup{};
+  efGroup.owner = this;
+  const std::string path = ResolveScreenPath("screens\\OpponentEntryWnd.dxpack");
+  if (CreateFromDefinition(path.c_str(), definitionCache) != 0) {
+    DebugError("OpponentEntryWnd: the row package screens\\OpponentEntryWnd.dxpack did not load");
+    return;
+  }
+  if (MWin* back = GetFieldWindow(GetFieldId("Opponent_Entry_Back"))) {
+    const RECT r = back->GetRect();
+    SetSize(r.right - r.left, r.bottom - r.top);
+  }
+  SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
+}
+
+COpponentEntryWnd::~COpponentEntryWnd() = default;
+
+void COpponentEntryWnd::SetRace(const char* displayName, const char* portrait, const char* logo) {
+  SetPictureFrame(GetFieldId("Opponent_Entry_Picture"), RacePicture(portrait).c_str());
+  SetFieldText(GetFieldId("Opponent_Entry_Name_Title"), displayName != nullptr ? displayName : "");
+  SetPictureFrame(GetFieldId("Opponent_Entry_Logo_Image"), RacePicture(logo).c_str());
+  m_displayName = displayName != nullptr ? displayName : "";
+  m_filePath = CustomRaceFilePath(m_displayName.c_str());
+}
+
+std::string COpponentEntryWnd::GetRaceFilePath() const {
+  const std::string user = CustomRaceFilePath(m_displayName.c_str());
+  if (user.empty() || plat::FileExists(user)) return user;
+  // The races that ship with a language are in its data folder.
+  std::string shipped;
+  MakeCustomRaceFilePath(shipped, ("./data/" + GetLanguageName()).c_str(), m_displayName.c_str());
+  return shipped;
+}
+
+bool CompareOpponentEntries(const CCustomListBoxEntry* a, const CCustomListBoxEntry* b) {
+  const auto* left = dynamic_cast<const COpponentEntryWnd*>(a);
+  const auto* right = dynamic_cast<const COpponentEntryWnd*>(b);
+  if (left == nullptr || right == nullptr) return left != nullptr;
+  if (left->RaceId() != right->RaceId()) return left->RaceId() < right->RaceId();
+  return std::strcmp(left->DisplayName().c_str(), right->DisplayName().c_str()) < 0;
+}
