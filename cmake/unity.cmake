@@ -97,6 +97,9 @@ set(QV_UNITY_BATCH_COUNTS
   "qv_ui_screens_research  1"
   "ui_screens_research_tests  1"
   "ui_screens_research_gl_tests  1"
+  "qv_ui_screens_shell  1"
+  "ui_screens_shell_tests  1"
+  "ui_screens_shell_gl_tests  1"
 )
 
 # Files compiled on their own in the batched builds, relative to the

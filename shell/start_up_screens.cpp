@@ -84,6 +84,7 @@
 #include "ui/screens/planet/purchase_wnd.h"
 #include "ui/screens/planet/quick_project_wnd.h"
 #include "ui/screens/planet/planet_keys.h"
+#include "ui/screens/shell/save_item_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -510,6 +511,10 @@ void SetMessageWindowFactories() {
       g_pAlertWnd->Hide(0);
       return g_pAlertWnd;
     };
+  // The save item dialog (popup kind 25).
+  if (U().factories.count("CSaveItemWnd") == 0)
+    U().factories["CSaveItemWnd"] = [](MWin* parent) -> MWin* { return CreateSaveItemWindow(parent); };
+  // (end of the save, load and campaign screens' factories)
 }
 
 // Kind 0: the full-screen movie of the record's picture path. Every window
@@ -713,6 +718,7 @@ void ResetStartUpScreens() {
   g_pBrowseWnd = nullptr;
   g_pAchievementWnd = nullptr;
   g_pElectionWnd = nullptr;
+  g_pSaveItemWnd = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
