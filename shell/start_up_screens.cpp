@@ -12,6 +12,7 @@
 #include "flow/process_types.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/text_loaders.h"
 #include "graphics/galaxy_view.h"
 #include "platform/app_window.h"
 #include "platform/files.h"
@@ -84,6 +85,7 @@
 #include "ui/screens/planet/purchase_wnd.h"
 #include "ui/screens/planet/quick_project_wnd.h"
 #include "ui/screens/planet/planet_keys.h"
+#include "ui/screens/shell/loading_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
 #include "platform/safeguards.h"
 
@@ -248,6 +250,38 @@ class ProgramShellScreens : public CScreensShellScreens {
     CScreensShellScreens::RefreshScreensForGame();
     MarkStartUpScreensForRefresh();
   }
+  // The loading dialog, once the game initialisation made it; the calls
+  // are recorded as before.
+  void ShowLoadingDialog() override {
+    CScreensShellScreens::ShowLoadingDialog();
+    m_loading.Show();
+  }
+  void HideLoadingDialog() override {
+    CScreensShellScreens::HideLoadingDialog();
+    m_loading.Hide();
+  }
+  bool IsLoadingDialogShown() override {
+    return g_pLoadingDialog != nullptr ? m_loading.IsShown() : CScreensShellScreens::IsLoadingDialogShown();
+  }
+  void SetLoadingTitle(const char* title) override {
+    CScreensShellScreens::SetLoadingTitle(title);
+    m_loading.SetTitle(title);
+  }
+  void SetLoadingPicture(const char* picture) override {
+    CScreensShellScreens::SetLoadingPicture(picture);
+    m_loading.SetPicture(picture);
+  }
+  void SetLoadingHint(bool shown) override {
+    CScreensShellScreens::SetLoadingHint(shown);
+    m_loading.SetHint(shown);
+  }
+  void NextFrame() override {
+    CScreensShellScreens::NextFrame();
+    m_loading.NextFrame();
+  }
+
+ private:
+  LoadingDialogSeam m_loading;
 };
 
 ProgramShellScreens& ProgramScreens() {
@@ -676,10 +710,15 @@ int CreateMainWindows() {
       screen->SetKeyMap(entry.callback, entry.bindings, entry.handler);
     }
   RegisterShellMessageWindows();
+  // The loading dialog the processes fill, show and hide, in front of the
+  // screens.
+  if (g_pLoadingDialog == nullptr) g_pLoadingDialog = new LoadingDialog();
   // The battles reach the map and the battle screens from now on, and the
   // game model the screens.
   InstallShellBattlePort();
   InstallShellUiPort();
+  // The hints are read once per run, and only the screens' port keeps them.
+  LoadHints();
   plat::OpenNamedEvent("QVGameWindowsCreated", true, false)->Set();
   SetGameWindowsCreated(true);
   return 0;
@@ -719,6 +758,9 @@ void ResetStartUpScreens() {
   g_pAchievementWnd = nullptr;
   g_pElectionWnd = nullptr;
   g_pSaveItemWnd = nullptr;
+  // Its window went with the root window's children.
+  delete g_pLoadingDialog;
+  g_pLoadingDialog = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;
