@@ -86,6 +86,7 @@
 #include "ui/screens/planet/quick_project_wnd.h"
 #include "ui/screens/planet/planet_keys.h"
 #include "ui/screens/shell/loading_wnd.h"
+#include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
 #include "platform/safeguards.h"
 
@@ -278,6 +279,11 @@ class ProgramShellScreens : public CScreensShellScreens {
   void NextFrame() override {
     CScreensShellScreens::NextFrame();
     m_loading.NextFrame();
+  }
+  // The save key: the save and load dialog through the popup queue.
+  void ShowSaveGameWindow() override {
+    CScreensShellScreens::ShowSaveGameWindow();
+    UIShowSaveWindow();
   }
 
  private:
@@ -548,6 +554,9 @@ void SetMessageWindowFactories() {
   // The save item dialog (popup kind 25).
   if (U().factories.count("CSaveItemWnd") == 0)
     U().factories["CSaveItemWnd"] = [](MWin* parent) -> MWin* { return CreateSaveItemWindow(parent); };
+  // The save and load dialog (popup kind 28).
+  if (U().factories.count("CSaveGameWnd") == 0)
+    U().factories["CSaveGameWnd"] = [](MWin* parent) -> MWin* { return CreateSaveGameWindow(parent); };
   // (end of the save, load and campaign screens' factories)
 }
 
@@ -758,6 +767,7 @@ void ResetStartUpScreens() {
   g_pAchievementWnd = nullptr;
   g_pElectionWnd = nullptr;
   g_pSaveItemWnd = nullptr;
+  g_pSaveGameWnd = nullptr;
   // Its window went with the root window's children.
   delete g_pLoadingDialog;
   g_pLoadingDialog = nullptr;
