@@ -85,6 +85,7 @@
 #include "ui/screens/planet/purchase_wnd.h"
 #include "ui/screens/planet/quick_project_wnd.h"
 #include "ui/screens/planet/planet_keys.h"
+#include "ui/screens/shell/campaign_wnd.h"
 #include "ui/screens/shell/loading_wnd.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
@@ -557,6 +558,13 @@ void SetMessageWindowFactories() {
   // The save and load dialog (popup kind 28).
   if (U().factories.count("CSaveGameWnd") == 0)
     U().factories["CSaveGameWnd"] = [](MWin* parent) -> MWin* { return CreateSaveGameWindow(parent); };
+  // The campaign screen (popup kind 35) and the campaign's saves.
+  if (U().factories.count("CCampaignWnd") == 0)
+    U().factories["CCampaignWnd"] = [](MWin* parent) -> MWin* { return CreateCampaignWindow(parent); };
+  if (U().factories.count("CCampaignSaveListWnd") == 0)
+    U().factories["CCampaignSaveListWnd"] = [](MWin* parent) -> MWin* {
+      return CreateCampaignSaveListWindow(parent);
+    };
   // (end of the save, load and campaign screens' factories)
 }
 
@@ -768,6 +776,8 @@ void ResetStartUpScreens() {
   g_pElectionWnd = nullptr;
   g_pSaveItemWnd = nullptr;
   g_pSaveGameWnd = nullptr;
+  g_pCampaignWnd = nullptr;
+  g_pCampaignSaveListWnd = nullptr;
   // Its window went with the root window's children.
   delete g_pLoadingDialog;
   g_pLoadingDialog = nullptr;
