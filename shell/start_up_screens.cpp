@@ -87,6 +87,7 @@
 #include "ui/screens/planet/planet_keys.h"
 #include "ui/screens/shell/campaign_wnd.h"
 #include "ui/screens/shell/loading_wnd.h"
+#include "ui/screens/shell/mission_wnd.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
 #include "platform/safeguards.h"
@@ -565,6 +566,9 @@ void SetMessageWindowFactories() {
     U().factories["CCampaignSaveListWnd"] = [](MWin* parent) -> MWin* {
       return CreateCampaignSaveListWindow(parent);
     };
+  // The mission briefing (popup kind 42).
+  if (U().factories.count("CMissionWnd") == 0)
+    U().factories["CMissionWnd"] = [](MWin* parent) -> MWin* { return CreateMissionWindow(parent); };
   // (end of the save, load and campaign screens' factories)
 }
 
@@ -778,6 +782,7 @@ void ResetStartUpScreens() {
   g_pSaveGameWnd = nullptr;
   g_pCampaignWnd = nullptr;
   g_pCampaignSaveListWnd = nullptr;
+  g_pMissionWnd = nullptr;
   // Its window went with the root window's children.
   delete g_pLoadingDialog;
   g_pLoadingDialog = nullptr;
