@@ -38,31 +38,21 @@ constexpr const char* kCampaignRowPackage = "screens\\CampaignListEntryWnd.dxpac
 constexpr const char* kCampaignSavesPackage = "screens\\CampaignSaveListWnd.dxpack";
 constexpr const char* kCampaignBack = "./gfx/UM_TitleBack.png";
 // The longest mission title the status shows.
-constexpr std::size_t kMissionTitleChars = 1000;
-const char* const kOptionTexts[] = {"RestartCampaign", "RestartMission", "ContinueMission", "LoadSaveGame"};
+constexpr std::size_t kCampaignMissionTitleChars = 1000;
+const char* const kCampaignOptionTexts[] = {"RestartCampaign", "RestartMission", "ContinueMission",
+                                            "LoadSaveGame"};
 
-const char* CampaignText(const char* table, const char* entry) {
-  const char* found = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
-  return found != nullptr ? found : entry;
-}
-
-D3DCOLOR CampaignColour() {
-  BYTE red = 0, green = 0, blue = 0;
-  GetDefaultInterfaceColor(&red, &green, &blue);
-  return D3DCOLOR_ARGB(255, red, green, blue);
-}
-
-std::string EnglishDataFolder() { return GetDataSetFolders(false).english; }
+std::string CampaignEnglishFolder() { return GetDataSetFolders(false).english; }
 
 // The galaxy's campaign: the campaign of the game last played.
-CCampaign* LastPlayedCampaign() { return g_pGalaxy != nullptr ? g_pGalaxy->GetCampaign() : nullptr; }
+CCampaign* CampaignLastPlayed() { return g_pGalaxy != nullptr ? g_pGalaxy->GetCampaign() : nullptr; }
 
-bool LastGameLost() {
+bool CampaignGameLost() {
   return g_pGalaxy != nullptr && g_pGalaxy->IsGameOver() &&
          !classGalaxy::IsVictoryCode(g_pGalaxy->GetGameOverCode());
 }
 
-void SetRowSizeTo(MWin& row, const MWin* frame) {
+void CampaignRowTakeSize(MWin& row, const MWin* frame) {
   if (frame == nullptr) return;
   const RECT r = frame->GetRect();
   row.SetSize(r.right - r.left, r.bottom - r.top);
@@ -95,11 +85,11 @@ bool StartCampaignMission(CCampaign* campaign) {
   const std::string mapName = campaign->GetCurrentMap() != nullptr ? campaign->GetCurrentMap() : "";
   std::string folder;
   if (campaign->GetFilePath().empty()) {
-    folder = EnglishDataFolder() + "Campaigns/";
+    folder = CampaignEnglishFolder() + "Campaigns/";
   } else {
     std::string file = campaign->GetFilePath();
     if (!plat::FileExists(file)) file = FindCampaignFile(campaign->GetName().c_str());
-    if (file.empty()) file = EnglishDataFolder() + "Campaigns/" + campaign->GetName() + ".qv2campaign";
+    if (file.empty()) file = CampaignEnglishFolder() + "Campaigns/" + campaign->GetName() + ".qv2campaign";
     setup.CampaignFile = file;
     const std::size_t slash = file.find_last_of("/\\");
     folder = slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
@@ -123,14 +113,7 @@ bool StartCampaignMission(CCampaign* campaign) {
 CCampaignListEntryWnd::CCampaignListEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("CampaignListEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  RenderLockGuard render;
-  const std::string path = ResolveScreenPath(kCampaignRowPackage);
-  if (CreateFromDefinition(path.c_str(), cache) != 0) {
-    DebugError("CampaignListEntryWnd: the row package %s did not load", kCampaignRowPackage);
-    return;
-  }
+  if (!LoadShellRowPackage(*this, kCampaignRowPackage, cache, "Campaign_List_Entry")) return;
   m_entryFrame = GetFieldWindow(Field("Campaign_List_Entry"));
   m_optionsFrame = GetFieldWindow(Field("OptionsFrame"));
   m_marker = GetFieldWindow(Field("SelectedOption"));
@@ -140,11 +123,11 @@ CCampaignListEntryWnd::CCampaignListEntryWnd(MWin* list, std::vector<EFDXObjectD
   for (const char* text :
        {"CampaignName", "RestartCampaign", "RestartMission", "ContinueMission", "LoadSaveGame"})
     if (MWin* control = GetFieldWindow(Field(text))) control->flags &= ~MWF_MOUSE_TRANSPARENT;
-  SetFieldText(Field("RestartCampaign"), CampaignText("CampaignListEntryWnd", "RestartCampaign"));
-  SetFieldText(Field("RestartMission"), CampaignText("CampaignListEntryWnd", "RestartMission"));
-  SetFieldText(Field("LoadSaveGame"), CampaignText("CampaignListEntryWnd", "LoadSavedGame"));
-  SetRowSizeTo(*this, m_entryFrame);
-  SetColourARGB(CampaignColour());
+  SetFieldText(Field("RestartCampaign"), ShellScreenText("CampaignListEntryWnd", "RestartCampaign"));
+  SetFieldText(Field("RestartMission"), ShellScreenText("CampaignListEntryWnd", "RestartMission"));
+  SetFieldText(Field("LoadSaveGame"), ShellScreenText("CampaignListEntryWnd", "LoadSavedGame"));
+  CampaignRowTakeSize(*this, m_entryFrame);
+  SetColourARGB(ShellScreenColour());
 }
 
 CCampaignListEntryWnd::~CCampaignListEntryWnd() = default;
@@ -161,11 +144,11 @@ void CCampaignListEntryWnd::SetPath(const char* path) { m_path = path != nullptr
 void CCampaignListEntryWnd::UpdateFields() {
   CCustomListBoxEntry::UpdateFields();
   // The label and the two options follow the game last played, not the row.
-  const CCampaign* played = LastPlayedCampaign();
+  const CCampaign* played = CampaignLastPlayed();
   const char* label = "ContinueCampaign";
-  if (!(played != nullptr && (played->IsFinished() || played->IsLastMission(false))) && LastGameLost())
+  if (!(played != nullptr && (played->IsFinished() || played->IsLastMission(false))) && CampaignGameLost())
     label = "AlternativeMission";
-  SetFieldText(Field("ContinueMission"), CampaignText("CampaignListEntryWnd", label));
+  SetFieldText(Field("ContinueMission"), ShellScreenText("CampaignListEntryWnd", label));
   const DWORD closed = g_pGalaxy != nullptr && g_pGalaxy->IsCampaignMissionWon() ? 1 : 0;
   SetFieldDisabled(Field("ContinueMission"), closed, 1);
   SetFieldDisabled(Field("RestartMission"), closed, 1);
@@ -178,14 +161,14 @@ void CCampaignListEntryWnd::ToggleOptions() {
     const bool saves = CampaignHasSaves(m_title);
     if (progress || saves) {
       SetFieldHidden(Field("LoadSaveGame"), !saves, false);
-      SetRowSizeTo(*this, m_optionsFrame);
+      CampaignRowTakeSize(*this, m_optionsFrame);
       m_optionsFrame->SetPosition(0, 0);
       m_optionsFrame->Show();
       if (ownerList != nullptr) ownerList->Relayout();
       m_collapsed = 0;
     }
   } else {
-    SetRowSizeTo(*this, m_entryFrame);
+    CampaignRowTakeSize(*this, m_entryFrame);
     m_optionsFrame->Hide(1);
     if (ownerList != nullptr) ownerList->Relayout();
     m_collapsed = 1;
@@ -200,7 +183,7 @@ void CCampaignListEntryWnd::SetCollapsed(bool collapsed) {
 void CCampaignListEntryWnd::ChooseOption(LONG option) {
   if (option < CAMPAIGN_RESTART || option > CAMPAIGN_LOAD_SAVE) return;
   m_option = option;
-  MWin* text = GetFieldWindow(Field(kOptionTexts[option]));
+  MWin* text = GetFieldWindow(Field(kCampaignOptionTexts[option]));
   if (m_marker != nullptr && text != nullptr) {
     const RECT r = text->GetRect();
     m_marker->SetPosition(r.left, r.top);
@@ -219,7 +202,7 @@ LONG CCampaignListEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam
       return 1;
     }
     for (LONG option = CAMPAIGN_RESTART; option <= CAMPAIGN_LOAD_SAVE; ++option)
-      if (control == Field(kOptionTexts[option])) {
+      if (control == Field(kCampaignOptionTexts[option])) {
         ChooseOption(option);
         return 1;
       }
@@ -248,20 +231,16 @@ void CCampaignWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath(kCampaignPackage);
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package %s did not load", name, kCampaignPackage);
-    return;
-  }
+  if (!LoadShellScreenPackage(*this, kCampaignPackage)) return;
   SetPictureFrame(Field("Campaign_Screen_Back"), kCampaignBack);
   FitToBackControl(Field("Campaign_Screen_Back"));
-  SetFieldText(Field("Campaign_Title"), CampaignText("CampaignWnd", "ScreenTitle"));
-  SetFieldText(Field("Campaign_Select_Title"), CampaignText("CampaignWnd", "SelectPrompt"));
-  SetFieldText(Field("Campaign_Status_Title"), CampaignText("CampaignWnd", "Status"));
-  SetFieldText(Field("Campaign_Back_Button"), CampaignText("CampaignWnd", "CancelBtn"));
-  SetFieldText(Field("Campaign_Play_Button"), CampaignText("CampaignWnd", "ContinueBtn"));
+  SetFieldText(Field("Campaign_Title"), ShellScreenText("CampaignWnd", "ScreenTitle"));
+  SetFieldText(Field("Campaign_Select_Title"), ShellScreenText("CampaignWnd", "SelectPrompt"));
+  SetFieldText(Field("Campaign_Status_Title"), ShellScreenText("CampaignWnd", "Status"));
+  SetFieldText(Field("Campaign_Back_Button"), ShellScreenText("CampaignWnd", "CancelBtn"));
+  SetFieldText(Field("Campaign_Play_Button"), ShellScreenText("CampaignWnd", "ContinueBtn"));
   m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Campaign_List")));
-  SetColourARGB(CampaignColour());
+  SetColourARGB(ShellScreenColour());
 }
 
 CCampaignListEntryWnd* CCampaignWnd::SelectedRow() const {
@@ -276,7 +255,7 @@ void CCampaignWnd::UpdateFields() {
   FileRegistry files;
   files.RegisterFiles((plat::InstallFolder() + "/" + "Data/English/Campaigns/*.qv2Campaign").c_str(), 1,
                       kFileTypeAny);
-  files.RegisterFiles((EnglishDataFolder() + "Campaigns/*.qv2Campaign").c_str(), 1, kFileTypeAny);
+  files.RegisterFiles((CampaignEnglishFolder() + "Campaigns/*.qv2Campaign").c_str(), 1, kFileTypeAny);
   const FileRegistry::Range range = files.GetRange(kFileTypeAny);
   for (auto it = range.first; it != range.second; ++it) {
     const std::string& file = it->second.second;
@@ -290,7 +269,7 @@ void CCampaignWnd::UpdateFields() {
     m_list->AddEntry(row, 0, false);
   }
   m_list->Relayout();
-  m_list->SetColourARGB(CampaignColour());
+  m_list->SetColourARGB(ShellScreenColour());
   m_list->SelectFirstEntry();
   if (CCampaignListEntryWnd* row = SelectedRow()) row->SetCollapsed(false);
   ShowDetails();
@@ -329,8 +308,8 @@ void CCampaignWnd::ShowDetails() {
   std::string status;
   if (!campaign.IsFinished() && campaign.GetCurrentScenario() != nullptr) {
     const std::string scenario = campaign.GetCurrentScenario();
-    const ProfileReader file(EnglishDataFolder() + "Campaigns/" + scenario + ".qv2scenario");
-    status = file.GetText("INFO", "Title", scenario.c_str(), kMissionTitleChars);
+    const ProfileReader file(CampaignEnglishFolder() + "Campaigns/" + scenario + ".qv2scenario");
+    status = file.GetText("INFO", "Title", scenario.c_str(), kCampaignMissionTitleChars);
   }
   SetFieldText(Field("Campaign_Status_Value"), status.c_str());
 }
@@ -393,7 +372,7 @@ void CCampaignWnd::Continue() {
           m_campaign->Load(row->Path().c_str());
           m_chosen = CAMPAIGN_RESTART;
         }
-      } else if (LastGameLost() && !m_campaign->IsLastMission(false)) {
+      } else if (CampaignGameLost() && !m_campaign->IsLastMission(false)) {
         // The road after a loss: the score of the game lost goes with it.
         const LONG code = g_pGalaxy->GetGameOverCode();
         const LONG score =
@@ -443,7 +422,7 @@ LONG CCampaignWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
 // ---- The campaign's saves
 
 CCampaignSaveListWnd::CCampaignSaveListWnd(MWin* parent) : classEditFieldWin(parent) {
-  SetFolder(CampaignText("CampaignSaveListWnd", "DefaultCampaign"));
+  SetFolder(ShellScreenText("CampaignSaveListWnd", "DefaultCampaign"));
   SetName("CampaignSaveListWnd");
 }
 
@@ -463,22 +442,19 @@ void CCampaignSaveListWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath(kCampaignSavesPackage);
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package %s did not load", name, kCampaignSavesPackage);
-    return;
-  }
+  if (!LoadShellScreenPackage(*this, kCampaignSavesPackage)) return;
   FitToBackControl(Field("SaveGames_Window"));
-  SetFieldText(Field("SaveGames_Window_Title"), CampaignText("CampaignSaveListWnd", "ScreenTitle"));
-  SetFieldText(Field("SaveGames_SaveGames_Tab_Title2"), CampaignText("CampaignSaveListWnd", "SelectPrompt"));
-  SetFieldText(Field("SaveGames_Button_Save"), CampaignText("CampaignSaveListWnd", "CancelBtn"));
-  SetFieldText(Field("SaveGames_Done_Button"), CampaignText("CampaignSaveListWnd", "ContinueBtn"));
+  SetFieldText(Field("SaveGames_Window_Title"), ShellScreenText("CampaignSaveListWnd", "ScreenTitle"));
+  SetFieldText(Field("SaveGames_SaveGames_Tab_Title2"),
+               ShellScreenText("CampaignSaveListWnd", "SelectPrompt"));
+  SetFieldText(Field("SaveGames_Button_Save"), ShellScreenText("CampaignSaveListWnd", "CancelBtn"));
+  SetFieldText(Field("SaveGames_Done_Button"), ShellScreenText("CampaignSaveListWnd", "ContinueBtn"));
   SetFieldHidden(Field("SaveGames_Button_Load"), true, false);
   SetFieldHidden(Field("SaveGames_Button_Delete"), true, false);
   m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("SaveGames_ListBox_Back")));
   m_nameField = Field("SaveGames_SaveGames_Tab_Title");
   SetReadOnlyField(m_nameField, true);
-  SetColourARGB(CampaignColour());
+  SetColourARGB(ShellScreenColour());
 }
 
 CSaveGameWndEntry* CCampaignSaveListWnd::SelectedRow() const {
@@ -503,7 +479,7 @@ void CCampaignSaveListWnd::UpdateFields() {
     }
   }
   SortSaveRowsNewestFirst(*m_list);
-  m_list->SetColourARGB(CampaignColour());
+  m_list->SetColourARGB(ShellScreenColour());
   m_list->SelectFirstEntry();
 }
 
@@ -519,7 +495,7 @@ bool CCampaignSaveListWnd::LoadLatest() {
   const CSaveGameWndEntry* newest = SelectedRow();
   if (newest == nullptr || newest->GetName() == nullptr) return false;
   // An end-of-game save is where a campaign game stopped, not where it goes on.
-  const std::string endGame = CampaignText("SaveGame", "EndGameSave");
+  const std::string endGame = ShellScreenText("SaveGame", "EndGameSave");
   if (!endGame.empty() && std::string(newest->GetName()).find(endGame) != std::string::npos) return false;
   AttachLoad(*newest);
   return true;

@@ -9,6 +9,7 @@
 #include "platform/crt_rand.h"
 #include "ui/framework/mwin.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/screens/shell/save_game_wnd.h"
 #include "platform/safeguards.h"
 
 std::vector<HintRecord> g_Hints;
@@ -17,12 +18,7 @@ LoadingDialog* g_pLoadingDialog = nullptr;
 namespace {
 
 constexpr const char* kLoadingPackage = "screens\\LoadingWnd.dxpack";
-constexpr const char* kHintFolder = ".\\gfx\\loading\\";
-
-const char* LoadingHintTitle() {
-  const char* found = g_pStringTable != nullptr ? g_pStringTable->GetString("Dialog", "Hint") : nullptr;
-  return found != nullptr ? found : "Hint";
-}
+constexpr const char* kLoadingHintFolder = ".\\gfx\\loading\\";
 
 }  // namespace
 
@@ -38,7 +34,7 @@ HintRecord CHintXMLParser::Parse(const pugi::xml_node& hint) const {
     } else if (name == "Image") {
       record.image = child.child_value();
       // Always below the loading pictures' folder, whatever the value says.
-      if (!record.image.empty()) record.image = kHintFolder + record.image;
+      if (!record.image.empty()) record.image = kLoadingHintFolder + record.image;
     }
   }
   return record;
@@ -68,11 +64,7 @@ void CLoadSaveWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath(kLoadingPackage);
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package %s did not load", name, kLoadingPackage);
-    return;
-  }
+  if (!LoadShellScreenPackage(*this, kLoadingPackage)) return;
   FitToBackControl(Field("MessageBox_Back"));
 }
 
@@ -157,7 +149,7 @@ void LoadingDialog::SetContent(const char* caption, const char* background, bool
       }
       const HintRecord& hint = g_Hints[static_cast<size_t>(index)];
       record->strText = hint.text;
-      record->strTitle = LoadingHintTitle();
+      record->strTitle = ShellScreenText("Dialog", "Hint");
       if (pictureOverride != nullptr) {
         // A scenario's own picture stands alone: no hint text beside it.
         record->SetPicture(pictureOverride);

@@ -36,35 +36,24 @@ CMissionWnd* g_pMissionWnd = nullptr;
 namespace {
 
 constexpr const char* kMissionPackage = "screens\\MissionWnd.dxpack";
-constexpr const char* kTeamsRowPackage = "screens\\MissionTeamsEntryWnd.dxpack";
+constexpr const char* kMissionTeamsRowPackage = "screens\\MissionTeamsEntryWnd.dxpack";
 constexpr const char* kMissionBack = "./gfx/UM_TitleBack.png";
-constexpr ULONG kVictoryRules = 5;
+constexpr ULONG kMissionVictoryRules = 5;
 // Teams are numbered 1..13; 0 is nobody's ally.
-constexpr LONG kLastTeam = 13;
-constexpr int kTeamRaces = 14;
+constexpr LONG kMissionLastTeam = 13;
+constexpr int kMissionTeamRaces = 14;
 // The highest level allies get, and the levels below which they get the
 // mirrored one (11 being one less than the twelve levels).
-constexpr LONG kAllyCap = 6;
-constexpr LONG kMirroredBelow = 5;
-constexpr LONG kMirror = 11;
-
-const char* MissionText(const char* table, const char* entry) {
-  const char* found = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
-  return found != nullptr ? found : entry;
-}
+constexpr LONG kMissionAllyCap = 6;
+constexpr LONG kMissionMirroredBelow = 5;
+constexpr LONG kMissionMirror = 11;
 
 // A table entry, null when the table has none.
 const char* MissionOptionalText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry, 1) : nullptr;
 }
 
-D3DCOLOR MissionColour() {
-  BYTE red = 0, green = 0, blue = 0;
-  GetDefaultInterfaceColor(&red, &green, &blue);
-  return D3DCOLOR_ARGB(255, red, green, blue);
-}
-
-std::string DisplayNameOf(const RaceConfig* race) {
+std::string MissionRaceDisplayName(const RaceConfig* race) {
   const char* name = race != nullptr ? race->GetValueText("DisplayName") : nullptr;
   return name != nullptr ? name : "";
 }
@@ -73,7 +62,7 @@ std::string DisplayNameOf(const RaceConfig* race) {
 
 std::string ComposeTeamText(const std::string& title, const std::vector<std::string>& members) {
   std::string text = title.empty() ? std::string() : title + ": ";
-  const std::string conjunction = MissionText("MissionWnd", "and");
+  const std::string conjunction = ShellScreenText("MissionWnd", "and");
   const std::size_t n = members.size();
   for (std::size_t i = 0; i < n; ++i) {
     if (i > 0) {
@@ -92,18 +81,7 @@ std::string ComposeTeamText(const std::string& title, const std::vector<std::str
 CMissionTeamsEntryWnd::CMissionTeamsEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("MissionTeamsEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  RenderLockGuard render;
-  const std::string path = ResolveScreenPath(kTeamsRowPackage);
-  if (CreateFromDefinition(path.c_str(), cache) != 0) {
-    DebugError("MissionTeamsEntryWnd: the row package %s did not load", kTeamsRowPackage);
-    return;
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("Mission_Teams_Entry"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
+  if (!LoadShellRowPackage(*this, kMissionTeamsRowPackage, cache, "Mission_Teams_Entry")) return;
   SetFieldAutoSize(GetFieldId("Mission_Teams_Entry_Title"), true, 0);
 }
 
@@ -146,18 +124,14 @@ void CMissionWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath(kMissionPackage);
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package %s did not load", name, kMissionPackage);
-    return;
-  }
+  if (!LoadShellScreenPackage(*this, kMissionPackage)) return;
   SetPictureFrame(Field("Campaign_Screen_Back"), kMissionBack);
   FitToBackControl(Field("Campaign_Screen_Back"));
-  SetFieldText(Field("Campaign_Objectives_Title"), MissionText("MissionWnd", "Objectives"));
-  SetFieldText(Field("Campaign_Teams_Title"), MissionText("MissionWnd", "Teams"));
-  SetFieldText(Field("Campaign_Dificulty_Title"), MissionText("MissionWnd", "Difficulty"));
-  SetFieldText(Field("Campaign_Back_Button"), MissionText("MissionWnd", "BackBtn"));
-  SetFieldText(Field("Campaign_Play_Button"), MissionText("MissionWnd", "NextBtn"));
+  SetFieldText(Field("Campaign_Objectives_Title"), ShellScreenText("MissionWnd", "Objectives"));
+  SetFieldText(Field("Campaign_Teams_Title"), ShellScreenText("MissionWnd", "Teams"));
+  SetFieldText(Field("Campaign_Dificulty_Title"), ShellScreenText("MissionWnd", "Difficulty"));
+  SetFieldText(Field("Campaign_Back_Button"), ShellScreenText("MissionWnd", "BackBtn"));
+  SetFieldText(Field("Campaign_Play_Button"), ShellScreenText("MissionWnd", "NextBtn"));
   m_objectives = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Campaign_Objectives_List")));
   m_teams = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Campaign_Team_Grid_List")));
   m_spinner = dynamic_cast<Spinner*>(GetFieldWindow(Field("Campaign_Dificulty_Spinner_Back")));
@@ -173,7 +147,7 @@ void CMissionWnd::Create() {
   for (const char* text : {"Campaign_Dificulty_Value2", "Campaign_Title", "Campaign_Name_Title"})
     SetFieldText(Field(text), "");
   SetFieldFormattedText(Field("Campaign_Discription_Text"), "");
-  SetColourARGB(MissionColour());
+  SetColourARGB(ShellScreenColour());
   SetScenarioControlsEnabled(false);
 }
 
@@ -214,7 +188,7 @@ void CMissionWnd::UpdateFields() {
   for (int i = 0; i < kRaces; ++i) {
     m_raceIntelligence[i] = 3;
     if (scenario.IsRaceActive(static_cast<ULONG>(i)) != 0) {
-      if (const RaceConfig* race = GetRaceConfig(i)) g_GameSetup.RaceName[i] = DisplayNameOf(race);
+      if (const RaceConfig* race = GetRaceConfig(i)) g_GameSetup.RaceName[i] = MissionRaceDisplayName(race);
       m_raceIntelligence[i] = static_cast<ULONG>(scenario.GetRaceIntelligence(static_cast<ULONG>(i)));
       if (i != player &&
           scenario.GetStartingRelation(static_cast<ULONG>(player), static_cast<ULONG>(i)) < kAllyRelation)
@@ -254,16 +228,16 @@ void CMissionWnd::FillObjectives() {
   for (ULONG e = 0; e < scenario.GetEventCount(); ++e)
     if (const CQVEvent* event = scenario.GetEvent(e)) add(event->GetText());
   int rows = static_cast<int>(scenario.GetEventCount());
-  for (ULONG rule = 0; rule < kVictoryRules; ++rule) {
+  for (ULONG rule = 0; rule < kMissionVictoryRules; ++rule) {
     if (scenario.GetVictoryRule(rule) == 0) continue;
     // Conquest only when nothing else is asked.
     if (rule == CScenario::VICTORY_CONQUEST && rows > 0) continue;
-    add(MissionText("MissionWnd", ("WinCondition" + std::to_string(rule)).c_str()));
+    add(ShellScreenText("MissionWnd", ("WinCondition" + std::to_string(rule)).c_str()));
     ++rows;
   }
   if (rows > 0) {
     m_objectives->Relayout();
-    SetColourARGB(MissionColour());
+    SetColourARGB(ShellScreenColour());
   }
 }
 
@@ -276,18 +250,18 @@ void CMissionWnd::FillTeams() {
     return race == morvanes ? FindRaceConfig("Morvanes") : GetRaceConfig(race);
   };
   auto addMembers = [&](CMissionTeamsEntryWnd& row, LONG team) {
-    for (int race = 0; race < kTeamRaces; ++race) {
+    for (int race = 0; race < kMissionTeamRaces; ++race) {
       if (scenario.GetTeamNumber(static_cast<ULONG>(race)) != team) continue;
       if (scenario.IsRaceActive(static_cast<ULONG>(race)) == 0) continue;
-      if (const RaceConfig* config = memberName(race)) row.AddMember(DisplayNameOf(config).c_str());
+      if (const RaceConfig* config = memberName(race)) row.AddMember(MissionRaceDisplayName(config).c_str());
     }
   };
   auto anyInTeam = [&](LONG team) {
-    for (int race = 0; race < kTeamRaces; ++race)
+    for (int race = 0; race < kMissionTeamRaces; ++race)
       if (scenario.GetTeamNumber(static_cast<ULONG>(race)) == team) return true;
     return false;
   };
-  for (LONG team = 1; team <= kLastTeam; ++team) {
+  for (LONG team = 1; team <= kMissionLastTeam; ++team) {
     if (!anyInTeam(team)) continue;
     auto* row = new CMissionTeamsEntryWnd(m_teams, &m_teamCache);
     // "Name1" names team 1: the names are kept from index 0.
@@ -296,7 +270,7 @@ void CMissionWnd::FillTeams() {
     if (teamName != nullptr && *teamName != '\0')
       title = teamName;
     else
-      FormatTableText(title, "%s %lu", "%s %lu", MissionText("MissionWnd", "Team"),
+      FormatTableText(title, "%s %lu", "%s %lu", ShellScreenText("MissionWnd", "Team"),
                       static_cast<unsigned long>(team));
     row->SetTitle(title.c_str());
     addMembers(*row, team);
@@ -304,7 +278,7 @@ void CMissionWnd::FillTeams() {
   }
   if (anyInTeam(0)) {
     auto* row = new CMissionTeamsEntryWnd(m_teams, &m_teamCache);
-    row->SetTitle(MissionText("MissionWnd", "UnalliedPlayers"));
+    row->SetTitle(ShellScreenText("MissionWnd", "UnalliedPlayers"));
     addMembers(*row, 0);
     m_teams->AddEntry(row, 0, false);
   }
@@ -313,7 +287,7 @@ void CMissionWnd::FillTeams() {
     return true;
   });
   m_teams->Relayout();
-  SetColourARGB(MissionColour());
+  SetColourARGB(ShellScreenColour());
 }
 
 void CMissionWnd::ShowGalaxySize() {
@@ -359,8 +333,8 @@ void CMissionWnd::ShowPicture() {
 }
 
 void CMissionWnd::SetDifficulty(LONG level) {
-  LONG allied = level < kMirroredBelow ? kMirror - level : level;
-  allied = std::min(allied, kAllyCap);
+  LONG allied = level < kMissionMirroredBelow ? kMissionMirror - level : level;
+  allied = std::min(allied, kMissionAllyCap);
   if (m_scenario.Get() != nullptr) {
     const CScenario& scenario = *m_scenario;
     const LONG player = scenario.GetPlayerRace();
@@ -379,7 +353,8 @@ void CMissionWnd::ApplyMissionSetup() {
   const CScenario& scenario = *m_scenario;
   GameSetupRecord& setup = g_GameSetup;
   setup.GalaxySize = GameSetupRecord::FIRST_CUSTOM_MAP_SIZE;
-  for (ULONG rule = 0; rule < kVictoryRules; ++rule) setup.VictoryRules[rule] = scenario.GetVictoryRule(rule);
+  for (ULONG rule = 0; rule < kMissionVictoryRules; ++rule)
+    setup.VictoryRules[rule] = scenario.GetVictoryRule(rule);
   const LONG player = scenario.GetPlayerRace();
   if (player >= 0 && player < kRaces) {
     // A custom version of the mission's race the player saved replaces it;
@@ -396,7 +371,7 @@ void CMissionWnd::ApplyMissionSetup() {
     setup.RaceIntelligence[j] = static_cast<LONG>(m_raceIntelligence[j]);
     setup.RaceRelations[j] = scenario.GetStartingRelation(static_cast<ULONG>(player), static_cast<ULONG>(j));
     if (setup.RaceEnabled[j] != 0) {
-      if (const RaceConfig* race = GetRaceConfig(j)) setup.RaceName[j] = DisplayNameOf(race);
+      if (const RaceConfig* race = GetRaceConfig(j)) setup.RaceName[j] = MissionRaceDisplayName(race);
     } else {
       setup.RaceName[j].clear();
     }

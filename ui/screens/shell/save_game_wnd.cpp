@@ -30,33 +30,22 @@ namespace {
 
 constexpr const char* kSaveListPackage = "screens\\SaveGameWnd.dxpack";
 constexpr const char* kSaveRowPackage = "screens\\SaveGameEntryWnd.dxpack";
-constexpr const char* kSaveIcon = ".\\gfx\\SaveGameIcon.png";
-
-const char* SaveListText(const char* table, const char* entry) {
-  const char* found = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
-  return found != nullptr ? found : entry;
-}
-
-D3DCOLOR SaveListColour() {
-  BYTE red = 0, green = 0, blue = 0;
-  GetDefaultInterfaceColor(&red, &green, &blue);
-  return D3DCOLOR_ARGB(255, red, green, blue);
-}
+constexpr const char* kSaveListIcon = ".\\gfx\\SaveGameIcon.png";
 
 WORD SaveListField(const classEditFieldWin& window, const char* objId) { return window.GetFieldId(objId); }
 
 // The campaign the galaxy plays, empty outside one.
-std::string RunningCampaignName() {
+std::string SaveListRunningCampaign() {
   if (g_pGalaxy == nullptr || g_pGalaxy->GetCampaign() == nullptr) return {};
   return g_pGalaxy->GetCampaign()->GetName();
 }
 
 void ShowSaveListMessage(const char* table, const char* entry) {
   const std::string robot = GetPlayerRobotImagePath();
-  UIShowMessageAt(robot.c_str(), SaveListText(table, entry), nullptr, -1, -1);
+  UIShowMessageAt(robot.c_str(), ShellScreenText(table, entry), nullptr, -1, -1);
 }
 
-void AttachSaveProcess(const char* folder, const char* saveName) {
+void SaveListAttachSave(const char* folder, const char* saveName) {
   if (g_pProcessManager == nullptr) return;
   auto* process = new CSaveGameProcess();
   process->SetSaveInfo(folder != nullptr && *folder != '\0' ? folder : nullptr, saveName, 0);
@@ -65,24 +54,50 @@ void AttachSaveProcess(const char* folder, const char* saveName) {
 
 }  // namespace
 
+// ---- Shared steps
+
+const char* ShellScreenText(const char* table, const char* entry) {
+  const char* found = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
+  return found != nullptr ? found : entry;
+}
+
+D3DCOLOR ShellScreenColour() {
+  BYTE red = 0, green = 0, blue = 0;
+  GetDefaultInterfaceColor(&red, &green, &blue);
+  return D3DCOLOR_ARGB(255, red, green, blue);
+}
+
+bool LoadShellScreenPackage(classEditFieldWin& window, const char* package) {
+  const std::string path = ResolveScreenPath(package);
+  if (window.CreateFromDefinition(path.c_str()) == 0) return true;
+  DebugError("%s: the screen package %s did not load", window.name, package);
+  return false;
+}
+
+bool LoadShellRowPackage(CCustomListBoxEntry& row, const char* package, std::vector<EFDXObjectDef>* cache,
+                         const char* backObjId) {
+  // A control group of its own, whose messages the row itself hears.
+  row.efGroup = EFGroup{};
+  row.efGroup.owner = &row;
+  RenderLockGuard render;
+  const std::string path = ResolveScreenPath(package);
+  if (row.CreateFromDefinition(path.c_str(), cache) != 0) {
+    DebugError("%s: the row package %s did not load", row.name, package);
+    return false;
+  }
+  if (MWin* back = row.GetFieldWindow(row.GetFieldId(backObjId))) {
+    const RECT r = back->GetRect();
+    row.SetSize(r.right - r.left, r.bottom - r.top);
+  }
+  return true;
+}
+
 // ---- Rows
 
 CSaveGameWndEntry::CSaveGameWndEntry(MWin* list, SaveRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("SaveGameWndEntry");
-  // A control group of its own, whose messages the row itself hears.
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  RenderLockGuard render;
-  const std::string path = ResolveScreenPath(kSaveRowPackage);
-  if (CreateFromDefinition(path.c_str(), cache) != 0) {
-    DebugError("SaveGameWndEntry: the row package %s did not load", kSaveRowPackage);
-    return;
-  }
-  if (MWin* back = GetFieldWindow(Field("SaveGames_ListBox_Entry"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-  }
-  SetColourARGB(SaveListColour());
+  if (!LoadShellRowPackage(*this, kSaveRowPackage, cache, "SaveGames_ListBox_Entry")) return;
+  SetColourARGB(ShellScreenColour());
 }
 
 CSaveGameWndEntry::~CSaveGameWndEntry() = default;
@@ -130,26 +145,22 @@ void CSaveGameWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath(kSaveListPackage);
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package %s did not load", name, kSaveListPackage);
-    return;
-  }
+  if (!LoadShellScreenPackage(*this, kSaveListPackage)) return;
   FitToBackControl(Field("SaveGames_Window"));
-  SetFieldText(Field("SaveGames_Window_Title"), SaveListText("SaveGameWnd", "ScreenTitle"));
-  SetFieldText(Field("SaveGames_SaveGames_Tab_Title2"), SaveListText("SaveGameWnd", "EnterName"));
+  SetFieldText(Field("SaveGames_Window_Title"), ShellScreenText("SaveGameWnd", "ScreenTitle"));
+  SetFieldText(Field("SaveGames_SaveGames_Tab_Title2"), ShellScreenText("SaveGameWnd", "EnterName"));
   m_save = Field("SaveGames_Button_Save");
   m_load = Field("SaveGames_Button_Load");
   m_done = Field("SaveGames_Done_Button");
   m_delete = Field("SaveGames_Button_Delete");
-  SetFieldText(m_save, SaveListText("SaveGameWnd", "SaveBtn"));
-  SetFieldText(m_load, SaveListText("SaveGameWnd", "LoadBtn"));
-  SetFieldText(m_done, SaveListText("SaveGameWnd", "DoneBtn"));
-  SetFieldText(m_delete, SaveListText("SaveGameWnd", "DeleteBtn"));
+  SetFieldText(m_save, ShellScreenText("SaveGameWnd", "SaveBtn"));
+  SetFieldText(m_load, ShellScreenText("SaveGameWnd", "LoadBtn"));
+  SetFieldText(m_done, ShellScreenText("SaveGameWnd", "DoneBtn"));
+  SetFieldText(m_delete, ShellScreenText("SaveGameWnd", "DeleteBtn"));
   m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("SaveGames_ListBox_Back")));
   m_nameField = Field("SaveGames_SaveGames_Tab_Title");
   SetFieldEntryText(m_nameField, "", 0);
-  SetColourARGB(SaveListColour());
+  SetColourARGB(ShellScreenColour());
 }
 
 void CSaveGameWnd::UpdateFields() {
@@ -159,7 +170,7 @@ void CSaveGameWnd::UpdateFields() {
   SetFieldDisabled(m_save, m_saveMode ? 0 : 1, 1);
   SetFieldDisabled(m_nameField, 0, 1);
   SetFieldText(Field("SaveGames_SaveGames_Tab_Title2"),
-               SaveListText("SaveGameWnd", m_saveMode ? "EnterName" : "PleaseSelect"));
+               ShellScreenText("SaveGameWnd", m_saveMode ? "EnterName" : "PleaseSelect"));
   if (m_list == nullptr) return;
   m_list->ClearEntries();
   if (g_pSaveFileManager != nullptr)
@@ -181,7 +192,7 @@ void CSaveGameWnd::AddSaveRow(const char* folder, const char* saveName, const Sa
     stamp = SaveFileManager::GetSaveFileTime(path.c_str(), text);
   }
   row->SetTexts(saveName, folder != nullptr ? folder : "", text.c_str());
-  row->SetPictureFrame(row->Field("SaveGames_Image_Logo"), kSaveIcon);
+  row->SetPictureFrame(row->Field("SaveGames_Image_Logo"), kSaveListIcon);
   row->SetTime(stamp);
   m_list->AddEntry(row, 0, false);
 }
@@ -197,7 +208,7 @@ CSaveGameWndEntry* CSaveGameWnd::NameExists(const char* saveName) const {
   };
   CSaveGameWndEntry* selected = SelectedRow();
   if (sameName(selected)) return selected;
-  const std::string campaign = RunningCampaignName();
+  const std::string campaign = SaveListRunningCampaign();
   CSaveGameWndEntry* clash = nullptr;
   m_list->ForEachDisplayed([&](CCustomListBoxEntry* entry) {
     auto* row = static_cast<CSaveGameWndEntry*>(entry);
@@ -221,7 +232,7 @@ void CSaveGameWnd::Save() {
     CSaveGameWndEntry* selected = SelectedRow();
     saveName = selected != nullptr && selected->GetName() != nullptr
                    ? selected->GetName()
-                   : SaveListText("SaveGame", "NewSaveGame");
+                   : ShellScreenText("SaveGame", "NewSaveGame");
   }
   if (IsValidFileName(reinterpret_cast<const unsigned char*>(saveName.c_str())) == 0) {
     ShowSaveListMessage("ErrorMsgs", "InvalidFileName");
@@ -237,8 +248,8 @@ void CSaveGameWnd::Save() {
     Hide(1);
     return;
   }
-  const std::string campaign = RunningCampaignName();
-  AttachSaveProcess(campaign.c_str(), saveName.c_str());
+  const std::string campaign = SaveListRunningCampaign();
+  SaveListAttachSave(campaign.c_str(), saveName.c_str());
   Hide(1);
 }
 
@@ -304,7 +315,7 @@ CSaveGameWnd* CreateSaveGameWindow(MWin* parent) {
   // A delete question, answered either way, brings the dialog back with
   // its list rebuilt.
   hooks.showSaveGameWindow = [] { UIShowSaveWindow(); };
-  hooks.saveGame = [](const char* saveName, const char* campaign) { AttachSaveProcess(campaign, saveName); };
+  hooks.saveGame = [](const char* saveName, const char* campaign) { SaveListAttachSave(campaign, saveName); };
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CSaveGameWnd::kPopupKind, [](PopupRequest&) -> MWin* {
       CSaveGameWnd* window = g_pSaveGameWnd;

@@ -13,6 +13,7 @@
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/prompts.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/shell/save_game_wnd.h"
 #include "platform/safeguards.h"
 
 CSaveItemWnd* g_pSaveItemWnd = nullptr;
@@ -22,12 +23,7 @@ namespace {
 constexpr const char* kSaveItemPackage = "screens\\SaveItemWnd.dxpack";
 // The entry fields centre their text vertically by default; a description
 // of several lines reads from the top.
-constexpr DWORD kVerticalCentre = 0x4;
-
-const char* SaveItemText(const char* entry) {
-  const char* found = g_pStringTable != nullptr ? g_pStringTable->GetString("SaveItemWnd", entry) : nullptr;
-  return found != nullptr ? found : entry;
-}
+constexpr DWORD kSaveItemVerticalCentre = 0x4;
 
 }  // namespace
 
@@ -55,11 +51,7 @@ void CSaveItemWnd::Create() {
   classEditFieldWin::Create();
   if (m_created) return;
   m_created = true;
-  const std::string path = ResolveScreenPath(kSaveItemPackage);
-  if (CreateFromDefinition(path.c_str()) != 0) {
-    DebugError("%s: the screen package %s did not load", name, kSaveItemPackage);
-    return;
-  }
+  if (!LoadShellScreenPackage(*this, kSaveItemPackage)) return;
   // The dialog takes the place and size of its back; the controls sit on it.
   FitToBackControl(Field("SaveItem_Back"));
   m_name = Field("SaveItem_Name_Value");
@@ -68,17 +60,17 @@ void CSaveItemWnd::Create() {
   m_cancel = Field("SaveItem_Button_2");
   m_template = Field("SaveItem_Template_Checkbox");
   m_templateTitle = Field("SaveItem_Template_Title");
-  SetFieldText(Field("SaveItem_Name_Title"), SaveItemText("NameTitle"));
-  SetFieldText(Field("SaveItem_Details_Title"), SaveItemText("DetailsTitle"));
-  SetFieldText(m_ok, SaveItemText("OK"));
-  SetFieldText(m_cancel, SaveItemText("Cancel"));
-  SetFieldText(m_templateTitle, SaveItemText("SaveAsTemplate"));
+  SetFieldText(Field("SaveItem_Name_Title"), ShellScreenText("SaveItemWnd", "NameTitle"));
+  SetFieldText(Field("SaveItem_Details_Title"), ShellScreenText("SaveItemWnd", "DetailsTitle"));
+  SetFieldText(m_ok, ShellScreenText("SaveItemWnd", "OK"));
+  SetFieldText(m_cancel, ShellScreenText("SaveItemWnd", "Cancel"));
+  SetFieldText(m_templateTitle, ShellScreenText("SaveItemWnd", "SaveAsTemplate"));
   if (auto* details = dynamic_cast<EntryField*>(GetFieldWindow(m_details))) {
     // A longer description set by a caller grows the buffer; typing stops
     // at the room given here.
     details->SetFixedSize(false);
     details->SetMaxLength(kDetailsLength);
-    details->textFormat &= ~kVerticalCentre;
+    details->textFormat &= ~kSaveItemVerticalCentre;
   }
   if (MWin* glare = GetFieldWindow(Field("SaveItem_Glare"))) glare->flags |= MWF_MOUSE_TRANSPARENT;
 }

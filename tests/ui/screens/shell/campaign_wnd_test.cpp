@@ -33,17 +33,19 @@
 
 namespace {
 
-constexpr int kMissionKind = 42;
-constexpr const char* kTitle = "Embers of the Rim";
+constexpr int kCampaignMissionKind = 42;
+constexpr const char* kRimTitle = "Embers of the Rim";
 
 // The bundled data as the install folder (the temporary folders give an
 // empty one), so the campaigns and their scenarios are found.
-void UseBundledInstall() { setenv("QV2_INSTALL_DIR", qvtest::FixturePath("../../gamedata").c_str(), 1); }
+void CampaignUseBundledInstall() {
+  setenv("QV2_INSTALL_DIR", qvtest::FixturePath("../../gamedata").c_str(), 1);
+}
 
 class CampaignWndTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseBundledInstall();
+    CampaignUseBundledInstall();
     processes = CProcessManager::Create();
     g_pProcessManager = processes.get();
     SetShellScreens(&screens);
@@ -71,12 +73,12 @@ class CampaignWndTest : public ::testing::Test {
     CCampaignListEntryWnd* found = nullptr;
     screen->List()->ForEachDisplayed([&](CCustomListBoxEntry* entry) {
       auto* row = static_cast<CCampaignListEntryWnd*>(entry);
-      if (row->Title() == kTitle) found = row;
+      if (row->Title() == kRimTitle) found = row;
       return found == nullptr;
     });
     return found;
   }
-  std::string SaveFolder() { return plat::UserDataFolder() + "/" + kTitle; }
+  std::string SaveFolder() { return plat::UserDataFolder() + "/" + kRimTitle; }
   void WriteSave(const char* name) {
     plat::CreateFolder(SaveFolder());
     const std::string bytes(2000, 'x');
@@ -107,7 +109,7 @@ class CampaignWndTest : public ::testing::Test {
 TEST_F(CampaignWndTest, ACampaignWithoutProgressOrSavesStaysClosedAndContinuePlaysItsFirstMission) {
   Open();
   ASSERT_NE(Row(), nullptr);
-  EXPECT_EQ(screen->CurrentTitle(), kTitle);
+  EXPECT_EQ(screen->CurrentTitle(), kRimTitle);
   EXPECT_TRUE(plat::DirectoryExists(SaveFolder())) << "the title names its folder";
   Row()->SetCollapsed(false);
   EXPECT_TRUE(Row()->IsCollapsed());
@@ -119,7 +121,7 @@ TEST_F(CampaignWndTest, ACampaignWithoutProgressOrSavesStaysClosedAndContinuePla
   EXPECT_EQ(g_GameSetup.pScenario->GetTitle(), "Landfall at Cinder Gate");
   EXPECT_NE(g_GameSetup.CustomMap.find("rimLanding.qv2map"), std::string::npos);
   EXPECT_EQ(Processes(PROCESS_CREATE_GAME), 1);
-  EXPECT_EQ(popups.QueuedKinds(), std::vector<int>{kMissionKind});
+  EXPECT_EQ(popups.QueuedKinds(), std::vector<int>{kCampaignMissionKind});
   EXPECT_TRUE(screen->IsHidden());
 }
 
@@ -135,7 +137,7 @@ TEST_F(CampaignWndTest, SavesWithoutProgressOpenTheRowWithLoadSaveGame) {
   Row()->ChooseOption(CAMPAIGN_LOAD_SAVE);
   screen->Continue();
   EXPECT_FALSE(saves->IsHidden());
-  EXPECT_EQ(saves->Folder(), kTitle);
+  EXPECT_EQ(saves->Folder(), kRimTitle);
   ASSERT_NE(saves->SelectedRow(), nullptr);
   EXPECT_STREQ(saves->SelectedRow()->GetName(), "Cinder Gate");
 }
@@ -162,7 +164,7 @@ TEST_F(CampaignWndTest, ContinueOptionsOnTheSameAndAnotherCampaign) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     qvtest::TempFolders fresh;
-    UseBundledInstall();
+    CampaignUseBundledInstall();
     if (c.progress) {
       CCoreRef<CCampaign> played = CCoreRef<CCampaign>::Adopt(new CCampaign());
       ASSERT_TRUE(played->Load("emberRim"));
@@ -178,9 +180,10 @@ TEST_F(CampaignWndTest, ContinueOptionsOnTheSameAndAnotherCampaign) {
     EXPECT_EQ(screen->ChosenOption(), c.chosen);
     ASSERT_NE(g_GameSetup.pCampaign.Get(), nullptr);
     EXPECT_EQ(g_GameSetup.pCampaign->GetCurrentMission(), c.mission);
-    EXPECT_EQ(popups.QueuedKinds(), std::vector<int>{kMissionKind});
-    if (c.option == CAMPAIGN_RESTART)
+    EXPECT_EQ(popups.QueuedKinds(), std::vector<int>{kCampaignMissionKind});
+    if (c.option == CAMPAIGN_RESTART) {
       EXPECT_FALSE(HasCampaignProgress(screen->Campaign()->GetFilePath().c_str()));
+    }
     processes->DetachAll();
     // The next case selects the campaign afresh.
     screen->SetCampaign(CCoreRef<CCampaign>::Adopt(new CCampaign()).Get());
@@ -219,13 +222,13 @@ TEST_F(CampaignWndTest, TheNewestSaveIsContinuedUnlessItIsAnEndOfGameSave) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     qvtest::TempFolders fresh;
-    UseBundledInstall();
+    CampaignUseBundledInstall();
     CCoreRef<CCampaign> played = CCoreRef<CCampaign>::Adopt(new CCampaign());
     ASSERT_TRUE(played->Load("emberRim"));
     played->Advance(true, 100);
     ASSERT_TRUE(played->SaveProgress());
     WriteSave(c.newest.c_str());
-    saves->SetFolder(kTitle);
+    saves->SetFolder(kRimTitle);
     EXPECT_EQ(saves->LoadLatest(), c.loads);
     EXPECT_EQ(Processes(PROCESS_LOAD_GAME), c.loads ? 1 : 0);
     processes->DetachAll();
@@ -238,7 +241,7 @@ TEST_F(CampaignWndTest, TheNewestSaveIsContinuedUnlessItIsAnEndOfGameSave) {
     EXPECT_EQ(Processes(PROCESS_LOAD_GAME), c.loads ? 1 : 0);
     if (!c.loads) {
       EXPECT_EQ(screen->ChosenOption(), CAMPAIGN_RESTART_MISSION);
-      EXPECT_EQ(popups.QueuedKinds(), std::vector<int>{kMissionKind});
+      EXPECT_EQ(popups.QueuedKinds(), std::vector<int>{kCampaignMissionKind});
     }
     processes->DetachAll();
     screen->SetCampaign(CCoreRef<CCampaign>::Adopt(new CCampaign()).Get());

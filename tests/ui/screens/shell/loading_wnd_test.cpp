@@ -128,7 +128,9 @@ TEST_F(LoadingWndTest, WhatEachContentShows) {
     EXPECT_EQ(TextOf("Loading_Bottom_Title"), "Loading");
     EXPECT_EQ(Hidden("Loading_Picture_Container"), !c.pictureShown);
     EXPECT_EQ(Hidden("Loading_Hint_Container"), !c.hintShown);
-    if (c.hintShown) EXPECT_EQ(TextOf("Loading_Hint_Title"), c.title);
+    if (c.hintShown) {
+      EXPECT_EQ(TextOf("Loading_Hint_Title"), c.title);
+    }
     dialog->Hide();
     EXPECT_EQ(dialog->Message(), nullptr) << "hiding deletes the record";
   }

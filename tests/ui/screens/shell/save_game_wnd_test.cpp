@@ -32,9 +32,9 @@
 
 namespace {
 
-constexpr int kMessageKind = 10;
+constexpr int kSaveListMessageKind = 10;
 
-SaveFileTime At(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
+SaveFileTime SaveStampAt(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second) {
   SaveFileTime t;
   t.year = year;
   t.month = month;
@@ -62,7 +62,7 @@ class SaveGameWndTest : public ::testing::Test {
     SetShellScreens(&screens);
     g_pPopupManager = &popups;
     // Questions and messages wait here instead of in a message box.
-    popups.RegisterKind(kMessageKind, [this](PopupRequest& request) -> MWin* {
+    popups.RegisterKind(kSaveListMessageKind, [this](PopupRequest& request) -> MWin* {
       asked.emplace_back(request.pMessage);
       request.pMessage = nullptr;
       return nullptr;
@@ -150,9 +150,9 @@ TEST_F(SaveGameWndTest, RowsListNewestFirstToTheSecondAndARowWithoutATimeLast) {
   Open();
   dialog->List()->ClearEntries();
   dialog->AddSaveRow(nullptr, "NoTime", SaveFileTime{}, "");
-  dialog->AddSaveRow(nullptr, "Earlier", At(2026, 12, 16, 10, 0, 58), "a");
-  dialog->AddSaveRow("Rim", "Later", At(2026, 12, 16, 10, 0, 59), "b");
-  dialog->AddSaveRow(nullptr, "LastYear", At(2025, 12, 31, 23, 59, 59), "c");
+  dialog->AddSaveRow(nullptr, "Earlier", SaveStampAt(2026, 12, 16, 10, 0, 58), "a");
+  dialog->AddSaveRow("Rim", "Later", SaveStampAt(2026, 12, 16, 10, 0, 59), "b");
+  dialog->AddSaveRow(nullptr, "LastYear", SaveStampAt(2025, 12, 31, 23, 59, 59), "c");
   SortSaveRowsNewestFirst(*dialog->List());
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Rim/Later", "/Earlier", "/LastYear", "/NoTime"}));
 }
@@ -314,7 +314,9 @@ TEST_F(SaveGameWndTest, SaveNamesTakenRefusedOrAskedAbout) {
     EXPECT_TRUE(dialog->IsHidden()) << "every save action closes the dialog";
     RunFrames(3);
     std::vector<std::unique_ptr<CMessageData>> questions = Asked();
-    if (c.saved != nullptr) EXPECT_TRUE(plat::FileExists(fresh.User() + "/" + c.saved)) << c.saved;
+    if (c.saved != nullptr) {
+      EXPECT_TRUE(plat::FileExists(fresh.User() + "/" + c.saved)) << c.saved;
+    }
     if (c.message != nullptr) {
       ASSERT_EQ(questions.size(), 1u);
       EXPECT_EQ(questions[0]->strText, Text("ErrorMsgs", c.message));
@@ -326,7 +328,9 @@ TEST_F(SaveGameWndTest, SaveNamesTakenRefusedOrAskedAbout) {
       EXPECT_EQ(ask->strFileName, c.askName);
       EXPECT_EQ(ask->strCampaign, c.askCampaign);
     }
-    if (c.message == nullptr && c.askName == nullptr) EXPECT_TRUE(questions.empty());
+    if (c.message == nullptr && c.askName == nullptr) {
+      EXPECT_TRUE(questions.empty());
+    }
     world.Galaxy().SetCampaign(nullptr);
     if (campaign != nullptr) campaign->Release();
   }
@@ -371,7 +375,9 @@ TEST_F(SaveGameWndTest, TheQuestionsAnsweredBothWaysAndDroppedInAiTestMode) {
     RunFrames(3);
     const bool exists = SaveExists("Keep.sav");
     EXPECT_EQ(exists, !c.deleted);
-    if (exists) EXPECT_EQ(qvtest::ReadFileBytes(folders.User() + "/Keep.sav") != before, c.replaced);
+    if (exists) {
+      EXPECT_EQ(qvtest::ReadFileBytes(folders.User() + "/Keep.sav") != before, c.replaced);
+    }
     // A delete question brings the dialog back, whatever the answer.
     const bool wasDelete = std::string(c.button) == "SaveGames_Button_Delete";
     popups.Update();

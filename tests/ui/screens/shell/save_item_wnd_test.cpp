@@ -20,17 +20,17 @@
 namespace {
 
 // What a request heard, kept by the test after the dialog deleted it.
-struct Heard {
+struct SaveItemHeard {
   std::vector<int> buttons;
   std::string name, details;
   bool asTemplate = false;
   int deleted = 0;
 };
 
-class RecordingRequest : public CMessageData {
+class SaveItemRequest : public CMessageData {
  public:
-  explicit RecordingRequest(Heard& heard) : m_heard(heard) {}
-  ~RecordingRequest() override { ++m_heard.deleted; }
+  explicit SaveItemRequest(SaveItemHeard& heard) : m_heard(heard) {}
+  ~SaveItemRequest() override { ++m_heard.deleted; }
   void OnResult(const char* text, int button) override {
     EXPECT_EQ(text, nullptr) << "the dialog answers with no text";
     m_heard.buttons.push_back(button);
@@ -40,7 +40,7 @@ class RecordingRequest : public CMessageData {
   }
 
  private:
-  Heard& m_heard;
+  SaveItemHeard& m_heard;
 };
 
 class SaveItemWndTest : public ::testing::Test {
@@ -73,7 +73,7 @@ class SaveItemWndTest : public ::testing::Test {
   qvtest::ScreensInstall install;
   // Before the harness: the dialog deletes the request it still holds when
   // the window tree goes, and the request counts that here.
-  Heard heard, other;
+  SaveItemHeard heard, other;
   qvtest::WindowHarness harness;
   CPopupManager popups;
   CSaveItemWnd* dialog = nullptr;
@@ -86,8 +86,8 @@ TEST_F(SaveItemWndTest, OkAnswersTwoAndCancelOneWithTheFieldsAsTheyWereLeft) {
   } cases[] = {{"SaveItem_Button_1", 2}, {"SaveItem_Button_2", 1}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
-    heard = Heard{};
-    Open(new RecordingRequest(heard), "Lancer", "Long range");
+    heard = SaveItemHeard{};
+    Open(new SaveItemRequest(heard), "Lancer", "Long range");
     EXPECT_EQ(dialog->GetItemName(), "Lancer");
     EXPECT_EQ(dialog->GetDetails(), "Long range");
     dialog->SetItemName("Lancer II");
@@ -108,13 +108,13 @@ TEST_F(SaveItemWndTest, OkAnswersTwoAndCancelOneWithTheFieldsAsTheyWereLeft) {
 }
 
 TEST_F(SaveItemWndTest, EveryOpeningClearsTheTemplateBoxAndANewRequestDeletesTheOldOne) {
-  Heard& first = heard;
-  Heard& second = other;
-  Open(new RecordingRequest(first), "Lancer", "");
+  SaveItemHeard& first = heard;
+  SaveItemHeard& second = other;
+  Open(new SaveItemRequest(first), "Lancer", "");
   Click("SaveItem_Template_Checkbox");
   EXPECT_TRUE(dialog->IsTemplateChecked());
   Click("SaveItem_Button_2");
-  Open(new RecordingRequest(second), "Lancer", "");
+  Open(new SaveItemRequest(second), "Lancer", "");
   EXPECT_EQ(first.deleted, 1) << "the new request replaced it";
   EXPECT_FALSE(dialog->IsTemplateChecked());
   Click("SaveItem_Button_1");
@@ -123,7 +123,7 @@ TEST_F(SaveItemWndTest, EveryOpeningClearsTheTemplateBoxAndANewRequestDeletesThe
 }
 
 TEST_F(SaveItemWndTest, MapsHideTheTemplateOptionAndTheDescriptionTakesAThousandCharacters) {
-  Open(new RecordingRequest(heard), "Rim", "", 1);
+  Open(new SaveItemRequest(heard), "Rim", "", 1);
   EXPECT_TRUE(Control("SaveItem_Template_Checkbox")->IsHidden());
   EXPECT_TRUE(Control("SaveItem_Template_Title")->IsHidden());
   auto* details = dynamic_cast<EntryField*>(Control("SaveItem_Details_Value"));
@@ -131,7 +131,7 @@ TEST_F(SaveItemWndTest, MapsHideTheTemplateOptionAndTheDescriptionTakesAThousand
   EXPECT_EQ(details->GetMaxLength(), CSaveItemWnd::kDetailsLength);
   Click("SaveItem_Button_2");
   // The ship design's save shows it again.
-  Open(new RecordingRequest(heard), "Lancer", "", 0);
+  Open(new SaveItemRequest(heard), "Lancer", "", 0);
   EXPECT_FALSE(Control("SaveItem_Template_Checkbox")->IsHidden());
   Click("SaveItem_Button_2");
 }
