@@ -1,4 +1,5 @@
 #include "ui/screens/research/save_time_order.h"
+#include "platform/safeguards.h"
 
 int CompareSaveTimes(const SaveFileTime* first, const SaveFileTime* second) {
   if (first == nullptr) return second == nullptr ? 0 : 1;
