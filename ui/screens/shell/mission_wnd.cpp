@@ -29,6 +29,7 @@
 #include "ui/screens/game/mission_objective_entry.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/shell/save_game_wnd.h"
 #include "platform/safeguards.h"
 
 CMissionWnd* g_pMissionWnd = nullptr;
