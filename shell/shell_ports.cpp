@@ -9,6 +9,7 @@
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_ui_port.h"
 #include "ui/screens/game/war_prompts.h"
+#include "ui/screens/shell/loading_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -19,6 +20,13 @@ struct ShellPorts {
   std::unique_ptr<CScreensDisplay> display;
   std::unique_ptr<CScreensPrompts> prompts;
   std::unique_ptr<ScreensUiPort> ui;
+};
+
+// The screens' port of the program: the shell screens keep the hints.
+class ProgramUiPort : public ScreensUiPort {
+ public:
+  using ScreensUiPort::ScreensUiPort;
+  int ReadHints(const pugi::xml_node& document) override { return ReadHintsXml(document); }
 };
 
 ShellPorts& Ports() {
@@ -59,7 +67,7 @@ void RemoveShellGraphicsAndBattlePorts() {
 void InstallShellUiPort() {
   if (Ports().ui) return;
   Ports().display = std::make_unique<CScreensDisplay>();
-  Ports().ui = std::make_unique<ScreensUiPort>(
+  Ports().ui = std::make_unique<ProgramUiPort>(
       *Ports().display, [](ScreensUiPort::Work work) { GetPortCallQueue().Post(std::move(work)); });
   // The model's questions and messages reach the message box.
   Ports().prompts = std::make_unique<CScreensPrompts>();

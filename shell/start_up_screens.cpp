@@ -12,6 +12,7 @@
 #include "flow/process_types.h"
 #include "galaxy/galaxy.h"
 #include "galaxy/galaxy_creation.h"
+#include "galaxy/text_loaders.h"
 #include "graphics/galaxy_view.h"
 #include "platform/app_window.h"
 #include "platform/files.h"
@@ -94,6 +95,11 @@
 #include "ui/screens/shell/scenario_wnd.h"
 #include "ui/screens/shell/shell_window_links.h"
 #include "ui/screens/shell/title_wnd.h"
+#include "ui/screens/shell/campaign_wnd.h"
+#include "ui/screens/shell/loading_wnd.h"
+#include "ui/screens/shell/mission_wnd.h"
+#include "ui/screens/shell/save_game_wnd.h"
+#include "ui/screens/shell/save_item_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -257,6 +263,43 @@ class ProgramShellScreens : public CScreensShellScreens {
     CScreensShellScreens::RefreshScreensForGame();
     MarkStartUpScreensForRefresh();
   }
+  // The loading dialog, once the game initialisation made it; the calls
+  // are recorded as before.
+  void ShowLoadingDialog() override {
+    CScreensShellScreens::ShowLoadingDialog();
+    m_loading.Show();
+  }
+  void HideLoadingDialog() override {
+    CScreensShellScreens::HideLoadingDialog();
+    m_loading.Hide();
+  }
+  bool IsLoadingDialogShown() override {
+    return g_pLoadingDialog != nullptr ? m_loading.IsShown() : CScreensShellScreens::IsLoadingDialogShown();
+  }
+  void SetLoadingTitle(const char* title) override {
+    CScreensShellScreens::SetLoadingTitle(title);
+    m_loading.SetTitle(title);
+  }
+  void SetLoadingPicture(const char* picture) override {
+    CScreensShellScreens::SetLoadingPicture(picture);
+    m_loading.SetPicture(picture);
+  }
+  void SetLoadingHint(bool shown) override {
+    CScreensShellScreens::SetLoadingHint(shown);
+    m_loading.SetHint(shown);
+  }
+  void NextFrame() override {
+    CScreensShellScreens::NextFrame();
+    m_loading.NextFrame();
+  }
+  // The save key: the save and load dialog through the popup queue.
+  void ShowSaveGameWindow() override {
+    CScreensShellScreens::ShowSaveGameWindow();
+    UIShowSaveWindow();
+  }
+
+ private:
+  LoadingDialogSeam m_loading;
 };
 
 ProgramShellScreens& ProgramScreens() {
@@ -555,6 +598,23 @@ void SetMessageWindowFactories() {
     U().factories["CCustomRaceWnd"] = [](MWin* parent) -> MWin* { return CreateCustomRaceWindow(parent); };
   if (U().factories.count("COpponentWnd") == 0)
     U().factories["COpponentWnd"] = [](MWin* parent) -> MWin* { return CreateOpponentWindow(parent); };
+  // The save item dialog (popup kind 25).
+  if (U().factories.count("CSaveItemWnd") == 0)
+    U().factories["CSaveItemWnd"] = [](MWin* parent) -> MWin* { return CreateSaveItemWindow(parent); };
+  // The save and load dialog (popup kind 28).
+  if (U().factories.count("CSaveGameWnd") == 0)
+    U().factories["CSaveGameWnd"] = [](MWin* parent) -> MWin* { return CreateSaveGameWindow(parent); };
+  // The campaign screen (popup kind 35) and the campaign's saves.
+  if (U().factories.count("CCampaignWnd") == 0)
+    U().factories["CCampaignWnd"] = [](MWin* parent) -> MWin* { return CreateCampaignWindow(parent); };
+  if (U().factories.count("CCampaignSaveListWnd") == 0)
+    U().factories["CCampaignSaveListWnd"] = [](MWin* parent) -> MWin* {
+      return CreateCampaignSaveListWindow(parent);
+    };
+  // The mission briefing (popup kind 42).
+  if (U().factories.count("CMissionWnd") == 0)
+    U().factories["CMissionWnd"] = [](MWin* parent) -> MWin* { return CreateMissionWindow(parent); };
+  // (end of the save, load and campaign screens' factories)
 }
 
 // Kind 0: the full-screen movie of the record's picture path. Every window
@@ -719,10 +779,15 @@ int CreateMainWindows() {
       screen->SetKeyMap(entry.callback, entry.bindings, entry.handler);
     }
   RegisterShellMessageWindows();
+  // The loading dialog the processes fill, show and hide, in front of the
+  // screens.
+  if (g_pLoadingDialog == nullptr) g_pLoadingDialog = new LoadingDialog();
   // The battles reach the map and the battle screens from now on, and the
   // game model the screens.
   InstallShellBattlePort();
   InstallShellUiPort();
+  // The hints are read once per run, and only the screens' port keeps them.
+  LoadHints();
   plat::OpenNamedEvent("QVGameWindowsCreated", true, false)->Set();
   SetGameWindowsCreated(true);
   return 0;
@@ -762,6 +827,14 @@ void ResetStartUpScreens() {
   g_pAchievementWnd = nullptr;
   g_pRaceLegendWnd = nullptr;
   g_pElectionWnd = nullptr;
+  g_pSaveItemWnd = nullptr;
+  g_pSaveGameWnd = nullptr;
+  g_pCampaignWnd = nullptr;
+  g_pCampaignSaveListWnd = nullptr;
+  g_pMissionWnd = nullptr;
+  // Its window went with the root window's children.
+  delete g_pLoadingDialog;
+  g_pLoadingDialog = nullptr;
   UninstallBattleCommands();
   GetInterfaceGlueHooks() = InterfaceGlueHooks{};
   GetShellGameLink().updatePopups = nullptr;

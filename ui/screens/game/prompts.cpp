@@ -395,9 +395,18 @@ void CShipDescriptionPrompt::OnResult(const char* text, int button) {
     LogMissingWindow("CShipDescriptionPrompt", "ship designer, which saves the design,");
     return;
   }
-  // The name as typed: the dialog hands it over, the record holds what the
+  // The name as typed: handed over, or read back from the save-item dialog
+  // with the description and the template box; the record holds what the
   // dialog was filled with.
-  const std::string name = text != nullptr ? text : strEntryText;
+  std::string name = text != nullptr ? text : strEntryText;
+  if (text == nullptr && hooks.readSaveItem) {
+    std::string details;
+    bool asTemplate = false;
+    if (hooks.readSaveItem(name, details, asTemplate)) {
+      strText = details;
+      bSaveAsTemplate = asTemplate ? 1 : 0;
+    }
+  }
   // The design's files are named after it, without its spaces.
   std::string file = name;
   file.erase(std::remove(file.begin(), file.end(), ' '), file.end());

@@ -253,5 +253,9 @@ struct PromptHooks {
   std::function<classShipTypes*()> designBeingSaved;
   std::function<void(bool asTemplate)> saveCheckedDesign;
   std::function<void(classShipTypes* oldDesign, classShipTypes* oldTemplate, int button)> answerOverwriteDesign;
+  // The save-item dialog's fields as the player left them: the name, the
+  // description and the template box; false without the dialog. Its
+  // requests' handlers read them when the dialog answers without a text.
+  std::function<bool(std::string& name, std::string& details, bool& asTemplate)> readSaveItem;
 };
 PromptHooks& GetPromptHooks();

@@ -1,5 +1,4 @@
 #include "ui/screens/research/save_time_order.h"
-#include "platform/safeguards.h"
 
 #include "platform/safeguards.h"
 

@@ -1,7 +1,8 @@
 // Saving ship designs from the designer over the small colony game, with the
 // player's folders in a temporary folder: the save window's request (popup
-// kind 25, which no window opens yet) and its answer given to the
-// description prompt directly; a new design and its template with their
+// kind 25, which no window opens in most of these tests) and its answer
+// given to the description prompt directly, and once through the save item
+// dialog itself; a new design and its template with their
 // records, definitions, files and news in both editions; the names the game
 // refuses; overwriting a design with ships (the question's two buttons, the
 // refit offer, the colonies' builds); a configuration that cannot be written;
@@ -45,6 +46,7 @@
 #include "ui/screens/research/component_entry_wnd.h"
 #include "ui/screens/research/ship_design_screen.h"
 #include "ui/screens/research/ship_upgrade_wnd.h"
+#include "ui/screens/shell/save_item_wnd.h"
 
 namespace {
 
@@ -136,7 +138,7 @@ class ShipDesignSaveTest : public ::testing::Test {
   // here as the window would.
   void Save(const char* typed, bool asTemplate = false) {
     Click("SDesign_Button_Save");
-    EXPECT_TRUE(popups.QueuedKinds().empty()) << "kind 25 opens nothing yet";
+    EXPECT_TRUE(popups.QueuedKinds().empty()) << "no save item dialog here opens kind 25";
     CShipDescriptionPrompt prompt;
     prompt.pDesign = PromptDesign::Of(screen->Design());
     prompt.strText = "Built to last";
@@ -266,6 +268,44 @@ TEST_F(ShipDesignSaveTest, ANewDesignBecomesAShipTypeWithItsFilesTemplateAndNews
     gameScreen->SwitchScreen(CShipDesignScreen::kGameScreenMode, false);
   }
   EXPECT_NE(world.World().Log().find("no window opens popup kind 25"), std::string::npos);
+}
+
+TEST_F(ShipDesignSaveTest, TheSaveItemDialogOpensWithTheDesignAndItsOkSavesWhatWasTyped) {
+  // The dialog of the shell screens, as the program builds it: kind 25 now
+  // opens it, filled with the design's name and description.
+  CSaveItemWnd* dialog = CreateSaveItemWindow(harness.root());
+  const int templatesBefore = Count(true);
+  Draft();
+  screen->Design()->SetDescription("Built to last");
+  Click("SDesign_Button_Save");
+  popups.Update();
+  ASSERT_FALSE(dialog->IsHidden());
+  ASSERT_EQ(popups.CurrentKind(), kSaveItemKind);
+  EXPECT_FALSE(dialog->GetFieldWindow(dialog->Field("SaveItem_Template_Checkbox"))->IsHidden());
+  dialog->SetItemName("Escort Carrier");
+  dialog->SetDetails("Guards the convoys");
+  dialog->OnMessage(dialog, MWinMessage(MWIN_MSG_ACTIVATE, dialog->Field("SaveItem_Template_Checkbox")), 0, 0);
+  // Cancel first: nothing is saved.
+  dialog->OnMessage(dialog, MWinMessage(MWIN_MSG_ACTIVATE, dialog->Field("SaveItem_Button_2")), 0, 0);
+  EXPECT_TRUE(dialog->IsHidden());
+  EXPECT_EQ(world.Galaxy().FindShipTypeByName("EscortCarrier", false), nullptr);
+  popups.Update();
+  Click("SDesign_Button_Save");
+  popups.Update();
+  ASSERT_FALSE(dialog->IsHidden());
+  dialog->SetItemName("Escort Carrier");
+  dialog->SetDetails("Guards the convoys");
+  dialog->OnMessage(dialog, MWinMessage(MWIN_MSG_ACTIVATE, dialog->Field("SaveItem_Button_1")), 0, 0);
+  EXPECT_TRUE(dialog->IsHidden());
+  EXPECT_TRUE(asked.empty());
+  classShipTypes* saved = world.Galaxy().FindShipTypeByName("EscortCarrier", false);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_STREQ(saved->GetDisplayName(), "Escort Carrier");
+  EXPECT_STREQ(saved->GetDescription(), "Guards the convoys");
+  // The template box was cleared by the second opening: no template.
+  EXPECT_EQ(Count(true), templatesBefore);
+  popups.Update();
+  EXPECT_EQ(popups.CurrentWindow(), nullptr);
 }
 
 TEST_F(ShipDesignSaveTest, NamesTheGameOwnsOrNoFileCanCarryAreRefusedAndNothingIsAdded) {
