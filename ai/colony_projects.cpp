@@ -27,17 +27,20 @@ namespace {
 // The two names the rules test, as flags.
 enum : BYTE { kNamedStarport = 1, kNamedFleetManager = 2 };
 
-BYTE NameFlagsOf(IPlanetImpDBRecord* record) {
+// Of a record, or of its database row (the same names, without reading the
+// record's properties).
+template <typename Named>
+BYTE NameFlagsOf(Named& named) {
   BYTE flags = 0;
-  if (record->MatchesName("BasicStarport")) flags |= kNamedStarport;
-  if (record->MatchesName("OrbitalFleetManager")) flags |= kNamedFleetManager;
+  if (named.MatchesName("BasicStarport")) flags |= kNamedStarport;
+  if (named.MatchesName("OrbitalFleetManager")) flags |= kNamedFleetManager;
   return flags;
 }
 
 // One record of the database as the choosers see it: the record, its rule
 // integers and kind (by id from the database's row, or looked up by name
-// for the reference form) and the two names the rules test (resolved once
-// per turn, or by name again).
+// for the reference form) and the two names the rules test (from the
+// database's row, or by name again).
 class RecordView {
  public:
   RecordView(IPlanetImpDBRecord* record, const PlanetImpRuleRow* row, const BYTE* names, PropertyReads reads)
@@ -57,7 +60,7 @@ class RecordView {
   bool IsFleetManager() const { return (Names() & kNamedFleetManager) != 0; }
 
  private:
-  BYTE Names() const { return m_byName ? NameFlagsOf(m_record) : *m_names; }
+  BYTE Names() const { return m_byName ? NameFlagsOf(*m_record) : *m_names; }
 
   IPlanetImpDBRecord* m_record;
   const PlanetImpRuleRow* m_row;
@@ -73,9 +76,12 @@ class RecordList {
     m_count = m_database->GetRecordCount();
     if (reads == PropertyReads::ById) {
       m_names.resize(static_cast<size_t>(m_count));
-      for (LONG i = 0; i < m_count; ++i)
-        if (IPlanetImpDBRecord* record = m_database->GetRecordAt(i))
-          m_names[static_cast<size_t>(i)] = NameFlagsOf(record);
+      for (LONG i = 0; i < m_count; ++i) {
+        if (const PlanetImpRuleRow* row = m_database->GetRuleRow(i))
+          m_names[static_cast<size_t>(i)] = NameFlagsOf(*row);
+        else if (IPlanetImpDBRecord* record = m_database->GetRecordAt(i))
+          m_names[static_cast<size_t>(i)] = NameFlagsOf(*record);
+      }
     }
   }
   bool Valid() const { return m_database != nullptr; }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "data/component_def.h"
+#include "data/component_lists.h"
 #include "data/game_types.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
@@ -114,10 +115,8 @@ DesignWeights NormalizeDesignWeights(const DesignWeights& weights) {
 
 void CShipDesigner::LoadComponentLists(LONG civId) {
   classCivilization* civ = CivilizationInSlot(civId);
-  for (int k = 0; k < kListCount; ++k) {
-    std::vector<CComponentDef*>& list = m_Lists[k];
-    list.clear();
-    CollectComponentDefsOfClass(k, list);
+  CollectComponentDefsByClass(m_Lists, kListCount);
+  for (std::vector<CComponentDef*>& list : m_Lists) {
     if (civ != nullptr)
       list.erase(std::remove_if(list.begin(), list.end(),
                                 [civ](const CComponentDef* c) { return !civ->CanUseComponent(c); }),

@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include "core/debug_log.h"
+#include "data/component_lists.h"
 #include "data/game_definitions.h"
 #include "data/ship_types_services.h"
 #include "platform/format.h"
@@ -291,6 +292,18 @@ int CollectComponentDefsOfClass(LONG componentClass, std::vector<CComponentDef*>
   }
   SortByName(out);
   return static_cast<int>(out.size());
+}
+
+void CollectComponentDefsByClass(std::vector<CComponentDef*>* lists, int count) {
+  for (int k = 0; k < count; ++k) lists[k].clear();
+  if (ComponentDefMap* registry = GetComponentDefs()) {
+    for (auto& entry : *registry) {
+      // The class as a class's own collection reads it: absent is -1.
+      const int componentClass = entry.second.GetInt("ComponentClass", -1);
+      if (componentClass >= 0 && componentClass < count) lists[componentClass].push_back(&entry.second);
+    }
+  }
+  for (int k = 0; k < count; ++k) SortByName(lists[k]);
 }
 
 int CollectSpaceTruckComponents(std::vector<CComponentDef*>& out) {

@@ -234,6 +234,16 @@ LONG CPlanetImpDatabase::GetPlacementLimit(const char* name) {
   return found != m_PlacementLimits.end() ? found->second : 0;
 }
 
+PlanetImpRuleRow CPlanetImpDatabase::MakeRuleRow(IPlanetImpDBRecord* record) {
+  PlanetImpRuleRow row;
+  for (int id = 0; id < NUM_PLANETIMP_RULE_INTS; ++id)
+    row.values[id] = record->GetInt(g_PlanetImpRuleIntNames[id]);
+  row.type = record->GetType();
+  row.hasInternalName = record->FindString(kPropInternalName, row.internalName);
+  row.hasName = record->FindString(kPropName, row.name);
+  return row;
+}
+
 bool CPlanetImpDatabase::AddRecord(IPlanetImpDBRecord* record, bool assignSpecialId) {
   if (record == nullptr) return false;
   if (record->GetType() == PLANETIMP_TRADE_GOOD) {
@@ -250,11 +260,7 @@ bool CPlanetImpDatabase::AddRecord(IPlanetImpDBRecord* record, bool assignSpecia
   }
   const CCoreRef<IPlanetImpDBRecord> held(record);
   m_Records.push_back(held);
-  PlanetImpRuleRow row;
-  for (int id = 0; id < NUM_PLANETIMP_RULE_INTS; ++id)
-    row.values[id] = record->GetInt(g_PlanetImpRuleIntNames[id]);
-  row.type = record->GetType();
-  m_RuleRows.push_back(row);
+  m_RuleRows.push_back(MakeRuleRow(record));
   m_ByIndex[record->GetIndex()] = held;
 
   std::string name;

@@ -93,10 +93,22 @@ enum PlanetImpRuleInt : int {
 extern const char* const g_PlanetImpRuleIntNames[NUM_PLANETIMP_RULE_INTS];
 
 // A record's rule integers (GetInt of each name, 0 when absent) and its kind,
-// as the record held them when the database took it in.
+// as the record held them when the database took it in, and its two names
+// as its texts last left them: the colony rules ask every record for a name
+// in every colony, and a record's MatchesName reads two properties for it.
 struct PlanetImpRuleRow {
   DWORD values[NUM_PLANETIMP_RULE_INTS] = {};
   LONG type = PLANETIMP_ORDINARY;
+  bool hasInternalName = false;  // an S_InternalName that reads as text
+  bool hasName = false;          // an S_Name that reads as text
+  std::string internalName;
+  std::string name;
+
+  // The record's MatchesName: its internal name or its name is text.
+  bool MatchesName(const char* text) const {
+    if (text == nullptr) return false;
+    return (hasInternalName && internalName == text) || (hasName && name == text);
+  }
 };
 
 // First word of a saved database.
@@ -270,6 +282,8 @@ class CPlanetImpDatabase : public IPlanetImpDatabase, public CCoreRefCount {
 
   // Releases the records and empties the lists, maps and trade-good ids.
   void ClearRecords();
+  // A record's rule row as it stands now.
+  static PlanetImpRuleRow MakeRuleRow(IPlanetImpDBRecord* record);
 
   std::vector<CCoreRef<IPlanetImpDBRecord>> m_Records;
   std::vector<PlanetImpRuleRow> m_RuleRows;  // one per entry of m_Records

@@ -105,5 +105,7 @@ int CPlanetImpDatabase::LoadTextOverrides(const pugi::xml_node& node) {
     IPlanetImpDBRecord* record = FindRecord(texts->GetString(kPropInternalName).c_str());
     if (record != nullptr) record->CopyTextsFrom(texts.Get());
   }
+  // A record's name may be among the texts replaced.
+  for (size_t i = 0; i < m_Records.size(); ++i) m_RuleRows[i] = MakeRuleRow(m_Records[i].Get());
   return static_cast<int>(elements.size());
 }

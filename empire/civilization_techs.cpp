@@ -7,6 +7,7 @@
 #include "core/debug_log.h"
 #include "core/game_state_lock.h"
 #include "data/component_def.h"
+#include "data/research_pricing.h"
 #include "data/ship_types.h"
 #include "data/tech.h"
 #include "empire/civilization.h"
@@ -216,9 +217,10 @@ classTech* classCivilization::FindTechToOffer(classCivilization* other) {
 
 LONG classCivilization::GetTechScore() {
   LONGLONG sum = 0;
+  const CResearchPricing pricing(this);  // every price below reads the same
   for (LONG id = 1; id < m_NumTechs; ++id) {
     if (m_TechPoints[static_cast<size_t>(id)] != kKnown) continue;
-    if (const classTech* tech = TechRecord(id, true)) sum += GetResearchCost(*tech);
+    if (const classTech* tech = TechRecord(id, true)) sum += pricing.Price(*tech);
   }
   return ClampToLong(sum / 100);
 }

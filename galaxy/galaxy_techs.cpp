@@ -12,6 +12,7 @@
 #include "data/political_party.h"
 #include "data/race_config.h"
 #include "data/random_event_type.h"
+#include "data/research_pricing.h"
 #include "data/rz_issue.h"
 #include "data/star_types.h"
 #include "data/tech.h"
@@ -179,6 +180,10 @@ long double SizeCostFactor(long double s) {
 }  // namespace
 
 LONG classTech::GetResearchCost(const classCivilization* asking) const {
+  return CResearchPricing(asking).Price(*this);
+}
+
+CResearchPricing::CResearchPricing(const classCivilization* asking) {
   // The local player's empire prices every technology whoever asks: AI
   // empires pay by the local player's count of finished research targets.
   // Kept as the game has always balanced it. Only a game without a local
@@ -186,29 +191,33 @@ LONG classTech::GetResearchCost(const classCivilization* asking) const {
   // existing technology always has a price.
   const classCivilization* local = g_pGalaxy ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
   const classCivilization* civ = local != nullptr ? local : asking;
-  if (!civ || !g_pGalaxy) return -1;
+  if (!civ || !g_pGalaxy) return;
+  m_bPriced = true;
 
   const float v = static_cast<float>(civ->GetTechsResearchedStat()) + 25.0f;
-  float factor = 1.0f;
   if (v > 50.0f) {
-    factor = static_cast<float>(0.02 * std::pow(static_cast<double>(v), static_cast<double>(1.02f)));
+    m_fFactor = static_cast<float>(0.02 * std::pow(static_cast<double>(v), static_cast<double>(1.02f)));
   }
-
   const long double s = static_cast<long double>(g_pGalaxy->GetSectorCount() + 10);
-  const long double c1f = SizeCostFactor(s) * 100.0L * static_cast<long double>(m_Cost) * 0.01L;
+  m_SizeTimes100 = SizeCostFactor(s) * 100.0L;
+  const LONG rate = g_pGalaxy->GetTechRate();
+  m_dDivisor = std::pow(static_cast<double>(2 * rate + 1), 0.75) + 0.25;
+}
+
+LONG CResearchPricing::Price(const classTech& tech) const {
+  if (!m_bPriced) return -1;
+  const DWORD cost = tech.m_Cost;
+  const long double c1f = m_SizeTimes100 * static_cast<long double>(cost) * 0.01L;
   const DWORD c1 = static_cast<DWORD>(static_cast<LONGLONG>(c1f));
 
-  DWORD c2 = static_cast<DWORD>(static_cast<LONGLONG>(static_cast<long double>(c1) * factor));
-  const DWORD upper = 4u * m_Cost;
+  DWORD c2 = static_cast<DWORD>(static_cast<LONGLONG>(static_cast<long double>(c1) * m_fFactor));
+  const DWORD upper = 4u * cost;
   if (c2 > upper) c2 = upper;
-  const double half = static_cast<double>(m_Cost) * 0.5;
+  const double half = static_cast<double>(cost) * 0.5;
   if (static_cast<double>(c2) < half) c2 = static_cast<DWORD>(half);
 
   const DWORD c3 = static_cast<DWORD>(static_cast<LONGLONG>(static_cast<double>(c2) * 3.65));
-
-  const LONG rate = g_pGalaxy->GetTechRate();
-  const double divisor = std::pow(static_cast<double>(2 * rate + 1), 0.75) + 0.25;
-  return static_cast<LONG>(static_cast<double>(c3) / divisor);
+  return static_cast<LONG>(static_cast<double>(c3) / m_dDivisor);
 }
 
 // ---- What the technology definitions ask of the table ----

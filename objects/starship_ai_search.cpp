@@ -320,7 +320,6 @@ class EnemySearch {
  public:
   EnemySearch(classStarShip& ship, const classCivilization& civ, DWORD flags, const SectorRules& rules)
       : m_Ship(ship),
-        m_Civ(civ),
         m_Owner(ship.GetOwner()),
         m_Aggression(civ.m_Aggression),
         m_Searcher(SectorSearcherStrength(ship)),
@@ -377,13 +376,10 @@ class EnemySearch {
     }
   }
 
-  const classCivilization& Civ() const { return m_Civ; }
-  DWORD Flags() const { return m_Flags; }
   classStarShip* Best() const { return m_pBest; }
 
  private:
   classStarShip& m_Ship;
-  const classCivilization& m_Civ;
   LONG m_Owner;
   LONG m_Aggression;
   SearcherStrength m_Searcher;

@@ -9,6 +9,7 @@
 
 #include "core/membuffer.h"
 #include "core/property_bucket.h"
+#include "data/component_lists.h"
 #include "data/game_definitions.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
@@ -189,6 +190,30 @@ TEST_F(ComponentDefTest, CollectorsSortByName) {
   all.clear();
   EXPECT_EQ(CollectAllComponentDefs(all, 1), 3);
   EXPECT_STREQ(all[0]->GetName(), "Alp");  // a prefix sorts first
+}
+
+TEST_F(ComponentDefTest, CollectingByClassInOneWalkGivesEachClassOwnCollection) {
+  // Without a class (class 0 must not take it), beyond the lists, negative,
+  // and names out of order in two classes.
+  Def({{"Name", "Zed"}, {"ComponentClass", "0"}});
+  Def({{"Name", "Classless"}});
+  Def({{"Name", "Far"}, {"ComponentClass", "12"}});
+  Def({{"Name", "Below"}, {"ComponentClass", "-1"}});
+  Def({{"Name", "Beta"}, {"ComponentClass", "1"}});
+  Def({{"Name", "Alpha"}, {"ComponentClass", "1"}});
+  Def({{"Name", "Able"}, {"ComponentClass", "0"}});
+  constexpr int kCount = 10;
+  std::vector<CComponentDef*> lists[kCount];
+  lists[3].push_back(nullptr);  // left from an earlier use: emptied first
+  CollectComponentDefsByClass(lists, kCount);
+  for (int k = 0; k < kCount; ++k) {
+    std::vector<CComponentDef*> own;
+    CollectComponentDefsOfClass(k, own);
+    EXPECT_EQ(lists[k], own) << "class " << k;
+  }
+  ASSERT_EQ(lists[0].size(), 2u);
+  EXPECT_STREQ(lists[0][0]->GetName(), "Able");
+  EXPECT_STREQ(lists[1][0]->GetName(), "Alpha");
 }
 
 TEST_F(ComponentDefTest, SectionRoundTripKeepsEveryValueAndDuplicates) {

@@ -179,6 +179,30 @@ TEST(PlanetImpDatabase, TextOverridesChangeOnlyTextsOfExistingRecords) {
   EXPECT_TRUE(farm->MatchesName("Ferme"));
   EXPECT_TRUE(farm->MatchesName("Farm"));
   EXPECT_FALSE(farm->MatchesName("farm"));
+  // The colony rules read the names from the record's row: it follows the
+  // replaced name, and answers every name as the record does.
+  const PlanetImpRuleRow* row = db->GetRuleRow(0);
+  ASSERT_NE(row, nullptr);
+  for (const char* name : {"Ferme", "Farm", "farm", "", "Personne"})
+    EXPECT_EQ(row->MatchesName(name), farm->MatchesName(name)) << name;
+}
+
+TEST(PlanetImpDatabase, RuleRowsAnswerNamesAsTheirRecords) {
+  // An empty display name, a record without one and a record without any name.
+  DatabaseRef db = LoadDatabase(R"(<PlanetImprovements>
+      <Improvement><S_InternalName>BasicStarport</S_InternalName><S_Name></S_Name></Improvement>
+      <Improvement><S_InternalName>Mine</S_InternalName></Improvement>
+      <Improvement><Food>1</Food></Improvement>
+    </PlanetImprovements>)");
+  ASSERT_EQ(db->GetRecordCount(), 3);
+  for (LONG i = 0; i < db->GetRecordCount(); ++i) {
+    const PlanetImpRuleRow* row = db->GetRuleRow(i);
+    IPlanetImpDBRecord* record = db->GetRecordAt(i);
+    ASSERT_NE(row, nullptr);
+    for (const char* name : {"BasicStarport", "Mine", "", "OrbitalFleetManager"})
+      EXPECT_EQ(row->MatchesName(name), record->MatchesName(name)) << i << " " << name;
+    EXPECT_FALSE(row->MatchesName(nullptr));
+  }
 }
 
 TEST(PlanetImpDatabase, FactoriesAndCreatingImprovements) {

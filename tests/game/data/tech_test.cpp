@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/membuffer.h"
+#include "data/research_pricing.h"
 #include "data/xml_file.h"
 #include "empire/civilization.h"
 #include "tests/game/data/game_test_support.h"
@@ -221,6 +222,8 @@ TEST_F(TechTest, ResearchCostFollowsTheFormula) {
     tech->m_Cost = c.cost;
     EXPECT_EQ(tech->GetResearchCost(), c.expected)
         << c.sectorsAcross << " across, " << c.researched << " done, rate " << c.rate;
+    // A pricing read once prices the case alike (a tech score sums with one).
+    EXPECT_EQ(CResearchPricing(nullptr).Price(*tech), c.expected);
   }
 }
 
