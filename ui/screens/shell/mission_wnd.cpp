@@ -29,6 +29,7 @@
 #include "ui/screens/game/mission_objective_entry.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/shell/custom_race_wnd.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "platform/safeguards.h"
 
@@ -400,14 +401,16 @@ LONG CMissionWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM l
         UIShowCampaignScreen();
       } else if (control == Field("Campaign_Play_Button") && m_scenario.Get() != nullptr) {
         ApplyMissionSetup();
-        // The race editor, when it exists, takes the player on from here.
-        for (int i = 0; g_pRootWindow != nullptr && i < g_pRootWindow->ChildCount(); ++i) {
-          MWin* editor = g_pRootWindow->GetChildAt(i);
-          if (editor == nullptr || std::string(editor->name) != "CustomRaceWnd") continue;
+        // The race editor, when it exists, takes the player on from here
+        // with the mission's race on its first page.
+        if (CCustomRaceWnd* editor = g_pCustomRaceWnd) {
+          const LONG player = g_GameSetup.PlayerRace;
+          if (player >= 0 && player < GameSetupRecord::NUM_RACES)
+            editor->LoadRace(g_GameSetup.RaceName[player].c_str(), true);
+          editor->SelectPage(0);
           Hide(1);
           editor->BringToFront(0);
           editor->Show();
-          break;
         }
       }
       return 1;

@@ -21,6 +21,7 @@
 #include "tests/game/preferences_scope.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
+#include "ui/screens/shell/custom_race_wnd.h"
 #include "tests/support/window_harness.h"
 #include "tests/ui/screens/game/in_game.h"
 #include "tests/ui/screens/game/screens_install.h"
@@ -207,6 +208,20 @@ TEST_F(MissionWndTest, NextWritesTheMissionIntoTheSetup) {
   EXPECT_EQ(setup.RaceIntelligence[1], 6);
   EXPECT_EQ(setup.RaceRelations[1], 10);
   EXPECT_EQ(setup.RaceRelations[5], 2);
+}
+
+// Next hands the player to the race editor, on the mission's race for the
+// player, and hides the briefing.
+TEST_F(MissionWndTest, NextOpensTheRaceEditorForThePlayer) {
+  CCustomRaceWnd* editor = CreateCustomRaceWindow(harness.root());
+  editor->Create();
+  editor->Hide(0);
+  Brief(kTeamsScenario);
+  screen->OnMessage(screen, MWinMessage(MWIN_MSG_ACTIVATE, screen->Field("Campaign_Play_Button")), 0, 0);
+  EXPECT_FALSE(editor->IsHidden());
+  EXPECT_TRUE(screen->IsHidden());
+  EXPECT_EQ(IsEditingPlayerRace(), 1);
+  EXPECT_EQ(g_GameSetup.PlayerRace, 0);
 }
 
 TEST_F(MissionWndTest, WithoutAScenarioTheSpinnerAndNextAreDisabledAndNothingIsWritten) {
