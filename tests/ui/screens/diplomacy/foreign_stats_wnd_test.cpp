@@ -109,7 +109,7 @@ TEST_F(ForeignStatsTest, IntelligenceValuesPickTheFirstThresholdAtLeastAsHigh) {
   world.ai->m_IntelligenceRating = 16;
   page->UpdateFields();
   page->ShowCategory(CForeignStatsWnd::STATS_MISC);
-  EXPECT_EQ(Value("Intelligence"), "Rumours");
+  EXPECT_EQ(Value("Intelligence"), "Slow");
 }
 
 TEST_F(ForeignStatsTest, WithoutSpiesAbilitiesReadQuestionMarksAndColonisationRowsGo) {
