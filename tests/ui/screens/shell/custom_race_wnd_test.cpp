@@ -179,7 +179,10 @@ TEST_F(CustomRaceWndTest, ASavedRaceComesBackFieldByFieldInAFreshEditor) {
   ASSERT_TRUE(plat::FileExists(RaceFile("Glass Choir")));
 
   // A fresh editor (and working race) loads it back.
+  // A window leaves its children to whoever deletes it: its controls go
+  // first.
   world.harness().root()->RemoveChild(editor);
+  editor->DeleteChildren();
   delete editor;
   editor = CreateCustomRaceWindow(world.harness().root());
   ASSERT_EQ(editor->LoadCustomRace("Glass Choir", true), 1);
