@@ -37,11 +37,6 @@ constexpr LONG kFirstDriftTurn = 10;
 constexpr LONG kTurnsAfterPeace = 20;
 constexpr LONG kLastRiseYear = 2231;
 
-// Alignment classes of the alliance rules: this empire's bounds are wider
-// than the other's.
-LONG OwnAlignmentClass(LONG alignment) { return alignment > 65 ? 99 : alignment >= 35 ? 50 : 1; }
-LONG OtherAlignmentClass(LONG alignment) { return alignment > 60 ? 99 : alignment >= 40 ? 50 : 1; }
-
 // A technology the other side may not see offered unless it likes the
 // offering empire very much: weapons and logistics.
 bool IsGuardedTech(const classTech& tech) {

@@ -56,6 +56,11 @@ using empire_texts::CivAt;
 using empire_texts::IsLocalPlayer;
 using empire_texts::LocalCiv;
 
+// Alignment classes of the alliance rules (99 good, 50 neutral, 1 evil):
+// this empire's bounds are wider than the other's.
+inline LONG OwnAlignmentClass(LONG alignment) { return alignment > 65 ? 99 : alignment >= 35 ? 50 : 1; }
+inline LONG OtherAlignmentClass(LONG alignment) { return alignment > 60 ? 99 : alignment >= 40 ? 50 : 1; }
+
 inline LONG Year() { return g_pGalaxy->m_lYear; }
 inline LONG Turn() { return g_pGalaxy->GetTurnNumber(); }
 inline ULONG USlot(const classCivilization* civ) { return static_cast<ULONG>(civ->m_PlayerID); }

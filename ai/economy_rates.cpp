@@ -73,6 +73,15 @@ LONG IdleColonyShare(const classCivilization& civ, bool plusOneDivisor) {
   return static_cast<LONG>(static_cast<LONGLONG>(idle) * 100 / colonies);
 }
 
+LONG SocialWeightAfterIdleRule(LONG social, LONG idle, LONG turn) {
+  if (idle > 67 && turn > 150) {
+    if (social > 10) social -= 10;
+    if (social > 10) social -= 10;
+    if (idle > 80) social = 1;
+  }
+  return social;
+}
+
 void SetSpendingShares(classCivilization& civ, LONG military, LONG social, LONG research) {
   const LONGLONG sum = static_cast<LONGLONG>(military) + social + research;
   // No weight at all leaves the shares as they were rather than dividing by 0.
@@ -149,13 +158,7 @@ LONG Count(bool a, bool b, bool c) {
 }
 
 // General step 3.11, which the other three repeat.
-void ReduceSocialWhenIdle(const Figures& f, Weights& w) {
-  if (f.idle > 67 && f.turn > 150) {
-    if (w.s > 10) w.s -= 10;
-    if (w.s > 10) w.s -= 10;
-    if (f.idle > 80) w.s = 1;
-  }
-}
+void ReduceSocialWhenIdle(const Figures& f, Weights& w) { w.s = SocialWeightAfterIdleRule(w.s, f.idle, f.turn); }
 
 // General step 3.15, which Vorkash and Crazy repeat.
 void ResearchByTechRank(const Figures& f, Weights& w, LONG rankAboveHalf) {

@@ -14,6 +14,12 @@ class classCivilization;
 // and the MorVane); else an empire without colonies is 100 % idle.
 LONG IdleColonyShare(const classCivilization& civ, bool plusOneDivisor);
 
+// The social weight once the idle colonies are counted: late in the game
+// (after turn 150) an empire with more than two thirds of its colonies idle
+// has little to build socially, so the weight drops by 10 twice (never to 10
+// or below), and to 1 when more than 80 % are idle.
+LONG SocialWeightAfterIdleRule(LONG social, LONG idle, LONG turn);
+
 // Each share becomes weight x 100 / (the sum of the three weights), in the
 // order social, military, research; a sum of 0 or less keeps the shares.
 void SetSpendingShares(classCivilization& civ, LONG military, LONG social, LONG research);

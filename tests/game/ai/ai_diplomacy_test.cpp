@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ai/ai_civilization.h"
+#include "ai/diplomacy_rules.h"
 #include "core/game_state_lock.h"
 #include "data/empire_records.h"
 #include "data/tech.h"
@@ -96,6 +97,22 @@ class ReviewProbe : public classAICivilization_General {
   void HelpAllies(classCivilization*) override { ++reviews; }
   int reviews = 0;
 };
+
+// The alliance rules' alignment classes: an empire counts itself good only
+// above 65 and evil below 35, the other empire good above 60 and evil below
+// 40.
+TEST(AIDiplomacy, AlignmentClassesOfTheAllianceRules) {
+  const struct {
+    LONG alignment, own, other;
+  } cases[] = {
+      {34, 1, 1}, {35, 50, 1}, {39, 50, 1}, {40, 50, 50}, {60, 50, 50},
+      {61, 50, 99}, {65, 50, 99}, {66, 99, 99},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(aidiplo::OwnAlignmentClass(c.alignment), c.own) << c.alignment;
+    EXPECT_EQ(aidiplo::OtherAlignmentClass(c.alignment), c.other) << c.alignment;
+  }
+}
 
 TEST(AIDiplomacy, TheReviewSkipsAMetEmpireByTheRatingDrawAndNeverSeesAStranger) {
   const struct {

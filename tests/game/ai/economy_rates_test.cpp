@@ -13,6 +13,8 @@
 #include "galaxy/galaxy.h"
 #include "objects/colony.h"
 #include "objects/planet.h"
+#include "objects/planet_surface.h"
+#include "tests/game/colony_world.h"
 #include "tests/game/small_galaxy.h"
 
 namespace {
@@ -63,6 +65,49 @@ TEST(EconomyRates, TheGeneralSpendingRulesThatDecideTheTurn) {
     w.civ->SetEconomyRates();
     EXPECT_EQ(w.civ->m_SpendingRate, c.expected) << c.what;
   }
+}
+
+// The general step for idle colonies: more than 67 % idle after turn 150
+// takes 10 from the social weight, and 10 again while it stays above 10;
+// more than 80 % idle leaves 1.
+TEST(EconomyRates, IdleColoniesLateInTheGameCutTheSocialWeight) {
+  const struct {
+    LONG social, idle, turn, expected;
+  } cases[] = {
+      {30, 67, 151, 30},  // two thirds idle is not yet more
+      {30, 68, 151, 10},  // both cuts
+      {30, 68, 150, 30},  // turn 150 is not after it
+      {15, 68, 151, 5},   // the second cut finds 5, not above 10
+      {20, 68, 151, 10},  // the second cut finds 10, not above 10
+      {10, 68, 151, 10},  // nothing to cut
+      {30, 80, 151, 10},  // 80 % is not more than 80
+      {30, 81, 151, 1},
+      {30, 81, 150, 30},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SocialWeightAfterIdleRule(c.social, c.idle, c.turn), c.expected)
+        << "social " << c.social << ", idle " << c.idle << ", turn " << c.turn;
+  }
+}
+
+// A colony is idle when its surface queues nothing or it has no generated
+// surface at all; the share divides by the colonies (an empire without any
+// is all idle) or, for the minor races and the MorVane, by one more.
+TEST(EconomyRates, TheIdleShareCountsColoniesWhoseSurfaceQueuesNothing) {
+  qvtest::ColonyWorld world;
+  EXPECT_EQ(IdleColonyShare(*world.ai, false), 100);
+  EXPECT_EQ(IdleColonyShare(*world.ai, true), 0);
+
+  classColony* busy = world.AddColony(2, 2, 1, 500);
+  qvtest::SurfaceProbe* surface = world.AttachSurface(busy);
+  IPlanetImprovement* farm = world.Make("Farm");
+  surface->QueueImprovementAt({0, 0}, farm);
+  farm->Release();
+  world.AttachSurface(world.AddColony(4, 4, 1, 500));  // a surface with an empty queue
+  world.AddColony(6, 6, 1, 500);                       // no surface generated
+  world.AddColony(8, 8, 0, 500);                       // another empire's colony counts nowhere
+  EXPECT_EQ(IdleColonyShare(*world.ai, false), 66);  // 2 of 3
+  EXPECT_EQ(IdleColonyShare(*world.ai, true), 50);   // 2 of 3 + 1
 }
 
 TEST(EconomyRates, WithoutAResearchTargetNothingGoesToResearch) {
