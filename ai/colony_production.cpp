@@ -763,9 +763,16 @@ void ScaleByThreat(const Terms& t, RoleWeights& w, bool defender) {
   if (defender) Scale(w[AI_ROLE_DEFENDER], k);
 }
 
-// General's rules 4.1 to 4.7, with the defender scaled by the might rules
-// where a personality says so.
-void ScaleGeneralMiddle(const Terms& t, RoleWeights& w, bool scaleDefender) {
+// Which of General's rules 4.1 to 4.7 also scale the defender: the Vorkash
+// scale it by the might ratio, the enemy's might and the player's threat,
+// the Crazy by the threat alone.
+struct DefenderScaling {
+  bool byMight;
+  bool byThreat;
+};
+
+// General's rules 4.1 to 4.7.
+void ScaleGeneralMiddle(const Terms& t, RoleWeights& w, DefenderScaling defender) {
   const LONG civs = g_pGalaxy->GetCivCount();
   if (t.civ.m_AITraits[1] > 4) {
     const double f = TraitFactor(t);
@@ -775,7 +782,7 @@ void ScaleGeneralMiddle(const Terms& t, RoleWeights& w, bool scaleDefender) {
   if (t.o < 175 && t.H >= t.c) ScaleGroup(w, 2.0);
   if (static_cast<double>(t.v) < 1.25 * static_cast<double>(t.e)) {
     ScaleGroup(w, 2.0);
-    if (scaleDefender) Scale(w[AI_ROLE_DEFENDER], 2.0);
+    if (defender.byMight) Scale(w[AI_ROLE_DEFENDER], 2.0);
   }
   if (t.rank > 1 && t.H >= t.c) {
     for (int role : {AI_ROLE_HEAVY_FIGHTER, AI_ROLE_BATTLESHIP, AI_ROLE_ATTACKER}) Scale(w[role], 1.5);
@@ -786,13 +793,13 @@ void ScaleGeneralMiddle(const Terms& t, RoleWeights& w, bool scaleDefender) {
     Scale(w[AI_ROLE_ESCORT], 1.5);
     Scale(w[AI_ROLE_TRANSPORT], 1.5);
     ScaleGroup(w, 1.5);
-    if (scaleDefender) Scale(w[AI_ROLE_DEFENDER], 1.5);
+    if (defender.byMight) Scale(w[AI_ROLE_DEFENDER], 1.5);
   }
-  ScaleByThreat(t, w, scaleDefender);
+  ScaleByThreat(t, w, defender.byThreat);
 }
 
 void ScaleGeneral(const Terms& t, RoleWeights& w, bool crazy) {
-  ScaleGeneralMiddle(t, w, crazy);
+  ScaleGeneralMiddle(t, w, {false, crazy});
   // Crazy keeps no rule for a small military share.
   if (!crazy && t.o < 80) {
     Scale(w[AI_ROLE_TRANSPORT], 3.0);
@@ -812,7 +819,7 @@ void ScaleVorkash(const Terms& t, RoleWeights& w) {
     Scale(w[AI_ROLE_TRANSPORT], 2.0);
     ScaleGroup(w, 6.0);
   }
-  ScaleGeneralMiddle(t, w, true);
+  ScaleGeneralMiddle(t, w, {true, true});
   if (!t.D) {
     w[AI_ROLE_ESCORT] = 0;
     w[AI_ROLE_TRANSPORT] = 0;

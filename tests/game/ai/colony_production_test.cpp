@@ -22,7 +22,7 @@ namespace {
 
 using qvtest::ColonyWorld;
 
-enum : int { kDefender = 1, kTransport = 3, kColonyShip = 7, kFreighter = 8, kCruiser = 11, kEscort = 12 };
+enum : int { kDefender = 1, kAttacker = 2, kTransport = 3, kColonyShip = 7, kFreighter = 8, kCruiser = 11, kEscort = 12 };
 constexpr int kSpaceMiner = 18;
 
 // One colony of an AI empire in slot 1 with a design for every role, on a
@@ -76,14 +76,9 @@ struct Situation {
   bool defended;
 };
 
-struct Expect {
-  int role;
-  LONG atLeast;
-  LONG atMost;
-};
-
-template <typename T>
-void CheckWeights(ProductionRules rules, const Situation& s, std::initializer_list<Expect> expects) {
+// The weights of one personality for a situation, before the draw.
+template <typename T, ProductionRules rules>
+RoleWeights Weigh(const Situation& s) {
   ProductionWorld w;
   T* civ = w.Empire<T>();
   w.world.Galaxy().m_lYear = s.year;
@@ -93,67 +88,85 @@ void CheckWeights(ProductionRules rules, const Situation& s, std::initializer_li
   pass.rules = rules;
   pass.enemyMight = s.enemyMight;
   crt_rand_script(nullptr, 0, 0);
-  const RoleWeights weights = WeighColonyProduction(*civ, *w.colony, pass);
-  for (const Expect& e : expects) {
-    EXPECT_GE(weights[e.role], e.atLeast) << s.name << " role " << e.role;
-    EXPECT_LE(weights[e.role], e.atMost) << s.name << " role " << e.role;
-  }
+  return WeighColonyProduction(*civ, *w.colony, pass);
 }
 
-constexpr LONG kAny = 0x7FFFFFFF;
-// An undefended colony while its enemies have might, with room in orbit;
-// the same with six ships in orbit and fewer than five slots open; the
-// first year with planets to settle.
+// An undefended colony while its enemies have might (100), with room in
+// orbit; the same with six ships in orbit and so fewer than five slots open;
+// the first year with two planets to settle, one ship in orbit. The empire
+// has no military might, no colony ship and no guards, so its defence is
+// never adequate.
 constexpr Situation kUndefended{"undefended", 2230, 0, 100, 0, false};
 constexpr Situation kCrowded{"crowded", 2230, 0, 100, 6, false};
 constexpr Situation kFirstYear{"first year", 2226, 2, 0, 1, true};
 
-TEST(AIColonyProductionWeights, General) {
-  CheckWeights<classAICivilization_General>(ProductionRules::General, kUndefended, {{kDefender, 700, kAny}});
-  CheckWeights<classAICivilization_General>(
-      ProductionRules::General, kCrowded,
-      {{kDefender, 0, 0}, {kEscort, 0, 0}, {kTransport, 0, 0}, {kCruiser, 0, 0}});
-  CheckWeights<classAICivilization_General>(ProductionRules::General, kFirstYear, {{kColonyShip, 330, kAny}});
-}
-
-TEST(AIColonyProductionWeights, Vorkash) {
-  // The defender of an undefended planet is multiplied by 100.
-  CheckWeights<classAICivilization_Vorkash>(ProductionRules::Vorkash, kUndefended,
-                                            {{kDefender, 70000, kAny}});
-  CheckWeights<classAICivilization_Vorkash>(ProductionRules::Vorkash, kCrowded, {{kDefender, 0, 0}});
-  CheckWeights<classAICivilization_Vorkash>(ProductionRules::Vorkash, kFirstYear, {{kColonyShip, 330, kAny}});
-}
-
-TEST(AIColonyProductionWeights, Diplomat) {
-  CheckWeights<classAICivilization_Diplomat>(ProductionRules::Diplomat, kUndefended,
-                                             {{kDefender, 700, kAny}});
-  CheckWeights<classAICivilization_Diplomat>(ProductionRules::Diplomat, kCrowded,
-                                             {{kDefender, 0, 0}, {kTransport, 0, 0}});
-  CheckWeights<classAICivilization_Diplomat>(ProductionRules::Diplomat, kFirstYear,
-                                             {{kColonyShip, 330, kAny}});
-}
-
-TEST(AIColonyProductionWeights, Crazy) {
-  CheckWeights<classAICivilization_Crazy>(ProductionRules::Crazy, kUndefended, {{kDefender, 700, kAny}});
-  CheckWeights<classAICivilization_Crazy>(ProductionRules::Crazy, kCrowded,
-                                          {{kDefender, 0, 0}, {kCruiser, 0, 0}});
-  CheckWeights<classAICivilization_Crazy>(ProductionRules::Crazy, kFirstYear, {{kColonyShip, 330, kAny}});
-}
-
-TEST(AIColonyProductionWeights, MorVaneNeverWeighsSettlersFreightersOrMiners) {
-  for (const Situation& s : {kUndefended, kCrowded, kFirstYear})
-    CheckWeights<classAICivilization_MorVane>(ProductionRules::MorVane, s,
-                                              {{kColonyShip, 0, 0}, {kFreighter, 0, 0}, {kSpaceMiner, 0, 0}});
-  CheckWeights<classAICivilization_MorVane>(ProductionRules::MorVane, kUndefended, {{kDefender, 550, kAny}});
-  CheckWeights<classAICivilization_MorVane>(ProductionRules::MorVane, kCrowded, {{kDefender, 0, 0}});
-}
-
-TEST(AIColonyProductionWeights, MinorRace) {
-  CheckWeights<classAICivilization_MinorRace>(ProductionRules::MinorRace, kUndefended,
-                                              {{kDefender, 250, kAny}});
-  CheckWeights<classAICivilization_MinorRace>(ProductionRules::MinorRace, kCrowded, {{kDefender, 0, 0}});
-  // No colony ship outside the first turns of strong rivals.
-  CheckWeights<classAICivilization_MinorRace>(ProductionRules::MinorRace, kFirstYear, {{kColonyShip, 0, 0}});
+// Each expected weight is worked out from the personality's rules, not read
+// from the code.
+TEST(AIColonyProductionWeights, EachPersonalityWeighsTheKeyRolesByItsRules) {
+  using Weigher = RoleWeights (*)(const Situation&);
+  const Weigher general = Weigh<classAICivilization_General, ProductionRules::General>;
+  const Weigher vorkash = Weigh<classAICivilization_Vorkash, ProductionRules::Vorkash>;
+  const Weigher diplomat = Weigh<classAICivilization_Diplomat, ProductionRules::Diplomat>;
+  const Weigher crazy = Weigh<classAICivilization_Crazy, ProductionRules::Crazy>;
+  const Weigher morVane = Weigh<classAICivilization_MorVane, ProductionRules::MorVane>;
+  const Weigher minor = Weigh<classAICivilization_MinorRace, ProductionRules::MinorRace>;
+  const struct {
+    const char* who;
+    Weigher weigh;
+    const Situation& situation;
+    int role;
+    LONG expected;
+  } rows[] = {
+      // Undefended after 2226: 50, and 700 while the enemies have might.
+      {"General", general, kUndefended, kDefender, 750},
+      // The same 750, doubled for might below 1.25 times the enemy's, half
+      // as much again for an enemy might of 51 or more, then times 100 for
+      // the undefended planet, which also empties the warship group.
+      {"Vorkash", vorkash, kUndefended, kDefender, 225000},
+      {"Vorkash", vorkash, kUndefended, kAttacker, 0},
+      {"Diplomat", diplomat, kUndefended, kDefender, 750},
+      // Only the player's threat scales the Crazy's defender, and there is
+      // none.
+      {"Crazy", crazy, kUndefended, kDefender, 750},
+      // 50, 500 undefended, 20 for a defence that is not adequate.
+      {"MorVane", morVane, kUndefended, kDefender, 570},
+      // 50, 200 undefended under enemy might, 20 not adequate.
+      {"MinorRace", minor, kUndefended, kDefender, 270},
+      // Fewer than five open slots: no defender, escort, transport or cruiser.
+      {"General", general, kCrowded, kDefender, 0},
+      {"General", general, kCrowded, kEscort, 0},
+      {"General", general, kCrowded, kTransport, 0},
+      {"General", general, kCrowded, kCruiser, 0},
+      {"Vorkash", vorkash, kCrowded, kDefender, 0},
+      {"Diplomat", diplomat, kCrowded, kDefender, 0},
+      {"Diplomat", diplomat, kCrowded, kTransport, 0},
+      {"Crazy", crazy, kCrowded, kDefender, 0},
+      {"Crazy", crazy, kCrowded, kCruiser, 0},
+      {"MorVane", morVane, kCrowded, kDefender, 0},
+      {"MinorRace", minor, kCrowded, kDefender, 0},
+      // 2226 without a colony ship: 50; with planets to settle 180 in 2226,
+      // 100 before 2229 and 50; 50 for fewer ships than planets.
+      {"General", general, kFirstYear, kColonyShip, 430},
+      // 50, 180, 100 (before 2229, fewer ships than planets), 50, 70 (fewer
+      // than half as many), 70 (fewer than a third); turn 40 is past the
+      // first ten turns' 100.
+      {"Vorkash", vorkash, kFirstYear, kColonyShip, 520},
+      {"Diplomat", diplomat, kFirstYear, kColonyShip, 430},
+      {"Crazy", crazy, kFirstYear, kColonyShip, 430},
+      // Minor races weigh a colony ship only in the first ten turns.
+      {"MinorRace", minor, kFirstYear, kColonyShip, 0},
+      // Defended, but the defence is not adequate: 20.
+      {"MorVane", morVane, kFirstYear, kDefender, 20},
+  };
+  for (const auto& row : rows) {
+    const RoleWeights weights = row.weigh(row.situation);
+    EXPECT_EQ(weights[row.role], row.expected) << row.who << ", " << row.situation.name << ", role " << row.role;
+  }
+  // The MorVane never weigh settlers, freighters or miners.
+  for (const Situation& s : {kUndefended, kCrowded, kFirstYear}) {
+    const RoleWeights weights = morVane(s);
+    for (int role : {int{kColonyShip}, int{kFreighter}, kSpaceMiner}) EXPECT_EQ(weights[role], 0) << s.name << " " << role;
+  }
 }
 
 TEST(AIColonyProduction, ARefusedBuildIsNotPaidFor) {
