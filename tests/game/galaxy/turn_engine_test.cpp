@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -300,8 +299,10 @@ TEST(TurnEngine, TheThreadedRoundWaitsForTheGameStateLockBetweenEmpires) {
   {
     GameStateGuard frame;
     g.RearmAIWorkers();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    // The main thread's frame holds the lock: nothing is planned yet.
+    // The main thread's frame holds the lock: the round cannot finish (a
+    // worker planning without the lock plans the twelve calls well inside
+    // the wait), and nothing is planned yet.
+    EXPECT_FALSE(g.AIWorker().WaitForRoundFor(200));
     EXPECT_FALSE(g.AreAIWorkersDone());
     std::lock_guard<std::mutex> hold(lock);
     EXPECT_TRUE(calls.empty());

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <latch>
 #include <limits>
 #include <string>
 #include <thread>
@@ -186,8 +187,17 @@ TEST_F(PlanetTest, TwoThreadsAskingForTheSurfaceGenerateItOnce) {
   classPlanet* planet = OnMap();
   planet->SetPlanetClass(8);
   IPlanetSurface* seen[2] = {};
-  std::thread a([&] { seen[0] = planet->GetSurface(); });
-  std::thread b([&] { seen[1] = planet->GetSurface(); });
+  // Both ask at once: started one after the other, the first thread could
+  // finish before the second begins and the test would prove nothing.
+  std::latch start(2);
+  std::thread a([&] {
+    start.arrive_and_wait();
+    seen[0] = planet->GetSurface();
+  });
+  std::thread b([&] {
+    start.arrive_and_wait();
+    seen[1] = planet->GetSurface();
+  });
   a.join();
   b.join();
   ASSERT_NE(seen[0], nullptr);
