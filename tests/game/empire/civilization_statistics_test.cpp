@@ -75,11 +75,11 @@ TEST(CivilizationStatistics, OnlyWarshipsOnTheMapCountForTheMight) {
   ASSERT_FALSE(guard->IsActive());
   ASSERT_TRUE(patrol->IsActive());
 
-  // One warship on the map: trunc(2.5 x value / 2^0.25); the one waiting in
-  // orbit is off the map and counts nothing, not even as a warship.
-  const LONG value = civ->m_IntelligenceRating >= 65
-                         ? patrol->CalcMaxHitPoints() / 4 + patrol->GetFullDefense() + patrol->GetFullAttack()
-                         : PlainValue(patrol);
+  // One warship on the map: trunc(2.5 x value / 2^0.25), the value as an
+  // empire below an intelligence of 65 counts it; the one waiting in orbit
+  // is off the map and counts nothing, not even as a warship.
+  civ->m_IntelligenceRating = 50;
+  const LONG value = PlainValue(patrol);
   ASSERT_GT(value, 0);
   EXPECT_EQ(civ->CalcMilitaryMight(), static_cast<LONG>(2.5 * value / std::pow(2.0, 0.25)));
 
