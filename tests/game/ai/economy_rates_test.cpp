@@ -43,25 +43,55 @@ struct EconomyWorld {
   classColony* colony = nullptr;
 };
 
+// The General empire's spending rate, rule by rule at its bounds (turn 60,
+// rating 80 unless a row says else). Each expected rate is worked through
+// the thirteen rules in their order by hand.
 TEST(EconomyRates, TheGeneralSpendingRulesThatDecideTheTurn) {
+  enum Balance { kLoses, kGains };
   const struct {
     const char* what;
     LONG turn;
     LONG treasury;
     LONG rate;
+    Balance balance;
     LONG expected;
+    LONG rating = 80;
   } cases[] = {
-      {"before turn 10 the rate is full", 5, 3000, 30, 100},
-      {"a treasury below -400 spends 5 whatever came before", 5, -401, 100, 5},
-      {"a treasury below -400 later on too", 200, -5000, 60, 5},
+      {"before turn 10 the rate is full", 9, 3000, 30, kLoses, 100},
+      {"full before turn 10, less one when short of 1000 and losing", 9, 800, 30, kLoses, 99},
+      {"turn 10: only the raise toward 80 above 1000", 10, 3000, 30, kLoses, 31},
+      {"losing below 500 from above 40: one less", 60, 499, 60, kLoses, 59},
+      {"losing at 500: nothing", 60, 500, 60, kLoses, 60},
+      {"gaining above 500: one more", 60, 501, 60, kGains, 61},
+      {"gaining at 500: nothing", 60, 500, 60, kGains, 60},
+      {"losing below 1000 above 90: one less", 60, 999, 95, kLoses, 94},
+      {"losing at 1000 above 90: nothing", 60, 1000, 95, kLoses, 95},
+      {"losing below 500 above 80: one less, then lowered toward 80", 60, 450, 85, kLoses, 83},
+      {"gaining above 10000: five raises", 60, 10001, 50, kGains, 55},
+      {"losing above 10000: two raises", 60, 10001, 50, kLoses, 52},
+      {"gaining above 500 below 25: 25", 60, 501, 20, kGains, 25},
+      {"above 20000 with a rating above 45: full", 60, 20001, 50, kLoses, 100},
+      {"above 20000 with a rating of 45: two raises", 60, 20001, 50, kLoses, 52, 45},
+      {"losing in debt: four less, then at most 20", 60, -1, 30, kLoses, 20},
+      {"losing at 0: nothing", 60, 0, 30, kLoses, 30},
+      {"losing in debt from 8: four less", 60, -1, 8, kLoses, 4},
+      {"at -400: at most 20", 60, -400, 60, kLoses, 20},
+      {"below -400: 5", 60, -401, 60, kLoses, 5},
+      {"below -400 before turn 10 too", 5, -401, 100, kLoses, 5},
   };
   for (const auto& c : cases) {
     EconomyWorld w;
     w.g().SetTurnNumber(c.turn);
+    w.civ->m_IntelligenceRating = c.rating;
     w.civ->m_Treasury = c.treasury;
     w.civ->m_SpendingRate = c.rate;
-    // No taxes, so no income that the later spending rule could add to.
-    w.civ->m_TaxRate = 0;
+    // Taxes decide whether the empire earns more than it spends.
+    w.civ->m_TaxRate = c.balance == kGains ? 60 : 0;
+    const LONGLONG income = static_cast<LONGLONG>(w.civ->CalcColonyIncome()) + w.civ->CalcTradeIncome() +
+                            w.civ->CalcTempleIncome();
+    const LONG expenses = w.civ->CalcExpenses();
+    ASSERT_EQ(income > expenses, c.balance == kGains) << c.what << ": income " << income << ", expenses " << expenses;
+    ASSERT_NE(income, expenses) << c.what;
     w.civ->SetEconomyRates();
     EXPECT_EQ(w.civ->m_SpendingRate, c.expected) << c.what;
   }
