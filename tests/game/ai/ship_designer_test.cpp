@@ -59,11 +59,11 @@ int Count(const classShipTypes& design, const char* name) {
 
 // Every role of one personality from one seed, empty slots, as part lists.
 template <typename Civ>
-std::vector<std::string> DesignAllRoles() {
+std::vector<std::string> DesignAllRoles(unsigned seed = 5) {
   DesignWorld w;
   Civ* civ = w.Civ<Civ>();
   std::vector<std::string> out;
-  crt_srand(5);
+  crt_srand(seed);
   for (DWORD role = 0; role < 20; ++role) {
     classShipTypes* made = civ->DesignShipForRole(role, -1);
     out.push_back(PartList(made));
@@ -180,6 +180,44 @@ TEST(ShipDesigner, EachPersonalityDesignsItsRolesFromTheSeed) {
                 "CargoA SporeModule Cells*4 Ion*5 Missile Beam PointDefense*2",
             }))
       << "Vorkash";
+}
+
+// What holds for any seed: a design is made for the same roles, each
+// special role carries its module, every warship role a weapon and a
+// defence, and a scout its sensors (the MorVane's scouts weigh range and
+// speed only).
+template <typename Civ>
+void CheckRolesForSeeds(const char* who, bool scoutsWeighSensors = true) {
+  const std::vector<std::string> golden = DesignAllRoles<Civ>();
+  auto has = [](const std::string& parts, const char* part) { return parts.find(part) != std::string::npos; };
+  const struct {
+    DWORD role;
+    const char* part;
+  } modules[] = {{3, "TroopsModule"}, {7, "ColonyModule"}, {8, "TradeModule"}, {10, "ConstructorModule"},
+                 {17, "Scope"}, {18, "SpaceTruckModule"}};
+  for (unsigned seed : {1u, 2u, 3u, 11u, 99u}) {
+    const std::vector<std::string> made = DesignAllRoles<Civ>(seed);
+    ASSERT_EQ(made.size(), golden.size());
+    for (DWORD role = 0; role < made.size(); ++role) {
+      SCOPED_TRACE(std::string(who) + " seed " + std::to_string(seed) + " role " + std::to_string(role) + ": " +
+                   made[role]);
+      EXPECT_EQ(made[role] == "-", golden[role] == "-");
+      if (made[role] == "-") continue;
+      for (const auto& m : modules)
+        if (m.role == role && (role != 17 || scoutsWeighSensors)) EXPECT_TRUE(has(made[role], m.part)) << m.part;
+      if (role == 1 || role == 2 || role == 5 || role == 11 || role == 15) {
+        EXPECT_TRUE(has(made[role], "Beam") || has(made[role], "Missile") || has(made[role], "Driver"));
+        EXPECT_TRUE(has(made[role], "Shield") || has(made[role], "Armor") || has(made[role], "PointDefense"));
+      }
+    }
+  }
+}
+
+TEST(ShipDesigner, EveryPersonalitysRolesHoldTheirPartsForAnySeed) {
+  CheckRolesForSeeds<classAICivilization_General>("General");
+  CheckRolesForSeeds<classAICivilization_Diplomat>("Diplomat");
+  CheckRolesForSeeds<classAICivilization_MorVane>("MorVane", false);
+  CheckRolesForSeeds<classAICivilization_Vorkash>("Vorkash");
 }
 
 // ---- The assembly's edge cases
