@@ -242,13 +242,18 @@ TEST(SavedRecordGolden, EveryRecordSavesItsGoldenBytesAndLoadsThemBack) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.name);
     const Bytes saved = c.save();
+    // Writing new goldens checks them as it writes: a record that does not
+    // load back to its own bytes is never taken as a golden.
+    Bytes golden = saved;
     if (writeTo != nullptr) {
-      std::ofstream out(std::string(writeTo) + "/" + c.name + ".bin", std::ios::binary);
+      const std::string path = std::string(writeTo) + "/" + c.name + ".bin";
+      std::ofstream out(path, std::ios::binary);
       out.write(reinterpret_cast<const char*>(saved.data()), static_cast<std::streamsize>(saved.size()));
-      continue;
+      EXPECT_TRUE(out.good()) << "cannot write " << path;
+    } else {
+      const std::string text = qvtest::ReadFileBytes(GoldenPath(c.name));
+      golden.assign(text.begin(), text.end());
     }
-    const std::string text = qvtest::ReadFileBytes(GoldenPath(c.name));
-    const Bytes golden(text.begin(), text.end());
     ASSERT_FALSE(golden.empty()) << "missing " << GoldenPath(c.name);
     EXPECT_EQ(saved.size(), golden.size());
     EXPECT_TRUE(saved == golden) << "first difference at byte " << FirstDifference(saved, golden);
