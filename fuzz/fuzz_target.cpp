@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -39,7 +40,22 @@ void RemoveScratch() {
   if (!g_ScratchRoot.empty()) std::filesystem::remove_all(g_ScratchRoot, ignored);
 }
 
+// Where the replay collects failed checks; null while fuzzing.
+std::vector<std::string>* g_CheckSink = nullptr;
+
 }  // namespace
+
+void Check(bool holds, std::string_view what) {
+  if (holds) return;
+  if (g_CheckSink != nullptr) {
+    g_CheckSink->emplace_back(what);
+    return;
+  }
+  std::fprintf(stderr, "fuzz check failed: %.*s\n", static_cast<int>(what.size()), what.data());
+  std::abort();
+}
+
+void CollectCheckFailures(std::vector<std::string>* sink) { g_CheckSink = sink; }
 
 Registrar::Registrar(const char* name, RunFn run) { Entry(name).run = run; }
 

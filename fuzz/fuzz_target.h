@@ -19,9 +19,9 @@
 // does: what it reads goes into a galaxy of its own, installed for the input
 // with GalaxyScope (galaxy/galaxy.h), which holds every registry, and it
 // frees what it made (libFuzzer runs millions of inputs in one process and
-// reports leaks). A target never
-// asserts on what a loader returns; crashes, sanitizer reports, leaks,
-// timeouts and memory blow-ups are the findings.
+// reports leaks). Crashes, sanitizer reports, leaks, timeouts and memory
+// blow-ups are the findings, and so is a failed Check of what a loader
+// answered (a record that does not save and load back to itself).
 //
 // Registration runs during static initialisation; Targets() may be called
 // from main on. One thread.
@@ -33,6 +33,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/membuffer.h"
@@ -123,17 +124,61 @@ std::vector<CPropertyBucket> BundledItems(const char* gamedataPath);
 // The save version our own Save writes.
 constexpr DWORD kCurrentSaveVersion = SAVE_VERSION;
 
-// The body of a record target: the input loaded into a fresh record (with
-// the version byte when the record's Load takes a version).
+// The oracle: what a target checks of a loader's answer beyond "no crash".
+// A record that loads must save, load again and save the same bytes (what
+// the first load normalised may differ from the input; the second round
+// must change nothing, or a game loses data at every save). A failed check
+// is a finding: while fuzzing it aborts with the message, so libFuzzer
+// keeps the input; the test suite's replay collects the failures instead
+// and fails the input's case.
+void Check(bool holds, std::string_view what);
+// Replay side: failures go into the sink (null: abort, the default).
+void CollectCheckFailures(std::vector<std::string>* sink);
+
+// The body of the one chunk a record's Save(MemBuffer&) writes (its length
+// word left out): what its Load is handed.
 template <typename Record>
+Bytes SavedBody(const Record& record) {
+  MemBuffer buffer(nullptr);
+  record.Save(buffer);
+  void* bytes = nullptr;
+  DWORD written = 0;
+  buffer.GetData(bytes, written);
+  const auto* body = static_cast<const unsigned char*>(bytes);
+  if (body == nullptr || written <= 4) return {};
+  return Bytes(body + 4, body + written);
+}
+
+template <typename Record>
+int LoadInto(Record& record, const void* body, DWORD size, DWORD& consumed, DWORD version) {
+  if constexpr (requires { record.Load(body, size, consumed, version); })
+    return record.Load(body, size, consumed, version);
+  else
+    return record.Load(body, size, consumed);
+}
+
+// The body of a record target: the input loaded into a fresh record (with
+// the version byte when the record's Load takes a version); a record that
+// loads is saved, loaded into another fresh record as our own save version
+// and saved again, to the same bytes. kLoaded is what the record's Load
+// returns on success (most return 0, the ship style 1).
+template <typename Record, int kLoaded = 0>
 void LoadRecord(const std::uint8_t* data, std::size_t size) {
   const RecordInput in = SplitRecord(data, size);
   Record record;
   DWORD consumed = 0;
-  if constexpr (requires { record.Load(in.body, in.size, consumed, in.version); })
-    record.Load(in.body, in.size, consumed, in.version);
-  else
-    record.Load(in.body, in.size, consumed);
+  if (LoadInto(record, in.body, in.size, consumed, in.version) != kLoaded) return;
+  if constexpr (requires { record.Save(std::declval<MemBuffer&>()); }) {
+    const Bytes first = SavedBody(record);
+    Record again;
+    DWORD consumedAgain = 0;
+    const int result =
+        LoadInto(again, first.data(), static_cast<DWORD>(first.size()), consumedAgain, kCurrentSaveVersion);
+    Check(result == kLoaded, "a record it saved loads again");
+    if (result != kLoaded) return;
+    Check(consumedAgain == first.size(), "loading what it saved reads all of it");
+    Check(SavedBody(again) == first, "saved again, the record writes the same bytes");
+  }
 }
 
 // The body of a map object's record target: the input loaded into a fresh

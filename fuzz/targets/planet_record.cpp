@@ -16,22 +16,41 @@ void SetUpMapper(CSectorMapper& mapper) {
   mapper.SetDimensions(TILE_WORLD_SIZE, TILE_WORLD_SIZE, TILES_PER_SECTOR, TILES_PER_SECTOR, 3, 3);
 }
 
+// The body of the record a planet saves (its length word left out).
+qvfuzz::Bytes SavedBody(classPlanet& planet) {
+  MemBuffer out(nullptr);
+  planet.Save(&out);
+  void* bytes = nullptr;
+  DWORD written = 0;
+  out.GetData(bytes, written);
+  const auto* body = static_cast<const unsigned char*>(bytes);
+  if (body == nullptr || written <= 4) return {};
+  return qvfuzz::Bytes(body + 4, body + written);
+}
+
 }  // namespace
 
+// A planet that loads is saved, loaded into a fresh planet and saved again,
+// to the same bytes.
 QV_FUZZ_TARGET(planet_record) {
   const qvfuzz::RecordInput in = qvfuzz::SplitRecord(data, size);
   GalaxyScope scratch;
   CSectorMapper mapper;
   SetUpMapper(mapper);
-  // The planet goes before the mapper it is filed in.
+  // The planets go before the mapper they are filed in.
   auto planet = std::make_unique<classPlanet>();
   planet->SetSectorMapper(&mapper);
   DWORD consumed = 0;
-  if (planet->Load(in.body, in.size, &consumed, in.version) == 0) {
-    MemBuffer out(nullptr);
-    planet->Save(&out);
-  }
+  if (planet->Load(in.body, in.size, &consumed, in.version) != 0) return;
+  const qvfuzz::Bytes first = SavedBody(*planet);
   planet.reset();
+  auto again = std::make_unique<classPlanet>();
+  again->SetSectorMapper(&mapper);
+  const bool loaded =
+      again->Load(first.data(), static_cast<DWORD>(first.size()), &consumed, qvfuzz::kCurrentSaveVersion) == 0;
+  qvfuzz::Check(loaded, "a planet it saved loads again");
+  if (loaded) qvfuzz::Check(SavedBody(*again) == first, "saved again, the planet writes the same bytes");
+  again.reset();
 }
 
 // A planet off the map, and one on the map with a generated surface and one

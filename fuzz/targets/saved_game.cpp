@@ -45,10 +45,23 @@ qvfuzz::Bytes SaveOf(classGalaxy& galaxy) {
 
 }  // namespace
 
+// A game that loads is saved, loaded into another galaxy and saved again,
+// to the same bytes.
 QV_FUZZ_TARGET(saved_game) {
+  qvfuzz::Bytes first;
+  {
+    ScratchMapper mapper;
+    GalaxyScope scratch;
+    const bool loaded = scratch.Galaxy().LoadGameFromMemory(data, static_cast<DWORD>(size)) != 0;
+    if (loaded) first = SaveOf(scratch.Galaxy());
+    scratch.Galaxy().KillGalaxyObjects();
+    if (!loaded) return;
+  }
   ScratchMapper mapper;
   GalaxyScope scratch;
-  scratch.Galaxy().LoadGameFromMemory(data, static_cast<DWORD>(size));
+  const bool again = scratch.Galaxy().LoadGameFromMemory(first.data(), static_cast<DWORD>(first.size())) != 0;
+  qvfuzz::Check(again, "a game it saved loads again");
+  if (again) qvfuzz::Check(SaveOf(scratch.Galaxy()) == first, "saved again, the game writes the same bytes");
   scratch.Galaxy().KillGalaxyObjects();
 }
 

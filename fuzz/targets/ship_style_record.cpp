@@ -4,7 +4,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/safeguards.h"
 
-QV_FUZZ_TARGET(ship_style_record) { qvfuzz::LoadRecord<CShipStyle>(data, size); }
+QV_FUZZ_TARGET(ship_style_record) { qvfuzz::LoadRecord<CShipStyle, 1>(data, size); }
 
 // The bundled data items, saved as our own Save writes them.
 QV_FUZZ_SEEDS(ship_style_record, seeds) {

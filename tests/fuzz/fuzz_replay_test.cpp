@@ -1,7 +1,8 @@
 // Every fuzz target replays the inputs that once made a loader fail
 // (fuzz/regressions/<target>/), the empty input and its seeds, in the
 // normal test run, so a mended fault stays mended under ASan and UBSan and
-// no target rots between fuzzing sessions.
+// no target rots between fuzzing sessions; the targets' checks of what the
+// loader answered fail the case.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,11 +36,21 @@ class FuzzReplay : public ::testing::TestWithParam<std::string> {
   static void SetUpTestSuite() { qvfuzz::SetupProcess(); }
 };
 
+// Runs one input and fails the case with every check of the loader's
+// answer that did not hold.
+void Replay(const qvfuzz::Target& target, const qvfuzz::Bytes& bytes) {
+  std::vector<std::string> failures;
+  qvfuzz::CollectCheckFailures(&failures);
+  target.run(bytes.empty() ? nullptr : bytes.data(), bytes.size());
+  qvfuzz::CollectCheckFailures(nullptr);
+  for (const std::string& failure : failures) ADD_FAILURE() << failure;
+}
+
 TEST_P(FuzzReplay, RegressionsSeedsAndTheEmptyInput) {
   const qvfuzz::Target* target = qvfuzz::FindTarget(GetParam());
   ASSERT_NE(target, nullptr);
   ASSERT_NE(target->run, nullptr) << "seeds registered under a name without a target body";
-  target->run(nullptr, 0);
+  Replay(*target, {});
 
   std::vector<fs::path> inputs;
   const fs::path folder = RegressionRoot() / target->name;
@@ -49,10 +60,13 @@ TEST_P(FuzzReplay, RegressionsSeedsAndTheEmptyInput) {
   std::sort(inputs.begin(), inputs.end());
   for (const fs::path& input : inputs) {
     SCOPED_TRACE(input.string());
-    const qvfuzz::Bytes bytes = ReadFile(input);
-    target->run(bytes.data(), bytes.size());
+    Replay(*target, ReadFile(input));
   }
-  for (const qvfuzz::Bytes& seed : qvfuzz::CollectSeeds(*target)) target->run(seed.data(), seed.size());
+  int seed = 0;
+  for (const qvfuzz::Bytes& bytes : qvfuzz::CollectSeeds(*target)) {
+    SCOPED_TRACE("seed " + std::to_string(seed++));
+    Replay(*target, bytes);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(TargetNames()),
