@@ -125,7 +125,7 @@ void SetupProcess() {
   setenv("QV2_USER_DIR", user.c_str(), 1);
   setenv("QV2_CONFIG_DIR", config.c_str(), 1);
   setenv("QV2_INSTALL_DIR", (std::string(SourceRoot()) + "/gamedata").c_str(), 1);
-  SetDebugFile("/dev/null");
+  SetDebugFile(std::getenv("QV_FUZZ_LOG") ? std::getenv("QV_FUZZ_LOG") : "/dev/null");
 }
 
 std::string ScratchFile(std::string_view name) {

@@ -68,7 +68,8 @@ std::vector<Bytes> CollectSeeds(const Target& target);
 // configuration folders (removed at exit; below QV_FUZZ_SCRATCH when set,
 // which must then be this process's own), the bundled install folder, and
 // the debug log sent to /dev/null so that millions of inputs neither fill a
-// disk nor spend their time in file writes.
+// disk nor spend their time in file writes (QV_FUZZ_LOG names a file to
+// send it to instead, to read why a finding's input was loaded or refused).
 void SetupProcess();
 
 // The repository root, where seed globs and regression inputs are found.

@@ -220,6 +220,13 @@ bool ScanSaveFile(const unsigned char* data, DWORD size, SaveScan& scan) {
     const auto* tag = static_cast<const unsigned char*>(in.ReadPointer(SAVE_TAG_SIZE));
     const int kind = FindSaveSection(tag);
     if (kind == SAVE_END) {
+      // Without the galaxy's own record there is no game to load: the file
+      // is damaged (its sections unreadable and skipped as unknown tags),
+      // and loading it would replace the running game with an empty one.
+      if (!seen[SAVE_GALAXY]) {
+        DebugError("Saved game: the file holds no \"%s\" section", SaveSectionTag(SAVE_GALAXY));
+        return false;
+      }
       const DWORD checked = in.GetPosition();
       DWORD stored = 0;
       if (!in.ReadValue(stored)) {

@@ -539,6 +539,16 @@ TEST_F(SaveFileTest, UnknownTagsAreSkippedAndAMissingEndTagIsRefused) {
   Bytes noEnd = file.substr(0, SectionContent(file, "ENDGALAXYDATA") - SAVE_TAG_SIZE);
   EXPECT_EQ(LoadSaved(g, noEnd), 0);
   EXPECT_EQ(g.GetStarCount(), 2);  // the scan refuses before anything changes
+
+  // A file without the galaxy's record holds no game: refused, rather than
+  // replacing the running game with an empty one that then saves a file
+  // no load accepts.
+  Bytes noGalaxy = file;
+  const size_t galaxy = SectionContent(file, "Galaxy") - SAVE_TAG_SIZE;
+  noGalaxy.erase(galaxy, SectionContent(file, "FOW Map") - SAVE_TAG_SIZE - galaxy);
+  Reseal(noGalaxy);
+  EXPECT_EQ(LoadSaved(g, noGalaxy), 0);
+  EXPECT_EQ(g.GetStarCount(), 2);
 }
 
 TEST_F(SaveFileTest, AChecksumMismatchOnlyRaisesTheCheaterFlag) {
