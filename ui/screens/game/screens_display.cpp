@@ -210,12 +210,17 @@ void QueueCampaignFollowers(classGalaxy& galaxy, CCampaign& campaign, LONG code,
   } else if (!won) {
     UIShowCampaignScreen();
   } else {
-    if (g_UiCommandWindows.startCampaignMission) g_UiCommandWindows.startCampaignMission(&campaign);
+    if (CampaignMissionStarter()) CampaignMissionStarter()(&campaign);
     UIShowMissionScreen();
   }
 }
 
 }  // namespace
+
+std::function<bool(CCampaign*)>& CampaignMissionStarter() {
+  static std::function<bool(CCampaign*)> starter;
+  return starter;
+}
 
 void CScreensDisplay::ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) {
   if (movie != nullptr && *movie != '\0') {

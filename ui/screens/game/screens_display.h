@@ -12,7 +12,17 @@
 // Main thread, but IsPopupShowingAnyThread and HasMapViewAnyThread.
 #pragma once
 
+#include <functional>
+
 #include "ui/screens/game/screens_ui_port.h"
+
+class CCampaign;
+
+// The shell screens' part in the end of a game: a won campaign mission
+// prepares the campaign's next mission for its briefing (the summary sets
+// it when it is built; empty, the briefing opens on what the setup holds).
+// False when the mission cannot be prepared. Main thread.
+std::function<bool(CCampaign*)>& CampaignMissionStarter();
 
 class CScreensDisplay : public ScreensDisplay {
  public:

@@ -34,7 +34,6 @@ class classStarShip;
 class classTech;
 class CAsteroidFieldMiningBase;
 class CMessageData;
-class CCampaign;
 
 // The single windows the commands reach, and what they ask of them. Every
 // member may be empty.
@@ -120,11 +119,6 @@ struct UiCommandWindows {
   // The foreign-relations screen's senate page shows the local empire's
   // membership again after it left the Rovere Zavozuz.
   std::function<void()> foreignRovereZavozuzLeft;
-
-  // ---- The end of a game: a won campaign mission prepares the campaign's
-  // next mission for its briefing (the summary sets it when it is built;
-  // false when the mission cannot be prepared).
-  std::function<bool(CCampaign*)> startCampaignMission;
 };
 extern UiCommandWindows g_UiCommandWindows;
 

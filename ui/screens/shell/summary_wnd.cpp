@@ -5,7 +5,7 @@
 #include "ui/framework/push_button.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/property_page.h"
-#include "ui/screens/game/ui_commands_windows.h"
+#include "ui/screens/game/screens_display.h"
 #include "ui/screens/shell/campaign_wnd.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/summary_graph.h"
@@ -16,16 +16,17 @@
 CSummaryWnd* g_pSummaryWnd = nullptr;
 
 const char* const CSummaryWnd::kPageButtons[kPageCount] = {
-    "Summary_Overview_Button", "Summary_Summary_Button",  "Summary_Technology_Button",
-    "Summary_Military_Button", "Summary_Economy_Button",  "Summary_Social_Button",
+    "Summary_Overview_Button", "Summary_Summary_Button", "Summary_Technology_Button",
+    "Summary_Military_Button", "Summary_Economy_Button", "Summary_Social_Button",
     "Summary_Timeline_Button", "Summary_Epic_Button"};
 
 namespace {
 
 constexpr const char* kSummaryPackage = "screens\\SummaryWnd.dxpack";
 constexpr const char* kSummaryTable = "SummaryWnd";
-const char* const kSummaryButtonTexts[CSummaryWnd::kPageCount] = {
-    "OverviewBtn", "SummaryBtn", "TechBtn", "MilitaryBtn", "EconomyBtn", "SocialBtn", "TimelineBtn", "EpicBtn"};
+const char* const kSummaryButtonTexts[CSummaryWnd::kPageCount] = {"OverviewBtn", "SummaryBtn", "TechBtn",
+                                                                  "MilitaryBtn", "EconomyBtn", "SocialBtn",
+                                                                  "TimelineBtn", "EpicBtn"};
 
 // The table pages' globals by kind.
 CSummaryTableWnd** const kSummaryTableGlobals[kSummaryTableKinds] = {
@@ -80,7 +81,8 @@ void CSummaryWnd::Create() {
   if (m_container != nullptr) MakePages();
   for (int page = 0; page < kPageCount; ++page) {
     m_pageButtons[page] = Field(kPageButtons[page]);
-    if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_pageButtons[page]))) button->SetHoverHighlight(0);
+    if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_pageButtons[page])))
+      button->SetHoverHighlight(0);
   }
   SetColourARGB(ShellScreenColour());
 }
@@ -112,7 +114,8 @@ void CSummaryWnd::Hide(int mode) {
 
 void CSummaryWnd::Show() {
   Create();
-  classEditFieldWin::Show();
+  // The plain window's showing: the page is built once, by SelectPage.
+  MWin::Show();
   SelectPage(PAGE_OVERVIEW);
 }
 
@@ -166,7 +169,7 @@ CSummaryWnd* CreateSummaryWindow(MWin* parent) {
   g_pSummaryWnd = frame;
   frame->Hide(0);
   // A won campaign mission starts the next one from the end of the game.
-  g_UiCommandWindows.startCampaignMission = [](CCampaign* campaign) { return StartCampaignMission(campaign); };
+  CampaignMissionStarter() = [](CCampaign* campaign) { return StartCampaignMission(campaign); };
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(CSummaryWnd::kPopupKind, [](PopupRequest&) -> MWin* {
       CSummaryWnd* window = g_pSummaryWnd;

@@ -6,6 +6,8 @@
 // the summary and the screens behind it (the title screen with the
 // end-game record, a campaign's next briefing or its campaign screen); and
 // that showing the pages changes nothing in the finished game.
+#include "ui/screens/shell/summary_wnd.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,11 +40,9 @@
 #include "ui/screens/game/property_page.h"
 #include "ui/screens/game/screens_display.h"
 #include "ui/screens/game/screens_ui_port.h"
-#include "ui/screens/game/ui_commands_windows.h"
 #include "ui/screens/shell/summary_graph.h"
 #include "ui/screens/shell/summary_pages.h"
 #include "ui/screens/shell/summary_tables.h"
-#include "ui/screens/shell/summary_wnd.h"
 
 namespace summary_wnd_test {
 
@@ -134,7 +134,9 @@ class SummaryTest : public ::testing::Test {
     const char* text = window->GetFieldText(window->GetFieldId(objId));
     return text != nullptr ? text : "";
   }
-  static std::string Entry(const char* table, const char* entry) { return g_pStringTable->GetString(table, entry); }
+  static std::string Entry(const char* table, const char* entry) {
+    return g_pStringTable->GetString(table, entry);
+  }
 
   qvtest::ScreensInstall install;
   qvtest::SmallGalaxy world;
@@ -150,8 +152,9 @@ class SummaryTest : public ::testing::Test {
 // The stories of the table print their names, so each case shows which
 // names went where.
 TEST_F(SummaryTest, OverviewTitleAndStoryForEveryCodeAndWinner) {
-  const char* const stories[] = {"StoryLostQuick", "StoryMilitaryVictory", "StoryTechWin", "StoryAlliancesVictory",
-                                 "StoryCulturalDefeat", "StoryCulturalVictory", "StoryTechLoss", "StoryRetire"};
+  const char* const stories[] = {"StoryLostQuick",        "StoryMilitaryVictory", "StoryTechWin",
+                                 "StoryAlliancesVictory", "StoryCulturalDefeat",  "StoryCulturalVictory",
+                                 "StoryTechLoss",         "StoryRetire"};
   for (const char* story : stories)
     g_pStringTable->SetString("SummaryOverviewWnd", story, std::string(story) + "(%s|%s|%s|%s)");
   // The story and its names by code: R the race, L the leader.
@@ -159,9 +162,11 @@ TEST_F(SummaryTest, OverviewTitleAndStoryForEveryCodeAndWinner) {
     LONG code;
     const char* story;
     const char* names;
-  } storyOf[] = {{0, "StoryLostQuick", "RRLR"}, {1, "StoryMilitaryVictory", "RL"},   {2, "StoryTechWin", "R"},
-                 {3, "StoryLostQuick", "RRLR"}, {4, "StoryAlliancesVictory", "RL"},  {5, "StoryCulturalDefeat", "RRRR"},
-                 {6, "StoryCulturalVictory", "RL"}, {7, "StoryTechLoss", "R"},      {9, "StoryRetire", "LRR"}};
+  } storyOf[] = {{0, "StoryLostQuick", "RRLR"},      {1, "StoryMilitaryVictory", "RL"},
+                 {2, "StoryTechWin", "R"},           {3, "StoryLostQuick", "RRLR"},
+                 {4, "StoryAlliancesVictory", "RL"}, {5, "StoryCulturalDefeat", "RRRR"},
+                 {6, "StoryCulturalVictory", "RL"},  {7, "StoryTechLoss", "R"},
+                 {9, "StoryRetire", "LRR"}};
   const std::vector<LONG> victories = {1, 2, 4, 6, 12, 14, 16, 18, 20, 22};
   const struct {
     const char* what;
@@ -185,8 +190,9 @@ TEST_F(SummaryTest, OverviewTitleAndStoryForEveryCodeAndWinner) {
       if (code == 10)
         title = Entry("SummaryOverviewWnd", w.winner == 0 ? "Victory" : "Defeat");
       else if (code >= 1)
-        title = Entry("SummaryOverviewWnd",
-                      std::find(victories.begin(), victories.end(), code) != victories.end() ? "Victory" : "Defeat");
+        title = Entry(
+            "SummaryOverviewWnd",
+            std::find(victories.begin(), victories.end(), code) != victories.end() ? "Victory" : "Defeat");
       EXPECT_EQ(Text(page, "Summary_OverView_Title"), title);
       std::string story;
       for (const auto& s : storyOf) {
@@ -214,7 +220,8 @@ TEST_F(SummaryTest, AScenarioGameTellsItsOwnTextWithNamesOnlyAndWholeLongNames) 
   ASSERT_TRUE(scenario->LoadFromFile(path.c_str()));
   Galaxy().SetScenario(scenario.Get());
   Finish(14, 0);
-  EXPECT_EQ(SummaryOverviewStory(Galaxy()), "Won by Ysa Tamar of the " + longRace + " %d %n " + longRace + "%s%s%s");
+  EXPECT_EQ(SummaryOverviewStory(Galaxy()),
+            "Won by Ysa Tamar of the " + longRace + " %d %n " + longRace + "%s%s%s");
   Finish(3, -1);
   EXPECT_EQ(SummaryOverviewStory(Galaxy()), "Lost: Ysa Tamar, " + longRace + ", " + longRace);
   Galaxy().SetScenario(nullptr);
@@ -300,9 +307,7 @@ TEST_F(SummaryTest, RowsInSlotOrderWithTheEliminatedAndWithoutTheMinors) {
 // player's table row with the factor of the matching victory code.
 TEST_F(SummaryTest, TheTablesOverallScoreOfALossUsesTheVictoryFactor) {
   local->m_Scores[classCivilization::SCORE_ECONOMY] = 500;
-  const struct {
-    LONG code, winner, scoredAs;
-  } cases[] = {{3, -1, 1}, {7, 2, 2}, {7, 0, 7}, {5, 2, 5}};
+  const struct { LONG code, winner, scoredAs; } cases[] = {{3, -1, 1}, {7, 2, 2}, {7, 0, 7}, {5, 2, 5}};
   for (const auto& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code) + ", winner " + std::to_string(c.winner));
     Finish(c.code, c.winner);
@@ -311,8 +316,8 @@ TEST_F(SummaryTest, TheTablesOverallScoreOfALossUsesTheVictoryFactor) {
               std::to_string(Galaxy().GetScore(kLocal, c.scoredAs)) + " " + Entry("Units", "pts"));
   }
   Finish(3, -1);
-  EXPECT_NE(SummaryTableCells(Galaxy(), 0, kLocal)[4], SummaryOverviewScoreLine(Galaxy()).substr(
-                                                          Entry("SummaryOverviewWnd", "TotalScore").size() + 1));
+  EXPECT_NE(SummaryTableCells(Galaxy(), 0, kLocal)[4],
+            SummaryOverviewScoreLine(Galaxy()).substr(Entry("SummaryOverviewWnd", "TotalScore").size() + 1));
 }
 
 // ---- The timeline
@@ -376,8 +381,10 @@ TEST_F(SummaryTest, ElevenEmpiresGiveElevenLinesButTenLogosAndFewerLeaveTheLocal
   Press(Frame(), "Summary_Timeline_Button");
   CSummaryGraphWnd* page = g_pSummaryGraphWnd;
   const auto swatch = [&](int i) -> D3DCOLOR {
-    MWin* control = page->GetFieldWindow(page->Field(("Summary_Graphs_Logo_Container_" + std::to_string(i)).c_str()));
-    return control != nullptr && control->texturePainter != nullptr ? control->texturePainter->StateColour(1) : 0;
+    MWin* control =
+        page->GetFieldWindow(page->Field(("Summary_Graphs_Logo_Container_" + std::to_string(i)).c_str()));
+    return control != nullptr && control->texturePainter != nullptr ? control->texturePainter->StateColour(1)
+                                                                    : 0;
   };
   EXPECT_EQ(swatch(0), local->m_RaceColor);
   EXPECT_EQ(swatch(1), rival->m_RaceColor);
@@ -391,7 +398,8 @@ TEST_F(SummaryTest, ElevenEmpiresGiveElevenLinesButTenLogosAndFewerLeaveTheLocal
   }
   Press(page, "Summary_Population_Button");
   EXPECT_EQ(page->Graph()->Graph(0).size(), static_cast<size_t>(NUM_MAJOR_CIV_SLOTS));
-  for (int i = 0; i < CSummaryGraphWnd::kLogos; ++i) EXPECT_EQ(swatch(i), colours[static_cast<size_t>(i)]) << i;
+  for (int i = 0; i < CSummaryGraphWnd::kLogos; ++i)
+    EXPECT_EQ(swatch(i), colours[static_cast<size_t>(i)]) << i;
 }
 
 // The history holds NUM_HISTORY_TURNS turns; a game that ran longer plots
@@ -415,7 +423,8 @@ TEST_F(SummaryTest, PageButtonsShowTheirPageWithOneLatchedAndEveryOpeningStartsO
   Finish(1, 0);
   CSummaryWnd* frame = Frame();
   frame->Show();
-  const std::vector<std::string> buttons(std::begin(CSummaryWnd::kPageButtons), std::end(CSummaryWnd::kPageButtons));
+  const std::vector<std::string> buttons(std::begin(CSummaryWnd::kPageButtons),
+                                         std::end(CSummaryWnd::kPageButtons));
   ASSERT_NE(frame->Container(), nullptr);
   EXPECT_EQ(frame->Container()->Pages().size(), 8u);
   for (int page = CSummaryWnd::kPageCount - 1; page >= 0; --page) {
@@ -472,7 +481,7 @@ class EndOfGameTest : public SummaryTest {
     Frame();
   }
   void TearDown() override {
-    g_UiCommandWindows.startCampaignMission = nullptr;
+    CampaignMissionStarter() = nullptr;
     SummaryTest::TearDown();
   }
   std::vector<std::string> Records() {
@@ -506,13 +515,15 @@ TEST_F(EndOfGameTest, AConquestPlaysItsMovieShowsTheSummaryAndDoneLeadsToTheTitl
   EXPECT_EQ(Text(g_pSummaryOverviewWnd, "Summary_OverView_Title"), Entry("SummaryOverviewWnd", "Victory"));
 
   // The player looks through the pages by clicking their buttons.
-  const std::vector<std::string> buttons(std::begin(CSummaryWnd::kPageButtons), std::end(CSummaryWnd::kPageButtons));
+  const std::vector<std::string> buttons(std::begin(CSummaryWnd::kPageButtons),
+                                         std::end(CSummaryWnd::kPageButtons));
   for (const char* button : {"Summary_Military_Button", "Summary_Timeline_Button"}) {
     ASSERT_TRUE(harness.ClickMiddle(g_pSummaryWnd->GetFieldWindow(g_pSummaryWnd->Field(button)))) << button;
     EXPECT_EQ(Latched(g_pSummaryWnd, buttons), std::vector<std::string>{button});
   }
   EXPECT_EQ(g_pSummaryWnd->CurrentPage(), CSummaryWnd::PAGE_TIMELINE);
-  ASSERT_TRUE(harness.ClickMiddle(g_pSummaryWnd->GetFieldWindow(g_pSummaryWnd->Field("Summary_Done_Button"))));
+  ASSERT_TRUE(
+      harness.ClickMiddle(g_pSummaryWnd->GetFieldWindow(g_pSummaryWnd->Field("Summary_Done_Button"))));
   EXPECT_TRUE(g_pSummaryWnd->IsHidden());
   popups.Update();
   popups.Update();
@@ -522,7 +533,7 @@ TEST_F(EndOfGameTest, AConquestPlaysItsMovieShowsTheSummaryAndDoneLeadsToTheTitl
 // The bundled campaign's first mission, won or lost.
 TEST_F(EndOfGameTest, ACampaignMissionWonBriefsTheNextOneAndALostOneReturnsToTheCampaign) {
   setenv("QV2_INSTALL_DIR", qvtest::FixturePath("../../gamedata").c_str(), 1);
-  g_UiCommandWindows.startCampaignMission = [](CCampaign* campaign) {
+  CampaignMissionStarter() = [](CCampaign* campaign) {
     return campaign != nullptr && campaign->GetCurrentScenario() != nullptr;
   };
   const struct {
