@@ -27,7 +27,7 @@ namespace {
 
 constexpr const char* kGraphPackage = "screens\\SummaryGraphWnd.dxpack";
 const char* const kGraphButtonTexts[CSummaryGraphWnd::kButtons] = {"Military", "Population", "Research",
-                                                                    "Manufacturing", "Influence"};
+                                                                   "Manufacturing", "Influence"};
 
 // A swatch takes a colour only while colourising is on, so the page's own
 // colour, set when it first shows, leaves the legend alone.

@@ -20,14 +20,14 @@ constexpr const char* kOverviewPackage = "screens\\SummaryOverviewWnd.dxpack";
 constexpr const char* kEpicPackage = "screens\\SummaryEpicWnd.dxpack";
 constexpr const char* kOverviewTable = "SummaryOverviewWnd";
 
-const char* OverviewText(const char* entry) { return ShellScreenText(kOverviewTable, entry); }
+const char* SummaryOverviewText(const char* entry) { return ShellScreenText(kOverviewTable, entry); }
 
-classCivilization* LocalEmpire() {
+classCivilization* SummaryLocalEmpire() {
   return g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
 }
 
-const char* LocalLogo() {
-  const classCivilization* civ = LocalEmpire();
+const char* SummaryLocalLogo() {
+  const classCivilization* civ = SummaryLocalEmpire();
   return civ != nullptr && !civ->m_Logo.empty() ? civ->m_Logo.c_str() : nullptr;
 }
 
@@ -48,7 +48,7 @@ LONG SummaryPageMessage(DWORD message) {
 }
 
 D3DCOLOR SummaryPageColour() {
-  const classCivilization* civ = LocalEmpire();
+  const classCivilization* civ = SummaryLocalEmpire();
   return civ != nullptr ? civ->m_InterfaceColor : ShellScreenColour();
 }
 
@@ -60,7 +60,8 @@ void SummaryPageFitTo(classEditFieldWin& page, const char* backObjId) {
 
 const char* SummaryOverviewTitleEntry(LONG code, LONG winnerSlot, ULONG localSlot) {
   if (code < 1 || code > 22) return nullptr;
-  if (code == 10) return winnerSlot >= 0 && static_cast<ULONG>(winnerSlot) == localSlot ? "Victory" : "Defeat";
+  if (code == 10)
+    return winnerSlot >= 0 && static_cast<ULONG>(winnerSlot) == localSlot ? "Victory" : "Defeat";
   return classGalaxy::IsVictoryCode(code) ? "Victory" : "Defeat";
 }
 
@@ -90,21 +91,21 @@ std::string SummaryOverviewStory(const classGalaxy& galaxy) {
   switch (code) {
     case 0:
     case 3:
-      return FillTextArguments(OverviewText("StoryLostQuick"), {r, r, l, r});
+      return FillTextArguments(SummaryOverviewText("StoryLostQuick"), {r, r, l, r});
     case 1:
-      return FillTextArguments(OverviewText("StoryMilitaryVictory"), {r, l});
+      return FillTextArguments(SummaryOverviewText("StoryMilitaryVictory"), {r, l});
     case 2:
-      return FillTextArguments(OverviewText("StoryTechWin"), {r});
+      return FillTextArguments(SummaryOverviewText("StoryTechWin"), {r});
     case 4:
-      return FillTextArguments(OverviewText("StoryAlliancesVictory"), {r, l});
+      return FillTextArguments(SummaryOverviewText("StoryAlliancesVictory"), {r, l});
     case 5:
-      return FillTextArguments(OverviewText("StoryCulturalDefeat"), {r, r, r, r});
+      return FillTextArguments(SummaryOverviewText("StoryCulturalDefeat"), {r, r, r, r});
     case 6:
-      return FillTextArguments(OverviewText("StoryCulturalVictory"), {r, l});
+      return FillTextArguments(SummaryOverviewText("StoryCulturalVictory"), {r, l});
     case 7:
-      return FillTextArguments(OverviewText("StoryTechLoss"), {r});
+      return FillTextArguments(SummaryOverviewText("StoryTechLoss"), {r});
     case 9:
-      return FillTextArguments(OverviewText("StoryRetire"), {l, r, r});
+      return FillTextArguments(SummaryOverviewText("StoryRetire"), {l, r, r});
     default:
       return {};
   }
@@ -114,7 +115,7 @@ std::string SummaryOverviewScoreLine(const classGalaxy& galaxy) {
   if (galaxy.GetCivilization(g_ulLocalPlayerID) == nullptr) return {};
   std::string line;
   const LONG score = galaxy.GetScore(g_ulLocalPlayerID, galaxy.GetGameOverCode());
-  FormatString(line, "%s %lu %s", OverviewText("TotalScore"),
+  FormatString(line, "%s %lu %s", SummaryOverviewText("TotalScore"),
                static_cast<unsigned long>(static_cast<DWORD>(score)), ShellScreenText("Units", "pts"));
   return line;
 }
@@ -150,12 +151,12 @@ void CSummaryOverviewWnd::UpdateFields() {
   const classGalaxy& galaxy = *g_pGalaxy;
   if (const char* title =
           SummaryOverviewTitleEntry(galaxy.GetGameOverCode(), galaxy.m_lWinnerSlot, g_ulLocalPlayerID))
-    SetFieldText(Field("Summary_OverView_Title"), OverviewText(title));
+    SetFieldText(Field("Summary_OverView_Title"), SummaryOverviewText(title));
   m_story = SummaryOverviewStory(galaxy);
   SetFieldFormattedText(Field("Summary_OverView_Text"), m_story.c_str());
   if (galaxy.GetCivilization(g_ulLocalPlayerID) != nullptr) {
     SetFieldText(Field("Summary_OverView_Score_Title"), SummaryOverviewScoreLine(galaxy).c_str());
-    SetPictureFrame(Field("Summary_OverView_Logo"), LocalLogo());
+    SetPictureFrame(Field("Summary_OverView_Logo"), SummaryLocalLogo());
   }
 }
 
@@ -192,7 +193,7 @@ void CSummaryEpicWnd::UpdateFields() {
   classEditFieldWin::UpdateFields();
   // The epic history would come from the galaxy's story generator, which no
   // game holds: the text stays as Create left it.
-  SetPictureFrame(Field("Summary_Epic_Logo"), LocalLogo());
+  SetPictureFrame(Field("Summary_Epic_Logo"), SummaryLocalLogo());
 }
 
 LONG CSummaryEpicWnd::OnMessage(MWin*, DWORD message, WPARAM, LPARAM) { return SummaryPageMessage(message); }

@@ -33,37 +33,38 @@ const std::array<const char*, kSummaryTableColumns> kTableTitles[kSummaryTableKi
     {"AvgMonthlyIncome", "MostProfitable", "CashLost", "AvgTaxRate", "EconomyScore"},
     {"MostPopulous", "HappiestPlanet", "AvgApproval", "MostInfluentialPlanet", "SocietyScore"}};
 
-const char* Units(const char* entry) { return ShellScreenText("Units", entry); }
+const char* SummaryUnits(const char* entry) { return ShellScreenText("Units", entry); }
 
-std::string Amount(DWORD value, const char* unit) {
+std::string SummaryAmount(DWORD value, const char* unit) {
   std::string text;
-  FormatString(text, "%lu %s", static_cast<unsigned long>(value), Units(unit));
+  FormatString(text, "%lu %s", static_cast<unsigned long>(value), SummaryUnits(unit));
   return text;
 }
 
-std::string Score(const classCivilization& civ, int word) {
-  return Amount(static_cast<DWORD>(civ.m_Scores[word]), "pts");
+std::string SummaryScoreCell(const classCivilization& civ, int word) {
+  return SummaryAmount(static_cast<DWORD>(civ.m_Scores[word]), "pts");
 }
 
 // A record planet by its index: its name while the index names a planet of
 // the galaxy's table, else "NotApplicable".
-std::string PlanetCell(const classGalaxy& galaxy, LONG index) {
+std::string SummaryPlanetCell(const classGalaxy& galaxy, LONG index) {
   classPlanet* planet = index >= 0 && index < MAX_PLANETS ? galaxy.GetPlanet(index) : nullptr;
   if (planet == nullptr) return ShellScreenText(kTableTable, "NotApplicable");
   const char* name = planet->GetName();
   return name != nullptr ? name : "";
 }
 
-std::string SoldiersCell(LONG millions) {
+std::string SummarySoldiersCell(LONG millions) {
   std::string amount;
   if (millions < kSoldiersPerBillion)
     FormatString(amount, "%lu %s", static_cast<unsigned long>(static_cast<DWORD>(millions)),
                  ShellScreenText("Common", "Million"));
   else
-    FormatString(amount, "%lu %s", static_cast<unsigned long>(static_cast<DWORD>(millions / kSoldiersPerBillion)),
+    FormatString(amount, "%lu %s",
+                 static_cast<unsigned long>(static_cast<DWORD>(millions / kSoldiersPerBillion)),
                  ShellScreenText("Common", "Billion"));
   std::string cell;
-  FormatString(cell, "%s %s", amount.c_str(), Units("Soldiers"));
+  FormatString(cell, "%s %s", amount.c_str(), SummaryUnits("Soldiers"));
   return cell;
 }
 
@@ -77,8 +78,10 @@ LONG SummaryTableScoreCode(const classGalaxy& galaxy) {
   LONG code = galaxy.GetGameOverCode();
   const LONG winner = galaxy.m_lWinnerSlot;
   if (winner < 0 || static_cast<ULONG>(winner) != g_ulLocalPlayerID) {
-    if (code == classGalaxy::GAME_OVER_ELIMINATED) code = classGalaxy::GAME_OVER_CONQUEST;
-    else if (code == classGalaxy::GAME_OVER_AI_TECHNOLOGY) code = classGalaxy::GAME_OVER_TECHNOLOGY;
+    if (code == classGalaxy::GAME_OVER_ELIMINATED)
+      code = classGalaxy::GAME_OVER_CONQUEST;
+    else if (code == classGalaxy::GAME_OVER_AI_TECHNOLOGY)
+      code = classGalaxy::GAME_OVER_TECHNOLOGY;
   }
   return code;
 }
@@ -92,42 +95,44 @@ SummaryRowTexts SummaryTableCells(const classGalaxy& galaxy, int kind, ULONG slo
   switch (kind) {
     default:
     case 0:
-      cells[0] = Score(civ, classCivilization::SCORE_SOCIETY);
-      cells[1] = Score(civ, classCivilization::SCORE_TECHNOLOGY);
-      cells[2] = Score(civ, classCivilization::SCORE_ECONOMY);
-      cells[3] = Score(civ, classCivilization::SCORE_MILITARY);
-      cells[4] = Amount(static_cast<DWORD>(galaxy.GetScore(slot, SummaryTableScoreCode(galaxy))), "pts");
+      cells[0] = SummaryScoreCell(civ, classCivilization::SCORE_SOCIETY);
+      cells[1] = SummaryScoreCell(civ, classCivilization::SCORE_TECHNOLOGY);
+      cells[2] = SummaryScoreCell(civ, classCivilization::SCORE_ECONOMY);
+      cells[3] = SummaryScoreCell(civ, classCivilization::SCORE_MILITARY);
+      cells[4] =
+          SummaryAmount(static_cast<DWORD>(galaxy.GetScore(slot, SummaryTableScoreCode(galaxy))), "pts");
       break;
     case 1:
-      cells[0] = Amount(static_cast<DWORD>(static_cast<LONG>(civ.m_TechsResearchedStat)), "Techs");
-      cells[1] = Amount(static_cast<DWORD>(static_cast<LONG>(civ.m_TechsStolenStat)), "Techs");
+      cells[0] = SummaryAmount(static_cast<DWORD>(static_cast<LONG>(civ.m_TechsResearchedStat)), "Techs");
+      cells[1] = SummaryAmount(static_cast<DWORD>(static_cast<LONG>(civ.m_TechsStolenStat)), "Techs");
       cells[2] = civ.m_LongestResearchName;
-      cells[3] = PlanetCell(galaxy, civ.m_MostProductivePlanet);
-      cells[4] = Score(civ, classCivilization::SCORE_TECHNOLOGY);
+      cells[3] = SummaryPlanetCell(galaxy, civ.m_MostProductivePlanet);
+      cells[4] = SummaryScoreCell(civ, classCivilization::SCORE_TECHNOLOGY);
       break;
     case 2:
-      cells[0] = Amount(static_cast<DWORD>(civ.m_EnemyShipsDestroyed), "Ships");
-      cells[1] = Amount(static_cast<DWORD>(civ.m_OwnShipsLost), "Ships");
+      cells[0] = SummaryAmount(static_cast<DWORD>(civ.m_EnemyShipsDestroyed), "Ships");
+      cells[1] = SummaryAmount(static_cast<DWORD>(civ.m_OwnShipsLost), "Ships");
       cells[2] = civ.GetStrongestShipName();
-      cells[3] = SoldiersCell(civ.m_SoldiersKilled);
-      cells[4] = Score(civ, classCivilization::SCORE_MILITARY);
+      cells[3] = SummarySoldiersCell(civ.m_SoldiersKilled);
+      cells[4] = SummaryScoreCell(civ, classCivilization::SCORE_MILITARY);
       break;
     case 3:
-      FormatString(cells[0], "%d %s", static_cast<int>(civ.m_AvgNetIncome), Units("bcmonth"));
+      FormatString(cells[0], "%d %s", static_cast<int>(civ.m_AvgNetIncome), SummaryUnits("bcmonth"));
       // The most profitable month of the game and its year.
-      FormatString(cells[1], "%s %d", civ.m_BestNetIncomeMonth.c_str(), static_cast<int>(civ.m_BestNetIncomeYear));
+      FormatString(cells[1], "%s %d", civ.m_BestNetIncomeMonth.c_str(),
+                   static_cast<int>(civ.m_BestNetIncomeYear));
       // What the empire committed to leases is the money it lost.
-      cells[2] = Amount(static_cast<DWORD>(civ.m_LeaseCommitted), "Money");
+      cells[2] = SummaryAmount(static_cast<DWORD>(civ.m_LeaseCommitted), "Money");
       FormatString(cells[3], "%d%%", static_cast<int>(civ.m_AvgTaxRate));
-      cells[4] = Score(civ, classCivilization::SCORE_ECONOMY);
+      cells[4] = SummaryScoreCell(civ, classCivilization::SCORE_ECONOMY);
       break;
     case 4:
-      cells[0] = PlanetCell(galaxy, civ.m_MostPopulousPlanet);
-      cells[1] = PlanetCell(galaxy, civ.m_HappiestPlanet);
+      cells[0] = SummaryPlanetCell(galaxy, civ.m_MostPopulousPlanet);
+      cells[1] = SummaryPlanetCell(galaxy, civ.m_HappiestPlanet);
       FormatString(cells[2], "%d%% %s", static_cast<int>(civ.m_AvgApproval),
                    ShellScreenText(kTableTable, "Approval"));
-      cells[3] = PlanetCell(galaxy, civ.m_TopInfluencePlanet);
-      cells[4] = Score(civ, classCivilization::SCORE_SOCIETY);
+      cells[3] = SummaryPlanetCell(galaxy, civ.m_TopInfluencePlanet);
+      cells[4] = SummaryScoreCell(civ, classCivilization::SCORE_SOCIETY);
       break;
   }
   return cells;

@@ -73,7 +73,9 @@ void DrawSummaryPage(const char* scriptName, const char* pageButton) {
   }
 }
 
-TEST(SummaryWndGl, TheOverviewOfAConquest) { DrawSummaryPage("summary_overview.txt", "Summary_Overview_Button"); }
+TEST(SummaryWndGl, TheOverviewOfAConquest) {
+  DrawSummaryPage("summary_overview.txt", "Summary_Overview_Button");
+}
 
 TEST(SummaryWndGl, TheScoresTable) { DrawSummaryPage("summary_scores.txt", "Summary_Summary_Button"); }
 
