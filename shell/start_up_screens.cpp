@@ -100,6 +100,7 @@
 #include "ui/screens/shell/mission_wnd.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
+#include "ui/screens/shell/summary_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -615,6 +616,9 @@ void SetMessageWindowFactories() {
   if (U().factories.count("CMissionWnd") == 0)
     U().factories["CMissionWnd"] = [](MWin* parent) -> MWin* { return CreateMissionWindow(parent); };
   // (end of the save, load and campaign screens' factories)
+  // The end-of-game summary (popup kind 36).
+  if (U().factories.count("CSummaryWnd") == 0)
+    U().factories["CSummaryWnd"] = [](MWin* parent) -> MWin* { return CreateSummaryWindow(parent); };
 }
 
 // Kind 0: the full-screen movie of the record's picture path. Every window

@@ -22,10 +22,13 @@
 namespace {
 
 // Movies the code names by short name (the shell's intro; the title
-// screen's two and the galaxy setup's size previews).
+// screen's two and the galaxy setup's size previews; the outcome movies
+// of classGalaxy::GetGameOverMovie).
 const char* const kNamedMovies[] = {"QV2UM_intro",  "UM_TitleAnim", "TitleAnim",    "galaxy_map_0",
                                     "galaxy_map_1", "galaxy_map_2", "galaxy_map_3", "galaxy_map_4",
-                                    "galaxy_map_5", "galaxy_map_6", "galaxy_map_7"};
+                                    "galaxy_map_5", "galaxy_map_6", "galaxy_map_7",
+                                    "Victory_Military", "Victory_Research", "Victory_Alliance",
+                                    "Victory_Culture", "You_Lose"};
 
 bool MovieFileNonEmpty(const std::string& path) {
   std::uint64_t size = 0;

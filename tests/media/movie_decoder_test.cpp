@@ -42,7 +42,13 @@ constexpr ShippedMovie kShippedMovies[] = {{"QV2UM_intro.webm", 640, 480, 90, 30
                                            {"galaxy_map_4.webm", 160, 120, 15, 15},
                                            {"galaxy_map_5.webm", 160, 120, 15, 15},
                                            {"galaxy_map_6.webm", 160, 120, 15, 15},
-                                           {"galaxy_map_7.webm", 160, 120, 15, 15}};
+                                           {"galaxy_map_7.webm", 160, 120, 15, 15},
+                                           // The outcome movies before the end-of-game summary.
+                                           {"Victory_Military.webm", 320, 240, 30, 15},
+                                           {"Victory_Research.webm", 320, 240, 30, 15},
+                                           {"Victory_Alliance.webm", 320, 240, 30, 15},
+                                           {"Victory_Culture.webm", 320, 240, 30, 15},
+                                           {"You_Lose.webm", 320, 240, 30, 15}};
 
 // Whether the movie has a row above (its own size), not the clips' size.
 bool IsListedMovie(const std::string& file) {

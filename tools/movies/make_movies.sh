@@ -47,6 +47,8 @@ mv "$WORK/QV2UM_intro.png" "$GFX/QV2UM_intro.png"
 "$PYTHON" -B "$HERE/clips.py" "$DATA" "$WORK" > "$WORK/clips.txt"
 # The title screen's and the galaxy setup's movies join the same run.
 "$PYTHON" -B "$HERE/setup_clips.py" "$WORK" >> "$WORK/clips.txt"
+# So do the outcome movies played before the end-of-game summary.
+"$PYTHON" -B "$HERE/outcome_clips.py" "$WORK" >> "$WORK/clips.txt"
 inputs=()
 outputs=()
 count=0

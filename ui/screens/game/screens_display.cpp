@@ -1,6 +1,11 @@
 // The screens' side of the game model's port calls.
 #include "ui/screens/game/screens_display.h"
 
+#include <string>
+
+#include "data/campaign.h"
+#include "data/game_types.h"
+#include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "objects/qv_object.h"
 #include "ui/screens/game/game_screen.h"
@@ -13,6 +18,7 @@
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/rally_point_wnd.h"
 #include "ui/screens/game/achievement_wnd.h"
+#include "ui/screens/game/prompt_builders.h"
 #include "platform/safeguards.h"
 
 void CScreensDisplay::UpdateObjectOnMap(DWORD message, QVObject* object) {
@@ -179,4 +185,59 @@ void CScreensDisplay::ShowTurnMessages(const std::vector<TurnNewsEntry>& entries
   }
   UIShowONN();
   UISetTurnGlow(false);
+}
+
+// ---- The end of a game
+
+namespace {
+
+// The credits' popup kind: skipped while no window opens it.
+constexpr int kCreditsPopupKind = 44;
+
+// The screens after a campaign mission's summary. Only a victory moves the
+// campaign on; a loss leaves the mission to be played again.
+void QueueCampaignFollowers(classGalaxy& galaxy, CCampaign& campaign, LONG code, bool ranked) {
+  const bool won = classGalaxy::IsVictoryCode(code);
+  if (won) {
+    campaign.Advance(true, galaxy.GetScore(g_ulLocalPlayerID, code));
+    campaign.SaveProgress();
+  }
+  if (campaign.IsFinished()) {
+    if (ranked)
+      UIPromptPostGameOutcome();
+    else if (g_pPopupManager != nullptr && g_pPopupManager->IsKindRegistered(kCreditsPopupKind))
+      UIShowCredits();
+  } else if (!won) {
+    UIShowCampaignScreen();
+  } else {
+    if (CampaignMissionStarter()) CampaignMissionStarter()(&campaign);
+    UIShowMissionScreen();
+  }
+}
+
+}  // namespace
+
+std::function<bool(CCampaign*)>& CampaignMissionStarter() {
+  static std::function<bool(CCampaign*)> starter;
+  return starter;
+}
+
+void CScreensDisplay::ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) {
+  if (movie != nullptr && *movie != '\0') {
+    if (g_pGameScreen != nullptr) g_pGameScreen->Hide(1);
+    UIPlayMovie(movie);
+  }
+  UIShowSummary();
+  classGalaxy* galaxy = g_pGalaxy;
+  if (galaxy == nullptr) return;
+  CCampaign* campaign = galaxy->GetCampaign();
+  if (campaign != nullptr && galaxy->GetScenario() != nullptr && gameOverCode != classGalaxy::GAME_OVER_RETIRED) {
+    QueueCampaignFollowers(*galaxy, *campaign, gameOverCode, ranked);
+  } else if (ranked) {
+    UIPromptPostGameOutcome();
+  } else {
+    std::string record;
+    galaxy->WriteEndGameRecord(record);
+    UIShowTitleScreen();
+  }
 }

@@ -12,7 +12,17 @@
 // Main thread, but IsPopupShowingAnyThread and HasMapViewAnyThread.
 #pragma once
 
+#include <functional>
+
 #include "ui/screens/game/screens_ui_port.h"
+
+class CCampaign;
+
+// The shell screens' part in the end of a game: a won campaign mission
+// prepares the campaign's next mission for its briefing (the summary sets
+// it when it is built; empty, the briefing opens on what the setup holds).
+// False when the mission cannot be prepared. Main thread.
+std::function<bool(CCampaign*)>& CampaignMissionStarter();
 
 class CScreensDisplay : public ScreensDisplay {
  public:
@@ -68,4 +78,15 @@ class CScreensDisplay : public ScreensDisplay {
   void ShowElection() override;
   void OpenDiplomacy(LONG slot, LONG mode) override;
   void ShowTurnMessages(const std::vector<TurnNewsEntry>& entries) override;
+
+  // The end of a game, in the order the player meets it: the game screen
+  // hidden and the movie queued when there is one; the summary (kind 36);
+  // behind it, in a campaign mission (code 9 aside), a victory records the
+  // mission's score and saves the campaign's progress, then the last
+  // mission leads to the online report prompt of a ranked game or the
+  // credits, another to the next mission's briefing after a victory or the
+  // campaign screen after a loss; any other game leads to the online
+  // report prompt of a ranked game, else the end-game record is written
+  // and the title screen queued. A screen no window opens is skipped.
+  void ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) override;
 };

@@ -591,3 +591,9 @@ void ScreensUiPort::QueueRelationNews(const char* key, LONG first, LONG second) 
   CopyBounded(news.m_Picture, shown->m_Logo);
   local->AddMessage(news);
 }
+
+void ScreensUiPort::ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) {
+  RunOrPost([this, gameOverCode, movie = std::string(movie != nullptr ? movie : ""), ranked] {
+    m_display.ShowEndOfGame(gameOverCode, movie.empty() ? nullptr : movie.c_str(), ranked);
+  });
+}

@@ -111,6 +111,10 @@ class ScreensDisplay {
   // ---- The start of the player's turn: the news entries and info icons of
   // the local empire's messages (turn_start.h), the turn button's glow off.
   virtual void ShowTurnMessages(const std::vector<TurnNewsEntry>& entries) {}
+
+  // ---- The end of a game: the outcome's movie (null: none), the summary
+  // and the screens queued behind it.
+  virtual void ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) {}
 };
 
 // The screens' side of the model's prompts, messages and news, on the main
@@ -261,6 +265,9 @@ class ScreensUiPort : public UiPort {
   // (state work: the turn start makes its icon). Any other key is a
   // message box, shown on the main thread.
   void QueueRelationNews(const char* key, LONG first, LONG second) override;
+
+  // The end of a game (the movie's path copied for another thread).
+  void ShowEndOfGame(LONG gameOverCode, const char* movie, bool ranked) override;
 
  private:
   bool OnMainThread() const { return std::this_thread::get_id() == m_mainThread; }

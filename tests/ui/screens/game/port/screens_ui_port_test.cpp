@@ -72,6 +72,10 @@ class RecordingDisplay : public ScreensDisplay {
   void ShowTurnMessages(const std::vector<TurnNewsEntry>& entries) override {
     Add({"turn " + std::to_string(entries.size()), nullptr, 0, 0, std::this_thread::get_id()});
   }
+  void ShowEndOfGame(LONG code, const char* movie, bool ranked) override {
+    Add({"end " + std::to_string(code) + " " + (movie != nullptr ? movie : "(null)") + (ranked ? " ranked" : ""),
+         nullptr, 0, 0, std::this_thread::get_id()});
+  }
 
   std::vector<DisplayCall> Calls() {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -254,6 +258,27 @@ TEST_F(ScreensUiPortTest, AWorkersTextsAreCopiedAndItsObjectsLookedUpAgain) {
   EXPECT_EQ(calls[0].wparam, 3u);
   EXPECT_EQ(calls[0].lparam, 4);
   EXPECT_EQ(calls[1].object, reinterpret_cast<QVObject*>(planet));
+}
+
+// The end of a game reaches the display on the main thread with its movie's
+// path copied (a null path stays null).
+TEST_F(ScreensUiPortTest, TheEndOfAGameFromAWorkerCarriesItsMoviesPath) {
+  display.Clear();
+  char movie[32];
+  std::strcpy(movie, "movies\\You_Lose.bik");
+  std::thread worker([&] {
+    port.ShowEndOfGame(3, movie, true);
+    std::strcpy(movie, "overwritten");
+    port.ShowEndOfGame(13, nullptr, false);
+  });
+  worker.join();
+  EXPECT_TRUE(display.Calls().empty());
+  EXPECT_EQ(RunFrame(), 2u);
+  const std::vector<DisplayCall> calls = display.Calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].what, "end 3 movies\\You_Lose.bik ranked");
+  EXPECT_EQ(calls[1].what, "end 13 (null)");
+  EXPECT_EQ(calls[0].thread, std::this_thread::get_id());
 }
 
 // A worker's completed project reaches the display on the main thread with
