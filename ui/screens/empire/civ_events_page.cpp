@@ -11,6 +11,7 @@
 #include "galaxy/galaxy.h"
 #include "ports/interface_color.h"
 #include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/screens/empire/empire_page_support.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
 
@@ -28,18 +29,6 @@ const std::vector<LONG> kEventFilterKinds[CCivManagerEventWnd::kFilterGroups] = 
 constexpr D3DCOLOR kFilterOnColour = 0xFF00FF00;
 constexpr D3DCOLOR kFilterOffColour = 0xFFFF0000;
 
-std::string EventsPageNumbered(const char* format, ULONG n) {
-  std::string out;
-  FormatTableText(out, format, "%lu", static_cast<unsigned long>(n));
-  return out;
-}
-
-classCivilization* EventsPageLocal() {
-  return g_pGalaxy != nullptr && g_ulLocalPlayerID != CIV_SLOT_NONE
-             ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID)
-             : nullptr;
-}
-
 void SetRgb(MWin* window, D3DCOLOR colour) {
   window->SetColour(static_cast<BYTE>(colour >> 16), static_cast<BYTE>(colour >> 8), static_cast<BYTE>(colour));
 }
@@ -52,7 +41,7 @@ CCivManagerEventEntryWnd::CCivManagerEventEntryWnd(MWin* list, CivEventRowCache*
   SetName("CivManagerEventEntryWnd");
   LoadListRowPackage(*this, kEventsPageRowPackage, cache, "CivManager_Event_Entry_Back");
   m_icon = GetFieldWindow(ReportField(*this, "CivManager_Event_Entry_Image"));
-  if (EventsPageLocal() != nullptr) SetColourARGB(GetInterfaceColor());
+  if (EmpirePageLocal() != nullptr) SetColourARGB(GetInterfaceColor());
   // A row only shows news: it takes no clicks, and keeps its look.
   SetDisabled(1, 0);
 }
@@ -82,7 +71,7 @@ std::string CCivManagerEventWnd::FormatEventDate(LONG week) {
   // Records queued before any turn was stamped carry -1: they read as the
   // first week rather than as a date four billion weeks on.
   const auto t = static_cast<ULONG>(std::max<LONG>(week, 0));
-  const char* month = ReportText("Months", EventsPageNumbered("Month%lu", (t % 48) / 4).c_str());
+  const char* month = ReportText("Months", EmpirePageNumbered("Month%lu", (t % 48) / 4).c_str());
   std::string out;
   FormatTableText(out, "%s %lu, %lu", "%s %lu, %lu", month, static_cast<unsigned long>(7 * (t % 4) + 1),
                   static_cast<unsigned long>(t / 48 + 2226));
@@ -163,14 +152,14 @@ void CCivManagerEventWnd::Create() {
                                   "CivManager_Event_Discription_Filter"};
   for (ULONG i = 0; i < std::size(headings); ++i)
     SetFieldText(ReportField(*this, headings[i]),
-                 ReportText(kEventsPageTable, EventsPageNumbered("CivManager_Button_Filter_%lu", i).c_str()));
+                 ReportText(kEventsPageTable, EmpirePageNumbered("CivManager_Button_Filter_%lu", i).c_str()));
   for (int g = 0; g < kFilterGroups; ++g) {
     const auto index = static_cast<size_t>(g);
     const auto n = static_cast<ULONG>(g + 1);
     m_filterImageFields[index] =
-        ReportField(*this, EventsPageNumbered("CivManager_Event_Filter_Image_%lu", n).c_str());
-    SetFieldText(ReportField(*this, EventsPageNumbered("CivManager_Event_Filter_Title_%lu", n).c_str()),
-                 ReportText(kEventsPageTable, EventsPageNumbered("MainEventFilter%lu", static_cast<ULONG>(g)).c_str()));
+        ReportField(*this, EmpirePageNumbered("CivManager_Event_Filter_Image_%lu", n).c_str());
+    SetFieldText(ReportField(*this, EmpirePageNumbered("CivManager_Event_Filter_Title_%lu", n).c_str()),
+                 ReportText(kEventsPageTable, EmpirePageNumbered("MainEventFilter%lu", static_cast<ULONG>(g)).c_str()));
     m_filterImages[index] = GetFieldWindow(m_filterImageFields[index]);
     if (m_filterImages[index] != nullptr) m_filterImages[index]->EnableColourize(1);
   }
@@ -181,7 +170,7 @@ void CCivManagerEventWnd::Refresh() {
   SetColourARGB(GetInterfaceColor());
   {
     GameStateGuard state;
-    const classCivilization* local = EventsPageLocal();
+    const classCivilization* local = EmpirePageLocal();
     SetPictureFrame(ReportField(*this, "CivManager_Event_Logo"),
                     local != nullptr && !local->m_Logo.empty() ? local->m_Logo.c_str() : nullptr);
   }
@@ -193,7 +182,7 @@ void CCivManagerEventWnd::UpdateFields() {
   classEditFieldWin::UpdateFields();
   if (m_list == nullptr) return;
   GameStateGuard state;
-  const classCivilization* local = EventsPageLocal();
+  const classCivilization* local = EmpirePageLocal();
   if (local == nullptr) return;
   const DWORD n = local->GetQueuedMessageCount();
   // Rows made from another game's empire, or from more records than the

@@ -13,6 +13,7 @@
 #include "ui/framework/push_button.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/graph_wnd.h"
+#include "ui/screens/empire/empire_page_support.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_windows.h"
 #include "platform/safeguards.h"
@@ -27,18 +28,6 @@ constexpr int kGraphsPageGraph = 0;
 const char* const kGraphKindCaptions[CCivManagerGraphsWnd::kKinds] = {
     "Economy",  "Military", "Population", "Research",   "Manufacturing", "Production",
     "Influence", "Morale",  "Popularity", "Diplomacy", "Treasury"};
-
-std::string GraphsPageNumbered(const char* format, ULONG n) {
-  std::string out;
-  FormatTableText(out, format, "%lu", static_cast<unsigned long>(n));
-  return out;
-}
-
-classCivilization* GraphsPageLocal() {
-  return g_pGalaxy != nullptr && g_ulLocalPlayerID != CIV_SLOT_NONE
-             ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID)
-             : nullptr;
-}
 
 DWORD GraphsPageWeek() { return g_pGalaxy != nullptr ? static_cast<DWORD>(std::max<LONG>(g_pGalaxy->GetTurnNumber(), 0)) : 0; }
 
@@ -84,7 +73,7 @@ void CCivManagerGraphsWnd::Create() {
   if (CGraphWnd* graph = Graph()) graph->Show();
   for (int k = 0; k < kKinds; ++k) {
     const auto index = static_cast<size_t>(k);
-    m_kindButtons[index] = Field(GraphsPageNumbered("Graphs_Desplay_Button_%lu", static_cast<ULONG>(k + 1)).c_str());
+    m_kindButtons[index] = Field(EmpirePageNumbered("Graphs_Desplay_Button_%lu", static_cast<ULONG>(k + 1)).c_str());
     // A checked button marks the kind shown; the hover look would hide it.
     if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_kindButtons[index]))) button->SetHoverHighlight(0);
     SetFieldText(m_kindButtons[index], ReportText(kGraphsPageTable, kGraphKindCaptions[k]));
@@ -162,7 +151,7 @@ LONG CCivManagerGraphsWnd::CurrentValue(classCivilization& civ, int kind) {
 void CCivManagerGraphsWnd::UpdateFields() {
   classEditFieldWin::UpdateFields();
   GameStateGuard state;
-  if (GraphsPageLocal() == nullptr) return;
+  if (EmpirePageLocal() == nullptr) return;
   const DWORD week = GraphsPageWeek();
   if (week < m_filledWeek || week == 0) {
     // A new or loaded game went back in time: the whole (short) history.
@@ -192,7 +181,7 @@ void CCivManagerGraphsWnd::UpdateFields() {
 
 void CCivManagerGraphsWnd::PlotHistory(DWORD week) {
   CGraphWnd* graph = Graph();
-  const classCivilization* local = GraphsPageLocal();
+  const classCivilization* local = EmpirePageLocal();
   // The series hold kMaxWeeksPlotted weeks; an older start would read the
   // last entry again and again.
   const LONG first = std::max<LONG>(m_firstWeek, static_cast<LONG>(week) - kMaxWeeksPlotted);

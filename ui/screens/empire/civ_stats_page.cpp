@@ -7,17 +7,16 @@
 #include "core/edition.h"
 #include "core/game_state_lock.h"
 #include "core/safe_format.h"
-#include "core/text_helpers.h"
 #include "data/game_types.h"
 #include "data/political_party.h"
-#include "data/tech.h"
 #include "empire/civilization.h"
-#include "empire/treaty.h"
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "ports/interface_color.h"
 #include "ui/framework/formatted_text_win.h"
 #include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/screens/game/empire_figures.h"
+#include "ui/screens/empire/empire_page_support.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
 
@@ -39,30 +38,6 @@ constexpr int kStatsPageFirstColonization = 31;
 constexpr int kStatsPageColonizationOffset = 29;
 
 std::string StatsPageText(const char* entry) { return ReportText(kStatsPageTable, entry); }
-
-std::string StatsPageNumbered(const char* format, ULONG n) {
-  std::string out;
-  FormatTableText(out, format, "%lu", static_cast<unsigned long>(n));
-  return out;
-}
-
-std::string StatsPageCount(LONG value) {
-  std::string out;
-  FormatTableText(out, "%lu", "%lu", static_cast<unsigned long>(static_cast<ULONG>(value)));
-  return out;
-}
-
-std::string StatsPagePerTurn(LONG value) {
-  std::string out;
-  FormatTableText(out, "%ld %s", "%ld %s", static_cast<long>(value), ReportText(kStatsPageTable, "BCPerTurn"));
-  return out;
-}
-
-classCivilization* StatsPageLocal() {
-  return g_pGalaxy != nullptr && g_ulLocalPlayerID != CIV_SLOT_NONE
-             ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID)
-             : nullptr;
-}
 
 // A party's name as GetPartyName gives it, without its repair of a missing
 // party (which sets the senate up again): showing the page changes nothing.
@@ -124,7 +99,7 @@ void CCivManagerStatsWnd::CreateControls() {
   SetFieldText(Field("DStats_Ranking_Overall_Value"), "");
   for (int c = 0; c < kCategories; ++c) {
     const auto index = static_cast<size_t>(c);
-    m_categoryButtons[index] = Field(StatsPageNumbered("DStats_Stats_Button%lu", static_cast<ULONG>(c + 1)).c_str());
+    m_categoryButtons[index] = Field(EmpirePageNumbered("DStats_Stats_Button%lu", static_cast<ULONG>(c + 1)).c_str());
     SetFieldText(m_categoryButtons[index], StatsPageText(kStatsPageButtonTexts[c]).c_str());
   }
   SetFieldText(Field("DStats_Ranking_Title"), StatsPageText("OverallRankingTitle").c_str());
@@ -231,7 +206,7 @@ void CCivManagerStatsWnd::EndFill() {
 // a ship count or an expense here would change the game by looking at it.
 void CCivManagerStatsWnd::FillAbilities() {
   ClearList();
-  if (classCivilization* civ = StatsPageLocal()) {
+  if (classCivilization* civ = EmpirePageLocal()) {
     for (int i = 0; i < NUM_ABILITIES; ++i) {
       const LONG total = civ->GetAbility(i);
       if (total == 0) continue;
@@ -245,7 +220,7 @@ void CCivManagerStatsWnd::FillAbilities() {
       }
       std::string value;
       FormatTableText(value, "%+ld%%", "%+ld%%", static_cast<long>(shown));
-      AddRow(CAT_ABILITIES, ReportText("Abilities", StatsPageNumbered("Ability%lu", static_cast<ULONG>(i)).c_str()), value);
+      AddRow(CAT_ABILITIES, ReportText("Abilities", EmpirePageNumbered("Ability%lu", static_cast<ULONG>(i)).c_str()), value);
     }
   }
   EndFill();
@@ -253,124 +228,34 @@ void CCivManagerStatsWnd::FillAbilities() {
 
 void CCivManagerStatsWnd::FillEconomy() {
   ClearList();
-  classCivilization* civ = StatsPageLocal();
-  if (civ != nullptr) {
-    struct Figure {
-      const char* label;
-      bool heading;
-      LONG value;
-    };
-    LONG warTax = civ->CalcWarTax();
-    LONG planetTax = civ->CalcPlanetTax(-1);
-    // The senate has no evil tax law in this game, and no stored figure of
-    // starbase building exists beside the upkeep: both rows stay away.
-    const LONG evilTax = 0;
-    const LONG starbaseBuilding = 0;
-    const Figure figures[] = {
-        {"IncomeStatLabel", true, 0},
-        {"TaxIncome", false, civ->m_ColonyIncome},
-        {"TradeIncome", false, civ->m_TradeIncome},
-        {"TributeIncome", false, civ->m_OtherIncome},
-        {"Tourism", false, civ->CalcTempleIncome()},
-        {"ShareEconomyTreaties", false, civ->GetTreatyShareBonus(TREATY_SHARE_ECONOMY)},
-        {"TotalIncome", false, civ->m_GrossIncome},
-        {"ExpensesStatLabel", true, 0},
-        {"MilitaryExpenses", false, civ->m_MilitaryExpenses},
-        {"SocialExpenses", false, civ->m_SocialExpenses},
-        {"ResearchExpenses", false, civ->m_ResearchExpenses},
-        {"ShipMaintenance", false, civ->CalcShipMaintenance()},
-        {"ColonyMaintenance", false, civ->CalcColonyMaintenance()},
-        {"LeaseExpenses", false, civ->m_LeasePayments},
-        {"Starbases", false, starbaseBuilding},
-        {"StarbaseMaint", false, civ->CalcStarbaseMaintenance()},
-        {"EspionageExpenses", false, civ->m_EspionageBudget},
-        {"DestabilizationExpenses", false, civ->m_DestabilizationTotal},
-        {"RZWarTaxExpenses", false, warTax},
-        {"RZPlanetTaxExpenses", false, planetTax},
-        {"RZStarbaseTaxExpenses", false, civ->CalcStarbaseTaxPaid()},
-        {"RZEvilTaxExpenses", false, evilTax},
-        {"TotalExpenses", false, civ->m_Expenses},
-    };
-    for (const Figure& figure : figures) {
-      if (figure.heading)
-        AddRow(CAT_ECONOMY, StatsPageText(figure.label), "");
-      else if (figure.value > 0)
-        AddRow(CAT_ECONOMY, StatsPageText(figure.label), StatsPagePerTurn(figure.value));
-    }
-  }
+  if (classCivilization* civ = EmpirePageLocal())
+    for (const EmpireFigure& figure : EmpireEconomyFigures(*civ, ReportText(kStatsPageTable, "BCPerTurn")))
+      AddRow(CAT_ECONOMY, StatsPageText(figure.entry), figure.value);
   EndFill();
 }
 
 void CCivManagerStatsWnd::FillMilitary() {
   ClearList();
-  if (classCivilization* civ = StatsPageLocal()) {
-    // The counts of the turn's recount.
-    std::string upkeep;
-    FormatTableText(upkeep, "%lu %s", "%lu %s",
-                    static_cast<unsigned long>(static_cast<ULONG>(civ->CalcShipMaintenance())),
-                    ReportText(kStatsPageTable, "BCPerTurn"));
-    const std::pair<const char*, std::string> rows[] = {
-        {"NumTotalShips", StatsPageCount(civ->GetNumTotalShips())},
-        {"NumTransports", StatsPageCount(civ->GetNumTransports())},
-        {"NumSpecialized", StatsPageCount(civ->GetNumSpecialized())},
-        {"NumAttackers", StatsPageCount(civ->GetNumAttackers())},
-        {"NumDefenders", StatsPageCount(civ->GetNumDefenders())},
-        {"NumStarbases", StatsPageCount(civ->GetNumStarbases(-1))},
-        {"NumTradeShips", StatsPageCount(civ->GetNumTradeShips())},
-        {"NumMaintenances", upkeep},
-        {"MilitaryRanking", StatsPageCount(civ->m_MilitaryMight)},
-        {"NumUndefendedColonies", StatsPageCount(civ->GetNumUndefendedColonies())},
-    };
-    for (const auto& row : rows) AddRow(CAT_MILITARY, StatsPageText(row.first), row.second);
-  }
+  if (classCivilization* civ = EmpirePageLocal())
+    for (const EmpireFigure& figure : EmpireMilitaryFigures(*civ, ReportText(kStatsPageTable, "BCPerTurn")))
+      AddRow(CAT_MILITARY, StatsPageText(figure.entry), figure.value);
   EndFill();
 }
 
 void CCivManagerStatsWnd::FillSociety() {
   ClearList();
-  if (classCivilization* civ = StatsPageLocal()) {
-    std::string population;
-    FormatMillions(static_cast<DWORD>(std::max<LONG>(civ->m_Population, 0)), population);
-    std::string approval = ReportText("Common", "NotApplicable");
-    if (civ->m_Population != 0)
-      FormatTableText(approval, "%lu%%", "%lu%%",
-                      static_cast<unsigned long>(static_cast<ULONG>(civ->GetApprovalRating())));
-    const std::pair<const char*, std::string> rows[] = {
-        {"Population", population},
-        {"Approval", approval},
-        {"NumOfColonies", StatsPageCount(civ->m_ColonyCount)},
-        {"NumOfUnhappyColonies", StatsPageCount(civ->CountUnhappyColonies())},
-        {"Government",
-         StatsPageText(StatsPageNumbered("GovernmentLevel%lu", static_cast<ULONG>(civ->m_Government)).c_str())},
-        {"PoliticalParty", StatsPagePartyName(civ->m_PoliticalParty)},
-        {"LeadingPoliticalParty", civ->GetLeadingPartyName()},
-    };
-    for (const auto& row : rows) AddRow(CAT_SOCIETY, StatsPageText(row.first), row.second);
-  }
+  if (classCivilization* civ = EmpirePageLocal())
+    for (const EmpireFigure& figure :
+         EmpireSocietyFigures(*civ, kStatsPageTable, StatsPagePartyName(civ->m_PoliticalParty)))
+      AddRow(CAT_SOCIETY, StatsPageText(figure.entry), figure.value);
   EndFill();
 }
 
 void CCivManagerStatsWnd::FillMisc() {
   ClearList();
-  classCivilization* civ = StatsPageLocal();
-  if (civ != nullptr && g_pGalaxy != nullptr) {
-    const classTech* tech =
-        civ->m_ResearchTarget >= 0 ? g_pGalaxy->GetTech(civ->m_ResearchTarget, false) : nullptr;
-    std::string name;
-    std::string timeLeft;
-    if (tech != nullptr) {
-      name = tech->m_DisplayName;
-      const LONG turns = civ->GetTurnsToResearch(civ->m_ResearchTarget);
-      if (turns == -1)
-        timeLeft = ReportText("ResearchWnd", "Never");
-      else
-        FormatTableText(timeLeft, "%lu %s", "%lu %s", static_cast<unsigned long>(static_cast<ULONG>(turns)),
-                        ReportText("ResearchWnd", turns < 2 ? "WeekSingular" : "WeekPlural"));
-    }
-    AddRow(CAT_MISC, StatsPageText("ResearchProduction"), StatsPageCount(civ->m_ResearchExpenses));
-    AddRow(CAT_MISC, StatsPageText("CurrentTech"), name);
-    AddRow(CAT_MISC, StatsPageText("CurrentTechTimeLeft"), timeLeft);
-  }
+  if (classCivilization* civ = EmpirePageLocal())
+    for (const EmpireFigure& figure : EmpireResearchFigures(*civ))
+      AddRow(CAT_MISC, StatsPageText(figure.entry), figure.value);
   EndFill();
 }
 
@@ -388,7 +273,7 @@ const char* CCivManagerStatsWnd::GetRankOrdinalSuffix(ULONG n) {
 void CCivManagerStatsWnd::FillRankings() {
   // The ranks and score ranks the turn's start stored; recomputing them here
   // would change what the turn left.
-  const classCivilization* civ = StatsPageLocal();
+  const classCivilization* civ = EmpirePageLocal();
   if (civ == nullptr || g_pGalaxy == nullptr) return;
   std::string ranks;
   for (LONG statistic : kStatsPageRankStatistics) {
@@ -410,7 +295,7 @@ int CCivManagerStatsWnd::LineCount(WORD field) const {
 }
 
 void CCivManagerStatsWnd::FillSummary() {
-  classCivilization* civ = StatsPageLocal();
+  classCivilization* civ = EmpirePageLocal();
   if (civ == nullptr) return;
   SetFieldText(Field("DStats_Stats_Empirename_Title"), civ->m_DisplayName.c_str());
   SetPictureFrame(Field("DStats_Stats_RaceLogo_Image"), civ->m_Logo.empty() ? nullptr : civ->m_Logo.c_str());
@@ -456,9 +341,9 @@ void CCivManagerStatsWnd::FillSummary() {
   if (super != -1 && GetEdition() != Edition::Base) {
     const auto index = static_cast<ULONG>(super);
     description += "\n\n- ";
-    description += ReportText("Abilities", StatsPageNumbered("SuperAbility%lu", index).c_str());
+    description += ReportText("Abilities", EmpirePageNumbered("SuperAbility%lu", index).c_str());
     description += " -\n";
-    description += ReportText("CustomPersonalityWnd", StatsPageNumbered("SuperAbilityDescription%lu", index).c_str());
+    description += ReportText("CustomPersonalityWnd", EmpirePageNumbered("SuperAbilityDescription%lu", index).c_str());
   }
   SetFieldFormattedText(Field("DStats_Stats_Description_Paragraph"), description.c_str());
 }
