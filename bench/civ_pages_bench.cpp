@@ -44,7 +44,9 @@ double Median(std::vector<double> values) {
 
 void Post(classCivilization* civ, DWORD n) {
   ONNMessage message;
-  message.m_Kind = static_cast<LONG>(n % 41);
+  // Kinds 1, 2 and 21 are never queued: they become the default kind.
+  const auto kind = static_cast<LONG>(n % 41);
+  message.m_Kind = kind == 1 || kind == 2 || kind == 21 ? 40 : kind;
   message.m_Turn = static_cast<LONG>(n / 10);
   std::snprintf(message.m_Headline, sizeof message.m_Headline, "News item %lu of the empire",
                 static_cast<unsigned long>(n));
