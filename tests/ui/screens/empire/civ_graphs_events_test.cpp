@@ -132,7 +132,9 @@ TEST_F(CivGraphsPageTest, ANewWeekWithTheLastItemSelectedKeepsTheWholeHistory) {
   EXPECT_EQ(FirstSeries(page).minX, 0u);
   EXPECT_EQ(FirstSeries(page).maxX, 2u);
 
-  // A page that is gone is not reached any more.
+  // A page that is gone is not reached any more. A window leaves its
+  // children to whoever deletes it: its controls go first.
+  page->DeleteChildren();
   delete page;
   world.Galaxy().SetTurnNumber(4);
   UIRefreshGraphs();
