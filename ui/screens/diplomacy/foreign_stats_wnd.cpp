@@ -21,6 +21,7 @@
 #include "ui/framework/formatted_text_win.h"
 #include "ui/framework/push_button.h"
 #include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/screens/game/empire_figures.h"
 #include "ui/screens/game/model_view.h"
 #include "ui/screens/game/report_window_support.h"
 #include "platform/safeguards.h"
@@ -53,18 +54,6 @@ std::string StatsNumbered(const char* format, ULONG n) {
 }
 
 std::string StatsObjId(const char* stem, int k) { return stem + std::to_string(k); }
-
-std::string StatsMoney(LONG value) {
-  std::string out;
-  FormatTableText(out, "%ld %s", "%ld %s", static_cast<long>(value), ReportText(kStatsTable, "BCPerTurn"));
-  return out;
-}
-
-std::string StatsCount(LONG value) {
-  std::string out;
-  FormatTableText(out, "%lu", "%lu", static_cast<unsigned long>(static_cast<ULONG>(value)));
-  return out;
-}
 
 // The ruling party's name as GetRulingPartyName gives it, without its
 // repair of a missing party (which sets the senate up again): showing the
@@ -334,134 +323,36 @@ void CForeignStatsWnd::BuildAbilitiesList() {
 void CForeignStatsWnd::BuildEconomyList() {
   classCivilization* civ = ShownCivilization();
   if (civ == nullptr) return;
-  // Income and expenses as the turn's money step stored them (its
-  // CalcIncome and CalcExpenses refresh these fields); the terms without a
-  // stored form are asked of their operations, which store nothing.
-  struct Figure {
-    const char* title;
-    const char* table;
-    bool heading;
-    LONG value;
-  };
-  LONG warTax = civ->CalcWarTax();
-  LONG planetTax = civ->CalcPlanetTax(-1);
-  // The senate has no evil tax law in this game; the row never shows.
-  const LONG evilTax = 0;
-  // No stored figure of starbase spending exists beside the upkeep; the row
-  // stays away.
-  const LONG starbaseSpending = 0;
-  const Figure figures[] = {
-      {"IncomeStatLabel", kManagerTable, true, 0},
-      {"TaxIncome", kManagerTable, false, civ->m_ColonyIncome},
-      {"TradeIncome", kManagerTable, false, civ->m_TradeIncome},
-      {"TributeIncome", kManagerTable, false, civ->m_OtherIncome},
-      {"Tourism", kManagerTable, false, civ->CalcTempleIncome()},
-      {"ShareEconomyTreaties", kManagerTable, false, civ->GetTreatyShareBonus(TREATY_SHARE_ECONOMY)},
-      {"TotalIncome", kManagerTable, false, civ->m_GrossIncome},
-      {"ExpensesStatLabel", kStatsTable, true, 0},
-      {"MilitaryExpenses", kManagerTable, false, civ->m_MilitaryExpenses},
-      {"SocialExpenses", kManagerTable, false, civ->m_SocialExpenses},
-      {"ResearchExpenses", kManagerTable, false, civ->m_ResearchExpenses},
-      {"ShipMaintenance", kManagerTable, false, civ->CalcShipMaintenance()},
-      {"ColonyMaintenance", kManagerTable, false, civ->CalcColonyMaintenance()},
-      {"LeaseExpenses", kManagerTable, false, civ->m_LeasePayments},
-      {"Starbases", kManagerTable, false, starbaseSpending},
-      {"StarbaseMaint", kManagerTable, false, civ->CalcStarbaseMaintenance()},
-      {"EspionageExpenses", kManagerTable, false, civ->m_EspionageBudget},
-      {"DestabilizationExpenses", kManagerTable, false, civ->m_DestabilizationTotal},
-      {"RZWarTaxExpenses", kManagerTable, false, warTax},
-      {"RZPlanetTaxExpenses", kManagerTable, false, planetTax},
-      {"RZStarbaseTaxExpenses", kManagerTable, false, civ->CalcStarbaseTaxPaid()},
-      {"RZEvilTaxExpenses", kManagerTable, false, evilTax},
-      {"TotalExpenses", kManagerTable, false, civ->m_Expenses},
-  };
-  DWORD key = 0;
-  for (const Figure& figure : figures) {
-    const DWORD rowKey = key++;
-    if (figure.heading) {
-      AddRow(STATS_ECONOMY, rowKey, ReportText(figure.table, figure.title), "");
-      continue;
-    }
-    if (figure.value > 0)
-      AddRow(STATS_ECONOMY, rowKey, ReportText(figure.table, figure.title), StatsMoney(figure.value));
-  }
+  for (const EmpireFigure& figure : EmpireEconomyFigures(*civ, ReportText(kStatsTable, "BCPerTurn")))
+    AddRow(STATS_ECONOMY, figure.key, ReportText(kManagerTable, figure.entry), figure.value);
   EndBuild(STATS_ECONOMY);
 }
 
 void CForeignStatsWnd::BuildMilitaryList() {
   classCivilization* civ = ShownCivilization();
   if (civ == nullptr) return;
-  // The counts of the turn's recount (its CountShips).
-  std::string upkeep;
-  FormatTableText(upkeep, "%lu %s", "%lu %s",
-                  static_cast<unsigned long>(static_cast<ULONG>(civ->CalcShipMaintenance())),
-                  ReportText(kStatsTable, "BCPerTurn"));
-  const std::pair<const char*, std::string> rows[] = {
-      {"NumTotalShips", StatsCount(civ->GetNumTotalShips())},
-      {"NumTransports", StatsCount(civ->GetNumTransports())},
-      {"NumSpecialized", StatsCount(civ->GetNumSpecialized())},
-      {"NumAttackers", StatsCount(civ->GetNumAttackers())},
-      {"NumDefenders", StatsCount(civ->GetNumDefenders())},
-      {"NumStarbases", StatsCount(civ->GetNumStarbases(-1))},
-      {"NumTradeShips", StatsCount(civ->GetNumTradeShips())},
-      {"NumMaintenances", upkeep},
-      {"MilitaryRanking", StatsCount(civ->m_MilitaryMight)},
-      {"NumUndefendedColonies", StatsCount(civ->GetNumUndefendedColonies())},
-  };
-  DWORD key = 0;
-  for (const auto& row : rows) AddRow(STATS_MILITARY, key++, ReportText(kStatsTable, row.first), row.second);
+  for (const EmpireFigure& figure : EmpireMilitaryFigures(*civ, ReportText(kStatsTable, "BCPerTurn")))
+    AddRow(STATS_MILITARY, figure.key, ReportText(kStatsTable, figure.entry), figure.value);
   EndBuild(STATS_MILITARY);
 }
 
 void CForeignStatsWnd::BuildSocietyList() {
   classCivilization* civ = ShownCivilization();
   if (civ == nullptr) return;
-  std::string population;
-  FormatMillions(static_cast<DWORD>(std::max<LONG>(civ->m_Population, 0)), population);
-  std::string approval = ReportText("Common", "NotApplicable");
-  if (civ->m_Population != 0)
-    FormatTableText(approval, "%lu%%", "%lu%%",
-                    static_cast<unsigned long>(static_cast<ULONG>(civ->GetApprovalRating())));
-  const std::string government = ReportText(
-      kStatsTable, StatsNumbered("GovernmentLevel%lu", static_cast<ULONG>(civ->m_Government)).c_str());
-  const std::pair<const char*, std::string> rows[] = {
-      {"Population", population},
-      {"Approval", approval},
-      {"NumOfColonies", StatsCount(civ->m_ColonyCount)},
-      {"NumOfUnhappyColonies", StatsCount(civ->CountUnhappyColonies())},
-      {"Government", government},
-      {"PoliticalParty", StatsRulingPartyName(*civ)},
-      {"LeadingPoliticalParty", civ->GetLeadingPartyName()},
-  };
-  DWORD key = 0;
-  for (const auto& row : rows) AddRow(STATS_SOCIETY, key++, ReportText(kStatsTable, row.first), row.second);
+  for (const EmpireFigure& figure : EmpireSocietyFigures(*civ, kStatsTable, StatsRulingPartyName(*civ)))
+    AddRow(STATS_SOCIETY, figure.key, ReportText(kStatsTable, figure.entry), figure.value);
   EndBuild(STATS_SOCIETY);
 }
 
 void CForeignStatsWnd::BuildMiscList() {
   classCivilization* civ = ShownCivilization();
   if (civ == nullptr || g_pGalaxy == nullptr) return;
-  const classTech* tech =
-      civ->m_ResearchTarget >= 0 ? g_pGalaxy->GetTech(civ->m_ResearchTarget, false) : nullptr;
-  std::string timeLeft;
-  if (tech != nullptr) {
-    const LONG turns = civ->GetTurnsToResearch(civ->m_ResearchTarget);
-    if (turns == -1)
-      timeLeft = ReportText("ResearchWnd", "Never");
-    else
-      FormatTableText(timeLeft, "%lu %s", "%lu %s", static_cast<unsigned long>(static_cast<ULONG>(turns)),
-                      ReportText("ResearchWnd", turns < 2 ? "WeekSingular" : "WeekPlural"));
-  }
+  std::vector<EmpireFigure> figures = EmpireResearchFigures(*civ);
   const std::string intel = ReportText(
       "Common", StatsNumbered("Intelligence%lu", IntelligenceIndex(civ->m_IntelligenceRating)).c_str());
-  const std::pair<const char*, std::string> rows[] = {
-      {"ResearchProduction", StatsCount(civ->m_ResearchExpenses)},
-      {"CurrentTech", tech != nullptr ? tech->m_DisplayName : std::string()},
-      {"CurrentTechTimeLeft", timeLeft},
-      {"IntelLevel", intel},
-  };
-  DWORD key = 0;
-  for (const auto& row : rows) AddRow(STATS_MISC, key++, ReportText(kStatsTable, row.first), row.second);
+  figures.push_back({"IntelLevel", intel, static_cast<DWORD>(figures.size())});
+  for (const EmpireFigure& figure : figures)
+    AddRow(STATS_MISC, figure.key, ReportText(kStatsTable, figure.entry), figure.value);
   EndBuild(STATS_MISC);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/screens/game/ui_commands_windows.h"
 
 #include <string>
+#include <utility>
 
 #include "core/debug_log.h"
 #include "core/edition.h"
@@ -718,6 +719,10 @@ void UIRefreshGraphs() {
   const GameScreenPanel& graphs = SidePanel(CGameScreen::PANEL_GRAPHS);
   if (graphs.window != nullptr && graphs.refresh) graphs.refresh();
   if (g_UiCommandWindows.civManagerGraphsRefresh) g_UiCommandWindows.civManagerGraphsRefresh();
+}
+
+void UISetCivManagerGraphsRefresh(std::function<void()> refresh) {
+  g_UiCommandWindows.civManagerGraphsRefresh = std::move(refresh);
 }
 
 void UIRepaintMiniMap() {

@@ -237,6 +237,9 @@ void UIPlanetTileChanged(classPlanet* planet, LONG row, LONG column);
 // The graph side panel and the civilization manager's graph page, each once
 // it has been created (shown or not).
 void UIRefreshGraphs();
+// The civilization manager's graph page registers its new-week step here
+// when it is created (null: none), with or without the manager's frame.
+void UISetCivManagerGraphsRefresh(std::function<void()> refresh);
 // The main mini-map, once its window has been created.
 void UIRepaintMiniMap();
 // The ship-upgrade window set to the ship and shown; nothing for null.

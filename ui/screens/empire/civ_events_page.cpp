@@ -1,0 +1,267 @@
+#include "ui/screens/empire/civ_events_page.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/game_state_lock.h"
+#include "core/safe_format.h"
+#include "data/empire_records.h"
+#include "data/game_types.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "ports/interface_color.h"
+#include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/screens/empire/empire_page_support.h"
+#include "ui/screens/game/report_window_support.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr const char* kEventsPagePackage = "screens\\CivEventWnd.dxpack";
+constexpr const char* kEventsPageRowPackage = "screens\\CivEventEntryWnd.dxpack";
+constexpr const char* kEventsPageTable = "CivManagerEventWnd";
+
+// The kinds each filter group hides while it is off; a kind in no group
+// is always shown.
+const std::vector<LONG> kEventFilterKinds[CCivManagerEventWnd::kFilterGroups] = {
+    {8, 24, 36, 38}, {7}, {4, 32, 34}, {29}, {3, 18, 19, 20}, {5}, {21, 22, 23}, {25, 26}};
+
+constexpr D3DCOLOR kFilterOnColour = 0xFF00FF00;
+constexpr D3DCOLOR kFilterOffColour = 0xFFFF0000;
+
+void SetRgb(MWin* window, D3DCOLOR colour) {
+  window->SetColour(static_cast<BYTE>(colour >> 16), static_cast<BYTE>(colour >> 8), static_cast<BYTE>(colour));
+}
+
+}  // namespace
+
+// ---- Rows
+
+CCivManagerEventEntryWnd::CCivManagerEventEntryWnd(MWin* list, CivEventRowCache* cache) : CCustomListBoxEntry(list) {
+  SetName("CivManagerEventEntryWnd");
+  LoadListRowPackage(*this, kEventsPageRowPackage, cache, "CivManager_Event_Entry_Back");
+  m_icon = GetFieldWindow(ReportField(*this, "CivManager_Event_Entry_Image"));
+  if (EmpirePageLocal() != nullptr) SetColourARGB(GetInterfaceColor());
+  // A row only shows news: it takes no clicks, and keeps its look.
+  SetDisabled(1, 0);
+}
+
+CCivManagerEventEntryWnd::~CCivManagerEventEntryWnd() = default;
+
+void CCivManagerEventEntryWnd::SetEvent(const ONNMessage& record) {
+  m_event.headline = record.m_Headline;
+  m_event.kind = record.m_Kind;
+  m_event.week = record.m_Turn;
+  SetFieldText(ReportField(*this, "CivManager_Event_Date_Title"),
+               CCivManagerEventWnd::FormatEventDate(m_event.week).c_str());
+  SetFieldText(ReportField(*this, "CivManager_Event_Discription_Title"), m_event.headline.c_str());
+  SetPictureFrame(ReportField(*this, "CivManager_Event_Entry_Image"), CCivManagerEventWnd::IconOfKind(m_event.kind));
+  if (m_icon != nullptr) SetRgb(m_icon, CCivManagerEventWnd::TintOfKind(m_event.kind));
+}
+
+// ---- The page
+
+CCivManagerEventWnd::CCivManagerEventWnd(MWin* parent) : classEditFieldWin(parent) { SetName("CivManagerEventWnd"); }
+
+CCivManagerEventWnd::~CCivManagerEventWnd() = default;
+
+classEditFieldWin* MakeCivEventsPage(MWin* container) { return new CCivManagerEventWnd(container); }
+
+std::string CCivManagerEventWnd::FormatEventDate(LONG week) {
+  // Records queued before any turn was stamped carry -1: they read as the
+  // first week rather than as a date four billion weeks on.
+  const auto t = static_cast<ULONG>(std::max<LONG>(week, 0));
+  const char* month = ReportText("Months", EmpirePageNumbered("Month%lu", (t % 48) / 4).c_str());
+  std::string out;
+  FormatTableText(out, "%s %lu, %lu", "%s %lu, %lu", month, static_cast<unsigned long>(7 * (t % 4) + 1),
+                  static_cast<unsigned long>(t / 48 + 2226));
+  return out;
+}
+
+const char* CCivManagerEventWnd::IconOfKind(LONG kind) {
+  switch (kind) {
+    case 4:
+    case 32:
+    case 34:
+      return "/gfx/InfoIcons/Ship.png";
+    case 5:
+      return "/gfx/InfoIcons/Skull_Dropdown_Logo.png";
+    case 7:
+      return "/gfx/InfoIcons/Research.png";
+    case 8:
+    case 36:
+    case 37:
+    case 38:
+      return "/gfx/InfoIcons/Diplomacy.png";
+    case 24:
+    case 35:
+      return "/gfx/InfoIcons/Planet.png";
+    case 25:
+      return "/gfx/InfoIcons/Trade_Dropdown_Logo.png";
+    case 29:
+    case 30:
+    case 31:
+      return "/gfx/InfoIcons/Dialog_Dropdown_Logo.png";
+    default:
+      return "/gfx/InfoIcons/Flag_Dropdown_Logo.png";
+  }
+}
+
+D3DCOLOR CCivManagerEventWnd::TintOfKind(LONG kind) {
+  switch (kind) {
+    case 3:
+    case 19:
+    case 34:
+    case 35:
+    case 36:
+      return 0xFF00FFFF;
+    case 4:
+    case 5:
+    case 8:
+    case 18:
+    case 30:
+    case 31:
+      return 0xFFFF0000;
+    case 6:
+      return 0xFF000000;
+    case 24:
+    case 25:
+    case 32:
+    case 37:
+      return 0xFF00FF00;
+    case 29:
+    case 38:
+      return 0xFFFFFF00;
+    default:
+      return 0xFF0000FF;
+  }
+}
+
+void CCivManagerEventWnd::Create() {
+  classEditFieldWin::Create();
+  if (m_created) return;
+  m_created = true;
+  if (!LoadReportPackage(*this, kEventsPagePackage)) return;
+  if (MWin* back = GetFieldWindow(ReportField(*this, "CivManager_Event_Back"))) {
+    SetSize(back->width, back->height);
+    SetPosition(0, 0);
+    back->SetPosition(0, 0);
+  }
+  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(ReportField(*this, "CivManager_Event_List_Back")));
+  const char* const headings[] = {"CivManager_Event_Date_Filter", "CivManager_Event_Type_Filter",
+                                  "CivManager_Event_Discription_Filter"};
+  for (ULONG i = 0; i < std::size(headings); ++i)
+    SetFieldText(ReportField(*this, headings[i]),
+                 ReportText(kEventsPageTable, EmpirePageNumbered("CivManager_Button_Filter_%lu", i).c_str()));
+  for (int g = 0; g < kFilterGroups; ++g) {
+    const auto index = static_cast<size_t>(g);
+    const auto n = static_cast<ULONG>(g + 1);
+    m_filterImageFields[index] =
+        ReportField(*this, EmpirePageNumbered("CivManager_Event_Filter_Image_%lu", n).c_str());
+    SetFieldText(ReportField(*this, EmpirePageNumbered("CivManager_Event_Filter_Title_%lu", n).c_str()),
+                 ReportText(kEventsPageTable, EmpirePageNumbered("MainEventFilter%lu", static_cast<ULONG>(g)).c_str()));
+    m_filterImages[index] = GetFieldWindow(m_filterImageFields[index]);
+    if (m_filterImages[index] != nullptr) m_filterImages[index]->EnableColourize(1);
+  }
+}
+
+void CCivManagerEventWnd::Refresh() {
+  Create();
+  SetColourARGB(GetInterfaceColor());
+  {
+    GameStateGuard state;
+    const classCivilization* local = EmpirePageLocal();
+    SetPictureFrame(ReportField(*this, "CivManager_Event_Logo"),
+                    local != nullptr && !local->m_Logo.empty() ? local->m_Logo.c_str() : nullptr);
+  }
+  classEditFieldWin::Refresh();
+  m_eventsAdded = 0;
+}
+
+void CCivManagerEventWnd::UpdateFields() {
+  classEditFieldWin::UpdateFields();
+  if (m_list == nullptr) return;
+  GameStateGuard state;
+  const classCivilization* local = EmpirePageLocal();
+  if (local == nullptr) return;
+  const DWORD n = local->GetQueuedMessageCount();
+  // Rows made from another game's empire, or from more records than the
+  // queue holds, belong to a game that is gone: start again.
+  if (local != m_filledFrom || n < m_eventsAdded) m_eventsAdded = 0;
+  if (m_eventsAdded == 0) m_list->ClearEntries();
+  m_filledFrom = local;
+  for (DWORD i = m_eventsAdded; i < n; ++i) {
+    const ONNMessage* record = local->GetQueuedMessage(i);
+    if (record == nullptr) continue;
+    auto* row = new CCivManagerEventEntryWnd(m_list, &m_rowCache);
+    row->SetEvent(*record);
+    // One layout after the loop: laying the list out per row would make a
+    // long log's first fill quadratic.
+    m_list->AddEntryAtFront(row, 0, false);
+  }
+  const size_t count = std::min<size_t>(n, m_list->rows.size());
+  for (size_t k = 0; k < count; ++k) {
+    CCustomListBoxEntry* entry = m_list->rows[k];
+    const auto* row = static_cast<const CCivManagerEventEntryWnd*>(entry);
+    // The groups map is rebuilt once from these below.
+    entry->group = PassesFilters(&row->Event()) ? kShownGroup : kHiddenGroup;
+  }
+  m_eventsAdded = n;
+  m_list->SetGroupFilter(kShownGroup, true);
+  for (int g = 0; g < kFilterGroups; ++g) ColourFilterImage(g);
+}
+
+bool CCivManagerEventWnd::PassesFilters(const CivEventRecord* record) const {
+  if (record == nullptr) return false;
+  for (int g = 0; g < kFilterGroups; ++g) {
+    if (m_filters[static_cast<size_t>(g)] != 0) continue;
+    const std::vector<LONG>& kinds = kEventFilterKinds[g];
+    if (std::find(kinds.begin(), kinds.end(), record->kind) != kinds.end()) return false;
+  }
+  return true;
+}
+
+void CCivManagerEventWnd::ColourFilterImage(int group) {
+  MWin* image = m_filterImages[static_cast<size_t>(group)];
+  if (image != nullptr) SetRgb(image, FilterOn(group) ? kFilterOnColour : kFilterOffColour);
+}
+
+void CCivManagerEventWnd::ToggleFilter(int group) {
+  if (group < 0 || group >= kFilterGroups) return;
+  auto& flag = m_filters[static_cast<size_t>(group)];
+  flag = flag != 0 ? 0 : 1;
+  ColourFilterImage(group);
+  UpdateFields();
+}
+
+void CCivManagerEventWnd::SoloFilter(int group) {
+  if (group < 0 || group >= kFilterGroups) return;
+  m_filters.fill(0);
+  m_filters[static_cast<size_t>(group)] = 1;
+  for (int g = 0; g < kFilterGroups; ++g) ColourFilterImage(g);
+  UpdateFields();
+}
+
+LONG CCivManagerEventWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  const WORD control = static_cast<WORD>(message & 0xFFFF);
+  switch (MWinKind(message)) {
+    case MWIN_MSG_ACTIVATE:
+    case MWIN_MSG_RACTIVATE:
+      for (int g = 0; g < kFilterGroups; ++g)
+        if (control != 0 && control == m_filterImageFields[static_cast<size_t>(g)]) {
+          if (MWinKind(message) == MWIN_MSG_ACTIVATE)
+            ToggleFilter(g);
+          else
+            SoloFilter(g);
+        }
+      return 1;
+    case MWIN_MSG_MOUSE_MOVE:
+    case MWIN_MSG_LCLICK:
+    case MWIN_MSG_RCLICK:
+    case MWIN_MSG_ROW_DOUBLECLICK:
+    case MWIN_MSG_LIST_SELECT:
+      return 1;
+    default:
+      return classEditFieldWin::OnMessage(window, message, wparam, lparam);
+  }
+}
