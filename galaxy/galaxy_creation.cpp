@@ -169,6 +169,9 @@ struct SurfaceThreadOwner {
   classGalaxy* galaxy = nullptr;
   std::atomic<bool> stop{false};
   std::atomic<LONG> made{0};
+  // Set while the thread may take the next planet; reset while the end of
+  // a turn holds it (HoldBetweenSurfaces).
+  plat::Event released{true, true};
 };
 
 SurfaceThreadOwner& Surfaces() {
@@ -187,6 +190,14 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
     // Tested before a planet is taken, so a stopped thread leaves none out
     // of the list.
     if (owner.stop.load(std::memory_order_acquire) || plat::CurrentThreadCancelRequested()) {
+      stopped = true;
+      break;
+    }
+    // At the end of a turn the thread waits for the player's phase: the
+    // player waits for those phases, and a surface made beside them slowed
+    // the frames that move the AI's ships by more than it saved them. A
+    // stop's cancel request ends this wait.
+    if (owner.released.Wait(INFINITE) != plat::WaitResult::Signaled) {
       stopped = true;
       break;
     }
@@ -263,6 +274,7 @@ bool StartSurfaceThreadLocked(SurfaceThreadOwner& owner, classGalaxy* galaxy) {
   PlanetSurfacesDoneEvent().Reset();
   PlanetSurfacesAbortEvent().Reset();
   owner.stop.store(false, std::memory_order_release);
+  owner.released.Set();
   owner.galaxy = galaxy;
   galaxy->SetSurfaceThreadRunning(true);
   owner.thread = plat::ThreadHandle::Start(&PlanetSurfaceThreadMain, galaxy);
@@ -316,6 +328,14 @@ void StopPlanetSurfaceThreadOf(const classGalaxy* galaxy) {
   SurfaceThreadOwner& owner = Surfaces();
   std::lock_guard<std::mutex> guard(owner.lock);
   if (owner.galaxy == galaxy) StopSurfaceThreadLocked(owner);
+}
+
+void HoldPlanetSurfaceThread(bool hold) {
+  plat::Event& released = Surfaces().released;
+  if (hold)
+    released.Reset();
+  else
+    released.Set();
 }
 
 bool IsPlanetSurfaceThreadRunning() {

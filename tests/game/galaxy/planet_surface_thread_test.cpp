@@ -1,7 +1,7 @@
 // The background planet-surface thread: what it prepares is what first use
 // makes (and the planets keep no surface until then), it signals at once on
-// an empty list, and a stop is bounded even while the main thread holds the
-// game-state lock.
+// an empty list, a stop is bounded even while the main thread holds the
+// game-state lock, and the end of a turn holds it between two surfaces.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,6 +12,7 @@
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "objects/starship.h"
+#include "platform/clock.h"
 #include "platform/sync.h"
 #include "tests/game/small_galaxy.h"
 
@@ -202,6 +203,60 @@ TEST(PlanetSurfaceThread, PreparesAColonyShipsDestinationBeforeItsList) {
   EXPECT_TRUE(planets[1]->HasPreparedSurface());
   for (size_t i = 2; i < planets.size(); ++i) EXPECT_FALSE(planets[i]->HasPreparedSurface());
   EXPECT_FALSE(planets[0]->IsSurfaceGenerated());
+}
+
+// Queued planets still without a prepared surface.
+size_t Unprepared(const std::vector<classPlanet*>& planets) {
+  size_t count = 0;
+  for (classPlanet* planet : planets) count += planet->HasPreparedSurface() ? 0 : 1;
+  return count;
+}
+
+// Started under the frame's lock and held before the lock is let go: the
+// thread has at most the planet it was about to take in hand, and takes no
+// other while held. Long enough for a thread that ignored the hold to take
+// several planets in the plain build.
+constexpr DWORD kHeldMs = 300;
+
+void StartHeld(SmallGalaxy& world) {
+  GameStateGuard frame;
+  StartPlanetSurfaceThread(&world.Galaxy());
+  HoldPlanetSurfaceThread(true);
+}
+
+// A release lets a held thread finish the list.
+TEST(PlanetSurfaceThread, AHeldThreadTakesNoFurtherPlanetUntilReleased) {
+  SmallGalaxy world;
+  StopsTheThread stops;
+  const std::vector<classPlanet*> planets = AddPlanets(world);
+  for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
+  StartHeld(world);
+  plat::SleepMs(kHeldMs);
+  EXPECT_GE(Unprepared(planets), planets.size() - 1);
+  EXPECT_FALSE(PlanetSurfacesDoneEvent().IsSet());
+  HoldPlanetSurfaceThread(false);
+  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
+  StopPlanetSurfaceThread();
+  EXPECT_EQ(Unprepared(planets), 0u);
+}
+
+// A stop ends a held thread's wait, and a start lets the thread go on
+// without a release (a save's pause and resume mid-turn).
+TEST(PlanetSurfaceThread, AStopEndsAHoldAndAStartGoesOn) {
+  SmallGalaxy world;
+  StopsTheThread stops;
+  const std::vector<classPlanet*> planets = AddPlanets(world);
+  for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
+  StartHeld(world);
+  plat::SleepMs(kHeldMs);
+  StopPlanetSurfaceThread();
+  EXPECT_TRUE(PlanetSurfacesAbortEvent().IsSet());
+  EXPECT_FALSE(IsPlanetSurfaceThreadRunning());
+  EXPECT_GE(Unprepared(planets), planets.size() - 1);
+  StartPlanetSurfaceThread(&world.Galaxy());
+  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
+  StopPlanetSurfaceThread();
+  EXPECT_EQ(Unprepared(planets), 0u);
 }
 
 }  // namespace
