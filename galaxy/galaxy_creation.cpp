@@ -193,20 +193,20 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
       stopped = true;
       break;
     }
-    // At the end of a turn the thread waits for the player's phase: the
-    // player waits for those phases, and a surface made beside them slowed
-    // the frames that move the AI's ships by more than it saved them. A
-    // stop's cancel request ends this wait.
-    if (owner.released.Wait(INFINITE) != plat::WaitResult::Signaled) {
-      stopped = true;
-      break;
-    }
+    // The end of a turn holds the thread: the player waits for those
+    // phases, and surfaces made in bulk beside them slowed the frames that
+    // move the AI's ships by more than they saved. Held, it prepares only
+    // the colony ships' destinations, which those very moves found colonies
+    // on, and then waits for the player's phase; a stop's cancel request
+    // ends that wait.
+    const bool held = !owner.released.IsSet();
     // The planet and what the generation reads of it, which the game
     // changes under the game-state lock, are taken under it; a stop's
     // cancel request ends this wait. The generation itself runs without the
     // lock, so the frames and the AI worker never wait for a surface.
     classPlanet* planet = nullptr;
     classPlanet::SurfaceAhead ahead;
+    bool waitForRelease = false;
     {
       GameStateGuard state;
       if (!state.Locked()) {
@@ -218,12 +218,23 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
       // waits for the end of the turn.
       planet = NextColonyDestinationWithoutSurface(*galaxy, refused);
       const bool destination = planet != nullptr;
-      if (!destination) planet = galaxy->PopQueuedPlanetSurface();
-      if (planet == nullptr) break;
-      if (!planet->IsActive() || !planet->TakeSurfaceInputs(ahead)) {
-        if (destination) refused.push_back(planet);
-        continue;
+      if (!destination && held) {
+        waitForRelease = true;
+      } else {
+        if (!destination) planet = galaxy->PopQueuedPlanetSurface();
+        if (planet == nullptr) break;
+        if (!planet->IsActive() || !planet->TakeSurfaceInputs(ahead)) {
+          if (destination) refused.push_back(planet);
+          continue;
+        }
       }
+    }
+    if (waitForRelease) {
+      if (owner.released.Wait(INFINITE) != plat::WaitResult::Signaled) {
+        stopped = true;
+        break;
+      }
+      continue;
     }
     // Prepared beside the game, which takes it on first use when the planet
     // still reads as it did: what the thread got done changes no game

@@ -84,11 +84,12 @@ bool RunNewGame(classGalaxy& galaxy, GameSetupRecord& setup);
 // as it did, so the game, its hashes and its saves do not depend on how far
 // the thread got. It runs in the programs (after a game begins and after a
 // load) and in the AI-only games (QueueUnmadePlanetSurfaces, then Start),
-// and only while the player plays: the end of a turn (phases 1 to 3), which
-// the player waits for, holds it between two surfaces until the next
-// turn's begin work is done (HoldPlanetSurfaceThread). The platform layer
-// lowers no thread's priority, so this hold is what keeps it out of the
-// turn's way.
+// and in bulk only while the player plays: the end of a turn (phases 1 to
+// 3), which the player waits for, holds it after the surface in hand
+// until the next turn's begin work is done (HoldPlanetSurfaceThread); held,
+// it prepares only the colony ships' destinations, which the AI's moves of
+// that very wait found colonies on. The platform layer lowers no thread's
+// priority, so this hold is what keeps it out of the turn's way.
 //
 // One owner: the functions below, from any thread (the main thread, the
 // creation thread), serialised by the owner's own lock. Start stops a
@@ -113,7 +114,8 @@ void StopPlanetSurfaceThread();
 // emptying calls it).
 void StopPlanetSurfaceThreadOf(const classGalaxy* galaxy);
 bool IsPlanetSurfaceThreadRunning();
-// Holds the thread between two surfaces (true) or lets it go on (false).
+// Holds the thread to the colony ships' destinations (true) or lets it go
+// on with its list (false).
 // A start lets it go on: the next change of turn phase holds it again.
 // From any thread; returns at once.
 void HoldPlanetSurfaceThread(bool hold);

@@ -214,7 +214,7 @@ size_t Unprepared(const std::vector<classPlanet*>& planets) {
 
 // Started under the frame's lock and held before the lock is let go: the
 // thread has at most the planet it was about to take in hand, and takes no
-// other while held. Long enough for a thread that ignored the hold to take
+// other of its list while held. Long enough for a thread that ignored the hold to take
 // several planets in the plain build.
 constexpr DWORD kHeldMs = 300;
 
@@ -238,6 +238,31 @@ TEST(PlanetSurfaceThread, AHeldThreadTakesNoFurtherPlanetUntilReleased) {
   ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
   StopPlanetSurfaceThread();
   EXPECT_EQ(Unprepared(planets), 0u);
+}
+
+// Held, the thread still prepares the colony ships' destinations (which
+// the moves of the held phases found colonies on), and only those.
+TEST(PlanetSurfaceThread, AHeldThreadPreparesOnlyTheColonyShipsDestinations) {
+  SmallGalaxy world;
+  StopsTheThread stops;
+  const std::vector<classPlanet*> planets = AddPlanets(world);
+  AddShipFor(world, 2, 2, planets[0], true);
+  AddShipFor(world, 12, 12, planets[5], true);
+  for (size_t i = 1; i < 5; ++i) world.Galaxy().QueuePlanetSurface(planets[i]);
+  StartHeld(world);
+  for (DWORD waited = 0; waited < kListWaitMs; waited += 10) {
+    if (planets[0]->HasPreparedSurface() && planets[5]->HasPreparedSurface()) break;
+    plat::SleepMs(10);
+  }
+  plat::SleepMs(kHeldMs);
+  EXPECT_TRUE(planets[0]->HasPreparedSurface());
+  EXPECT_TRUE(planets[5]->HasPreparedSurface());
+  for (size_t i = 1; i < 5; ++i) EXPECT_FALSE(planets[i]->HasPreparedSurface()) << i;
+  EXPECT_EQ(world.Galaxy().GetQueuedPlanetSurfaceCount(), 4u);
+  HoldPlanetSurfaceThread(false);
+  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
+  StopPlanetSurfaceThread();
+  for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(planets[i]->HasPreparedSurface()) << i;
 }
 
 // A stop ends a held thread's wait, and a start lets the thread go on
