@@ -224,20 +224,32 @@ void StartHeld(SmallGalaxy& world) {
   HoldPlanetSurfaceThread(true);
 }
 
-// A release lets a held thread finish the list.
-TEST(PlanetSurfaceThread, AHeldThreadTakesNoFurtherPlanetUntilReleased) {
-  SmallGalaxy world;
-  StopsTheThread stops;
+// Every planet of the galaxy queued, the thread started held, and time
+// given to a thread that ignored the hold.
+std::vector<classPlanet*> StartHeldOnEveryPlanet(SmallGalaxy& world) {
   const std::vector<classPlanet*> planets = AddPlanets(world);
   for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
   StartHeld(world);
   plat::SleepMs(kHeldMs);
-  EXPECT_GE(Unprepared(planets), planets.size() - 1);
-  EXPECT_FALSE(PlanetSurfacesDoneEvent().IsSet());
-  HoldPlanetSurfaceThread(false);
+  return planets;
+}
+
+// Once the thread goes on, it finishes its list.
+void ExpectTheListFinishes(const std::vector<classPlanet*>& planets) {
   ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
   StopPlanetSurfaceThread();
   EXPECT_EQ(Unprepared(planets), 0u);
+}
+
+// A release lets a held thread finish the list.
+TEST(PlanetSurfaceThread, AHeldThreadTakesNoFurtherPlanetUntilReleased) {
+  SmallGalaxy world;
+  StopsTheThread stops;
+  const std::vector<classPlanet*> planets = StartHeldOnEveryPlanet(world);
+  EXPECT_GE(Unprepared(planets), planets.size() - 1);
+  EXPECT_FALSE(PlanetSurfacesDoneEvent().IsSet());
+  HoldPlanetSurfaceThread(false);
+  ExpectTheListFinishes(planets);
 }
 
 // Held, the thread still prepares the colony ships' destinations (which
@@ -270,18 +282,13 @@ TEST(PlanetSurfaceThread, AHeldThreadPreparesOnlyTheColonyShipsDestinations) {
 TEST(PlanetSurfaceThread, AStopEndsAHoldAndAStartGoesOn) {
   SmallGalaxy world;
   StopsTheThread stops;
-  const std::vector<classPlanet*> planets = AddPlanets(world);
-  for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
-  StartHeld(world);
-  plat::SleepMs(kHeldMs);
+  const std::vector<classPlanet*> planets = StartHeldOnEveryPlanet(world);
   StopPlanetSurfaceThread();
   EXPECT_TRUE(PlanetSurfacesAbortEvent().IsSet());
   EXPECT_FALSE(IsPlanetSurfaceThreadRunning());
   EXPECT_GE(Unprepared(planets), planets.size() - 1);
   StartPlanetSurfaceThread(&world.Galaxy());
-  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
-  StopPlanetSurfaceThread();
-  EXPECT_EQ(Unprepared(planets), 0u);
+  ExpectTheListFinishes(planets);
 }
 
 }  // namespace
