@@ -169,6 +169,9 @@ struct SurfaceThreadOwner {
   classGalaxy* galaxy = nullptr;
   std::atomic<bool> stop{false};
   std::atomic<LONG> made{0};
+  // Set while the thread may take the next planet; reset while the end of
+  // a turn holds it (HoldBetweenSurfaces).
+  plat::Event released{true, true};
 };
 
 SurfaceThreadOwner& Surfaces() {
@@ -190,12 +193,20 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
       stopped = true;
       break;
     }
+    // The end of a turn holds the thread: the player waits for those
+    // phases, and surfaces made in bulk beside them slowed the frames that
+    // move the AI's ships by more than they saved. Held, it prepares only
+    // the colony ships' destinations, which those very moves found colonies
+    // on, and then waits for the player's phase; a stop's cancel request
+    // ends that wait.
+    const bool held = !owner.released.IsSet();
     // The planet and what the generation reads of it, which the game
     // changes under the game-state lock, are taken under it; a stop's
     // cancel request ends this wait. The generation itself runs without the
     // lock, so the frames and the AI worker never wait for a surface.
     classPlanet* planet = nullptr;
     classPlanet::SurfaceAhead ahead;
+    bool waitForRelease = false;
     {
       GameStateGuard state;
       if (!state.Locked()) {
@@ -207,12 +218,23 @@ unsigned PlanetSurfaceThreadMain(void* argument) {
       // waits for the end of the turn.
       planet = NextColonyDestinationWithoutSurface(*galaxy, refused);
       const bool destination = planet != nullptr;
-      if (!destination) planet = galaxy->PopQueuedPlanetSurface();
-      if (planet == nullptr) break;
-      if (!planet->IsActive() || !planet->TakeSurfaceInputs(ahead)) {
-        if (destination) refused.push_back(planet);
-        continue;
+      if (!destination && held) {
+        waitForRelease = true;
+      } else {
+        if (!destination) planet = galaxy->PopQueuedPlanetSurface();
+        if (planet == nullptr) break;
+        if (!planet->IsActive() || !planet->TakeSurfaceInputs(ahead)) {
+          if (destination) refused.push_back(planet);
+          continue;
+        }
       }
+    }
+    if (waitForRelease) {
+      if (owner.released.Wait(INFINITE) != plat::WaitResult::Signaled) {
+        stopped = true;
+        break;
+      }
+      continue;
     }
     // Prepared beside the game, which takes it on first use when the planet
     // still reads as it did: what the thread got done changes no game
@@ -263,6 +285,7 @@ bool StartSurfaceThreadLocked(SurfaceThreadOwner& owner, classGalaxy* galaxy) {
   PlanetSurfacesDoneEvent().Reset();
   PlanetSurfacesAbortEvent().Reset();
   owner.stop.store(false, std::memory_order_release);
+  owner.released.Set();
   owner.galaxy = galaxy;
   galaxy->SetSurfaceThreadRunning(true);
   owner.thread = plat::ThreadHandle::Start(&PlanetSurfaceThreadMain, galaxy);
@@ -316,6 +339,14 @@ void StopPlanetSurfaceThreadOf(const classGalaxy* galaxy) {
   SurfaceThreadOwner& owner = Surfaces();
   std::lock_guard<std::mutex> guard(owner.lock);
   if (owner.galaxy == galaxy) StopSurfaceThreadLocked(owner);
+}
+
+void HoldPlanetSurfaceThread(bool hold) {
+  plat::Event& released = Surfaces().released;
+  if (hold)
+    released.Reset();
+  else
+    released.Set();
 }
 
 bool IsPlanetSurfaceThreadRunning() {

@@ -83,7 +83,13 @@ bool RunNewGame(classGalaxy& galaxy, GameSetupRecord& setup);
 // the planet's: the game takes it on first use when the planet still reads
 // as it did, so the game, its hashes and its saves do not depend on how far
 // the thread got. It runs in the programs (after a game begins and after a
-// load) and in the AI-only games (QueueUnmadePlanetSurfaces, then Start).
+// load) and in the AI-only games (QueueUnmadePlanetSurfaces, then Start),
+// and in bulk only while the player plays: the end of a turn (phases 1 to
+// 3), which the player waits for, holds it after the surface in hand
+// until the next turn's begin work is done (HoldPlanetSurfaceThread); held,
+// it prepares only the colony ships' destinations, which the AI's moves of
+// that very wait found colonies on. The platform layer lowers no thread's
+// priority, so this hold is what keeps it out of the turn's way.
 //
 // One owner: the functions below, from any thread (the main thread, the
 // creation thread), serialised by the owner's own lock. Start stops a
@@ -108,6 +114,11 @@ void StopPlanetSurfaceThread();
 // emptying calls it).
 void StopPlanetSurfaceThreadOf(const classGalaxy* galaxy);
 bool IsPlanetSurfaceThreadRunning();
+// Holds the thread to the colony ships' destinations (true) or lets it go
+// on with its list (false).
+// A start lets it go on: the next change of turn phase holds it again.
+// From any thread; returns at once.
+void HoldPlanetSurfaceThread(bool hold);
 // The planet a colony ship of the galaxy heads for that has no surface yet,
 // neither made nor prepared, and is not among passed: of the ship nearest
 // its destination. Null when there is none. The thread prepares these

@@ -4,6 +4,7 @@
 #include "core/edition.h"
 #include "empire/civilization.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_creation.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/turn_event_log.h"
 #include "galaxy/zone_rebuild.h"
@@ -61,6 +62,8 @@ void classGalaxy::RunBeginPlayerTurn() {
   // The autosave runs here, after the wait for the AI round and before the
   // next round is started, so no worker changes what it writes.
   if (m_lAutosaveDue != 0) StartAutosave();
+  // The player plays from here: surfaces are prepared beside the play.
+  HoldPlanetSurfaceThread(false);
 }
 
 void RebuildZonesOfControl(classGalaxy& galaxy) {

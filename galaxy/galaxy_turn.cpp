@@ -6,6 +6,7 @@
 #include "empire/civilization.h"
 #include "flow/process_manager.h"
 #include "galaxy/galaxy.h"
+#include "galaxy/galaxy_creation.h"
 #include "galaxy/sector_mapper.h"
 #include "galaxy/turn_processes.h"
 #include "objects/planet.h"
@@ -37,6 +38,9 @@ bool classGalaxy::IsCivsTurn(LONG slot) const {
 
 LONG classGalaxy::SetTurnPhase(LONG phase) {
   m_lTurnPhase = phase;
+  // The end of a turn is the player's wait: the planet-surface thread
+  // holds until the next turn's begin work is done (RunBeginPlayerTurn).
+  if (phase >= 1 && phase <= 3) HoldPlanetSurfaceThread(true);
   CProcess* process = nullptr;
   switch (phase) {
     case 0:

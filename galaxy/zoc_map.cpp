@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "core/edition.h"
 #include "platform/safeguards.h"
@@ -53,35 +55,77 @@ void CZOCMap::PaintInfluence(LONG col, LONG row, LONG channel, float strength, f
   if (channel < 0 || channel >= ChannelCount() || !std::isfinite(radius) || radius <= 0.0f) return;
   const LONG reach = static_cast<LONG>(std::ceil(radius));
   const float r2 = radius * radius;
-  // The square within reach, cut to the grid: each tile inside gets one
-  // addition, as a walk over the whole square that skips outside tiles.
+  // The square within reach, cut to the grid: each tile inside within the
+  // radius gets one addition.
   const LONG c0 = std::max<LONG>(col - reach, 0);
   const LONG c1 = std::min<LONG>(col + reach, m_lCols - 1);
   const LONG r0 = std::max<LONG>(row - reach, 0);
   const LONG r1 = std::min<LONG>(row + reach, m_lRows - 1);
-  for (LONG c = c0; c <= c1; ++c) {
-    const LONG dc = c - col;
-    const size_t base = static_cast<size_t>(c) * static_cast<size_t>(m_lRows);
-    for (LONG r = r0; r <= r1; ++r) {
-      const LONG dr = r - row;
+  if (c0 > c1 || r0 > r1) return;
+  // The amount depends only on the distance, so it is worked out once for
+  // each column offset and row offset and added to the (up to) four tiles
+  // that share them, with the very float operations of a tile-by-tile
+  // paint: the sums come out to the bit. Offsets are bounded by the grid,
+  // not by the radius.
+  const LONG maxRowOffset = std::max(std::labs(r0 - row), std::labs(r1 - row));
+  const LONG maxColOffset = std::max(std::labs(c0 - col), std::labs(c1 - col));
+  // Kept from paint to paint; the thread's own, as paints of one map come
+  // from one thread at a time. amounts: by row offset; column: by row of
+  // the column's run.
+  thread_local std::vector<float> paintAmounts;
+  thread_local std::vector<float> columnAmounts;
+  paintAmounts.resize(static_cast<size_t>(maxRowOffset) + 1);
+  columnAmounts.resize(static_cast<size_t>(r1 - r0) + 1);
+  float* amounts = paintAmounts.data();
+  float* column = columnAmounts.data();
+  const bool rebuilding = m_bRebuilding;
+  for (LONG dc = 0; dc <= maxColOffset; ++dc) {
+    // The row offsets within the radius at this column offset: d2 grows
+    // with the row offset, so they are the ones before the first outside.
+    LONG within = -1;
+    for (LONG dr = 0; dr <= maxRowOffset; ++dr) {
       const LONG d2 = dc * dc + dr * dr;
-      if (static_cast<float>(d2) > r2) continue;
-      Tile& tile = m_Tiles[base + static_cast<size_t>(r)];
-      if (!updateOwner && m_bRebuilding && m_OwnerDue[base + static_cast<size_t>(r)] != 0) {
-        // This paint leaves the owner as it stands: a deferred one is
-        // settled first, as the painting before it would have left it.
-        UpdateOwner(tile);
-        m_OwnerDue[base + static_cast<size_t>(r)] = 0;
-      }
+      if (static_cast<float>(d2) > r2) break;
       const float t = 2.0f * (r2 - static_cast<float>(d2)) / r2;
-      float& value = tile.influence[channel];
-      value += strength * t * t;
-      if (value < 0.0f) value = 0.0f;
-      if (!updateOwner) continue;
-      if (m_bRebuilding)
-        m_OwnerDue[base + static_cast<size_t>(r)] = 1;
-      else
-        UpdateOwner(tile);
+      amounts[dr] = strength * t * t;
+      within = dr;
+    }
+    if (within < 0) break;  // farther columns lie outside too
+    const LONG first = std::max(r0, row - within);
+    const LONG last = std::min(r1, row + within);
+    if (first > last) continue;
+    const LONG run = last - first + 1;
+    for (LONG i = 0; i < run; ++i) column[i] = amounts[std::labs(first + i - row)];
+    for (int side = 0; side < (dc == 0 ? 1 : 2); ++side) {
+      const LONG c = side == 0 ? col + dc : col - dc;
+      if (c < c0 || c > c1) continue;
+      const size_t base = static_cast<size_t>(c) * static_cast<size_t>(m_lRows) + static_cast<size_t>(first);
+      Tile* tiles = m_Tiles.data() + base;
+      if (rebuilding && updateOwner) {
+        // A rebuild's paint: owners are settled once, at its end.
+        BYTE* due = m_OwnerDue.data() + base;
+        for (LONG i = 0; i < run; ++i) {
+          float& value = tiles[i].influence[channel];
+          value += column[i];
+          if (value < 0.0f) value = 0.0f;
+          due[i] = 1;
+        }
+        continue;
+      }
+      BYTE* due = rebuilding ? m_OwnerDue.data() + base : nullptr;
+      for (LONG i = 0; i < run; ++i) {
+        Tile& tile = tiles[i];
+        if (!updateOwner && rebuilding && due[i] != 0) {
+          // This paint leaves the owner as it stands: a deferred one is
+          // settled first, as the painting before it would have left it.
+          UpdateOwner(tile);
+          due[i] = 0;
+        }
+        float& value = tile.influence[channel];
+        value += column[i];
+        if (value < 0.0f) value = 0.0f;
+        if (updateOwner) UpdateOwner(tile);
+      }
     }
   }
 }

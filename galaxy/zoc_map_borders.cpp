@@ -274,11 +274,14 @@ void CZOCMap::TraceOutlines(LONG channel) {
 void CZOCMap::TraceAllOutlines() {
   // One walk over the tiles collects every channel's points in the order
   // TraceOutlines collects each one's.
+  // A tile without border bits adds no point, and most owned tiles lie
+  // inside their zone.
   Polyline points[NUM_CHANNELS];
   for (LONG col = 0; col < m_lCols; ++col) {
     for (LONG row = 0; row < m_lRows; ++row) {
-      const LONG owner = m_Tiles[static_cast<size_t>(col) * m_lRows + row].owner;
-      if (owner >= 0 && owner < NUM_CHANNELS) AddBorderPoints(col, row, points[owner]);
+      const Tile& tile = m_Tiles[static_cast<size_t>(col) * m_lRows + row];
+      if (tile.owner >= 0 && tile.owner < NUM_CHANNELS && (tile.borderBits & 15) != 0)
+        AddBorderPoints(col, row, points[tile.owner]);
     }
   }
   for (LONG channel = 0; channel < NUM_CHANNELS; ++channel) {

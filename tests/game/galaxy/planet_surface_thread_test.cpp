@@ -1,7 +1,7 @@
 // The background planet-surface thread: what it prepares is what first use
 // makes (and the planets keep no surface until then), it signals at once on
-// an empty list, and a stop is bounded even while the main thread holds the
-// game-state lock.
+// an empty list, a stop is bounded even while the main thread holds the
+// game-state lock, and the end of a turn holds it between two surfaces.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -12,6 +12,7 @@
 #include "objects/planet.h"
 #include "objects/planet_surface.h"
 #include "objects/starship.h"
+#include "platform/clock.h"
 #include "platform/sync.h"
 #include "tests/game/small_galaxy.h"
 
@@ -202,6 +203,92 @@ TEST(PlanetSurfaceThread, PreparesAColonyShipsDestinationBeforeItsList) {
   EXPECT_TRUE(planets[1]->HasPreparedSurface());
   for (size_t i = 2; i < planets.size(); ++i) EXPECT_FALSE(planets[i]->HasPreparedSurface());
   EXPECT_FALSE(planets[0]->IsSurfaceGenerated());
+}
+
+// Queued planets still without a prepared surface.
+size_t Unprepared(const std::vector<classPlanet*>& planets) {
+  size_t count = 0;
+  for (classPlanet* planet : planets) count += planet->HasPreparedSurface() ? 0 : 1;
+  return count;
+}
+
+// Started under the frame's lock and held before the lock is let go: the
+// thread has at most the planet it was about to take in hand, and takes no
+// other of its list while held. Long enough for a thread that ignored the hold to take
+// several planets in the plain build.
+constexpr DWORD kHeldMs = 300;
+
+void StartHeld(SmallGalaxy& world) {
+  GameStateGuard frame;
+  StartPlanetSurfaceThread(&world.Galaxy());
+  HoldPlanetSurfaceThread(true);
+}
+
+// Every planet of the galaxy queued, the thread started held, and time
+// given to a thread that ignored the hold.
+std::vector<classPlanet*> StartHeldOnEveryPlanet(SmallGalaxy& world) {
+  const std::vector<classPlanet*> planets = AddPlanets(world);
+  for (classPlanet* planet : planets) world.Galaxy().QueuePlanetSurface(planet);
+  StartHeld(world);
+  plat::SleepMs(kHeldMs);
+  return planets;
+}
+
+// Once the thread goes on, it finishes its list.
+void ExpectTheListFinishes(const std::vector<classPlanet*>& planets) {
+  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
+  StopPlanetSurfaceThread();
+  EXPECT_EQ(Unprepared(planets), 0u);
+}
+
+// A release lets a held thread finish the list.
+TEST(PlanetSurfaceThread, AHeldThreadTakesNoFurtherPlanetUntilReleased) {
+  SmallGalaxy world;
+  StopsTheThread stops;
+  const std::vector<classPlanet*> planets = StartHeldOnEveryPlanet(world);
+  EXPECT_GE(Unprepared(planets), planets.size() - 1);
+  EXPECT_FALSE(PlanetSurfacesDoneEvent().IsSet());
+  HoldPlanetSurfaceThread(false);
+  ExpectTheListFinishes(planets);
+}
+
+// Held, the thread still prepares the colony ships' destinations (which
+// the moves of the held phases found colonies on), and only those.
+TEST(PlanetSurfaceThread, AHeldThreadPreparesOnlyTheColonyShipsDestinations) {
+  SmallGalaxy world;
+  StopsTheThread stops;
+  const std::vector<classPlanet*> planets = AddPlanets(world);
+  AddShipFor(world, 2, 2, planets[0], true);
+  AddShipFor(world, 12, 12, planets[5], true);
+  for (size_t i = 1; i < 5; ++i) world.Galaxy().QueuePlanetSurface(planets[i]);
+  StartHeld(world);
+  for (DWORD waited = 0; waited < kListWaitMs; waited += 10) {
+    if (planets[0]->HasPreparedSurface() && planets[5]->HasPreparedSurface()) break;
+    plat::SleepMs(10);
+  }
+  plat::SleepMs(kHeldMs);
+  EXPECT_TRUE(planets[0]->HasPreparedSurface());
+  EXPECT_TRUE(planets[5]->HasPreparedSurface());
+  for (size_t i = 1; i < 5; ++i) EXPECT_FALSE(planets[i]->HasPreparedSurface()) << i;
+  EXPECT_EQ(world.Galaxy().GetQueuedPlanetSurfaceCount(), 4u);
+  HoldPlanetSurfaceThread(false);
+  ASSERT_EQ(PlanetSurfacesDoneEvent().Wait(kListWaitMs), plat::WaitResult::Signaled);
+  StopPlanetSurfaceThread();
+  for (size_t i = 0; i < 6; ++i) EXPECT_TRUE(planets[i]->HasPreparedSurface()) << i;
+}
+
+// A stop ends a held thread's wait, and a start lets the thread go on
+// without a release (a save's pause and resume mid-turn).
+TEST(PlanetSurfaceThread, AStopEndsAHoldAndAStartGoesOn) {
+  SmallGalaxy world;
+  StopsTheThread stops;
+  const std::vector<classPlanet*> planets = StartHeldOnEveryPlanet(world);
+  StopPlanetSurfaceThread();
+  EXPECT_TRUE(PlanetSurfacesAbortEvent().IsSet());
+  EXPECT_FALSE(IsPlanetSurfaceThreadRunning());
+  EXPECT_GE(Unprepared(planets), planets.size() - 1);
+  StartPlanetSurfaceThread(&world.Galaxy());
+  ExpectTheListFinishes(planets);
 }
 
 }  // namespace

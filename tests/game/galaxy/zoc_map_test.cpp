@@ -51,6 +51,54 @@ TEST(ZOCMap, PaintingFallsFromFourTimesTheStrengthToNothingAtTheRadius) {
   EXPECT_EQ(zoc.GetOwner(11, 10), -1);
 }
 
+// Every tile within the radius gets strength t^2 added with the very float
+// operations of a tile-by-tile walk, so sums come out to the bit: sources
+// on edges and corners, off the grid, with radii whose square meets tile
+// distances exactly, larger than the grid, and paints that pull downward.
+TEST(ZOCMap, PaintingGivesTheSumsOfATileByTileWalkToTheBit) {
+  constexpr LONG kCols = 23;
+  constexpr LONG kRows = 17;
+  struct Paint {
+    LONG col, row, channel;
+    float strength, radius;
+    bool updateOwner;
+  };
+  const Paint paints[] = {
+      {0, 0, 0, 3.0f, 5.0f, true},         {22, 16, 1, 2.5f, 5.0f, true},   {11, 8, 2, 1.25f, 2.2360679f, true},
+      {-3, 8, 3, 4.0f, 7.5f, true},        {11, 30, 4, 4.0f, 20.0f, true},  {5, 12, 0, 0.75f, 1.0f, false},
+      {11, 8, 5, 0.5f, 40.0f, true},       {11, 8, 2, -0.4f, 3.5f, true},   {7, 3, 1, -9.0f, 4.0f, false},
+      {16, 2, 6, 1.0e-3f, 0.5f, true},     {-40, -40, 7, 5.0f, 10.0f, true},
+  };
+  std::vector<float> sums(static_cast<size_t>(kCols) * kRows * CZOCMap::NUM_CHANNELS, 0.0f);
+  auto sum = [&](LONG c, LONG r, LONG ch) -> float& {
+    return sums[(static_cast<size_t>(c) * kRows + r) * CZOCMap::NUM_CHANNELS + ch];
+  };
+  CZOCMap zoc;
+  zoc.Resize(kCols, kRows);
+  for (const Paint& p : paints) {
+    zoc.PaintInfluence(p.col, p.row, p.channel, p.strength, p.radius, p.updateOwner);
+    const float r2 = p.radius * p.radius;
+    for (LONG c = 0; c < kCols; ++c)
+      for (LONG r = 0; r < kRows; ++r) {
+        const LONG d2 = (c - p.col) * (c - p.col) + (r - p.row) * (r - p.row);
+        if (static_cast<float>(d2) > r2) continue;
+        const float t = 2.0f * (r2 - static_cast<float>(d2)) / r2;
+        float& value = sum(c, r, p.channel);
+        value += p.strength * t * t;
+        if (value < 0.0f) value = 0.0f;
+      }
+  }
+  LONG differing = 0;
+  for (LONG c = 0; c < kCols; ++c)
+    for (LONG r = 0; r < kRows; ++r)
+      for (LONG ch = 0; ch < CZOCMap::NUM_CHANNELS; ++ch) {
+        const float painted = zoc.GetInfluence(c, r, ch);
+        const float walked = sum(c, r, ch);
+        if (std::memcmp(&painted, &walked, sizeof painted) != 0) ++differing;
+      }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST(ZOCMap, TheOwnerNeedsThreeHundredthsAndTiesGoLow) {
   struct Case {
     const char* what;
