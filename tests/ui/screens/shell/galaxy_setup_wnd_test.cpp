@@ -24,6 +24,7 @@
 #include "galaxy/game_setup.h"
 #include "platform/crt_rand.h"
 #include "platform/files.h"
+#include "shell/preferences.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
@@ -288,6 +289,52 @@ TEST_F(GalaxySetupTest, RememberedPositionsAndNamesComeBackOnlyWhenTheyStillFit)
   EXPECT_EQ(position, 3);
   EXPECT_FALSE(screen->GetSpinnerChoice(CGalaxyWnd::SPIN_STARS, position));
   EXPECT_FALSE(screen->GetSpinnerChoice(CGalaxyWnd::SPIN_MINOR, position));
+}
+
+// The writer keeps a chosen map's and scenario's file names; the next
+// screen finds them again where the file name is the title.
+TEST_F(GalaxySetupTest, AChosenMapAndScenarioAreRememberedByFileNameAndComeBackOnTheNextScreen) {
+  Open();
+  ChooseMap("Ring");
+  ChooseScenario("Siege");
+  screen->ApplySettings();
+  SaveGameSetupToPrefs();
+  std::string stored;
+  g_pPreferences->GetString(stored, "GalaxySetup", "CustomMap", "");
+  EXPECT_EQ(stored, "Ring");
+  g_pPreferences->GetString(stored, "GalaxySetup", "Scenario", "");
+  EXPECT_EQ(stored, "siege");
+  CGalaxyWnd* next = CreateGalaxyWindow(harness.root());
+  next->Show();
+  EXPECT_EQ(next->CustomMapName(), "Ring");
+  EXPECT_EQ(next->ScenarioName(), "Siege");
+  ASSERT_NE(next->ScenarioCombo()->GetSelectedEntry(), nullptr);
+  EXPECT_STREQ(next->ScenarioCombo()->GetSelectedEntry()->Data(), "Siege");
+}
+
+// What a settings file may hold: a file name, a title, or the whole path an
+// earlier writer stored, which still finds the item listed with that path.
+TEST_F(GalaxySetupTest, ARememberedNameOrOldPathFindsItsItemOnlyWhileItIsListed) {
+  const std::string crossing = folders.Root() + "/install/Data/CustomMaps/crossing.qv2map";
+  const struct {
+    std::string remembered;
+    std::string map;
+    std::string scenario;
+  } cases[] = {
+      {"CustomMap=ring\nScenario=accord\n", "Ring", "Accord"},
+      // The file name of a map whose title differs is not a title.
+      {"CustomMap=crossing\n", NoCustomMapText(), NormalScenarioText()},
+      {"CustomMap=" + crossing + "\nScenario=" + accordMod + "\n", "The Crossing", "Accord"},
+      // The data folder's scenario is no longer listed: the mod's replaced it.
+      {"Scenario=" + accordData + "\n", NoCustomMapText(), NormalScenarioText()},
+      {"CustomMap=" + folders.Root() + "/install/Data/CustomMaps/gone.qv2map\n", NoCustomMapText(),
+       NormalScenarioText()},
+  };
+  for (const auto& c : cases) {
+    Open(c.remembered);
+    EXPECT_EQ(screen->CustomMapName(), c.map) << c.remembered;
+    EXPECT_EQ(screen->ScenarioName(), c.scenario) << c.remembered;
+  }
 }
 
 TEST_F(GalaxySetupTest, TheModsScenarioReplacesTheDataFoldersOfTheSameFileName) {
