@@ -17,6 +17,7 @@
 
 #include "core/edition.h"
 #include "core/ini_file.h"
+#include "core/string_table.h"
 #include "data/campaign.h"
 #include "data/scenario.h"
 #include "flow/process_manager.h"
@@ -243,6 +244,40 @@ TEST_F(GalaxySetupTest, AScenarioThatCannotBeLoadedLeavesNoScenarioInTheRecord) 
   EXPECT_FALSE(g_GameSetup.pScenario);
   EXPECT_TRUE(g_GameSetup.Scenario.empty());
   EXPECT_TRUE(log.Contains(siege));
+}
+
+// A string table with two sizes and no frequency texts: the size list has
+// no custom-map or random item, the frequency spinners hold only "Random".
+// Nothing draws modulo 0; each refusal keeps 0 and says so.
+TEST_F(GalaxySetupTest, ShortListsRefuseTheRandomAndCustomItemsAndASpinnerWithoutItemsKeepsZero) {
+  StringTable shortTable;
+  shortTable.SetString("Common", "GalaxySizeTxt0", "Small");
+  shortTable.SetString("Common", "GalaxySizeTxt1", "Large");
+  shortTable.SetString("GalaxyWnd", "Random", "Random");
+  struct TableScope {
+    StringTable* before = g_pStringTable;
+    ~TableScope() { g_pStringTable = before; }
+  } scope;
+  g_pStringTable = &shortTable;
+  Open();
+  ASSERT_EQ(Spin(CGalaxyWnd::SPIN_SIZE).GetCount(), 2);
+  ASSERT_EQ(Spin(CGalaxyWnd::SPIN_STARS).GetCount(), 1);
+  const struct {
+    int sizePosition;
+    const char* logLine;
+  } cases[] = {{1, "GalaxyWnd: the size list has no random item"},
+               {0, "GalaxyWnd: the size list has no custom-map item"}};
+  for (const auto& c : cases) {
+    Spin(CGalaxyWnd::SPIN_SIZE).SelectItem(c.sizePosition);
+    g_GameSetup.GalaxySize = 5;
+    g_GameSetup.NumStars = 3;
+    qvtest::LogCapture log;
+    screen->ApplySettings();
+    EXPECT_EQ(g_GameSetup.GalaxySize, 0) << c.sizePosition;
+    EXPECT_TRUE(log.Contains(c.logLine)) << c.sizePosition;
+    EXPECT_EQ(g_GameSetup.NumStars, 0);
+    EXPECT_TRUE(log.Contains("GalaxyWnd: NumStars has no item to draw"));
+  }
 }
 
 TEST_F(GalaxySetupTest, SettingsChangedFindsEachDifferenceAlone) {
