@@ -437,8 +437,14 @@ CCreateNewGameProcess::CCreateNewGameProcess() : CProcess(PROCESS_CREATE_GAME) {
 void CCreateNewGameProcess::OnInitialize() {
   IShellScreens& screens = ShellScreens();
   std::string title = Localized("Dialog", "LoadingTitle", "Loading");
+  // A scenario's game (a campaign mission's too) names the scenario and
+  // shows its own picture instead of a hint's.
+  const CScenario* scenario = g_GameSetup.pScenario.Get();
+  if (scenario != nullptr) title += ": " + scenario->GetTitle();
   screens.SetLoadingPicture(kLoadingPicture);
   screens.SetLoadingHint(true);
+  if (scenario != nullptr && !scenario->GetImage().empty())
+    screens.SetLoadingPictureOverride(scenario->GetImage().c_str());
   screens.SetLoadingTitle(title.c_str());
   if (!screens.IsLoadingDialogShown()) screens.ShowLoadingDialog();
   CGalaxyCreation::SignalBegin();
@@ -499,6 +505,26 @@ void CQuickCreateNewGameProcess::OnUpdate(LONG) {
 
 // ---- CLoadGameProcess
 
+namespace {
+
+// A loaded campaign game carries on the campaign: its progress file is
+// written, the setup holds the campaign and its mission's scenario (the
+// next mission and a restart start from them), and the campaign screen
+// holds the campaign.
+void TakeLoadedCampaign(classGalaxy& galaxy, IShellScreens& screens) {
+  CCampaign* campaign = galaxy.GetCampaign();
+  if (!campaign->SaveProgress())
+    DebugMessage("Load: the progress of %s was not written", campaign->GetName().c_str());
+  g_GameSetup.pCampaign = CCoreRef<CCampaign>(campaign);
+  if (CScenario* scenario = galaxy.GetScenario()) {
+    g_GameSetup.pScenario = CCoreRef<CScenario>(scenario);
+    g_GameSetup.Scenario = scenario->GetFilePath();
+  }
+  screens.SetCampaignScreenCampaign(campaign);
+}
+
+}  // namespace
+
 CLoadGameProcess::CLoadGameProcess() : CProcess(PROCESS_LOAD_GAME) {}
 
 void CLoadGameProcess::SetLoadInfo(const char* folder, const char* name) {
@@ -524,12 +550,19 @@ void CLoadGameProcess::OnUpdate(LONG) {
     screens.ShowLoadingDialog();
     return;
   }
+  if (!m_Folder.empty()) {
+    // What the setup chose before belongs to another game.
+    g_GameSetup.pScenario.Reset();
+    g_GameSetup.pCampaign.Reset();
+    g_GameSetup.Scenario.clear();
+    g_GameSetup.CampaignFile.clear();
+  }
   int loaded = 0;
   if (g_pSaveFileManager != nullptr)
     loaded = m_Folder.empty() ? g_pSaveFileManager->LoadGame(m_SaveName.c_str())
                               : g_pSaveFileManager->LoadCampaignGame(m_Folder.c_str(), m_SaveName.c_str());
   if (loaded != 0 && !m_Folder.empty() && g_pGalaxy != nullptr && g_pGalaxy->GetCampaign() != nullptr)
-    screens.UIShowCampaignScreen();
+    TakeLoadedCampaign(*g_pGalaxy, screens);
   if (loaded == 0) {
     // The player hears of it and is back at the title, not at a reset
     // screen with nothing on it.

@@ -379,6 +379,12 @@ SpinnerChoiceQuery g_SpinnerChoiceQuery = nullptr;
 
 void SetSpinnerChoiceQuery(SpinnerChoiceQuery query) { g_SpinnerChoiceQuery = query; }
 
+std::string RememberedFileName(const std::string& path) {
+  char name[plat::MAX_FNAME];
+  plat::SplitPath(path.c_str(), nullptr, nullptr, name, nullptr);
+  return name;
+}
+
 void SaveGameSetupToPrefs() {
   const GameSetupRecord& setup = g_GameSetup;
   if (setup.pCampaign) return;
@@ -412,8 +418,10 @@ void SaveGameSetupToPrefs() {
       "SuperAbilities",     "AllowSurrenders",  "ConqueredShipsSurvive"};
   for (int i = 0; i < GameSetupRecord::NUM_OPTIONS; ++i)
     prefs.SetInt(galaxy, kOptionKeys[i], setup.Options[i]);
-  prefs.SetString(galaxy, "CustomMap", setup.CustomMap);
-  prefs.SetString(galaxy, "Scenario", setup.Scenario);
+  // The setup screen finds a remembered map or scenario by its title, and
+  // the file name stands for the title: the name is stored, not the path.
+  prefs.SetString(galaxy, "CustomMap", RememberedFileName(setup.CustomMap));
+  prefs.SetString(galaxy, "Scenario", RememberedFileName(setup.Scenario));
   prefs.SetInt(galaxy, "CulturalVictory", setup.VictoryRules[0]);
   prefs.SetInt(galaxy, "TechVictory", setup.VictoryRules[1]);
   prefs.SetInt(galaxy, "AlliedVictory", setup.VictoryRules[2]);

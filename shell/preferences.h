@@ -114,6 +114,9 @@ int ReadSmallForeignFonts();
 // settings file's GalaxySetup, RaceSetup and OpponentSetup sections.
 // Nothing while a campaign's set-up is in force.
 void SaveGameSetupToPrefs();
+// What the writer keeps of a custom map's or scenario's path: its file name
+// without folder and extension ("" for none).
+std::string RememberedFileName(const std::string& path);
 // The galaxy setup screen's answer for one of its spinners (kind 0 size,
 // 1 anomalies, 2 density, 3 technology rate, 4 stars, 5 planets, 6
 // habitable planets, 7 asteroid fields): true, with the position, when the

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/game_state_lock.h"
+#include "data/campaign.h"
 #include "data/ship_types.h"
 #include "flow/game_session.h"
 #include "galaxy/galaxy.h"
@@ -34,6 +35,11 @@ void HeadlessShellScreens::UIPlayMovie(const char* path, long kind) {
 }
 
 void HeadlessShellScreens::UIShowCampaignScreen() { Record("UIShowCampaignScreen"); }
+
+void IShellScreens::SetCampaignScreenCampaign(CCampaign* campaign) {
+  RecordScreenAction("SetCampaignScreenCampaign " +
+                     (campaign != nullptr ? campaign->GetName() : std::string()));
+}
 void HeadlessShellScreens::CreatePopupManager() { Record("CreatePopupManager"); }
 
 void HeadlessShellScreens::ShowLoadingDialog() {

@@ -15,6 +15,7 @@ class classPlanet;
 class classShipTypes;
 class classStarShip;
 class CAsteroidFieldMiningBase;
+class CCampaign;
 class classResource;
 struct WorldPoint;
 
@@ -26,6 +27,9 @@ class IShellScreens {
   // kind: the popup kind the movie is queued with (0 for the full screen).
   virtual void UIPlayMovie(const char* path, long kind) = 0;
   virtual void UIShowCampaignScreen() = 0;
+  // A campaign save was loaded: the campaign screen holds its campaign
+  // (the screen adds its own reference). Recorded by default.
+  virtual void SetCampaignScreenCampaign(CCampaign* campaign);
   // The popup manager of the run (made once by the initial windows).
   virtual void CreatePopupManager() = 0;
 
@@ -37,6 +41,12 @@ class IShellScreens {
   // picture null or empty: none.
   virtual void SetLoadingPicture(const char* picture) = 0;
   virtual void SetLoadingHint(bool shown) = 0;
+  // A scenario's own picture shown in place of the hint's, whose texts then
+  // stay empty; null or empty for none. It holds for the dialog's content
+  // until the dialog is hidden.
+  virtual void SetLoadingPictureOverride(const char* picture) {
+    RecordScreenAction(std::string("SetLoadingPictureOverride ") + (picture != nullptr ? picture : ""));
+  }
   // A player-visible message (a failed load).
   virtual void ShowMessage(const char* text) = 0;
 

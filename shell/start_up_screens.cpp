@@ -289,6 +289,14 @@ class ProgramShellScreens : public CScreensShellScreens {
     CScreensShellScreens::SetLoadingHint(shown);
     m_loading.SetHint(shown);
   }
+  void SetLoadingPictureOverride(const char* picture) override {
+    CScreensShellScreens::SetLoadingPictureOverride(picture);
+    m_loading.SetPictureOverride(picture);
+  }
+  void SetCampaignScreenCampaign(CCampaign* campaign) override {
+    CScreensShellScreens::SetCampaignScreenCampaign(campaign);
+    if (g_pCampaignWnd != nullptr) g_pCampaignWnd->SetCampaign(campaign);
+  }
   void NextFrame() override {
     CScreensShellScreens::NextFrame();
     m_loading.NextFrame();

@@ -15,6 +15,7 @@
 #include "core/ini_file.h"
 #include "data/campaign.h"
 #include "data/race_config.h"
+#include "data/scenario.h"
 #include "data/ship_types.h"
 #include "empire/civilization.h"
 #include "flow/game_session.h"
@@ -132,6 +133,38 @@ TEST_F(GameStart, ANewGameByThePlayersPathBeginsOnceBehindTheLoadingDialog) {
   std::vector<SmartPtr<CProcess>> left;
   processes->FindByType(PROCESS_CREATE_GAME, left);
   EXPECT_TRUE(left.empty());
+}
+
+// A scenario's new game (a campaign mission's too) names the scenario on
+// the loading dialog and shows its picture in place of a hint's; without a
+// picture the hint stays.
+TEST_F(GameStart, ANewGameOfAScenarioNamesItAndShowsItsPicture) {
+  const struct {
+    const char* info;
+    const char* overrideCall;
+  } cases[] = {{"[INFO]\nTitle=Landfall\nImage=Gfx\\Loading\\Landfall.png\n",
+                "SetLoadingPictureOverride Gfx\\Loading\\Landfall.png"},
+               {"[INFO]\nTitle=Landfall\n", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.info);
+    const std::string path = folders.WriteFile("landfall.qv2scenario", c.info);
+    g_GameSetup.pScenario = CCoreRef<CScenario>::Adopt(new CScenario());
+    ASSERT_TRUE(g_GameSetup.pScenario->LoadFromFile(path.c_str()));
+    screens.ClearCalls();
+    processes->Attach(SmartPtr<CProcess>(new CCreateNewGameProcess()));
+    RunFrames(1);
+    bool named = false;
+    for (const std::string& call : screens.Calls())
+      if (call.rfind("SetLoadingTitle ", 0) == 0) named = call.find(": Landfall") != std::string::npos;
+    EXPECT_TRUE(named);
+    std::string overrideCall;
+    for (const std::string& call : screens.Calls())
+      if (call.rfind("SetLoadingPictureOverride", 0) == 0) overrideCall = call;
+    EXPECT_EQ(overrideCall, c.overrideCall != nullptr ? c.overrideCall : "");
+    processes->DetachAll();
+  }
+  g_GameSetup.pScenario.Reset();
+  BeginCreateCivEvent().Reset();
 }
 
 // A second generation cancels and joins the first (no settle time); leaving

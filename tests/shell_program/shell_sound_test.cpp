@@ -182,6 +182,24 @@ TEST_F(ShellSoundTest, AMoviesSoundIsHeardThroughTheSoundSystem) {
   }
 }
 
+// The bundled music folder holds the title screen's theme, which the
+// sound system finds by its cue name and plays as music that is heard.
+TEST_F(ShellSoundTest, TheTitleThemeOfTheBundledMusicIsFoundAndHeard) {
+  WritePreferences("[Initialization]\nSkipIntro=1\n");
+  Start();
+  ASSERT_NE(g_pSoundSystem, nullptr);
+  g_pSoundSystem->RegisterSoundFolders(QV_GAMEDATA_DIR);
+  ASSERT_TRUE(g_pSoundSystem->Play("UM_MainTheme"));
+  EXPECT_TRUE(g_pSoundSystem->IsMusicPlaying());
+  // Its first second, past any fade in.
+  std::vector<std::int16_t> heard(44100 * 2);
+  ASSERT_EQ(media::RenderNullOutput(heard.data(), 44100), 44100u);
+  int loudest = 0;
+  for (std::int16_t s : heard) loudest = std::max(loudest, std::abs(static_cast<int>(s)));
+  EXPECT_GT(loudest, 1000);
+  g_pSoundSystem->Stop(SoundSystem::kTypeAllMusic);
+}
+
 // The active mod's movies and pictures go into the media registry and its
 // sounds into the sound system's, over the game's own; a file that leads out
 // of the mod folder (a link) is left out, and a movie name with ".." finds

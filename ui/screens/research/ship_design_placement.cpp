@@ -436,8 +436,12 @@ void CShipDesignScreen::RebuildPlacements() {
   m_placements.clear();
   if (!m_pDesign->GetComponents().empty()) {
     const auto hull = m_entryCache.find(m_pDesign->GetComponents().front());
-    if (hull != m_entryCache.end() && !hull->second->GetModelFile().empty())
+    if (hull != m_entryCache.end() && !hull->second->GetModelFile().empty()) {
+      // Its picture is made here when its row has none yet, as a mounted
+      // part's is.
+      hull->second->LoadThumbnail();
       m_placements.push_back(PartPlacement{hull->second->GetPicturePath(), std::string(), hull->second});
+    }
   }
   for (const auto& [path, part] : mounted) {
     std::string stylePrefix, model;

@@ -283,6 +283,25 @@ void CGalaxyWnd::FillSpinners() {
       spinner->SelectItem(0);
 }
 
+namespace {
+
+// The list's title for a remembered map or scenario, or none when it is no
+// longer listed. The writer stores the file name, which is found when it is
+// the title; files remembered before held the whole path, which still finds
+// the item listed with that path.
+std::string RememberedTitle(const char* key, const SetupFileMap& files, const std::string& none) {
+  std::string name;
+  if (g_pPreferences != nullptr) g_pPreferences->GetString(name, kPrefsSection, key, "");
+  if (name.empty()) return none;
+  if (const auto found = files.find(name); found != files.end()) return found->first;
+  const std::string wanted = plat::ResolvePath(name);
+  for (const auto& [title, path] : files)
+    if (plat::EqualsNoCase(plat::ResolvePath(path), wanted)) return title;
+  return none;
+}
+
+}  // namespace
+
 void CGalaxyWnd::Create() {
   if (m_created) return;
   m_created = true;
@@ -294,12 +313,8 @@ void CGalaxyWnd::Create() {
       DebugMessage("GalaxyWnd: remembered %s %ld is not an item", def.prefKey, static_cast<long>(position));
   }
   if (const Spinner* size = GetSpinner(SPIN_SIZE)) PlayPreviewMovie(size->GetSelectedIndex());
-  std::string name;
-  if (g_pPreferences != nullptr) g_pPreferences->GetString(name, kPrefsSection, "CustomMap", "");
-  m_customMapName = !name.empty() && g_CustomMapFiles.count(name) != 0 ? name : NoCustomMapText();
-  name.clear();
-  if (g_pPreferences != nullptr) g_pPreferences->GetString(name, kPrefsSection, "Scenario", "");
-  m_scenarioName = !name.empty() && g_ScenarioFiles.count(name) != 0 ? name : NormalScenarioText();
+  m_customMapName = RememberedTitle("CustomMap", g_CustomMapFiles, NoCustomMapText());
+  m_scenarioName = RememberedTitle("Scenario", g_ScenarioFiles, NormalScenarioText());
   SetColourARGB(GetDefaultInterfaceColor(nullptr, nullptr, nullptr));
   classEditFieldWin::Create();
 }

@@ -185,11 +185,16 @@ void LoadingDialogSeam::SetHint(bool shown) {
   m_changed = true;
 }
 
+void LoadingDialogSeam::SetPictureOverride(const char* picture) {
+  m_override = picture != nullptr ? picture : "";
+  m_changed = true;
+}
+
 void LoadingDialogSeam::Apply() {
   if (g_pLoadingDialog == nullptr) return;
   m_changed = false;
   g_pLoadingDialog->SetContent(m_caption.c_str(), m_background.empty() ? nullptr : m_background.c_str(),
-                               m_hint, nullptr);
+                               m_hint, m_override.empty() ? nullptr : m_override.c_str());
 }
 
 void LoadingDialogSeam::Show() {
@@ -199,6 +204,12 @@ void LoadingDialogSeam::Show() {
 }
 
 void LoadingDialogSeam::Hide() {
+  // A scenario's picture belongs to the game it began; the next load or
+  // save shows its own content.
+  if (!m_override.empty()) {
+    m_override.clear();
+    m_changed = true;
+  }
   if (g_pLoadingDialog != nullptr) g_pLoadingDialog->Hide();
 }
 

@@ -125,6 +125,9 @@ class LoadingDialogSeam {
   void SetTitle(const char* title);
   void SetPicture(const char* picture);
   void SetHint(bool shown);
+  // The picture in place of the hint's, null or empty for none; forgotten
+  // when the dialog hides.
+  void SetPictureOverride(const char* picture);
   void Show();
   void Hide();
   bool IsShown() const;
@@ -136,6 +139,7 @@ class LoadingDialogSeam {
 
   std::string m_caption;
   std::string m_background;
+  std::string m_override;
   bool m_hint = false;
   bool m_changed = false;
 };

@@ -75,7 +75,8 @@ class GalaxyMapThumbnailsTest : public ::testing::Test {
     map_ = new CGalaxyMapWnd(nullptr);
     ASSERT_NE(map_->m_pScene, nullptr);
     ResourceManagerSetBaseDirectory("gfx");
-    for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"}) ResourceManagerRegisterFiles("gfx", pattern);
+    for (const char* pattern : {"*.png", "*.dds", "*.x", "*.fx"})
+      ResourceManagerRegisterFiles("gfx", pattern);
     g_pMainMap = map_;
     map_->PopulateMap(&world_.Galaxy());
     // The data set's "AUR" cruiser configuration stands for the design, in
@@ -132,7 +133,8 @@ TEST_F(GalaxyMapThumbnailsTest, AKeyIsDrawnOnceAndItsPictureWaitsInTheCache) {
 
   // A component: drawn once under the map's key, which the helper hands on
   // when no file of the picture's name exists.
-  CComponentDef* gun = qvtest::TestPart({{"Name", "ThumbGun"}, {"ComponentClass", "1"}, {"Model", "MassDriver"}});
+  CComponentDef* gun =
+      qvtest::TestPart({{"Name", "ThumbGun"}, {"ComponentClass", "1"}, {"Model", "MassDriver"}});
   std::string part, partAgain;
   EnsureComponentThumbnail(gun, "S0", 0, &part, 0);
   EXPECT_EQ(part, "/Gfx/Thumbnails/S0_MassDriver.png");
@@ -145,6 +147,18 @@ TEST_F(GalaxyMapThumbnailsTest, AKeyIsDrawnOnceAndItsPictureWaitsInTheCache) {
   map_->ClearMap();
   EXPECT_FALSE(IsNamedTexture(key.c_str()));
   EXPECT_FALSE(IsNamedTexture(part.c_str()));
+}
+
+// A hull is a component like the others: the designer's slot strip shows
+// its picture first.
+TEST_F(GalaxyMapThumbnailsTest, AHullComponentGetsItsPicture) {
+  CComponentDef* hull =
+      qvtest::TestPart({{"Name", "ThumbHull"}, {"ComponentClass", "6"}, {"Model", "LargeHull"}});
+  std::string key;
+  EnsureComponentThumbnail(hull, "S0", 0, &key, 0);
+  EXPECT_EQ(key, "/Gfx/Thumbnails/S0_LargeHull.png");
+  EXPECT_TRUE(IsNamedTexture(key.c_str()));
+  EXPECT_EQ(map_->ThumbnailRenders(), 1u);
 }
 
 TEST_F(GalaxyMapThumbnailsTest, ATypeWithNeitherConfigurationNorPartsGetsNoPicture) {

@@ -35,6 +35,7 @@
 #include "tests/ui/screens/game/screens_install.h"
 #include "tests/ui/screens/research/designer_on_game_screen.h"
 #include "ui/framework/custom_list_box.h"
+#include "ui/framework/named_textures.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/message_data.h"
 #include "ui/screens/game/popup_manager.h"
@@ -284,7 +285,8 @@ TEST_F(ShipDesignSaveTest, TheSaveItemDialogOpensWithTheDesignAndItsOkSavesWhatW
   EXPECT_FALSE(dialog->GetFieldWindow(dialog->Field("SaveItem_Template_Checkbox"))->IsHidden());
   dialog->SetItemName("Escort Carrier");
   dialog->SetDetails("Guards the convoys");
-  dialog->OnMessage(dialog, MWinMessage(MWIN_MSG_ACTIVATE, dialog->Field("SaveItem_Template_Checkbox")), 0, 0);
+  dialog->OnMessage(dialog, MWinMessage(MWIN_MSG_ACTIVATE, dialog->Field("SaveItem_Template_Checkbox")), 0,
+                    0);
   // Cancel first: nothing is saved.
   dialog->OnMessage(dialog, MWinMessage(MWIN_MSG_ACTIVATE, dialog->Field("SaveItem_Button_2")), 0, 0);
   EXPECT_TRUE(dialog->IsHidden());
@@ -360,6 +362,25 @@ TEST_F(ShipDesignSaveTest, NamesTheGameOwnsOrNoFileCanCarryAreRefusedAndNothingI
   }
   EXPECT_FALSE(plat::PathExists(GetShipsDirectory()));
   EXPECT_FALSE(plat::PathExists(GetShipTemplatesDirectory()));
+}
+
+// A saved design opened again: its hull's row is one the designer made
+// ahead of the browser, which draws no picture for a hull. The slot strip's
+// first row still shows the picture the galaxy map renders for the hull,
+// as the mounted parts' rows show theirs.
+TEST_F(ShipDesignSaveTest, AnOpenedDesignsHullSlotShowsThePictureTheMapRendersForIt) {
+  Draft();
+  Save("Lancer");
+  classShipTypes* saved = world.Galaxy().FindShipTypeByName("Lancer", false);
+  ASSERT_NE(saved, nullptr);
+  screen->ResetDesign();
+  screen->ReleaseEntryCache();
+  screen->PrebuildEntries(world.local);
+  screen->OpenDesign(saved);
+  ASSERT_GE(screen->Placements().size(), 2u);
+  for (const CShipDesignScreen::PartPlacement& placed : screen->Placements())
+    EXPECT_TRUE(IsNamedTexture(placed.thumbnail.c_str())) << placed.thumbnail;
+  EXPECT_EQ(screen->Placements()[0].thumbnail, "/Gfx/Thumbnails/S0_SmallHull.png");
 }
 
 TEST_F(ShipDesignSaveTest, OverwritingADesignWithShipsAsksReplacesItAndOffersTheirRefit) {

@@ -113,10 +113,11 @@ TEST(ShipDesignBrowserGl, PartsPlacedByThePointerOverOurDataSet) {
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 1024, 768);
     ASSERT_NE(harness.device(), nullptr);
-    CShipDesignScreen* screen = ShowDesignerOnGl(harness);
-    // The galaxy map renders the parts' thumbnails.
+    // The galaxy map renders the parts' thumbnails; in a game it exists
+    // before the designer is first shown.
     auto* map = new CGalaxyMapWnd(nullptr);
     g_pMainMap = map;
+    CShipDesignScreen* screen = ShowDesignerOnGl(harness);
     harness.SetOwnerUnderTest(screen);
     const ULONGLONG before = world.Galaxy().ComputeStateHash();
     EXPECT_TRUE(harness.RunScript(path));

@@ -22,6 +22,8 @@
 #include "galaxy/game_setup.h"
 #include "platform/files.h"
 #include "platform/folders.h"
+#include "shell/game_start.h"
+#include "shell/save_file_manager.h"
 #include "shell/shell_screens.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
@@ -277,6 +279,67 @@ TEST_F(CampaignWndTest, AMissionWhoseScenarioCannotBeReadStartsWithNone) {
   EXPECT_FALSE(StartCampaignMission(missing.Get()));
   EXPECT_EQ(g_GameSetup.pScenario.Get(), nullptr);
   EXPECT_EQ(g_GameSetup.pCampaign.Get(), missing.Get());
+}
+
+// The program's screens hand a loaded campaign to the campaign screen.
+class CampaignTakingScreens : public HeadlessShellScreens {
+ public:
+  void SetCampaignScreenCampaign(CCampaign* campaign) override {
+    HeadlessShellScreens::SetCampaignScreenCampaign(campaign);
+    if (g_pCampaignWnd != nullptr) g_pCampaignWnd->SetCampaign(campaign);
+  }
+};
+
+// A campaign save loaded: the game goes on in its mission (no campaign
+// screen over it), the progress file is written, the setup holds the
+// campaign and its mission's scenario for the next mission, and the
+// campaign screen holds the campaign.
+TEST_F(CampaignWndTest, LoadingACampaignSaveHandsTheCampaignToTheSetupAndTheScreen) {
+  classGalaxy& galaxy = world.Galaxy();
+  ASSERT_EQ(galaxy.SetGalaxySize(3, true), 0);
+  world.AddEmpire(0);
+  world.AddEmpire(1);
+  CCoreRef<CCampaign> played = CCoreRef<CCampaign>::Adopt(new CCampaign());
+  ASSERT_TRUE(played->Load("emberRim"));
+  played->Advance(true, 40);  // the convoy mission
+  CCoreRef<CScenario> mission = CCoreRef<CScenario>::Adopt(new CScenario());
+  mission->LoadFromFile(
+      (qvtest::FixturePath("../../gamedata") + "/Data/English/Campaigns/rimConvoy.qv2scenario").c_str());
+  galaxy.SetCampaign(played.Get());
+  galaxy.SetScenario(mission.Get());
+  CreateSaveFileManager();
+  ASSERT_EQ(g_pSaveFileManager->SaveCampaignGame(kRimTitle, "Convoy", nullptr), 1);
+  galaxy.SetCampaign(nullptr);
+  galaxy.SetScenario(nullptr);
+  ASSERT_FALSE(HasCampaignProgress(played->GetFilePath().c_str()));
+  // What the setup held before the load: another scenario.
+  g_GameSetup.pScenario = CCoreRef<CScenario>::Adopt(new CScenario());
+
+  CampaignTakingScreens taking;
+  SetShellScreens(&taking);
+  auto* load = new CLoadGameProcess();
+  load->SetLoadInfo(kRimTitle, "Convoy");
+  processes->Attach(SmartPtr<CProcess>(load));
+  for (int i = 0; i < 10 && Processes(PROCESS_LOAD_GAME) > 0; ++i) {
+    taking.NextFrame();
+    processes->UpdateProcesses(16);
+  }
+  SetShellScreens(&screens);
+  DestroySaveFileManager();
+
+  CCampaign* loaded = galaxy.GetCampaign();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetName(), kRimTitle);
+  EXPECT_EQ(loaded->GetCurrentMission(), 1);
+  EXPECT_FALSE(taking.HasCall("UIShowCampaignScreen"));
+  EXPECT_TRUE(taking.HasCall(std::string("SetCampaignScreenCampaign ") + kRimTitle));
+  EXPECT_TRUE(HasCampaignProgress(played->GetFilePath().c_str()));
+  EXPECT_EQ(g_GameSetup.pCampaign.Get(), loaded);
+  ASSERT_NE(galaxy.GetScenario(), nullptr);
+  EXPECT_EQ(g_GameSetup.pScenario.Get(), galaxy.GetScenario());
+  EXPECT_EQ(screen->Campaign(), loaded);
+  EXPECT_EQ(screen->CurrentTitle(), kRimTitle);
+  galaxy.SetScenario(nullptr);
 }
 
 }  // namespace

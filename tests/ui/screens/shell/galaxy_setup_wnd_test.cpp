@@ -17,6 +17,7 @@
 
 #include "core/edition.h"
 #include "core/ini_file.h"
+#include "core/string_table.h"
 #include "data/campaign.h"
 #include "data/scenario.h"
 #include "flow/process_manager.h"
@@ -24,6 +25,7 @@
 #include "galaxy/game_setup.h"
 #include "platform/crt_rand.h"
 #include "platform/files.h"
+#include "shell/preferences.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 #include "tests/support/window_harness.h"
@@ -244,6 +246,40 @@ TEST_F(GalaxySetupTest, AScenarioThatCannotBeLoadedLeavesNoScenarioInTheRecord) 
   EXPECT_TRUE(log.Contains(siege));
 }
 
+// A string table with two sizes and no frequency texts: the size list has
+// no custom-map or random item, the frequency spinners hold only "Random".
+// Nothing draws modulo 0; each refusal keeps 0 and says so.
+TEST_F(GalaxySetupTest, ShortListsRefuseTheRandomAndCustomItemsAndASpinnerWithoutItemsKeepsZero) {
+  StringTable shortTable;
+  shortTable.SetString("Common", "GalaxySizeTxt0", "Small");
+  shortTable.SetString("Common", "GalaxySizeTxt1", "Large");
+  shortTable.SetString("GalaxyWnd", "Random", "Random");
+  struct TableScope {
+    StringTable* before = g_pStringTable;
+    ~TableScope() { g_pStringTable = before; }
+  } scope;
+  g_pStringTable = &shortTable;
+  Open();
+  ASSERT_EQ(Spin(CGalaxyWnd::SPIN_SIZE).GetCount(), 2);
+  ASSERT_EQ(Spin(CGalaxyWnd::SPIN_STARS).GetCount(), 1);
+  const struct {
+    int sizePosition;
+    const char* logLine;
+  } cases[] = {{1, "GalaxyWnd: the size list has no random item"},
+               {0, "GalaxyWnd: the size list has no custom-map item"}};
+  for (const auto& c : cases) {
+    Spin(CGalaxyWnd::SPIN_SIZE).SelectItem(c.sizePosition);
+    g_GameSetup.GalaxySize = 5;
+    g_GameSetup.NumStars = 3;
+    qvtest::LogCapture log;
+    screen->ApplySettings();
+    EXPECT_EQ(g_GameSetup.GalaxySize, 0) << c.sizePosition;
+    EXPECT_TRUE(log.Contains(c.logLine)) << c.sizePosition;
+    EXPECT_EQ(g_GameSetup.NumStars, 0);
+    EXPECT_TRUE(log.Contains("GalaxyWnd: NumStars has no item to draw"));
+  }
+}
+
 TEST_F(GalaxySetupTest, SettingsChangedFindsEachDifferenceAlone) {
   Open();
   const struct {
@@ -288,6 +324,52 @@ TEST_F(GalaxySetupTest, RememberedPositionsAndNamesComeBackOnlyWhenTheyStillFit)
   EXPECT_EQ(position, 3);
   EXPECT_FALSE(screen->GetSpinnerChoice(CGalaxyWnd::SPIN_STARS, position));
   EXPECT_FALSE(screen->GetSpinnerChoice(CGalaxyWnd::SPIN_MINOR, position));
+}
+
+// The writer keeps a chosen map's and scenario's file names; the next
+// screen finds them again where the file name is the title.
+TEST_F(GalaxySetupTest, AChosenMapAndScenarioAreRememberedByFileNameAndComeBackOnTheNextScreen) {
+  Open();
+  ChooseMap("Ring");
+  ChooseScenario("Siege");
+  screen->ApplySettings();
+  SaveGameSetupToPrefs();
+  std::string stored;
+  g_pPreferences->GetString(stored, "GalaxySetup", "CustomMap", "");
+  EXPECT_EQ(stored, "Ring");
+  g_pPreferences->GetString(stored, "GalaxySetup", "Scenario", "");
+  EXPECT_EQ(stored, "siege");
+  CGalaxyWnd* next = CreateGalaxyWindow(harness.root());
+  next->Show();
+  EXPECT_EQ(next->CustomMapName(), "Ring");
+  EXPECT_EQ(next->ScenarioName(), "Siege");
+  ASSERT_NE(next->ScenarioCombo()->GetSelectedEntry(), nullptr);
+  EXPECT_STREQ(next->ScenarioCombo()->GetSelectedEntry()->Data(), "Siege");
+}
+
+// What a settings file may hold: a file name, a title, or the whole path an
+// earlier writer stored, which still finds the item listed with that path.
+TEST_F(GalaxySetupTest, ARememberedNameOrOldPathFindsItsItemOnlyWhileItIsListed) {
+  const std::string crossing = folders.Root() + "/install/Data/CustomMaps/crossing.qv2map";
+  const struct {
+    std::string remembered;
+    std::string map;
+    std::string scenario;
+  } cases[] = {
+      {"CustomMap=ring\nScenario=accord\n", "Ring", "Accord"},
+      // The file name of a map whose title differs is not a title.
+      {"CustomMap=crossing\n", NoCustomMapText(), NormalScenarioText()},
+      {"CustomMap=" + crossing + "\nScenario=" + accordMod + "\n", "The Crossing", "Accord"},
+      // The data folder's scenario is no longer listed: the mod's replaced it.
+      {"Scenario=" + accordData + "\n", NoCustomMapText(), NormalScenarioText()},
+      {"CustomMap=" + folders.Root() + "/install/Data/CustomMaps/gone.qv2map\n", NoCustomMapText(),
+       NormalScenarioText()},
+  };
+  for (const auto& c : cases) {
+    Open(c.remembered);
+    EXPECT_EQ(screen->CustomMapName(), c.map) << c.remembered;
+    EXPECT_EQ(screen->ScenarioName(), c.scenario) << c.remembered;
+  }
 }
 
 TEST_F(GalaxySetupTest, TheModsScenarioReplacesTheDataFoldersOfTheSameFileName) {

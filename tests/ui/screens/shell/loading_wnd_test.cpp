@@ -225,4 +225,25 @@ TEST_F(LoadingWndTest, TheSeamGathersTheProcessCallsIntoOneContent) {
   EXPECT_EQ(dialog->Message(), nullptr);
 }
 
+// A scenario's game: its picture stands for the hint's, without hint text,
+// and only until the dialog hides; the next load shows a hint again.
+TEST_F(LoadingWndTest, TheSeamsScenarioPictureHoldsUntilTheDialogHides) {
+  g_pLoadingDialog = dialog;
+  LoadingDialogSeam seam;
+  seam.SetTitle("Loading: Landfall");
+  seam.SetHint(true);
+  seam.SetPictureOverride("Gfx\\Loading\\Campaign_Rim.png");
+  seam.Show();
+  ASSERT_NE(dialog->Message(), nullptr);
+  EXPECT_STREQ(dialog->Message()->szPicture, "Gfx\\Loading\\Campaign_Rim.png");
+  EXPECT_EQ(dialog->Message()->strText, "");
+  EXPECT_EQ(dialog->Message()->strCaption, "Loading: Landfall");
+  seam.Hide();
+  seam.SetTitle("Loading");
+  seam.Show();
+  ASSERT_NE(dialog->Message(), nullptr);
+  EXPECT_NE(dialog->Message()->strText, "");
+  EXPECT_STRNE(dialog->Message()->szPicture, "Gfx\\Loading\\Campaign_Rim.png");
+}
+
 }  // namespace

@@ -1,20 +1,35 @@
-// The new game's setup from the race screen on, as the player goes through
-// it: a race chosen and Next, the editor's Done, the opponents' Next. The
+// The new game's setup as the player goes through it. From the race screen
+// on: a race chosen and Next, the editor's Done, the opponents' Next; the
 // record holds the player's race in its position and each opponent with
 // its level before the new-game process (the one thing that releases the
-// galaxy-creation thread) is attached, and no screen is left to call.
+// galaxy-creation thread) is attached, and no screen is left to call. And
+// the whole way, from the title screen's New game through the galaxy setup
+// into a running game, whose galaxy the headless runner makes again from
+// the same record and seed.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "data/ship_types.h"
 #include "empire/civilization.h"
+#include "flow/game_session.h"
 #include "flow/process_manager.h"
+#include "galaxy/galaxy.h"
+#include "galaxy/galaxy_creation.h"
 #include "galaxy/game_setup.h"
+#include "platform/sync.h"
+#include "shell/game_start.h"
+#include "shell/shell_screens.h"
+#include "tests/game/generation_types.h"
 #include "tests/ui/screens/shell/race_screens_world.h"
 #include "ui/framework/mwin.h"
 #include "ui/screens/shell/custom_race_wnd.h"
+#include "ui/screens/shell/galaxy_setup_wnd.h"
 #include "ui/screens/shell/opponent_wnd.h"
 #include "ui/screens/shell/race_wnd.h"
+#include "ui/screens/shell/shell_window_links.h"
+#include "ui/screens/shell/title_wnd.h"
 
 namespace {
 
@@ -64,6 +79,124 @@ TEST(NewGameSetupFlow, RaceEditorAndOpponentsWriteTheRecordBeforeTheGameIsReleas
   EXPECT_EQ(setup.IntelligenceVariation, 0);
   manager->DetachAll();
   g_pProcessManager = before;
+}
+
+// What a galaxy is generated from: the generation types and the designs
+// every empire starts with.
+void AddGenerationData(classGalaxy& galaxy, qvtest::TempFolders& folders) {
+  qvtest::AddGenerationTypes(galaxy, folders);
+  for (const char* design : {"ColonyShip", "SurveyShip", "SpaceMiner"})
+    galaxy.GetOrCreateShipType(design, true, false)->SetModel(design);
+}
+
+// The galaxy-creation thread and the planet-surface thread run here as in
+// the program; this program is not built under ThreadSanitizer, which
+// watches the same threads in the shell's and the game model's tests.
+TEST(NewGameSetupFlow, FromTheTitleScreenIntoARunningGameWhoseGalaxyTheRunnerMakesAgain) {
+  qvtest::RaceScreensWorld world;
+  AddGenerationData(world.world.Galaxy(), world.temp);
+  // The races are the fixture's own: New game's switch to the normal data
+  // set would read the install's race files over them.
+  CGameSession::SetDataSetSwitch(nullptr);
+  CGameSession session;
+  CGameSession* sessionBefore = g_pGameSession;
+  g_pGameSession = &session;
+  CProcessManager::Owner manager = CProcessManager::Create();
+  CProcessManager* before = g_pProcessManager;
+  g_pProcessManager = manager.get();
+  HeadlessShellScreens shellScreens;
+  SetShellScreens(&shellScreens);
+  ResetGameStartState();
+
+  MWin* root = world.harness().root();
+  CTitleWnd* title = CreateTitleWindow(root);
+  CGalaxyWnd* galaxy = CreateGalaxyWindow(root);
+  CRaceWnd* race = CreateRaceWindow(root);
+  CCustomRaceWnd* editor = CreateCustomRaceWindow(root);
+  COpponentWnd* opponents = CreateOpponentWindow(root);
+  ShellWindowLinks& links = GetShellWindowLinks();
+  links.gameWindowsCreated = [] { return true; };
+  links.findScreen = [&](const std::string& name) -> MWin* {
+    if (name == "CGalaxyWnd") return galaxy;
+    if (name == "CRaceWnd") return race;
+    return nullptr;
+  };
+  struct Restore {
+    CProcessManager* manager;
+    CGameSession* session;
+    ~Restore() {
+      ResetGameStartState();
+      StopPlanetSurfaceThread();
+      StopGalaxyCreationThread();
+      if (g_pGalaxy != nullptr) g_pGalaxy->StopAIThreads();
+      if (g_pProcessManager != nullptr) g_pProcessManager->DetachAll();
+      g_pProcessManager = manager;
+      g_pGameSession = session;
+      SetShellScreens(nullptr);
+      GetShellWindowLinks() = ShellWindowLinks();
+    }
+  } restore{before, sessionBefore};
+
+  const auto frame = [&] {
+    world.harness().Frame(16);
+    shellScreens.NextFrame();
+    manager->UpdateProcesses(16);
+  };
+  const auto click = [&](auto* screen, const char* objId) {
+    return world.harness().ClickMiddle(screen->GetFieldWindow(screen->Field(objId))) << " (" << objId << ")";
+  };
+
+  title->Show();
+  frame();
+  ASSERT_TRUE(click(title, "NewGame_Btn"));
+  ASSERT_TRUE(MWin::IsHidden(title));
+  ASSERT_FALSE(MWin::IsHidden(galaxy));
+  frame();  // the tick enables Next once the race screen exists
+  ASSERT_TRUE(click(galaxy, "Next"));
+  ASSERT_TRUE(MWin::IsHidden(galaxy));
+  ASSERT_FALSE(MWin::IsHidden(race));
+  frame();  // the creation process starts the thread: the map half runs
+  EXPECT_TRUE(IsGalaxyCreationThreadRunning() || GalaxyCreatedEvent().IsSet());
+
+  ASSERT_TRUE(world.harness().ClickMiddle(race->GetFieldWindow(race->RaceButton(3))));
+  ASSERT_TRUE(click(race, "Next"));
+  ASSERT_FALSE(MWin::IsHidden(editor));
+  ASSERT_TRUE(click(editor, "CustomRace_Done_Button"));
+  EXPECT_TRUE(world.Messages().empty());
+  ASSERT_TRUE(MWin::IsHidden(editor));
+  ASSERT_FALSE(MWin::IsHidden(opponents));
+  ASSERT_TRUE(click(opponents, "Opponent_Button_Next"));
+  ASSERT_TRUE(MWin::IsHidden(opponents));
+  for (int i = 0; i < 2000 && !session.IsInGame(); ++i) frame();
+  ASSERT_TRUE(session.IsInGame());
+
+  classGalaxy& game = world.world.Galaxy();
+  EXPECT_EQ(g_ulLocalPlayerID, 3u);
+  const classCivilization* player = game.GetCivilization(3);
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(player->m_Name, "Orvanti League");
+  const int opponentSlots[] = {0, 1, 2, 4, 5};
+  for (int slot : opponentSlots) EXPECT_NE(game.GetCivilization(static_cast<ULONG>(slot)), nullptr) << slot;
+  EXPECT_EQ(game.GetCivilization(6), nullptr);
+  StopPlanetSurfaceThread();
+  game.StopAIThreads();
+  const unsigned long long screensHash = game.ComputeStateHash();
+
+  // The headless runner: the same record, its seed kept, in a galaxy of its
+  // own (the AI's designs of one game stay in its galaxy's list). A new
+  // galaxy starts with no data set: the races the screens' game read, the
+  // editor's saved race among them, are stored again.
+  std::vector<RaceConfig> races;
+  for (int i = 0; GetRaceConfig(i) != nullptr; ++i) races.push_back(*GetRaceConfig(i));
+  qvtest::SmallGalaxy runnerWorld;
+  for (const RaceConfig& race : races) StoreRaceConfig(race, true, -1);
+  ASSERT_EQ(CopyRaceConfigsForGame(), 0);
+  AddGenerationData(runnerWorld.Galaxy(), world.temp);
+  g_GameSetup.KeepSeed = true;
+  ASSERT_TRUE(RunNewGame(runnerWorld.Galaxy(), g_GameSetup));
+  runnerWorld.Galaxy().StopAIThreads();
+  EXPECT_EQ(runnerWorld.Galaxy().ComputeStateHash(), screensHash);
+  g_GameSetup.KeepSeed = false;
 }
 
 }  // namespace
