@@ -100,6 +100,9 @@
 #include "ui/screens/shell/mission_wnd.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
+// The government choice and the senate's vote.
+#include "ui/screens/empire/government_wnd.h"
+#include "ui/screens/empire/rovere_zavozuz_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -615,6 +618,15 @@ void SetMessageWindowFactories() {
   if (U().factories.count("CMissionWnd") == 0)
     U().factories["CMissionWnd"] = [](MWin* parent) -> MWin* { return CreateMissionWindow(parent); };
   // (end of the save, load and campaign screens' factories)
+  // The government choice window and the senate's voting window (popup
+  // kind 18).
+  if (U().factories.count("CDomesticGovernmentWnd") == 0)
+    U().factories["CDomesticGovernmentWnd"] = [](MWin* parent) -> MWin* {
+      return CreateDomesticGovernmentWindow(parent);
+    };
+  if (U().factories.count("CRovereZavozuzWnd") == 0)
+    U().factories["CRovereZavozuzWnd"] = [](MWin* parent) -> MWin* { return CreateRovereZavozuzWindow(parent); };
+  // (end of the government and senate factories)
 }
 
 // Kind 0: the full-screen movie of the record's picture path. Every window

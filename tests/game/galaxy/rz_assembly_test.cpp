@@ -481,4 +481,42 @@ TEST(RZResolution, ClosingSpendsTheVotes) {
   EXPECT_EQ(s.civs[3]->m_InfluenceTotal, 40);  // not a living empire
 }
 
+// The senate meets when the year changes, only for a local member that has
+// met another empire: an AI-only game never holds it.
+class SenateCallPort : public qvtest::RecordingUiPort {
+ public:
+  void ShowRovereZavozuzWindow() override { ++calls; }
+  int calls = 0;
+};
+
+TEST(RZAssembly, TheYearChangeCallsTheSenate) {
+  const struct {
+    const char* name;
+    ULONG local;
+    LONG member;
+    DWORD relation;
+    int calls;
+  } cases[] = {
+      {"a met member hears it", 0, 1, 4, 1},
+      {"an empire that met no one does not", 0, 1, 0, 0},
+      {"a former member does not", 0, 0, 4, 0},
+      {"an AI-only game does not", CIV_SLOT_NONE, 1, 4, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Senate s;
+    SenateCallPort port;
+    qvtest::UiPortScope scope(&port);
+    g_ulLocalPlayerID = c.local;
+    s.civs[0]->m_RZMember = c.member;
+    for (ULONG slot = 1; slot < 4; ++slot) s.civs[0]->SetRelation(slot, c.relation);
+    s.G().m_lFirstTurn = 0;
+    s.G().m_lMonth = 12;
+    s.G().m_lWeekOfMonth = classGalaxy::WEEKS_PER_MONTH;
+    s.G().AdvanceTurnCalendar();
+    EXPECT_EQ(s.G().m_lYear, classGalaxy::FIRST_YEAR + 1);
+    EXPECT_EQ(port.calls, c.calls);
+  }
+}
+
 }  // namespace

@@ -179,7 +179,7 @@ void CCivManagerGovernmentWnd::FillGovernment(const classCivilization& civ) {
   }
   std::string text;
   if (form != nullptr) {
-    text = TableText("DomGovernmentScreen", form->bonus);
+    text = government::BonusText(*form);
     text += "\n\n";
     text += TableText("DomesticGovernmentWnd", government::DescriptionFor(*form, civ.m_Alignment));
   } else {

@@ -34,6 +34,12 @@ const char* DescriptionFor(const Form& form, LONG alignment) {
   return alignment >= kGoodFrom ? form.good : alignment >= kPlainFrom ? form.plain : form.evil;
 }
 
+std::string BonusText(const Form& form) {
+  std::string text = TableText("DomGovernmentScreen", form.bonus);
+  ReplaceAll(text, "%%", "%");
+  return text;
+}
+
 const char* TableText(const char* table, const char* entry) {
   const char* found = g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : nullptr;
   return found != nullptr ? found : entry;

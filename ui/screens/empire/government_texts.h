@@ -32,6 +32,10 @@ const Form* FormOf(LONG type);
 // 41, evil at 40 and below.
 const char* DescriptionFor(const Form& form, LONG alignment);
 
+// The form's bonus text: a format without values in the table
+// "DomGovernmentScreen", so its "%%" reads as one percent sign.
+std::string BonusText(const Form& form);
+
 // The entry of a table, or the entry's name when the table lacks it (a
 // missing text then shows what is missing, never a blank).
 const char* TableText(const char* table, const char* entry);

@@ -118,9 +118,7 @@ void CDomesticGovernmentWnd::SelectGovernment(LONG type) {
   const government::Form* form = government::FormOf(type >= 1 && type <= 3 ? type : 0);
   SetFieldText(Field("DGovernment_Selected_Gov_Title"), WindowText(form->title));
   SetFieldFormattedText(Field("DGovernment_Selected_Gov_Paragraph"), WindowText(form->plain));
-  // The bonus text is a format without values: only "%%" means anything.
-  std::string bonus = TableText("DomGovernmentScreen", form->bonus);
-  ReplaceAll(bonus, "%%", "%");
+  const std::string bonus = government::BonusText(*form);
   SetFieldFormattedText(Field("DGovernment_Bonus_Text"), bonus.c_str());
   SetPictureFrame(Field("DGovernment_Senate_Government_Logo"), form->picture);
   m_selected = type;

@@ -80,8 +80,9 @@ TEST_F(GovernmentTest, DescriptionsFollowTheAlignment) {
     SCOPED_TRACE(c.alignment);
     world.local->m_Alignment = c.alignment;
     page->UpdateFields();
-    const std::string expected = Table("DomGovernmentScreen", "GovBonuses0") + "\n\n" +
-                                 Table("DomesticGovernmentWnd", c.description) + "\n\n";
+    std::string bonus = Table("DomGovernmentScreen", "GovBonuses0");
+    bonus.replace(bonus.find("%%"), 2, "%");  // a format without values
+    const std::string expected = bonus + "\n\n" + Table("DomesticGovernmentWnd", c.description) + "\n\n";
     // Without colonies the approval line is empty: the text ends with the
     // separator.
     EXPECT_EQ(page->GovernmentText(), expected);
