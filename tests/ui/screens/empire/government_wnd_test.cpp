@@ -15,6 +15,7 @@
 #include "data/game_types.h"
 #include "data/political_party.h"
 #include "empire/civilization.h"
+#include "empire/election.h"
 #include "galaxy/galaxy.h"
 #include "tests/game/colony_world.h"
 #include "tests/support/window_harness.h"
@@ -149,6 +150,14 @@ TEST_F(GovernmentTest, PartyTextAndTheNextElection) {
     EXPECT_TRUE(EndsWith(page->PartyText(), c.line)) << page->PartyText();
     EXPECT_TRUE(Contains(page->PartyText(), "About the Unity Party."));
   }
+  // The other party rules: the penalty line names it. A ruling party the
+  // galaxy does not know reads as the own party: no penalty line.
+  world.local->GetElection()->SetRulingParty(1);
+  page->UpdateFields();
+  EXPECT_TRUE(Contains(page->PartyText(), "The Free Traders lead the senate")) << page->PartyText();
+  world.local->GetElection()->SetRulingParty(9);
+  page->UpdateFields();
+  EXPECT_TRUE(Contains(page->PartyText(), Table("CivManagerGovernmentWnd", "PoliticalBonusDesc")));
   world.local->SetGovernment(0);
   page->UpdateFields();
   EXPECT_TRUE(EndsWith(page->PartyText(), Table("CivManagerGovernmentWnd", "PoliticalBonusDictatorDesc")));
