@@ -101,6 +101,11 @@ set(QV_UNITY_BATCH_COUNTS
   "qv_ui_screens_shell  1"
   "ui_screens_shell_tests  1"
   "ui_screens_shell_gl_tests  1"
+  # The empire screens (civilization manager, domestic screen, government,
+  # the senate's vote).
+  "qv_ui_screens_empire  1"
+  "ui_screens_empire_tests  1"
+  "ui_screens_empire_gl_tests  1"
 )
 
 # Files compiled on their own in the batched builds, relative to the

@@ -101,6 +101,9 @@
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
 #include "ui/screens/shell/summary_wnd.h"
+// The government choice and the senate's vote.
+#include "ui/screens/empire/government_wnd.h"
+#include "ui/screens/empire/rovere_zavozuz_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -627,6 +630,15 @@ void SetMessageWindowFactories() {
   // The end-of-game summary (popup kind 36).
   if (U().factories.count("CSummaryWnd") == 0)
     U().factories["CSummaryWnd"] = [](MWin* parent) -> MWin* { return CreateSummaryWindow(parent); };
+  // The government choice window and the senate's voting window (popup
+  // kind 18).
+  if (U().factories.count("CDomesticGovernmentWnd") == 0)
+    U().factories["CDomesticGovernmentWnd"] = [](MWin* parent) -> MWin* {
+      return CreateDomesticGovernmentWindow(parent);
+    };
+  if (U().factories.count("CRovereZavozuzWnd") == 0)
+    U().factories["CRovereZavozuzWnd"] = [](MWin* parent) -> MWin* { return CreateRovereZavozuzWindow(parent); };
+  // (end of the government and senate factories)
 }
 
 // Kind 0: the full-screen movie of the record's picture path. Every window

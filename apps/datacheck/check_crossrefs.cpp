@@ -385,6 +385,13 @@ datacheck::CheckResult CheckCrossReferences(const datacheck::CheckContext& conte
                          std::to_string(attribute) +
                          ", which is neither a law the senate's rules know nor a declaration");
       }
+      // The computer voters know behaviours 0..8; any other casts no vote.
+      const std::string how = ChildText(issue, "HowAIWouldVote");
+      char* howEnd = nullptr;
+      const long behaviour = std::strtol(how.c_str(), &howEnd, 10);
+      if (!how.empty() && (*howEnd || behaviour < 0 || behaviour > 8))
+        errors.push_back(issues->shown + ": issue " + Quote(name) + " has HowAIWouldVote " + Quote(how) +
+                         ", but the computer voters know 0 to 8");
     });
   }
   if (!issueFiles.empty()) {

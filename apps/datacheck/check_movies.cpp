@@ -51,7 +51,8 @@ void AddDataMovies(const datacheck::CheckContext& context, std::set<std::string>
   for (int i = 0; const RaceConfig* race = GetRaceConfig(i); ++i) {
     const std::string robot = ShortName(race->GetString("RobotMovie", "NewsRobot_Alien"));
     for (const char* suffix : {"", "_Evil", "_Neutral", "_Good"}) movies.insert(robot + suffix);
-    for (const char* key : {"Portrait", "FriendlyTradeMovie", "DefaultTradeMovie", "UnfriendlyTradeMovie"}) {
+    for (const char* key :
+         {"Portrait", "FriendlyTradeMovie", "DefaultTradeMovie", "UnfriendlyTradeMovie", "RovereZavozuzMovie"}) {
       const std::string name = ShortName(race->GetString(key, ""));
       if (!name.empty()) movies.insert(name);
     }

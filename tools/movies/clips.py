@@ -11,7 +11,8 @@ The names come from the data, so each clip the game can ask for exists:
     movie, the still standing in where no movie plays), and the three
     attitude clips its "FriendlyTradeMovie", "DefaultTradeMovie" and
     "UnfriendlyTradeMovie" name (the alien message window's happy, neutral
-    and angry speaker).
+    and angry speaker), and the senate clip its "RovereZavozuzMovie" names
+    (the voting window's portrait: a grave half smile under a slight frown).
 Every clip is tiny (96 x 72, one second at 12 frames a second) and drawn
 from fixed numbers, so two runs give the same bytes.
 
@@ -45,7 +46,8 @@ ROBOT_VARIANTS = [
 ]
 # The mouth and brow of each attitude: how far the mouth's middle bends
 # (positive: a smile) and how steeply the brows slant (positive: a frown).
-ATTITUDES = {"FriendlyTradeMovie": (5, -1), "DefaultTradeMovie": (0, 0), "UnfriendlyTradeMovie": (-5, 3)}
+ATTITUDES = {"FriendlyTradeMovie": (5, -1), "DefaultTradeMovie": (0, 0), "UnfriendlyTradeMovie": (-5, 3),
+             "RovereZavozuzMovie": (2, 1)}
 
 
 def short_name(path):
