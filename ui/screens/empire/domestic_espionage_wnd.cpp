@@ -19,6 +19,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/framework/value_displays.h"
+#include "ui/screens/empire/domestic_page_package.h"
 #include "ui/screens/empire/domestic_texts.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/ui_commands_map.h"
@@ -53,15 +54,7 @@ void CDomesticEspionageWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\EspionageManagerWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\EspionageManagerWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("Espionage_Page_Back"));
+  if (!domestic::LoadPagePackage(*this, "screens\\EspionageManagerWnd.dxpack", "Espionage_Page_Back")) return;
   using domesticespionage::Text;
   const std::pair<const char*, const char*> titles[] = {
       {"Espionage_Agents_Title", "AgentsTitle"},
@@ -263,10 +256,17 @@ LONG CDomesticEspionageWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam
       }
       return 1;
     case MWIN_MSG_ROW_DOUBLECLICK:
-      if (m_foreignList != nullptr && m_foreignList->FindRowById(field) != nullptr)
-        Eliminate();
-      else if (m_ownList != nullptr && m_ownList->FindRowById(field) != nullptr)
-        Recall();
+      // The double-clicked row is the one acted on.
+      for (CustomListBox* list : {m_foreignList, m_ownList}) {
+        auto* row = list != nullptr ? dynamic_cast<CCustomListBoxEntry*>(list->FindRowById(field)) : nullptr;
+        if (row == nullptr) continue;
+        list->SelectEntry(row, false);
+        if (list == m_foreignList)
+          Eliminate();
+        else
+          Recall();
+        break;
+      }
       return 1;
     default:
       break;

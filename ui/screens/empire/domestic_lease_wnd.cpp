@@ -16,6 +16,7 @@
 #include "ui/flow/scrap_prompts.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/screens/empire/domestic_page_package.h"
 #include "ui/screens/empire/domestic_texts.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "platform/safeguards.h"
@@ -129,15 +130,7 @@ void CDomesticLeaseAndMaintWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\EconomicLeaseWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\EconomicLeaseWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("Lease_Page_Back"));
+  if (!domestic::LoadPagePackage(*this, "screens\\EconomicLeaseWnd.dxpack", "Lease_Page_Back")) return;
   using domesticlease::kTable;
   m_leaseList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Lease_Lease_List_Back")));
   m_maintenanceList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Lease_Maintence_List_Back")));
@@ -298,10 +291,13 @@ LONG CDomesticLeaseAndMaintWnd::OnMessage(MWin* window, DWORD message, WPARAM wp
     case 0x8301:
       return 1;
     case MWIN_MSG_ROW_DOUBLECLICK:
-      if (m_leaseList != nullptr && m_leaseList->FindRowById(field) != nullptr)
+      if (m_leaseList != nullptr && m_leaseList->FindRowById(field) != nullptr) {
+        // The double-clicked lease is the one paid.
+        m_leaseList->SelectEntry(dynamic_cast<CCustomListBoxEntry*>(m_leaseList->FindRowById(field)), false);
         OnButton(m_pay);
-      else if (m_maintenanceList != nullptr && m_maintenanceList->FindRowById(field) != nullptr)
+      } else if (m_maintenanceList != nullptr && m_maintenanceList->FindRowById(field) != nullptr) {
         OnButton(m_decommission);
+      }
       return 1;
     case MWIN_MSG_LIST_SELECT:
       if (m_leaseList != nullptr && m_leaseList->FindRowById(field) != nullptr) UpdateButtons(m_leaseList);

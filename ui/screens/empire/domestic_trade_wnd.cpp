@@ -18,6 +18,7 @@
 #include "ui/framework/formatted_text_win.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/screens/empire/domestic_page_package.h"
 #include "ui/screens/empire/domestic_texts.h"
 #include "ui/screens/empire/trade_minimap.h"
 #include "ui/screens/game/game_screen.h"
@@ -102,15 +103,7 @@ void CDomesticTradeWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\DomesticTradeWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\DomesticTradeWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("DTrade_BG"));
+  if (!domestic::LoadPagePackage(*this, "screens\\DomesticTradeWnd.dxpack", "DTrade_BG")) return;
   using domestictrade::Text;
   const std::pair<const char*, const char*> titles[] = {
       {"DTrade_Routes_None_Title", "NoRoutes"},     {"DTrade_Stats_Title", "StatsTitle"},

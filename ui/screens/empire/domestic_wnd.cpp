@@ -12,6 +12,7 @@
 #include "ui/screens/empire/domestic_espionage_wnd.h"
 #include "ui/screens/empire/domestic_lease_wnd.h"
 #include "ui/screens/empire/domestic_trade_wnd.h"
+#include "ui/screens/empire/domestic_page_package.h"
 #include "ui/screens/empire/domestic_texts.h"
 #include "ui/screens/empire/economic_wnd.h"
 #include "ui/screens/game/game_screen.h"
@@ -93,16 +94,8 @@ void CDomesticWnd::Create() {
 void CDomesticWnd::CreateControls() {
   if (m_created) return;
   m_created = true;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\DomesticWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\DomesticWnd.dxpack did not load", name);
-      return;
-    }
-  }
+  if (!domestic::LoadPagePackage(*this, "screens\\DomesticWnd.dxpack", "Domestic_Window_Back")) return;
   using domestic::Text;
-  FitToBackControl(Field("Domestic_Window_Back"));
   SetFieldText(Field("Domestic_Done_Button"), Text(domesticwnd::kTable, "DoneBtn"));
   SetFieldText(Field("Domestic_Title"), Text(domesticwnd::kTable, "Title"));
   const bool base = IsBaseEdition();
@@ -157,12 +150,12 @@ void CDomesticWnd::Refresh() {
 }
 
 void CDomesticWnd::SelectPage(int page) {
-  if (page != m_page) {
-    m_page = page;
-    for (int k = 0; k < DOMESTIC_PAGE_COUNT; ++k)
-      if (auto* tab = dynamic_cast<PushButton*>(GetFieldWindow(Field(domesticwnd::kPageTabs[k].objId))))
-        tab->SetLatched(k == m_page ? 1 : 0);
-  }
+  if (page != m_page) m_page = page;
+  // Latched also when the page stays: the first showing of a game opens on
+  // the economy page with its tab down.
+  for (int k = 0; k < DOMESTIC_PAGE_COUNT; ++k)
+    if (auto* tab = dynamic_cast<PushButton*>(GetFieldWindow(Field(domesticwnd::kPageTabs[k].objId))))
+      tab->SetLatched(k == m_page ? 1 : 0);
   UpdateFields();
 }
 

@@ -14,6 +14,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/framework/slider.h"
 #include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/screens/empire/domestic_page_package.h"
 #include "ui/screens/empire/domestic_texts.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -124,15 +125,7 @@ void CEconomicWnd::Create() {
   if (m_created) return;
   m_created = true;
   classEditFieldWin::Create();
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath("screens\\EconomicWnd.dxpack");
-    if (CreateFromDefinition(path.c_str()) != 0) {
-      DebugError("%s: the screen package screens\\EconomicWnd.dxpack did not load", name);
-      return;
-    }
-  }
-  FitToBackControl(Field("Economic_Window_Back"));
+  if (!domestic::LoadPagePackage(*this, "screens\\EconomicWnd.dxpack", "Economic_Window_Back")) return;
   m_done = Field("Template_Button_Back");
   SetFieldText(m_done, domestic::Text(economicwnd::kTable, "DoneBtn"));
   for (const auto& title : economicwnd::kTitles)

@@ -15,8 +15,6 @@
 namespace {
 
 constexpr D3DCOLOR kTradeMapBackground = 0xFF05070C;
-// The trade-ship ability.
-constexpr DWORD kTradeShipFlag = 2;
 constexpr LONG kTradeMapSlots = NUM_CIV_SLOTS;
 
 MWin* MakeTradeMiniMap(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
@@ -113,7 +111,7 @@ void CTradeMiniMap::PaintShips() {
   for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
        ship = static_cast<classStarShip*>(ship->GetNext())) {
     if (ship->IsRemoved() || ship->m_lHitPoints <= 0 || !ship->IsActive()) continue;
-    if (!ship->HasAbilityFlags(kTradeShipFlag)) continue;
+    if (!ship->HasAbilityFlags(SHIP_ABILITY_TRADE)) continue;
     if (!IsSectorVisible(ship->GetSectorX(), ship->GetSectorY())) continue;
     if (ship->IsHidden() && ship->GetOwner() != local) continue;
     const classCivilization* owner =
