@@ -96,6 +96,12 @@ CDomesticTradeWnd::CDomesticTradeWnd(MWin* parent) : classEditFieldWin(parent) {
 }
 
 CDomesticTradeWnd::~CDomesticTradeWnd() {
+  // The list, a control of the page, is gone by now (the window tree frees
+  // a window's children first); the rows are the page's own.
+  for (CTradeRouteListEntry*& row : m_rows) {
+    delete row;
+    row = nullptr;
+  }
   if (g_pDomesticTradeWnd == this) g_pDomesticTradeWnd = nullptr;
 }
 
