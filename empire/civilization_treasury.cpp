@@ -13,6 +13,7 @@
 #include "data/empire_records.h"
 #include "data/planet_improvement.h"
 #include "empire/civilization.h"
+#include "empire/ship_upkeep.h"
 #include "empire/empire_walks.h"
 #include "empire/treaty.h"
 #include "galaxy/galaxy.h"
@@ -232,9 +233,7 @@ LONG classCivilization::CalcEconomicOutput() {
 LONG classCivilization::CalcShipMaintenance() {
   LONGLONG sum = 0;
   ForEachLiveShip([&](classStarShip& ship) {
-    // Freighters serving a trade route pay no upkeep.
-    if (ship.GetOwner() == m_PlayerID && ship.m_lPaysUpkeep != 0 && !ship.IsOnTradeRoute())
-      sum += ship.GetUpkeep();
+    if (PaysShipUpkeep(ship, m_PlayerID)) sum += ship.GetUpkeep();
   });
   return Clamp(sum);
 }

@@ -83,6 +83,7 @@
 #include "ui/screens/diplomacy/race_legend_wnd.h"
 #include "ui/screens/diplomacy/trade_wnd.h"
 #include "ui/screens/diplomacy/foreign_wnd.h"
+#include "ui/screens/empire/domestic_wnd.h"
 #include "ui/screens/planet/place_agent_wnd.h"
 #include "ui/screens/planet/planet_context_wnd.h"
 #include "ui/screens/planet/planet_details_wnd.h"
@@ -554,6 +555,9 @@ void SetMessageWindowFactories() {
   // The foreign-relations screen: the game screen's mode 4.
   if (U().factories.count("CForeignWnd") == 0)
     U().factories["CForeignWnd"] = [](MWin* parent) -> MWin* { return CreateForeignWindow(parent); };
+  // The domestic screen: the game screen's modes 3 and 11.
+  if (U().factories.count("CDomesticWnd") == 0)
+    U().factories["CDomesticWnd"] = [](MWin* parent) -> MWin* { return CreateDomesticWindow(parent); };
   if (U().factories.count("CRallyPointWnd") == 0)
     U().factories["CRallyPointWnd"] = [](MWin* parent) -> MWin* { return CreateRallyPointWindow(parent); };
   if (U().factories.count("CMiniMapWnd") == 0)

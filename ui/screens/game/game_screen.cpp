@@ -413,12 +413,17 @@ void CGameScreen::SwitchScreen(int mode, bool toggle) {
     } else {
       window->Show();
     }
+    if (m_subScreenShown[m_mode]) m_subScreenShown[m_mode]();
   }
   // 5. Every other sub-screen goes.
   for (int other = 2; other < kModeCount; ++other) {
     MWin* candidate = m_subScreens[other];
     if (candidate != nullptr && candidate != m_subScreen && !candidate->IsHidden()) candidate->Hide(1);
   }
+}
+
+void CGameScreen::SetSubScreenShownHook(int mode, std::function<void()> hook) {
+  if (mode >= 0 && mode < kModeCount) m_subScreenShown[mode] = std::move(hook);
 }
 
 void CGameScreen::CloseHiddenSubScreen() {

@@ -135,6 +135,9 @@ class CGameScreen : public classEditFieldWin {
   // The window shown for a mode 1..11 (null takes it back).
   void RegisterSubScreen(int mode, MWin* window);
   MWin* SubScreen(int mode) const;
+  // Runs after the mode's window was shown by SwitchScreen (mode 11 opens
+  // the domestic screen on its espionage page); empty: nothing.
+  void SetSubScreenShownHook(int mode, std::function<void()> hook);
   void SwitchScreen(int mode, bool toggle);
   void CloseHiddenSubScreen();
   void OpenPlanetScreen(classPlanet* planet);
@@ -222,6 +225,7 @@ class CGameScreen : public classEditFieldWin {
   int m_mode = 0;
   MWin* m_subScreen = nullptr;
   MWin* m_subScreens[kModeCount] = {};
+  std::function<void()> m_subScreenShown[kModeCount];
   GameScreenPanel m_panels[PANEL_COUNT];
   int m_page = -1;
   int m_panelKind = PANEL_GRAPHS;

@@ -102,7 +102,9 @@ class CMiniMap : public CMiniMapCore, public classEditFieldWin, public IMapMiniM
   bool ScreenToWorld(POINT point, float* world);
   void SaveSettings() const;
   void LoadSettings();
-  void UpdateCanvas();
+  // Paints the dirty layers and renders the canvas; the trade mini-map
+  // paints its own selection of layers.
+  virtual void UpdateCanvas();
   void ClickAt(POINT point);
   // True when it scrolled (both points on the canvas, under 2000 apart).
   bool DragScroll(POINT point, POINT previous);

@@ -307,6 +307,7 @@ void CDecommissionShip::OnResult(const char*, int button) {
   }
   UIRequestTreasuryUpdate();
   RefreshSidePanel(false);
+  if (GetPromptHooks().shipsScrapped) GetPromptHooks().shipsScrapped();
 }
 
 void CDeleteDesignPrompt::OnResult(const char*, int button) {

@@ -257,5 +257,8 @@ struct PromptHooks {
   // description and the template box; false without the dialog. Its
   // requests' handlers read them when the dialog answers without a text.
   std::function<bool(std::string& name, std::string& details, bool& asTemplate)> readSaveItem;
+  // Ships were scrapped on the player's yes: the domestic maintenance list,
+  // while shown, is filled again.
+  std::function<void()> shipsScrapped;
 };
 PromptHooks& GetPromptHooks();

@@ -93,6 +93,7 @@ bool UIIsTargetMode() { return Modes().target; }
 bool UIIsMoveAsteroidMode() { return Modes().moveAsteroid; }
 LONG UIGetTargetRallyPoint() { return Modes().targetRallyPoint; }
 void UISetRemovingAgent(bool removing) { Modes().removingAgent = removing; }
+bool UIIsRemovingAgent() { return Modes().removingAgent; }
 
 void UIResetPointerModes() { Modes() = PointerModes{}; }
 

@@ -38,6 +38,7 @@ bool UIIsMoveAsteroidMode();
 LONG UIGetTargetRallyPoint();
 // Set before agent placement is turned on: only picks the cursor.
 void UISetRemovingAgent(bool removing);
+bool UIIsRemovingAgent();
 void UISetAgentPlacementMode(bool on);
 void UISetLaunchPointMode(bool on, classPlanet* planet);
 void UISetTargetMode(bool on, LONG rallyPointId);

@@ -1,0 +1,133 @@
+// The domestic screen's lease and maintenance page over 1,000 ships that
+// cost upkeep and 200 running leases of the local player (figures from a
+// fixed sequence), on the recording device:
+//  - filling the maintenance list (rows made, filled from the ships,
+//    sorted largest upkeep first, the first selected);
+//  - filling the lease list the same way;
+// each against an in-process reference that formats the same row texts
+// without windows and sorts them, printed as a ratio. The galaxy's state
+// hash before and after shows that filling the lists changes nothing.
+// Times are this thread's CPU time (median of the runs). Asserts nothing.
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/best_of_runs.h"
+#include "data/empire_records.h"
+#include "empire/civilization.h"
+#include "empire/ship_upkeep.h"
+#include "galaxy/galaxy.h"
+#include "objects/starship.h"
+#include "tests/game/colony_world.h"
+#include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/in_game.h"
+#include "tests/ui/screens/game/screens_install.h"
+#include "ui/framework/custom_list_box.h"
+#include "ui/screens/empire/domestic_lease_wnd.h"
+#include "ui/screens/empire/domestic_texts.h"
+#include "ui/screens/empire/domestic_wnd.h"
+#include "platform/safeguards.h"
+
+namespace domestic_lists_bench {
+
+constexpr int kShips = 1000;
+constexpr int kLeases = 200;
+constexpr int kRounds = 15;
+
+// The reference: the same texts a row shows, sorted by the same value.
+struct PlainRow {
+  LONG value = 0;
+  std::string title, cost, extra;
+};
+
+double PlainShips() {
+  const double t0 = qvbench::ThreadCpuMs();
+  std::vector<PlainRow> rows;
+  const LONG local = static_cast<LONG>(g_ulLocalPlayerID);
+  for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
+       ship = static_cast<classStarShip*>(ship->GetNext())) {
+    if (ship->IsRemoved() || ship->IsFleet() || !PaysShipUpkeep(*ship, local) || ship->GetUpkeep() <= 0) continue;
+    PlainRow row;
+    row.value = ship->GetUpkeep();
+    row.title = ship->GetName();
+    row.cost = domestic::FormatNumber("DomesticLeaseEntryWnd", "BCPerWeek", row.value);
+    rows.push_back(std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const PlainRow& a, const PlainRow& b) { return a.value > b.value; });
+  return qvbench::ThreadCpuMs() - t0;
+}
+
+double PlainLeases(classCivilization& civ) {
+  const double t0 = qvbench::ThreadCpuMs();
+  std::vector<PlainRow> rows;
+  for (const classLease* lease = civ.GetLeases().First(); lease != nullptr; lease = KXOwnedList<classLease>::Next(lease)) {
+    if (lease->m_PerTurnPayment <= 0) continue;
+    PlainRow row;
+    row.value = lease->m_PerTurnPayment;
+    row.title = domestic::FormatNumber("DomesticLeaseEntryWnd", "BCPerWeek", row.value);
+    row.cost = domestic::FormatNumber("DomesticLeaseEntryWnd", "Payoff",
+                                      static_cast<LONGLONG>(lease->m_PerTurnPayment) * lease->m_Turns);
+    row.extra = domestic::FormatNumber("DomesticLeaseEntryWnd", "WeeksRemaining", lease->m_Turns);
+    rows.push_back(std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const PlainRow& a, const PlainRow& b) { return a.value > b.value; });
+  return qvbench::ThreadCpuMs() - t0;
+}
+
+int Run() {
+  qvtest::ScreensInstall install;
+  qvtest::ColonyWorld world;
+  qvtest::InGame game;
+  qvtest::WindowHarness harness;
+  classCivilization* local = world.local;
+  classShipTypes* design = world.AbilityDesign("Cutter", "None");
+  unsigned next = 12345;
+  auto figure = [&next](unsigned range) {
+    next = next * 1103515245u + 12345u;
+    return static_cast<LONG>((next >> 8) % range);
+  };
+  for (int i = 0; i < kShips; ++i) {
+    classStarShip* ship = world.Ship(design, 2 + i % 40, 2 + i / 40, local->m_PlayerID, "Cutter");
+    ship->m_lUpkeep = 1 + figure(40);
+    ship->m_lPaysUpkeep = 1;
+  }
+  for (int i = 0; i < kLeases; ++i) {
+    auto* lease = new classLease();
+    lease->m_PerTurnPayment = 1 + figure(90);
+    lease->m_Turns = 1 + figure(50);
+    lease->m_Name = "Gfx\\Leases\\Orbital_Dock.png";
+    local->RegisterLease(lease);
+  }
+  CDomesticWnd* screen = CreateDomesticWindow(harness.root());
+  screen->Create();
+  screen->Show();
+  screen->SelectPage(DOMESTIC_PAGE_LEASES);
+  CDomesticLeaseAndMaintWnd* page = g_pDomesticLeaseAndMaintWnd;
+  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+
+  std::vector<double> shipMs, shipPlainMs, leaseMs, leasePlainMs;
+  for (int round = 0; round < kRounds; ++round) {
+    double t0 = qvbench::ThreadCpuMs();
+    page->FillMaintenanceList();
+    shipMs.push_back(qvbench::ThreadCpuMs() - t0);
+    shipPlainMs.push_back(PlainShips());
+    t0 = qvbench::ThreadCpuMs();
+    page->FillLeaseList();
+    leaseMs.push_back(qvbench::ThreadCpuMs() - t0);
+    leasePlainMs.push_back(PlainLeases(*local));
+  }
+  const double ship = qvbench::Median(shipMs), shipPlain = qvbench::Median(shipPlainMs);
+  const double lease = qvbench::Median(leaseMs), leasePlain = qvbench::Median(leasePlainMs);
+  std::printf("maintenance list: %zu ships %.2f ms, plain texts and sort %.3f ms; list / plain %.1f\n",
+              page->MaintenanceList()->rows.size(), ship, shipPlain, shipPlain > 0.0 ? ship / shipPlain : 0.0);
+  std::printf("lease list: %zu leases %.2f ms, plain texts and sort %.3f ms; list / plain %.1f\n",
+              page->LeaseList()->rows.size(), lease, leasePlain, leasePlain > 0.0 ? lease / leasePlain : 0.0);
+  std::printf("state hash %016llx; filling the lists changed it: %s\n", static_cast<unsigned long long>(before),
+              world.Galaxy().ComputeStateHash() == before ? "no" : "YES");
+  return 0;
+}
+
+}  // namespace domestic_lists_bench
+
+int main() { return domestic_lists_bench::Run(); }

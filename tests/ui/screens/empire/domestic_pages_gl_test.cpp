@@ -1,0 +1,113 @@
+// The domestic screen drawn by the GL device: the economy page with its
+// lines and a locked share, and the trade page with two routes, the first
+// one's details and the trade mini-map.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "empire/civilization.h"
+#include "empire/trade_route.h"
+#include "galaxy/galaxy.h"
+#include "graphics/display_random.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
+#include "scene3d/resource_manager.h"
+#include "tests/game/colony_world.h"
+#include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/in_game.h"
+#include "tests/ui/screens/game/screens_install.h"
+#include "ui/screens/empire/domestic_wnd.h"
+#include "ui/screens/game/galaxy_map.h"
+
+namespace domesticpagesgltest {
+
+// The player's economy: taxes and trade in, colony spending, ship upkeep
+// and espionage out; two trade routes with the Quorl.
+void MakeEconomy(qvtest::ColonyWorld& world) {
+  classCivilization* local = world.local;
+  local->m_DisplayName = "Terran Union";
+  local->m_Logo = "Gfx\\Race\\RaceLogo14.png";
+  local->m_RaceColor = 0xFF3FA7FF;
+  world.ai->m_DisplayName = "Quorl Dominion";
+  world.ai->m_RaceColor = 0xFFE0A040;
+  local->m_TaxRate = 45;
+  local->m_SpendingRate = 60;
+  local->m_SpendingShare[0] = 40;
+  local->m_SpendingShare[1] = 25;
+  local->m_SpendingShare[2] = 35;
+  local->m_ColonyIncome = 520;
+  local->m_TradeIncome = 85;
+  local->m_OtherIncome = 30;
+  local->m_GrossIncome = 635;
+  local->m_MilitaryExpenses = 120;
+  local->m_SocialExpenses = 80;
+  local->m_ResearchExpenses = 95;
+  local->m_LeasePayments = 15;
+  local->m_EspionageSpending = 5;
+  local->m_EspionageBudget = 30;
+  local->m_Expenses = 340;
+  world.Galaxy().SetGalaxySize(3, true);
+  for (LONG col : {4, 12, 20, 28}) world.World().AddStar(col, 6 + col / 4);
+  world.Galaxy().m_lBaseTradeRoutes = 3;
+  classShipTypes* freighter = world.AbilityDesign("Freighter", "Trade");
+  for (int slot = 0; slot < 2; ++slot) {
+    classPlanet* home = world.AddColony(4 + slot * 8, 8, local->m_PlayerID, 900)->GetPlanet();
+    classPlanet* away = world.AddColony(20 + slot * 6, 14 - slot * 6, world.ai->m_PlayerID, 700)->GetPlanet();
+    home->SetName(slot == 0 ? "Sol Prime" : "Kepler Reach");
+    away->SetName(slot == 0 ? "Quorl Major" : "Vexhold");
+    CTradeRoute* route = local->GetTradeRoute(slot);
+    route->m_pSource = home;
+    route->m_pDestination = away;
+    route->m_pFreighter = world.Ship(freighter, 4 + slot * 8, 8, local->m_PlayerID, "Freighter");
+    route->m_pFreighter->m_lOnTradeRoute = 1;
+    route->m_pFreighter->m_pTargetPlanet = away;
+    // Two fifths of the way out.
+    WorldPoint at = home->GetPosition();
+    at.x += (away->GetPosition().x - at.x) * 0.4f;
+    at.y += (away->GetPosition().y - at.y) * 0.4f;
+    route->m_pFreighter->SetPosition(at);
+    route->m_lLastIncome = slot == 0 ? 50 : 35;
+  }
+  // A freighter of the Quorl without a route yet, and one of ours.
+  world.Ship(freighter, 24, 12, world.ai->m_PlayerID, "Quorl Trader");
+  world.Ship(freighter, 10, 16, local->m_PlayerID, "Spare Freighter");
+  local->m_ColonyCount = 2;
+}
+
+void RunScreenScript(const char* script) {
+  qvtest::ScreensInstall install;
+  qvtest::ColonyWorld world;
+  qvtest::InGame game;
+  MakeEconomy(world);
+  world.Galaxy().GetOrCreateTech("Root");
+  world.Galaxy().GetOrCreateTech("Trade");
+  world.local->ResetResearch(world.Galaxy().GetTechCount());
+  world.local->GiveTechNamed("Trade", false, false, false);
+  const std::string path = qvtest::WindowHarness::InputScript(script);
+  ASSERT_TRUE(qvtest::WindowHarness::ScriptTakesScreenshots(path));
+  qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 1024, 768);
+  ASSERT_NE(harness.device(), nullptr);
+  g_DisplayRandom.Seed(115);
+  InitializeGlobalResourceManager();
+  ResourceManagerSetBaseDirectory("gfx");
+  for (const char* pattern : {"*.png", "*.dds"}) ResourceManagerRegisterFiles("gfx", pattern);
+  // The galaxy map makes the planet view's graphic.
+  auto* map = new CGalaxyMapWnd(nullptr);
+  g_pMainMap = map;
+  map->PopulateMap(&world.Galaxy());
+  CDomesticWnd* screen = CreateDomesticWindow(harness.root());
+  screen->Create();
+  screen->Show();
+  harness.SetOwnerUnderTest(screen);
+  EXPECT_TRUE(harness.RunScript(path));
+  g_pMainMap = nullptr;
+  delete map;
+  DestroyGlobalResourceManager();
+}
+
+TEST(DomesticPagesGl, EconomyPageWithALockedShare) { RunScreenScript("domestic_economy.txt"); }
+
+TEST(DomesticPagesGl, TradePageWithTwoRoutesAndTheMiniMap) { RunScreenScript("domestic_trade.txt"); }
+
+}  // namespace domesticpagesgltest

@@ -1,0 +1,317 @@
+#include "ui/screens/empire/economic_wnd.h"
+
+#include <algorithm>
+#include <string>
+
+#include "core/debug_log.h"
+#include "core/game_state_lock.h"
+#include "core/render_lock.h"
+#include "empire/civilization.h"
+#include "empire/spending_split.h"
+#include "galaxy/galaxy.h"
+#include "ports/interface_color.h"
+#include "ui/framework/push_button.h"
+#include "ui/framework/screen_registry.h"
+#include "ui/framework/slider.h"
+#include "ui/screens/diplomacy/list_row_package.h"
+#include "ui/screens/empire/domestic_page_package.h"
+#include "ui/screens/empire/domestic_texts.h"
+#include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/ui_commands_windows.h"
+#include "platform/safeguards.h"
+
+CEconomicWnd* g_pEconomicWnd = nullptr;
+
+namespace economicwnd {
+
+constexpr const char kTable[] = "EconomicWnd";
+constexpr const char kRowPackage[] = "screens\\EconomicEntryWnd.dxpack";
+
+constexpr const char* kIncomeKeys[CEconomicWnd::kIncomeRows] = {"Taxes",   "Trade", "Tribute",
+                                                                "Tourism", "ShareEconomyTreaties", "Total"};
+constexpr const char* kExpenseKeys[CEconomicWnd::kExpenseRows] = {
+    "Military",      "Social",    "Research", "ShipMaintenance", "Maintenance",
+    "Leases",        "Starbases", "StarbaseMaint", "Espionage",  "Destabilization",
+    "WarTax",        "PlanetTax", "StarbaseTax",   "EvilTax",    "Total"};
+constexpr const char* kSliders[CEconomicWnd::SLIDER_COUNT] = {
+    "Economic_Spend_Slider",  "Economic_Tax_Slider",      "Economic_Military_Slider",
+    "Economic_Social_Slider", "Economic_Research_Slider", "Economic_Espionage_Slider"};
+constexpr const char* kLocks[SHARE_COUNT] = {"Economic_Military_Lock", "Economic_Social_Value_Lock",
+                                             "Economic_Research_Lock"};
+constexpr const char* kShareValues[SHARE_COUNT] = {"Economic_Military_Value", "Economic_Social_Value",
+                                                   "Economic_Research_Value"};
+
+struct TitleText {
+  const char* objId;
+  const char* key;
+};
+constexpr TitleText kTitles[] = {
+    {"Economic_Approval_Title", "Approval"},       {"Economic_GovIn_Title", "TaxRateTitle"},
+    {"Economic_GovOut_Title", "SpendingRateTitle"}, {"Economic_Spend_Title", "SpendingTitle"},
+    {"Economic_Tax_Title", "TaxTitle"},             {"Economic_Income_Title", "IncomeTitle"},
+    {"Economic_Military_Title", "MilitaryTitle"},   {"Economic_Social_Title", "SocialTitle"},
+    {"Economic_Research_Title", "ResearchTitle"},   {"Economic_Revenue_Title", "RevenueTitle"},
+    {"Economic_Title_Font", "ExpensesTitle"},       {"Economic_Spending_Title", "SpendingMoneyTitle"},
+    {"Economic_Net_Title", "NetTitle"},             {"Economic_Distro_Tile", "DistributionTitle"},
+    {"Economic_Espionage_Title", "EspionageTitle"},
+};
+
+LONG EspionageCap(const classCivilization& civ) {
+  return civ.GetSuperAbility() == CEconomicWnd::kEspionageSuperAbility ? CEconomicWnd::kEspionageCapSuper
+                                                                        : CEconomicWnd::kEspionageCap;
+}
+
+// Lines of 0 or below are left out; the Total line (last) is always there.
+template <size_t N>
+void FillLines(CustomListBox* list, CEconomicEntryWnd* const (&rows)[N], const LONGLONG (&amounts)[N],
+               D3DCOLOR colour) {
+  if (list == nullptr) return;
+  list->ClearEntries();
+  for (size_t i = 0; i < N; ++i) {
+    if (rows[i] == nullptr) continue;
+    const LONG amount = static_cast<LONG>(std::clamp<LONGLONG>(amounts[i], LONG_MIN, LONG_MAX));
+    if (i + 1 < N && amount <= 0) continue;
+    rows[i]->SetValue(amount);
+    list->AddEntry(rows[i], 0, false);
+  }
+  list->Relayout();
+  list->SetColourARGB(colour);
+}
+
+}  // namespace economicwnd
+
+// ---------------------------------------------------------------- rows
+
+CEconomicEntryWnd::CEconomicEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache) : CCustomListBoxEntry(list) {
+  SetName("EconomicEntryWnd");
+  if (!LoadListRowPackage(*this, economicwnd::kRowPackage, cache, "Economic_Entry")) return;
+  m_title = GetFieldId("Economic_Entry_Title");
+  m_value = GetFieldId("Economic_Entry_Value");
+}
+
+void CEconomicEntryWnd::SetEntry(const char* title, LONG amount) {
+  SetFieldText(m_title, title);
+  SetValue(amount);
+}
+
+void CEconomicEntryWnd::SetValue(LONG amount) {
+  m_amount = amount;
+  SetFieldText(m_value, domestic::Money(amount).c_str());
+}
+
+const char* CEconomicEntryWnd::Title() const { return GetFieldText(m_title); }
+
+// ---------------------------------------------------------------- the page
+
+CEconomicWnd::CEconomicWnd(MWin* parent) : classEditFieldWin(parent) {
+  SetName("EconomicWnd");
+  OnClose();
+}
+
+CEconomicWnd::~CEconomicWnd() {
+  // The lists do not own the rows: the page frees them.
+  for (CEconomicEntryWnd*& row : m_incomeRows) {
+    delete row;
+    row = nullptr;
+  }
+  for (CEconomicEntryWnd*& row : m_expenseRows) {
+    delete row;
+    row = nullptr;
+  }
+  if (g_pEconomicWnd == this) g_pEconomicWnd = nullptr;
+}
+
+void CEconomicWnd::Create() {
+  if (m_created) return;
+  m_created = true;
+  classEditFieldWin::Create();
+  if (!domestic::LoadPagePackage(*this, "screens\\EconomicWnd.dxpack", "Economic_Window_Back")) return;
+  m_done = Field("Template_Button_Back");
+  SetFieldText(m_done, domestic::Text(economicwnd::kTable, "DoneBtn"));
+  for (const auto& title : economicwnd::kTitles)
+    SetFieldText(Field(title.objId), domestic::Text(economicwnd::kTable, title.key));
+  for (int i = 0; i < SLIDER_COUNT; ++i) {
+    m_sliders[i] = Field(economicwnd::kSliders[i]);
+    if (i != SLIDER_ESPIONAGE)
+      if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(m_sliders[i]))) slider->SetRange(100, 0);
+  }
+  for (int i = 0; i < SHARE_COUNT; ++i) m_locks[i] = Field(economicwnd::kLocks[i]);
+  m_incomeList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Economic_Income_Listbox")));
+  m_expenseList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Economic_Expenses_ListBox")));
+  if (m_incomeList != nullptr) {
+    m_incomeList->ownsRows = 0;
+    for (int i = 0; i < kIncomeRows; ++i) {
+      m_incomeRows[i] = new CEconomicEntryWnd(m_incomeList, &m_rowCache);
+      m_incomeRows[i]->SetEntry(domestic::Text(economicwnd::kTable, economicwnd::kIncomeKeys[i]), 0);
+    }
+  }
+  if (m_expenseList != nullptr) {
+    m_expenseList->ownsRows = 0;
+    for (int i = 0; i < kExpenseRows; ++i) {
+      m_expenseRows[i] = new CEconomicEntryWnd(m_expenseList, &m_rowCache);
+      m_expenseRows[i]->SetEntry(domestic::Text(economicwnd::kTable, economicwnd::kExpenseKeys[i]), 0);
+    }
+  }
+}
+
+void CEconomicWnd::Refresh() {
+  Create();
+  SetColourARGB(GetInterfaceColor());
+  {
+    GameStateGuard state;
+    if (const classCivilization* civ = domestic::LocalCiv()) {
+      SetSliderPosition(SLIDER_SPENDING, civ->m_SpendingRate);
+      SetSliderPosition(SLIDER_TAX, civ->m_TaxRate);
+      for (int i = 0; i < SHARE_COUNT; ++i) SetSliderPosition(SLIDER_MILITARY + i, civ->m_SpendingShare[i]);
+      if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(m_sliders[SLIDER_ESPIONAGE])))
+        slider->SetRange(economicwnd::EspionageCap(*civ), 0);
+    }
+  }
+  classEditFieldWin::Refresh();
+}
+
+LONG CEconomicWnd::SliderPosition(int index) const {
+  const auto* slider = dynamic_cast<const Slider*>(GetFieldWindow(m_sliders[index]));
+  return slider != nullptr ? slider->value : 0;
+}
+
+void CEconomicWnd::SetSliderPosition(int index, LONG value) {
+  if (auto* slider = dynamic_cast<Slider*>(GetFieldWindow(m_sliders[index]))) slider->SetPosition(value);
+}
+
+bool CEconomicWnd::IsLocked(int share) const { return share >= 0 && share < SHARE_COUNT && m_locked[share]; }
+
+void CEconomicWnd::UpdateFields() {
+  if (!m_created) return;
+  GameStateGuard state;
+  classCivilization* civ = domestic::LocalCiv();
+  if (civ == nullptr) return;
+  const bool espionageOff = g_pGalaxy->IsEspionageDisabled();
+  SetFieldDisabled(m_sliders[SLIDER_ESPIONAGE], espionageOff ? 1 : 0, 1);
+
+  // Every figure is one the game model stored at its last computation
+  // (the turn, or the last slider command): a draw computes nothing.
+  const LONGLONG income[kIncomeRows] = {civ->m_ColonyIncome,
+                                        civ->m_TradeIncome,
+                                        civ->m_OtherIncome,
+                                        civ->CalcTempleIncome(),
+                                        civ->GetTreatyShareBonus(3),
+                                        civ->m_GrossIncome};
+  const LONGLONG expenses[kExpenseRows] = {civ->m_MilitaryExpenses,
+                                           civ->m_SocialExpenses,
+                                           civ->m_ResearchExpenses,
+                                           civ->CalcShipMaintenance(),
+                                           civ->CalcColonyMaintenance(),
+                                           civ->m_LeasePayments,
+                                           0,
+                                           civ->CalcStarbaseMaintenance(),
+                                           civ->m_EspionageBudget,
+                                           civ->m_DestabilizationTotal,
+                                           civ->CalcWarTax(),
+                                           civ->CalcPlanetTax(-1),
+                                           civ->CalcStarbaseTaxPaid(),
+                                           0,
+                                           civ->m_Expenses};
+  const D3DCOLOR colour = GetInterfaceColor();
+  economicwnd::FillLines(m_incomeList, m_incomeRows, income, colour);
+  economicwnd::FillLines(m_expenseList, m_expenseRows, expenses, colour);
+
+  SetFieldText(Field("Economic_Net_Value"),
+               domestic::Money(static_cast<LONGLONG>(civ->m_GrossIncome) - civ->m_Expenses).c_str());
+  if (civ->m_ColonyCount > 0)
+    SetFieldText(Field("Economic_Approval_Value"), domestic::Percent(civ->GetApprovalRating()).c_str());
+  else
+    SetFieldText(Field("Economic_Approval_Value"), domestic::Text("Common", "NotApplicable"));
+  for (int i = 0; i < SHARE_COUNT; ++i)
+    SetFieldText(Field(economicwnd::kShareValues[i]), domestic::Percent(civ->m_SpendingShare[i]).c_str());
+  SetFieldText(Field("Economic_Espionage_Value"), domestic::Money(civ->m_EspionageBudget).c_str());
+  SetFieldText(Field("Economic_GovIn_Value"), domestic::Percent(civ->m_TaxRate).c_str());
+  SetFieldText(Field("Economic_GovOut_Value"), domestic::Percent(civ->m_SpendingRate).c_str());
+  SetFieldText(Field("Economic_Revenue_Value"), domestic::Money(civ->m_ColonyIncome).c_str());
+  SetFieldText(Field("Economic_Spending_Value"), domestic::Money(civ->m_Expenses).c_str());
+  SetSliderPosition(SLIDER_ESPIONAGE, civ->GetEspionageSpending());
+}
+
+void CEconomicWnd::OnSliderChanged(WORD controlId, LONG value) {
+  {
+    GameStateGuard state;
+    classCivilization* civ = domestic::LocalCiv();
+    if (civ != nullptr) {
+      bool changed = true;
+      if (controlId == m_sliders[SLIDER_SPENDING]) {
+        civ->m_SpendingRate = std::clamp<LONG>(value, 0, 100);
+      } else if (controlId == m_sliders[SLIDER_TAX]) {
+        civ->m_TaxRate = std::clamp<LONG>(value, 0, 100);
+      } else if (controlId == m_sliders[SLIDER_ESPIONAGE]) {
+        changed = !g_pGalaxy->IsEspionageDisabled();
+        if (changed) civ->SetEspionageSpending(static_cast<DWORD>(std::max<LONG>(0, value)));
+      } else {
+        int moved = -1;
+        for (int i = 0; i < SHARE_COUNT; ++i)
+          if (controlId == m_sliders[SLIDER_MILITARY + i]) moved = i;
+        changed = moved >= 0;
+        if (changed) {
+          const LONG positions[SHARE_COUNT] = {SliderPosition(SLIDER_MILITARY), SliderPosition(SLIDER_SOCIAL),
+                                               SliderPosition(SLIDER_RESEARCH)};
+          ApplySpendingSliders(*civ, positions, m_locked, moved);
+        }
+      }
+      if (changed) {
+        // The page shows stored figures: the command has the model store
+        // the new ones (the espionage budget follows the gross income).
+        civ->RecalcLeasePayments();
+        civ->CalcIncome(0);
+        civ->GetEspionageBudget();
+        civ->CalcExpenses();
+      }
+    }
+  }
+  UpdateFields();
+  UIRefreshPlanetContext();
+}
+
+void CEconomicWnd::ToggleLock(int share) {
+  m_locked[share] = !m_locked[share];
+  if (auto* button = dynamic_cast<PushButton*>(GetFieldWindow(m_locks[share])))
+    button->SetLatched(m_locked[share] ? 1 : 0);
+  SetFieldDisabled(m_sliders[SLIDER_MILITARY + share], m_locked[share] ? 1 : 0, 1);
+}
+
+void CEconomicWnd::OnClose() { Hide(0); }
+
+LONG CEconomicWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  const DWORD kind = MWinKind(message);
+  const WORD field = static_cast<WORD>(message & 0xFFFF);
+  switch (kind) {
+    case MWIN_MSG_MOUSE_MOVE:
+    case MWIN_MSG_LCLICK:
+    case MWIN_MSG_RCLICK:
+      return 1;
+    case 0x8301: {
+      const auto* slider = dynamic_cast<const Slider*>(GetFieldWindow(field));
+      OnSliderChanged(field, slider != nullptr ? slider->value : static_cast<LONG>(lparam));
+      if (g_pGameScreen != nullptr) {
+        g_pGameScreen->UpdateTreasury();
+        g_pGameScreen->UpdateResearchText();
+        g_pGameScreen->UpdateApproval();
+      }
+      return 1;
+    }
+    case MWIN_MSG_ACTIVATE:
+      if (field == m_done) {
+        if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kDoneSound);
+        OnClose();
+        if (g_pGameScreen != nullptr) g_pGameScreen->SwitchScreen(0, false);
+        return 1;
+      }
+      for (int i = 0; i < SHARE_COUNT; ++i)
+        if (field == m_locks[i]) {
+          if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(kLockSound);
+          ToggleLock(i);
+        }
+      return 1;
+    default:
+      break;
+  }
+  return classEditFieldWin::OnMessage(window, message, wparam, lparam);
+}
