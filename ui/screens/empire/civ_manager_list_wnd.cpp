@@ -360,7 +360,7 @@ void CCivManagerListWnd::Refresh() {
     GameStateGuard state;
     if (const classCivilization* local = ListLocalCiv()) {
       SetColourARGB(local->m_InterfaceColor);
-      SetPictureFrame(m_logo, local->m_Logo.c_str());
+      SetPictureFrame(m_logo, local->m_Logo.empty() ? nullptr : local->m_Logo.c_str());
     }
   }
   classEditFieldWin::Refresh();
