@@ -18,6 +18,7 @@
 #include "objects/rally_point.h"
 #include "objects/starship.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/screens/empire/ascii_name_compare.h"
 #include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/empire/governor_mini_map.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
@@ -65,22 +66,12 @@ classCivilization* GovernorLocalCiv() {
 
 bool OwnedByLocal(LONG owner) { return owner >= 0 && static_cast<ULONG>(owner) == g_ulLocalPlayerID; }
 
-int CompareNames(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (ca == 0) return 0;
-  }
-}
-
 // A row without an object first; two without are equal.
 template <typename Name>
 int CompareGovernorRows(const CCivManagerGovernorEntryWnd& a, const CCivManagerGovernorEntryWnd& b, Name name) {
   const bool ha = a.HasObject(), hb = b.HasObject();
   if (!ha || !hb) return ha == hb ? 0 : (ha ? 1 : -1);
-  return CompareNames(name(a).c_str(), name(b).c_str());
+  return CompareNamesNoCase(name(a).c_str(), name(b).c_str());
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "render9/d3dx9math.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/screen_registry.h"
+#include "ui/screens/empire/ascii_name_compare.h"
 #include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_map.h"
@@ -42,11 +43,11 @@ constexpr LONG kApprovalGreenFrom = 70;
 // The row controls: every row is built from the same package, so one set of
 // identifiers serves all of them (each row's construction writes them
 // again).
-struct RowFields {
+struct ColonyRowFields {
   WORD columns[CCivManagerListEntryWnd::kColumnCount] = {};
   WORD back = 0xFFFF, picture = 0xFFFF, shield = 0xFFFF;
 };
-RowFields g_rowFields;
+ColonyRowFields g_colonyRowFields;
 
 const char* const kColumnControls[CCivManagerListEntryWnd::kColumnCount] = {
     "CivManager_Name_Title",     "CivManager_Class_Title",    "CivManager_Military_Title",
@@ -54,13 +55,13 @@ const char* const kColumnControls[CCivManagerListEntryWnd::kColumnCount] = {
     "CivManager_Building_Title", "CivManager_Starport_Title", "CivManager_Pop_Title",
     "CivManager_Class_Title2"};
 
-const char* Text(const char* table, const char* entry) { return ReportText(table, entry); }
+const char* ColonyListText(const char* table, const char* entry) { return ReportText(table, entry); }
 
 classCivilization* ListLocalCiv() {
   return g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
 }
 
-unsigned long U(LONG value) { return static_cast<unsigned long>(static_cast<ULONG>(value)); }
+unsigned long ColonyUnsigned(LONG value) { return static_cast<unsigned long>(static_cast<ULONG>(value)); }
 
 // ---- The row's figures: one definition for the texts and the sort keys.
 
@@ -94,22 +95,11 @@ std::string BuildingName(classPlanet& planet) {
   return head != nullptr ? head->GetNameText() : std::string();
 }
 
-// ASCII letters without case, byte by byte: the planet and design names.
-int CompareNoCase(const char* a, const char* b) {
-  for (;; ++a, ++b) {
-    unsigned char ca = static_cast<unsigned char>(*a), cb = static_cast<unsigned char>(*b);
-    if (ca >= 'A' && ca <= 'Z') ca = static_cast<unsigned char>(ca - 'A' + 'a');
-    if (cb >= 'A' && cb <= 'Z') cb = static_cast<unsigned char>(cb - 'A' + 'a');
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (ca == 0) return 0;
-  }
-}
-
-int Sign(long long difference) { return difference < 0 ? -1 : (difference > 0 ? 1 : 0); }
+int ColonySign(long long difference) { return difference < 0 ? -1 : (difference > 0 ? 1 : 0); }
 
 // Sets a control's text and marks its column when the text changed.
 void SetColumnText(CCivManagerListEntryWnd& row, int column, const char* text, unsigned char* changed) {
-  const WORD field = g_rowFields.columns[column];
+  const WORD field = g_colonyRowFields.columns[column];
   const char* before = row.GetFieldText(field);
   if (changed != nullptr && std::strcmp(before != nullptr ? before : "", text) != 0) changed[column] = 1;
   row.SetFieldText(field, text);
@@ -129,7 +119,7 @@ void FormatPopulationMillions(ULONG millions, std::string& out) {
     value = static_cast<float>(millions) * 0.001f;
     unit = "BillionAbbreviation";
   }
-  FormatString(out, "%0.*f %s", 1, static_cast<double>(value), Text("Common", unit));
+  FormatString(out, "%0.*f %s", 1, static_cast<double>(value), ColonyListText("Common", unit));
 }
 
 // ---- Row ----------------------------------------------------------------------------------
@@ -146,14 +136,14 @@ CCivManagerListEntryWnd::CCivManagerListEntryWnd(MWin* list, CivManagerRowCache*
       return;
     }
   }
-  g_rowFields.back = GetFieldId("CivManager_Details_Entry_Back");
-  g_rowFields.picture = GetFieldId("CivManager_Planet_Image");
-  g_rowFields.shield = GetFieldId("CivManager_Planet_Deffence_Shield");
-  for (int column = 0; column < kColumnCount; ++column) g_rowFields.columns[column] = GetFieldId(kColumnControls[column]);
-  if (MWin* back = GetFieldWindow(g_rowFields.back)) SetSize(back->width, back->height);
+  g_colonyRowFields.back = GetFieldId("CivManager_Details_Entry_Back");
+  g_colonyRowFields.picture = GetFieldId("CivManager_Planet_Image");
+  g_colonyRowFields.shield = GetFieldId("CivManager_Planet_Deffence_Shield");
+  for (int column = 0; column < kColumnCount; ++column) g_colonyRowFields.columns[column] = GetFieldId(kColumnControls[column]);
+  if (MWin* back = GetFieldWindow(g_colonyRowFields.back)) SetSize(back->width, back->height);
   if (const classCivilization* local = ListLocalCiv()) SetColourARGB(local->m_InterfaceColor);
   // The building text takes clicks (0x8036).
-  if (MWin* building = GetFieldWindow(g_rowFields.columns[CCivManagerListWnd::COL_BUILDING])) {
+  if (MWin* building = GetFieldWindow(g_colonyRowFields.columns[CCivManagerListWnd::COL_BUILDING])) {
     building->flags &= ~static_cast<DWORD>(MWF_MOUSE_TRANSPARENT);
     UpdateHitTestFlags();
   }
@@ -167,30 +157,30 @@ classPlanet* CCivManagerListEntryWnd::GetPlanet() const {
 }
 
 MWin* CCivManagerListEntryWnd::ColumnControl(int column) const {
-  return column >= 0 && column < kColumnCount ? GetFieldWindow(g_rowFields.columns[column]) : nullptr;
+  return column >= 0 && column < kColumnCount ? GetFieldWindow(g_colonyRowFields.columns[column]) : nullptr;
 }
 
 const char* CCivManagerListEntryWnd::ColumnText(int column) const {
   if (column < 0 || column >= kColumnCount) return "";
-  const char* text = GetFieldText(g_rowFields.columns[column]);
+  const char* text = GetFieldText(g_colonyRowFields.columns[column]);
   return text != nullptr ? text : "";
 }
 
 bool CCivManagerListEntryWnd::IsFocusChecked(int focus) const {
   static constexpr int kFocusColumn[] = {CCivManagerListWnd::COL_MILITARY, CCivManagerListWnd::COL_SOCIAL,
                                          CCivManagerListWnd::COL_RESEARCH};
-  return focus >= 1 && focus <= 3 && IsFieldChecked(g_rowFields.columns[kFocusColumn[focus - 1]]);
+  return focus >= 1 && focus <= 3 && IsFieldChecked(g_colonyRowFields.columns[kFocusColumn[focus - 1]]);
 }
 
 bool CCivManagerListEntryWnd::IsShieldShown() const {
-  const MWin* shield = GetFieldWindow(g_rowFields.shield);
+  const MWin* shield = GetFieldWindow(g_colonyRowFields.shield);
   return shield != nullptr && !shield->IsHidden();
 }
 
 void CCivManagerListEntryWnd::SetColony(classPlanet* planet, unsigned char* changed) {
   if (planet == nullptr) return;
   for (int column : {CCivManagerListWnd::COL_MILITARY, CCivManagerListWnd::COL_SOCIAL, CCivManagerListWnd::COL_RESEARCH})
-    SetFieldChecked(g_rowFields.columns[column], false);
+    SetFieldChecked(g_colonyRowFields.columns[column], false);
   SetColumnText(*this, CCivManagerListWnd::COL_NAME, planet->GetName(), changed);
   classColony* colony = planet->GetColony();
   if (colony == nullptr || ListLocalCiv() == nullptr) return;
@@ -203,21 +193,21 @@ void CCivManagerListEntryWnd::SetColony(classPlanet* planet, unsigned char* chan
   const LONG open = surface != nullptr ? surface->CountFreeUsableTiles() : 0;
   const LONG planetClass = planet->GetEffectivePlanetClass();
   if (open > 0) {
-    FormatString(text, "%lu (%ld)", U(planetClass), static_cast<long>(open));
+    FormatString(text, "%lu (%ld)", ColonyUnsigned(planetClass), static_cast<long>(open));
     std::string tip;
-    FormatTableText(tip, Text("PlanetWnd", "OpenTiles"), "%ld", static_cast<long>(open));
-    SetFieldToolTip(g_rowFields.columns[CCivManagerListWnd::COL_CLASS], tip.c_str());
+    FormatTableText(tip, ColonyListText("PlanetWnd", "OpenTiles"), "%ld", static_cast<long>(open));
+    SetFieldToolTip(g_colonyRowFields.columns[CCivManagerListWnd::COL_CLASS], tip.c_str());
   } else {
-    FormatString(text, "%lu", U(planetClass));
+    FormatString(text, "%lu", ColonyUnsigned(planetClass));
   }
   SetColumnText(*this, CCivManagerListWnd::COL_CLASS, text.c_str(), changed);
 
   // Production: parentheses mark production that nothing takes.
-  FormatString(text, colony->m_lMilitaryProduction != 0 ? "%lu" : "(%lu)", U(MilitaryShown(*colony)));
+  FormatString(text, colony->m_lMilitaryProduction != 0 ? "%lu" : "(%lu)", ColonyUnsigned(MilitaryShown(*colony)));
   SetColumnText(*this, CCivManagerListWnd::COL_MILITARY, text.c_str(), changed);
-  FormatString(text, colony->m_lSocialProduction != 0 ? "%lu" : "(%lu)", U(SocialShown(*colony)));
+  FormatString(text, colony->m_lSocialProduction != 0 ? "%lu" : "(%lu)", ColonyUnsigned(SocialShown(*colony)));
   SetColumnText(*this, CCivManagerListWnd::COL_SOCIAL, text.c_str(), changed);
-  FormatString(text, "%lu", U(ResearchShown(*colony)));
+  FormatString(text, "%lu", ColonyUnsigned(ResearchShown(*colony)));
   SetColumnText(*this, CCivManagerListWnd::COL_RESEARCH, text.c_str(), changed);
 
   FormatPopulationMillions(static_cast<ULONG>(colony->m_lPopulation), text);
@@ -226,21 +216,21 @@ void CCivManagerListEntryWnd::SetColony(classPlanet* planet, unsigned char* chan
   static constexpr int kFocusColumn[] = {CCivManagerListWnd::COL_MILITARY, CCivManagerListWnd::COL_SOCIAL,
                                          CCivManagerListWnd::COL_RESEARCH};
   if (colony->m_lFocus >= 1 && colony->m_lFocus <= 3)
-    SetFieldChecked(g_rowFields.columns[kFocusColumn[colony->m_lFocus - 1]], true);
+    SetFieldChecked(g_colonyRowFields.columns[kFocusColumn[colony->m_lFocus - 1]], true);
 
   const LONG net = NetIncome(*planet);
-  FormatString(text, "%ld %s", static_cast<long>(net), Text("Common", "bc"));
+  FormatString(text, "%ld %s", static_cast<long>(net), ColonyListText("Common", "bc"));
   SetColumnText(*this, CCivManagerListWnd::COL_INCOME, text.c_str(), changed);
   if (net >= 0)
-    SetFieldTextColourRGBA(g_rowFields.columns[CCivManagerListWnd::COL_INCOME], 255, 255, 255, 255);
+    SetFieldTextColourRGBA(g_colonyRowFields.columns[CCivManagerListWnd::COL_INCOME], 255, 255, 255, 255);
   else
-    SetFieldTextColourRGBA(g_rowFields.columns[CCivManagerListWnd::COL_INCOME], 255, 0, 0, 255);
+    SetFieldTextColourRGBA(g_colonyRowFields.columns[CCivManagerListWnd::COL_INCOME], 255, 0, 0, 255);
 
   // The approval the colony stored at its last computation.
   const LONG approval = colony->m_lMorale;
-  FormatString(text, "%lu%%", U(approval));
+  FormatString(text, "%lu%%", ColonyUnsigned(approval));
   SetColumnText(*this, CCivManagerListWnd::COL_APPROVAL, text.c_str(), changed);
-  const WORD approvalField = g_rowFields.columns[CCivManagerListWnd::COL_APPROVAL];
+  const WORD approvalField = g_colonyRowFields.columns[CCivManagerListWnd::COL_APPROVAL];
   if (approval < kApprovalRedBelow)
     SetFieldTextColourRGBA(approvalField, 255, 0, 0, 255);
   else if (approval < kApprovalGreenFrom)
@@ -254,12 +244,12 @@ void CCivManagerListEntryWnd::SetColony(classPlanet* planet, unsigned char* chan
     if (IPlanetImprovement* head = QueueHead(*planet, nullptr)) {
       const LONG turns = colony->PeekTurnsToBuildImprovement(head, head->GetProgress());
       if (turns == -1)
-        FormatString(text, "%s (%s)", head->GetNameText().c_str(), Text("PlanetWnd", "InfiniteBuildTime"));
+        FormatString(text, "%s (%s)", head->GetNameText().c_str(), ColonyListText("PlanetWnd", "InfiniteBuildTime"));
       else
         FormatString(text, "%s (%2d %s)", head->GetNameText().c_str(), static_cast<int>(turns),
-                     Text("Units", "TimeUnit"));
+                     ColonyListText("Units", "TimeUnit"));
     } else {
-      FormatString(text, "%s", Text("PlanetListEntry", "Nothing"));
+      FormatString(text, "%s", ColonyListText("PlanetListEntry", "Nothing"));
     }
   }
   SetColumnText(*this, CCivManagerListWnd::COL_BUILDING, text.c_str(), changed);
@@ -267,20 +257,20 @@ void CCivManagerListEntryWnd::SetColony(classPlanet* planet, unsigned char* chan
   // The starport.
   const classShipTypes* design = nullptr;
   if (!planet->HasStarport()) {
-    text = Text(kListTable, "NoStarport");
+    text = ColonyListText(kListTable, "NoStarport");
   } else if ((design = g_pGalaxy->FindShipTypeByName(colony->GetMilitaryProject(), false)) != nullptr) {
     const LONG turns = colony->PeekTurnsToBuildShip(design, colony->m_lMilitaryProgress);
     if (turns < 0)
-      FormatString(text, "%s (%s)", design->GetDisplayName(), Text("PlanetWnd", "InfiniteBuildTime"));
+      FormatString(text, "%s (%s)", design->GetDisplayName(), ColonyListText("PlanetWnd", "InfiniteBuildTime"));
     else
-      FormatString(text, "%s (%lu %s)", design->GetDisplayName(), U(turns), Text("Units", "TimeUnit"));
+      FormatString(text, "%s (%lu %s)", design->GetDisplayName(), ColonyUnsigned(turns), ColonyListText("Units", "TimeUnit"));
   } else {
-    text = Text("QuickProjectWnd", planet->AreOrbitSlotsFull() ? "StarportFull" : "BuildNothing");
+    text = ColonyListText("QuickProjectWnd", planet->AreOrbitSlotsFull() ? "StarportFull" : "BuildNothing");
   }
   SetColumnText(*this, CCivManagerListWnd::COL_STARPORT, text.c_str(), changed);
 
-  ShowPlanetThumbnail(*this, g_rowFields.picture, planet->m_ThumbnailName);
-  SetFieldHidden(g_rowFields.shield, !planet->IsDefended(), false);
+  ShowPlanetThumbnail(*this, g_colonyRowFields.picture, planet->m_ThumbnailName);
+  SetFieldHidden(g_colonyRowFields.shield, !planet->IsDefended(), false);
 }
 
 LONG CCivManagerListEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
@@ -290,14 +280,14 @@ LONG CCivManagerListEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wpar
     if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(2);
     classPlanet* planet = GetPlanet();
     if (planet == nullptr) return 0;
-    if (field == g_rowFields.columns[CCivManagerListWnd::COL_STARPORT]) {
+    if (field == g_colonyRowFields.columns[CCivManagerListWnd::COL_STARPORT]) {
       if (planet->HasStarport()) UIShowQuickProject(planet, 1, 1);
       return 0;
     }
     static constexpr int kFocusColumn[] = {CCivManagerListWnd::COL_MILITARY, CCivManagerListWnd::COL_SOCIAL,
                                            CCivManagerListWnd::COL_RESEARCH};
     for (LONG focus = 1; focus <= 3; ++focus) {
-      if (field != g_rowFields.columns[kFocusColumn[focus - 1]]) continue;
+      if (field != g_colonyRowFields.columns[kFocusColumn[focus - 1]]) continue;
       LONG index = -1;
       {
         // A player command: the AI worker may be planning.
@@ -313,7 +303,7 @@ LONG CCivManagerListEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wpar
     }
     return 0;
   }
-  if (kind == MWIN_MSG_STATIC_CLICK && field == g_rowFields.columns[CCivManagerListWnd::COL_BUILDING]) {
+  if (kind == MWIN_MSG_STATIC_CLICK && field == g_colonyRowFields.columns[CCivManagerListWnd::COL_BUILDING]) {
     classPlanet* planet = GetPlanet();
     LONG queued = 0;
     if (planet != nullptr) QueueHead(*planet, &queued);
@@ -348,7 +338,7 @@ void CCivManagerListWnd::Create() {
     FormatString(objId, "CivManager_Button_Filter_%d", column + 1);
     FormatString(key, "CivManager_Button_Filter_%d", column);
     m_headers[column] = GetFieldId(objId.c_str());
-    m_captions[column] = Text(kListTable, key.c_str());
+    m_captions[column] = ColonyListText(kListTable, key.c_str());
     SetFieldText(m_headers[column], m_captions[column].c_str());
   }
   m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("CivManager_Details_List_Back")));
@@ -405,19 +395,19 @@ int CCivManagerListWnd::CompareRows(int column, const CCivManagerListEntryWnd& a
   // Three-way on 64-bit values: a difference of two large incomes or
   // populations does not fit a 32-bit result.
   switch (column) {
-    case COL_NAME: return CompareNoCase(pa->GetName(), pb->GetName());
-    case COL_CLASS: return Sign(static_cast<long long>(pa->GetEffectivePlanetClass()) - pb->GetEffectivePlanetClass());
-    case COL_MILITARY: return Sign(static_cast<long long>(MilitaryShown(*ca)) - MilitaryShown(*cb));
-    case COL_SOCIAL: return Sign(static_cast<long long>(SocialShown(*ca)) - SocialShown(*cb));
-    case COL_RESEARCH: return Sign(static_cast<long long>(ResearchShown(*ca)) - ResearchShown(*cb));
-    case COL_APPROVAL: return Sign(static_cast<long long>(ca->m_lMorale) - cb->m_lMorale);
+    case COL_NAME: return CompareNamesNoCase(pa->GetName(), pb->GetName());
+    case COL_CLASS: return ColonySign(static_cast<long long>(pa->GetEffectivePlanetClass()) - pb->GetEffectivePlanetClass());
+    case COL_MILITARY: return ColonySign(static_cast<long long>(MilitaryShown(*ca)) - MilitaryShown(*cb));
+    case COL_SOCIAL: return ColonySign(static_cast<long long>(SocialShown(*ca)) - SocialShown(*cb));
+    case COL_RESEARCH: return ColonySign(static_cast<long long>(ResearchShown(*ca)) - ResearchShown(*cb));
+    case COL_APPROVAL: return ColonySign(static_cast<long long>(ca->m_lMorale) - cb->m_lMorale);
     case COL_BUILDING: {
       const int c = std::strcmp(BuildingName(*pa).c_str(), BuildingName(*pb).c_str());
       return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
-    case COL_STARPORT: return CompareNoCase(ca->GetMilitaryProject(), cb->GetMilitaryProject());
-    case COL_POPULATION: return Sign(static_cast<long long>(ca->m_lPopulation) - cb->m_lPopulation);
-    case COL_INCOME: return Sign(static_cast<long long>(NetIncome(*pa)) - NetIncome(*pb));
+    case COL_STARPORT: return CompareNamesNoCase(ca->GetMilitaryProject(), cb->GetMilitaryProject());
+    case COL_POPULATION: return ColonySign(static_cast<long long>(ca->m_lPopulation) - cb->m_lPopulation);
+    case COL_INCOME: return ColonySign(static_cast<long long>(NetIncome(*pa)) - NetIncome(*pb));
     default: return 0;
   }
 }

@@ -30,7 +30,7 @@
 
 namespace {
 
-std::string Table(const char* table, const char* entry) {
+std::string ListTable(const char* table, const char* entry) {
   const char* text = g_pStringTable->GetString(table, entry);
   return text != nullptr ? text : "";
 }
@@ -104,10 +104,10 @@ class ColonyListTest : public ::testing::Test {
 TEST_F(ColonyListTest, OneRowPerOwnedPlanetWithItsTexts) {
   ASSERT_NE(list->List(), nullptr);
   ASSERT_EQ(list->List()->rows.size(), 4u);
-  EXPECT_EQ(std::string(list->GetFieldText(list->HeaderField(0))), Table("CivManagerListWnd", "CivManager_Button_Filter_0") + " (4)");
+  EXPECT_EQ(std::string(list->GetFieldText(list->HeaderField(0))), ListTable("CivManagerListWnd", "CivManager_Button_Filter_0") + " (4)");
   for (classColony* colony : {alpha, beta, gamma, delta}) ASSERT_NE(Row(colony), nullptr);
 
-  const std::string weeks = Table("Units", "TimeUnit");
+  const std::string weeks = ListTable("Units", "TimeUnit");
   struct Case {
     classColony* colony;
     int column;
@@ -120,19 +120,19 @@ TEST_F(ColonyListTest, OneRowPerOwnedPlanetWithItsTexts) {
       {alpha, CCivManagerListWnd::COL_SOCIAL, "(4)"},
       {alpha, CCivManagerListWnd::COL_RESEARCH, "7"},
       {alpha, CCivManagerListWnd::COL_APPROVAL, "44%"},
-      {alpha, CCivManagerListWnd::COL_STARPORT, Table("CivManagerListWnd", "NoStarport")},
+      {alpha, CCivManagerListWnd::COL_STARPORT, ListTable("CivManagerListWnd", "NoStarport")},
       {alpha, CCivManagerListWnd::COL_BUILDING, ""},  // no surface yet
-      {alpha, CCivManagerListWnd::COL_POPULATION, "999.0 " + Table("Common", "MillionAbbreviation")},
-      {alpha, CCivManagerListWnd::COL_INCOME, "0 " + Table("Common", "bc")},
+      {alpha, CCivManagerListWnd::COL_POPULATION, "999.0 " + ListTable("Common", "MillionAbbreviation")},
+      {alpha, CCivManagerListWnd::COL_INCOME, "0 " + ListTable("Common", "bc")},
       {beta, CCivManagerListWnd::COL_MILITARY, "(3)"},
       {beta, CCivManagerListWnd::COL_SOCIAL, "9"},
-      {beta, CCivManagerListWnd::COL_STARPORT, Table("QuickProjectWnd", "BuildNothing")},
-      {beta, CCivManagerListWnd::COL_POPULATION, "1.0 " + Table("Common", "BillionAbbreviation")},
-      {beta, CCivManagerListWnd::COL_INCOME, "-1 " + Table("Common", "bc")},
+      {beta, CCivManagerListWnd::COL_STARPORT, ListTable("QuickProjectWnd", "BuildNothing")},
+      {beta, CCivManagerListWnd::COL_POPULATION, "1.0 " + ListTable("Common", "BillionAbbreviation")},
+      {beta, CCivManagerListWnd::COL_INCOME, "-1 " + ListTable("Common", "bc")},
       {gamma, CCivManagerListWnd::COL_STARPORT,
-       std::string(world.warship->GetDisplayName()) + " (" + Table("PlanetWnd", "InfiniteBuildTime") + ")"},
-      {gamma, CCivManagerListWnd::COL_POPULATION, "1.0 " + Table("Common", "TrillionAbbreviation")},
-      {delta, CCivManagerListWnd::COL_POPULATION, "12.3 " + Table("Common", "BillionAbbreviation")},
+       std::string(world.warship->GetDisplayName()) + " (" + ListTable("PlanetWnd", "InfiniteBuildTime") + ")"},
+      {gamma, CCivManagerListWnd::COL_POPULATION, "1.0 " + ListTable("Common", "TrillionAbbreviation")},
+      {delta, CCivManagerListWnd::COL_POPULATION, "12.3 " + ListTable("Common", "BillionAbbreviation")},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Row(c.colony)->ColumnText(c.column), c.text) << c.text << " column " << c.column;
@@ -151,7 +151,7 @@ TEST_F(ColonyListTest, OneRowPerOwnedPlanetWithItsTexts) {
   // Every orbit slot taken: a starport that builds nothing is full.
   for (classStarShip*& slot : delta->GetPlanet()->m_OrbitSlots) slot = world.Ship(world.scout, 1, 1, 0);
   list->UpdateColonyRow(delta->GetPlanet()->GetIndex());
-  EXPECT_EQ(Row(delta)->ColumnText(CCivManagerListWnd::COL_STARPORT), Table("QuickProjectWnd", "StarportFull"));
+  EXPECT_EQ(Row(delta)->ColumnText(CCivManagerListWnd::COL_STARPORT), ListTable("QuickProjectWnd", "StarportFull"));
 }
 
 TEST(FormatPopulationMillions, OneDecimalOfTheUnit) {
@@ -168,7 +168,7 @@ TEST(FormatPopulationMillions, OneDecimalOfTheUnit) {
   for (const Case& c : cases) {
     std::string text;
     FormatPopulationMillions(c.millions, text);
-    EXPECT_EQ(text, std::string(c.number) + " " + Table("Common", c.unit)) << c.millions;
+    EXPECT_EQ(text, std::string(c.number) + " " + ListTable("Common", c.unit)) << c.millions;
   }
 }
 
@@ -268,7 +268,7 @@ TEST_F(ColonyListTest, TheFocusButtonTogglesAndResortsWhenSortedByMilitary) {
 TEST_F(ColonyListTest, ClicksThatOpenNothing) {
   world.AttachSurface(alpha);
   list->UpdateFields();
-  EXPECT_EQ(Row(alpha)->ColumnText(CCivManagerListWnd::COL_BUILDING), Table("PlanetListEntry", "Nothing"));
+  EXPECT_EQ(Row(alpha)->ColumnText(CCivManagerListWnd::COL_BUILDING), ListTable("PlanetListEntry", "Nothing"));
   auto send = [](CCivManagerListEntryWnd* row, const char* objId, DWORD kind) {
     const auto found = row->objIdMap.find(objId);
     ASSERT_NE(found, row->objIdMap.end()) << objId;
@@ -293,7 +293,7 @@ TEST_F(ColonyListTest, AnEmpireWithoutPlanetsListsNothing) {
   list->UpdateFields();
   EXPECT_TRUE(list->List()->rows.empty());
   EXPECT_EQ(std::string(list->GetFieldText(list->HeaderField(0))),
-            Table("CivManagerListWnd", "CivManager_Button_Filter_0") + " (0)");
+            ListTable("CivManagerListWnd", "CivManager_Button_Filter_0") + " (0)");
 }
 
 TEST_F(ColonyListTest, ShowingTheListChangesNoGameState) {
