@@ -21,6 +21,7 @@
 #include "ui/screens/empire/ascii_name_compare.h"
 #include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/empire/governor_mini_map.h"
+#include "ui/screens/empire/list_row_package.h"
 #include "ui/screens/game/galaxy_map_thumbnails.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -66,6 +67,16 @@ classCivilization* GovernorLocalCiv() {
 
 bool OwnedByLocal(LONG owner) { return owner >= 0 && static_cast<ULONG>(owner) == g_ulLocalPlayerID; }
 
+// The local player's colonies in planet-table order.
+template <typename Fn>
+void ForEachLocalColony(Fn fn) {
+  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
+    classPlanet* planet = g_pGalaxy->GetPlanet(i);
+    const classColony* colony = planet != nullptr && OwnedByLocal(planet->GetOwner()) ? planet->GetColony() : nullptr;
+    if (colony != nullptr) fn(*colony);
+  }
+}
+
 // A row without an object first; two without are equal.
 template <typename Name>
 int CompareGovernorRows(const CCivManagerGovernorEntryWnd& a, const CCivManagerGovernorEntryWnd& b, Name name) {
@@ -81,17 +92,7 @@ int CompareGovernorRows(const CCivManagerGovernorEntryWnd& a, const CCivManagerG
 CCivManagerGovernorEntryWnd::CCivManagerGovernorEntryWnd(MWin* owner, GovernorRowCache* cache)
     : CCustomListBoxEntry(owner) {
   SetName("CivManagerGovernorEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kGovernorRowPackage);
-    if (CreateFromDefinition(path.c_str(), cache) != 0) {
-      DebugError("CivManagerGovernorEntryWnd: the row package %s did not load", kGovernorRowPackage);
-      return;
-    }
-  }
-  if (MWin* back = GetFieldWindow(GetFieldId("CivManager_Govenor_Entry_Back"))) SetSize(back->width, back->height);
+  LoadListRowPackage(*this, kGovernorRowPackage, cache, "CivManager_Govenor_Entry_Back");
 }
 
 CCivManagerGovernorEntryWnd::~CCivManagerGovernorEntryWnd() = default;
@@ -325,20 +326,17 @@ void CCivManagerGovernorWnd::PutPlaceholderFirst(bool& placed, const char* text)
 void CCivManagerGovernorWnd::AddStarportShipTypes() {
   std::set<std::string> listed;
   bool placed = false;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
-    const classColony* colony = planet != nullptr && OwnedByLocal(planet->GetOwner()) ? planet->GetColony() : nullptr;
-    if (colony == nullptr) continue;
-    const classShipTypes* design = g_pGalaxy->FindShipTypeByName(colony->GetMilitaryProject(), true);
+  ForEachLocalColony([&](const classColony& colony) {
+    const classShipTypes* design = g_pGalaxy->FindShipTypeByName(colony.GetMilitaryProject(), true);
     if (design == nullptr) {
       PutPlaceholderFirst(placed, "Nothing");
-      continue;
+      return;
     }
-    if (!listed.insert(design->GetName()).second) continue;
+    if (!listed.insert(design->GetName()).second) return;
     CCivManagerGovernorEntryWnd* row = GetRow();
     row->SetShipType(design);
     AddRow(0, row);
-  }
+  });
 }
 
 void CCivManagerGovernorWnd::AddBuildableShipTypes() {
@@ -381,21 +379,18 @@ void CCivManagerGovernorWnd::AddShipRallyPoints() {
 void CCivManagerGovernorWnd::AddColonyRallyPoints() {
   std::set<LONG> listed;
   bool placed = false;
-  for (LONG i = 0; i < g_pGalaxy->GetPlanetCount(); ++i) {
-    classPlanet* planet = g_pGalaxy->GetPlanet(i);
-    const classColony* colony = planet != nullptr && OwnedByLocal(planet->GetOwner()) ? planet->GetColony() : nullptr;
-    if (colony == nullptr) continue;
+  ForEachLocalColony([&](const classColony& colony) {
     classRallyPoint* point =
-        colony->m_lRallyPointId >= 0 ? g_pGalaxy->FindRallyPointById(colony->m_lRallyPointId) : nullptr;
+        colony.m_lRallyPointId >= 0 ? g_pGalaxy->FindRallyPointById(colony.m_lRallyPointId) : nullptr;
     if (point == nullptr) {
       PutPlaceholderFirst(placed, "None");
-      continue;
+      return;
     }
-    if (!listed.insert(point->GetIndex()).second) continue;
+    if (!listed.insert(point->GetIndex()).second) return;
     CCivManagerGovernorEntryWnd* row = GetRow();
     row->SetRallyPoint(point, false);
     AddRow(0, row);
-  }
+  });
 }
 
 void CCivManagerGovernorWnd::AddRallyPoints() {

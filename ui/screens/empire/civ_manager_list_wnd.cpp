@@ -22,6 +22,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/empire/ascii_name_compare.h"
 #include "ui/screens/empire/civ_manager_wnd.h"
+#include "ui/screens/empire/list_row_package.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -45,7 +46,7 @@ constexpr LONG kApprovalGreenFrom = 70;
 // again).
 struct ColonyRowFields {
   WORD columns[CCivManagerListEntryWnd::kColumnCount] = {};
-  WORD back = 0xFFFF, picture = 0xFFFF, shield = 0xFFFF;
+  WORD picture = 0xFFFF, shield = 0xFFFF;
 };
 ColonyRowFields g_colonyRowFields;
 
@@ -126,21 +127,10 @@ void FormatPopulationMillions(ULONG millions, std::string& out) {
 
 CCivManagerListEntryWnd::CCivManagerListEntryWnd(MWin* list, CivManagerRowCache* cache) : CCustomListBoxEntry(list) {
   SetName("CivManagerListEntryWnd");
-  efGroup = EFGroup{};
-  efGroup.owner = this;
-  {
-    RenderLockGuard render;
-    const std::string path = ResolveScreenPath(kRowPackage);
-    if (CreateFromDefinition(path.c_str(), cache) != 0) {
-      DebugError("CivManagerListEntryWnd: the row package %s did not load", kRowPackage);
-      return;
-    }
-  }
-  g_colonyRowFields.back = GetFieldId("CivManager_Details_Entry_Back");
+  if (!LoadListRowPackage(*this, kRowPackage, cache, "CivManager_Details_Entry_Back")) return;
   g_colonyRowFields.picture = GetFieldId("CivManager_Planet_Image");
   g_colonyRowFields.shield = GetFieldId("CivManager_Planet_Deffence_Shield");
   for (int column = 0; column < kColumnCount; ++column) g_colonyRowFields.columns[column] = GetFieldId(kColumnControls[column]);
-  if (MWin* back = GetFieldWindow(g_colonyRowFields.back)) SetSize(back->width, back->height);
   if (const classCivilization* local = ListLocalCiv()) SetColourARGB(local->m_InterfaceColor);
   // The building text takes clicks (0x8036).
   if (MWin* building = GetFieldWindow(g_colonyRowFields.columns[CCivManagerListWnd::COL_BUILDING])) {
