@@ -148,7 +148,8 @@ int Run() {
   std::vector<double> rowMs, plainRowMs;
   for (int round = 0; round < kRounds; ++round) {
     classColony* colony = colonies[static_cast<size_t>(round * 7 % kColonies)];
-    colony->m_lPopulation += 1000 + round;
+    // A new figure whose text differs, so the list sorts again.
+    colony->m_lPopulation = 700 + (round * 37003) % 900000;
     double t0 = qvbench::ThreadCpuMs();
     list->UpdateColonyRow(colony->GetPlanet()->GetIndex());
     rowMs.push_back(qvbench::ThreadCpuMs() - t0);
