@@ -302,6 +302,17 @@ TEST_F(VictoryTextTest, AllianceAndMilitaryRequirementsCountTheOtherEmpires) {
   EXPECT_EQ(menace->m_Eliminated, 0);
 }
 
+TEST_F(VictoryTextTest, ShowingThePageChangesNoGameState) {
+  world.Galaxy().m_lYear = 2230;
+  world.local->SetRelation(1, classCivilization::RELATION_WAR);
+  world.local->m_AtWarFlag = 0;  // as the turn left it: the cultural check would set it
+  const ULONGLONG before = world.Galaxy().ComputeStateHash();
+  page->Refresh();
+  page->UpdateFields();
+  EXPECT_EQ(world.local->m_AtWarFlag, 0);
+  EXPECT_EQ(world.Galaxy().ComputeStateHash(), before);
+}
+
 TEST_F(VictoryTextTest, EveryConditionSwitchedOffReadsDisabled) {
   for (LONG& rule : world.Galaxy().m_VictoryRules) rule = 0;
   page->UpdateFields();
