@@ -42,7 +42,9 @@ class CCivManagerGovernorEntryWnd : public CCustomListBoxEntry {
 
   void SetShipType(const classShipTypes* design);
   void SetRallyPoint(classRallyPoint* point, bool colonyFlag);
-  // A placeholder's texts; the row then stands for no object.
+  // A placeholder's texts; the row then stands for no object. (The
+  // window's own one-text SetText stays reachable.)
+  using CCustomListBoxEntry::SetText;
   void SetText(const char* title, const char* value, const char* picture);
   // The objects as they resolve now (null when the row has none or it is
   // gone).
