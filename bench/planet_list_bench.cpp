@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/best_of_runs.h"
+#include "bench/three_popups_frame.h"
 #include "bench_map.h"
 #include "core/debug_log.h"
 #include "empire/civilization.h"
@@ -132,38 +133,13 @@ int Run() {
   list->Show();
   list->UpdateFields();
 
-  // The three popups over it.
-  auto* box = new CMessageBoxWnd(harness.root());
-  auto* record = new CMessageData;
-  record->strTitle = "Colony founded";
-  record->SetText("A new colony answers to the Ardent Union.");
-  box->SetRecord(record);
-  box->Show();
-  box->UpdateFields();
-  classColony* first = colonies.front();
-  qvtest::SurfaceProbe* surface = world.AttachSurface(first);
-  IPlanetImprovement* farm = world.Make("Farm");
-  surface->Enqueue(farm, PlanetTile{2, 3});
-  CPurchaseWnd* purchase = CreatePurchaseWindow(harness.root());
-  CQuickProjectWnd* quick = CreateQuickProjectWindow(harness.root());
-  UIShowQuickProject(first->GetPlanet(), CQuickProjectWnd::kImprovementMode, 0);
-  popups.Update();
-  purchase->OpenForImprovement(farm, first, PlanetTile{2, 3});
-  purchase->Show();
-
-  // The frame.
-  harness.Frame(16);  // warm: textures, glyphs, layouts
-  // The recording device keeps every call's line: cleared before each
-  // frame, as a device that draws keeps nothing.
-  auto* recording = dynamic_cast<r9::NullDevice*>(harness.device());
-  std::vector<double> frameMs;
-  for (int i = 0; i < kFrames; ++i) {
-    if (recording != nullptr) recording->ClearCalls();
-    const double t0 = qvbench::ThreadCpuMs();
-    harness.Frame(16);
-    frameMs.push_back(qvbench::ThreadCpuMs() - t0);
-  }
-  const double frame = qvbench::Median(frameMs);
+  // The three popups over it, and the frame.
+  const qvbench::ThreePopups shown = qvbench::OpenThreePopups(harness, world, popups, colonies.front());
+  CMessageBoxWnd* box = shown.box;
+  CQuickProjectWnd* quick = shown.quick;
+  CPurchaseWnd* purchase = shown.purchase;
+  IPlanetImprovement* farm = shown.farm;
+  const double frame = qvbench::MedianFrameMs(harness, kFrames);
   std::printf("planet list frame: game screen, 3 popups (%s, %s, %s), %zu list rows: %.3f ms CPU per frame; "
               "target 2 ms: %s\n",
               box->IsHidden() ? "box hidden" : "message box", quick->IsHidden() ? "quick hidden" : "quick project",

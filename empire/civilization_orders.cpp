@@ -75,7 +75,9 @@ LONGLONG PercentOf(LONGLONG x, LONG mid) {
 
 void classCivilization::ReplaceDesignAtStarports(classShipTypes* oldDesign, classShipTypes* newDesign,
                                                  LONG role) {
-  if (oldDesign == nullptr || newDesign == nullptr) return;
+  // No old design stands for the starports that build nothing; no new one
+  // changes nothing (BuildShip would clear the project).
+  if (newDesign == nullptr) return;
   empire_walks::ForEachOwnColony(m_PlayerID, [&](LONG, classColony& colony) {
     if (colony.m_lStarport == 0 || !colony.IsBuildingShipType(oldDesign)) return;
     colony.BuildShip(newDesign, role);
@@ -86,8 +88,11 @@ void classCivilization::ReplaceDesignAtStarports(classShipTypes* oldDesign, clas
 
 void classCivilization::ReplaceDesignAtStarportsByName(const char* oldName, const char* newName, LONG role) {
   if (g_pGalaxy == nullptr || oldName == nullptr || newName == nullptr) return;
-  ReplaceDesignAtStarports(g_pGalaxy->FindShipTypeByName(oldName, true),
-                           g_pGalaxy->FindShipTypeByName(newName, false), role);
+  // An unknown old name names no design: it must not stand for the idle
+  // starports.
+  classShipTypes* oldDesign = g_pGalaxy->FindShipTypeByName(oldName, true);
+  if (oldDesign == nullptr) return;
+  ReplaceDesignAtStarports(oldDesign, g_pGalaxy->FindShipTypeByName(newName, false), role);
 }
 
 void classCivilization::RedirectRallyDestinations(QVObject* oldDestination, QVObject* newDestination) {
@@ -125,7 +130,8 @@ bool classCivilization::BuildAtRallyColonies(QVObject* rally, const char* typeNa
 }
 
 void classCivilization::MoveRallyPointShips(classRallyPoint* oldPoint, classRallyPoint* newPoint) {
-  if (oldPoint == nullptr) return;
+  // No old point stands for the ships without one: their orders are cleared
+  // too (and they go to the new point when it is in reach).
   LONG unreachable = 0;
   ForEachMovableShip(m_PlayerID, [&](classStarShip& ship) {
     if (ship.m_pTargetRallyPoint != oldPoint) return;
@@ -137,8 +143,9 @@ void classCivilization::MoveRallyPointShips(classRallyPoint* oldPoint, classRall
   FormatTableText(text, empire_texts::Text("ErrorMessages", "RallyPointOutOfRange"), "%ld",
                   static_cast<long>(unreachable));
   classCivilization* local = empire_texts::LocalCiv();
-  GetUiPort().ShowMessageAt(local != nullptr ? local->GetRobotImage(true) : nullptr, text.c_str(), nullptr,
-                            -1, -1);
+  if (g_pGalaxy != nullptr)
+    g_pGalaxy->QueueMessagePopup(local != nullptr ? local->GetRobotImage(true) : nullptr, text.c_str(), nullptr, -1,
+                                 -1, 0);
 }
 
 LONG classCivilization::CountShipsOfType(LONG typeId, bool includeRemoved) const {

@@ -98,6 +98,8 @@
 #include "ui/screens/shell/title_wnd.h"
 #include "ui/screens/shell/campaign_wnd.h"
 #include "ui/screens/shell/loading_wnd.h"
+#include "ui/screens/empire/civ_manager_wnd.h"
+#include "ui/screens/empire/governor_wnd.h"
 #include "ui/screens/shell/mission_wnd.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
@@ -197,7 +199,7 @@ const KeyCallback kKeyCallbacks[] = {
     {"CStarportWnd", "ShipDesignKeyCallback", kShipDesignKeys, &ShipDesignKeyHandler},
     {"CPlanetWnd", "PlanetManagerKeyCallback", kPlanetManagerKeys, &PlanetManagerKeyHandler},
     {"CPlanetDetailsWnd", "PlanetManagerKeyCallback", kPlanetManagerKeys, &PlanetManagerKeyHandler},
-    {"CCivManagerWnd", "CivManagerKeyCallback", nullptr, nullptr},
+    {"CCivManagerWnd", "CivManagerKeyCallback", kCivManagerKeys, &CivManagerKeyHandler},
     {"CResearchWnd", "ResearchKeyCallback", kResearchKeys, &ResearchKeyHandler}};
 
 constexpr const char* kIntroMovie = "Movies\\QV2UM_intro.bik";
@@ -558,6 +560,12 @@ void SetMessageWindowFactories() {
   // The domestic screen: the game screen's modes 3 and 11.
   if (U().factories.count("CDomesticWnd") == 0)
     U().factories["CDomesticWnd"] = [](MWin* parent) -> MWin* { return CreateDomesticWindow(parent); };
+  // The civilization manager (the game screen's mode 5) and the governor
+  // dialog.
+  if (U().factories.count("CCivManagerWnd") == 0)
+    U().factories["CCivManagerWnd"] = [](MWin* parent) -> MWin* { return CreateCivManagerWindow(parent); };
+  if (U().factories.count("CGovernorWnd") == 0)
+    U().factories["CGovernorWnd"] = [](MWin* parent) -> MWin* { return CreateGovernorWindow(parent); };
   if (U().factories.count("CRallyPointWnd") == 0)
     U().factories["CRallyPointWnd"] = [](MWin* parent) -> MWin* { return CreateRallyPointWindow(parent); };
   if (U().factories.count("CMiniMapWnd") == 0)

@@ -119,6 +119,9 @@ struct UiCommandWindows {
   // The foreign-relations screen's senate page shows the local empire's
   // membership again after it left the Rovere Zavozuz.
   std::function<void()> foreignRovereZavozuzLeft;
+  // The governor dialog set to the planet and shown (the planet details'
+  // governor button).
+  std::function<void(classPlanet*)> showGovernor;
 };
 extern UiCommandWindows g_UiCommandWindows;
 

@@ -633,9 +633,12 @@ void CPlanetDetailsWnd::OnButton(WORD field) {
              field == Field("Planet_Details_GalRank_Button")) {
     SortColumn(field);
   } else if (field == Field("Planet_Details_Gov_Button")) {
-    // The governor window belongs to the empire screens; until it exists
-    // the button does nothing.
-    DebugMessage("%s: no governor window", name);
+    // The governor dialog belongs to the empire screens; without it the
+    // button does nothing.
+    if (g_UiCommandWindows.showGovernor)
+      g_UiCommandWindows.showGovernor(m_planet);
+    else
+      DebugMessage("%s: no governor window", name);
   }
 }
 

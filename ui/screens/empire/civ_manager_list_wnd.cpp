@@ -1,0 +1,498 @@
+#include "ui/screens/empire/civ_manager_list_wnd.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/debug_log.h"
+#include "core/game_state_lock.h"
+#include "core/ini_file.h"
+#include "core/render_lock.h"
+#include "core/safe_format.h"
+#include "core/text_helpers.h"
+#include "data/game_types.h"
+#include "data/planet_improvement.h"
+#include "data/ship_types.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "objects/planet_surface.h"
+#include "render9/d3dx9math.h"
+#include "ui/framework/push_button.h"
+#include "ui/framework/screen_registry.h"
+#include "ui/screens/empire/ascii_name_compare.h"
+#include "ui/screens/empire/civ_manager_wnd.h"
+#include "ui/screens/empire/list_row_package.h"
+#include "ui/screens/game/report_window_support.h"
+#include "ui/screens/game/ui_commands_map.h"
+#include "ui/screens/game/ui_commands_windows.h"
+#include "platform/safeguards.h"
+
+namespace {
+
+constexpr const char* kListPackage = "screens\\CivManagerListWnd.dxpack";
+constexpr const char* kRowPackage = "screens\\CivManagerListEntryWnd.dxpack";
+constexpr const char* kListTable = "CivManagerListWnd";
+// The planet screen comes back to the manager when it closes.
+constexpr LONG kReturnToManager = 5;
+// The planet table holds at most this many planets.
+constexpr LONG kMaxPlanets = 5000;
+// Approval colour bands.
+constexpr LONG kApprovalRedBelow = 45;
+constexpr LONG kApprovalGreenFrom = 70;
+
+// The row controls: every row is built from the same package, so one set of
+// identifiers serves all of them (each row's construction writes them
+// again).
+struct ColonyRowFields {
+  WORD columns[CCivManagerListEntryWnd::kColumnCount] = {};
+  WORD picture = 0xFFFF, shield = 0xFFFF;
+};
+ColonyRowFields g_colonyRowFields;
+
+const char* const kColumnControls[CCivManagerListEntryWnd::kColumnCount] = {
+    "CivManager_Name_Title",     "CivManager_Class_Title",    "CivManager_Military_Title",
+    "CivManager_Social_Title",   "CivManager_Research_Title", "CivManager_Aproval_Title",
+    "CivManager_Building_Title", "CivManager_Starport_Title", "CivManager_Pop_Title",
+    "CivManager_Class_Title2"};
+
+const char* ColonyListText(const char* table, const char* entry) { return ReportText(table, entry); }
+
+classCivilization* ListLocalCiv() {
+  return g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
+}
+
+unsigned long ColonyUnsigned(LONG value) { return static_cast<unsigned long>(static_cast<ULONG>(value)); }
+
+// ---- The row's figures: one definition for the texts and the sort keys.
+
+LONG MilitaryShown(const classColony& colony) {
+  const LONG bonus = colony.PeekMilitaryProductionBonus();
+  return bonus + (colony.m_lMilitaryProduction != 0 ? colony.m_lMilitaryProduction : colony.m_lBankedMilitary);
+}
+
+LONG SocialShown(const classColony& colony) {
+  const LONG bonus = colony.PeekSocialProductionBonus();
+  return bonus + (colony.m_lSocialProduction != 0 ? colony.m_lSocialProduction : colony.m_lSocialOverflow);
+}
+
+LONG ResearchShown(classColony& colony) { return colony.m_lResearchPoints + colony.CalcResearchBonus(false); }
+
+LONG NetIncome(const classPlanet& planet) { return planet.GetIncome() - planet.GetExpenses(); }
+
+// The improvement at the head of the surface's queue, without making the
+// surface (a planet never seen has none) or touching the queue.
+IPlanetImprovement* QueueHead(classPlanet& planet, LONG* queueSize) {
+  IPlanetSurface* surface = planet.GetSurfaceObject();
+  if (queueSize != nullptr) *queueSize = surface != nullptr ? surface->GetQueueSize() : 0;
+  if (surface == nullptr) return nullptr;
+  std::vector<IPlanetImprovement*> queue;
+  surface->CopyQueue(queue);
+  return queue.empty() ? nullptr : queue.front();
+}
+
+std::string BuildingName(classPlanet& planet) {
+  IPlanetImprovement* head = QueueHead(planet, nullptr);
+  return head != nullptr ? head->GetNameText() : std::string();
+}
+
+int ColonySign(long long difference) { return difference < 0 ? -1 : (difference > 0 ? 1 : 0); }
+
+// Sets a control's text and marks its column when the text changed.
+void SetColumnText(CCivManagerListEntryWnd& row, int column, const char* text, unsigned char* changed) {
+  const WORD field = g_colonyRowFields.columns[column];
+  const char* before = row.GetFieldText(field);
+  if (changed != nullptr && std::strcmp(before != nullptr ? before : "", text) != 0) changed[column] = 1;
+  row.SetFieldText(field, text);
+}
+
+}  // namespace
+
+void FormatPopulationMillions(ULONG millions, std::string& out) {
+  // The product is taken in single precision, as the unit texts always
+  // were: 12345 shows 12.3.
+  float value = static_cast<float>(millions);
+  const char* unit = "MillionAbbreviation";
+  if (millions >= 1000000u) {
+    value = static_cast<float>(millions) * 0.000001f;
+    unit = "TrillionAbbreviation";
+  } else if (millions >= 1000u) {
+    value = static_cast<float>(millions) * 0.001f;
+    unit = "BillionAbbreviation";
+  }
+  FormatString(out, "%0.*f %s", 1, static_cast<double>(value), ColonyListText("Common", unit));
+}
+
+// ---- Row ----------------------------------------------------------------------------------
+
+CCivManagerListEntryWnd::CCivManagerListEntryWnd(MWin* list, CivManagerRowCache* cache) : CCustomListBoxEntry(list) {
+  SetName("CivManagerListEntryWnd");
+  if (!LoadListRowPackage(*this, kRowPackage, cache, "CivManager_Details_Entry_Back")) return;
+  g_colonyRowFields.picture = GetFieldId("CivManager_Planet_Image");
+  g_colonyRowFields.shield = GetFieldId("CivManager_Planet_Deffence_Shield");
+  for (int column = 0; column < kColumnCount; ++column) g_colonyRowFields.columns[column] = GetFieldId(kColumnControls[column]);
+  if (const classCivilization* local = ListLocalCiv()) SetColourARGB(local->m_InterfaceColor);
+  // The building text takes clicks (0x8036).
+  if (MWin* building = GetFieldWindow(g_colonyRowFields.columns[CCivManagerListWnd::COL_BUILDING])) {
+    building->flags &= ~static_cast<DWORD>(MWF_MOUSE_TRANSPARENT);
+    UpdateHitTestFlags();
+  }
+}
+
+CCivManagerListEntryWnd::~CCivManagerListEntryWnd() = default;
+
+classPlanet* CCivManagerListEntryWnd::GetPlanet() const {
+  if (g_pGalaxy == nullptr || key >= static_cast<DWORD>(kMaxPlanets)) return nullptr;
+  return g_pGalaxy->GetPlanet(static_cast<LONG>(key));
+}
+
+MWin* CCivManagerListEntryWnd::ColumnControl(int column) const {
+  return column >= 0 && column < kColumnCount ? GetFieldWindow(g_colonyRowFields.columns[column]) : nullptr;
+}
+
+const char* CCivManagerListEntryWnd::ColumnText(int column) const {
+  if (column < 0 || column >= kColumnCount) return "";
+  const char* text = GetFieldText(g_colonyRowFields.columns[column]);
+  return text != nullptr ? text : "";
+}
+
+bool CCivManagerListEntryWnd::IsFocusChecked(int focus) const {
+  static constexpr int kFocusColumn[] = {CCivManagerListWnd::COL_MILITARY, CCivManagerListWnd::COL_SOCIAL,
+                                         CCivManagerListWnd::COL_RESEARCH};
+  return focus >= 1 && focus <= 3 && IsFieldChecked(g_colonyRowFields.columns[kFocusColumn[focus - 1]]);
+}
+
+bool CCivManagerListEntryWnd::IsShieldShown() const {
+  const MWin* shield = GetFieldWindow(g_colonyRowFields.shield);
+  return shield != nullptr && !shield->IsHidden();
+}
+
+void CCivManagerListEntryWnd::SetColony(classPlanet* planet, unsigned char* changed) {
+  if (planet == nullptr) return;
+  for (int column : {CCivManagerListWnd::COL_MILITARY, CCivManagerListWnd::COL_SOCIAL, CCivManagerListWnd::COL_RESEARCH})
+    SetFieldChecked(g_colonyRowFields.columns[column], false);
+  SetColumnText(*this, CCivManagerListWnd::COL_NAME, planet->GetName(), changed);
+  classColony* colony = planet->GetColony();
+  if (colony == nullptr || ListLocalCiv() == nullptr) return;
+  std::string text;
+
+  // Class, with the tiles still open.
+  // The open tiles of a surface that exists: counting through the planet
+  // would generate a surface never made yet, and a list changes nothing.
+  IPlanetSurface* surface = planet->GetSurfaceObject();
+  const LONG open = surface != nullptr ? surface->CountFreeUsableTiles() : 0;
+  const LONG planetClass = planet->GetEffectivePlanetClass();
+  if (open > 0) {
+    FormatString(text, "%lu (%ld)", ColonyUnsigned(planetClass), static_cast<long>(open));
+    std::string tip;
+    FormatTableText(tip, ColonyListText("PlanetWnd", "OpenTiles"), "%ld", static_cast<long>(open));
+    SetFieldToolTip(g_colonyRowFields.columns[CCivManagerListWnd::COL_CLASS], tip.c_str());
+  } else {
+    FormatString(text, "%lu", ColonyUnsigned(planetClass));
+  }
+  SetColumnText(*this, CCivManagerListWnd::COL_CLASS, text.c_str(), changed);
+
+  // Production: parentheses mark production that nothing takes.
+  FormatString(text, colony->m_lMilitaryProduction != 0 ? "%lu" : "(%lu)", ColonyUnsigned(MilitaryShown(*colony)));
+  SetColumnText(*this, CCivManagerListWnd::COL_MILITARY, text.c_str(), changed);
+  FormatString(text, colony->m_lSocialProduction != 0 ? "%lu" : "(%lu)", ColonyUnsigned(SocialShown(*colony)));
+  SetColumnText(*this, CCivManagerListWnd::COL_SOCIAL, text.c_str(), changed);
+  FormatString(text, "%lu", ColonyUnsigned(ResearchShown(*colony)));
+  SetColumnText(*this, CCivManagerListWnd::COL_RESEARCH, text.c_str(), changed);
+
+  FormatPopulationMillions(static_cast<ULONG>(colony->m_lPopulation), text);
+  SetColumnText(*this, CCivManagerListWnd::COL_POPULATION, text.c_str(), changed);
+
+  static constexpr int kFocusColumn[] = {CCivManagerListWnd::COL_MILITARY, CCivManagerListWnd::COL_SOCIAL,
+                                         CCivManagerListWnd::COL_RESEARCH};
+  if (colony->m_lFocus >= 1 && colony->m_lFocus <= 3)
+    SetFieldChecked(g_colonyRowFields.columns[kFocusColumn[colony->m_lFocus - 1]], true);
+
+  const LONG net = NetIncome(*planet);
+  FormatString(text, "%ld %s", static_cast<long>(net), ColonyListText("Common", "bc"));
+  SetColumnText(*this, CCivManagerListWnd::COL_INCOME, text.c_str(), changed);
+  if (net >= 0)
+    SetFieldTextColourRGBA(g_colonyRowFields.columns[CCivManagerListWnd::COL_INCOME], 255, 255, 255, 255);
+  else
+    SetFieldTextColourRGBA(g_colonyRowFields.columns[CCivManagerListWnd::COL_INCOME], 255, 0, 0, 255);
+
+  // The approval the colony stored at its last computation.
+  const LONG approval = colony->m_lMorale;
+  FormatString(text, "%lu%%", ColonyUnsigned(approval));
+  SetColumnText(*this, CCivManagerListWnd::COL_APPROVAL, text.c_str(), changed);
+  const WORD approvalField = g_colonyRowFields.columns[CCivManagerListWnd::COL_APPROVAL];
+  if (approval < kApprovalRedBelow)
+    SetFieldTextColourRGBA(approvalField, 255, 0, 0, 255);
+  else if (approval < kApprovalGreenFrom)
+    SetFieldTextColourRGBA(approvalField, 255, 255, 0, 255);
+  else
+    SetFieldTextColourRGBA(approvalField, 0, 255, 0, 255);
+
+  // The improvement being built.
+  text.clear();
+  if (surface != nullptr) {
+    if (IPlanetImprovement* head = QueueHead(*planet, nullptr)) {
+      const LONG turns = colony->PeekTurnsToBuildImprovement(head, head->GetProgress());
+      if (turns == -1)
+        FormatString(text, "%s (%s)", head->GetNameText().c_str(), ColonyListText("PlanetWnd", "InfiniteBuildTime"));
+      else
+        FormatString(text, "%s (%2d %s)", head->GetNameText().c_str(), static_cast<int>(turns),
+                     ColonyListText("Units", "TimeUnit"));
+    } else {
+      FormatString(text, "%s", ColonyListText("PlanetListEntry", "Nothing"));
+    }
+  }
+  SetColumnText(*this, CCivManagerListWnd::COL_BUILDING, text.c_str(), changed);
+
+  // The starport.
+  const classShipTypes* design = nullptr;
+  if (!planet->HasStarport()) {
+    text = ColonyListText(kListTable, "NoStarport");
+  } else if ((design = g_pGalaxy->FindShipTypeByName(colony->GetMilitaryProject(), false)) != nullptr) {
+    const LONG turns = colony->PeekTurnsToBuildShip(design, colony->m_lMilitaryProgress);
+    if (turns < 0)
+      FormatString(text, "%s (%s)", design->GetDisplayName(), ColonyListText("PlanetWnd", "InfiniteBuildTime"));
+    else
+      FormatString(text, "%s (%lu %s)", design->GetDisplayName(), ColonyUnsigned(turns), ColonyListText("Units", "TimeUnit"));
+  } else {
+    text = ColonyListText("QuickProjectWnd", planet->AreOrbitSlotsFull() ? "StarportFull" : "BuildNothing");
+  }
+  SetColumnText(*this, CCivManagerListWnd::COL_STARPORT, text.c_str(), changed);
+
+  ShowPlanetThumbnail(*this, g_colonyRowFields.picture, planet->m_ThumbnailName);
+  SetFieldHidden(g_colonyRowFields.shield, !planet->IsDefended(), false);
+}
+
+LONG CCivManagerListEntryWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  const DWORD kind = MWinKind(message);
+  const auto field = static_cast<WORD>(message & 0xFFFF);
+  if (kind == MWIN_MSG_ACTIVATE) {
+    if (g_pGalaxy != nullptr) g_pGalaxy->PlayClickSound(2);
+    classPlanet* planet = GetPlanet();
+    if (planet == nullptr) return 0;
+    if (field == g_colonyRowFields.columns[CCivManagerListWnd::COL_STARPORT]) {
+      if (planet->HasStarport()) UIShowQuickProject(planet, 1, 1);
+      return 0;
+    }
+    static constexpr int kFocusColumn[] = {CCivManagerListWnd::COL_MILITARY, CCivManagerListWnd::COL_SOCIAL,
+                                           CCivManagerListWnd::COL_RESEARCH};
+    for (LONG focus = 1; focus <= 3; ++focus) {
+      if (field != g_colonyRowFields.columns[kFocusColumn[focus - 1]]) continue;
+      LONG index = -1;
+      {
+        // A player command: the AI worker may be planning.
+        GameStateGuard state;
+        classColony* colony = planet->GetColony();
+        if (colony == nullptr) return 0;
+        colony->ToggleFocus(focus);
+        colony->CalcExpenses();
+        index = planet->GetIndex();
+      }
+      UIUpdateColonyListEntry(index);
+      return 0;
+    }
+    return 0;
+  }
+  if (kind == MWIN_MSG_STATIC_CLICK && field == g_colonyRowFields.columns[CCivManagerListWnd::COL_BUILDING]) {
+    classPlanet* planet = GetPlanet();
+    LONG queued = 0;
+    if (planet != nullptr) QueueHead(*planet, &queued);
+    if (queued > 0) UIShowQuickProject(planet, 0, 1);
+    return 0;
+  }
+  (void)window, (void)wparam, (void)lparam;
+  return 0;
+}
+
+// ---- Page ---------------------------------------------------------------------------------
+
+CCivManagerListWnd::CCivManagerListWnd(MWin* parent) : classEditFieldWin(parent) { SetName("CivManagerListWnd"); }
+
+CCivManagerListWnd::~CCivManagerListWnd() {
+  if (g_pCivManagerListWnd == this) g_pCivManagerListWnd = nullptr;
+  if (g_UiCommandWindows.colonyList == this) g_UiCommandWindows.colonyList = nullptr;
+}
+
+void CCivManagerListWnd::Create() {
+  if (m_created) return;
+  m_created = true;
+  classEditFieldWin::Create();
+  if (!LoadReportPackage(*this, kListPackage)) return;
+  if (MWin* sheet = GetFieldWindow(ReportField(*this, "CivManager_Details_Sheet"))) {
+    SetSize(sheet->width, sheet->height);
+    SetPosition(0, 0);
+    sheet->SetPosition(0, 0);
+  }
+  std::string objId, key;
+  for (int column = 0; column < kColumnCount; ++column) {
+    FormatString(objId, "CivManager_Button_Filter_%d", column + 1);
+    FormatString(key, "CivManager_Button_Filter_%d", column);
+    m_headers[column] = GetFieldId(objId.c_str());
+    m_captions[column] = ColonyListText(kListTable, key.c_str());
+    SetFieldText(m_headers[column], m_captions[column].c_str());
+  }
+  m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(GetFieldId("CivManager_Details_List_Back")));
+  m_logo = GetFieldId("CivManager_Details_Logo");
+}
+
+void CCivManagerListWnd::Refresh() {
+  {
+    GameStateGuard state;
+    if (const classCivilization* local = ListLocalCiv()) {
+      SetColourARGB(local->m_InterfaceColor);
+      SetPictureFrame(m_logo, local->m_Logo.empty() ? nullptr : local->m_Logo.c_str());
+    }
+  }
+  classEditFieldWin::Refresh();
+}
+
+CCivManagerListEntryWnd* CCivManagerListWnd::RowOf(LONG planetIndex) const {
+  if (m_list == nullptr || planetIndex < 0) return nullptr;
+  return dynamic_cast<CCivManagerListEntryWnd*>(m_list->FindEntryByKey(static_cast<DWORD>(planetIndex)));
+}
+
+void CCivManagerListWnd::UpdateFields() {
+  if (!m_created) Create();
+  if (m_list == nullptr) return;
+  m_list->ClearEntries();
+  unsigned long rows = 0;
+  {
+    GameStateGuard state;
+    const LONG count = g_pGalaxy != nullptr ? g_pGalaxy->GetPlanetCount() : 0;
+    for (LONG i = 0; i < count; ++i) {
+      classPlanet* planet = g_pGalaxy->GetPlanet(i);
+      if (planet == nullptr || planet->GetOwner() < 0 || static_cast<ULONG>(planet->GetOwner()) != g_ulLocalPlayerID)
+        continue;
+      auto* row = new CCivManagerListEntryWnd(m_list, &m_rowCache);
+      row->key = static_cast<DWORD>(i);
+      row->SetColony(planet, nullptr);
+      m_list->AddEntry(row, 0, true);
+      ++rows;
+    }
+  }
+  std::string caption;
+  FormatString(caption, "%s (%lu)", m_captions[COL_NAME].c_str(), rows);
+  SetFieldText(m_headers[COL_NAME], caption.c_str());
+  SortByColumn(m_sortColumn);
+}
+
+int CCivManagerListWnd::CompareRows(int column, const CCivManagerListEntryWnd& a, const CCivManagerListEntryWnd& b) {
+  classPlanet* pa = a.GetPlanet();
+  classPlanet* pb = b.GetPlanet();
+  classColony* ca = pa != nullptr ? pa->GetColony() : nullptr;
+  classColony* cb = pb != nullptr ? pb->GetColony() : nullptr;
+  if (ca == nullptr || cb == nullptr) return 0;
+  // Three-way on 64-bit values: a difference of two large incomes or
+  // populations does not fit a 32-bit result.
+  switch (column) {
+    case COL_NAME: return CompareNamesNoCase(pa->GetName(), pb->GetName());
+    case COL_CLASS: return ColonySign(static_cast<long long>(pa->GetEffectivePlanetClass()) - pb->GetEffectivePlanetClass());
+    case COL_MILITARY: return ColonySign(static_cast<long long>(MilitaryShown(*ca)) - MilitaryShown(*cb));
+    case COL_SOCIAL: return ColonySign(static_cast<long long>(SocialShown(*ca)) - SocialShown(*cb));
+    case COL_RESEARCH: return ColonySign(static_cast<long long>(ResearchShown(*ca)) - ResearchShown(*cb));
+    case COL_APPROVAL: return ColonySign(static_cast<long long>(ca->m_lMorale) - cb->m_lMorale);
+    case COL_BUILDING: {
+      const int c = std::strcmp(BuildingName(*pa).c_str(), BuildingName(*pb).c_str());
+      return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    case COL_STARPORT: return CompareNamesNoCase(ca->GetMilitaryProject(), cb->GetMilitaryProject());
+    case COL_POPULATION: return ColonySign(static_cast<long long>(ca->m_lPopulation) - cb->m_lPopulation);
+    case COL_INCOME: return ColonySign(static_cast<long long>(NetIncome(*pa)) - NetIncome(*pb));
+    default: return 0;
+  }
+}
+
+void CCivManagerListWnd::SortByColumn(int column) {
+  if (column < 0 || column >= kColumnCount) return;
+  if (auto* old = dynamic_cast<PushButton*>(GetFieldWindow(m_headers[m_sortColumn]))) {
+    old->SetLatched(0);
+    old->SetHoverHighlight(1);
+  }
+  if (auto* header = dynamic_cast<PushButton*>(GetFieldWindow(m_headers[column]))) {
+    header->SetLatched(1);
+    header->SetHoverHighlight(0);
+  }
+  if (m_list != nullptr) {
+    GameStateGuard state;
+    m_list->SortEntries(
+        [column](const CCustomListBoxEntry* a, const CCustomListBoxEntry* b) {
+          const auto* ra = dynamic_cast<const CCivManagerListEntryWnd*>(a);
+          const auto* rb = dynamic_cast<const CCivManagerListEntryWnd*>(b);
+          return ra != nullptr && rb != nullptr && CompareRows(column, *ra, *rb) < 0;
+        },
+        m_ascending[column] != 0);
+  }
+  m_sortColumn = column;
+}
+
+void CCivManagerListWnd::UpdateColonyRow(LONG planetIndex) {
+  CCivManagerListEntryWnd* row = RowOf(planetIndex);
+  if (row == nullptr) return;
+  unsigned char changed[kColumnCount] = {};
+  {
+    GameStateGuard state;
+    row->SetColony(row->GetPlanet(), changed);
+  }
+  if (changed[m_sortColumn] != 0) SortByColumn(m_sortColumn);
+}
+
+void CCivManagerListWnd::UpdateColonyRows(const std::vector<LONG>& planetIndices) {
+  if (m_list == nullptr) return;
+  unsigned char changed[kColumnCount] = {};
+  {
+    GameStateGuard state;
+    if (planetIndices.size() == m_list->rows.size()) {
+      for (CCustomListBoxEntry* entry : m_list->rows)
+        if (auto* row = dynamic_cast<CCivManagerListEntryWnd*>(entry)) row->SetColony(row->GetPlanet(), changed);
+    } else {
+      for (LONG index : planetIndices)
+        if (CCivManagerListEntryWnd* row = RowOf(index)) row->SetColony(row->GetPlanet(), changed);
+    }
+  }
+  if (changed[m_sortColumn] != 0) SortByColumn(m_sortColumn);
+}
+
+classPlanet* CCivManagerListWnd::GetSelectedPlanet() const {
+  const auto* row = m_list != nullptr ? dynamic_cast<const CCivManagerListEntryWnd*>(m_list->GetSelectedEntry()) : nullptr;
+  return row != nullptr ? row->GetPlanet() : nullptr;
+}
+
+LONG CCivManagerListWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  const DWORD kind = MWinKind(message);
+  const auto field = static_cast<WORD>(message & 0xFFFF);
+  switch (kind) {
+    case MWIN_MSG_MOUSE_MOVE:
+    case MWIN_MSG_LCLICK:
+    case MWIN_MSG_RCLICK:
+      return 1;
+    case MWIN_MSG_ACTIVATE:
+      for (int column = 0; column < kColumnCount; ++column)
+        if (field == m_headers[column] && field != 0xFFFF) {
+          m_ascending[column] = m_ascending[column] != 0 ? 0 : 1;
+          SortByColumn(column);
+          break;
+        }
+      return 1;
+    case MWIN_MSG_ROW_DOUBLECLICK: {
+      const auto* row = m_list != nullptr ? dynamic_cast<const CCivManagerListEntryWnd*>(m_list->FindRowById(field)) : nullptr;
+      if (row != nullptr)
+        if (classPlanet* planet = row->GetPlanet()) UIOpenPlanet(planet, 0, kReturnToManager);
+      return 1;
+    }
+    case MWIN_MSG_LIST_SELECT: {
+      const int scroll = g_pPreferences != nullptr
+                             ? g_pPreferences->GetInt("GameOptions", "ScrollToSelectedPlanetInColonyManager", 0)
+                             : 0;
+      if (scroll == 1)
+        if (classPlanet* planet = GetSelectedPlanet()) {
+          const WorldPoint& at = planet->GetPosition();
+          UICenterMapOn(D3DXVECTOR3(at.x, at.y, at.z), false);
+        }
+      return 1;
+    }
+    default:
+      break;
+  }
+  (void)window, (void)wparam, (void)lparam;
+  return 0;
+}

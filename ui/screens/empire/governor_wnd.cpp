@@ -1,0 +1,131 @@
+#include "ui/screens/empire/governor_wnd.h"
+
+#include "core/game_state_lock.h"
+#include "data/game_types.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "objects/colony.h"
+#include "objects/planet.h"
+#include "ui/screens/game/report_window_support.h"
+#include "ui/screens/game/ui_commands_windows.h"
+#include "platform/safeguards.h"
+
+CGovernorWnd* g_pGovernorWnd = nullptr;
+
+namespace {
+
+constexpr const char* kGovernorDialogPackage = "screens\\GovernorWnd.dxpack";
+constexpr const char* kGovernorDialogTable = "GovernorWnd";
+// The planet table holds at most this many planets.
+constexpr LONG kGovernorMaxPlanets = 5000;
+
+}  // namespace
+
+CGovernorWnd::CGovernorWnd(MWin* parent) : classEditFieldWin(parent) { SetName("GovernorWnd"); }
+
+CGovernorWnd::~CGovernorWnd() {
+  if (g_pGovernorWnd != this) return;
+  g_pGovernorWnd = nullptr;
+  g_UiCommandWindows.showGovernor = nullptr;
+}
+
+void CGovernorWnd::SetPlanet(classPlanet* planet) {
+  m_planetIndex = planet != nullptr ? planet->GetIndex() : -1;
+}
+
+classPlanet* CGovernorWnd::GetPlanet() const {
+  if (g_pGalaxy == nullptr || m_planetIndex < 0 || m_planetIndex >= kGovernorMaxPlanets) return nullptr;
+  return g_pGalaxy->GetPlanet(m_planetIndex);
+}
+
+classColony* CGovernorWnd::Colony() const {
+  classPlanet* planet = GetPlanet();
+  return planet != nullptr ? planet->GetColony() : nullptr;
+}
+
+void CGovernorWnd::Create() {
+  if (m_created) return;
+  m_created = true;
+  classEditFieldWin::Create();
+  CreateControls();
+}
+
+void CGovernorWnd::CreateControls() {
+  if (!LoadReportPackage(*this, kGovernorDialogPackage)) return;
+  m_doneButton = GetFieldId("Governor_Diologue_Done_Button");
+  m_upgradeBox = GetFieldId("Governor_Auto_Upgrade_Checkbox");
+  m_terraformBox = GetFieldId("Governor_Auto_Taraform_Checkbox");
+  SetFieldText(GetFieldId("Governor_Diologue_Title"), ReportText(kGovernorDialogTable, "DialogTitle"));
+  SetFieldText(GetFieldId("Governor_Auto_Upgrade_Title"), ReportText(kGovernorDialogTable, "AutoUpgradeImprovements"));
+  SetFieldText(GetFieldId("Governor_Auto_Taraform_Title"), ReportText(kGovernorDialogTable, "AutoTerraform"));
+  SetFieldText(m_doneButton, ReportText(kGovernorDialogTable, "DoneBtn"));
+}
+
+void CGovernorWnd::UpdateFields() {
+  if (!m_created) Create();
+  bool upgrade = false, terraform = false;
+  {
+    GameStateGuard state;
+    if (const classColony* colony = Colony()) {
+      upgrade = colony->m_lUnlockNoticeA != 0;
+      terraform = colony->m_lSurfaceNotice != 0;
+    }
+  }
+  SetFieldChecked(m_upgradeBox, upgrade);
+  SetFieldChecked(m_terraformBox, terraform);
+}
+
+void CGovernorWnd::Refresh() {
+  {
+    GameStateGuard state;
+    const classCivilization* local = g_pGalaxy != nullptr ? g_pGalaxy->GetCivilization(g_ulLocalPlayerID) : nullptr;
+    SetColourARGB(local != nullptr ? local->m_InterfaceColor : 0xFFFF0000);
+  }
+  classEditFieldWin::Refresh();
+}
+
+bool CGovernorWnd::IsUpgradeChecked() const { return IsFieldChecked(m_upgradeBox); }
+bool CGovernorWnd::IsTerraformChecked() const { return IsFieldChecked(m_terraformBox); }
+
+LONG CGovernorWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  const DWORD kind = MWinKind(message);
+  const auto field = static_cast<WORD>(message & 0xFFFF);
+  switch (kind) {
+    case MWIN_MSG_ACTIVATE:
+      if (field == m_doneButton && field != 0xFFFF) {
+        Hide(1);
+      } else if ((field == m_upgradeBox || field == m_terraformBox) && field != 0xFFFF) {
+        {
+          // A player command: the AI worker may be planning.
+          GameStateGuard state;
+          if (classColony* colony = Colony()) {
+            LONG& flag = field == m_upgradeBox ? colony->m_lUnlockNoticeA : colony->m_lSurfaceNotice;
+            flag = flag != 0 ? 0 : 1;
+          }
+        }
+        UpdateFields();
+      }
+      return 1;
+    case MWIN_MSG_MOUSE_MOVE:
+    case MWIN_MSG_LCLICK:
+    case MWIN_MSG_RCLICK:
+      return 1;
+    default:
+      break;
+  }
+  (void)window, (void)wparam, (void)lparam;
+  return 0;
+}
+
+CGovernorWnd* CreateGovernorWindow(MWin* parent) {
+  auto* dialog = new CGovernorWnd(parent);
+  g_pGovernorWnd = dialog;
+  dialog->Hide(0);
+  g_UiCommandWindows.showGovernor = [](classPlanet* planet) {
+    if (g_pGovernorWnd == nullptr) return;
+    g_pGovernorWnd->SetPlanet(planet);
+    g_pGovernorWnd->Show();
+    g_pGovernorWnd->UpdateFields();
+  };
+  return dialog;
+}
