@@ -98,6 +98,7 @@
 #include "ui/screens/shell/title_wnd.h"
 #include "ui/screens/shell/campaign_wnd.h"
 #include "ui/screens/shell/loading_wnd.h"
+#include "ui/screens/empire/civ_manager_pages.h"
 #include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/empire/governor_wnd.h"
 #include "ui/screens/shell/mission_wnd.h"
@@ -563,7 +564,11 @@ void SetMessageWindowFactories() {
   // The civilization manager (the game screen's mode 5) and the governor
   // dialog.
   if (U().factories.count("CCivManagerWnd") == 0)
-    U().factories["CCivManagerWnd"] = [](MWin* parent) -> MWin* { return CreateCivManagerWindow(parent); };
+    U().factories["CCivManagerWnd"] = [](MWin* parent) -> MWin* {
+      // The pages other screens build, and the domestic tabs that open it.
+      InstallCivManagerPages();
+      return CreateCivManagerWindow(parent);
+    };
   if (U().factories.count("CGovernorWnd") == 0)
     U().factories["CGovernorWnd"] = [](MWin* parent) -> MWin* { return CreateGovernorWindow(parent); };
   if (U().factories.count("CRallyPointWnd") == 0)

@@ -25,7 +25,6 @@ CCivManagerListWnd* g_pCivManagerListWnd = nullptr;
 CCivManagerVictoryWnd* g_pCivManagerVictoryWnd = nullptr;
 CCivManagerGovernorWnd* g_pCivManagerGovernorWnd = nullptr;
 classEditFieldWin* g_pCivManagerGraphsWnd = nullptr;
-classEditFieldWin* g_pCivManagerGovernmentWnd = nullptr;
 classEditFieldWin* g_pCivManagerStatsWnd = nullptr;
 classEditFieldWin* g_pCivManagerEventWnd = nullptr;
 
@@ -123,7 +122,6 @@ CCivManagerWnd::~CCivManagerWnd() {
   g_pCivManagerVictoryWnd = nullptr;
   g_pCivManagerGovernorWnd = nullptr;
   g_pCivManagerGraphsWnd = nullptr;
-  g_pCivManagerGovernmentWnd = nullptr;
   g_pCivManagerStatsWnd = nullptr;
   g_pCivManagerEventWnd = nullptr;
   if (g_UiCommandWindows.civManager == this) {
@@ -169,7 +167,7 @@ void CCivManagerWnd::MakePages() {
       case TAB_DETAILS: g_pCivManagerListWnd = dynamic_cast<CCivManagerListWnd*>(page); break;
       case TAB_GRAPHS: g_pCivManagerGraphsWnd = page; break;
       case TAB_VICTORY: g_pCivManagerVictoryWnd = dynamic_cast<CCivManagerVictoryWnd*>(page); break;
-      case TAB_GOVERNMENT: g_pCivManagerGovernmentWnd = page; break;
+      case TAB_GOVERNMENT: m_governmentPage = page; break;
       case TAB_GOVERNORS: g_pCivManagerGovernorWnd = dynamic_cast<CCivManagerGovernorWnd*>(page); break;
       case TAB_STATS: g_pCivManagerStatsWnd = page; break;
       default: g_pCivManagerEventWnd = page; break;
@@ -190,7 +188,7 @@ MWin* CCivManagerWnd::PageOfTab(int tab) const {
   switch (tab) {
     case TAB_DETAILS: return g_pCivManagerListWnd;
     case TAB_GRAPHS: return g_pCivManagerGraphsWnd;
-    case TAB_GOVERNMENT: return g_pCivManagerGovernmentWnd;
+    case TAB_GOVERNMENT: return m_governmentPage;
     case TAB_VICTORY:
       return GalaxyRunsCampaign() ? static_cast<MWin*>(g_pCampaignVictoryWnd)
                                   : static_cast<MWin*>(g_pCivManagerVictoryWnd);
@@ -254,7 +252,7 @@ void CCivManagerWnd::Refresh() {
     if (const classCivilization* local = ManagerLocalCiv()) colour = local->m_InterfaceColor;
   }
   SetColourARGB(colour);
-  MWin* const order[] = {g_pCivManagerListWnd,  g_pCivManagerGovernmentWnd, g_pCivManagerGovernorWnd,
+  MWin* const order[] = {g_pCivManagerListWnd,  m_governmentPage, g_pCivManagerGovernorWnd,
                          g_pCivManagerStatsWnd, g_pCivManagerVictoryWnd,    g_pCivManagerGraphsWnd};
   for (MWin* page : order)
     if (auto* screen = dynamic_cast<classEditFieldWin*>(page)) screen->Refresh();

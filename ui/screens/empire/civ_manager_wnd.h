@@ -81,6 +81,9 @@ class CCivManagerWnd : public classEditFieldWin {
 
   CPropertyPageWnd* m_pageContainer = nullptr;
   MWin* m_latchedTab = nullptr;
+  // The government page, whatever made it (its global belongs to its own
+  // file and stays empty when a plain page stands in for it).
+  classEditFieldWin* m_governmentPage = nullptr;
   int m_currentTab = -1;
   LONG m_keepPage = 0;
   bool m_created = false;
@@ -98,9 +101,10 @@ extern CCivManagerListWnd* g_pCivManagerListWnd;
 extern CCivManagerVictoryWnd* g_pCivManagerVictoryWnd;
 extern CCivManagerGovernorWnd* g_pCivManagerGovernorWnd;
 extern classEditFieldWin* g_pCivManagerGraphsWnd;
-extern classEditFieldWin* g_pCivManagerGovernmentWnd;
 extern classEditFieldWin* g_pCivManagerStatsWnd;
 extern classEditFieldWin* g_pCivManagerEventWnd;
+// The government page's g_pCivManagerGovernmentWnd is its own
+// (civ_manager_government_wnd.h).
 
 // The frame's key map "CivManagerKeyCallback": T opens the rally point
 // window for the colony selected in the colony list.

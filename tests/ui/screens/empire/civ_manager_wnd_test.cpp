@@ -101,7 +101,7 @@ TEST_F(CivManagerTest, FirstOpeningLatchesTheGovernmentTabAndBuildsEveryPage) {
   ASSERT_NE(frame->PageContainer(), nullptr);
   EXPECT_EQ(frame->CurrentTab(), CCivManagerWnd::TAB_GOVERNMENT);
   EXPECT_EQ(frame->LatchedTab(), frame->GetFieldWindow(frame->TabField(CCivManagerWnd::TAB_GOVERNMENT)));
-  EXPECT_EQ(Shown(), g_pCivManagerGovernmentWnd);
+  EXPECT_EQ(Shown(), counting[CCivManagerWnd::TAB_GOVERNMENT]);
   EXPECT_NE(g_pCivManagerListWnd, nullptr);
   EXPECT_NE(g_pCivManagerVictoryWnd, nullptr);
   EXPECT_NE(g_pCivManagerGovernorWnd, nullptr);
@@ -111,9 +111,14 @@ TEST_F(CivManagerTest, FirstOpeningLatchesTheGovernmentTabAndBuildsEveryPage) {
   EXPECT_STREQ(g_pCivManagerEventWnd->name, "CivManagerEventWnd");
   // Container order: list, graphs, victory, government, governor, stats,
   // events, campaign.
-  const std::vector<MWin*> expected = {g_pCivManagerListWnd,      g_pCivManagerGraphsWnd, g_pCivManagerVictoryWnd,
-                                       g_pCivManagerGovernmentWnd, g_pCivManagerGovernorWnd, g_pCivManagerStatsWnd,
-                                       g_pCivManagerEventWnd,      g_pCampaignVictoryWnd};
+  const std::vector<MWin*> expected = {g_pCivManagerListWnd,
+                                       g_pCivManagerGraphsWnd,
+                                       g_pCivManagerVictoryWnd,
+                                       counting[CCivManagerWnd::TAB_GOVERNMENT],
+                                       g_pCivManagerGovernorWnd,
+                                       g_pCivManagerStatsWnd,
+                                       g_pCivManagerEventWnd,
+                                       g_pCampaignVictoryWnd};
   EXPECT_EQ(frame->PageContainer()->Pages(), expected);
   // The current tab survives closing.
   PressTab(CCivManagerWnd::TAB_EVENTS);
