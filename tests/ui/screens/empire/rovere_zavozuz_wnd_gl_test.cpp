@@ -35,7 +35,7 @@ class Pictures {
   bool ok = false;
 };
 
-TEST(EmpireScreensGl, TheSenateVoteAfterTheCount) {
+TEST(GovernmentScreensGl, TheSenateVoteAfterTheCount) {
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   const std::string script = qvtest::WindowHarness::InputScript("rovere_zavozuz_counted.txt");
@@ -88,7 +88,7 @@ TEST(EmpireScreensGl, TheSenateVoteAfterTheCount) {
   }
 }
 
-TEST(EmpireScreensGl, TheGovernmentPageOfAGoodRepublic) {
+TEST(GovernmentScreensGl, TheGovernmentPageOfAGoodRepublic) {
   qvtest::ScreensInstall install;
   qvtest::ColonyWorld world;
   const std::string script = qvtest::WindowHarness::InputScript("government_page.txt");
