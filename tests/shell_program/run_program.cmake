@@ -31,13 +31,13 @@ foreach(line "Device not cleared" "D3D not cleared")
     message(FATAL_ERROR "the debug log has \"${line}\":\n${log}")
   endif()
 endforeach()
-# The main menu: every screen made (the last screen still made as a stand-in
-# logs its name), the title shown. A quick start: a game begun for the
+# The main menu: every screen made (the menu counts as shown only once the
+# game windows exist), the title shown. A quick start: a game begun for the
 # player, no title.
 set(wanted)
 set(unwanted)
 if(ARGS MATCHES "EXITATMENU")
-  list(APPEND wanted "The main menu is shown." "CSummaryWnd")
+  list(APPEND wanted "The main menu is shown.")
   list(APPEND unwanted "Could not create the screen")
 endif()
 if(ARGS MATCHES "QUICKSTART")
