@@ -104,6 +104,8 @@
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
 #include "ui/screens/shell/summary_wnd.h"
+#include "ui/screens/shell/credits_wnd.h"
+#include "ui/screens/shell/high_scores_wnd.h"
 // The government choice and the senate's vote.
 #include "ui/screens/empire/government_wnd.h"
 #include "ui/screens/empire/rovere_zavozuz_wnd.h"
@@ -651,6 +653,11 @@ void SetMessageWindowFactories() {
   if (U().factories.count("CRovereZavozuzWnd") == 0)
     U().factories["CRovereZavozuzWnd"] = [](MWin* parent) -> MWin* { return CreateRovereZavozuzWindow(parent); };
   // (end of the government and senate factories)
+  // High scores (the expansion's only), credits (popup kind 44).
+  if (!IsBaseEdition() && U().factories.count("CHighScoresWnd") == 0)
+    U().factories["CHighScoresWnd"] = [](MWin* parent) -> MWin* { return CreateHighScoresWindow(parent); };
+  if (U().factories.count("CCreditsWnd") == 0)
+    U().factories["CCreditsWnd"] = [](MWin* parent) -> MWin* { return CreateCreditsWindow(parent); };
 }
 
 // Kind 0: the full-screen movie of the record's picture path. Every window
