@@ -106,6 +106,7 @@
 #include "ui/screens/shell/summary_wnd.h"
 #include "ui/screens/shell/credits_wnd.h"
 #include "ui/screens/shell/high_scores_wnd.h"
+#include "ui/screens/shell/tutorial_wnd.h"
 // The government choice and the senate's vote.
 #include "ui/screens/empire/government_wnd.h"
 #include "ui/screens/empire/rovere_zavozuz_wnd.h"
@@ -439,6 +440,12 @@ void InstallMovieControl() {
   type.close = [](MWin* control) {
     if (auto* movie = dynamic_cast<BinkWin*>(control)) movie->CloseMovie();
   };
+  type.notifyOwner = [](MWin* control) {
+    if (auto* movie = dynamic_cast<BinkWin*>(control)) movie->SetNotifyOwner(true);
+  };
+  type.closeFullScreen = [] {
+    if (g_pMovieWnd != nullptr) g_pMovieWnd->CloseMovie();
+  };
 }
 
 // The message box, the alert, the game screen and the planet screen: single windows kept in
@@ -658,6 +665,9 @@ void SetMessageWindowFactories() {
     U().factories["CHighScoresWnd"] = [](MWin* parent) -> MWin* { return CreateHighScoresWindow(parent); };
   if (U().factories.count("CCreditsWnd") == 0)
     U().factories["CCreditsWnd"] = [](MWin* parent) -> MWin* { return CreateCreditsWindow(parent); };
+  // The tutorials (popup kind 43).
+  if (U().factories.count("CTutorialWnd") == 0)
+    U().factories["CTutorialWnd"] = [](MWin* parent) -> MWin* { return CreateTutorialWindow(parent); };
 }
 
 // Kind 0: the full-screen movie of the record's picture path. Every window
@@ -829,8 +839,10 @@ int CreateMainWindows() {
   // game model the screens.
   InstallShellBattlePort();
   InstallShellUiPort();
-  // The hints are read once per run, and only the screens' port keeps them.
+  // The hints and the tutorials are read once per run, and only the
+  // screens' port keeps them.
   LoadHints();
+  LoadTutorials();
   plat::OpenNamedEvent("QVGameWindowsCreated", true, false)->Set();
   SetGameWindowsCreated(true);
   return 0;
