@@ -107,6 +107,7 @@
 #include "ui/screens/shell/credits_wnd.h"
 #include "ui/screens/shell/high_scores_wnd.h"
 #include "ui/screens/shell/tutorial_wnd.h"
+#include "ui/screens/shell/omnirank_wnd.h"
 // The government choice and the senate's vote.
 #include "ui/screens/empire/government_wnd.h"
 #include "ui/screens/empire/rovere_zavozuz_wnd.h"
@@ -668,6 +669,9 @@ void SetMessageWindowFactories() {
   // The tutorials (popup kind 43).
   if (U().factories.count("CTutorialWnd") == 0)
     U().factories["CTutorialWnd"] = [](MWin* parent) -> MWin* { return CreateTutorialWindow(parent); };
+  // The ranking service's characters and its login (popup kind 37).
+  if (U().factories.count("COmnirankWnd") == 0)
+    U().factories["COmnirankWnd"] = [](MWin* parent) -> MWin* { return CreateOmnirankWindow(parent); };
 }
 
 // Kind 0: the full-screen movie of the record's picture path. Every window

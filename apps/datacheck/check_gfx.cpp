@@ -95,6 +95,8 @@ const char* const kNeededNames[] = {
     "gfx\\UM_TitleBack.png",
     // The title screen's "please wait" bit strip.
     "gfx\\BusyPleaseWait.png",
+    // The ranking screen's pictures of a character and an empire without one.
+    "gfx\\Omnirank\\NoPortrait.png", "gfx\\Omnirank\\NoEmpire.png",
     // The message box's pictures of naming and searching, the senate's
     // questions and the espionage tips.
     "gfx\\Star05.png", "gfx\\UnitedPlayets_small.png", "gfx\\Event_spy.png",
