@@ -10,6 +10,7 @@
 #include "ui/screens/game/screens_ui_port.h"
 #include "ui/screens/game/war_prompts.h"
 #include "ui/screens/shell/loading_wnd.h"
+#include "ui/screens/shell/tutorial_wnd.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -27,6 +28,7 @@ class ProgramUiPort : public ScreensUiPort {
  public:
   using ScreensUiPort::ScreensUiPort;
   int ReadHints(const pugi::xml_node& document) override { return ReadHintsXml(document); }
+  int ReadTutorials(const pugi::xml_node& document) override { return ReadTutorialsXml(document); }
 };
 
 ShellPorts& Ports() {

@@ -105,6 +105,10 @@
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
 #include "ui/screens/shell/summary_wnd.h"
+#include "ui/screens/shell/credits_wnd.h"
+#include "ui/screens/shell/high_scores_wnd.h"
+#include "ui/screens/shell/tutorial_wnd.h"
+#include "ui/screens/shell/omnirank_wnd.h"
 // The government choice and the senate's vote.
 #include "ui/screens/empire/government_wnd.h"
 #include "ui/screens/empire/rovere_zavozuz_wnd.h"
@@ -438,6 +442,12 @@ void InstallMovieControl() {
   type.close = [](MWin* control) {
     if (auto* movie = dynamic_cast<BinkWin*>(control)) movie->CloseMovie();
   };
+  type.notifyOwner = [](MWin* control) {
+    if (auto* movie = dynamic_cast<BinkWin*>(control)) movie->SetNotifyOwner(true);
+  };
+  type.closeFullScreen = [] {
+    if (g_pMovieWnd != nullptr) g_pMovieWnd->CloseMovie();
+  };
 }
 
 // The message box, the alert, the game screen and the planet screen: single windows kept in
@@ -656,6 +666,17 @@ void SetMessageWindowFactories() {
   if (U().factories.count("CRovereZavozuzWnd") == 0)
     U().factories["CRovereZavozuzWnd"] = [](MWin* parent) -> MWin* { return CreateRovereZavozuzWindow(parent); };
   // (end of the government and senate factories)
+  // High scores (the expansion's only), credits (popup kind 44).
+  if (!IsBaseEdition() && U().factories.count("CHighScoresWnd") == 0)
+    U().factories["CHighScoresWnd"] = [](MWin* parent) -> MWin* { return CreateHighScoresWindow(parent); };
+  if (U().factories.count("CCreditsWnd") == 0)
+    U().factories["CCreditsWnd"] = [](MWin* parent) -> MWin* { return CreateCreditsWindow(parent); };
+  // The tutorials (popup kind 43).
+  if (U().factories.count("CTutorialWnd") == 0)
+    U().factories["CTutorialWnd"] = [](MWin* parent) -> MWin* { return CreateTutorialWindow(parent); };
+  // The ranking service's characters and its login (popup kind 37).
+  if (U().factories.count("COmnirankWnd") == 0)
+    U().factories["COmnirankWnd"] = [](MWin* parent) -> MWin* { return CreateOmnirankWindow(parent); };
 }
 
 // Kind 0: the full-screen movie of the record's picture path. Every window
@@ -827,8 +848,10 @@ int CreateMainWindows() {
   // game model the screens.
   InstallShellBattlePort();
   InstallShellUiPort();
-  // The hints are read once per run, and only the screens' port keeps them.
+  // The hints and the tutorials are read once per run, and only the
+  // screens' port keeps them.
   LoadHints();
+  LoadTutorials();
   plat::OpenNamedEvent("QVGameWindowsCreated", true, false)->Set();
   SetGameWindowsCreated(true);
   return 0;

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "apps/datacheck/datacheck.h"
 #include "data/name_tables.h"
 #include "data/planet_imp_database.h"
@@ -93,6 +95,8 @@ const char* const kNeededNames[] = {
     "gfx\\UM_TitleBack.png",
     // The title screen's "please wait" bit strip.
     "gfx\\BusyPleaseWait.png",
+    // The ranking screen's pictures of a character and an empire without one.
+    "gfx\\Omnirank\\NoPortrait.png", "gfx\\Omnirank\\NoEmpire.png",
     // The message box's pictures of naming and searching, the senate's
     // questions and the espionage tips.
     "gfx\\Star05.png", "gfx\\UnitedPlayets_small.png", "gfx\\Event_spy.png",
@@ -354,6 +358,23 @@ datacheck::CheckResult CheckGfx(const datacheck::CheckContext& context) {
   }
   if (!plat::FileExists(context.installFolder + "/Movies/mini_meanwhile.webm"))
     result.errors.push_back("Movies/mini_meanwhile.webm: missing (the random event screen plays it)");
+  // The tutorial screen plays each tutorial's "Movie" and shows its "Image".
+  const std::string tutorials = context.installFolder + "/Data/English/Tutorials";
+  for (const std::string& file : plat::ListFolder(tutorials, "*.xml")) {
+    pugi::xml_document doc;
+    if (!datacheck::ParseXml(tutorials + "/" + file, doc, result)) continue;
+    for (pugi::xml_node tutorial = doc.child("Tutorials").child("Tutorial"); tutorial;
+         tutorial = tutorial.next_sibling("Tutorial")) {
+      char name[plat::MAX_FNAME] = {};
+      plat::SplitPath(tutorial.child_value("Movie"), nullptr, nullptr, name, nullptr);
+      if (name[0] != '\0' && !plat::FileExists(context.installFolder + "/Movies/" + name + ".webm"))
+        result.errors.push_back(std::string("Movies/") + name + ".webm: missing (the tutorial file " + file +
+                                " plays it)");
+      const char* image = tutorial.child_value("Image");
+      if (*image != '\0' && keys.count(scene3d::ComputeResourceKey(image, kBaseWord)) == 0)
+        result.errors.push_back(std::string(image) + ": missing (the tutorial file " + file + " shows it)");
+    }
+  }
   result.counts.push_back({"graphics files", static_cast<int>(files.size())});
   result.counts.push_back({"images", images});
   result.counts.push_back({"models", models});

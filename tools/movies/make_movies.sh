@@ -49,6 +49,8 @@ mv "$WORK/QV2UM_intro.png" "$GFX/QV2UM_intro.png"
 "$PYTHON" -B "$HERE/setup_clips.py" "$WORK" >> "$WORK/clips.txt"
 # So do the outcome movies played before the end-of-game summary.
 "$PYTHON" -B "$HERE/outcome_clips.py" "$WORK" >> "$WORK/clips.txt"
+# And the two tutorials' movies.
+"$PYTHON" -B "$HERE/tutorial_clips.py" "$WORK" >> "$WORK/clips.txt"
 inputs=()
 outputs=()
 count=0

@@ -20,3 +20,9 @@ ffmpeg -nostdin -hide_banner -loglevel error -y -threads 1 -i "$WORK/UM_MainThem
   -c:a libmp3lame -b:a 64k -write_xing 0 -id3v2_version 0 \
   -map_metadata -1 -fflags +bitexact -flags:a +bitexact -f mp3 "$WORK/UM_MainTheme.mp3"
 mv "$WORK/UM_MainTheme.mp3" "$OUT/UM_MainTheme.mp3"
+# The credits' track, the same way.
+"$PYTHON" -B "$HERE/space04.py" "$WORK/space04.wav"
+ffmpeg -nostdin -hide_banner -loglevel error -y -threads 1 -i "$WORK/space04.wav" \
+  -c:a libmp3lame -b:a 64k -write_xing 0 -id3v2_version 0 \
+  -map_metadata -1 -fflags +bitexact -flags:a +bitexact -f mp3 "$WORK/space04.mp3"
+mv "$WORK/space04.mp3" "$OUT/space04.mp3"

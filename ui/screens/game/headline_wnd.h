@@ -37,6 +37,10 @@ struct MovieControlType {
   EFCustomFactory factory = nullptr;
   std::function<int(MWin* control, const char* path, int framesPerSecond, int loop, int sound)> open;
   std::function<void(MWin* control)> close;
+  // Sends the control's natural end to its owner screen (0x0400) instead of
+  // the main window; closes the full-screen movie window's movie.
+  std::function<void(MWin* control)> notifyOwner;
+  std::function<void()> closeFullScreen;
 };
 MovieControlType& GetMovieControlType();
 // Registers "Bink" in a screen's control group when the shell gave a
