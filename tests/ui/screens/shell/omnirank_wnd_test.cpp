@@ -257,7 +257,9 @@ TEST_F(OmnirankWndTest, EachResultCodeInBothModes) {
     EXPECT_EQ(!ranking->IsHidden(), c.openedRanking);
     popups.Update();
     EXPECT_EQ(!messages.empty(), c.askedToCreate);
-    if (c.askedToCreate) EXPECT_FALSE(title->IsHidden()) << "the title screen comes back";
+    if (c.askedToCreate) {
+      EXPECT_FALSE(title->IsHidden()) << "the title screen comes back";
+    }
     EXPECT_EQ(posts == 1, c.posted);
     login->Hide(0);
     // A post started by a re-login ends before the next case changes the
