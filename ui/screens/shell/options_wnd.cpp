@@ -35,6 +35,17 @@ constexpr int kMinimumHeight = 768;
 
 const char* OptionsLabel(const char* entry) { return ShellScreenText(kOptionsTable, entry); }
 
+// A row's stored value, held to its range when the table knows the row.
+LONG ReadRowValue(const char* section, const char* key, LONG def) {
+  const OptionRow* entry = FindOptionRowByKey(section, key);
+  return entry != nullptr ? ReadOptionValue(*entry, def) : GetPreferenceInt(section, key, def);
+}
+
+void TagRow(COptionsEntryWnd& row, const char* section, const char* key, WORD id) {
+  row.SetIniKey(section, key);
+  row.SetOptionId(id);
+}
+
 }  // namespace
 
 COptionsWnd::COptionsWnd(MWin* parent) : classEditFieldWin(parent) { SetName("OptionsWnd"); }
@@ -222,30 +233,25 @@ void COptionsWnd::AddDivider(int tab) {
 
 void COptionsWnd::AddModsRow(const char* section, const char* key, int tab, WORD id) {
   auto* row = new COptionsModsWnd(m_columns[0]);
-  row->SetIniKey(section, key);
-  row->SetOptionId(id);
+  TagRow(*row, section, key, id);
   row->UpdateFields();
   g_pOptionsModsRow = row;
   PlaceRow(section, key, tab, row->height, row);
 }
 
 LONG COptionsWnd::AddCheckbox(const char* section, const char* key, LONG def, int tab, WORD id) {
-  const OptionRow* entry = FindOptionRowByKey(section, key);
-  const LONG value = entry != nullptr ? ReadOptionValue(*entry, def) : GetPreferenceInt(section, key, def);
+  const LONG value = ReadRowValue(section, key, def);
   auto* row = new CCheckboxOptionsEntryWnd(m_columns[0], &m_rowCaches["check"]);
-  row->SetIniKey(section, key);
-  row->SetOptionId(id);
+  TagRow(*row, section, key, id);
   row->SetValue(OptionsLabel(key), value != 0);
   PlaceRow(section, key, tab, row->height, row);
   return value;
 }
 
 LONG COptionsWnd::AddSlider(const char* section, const char* key, LONG def, LONG maximum, int tab, WORD id) {
-  const OptionRow* entry = FindOptionRowByKey(section, key);
-  const LONG value = entry != nullptr ? ReadOptionValue(*entry, def) : GetPreferenceInt(section, key, def);
+  const LONG value = ReadRowValue(section, key, def);
   auto* row = new CSliderOptionsEntryWnd(m_columns[0], &m_rowCaches["slider"]);
-  row->SetIniKey(section, key);
-  row->SetOptionId(id);
+  TagRow(*row, section, key, id);
   row->SetValue(OptionsLabel(key), value, maximum);
   PlaceRow(section, key, tab, row->height, row);
   return value;
@@ -253,11 +259,9 @@ LONG COptionsWnd::AddSlider(const char* section, const char* key, LONG def, LONG
 
 LONG COptionsWnd::AddNotchSlider(const char* section, const char* key, LONG def, LONG maximum, LONG steps,
                                  int tab, WORD id, const std::vector<std::string>& texts) {
-  const OptionRow* entry = FindOptionRowByKey(section, key);
-  const LONG value = entry != nullptr ? ReadOptionValue(*entry, def) : GetPreferenceInt(section, key, def);
+  const LONG value = ReadRowValue(section, key, def);
   auto* row = new CNotchSliderOptionsEntryWnd(m_columns[0], &m_rowCaches["slider"]);
-  row->SetIniKey(section, key);
-  row->SetOptionId(id);
+  TagRow(*row, section, key, id);
   row->SetValue(OptionsLabel(key), value, maximum, steps, texts);
   PlaceRow(section, key, tab, row->height, row);
   return value;
@@ -265,11 +269,9 @@ LONG COptionsWnd::AddNotchSlider(const char* section, const char* key, LONG def,
 
 LONG COptionsWnd::AddSpinner(const char* section, const char* key, LONG minimum, LONG maximum, LONG step,
                              LONG def, int tab, WORD id) {
-  const OptionRow* entry = FindOptionRowByKey(section, key);
-  LONG value = entry != nullptr ? ReadOptionValue(*entry, def) : GetPreferenceInt(section, key, def);
+  const LONG value = ReadRowValue(section, key, def);
   auto* row = new CSpinnerOptionsEntryWnd(m_columns[0], &m_rowCaches["spinner"]);
-  row->SetIniKey(section, key);
-  row->SetOptionId(id);
+  TagRow(*row, section, key, id);
   row->SetValue(OptionsLabel(key), minimum, maximum, step, value);
   PlaceRow(section, key, tab, row->height, row);
   return value;
@@ -278,8 +280,7 @@ LONG COptionsWnd::AddSpinner(const char* section, const char* key, LONG minimum,
 LONG COptionsWnd::AddTextSpinner(const char* section, const char* key, const std::vector<std::string>& texts,
                                  LONG def, int tab, WORD id) {
   auto* row = new CTextSpinnerOptionsEntryWnd(m_columns[0], &m_rowCaches["text"]);
-  row->SetIniKey(section, key);
-  row->SetOptionId(id);
+  TagRow(*row, section, key, id);
   row->SetTitle(OptionsLabel(key));
   PlaceRow(section, key, tab, row->height, row);
   Spinner* spinner = row->SpinnerControl();
