@@ -143,7 +143,7 @@ constexpr DefaultKey kDefaults[] = {
     {"GameOptions", "ONN", "1", false},
     {"GameOptions", "ShowQuarterlyReport", "1", false},
     {"GameOptions", "EnableMods", "0", false},
-    {"GameOptions", "ScrollToSelectedPlanetsInColonyManager", "1", true},
+    {"GameOptions", "ScrollToSelectedPlanetInColonyManager", "1", true},
     {"GameOptions", "ShowOrbitingShipInPlanetWhenFighting", "1", true},
     {"GameOptions", "ScreenShotFormat", "0", true},
 };

@@ -1,11 +1,13 @@
 #include "shell/start_up_screens.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
 #include "core/debug_log.h"
 #include "core/edition.h"
 #include "core/game_state_lock.h"
+#include "core/ini_file.h"
 #include "core/sound_system.h"
 #include "data/race_config.h"
 #include "flow/process_manager.h"
@@ -22,8 +24,10 @@
 #include "shell/game_keys.h"
 #include "shell/game_start.h"
 #include "shell/main_window.h"
+#include "shell/mouse_cursor.h"
 #include "shell/preferences.h"
 #include "shell/program_options.h"
+#include "shell/render_device.h"
 #include "shell/shell_folders.h"
 #include "shell/shell_links.h"
 #include "shell/shell_ports.h"
@@ -102,6 +106,7 @@
 #include "ui/screens/empire/civ_manager_wnd.h"
 #include "ui/screens/empire/governor_wnd.h"
 #include "ui/screens/shell/mission_wnd.h"
+#include "ui/screens/shell/options_wnd.h"
 #include "ui/screens/shell/save_game_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
 #include "ui/screens/shell/summary_wnd.h"
@@ -249,6 +254,25 @@ MWin* MakeScreen(const std::string& className) {
   return window;
 }
 
+// What the options screen reaches of the display: the device's modes and
+// multisampling, the gamma ramp and the software cursor.
+void InstallProgramOptionsEffects() {
+  OptionsEffects& fx = GetOptionsEffects();
+  fx.displayModes = [] { return GetFullscreenResolutions(); };
+  fx.maxMultisample = [] {
+    const DeviceSettings& settings = GetDeviceSettings();
+    LONG best = 0;
+    if (settings.valid)
+      for (D3DMULTISAMPLE_TYPE type : settings.combination.multisampleTypes)
+        if (type >= D3DMULTISAMPLE_2_SAMPLES) best = std::max<LONG>(best, static_cast<LONG>(type));
+    return best;
+  };
+  fx.setDisplayGamma = [](float brightness, float contrast, float calibrate) {
+    ApplyGammaRamp(brightness, contrast, calibrate != 0.0f);
+  };
+  fx.setSoftwareCursor = [](bool software) { SetSoftwareCursor(software); };
+}
+
 bool MovieWindowExists() { return g_pMovieWnd != nullptr; }
 
 // Every screen start-up made, the title included, refreshes when it is
@@ -274,6 +298,11 @@ class ProgramShellScreens : public CScreensShellScreens {
   void RefreshScreensForGame() override {
     CScreensShellScreens::RefreshScreensForGame();
     MarkStartUpScreensForRefresh();
+    // The game start builds the options screen to set the grid from it.
+    if (g_pOptionsWnd != nullptr) {
+      g_pOptionsWnd->BuildOptionsTable();
+      g_pOptionsWnd->SetOptionValue("Display", "DrawGrid", GetPreferenceInt("Display", "DrawGrid", 0));
+    }
   }
   // The loading dialog, once the game initialisation made it; the calls
   // are recorded as before.
@@ -311,6 +340,17 @@ class ProgramShellScreens : public CScreensShellScreens {
   void NextFrame() override {
     CScreensShellScreens::NextFrame();
     m_loading.NextFrame();
+  }
+  // The music key: the switch goes through the options screen, which
+  // writes it, updates its row and switches the sound system.
+  void ToggleMusic() override {
+    CScreensShellScreens::ToggleMusic();
+    const int on = GetPreferenceInt("Sound", "Music", 1) != 0 ? 0 : 1;
+    if (g_pOptionsWnd != nullptr && g_pOptionsWnd->SetOptionValue("Sound", "Music", on) != 0) return;
+    if (g_pPreferences != nullptr) g_pPreferences->SetInt("Sound", "Music", on);
+    if (g_pSoundSystem == nullptr) return;
+    g_pSoundSystem->m_bMusicOff = on == 0;
+    if (on == 0) g_pSoundSystem->Stop(SoundSystem::kTypeMusic);
   }
   // The save key: the save and load dialog through the popup queue.
   void ShowSaveGameWindow() override {
@@ -649,6 +689,12 @@ void SetMessageWindowFactories() {
   if (U().factories.count("CCampaignSaveListWnd") == 0)
     U().factories["CCampaignSaveListWnd"] = [](MWin* parent) -> MWin* {
       return CreateCampaignSaveListWindow(parent);
+    };
+  // The options screen (popup kind 19).
+  if (U().factories.count("COptionsWnd") == 0)
+    U().factories["COptionsWnd"] = [](MWin* parent) -> MWin* {
+      InstallProgramOptionsEffects();
+      return CreateOptionsWindow(parent);
     };
   // The mission briefing (popup kind 42).
   if (U().factories.count("CMissionWnd") == 0)

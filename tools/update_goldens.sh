@@ -22,7 +22,7 @@ BINARIES=(tests/render9/render9_gl_tests tests/render9/render9_gl_mesh_tests tes
   tests/ui/screens/planet/ui_screens_planet_gl_tests tests/ui/screens/diplomacy/ui_screens_diplomacy_gl_tests
   tests/ui/screens/fleet/ui_screens_fleet_gl_tests
   tests/ui/screens/research/ui_screens_research_gl_tests
-  tests/ui/screens/shell/ui_screens_shell_gl_tests
+  tests/ui/screens/shell/ui_screens_shell_gl_tests tests/ui/screens/shell/ui_screens_options_gl_tests
   tests/ui/screens/empire/ui_screens_empire_gl_tests)
 
 write=0

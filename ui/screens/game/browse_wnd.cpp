@@ -172,7 +172,18 @@ void CBrowseWnd::StorePath() {
   PrepareModsDirectory();
 }
 
+namespace {
+ModsFolderChosenHandler g_ModsFolderChosen = nullptr;
+}  // namespace
+
+void SetModsFolderChosenHandler(ModsFolderChosenHandler handler) { g_ModsFolderChosen = handler; }
+
 void CBrowseWnd::RefreshModsPage(bool onlyWhenVisible) {
+  // The options screen's mods row decides itself whether it is shown.
+  if (g_ModsFolderChosen != nullptr) {
+    g_ModsFolderChosen();
+    return;
+  }
   if (g_pRootWindow == nullptr) return;
   auto* page = dynamic_cast<classEditFieldWin*>(g_pRootWindow->FindWindowByName("OptionsModsWnd"));
   if (page == nullptr || (onlyWhenVisible && page->IsHidden())) return;

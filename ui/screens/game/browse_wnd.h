@@ -64,3 +64,7 @@ extern CBrowseWnd* g_pBrowseWnd;
 CBrowseWnd* CreateBrowseWindow(MWin* parent);
 // Shows the browser as a popup; nothing without it.
 void ShowBrowseWindow();
+// What a confirmed choice refreshes: the options screen installs its mods
+// row's step here; without it the browser refreshes the page it finds.
+using ModsFolderChosenHandler = void (*)();
+void SetModsFolderChosenHandler(ModsFolderChosenHandler handler);

@@ -1,0 +1,191 @@
+// COptionsWnd: the options screen. Every "Prefs.ini" setting that can change
+// while the program runs is one row of this screen, in four tabs (game,
+// display and battles, sound, video) of three columns each. A row writes
+// its change to the settings file at once and ApplyOption puts it into
+// effect: the value in force (g_OptionsInForce, and the shell's record
+// where it holds the setting), the sound system, the display, the galaxy
+// map and the game's own options. Changes that need a new start are listed
+// and told in one notice when the screen is left; a few map refreshes also
+// wait until then.
+//
+// One window for the run, g_pOptionsWnd, made hidden by the shell's
+// start-up and opened as popup kind 19; its table is built at its first
+// showing or when the first game begins (the game start sets the grid
+// option through SetOptionValue), whichever comes first.
+//
+// What the screen does to the rest of the program goes through
+// OptionsEffects, whose defaults reach the real systems; tests replace
+// them with recording stand-ins.
+//
+// Threads: main thread only. The galaxy's option fields are written under
+// the game-state lock (the AI worker reads them while it plans).
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/win_types.h"
+#include "ui/framework/edit_field_win.h"
+#include "ui/screens/shell/options_rows.h"
+
+class CustomListBox;
+class QVObject;
+struct OptionRow;
+
+// What applying an option does outside the screen.
+struct OptionsEffects {
+  // The display: its sizes (sorted, closed by a 0 x 0 entry) and the
+  // highest multisample level of the current mode.
+  std::function<std::vector<std::pair<int, int>>()> displayModes;
+  std::function<LONG()> maxMultisample;
+  std::function<bool()> fullscreen;
+  std::function<void(float brightness, float contrast, float calibrate)> setDisplayGamma;
+  std::function<void(bool software)> setSoftwareCursor;
+  // The map's graphics.
+  std::function<void(float r, float g, float b, float a)> setLitNodeAmbient;
+  std::function<void(float)> setShipSpecularIntensity;
+  std::function<void(float)> setAsteroidSpecularIntensity;
+  std::function<void(bool allLines, bool border)> setGridLineMode;
+  std::function<void(bool)> setNoCityLights;
+  // Sound. Channel types are SoundSystem's (1 effects, 2 music, 4 event
+  // music).
+  std::function<void(DWORD type, float volume)> setVolume;
+  std::function<void(DWORD type, bool off)> setChannelOff;
+  std::function<bool()> isSfxPlaying;
+  std::function<void(const char* name)> play;
+  std::function<void(DWORD type)> stop;
+  std::function<void()> playGalaxyMusic;
+  // The game.
+  std::function<bool()> inGame;
+  std::function<void(LONG turns)> setAutoSaveInterval;
+  // The deferred refreshes and the notice.
+  std::function<void()> refreshShipDamage;
+  std::function<void()> refreshTacticalView;
+  std::function<void(DWORD message)> sendMapMessage;
+  std::function<void(DWORD message, QVObject* object)> updateObjectOnMap;
+  std::function<void(const char* picture, const char* text, const char* title)> showMessageBox;
+  // The buttons.
+  std::function<void()> promptQuit;
+  std::function<void()> promptRetire;
+  std::function<void()> postClose;
+  std::function<void()> quickSave;
+  std::function<void()> showSaveLoad;
+  std::function<void()> showTitle;
+  std::function<void()> hideTopLevelWindows;
+  std::function<void(DWORD n)> playClick;
+};
+// The effects in use (the defaults until a test replaces them).
+OptionsEffects& GetOptionsEffects();
+// Puts the defaults back.
+void ResetOptionsEffects();
+
+class COptionsWnd : public classEditFieldWin {
+ public:
+  static constexpr DWORD kPopupKind = 19;
+  static constexpr int kTabs = 4;
+  static constexpr int kColumns = 3;
+  // Pending refreshes acted on when the screen is left.
+  enum Pending : int {
+    kPendingShipDamage,
+    kPendingTacticalZoom,
+    kPendingTradeRoutes,
+    kPendingAutoPilot,
+    kPendingAsteroidBonus,
+    kPendingShipsInOrbit,
+    kPendingLaunchDir,
+    kPendingCount,
+  };
+
+  explicit COptionsWnd(MWin* parent);
+  ~COptionsWnd() override;
+  COptionsWnd(const COptionsWnd&) = delete;
+  COptionsWnd& operator=(const COptionsWnd&) = delete;
+
+  // Builds the table once (BuildOptionsTable).
+  void Create() override;
+  void BuildOptionsTable();
+  bool IsTableBuilt() const { return m_built; }
+  // Done, Save and Retire need a running game.
+  void UpdateFields() override;
+  // Shows, and forgets the pending refreshes but the launch direction's.
+  void Show() override;
+  LONG OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) override;
+
+  // ---- Changing an option from outside (values by the program)
+  int SetOptionValue(const char* section, const char* key, LONG value);
+  int SetSliderOptionValue(const char* section, const char* key, LONG value, LONG maximum);
+  int SetSpinnerOptionValue(const char* section, const char* key, LONG minimum, LONG maximum, LONG step,
+                            LONG value);
+
+  // ---- Applying (options_apply.cpp)
+  // Re-reads the option from the settings file and puts it into effect;
+  // userChange is 1 for the player's change. The id is the low 16 bits.
+  void ApplyOption(DWORD optionId, DWORD userChange);
+  void AddRestartOption(WORD id);
+  // Every way out of the screen runs this before the window hides.
+  void RunPendingRefreshes();
+  void ShowRestartNotice();
+  // The notice's text for the current restart list.
+  std::string RestartNoticeText() const;
+
+  // ---- Layout
+  COptionsEntryWnd* FindRow(const char* section, const char* key) const;
+  void SelectTab(int index);
+  int GetCurrentTab() const { return m_currentTab; }
+  CustomListBox* GetColumn(int column) const {
+    return column >= 0 && column < kColumns ? m_columns[column] : nullptr;
+  }
+  int UsedHeight(int tab, int column) const { return m_usedHeight[tab][column]; }
+  const std::vector<WORD>& GetRestartList() const { return m_restartList; }
+  bool IsRestartFlagSet() const { return m_restartFlag; }
+  bool IsPending(Pending which) const { return m_pending[which]; }
+  WORD Field(const char* objId) const { return GetFieldId(objId); }
+
+ private:
+  void LoadScreen();
+  // The column the row goes to (see PlaceRow's rule); the row is added to
+  // it with the tab's list key and registered under (section, key).
+  int PlaceRow(const char* section, const char* key, int tab, int height, COptionsEntryWnd* row);
+  void AddTableRow(const OptionRow& row);
+  void AddHeader(const char* text, int tab);
+  void AddDivider(int tab);
+  void AddColumnBreak(int tab);
+  void AddModsRow(const char* section, const char* key, int tab, WORD id);
+  LONG AddCheckbox(const char* section, const char* key, LONG def, int tab, WORD id);
+  LONG AddSlider(const char* section, const char* key, LONG def, LONG maximum, int tab, WORD id);
+  LONG AddNotchSlider(const char* section, const char* key, LONG def, LONG maximum, LONG steps, int tab,
+                      WORD id, const std::vector<std::string>& texts);
+  LONG AddSpinner(const char* section, const char* key, LONG minimum, LONG maximum, LONG step, LONG def,
+                  int tab, WORD id);
+  LONG AddTextSpinner(const char* section, const char* key, const std::vector<std::string>& texts, LONG def,
+                      int tab, WORD id);
+  void AddResolutionRow(const OptionRow& row);
+  void StoreValueInForce(WORD id, LONG value);
+  void ApplyVideoPreset();
+  void Leave();
+  void OnButton(WORD field);
+
+  using RowKey = std::pair<std::string, std::string>;
+  std::map<RowKey, std::pair<int, int>> m_rowMap;
+  CustomListBox* m_columns[kColumns] = {};
+  WORD m_usedHeight[kTabs][kColumns] = {};
+  WORD m_tabButtons[kTabs] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF};
+  WORD m_done = 0xFFFF, m_quit = 0xFFFF, m_save = 0xFFFF, m_load = 0xFFFF, m_retire = 0xFFFF, m_menu = 0xFFFF;
+  int m_currentTab = 0;
+  unsigned m_dividers = 0;
+  std::vector<WORD> m_restartList;
+  bool m_restartFlag = false;
+  bool m_pending[kPendingCount] = {};
+  bool m_built = false;
+  // One parsed copy of each row package.
+  std::map<std::string, OptionsRowCache> m_rowCaches;
+};
+
+extern COptionsWnd* g_pOptionsWnd;
+
+// The screen, kept in g_pOptionsWnd and hidden; registers popup kind 19 and
+// the mods browser's chosen-folder step.
+COptionsWnd* CreateOptionsWindow(MWin* parent);
