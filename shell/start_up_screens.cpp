@@ -102,6 +102,8 @@
 #include "ui/screens/empire/governor_wnd.h"
 #include "ui/screens/shell/mission_wnd.h"
 #include "ui/screens/shell/save_game_wnd.h"
+// The colour picker.
+#include "ui/screens/shell/color_picker_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
 #include "ui/screens/shell/summary_wnd.h"
 // The government choice and the senate's vote.
@@ -639,6 +641,9 @@ void SetMessageWindowFactories() {
   if (U().factories.count("CMissionWnd") == 0)
     U().factories["CMissionWnd"] = [](MWin* parent) -> MWin* { return CreateMissionWindow(parent); };
   // (end of the save, load and campaign screens' factories)
+  // The colour picker.
+  if (U().factories.count("CColorPickerWnd") == 0)
+    U().factories["CColorPickerWnd"] = [](MWin* parent) -> MWin* { return CreateColorPickerWindow(parent); };
   // The end-of-game summary (popup kind 36).
   if (U().factories.count("CSummaryWnd") == 0)
     U().factories["CSummaryWnd"] = [](MWin* parent) -> MWin* { return CreateSummaryWindow(parent); };
