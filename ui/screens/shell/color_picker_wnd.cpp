@@ -43,7 +43,7 @@ const D3DCOLOR CColorPaletteWnd::kDefaultColours[kDefaultColourCount] = {
 
 void PaintColourSwatch(MWin* swatch, D3DCOLOR argb) {
   if (swatch == nullptr) return;
-  // A picture control shows a colour only while it tints its picture.
+  // A control shows a colour only while it tints its picture.
   swatch->EnableColourize(1);
   swatch->SetColourARGB(argb);
 }

@@ -28,7 +28,7 @@ class PushButton;
 // The message a picked colour travels in (wparam the ARGB colour).
 constexpr DWORD kColourPickedMessage = 0x8053;
 
-// Paints a colour swatch (a picture control tinted with the colour); null
+// Paints a colour swatch (a control tinted with the colour); null
 // does nothing.
 void PaintColourSwatch(MWin* swatch, D3DCOLOR argb);
 // The colour a swatch is drawn in (0 when it draws nothing).

@@ -25,6 +25,7 @@
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/property_page.h"
 #include "ui/screens/game/report_window_support.h"
+#include "ui/screens/shell/appearance_wnd.h"
 #include "ui/screens/shell/race_screen_links.h"
 #include "ui/screens/shell/race_wnd.h"
 #include "platform/safeguards.h"
@@ -629,6 +630,7 @@ void RefreshTechTab() {
 }
 
 CCustomRaceWnd* CreateCustomRaceWindow(MWin* parent) {
+  InstallAppearancePage();
   auto* frame = new CCustomRaceWnd(parent);
   frame->Hide(0);
   return frame;
