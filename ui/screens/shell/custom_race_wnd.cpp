@@ -109,8 +109,14 @@ void ApplyRace(classCivilization* civ, const RaceConfig* race) {
   civ->m_ShipStyleName = race->GetString("ShipStyle", "");
 }
 
-// Empties what a race gives its names; the ability tables and the research
-// table go back to nothing known.
+classEditFieldWin* MakePlainPage(MWin* container, const char* name) {
+  auto* page = new classEditFieldWin(container);
+  page->SetName(name);
+  return page;
+}
+
+}  // namespace
+
 void ClearRaceFields(classCivilization* civ) {
   civ->ClearAbilities();
   civ->ResetResearchForGalaxy();
@@ -120,14 +126,6 @@ void ClearRaceFields(classCivilization* civ) {
   civ->m_Homeworld.clear();
   civ->m_Homestar.clear();
 }
-
-classEditFieldWin* MakePlainPage(MWin* container, const char* name) {
-  auto* page = new classEditFieldWin(container);
-  page->SetName(name);
-  return page;
-}
-
-}  // namespace
 
 std::string CustomRaceFilePath(const char* name) {
   std::string path;

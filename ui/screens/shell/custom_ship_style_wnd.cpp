@@ -384,13 +384,7 @@ void CCustomShipStyleWnd::DeleteShipStyle(const char* name) {
     auto civ = std::make_unique<classCivilization>(RACE_ID_CUSTOM);
     civ->InitNewGame();
     civ->ResetResearch(g_pGalaxy->GetTechCount());
-    civ->ClearAbilities();
-    civ->ResetResearchForGalaxy();
-    civ->m_DisplayName.clear();
-    civ->m_Name.clear();
-    civ->m_RaceLeader.clear();
-    civ->m_Homeworld.clear();
-    civ->m_Homestar.clear();
+    ClearRaceFields(civ.get());
     g_pGalaxy->ApplyRaceConfiguration(civ.get(), race, false);
     SetRaceShipStyle(civ.get(), nullptr);
     if (!WriteRaceXml(racePath.c_str(), civ.get())) DebugError("Could not save the custom race %s", racePath.c_str());
