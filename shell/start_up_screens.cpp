@@ -108,6 +108,10 @@
 #include "ui/screens/shell/mission_wnd.h"
 #include "ui/screens/shell/options_wnd.h"
 #include "ui/screens/shell/save_game_wnd.h"
+// The colour picker, the ship style screen and the race editor's dialogs.
+#include "ui/screens/shell/color_picker_wnd.h"
+#include "ui/screens/shell/custom_ship_style_wnd.h"
+#include "ui/screens/shell/save_custom_files_wnd.h"
 #include "ui/screens/shell/save_item_wnd.h"
 #include "ui/screens/shell/summary_wnd.h"
 #include "ui/screens/shell/credits_wnd.h"
@@ -356,6 +360,11 @@ class ProgramShellScreens : public CScreensShellScreens {
   void ShowSaveGameWindow() override {
     CScreensShellScreens::ShowSaveGameWindow();
     UIShowSaveWindow();
+  }
+  // A game's start gives back the ship style screen's thumbnails.
+  void ReleaseCustomStylePreview() override {
+    CScreensShellScreens::ReleaseCustomStylePreview();
+    if (g_pCustomShipStyleWnd != nullptr) g_pCustomShipStyleWnd->ReleaseThumbnails();
   }
 
  private:
@@ -700,6 +709,18 @@ void SetMessageWindowFactories() {
   if (U().factories.count("CMissionWnd") == 0)
     U().factories["CMissionWnd"] = [](MWin* parent) -> MWin* { return CreateMissionWindow(parent); };
   // (end of the save, load and campaign screens' factories)
+  // The colour picker, the ship style screen and the race editor's save
+  // dialogs (the base edition has no custom ship styles).
+  if (U().factories.count("CColorPickerWnd") == 0)
+    U().factories["CColorPickerWnd"] = [](MWin* parent) -> MWin* { return CreateColorPickerWindow(parent); };
+  if (U().factories.count("CSaveRaceWnd") == 0)
+    U().factories["CSaveRaceWnd"] = [](MWin* parent) -> MWin* { return CreateSaveRaceWindow(parent); };
+  if (!IsBaseEdition() && U().factories.count("CCustomShipStyleWnd") == 0)
+    U().factories["CCustomShipStyleWnd"] = [](MWin* parent) -> MWin* { return CreateCustomShipStyleWindow(parent); };
+  if (!IsBaseEdition() && U().factories.count("CSaveCustomShipStyleWnd") == 0)
+    U().factories["CSaveCustomShipStyleWnd"] = [](MWin* parent) -> MWin* {
+      return CreateSaveCustomShipStyleWindow(parent);
+    };
   // The end-of-game summary (popup kind 36).
   if (U().factories.count("CSummaryWnd") == 0)
     U().factories["CSummaryWnd"] = [](MWin* parent) -> MWin* { return CreateSummaryWindow(parent); };

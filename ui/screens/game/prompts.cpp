@@ -25,6 +25,7 @@
 #include "ports/ui_port.h"
 #include "shell/preferences.h"
 #include "shell/save_file_manager.h"
+#include "ui/screens/game/custom_file_prompts.h"
 #include "ui/screens/game/game_screen.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -492,28 +493,52 @@ void COverwriteSaveGamePrompt::OnResult(const char*, int button) {
   if (GetPromptHooks().saveGame) GetPromptHooks().saveGame(strFileName.c_str(), strCampaign.c_str());
 }
 
+CustomFilePromptHooks& GetCustomFilePromptHooks() {
+  static CustomFilePromptHooks hooks;
+  return hooks;
+}
+
+namespace {
+
+// Yes (the first button) runs the hook; no leaves everything as it was.
+void AnswerCustomFile(const std::function<void(const char*)>& hook, int button, const std::string& name,
+                      const char* prompt, const char* window) {
+  if (button != 1) return;
+  if (!hook) {
+    LogMissingWindow(prompt, window);
+    return;
+  }
+  hook(name.c_str());
+}
+
+}  // namespace
+
 CDeleteCustomRacePrompt::CDeleteCustomRacePrompt(const char* name)
     : strRaceName(name != nullptr ? name : "") {}
-void CDeleteCustomRacePrompt::OnResult(const char*, int) {
-  LogMissingWindow("CDeleteCustomRacePrompt", "custom-race window");
+void CDeleteCustomRacePrompt::OnResult(const char*, int button) {
+  AnswerCustomFile(GetCustomFilePromptHooks().deleteRace, button, strRaceName, "CDeleteCustomRacePrompt",
+                   "custom-race window");
 }
 
 COverwriteCustomRacePrompt::COverwriteCustomRacePrompt(const char* name)
     : strRaceName(name != nullptr ? name : "") {}
-void COverwriteCustomRacePrompt::OnResult(const char*, int) {
-  LogMissingWindow("COverwriteCustomRacePrompt", "custom-race window");
+void COverwriteCustomRacePrompt::OnResult(const char*, int button) {
+  AnswerCustomFile(GetCustomFilePromptHooks().overwriteRace, button, strRaceName, "COverwriteCustomRacePrompt",
+                   "custom-race window");
 }
 
 COverwriteCustomShipStylePrompt::COverwriteCustomShipStylePrompt(const char* name)
     : strStyleName(name != nullptr ? name : "") {}
-void COverwriteCustomShipStylePrompt::OnResult(const char*, int) {
-  LogMissingWindow("COverwriteCustomShipStylePrompt", "ship-style editor");
+void COverwriteCustomShipStylePrompt::OnResult(const char*, int button) {
+  AnswerCustomFile(GetCustomFilePromptHooks().overwriteShipStyle, button, strStyleName,
+                   "COverwriteCustomShipStylePrompt", "ship-style editor");
 }
 
 CDeleteCustomShipStylePrompt::CDeleteCustomShipStylePrompt(const char* name)
     : strStyleName(name != nullptr ? name : "") {}
-void CDeleteCustomShipStylePrompt::OnResult(const char*, int) {
-  LogMissingWindow("CDeleteCustomShipStylePrompt", "ship-style editor");
+void CDeleteCustomShipStylePrompt::OnResult(const char*, int button) {
+  AnswerCustomFile(GetCustomFilePromptHooks().deleteShipStyle, button, strStyleName,
+                   "CDeleteCustomShipStylePrompt", "ship-style editor");
 }
 
 // ---- Colonies

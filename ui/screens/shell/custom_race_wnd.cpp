@@ -25,6 +25,7 @@
 #include "ui/screens/game/interface_glue.h"
 #include "ui/screens/game/property_page.h"
 #include "ui/screens/game/report_window_support.h"
+#include "ui/screens/shell/appearance_wnd.h"
 #include "ui/screens/shell/race_screen_links.h"
 #include "ui/screens/shell/race_wnd.h"
 #include "platform/safeguards.h"
@@ -108,8 +109,14 @@ void ApplyRace(classCivilization* civ, const RaceConfig* race) {
   civ->m_ShipStyleName = race->GetString("ShipStyle", "");
 }
 
-// Empties what a race gives its names; the ability tables and the research
-// table go back to nothing known.
+classEditFieldWin* MakePlainPage(MWin* container, const char* name) {
+  auto* page = new classEditFieldWin(container);
+  page->SetName(name);
+  return page;
+}
+
+}  // namespace
+
 void ClearRaceFields(classCivilization* civ) {
   civ->ClearAbilities();
   civ->ResetResearchForGalaxy();
@@ -119,14 +126,6 @@ void ClearRaceFields(classCivilization* civ) {
   civ->m_Homeworld.clear();
   civ->m_Homestar.clear();
 }
-
-classEditFieldWin* MakePlainPage(MWin* container, const char* name) {
-  auto* page = new classEditFieldWin(container);
-  page->SetName(name);
-  return page;
-}
-
-}  // namespace
 
 std::string CustomRaceFilePath(const char* name) {
   std::string path;
@@ -629,6 +628,7 @@ void RefreshTechTab() {
 }
 
 CCustomRaceWnd* CreateCustomRaceWindow(MWin* parent) {
+  InstallAppearancePage();
   auto* frame = new CCustomRaceWnd(parent);
   frame->Hide(0);
   return frame;

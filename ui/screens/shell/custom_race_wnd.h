@@ -144,6 +144,10 @@ void SetLogo(classCivilization* race, const char* path);
 // "_Small.bik" without a folder.
 void SetPortraitAndMovies(classCivilization* race, const std::string& portrait);
 
+// Empties what a race gives its names; the ability tables and the research
+// table go back to nothing known.
+void ClearRaceFields(classCivilization* civ);
+
 // The custom race file of a name in the user data folder (the running
 // edition's extension); empty for a name that is not one plain file name.
 std::string CustomRaceFilePath(const char* name);
