@@ -1,5 +1,6 @@
 #include "data/ability_options.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <pugixml.hpp>
@@ -104,6 +105,8 @@ int ReadAbilityBonuses(AbilityOptionList& list, const char* path, std::string& c
 
 namespace {
 
+unsigned g_abilityBonusesChanges = 0;
+
 // Moves each record of list into the slot of its ability index; one
 // without a slot is left out and logged.
 void StoreInSlots(AbilityOptionList& list, std::unique_ptr<AbilityOption> (&slots)[NUM_ABILITIES]) {
@@ -123,6 +126,7 @@ void LoadAbilityBonuses(const std::string& overlayFolder, const std::string& bas
                         const std::string& modFolder, std::string& checksumText, bool hash) {
   CGameDefinitions* defs = GetGameDefinitions();
   if (defs == nullptr) return;
+  ++g_abilityBonusesChanges;
   for (std::unique_ptr<AbilityOption>& slot : defs->m_AbilityBonuses) slot.reset();
 
   std::string unused;
@@ -155,3 +159,39 @@ const AbilityOption* GetAbilityBonusOption(int ability) {
   if (defs == nullptr || ability < 0 || ability >= NUM_ABILITIES) return nullptr;
   return defs->m_AbilityBonuses[ability].get();
 }
+
+int GetAbilityOptionCount(const AbilityOption* option) {
+  if (option == nullptr || option->m_LevelCount <= 0) return 0;
+  return std::min(option->GetLevelCount(), static_cast<int>(option->m_LevelCount));
+}
+
+namespace {
+
+// The first option of the ability with that bonus, -1 when none has it.
+int FindBonusOption(int ability, LONG bonus) {
+  const AbilityOption* option = GetAbilityBonusOption(ability);
+  for (int i = 0; i < GetAbilityOptionCount(option); ++i)
+    if (option->GetLevelBonus(i) == bonus) return i;
+  return -1;
+}
+
+}  // namespace
+
+bool IsValidAbilityBonus(int ability, LONG bonus) {
+  return bonus == 0 || FindBonusOption(ability, bonus) >= 0;
+}
+
+LONG GetAbilityBonusCost(int ability, LONG bonus) {
+  if (bonus == 0) return 0;
+  const int index = FindBonusOption(ability, bonus);
+  return index >= 0 ? GetAbilityBonusOption(ability)->GetLevelCost(index) : -1;
+}
+
+void FreeAbilityBonuses() {
+  CGameDefinitions* defs = GetGameDefinitions();
+  if (defs == nullptr) return;
+  ++g_abilityBonusesChanges;
+  for (std::unique_ptr<AbilityOption>& slot : defs->m_AbilityBonuses) slot.reset();
+}
+
+unsigned GetAbilityBonusesChangeCount() { return g_abilityBonusesChanges; }

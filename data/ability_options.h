@@ -62,3 +62,19 @@ void LoadAbilityBonuses(const std::string& overlayFolder, const std::string& bas
                         const std::string& modFolder, std::string& checksumText, bool hash);
 // The options of an ability; null outside 0..35 or without options.
 const AbilityOption* GetAbilityBonusOption(int ability);
+// The options of an ability that may be chosen: below both the declared
+// count and the levels read; 0 without a record.
+int GetAbilityOptionCount(const AbilityOption* option);
+// True for bonus 0, or when the ability's record offers that bonus; false
+// when the ability has no record or lies outside 0..35.
+bool IsValidAbilityBonus(int ability, LONG bonus);
+// 0 for bonus 0 (whatever the slot holds); the cost of the first option
+// with that bonus; -1 when the ability has no record, lies outside 0..35 or
+// offers no such bonus.
+LONG GetAbilityBonusCost(int ability, LONG bonus);
+// Empties the table (at shutdown).
+void FreeAbilityBonuses();
+// Moves on at every rebuild or emptying of the table. The table never calls
+// the screens that show its options: they compare this with the count they
+// built from and rebuild at their next refresh.
+unsigned GetAbilityBonusesChangeCount();

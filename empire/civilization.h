@@ -301,6 +301,12 @@ class classCivilization {
   void GrowResearchTable();
   // Marks a technology known without any other effect.
   void SetTechKnown(LONG id);
+  // The custom race editor's starting technologies: ClearResearch zeroes
+  // every entry (entry 0 too), growing the table to the galaxy's technology
+  // count first when it is smaller; MarkTechResearched stores the known mark
+  // (-1) in an entry of the table and ignores an index outside it.
+  void ClearResearch();
+  void MarkTechResearched(LONG id) { SetTechKnown(id); }
   LONG GetNumTechs() const { return m_NumTechs; }
   LONG GetTechPoints(LONG id) const;
   // The price of a technology for this empire (the local player's count of

@@ -1,6 +1,7 @@
 // An empire's research table and the technology tests every rule uses:
 // known, allowed, researchable, usable parts and designs, the research
 // figures the screens and the AI read.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,11 @@ void classCivilization::ResetResearchForGalaxy() {
     return;
   }
   for (LONG i = 0; i < m_NumTechs; ++i) m_TechPoints[static_cast<size_t>(i)] = 0;
+}
+
+void classCivilization::ClearResearch() {
+  GrowResearchTable();
+  std::fill(m_TechPoints.begin(), m_TechPoints.begin() + m_NumTechs, 0);
 }
 
 void classCivilization::GrowResearchTable() {

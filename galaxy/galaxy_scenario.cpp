@@ -27,8 +27,6 @@ namespace {
 constexpr ULONG kScenarioMenaceRace = 13;
 constexpr LONG kHostileStart = -1;
 constexpr float kHostileAttitude = 100.0f;
-constexpr LONG kDefaultCustomizationPoints = 10;
-constexpr LONG kCustomTechPointLimit = 200;
 
 // Both empires start towards each other as the scenario says; a hostile
 // start is a war with the attitude at its worst.
@@ -259,7 +257,7 @@ LONG CheckRaceCustomizationPoints(const CPropertyBucket& race, const AbilityOpti
     if (!AllowedLevel(options, j, asked, cost)) return 1;
     total += cost;
   }
-  if (total > base->GetInt("CustomizationPoints", kDefaultCustomizationPoints)) return 1;
+  if (total > base->GetInt("CustomizationPoints", DEFAULT_CUSTOMIZATION_POINTS)) return 1;
 
   if (g_pGalaxy != nullptr) {
     int values[NUM_ABILITIES] = {};
@@ -284,7 +282,7 @@ LONG CheckRaceCustomizationPoints(const CPropertyBucket& race, const AbilityOpti
   for (const std::string& name : techs)
     if (const classTech* tech = g_pGalaxy != nullptr ? g_pGalaxy->FindTech(name.c_str()) : nullptr)
       cost += static_cast<LONG>(tech->m_Cost);
-  return cost > kCustomTechPointLimit ? 1 : 0;
+  return cost > CUSTOM_TECH_POINTS ? 1 : 0;
 }
 
 LONG CheckRaceCustomizationPointsByName(const char* name, const AbilityOptionList& options,

@@ -111,6 +111,12 @@ extern const LONG g_IntelligenceRatings[NUM_INTELLIGENCE_LEVELS];
 // rating. Nothing without a setup or an empire, or for a row outside 0..12.
 void SetupAIIntelligence(const GameSetupRecord* setup, LONG row, classCivilization* civ);
 
+// What a custom race may spend: ability points when its race configuration
+// names no "CustomizationPoints", and technology points for its starting
+// technologies.
+constexpr LONG DEFAULT_CUSTOMIZATION_POINTS = 10;
+constexpr LONG CUSTOM_TECH_POINTS = 200;
+
 // The race customisation check: 0 when the race configuration stays within
 // what a custom race may spend (abilities against its base race's points,
 // the ability values and starting technologies of its base race), 1 when

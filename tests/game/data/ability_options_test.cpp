@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/small_galaxy.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -98,6 +99,52 @@ TEST(AbilityOptionsTest, FileReaderAddsTheChecksumWhenAsked) {
   EXPECT_EQ(ReadAbilityBonuses(list.items, path.c_str(), sum, true), 0);
   EXPECT_EQ(sum.size(), 45u);
   EXPECT_EQ(list.items.size(), 2u);
+}
+
+// The game's table: costs and validity by ability and bonus, and the change
+// count that tells a screen its entries are stale.
+TEST(AbilityOptionsTest, TheTableAnswersCostsAndCountsItsRebuilds) {
+  qvtest::SmallGalaxy world;
+  qvtest::TempFolders folders;
+  const std::string folder = folders.Root() + "/base/";
+  folders.WriteFile(
+      "base/AbilityBonuses.xml",
+      "<AbilityBonuses>"
+      "<Ability Name='Weapons'><AbilityIndex>1</AbilityIndex><AvailableOptions>2</AvailableOptions>"
+      "<A1Text>Weak</A1Text><A1Bonus>-10</A1Bonus><A1Cost>-2</A1Cost>"
+      "<A2Text>Strong</A2Text><A2Bonus>10</A2Bonus><A2Cost>3</A2Cost>"
+      "<A3Text>Undeclared</A3Text><A3Bonus>20</A3Bonus><A3Cost>5</A3Cost></Ability>"
+      "<Ability Name='Nowhere'><AbilityIndex>36</AbilityIndex><AvailableOptions>1</AvailableOptions>"
+      "<B1Text>X</B1Text><B1Bonus>1</B1Bonus><B1Cost>1</B1Cost></Ability>"
+      "</AbilityBonuses>");
+  const unsigned before = GetAbilityBonusesChangeCount();
+  std::string sum;
+  LoadAbilityBonuses(folder, folder, false, "", sum, false);
+  EXPECT_NE(GetAbilityBonusesChangeCount(), before);
+
+  const struct {
+    int ability;
+    LONG bonus;
+    LONG cost;
+    bool valid;
+  } cases[] = {
+      {1, 10, 3, true},   {1, -10, -2, true},
+      {1, 0, 0, true},    {1, 20, -1, false},  // read but past the declared count
+      {1, 5, -1, false},  {2, 0, 0, true},     // an empty slot: bonus 0 still costs nothing
+      {2, 1, -1, false},  {36, 0, 0, true},
+      {36, 1, -1, false}, {-1, 1, -1, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(GetAbilityBonusCost(c.ability, c.bonus), c.cost) << c.ability << " " << c.bonus;
+    EXPECT_EQ(IsValidAbilityBonus(c.ability, c.bonus), c.valid) << c.ability << " " << c.bonus;
+  }
+  EXPECT_EQ(GetAbilityOptionCount(GetAbilityBonusOption(1)), 2);
+
+  const unsigned loaded = GetAbilityBonusesChangeCount();
+  FreeAbilityBonuses();
+  EXPECT_NE(GetAbilityBonusesChangeCount(), loaded);
+  EXPECT_EQ(GetAbilityBonusOption(1), nullptr);
+  EXPECT_EQ(GetAbilityBonusCost(1, 10), -1);
 }
 
 }  // namespace

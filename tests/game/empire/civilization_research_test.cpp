@@ -274,6 +274,29 @@ TEST(CivilizationResearch, GrantsGrowATableSavedBeforeTheDataGrew) {
   EXPECT_EQ(late->GetNumTechs(), world.Galaxy().GetTechCount());
 }
 
+TEST(CivilizationResearch, ClearingTheTableGrowsItAndMarkingStoresTheKnownMark) {
+  ResearchWorld world;
+  world.Tech("Optics");
+  world.Tech("Sails");
+  classCivilization* civ = world.Empire(1);
+  const LONG count = world.Galaxy().GetTechCount();
+  civ->ResetResearch(count - 1);  // saved before Sails existed
+  civ->m_TechPoints[static_cast<size_t>(world.Id("Optics"))] = 40;
+  civ->SetTechKnown(0);
+
+  civ->ClearResearch();
+  ASSERT_EQ(civ->GetNumTechs(), count);
+  for (LONG id = 0; id < count; ++id) EXPECT_EQ(civ->GetTechPoints(id), 0) << id;
+
+  civ->MarkTechResearched(world.Id("Sails"));
+  civ->MarkTechResearched(count);  // past the table: nothing
+  civ->MarkTechResearched(-1);
+  EXPECT_EQ(civ->m_TechPoints[static_cast<size_t>(world.Id("Sails"))], -1);
+  EXPECT_TRUE(civ->KnowsTech(world.Id("Sails")));
+  EXPECT_FALSE(civ->KnowsTech(world.Id("Optics")));
+  EXPECT_EQ(civ->GetNumTechs(), count);
+}
+
 TEST(CivilizationResearch, CreativityGrantsAShareOfTheTargetUpToTheCap) {
   const struct {
     DWORD cost;

@@ -26,14 +26,17 @@
 #include "ui/screens/game/property_page.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/shell/appearance_wnd.h"
+#include "ui/screens/shell/custom_race_pages.h"
 #include "ui/screens/shell/race_screen_links.h"
 #include "ui/screens/shell/race_wnd.h"
 #include "platform/safeguards.h"
 
 CCustomRaceWnd* g_pCustomRaceWnd = nullptr;
 classCivilization* g_pCustomRaceCiv = nullptr;
-LONG g_iAbilityPointsLeft = 0;
-LONG g_iTechPointsLeft = 0;
+LONG& g_iAbilityPointsLeft = g_GameSetup.AbilityPointsLeft;
+LONG& g_iAbilityPointsSpent = g_GameSetup.AbilityPointsSpent;
+LONG& g_iTechPointsLeft = g_GameSetup.TechPointsLeft;
+LONG& g_iTechPointsSpent = g_GameSetup.TechPointsSpent;
 
 namespace {
 
@@ -629,6 +632,7 @@ void RefreshTechTab() {
 
 CCustomRaceWnd* CreateCustomRaceWindow(MWin* parent) {
   InstallAppearancePage();
+  InstallCustomRacePages();
   auto* frame = new CCustomRaceWnd(parent);
   frame->Hide(0);
   return frame;

@@ -124,10 +124,13 @@ class CCustomRaceWnd : public classEditFieldWin {
 
 extern CCustomRaceWnd* g_pCustomRaceWnd;
 extern classCivilization* g_pCustomRaceCiv;
-// Customisation points left, written by the abilities and technologies
-// pages.
-extern LONG g_iAbilityPointsLeft;
-extern LONG g_iTechPointsLeft;
+// Customisation points, written by the abilities and technologies pages:
+// the setup record's fields, which the race check reads (points left below
+// 0 fail every custom race).
+extern LONG& g_iAbilityPointsLeft;
+extern LONG& g_iAbilityPointsSpent;
+extern LONG& g_iTechPointsLeft;
+extern LONG& g_iTechPointsSpent;
 
 // 1 when the frame does not exist or edits the player's race.
 int IsEditingPlayerRace();

@@ -1,0 +1,121 @@
+#include "ui/screens/shell/custom_party_wnd.h"
+
+#include <string>
+
+#include "data/political_party.h"
+#include "empire/civilization.h"
+#include "galaxy/galaxy.h"
+#include "ui/framework/list_box.h"
+#include "ui/screens/game/interface_glue.h"
+#include "ui/screens/game/report_window_support.h"
+#include "ui/screens/shell/custom_race_pages.h"
+#include "ui/screens/shell/custom_race_wnd.h"
+#include "platform/safeguards.h"
+
+CSetupPoliticalPartyWnd* g_pSetupPoliticalPartyWnd = nullptr;
+
+namespace {
+
+constexpr const char* kTable = "SetupPoliticalPartyWnd";
+
+}  // namespace
+
+CSetupPoliticalPartyWnd::CSetupPoliticalPartyWnd(MWin* parent) : classEditFieldWin(parent) {
+  SetName("SetupPoliticalPartyWnd");
+  g_pSetupPoliticalPartyWnd = this;
+}
+
+CSetupPoliticalPartyWnd::~CSetupPoliticalPartyWnd() {
+  if (g_pSetupPoliticalPartyWnd == this) g_pSetupPoliticalPartyWnd = nullptr;
+}
+
+WORD CSetupPoliticalPartyWnd::Field(const char* objId) const { return ReportField(*this, objId); }
+
+void CSetupPoliticalPartyWnd::Create() {
+  classEditFieldWin::Create();
+  if (m_created) return;
+  m_created = true;
+  Init();
+}
+
+void CSetupPoliticalPartyWnd::Init() {
+  LoadReportPackage(*this, "screens\\CustomPoliticalWnd.dxpack");
+  const D3DCOLOR colour = GetDefaultInterfaceColor(nullptr, nullptr, nullptr);
+  SetColourARGB(colour);
+  FitReportToBack(*this, Field("CustomPolitical_Tab_Back"));
+  SetFieldText(Field("CustomPolitical_Tab_Title"), ReportText(kTable, "ScreenTitle"));
+  SetFieldText(Field("CustomPolitical_Abilities_Title"), ReportText(kTable, "RaceAbilities"));
+  auto* list = dynamic_cast<ListBox*>(GetFieldWindow(Field("CustomPolitical_Avalible_Listbox")));
+  if (list != nullptr) {
+    // One click picks a party.
+    list->flags |= LBF_CLICK_SELECTS | LBF_KEEP_SELECTION;
+    list->SetColourARGB(colour);
+    if (g_pGalaxy != nullptr)
+      for (const classPoliticalPartyType* party = g_pGalaxy->GetFirstPoliticalParty(); party != nullptr;
+           party = static_cast<const classPoliticalPartyType*>(party->GetNext()))
+        list->AddItem(party->m_DisplayName, static_cast<DWORD>(party->m_ID), LBI_SORTED, 0, 0);
+    list->SelectFirstEnabledItem();
+  }
+  if (const classCivilization* race = g_pCustomRaceCiv) {
+    SelectParty(race->m_PoliticalParty);
+    ShowParty(race->m_PoliticalParty);
+  }
+}
+
+void CSetupPoliticalPartyWnd::SelectParty(LONG id) {
+  auto* list = dynamic_cast<ListBox*>(GetFieldWindow(Field("CustomPolitical_Avalible_Listbox")));
+  if (list == nullptr || list->FindItemById(static_cast<DWORD>(id)) == nullptr) return;
+  list->ClearSelection();
+  list->SelectById(static_cast<DWORD>(id), false);
+}
+
+void CSetupPoliticalPartyWnd::ShowParty(LONG id) {
+  const classPoliticalPartyType* party =
+      g_pGalaxy != nullptr ? g_pGalaxy->FindPoliticalPartyById(id) : nullptr;
+  if (party == nullptr) return;
+  SetFieldText(Field("CustomPolitical_Name_Title"), party->m_DisplayName);
+  SetFieldFormattedText(Field("CustomPolitical_Discription_FText"), party->m_Description);
+  SetPictureFrame(Field("CustomPolitical_Logo_PictureFrame"), party->m_Model);
+  std::string bonuses;
+  g_pGalaxy->GetPartyAbilitiesText(bonuses, party);
+  SetFieldFormattedText(Field("CustomPolitical_Bonus_Values"), bonuses.c_str());
+  CommitToRace();
+}
+
+void CSetupPoliticalPartyWnd::CommitToRace() {
+  classCivilization* race = g_pCustomRaceCiv;
+  if (!m_modified || race == nullptr) return;
+  const auto* list = dynamic_cast<const ListBox*>(GetFieldWindow(Field("CustomPolitical_Avalible_Listbox")));
+  const ListBoxItem* item = list != nullptr ? list->GetSelectedItem() : nullptr;
+  race->m_PoliticalParty = item != nullptr ? static_cast<LONG>(item->identifier) : 0;
+  m_modified = false;
+}
+
+void CSetupPoliticalPartyWnd::UpdateFields() {
+  classEditFieldWin::UpdateFields();
+  const classCivilization* race = g_pCustomRaceCiv;
+  if (!m_created || race == nullptr) return;
+  SelectParty(race->m_PoliticalParty);
+  ShowParty(race->m_PoliticalParty);
+  SetFieldFormattedText(Field("CustomPolitical_Abilities_FText"), DescribeRaceAbilities(*race, "\n").c_str());
+}
+
+LONG CSetupPoliticalPartyWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lparam) {
+  switch (MWinKind(message)) {
+    case MWIN_MSG_LIST_CHOOSE: {
+      m_modified = true;
+      const auto* list =
+          dynamic_cast<const ListBox*>(GetFieldWindow(Field("CustomPolitical_Avalible_Listbox")));
+      const ListBoxItem* item = list != nullptr ? list->GetSelectedItem() : nullptr;
+      ShowParty(item != nullptr ? static_cast<LONG>(item->identifier) : 0);
+      return 1;
+    }
+    case 0x8004:
+    case 0x8006:
+    case 0x800A:
+    case MWIN_MSG_ACTIVATE:
+      return 1;
+    default:
+      return 0;
+  }
+}
