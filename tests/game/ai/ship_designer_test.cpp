@@ -203,8 +203,11 @@ void CheckRolesForSeeds(const char* who, bool scoutsWeighSensors = true) {
                    made[role]);
       EXPECT_EQ(made[role] == "-", golden[role] == "-");
       if (made[role] == "-") continue;
-      for (const auto& m : modules)
-        if (m.role == role && (role != 17 || scoutsWeighSensors)) EXPECT_TRUE(has(made[role], m.part)) << m.part;
+      for (const auto& m : modules) {
+        if (m.role == role && (role != 17 || scoutsWeighSensors)) {
+          EXPECT_TRUE(has(made[role], m.part)) << m.part;
+        }
+      }
       if (role == 1 || role == 2 || role == 5 || role == 11 || role == 15) {
         EXPECT_TRUE(has(made[role], "Beam") || has(made[role], "Missile") || has(made[role], "Driver"));
         EXPECT_TRUE(has(made[role], "Shield") || has(made[role], "Armor") || has(made[role], "PointDefense"));
