@@ -8,6 +8,7 @@
 #include "core/game_state_lock.h"
 #include "core/sound_system.h"
 #include "data/race_config.h"
+#include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
 #include "galaxy/galaxy.h"
@@ -49,6 +50,8 @@
 #include "ui/screens/game/minimap_wnd.h"
 #include "ui/screens/game/onn_wnd.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/prompt_builders.h"
+#include "ui/screens/game/prompts.h"
 #include "ui/screens/game/quarterly_wnd.h"
 #include "ui/screens/game/rally_point_wnd.h"
 #include "ui/screens/game/random_event_wnd.h"
@@ -469,6 +472,14 @@ void SetShellSetupFactories() {
   };
   links.gameWindowsCreated = [] { return AreGameWindowsCreated(); };
   links.postClose = [] { PostCloseMessage(); };
+  // The quit question's yes, and the title bar's close button: in a game
+  // it asks first, as the game's own quit does.
+  GetPromptHooks().postClose = [] { PostCloseMessage(); };
+  SetCloseButtonHandler([] {
+    if (!AreGameWindowsCreated() || g_pGameSession == nullptr || !g_pGameSession->IsInGame()) return false;
+    UIPromptQuit();
+    return true;
+  });
   links.versionText = [] { return GetVersionText(); };
 }
 
