@@ -43,10 +43,18 @@ export SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_
 export SDL_AUDIODRIVER=dummy
 
 PIDS=()
+# What the script started goes at its end, whatever happened: asked first,
+# then killed after five seconds.
 cleanup() {
-  local p
+  local p i
   for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
-  for p in "${PIDS[@]}"; do wait "$p" 2>/dev/null || true; done
+  for i in $(seq 50); do
+    local alive=0
+    for p in "${PIDS[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
+    ((alive)) || break
+    sleep 0.1
+  done
+  for p in "${PIDS[@]}"; do kill -9 "$p" 2>/dev/null || true; done
 }
 trap cleanup EXIT
 
@@ -64,7 +72,7 @@ LAST_SHOT=""
 # screenshot NAME: the whole screen, from the X server.
 screenshot() {
   LAST_SHOT="$OUT/shots/$1.png"
-  import -window root "$LAST_SHOT" 2>/dev/null || true
+  timeout 10 import -window root "$LAST_SHOT" 2>/dev/null || true
 }
 
 fail() {
@@ -118,21 +126,22 @@ find_window() {
 WX=0
 WY=0
 window_origin() {
-  eval "$(xdotool getwindowgeometry --shell "$WINDOW")"
+  eval "$(timeout 10 xdotool getwindowgeometry --shell "$WINDOW")"
   WX=$X
   WY=$Y
 }
 # click X Y [BUTTON]: a real pointer move and click at window coordinates.
+# Every X client call is bounded: a server that stops answering fails the
+# step instead of hanging it. (xdotool's --sync waits for a pointer motion
+# that never comes when the pointer is there already.)
 click() {
-  xdotool mousemove --sync $((WX + $1)) $((WY + $2))
-  xdotool click "${3:-1}"
+  timeout 10 xdotool mousemove $((WX + $1)) $((WY + $2)) click "${3:-1}" || fail "xdotool could not click"
 }
-key() { xdotool key --delay 30 "$@"; }
-type_text() { xdotool type --delay 30 -- "$1"; }
+key() { timeout 10 xdotool key --delay 30 "$@" || fail "xdotool could not press $*"; }
 
 # region_hash X Y W H: a digest of a screen region's pixels.
 region_hash() {
-  import -window root -crop "${3}x${4}+$((WX + $1))+$((WY + $2))" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+  timeout 10 import -window root -crop "${3}x${4}+$((WX + $1))+$((WY + $2))" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
 }
 
 # The window's own pixels out of a whole-screen shot.
@@ -141,9 +150,11 @@ WH=768
 # golden NAME: the step's screenshot against its golden at a loose
 # tolerance: both shrunk to 64 x 48 (which keeps where the windows are and
 # how light they are, not their text or their stars), compared by the root
-# mean square of the differences. QV_GOLDEN_WRITE=1 (tools/update_goldens.sh
-# --write) writes the golden instead.
-GOLDEN_TOLERANCE=0.06
+# mean square of the differences. Two games' planet screens differ by up to
+# 0.09 (a random surface, an animated map), two different screens by 0.2.
+# QV_GOLDEN_WRITE=1 (tools/update_goldens.sh --write) writes the golden
+# instead.
+GOLDEN_TOLERANCE=0.13
 golden() {
   local shot="$OUT/shots/$1.png" small="$OUT/shots/$1.layout.png" golden="$GOLDENS/$1.png"
   convert "$shot" -crop "${WW}x${WH}+${WX}+${WY}" +repage -filter Box -resize '64x48!' -strip "$small"
@@ -155,7 +166,8 @@ golden() {
   fi
   [ -f "$golden" ] || fail "no golden $golden (tools/update_goldens.sh --write makes it)"
   local rmse
-  rmse=$(compare -metric RMSE "$small" "$golden" null: 2>&1 | sed -n 's/.*(\([0-9.e+-]*\)).*/\1/p')
+  # compare answers 1 when the pictures differ at all: the figure decides.
+  rmse=$( (compare -metric RMSE "$small" "$golden" null: 2>&1 || true) | sed -n 's/.*(\([0-9.e+-]*\)).*/\1/p')
   [ -n "$rmse" ] || fail "$1: the layout comparison gave no figure"
   echo "player_session: $1 differs from its golden by $rmse (at most $GOLDEN_TOLERANCE)"
   awk -v r="$rmse" -v t="$GOLDEN_TOLERANCE" 'BEGIN { exit !(r <= t) }' ||
@@ -230,10 +242,85 @@ wait_for 30 "enabled title buttons" title_ready
 golden 01_title
 echo "player_session: title screen after $T_TITLE s"
 
-# Out through the title's Quit (the save-and-quit path is the game's own,
-# below).
-click "${TITLE_QUIT[@]}"
+# ---- step 2: a new game: the galaxy setup's smallest size, the race
+# screen, the race editor, the opponents, and the game screen.
+GALAXY_SIZE_DOWN=(437 129)
+GALAXY_NEXT=(921 729)
+RACE_NEXT=(929 728)
+EDITOR_DONE=(911 728)
+OPPONENTS_NEXT=(929 744)
+RESEARCH_DONE=(945 724)
+PLANET_DONE=(955 742)
+
+# settled [X Y W H]: two screenshots in a row show the same pixels in the
+# region (the whole window by default): what a click opened has drawn.
+# Animated screens are watched on a still part of them.
+settled() {
+  local region=("${@:-0}")
+  [ $# -eq 4 ] || region=(0 0 "$WW" "$WH")
+  local before
+  before=$(region_hash "${region[@]}")
+  sleep 0.2
+  [ "$before" = "$(region_hash "${region[@]}")" ]
+}
+# changed X Y W H HASH: the region no longer shows HASH.
+changed() { [ "$(region_hash "$1" "$2" "$3" "$4")" != "$5" ]; }
+# click_and_wait NAME X Y [X Y W H]: clicks and waits until the window's
+# picture changed and the region settled again.
+click_and_wait() {
+  local name="$1" before
+  before=$(region_hash 0 0 "$WW" "$WH")
+  click "$2" "$3"
+  wait_for 30 "a change after $name" changed 0 0 "$WW" "$WH" "$before"
+  wait_for 30 "a settled screen after $name" settled "${@:4}"
+}
+
+click_and_wait "New game" "${TITLE_NEW_GAME[@]}"
+click "${GALAXY_SIZE_DOWN[@]}"
+click_and_wait "the galaxy setup's Next" "${GALAXY_NEXT[@]}"
+click_and_wait "the race screen's Next" "${RACE_NEXT[@]}"
+click_and_wait "the race editor's Done" "${EDITOR_DONE[@]}"
+t0=$(now)
+click "${OPPONENTS_NEXT[@]}"
+# The loading dialog's picture stays while the galaxy is made; the game's
+# first screen replaces it.
+wait_for 60 "the new game" log_has "UIBeginGameHelper: New Game Started"
+wait_for 30 "the loading dialog" settled
+loading=$(region_hash 0 0 "$WW" "$WH")
+wait_for 60 "the game's first screen" changed 0 0 "$WW" "$WH" "$loading"
+wait_for 30 "a settled game screen" settled
+SPEED+=("new game (the opponents' Next) to the game's first screen: $(since "$t0") s")
+grep -qx "GalaxySize=0" "$USER_DIR/Prefs.ini" || fail "the new game's setup was not the smallest galaxy"
+screenshot 02_opening
+# The game opens on the research screen; its bottom-right button leads to
+# the home planet's screen, whose own leads to the galaxy view.
+STILL_PLANET=(0 580 330 188)
+STILL_GAME=(0 610 1024 158)
+click_and_wait "the research screen's button" "${RESEARCH_DONE[@]}" "${STILL_PLANET[@]}"
+screenshot 03_planet
+golden 03_planet
+# The planet's map animates: the game screen's top bar (its own, with the
+# map's slider) tells the switch.
+top_bar=$(region_hash 0 0 "$WW" 34)
+click "${PLANET_DONE[@]}"
+wait_for 30 "the galaxy view" changed 0 0 "$WW" 34 "$top_bar"
+wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+T_NEW_GAME=$(since "$t0")
+SPEED+=("new game (the opponents' Next) to the galaxy view: $T_NEW_GAME s")
+screenshot 02_game
+golden 02_game
+
+# ---- step 4: out through the window manager's close button: in a game it
+# asks the quit question; yes ends the program with exit code 0.
+QUIT_YES=(174 241)
+question_area=$(region_hash 0 0 440 270)
+timeout 10 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
+wait_for 30 "the quit question" changed 0 0 440 270 "$question_area"
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the close button closed a running game without asking"
+screenshot 04_quit_question
+click "${QUIT_YES[@]}"
 wait_exit 30
+log_has "WM_CLOSE message received." || fail "the quit question's yes did not close the window"
 cp "$LOG" "$OUT/QV2Umbrath-1.debug.err"
 
 # ---- Vastrim2 in the same display, to its title screen, and out through
@@ -246,7 +333,7 @@ T_VASTRIM=$(since "$t0")
 SPEED+=("Vastrim2 start-up to the title screen: $T_VASTRIM s")
 screenshot 06_vastrim2_title
 # Out through the window manager's close button: at the title nothing asks.
-python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
+timeout 10 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
 wait_exit 30
 cp "$LOG" "$OUT/Vastrim2.debug.err"
 
