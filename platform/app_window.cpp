@@ -166,7 +166,10 @@ void PumpSdl() {
       case SDL_QUIT: Post({hwnd, WM_CLOSE, 0, 0}); break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE: Post({hwnd, WM_CLOSE, 0, 0}); break;
+          // The window manager's close button: the window menu's close, which
+          // the window procedure may answer with a question (a game to save)
+          // before it closes.
+          case SDL_WINDOWEVENT_CLOSE: Post({hwnd, WM_SYSCOMMAND, SC_CLOSE, 0}); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: Post({hwnd, WM_ACTIVATEAPP, 1, 0}); break;
           case SDL_WINDOWEVENT_FOCUS_LOST: Post({hwnd, WM_ACTIVATEAPP, 0, 0}); break;
           case SDL_WINDOWEVENT_MOVED:
@@ -506,6 +509,9 @@ namespace plat {
 
 bool SelectWindowBackend(WindowBackend backend) {
   if (backend == WindowBackend::Sdl && !S().sdlVideo) {
+    // The close button of the one window is the window's own event, not a
+    // request to quit: the program decides (SDL_QUIT stays a signal's).
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       DebugOutput((std::string("SDL video could not start: ") + SDL_GetError() + "\n").c_str());
       return false;

@@ -364,6 +364,9 @@ void DrawFrameStatistics() {
     const bool paused = g_pGameSession != nullptr && g_pGameSession->IsLoading();
     std::snprintf(L().statsText, sizeof(L().statsText), paused ? "Game Paused: %3.1f (%s)" : "%3.1f (%s)",
                   L().statsFrames / seconds, path);
+    // Logged as well, every two seconds while shown: a player's report or a
+    // script reads the figure the screen showed.
+    DebugMessage("Frame rate: %s", L().statsText);
     L().statsFrames = 0;
     L().lastStatsCounter = now;
   }

@@ -58,6 +58,7 @@ struct ShellState {
   WORD mouseKeyFlags = 0;
   short wheelDelta = 0;
   bool classRegistered = false;
+  bool (*closeButton)() = nullptr;
 };
 
 ShellState& St() {
@@ -278,6 +279,11 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
       RemoveWindowResolver();
       St().window = nullptr;
       return 0;
+    case WM_SYSCOMMAND:
+      // A handler that asked takes the close; otherwise the window closes.
+      if ((wParam & 0xFFF0) != SC_CLOSE) break;
+      if (St().closeButton == nullptr || !St().closeButton()) PostCloseMessage();
+      return 0;
     case WM_ACTIVATEAPP:
       g_bAppActive = wParam != 0;
       RefreshClientRect();
@@ -334,6 +340,8 @@ void PostCloseMessage() {
   DebugMessage("Posting WM_CLOSE message.");
   PostMessageA(St().window, WM_CLOSE, 0, 0);
 }
+
+void SetCloseButtonHandler(bool (*handler)()) { St().closeButton = handler; }
 
 int RunMessageLoop() {
   MSG msg;

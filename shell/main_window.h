@@ -34,6 +34,11 @@ LRESULT MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 WORD TranslateVirtualKey(WPARAM virtualKey);
 // Sets the closing flag, logs and posts WM_CLOSE to the main window.
 void PostCloseMessage();
+// The title bar's close button (WM_SYSCOMMAND with SC_CLOSE). The handler
+// may ask first (a running game asks whether to quit, as the game's own quit
+// does) and answers true when it did; false, or no handler, closes the
+// window at once. Null: none.
+void SetCloseButtonHandler(bool (*handler)());
 // The loop: up to 39 messages a pass, then a frame (or a wait while
 // inactive). Returns the quit message's code.
 int RunMessageLoop();

@@ -86,7 +86,13 @@ int SaveFileManager::SaveGame(const char* name, const char* backup) {
   if (g_pGalaxy == nullptr || RefusedDuringBattle()) return 0;
   const int saved = SaveGameReplacing(*g_pGalaxy, m_Folder, name != nullptr ? name : "",
                                       backup != nullptr ? backup : "");
-  if (saved != 0) SaveStoryBeside(name);
+  if (saved != 0) {
+    // The same hash is logged when the game is loaded again: a script or a
+    // player's report can tell a save that does not give back its game.
+    DebugMessage("Save Game: \"%s\" saved, state hash %016llx", name != nullptr ? name : "",
+                 static_cast<unsigned long long>(g_pGalaxy->ComputeStateHash()));
+    SaveStoryBeside(name);
+  }
   return saved;
 }
 
@@ -147,6 +153,8 @@ int SaveFileManager::Load(const std::string& path) {
   if (g_pGalaxy == nullptr) return 0;
   ResetGameScreens();
   if (g_pGalaxy->LoadGame(path.c_str()) == 0) return 0;
+  DebugMessage("Load Game: \"%s\" loaded, state hash %016llx", BaseNameOf(path.c_str()).c_str(),
+               static_cast<unsigned long long>(g_pGalaxy->ComputeStateHash()));
   UIBeginGame();
   return 1;
 }

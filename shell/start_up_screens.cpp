@@ -10,6 +10,7 @@
 #include "core/ini_file.h"
 #include "core/sound_system.h"
 #include "data/race_config.h"
+#include "flow/game_session.h"
 #include "flow/process_manager.h"
 #include "flow/process_types.h"
 #include "galaxy/galaxy.h"
@@ -53,6 +54,8 @@
 #include "ui/screens/game/minimap_wnd.h"
 #include "ui/screens/game/onn_wnd.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/prompt_builders.h"
+#include "ui/screens/game/prompts.h"
 #include "ui/screens/game/quarterly_wnd.h"
 #include "ui/screens/game/rally_point_wnd.h"
 #include "ui/screens/game/random_event_wnd.h"
@@ -518,6 +521,14 @@ void SetShellSetupFactories() {
   };
   links.gameWindowsCreated = [] { return AreGameWindowsCreated(); };
   links.postClose = [] { PostCloseMessage(); };
+  // The quit question's yes, and the title bar's close button: in a game
+  // it asks first, as the game's own quit does.
+  GetPromptHooks().postClose = [] { PostCloseMessage(); };
+  SetCloseButtonHandler([] {
+    if (!AreGameWindowsCreated() || g_pGameSession == nullptr || !g_pGameSession->IsInGame()) return false;
+    UIPromptQuit();
+    return true;
+  });
   links.versionText = [] { return GetVersionText(); };
 }
 

@@ -159,4 +159,19 @@ TEST_F(SdlWindowTest, ClipCursorGrabsTheWindowAndAQuitClosesIt) {
   EXPECT_EQ(got[0].message, WM_CLOSE);
 }
 
+// The window manager's close button is the window menu's close, not a
+// quit: the window procedure sees it first and may ask before it closes.
+// SDL adds no quit event of its own for it.
+TEST_F(SdlWindowTest, TheCloseButtonIsTheWindowMenusClose) {
+  SDL_Event close{};
+  close.type = SDL_WINDOWEVENT;
+  close.window.event = SDL_WINDOWEVENT_CLOSE;
+  close.window.windowID = SDL_GetWindowID(static_cast<SDL_Window*>(plat::GetSdlWindow(window_)));
+  SDL_PushEvent(&close);
+  const std::vector<MSG> got = Take();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].message, WM_SYSCOMMAND);
+  EXPECT_EQ(got[0].wParam & 0xFFF0, SC_CLOSE);
+}
+
 }  // namespace

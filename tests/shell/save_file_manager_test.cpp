@@ -19,7 +19,9 @@
 #include "galaxy/save_slots.h"
 #include "platform/file_steps.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "tests/game/small_galaxy.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -76,6 +78,23 @@ TEST_F(SaveFileManagerTest, SaveLoadSaveGivesIdenticalBytes) {
   EXPECT_EQ(Manager().LoadCampaignGame("Long March", "Chapter"), 1);
   EXPECT_EQ(Manager().HasCampaignSaves("/anywhere/Long March.campaign"), 1);
   EXPECT_EQ(Manager().HasCampaignSaves("/anywhere/Other.campaign"), 0);
+}
+
+// A save and the load of it log the game's state hash, the same one: a
+// session run from outside the program compares the two lines.
+TEST_F(SaveFileManagerTest, SaveAndLoadLogTheSameStateHash) {
+  // Once through a file first: the hand-built objects take the values a
+  // load gives them.
+  ASSERT_EQ(Manager().SaveGame("Hashed", nullptr), 1);
+  ASSERT_EQ(Manager().LoadGame("Hashed"), 1);
+  qvtest::LogCapture log;
+  const std::string hash =
+      plat::Format("%016llx", static_cast<unsigned long long>(world.Galaxy().ComputeStateHash()));
+  ASSERT_EQ(Manager().SaveGame("Hashed", nullptr), 1);
+  world.Galaxy().SetTurnNumber(18);
+  ASSERT_EQ(Manager().LoadGame("Hashed"), 1);
+  EXPECT_TRUE(log.Contains("Save Game: \"Hashed\" saved, state hash " + hash)) << log.Text();
+  EXPECT_TRUE(log.Contains("Load Game: \"Hashed\" loaded, state hash " + hash)) << log.Text();
 }
 
 TEST_F(SaveFileManagerTest, SavingWithAndWithoutABackupName) {

@@ -199,4 +199,33 @@ TEST_F(MainWindowTest, ClosingFlagKeepsApplicationMessagesFromTheRoot) {
   EXPECT_EQ(RootKinds(), std::vector<UINT>{WM_USER + 5u});
 }
 
+// The title bar's close button: a handler that asks keeps the window open
+// (the question decides); when it does not ask, the window closes as the
+// default handling does.
+bool g_askBeforeClosing = true;
+int g_closeButtonCalls = 0;
+bool AskBeforeClosing() {
+  ++g_closeButtonCalls;
+  return g_askBeforeClosing;
+}
+
+TEST_F(MainWindowTest, TheCloseButtonAsksWhenTheHandlerDoesAndClosesOtherwise) {
+  struct Restore {
+    ~Restore() { SetCloseButtonHandler(nullptr); }
+  } restore;
+  ASSERT_EQ(MakeWindow(), 0);
+  SetCloseButtonHandler(&AskBeforeClosing);
+  g_askBeforeClosing = true;
+  SendMessageA(GetMainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(g_closeButtonCalls, 1);
+  ASSERT_NE(GetMainWindow(), nullptr);
+  EXPECT_EQ(Log().find("WM_CLOSE message received."), std::string::npos);
+  g_askBeforeClosing = false;
+  SendMessageA(GetMainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  EXPECT_EQ(g_closeButtonCalls, 2);
+  DrainQueue();
+  EXPECT_EQ(GetMainWindow(), nullptr);
+  EXPECT_NE(Log().find("WM_CLOSE message received."), std::string::npos);
+}
+
 }  // namespace

@@ -1,0 +1,342 @@
+#!/usr/bin/env bash
+# A player's session in a real X window: both programs on a virtual X
+# display (Xvfb) with SDL's X11 video driver and Mesa's GL on llvmpipe, input
+# from xdotool as real X events, screenshots from the X server. No headless
+# option, no recording device, no message posted into the window's queue.
+#
+#   tests/session/player_session.sh QV2UMBRATH VASTRIM2 INSTALL OUT GOLDENS
+#
+# OUT receives each step's screenshot, the debug logs and the speed figures
+# the script prints; GOLDENS holds the few screenshots compared at a loose
+# tolerance (layout, not pixels). Every wait is a bounded poll on what the
+# step needs; a wait that runs out fails with the last screenshot and the
+# log's tail.
+set -euo pipefail
+
+SCRIPT_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+QV2="$(realpath "$1")"
+VASTRIM="$(realpath "$2")"
+INSTALL="$(realpath "$3")"
+OUT="$(realpath -m "$4")"
+GOLDENS="$(realpath -m "$5")"
+
+for tool in Xvfb xdotool import compare xwininfo; do
+  command -v "$tool" >/dev/null || { echo "player_session: $tool is missing (./dev installs it)" >&2; exit 1; }
+done
+
+rm -rf "$OUT"
+mkdir -p "$OUT/shots"
+HOME_DIR="$OUT/home"
+# A first run: empty user and configuration folders, made by the program.
+export HOME="$HOME_DIR"
+export XDG_DATA_HOME="$HOME_DIR/.local/share"
+export XDG_CONFIG_HOME="$HOME_DIR/.config"
+unset QV2_USER_DIR QV2_CONFIG_DIR
+export QV2_INSTALL_DIR="$INSTALL"
+mkdir -p "$HOME_DIR"
+USER_DIR="$XDG_DATA_HOME/QV2Umbrath"
+CONFIG_DIR="$XDG_CONFIG_HOME/QV2Umbrath"
+LOG="$USER_DIR/debug.err"
+export SDL_VIDEODRIVER=x11 LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe MESA_SHADER_CACHE_DISABLE=true
+# No sound card on a test machine: SDL's silent output, as on a desktop
+# without one.
+export SDL_AUDIODRIVER=dummy
+
+PIDS=()
+# What the script started goes at its end, whatever happened: asked first,
+# then killed after five seconds.
+cleanup() {
+  local p i
+  for p in "${PIDS[@]}"; do kill "$p" 2>/dev/null || true; done
+  for i in $(seq 50); do
+    local alive=0
+    for p in "${PIDS[@]}"; do kill -0 "$p" 2>/dev/null && alive=1; done
+    ((alive)) || break
+    sleep 0.1
+  done
+  for p in "${PIDS[@]}"; do kill -9 "$p" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+
+now() { date +%s.%N; }
+since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
+
+# ---- the display: Xvfb picks a free display number itself and writes it
+# to the descriptor, so parallel runs never clash.
+DISPLAY_FILE="$OUT/display"
+: >"$DISPLAY_FILE"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$DISPLAY_FILE" 2>"$OUT/xvfb.log" &
+PIDS+=($!)
+
+LAST_SHOT=""
+# screenshot NAME: the whole screen, from the X server.
+screenshot() {
+  LAST_SHOT="$OUT/shots/$1.png"
+  timeout 10 import -window root "$LAST_SHOT" 2>/dev/null || true
+}
+
+fail() {
+  echo "player_session: FAILED: $*" >&2
+  screenshot "failure" || true
+  echo "player_session: last screenshot: $LAST_SHOT" >&2
+  if [ -f "$LOG" ]; then
+    echo "---- the debug log's tail ($LOG):" >&2
+    tail -n 40 "$LOG" >&2
+  fi
+  exit 1
+}
+
+# wait_for SECONDS WHAT COMMAND...: polls COMMAND until it succeeds.
+wait_for() {
+  local limit="$1" what="$2"
+  shift 2
+  local until
+  until=$(awk -v t="$(now)" -v l="$limit" 'BEGIN { printf "%.3f", t + l }')
+  while ! "$@" >/dev/null 2>&1; do
+    if awk -v t="$(now)" -v u="$until" 'BEGIN { exit !(t > u) }'; then
+      fail "no $what after ${limit} s"
+    fi
+    sleep 0.05
+  done
+}
+
+display_ready() { [ -s "$DISPLAY_FILE" ]; }
+wait_for 20 "X display" display_ready
+export DISPLAY=":$(head -n 1 "$DISPLAY_FILE")"
+wait_for 20 "X server answer" xwininfo -root
+echo "player_session: display $DISPLAY"
+
+log_has() { [ -f "$LOG" ] && grep -qF -- "$1" "$LOG"; }
+# log_count TEXT: how many lines of the log hold TEXT.
+log_count() { if [ -f "$LOG" ]; then grep -cF -- "$1" "$LOG" || true; else echo 0; fi; }
+log_more_than() { [ "$(log_count "$1")" -gt "$2" ]; }
+
+WINDOW=""
+# find_window TITLE: the top-level window whose title begins with TITLE
+# (the programs add their version). xdotool's name search misses titles set
+# as UTF-8, which SDL's are: the X server's own tree is read instead.
+find_window() {
+  local id
+  id=$(xwininfo -root -children 2>/dev/null | awk -v t="\"$1" 'index($0, t) { print $1; exit }')
+  [ -n "$id" ] || return 1
+  xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable" || return 1
+  WINDOW="$id"
+}
+# The window's origin on the screen, for clicks in window coordinates.
+WX=0
+WY=0
+window_origin() {
+  eval "$(timeout 10 xdotool getwindowgeometry --shell "$WINDOW")"
+  WX=$X
+  WY=$Y
+}
+# click X Y [BUTTON]: a real pointer move and click at window coordinates.
+# Every X client call is bounded: a server that stops answering fails the
+# step instead of hanging it. (xdotool's --sync waits for a pointer motion
+# that never comes when the pointer is there already.)
+click() {
+  timeout 10 xdotool mousemove $((WX + $1)) $((WY + $2)) click "${3:-1}" || fail "xdotool could not click"
+}
+key() { timeout 10 xdotool key --delay 30 "$@" || fail "xdotool could not press $*"; }
+
+# region_hash X Y W H: a digest of a screen region's pixels.
+region_hash() {
+  timeout 10 import -window root -crop "${3}x${4}+$((WX + $1))+$((WY + $2))" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
+}
+
+# The window's own pixels out of a whole-screen shot.
+WW=1024
+WH=768
+# golden NAME: the step's screenshot against its golden at a loose
+# tolerance: both shrunk to 64 x 48 (which keeps where the windows are and
+# how light they are, not their text or their stars), compared by the root
+# mean square of the differences. Two games' planet screens differ by up to
+# 0.09 (a random surface, an animated map), two different screens by 0.2.
+# QV_GOLDEN_WRITE=1 (tools/update_goldens.sh --write) writes the golden
+# instead.
+GOLDEN_TOLERANCE=0.13
+golden() {
+  local shot="$OUT/shots/$1.png" small="$OUT/shots/$1.layout.png" golden="$GOLDENS/$1.png"
+  convert "$shot" -crop "${WW}x${WH}+${WX}+${WY}" +repage -filter Box -resize '64x48!' -strip "$small"
+  if [ "${QV_GOLDEN_WRITE:-0}" = 1 ]; then
+    mkdir -p "$GOLDENS"
+    cp "$small" "$golden"
+    echo "player_session: wrote $golden"
+    return
+  fi
+  [ -f "$golden" ] || fail "no golden $golden (tools/update_goldens.sh --write makes it)"
+  local rmse
+  # compare answers 1 when the pictures differ at all: the figure decides.
+  rmse=$( (compare -metric RMSE "$small" "$golden" null: 2>&1 || true) | sed -n 's/.*(\([0-9.e+-]*\)).*/\1/p')
+  [ -n "$rmse" ] || fail "$1: the layout comparison gave no figure"
+  echo "player_session: $1 differs from its golden by $rmse (at most $GOLDEN_TOLERANCE)"
+  awk -v r="$rmse" -v t="$GOLDEN_TOLERANCE" 'BEGIN { exit !(r <= t) }' ||
+    fail "$1: the layout differs from $golden by $rmse (diff: look at $shot)"
+}
+
+PROGRAM_PID=""
+# start_program EXE TITLE: starts it windowed and waits for its window.
+start_program() {
+  local exe="$1" title="$2"
+  (cd "$HOME_DIR" && exec "$exe" -W) >"$OUT/$(basename "$exe").out" 2>&1 &
+  PROGRAM_PID=$!
+  PIDS+=("$PROGRAM_PID")
+  running_with_window() {
+    kill -0 "$PROGRAM_PID" 2>/dev/null || fail "$(basename "$exe") ended before its window showed"
+    find_window "$title"
+  }
+  wait_for 30 "window titled $title" running_with_window
+  window_origin
+}
+# wait_exit SECONDS: the program ends by itself; its exit code must be 0.
+wait_exit() {
+  local limit="$1" rc=0
+  program_gone() { ! kill -0 "$PROGRAM_PID" 2>/dev/null; }
+  wait_for "$limit" "exit of the program" program_gone
+  wait "$PROGRAM_PID" || rc=$?
+  [ "$rc" -eq 0 ] || fail "the program exited with $rc"
+}
+
+# skip_intro_to_menu: Escape until the main menu shows (a first run plays
+# the intro; Escape skips it).
+skip_intro_to_menu() {
+  local until
+  until=$(awk -v t="$(now)" 'BEGIN { printf "%.3f", t + 60 }')
+  wait_for 30 "shell start-up" log_has "Shell initialization complete"
+  while ! log_has "The main menu is shown."; do
+    awk -v t="$(now)" -v u="$until" 'BEGIN { exit !(t > u) }' && fail "no main menu after 60 s"
+    key Escape
+    local k
+    for k in 1 2 3 4 5 6 7 8 9 10; do
+      log_has "The main menu is shown." && break
+      sleep 0.05
+    done
+  done
+}
+
+# The title screen's buttons, in window coordinates.
+TITLE_NEW_GAME=(859 236)
+TITLE_QUIT=(859 632)
+
+SPEED=()
+
+# ---- step 1: the first start, to the title screen.
+t0=$(now)
+start_program "$QV2" "Vastrim2: Umbrath"
+skip_intro_to_menu
+T_TITLE=$(since "$t0")
+SPEED+=("start-up to the title screen: $T_TITLE s")
+[ -d "$USER_DIR" ] || fail "no user data folder $USER_DIR"
+[ -d "$CONFIG_DIR" ] || fail "no configuration folder $CONFIG_DIR"
+[ -f "$USER_DIR/Prefs.ini" ] || fail "no preferences file $USER_DIR/Prefs.ini"
+grep -qx "DisplayWidth=1024" "$USER_DIR/Prefs.ini" || fail "the preferences file lacks the default width"
+# The title's buttons come once start-up is done: the first one turns from
+# grey to the enabled blue.
+title_ready() {
+  screenshot 01_title
+  local pixel
+  pixel=$(convert "$LAST_SHOT" -format "%[fx:int(255*p{$((WX + TITLE_NEW_GAME[0])),$((WY + TITLE_NEW_GAME[1] - 10))}.b)]" info:)
+  [ "$pixel" -gt 90 ]
+}
+wait_for 30 "enabled title buttons" title_ready
+golden 01_title
+echo "player_session: title screen after $T_TITLE s"
+
+# ---- step 2: a new game: the galaxy setup's smallest size, the race
+# screen, the race editor, the opponents, and the game screen.
+GALAXY_SIZE_DOWN=(437 129)
+GALAXY_NEXT=(921 729)
+RACE_NEXT=(929 728)
+EDITOR_DONE=(911 728)
+OPPONENTS_NEXT=(929 744)
+RESEARCH_DONE=(945 724)
+PLANET_DONE=(955 742)
+
+# settled [X Y W H]: two screenshots in a row show the same pixels in the
+# region (the whole window by default): what a click opened has drawn.
+# Animated screens are watched on a still part of them.
+settled() {
+  local region=("${@:-0}")
+  [ $# -eq 4 ] || region=(0 0 "$WW" "$WH")
+  local before
+  before=$(region_hash "${region[@]}")
+  sleep 0.2
+  [ "$before" = "$(region_hash "${region[@]}")" ]
+}
+# changed X Y W H HASH: the region no longer shows HASH.
+changed() { [ "$(region_hash "$1" "$2" "$3" "$4")" != "$5" ]; }
+# click_and_wait NAME X Y [X Y W H]: clicks and waits until the window's
+# picture changed and the region settled again.
+click_and_wait() {
+  local name="$1" before
+  before=$(region_hash 0 0 "$WW" "$WH")
+  click "$2" "$3"
+  wait_for 30 "a change after $name" changed 0 0 "$WW" "$WH" "$before"
+  wait_for 30 "a settled screen after $name" settled "${@:4}"
+}
+
+click_and_wait "New game" "${TITLE_NEW_GAME[@]}"
+click "${GALAXY_SIZE_DOWN[@]}"
+click_and_wait "the galaxy setup's Next" "${GALAXY_NEXT[@]}"
+click_and_wait "the race screen's Next" "${RACE_NEXT[@]}"
+click_and_wait "the race editor's Done" "${EDITOR_DONE[@]}"
+t0=$(now)
+click "${OPPONENTS_NEXT[@]}"
+# The loading dialog's picture stays while the galaxy is made; the game's
+# first screen replaces it.
+wait_for 60 "the new game" log_has "UIBeginGameHelper: New Game Started"
+wait_for 30 "the loading dialog" settled
+loading=$(region_hash 0 0 "$WW" "$WH")
+wait_for 60 "the game's first screen" changed 0 0 "$WW" "$WH" "$loading"
+wait_for 30 "a settled game screen" settled
+SPEED+=("new game (the opponents' Next) to the game's first screen: $(since "$t0") s")
+grep -qx "GalaxySize=0" "$USER_DIR/Prefs.ini" || fail "the new game's setup was not the smallest galaxy"
+screenshot 02_opening
+# The game opens on the research screen; its bottom-right button leads to
+# the home planet's screen, whose own leads to the galaxy view.
+STILL_PLANET=(0 580 330 188)
+STILL_GAME=(0 610 1024 158)
+click_and_wait "the research screen's button" "${RESEARCH_DONE[@]}" "${STILL_PLANET[@]}"
+screenshot 03_planet
+golden 03_planet
+# The planet's map animates: the game screen's top bar (its own, with the
+# map's slider) tells the switch.
+top_bar=$(region_hash 0 0 "$WW" 34)
+click "${PLANET_DONE[@]}"
+wait_for 30 "the galaxy view" changed 0 0 "$WW" 34 "$top_bar"
+wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
+T_NEW_GAME=$(since "$t0")
+SPEED+=("new game (the opponents' Next) to the galaxy view: $T_NEW_GAME s")
+screenshot 02_game
+golden 02_game
+
+# ---- step 4: out through the window manager's close button: in a game it
+# asks the quit question; yes ends the program with exit code 0.
+QUIT_YES=(174 241)
+question_area=$(region_hash 0 0 440 270)
+timeout 10 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
+wait_for 30 "the quit question" changed 0 0 440 270 "$question_area"
+kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the close button closed a running game without asking"
+screenshot 04_quit_question
+click "${QUIT_YES[@]}"
+wait_exit 30
+log_has "WM_CLOSE message received." || fail "the quit question's yes did not close the window"
+cp "$LOG" "$OUT/QV2Umbrath-1.debug.err"
+
+# ---- Vastrim2 in the same display, to its title screen, and out through
+# the title's Quit. The two share the user folders, so it starts after the
+# other has ended; it finds the first run's preferences.
+t0=$(now)
+start_program "$VASTRIM" "Vastrim2"
+skip_intro_to_menu
+T_VASTRIM=$(since "$t0")
+SPEED+=("Vastrim2 start-up to the title screen: $T_VASTRIM s")
+screenshot 06_vastrim2_title
+# Out through the window manager's close button: at the title nothing asks.
+timeout 10 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
+wait_exit 30
+cp "$LOG" "$OUT/Vastrim2.debug.err"
+
+echo "player_session: speed (llvmpipe, $(nproc) cores):"
+for line in "${SPEED[@]}"; do echo "  $line"; done
+echo "player_session: passed; screenshots in $OUT/shots"
