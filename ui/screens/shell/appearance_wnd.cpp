@@ -27,9 +27,9 @@ CSetupAppearanceWnd* g_pSetupAppearanceWnd = nullptr;
 
 namespace {
 
-constexpr const char* kPackage = "screens\\CustomApperanceWnd.dxpack";
-constexpr const char* kTable = "SetupAppearanceWnd";
-constexpr float kPreviewTurnSpeed = 0.0002f;  // radians per millisecond
+constexpr const char* kAppearancePackage = "screens\\CustomApperanceWnd.dxpack";
+constexpr const char* kAppearanceTable = "SetupAppearanceWnd";
+constexpr float kAppearancePreviewTurnSpeed = 0.0002f;  // radians per millisecond
 constexpr int kStarboxStars = 2000;
 constexpr int kStarboxNebulae = 50;
 
@@ -43,7 +43,7 @@ const char* const kColourTexts[CSetupAppearanceWnd::COLOUR_COUNT] = {"Hull", "Tr
 // shown once a run.
 bool g_noUserTemplatesShown = false;
 
-const char* Text(const char* entry) { return ShellScreenText(kTable, entry); }
+const char* AppearanceText(const char* entry) { return ShellScreenText(kAppearanceTable, entry); }
 
 bool HasUserTemplate() {
   if (g_pGalaxy == nullptr) return false;
@@ -140,27 +140,27 @@ void CSetupAppearanceWnd::ReadRaceColours() {
 }
 
 void CSetupAppearanceWnd::Init() {
-  if (!LoadShellScreenPackage(*this, kPackage)) return;
+  if (!LoadShellScreenPackage(*this, kAppearancePackage)) return;
   ReadRaceColours();
   for (int i = 0; i < COLOUR_COUNT; ++i) {
     m_buttons[i] = Field(kColourButtons[i]);
     m_swatches[i] = Field((std::string(kColourButtons[i]) + "_Swatch").c_str());
-    SetFieldText(m_buttons[i], Text(kColourTexts[i]));
+    SetFieldText(m_buttons[i], AppearanceText(kColourTexts[i]));
   }
   m_styleButton = Field("CustomApperance_Style_New_Button");
-  SetFieldText(m_styleButton, Text("CustomStyle"));
+  SetFieldText(m_styleButton, AppearanceText("CustomStyle"));
   // The base edition has no custom ship styles.
   if (IsBaseEdition()) SetFieldHidden(m_styleButton, true, false);
-  SetFieldText(Field("CustomApperance_Tab_Title"), Text("Title"));
-  SetFieldText(Field("CustomApperance_Style_Title"), Text("ShipStyleTitle"));
-  SetFieldText(Field("CustomApperance_ShipColor_Title"), Text("ShipColors"));
-  SetFieldText(Field("CustomApperance_GameColor_Title"), Text("RaceColors"));
+  SetFieldText(Field("CustomApperance_Tab_Title"), AppearanceText("Title"));
+  SetFieldText(Field("CustomApperance_Style_Title"), AppearanceText("ShipStyleTitle"));
+  SetFieldText(Field("CustomApperance_ShipColor_Title"), AppearanceText("ShipColors"));
+  SetFieldText(Field("CustomApperance_GameColor_Title"), AppearanceText("RaceColors"));
   m_modelBack = Field("CustomApperance_Model_Back");
   m_preview = dynamic_cast<CModelViewWindow*>(GetFieldWindow(Field("CustomApperance_Model_Window")));
   if (m_preview != nullptr) {
     m_preview->Show();
     m_preview->InitCamera();
-    m_preview->SetAutoRotation(kPreviewTurnSpeed);
+    m_preview->SetAutoRotation(kAppearancePreviewTurnSpeed);
     m_preview->SetLight(D3DXVECTOR3(0.0f, -1.0f, 0.0f), D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
     if (IScene* scene = m_preview->GetScene())
       if (CStarbox* starbox = CreateStarbox(scene, kStarboxStars, kStarboxNebulae, false)) {

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kPickerPackage = "screens\\ColorPickerWnd.dxpack";
 constexpr const char* kPalettePackage = "screens\\ColorPaletteWnd.dxpack";
-constexpr const char* kTable = "ColorPickerWnd";
+constexpr const char* kPickerTable = "ColorPickerWnd";
 
 MWin* MakePalette(MWin* parent, void*, WORD windowId, EFDefinition&, WORD*, IDirect3DDevice9*) {
   auto* palette = new CColorPaletteWnd(parent);
@@ -152,10 +152,10 @@ void CColorPickerWnd::Create() {
 
 void CColorPickerWnd::Init() {
   if (!LoadShellScreenPackage(*this, kPickerPackage)) return;
-  SetFieldText(Field("ColorPicker_Title"), ShellScreenText(kTable, "ScreenTitle"));
-  SetFieldText(Field("ColorPicker_Mixer_Title"), ShellScreenText(kTable, "MixerTitle"));
-  SetFieldText(Field("ColorPicker_Apply_Button"), ShellScreenText(kTable, "AcceptBtn"));
-  SetFieldText(Field("ColorPicker_Cancel_Button"), ShellScreenText(kTable, "CancelBtn"));
+  SetFieldText(Field("ColorPicker_Title"), ShellScreenText(kPickerTable, "ScreenTitle"));
+  SetFieldText(Field("ColorPicker_Mixer_Title"), ShellScreenText(kPickerTable, "MixerTitle"));
+  SetFieldText(Field("ColorPicker_Apply_Button"), ShellScreenText(kPickerTable, "AcceptBtn"));
+  SetFieldText(Field("ColorPicker_Cancel_Button"), ShellScreenText(kPickerTable, "CancelBtn"));
   m_red = Field("ColorPicker_Red_ColorScale");
   m_green = Field("ColorPicker_Green_ColorScale");
   m_blue = Field("ColorPicker_Blue_ColorScale");

@@ -19,8 +19,8 @@ CCreditsWnd* g_pCreditsWnd = nullptr;
 
 namespace {
 
-constexpr const char* kTable = "CreditsWnd";
-constexpr const char* kScreenPackage = "screens\\CreditsWnd.dxpack";
+constexpr const char* kCreditsTable = "CreditsWnd";
+constexpr const char* kCreditsScreenPackage = "screens\\CreditsWnd.dxpack";
 constexpr const char* kLoadingFolder = "./gfx/Loading/";
 constexpr const char* kMusic = "space04";
 
@@ -78,14 +78,14 @@ void CCreditsWnd::Create() {
   // combo box's list).
   if (m_created) return classEditFieldWin::Create();
   m_created = true;
-  if (LoadShellScreenPackage(*this, kScreenPackage)) {
+  if (LoadShellScreenPackage(*this, kCreditsScreenPackage)) {
     m_textWin = dynamic_cast<FormattedTextWin*>(GetFieldWindow(Field("Credits_Text")));
     m_slides = dynamic_cast<SlideShow*>(GetFieldWindow(Field("Credits_Slideshow")));
     m_done = Field("Credits_Done_Button");
   }
   ReadCreditsFile();
-  SetFieldText(m_done, ShellScreenText(kTable, "DoneBtn"));
-  SetFieldText(Field("Credits_Quorvane_Title"), ShellScreenText(kTable, "Notice"));
+  SetFieldText(m_done, ShellScreenText(kCreditsTable, "DoneBtn"));
+  SetFieldText(Field("Credits_Quorvane_Title"), ShellScreenText(kCreditsTable, "Notice"));
   SetPictureFrame(Field("Credits_Window_Back"), "./gfx/UM_TitleBack.png");
   FillSlideShow();
   SetColourARGB(ShellScreenColour());

@@ -25,13 +25,13 @@ CSetupAbilitiesWnd* g_pSetupAbilitiesWnd = nullptr;
 
 namespace {
 
-constexpr const char* kTable = "SetupAbilitiesWnd";
+constexpr const char* kAbilitiesTable = "SetupAbilitiesWnd";
 constexpr const char* kEntryTable = "AbilityOptionEntry";
 constexpr D3DCOLOR kEntryColour = 0xFFFF0000;
 
-const char* PageText(const char* entry) { return ReportText(kTable, entry); }
+const char* AbilitiesPageText(const char* entry) { return ReportText(kAbilitiesTable, entry); }
 
-std::string Numbered(const char* format, long n) {
+std::string AbilitiesNumbered(const char* format, long n) {
   std::string key;
   FormatString(key, format, n);
   return key;
@@ -132,11 +132,11 @@ void CSetupAbilitiesWnd::Init() {
   FitReportToBack(*this, Field("CustomAbilitie_Tab_Back"));
   const D3DCOLOR colour = GetDefaultInterfaceColor(nullptr, nullptr, nullptr);
   SetColourARGB(colour);
-  SetFieldText(Field("CustomAbilitie_Tab_Title"), PageText("Title"));
-  SetFieldText(Field("CustomAbilitie_Points_Title"), PageText("PointDisplayTitle"));
-  SetFieldText(Field("CustomAbilitie_Reset_Button"), PageText("Reset"));
-  SetFieldText(Field("CustomAbilitie_Special_Title"), PageText("SpecialAbility"));
-  SetFieldText(Field("CustomAbilitie_Abilities_Title"), PageText("RaceAbilities"));
+  SetFieldText(Field("CustomAbilitie_Tab_Title"), AbilitiesPageText("Title"));
+  SetFieldText(Field("CustomAbilitie_Points_Title"), AbilitiesPageText("PointDisplayTitle"));
+  SetFieldText(Field("CustomAbilitie_Reset_Button"), AbilitiesPageText("Reset"));
+  SetFieldText(Field("CustomAbilitie_Special_Title"), AbilitiesPageText("SpecialAbility"));
+  SetFieldText(Field("CustomAbilitie_Abilities_Title"), AbilitiesPageText("RaceAbilities"));
   SetFieldText(Field("CustomAbilitie_Special_Disctiption_Title"), "");
   SetFieldText(Field("CustomAbilitie_Racial_Bonus_title"), "");
   SetFieldFormattedText(Field("CustomAbilitie_Abilities_FText"), "");
@@ -209,11 +209,11 @@ void CSetupAbilitiesWnd::ShowAbility(int r) {
     list->Relayout();
   }
   SetFieldFormattedText(Field("CustomAbilitie_Discription_FText"),
-                        ReportText("Abilities", Numbered("Description%ld", r).c_str()));
+                        ReportText("Abilities", AbilitiesNumbered("Description%ld", r).c_str()));
   const classCivilization* race = g_pCustomRaceCiv;
   const LONG inherent = race != nullptr ? race->GetRaceAbility(r) : 0;
   std::string bonus;
-  if (inherent >= 1) FormatString(bonus, "%s: +%d", PageText("InherentAbility"), static_cast<int>(inherent));
+  if (inherent >= 1) FormatString(bonus, "%s: +%d", AbilitiesPageText("InherentAbility"), static_cast<int>(inherent));
   SetFieldText(Field("CustomAbilitie_Racial_Bonus_title"), bonus.c_str());
 }
 
@@ -291,12 +291,12 @@ void CSetupAbilitiesWnd::RefreshAbilityList() {
   const classCivilization* race = g_pCustomRaceCiv;
   for (int r = 0; r < NUM_ABILITIES; ++r) {
     if (GetAbilityOptionCount(GetAbilityBonusOption(r)) == 0) continue;
-    std::string name = ReportText("Abilities", Numbered("Ability%ld", r).c_str());
+    std::string name = ReportText("Abilities", AbilitiesNumbered("Ability%ld", r).c_str());
     if (list->FindItemById(static_cast<DWORD>(r)) == nullptr)
       list->AddItem(name.c_str(), static_cast<DWORD>(r), LBI_SORTED, 0, 0);
     const LONG total = GetChosenBonus(r) + (race != nullptr ? race->GetRaceAbility(r) : 0);
     if (total >= 1) {
-      name += Numbered("  (+%ld)", total);
+      name += AbilitiesNumbered("  (+%ld)", total);
       if (list->GetSelectedItem() == nullptr) list->SelectById(static_cast<DWORD>(r), false);
     }
     list->SetItemText(static_cast<DWORD>(r), name.c_str());
@@ -317,7 +317,7 @@ void CSetupAbilitiesWnd::ShowSuperAbilityDescription() {
   const classCivilization* race = g_pCustomRaceCiv;
   const LONG super = race != nullptr ? race->GetSuperAbility() : -1;
   const std::string key = super == -1 ? std::string("NoSpecialAbilityDescription")
-                                      : Numbered("SuperAbilityDescription%ld", super);
+                                      : AbilitiesNumbered("SuperAbilityDescription%ld", super);
   SetFieldText(Field("CustomAbilitie_Special_Disctiption_Title"),
                ReportText("CustomPersonalityWnd", key.c_str()));
 }

@@ -23,12 +23,12 @@ CCustomRaceOverviewWnd* g_pCustomRaceOverviewWnd = nullptr;
 
 namespace {
 
-constexpr const char* kTable = "CustomRaceOverviewWnd";
+constexpr const char* kRaceOverviewTable = "CustomRaceOverviewWnd";
 constexpr float kRotationPerMillisecond = 0.0002f;
 constexpr int kStars = 1000;
 constexpr int kNebulae = 25;
 
-const char* PageText(const char* entry) { return ReportText(kTable, entry); }
+const char* OverviewPageText(const char* entry) { return ReportText(kRaceOverviewTable, entry); }
 
 D3DXCOLOR ColourOf(DWORD argb) {
   return D3DXCOLOR(static_cast<float>((argb >> 16) & 0xFF) / 255.0f,
@@ -71,7 +71,7 @@ void CCustomRaceOverviewWnd::Init() {
                {"CustomOverView_Special_Title", "SpecialAbility"},
                {"CustomOverView_Description_Title", "Description"},
                {"CustomOverView_Description_Button", "EditBtn"}};
-  for (const auto& text : texts) SetFieldText(Field(text.field), PageText(text.entry));
+  for (const auto& text : texts) SetFieldText(Field(text.field), OverviewPageText(text.entry));
   for (const char* list : {"CustomOverView_Abilities_FText", "CustomOverView_Tech_FText"})
     if (MWin* control = GetFieldWindow(Field(list))) {
       // Read-only lists: a click selects nothing.

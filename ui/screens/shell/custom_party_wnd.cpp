@@ -16,7 +16,7 @@ CSetupPoliticalPartyWnd* g_pSetupPoliticalPartyWnd = nullptr;
 
 namespace {
 
-constexpr const char* kTable = "SetupPoliticalPartyWnd";
+constexpr const char* kPartyTable = "SetupPoliticalPartyWnd";
 
 }  // namespace
 
@@ -43,8 +43,8 @@ void CSetupPoliticalPartyWnd::Init() {
   const D3DCOLOR colour = GetDefaultInterfaceColor(nullptr, nullptr, nullptr);
   SetColourARGB(colour);
   FitReportToBack(*this, Field("CustomPolitical_Tab_Back"));
-  SetFieldText(Field("CustomPolitical_Tab_Title"), ReportText(kTable, "ScreenTitle"));
-  SetFieldText(Field("CustomPolitical_Abilities_Title"), ReportText(kTable, "RaceAbilities"));
+  SetFieldText(Field("CustomPolitical_Tab_Title"), ReportText(kPartyTable, "ScreenTitle"));
+  SetFieldText(Field("CustomPolitical_Abilities_Title"), ReportText(kPartyTable, "RaceAbilities"));
   auto* list = dynamic_cast<ListBox*>(GetFieldWindow(Field("CustomPolitical_Avalible_Listbox")));
   if (list != nullptr) {
     // One click picks a party.

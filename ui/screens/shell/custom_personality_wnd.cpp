@@ -21,7 +21,7 @@ CCustomPersonalityWnd* g_pCustomPersonalityWnd = nullptr;
 
 namespace {
 
-constexpr const char* kTable = "CustomPersonalityWnd";
+constexpr const char* kPersonalityTable = "CustomPersonalityWnd";
 constexpr const char* kBehaviour = "Personality_Behavior_Spinner_Back";
 constexpr const char* kSuper = "Personality_Special_Disctiption_Spinner_Back";
 constexpr const char* kAbilities = "Personality_Abilities_Slider_Back";
@@ -43,7 +43,7 @@ constexpr Preset kPresets[CCustomPersonalityWnd::kPresetCount] = {
     {"Zyth", 7},    {"Brakk", 11},  {"Vulnith", 8},  {"Meskari", 8},  {"Aurelid", 10},
     {"Tesskar", 7}, {"Ovrel", 8},   {"Generic", 11}};
 
-const char* PageText(const char* entry) { return ReportText(kTable, entry); }
+const char* PersonalityPageText(const char* entry) { return ReportText(kPersonalityTable, entry); }
 
 // A topic of three by a slider value: below low, low..high, above high.
 const char* Topic(int value, int low, int high, const char* lowTopic, const char* midTopic,
@@ -157,14 +157,14 @@ void CCustomPersonalityWnd::Init() {
                {"Personality_Alignment_Discription_Title", "EthicsDescription"},
                {"Personality_CPU_Discription_Title", "CPUDescription"},
                {"Personality_Special_Disctiption_Title", "SpecialAbilityDescription"}};
-  for (const auto& text : texts) SetFieldText(Field(text.field), PageText(text.entry));
+  for (const auto& text : texts) SetFieldText(Field(text.field), PersonalityPageText(text.entry));
   SetPictureFrame(Field("Personality_Race_Logo"), "gfx\\race\\RaceLogo_default.png");
   if (auto* behaviour = dynamic_cast<Spinner*>(GetFieldWindow(Field(kBehaviour)))) {
     behaviour->ClearItems();
     for (unsigned long i = 0; i < kPresetCount; ++i) {
       std::string key;
       FormatString(key, "Personality%lu", i);
-      behaviour->AddItem(PageText(key.c_str()), false);
+      behaviour->AddItem(PersonalityPageText(key.c_str()), false);
     }
   }
   if (auto* super = dynamic_cast<Spinner*>(GetFieldWindow(Field(kSuper)))) FillSuperAbilitySpinner(*super);
@@ -280,7 +280,7 @@ void CCustomPersonalityWnd::ShowSuperAbilityDescription() {
   std::string key = "NoSpecialAbilityDescription";
   if (race != nullptr && race->GetSuperAbility() != -1)
     FormatString(key, "SuperAbilityDescription%lu", static_cast<unsigned long>(race->GetSuperAbility()));
-  SetFieldText(Field("Personality_Special_Disctiption_Title"), PageText(key.c_str()));
+  SetFieldText(Field("Personality_Special_Disctiption_Title"), PersonalityPageText(key.c_str()));
 }
 
 void CCustomPersonalityWnd::UpdateDescription() {

@@ -50,12 +50,12 @@ const ShipStyleRole kShipStyleRoles[kShipStyleRoleCount] = {
 
 namespace {
 
-constexpr const char* kPackage = "screens\\CustomShipStyleWnd.dxpack";
-constexpr const char* kRowPackage = "screens\\CustomShipStyleEntryWnd.dxpack";
-constexpr const char* kTable = "CustomShipStyleWnd";
-constexpr float kPreviewTurnSpeed = 0.0002f;  // radians per millisecond
+constexpr const char* kStylePackage = "screens\\CustomShipStyleWnd.dxpack";
+constexpr const char* kStyleRowPackage = "screens\\CustomShipStyleEntryWnd.dxpack";
+constexpr const char* kStyleScreenTable = "CustomShipStyleWnd";
+constexpr float kStylePreviewTurnSpeed = 0.0002f;  // radians per millisecond
 
-const char* Text(const char* entry) { return ShellScreenText(kTable, entry); }
+const char* StyleText(const char* entry) { return ShellScreenText(kStyleScreenTable, entry); }
 
 std::string WithNumber(const char* format, DWORD number) {
   std::string out;
@@ -111,7 +111,7 @@ std::string CustomShipStyleFilePath(const char* name) {
 CCustomShipStyleEntryWnd::CCustomShipStyleEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("CustomShipStyleEntryWnd");
-  if (!LoadShellRowPackage(*this, kRowPackage, cache, "ShipList_Entry_Back")) return;
+  if (!LoadShellRowPackage(*this, kStyleRowPackage, cache, "ShipList_Entry_Back")) return;
   SetColourARGB(ShellScreenColour());
 }
 
@@ -176,17 +176,17 @@ void CCustomShipStyleWnd::Create() {
 }
 
 void CCustomShipStyleWnd::Init() {
-  if (!LoadShellScreenPackage(*this, kPackage)) return;
+  if (!LoadShellScreenPackage(*this, kStylePackage)) return;
   SetPictureFrame(Field("ShipList_Screen_Back"), "./gfx/UM_TitleBack.png");
-  SetFieldText(Field("ShipList_Title"), Text("Title"));
-  SetFieldText(Field("ShipList_Avalible_Title"), Text("AvailableShips"));
+  SetFieldText(Field("ShipList_Title"), StyleText("Title"));
+  SetFieldText(Field("ShipList_Avalible_Title"), StyleText("AvailableShips"));
   const struct {
     const char* button;
     const char* entry;
   } buttons[] = {{"ShipList_Reset_Button", "ResetBtn"},         {"ShipList_Back_Button", "BackBtn"},
                  {"ShipList_SaveStyle_Button", "SaveShipStyleBtn"}, {"ShipList_Default_Button", "DefaultBtn"},
                  {"ShipList_Change_Button", "ChangeBtn"},       {"ShipList_Play_Button", "PlayBtn"}};
-  for (const auto& button : buttons) SetFieldText(Field(button.button), Text(button.entry));
+  for (const auto& button : buttons) SetFieldText(Field(button.button), StyleText(button.entry));
   m_slotList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("ShipList_List_Back")));
   m_availableList = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("ShipList_Avalible_List")));
   SetColourARGB(ShellScreenColour());
@@ -194,7 +194,7 @@ void CCustomShipStyleWnd::Init() {
   if (m_preview != nullptr) {
     m_preview->Show();
     m_preview->InitCamera();
-    m_preview->SetAutoRotation(kPreviewTurnSpeed);
+    m_preview->SetAutoRotation(kStylePreviewTurnSpeed);
     m_preview->SetLight(D3DXVECTOR3(0.0f, -1.0f, 0.0f), D3DXCOLOR(1.0f, 1.0f, 1.0f, 1.0f));
     m_preview->SetBackgroundImage("./gfx/", "Grid_Backgorund.png", D3DXCOLOR(1.0f, 0.0f, 0.0f, 1.0f));
   }
@@ -206,7 +206,7 @@ void CCustomShipStyleWnd::LoadStyle(const CShipStyle* style) {
 
 void CCustomShipStyleWnd::UpdateFields() {
   classEditFieldWin::UpdateFields();
-  SetFieldText(Field("ShipList_Default_Title"), WithName(Text("DefaultShips"), m_style.GetDisplayName()).c_str());
+  SetFieldText(Field("ShipList_Default_Title"), WithName(StyleText("DefaultShips"), m_style.GetDisplayName()).c_str());
   if (m_slotList == nullptr || m_availableList == nullptr) return;
   m_slotList->ClearEntries();
   m_availableList->ClearEntries();
@@ -218,7 +218,7 @@ void CCustomShipStyleWnd::UpdateFields() {
       classShipTypes* design = m_style.GetAITemplate(role.type, index);
       if (design == nullptr) continue;
       auto* row = new CCustomShipStyleEntryWnd(m_slotList, &m_rowCache);
-      row->SetShip(WithNumber(Text(role.titleKey), index + 1).c_str(), design->GetDisplayName(), design,
+      row->SetShip(WithNumber(StyleText(role.titleKey), index + 1).c_str(), design->GetDisplayName(), design,
                    m_style.GetPrefix(), m_style.GetModuleStyle(), race);
       row->key = role.type + index;
       row->SetType(role.type);
@@ -353,7 +353,7 @@ bool CCustomShipStyleWnd::SaveStyleAs(const char* name) {
   }
   m_style.SetName(name);
   m_style.SetDisplayName(name);
-  SetFieldText(Field("ShipList_Default_Title"), WithName(Text("DefaultShips"), name).c_str());
+  SetFieldText(Field("ShipList_Default_Title"), WithName(StyleText("DefaultShips"), name).c_str());
   plat::CreateFolder(CustomShipStyleFolder());
   const bool written = m_style.WriteXml(path.c_str()) == S_OK;
   RegisterWorkingStyle();

@@ -24,15 +24,15 @@ CSetupTechnologiesWnd* g_pSetupTechnologiesWnd = nullptr;
 
 namespace {
 
-constexpr const char* kTable = "SetupTechnologiesWnd";
-constexpr const char* kRowPackage = "screens\\CustomTechItemEntry.dxpack";
+constexpr const char* kTechTable = "SetupTechnologiesWnd";
+constexpr const char* kTechRowPackage = "screens\\CustomTechItemEntry.dxpack";
 constexpr int kMovieFramesPerSecond = 30;
 
-const char* PageText(const char* entry) { return ReportText(kTable, entry); }
+const char* TechPageText(const char* entry) { return ReportText(kTechTable, entry); }
 
 const classTech* Tech(LONG index) { return g_pGalaxy != nullptr ? g_pGalaxy->GetTech(index) : nullptr; }
 
-LONG TechCount() { return g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0; }
+LONG CustomTechCount() { return g_pGalaxy != nullptr ? g_pGalaxy->GetTechCount() : 0; }
 
 }  // namespace
 
@@ -68,17 +68,17 @@ void CSetupTechnologiesWnd::Init() {
     if (list != nullptr) list->ownsRows = 0;
   if (m_selected != nullptr) m_selectedSerial = m_selected->Serial();
   if (m_available != nullptr) m_availableSerial = m_available->Serial();
-  SetFieldText(Field("CustomTech_Tab_Title"), PageText("Title"));
-  SetFieldText(Field("CustomTech_Points_Title"), PageText("PointDisplayTitle"));
-  SetFieldText(Field("CustomTech_Add_Button"), PageText("AddTechnology"));
-  SetFieldText(Field("CustomTech_Remove_Button"), PageText("RemoveTechnology"));
-  SetFieldText(Field("CustomTech_Details_Button"), PageText("Details"));
+  SetFieldText(Field("CustomTech_Tab_Title"), TechPageText("Title"));
+  SetFieldText(Field("CustomTech_Points_Title"), TechPageText("PointDisplayTitle"));
+  SetFieldText(Field("CustomTech_Add_Button"), TechPageText("AddTechnology"));
+  SetFieldText(Field("CustomTech_Remove_Button"), TechPageText("RemoveTechnology"));
+  SetFieldText(Field("CustomTech_Details_Button"), TechPageText("Details"));
   // Nothing behind Details yet: it stays disabled.
   SetFieldDisabled(Field("CustomTech_Details_Button"), 1, 1);
   // The category colours (and their preferences section) are ready before
   // the first row asks.
   TechCategoryColour("Weapons");
-  m_rows.resize(static_cast<size_t>(std::max<LONG>(TechCount(), 0)));
+  m_rows.resize(static_cast<size_t>(std::max<LONG>(CustomTechCount(), 0)));
   FillAvailable();
   UpdateTechPoints();
 }
@@ -87,14 +87,14 @@ CResearchTechItemEntry* CSetupTechnologiesWnd::GetTechnologyRow(LONG index, bool
   if (index < 0) return nullptr;
   // The data may have grown since the table was made.
   if (static_cast<size_t>(index) >= m_rows.size()) {
-    if (!create || index >= TechCount()) return nullptr;
-    m_rows.resize(static_cast<size_t>(TechCount()));
+    if (!create || index >= CustomTechCount()) return nullptr;
+    m_rows.resize(static_cast<size_t>(CustomTechCount()));
   }
   auto& row = m_rows[static_cast<size_t>(index)];
   if (row == nullptr && create) {
     const classTech* tech = Tech(index);
     if (tech == nullptr || m_available == nullptr) return nullptr;
-    row = std::make_unique<CResearchTechItemEntry>(m_available, &m_rowTemplate, kRowPackage);
+    row = std::make_unique<CResearchTechItemEntry>(m_available, &m_rowTemplate, kTechRowPackage);
     row->SetTech(*tech);
     row->SetTitle(tech->m_DisplayName);
     row->key = static_cast<DWORD>(index);
@@ -123,7 +123,7 @@ std::vector<LONG> CSetupTechnologiesWnd::Chosen() const {
 void CSetupTechnologiesWnd::FillAvailable() {
   if (m_available == nullptr) return;
   m_available->ClearEntries();
-  const LONG count = TechCount();
+  const LONG count = CustomTechCount();
   for (LONG i = 1; i < count; ++i) {
     const classTech* tech = Tech(i);
     if (IsChosen(i) || tech == nullptr || tech->m_Cost > static_cast<DWORD>(CUSTOM_TECH_POINTS)) continue;
@@ -190,14 +190,14 @@ void CSetupTechnologiesWnd::ShowTechnology(LONG index) {
   const classTech* tech = Tech(index);
   if (tech == nullptr) return;
   std::string text;
-  FormatTableText(text, PageText("Cost"), "%lu", static_cast<unsigned long>(tech->m_Cost));
+  FormatTableText(text, TechPageText("Cost"), "%lu", static_cast<unsigned long>(tech->m_Cost));
   text += "\n\n";
   text += tech->m_Description;
   std::string uncovers;
   tech->ListRequiredBy(uncovers);
   if (!uncovers.empty()) {
     text += "\n\n";
-    text += PageText("Uncovers");
+    text += TechPageText("Uncovers");
     text += "\n";
     text += uncovers;
   }
@@ -231,7 +231,7 @@ void CSetupTechnologiesWnd::UpdateFields() {
   UpdateTechPoints();
   const classCivilization* race = g_pCustomRaceCiv;
   if (race == nullptr) return;
-  const LONG count = TechCount();
+  const LONG count = CustomTechCount();
   for (LONG i = 1; i < count; ++i) {
     const classTech* tech = Tech(i);
     // Read unsigned: the researched mark (-1) always covers the cost.

@@ -15,9 +15,9 @@ CHighScoresWnd* g_pHighScoresWnd = nullptr;
 
 namespace {
 
-constexpr const char* kTable = "HighScoresWnd";
-constexpr const char* kScreenPackage = "screens\\HighScoresWnd.dxpack";
-constexpr const char* kRowPackage = "screens\\HighScoresEntryWnd.dxpack";
+constexpr const char* kScoresTable = "HighScoresWnd";
+constexpr const char* kScoresScreenPackage = "screens\\HighScoresWnd.dxpack";
+constexpr const char* kScoresRowPackage = "screens\\HighScoresEntryWnd.dxpack";
 
 // The score as the table orders it: the record keeps 32 bits, read unsigned.
 DWORD ScoreOf(const CHighScoreType& entry) { return static_cast<DWORD>(entry.m_Score); }
@@ -43,7 +43,7 @@ bool PrepareDefaultHighScoreFolder() {
 CHighScoresEntry::CHighScoresEntry(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("HighScoresEntry");
-  if (!LoadShellRowPackage(*this, kRowPackage, cache, "High_Scores_Box_List_Entry_Back")) return;
+  if (!LoadShellRowPackage(*this, kScoresRowPackage, cache, "High_Scores_Box_List_Entry_Back")) return;
   SetColourARGB(ShellScreenColour());
 }
 
@@ -77,7 +77,7 @@ CHighScoresWnd::~CHighScoresWnd() {
 }
 
 void CHighScoresWnd::LoadScreen() {
-  if (!LoadShellScreenPackage(*this, kScreenPackage)) return;
+  if (!LoadShellScreenPackage(*this, kScoresScreenPackage)) return;
   FitToBackControl(Field("High_Scores_Window"));
   const struct {
     const char* objId;
@@ -86,7 +86,7 @@ void CHighScoresWnd::LoadScreen() {
                  {"High_Scores_Galaxy_Title", "GalaxySize"},   {"High_Scores_Difficulty_Title", "Difficulty"},
                  {"High_Scores_Length_Title", "GameLength"},   {"High_Scores_Morality_Title", "Morality"},
                  {"High_Scores_Date_Title", "DatePlayed"},     {"High_Scores_Done_Button", "DoneBtn"}};
-  for (const auto& label : kLabels) SetFieldText(Field(label.objId), ShellScreenText(kTable, label.entry));
+  for (const auto& label : kLabels) SetFieldText(Field(label.objId), ShellScreenText(kScoresTable, label.entry));
   m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("High_Scores_Custom_List_Back")));
 }
 

@@ -26,12 +26,12 @@ const char kOmnirankUserNameChars[] = ".ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn
 
 namespace {
 
-constexpr const char* kTable = "OmnirankLoginWnd";
-constexpr const char* kScreenPackage = "screens\\OmnirankLoginWnd.dxpack";
-constexpr const char* kPrefsSection = "Omnirank";
-constexpr const char* kPrefsKey = "LastLoginName";
+constexpr const char* kLoginTable = "OmnirankLoginWnd";
+constexpr const char* kLoginScreenPackage = "screens\\OmnirankLoginWnd.dxpack";
+constexpr const char* kLoginPrefsSection = "Omnirank";
+constexpr const char* kLoginPrefsKey = "LastLoginName";
 
-COmnirankClient* SessionClient() {
+COmnirankClient* LoginSessionClient() {
   return g_pGameSession != nullptr ? g_pGameSession->GetAccountClient() : nullptr;
 }
 
@@ -71,7 +71,7 @@ COmnirankLoginWnd::~COmnirankLoginWnd() {
 }
 
 void COmnirankLoginWnd::LoadScreen() {
-  if (!LoadShellScreenPackage(*this, kScreenPackage)) return;
+  if (!LoadShellScreenPackage(*this, kLoginScreenPackage)) return;
   FitToBackControl(Field("Omnirank_Login_Window"));
   const struct {
     const char* objId;
@@ -83,7 +83,7 @@ void COmnirankLoginWnd::LoadScreen() {
                 {"Omnirank_Login_Login_Button", "LoginBtn"},
                 {"Omnirank_Login_Back_Button", "BackBtn"},
                 {"Omnirank_Login_Discription_Button", "CreateAccountBtn"}};
-  for (const auto& t : kTexts) SetFieldText(Field(t.objId), ShellScreenText(kTable, t.entry));
+  for (const auto& t : kTexts) SetFieldText(Field(t.objId), ShellScreenText(kLoginTable, t.entry));
   if (auto* user = dynamic_cast<EntryField*>(GetFieldWindow(Field("Omnirank_Login_User_Value")))) {
     user->SetAllowedChars(kOmnirankUserNameChars);
     user->SetMaxLength(kOmnirankUserNameMax);
@@ -93,7 +93,7 @@ void COmnirankLoginWnd::LoadScreen() {
     password->SetPassword(true);
 
   std::string user, password;
-  if (COmnirankClient* client = SessionClient()) {
+  if (COmnirankClient* client = LoginSessionClient()) {
     OmnirankCredentials stored;
     if (client->GetCredentials(stored)) {
       user = stored.userName;
@@ -101,7 +101,7 @@ void COmnirankLoginWnd::LoadScreen() {
     }
   }
   if (user.empty() && g_pPreferences != nullptr)
-    g_pPreferences->GetString(user, kPrefsSection, kPrefsKey, "");
+    g_pPreferences->GetString(user, kLoginPrefsSection, kLoginPrefsKey, "");
   SetFieldEntryText(Field("Omnirank_Login_User_Value"), user.c_str(), 0);
   SetFieldEntryText(Field("Omnirank_Login_Password_Value"), password.c_str(), 0);
 }
@@ -123,7 +123,7 @@ void COmnirankLoginWnd::Show() {
 }
 
 void COmnirankLoginWnd::ShowDescription(const char* entry) {
-  SetFieldFormattedText(Field("Omnirank_Login_Discription_Title"), ShellScreenText(kTable, entry));
+  SetFieldFormattedText(Field("Omnirank_Login_Discription_Title"), ShellScreenText(kLoginTable, entry));
 }
 
 std::string COmnirankLoginWnd::Description() {
@@ -139,7 +139,7 @@ bool COmnirankLoginWnd::StartLogin() {
   const char* password = GetFieldEntryText(Field("Omnirank_Login_Password_Value"));
   m_userName = user != nullptr ? user : "";
   m_password = password != nullptr ? password : "";
-  COmnirankClient* client = SessionClient();
+  COmnirankClient* client = LoginSessionClient();
   if (client == nullptr || g_pProcessManager == nullptr) return false;
   m_connectEvent = std::make_unique<EventSem>();
   m_result = 0;
@@ -150,7 +150,7 @@ bool COmnirankLoginWnd::StartLogin() {
       m_processScreens.get()));
   g_pProcessManager->Attach(m_process);
   SetFieldDisabled(Field("Omnirank_Login_Login_Button"), 1, 1);
-  if (g_pPreferences != nullptr) g_pPreferences->SetString(kPrefsSection, kPrefsKey, m_userName);
+  if (g_pPreferences != nullptr) g_pPreferences->SetString(kLoginPrefsSection, kLoginPrefsKey, m_userName);
   return true;
 }
 
@@ -166,7 +166,7 @@ void COmnirankLoginWnd::OnLoginFinished() {
   if (m_result == 0) {
     Hide(0);
     if (auto* ranking = dynamic_cast<COmnirankWnd*>(m_next)) ranking->Open(false, false);
-    COmnirankClient* client = SessionClient();
+    COmnirankClient* client = LoginSessionClient();
     if (m_reLogin && client != nullptr && g_pProcessManager != nullptr) {
       const OmnirankScreenLinks& links = GetOmnirankScreenLinks();
       std::string record;

@@ -25,20 +25,20 @@ COmnirankWnd* g_pOmnirankWnd = nullptr;
 
 namespace {
 
-constexpr const char* kTable = "OmnirankWnd";
-constexpr const char* kScreenPackage = "screens\\OmnirankWnd.dxpack";
-constexpr const char* kRowPackage = "screens\\OmnirankEntryWnd.dxpack";
+constexpr const char* kRankingTable = "OmnirankWnd";
+constexpr const char* kRankingScreenPackage = "screens\\OmnirankWnd.dxpack";
+constexpr const char* kRankingRowPackage = "screens\\OmnirankEntryWnd.dxpack";
 constexpr const char* kNoPortrait = "./gfx/Omnirank/NoPortrait.png";
 constexpr const char* kNoEmpire = "./gfx/Omnirank/NoEmpire.png";
 constexpr LONG kNoCharactersResult = 5;
 
-COmnirankClient* SessionClient() {
+COmnirankClient* RankingSessionClient() {
   return g_pGameSession != nullptr ? g_pGameSession->GetAccountClient() : nullptr;
 }
 
 std::string Unsigned(LONG value) { return std::to_string(static_cast<DWORD>(value)); }
 
-const char* Text(const char* table, const char* entry) { return ShellScreenText(table, entry); }
+const char* RankingText(const char* table, const char* entry) { return ShellScreenText(table, entry); }
 
 // The "Common" alignment entry of a morality value: 99 and up, 60 to 98,
 // 41 to 59, 1 to 40, and 0 (a value below 0 reads as 0).
@@ -58,7 +58,7 @@ COmnirankMedalsEntryWnd::COmnirankMedalsEntryWnd(MWin* list, std::vector<EFDXObj
                                                  const OmnirankMedal& medal)
     : CCustomListBoxEntry(list) {
   SetName("OmnirankMedalsEntryWnd");
-  if (!LoadShellRowPackage(*this, kRowPackage, cache, "Omnirank_Medals_ListBox_Entry")) return;
+  if (!LoadShellRowPackage(*this, kRankingRowPackage, cache, "Omnirank_Medals_ListBox_Entry")) return;
   SetPictureFrame(GetFieldId("Omnirank_Entry_Medal_Picture"), medal.imageFile.c_str());
   SetFieldText(GetFieldId("Omnirank_Entry_Title"), medal.name.c_str());
   SetColourARGB(ShellScreenColour());
@@ -88,7 +88,7 @@ ComboBox* COmnirankWnd::Chooser() const {
 }
 
 void COmnirankWnd::LoadScreen() {
-  if (!LoadShellScreenPackage(*this, kScreenPackage)) return;
+  if (!LoadShellScreenPackage(*this, kRankingScreenPackage)) return;
   const struct {
     const char* objId;
     const char* entry;
@@ -114,7 +114,7 @@ void COmnirankWnd::LoadScreen() {
       {"Omnirank_Empire_Website_Title", "EmpireWebsiteTitle"},
       {"Omnirank_Medals_Title", "MedalsSectionTitle"},
   };
-  for (const auto& t : kTexts) SetFieldText(Field(t.objId), Text(kTable, t.entry));
+  for (const auto& t : kTexts) SetFieldText(Field(t.objId), RankingText(kRankingTable, t.entry));
   SetFieldDisabled(Field("Omnirank_Play_Button"), 1, 1);
   SetPictureFrame(Field("Omnirank_Screen_Back"), "./gfx/UM_TitleBack.png");
   m_medals = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Omnirank_Medals_ListBox_Back")));
@@ -135,7 +135,7 @@ void COmnirankWnd::Show() { Open(false, false); }
 void COmnirankWnd::Open(bool selectSessionCharacter, bool forceLogin) {
   Create();
   classEditFieldWin::Show();
-  COmnirankClient* client = SessionClient();
+  COmnirankClient* client = RankingSessionClient();
   if (client == nullptr) return;
   std::vector<DWORD> ids;
   const bool loggedIn = client->GetCharacterIds(ids);
@@ -221,20 +221,20 @@ void COmnirankWnd::ShowCharacters(COmnirankClient* client, bool selectSessionCha
 }
 
 void COmnirankWnd::FillCharacter(const OmnirankCharacter& record) {
-  const std::string nullData = Text(kTable, "NullEmpireData");
-  const std::string nullRank = Text(kTable, "NullRanking");
+  const std::string nullData = RankingText(kRankingTable, "NullEmpireData");
+  const std::string nullRank = RankingText(kRankingTable, "NullRanking");
   SetFieldText(Field("Omnirank_Character_Name_Value"), record.name.c_str());
   SetFieldText(Field("Omnirank_Character_Score_Value"), Unsigned(record.score).c_str());
   SetFieldText(Field("Omnirank_Character_Games_Value"), Unsigned(record.games).c_str());
   SetFieldText(Field("Omnirank_Character_Rank_Value"),
                record.rank == 0 ? nullRank.c_str() : Unsigned(record.rank).c_str());
   if (record.games != 0) {
-    SetFieldText(Field("Omnirank_Character_Morality_Value"), Text("Common", MoralityEntry(record.morality)));
+    SetFieldText(Field("Omnirank_Character_Morality_Value"), RankingText("Common", MoralityEntry(record.morality)));
     const std::string entry = "Difficulty" + std::to_string(record.averageDifficulty);
     const char* difficulty =
         g_pStringTable != nullptr ? g_pStringTable->GetString("Common", entry.c_str()) : nullptr;
     SetFieldText(Field("Omnirank_Character_Difficulty_Value"),
-                 difficulty != nullptr ? difficulty : Text("Common", "Difficulty0"));
+                 difficulty != nullptr ? difficulty : RankingText("Common", "Difficulty0"));
   } else {
     SetFieldText(Field("Omnirank_Character_Morality_Value"), nullData.c_str());
     SetFieldText(Field("Omnirank_Character_Difficulty_Value"), nullData.c_str());
@@ -251,7 +251,7 @@ void COmnirankWnd::FillCharacter(const OmnirankCharacter& record) {
     SetPictureFrame(Field("Omnirank_Empire_Logo"),
                     record.empireLogoFile.empty() ? kNoEmpire : record.empireLogoFile.c_str());
   } else {
-    SetFieldText(Field("Omnirank_Empire_Empire_Value"), Text(kTable, "NullEmpireName"));
+    SetFieldText(Field("Omnirank_Empire_Empire_Value"), RankingText(kRankingTable, "NullEmpireName"));
     SetFieldText(Field("Omnirank_Empire_Rank_Value"), nullData.c_str());
     SetFieldText(Field("Omnirank_Empire_Control_Value"), nullData.c_str());
     SetFieldText(Field("Omnirank_Empire_Website_Value"), nullData.c_str());
@@ -268,7 +268,7 @@ void COmnirankWnd::FillCharacter(const OmnirankCharacter& record) {
 bool COmnirankWnd::StartRefresh() {
   // One refresh at a time, as one login at a time.
   if (m_updateEvent != nullptr) return false;
-  COmnirankClient* client = SessionClient();
+  COmnirankClient* client = RankingSessionClient();
   if (client == nullptr || g_pProcessManager == nullptr) return false;
   OmnirankCredentials stored;
   client->GetCredentials(stored);
@@ -292,19 +292,19 @@ void COmnirankWnd::Tick() {
 
 void COmnirankWnd::OnRefreshFinished() {
   if (m_updateResult == 0)
-    ShowCharacters(SessionClient(), false);
+    ShowCharacters(RankingSessionClient(), false);
   else if (m_updateResult == kNoCharactersResult)
     AskToCreateCharacter();
 }
 
 void COmnirankWnd::Play() {
-  if (SessionClient() == nullptr) return;
+  if (RankingSessionClient() == nullptr) return;
   Hide(0);
   MWin* setup = FindShellWindow("CGalaxyWnd");
   if (setup == nullptr) return;
   if (g_pGameSession != nullptr) {
     OmnirankCredentials stored;
-    if (COmnirankClient* client = SessionClient()) client->GetCredentials(stored);
+    if (COmnirankClient* client = RankingSessionClient()) client->GetCredentials(stored);
     g_pGameSession->SetInGame(false);
     g_pGameSession->SetGameMode(GAME_MODE_ONLINE_RANKED);
     g_pGameSession->SetAccountName(stored.userName);
@@ -347,7 +347,7 @@ LONG COmnirankWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
         const DWORD position = chooser->SelectedId();
         if (position < m_ids.size()) {
           m_current = m_ids[position];
-          ShowCharacters(SessionClient(), false);
+          ShowCharacters(RankingSessionClient(), false);
         }
       }
       return 1;

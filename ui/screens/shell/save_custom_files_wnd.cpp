@@ -25,9 +25,9 @@ CSaveRaceWnd* g_pSaveRaceWnd = nullptr;
 namespace {
 
 constexpr const char* kListPackage = "screens\\SaveGameWnd.dxpack";
-constexpr const char* kRowPackage = "screens\\SaveGameEntryWnd.dxpack";
+constexpr const char* kSaveFilesRowPackage = "screens\\SaveGameEntryWnd.dxpack";
 constexpr const char* kStyleTable = "SaveCustomShipStyleWnd";
-constexpr const char* kRaceTable = "SaveRaceWnd";
+constexpr const char* kSaveFilesRaceTable = "SaveRaceWnd";
 
 bool IsPlainName(const std::string& name) {
   return IsValidFileName(reinterpret_cast<const unsigned char*>(name.c_str())) != 0;
@@ -45,7 +45,7 @@ void ShowListMessage(const char* table, const char* entry) {
 CSaveCustomFileEntryWnd::CSaveCustomFileEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
   SetName("SaveGameWndEntry");
-  if (!LoadShellRowPackage(*this, kRowPackage, cache, "SaveGames_ListBox_Entry")) return;
+  if (!LoadShellRowPackage(*this, kSaveFilesRowPackage, cache, "SaveGames_ListBox_Entry")) return;
   SetColourARGB(ShellScreenColour());
 }
 
@@ -244,7 +244,7 @@ void CSaveCustomShipStyleWnd::OnDelete() {
 
 // ---- Races
 
-CSaveRaceWnd::CSaveRaceWnd(MWin* parent) : CSaveCustomFileWnd(parent, kRaceTable) {}
+CSaveRaceWnd::CSaveRaceWnd(MWin* parent) : CSaveCustomFileWnd(parent, kSaveFilesRaceTable) {}
 
 CSaveRaceWnd::~CSaveRaceWnd() {
   if (g_pSaveRaceWnd != this) return;

@@ -20,11 +20,11 @@ CTutorialWnd* g_pTutorialWnd = nullptr;
 
 namespace {
 
-constexpr const char* kTable = "TutorialWnd";
-constexpr const char* kScreenPackage = "screens\\TutorialWnd.dxpack";
-constexpr const char* kRowPackage = "screens\\TutorialEntryWnd.dxpack";
-constexpr const char* kPrefsSection = "Tutorials";
-constexpr const char* kPrefsKey = "FullScreen";
+constexpr const char* kTutorialTable = "TutorialWnd";
+constexpr const char* kTutorialScreenPackage = "screens\\TutorialWnd.dxpack";
+constexpr const char* kTutorialRowPackage = "screens\\TutorialEntryWnd.dxpack";
+constexpr const char* kTutorialPrefsSection = "Tutorials";
+constexpr const char* kTutorialPrefsKey = "FullScreen";
 constexpr DWORD kRowClickSound = 3;
 constexpr DWORD kButtonClickSound = 1;
 constexpr DWORD kMovieEndedKind = 0x0400;
@@ -78,7 +78,7 @@ int ReadTutorialsXml(const pugi::xml_node& document) {
 
 CTutorialEntryWnd::CTutorialEntryWnd(MWin* list, std::vector<EFDXObjectDef>* cache)
     : CCustomListBoxEntry(list) {
-  if (!LoadShellRowPackage(*this, kRowPackage, cache, "Totorial_Entry_Back")) return;
+  if (!LoadShellRowPackage(*this, kTutorialRowPackage, cache, "Totorial_Entry_Back")) return;
   // The row keeps this name whatever it shows.
   SetName("UpgradeEntryWnd");
   SetColourARGB(ShellScreenColour());
@@ -135,21 +135,21 @@ CTutorialWnd::~CTutorialWnd() {
 }
 
 void CTutorialWnd::Init() {
-  if (!LoadShellScreenPackage(*this, kScreenPackage)) return;
+  if (!LoadShellScreenPackage(*this, kTutorialScreenPackage)) return;
   m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("Totorial_GridList_Back")));
   m_movie = GetFieldWindow(Field("Totorial_Bink_Window"));
-  SetFieldText(Field("Totorial_Title"), ShellScreenText(kTable, "Title"));
-  SetFieldText(Field("Totorial_Play_Button"), ShellScreenText(kTable, "Play"));
-  SetFieldText(Field("Totorial_All_Button"), ShellScreenText(kTable, "PlayAll"));
-  SetFieldText(Field("Totorial_Back_Button"), ShellScreenText(kTable, "Back"));
-  SetFieldText(Field("Quarterly_Show_Title"), ShellScreenText(kTable, "FullScreen"));
+  SetFieldText(Field("Totorial_Title"), ShellScreenText(kTutorialTable, "Title"));
+  SetFieldText(Field("Totorial_Play_Button"), ShellScreenText(kTutorialTable, "Play"));
+  SetFieldText(Field("Totorial_All_Button"), ShellScreenText(kTutorialTable, "PlayAll"));
+  SetFieldText(Field("Totorial_Back_Button"), ShellScreenText(kTutorialTable, "Back"));
+  SetFieldText(Field("Quarterly_Show_Title"), ShellScreenText(kTutorialTable, "FullScreen"));
   SetPictureFrame(Field("Totorial_Screen_Back"), "./gfx/UM_TitleBack.png");
   // A movie's end comes to this screen, which empties the transcript.
   if (m_movie != nullptr && GetMovieControlType().notifyOwner) GetMovieControlType().notifyOwner(m_movie);
   SetFieldFormattedText(Field("Totorial_Text_Back"), "");
   SetColourARGB(ShellScreenColour());
   g_bTutorialFullScreen =
-      g_pPreferences != nullptr && g_pPreferences->GetInt(kPrefsSection, kPrefsKey, 0) != 0 ? 1 : 0;
+      g_pPreferences != nullptr && g_pPreferences->GetInt(kTutorialPrefsSection, kTutorialPrefsKey, 0) != 0 ? 1 : 0;
   SetFieldChecked(Field("Totorial_Fullscreen_Checkbox"), g_bTutorialFullScreen != 0);
 }
 
@@ -263,7 +263,7 @@ LONG CTutorialWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM 
         g_bTutorialFullScreen = g_bTutorialFullScreen == 0 ? 1 : 0;
         SetFieldChecked(control, g_bTutorialFullScreen != 0);
         if (g_pPreferences != nullptr)
-          g_pPreferences->SetInt(kPrefsSection, kPrefsKey, g_bTutorialFullScreen);
+          g_pPreferences->SetInt(kTutorialPrefsSection, kTutorialPrefsKey, g_bTutorialFullScreen);
       }
       return 1;
     case MWIN_MSG_ROW_DOUBLECLICK:

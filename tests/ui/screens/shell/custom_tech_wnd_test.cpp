@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kNoPoints = "There are not enough points left for that technology.";
+constexpr const char* kNoTechPoints = "There are not enough points left for that technology.";
 
 class CustomTechWndTest : public ::testing::Test {
  protected:
@@ -79,7 +79,7 @@ TEST_F(CustomTechWndTest, AddStaysWithinTheBudget) {
   EXPECT_EQ(page->Spent(), 150);
 
   ASSERT_TRUE(Press(t60, "CustomTech_Add_Button"));  // 150 + 60 > 200
-  EXPECT_EQ(world.Messages(), std::vector<std::string>{kNoPoints});
+  EXPECT_EQ(world.Messages(), std::vector<std::string>{kNoTechPoints});
   EXPECT_FALSE(page->IsChosen(t60));
 
   ASSERT_TRUE(Press(t50b, "CustomTech_Add_Button"));  // exactly 200
