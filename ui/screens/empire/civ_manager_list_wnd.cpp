@@ -22,7 +22,7 @@
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/empire/ascii_name_compare.h"
 #include "ui/screens/empire/civ_manager_wnd.h"
-#include "ui/screens/empire/list_row_package.h"
+#include "ui/screens/diplomacy/list_row_package.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_map.h"
 #include "ui/screens/game/ui_commands_windows.h"
