@@ -19,12 +19,23 @@ bool Contains(const MWin* window, short px, short py) {
 }
 
 // The topmost shown, not mouse-transparent child of window under the point
-// (window coordinates).
-MWin* ChildAt(MWin* window, short px, short py) {
+// (window coordinates); with intoFrames, also a child of a mouse-transparent
+// child, as the window tree's own hit test finds it. *cx, *cy get the point
+// in the found window's coordinates.
+MWin* ChildAt(MWin* window, short px, short py, bool intoFrames, short* cx, short* cy) {
   for (int i = window->ChildCount() - 1; i >= 0; --i) {
     MWin* child = window->GetChildAt(i);
-    if (child == nullptr || (child->flags & (MWF_HIDDEN | MWF_MOUSE_TRANSPARENT)) != 0) continue;
-    if (Contains(child, px, py)) return child;
+    if (child == nullptr || (child->flags & (MWF_HIDDEN | MWF_SUBTREE_TRANSPARENT)) != 0) continue;
+    if (!Contains(child, px, py)) continue;
+    const auto lx = static_cast<short>(px - child->x), ly = static_cast<short>(py - child->y);
+    if ((child->flags & MWF_MOUSE_TRANSPARENT) != 0) {
+      if (!intoFrames) continue;
+      if (MWin* inner = ChildAt(child, lx, ly, intoFrames, cx, cy)) return inner;
+      continue;
+    }
+    *cx = lx;
+    *cy = ly;
+    return child;
   }
   return nullptr;
 }
@@ -95,9 +106,10 @@ LONG CustomListEntryProc(MWin* window, DWORD message, WPARAM wparam, LPARAM lpar
   // 1. The control under the point first.
   if (IsPointerKind(kind) || kind == MWIN_MSG_HOVER) {
     const short px = MWinPointX(lparam), py = MWinPointY(lparam);
-    if (MWin* child = ChildAt(entry, px, py); child != nullptr && child->messageProc != nullptr) {
-      childResult = child->messageProc(child, MWinMessage(kind, child->id), wparam,
-                                       MWinPoint(px - child->x, py - child->y));
+    short cx = 0, cy = 0;
+    if (MWin* child = ChildAt(entry, px, py, entry->pointerIntoFrames != 0, &cx, &cy);
+        child != nullptr && child->messageProc != nullptr) {
+      childResult = child->messageProc(child, MWinMessage(kind, child->id), wparam, MWinPoint(cx, cy));
       childAnswered = true;
       if (kind == MWIN_MSG_HOVER) return childResult;
       if (childResult != 0) return 1;

@@ -57,6 +57,10 @@ class CCustomListBoxEntry : public classEditFieldWin {
   DWORD highlighted = 0;
   DWORD group = 0;
   CustomListBox* ownerList = nullptr;
+  // 1: pointer messages reach the controls inside the row's mouse-transparent
+  // frames (row packages whose check boxes and spinners sit in a back frame).
+  // Rows that hit-test their framed controls themselves keep 0.
+  BYTE pointerIntoFrames = 0;
 };
 
 class CustomListBox : public MWin {

@@ -1,6 +1,6 @@
 // Lists of row screens and the list grid on the headless window: row
-// extents, what fits, groups, selection marks, scrolling and rows freed
-// while their own click is delivered.
+// extents, what fits, groups, selection marks, scrolling, rows freed
+// while their own click is delivered, and the controls inside a row's frame.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -162,6 +162,36 @@ TEST_F(CustomList, ARowsClickThatClearsItsListLeavesNothingDangling) {
   EXPECT_EQ(list->rowCount, 0);
   EXPECT_EQ(list->selection, nullptr);
   s_list = nullptr;
+}
+
+TEST_F(CustomList, AControlInsideARowsTransparentFrameTakesTheClick) {
+  // Row packages put their check boxes and spinners inside a back frame
+  // that takes no pointer itself.
+  CustomListBox* list = MakeList(200, 300);
+  CCustomListBoxEntry* row = Row(list, 1, 180, 30);
+  row->pointerIntoFrames = 1;
+  auto* frame = new MWin(row);
+  frame->SetPosition(0, 0);
+  frame->SetSize(180, 30);
+  frame->flags |= MWF_MOUSE_TRANSPARENT;
+  auto* box = new MWin(frame);
+  box->SetPosition(4, 4);
+  box->SetSize(20, 20);
+  static int s_clicks = 0;
+  s_clicks = 0;
+  box->messageProc = [](MWin*, DWORD message, WPARAM, LPARAM) -> LONG {
+    if (MWinKind(message) != MWIN_MSG_LCLICK) return 0;
+    ++s_clicks;
+    return 1;
+  };
+  // The box lies at 14..34 on the owner (the list at 10, 10).
+  ASSERT_TRUE(harness_.RunText("WM_MOUSEMOVE 20 20\nWM_LBUTTONDOWN 20 20\nWM_LBUTTONUP 20 20\n"));
+  EXPECT_EQ(s_clicks, 1);
+  EXPECT_EQ(list->selection, nullptr) << "the box took the click, not the row";
+  // Beside the box the frame takes nothing, and the row is chosen.
+  ASSERT_TRUE(harness_.RunText("WM_MOUSEMOVE 120 20\nWM_LBUTTONDOWN 120 20\nWM_LBUTTONUP 120 20\n"));
+  EXPECT_EQ(s_clicks, 1);
+  EXPECT_EQ(list->selection, row);
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ CAbilityOptionEntry::CAbilityOptionEntry(MWin* list, std::vector<EFDXObjectDef>*
   }
   if (auto* box = dynamic_cast<PushButton*>(GetFieldWindow(GetFieldId("CustomAbilitie_Entry_Checkbox"))))
     box->SetHoverHighlight(0);
+  // The check box sits inside the row's frame.
+  pointerIntoFrames = 1;
 }
 
 CAbilityOptionEntry::~CAbilityOptionEntry() = default;

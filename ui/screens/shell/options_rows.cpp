@@ -21,30 +21,6 @@ namespace {
 
 constexpr std::size_t kModsFolderLimit = 260;
 
-// A row's controls sit inside its back control, while its list hands a
-// pointer message only to the row's direct child under the point: the back
-// passes it on to its own control under the point, so the row's check box,
-// slider and spinner take clicks.
-LONG (*g_RowBackProc)(MWin*, DWORD, WPARAM, LPARAM) = nullptr;
-
-LONG OptionsRowBackProc(MWin* back, DWORD message, WPARAM wparam, LPARAM lparam) {
-  const DWORD kind = MWinKind(message);
-  if (IsPointerKind(kind) || kind == MWIN_MSG_HOVER) {
-    const short px = MWinPointX(lparam), py = MWinPointY(lparam);
-    for (int i = back->ChildCount() - 1; i >= 0; --i) {
-      MWin* child = back->GetChildAt(i);
-      if (child == nullptr || (child->flags & (MWF_HIDDEN | MWF_MOUSE_TRANSPARENT)) != 0 ||
-          child->messageProc == nullptr)
-        continue;
-      if (px < child->x || py < child->y || px >= child->x + child->width || py >= child->y + child->height)
-        continue;
-      return child->messageProc(child, MWinMessage(kind, child->id), wparam,
-                                MWinPoint(px - child->x, py - child->y));
-    }
-  }
-  return g_RowBackProc != nullptr ? g_RowBackProc(back, message, wparam, lparam) : 0;
-}
-
 void ApplyThroughScreen(WORD id, DWORD userChange) {
   if (g_pOptionsWnd != nullptr) g_pOptionsWnd->ApplyOption(id, userChange);
 }
@@ -66,12 +42,8 @@ bool COptionsEntryWnd::LoadRow(const char* package, const char* rowName, const c
   if (rowName != nullptr) SetName(rowName);
   if (!LoadShellRowPackage(*this, package, cache, backObjId)) return false;
   if (controlObjId != nullptr) m_control = GetFieldWindow(GetFieldId(controlObjId));
-  if (MWin* back = GetFieldWindow(GetFieldId(backObjId));
-      back != nullptr && back->messageProc != nullptr && back->messageProc != &OptionsRowBackProc) {
-    // Every row back is the same kind of control; one kept procedure serves.
-    if (g_RowBackProc == nullptr) g_RowBackProc = back->messageProc;
-    if (back->messageProc == g_RowBackProc) back->messageProc = &OptionsRowBackProc;
-  }
+  // The row's box, slider or spinner sits inside its back frame.
+  pointerIntoFrames = 1;
   SetColourARGB(ShellScreenColour());
   return true;
 }

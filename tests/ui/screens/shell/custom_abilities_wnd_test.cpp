@@ -63,15 +63,16 @@ class CustomAbilitiesWndTest : public ::testing::Test {
   }
 
   classCivilization& Race() { return *g_pCustomRaceCiv; }
-  // Flips the check box of option k of ability r: the box's activation
+  // Clicks the check box of option k of ability r: the box's activation
   // reaches its row, which tells the page.
   ::testing::AssertionResult Tick(int r, int k) {
     page->ShowAbility(r);
     CAbilityOptionEntry* entry = page->GetEntry(r, k);
     if (entry == nullptr) return ::testing::AssertionFailure() << "no option " << k << " of " << r;
-    const WORD box = entry->GetFieldId("CustomAbilitie_Entry_Checkbox");
-    if (entry->GetFieldWindow(box) == nullptr) return ::testing::AssertionFailure() << "no check box";
-    entry->OnMessage(entry, MWinMessage(MWIN_MSG_ACTIVATE, box), 0, 0);
+    MWin* box = entry->GetFieldWindow(entry->GetFieldId("CustomAbilitie_Entry_Checkbox"));
+    if (box == nullptr) return ::testing::AssertionFailure() << "no check box";
+    world.harness().Frame(16);
+    if (!world.harness().ClickMiddle(box)) return ::testing::AssertionFailure() << "the box takes no click";
     return ::testing::AssertionSuccess();
   }
   std::string PointsShown() { return page->GetFieldText(page->GetFieldId("CustomAbilitie_Points_Value")); }

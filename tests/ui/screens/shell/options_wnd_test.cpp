@@ -475,13 +475,14 @@ TEST_F(OptionsWndTest, ACheckBoxClickedTwiceWritesOneThenZeroAndAppliesTwice) {
   COptionsEntryWnd* row = screen->FindRow("Display", "DrawGrid");
   ASSERT_NE(row, nullptr);
   harness.Frame(16);
-  // The box's activation, as a press on it sends it to its row.
+  // A click on the box, inside its row's back frame.
   auto* box = dynamic_cast<PushButton*>(row->GetControl());
   ASSERT_NE(box, nullptr);
-  box->NotifyActivate();
+  ASSERT_TRUE(harness.ClickMiddle(box));
   EXPECT_EQ(Pref("Display", "DrawGrid"), 1);
   EXPECT_NE(box->IsChecked(), 0u);
-  box->NotifyActivate();
+  harness.Frame(16);
+  ASSERT_TRUE(harness.ClickMiddle(box));
   EXPECT_EQ(Pref("Display", "DrawGrid"), 0);
   EXPECT_EQ(calls, (std::vector<std::string>{"grid 1 1", "grid 0 1"}));
   // Shown again, the screen opens on the tab it was left on.
