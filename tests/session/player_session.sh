@@ -278,7 +278,9 @@ click_and_wait() {
 click_and_wait "New game" "${TITLE_NEW_GAME[@]}"
 click "${GALAXY_SIZE_DOWN[@]}"
 click_and_wait "the galaxy setup's Next" "${GALAXY_NEXT[@]}"
-click_and_wait "the race screen's Next" "${RACE_NEXT[@]}"
+# The editor opens on its overview, whose colony ship turns: the button
+# bar settles.
+click_and_wait "the race screen's Next" "${RACE_NEXT[@]}" 0 680 "$WW" 88
 click_and_wait "the race editor's Done" "${EDITOR_DONE[@]}"
 t0=$(now)
 click "${OPPONENTS_NEXT[@]}"
