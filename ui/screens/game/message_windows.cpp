@@ -33,12 +33,7 @@ bool LoadMessageWindow(classEditFieldWin& window, const char* package, const cha
     DebugError("%s: the screen package %s did not load", window.name, package);
     return false;
   }
-  if (MWin* control = window.GetFieldWindow(window.GetFieldId(back))) {
-    const RECT r = control->GetRect();
-    window.SetPosition(r.left, r.top);
-    window.SetSize(r.right - r.left, r.bottom - r.top);
-    control->SetPosition(0, 0);
-  }
+  window.FitToBackControl(window.GetFieldId(back));
   return true;
 }
 
