@@ -17,6 +17,22 @@
 namespace {
 std::unique_ptr<MWin> g_root;
 std::unique_ptr<KeyMapManager> g_keyMaps;
+
+// The controls draw their labels through the sprite of the nearest window
+// that has one, and no screen makes its own: the root's is the one they
+// all find. It is made on the device the tree is drawn with, and made again
+// when new display settings brought a new device.
+void EnsureRootSprite(IDirect3DDevice9* device) {
+  if (device == nullptr) return;
+  if (ID3DXSprite* sprite = g_pRootWindow->sprite; sprite != nullptr) {
+    IDirect3DDevice9* made = nullptr;
+    if (SUCCEEDED(sprite->GetDevice(&made)) && made != nullptr) {
+      made->Release();
+      if (made == device) return;
+    }
+  }
+  g_pRootWindow->CreateSprite(device);
+}
 }  // namespace
 
 void CreateRootWindow() {
@@ -42,7 +58,9 @@ void CreateRootWindow() {
     };
   if (!link.render)
     link.render = [](IDirect3DDevice9* device) {
-      if (g_pRootWindow != nullptr) g_pRootWindow->Render(device, GetShellFontManager());
+      if (g_pRootWindow == nullptr) return;
+      EnsureRootSprite(device);
+      g_pRootWindow->Render(device, GetShellFontManager());
     };
   if (!link.lostDevice)
     link.lostDevice = [] {
@@ -53,9 +71,13 @@ void CreateRootWindow() {
       if (g_pRootWindow != nullptr) g_pRootWindow->OnResetDevice(g_pD3DDevice);
     };
   if (!link.dispatchTicks) link.dispatchTicks = [](float seconds) { MWin::DispatchTicks(seconds); };
+  // The sprite goes with the children: it holds the device, which is
+  // released next.
   if (!link.deleteChildren)
     link.deleteChildren = [] {
-      if (g_pRootWindow != nullptr) g_pRootWindow->DeleteChildren();
+      if (g_pRootWindow == nullptr) return;
+      g_pRootWindow->DeleteChildren();
+      g_pRootWindow->ReleaseSprite();
     };
 }
 

@@ -314,10 +314,14 @@ golden 02_game
 
 # ---- step 4: out through the window manager's close button: in a game it
 # asks the quit question; yes ends the program with exit code 0.
-QUIT_YES=(174 241)
-question_area=$(region_hash 0 0 440 270)
+# The question's box (440 x 270) opens in the middle of the window; its Yes
+# is at (174, 241) in the box.
+QUIT_BOX=($(((WW - 440) / 2)) $(((WH - 270) / 2)))
+QUIT_YES=($((QUIT_BOX[0] + 174)) $((QUIT_BOX[1] + 241)))
+question_area=$(region_hash "${QUIT_BOX[@]}" 440 270)
 timeout 10 python3 "$SCRIPT_DIR/wm_close.py" "$WINDOW"
-wait_for 30 "the quit question" changed 0 0 440 270 "$question_area"
+wait_for 30 "the quit question" changed "${QUIT_BOX[@]}" 440 270 "$question_area"
+wait_for 10 "a settled quit question" settled "${QUIT_BOX[@]}" 440 270
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the close button closed a running game without asking"
 screenshot 04_quit_question
 click "${QUIT_YES[@]}"

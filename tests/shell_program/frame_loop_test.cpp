@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "flow/game_session.h"
@@ -8,12 +10,16 @@
 #include "flow/smart_ptr.h"
 #include "graphics/graphics_port_impl.h"
 #include "graphics/lit_node.h"
+#include "render9/null_device.h"
 #include "shell/frame_loop.h"
 #include "shell/main_window.h"
 #include "shell/preferences.h"
+#include "shell/render_device.h"
 #include "shell/shell_links.h"
 #include "shell/shell_utilities.h"
 #include "shell_fixture.h"
+#include "ui/framework/font_manager.h"
+#include "ui/framework/mwin.h"
 
 namespace {
 
@@ -141,6 +147,46 @@ TEST_F(FrameLoopTest, NoFrameWithoutADevice) {
   SendMessageA(GetMainWindow(), WM_CLOSE, 0, 0);  // releases the device
   Frame(16);
   EXPECT_EQ(GetLastFrame().frames, frames);
+}
+
+// The program's window tree draws the controls' labels: a label's frame
+// draws more than the same window's frame without it, and the tree keeps
+// drawing them on the device that new display settings bring.
+class WindowTreeTextTest : public ShellFixture {};
+
+TEST_F(WindowTreeTextTest, TheWindowTreeDrawsItsLabels) {
+  ::setenv("QV2_INSTALL_DIR", QV_GAMEDATA_DIR, 1);  // TempFolders puts the old value back
+  ASSERT_EQ(MakeWindow(), 0);
+  RunFrame();  // the first frame makes the fonts
+  ASSERT_NE(g_pRootWindow, nullptr);
+  ASSERT_NE(GetShellFontManager(), nullptr);
+  ASSERT_NE(GetShellFontManager()->FindFont("TooltipFont"), nullptr);
+  auto* label = new MWin(g_pRootWindow);
+  label->SetPosition(10, 10);
+  label->SetSize(200, 30);
+  label->SetFontName("TooltipFont");
+  label->SetTextColour(0xFFFFFFFF);
+  auto* device = dynamic_cast<r9::NullDevice*>(g_pD3DDevice);
+  ASSERT_NE(device, nullptr);
+  device->KeepCalls(true);
+  const auto frameCalls = [&](const char* text) {
+    label->text = text;
+    device->ClearCalls();
+    RunFrame();
+    return device->Calls();
+  };
+  const std::vector<std::string> unlabelled = frameCalls("");
+  const std::vector<std::string> labelled = frameCalls("New Game");
+  EXPECT_GT(labelled.size(), unlabelled.size());
+  delete label;
+
+  ASSERT_EQ(SetDisplaySettings(false, 800, 600), 0);
+  RunFrame();
+  ASSERT_NE(g_pRootWindow->sprite, nullptr);
+  IDirect3DDevice9* spriteDevice = nullptr;
+  ASSERT_EQ(g_pRootWindow->sprite->GetDevice(&spriteDevice), S_OK);
+  spriteDevice->Release();
+  EXPECT_EQ(spriteDevice, g_pD3DDevice);
 }
 
 }  // namespace

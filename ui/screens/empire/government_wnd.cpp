@@ -59,11 +59,8 @@ void CDomesticGovernmentWnd::Create() {
     DebugError("%s: the screen package screens\\DomesticGovntWnd.dxpack did not load", name);
     return;
   }
-  if (MWin* back = GetFieldWindow(Field("DGovernment_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  // The window goes where the package centred its back control.
+  FitToBackControl(Field("DGovernment_Back"));
   SetFieldText(Field("DGovernment_Available_Govs_Title"), WindowText("ScreenTitle"));
   SetFieldText(Field("DGovernment_Senate_Title"), WindowText("SenateTitle"));
   for (int n = 1; n <= government::kForms; ++n) {

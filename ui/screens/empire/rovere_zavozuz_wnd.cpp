@@ -154,11 +154,8 @@ void CRovereZavozuzWnd::CreateControls() {
     DebugError("%s: the screen package screens\\RovereZavozuzWnd.dxpack did not load", name);
     return;
   }
-  if (MWin* back = GetFieldWindow(Field("RZ_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  // The window goes where the package centred its back control.
+  FitToBackControl(Field("RZ_Back"));
   m_list = dynamic_cast<CustomListBox*>(GetFieldWindow(Field("RZ_Vote_ListBox")));
   m_chart = dynamic_cast<PieGraph*>(GetFieldWindow(Field("RZ_Player_Influance_Chart")));
   m_voteButton = Field("RZ_Player_Vote_Button");

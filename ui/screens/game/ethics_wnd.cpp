@@ -69,11 +69,8 @@ void CEthicsWnd::Create() {
     DebugError("%s: the screen package screens\\EthicsWnd.dxpack did not load", name);
     return;
   }
-  if (MWin* back = GetFieldWindow(Field("Ethics_Window_Back"))) {
-    const RECT r = back->GetRect();
-    SetSize(r.right - r.left, r.bottom - r.top);
-    back->SetPosition(0, 0);
-  }
+  // The window goes where the package centred its back control.
+  FitToBackControl(Field("Ethics_Window_Back"));
   m_done = Field("Ethics_Diologue_Done_Button");
   SetFieldText(Field("Ethics_Diologue_Title"), EthicsText("DialogTitle"));
   SetFieldText(Field("Ethics_Discription_Title"), EthicsText("WindowDescriptionTitle"));

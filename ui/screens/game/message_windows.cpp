@@ -23,20 +23,17 @@ const char* MessageWindowText(const char* table, const char* entry) {
   return g_pStringTable != nullptr ? g_pStringTable->GetString(table, entry) : entry;
 }
 
-// Loads the window's package, sizes the window to its back control and
-// moves that control to the window's corner. False when the package is
-// missing or broken (logged): the window stays empty.
+// Loads the window's package, puts the window where the package laid its
+// back control out (its scripts centre it on the screen), sizes the window
+// to that control and moves the control to the window's corner. False when
+// the package is missing or broken (logged): the window stays empty.
 bool LoadMessageWindow(classEditFieldWin& window, const char* package, const char* back) {
   const std::string path = ResolveScreenPath(package);
   if (window.CreateFromDefinition(path.c_str()) != 0) {
     DebugError("%s: the screen package %s did not load", window.name, package);
     return false;
   }
-  if (MWin* control = window.GetFieldWindow(window.GetFieldId(back))) {
-    const RECT r = control->GetRect();
-    window.SetSize(r.right - r.left, r.bottom - r.top);
-    control->SetPosition(0, 0);
-  }
+  window.FitToBackControl(window.GetFieldId(back));
   return true;
 }
 

@@ -184,6 +184,11 @@ TEST_F(GovernmentTest, ChoosingAForm) {
   world.local->GiveTechNamed("StarRep", false, false, false);
   world.local->GiveTechNamed("StarDem", false, false, false);
   choice->Show();
+  // In the middle of the harness's 1024 x 768 screen.
+  const RECT placed = choice->GetScreenRect();
+  EXPECT_LT(placed.right - placed.left, 1024);
+  EXPECT_EQ(placed.left, (1024 - (placed.right - placed.left)) / 2);
+  EXPECT_EQ(placed.top, (768 - (placed.bottom - placed.top)) / 2);
   // The current form cannot be accepted; Federation is not researched.
   EXPECT_EQ(choice->Selected(), 0);
   EXPECT_TRUE(Disabled("DGovernment_Accept_Btn"));

@@ -85,6 +85,11 @@ TEST_F(SenateVoteTest, ChooseSubmitAndClose) {
   ASSERT_FALSE(senate->IsHidden());
   ASSERT_NE(senate->OptionList(), nullptr) << "the package did not load";
   EXPECT_EQ(popups.CurrentKind(), CRovereZavozuzWnd::kPopupKind);
+  // In the middle of the harness's 1024 x 768 screen.
+  const RECT placed = senate->GetScreenRect();
+  EXPECT_LT(placed.right - placed.left, 1024);
+  EXPECT_EQ(placed.left, (1024 - (placed.right - placed.left)) / 2);
+  EXPECT_EQ(placed.top, (768 - (placed.bottom - placed.top)) / 2);
 
   // The names are filled in as text, a "%s" of the issue stays as it is.
   EXPECT_NE(TextOf("RZ_Addendum_FText").find("Ada Voss of the Terran Accord asks for 100%s tariffs."),

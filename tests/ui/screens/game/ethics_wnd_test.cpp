@@ -147,6 +147,15 @@ TEST_F(EthicsWndTest, WhereTheEmpireStandsAndWhatEachChoiceCosts) {
   }
 }
 
+// The dialog opens in the middle of the harness's 1024 x 768 screen.
+TEST_F(EthicsWndTest, TheDialogOpensInTheMiddleOfTheScreen) {
+  Open();
+  const RECT r = dialog->GetScreenRect();
+  EXPECT_LT(r.right - r.left, 1024);
+  EXPECT_EQ(r.left, (1024 - (r.right - r.left)) / 2);
+  EXPECT_EQ(r.top, (768 - (r.bottom - r.top)) / 2);
+}
+
 TEST_F(EthicsWndTest, TheLastPickedChoiceIsCommittedWithPaymentOnDone) {
   world.local->m_EthicalType = ETHICS_UNDECIDED;
   world.local->m_Alignment = 45;  // evil costs 2500

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "core/string_table.h"
 #include "tests/support/test_support.h"
@@ -134,6 +135,32 @@ TEST_F(MessageWindows, TheButtonsARecordGets) {
   // Every record hidden unanswered was deleted, none answered.
   EXPECT_EQ(answers.destroyed, 6);
   EXPECT_EQ(answers.answered, 0);
+}
+
+// Both windows open in the middle of the screen (the harness's 1024 x 768),
+// their back control filling them from their corner.
+TEST_F(MessageWindows, TheyOpenInTheMiddleOfTheScreen) {
+  auto* box = new CMessageBoxWnd(harness.root());
+  auto* alert = new CAlertWnd(harness.root());
+  box->SetRecord(new CMessageData);
+  alert->SetRecord(new CMessageData);
+  for (const auto& [window, back] :
+       {std::pair<classEditFieldWin*, const char*>{box, "MessageBox_Back"},
+        std::pair<classEditFieldWin*, const char*>{alert, "Alert_Window_Back"}}) {
+    window->Show();
+    window->UpdateFields();
+    ASSERT_NE(Control(window, back), nullptr) << back;
+    const RECT placed = window->GetScreenRect();
+    const int width = placed.right - placed.left, height = placed.bottom - placed.top;
+    EXPECT_GT(width, 0) << back;
+    EXPECT_LT(width, 1024) << back;
+    EXPECT_EQ(placed.left, (1024 - width) / 2) << back;
+    EXPECT_EQ(placed.top, (768 - height) / 2) << back;
+    const RECT backRect = Control(window, back)->GetScreenRect();
+    EXPECT_EQ(backRect.left, placed.left) << back;
+    EXPECT_EQ(backRect.top, placed.top) << back;
+    window->Hide(1);
+  }
 }
 
 TEST_F(MessageWindows, AnswersGoToTheRecordOnce) {
