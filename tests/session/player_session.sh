@@ -278,7 +278,8 @@ click_and_wait() {
 click_and_wait "New game" "${TITLE_NEW_GAME[@]}"
 click "${GALAXY_SIZE_DOWN[@]}"
 click_and_wait "the galaxy setup's Next" "${GALAXY_NEXT[@]}"
-click_and_wait "the race screen's Next" "${RACE_NEXT[@]}"
+# The race editor's preview animates: its left column tells it has drawn.
+click_and_wait "the race screen's Next" "${RACE_NEXT[@]}" 0 0 230 768
 click_and_wait "the race editor's Done" "${EDITOR_DONE[@]}"
 t0=$(now)
 click "${OPPONENTS_NEXT[@]}"
