@@ -53,6 +53,11 @@ struct StartState {
   // The first reset of a run only sets the session's flags.
   bool firstReset = true;
   bool gameStartPending = false;
+  // The capital's position, where the galaxy view opens once the map holds
+  // the game (the camera otherwise stays on the map's corner).
+  bool startPointSet = false;
+  float startX = 0.0f;
+  float startY = 0.0f;
 };
 
 StartState& S() {
@@ -142,8 +147,14 @@ void WriteOpeningJournal(classCivilization& civ) {
 // The capital, or else the local player's first ship, becomes the view's
 // starting point.
 void ChooseStartingPoint(classCivilization* civ) {
+  S().startPointSet = false;
   if (civ == nullptr || g_pGalaxy == nullptr) return;
-  if (civ->GetCapitalPlanet(false) != nullptr) return;
+  if (classPlanet* capital = civ->GetCapitalPlanet(false)) {
+    S().startPointSet = true;
+    S().startX = capital->GetPosition().x;
+    S().startY = capital->GetPosition().y;
+    return;
+  }
   for (classStarShip* ship = g_pGalaxy->GetFirstShip(); ship != nullptr;
        ship = KXOwnedList<classStarShip>::Next(ship)) {
     if (ship->GetOwner() != static_cast<LONG>(g_ulLocalPlayerID)) continue;
@@ -324,6 +335,10 @@ void DeferGameStart() { S().gameStartPending = true; }
 void FinishGameStart() {
   S().gameStartPending = false;
   ShellScreens().BeginGameScreens(g_ulLocalPlayerID);
+  if (S().startPointSet) {
+    S().startPointSet = false;
+    GetUiPort().CenterMapOn(S().startX, S().startY);
+  }
   ShellScreens().EnterGameScreen(g_ulLocalPlayerID);
 }
 
@@ -333,6 +348,7 @@ void ResetGameStartState() {
   S().creation.reset();
   S().firstReset = true;
   S().gameStartPending = false;
+  S().startPointSet = false;
   SetAutosaveHandler(nullptr);
   SetSavePending(false);
 }

@@ -26,6 +26,8 @@
 #include "galaxy/galaxy_creation.h"
 #include "galaxy/game_setup.h"
 #include "galaxy/turn_processes.h"
+#include "objects/planet.h"
+#include "objects/starship.h"
 #include "platform/files.h"
 #include "platform/folders.h"
 #include "platform/sync.h"
@@ -353,6 +355,51 @@ TEST_F(GameStart, BeginningAGamePausesTheTitlesMusicThenPlaysTheGames) {
   EXPECT_EQ(audio.calls[1].rfind("Play ", 0), 0u) << audio.calls[1];
   EXPECT_NE(audio.calls[1], "Play UM_MainTheme");
   EXPECT_TRUE(session.IsInGame());
+}
+
+// The galaxy view opens on the starting point once the map holds the game:
+// the capital, else the player's first ship; with neither it stays where
+// it is. (The map's camera starts on the map's corner.)
+TEST_F(GameStart, TheGalaxyViewOpensOnTheStartingPoint) {
+  struct CentringPort : qvtest::RecordingUiPort {
+    explicit CentringPort(HeadlessShellScreens& shell) : screens(shell) {}
+    void CenterMapOn(float x, float y) override {
+      centred.push_back({x, y});
+      afterTheMap.push_back(screens.HasCall("BeginGameScreens 0"));
+    }
+    HeadlessShellScreens& screens;
+    std::vector<std::pair<float, float>> centred;
+    std::vector<bool> afterTheMap;
+  };
+  classGalaxy& galaxy = world.Galaxy();
+  classCivilization* civ = world.AddEmpire(0);
+  g_ulLocalPlayerID = 0;
+  classPlanet* capital = world.AddPlanet(20, 12, 0);
+  classStarShip* ship = world.AddShip(7, 30, 0);
+  struct Case {
+    const char* name;
+    bool capital;
+    bool ship;
+  } cases[] = {{"capital", true, true}, {"ship", false, true}, {"neither", false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    civ->SetCapitalPlanet(c.capital ? capital : nullptr, false);
+    if (!c.ship) galaxy.DiscardShip(ship);
+    CentringPort port(screens);
+    qvtest::UiPortScope scope(&port);
+    screens.ClearCalls();
+    UIBeginGame();
+    if (!c.capital && !c.ship) {
+      EXPECT_TRUE(port.centred.empty());
+      continue;
+    }
+    ASSERT_EQ(port.centred.size(), 1u);
+    const WorldPoint start = c.capital ? capital->GetPosition() : ship->GetPosition();
+    EXPECT_EQ(port.centred[0].first, start.x);
+    EXPECT_EQ(port.centred[0].second, start.y);
+    // The capital's centring waits for the map of the new game.
+    if (c.capital) EXPECT_TRUE(port.afterTheMap[0]);
+  }
 }
 
 // The restart key while a creation waits for its begin signal: the waiting

@@ -68,6 +68,26 @@ TEST_F(PopupShellTest, TheQueueAndTheScreensPortLiveFromTheMainWindowsToTheClose
   EXPECT_TRUE(GetInterfaceGlueHooks().setTurnGlow);
   EXPECT_TRUE(GetShellGameLink().gameScreenUpdates);
 
+  // The screens' movie controls ("Bink" in their packages) are the
+  // program's movie windows: the title's, the galaxy setup's size preview
+  // and the research screen's (a control of an unknown type would be a plain
+  // window that plays nothing).
+  auto* title = dynamic_cast<classEditFieldWin*>(GetTitleWindow());
+  auto* setup = dynamic_cast<classEditFieldWin*>(FindMainScreen("CGalaxyWnd"));
+  auto* research = dynamic_cast<classEditFieldWin*>(FindMainScreen("CResearchWnd"));
+  const struct {
+    classEditFieldWin* screen;
+    const char* objId;
+  } movies[] = {{title, "TitleWnd_Bink_Window"}, {setup, "Size_PictureFrame"}, {research, "Research_Selected_Bink"}};
+  for (const auto& control : movies) {
+    ASSERT_NE(control.screen, nullptr) << control.objId;
+    control.screen->Create();  // a screen loads its package when first shown
+    EXPECT_NE(control.screen->controlGroup->FindCustomTypeByName("Bink"), nullptr) << control.screen->name;
+    MWin* window = control.screen->GetFieldWindow(control.screen->GetFieldId(control.objId));
+    EXPECT_NE(dynamic_cast<BinkWin*>(window), nullptr) << control.objId;
+  }
+  EXPECT_EQ(Log().find("Unknown edit field"), std::string::npos) << Log();
+
   // The frame opens a queued alert, and the model learns it shows; the
   // map's click modes end as it opens, the agent placement stays.
   UISetTargetMode(true, -1);

@@ -111,7 +111,9 @@ LONG ControlCallbackForward(MWin* control, DWORD message, WPARAM wparam, LPARAM 
 
 int MWinEditFields::RegisterCustomType(int code, EFCustomFactory factory, EFCustomUpdate update,
                                        EFCustomMessage message, const char* name) {
-  if (code < EF_TYPE_FIRST_CUSTOM || FindCustomType(code) != nullptr) return 1;
+  // Codes are 32-bit type words read unsigned, as the message dispatch reads
+  // them: the movie control's 0x80000001 is a custom code, not a negative one.
+  if (static_cast<DWORD>(code) < EF_TYPE_FIRST_CUSTOM || FindCustomType(code) != nullptr) return 1;
   if (name != nullptr && std::strlen(name) > EFCustomType::kMaxName) {
     DebugMessage("Custom edit field type %d refused: its name is over %zu characters", code,
                  EFCustomType::kMaxName);

@@ -112,8 +112,8 @@ class MWinEditFields {
   // when full it replaces reading the definition.
   int CreateDX(EFGroup& group, const char* path, std::map<std::string, WORD>* nameMap,
                IDirect3DDevice9* device, std::vector<EFDXObjectDef>* cache, bool toolTips);
-  // 0 when registered; 1 for a code below EF_TYPE_FIRST_CUSTOM, one already
-  // registered, or a name over 99 characters.
+  // 0 when registered; 1 for a code below EF_TYPE_FIRST_CUSTOM (read
+  // unsigned), one already registered, or a name over 99 characters.
   int RegisterCustomType(int code, EFCustomFactory factory, EFCustomUpdate update, EFCustomMessage message,
                          const char* name);
   const EFCustomType* FindCustomType(int code) const;

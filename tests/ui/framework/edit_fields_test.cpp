@@ -145,6 +145,25 @@ TEST_F(EditFields, ControlsByTypeAndName) {
   EXPECT_EQ(id32, -1);
 }
 
+// Type codes are unsigned words: one with the top bit set (the movie
+// control's 0x80000001) is a custom code above the builder's own, and its
+// TAG makes the factory's control; only the codes of the builder's own types
+// are refused.
+TEST_F(EditFields, ACodeWithTheTopBitSetIsACustomType) {
+  MWinEditFields& group = *screen_->controlGroup;
+  const int movieCode = static_cast<int>(0x80000001u);
+  ASSERT_EQ(group.RegisterCustomType(movieCode, MakeView, nullptr, nullptr, "Film"), 0);
+  EXPECT_EQ(group.RegisterCustomType(movieCode, MakeView, nullptr, nullptr, "Again"), 1);  // code taken
+  EXPECT_EQ(group.RegisterCustomType(EF_TYPE_FIRST_CUSTOM, MakeView, nullptr, nullptr, "First"), 0);
+  EXPECT_EQ(group.RegisterCustomType(EF_TYPE_FIRST_CUSTOM - 1, MakeView, nullptr, nullptr, "Low"), 1);
+  ASSERT_EQ(Build(kPanel + DefinitionObject("Movie", "Panel", "TAG Film\n" + kSize)), 0);
+  EXPECT_FALSE(log_.Contains("Unknown edit field")) << log_.Text();
+  ASSERT_NE(Control("Movie"), nullptr);
+  const WORD field = screen_->GetFieldId("Movie");
+  ASSERT_NE(field, 0xFFFF);
+  EXPECT_EQ(screen_->efGroup.definitions[field - 1].type, movieCode);
+}
+
 TEST_F(EditFields, BoundValuesFillTheControls) {
   ASSERT_EQ(
       Build(kPanel + DefinitionObject("Count", "Panel", "TAG Ushort\n" + kSize) +

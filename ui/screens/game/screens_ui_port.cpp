@@ -26,6 +26,7 @@
 #include "objects/star.h"
 #include "objects/starship.h"
 #include "platform/safeguards.h"
+#include "ui/screens/game/galaxy_map_messages.h"
 
 namespace {
 
@@ -201,6 +202,11 @@ void ScreensUiPort::DeselectObject(QVObject* object) {
     QVObject* found = nullptr;
     if (PortLookUp(ref, found)) m_display.DeselectObject(found);
   });
+}
+
+void ScreensUiPort::CenterMapOn(float x, float y) {
+  const float values[3] = {x, y, 0.0f};
+  SendMapMessage(MAP_MSG_CENTRE, 3, values);
 }
 
 void ScreensUiPort::UpdateSensorReveal(LONG player, LONG range, LONG col, LONG row, LONG oldCol,

@@ -184,6 +184,9 @@ class ScreensUiPort : public UiPort {
   // has left the galaxy's selection with its removal.
   void ClearShipSelection(classStarShip* ship) override;
   void DeselectObject(QVObject* object) override;
+  // The galaxy map's camera moves to the world point (x, y): map message
+  // 1055 with (x, y, 0), the map's own centring.
+  void CenterMapOn(float x, float y) override;
   // The local player's reveal moves in the visibility grid at once (the
   // headless default's work); the map then gets message 1037 with the
   // changed rectangle. Another player's: nothing.

@@ -150,11 +150,15 @@ TEST_F(ScreensUiPortTest, TheMainThreadsCallsReachTheDisplayAtOnce) {
   display.Clear();
   port.UpdateObjectOnMap(MAP_MSG_POSITION, ship);
   port.UpdateSensorReveal(0, 2, 8, 8, -1, -1);
+  // The model's centring (the game's starting point) is the map's own.
+  port.CenterMapOn(2250.0f, 1500.0f);
   const std::vector<DisplayCall> calls = display.Calls();
-  ASSERT_EQ(calls.size(), 2u);
+  ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].what, "map 1032");
   EXPECT_EQ(calls[0].object, ship);
   EXPECT_EQ(calls[1].what, "message 1037");
+  EXPECT_EQ(calls[2].what, "message 1055 2250 1500 0");
+  EXPECT_EQ(calls[2].wparam, 3u);
   EXPECT_TRUE(galaxy.Mapper().GetVisibilityGrid().IsCovered(8, 8));
   EXPECT_EQ(queue.Pending(), 0u);
 }
@@ -329,6 +333,7 @@ TEST_F(ScreensUiPortTest, AWorkersFloatsAreCopiedAndADeletedShipsNodeGoesByName)
     float pan[3] = {150.0f, -150.0f, 0.0f};
     port.SendMapMessage(1060, 3, pan);
     pan[0] = pan[1] = 9999.0f;
+    port.CenterMapOn(300.0f, 450.0f);
     // The ship's destroy notification, then the ship deleted before the
     // main thread runs it.
     port.UpdateObjectOnMap(MAP_MSG_DESTROYED, ship);
@@ -336,11 +341,12 @@ TEST_F(ScreensUiPortTest, AWorkersFloatsAreCopiedAndADeletedShipsNodeGoesByName)
     galaxy.Galaxy().DiscardShip(ship);
   });
   worker.join();
-  EXPECT_GE(RunFrame(), 2u);
+  EXPECT_GE(RunFrame(), 3u);
   const std::vector<DisplayCall> calls = display.Calls();
-  ASSERT_GE(calls.size(), 2u);
+  ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(calls[0].what, "message 1060 150 -150 0");
-  EXPECT_EQ(calls[1].what, "remove Ship77");
+  EXPECT_EQ(calls[1].what, "message 1055 300 450 0");
+  EXPECT_EQ(calls[2].what, "remove Ship77");
   for (const DisplayCall& call : calls) EXPECT_EQ(call.thread, std::this_thread::get_id());
 }
 
