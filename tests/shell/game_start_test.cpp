@@ -398,7 +398,9 @@ TEST_F(GameStart, TheGalaxyViewOpensOnTheStartingPoint) {
     EXPECT_EQ(port.centred[0].first, start.x);
     EXPECT_EQ(port.centred[0].second, start.y);
     // The capital's centring waits for the map of the new game.
-    if (c.capital) EXPECT_TRUE(port.afterTheMap[0]);
+    if (c.capital) {
+      EXPECT_TRUE(port.afterTheMap[0]);
+    }
   }
 }
 
