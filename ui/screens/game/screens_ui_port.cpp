@@ -25,8 +25,8 @@
 #include "objects/qv_object.h"
 #include "objects/star.h"
 #include "objects/starship.h"
-#include "platform/safeguards.h"
 #include "ui/screens/game/galaxy_map_messages.h"
+#include "platform/safeguards.h"
 
 namespace {
 
