@@ -37,7 +37,15 @@ struct State {
   std::mutex queueMutex;
   std::condition_variable queueSignal;
   std::deque<MSG> queue;
+  // The keys and buttons down as of the last message taken from the queue:
+  // what GetKeyState answers while that message is handled. A keyboard tool
+  // or a fast typist can put a whole Ctrl+L (Ctrl down, L down, L up, Ctrl
+  // up) into one pump, so the state at the end of the pump would tell the
+  // L's key-down that Ctrl is already up.
   bool keys[256] = {};
+  // The same state as SDL's events are turned into messages: the button and
+  // modifier flags a pointer message carries are taken from it.
+  bool queued[256] = {};
   HWND capture = nullptr;
   bool clipped = false;
   HCURSOR cursor = nullptr;
@@ -119,16 +127,17 @@ int VirtualKeyOf(SDL_Keycode key) {
 
 WPARAM MouseKeyFlags() {
   WPARAM flags = 0;
-  if (S().keys[VK_LBUTTON]) flags |= MK_LBUTTON;
-  if (S().keys[VK_RBUTTON]) flags |= MK_RBUTTON;
-  if (S().keys[VK_MBUTTON]) flags |= MK_MBUTTON;
-  if (S().keys[VK_SHIFT]) flags |= MK_SHIFT;
-  if (S().keys[VK_CONTROL]) flags |= MK_CONTROL;
+  if (S().queued[VK_LBUTTON]) flags |= MK_LBUTTON;
+  if (S().queued[VK_RBUTTON]) flags |= MK_RBUTTON;
+  if (S().queued[VK_MBUTTON]) flags |= MK_MBUTTON;
+  if (S().queued[VK_SHIFT]) flags |= MK_SHIFT;
+  if (S().queued[VK_CONTROL]) flags |= MK_CONTROL;
   return flags;
 }
 
-void TrackKeys(UINT message, WPARAM wParam) {
-  auto set = [](int vk, bool down) { S().keys[vk & 0xFF] = down; };
+// Follows a key or button message in a key state table.
+void TrackKeys(bool (&keys)[256], UINT message, WPARAM wParam) {
+  auto set = [&keys](int vk, bool down) { keys[vk & 0xFF] = down; };
   switch (message) {
     case WM_KEYDOWN: case WM_SYSKEYDOWN: set(static_cast<int>(wParam), true); break;
     case WM_KEYUP: set(static_cast<int>(wParam), false); break;
@@ -150,7 +159,7 @@ void PostButton(HWND hwnd, Uint8 button, bool down, int clicks, int x, int y) {
   // Click count 2 is the double click; Win32 sends it in place of the second
   // button-down.
   UINT message = down ? (clicks == 2 ? base + 2 : base) : base + 1;
-  TrackKeys(message, 0);
+  TrackKeys(S().queued, message, 0);
   Post({hwnd, message, MouseKeyFlags(), PackPoint(x, y)});
 }
 
@@ -188,7 +197,7 @@ void PumpSdl() {
         const bool down = e.type == SDL_KEYDOWN;
         const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : WM_KEYUP;
-        TrackKeys(message, static_cast<WPARAM>(vk));
+        TrackKeys(S().queued, message, static_cast<WPARAM>(vk));
         Post({hwnd, message, static_cast<WPARAM>(vk), 1});
         if (!down || alt) break;
         // Keys that type a control character: SDL gives no text for them.
@@ -200,7 +209,7 @@ void PumpSdl() {
         break;
       }
       case SDL_TEXTINPUT: {
-        if (S().keys[VK_CONTROL]) break;  // Ctrl+letter came as its control character
+        if (S().queued[VK_CONTROL]) break;  // Ctrl+letter came as its control character
         const std::string text = plat::Utf8ToCp1252(e.text.text);
         for (unsigned char c : text) Post({hwnd, WM_CHAR, c, 1});
         break;
@@ -229,7 +238,9 @@ bool TakeMessage(MSG* message, UINT remove) {
   std::lock_guard<std::mutex> lock(S().queueMutex);
   if (S().queue.empty()) return false;
   *message = S().queue.front();
-  if (remove == PM_REMOVE) S().queue.pop_front();
+  if (remove != PM_REMOVE) return true;
+  S().queue.pop_front();
+  TrackKeys(S().keys, message->message, message->wParam);
   return true;
 }
 
@@ -612,11 +623,14 @@ void* GetSdlWindow(HWND handle) {
 }
 
 void InjectMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  TrackKeys(message, wParam);
+  TrackKeys(S().queued, message, wParam);
   Post({window, message, wParam, lParam});
 }
 
-void SetKeyDown(int virtualKey, bool down) { S().keys[virtualKey & 0xFF] = down; }
+void SetKeyDown(int virtualKey, bool down) {
+  S().keys[virtualKey & 0xFF] = down;
+  S().queued[virtualKey & 0xFF] = down;
+}
 
 
 }  // namespace plat

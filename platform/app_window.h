@@ -123,7 +123,8 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 BOOL WaitMessage();
 
-// Bit 0x8000 set while the key is down.
+// Bit 0x8000 set while the key is down, as of the last message taken from
+// the queue (the state the message being handled was made in).
 SHORT GetKeyState(int virtualKey);
 HWND SetCapture(HWND window);
 BOOL ReleaseCapture();

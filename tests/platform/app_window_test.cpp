@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -119,6 +120,33 @@ TEST_F(SdlWindowTest, KeysAndTextBecomeKeyAndCharacterMessages) {
   Key(SDLK_LSHIFT, 0, false);
   Take();
   EXPECT_EQ(GetKeyState(VK_SHIFT) & 0x8000, 0);
+}
+
+// A whole Ctrl+L can come in one pump (a keyboard tool, a fast hand): the
+// key state each message sees is the one of its own moment, so the L's
+// key-down still finds Ctrl held, and the pointer messages carry the
+// modifiers of theirs.
+TEST_F(SdlWindowTest, TheKeyStateIsTheOneOfTheMessageTaken) {
+  Key(SDLK_LCTRL, KMOD_LCTRL);
+  SDL_Event move{};
+  move.type = SDL_MOUSEMOTION;
+  SDL_PushEvent(&move);
+  Key(SDLK_l, KMOD_LCTRL);
+  Key(SDLK_l, KMOD_LCTRL, false);
+  Key(SDLK_LCTRL, 0, false);
+  std::vector<std::string> seen;
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    const bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    if (m.message == WM_KEYDOWN || m.message == WM_KEYUP)
+      seen.push_back(std::string(m.message == WM_KEYDOWN ? "down " : "up ") +
+                     (m.wParam == VK_CONTROL ? "Ctrl" : std::string(1, static_cast<char>(m.wParam))) +
+                     (ctrl ? " with Ctrl" : ""));
+    if (m.message == WM_MOUSEMOVE) seen.push_back((m.wParam & MK_CONTROL) != 0 ? "move with Ctrl" : "move");
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"down Ctrl with Ctrl", "move with Ctrl", "down L with Ctrl",
+                                            "up L with Ctrl", "up Ctrl"}));
+  EXPECT_EQ(GetKeyState(VK_CONTROL) & 0x8000, 0);
 }
 
 TEST_F(SdlWindowTest, ClickCountTwoIsADoubleClick) {

@@ -320,7 +320,9 @@ CSaveGameWnd* CreateSaveGameWindow(MWin* parent) {
     g_pPopupManager->RegisterKind(CSaveGameWnd::kPopupKind, [](PopupRequest&) -> MWin* {
       CSaveGameWnd* window = g_pSaveGameWnd;
       if (window == nullptr) return nullptr;
-      window->BringToFront(0);
+      // Made before the game screen, it would stay under it in a running
+      // game: as a popup it comes to the front.
+      window->SetPopup(1);
       window->Show();
       return window;
     });

@@ -193,7 +193,8 @@ void CTitleWnd::PressButton(WORD field) {
     }
   } else if (is("SaveGame_Btn")) {
     if (MWin* saves = FindShellWindow("CSaveGameWnd")) {
-      saves->BringToFront(0);
+      // Made before the title, which came to the front when it was shown.
+      saves->BringToFront(1);
       saves->Show();
     }
   } else if (is("Campaign_Btn")) {
@@ -211,7 +212,7 @@ void CTitleWnd::PressButton(WORD field) {
     if (ranking == nullptr) return;
     SetSession(false, GAME_MODE_ONLINE_RANKED);
     if (GetShellWindowLinks().openOmnirankLogin) GetShellWindowLinks().openOmnirankLogin();
-    ranking->BringToFront(0);
+    ranking->BringToFront(1);
   } else if (is("Options_Btn")) {
     UIShowOptions();
   } else if (is("Totorial_Btn")) {
@@ -220,12 +221,12 @@ void CTitleWnd::PressButton(WORD field) {
     MWin* credits = FindShellWindow("CCreditsWnd");
     if (credits == nullptr) return;
     credits->Show();
-    credits->BringToFront(0);
+    credits->BringToFront(1);
     CloseAndHide();
   } else if (is("Scores_Btn")) {
     if (MWin* scores = FindShellWindow("CHighScoresWnd")) {
       scores->Show();
-      scores->BringToFront(0);
+      scores->BringToFront(1);
     }
   } else if (is("Quit_Btn")) {
     DebugMessage("TitleWnd: Quit Button.");

@@ -157,6 +157,16 @@ TEST_F(SaveGameWndTest, RowsListNewestFirstToTheSecondAndARowWithoutATimeLast) {
   EXPECT_EQ(ListedNames(), (std::vector<std::string>{"Rim/Later", "/Earlier", "/LastYear", "/NoTime"}));
 }
 
+// In a game the dialog opens over the game screen, which the program makes
+// after it under the same root window: the last child is drawn on top.
+TEST_F(SaveGameWndTest, TheDialogOpensInFrontOfTheScreensMadeAfterIt) {
+  MWin* gameScreen = harness.CreateOwner("GameScreen", 0, 0, 1024, 768, harness.root());
+  ASSERT_GT(harness.root()->IndexOfChild(gameScreen), harness.root()->IndexOfChild(dialog));
+  Open();
+  EXPECT_EQ(harness.root()->IndexOfChild(dialog), harness.root()->ChildCount() - 1);
+  EXPECT_NE(dialog->isPopup, 0u);
+}
+
 TEST_F(SaveGameWndTest, SaveModeInAGameLoadModeOutsideTheNewestSaveFillsTheName) {
   ASSERT_EQ(Manager().SaveGame("Alpha", nullptr), 1);
   ASSERT_EQ(Manager().SaveCampaignGame("Rim", "Beta", nullptr), 1);

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/edition.h"
@@ -189,6 +190,25 @@ TEST_F(TitleWndTest, NewGameOpensTheSetupOnlyOnceItExists) {
   EXPECT_FALSE(session.IsInGame());
   // Leaving for the setup closed the title movie.
   EXPECT_EQ(title->MovieWindow()->flags & MovieControlType::kMovieOpenFlag, 0u);
+}
+
+// The screens these buttons open were made before the title, which came to
+// the front when it was shown: they open over it, the title beneath.
+TEST_F(TitleWndTest, TheSavesAndTheScoresOpenInFrontOfTheTitle) {
+  windowsCreated = true;
+  for (const auto& [button, screen] : {std::pair{"SaveGame_Btn", "CSaveGameWnd"},
+                                       std::pair{"Scores_Btn", "CHighScoresWnd"}}) {
+    SCOPED_TRACE(button);
+    MWin* opened = Target(screen);
+    title->SetPopup(1);
+    title->Show();
+    harness.Frame(16);
+    EXPECT_TRUE(Click(button));
+    EXPECT_FALSE(opened->IsHidden());
+    EXPECT_FALSE(title->IsHidden());
+    EXPECT_EQ(harness.root()->IndexOfChild(opened), harness.root()->ChildCount() - 1);
+    opened->Hide(0);
+  }
 }
 
 TEST_F(TitleWndTest, WithModsAtStartUpTheRankedGameIsRefusedWithAMessageAndNothingElse) {
