@@ -356,6 +356,7 @@ key End
 timeout 10 xdotool key --delay 20 --repeat 32 BackSpace || fail "xdotool could not clear the name"
 timeout 10 xdotool type --delay 30 "$SAVE_NAME" || fail "xdotool could not type the name"
 screenshot 04_save_dialog
+with_dialog=$(region_hash "${SAVE_DIALOG[@]}")
 saved_line="Save Game: \"$SAVE_NAME\" saved, state hash"
 t0=$(now)
 click "${SAVE_BUTTON[@]}"
@@ -366,7 +367,8 @@ SAVE_FILE="$USER_DIR/$SAVE_NAME.sav"
 SAVE_HASH=$(state_hash "$saved_line")
 [ -n "$SAVE_HASH" ] || fail "the save's log line has no state hash"
 echo "player_session: saved $SAVE_FILE, state hash $SAVE_HASH"
-wait_for 30 "the save dialog's close" settled "${SAVE_DIALOG[@]}"
+# The galaxy view behind it moves, so the dialog's going is a change.
+wait_for 30 "the save dialog's close" changed "${SAVE_DIALOG[@]}" "$with_dialog"
 quit_by_close_button 04_quit_question
 cp "$LOG" "$OUT/QV2Umbrath-1.debug.err"
 
