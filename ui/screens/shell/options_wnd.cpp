@@ -54,6 +54,7 @@ COptionsWnd::~COptionsWnd() {
   if (g_pOptionsWnd == this) g_pOptionsWnd = nullptr;
   // The mods row goes with its column list.
   g_pOptionsModsRow = nullptr;
+  for (COptionsEntryWnd* row : m_unplacedRows) delete row;
 }
 
 void COptionsWnd::Create() {
@@ -209,6 +210,8 @@ int COptionsWnd::PlaceRow(const char* section, const char* key, int tab, int hei
     // A later row of the same section and key replaces the entry.
     m_rowMap[{section, key}] = {chosen, column->IndexOfEntry(row)};
     m_usedHeight[tab][chosen] = static_cast<WORD>(m_usedHeight[tab][chosen] + height);
+  } else if (row != nullptr) {
+    m_unplacedRows.push_back(row);
   }
   SetFieldDisabled(m_tabButtons[tab], 0, 1);
   return chosen;

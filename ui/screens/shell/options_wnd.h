@@ -176,6 +176,9 @@ class COptionsWnd : public classEditFieldWin {
   WORD m_done = 0xFFFF, m_quit = 0xFFFF, m_save = 0xFFFF, m_load = 0xFFFF, m_retire = 0xFFFF, m_menu = 0xFFFF;
   int m_currentTab = 0;
   unsigned m_dividers = 0;
+  // Rows no column took (the screen's package did not load): freed with the
+  // screen.
+  std::vector<COptionsEntryWnd*> m_unplacedRows;
   std::vector<WORD> m_restartList;
   bool m_restartFlag = false;
   bool m_pending[kPendingCount] = {};
