@@ -65,6 +65,9 @@ TEST_F(ColorPickerTest, WithoutAKeptPaletteTheDefaultsFillItAndTheFirstSwatchIsO
       EXPECT_EQ(SliderOf(slider)->value, 0x50) << slider;
     EXPECT_EQ(Text("ColorPicker_Red_Value"), "80");
     EXPECT_EQ(picker->NewColour(), 0xFF505050u);
+    // A window leaves its children to whoever deletes it: its controls go
+    // first.
+    picker->DeleteChildren();
     delete picker;
   }
 }
