@@ -321,6 +321,9 @@ TEST_F(OmnirankWndTest, BackWithoutABackWindowDoesNothing) {
   Press(login, login->Field("Omnirank_Login_Back_Button"));
   EXPECT_TRUE(login->IsHidden());
   EXPECT_FALSE(title->IsHidden());
+  // A window leaves its children to whoever ends it: the orphan's controls
+  // go before it does.
+  orphan.DeleteChildren();
 }
 
 TEST_F(OmnirankWndTest, OnlyWebAddressesAreOpened) {
