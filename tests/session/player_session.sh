@@ -79,6 +79,7 @@ fail() {
   echo "player_session: FAILED: $*" >&2
   screenshot "failure" || true
   echo "player_session: last screenshot: $LAST_SHOT" >&2
+  sketch "$LAST_SHOT" >&2 || true
   if [ -f "$LOG" ]; then
     echo "---- the debug log's tail ($LOG):" >&2
     tail -n 40 "$LOG" >&2
@@ -100,6 +101,24 @@ wait_for() {
   done
 }
 
+# sketch SHOT: the window's part of a screenshot as 64 x 24 characters of
+# lightness, so that a failure on a machine whose files are gone (CI) still
+# shows what was on the screen.
+sketch() {
+  [ -f "$1" ] || return 0
+  echo "---- the window at the failure, in lightness (' ' dark to '@' light):"
+  convert "$1" -crop "${WW}x${WH}+${WX}+${WY}" +repage -filter Box -resize '64x24!' \
+    -colorspace Gray -depth 8 txt:- 2>/dev/null |
+    awk -F'[,: ()]+' 'NR > 1 { v[$1, $2] = $3 } END {
+      ramp = " .:-=+*#%@"
+      for (y = 0; y < 24; y++) {
+        line = ""
+        for (x = 0; x < 64; x++) line = line substr(ramp, int(v[x, y] * 9 / 255) + 1, 1)
+        print "|" line "|"
+      }
+    }'
+}
+
 display_ready() { [ -s "$DISPLAY_FILE" ]; }
 wait_for 20 "X display" display_ready
 export DISPLAY=":$(head -n 1 "$DISPLAY_FILE")"
@@ -112,6 +131,12 @@ log_count() { if [ -f "$LOG" ]; then grep -cF -- "$1" "$LOG" || true; else echo 
 log_more_than() { [ "$(log_count "$1")" -gt "$2" ]; }
 
 WINDOW=""
+# The window's size (the programs' first-run default); its origin on the
+# screen comes once it shows.
+WW=1024
+WH=768
+WX=0
+WY=0
 # find_window TITLE: the top-level window whose title begins with TITLE
 # (the programs add their version). xdotool's name search misses titles set
 # as UTF-8, which SDL's are: the X server's own tree is read instead.
@@ -123,8 +148,6 @@ find_window() {
   WINDOW="$id"
 }
 # The window's origin on the screen, for clicks in window coordinates.
-WX=0
-WY=0
 window_origin() {
   eval "$(timeout 10 xdotool getwindowgeometry --shell "$WINDOW")"
   WX=$X
@@ -144,9 +167,6 @@ region_hash() {
   timeout 10 import -window root -crop "${3}x${4}+$((WX + $1))+$((WY + $2))" rgb:- 2>/dev/null | md5sum | cut -d' ' -f1
 }
 
-# The window's own pixels out of a whole-screen shot.
-WW=1024
-WH=768
 # golden NAME: the step's screenshot against its golden at a loose
 # tolerance: both shrunk to 64 x 48 (which keeps where the windows are and
 # how light they are, not their text or their stars), compared by the root
@@ -155,9 +175,13 @@ WH=768
 # QV_GOLDEN_WRITE=1 (tools/update_goldens.sh --write) writes the golden
 # instead.
 GOLDEN_TOLERANCE=0.13
+# golden NAME X Y W H blanks that part of the window in both first: a part
+# whose picture depends on timing (the galaxy map's camera).
 golden() {
   local shot="$OUT/shots/$1.png" small="$OUT/shots/$1.layout.png" golden="$GOLDENS/$1.png"
-  convert "$shot" -crop "${WW}x${WH}+${WX}+${WY}" +repage -filter Box -resize '64x48!' -strip "$small"
+  local blank=()
+  [ $# -eq 5 ] && blank=(-fill black -draw "rectangle $2,$3 $(($2 + $4 - 1)),$(($3 + $5 - 1))")
+  convert "$shot" -crop "${WW}x${WH}+${WX}+${WY}" +repage "${blank[@]}" -filter Box -resize '64x48!' -strip "$small"
   if [ "${QV_GOLDEN_WRITE:-0}" = 1 ]; then
     mkdir -p "$GOLDENS"
     cp "$small" "$golden"
@@ -264,6 +288,21 @@ settled() {
   sleep 0.2
   [ "$before" = "$(region_hash "${region[@]}")" ]
 }
+# pixel X Y: the red, green and blue of one window pixel, from the X server.
+pixel() {
+  timeout 10 import -window root -crop "1x1+$((WX + $1))+$((WY + $2))" -depth 8 rgb:- 2>/dev/null | od -An -tu1
+}
+# save_dialog_shown: the save and load dialog's blue title strip above its
+# dark list, where neither the title screen nor the galaxy map has them (a
+# change of the region alone can be the map behind it moving).
+save_dialog_shown() {
+  local r g b
+  read -r r g b <<<"$(pixel 512 130)"
+  [ "${b:-0}" -gt 110 ] && [ "${r:-255}" -lt 100 ] || return 1
+  read -r r g b <<<"$(pixel 512 400)"
+  [ "${r:-255}" -lt 30 ] && [ "${g:-255}" -lt 30 ] && [ "${b:-255}" -lt 40 ]
+}
+save_dialog_gone() { ! save_dialog_shown; }
 # changed X Y W H HASH: the region no longer shows HASH.
 changed() { [ "$(region_hash "$1" "$2" "$3" "$4")" != "$5" ]; }
 # click_and_wait NAME X Y [X Y W H]: clicks and waits until the window's
@@ -311,7 +350,8 @@ wait_for 30 "a settled game screen" settled "${STILL_GAME[@]}"
 T_NEW_GAME=$(since "$t0")
 SPEED+=("new game (the opponents' Next) to the galaxy view: $T_NEW_GAME s")
 screenshot 02_game
-golden 02_game
+# The map's camera still moves at the start: only the panels around it.
+golden 02_game 0 34 "$WW" 576
 
 # The save and load dialog (window coordinates): shown in the middle of the
 # screen, its name field above the list, its buttons Save, Load, Delete and
@@ -346,9 +386,8 @@ state_hash() { grep -F -- "$1" "$LOG" | tail -n 1 | sed -n 's/.*state hash \([0-
 
 # ---- step 4: the save dialog (Ctrl+L), a typed name, Save; the game is
 # saved in the user folder and its state hash logged.
-dialog_area=$(region_hash "${SAVE_DIALOG[@]}")
 key ctrl+l
-wait_for 30 "the save dialog" changed "${SAVE_DIALOG[@]}" "$dialog_area"
+wait_for 30 "the save dialog" save_dialog_shown
 wait_for 30 "a settled save dialog" settled "${SAVE_DIALOG[@]}"
 click "${SAVE_NAME_FIELD[@]}"
 # Whatever name the dialog offers goes first.
@@ -356,7 +395,6 @@ key End
 timeout 10 xdotool key --delay 20 --repeat 32 BackSpace || fail "xdotool could not clear the name"
 timeout 10 xdotool type --delay 30 "$SAVE_NAME" || fail "xdotool could not type the name"
 screenshot 04_save_dialog
-with_dialog=$(region_hash "${SAVE_DIALOG[@]}")
 saved_line="Save Game: \"$SAVE_NAME\" saved, state hash"
 t0=$(now)
 click "${SAVE_BUTTON[@]}"
@@ -367,8 +405,7 @@ SAVE_FILE="$USER_DIR/$SAVE_NAME.sav"
 SAVE_HASH=$(state_hash "$saved_line")
 [ -n "$SAVE_HASH" ] || fail "the save's log line has no state hash"
 echo "player_session: saved $SAVE_FILE, state hash $SAVE_HASH"
-# The galaxy view behind it moves, so the dialog's going is a change.
-wait_for 30 "the save dialog's close" changed "${SAVE_DIALOG[@]}" "$with_dialog"
+wait_for 30 "the save dialog's close" save_dialog_gone
 quit_by_close_button 04_quit_question
 cp "$LOG" "$OUT/QV2Umbrath-1.debug.err"
 
@@ -380,9 +417,8 @@ skip_intro_to_menu
 TITLE_SHOT=05_title
 wait_for 30 "enabled title buttons" title_ready
 SPEED+=("second start-up to the title screen: $(since "$t0") s")
-dialog_area=$(region_hash "${SAVE_DIALOG[@]}")
 click "${TITLE_SAVES[@]}"
-wait_for 30 "the load dialog" changed "${SAVE_DIALOG[@]}" "$dialog_area"
+wait_for 30 "the load dialog" save_dialog_shown
 wait_for 30 "a settled load dialog" settled "${SAVE_DIALOG[@]}"
 screenshot 05_load_dialog
 # Outside a game the newest save is the one selected.
