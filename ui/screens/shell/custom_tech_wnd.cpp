@@ -155,6 +155,9 @@ void CSetupTechnologiesWnd::AddTechnology(LONG index) {
   if (row == nullptr || m_selected == nullptr || m_available == nullptr) return;
   m_selected->SetHighlightedEntry(nullptr);
   m_available->SetHighlightedEntry(nullptr);
+  // The list takes the selection flag off a row it is given but not the
+  // selected picture the click left on it.
+  m_available->DeselectEntry(row);
   m_available->RemoveEntry(row);
   if (!IsChosen(index)) m_selected->AddEntry(row, 0, false);
   m_available->Relayout();
@@ -167,6 +170,7 @@ void CSetupTechnologiesWnd::RemoveTechnology(LONG index) {
   if (!IsChosen(index)) return;
   m_selected->SetHighlightedEntry(nullptr);
   m_available->SetHighlightedEntry(nullptr);
+  m_selected->ClearSelection();
   m_selected->RemoveEntryByKey(static_cast<DWORD>(index));
   // What needs the removed technology, however far down, goes with it.
   for (LONG other : Chosen()) {

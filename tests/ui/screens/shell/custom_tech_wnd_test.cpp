@@ -125,6 +125,26 @@ TEST_F(CustomTechWndTest, RequirementsAndTheCapDecideWhatIsAvailable) {
   EXPECT_EQ(page->GetFieldText(page->GetFieldId("CustomTech_Name_Title")), std::string("Sails Name"));
 }
 
+// A row clicked in one list and moved to the other arrives unselected and
+// drawn so: the chosen list does not show every row it was given as
+// selected, and Remove takes the row clicked there.
+TEST_F(CustomTechWndTest, AMovedRowArrivesUnselectedAndRemoveTakesTheClickedOne) {
+  for (LONG index : {t100, t50a})
+    ASSERT_TRUE(Press(index, "CustomTech_Add_Button"));
+  for (LONG index : {t100, t50a}) {
+    EXPECT_EQ(page->GetTechnologyRow(index, false)->selected, 0u) << index;
+    EXPECT_EQ(page->GetTechnologyRow(index, false)->GetImageState(), 1u) << index;
+  }
+  EXPECT_EQ(page->GetSelectedTechnology(), -1);
+  ASSERT_TRUE(Press(t50a, "CustomTech_Remove_Button"));
+  EXPECT_EQ(page->Chosen(), std::vector<LONG>{t100});
+  // Back in the available list, unselected.
+  EXPECT_EQ(page->GetTechnologyRow(t50a, false)->selected, 0u);
+  EXPECT_EQ(page->GetTechnologyRow(t50a, false)->GetImageState(), 1u);
+  ASSERT_TRUE(Press(t100, "CustomTech_Remove_Button"));
+  EXPECT_TRUE(page->Chosen().empty());
+}
+
 TEST_F(CustomTechWndTest, ACommittedChoiceComesBackAtTheNextShowing) {
   page->AddTechnology(t100);
   page->AddTechnology(child);
