@@ -25,6 +25,7 @@
 #include "shell/shell_utilities.h"
 #include "shell/ship_build_orders.h"
 #include "ui/flow/scrap_prompts.h"
+#include "ui/screens/game/option_value_hook.h"
 #include "platform/safeguards.h"
 
 namespace {
@@ -184,8 +185,8 @@ void OpenHomePlanet() {
 
 void ToggleGrid() {
   const bool on = GetPreferenceInt("Display", "DrawGrid", 0) == 0;
-  if (g_pPreferences != nullptr) g_pPreferences->SetInt("Display", "DrawGrid", on ? 1 : 0);
-  CGrid::SetLineMode(on, true);
+  // The options screen, when made, switches the grid with its row.
+  if (!WriteOptionValue("Display", "DrawGrid", on ? 1 : 0)) CGrid::SetLineMode(on, true);
 }
 
 void ToggleMaximisedMap() {

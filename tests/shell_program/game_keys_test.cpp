@@ -13,10 +13,16 @@
 #include "galaxy/galaxy.h"
 #include "objects/planet.h"
 #include "objects/starship.h"
+#include "platform/format.h"
 #include "shell/shell_screens.h"
 #include "tests/game/preferences_scope.h"
 #include "tests/game/small_galaxy.h"
 #include "tests/shell_program/key_test_support.h"
+#include "tests/support/window_harness.h"
+#include "tests/ui/screens/game/screens_install.h"
+#include "ui/screens/shell/options_in_force.h"
+#include "ui/screens/shell/options_rows.h"
+#include "ui/screens/shell/options_wnd.h"
 
 namespace {
 
@@ -99,6 +105,45 @@ TEST_F(GameKeys, CtrlGTwiceRestoresTheGridPreference) {
   EXPECT_EQ(GetPreferenceInt("Display", "DrawGrid", -1), 0);
   Press(36);
   EXPECT_EQ(GetPreferenceInt("Display", "DrawGrid", -1), 1);
+}
+
+// Once the options screen is made, the grid key goes through it: the
+// setting, the screen's row, the value in force and the grid follow.
+class GameKeysWithOptions : public GameKeys {
+ protected:
+  GameKeysWithOptions() {
+    OptionsEffects& fx = GetOptionsEffects();
+    fx.setLitNodeAmbient = [](float, float, float, float) {};
+    fx.setShipSpecularIntensity = [](float) {};
+    fx.setAsteroidSpecularIntensity = [](float) {};
+    fx.setGridLineMode = [this](bool all, bool border) { grid.push_back(plat::Format("%d %d", all, border)); };
+  }
+  ~GameKeysWithOptions() override {
+    harness.root()->DeleteChildren();
+    ResetOptionsEffects();
+    g_OptionsInForce = OptionsInForce{};
+  }
+
+  qvtest::ScreensInstall install;
+  qvtest::PreferencesScope prefs{"[Display]\nDrawGrid=1\n"};
+  qvtest::WindowHarness harness;
+  std::vector<std::string> grid;
+};
+
+TEST_F(GameKeysWithOptions, CtrlGGoesThroughTheOptionsScreen) {
+  COptionsWnd* options = CreateOptionsWindow(harness.root());
+  options->BuildOptionsTable();
+  auto* row = dynamic_cast<CCheckboxOptionsEntryWnd*>(options->FindRow("Display", "DrawGrid"));
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->IsChecked());
+  grid.clear();
+  for (const int on : {0, 1}) {
+    Press(36);
+    EXPECT_EQ(GetPreferenceInt("Display", "DrawGrid", -1), on);
+    EXPECT_EQ(row->IsChecked(), on == 1);
+    EXPECT_EQ(g_OptionsInForce.drawGrid, on == 1);
+  }
+  EXPECT_EQ(grid, (std::vector<std::string>{"0 1", "1 1"}));
 }
 
 // Screen-only keys reach the screens as their named calls.

@@ -12,6 +12,7 @@
 #include "ui/framework/named_textures.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/game_screen.h"
+#include "ui/screens/game/option_value_hook.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_map.h"
@@ -222,9 +223,9 @@ LONG CONNWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM lpara
         return 1;
       }
       if (field == m_showCheck && m_showCheck != 0) {
-        // Without the options screen the preference itself is the setting.
+        // Through the options screen, whose row follows.
         const int on = GetPreferenceInt("GameOptions", "ONN", 1) != 0 ? 0 : 1;
-        if (g_pPreferences != nullptr) g_pPreferences->SetInt("GameOptions", "ONN", on);
+        WriteOptionValue("GameOptions", "ONN", on);
         SetFieldChecked(m_showCheck, on != 0);
         return 1;
       }

@@ -18,6 +18,7 @@
 #include "ui/framework/list_box.h"
 #include "ui/framework/screen_registry.h"
 #include "ui/screens/game/message_data.h"
+#include "ui/screens/game/option_value_hook.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/game/report_window_support.h"
 #include "ui/screens/game/ui_commands_windows.h"
@@ -182,10 +183,9 @@ LONG CQuarterlyWnd::OnMessage(MWin* window, DWORD message, WPARAM wparam, LPARAM
         return 1;
       }
       if (field == m_showCheck && m_showCheck != 0) {
-        // No options screen keeps the setting: the preference is written
-        // straight away.
+        // Through the options screen, whose row follows.
         const int on = GetPreferenceInt("GameOptions", "ShowQuarterlyReport", 1) != 0 ? 0 : 1;
-        if (g_pPreferences != nullptr) g_pPreferences->SetInt("GameOptions", "ShowQuarterlyReport", on);
+        WriteOptionValue("GameOptions", "ShowQuarterlyReport", on);
         UpdateFields();
         return 1;
       }

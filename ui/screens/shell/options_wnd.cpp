@@ -11,6 +11,7 @@
 #include "ui/framework/push_button.h"
 #include "ui/framework/spinner.h"
 #include "ui/screens/game/browse_wnd.h"
+#include "ui/screens/game/option_value_hook.h"
 #include "ui/screens/game/popup_manager.h"
 #include "ui/screens/shell/options_in_force.h"
 #include "ui/screens/shell/options_table.h"
@@ -429,6 +430,11 @@ COptionsWnd* CreateOptionsWindow(MWin* parent) {
   g_pOptionsWnd = screen;
   screen->Hide(0);
   SetModsFolderChosenHandler(&OnModsFolderChosen);
+  // The game screens' check boxes and keys switch their options through
+  // the screen.
+  SetOptionValueSetter([](const char* section, const char* key, LONG value) {
+    return g_pOptionsWnd != nullptr ? g_pOptionsWnd->SetOptionValue(section, key, value) : 0;
+  });
   if (g_pPopupManager != nullptr)
     g_pPopupManager->RegisterKind(COptionsWnd::kPopupKind, [](PopupRequest&) -> MWin* {
       COptionsWnd* window = g_pOptionsWnd;

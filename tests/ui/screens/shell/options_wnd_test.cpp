@@ -27,7 +27,9 @@
 #include "ui/framework/custom_list_box.h"
 #include "ui/framework/push_button.h"
 #include "ui/framework/spinner.h"
+#include "ui/screens/game/onn_wnd.h"
 #include "ui/screens/game/popup_manager.h"
+#include "ui/screens/game/quarterly_wnd.h"
 #include "ui/screens/shell/options_in_force.h"
 #include "ui/screens/shell/options_rows.h"
 #include "ui/screens/shell/options_table.h"
@@ -615,6 +617,45 @@ TEST_F(OptionsInGameTest, GameOptionsReachTheGalaxyAndALookChangesNoState) {
   calls.clear();
   ASSERT_TRUE(harness.ClickMiddle(Button("Options_Done_Button")));
   for (const std::string& call : calls) EXPECT_EQ(call, "object 1050");
+}
+
+// The news window's and the yearly report's "show" boxes switch their
+// options through the screen: the setting, the screen's row and the value
+// in force follow each click, and neither window changes the game.
+TEST_F(OptionsInGameTest, TheNewsAndYearlyReportBoxesGoThroughTheScreen) {
+  classGalaxy& g = world.Galaxy();
+  ASSERT_EQ(g.SetGalaxySize(3, true), 0);
+  world.AddEmpire(0);
+  inGame = true;
+  Build();
+  const ULONGLONG before = g.ComputeStateHash();
+  classEditFieldWin* news = CreateONNWindow(harness.root());
+  classEditFieldWin* report = CreateQuarterlyWindow(harness.root());
+  const struct {
+    classEditFieldWin* window;
+    const char* box;
+    const char* key;
+    int id;
+  } cases[] = {{news, "ONN_Show_Checkbox", "ONN", 48},
+               {report, "Quarterly_Show_Checkbox", "ShowQuarterlyReport", 53}};
+  for (const auto& c : cases) {
+    auto* row = dynamic_cast<CCheckboxOptionsEntryWnd*>(screen->FindRow("GameOptions", c.key));
+    ASSERT_NE(row, nullptr) << c.key;
+    ASSERT_TRUE(row->IsChecked()) << c.key;
+    c.window->Show();
+    const WORD box = c.window->GetFieldId(c.box);
+    for (const int on : {0, 1}) {
+      harness.Frame(16);
+      ASSERT_TRUE(harness.ClickMiddle(c.window->GetFieldWindow(box))) << c.key;
+      EXPECT_EQ(Pref("GameOptions", c.key), on) << c.key;
+      EXPECT_EQ(row->IsChecked(), on == 1) << c.key;
+      EXPECT_EQ(g_OptionsInForce.value[c.id], on) << c.key;
+      EXPECT_EQ(c.window->IsFieldChecked(box), on == 1) << c.key;
+    }
+    c.window->Hide(0);
+  }
+  EXPECT_EQ(g.ComputeStateHash(), before);
+  EXPECT_TRUE(screen->GetRestartList().empty());
 }
 
 }  // namespace
