@@ -18,6 +18,8 @@ struct Movie {
   UINT standing = 1;  // the frame MovieDoFrame decodes
   double msPerFrame = 1000.0 / 30.0;
   double dueMs = 0.0;  // when the frame the movie stands on is due
+  std::uint64_t decodes = 0;        // frames decoded since the movie opened
+  std::uint64_t skippedDecode = 0;  // the decode whose copy was last skipped (0: none)
   SoundHandle stream = kNoSound;
   bool soundOn = true;
 };
@@ -187,13 +189,21 @@ int MovieDoFrame(Movie* movie) {
     return -1;
   }
   movie->decoded = true;
+  ++movie->decodes;
   movie->summary.currentFrame = movie->standing;
   return 0;
 }
 
 int MovieShouldSkip(Movie* movie) {
   if (movie == nullptr) return 0;
-  return MovieNowMs() > movie->dueMs + movie->msPerFrame ? 1 : 0;
+  if (movie->decodes != 0 && movie->skippedDecode == movie->decodes) return 1;  // asked again
+  if (MovieNowMs() <= movie->dueMs + movie->msPerFrame) return 0;
+  // Late, but never two copies skipped in a row: a screen drawn more slowly
+  // than the movie runs is late for every frame, and would otherwise show
+  // none of them.
+  if (movie->skippedDecode != 0 && movie->skippedDecode + 1 == movie->decodes) return 0;
+  movie->skippedDecode = movie->decodes;
+  return 1;
 }
 
 int MovieCopyToBufferRect(Movie* movie, void* dest, int pitch, UINT destHeight, UINT destX, UINT destY,

@@ -15,8 +15,10 @@
 // Pacing: MovieWait answers 1 until the frame the movie stands on is due
 // (one frame time after the one before it, the first at once); after a jump
 // a movie that fell behind starts its timing again. MovieShouldSkip answers
-// 1 when the frame just decoded is more than a frame late: the caller then
-// skips its copy and catches up.
+// 1 when the frame just decoded is more than a frame late and the one before
+// it was not skipped: the caller then skips its copy and catches up. A
+// caller drawing more slowly than the movie runs still shows every other
+// frame.
 //
 // Threads: main thread only (the movie window). The sound stream is mixed
 // on the output's thread under the mixer's lock.

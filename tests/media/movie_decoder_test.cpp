@@ -225,7 +225,8 @@ TEST(MovieDecoder, FramesComeAtTheRateAndWrapToTheFirst) {
     UINT frame;  // the frame decoded by this step (0: none)
   } steps[] = {{0, 0, 0, 1},   {50, 1, 0, 0}, {50, 0, 0, 2},
                {99, 1, 0, 0},  {1, 0, 0, 3},  {100, 0, 0, 1},  // wrapped to the first
-               {350, 0, 1, 2}, {0, 0, 1, 3},  {0, 0, 0, 1}};   // late: copies skipped until caught up
+               {350, 0, 1, 2}, {0, 0, 0, 3},  {0, 0, 0, 1},    // late: one copy skipped, never two in a row
+               {250, 0, 1, 2}, {250, 0, 0, 3}, {250, 0, 1, 1}};  // drawn more slowly than the movie: every other one
   for (const Step& s : steps) {
     now += s.advance;
     EXPECT_EQ(MovieWait(movie), s.wait) << now;

@@ -22,14 +22,22 @@ void SetScreenModFolder(const char* folder) { g_screenModFolder = folder != null
 
 std::string ResolveScreenPath(const char* path) {
   if (path == nullptr) return std::string();
-  if (IsBaseEdition()) {
-    if (g_screenModFolder.empty()) return std::string(path);
-    std::string inMod = g_screenModFolder + "\\" + path;
-    return plat::FileExists(inMod) ? inMod : std::string(path);
-  }
   char fname[plat::MAX_FNAME];
   plat::SplitPath(path, nullptr, nullptr, fname, nullptr);
   DWORD type = 0;
+  if (IsBaseEdition()) {
+    if (!g_screenModFolder.empty()) {
+      std::string inMod = g_screenModFolder + "\\" + path;
+      if (plat::FileExists(inMod)) return inMod;
+    }
+    // The base game names its screens relative to the folder it was started
+    // in, which need not be the install folder (a player starts it from
+    // anywhere): a path that is not there is read from the install's
+    // registered screens instead.
+    if (plat::FileExists(path)) return std::string(path);
+    const char* registered = g_ScreenRegistry.FindFileAnyType(fname, type);
+    return registered != nullptr ? std::string(registered) : std::string(path);
+  }
   const char* registered = g_ScreenRegistry.FindFileAnyType(fname, type);
   return registered != nullptr ? std::string(registered) : std::string(path);
 }

@@ -17,9 +17,11 @@ extern FileRegistry g_ScreenRegistry;
 // name; answers how many.
 int RegisterScreenDirectory(const char* folder, DWORD type);
 // The path a screen's definition is read from. The expansion looks the base
-// name up in the registry (any type); the base game has no registry and
-// reads "<mod folder>\<path>" instead when a mod folder is set and that file
-// exists. Otherwise the path itself.
+// name up in the registry (any type); the base game reads
+// "<mod folder>\<path>" when a mod folder is set and that file exists, else
+// the path itself when it exists, else what the registry holds of the name
+// (the install's screens, when the program was started elsewhere).
+// Otherwise the path itself.
 std::string ResolveScreenPath(const char* path);
 // The active mod's folder for the base game's look-up; null or "" switches
 // it off (start-up sets it when mods are enabled).

@@ -6,6 +6,7 @@
 
 #include "core/debug_log.h"
 #include "core/resource_pack.h"
+#include "platform/files.h"
 #include "platform/text.h"
 #include "scene3d/resource_manager.h"
 #include "ui/framework/app_hooks.h"
@@ -89,10 +90,9 @@ DWORD ReadTexel(IDirect3DTexture9* texture, POINT point) {
   return texel;
 }
 
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return !path.empty() && std::filesystem::is_regular_file(path, error);
-}
+// Through the path layer: game code names files with "\\" and any letter
+// case ("<install>/gfx\\MilitaryIcon.png").
+bool FileExists(const std::string& path) { return !path.empty() && plat::FileExists(path); }
 
 // The smallest power of two not below size (at least 2), at most 256.
 UINT PieceSide(int size) {
@@ -259,17 +259,28 @@ std::string TexturePainter::ChooseFile(const std::string& name) const {
 }
 
 std::string TexturePainter::ImageName(const std::string& file) const {
-  return packagePath_.empty() ? file : file + " of package " + packagePath_;
+  return FromPackage(file) ? file + " of package " + packagePath_ : file;
+}
+
+bool TexturePainter::FromPackage(const std::string& file) const {
+  if (packagePath_.empty()) return false;
+  // Controls built from a package are also given pictures of the install,
+  // mod or user folders (a planet's focus icons, a gallery's portraits),
+  // named as paths on disk: a name the package does not hold is read from
+  // disk when the file is there. A name found nowhere stays the package's,
+  // so its error names the package.
+  if (MemberBytes(packagePath_, file, true).data() != nullptr) return true;
+  return !FileExists(file);
 }
 
 bool TexturePainter::ImageExists(const std::string& file) const {
-  if (packagePath_.empty()) return FileExists(file);
+  if (!FromPackage(file)) return FileExists(file);
   return MemberBytes(packagePath_, file, true).data() != nullptr;
 }
 
 HRESULT TexturePainter::GetImageInfo(const std::string& file, D3DXIMAGE_INFO* info) const {
   HRESULT hr = E_FAIL;
-  if (packagePath_.empty()) {
+  if (!FromPackage(file)) {
     hr = D3DXGetImageInfoFromFileA(file.c_str(), info);
   } else {
     const MemberBytes bytes(packagePath_, file, false);
@@ -294,7 +305,7 @@ IDirect3DTexture9* TexturePainter::LoadTexture(IDirect3DDevice9* device, const s
   const D3DFORMAT format = pool == D3DPOOL_MANAGED ? D3DFMT_UNKNOWN : D3DFMT_A8R8G8B8;
   IDirect3DTexture9* texture = nullptr;
   HRESULT hr = E_FAIL;
-  if (packagePath_.empty()) {
+  if (!FromPackage(file)) {
     hr = D3DXCreateTextureFromFileExA(device, file.c_str(), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, levels, 0,
                                       format, pool, D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0, nullptr, nullptr, &texture);
   } else {

@@ -9,7 +9,8 @@
 // coordinate minus 0.5 (the device maps pixel centres that way).
 //
 // Images come from disk, through the resource-file index, or from the
-// members of a package opened through the app hooks' pack manager. A member
+// members of a package opened through the app hooks' pack manager; a name
+// the package does not hold is read from disk when the file is there. A member
 // over 16 MiB, an image over 4096 x 4096 (read from its header before
 // anything is decoded) or one that cannot be read is a missing image: logged
 // with its package and file, no texture, no quads.
@@ -175,6 +176,8 @@ class TexturePainter {
   // The file to read for a name: its ".dds" twin when present, else for a
   // ".dds" name the ".png" of the same base name when present.
   std::string ChooseFile(const std::string& name) const;
+  // Whether the file is read as a member of the package (else from disk).
+  bool FromPackage(const std::string& file) const;
   bool ImageExists(const std::string& file) const;
   // The file for log lines, with its package.
   std::string ImageName(const std::string& file) const;

@@ -307,19 +307,33 @@ TEST(ScreenRegistry, AModPackageReplacesTheInstallsByName) {
   g_ScreenRegistry.RemoveFile("OPTIONS", kFileTypeAny);
 }
 
-// The base game has no registry: with a mod folder set, a screen's path is
-// read from the mod folder when the file is there, else as it stands.
-TEST(ScreenRegistry, TheBaseGameLooksInTheModFolderFirst) {
+// The base game reads a screen from the mod folder when a mod is set and the
+// file is there, else the path as it stands when it exists (the folder it
+// was started in), else the install's registered package of that name: a
+// player who starts it from another folder still gets its screens.
+TEST(ScreenRegistry, TheBaseGameLooksInTheModFolderThenItsStartFolderThenTheInstall) {
   ScopedEdition base(Edition::Base);
   qvtest::TempFolders folders;
+  folders.WriteFile("install/Screens/MainMenu.dxpack", "x");
   folders.WriteFile("mod/Screens/MainMenu.dxpack", "x");
-  RegisterScreenDirectory((folders.Root() + "/mod/Screens").c_str(), kFileTypeAny);
-  EXPECT_EQ(ResolveScreenPath("Screens\\Options.dxpack"), "Screens\\Options.dxpack");  // no registry, no mod
-  SetScreenModFolder((folders.Root() + "/mod").c_str());
-  EXPECT_EQ(ResolveScreenPath("Screens\\MainMenu.dxpack"), folders.Root() + "/mod\\Screens\\MainMenu.dxpack");
-  EXPECT_EQ(ResolveScreenPath("Screens\\Options.dxpack"), "Screens\\Options.dxpack");
+  const std::string beside = folders.WriteFile("started/Screens/Credits.dxpack", "x");
+  RegisterScreenDirectory((folders.Root() + "/install/Screens").c_str(), kFileTypeAny);
+  const std::string inMod = folders.Root() + "/mod\\Screens\\MainMenu.dxpack";
+  const struct {
+    const char* modFolder;
+    std::string path, expected;
+  } cases[] = {
+      {"", "Screens\\MainMenu.dxpack", folders.Root() + "/install/Screens\\MainMenu.dxpack"},
+      {"mod", "Screens\\MainMenu.dxpack", inMod},
+      {"mod", "Screens\\Options.dxpack", "Screens\\Options.dxpack"},  // nowhere: as it stands
+      {"", beside, beside},
+      {"mod", beside, beside},
+  };
+  for (const auto& c : cases) {
+    SetScreenModFolder(*c.modFolder != '\0' ? (folders.Root() + "/" + c.modFolder).c_str() : nullptr);
+    EXPECT_EQ(ResolveScreenPath(c.path.c_str()), c.expected) << c.modFolder << " " << c.path;
+  }
   SetScreenModFolder(nullptr);
-  EXPECT_EQ(ResolveScreenPath("Screens\\MainMenu.dxpack"), "Screens\\MainMenu.dxpack");
   g_ScreenRegistry.RemoveFile("MAINMENU", kFileTypeAny);
 }
 

@@ -404,7 +404,7 @@ TEST_F(TexturePainterTest, SavedTilesReplaceCuttingUntilForceUpdate) {
 
 // Images from a package's members, with the same ".dds" then ".png" choice;
 // a member over the size cap or one missing is a missing image, logged with
-// its package.
+// its package; a file on disk the package lacks is read from disk.
 TEST_F(TexturePainterTest, ImagesComeFromThePackagesMembers) {
   const std::string zipPath = (dir_ / "Screens.dxpack").string();
   std::vector<DWORD> pixels(300 * 20, 0xFF804020);
@@ -445,6 +445,18 @@ TEST_F(TexturePainterTest, ImagesComeFromThePackagesMembers) {
   EXPECT_TRUE(log.Contains("Gfx/Huge.png of package " + zipPath + " is 16777217 bytes, over the 16777216 byte limit"))
       << log.Text();
   EXPECT_TRUE(log.Contains("Gfx/Absent.png of package " + zipPath + " cannot be read")) << log.Text();
+  // A picture on disk that the package does not hold, named as game code
+  // names a resolved file (a "\\" separator, another letter case), comes
+  // from disk; a member of the same name would have come first.
+  fs::create_directories(dir_ / "Gfx");
+  WriteImage("Gfx/FocusIcon.png", 6, 4, 0xFF112233);
+  TexturePainter fromDisk;
+  fromDisk.SetPackage(zipPath.c_str());
+  fromDisk.SetRect({0, 0, 6, 4});
+  fromDisk.AddStateImage(device_, (dir_.string() + "/gfx\\focusicon.png").c_str(), 1, false);
+  ASSERT_EQ(fromDisk.StateTextures(1).size(), 1u) << log.Text();
+  EXPECT_EQ(TexelAt(fromDisk.StateTextures(1)[0], 5, 3), 0xFF112233u);
+  EXPECT_FALSE(log.Contains("focusicon.png")) << log.Text();
   hooks_.SetResourcePacks(nullptr);
   packs->Release();
 }

@@ -2,7 +2,7 @@
 carry as members: buttons and check boxes in four states, nine-slice panels
 and popup frames, scrollbar arrows, track and thumb, slider track and thumb,
 the status-bar fill, list-row states, entry and combo frames, spinner
-buttons and geometric icons. No text is drawn here: the font manager draws
+buttons, lock buttons (a padlock, shut when latched) and geometric icons. No text is drawn here: the font manager draws
 every word on top.
 
 Also the software cursor strip gfx/Cursors/Default/Arrow.png, the galaxy
@@ -99,6 +99,20 @@ def _icon(shape, size, fill, edge):
     return image
 
 
+def _padlock(draw, size, shut, body, edge):
+    """A padlock in the middle of a button face: its shackle down in the body
+    when shut, swung up and aside when open."""
+    w, h = size
+    bw, bh = 12, 8
+    x0, y0 = (w - bw) // 2, h // 2 - 1
+    if shut:
+        draw.arc((x0 + 2, y0 - 7, x0 + bw - 3, y0 + 5), 180, 360, fill=edge, width=2)
+    else:
+        draw.arc((x0 + 6, y0 - 9, x0 + bw + 3, y0 + 3), 180, 360, fill=edge, width=2)
+    draw.rectangle((x0, y0, x0 + bw - 1, y0 + bh - 1), fill=body, outline=edge)
+    draw.rectangle((x0 + bw // 2 - 1, y0 + 2, x0 + bw // 2, y0 + 5), fill=edge)
+
+
 def _frame(size, radius, top, bottom, edge):
     image = Image.new("RGBA", size, (0, 0, 0, 0))
     image.paste(_gradient(size, top, bottom), (0, 0), _rounded_mask(size, radius))
@@ -184,6 +198,14 @@ def controls(out, c):
             _arrow(ImageDraw.Draw(image), (4, 3, sp["size"][0] - 5, sp["size"][1] - 4), direction,
                    ink if state != "Disabled" else colour(c["ink_disabled"]))
             put("Spin_%s_%s.png" % (direction, state), image)
+
+    lk = c["lock"]
+    for state, face, light, dark in looks:
+        image = _bevel(tuple(lk["size"]), b["radius"], face, light, dark)
+        # Pressed is the latched look: the share is locked, the shackle shut.
+        _padlock(ImageDraw.Draw(image), tuple(lk["size"]), state == "Pressed",
+                 colour(lk["body"] if state != "Disabled" else c["ink_disabled"]), colour(lk["edge"]))
+        put("Lock_%s.png" % state, image)
 
     i = c["icons"]
     for shape in i["shapes"]:

@@ -25,12 +25,29 @@ void MeetBothWays(classCivilization* a, classCivilization* b) {
   b->SetRelation(static_cast<ULONG>(a->m_PlayerID), 6);
 }
 
-void RegisterGraphics() {
-  ResourceManagerSetBaseDirectory("gfx");
-  for (const char* pattern : {"*.png", "*.dds"}) ResourceManagerRegisterFiles("gfx", pattern);
-  // The race logos.
-  ResourceManagerRegisterFiles("gfx\\Race", "*.png");
-}
+// The resource manager with the pictures the pages name, the race logos
+// among them, for as long as the harness's windows live: they go first, with
+// the textures they hold.
+class Graphics {
+ public:
+  explicit Graphics(qvtest::WindowHarness& harness) : m_harness(harness) {
+    m_started = InitializeGlobalResourceManager() == S_OK;
+    ResourceManagerSetBaseDirectory("gfx");
+    for (const char* pattern : {"*.png", "*.dds"}) ResourceManagerRegisterFiles("gfx", pattern);
+    ResourceManagerRegisterFiles("gfx\\Race", "*.png");
+  }
+  ~Graphics() {
+    m_harness.root()->DeleteChildren();
+    DestroyGlobalResourceManager();
+  }
+  Graphics(const Graphics&) = delete;
+  Graphics& operator=(const Graphics&) = delete;
+  bool started() const { return m_started; }
+
+ private:
+  qvtest::WindowHarness& m_harness;
+  bool m_started = false;
+};
 
 // The local empire and two rivals it has met, with logos and colours.
 struct ThreeEmpires {
@@ -83,7 +100,8 @@ TEST(CivPagesGl, TheStatsPageWithItsComparison) {
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 980, 640);
     ASSERT_NE(harness.device(), nullptr);
-    RegisterGraphics();
+    Graphics graphics(harness);
+    ASSERT_TRUE(graphics.started());
     auto* page = new CCivManagerStatsWnd(harness.root());
     page->Show();
     page->SetSubjects(local, nullptr);
@@ -119,7 +137,8 @@ TEST(CivPagesGl, TheGraphsPageOverTheWholeHistory) {
   {
     qvtest::WindowHarness harness(qvtest::WindowHarness::Device::Gl, 980, 640);
     ASSERT_NE(harness.device(), nullptr);
-    RegisterGraphics();
+    Graphics graphics(harness);
+    ASSERT_TRUE(graphics.started());
     auto* page = new CCivManagerGraphsWnd(harness.root());
     page->Show();
     page->OnMessage(page, MWinMessage(MWIN_MSG_ACTIVATE, page->Field("Graphs_Button_View_1")), 0, 0);

@@ -310,6 +310,9 @@ TEST_F(PlanetScreenTest, ProductionNoProjectTakesIsShownDimmed) {
   EXPECT_EQ(military.back(), ')') << military;
   ASSERT_NE(screen->Pictograph(1), nullptr);
   EXPECT_EQ(screen->Pictograph(1)->GetValue(), std::stoul(military.substr(1)));
+  // Its icons are laid out: the picture, a file of the install beside the
+  // screen's package, was read.
+  EXPECT_GT(screen->Pictograph(1)->QuadCount(), 0u);
   EXPECT_TRUE(screen->IsFieldShown("Planet_Icons_Soc_Shift Image"));
   EXPECT_EQ(screen->Pictograph(2)->GetValue(), std::stoul(screen->FieldText("Planet_Social_Value")));
   EXPECT_EQ(screen->FieldText("Planet_Approval_Value"), std::to_string(colony->m_lMorale) + "%");
