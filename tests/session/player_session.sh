@@ -308,16 +308,19 @@ changed() { [ "$(region_hash "$1" "$2" "$3" "$4")" != "$5" ]; }
 # click_and_wait NAME X Y [X Y W H]: clicks and waits until the window's
 # picture changed and the region settled again.
 click_and_wait() {
-  local name="$1" before
-  before=$(region_hash 0 0 "$WW" "$WH")
+  local name="$1" before region=("${@:4}")
+  [ ${#region[@]} -eq 4 ] || region=(0 0 "$WW" "$WH")
+  # A movie playing elsewhere on the screen changes the whole window all
+  # the time: the watched region tells the switch.
+  before=$(region_hash "${region[@]}")
   click "$2" "$3"
-  wait_for 30 "a change after $name" changed 0 0 "$WW" "$WH" "$before"
-  wait_for 30 "a settled screen after $name" settled "${@:4}"
+  wait_for 30 "a change after $name" changed "${region[@]}" "$before"
+  wait_for 30 "a settled screen after $name" settled "${region[@]}"
 }
 
-click_and_wait "New game" "${TITLE_NEW_GAME[@]}"
+click_and_wait "New game" "${TITLE_NEW_GAME[@]}" 0 680 "$WW" 88
 click "${GALAXY_SIZE_DOWN[@]}"
-click_and_wait "the galaxy setup's Next" "${GALAXY_NEXT[@]}"
+click_and_wait "the galaxy setup's Next" "${GALAXY_NEXT[@]}" 0 680 "$WW" 88
 # The editor opens on its overview, whose colony ship turns: the button
 # bar settles.
 click_and_wait "the race screen's Next" "${RACE_NEXT[@]}" 0 680 "$WW" 88
@@ -330,7 +333,7 @@ wait_for 60 "the new game" log_has "UIBeginGameHelper: New Game Started"
 wait_for 30 "the loading dialog" settled
 loading=$(region_hash 0 0 "$WW" "$WH")
 wait_for 60 "the game's first screen" changed 0 0 "$WW" "$WH" "$loading"
-wait_for 30 "a settled game screen" settled
+wait_for 30 "a settled game screen" settled 0 680 "$WW" 88
 SPEED+=("new game (the opponents' Next) to the game's first screen: $(since "$t0") s")
 grep -qx "GalaxySize=0" "$USER_DIR/Prefs.ini" || fail "the new game's setup was not the smallest galaxy"
 screenshot 02_opening
